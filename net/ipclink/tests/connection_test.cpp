@@ -3,6 +3,7 @@
 // raw peers run in the test's thread).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -44,6 +45,8 @@ struct Probe {
   bool foreignSeen = false;
   int keepAliveFailures = 0;
   int sendCalls = 0;
+  std::uint64_t countedBytes = 0;  // bytes of the send calls counted so far
+  DWORD lastSent = 0;              // bytes of the send call being counted
   int heldCalls = 0;
   std::vector<Bytes> blocks;  // caller's blocks reported full
 
@@ -125,9 +128,15 @@ class TestConn : public CConnection {
     ++probe->keepAliveFailures;
   }
   void IncrementStatistics(DWORD kind, DWORD amount, DWORD phase) override {
-    if (kind == skSendCalls) {
+    // A send call reports its bytes first, then itself.
+    if (kind == skBytesSent) {
+      std::lock_guard<std::mutex> l(probe->m);
+      probe->lastSent = amount;
+    } else if (kind == skSendCalls) {
       std::lock_guard<std::mutex> l(probe->m);
       ++probe->sendCalls;
+      probe->countedBytes += probe->lastSent;
+      probe->cv.notify_all();
     }
     CConnection::IncrementStatistics(kind, amount, phase);
   }
@@ -316,10 +325,13 @@ class ConnectionTest : public ::testing::Test {
   }
   void TearDown() override {
     ipclink::ForgetIPServerSocket(listenSocket);
-    for (TestConn* c : clients) c->Terminate(foUser, false);
+    auto live = [&](TestConn* c) { return std::find(ended.begin(), ended.end(), c) == ended.end(); };
+    for (TestConn* c : clients)
+      if (live(c)) c->Terminate(foUser, false);
     {
       std::lock_guard<std::mutex> l(creator->m);
-      for (TestConn* c : creator->accepted) c->Terminate(foUser, false);
+      for (TestConn* c : creator->accepted)
+        if (live(c)) c->Terminate(foUser, false);
     }
     for (auto s : rawSockets) w32::closesocket(s);
     ipclink::StopIPCServer();
@@ -331,6 +343,15 @@ class ConnectionTest : public ::testing::Test {
     auto* c = utilkit::StorageNew<TestConn>();
     clients.push_back(c);
     return c;
+  }
+  // Ends a connection within the test. Ending it by the user's will
+  // destroys and releases it, so the fixture forgets it first and the wait
+  // reads only its probe, which outlives it.
+  bool EndAndWait(TestConn* c) {
+    ended.push_back(c);
+    const std::shared_ptr<Probe> probe = c->probe;
+    c->Terminate(foUser, false);
+    return probe->Wait([&] { return probe->terminated; });
   }
   DWORD Connect(TestConn* c, DWORD port_, DWORD set = 0, DWORD clear = 0, TStreamClass cls = 0) {
     w32::sockaddr_in a = Loopback(port_);
@@ -362,6 +383,7 @@ class ConnectionTest : public ::testing::Test {
   w32::SOCKET listenSocket = w32::INVALID_SOCKET;
   DWORD port = 0;
   std::vector<TestConn*> clients;
+  std::vector<TestConn*> ended;  // ended by the test itself, and so released
   std::vector<w32::SOCKET> rawSockets;
 };
 
@@ -760,8 +782,11 @@ TEST_F(ConnectionTest, DelayedSendGathersMessagesIntoOneSendCall) {
   Bytes payload;
   ASSERT_TRUE(RawReadInternal(s, code, payload));
   ASSERT_TRUE(client->probe->Wait([&] { return client->probe->ready; }));
-  w32::Sleep(50);
+  // The peer has every byte the client sent so far; its thread may still be
+  // counting the last send call.
+  const std::uint64_t handshake = first.size() + 5 + 4 + payload.size();  // header, code, payload
   int before;
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->countedBytes == handshake; }));
   {
     std::lock_guard<std::mutex> l(client->probe->m);
     before = client->probe->sendCalls;
@@ -771,6 +796,7 @@ TEST_F(ConnectionTest, DelayedSendGathersMessagesIntoOneSendCall) {
   Bytes wire;
   ASSERT_TRUE(RawRecv(s, 12, wire));
   EXPECT_EQ(wire, (Bytes{1, 1, 'a', 1, 2, 'b', 'b', 1, 3, 'c', 'c', 'c'}));
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->countedBytes == handshake + wire.size(); }));
   std::lock_guard<std::mutex> l(client->probe->m);
   EXPECT_EQ(client->probe->sendCalls - before, 1);
 }
@@ -791,8 +817,11 @@ TEST_F(ConnectionTest, ImmediateSendPutsEachMessageOutInOneSendCall) {
   Bytes payload;
   ASSERT_TRUE(RawReadInternal(s, code, payload));
   ASSERT_TRUE(client->probe->Wait([&] { return client->probe->ready; }));
-  w32::Sleep(50);
+  // The peer has every byte the client sent so far; its thread may still be
+  // counting the last send call.
+  const std::uint64_t handshake = first.size() + 5 + 4 + payload.size();  // header, code, payload
   int before;
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->countedBytes == handshake; }));
   {
     std::lock_guard<std::mutex> l(client->probe->m);
     before = client->probe->sendCalls;
@@ -808,6 +837,7 @@ TEST_F(ConnectionTest, ImmediateSendPutsEachMessageOutInOneSendCall) {
   Bytes wire;
   ASSERT_TRUE(RawRecv(s, expected.size(), wire));
   EXPECT_EQ(wire, expected);
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->countedBytes == handshake + wire.size(); }));
   std::lock_guard<std::mutex> l(client->probe->m);
   EXPECT_EQ(client->probe->sendCalls - before, 2);
 }
@@ -980,8 +1010,7 @@ TEST_F(ConnectionTest, ItemAnswersAreCheckedOnlyForOpenQuestionsAndALimitedNumbe
   ASSERT_NE(server, nullptr);
   ASSERT_TRUE(RawSend(s, Internal(imClientReady)));
   EXPECT_TRUE(server->probe->Wait([&] { return server->probe->ready; }));
-  server->Terminate(foUser, false);
-  ASSERT_TRUE(server->probe->Wait([&] { return server->probe->terminated; }));
+  ASSERT_TRUE(EndAndWait(server));
 }
 
 // A server that floods a client with requests cannot make it keep more
@@ -1073,8 +1102,7 @@ TEST_F(ConnectionTest, ClientKeepsABoundedNumberOfRequestsForItsWindow) {
   ui.cliDataProcessed(inbox.requests.back());
   EXPECT_TRUE(ui.pending.IsEmpty());
 
-  client->Terminate(foUser, false);
-  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->terminated; }));
+  ASSERT_TRUE(EndAndWait(client));
   ui.Done();
   inbox.Done();
 }
