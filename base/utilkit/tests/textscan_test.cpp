@@ -313,3 +313,5 @@ TEST_F(TextScanner, WideScannerAndUtf16Files) {
 
 } // namespace
 } // namespace vscan
+
+#undef T

@@ -15,7 +15,7 @@ TEST(Core, RunPathIsTheExecutablesFolderUnlessSet) {
   const std::string own = vcore::RunPath();
   ASSERT_FALSE(own.empty());
   EXPECT_EQ('/', own.back());
-  EXPECT_TRUE(std::filesystem::exists(own + "test_views_core"));
+  EXPECT_TRUE(std::filesystem::exists(own + std::filesystem::read_symlink("/proc/self/exe").filename().string()));
   vcore::SetRunPath(QK_RUN_DIR);
   EXPECT_EQ(std::string(QK_RUN_DIR) + "/", vcore::RunPath());
   EXPECT_EQ(vcore::RunPath(), vcore::ExecPath());
