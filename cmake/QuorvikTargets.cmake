@@ -3,7 +3,7 @@
 #   qk_shared_library(NAME SOURCES ... [PUBLIC_INCLUDE dir...] [LINKS ...] [PRIVATE_LINKS ...])
 #   qk_plugin(NAME SOURCES ... [LINKS ...])           -> NAME.so, no "lib" prefix
 #   qk_program(NAME SOURCES ... [LINKS ...])
-#   qk_test(DELIVERABLE NAME SOURCES ... [LINKS ...] [LABELS ...] [EACH_TEST_ALONE])
+#   qk_test(DELIVERABLE NAME SOURCES ... [LINKS ...] [LABELS ...])
 #   qk_benchmark(DELIVERABLE SOURCES ... [LINKS ...]) -> bench_DELIVERABLE; the sources
 #     register Google Benchmark cases and QK_RATIO comparisons (bench/common/ratio.h)
 #   qk_library_from_folders(NAME ...)                 -> see below
@@ -30,11 +30,11 @@
 # program, labelled with the deliverable's name (ctest -L NAME). A test whose
 # name starts with SLOW_ (TEST(Suite, SLOW_Name)) is left out of that entry
 # and runs in a second entry, PROGRAM.slow, labelled "slow" too: scripts/test
-# --slow runs it. A test file that defines its own main() (it starts copies
-# of its program as child processes) becomes a program of its own, whose
-# tests each run in a process of their own, as does a program declared with
-# EACH_TEST_ALONE. The sanitizer and headless settings are set on every
-# entry, so ctest run directly in a build folder behaves as scripts/test.
+# --slow runs it. In qk_library_from_folders, a test file that defines its
+# own main() (it starts copies of its program as child processes) becomes a
+# program of its own, kept apart from the other tests of the deliverable.
+# The sanitizer and headless settings are set on every entry, so ctest run
+# directly in a build folder behaves as scripts/test.
 
 option(QK_UNITY "Merge each target's sources into a few translation units" ON)
 set(QK_UNITY_BATCH 8 CACHE STRING "Source files merged into one translation unit")
@@ -120,7 +120,7 @@ function(qk_test deliverable name)
   if(NOT QK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 2 A "EACH_TEST_ALONE" "" "SOURCES;LINKS;LABELS")
+  cmake_parse_arguments(PARSE_ARGV 2 A "" "" "SOURCES;LINKS;LABELS")
   set(target test_${name})
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -130,21 +130,12 @@ function(qk_test deliverable name)
     QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QK_RUN_DIR="${QK_RUN_DIR}")
   set(labels ${deliverable} ${A_LABELS})
-  if(A_EACH_TEST_ALONE)
-    # Each test in a process of its own: listed once the program is built.
-    string(REPLACE ";" "\\;" _env "${_QK_TEST_ENVIRONMENT}")
-    string(REPLACE ";" "\\;" _labels "${labels}")
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-      PROPERTIES LABELS "${_labels}" TIMEOUT ${QK_TEST_TIMEOUT} ENVIRONMENT_MODIFICATION "${_env}"
-      DISCOVERY_TIMEOUT 60)
-    return()
+  set(slow_labels ${labels})
+  if(NOT "slow" IN_LIST slow_labels)
+    list(APPEND slow_labels slow)
   endif()
   _qk_test_entry(${target} "${labels}" $<TARGET_FILE:${target}> --gtest_filter=-${_QK_SLOW_FILTER})
-  if(NOT "slow" IN_LIST labels)
-    list(APPEND labels slow)
-  endif()
-  _qk_test_entry(${target}.slow "${labels}" $<TARGET_FILE:${target}> --gtest_filter=${_QK_SLOW_FILTER})
+  _qk_test_entry(${target}.slow "${slow_labels}" $<TARGET_FILE:${target}> --gtest_filter=${_QK_SLOW_FILTER})
 endfunction()
 
 function(qk_benchmark deliverable)
@@ -189,7 +180,7 @@ function(qk_library_from_folders name)
     if(_main)
       get_filename_component(stem ${t} NAME_WE)
       string(REGEX REPLACE "_test$" "" stem ${stem})
-      qk_test(${name} ${name}_${stem} SOURCES ${t} LINKS ${name} ${A_TEST_LINKS} EACH_TEST_ALONE)
+      qk_test(${name} ${name}_${stem} SOURCES ${t} LINKS ${name} ${A_TEST_LINKS})
     else()
       list(APPEND _shared ${t})
     endif()

@@ -211,7 +211,7 @@ TEST_F(TextScanner, SaveWritesOnlyAfterChanges) {
   EXPECT_FALSE(s.Save());
 }
 
-TEST_F(TextScanner, FilesOfTooManyLinesAreRefusedAndKept) {
+TEST_F(TextScanner, SLOW_FilesOfTooManyLinesAreRefusedAndKept) {
   std::string big;
   for (int i = 0; i <= 200000; ++i)
     big += "k\n";

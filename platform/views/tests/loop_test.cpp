@@ -278,7 +278,7 @@ TEST_F(Loop, IdleEventsArriveBetweenMessages) {
   EXPECT_EQ("IMIMIMIMIM", log);
 }
 
-TEST_F(Loop, HundredThousandMessagesWhileATimerKeepsFiring) {
+TEST_F(Loop, SLOW_HundredThousandMessagesWhileATimerKeepsFiring) {
   Recorder h;
   ASSERT_TRUE(h.CreatePeerWindow());
   constexpr int kCount = 100000;
