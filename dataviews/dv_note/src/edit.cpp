@@ -538,7 +538,9 @@ bool CTextEngine::InsertText(const char* chars, DWORD count) {
   if (!Buffer || !chars || count == 0) return false;
   EndSelection();
   const DWORD lines = CountLines(chars, count);
-  const bool topAfter = TopOffset >= GapStart;
+  // The window's top line starts after the cursor (an offset equal to
+  // GapStart is the cursor's own line start, which the insertion keeps).
+  const bool topAfter = TopOffset > GapEnd;
   const DWORD oldLine = Line;
   if (!InsertTextInternal(chars, count)) return false;
   if (lines > 1) UpdateMarksInsert(Line, lines - 1);

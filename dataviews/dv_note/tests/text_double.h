@@ -113,7 +113,9 @@ inline void ExpectConsistent(CTextEngine& e, TextDouble& host) {
   if (end != std::string::npos && lineEnd > lineStart && t[lineEnd - 1] == kCR && lineEnd - 1 >= e.GapStart) --lineEnd;
   EXPECT_EQ(e.LineLength, lineEnd - lineStart) << "line length";
   EXPECT_GE(e.LogColumn, e.Column);
-  if (e.LogColumn > e.Column) EXPECT_EQ(e.Column, e.LineLength);
+  if (e.LogColumn > e.Column) {
+    EXPECT_EQ(e.Column, e.LineLength);
+  }
 }
 
 // An engine on a double, loaded with a text and the cursor at (line, column).
