@@ -323,10 +323,10 @@ void CTextEngine::SetLinePtIndex(DWORD line, INT x, bool nearest) {
   if (count == LineLength) {
     const INT space = host_->CharWidth(kSpace);
     if (x > width && space > 0) count += nearest ? DWORD((x - width) / space) : DWORD((x - width + space - 1) / space);
-  } else if (nearest) {
-    // x lies inside character count: take the nearer edge.
+  } else if (x > width) {
+    // x lies inside character count: the nearer edge, or its right edge.
     const INT right = host_->PosTextWidth(p, count + 1);
-    if (right - x <= (right - width) / 2) ++count;
+    if (!nearest || 2 * (right - x) < right - width) ++count;
   }
   SetLineIndex(line, count);
   if (x == wanted) WantedX = x;
