@@ -581,7 +581,7 @@ void CTextEngine::SetFont(const void* font) {
 void CTextEngine::Clear() {
   AllocBuffer();
   TextLength = GapStart = 0;
-  GapEnd = BufferSize - 1;
+  GapEnd = Buffer ? BufferSize - 1 : 0;
   Line = LineLength = Column = LogColumn = 0;
   CursorX = WantedX = 0;
   TopOffset = 0;

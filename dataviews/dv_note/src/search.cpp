@@ -105,30 +105,34 @@ bool CTextEngine::ContinueFind(char* pattern, DWORD length, DWORD options, DWORD
     return true;
   };
   bool found = false;
+  // The nearest occurrence of each form of the first character is kept
+  // while the scan has not passed it, so every byte is searched once.
+  const bool twoForms = first2 != first1;
   if (forward) {
-    // Next occurrences of the two first characters, kept while they lie ahead.
-    const char* next1 = nullptr;
-    const char* next2 = nullptr;
-    while (FindRemaining > 0) {
-      if (high - FindPos < length) {
-        FindRemaining = 0;
-        break;
-      }
-      DWORD end = FindPos + FindRemaining;
+    DWORD next1 = 0, next2 = 0;
+    bool known1 = false, known2 = !twoForms;
+    DWORD end = 0;
+    if (FindRemaining > 0 && high - FindPos >= length) {
+      end = FindPos + FindRemaining;
       if (end > high - length + 1) end = high - length + 1;
-      const char* from = Buffer + FindPos;
-      const char* to = Buffer + end;
-      if (!next1 || next1 < from)
-        next1 = static_cast<const char*>(std::memchr(from, first1, DWORD(to - from)));
-      if (first2 != first1 && (!next2 || next2 < from))
-        next2 = static_cast<const char*>(std::memchr(from, first2, DWORD(to - from)));
-      const char* hit = next1;
-      if (first2 != first1 && next2 && (!hit || next2 < hit)) hit = next2;
-      if (!hit || hit >= to) {
-        FindRemaining = 0;
-        break;
+    } else {
+      FindRemaining = 0;
+    }
+    auto nextOf = [&](char ch) {
+      const void* hit = std::memchr(Buffer + FindPos, ch, end - FindPos);
+      return hit ? DWORD(static_cast<const char*>(hit) - Buffer) : end;
+    };
+    while (FindRemaining > 0 && FindPos < end) {
+      if (!known1 || next1 < FindPos) {
+        next1 = nextOf(first1);
+        known1 = true;
       }
-      const DWORD p = DWORD(hit - Buffer);
+      if (!known2 || next2 < FindPos) {
+        next2 = nextOf(first2);
+        known2 = true;
+      }
+      const DWORD p = twoForms && next2 < next1 ? next2 : next1;
+      if (p >= end) break;
       FindRemaining -= p - FindPos;
       FindPos = p;
       if (matches(p)) {
@@ -138,31 +142,42 @@ bool CTextEngine::ContinueFind(char* pattern, DWORD length, DWORD options, DWORD
       --FindRemaining;
       ++FindPos;
     }
+    if (!found) FindRemaining = 0;
   } else {
-    while (FindRemaining > 0) {
-      // Candidates whose end would pass the side are skipped.
-      if (FindPos + length > high) {
-        const DWORD skip = FindPos + length - high;
-        if (skip >= FindRemaining || skip > FindPos - low) {
-          FindRemaining = 0;
-          break;
-        }
+    // Candidates whose end would pass the side are skipped.
+    if (FindRemaining > 0 && FindPos + length > high) {
+      const DWORD skip = FindPos + length - high;
+      if (skip >= FindRemaining || skip > FindPos - low) {
+        FindRemaining = 0;
+      } else {
         FindRemaining -= skip;
         FindPos -= skip;
       }
+    }
+    // Candidates lie in [stop, FindPos].
+    DWORD stop = 0;
+    if (FindRemaining > 0) {
       const DWORD span = FindPos - low + 1;
-      const DWORD window = FindRemaining < span ? FindRemaining : span;
-      const char* from = Buffer + FindPos + 1 - window;
-      const char* hit = static_cast<const char*>(memrchr(from, first1, window));
-      if (first2 != first1) {
-        const char* hit2 = static_cast<const char*>(memrchr(from, first2, window));
-        if (hit2 && (!hit || hit2 > hit)) hit = hit2;
+      stop = FindPos + 1 - (FindRemaining < span ? FindRemaining : span);
+    }
+    DWORD prev1 = 0, prev2 = 0;  // position + 1 of the nearest occurrence, 0 for none
+    bool known1 = false, known2 = !twoForms;
+    auto prevOf = [&](char ch) {
+      const void* hit = memrchr(Buffer + stop, ch, FindPos + 1 - stop);
+      return hit ? DWORD(static_cast<const char*>(hit) - Buffer) + 1 : 0;
+    };
+    while (FindRemaining > 0) {
+      if (!known1 || prev1 > FindPos + 1) {
+        prev1 = prevOf(first1);
+        known1 = true;
       }
-      if (!hit) {
-        FindRemaining = 0;
-        break;
+      if (!known2 || prev2 > FindPos + 1) {
+        prev2 = prevOf(first2);
+        known2 = true;
       }
-      const DWORD p = DWORD(hit - Buffer);
+      const DWORD q = twoForms && prev2 > prev1 ? prev2 : prev1;
+      if (q == 0) break;
+      const DWORD p = q - 1;
       FindRemaining -= FindPos - p;
       FindPos = p;
       if (matches(p)) {
@@ -170,9 +185,10 @@ bool CTextEngine::ContinueFind(char* pattern, DWORD length, DWORD options, DWORD
         break;
       }
       --FindRemaining;
-      if (FindPos == low) FindRemaining = 0;
+      if (FindPos == stop) FindRemaining = 0;
       if (FindRemaining > 0) --FindPos;
     }
+    if (!found) FindRemaining = 0;
   }
   if (!found) return false;
   // The match's line and column.

@@ -2,6 +2,7 @@
 // the engine, then the text, the cursor fields, the marks and the repaints
 // the view was asked for.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct Script {
   std::vector<DWORD> marksAfter = {};
   std::vector<std::string> repaints = {};  // checked when not empty
 };
+void PrintTo(const Script& c, std::ostream* os) { *os << c.name; }
 
 void Type(CTextEngine& e, const std::string& s) {
   for (char c : s) e.InsertChar(c);

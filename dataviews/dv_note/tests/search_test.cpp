@@ -1,5 +1,6 @@
 // Search and replace, block indentation, marks, coloured words and the
 // repaint rule for coloured comments.
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ struct Search {
   Pos cursorAfter;         // where Find left the cursor (and anchor, with a selection)
   Pos anchorAfter = {0, 0};
 };
+void PrintTo(const Search& c, std::ostream* os) { *os << c.name; }
 
 constexpr DWORD kFwd = foForward, kBack = foBackward, kCase = foCaseSensitive;
 
@@ -148,6 +150,7 @@ struct Indent {
   std::string want;
   Pos cursorAfter, anchorAfter;
 };
+void PrintTo(const Indent& c, std::ostream* os) { *os << c.name; }
 
 class IndentTable : public ::testing::TestWithParam<Indent> {};
 

@@ -1,6 +1,7 @@
 // Undo and redo: the ring's bound, one step per group with text and cursor
 // exact, the redo records a new edit discards, and the command states.
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "text_double.h"
@@ -38,6 +39,7 @@ struct Group {
   std::string edited;
   DWORD undoLine, undoColumn, redoLine, redoColumn;
 };
+void PrintTo(const Group& c, std::ostream* os) { *os << c.name; }
 
 class UndoGroup : public ::testing::TestWithParam<Group> {};
 
