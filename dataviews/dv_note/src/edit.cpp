@@ -69,6 +69,24 @@ void CTextEngine::EndSelection() {
   if (shown) DisplaySelect();
 }
 
+// After two lines were joined: the caret, scrolling, and the rows from the
+// cursor to the bottom, or from the window's top to the cursor when the
+// window scrolled.
+void CTextEngine::FinishJoin(TLogCoord before) {
+  CalcCursorX();
+  WantedX = CursorX;
+  FitCursor();
+  Changed();
+  const TLogCoord after = host_->LogPos();
+  if (after.y != before.y) {
+    vcom::CRect r = RowRect(DWORD(after.y));
+    r.height = (INT(Line) - after.y + 1) * LineHeight;
+    InvalidateRectComment(r);
+  } else {
+    RepaintToBottom(Line);
+  }
+}
+
 void CTextEngine::ScrollCursorLineToTop() {
   TopOffset = GapStart - Column;
   if (CommentColor != kNoColor) CommentDepthAtTop = CommentBalance(Buffer, TopOffset);
@@ -315,18 +333,7 @@ void CTextEngine::BackspaceChar() {
   UpdateMarksDelete(Line, 1);
   SetLineCount(LineCount() - 1);
   LogColumn = Column;
-  CalcCursorX();
-  WantedX = CursorX;
-  FitCursor();
-  Changed();
-  const TLogCoord after = host_->LogPos();
-  if (after.y != before.y) {
-    vcom::CRect r = RowRect(DWORD(after.y));
-    r.height = (INT(Line) - after.y + 1) * LineHeight;
-    InvalidateRectComment(r);
-  } else {
-    RepaintToBottom(Line);
-  }
+  FinishJoin(before);
 }
 
 void CTextEngine::DeleteChar(bool word) {
@@ -392,18 +399,7 @@ void CTextEngine::DeleteChar(bool word) {
   UpdateMarksDelete(Line + 1, 1);
   SetLineCount(LineCount() - 1);
   LineLength = Column + RestOfLine();
-  CalcCursorX();
-  WantedX = CursorX;
-  FitCursor();
-  Changed();
-  const TLogCoord after = host_->LogPos();
-  if (after.y != before.y) {
-    vcom::CRect r = RowRect(DWORD(after.y));
-    r.height = (INT(Line) - after.y + 1) * LineHeight;
-    InvalidateRectComment(r);
-  } else {
-    RepaintToBottom(Line);
-  }
+  FinishJoin(before);
 }
 
 void CTextEngine::DeleteLine() {

@@ -46,10 +46,7 @@ void CTextEngine::Do(DWORD kind, DWORD length, char* data, char ch, DWORD line, 
     if (groupEnd && UndoHead != UndoTail) UndoRing[UndoHead].groupEnd = true;
     return;
   }
-  host_->EnableCommand(TCommandPlace::FriendMenu, cmUndo, true);
-  host_->EnableCommand(TCommandPlace::ToolBox, cmUndo, true);
-  host_->EnableCommand(TCommandPlace::FriendMenu, cmRedo, false);
-  host_->EnableCommand(TCommandPlace::ToolBox, cmRedo, false);
+  SetUndoCommands(true, false);
   UndoHead = Next(UndoHead);
   if (UndoHead == UndoTail) {
     // The ring is full: the oldest history goes up to the end of a group.
@@ -80,6 +77,27 @@ void CTextEngine::Do(DWORD kind, DWORD length, char* data, char ch, DWORD line, 
   r.cursorLine = Line;
   r.cursorColumn = Column;
   r.groupEnd = groupEnd;
+}
+
+void CTextEngine::SetUndoCommands(bool undo, bool redo) {
+  host_->EnableCommand(TCommandPlace::FriendMenu, cmUndo, undo);
+  host_->EnableCommand(TCommandPlace::ToolBox, cmUndo, undo);
+  host_->EnableCommand(TCommandPlace::FriendMenu, cmRedo, redo);
+  host_->EnableCommand(TCommandPlace::ToolBox, cmRedo, redo);
+}
+
+// After undo or redo: recording again, the command states, the document
+// unsaved, and the plain leading lines coloured when the last record
+// reached into them.
+void CTextEngine::FinishUndoRedo(DWORD lastLine, DWORD lastCursorLine) {
+  Flags &= ~tfKeepBlanks;
+  UndoLocked = false;
+  SetUndoCommands(CanUndo(), CanRedo());
+  Changed();
+  if (lastLine < FirstColoredLine || lastCursorLine < FirstColoredLine) {
+    FirstColoredLine = 0;
+    host_->InvalidateView();
+  }
 }
 
 void CTextEngine::Undo() {
@@ -121,18 +139,7 @@ void CTextEngine::Undo() {
     UndoHead = Prev(UndoHead);
     if (UndoRing[UndoHead].groupEnd) break;
   }
-  Flags &= ~tfKeepBlanks;
-  UndoLocked = false;
-  const bool more = UndoHead != UndoTail;
-  host_->EnableCommand(TCommandPlace::FriendMenu, cmUndo, more);
-  host_->EnableCommand(TCommandPlace::ToolBox, cmUndo, more);
-  host_->EnableCommand(TCommandPlace::FriendMenu, cmRedo, true);
-  host_->EnableCommand(TCommandPlace::ToolBox, cmRedo, true);
-  Changed();
-  if (lastLine < FirstColoredLine || lastCursorLine < FirstColoredLine) {
-    FirstColoredLine = 0;
-    host_->InvalidateView();
-  }
+  FinishUndoRedo(lastLine, lastCursorLine);
 }
 
 void CTextEngine::Redo() {
@@ -170,27 +177,13 @@ void CTextEngine::Redo() {
     lastCursorLine = r.cursorLine;
     if (r.groupEnd) break;
   }
-  Flags &= ~tfKeepBlanks;
-  UndoLocked = false;
-  const bool more = CanRedo();
-  host_->EnableCommand(TCommandPlace::FriendMenu, cmRedo, more);
-  host_->EnableCommand(TCommandPlace::ToolBox, cmRedo, more);
-  host_->EnableCommand(TCommandPlace::FriendMenu, cmUndo, true);
-  host_->EnableCommand(TCommandPlace::ToolBox, cmUndo, true);
-  Changed();
-  if (lastLine < FirstColoredLine || lastCursorLine < FirstColoredLine) {
-    FirstColoredLine = 0;
-    host_->InvalidateView();
-  }
+  FinishUndoRedo(lastLine, lastCursorLine);
 }
 
 void CTextEngine::ClearUndoBuffer() {
   for (TUndoRecord& r : UndoRing) Empty(r);
   UndoHead = UndoTail = 0;
-  host_->EnableCommand(TCommandPlace::FriendMenu, cmUndo, false);
-  host_->EnableCommand(TCommandPlace::ToolBox, cmUndo, false);
-  host_->EnableCommand(TCommandPlace::FriendMenu, cmRedo, false);
-  host_->EnableCommand(TCommandPlace::ToolBox, cmRedo, false);
+  SetUndoCommands(false, false);
 }
 
 }  // namespace dv_note

@@ -287,6 +287,9 @@ class CTextEngine {
   void ShowPosition();
   void Changed();
   void ScrollCursorLineToTop();
+  void FinishJoin(TLogCoord before);
+  void SetUndoCommands(bool undo, bool redo);
+  void FinishUndoRedo(DWORD lastLine, DWORD lastCursorLine);
   char* CopyBlock(const char* chars, DWORD count);
   // Deletes count characters before (false) or after (true) the cursor and
   // returns a copy of them (null for 0).
