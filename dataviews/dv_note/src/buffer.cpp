@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dv_note/textengine.h"
+#include "scan.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
 
@@ -157,9 +158,9 @@ DWORD CTextEngine::CountUpOffset(DWORD p, DWORD lines) const {
   DWORD q = p;
   DWORD found = 0;
   while (q > low) {
-    const void* hit = memrchr(Buffer + low, kLF, q - low);
+    const char* hit = ScanBack(Buffer + low, Buffer + q, kLF);
     if (!hit) break;
-    q = DWORD(static_cast<const char*>(hit) - Buffer);
+    q = DWORD(hit - Buffer);
     if (++found > lines) return p - q - 1;
   }
   return p - low;
@@ -199,8 +200,8 @@ DWORD CTextEngine::CountLines(const char* p, DWORD length) {
 // and p, looking at most length bytes back; length when no LF is met.
 DWORD CTextEngine::LineBegin(const char* p, DWORD length) {
   if (length == 0) return 0;
-  const void* hit = memrchr(p - length, kLF, length);
-  return hit ? DWORD(p - static_cast<const char*>(hit) - 1) : length;
+  const char* hit = ScanBack(p - length, p, kLF);
+  return hit ? DWORD(p - hit - 1) : length;
 }
 
 // Bytes from p up to and including the first LF within length; length when
@@ -232,8 +233,8 @@ DWORD CTextEngine::RestOfLine() const {
 }
 
 DWORD CTextEngine::LineStartBefore(DWORD p) const {
-  const void* hit = p ? memrchr(Buffer, kLF, p) : nullptr;
-  return hit ? DWORD(static_cast<const char*>(hit) - Buffer + 1) : 0;
+  const char* hit = ScanBack(Buffer, Buffer + p, kLF);
+  return hit ? DWORD(hit - Buffer + 1) : 0;
 }
 
 // --- Cursor positioning ------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dv_note/textengine.h"
+#include "scan.h"
 #include "rtbase/case.h"
 #include "rtbase/storage.h"
 
@@ -163,8 +164,8 @@ bool CTextEngine::ContinueFind(char* pattern, DWORD length, DWORD options, DWORD
     DWORD prev1 = 0, prev2 = 0;  // position + 1 of the nearest occurrence, 0 for none
     bool known1 = false, known2 = !twoForms;
     auto prevOf = [&](char ch) {
-      const void* hit = memrchr(Buffer + stop, ch, FindPos + 1 - stop);
-      return hit ? DWORD(static_cast<const char*>(hit) - Buffer) + 1 : 0;
+      const char* hit = ScanBack(Buffer + stop, Buffer + FindPos + 1, ch);
+      return hit ? DWORD(hit - Buffer) + 1 : 0;
     };
     while (FindRemaining > 0) {
       if (!known1 || prev1 > FindPos + 1) {

@@ -273,21 +273,24 @@ TEST(Storage, ReservedAddressSpaceGrowsPast32MiBAndKeepsTheText) {
   ASSERT_NE(e.Buffer, nullptr);
   EXPECT_EQ(e.ReserveSize, 0x2000000u);
   EXPECT_GT(e.BufferUnit, 0u);
-  // 33 MiB of numbered lines, inserted in the middle in pieces.
+  // 31 MiB of numbered lines at the end, then 2 MiB in the middle: the
+  // growth past the reservation copies the text on both sides of the gap.
   std::string chunk;
-  for (int i = 0; i < 1000; ++i) chunk += "row " + std::to_string(i) + " of a long text\r\n";
+  for (int i = 0; chunk.size() < (1u << 20); ++i) chunk += "row " + std::to_string(i) + " of a long text\r\n";
   std::string expect;
-  while (expect.size() < 33u * 1024 * 1024) {
+  for (int i = 0; i < 31; ++i) {
     ASSERT_TRUE(e.InsertText(chunk.data(), DWORD(chunk.size())));
     expect += chunk;
-    if (expect.size() % (4 * chunk.size()) == 0) e.SetLineIndex(e.Line / 2, 0);
   }
+  EXPECT_EQ(e.ReserveSize, 0x2000000u);
+  e.SetLineIndex(e.Line / 2, 0);
+  const std::size_t at = e.GapStart;
+  const std::string twice = chunk + chunk;
+  ASSERT_TRUE(e.InsertText(twice.data(), DWORD(twice.size())));
+  expect.insert(at, twice);
   EXPECT_EQ(e.ReserveSize, 0x3000000u);
   EXPECT_EQ(e.TextLength, expect.size());
-  std::string all = TextOf(e);
-  std::sort(all.begin(), all.end());
-  std::sort(expect.begin(), expect.end());
-  EXPECT_TRUE(all == expect) << "the same characters";
+  EXPECT_TRUE(TextOf(e) == expect) << "the text survives the new reservation";
   ExpectConsistent(e, host);
   // Deleting gives the pages back; clearing decommits all but one unit.
   e.SetLineIndex(0, 0);
