@@ -89,7 +89,9 @@ void CTextEngine::NotifyBufferUpdate(DWORD, DWORD, bool) {}
 
 bool CTextEngine::EnsureRoom(DWORD count) {
   if (!Buffer) return false;
-  const DWORD held = (TextLength + BufferUnit) / BufferUnit;
+  // The units held now (more than the text needs while an edit that made
+  // room first is under way).
+  const DWORD held = BufferSize / BufferUnit;
   const std::uint64_t needed = (std::uint64_t(TextLength) + count + BufferUnit) / BufferUnit;
   // The buffer's size must stay a 32-bit number.
   if (needed * BufferUnit > kMaxLineCount) return false;
@@ -118,7 +120,7 @@ void CTextEngine::DeleteTextInternal(DWORD count, bool forward) {
     GapStart -= count;
   }
   if (count == 0) return;
-  const DWORD held = (TextLength + BufferUnit) / BufferUnit;
+  const DWORD held = BufferSize / BufferUnit;
   const DWORD fewer = (TextLength - count + BufferUnit) / BufferUnit;
   if (fewer < held) ShrinkBuffer(held, fewer);
   LineCacheLine = LineCacheOffset = 0;

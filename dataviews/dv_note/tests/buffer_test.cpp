@@ -249,6 +249,45 @@ TEST(Scrolling, TopOffsetAndCommentDepthFollowThePosition) {
   EXPECT_EQ(std::string(f.engine.Buffer + f.engine.TopOffset, 6), "line17");
 }
 
+TEST(View, FontCaretAndSelectionDisplay) {
+  Fixture f("0\r\n1\r\n2\r\n3\r\n4\r\n5", 1, 0);
+  // A new font: its line height, and the whole view repainted; the same
+  // font again changes nothing.
+  static const int font = 0;
+  f.engine.SetFont(&font);
+  EXPECT_EQ(f.host.font, &font);
+  EXPECT_EQ(f.engine.LineHeight, kLineH);
+  EXPECT_EQ(f.host.repaints, (std::vector<std::string>{"view"}));
+  f.host.repaints.clear();
+  f.engine.SetFont(&font);
+  EXPECT_TRUE(f.host.repaints.empty());
+
+  // The caret is drawn only while the view is selected; moving hides it.
+  f.engine.PaintCursor();
+  EXPECT_TRUE(f.engine.CursorShown);
+  EXPECT_EQ(f.host.carets, 1);
+  f.engine.SetLineIndex(2, 0);
+  EXPECT_FALSE(f.engine.CursorShown);
+  EXPECT_EQ(f.host.carets, 2);
+  f.host.selected = false;
+  f.engine.PaintCursor();
+  EXPECT_EQ(f.host.carets, 2);
+
+  // The selection: shown whole first, then only the rows that changed.
+  f.engine.SelLine = 1;
+  f.engine.SelColumn = 0;
+  f.engine.SetSelectActive(true);
+  f.engine.DisplaySelect();
+  f.engine.SetLineIndex(4, 0);
+  f.engine.DisplaySelect();
+  f.engine.SetLineIndex(3, 0);
+  f.engine.DisplaySelect();
+  f.engine.SetSelectActive(false);
+  f.engine.DisplaySelect();
+  EXPECT_EQ(f.host.repaints, (std::vector<std::string>{"now 1-2", "now 2-4", "now 3-4", "now 1-3"}));
+  EXPECT_FALSE(f.engine.SelectShown);
+}
+
 // --- Storage -------------------------------------------------------------------------
 
 TEST(Storage, GrowsAndShrinksByUnits) {

@@ -139,6 +139,30 @@ TEST(Search, ReplaceAllWalksOnPastEachReplacement) {
   EXPECT_EQ(f.Text(), "xyz-xyz\r\nxyz b");
 }
 
+TEST(Search, ReplaceAllFollowsTheBufferAsItGrows) {
+  // Every replacement makes the text longer: the buffer grows by units
+  // while the search goes on past the gap.
+  std::string text;
+  for (int i = 0; i < 2040; ++i) text += "a-";
+  Fixture f(text);
+  std::string pattern = "A";  // not case sensitive: upper-cased in place
+  DWORD line = 0, column = 0;
+  const DWORD options = foWholeText | kFwd;
+  bool ok = f.engine.Find(pattern.data(), 1, options, line, column);
+  int replaced = 0;
+  while (ok) {
+    f.engine.SetLineIndex(line, column);
+    f.engine.Replace(1, "xyz", 3);
+    ++replaced;
+    ok = f.engine.ContinueFind(pattern.data(), 1, options, line, column);
+  }
+  EXPECT_EQ(replaced, 2040);
+  std::string want;
+  for (int i = 0; i < 2040; ++i) want += "xyz-";
+  EXPECT_EQ(f.Text(), want);
+  EXPECT_EQ(f.engine.BufferSize, 2u * kDefaultBufferUnit);
+}
+
 // --- Block indentation ----------------------------------------------------------
 
 struct Indent {
