@@ -262,7 +262,7 @@ INT CTextEngine::CurrentLineWidth() {
   const DWORD rest = RestOfLine();
   const DWORD start = GapStart - Column;
   if (rest == 0) return host_->PosTextWidth(Buffer + start, Column);
-  // The cursor line is split by the gap: measure it in one piece.
+  // The cursor line is split by the gap: measure it as one text.
   char* line = nullptr;
   rtbase::StorageAllocate(line, Column + rest);
   std::memcpy(line, Buffer + start, Column);

@@ -108,7 +108,7 @@ void CTextEngine::TabAdvance(bool insertSpaces) {
   INT advance = 0;
   bool fromAbove = false;
   if (Line > 0) {
-    // The line above lies before the gap, in one piece.
+    // The line above lies before the gap, contiguous.
     const DWORD cursorLineStart = GapStart - Column;
     const DWORD aboveStart = LineStartBefore(cursorLineStart - 1);
     const DWORD aboveLength = CalcLineLen(Buffer + aboveStart, cursorLineStart - aboveStart);

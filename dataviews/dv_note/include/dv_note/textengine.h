@@ -122,6 +122,7 @@ struct TUndoRecord {
 
 class CTextEngine {
  public:
+  // Constructed without a buffer; Clear makes the empty document.
   explicit CTextEngine(ITextHost* host);
   virtual ~CTextEngine();
   CTextEngine(const CTextEngine&) = delete;
