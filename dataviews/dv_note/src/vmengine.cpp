@@ -16,24 +16,15 @@ constexpr DWORD kReserveStepShift = 24;
 
 }  // namespace
 
-CVMTextEngine::CVMTextEngine(ITextHost* host) : CTextEngine(host) {
-  ReserveSize = kInitialReserve;
-  SetUnitToPageSize();
-}
-
-CVMTextEngine::~CVMTextEngine() {
-  if (Buffer) CVMTextEngine::FreeBuffer();
-}
-
-void CVMTextEngine::SetUnitToPageSize() {
+DWORD CTextEngine::SystemPageSize() {
   w32::SYSTEM_INFO info{};
   w32::GetSystemInfo(&info);
-  BufferUnit = info.dwPageSize;
+  return info.dwPageSize;
 }
 
-void CVMTextEngine::AllocBuffer() {
+void CTextEngine::AllocReserved(DWORD reserveSize) {
   if (!Buffer) {
-    Buffer = static_cast<char*>(w32::VirtualAlloc(nullptr, ReserveSize, w32::MEM_RESERVE, w32::PAGE_READWRITE));
+    Buffer = static_cast<char*>(w32::VirtualAlloc(nullptr, reserveSize, w32::MEM_RESERVE, w32::PAGE_READWRITE));
     if (Buffer && !w32::VirtualAlloc(Buffer, BufferUnit, w32::MEM_COMMIT, w32::PAGE_READWRITE)) {
       w32::VirtualFree(Buffer, 0, w32::MEM_RELEASE);
       Buffer = nullptr;
@@ -45,17 +36,17 @@ void CVMTextEngine::AllocBuffer() {
   BufferSize = BufferUnit;
 }
 
-void CVMTextEngine::FreeBuffer() {
+void CTextEngine::FreeReserved() {
   if (Buffer) w32::VirtualFree(Buffer, 0, w32::MEM_RELEASE);
   Buffer = nullptr;
 }
 
-bool CVMTextEngine::EnlargeBuffer(DWORD oldUnits, DWORD newUnits) {
+bool CTextEngine::EnlargeReserved(DWORD& reserveSize, DWORD oldUnits, DWORD newUnits) {
   const DWORD oldSize = oldUnits * BufferUnit;
   const DWORD newSize = newUnits * BufferUnit;
   const DWORD delta = newSize - oldSize;
-  if (std::uint64_t(ReserveSize) < std::uint64_t(BufferSize) + delta) {
-    const std::uint64_t grown = ReserveSize + ((delta >> kReserveStepShift) + 1) * kReserveStep;
+  if (std::uint64_t(reserveSize) < std::uint64_t(BufferSize) + delta) {
+    const std::uint64_t grown = reserveSize + ((delta >> kReserveStepShift) + 1) * kReserveStep;
     if (grown > 0xFFFFFFFFu) return false;  // the size must stay a 32-bit number
     char* region = static_cast<char*>(w32::VirtualAlloc(nullptr, grown, w32::MEM_RESERVE, w32::PAGE_READWRITE));
     if (!region) return false;
@@ -67,7 +58,7 @@ bool CVMTextEngine::EnlargeBuffer(DWORD oldUnits, DWORD newUnits) {
     ShiftAfterGap(region, oldSize, newSize);
     w32::VirtualFree(Buffer, 0, w32::MEM_RELEASE);
     Buffer = region;
-    ReserveSize = DWORD(grown);
+    reserveSize = DWORD(grown);
     return true;
   }
   if (!w32::VirtualAlloc(Buffer + oldSize, delta, w32::MEM_COMMIT, w32::PAGE_READWRITE)) return false;
@@ -75,11 +66,28 @@ bool CVMTextEngine::EnlargeBuffer(DWORD oldUnits, DWORD newUnits) {
   return true;
 }
 
-void CVMTextEngine::ShrinkBuffer(DWORD oldUnits, DWORD newUnits) {
+void CTextEngine::ShrinkReserved(DWORD oldUnits, DWORD newUnits) {
   const DWORD oldSize = oldUnits * BufferUnit;
   const DWORD newSize = newUnits * BufferUnit;
   ShiftAfterGap(Buffer, oldSize, newSize);
   w32::VirtualFree(Buffer + newSize, oldSize - newSize, w32::MEM_DECOMMIT);
 }
+
+CVMTextEngine::CVMTextEngine(ITextHost* host) : CTextEngine(host) {
+  ReserveSize = kInitialReserve;
+  SetUnitToPageSize();
+}
+
+CVMTextEngine::~CVMTextEngine() {
+  if (Buffer) CVMTextEngine::FreeBuffer();
+}
+
+void CVMTextEngine::SetUnitToPageSize() { BufferUnit = SystemPageSize(); }
+void CVMTextEngine::AllocBuffer() { AllocReserved(ReserveSize); }
+void CVMTextEngine::FreeBuffer() { FreeReserved(); }
+bool CVMTextEngine::EnlargeBuffer(DWORD oldUnits, DWORD newUnits) {
+  return EnlargeReserved(ReserveSize, oldUnits, newUnits);
+}
+void CVMTextEngine::ShrinkBuffer(DWORD oldUnits, DWORD newUnits) { ShrinkReserved(oldUnits, newUnits); }
 
 }  // namespace dv_note

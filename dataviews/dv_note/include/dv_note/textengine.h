@@ -301,6 +301,17 @@ class CTextEngine {
   void EndSelection();
   DWORD LineStartBefore(DWORD p) const;
 
+  // The buffer in reserved address space, for the variants that keep it
+  // there (CVMTextEngine, and the views built on the engine that need the
+  // same storage): reserveSize bytes reserved once, pages committed and
+  // decommitted with the text, a new reservation in 16 MiB steps when the
+  // text outgrows it.
+  static DWORD SystemPageSize();
+  void AllocReserved(DWORD reserveSize);
+  void FreeReserved();
+  bool EnlargeReserved(DWORD& reserveSize, DWORD oldUnits, DWORD newUnits);
+  void ShrinkReserved(DWORD oldUnits, DWORD newUnits);
+
  private:
   ITextHost* host_;
 };
