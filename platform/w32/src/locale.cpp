@@ -119,6 +119,11 @@ std::string Format(const SYSTEMTIME& st, const std::string& pattern, bool date) 
   while (i < pattern.size()) {
     char c = pattern[i];
     if (c == '\'') {
+      if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {  // '' outside a quote
+        out += '\'';
+        i += 2;
+        continue;
+      }
       ++i;
       while (i < pattern.size()) {
         if (pattern[i] == '\'') {
