@@ -287,7 +287,7 @@ TEST_F(DbTest, TypeSlotsOfTheDriverAndBooleansAsBits) {
   Drop({"bt"});
   Sql(std::string("CREATE TABLE bt (f ") + conn.TypeInfo[tiBoolean].TypeName + ", d TIMESTAMP)");
   Sql("INSERT INTO bt (f, d) VALUES (" + std::string(qkt::OnPostgres() ? "true" : "1") +
-      ", {ts'2004-12-24 14:05:09'})");
+      ", {ts '2004-12-24 14:05:09'})");
   Query q(conn, "SELECT f, d FROM bt");
   ASSERT_EQ(q.rc, rcSuccess) << LastError();
   ASSERT_EQ(q.rs->MoveToFirst(), rcSuccess);
