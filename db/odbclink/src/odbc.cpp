@@ -2,6 +2,7 @@
 // diagnostics.
 #include <atomic>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr std::size_t kConnOutSize = 4096;
 constexpr const char* kLossState = "08S01";
+constexpr const char* kServerEndedState = "57P01";
+constexpr const char* kServerCrashedState = "57P02";
 constexpr const char* kPostgresProduct = "PostgreSQL";
 constexpr const char* kStandardStrings = "SET standard_conforming_strings = on";
 constexpr int kInstallerErrorsMax = 8;
@@ -36,6 +39,24 @@ void SetDefaultType(TTypeInfo& t, const char* name, std::int32_t size, const cha
   t.ColumnSize = size;
   std::strncpy(t.LiteralPrefix, quote, sizeof t.LiteralPrefix - 1);
   std::strncpy(t.LiteralSuffix, quote, sizeof t.LiteralSuffix - 1);
+}
+
+// A record that tells of a lost connection: "08S01", or PostgreSQL's
+// "57P01" / "57P02" (the server ended the session), which its driver
+// reports for the statement that found the session gone.
+bool IsLossState(const char* state) {
+  return std::strcmp(state, kLossState) == 0 || std::strcmp(state, kServerEndedState) == 0 ||
+         std::strcmp(state, kServerCrashedState) == 0;
+}
+
+// Whether a connection string says which driver or data source to use.
+bool NamesDataSource(const std::string& text) {
+  for (const auto& [key, value] : SplitConnectionString(text)) {
+    std::string k = key;
+    for (char& ch : k) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    if ((k == "DRIVER" || k == "DSN" || k == "FILEDSN") && !value.empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -200,6 +221,12 @@ bool CODBC::SQL_DriverConnect(qk::DWORD n, const char* connectionString) {
   }
   std::size_t len = std::strlen(reinterpret_cast<char*>(out.data()));
   std::string completed = Utf8ToAnsi(std::string_view(reinterpret_cast<char*>(out.data()), len));
+  if (!NamesDataSource(completed)) {
+    // Some drivers complete the string without naming themselves (the
+    // SQLite driver leaves out DRIVER): reconnecting then uses the string
+    // that connected.
+    completed = Bounded(n, connectionString);
+  }
   if (completed.size() > kConnOutSize - 1) completed.resize(kConnOutSize - 1);
   utilkit::DStrAssignChars(ConnectionString, completed.data(), qk::DWORD(completed.size()));
   std::fill(out.begin(), out.end(), 0);
@@ -433,7 +460,7 @@ void CODBC::GetDiagnostic(std::int16_t handleType, void* handle) {
     CopyBounded(m.substr(0, 511), sizeof d->Message - 1, d->Message);
     d->NativeError = native;
     Diagnostics.Append(d);
-    if (std::strcmp(d->SQLState, kLossState) == 0) {
+    if (IsLossState(d->SQLState)) {
       QueueGuard g(QueueLock);
       Status |= stLossDetected;
     }

@@ -297,8 +297,9 @@ void CODBC::ProcessExecuteQueue() {
       if (cmd) cmd->Flags &= ~cfExecuting;
       Status &= ~(stLossDetected | stProcessing);
       FailPurge();
-      if (r->RequestFlags & rfCancelled) {
-        if (ExecuteQueue.Locate(r)) ExecuteQueue.Remove();
+      // The purge may have taken the interrupted request (kinds 6 to 14).
+      if (ExecuteQueue.Locate(r) && (r->RequestFlags & rfCancelled)) {
+        ExecuteQueue.Remove();
         ReleaseRequest(r);
       }
       auto* rec = utilkit::StorageNew<TExecuteRequest>();
