@@ -3,6 +3,7 @@
 #include "odbclink/sqlvalue.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "dbgcon/dbgcon.h"
@@ -335,8 +336,7 @@ bool CSQLValue::SetLongReal(std::uint32_t row, double value) {
     case ctBit: p[0] = value != 0.0 ? 1 : 0; return true;
     case ctChar: {
       char buf[40] = {};
-      bool ok = true;
-      rtbase::LngRealToStr(17, false, value, sizeof buf - 2, buf, ok);
+      std::snprintf(buf, sizeof buf, "%.17g", value);  // 17 significant digits
       return SetString(row, sizeof buf - 1, buf);
     }
     case ctDouble: std::memcpy(p, &value, 8); return true;
