@@ -2,11 +2,11 @@
 // connection-string attributes.
 #include "odbclink/sqltext.h"
 
-#include <array>
 
 #include "odbclink/odbc.h"
 #include "qk/cp1250.h"
 #include "rtbase/case.h"
+#include "w32/codepage.h"
 
 namespace odbclink {
 
@@ -15,74 +15,39 @@ namespace {
 constexpr const char* kPostgresDriverMark = "POSTGRESQL";
 constexpr const char* kBoolsAsCharKey = "BoolsAsChar";
 
-// Code points of CP1250 in the Basic Multilingual Plane -> byte, built once.
-const std::array<short, 0x10000>& ReverseTable() {
-  static const auto* table = [] {
-    auto* t = new std::array<short, 0x10000>;
-    t->fill(-1);
-    for (int b = 0; b < 256; ++b) {
-      char16_t u = qk::Cp1250ToUnicode(static_cast<unsigned char>(b));
-      if (u != 0xFFFD) (*t)[u] = short(b);
-    }
-    return t;
-  }();
-  return *table;
-}
-
 std::string Upper(std::string s) {
   for (char& c : s) c = rtbase::CharUpper(c);
+  return s;
+}
+
+std::string ReplaceUnassigned(std::string_view ansi) {
+  std::string s(ansi);
+  for (char& c : s)
+    if (qk::Cp1250ToUnicode(static_cast<unsigned char>(c)) == 0xFFFD) c = '?';
   return s;
 }
 
 }  // namespace
 
 std::string AnsiToUtf8(std::string_view ansi) {
-  std::string out;
-  out.reserve(ansi.size());
-  for (unsigned char c : ansi) {
-    char32_t u = qk::Cp1250ToUnicode(c);
-    if (u == 0xFFFD) u = '?';
-    if (u < 0x80) {
-      out += char(u);
-    } else if (u < 0x800) {
-      out += char(0xC0 | (u >> 6));
-      out += char(0x80 | (u & 0x3F));
-    } else {
-      out += char(0xE0 | (u >> 12));
-      out += char(0x80 | ((u >> 6) & 0x3F));
-      out += char(0x80 | (u & 0x3F));
-    }
-  }
+  std::string out = w32::Cp1250ToUtf8(ansi);
+  // Bytes the code page leaves unassigned are not sent as control characters.
+  for (unsigned char c : ansi)
+    if (qk::Cp1250ToUnicode(c) == 0xFFFD) return w32::Cp1250ToUtf8(ReplaceUnassigned(ansi));
   return out;
 }
 
-std::string Utf8ToAnsi(std::string_view s) {
-  const auto& rev = ReverseTable();
-  std::string out;
-  out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t u;
-    std::size_t extra;
-    if (c < 0x80) { u = c; extra = 0; }
-    else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { u = c & 0x07; extra = 3; }
-    else { out += '?'; ++i; continue; }
-    if (i + extra >= s.size()) break;  // incomplete at the end (a text cut by a buffer)
-    bool bad = false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) { bad = true; break; }
-      u = (u << 6) | (d & 0x3F);
-    }
-    if (bad) { out += '?'; ++i; continue; }
-    i += 1 + extra;
-    short b = u < 0x10000 ? rev[u] : short(-1);
-    out += b < 0 ? '?' : char(b);
+std::string Utf8ToAnsi(std::string_view utf8) {
+  // A sequence cut at the end (a text cut by a buffer) is dropped.
+  std::size_t end = utf8.size();
+  std::size_t lead = end;
+  while (lead > 0 && end - lead < 4 && (static_cast<unsigned char>(utf8[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead > 0) {
+    unsigned char c = static_cast<unsigned char>(utf8[lead - 1]);
+    std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (c >= 0xC0 && end - (lead - 1) < need) end = lead - 1;
   }
-  return out;
+  return w32::Utf8ToCp1250(utf8.substr(0, end));
 }
 
 bool QuoteIdentifier(std::string_view name, std::string_view quote, std::string& out) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "qk/cp1250.h"
+#include "w32/codepage.h"
 
 namespace dbgcon {
 
@@ -23,26 +23,6 @@ thread_local std::string t_line;
 void ReadSetting() {
   const char* v = std::getenv("QK_DBGCON");
   if (v != nullptr && std::strcmp(v, "1") == 0) g_enabled = true;
-}
-
-// CP1250 to UTF-8 for the terminal.
-std::string ToUtf8(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (unsigned char c : s) {
-    char32_t u = qk::Cp1250ToUnicode(c);
-    if (u < 0x80) {
-      out += char(u);
-    } else if (u < 0x800) {
-      out += char(0xC0 | (u >> 6));
-      out += char(0x80 | (u & 0x3F));
-    } else {
-      out += char(0xE0 | (u >> 12));
-      out += char(0x80 | ((u >> 6) & 0x3F));
-      out += char(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -94,7 +74,7 @@ void WriteLn() {
   if (g_sink) {
     g_sink(line);
   } else {
-    std::string u = ToUtf8(line);
+    std::string u = w32::Cp1250ToUtf8(line);
     u += '\n';
     std::fwrite(u.data(), 1, u.size(), stderr);
   }

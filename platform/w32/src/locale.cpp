@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qk/cp1250.h"
 #include "w32/errors.h"
 
 namespace w32 {
@@ -31,31 +30,6 @@ bool IsPlainCLocale(const std::string& name) {
   return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
 }
 
-// UTF-8 text of the C library to code page 1250 ("?" for what it lacks).
-std::string Utf8ToAnsi(const char* s) {
-  std::string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p != 0) {
-    char32_t u;
-    int extra;
-    if (*p < 0x80) { u = *p; extra = 0; }
-    else if ((*p & 0xE0) == 0xC0) { u = *p & 0x1F; extra = 1; }
-    else if ((*p & 0xF0) == 0xE0) { u = *p & 0x0F; extra = 2; }
-    else if ((*p & 0xF8) == 0xF0) { u = *p & 0x07; extra = 3; }
-    else { out += '?'; ++p; continue; }
-    ++p;
-    bool bad = false;
-    for (int k = 0; k < extra; ++k) {
-      if ((*p & 0xC0) != 0x80) { bad = true; break; }
-      u = (u << 6) | (*p & 0x3F);
-      ++p;
-    }
-    int b = bad ? -1 : qk::UnicodeToCp1250(u);
-    out += b < 0 ? '?' : char(b);
-  }
-  return out;
-}
-
 // The locale's item, or an empty optional-like flag when it has none.
 bool LocaleItem(LCTYPE type, std::string& out) {
   std::string name = EnvLocaleName();
@@ -70,10 +44,10 @@ bool LocaleItem(LCTYPE type, std::string& out) {
       out = plain ? kHomeTimePattern : StrftimeToPattern(nl_langinfo_l(T_FMT, loc));
       break;
     case LOCALE_S1159:
-      out = plain ? "" : Utf8ToAnsi(nl_langinfo_l(AM_STR, loc));
+      out = plain ? "" : Utf8ToCp1250(nl_langinfo_l(AM_STR, loc));
       break;
     case LOCALE_S2359:
-      out = plain ? "" : Utf8ToAnsi(nl_langinfo_l(PM_STR, loc));
+      out = plain ? "" : Utf8ToCp1250(nl_langinfo_l(PM_STR, loc));
       break;
     default:
       if (loc != nullptr) freelocale(loc);

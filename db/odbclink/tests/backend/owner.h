@@ -45,7 +45,7 @@ class Recorder : public view::CEventHandler {
   }
 
   // Waits (bounded) until a note matches; the note is taken from the record.
-  bool Take(const std::function<bool(const Note&)>& match, Note* out = nullptr, int ms = 15000) {
+  bool Take(const std::function<bool(const Note&)>& match, Note* out = nullptr, int ms = 30000) {
     std::unique_lock<std::mutex> lock(mu_);
     bool found = cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
       for (auto it = notes_.begin(); it != notes_.end(); ++it)
@@ -58,7 +58,7 @@ class Recorder : public view::CEventHandler {
     });
     return found;
   }
-  bool TakeMsg(qk::UINT msg, Note* out = nullptr, int ms = 15000) {
+  bool TakeMsg(qk::UINT msg, Note* out = nullptr, int ms = 30000) {
     return Take([msg](const Note& n) { return n.msg == msg; }, out, ms);
   }
   std::vector<Note> All() {

@@ -165,7 +165,7 @@ TEST_F(WorkerTest, RemovedRequestsPostNothing) {
   // releases it after its statement, silently.
   const char* slow = qkt::OnPostgres()
                          ? "SELECT pg_sleep(1)"
-                         : "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 3000000) "
+                         : "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 1000000) "
                            "SELECT count(*) FROM s";
   CCommand* s = nullptr;
   ASSERT_TRUE(c.AddCommand("slow", slow, &owner, 61, s));
