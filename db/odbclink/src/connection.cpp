@@ -14,13 +14,6 @@ namespace odbclink {
 
 namespace {
 
-std::string DText(const utilkit::TDStringA* s) {
-  const char* c = nullptr;
-  qk::DWORD n = 0;
-  utilkit::DStrGet(s, c, n);
-  return n ? std::string(c, n) : std::string();
-}
-
 qk::DWORD High(const char* s) {
   std::size_t n = s ? std::strlen(s) : 0;
   return qk::DWORD(n ? n - 1 : 0);
@@ -315,7 +308,12 @@ TExecuteRequest* CConnection::NewRequest(std::uint32_t kind, std::uint32_t handl
   r->Handle = handle;
   r->POwner = owner;
   r->UserPointer = userPointer;
-  r->Deadline = withDeadline && Timeout != kNoTimeout ? NowJulianUtc() + Timeout : kNoTimeout;
+  double timeout;
+  {
+    QueueGuard g(QueueLock);
+    timeout = Timeout;
+  }
+  r->Deadline = withDeadline && timeout != kNoTimeout ? NowJulianUtc() + timeout : kNoTimeout;
   return r;
 }
 

@@ -109,6 +109,7 @@ CODBC::~CODBC() {
 }
 
 void CODBC::SetTimeout(std::uint32_t milliseconds) {
+  QueueGuard g(QueueLock);
   Timeout = milliseconds == kNoTimeoutMs ? kNoTimeout : double(milliseconds) / 86400000.0;
 }
 
@@ -200,8 +201,13 @@ bool CODBC::SQL_DriverConnect(qk::DWORD n, const char* connectionString) {
     SQL_Disconnect();
     return false;
   }
-  if (Timeout != kNoTimeout) {
-    double seconds = std::ceil(Timeout * 86400.0);
+  double timeout;
+  {
+    QueueGuard g(QueueLock);
+    timeout = Timeout;
+  }
+  if (timeout != kNoTimeout) {
+    double seconds = std::ceil(timeout * 86400.0);
     SQLUINTEGER s = seconds < 1.0 ? 1 : seconds > 86400.0 ? 86400 : SQLUINTEGER(seconds);
     SQLSetConnectAttr(HDbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(std::uintptr_t(s)), 0);
   }

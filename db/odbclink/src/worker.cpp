@@ -28,6 +28,11 @@ qk::UINT RecordsetMessage(std::uint32_t kind, qk::UINT offset) {
 
 }  // namespace
 
+bool CODBC::HasStatus(std::uint32_t bits) {
+  QueueGuard g(QueueLock);
+  return (Status & bits) != 0;
+}
+
 void CODBC::PostResult(const TExecuteRequest& r, qk::UINT msg, qk::WPARAM wParam) {
   if (r.POwner == nullptr) return;
   w32::HWND hwnd = r.POwner->GetHWnd();
@@ -108,7 +113,7 @@ void CODBC::TimeoutPurge() {
 }
 
 bool CODBC::InitThread() {
-  if (Status & stThreadRunning) return true;
+  if (HasStatus(stThreadRunning)) return true;
   WorkEvent = w32::CreateEventW(nullptr, 1, 0, nullptr);
   StopEvent = w32::CreateEventW(nullptr, 1, 0, nullptr);
   if (WorkEvent != nullptr && StopEvent != nullptr) {
@@ -131,7 +136,7 @@ bool CODBC::InitThread() {
 }
 
 void CODBC::DoneThread() {
-  if (!(Status & stThreadRunning)) return;
+  if (!HasStatus(stThreadRunning)) return;
   StopExecuteQueue();
   w32::CloseHandle(StopEvent);
   w32::CloseHandle(WorkEvent);
@@ -143,13 +148,18 @@ void CODBC::DoneThread() {
 }
 
 void CODBC::StopExecuteQueue() {
-  if (!(Status & stThreadRunning)) return;
+  if (!HasStatus(stThreadRunning)) return;
   {
     QueueGuard g(QueueLock);
     Status |= stStopRequested;
   }
   if (StopEvent == nullptr) return;
-  double cancelAfterMs = Timeout == kNoTimeout ? -1.0 : Timeout * 86400000.0;
+  double timeout;
+  {
+    QueueGuard g(QueueLock);
+    timeout = Timeout;
+  }
+  double cancelAfterMs = timeout == kNoTimeout ? -1.0 : timeout * 86400000.0;
   double waitedMs = 0;
   bool cancelled = false;
   for (;;) {

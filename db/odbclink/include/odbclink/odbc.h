@@ -287,11 +287,12 @@ class CODBC {
  protected:
   // The statement the worker is running (for SQLCancel), under QueueLock.
   void* RunningStmt = nullptr;
-  bool QueueLockReady = false;
   // Pause before the next try of a failing retry command (ms).
   std::uint32_t RetryPauseMs = 0;
 
   static qk::DWORD WorkerMain(void* self);
+  // Status bits read under QueueLock.
+  bool HasStatus(std::uint32_t bits);
   void PostResult(const TExecuteRequest& r, qk::UINT msg, qk::WPARAM wParam);
   void ReleaseRequest(TExecuteRequest* r);
   void FailPurge();

@@ -134,7 +134,9 @@ TEST_F(DbTest, RecordsetsFetchBlocksAndSearch) {
     ASSERT_EQ((rs->*s.move)(), s.rc);
     EXPECT_EQ(rs->RowsFetched, s.rows);
     EXPECT_EQ(rs->Position, s.position);
-    if (s.firstId > 0) EXPECT_EQ(idAt(0), s.firstId);
+    if (s.firstId > 0) {
+      EXPECT_EQ(idAt(0), s.firstId);
+    }
   }
   TSearchCriteria byName;
   std::strcpy(byName.FieldName, "name");
@@ -408,7 +410,9 @@ TEST_F(DbTest, DataSourceInformation) {
   conn.GetDBMS(sizeof text - 1, text);
   EXPECT_EQ(std::string(text).rfind(qkt::OnPostgres() ? "PostgreSQL " : "SQLite ", 0), 0u) << text;
   EXPECT_NE(conn.DatabaseName[0], 0);
-  if (!qkt::OnPostgres()) EXPECT_STREQ(conn.DatabaseFileName, "test.db");
+  if (!qkt::OnPostgres()) {
+    EXPECT_STREQ(conn.DatabaseFileName, "test.db");
+  }
   utilkit::TDStringA* keywords = nullptr;
   conn.GetKeywords(keywords);
   utilkit::DStrAssign(keywords, nullptr);
