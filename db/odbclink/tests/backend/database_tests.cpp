@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "dbgcon/dbgcon.h"
 #include "odbclink/command.h"
 #include "odbclink/connection.h"
 #include "odbclink/texts.h"
@@ -403,6 +404,39 @@ TEST_F(DbTest, NamesAreWrittenAsIdentifiersOrRefused) {
   std::string err = LastError();
   EXPECT_NE(err.find("(SQL state : "), std::string::npos) << err;
   EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(DbTest, DebugLinesOfCommandsAndDiagnostics) {
+  std::vector<std::string> lines;
+  dbgcon::SetSink([&](const std::string& l) { lines.push_back(l); });
+  dbgcon::Enable(true);
+  conn.DebugOutput = 1;
+  Drop({"dbg"});
+  Sql("CREATE TABLE dbg (a INTEGER)");
+  CCommand* c = nullptr;
+  ASSERT_TRUE(conn.AddCommand("put", "INSERT INTO dbg (a) VALUES (\\?)", nullptr, 0, c));
+  c->SetParameter(1, "3");
+  EXPECT_EQ(c->Execute(), rcSuccess);
+  CCommand* bad = nullptr;
+  ASSERT_TRUE(conn.AddCommand("bad", "INSERT INTO no_such_table (a) VALUES (1)", nullptr, 0, bad));
+  EXPECT_NE(bad->Execute(), rcSuccess);
+  conn.DebugOutput = 0;
+  dbgcon::Enable(false);
+  dbgcon::SetSink({});
+  auto has = [&](const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  };
+  EXPECT_TRUE(has("putSQLc  ok: INSERT INTO dbg (a) VALUES (3)"));
+  EXPECT_TRUE(has("  1 row(s) affected"));
+  EXPECT_TRUE(has("badSQLc !ok: INSERT INTO no_such_table (a) VALUES (1)"));
+  bool state = false, message = false, error = false;
+  for (const auto& l : lines) {
+    state = state || l.rfind("SQL STATE  : ", 0) == 0;
+    message = message || l.rfind("SQL MESSAGE: ", 0) == 0;
+    error = error || l.rfind("   ERROR: (SQL state : ", 0) == 0;
+  }
+  EXPECT_TRUE(state && message && error);
+  LastError();
 }
 
 TEST_F(DbTest, DataSourceInformation) {
