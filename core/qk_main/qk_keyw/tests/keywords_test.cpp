@@ -130,4 +130,11 @@ TEST(Keywords, AttributeTable) {
   }
 }
 
+TEST(Keywords, InitialiserCountsEveryCall) {
+  const DWORD before = qk_keyw::InitCallCount();
+  qk_keyw::Init_();
+  qk_keyw::Init_();
+  EXPECT_EQ(qk_keyw::InitCallCount(), before + 2);
+}
+
 }  // namespace
