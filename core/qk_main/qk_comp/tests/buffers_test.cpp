@@ -115,6 +115,26 @@ TEST(LinkBuffer, PositionsAreClampedAndWritingIsRefused) {
   EXPECT_FALSE(empty.GetSourceText(0, 1, copy));
 }
 
+TEST(LinkBuffer, SeekForgetsWhatTheReaderReadAhead) {
+  const std::string text = "alpha beta gamma";
+  CLinkBuffer b;
+  b.Init(text.data(), DWORD(text.size()));
+  b.StartReading(false);
+  std::uint32_t error = 0;
+  vtape::TToken token;
+  ASSERT_TRUE(b.ReadToken(error, token, false));
+  ASSERT_TRUE(b.ReadToken(error, token, true));  // "beta" peeked
+  EXPECT_EQ(std::string(token.Text, token.Length), "beta");
+  b.Seek(11);
+  EXPECT_EQ(b.GetReadOutPos(), 11u);
+  ASSERT_TRUE(b.ReadToken(error, token, false));
+  EXPECT_EQ(std::string(token.Text, token.Length), "gamma");
+  b.Seek(0);
+  b.StartReading(true);  // keeps the position
+  ASSERT_TRUE(b.ReadToken(error, token, false));
+  EXPECT_EQ(std::string(token.Text, token.Length), "alpha");
+}
+
 TEST(BlockBuffer, BlockSizesAreWholePages) {
   CBlockBuffer b;
   b.Init(0, 5000);
