@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "odbc_internal.h"
+#include "text_util.h"
 #include "odbclink/command.h"
 #include "odbclink/connection.h"
 #include "odbclink/sqltext.h"
@@ -25,10 +26,6 @@ constexpr std::size_t kRemarksBytes = 256 * 3 + 1;
 constexpr std::uint16_t kCaseUpper = SQL_IC_UPPER;
 constexpr std::uint16_t kCaseLower = SQL_IC_LOWER;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = rtbase::CharUpper(c);
-  return s;
-}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = rtbase::CharLower(c);

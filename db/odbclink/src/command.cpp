@@ -1,6 +1,7 @@
 // Named commands and recordsets: parameters, execution, fetching in
 // blocks, reading fields and searching.
 #include "odbc_internal.h"
+#include "text_util.h"
 #include "odbclink/command.h"
 
 #include <cstring>
@@ -18,12 +19,6 @@ namespace {
 constexpr std::size_t kMarkerLength = 2;
 constexpr std::size_t kTraceSqlMax = 16383;
 
-std::string DText(const utilkit::TDStringA* s) {
-  const char* c = nullptr;
-  qk::DWORD n = 0;
-  utilkit::DStrGet(s, c, n);
-  return n ? std::string(c, n) : std::string();
-}
 
 void Trace(CConnection* c, const char* okTag, const char* failTag, const char* errTag, const char* name,
            const std::string& sql, std::int32_t rc, std::int32_t rows, bool withRows) {

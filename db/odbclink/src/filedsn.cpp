@@ -1,6 +1,7 @@
 // Database files of the embedded driver, file data sources and stored
 // passwords.
 #include "odbc_internal.h"
+#include "text_util.h"
 #include "odbclink/filedsn.h"
 
 #include <sys/stat.h>
@@ -47,10 +48,6 @@ bool FileExists(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = rtbase::CharUpper(c);
-  return s;
-}
 
 std::string DatabaseConnectionString(const std::string& file) {
   return ConnectionAttribute("DRIVER", kSQLiteDriver) + ConnectionAttribute("Database", file);

@@ -9,6 +9,7 @@
 
 #include "odbc_internal.h"
 #include "dbgcon/dbgcon.h"
+#include "text_util.h"
 #include "odbclink/filedsn.h"
 #include "odbclink/sqltext.h"
 #include "odbclink/texts.h"
@@ -515,12 +516,6 @@ std::string DiagnosticText(const vlist::CList& list) {
   return text;
 }
 
-std::string DText(const utilkit::TDStringA* s) {
-  const char* c = nullptr;
-  qk::DWORD n = 0;
-  utilkit::DStrGet(s, c, n);
-  return n ? std::string(c, n) : std::string();
-}
 
 }  // namespace
 

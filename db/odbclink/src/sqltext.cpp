@@ -1,5 +1,6 @@
 // Code page conversion for drivers, SQL identifiers and literals, and
 // connection-string attributes.
+#include "text_util.h"
 #include "odbclink/sqltext.h"
 
 
@@ -15,10 +16,6 @@ namespace {
 constexpr const char* kPostgresDriverMark = "POSTGRESQL";
 constexpr const char* kBoolsAsCharKey = "BoolsAsChar";
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = rtbase::CharUpper(c);
-  return s;
-}
 
 std::string ReplaceUnassigned(std::string_view ansi) {
   std::string s(ansi);

@@ -1,5 +1,6 @@
 // SQL values: buffer layouts by SQL type, the conversions of the getters
 // and setters, fields and parameters.
+#include "text_util.h"
 #include "odbclink/sqlvalue.h"
 
 #include <cmath>
@@ -55,12 +56,6 @@ void AssignText(utilkit::TDStringA*& var, const std::string& s) {
   utilkit::DStrAssignChars(var, s.data(), DWORD(s.size()));
 }
 
-std::string DText(const utilkit::TDStringA* s) {
-  const char* c = nullptr;
-  DWORD n = 0;
-  utilkit::DStrGet(s, c, n);
-  return n ? std::string(c, n) : std::string();
-}
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());

@@ -2,6 +2,7 @@
 // files.
 #include "odbclink/filedsn.h"
 
+#include "dstring_text.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,12 +23,6 @@ namespace {
 using namespace odbclink;
 namespace fs = std::filesystem;
 
-std::string Text(const utilkit::TDStringA* s) {
-  const char* c = nullptr;
-  qk::DWORD n = 0;
-  utilkit::DStrGet(s, c, n);
-  return n ? std::string(c, n) : std::string();
-}
 
 class Folder : public ::testing::Test {
  protected:

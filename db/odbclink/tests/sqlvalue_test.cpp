@@ -1,6 +1,7 @@
 // SQL values: layouts, and the conversions of getters and setters.
 #include "odbclink/sqlvalue.h"
 
+#include "dstring_text.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,12 +18,6 @@ namespace {
 
 using namespace odbclink;
 
-std::string Text(const utilkit::TDStringA* s) {
-  const char* c = nullptr;
-  qk::DWORD n = 0;
-  utilkit::DStrGet(s, c, n);
-  return n ? std::string(c, n) : std::string();
-}
 
 class Value : public ::testing::Test {
  protected:

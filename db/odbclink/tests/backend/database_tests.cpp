@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../dstring_text.h"
 #include "backend.h"
 #include "dbgcon/dbgcon.h"
 #include "odbclink/command.h"
@@ -21,12 +22,6 @@ namespace {
 using namespace odbclink;
 using qkt::DbTest;
 
-std::string Text(const utilkit::TDStringA* s) {
-  const char* c = nullptr;
-  qk::DWORD n = 0;
-  utilkit::DStrGet(s, c, n);
-  return n ? std::string(c, n) : std::string();
-}
 
 // A bare name as the data source stores it (PostgreSQL folds it to lower case).
 std::string OnPostgresName(std::string s) {
