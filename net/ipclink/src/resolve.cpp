@@ -362,6 +362,11 @@ CResolver* SharedResolver() {
   return r;
 }
 
+CResolver* ExchangeSharedResolver(CResolver* r) {
+  std::lock_guard<std::mutex> lock(g_resolverMutex);
+  return g_resolver.exchange(r);
+}
+
 namespace detail {
 void DestroySharedResolver() {
   std::lock_guard<std::mutex> lock(g_resolverMutex);

@@ -458,6 +458,26 @@ class AsyncPair : public Winsock {
   SOCKET client = INVALID_SOCKET;
 };
 
+TEST_F(AsyncPair, ResetBeforeRegistrationStillReportsTheClose) {
+  ExpectEvent(client, static_cast<WORD>(FD_CONNECT));
+  SOCKET s = Track(accept(listener, nullptr, nullptr));
+  linger l{1, 0};
+  ASSERT_EQ(setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l), 0);
+  Close(client);
+  // Reset: the accepted socket has no peer when it asks for its events.
+  sockaddr_in peer{};
+  int len = sizeof peer;
+  const auto end = std::chrono::steady_clock::now() + milliseconds(kWait);
+  while (getpeername(s, Sa(peer), &len) == 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(1));
+    len = sizeof peer;
+  }
+  ASSERT_EQ(WSAAsyncSelect(s, pump.hwnd(), kSockMsg, FD_READ | FD_WRITE | FD_CLOSE), 0);
+  auto n = pump.NextEvent(s, static_cast<WORD>(FD_CLOSE));
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(n->error, static_cast<WORD>(WSAECONNRESET));
+}
+
 TEST_F(AsyncPair, ConnectAcceptAndFirstWrite) {
   ExpectEvent(client, static_cast<WORD>(FD_CONNECT));
   ExpectEvent(client, static_cast<WORD>(FD_WRITE));
