@@ -327,6 +327,18 @@ class ConnectionTest : public ::testing::Test {
     creator->DelayedDoneAndFree(false, true);
   }
 
+  // Ends a connection for good (with foUser it releases itself) and waits
+  // for its end; the fixture forgets it, as it is no longer the test's.
+  void EndForGood(TestConn* c) {
+    std::shared_ptr<Probe> probe = c->probe;
+    std::erase(clients, c);
+    {
+      std::lock_guard<std::mutex> l(creator->m);
+      std::erase(creator->accepted, c);
+    }
+    c->Terminate(foUser, false);
+    EXPECT_TRUE(probe->Wait([&] { return probe->terminated; }));
+  }
   TestConn* NewClient() {
     auto* c = utilkit::StorageNew<TestConn>();
     clients.push_back(c);
@@ -980,8 +992,7 @@ TEST_F(ConnectionTest, ItemAnswersAreCheckedOnlyForOpenQuestionsAndALimitedNumbe
   ASSERT_NE(server, nullptr);
   ASSERT_TRUE(RawSend(s, Internal(imClientReady)));
   EXPECT_TRUE(server->probe->Wait([&] { return server->probe->ready; }));
-  server->Terminate(foUser, false);
-  ASSERT_TRUE(server->probe->Wait([&] { return server->probe->terminated; }));
+  EndForGood(server);
 }
 
 // A server that floods a client with requests cannot make it keep more
@@ -1073,8 +1084,7 @@ TEST_F(ConnectionTest, ClientKeepsABoundedNumberOfRequestsForItsWindow) {
   ui.cliDataProcessed(inbox.requests.back());
   EXPECT_TRUE(ui.pending.IsEmpty());
 
-  client->Terminate(foUser, false);
-  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->terminated; }));
+  EndForGood(client);
   ui.Done();
   inbox.Done();
 }
