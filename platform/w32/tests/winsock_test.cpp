@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -476,6 +479,34 @@ TEST_F(AsyncPair, ResetBeforeRegistrationStillReportsTheClose) {
   auto n = pump.NextEvent(s, static_cast<WORD>(FD_CLOSE));
   ASSERT_TRUE(n.has_value());
   EXPECT_EQ(n->error, static_cast<WORD>(WSAECONNRESET));
+}
+
+TEST_F(AsyncPair, AcceptOutOfDescriptorsStaysQuietUntilTriedAgain) {
+  ExpectEvent(listener, static_cast<WORD>(FD_ACCEPT));
+  // Every descriptor the limit allows is taken.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int highest = 0;
+  for (int fd = 0; fd < 65536; ++fd)
+    if (fcntl(fd, F_GETFD) != -1) highest = fd;
+  rlimit low = saved;
+  low.rlim_cur = static_cast<rlim_t>(highest + 1);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> fillers;
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+  EXPECT_EQ(accept(listener, nullptr, nullptr), INVALID_SOCKET);
+  const int error = WSAGetLastError();
+  for (int fd : fillers) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(error, static_cast<int>(WSAEMFILE));
+  // The client still waits, but is not reported again until accept is
+  // called once more.
+  ExpectQuiet(listener, static_cast<WORD>(FD_ACCEPT));
+  Track(accept(listener, nullptr, nullptr));
+  SOCKET second = Track(socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in to = Loopback(PortOf(listener));
+  ASSERT_EQ(connect(second, Sa(to), sizeof(to)), 0);
+  ExpectEvent(listener, static_cast<WORD>(FD_ACCEPT));
 }
 
 TEST_F(AsyncPair, ConnectAcceptAndFirstWrite) {
