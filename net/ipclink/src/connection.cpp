@@ -958,9 +958,9 @@ void CConnection::Finalize() {
   // connection's own thread has finished the message it is handling, so the
   // socket and the receive buffers are not taken away under it.
   vwthread::CWorker::Finalize();
-  // Out of its thread now. An end its thread did not take down (the
-  // threads were stopped, or the owner did not wait) is taken down here,
-  // and look-ups started meanwhile are withdrawn.
+  // Out of its thread now (which took down an end still open as it left).
+  // A connection that never had a thread, or whose thread was stopped
+  // before, is taken down here; look-ups started meanwhile are withdrawn.
   if (InUse()) TerminateConnection(foUser, 0, false, true);
   KillPendingRequests(this);
   Enter();
@@ -989,6 +989,9 @@ void CConnection::Finalize() {
 }
 
 void CConnection::ThreadFinalize() {
+  // Leaving its thread while still in use (the library stops, or the owner
+  // finalizes it at once): the end is taken down here, in its own thread.
+  if (InUse()) TerminateConnection(foUser, 0, false, true);
   KillTimer(sendTimer, true);
   KillTimer(timeoutTimer, true);
   KillTimer(keepAliveTimer, true);

@@ -224,7 +224,7 @@ void CResolver::RemoveRequest(DWORD status, CPendingDNSRequest* request, bool cl
 }
 
 void CResolver::RemoveRequestOfRequestor(const void* requestor) {
-  if (requests.IsEmpty()) return;
+  // Read under the lock only: other requestors add and remove meanwhile.
   vlist::CList taken;
   requests.Lock();
   vlist::CListElem* e;

@@ -29,13 +29,14 @@
 //   Terminate or CloseIPCChannel from the owner, the library's stop) goes
 //   through TerminateInternal, and is carried out in the connection's own
 //   thread: a request from another thread travels there as a counted
-//   message; a connection without a thread is taken down by its set-up
-//   thread, and one that has left its thread by the thread that finalizes
-//   it. The take-down claims the socket under the lock, so one end is taken
-//   down once: it withdraws the connection's name look-ups, closes the
-//   socket and tells the owner once (Ended, then the manager's
-//   ConnectionTerminated with coNotifyManager). A second request finds the
-//   connection no longer in use and reports nothing.
+//   message; a connection that leaves its thread while in use is taken down
+//   there as it leaves (ThreadFinalize); one without a thread is taken down
+//   by its set-up thread or by the thread that finalizes it. The take-down
+//   claims the socket under the lock, so one end is taken down once: it
+//   withdraws the connection's name look-ups, closes the socket and tells
+//   the owner once (Ended, then the manager's ConnectionTerminated with
+//   coNotifyManager). A second request finds the connection no longer in
+//   use and reports nothing.
 // - Memory. One party releases a connection: the connection itself with
 //   coSelfRelease (or after Terminate with foUser, or with keep false after
 //   a reconnection), otherwise its owner with Done and ReleaseStorage
