@@ -906,8 +906,10 @@ DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterErro
   status.store(before & ~(kEndBits | csResolving | csSendDelay | csWatchDog | csKeepAliveOutstanding |
                           csClosePending | csReceiving | csInReceive | csReceiveAgain));
   Leave();
-  // Answers of this end's look-ups are not wanted any more.
-  KillPendingRequests(this);
+  // Answers of this end's look-ups are not wanted any more. A reconnection
+  // keeps them: its own look-up may follow at once, and a withdrawn request
+  // still posts its notice, which the new attempt would take for its answer.
+  if (reason != foReconnect) KillPendingRequests(this);
   KillTimer(sendTimer, sameThread);
   KillTimer(timeoutTimer, sameThread);
   KillTimer(keepAliveTimer, sameThread);
