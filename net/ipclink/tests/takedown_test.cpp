@@ -4,6 +4,7 @@
 // server whose process runs out of descriptors.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -273,7 +274,10 @@ TEST_F(TakeDown, OwnerClosesDuringSetUpAndPendingLookUp) {
     // server's thread initialises it, and closed at once or after a pause
     // that may end during its name look-up.
     CBatchConnection* c = nullptr;
-    while ((c = creator->Take()) == nullptr) std::this_thread::yield();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
+    while ((c = creator->Take()) == nullptr && std::chrono::steady_clock::now() < end)
+      std::this_thread::yield();
+    ASSERT_NE(nullptr, c) << "peer " << i << " was not accepted";
     switch (rng() % 4) {
       case 0: break;
       case 1: std::this_thread::yield(); break;
@@ -351,10 +355,16 @@ bool WriteAll(int fd, const void* data, size_t n) {
   return true;
 }
 
-bool ReadAll(int fd, void* data, size_t n) {
+// Reads n bytes; on a non-blocking descriptor it gives up after ms.
+bool ReadAll(int fd, void* data, size_t n, int ms = 60000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   auto* p = static_cast<char*>(data);
   while (n > 0) {
     ssize_t k = read(fd, p, n);
+    if (k < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
     if (k <= 0) return false;
     p += k;
     n -= static_cast<size_t>(k);
@@ -471,6 +481,7 @@ TEST(OutOfDescriptors, ServerWaitsQuietlyAndAcceptsAgain) {
   ASSERT_EQ(0, posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()));
   close(up[1]);
   close(down[0]);
+  fcntl(up[0], F_SETFL, fcntl(up[0], F_GETFL) | O_NONBLOCK);  // reads end by themselves
   std::uint32_t port = 0;
   bool started = ReadAll(up[0], &port, sizeof port);
   std::vector<w32::SOCKET> peers;
@@ -489,6 +500,7 @@ TEST(OutOfDescriptors, ServerWaitsQuietlyAndAcceptsAgain) {
   if (started) vnet::CleanupSockets();
   close(up[0]);
   close(down[1]);
+  if (!reported) kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(started) << "the child's server did not start";
