@@ -19,6 +19,7 @@
 
 #include "app_internal.h"
 #include "views/view.h"
+#include "views/vview.h"
 #include "w32/sync.h"
 #include "w32/thread.h"
 #include "w32/window.h"
@@ -27,7 +28,6 @@ namespace view {
 
 // Made when the library loads, so that it exists before (and without) the GUI.
 w32::HANDLE IdleEvent = w32::CreateEventW(nullptr, 1, 0, nullptr);
-CEventHandler* PBackground = nullptr;
 
 namespace {
 
@@ -174,7 +174,7 @@ bool WantHeadless() {
 }  // namespace
 
 void DeliverEvent(vcore::TEvent& ev) {
-  CEventHandler* target = ev.Target ? ev.Target : PBackground;
+  CEventHandler* target = ev.Target ? ev.Target : static_cast<CEventHandler*>(PBackground);
   if (target) target->ReceiveEvent(&ev);
 }
 
@@ -186,7 +186,7 @@ void PurgeHandler(CEventHandler* h) {
                                   [h](const vcore::TEvent& e) { return e.Target == h; }),
                    s.events.end());
   }
-  if (PBackground == h) PBackground = nullptr;
+  if (static_cast<CEventHandler*>(PBackground) == h) PBackground = nullptr;
   if (!IsGuiThread()) return;
   ForgetException(h);
   for (auto it = s.timers.begin(); it != s.timers.end();) {

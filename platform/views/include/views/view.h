@@ -117,7 +117,8 @@ void ForgetTimer(CEventHandler* handler);
 bool RegisterTimerId(CEventHandler* handler, std::uint32_t periodMs, std::uint32_t id);
 void ForgetTimerId(CEventHandler* handler, std::uint32_t id);
 
-// The handler that gets queued events without a target.
-extern CEventHandler* PBackground;
+// The background view (vview.h) gets queued events without a target.
+class CBackground;
+extern CBackground* PBackground;
 
 }  // namespace view
