@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     const auto eq = arg.find('=');
     if (eq == std::string::npos || eq == 0) return Fail("expected ID=FILE.png: " + arg);
+    const std::string idText = arg.substr(0, eq);
     char* end = nullptr;
-    const unsigned long id = std::strtoul(arg.substr(0, eq).c_str(), &end, 10);
+    const unsigned long id = std::strtoul(idText.c_str(), &end, 10);
     if (!end || *end != 0 || id == 0 || id > kMaxId) return Fail("bad icon id: " + arg);
     QImage img;
     if (!img.load(QString::fromStdString(arg.substr(eq + 1)))) return Fail("cannot read " + arg.substr(eq + 1));
