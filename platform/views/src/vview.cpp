@@ -618,16 +618,15 @@ void CNodeView::PaintWindow(const TRect& area) {
   const TRect a = vcore::Intersect(area, Local(this));
   if (vcore::IsEmpty(a) || !IsVisible()) return;
   CView::PaintWindow(a);
-  std::int32_t cx = 0, cy = 0;
-  GetClientOffset(cx, cy);
   const std::vector<CView*> snapshot = children_;
   for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
     CView* c = *it;
     if (!Alive(c) || c->Owner != this || !c->IsVisible()) continue;
-    // The area in the child's coordinates (it lies in this view's client area).
+    // The area in the child's coordinates (this view's are those of its
+    // client area, where the child lies).
     std::int32_t ccx = 0, ccy = 0;
     c->GetClientOffset(ccx, ccy);
-    const TRect ca{a.x - cx - c->Rect.x - ccx, a.y - cy - c->Rect.y - ccy, a.w, a.h};
+    const TRect ca{a.x - c->Rect.x - ccx, a.y - c->Rect.y - ccy, a.w, a.h};
     c->PaintWindow(ca);
   }
 }
@@ -638,12 +637,8 @@ void CNodeView::NewRect(const TRect& rect) {
   std::int32_t oldW = Rect.w, oldH = Rect.h;
   CView::NewRect(rect);
   if (oldW == rect.w && oldH == rect.h) return;
-  std::int32_t cx = 0, cy = 0;
-  GetClientOffset(cx, cy);
-  // Children follow the client area's size.
-  const std::int32_t frameW = Rect.w - rect.w, frameH = Rect.h - rect.h;
-  (void)frameW;
-  (void)frameH;
+  // Children follow the size change (a window's frame keeps its width, so
+  // its client area changes by as much).
   const std::vector<CView*> snapshot = children_;
   for (CView* c : snapshot) {
     if (Alive(c) && c->Owner == this && c->Resize) c->CalcRect(oldW, oldH, rect.w, rect.h);
