@@ -2,6 +2,9 @@
 // Qt widget that shows the image its views paint into and turns Qt's input
 // into framework events, which are routed through the view tree.
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "qk/cp1250.h"
 #include "view_internal.h"
 #include "views/vkeys.h"
 #include "views/vwin.h"
@@ -64,6 +68,7 @@ TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
 }
 
 void TopWidget::paintEvent(QPaintEvent*) {
@@ -105,6 +110,41 @@ void TopWidget::closeEvent(QCloseEvent* e) {
   ev.Kind = vcore::evBroadcast;
   ev.Code = vcore::cmClose;
   view_->ReceiveEvent(&ev);
+}
+
+void TopWidget::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData() && e->mimeData()->hasText()) e->acceptProposedAction();
+}
+
+// Text dragged over a window: kind 0x800 with sub-kind 0xFFFF while it
+// moves, 4 when dropped (the text, CP1250, in the event's pointer field for
+// the time of the call).
+void TopWidget::dragMoveEvent(QDragMoveEvent* e) {
+  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText()) return;
+  e->acceptProposedAction();
+  vcore::TEvent ev;
+  ev.Kind = vcore::evDragDrop;
+  ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(e->position().x()));
+  ev.Y = static_cast<std::int32_t>(e->position().y());
+  ev.Info = vcore::ddDragging;
+  RouteInput(view_, ev);
+}
+
+void TopWidget::dropEvent(QDropEvent* e) {
+  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText()) return;
+  e->acceptProposedAction();
+  std::string text;
+  for (const QChar c : e->mimeData()->text()) {
+    const int b = qk::UnicodeToCp1250(c.unicode());
+    text.push_back(static_cast<char>(b < 0 ? '?' : b));
+  }
+  vcore::TEvent ev;
+  ev.Kind = vcore::evDragDrop;
+  ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(e->position().x()));
+  ev.Y = static_cast<std::int32_t>(e->position().y());
+  ev.Info = vcore::ddTextDropped;
+  ev.Data = text.data();
+  RouteInput(view_, ev);
 }
 
 bool TopWidget::event(QEvent* e) {
@@ -222,7 +262,7 @@ void DeliverUp(CView* target, vcore::TEvent& ev) {
     ev.Target = v;
     v->ReceiveEvent(&ev);
     if (ev.Kind == 0 || !owner || !Alive(owner) || dynamic_cast<CBackground*>(owner)) return;
-    if (ev.Kind & vcore::evMouse) {
+    if (ev.Kind & vcore::evPositional) {
       ev.Code = static_cast<std::uint32_t>(ev.X() + rect.x + cx);
       ev.Y += rect.y + cy;
     }
@@ -232,7 +272,7 @@ void DeliverUp(CView* target, vcore::TEvent& ev) {
 
 void RouteInput(CView* top, vcore::TEvent& ev) {
   if (!top || !Alive(top)) return;
-  if (ev.Kind & vcore::evMouse) {
+  if (ev.Kind & vcore::evPositional) {
     CView* cap = MouseCapture();
     std::int32_t cx = 0, cy = 0;
     top->GetClientOffset(cx, cy);

@@ -196,6 +196,16 @@ TFontObj* Make(const TFontInfoEx& in) {
 }
 
 HFONT Stock(int index, const char* face, std::int32_t points, std::int32_t weight) {
+  if (!QGuiApplication::instance()) {
+    // Before the application exists text cannot be measured: a font without
+    // widths stands in, and the real one is made once the application runs.
+    static TFontObj* none = [] {
+      auto* f = new TFontObj;
+      f->stock = true;
+      return f;
+    }();
+    return none;
+  }
   FontState& fs = F();
   {
     std::lock_guard<std::mutex> lock(fs.mu);

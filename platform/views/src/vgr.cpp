@@ -80,7 +80,6 @@ std::uint8_t Mix(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8
 
 // The brush that fills with the paper of the current context.
 QBrush PaperBrush(const TGContext& gc) {
-  if (gc.PaperMode == pmSolid && gc.WriteMode != wmCopy) return QBrush(ToQColor(gc.PaperColor));
   if (gc.PaperMode == pmSolid) return QBrush(ToQColor(gc.PaperColor));
   QImage tile(8, 8, QImage::Format_ARGB32);
   const bool transparentBack = gc.WriteMode == wmCopy;
@@ -385,38 +384,39 @@ void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline) 
   p->drawEllipse(EllipseRect(cx, cy, r, r));
 }
 
-void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-         std::int32_t ex, std::int32_t ey) {
-  QPainter* p = CurrentPainter();
-  if (!p || rx < 0 || ry < 0) return;
-  int start = 0, span = 0;
-  ArcAngles(cx, cy, rx, ry, sx, sy, ex, ey, start, span);
-  p->setPen(InkPen(*GetPGraphicsContext()));
-  p->setBrush(Qt::NoBrush);
-  p->drawArc(EllipseRect(cx, cy, rx, ry), start, span);
-}
+namespace {
 
-void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-         std::int32_t ex, std::int32_t ey) {
-  QPainter* p = CurrentPainter();
-  if (!p || rx < 0 || ry < 0) return;
-  int start = 0, span = 0;
-  ArcAngles(cx, cy, rx, ry, sx, sy, ex, ey, start, span);
-  p->setPen(InkPen(*GetPGraphicsContext()));
-  p->setBrush(Qt::NoBrush);
-  p->drawPie(EllipseRect(cx, cy, rx, ry), start, span);
-}
+enum class ArcKind { kArc, kPie, kPieFill };
 
-void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-             std::int32_t ex, std::int32_t ey) {
+void DrawArcShape(ArcKind kind, std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx,
+                  std::int32_t sy, std::int32_t ex, std::int32_t ey) {
   QPainter* p = CurrentPainter();
   if (!p || rx < 0 || ry < 0) return;
   int start = 0, span = 0;
   ArcAngles(cx, cy, rx, ry, sx, sy, ex, ey, start, span);
   const TGContext& gc = *GetPGraphicsContext();
   p->setPen(InkPen(gc));
-  p->setBrush(PaperBrush(gc));
-  p->drawPie(EllipseRect(cx, cy, rx, ry), start, span);
+  if (kind == ArcKind::kPieFill) p->setBrush(PaperBrush(gc));
+  else p->setBrush(Qt::NoBrush);
+  if (kind == ArcKind::kArc) p->drawArc(EllipseRect(cx, cy, rx, ry), start, span);
+  else p->drawPie(EllipseRect(cx, cy, rx, ry), start, span);
+}
+
+}  // namespace
+
+void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+         std::int32_t ex, std::int32_t ey) {
+  DrawArcShape(ArcKind::kArc, cx, cy, rx, ry, sx, sy, ex, ey);
+}
+
+void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+         std::int32_t ex, std::int32_t ey) {
+  DrawArcShape(ArcKind::kPie, cx, cy, rx, ry, sx, sy, ex, ey);
+}
+
+void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+             std::int32_t ex, std::int32_t ey) {
+  DrawArcShape(ArcKind::kPieFill, cx, cy, rx, ry, sx, sy, ex, ey);
 }
 
 std::int32_t GetWidth() { return kScreenWidth; }

@@ -252,9 +252,10 @@ void CWindow::SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t m
 
 void CWindow::EndModal(std::uint32_t command) { view::EndModalRun(this, command); }
 
-std::string CreateTitleString(const char* name, const char* file, std::uint32_t high) {
+std::string CreateTitleString(const char* name, const char* file, bool modified, std::uint32_t high) {
   std::string s = name ? name : "";
   if (file && *file) s += std::string(" - ") + file;
+  if (modified) s += " *";
   if (s.size() > high) s.resize(high);
   return s;
 }

@@ -245,7 +245,6 @@ class CNodeView : public CView {
   void PaintWindow(const TRect& area) override;
   void Paint() override;
   void NewRect(const TRect& rect) override;
-  void SetVisible(bool on) override;
 
   // --- Node operations (slots 60 to 67) ------------------------------------------------------
   // Registers a child: at the end (at the back), first (in front) or
@@ -299,7 +298,8 @@ class CBackground : public CNodeView {
   void ConvertToRel(std::int32_t&, std::int32_t&) override {}
   qk::BOOL InitGC() override { return 0; }
   void InvalidateRect(const TRect&) override {}
-  // The window that takes keys and 0x1000 commands: the first visible child.
+  // The window that takes keys and 0x1000 commands: the selected child when
+  // visible, else the first visible one.
   CView* ActiveWindow();
 };
 

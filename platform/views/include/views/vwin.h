@@ -134,8 +134,8 @@ class CWindow : public view::CNodeView {
   int modalDepth_ = 0;
 };
 
-// A title "NAME - FILE" of the given parts (CP1250), cut to high
-// characters; a missing file gives the name alone.
-std::string CreateTitleString(const char* name, const char* file, std::uint32_t high = 255);
+// A title "NAME - FILE" of the given parts (CP1250), with " *" behind it
+// when modified, cut to high characters; a missing file gives the name alone.
+std::string CreateTitleString(const char* name, const char* file, bool modified = false, std::uint32_t high = 255);
 
 }  // namespace vwin
