@@ -560,11 +560,6 @@ CView* CView::WindowedView() {
   return v;
 }
 
-void CView::GetClientOffset(std::int32_t& x, std::int32_t& y) {
-  x = 0;
-  y = 0;
-}
-
 bool CView::PosInTop(std::int32_t& x, std::int32_t& y) {
   std::int32_t cx = 0, cy = 0;
   GetClientOffset(cx, cy);

@@ -33,7 +33,11 @@ std::int32_t TitleHeight(std::uint32_t style) {
 
 }  // namespace
 
-CWindow::CWindow() { Options |= view::ofSelectable; }
+CWindow::CWindow() {
+  Options |= view::ofSelectable;
+  ClientX = FrameWidth(style_);
+  ClientY = FrameWidth(style_) + TitleHeight(style_);
+}
 
 CWindow::~CWindow() {
   view::EndModalRun(this, vcore::cmCancel);
@@ -42,6 +46,8 @@ CWindow::~CWindow() {
 void CWindow::Init(const TRect& rect, std::uint32_t style, const char* title, view::CView* menuBar,
                    view::CView* toolBox, view::CView* vToolBox, view::CView* statusBar) {
   style_ = style;
+  ClientX = FrameWidth(style);
+  ClientY = FrameWidth(style) + TitleHeight(style);
   title_ = title ? title : "";
   normal_ = rect;
   MenuBar = menuBar;
@@ -144,12 +150,6 @@ void CWindow::PaintWindow(const TRect& area) {
   vgr::SetGContext(saved);
   vgr::DoneDeviceGC();
   if (top->widget) top->widget->update(clip);
-}
-
-void CWindow::GetClientOffset(std::int32_t& x, std::int32_t& y) {
-  const std::int32_t f = FrameWidth(style_);
-  x = f;
-  y = f + TitleHeight(style_);
 }
 
 void CWindow::GetFrameOffsets(std::int32_t& x, std::int32_t& y) {

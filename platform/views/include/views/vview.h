@@ -220,8 +220,14 @@ class CView : public CEventHandler {
   // The nearest ancestor (or itself) that is not window-less.
   CView* WindowedView();
   // The top-left corner of the client area inside the view's rectangle
-  // (0, 0 except for windows).
-  virtual void GetClientOffset(std::int32_t& x, std::int32_t& y);
+  // (ClientX, ClientY: 0, 0 except for windows, which set them from their
+  // frame and title bar).
+  void GetClientOffset(std::int32_t& x, std::int32_t& y) const {
+    x = ClientX;
+    y = ClientY;
+  }
+  std::int32_t ClientX = 0;
+  std::int32_t ClientY = 0;
   // Where the view's (0, 0) lies in its top window's image; FALSE when the
   // view is in no top window.
   bool PosInTop(std::int32_t& x, std::int32_t& y);
