@@ -23,6 +23,9 @@ namespace view {
 namespace {
 
 constexpr std::uint32_t kWheelDeltaOffset = 0;
+// A held button repeats kind 64 first after this delay, then at this period.
+constexpr int kHeldDelayMs = 400;
+constexpr int kHeldPeriodMs = 50;
 
 std::map<const CView*, std::unique_ptr<TopWindow>>& Tops() {
   static auto* m = new std::map<const CView*, std::unique_ptr<TopWindow>>;  // GUI thread
@@ -69,6 +72,17 @@ TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
+  held_.setSingleShot(false);
+  QObject::connect(&held_, &QTimer::timeout, this, [this] { HeldTick(); });
+}
+
+void TopWidget::HeldTick() {
+  if (!view_ || !Alive(view_) || heldButtons_ == 0) {
+    held_.stop();
+    return;
+  }
+  held_.setInterval(kHeldPeriodMs);
+  MouseEvent(view_, vcore::evMouseAuto, heldPos_, heldButtons_, false);
 }
 
 void TopWidget::paintEvent(QPaintEvent*) {
@@ -80,15 +94,21 @@ void TopWidget::paintEvent(QPaintEvent*) {
 }
 
 void TopWidget::mousePressEvent(QMouseEvent* e) {
+  heldPos_ = e->position();
+  heldButtons_ = Buttons(e->buttons() | e->button());
+  held_.start(kHeldDelayMs);
   MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false);
 }
 void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
+  heldButtons_ = Buttons(e->buttons());
+  if (heldButtons_ == 0) held_.stop();
   MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false);
 }
 void TopWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), true);
 }
 void TopWidget::mouseMoveEvent(QMouseEvent* e) {
+  heldPos_ = e->position();
   MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false);
 }
 void TopWidget::wheelEvent(QWheelEvent* e) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -43,7 +45,12 @@ class TopWidget : public QWidget {
   bool event(QEvent* e) override;
 
  private:
+  void HeldTick();
   CView* view_;
+  // While a button is held, kind 64 repeats at the last position.
+  QTimer held_;
+  QPointF heldPos_;
+  std::uint8_t heldButtons_ = 0;
 };
 
 struct TopWindow {

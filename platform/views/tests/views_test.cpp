@@ -163,6 +163,23 @@ TEST_F(Views, ClicksReachTheTopmostVisibleEnabledViewInItsCoordinates) {
   EXPECT_EQ(vcore::mbRight, Log().front().info & 0xFF);
 }
 
+TEST_F(Views, AHeldButtonRepeatsUntilReleased) {
+  Scene s;
+  vtest::MousePress(&s.win, s.X(25), s.Y(25));
+  const auto autos = [] {
+    int n = 0;
+    for (const Seen& e : Log()) n += e.who == "a" && e.kind == vcore::evMouseAuto;
+    return n;
+  };
+  ASSERT_TRUE(vtest::PumpUntil([&] { return autos() >= 2; }));
+  EXPECT_EQ(vcore::mbLeft, Log().back().info & 0xFF);
+  vtest::MouseRelease(&s.win, s.X(25), s.Y(25));
+  const int after = autos();
+  const std::int64_t until = vtest::NowMs() + 200;
+  vtest::PumpUntil([&] { return vtest::NowMs() > until; });
+  EXPECT_EQ(after, autos());
+}
+
 TEST_F(Views, UnstoppedEventsGoOnToTheOwnerInItsCoordinates) {
   Scene s;
   vtest::MousePress(&s.win, s.X(135), s.Y(95));  // wl does not stop it
