@@ -3,6 +3,7 @@
 // connection of an administration tool, and the connection manager.
 
 #include <cstring>
+#include <cstdio>
 
 #include "check.h"
 #include "ipclink/ipc.h"
@@ -91,6 +92,15 @@ void CSingleConnection::Done() {
   }
   ipclink::CloseIPCChannel(0, c);
   CQKAdminProtocolHandler::Done();
+}
+
+void CSingleConnection::InitFinished(vnet::CBatchConnection* c) {
+  std::lock_guard<std::mutex> g(connectionLock_);
+  if (c == nullptr || c != connection_) return;
+  // The queue may have been declared drained while these records were held
+  // for the handshake; marking it pending makes the kick send them.
+  c->SetFlowStatus(vnet::foSend, vnet::faPending);
+  c->SetFlowStatus(vnet::foSend, vnet::faKick);
 }
 
 void CSingleConnection::DataReceived(vnet::CBatchConnection*, std::uint8_t* record,

@@ -107,33 +107,32 @@ bool CQKAdminProtocolHandler::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
   auto* n = reinterpret_cast<vnet::CNotifyData*>(lParam);
   if (n == nullptr) return false;
   vnet::CBatchConnection* c = n->connection;
-  // Each friend's call happens under the list's lock, so a friend is not
-  // forgotten and released in the middle of its call.
-  auto eachFriend = [this](auto call) {
-    friends.Lock();
-    vlist::CListElem* e = nullptr;
-    std::vector<CQKAdminProtocolFriend*> list;
-    for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e))
-      list.push_back(static_cast<CQKAdminProtocolFriend*>(e));
-    for (auto* f : list) call(f);
-    friends.Unlock();
-  };
+  const TPendingInput* known = FindPending(c, false);
+  const bool refused = known != nullptr && known->refused;
   switch (n->event) {
     case vnet::neConnected:
+      if (refused) break;
       Connected(c);
-      eachFriend([c](CQKAdminProtocolFriend* f) { f->Connected(c); });
+      EachFriend([c](CQKAdminProtocolFriend* f) { f->Connected(c); });
       break;
     case vnet::neReady:
+      if (refused) break;
       InitFinished(c);
-      eachFriend([c](CQKAdminProtocolFriend* f) { f->InitFinished(c); });
+      EachFriend([c](CQKAdminProtocolFriend* f) { f->InitFinished(c); });
       break;
     case vnet::neReceived:
       ReceiveRecords(c, n->value);
       break;
     case vnet::neTerminated:
+      // A refused connection's end was told when it was refused.
+      if (refused) break;
       ForgetInput(c);
-      ConnectionClosed(c);
-      eachFriend([c](CQKAdminProtocolFriend* f) { f->ConnectionClosed(c); });
+      Ended(c);
+      break;
+    case vnet::neDone:
+      // Posted by Refuse behind every report of the connection: none of
+      // them is left, so the connection is forgotten for good.
+      if (refused) ForgetInput(c);
       break;
     default:
       break;
@@ -141,6 +140,24 @@ bool CQKAdminProtocolHandler::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
   rtbase::StorageFree(n);
   result = 0;
   return true;
+}
+
+template <class Call>
+void CQKAdminProtocolHandler::EachFriend(Call call) {
+  // Each friend's call happens under the list's lock, so a friend is not
+  // forgotten and released in the middle of its call.
+  friends.Lock();
+  std::vector<CQKAdminProtocolFriend*> list;
+  vlist::CListElem* e = nullptr;
+  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e))
+    list.push_back(static_cast<CQKAdminProtocolFriend*>(e));
+  for (auto* f : list) call(f);
+  friends.Unlock();
+}
+
+void CQKAdminProtocolHandler::Ended(vnet::CBatchConnection* c) {
+  ConnectionClosed(c);
+  EachFriend([c](CQKAdminProtocolFriend* f) { f->ConnectionClosed(c); });
 }
 
 // --- Input ----------------------------------------------------------------------------------------
@@ -238,21 +255,17 @@ void CQKAdminProtocolHandler::HandOver(vnet::CBatchConnection* connection, std::
   std::memcpy(original, record, length);
   DWORD consumed = length;
   DataReceived(connection, record, consumed);
-  friends.Lock();
-  std::vector<CQKAdminProtocolFriend*> list;
-  vlist::CListElem* e = nullptr;
-  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e))
-    list.push_back(static_cast<CQKAdminProtocolFriend*>(e));
   std::uint8_t copy[kMaxFixedLength];
-  for (auto* f : list) {
+  EachFriend([&](CQKAdminProtocolFriend* f) {
     std::memcpy(copy, original, length);
     f->DataReceived(connection, copy);
-  }
-  friends.Unlock();
+  });
 }
 
-// A peer that breaks the record format loses its connection; the handler
-// reads nothing more of it until its end is reported.
+// A peer that breaks the record format loses its connection. Its reports
+// stop at once, its end is told here, and the handler reads nothing more
+// of it; reports already queued for it are passed over until the marker
+// posted behind them arrives.
 void CQKAdminProtocolHandler::Refuse(vnet::CBatchConnection* connection) {
   if (bufferOwner_ == connection) {
     receiveBuffer->Clear();
@@ -261,7 +274,14 @@ void CQKAdminProtocolHandler::Refuse(vnet::CBatchConnection* connection) {
   TPendingInput* p = FindPending(connection, true);
   p->bytes.clear();
   p->refused = true;
-  connection->TerminateInternal(vnet::foReceive, vnet::stBadFrame, true, false);
+  connection->SetNotifyParameters(0, nullptr, 0, nullptr);
+  connection->Terminate(vnet::foReceive, false, false);
+  Ended(connection);
+  auto* marker = utilkit::StorageNew<vnet::CNotifyData>();
+  marker->connection = connection;
+  marker->event = vnet::neDone;
+  if (!PostMessageA(vnet::cmBatchNotify, 0, reinterpret_cast<qk::LPARAM>(marker)))
+    rtbase::StorageFree(marker);
 }
 
 }  // namespace qk_ipc

@@ -129,6 +129,10 @@ class CQKAdminProtocolHandler : public vnet::CConnectionCreator {
   bool ParseBuffer(vnet::CBatchConnection* connection);
   void HandOver(vnet::CBatchConnection* connection, std::uint8_t* record, DWORD length);
   void Refuse(vnet::CBatchConnection* connection);
+  // ConnectionClosed of the handler and of every friend.
+  void Ended(vnet::CBatchConnection* connection);
+  template <class Call>
+  void EachFriend(Call call);
 };
 
 // The administration connection of a client: one channel to the local
@@ -148,6 +152,9 @@ class CSingleConnection : public CQKAdminProtocolHandler {
   DWORD Init(bool callerThread, TUniqueId id, vnet::TStreamClass streamClass,
              const w32::sockaddr_in* address, bool blocking, bool serverBit);
   void Done() override;
+  // Records sent before the channel was ready wait in its queue: once it
+  // is, they are sent on.
+  void InitFinished(vnet::CBatchConnection* connection) override;
   void DataReceived(vnet::CBatchConnection* connection, std::uint8_t* record,
                     DWORD& consumed) override;
   void ConnectionClosed(vnet::CBatchConnection* connection) override;
