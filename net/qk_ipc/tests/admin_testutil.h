@@ -223,7 +223,7 @@ class RegistryServer : public qk_ipc::CConnectionManager {
   void Answer(vnet::CBatchConnection* c, DWORD id, const qk_ipc::TUniqueId& who, DWORD status) {
     std::uint8_t answer[qk_ipc::kMaxFixedLength];
     qk_ipc::BuildRegistryAnswer(answer, id, who, status);
-    c->Send(answer, qk_ipc::DataIdToSendLen(id), 0, false);
+    c->Send(answer, qk_ipc::DataIdToSendLen(id), 0, true);  // no send delay
   }
   void SendHeld(vnet::CBatchConnection* c) {
     if (held_ != c) return;
