@@ -189,6 +189,12 @@ class RegistryServer : public qk_ipc::CConnectionManager {
     for (auto& s : Seen()) ids.push_back(s.id());
     return ids;
   }
+  DWORD Count() {
+    table.Lock();
+    const DWORD n = table.count;
+    table.Unlock();
+    return n;
+  }
   size_t Closed() {
     std::lock_guard<std::mutex> g(m);
     return closed.size();

@@ -30,7 +30,7 @@ class Connections : public admintest::ServerFixture {
     client = utilkit::StorageNew<CClientConnection>();
     const w32::sockaddr_in a = Address();
     ASSERT_EQ(0u, client->Init(false, TUniqueId{0x1234, 0x5678}, 0, &a, true, true));
-    ASSERT_TRUE(WaitFor([&] { return server->table.count == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return server->Count() == 1; }));
   }
   void TearDown() override {
     if (client != nullptr) {
@@ -351,7 +351,7 @@ TEST_F(RawPeers, OversizedCountEndsOnlyThatConnection) {
   vnet::CBatchConnection* bad = Open();
   vnet::CBatchConnection* good = Open();
   ASSERT_TRUE(bad && good);
-  ASSERT_TRUE(WaitFor([&] { return server->table.count == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return server->Count() == 2; }));
 
   std::uint8_t block[kBlockDataOffset + 600] = {};
   BuildHeader(block, aiRegistryDataBlock, TUniqueId{3, 3});
@@ -360,8 +360,8 @@ TEST_F(RawPeers, OversizedCountEndsOnlyThatConnection) {
   ASSERT_EQ(0u, bad->Send(block, sizeof block, 0, false));
   bool badEnded = false;
   ASSERT_TRUE(WaitFor([&] { return badEnded = badEnded || Ended(bad); }));
-  ASSERT_TRUE(WaitFor([&] { return server->Closed() == 1 && server->table.count == 1; }))
-      << server->Closed() << " " << server->table.count;
+  ASSERT_TRUE(WaitFor([&] { return server->Closed() == 1 && server->Count() == 1; }))
+      << server->Closed() << " " << server->Count();
   EXPECT_TRUE(server->Seen().empty());
 
   std::uint8_t ok[16];
@@ -370,14 +370,14 @@ TEST_F(RawPeers, OversizedCountEndsOnlyThatConnection) {
   ASSERT_TRUE(WaitFor([&] { return server->Seen().size() == 1; }));
   EXPECT_EQ(aiEnumerateSections, server->Seen()[0].id());
   EXPECT_EQ(1u, server->Closed());
-  EXPECT_EQ(1u, server->table.count);
+  EXPECT_EQ(1u, server->Count());
 }
 
 TEST_F(RawPeers, RecordWaitsForAllItsDataBytes) {
   vnet::CBatchConnection* a = Open();
   vnet::CBatchConnection* b = Open();
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(WaitFor([&] { return server->table.count == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return server->Count() == 2; }));
 
   std::uint8_t block[kBlockDataOffset + 100];
   BuildRegistryDataBlock(block, TUniqueId{5, 5}, 1, 100, std::vector<std::uint8_t>(100, 0x42).data());

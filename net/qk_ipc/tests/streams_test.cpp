@@ -55,6 +55,12 @@ class CountingManager : public CStreamManager {
     incoming.push_back(r);
     return r;
   }
+  DWORD Count() {
+    Enter();
+    const DWORD n = table.count;
+    Leave();
+    return n;
+  }
   template <class T>
   std::vector<T> Copy(const std::vector<T>& v) {
     std::lock_guard<std::mutex> g(m);
@@ -108,7 +114,7 @@ TEST_F(Streams, UsersOfOneEndpointShareOneStream) {
   EXPECT_EQ((std::vector<std::tuple<DWORD, bool, bool>>{{1, true, true}, {2, false, true}}),
             client->Copy(client->attaches));
   EXPECT_TRUE(client->StreamExists(kLoopback, port));
-  EXPECT_EQ(1u, client->table.count);
+  EXPECT_EQ(1u, client->Count());
   ASSERT_TRUE(WaitFor([&] { return Connected(first); }));
   EXPECT_EQ(kStreamSetOptions, first->options & kStreamSetOptions);
   EXPECT_EQ(0u, first->options & vnet::coSelfRelease);
@@ -120,7 +126,7 @@ TEST_F(Streams, UsersOfOneEndpointShareOneStream) {
   EXPECT_TRUE(client->StreamExists(kLoopback, port));
   client->ReleaseStream(1, kLoopback, port, false);
   EXPECT_FALSE(client->StreamExists(kLoopback, port));
-  EXPECT_EQ(0u, client->table.count);
+  EXPECT_EQ(0u, client->Count());
   EXPECT_EQ((std::vector<std::tuple<DWORD, bool, bool>>{{2, false, false}, {1, true, false}}),
             client->Copy(client->detaches));
 }
@@ -150,7 +156,7 @@ TEST_F(Streams, ConnectThatFailsAtOnceLeavesNoElement) {
   EXPECT_EQ(RefusingStream::kRefused,
             refusing->GetStream(5, true, refusing->ownerId, kLoopback, port, c));
   EXPECT_EQ(nullptr, c);
-  EXPECT_EQ(0u, refusing->table.count);
+  EXPECT_EQ(0u, refusing->Count());
   EXPECT_FALSE(refusing->StreamExists(kLoopback, port));
   EXPECT_EQ((std::vector<std::tuple<DWORD, bool, bool>>{{5, true, false}}),
             refusing->Copy(refusing->detaches));
@@ -196,7 +202,7 @@ TEST_F(Streams, IncomingConnectionFromAnEndpointWithALiveStreamIsRefused) {
   ASSERT_EQ(0, w32::connect(raw, reinterpret_cast<w32::sockaddr*>(&to), sizeof to));
   ASSERT_TRUE(WaitFor([&] { return server->Copy(server->incoming).size() == 1; }));
   EXPECT_EQ(stAlreadyOpen, server->Copy(server->incoming)[0]);
-  EXPECT_EQ(1u, server->table.count);
+  EXPECT_EQ(1u, server->Count());
   EXPECT_TRUE(server->StreamExists(kLoopback, rawPort));
   w32::closesocket(raw);
 }
@@ -205,7 +211,7 @@ TEST_F(Streams, StreamThatEndedIsReplacedByANewOne) {
   vnet::CConnection* first = nullptr;
   ASSERT_EQ(0u, client->GetStream(1, true, client->ownerId, kLoopback, port, first));
   ASSERT_TRUE(WaitFor([&] { return Connected(first); }));
-  ASSERT_TRUE(WaitFor([&] { return server->table.count == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return server->Count() == 1; }));
   // The server ends its side.
   server->Enter();
   vtree::CAVLTreeElem* e = nullptr;
