@@ -84,7 +84,7 @@ void CStreamManager::Done() {
 }
 
 bool CStreamManager::ShuttingDown() const {
-  return (flags.load() & vwthread::wfFinalized) != 0 || table.lock == nullptr;
+  return (flags.load() & vwthread::wfFinalized) != 0;
 }
 
 CStreamTreeElem* CStreamManager::FindLive(DWORD address, DWORD port) {

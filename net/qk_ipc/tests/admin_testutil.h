@@ -1,4 +1,4 @@
-// Shared pieces of the loopback tests of the administration library:
+// Shared helpers of the loopback tests of the administration library:
 // temporary registry homes, bounded waits, and a small administration
 // server built on the connection manager that keeps every record it gets
 // and carries the registry records out with the raw functions.

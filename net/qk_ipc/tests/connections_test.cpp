@@ -175,8 +175,12 @@ TEST_F(Connections, StateRecordsAndRenewal) {
   const std::vector<std::pair<DWORD, TUniqueId>> expected = {
       {17, own}, {26, other}, {29, own}, {6, own}, {30, own}};
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(expected[i].first, seen[i].id());
-    EXPECT_EQ(expected[i].second, GetSystemId(seen[i].bytes.data()));
+    // The header only; record 6 with its four zero bytes.
+    std::vector<std::uint8_t> bytes(expected[i].first == aiSetState2 ? 16 : 12, 0);
+    vnet::PutLE32(bytes.data(), expected[i].first);
+    vnet::PutLE32(bytes.data() + 4, expected[i].second.low);
+    vnet::PutLE32(bytes.data() + 8, expected[i].second.high);
+    EXPECT_EQ(bytes, seen[i].bytes) << i;
   }
 
   std::uint8_t notification[24] = {};

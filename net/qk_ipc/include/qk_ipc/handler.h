@@ -145,9 +145,10 @@ class CSingleConnection : public CQKAdminProtocolHandler {
   TUniqueId ownId = undefUniqueId;
   DWORD ownState = 0;
 
-  // Opens the channel (see the Part's steps): the own id is the given one
-  // when defined, else a new random id; without an address the local
-  // service (module.h, LocalServiceAddress). The result of
+  // Initialises the handler and opens the channel: the own id is the given
+  // one when defined, else a new random id; without an address the local
+  // service (module.h, LocalServiceAddress); open flags kOpenBlocking or
+  // kOpenAsynchronous, without bit 0 unless serverBit. The result of
   // ipclink::OpenIPCChannel.
   DWORD Init(bool callerThread, TUniqueId id, vnet::TStreamClass streamClass,
              const w32::sockaddr_in* address, bool blocking, bool serverBit);
