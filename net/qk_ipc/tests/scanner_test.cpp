@@ -138,7 +138,9 @@ TEST_F(Scanner, CurrentUserStoreWorksLocally) {
   ASSERT_TRUE(s.DeleteSection(BS("U")));
   EXPECT_FALSE(s.SetSection(BS("U")));
   EXPECT_TRUE(server->Seen().empty());
-  // With a scanner's own connection (to a service that is not there).
+  // With a scanner's own connection, which goes to the configured service:
+  // here the test server, never a service installed on this machine.
+  setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
   s.Done();
   CIPCRegScanner own;
   ASSERT_TRUE(own.Create(nullptr, BS(""), BS(kRoot), w32::HKEY_CURRENT_USER));
