@@ -3,6 +3,7 @@
 //
 // Goldens live in tests/data/golden; QK_UPDATE_GOLDEN=1 writes them anew
 // (then review the pictures before committing them).
+#include "golden_files.h"
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -23,12 +24,7 @@ constexpr vgr::TColor kRed = vgr::MakeRGB(255, 0, 0);
 constexpr vgr::TColor kBlue = vgr::MakeRGB(0, 0, 255);
 constexpr vgr::TColor kGreen = vgr::MakeRGB(0, 128, 0);
 
-std::string Golden(const std::string& name) { return std::string(QK_TEST_DATA_DIR) + "/golden/" + name + ".png"; }
 
-bool UpdateGoldens() {
-  const char* u = std::getenv("QK_UPDATE_GOLDEN");
-  return u && std::string(u) == "1";
-}
 
 // Draws into a fresh white image with a fresh context.
 QImage Draw(int w, int h, const std::function<void(vgr::TGContext&)>& paint) {

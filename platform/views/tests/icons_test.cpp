@@ -1,5 +1,6 @@
 // Icons: resource icons embedded by the build's icon converter, made icons
 // in normal and grey form, their pictures, and bad container data.
+#include "golden_files.h"
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -22,10 +23,6 @@ constexpr std::uint32_t kArrow = 1002;
 
 std::string Data(const std::string& name) { return std::string(QK_TEST_DATA_DIR) + "/" + name; }
 
-bool UpdateGoldens() {
-  const char* u = std::getenv("QK_UPDATE_GOLDEN");
-  return u && std::string(u) == "1";
-}
 
 class Icons : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 // Fonts and text: the face table, whole-pixel measuring, bounds on font
 // requests, wrapping, and golden pictures of text in every mapped family.
+#include "golden_files.h"
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,12 +22,7 @@ namespace {
 constexpr int kTextChannelDiff = 48;
 constexpr double kTextShare = 0.01;
 
-std::string Golden(const std::string& name) { return std::string(QK_TEST_DATA_DIR) + "/golden/" + name + ".png"; }
 
-bool UpdateGoldens() {
-  const char* u = std::getenv("QK_UPDATE_GOLDEN");
-  return u && std::string(u) == "1";
-}
 
 vgr::HFONT Face(const char* face, std::int32_t height = -16, std::int32_t escapement = 0) {
   vgr::TFontInfoEx info;
