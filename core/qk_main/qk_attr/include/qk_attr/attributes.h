@@ -1,0 +1,119 @@
+// The attribute table of data elements and sections, identification of an
+// attribute by its name, and attribute references.
+//
+// Attribute numbers run from 2 to 145; 0 is the element's value. The name
+// of number n is entry n - 2 of qk_keyw::attributes (72, 89 and 145 have
+// none); this module holds the rest of each record. A number outside 2 to
+// 145 has no record and never indexes a table (numbers come back from
+// plug-ins).
+//
+// The section attributes scope, required and importance live as bits of a
+// section's flags word (below); CIdTreeElem reads and writes them
+// (qk_expr/idtree.h).
+//
+// Threads: constant data and pure functions, safe from any thread.
+// Errors: IdentifyAttribute answers false with one Czech message in errBuf.
+#pragma once
+
+#include "qk/types.h"
+#include "qk_expr/reference.h"
+
+namespace qk_expr {
+class CDataElement;
+}
+
+namespace qk_attr {
+
+using qk::DWORD;
+using qk_expr::TDELongHandle;
+
+inline constexpr DWORD kFirstAttribute = 2;
+inline constexpr DWORD kLastAttribute = 145;
+
+// Attribute numbers that other modules name.
+enum : DWORD {
+  atScope = 7,
+  atJavaScope = 9,
+  atImportance = 10,
+  atRequired = 11,
+  atServer = 12,
+  atClientAccess = 13,
+  atSelectServerAutomatically = 17,
+  atValue = 31,
+  atValueReal = 32,
+  atValueBoolean = 33,
+  atValueString = 34,
+  atAcks = 61,
+  atWriteValue = 133,
+  atWriteAcks = 136,
+  atUser0 = 140,
+  atUser1 = 141,
+  atValueValid = 144,
+  atValueHex = 145,  // the value in hexadecimal form; no name of its own
+};
+
+// Property bits that identification uses.
+enum : DWORD {
+  apByReference = 1u << 3,   // reachable through a data element reference
+  apNotByName = 1u << 28,    // never identified by name
+};
+
+// One record of the table.
+struct TAttributeRecord {
+  DWORD Type;        // value type code; 13: the element's own type
+  DWORD RefBits;     // ORed into the flags of a reference naming it
+  DWORD Kinds;       // data element kinds recorded for it (0: any element)
+  DWORD Properties;
+  DWORD Base;        // the attribute it is a typed view of, or 0
+  DWORD D1, D2, D3;  // description data of the inspectors
+};
+
+// The record of a number 2 to 145; null for any other number.
+const TAttributeRecord* GetAttributeRecord(DWORD attribute);
+// The name (null for numbers without one) and its highest index.
+const char* GetAttributeName(DWORD attribute, DWORD& high);
+// The type column; 0 for a number without a record.
+DWORD GetAttributeType(DWORD attribute);
+
+// The attribute of that name, tested against the element when one is
+// given (its IsValidAttribute decides and may give the type).
+bool IdentifyAttribute1(DWORD errHigh, char* errBuf, qk_expr::CDataElement* elem, DWORD nameHigh,
+                        const char* name, DWORD& attribute, DWORD& type);
+// The same, then a reference to the element naming the attribute.
+bool IdentifyAttribute2(DWORD errHigh, char* errBuf, qk_expr::CDataElement* elem, DWORD nameHigh,
+                        const char* name, TDELongHandle& ref, DWORD& type);
+
+// --- Attribute references ----------------------------------------------------------
+// The same element; flags = (ref's flags | the attribute's reference bits)
+// with bits 0-7 replaced by the number.
+void CreateAttribute1(TDELongHandle& out, const TDELongHandle& ref, DWORD attribute);
+// out = kindWord with bits 0-7 cleared, ORed with attributeWord.
+void CreateAttribute2(DWORD& out, DWORD kindWord, DWORD attributeWord);
+inline DWORD GetAttributeIndex2(DWORD flags) { return flags & qk_expr::kAttributeNumberMask; }
+inline DWORD GetAttributeIndex1(const TDELongHandle& ref) { return GetAttributeIndex2(qk_expr::GetDEKind(ref)); }
+inline bool IsAttribute2(DWORD flags) { return (flags & qk_expr::rfAttribute) != 0; }
+inline bool IsAttribute1(const TDELongHandle& ref) { return IsAttribute2(qk_expr::GetDEKind(ref)); }
+
+// --- Section attribute bits ----------------------------------------------------------
+enum : DWORD {
+  sfScopeImported = 1u << 12,
+  sfScopeShared = 1u << 13,
+  sfScopeRemote = 1u << 14,
+  sfScopeExtra1 = 1u << 29,
+  sfScopeExtra2 = 1u << 30,
+  sfRequiredContinuously = 1u << 20,
+  sfRequiredOnStartup = 1u << 21,
+  sfImportance = 1u << 25,       // with one of the three below; also part of synchronized
+  sfImportancePrimary = 1u << 26,
+  sfImportanceSibling = 1u << 27,
+  sfImportanceBackup = 1u << 28,
+};
+inline constexpr DWORD kScopeBits = sfScopeImported | sfScopeShared | sfScopeRemote | sfScopeExtra1 | sfScopeExtra2;
+inline constexpr DWORD kRequiredBits = sfRequiredContinuously | sfRequiredOnStartup;
+inline constexpr DWORD kImportanceBits =
+    sfImportance | sfImportancePrimary | sfImportanceSibling | sfImportanceBackup;
+
+// Run-once module start (later calls only count).
+void Init_();
+
+}  // namespace qk_attr
