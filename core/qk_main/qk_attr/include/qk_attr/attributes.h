@@ -31,32 +31,28 @@ inline constexpr DWORD kFirstAttribute = 2;
 inline constexpr DWORD kLastAttribute = 145;
 
 // Attribute numbers that other modules name.
-enum : DWORD {
-  atScope = 7,
-  atJavaScope = 9,
-  atImportance = 10,
-  atRequired = 11,
-  atServer = 12,
-  atClientAccess = 13,
-  atSelectServerAutomatically = 17,
-  atValue = 31,
-  atValueReal = 32,
-  atValueBoolean = 33,
-  atValueString = 34,
-  atAcks = 61,
-  atWriteValue = 133,
-  atWriteAcks = 136,
-  atUser0 = 140,
-  atUser1 = 141,
-  atValueValid = 144,
-  atValueHex = 145,  // the value in hexadecimal form; no name of its own
-};
+inline constexpr DWORD atScope = 7;
+inline constexpr DWORD atJavaScope = 9;
+inline constexpr DWORD atImportance = 10;
+inline constexpr DWORD atRequired = 11;
+inline constexpr DWORD atServer = 12;
+inline constexpr DWORD atClientAccess = 13;
+inline constexpr DWORD atSelectServerAutomatically = 17;
+inline constexpr DWORD atValue = 31;
+inline constexpr DWORD atValueReal = 32;
+inline constexpr DWORD atValueBoolean = 33;
+inline constexpr DWORD atValueString = 34;
+inline constexpr DWORD atAcks = 61;
+inline constexpr DWORD atWriteValue = 133;
+inline constexpr DWORD atWriteAcks = 136;
+inline constexpr DWORD atUser0 = 140;
+inline constexpr DWORD atUser1 = 141;
+inline constexpr DWORD atValueValid = 144;
+inline constexpr DWORD atValueHex = 145;  // the value in hexadecimal form; no name of its own
 
 // Property bits that identification uses.
-enum : DWORD {
-  apByReference = 1u << 3,   // reachable through a data element reference
-  apNotByName = 1u << 28,    // never identified by name
-};
+inline constexpr DWORD apByReference = 1u << 3;   // reachable through a data element reference
+inline constexpr DWORD apNotByName = 1u << 28;    // never identified by name
 
 // One record of the table.
 struct TAttributeRecord {
@@ -95,19 +91,17 @@ inline bool IsAttribute2(DWORD flags) { return (flags & qk_expr::rfAttribute) !=
 inline bool IsAttribute1(const TDELongHandle& ref) { return IsAttribute2(qk_expr::GetDEKind(ref)); }
 
 // --- Section attribute bits ----------------------------------------------------------
-enum : DWORD {
-  sfScopeImported = 1u << 12,
-  sfScopeShared = 1u << 13,
-  sfScopeRemote = 1u << 14,
-  sfScopeExtra1 = 1u << 29,
-  sfScopeExtra2 = 1u << 30,
-  sfRequiredContinuously = 1u << 20,
-  sfRequiredOnStartup = 1u << 21,
-  sfImportance = 1u << 25,       // with one of the three below; also part of synchronized
-  sfImportancePrimary = 1u << 26,
-  sfImportanceSibling = 1u << 27,
-  sfImportanceBackup = 1u << 28,
-};
+inline constexpr DWORD sfScopeImported = 1u << 12;
+inline constexpr DWORD sfScopeShared = 1u << 13;
+inline constexpr DWORD sfScopeRemote = 1u << 14;
+inline constexpr DWORD sfScopeExtra1 = 1u << 29;
+inline constexpr DWORD sfScopeExtra2 = 1u << 30;
+inline constexpr DWORD sfRequiredContinuously = 1u << 20;
+inline constexpr DWORD sfRequiredOnStartup = 1u << 21;
+inline constexpr DWORD sfImportance = 1u << 25;       // with one of the three below; also part of synchronized
+inline constexpr DWORD sfImportancePrimary = 1u << 26;
+inline constexpr DWORD sfImportanceSibling = 1u << 27;
+inline constexpr DWORD sfImportanceBackup = 1u << 28;
 inline constexpr DWORD kScopeBits = sfScopeImported | sfScopeShared | sfScopeRemote | sfScopeExtra1 | sfScopeExtra2;
 inline constexpr DWORD kRequiredBits = sfRequiredContinuously | sfRequiredOnStartup;
 inline constexpr DWORD kImportanceBits =

@@ -32,10 +32,8 @@ class CDataElement;
 struct TExprTreeRecord;
 
 // Argument kinds of a TParameter that this module makes or reads.
-enum : DWORD {
-  pfVarDataElement = 3,  // a data element by reference
-  pfArray = 5,           // a data element array by reference
-};
+inline constexpr DWORD pfVarDataElement = 3;  // a data element by reference
+inline constexpr DWORD pfArray = 5;           // a data element array by reference
 
 // Marker bits of by-reference type codes.
 inline constexpr DWORD kByRefElement = 0x10000;

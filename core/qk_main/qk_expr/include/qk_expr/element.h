@@ -23,20 +23,23 @@ namespace qk_expr {
 
 // Kind bits of a data element (the kind itself is under kDEKindMask,
 // qk_expr/reference.h).
-enum : DWORD {
-  dkArray = 1u << 16,
-  dkInput = 1u << 17,
-  dkOutput = 1u << 18,
-  dkRemote = 1u << 23,
-  dkSystem = 1u << 25,
-  dkInputOnly = 1u << 26,
-  dkDataFlow = 1u << 27,
-  dkDataFlowArray = 1u << 28,
-  dkReadableOnDemand = 1u << 29,
-};
+inline constexpr DWORD dkArray = 1u << 16;
+inline constexpr DWORD dkInput = 1u << 17;
+inline constexpr DWORD dkOutput = 1u << 18;
+inline constexpr DWORD dkRemote = 1u << 23;
+inline constexpr DWORD dkSystem = 1u << 25;
+inline constexpr DWORD dkInputOnly = 1u << 26;
+inline constexpr DWORD dkDataFlow = 1u << 27;
+inline constexpr DWORD dkDataFlowArray = 1u << 28;
+inline constexpr DWORD dkReadableOnDemand = 1u << 29;
 
 // The event procedures of an element, in the order of EventProcIds.
-enum : DWORD { epActivate, epChange, epTimeout, epCommunicated, epWriteRequest, kEventProcCount };
+inline constexpr DWORD epActivate = 0;
+inline constexpr DWORD epChange = 1;
+inline constexpr DWORD epTimeout = 2;
+inline constexpr DWORD epCommunicated = 3;
+inline constexpr DWORD epWriteRequest = 4;
+inline constexpr DWORD kEventProcCount = 5;
 
 // A chain link that is in no chain.
 inline CIdTreeElem* const kNotChained = reinterpret_cast<CIdTreeElem*>(~std::uintptr_t(0));

@@ -51,14 +51,12 @@ struct TStr31_ {
 };
 
 // Bits of GetIdKind: each class's value holds its base's bits.
-enum : DWORD {
-  ikIdentifier = 1u << 0,
-  ikAlias = 1u << 1,
-  ikSectionBase = 1u << 2,
-  ikSection = 1u << 3,
-  ikDataElement = 1u << 4,
-  ikLink = 1u << 5,
-};
+inline constexpr DWORD ikIdentifier = 1u << 0;
+inline constexpr DWORD ikAlias = 1u << 1;
+inline constexpr DWORD ikSectionBase = 1u << 2;
+inline constexpr DWORD ikSection = 1u << 3;
+inline constexpr DWORD ikDataElement = 1u << 4;
+inline constexpr DWORD ikLink = 1u << 5;
 inline constexpr DWORD kIdKindElem = ikIdentifier;
 inline constexpr DWORD kIdKindAlias = ikIdentifier | ikAlias;
 inline constexpr DWORD kIdKindSection = ikIdentifier | ikSectionBase | ikSection;
@@ -67,24 +65,20 @@ inline constexpr DWORD kIdKindLink = ikIdentifier | ikDataElement | ikLink;
 
 // RTFlags bits that the tree gives meaning to (the others are the data
 // element's).
-enum : DWORD {
-  rtfSectionSelf = 1u << 0,
-  rtfEdit = 1u << 21,
-  rtfRun = 1u << 27,
-};
+inline constexpr DWORD rtfSectionSelf = 1u << 0;
+inline constexpr DWORD rtfEdit = 1u << 21;
+inline constexpr DWORD rtfRun = 1u << 27;
 
 // Kind bit: the element is known by its qualified name (its name is shared
 // with an element of another section).
 inline constexpr DWORD kKindQualifiedName = 1u << 14;
 
 // Section kind bits the tree interprets.
-enum : DWORD {
-  skMember = 1u << 0,         // a member of the root section (every section)
-  skNew = 1u << 1,            // set by construction
-  skFilterByKind = 1u << 5,   // searches and enumerations also test Kind
-  skHidden = 1u << 28,        // not given by the section enumeration
-  skGlobal = 1u << 30,
-};
+inline constexpr DWORD skMember = 1u << 0;         // a member of the root section (every section)
+inline constexpr DWORD skNew = 1u << 1;            // set by construction
+inline constexpr DWORD skFilterByKind = 1u << 5;   // searches and enumerations also test Kind
+inline constexpr DWORD skHidden = 1u << 28;        // not given by the section enumeration
+inline constexpr DWORD skGlobal = 1u << 30;
 inline constexpr DWORD kRootSectionKind = skMember | skGlobal;
 inline constexpr DWORD kNewSectionKind = skNew;
 

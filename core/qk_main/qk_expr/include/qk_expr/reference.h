@@ -33,27 +33,23 @@ using TDELongHandle = std::uint64_t;
 inline constexpr TDELongHandle kEmptyReference = kNoHandle;
 
 // Bits of a reference's flags word (and of a Kind word).
-enum : DWORD {
-  kDEKindMask = 0x780F00,
-  rfQualified = 1u << 12,   // the source wrote the element with its section
-  rfAlias = 1u << 13,       // the source wrote the element under its alias
-  rfArray = 1u << 16,
-  rfAttribute = 1u << 24,
-  kAttributeNumberMask = 0xFF,
-};
+inline constexpr DWORD kDEKindMask = 0x780F00;
+inline constexpr DWORD rfQualified = 1u << 12;   // the source wrote the element with its section
+inline constexpr DWORD rfAlias = 1u << 13;       // the source wrote the element under its alias
+inline constexpr DWORD rfArray = 1u << 16;
+inline constexpr DWORD rfAttribute = 1u << 24;
+inline constexpr DWORD kAttributeNumberMask = 0xFF;
 
 // The data element kinds (Kind AND kDEKindMask).
-enum : DWORD {
-  dekConst = 0x100,
-  dekStatic = 0x200,
-  dekVar = 0x80200,
-  dekChannel = 0x400,
-  dekExpression = 0x800,
-  dekSchedule = 0x100800,
-  dekArchive = 0x300800,
-  dekAlarm = 0x500800,
-  dekAlarmAndArchive = 0x700800,
-};
+inline constexpr DWORD dekConst = 0x100;
+inline constexpr DWORD dekStatic = 0x200;
+inline constexpr DWORD dekVar = 0x80200;
+inline constexpr DWORD dekChannel = 0x400;
+inline constexpr DWORD dekExpression = 0x800;
+inline constexpr DWORD dekSchedule = 0x100800;
+inline constexpr DWORD dekArchive = 0x300800;
+inline constexpr DWORD dekAlarm = 0x500800;
+inline constexpr DWORD dekAlarmAndArchive = 0x700800;
 
 // --- References ------------------------------------------------------------------
 void CreateDELongHandle(TDELongHandle& out, DWORD flags, DWORD handle);
