@@ -104,6 +104,30 @@ TEST(Compiler, OneLiteralConstantsAndRecordedErrors) {
   EXPECT_FALSE(found);
 }
 
+TEST(Compiler, OperationsOnlyTheCompilerProperSuppliesAnswerTheirDefaults) {
+  qk_test::CTestCompiler c;
+  char err[80] = "";
+  DWORD flags = 0, id = 0, type = 13, method = 0;
+  EXPECT_EQ(c.IdentifyDataElement(79, err, 1, "x", flags), nullptr);
+  EXPECT_STREQ(err, "Internal Error - abstract IdentifyDataElement called");
+  EXPECT_FALSE(c.HaveBackup());
+  EXPECT_EQ(c.RemapInstrument(1, 1, "i", false, nullptr, 1, "p", id), 0xE12017E8u);
+  qk_expr::TStr63_ name{};
+  EXPECT_FALSE(c.GetInstrumentName(1, name));
+  EXPECT_FALSE(c.IsInstrumentExternal(1));
+  EXPECT_EQ(c.RegisterCalledMethod(1, 3, "f#b"), 0x80004001u);
+  char sig[64] = "";
+  EXPECT_FALSE(c.RemapMethod(1, nullptr, 1, "p", nullptr, 0, type, false, method, 63, sig, 79, err));
+  EXPECT_STREQ(err, "Internal error: qk_expr.RemapMethod");
+  qk_def::TValue result{};
+  EXPECT_FALSE(c.Call(1, nullptr, 1, nullptr, 0, result, 79, err));
+  EXPECT_STREQ(err, "Internal Error: qk_expr.Call");
+  err[0] = 0;
+  EXPECT_FALSE(c.EvalAndCall(1, 1, nullptr, nullptr, nullptr, 0, result, nullptr, nullptr, 79, err));
+  EXPECT_STREQ(err, "Internal Error: qk_expr.Call");
+  EXPECT_EQ(c.Flags, qk_expr::kEngineInitialFlags);
+}
+
 TEST(Compiler, ResolvesNamesInItsOwnTree) {
   qk_test::CTestCompiler c;
   qk_expr::CIdSection* s = c.GlobalTree.AddSection(0, 0, 0, 3, "sec");

@@ -92,6 +92,10 @@ CIdTreeElem* CIdTreeElem::GetSelf2() { return this; }
 
 void CIdTreeElem::SetIdAddress(const char* chars, DWORD length) {
   if (chars == nullptr) length = 0;
+  if (LinkedTree) {
+    LinkedTree->Rename(this, chars, length);
+    return;
+  }
   utilkit::DStrAssignChars(Id, chars ? chars : "", length);
 }
 
@@ -412,6 +416,17 @@ DWORD CIdTree::CreateSection(DWORD kind, DWORD, DWORD, DWORD flags, DWORD high, 
   return 0;
 }
 
+void CIdTree::Insert(vtree::CAVLTreeElem* elem) {
+  vtree::CIndexedAVLTree::Insert(elem);
+  static_cast<CIdTreeElem*>(elem)->LinkedTree = this;
+}
+
+bool CIdTree::Remove(vtree::CAVLTreeElem* key, vtree::CAVLTreeElem*& out) {
+  if (!vtree::CIndexedAVLTree::Remove(key, out)) return false;
+  static_cast<CIdTreeElem*>(out)->LinkedTree = nullptr;
+  return true;
+}
+
 void CIdTree::ElementAdded(CIdTreeElem*) {}
 void CIdTree::ElementRemoved(CIdTreeElem*) {}
 
@@ -679,25 +694,25 @@ TStr63_ CIdTree::GetId2(DWORD handle) {
 
 bool CIdTree::ChangeId(DWORD oldHigh, const char* oldName, DWORD newHigh, const char* newName) {
   CIdTreeElem* e = Lookup(oldHigh, oldName, nullptr);
-  if (e == nullptr || !Unlink(e)) return false;
-  vdstr::TDStringA* const oldId = e->Id;
-  e->Id = nullptr;
-  e->SetId(newHigh, newName);
+  if (e == nullptr) return false;
+  return Rename(e, newName, rtbase::StrLength(newHigh, newName));
+}
+
+bool CIdTree::Rename(CIdTreeElem* elem, const char* chars, DWORD length) {
+  if (elem == nullptr || elem->LinkedTree != this || !Unlink(elem)) return false;
+  vdstr::TDStringA* const oldId = elem->Id;
+  elem->Id = nullptr;
+  elem->SetIdAddress(chars, length);
   vtree::CAVLTreeElem* found = nullptr;
-  if (Find(e, found)) {
-    // The new name is taken: the element keeps its old name.
-    void* p = e->Id;
-    rtbase::StorageFree(p);
-    e->Id = oldId;
-    Insert(e);
-    return false;
-  }
-  if (oldId) {
-    void* p = oldId;
+  const bool taken = Find(elem, found);
+  vdstr::TDStringA* drop = taken ? elem->Id : oldId;
+  if (taken) elem->Id = oldId;
+  if (drop) {
+    void* p = drop;
     rtbase::StorageFree(p);
   }
-  Insert(e);
-  return true;
+  Insert(elem);
+  return !taken;
 }
 
 bool CIdTree::RemoveElement(CIdTreeElem* elem) {

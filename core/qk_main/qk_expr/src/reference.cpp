@@ -11,12 +11,6 @@
 #include "qk_net/value.h"
 #include "rtbase/str.h"
 
-namespace qk_expr_ {
-
-QK_RECORD(_Unknown_type, "Neznámý typ");
-
-}  // namespace qk_expr_
-
 namespace qk_expr {
 
 namespace {

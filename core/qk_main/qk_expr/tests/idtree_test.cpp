@@ -307,6 +307,15 @@ TEST_F(IdTree, HandlesRemovalsAndRenames) {
   EXPECT_EQ(Find("w"), x);
   EXPECT_EQ(Find("x"), nullptr);
   EXPECT_EQ(x->Section, s);
+  // Renaming a linked element in place relinks it, and keeps its name when
+  // the new one is taken.
+  x->SetId(2, "w2");
+  EXPECT_EQ(Find("w2"), x);
+  EXPECT_EQ(Find("w"), nullptr);
+  x->SetId(1, "y");
+  EXPECT_EQ(Name(x), "w2");
+  EXPECT_EQ(Find("y"), y);
+  EXPECT_EQ(Find("w2"), x);
 
   const DWORD handle = y->Handle;
   tree.DeleteHandle(qk_expr::kNoHandle);

@@ -11,6 +11,7 @@
 
 #include "qk/types.h"
 #include "qk_expr/idtree.h"
+#include "qk_net/value.h"
 #include "views/view.h"
 #include "w32/sync.h"
 
@@ -42,6 +43,27 @@ class CExpressionEngine : public view::CEventHandler {
   DWORD ExpressionExceptions = 0;
   qk::ULONGLONG EvaluateTime1 = 0;
   qk::ULONGLONG EvaluateTime2 = 0;
+
+  // --- Operations the compiler supplies; these are the engine's defaults ------
+  // The data element of a (possibly qualified) name; null with a message.
+  virtual CDataElement* IdentifyDataElement(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
+                                            DWORD& nameFlags);
+  virtual bool HaveBackup();
+  virtual DWORD RemapInstrument(DWORD instrumentId, DWORD nameHigh, const char* instrumentName, bool flag,
+                                void* context, DWORD procHigh, const char* name, DWORD& id);
+  virtual bool GetInstrumentName(DWORD instrumentId, TStr63_& name);
+  virtual bool IsInstrumentExternal(DWORD instrumentId);
+  virtual DWORD RegisterCalledMethod(DWORD instrumentId, DWORD sigHigh, const char* signature);
+  virtual bool RemapMethod(DWORD instrumentId, void* context, DWORD nameHigh, const char* procedureName,
+                           const DWORD* callTypes, DWORD count, DWORD& resultType, bool flag, DWORD& methodId,
+                           DWORD sigHigh, char* signature, DWORD errHigh, char* errBuf);
+  virtual bool Call(DWORD instrumentId, void* context, DWORD methodId, qk_def::TValueArray arguments, DWORD count,
+                    qk_def::TValue& result, DWORD errHigh, char* errBuf);
+  virtual bool EvalAndCall(DWORD instrumentId, DWORD methodId, qk_def::TValueArray values, void* parameters,
+                           INT* indexes, DWORD count, qk_def::TValue& result, void* caller, void* procedure,
+                           DWORD errHigh, char* errBuf);
+  virtual void AddCompileError2(INT sourceOffset, DWORD code, DWORD textHigh, const char* text, DWORD msgHigh,
+                                const char* msg);
 };
 
 }  // namespace qk_expr

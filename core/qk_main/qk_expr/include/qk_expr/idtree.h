@@ -107,6 +107,7 @@ class CIdTreeElem : public vtree::CIndexedAVLTreeElem {
   DWORD RTFlags = 0;
   DWORD StateFlags = 0;
   DWORD Handle = kNoHandle;
+  CIdTree* LinkedTree = nullptr;  // the tree the element is linked into
 
   CIdTreeElem();
   // Releases the handle and the name of an element that ends without Done
@@ -124,8 +125,9 @@ class CIdTreeElem : public vtree::CIndexedAVLTreeElem {
   // The element this identifier stands for (an alias: its target).
   virtual bool GetSelf(CIdTreeElem*& elem);
   virtual CIdTreeElem* GetSelf2();
-  // Copies length characters into the name; a null pointer empties it.
-  // Never on an element linked into a tree (use CIdTree::ChangeId).
+  // Copies length characters into the name; a null pointer empties it. An
+  // element linked into a tree is renamed through the tree (unlinked and
+  // linked again), and keeps its name when the new one is taken.
   virtual void SetIdAddress(const char* chars, DWORD length);
   virtual void GetId(DWORD high, char* buf);
   virtual void GetIdAddress(const char*& chars, DWORD& length);
@@ -283,6 +285,9 @@ class CIdTree : public vtree::CIndexedAVLTree {
 
   // Ends every element; the tree is empty with no current section.
   void DisposeTree() override;
+  // Linking and unlinking keep the elements' LinkedTree.
+  void Insert(vtree::CAVLTreeElem* elem) override;
+  bool Remove(vtree::CAVLTreeElem* key, vtree::CAVLTreeElem*& out) override;
   // Makes a section of this tree's class, named, kind ORed into its
   // section kind, flags in its Kind. 0 on success.
   virtual DWORD CreateSection(DWORD kind, DWORD reserved1, DWORD reserved2, DWORD flags, DWORD high,
@@ -332,6 +337,9 @@ class CIdTree : public vtree::CIndexedAVLTree {
   // False when none has the old name, or when the new name would equal an
   // element held (then nothing changes).
   bool ChangeId(DWORD oldHigh, const char* oldName, DWORD newHigh, const char* newName);
+  // Renames an element linked here the same way; false (name kept) when the
+  // new name would equal an element held or the element is not linked here.
+  bool Rename(CIdTreeElem* elem, const char* chars, DWORD length);
 
   bool RemoveElement(CIdTreeElem* elem);
   void DeleteElement(CIdTreeElem* elem);
