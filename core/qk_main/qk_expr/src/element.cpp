@@ -33,7 +33,12 @@ void FreeValue(qk_def::TValue*& v) {
 DWORD CDataElement::GetIdKind() { return kIdKindDataElement; }
 
 void CDataElement::Done() {
-  qk_def::DoneValue(&InitValue);
+  // A buffer element's initial value holds its element type and length in
+  // the data bytes, not a block.
+  if (InitValue.Type == qk_def::vtBuffer)
+    InitValue.Type = qk_def::vtEmpty;
+  else
+    qk_def::DoneValue(&InitValue);
   FreeString(Comment);
   FreeString(Mask);
   FreeString(User0);

@@ -4,7 +4,10 @@
 
 #include "qk/cp1250.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "qk_attr/attributes.h"
@@ -64,6 +67,43 @@ TEST(Reference, EndedUnknownAndNonElementHandlesGiveNoElement) {
   EXPECT_EQ(qk_expr::GetDEElem(r), nullptr);
   qk_expr::CreateDELongHandle(r, 0, 0x7FFFFFFEu);
   EXPECT_EQ(qk_expr::GetDEElem(r), nullptr);
+}
+
+TEST(Reference, HandleLookupsFromOtherThreadsWhileElementsComeAndGo) {
+  constexpr int kElements = 3000;
+  std::vector<std::atomic<DWORD>> handles(kElements);
+  for (auto& h : handles) h = qk_expr::kNoHandle;
+  std::atomic<bool> done{false};
+  std::atomic<long> seen{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t)
+    readers.emplace_back([&, t] {
+      unsigned i = unsigned(t);
+      while (!done.load()) {
+        i = i * 1103515245u + 12345u;
+        if (qk_expr::HandleToElem(handles[i % kElements].load()) != nullptr) seen.fetch_add(1);
+      }
+    });
+  std::vector<qk_expr::CDataElement*> made;
+  for (int i = 0; i < kElements; ++i) {
+    auto* e = utilkit::StorageNew<qk_expr::CDataElement>();
+    handles[i] = e->Handle;
+    made.push_back(e);
+    if (i % 2) {  // every other one ends at once
+      made.back()->Done();
+      void* p = made.back();
+      rtbase::StorageFree(p);
+      made.pop_back();
+    }
+  }
+  for (qk_expr::CDataElement* e : made) {
+    e->Done();
+    void* p = e;
+    rtbase::StorageFree(p);
+  }
+  done = true;
+  for (auto& r : readers) r.join();
+  for (auto& h : handles) EXPECT_EQ(qk_expr::HandleToElem(h.load()), nullptr);
 }
 
 TEST(Reference, AttributeReferences) {

@@ -51,7 +51,7 @@ class CDataElement : public CIdTreeElem {
  public:
   DWORD Type = 0;            // value type code; 0 not given yet, 13 untyped
   DWORD ChannelNumber = 0;
-  qk_def::TValue InitValue{};
+  qk_def::TValue InitValue{};  // for Type 12: element type (1 byte) and length (16 bits) in the data
   vdstr::TDStringA* Comment = nullptr;
   qk_def::TValue* DeadBand = nullptr;
   vdstr::TDStringA* Mask = nullptr;
