@@ -114,12 +114,14 @@ std::size_t MapRound() {
 }
 
 void BM_IdTreeSearchIdSection(benchmark::State& state) {
+  Data();  // built outside the timing
   for (auto _ : state) benchmark::DoNotOptimize(TreeRound());
   state.SetItemsProcessed(state.iterations() * kNames);
 }
 BENCHMARK(BM_IdTreeSearchIdSection)->Unit(benchmark::kMillisecond);
 
 void BM_StdMapFind(benchmark::State& state) {
+  Data();
   for (auto _ : state) benchmark::DoNotOptimize(MapRound());
   state.SetItemsProcessed(state.iterations() * kNames);
 }

@@ -366,13 +366,21 @@ CIdTreeElem* CIdAlias::GetSelf2() { return Target; }
 
 // --- CSearchHelperIdTreeElem -------------------------------------------------
 
+void CSearchHelperIdTreeElem::AssignId(DWORD high, const char* name) {
+  Name = name;
+  NameLength = name ? rtbase::StrLength(std::min(high, kSearchNameHigh), name) : 0;
+}
+
+// The ordinal order of names (as utilkit::DStrCompareArray), with the key's
+// length taken once in AssignId: a lookup compares at every level.
 INT CSearchHelperIdTreeElem::Compare(vtree::CAVLTreeElem* node) {
   auto* n = static_cast<CIdTreeElem*>(node);
-  const char* name = Name ? Name : "";
-  const DWORD high = Name ? std::min(NameHigh, kSearchNameHigh) : 0;
-  const INT r = -utilkit::DStrCompareArray(n->Id, high, name);
-  if (r != 0) return r;
-  if (name[0] == 0) return 0;
+  const DWORD nodeLength = n->Id ? n->Id->length : 0;
+  const DWORD common = std::min(nodeLength, NameLength);
+  const int c = common ? std::memcmp(Name, n->Id->Chars(), common) : 0;
+  if (c != 0) return c < 0 ? -1 : 1;
+  if (NameLength != nodeLength) return NameLength < nodeLength ? -1 : 1;
+  if (NameLength == 0) return 0;
   if (n->Section && Section) return Section->Compare(n->Section);
   return 0;
 }

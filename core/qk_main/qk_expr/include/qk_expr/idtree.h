@@ -235,19 +235,17 @@ class CIdAlias : public CIdTreeElem {
   CIdTreeElem* GetSelf2() override;
 };
 
-// A search key on the stack: borrows the caller's characters.
+// A search key on the stack: borrows the caller's characters. At most the
+// first 64 characters of the key take part (kSearchNameHigh).
 class CSearchHelperIdTreeElem : public CIdTreeElem {
  public:
   const char* Name = nullptr;
-  DWORD NameHigh = 0;
+  DWORD NameLength = 0;  // characters of Name that take part
 
   CSearchHelperIdTreeElem() : CIdTreeElem(TNoHandle{}) {}
   ~CSearchHelperIdTreeElem() override { Id = nullptr; }
 
-  void AssignId(DWORD high, const char* name) {
-    NameHigh = high;
-    Name = name;
-  }
+  void AssignId(DWORD high, const char* name);
   INT Compare(vtree::CAVLTreeElem* node) override;
   void Done() override;
 };
