@@ -189,6 +189,7 @@ void PurgeHandler(CEventHandler* h) {
   if (static_cast<CEventHandler*>(PBackground) == h) PBackground = nullptr;
   if (!IsGuiThread()) return;
   ForgetException(h);
+  ForgetEventHook(h);
   for (auto it = s.timers.begin(); it != s.timers.end();) {
     if (it->first.first == h) {
       it->second->stop();

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QRect>
 
 #include <array>
@@ -37,6 +38,8 @@ struct TFontObj {
   bool stock = false;
   std::atomic<int> refs{1};
   std::array<std::int32_t, 256> advance{};
+  QRawFont raw;                         // the font's glyphs, drawn as runs
+  std::array<quint32, 256> glyph{};     // the glyph of each CP1250 character
   std::int32_t ascent = 0;
   std::int32_t descent = 0;
   std::int32_t height = 0;  // ascent + descent

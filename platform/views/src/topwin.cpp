@@ -2,6 +2,9 @@
 // Qt widget that shows the image its views paint into and turns Qt's input
 // into framework events, which are routed through the view tree.
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "qk/cp1250.h"
 #include "view_internal.h"
 #include "views/vkeys.h"
 #include "views/vwin.h"
@@ -19,6 +23,9 @@ namespace view {
 namespace {
 
 constexpr std::uint32_t kWheelDeltaOffset = 0;
+// A held button repeats kind 64 first after this delay, then at this period.
+constexpr int kHeldDelayMs = 400;
+constexpr int kHeldPeriodMs = 50;
 
 std::map<const CView*, std::unique_ptr<TopWindow>>& Tops() {
   static auto* m = new std::map<const CView*, std::unique_ptr<TopWindow>>;  // GUI thread
@@ -64,6 +71,18 @@ TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
+  held_.setSingleShot(false);
+  QObject::connect(&held_, &QTimer::timeout, this, [this] { HeldTick(); });
+}
+
+void TopWidget::HeldTick() {
+  if (!view_ || !Alive(view_) || heldButtons_ == 0) {
+    held_.stop();
+    return;
+  }
+  held_.setInterval(kHeldPeriodMs);
+  MouseEvent(view_, vcore::evMouseAuto, heldPos_, heldButtons_, false);
 }
 
 void TopWidget::paintEvent(QPaintEvent*) {
@@ -75,15 +94,21 @@ void TopWidget::paintEvent(QPaintEvent*) {
 }
 
 void TopWidget::mousePressEvent(QMouseEvent* e) {
+  heldPos_ = e->position();
+  heldButtons_ = Buttons(e->buttons() | e->button());
+  held_.start(kHeldDelayMs);
   MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false);
 }
 void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
+  heldButtons_ = Buttons(e->buttons());
+  if (heldButtons_ == 0) held_.stop();
   MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false);
 }
 void TopWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), true);
 }
 void TopWidget::mouseMoveEvent(QMouseEvent* e) {
+  heldPos_ = e->position();
   MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false);
 }
 void TopWidget::wheelEvent(QWheelEvent* e) {
@@ -105,6 +130,41 @@ void TopWidget::closeEvent(QCloseEvent* e) {
   ev.Kind = vcore::evBroadcast;
   ev.Code = vcore::cmClose;
   view_->ReceiveEvent(&ev);
+}
+
+void TopWidget::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData() && e->mimeData()->hasText()) e->acceptProposedAction();
+}
+
+// Text dragged over a window: kind 0x800 with sub-kind 0xFFFF while it
+// moves, 4 when dropped (the text, CP1250, in the event's pointer field for
+// the time of the call).
+void TopWidget::dragMoveEvent(QDragMoveEvent* e) {
+  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText()) return;
+  e->acceptProposedAction();
+  vcore::TEvent ev;
+  ev.Kind = vcore::evDragDrop;
+  ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(e->position().x()));
+  ev.Y = static_cast<std::int32_t>(e->position().y());
+  ev.Info = vcore::ddDragging;
+  RouteInput(view_, ev);
+}
+
+void TopWidget::dropEvent(QDropEvent* e) {
+  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText()) return;
+  e->acceptProposedAction();
+  std::string text;
+  for (const QChar c : e->mimeData()->text()) {
+    const int b = qk::UnicodeToCp1250(c.unicode());
+    text.push_back(static_cast<char>(b < 0 ? '?' : b));
+  }
+  vcore::TEvent ev;
+  ev.Kind = vcore::evDragDrop;
+  ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(e->position().x()));
+  ev.Y = static_cast<std::int32_t>(e->position().y());
+  ev.Info = vcore::ddTextDropped;
+  ev.Data = text.data();
+  RouteInput(view_, ev);
 }
 
 bool TopWidget::event(QEvent* e) {
@@ -222,7 +282,7 @@ void DeliverUp(CView* target, vcore::TEvent& ev) {
     ev.Target = v;
     v->ReceiveEvent(&ev);
     if (ev.Kind == 0 || !owner || !Alive(owner) || dynamic_cast<CBackground*>(owner)) return;
-    if (ev.Kind & vcore::evMouse) {
+    if (ev.Kind & vcore::evPositional) {
       ev.Code = static_cast<std::uint32_t>(ev.X() + rect.x + cx);
       ev.Y += rect.y + cy;
     }
@@ -232,7 +292,7 @@ void DeliverUp(CView* target, vcore::TEvent& ev) {
 
 void RouteInput(CView* top, vcore::TEvent& ev) {
   if (!top || !Alive(top)) return;
-  if (ev.Kind & vcore::evMouse) {
+  if (ev.Kind & vcore::evPositional) {
     CView* cap = MouseCapture();
     std::int32_t cx = 0, cy = 0;
     top->GetClientOffset(cx, cy);

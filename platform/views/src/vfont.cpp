@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QRawFont>
@@ -185,11 +186,26 @@ TFontObj* Make(const TFontInfoEx& in) {
     f->advance[c] = c < 0x20 ? 0 : m.horizontalAdvance(QChar(u));
   }
   f->advance['\t'] = f->advance[' '] * static_cast<std::int32_t>(kTabChars);
+  f->raw = QRawFont::fromFont(font);
+  QString all;
+  for (int c = 0; c < 256; ++c) all.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(c))));
+  const QList<quint32> glyphs = f->raw.glyphIndexesForString(all);
+  for (int c = 0; c < 256 && c < glyphs.size(); ++c) f->glyph[c] = c > 0x20 ? glyphs[c] : 0;
   f->angle = f->info.Escapement / 10.0;
   return f;
 }
 
 HFONT Stock(int index, const char* face, std::int32_t points, std::int32_t weight) {
+  if (!QGuiApplication::instance()) {
+    // Before the application exists text cannot be measured: a font without
+    // widths stands in, and the real one is made once the application runs.
+    static TFontObj* none = [] {
+      auto* f = new TFontObj;
+      f->stock = true;
+      return f;
+    }();
+    return none;
+  }
   FontState& fs = F();
   {
     std::lock_guard<std::mutex> lock(fs.mu);
@@ -242,13 +258,28 @@ void DrawRun(QPainter* p, HFONT font, std::int32_t x, std::int32_t y, std::int32
     p->rotate(-font->angle);
     p->translate(-ax, -ay);
   }
+  // One glyph run: each glyph at the sum of the advances before it.
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(static_cast<qsizetype>(n));
+  positions.reserve(static_cast<qsizetype>(n));
   std::int32_t cx = x;
   const std::int32_t base = y + font->ascent;
   for (std::uint32_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c > 0x20) p->drawText(cx, base, QString(QChar(qk::Cp1250ToUnicode(c))));
+    if (c > 0x20 && font->glyph[c] != 0) {
+      glyphs.append(font->glyph[c]);
+      positions.append(QPointF(cx, base));
+    }
     cx += font->advance[c];
   }
+  QGlyphRun run;
+  run.setRawFont(font->raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(font->info.Underline != 0);
+  run.setStrikeOut(font->info.StrikeOut != 0);
+  if (!glyphs.isEmpty()) p->drawGlyphRun(QPointF(0, 0), run);
   if (turned) p->restore();
 }
 

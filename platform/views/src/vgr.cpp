@@ -80,7 +80,6 @@ std::uint8_t Mix(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8
 
 // The brush that fills with the paper of the current context.
 QBrush PaperBrush(const TGContext& gc) {
-  if (gc.PaperMode == pmSolid && gc.WriteMode != wmCopy) return QBrush(ToQColor(gc.PaperColor));
   if (gc.PaperMode == pmSolid) return QBrush(ToQColor(gc.PaperColor));
   QImage tile(8, 8, QImage::Format_ARGB32);
   const bool transparentBack = gc.WriteMode == wmCopy;
@@ -110,6 +109,40 @@ QPen InkPen(const TGContext& gc) {
 void FillRect(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const QBrush& b) {
   if (Empty(w, h)) return;
   p->fillRect(QRect(x, y, w, h), b);
+}
+
+// Fills a rectangle with the paper. Patterns are written pixel by pixel,
+// aligned to the device's origin, as the write mode says (only the set bits
+// in mode 0, exclusive-or in mode 3); the painter is ended for that, so the
+// caller goes on with the painter given back.
+QPainter* FillPaper(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  if (Empty(w, h)) return p;
+  const TGContext& gc = *GetPGraphicsContext();
+  Device* d = Top();
+  const bool direct = d && d->image && (d->image->format() == QImage::Format_RGB32 ||
+                                        d->image->format() == QImage::Format_ARGB32);
+  if (gc.PaperMode == pmSolid || !direct) {
+    FillRect(p, x, y, w, h, PaperBrush(gc));
+    return p;
+  }
+  const QRect r = QRect(x + d->origin.x(), y + d->origin.y(), w, h).intersected(d->clip);
+  if (r.isEmpty()) return p;
+  EndPainter(d);
+  const QRgb fore = ToQColor(gc.PaperFColor).rgb() & 0xFFFFFF;
+  const QRgb back = ToQColor(gc.PaperColor).rgb() & 0xFFFFFF;
+  const bool xorMode = gc.WriteMode == wmXor;
+  const bool onlySet = gc.WriteMode == wmCopy;
+  for (int iy = r.top(); iy <= r.bottom(); ++iy) {
+    auto* line = reinterpret_cast<QRgb*>(d->image->scanLine(iy));
+    const std::uint8_t row = gc.Pattern.Rows[(iy - d->origin.y()) & 7];
+    for (int ix = r.left(); ix <= r.right(); ++ix) {
+      const bool set = (row >> (7 - ((ix - d->origin.x()) & 7))) & 1;
+      if (!set && onlySet) continue;
+      const QRgb c = set ? fore : back;
+      line[ix] = xorMode ? (line[ix] ^ c) : (c | 0xFF000000u);
+    }
+  }
+  return CurrentPainter();
 }
 
 void FillColour(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, TColor c) {
@@ -260,7 +293,7 @@ std::int32_t GetMaxY() { return CurrentClipLocal().bottom(); }
 void Rectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
   QPainter* p = CurrentPainter();
   if (!p) return;
-  FillRect(p, x, y, w, h, PaperBrush(*GetPGraphicsContext()));
+  FillPaper(p, x, y, w, h);
 }
 
 void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool outline) {
@@ -268,11 +301,11 @@ void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, boo
   if (!p || Empty(w, h)) return;
   const TGContext& gc = *GetPGraphicsContext();
   if (!outline) {
-    FillRect(p, x, y, w, h, PaperBrush(gc));
+    FillPaper(p, x, y, w, h);
     return;
   }
   const std::int32_t line = std::clamp(gc.InkWidth, 1, 255);
-  FillRect(p, x + line, y + line, w - 2 * line, h - 2 * line, PaperBrush(gc));
+  p = FillPaper(p, x + line, y + line, w - 2 * line, h - 2 * line);
   Ring(p, x, y, w, h, line, gc.InkColor, gc.InkColor);
 }
 
@@ -303,7 +336,7 @@ void FrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, s
   QPainter* p = CurrentPainter();
   if (!p) return;
   width = std::max(0, width);
-  FillRect(p, x + width, y + width, w - 2 * width, h - 2 * width, PaperBrush(*GetPGraphicsContext()));
+  FillPaper(p, x + width, y + width, w - 2 * width, h - 2 * width);
   Frame(x, y, w, h, width);
 }
 
@@ -318,7 +351,7 @@ void ShadedFrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
   QPainter* p = CurrentPainter();
   if (!p) return;
   width = std::max(0, width);
-  FillRect(p, x + width, y + width, w - 2 * width, h - 2 * width, PaperBrush(*GetPGraphicsContext()));
+  FillPaper(p, x + width, y + width, w - 2 * width, h - 2 * width);
   ShadedFrame(x, y, w, h, width);
 }
 
@@ -329,7 +362,7 @@ void BorderFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
   const TGContext& gc = *GetPGraphicsContext();
   const bool raised = width > 0;
   const std::int32_t n = std::min(std::abs(width), 255);
-  if (style & bfFill) FillRect(p, x + n, y + n, w - 2 * n, h - 2 * n, PaperBrush(gc));
+  if (style & bfFill) p = FillPaper(p, x + n, y + n, w - 2 * n, h - 2 * n);
   if (n == 0) return;
   const TColor light = raised ? gc.TShadow : gc.BShadow;
   const TColor dark = raised ? gc.BShadow : gc.TShadow;
@@ -385,38 +418,39 @@ void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline) 
   p->drawEllipse(EllipseRect(cx, cy, r, r));
 }
 
-void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-         std::int32_t ex, std::int32_t ey) {
-  QPainter* p = CurrentPainter();
-  if (!p || rx < 0 || ry < 0) return;
-  int start = 0, span = 0;
-  ArcAngles(cx, cy, rx, ry, sx, sy, ex, ey, start, span);
-  p->setPen(InkPen(*GetPGraphicsContext()));
-  p->setBrush(Qt::NoBrush);
-  p->drawArc(EllipseRect(cx, cy, rx, ry), start, span);
-}
+namespace {
 
-void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-         std::int32_t ex, std::int32_t ey) {
-  QPainter* p = CurrentPainter();
-  if (!p || rx < 0 || ry < 0) return;
-  int start = 0, span = 0;
-  ArcAngles(cx, cy, rx, ry, sx, sy, ex, ey, start, span);
-  p->setPen(InkPen(*GetPGraphicsContext()));
-  p->setBrush(Qt::NoBrush);
-  p->drawPie(EllipseRect(cx, cy, rx, ry), start, span);
-}
+enum class ArcKind { kArc, kPie, kPieFill };
 
-void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-             std::int32_t ex, std::int32_t ey) {
+void DrawArcShape(ArcKind kind, std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx,
+                  std::int32_t sy, std::int32_t ex, std::int32_t ey) {
   QPainter* p = CurrentPainter();
   if (!p || rx < 0 || ry < 0) return;
   int start = 0, span = 0;
   ArcAngles(cx, cy, rx, ry, sx, sy, ex, ey, start, span);
   const TGContext& gc = *GetPGraphicsContext();
   p->setPen(InkPen(gc));
-  p->setBrush(PaperBrush(gc));
-  p->drawPie(EllipseRect(cx, cy, rx, ry), start, span);
+  if (kind == ArcKind::kPieFill) p->setBrush(PaperBrush(gc));
+  else p->setBrush(Qt::NoBrush);
+  if (kind == ArcKind::kArc) p->drawArc(EllipseRect(cx, cy, rx, ry), start, span);
+  else p->drawPie(EllipseRect(cx, cy, rx, ry), start, span);
+}
+
+}  // namespace
+
+void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+         std::int32_t ex, std::int32_t ey) {
+  DrawArcShape(ArcKind::kArc, cx, cy, rx, ry, sx, sy, ex, ey);
+}
+
+void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+         std::int32_t ex, std::int32_t ey) {
+  DrawArcShape(ArcKind::kPie, cx, cy, rx, ry, sx, sy, ex, ey);
+}
+
+void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+             std::int32_t ex, std::int32_t ey) {
+  DrawArcShape(ArcKind::kPieFill, cx, cy, rx, ry, sx, sy, ex, ey);
 }
 
 std::int32_t GetWidth() { return kScreenWidth; }

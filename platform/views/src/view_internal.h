@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -37,10 +39,18 @@ class TopWidget : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   bool event(QEvent* e) override;
 
  private:
+  void HeldTick();
   CView* view_;
+  // While a button is held, kind 64 repeats at the last position.
+  QTimer held_;
+  QPointF heldPos_;
+  std::uint8_t heldButtons_ = 0;
 };
 
 struct TopWindow {

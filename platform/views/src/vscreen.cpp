@@ -3,6 +3,7 @@
 #include "views/vscreen.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -54,7 +55,8 @@ vgr::TGContext DefaultGC;
 
 void InitStockContexts() {
   if (g_stockReady) return;
-  g_stockReady = true;
+  // The table takes the stock fonts, which need the application.
+  g_stockReady = QGuiApplication::instance() != nullptr;
   DefaultGC = vgr::TGContext{};
   DefaultGC.Font = vgr::DefaultFont();
   DefaultGC.TShadow = WindowsColor[wcBtnHighlight];

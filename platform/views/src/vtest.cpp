@@ -3,7 +3,9 @@
 #include "views/vtest.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWheelEvent>
@@ -110,6 +112,22 @@ void KeyRelease(view::CView* top, std::uint32_t virtualKey, std::uint8_t charact
   if (!w) return;
   const QString text = character ? QString(QChar(qk::Cp1250ToUnicode(character))) : QString();
   QKeyEvent e(QEvent::KeyRelease, QtKeyOf(virtualKey), QtModifiers(modifiers), text, false);
+  QApplication::sendEvent(w, &e);
+}
+
+void DropText(view::CView* top, std::int32_t x, std::int32_t y, const char* text) {
+  QWidget* w = top && view::TopOf(top) ? view::TopOf(top)->widget : nullptr;
+  if (!w || !text) return;
+  QMimeData data;
+  QString s;
+  for (const char* p = text; *p; ++p) s.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(*p))));
+  data.setText(s);
+  // Qt delivers a drop only to a widget that took the drag's entry.
+  QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  QDragMoveEvent move(QPoint(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  QDropEvent e(QPointF(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
 

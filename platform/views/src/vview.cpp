@@ -161,7 +161,7 @@ void CView::LaunchEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
   auto* node = dynamic_cast<CNodeView*>(this);
   CView* target = this;
-  if (node && (event->Kind & vcore::evMouse)) {
+  if (node && (event->Kind & vcore::evPositional)) {
     std::int32_t x = event->X(), y = event->Y;
     CNodeView* n = node;
     while (n) {
@@ -286,7 +286,8 @@ void CView::Select() {
     Owner->Current = this;
     if (old && Alive(old) && old->IsSelected()) old->SetSelect(false);
   }
-  if (!Owner->IsSelected() && !dynamic_cast<CBackground*>(Owner)) Owner->Select();
+  if (dynamic_cast<CBackground*>(Owner)) Owner->MoveToFirst(this);  // the active window is in front
+  else if (!Owner->IsSelected()) Owner->Select();
   if (!IsSelected()) SetSelect(true);
 }
 
@@ -559,11 +560,6 @@ CView* CView::WindowedView() {
   return v;
 }
 
-void CView::GetClientOffset(std::int32_t& x, std::int32_t& y) {
-  x = 0;
-  y = 0;
-}
-
 bool CView::PosInTop(std::int32_t& x, std::int32_t& y) {
   std::int32_t cx = 0, cy = 0;
   GetClientOffset(cx, cy);
@@ -644,8 +640,6 @@ void CNodeView::NewRect(const TRect& rect) {
     if (Alive(c) && c->Owner == this && c->Resize) c->CalcRect(oldW, oldH, rect.w, rect.h);
   }
 }
-
-void CNodeView::SetVisible(bool on) { CView::SetVisible(on); }
 
 void CNodeView::Insert(CView* view, std::size_t at) {
   if (!view || view == this) return;
@@ -728,16 +722,23 @@ void CNodeView::MoveToLast(CView* view) {
   InvalidateRect(view->Rect);
 }
 
+namespace {
+// Draws a tracking rectangle's outline in exclusive-or: once shows it, once
+// more takes it away.
+void XorFrame(CNodeView* node, const TRect& r, vgr::TColor ink) {
+  if (!node->InitGC()) return;
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  const vgr::TGContext saved = *gc;
+  gc->WriteMode = vgr::wmXor;
+  gc->InkColor = ink;
+  vgr::Frame(r.x, r.y, r.w, r.h, 1);
+  *gc = saved;
+  node->DoneGC();
+}
+}  // namespace
+
 void CNodeView::AddXorRect(const TRect& rect, vgr::TColor ink) {
-  if (InitGC()) {
-    vgr::TGContext* gc = vgr::GetPGraphicsContext();
-    const vgr::TGContext saved = *gc;
-    gc->WriteMode = vgr::wmXor;
-    gc->InkColor = ink;
-    vgr::Frame(rect.x, rect.y, rect.w, rect.h, 1);
-    *gc = saved;
-    DoneGC();
-  }
+  XorFrame(this, rect, ink);
   xorRects_.emplace_back(rect, ink);
 }
 
@@ -746,15 +747,7 @@ void CNodeView::RemoveXorRect(const TRect& rect) {
     if (it->first.x == rect.x && it->first.y == rect.y && it->first.w == rect.w && it->first.h == rect.h) {
       const auto [r, ink] = *it;
       xorRects_.erase(it);
-      if (InitGC()) {
-        vgr::TGContext* gc = vgr::GetPGraphicsContext();
-        const vgr::TGContext saved = *gc;
-        gc->WriteMode = vgr::wmXor;
-        gc->InkColor = ink;
-        vgr::Frame(r.x, r.y, r.w, r.h, 1);
-        *gc = saved;
-        DoneGC();
-      }
+      XorFrame(this, r, ink);
       return;
     }
   }
@@ -795,6 +788,7 @@ void CBackground::Done() {
 }
 
 CView* CBackground::ActiveWindow() {
+  if (Current && Current->IsVisible()) return Current;
   for (CView* c : Children()) {
     if (c->IsVisible() && !dynamic_cast<vbubble::CBubble*>(c)) return c;
   }

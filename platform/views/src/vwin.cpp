@@ -33,7 +33,11 @@ std::int32_t TitleHeight(std::uint32_t style) {
 
 }  // namespace
 
-CWindow::CWindow() { Options |= view::ofSelectable; }
+CWindow::CWindow() {
+  Options |= view::ofSelectable;
+  ClientX = FrameWidth(style_);
+  ClientY = FrameWidth(style_) + TitleHeight(style_);
+}
 
 CWindow::~CWindow() {
   view::EndModalRun(this, vcore::cmCancel);
@@ -42,6 +46,8 @@ CWindow::~CWindow() {
 void CWindow::Init(const TRect& rect, std::uint32_t style, const char* title, view::CView* menuBar,
                    view::CView* toolBox, view::CView* vToolBox, view::CView* statusBar) {
   style_ = style;
+  ClientX = FrameWidth(style);
+  ClientY = FrameWidth(style) + TitleHeight(style);
   title_ = title ? title : "";
   normal_ = rect;
   MenuBar = menuBar;
@@ -146,12 +152,6 @@ void CWindow::PaintWindow(const TRect& area) {
   if (top->widget) top->widget->update(clip);
 }
 
-void CWindow::GetClientOffset(std::int32_t& x, std::int32_t& y) {
-  const std::int32_t f = FrameWidth(style_);
-  x = f;
-  y = f + TitleHeight(style_);
-}
-
 void CWindow::GetFrameOffsets(std::int32_t& x, std::int32_t& y) {
   x = FrameWidth(style_);
   y = FrameWidth(style_);
@@ -252,9 +252,10 @@ void CWindow::SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t m
 
 void CWindow::EndModal(std::uint32_t command) { view::EndModalRun(this, command); }
 
-std::string CreateTitleString(const char* name, const char* file, std::uint32_t high) {
+std::string CreateTitleString(const char* name, const char* file, bool modified, std::uint32_t high) {
   std::string s = name ? name : "";
   if (file && *file) s += std::string(" - ") + file;
+  if (modified) s += " *";
   if (s.size() > high) s.resize(high);
   return s;
 }

@@ -163,6 +163,23 @@ TEST_F(Views, ClicksReachTheTopmostVisibleEnabledViewInItsCoordinates) {
   EXPECT_EQ(vcore::mbRight, Log().front().info & 0xFF);
 }
 
+TEST_F(Views, AHeldButtonRepeatsUntilReleased) {
+  Scene s;
+  vtest::MousePress(&s.win, s.X(25), s.Y(25));
+  const auto autos = [] {
+    int n = 0;
+    for (const Seen& e : Log()) n += e.who == "a" && e.kind == vcore::evMouseAuto;
+    return n;
+  };
+  ASSERT_TRUE(vtest::PumpUntil([&] { return autos() >= 2; }));
+  EXPECT_EQ(vcore::mbLeft, Log().back().info & 0xFF);
+  vtest::MouseRelease(&s.win, s.X(25), s.Y(25));
+  const int after = autos();
+  const std::int64_t until = vtest::NowMs() + 200;
+  vtest::PumpUntil([&] { return vtest::NowMs() > until; });
+  EXPECT_EQ(after, autos());
+}
+
 TEST_F(Views, UnstoppedEventsGoOnToTheOwnerInItsCoordinates) {
   Scene s;
   vtest::MousePress(&s.win, s.X(135), s.Y(95));  // wl does not stop it
@@ -188,6 +205,73 @@ TEST_F(Views, DoubleClicksCarryTheirButtonsAndWheelItsDelta) {
   ASSERT_FALSE(Log().empty());
   EXPECT_EQ(vcore::evMouseWheel, Log().front().kind);
   EXPECT_EQ(static_cast<std::uint32_t>(-120), Log().front().info);
+}
+
+TEST_F(Views, DroppedTextReachesTheViewUnderThePoint) {
+  Scene s;
+  std::string dropped;
+  int dragging = 0;
+  s.a.onEvent = [&](vcore::TEvent* e) {
+    if (e->Kind == vcore::evDragDrop && e->Info == vcore::ddTextDropped) dropped = static_cast<const char*>(e->Data);
+    if (e->Kind == vcore::evDragDrop && e->Info == vcore::ddDragging) ++dragging;
+  };
+  vtest::DropText(&s.win, s.X(25), s.Y(25), "Čerpadlo 3"_cz);
+  EXPECT_EQ(std::string("Čerpadlo 3"_cz), dropped);
+  EXPECT_GE(dragging, 1);
+}
+
+TEST_F(Views, ShiftViewMovesTheShownPixels) {
+  Scene s;
+  ASSERT_TRUE(s.under.InitGC());
+  vgr::SetGCPaperColor(vgr::MakeRGB(1, 2, 3));
+  vgr::Rectangle(40, 0, 20, 60);  // a stripe along the right edge
+  s.under.DoneGC();
+  const auto at = [&](std::int32_t ux) { return vtest::WindowImage(&s.win).pixel(s.X(190 + ux), s.Y(10 + 30)) & 0xFFFFFF; };
+  ASSERT_EQ(0x010203u, at(45));
+  s.under.ShiftView(-30, 0);
+  EXPECT_EQ(0x010203u, at(15));  // moved
+  EXPECT_NE(0x010203u, at(45));  // uncovered and painted again
+}
+
+TEST_F(Views, OffXorRectTakesAwayTrackingRectanglesCrossingAnArea) {
+  Scene s;
+  const QImage before = vtest::WindowImage(&s.win);
+  s.panel.AddXorRect(TRect{5, 100, 50, 50}, 0xFFFFFF);
+  s.panel.AddXorRect(TRect{200, 100, 30, 30}, 0xFFFFFF);
+  EXPECT_FALSE(vtest::SameImage(vtest::WindowImage(&s.win), before));
+  s.panel.OffXorRect(TRect{0, 90, 100, 20});  // crosses the first only
+  ASSERT_EQ(1u, s.panel.XorRects().size());
+  EXPECT_EQ(200, s.panel.XorRects()[0].first.x);
+  s.panel.OffXorRect(TRect{0, 0, 300, 300});
+  EXPECT_TRUE(s.panel.XorRects().empty());
+  EXPECT_TRUE(vtest::SameImage(vtest::WindowImage(&s.win), before));
+}
+
+TEST_F(Views, FocusMovesRoundTheSelectableSiblings) {
+  Scene s;
+  s.a.Select();
+  s.a.NextView();  // a's next visible, enabled sibling: under (hidden and disabled are skipped)
+  EXPECT_TRUE(s.under.IsSelected());
+  EXPECT_FALSE(s.a.IsSelected());
+  s.under.PrevView();
+  EXPECT_TRUE(s.a.IsSelected());
+}
+
+TEST_F(Views, PostedMessagesReachTheViewThroughItsWindowHandle) {
+  Scene s;
+  struct Msg : view::CView {
+    int got = 0;
+    qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM, qk::LPARAM, qk::LRESULT& r) override {
+      r = 0;
+      got += msg == w32::WM_USER + 9;
+      return 1;
+    }
+  } v;
+  v.Init(TRect{0, 0, 10, 10});
+  s.panel.Register(&v);
+  ASSERT_NE(nullptr, v.GetWndHandle());
+  w32::PostMessageW(v.GetWndHandle(), w32::WM_USER + 9, 0, 0);
+  EXPECT_TRUE(vtest::PumpUntil([&] { return v.got == 1; }));
 }
 
 TEST_F(Views, KeysReachOnlyTheSelectedViewWithTheirKinds) {
@@ -470,6 +554,8 @@ TEST_F(Views, WindowsMinimiseMaximiseAndRestore) {
   w.ReceiveEvent(&e);
   EXPECT_EQ(nullptr, w.Owner);
   EXPECT_EQ(std::string("Měření - a.qk"_cz), vwin::CreateTitleString("Měření"_cz, "a.qk"));
+  EXPECT_EQ("Text - b.txt *", vwin::CreateTitleString("Text", "b.txt", true));
+  EXPECT_EQ("Text", vwin::CreateTitleString("Text", "b.txt", true, 4));
 }
 
 TEST_F(Views, EventHooksSeeRoutedInputFirst) {

@@ -32,7 +32,8 @@ enum : std::uint32_t {
   evException = 0x10000,  // idle-time event for registered handlers
   evTimerId = 0x20000,    // RegisterTimerId ticks, Code the timer's id
   evKeyboard = evKeyDown | evKeyUp | evKeyRepeat | 0x8,
-  evMouse = 0x7F0,        // kinds that carry a position
+  evMouse = 0x7F0,        // mouse kinds
+  evPositional = evMouse | evDragDrop,  // kinds that carry a position
 };
 
 // Sub-kinds of evDragDrop.

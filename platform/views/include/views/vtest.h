@@ -26,6 +26,8 @@ void Wheel(view::CView* top, std::int32_t x, std::int32_t y, std::int32_t delta)
 void KeyPress(view::CView* top, std::uint32_t virtualKey, std::uint8_t character, std::uint32_t modifiers = 0,
               bool repeat = false);
 void KeyRelease(view::CView* top, std::uint32_t virtualKey, std::uint8_t character, std::uint32_t modifiers = 0);
+// Drops a text (CP1250) at a point.
+void DropText(view::CView* top, std::int32_t x, std::int32_t y, const char* text);
 
 // Paints what is pending and gives the window's picture (null image for a
 // view that is in no top-level window).

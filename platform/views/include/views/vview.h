@@ -220,8 +220,14 @@ class CView : public CEventHandler {
   // The nearest ancestor (or itself) that is not window-less.
   CView* WindowedView();
   // The top-left corner of the client area inside the view's rectangle
-  // (0, 0 except for windows).
-  virtual void GetClientOffset(std::int32_t& x, std::int32_t& y);
+  // (ClientX, ClientY: 0, 0 except for windows, which set them from their
+  // frame and title bar).
+  void GetClientOffset(std::int32_t& x, std::int32_t& y) const {
+    x = ClientX;
+    y = ClientY;
+  }
+  std::int32_t ClientX = 0;
+  std::int32_t ClientY = 0;
   // Where the view's (0, 0) lies in its top window's image; FALSE when the
   // view is in no top window.
   bool PosInTop(std::int32_t& x, std::int32_t& y);
@@ -245,7 +251,6 @@ class CNodeView : public CView {
   void PaintWindow(const TRect& area) override;
   void Paint() override;
   void NewRect(const TRect& rect) override;
-  void SetVisible(bool on) override;
 
   // --- Node operations (slots 60 to 67) ------------------------------------------------------
   // Registers a child: at the end (at the back), first (in front) or
@@ -299,7 +304,8 @@ class CBackground : public CNodeView {
   void ConvertToRel(std::int32_t&, std::int32_t&) override {}
   qk::BOOL InitGC() override { return 0; }
   void InvalidateRect(const TRect&) override {}
-  // The window that takes keys and 0x1000 commands: the first visible child.
+  // The window that takes keys and 0x1000 commands: the selected child when
+  // visible, else the first visible one.
   CView* ActiveWindow();
 };
 

@@ -3,7 +3,7 @@
 //
 // A window's rectangle is its frame rectangle on the screen (relative to
 // its owner); its children lie in the client area, whose top-left corner is
-// the client offset (GetClientOffset: the frame width, and the frame width
+// the client offset (ClientX, ClientY: the frame width, and the frame width
 // plus the title bar). Minimise, maximise and restore report through
 // StateChanged; a modal run (RunModal) ends with the command that closes it.
 //
@@ -75,7 +75,6 @@ class CWindow : public view::CNodeView {
   std::uint32_t Exec() override;
   void PaintView() override;
   void PaintWindow(const TRect& area) override;
-  void GetClientOffset(std::int32_t& x, std::int32_t& y) override;
   void GetFrameRect(TRect& rect) override;
   void NewRect(const TRect& rect) override;
   std::uint32_t ClassId() override;
@@ -134,8 +133,8 @@ class CWindow : public view::CNodeView {
   int modalDepth_ = 0;
 };
 
-// A title "NAME - FILE" of the given parts (CP1250), cut to high
-// characters; a missing file gives the name alone.
-std::string CreateTitleString(const char* name, const char* file, std::uint32_t high = 255);
+// A title "NAME - FILE" of the given parts (CP1250), with " *" behind it
+// when modified, cut to high characters; a missing file gives the name alone.
+std::string CreateTitleString(const char* name, const char* file, bool modified = false, std::uint32_t high = 255);
 
 }  // namespace vwin
