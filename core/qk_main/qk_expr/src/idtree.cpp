@@ -487,36 +487,29 @@ bool CIdTree::PlaceSection(CIdSection* section, DWORD, DWORD, CIdSection* before
   return true;
 }
 
-CIdSection* CIdTree::AddSection(DWORD reserved, DWORD kind, DWORD flags, DWORD high, const char* name) {
+CIdSection* CIdTree::NewSection(DWORD reserved, DWORD kind, DWORD flags, DWORD high, const char* name,
+                               CIdSection* before, DWORD index, int how) {
   CIdSection* s = nullptr;
   if (CreateSection(kind, reserved, 0, flags, high, name, s) != 0 || s == nullptr) return nullptr;
-  if (!PlaceSection(s, kind, flags, nullptr, 0, 0)) {
+  if (!PlaceSection(s, kind, flags, before, index, how)) {
     FreeElem(s);
     return nullptr;
   }
   return s;
+}
+
+CIdSection* CIdTree::AddSection(DWORD reserved, DWORD kind, DWORD flags, DWORD high, const char* name) {
+  return NewSection(reserved, kind, flags, high, name, nullptr, 0, 0);
 }
 
 CIdSection* CIdTree::InsertSection(DWORD reserved, DWORD kind, DWORD flags, CIdSection* before, DWORD high,
                                    const char* name) {
-  CIdSection* s = nullptr;
-  if (CreateSection(kind, reserved, 0, flags, high, name, s) != 0 || s == nullptr) return nullptr;
-  if (!PlaceSection(s, kind, flags, before, 0, 1)) {
-    FreeElem(s);
-    return nullptr;
-  }
-  return s;
+  return NewSection(reserved, kind, flags, high, name, before, 0, 1);
 }
 
 CIdSection* CIdTree::InsertSectionToIndex(DWORD reserved, DWORD kind, DWORD flags, DWORD index, DWORD high,
                                           const char* name) {
-  CIdSection* s = nullptr;
-  if (CreateSection(kind, reserved, 0, flags, high, name, s) != 0 || s == nullptr) return nullptr;
-  if (!PlaceSection(s, kind, flags, nullptr, index, 2)) {
-    FreeElem(s);
-    return nullptr;
-  }
-  return s;
+  return NewSection(reserved, kind, flags, high, name, nullptr, index, 2);
 }
 
 bool CIdTree::AddSectionInternal(CIdSection* section) {

@@ -241,6 +241,31 @@ TEST_F(IdTree, SectionEnumerationSkipsHiddenSectionsAndFiltersByKind) {
   EXPECT_FALSE(tree.SetSectionId(1, "z"));
 }
 
+TEST_F(IdTree, SectionsInsertedInFrontOrAtAnIndexAndATreeDisposedForReuse) {
+  CIdSection* b = Section("b");
+  CIdSection* a = tree.InsertSection(0, 0, 0, b, 1, "a");
+  CIdSection* z = tree.InsertSectionToIndex(0, 0, 0, 0, 1, "z");
+  ASSERT_TRUE(a && z);
+  EXPECT_EQ(tree.CurrentSection, z);
+  EXPECT_EQ(tree.InsertSection(0, 0, 0, b, 1, "a"), nullptr);  // a second a
+  std::vector<CIdSection*> got;
+  qk_expr::TSectionParseData pd;
+  CIdSection* s = nullptr;
+  for (bool ok = tree.GetFirstSectionOfKind(pd, 0, 0, 0, 0, s); ok; ok = tree.GetNextSectionOfKind(pd, s))
+    got.push_back(s);
+  EXPECT_EQ(got, (std::vector<CIdSection*>{z, a, b}));
+  Add(a, "x");
+  Add(b, "x");
+
+  tree.DisposeTree();
+  EXPECT_EQ(tree.count, 0u);
+  EXPECT_EQ(tree.CurrentSection, nullptr);
+  EXPECT_EQ(tree.NumberOfElements(), 0u);
+  CIdSection* again = Section("a");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Add(again, "x")->Section, again);
+}
+
 TEST_F(IdTree, ElementEnumerationSearchesAndCountsUseTheKindMasks) {
   CIdSection* plain = Section("plain", 0x100);
   CIdSection* filtered = Section("filtered", 0x200 | qk_expr::skFilterByKind, 0x1);

@@ -363,8 +363,11 @@ class CIdTree : public vtree::CIndexedAVLTree {
   // Unlinks that very element; false when it is not linked here.
   bool Unlink(CIdTreeElem* elem);
   CIdTreeElem* Lookup(DWORD high, const char* name, CIdSection* section);
+  // how: 0 appended, 1 in front of before, 2 at index of the root section.
   bool PlaceSection(CIdSection* section, DWORD kind, DWORD flags, CIdSection* before, DWORD index,
                     int how);
+  CIdSection* NewSection(DWORD reserved, DWORD kind, DWORD flags, DWORD high, const char* name,
+                         CIdSection* before, DWORD index, int how);
 };
 
 }  // namespace qk_expr
