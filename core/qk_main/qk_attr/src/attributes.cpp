@@ -268,4 +268,18 @@ void Init_() {
   if (g_initCount.fetch_add(1) == 0) qk_keyw::Init_();
 }
 
+DWORD InitCallCount() { return g_initCount.load(); }
+
 }  // namespace qk_attr
+
+namespace qk_attr_ {
+
+namespace {
+std::atomic<qk::DWORD> g_textsInitCount{0};
+}  // namespace
+
+void Init_() {
+  if (g_textsInitCount.fetch_add(1) == 0) qk_attr::Init_();
+}
+
+}  // namespace qk_attr_

@@ -13,6 +13,7 @@
 #include "../../qk_comp/tests/test_compiler.h"
 #include "qk_attr/attributes.h"
 #include "qk_expr/element.h"
+#include "qk_keyw/keywords.h"
 
 namespace {
 
@@ -277,6 +278,15 @@ TEST(Attributes, AnElementDecides) {
   EXPECT_EQ(qk_expr::GetDEKind(ref) & qk_expr::kDEKindMask, qk_expr::dekChannel);
   EXPECT_EQ(type, 14u);
   EXPECT_EQ(qk_expr::GetDEKind(ref) & 0x45000000u, 0x45000000u);  // the record's reference bits
+}
+
+TEST(Attributes, ModuleStartRunsOnce) {
+  const DWORD keywords = qk_keyw::InitCallCount();
+  qk_attr_::Init_();
+  qk_attr_::Init_();
+  qk_attr::Init_();
+  EXPECT_EQ(qk_attr::InitCallCount(), 2u);
+  EXPECT_EQ(qk_keyw::InitCallCount(), keywords + 1);
 }
 
 // --- Section attributes through the compiler's tokens --------------------------

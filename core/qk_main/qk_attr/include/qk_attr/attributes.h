@@ -107,7 +107,16 @@ inline constexpr DWORD kRequiredBits = sfRequiredContinuously | sfRequiredOnStar
 inline constexpr DWORD kImportanceBits =
     sfImportance | sfImportancePrimary | sfImportanceSibling | sfImportanceBackup;
 
-// Run-once module start (later calls only count).
+// Run-once module start: the first call starts the keyword module; later
+// calls only count.
 void Init_();
+qk::DWORD InitCallCount();
 
 }  // namespace qk_attr
+
+namespace qk_attr_ {
+
+// Run-once start of the attribute texts: starts qk_attr.
+void Init_();
+
+}  // namespace qk_attr_
