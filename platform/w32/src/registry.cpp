@@ -99,7 +99,8 @@ void AppendQuoted(std::string& out, std::u16string_view s) {
 }
 
 // Key path in a section header: '%' doubled, control characters and
-// unpaired surrogates as %uHHHH.
+// unpaired surrogates as %uHHHH. A backslash is the separator: key names
+// never hold one (the reader refuses the escaped form).
 void AppendKeyPath(std::string& out, std::u16string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     char16_t c = s[i];
@@ -281,6 +282,10 @@ bool ParseKeyPath(std::string_view text, std::vector<std::u16string>& parts) {
     } else if (p.Eat('u')) {
       unsigned v;
       if (!p.Hex(4, v)) return false;
+      // A key name never holds the path separator: written back, it would
+      // split the key in two (or leave an empty name that no reader
+      // accepts), so such a hive is damaged.
+      if (v == u'\\') return false;
       cur += char16_t(v);
     } else {
       return false;
