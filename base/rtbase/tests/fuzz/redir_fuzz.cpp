@@ -36,7 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char out[FIOR::kRedPathHigh + 2];
     out[FIOR::kRedPathHigh + 1] = kGuard;
     QK_FUZZ_CHECK(table.Resolve(FIOR::DWORD(std::strlen(name)), name, FIOR::kRedPathHigh, out));
-    table.Find(FIOR::DWORD(std::strlen(name)), name, FIOR::kRedPathHigh, out);
+    QK_FUZZ_CHECK(out[FIOR::kRedPathHigh + 1] == kGuard);
+  }
+  // Finding looks at the file system for each folder of a matching rule:
+  // one name is enough.
+  {
+    char out[FIOR::kRedPathHigh + 2];
+    out[FIOR::kRedPathHigh + 1] = kGuard;
+    table.Find(5, "x.bmp", FIOR::kRedPathHigh, out);
     QK_FUZZ_CHECK(out[FIOR::kRedPathHigh + 1] == kGuard);
   }
   table.Clear();

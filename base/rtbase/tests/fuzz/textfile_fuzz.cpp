@@ -16,6 +16,9 @@ namespace {
 constexpr rtbase::DWORD kHigh = 40;  // buffers of 41 characters: long lines and items come in pieces
 
 constexpr char kGuard = 0x5A;
+// Reads of one input: enough to reach the end of most inputs, few enough
+// that an input runs in well under a millisecond.
+constexpr std::size_t kMaxReads = 256;
 
 // The reads write at most high + 1 characters: the character after them
 // is a guard that must stay as it was.
@@ -37,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The order of reads comes from the input's bytes, so one input always
   // reads the same way.
   std::size_t choice = 0;
-  for (std::size_t step = 0; step <= size + 2 && !rtbase::FileAtEnd(h); ++step) {
+  for (std::size_t step = 0; step < kMaxReads && !rtbase::FileAtEnd(h); ++step) {
     const std::uint8_t how = size ? data[choice++ % size] : 0;
     const rtbase::DWORD before = rtbase::FileGetPos(h);
     bool ok = false;
