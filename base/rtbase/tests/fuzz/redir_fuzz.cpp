@@ -11,11 +11,16 @@
 
 namespace {
 
+constexpr std::size_t kMaxInput = 512;
+
 constexpr char kGuard = 0x5A;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The loader reads a file a character at a time: inputs are kept short
+  // so that a run gets through many of them.
+  if (size > kMaxInput) size = kMaxInput;
   static qk_fuzz::Folder folder("qk_fuzz_redir");
   const std::string path = folder.Write("rules.red", data, size);
   std::size_t lines = 1;

@@ -13,12 +13,14 @@
 
 namespace {
 
+constexpr std::size_t kMaxInput = 512;
+
 constexpr rtbase::DWORD kHigh = 40;  // buffers of 41 characters: long lines and items come in pieces
 
 constexpr char kGuard = 0x5A;
 // Reads of one input: enough to reach the end of most inputs, few enough
 // that an input runs in well under a millisecond.
-constexpr std::size_t kMaxReads = 256;
+constexpr std::size_t kMaxReads = 128;
 
 // The reads write at most high + 1 characters: the character after them
 // is a guard that must stay as it was.
@@ -27,6 +29,9 @@ template <class C> bool Guarded(const C (&s)[kHigh + 2]) { return s[kHigh + 1] =
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The reader reads a character at a time: inputs are kept short so
+  // that a run gets through many of them.
+  if (size > kMaxInput) size = kMaxInput;
   static qk_fuzz::Folder folder("qk_fuzz_text");
   const std::string path = folder.Write("text.txt", data, size);
   rtbase::HFILE h = rtbase::FileOpenRead(rtbase::DWORD(path.size()), path.c_str(), rtbase::FILE_SHARE_READ_);

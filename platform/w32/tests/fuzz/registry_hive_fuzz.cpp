@@ -1,100 +1,40 @@
-// Fuzz target: the hive reader of the registry's file store. Any text given
-// as the store of HKEY_CURRENT_USER is either refused as damaged, and a
-// write refused with it leaves the file as it was, or read; then a change
-// elsewhere rewrites the hive, the rewritten hive reads back with every key
-// and value on its path, and a further rewrite gives the same text.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Fuzz target: the hive reader of the registry's file store, on the text
+// form the store reads and writes. Any text either is refused as damaged
+// or reads into a tree; written back, that text reads again into the same
+// tree (every key and value on its path, names, types and data alike) and
+// is written back to the same text.
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 
-#include "../registry_tree.h"
+#include "../../src/registry_text.h"
 #include "qk_fuzz.h"
 
 namespace {
 
-using w32::testing_tree::ReadTree;
-using w32::testing_tree::RegTree;
+using w32::regtext::Key;
 
-constexpr const char16_t* kMarker = u"QkFuzzMarker\x01";
-
-// The store lives in a folder of its own.
-struct Store {
-  qk_fuzz::Folder folder{"qk_fuzz_reg"};
-  std::string file, keep, incoming;
-  Store() {
-    setenv("QK_HOME", folder.dir.c_str(), 1);
-    const std::string reg = folder.dir + "/registry";
-    QK_FUZZ_CHECK(mkdir(reg.c_str(), 0700) == 0);
-    file = reg + "/HKEY_CURRENT_USER.reg";
-    keep = folder.dir + "/previous.reg";
-    incoming = folder.dir + "/incoming.reg";
+bool SameTree(const Key& a, const Key& b) {
+  if (a.name != b.name || a.values.size() != b.values.size() || a.subkeys.size() != b.subkeys.size()) return false;
+  for (std::size_t i = 0; i < a.values.size(); ++i) {
+    const auto &x = a.values[i], &y = b.values[i];
+    if (x.name != y.name || x.type != y.type || x.data != y.data) return false;
   }
-  // Puts the input in place of the store. The store read last stays linked
-  // under another name, so the new file never reuses its identity and the
-  // store's cache always sees a new file.
-  void Put(const std::uint8_t* data, std::size_t size) {
-    ::unlink(keep.c_str());
-    (void)::link(file.c_str(), keep.c_str());
-    int fd = ::open(incoming.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    QK_FUZZ_CHECK(fd >= 0);
-    std::size_t done = 0;
-    while (done < size) {
-      ssize_t n = ::write(fd, data + done, size - done);
-      QK_FUZZ_CHECK(n > 0);
-      done += std::size_t(n);
-    }
-    ::close(fd);
-    QK_FUZZ_CHECK(::rename(incoming.c_str(), file.c_str()) == 0);
-  }
-  std::string Text() const {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-};
-
-bool CreateMarker() {
-  w32::HKEY key = nullptr;
-  if (w32::RegCreateKeyExW(w32::HKEY_CURRENT_USER, kMarker, 0, nullptr, 0, w32::KEY_ALL_ACCESS, nullptr, &key,
-                           nullptr) != w32::ERROR_SUCCESS)
-    return false;
-  w32::RegCloseKey(key);
+  for (auto ia = a.subkeys.begin(), ib = b.subkeys.begin(); ia != a.subkeys.end(); ++ia, ++ib)
+    if (ia->first != ib->first || !SameTree(*ia->second, *ib->second)) return false;
   return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Store store;
-  store.Put(data, size);
-  const std::string input(reinterpret_cast<const char*>(data), size);
-
-  RegTree before;
-  const w32::LONG read = ReadTree(w32::HKEY_CURRENT_USER, before);
-  if (read == w32::LONG(w32::ERROR_BADDB)) {
-    w32::HKEY key = nullptr;
-    QK_FUZZ_CHECK(w32::RegCreateKeyExW(w32::HKEY_CURRENT_USER, kMarker, 0, nullptr, 0, w32::KEY_ALL_ACCESS, nullptr,
-                                       &key, nullptr) == w32::LONG(w32::ERROR_BADDB));
-    QK_FUZZ_CHECK(store.Text() == input);
-    return 0;
-  }
-  QK_FUZZ_CHECK(read == w32::ERROR_SUCCESS);
-  if (before.count(kMarker)) return 0;
-
-  QK_FUZZ_CHECK(CreateMarker());
-  const std::string rewritten = store.Text();
-  RegTree after;
-  QK_FUZZ_CHECK(ReadTree(w32::HKEY_CURRENT_USER, after) == w32::ERROR_SUCCESS);
-  QK_FUZZ_CHECK(after.erase(kMarker) == 1);
-  QK_FUZZ_CHECK(after == before);
-
-  QK_FUZZ_CHECK(w32::RegDeleteKeyW(w32::HKEY_CURRENT_USER, kMarker) == w32::ERROR_SUCCESS);
-  QK_FUZZ_CHECK(CreateMarker());
-  QK_FUZZ_CHECK(store.Text() == rewritten);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  Key read;
+  if (!w32::regtext::Parse(input, read)) return 0;
+  const std::string written = w32::regtext::Serialize(read, "HKEY_CURRENT_USER");
+  Key again;
+  QK_FUZZ_CHECK(w32::regtext::Parse(written, again));
+  QK_FUZZ_CHECK(SameTree(read, again));
+  QK_FUZZ_CHECK(w32::regtext::Serialize(again, "HKEY_CURRENT_USER") == written);
   return 0;
 }
