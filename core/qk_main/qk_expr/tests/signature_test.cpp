@@ -23,7 +23,7 @@ using qk::INT;
 using qk_expr::TParameter;
 
 // A signature as a literal: its length is the highest index.
-bool M(const std::string& decl, const std::string& call, bool strict) {
+bool SigMatch(const std::string& decl, const std::string& call, bool strict) {
   return qk_expr::Match2(DWORD(decl.size()), decl.c_str(), DWORD(call.size()), call.c_str(), strict);
 }
 
@@ -84,8 +84,8 @@ TEST(Signature, MatchCases) {
       {"A#RR", "A#R", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(M(c.decl, c.call, false), c.lenient) << c.decl << " / " << c.call;
-    EXPECT_EQ(M(c.decl, c.call, true), c.strict) << c.decl << " / " << c.call;
+    EXPECT_EQ(SigMatch(c.decl, c.call, false), c.lenient) << c.decl << " / " << c.call;
+    EXPECT_EQ(SigMatch(c.decl, c.call, true), c.strict) << c.decl << " / " << c.call;
     EXPECT_EQ(qk_expr::Match(DWORD(std::strlen(c.decl)), c.decl, DWORD(std::strlen(c.call)), c.call), c.lenient);
   }
 }
@@ -138,7 +138,7 @@ TEST(Signature, EncodeRefusals) {
   }
 }
 
-TParameter Arg(DWORD flag, INT offset, DWORD attribute = 0) {
+TParameter SigArg(DWORD flag, INT offset, DWORD attribute = 0) {
   TParameter p;
   p.Flag = flag;
   p.SourceOffset = offset;
@@ -147,8 +147,8 @@ TParameter Arg(DWORD flag, INT offset, DWORD attribute = 0) {
 }
 
 TEST(Signature, UpdateParameterArraySetsTypesAndVarKinds) {
-  TParameter args[] = {Arg(qk_expr::pfDataElement, 10), Arg(qk_expr::pfRefDataElement, 20), Arg(qk_expr::pfArray, 30),
-                       Arg(qk_expr::pfConstant, 40), Arg(qk_expr::pfExpression, 50)};
+  TParameter args[] = {SigArg(qk_expr::pfDataElement, 10), SigArg(qk_expr::pfRefDataElement, 20), SigArg(qk_expr::pfArray, 30),
+                       SigArg(qk_expr::pfConstant, 40), SigArg(qk_expr::pfExpression, 50)};
   char msg[64] = "untouched";
   INT offset = 7;
   const std::string sig = "P#&R&C[sn*#l";
@@ -168,11 +168,11 @@ TEST(Signature, UpdateParameterArrayFailures) {
     TParameter arg;
     const char* message;
   } cases[] = {
-      {"P#&R", Arg(qk_expr::pfConstant, 11), "Konstanta nemůže být předána jako var parametr"_cz},
-      {"P#&R", Arg(qk_expr::pfDataElement, 12, 3), "Atribut nemůže být předán jako var parametr"_cz},
-      {"P#&R", Arg(qk_expr::pfRefDataElement, 13, 1), "Atribut nemůže být předán jako var parametr"_cz},
-      {"P#&R", Arg(qk_expr::pfExpression, 14), "Výraz nemůže být předán jako var parametr"_cz},
-      {"P#[R", Arg(qk_expr::pfDataElement, 15), "Očekáván datový element typu pole"_cz},
+      {"P#&R", SigArg(qk_expr::pfConstant, 11), "Konstanta nemůže být předána jako var parametr"_cz},
+      {"P#&R", SigArg(qk_expr::pfDataElement, 12, 3), "Atribut nemůže být předán jako var parametr"_cz},
+      {"P#&R", SigArg(qk_expr::pfRefDataElement, 13, 1), "Atribut nemůže být předán jako var parametr"_cz},
+      {"P#&R", SigArg(qk_expr::pfExpression, 14), "Výraz nemůže být předán jako var parametr"_cz},
+      {"P#[R", SigArg(qk_expr::pfDataElement, 15), "Očekáván datový element typu pole"_cz},
   };
   for (const auto& c : cases) {
     TParameter arg = c.arg;
@@ -183,7 +183,7 @@ TEST(Signature, UpdateParameterArrayFailures) {
     EXPECT_EQ(offset, c.arg.SourceOffset);
   }
   // The message is cut at the buffer's capacity.
-  TParameter arg = Arg(qk_expr::pfConstant, 1);
+  TParameter arg = SigArg(qk_expr::pfConstant, 1);
   char small[6];
   std::memset(small, 'x', sizeof small);
   INT offset = 0;
@@ -197,12 +197,12 @@ TEST(Signature, UpdateParameterArrayFailures) {
   EXPECT_EQ(offset, -1);
   EXPECT_STREQ(msg, "same");
   // Arguments beyond the declaration are not examined.
-  TParameter two[] = {Arg(qk_expr::pfConstant, 1), Arg(qk_expr::pfConstant, 2)};
+  TParameter two[] = {SigArg(qk_expr::pfConstant, 1), SigArg(qk_expr::pfConstant, 2)};
   EXPECT_TRUE(qk_expr::UpdateParameterArray(7, msg, offset, two, 2, 3, "P#R#"));
   EXPECT_EQ(two[1].ExpectedType, 0u);
 }
 
-std::string Describe(const std::string& sig, const std::string& names) {
+std::string SigDescribe(const std::string& sig, const std::string& names) {
   vdstr::TDStringA* d = nullptr;
   if (!qk_expr::CreateProcedureDescription(DWORD(sig.size()), sig.c_str(), DWORD(names.size()), names.c_str(), d))
     return "<fail>";
@@ -232,7 +232,7 @@ TEST(Signature, Descriptions) {
       {"Stop#R&", "a", "Stop( a : real )"},      // a marker at the end ends it
       {"NoMark", "", "<fail>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Describe(c.sig, c.names), c.text) << c.sig;
+  for (const auto& c : cases) EXPECT_EQ(SigDescribe(c.sig, c.names), c.text) << c.sig;
   char text[12];
   EXPECT_TRUE(qk_expr::CreateProcedureDescriptionString(11, "SetRange#RR", 3, "a b", 11, text));
   EXPECT_EQ(std::string(text, 12), "SetRange( a,");  // cut at the capacity, no terminator
@@ -241,14 +241,14 @@ TEST(Signature, Descriptions) {
 }
 
 // An engine that counts the expression trees it is given back.
-class CCountingEngine : public qk_expr::CExpressionEngine {
+class CTreeCountingEngine : public qk_expr::CExpressionEngine {
  public:
   std::vector<qk_expr::TExprTreeRecord*> Freed;
   void FreeExpression(qk_expr::TExprTreeRecord* tree) override { Freed.push_back(tree); }
 };
 
 TEST(Signature, FreeParameterArrayReleasesConstantsAndTrees) {
-  CCountingEngine engine;
+  CTreeCountingEngine engine;
   void* block = nullptr;
   rtbase::StorageAllocate(block, 3 * sizeof(TParameter));
   auto* params = static_cast<TParameter*>(block);
@@ -281,7 +281,7 @@ TEST(Signature, RandomAndTruncatedSignaturesStayInBounds) {
     const DWORD high = len;
     qk_expr::Match2(high, a.data(), high, b.data(), rng() % 2 == 0);
     qk_expr::Match(high, b.data(), high, a.data());
-    TParameter args[4] = {Arg(rng() % 6, 1), Arg(rng() % 6, 2), Arg(rng() % 6, 3), Arg(rng() % 6, 4)};
+    TParameter args[4] = {SigArg(rng() % 6, 1), SigArg(rng() % 6, 2), SigArg(rng() % 6, 3), SigArg(rng() % 6, 4)};
     char msg[16];
     INT offset = 0;
     qk_expr::UpdateParameterArray(15, msg, offset, args, rng() % 5, high, a.data());
