@@ -45,11 +45,6 @@ bool SigValidEncodeType(DWORD type) { return type >= 2 && type <= kEncodeMaxType
 
 void SigMessage(DWORD msgHigh, char* msg, qk_err::TRecordRef rec) { rtbase::StrAssign(msgHigh, msg, rec.High, rec.Text); }
 
-template <std::size_t N>
-qk_err::TRecordRef SigRec(const char (&r)[N]) {
-  return {r, qk_err::High(r)};
-}
-
 }  // namespace
 
 bool Encode(DWORD high, char* buffer, DWORD nameHigh, const char* name, DWORD, const DWORD* types, DWORD count,
@@ -175,7 +170,7 @@ bool UpdateParameterArray(DWORD msgHigh, char* msg, INT& errorOffset, TParameter
     const char ch = signature[i];
     TParameter& arg = params[k];
     if (ch == kSigArray) {
-      if (arg.Flag != pfArray) return fail(arg, SigRec(qk_expr_::_Expected_array));
+      if (arg.Flag != pfArray) return fail(arg, qk_err::RecordRef(qk_expr_::_Expected_array));
       continue;
     }
     if (ch == kSigByRef) {
@@ -186,14 +181,14 @@ bool UpdateParameterArray(DWORD msgHigh, char* msg, INT& errorOffset, TParameter
     if (byRef) {
       switch (arg.Flag) {
         case pfConstant:
-          return fail(arg, SigRec(qk_expr_::_Constant_cannot_be_passed_as_var));
+          return fail(arg, qk_err::RecordRef(qk_expr_::_Constant_cannot_be_passed_as_var));
         case pfDataElement:
         case pfRefDataElement:
-          if (arg.Attribute != 0) return fail(arg, SigRec(qk_expr_::_Attributes_cannot_be_passed_as_var));
+          if (arg.Attribute != 0) return fail(arg, qk_err::RecordRef(qk_expr_::_Attributes_cannot_be_passed_as_var));
           arg.Flag = pfVarDataElement;
           break;
         case pfExpression:
-          return fail(arg, SigRec(qk_expr_::_Expression_cannot_be_passed_as_var));
+          return fail(arg, qk_err::RecordRef(qk_expr_::_Expression_cannot_be_passed_as_var));
         default:
           break;
       }
@@ -240,24 +235,24 @@ void DescAppendText(vdstr::TDStringA*& d, const char* text) {
 void DescAppendTypeName(vdstr::TDStringA*& d, const TSigItem& item) {
   using namespace qk_keyw;
   if (item.Marker == kSigArray) {
-    DescAppend(d, SigRec(kwARRAY));
+    DescAppend(d, qk_err::RecordRef(kwARRAY));
     DescAppendText(d, " ");
-    DescAppend(d, SigRec(kwOF));
+    DescAppend(d, qk_err::RecordRef(kwOF));
     DescAppendText(d, " ");
   }
   switch (item.Type) {
-    case 2: DescAppend(d, SigRec(kwBOOLEAN)); break;
-    case 3: DescAppend(d, SigRec(kwSHORTCARD)); break;
-    case 4: DescAppend(d, SigRec(kwCARDINAL)); break;
-    case 5: DescAppend(d, SigRec(kwLONGCARD)); break;
-    case 6: DescAppend(d, SigRec(kwSHORTINT)); break;
-    case 7: DescAppend(d, SigRec(kwINTEGER)); break;
-    case 8: DescAppend(d, SigRec(kwLONGINT)); break;
-    case 9: DescAppend(d, SigRec(kwSHORTREAL)); break;
-    case 10: DescAppend(d, SigRec(kwREAL)); break;
-    case 12: DescAppend(d, SigRec(kwBUFFER)); break;
+    case 2: DescAppend(d, qk_err::RecordRef(kwBOOLEAN)); break;
+    case 3: DescAppend(d, qk_err::RecordRef(kwSHORTCARD)); break;
+    case 4: DescAppend(d, qk_err::RecordRef(kwCARDINAL)); break;
+    case 5: DescAppend(d, qk_err::RecordRef(kwLONGCARD)); break;
+    case 6: DescAppend(d, qk_err::RecordRef(kwSHORTINT)); break;
+    case 7: DescAppend(d, qk_err::RecordRef(kwINTEGER)); break;
+    case 8: DescAppend(d, qk_err::RecordRef(kwLONGINT)); break;
+    case 9: DescAppend(d, qk_err::RecordRef(kwSHORTREAL)); break;
+    case 10: DescAppend(d, qk_err::RecordRef(kwREAL)); break;
+    case 12: DescAppend(d, qk_err::RecordRef(kwBUFFER)); break;
     case kTypeAny: DescAppendText(d, "any"); break;
-    case 14: DescAppend(d, SigRec(kwSTRING)); break;
+    case 14: DescAppend(d, qk_err::RecordRef(kwSTRING)); break;
     default: break;
   }
 }
@@ -321,7 +316,7 @@ bool CreateProcedureDescription(DWORD sigHigh, const char* signature, DWORD name
       if (!isResult) DescAppendText(description, "; ");
     }
     if (!same && item.Marker == kSigByRef) {
-      DescAppend(description, SigRec(qk_keyw::kwVAR));
+      DescAppend(description, qk_err::RecordRef(qk_keyw::kwVAR));
       DescAppendText(description, " ");
     }
     if (!isResult) {
