@@ -29,12 +29,16 @@ bool CSourceTextBuffer::ReadCharacter(std::uint32_t& error, char& ch, bool peek)
   }
   if (peek) return true;
   ReadChar(ch);
+  CharacterConsumed();
+  return true;
+}
+
+void CSourceTextBuffer::CharacterConsumed() {
   ++charactersRead_;
   if (++progressCounter_ > progressStep_) {
     progressCounter_ = 0;
     qk_main::ProgressBarUpdate(charactersRead_);
   }
-  return true;
 }
 
 bool CSourceTextBuffer::ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek) {

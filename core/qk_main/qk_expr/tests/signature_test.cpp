@@ -160,6 +160,16 @@ TEST(Signature, UpdateParameterArraySetsTypesAndVarKinds) {
   for (int k = 0; k < 5; ++k) EXPECT_EQ(args[k].ExpectedType, expected[k]) << k;
   EXPECT_STREQ(msg, "untouched");
   EXPECT_EQ(offset, 7);
+  // Preparing a by-reference argument keeps what the declaration wrote.
+  TParameter p = SigArg(qk_expr::pfDataElement, 33, 4);
+  p.ExpectedType = 10;
+  p.Index = 2;
+  qk_expr::PrepareVarParameter(nullptr, p);
+  EXPECT_EQ(p.Flag, qk_expr::pfVarDataElement);
+  EXPECT_EQ(p.Attribute, 0u);
+  EXPECT_EQ(p.Index, 0);
+  EXPECT_EQ(p.ExpectedType, 10u);
+  EXPECT_EQ(p.SourceOffset, 33);
 }
 
 TEST(Signature, UpdateParameterArrayFailures) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qk_comp/buffers.h"
 #include "qk_err/codes.h"
 #include "qk_expr/source_buffer.h"
 #include "qk_main/session.h"
@@ -117,6 +118,19 @@ TEST(SourceTextBuffer, ProgressEveryStepPlusOneCharacters) {
   gProgressSeen = nullptr;
   EXPECT_EQ(seen, (std::vector<DWORD>{101, 202, 303}));
   EXPECT_EQ(b.GetCharactersRead(), 350u);
+  // A buffer that takes its characters itself counts them the same way.
+  seen.clear();
+  gProgressSeen = &seen;
+  qk_main::SetProgressSink(&CountProgress);
+  const std::string text(25, 'b');
+  qk_comp::CLinkBuffer link;
+  link.Init(text.data(), DWORD(text.size()));
+  link.PrepareRead();
+  link.StartReading(false, 9);
+  for (int k = 0; k < 25; ++k) ASSERT_TRUE(link.ReadCharacter(error, ch, false));
+  qk_main::SetProgressSink(nullptr);
+  gProgressSeen = nullptr;
+  EXPECT_EQ(seen, (std::vector<DWORD>{10, 20}));
   // Without a display nothing is called.
   CMemoryBuffer quiet("abc");
   quiet.StartReading(false, 0);

@@ -111,6 +111,10 @@ class CSourceTextBuffer : public vtape::CTapeReader {
   virtual bool HumanReadable() { return false; }
 
  protected:
+  // Counts one consumed character for the progress display; a derived
+  // ReadCharacter that consumes characters itself calls it for each.
+  void CharacterConsumed();
+
   DWORD dataSize_ = 0;
   DWORD position_ = 0;    // offset of the next character
   DWORD readOutPos_ = 0;  // offset after the last consumed token
