@@ -2,6 +2,9 @@
 // type and kind sets.
 #include "qk_desc/enumerators.h"
 
+#include "qk_expr/element.h"
+#include "qk_expr/reference.h"
+#include "qk_net/value.h"
 #include "rtbase/str.h"
 
 namespace qk_desc {
@@ -12,6 +15,17 @@ constexpr char kLineEnd[] = "\r\n";
 
 constexpr DWORD EnumBit(unsigned n) { return DWORD(1) << n; }
 constexpr bool EnumHas(std::uint64_t word, unsigned n) { return (word >> n) & 1; }
+
+// Bits of a rule's attribute word that choose data elements, named by the
+// kind bit each one moves.
+constexpr unsigned kAttrInput = 15;
+constexpr unsigned kAttrOutput = 16;
+constexpr unsigned kAttrArray = 17;
+constexpr unsigned kAttrArray2 = 18;
+constexpr unsigned kAttrConst2 = 19;
+constexpr unsigned kAttrSystem2 = 20;
+// The kind bit below the array bit, in the third kind set.
+constexpr DWORD kKindBelowArray = qk_expr::dkArray >> 1;
 
 }  // namespace
 
@@ -62,19 +76,23 @@ void GetDataElementTypeAndKindFromAttr(std::uint64_t attributes, DWORD& types, D
   // Attribute bit -> value type.
   static constexpr struct {
     unsigned bit;
-    unsigned type;
-  } kTypeBits[] = {{4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}, {9, 7}, {10, 8}, {11, 9}, {12, 10}, {13, 14}, {14, 12}};
+    DWORD type;
+  } kTypeBits[] = {{4, qk_def::vtBoolean}, {5, qk_def::vtCard8},  {6, qk_def::vtCard16},  {7, qk_def::vtCard32},
+                   {8, qk_def::vtInt8},    {9, qk_def::vtInt16},  {10, qk_def::vtInt32},  {11, qk_def::vtReal},
+                   {12, qk_def::vtLongReal}, {13, qk_def::vtString}, {14, qk_def::vtBuffer}};
   types = kinds = kinds2 = kinds3 = 0;
   for (const auto& t : kTypeBits)
     if (EnumHas(attributes, t.bit)) types |= EnumBit(t.type);
-  kinds = EnumBit(8) | EnumBit(9) | EnumBit(10) | EnumBit(11);
-  if (!EnumHas(attributes, 20)) kinds |= EnumBit(25);
-  if (EnumHas(attributes, 19)) kinds2 |= EnumBit(8);
-  if (EnumHas(attributes, 20)) kinds2 |= EnumBit(25);
-  if (EnumHas(attributes, 15)) kinds3 |= EnumBit(17);
-  if (EnumHas(attributes, 16)) kinds3 |= EnumBit(18);
-  if (!EnumHas(attributes, 17)) kinds3 |= EnumBit(16);
-  if (EnumHas(attributes, 17) && !EnumHas(attributes, 18)) kinds3 |= EnumBit(15);
+  kinds = qk_expr::dekConst | qk_expr::dekStatic | qk_expr::dekChannel | qk_expr::dekExpression;
+  if (!EnumHas(attributes, kAttrSystem2)) kinds |= qk_expr::dkSystem;
+  if (EnumHas(attributes, kAttrConst2)) kinds2 |= qk_expr::dekConst;
+  if (EnumHas(attributes, kAttrSystem2)) kinds2 |= qk_expr::dkSystem;
+  if (EnumHas(attributes, kAttrInput)) kinds3 |= qk_expr::dkInput;
+  if (EnumHas(attributes, kAttrOutput)) kinds3 |= qk_expr::dkOutput;
+  const bool array = EnumHas(attributes, kAttrArray);
+  const bool array2 = EnumHas(attributes, kAttrArray2);
+  if (!array) kinds3 |= qk_expr::dkArray;
+  if (array && !array2) kinds3 |= kKindBelowArray;
 }
 
 }  // namespace qk_desc

@@ -41,7 +41,7 @@ constexpr const char* kNumericDeclaredParams = "CIRbcijnr*";
 constexpr const char* kNumericDeclaredResults = "CIRbcijnr";
 constexpr const char* kExactLetters = "lns";
 
-bool SigValidEncodeType(DWORD type) { return type >= 2 && type <= kEncodeMaxType; }
+bool SigValidEncodeType(DWORD type) { return type >= qk_def::vtBoolean && type <= kEncodeMaxType; }
 
 void SigMessage(DWORD msgHigh, char* msg, qk_err::TRecordRef rec) { rtbase::StrAssign(msgHigh, msg, rec.High, rec.Text); }
 
@@ -75,19 +75,18 @@ bool Encode(DWORD high, char* buffer, DWORD nameHigh, const char* name, DWORD, c
 }
 
 bool EncodeCharToType(bool numberAsReal, char letter, DWORD defaultType, DWORD& type) {
-  // Value types of the letters "l" to "s" as EncodeTable holds them.
   switch (letter) {
-    case 'l': type = 2; return true;
-    case 'b': type = 3; return true;
-    case 'c': type = 4; return true;
-    case 'C': type = 5; return true;
-    case 'j': type = 6; return true;
-    case 'i': type = 7; return true;
-    case 'I': type = 8; return true;
-    case 'r': type = 9; return true;
-    case 'R': type = 10; return true;
-    case 'u': type = 12; return true;
-    case 's': type = 14; return true;
+    case 'l': type = qk_def::vtBoolean; return true;
+    case 'b': type = qk_def::vtCard8; return true;
+    case 'c': type = qk_def::vtCard16; return true;
+    case 'C': type = qk_def::vtCard32; return true;
+    case 'j': type = qk_def::vtInt8; return true;
+    case 'i': type = qk_def::vtInt16; return true;
+    case 'I': type = qk_def::vtInt32; return true;
+    case 'r': type = qk_def::vtReal; return true;
+    case 'R': type = qk_def::vtLongReal; return true;
+    case 'u': type = qk_def::vtBuffer; return true;
+    case 's': type = qk_def::vtString; return true;
     case kSigNumber:
       if (numberAsReal) {
         type = kTypeLongReal;
@@ -241,18 +240,18 @@ void DescAppendTypeName(vdstr::TDStringA*& d, const TSigItem& item) {
     DescAppendText(d, " ");
   }
   switch (item.Type) {
-    case 2: DescAppend(d, qk_err::RecordRef(kwBOOLEAN)); break;
-    case 3: DescAppend(d, qk_err::RecordRef(kwSHORTCARD)); break;
-    case 4: DescAppend(d, qk_err::RecordRef(kwCARDINAL)); break;
-    case 5: DescAppend(d, qk_err::RecordRef(kwLONGCARD)); break;
-    case 6: DescAppend(d, qk_err::RecordRef(kwSHORTINT)); break;
-    case 7: DescAppend(d, qk_err::RecordRef(kwINTEGER)); break;
-    case 8: DescAppend(d, qk_err::RecordRef(kwLONGINT)); break;
-    case 9: DescAppend(d, qk_err::RecordRef(kwSHORTREAL)); break;
-    case 10: DescAppend(d, qk_err::RecordRef(kwREAL)); break;
-    case 12: DescAppend(d, qk_err::RecordRef(kwBUFFER)); break;
+    case qk_def::vtBoolean: DescAppend(d, qk_err::RecordRef(kwBOOLEAN)); break;
+    case qk_def::vtCard8: DescAppend(d, qk_err::RecordRef(kwSHORTCARD)); break;
+    case qk_def::vtCard16: DescAppend(d, qk_err::RecordRef(kwCARDINAL)); break;
+    case qk_def::vtCard32: DescAppend(d, qk_err::RecordRef(kwLONGCARD)); break;
+    case qk_def::vtInt8: DescAppend(d, qk_err::RecordRef(kwSHORTINT)); break;
+    case qk_def::vtInt16: DescAppend(d, qk_err::RecordRef(kwINTEGER)); break;
+    case qk_def::vtInt32: DescAppend(d, qk_err::RecordRef(kwLONGINT)); break;
+    case qk_def::vtReal: DescAppend(d, qk_err::RecordRef(kwSHORTREAL)); break;
+    case qk_def::vtLongReal: DescAppend(d, qk_err::RecordRef(kwREAL)); break;
+    case qk_def::vtBuffer: DescAppend(d, qk_err::RecordRef(kwBUFFER)); break;
     case kTypeAny: DescAppendText(d, "any"); break;
-    case 14: DescAppend(d, qk_err::RecordRef(kwSTRING)); break;
+    case qk_def::vtString: DescAppend(d, qk_err::RecordRef(kwSTRING)); break;
     default: break;
   }
 }

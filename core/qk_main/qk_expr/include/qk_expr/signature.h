@@ -43,11 +43,11 @@ inline constexpr char kSigAny = '*';
 // Type flags of Encode's argument types.
 inline constexpr DWORD kEncodeArrayFlag = kByRefArray;  // whole array: "[" before the letter
 inline constexpr DWORD kEncodeByRefFlag = kByRefElement;
-inline constexpr DWORD kEncodeMaxType = 14;
+inline constexpr DWORD kEncodeMaxType = qk_def::vtString;
 // The type EncodeCharToType gives for "n" read as a real, and the one
 // UpdateParameterArray uses for "n", "*" and unknown letters.
-inline constexpr DWORD kTypeLongReal = 10;
-inline constexpr DWORD kTypeAny = 13;
+inline constexpr DWORD kTypeLongReal = qk_def::vtLongReal;
+inline constexpr DWORD kTypeAny = qk_def::vtUnknown;
 
 // Argument kinds of a TParameter (pfVarDataElement and pfArray in convert.h).
 inline constexpr DWORD pfConstant = 0;
