@@ -56,7 +56,9 @@ void ReportAnswer(std::uint32_t address, bool known, bool mine) {
 
 DWORD PeerStreamClass(vnet::CBatchConnection* connection) {
   if (connection == nullptr) return 0;
-  return connection->peerVersion.words[vnet::kVersionStreamClass];
+  // An accepting connection takes the class the client announced into its
+  // own version record.
+  return connection->localVersion.words[vnet::kVersionStreamClass];
 }
 
 DWORD CBroadcastBrowser::Kind() const {

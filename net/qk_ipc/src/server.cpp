@@ -234,7 +234,7 @@ DWORD CServer::CreateConnection(DWORD, DWORD, const w32::sockaddr_in&,
 void CServer::InitFinished(vnet::CBatchConnection* connection) {
   CServerElem* entry = EntryOf(connection);
   if (entry == nullptr) return;
-  if (connection->peerVersion.words[vnet::kVersionStreamParameter] < kMinStreamParameter) {
+  if (connection->localVersion.words[vnet::kVersionStreamParameter] < kMinStreamParameter) {
     Debug("IP " + DottedAddress(connection->remoteAddress.sin_addr.s_addr) +
           " killed due to bad version");
     connection->Terminate(vnet::foUser, false, true);

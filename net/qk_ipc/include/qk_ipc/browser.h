@@ -108,7 +108,7 @@ inline constexpr DWORD scBrowsingClient = 5;
 // "a.b.c.d" of an address in network order.
 std::string DottedAddress(std::uint32_t address);
 
-// The stream class the peer of a connection announced in its version record.
+// The stream class the client of an accepted connection announced.
 DWORD PeerStreamClass(vnet::CBatchConnection* connection);
 
 class CIPAddressListElem : public CDataListElem {
