@@ -51,7 +51,17 @@ w32::sockaddr_in Loopback(DWORD port) {
   return a;
 }
 
-// A non-blocking UDP socket bound to a free loopback port.
+// A non-blocking UDP socket bound to the loopback port (0: a free one,
+// which port receives).
+w32::SOCKET BindUdp(DWORD port) {
+  w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
+  w32::sockaddr_in a = Loopback(port);
+  w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
+  w32::u_long on = 1;
+  w32::ioctlsocket(s, w32::FIONBIO, &on);
+  return s;
+}
+
 w32::SOCKET OpenUdp(DWORD& port) {
   w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
   w32::sockaddr_in a = Loopback(0);
@@ -103,16 +113,24 @@ class BrowserTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_EQ(0u, vnet::StartupSockets());
-    responder = OpenUdp(port);
-    setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
-    setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
+    // The port is read once a process: the first test chooses it, the
+    // others bind it again.
+    static DWORD chosen = 0;
+    if (chosen == 0) {
+      responder = OpenUdp(chosen);
+      setenv("QK_ADMIN_PORT", std::to_string(chosen).c_str(), 1);
+      setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
+    } else {
+      responder = BindUdp(chosen);
+    }
+    port = chosen;
     ASSERT_EQ(port, AdminPort());
     w32::in_addr lo;
     lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
     vnet::SetListenAddress(lo);
   }
   void TearDown() override {
-    w32::closesocket(responder);
+    if (responder != w32::INVALID_SOCKET) w32::closesocket(responder);
     ipclink::StopIPCServer();
     vnet::CleanupSockets();
   }
@@ -238,3 +256,10 @@ TEST_F(BrowserTest, ClientGivesThePortToASystemBrowserWhichAnswersQueries) {
 }
 
 }  // namespace
+
+// The service's port is read once a process: these tests run in a program
+// of their own.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

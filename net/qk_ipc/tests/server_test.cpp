@@ -3,6 +3,7 @@
 // and the gates for peers that are not on this computer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -49,13 +50,21 @@ class Peer : public CClientConnection {
     got.clear();
   }
   void Raw(const Bytes& r) { SendRaw(r.data(), static_cast<DWORD>(r.size())); }
+  // The port of the channel's own end (network order).
+  w32::u_short LocalPort() {
+    std::lock_guard<std::mutex> g(connectionLock_);
+    return connection_ != nullptr ? connection_->localAddress.sin_port : 0;
+  }
 };
 
-// The server of the gate tests: every peer but an instance is remote.
-class RemoteToolsServer : public qk_srv::CServer {
+// The server of the tests; with toolsRemote every peer but an instance
+// counts as remote.
+class TestServer : public qk_srv::CServer {
  public:
+  std::atomic<bool> toolsRemote{false};
   bool IsPeerLocal(vnet::CBatchConnection* c) override {
-    return PeerStreamClass(c) == scInstance;
+    if (toolsRemote && PeerStreamClass(c) != scInstance) return false;
+    return CServer::IsPeerLocal(c);
   }
 };
 
@@ -77,14 +86,16 @@ Bytes Section(DWORD id, TUniqueId who, DWORD attributes, DWORD kind, DWORD value
   return r;
 }
 
-template <class S = qk_srv::CServer>
-class ServerTest : public ::testing::Test {
+// One server for the program: the port and address are read once a
+// process. Every test uses ids of its own.
+class Server : public ::testing::Test {
  protected:
-  admintest::TempHomes homes;
-  S* server = nullptr;
+  static admintest::TempHomes* homes;
+  static TestServer* server;
   std::vector<Peer*> peers;
 
-  void SetUp() override {
+  static void SetUpTestSuite() {
+    homes = new admintest::TempHomes;
     ASSERT_EQ(0u, vnet::StartupSockets());
     // A port free for UDP; TCP on the same number is free on a quiet loopback.
     w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
@@ -102,16 +113,25 @@ class ServerTest : public ::testing::Test {
     vnet::SetListenAddress(lo);
     vnet::CIPServer* ip = nullptr;
     ASSERT_EQ(0u, ipclink::RunIPCServer(true, 0, &ip));
-    server = utilkit::StorageNew<S>();
+    server = utilkit::StorageNew<TestServer>();
     ASSERT_EQ(0u, server->Init(false));
+  }
+  static void TearDownTestSuite() {
+    if (server != nullptr) {
+      server->Done();
+      vwthread::ReleaseStorage(server);
+      server = nullptr;
+    }
+    ipclink::StopIPCServer();
+    vnet::CleanupSockets();
+    delete homes;
   }
   void TearDown() override {
     for (Peer* p : peers) {
       p->Done();
       vwthread::ReleaseStorage(p);
     }
-    qk_srv::CServer* s = server;
-    qk_srv::DoneServer(s);
+    server->toolsRemote = false;
   }
   Peer* Open(DWORD streamClass, TUniqueId id) {
     auto* p = utilkit::StorageNew<Peer>();
@@ -140,19 +160,20 @@ class ServerTest : public ::testing::Test {
   }
 };
 
-using Server = ServerTest<>;
-using Gates = ServerTest<RemoteToolsServer>;
+admintest::TempHomes* Server::homes = nullptr;
+TestServer* Server::server = nullptr;
 
 TEST_F(Server, InstanceReconnectingWithItsIdKeepsOneEntry) {
   const TUniqueId id{0x11, 0x22};
   Peer* first = Instance(id);
   Peer* second = Open(scInstance, id);
   second->NotifyState(nullptr, 1);
+  // The entry of the id now belongs to the second connection.
   ASSERT_TRUE(WaitFor([&] {
     server->table.Lock();
     CConnectionElem* e = nullptr;
     const bool rebound = server->FindConnectionId(id, e) && e->connection != nullptr &&
-                         server->table.count == 1;
+                         e->connection->remoteAddress.sin_port == second->LocalPort();
     server->table.Unlock();
     return rebound;
   }));
@@ -372,7 +393,8 @@ TEST_F(Server, BrokenRegistryWritesAreDiscarded) {
   EXPECT_NE(0u, GetLMRawRegistryData(BS(kRoot), BS("Big"), type, nullptr, size));
 }
 
-TEST_F(Gates, RemotePeersGetNoRegistryWritesAndNoRelays) {
+TEST_F(Server, RemotePeersGetNoRegistryWritesAndNoRelays) {
+  server->toolsRemote = true;
   const TUniqueId id{0xD1, 0xD2};
   Peer* inst = Instance(id);
   Peer* tool = Open(scAdminTool, TUniqueId{0xE1, 0xE2});
@@ -394,3 +416,10 @@ TEST_F(Gates, RemotePeersGetNoRegistryWritesAndNoRelays) {
 }
 
 }  // namespace
+
+// The service's port and address are read once a process: the tests share
+// one server in a program of their own.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
