@@ -19,7 +19,7 @@ include_guard(GLOBAL)
 
 option(QK_FUZZ "Build the libFuzzer programs (clang only; see scripts/fuzz)" OFF)
 # Inputs of the short fuzz pass of each target in the test run.
-set(QK_FUZZ_SHORT_RUNS 1000)
+set(QK_FUZZ_SHORT_RUNS 1000 CACHE STRING "Inputs of the short fuzz pass of each target")
 
 function(qk_fuzz_targets deliverable)
   cmake_parse_arguments(PARSE_ARGV 1 A "" "" "LINKS")
