@@ -272,8 +272,9 @@ DWORD CADPHandler::ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length)
   const bool single = IsStreamedSingle(code);
   const DWORD kind1 = GetLE32(msg + (single ? kSingleKind : kFirstKind));
   const DWORD length1 = GetLE32(msg + (single ? kSingleLength : kFirstLength));
-  const DWORD kind2 = single ? 0 : GetLE32(msg + kSecondKind);
-  const DWORD length2 = single ? 0 : GetLE32(msg + kSecondLength);
+  const bool twice = IsStreamedTwiceUserId(code);
+  const DWORD kind2 = twice ? GetLE32(msg + kSecondKind) : 0;
+  const DWORD length2 = twice ? GetLE32(msg + kSecondLength) : 0;
   if (stream == nullptr) return stNoStream;
   if (flags & ffReceiving1) {
     FinishFriendStreamReceiving();
@@ -288,7 +289,7 @@ DWORD CADPHandler::ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length)
   }
   if (flags & ffReceiving0) {
     FinishFriendStreamReceiving();
-    if (IsStreamedTwiceUserId(code) && length2 != 0) {
+    if (twice && length2 != 0) {
       if (CheckADPStream(code, 1, kind2, length2) != 0) return stProtocolError;
       return PrepareFriendStreamReceiving(msg, length, 1, length2);
     }

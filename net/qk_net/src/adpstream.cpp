@@ -119,7 +119,10 @@ CADPStream::CADPStream() {
   friends.InitLock(lock);
 }
 CADPStream::~CADPStream() {
-  FriendForgetAll();
+  if (friends.lock != nullptr) {
+    FriendForgetAll();
+    friends.DoneLock();
+  }
   for (TSlot& s : slots) {
     if (s.data != nullptr) {
       void* p = s.data;
@@ -127,7 +130,13 @@ CADPStream::~CADPStream() {
       s.data = nullptr;
     }
   }
-  friends.DoneLock();
+  // A stream that was never ended releases the lock it made.
+  if (lock != nullptr) {
+    w32::DeleteCriticalSection(lock);
+    void* p = lock;
+    rtbase::StorageFree(p);
+    lock = nullptr;
+  }
 }
 
 DWORD CADPStream::Init(bool initialise, const qk_ipc::TUniqueId& peer, vnet::CAuthorizer* authorizer) {
@@ -280,7 +289,12 @@ void CADPStream::Finalize() {
 }
 
 void CADPStream::Done() {
-  FriendNotifyDone();
+  if (friends.lock != nullptr) {
+    FriendNotifyDone();
+    FriendForgetAll();
+    // The connection releases its lock: the list lets go of it first.
+    friends.DoneLock();
+  }
   vnet::CConnection::Done();
 }
 
@@ -312,7 +326,7 @@ DWORD CADPStream::ADPSendStreams(const std::uint8_t* msg, const qk_clnt::CCommon
 }
 
 void CADPStream::FriendRegister(CADPStreamFriend* f) {
-  if (f == nullptr || f->stream == this) return;
+  if (f == nullptr || f->stream == this || friends.lock == nullptr) return;
   if (f->stream != nullptr) f->stream->FriendForget(f);
   friends.Lock();
   friends.Append(f);
@@ -323,6 +337,7 @@ void CADPStream::FriendRegister(CADPStreamFriend* f) {
 }
 
 bool CADPStream::FriendForget(CADPStreamFriend* f) {
+  if (friends.lock == nullptr) return true;
   friends.Lock();
   if (f != nullptr && friends.Locate(f)) {
     if (slots[0].owner == f || slots[1].owner == f) {
@@ -345,6 +360,7 @@ bool CADPStream::FriendForget(CADPStreamFriend* f) {
 }
 
 void CADPStream::FriendForgetAll() {
+  if (friends.lock == nullptr) return;
   friends.Lock();
   vlist::CListElem* e = nullptr;
   while (friends.GetFirst(e)) FriendForget(static_cast<CADPStreamFriend*>(e));
@@ -352,6 +368,7 @@ void CADPStream::FriendForgetAll() {
 }
 
 bool CADPStream::IsFriend(CADPStreamFriend* f) {
+  if (friends.lock == nullptr) return false;
   friends.Lock();
   const bool is = f != nullptr && friends.Locate(f);
   friends.Unlock();
@@ -359,6 +376,7 @@ bool CADPStream::IsFriend(CADPStreamFriend* f) {
 }
 
 void CADPStream::FriendNotifyConnected() {
+  if (friends.lock == nullptr) return;
   friends.Lock();
   vlist::CListElem* e = nullptr;
   for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) static_cast<CADPStreamFriend*>(e)->Connected();
@@ -366,6 +384,7 @@ void CADPStream::FriendNotifyConnected() {
 }
 
 void CADPStream::FriendNotifyInitFinished() {
+  if (friends.lock == nullptr) return;
   friends.Lock();
   vlist::CListElem* e = nullptr;
   for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) {
@@ -389,6 +408,7 @@ DWORD CADPStream::FriendNotifyProcessReceivedData(const std::uint8_t* msg, DWORD
 }
 
 void CADPStream::FriendNotifyTerminateConnection(DWORD operation, DWORD code, bool afterError) {
+  if (friends.lock == nullptr) return;
   friends.Lock();
   if (endTold_) {
     friends.Unlock();
