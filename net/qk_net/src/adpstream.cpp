@@ -486,8 +486,10 @@ DWORD CADPStreamManager::AttachAction(DWORD key, bool isNew, bool connectNow, co
                                       vnet::CConnection* connection) {
   auto* s = static_cast<CADPStream*>(connection);
   s->options |= vnet::coNotifyManager;
+  s->ownId = ownerId;
   if (isNew) {
-    const DWORD r = s->Init(connectNow, owner, authorizer);
+    // An accepted stream (no connect) serves any peer installation.
+    const DWORD r = s->Init(connectNow, connectNow ? owner : qk_ipc::undefUniqueId, authorizer);
     if (r >= qk_ipc::kFirstAttachError) return r;
   }
   s->FriendRegister(FriendOfHandle(key));
