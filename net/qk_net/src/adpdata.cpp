@@ -196,43 +196,48 @@ CValueStream::CValueStream(bool trailingWords)
     : CCommonStream(kStreamHeader + kIndexBytes + kWireValue * kValuesMax + (trailingWords ? 4 * kValuesMax : 0)),
       trailing_(trailingWords) {}
 CValueStream::CValueStream(std::uint8_t* b, DWORD n, bool trailingWords)
-    : CCommonStream(b, n), trailing_(trailingWords), compact_(true) {}
+    : CCommonStream(b, n), trailing_(trailingWords), compact_(true) {
+  Measure();
+}
+void CValueStream::Measure() {
+  width_ = IndexWidth(Kind());
+  count_ = width_ == 0 ? 0 : (Length() - kStreamHeader) / (width_ + kWireValue + (trailing_ ? 4 : 0));
+  if (count_ > kValuesMax) count_ = kValuesMax;
+}
 void CValueStream::Init(TStreamKind kind) {
   SetHeader(KindWord(kind) | skValues, kStreamHeader);
   compact_ = false;
+  width_ = IndexWidth(Kind());
+  count_ = 0;
 }
 DWORD CValueStream::GetNumberOfItems() const {
+  if (compact_) return count_;
   const DWORD w = IndexWidth(Kind());
   if (w == 0) return 0;
   return (Length() - kStreamHeader) / (w + kWireValue + (trailing_ ? 4 : 0));
 }
 DWORD CValueStream::GetIndexOfItem(DWORD position) const {
-  const DWORD w = IndexWidth(Kind());
-  if (w == 0 || position >= kValuesMax) return 0;
-  if (compact_ && position >= GetNumberOfItems()) return 0;
-  return GetN(bytes_ + kStreamHeader + position * w, w);
+  if (compact_) return position < count_ ? GetN(bytes_ + kStreamHeader + position * width_, width_) : 0;
+  if (width_ == 0 || position >= kValuesMax) return 0;
+  return GetN(bytes_ + kStreamHeader + position * width_, width_);
 }
 void CValueStream::SetIndexOfItem(DWORD position, DWORD number) {
-  const DWORD w = IndexWidth(Kind());
-  if (w == 0 || position >= kValuesMax || compact_) return;
-  PutN(bytes_ + kStreamHeader + position * w, w, number);
+  if (width_ == 0 || position >= kValuesMax || compact_) return;
+  PutN(bytes_ + kStreamHeader + position * width_, width_, number);
 }
 std::uint8_t* CValueStream::ValueOfItem(DWORD position) {
   return const_cast<std::uint8_t*>(static_cast<const CValueStream*>(this)->ValueOfItem(position));
 }
 const std::uint8_t* CValueStream::ValueOfItem(DWORD position) const {
-  if (position >= kValuesMax) return nullptr;
-  if (!compact_) return bytes_ + kStreamHeader + kIndexBytes + kWireValue * position;
-  const DWORD n = GetNumberOfItems();
-  if (position >= n) return nullptr;
-  return bytes_ + kStreamHeader + n * IndexWidth(Kind()) + kWireValue * position;
+  if (!compact_) return position < kValuesMax ? bytes_ + kStreamHeader + kIndexBytes + kWireValue * position : nullptr;
+  if (position >= count_) return nullptr;
+  return bytes_ + kStreamHeader + count_ * width_ + kWireValue * position;
 }
 DWORD CValueStream::GetTrailingWord(DWORD position) const {
   if (!trailing_ || position >= kValuesMax) return 0;
   if (!compact_) return GetLE32(bytes_ + kStreamHeader + kIndexBytes + kWireValue * kValuesMax + 4 * position);
-  const DWORD n = GetNumberOfItems();
-  if (position >= n) return 0;
-  return GetLE32(bytes_ + kStreamHeader + n * (IndexWidth(Kind()) + kWireValue) + 4 * position);
+  if (position >= count_) return 0;
+  return GetLE32(bytes_ + kStreamHeader + count_ * (width_ + kWireValue) + 4 * position);
 }
 void CValueStream::SetTrailingWord(DWORD position, DWORD word) {
   if (!trailing_ || position >= kValuesMax || compact_) return;
@@ -250,6 +255,7 @@ bool CValueStream::PrepareSelfForSend(DWORD count) {
   }
   SetHeader(Kind(), length);
   compact_ = true;
+  Measure();
   return true;
 }
 
@@ -352,19 +358,30 @@ DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& for
 
 DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
                       const TTextForm& form, qk_def::TValue* out) {
-  qk_def::DoneValue(out);
-  qk_def::InitValue(out);
   const DWORD type = GetLE32(wire) & wvTypeMask;
+  // A text value decoded into a text value keeps (and reuses) its string;
+  // a value without owned data needs no release.
+  const bool owns = out->Type == qk_def::vtString || out->Type == qk_def::vtData || out->Type == qk_def::vtBuffer;
+  if (owns && !(out->Type == qk_def::vtString && (type == wvAnsiText || type == wvUnicodeText))) {
+    qk_def::DoneValue(out);
+    qk_def::InitValue(out);
+  }
   if (PointerFree(type)) {
     out->Type = type;
     std::memcpy(out->Bytes, wire + 4, 8);
     return 0;
   }
-  if (type != wvAnsiText && type != wvUnicodeText) return stBadWireValue;
+  if (type != wvAnsiText && type != wvUnicodeText) {
+    qk_def::DoneValue(out);
+    qk_def::InitValue(out);
+    return stBadWireValue;
+  }
   const DWORD offset = GetLE32(wire + 4);
   const DWORD count = GetLE32(wire + 8);
   const std::uint64_t size = type == wvUnicodeText ? 2 : 1;
   if (blob == nullptr || offset < kStreamHeader || std::uint64_t{offset} + count * size > blobLength) {
+    qk_def::DoneValue(out);
+    qk_def::InitValue(out);
     return stBadWireValue;
   }
   if (type == wvAnsiText) {

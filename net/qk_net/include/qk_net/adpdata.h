@@ -193,8 +193,12 @@ class CValueStream : public CCommonStream {
   bool PrepareSelfForSend(DWORD count);
 
  private:
+  // Counts the items of a dense stream once.
+  void Measure();
   bool trailing_ = false;
   bool compact_ = false;  // a received or prepared stream: areas are dense
+  DWORD count_ = 0;       // items of a dense stream
+  DWORD width_ = 0;       // width of its element numbers
 };
 class CValueStream2 : public CValueStream {
  public:
@@ -264,7 +268,8 @@ struct TTextForm {
 DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& form,
                       CBLOBSerializer* blob, std::uint8_t* out);
 // Turns a received wire form into a value (the caller's value is released
-// first and left empty on error). Accepts the pointer-free codes and text
+// first, except that a text value receiving text reuses its string; it is
+// left empty on error). Accepts the pointer-free codes and text
 // (16 ANSI in the form's code page, 17 UTF-16) whose offset is at least 8
 // and whose characters lie within the BLOB (blob: the BLOB stream's bytes,
 // header included). stBadWireValue for anything else.
