@@ -396,15 +396,22 @@ void CADPStream::FriendNotifyInitFinished() {
 DWORD CADPStream::FriendNotifyProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled) {
   const DWORD code = GetLE32(msg + kMsgCode);
   const DWORD receiver = GetLE32(msg + kMsgReceiver);
+  if (friends.lock == nullptr) return stFriendNotFound;
+  // The friend is looked up and served under the list's lock, so that it
+  // cannot leave (and be destroyed) while its message is handed to it.
+  friends.Lock();
   CADPStreamFriend* f = FriendOfHandle(receiver);
-  if (f == nullptr || !IsFriend(f)) {
+  if (f == nullptr || !friends.Locate(f)) {
+    friends.Unlock();
     vwthread::DbgOutSCCA(0, "ADPS: friend not found ", code, receiver);
     handled = false;
     return stFriendNotFound;
   }
   previousCode = lastCode;
   lastCode = code;
-  return f->ProcessReceivedData(msg, length, handled);
+  const DWORD r = f->ProcessReceivedData(msg, length, handled);
+  friends.Unlock();
+  return r;
 }
 
 void CADPStream::FriendNotifyTerminateConnection(DWORD operation, DWORD code, bool afterError) {
