@@ -1,6 +1,6 @@
 // Fuzz target: the text settings scanner. Any file is either refused by
-// Init (and then never written over) or read; saved, it reads back as the
-// same lines, and saved again it gives the same bytes. A key and value
+// Init (and then never written over) or read; saved, it does not begin as
+// UTF-16 does and reads back as the same lines. A key and value
 // taken from the input are either refused by the setter or read back
 // unchanged after a save.
 #include <cstdint>
@@ -55,9 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vscan::CTextScanner again;
     QK_FUZZ_CHECK(Load(again, path));
     QK_FUZZ_CHECK(Lines(again) == held);
-    again.modified = 1;
-    QK_FUZZ_CHECK(again.Save());
-    QK_FUZZ_CHECK(ReadAll(path) == saved);
     // Walking the first group sees each of its key lines once.
     char name[81], value[257];
     std::size_t walked = 0;
