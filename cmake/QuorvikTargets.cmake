@@ -6,20 +6,58 @@
 #   qk_test(DELIVERABLE NAME SOURCES ... [LINKS ...] [LABELS ...])
 #   qk_benchmark(DELIVERABLE SOURCES ... [LINKS ...]) -> bench_DELIVERABLE; the sources
 #     register Google Benchmark cases and QK_RATIO comparisons (bench/common/ratio.h)
+#   qk_library_from_folders(NAME ...)                 -> see below
+#   qk_compile_alone(FILE... BECAUSE "why")           -> see "Unity builds" below
 #
 # Everything lands in the run directory ${QK_RUN_DIR}. Our own code is built
 # with warnings on.
+#
+# Unity builds. Every target made here is a unity build (QK_UNITY, on by
+# default): CMake merges its sources, QK_UNITY_BATCH at a time, into a few
+# translation units, so headers are parsed once per batch rather than once
+# per file. A source file that cannot share a translation unit with others
+# (it defines names at file scope that clash with another file's, or relies
+# on macros or file-local state that must not leak into them) is taken out
+# of the merge in the CMakeLists.txt of the folder that builds it:
+#
+#   qk_compile_alone(src/foo.cpp tests/bar_test.cpp BECAUSE "both define Helper()")
+#
+# The reason is required and is printed with -DQK_UNITY_REPORT=ON. Paths are
+# relative to that folder. Configure with -DQK_UNITY=OFF to build every file
+# on its own (the way to find which file breaks a merge).
+#
+# Tests. A test program's tests run in one process, one CTest entry per
+# program, labelled with the deliverable's name (ctest -L NAME). A test whose
+# name starts with SLOW_ (TEST(Suite, SLOW_Name)) is left out of that entry
+# and runs in a second entry, PROGRAM.slow, labelled "slow" too: scripts/test
+# --slow runs it. In qk_library_from_folders, a test file that defines its
+# own main() (it starts copies of its program as child processes) becomes a
+# program of its own, kept apart from the other tests of the deliverable.
+# The sanitizer and headless settings are set on every entry, so ctest run
+# directly in a build folder behaves as scripts/test.
+
+option(QK_UNITY "Merge each target's sources into a few translation units" ON)
+set(QK_UNITY_BATCH 8 CACHE STRING "Source files merged into one translation unit")
+option(QK_UNITY_REPORT "List the files built outside the unity merge and why" OFF)
+set(QK_TEST_TIMEOUT 600 CACHE STRING "Seconds one test entry may run")
 
 function(_qk_own_code target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QK_UNITY} UNITY_BUILD_BATCH_SIZE ${QK_UNITY_BATCH})
 endfunction()
 
-function(_qk_parse prefix)
-  cmake_parse_arguments(PARSE_ARGV 1 A "" "" "SOURCES;PUBLIC_INCLUDE;LINKS;PRIVATE_LINKS;LABELS;PROPERTIES")
-  foreach(k SOURCES PUBLIC_INCLUDE LINKS PRIVATE_LINKS LABELS)
-    set(${prefix}_${k} "${A_${k}}" PARENT_SCOPE)
-  endforeach()
-  set(${prefix}_UNPARSED "${A_UNPARSED_ARGUMENTS}" PARENT_SCOPE)
+function(qk_compile_alone)
+  cmake_parse_arguments(PARSE_ARGV 0 A "" "BECAUSE" "")
+  if(NOT A_BECAUSE OR NOT A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qk_compile_alone(FILE... BECAUSE \"why\"): name the files and say why")
+  endif()
+  set_source_files_properties(${A_UNPARSED_ARGUMENTS} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  if(QK_UNITY_REPORT)
+    foreach(f ${A_UNPARSED_ARGUMENTS})
+      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+      message(STATUS "compiled alone: ${_rel}: ${A_BECAUSE}")
+    endforeach()
+  endif()
 endfunction()
 
 function(_qk_setup target)
@@ -54,9 +92,30 @@ function(qk_program name)
   _qk_setup(${name})
 endfunction()
 
-# One test program of a deliverable; every test in it carries the
-# deliverable's label (ctest -L DELIVERABLE) plus any LABELS given
-# ("slow" and "bench" are left out of the default run).
+# The environment every test runs in: headless, and the sanitizer options of
+# the build (a value the caller already set is kept after ours, so it wins).
+set(_QK_TEST_ENVIRONMENT
+  "QK_HEADLESS=set:1"
+  "QT_QPA_PLATFORM=set:offscreen"
+  "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:"
+  "LSAN_OPTIONS=string_prepend:suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:"
+  "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:"
+  "TSAN_OPTIONS=string_prepend:halt_on_error=1:second_deadlock_stack=1:")
+
+# Tests named SLOW_* run only in the program's ".slow" entry.
+set(_QK_SLOW_FILTER "*.SLOW_*")
+
+function(_qk_test_entry entry labels)
+  add_test(NAME ${entry} COMMAND ${ARGN} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  set_tests_properties(${entry} PROPERTIES
+    LABELS "${labels}"
+    TIMEOUT ${QK_TEST_TIMEOUT}
+    ENVIRONMENT_MODIFICATION "${_QK_TEST_ENVIRONMENT}")
+endfunction()
+
+# One test program of a deliverable; its tests carry the deliverable's label
+# (ctest -L DELIVERABLE) plus any LABELS given ("slow" and "bench" are left
+# out of the default run).
 function(qk_test deliverable name)
   if(NOT QK_TESTS)
     return()
@@ -70,10 +129,13 @@ function(qk_test deliverable name)
   target_compile_definitions(${target} PRIVATE
     QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QK_RUN_DIR="${QK_RUN_DIR}")
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES LABELS "${deliverable};${A_LABELS}"
-    DISCOVERY_TIMEOUT 60)
+  set(labels ${deliverable} ${A_LABELS})
+  set(slow_labels ${labels})
+  if(NOT "slow" IN_LIST slow_labels)
+    list(APPEND slow_labels slow)
+  endif()
+  _qk_test_entry(${target} "${labels}" $<TARGET_FILE:${target}> --gtest_filter=-${_QK_SLOW_FILTER})
+  _qk_test_entry(${target}.slow "${slow_labels}" $<TARGET_FILE:${target}> --gtest_filter=${_QK_SLOW_FILTER})
 endfunction()
 
 function(qk_benchmark deliverable)
@@ -89,8 +151,10 @@ function(qk_benchmark deliverable)
 endfunction()
 
 # A deliverable whose sources are src/*.cpp, public headers include/, and
-# whose tests are tests/*_test.cpp, one test program each (tests/foo_test.cpp
-# becomes test_NAME_foo), labelled with the deliverable's name.
+# whose tests are tests/*_test.cpp, built into one test program test_NAME,
+# labelled with the deliverable's name. A test file that defines its own
+# main() (it starts copies of its program) is built into a program of its
+# own instead, tests/foo_test.cpp becoming test_NAME_foo.
 #   qk_library_from_folders(NAME [KIND SHARED|MODULE] [LINKS ...] [PRIVATE_LINKS ...] [TEST_LINKS ...])
 function(qk_library_from_folders name)
   cmake_parse_arguments(PARSE_ARGV 1 A "" "KIND" "LINKS;PRIVATE_LINKS;TEST_LINKS")
@@ -110,9 +174,18 @@ function(qk_library_from_folders name)
       LINKS ${A_LINKS} PRIVATE_LINKS ${A_PRIVATE_LINKS})
   endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  set(_shared)
   foreach(t ${_tests})
-    get_filename_component(stem ${t} NAME_WE)
-    string(REGEX REPLACE "_test$" "" stem ${stem})
-    qk_test(${name} ${name}_${stem} SOURCES ${t} LINKS ${name} ${A_TEST_LINKS})
+    file(STRINGS ${t} _main REGEX "^int main\\(")
+    if(_main)
+      get_filename_component(stem ${t} NAME_WE)
+      string(REGEX REPLACE "_test$" "" stem ${stem})
+      qk_test(${name} ${name}_${stem} SOURCES ${t} LINKS ${name} ${A_TEST_LINKS})
+    else()
+      list(APPEND _shared ${t})
+    endif()
   endforeach()
+  if(_shared)
+    qk_test(${name} ${name} SOURCES ${_shared} LINKS ${name} ${A_TEST_LINKS})
+  endif()
 endfunction()

@@ -14,7 +14,7 @@ constexpr DWORD kValueHigh = 80;  // converted values have at most 80 characters
 constexpr DWORD kItemHigh = 79;   // items are read into 80 characters
 
 template <class C>
-std::basic_string_view<C> Text(DWORD n, const C* s) {
+std::basic_string_view<C> ItemText(DWORD n, const C* s) {
   DWORD len = 0;
   while (len <= n && s[len] != 0) ++len;
   return {s, len};
@@ -162,14 +162,14 @@ void WrFixLngRealW(HFILE h, INT places, double x, INT width) { WrFixW(h, places,
 BOOL RdBool(HFILE h, bool& ok) {
   char s[kItemHigh + 1];
   RdItem(h, kItemHigh, s);
-  auto t = Text(kItemHigh, s);
+  auto t = ItemText(kItemHigh, s);
   ok = t == "TRUE" || t == "FALSE";
   return t == "TRUE" ? 1 : 0;
 }
 BOOL RdBoolW(HFILE h, bool& ok) {
   char16_t s[kItemHigh + 1];
   RdItemW(h, kItemHigh, s);
-  auto t = Text(kItemHigh, s);
+  auto t = ItemText(kItemHigh, s);
   ok = t == u"TRUE" || t == u"FALSE";
   return t == u"TRUE" ? 1 : 0;
 }

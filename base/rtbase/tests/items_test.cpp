@@ -12,7 +12,7 @@
 
 namespace {
 
-std::u16string Widen(const std::string& s) {
+std::u16string WideOf(const std::string& s) {
   std::u16string w;
   for (unsigned char c : s) w += char16_t(c);
   return w;
@@ -40,13 +40,13 @@ TEST(Items, ByStringAndBySet) {
     rtbase::StrItemInSet(9, d2.data(), qk::DWORD(c.src.size()), c.src.c_str(), set.data(), c.index);
     EXPECT_STREQ(d2.data(), c.want.c_str());
 
-    const std::u16string ws = Widen(c.src), wsep = Widen(c.seps);
+    const std::u16string ws = WideOf(c.src), wsep = WideOf(c.seps);
     std::vector<char16_t> wd(10, u'#');
     rtbase::StrItemW(9, wd.data(), qk::DWORD(ws.size()), ws.c_str(), qk::DWORD(wsep.size()), wsep.c_str(), c.index);
-    EXPECT_EQ(std::u16string(wd.data()), Widen(c.want));
+    EXPECT_EQ(std::u16string(wd.data()), WideOf(c.want));
     std::vector<char16_t> wd2(10, u'#');
     rtbase::StrItemInSetW(9, wd2.data(), qk::DWORD(ws.size()), ws.c_str(), set.data(), c.index);  // first 16 bytes
-    EXPECT_EQ(std::u16string(wd2.data()), Widen(c.want));
+    EXPECT_EQ(std::u16string(wd2.data()), WideOf(c.want));
   }
 }
 

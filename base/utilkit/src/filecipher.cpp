@@ -10,7 +10,7 @@ namespace utilkit {
 
 namespace {
 
-constexpr std::uint32_t kPiece = 20480;
+constexpr std::uint32_t kFilePiece = 20480;
 constexpr std::uint32_t kNoAttr = 0xFFFFFFFFu;
 
 // A context in a storage block, released (wiped) when it goes.
@@ -62,23 +62,23 @@ std::uint32_t CryptFile(bool encrypt, std::uint32_t kind, std::uint32_t key1Len,
     TScopedContext scoped;
     CipherPrepare(*scoped.ctx, encrypt, kind, key1Len, key1, key2Len, key2);
     std::uint8_t* buf = nullptr;
-    StorageAllocate(buf, kPiece);
+    StorageAllocate(buf, kFilePiece);
     std::uint32_t size = FileSize(src);
     if (size == 0xFFFFFFFFu) result = fcReadFailed;
     std::uint32_t pos = 0;
     if (result == fcDone) FileSeek(src, 0);
     while (result == fcDone && pos < size) {
-      std::uint32_t n = size - pos > kPiece ? kPiece : size - pos;
-      if (FileRead(src, kPiece - 1, buf, n) != n) {
+      std::uint32_t n = size - pos > kFilePiece ? kFilePiece : size - pos;
+      if (FileRead(src, kFilePiece - 1, buf, n) != n) {
         result = fcReadFailed;
         break;
       }
       CipherRun(*scoped.ctx, encrypt, buf, n);
       bool written;
       if (inPlace) {
-        written = FileSeek(src, pos) == pos && FileWrite(src, kPiece - 1, buf, n);
+        written = FileSeek(src, pos) == pos && FileWrite(src, kFilePiece - 1, buf, n);
       } else {
-        written = FileWrite(dst, kPiece - 1, buf, n);
+        written = FileWrite(dst, kFilePiece - 1, buf, n);
       }
       if (!written) {
         result = fcWriteFailed;
@@ -87,7 +87,7 @@ std::uint32_t CryptFile(bool encrypt, std::uint32_t kind, std::uint32_t key1Len,
       pos += n;
     }
     volatile std::uint8_t* wipe = buf;
-    for (std::uint32_t i = 0; i < kPiece; ++i) wipe[i] = 0;
+    for (std::uint32_t i = 0; i < kFilePiece; ++i) wipe[i] = 0;
     StorageFree(buf);
   }
 
@@ -133,15 +133,15 @@ std::uint32_t CipherMacFile(std::uint32_t kind, std::uint32_t nameHigh, const ch
   // The code of no data is the start block's first four bytes.
   std::uint32_t code = CipherMacStep(*scoped.ctx, nullptr, 0);
   std::uint8_t* buf = nullptr;
-  StorageAllocate(buf, kPiece);
+  StorageAllocate(buf, kFilePiece);
   std::uint32_t size = FileSize(h);
   error = 0;
   if (size == 0xFFFFFFFFu) error = 3;
   std::uint32_t left = error ? 0 : size;
   FileSeek(h, 0);
   while (left > 0) {
-    std::uint32_t n = left > kPiece ? kPiece : left;
-    if (FileRead(h, kPiece - 1, buf, n) != n) {
+    std::uint32_t n = left > kFilePiece ? kFilePiece : left;
+    if (FileRead(h, kFilePiece - 1, buf, n) != n) {
       error = 3;
       break;
     }
@@ -149,7 +149,7 @@ std::uint32_t CipherMacFile(std::uint32_t kind, std::uint32_t nameHigh, const ch
     left -= n;
   }
   volatile std::uint8_t* wipe = buf;
-  for (std::uint32_t i = 0; i < kPiece; ++i) wipe[i] = 0;
+  for (std::uint32_t i = 0; i < kFilePiece; ++i) wipe[i] = 0;
   StorageFree(buf);
   FileClose(h);
   return code;

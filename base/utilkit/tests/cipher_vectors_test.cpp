@@ -107,7 +107,7 @@ TEST(CipherVectors, Cast128) {
       Cast128EncryptBlock, Cast128DecryptBlock);
 }
 
-TEST(CipherVectors, Cast128MaintenanceTest) {
+TEST(CipherVectors, SLOW_Cast128MaintenanceTest) {
   // RFC 2144 B.2, with 1,000,000 iterations: exercises all eight boxes.
   auto a = Hex("0123456712345678234567893456789a");
   auto b = a;

@@ -19,9 +19,9 @@ using vtree::CLockedAVLTree2;
 
 namespace {
 
-struct S : CListElem {
+struct Counted : CListElem {
   int v;
-  explicit S(int x) : v(x) {}
+  explicit Counted(int x) : v(x) {}
 };
 
 std::atomic<int> g_done{0};
@@ -70,7 +70,7 @@ TEST(LockedList, WalksUnderLockWhileAnotherThreadAppends) {
       int n = 0, prev = -1;
       CListElem* e = nullptr;
       for (bool ok = list.GetFirst(e); ok; ok = list.GetNext(e)) {
-        const int v = static_cast<S*>(e)->v;
+        const int v = static_cast<Counted*>(e)->v;
         if (v != prev + 1) ++badWalks;
         prev = v;
         ++n;
@@ -82,7 +82,7 @@ TEST(LockedList, WalksUnderLockWhileAnotherThreadAppends) {
   };
   std::thread w1(walker), w2(walker);
   std::thread ins([&] {
-    for (int i = 0; i < kInserts; ++i) list.Append(utilkit::StorageNew<S>(i));
+    for (int i = 0; i < kInserts; ++i) list.Append(utilkit::StorageNew<Counted>(i));
   });
   ins.join();
   stop = true;
@@ -195,7 +195,7 @@ TEST(LockedList, HolderLocatesAndRemovesWhileOtherAppendWaits) {
 
 TEST(Locked, WithoutLockBehavesLikeTheBase) {
   CLockedList list;
-  S a(1);
+  Counted a(1);
   list.Append(&a);
   CListElem* e = nullptr;
   ASSERT_TRUE(list.GetFirst(e));

@@ -360,3 +360,5 @@ TEST_F(RegScanner, WideScannerKeepsUtf16) {
 
 } // namespace
 } // namespace vscan
+
+#undef BS

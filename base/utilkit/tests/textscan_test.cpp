@@ -222,7 +222,7 @@ TEST_F(TextScanner, SaveWritesOnlyAfterChanges) {
   EXPECT_FALSE(s.Save());
 }
 
-TEST_F(TextScanner, FilesOfTooManyLinesAreRefusedAndKept) {
+TEST_F(TextScanner, SLOW_FilesOfTooManyLinesAreRefusedAndKept) {
   std::string big;
   for (int i = 0; i <= 200000; ++i)
     big += "k\n";
@@ -444,3 +444,5 @@ TEST_F(TextScanner, WalkingKeysTakesTimeLinearInTheirNumber) {
 
 } // namespace
 } // namespace vscan
+
+#undef T

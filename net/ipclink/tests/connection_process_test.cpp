@@ -31,7 +31,7 @@ namespace {
 
 const size_t kSizes[] = {0, 1, 255, 256, 65535, 65536, 1000000};
 
-Bytes Pattern(size_t n, unsigned seed) {
+Bytes ChildPattern(size_t n, unsigned seed) {
   Bytes b(n);
   for (size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>((i * 17 + seed * 29 + (i >> 9)) & 0xFF);
   return b;
@@ -112,7 +112,7 @@ TEST(TwoProcesses, ClientPeer) {
   while (!c->ready && std::chrono::steady_clock::now() < end) w32::Sleep(1);
   ASSERT_TRUE(c->ready);
   for (size_t i = 0; i < std::size(kSizes); ++i) {
-    Bytes m = Pattern(kSizes[i], static_cast<unsigned>(i));
+    Bytes m = ChildPattern(kSizes[i], static_cast<unsigned>(i));
     DWORD r;
     while ((r = c->Send(m.data(), static_cast<DWORD>(m.size()), static_cast<DWORD>(m.size()), false)) ==
                stQueueFull &&
@@ -160,7 +160,7 @@ TEST(TwoProcesses, ServerReceivesFromAnotherProcess) {
                                     [] { return g_shared.messages.size() >= std::size(kSizes); });
     EXPECT_TRUE(all);
     for (size_t i = 0; i < g_shared.messages.size() && i < std::size(kSizes); ++i) {
-      EXPECT_EQ(g_shared.messages[i], Pattern(kSizes[i], static_cast<unsigned>(i))) << kSizes[i];
+      EXPECT_EQ(g_shared.messages[i], ChildPattern(kSizes[i], static_cast<unsigned>(i))) << kSizes[i];
     }
     EXPECT_TRUE(g_shared.cv.wait_for(l, std::chrono::seconds(20), [] { return g_shared.terminated; }));
     EXPECT_EQ(g_shared.reason, static_cast<DWORD>(foClose));

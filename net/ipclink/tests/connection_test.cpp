@@ -44,6 +44,8 @@ struct Probe {
   bool foreignSeen = false;
   int keepAliveFailures = 0;
   int sendCalls = 0;
+  std::uint64_t countedBytes = 0;  // bytes of the send calls counted so far
+  DWORD lastSent = 0;              // bytes of the send call being counted
   int heldCalls = 0;
   std::vector<Bytes> blocks;  // caller's blocks reported full
 
@@ -125,9 +127,15 @@ class TestConn : public CConnection {
     ++probe->keepAliveFailures;
   }
   void IncrementStatistics(DWORD kind, DWORD amount, DWORD phase) override {
-    if (kind == skSendCalls) {
+    // A send call reports its bytes first, then itself.
+    if (kind == skBytesSent) {
+      std::lock_guard<std::mutex> l(probe->m);
+      probe->lastSent = amount;
+    } else if (kind == skSendCalls) {
       std::lock_guard<std::mutex> l(probe->m);
       ++probe->sendCalls;
+      probe->countedBytes += probe->lastSent;
+      probe->cv.notify_all();
     }
     CConnection::IncrementStatistics(kind, amount, phase);
   }
@@ -327,6 +335,18 @@ class ConnectionTest : public ::testing::Test {
     creator->DelayedDoneAndFree(false, true);
   }
 
+  // Ends a connection for good (with foUser it releases itself) and waits
+  // for its end; the fixture forgets it, as it is no longer the test's.
+  void EndForGood(TestConn* c) {
+    std::shared_ptr<Probe> probe = c->probe;
+    std::erase(clients, c);
+    {
+      std::lock_guard<std::mutex> l(creator->m);
+      std::erase(creator->accepted, c);
+    }
+    c->Terminate(foUser, false);
+    EXPECT_TRUE(probe->Wait([&] { return probe->terminated; }));
+  }
   TestConn* NewClient() {
     auto* c = utilkit::StorageNew<TestConn>();
     clients.push_back(c);
@@ -760,8 +780,11 @@ TEST_F(ConnectionTest, DelayedSendGathersMessagesIntoOneSendCall) {
   Bytes payload;
   ASSERT_TRUE(RawReadInternal(s, code, payload));
   ASSERT_TRUE(client->probe->Wait([&] { return client->probe->ready; }));
-  w32::Sleep(50);
+  // The peer has every byte the client sent so far; its thread may still be
+  // counting the last send call.
+  const std::uint64_t handshake = first.size() + 5 + 4 + payload.size();  // header, code, payload
   int before;
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->countedBytes == handshake; }));
   {
     std::lock_guard<std::mutex> l(client->probe->m);
     before = client->probe->sendCalls;
@@ -771,6 +794,7 @@ TEST_F(ConnectionTest, DelayedSendGathersMessagesIntoOneSendCall) {
   Bytes wire;
   ASSERT_TRUE(RawRecv(s, 12, wire));
   EXPECT_EQ(wire, (Bytes{1, 1, 'a', 1, 2, 'b', 'b', 1, 3, 'c', 'c', 'c'}));
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->countedBytes == handshake + wire.size(); }));
   std::lock_guard<std::mutex> l(client->probe->m);
   EXPECT_EQ(client->probe->sendCalls - before, 1);
 }
@@ -791,8 +815,11 @@ TEST_F(ConnectionTest, ImmediateSendPutsEachMessageOutInOneSendCall) {
   Bytes payload;
   ASSERT_TRUE(RawReadInternal(s, code, payload));
   ASSERT_TRUE(client->probe->Wait([&] { return client->probe->ready; }));
-  w32::Sleep(50);
+  // The peer has every byte the client sent so far; its thread may still be
+  // counting the last send call.
+  const std::uint64_t handshake = first.size() + 5 + 4 + payload.size();  // header, code, payload
   int before;
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->countedBytes == handshake; }));
   {
     std::lock_guard<std::mutex> l(client->probe->m);
     before = client->probe->sendCalls;
@@ -808,6 +835,7 @@ TEST_F(ConnectionTest, ImmediateSendPutsEachMessageOutInOneSendCall) {
   Bytes wire;
   ASSERT_TRUE(RawRecv(s, expected.size(), wire));
   EXPECT_EQ(wire, expected);
+  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->countedBytes == handshake + wire.size(); }));
   std::lock_guard<std::mutex> l(client->probe->m);
   EXPECT_EQ(client->probe->sendCalls - before, 2);
 }
@@ -980,8 +1008,7 @@ TEST_F(ConnectionTest, ItemAnswersAreCheckedOnlyForOpenQuestionsAndALimitedNumbe
   ASSERT_NE(server, nullptr);
   ASSERT_TRUE(RawSend(s, Internal(imClientReady)));
   EXPECT_TRUE(server->probe->Wait([&] { return server->probe->ready; }));
-  server->Terminate(foUser, false);
-  ASSERT_TRUE(server->probe->Wait([&] { return server->probe->terminated; }));
+  EndForGood(server);
 }
 
 // A server that floods a client with requests cannot make it keep more
@@ -1073,8 +1100,7 @@ TEST_F(ConnectionTest, ClientKeepsABoundedNumberOfRequestsForItsWindow) {
   ui.cliDataProcessed(inbox.requests.back());
   EXPECT_TRUE(ui.pending.IsEmpty());
 
-  client->Terminate(foUser, false);
-  ASSERT_TRUE(client->probe->Wait([&] { return client->probe->terminated; }));
+  EndForGood(client);
   ui.Done();
   inbox.Done();
 }

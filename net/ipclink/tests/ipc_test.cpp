@@ -18,7 +18,7 @@ using namespace ipctest;
 using vnet::CBatchConnection;
 using vnet::CNotifyData;
 
-std::vector<std::uint8_t> Pattern(DWORD n, std::uint8_t seed) {
+std::vector<std::uint8_t> BodyPattern(DWORD n, std::uint8_t seed) {
   std::vector<std::uint8_t> v(n);
   for (DWORD k = 0; k < n; ++k) v[k] = static_cast<std::uint8_t>(seed + k * 31 + (k >> 8));
   return v;
@@ -91,7 +91,7 @@ TEST_F(Channel, ReportsAsMessagesInOrderAndDeliversFrames) {
     // A 300-byte frame, then two frames sent back to back: each is
     // reported with its length and fetched whole, in order.
     log.reports.clear();
-    auto a = Pattern(300, 1), b = Pattern(100, 2), c = Pattern(200, 3);
+    auto a = BodyPattern(300, 1), b = BodyPattern(100, 2), c = BodyPattern(200, 3);
     ASSERT_EQ(0u, srv->Send(a.data(), 300, 300, false));
     ASSERT_TRUE(PumpUntil([&] { return log.Has(vnet::neReceived); }));
     ASSERT_EQ(1u, log.Main().size());
@@ -158,7 +158,7 @@ TEST_F(Channel, ReportsAsSignalledEventsInOrder) {
   CBatchConnection* srv = WaitAccepted();
   ASSERT_NE(nullptr, srv);
   ASSERT_TRUE(WaitQueued(srv, serverEvent, vnet::neReady, d));
-  auto body = Pattern(1000, 9);
+  auto body = BodyPattern(1000, 9);
   ASSERT_EQ(0u, srv->Send(body.data(), 1000, 1000, false));
   ASSERT_TRUE(WaitQueued(ch, ev, vnet::neReceived, d)) << Describe(srv) << " / " << Describe(ch);
   EXPECT_EQ(1000u, d.value);
@@ -172,7 +172,7 @@ TEST_F(Channel, ReportsAsSignalledEventsInOrder) {
   ch->GetReceivedData(got.data() + 400, 600, n);
   EXPECT_EQ(600u, n);
   EXPECT_EQ(body, got);
-  auto next = Pattern(50, 4);
+  auto next = BodyPattern(50, 4);
   ASSERT_EQ(0u, srv->Send(next.data(), 50, 50, false));
   ASSERT_TRUE(WaitQueued(ch, ev, vnet::neReceived, d));
   EXPECT_EQ(next, Fetch(ch));
@@ -195,7 +195,7 @@ TEST_F(Channel, FrameLargerThanTheReceiveBufferIsRefused) {
 
   // A body of the largest size taken arrives whole.
   const DWORD limit = vnet::kBatchReceiveLimit;
-  auto fits = Pattern(limit, 5);
+  auto fits = BodyPattern(limit, 5);
   ASSERT_EQ(0u, srv->Send(fits.data(), limit, limit, false));
   ASSERT_TRUE(WaitQueued(ch, ev, vnet::neReceived, d)) << Describe(srv) << " / " << Describe(ch);
   EXPECT_EQ(limit, d.value);
@@ -203,7 +203,7 @@ TEST_F(Channel, FrameLargerThanTheReceiveBufferIsRefused) {
 
   // One byte more ends the channel with "message too long" instead of
   // stalling it or growing its buffer further.
-  auto big = Pattern(limit + 1, 6);
+  auto big = BodyPattern(limit + 1, 6);
   ASSERT_EQ(0u, srv->Send(big.data(), limit + 1, limit + 1, false));
   std::vector<DWORD> seen;
   ASSERT_TRUE(WaitQueued(ch, ev, vnet::neTerminated, d, &seen)) << Describe(srv) << " / " << Describe(ch);
@@ -471,7 +471,7 @@ TEST(ChannelCipher, WireBytesDifferFromThePlainTextAndArriveIntact) {
   server.cipher.DecryptInPlace(wire.data(), static_cast<DWORD>(wire.size()));
   EXPECT_EQ(plain, wire);
 
-  auto body = Pattern(500, 8);
+  auto body = BodyPattern(500, 8);
   std::vector<std::uint8_t> frame{vnet::ftMedium, 500 & 0xFF, 500 >> 8};
   frame.insert(frame.end(), body.begin(), body.end());
   server.WriteCiphered(frame);

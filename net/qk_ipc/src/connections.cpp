@@ -8,6 +8,7 @@
 #include "check.h"
 #include "ipclink/ipc.h"
 #include "ipclink/netstatus.h"
+#include "order.h"
 #include "qk_ipc/handler.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/registry.h"
@@ -42,10 +43,6 @@ std::u16string Wide(DWORD n, const char* s, DWORD units) {
   return w;
 }
 
-template <class T>
-int Order(T a, T b) {
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The shared stream manager.
 
+#include "order.h"
 #include "qk_ipc/streams.h"
 
 #include <cstdint>
@@ -15,10 +16,6 @@ namespace qk_ipc {
 
 namespace {
 
-template <class T>
-qk::INT Order(T a, T b) {
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
 
 // A lookup key that matches live elements only.
 class CLiveProbe : public CStreamTreeElem {};

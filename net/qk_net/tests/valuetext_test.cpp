@@ -11,13 +11,13 @@ using namespace qk_def;
 
 namespace {
 
-struct Val {
+struct TextVal {
   TValue v{};
-  ~Val() { DoneValue(&v); }
+  ~TextVal() { DoneValue(&v); }
   TValue* p() { return &v; }
 };
 
-std::string Text(const TDStringA* s) {
+std::string DText(const TDStringA* s) {
   const char* c = nullptr;
   DWORD n = 0;
   utilkit::DStrGet(s, c, n);
@@ -39,7 +39,7 @@ std::string Fmt(double x, const char* mask, DWORD high = 63) {
 }  // namespace
 
 TEST(ValueText, PlainForms) {
-  Val b, i8, c32, r, lr, s, u, e;
+  TextVal b, i8, c32, r, lr, s, u, e;
   SetValueBoolean(b.p(), 1);
   EXPECT_EQ(Plain(b.v), "true");
   SetValueInt8(i8.p(), -5);
@@ -66,9 +66,9 @@ TEST(ValueText, PlainForms) {
 
   TDStringA* d = nullptr;
   ValueToDStringA(c32.v, 0, d);
-  EXPECT_EQ(Text(d), "4000000000");
+  EXPECT_EQ(DText(d), "4000000000");
   ValueToDStringA(u.v, 0, d);
-  EXPECT_EQ(Text(d), "");
+  EXPECT_EQ(DText(d), "");
   rtbase::StorageFree(d);
 }
 
@@ -84,7 +84,7 @@ TEST(ValueText, DecimalPlaces) {
       {1, 1234.5, -2, "1200"}, {1, 0.004, 2, "0.00"},
   };
   for (const auto& c : cases) {
-    Val v;
+    TextVal v;
     if (c.kind == 0)
       SetValueInt32(v.p(), std::int32_t(c.x));
     else
@@ -93,11 +93,11 @@ TEST(ValueText, DecimalPlaces) {
     ValueToStringDecPlaces(v.v, c.places, 31, buf);
     EXPECT_STREQ(buf, c.want) << c.x << " places " << c.places;
   }
-  Val b;
+  TextVal b;
   SetValueBoolean(b.p(), 0);
   TDStringA* d = nullptr;
   ValueToDStringDecPlaces(b.v, 2, d);
-  EXPECT_EQ(Text(d), "false");
+  EXPECT_EQ(DText(d), "false");
   rtbase::StorageFree(d);
 }
 
@@ -133,7 +133,7 @@ TEST(ValueText, PictureMasks) {
 }
 
 TEST(ValueText, FormatByValueType) {
-  Val b, i, s;
+  TextVal b, i, s;
   char buf[32];
   SetValueBoolean(b.p(), 1);
   ValueToStringFormat(b.v, 3, "#.#", 31, buf);
@@ -149,15 +149,15 @@ TEST(ValueText, FormatByValueType) {
   utilkit::DStrAssignArray(mask, 3, "@@@@");
   TDStringA* out = nullptr;
   ValueToDStringDFormat(i.v, mask, out);
-  EXPECT_EQ(Text(out), "0042");
+  EXPECT_EQ(DText(out), "0042");
   ValueToDStringFormat(i.v, 2, "##", out);
-  EXPECT_EQ(Text(out), "42");
+  EXPECT_EQ(DText(out), "42");
   rtbase::StorageFree(mask);
   rtbase::StorageFree(out);
 }
 
 TEST(ValueText, CompareWithText) {
-  Val i, s, w;
+  TextVal i, s, w;
   SetValueInt32(i.p(), 10);
   EXPECT_EQ(CompareValueStringA(i.v, 0, 1, "9"), -1);  // text order
   EXPECT_EQ(CompareValueStringA(i.v, 0, 3, "10"), 0);
@@ -166,7 +166,7 @@ TEST(ValueText, CompareWithText) {
   EXPECT_EQ(CompareValueStringA(s.v, 0, 15, "zzz"), 1);     // unsigned codes
   EXPECT_EQ(CompareValueStringW(s.v, 0, 15, u"\u010Dek"), 0);
   TDStringA* empty = nullptr;
-  Val e;
+  TextVal e;
   SetValueDString(e.p(), nullptr);
   EXPECT_EQ(CompareValueDStringA(e.v, 0, empty), 0);
   EXPECT_EQ(CompareValueDStringA(s.v, 0, empty), 1);
@@ -265,13 +265,13 @@ TEST(ValueText, DriverStringReading) {
 
   TDStringA* s = nullptr;
   DrvValueToDStringA(d, 0, s);
-  EXPECT_EQ(Text(s), "hello");
+  EXPECT_EQ(DText(s), "hello");
   rtbase::StorageFree(s);
 
-  Val owned;
+  TextVal owned;
   CopyDrvValueToValue(owned.p(), 0, 0, d, 0);
   EXPECT_EQ(owned.v.Type, 14u);
-  EXPECT_EQ(Text(owned.v.String), "hello");
+  EXPECT_EQ(DText(owned.v.String), "hello");
 
   TValue block{};
   CopyDrvValueToValue(&block, 0, 1, d, 0);
@@ -297,7 +297,7 @@ TEST(ValueText, DriverStringReading) {
   EXPECT_EQ(owned.v.String, nullptr);
 
   // Any other source is copied.
-  Val i;
+  TextVal i;
   SetValueInt32(i.p(), 4);
   EXPECT_TRUE(CopyValueToDrvValue(owned.p(), 0, 0, i.v, 0));
   EXPECT_EQ(owned.v.Type, 8u);

@@ -15,7 +15,7 @@ TEST(Core, RunPathIsTheExecutablesFolderUnlessSet) {
   const std::string own = vcore::RunPath();
   ASSERT_FALSE(own.empty());
   EXPECT_EQ('/', own.back());
-  EXPECT_TRUE(std::filesystem::exists(own + "test_views_core"));
+  EXPECT_TRUE(std::filesystem::exists(own + std::filesystem::read_symlink("/proc/self/exe").filename().string()));
   vcore::SetRunPath(QK_RUN_DIR);
   EXPECT_EQ(std::string(QK_RUN_DIR) + "/", vcore::RunPath());
   EXPECT_EQ(vcore::RunPath(), vcore::ExecPath());
@@ -154,3 +154,10 @@ TEST(Core, IdleEventExistsWithoutTheGui) {
 }
 
 }  // namespace
+
+// These tests need a process of their own (what they check happens once a
+// process), so the file is a test program of its own.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

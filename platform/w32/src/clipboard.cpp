@@ -13,6 +13,7 @@
 
 #include "w32/codepage.h"
 #include "w32/errors.h"
+#include "fail.h"
 
 namespace w32 {
 
@@ -102,11 +103,6 @@ std::optional<std::u16string> TextLocked() {
   if (const Block* w = FormatBlockLocked(CF_UNICODETEXT)) return TextOf<WCHAR>(*w);
   if (const Block* a = FormatBlockLocked(CF_TEXT)) return Cp1250ToUtf16(TextOf<char>(*a));
   return std::nullopt;
-}
-
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
 }
 
 } // namespace

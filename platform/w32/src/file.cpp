@@ -22,6 +22,7 @@
 #include "file_internal.h"
 #include "w32/codepage.h"
 #include "w32/path.h"
+#include "fail.h"
 
 namespace w32 {
 
@@ -170,11 +171,6 @@ DWORD NotFoundError(const std::string& path) {
   struct stat st;
   if (::stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
   return ERROR_FILE_NOT_FOUND;
-}
-
-BOOL Fail(DWORD err) {
-  SetLastError(err);
-  return 0;
 }
 
 HANDLE OpenFileUtf8(const std::string& name, DWORD access, DWORD share, DWORD disposition, DWORD flags) {

@@ -16,15 +16,11 @@
 
 #include "file_internal.h"
 #include "w32/codepage.h"
+#include "fail.h"
 
 namespace w32 {
 
 namespace {
-
-BOOL Fail(DWORD err) {
-  SetLastError(err);
-  return 0;
-}
 
 std::size_t PageSize() {
   static const std::size_t size = std::size_t(::sysconf(_SC_PAGESIZE));

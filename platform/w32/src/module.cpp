@@ -12,6 +12,7 @@
 
 #include "w32/codepage.h"
 #include "w32/path.h"
+#include "fail.h"
 
 namespace w32 {
 
@@ -46,11 +47,6 @@ bool EndsWithIgnoringCase(std::string_view s, std::string_view suffix) {
     if (a != b) return false;
   }
   return true;
-}
-
-BOOL Fail(DWORD err) {
-  SetLastError(err);
-  return 0;
 }
 
 HMODULE Load(const std::string& utf8Name, DWORD flags) {

@@ -20,17 +20,13 @@
 #include "w32/codepage.h"
 #include "w32/module.h"
 #include "w32/path.h"
+#include "fail.h"
 
 extern char** environ;
 
 namespace w32 {
 
 namespace {
-
-BOOL Fail(DWORD err) {
-  SetLastError(err);
-  return 0;
-}
 
 // A child process: signalled when it ends.
 class ProcessObject : public SignalObject {

@@ -77,7 +77,7 @@ struct Cache {
   FILETIME written;
 };
 
-std::mutex g_mutex;  // guards everything below
+std::mutex g_cacheMutex;  // guards everything below
 std::map<std::string, Cache> g_caches;  // by store file
 
 bool SameIdentity(const Cache& c, const struct stat* st) {
@@ -292,7 +292,7 @@ constexpr REGSAM kWriteAccess = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_
 LONG OpenKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   if (LONG e = Resolve(key, sub, k)) return e;
   Key* root;
@@ -308,7 +308,7 @@ LONG OpenKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY result)
 LONG CreateKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   if (LONG e = Resolve(key, sub, k)) return e;
   Key* root;
@@ -375,7 +375,7 @@ LONG PutData(const std::vector<BYTE>& d, DWORD* type, DWORD t, BYTE* data, DWORD
 }
 
 LONG QueryValueImpl(HKEY key, std::u16string_view name, DWORD* type, BYTE* data, DWORD* size, bool narrow) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   Key* node;
   if (LONG e = CurrentKey(key, k, node)) return e;
@@ -386,7 +386,7 @@ LONG QueryValueImpl(HKEY key, std::u16string_view name, DWORD* type, BYTE* data,
 
 LONG SetValueImpl(HKEY key, std::u16string_view name, DWORD type, std::vector<BYTE> bytes) {
   if (name.size() > kMaxValueNameLen) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   if (LONG e = Resolve(key, u"", k)) return e;
   if (!(k.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
@@ -405,7 +405,7 @@ LONG SetValueImpl(HKEY key, std::u16string_view name, DWORD type, std::vector<BY
 }
 
 LONG DeleteValueImpl(HKEY key, std::u16string_view name) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   if (LONG e = Resolve(key, u"", k)) return e;
   if (!(k.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
@@ -425,7 +425,7 @@ LONG DeleteValueImpl(HKEY key, std::u16string_view name) {
 }
 
 LONG DeleteKeyImpl(HKEY key, std::u16string_view sub) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   if (LONG e = Resolve(key, sub, k)) return e;
   if (k.path.empty()) return ERROR_ACCESS_DENIED;  // a hive root is not deleted
@@ -454,7 +454,7 @@ LONG PutName(const std::basic_string<C>& n, C* buf, DWORD* size) {
 template <class C>
 LONG EnumKeyImpl(HKEY key, DWORD index, C* name, DWORD* nameSize, C* cls, DWORD* clsSize, FILETIME* written,
                  std::basic_string<C> (*convert)(std::u16string_view)) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   Key* node;
   FILETIME ft;
@@ -472,7 +472,7 @@ LONG EnumKeyImpl(HKEY key, DWORD index, C* name, DWORD* nameSize, C* cls, DWORD*
 template <class C>
 LONG EnumValueImpl(HKEY key, DWORD index, C* name, DWORD* nameSize, DWORD* type, BYTE* data, DWORD* dataSize,
                    std::basic_string<C> (*convert)(std::u16string_view), bool narrow) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   Key* node;
   if (LONG e = CurrentKey(key, k, node)) return e;
@@ -484,7 +484,7 @@ LONG EnumValueImpl(HKEY key, DWORD index, C* name, DWORD* nameSize, DWORD* type,
 
 LONG QueryInfoImpl(HKEY key, DWORD* clsSize, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* maxClassLen,
                    DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen, DWORD* secDesc, FILETIME* written) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   Key* node;
   FILETIME ft;
@@ -548,7 +548,7 @@ LSTATUS RegCreateKeyExA(HKEY key, const char* sub, DWORD, char*, DWORD, REGSAM a
 LSTATUS RegCloseKey(HKEY key) {
   HiveId id;
   if (Predefined(key, id)) return ERROR_SUCCESS;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   return g_keys.erase(reinterpret_cast<std::uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 

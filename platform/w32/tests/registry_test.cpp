@@ -335,7 +335,7 @@ TEST_F(Registry, KeysNestedTooDeepAreRefused) {
   RegCloseKey(key);
 }
 
-TEST_F(Registry, AStoreWithManyValuesReadsInLinearTime) {
+TEST_F(Registry, SLOW_AStoreWithManyValuesReadsInLinearTime) {
   // 100000 distinct values in one key, the last one also given twice
   // (the later line wins): read in seconds even under a sanitizer and
   // load; read in quadratic time, they took many minutes.

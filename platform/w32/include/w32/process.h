@@ -21,6 +21,7 @@
 
 #include "qk/types.h"
 #include "w32/handle.h"
+#include "w32/thread.h"  // STILL_ACTIVE
 
 namespace w32 {
 
@@ -29,8 +30,6 @@ using qk::DWORD;
 using qk::UINT;
 using qk::WCHAR;
 using qk::WORD;
-
-inline constexpr DWORD STILL_ACTIVE = 259;
 
 inline constexpr DWORD CREATE_NEW_CONSOLE = 0x00000010;
 inline constexpr DWORD CREATE_NEW_PROCESS_GROUP = 0x00000200;
