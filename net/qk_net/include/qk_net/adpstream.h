@@ -74,7 +74,7 @@ inline constexpr DWORD stFriendNotFound = 0xE1201008;
 inline constexpr DWORD stUnexpectedPeer = 0xE1201009;
 inline constexpr DWORD stStreamBusy = 10035;
 inline constexpr DWORD stNoStream = 10057;
-inline constexpr DWORD stNotImplemented = 0x80004001;  // E_NOTIMPL
+using qk_clnt::stNotImplemented;  // E_NOTIMPL
 
 inline constexpr vnet::TStreamClass kADPStreamClass = 10;
 inline constexpr DWORD kADPSetOptions = vnet::coCipher | vnet::coKeepAlive | vnet::coTimeouts;  // 0x601
