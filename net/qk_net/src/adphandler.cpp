@@ -124,7 +124,7 @@ QK_ADP_MESSAGES(QK_ADP_NONE, QK_ADP_NET)
 
 DWORD CADPNetworkRequestInterface::Send(DWORD code, TADPCall& call, CCommonStream* s1, CCommonStream* s2) {
   if (owner == nullptr) return stNoStream;
-  if (NeedsConnection(code) && !(owner->state & asConnected)) return stNoStream;
+  if (NeedsConnection(code) && !(owner->state.load() & asConnected)) return stNoStream;
   call.receiver = code == adp_clOpen ? owner->Handle() : receiver;
   return SendCall(*this, code, call, s1, s2);
 }
@@ -183,7 +183,7 @@ DWORD CADPHandler::Route(TADPCall& call, CCommonStream* s1, CCommonStream* s2) {
 }
 
 DWORD CADPHandler::Perform(TADPCall& call, CCommonStream* s1, CCommonStream* s2) {
-  const bool rearm = (state & aoRearmNotify) != 0;
+  const bool rearm = (state.load() & aoRearmNotify) != 0;
   switch (call.code) {
     case adp_cbOpened: {
       // words: refusal, options, server handle, open word.
@@ -197,11 +197,11 @@ DWORD CADPHandler::Perform(TADPCall& call, CCommonStream* s1, CCommonStream* s2)
     case adp_clConnect:
     case adp_clStartConnectElements:
     case adp_clStartConnectAttributes:
-      if (state & asConnected) return stAlreadyConnected;
-      if (openWord == 0) return stNotOpened;
+      if (state.load() & asConnected) return stAlreadyConnected;
+      if (openWord.load() == 0) return stNotOpened;
       if (call.code != adp_clStartConnectAttributes) {
         state |= call.words[0] & asOptions;
-        call.words[0] = state;
+        call.words[0] = state.load();
       }
       return Route(call, s1, s2);
     case adp_cbConnected: {
@@ -209,23 +209,30 @@ DWORD CADPHandler::Perform(TADPCall& call, CCommonStream* s1, CCommonStream* s2)
       return Route(call, s1, s2);
     }
     case adp_cbDataChanged:
-      state = (state | asDataChanged) & ~asNotifyRequested;
+      state.fetch_or(asDataChanged);
+      state.fetch_and(~asNotifyRequested);
       break;
     case adp_clUpdateRequestNotify: state |= asNotifyRequested; break;
     case adp_clCheckUpdates:
-      state = (state & ~asDataChanged) | asReadingChanges | (rearm ? asNotifyRequested : 0);
+      state.fetch_and(~asDataChanged);
+      state.fetch_or(asReadingChanges | (rearm ? asNotifyRequested : 0));
       break;
-    case adp_clStartCheckUpdatesOfElements: state = (state & ~asDataChanged) | asChoosingElements; break;
+    case adp_clStartCheckUpdatesOfElements: 
+      state.fetch_and(~asDataChanged);
+      state.fetch_or(asChoosingElements);
+      break;
     case adp_clCheckUpdatesOfElementsDone:
-      state = (state & ~asChoosingElements) | asReadingChanges | (rearm ? asNotifyRequested : 0);
+      state.fetch_and(~asChoosingElements);
+      state.fetch_or(asReadingChanges | (rearm ? asNotifyRequested : 0));
       break;
     case adp_cbStartUpdatingChangedData:
-      state = (state & ~asReadingChanges) | asValuesArriving;
-      if (rearm) state &= ~asNotifyRequested;
+      state.fetch_and(~asReadingChanges);
+      state.fetch_or(asValuesArriving);
+      if (rearm) state.fetch_and(~asNotifyRequested);
       break;
     case adp_cbChangedDataUpdated: state &= ~asValuesArriving; break;
     case adp_cbClosed: {
-      if (state & asConnected) {
+      if (state.load() & asConnected) {
         TADPCall d = call;
         cbDisconnected(d);
         call.code = adp_cbClosed;
@@ -259,11 +266,13 @@ void CADPHandler::TerminateConnection(DWORD, DWORD code, bool) {
 }
 
 void CADPHandler::Done(bool flag) {
+  // Forgotten at the stream first: once that has taken the friend list's
+  // lock, no message is being served, and none will be.
+  CADPStreamFriend::Done(flag);
   if (request != nullptr) request->Done();
   if (callback != nullptr) callback->Done();
   request = nullptr;
   callback = nullptr;
-  CADPStreamFriend::Done(flag);
 }
 
 DWORD CADPHandler::ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length) {

@@ -156,7 +156,7 @@ DWORD CADPStream::InitFinished() {
   const DWORD r = vnet::CConnection::InitFinished();
   endTold_ = false;
   if (r == 0 && !(status.load() & vnet::csServerSide)) {
-    return SendHello(adpHello, {version, versionFlags});
+    return SendHello(adpHello, {version.load(), versionFlags.load()});
   }
   return r;
 }

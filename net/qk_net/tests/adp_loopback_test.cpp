@@ -251,7 +251,7 @@ class AdpLoopback : public ::testing::Test {
     // A handler that joins a stream after its hello is not told again:
     // the settled version flags no longer propose.
     EXPECT_TRUE(WaitFor([&] {
-      return h.initFinished.load() > 0 || (s && !(s->versionFlags & (vfProposeAnsi | vfProposeUnicode)));
+      return h.initFinished.load() > 0 || (s && !(s->versionFlags.load() & (vfProposeAnsi | vfProposeUnicode)));
     }));
     return s;
   }
@@ -285,7 +285,7 @@ TEST_F(AdpLoopback, TheHelloSettlesTheTextForm) {
     ClientHandler h;
     CADPStream* s = Attach(h);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ((TadpVersion{s->version, s->versionFlags}), c.chosen);
+    EXPECT_EQ((TadpVersion{s->version.load(), s->versionFlags.load()}), c.chosen);
     Detach(h);
     ASSERT_TRUE(WaitFor([&] { return !client->StreamExists(kLoopback, port); }));
   }

@@ -55,7 +55,7 @@ TEST(AdpHello, TheAcceptingSideChoosesTheTextForm) {
     RecordingHandler friendOfStream;
     s.FriendRegister(&friendOfStream);
     ASSERT_EQ(s.Feed(Hello(adpHello, c.peerFlags, c.peerCodePage, {1, 2})), vnet::stProcessed);
-    EXPECT_EQ((TadpVersion{s.version, s.versionFlags}), c.chosen);
+    EXPECT_EQ((TadpVersion{s.version.load(), s.versionFlags.load()}), c.chosen);
     ASSERT_EQ(s.sent.size(), 1u);
     EXPECT_EQ(s.sent[0], Hello(adpHelloReply, c.chosen.flags, 1250, s.ownId));
     EXPECT_EQ(s.IsUnicode(), c.chosen == svSecureLevel5U);

@@ -20,6 +20,8 @@
 // stream's receive slots, valid only during the call.
 #pragma once
 
+#include <atomic>
+
 #include "qk/types.h"
 #include "qk_net/adpdata.h"
 #include "qk_net/adpmsg.h"
@@ -109,9 +111,11 @@ class CADPNetworkCallbackInterface : public CADPCallbackInterface {
 
 class CADPHandler : public qk_adp::CADPStreamFriend {
  public:
-  DWORD state = 0;
-  DWORD peerHandle = 0;
-  DWORD openWord = 0;
+  // Changed on the stream's thread by received messages and on requesting
+  // threads by requests; read from any thread.
+  std::atomic<DWORD> state{0};
+  std::atomic<DWORD> peerHandle{0};
+  std::atomic<DWORD> openWord{0};
   CADPRequestInterface* request = nullptr;
   CADPCallbackInterface* callback = nullptr;
   DWORD userWords[2] = {0xFFFFFFFF, 0xFFFFFFFF};

@@ -137,8 +137,9 @@ class CADPStream : public vnet::CConnection {
  public:
   vlist::CLockedList friends;
   DWORD streamFlags = 0;
-  DWORD version = svSecureLevel5AN.version;
-  DWORD versionFlags = svSecureLevel5AN.flags;
+  // Set by the hello on the stream's thread, read by senders on any thread.
+  std::atomic<DWORD> version{svSecureLevel5AN.version};
+  std::atomic<DWORD> versionFlags{svSecureLevel5AN.flags};
   qk_ipc::TUniqueId uniqueId = qk_ipc::undefUniqueId;  // the peer installation this stream is for
   qk_ipc::TUniqueId ownId = qk_ipc::undefUniqueId;     // sent in the hello
   DWORD codePage = kSystemCodePage;
@@ -176,7 +177,7 @@ class CADPStream : public vnet::CConnection {
                        const qk_clnt::CCommonStream* second, bool push);
 
   // --- Text form ------------------------------------------------------------------------
-  bool IsUnicode() const { return (versionFlags & vfUnicode) != 0; }
+  bool IsUnicode() const { return (versionFlags.load() & vfUnicode) != 0; }
   qk_clnt::TTextForm TextForm() const { return {IsUnicode(), codePage}; }
 
   // --- Friends ---------------------------------------------------------------------------
