@@ -241,18 +241,10 @@ bool CBatchConnection::SetFlowStatus(DWORD direction, DWORD action) {
   return answer;
 }
 
-DWORD CBatchConnection::TerminateInternal(DWORD reason, DWORD error, bool afterError,
-                                          bool sameThread) {
-  if (!(flags.load() & vwthread::wfFinalized)) {
-    // Reported once for each end of the connection, not again for a
-    // connection that has nothing left to end.
-    Enter();
-    const bool inUse = (status.load() & (csConnecting | csConnected | csResolving)) != 0 ||
-                       socket != w32::INVALID_SOCKET;
-    Leave();
-    if (inUse && Selected(neTerminated)) Notify(neTerminated, error);
-  }
-  return CConnection::TerminateInternal(reason, error, afterError, sameThread);
+void CBatchConnection::Ended(DWORD reason, DWORD error, bool afterError) {
+  // The take-down calls this once for each end of the connection.
+  if (Selected(neTerminated)) Notify(neTerminated, error);
+  CConnection::Ended(reason, error, afterError);
 }
 
 void CBatchConnection::DelayedDone() {

@@ -46,9 +46,21 @@ void ReleaseBuffer(CIOBuffer*& b) {
 CConnection::CConnection() {
   localAddress.sin_family = w32::AF_INET;
   remoteAddress.sin_family = w32::AF_INET;
+  // The lock exists from the start: a creator hands the connection out
+  // before Init, and its owner may call in at once.
+  lock = utilkit::StorageNew<w32::CRITICAL_SECTION>();
+  w32::InitializeCriticalSection(lock);
+  setUpThread.store(w32::GetCurrentThreadId());
 }
 
-CConnection::~CConnection() = default;
+CConnection::~CConnection() {
+  if (lock != nullptr) {
+    w32::DeleteCriticalSection(lock);
+    void* p = lock;
+    rtbase::StorageFree(p);
+    lock = nullptr;
+  }
+}
 
 bool CConnection::InOwnThread() const {
   w32::HWND h = Hwnd();
@@ -113,6 +125,54 @@ DWORD CConnection::Init(vwthread::CDispatcher* dispatcherArg, TStreamClass strea
                         DWORD streamParameter, DWORD initFlags, const char16_t* remoteNameArg,
                         const w32::sockaddr_in* remoteAddressArg, DWORD setOptions,
                         DWORD clearOptions, CCipherer* ciphererArg, CAuthorizer* authorizer) {
+  setUpThread.store(w32::GetCurrentThreadId());
+  const DWORD r = SetUp(dispatcherArg, streamClass, streamParameter, initFlags, remoteNameArg,
+                        remoteAddressArg, setOptions, clearOptions, ciphererArg, authorizer);
+  const bool ended = r >= stTerminated && r <= stTerminatedReconnect;
+  if ((initFlags & ifAccepted) && r != 0 && !IsSuccess(r) && !ended) {
+    // The creator has handed the connection out already: a failed set-up
+    // is one of its ends, taken down and reported like any other.
+    TerminateInternal(foConnect, r, true, true);
+  }
+  // The connection may be released once the set-up is over: nothing of it
+  // is touched after this.
+  EndSetUp();
+  return r;
+}
+
+void CConnection::EndSetUp() {
+  for (;;) {
+    Enter();
+    const TEndRequest end = endAfterSetUp;
+    endAfterSetUp = TEndRequest{};
+    if (!end.requested) {
+      const bool release = releaseAfterSetUp;
+      releaseAfterSetUp = false;
+      setUpThread.store(0);
+      Leave();
+      if (release) DelayedDone();
+      return;
+    }
+    Leave();
+    TerminateInternal(end.reason, end.error, end.afterError, false);
+  }
+}
+
+bool CConnection::InSetUpElsewhere() const {
+  const DWORD t = setUpThread.load();
+  return t != 0 && t != w32::GetCurrentThreadId();
+}
+
+void CConnection::WaitForSetUp() const {
+  // A set-up runs no blocking call for an accepted connection, and a
+  // connecting one is not known to other threads before Init returns.
+  while (InSetUpElsewhere()) w32::Sleep(1);
+}
+
+DWORD CConnection::SetUp(vwthread::CDispatcher* dispatcherArg, TStreamClass streamClass,
+                         DWORD streamParameter, DWORD initFlags, const char16_t* remoteNameArg,
+                         const w32::sockaddr_in* remoteAddressArg, DWORD setOptions,
+                         DWORD clearOptions, CCipherer* ciphererArg, CAuthorizer* authorizer) {
   options = (options | setOptions) & ~clearOptions;
   localVersion.words[kVersionStreamClass] = streamClass;
   localVersion.words[kVersionStreamParameter] = streamParameter;
@@ -786,6 +846,15 @@ DWORD CConnection::Terminate(DWORD reason, bool keep) {
 
 DWORD CConnection::TerminateInternal(DWORD reason, DWORD error, bool afterError, bool sameThread) {
   if (flags.load() & vwthread::wfFinalized) return stTerminated;
+  // While another thread sets the connection up, a request to end it waits
+  // for the set-up's end (the first request counts).
+  if (reason != foReconnect && InSetUpElsewhere() && !InOwnThread()) {
+    Enter();
+    const bool held = InSetUpElsewhere();
+    if (held && !endAfterSetUp.requested) endAfterSetUp = TEndRequest{true, reason, error, afterError};
+    Leave();
+    if (held) return afterError ? stTerminatedError : stTerminated;
+  }
   // The socket and the receive state belong to the connection's thread:
   // another thread's request to end the connection travels there.
   if (reason != foReconnect && Hwnd() != nullptr && !InOwnThread()) {
@@ -816,37 +885,66 @@ DWORD CConnection::TerminateInternal(DWORD reason, DWORD error, bool afterError,
   return r;
 }
 
+bool CConnection::InUse() {
+  Enter();
+  const bool inUse = (status.load() & (csConnecting | csConnected | csResolving)) != 0 ||
+                     socket != w32::INVALID_SOCKET;
+  Leave();
+  return inUse;
+}
+
+void CConnection::Ended(DWORD, DWORD, bool) {}
+
 DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterError, bool sameThread) {
+  // The status and the socket are claimed in one step: of two take-downs
+  // of one end only the first finds the connection in use.
   Enter();
   DWORD before = status.load();
-  bool wasInUse = (before & (csConnecting | csConnected | csResolving)) != 0 ||
-                  socket != w32::INVALID_SOCKET;
+  const w32::SOCKET s = socket;
+  socket = w32::INVALID_SOCKET;
+  bool wasInUse = (before & (csConnecting | csConnected | csResolving)) != 0 || s != w32::INVALID_SOCKET;
   status.store(before & ~(kEndBits | csResolving | csSendDelay | csWatchDog | csKeepAliveOutstanding |
                           csClosePending | csReceiving | csInReceive | csReceiveAgain));
   Leave();
+  // Answers of this end's look-ups are not wanted any more. A reconnection
+  // keeps them: its own look-up may follow at once, and a withdrawn request
+  // still posts its notice, which the new attempt would take for its answer.
+  if (reason != foReconnect) KillPendingRequests(this);
   KillTimer(sendTimer, sameThread);
   KillTimer(timeoutTimer, sameThread);
   KillTimer(keepAliveTimer, sameThread);
   KillTimer(AuxiliaryTimer, sameThread);
   Enter();
-  if (socket != w32::INVALID_SOCKET) {
-    w32::closesocket(socket);
-    socket = w32::INVALID_SOCKET;
-  }
+  if (s != w32::INVALID_SOCKET) w32::closesocket(s);
   if (receiveBuffer != nullptr) receiveBuffer->Clear();
   frameRemainder = 0;
   parseState = psDetect;
   Leave();
-  // The manager hears of each connection's end once.
-  if (wasInUse && (options & coNotifyManager) && manager != nullptr) {
-    manager->ConnectionTerminated(this, reason, error, afterError);
+  // The owner hears of each end once.
+  if (wasInUse) {
+    Ended(reason, error, afterError);
+    if ((options & coNotifyManager) && manager != nullptr)
+      manager->ConnectionTerminated(this, reason, error, afterError);
   }
   if (afterError) return stTerminatedError;
   if (reason == foReconnect) return stTerminatedReconnect;
   return stTerminated;
 }
 
-void CConnection::DelayedDone() { DelayedDoneAndFree(false, false); }
+void CConnection::DelayedDone() {
+  Enter();
+  const bool setUp = setUpThread.load() != 0;
+  if (setUp) releaseAfterSetUp = true;  // the set-up's end releases it
+  Leave();
+  if (setUp) return;
+  if (dispatcher.load() == nullptr && !(flags.load() & vwthread::wfCallerThread)) {
+    // Never placed in a thread (a failed set-up), or out of it again:
+    // nothing else reaches the connection, so it goes now.
+    DelayedDoneAndFree(true, true);
+    return;
+  }
+  DelayedDoneAndFree(false, false);
+}
 
 void CConnection::DoClose() {
   CStatusChange(csClosedByPeer, 0);
@@ -862,6 +960,11 @@ void CConnection::Finalize() {
   // connection's own thread has finished the message it is handling, so the
   // socket and the receive buffers are not taken away under it.
   vwthread::CWorker::Finalize();
+  // Out of its thread now (which took down an end still open as it left).
+  // A connection that never had a thread, or whose thread was stopped
+  // before, is taken down here; look-ups started meanwhile are withdrawn.
+  if (InUse()) TerminateConnection(foUser, 0, false, true);
+  KillPendingRequests(this);
   Enter();
   if (socket != w32::INVALID_SOCKET) {
     w32::closesocket(socket);
@@ -888,6 +991,9 @@ void CConnection::Finalize() {
 }
 
 void CConnection::ThreadFinalize() {
+  // Leaving its thread while still in use (the library stops, or the owner
+  // finalizes it at once): the end is taken down here, in its own thread.
+  if (InUse()) TerminateConnection(foUser, 0, false, true);
   KillTimer(sendTimer, true);
   KillTimer(timeoutTimer, true);
   KillTimer(keepAliveTimer, true);

@@ -78,11 +78,14 @@ DWORD CloseIPCChannel(DWORD flags, CBatchConnection*& connection) {
   if (connection != nullptr) {
     CBatchConnection* c = connection;
     connection = nullptr;
+    // An accepted connection may still be set up in the server's thread.
+    c->WaitForSetUp();
     // The connection's thread may be handling one of its messages right
     // now, and counted messages (a deferred termination, timer requests)
     // may wait for it. End the connection first (the socket closes, so no
     // notification acts any more) and let its thread finish those; only
-    // then is the connection taken apart here.
+    // then is the connection taken apart here, after it has left its thread
+    // (an end its thread has not taken down by then is taken down there).
     if (!(c->options & coSelfRelease) && !(c->flags.load() & vwthread::wfFinalized)) {
       c->Terminate(foClose, true, false);
       if (!c->InOwnThread()) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "ipclink/connection.h"
 #include "ipclink/netstatus.h"
@@ -14,6 +15,9 @@ namespace vnet {
 
 namespace {
 std::atomic<w32::u_long> g_listenAddress{w32::INADDR_ANY};  // network order
+
+// Errors of accept that leave the client waiting until resources come back.
+bool LackOfResources(DWORD error) { return error == w32::WSAEMFILE || error == w32::WSAENOBUFS; }
 
 void ReleaseListenSocket(CListenSocket* ls, CIPServer* server) {
   ls->Done(server);
@@ -159,6 +163,10 @@ bool CIPServer::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, q
   result = 0;
   switch (msg) {
     case WM_TIMER_: {
+      if (wParam == kAcceptRetryTimer) {
+        RetryAccepts();
+        return true;
+      }
       w32::EnterCriticalSection(&listLock);
       CListenSocket* found = nullptr;
       for (vlist::CListElem* e = listenSockets.first; e != nullptr; e = e->next) {
@@ -191,7 +199,11 @@ bool CIPServer::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, q
       if (error != 0) {
         if (ls->type == lsStream) {
           w32::SOCKET c = w32::accept(s, nullptr, nullptr);
-          if (c != w32::INVALID_SOCKET) w32::closesocket(c);
+          if (c != w32::INVALID_SOCKET) {
+            w32::closesocket(c);
+          } else if (LackOfResources(static_cast<DWORD>(w32::WSAGetLastError()))) {
+            ScheduleAcceptRetry(ls);
+          }
         }
         return true;
       }
@@ -234,7 +246,12 @@ void CIPServer::Accept(CListenSocket* ls) {
   w32::sockaddr_in peer{};
   int len = sizeof peer;
   w32::SOCKET s = w32::accept(ls->socket, reinterpret_cast<w32::sockaddr*>(&peer), &len);
-  if (s == w32::INVALID_SOCKET) return;
+  if (s == w32::INVALID_SOCKET) {
+    // Out of descriptors or buffers the client keeps waiting: the platform
+    // does not report it again, and accepting is retried on the timer.
+    if (LackOfResources(static_cast<DWORD>(w32::WSAGetLastError()))) ScheduleAcceptRetry(ls);
+    return;
+  }
   CConnection* c = nullptr;
   DWORD set = 0, clear = 0, param = 0;
   CCipherer* cipherer = nullptr;
@@ -243,13 +260,38 @@ void CIPServer::Accept(CListenSocket* ls) {
                                           cipherer, authorizer);
   if (r != 0 || c == nullptr) {
     w32::closesocket(s);
+    if (c != nullptr) c->EndSetUp();  // the creator's, never initialised
     return;
   }
+  c->Enter();
   c->socket = s;
-  r = c->Init(nullptr, 0, param, ifAccepted, nullptr, &peer, set, clear, cipherer, authorizer);
-  if (r != 0 && !IsSuccess(r) && !(c->flags.load() & vwthread::wfDelayedDone)) {
-    c->DelayedDoneAndFree(true, true);
+  c->Leave();
+  // The connection is its creator's: a failed Init ends it with its
+  // termination report, and it is not touched here any more.
+  c->Init(nullptr, 0, param, ifAccepted, nullptr, &peer, set, clear, cipherer, authorizer);
+}
+
+void CIPServer::ScheduleAcceptRetry(CListenSocket* ls) {
+  ls->acceptRetry = true;
+  if (retryTimerRunning || Hwnd() == nullptr) return;
+  retryTimerRunning = w32::SetTimer(Hwnd(), kAcceptRetryTimer, kAcceptRetryMilliseconds, nullptr) != 0;
+}
+
+void CIPServer::RetryAccepts() {
+  w32::KillTimer(Hwnd(), kAcceptRetryTimer);
+  retryTimerRunning = false;
+  // The list changes only in this thread, so the listen sockets taken stay
+  // valid while they are served (Accept calls the creators, unlocked).
+  std::vector<CListenSocket*> due;
+  w32::EnterCriticalSection(&listLock);
+  for (vlist::CListElem* e = listenSockets.first; e != nullptr; e = e->next) {
+    auto* ls = static_cast<CListenSocket*>(e);
+    if (!ls->acceptRetry) continue;
+    ls->acceptRetry = false;
+    due.push_back(ls);
   }
+  w32::LeaveCriticalSection(&listLock);
+  for (CListenSocket* ls : due) Accept(ls);
 }
 
 void CIPServer::Readable(CListenSocket* ls) { ls->creator->DatagramReceived(ls->port, ls->socket); }

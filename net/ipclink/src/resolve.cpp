@@ -224,7 +224,7 @@ void CResolver::RemoveRequest(DWORD status, CPendingDNSRequest* request, bool cl
 }
 
 void CResolver::RemoveRequestOfRequestor(const void* requestor) {
-  if (requests.IsEmpty()) return;
+  // Read under the lock only: other requestors add and remove meanwhile.
   vlist::CList taken;
   requests.Lock();
   vlist::CListElem* e;
@@ -360,6 +360,11 @@ CResolver* SharedResolver() {
   }
   g_resolver.store(r, std::memory_order_release);
   return r;
+}
+
+CResolver* ExchangeSharedResolver(CResolver* r) {
+  std::lock_guard<std::mutex> lock(g_resolverMutex);
+  return g_resolver.exchange(r);
 }
 
 namespace detail {

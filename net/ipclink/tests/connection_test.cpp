@@ -3,7 +3,6 @@
 // raw peers run in the test's thread).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -325,13 +324,10 @@ class ConnectionTest : public ::testing::Test {
   }
   void TearDown() override {
     ipclink::ForgetIPServerSocket(listenSocket);
-    auto live = [&](TestConn* c) { return std::find(ended.begin(), ended.end(), c) == ended.end(); };
-    for (TestConn* c : clients)
-      if (live(c)) c->Terminate(foUser, false);
+    for (TestConn* c : clients) c->Terminate(foUser, false);
     {
       std::lock_guard<std::mutex> l(creator->m);
-      for (TestConn* c : creator->accepted)
-        if (live(c)) c->Terminate(foUser, false);
+      for (TestConn* c : creator->accepted) c->Terminate(foUser, false);
     }
     for (auto s : rawSockets) w32::closesocket(s);
     ipclink::StopIPCServer();
@@ -339,19 +335,22 @@ class ConnectionTest : public ::testing::Test {
     creator->DelayedDoneAndFree(false, true);
   }
 
+  // Ends a connection for good (with foUser it releases itself) and waits
+  // for its end; the fixture forgets it, as it is no longer the test's.
+  void EndForGood(TestConn* c) {
+    std::shared_ptr<Probe> probe = c->probe;
+    std::erase(clients, c);
+    {
+      std::lock_guard<std::mutex> l(creator->m);
+      std::erase(creator->accepted, c);
+    }
+    c->Terminate(foUser, false);
+    EXPECT_TRUE(probe->Wait([&] { return probe->terminated; }));
+  }
   TestConn* NewClient() {
     auto* c = utilkit::StorageNew<TestConn>();
     clients.push_back(c);
     return c;
-  }
-  // Ends a connection within the test. Ending it by the user's will
-  // destroys and releases it, so the fixture forgets it first and the wait
-  // reads only its probe, which outlives it.
-  bool EndAndWait(TestConn* c) {
-    ended.push_back(c);
-    const std::shared_ptr<Probe> probe = c->probe;
-    c->Terminate(foUser, false);
-    return probe->Wait([&] { return probe->terminated; });
   }
   DWORD Connect(TestConn* c, DWORD port_, DWORD set = 0, DWORD clear = 0, TStreamClass cls = 0) {
     w32::sockaddr_in a = Loopback(port_);
@@ -383,7 +382,6 @@ class ConnectionTest : public ::testing::Test {
   w32::SOCKET listenSocket = w32::INVALID_SOCKET;
   DWORD port = 0;
   std::vector<TestConn*> clients;
-  std::vector<TestConn*> ended;  // ended by the test itself, and so released
   std::vector<w32::SOCKET> rawSockets;
 };
 
@@ -1010,7 +1008,7 @@ TEST_F(ConnectionTest, ItemAnswersAreCheckedOnlyForOpenQuestionsAndALimitedNumbe
   ASSERT_NE(server, nullptr);
   ASSERT_TRUE(RawSend(s, Internal(imClientReady)));
   EXPECT_TRUE(server->probe->Wait([&] { return server->probe->ready; }));
-  ASSERT_TRUE(EndAndWait(server));
+  EndForGood(server);
 }
 
 // A server that floods a client with requests cannot make it keep more
@@ -1102,7 +1100,7 @@ TEST_F(ConnectionTest, ClientKeepsABoundedNumberOfRequestsForItsWindow) {
   ui.cliDataProcessed(inbox.requests.back());
   EXPECT_TRUE(ui.pending.IsEmpty());
 
-  ASSERT_TRUE(EndAndWait(client));
+  EndForGood(client);
   ui.Done();
   inbox.Done();
 }

@@ -19,6 +19,7 @@
 
 #include "app_internal.h"
 #include "views/view.h"
+#include "views/vview.h"
 #include "w32/sync.h"
 #include "w32/thread.h"
 #include "w32/window.h"
@@ -27,7 +28,6 @@ namespace view {
 
 // Made when the library loads, so that it exists before (and without) the GUI.
 w32::HANDLE IdleEvent = w32::CreateEventW(nullptr, 1, 0, nullptr);
-CEventHandler* PBackground = nullptr;
 
 namespace {
 
@@ -63,7 +63,7 @@ struct State {
   bool idlePassPending = false;
   bool running = false;
   std::vector<CEventHandler*> exceptions;
-  std::map<std::pair<CEventHandler*, std::uint32_t>, QTimer*> timers;
+  std::map<std::pair<CEventHandler*, std::uint64_t>, QTimer*> timers;
 };
 
 State& S() {
@@ -174,7 +174,7 @@ bool WantHeadless() {
 }  // namespace
 
 void DeliverEvent(vcore::TEvent& ev) {
-  CEventHandler* target = ev.Target ? ev.Target : PBackground;
+  CEventHandler* target = ev.Target ? ev.Target : static_cast<CEventHandler*>(PBackground);
   if (target) target->ReceiveEvent(&ev);
 }
 
@@ -186,9 +186,10 @@ void PurgeHandler(CEventHandler* h) {
                                   [h](const vcore::TEvent& e) { return e.Target == h; }),
                    s.events.end());
   }
-  if (PBackground == h) PBackground = nullptr;
+  if (static_cast<CEventHandler*>(PBackground) == h) PBackground = nullptr;
   if (!IsGuiThread()) return;
   ForgetException(h);
+  ForgetEventHook(h);
   for (auto it = s.timers.begin(); it != s.timers.end();) {
     if (it->first.first == h) {
       it->second->stop();
@@ -319,7 +320,13 @@ void ForgetException(CEventHandler* handler) {
   s.exceptions.erase(std::remove(s.exceptions.begin(), s.exceptions.end(), handler), s.exceptions.end());
 }
 
-bool RegisterTimerId(CEventHandler* handler, std::uint32_t id, std::uint32_t periodMs) {
+namespace {
+
+// Timers of RegisterTimer and RegisterTimerId share one table; the plain
+// timer has a key of its own outside the 32-bit ids.
+constexpr std::uint64_t kPlainTimer = 0x100000000ull;
+
+bool StartTimer(CEventHandler* handler, std::uint64_t id, std::uint32_t periodMs) {
   State& s = S();
   if (!handler || !IsGuiThread()) return false;
   const auto key = std::make_pair(handler, id);
@@ -330,8 +337,8 @@ bool RegisterTimerId(CEventHandler* handler, std::uint32_t id, std::uint32_t per
       State& st = S();
       if (st.timers.find(key) == st.timers.end()) return;
       vcore::TEvent ev;
-      ev.Kind = vcore::evTimer;
-      ev.Code = key.second;
+      ev.Kind = key.second == kPlainTimer ? vcore::evTimer : vcore::evTimerId;
+      ev.Code = key.second == kPlainTimer ? 0 : static_cast<std::uint32_t>(key.second);
       ev.Target = key.first;
       key.first->ReceiveEvent(&ev);
     });
@@ -340,7 +347,7 @@ bool RegisterTimerId(CEventHandler* handler, std::uint32_t id, std::uint32_t per
   return true;
 }
 
-void ForgetTimerId(CEventHandler* handler, std::uint32_t id) {
+void StopTimer(CEventHandler* handler, std::uint64_t id) {
   State& s = S();
   if (!IsGuiThread()) return;
   auto it = s.timers.find(std::make_pair(handler, id));
@@ -350,8 +357,14 @@ void ForgetTimerId(CEventHandler* handler, std::uint32_t id) {
   s.timers.erase(it);
 }
 
-bool RegisterTimer(CEventHandler* handler, std::uint32_t periodMs) { return RegisterTimerId(handler, 0, periodMs); }
-void ForgetTimer(CEventHandler* handler) { ForgetTimerId(handler, 0); }
+}  // namespace
+
+bool RegisterTimer(CEventHandler* handler, std::uint32_t periodMs) { return StartTimer(handler, kPlainTimer, periodMs); }
+void ForgetTimer(CEventHandler* handler) { StopTimer(handler, kPlainTimer); }
+bool RegisterTimerId(CEventHandler* handler, std::uint32_t periodMs, std::uint32_t id) {
+  return StartTimer(handler, id, periodMs);
+}
+void ForgetTimerId(CEventHandler* handler, std::uint32_t id) { StopTimer(handler, id); }
 
 bool WaitForEventImpl(vcore::TEvent& event, std::uint32_t timeoutMs) {
   State& s = S();

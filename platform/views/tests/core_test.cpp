@@ -154,3 +154,10 @@ TEST(Core, IdleEventExistsWithoutTheGui) {
 }
 
 }  // namespace
+
+// These tests need a process of their own (what they check happens once a
+// process), so the file is a test program of its own.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -119,11 +119,17 @@ TEST_F(Loop, FrameworkTimersTickUntilForgotten) {
   Recorder h;
   int ticks0 = 0, ticks7 = 0;
   h.onEvent = [&](vcore::TEvent* e) {
-    ASSERT_EQ(vcore::evTimer, e->Kind);
-    (e->Code == 7 ? ticks7 : ticks0)++;
+    if (e->Kind == vcore::evTimer) {
+      EXPECT_EQ(0u, e->Code);
+      ++ticks0;
+    } else {
+      ASSERT_EQ(vcore::evTimerId, e->Kind);
+      ASSERT_EQ(7u, e->Code);
+      ++ticks7;
+    }
   };
   ASSERT_TRUE(view::RegisterTimer(&h, 10));
-  ASSERT_TRUE(view::RegisterTimerId(&h, 7, 15));
+  ASSERT_TRUE(view::RegisterTimerId(&h, 15, 7));
   EXPECT_TRUE(RunUntil([&] { return ticks0 >= 5 && ticks7 >= 3; }));
   view::ForgetTimer(&h);
   view::ForgetTimerId(&h, 7);

@@ -319,9 +319,14 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
   } while (nfd < 0 && errno == EINTR);
   int err = errno;
   if (nfd >= 0) winsock_detail::Accepted(fd, nfd);
-  winsock_detail::Rearm(fd, FD_ACCEPT);
+  // Out of descriptors, buffers or memory the client stays in the queue:
+  // FD_ACCEPT would fire again at once, so it is re-enabled only by a
+  // later accept call that gets further.
+  const bool lackOfResources =
+      nfd < 0 && (err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM);
+  if (!lackOfResources) winsock_detail::Rearm(fd, FD_ACCEPT);
   if (nfd < 0) {
-    Fail(ErrnoToWsa(err));
+    Fail(err == ENOMEM ? WSAENOBUFS : ErrnoToWsa(err));
     return INVALID_SOCKET;
   }
   GiveAddress(peer, peerLen, addr, addrlen);

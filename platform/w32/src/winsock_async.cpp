@@ -485,6 +485,13 @@ int WSAAsyncSelect(SOCKET s, HWND hwnd, UINT msg, LONG events) {
     r.writeArmed = true;
   }
   std::lock_guard<std::mutex> lock(n.mu);
+  if (r.stream && !r.listening && !r.connected && !r.connectPending) {
+    // A connection reset before this call has no peer any more; one that
+    // was connected (an accepted socket, or one registered before) still
+    // owes its FD_CLOSE.
+    const Registration* before = n.FindLocked(fd);
+    if (before != nullptr && before->connected) r.connected = true;
+  }
   if (!n.AddLocked(fd, r)) {
     WSASetLastError(static_cast<int>(WSAENOBUFS));
     return SOCKET_ERROR;

@@ -19,7 +19,7 @@
 using namespace w32;
 using std::chrono::milliseconds;
 
-namespace resolver_tests {
+namespace resolver_test {
 
 constexpr UINT kAnswerMsg = WM_USER + 20;
 constexpr UINT kMarkerMsg = WM_USER + 21;
@@ -305,4 +305,4 @@ TEST(ResolverCleanup, LastCleanupWithdrawsPendingLookups) {
   EXPECT_TRUE(someWithdrawn);
 }
 
-}  // namespace resolver_tests
+}  // namespace resolver_test

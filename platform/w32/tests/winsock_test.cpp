@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -457,6 +460,54 @@ class AsyncPair : public Winsock {
   SOCKET listener = INVALID_SOCKET;
   SOCKET client = INVALID_SOCKET;
 };
+
+TEST_F(AsyncPair, ResetBeforeRegistrationStillReportsTheClose) {
+  ExpectEvent(client, static_cast<WORD>(FD_CONNECT));
+  SOCKET s = Track(accept(listener, nullptr, nullptr));
+  linger l{1, 0};
+  ASSERT_EQ(setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l), 0);
+  Close(client);
+  // Reset: the accepted socket has no peer when it asks for its events.
+  sockaddr_in peer{};
+  int len = sizeof peer;
+  const auto end = std::chrono::steady_clock::now() + milliseconds(kWait);
+  while (getpeername(s, Sa(peer), &len) == 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(1));
+    len = sizeof peer;
+  }
+  ASSERT_EQ(WSAAsyncSelect(s, pump.hwnd(), kSockMsg, FD_READ | FD_WRITE | FD_CLOSE), 0);
+  auto n = pump.NextEvent(s, static_cast<WORD>(FD_CLOSE));
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(n->error, static_cast<WORD>(WSAECONNRESET));
+}
+
+TEST_F(AsyncPair, AcceptOutOfDescriptorsStaysQuietUntilTriedAgain) {
+  ExpectEvent(listener, static_cast<WORD>(FD_ACCEPT));
+  // Every descriptor the limit allows is taken.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int highest = 0;
+  for (int fd = 0; fd < 65536; ++fd)
+    if (fcntl(fd, F_GETFD) != -1) highest = fd;
+  rlimit low = saved;
+  low.rlim_cur = static_cast<rlim_t>(highest + 1);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> fillers;
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+  EXPECT_EQ(accept(listener, nullptr, nullptr), INVALID_SOCKET);
+  const int error = WSAGetLastError();
+  for (int fd : fillers) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(error, static_cast<int>(WSAEMFILE));
+  // The client still waits, but is not reported again until accept is
+  // called once more.
+  ExpectQuiet(listener, static_cast<WORD>(FD_ACCEPT));
+  Track(accept(listener, nullptr, nullptr));
+  SOCKET second = Track(socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in to = Loopback(PortOf(listener));
+  ASSERT_EQ(connect(second, Sa(to), sizeof(to)), 0);
+  ExpectEvent(listener, static_cast<WORD>(FD_ACCEPT));
+}
 
 TEST_F(AsyncPair, ConnectAcceptAndFirstWrite) {
   ExpectEvent(client, static_cast<WORD>(FD_CONNECT));

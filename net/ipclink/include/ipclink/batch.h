@@ -43,7 +43,7 @@ enum TNotifyEvent : DWORD {
   neSent = 2,        // the send queue was drained
   neWritten = 3,     // the send queue was drained
   neReceived = 4,    // a frame body waits to be fetched (value: its length)
-  neTerminated = 5,  // TerminateInternal begins (value: the error)
+  neTerminated = 5,  // an end of the connection is taken down (value: the error)
   neDone = 6,        // the connection is about to be destroyed
 };
 
@@ -115,7 +115,8 @@ class CBatchConnection : public CConnection {
   DWORD DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder,
                      DWORD& consumed) override;
   void DelayedDone() override;
-  DWORD TerminateInternal(DWORD reason, DWORD error, bool afterError, bool sameThread) override;
+  // neTerminated (value: the error), when selected.
+  void Ended(DWORD reason, DWORD error, bool afterError) override;
 
  private:
   void ReleaseParameters();

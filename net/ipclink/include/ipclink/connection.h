@@ -16,6 +16,37 @@
 // A connection is made from the storage service (utilkit::StorageNew): with
 // coSelfRelease it destroys and releases itself after it has terminated.
 // Derived classes override the virtual operations (DataReceived above all).
+//
+// Who ends a connection, and when its memory goes:
+// - Set-up. From its construction until Init returns, a connection belongs
+//   to the thread that runs Init; for an accepted connection that is the IP
+//   server's thread, although CreateConnection has already handed the
+//   connection to its creator. A request to end it that another thread
+//   makes meanwhile is recorded and carried out when Init returns, and an
+//   owner that releases it (CloseIPCChannel, WaitForSetUp) waits for that.
+// - Take-down. Every end of a connection (a failed Init of an accepted
+//   connection, the peer's close, a protocol or socket error, a time-out,
+//   Terminate or CloseIPCChannel from the owner, the library's stop) goes
+//   through TerminateInternal, and is carried out in the connection's own
+//   thread: a request from another thread travels there as a counted
+//   message; a connection that leaves its thread while in use is taken down
+//   there as it leaves (ThreadFinalize); one without a thread is taken down
+//   by its set-up thread or by the thread that finalizes it. The take-down
+//   claims the socket under the lock, so one end is taken down once: it
+//   withdraws the connection's name look-ups, closes the socket and tells
+//   the owner once (Ended, then the manager's ConnectionTerminated with
+//   coNotifyManager). A second request finds the connection no longer in
+//   use and reports nothing.
+// - Memory. One party releases a connection: the connection itself with
+//   coSelfRelease (or after Terminate with foUser, or with keep false after
+//   a reconnection), otherwise its owner with Done and ReleaseStorage
+//   (CloseIPCChannel for channels). A connection handed to a creator is
+//   that creator's until its termination report; a self-releasing one must
+//   not be touched after it. The memory goes only after the take-down, once
+//   the set-up is over and the connection has left its thread (no message of
+//   it is running, its counted messages went with its window) and its
+//   look-ups are withdrawn: a look-up answer, a queued message or a timer
+//   that comes later finds nothing and is dropped.
 #pragma once
 
 #include <atomic>
@@ -115,6 +146,7 @@ class CConnection : public vwthread::CWorker {
   std::atomic<DWORD> AuxiliaryTimer{tiNone};
   bool granted = false;  // server: the connection's own authorisation was granted
 
+  // The constructing thread holds the set-up until Init (or EndSetUp).
   CConnection();
   ~CConnection() override;
 
@@ -136,6 +168,14 @@ class CConnection : public vwthread::CWorker {
   DWORD ServerSidePrivateInitialize();
   DWORD ClientSidePrivateInitialize();
   virtual DWORD InitFinished();
+  // Ends the set-up of a connection that will not be initialised (its
+  // creator refused the client): recorded end requests are carried out.
+  // Init ends the set-up by itself.
+  void EndSetUp();
+  // True while the set-up runs in another thread than the caller's.
+  bool InSetUpElsewhere() const;
+  // Waits (from another thread than the set-up's) until the set-up is over.
+  void WaitForSetUp() const;
 
   // --- Worker ---------------------------------------------------------------
   bool ReceiveMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -175,6 +215,12 @@ class CConnection : public vwthread::CWorker {
   virtual DWORD TerminateConnection(DWORD reason, DWORD error, bool afterError, bool sameThread);
   virtual void DelayedDone();
   void DoClose();
+  // Called once for each end of the connection, in the thread that takes it
+  // down, before the manager hears of it. The base does nothing.
+  virtual void Ended(DWORD reason, DWORD error, bool afterError);
+  // True while the connection has a socket, a connection attempt or a name
+  // look-up under way (its end has not been taken down yet).
+  bool InUse();
 
   // --- Send queue and flow control --------------------------------------------------
   // Queues user data (framed: with its frame header). total reserves room
@@ -233,7 +279,22 @@ class CConnection : public vwthread::CWorker {
   bool InOwnThread() const;
 
  private:
+  // A request to end the connection made while another thread held its
+  // set-up (guarded by the lock).
+  struct TEndRequest {
+    bool requested = false;
+    DWORD reason = 0;
+    DWORD error = 0;
+    bool afterError = false;
+  };
+
+  DWORD SetUp(vwthread::CDispatcher* dispatcher, TStreamClass streamClass, DWORD streamParameter,
+              DWORD initFlags, const char16_t* remoteName, const w32::sockaddr_in* remoteAddress,
+              DWORD setOptions, DWORD clearOptions, CCipherer* cipherer, CAuthorizer* authorizer);
   DWORD ProcessReceived();
+  std::atomic<DWORD> setUpThread{0};   // thread id holding the set-up; 0 when over
+  TEndRequest endAfterSetUp;           // lock
+  bool releaseAfterSetUp = false;      // lock: self-release asked for during the set-up
   std::atomic<bool> kickPosted{false};  // a send-now message is on its way
   DWORD receiveRoom = 0;                // capacity wanted for the receive buffer
   bool sendWalking = false;             // DoSend is walking the queue (lock)

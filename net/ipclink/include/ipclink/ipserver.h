@@ -2,6 +2,13 @@
 // sockets. Each listening port is registered with a connection creator;
 // accepting clients, reading datagrams and the lifetimes of listening
 // sockets run in the server's thread.
+//
+// A connection made by a creator is the creator's from then on: the server
+// initialises it and never releases it (a failed initialisation ends it
+// with a termination report, connection.h). When accepting fails for lack
+// of resources (descriptors, buffers, memory) the listening socket is left
+// alone and accepting is tried again on a timer, while the connections the
+// process has go on being served.
 #pragma once
 
 #include "ipclink/creator.h"
@@ -18,6 +25,11 @@ using qk::DWORD;
 inline constexpr DWORD lsStream = 1;
 inline constexpr DWORD lsDatagram = 2;
 
+// Timer of the server's window that retries accepting, and its period. The
+// identifiers of lifetime timers count up from 1 and stay below it.
+inline constexpr DWORD kAcceptRetryTimer = 0x80000000;
+inline constexpr DWORD kAcceptRetryMilliseconds = 200;
+
 class CIPServer;
 
 class CListenSocket : public vlist::CListElem {
@@ -29,6 +41,7 @@ class CListenSocket : public vlist::CListElem {
   DWORD lifetime = 0;  // milliseconds; 0 and 0xFFFFFFFF: none
   DWORD timerId = 0;
   qk::UINT_PTR platformTimer = 0;
+  bool acceptRetry = false;  // accepting failed for lack of resources (server's thread)
 
   // Stops its timer on the server's window and closes its socket.
   void Done(CIPServer* server);
@@ -59,6 +72,7 @@ class CIPServer : public vwthread::CWorker {
   // By socket, or (socket INVALID_SOCKET) by port and type; lock held by the caller.
   bool SearchListenSocket(w32::SOCKET socket, DWORD port, DWORD type, CListenSocket*& out);
 
+  // Accepts one client; a failure for lack of resources arranges a retry.
   virtual void Accept(CListenSocket* ls);
   virtual void Readable(CListenSocket* ls);
   virtual void SocketClosed(CListenSocket* ls);
@@ -69,6 +83,10 @@ class CIPServer : public vwthread::CWorker {
 
  private:
   CConnectionCreator* DefaultCreator();
+  // Notes that accepting on ls is to be tried again and starts the timer.
+  void ScheduleAcceptRetry(CListenSocket* ls);
+  void RetryAccepts();
+  bool retryTimerRunning = false;  // server's thread
   void Unlink(CListenSocket* ls);
 };
 

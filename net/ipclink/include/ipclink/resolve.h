@@ -85,6 +85,10 @@ class CResolver : public vwthread::CWorker {
 
 // The shared resolver, created on first need (null when it cannot be made).
 CResolver* SharedResolver();
+// Puts r (initialised, from the storage service; null: made again on next
+// need) in place of the shared resolver and answers the one it replaces,
+// which the caller disposes of. Tests use it for a resolver of their own.
+CResolver* ExchangeSharedResolver(CResolver* r);
 
 // --- Synchronous ------------------------------------------------------------------
 DWORD GetAddressOfNameSyncA(DWORD high, const char* name, w32::in_addr* address, DWORD milliseconds);

@@ -16,19 +16,48 @@ namespace vcore {
 // Event kinds (bit sets: a kind has one bit).
 enum : std::uint32_t {
   evKeyDown = 0x1,
-  evKeyUp = 0x4,
+  evKeyUp = 0x2,
+  evKeyRepeat = 0x4,      // a key held down repeats
   evMouseDown = 0x10,
   evMouseUp = 0x20,
-  evMouseAuto = 0x40,   // repeated while a captured button is held
+  evMouseAuto = 0x40,     // repeated while a captured button is held
   evMouseMove = 0x80,
-  evDragDrop = 0x800,
-  evCommand = 0x1000,
-  evBroadcast = 0x2000,
+  evMouseWheel = 0x400,   // Code/Y the position, Info the signed wheel delta (120 a notch)
+  evDragDrop = 0x800,     // Info the sub-kind (ddTextDropped, ddDragging), Data the text
+  evCommand = 0x1000,     // control notifications, menus, tool boxes
+  evBroadcast = 0x2000,   // buttons, Send, posted commands, broadcasts
+  evAnyCommand = evCommand | evBroadcast,
   evSettings = 0x4000,
-  evTimer = 0x8000,
+  evTimer = 0x8000,       // RegisterTimer ticks, Code 0
   evException = 0x10000,  // idle-time event for registered handlers
-  evKeyboard = evKeyDown | evKeyUp,
-  evMouse = 0x7F0,        // kinds that carry a position
+  evTimerId = 0x20000,    // RegisterTimerId ticks, Code the timer's id
+  evKeyboard = evKeyDown | evKeyUp | evKeyRepeat | 0x8,
+  evMouse = 0x7F0,        // mouse kinds
+  evPositional = evMouse | evDragDrop,  // kinds that carry a position
+};
+
+// Sub-kinds of evDragDrop.
+enum : std::uint32_t {
+  ddTextDropped = 4,
+  ddDragging = 0xFFFF,
+};
+
+// Mouse button bits (the button byte and the double-click byte of an event).
+enum : std::uint8_t {
+  mbLeft = 0x1,
+  mbRight = 0x2,
+  mbMiddle = 0x4,
+};
+
+// Command codes that close a modal run, and the window commands.
+enum : std::uint32_t {
+  cmOK = 4,
+  cmCancel = 5,
+  cmYes = 6,
+  cmNo = 7,
+  cmMouseMove = 30,   // a mouse move delivered as a command
+  cmClose = 33,       // the window's close box
+  cmStayOnTop = 40,   // toggles a window's stay-on-top state
 };
 
 // Key codes: bits 0-7 the character (0 when none), bits 8-15 the Windows
@@ -56,9 +85,11 @@ enum : std::uint32_t {
 
 // The event record. Code is the command id, the key code or the x
 // coordinate; Y the y coordinate of a mouse event; Info holds the mouse
-// button in its low byte and 1 in its second byte for the second press of
-// a double click (for drag-and-drop the whole word is the sub-kind); Data a
-// pointer that goes with some kinds (the dropped text).
+// button bits (mbLeft ...) in its low byte and, for the second press of a
+// double click, the same bits in its second byte (for drag-and-drop the
+// whole word is the sub-kind, for the wheel the delta); Data a pointer that
+// goes with some kinds (the dropped text, the sending control, a command's
+// record).
 struct TEvent {
   std::uint32_t Kind = 0;
   std::uint32_t Code = 0;
@@ -68,7 +99,9 @@ struct TEvent {
   view::CEventHandler* Target = nullptr;
 
   std::uint8_t Button() const { return static_cast<std::uint8_t>(Info & 0xFF); }
-  bool DoubleClick() const { return ((Info >> 8) & 0xFF) == 1; }
+  std::uint8_t DoubleClickButtons() const { return static_cast<std::uint8_t>((Info >> 8) & 0xFF); }
+  bool DoubleClick() const { return DoubleClickButtons() != 0; }
+  std::int32_t X() const { return static_cast<std::int32_t>(Code); }
 };
 
 // The framework's event queue (events made with CEventHandler::MakeEvent).

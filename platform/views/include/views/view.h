@@ -107,15 +107,18 @@ extern w32::HANDLE IdleEvent;
 void RegisterException(CEventHandler* handler);
 void ForgetException(CEventHandler* handler);
 
-// Timers: ticks of kind 0x8000 to the handler, code = the timer's id (0
-// for RegisterTimer). Registering again changes the period. GUI thread;
-// FALSE elsewhere or for a null handler.
+// Timers: RegisterTimer ticks arrive as kind 0x8000 (code 0),
+// RegisterTimerId ticks as kind 0x20000 with the timer's id in the code; a
+// handler has one plain timer and any number of timers with ids.
+// Registering again changes the period. GUI thread; FALSE elsewhere or for
+// a null handler.
 bool RegisterTimer(CEventHandler* handler, std::uint32_t periodMs);
 void ForgetTimer(CEventHandler* handler);
-bool RegisterTimerId(CEventHandler* handler, std::uint32_t id, std::uint32_t periodMs);
+bool RegisterTimerId(CEventHandler* handler, std::uint32_t periodMs, std::uint32_t id);
 void ForgetTimerId(CEventHandler* handler, std::uint32_t id);
 
-// The handler that gets queued events without a target.
-extern CEventHandler* PBackground;
+// The background view (vview.h) gets queued events without a target.
+class CBackground;
+extern CBackground* PBackground;
 
 }  // namespace view

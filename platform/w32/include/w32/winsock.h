@@ -170,7 +170,10 @@ int bind(SOCKET s, const sockaddr* name, int namelen);
 // Only for a bound stream socket (WSAEINVAL otherwise).
 int listen(SOCKET s, int backlog);
 // The new socket has the listener's blocking mode and its WSAAsyncSelect
-// registration (window, message and events). Accepting re-enables FD_ACCEPT.
+// registration (window, message and events). Accepting re-enables FD_ACCEPT,
+// except when it fails for lack of resources (WSAEMFILE for descriptors,
+// WSAENOBUFS for buffers or memory): the client keeps waiting and the caller
+// tries again later, as a notification would come back at once.
 SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen);
 // A non-blocking connect answers WSAEWOULDBLOCK and completes later; with a
 // WSAAsyncSelect registration the result comes as FD_CONNECT, failures
@@ -237,7 +240,8 @@ constexpr WORD WSAGETSELECTERROR(LPARAM lParam) { return static_cast<WORD>((lPar
 // posted once and then only after the call that re-enables it:
 //   FD_READ    data to read; again after recv/recvfrom when data remain
 //   FD_OOB     urgent data; again after recv with MSG_OOB
-//   FD_ACCEPT  a connection waits; again after accept when more wait
+//   FD_ACCEPT  a connection waits; again after accept when more wait (not
+//              after one that failed with WSAEMFILE or WSAENOBUFS)
 //   FD_CONNECT once per connect, with its error (e.g. WSAECONNREFUSED)
 //   FD_WRITE   after connect or accept (or at registration on a connected
 //              or datagram socket); again only after a send failed with

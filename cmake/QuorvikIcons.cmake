@@ -1,0 +1,36 @@
+# Icons drawn as PNG files in the source tree, embedded as icon resources
+# (type 4192) of a library, which finds them with vgr::ResIconNum:
+#
+#   qk_embed_icons(TARGET ID file.png [ID file.png ...])
+#
+# Paths are relative to the calling folder. The icon converter qk_iconc
+# (platform/views/tools) writes one generated source per target.
+
+function(qk_embed_icons target)
+  set(args ${ARGN})
+  list(LENGTH args n)
+  math(EXPR odd "${n} % 2")
+  if(n EQUAL 0 OR odd)
+    message(FATAL_ERROR "qk_embed_icons(${target}): expected ID file pairs")
+  endif()
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_icons.cpp")
+  set(pairs)
+  set(deps)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET args ${i} id)
+    list(GET args ${j} file)
+    get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND pairs "${id}=${file}")
+    list(APPEND deps "${file}")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+            $<TARGET_FILE:qk_iconc> "${out}" ${pairs}
+    DEPENDS qk_iconc ${deps}
+    COMMENT "Embedding icons of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${out}")
+endfunction()

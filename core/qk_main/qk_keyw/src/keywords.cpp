@@ -1,0 +1,1199 @@
+// The keyword records of the application language and their two tables.
+#include "qk_keyw/keywords.h"
+
+#include <atomic>
+
+#include "views/vini.h"
+
+namespace qk_keyw {
+
+QK_RECORD(kwBEGIN, "begin");
+QK_RECORD(kwEND, "end");
+QK_RECORD(kwPROCEDURE, "procedure");
+QK_RECORD(kwEND_PROCEDURE, "end_procedure");
+QK_RECORD(kwDEFAULT, "default");
+QK_RECORD(kwINFINITE, "infinite");
+QK_RECORD(kwUNDEFINED, "undefined");
+QK_RECORD(kwSEQUENCER, "sequencer");
+QK_RECORD(kwITERATOR, "iterator");
+QK_RECORD(kwSELECTOR, "selector");
+QK_RECORD(kwINSTRUMENT_GROUP, "instrument_group");
+QK_RECORD(kwSYSTEM, "system");
+QK_RECORD(kwCORE, "core");
+QK_RECORD(kwPRINTER, "printer");
+QK_RECORD(kwDATE, "date");
+QK_RECORD(kwBACKGROUND, "background");
+QK_RECORD(kwINVISIBLE, "invisible");
+QK_RECORD(kwSTARTUP, "startup");
+QK_RECORD(kwTERMINATE, "terminate");
+QK_RECORD(kwSELF, "self");
+QK_RECORD(kwCHILDREN, "children");
+QK_RECORD(kwIN, "in");
+QK_RECORD(kwOUT, "out");
+QK_RECORD(kwBIDIRECT, "bidirect");
+QK_RECORD(kwID_, "id_");
+QK_RECORD(kwEND_, "end_");
+QK_RECORD(kwOF, "of");
+QK_RECORD(kwCOMMENT, "comment");
+QK_RECORD(kwEND_COMMENT, "end_comment");
+QK_RECORD(kwIMPORT, "import");
+QK_RECORD(kwMODULE, "module");
+QK_RECORD(kwEND_IMPORT, "end_import");
+QK_RECORD(kwOPTIONS, "options");
+QK_RECORD(kwDRIVER, "driver");
+QK_RECORD(kwEND_DRIVER, "end_driver");
+QK_RECORD(kwSECTION, "section");
+QK_RECORD(kwUNNAMED, "unnamed");
+QK_RECORD(kwCONST, "const");
+QK_RECORD(kwEND_CONST, "end_const");
+QK_RECORD(kwVAR, "var");
+QK_RECORD(kwEND_VAR, "end_var");
+QK_RECORD(kwSTATIC, "static");
+QK_RECORD(kwEND_STATIC, "end_static");
+QK_RECORD(kwCHANNEL, "channel");
+QK_RECORD(kwEND_CHANNEL, "end_channel");
+QK_RECORD(kwEND_EXPRESSION, "end_expression");
+QK_RECORD(kwSCHEDULE, "schedule");
+QK_RECORD(kwEND_SCHEDULE, "end_schedule");
+QK_RECORD(kwARCHIVE, "archive");
+QK_RECORD(kwEND_ARCHIVE, "end_archive");
+QK_RECORD(kwALARM, "alarm");
+QK_RECORD(kwEND_ALARM, "end_alarm");
+QK_RECORD(kwSECTION_NAME, "section_name");
+QK_RECORD(kwSECTION_KIND, "section_kind");
+QK_RECORD(kwSECTION_INDEX, "section_index");
+QK_RECORD(kwIMPORTED, "imported");
+QK_RECORD(kwEXPORTED, "exported");
+QK_RECORD(kwSCOPE, "scope");
+QK_RECORD(kwPRIVATE, "private");
+QK_RECORD(kwIMPORTED_REMOTELY, "imported_remotely");
+QK_RECORD(kwIMPORTED_LOCALLY, "imported_locally");
+QK_RECORD(kwSHARED_LOCALLY, "shared_locally");
+QK_RECORD(kwSHARED_REMOTELY, "shared_remotely");
+QK_RECORD(kwIMPORTANCE, "importance");
+QK_RECORD(kwPRIMARY, "primary");
+QK_RECORD(kwSIBLING, "sibling");
+QK_RECORD(kwBACKUP, "backup");
+QK_RECORD(kwREQUIRED, "required");
+QK_RECORD(kwNOT_REQUIRED, "not_required");
+QK_RECORD(kwON_STARTUP, "on_startup");
+QK_RECORD(kwCONTINUOUSLY, "continuously");
+QK_RECORD(kwOPC_SCOPE, "opc_scope");
+QK_RECORD(kwJAVA_SCOPE, "java_scope");
+QK_RECORD(kwSERVER, "server");
+QK_RECORD(kwDEPENDENT, "dependent");
+QK_RECORD(kwSTANDALONE, "standalone");
+QK_RECORD(kwSTART_IF_NEEDED, "start_if_needed");
+QK_RECORD(kwCLIENT_ACCESS, "client_access");
+QK_RECORD(kwALLOW, "allow");
+QK_RECORD(kwDENY, "deny");
+QK_RECORD(kwNARROW, "narrow");
+QK_RECORD(kwWIDEN, "widen");
+QK_RECORD(kwLEVEL, "level");
+QK_RECORD(kwCONNECTED, "connected");
+QK_RECORD(kwCURRENT_SERVER, "current_server");
+QK_RECORD(kwSELECT_SERVER_AUTOMATICALLY, "select_server_automatically");
+QK_RECORD(kwDATA_FLOW_MODE, "data_flow_mode");
+QK_RECORD(kwSERVER_DRIVEN, "server_driven");
+QK_RECORD(kwSYNCHRONIZED_STATE, "synchronized_state");
+QK_RECORD(kwACTIVE, "active");
+QK_RECORD(kwPASSIVE, "passive");
+QK_RECORD(kwSTARTING, "starting");
+QK_RECORD(kwCLIENTS, "clients");
+QK_RECORD(kwMODIFIED_EXTERNALLY, "modified_externally");
+QK_RECORD(kwNAME, "name");
+QK_RECORD(kwTYPE, "type");
+QK_RECORD(kwKIND, "kind");
+QK_RECORD(kwINIT_VALUE, "init_value");
+QK_RECORD(kwBACKUPED, "backuped");
+QK_RECORD(kwMODULO_ARITHMETIC, "modulo_arithmetic");
+QK_RECORD(kwVALUE, "value");
+QK_RECORD(kwVALUE_REAL, "value_real");
+QK_RECORD(kwVALUE_BOOLEAN, "value_boolean");
+QK_RECORD(kwVALUE_STRING, "value_string");
+QK_RECORD(kwLOW_INDEX, "low_index");
+QK_RECORD(kwHIGH_INDEX, "high_index");
+QK_RECORD(kwDEAD_BAND, "dead_band");
+QK_RECORD(kwBUFFER_TYPE, "buffer_type");
+QK_RECORD(kwBUFFER_LENGTH, "buffer_length");
+QK_RECORD(kwCOLOR, "color");
+QK_RECORD(kwFONT, "font");
+QK_RECORD(kwLO_RANGE, "lo_range");
+QK_RECORD(kwHI_RANGE, "hi_range");
+QK_RECORD(kwLO_LIMIT, "lo_limit");
+QK_RECORD(kwHI_LIMIT, "hi_limit");
+QK_RECORD(kwSTATUS, "status");
+QK_RECORD(kwERROR, "error");
+QK_RECORD(kwTIMEOUT, "timeout");
+QK_RECORD(kwREQUESTS, "requests");
+QK_RECORD(kwACKS, "acks");
+QK_RECORD(kwHITS, "hits");
+QK_RECORD(kwRTT, "rtt");
+QK_RECORD(kwLAST_ACK, "last_ack");
+QK_RECORD(kwVALUE_SET, "value_set");
+QK_RECORD(kwEXPRESSION, "expression");
+QK_RECORD(kwTIMER, "timer");
+QK_RECORD(kwCONDITION, "condition");
+QK_RECORD(kwPERIOD, "period");
+QK_RECORD(kwOFFSET, "offset");
+QK_RECORD(kwTABLE_NAME, "table_name");
+QK_RECORD(kwSTORAGE_METHOD, "storage_method");
+QK_RECORD(kwTABLE, "table");
+QK_RECORD(kwJOURNAL, "journal");
+QK_RECORD(kwHISTORY, "history");
+QK_RECORD(kwDSN, "dsn");
+QK_RECORD(kwUSER_NAME, "user_name");
+QK_RECORD(kwPASSWORD, "password");
+QK_RECORD(kwFIELD_NAME, "field_name");
+QK_RECORD(kwDATABASE_LAST_RTT, "database_last_rtt");
+QK_RECORD(kwDATABASE_AVG_RTT, "database_avg_rtt");
+QK_RECORD(kwDATABASE_LAST_SECTION_RTT, "database_last_section_rtt");
+QK_RECORD(kwDATABASE_AVG_SECTION_RTT, "database_avg_section_rtt");
+QK_RECORD(kwID, "id");
+QK_RECORD(kwPRIORITY, "priority");
+QK_RECORD(kwWARNING_MESSAGE, "warning_message");
+QK_RECORD(kwWARNING_HEAD, "warning_head");
+QK_RECORD(kwWARNING_TEXT, "warning_text");
+QK_RECORD(kwLO_WARNING, "lo_warning");
+QK_RECORD(kwLO_WARNING_REAL, "lo_warning_real");
+QK_RECORD(kwLO_WARNING_BOOLEAN, "lo_warning_boolean");
+QK_RECORD(kwHI_WARNING, "hi_warning");
+QK_RECORD(kwHI_WARNING_REAL, "hi_warning_real");
+QK_RECORD(kwHI_WARNING_BOOLEAN, "hi_warning_boolean");
+QK_RECORD(kwLO_ALARM, "lo_alarm");
+QK_RECORD(kwLO_ALARM_REAL, "lo_alarm_real");
+QK_RECORD(kwLO_ALARM_BOOLEAN, "lo_alarm_boolean");
+QK_RECORD(kwHI_ALARM, "hi_alarm");
+QK_RECORD(kwHI_ALARM_REAL, "hi_alarm_real");
+QK_RECORD(kwHI_ALARM_BOOLEAN, "hi_alarm_boolean");
+QK_RECORD(kwCONFIRMED_BY, "confirmed_by");
+QK_RECORD(kwALARM_STATUS, "alarm_status");
+QK_RECORD(kwALARM_PENDING, "alarm_pending");
+QK_RECORD(kwWARNING_PENDING, "warning_pending");
+QK_RECORD(kwDRIVER_INDEX, "driver_index");
+QK_RECORD(kwDIRECTION, "direction");
+QK_RECORD(kwINPUT, "input");
+QK_RECORD(kwOUTPUT, "output");
+QK_RECORD(kwBIDIRECTIONAL, "bidirectional");
+QK_RECORD(kwTIME_STAMP, "time_stamp");
+QK_RECORD(kwTIME_STAMP_YEAR, "time_stamp_year");
+QK_RECORD(kwTIME_STAMP_MONTH, "time_stamp_month");
+QK_RECORD(kwTIME_STAMP_DAY, "time_stamp_day");
+QK_RECORD(kwTIME_STAMP_JD, "time_stamp_jd");
+QK_RECORD(kwQOS, "qos");
+QK_RECORD(kwFIX, "fix");
+QK_RECORD(kwSEND_SAME_DATA, "send_same_data");
+QK_RECORD(kwUSER0, "user0");
+QK_RECORD(kwUSER1, "user1");
+QK_RECORD(kwACTION, "action");
+QK_RECORD(kwENABLED, "enabled");
+QK_RECORD(kwDISABLED, "disabled");
+QK_RECORD(kwONLY_ARCHIVE, "only_archive");
+QK_RECORD(kwONLY_ALARM, "only_alarm");
+QK_RECORD(kwVALIDITY_TIME, "validity_time");
+QK_RECORD(kwVALUE_VALID, "value_valid");
+QK_RECORD(kwINSTRUMENT, "instrument");
+QK_RECORD(kwEND_INSTRUMENT, "end_instrument");
+QK_RECORD(kwEND_TIMER, "end_timer");
+QK_RECORD(kwFRAMEWORK, "framework");
+QK_RECORD(kwEND_FRAMEWORK, "end_framework");
+QK_RECORD(kwLOGIN, "login");
+QK_RECORD(kwEND_LOGIN, "end_login");
+QK_RECORD(kwAPPLICATION, "application");
+QK_RECORD(kwRUN, "run");
+QK_RECORD(kwRUN_MINIMIZED, "run_minimized");
+QK_RECORD(kwEND_APPLICATION, "end_application");
+QK_RECORD(kwSETTINGS, "settings");
+QK_RECORD(kwOPERATION_MODE, "operation_mode");
+QK_RECORD(kwREAL_TIME, "real_time");
+QK_RECORD(kwDATA_DRIVEN, "data_driven");
+QK_RECORD(kwSUPPRESS_TASK_SWITCH, "suppress_task_switch");
+QK_RECORD(kwON, "on");
+QK_RECORD(kwOFF, "off");
+QK_RECORD(kwINSTRUMENT_DRIVEN, "instrument_driven");
+QK_RECORD(kwSTARTUP_OPTIONS, "startup_options");
+QK_RECORD(kwCOMPATIBLE, "compatible");
+QK_RECORD(kwEND_STARTUP_OPTIONS, "end_startup_options");
+QK_RECORD(kwMETHOD, "method");
+QK_RECORD(kwNO_BACKUP, "no_backup");
+QK_RECORD(kwPERIODIC, "periodic");
+QK_RECORD(kwON_DEMAND, "on_demand");
+QK_RECORD(kwSTORAGE, "storage");
+QK_RECORD(kwFILE, "file");
+QK_RECORD(kwDATABASE, "database");
+QK_RECORD(kwEND_BACKUP, "end_backup");
+QK_RECORD(kwEXPRESSION_EXCEPTIONS, "expression_exceptions");
+QK_RECORD(kwEND_EXPRESSION_EXCEPTIONS, "end_expression_exceptions");
+QK_RECORD(kwSYSTEM_DSN, "system_dsn");
+QK_RECORD(kwEND_SYSTEM_DSN, "end_system_dsn");
+QK_RECORD(kwCOMPACT_MDB_ON_START, "compact_mdb_on_start");
+QK_RECORD(kwDEFAULT_ACCESS_POLICY, "default_access_policy");
+QK_RECORD(kwDEFAULT_SCOPE, "default_scope");
+QK_RECORD(kwSECTION_SCAN, "section_scan");
+QK_RECORD(kwALWAYS, "always");
+QK_RECORD(kwNEVER, "never");
+QK_RECORD(kwRECOVER_DELAY, "recover_delay");
+QK_RECORD(kwPOLLING_DELAY, "polling_delay");
+QK_RECORD(kwSERVER_PORT, "server_port");
+QK_RECORD(kwZ_BUFFER_DEPTH, "z_buffer_depth");
+QK_RECORD(kwSTENCIL_BUFFER_DEPTH, "stencil_buffer_depth");
+QK_RECORD(kwSLICES, "slices");
+QK_RECORD(kwLINE_SMOOTH, "line_smooth");
+QK_RECORD(kwVIEW_ANGLE, "view_angle");
+QK_RECORD(kwEYE_DISTANCE_FACTOR, "eye_distance_factor");
+QK_RECORD(kwPRINT_BACKGROUND_COLOR, "print_background_color");
+QK_RECORD(kwORIGINAL_PRINT_BACKGROUND_COLOR, "original_print_background_color");
+QK_RECORD(kwPRINT_METHOD, "print_method");
+QK_RECORD(kwSCREEN_IN_PLACE, "screen_in_place");
+QK_RECORD(kwSCREEN_ON_TOP, "screen_on_top");
+QK_RECORD(kwBITMAP_KEEP_CONTEXT, "bitmap_keep_context");
+QK_RECORD(kwBITMAP_REMOVE_CONTEXT, "bitmap_remove_context");
+QK_RECORD(kwSHADOW_VOLUME_FRONT_CAP_POLYGON_OFFSET, "shadow_volume_front_cap_polygon_offset");
+QK_RECORD(kwEND_SETTINGS, "end_settings");
+QK_RECORD(kwREAL, "real");
+QK_RECORD(kwSHORTREAL, "shortreal");
+QK_RECORD(kwLONGREAL, "longreal");
+QK_RECORD(kwBOOLEAN, "boolean");
+QK_RECORD(kwARRAY, "array");
+QK_RECORD(kwSTRING, "string");
+QK_RECORD(kwSHORTINT, "shortint");
+QK_RECORD(kwINTEGER, "integer");
+QK_RECORD(kwLONGINT, "longint");
+QK_RECORD(kwSHORTCARD, "shortcard");
+QK_RECORD(kwCARDINAL, "cardinal");
+QK_RECORD(kwLONGCARD, "longcard");
+QK_RECORD(kwDATA, "data");
+QK_RECORD(kwTRUE, "true");
+QK_RECORD(kwFALSE, "false");
+QK_RECORD(kwBUFFER, "buffer");
+QK_RECORD(kwGROUPED_IN, "grouped_in");
+QK_RECORD(kwOWNER, "owner");
+QK_RECORD(kwPOSITION, "position");
+QK_RECORD(kwPOSITION_ORIGIN, "position_origin");
+QK_RECORD(kwCHILD_ORIGIN, "child_origin");
+QK_RECORD(kwLEFT, "left");
+QK_RECORD(kwRIGHT, "right");
+QK_RECORD(kwTOP, "top");
+QK_RECORD(kwBOTTOM, "bottom");
+QK_RECORD(kwFRONT, "front");
+QK_RECORD(kwBACK, "back");
+QK_RECORD(kwACCESS, "access");
+QK_RECORD(kwREM, "rem");
+QK_RECORD(kwBUBBLE, "bubble");
+QK_RECORD(kwTAB_SELECT, "tab_select");
+QK_RECORD(kwDRIVER_EXCEPTION, "driver_exception");
+QK_RECORD(kwCLIPBOARD_ROOT, "clipboard_root");
+QK_RECORD(kwBLINK_RATE, "blink_rate");
+QK_RECORD(kwEXIT, "exit");
+QK_RECORD(kwCASE, "case");
+QK_RECORD(kwEND_CASE, "end_case");
+QK_RECORD(kwNORMAL, "normal");
+QK_RECORD(kwBOLD, "bold");
+QK_RECORD(kwITALIC, "italic");
+QK_RECORD(kwBOLDITALIC, "bolditalic");
+QK_RECORD(kwUNDERLINE, "underline");
+QK_RECORD(kwSTRIKEOUT, "strikeout");
+QK_RECORD(kwWIN_DISABLE, "win_disable");
+QK_RECORD(kwMOVE, "move");
+QK_RECORD(kwZOOM, "zoom");
+QK_RECORD(kwMINIMIZE, "minimize");
+QK_RECORD(kwMAXIMIZE, "maximize");
+QK_RECORD(kwLOWER, "lower");
+QK_RECORD(kwWINLIST, "winlist");
+QK_RECORD(kwGRAVITY, "gravity");
+QK_RECORD(kwWIN_TITLE, "win_title");
+QK_RECORD(kwITEM, "item");
+QK_RECORD(kwEND_ITEM, "end_item");
+QK_RECORD(kwRECT, "rect");
+QK_RECORD(kwRECEIVER, "receiver");
+QK_RECORD(kwRECEIVERS, "receivers");
+QK_RECORD(kwCOLORS, "colors");
+QK_RECORD(kwEND_COLORS, "end_colors");
+QK_RECORD(kwBLINK_COLORS, "blink_colors");
+QK_RECORD(kwEND_BLINK_COLORS, "end_blink_colors");
+QK_RECORD(kwCOLOR_SCROLLBAR, "color_scrollbar");
+QK_RECORD(kwCOLOR_BACKGROUND, "color_background");
+QK_RECORD(kwCOLOR_ACTIVECAPTION, "color_activecaption");
+QK_RECORD(kwCOLOR_INACTIVECAPTION, "color_inactivecaption");
+QK_RECORD(kwCOLOR_MENU, "color_menu");
+QK_RECORD(kwCOLOR_WINDOW, "color_window");
+QK_RECORD(kwCOLOR_WINDOWFRAME, "color_windowframe");
+QK_RECORD(kwCOLOR_MENUTEXT, "color_menutext");
+QK_RECORD(kwCOLOR_WINDOWTEXT, "color_windowtext");
+QK_RECORD(kwCOLOR_CAPTIONTEXT, "color_captiontext");
+QK_RECORD(kwCOLOR_ACTIVEBORDER, "color_activeborder");
+QK_RECORD(kwCOLOR_INACTIVEBORDER, "color_inactiveborder");
+QK_RECORD(kwCOLOR_APPWORKSPACE, "color_appworkspace");
+QK_RECORD(kwCOLOR_HIGHLIGHT, "color_highlight");
+QK_RECORD(kwCOLOR_HIGHLIGHTTEXT, "color_highlighttext");
+QK_RECORD(kwCOLOR_BTNFACE, "color_btnface");
+QK_RECORD(kwCOLOR_BTNSHADOW, "color_btnshadow");
+QK_RECORD(kwCOLOR_GRAYTEXT, "color_graytext");
+QK_RECORD(kwCOLOR_BTNTEXT, "color_btntext");
+QK_RECORD(kwCOLOR_INACTIVECAPTIONTEXT, "color_inactivecaptiontext");
+QK_RECORD(kwCOLOR_BTNHIGHLIGHT, "color_btnhighlight");
+QK_RECORD(kwCOLOR_3DDKSHADOW, "color_3ddkshadow");
+QK_RECORD(kwCOLOR_3DLIGHT, "color_3dlight");
+QK_RECORD(kwCOLOR_INFOTEXT, "color_infotext");
+QK_RECORD(kwCOLOR_INFOBK, "color_infobk");
+QK_RECORD(kwCOLOR_HOTLIGHT, "color_hotlight");
+QK_RECORD(kwCOLOR_GRADIENTACTIVECAPTION, "color_gradientactivecaption");
+QK_RECORD(kwCOLOR_GRADIENTINACTIVECAPTION, "color_gradientinactivecaption");
+QK_RECORD(kwCOLOR_MENUBAR, "color_menubar");
+QK_RECORD(kwWINDOW, "window");
+QK_RECORD(kwASCEND, "ascend");
+QK_RECORD(kwDESCEND, "descend");
+QK_RECORD(kwVISIBILITY, "visibility");
+QK_RECORD(kwSELECT, "select");
+QK_RECORD(kwFONT_TEXT, "font_text");
+QK_RECORD(kwFONT_CAPTION, "font_caption");
+QK_RECORD(kwFONT_SMALL, "font_small");
+QK_RECORD(kwFONT_MONOSPACED, "font_monospaced");
+QK_RECORD(kwFONT_SYMBOL, "font_symbol");
+QK_RECORD(kwENDp, "end.");
+QK_RECORD(kwSYSTEM_DLL, "System");
+QK_RECORD(kwSCHEDULER, "i SCHEDULER");
+QK_RECORD(kwARCHIVINGSCHEDULER, "i ARCHIVING SCHEDULER");
+QK_RECORD(kwREMOTECALLHANDLER, "i REMOTE CALL HANDLER");
+QK_RECORD(kwSYSTEM_PANEL, "panel");
+QK_RECORD(kwFILESYSTEM, "files");
+QK_RECORD(kwME, "this");
+QK_RECORD(kwREDIRECTION, "directories");
+QK_RECORD(kwEND_REDIRECTION, "end_directories");
+QK_RECORD(kwONETWORK, "network");
+QK_RECORD(kwOEND_MODULE, "end_module");
+QK_RECORD(kwOEND_NETWORK, "end_network");
+QK_RECORD(kwDATAELEMENT, "data");
+QK_RECORD(kwSECTION_EXPRESSION, "expression");
+QK_RECORD(kwALARM_ARCHIVE, "alarm_and_archive");
+QK_RECORD(kwEND_ALARM_ARCHIVE, "end_alarm_and_archive");
+QK_RECORD(kwSYNCHRONIZED, "synchronized_shared_remotely");
+QK_RECORD(kwSCOPE_IDS_CONST, "private;shared_locally;shared_remotely;imported_locally;imported_remotely");
+QK_RECORD(kwSCOPE_IDS_OTHER, "private;shared_locally;shared_remotely;imported_locally;imported_remotely;synchronized_shared_remotely");
+QK_RECORD(kwIMPORTANCE_IDS, "primary;sibling;backup");
+QK_RECORD(kwREQUIRED_IDS, "not_required;on_startup;continuously");
+QK_RECORD(kwOPC_SCOPE_IDS, "private;shared_locally;shared_remotely");
+QK_RECORD(kwJAVA_SCOPE_IDS, "private;shared_locally;shared_remotely");
+QK_RECORD(kwCURRENT_ITEM, "current_server_item");
+QK_RECORD(kwDO_NOT_MARK, "use_current_values");
+QK_RECORD(kwDATAFLOWMODE_IDS, "use_current_values;server_driven");
+QK_RECORD(kwLONGNAME, "long_name");
+QK_RECORD(kwDISPLAY_MASK, "mask");
+QK_RECORD(kwPERIOD2, "archive_period");
+QK_RECORD(kwOFFSET2, "archive_offset");
+QK_RECORD(kwSTORAGE_METHOD_IDS, "table;journal");
+QK_RECORD(kwDBTIMEOUT, "database_timeout");
+QK_RECORD(kwTIMER2, "archive_timer");
+QK_RECORD(kwCONDITION2, "archive_condition");
+QK_RECORD(kwTABLE_NAME2, "archive_table_name");
+QK_RECORD(kwHISTORY2, "archive_history");
+QK_RECORD(kwDSN2, "archive_dsn");
+QK_RECORD(kwUSER_NAME2, "archive_user_name");
+QK_RECORD(kwPASSWORD2, "archive_password");
+QK_RECORD(kwDBTIMEOUT2, "archive_database_timeout");
+QK_RECORD(kwALARM_MESSAGE, "message");
+QK_RECORD(kwALARM_HEAD, "head");
+QK_RECORD(kwALARM_TEXT, "text");
+QK_RECORD(kwLOWR_DURATION, "lo_warning_set_off_duration");
+QK_RECORD(kwHIWR_DURATION, "hi_warning_set_off_duration");
+QK_RECORD(kwLOAR_DURATION, "lo_alarm_set_off_duration");
+QK_RECORD(kwHIAR_DURATION, "hi_alarm_set_off_duration");
+QK_RECORD(kwLOWF_DURATION, "lo_warning_finish_duration");
+QK_RECORD(kwHIWF_DURATION, "hi_warning_finish_duration");
+QK_RECORD(kwLOAF_DURATION, "lo_alarm_finish_duration");
+QK_RECORD(kwHIAF_DURATION, "hi_alarm_finish_duration");
+QK_RECORD(kwLW_LAST, "last_lo_warning");
+QK_RECORD(kwHW_LAST, "last_hi_warning");
+QK_RECORD(kwLA_LAST, "last_lo_alarm");
+QK_RECORD(kwHA_LAST, "last_hi_alarm");
+QK_RECORD(kwCONFIRM_LAST, "last_confirmation");
+QK_RECORD(kwDIRECTION_IDS, "input;output;bidirectional");
+QK_RECORD(kwVALUE2, "write_value");
+QK_RECORD(kwERROR2, "write_error");
+QK_RECORD(kwREQUESTS2, "write_requests");
+QK_RECORD(kwACKS2, "write_acks");
+QK_RECORD(kwHITS2, "write_hits");
+QK_RECORD(kwRTT2, "write_rtt");
+QK_RECORD(kwLAST_ACK2, "write_last_ack");
+QK_RECORD(kwACTION_IDS, "enabled;disabled");
+QK_RECORD(kwACTION_AR_AL_IDS, "enabled;disabled;only_archive;only_alarm");
+QK_RECORD(kwEND_DATAELEMENT, "end_data");
+QK_RECORD(kwUSELOGIN, "login_system_enabled");
+QK_RECORD(kwLOGINVISIBLE, "login_window_visible");
+QK_RECORD(kwLOGININVISIBLE, "login_window_invisible");
+QK_RECORD(kwSTOPACCESS, "stop_access");
+QK_RECORD(kwHARDREALTIME, "hard_real_time");
+QK_RECORD(kwSHOWTIMINGINFO, "show_timing_info");
+QK_RECORD(kwPROCESSPRIORITY, "process_priority");
+QK_RECORD(kwKERNELTIMERRESOLUTION, "kernel_timer_resolution");
+QK_RECORD(kwTIMEERRORLIMIT, "time_error_limit");
+QK_RECORD(kwPAINTTIMELIMIT, "paint_time_limit");
+QK_RECORD(kwINSTRUMENTTIMELIMIT, "instrument_time_limit");
+QK_RECORD(kwINPUTTIMEOUT, "input_timeout");
+QK_RECORD(kwOUTPUTTIMEOUT, "output_timeout");
+QK_RECORD(kwPROCEDUREINSTRUCTIONLIMIT, "procedure_instruction_limit");
+QK_RECORD(kwINDEPENDENTPROCEDUREEXECUTION, "independent_procedure_execution");
+QK_RECORD(kwSKIPINITOUTPUTS, "skip_init_outputs");
+QK_RECORD(kwSEND_SAME_DATA_IDS, "instrument_driven;on;off");
+QK_RECORD(kwCALLPROCEDURES, "call_procedures");
+QK_RECORD(kwACTIVATERECEIVERS, "activate_receivers");
+QK_RECORD(kwOUTPUTACTION, "output_action");
+QK_RECORD(kwSETINIT, "init_self");
+QK_RECORD(kwSETALL, "set_all");
+QK_RECORD(kwSETLOCAL, "set_local");
+QK_RECORD(kwSETREMOTE, "set_remote");
+QK_RECORD(kwSETNONE, "none");
+QK_RECORD(kwBACKUP_NAME, "name");
+QK_RECORD(kwEE_DIVIDEBYZERO, "divide_by_zero");
+QK_RECORD(kwEE_UNDERFLOW, "underflow");
+QK_RECORD(kwEE_OVERFLOW, "overflow");
+QK_RECORD(kwEE_INEXACT, "inexact_result");
+QK_RECORD(kwEE_INDEXOUTOFRANGE, "index_out_of_range");
+QK_RECORD(kwEE_STRTONUMFAILED, "string_conversion");
+QK_RECORD(kwEE_INVALIDOPERATION, "invalid_operation");
+QK_RECORD(kwLOGWINDOW, "log_window");
+QK_RECORD(kwLOGGING, "messages_logging");
+QK_RECORD(kwLOGWINDOWENABLED, "log_window_enabled");
+QK_RECORD(kwLOGWINDOWHISTORY, "log_window_history");
+QK_RECORD(kwCLEARLOGONSTART, "clear_log_on_start");
+QK_RECORD(kwIGNORESAMEMESSAGE, "ignore_same_message");
+QK_RECORD(kwIGNORETIMEINTERVAL, "ignore_time_interval");
+QK_RECORD(kwLOGFILESIZE, "log_file_size");
+QK_RECORD(kwEND_LOGGING, "end_messages_logging");
+QK_RECORD(kwREMOTEACCESS, "remote_access");
+QK_RECORD(kwEND_REMOTEACCESS, "end_remote_access");
+QK_RECORD(kwDVREADONLY, "dv_read_only");
+QK_RECORD(kwTIDYBITMAPS, "tidy_bitmaps");
+QK_RECORD(kwO_ALLOWOPENCONNECTIONS, "allow_open_connections");
+QK_RECORD(kwO_ALLOWATTACH, "allow_attach");
+QK_RECORD(kwO_ATTACHLEVEL, "attach_level");
+QK_RECORD(kwO_REMOTESYNC, "remote_sync");
+QK_RECORD(kwO_REMOTESYNCTIMEOUT, "remote_sync_timeout");
+QK_RECORD(kwO_SHOWNETWORKINFO, "show_network_info");
+QK_RECORD(kwO_SKIPINITPROCEDURES, "skip_init_procedures");
+QK_RECORD(kwO_DISABLEINITMESSAGES, "disable_init_messages");
+QK_RECORD(kwSETTINGS_3D, "settings_3D");
+QK_RECORD(kwDETATIL_SLICES, "detail_slices");
+QK_RECORD(kwPLANAR_SHADOW_POLYGON_OFFSET, "planar_shadows_polygon_offset");
+QK_RECORD(kwEND_SETTINGS_3D, "end_settings_3D");
+QK_RECORD(kwCENTERX, "center_x");
+QK_RECORD(kwCENTERY, "center_y");
+QK_RECORD(kwCENTERZ, "center_z");
+QK_RECORD(kwBLINK_CONDITION, "blink");
+QK_RECORD(kwBLINK_RATE_SLOW, "slow");
+QK_RECORD(kwBLINK_RATE_NORMAL, "normal");
+QK_RECORD(kwBLINK_RATE_QUICK, "quick");
+QK_RECORD(kwCOLOR_BLACK, "black");
+QK_RECORD(kwCOLOR_BLUE, "blue");
+QK_RECORD(kwCOLOR_GREEN, "green");
+QK_RECORD(kwCOLOR_CYAN, "cyan");
+QK_RECORD(kwCOLOR_RED, "red");
+QK_RECORD(kwCOLOR_MAGENTA, "magenta");
+QK_RECORD(kwCOLOR_YELLOW, "yellow");
+QK_RECORD(kwCOLOR_LGRAY, "lgray");
+QK_RECORD(kwCOLOR_DGRAY, "dgray");
+QK_RECORD(kwCOLOR_LBLUE, "lblue");
+QK_RECORD(kwCOLOR_LGREEN, "lgreen");
+QK_RECORD(kwCOLOR_LCYAN, "lcyan");
+QK_RECORD(kwCOLOR_LRED, "lred");
+QK_RECORD(kwCOLOR_LMAGENTA, "lmagenta");
+QK_RECORD(kwCOLOR_LYELLOW, "lyellow");
+QK_RECORD(kwCOLOR_WHITE, "white");
+QK_RECORD(kwCOLOR_MENUHILIGHT, "color_menuhighlight");
+QK_RECORD(kwWIN_NONE, "none");
+QK_RECORD(kwWIN_NORMAL, "normal");
+QK_RECORD(kwWIN_TOOL, "tool");
+
+const qk_err::TRecordRef WinColor[kWinColorSlots] = {
+    QK_RECORD_REF(kwCOLOR_SCROLLBAR),
+    QK_RECORD_REF(kwCOLOR_BACKGROUND),
+    QK_RECORD_REF(kwCOLOR_ACTIVECAPTION),
+    QK_RECORD_REF(kwCOLOR_INACTIVECAPTION),
+    QK_RECORD_REF(kwCOLOR_MENU),
+    QK_RECORD_REF(kwCOLOR_WINDOW),
+    QK_RECORD_REF(kwCOLOR_WINDOWFRAME),
+    QK_RECORD_REF(kwCOLOR_MENUTEXT),
+    QK_RECORD_REF(kwCOLOR_WINDOWTEXT),
+    QK_RECORD_REF(kwCOLOR_CAPTIONTEXT),
+    QK_RECORD_REF(kwCOLOR_ACTIVEBORDER),
+    QK_RECORD_REF(kwCOLOR_INACTIVEBORDER),
+    QK_RECORD_REF(kwCOLOR_APPWORKSPACE),
+    QK_RECORD_REF(kwCOLOR_HIGHLIGHT),
+    QK_RECORD_REF(kwCOLOR_HIGHLIGHTTEXT),
+    QK_RECORD_REF(kwCOLOR_BTNFACE),
+    QK_RECORD_REF(kwCOLOR_BTNSHADOW),
+    QK_RECORD_REF(kwCOLOR_GRAYTEXT),
+    QK_RECORD_REF(kwCOLOR_BTNTEXT),
+    QK_RECORD_REF(kwCOLOR_INACTIVECAPTIONTEXT),
+    QK_RECORD_REF(kwCOLOR_BTNHIGHLIGHT),
+    QK_RECORD_REF(kwCOLOR_3DDKSHADOW),
+    QK_RECORD_REF(kwCOLOR_3DLIGHT),
+    QK_RECORD_REF(kwCOLOR_INFOTEXT),
+    QK_RECORD_REF(kwCOLOR_INFOBK),
+    QK_RECORD_REF(kwCOLOR_INFOBK),  // 25: names no system colour
+    QK_RECORD_REF(kwCOLOR_HOTLIGHT),
+    QK_RECORD_REF(kwCOLOR_GRADIENTACTIVECAPTION),
+    QK_RECORD_REF(kwCOLOR_GRADIENTINACTIVECAPTION),
+    QK_RECORD_REF(kwCOLOR_MENUHILIGHT),
+    QK_RECORD_REF(kwCOLOR_MENUBAR),
+    {},
+};
+
+const qk_err::TRecordRef attributes[kAttributeSlots] = {
+    QK_RECORD_REF(kwSECTION_NAME),  // 2
+    QK_RECORD_REF(kwSECTION_KIND),  // 3
+    QK_RECORD_REF(kwSECTION_INDEX),  // 4
+    QK_RECORD_REF(kwIMPORTED),  // 5
+    QK_RECORD_REF(kwEXPORTED),  // 6
+    QK_RECORD_REF(kwSCOPE),  // 7
+    QK_RECORD_REF(kwOPC_SCOPE),  // 8
+    QK_RECORD_REF(kwJAVA_SCOPE),  // 9
+    QK_RECORD_REF(kwIMPORTANCE),  // 10
+    QK_RECORD_REF(kwREQUIRED),  // 11
+    QK_RECORD_REF(kwSERVER),  // 12
+    QK_RECORD_REF(kwCLIENT_ACCESS),  // 13
+    QK_RECORD_REF(kwCONNECTED),  // 14
+    QK_RECORD_REF(kwCURRENT_ITEM),  // 15
+    QK_RECORD_REF(kwCURRENT_SERVER),  // 16
+    QK_RECORD_REF(kwSELECT_SERVER_AUTOMATICALLY),  // 17
+    QK_RECORD_REF(kwDATA_FLOW_MODE),  // 18
+    QK_RECORD_REF(kwSYNCHRONIZED_STATE),  // 19
+    QK_RECORD_REF(kwCLIENTS),  // 20
+    QK_RECORD_REF(kwMODIFIED_EXTERNALLY),  // 21
+    QK_RECORD_REF(kwPASSIVE),  // 22
+    QK_RECORD_REF(kwNAME),  // 23
+    QK_RECORD_REF(kwLONGNAME),  // 24
+    QK_RECORD_REF(kwTYPE),  // 25
+    QK_RECORD_REF(kwKIND),  // 26
+    QK_RECORD_REF(kwINIT_VALUE),  // 27
+    QK_RECORD_REF(kwCOMMENT),  // 28
+    QK_RECORD_REF(kwBACKUPED),  // 29
+    QK_RECORD_REF(kwMODULO_ARITHMETIC),  // 30
+    QK_RECORD_REF(kwVALUE),  // 31
+    QK_RECORD_REF(kwVALUE_REAL),  // 32
+    QK_RECORD_REF(kwVALUE_BOOLEAN),  // 33
+    QK_RECORD_REF(kwVALUE_STRING),  // 34
+    QK_RECORD_REF(kwLOW_INDEX),  // 35
+    QK_RECORD_REF(kwHIGH_INDEX),  // 36
+    QK_RECORD_REF(kwDEAD_BAND),  // 37
+    QK_RECORD_REF(kwBUFFER_TYPE),  // 38
+    QK_RECORD_REF(kwBUFFER_LENGTH),  // 39
+    QK_RECORD_REF(kwDISPLAY_MASK),  // 40
+    QK_RECORD_REF(kwCOLOR),  // 41
+    QK_RECORD_REF(kwFONT),  // 42
+    QK_RECORD_REF(kwLO_RANGE),  // 43
+    QK_RECORD_REF(kwHI_RANGE),  // 44
+    QK_RECORD_REF(kwLO_LIMIT),  // 45
+    QK_RECORD_REF(kwHI_LIMIT),  // 46
+    QK_RECORD_REF(kwDRIVER_INDEX),  // 47
+    QK_RECORD_REF(kwDIRECTION),  // 48
+    QK_RECORD_REF(kwTIME_STAMP),  // 49
+    QK_RECORD_REF(kwTIME_STAMP_YEAR),  // 50
+    QK_RECORD_REF(kwTIME_STAMP_MONTH),  // 51
+    QK_RECORD_REF(kwTIME_STAMP_DAY),  // 52
+    QK_RECORD_REF(kwTIME_STAMP_JD),  // 53
+    QK_RECORD_REF(kwQOS),  // 54
+    QK_RECORD_REF(kwFIX),  // 55
+    QK_RECORD_REF(kwSEND_SAME_DATA),  // 56
+    QK_RECORD_REF(kwSTATUS),  // 57
+    QK_RECORD_REF(kwERROR),  // 58
+    QK_RECORD_REF(kwTIMEOUT),  // 59
+    QK_RECORD_REF(kwREQUESTS),  // 60
+    QK_RECORD_REF(kwACKS),  // 61
+    QK_RECORD_REF(kwHITS),  // 62
+    QK_RECORD_REF(kwRTT),  // 63
+    QK_RECORD_REF(kwLAST_ACK),  // 64
+    QK_RECORD_REF(kwVALUE_SET),  // 65
+    QK_RECORD_REF(kwEXPRESSION),  // 66
+    QK_RECORD_REF(kwTIMER),  // 67
+    QK_RECORD_REF(kwCONDITION),  // 68
+    QK_RECORD_REF(kwPERIOD),  // 69
+    QK_RECORD_REF(kwOFFSET),  // 70
+    QK_RECORD_REF(kwTABLE_NAME),  // 71
+    {},  // 72
+    QK_RECORD_REF(kwSTORAGE_METHOD),  // 73
+    QK_RECORD_REF(kwHISTORY),  // 74
+    QK_RECORD_REF(kwDSN),  // 75
+    QK_RECORD_REF(kwUSER_NAME),  // 76
+    QK_RECORD_REF(kwPASSWORD),  // 77
+    QK_RECORD_REF(kwDBTIMEOUT),  // 78
+    QK_RECORD_REF(kwFIELD_NAME),  // 79
+    QK_RECORD_REF(kwDATABASE_LAST_RTT),  // 80
+    QK_RECORD_REF(kwDATABASE_AVG_RTT),  // 81
+    QK_RECORD_REF(kwDATABASE_LAST_SECTION_RTT),  // 82
+    QK_RECORD_REF(kwDATABASE_AVG_SECTION_RTT),  // 83
+    QK_RECORD_REF(kwTIMER2),  // 84
+    QK_RECORD_REF(kwCONDITION2),  // 85
+    QK_RECORD_REF(kwPERIOD2),  // 86
+    QK_RECORD_REF(kwOFFSET2),  // 87
+    QK_RECORD_REF(kwTABLE_NAME2),  // 88
+    {},  // 89
+    QK_RECORD_REF(kwHISTORY2),  // 90
+    QK_RECORD_REF(kwDSN2),  // 91
+    QK_RECORD_REF(kwUSER_NAME2),  // 92
+    QK_RECORD_REF(kwPASSWORD2),  // 93
+    QK_RECORD_REF(kwDBTIMEOUT2),  // 94
+    QK_RECORD_REF(kwID),  // 95
+    QK_RECORD_REF(kwPRIORITY),  // 96
+    QK_RECORD_REF(kwALARM_MESSAGE),  // 97
+    QK_RECORD_REF(kwWARNING_MESSAGE),  // 98
+    QK_RECORD_REF(kwALARM_HEAD),  // 99
+    QK_RECORD_REF(kwWARNING_HEAD),  // 100
+    QK_RECORD_REF(kwALARM_TEXT),  // 101
+    QK_RECORD_REF(kwWARNING_TEXT),  // 102
+    QK_RECORD_REF(kwLO_WARNING),  // 103
+    QK_RECORD_REF(kwLO_WARNING_REAL),  // 104
+    QK_RECORD_REF(kwLO_WARNING_BOOLEAN),  // 105
+    QK_RECORD_REF(kwHI_WARNING),  // 106
+    QK_RECORD_REF(kwHI_WARNING_REAL),  // 107
+    QK_RECORD_REF(kwHI_WARNING_BOOLEAN),  // 108
+    QK_RECORD_REF(kwLO_ALARM),  // 109
+    QK_RECORD_REF(kwLO_ALARM_REAL),  // 110
+    QK_RECORD_REF(kwLO_ALARM_BOOLEAN),  // 111
+    QK_RECORD_REF(kwHI_ALARM),  // 112
+    QK_RECORD_REF(kwHI_ALARM_REAL),  // 113
+    QK_RECORD_REF(kwHI_ALARM_BOOLEAN),  // 114
+    QK_RECORD_REF(kwLOWR_DURATION),  // 115
+    QK_RECORD_REF(kwHIWR_DURATION),  // 116
+    QK_RECORD_REF(kwLOAR_DURATION),  // 117
+    QK_RECORD_REF(kwHIAR_DURATION),  // 118
+    QK_RECORD_REF(kwLOWF_DURATION),  // 119
+    QK_RECORD_REF(kwHIWF_DURATION),  // 120
+    QK_RECORD_REF(kwLOAF_DURATION),  // 121
+    QK_RECORD_REF(kwHIAF_DURATION),  // 122
+    QK_RECORD_REF(kwLW_LAST),  // 123
+    QK_RECORD_REF(kwHW_LAST),  // 124
+    QK_RECORD_REF(kwLA_LAST),  // 125
+    QK_RECORD_REF(kwHA_LAST),  // 126
+    QK_RECORD_REF(kwCONFIRM_LAST),  // 127
+    QK_RECORD_REF(kwCONFIRMED_BY),  // 128
+    QK_RECORD_REF(kwALARM_STATUS),  // 129
+    QK_RECORD_REF(kwALARM_PENDING),  // 130
+    QK_RECORD_REF(kwWARNING_PENDING),  // 131
+    QK_RECORD_REF(kwDRIVER),  // 132
+    QK_RECORD_REF(kwVALUE2),  // 133
+    QK_RECORD_REF(kwERROR2),  // 134
+    QK_RECORD_REF(kwREQUESTS2),  // 135
+    QK_RECORD_REF(kwACKS2),  // 136
+    QK_RECORD_REF(kwHITS2),  // 137
+    QK_RECORD_REF(kwRTT2),  // 138
+    QK_RECORD_REF(kwLAST_ACK2),  // 139
+    QK_RECORD_REF(kwUSER0),  // 140
+    QK_RECORD_REF(kwUSER1),  // 141
+    QK_RECORD_REF(kwACTION),  // 142
+    QK_RECORD_REF(kwVALIDITY_TIME),  // 143
+    QK_RECORD_REF(kwVALUE_VALID),  // 144
+    {},  // 145
+};
+
+const qk_err::TRecordRef AllKeywords[kKeywordCount] = {
+    QK_RECORD_REF(kwBEGIN),
+    QK_RECORD_REF(kwEND),
+    QK_RECORD_REF(kwPROCEDURE),
+    QK_RECORD_REF(kwEND_PROCEDURE),
+    QK_RECORD_REF(kwDEFAULT),
+    QK_RECORD_REF(kwINFINITE),
+    QK_RECORD_REF(kwUNDEFINED),
+    QK_RECORD_REF(kwSEQUENCER),
+    QK_RECORD_REF(kwITERATOR),
+    QK_RECORD_REF(kwSELECTOR),
+    QK_RECORD_REF(kwINSTRUMENT_GROUP),
+    QK_RECORD_REF(kwSYSTEM),
+    QK_RECORD_REF(kwCORE),
+    QK_RECORD_REF(kwPRINTER),
+    QK_RECORD_REF(kwDATE),
+    QK_RECORD_REF(kwBACKGROUND),
+    QK_RECORD_REF(kwINVISIBLE),
+    QK_RECORD_REF(kwSTARTUP),
+    QK_RECORD_REF(kwTERMINATE),
+    QK_RECORD_REF(kwSELF),
+    QK_RECORD_REF(kwCHILDREN),
+    QK_RECORD_REF(kwIN),
+    QK_RECORD_REF(kwOUT),
+    QK_RECORD_REF(kwBIDIRECT),
+    QK_RECORD_REF(kwID_),
+    QK_RECORD_REF(kwEND_),
+    QK_RECORD_REF(kwOF),
+    QK_RECORD_REF(kwCOMMENT),
+    QK_RECORD_REF(kwEND_COMMENT),
+    QK_RECORD_REF(kwIMPORT),
+    QK_RECORD_REF(kwMODULE),
+    QK_RECORD_REF(kwEND_IMPORT),
+    QK_RECORD_REF(kwOPTIONS),
+    QK_RECORD_REF(kwDRIVER),
+    QK_RECORD_REF(kwEND_DRIVER),
+    QK_RECORD_REF(kwSECTION),
+    QK_RECORD_REF(kwUNNAMED),
+    QK_RECORD_REF(kwCONST),
+    QK_RECORD_REF(kwEND_CONST),
+    QK_RECORD_REF(kwVAR),
+    QK_RECORD_REF(kwEND_VAR),
+    QK_RECORD_REF(kwSTATIC),
+    QK_RECORD_REF(kwEND_STATIC),
+    QK_RECORD_REF(kwCHANNEL),
+    QK_RECORD_REF(kwEND_CHANNEL),
+    QK_RECORD_REF(kwEND_EXPRESSION),
+    QK_RECORD_REF(kwSCHEDULE),
+    QK_RECORD_REF(kwEND_SCHEDULE),
+    QK_RECORD_REF(kwARCHIVE),
+    QK_RECORD_REF(kwEND_ARCHIVE),
+    QK_RECORD_REF(kwALARM),
+    QK_RECORD_REF(kwEND_ALARM),
+    QK_RECORD_REF(kwSECTION_NAME),
+    QK_RECORD_REF(kwSECTION_KIND),
+    QK_RECORD_REF(kwSECTION_INDEX),
+    QK_RECORD_REF(kwIMPORTED),
+    QK_RECORD_REF(kwEXPORTED),
+    QK_RECORD_REF(kwSCOPE),
+    QK_RECORD_REF(kwPRIVATE),
+    QK_RECORD_REF(kwIMPORTED_REMOTELY),
+    QK_RECORD_REF(kwIMPORTED_LOCALLY),
+    QK_RECORD_REF(kwSHARED_LOCALLY),
+    QK_RECORD_REF(kwSHARED_REMOTELY),
+    QK_RECORD_REF(kwIMPORTANCE),
+    QK_RECORD_REF(kwPRIMARY),
+    QK_RECORD_REF(kwSIBLING),
+    QK_RECORD_REF(kwBACKUP),
+    QK_RECORD_REF(kwREQUIRED),
+    QK_RECORD_REF(kwNOT_REQUIRED),
+    QK_RECORD_REF(kwON_STARTUP),
+    QK_RECORD_REF(kwCONTINUOUSLY),
+    QK_RECORD_REF(kwOPC_SCOPE),
+    QK_RECORD_REF(kwJAVA_SCOPE),
+    QK_RECORD_REF(kwSERVER),
+    QK_RECORD_REF(kwDEPENDENT),
+    QK_RECORD_REF(kwSTANDALONE),
+    QK_RECORD_REF(kwSTART_IF_NEEDED),
+    QK_RECORD_REF(kwCLIENT_ACCESS),
+    QK_RECORD_REF(kwALLOW),
+    QK_RECORD_REF(kwDENY),
+    QK_RECORD_REF(kwNARROW),
+    QK_RECORD_REF(kwWIDEN),
+    QK_RECORD_REF(kwLEVEL),
+    QK_RECORD_REF(kwCONNECTED),
+    QK_RECORD_REF(kwCURRENT_SERVER),
+    QK_RECORD_REF(kwSELECT_SERVER_AUTOMATICALLY),
+    QK_RECORD_REF(kwDATA_FLOW_MODE),
+    QK_RECORD_REF(kwSERVER_DRIVEN),
+    QK_RECORD_REF(kwSYNCHRONIZED_STATE),
+    QK_RECORD_REF(kwACTIVE),
+    QK_RECORD_REF(kwPASSIVE),
+    QK_RECORD_REF(kwSTARTING),
+    QK_RECORD_REF(kwCLIENTS),
+    QK_RECORD_REF(kwMODIFIED_EXTERNALLY),
+    QK_RECORD_REF(kwNAME),
+    QK_RECORD_REF(kwTYPE),
+    QK_RECORD_REF(kwKIND),
+    QK_RECORD_REF(kwINIT_VALUE),
+    QK_RECORD_REF(kwBACKUPED),
+    QK_RECORD_REF(kwMODULO_ARITHMETIC),
+    QK_RECORD_REF(kwVALUE),
+    QK_RECORD_REF(kwVALUE_REAL),
+    QK_RECORD_REF(kwVALUE_BOOLEAN),
+    QK_RECORD_REF(kwVALUE_STRING),
+    QK_RECORD_REF(kwLOW_INDEX),
+    QK_RECORD_REF(kwHIGH_INDEX),
+    QK_RECORD_REF(kwDEAD_BAND),
+    QK_RECORD_REF(kwBUFFER_TYPE),
+    QK_RECORD_REF(kwBUFFER_LENGTH),
+    QK_RECORD_REF(kwCOLOR),
+    QK_RECORD_REF(kwFONT),
+    QK_RECORD_REF(kwLO_RANGE),
+    QK_RECORD_REF(kwHI_RANGE),
+    QK_RECORD_REF(kwLO_LIMIT),
+    QK_RECORD_REF(kwHI_LIMIT),
+    QK_RECORD_REF(kwSTATUS),
+    QK_RECORD_REF(kwERROR),
+    QK_RECORD_REF(kwTIMEOUT),
+    QK_RECORD_REF(kwREQUESTS),
+    QK_RECORD_REF(kwACKS),
+    QK_RECORD_REF(kwHITS),
+    QK_RECORD_REF(kwRTT),
+    QK_RECORD_REF(kwLAST_ACK),
+    QK_RECORD_REF(kwVALUE_SET),
+    QK_RECORD_REF(kwEXPRESSION),
+    QK_RECORD_REF(kwTIMER),
+    QK_RECORD_REF(kwCONDITION),
+    QK_RECORD_REF(kwPERIOD),
+    QK_RECORD_REF(kwOFFSET),
+    QK_RECORD_REF(kwTABLE_NAME),
+    QK_RECORD_REF(kwSTORAGE_METHOD),
+    QK_RECORD_REF(kwTABLE),
+    QK_RECORD_REF(kwJOURNAL),
+    QK_RECORD_REF(kwHISTORY),
+    QK_RECORD_REF(kwDSN),
+    QK_RECORD_REF(kwUSER_NAME),
+    QK_RECORD_REF(kwPASSWORD),
+    QK_RECORD_REF(kwFIELD_NAME),
+    QK_RECORD_REF(kwDATABASE_LAST_RTT),
+    QK_RECORD_REF(kwDATABASE_AVG_RTT),
+    QK_RECORD_REF(kwDATABASE_LAST_SECTION_RTT),
+    QK_RECORD_REF(kwDATABASE_AVG_SECTION_RTT),
+    QK_RECORD_REF(kwID),
+    QK_RECORD_REF(kwPRIORITY),
+    QK_RECORD_REF(kwWARNING_MESSAGE),
+    QK_RECORD_REF(kwWARNING_HEAD),
+    QK_RECORD_REF(kwWARNING_TEXT),
+    QK_RECORD_REF(kwLO_WARNING),
+    QK_RECORD_REF(kwLO_WARNING_REAL),
+    QK_RECORD_REF(kwLO_WARNING_BOOLEAN),
+    QK_RECORD_REF(kwHI_WARNING),
+    QK_RECORD_REF(kwHI_WARNING_REAL),
+    QK_RECORD_REF(kwHI_WARNING_BOOLEAN),
+    QK_RECORD_REF(kwLO_ALARM),
+    QK_RECORD_REF(kwLO_ALARM_REAL),
+    QK_RECORD_REF(kwLO_ALARM_BOOLEAN),
+    QK_RECORD_REF(kwHI_ALARM),
+    QK_RECORD_REF(kwHI_ALARM_REAL),
+    QK_RECORD_REF(kwHI_ALARM_BOOLEAN),
+    QK_RECORD_REF(kwCONFIRMED_BY),
+    QK_RECORD_REF(kwALARM_STATUS),
+    QK_RECORD_REF(kwALARM_PENDING),
+    QK_RECORD_REF(kwWARNING_PENDING),
+    QK_RECORD_REF(kwDRIVER_INDEX),
+    QK_RECORD_REF(kwDIRECTION),
+    QK_RECORD_REF(kwINPUT),
+    QK_RECORD_REF(kwOUTPUT),
+    QK_RECORD_REF(kwBIDIRECTIONAL),
+    QK_RECORD_REF(kwTIME_STAMP),
+    QK_RECORD_REF(kwTIME_STAMP_YEAR),
+    QK_RECORD_REF(kwTIME_STAMP_MONTH),
+    QK_RECORD_REF(kwTIME_STAMP_DAY),
+    QK_RECORD_REF(kwTIME_STAMP_JD),
+    QK_RECORD_REF(kwQOS),
+    QK_RECORD_REF(kwFIX),
+    QK_RECORD_REF(kwSEND_SAME_DATA),
+    QK_RECORD_REF(kwUSER0),
+    QK_RECORD_REF(kwUSER1),
+    QK_RECORD_REF(kwACTION),
+    QK_RECORD_REF(kwENABLED),
+    QK_RECORD_REF(kwDISABLED),
+    QK_RECORD_REF(kwONLY_ARCHIVE),
+    QK_RECORD_REF(kwONLY_ALARM),
+    QK_RECORD_REF(kwVALIDITY_TIME),
+    QK_RECORD_REF(kwVALUE_VALID),
+    QK_RECORD_REF(kwINSTRUMENT),
+    QK_RECORD_REF(kwEND_INSTRUMENT),
+    QK_RECORD_REF(kwEND_TIMER),
+    QK_RECORD_REF(kwFRAMEWORK),
+    QK_RECORD_REF(kwEND_FRAMEWORK),
+    QK_RECORD_REF(kwLOGIN),
+    QK_RECORD_REF(kwEND_LOGIN),
+    QK_RECORD_REF(kwAPPLICATION),
+    QK_RECORD_REF(kwRUN),
+    QK_RECORD_REF(kwRUN_MINIMIZED),
+    QK_RECORD_REF(kwEND_APPLICATION),
+    QK_RECORD_REF(kwSETTINGS),
+    QK_RECORD_REF(kwOPERATION_MODE),
+    QK_RECORD_REF(kwREAL_TIME),
+    QK_RECORD_REF(kwDATA_DRIVEN),
+    QK_RECORD_REF(kwSUPPRESS_TASK_SWITCH),
+    QK_RECORD_REF(kwON),
+    QK_RECORD_REF(kwOFF),
+    QK_RECORD_REF(kwINSTRUMENT_DRIVEN),
+    QK_RECORD_REF(kwSTARTUP_OPTIONS),
+    QK_RECORD_REF(kwCOMPATIBLE),
+    QK_RECORD_REF(kwEND_STARTUP_OPTIONS),
+    QK_RECORD_REF(kwMETHOD),
+    QK_RECORD_REF(kwNO_BACKUP),
+    QK_RECORD_REF(kwPERIODIC),
+    QK_RECORD_REF(kwON_DEMAND),
+    QK_RECORD_REF(kwSTORAGE),
+    QK_RECORD_REF(kwFILE),
+    QK_RECORD_REF(kwDATABASE),
+    QK_RECORD_REF(kwEND_BACKUP),
+    QK_RECORD_REF(kwEXPRESSION_EXCEPTIONS),
+    QK_RECORD_REF(kwEND_EXPRESSION_EXCEPTIONS),
+    QK_RECORD_REF(kwSYSTEM_DSN),
+    QK_RECORD_REF(kwEND_SYSTEM_DSN),
+    QK_RECORD_REF(kwCOMPACT_MDB_ON_START),
+    QK_RECORD_REF(kwDEFAULT_ACCESS_POLICY),
+    QK_RECORD_REF(kwDEFAULT_SCOPE),
+    QK_RECORD_REF(kwSECTION_SCAN),
+    QK_RECORD_REF(kwALWAYS),
+    QK_RECORD_REF(kwNEVER),
+    QK_RECORD_REF(kwRECOVER_DELAY),
+    QK_RECORD_REF(kwPOLLING_DELAY),
+    QK_RECORD_REF(kwSERVER_PORT),
+    QK_RECORD_REF(kwZ_BUFFER_DEPTH),
+    QK_RECORD_REF(kwSTENCIL_BUFFER_DEPTH),
+    QK_RECORD_REF(kwSLICES),
+    QK_RECORD_REF(kwLINE_SMOOTH),
+    QK_RECORD_REF(kwVIEW_ANGLE),
+    QK_RECORD_REF(kwEYE_DISTANCE_FACTOR),
+    QK_RECORD_REF(kwPRINT_BACKGROUND_COLOR),
+    QK_RECORD_REF(kwORIGINAL_PRINT_BACKGROUND_COLOR),
+    QK_RECORD_REF(kwPRINT_METHOD),
+    QK_RECORD_REF(kwSCREEN_IN_PLACE),
+    QK_RECORD_REF(kwSCREEN_ON_TOP),
+    QK_RECORD_REF(kwBITMAP_KEEP_CONTEXT),
+    QK_RECORD_REF(kwBITMAP_REMOVE_CONTEXT),
+    QK_RECORD_REF(kwSHADOW_VOLUME_FRONT_CAP_POLYGON_OFFSET),
+    QK_RECORD_REF(kwEND_SETTINGS),
+    QK_RECORD_REF(kwREAL),
+    QK_RECORD_REF(kwSHORTREAL),
+    QK_RECORD_REF(kwLONGREAL),
+    QK_RECORD_REF(kwBOOLEAN),
+    QK_RECORD_REF(kwARRAY),
+    QK_RECORD_REF(kwSTRING),
+    QK_RECORD_REF(kwSHORTINT),
+    QK_RECORD_REF(kwINTEGER),
+    QK_RECORD_REF(kwLONGINT),
+    QK_RECORD_REF(kwSHORTCARD),
+    QK_RECORD_REF(kwCARDINAL),
+    QK_RECORD_REF(kwLONGCARD),
+    QK_RECORD_REF(kwDATA),
+    QK_RECORD_REF(kwTRUE),
+    QK_RECORD_REF(kwFALSE),
+    QK_RECORD_REF(kwBUFFER),
+    QK_RECORD_REF(kwGROUPED_IN),
+    QK_RECORD_REF(kwOWNER),
+    QK_RECORD_REF(kwPOSITION),
+    QK_RECORD_REF(kwPOSITION_ORIGIN),
+    QK_RECORD_REF(kwCHILD_ORIGIN),
+    QK_RECORD_REF(kwLEFT),
+    QK_RECORD_REF(kwRIGHT),
+    QK_RECORD_REF(kwTOP),
+    QK_RECORD_REF(kwBOTTOM),
+    QK_RECORD_REF(kwFRONT),
+    QK_RECORD_REF(kwBACK),
+    QK_RECORD_REF(kwACCESS),
+    QK_RECORD_REF(kwREM),
+    QK_RECORD_REF(kwBUBBLE),
+    QK_RECORD_REF(kwTAB_SELECT),
+    QK_RECORD_REF(kwDRIVER_EXCEPTION),
+    QK_RECORD_REF(kwCLIPBOARD_ROOT),
+    QK_RECORD_REF(kwBLINK_RATE),
+    QK_RECORD_REF(kwEXIT),
+    QK_RECORD_REF(kwCASE),
+    QK_RECORD_REF(kwEND_CASE),
+    QK_RECORD_REF(kwNORMAL),
+    QK_RECORD_REF(kwBOLD),
+    QK_RECORD_REF(kwITALIC),
+    QK_RECORD_REF(kwBOLDITALIC),
+    QK_RECORD_REF(kwUNDERLINE),
+    QK_RECORD_REF(kwSTRIKEOUT),
+    QK_RECORD_REF(kwWIN_DISABLE),
+    QK_RECORD_REF(kwMOVE),
+    QK_RECORD_REF(kwZOOM),
+    QK_RECORD_REF(kwMINIMIZE),
+    QK_RECORD_REF(kwMAXIMIZE),
+    QK_RECORD_REF(kwLOWER),
+    QK_RECORD_REF(kwWINLIST),
+    QK_RECORD_REF(kwGRAVITY),
+    QK_RECORD_REF(kwWIN_TITLE),
+    QK_RECORD_REF(kwITEM),
+    QK_RECORD_REF(kwEND_ITEM),
+    QK_RECORD_REF(kwRECT),
+    QK_RECORD_REF(kwRECEIVER),
+    QK_RECORD_REF(kwRECEIVERS),
+    QK_RECORD_REF(kwCOLORS),
+    QK_RECORD_REF(kwEND_COLORS),
+    QK_RECORD_REF(kwBLINK_COLORS),
+    QK_RECORD_REF(kwEND_BLINK_COLORS),
+    QK_RECORD_REF(kwCOLOR_SCROLLBAR),
+    QK_RECORD_REF(kwCOLOR_BACKGROUND),
+    QK_RECORD_REF(kwCOLOR_ACTIVECAPTION),
+    QK_RECORD_REF(kwCOLOR_INACTIVECAPTION),
+    QK_RECORD_REF(kwCOLOR_MENU),
+    QK_RECORD_REF(kwCOLOR_WINDOW),
+    QK_RECORD_REF(kwCOLOR_WINDOWFRAME),
+    QK_RECORD_REF(kwCOLOR_MENUTEXT),
+    QK_RECORD_REF(kwCOLOR_WINDOWTEXT),
+    QK_RECORD_REF(kwCOLOR_CAPTIONTEXT),
+    QK_RECORD_REF(kwCOLOR_ACTIVEBORDER),
+    QK_RECORD_REF(kwCOLOR_INACTIVEBORDER),
+    QK_RECORD_REF(kwCOLOR_APPWORKSPACE),
+    QK_RECORD_REF(kwCOLOR_HIGHLIGHT),
+    QK_RECORD_REF(kwCOLOR_HIGHLIGHTTEXT),
+    QK_RECORD_REF(kwCOLOR_BTNFACE),
+    QK_RECORD_REF(kwCOLOR_BTNSHADOW),
+    QK_RECORD_REF(kwCOLOR_GRAYTEXT),
+    QK_RECORD_REF(kwCOLOR_BTNTEXT),
+    QK_RECORD_REF(kwCOLOR_INACTIVECAPTIONTEXT),
+    QK_RECORD_REF(kwCOLOR_BTNHIGHLIGHT),
+    QK_RECORD_REF(kwCOLOR_3DDKSHADOW),
+    QK_RECORD_REF(kwCOLOR_3DLIGHT),
+    QK_RECORD_REF(kwCOLOR_INFOTEXT),
+    QK_RECORD_REF(kwCOLOR_INFOBK),
+    QK_RECORD_REF(kwCOLOR_HOTLIGHT),
+    QK_RECORD_REF(kwCOLOR_GRADIENTACTIVECAPTION),
+    QK_RECORD_REF(kwCOLOR_GRADIENTINACTIVECAPTION),
+    QK_RECORD_REF(kwCOLOR_MENUBAR),
+    QK_RECORD_REF(kwWINDOW),
+    QK_RECORD_REF(kwASCEND),
+    QK_RECORD_REF(kwDESCEND),
+    QK_RECORD_REF(kwVISIBILITY),
+    QK_RECORD_REF(kwSELECT),
+    QK_RECORD_REF(kwFONT_TEXT),
+    QK_RECORD_REF(kwFONT_CAPTION),
+    QK_RECORD_REF(kwFONT_SMALL),
+    QK_RECORD_REF(kwFONT_MONOSPACED),
+    QK_RECORD_REF(kwFONT_SYMBOL),
+    QK_RECORD_REF(kwENDp),
+    QK_RECORD_REF(kwSYSTEM_DLL),
+    QK_RECORD_REF(kwSCHEDULER),
+    QK_RECORD_REF(kwARCHIVINGSCHEDULER),
+    QK_RECORD_REF(kwREMOTECALLHANDLER),
+    QK_RECORD_REF(kwSYSTEM_PANEL),
+    QK_RECORD_REF(kwFILESYSTEM),
+    QK_RECORD_REF(kwME),
+    QK_RECORD_REF(kwREDIRECTION),
+    QK_RECORD_REF(kwEND_REDIRECTION),
+    QK_RECORD_REF(kwONETWORK),
+    QK_RECORD_REF(kwOEND_MODULE),
+    QK_RECORD_REF(kwOEND_NETWORK),
+    QK_RECORD_REF(kwDATAELEMENT),
+    QK_RECORD_REF(kwSECTION_EXPRESSION),
+    QK_RECORD_REF(kwALARM_ARCHIVE),
+    QK_RECORD_REF(kwEND_ALARM_ARCHIVE),
+    QK_RECORD_REF(kwSYNCHRONIZED),
+    QK_RECORD_REF(kwSCOPE_IDS_CONST),
+    QK_RECORD_REF(kwSCOPE_IDS_OTHER),
+    QK_RECORD_REF(kwIMPORTANCE_IDS),
+    QK_RECORD_REF(kwREQUIRED_IDS),
+    QK_RECORD_REF(kwOPC_SCOPE_IDS),
+    QK_RECORD_REF(kwJAVA_SCOPE_IDS),
+    QK_RECORD_REF(kwCURRENT_ITEM),
+    QK_RECORD_REF(kwDO_NOT_MARK),
+    QK_RECORD_REF(kwDATAFLOWMODE_IDS),
+    QK_RECORD_REF(kwLONGNAME),
+    QK_RECORD_REF(kwDISPLAY_MASK),
+    QK_RECORD_REF(kwPERIOD2),
+    QK_RECORD_REF(kwOFFSET2),
+    QK_RECORD_REF(kwSTORAGE_METHOD_IDS),
+    QK_RECORD_REF(kwDBTIMEOUT),
+    QK_RECORD_REF(kwTIMER2),
+    QK_RECORD_REF(kwCONDITION2),
+    QK_RECORD_REF(kwTABLE_NAME2),
+    QK_RECORD_REF(kwHISTORY2),
+    QK_RECORD_REF(kwDSN2),
+    QK_RECORD_REF(kwUSER_NAME2),
+    QK_RECORD_REF(kwPASSWORD2),
+    QK_RECORD_REF(kwDBTIMEOUT2),
+    QK_RECORD_REF(kwALARM_MESSAGE),
+    QK_RECORD_REF(kwALARM_HEAD),
+    QK_RECORD_REF(kwALARM_TEXT),
+    QK_RECORD_REF(kwLOWR_DURATION),
+    QK_RECORD_REF(kwHIWR_DURATION),
+    QK_RECORD_REF(kwLOAR_DURATION),
+    QK_RECORD_REF(kwHIAR_DURATION),
+    QK_RECORD_REF(kwLOWF_DURATION),
+    QK_RECORD_REF(kwHIWF_DURATION),
+    QK_RECORD_REF(kwLOAF_DURATION),
+    QK_RECORD_REF(kwHIAF_DURATION),
+    QK_RECORD_REF(kwLW_LAST),
+    QK_RECORD_REF(kwHW_LAST),
+    QK_RECORD_REF(kwLA_LAST),
+    QK_RECORD_REF(kwHA_LAST),
+    QK_RECORD_REF(kwCONFIRM_LAST),
+    QK_RECORD_REF(kwDIRECTION_IDS),
+    QK_RECORD_REF(kwVALUE2),
+    QK_RECORD_REF(kwERROR2),
+    QK_RECORD_REF(kwREQUESTS2),
+    QK_RECORD_REF(kwACKS2),
+    QK_RECORD_REF(kwHITS2),
+    QK_RECORD_REF(kwRTT2),
+    QK_RECORD_REF(kwLAST_ACK2),
+    QK_RECORD_REF(kwACTION_IDS),
+    QK_RECORD_REF(kwACTION_AR_AL_IDS),
+    QK_RECORD_REF(kwEND_DATAELEMENT),
+    QK_RECORD_REF(kwUSELOGIN),
+    QK_RECORD_REF(kwLOGINVISIBLE),
+    QK_RECORD_REF(kwLOGININVISIBLE),
+    QK_RECORD_REF(kwSTOPACCESS),
+    QK_RECORD_REF(kwHARDREALTIME),
+    QK_RECORD_REF(kwSHOWTIMINGINFO),
+    QK_RECORD_REF(kwPROCESSPRIORITY),
+    QK_RECORD_REF(kwKERNELTIMERRESOLUTION),
+    QK_RECORD_REF(kwTIMEERRORLIMIT),
+    QK_RECORD_REF(kwPAINTTIMELIMIT),
+    QK_RECORD_REF(kwINSTRUMENTTIMELIMIT),
+    QK_RECORD_REF(kwINPUTTIMEOUT),
+    QK_RECORD_REF(kwOUTPUTTIMEOUT),
+    QK_RECORD_REF(kwPROCEDUREINSTRUCTIONLIMIT),
+    QK_RECORD_REF(kwINDEPENDENTPROCEDUREEXECUTION),
+    QK_RECORD_REF(kwSKIPINITOUTPUTS),
+    QK_RECORD_REF(kwSEND_SAME_DATA_IDS),
+    QK_RECORD_REF(kwCALLPROCEDURES),
+    QK_RECORD_REF(kwACTIVATERECEIVERS),
+    QK_RECORD_REF(kwOUTPUTACTION),
+    QK_RECORD_REF(kwSETINIT),
+    QK_RECORD_REF(kwSETALL),
+    QK_RECORD_REF(kwSETLOCAL),
+    QK_RECORD_REF(kwSETREMOTE),
+    QK_RECORD_REF(kwSETNONE),
+    QK_RECORD_REF(kwBACKUP_NAME),
+    QK_RECORD_REF(kwEE_DIVIDEBYZERO),
+    QK_RECORD_REF(kwEE_UNDERFLOW),
+    QK_RECORD_REF(kwEE_OVERFLOW),
+    QK_RECORD_REF(kwEE_INEXACT),
+    QK_RECORD_REF(kwEE_INDEXOUTOFRANGE),
+    QK_RECORD_REF(kwEE_STRTONUMFAILED),
+    QK_RECORD_REF(kwEE_INVALIDOPERATION),
+    QK_RECORD_REF(kwLOGWINDOW),
+    QK_RECORD_REF(kwLOGGING),
+    QK_RECORD_REF(kwLOGWINDOWENABLED),
+    QK_RECORD_REF(kwLOGWINDOWHISTORY),
+    QK_RECORD_REF(kwCLEARLOGONSTART),
+    QK_RECORD_REF(kwIGNORESAMEMESSAGE),
+    QK_RECORD_REF(kwIGNORETIMEINTERVAL),
+    QK_RECORD_REF(kwLOGFILESIZE),
+    QK_RECORD_REF(kwEND_LOGGING),
+    QK_RECORD_REF(kwREMOTEACCESS),
+    QK_RECORD_REF(kwEND_REMOTEACCESS),
+    QK_RECORD_REF(kwDVREADONLY),
+    QK_RECORD_REF(kwTIDYBITMAPS),
+    QK_RECORD_REF(kwO_ALLOWOPENCONNECTIONS),
+    QK_RECORD_REF(kwO_ALLOWATTACH),
+    QK_RECORD_REF(kwO_ATTACHLEVEL),
+    QK_RECORD_REF(kwO_REMOTESYNC),
+    QK_RECORD_REF(kwO_REMOTESYNCTIMEOUT),
+    QK_RECORD_REF(kwO_SHOWNETWORKINFO),
+    QK_RECORD_REF(kwO_SKIPINITPROCEDURES),
+    QK_RECORD_REF(kwO_DISABLEINITMESSAGES),
+    QK_RECORD_REF(kwSETTINGS_3D),
+    QK_RECORD_REF(kwDETATIL_SLICES),
+    QK_RECORD_REF(kwPLANAR_SHADOW_POLYGON_OFFSET),
+    QK_RECORD_REF(kwEND_SETTINGS_3D),
+    QK_RECORD_REF(kwCENTERX),
+    QK_RECORD_REF(kwCENTERY),
+    QK_RECORD_REF(kwCENTERZ),
+    QK_RECORD_REF(kwBLINK_CONDITION),
+    QK_RECORD_REF(kwBLINK_RATE_SLOW),
+    QK_RECORD_REF(kwBLINK_RATE_NORMAL),
+    QK_RECORD_REF(kwBLINK_RATE_QUICK),
+    QK_RECORD_REF(kwCOLOR_BLACK),
+    QK_RECORD_REF(kwCOLOR_BLUE),
+    QK_RECORD_REF(kwCOLOR_GREEN),
+    QK_RECORD_REF(kwCOLOR_CYAN),
+    QK_RECORD_REF(kwCOLOR_RED),
+    QK_RECORD_REF(kwCOLOR_MAGENTA),
+    QK_RECORD_REF(kwCOLOR_YELLOW),
+    QK_RECORD_REF(kwCOLOR_LGRAY),
+    QK_RECORD_REF(kwCOLOR_DGRAY),
+    QK_RECORD_REF(kwCOLOR_LBLUE),
+    QK_RECORD_REF(kwCOLOR_LGREEN),
+    QK_RECORD_REF(kwCOLOR_LCYAN),
+    QK_RECORD_REF(kwCOLOR_LRED),
+    QK_RECORD_REF(kwCOLOR_LMAGENTA),
+    QK_RECORD_REF(kwCOLOR_LYELLOW),
+    QK_RECORD_REF(kwCOLOR_WHITE),
+    QK_RECORD_REF(kwCOLOR_MENUHILIGHT),
+    QK_RECORD_REF(kwWIN_NONE),
+    QK_RECORD_REF(kwWIN_NORMAL),
+    QK_RECORD_REF(kwWIN_TOOL),
+};
+
+namespace {
+std::atomic<qk::DWORD> g_initCalls{0};
+}  // namespace
+
+void Init_() {
+  if (g_initCalls.fetch_add(1) != 0) return;
+  vcore::Init_();
+}
+
+qk::DWORD InitCallCount() { return g_initCalls.load(); }
+
+}  // namespace qk_keyw

@@ -1,0 +1,17 @@
+// The runtime text records of qk_msg_.
+#include "qk_msg_/texts.h"
+
+namespace qk_msg_ {
+
+QK_RECORD(_CONST, "konstanta");
+QK_RECORD(_VAR, "proměnná");
+QK_RECORD(_STATIC, "statická proměnná");
+QK_RECORD(_CHANNEL, "kanál");
+QK_RECORD(_EXPRESSION, "výraz");
+QK_RECORD(_SCHEDULE, "časovaný výraz");
+QK_RECORD(_ARCHIVE, "archivovaný výraz");
+QK_RECORD(_ALARM, "alarmovaný výraz");
+QK_RECORD(_ARCHIVE_ALARM, "archivovaný a alarmovaný výraz");
+QK_RECORD(_Unnamed, "<beze jména>");
+
+}  // namespace qk_msg_

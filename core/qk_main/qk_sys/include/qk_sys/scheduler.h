@@ -1,0 +1,30 @@
+// The scheduler instrument as the core sees it: the compiler keeps one, and
+// identifier elements ask it for the method ids of event procedures. Its
+// operations are pure virtual until the runtime services build it.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include "qk/types.h"
+#include "qk_vinst/instrument.h"
+
+namespace qk_expr {
+class CIdSection;
+class CIdTreeElem;
+}
+
+namespace qk_sys {
+
+using qk::DWORD;
+
+class CScheduler : public qk_vinst::CInstrument {
+ public:
+  // The method id of the event procedure of that name declared in the
+  // section (flags and strictness as the caller gives them); kNoHandle
+  // (all bits set) when there is none.
+  virtual DWORD GetIdOfNameInternal(qk_expr::CIdSection* section, DWORD instrumentHigh,
+                                    const char* instrumentName, DWORD nameHigh, const char* name,
+                                    DWORD flags, DWORD strictness, qk_expr::CIdTreeElem*& elem) = 0;
+};
+
+}  // namespace qk_sys

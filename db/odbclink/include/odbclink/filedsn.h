@@ -1,0 +1,46 @@
+// Around a connection: database files of the embedded driver (create,
+// compact, check), file data sources turned into connection strings, and
+// database passwords enciphered for storage in settings and documents.
+//
+// The original system's Access database operations work here on SQLite
+// database files through the SQLite ODBC driver ("SQLite3"); a file data
+// source is recognised by that driver and its key "Database".
+//
+// Stored passwords are hexadecimal texts of the password's bytes
+// enciphered with the DES cipher (utilkit cipher kind 2) under the
+// password key, the setting QK_ODBC_PASSWORD_KEY (read once; default
+// "PL_VEXA_842", so passwords stored by earlier versions stay readable).
+//
+// All strings are CP1250, bounded where the signature says so. No state
+// beyond the key; callable from any thread. Passwords and connection
+// strings never reach an error text.
+#pragma once
+
+#include "qk/types.h"
+#include "utilkit/dstring.h"
+
+namespace odbclink {
+
+using qk::DWORD;
+
+// Error texts (high + 1 characters) name the driver's messages joined by
+// ", ", or "SQL Internal Error (Code=101)" (102, 103) when there are none.
+bool CreateMDB(const char* fileName, DWORD errorHigh, char* errorText);
+bool CompactMDB(const char* sourceFile, const char* targetFile, DWORD errorHigh, char* errorText);
+bool RepairMDB(const char* fileName, DWORD errorHigh, char* errorText);
+// Whether the file data source names an embedded database, and its file.
+bool IsMDB(const char* fileDSN, DWORD fileHigh, char* databaseFile);
+// Section "ODBC" of the file as a connection string, UID and PWD replaced
+// by the non-empty user name and password. Both variables are released
+// first; the error text names the file.
+bool ReadFileDSN(const char* fileDSN, const char* userName, const char* password,
+                 utilkit::TDStringA*& connectionString, utilkit::TDStringA*& errorText);
+// Nothing to start on this platform.
+void ShowODBCAdministrator();
+bool EncryptPassword(DWORD passwordHigh, const char* password, DWORD hexHigh, char* hex);
+bool DecryptPassword(DWORD hexHigh, const char* hex, DWORD passwordHigh, char* password);
+
+// The name of the embedded driver.
+inline constexpr const char* kSQLiteDriver = "SQLite3";
+
+}  // namespace odbclink

@@ -1,0 +1,286 @@
+// Database files of the embedded driver, file data sources and stored
+// passwords.
+#include "odbc_internal.h"
+#include "text_util.h"
+#include "odbclink/filedsn.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "odbclink/odbc.h"
+#include "odbclink/sqltext.h"
+#include "odbclink/texts.h"
+#include "rtbase/case.h"
+#include "rtbase/path.h"
+#include "utilkit/cipher.h"
+#include "utilkit/textscan.h"
+
+namespace odbclink {
+
+namespace {
+
+constexpr std::uint32_t kPasswordCipher = 2;  // DES
+constexpr std::size_t kPasswordBytesMax = 256;
+constexpr const char* kDefaultPasswordKey = "PL_VEXA_842";
+constexpr const char* kPasswordKeySetting = "QK_ODBC_PASSWORD_KEY";
+constexpr const char* kDsnSection = "ODBC";
+constexpr const char* kCreateFailed = "SQL Internal Error (Code=101)";
+constexpr const char* kCompactFailed = "SQL Internal Error (Code=102)";
+constexpr const char* kRepairFailed = "SQL Internal Error (Code=103)";
+constexpr const char* kIntegrityOk = "ok";
+
+const std::string& PasswordKey() {
+  static const std::string key = [] {
+    const char* v = std::getenv(kPasswordKeySetting);
+    return std::string(v != nullptr && *v != 0 ? v : kDefaultPasswordKey);
+  }();
+  return key;
+}
+
+bool FileExists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+
+std::string DatabaseConnectionString(const std::string& file) {
+  return ConnectionAttribute("DRIVER", kSQLiteDriver) + ConnectionAttribute("Database", file);
+}
+
+// The driver's messages of the connection, joined by ", ".
+std::string DriverMessages(CODBC& c) {
+  std::string text;
+  for (vlist::CListElem* e = c.Diagnostics.first; e != nullptr; e = e->next) {
+    auto* d = static_cast<CDiagnosticElem*>(e);
+    if (d->Message[0] == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += d->Message;
+  }
+  return text;
+}
+
+bool Fail(CODBC* c, const char* code, DWORD high, char* errorText) {
+  std::string t = c != nullptr ? DriverMessages(*c) : std::string();
+  CopyBounded(t.empty() ? std::string(code) : t, high, errorText);
+  return false;
+}
+
+// Connects to the database file and runs one statement; false leaves the
+// driver's records on the connection.
+bool RunStatement(CODBC& c, const std::string& file, const std::string& sql, void*& stmt) {
+  std::string cs = DatabaseConnectionString(file);
+  if (!c.InitByConnectionString(qk::DWORD(cs.size() - 1), cs.c_str())) return false;
+  std::int32_t rows = 0;
+  std::int32_t rc = c.Execute3(qk::DWORD(sql.size() - 1), sql.c_str(), stmt, rows);
+  return rc == rcSuccess || rc == rcNoData;
+}
+
+}  // namespace
+
+bool CreateMDB(const char* fileName, DWORD errorHigh, char* errorText) {
+  if (errorText) errorText[0] = 0;
+  std::string file = fileName ? fileName : "";
+  if (file.empty()) return Fail(nullptr, kCreateFailed, errorHigh, errorText);
+  if (FileExists(file)) {
+    CopyBounded(std::string(odbclink_::_DBCanNotCreateDatabase) + " " + file, errorHigh, errorText);
+    return false;
+  }
+  CODBC c;
+  void* stmt = nullptr;
+  // Writing the header makes the file a database at once.
+  bool ok = RunStatement(c, file, "PRAGMA user_version = 1", stmt);
+  c.Finish(stmt);
+  std::int32_t rows = 0;
+  if (ok) {
+    std::string reset = "PRAGMA user_version = 0";
+    ok = c.Execute3(qk::DWORD(reset.size() - 1), reset.c_str(), stmt, rows) == rcSuccess;
+    c.Finish(stmt);
+  }
+  if (!ok) return Fail(&c, kCreateFailed, errorHigh, errorText);
+  return true;
+}
+
+bool CompactMDB(const char* sourceFile, const char* targetFile, DWORD errorHigh, char* errorText) {
+  if (errorText) errorText[0] = 0;
+  std::string source = sourceFile ? sourceFile : "", target = targetFile ? targetFile : "";
+  if (source.empty() || !FileExists(source)) {
+    CopyBounded(std::string(odbclink_::_CantOpenFile) + " " + source, errorHigh, errorText);
+    return false;
+  }
+  CODBC c;
+  std::string sql = "VACUUM";
+  if (!target.empty() && target != source) {
+    TTypeInfo text;
+    std::strcpy(text.LiteralPrefix, "'");
+    std::strcpy(text.LiteralSuffix, "'");
+    sql += " INTO " + QuoteLiteral(text, target);
+  }
+  void* stmt = nullptr;
+  bool ok = RunStatement(c, source, sql, stmt);
+  c.Finish(stmt);
+  if (!ok) return Fail(&c, kCompactFailed, errorHigh, errorText);
+  return true;
+}
+
+bool RepairMDB(const char* fileName, DWORD errorHigh, char* errorText) {
+  if (errorText) errorText[0] = 0;
+  std::string file = fileName ? fileName : "";
+  if (file.empty() || !FileExists(file)) {
+    CopyBounded(std::string(odbclink_::_CantOpenFile) + " " + file, errorHigh, errorText);
+    return false;
+  }
+  CODBC c;
+  void* stmt = nullptr;
+  if (!RunStatement(c, file, "PRAGMA integrity_check", stmt)) {
+    c.Finish(stmt);
+    return Fail(&c, kRepairFailed, errorHigh, errorText);
+  }
+  std::vector<std::string> lines;
+  bool fetchFailed = false;
+  for (;;) {
+    SQLRETURN rc = SQLFetch(stmt);
+    if (rc == SQL_NO_DATA) break;
+    if (!Succeeded(rc)) {
+      c.GetDiagnostic(SQL_HANDLE_STMT, stmt);
+      fetchFailed = true;
+      break;
+    }
+    char buf[1024] = {};
+    SQLLEN ind = 0;
+    if (Succeeded(SQLGetData(stmt, 1, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind != SQL_NULL_DATA)
+      lines.push_back(Utf8ToAnsi(std::string_view(buf, std::strlen(buf))));
+  }
+  c.Finish(stmt);
+  if (fetchFailed) return Fail(&c, kRepairFailed, errorHigh, errorText);
+  if (lines.size() == 1 && lines[0] == kIntegrityOk) return true;
+  std::string t;
+  for (const auto& l : lines) t += (t.empty() ? "" : ", ") + l;
+  CopyBounded(t.empty() ? std::string(kRepairFailed) : t, errorHigh, errorText);
+  return false;
+}
+
+bool IsMDB(const char* fileDSN, DWORD fileHigh, char* databaseFile) {
+  if (databaseFile) databaseFile[0] = 0;
+  std::string name = fileDSN ? fileDSN : "";
+  vscan::CTextScanner scan;
+  if (name.empty() || !scan.Init(DWORD(name.size() - 1), name.c_str())) return false;
+  if (!scan.SetSection(DWORD(std::strlen(kDsnSection) - 1), kDsnSection)) return false;
+  char value[257] = {};
+  if (!scan.GetKeyStr(5, "DRIVER", sizeof value - 1, value)) return false;
+  if (Upper(value) != Upper(kSQLiteDriver)) return false;
+  char db[257] = {};
+  if (!scan.GetKeyStr(7, "Database", sizeof db - 1, db)) return false;
+  std::string file = db;
+  char dir[261] = {}, bare[261] = {};
+  rtbase::PathSplitName(sizeof db - 1, db, sizeof dir - 1, dir, sizeof bare - 1, bare);
+  char defaultDir[257] = {};
+  if (dir[0] == 0 && scan.GetKeyStr(9, "DefaultDir", sizeof defaultDir - 1, defaultDir)) {
+    std::string d = defaultDir;
+    while (!d.empty() && (d.front() == ' ' || d.front() == '\t')) d.erase(d.begin());
+    while (!d.empty() && (d.back() == ' ' || d.back() == '\t')) d.pop_back();
+    // A folder written with "/" is joined with "/".
+    if (!d.empty() && d.find('/') != std::string::npos && d.back() != '/' && d.back() != '\\') d += '/';
+    char joined[520] = {};
+    rtbase::PathMake(sizeof joined - 1, joined, 0, "", DWORD(d.size() ? d.size() - 1 : 0), d.c_str(),
+                     DWORD(file.size() - 1), file.c_str(), 0, "");
+    file = joined;
+  }
+  CopyBounded(file, fileHigh, databaseFile);
+  return true;
+}
+
+bool ReadFileDSN(const char* fileDSN, const char* userName, const char* password,
+                 utilkit::TDStringA*& connectionString, utilkit::TDStringA*& errorText) {
+  utilkit::DStrAssign(connectionString, nullptr);
+  utilkit::DStrAssign(errorText, nullptr);
+  std::string name = fileDSN ? fileDSN : "";
+  auto fail = [&](const char* text) {
+    std::string t = std::string(text) + " " + name;
+    utilkit::DStrAssignChars(errorText, t.data(), DWORD(t.size()));
+    return false;
+  };
+  vscan::CTextScanner scan;
+  if (name.empty() || !scan.Init(DWORD(name.size() - 1), name.c_str())) return fail(odbclink_::_CantOpenFile);
+  if (!scan.SetSection(DWORD(std::strlen(kDsnSection) - 1), kDsnSection)) return fail(odbclink_::_InvalidDSNFile);
+  std::vector<std::pair<std::string, std::string>> keys;
+  char key[81] = {}, value[257] = {};
+  for (bool ok = scan.GetFirstKey(sizeof key - 1, key, sizeof value - 1, value); ok;
+       ok = scan.GetNextKey(sizeof key - 1, key, sizeof value - 1, value))
+    keys.emplace_back(key, value);
+  auto put = [&keys](const char* k, const char* v) {
+    if (v == nullptr || *v == 0) return;
+    for (auto& [name, val] : keys)
+      if (Upper(name) == k) {
+        val = v;
+        return;
+      }
+    keys.emplace_back(k, v);
+  };
+  put("UID", userName);
+  put("PWD", password);
+  std::string cs;
+  for (const auto& [k, v] : keys) cs += ConnectionAttribute(k, v);
+  utilkit::DStrAssignChars(connectionString, cs.data(), DWORD(cs.size()));
+  std::fill(cs.begin(), cs.end(), '\0');
+  for (auto& kv : keys) std::fill(kv.second.begin(), kv.second.end(), '\0');
+  return true;
+}
+
+void ShowODBCAdministrator() {}
+
+bool EncryptPassword(DWORD passwordHigh, const char* password, DWORD hexHigh, char* hex) {
+  if (hex) hex[0] = 0;
+  std::string p = Bounded(passwordHigh, password);
+  if (p.empty()) return true;
+  if (p.size() > kPasswordBytesMax) p.resize(kPasswordBytesMax);
+  const std::string& key = PasswordKey();
+  std::vector<unsigned char> buf(p.begin(), p.end());
+  std::fill(p.begin(), p.end(), '\0');
+  if (utilkit::CipherEncrypt(kPasswordCipher, buf.data(), std::uint32_t(buf.size()), std::uint32_t(key.size()),
+                             key.data(), 0, nullptr) != utilkit::crDone)
+    return false;
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char b : buf) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  CopyBounded(out, hexHigh, hex);
+  return true;
+}
+
+bool DecryptPassword(DWORD hexHigh, const char* hex, DWORD passwordHigh, char* password) {
+  if (password) password[0] = 0;
+  std::string h = Bounded(hexHigh, hex);
+  if (h.empty()) return true;
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<unsigned char> buf;
+  for (std::size_t i = 0; i + 1 < h.size() && buf.size() < kPasswordBytesMax; i += 2) {
+    int hi = nibble(h[i]), lo = nibble(h[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    buf.push_back(static_cast<unsigned char>(hi * 16 + lo));
+  }
+  const std::string& key = PasswordKey();
+  if (utilkit::CipherDecrypt(kPasswordCipher, buf.data(), std::uint32_t(buf.size()), std::uint32_t(key.size()),
+                             key.data(), 0, nullptr) != utilkit::crDone)
+    return false;
+  if (password) {
+    std::memset(password, 0, std::size_t(passwordHigh) + 1);
+    std::memcpy(password, buf.data(), std::min<std::size_t>(buf.size(), std::size_t(passwordHigh) + 1));
+  }
+  std::fill(buf.begin(), buf.end(), 0);
+  return true;
+}
+
+}  // namespace odbclink

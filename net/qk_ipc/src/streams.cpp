@@ -1,0 +1,238 @@
+// The shared stream manager.
+
+#include "order.h"
+#include "qk_ipc/streams.h"
+
+#include <cstdint>
+
+#include "ipclink/auth.h"
+#include "ipclink/dbgout.h"
+#include "ipclink/netstatus.h"
+#include "qk_ipc/module.h"
+#include "rtbase/storage.h"
+#include "utilkit/storage_new.h"
+
+namespace qk_ipc {
+
+namespace {
+
+
+// A lookup key that matches live elements only.
+class CLiveProbe : public CStreamTreeElem {};
+
+DWORD Low32(const void* p) { return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(p)); }
+
+void Debug(const char* text, const vnet::CConnection* stream, DWORD address, DWORD port) {
+  DWORD n = 0;
+  while (text[n] != 0) ++n;
+  if (stream != nullptr)
+    vwthread::DbgOutSHHHA(n, text, Low32(stream), address, port);
+  else
+    vwthread::DbgOutSHHA(n, text, address, port);
+}
+
+}  // namespace
+
+// --- Elements -------------------------------------------------------------------------------------
+
+qk::INT CStreamTreeElem::Compare(vtree::CAVLTreeElem* other) {
+  auto* o = static_cast<CStreamTreeElem*>(other);
+  if (qk::INT c = Order(address, o->address)) return c;
+  if (qk::INT c = Order(port, o->port)) return c;
+  return Order(closing != 0, o->closing != 0);
+}
+
+void CStreamTreeElem::Done() {
+  vnet::CConnection* s = stream;
+  stream = nullptr;
+  if (s == nullptr) return;
+  // The manager hears nothing more of a stream it let go.
+  s->AssignConnectionManager(nullptr);
+  // A stream that never joined a dispatcher has nobody to release it later.
+  s->DelayedDoneAndFree(false, s->dispatcher.load() == nullptr);
+}
+
+// --- Manager ---------------------------------------------------------------------------------------
+
+DWORD CStreamManager::Init(const TUniqueId& owner, vnet::TStreamClass sc) {
+  ownerId = owner;
+  streamClass = sc;
+  DWORD r = AllocateAuthorizer(authorizer);
+  if (r != 0) return r;
+  table.InitLock(nullptr);
+  return vnet::CConnectionCreator::Init(0);
+}
+
+void CStreamManager::Done() {
+  if (flags.load() & vwthread::wfDone) return;
+  Finalize();
+  if (table.lock != nullptr) {
+    Enter();
+    table.DisposeTree();
+    Leave();
+    table.DoneLock();
+  }
+  if (authorizer != nullptr) {
+    authorizer->Done();
+    authorizer->~CAuthorizer();
+    rtbase::StorageFree(authorizer);
+  }
+  vnet::CConnectionCreator::Done();
+}
+
+bool CStreamManager::ShuttingDown() const {
+  return (flags.load() & vwthread::wfFinalized) != 0;
+}
+
+CStreamTreeElem* CStreamManager::FindLive(DWORD address, DWORD port) {
+  CLiveProbe probe;
+  probe.address = address;
+  probe.port = w32::htons(static_cast<w32::u_short>(port));
+  vtree::CAVLTreeElem* found = nullptr;
+  if (!table.Find(&probe, found)) return nullptr;
+  return static_cast<CStreamTreeElem*>(found);
+}
+
+DWORD CStreamManager::AllocateAuthorizer(vnet::CAuthorizer*& auth) {
+  auth = nullptr;
+  return 0;
+}
+
+DWORD CStreamManager::AllocateStream(vnet::CConnection*& connection) {
+  connection = utilkit::StorageNew<vnet::CConnection>();
+  return 0;
+}
+
+DWORD CStreamManager::AttachAction(DWORD, bool isNew, bool connectNow, const TUniqueId&,
+                                   vnet::CConnection* connection) {
+  if (!isNew || !connectNow) return 0;
+  const DWORD r = connection->Init(nullptr, kDefaultStreamClass, kStreamParameter, 0, nullptr,
+                                   nullptr, kStreamSetOptions, kStreamClearOptions, nullptr,
+                                   authorizer);
+  return r >= kFirstAttachError ? r : 0;
+}
+
+DWORD CStreamManager::DetachAction(DWORD, bool, bool, vnet::CConnection*) { return 0; }
+
+DWORD CStreamManager::GetStream(DWORD key, bool connectNow, const TUniqueId& owner, DWORD address,
+                                DWORD port, vnet::CConnection*& connection) {
+  connection = nullptr;
+  if (ShuttingDown()) return stShuttingDown;
+  Enter();
+  CStreamTreeElem* e = FindLive(address, port);
+  const bool isNew = e == nullptr;
+  if (isNew) {
+    vnet::CConnection* s = nullptr;
+    const DWORD r = AllocateStream(s);
+    if (r != 0 || s == nullptr) {
+      Leave();
+      return r;
+    }
+    s->AssignConnectionManager(this);
+    s->localVersion.words[vnet::kVersionStreamClass] = streamClass;
+    s->remoteAddress.sin_family = w32::AF_INET;
+    s->remoteAddress.sin_addr.s_addr = address;
+    s->remoteAddress.sin_port = w32::htons(static_cast<w32::u_short>(port));
+    e = utilkit::StorageNew<CStreamTreeElem>();
+    e->stream = s;
+    e->address = address;
+    e->port = s->remoteAddress.sin_port;
+    table.Insert(e);
+    if (IfDebugEnabled(dbgSharedStreams))
+      Debug(connectNow ? "ADPS GET L " : "ADPS GET R ", s, address, port);
+  }
+  vnet::CConnection* stream = e->stream;
+  Leave();
+
+  DWORD r = AttachAction(key, isNew, connectNow, owner, stream);
+  if (r < kFirstAttachError) r = 0;
+  if (isNew && connectNow && r == 0) {
+    const w32::sockaddr_in to = stream->remoteAddress;
+    r = stream->Connect(nullptr, &to, 0, false, false);
+  }
+  if (vnet::IsError(r) && r != stConnectPending) {
+    Debug("ADPS FORCED", nullptr, address, port);
+    DetachAction(key, isNew, false, stream);
+    if (isNew) {
+      Enter();
+      vtree::CAVLTreeElem* out = nullptr;
+      table.Remove(e, out);
+      Leave();
+      e->Done();
+      rtbase::StorageFree(e);
+    }
+    return r;
+  }
+  Enter();
+  // Marked in use only while it is still the endpoint's live stream.
+  CStreamTreeElem* now = FindLive(address, port);
+  if (now != nullptr && now->stream == stream) now->inUse = 1;
+  Leave();
+  connection = stream;
+  return 0;
+}
+
+void CStreamManager::ReleaseStream(DWORD key, DWORD address, DWORD port, bool notify) {
+  if (ShuttingDown()) return;
+  Enter();
+  CStreamTreeElem* e = FindLive(address, port);
+  if (e == nullptr || !e->inUse) {
+    Leave();
+    return;
+  }
+  if (key == 0) {
+    e->closing = 1;
+    Debug("ADPS REL ALL CLOSED ", nullptr, address, port);
+  }
+  vnet::CConnection* s = e->stream;
+  const bool last = key == 0 || s->RefCount.load() == 1;
+  Leave();
+
+  DetachAction(key, last, notify, s);
+
+  Enter();
+  vtree::CAVLTreeElem* out = nullptr;
+  // A closing element is not found again: it stays until the manager ends.
+  if (!s->IsEmpty() || e->closing || !table.Remove(e, out)) {
+    Debug("ADPS REL T ", s, address, port);
+    Leave();
+    return;
+  }
+  Leave();
+  if (IfDebugEnabled(dbgSharedStreams)) Debug(notify ? "ADPS REL N " : "ADPS REL L ", s, address, port);
+  e->Done();
+  rtbase::StorageFree(e);
+}
+
+bool CStreamManager::StreamExists(DWORD address, DWORD port) {
+  if (ShuttingDown()) return false;
+  Enter();
+  const bool found = FindLive(address, port) != nullptr;
+  Leave();
+  return found;
+}
+
+DWORD CStreamManager::CreateConnection(DWORD, DWORD peerPort, const w32::sockaddr_in& peerAddress,
+                                       vnet::CConnection*& connection, DWORD& setOptions,
+                                       DWORD& clearOptions, DWORD& streamParameter,
+                                       vnet::CCipherer*& cipherer, vnet::CAuthorizer*& auth) {
+  connection = nullptr;
+  const DWORD address = peerAddress.sin_addr.s_addr;
+  if (StreamExists(address, peerPort)) return stAlreadyOpen;
+  const DWORD r = GetStream(0, false, ownerId, address, peerPort, connection);
+  if (r != 0) return r;
+  setOptions = kStreamSetOptions;
+  clearOptions = kStreamClearOptions;
+  streamParameter = kStreamParameter;
+  cipherer = nullptr;
+  auth = authorizer;
+  return 0;
+}
+
+void CStreamManager::ConnectionTerminated(vnet::CConnection* connection, DWORD, DWORD, bool) {
+  if (connection == nullptr) return;
+  ReleaseStream(0, connection->remoteAddress.sin_addr.s_addr,
+                w32::ntohs(connection->remoteAddress.sin_port), true);
+}
+
+}  // namespace qk_ipc

@@ -1,0 +1,283 @@
+// Shared helpers of the loopback tests of the administration library:
+// temporary registry homes, bounded waits, and a small administration
+// server built on the connection manager that keeps every record it gets
+// and carries the registry records out with the raw functions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ipclink/batch.h"
+#include "ipclink/ipserver.h"
+#include "ipclink/sockstart.h"
+#include "qk_ipc/handler.h"
+#include "qk_ipc/module.h"
+#include "qk_ipc/records.h"
+#include "qk_ipc/registry.h"
+#include "utilkit/storage_new.h"
+#include "w32/codepage.h"
+#include "w32/registry.h"
+
+namespace admintest {
+
+using qk::DWORD;
+
+constexpr DWORD kWaitMs = 15000;  // every wait of these tests ends by itself
+
+// Waits until pred() holds or ms pass.
+inline bool WaitFor(const std::function<bool()>& pred, DWORD ms = kWaitMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// A bounded string of a literal: (highest index, characters).
+#define BS(s) static_cast<qk::DWORD>(std::string(s).size()), std::string(s).c_str()
+
+// QK_HOME and QK_MACHINE_HOME in a temporary folder, removed afterwards.
+class TempHomes {
+ public:
+  TempHomes() {
+    char tmpl[] = "/tmp/qk_ipc_XXXXXX";
+    if (mkdtemp(tmpl) != nullptr) dir_ = tmpl;
+    setenv("QK_HOME", (dir_ + "/user").c_str(), 1);
+    setenv("QK_MACHINE_HOME", (dir_ + "/machine").c_str(), 1);
+  }
+  ~TempHomes() {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::string dir_;
+};
+
+// A record as it arrived at the server.
+struct TSeen {
+  vnet::CBatchConnection* connection;
+  std::vector<std::uint8_t> bytes;
+  DWORD id() const { return qk_ipc::GetAdminId(bytes.data()); }
+};
+
+// The server side: each accepted client is a batch connection with an
+// anonymous entry of the table; registry records are carried out on the
+// local machine store and answered.
+class RegistryServer : public qk_ipc::CConnectionManager {
+ public:
+  std::mutex m;
+  std::vector<TSeen> seen;
+  std::vector<vnet::CBatchConnection*> closed;
+  // The answer to the next commit is held back and sent, with status
+  // heldStatus, just before the answer of the following operation.
+  bool holdNextCommit = false;
+  DWORD heldStatus = qk_ipc::stRegistryFailed;
+
+  DWORD CreateConnection(DWORD, DWORD, const w32::sockaddr_in&, vnet::CConnection*& connection,
+                         DWORD& set, DWORD& clear, DWORD& parameter, vnet::CCipherer*& cipherer,
+                         vnet::CAuthorizer*& authorizer) override {
+    auto* c = utilkit::StorageNew<vnet::CBatchConnection>();
+    c->SetNotifyParameters(vnet::NotifyBit(vnet::neReady) | vnet::NotifyBit(vnet::neReceived) |
+                               vnet::NotifyBit(vnet::neTerminated),
+                           Hwnd(), vnet::cmBatchNotify, nullptr);
+    auto* entry = utilkit::StorageNew<qk_ipc::CConnectionElem>();
+    entry->Init(this);
+    entry->connection = c;
+    table.Insert(entry);
+    connection = c;
+    set = vnet::coCipher;
+    clear = vnet::coSelfRelease;
+    parameter = qk_ipc::kAdminStreamParameter;
+    cipherer = nullptr;
+    authorizer = nullptr;
+    return 0;
+  }
+
+  void ConnectionClosed(vnet::CBatchConnection* c) override {
+    {
+      std::lock_guard<std::mutex> g(m);
+      closed.push_back(c);
+      writes_.erase(c);
+    }
+    qk_ipc::CConnectionManager::ConnectionClosed(c);
+  }
+
+  void DataReceived(vnet::CBatchConnection* c, std::uint8_t* record, DWORD& consumed) override {
+    const DWORD length = qk_ipc::RequestToSendLen(record);
+    consumed = length;
+    std::lock_guard<std::mutex> g(m);
+    seen.push_back(TSeen{c, std::vector<std::uint8_t>(record, record + length)});
+    const qk_ipc::TUniqueId who = qk_ipc::GetSystemId(record);
+    const DWORD id = qk_ipc::GetAdminId(record);
+    const std::string path =
+        Ansi(qk_ipc::GetWStr(record, qk_ipc::kRegKeyPathOffset, qk_ipc::kRegKeyPathUnits));
+    const std::string name =
+        Ansi(qk_ipc::GetWStr(record, qk_ipc::kRegNameOffset, qk_ipc::kRegNameUnits));
+    switch (id) {
+      case qk_ipc::aiRegistrySetBegin: {
+        SendHeld(c);
+        TWrite& w = writes_[c];
+        w.path = path;
+        w.name = name;
+        w.type = qk_ipc::GetU32(record, qk_ipc::kRegValueTypeOffset);
+        w.data.clear();
+        break;
+      }
+      case qk_ipc::aiRegistryDataBlock: {
+        const DWORD n = qk_ipc::GetU32(record, qk_ipc::kBlockCountOffset);
+        auto& d = writes_[c].data;
+        d.insert(d.end(), record + qk_ipc::kBlockDataOffset, record + qk_ipc::kBlockDataOffset + n);
+        break;
+      }
+      case qk_ipc::aiRegistrySetCommit: {
+        TWrite& w = writes_[c];
+        std::vector<std::uint8_t> data = w.data;
+        if (w.type == w32::REG_SZ || w.type == w32::REG_MULTI_SZ) {
+          std::u16string text;
+          for (std::size_t i = 0; i + 1 < data.size(); i += 2)
+            text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+          const std::string a = w32::Utf16ToCp1250(text);
+          data.assign(a.begin(), a.end());
+        }
+        const DWORD status = qk_ipc::SetLMRawRegistryData(
+            BS(w.path), BS(w.name), w.type, data.data(), static_cast<DWORD>(data.size()));
+        if (holdNextCommit) {
+          holdNextCommit = false;
+          held_ = c;
+          heldWho_ = who;
+          break;
+        }
+        Answer(c, qk_ipc::aiRegistrySetResult, who, status);
+        break;
+      }
+      case qk_ipc::aiRegistryDeleteValue:
+        SendHeld(c);
+        Answer(c, qk_ipc::aiRegistryDeleteValueResult, who,
+               qk_ipc::DeleteLMRawRegistryData(BS(path), BS(name)));
+        break;
+      case qk_ipc::aiRegistryCreateKey:
+        SendHeld(c);
+        Answer(c, qk_ipc::aiRegistryCreateKeyResult, who,
+               qk_ipc::CreateLMRawRegistryKey(BS(path), BS(name)));
+        break;
+      case qk_ipc::aiRegistryDeleteKey:
+        SendHeld(c);
+        Answer(c, qk_ipc::aiRegistryDeleteKeyResult, who,
+               qk_ipc::DeleteLMRawRegistryKey(BS(path), BS(name)));
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<TSeen> Seen() {
+    std::lock_guard<std::mutex> g(m);
+    return seen;
+  }
+  std::vector<DWORD> Ids() {
+    std::vector<DWORD> ids;
+    for (auto& s : Seen()) ids.push_back(s.id());
+    return ids;
+  }
+  DWORD Count() {
+    table.Lock();
+    const DWORD n = table.count;
+    table.Unlock();
+    return n;
+  }
+  size_t Closed() {
+    std::lock_guard<std::mutex> g(m);
+    return closed.size();
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> g(m);
+    seen.clear();
+  }
+  // Sends a record to every connected client.
+  void SendToAll(const std::uint8_t* record, DWORD length) {
+    table.Lock();
+    vtree::CAVLTreeElem2* e = nullptr;
+    for (bool ok = table.GetFirst1(e); ok; ok = table.GetNext1(e, e)) {
+      auto* entry = static_cast<qk_ipc::CConnectionElem*>(e);
+      if (entry->connection != nullptr) entry->connection->Send(record, length, 0, false);
+    }
+    table.Unlock();
+  }
+
+ private:
+  struct TWrite {
+    std::string path, name;
+    DWORD type = 0;
+    std::vector<std::uint8_t> data;
+  };
+  std::map<vnet::CBatchConnection*, TWrite> writes_;
+  vnet::CBatchConnection* held_ = nullptr;
+  qk_ipc::TUniqueId heldWho_;
+
+  static std::string Ansi(const std::u16string& s) { return w32::Utf16ToCp1250(s); }
+
+  void Answer(vnet::CBatchConnection* c, DWORD id, const qk_ipc::TUniqueId& who, DWORD status) {
+    std::uint8_t answer[qk_ipc::kMaxFixedLength];
+    qk_ipc::BuildRegistryAnswer(answer, id, who, status);
+    c->Send(answer, qk_ipc::DataIdToSendLen(id), 0, true);  // no send delay
+  }
+  void SendHeld(vnet::CBatchConnection* c) {
+    if (held_ != c) return;
+    held_ = nullptr;
+    Answer(c, qk_ipc::aiRegistrySetResult, heldWho_, heldStatus);
+  }
+};
+
+// A registry server listening on a loopback port of the process's IP
+// server (a port of its own unless one is given), and its clean-up.
+class ServerFixture : public ::testing::Test {
+ protected:
+  TempHomes homes;
+  RegistryServer* server = nullptr;
+  DWORD port = 0;
+
+  void StartServer(DWORD wantedPort = 0) {
+    ASSERT_EQ(0u, vnet::StartupSockets());
+    w32::in_addr lo;
+    lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+    vnet::SetListenAddress(lo);
+    server = utilkit::StorageNew<RegistryServer>();
+    ASSERT_EQ(0u, server->Init(false));
+    w32::SOCKET s = w32::INVALID_SOCKET;
+    ASSERT_EQ(0u, ipclink::RegisterIPServerPort(wantedPort, vnet::lsStream, server, 0, &s));
+    vnet::CIPServer* ip = nullptr;
+    ASSERT_EQ(0u, ipclink::RunIPCServer(true, 0, &ip));
+    port = ip->PortOfSocket(s);
+    ASSERT_NE(0u, port);
+  }
+
+  w32::sockaddr_in Address() const {
+    w32::sockaddr_in a{};
+    a.sin_family = w32::AF_INET;
+    a.sin_port = w32::htons(static_cast<w32::u_short>(port));
+    a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+    return a;
+  }
+
+  void TearDown() override {
+    ipclink::StopIPCServer();
+    if (server != nullptr) {
+      server->Done();
+      vwthread::ReleaseStorage(server);
+      server = nullptr;
+    }
+    vnet::CleanupSockets();
+  }
+};
+
+}  // namespace admintest

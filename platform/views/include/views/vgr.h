@@ -1,0 +1,381 @@
+// Graphics: colours, the graphics context, drawing primitives, fonts and
+// text, icons, the screen and the mouse cursor.
+//
+// Threads: everything here but the colour helpers, the stock patterns, font
+// measuring and icon making runs on the GUI thread (icons and fonts may be
+// made before the Qt application exists: libraries make their icons in
+// their start-up code).
+//
+// Drawing goes into the current device: an image (TImage) with an origin
+// and a clip rectangle. A view opens its window's image with InitGC; any
+// image is opened with InitDeviceGC. Drawing uses the current graphics
+// context (SetGContext), painted without antialiasing so that pixels are
+// the same on every machine. Shapes outside the clip, null fonts and null
+// icons draw nothing. Coordinates are relative to the device's origin.
+//
+// Colours are 0x00BBGGRR (red in the lowest byte), as Windows colour values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QImage;
+
+namespace vgr {
+
+using TColor = std::uint32_t;
+// The image type of the layer: window images, icons and memory devices.
+using TImage = QImage;
+
+constexpr TColor MakeRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
+}
+constexpr std::uint8_t GetRed(TColor c) { return static_cast<std::uint8_t>(c & 0xFF); }
+constexpr std::uint8_t GetGreen(TColor c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
+constexpr std::uint8_t GetBlue(TColor c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
+// Number of colours of the display (always true colour here: 16777216).
+std::uint32_t GetColors();
+
+// --- Patterns ---------------------------------------------------------------
+// 8 rows of 8 bits, top row first, bit 7 the leftmost pixel; a set bit takes
+// the paper's foreground colour, a clear bit the paper colour.
+struct TPattern {
+  std::uint8_t Rows[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+};
+// Stock patterns. Unknown numbers give the solid pattern.
+enum : std::uint32_t {
+  spEmpty = 0,       // no set bit: only the paper colour
+  spSolid = 1,       // every bit set
+  spHorizontal = 2,  // horizontal lines
+  spVertical = 3,    // vertical lines
+  spCross = 4,       // horizontal and vertical lines
+  spDiagDown = 5,    // "\" diagonals
+  spDiagUp = 6,      // "/" diagonals
+  spDiagCross = 7,   // both diagonals
+  spGray50 = 8,      // every other pixel, rows shifted
+  spDotted = 9,      // every other pixel of every other row
+  spGray25 = 10,     // one pixel in four
+  spStockPatternCount = 11,
+};
+const TPattern& GetStockPattern(std::uint32_t number);
+
+// A fill description as records store it (24 bytes in files): style (the
+// paper mode), colour, pattern colour, pattern and two framework words.
+struct TPaper {
+  std::uint32_t Style = 1;
+  TColor Color = 0xFFFFFF;
+  TColor FColor = 0;
+  TPattern Pattern;
+  std::uint16_t W1 = 0;
+  std::uint16_t W2 = 0;
+};
+
+// --- Fonts (opaque handles; see the Fonts section below) --------------------
+struct TFontObj;
+using HFONT = TFontObj*;
+
+// --- Graphics context -------------------------------------------------------
+// Ink styles.
+enum : std::uint32_t { isSolid = 0, isDash = 1, isDot = 2, isDashDot = 3, isDashDotDot = 4 };
+// Paper modes: 1 fills with the paper colour, 0 with the pattern.
+enum : std::uint32_t { pmPattern = 0, pmSolid = 1 };
+// Write modes. 0 copies: a pattern fill paints only the pattern's set bits
+// and leaves the rest of the area as it was (a hatched cover); 4 paints: a
+// pattern fill paints its clear bits in the paper colour too. 3 is
+// exclusive-or of the colour with the pixels, so drawing twice restores them.
+enum : std::uint32_t { wmCopy = 0, wmXor = 3, wmPaint = 4 };
+// Text justification bits; without any of bits 1-3 the text starts at x,
+// without any of bits 4, 5, 7 its top is at y.
+enum : std::uint32_t {
+  tjLeft = 1u << 1,
+  tjCenter = 1u << 2,
+  tjRight = 1u << 3,
+  tjTop = 1u << 4,
+  tjBaseline = 1u << 5,  // the text's vertical middle at y (its box centred on the anchor)
+  tjBottom = 1u << 7,
+};
+
+// The graphics context: its members in the order of the stored attribute
+// record, then what only memory holds.
+struct TGContext {
+  TColor InkColor = 0;
+  std::uint32_t InkStyle = isSolid;
+  std::int32_t InkWidth = 1;
+  std::uint32_t PaperMode = pmSolid;
+  TColor PaperColor = 0xFFFFFF;
+  TColor PaperFColor = 0;
+  TPattern Pattern;
+  std::uint16_t FrameworkWord1 = 0;
+  std::uint16_t FrameworkWord2 = 0;
+  TColor TShadow = 0xFFFFFF;  // top and left edges of a raised frame
+  TColor BShadow = 0x808080;  // bottom and right edges
+  TColor TShadowAlt = 0xC0C0C0;  // inner ring of a 3D border (UpdateShadowAltColors)
+  TColor BShadowAlt = 0x404040;
+  HFONT Font = nullptr;  // null: the default font
+  std::uint32_t TextJustify = 1;
+  TColor TextColor = 0;
+  std::uint32_t WriteMode = wmPaint;
+  std::uint8_t Flags = 0;  // gcOwned: the context belongs to its view
+};
+enum : std::uint8_t { gcOwned = 0x1 };
+
+// Sets the alternate shadow colours from the shadow colours (half way
+// towards the paper colour).
+void UpdateShadowAltColors(TGContext* gc);
+
+// The current context (never null: the default context when none was set).
+void SetGContext(TGContext* gc);
+TGContext* GetPGraphicsContext();
+
+// Setters and getters of the current context.
+void SetGCInkColor(TColor c);
+void SetGCInkStyle(std::uint32_t style);
+void SetGCInkWidth(std::int32_t width);
+void SetGCSolidPaper(bool solid);
+void SetGCPaperColor(TColor c);
+void SetGCPaperFColor(TColor c);
+void SetGCPaperPattern(const TPattern& pattern);
+void SetGCTShadow(TColor c);
+void SetGCBShadow(TColor c);
+void SetGCFont(HFONT font);
+void SetGCTextJustify(std::uint32_t justify);
+void SetGCTextColor(TColor c);
+void SetGCWriteMode(std::uint32_t mode);
+TColor GetGCInkColor();
+std::uint32_t GetGCInkStyle();
+std::int32_t GetGCInkWidth();
+TColor GetGCPaperColor();
+TColor GetGCPaperFColor();
+HFONT GetGCFont();
+std::uint32_t GetGCTextJustify();
+TColor GetGCTextColor();
+std::uint32_t GetGCWriteMode();
+
+// --- Devices ------------------------------------------------------------------
+// Makes drawing go into an image (origin 0, 0, clip the whole image) until
+// DoneDeviceGC; pairs nest. A null image makes a device that draws nothing.
+void InitDeviceGC(TImage* image);
+void DoneDeviceGC();
+// Opens a device on an image with an origin and a clip rectangle (image
+// coordinates); the views use it. Pairs nest with InitDeviceGC.
+void InitDeviceGCRect(TImage* image, std::int32_t originX, std::int32_t originY, std::int32_t clipX,
+                      std::int32_t clipY, std::int32_t clipW, std::int32_t clipH);
+// The image of the current device (null when none is open).
+TImage* GetDC();
+// Clip bounds in the current coordinates (inclusive); without a device the
+// screen's.
+std::int32_t GetMinX();
+std::int32_t GetMinY();
+std::int32_t GetMaxX();
+std::int32_t GetMaxY();
+// Ends the painter of the current device so that the image may be read.
+void ReleaseResources();
+
+// --- Primitives -----------------------------------------------------------------
+// Rectangles are (x, y, width, height); nothing is drawn for a width or a
+// height below 1. Lines and outlines take the ink (colour, style, width),
+// fills the paper (colour, or pattern in the paper's two colours).
+void Rectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);  // paper only
+void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);        // paper and a 1-ink outline
+void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool outline);
+void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);  // both ends drawn
+void Plot(std::int32_t x, std::int32_t y);                                       // one pixel of ink
+// A frame of the given width inside the rectangle, in the ink colour.
+void Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);
+void FrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);
+// A frame whose top and left edges are TShadow and bottom and right BShadow.
+void ShadedFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);
+void ShadedFrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);
+// A 3D border: raised for a positive width, sunken for a negative one. The
+// outer ring takes TShadow/BShadow, further rings TShadowAlt/BShadowAlt.
+// Style bit 2 (style 5 among others) also fills the inside with paper.
+enum : std::uint32_t { bfFill = 0x4 };
+void BorderFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width,
+                 std::uint32_t style);
+// A fill from one colour to another: left to right, or top to bottom when
+// vertical; each column (row) takes one colour.
+void GradientRectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, TColor from, TColor to,
+                       bool vertical);
+// A polygon of count points (xs[i] + dx, ys[i] + dy), filled with paper and
+// outlined with ink when outline.
+void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy,
+                 const std::int32_t* ys, bool outline);
+void Circle(std::int32_t cx, std::int32_t cy, std::int32_t r);
+void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline);
+// Arcs and sectors of the ellipse with centre (cx, cy) and half-axes rx, ry,
+// counter-clockwise from the ray through (sx, sy) to the ray through (ex, ey).
+void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+         std::int32_t ex, std::int32_t ey);
+void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+         std::int32_t ex, std::int32_t ey);  // outline only
+void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+             std::int32_t ex, std::int32_t ey);
+
+// --- Screen --------------------------------------------------------------------
+// Headless the screen is 1280 x 1024, true colour, at 96 dots per inch.
+std::int32_t GetWidth();
+std::int32_t GetDepth();
+std::int32_t GetResolution();  // dots per inch, both directions
+// The work area (the screen less the task bar): x, y, width, height.
+void GetWorkArea(std::int32_t& x, std::int32_t& y, std::int32_t& w, std::int32_t& h);
+
+// --- Mouse cursor -----------------------------------------------------------------
+enum : std::uint32_t {
+  smArrow = 0,
+  smCross = 1,
+  smSizeAll = 2,
+  smUpArrow = 3,
+  smHand = 4,
+  smSizeWE = 5,
+  smIBeam = 6,
+  smSizeNS = 7,
+  smSizeNWSE = 8,
+  smSizeNESW = 9,
+  smBusy = 10,
+  smHelp = 11,
+  smRefused = 12,
+  smStockMouseCount = 13,
+};
+// Sets the cursor of the application; unknown numbers give the arrow.
+void SetStockMouse(std::uint32_t number);
+std::uint32_t GetStockMouse();
+// Counted: the cursor is shown while ShowMouse has balanced HideMouse.
+void HideMouse();
+void ShowMouse();
+bool MouseShown();
+
+// --- Fonts ----------------------------------------------------------------------------
+// The short font description: family, style bits and size in points.
+struct TFontInfo {
+  std::uint32_t Family = 2;  // ffCourier ...
+  std::uint32_t Style = 1;   // fsNormal ...
+  std::uint32_t Size = 10;
+};
+enum : std::uint32_t { ffCourier = 0, ffFixed = 1, ffSwiss = 2, ffSystem = 3, ffTimes = 4 };
+enum : std::uint32_t { fsNormal = 0x1, fsBold = 0x2, fsItalic = 0x4, fsBoldItalic = 0x10 };
+
+// The logical font record (the Windows LOGFONT layout).
+constexpr std::uint32_t kFaceNameSize = 32;
+struct TFontInfoEx {
+  std::int32_t Height = 0;       // negative: character height in pixels; positive: cell height
+  std::int32_t Width = 0;        // 0: the face's own proportion
+  std::int32_t Escapement = 0;   // tenths of a degree, counter-clockwise: the text turns
+  std::int32_t Orientation = 0;
+  std::int32_t Weight = 400;     // 100 .. 900
+  std::uint8_t Italic = 0;
+  std::uint8_t Underline = 0;
+  std::uint8_t StrikeOut = 0;
+  std::uint8_t CharSet = 238;    // csEastEurope
+  std::uint8_t OutPrecision = 0;
+  std::uint8_t ClipPrecision = 0;
+  std::uint8_t Quality = 0;
+  std::uint8_t PitchAndFamily = 0;
+  char FaceName[kFaceNameSize] = {};  // CP1250, zero-terminated
+};
+
+// Character sets and weights (Windows values).
+enum : std::uint8_t {
+  csAnsi = 0, csDefault = 1, csSymbol = 2, csShiftJis = 128, csHangul = 129, csGb2312 = 134,
+  csChineseBig5 = 136, csOem = 255, csJohab = 130, csHebrew = 177, csArabic = 178, csGreek = 161,
+  csTurkish = 162, csVietnamese = 163, csThai = 222, csEastEurope = 238, csRussian = 204, csMac = 77,
+  csBaltic = 186,
+};
+enum : std::int32_t {
+  fwThin = 100, fwExtraLight = 200, fwLight = 300, fwNormal = 400, fwMedium = 500, fwSemiBold = 600,
+  fwBold = 700, fwExtraBold = 800, fwHeavy = 900,
+};
+std::uint8_t DefaultCharSet();
+// Names of character sets ("EASTEUROPE", "ANSI" ...) and weights ("bold",
+// "normal" ...), case-insensitive; unknown names give the default character
+// set or weight 0.
+std::uint8_t GetCharSetFromName(const char* name);
+const char* GetCharSetName(std::uint8_t charSet);
+std::int32_t GetWeightFromName(const char* name);
+const char* GetWeightName(std::int32_t weight);
+
+// Fonts are shared and reference counted: each Get... call that gives a font
+// takes a reference that ReleaseFont gives back. Stock fonts are never freed.
+// A font that cannot be made gives the default font; sizes are bounded to
+// 1 .. 500 pixels, widths to 0 .. 500 and escapements to one turn.
+HFONT GetFont(const TFontInfo& info);
+HFONT GetFont2(std::uint32_t family, std::uint32_t points, std::uint32_t style, std::int32_t resolution);
+HFONT GetFontEx(const TFontInfoEx& info);
+HFONT GetFontEx2(const TFontInfoEx& info, std::int32_t resolution);
+void ReleaseFont(HFONT font);
+bool GetFontInfoEx(HFONT font, TFontInfoEx& info);
+bool GetFontInfo(HFONT font, TFontInfo& info);  // FALSE for a font not made from a TFontInfo
+// Stock fonts.
+HFONT DefaultFont();
+HFONT CaptionFont();
+HFONT SmallFont();
+HFONT FixedFont();
+HFONT SymbolFont();
+HFONT MenuFont();
+HFONT MessageFont();
+// The font file a face name maps to (Arial to Liberation Sans ...); empty
+// when fontconfig finds none.
+std::string FontFileOfFace(const char* face, bool bold, bool italic);
+
+// --- Text ----------------------------------------------------------------------------
+// Texts are CP1250; "high" is the highest index that may be read (the text
+// ends there or at its zero byte). Each character advances by its whole-pixel
+// width; no kerning, no antialiasing, so a text's width is the sum of its
+// characters' widths.
+std::int32_t GetCharW(HFONT font, std::uint8_t c);
+std::int32_t GetTextW(HFONT font, std::uint32_t high, const char* text);
+// The same for count characters (not zero-terminated).
+std::int32_t GetTextW2(HFONT font, std::uint32_t count, const char* text);
+// The character index at which a caret at offset x (from the text's start)
+// falls: the nearest boundary between characters.
+std::uint32_t GetPosTextW2(HFONT font, std::uint32_t count, const char* text, std::int32_t x);
+// The height of one text line.
+std::int32_t GetTextD(HFONT font);
+// The height of a text wrapped to width (word by word, "\n" breaks).
+std::int32_t GetParagraphD(HFONT font, std::int32_t width, std::uint32_t high, const char* text);
+// Draws a text at (x, y) placed by the justification of the current context,
+// in its font and text colour; an escapement of the font turns it about (x, y).
+void OutTextXY(std::int32_t x, std::int32_t y, std::uint32_t high, const char* text);
+void OutTextXY2(std::int32_t x, std::int32_t y, std::uint32_t count, const char* text);
+// Draws a text in the rectangle, placed in it by the justification.
+void OutTextXYWD(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t high,
+                 const char* text);
+// Draws a text wrapped to the rectangle's width, line under line from its
+// top, each line placed horizontally by the justification; clipped to it.
+void OutParagraph(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t high,
+                  const char* text);
+
+// --- Icons ------------------------------------------------------------------------------
+// A resource icon (type 1) is the container data of an icon resource; a
+// made icon (type 2) is an image of the layer. GetIconType gives 0 for null.
+struct TIconObj;
+using TIcon = TIconObj*;
+enum : std::uint32_t { itNone = 0, itResource = 1, itMade = 2 };
+// The resource type of icons in a module's resource table.
+constexpr std::uint32_t kIconResourceType = 4192;
+std::uint32_t GetIconType(TIcon icon);
+// The resource icon id of a module (null module: the program); null when
+// missing. Resource icons live as long as their module's table.
+TIcon ResIconNum(void* module, std::uint32_t id);
+// Makes an icon from a resource icon (the first entry of its container);
+// null for a null or bad icon. A made icon given is copied.
+TIcon InitIcon(TIcon source);
+// The same, grey: each pixel's luminance lightened half way to white.
+TIcon InitGrayIcon(TIcon source);
+TIcon InitResIconNum(void* module, std::uint32_t id);
+TIcon InitGrayResIconNum(void* module, std::uint32_t id);
+// Both forms of a resource icon at once; either pointer may be null.
+void InitResIconsNum(void* module, std::uint32_t id, TIcon* normal, TIcon* gray);
+void DoneIcon(TIcon& icon);
+void DoneIcons(TIcon& normal, TIcon& gray);
+// The size of an icon (0, 0 for null).
+void GetIconSize(TIcon icon, std::int32_t& w, std::int32_t& h);
+// Draws an icon with its top-left corner at (x, y); transparent pixels stay.
+void PutIcon(std::int32_t x, std::int32_t y, TIcon icon);
+// A made icon from raw container data (checked against size); null for bad data.
+TIcon IconFromData(const std::uint8_t* data, std::size_t size);
+// The image of a made icon (null for other icons).
+const TImage* IconImage(TIcon icon);
+
+bool Init_();
+
+}  // namespace vgr

@@ -1,0 +1,62 @@
+// For tests only (product code never calls it): synthetic input sent to a
+// window through Qt's event path, pictures of windows, and PNG comparison.
+//
+// Positions are in the top-level view's frame coordinates. Every call
+// first paints what is pending. GUI thread only.
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+
+#include "views/vview.h"
+
+namespace vtest {
+
+// Mouse input: button is one of vcore::mbLeft, mbRight, mbMiddle.
+void MousePress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
+void MouseRelease(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
+void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t buttons = 0);
+void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
+void DoubleClick(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
+void Wheel(view::CView* top, std::int32_t x, std::int32_t y, std::int32_t delta);
+// Key input: a Windows virtual key, the character it gives (CP1250, 0 for
+// none) and vcore::kcShift / kcCtrl / kcAlt; repeat sends an auto-repeat.
+void KeyPress(view::CView* top, std::uint32_t virtualKey, std::uint8_t character, std::uint32_t modifiers = 0,
+              bool repeat = false);
+void KeyRelease(view::CView* top, std::uint32_t virtualKey, std::uint8_t character, std::uint32_t modifiers = 0);
+// Drops a text (CP1250) at a point.
+void DropText(view::CView* top, std::int32_t x, std::int32_t y, const char* text);
+
+// Paints what is pending and gives the window's picture (null image for a
+// view that is in no top-level window).
+QImage WindowImage(view::CView* top);
+// Writes an image as PNG; FALSE when it cannot be written.
+bool SavePng(const QImage& image, const std::string& path);
+QImage LoadPng(const std::string& path);
+
+// Compares two images: equal sizes and, per pixel, every channel within
+// maxChannelDiff; at most maxShare (0 .. 1) of the pixels may differ beyond
+// that. The defaults compare exactly. diffPixels gives the count found.
+bool SameImage(const QImage& a, const QImage& b, int maxChannelDiff = 0, double maxShare = 0.0,
+               std::int64_t* diffPixels = nullptr);
+
+// Handles pending Qt events and the framework's work until pred() holds or
+// timeoutMs passed; TRUE when it holds.
+template <typename Pred>
+bool PumpUntil(Pred pred, int timeoutMs = 5000);
+void PumpOnce();
+std::int64_t NowMs();
+
+template <typename Pred>
+bool PumpUntil(Pred pred, int timeoutMs) {
+  const std::int64_t end = NowMs() + timeoutMs;
+  while (!pred()) {
+    if (NowMs() > end) return false;
+    PumpOnce();
+  }
+  return true;
+}
+
+}  // namespace vtest

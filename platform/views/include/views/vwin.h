@@ -1,0 +1,140 @@
+// Windows: node views with a frame, a title bar and a client area, shown on
+// the screen as top-level windows when registered in the background view.
+//
+// A window's rectangle is its frame rectangle on the screen (relative to
+// its owner); its children lie in the client area, whose top-left corner is
+// the client offset (ClientX, ClientY: the frame width, and the frame width
+// plus the title bar). Minimise, maximise and restore report through
+// StateChanged; a modal run (RunModal) ends with the command that closes it.
+//
+// Style word bits (Init), one table for every style the Parts pass:
+//   bit 0  (0x1)    title bar
+//   bit 1  (0x2)    frame (sizeable with bit 8, thin otherwise)
+//   bit 2  (0x4)    no frame drawn at all (a pop-up pane)
+//   bit 3  (0x8)    system menu / close box
+//   bit 4  (0x10)   minimise box
+//   bit 8  (0x100)  sizeable frame (maximise box)
+//   bit 9  (0x200)  tool window (thin title)
+//   bit 10 (0x400)  hidden after Init (shown by Show or RunModal)
+//   bit 11 (0x800)  dialog frame (not sizeable)
+//   bit 12 (0x1000) stays on top
+//   bit 13 (0x2000) no task-bar entry
+// For instance 0xB02 frame + sizeable + dialog: a fixed dialog; 0xB03 the
+// same with a title; 4882 (0x1312) title bar, frame, minimise box, sizeable,
+// stays on top; 0x2A1F a tool window with every box, not in the task bar.
+// Threads: GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "views/vview.h"
+
+namespace vwin {
+
+using vcore::TRect;
+
+enum : std::uint32_t {
+  wsTitle = 0x1,
+  wsFrame = 0x2,
+  wsNoFrame = 0x4,
+  wsSysMenu = 0x8,
+  wsMinBox = 0x10,
+  wsSizeable = 0x100,
+  wsToolWindow = 0x200,
+  wsHidden = 0x400,
+  wsDialog = 0x800,
+  wsStayOnTop = 0x1000,
+  wsNoTaskBar = 0x2000,
+};
+// StateChanged bits.
+enum : std::uint32_t {
+  scMinimized = 0x1,
+  scRestoredFromMin = 0x2,
+  scMaximized = 0x4,
+  scRestoredFromMax = 0x8,
+};
+// Window state.
+enum : std::uint32_t { wstNormal = 0, wstMinimized = 1, wstMaximized = 2 };
+
+class CWindow : public view::CNodeView {
+ public:
+  CWindow();
+  ~CWindow() override;
+
+  // rect: the frame rectangle; title CP1250; the bars are placed in the
+  // client area by the controls layer (menu bar, tool box, vertical tool box,
+  // status bar: null for none). Calls CreateInterior.
+  void Init(const TRect& rect, std::uint32_t style, const char* title, view::CView* menuBar = nullptr,
+            view::CView* toolBox = nullptr, view::CView* vToolBox = nullptr, view::CView* statusBar = nullptr);
+
+  void Done() override;
+  // Command 33 closes the window (ends its modal run with 5); command 40
+  // toggles stay-on-top; the rest as a node view.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  std::uint32_t Exec() override;
+  void PaintView() override;
+  void PaintWindow(const TRect& area) override;
+  void GetFrameRect(TRect& rect) override;
+  void NewRect(const TRect& rect) override;
+  std::uint32_t ClassId() override;
+
+  // --- The window's own operations (after the node view's 68) -----------------------------
+  // Creates the views of the client area; the base does nothing.
+  virtual void CreateInterior();
+  // Told after minimise, maximise and restore (sc... bits).
+  virtual void StateChanged(std::uint32_t flags);
+  // Reads and writes the window's settings; the base does nothing.
+  virtual void Load();
+  virtual void Unload();
+  virtual void SetWinTitle(const char* title);
+  virtual void SetWinIcon(vgr::TIcon small, vgr::TIcon large);
+  virtual void Minimize();
+  virtual void Maximize();
+  virtual void Restore();
+  // Flashes the title until the window is selected (on) or stops (off).
+  virtual void Flash(bool on);
+  // Closes the window: in a modal run the run ends with 5, otherwise Done.
+  virtual void Close();
+
+  // --- Helpers ---------------------------------------------------------------------------------
+  const std::string& WinTitle() const { return title_; }
+  std::uint32_t Style() const { return style_; }
+  std::uint32_t WinState() const { return winState_; }
+  bool Flashing() const { return flashing_; }
+  // The frame widths around the client area (left/right and bottom; top
+  // includes the title bar).
+  void GetFrameOffsets(std::int32_t& x, std::int32_t& y);
+  // The rectangle the window had before it was minimised or maximised.
+  TRect NormalRect() const { return normal_; }
+  void SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t maxW, std::int32_t maxH);
+  // The client area's size.
+  void GetClientSize(std::int32_t& w, std::int32_t& h);
+  // Ends the current modal run of this window with a command.
+  void EndModal(std::uint32_t command);
+  vgr::TIcon SmallIcon() const { return smallIcon_; }
+  vgr::TIcon LargeIcon() const { return largeIcon_; }
+
+  view::CView* MenuBar = nullptr;
+  view::CView* ToolBox = nullptr;
+  view::CView* VToolBox = nullptr;
+  view::CView* StatusBar = nullptr;
+
+ private:
+  std::string title_;
+  std::uint32_t style_ = wsTitle | wsFrame | wsSysMenu;
+  std::uint32_t winState_ = wstNormal;
+  TRect normal_;
+  std::int32_t minW_ = 0, minH_ = 0, maxW_ = 0, maxH_ = 0;
+  bool flashing_ = false;
+  vgr::TIcon smallIcon_ = nullptr;
+  vgr::TIcon largeIcon_ = nullptr;
+  std::uint32_t modalResult_ = 0;
+  int modalDepth_ = 0;
+};
+
+// A title "NAME - FILE" of the given parts (CP1250), with " *" behind it
+// when modified, cut to high characters; a missing file gives the name alone.
+std::string CreateTitleString(const char* name, const char* file, bool modified = false, std::uint32_t high = 255);
+
+}  // namespace vwin

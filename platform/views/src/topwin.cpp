@@ -1,0 +1,317 @@
+// Top-level windows on the screen: each child of the background view has a
+// Qt widget that shows the image its views paint into and turns Qt's input
+// into framework events, which are routed through the view tree.
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <map>
+#include <memory>
+
+#include "qk/cp1250.h"
+#include "view_internal.h"
+#include "views/vkeys.h"
+#include "views/vwin.h"
+
+namespace view {
+
+namespace {
+
+constexpr std::uint32_t kWheelDeltaOffset = 0;
+// A held button repeats kind 64 first after this delay, then at this period.
+constexpr int kHeldDelayMs = 400;
+constexpr int kHeldPeriodMs = 50;
+
+std::map<const CView*, std::unique_ptr<TopWindow>>& Tops() {
+  static auto* m = new std::map<const CView*, std::unique_ptr<TopWindow>>;  // GUI thread
+  return *m;
+}
+
+std::uint8_t Buttons(Qt::MouseButtons b) {
+  std::uint8_t r = 0;
+  if (b & Qt::LeftButton) r |= vcore::mbLeft;
+  if (b & Qt::RightButton) r |= vcore::mbRight;
+  if (b & Qt::MiddleButton) r |= vcore::mbMiddle;
+  return r;
+}
+
+void MouseEvent(CView* top, std::uint32_t kind, const QPointF& pos, std::uint8_t buttons, bool doubleClick) {
+  if (!top || !Alive(top)) return;
+  vcore::TEvent ev;
+  ev.Kind = kind;
+  ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(pos.x()));
+  ev.Y = static_cast<std::int32_t>(pos.y());
+  ev.Info = buttons | (doubleClick ? static_cast<std::uint32_t>(buttons) << 8 : 0);
+  vcore::SetMouseXY(top->Rect.x + static_cast<std::int32_t>(pos.x()), top->Rect.y + static_cast<std::int32_t>(pos.y()));
+  RouteInput(top, ev);
+}
+
+void KeyEvent(CView* top, QKeyEvent* e, bool press) {
+  if (!top || !Alive(top)) return;
+  const std::u16string text = e->text().toStdU16String();
+  const std::uint32_t code =
+      vcore::KeyCodeFromQt(e->key(), static_cast<std::uint32_t>(e->modifiers().toInt()), text.c_str());
+  vcore::SetLastScanCode(e->nativeScanCode());
+  if (code == 0) return;
+  vcore::TEvent ev;
+  ev.Kind = !press ? vcore::evKeyUp : (e->isAutoRepeat() ? vcore::evKeyRepeat : vcore::evKeyDown);
+  ev.Code = code;
+  RouteInput(top, ev);
+}
+
+}  // namespace
+
+TopWidget::TopWidget(CView* view) : QWidget(nullptr), view_(view) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
+  held_.setSingleShot(false);
+  QObject::connect(&held_, &QTimer::timeout, this, [this] { HeldTick(); });
+}
+
+void TopWidget::HeldTick() {
+  if (!view_ || !Alive(view_) || heldButtons_ == 0) {
+    held_.stop();
+    return;
+  }
+  held_.setInterval(kHeldPeriodMs);
+  MouseEvent(view_, vcore::evMouseAuto, heldPos_, heldButtons_, false);
+}
+
+void TopWidget::paintEvent(QPaintEvent*) {
+  if (!view_) return;
+  TopWindow* t = TopOf(view_);
+  if (!t) return;
+  QPainter p(this);
+  p.drawImage(0, 0, t->image);
+}
+
+void TopWidget::mousePressEvent(QMouseEvent* e) {
+  heldPos_ = e->position();
+  heldButtons_ = Buttons(e->buttons() | e->button());
+  held_.start(kHeldDelayMs);
+  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false);
+}
+void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
+  heldButtons_ = Buttons(e->buttons());
+  if (heldButtons_ == 0) held_.stop();
+  MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false);
+}
+void TopWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), true);
+}
+void TopWidget::mouseMoveEvent(QMouseEvent* e) {
+  heldPos_ = e->position();
+  MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false);
+}
+void TopWidget::wheelEvent(QWheelEvent* e) {
+  if (!view_ || !Alive(view_)) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evMouseWheel;
+  ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(e->position().x()));
+  ev.Y = static_cast<std::int32_t>(e->position().y());
+  ev.Info = static_cast<std::uint32_t>(e->angleDelta().y() + static_cast<int>(kWheelDeltaOffset));
+  RouteInput(view_, ev);
+}
+void TopWidget::keyPressEvent(QKeyEvent* e) { KeyEvent(view_, e, true); }
+void TopWidget::keyReleaseEvent(QKeyEvent* e) { KeyEvent(view_, e, false); }
+
+void TopWidget::closeEvent(QCloseEvent* e) {
+  e->ignore();  // the framework decides: command 33 to the window
+  if (!view_ || !Alive(view_)) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evBroadcast;
+  ev.Code = vcore::cmClose;
+  view_->ReceiveEvent(&ev);
+}
+
+void TopWidget::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData() && e->mimeData()->hasText()) e->acceptProposedAction();
+}
+
+// Text dragged over a window: kind 0x800 with sub-kind 0xFFFF while it
+// moves, 4 when dropped (the text, CP1250, in the event's pointer field for
+// the time of the call).
+void TopWidget::dragMoveEvent(QDragMoveEvent* e) {
+  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText()) return;
+  e->acceptProposedAction();
+  vcore::TEvent ev;
+  ev.Kind = vcore::evDragDrop;
+  ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(e->position().x()));
+  ev.Y = static_cast<std::int32_t>(e->position().y());
+  ev.Info = vcore::ddDragging;
+  RouteInput(view_, ev);
+}
+
+void TopWidget::dropEvent(QDropEvent* e) {
+  if (!view_ || !Alive(view_) || !e->mimeData() || !e->mimeData()->hasText()) return;
+  e->acceptProposedAction();
+  std::string text;
+  for (const QChar c : e->mimeData()->text()) {
+    const int b = qk::UnicodeToCp1250(c.unicode());
+    text.push_back(static_cast<char>(b < 0 ? '?' : b));
+  }
+  vcore::TEvent ev;
+  ev.Kind = vcore::evDragDrop;
+  ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(e->position().x()));
+  ev.Y = static_cast<std::int32_t>(e->position().y());
+  ev.Info = vcore::ddTextDropped;
+  ev.Data = text.data();
+  RouteInput(view_, ev);
+}
+
+bool TopWidget::event(QEvent* e) {
+  // Tab keys reach the views, not Qt's focus chain.
+  if (e->type() == QEvent::KeyPress) {
+    keyPressEvent(static_cast<QKeyEvent*>(e));
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+TopWindow* TopOf(CView* view) {
+  if (!view) return nullptr;
+  CView* top = view->GetTop();
+  if (!top) return nullptr;
+  auto it = Tops().find(top);
+  return it == Tops().end() ? nullptr : it->second.get();
+}
+
+void AttachTop(CView* view) {
+  auto& t = Tops()[view];
+  if (!t) t = std::make_unique<TopWindow>();
+  if (!t->widget) t->widget = new TopWidget(view);
+  SyncTop(view);
+}
+
+void DetachTop(CView* view) {
+  auto it = Tops().find(view);
+  if (it == Tops().end()) return;
+  std::unique_ptr<TopWindow> t = std::move(it->second);
+  Tops().erase(it);
+  if (t->widget) {
+    t->widget->Detach();
+    t->widget->hide();
+    t->widget->deleteLater();
+  }
+}
+
+void SyncTop(CView* view) {
+  auto it = Tops().find(view);
+  if (it == Tops().end()) return;
+  TopWindow* t = it->second.get();
+  const QSize size(std::max(1, view->Rect.w), std::max(1, view->Rect.h));
+  if (t->image.size() != size) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    t->image = img;
+    t->dirty.clear();
+    t->dirty.push_back(t->image.rect());
+    if (!t->flushPosted) {
+      t->flushPosted = true;
+      QMetaObject::invokeMethod(t->widget, [view] {
+        if (Alive(view)) FlushTop(view);
+      }, Qt::QueuedConnection);
+    }
+  }
+  if (t->widget) {
+    t->widget->setGeometry(view->Rect.x, view->Rect.y, size.width(), size.height());
+    if (view->IsVisible() && !t->widget->isVisible()) t->widget->show();
+    if (!view->IsVisible() && t->widget->isVisible()) t->widget->hide();
+    if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) t->widget->raise();
+  }
+}
+
+void FlushTop(CView* view) {
+  auto it = Tops().find(view);
+  if (it == Tops().end()) return;
+  TopWindow* t = it->second.get();
+  t->flushPosted = false;
+  for (int pass = 0; pass < 4 && !t->dirty.empty(); ++pass) {
+    std::vector<QRect> dirty;
+    dirty.swap(t->dirty);
+    QRect all;
+    for (const QRect& r : dirty) all = all.united(r);
+    // The area in the top view's own coordinates (its client area's origin).
+    std::int32_t cx = 0, cy = 0;
+    view->GetClientOffset(cx, cy);
+    view->PaintWindow(TRect{all.x() - cx, all.y() - cy, all.width(), all.height()});
+    if (t->widget) t->widget->update(all);
+  }
+}
+
+bool FrameInTop(CView* view, QRect& frame, QRect& clip) {
+  if (!view || !view->Owner) return false;
+  TopWindow* t = TopOf(view);
+  if (!t) return false;
+  if (dynamic_cast<CBackground*>(view->Owner)) {
+    frame = QRect(0, 0, view->Rect.w, view->Rect.h);
+    clip = frame.intersected(t->image.rect());
+    return true;
+  }
+  QRect ownerFrame, ownerClip;
+  if (!FrameInTop(view->Owner, ownerFrame, ownerClip)) return false;
+  std::int32_t ox = 0, oy = 0;
+  if (!view->Owner->PosInTop(ox, oy)) return false;
+  frame = QRect(ox + view->Rect.x, oy + view->Rect.y, view->Rect.w, view->Rect.h);
+  // The owner's client area: its frame less the client offset's frame.
+  QRect ownerClient = ownerFrame;
+  if (auto* w = dynamic_cast<vwin::CWindow*>(view->Owner)) {
+    std::int32_t cw = 0, ch = 0;
+    w->GetClientSize(cw, ch);
+    ownerClient = QRect(ox, oy, cw, ch);
+  }
+  clip = frame.intersected(ownerClip).intersected(ownerClient);
+  return true;
+}
+
+void DeliverUp(CView* target, vcore::TEvent& ev) {
+  CView* v = target;
+  while (v && Alive(v) && ev.Kind != 0) {
+    CNodeView* owner = v->Owner;
+    const TRect rect = v->Rect;
+    std::int32_t cx = 0, cy = 0;
+    v->GetClientOffset(cx, cy);
+    ev.Target = v;
+    v->ReceiveEvent(&ev);
+    if (ev.Kind == 0 || !owner || !Alive(owner) || dynamic_cast<CBackground*>(owner)) return;
+    if (ev.Kind & vcore::evPositional) {
+      ev.Code = static_cast<std::uint32_t>(ev.X() + rect.x + cx);
+      ev.Y += rect.y + cy;
+    }
+    v = owner;
+  }
+}
+
+void RouteInput(CView* top, vcore::TEvent& ev) {
+  if (!top || !Alive(top)) return;
+  if (ev.Kind & vcore::evPositional) {
+    CView* cap = MouseCapture();
+    std::int32_t cx = 0, cy = 0;
+    top->GetClientOffset(cx, cy);
+    ev.Code = static_cast<std::uint32_t>(ev.X() - cx);
+    ev.Y -= cy;
+    if (cap && Alive(cap) && cap->GetTop() == top) {
+      std::int32_t px = 0, py = 0, tx = 0, ty = 0;
+      cap->PosInTop(px, py);
+      top->PosInTop(tx, ty);
+      ev.Code = static_cast<std::uint32_t>(ev.X() + tx - px);
+      ev.Y += ty - py;
+      CallEventHooks(&ev);
+      DeliverUp(cap, ev);
+      return;
+    }
+    top->LaunchEvent(&ev);
+    return;
+  }
+  top->LaunchEvent(&ev);
+}
+
+}  // namespace view

@@ -1,0 +1,492 @@
+// The graphics context, devices, stock patterns, drawing primitives, the
+// screen and the mouse cursor.
+#include <QApplication>
+#include <QBrush>
+#include <QCursor>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "gr_internal.h"
+#include "views/view.h"
+
+namespace vgr {
+
+namespace {
+
+constexpr std::int32_t kScreenWidth = 1280;
+constexpr std::int32_t kScreenHeight = 1024;
+constexpr std::int32_t kScreenDpi = 96;
+constexpr std::int32_t kTaskBarHeight = 30;
+constexpr std::uint32_t kTrueColour = 16777216;
+constexpr double kPi = 3.14159265358979323846;
+
+// One open device: an image, an origin, a clip, and its painter once used.
+struct Device {
+  TImage* image = nullptr;
+  QPoint origin;
+  QRect clip;  // image coordinates
+  std::unique_ptr<QPainter> painter;
+  std::uint32_t paintedMode = 0xFFFFFFFF;
+};
+
+struct GrState {
+  std::vector<std::unique_ptr<Device>> devices;
+  TGContext defaultGc;
+  TGContext* current = nullptr;
+  std::uint32_t stockMouse = smArrow;
+  int hideCount = 0;
+};
+
+GrState& G() {
+  static GrState* s = new GrState;  // lives as long as the process
+  return *s;
+}
+
+Device* Top() { return G().devices.empty() ? nullptr : G().devices.back().get(); }
+
+void EndPainter(Device* d) {
+  if (d && d->painter) {
+    d->painter->end();
+    d->painter.reset();
+    d->paintedMode = 0xFFFFFFFF;
+  }
+}
+
+const std::array<TPattern, spStockPatternCount>& StockPatterns() {
+  static const std::array<TPattern, spStockPatternCount> p = {{
+      {{0, 0, 0, 0, 0, 0, 0, 0}},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {{0xFF, 0, 0, 0, 0xFF, 0, 0, 0}},
+      {{0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88}},
+      {{0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88}},
+      {{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}},
+      {{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}},
+      {{0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}},
+      {{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}},
+      {{0xAA, 0, 0xAA, 0, 0xAA, 0, 0xAA, 0}},
+      {{0x88, 0, 0x22, 0, 0x88, 0, 0x22, 0}},
+  }};
+  return p;
+}
+
+bool Empty(std::int32_t w, std::int32_t h) { return w < 1 || h < 1; }
+
+std::uint8_t Mix(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a + b + 1) / 2); }
+
+// The brush that fills with the paper of the current context.
+QBrush PaperBrush(const TGContext& gc) {
+  if (gc.PaperMode == pmSolid) return QBrush(ToQColor(gc.PaperColor));
+  QImage tile(8, 8, QImage::Format_ARGB32);
+  const bool transparentBack = gc.WriteMode == wmCopy;
+  const QRgb fore = ToQColor(gc.PaperFColor).rgb();
+  const QRgb back = transparentBack ? qRgba(0, 0, 0, 0) : ToQColor(gc.PaperColor).rgb();
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) tile.setPixel(x, y, (gc.Pattern.Rows[y] >> (7 - x)) & 1 ? fore : back);
+  }
+  return QBrush(tile);
+}
+
+QPen InkPen(const TGContext& gc) {
+  QPen pen(ToQColor(gc.InkColor));
+  pen.setWidth(std::clamp(gc.InkWidth, 1, 255));
+  switch (gc.InkStyle) {
+    case isDash: pen.setStyle(Qt::DashLine); break;
+    case isDot: pen.setStyle(Qt::DotLine); break;
+    case isDashDot: pen.setStyle(Qt::DashDotLine); break;
+    case isDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+  }
+  pen.setCapStyle(Qt::SquareCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+void FillRect(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const QBrush& b) {
+  if (Empty(w, h)) return;
+  p->fillRect(QRect(x, y, w, h), b);
+}
+
+// Fills a rectangle with the paper. Patterns are written pixel by pixel,
+// aligned to the device's origin, as the write mode says (only the set bits
+// in mode 0, exclusive-or in mode 3); the painter is ended for that, so the
+// caller goes on with the painter given back.
+QPainter* FillPaper(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  if (Empty(w, h)) return p;
+  const TGContext& gc = *GetPGraphicsContext();
+  Device* d = Top();
+  const bool direct = d && d->image && (d->image->format() == QImage::Format_RGB32 ||
+                                        d->image->format() == QImage::Format_ARGB32);
+  if (gc.PaperMode == pmSolid || !direct) {
+    FillRect(p, x, y, w, h, PaperBrush(gc));
+    return p;
+  }
+  const QRect r = QRect(x + d->origin.x(), y + d->origin.y(), w, h).intersected(d->clip);
+  if (r.isEmpty()) return p;
+  EndPainter(d);
+  const QRgb fore = ToQColor(gc.PaperFColor).rgb() & 0xFFFFFF;
+  const QRgb back = ToQColor(gc.PaperColor).rgb() & 0xFFFFFF;
+  const bool xorMode = gc.WriteMode == wmXor;
+  const bool onlySet = gc.WriteMode == wmCopy;
+  for (int iy = r.top(); iy <= r.bottom(); ++iy) {
+    auto* line = reinterpret_cast<QRgb*>(d->image->scanLine(iy));
+    const std::uint8_t row = gc.Pattern.Rows[(iy - d->origin.y()) & 7];
+    for (int ix = r.left(); ix <= r.right(); ++ix) {
+      const bool set = (row >> (7 - ((ix - d->origin.x()) & 7))) & 1;
+      if (!set && onlySet) continue;
+      const QRgb c = set ? fore : back;
+      line[ix] = xorMode ? (line[ix] ^ c) : (c | 0xFF000000u);
+    }
+  }
+  return CurrentPainter();
+}
+
+void FillColour(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, TColor c) {
+  FillRect(p, x, y, w, h, QBrush(ToQColor(c)));
+}
+
+// A ring of the given width inside the rectangle, top/left in one colour and
+// bottom/right in another.
+void Ring(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width,
+          TColor topLeft, TColor bottomRight) {
+  for (std::int32_t i = 0; i < width && w - 2 * i > 0 && h - 2 * i > 0; ++i) {
+    const std::int32_t rx = x + i, ry = y + i, rw = w - 2 * i, rh = h - 2 * i;
+    FillColour(p, rx, ry, rw, 1, topLeft);
+    FillColour(p, rx, ry + 1, 1, rh - 1, topLeft);
+    if (rh > 1) FillColour(p, rx + 1, ry + rh - 1, rw - 1, 1, bottomRight);
+    if (rw > 1) FillColour(p, rx + rw - 1, ry + 1, 1, rh - 2, bottomRight);
+  }
+}
+
+// Qt angle (sixteenths of a degree, counter-clockwise from 3 o'clock) of the
+// ray from the centre through a point.
+int RayAngle16(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t px, std::int32_t py) {
+  const double dx = static_cast<double>(px - cx) / std::max(1, rx);
+  const double dy = static_cast<double>(cy - py) / std::max(1, ry);
+  double a = std::atan2(dy, dx) * 180.0 / kPi;
+  if (a < 0) a += 360.0;
+  return static_cast<int>(std::lround(a * 16.0));
+}
+
+void ArcAngles(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+               std::int32_t ex, std::int32_t ey, int& start, int& span) {
+  start = RayAngle16(cx, cy, rx, ry, sx, sy);
+  const int end = RayAngle16(cx, cy, rx, ry, ex, ey);
+  span = end - start;
+  while (span <= 0) span += 360 * 16;
+}
+
+QRect EllipseRect(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry) {
+  return QRect(cx - rx, cy - ry, 2 * rx, 2 * ry);
+}
+
+}  // namespace
+
+QPainter* CurrentPainter() {
+  Device* d = Top();
+  if (!d || !d->image || d->image->isNull() || d->clip.isEmpty()) return nullptr;
+  if (!d->painter) {
+    d->painter = std::make_unique<QPainter>(d->image);
+    d->painter->setRenderHint(QPainter::Antialiasing, false);
+    d->painter->setRenderHint(QPainter::TextAntialiasing, false);
+    d->painter->setClipRect(d->clip);
+    d->painter->translate(d->origin);
+    d->painter->setBrushOrigin(0, 0);
+  }
+  ApplyWriteMode(d->painter.get());
+  return d->painter.get();
+}
+
+void ApplyWriteMode(QPainter* p) {
+  Device* d = Top();
+  const std::uint32_t mode = GetPGraphicsContext()->WriteMode == wmXor ? wmXor : wmPaint;
+  if (d && d->paintedMode == mode) return;
+  p->setCompositionMode(mode == wmXor ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
+  if (d) d->paintedMode = mode;
+}
+
+QRect CurrentClipLocal() {
+  Device* d = Top();
+  if (!d) return QRect(0, 0, kScreenWidth, kScreenHeight);
+  return d->clip.translated(-d->origin);
+}
+
+std::uint32_t GetColors() { return kTrueColour; }
+
+const TPattern& GetStockPattern(std::uint32_t number) {
+  const auto& p = StockPatterns();
+  return number < p.size() ? p[number] : p[spSolid];
+}
+
+void UpdateShadowAltColors(TGContext* gc) {
+  if (!gc) return;
+  const TColor paper = gc->PaperColor;
+  gc->TShadowAlt = MakeRGB(Mix(GetRed(gc->TShadow), GetRed(paper)), Mix(GetGreen(gc->TShadow), GetGreen(paper)),
+                           Mix(GetBlue(gc->TShadow), GetBlue(paper)));
+  gc->BShadowAlt = MakeRGB(Mix(GetRed(gc->BShadow), GetRed(paper)), Mix(GetGreen(gc->BShadow), GetGreen(paper)),
+                           Mix(GetBlue(gc->BShadow), GetBlue(paper)));
+}
+
+void SetGContext(TGContext* gc) { G().current = gc; }
+TGContext* GetPGraphicsContext() { return G().current ? G().current : &G().defaultGc; }
+
+void SetGCInkColor(TColor c) { GetPGraphicsContext()->InkColor = c; }
+void SetGCInkStyle(std::uint32_t style) { GetPGraphicsContext()->InkStyle = style <= isDashDotDot ? style : isSolid; }
+void SetGCInkWidth(std::int32_t width) { GetPGraphicsContext()->InkWidth = std::clamp(width, 1, 255); }
+void SetGCSolidPaper(bool solid) { GetPGraphicsContext()->PaperMode = solid ? pmSolid : pmPattern; }
+void SetGCPaperColor(TColor c) { GetPGraphicsContext()->PaperColor = c; }
+void SetGCPaperFColor(TColor c) { GetPGraphicsContext()->PaperFColor = c; }
+void SetGCPaperPattern(const TPattern& pattern) { GetPGraphicsContext()->Pattern = pattern; }
+void SetGCTShadow(TColor c) { GetPGraphicsContext()->TShadow = c; }
+void SetGCBShadow(TColor c) { GetPGraphicsContext()->BShadow = c; }
+void SetGCFont(HFONT font) { GetPGraphicsContext()->Font = font; }
+void SetGCTextJustify(std::uint32_t justify) { GetPGraphicsContext()->TextJustify = justify; }
+void SetGCTextColor(TColor c) { GetPGraphicsContext()->TextColor = c; }
+void SetGCWriteMode(std::uint32_t mode) { GetPGraphicsContext()->WriteMode = mode; }
+TColor GetGCInkColor() { return GetPGraphicsContext()->InkColor; }
+std::uint32_t GetGCInkStyle() { return GetPGraphicsContext()->InkStyle; }
+std::int32_t GetGCInkWidth() { return GetPGraphicsContext()->InkWidth; }
+TColor GetGCPaperColor() { return GetPGraphicsContext()->PaperColor; }
+TColor GetGCPaperFColor() { return GetPGraphicsContext()->PaperFColor; }
+HFONT GetGCFont() { return GetPGraphicsContext()->Font; }
+std::uint32_t GetGCTextJustify() { return GetPGraphicsContext()->TextJustify; }
+TColor GetGCTextColor() { return GetPGraphicsContext()->TextColor; }
+std::uint32_t GetGCWriteMode() { return GetPGraphicsContext()->WriteMode; }
+
+void InitDeviceGC(TImage* image) {
+  const QRect whole = image ? image->rect() : QRect();
+  InitDeviceGCRect(image, 0, 0, whole.x(), whole.y(), whole.width(), whole.height());
+}
+
+void InitDeviceGCRect(TImage* image, std::int32_t originX, std::int32_t originY, std::int32_t clipX,
+                      std::int32_t clipY, std::int32_t clipW, std::int32_t clipH) {
+  EndPainter(Top());  // one painter at a time may work on an image
+  auto d = std::make_unique<Device>();
+  d->image = image;
+  d->origin = QPoint(originX, originY);
+  d->clip = image ? QRect(clipX, clipY, std::max(0, clipW), std::max(0, clipH)).intersected(image->rect()) : QRect();
+  G().devices.push_back(std::move(d));
+}
+
+void DoneDeviceGC() {
+  if (G().devices.empty()) return;
+  EndPainter(Top());
+  G().devices.pop_back();
+}
+
+TImage* GetDC() {
+  Device* d = Top();
+  return d ? d->image : nullptr;
+}
+
+void ReleaseResources() { EndPainter(Top()); }
+
+std::int32_t GetMinX() { return CurrentClipLocal().left(); }
+std::int32_t GetMinY() { return CurrentClipLocal().top(); }
+std::int32_t GetMaxX() { return CurrentClipLocal().right(); }
+std::int32_t GetMaxY() { return CurrentClipLocal().bottom(); }
+
+void Rectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  FillPaper(p, x, y, w, h);
+}
+
+void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool outline) {
+  QPainter* p = CurrentPainter();
+  if (!p || Empty(w, h)) return;
+  const TGContext& gc = *GetPGraphicsContext();
+  if (!outline) {
+    FillPaper(p, x, y, w, h);
+    return;
+  }
+  const std::int32_t line = std::clamp(gc.InkWidth, 1, 255);
+  p = FillPaper(p, x + line, y + line, w - 2 * line, h - 2 * line);
+  Ring(p, x, y, w, h, line, gc.InkColor, gc.InkColor);
+}
+
+void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) { BoxFill(x, y, w, h, true); }
+
+void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  p->setPen(InkPen(*GetPGraphicsContext()));
+  p->setBrush(Qt::NoBrush);
+  p->drawLine(x1, y1, x2, y2);
+}
+
+void Plot(std::int32_t x, std::int32_t y) {
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  FillColour(p, x, y, 1, 1, GetPGraphicsContext()->InkColor);
+}
+
+void Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  const TColor ink = GetPGraphicsContext()->InkColor;
+  Ring(p, x, y, w, h, std::max(0, width), ink, ink);
+}
+
+void FrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  width = std::max(0, width);
+  FillPaper(p, x + width, y + width, w - 2 * width, h - 2 * width);
+  Frame(x, y, w, h, width);
+}
+
+void ShadedFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  const TGContext& gc = *GetPGraphicsContext();
+  Ring(p, x, y, w, h, std::max(0, width), gc.TShadow, gc.BShadow);
+}
+
+void ShadedFrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  width = std::max(0, width);
+  FillPaper(p, x + width, y + width, w - 2 * width, h - 2 * width);
+  ShadedFrame(x, y, w, h, width);
+}
+
+void BorderFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width,
+                 std::uint32_t style) {
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  const TGContext& gc = *GetPGraphicsContext();
+  const bool raised = width > 0;
+  const std::int32_t n = std::min(std::abs(width), 255);
+  if (style & bfFill) p = FillPaper(p, x + n, y + n, w - 2 * n, h - 2 * n);
+  if (n == 0) return;
+  const TColor light = raised ? gc.TShadow : gc.BShadow;
+  const TColor dark = raised ? gc.BShadow : gc.TShadow;
+  const TColor lightAlt = raised ? gc.TShadowAlt : gc.BShadowAlt;
+  const TColor darkAlt = raised ? gc.BShadowAlt : gc.TShadowAlt;
+  Ring(p, x, y, w, h, 1, light, dark);
+  if (n > 1) Ring(p, x + 1, y + 1, w - 2, h - 2, n - 1, lightAlt, darkAlt);
+}
+
+void GradientRectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, TColor from, TColor to,
+                       bool vertical) {
+  QPainter* p = CurrentPainter();
+  if (!p || Empty(w, h)) return;
+  const std::int32_t steps = vertical ? h : w;
+  for (std::int32_t i = 0; i < steps; ++i) {
+    const auto lerp = [&](std::uint8_t a, std::uint8_t b) {
+      const std::int32_t d = steps > 1 ? steps - 1 : 1;
+      return static_cast<std::uint8_t>(a + ((static_cast<std::int32_t>(b) - a) * i + (b >= a ? d / 2 : -d / 2)) / d);
+    };
+    const TColor c = MakeRGB(lerp(GetRed(from), GetRed(to)), lerp(GetGreen(from), GetGreen(to)),
+                             lerp(GetBlue(from), GetBlue(to)));
+    if (vertical) FillColour(p, x, y + i, w, 1, c);
+    else FillColour(p, x + i, y, 1, h, c);
+  }
+}
+
+void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy,
+                 const std::int32_t* ys, bool outline) {
+  QPainter* p = CurrentPainter();
+  if (!p || count < 2 || !xs || !ys) return;
+  QPolygon poly(static_cast<int>(std::min<std::uint32_t>(count, 1u << 20)));
+  for (int i = 0; i < poly.size(); ++i) poly.setPoint(i, xs[i] + dx, ys[i] + dy);
+  const TGContext& gc = *GetPGraphicsContext();
+  p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
+  p->setBrush(PaperBrush(gc));
+  p->drawPolygon(poly);
+}
+
+void Circle(std::int32_t cx, std::int32_t cy, std::int32_t r) {
+  QPainter* p = CurrentPainter();
+  if (!p || r < 0) return;
+  p->setPen(InkPen(*GetPGraphicsContext()));
+  p->setBrush(Qt::NoBrush);
+  p->drawEllipse(EllipseRect(cx, cy, r, r));
+}
+
+void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline) {
+  QPainter* p = CurrentPainter();
+  if (!p || r < 0) return;
+  const TGContext& gc = *GetPGraphicsContext();
+  p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
+  p->setBrush(PaperBrush(gc));
+  p->drawEllipse(EllipseRect(cx, cy, r, r));
+}
+
+namespace {
+
+enum class ArcKind { kArc, kPie, kPieFill };
+
+void DrawArcShape(ArcKind kind, std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx,
+                  std::int32_t sy, std::int32_t ex, std::int32_t ey) {
+  QPainter* p = CurrentPainter();
+  if (!p || rx < 0 || ry < 0) return;
+  int start = 0, span = 0;
+  ArcAngles(cx, cy, rx, ry, sx, sy, ex, ey, start, span);
+  const TGContext& gc = *GetPGraphicsContext();
+  p->setPen(InkPen(gc));
+  if (kind == ArcKind::kPieFill) p->setBrush(PaperBrush(gc));
+  else p->setBrush(Qt::NoBrush);
+  if (kind == ArcKind::kArc) p->drawArc(EllipseRect(cx, cy, rx, ry), start, span);
+  else p->drawPie(EllipseRect(cx, cy, rx, ry), start, span);
+}
+
+}  // namespace
+
+void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+         std::int32_t ex, std::int32_t ey) {
+  DrawArcShape(ArcKind::kArc, cx, cy, rx, ry, sx, sy, ex, ey);
+}
+
+void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+         std::int32_t ex, std::int32_t ey) {
+  DrawArcShape(ArcKind::kPie, cx, cy, rx, ry, sx, sy, ex, ey);
+}
+
+void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
+             std::int32_t ex, std::int32_t ey) {
+  DrawArcShape(ArcKind::kPieFill, cx, cy, rx, ry, sx, sy, ex, ey);
+}
+
+std::int32_t GetWidth() { return kScreenWidth; }
+std::int32_t GetDepth() { return kScreenHeight; }
+std::int32_t GetResolution() { return kScreenDpi; }
+
+void GetWorkArea(std::int32_t& x, std::int32_t& y, std::int32_t& w, std::int32_t& h) {
+  x = 0;
+  y = 0;
+  w = kScreenWidth;
+  h = kScreenHeight - kTaskBarHeight;
+}
+
+void SetStockMouse(std::uint32_t number) {
+  G().stockMouse = number < smStockMouseCount ? number : smArrow;
+  if (!view::IsGuiThread() || view::IsHeadless()) return;
+  static const Qt::CursorShape kShapes[smStockMouseCount] = {
+      Qt::ArrowCursor, Qt::CrossCursor, Qt::SizeAllCursor, Qt::UpArrowCursor, Qt::PointingHandCursor,
+      Qt::SizeHorCursor, Qt::IBeamCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
+      Qt::WaitCursor, Qt::WhatsThisCursor, Qt::ForbiddenCursor};
+  QApplication::restoreOverrideCursor();
+  QApplication::setOverrideCursor(QCursor(G().hideCount > 0 ? Qt::BlankCursor : kShapes[G().stockMouse]));
+}
+
+std::uint32_t GetStockMouse() { return G().stockMouse; }
+
+void HideMouse() {
+  ++G().hideCount;
+  SetStockMouse(G().stockMouse);
+}
+
+void ShowMouse() {
+  if (G().hideCount > 0) --G().hideCount;
+  SetStockMouse(G().stockMouse);
+}
+
+bool MouseShown() { return G().hideCount == 0; }
+
+}  // namespace vgr

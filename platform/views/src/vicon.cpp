@@ -1,0 +1,246 @@
+// Icons: the reader of the icon container (".MIC" with ".DIC" entries,
+// colour table records and ".D08", ".D04", ".D01" blocks), resource icons of
+// a module, made icons (normal and grey) and their drawing.
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "gr_internal.h"
+#include "views/vicon_format.h"
+#include "w32/resource.h"
+
+namespace vgr {
+
+namespace {
+
+struct IconState {
+  std::mutex mu;
+  std::set<const TIconObj*> made;
+  std::map<const void*, std::size_t> blocks;  // resource icon data -> size
+};
+
+IconState& I() {
+  static IconState* s = new IconState;  // lives as long as the process
+  return *s;
+}
+
+// Reads little-endian words of a block, every read checked against its end.
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool U32(std::size_t at, std::uint32_t& v) const {
+    if (at > size_ || size_ - at < 4) return false;
+    v = static_cast<std::uint32_t>(data_[at]) | (static_cast<std::uint32_t>(data_[at + 1]) << 8) |
+        (static_cast<std::uint32_t>(data_[at + 2]) << 16) | (static_cast<std::uint32_t>(data_[at + 3]) << 24);
+    return true;
+  }
+  bool Tag(std::size_t at, const char* tag) const {
+    return at <= size_ && size_ - at >= 4 && std::memcmp(data_ + at, tag, 4) == 0;
+  }
+  bool Has(std::size_t at, std::size_t n) const { return at <= size_ && size_ - at >= n; }
+  std::uint8_t Byte(std::size_t at) const { return data_[at]; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
+std::size_t RowBytes(std::uint32_t width, std::uint32_t bits) {
+  return ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+}
+
+std::uint32_t Bits(const Reader& r, std::size_t at) {
+  if (r.Tag(at, icf::kTag8)) return 8;
+  if (r.Tag(at, icf::kTag4)) return 4;
+  if (r.Tag(at, icf::kTag1)) return 1;
+  return 0;
+}
+
+std::uint32_t PixelAt(const Reader& r, std::size_t rows, std::size_t rowBytes, std::uint32_t bits, std::uint32_t x,
+                      std::uint32_t y) {
+  const std::size_t at = rows + y * rowBytes + (static_cast<std::size_t>(x) * bits) / 8;
+  const std::uint8_t b = r.Byte(at);
+  switch (bits) {
+    case 8: return b;
+    case 4: return (x & 1) ? (b & 0x0F) : (b >> 4);
+    default: return (b >> (7 - (x & 7))) & 1;
+  }
+}
+
+QImage Decode(const std::uint8_t* data, std::size_t size) {
+  const Reader r(data, size);
+  std::uint32_t width = 0, height = 0, count = 0, entry = 0;
+  if (!r.Tag(0, icf::kContainerTag) || !r.U32(4, width) || !r.U32(8, height) || !r.U32(12, count) || count == 0 ||
+      !r.U32(16, entry))
+    return QImage();
+  if (width == 0 || height == 0 || width > icf::kMaxSide || height > icf::kMaxSide) return QImage();
+  std::uint32_t colours = 0, mask = 0, pixels = 0;
+  if (!r.Tag(entry, icf::kEntryTag) || !r.U32(entry + 4, colours) || !r.U32(entry + 8, mask) ||
+      !r.U32(entry + 12, pixels) || pixels == 0)
+    return QImage();
+  const std::size_t pixAt = static_cast<std::size_t>(entry) + pixels;
+  const std::uint32_t bits = Bits(r, pixAt);
+  if (bits == 0) return QImage();
+  const std::size_t rowBytes = RowBytes(width, bits);
+  if (!r.Has(pixAt + 4, rowBytes * height)) return QImage();
+  std::array<QRgb, 256> table = icf::StandardTable(bits);
+  if (colours != 0) {
+    std::size_t at = static_cast<std::size_t>(entry) + colours;
+    std::uint32_t records = 0;
+    if (!r.U32(at, records)) return QImage();
+    at += 4;
+    for (std::uint32_t i = 0; i < records && i < icf::kMaxRecords; ++i) {
+      std::uint32_t kind = 0, payload = 0;
+      if (!r.U32(at, kind) || !r.U32(at + 4, payload) || !r.Has(at + 8, payload)) return QImage();
+      if (kind == icf::kColourTable0 || kind == icf::kColourTable1) {
+        if (payload < icf::kColourTableBytes) return QImage();
+        for (int c = 0; c < 256; ++c) {
+          const std::size_t e = at + 8 + static_cast<std::size_t>(c) * 4;
+          table[c] = qRgb(r.Byte(e + 2), r.Byte(e + 1), r.Byte(e));
+        }
+        break;
+      }
+      at += 8 + static_cast<std::size_t>(payload);
+    }
+  }
+  std::size_t maskAt = 0, maskRow = 0;
+  if (mask != 0) {
+    maskAt = static_cast<std::size_t>(entry) + mask;
+    maskRow = RowBytes(width, 1);
+    if (!r.Tag(maskAt, icf::kTag1) || !r.Has(maskAt + 4, maskRow * height)) return QImage();
+  }
+  QImage img(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const bool transparent = mask != 0 && PixelAt(r, maskAt + 4, maskRow, 1, x, y) == 1;
+      const QRgb c = table[PixelAt(r, pixAt + 4, rowBytes, bits, x, y)];
+      img.setPixel(static_cast<int>(x), static_cast<int>(y), transparent ? qRgba(0, 0, 0, 0) : c);
+    }
+  }
+  return img;
+}
+
+QImage Gray(const QImage& src) {
+  QImage img = src.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      const int l = (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000;
+      const int g = l + (255 - l) / 2;
+      img.setPixel(x, y, qRgba(g, g, g, qAlpha(c)));
+    }
+  }
+  return img;
+}
+
+TIcon MakeIcon(QImage image) {
+  if (image.isNull()) return nullptr;
+  auto* icon = new TIconObj;
+  icon->image = std::move(image);
+  std::lock_guard<std::mutex> lock(I().mu);
+  I().made.insert(icon);
+  return icon;
+}
+
+// The image of a resource or made icon (null image for anything else).
+QImage ImageOf(TIcon icon) {
+  if (!icon) return QImage();
+  IconState& s = I();
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  {
+    std::lock_guard<std::mutex> lock(s.mu);
+    if (s.made.count(icon)) return icon->image;
+    auto it = s.blocks.find(icon);
+    if (it == s.blocks.end()) return QImage();
+    data = reinterpret_cast<const std::uint8_t*>(it->first);
+    size = it->second;
+  }
+  return Decode(data, size);
+}
+
+}  // namespace
+
+std::uint32_t GetIconType(TIcon icon) {
+  if (!icon) return itNone;
+  std::lock_guard<std::mutex> lock(I().mu);
+  if (I().made.count(icon)) return itMade;
+  if (I().blocks.count(icon)) return itResource;
+  return itNone;
+}
+
+TIcon ResIconNum(void* module, std::uint32_t id) {
+  if (id == 0 || id > 0xFFFF) return nullptr;
+  auto* mod = static_cast<w32::HMODULE>(module);
+  w32::HRSRC res = w32::FindResourceW(mod, w32::MAKEINTRESOURCEW(static_cast<qk::WORD>(id)),
+                                      w32::MAKEINTRESOURCEW(static_cast<qk::WORD>(kIconResourceType)));
+  if (!res) return nullptr;
+  const void* data = w32::LockResource(w32::LoadResource(mod, res));
+  const std::size_t size = w32::SizeofResource(mod, res);
+  if (!data || size == 0) return nullptr;
+  std::lock_guard<std::mutex> lock(I().mu);
+  I().blocks[data] = size;
+  return reinterpret_cast<TIcon>(const_cast<void*>(data));
+}
+
+TIcon IconFromData(const std::uint8_t* data, std::size_t size) {
+  if (!data) return nullptr;
+  return MakeIcon(Decode(data, size));
+}
+
+TIcon InitIcon(TIcon source) { return MakeIcon(ImageOf(source)); }
+
+TIcon InitGrayIcon(TIcon source) {
+  const QImage img = ImageOf(source);
+  return img.isNull() ? nullptr : MakeIcon(Gray(img));
+}
+
+TIcon InitResIconNum(void* module, std::uint32_t id) { return InitIcon(ResIconNum(module, id)); }
+TIcon InitGrayResIconNum(void* module, std::uint32_t id) { return InitGrayIcon(ResIconNum(module, id)); }
+
+void InitResIconsNum(void* module, std::uint32_t id, TIcon* normal, TIcon* gray) {
+  const TIcon res = ResIconNum(module, id);
+  if (normal) *normal = InitIcon(res);
+  if (gray) *gray = InitGrayIcon(res);
+}
+
+void DoneIcon(TIcon& icon) {
+  if (!icon) return;
+  bool owned = false;
+  {
+    std::lock_guard<std::mutex> lock(I().mu);
+    owned = I().made.erase(icon) > 0;
+  }
+  if (owned) delete icon;  // resource icons belong to their module
+  icon = nullptr;
+}
+
+void DoneIcons(TIcon& normal, TIcon& gray) {
+  DoneIcon(normal);
+  DoneIcon(gray);
+}
+
+void GetIconSize(TIcon icon, std::int32_t& w, std::int32_t& h) {
+  const QImage img = ImageOf(icon);
+  w = img.width();
+  h = img.height();
+}
+
+const TImage* IconImage(TIcon icon) {
+  std::lock_guard<std::mutex> lock(I().mu);
+  return I().made.count(icon) ? &icon->image : nullptr;
+}
+
+void PutIcon(std::int32_t x, std::int32_t y, TIcon icon) {
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  const QImage img = ImageOf(icon);
+  if (img.isNull()) return;
+  p->drawImage(x, y, img);
+}
+
+}  // namespace vgr

@@ -1,0 +1,88 @@
+// Shared between the sources of views and windows: the top-level window
+// machinery (a Qt widget showing the image the views paint into), input
+// routing and the liveness registry of views.
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+#include "views/vview.h"
+
+namespace view {
+
+// A view is alive from its constructor to its destructor; routing and
+// modal loops check before touching a view again.
+bool Alive(const CView* v);
+
+// The screen window of a top-level view (a child of the background).
+struct TopWindow;
+
+class TopWidget : public QWidget {
+ public:
+  explicit TopWidget(CView* view);
+  CView* View() const { return view_; }
+  void Detach() { view_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void HeldTick();
+  CView* view_;
+  // While a button is held, kind 64 repeats at the last position.
+  QTimer held_;
+  QPointF heldPos_;
+  std::uint8_t heldButtons_ = 0;
+};
+
+struct TopWindow {
+  TopWidget* widget = nullptr;
+  QImage image;
+  std::vector<QRect> dirty;  // image coordinates
+  bool flushPosted = false;
+};
+
+// The top-level window of a view's top (null when the view is in none).
+TopWindow* TopOf(CView* view);
+// Makes or drops the screen window of a top-level view.
+void AttachTop(CView* view);
+void DetachTop(CView* view);
+// Moves, sizes and shows the screen window as the view's rectangle and
+// state say.
+void SyncTop(CView* view);
+// Paints every invalidated area of a top-level view now.
+void FlushTop(CView* view);
+// Routes an input event of a top-level view; the position (mouse kinds) is
+// in the top view's frame coordinates.
+void RouteInput(CView* top, vcore::TEvent& ev);
+// Gives an event to a view and, while unstopped, to its owners (mouse
+// positions converted on the way).
+void DeliverUp(CView* target, vcore::TEvent& ev);
+// The frame rectangle of a view in its top's image, and the part of the
+// image it may paint (its frame clipped by every owner's client area).
+bool FrameInTop(CView* view, QRect& frame, QRect& clip);
+
+}  // namespace view
+
+namespace view {
+// Ends the modal run of a view with a command; nothing when it runs none.
+void EndModalRun(CView* v, std::uint32_t command);
+}  // namespace view

@@ -1,0 +1,178 @@
+// Test helpers: synthetic Qt input to top-level windows, window pictures
+// and image comparison.
+#include "views/vtest.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QThread>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "qk/cp1250.h"
+#include "view_internal.h"
+#include "views/vkeys.h"
+
+namespace vtest {
+
+namespace {
+
+
+Qt::MouseButton QtButton(std::uint8_t b) {
+  if (b & vcore::mbRight) return Qt::RightButton;
+  if (b & vcore::mbMiddle) return Qt::MiddleButton;
+  return Qt::LeftButton;
+}
+
+Qt::KeyboardModifiers QtModifiers(std::uint32_t m) {
+  Qt::KeyboardModifiers r;
+  if (m & vcore::kcShift) r |= Qt::ShiftModifier;
+  if (m & vcore::kcCtrl) r |= Qt::ControlModifier;
+  if (m & vcore::kcAlt) r |= Qt::AltModifier;
+  return r;
+}
+
+// The Qt key of a virtual key: the first of the keys the layer knows whose
+// key code carries that virtual key.
+int QtKeyOf(std::uint32_t vk) {
+  static const int extra[] = {Qt::Key_Space,  Qt::Key_Escape, Qt::Key_Tab,    Qt::Key_Backspace, Qt::Key_Return,
+                              Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Home,   Qt::Key_End,       Qt::Key_Left,
+                              Qt::Key_Up,     Qt::Key_Right,  Qt::Key_Down,   Qt::Key_PageUp,    Qt::Key_PageDown,
+                              Qt::Key_Shift,  Qt::Key_Control, Qt::Key_Alt};
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<int>(vk);
+  if (vk >= vcore::VK_F1 && vk <= vcore::VK_F12) return Qt::Key_F1 + static_cast<int>(vk - vcore::VK_F1);
+  for (int k : extra) {
+    if (vcore::KeyVirtual(vcore::KeyCodeFromQt(k, 0, nullptr)) == vk) return k;
+  }
+  return Qt::Key_unknown;
+}
+
+void SendMouse(view::CView* top, QEvent::Type type, std::int32_t x, std::int32_t y, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+  QWidget* w = top ? view::TopOf(top) ? view::TopOf(top)->widget : nullptr : nullptr;
+  if (!w) return;
+  const QPointF local(x, y);
+  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+void MousePress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
+  SendMouse(top, QEvent::MouseButtonPress, x, y, QtButton(button), QtButton(button));
+}
+
+void MouseRelease(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
+  SendMouse(top, QEvent::MouseButtonRelease, x, y, QtButton(button), Qt::NoButton);
+}
+
+void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t buttons) {
+  Qt::MouseButtons b;
+  if (buttons & vcore::mbLeft) b |= Qt::LeftButton;
+  if (buttons & vcore::mbRight) b |= Qt::RightButton;
+  if (buttons & vcore::mbMiddle) b |= Qt::MiddleButton;
+  SendMouse(top, QEvent::MouseMove, x, y, Qt::NoButton, b);
+}
+
+void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
+  MousePress(top, x, y, button);
+  MouseRelease(top, x, y, button);
+}
+
+void DoubleClick(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
+  Click(top, x, y, button);
+  SendMouse(top, QEvent::MouseButtonDblClick, x, y, QtButton(button), QtButton(button));
+  MouseRelease(top, x, y, button);
+}
+
+void Wheel(view::CView* top, std::int32_t x, std::int32_t y, std::int32_t delta) {
+  QWidget* w = top && view::TopOf(top) ? view::TopOf(top)->widget : nullptr;
+  if (!w) return;
+  const QPointF local(x, y);
+  QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+}
+
+void KeyPress(view::CView* top, std::uint32_t virtualKey, std::uint8_t character, std::uint32_t modifiers,
+              bool repeat) {
+  QWidget* w = top && view::TopOf(top) ? view::TopOf(top)->widget : nullptr;
+  if (!w) return;
+  const QString text = character ? QString(QChar(qk::Cp1250ToUnicode(character))) : QString();
+  QKeyEvent e(QEvent::KeyPress, QtKeyOf(virtualKey), QtModifiers(modifiers), text, repeat);
+  QApplication::sendEvent(w, &e);
+}
+
+void KeyRelease(view::CView* top, std::uint32_t virtualKey, std::uint8_t character, std::uint32_t modifiers) {
+  QWidget* w = top && view::TopOf(top) ? view::TopOf(top)->widget : nullptr;
+  if (!w) return;
+  const QString text = character ? QString(QChar(qk::Cp1250ToUnicode(character))) : QString();
+  QKeyEvent e(QEvent::KeyRelease, QtKeyOf(virtualKey), QtModifiers(modifiers), text, false);
+  QApplication::sendEvent(w, &e);
+}
+
+void DropText(view::CView* top, std::int32_t x, std::int32_t y, const char* text) {
+  QWidget* w = top && view::TopOf(top) ? view::TopOf(top)->widget : nullptr;
+  if (!w || !text) return;
+  QMimeData data;
+  QString s;
+  for (const char* p = text; *p; ++p) s.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(*p))));
+  data.setText(s);
+  // Qt delivers a drop only to a widget that took the drag's entry.
+  QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  QDragMoveEvent move(QPoint(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  QDropEvent e(QPointF(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+QImage WindowImage(view::CView* top) {
+  if (!top || !view::TopOf(top)) return QImage();
+  view::FlushTop(top);
+  return view::TopOf(top)->image.copy();
+}
+
+bool SavePng(const QImage& image, const std::string& path) {
+  return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+}
+
+QImage LoadPng(const std::string& path) {
+  QImage img(QString::fromStdString(path), "PNG");
+  return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
+}
+
+bool SameImage(const QImage& a, const QImage& b, int maxChannelDiff, double maxShare, std::int64_t* diffPixels) {
+  if (diffPixels) *diffPixels = -1;
+  if (a.isNull() || b.isNull() || a.size() != b.size()) return false;
+  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  std::int64_t differ = 0;
+  for (int r = 0; r < x.height(); ++r) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+    for (int c = 0; c < x.width(); ++c) {
+      const int d = std::max({std::abs(qRed(p[c]) - qRed(q[c])), std::abs(qGreen(p[c]) - qGreen(q[c])),
+                              std::abs(qBlue(p[c]) - qBlue(q[c]))});
+      if (d > maxChannelDiff) ++differ;
+    }
+  }
+  if (diffPixels) *diffPixels = differ;
+  const double share = static_cast<double>(differ) / (static_cast<double>(x.width()) * x.height());
+  return maxShare == 0.0 ? differ == 0 : share <= maxShare;
+}
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void PumpOnce() {
+  view::ProcessPending();
+  QThread::msleep(1);
+}
+
+}  // namespace vtest

@@ -1,0 +1,866 @@
+// Views and node views: geometry, the z-order of children, selection,
+// visibility, painting through the graphics context, invalidation, modal
+// runs, exclusive-or tracking rectangles, event hooks and the bubble.
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <unordered_set>
+
+#include "app_internal.h"
+#include "gr_internal.h"
+#include "view_internal.h"
+#include "views/vwin.h"
+#include "w32/message.h"
+#include "w32/window.h"
+
+namespace view {
+
+CBackground* PBackground = nullptr;
+
+namespace {
+
+constexpr std::uint32_t kViewClassId = 1;
+constexpr std::uint32_t kNodeViewClassId = 2;
+constexpr std::uint32_t kFocusPattern = vgr::spDotted;
+constexpr int kModalWaitMs = 20;  // longest sleep of a modal loop between checks
+
+std::unordered_set<const CView*>& Live() {
+  static auto* s = new std::unordered_set<const CView*>;  // GUI thread; lives as long as the process
+  return *s;
+}
+
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> n{1};
+  return n.fetch_add(1);
+}
+
+CView* g_capture = nullptr;
+
+struct Hook {
+  CEventHandler* handler;
+  std::uint32_t mask;
+};
+std::vector<Hook>& Hooks() {
+  static auto* h = new std::vector<Hook>;
+  return *h;
+}
+int g_hooked = 0;
+
+// The modal run of a view: the loop's result and whether it ended.
+struct ModalRun {
+  CView* view;
+  std::uint32_t result = vcore::cmCancel;
+  bool ended = false;
+};
+std::vector<ModalRun*>& Runs() {
+  static auto* r = new std::vector<ModalRun*>;
+  return *r;
+}
+
+ModalRun* RunOf(const CView* v) {
+  for (auto it = Runs().rbegin(); it != Runs().rend(); ++it) {
+    if ((*it)->view == v && !(*it)->ended) return *it;
+  }
+  return nullptr;
+}
+
+TRect Local(const CView* v) { return TRect{0, 0, v->Rect.w, v->Rect.h}; }
+
+}  // namespace
+
+bool Alive(const CView* v) { return v && Live().count(v) != 0; }
+
+CView* MouseCapture() { return g_capture; }
+
+// Ends the modal run of a view with a command (nothing when it runs none).
+void EndModalRun(CView* v, std::uint32_t command) {
+  if (ModalRun* r = RunOf(v)) {
+    r->result = command;
+    r->ended = true;
+  }
+}
+
+// --- CView -------------------------------------------------------------------------------------
+
+CView::CView() : serial_(NextSerial()) { Live().insert(this); }
+
+CView::~CView() {
+  if (Owner) Owner->Forget(this);
+  if (g_capture == this) g_capture = nullptr;
+  EndModalRun(this, vcore::cmCancel);
+  ForgetEventHook(this);
+  if (PGContext && (PGContext->Flags & vgr::gcOwned)) delete PGContext;
+  Live().erase(this);
+}
+
+void CView::Init(const TRect& rect) {
+  Rect = rect;
+  State |= sfVisible;
+}
+
+qk::BOOL CView::ReceiveMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  return CEventHandler::ReceiveMsg(msg, wParam, lParam, result);
+}
+
+qk::BOOL CView::CreatePeerWindow() { return CEventHandler::CreatePeerWindow(); }
+void CView::DeletePeerWindow() { CEventHandler::DeletePeerWindow(); }
+
+void CView::Done() {
+  serial_ = NextSerial();
+  if (g_capture == this) g_capture = nullptr;
+  EndModalRun(this, vcore::cmCancel);
+  ForgetEventHook(this);
+  if (Owner) Owner->Forget(this);
+  CEventHandler::Done();
+}
+
+void CView::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  // A modal view ends its run on the closing commands that reach it.
+  if ((event->Kind & vcore::evAnyCommand) && event->Code >= vcore::cmOK && event->Code <= vcore::cmNo &&
+      RunOf(this)) {
+    EndModalRun(this, event->Code);
+    StopEvent(event);
+  }
+}
+
+std::uint32_t CView::GetPeerWindowStyle() { return 0; }
+
+void CView::SetWindowLess(bool on) {
+  if (on) State |= sfWindowLess;
+  else State &= ~(sfWindowLess | sfWindowLessGC);
+}
+
+w32::HWND CView::GetWndHandle() {
+  CView* w = WindowedView();
+  if (w != this) return w->GetWndHandle();
+  if (!GetHWnd()) CreatePeerWindow();
+  return GetHWnd();
+}
+
+void CView::PaintWindow(const TRect& area) {
+  const TRect a = vcore::Intersect(area, Local(this));
+  if (vcore::IsEmpty(a) || !IsVisible()) return;
+  if (!InitGCRect(a)) return;
+  PaintView();
+  if (IsSelected()) PaintViewSelect();
+  DoneGC();
+}
+
+void CView::PaintNotify() {}
+void CView::UpdatePeerToModal() {}
+void CView::SetPeerToModal(bool modal) {
+  if (modal) State |= sfModal;
+  else State &= ~sfModal;
+}
+
+void CView::LaunchEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  auto* node = dynamic_cast<CNodeView*>(this);
+  CView* target = this;
+  if (node && (event->Kind & vcore::evPositional)) {
+    std::int32_t x = event->X(), y = event->Y;
+    CNodeView* n = node;
+    while (n) {
+      CView* c = n->ChildAt(x, y);
+      if (!c) break;
+      std::int32_t cx = 0, cy = 0;
+      c->GetClientOffset(cx, cy);
+      x -= c->Rect.x + cx;
+      y -= c->Rect.y + cy;
+      target = c;
+      n = dynamic_cast<CNodeView*>(c);
+    }
+    event->Code = static_cast<std::uint32_t>(x);
+    event->Y = y;
+  } else if (node && (event->Kind & (vcore::evKeyboard | vcore::evCommand))) {
+    CNodeView* n = node;
+    while (n && n->Current && Alive(n->Current) && n->Current->IsVisible()) {
+      target = n->Current;
+      n = dynamic_cast<CNodeView*>(target);
+    }
+  }
+  CallEventHooks(event);
+  DeliverUp(target, *event);
+}
+
+void CView::RootEvent(vcore::TEvent* event) {
+  CView* root = GetRoot();
+  if (root) root->LaunchEvent(event);
+}
+
+CView* CView::GetRoot() {
+  CView* v = this;
+  while (v->Owner) v = v->Owner;
+  return v;
+}
+
+CView* CView::GetTop() {
+  CView* v = this;
+  while (v->Owner && !dynamic_cast<CBackground*>(v->Owner)) v = v->Owner;
+  return v->Owner ? v : nullptr;
+}
+
+void CView::BeginCaptureMouse() { g_capture = this; }
+void CView::EndCaptureMouse() {
+  if (g_capture == this) g_capture = nullptr;
+}
+
+void CView::PrevView() {
+  if (!Owner) return;
+  const auto& c = Owner->Children();
+  auto it = std::find(c.begin(), c.end(), this);
+  if (it == c.end() || c.size() < 2) return;
+  std::size_t i = static_cast<std::size_t>(it - c.begin());
+  for (std::size_t k = 1; k < c.size(); ++k) {
+    CView* v = c[(i + c.size() - k) % c.size()];
+    if ((v->Options & ofSelectable) && v->IsVisible() && !v->IsDisabled()) {
+      v->Select();
+      return;
+    }
+  }
+}
+
+void CView::NextView() {
+  if (!Owner) return;
+  const auto& c = Owner->Children();
+  auto it = std::find(c.begin(), c.end(), this);
+  if (it == c.end() || c.size() < 2) return;
+  std::size_t i = static_cast<std::size_t>(it - c.begin());
+  for (std::size_t k = 1; k < c.size(); ++k) {
+    CView* v = c[(i + k) % c.size()];
+    if ((v->Options & ofSelectable) && v->IsVisible() && !v->IsDisabled()) {
+      v->Select();
+      return;
+    }
+  }
+}
+
+std::uint32_t CView::Exec() {
+  ModalRun run{this};
+  Runs().push_back(&run);
+  SetPeerToModal(true);
+  EnterDispatchLoop();
+  while (!run.ended) {
+    bool any = false;
+    w32::MSG m;
+    while (!run.ended && PeekMessageA(&m, nullptr, 0, 0, w32::PM_REMOVE)) {
+      any = true;
+      if (m.message == w32::WM_QUIT) {
+        w32::PostQuitMessage(static_cast<int>(m.wParam));  // the top level sees it too
+        run.result = vcore::cmCancel;
+        run.ended = true;
+        break;
+      }
+      DispatchMessageA(&m);
+    }
+    vcore::TEvent ev;
+    while (!run.ended && vcore::PeekEventQueue(ev)) {
+      any = true;
+      DeliverEvent(ev);
+    }
+    if (!run.ended && vcore::TerminateSignalized()) run.ended = true;
+    if (!any && !run.ended) {
+      QTimer guard;
+      guard.setSingleShot(true);
+      guard.start(kModalWaitMs);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+  LeaveDispatchLoop();
+  Runs().erase(std::remove(Runs().begin(), Runs().end(), &run), Runs().end());
+  if (Alive(this)) SetPeerToModal(false);
+  return run.result;
+}
+
+void CView::Select() {
+  if (IsDisabled() || !Owner) {
+    if (!Owner) SetSelect(true);
+    return;
+  }
+  if (Owner->Current != this) {
+    CView* old = Owner->Current;
+    Owner->Current = this;
+    if (old && Alive(old) && old->IsSelected()) old->SetSelect(false);
+  }
+  if (dynamic_cast<CBackground*>(Owner)) Owner->MoveToFirst(this);  // the active window is in front
+  else if (!Owner->IsSelected()) Owner->Select();
+  if (!IsSelected()) SetSelect(true);
+}
+
+void CView::Deselect() {
+  if (Owner && Owner->Current == this) Owner->Current = nullptr;
+  if (IsSelected()) SetSelect(false);
+}
+
+void CView::SetSelect(bool on) {
+  const bool was = IsSelected();
+  if (on) State |= sfSelected;
+  else State &= ~sfSelected;
+  if (was != on) PaintSelect();
+}
+
+void CView::Show() { SetVisible(true); }
+void CView::Hide() { SetVisible(false); }
+
+void CView::SetVisible(bool on) {
+  const bool was = IsVisible();
+  if (was == on) return;
+  if (!on) InvalidateView();  // the area shows what lies under it
+  if (on) State |= sfVisible;
+  else State &= ~sfVisible;
+  if (on) InvalidateView();
+  if (Owner && dynamic_cast<CBackground*>(Owner)) SyncTop(this);
+  if (!on && g_capture == this) g_capture = nullptr;
+}
+
+void CView::SetDisable(bool on) {
+  if (on) State |= sfDisabled;
+  else State &= ~sfDisabled;
+}
+
+void CView::SetPrinting(bool on) {
+  if (on) State |= sfPrinting;
+  else State &= ~sfPrinting;
+}
+
+void CView::SetPaintOnNewRect(bool on) {
+  if (on) State |= sfPaintOnNewRect;
+  else State &= ~sfPaintOnNewRect;
+}
+
+qk::BOOL CView::GetExposedRect(TRect& rect) {
+  QRect frame, clip;
+  if (!IsShown() || !FrameInTop(this, frame, clip) || clip.isEmpty()) {
+    rect = TRect{};
+    return 0;
+  }
+  std::int32_t px = 0, py = 0;
+  PosInTop(px, py);
+  rect = TRect{clip.x() - px, clip.y() - py, clip.width(), clip.height()};
+  return 1;
+}
+
+void CView::GetFrameRect(TRect& rect) { rect = Rect; }
+
+void CView::NewRect(const TRect& rect) {
+  const TRect old = Rect;
+  const bool repaint = (State & sfPaintOnNewRect) || old.x != rect.x || old.y != rect.y || old.w != rect.w ||
+                       old.h != rect.h;
+  if (repaint && Owner && IsVisible()) Owner->InvalidateRect(old);
+  Rect = rect;
+  if (Owner && dynamic_cast<CBackground*>(Owner)) SyncTop(this);
+  if (repaint) InvalidateView();
+}
+
+void CView::CalcRect(std::int32_t oldOwnerW, std::int32_t oldOwnerH, std::int32_t newOwnerW,
+                     std::int32_t newOwnerH) {
+  TRect r = Rect;
+  const std::int32_t dx = newOwnerW - oldOwnerW, dy = newOwnerH - oldOwnerH;
+  if (Resize & rsCenterX) {
+    r.x = oldOwnerW > 0 ? static_cast<std::int32_t>((static_cast<std::int64_t>(2 * Rect.x + Rect.w) * newOwnerW /
+                                                      oldOwnerW - Rect.w) / 2)
+                        : Rect.x + dx / 2;
+  } else if (Resize & rsRight) {
+    r.w = std::max(0, Rect.w + dx);
+  }
+  if (Resize & rsCenterY) {
+    r.y = oldOwnerH > 0 ? static_cast<std::int32_t>((static_cast<std::int64_t>(2 * Rect.y + Rect.h) * newOwnerH /
+                                                      oldOwnerH - Rect.h) / 2)
+                        : Rect.y + dy / 2;
+  } else if (Resize & rsBottom) {
+    r.h = std::max(0, Rect.h + dy);
+  }
+  if (r.x != Rect.x || r.y != Rect.y || r.w != Rect.w || r.h != Rect.h) NewRect(r);
+}
+
+void CView::MoveView(std::int32_t x, std::int32_t y) { NewRect(TRect{x, y, Rect.w, Rect.h}); }
+
+void CView::ZoomViewTL(std::int32_t dx, std::int32_t dy) {
+  NewRect(TRect{Rect.x + dx, Rect.y + dy, std::max(0, Rect.w - dx), std::max(0, Rect.h - dy)});
+}
+void CView::ZoomViewTR(std::int32_t dx, std::int32_t dy) {
+  NewRect(TRect{Rect.x, Rect.y + dy, std::max(0, Rect.w + dx), std::max(0, Rect.h - dy)});
+}
+void CView::ZoomViewBR(std::int32_t dx, std::int32_t dy) {
+  NewRect(TRect{Rect.x, Rect.y, std::max(0, Rect.w + dx), std::max(0, Rect.h + dy)});
+}
+void CView::ZoomViewBL(std::int32_t dx, std::int32_t dy) {
+  NewRect(TRect{Rect.x + dx, Rect.y, std::max(0, Rect.w - dx), std::max(0, Rect.h + dy)});
+}
+
+void CView::ShiftView(std::int32_t dx, std::int32_t dy) { ShiftRect(Local(this), dx, dy); }
+
+void CView::ShiftRect(const TRect& rect, std::int32_t dx, std::int32_t dy) {
+  TopWindow* top = TopOf(this);
+  QRect frame, clip;
+  std::int32_t px = 0, py = 0;
+  if (!top || !IsShown() || !FrameInTop(this, frame, clip) || !PosInTop(px, py)) return;
+  const QRect area = QRect(px + rect.x, py + rect.y, rect.w, rect.h).intersected(clip);
+  if (area.isEmpty()) return;
+  FlushTop(GetTop());  // what is pending is painted before it moves
+  const QImage copy = top->image.copy(area);
+  {
+    QPainter p(&top->image);
+    p.setClipRect(area);
+    p.drawImage(area.topLeft() + QPoint(dx, dy), copy);
+  }
+  // What did not come from inside the area is painted again.
+  const QRect moved = area.translated(dx, dy).intersected(area);
+  const QRect parts[] = {
+      QRect(area.left(), area.top(), area.width(), std::max(0, moved.top() - area.top())),
+      QRect(area.left(), moved.bottom() + 1, area.width(), std::max(0, area.bottom() - moved.bottom())),
+      QRect(area.left(), moved.top(), std::max(0, moved.left() - area.left()), moved.height()),
+      QRect(moved.right() + 1, moved.top(), std::max(0, area.right() - moved.right()), moved.height()),
+  };
+  if (moved.isEmpty()) {
+    InvalidateRect(rect);
+  } else {
+    for (const QRect& r : parts) {
+      if (!r.isEmpty()) InvalidateRect(TRect{r.x() - px, r.y() - py, r.width(), r.height()});
+    }
+  }
+  if (top->widget) top->widget->update(area);
+}
+
+void CView::ConvertToAbs(std::int32_t& x, std::int32_t& y) {
+  for (CView* v = this; v && v->Owner; v = v->Owner) {
+    std::int32_t cx = 0, cy = 0;
+    v->GetClientOffset(cx, cy);
+    x += v->Rect.x + cx;
+    y += v->Rect.y + cy;
+  }
+}
+
+void CView::ConvertToRel(std::int32_t& x, std::int32_t& y) {
+  std::int32_t ax = 0, ay = 0;
+  ConvertToAbs(ax, ay);
+  x -= ax;
+  y -= ay;
+}
+
+qk::BOOL CView::InitGC() { return InitGCRect(Local(this)); }
+
+qk::BOOL CView::InitGCRect(const TRect& rect) {
+  TopWindow* top = TopOf(this);
+  QRect frame, clip;
+  std::int32_t px = 0, py = 0;
+  if (!top || top->image.isNull() || !IsShown() || !FrameInTop(this, frame, clip) || !PosInTop(px, py)) return 0;
+  clip = clip.intersected(QRect(px + rect.x, py + rect.y, std::max(0, rect.w), std::max(0, rect.h)));
+  if (clip.isEmpty()) return 0;
+  vgr::InitDeviceGCRect(&top->image, px, py, clip.x(), clip.y(), clip.width(), clip.height());
+  if (gcDepth_++ == 0) savedGc_ = vgr::GetPGraphicsContext();
+  vgr::SetGContext(GetPGContext(GCKind));
+  if (top->widget) top->widget->update(clip);
+  return 1;
+}
+
+void CView::DoneGC() {
+  if (gcDepth_ == 0) return;
+  vgr::DoneDeviceGC();
+  if (--gcDepth_ == 0) vgr::SetGContext(savedGc_);
+}
+
+void CView::InvalidateRect(const TRect& rect) { InvalidateRectEx(rect, ivChildren); }
+
+void CView::InvalidateRectEx(const TRect& rect, std::uint32_t flags) {
+  TopWindow* top = TopOf(this);
+  QRect frame, clip;
+  std::int32_t px = 0, py = 0;
+  if (!top || !IsShown() || !FrameInTop(this, frame, clip) || !PosInTop(px, py)) return;
+  const QRect area = clip.intersected(QRect(px + rect.x, py + rect.y, std::max(0, rect.w), std::max(0, rect.h)));
+  if (area.isEmpty()) return;
+  top->dirty.push_back(area);
+  CView* t = GetTop();
+  if (flags & ivNow) {
+    FlushTop(t);
+    return;
+  }
+  if (!top->flushPosted && top->widget) {
+    top->flushPosted = true;
+    QTimer::singleShot(0, top->widget, [t] {
+      if (Alive(t)) FlushTop(t);
+    });
+  }
+}
+
+void CView::InvalidateView() { InvalidateRect(Local(this)); }
+
+void CView::Paint() { PaintWindow(Local(this)); }
+
+void CView::PaintView() {
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+}
+
+void CView::PaintSelect() {
+  if (!InitGC()) return;
+  PaintViewSelect();
+  DoneGC();
+}
+
+void CView::PaintViewSelect() {
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  const vgr::TGContext saved = *gc;
+  if (IsSelected()) {
+    gc->PaperMode = vgr::pmPattern;
+    gc->Pattern = vgr::GetStockPattern(kFocusPattern);
+    gc->PaperFColor = gc->InkColor;
+    gc->WriteMode = vgr::wmCopy;
+  } else {
+    gc->PaperMode = vgr::pmSolid;
+    gc->WriteMode = vgr::wmPaint;
+  }
+  vgr::Rectangle(0, 0, Rect.w, 1);
+  vgr::Rectangle(0, Rect.h - 1, Rect.w, 1);
+  vgr::Rectangle(0, 1, 1, Rect.h - 2);
+  vgr::Rectangle(Rect.w - 1, 1, 1, Rect.h - 2);
+  *gc = saved;
+}
+
+qk::BOOL CView::Print(vgr::TPrintParam*) { return 0; }
+qk::BOOL CView::DoPrint(vgr::TPrintParam*) { return 0; }
+qk::BOOL CView::InitDefaultPrintParam(vgr::TPrintParam*) { return 0; }
+void CView::DonePrintParam(vgr::TPrintParam*) {}
+
+void CView::Render(vgr::TImage* image, std::int32_t x, std::int32_t y) {
+  TopWindow* top = TopOf(this);
+  QRect frame, clip;
+  if (!image || !top || !IsShown() || !FrameInTop(this, frame, clip)) return;
+  FlushTop(GetTop());
+  Paint();
+  QPainter p(image);
+  p.drawImage(QPoint(x, y) + (clip.topLeft() - frame.topLeft()), top->image.copy(clip));
+}
+
+vgr::TGContext* CView::GetPGContext(std::uint32_t kind) { return PGContext ? PGContext : vcore::GCArray(kind); }
+
+std::uint32_t CView::ClassId() { return kViewClassId; }
+
+bool CView::IsShown() {
+  for (CView* v = this; v; v = v->Owner) {
+    if (!v->IsVisible()) return false;
+    if (v->Owner && dynamic_cast<CBackground*>(v->Owner)) return true;
+  }
+  return false;
+}
+
+vgr::TGContext* CView::MakeOwnContext(std::uint32_t kind) {
+  if (PGContext && (PGContext->Flags & vgr::gcOwned)) return PGContext;
+  PGContext = new vgr::TGContext(*vcore::GCArray(kind));
+  PGContext->Flags |= vgr::gcOwned;
+  return PGContext;
+}
+
+CView* CView::WindowedView() {
+  CView* v = this;
+  while (v->IsWindowLess() && v->Owner) v = v->Owner;
+  return v;
+}
+
+bool CView::PosInTop(std::int32_t& x, std::int32_t& y) {
+  std::int32_t cx = 0, cy = 0;
+  GetClientOffset(cx, cy);
+  if (!Owner) return false;
+  if (dynamic_cast<CBackground*>(Owner)) {
+    x = cx;
+    y = cy;
+    return true;
+  }
+  std::int32_t ox = 0, oy = 0;
+  if (!Owner->PosInTop(ox, oy)) return false;
+  x = ox + Rect.x + cx;
+  y = oy + Rect.y + cy;
+  return true;
+}
+
+// --- CNodeView ---------------------------------------------------------------------------------
+
+CNodeView::CNodeView() = default;
+
+CNodeView::~CNodeView() {
+  for (CView* c : children_) {
+    if (Alive(c)) c->Owner = nullptr;
+  }
+  children_.clear();
+}
+
+void CNodeView::Done() {
+  // Children end with their owner.
+  while (!children_.empty()) {
+    CView* c = children_.front();
+    c->Done();
+    if (!children_.empty() && children_.front() == c) Forget(c);
+  }
+  CView::Done();
+}
+
+void CNodeView::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  if (event->Kind & vcore::evBroadcast) {
+    const std::vector<CView*> snapshot = children_;
+    for (CView* c : snapshot) {
+      if (!Alive(c) || c->Owner != this) continue;
+      c->ReceiveEvent(event);
+      if (event->Kind == 0) return;
+    }
+  }
+  CView::ReceiveEvent(event);
+}
+
+void CNodeView::PaintWindow(const TRect& area) {
+  const TRect a = vcore::Intersect(area, Local(this));
+  if (vcore::IsEmpty(a) || !IsVisible()) return;
+  CView::PaintWindow(a);
+  const std::vector<CView*> snapshot = children_;
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    CView* c = *it;
+    if (!Alive(c) || c->Owner != this || !c->IsVisible()) continue;
+    // The area in the child's coordinates (this view's are those of its
+    // client area, where the child lies).
+    std::int32_t ccx = 0, ccy = 0;
+    c->GetClientOffset(ccx, ccy);
+    const TRect ca{a.x - c->Rect.x - ccx, a.y - c->Rect.y - ccy, a.w, a.h};
+    c->PaintWindow(ca);
+  }
+}
+
+void CNodeView::Paint() { PaintWindow(Local(this)); }
+
+void CNodeView::NewRect(const TRect& rect) {
+  std::int32_t oldW = Rect.w, oldH = Rect.h;
+  CView::NewRect(rect);
+  if (oldW == rect.w && oldH == rect.h) return;
+  // Children follow the size change (a window's frame keeps its width, so
+  // its client area changes by as much).
+  const std::vector<CView*> snapshot = children_;
+  for (CView* c : snapshot) {
+    if (Alive(c) && c->Owner == this && c->Resize) c->CalcRect(oldW, oldH, rect.w, rect.h);
+  }
+}
+
+void CNodeView::Insert(CView* view, std::size_t at) {
+  if (!view || view == this) return;
+  if (view->Owner) view->Owner->Forget(view);
+  at = std::min(at, children_.size());
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), view);
+  view->Owner = this;
+  if (dynamic_cast<CBackground*>(this)) AttachTop(view);
+  view->InvalidateView();
+}
+
+void CNodeView::Register(CView* view) { Insert(view, children_.size()); }
+void CNodeView::RegisterFirst(CView* view) { Insert(view, 0); }
+
+void CNodeView::RegisterBefore(CView* view, CView* before) {
+  if (before == view) return;
+  if (view && view->Owner) view->Owner->Forget(view);
+  auto it = std::find(children_.begin(), children_.end(), before);
+  Insert(view, it == children_.end() ? children_.size() : static_cast<std::size_t>(it - children_.begin()));
+}
+
+void CNodeView::Forget(CView* view) {
+  auto it = std::find(children_.begin(), children_.end(), view);
+  if (it == children_.end()) return;
+  if (view->IsVisible()) InvalidateRect(view->Rect);
+  if (dynamic_cast<CBackground*>(this)) DetachTop(view);
+  children_.erase(it);
+  if (Current == view) Current = nullptr;
+  if (g_capture == view) g_capture = nullptr;
+  view->Owner = nullptr;
+}
+
+std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
+  if (!view || !Alive(view)) return vcore::cmCancel;
+  const bool registered = view->Owner != this;
+  if (registered) RegisterFirst(view);
+  else MoveToFirst(view);
+  TRect r = view->Rect;
+  if (mode == rmCenterScreen || mode == rmCenterOwner) {
+    TRect over{0, 0, vcore::ScreenWidth, vcore::ScreenDepth};
+    if (mode == rmCenterOwner && PBackground) {
+      for (CView* w : PBackground->Children()) {
+        if (w != view && w->IsVisible()) {
+          over = w->Rect;
+          break;
+        }
+      }
+    }
+    r.x = over.x + (over.w - r.w) / 2;
+    r.y = over.y + (over.h - r.h) / 2;
+    if (dynamic_cast<CBackground*>(this) == nullptr) {
+      std::int32_t ax = 0, ay = 0;
+      ConvertToAbs(ax, ay);
+      r.x -= ax;
+      r.y -= ay;
+    }
+    view->NewRect(r);
+  }
+  view->Show();
+  view->Select();
+  const std::uint32_t result = view->Exec();
+  if (registered && Alive(view) && view->Owner == this) Forget(view);
+  return result;
+}
+
+void CNodeView::MoveToFirst(CView* view) {
+  auto it = std::find(children_.begin(), children_.end(), view);
+  if (it == children_.end() || it == children_.begin()) return;
+  children_.erase(it);
+  children_.insert(children_.begin(), view);
+  if (dynamic_cast<CBackground*>(this)) SyncTop(view);
+  view->InvalidateView();
+}
+
+void CNodeView::MoveToLast(CView* view) {
+  auto it = std::find(children_.begin(), children_.end(), view);
+  if (it == children_.end()) return;
+  children_.erase(it);
+  children_.push_back(view);
+  InvalidateRect(view->Rect);
+}
+
+namespace {
+// Draws a tracking rectangle's outline in exclusive-or: once shows it, once
+// more takes it away.
+void XorFrame(CNodeView* node, const TRect& r, vgr::TColor ink) {
+  if (!node->InitGC()) return;
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  const vgr::TGContext saved = *gc;
+  gc->WriteMode = vgr::wmXor;
+  gc->InkColor = ink;
+  vgr::Frame(r.x, r.y, r.w, r.h, 1);
+  *gc = saved;
+  node->DoneGC();
+}
+}  // namespace
+
+void CNodeView::AddXorRect(const TRect& rect, vgr::TColor ink) {
+  XorFrame(this, rect, ink);
+  xorRects_.emplace_back(rect, ink);
+}
+
+void CNodeView::RemoveXorRect(const TRect& rect) {
+  for (auto it = xorRects_.begin(); it != xorRects_.end(); ++it) {
+    if (it->first.x == rect.x && it->first.y == rect.y && it->first.w == rect.w && it->first.h == rect.h) {
+      const auto [r, ink] = *it;
+      xorRects_.erase(it);
+      XorFrame(this, r, ink);
+      return;
+    }
+  }
+}
+
+void CNodeView::OffXorRect(const TRect& area) {
+  std::vector<TRect> crossing;
+  for (const auto& [r, ink] : xorRects_) {
+    if (!vcore::IsEmpty(vcore::Intersect(r, area))) crossing.push_back(r);
+  }
+  for (const TRect& r : crossing) RemoveXorRect(r);
+}
+
+CView* CNodeView::ChildAt(std::int32_t x, std::int32_t y) {
+  for (CView* c : children_) {
+    if (c->IsVisible() && !c->IsDisabled() && vcore::Contains(c->Rect, x, y)) return c;
+  }
+  return nullptr;
+}
+
+// --- CBackground -------------------------------------------------------------------------------
+
+CBackground::CBackground() {
+  Rect = TRect{0, 0, vcore::ScreenWidth, vcore::ScreenDepth};
+  Options &= ~ofSelectable;
+  if (!PBackground) PBackground = this;
+}
+
+CBackground::~CBackground() {
+  while (!Children().empty()) Forget(Children().front());
+  if (PBackground == this) PBackground = nullptr;
+}
+
+void CBackground::Done() {
+  while (!Children().empty()) Forget(Children().front());
+  if (PBackground == this) PBackground = nullptr;
+  CView::Done();
+}
+
+CView* CBackground::ActiveWindow() {
+  if (Current && Current->IsVisible()) return Current;
+  for (CView* c : Children()) {
+    if (c->IsVisible() && !dynamic_cast<vbubble::CBubble*>(c)) return c;
+  }
+  return nullptr;
+}
+
+// --- Event hooks -------------------------------------------------------------------------------
+
+void RegisterEventHook(CEventHandler* handler, std::uint32_t mask) {
+  if (!handler) return;
+  for (Hook& h : Hooks()) {
+    if (h.handler == handler) {
+      h.mask = mask;
+      return;
+    }
+  }
+  Hooks().push_back(Hook{handler, mask});
+}
+
+void ForgetEventHook(CEventHandler* handler) {
+  auto& h = Hooks();
+  h.erase(std::remove_if(h.begin(), h.end(), [handler](const Hook& k) { return k.handler == handler; }), h.end());
+}
+
+bool HookedEvent() { return g_hooked > 0; }
+
+void CallEventHooks(vcore::TEvent* event) {
+  const std::vector<Hook> snapshot = Hooks();
+  for (const Hook& h : snapshot) {
+    if (event->Kind == 0) return;
+    if (!(event->Kind & h.mask)) continue;
+    // A hook forgotten by an earlier one is skipped.
+    const auto& now = Hooks();
+    if (std::none_of(now.begin(), now.end(), [&](const Hook& k) { return k.handler == h.handler; })) continue;
+    vcore::TEvent copy = *event;
+    ++g_hooked;
+    h.handler->ReceiveEvent(&copy);
+    --g_hooked;
+    if (copy.Kind == 0) event->Kind = 0;
+  }
+}
+
+}  // namespace view
+
+namespace vbubble {
+
+namespace {
+constexpr std::int32_t kPad = 3;
+constexpr std::int32_t kGap = 2;
+}  // namespace
+
+void CBubble::Init(const vcore::TRect& rect, const char* text) {
+  text_ = text ? text : "";
+  const vgr::HFONT f = vgr::SmallFont();
+  const std::int32_t w = vgr::GetTextW(f, 0xFFFF, text_.c_str()) + 2 * kPad;
+  const std::int32_t h = vgr::GetTextD(f) + 2 * kPad;
+  std::int32_t x = rect.x, y = rect.y + rect.h + kGap;
+  x = std::clamp(x, 0, std::max(0, vcore::ScreenWidth - w));
+  if (y + h > vcore::ScreenDepth) y = std::max(0, rect.y - h - kGap);
+  CView::Init(vcore::TRect{x, y, w, h});
+  Options &= ~view::ofSelectable;
+  vgr::TGContext* gc = MakeOwnContext(view::gckDefault);
+  gc->PaperColor = vcore::WindowsColor[vcore::wcInfoBk];
+  gc->TextColor = vcore::WindowsColor[vcore::wcInfoText];
+  gc->InkColor = vcore::WindowsColor[vcore::wcInfoText];
+  gc->Font = f;
+  gc->TextJustify = 1;
+}
+
+void CBubble::PaintView() {
+  vgr::Box(0, 0, Rect.w, Rect.h);
+  vgr::OutTextXY(kPad, kPad, 0xFFFF, text_.c_str());
+}
+
+}  // namespace vbubble

@@ -1,0 +1,263 @@
+// Windows: frame and title bar, client area, minimise, maximise and restore,
+// flashing, the close and stay-on-top commands, modal runs, and window
+// titles.
+#include "views/vwin.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gr_internal.h"
+#include "qk/cp1250.h"
+#include "view_internal.h"
+
+namespace vwin {
+
+namespace {
+
+constexpr std::uint32_t kWindowClassId = 3;
+constexpr std::int32_t kToolTitle = 14;   // the title bar of a tool window
+constexpr std::int32_t kThinFrame = 1;    // a window with neither frame nor "no frame" bit
+constexpr std::int32_t kBoxMargin = 2;    // the close box inside the title bar
+constexpr std::int32_t kTitleTextX = 4;
+
+std::int32_t FrameWidth(std::uint32_t style) {
+  if (style & wsNoFrame) return 0;
+  if (style & wsFrame) return (style & wsSizeable) && !(style & wsDialog) ? vcore::ZoomFrameWidth : vcore::NoZoomFrameWidth;
+  return kThinFrame;
+}
+
+std::int32_t TitleHeight(std::uint32_t style) {
+  if (!(style & wsTitle) || (style & wsNoFrame)) return 0;
+  return (style & wsToolWindow) ? kToolTitle : vcore::HeightOfTitle;
+}
+
+}  // namespace
+
+CWindow::CWindow() {
+  Options |= view::ofSelectable;
+  ClientX = FrameWidth(style_);
+  ClientY = FrameWidth(style_) + TitleHeight(style_);
+}
+
+CWindow::~CWindow() {
+  view::EndModalRun(this, vcore::cmCancel);
+}
+
+void CWindow::Init(const TRect& rect, std::uint32_t style, const char* title, view::CView* menuBar,
+                   view::CView* toolBox, view::CView* vToolBox, view::CView* statusBar) {
+  style_ = style;
+  ClientX = FrameWidth(style);
+  ClientY = FrameWidth(style) + TitleHeight(style);
+  title_ = title ? title : "";
+  normal_ = rect;
+  MenuBar = menuBar;
+  ToolBox = toolBox;
+  VToolBox = vToolBox;
+  StatusBar = statusBar;
+  CView::Init(rect);
+  if (style & wsHidden) State &= ~view::sfVisible;
+  if (style & wsStayOnTop) Options |= view::ofStayOnTop;
+  CreateInterior();
+}
+
+void CWindow::Done() {
+  view::EndModalRun(this, vcore::cmCancel);
+  CNodeView::Done();
+}
+
+void CWindow::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  if (event->Kind & vcore::evAnyCommand) {
+    if (event->Code == vcore::cmClose) {
+      StopEvent(event);
+      Close();
+      return;
+    }
+    if (event->Code == vcore::cmStayOnTop) {
+      StopEvent(event);
+      Options ^= view::ofStayOnTop;
+      return;
+    }
+  }
+  // A release on the close box of the title bar closes the window.
+  if (event->Kind == vcore::evMouseUp && (style_ & wsSysMenu) && TitleHeight(style_) > 0) {
+    std::int32_t cx = 0, cy = 0;
+    GetClientOffset(cx, cy);
+    const std::int32_t t = TitleHeight(style_);
+    const std::int32_t fx = event->X() + cx, fy = event->Y + cy;
+    const std::int32_t f = FrameWidth(style_);
+    const vcore::TRect box{Rect.w - f - t + kBoxMargin, f + kBoxMargin, t - 2 * kBoxMargin, t - 2 * kBoxMargin};
+    if (vcore::Contains(box, fx, fy)) {
+      StopEvent(event);
+      Close();
+      return;
+    }
+  }
+  CNodeView::ReceiveEvent(event);
+}
+
+std::uint32_t CWindow::Exec() { return CView::Exec(); }
+
+void CWindow::PaintView() {
+  std::int32_t w = 0, h = 0;
+  GetClientSize(w, h);
+  vgr::Rectangle(0, 0, w, h);
+}
+
+void CWindow::PaintWindow(const TRect& area) {
+  CNodeView::PaintWindow(area);
+  // The frame and the title bar, drawn in frame coordinates.
+  view::TopWindow* top = view::TopOf(this);
+  QRect frame, clip;
+  if (!top || !IsShown() || !view::FrameInTop(this, frame, clip)) return;
+  const std::int32_t f = FrameWidth(style_), t = TitleHeight(style_);
+  if (f == 0 && t == 0) return;
+  vgr::InitDeviceGCRect(&top->image, frame.x(), frame.y(), clip.x(), clip.y(), clip.width(), clip.height());
+  vgr::TGContext* saved = vgr::GetPGraphicsContext();
+  vgr::TGContext gc = *vcore::GCArray(view::gckDefault);
+  gc.PaperColor = vcore::WindowsColor[vcore::wcBtnFace];
+  gc.TShadow = vcore::WindowsColor[vcore::wcBtnHighlight];
+  gc.BShadow = vcore::WindowsColor[vcore::wc3DDkShadow];
+  gc.TShadowAlt = vcore::WindowsColor[vcore::wc3DLight];
+  gc.BShadowAlt = vcore::WindowsColor[vcore::wcBtnShadow];
+  vgr::SetGContext(&gc);
+  if (f > 0) vgr::BorderFrame(0, 0, Rect.w, Rect.h, f, 0);
+  if (t > 0) {
+    const bool active = IsSelected() != flashing_;
+    const vgr::TColor from = vcore::WindowsColor[active ? vcore::wcActiveCaption : vcore::wcInactiveCaption];
+    const vgr::TColor to = vcore::WindowsColor[active ? 27 : 28];
+    vgr::GradientRectangle(f, f, Rect.w - 2 * f, t, from, to, false);
+    gc.TextColor = vcore::WindowsColor[active ? vcore::wcCaptionText : vcore::wcInactiveCaptionText];
+    gc.Font = vgr::CaptionFont();
+    gc.TextJustify = vgr::tjBaseline;
+    std::int32_t textX = f + kTitleTextX;
+    if (smallIcon_) {
+      std::int32_t iw = 0, ih = 0;
+      vgr::GetIconSize(smallIcon_, iw, ih);
+      vgr::PutIcon(textX, f + (t - ih) / 2, smallIcon_);
+      textX += iw + kTitleTextX;
+    }
+    vgr::OutTextXY(textX, f + t / 2, 0xFFFF, title_.c_str());
+    if (style_ & wsSysMenu) {
+      const std::int32_t b = t - 2 * kBoxMargin;
+      const std::int32_t bx = Rect.w - f - t + kBoxMargin, by = f + kBoxMargin;
+      vgr::BorderFrame(bx, by, b, b, 1, vgr::bfFill);
+      gc.InkColor = vcore::WindowsColor[vcore::wcBtnText];
+      vgr::Line(bx + 3, by + 3, bx + b - 4, by + b - 4);
+      vgr::Line(bx + b - 4, by + 3, bx + 3, by + b - 4);
+    }
+  }
+  vgr::SetGContext(saved);
+  vgr::DoneDeviceGC();
+  if (top->widget) top->widget->update(clip);
+}
+
+void CWindow::GetFrameOffsets(std::int32_t& x, std::int32_t& y) {
+  x = FrameWidth(style_);
+  y = FrameWidth(style_);
+}
+
+void CWindow::GetClientSize(std::int32_t& w, std::int32_t& h) {
+  const std::int32_t f = FrameWidth(style_);
+  w = std::max(0, Rect.w - 2 * f);
+  h = std::max(0, Rect.h - 2 * f - TitleHeight(style_));
+}
+
+void CWindow::GetFrameRect(TRect& rect) { rect = Rect; }
+
+void CWindow::NewRect(const TRect& rect) {
+  TRect r = rect;
+  if (minW_ > 0) r.w = std::max(r.w, minW_);
+  if (minH_ > 0) r.h = std::max(r.h, minH_);
+  if (maxW_ > 0) r.w = std::min(r.w, maxW_);
+  if (maxH_ > 0) r.h = std::min(r.h, maxH_);
+  CNodeView::NewRect(r);
+  if (winState_ == wstNormal) normal_ = Rect;
+}
+
+std::uint32_t CWindow::ClassId() { return kWindowClassId; }
+
+void CWindow::CreateInterior() {}
+void CWindow::StateChanged(std::uint32_t) {}
+void CWindow::Load() {}
+void CWindow::Unload() {}
+
+void CWindow::SetWinTitle(const char* title) {
+  title_ = title ? title : "";
+  if (view::TopWindow* t = view::TopOf(this); t && t->widget && GetTop() == this) {
+    QString q;
+    for (char c : title_) q.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(c))));
+    t->widget->setWindowTitle(q);
+  }
+  PaintWindow(TRect{0, 0, 0, 0});
+}
+
+void CWindow::SetWinIcon(vgr::TIcon small, vgr::TIcon large) {
+  smallIcon_ = small;
+  largeIcon_ = large;
+  PaintWindow(TRect{0, 0, 0, 0});
+}
+
+void CWindow::Minimize() {
+  if (winState_ == wstMinimized) return;
+  if (winState_ == wstNormal) normal_ = Rect;
+  winState_ = wstMinimized;
+  CView::SetVisible(false);
+  StateChanged(scMinimized);
+}
+
+void CWindow::Maximize() {
+  if (winState_ == wstMaximized) return;
+  const bool fromMin = winState_ == wstMinimized;
+  if (winState_ == wstNormal) normal_ = Rect;
+  winState_ = wstMaximized;
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+  vgr::GetWorkArea(x, y, w, h);
+  CNodeView::NewRect(TRect{x, y, w, h});
+  if (fromMin) CView::SetVisible(true);
+  StateChanged(scMaximized);
+}
+
+void CWindow::Restore() {
+  if (winState_ == wstNormal) return;
+  const std::uint32_t was = winState_;
+  winState_ = wstNormal;
+  if (was == wstMinimized) {
+    CView::SetVisible(true);
+    StateChanged(scRestoredFromMin);
+  } else {
+    CNodeView::NewRect(normal_);
+    StateChanged(scRestoredFromMax);
+  }
+}
+
+void CWindow::Flash(bool on) {
+  flashing_ = on;
+  PaintWindow(TRect{0, 0, 0, 0});
+}
+
+void CWindow::Close() {
+  view::EndModalRun(this, vcore::cmCancel);
+  // A window in a modal run only ends the run; another one ends.
+  if (State & view::sfModal) return;
+  Done();
+}
+
+void CWindow::SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t maxW, std::int32_t maxH) {
+  minW_ = std::max(0, minW);
+  minH_ = std::max(0, minH);
+  maxW_ = std::max(0, maxW);
+  maxH_ = std::max(0, maxH);
+}
+
+void CWindow::EndModal(std::uint32_t command) { view::EndModalRun(this, command); }
+
+std::string CreateTitleString(const char* name, const char* file, bool modified, std::uint32_t high) {
+  std::string s = name ? name : "";
+  if (file && *file) s += std::string(" - ") + file;
+  if (modified) s += " *";
+  if (s.size() > high) s.resize(high);
+  return s;
+}
+
+}  // namespace vwin

@@ -1,0 +1,294 @@
+// Drawing through the graphics context: pixel rules of the primitives,
+// write modes, patterns, clipping, and golden pictures of every primitive.
+//
+// Goldens live in tests/data/golden; QK_UPDATE_GOLDEN=1 writes them anew
+// (then review the pictures before committing them).
+#include "golden_files.h"
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vtest.h"
+
+namespace {
+
+constexpr vgr::TColor kWhite = 0xFFFFFF;
+constexpr vgr::TColor kRed = vgr::MakeRGB(255, 0, 0);
+constexpr vgr::TColor kBlue = vgr::MakeRGB(0, 0, 255);
+constexpr vgr::TColor kGreen = vgr::MakeRGB(0, 128, 0);
+
+
+
+// Draws into a fresh white image with a fresh context.
+QImage Draw(int w, int h, const std::function<void(vgr::TGContext&)>& paint) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  vgr::TGContext gc;
+  gc.Font = vgr::DefaultFont();
+  vgr::SetGContext(&gc);
+  vgr::InitDeviceGC(&img);
+  paint(gc);
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  return img;
+}
+
+void ExpectGolden(const std::string& name, const QImage& img, int maxChannelDiff = 0, double maxShare = 0.0) {
+  if (UpdateGoldens()) {
+    ASSERT_TRUE(vtest::SavePng(img, Golden(name)));
+    return;
+  }
+  const QImage want = vtest::LoadPng(Golden(name));
+  ASSERT_FALSE(want.isNull()) << "missing golden " << name;
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(img, want, maxChannelDiff, maxShare, &differ)) << name << ": " << differ << " pixels";
+}
+
+QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+QRgb Q(vgr::TColor c) { return qRgb(vgr::GetRed(c), vgr::GetGreen(c), vgr::GetBlue(c)) & 0xFFFFFF; }
+
+int Count(const QImage& img, vgr::TColor c) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += Px(img, x, y) == Q(c);
+  return n;
+}
+
+class Graphics : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+};
+
+TEST_F(Graphics, ColoursAreWindowsColourValues) {
+  const vgr::TColor c = vgr::MakeRGB(0x12, 0x34, 0x56);
+  EXPECT_EQ(0x563412u, c);
+  EXPECT_EQ(0x12, vgr::GetRed(c));
+  EXPECT_EQ(0x34, vgr::GetGreen(c));
+  EXPECT_EQ(0x56, vgr::GetBlue(c));
+  const QImage img = Draw(4, 4, [&](vgr::TGContext& gc) {
+    gc.PaperColor = c;
+    vgr::Rectangle(0, 0, 4, 4);
+  });
+  EXPECT_EQ(qRgb(0x12, 0x34, 0x56) & 0xFFFFFF, Px(img, 2, 2));
+}
+
+TEST_F(Graphics, RectanglesCoverExactlyTheirPixels) {
+  const QImage img = Draw(20, 20, [](vgr::TGContext& gc) {
+    gc.PaperColor = kRed;
+    vgr::Rectangle(3, 4, 5, 6);
+    gc.InkColor = kBlue;
+    vgr::Frame(10, 10, 6, 6, 2);
+    vgr::Rectangle(0, 0, 0, 5);  // empty: nothing
+  });
+  EXPECT_EQ(30, Count(img, kRed));
+  EXPECT_EQ(Q(kRed), Px(img, 3, 4));
+  EXPECT_EQ(Q(kRed), Px(img, 7, 9));
+  EXPECT_EQ(Q(kWhite), Px(img, 8, 9));
+  EXPECT_EQ(36 - 4, Count(img, kBlue));  // a frame 2 wide around a 2 x 2 hole
+  EXPECT_EQ(Q(kWhite), Px(img, 12, 12));
+}
+
+TEST_F(Graphics, ShapesOutsideTheClipDrawNothing) {
+  QImage img(20, 20, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  vgr::TGContext gc;
+  gc.PaperColor = kRed;
+  vgr::SetGContext(&gc);
+  vgr::InitDeviceGCRect(&img, 5, 5, 5, 5, 10, 10);
+  EXPECT_EQ(0, vgr::GetMinX());
+  EXPECT_EQ(9, vgr::GetMaxX());
+  vgr::Rectangle(-5, -5, 40, 40);
+  vgr::Rectangle(30, 30, 5, 5);
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  EXPECT_EQ(100, Count(img, kRed));
+  EXPECT_EQ(Q(kWhite), Px(img, 4, 4));
+  EXPECT_EQ(Q(kRed), Px(img, 5, 5));
+}
+
+TEST_F(Graphics, ExclusiveOrTwiceRestoresThePicture) {
+  QImage img(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) img.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) & 0xFF));
+  const QImage before = img.copy();
+  vgr::TGContext gc;
+  gc.WriteMode = vgr::wmXor;
+  gc.InkColor = kRed;
+  gc.PaperColor = kBlue;
+  vgr::SetGContext(&gc);
+  const std::int32_t xs[] = {5, 40, 20}, ys[] = {5, 10, 40};
+  const auto figure = [&] {
+    vgr::Rectangle(2, 2, 20, 10);
+    vgr::Line(0, 47, 63, 0);
+    vgr::Frame(30, 20, 20, 20, 3);
+    vgr::CircleFill(40, 30, 7, true);
+    vgr::PolygonFill(3, 0, xs, 0, ys, true);
+  };
+  vgr::InitDeviceGC(&img);
+  figure();
+  vgr::ReleaseResources();
+  EXPECT_FALSE(vtest::SameImage(img, before));
+  figure();
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  EXPECT_TRUE(vtest::SameImage(img, before));
+}
+
+TEST_F(Graphics, PatternsLeaveOrPaintTheirClearBitsByWriteMode) {
+  // Paper mode 0 fills with the pattern: mode 0 leaves the clear bits as
+  // they were, mode 4 paints them in the paper colour.
+  for (const std::uint32_t mode : {vgr::wmCopy, vgr::wmPaint}) {
+    const QImage img = Draw(16, 16, [&](vgr::TGContext& gc) {
+      gc.WriteMode = mode;
+      gc.PaperMode = vgr::pmPattern;
+      gc.Pattern = vgr::GetStockPattern(vgr::spDotted);
+      gc.PaperColor = kBlue;
+      gc.PaperFColor = kRed;
+      vgr::Rectangle(0, 0, 16, 16);
+    });
+    EXPECT_EQ(64, Count(img, kRed)) << mode;
+    EXPECT_EQ(mode == vgr::wmCopy ? 0 : 192, Count(img, kBlue)) << mode;
+  }
+  // Unknown stock numbers give the solid pattern.
+  const vgr::TPattern& p = vgr::GetStockPattern(999);
+  for (std::uint8_t row : p.Rows) EXPECT_EQ(0xFF, row);
+}
+
+TEST_F(Graphics, BorderFramesAreRaisedOrSunkenAndFillByStyle) {
+  for (const std::int32_t width : {2, -2}) {
+    const QImage img = Draw(10, 10, [&](vgr::TGContext& gc) {
+      gc.TShadow = kWhite - 1;
+      gc.BShadow = kRed;
+      gc.TShadowAlt = kGreen;
+      gc.BShadowAlt = kBlue;
+      gc.PaperColor = 0x777777;
+      vgr::BorderFrame(0, 0, 10, 10, width, 5);
+    });
+    EXPECT_EQ(width > 0 ? Q(kWhite - 1) : Q(kRed), Px(img, 0, 0));
+    EXPECT_EQ(width > 0 ? Q(kRed) : Q(kWhite - 1), Px(img, 9, 9));
+    EXPECT_EQ(width > 0 ? Q(kGreen) : Q(kBlue), Px(img, 1, 1));
+    EXPECT_EQ(Q(0x777777), Px(img, 5, 5));
+  }
+  const QImage unfilled = Draw(10, 10, [](vgr::TGContext& gc) {
+    gc.PaperColor = 0x777777;
+    vgr::BorderFrame(0, 0, 10, 10, 2, 1);
+  });
+  EXPECT_EQ(Q(kWhite), Px(unfilled, 5, 5));
+}
+
+TEST_F(Graphics, GradientRunsFromOneColourToTheOther) {
+  const QImage img = Draw(11, 3, [](vgr::TGContext&) { vgr::GradientRectangle(0, 0, 11, 3, 0, 0xFFFFFF, false); });
+  EXPECT_EQ(0u, Px(img, 0, 1));
+  EXPECT_EQ(0xFFFFFFu, Px(img, 10, 1));
+  for (int x = 1; x < 11; ++x) EXPECT_GT(qRed(img.pixel(x, 1)), qRed(img.pixel(x - 1, 1)));
+}
+
+// Every primitive once, in the given write mode, over a striped background
+// so that exclusive-or shows.
+QImage AllPrimitives(std::uint32_t mode) {
+  QImage img(160, 120, QImage::Format_RGB32);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, ((x / 8 + y / 8) & 1) ? qRgb(230, 230, 200) : qRgb(255, 255, 255));
+  vgr::TGContext gc;
+  gc.Font = vgr::DefaultFont();
+  gc.WriteMode = mode;
+  gc.InkColor = vgr::MakeRGB(0, 0, 160);
+  gc.PaperColor = vgr::MakeRGB(200, 60, 60);
+  gc.PaperFColor = vgr::MakeRGB(20, 120, 20);
+  gc.TShadow = 0xFFFFFF;
+  gc.BShadow = 0x404040;
+  vgr::UpdateShadowAltColors(&gc);
+  vgr::SetGContext(&gc);
+  vgr::InitDeviceGC(&img);
+  vgr::Rectangle(4, 4, 30, 16);
+  vgr::Box(40, 4, 30, 16);
+  vgr::Line(76, 4, 110, 20);
+  gc.InkStyle = vgr::isDash;
+  vgr::Line(76, 12, 110, 28);
+  gc.InkStyle = vgr::isSolid;
+  vgr::Frame(116, 4, 30, 16, 2);
+  vgr::FrameFill(4, 26, 30, 16, 3);
+  vgr::ShadedFrame(40, 26, 30, 16, 2);
+  vgr::ShadedFrameFill(76, 30, 30, 16, 1);
+  vgr::BorderFrame(116, 26, 30, 16, 2, 5);
+  vgr::BorderFrame(4, 48, 30, 16, -2, 5);
+  vgr::GradientRectangle(40, 48, 30, 16, vgr::MakeRGB(255, 0, 0), vgr::MakeRGB(0, 0, 255), false);
+  const std::int32_t xs[] = {0, 30, 15}, ys[] = {0, 4, 16};
+  vgr::PolygonFill(3, 76, xs, 50, ys, true);
+  vgr::Circle(131, 56, 8);
+  vgr::CircleFill(20, 90, 10, true);
+  vgr::Arc(50, 90, 12, 8, 62, 90, 50, 78);
+  vgr::Pie(80, 90, 12, 12, 92, 90, 80, 78);
+  vgr::PieFill(110, 90, 12, 12, 110, 78, 122, 90);
+  gc.PaperMode = vgr::pmPattern;
+  gc.Pattern = vgr::GetStockPattern(vgr::spDiagCross);
+  vgr::Rectangle(130, 76, 24, 24);
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  return img;
+}
+
+TEST_F(Graphics, PrimitivesMatchTheirGoldensInEachWriteMode) {
+  for (const std::uint32_t mode : {vgr::wmCopy, vgr::wmXor, vgr::wmPaint})
+    ExpectGolden("primitives_mode" + std::to_string(mode), AllPrimitives(mode));
+}
+
+TEST_F(Graphics, StockPatternsMatchTheirGoldens) {
+  for (const std::uint32_t paperMode : {vgr::pmPattern, vgr::pmSolid}) {
+    const QImage img = Draw(12 * vgr::spStockPatternCount, 12, [&](vgr::TGContext& gc) {
+      gc.PaperMode = paperMode;
+      gc.PaperColor = vgr::MakeRGB(255, 255, 160);
+      gc.PaperFColor = vgr::MakeRGB(0, 0, 128);
+      for (std::uint32_t i = 0; i < vgr::spStockPatternCount; ++i) {
+        gc.Pattern = vgr::GetStockPattern(i);
+        vgr::Rectangle(static_cast<std::int32_t>(i) * 12, 0, 11, 12);
+      }
+    });
+    ExpectGolden("patterns_paper" + std::to_string(paperMode), img);
+  }
+}
+
+TEST_F(Graphics, PngFilesAreTheSameOnEveryRun) {
+  const std::string a = ::testing::TempDir() + "/views_run_a.png", b = ::testing::TempDir() + "/views_run_b.png";
+  ASSERT_TRUE(vtest::SavePng(AllPrimitives(vgr::wmPaint), a));
+  ASSERT_TRUE(vtest::SavePng(AllPrimitives(vgr::wmPaint), b));
+  QFile fa(QString::fromStdString(a)), fb(QString::fromStdString(b));
+  ASSERT_TRUE(fa.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(fb.open(QIODevice::ReadOnly));
+  const QByteArray da = fa.readAll(), db = fb.readAll();
+  EXPECT_GT(da.size(), 0);
+  EXPECT_EQ(da, db);
+}
+
+TEST_F(Graphics, ScreenIsFixed) {
+  EXPECT_EQ(1280, vgr::GetWidth());
+  EXPECT_EQ(1024, vgr::GetDepth());
+  EXPECT_EQ(96, vgr::GetResolution());
+  std::int32_t x = -1, y = -1, w = 0, h = 0;
+  vgr::GetWorkArea(x, y, w, h);
+  EXPECT_EQ(0, x);
+  EXPECT_EQ(1280, w);
+  EXPECT_LT(h, 1024);
+}
+
+TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
+  vgr::SetStockMouse(vgr::smHand);
+  EXPECT_EQ(vgr::smHand, vgr::GetStockMouse());
+  vgr::SetStockMouse(77);
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
+  vgr::HideMouse();
+  vgr::HideMouse();
+  vgr::ShowMouse();
+  EXPECT_FALSE(vgr::MouseShown());
+  vgr::ShowMouse();
+  EXPECT_TRUE(vgr::MouseShown());
+}
+
+}  // namespace

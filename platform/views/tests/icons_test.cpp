@@ -1,0 +1,177 @@
+// Icons: resource icons embedded by the build's icon converter, made icons
+// in normal and grey form, their pictures, and bad container data.
+#include "golden_files.h"
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "views/vgr.h"
+#include "views/vicon_format.h"
+#include "views/view.h"
+#include "views/vtest.h"
+
+namespace {
+
+// The ids the test's CMake embeds (qk_embed_icons).
+constexpr std::uint32_t kGauge = 1001;
+constexpr std::uint32_t kArrow = 1002;
+
+std::string Data(const std::string& name) { return std::string(QK_TEST_DATA_DIR) + "/" + name; }
+
+
+class Icons : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+};
+
+TEST_F(Icons, EmbeddedResourcesGiveBothForms) {
+  vgr::TIcon res = vgr::ResIconNum(nullptr, kGauge);
+  ASSERT_NE(nullptr, res);
+  EXPECT_EQ(vgr::itResource, vgr::GetIconType(res));
+  EXPECT_EQ(nullptr, vgr::ResIconNum(nullptr, 4242));
+  std::int32_t w = 0, h = 0;
+  vgr::GetIconSize(res, w, h);
+  EXPECT_EQ(16, w);
+  EXPECT_EQ(16, h);
+
+  vgr::TIcon normal = nullptr, gray = nullptr;
+  vgr::InitResIconsNum(nullptr, kGauge, &normal, &gray);
+  ASSERT_NE(nullptr, normal);
+  ASSERT_NE(nullptr, gray);
+  EXPECT_EQ(vgr::itMade, vgr::GetIconType(normal));
+  // The made icon holds exactly the PNG's pixels; the grey one keeps the
+  // transparency and has no colour.
+  const QImage png = QImage(QString::fromStdString(Data("icons/gauge.png"))).convertToFormat(QImage::Format_ARGB32);
+  const QImage* made = vgr::IconImage(normal);
+  const QImage* grey = vgr::IconImage(gray);
+  ASSERT_TRUE(made && grey);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const QRgb p = png.pixel(x, y);
+      if (qAlpha(p) < 128) {
+        EXPECT_EQ(0, qAlpha(made->pixel(x, y)));
+        EXPECT_EQ(0, qAlpha(grey->pixel(x, y)));
+      } else {
+        EXPECT_EQ(p | 0xFF000000u, made->pixel(x, y)) << x << "," << y;
+        const QRgb g = grey->pixel(x, y);
+        EXPECT_TRUE(qRed(g) == qGreen(g) && qGreen(g) == qBlue(g));
+      }
+    }
+  }
+  vgr::DoneIcons(normal, gray);
+  EXPECT_EQ(nullptr, normal);
+  EXPECT_EQ(nullptr, gray);
+  EXPECT_EQ(vgr::itNone, vgr::GetIconType(nullptr));
+}
+
+TEST_F(Icons, PutIconMatchesItsGolden) {
+  vgr::TIcon gauge = vgr::InitResIconNum(nullptr, kGauge);
+  vgr::TIcon gaugeGray = vgr::InitGrayResIconNum(nullptr, kGauge);
+  vgr::TIcon arrow = vgr::InitResIconNum(nullptr, kArrow);
+  QImage img(64, 24, QImage::Format_RGB32);
+  img.fill(qRgb(255, 240, 200));
+  vgr::TGContext gc;
+  vgr::SetGContext(&gc);
+  vgr::InitDeviceGC(&img);
+  vgr::PutIcon(2, 4, gauge);
+  vgr::PutIcon(22, 4, gaugeGray);
+  vgr::PutIcon(42, 7, arrow);
+  vgr::PutIcon(50, 7, nullptr);  // nothing
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  const std::string golden = Data("golden/icons.png");
+  if (UpdateGoldens()) {
+    ASSERT_TRUE(vtest::SavePng(img, golden));
+  } else {
+    EXPECT_TRUE(vtest::SameImage(img, vtest::LoadPng(golden)));
+  }
+  EXPECT_EQ(qRgb(255, 240, 200), img.pixel(2, 4));  // a transparent corner shows the background
+  vgr::DoneIcon(gauge);
+  vgr::DoneIcon(gaugeGray);
+  vgr::DoneIcon(arrow);
+}
+
+void Put32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) d[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+TEST_F(Icons, BadContainersGiveNullIcons) {
+  QImage src(8, 8, QImage::Format_ARGB32);
+  src.fill(qRgba(10, 20, 30, 255));
+  const std::vector<std::uint8_t> good = icf::EncodeIcon(src);
+  ASSERT_FALSE(good.empty());
+  vgr::TIcon ok = vgr::IconFromData(good.data(), good.size());
+  ASSERT_NE(nullptr, ok);
+  vgr::DoneIcon(ok);
+
+  const std::size_t entry = 20;  // the one entry follows the container head
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> spoil;
+  };
+  const Case cases[] = {
+      {"truncated pixels", [](auto& d) { d.resize(d.size() - 3); }},
+      {"truncated head", [](auto& d) { d.resize(10); }},
+      {"bad container tag", [](auto& d) { d[1] = 'X'; }},
+      {"no entries", [](auto& d) { Put32(d, 12, 0); }},
+      {"entry offset outside", [](auto& d) { Put32(d, 16, 0xFFFFFFF0u); }},
+      {"pixel offset outside", [entry](auto& d) { Put32(d, entry + 12, 0x7FFFFFFFu); }},
+      {"mask offset outside", [entry](auto& d) { Put32(d, entry + 8, static_cast<std::uint32_t>(d.size())); }},
+      {"record size outside", [entry](auto& d) { Put32(d, entry + 16 + 8, 0xFFFFFFFFu); }},
+      {"huge width", [](auto& d) { Put32(d, 4, 0x10000000u); }},
+      {"unknown pixel tag", [entry](auto& d) {
+         std::uint32_t pix = d[entry + 12] | (d[entry + 13] << 8) | (d[entry + 14] << 16);
+         d[entry + pix + 3] = '7';
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bad = good;
+    c.spoil(bad);
+    EXPECT_EQ(nullptr, vgr::IconFromData(bad.data(), bad.size())) << c.what;
+  }
+  EXPECT_EQ(nullptr, vgr::IconFromData(nullptr, 100));
+}
+
+TEST_F(Icons, FourAndOneBitBlocksUseTheStandardTables) {
+  // A 2 x 2 ".D04" icon without colour table or mask: colours 9 and 15 of
+  // the VGA table; a ".D01" one: black and white.
+  for (const int bits : {4, 1}) {
+    std::vector<std::uint8_t> d(64, 0);
+    const char* head = ".MIC";
+    std::copy(head, head + 4, d.begin());
+    Put32(d, 4, 2);
+    Put32(d, 8, 2);
+    Put32(d, 12, 1);
+    Put32(d, 16, 20);
+    const char* dic = ".DIC";
+    std::copy(dic, dic + 4, d.begin() + 20);
+    Put32(d, 24, 0);
+    Put32(d, 28, 0);
+    Put32(d, 32, 16);
+    const char* tag = bits == 4 ? ".D04" : ".D01";
+    std::copy(tag, tag + 4, d.begin() + 36);
+    d[40] = bits == 4 ? 0x9F : 0x40;  // row 0
+    d[44] = bits == 4 ? 0xF9 : 0x80;  // row 1
+    d.resize(48);
+    vgr::TIcon icon = vgr::IconFromData(d.data(), d.size());
+    ASSERT_NE(nullptr, icon) << bits;
+    const QImage* img = vgr::IconImage(icon);
+    if (bits == 4) {
+      EXPECT_EQ(qRgb(255, 0, 0), img->pixel(0, 0));
+      EXPECT_EQ(qRgb(255, 255, 255), img->pixel(1, 0));
+      EXPECT_EQ(qRgb(255, 0, 0), img->pixel(1, 1));
+    } else {
+      EXPECT_EQ(qRgb(0, 0, 0), img->pixel(0, 0));
+      EXPECT_EQ(qRgb(255, 255, 255), img->pixel(1, 0));
+      EXPECT_EQ(qRgb(255, 255, 255), img->pixel(0, 1));
+    }
+    vgr::DoneIcon(icon);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The user's date and time formats: GetLocaleInfoA for the short date
+// pattern, the time pattern and the two time designators, and
+// GetDateFormatA / GetTimeFormatA that write a date or time with a pattern.
+//
+// The user's default locale is the C library's LC_TIME locale named by
+// the environment (LC_ALL, LC_TIME, LANG), read anew on every call. Its
+// strftime formats (D_FMT, T_FMT) are given back written with the Windows
+// pattern letters ("%d.%m.%Y" reads "dd.MM.yyyy"). The C and POSIX locales
+// (C.UTF-8 included) have no formats of their own: they answer "d.M.yyyy"
+// and "H.mm.ss" and have no designators (empty texts).
+//
+// Pattern letters: d, dd (day), M, MM (month), y, yy, yyyy (year), h, hh
+// (12-hour), H, HH (24-hour), m, mm, s, ss, t (first character of the
+// designator), tt (the designator); text in single quotes is copied, ''
+// gives one quote. Narrow texts are code page 1250. All functions may be
+// called from any thread.
+#pragma once
+
+#include <string>
+
+#include "qk/types.h"
+#include "w32/codepage.h"
+#include "w32/time.h"
+
+namespace w32 {
+
+using LCTYPE = DWORD;
+
+inline constexpr LCTYPE LOCALE_S1159 = 0x0028;       // morning designator
+inline constexpr LCTYPE LOCALE_S2359 = 0x0029;       // evening designator
+inline constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;  // short date pattern
+inline constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003; // time pattern
+
+// The item's text with its terminator into data (cchData characters); the
+// result counts the terminator. cchData 0 asks for the size needed. 0 with
+// ERROR_INSUFFICIENT_BUFFER when data is too small, ERROR_INVALID_FLAGS for
+// an item not listed above.
+int GetLocaleInfoA(LCID locale, LCTYPE type, char* data, int cchData);
+
+// The date (or time) written with the pattern; a null pattern takes the
+// locale's short date (time) pattern, a null date the current local time.
+// Results and buffer sizes as GetLocaleInfoA. Flags: none defined (pass 0).
+int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, const char* format, char* buffer,
+                   int cchBuffer);
+int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char* format, char* buffer,
+                   int cchBuffer);
+
+// A strftime format written with the pattern letters above (conversions
+// without a counterpart are left out).
+std::string StrftimeToPattern(const char* format);
+
+}  // namespace w32
