@@ -18,6 +18,7 @@
 #include "ipclink/creator.h"
 #include "ipclink/frame.h"
 #include "ipclink/ipserver.h"
+#include "ipc_testutil.h"
 #include "ipclink/sockstart.h"
 #include "utilkit/storage_new.h"
 #include "w32/thread.h"
@@ -184,13 +185,7 @@ class TestCreator : public CConnectionCreator {
   }
 };
 
-w32::sockaddr_in Loopback(DWORD port) {
-  w32::sockaddr_in a{};
-  a.sin_family = w32::AF_INET;
-  a.sin_port = w32::htons(static_cast<w32::u_short>(port));
-  a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-  return a;
-}
+using ipctest::Loopback;
 
 // --- Raw peer helpers (blocking sockets polled against a deadline) ------------------
 
