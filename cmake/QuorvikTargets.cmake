@@ -13,7 +13,8 @@
 # with warnings on.
 #
 # Unity builds. Every target made here is a unity build (QK_UNITY, on by
-# default): CMake merges its sources, QK_UNITY_BATCH at a time, into a few
+# default): CMake merges its sources, QK_UNITY_BATCH at a time (test
+# programs QK_UNITY_TEST_BATCH at a time), into a few
 # translation units, so headers are parsed once per batch rather than once
 # per file. A source file that cannot share a translation unit with others
 # (it defines names at file scope that clash with another file's, or relies
@@ -38,6 +39,9 @@
 
 option(QK_UNITY "Merge each target's sources into a few translation units" ON)
 set(QK_UNITY_BATCH 8 CACHE STRING "Source files merged into one translation unit")
+# Test files share more (the test framework's templates are instantiated and
+# compiled once per unit), so their units are larger.
+set(QK_UNITY_TEST_BATCH 16 CACHE STRING "Test files merged into one translation unit")
 option(QK_UNITY_REPORT "List the files built outside the unity merge and why" OFF)
 set(QK_TEST_TIMEOUT 600 CACHE STRING "Seconds one test entry may run")
 
@@ -125,7 +129,8 @@ function(qk_test deliverable name)
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
   _qk_own_code(${target})
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+    UNITY_BUILD_BATCH_SIZE ${QK_UNITY_TEST_BATCH})
   target_compile_definitions(${target} PRIVATE
     QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QK_RUN_DIR="${QK_RUN_DIR}")

@@ -16,7 +16,7 @@ using namespace rtbase_test;
 using namespace qk::literals;
 using rtbase::DWORD;
 
-constexpr DWORD kShare = w32::FILE_SHARE_READ | w32::FILE_SHARE_WRITE;
+constexpr DWORD kShareAll = w32::FILE_SHARE_READ | w32::FILE_SHARE_WRITE;
 
 std::string Bs(std::string s) {
   for (auto& c : s)
@@ -155,13 +155,13 @@ TEST_F(RedTable, FindsTheFirstFolderWhereTheFileExists) {
   EXPECT_EQ(Find(t, "w.dat"), Bs(app_) + "\\fallback\\w.dat");
 
   // The found files open; what is not found is opened as named.
-  auto h = t.OpenRead(5, "x.bmp", kShare);
+  auto h = t.OpenRead(5, "x.bmp", kShareAll);
   ASSERT_NE(h, rtbase::INVALID_FILE);
   char c = 0;
   EXPECT_EQ(rtbase::FileRead(h, 0, &c, 1), 1u);
   EXPECT_EQ(c, 'x');
   rtbase::FileClose(h);
-  EXPECT_EQ(t.Open(5, "q.bmp", kShare), rtbase::INVALID_FILE);
+  EXPECT_EQ(t.Open(5, "q.bmp", kShareAll), rtbase::INVALID_FILE);
   t.Clear();
   EXPECT_EQ(t.rules, nullptr);
   EXPECT_EQ(Str(t.defaultDir), "");
@@ -182,7 +182,7 @@ TEST_F(RedTable, ResolvesNewFilesToTheFirstFolder) {
   EXPECT_EQ(Str(out), "C:\\a\\b");
 
   // Create puts the file where Resolve says; Delete finds it again.
-  auto h = t.Create(5, "n.bmp", kShare);
+  auto h = t.Create(5, "n.bmp", kShareAll);
   ASSERT_NE(h, rtbase::INVALID_FILE);
   rtbase::FileClose(h);
   EXPECT_TRUE(std::filesystem::exists(app_ + "/Pictures/n.bmp"));
@@ -212,7 +212,7 @@ TEST_F(RedTable, WideFileAndDriveNames) {
   EXPECT_EQ(Str(t.baseDir), "C:\\APP");
   EXPECT_EQ(Find(t, "P.BMP"), std::string("C:\\APP\\") + "obrázky"_cz + "\\P.BMP");
   std::string abs = "C:\\App\\Pictures\\Y.BMP";
-  auto h = t.OpenRead(QK_BS(abs), kShare);
+  auto h = t.OpenRead(QK_BS(abs), kShareAll);
   EXPECT_NE(h, rtbase::INVALID_FILE);
   rtbase::FileClose(h);
   ::unsetenv("QK_DRIVE_C");
@@ -242,13 +242,13 @@ TEST_F(RedTable, VirtualLocate) {
   char out[260];
   EXPECT_TRUE(t.GetFullPath(5, "y.bmp", 259, out));
   EXPECT_EQ(Str(out), t.target);
-  auto h = t.OpenReadLocated(5, "y.bmp", kShare);
+  auto h = t.OpenReadLocated(5, "y.bmp", kShareAll);
   ASSERT_NE(h, rtbase::INVALID_FILE);
   char buf[4] = {};
   EXPECT_EQ(rtbase::FileRead(h, 3, buf, 4), 2u);
   EXPECT_EQ(std::string(buf), "z2");
   rtbase::FileClose(h);
-  EXPECT_EQ(t.OpenRead(5, "y.bmp", kShare), rtbase::INVALID_FILE);  // Find: no rules
+  EXPECT_EQ(t.OpenRead(5, "y.bmp", kShareAll), rtbase::INVALID_FILE);  // Find: no rules
   EXPECT_TRUE(t.DeleteLocated(5, "y.bmp"));
   EXPECT_FALSE(std::filesystem::exists(t.target));
 }
@@ -260,13 +260,13 @@ TEST_F(RedTable, DefaultTable) {
   EXPECT_EQ(Str(out), Bs(dir_.path()) + "\\common\\pictures\\x.bmp");
   EXPECT_TRUE(rtbase::RedResolve(5, "r.bmp", 259, out));
   EXPECT_EQ(Str(out), Bs(app_) + "\\pictures\\r.bmp");
-  auto h = rtbase::RedCreate(5, "r.bmp", kShare);
+  auto h = rtbase::RedCreate(5, "r.bmp", kShareAll);
   ASSERT_NE(h, rtbase::INVALID_FILE);
   rtbase::FileClose(h);
-  h = rtbase::RedOpen(5, "r.bmp", kShare);
+  h = rtbase::RedOpen(5, "r.bmp", kShareAll);
   ASSERT_NE(h, rtbase::INVALID_FILE);
   rtbase::FileClose(h);
-  h = rtbase::RedOpenRead(5, "R.BMP", kShare);
+  h = rtbase::RedOpenRead(5, "R.BMP", kShareAll);
   ASSERT_NE(h, rtbase::INVALID_FILE);
   rtbase::FileClose(h);
   EXPECT_TRUE(rtbase::RedDelete(5, "r.bmp"));

@@ -22,7 +22,7 @@ namespace {
 
 const std::string kKey = "table password";
 
-std::vector<std::uint8_t> Pattern(std::size_t n) {
+std::vector<std::uint8_t> CipherPattern(std::size_t n) {
   std::vector<std::uint8_t> v(n);
   for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 11 + (i >> 7));
   return v;
@@ -37,13 +37,13 @@ std::uint32_t Le32(const std::uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-struct TempDir {
+struct CipherDir {
   std::string path;
-  TempDir() {
+  CipherDir() {
     char tmpl[] = "/tmp/qk_filecipher_XXXXXX";
     path = mkdtemp(tmpl);
   }
-  ~TempDir() { std::system(("chmod -R u+w '" + path + "'; rm -rf '" + path + "'").c_str()); }
+  ~CipherDir() { std::system(("chmod -R u+w '" + path + "'; rm -rf '" + path + "'").c_str()); }
   std::string Name(const std::string& n) const { return path + "/" + n; }
 };
 
@@ -82,12 +82,12 @@ TEST(CipherCodes, EdgeCases) {
   // Fewer bytes than a block are folded in without any encryption.
   EXPECT_EQ(Mac(2, {0x41, 0x42, 0x43}), 0x41434241u);
   // Kind 5 does not use the remaining bytes.
-  auto nine = Pattern(9);
+  auto nine = CipherPattern(9);
   EXPECT_EQ(Mac(5, nine), Mac(5, std::vector<std::uint8_t>(nine.begin(), nine.end() - 1)));
   // 16-byte kinds fold the remaining bytes once, without repeating them.
   std::vector<std::uint8_t> three = {1, 2, 3};
   EXPECT_EQ(Mac(12, three), 0x00030201u);
-  for (std::uint32_t kind : {3u, 6u, 8u, 0u, 15u}) EXPECT_EQ(Mac(kind, Pattern(16)), 0u) << kind;
+  for (std::uint32_t kind : {3u, 6u, 8u, 0u, 15u}) EXPECT_EQ(Mac(kind, CipherPattern(16)), 0u) << kind;
 }
 
 TEST(CipherCodes, WholeBlocksEqualTheLastEncipheredBlock) {
@@ -95,7 +95,7 @@ TEST(CipherCodes, WholeBlocksEqualTheLastEncipheredBlock) {
   // data in one call (kind 1's substitution sets included).
   for (std::uint32_t kind : {1u, 2u, 4u, 5u, 7u, 9u, 10u, 11u, 12u, 13u, 14u}) {
     std::size_t b = (kind >= 11 && kind <= 13) ? 16 : 8;
-    auto data = Pattern(3 * b);
+    auto data = CipherPattern(3 * b);
     auto enc = data;
     CipherEncrypt(kind, enc.data(), static_cast<std::uint32_t>(enc.size()), static_cast<std::uint32_t>(kKey.size()),
                   kKey.data(), 0, nullptr);
@@ -109,7 +109,7 @@ TEST(CipherCodes, WholeBlocksEqualTheLastEncipheredBlock) {
 }
 
 TEST(CipherCodes, StepsWithAContextContinueOneCode) {
-  auto data = Pattern(40);
+  auto data = CipherPattern(40);
   TCipherContext* ctx = CipherOpen(true, 9, static_cast<std::uint32_t>(kKey.size()), kKey.data(), 0, nullptr);
   CipherMacWith(data.data(), 16, ctx);
   std::uint32_t code = CipherMacWith(data.data() + 16, 24, ctx);
@@ -123,8 +123,8 @@ TEST(CipherCodes, StepsWithAContextContinueOneCode) {
 }
 
 TEST(CipherCodes, Files) {
-  TempDir dir;
-  auto data = Pattern(20480 * 2 + 13);
+  CipherDir dir;
+  auto data = CipherPattern(20480 * 2 + 13);
   std::string name = dir.Name("codes.bin");
   WriteFile(name, data);
   std::uint32_t error = 99;
@@ -141,10 +141,10 @@ TEST(CipherCodes, Files) {
 }
 
 TEST(FileCipher, CopyRoundTripEqualsOneCall) {
-  TempDir dir;
+  CipherDir dir;
   for (std::uint32_t kind : {2u, 3u, 8u, 12u, 1u}) {
     SCOPED_TRACE("kind " + std::to_string(kind));
-    auto data = Pattern(20480 * 2 + 77);
+    auto data = CipherPattern(20480 * 2 + 77);
     std::string src = dir.Name("plain"), enc = dir.Name("enc"), dec = dir.Name("dec");
     WriteFile(src, data);
     ASSERT_EQ(EncFile(kind, src, enc, false), 0u);
@@ -161,9 +161,9 @@ TEST(FileCipher, CopyRoundTripEqualsOneCall) {
 }
 
 TEST(FileCipher, InPlaceKeepsReadOnlyAttributeAndTime) {
-  TempDir dir;
+  CipherDir dir;
   std::string name = dir.Name("inplace");
-  auto data = Pattern(30000);
+  auto data = CipherPattern(30000);
   WriteFile(name, data);
   std::uint32_t n = static_cast<std::uint32_t>(name.size());
   // An old last-write time, then read-only.
@@ -194,8 +194,8 @@ TEST(FileCipher, InPlaceKeepsReadOnlyAttributeAndTime) {
 }
 
 TEST(FileCipher, Failures) {
-  TempDir dir;
-  auto data = Pattern(1000);
+  CipherDir dir;
+  auto data = CipherPattern(1000);
   std::string src = dir.Name("src");
   WriteFile(src, data);
   // Kind outside 1 to 14: nothing opened or written.

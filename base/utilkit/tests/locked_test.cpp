@@ -19,6 +19,13 @@ using vtree::CLockedAVLTree2;
 
 namespace {
 
+// The inserting thread starts once a walker has walked, so that walks and
+// insertions overlap however the threads are scheduled (bounded wait).
+void AwaitFirstWalk(const std::atomic<int>& walks) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (walks.load() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
 struct Counted : CListElem {
   int v;
   explicit Counted(int x) : v(x) {}
@@ -82,6 +89,7 @@ TEST(LockedList, WalksUnderLockWhileAnotherThreadAppends) {
   };
   std::thread w1(walker), w2(walker);
   std::thread ins([&] {
+    AwaitFirstWalk(walks);
     for (int i = 0; i < kInserts; ++i) list.Append(utilkit::StorageNew<Counted>(i));
   });
   ins.join();
@@ -121,6 +129,7 @@ TEST(LockedTree, WalksUnderLockWhileAnotherThreadInserts) {
   };
   std::thread w1(walker), w2(walker);
   std::thread ins([&] {
+    AwaitFirstWalk(walks);
     // Keys in a scattered order so that insertions rotate everywhere.
     for (int i = 0; i < kInserts; ++i) tree.Insert(utilkit::StorageNew<Num>((i * 7919) % kInserts));
   });

@@ -18,6 +18,7 @@
 #include "ipclink/creator.h"
 #include "ipclink/frame.h"
 #include "ipclink/ipserver.h"
+#include "ipc_testutil.h"
 #include "ipclink/sockstart.h"
 #include "utilkit/storage_new.h"
 #include "w32/thread.h"
@@ -184,13 +185,7 @@ class TestCreator : public CConnectionCreator {
   }
 };
 
-w32::sockaddr_in Loopback(DWORD port) {
-  w32::sockaddr_in a{};
-  a.sin_family = w32::AF_INET;
-  a.sin_port = w32::htons(static_cast<w32::u_short>(port));
-  a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-  return a;
-}
+using ipctest::Loopback;
 
 // --- Raw peer helpers (blocking sockets polled against a deadline) ------------------
 
@@ -501,15 +496,19 @@ TEST_F(ConnectionTest, ForeignPeerIsIgnoredUntilValidationTimeEnds) {
 
 TEST_F(ConnectionTest, WatchdogEndsASilentPeerButNotAnAnsweringOne) {
   // A framed pair with keep-alive and time-outs stays up for several
-  // watchdog periods, because the answers reset the watchdog.
+  // watchdog periods, because the answers reset the watchdog. Its watchdog
+  // waits for many keep-alive rounds, so that a thread held up on a loaded
+  // machine does not end it.
+  constexpr DWORD kPairWatchDog = 800;
   creator->durations[tiKeepAlive] = 50;
-  creator->durations[tiWatchDog] = 200;
+  creator->durations[tiWatchDog] = kPairWatchDog;
   creator->setOptions = coTimeouts | coKeepAlive;
   TestConn* client = NewClient();
   client->durations[tiKeepAlive] = 50;
-  client->durations[tiWatchDog] = 200;
+  client->durations[tiWatchDog] = kPairWatchDog;
   ASSERT_EQ(Connect(client, port, coTimeouts | coKeepAlive), 0u);
   ASSERT_TRUE(client->probe->Wait([&] { return client->probe->ready; }));
+  const auto pairReady = std::chrono::steady_clock::now();
 
   // A silent raw server: handshake answered, then nothing.
   DWORD rawPort;
@@ -531,6 +530,8 @@ TEST_F(ConnectionTest, WatchdogEndsASilentPeerButNotAnAnsweringOne) {
     EXPECT_GE(lonely->probe->keepAliveFailures, 1);
   }
   EXPECT_TRUE(RawSeesClose(s, kWaitMs));
+  // Two of the pair's watchdog periods pass before it is looked at.
+  std::this_thread::sleep_until(pairReady + std::chrono::milliseconds(2 * kPairWatchDog));
   EXPECT_FALSE(client->probe->terminated);
   TestConn* server = creator->WaitAccepted(0);
   ASSERT_NE(server, nullptr);

@@ -31,6 +31,15 @@ using qk::DWORD;
 constexpr DWORD kWait = 10000;  // ms: every wait of these tests ends by itself
 
 // Runs the calling thread's messages until pred() holds or ms pass.
+// The loopback address with the given port.
+inline w32::sockaddr_in Loopback(DWORD port) {
+  w32::sockaddr_in a{};
+  a.sin_family = w32::AF_INET;
+  a.sin_port = w32::htons(static_cast<w32::u_short>(port));
+  a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+  return a;
+}
+
 inline bool PumpUntil(const std::function<bool()>& pred, DWORD ms = kWait) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   w32::MSG m;

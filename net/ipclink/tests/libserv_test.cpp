@@ -60,7 +60,7 @@ int Session() {
   lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
   vnet::SetListenAddress(lo);
   w32::HANDLE ev = w32::CreateEventW(nullptr, 0, 0, nullptr);
-  auto* creator = utilkit::StorageNew<TestCreator>();
+  auto* creator = utilkit::StorageNew<ipctest::TestCreator>();
   creator->event = ev;
   EXPECT_EQ(0u, creator->Init(0));
   w32::SOCKET s = w32::INVALID_SOCKET;

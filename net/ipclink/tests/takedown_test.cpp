@@ -103,14 +103,6 @@ class EndCountingCreator : public vnet::CConnectionCreator {
   }
 };
 
-w32::sockaddr_in Loopback(DWORD port) {
-  w32::sockaddr_in a{};
-  a.sin_family = w32::AF_INET;
-  a.sin_port = w32::htons(static_cast<w32::u_short>(port));
-  a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-  return a;
-}
-
 // A peer that connects and stays silent (INVALID_SOCKET when it could not).
 w32::SOCKET SilentPeer(DWORD port) {
   w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);

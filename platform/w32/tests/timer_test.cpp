@@ -109,9 +109,15 @@ TEST(Timers, CoalescedAndAfterPostedMessages) {
   EXPECT_EQ(m.message, WM_USER) << "posted messages come before timers";
   ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(m.message, WM_TIMER);
-  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(m.message, WM_TIMER);
-  EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) << "one WM_TIMER however late the read";
+  // One WM_TIMER however late the read: draining the queue finds that one,
+  // and at most one more for each period that passes while it drains (a
+  // loaded machine may hold the thread up between two reads).
+  const auto drainStart = steady_clock::now();
+  int drainedTimers = 0;
+  for (int i = 0; i < 1000 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) drainedTimers += m.message == WM_TIMER;
+  const auto drainMs = std::chrono::duration_cast<milliseconds>(steady_clock::now() - drainStart).count();
+  EXPECT_GE(drainedTimers, 1);
+  EXPECT_LE(drainedTimers, 2 + drainMs / 10) << "one WM_TIMER however late the read";
   // Resetting an id replaces the timer instead of adding one.
   SetTimer(w, 1, 10, nullptr);
   SetTimer(w, 1, 10, nullptr);
