@@ -222,6 +222,10 @@ void SyncTop(CView* view) {
     }
   }
   if (t->widget) {
+    // Changing a window flag hides the widget; the lines below show it again.
+    const bool onTop = (view->Options & ofStayOnTop) != 0;
+    if (t->widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+      t->widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     t->widget->setGeometry(view->Rect.x, view->Rect.y, size.width(), size.height());
     if (view->IsVisible() && !t->widget->isVisible()) t->widget->show();
     if (!view->IsVisible() && t->widget->isVisible()) t->widget->hide();

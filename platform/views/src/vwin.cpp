@@ -19,6 +19,12 @@ constexpr std::int32_t kToolTitle = 14;   // the title bar of a tool window
 constexpr std::int32_t kThinFrame = 1;    // a window with neither frame nor "no frame" bit
 constexpr std::int32_t kBoxMargin = 2;    // the close box inside the title bar
 constexpr std::int32_t kTitleTextX = 4;
+// Flashing: the title swaps its active look every period, for a bounded
+// number of swaps (an even number, so it ends in its own look), and stops
+// early once the window is selected. The timer id is the window's own.
+constexpr std::uint32_t kFlashPeriodMs = 500;
+constexpr int kFlashSwaps = 8;
+constexpr std::uint32_t kFlashTimerId = 0x464C;
 
 std::int32_t FrameWidth(std::uint32_t style) {
   if (style & wsNoFrame) return 0;
@@ -40,6 +46,7 @@ CWindow::CWindow() {
 }
 
 CWindow::~CWindow() {
+  StopFlash();
   view::EndModalRun(this, vcore::cmCancel);
 }
 
@@ -61,6 +68,7 @@ void CWindow::Init(const TRect& rect, std::uint32_t style, const char* title, vi
 }
 
 void CWindow::Done() {
+  StopFlash();
   view::EndModalRun(this, vcore::cmCancel);
   CNodeView::Done();
 }
@@ -76,8 +84,20 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
     if (event->Code == vcore::cmStayOnTop) {
       StopEvent(event);
       Options ^= view::ofStayOnTop;
+      if (GetTop() == this) view::SyncTop(this);
       return;
     }
+  }
+  if (event->Kind == vcore::evTimerId && event->Code == kFlashTimerId && flashing_) {
+    StopEvent(event);
+    if (IsSelected() || flashSwaps_ >= kFlashSwaps) {
+      StopFlash();
+    } else {
+      lit_ = !lit_;
+      ++flashSwaps_;
+    }
+    PaintWindow(TRect{0, 0, 0, 0});
+    return;
   }
   // A release on the close box of the title bar closes the window.
   if (event->Kind == vcore::evMouseUp && (style_ & wsSysMenu) && TitleHeight(style_) > 0) {
@@ -123,7 +143,7 @@ void CWindow::PaintWindow(const TRect& area) {
   vgr::SetGContext(&gc);
   if (f > 0) vgr::BorderFrame(0, 0, Rect.w, Rect.h, f, 0);
   if (t > 0) {
-    const bool active = IsSelected() != flashing_;
+    const bool active = IsSelected() != lit_;
     const vgr::TColor from = vcore::WindowsColor[active ? vcore::wcActiveCaption : vcore::wcInactiveCaption];
     const vgr::TColor to = vcore::WindowsColor[active ? 27 : 28];
     vgr::GradientRectangle(f, f, Rect.w - 2 * f, t, from, to, false);
@@ -232,8 +252,21 @@ void CWindow::Restore() {
 }
 
 void CWindow::Flash(bool on) {
-  flashing_ = on;
+  StopFlash();
+  if (on && !IsSelected()) {
+    flashing_ = view::RegisterTimerId(this, kFlashPeriodMs, kFlashTimerId);
+    // The first swap is at once, as a single flash of the title.
+    lit_ = true;
+    flashSwaps_ = 1;
+  }
   PaintWindow(TRect{0, 0, 0, 0});
+}
+
+void CWindow::StopFlash() {
+  if (flashing_) view::ForgetTimerId(this, kFlashTimerId);
+  flashing_ = false;
+  lit_ = false;
+  flashSwaps_ = 0;
 }
 
 void CWindow::Close() {

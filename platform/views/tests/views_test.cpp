@@ -4,6 +4,7 @@
 // while their event is routed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
 
 #include <functional>
@@ -549,6 +550,20 @@ TEST_F(Views, WindowsMinimiseMaximiseAndRestore) {
   e.Code = vcore::cmStayOnTop;
   w.ReceiveEvent(&e);
   EXPECT_TRUE(w.Options & view::ofStayOnTop);
+  // The screen window carries the hint as well, and loses it with the flag.
+  const auto onTopWindows = [] {
+    int n = 0;
+    for (QWidget* q : QApplication::topLevelWidgets())
+      if (q->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) ++n;
+    return n;
+  };
+  const int before = onTopWindows();
+  EXPECT_GE(before, 1);
+  e.Kind = vcore::evBroadcast;
+  e.Code = vcore::cmStayOnTop;
+  w.ReceiveEvent(&e);
+  EXPECT_FALSE(w.Options & view::ofStayOnTop);
+  EXPECT_EQ(before - 1, onTopWindows());
   e.Kind = vcore::evBroadcast;
   e.Code = vcore::cmClose;
   w.ReceiveEvent(&e);
@@ -556,6 +571,39 @@ TEST_F(Views, WindowsMinimiseMaximiseAndRestore) {
   EXPECT_EQ(std::string("Měření - a.qk"_cz), vwin::CreateTitleString("Měření"_cz, "a.qk"));
   EXPECT_EQ("Text - b.txt *", vwin::CreateTitleString("Text", "b.txt", true));
   EXPECT_EQ("Text", vwin::CreateTitleString("Text", "b.txt", true, 4));
+}
+
+TEST_F(Views, AFlashingTitleBlinksUntilBoundedOrSelected) {
+  view::CBackground bg;
+  vwin::CWindow a, b;
+  a.Init(TRect{0, 0, 200, 100}, vwin::wsTitle | vwin::wsFrame, "a");
+  b.Init(TRect{50, 50, 200, 100}, vwin::wsTitle | vwin::wsFrame, "b");
+  bg.Register(&a);
+  bg.Register(&b);
+  b.Select();
+  ASSERT_FALSE(a.IsSelected());
+  // Left alone, the title swaps a bounded number of times, ending unlit.
+  a.Flash(true);
+  EXPECT_TRUE(a.Flashing());
+  EXPECT_TRUE(a.FlashLit());
+  EXPECT_TRUE(vtest::PumpUntil([&] { return !a.FlashLit(); }));
+  EXPECT_TRUE(vtest::PumpUntil([&] { return a.FlashLit(); }));
+  EXPECT_TRUE(vtest::PumpUntil([&] { return !a.Flashing(); }, 15000));
+  EXPECT_FALSE(a.FlashLit());
+  // Selecting the window stops it at the next tick.
+  a.Flash(true);
+  a.Select();
+  EXPECT_TRUE(vtest::PumpUntil([&] { return !a.Flashing(); }));
+  EXPECT_FALSE(a.FlashLit());
+  // A selected window does not start; off stops at once.
+  a.Flash(true);
+  EXPECT_FALSE(a.Flashing());
+  b.Select();
+  b.Flash(false);
+  a.Flash(true);
+  a.Flash(false);
+  EXPECT_FALSE(a.Flashing());
+  EXPECT_FALSE(a.FlashLit());
 }
 
 TEST_F(Views, EventHooksSeeRoutedInputFirst) {

@@ -92,7 +92,11 @@ class CWindow : public view::CNodeView {
   virtual void Minimize();
   virtual void Maximize();
   virtual void Restore();
-  // Flashes the title until the window is selected (on) or stops (off).
+  // on: the title swaps between its active and inactive look on a timer of
+  // the loop (every 500 ms, 8 swaps, ending in its own look) and stops at
+  // once when the window is selected; a window already selected does not
+  // flash. off: stops. Flashing() tells whether it runs, FlashLit() whether
+  // the title shows the swapped look now.
   virtual void Flash(bool on);
   // Closes the window: in a modal run the run ends with 5, otherwise Done.
   virtual void Close();
@@ -102,6 +106,7 @@ class CWindow : public view::CNodeView {
   std::uint32_t Style() const { return style_; }
   std::uint32_t WinState() const { return winState_; }
   bool Flashing() const { return flashing_; }
+  bool FlashLit() const { return lit_; }
   // The frame widths around the client area (left/right and bottom; top
   // includes the title bar).
   void GetFrameOffsets(std::int32_t& x, std::int32_t& y);
@@ -126,7 +131,11 @@ class CWindow : public view::CNodeView {
   std::uint32_t winState_ = wstNormal;
   TRect normal_;
   std::int32_t minW_ = 0, minH_ = 0, maxW_ = 0, maxH_ = 0;
+  void StopFlash();
+
   bool flashing_ = false;
+  bool lit_ = false;
+  int flashSwaps_ = 0;
   vgr::TIcon smallIcon_ = nullptr;
   vgr::TIcon largeIcon_ = nullptr;
   std::uint32_t modalResult_ = 0;
