@@ -1,0 +1,141 @@
+// Controls in a dialog driven by synthetic clicks and keys: button groups
+// give their bit masks, check boxes notify, Enter and Escape end the run.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "views/vcont.h"
+#include "views/view.h"
+#include "views/vtest.h"
+#include "views/vview.h"
+#include "views/vwin.h"
+
+using namespace qk::literals;
+
+namespace controls_tests {
+
+using vcore::TRect;
+
+// Records the notifications it gets.
+class NotifySink : public view::CEventHandler {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vcore::evCommand) seen.push_back({e->Code, e->Data});
+  }
+  std::vector<std::pair<std::uint32_t, void*>> seen;
+};
+
+// A dialog window: a dialog node view over its client area holding a group
+// of two check boxes, a group of two radio buttons, OK (default) and Cancel.
+struct Dialog {
+  vwin::CWindow win;
+  view::CDBNodeView body;
+  vcont::CButtonGroup options, scope;
+  vcont::CCheckBox caseBox, wordsBox;
+  vcont::CRadioButton fromCursor, wholeText;
+  vcont::CButton ok, cancel;
+  std::int32_t cx = 0, cy = 0;
+
+  Dialog() {
+    win.Init(TRect{0, 0, 360, 160}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Nalezení"_cz);
+    std::int32_t w = 0, h = 0;
+    win.GetClientSize(w, h);
+    body.Init(TRect{0, 0, w, h});
+    win.Register(&body);
+    options.Init(TRect{8, 10, 170, 60}, "Volby");
+    caseBox.Init(TRect{5, 15, 160, 18}, "Rozlišovat velikost"_cz);
+    wordsBox.Init(TRect{5, 35, 160, 18}, "Pouze celá slova"_cz);
+    options.Register(&caseBox);
+    options.Register(&wordsBox);
+    scope.Init(TRect{185, 10, 160, 60}, "Rozsah");
+    fromCursor.Init(TRect{5, 15, 150, 18}, "Od kursoru");
+    wholeText.Init(TRect{5, 35, 150, 18}, "Celý text"_cz);
+    scope.Register(&fromCursor);
+    scope.Register(&wholeText);
+    ok.Init(TRect{100, 90, 78, 24}, "OK", vcore::cmOK, true);
+    cancel.Init(TRect{190, 90, 78, 24}, "Storno", vcore::cmCancel);
+    body.Register(&options);
+    body.Register(&scope);
+    body.Register(&ok);
+    body.Register(&cancel);
+    win.GetClientOffset(cx, cy);
+  }
+  // Clicks a control at a point inside it (its owner's owner is the body).
+  void ClickIn(view::CView& v, view::CView* group) {
+    const std::int32_t gx = group ? group->Rect.x : 0, gy = group ? group->Rect.y : 0;
+    vtest::Click(&win, cx + gx + v.Rect.x + 4, cy + gy + v.Rect.y + 4);
+  }
+};
+
+// Runs the window modally while steps run one by one from a timer.
+std::uint32_t RunWithSteps(view::CBackground& bg, Dialog& d, std::vector<std::function<void()>> steps) {
+  std::size_t next = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (next < steps.size()) steps[next++]();
+  });
+  timer.start(1);
+  return bg.RunModal(&d.win, view::rmCenterScreen);
+}
+
+class Controls : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+};
+
+TEST_F(Controls, ClicksSetTheGroupsAndEnterEndsTheRunWithOk) {
+  view::CBackground bg;
+  Dialog d;
+  NotifySink sink;
+  d.wordsBox.Receiver = &sink;
+  d.scope.SetValue(0x1);
+  EXPECT_TRUE(d.fromCursor.Checked());
+
+  const std::uint32_t result = RunWithSteps(bg, d, {
+      [&] { d.ClickIn(d.wordsBox, &d.options); },
+      [&] { d.ClickIn(d.wholeText, &d.scope); },
+      [&] { d.ClickIn(d.caseBox, &d.options); },
+      [&] { d.ClickIn(d.caseBox, &d.options); },  // on and off again
+      [&] { vtest::KeyPress(&d.win, vcore::VK_RETURN, '\r'); },
+  });
+  EXPECT_EQ(vcore::cmOK, result);
+  EXPECT_EQ(0x2u, d.options.GetValue());
+  EXPECT_EQ(0x2u, d.scope.GetValue());
+  EXPECT_FALSE(d.fromCursor.Checked());
+  ASSERT_EQ(1u, sink.seen.size());
+  EXPECT_EQ(vcont::ncCheckChanged, sink.seen[0].first);
+  EXPECT_EQ(&d.wordsBox, sink.seen[0].second);
+}
+
+TEST_F(Controls, ButtonsAndEscapeEndTheRunWithTheirCommands) {
+  view::CBackground bg;
+  {
+    Dialog d;
+    EXPECT_EQ(vcore::cmCancel, RunWithSteps(bg, d, {[&] { d.ClickIn(d.cancel, nullptr); }}));
+  }
+  {
+    Dialog d;
+    EXPECT_EQ(vcore::cmOK, RunWithSteps(bg, d, {[&] { d.ClickIn(d.ok, nullptr); }}));
+  }
+  {
+    Dialog d;
+    d.ok.Select();
+    EXPECT_EQ(vcore::cmCancel, RunWithSteps(bg, d, {[&] { vtest::KeyPress(&d.win, vcore::VK_ESCAPE, 0x1B); }}));
+  }
+  {
+    // Tab moves the focus on from the selected control; Space presses it.
+    Dialog d;
+    d.ok.Select();
+    EXPECT_EQ(vcore::cmCancel, RunWithSteps(bg, d, {
+        [&] { vtest::KeyPress(&d.win, vcore::VK_TAB, '\t'); },
+        [&] { vtest::KeyPress(&d.win, vcore::VK_SPACE, ' '); },
+    }));
+    EXPECT_TRUE(d.cancel.IsSelected());
+  }
+}
+
+}  // namespace controls_tests
