@@ -143,7 +143,11 @@ void CButtonGroup::PaintView() {
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const std::int32_t half = LineHeight() / 2;
   vgr::Frame(0, half, Rect.w, Rect.h - half, 1);
-  if (!title_.empty()) ControlText(kGroupTitleIndent, 0, title_);
+  if (title_.empty()) return;
+  // The title interrupts the frame's top line.
+  const std::int32_t w = vgr::GetTextW2(vgr::GetGCFont(), static_cast<std::uint32_t>(title_.size()), title_.data());
+  vgr::Rectangle(kGroupTitleIndent - 2, 0, w + 4, LineHeight());
+  ControlText(kGroupTitleIndent, 0, title_);
 }
 
 std::vector<CCheckBox*> CButtonGroup::Buttons() {

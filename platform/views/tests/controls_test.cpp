@@ -1,5 +1,6 @@
 // Controls in a dialog driven by synthetic clicks and keys: button groups
 // give their bit masks, check boxes notify, Enter and Escape end the run.
+#include "golden_files.h"
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -135,6 +136,38 @@ TEST_F(Controls, ButtonsAndEscapeEndTheRunWithTheirCommands) {
         [&] { vtest::KeyPress(&d.win, vcore::VK_SPACE, ' '); },
     }));
     EXPECT_TRUE(d.cancel.IsSelected());
+  }
+}
+
+TEST_F(Controls, ADialogLooksAsItsGoldenWithStockAndWithOverridingContexts) {
+  view::CBackground bg;
+  {
+    Dialog d;
+    d.options.SetValue(0x1);
+    d.scope.SetValue(0x2);
+    bg.Register(&d.win);
+    ExpectGolden("controls_stock", vtest::WindowImage(&d.win), 48, 0.02);
+    d.win.Done();
+  }
+  {
+    // Controls that answer a context of their own (as the panel controls
+    // of instruments do) paint with its colours.
+    Dialog d;
+    for (view::CView* v : std::initializer_list<view::CView*>{&d.caseBox, &d.wordsBox, &d.fromCursor,
+                                                              &d.wholeText, &d.ok, &d.cancel}) {
+      vgr::TGContext* gc = v->MakeOwnContext(view::gckDefault);
+      gc->PaperColor = vgr::MakeRGB(0, 0, 96);
+      gc->TextColor = vgr::MakeRGB(255, 255, 0);
+      gc->InkColor = vgr::MakeRGB(255, 255, 0);
+    }
+    d.options.SetValue(0x3);
+    bg.Register(&d.win);
+    const QImage img = vtest::WindowImage(&d.win);
+    ExpectGolden("controls_panel", img, 48, 0.02);
+    // The overriding paper is there: a pixel of the OK button's inside.
+    const QRgb inside = img.pixel(d.cx + d.ok.Rect.x + 3, d.cy + d.ok.Rect.y + 3) & 0xFFFFFF;
+    EXPECT_EQ(qRgb(0, 0, 96) & 0xFFFFFF, inside);
+    d.win.Done();
   }
 }
 
