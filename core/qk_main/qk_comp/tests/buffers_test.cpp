@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qk_comp/buffers.h"
+#include "source_text.h"
 #include "qk_err/codes.h"
 #include "rtbase/file.h"
 #include "views/vtape.h"
@@ -26,6 +27,8 @@ using qk_comp::CBlockBuffer;
 using qk_comp::CFileBuffer;
 using qk_comp::CLinkBuffer;
 using qk_comp::CRWBuffer;
+using qk_comp_test::MakeSource;
+using qk_comp_test::Tokens;
 
 DWORD Page() {
   w32::SYSTEM_INFO info;
@@ -55,39 +58,6 @@ void WriteFile(const std::string& path, const std::string& data) {
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every token up to the end (or the first lexical error) as "kind:text",
-// with the error code last when reading stopped on one.
-std::vector<std::string> Tokens(vtape::CTapeReader& reader) {
-  std::vector<std::string> out;
-  for (;;) {
-    std::uint32_t error = 0;
-    vtape::TToken token;
-    const bool ok = reader.ReadToken(error, token, false);
-    out.push_back(std::to_string(token.Kind) + ":" + std::string(token.Text, token.Length));
-    if (!ok) {
-      out.push_back("error " + std::to_string(error));
-      if (error == vtape::teEndOfText || out.size() > 2000000) return out;
-      continue;
-    }
-    if (token.Kind == vtape::tkEnd) return out;
-  }
-}
-
-// A source of about size bytes with every kind of token, tokens crossing
-// any block boundary.
-std::string MakeSource(std::size_t size, unsigned seed) {
-  std::mt19937 rng(seed);
-  const char* pieces[] = {"begin ", "x := y + 12.5e3;", " (* a (* nested *) comment *) ", "'text ''quoted'''",
-                          "\r\n", "a[1..5] <> b;", "end_procedure", "\t", "{ ", " }", "value_real = 3;",
-                          "Příliš"};
-  std::string s;
-  while (s.size() < size) {
-    s += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
-    s += "id" + std::to_string(rng() % 100000) + " ";
-  }
-  return s;
 }
 
 TEST(LinkBuffer, PositionsAreClampedAndWritingIsRefused) {
