@@ -7,6 +7,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "views/vcolor.h"
 #include "views/vdlg.h"
 #include "views/view.h"
 
@@ -60,6 +61,17 @@ TEST_F(Dialogs, PathDialogsGiveScriptedPathsAsChosenAndCancelOtherwise) {
   EXPECT_EQ(vdlg::cmCancel, vdlg::GetDirName(nullptr, "x", nullptr, 259, dir));
   EXPECT_EQ(vdlg::cmCancel, vdlg::GetInFileName(nullptr, "x", 259, name));
   EXPECT_STREQ("/srv/projekt", dir);
+}
+
+TEST_F(Dialogs, ColourChoiceTakesTheScriptedColourAndKeepsTheOldOneOtherwise) {
+  ScriptFile script("#1A2B3C\ncancel\n#12345\nred\n#GG0000\n");
+  vgr::TColor c = vgr::MakeRGB(1, 2, 3);
+  EXPECT_EQ(vdlg::cmOK, vcolor::DoColorBoxPopUp(10, 10, c));
+  EXPECT_EQ(vgr::MakeRGB(0x1A, 0x2B, 0x3C), c);
+  for (int i = 0; i < 5; ++i) {  // cancel, three answers that are no colour, none left
+    EXPECT_EQ(vdlg::cmCancel, vcolor::DoColorBoxPopUp(10, 10, c)) << i;
+    EXPECT_EQ(vgr::MakeRGB(0x1A, 0x2B, 0x3C), c);
+  }
 }
 
 }  // namespace dialog_tests

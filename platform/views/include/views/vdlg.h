@@ -34,8 +34,9 @@ std::uint32_t DoMessageBox(view::CEventHandler* owner, const char* title, const 
 // answer a line, CP1250 (a path, a font, a colour, a menu command, or
 // "cancel").
 // Each call writes the question to the log (standard error) and gives the
-// next line; FALSE when there is no script or no answer left. A change of
-// the setting starts the new script from its first line. Thread-safe.
+// next line; FALSE when there is no script or no answer left. Another
+// script (a change of the setting, or the file written anew) starts from its
+// first line. Thread-safe.
 bool ScriptedAnswer(const char* question, std::string& answer);
 // The script's answer that cancels a dialog.
 inline constexpr const char* kCancelAnswer = "cancel";
