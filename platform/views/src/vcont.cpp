@@ -182,6 +182,84 @@ void CStaticText::PaintView() {
   ControlText(0, (Rect.h - LineHeight()) / 2, text_);
 }
 
+void CEditBox::Init(const TRect& rect, std::uint32_t high, const char* text) {
+  CView::Init(rect);
+  high_ = high;
+  SetText(text);
+}
+
+void CEditBox::SetText(const char* text) {
+  text_ = text ? text : "";
+  if (text_.size() > high_) text_.resize(high_);
+  caret_ = static_cast<std::uint32_t>(text_.size());
+  InvalidateView();
+}
+
+void CEditBox::SetRefusedChars(const char* chars) { refused_ = chars ? chars : ""; }
+
+void CEditBox::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+    Select();
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind != vcore::evKeyDown && event->Kind != vcore::evKeyRepeat) {
+    view::CView::ReceiveEvent(event);
+    return;
+  }
+  const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+  const auto ch = static_cast<unsigned char>(vcore::KeyChar(event->Code));
+  const bool command = (event->Code & (vcore::kcCtrl | vcore::kcAlt)) != 0;
+  bool changed = false;
+  switch (vk) {
+    case vcore::VK_LEFT: if (caret_ > 0) --caret_; break;
+    case vcore::VK_RIGHT: if (caret_ < text_.size()) ++caret_; break;
+    case vcore::VK_HOME: caret_ = 0; break;
+    case vcore::VK_END: caret_ = static_cast<std::uint32_t>(text_.size()); break;
+    case vcore::VK_BACK:
+      if (caret_ == 0) break;
+      text_.erase(--caret_, 1);
+      changed = true;
+      break;
+    case vcore::VK_DELETE:
+      if (caret_ >= text_.size()) break;
+      text_.erase(caret_, 1);
+      changed = true;
+      break;
+    case vcore::VK_RETURN:
+      StopEvent(event);
+      Notify(ncTextChanged);
+      return;
+    default:
+      // Tab, Escape and keys with Ctrl or Alt belong to the dialog.
+      if (command || ch < 0x20 || ch == 0x7F) {
+        view::CView::ReceiveEvent(event);
+        return;
+      }
+      if (refused_.find(static_cast<char>(ch)) != std::string::npos || text_.size() >= high_) {
+        StopEvent(event);
+        return;
+      }
+      text_.insert(text_.begin() + caret_++, static_cast<char>(ch));
+      changed = true;
+      break;
+  }
+  StopEvent(event);
+  InvalidateView();
+  if (changed) Notify(ncTextChanged);
+}
+
+void CEditBox::PaintView() {
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  vgr::Frame(0, 0, Rect.w, Rect.h, 1);
+  const std::int32_t y = (Rect.h - LineHeight()) / 2;
+  ControlText(kCheckTextGap, y, text_);
+  if (!IsSelected()) return;
+  const std::int32_t x = kCheckTextGap + vgr::GetTextW2(vgr::GetGCFont(), caret_, text_.data());
+  vgr::Line(x, y, x, y + LineHeight() - 1);
+}
+
 }  // namespace vcont
 
 namespace view {

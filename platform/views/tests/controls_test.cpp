@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "qk/cp1250.h"
@@ -137,6 +138,44 @@ TEST_F(Controls, ButtonsAndEscapeEndTheRunWithTheirCommands) {
     }));
     EXPECT_TRUE(d.cancel.IsSelected());
   }
+}
+
+TEST_F(Controls, AnEditBoxTakesTypingButNotItsRefusedCharactersNorMoreThanItsLength) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 200, 80}, vwin::wsTitle | vwin::wsFrame, "Edit");
+  view::CDBNodeView body;
+  body.Init(TRect{0, 0, 190, 50});
+  win.Register(&body);
+  vcont::CEditBox edit;
+  edit.Init(TRect{5, 5, 150, 20}, 6, "x");
+  edit.SetRefusedChars("<>|");
+  NotifySink sink;
+  edit.Receiver = &sink;
+  body.Register(&edit);
+  bg.Register(&win);
+  edit.Select();
+  struct Key {
+    std::uint32_t vk;
+    std::uint8_t ch;
+  };
+  const std::string typed = "a<b|č"_cz;
+  for (char c : typed) vtest::KeyPress(&win, 'A', static_cast<std::uint8_t>(c));
+  EXPECT_EQ("xabč"_cz, edit.Text());
+  for (Key k : {Key{vcore::VK_HOME, 0}, Key{vcore::VK_DELETE, 0}, Key{vcore::VK_END, 0},
+                Key{vcore::VK_BACK, 0x08}, Key{vcore::VK_LEFT, 0}})
+    vtest::KeyPress(&win, k.vk, k.ch);
+  EXPECT_EQ("ab", edit.Text());
+  EXPECT_EQ(1u, edit.Caret());
+  for (char c : std::string("123456")) vtest::KeyPress(&win, c, static_cast<std::uint8_t>(c));
+  EXPECT_EQ("a1234b", edit.Text());  // six characters at most
+  const std::size_t changes = sink.seen.size();
+  EXPECT_EQ(3u + 2u + 4u, changes);  // three taken, two removed, four taken
+  vtest::KeyPress(&win, vcore::VK_RETURN, '\r');
+  ASSERT_EQ(changes + 1, sink.seen.size());
+  EXPECT_EQ(vcont::ncTextChanged, sink.seen.back().first);
+  EXPECT_EQ(&edit, sink.seen.back().second);
+  win.Done();
 }
 
 TEST_F(Controls, ADialogLooksAsItsGoldenWithStockAndWithOverridingContexts) {

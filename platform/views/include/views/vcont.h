@@ -118,6 +118,28 @@ class CStaticText : public CControl {
   void PaintView() override;
 };
 
+// A one-line edit box: typed characters go in at the caret (up to high
+// characters; characters of the refused set and control characters are
+// left out), Backspace and Delete remove, Left, Right, Home and End move
+// the caret. Each change and Enter send ncTextChanged.
+class CEditBox : public CControl {
+ public:
+  void Init(const TRect& rect, std::uint32_t high, const char* text);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  // Sets the text (cut to high characters; no notification) with the caret
+  // at its end.
+  void SetText(const char* text) override;
+  // Characters (CP1250) the box does not take (null or "" for none).
+  void SetRefusedChars(const char* chars);
+  std::uint32_t Caret() const { return caret_; }
+
+ private:
+  std::uint32_t high_ = 255;
+  std::uint32_t caret_ = 0;
+  std::string refused_;
+};
+
 }  // namespace vcont
 
 namespace view {
