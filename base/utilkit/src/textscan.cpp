@@ -90,10 +90,16 @@ template <class S> bool InList(S& s, const LineOf<S>* line) {
   return false;
 }
 
+// Notes that the scanner left the cursor on one of its lines (or on none).
+template <class S> void MarkCursor(S& s) {
+  s.walkMark = {s.cursor, s.lines.first, s.lines.last, s.lines.count};
+}
+
 template <class S> void ReleaseAll(S& s) {
   s.lines.DisposeList();
   s.currentSection = nullptr;
   s.cursor = nullptr;
+  s.walkMark = {};
 }
 
 template <class S>
@@ -138,9 +144,23 @@ template <class S, class F> void RemoveRun(S& s, LineOf<S>* after, F stop) {
     if (s.lines.current == e) s.lines.current = next;
     --s.lines.count;
     if (s.cursor == e) s.cursor = nullptr;
+    if (s.walkMark.cursor == e) s.walkMark = {};
     rtbase::StorageFree(e);
     e = next;
   }
+}
+
+// True when the cursor is one of the lines. Where the scanner itself left
+// the cursor, with the list as it was then, it is known to be one without
+// searching, so that walking a section takes time linear in its lines.
+template <class S> bool CursorInList(S& s) {
+  auto& m = s.walkMark;
+  if (s.cursor && m.cursor == s.cursor && m.first == s.lines.first && m.last == s.lines.last &&
+      m.count == s.lines.count)
+    return true;
+  if (!InList(s, s.cursor)) return false;
+  MarkCursor(s);
+  return true;
 }
 
 template <class S> bool HasSection(S& s) {
@@ -169,11 +189,62 @@ void AddKeyLine(S& s, const Str<typename S::Char>& key, const Str<typename S::Ch
   s.modified = 1;
 }
 
+// --- What Save can write back -------------------------------------------------
+
+// The name a key line read from a file keeps: cut to 80 characters and
+// trimmed again, so that no cut leaves a blank at its end that a save and
+// a read would drop.
+template <class C> Str<C> KeyName(const Str<C>& text) {
+  return Trim(text.size() > kNameChars ? text.substr(0, kNameChars) : text);
+}
+
+// The text of a key line as Save writes it: "name = value", or "name=value"
+// when the blanks would make the line longer than a line that is read; a
+// line read without "=" (its name the start of its value) that is still
+// too long is written as it was read, the value alone.
+template <class C> Str<C> KeyLineText(const Str<C>& name, const Str<C>& value) {
+  Str<C> spaced = name + Lit<C>(" = ") + value;
+  if (spaced.size() <= kLineChars) return spaced;
+  Str<C> compact = name + C('=') + value;
+  if (compact.size() <= kLineChars) return compact;
+  if (value.find(C('=')) == Str<C>::npos && KeyName(value) == name) return value;
+  return spaced;
+}
+
+template <class C> bool HasLineBreak(const Str<C>& t) {
+  for (C c : t)
+    if (c == C('\r') || c == C('\n') || c == C(26) || c == C(0)) return true;
+  return false;
+}
+
+// True when a key line of this name and value (as the line keeps them:
+// name cut to 80, value to 256 characters) reads back unchanged after
+// Save: no line breaks, no blanks or tabs at either end, no "=" in the
+// name, a name that does not start a section, and a line that fits.
+template <class C> bool KeyWritable(Str<C> name, Str<C> value) {
+  if (name.size() > kNameChars) name.resize(kNameChars);
+  if (value.size() > kValueChars) value.resize(kValueChars);
+  if (HasLineBreak(name) || HasLineBreak(value)) return false;
+  if (Trim(name) != name || Trim(value) != value) return false;
+  if (name.find(C('=')) != Str<C>::npos || (!name.empty() && name[0] == C('['))) return false;
+  return KeyLineText(name, value).size() <= kLineChars;
+}
+
+// True when a section of this name (cut to 80 characters) reads back
+// unchanged after Save.
+template <class C> bool SectionWritable(Str<C> name) {
+  if (name.size() > kNameChars) name.resize(kNameChars);
+  return !HasLineBreak(name) && name.find(C(']')) == Str<C>::npos;
+}
+
 // --- Loading ------------------------------------------------------------------
 
 // Adds one line of the file in its classified form.
 template <class S> bool AddFileLine(S& s, const Str<typename S::Char>& raw) {
   using C = typename S::Char;
+  // A line keeps its texts as terminated strings: one holding a 0 would be
+  // cut short when it is saved, so such a file is refused whole.
+  if (raw.find(C(0)) != Str<C>::npos) return false;
   Str<C> line = Trim(raw);
   if (line.empty()) return true;
   if (s.lines.count >= kMaxLines) return false;
@@ -185,9 +256,9 @@ template <class S> bool AddFileLine(S& s, const Str<typename S::Char>& raw) {
   }
   std::size_t eq = line.find(C('='));
   if (eq == Str<C>::npos)
-    s.lines.Append(NewLine<S>(false, line, line));
+    s.lines.Append(NewLine<S>(false, KeyName(line), line));
   else
-    s.lines.Append(NewLine<S>(false, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))));
+    s.lines.Append(NewLine<S>(false, KeyName(Trim(line.substr(0, eq))), Trim(line.substr(eq + 1))));
   return true;
 }
 
@@ -308,7 +379,7 @@ template <class S> std::vector<unsigned char> Render(S& s, bool wide) {
       if (!firstLine) text += Lit<C>("\r\n");
       text += C('[') + Get(l->name) + C(']');
     } else {
-      text += Get(l->name) + Lit<C>(" = ") + Get(l->value);
+      text += KeyLineText(Get(l->name), Get(l->value));
     }
     text += Lit<C>("\r\n");
     firstLine = false;
@@ -326,11 +397,16 @@ template <class S> std::vector<unsigned char> Render(S& s, bool wide) {
       return out;
     }
     std::string ansi = w32::Utf16ToCp1250(text);
-    return std::vector<unsigned char>(ansi.begin(), ansi.end());
+    out.assign(ansi.begin(), ansi.end());
   } else {
     (void)wide;
-    return std::vector<unsigned char>(text.begin(), text.end());
+    out.assign(text.begin(), text.end());
   }
+  // An 8-bit file must not begin as UTF-16 does (FF FE, the byte-order
+  // mark), or it would be read as UTF-16: such a file starts with an empty
+  // line, which reading skips.
+  if (out.size() >= 2 && out[0] == 0xFF && out[1] == 0xFE) out.insert(out.begin(), {'\r', '\n'});
+  return out;
 }
 
 template <class C> rtbase::HFILE OpenWrite(DWORD n, const C* name);
@@ -369,6 +445,7 @@ template <class S> bool SetSectionImpl(S& s, DWORD n, const typename S::Char* na
 
 template <class S> bool CreateSectionImpl(S& s, DWORD n, const typename S::Char* name) {
   if (SetSectionImpl(s, n, name)) return true;
+  if (!SectionWritable(Text(n, name))) return false;
   auto* l = NewLine<S>(true, Text(n, name), {});
   s.lines.Append(l);
   s.currentSection = l;
@@ -403,7 +480,10 @@ bool CreateImpl(S& s, DWORD nSection, const typename S::Char* section, DWORD nFi
                 const typename S::Char* file) {
   ReleaseAll(s);
   Store(s.fileName, Text(nFile, file));
+  s.cursor = nullptr;
+  s.modified = 1;
   auto name = Text(nSection, section);
+  if (!SectionWritable(name)) return false;
   if (!name.empty()) {
     auto* l = NewLine<S>(true, name, {});
     s.lines.Append(l);
@@ -516,7 +596,7 @@ inline bool FromReal(double v, std::u16string& t) {
 
 template <class S>
 bool SetKeyStrImpl(S& s, const Str<typename S::Char>& key, const Str<typename S::Char>& value) {
-  if (!HasSection(s)) return false;
+  if (!HasSection(s) || !KeyWritable(key, value)) return false;
   if (auto* l = FindKey(s, key)) {
     Store(l->value, value);
     s.modified = 1;
@@ -529,16 +609,18 @@ bool SetKeyStrImpl(S& s, const Str<typename S::Char>& key, const Str<typename S:
 template <class S>
 bool GetNextKeyStrImpl(S& s, DWORD nKey, const typename S::Char* key, DWORD nValue,
                        typename S::Char* value) {
-  if (!s.cursor || !InList(s, s.cursor)) return false;
+  if (!CursorInList(s)) return false;
   auto k = Text(nKey, key);
   for (auto* l = s.cursor; l; l = Next(l)) {
     if (l->isSection) {
       s.cursor = l;
+      MarkCursor(s);
       return false;
     }
     if (Get(l->name) == k) {
       Put(nValue, value, Get(l->value));
       s.cursor = Next(l);
+      MarkCursor(s);
       return true;
     }
   }
@@ -551,7 +633,7 @@ bool GetNextKeyImpl(S& s, DWORD nName, typename S::Char* name, DWORD nValue,
                     typename S::Char* value) {
   if (name) name[0] = 0;
   if (value) value[0] = 0;
-  if (!s.cursor || !InList(s, s.cursor)) {
+  if (!CursorInList(s)) {
     s.cursor = nullptr;
     return false;
   }
@@ -559,6 +641,7 @@ bool GetNextKeyImpl(S& s, DWORD nName, typename S::Char* name, DWORD nValue,
   Put(nName, name, Get(s.cursor->name));
   Put(nValue, value, Get(s.cursor->value));
   s.cursor = Next(s.cursor);
+  MarkCursor(s);
   return true;
 }
 
@@ -684,7 +767,8 @@ bool GetNextKeyImpl(S& s, DWORD nName, typename S::Char* name, DWORD nValue,
     return GetNextKeyImpl(*this, nn, name, nv, value);                                             \
   }                                                                                                \
   void S::AddKeyStr(DWORD nk, const C* key, DWORD nv, const C* value) {                            \
-    if (HasSection(*this)) AddKeyLine(*this, Text(nk, key), Text(nv, value));                      \
+    auto k = Text(nk, key), v = Text(nv, value);                                                   \
+    if (HasSection(*this) && KeyWritable(k, v)) AddKeyLine(*this, k, v);                           \
   }                                                                                                \
   bool S::Save() {                                                                                 \
     return SaveImpl(*this, WIDE);                                                                  \

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,16 @@ protected:
                                  : std::string(l->name) + "=" + l->value);
     }
     return out;
+  }
+
+  // Saves the scanner (as changed) and reads the file into another one:
+  // its lines, or "<refused>" when the file does not read.
+  std::vector<std::string> SavedAndRead(CTextScanner& s) {
+    s.modified = 1;
+    if (!s.Save()) return {"<not saved>"};
+    CTextScanner again;
+    if (!again.Init(DWORD(std::strlen(s.fileName)), s.fileName)) return {"<refused>"};
+    return Lines(again);
   }
 
   std::string dir_;
@@ -309,6 +320,126 @@ TEST_F(TextScanner, WideScannerAndUtf16Files) {
   w3.Done();
   EXPECT_EQ(w3.unicodeFile, 0);
   EXPECT_TRUE(w3.lines.IsEmpty());
+}
+
+TEST_F(TextScanner, EveryFileReadIsSavedSoThatItReadsBackTheSame) {
+  const std::string n80(80, 'n'), v175(175, 'v'), v254(254, 'v');
+  const std::string cutAtBlank = std::string(79, 'a') + " b";  // an 80-character cut ends in a blank
+  const std::string longBare = std::string(79, 'w') + " " + std::string(176, 'w');  // 256 characters, no "="
+  const std::string files[] = {
+      "\r\n\xFF\xFEname=v\r\n[s]\r\nk=1\r\n",           // FF FE after a blank line
+      "  \t\xFF\xFE\r\n",                                     // ... after blanks
+      "\xFF\xFE=x\n",                                          // read as UTF-16 from the start
+      "\n\n; comment\n# also\n[a]\nx=1\n",                    // blank and comment lines first
+      "[s]\n" + n80 + "=" + v175 + "\n",                        // 256 characters: fits without the blanks
+      "[s]\nk=" + v254 + "\n",
+      "[s]\n" + cutAtBlank + "=1\n" + longBare + "\n",
+      "[s]\nk=" + std::string(300, 'x') + "\n",                 // read in two pieces
+      "[ padded ]\n= empty name\nv = =starts with =\nname only\n[]\n",
+  };
+  for (const std::string& text : files) {
+    SCOPED_TRACE(text.substr(0, 60));
+    std::string p = Write("rt.ini", text);
+    CTextScanner s;
+    ASSERT_TRUE(s.Init(DWORD(p.size()), p.c_str()));
+    const std::vector<std::string> held = Lines(s);
+    EXPECT_EQ(SavedAndRead(s), held);
+    const std::string saved = Read(p);
+    EXPECT_FALSE(saved.size() >= 2 && saved[0] == '\xFF' && saved[1] == '\xFE');
+  }
+}
+
+TEST_F(TextScanner, SettersKeepOnlyWhatReadsBack) {
+  const std::string n80(80, 'n');
+  struct Case {
+    std::string key, value;
+    bool kept;
+  } cases[] = {
+      {n80, std::string(175, 'v'), true},   // "name=value" is 256 characters
+      {n80, std::string(176, 'v'), false},  // one more does not fit a line
+      {n80, std::string(256, 'v'), false},
+      {"k", std::string(254, 'v'), true},
+      {"k", std::string(256, 'v'), false},
+      {std::string(80, 'w'), std::string(256, 'w'), true},  // written as the bare line
+      {"k", "a = b [c] ; d", true},
+      {"x]", "[v", true},
+      {"", "value", true},
+      {"\xFF\xFEk", "v", true},
+      {"a=b", "v", false},
+      {"[k]", "v", false},
+      {" k", "v", false},
+      {"k", "v\t", false},
+      {"k", "one\ntwo", false},
+      {"k", "one\rtwo", false},
+      {"k", "one\x1Atwo", false},
+      {std::string(79, 'a') + " b", "v", false},  // cut to 80, the name would end in a blank
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + " = " + c.value.substr(0, 20));
+    std::string p = Path("set.ini");
+    CTextScanner s;
+    ASSERT_TRUE(s.Create(T("s"), DWORD(p.size()), p.c_str()));
+    EXPECT_EQ(s.SetKeyStr(DWORD(c.key.size()), c.key.c_str(), DWORD(c.value.size()), c.value.c_str()), c.kept);
+    s.AddKeyStr(DWORD(c.key.size()), c.key.c_str(), DWORD(c.value.size()), c.value.c_str());
+    const std::vector<std::string> held = Lines(s);
+    EXPECT_EQ(held.size(), c.kept ? 3u : 1u);
+    EXPECT_EQ(SavedAndRead(s), held);
+  }
+  // Section names: "]" and line breaks cannot be written back.
+  std::string p = Path("sec.ini");
+  CTextScanner s;
+  EXPECT_FALSE(s.Create(T("a]b"), DWORD(p.size()), p.c_str()));
+  EXPECT_TRUE(s.lines.IsEmpty());
+  EXPECT_FALSE(s.CreateSection(T("x\ny")));
+  EXPECT_TRUE(s.CreateSection(T(" (spaced) ")));
+  EXPECT_TRUE(s.SetKeyInt(T("n"), 5));
+  EXPECT_EQ(SavedAndRead(s), (std::vector<std::string>{"[ (spaced) ]", "n=5"}));
+}
+
+TEST_F(TextScanner, ALineHoldingAZeroIsRefusedAndTheFileKept) {
+  const std::string files[] = {
+      std::string("[s]\nName=Pump\0 station 4\nk=1\n", 29),
+      std::string("[s\0]\n", 6),
+      std::string("[s]\nk=1\n\0", 9),
+      std::string("[\0\0\0]\0\n\0", 8),  // UTF-16 without a mark: a 0 unit inside
+  };
+  for (const std::string& text : files) {
+    std::string p = Write("nul.ini", text);
+    CTextScanner s;
+    ASSERT_TRUE(s.Create(T("held"), DWORD(p.size()), p.c_str()));
+    EXPECT_FALSE(s.Init(DWORD(p.size()), p.c_str()));
+    EXPECT_TRUE(s.lines.IsEmpty());
+    EXPECT_TRUE(s.Save());
+    EXPECT_EQ(Read(p), text);
+  }
+}
+
+TEST_F(TextScanner, WalkingKeysTakesTimeLinearInTheirNumber) {
+  // The quickest of a few walks over 50,000 and over 200,000 key lines:
+  // linear, the larger takes about four times as long; searching the list
+  // for the cursor at every step made it sixteen times.
+  auto walk = [&](int keys) {
+    std::string text = "[s]\n";
+    for (int i = 1; i < keys; ++i)
+      text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    std::string p = Write("walk.ini", text);
+    CTextScanner s;
+    EXPECT_TRUE(s.Init(DWORD(p.size()), p.c_str()));
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+      char name[81], value[257];
+      int seen = 0;
+      auto start = std::chrono::steady_clock::now();
+      for (bool ok = s.GetFirstKey(80, name, 256, value); ok; ok = s.GetNextKey(80, name, 256, value))
+        ++seen;
+      std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(seen, keys - 1);
+      best = std::min(best, took.count());
+    }
+    return best;
+  };
+  const double small = walk(50000), large = walk(200000);
+  EXPECT_LT(large, small * 9) << small << " s for 50,000 lines, " << large << " s for 200,000";
 }
 
 } // namespace

@@ -163,16 +163,31 @@ std::string Quote(const std::string& s) {
   return q;
 }
 
+// The digits a run of up to three 'f'/'F' stands for: tenths, hundredths
+// and thousandths of the milliseconds. A run of one or two ending in 'F'
+// rounds its last digit up when the remainder it drops is more than half;
+// a rounded 9 stays 9 (the digit before it is not carried into).
+std::string FractionDigits(const std::string& run, int ms) {
+  const int digits[3] = {ms / 100, (ms / 10) % 10, ms % 10};
+  std::string out;
+  for (std::size_t k = 0; k < run.size(); ++k) out += char('0' + digits[k]);
+  if (run.back() == 'F' && run.size() < 3) {
+    const bool up = run.size() == 1 ? (ms % 100) > 50 : (ms % 10) > 5;
+    if (up && out.back() != '9') ++out.back();
+  }
+  return out;
+}
+
 // Separators and quoted texts become quoted literals (neighbouring pieces
-// merged). hasF: the picture holds 'f' or 'F' outside quotes.
-std::string PreparePicture(const std::string& p, bool& hasF) {
+// merged); runs of 'f'/'F' outside quoted text become the digits of the
+// milliseconds, quoted as well, so that quoted text keeps every letter.
+std::string PreparePicture(const std::string& p, int ms) {
   std::string out, literal;
   auto flush = [&] {
     if (literal.empty()) return;
     out += Quote(literal);
     literal.clear();
   };
-  hasF = false;
   std::size_t i = 0;
   while (i < p.size()) {
     const char c = p[i];
@@ -197,40 +212,19 @@ std::string PreparePicture(const std::string& p, bool& hasF) {
       ++i;
       continue;
     }
+    if (c == 'f' || c == 'F') {
+      std::size_t run = 1;
+      while (run < 3 && i + run < p.size() && (p[i + run] == 'f' || p[i + run] == 'F')) ++run;
+      literal += FractionDigits(p.substr(i, run), ms);
+      i += run;
+      continue;
+    }
     flush();
-    if (c == 'f' || c == 'F') hasF = true;
     out += c;
     ++i;
   }
   flush();
   return out;
-}
-
-// Replaces runs of up to three 'f'/'F' by the milliseconds.
-void FillFractions(char* s, int ms) {
-  const int digits[3] = {ms / 100, (ms / 10) % 10, ms % 10};
-  for (std::size_t i = 0; s[i];) {
-    if (s[i] == '\'' || s[i] == '"') {
-      ++i;
-      while (s[i] && s[i] != '\'') ++i;
-      if (s[i]) ++i;
-      continue;
-    }
-    if (s[i] != 'f' && s[i] != 'F') {
-      ++i;
-      continue;
-    }
-    int run = 0;
-    while (run < 3 && (s[i + run] == 'f' || s[i + run] == 'F')) ++run;
-    const bool round = s[i + run - 1] == 'F';
-    for (int k = 0; k < run; ++k) s[i + k] = char('0' + digits[k]);
-    if (round && run < 3) {
-      const bool up = run == 1 ? (ms % 100) > 50 : (ms % 10) > 5;
-      // A rounded 9 stays 9: the digit before it is not carried into.
-      if (up && s[i + run - 1] != '9') ++s[i + run - 1];
-    }
-    i += std::size_t(run);
-  }
 }
 
 }  // namespace
@@ -255,9 +249,8 @@ BOOLEAN DateTimeDFormatToString(const TDateTime& dt, const vdstr::TDStringA* pic
   const bool hasPicture = len > 0;
   const int capacity = high > 0x7FFFFFFF ? 0x7FFFFFFF : int(high);
   const TPlatformTime t = PlatformTime(dt);
-  bool hasF = false;
   std::string prepared;
-  if (hasPicture) prepared = PreparePicture(std::string(chars, len), hasF);
+  if (hasPicture) prepared = PreparePicture(std::string(chars, len), dt.Millisecond);
 
   if (withDate && withTime) {
     if (!hasPicture) {
@@ -280,7 +273,6 @@ BOOLEAN DateTimeDFormatToString(const TDateTime& dt, const vdstr::TDStringA* pic
     if (capacity == 0) return 0;
     buffer[0] = 0;
   }
-  if (hasF) FillFractions(buffer, dt.Millisecond);
   return 1;
 }
 

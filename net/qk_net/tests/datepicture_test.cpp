@@ -87,6 +87,26 @@ TEST(DatePicture, Milliseconds) {
   EXPECT_EQ(Write(Sample(25), "ss.ff"), "09.02");
 }
 
+TEST(DatePicture, QuotedTextIsCopiedAsItStands) {
+  TDateTime t = Sample(456);
+  t.Hour = 14;
+  t.Minute = 7;
+  struct Case {
+    const char* picture;
+    bool date, time;
+    const char* want;
+  } cases[] = {
+      {"'Ref' HH:mm:ss.fff", true, true, "Ref 14:07:09.456"},
+      {"'fHms' fff", true, true, "fHms 456"},
+      {"'off' HH", false, true, "off 14"},
+      {"'ff' fF 'FF'", true, false, "ff 46 FF"},
+      {"'f''s' f", true, true, "f's 4"},
+      {"f'f'ff", true, true, "4f45"},
+      {"'d.M.yyyy' s.f", true, true, "d.M.yyyy 9.4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Write(t, c.picture, c.date, c.time), c.want) << c.picture;
+}
+
 TEST(DatePicture, Reading) {
   TDateTime t{};
   ASSERT_TRUE(Read("16.12.2026 08:05:09", "dd.MM.yyyy HH:mm:ss", t));

@@ -13,6 +13,7 @@
 
 #include "qk/cp1250.h"
 #include "w32/clock.h"
+#include "registry_tree.h"
 #include "w32/codepage.h"
 #include "w32/process.h"
 #include "w32/sync.h"
@@ -253,6 +254,68 @@ TEST_F(Registry, BadStoreFilesGiveAnErrorAndStayUntouched) {
     EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               LONG(ERROR_BADDB));
     EXPECT_EQ(ReadFile(UserStore()), content);
+  }
+}
+
+TEST_F(Registry, EveryHiveReadIsWrittenBackAsItWasRead) {
+  using testing_tree::ReadTree;
+  using testing_tree::RegTree;
+  // An escaped backslash in a key name would turn into a separator when
+  // the hive is written back: such a hive is refused as damaged.
+  const std::string refused[] = {
+      "[Plant%u005CLine1]\n\"v\"=dword:00000001\n",
+      "[%u005C]\n",
+      "[a%u005C]\n",
+      "[%u005cb]\n",
+      "[Software\\Plant%u005C]\n@=sz:\"x\"\n",
+  };
+  // Every other escape the store writes reads back on the same path.
+  const std::string kept[] = {
+      "[Plant%%Line1]\n\"v\"=sz:\"100%\"\n",
+      "[Ctl%u0001%u007F\\Sub]\n\"tab\\there\"=sz:\"a\\\\b\\\"c\\r\\n\"\n",
+      "[Half%uD800]\n@=dword:0000002a\n",
+      "[Pair%uD83D%uDE00]\n\"\\uDC00\"=expand_sz:\"\\uD800\"\n",
+      "[Brackets[x]]]\n\"]\"=hex:01,02\n",
+      "[Names]\n\"n\\u0000v\"=multi_sz:\"a\",\"b\"\n\"e\"=multi_sz:\n",
+      "[]\n\"root\"=hex(0):\n[Software]\n",
+      "[Software\\\xC4\x8C\x65sky]\n\"\xC5\x99\"=expand_sz:\"%PATH%\"\n",
+      "[A]\n[a\\b]\n\"x\"=hex(7):61,00,00,00\n\"X\"=dword:00000002\n",
+      "[K]\n\"s\"=sz:\"a\\u0000b\"\n\"odd\"=hex(1):61\n\"q\"=hex(b):01,02,03,04,05,06,07,08\n",
+      "; comment\r\n# another\r\n[Crlf]\r\n\"v\"=dword:ffffffff\r\n",
+  };
+  ASSERT_EQ(mkdir((dir_ + "/user").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir_ + "/user/registry").c_str(), 0755), 0);
+  for (const std::string& content : refused) {
+    SCOPED_TRACE(content);
+    std::ofstream(UserStore(), std::ios::binary | std::ios::trunc) << content;
+    RegTree tree;
+    EXPECT_EQ(ReadTree(HKEY_CURRENT_USER, tree), LONG(ERROR_BADDB));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Elsewhere", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              LONG(ERROR_BADDB));
+    EXPECT_EQ(ReadFile(UserStore()), content);
+  }
+  for (const std::string& content : kept) {
+    SCOPED_TRACE(content);
+    std::ofstream(UserStore(), std::ios::binary | std::ios::trunc) << content;
+    RegTree before, after;
+    ASSERT_EQ(ReadTree(HKEY_CURRENT_USER, before), ERROR_SUCCESS);
+    ASSERT_GT(before.size(), 1u);  // the root and at least one key
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Elsewhere", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string rewritten = ReadFile(UserStore());
+    ASSERT_NE(rewritten, content);
+    ASSERT_EQ(ReadTree(HKEY_CURRENT_USER, after), ERROR_SUCCESS);
+    ASSERT_EQ(after.erase(u"Elsewhere"), 1u);
+    EXPECT_EQ(after, before);
+    // A further change rewrites the rewritten hive to the same text.
+    ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Elsewhere"), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Elsewhere", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(ReadFile(UserStore()), rewritten);
   }
 }
 

@@ -7,9 +7,20 @@
 // tabs; empty lines are skipped. "[name]" starts a section (text after the
 // "]" is ignored; a "[" without "]" drops the line); any other line is a
 // key: the trimmed texts before and after the first "=", or the whole line
-// as name and value when there is no "=". Save writes the normal form:
-// "[name]" and "name = value" lines ended by CR LF, an empty line before
-// every section but the first line; comments and spacing are not kept.
+// as name and value when there is no "=" (a key name keeps at most 80
+// characters, cut and trimmed again). A line that holds a 0 character
+// makes Init refuse the file. Save writes the normal form: "[name]" and
+// "name = value" lines ended by CR LF, an empty line before every section
+// but the first line; comments and spacing are not kept. A key line that
+// would not fit the line length read is written "name=value", or, when it
+// was read without "=", as it was read; an 8-bit file whose first line
+// would begin with the bytes FF FE starts with an empty line instead, so
+// that it is not taken for UTF-16. What Save writes reads back as it was:
+// setters refuse (false; AddKeyStr adds nothing) a key name or value with
+// a line break (CR, LF, ^Z), blanks or tabs at an end, a key name holding
+// "=" or starting with "[", a key line longer than a line read, and a
+// section name holding "]" or a line break (Create then starts without a
+// section and answers false).
 //
 // CTextScanner keeps 8-bit text of code page 1250 and writes 8-bit files;
 // CTextScannerW keeps UTF-16 and writes UTF-16 (with FF FE) when its
@@ -26,6 +37,17 @@
 namespace vscan {
 
 using qk::DWORD;
+
+// Where a scanner last left its cursor itself, with the list's first and
+// last line and count at that moment. While they are unchanged the cursor
+// is one of the lines and walking does not search the list for it; a
+// caller that relinks lines itself changes count, first or last.
+struct TWalkMark {
+  const void* cursor = nullptr;
+  const void* first = nullptr;
+  const void* last = nullptr;
+  DWORD count = 0;
+};
 
 // One line of a settings file.
 class CTextScannerLine : public vlist::CListElem {
@@ -46,6 +68,7 @@ public:
   Line* currentSection = nullptr; // the current section's line
   Line* cursor = nullptr;         // where GetNextKeyStr / GetNextKey go on
   qk::BOOLEAN modified = 0;       // the contents differ from the file
+  TWalkMark walkMark;             // see TWalkMark
 
   CTextScanner();
   // Releases the lines (as Done).
@@ -117,6 +140,7 @@ public:
   qk::BOOLEAN unicodeFile = 0;    // the last file read was UTF-16
   qk::BOOLEAN saveUnicode = 0;    // Save writes UTF-16 with a byte-order mark
   qk::BOOLEAN auxFlag = 0;        // kept for the owner
+  TWalkMark walkMark;             // see TWalkMark
 
   CTextScannerW();
   // Releases the lines (as Done).

@@ -54,7 +54,10 @@ bool CLinkBuffer::ReadCharacter(std::uint32_t& error, char& ch, bool peek) {
     return false;
   }
   ch = text_[position_];
-  if (!peek) ++position_;
+  if (!peek) {
+    ++position_;
+    CharacterConsumed();
+  }
   return true;
 }
 
@@ -125,6 +128,7 @@ bool CBlockBuffer::ReadCharacter(std::uint32_t& error, char& ch, bool peek) {
     if (!peek) {
       ++position_;
       ++current_;
+      CharacterConsumed();
     }
     return true;
   }

@@ -218,9 +218,15 @@ INT CompareValueString(const TValue& v, DWORD high, const char* text) {
 // --- By-reference arguments ------------------------------------------------------------
 
 void PrepareVarParameter(CDataElement* elem, TParameter& parameter) {
-  parameter = TParameter{};
+  // The reference words start again; the expected type and the source
+  // offset stay with the argument.
   parameter.Flag = pfVarDataElement;
   parameter.DataElement = elem;
+  parameter.IndexExpression = nullptr;
+  parameter.Attribute = 0;
+  parameter.ValueType = 0;
+  parameter.NameFlags = 0;
+  parameter.Index = 0;
 }
 
 void SetValueVarDataElement(TValue* v, CDataElement* elem, TParameter& parameter) {

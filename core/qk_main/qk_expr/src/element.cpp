@@ -77,4 +77,36 @@ bool CDataElement::GetPeriod2(DWORD& period, DWORD&) {
   return false;
 }
 
+namespace {
+
+// The link field of a chain kind, or null for a kind without one.
+CIdTreeElem** ElementChainLink(CDataElement& e, DWORD chain) {
+  switch (chain) {
+    case dechActivate:
+    case dechChange:
+      return &e.PNextToActivateOrInitialize;
+    case dechBackup:
+      return &e.PNextInSectionToBackup;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+bool CDataElement::IsChained(DWORD chain) {
+  return (chain == dechActivate || chain == dechChange) && PNextToActivateOrInitialize != kNotChained;
+}
+
+void CDataElement::SetChainNext(DWORD chain, CDataElement* next) {
+  if (CIdTreeElem** link = ElementChainLink(*this, chain)) *link = next == kNotChainedElement ? kNotChained : next;
+}
+
+bool CDataElement::GetChainNext(DWORD chain, CDataElement*& next) {
+  CIdTreeElem** link = ElementChainLink(*this, chain);
+  if (link == nullptr || *link == nullptr || *link == kNotChained) return false;
+  next = static_cast<CDataElement*>(*link);
+  return true;
+}
+
 }  // namespace qk_expr

@@ -68,6 +68,8 @@ bool CExpressionEngine::EvalAndCall(DWORD, DWORD, qk_def::TValueArray, void*, IN
   return false;
 }
 
+void CExpressionEngine::FreeExpression(TExprTreeRecord*) {}
+
 void CExpressionEngine::AddCompileError2(INT, DWORD, DWORD, const char*, DWORD, const char*) {}
 
 }  // namespace qk_expr

@@ -7,5 +7,11 @@ QK_RECORD(_Unknown_type, "Neznámý typ");
 QK_RECORD(_Abstract_IdentifyDataElement, "Internal Error - abstract IdentifyDataElement called");
 QK_RECORD(_Internal_RemapMethod, "Internal error: qk_expr.RemapMethod");
 QK_RECORD(_Internal_Call, "Internal Error: qk_expr.Call");
+QK_RECORD(_Internal_abstract_ReadChar, "Internal error -- abstract TapeReader.ReadChar called");
+QK_RECORD(_Internal_ErrorCodeToErrorString, "Internal error -- ErrorCodeToErrorString");
+QK_RECORD(_Expected_array, "Očekáván datový element typu pole");
+QK_RECORD(_Constant_cannot_be_passed_as_var, "Konstanta nemůže být předána jako var parametr");
+QK_RECORD(_Attributes_cannot_be_passed_as_var, "Atribut nemůže být předán jako var parametr");
+QK_RECORD(_Expression_cannot_be_passed_as_var, "Výraz nemůže být předán jako var parametr");
 
 }  // namespace qk_expr_

@@ -4,13 +4,20 @@
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
+#include "qk_expr/messages.h"
+#include "qk_main/session.h"
+#include "rtbase/str.h"
 
 namespace qk_expr {
 
 CSourceTextBuffer::CSourceTextBuffer() = default;
 CSourceTextBuffer::~CSourceTextBuffer() = default;
 
-void CSourceTextBuffer::StartReading(bool keepPosition) {
+void CSourceTextBuffer::StartReading(bool keepPosition, DWORD progressStep) {
+  compilerWord_ = 0;
+  charactersRead_ = 0;
+  progressCounter_ = 0;
+  progressStep_ = progressStep;
   SetSourceOfCode(GetTypeOfSourceCode());
   Seek(keepPosition ? position_ : 0);
 }
@@ -20,8 +27,46 @@ bool CSourceTextBuffer::ReadCharacter(std::uint32_t& error, char& ch, bool peek)
     error = vtape::teEndOfText;
     return false;
   }
-  if (!peek) SeekAbout(1);
+  if (peek) return true;
+  ReadChar(ch);
+  CharacterConsumed();
   return true;
+}
+
+void CSourceTextBuffer::CharacterConsumed() {
+  ++charactersRead_;
+  if (++progressCounter_ > progressStep_) {
+    progressCounter_ = 0;
+    qk_main::ProgressBarUpdate(charactersRead_);
+  }
+}
+
+bool CSourceTextBuffer::ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek) {
+  std::uint32_t error = 0;
+  const bool ok = vtape::CTapeReader::ReadToken(error, token, peek);
+  if (!peek) readOutPos_ = position_;
+  if (!ok) ErrorCodeToErrorString(error, high, msg);
+  return ok;
+}
+
+DWORD CSourceTextBuffer::GetLine() {
+  DWORD line = 0;
+  return Position2Line(position_, line) ? line : 0;
+}
+
+void ErrorCodeToErrorString(DWORD code, DWORD high, char* msg) {
+  qk_err::TRecordRef text;
+  switch (code) {
+    case vtape::teAbstractRead: text = qk_err::RecordRef(qk_expr_::_Internal_abstract_ReadChar); break;
+    case vtape::teStringNotEnded: text = qk_err::RecordRef(qk_err_::_String_not_terminated); break;
+    case vtape::teStringTooLong: text = qk_err::RecordRef(qk_err_::_String_too_long); break;
+    case vtape::teBadNumber: text = qk_err::RecordRef(qk_err_::_Wrong_number); break;
+    case vtape::teBadToken: text = qk_err::RecordRef(qk_err_::_Unrecognized_token); break;
+    case vtape::teEndOfText: text = qk_err::RecordRef(qk_err_::_Unexpected_end_of_source); break;
+    case vtape::teCommentNotEnded: text = qk_err::RecordRef(qk_err_::_Comment_not_terminated); break;
+    default: text = qk_err::RecordRef(qk_expr_::_Internal_ErrorCodeToErrorString); break;
+  }
+  rtbase::StrAssign(high, msg, text.High, text.Text);
 }
 
 bool CSourceTextBuffer::ReadChar(char& ch) {

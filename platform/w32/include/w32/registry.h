@@ -11,7 +11,9 @@
 // file. A process that may not write a store gets ERROR_ACCESS_DENIED for
 // writes and for opens asking write access. Key and value names are
 // compared without regard to case. A store file that cannot be read gives
-// ERROR_BADDB and is left untouched.
+// ERROR_BADDB and is left untouched; so does one whose key names hold an
+// escaped backslash (%u005C), which no key name can hold: every hive that
+// reads is written back with each key and value on its path.
 //
 // The functions answer a Win32 error number (ERROR_SUCCESS on success) and
 // do not change GetLastError(). The narrow forms take CP1250 names, and

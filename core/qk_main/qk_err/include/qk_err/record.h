@@ -31,6 +31,12 @@ struct TRecordRef {
   qk::DWORD High = 0;
 };
 
+// The reference to a record.
+template <std::size_t N>
+constexpr TRecordRef RecordRef(const char (&record)[N]) {
+  return {record, High(record)};
+}
+
 namespace detail {
 
 // The CP1250 bytes of one record, built while compiling; Tag keeps records

@@ -40,15 +40,21 @@ inline constexpr DWORD kByRefElement = 0x10000;
 inline constexpr DWORD kByRefArray = 0x20000;
 inline constexpr DWORD kByRefTypeMask = 0xFF;
 
-// One argument of a procedure call (the words the conversions use).
+// One argument of a procedure call, in the order of the call. The argument
+// owns its constant (kind 0) and its expression tree (kind 4); the data
+// element words only name an element.
 struct TParameter {
-  DWORD Flag = 0;
+  DWORD Flag = 0;                              // argument kind
   CDataElement* DataElement = nullptr;
   TExprTreeRecord* IndexExpression = nullptr;  // pfArray: one element of it, null: all
   DWORD Attribute = 0;                         // 0: the element's value
   DWORD ValueType = 0;
   DWORD NameFlags = 0;
   INT Index = 0;
+  DWORD ExpectedType = 0;                      // from the callee's declared signature
+  INT SourceOffset = 0;                        // where the argument starts in the source
+  qk_def::TValue Constant{};                   // kind 0
+  TExprTreeRecord* Expression = nullptr;       // kind 4
 };
 
 inline bool IsByReference(DWORD type) {

@@ -41,11 +41,20 @@ inline constexpr DWORD epCommunicated = 3;
 inline constexpr DWORD epWriteRequest = 4;
 inline constexpr DWORD kEventProcCount = 5;
 
+// Element chains and the link a chain kind uses.
+inline constexpr DWORD dechActivate = 0;
+inline constexpr DWORD dechChange = 2;
+inline constexpr DWORD dechBackup = 4;
+
 // A chain link that is in no chain.
 inline CIdTreeElem* const kNotChained = reinterpret_cast<CIdTreeElem*>(~std::uintptr_t(0));
 
 class CDEEditData;
 class COnChangeActivatedReceivers;
+class CDataElement;
+
+// SetChainNext's value for "not in the chain".
+inline CDataElement* const kNotChainedElement = reinterpret_cast<CDataElement*>(~std::uintptr_t(0));
 
 class CDataElement : public CIdTreeElem {
  public:
@@ -96,6 +105,14 @@ class CDataElement : public CIdTreeElem {
   virtual void StartRTTCounting(DWORD) {}
   virtual void StopRTTCounting(DWORD) {}
   virtual DWORD ExternalsSolved(bool) { return 0; }
+  // Element chains (TDEChain): chains 0 and 2 link through
+  // PNextToActivateOrInitialize, chain 4 through PNextInSectionToBackup;
+  // other chains have no link here. IsChained answers for chains 0 and 2
+  // only. GetChainNext is false at the end of the chain and for an element
+  // that is not in it.
+  virtual bool IsChained(DWORD chain);
+  virtual void SetChainNext(DWORD chain, CDataElement* next);
+  virtual bool GetChainNext(DWORD chain, CDataElement*& next);
 };
 
 }  // namespace qk_expr

@@ -19,6 +19,7 @@ namespace qk_expr {
 
 class CSourceTextBuffer;
 class CDataElement;
+struct TExprTreeRecord;
 
 // Mode bits of Flags set at construction.
 inline constexpr DWORD kEngineInitialFlags = 0x400000;
@@ -62,6 +63,9 @@ class CExpressionEngine : public view::CEventHandler {
   virtual bool EvalAndCall(DWORD instrumentId, DWORD methodId, qk_def::TValueArray values, void* parameters,
                            INT* indexes, DWORD count, qk_def::TValue& result, void* caller, void* procedure,
                            DWORD errHigh, char* errBuf);
+  // Gives back an expression tree that a call's argument owned. The
+  // engine keeps no trees of its own: the parser that makes them frees them.
+  virtual void FreeExpression(TExprTreeRecord* tree);
   virtual void AddCompileError2(INT sourceOffset, DWORD code, DWORD textHigh, const char* text, DWORD msgHigh,
                                 const char* msg);
 };

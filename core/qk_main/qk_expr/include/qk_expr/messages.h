@@ -11,5 +11,13 @@ extern const char (&_Unknown_type)[12];
 extern const char (&_Abstract_IdentifyDataElement)[53];
 extern const char (&_Internal_RemapMethod)[36];
 extern const char (&_Internal_Call)[29];
+// Token errors without a message of their own.
+extern const char (&_Internal_abstract_ReadChar)[54];
+extern const char (&_Internal_ErrorCodeToErrorString)[41];
+// Arguments that cannot be passed as the callee declares them.
+extern const char (&_Expected_array)[34];
+extern const char (&_Constant_cannot_be_passed_as_var)[47];
+extern const char (&_Attributes_cannot_be_passed_as_var)[44];
+extern const char (&_Expression_cannot_be_passed_as_var)[42];
 
 }  // namespace qk_expr_

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "qk/types.h"
+#include "qk_desc/enumerators.h"
 #include "views/vtape.h"
 
 namespace qk_expr {
@@ -41,14 +42,25 @@ class CSourceTextBuffer : public vtape::CTapeReader {
 
   // Starts the tape reader on this buffer: its source mode becomes the
   // buffer's source type, its look-ahead is forgotten, and the position is
-  // kept (keepPosition) or moved to 0. (Named apart from the derived
-  // buffers' Init operations, which take their text, blocks or memory.)
-  void StartReading(bool keepPosition);
+  // kept (keepPosition; the read-out position moves to it) or moved to 0.
+  // The character count and the progress counter restart; the progress
+  // display hears of every progressStep + 1 characters read. (Named apart
+  // from the derived buffers' Init operations, which take their text,
+  // blocks or memory.)
+  void StartReading(bool keepPosition, DWORD progressStep = 0);
 
   // The character source of the tape reader: the character at the position
-  // (GetChar); unless peeking the position moves on by one (SeekAbout).
-  // FALSE with vtape::teEndOfText at the end of the data.
+  // (GetChar); unless peeking the position moves on by one (ReadChar) and
+  // the character is counted for the progress display. FALSE with
+  // vtape::teEndOfText at the end of the data.
   bool ReadCharacter(std::uint32_t& error, char& ch, bool peek) override;
+  // The next token; unless peeking, the read-out position moves to the
+  // position. A token error gives FALSE with its text in msg.
+  bool ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek);
+  using vtape::CTapeReader::ReadToken;
+  // The line of the position, 0 when the buffer cannot tell.
+  DWORD GetLine();
+  DWORD GetCharactersRead() const { return charactersRead_; }
   // GetChar, then SeekAbout (1); FALSE at the end.
   bool ReadChar(char& ch);
   // Moves the reading position (SeekTo); the read-out position follows and
@@ -99,9 +111,31 @@ class CSourceTextBuffer : public vtape::CTapeReader {
   virtual bool HumanReadable() { return false; }
 
  protected:
+  // Counts one consumed character for the progress display; a derived
+  // ReadCharacter that consumes characters itself calls it for each.
+  void CharacterConsumed();
+
   DWORD dataSize_ = 0;
   DWORD position_ = 0;    // offset of the next character
   DWORD readOutPos_ = 0;  // offset after the last consumed token
+  DWORD compilerWord_ = 0;  // the compiler's, reset by StartReading
+  DWORD charactersRead_ = 0;
+  DWORD progressStep_ = 0;
+  DWORD progressCounter_ = 0;
+  bool flag_ = false;
 };
+
+// A properties enumerator whose output is a source text buffer (the
+// describing objects write into it when generating source). The buffer
+// belongs to the caller.
+class CSourceTextPropertiesEnumerator : public qk_desc::CPropertiesEnumerator {
+ public:
+  CSourceTextBuffer* Output = nullptr;
+  void SetOutput(CSourceTextBuffer* buffer) { Output = buffer; }
+};
+
+// The text of a tape reader error code (vtape::te...), cut at the buffer's
+// capacity.
+void ErrorCodeToErrorString(DWORD code, DWORD high, char* msg);
 
 }  // namespace qk_expr

@@ -1,0 +1,5 @@
+*.BMP = pictures; ..\common\pictures
+
+data\*.txt=texts
+*.ini =
+noeq; a ;b

@@ -1,0 +1,104 @@
+// The description enumerators: the objects that instruments, sections and
+// data elements call once per property or attribute when they describe
+// themselves, and the conversion of a rule's attribute word into the sets
+// of data elements a property may name.
+//
+// The base classes do nothing with the items; consumers (the inspectors,
+// the source writers) derive from them. Ownership: texts passed to the
+// operations live only for the call. Threads: the caller's. Errors: none.
+#pragma once
+
+#include <cstdint>
+
+#include "qk/types.h"
+#include "utilkit/dstring.h"
+
+namespace view {
+class CView;
+}
+
+namespace qk_desc {
+
+using qk::DWORD;
+
+// Purpose bits of a properties enumerator.
+inline constexpr DWORD epNone = 1u << 0;
+inline constexpr DWORD epGenerate = 1u << 1;
+inline constexpr DWORD epInspector = 1u << 2;
+inline constexpr DWORD epInspector2 = 1u << 3;
+inline constexpr DWORD epMachineText = 1u << 4;
+inline constexpr DWORD epHumanText = 1u << 5;
+
+// Syntax token of a rule.
+enum TSyntaxToken : DWORD {
+  stGroup = 0,
+  stFontOrColor = 2,
+  stIdentifier = 3,
+  stKeyword = 4,
+  stDataElement = 5,
+  stLeftDataElement = 6,
+  stExpression = 7,
+  stProcedure = 8,
+  stBoolean = 9,
+  stNumber = 10,
+  stString = 11,
+  stEqualSign = 12,
+  stSeparator = 13,
+  stOwnPane = 14,
+  stOwnPane2 = 15,
+};
+
+// Special editor class of a rule's value: 0 none, 1 to 24.
+using TExclusiveAttributes = DWORD;
+
+class CPropertiesEnumerator {
+ public:
+  virtual ~CPropertiesEnumerator() = default;
+
+  DWORD PreparedOption = 0;  // set by Prepare
+
+  virtual void Done();
+  virtual DWORD GetEnumeratorPurpose();  // epNone
+  // Whether items that still hold their default are described too.
+  virtual bool Undefined();
+  virtual void Prepare(void* context, DWORD option);
+  virtual void Rule(TSyntaxToken token, DWORD flags, DWORD textHigh, const char* text, DWORD hintHigh,
+                    const char* hint, std::uint64_t attributes, TExclusiveAttributes exclusive, DWORD valueHigh,
+                    const char* value, view::CView* view);
+  virtual void Finish();
+  virtual void SetIndentation(DWORD n);
+  virtual DWORD GetIndentation();
+  virtual void AddIndentation();
+  virtual void AddText(const char* text, DWORD length);
+
+  bool ForInspector();
+  bool ForGenerate();
+  bool HumanReadable();
+  void AddString(DWORD high, const char* text);
+  void AddDString(const vdstr::TDStringA* str);
+  void AddEOL();
+  void AddLine(DWORD high, const char* text);
+  void AddLineDString(const vdstr::TDStringA* str);
+};
+
+// Size of the texts passed to CElementEnumerator::Attribute.
+inline constexpr DWORD kElementTextSize = 8192;
+
+class CElementEnumerator {
+ public:
+  virtual ~CElementEnumerator() = default;
+
+  virtual void Done();
+  virtual void Prepare(DWORD option);
+  virtual void Attribute(DWORD attribute, DWORD descriptionFlags, const char* keyword, const char* value,
+                         const char* third, DWORD word, TSyntaxToken token, std::uint64_t attributes,
+                         TExclusiveAttributes exclusive, const char* hint);
+  virtual DWORD Finish(DWORD option);
+};
+
+// The value types (types) and element kinds (kinds, kinds2, kinds3) that a
+// rule's attribute word admits.
+void GetDataElementTypeAndKindFromAttr(std::uint64_t attributes, DWORD& types, DWORD& kinds, DWORD& kinds2,
+                                       DWORD& kinds3);
+
+}  // namespace qk_desc

@@ -1,0 +1,30 @@
+// Session state of the core that several modules read: the name of the
+// user logged in to the running application, and the compile progress
+// display.
+//
+// Progress goes to the project manager; until one is installed it goes to
+// the sink set with SetProgressSink, and nowhere when none is set.
+//
+// Threads: LoginName is written by the login on the GUI thread and read on
+// it; the progress sink is set before a compilation and called on the
+// compiler's thread.
+#pragma once
+
+#include "qk/types.h"
+
+namespace qk_main {
+
+using qk::DWORD;
+
+inline constexpr DWORD kLoginNameHigh = 31;
+
+// The logged-in user's name ("none" when login is not enabled).
+extern char LoginName[kLoginNameHigh + 1];
+
+// Receives the number of characters read so far.
+using TProgressSink = void (*)(DWORD position);
+void SetProgressSink(TProgressSink sink);
+// Moves the compile progress display; nothing without a display.
+void ProgressBarUpdate(DWORD position);
+
+}  // namespace qk_main

@@ -1,0 +1,20 @@
+// The logged-in user's name and the compile progress display.
+#include "qk_main/session.h"
+
+#include <atomic>
+
+namespace qk_main {
+
+char LoginName[kLoginNameHigh + 1] = "none";
+
+namespace {
+std::atomic<TProgressSink> gProgressSink{nullptr};
+}
+
+void SetProgressSink(TProgressSink sink) { gProgressSink.store(sink); }
+
+void ProgressBarUpdate(DWORD position) {
+  if (const TProgressSink sink = gProgressSink.load()) sink(position);
+}
+
+}  // namespace qk_main

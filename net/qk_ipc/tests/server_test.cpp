@@ -1,0 +1,425 @@
+// The administration server on loopback: instance registration, publication
+// and enumeration, duplicates, relays, address requests, registry writes,
+// and the gates for peers that are not on this computer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "admin_testutil.h"
+#include "qk_ipc/browser.h"
+#include "qk_ipc/server.h"
+
+namespace {
+
+using qk::DWORD;
+using namespace qk_ipc;
+using admintest::WaitFor;
+using Bytes = std::vector<std::uint8_t>;
+
+const char kRoot[] = "SOFTWARE\\Brindlecote Instruments\\Test";
+
+// An administration peer of a given stream class that keeps what it gets.
+class Peer : public CClientConnection {
+ public:
+  std::mutex m;
+  std::vector<Bytes> got;
+  DWORD ReceiveAdminRequest(std::uint8_t* record, DWORD& consumed) override {
+    const DWORD n = RequestToSendLen(record);
+    {
+      std::lock_guard<std::mutex> g(m);
+      got.emplace_back(record, record + n);
+    }
+    return CClientConnection::ReceiveAdminRequest(record, consumed);
+  }
+  std::vector<Bytes> Got() {
+    std::lock_guard<std::mutex> g(m);
+    return got;
+  }
+  std::vector<Bytes> Of(DWORD id) {
+    std::vector<Bytes> out;
+    for (auto& r : Got())
+      if (GetAdminId(r.data()) == id) out.push_back(r);
+    return out;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> g(m);
+    got.clear();
+  }
+  void Raw(const Bytes& r) { SendRaw(r.data(), static_cast<DWORD>(r.size())); }
+  // The port of the channel's own end (network order).
+  w32::u_short LocalPort() {
+    std::lock_guard<std::mutex> g(connectionLock_);
+    return connection_ != nullptr ? connection_->localAddress.sin_port : 0;
+  }
+};
+
+// The server of the tests; with toolsRemote every peer but an instance
+// counts as remote.
+class TestServer : public qk_srv::CServer {
+ public:
+  std::atomic<bool> toolsRemote{false};
+  bool IsPeerLocal(vnet::CBatchConnection* c) override {
+    if (toolsRemote && PeerStreamClass(c) != scInstance) return false;
+    return CServer::IsPeerLocal(c);
+  }
+};
+
+Bytes Record(DWORD id, TUniqueId who) {
+  Bytes r(DataIdToSendLen(id), 0);
+  BuildHeader(r.data(), id, who);
+  return r;
+}
+
+Bytes Section(DWORD id, TUniqueId who, DWORD attributes, DWORD kind, DWORD value,
+              const std::u16string& name, const std::u16string& owner, DWORD handle) {
+  Bytes r = Record(id, who);
+  PutU32(r.data(), 12, attributes);
+  PutU32(r.data(), 16, kind);
+  PutU32(r.data(), 20, value);
+  PutWStr(r.data(), 24, 64, name);
+  PutWStr(r.data(), 152, 64, owner);
+  if (id == aiPublishSection) PutU32(r.data(), 280, handle);
+  return r;
+}
+
+// One server for the program: the port and address are read once a
+// process. Every test uses ids of its own.
+class Server : public ::testing::Test {
+ protected:
+  static admintest::TempHomes* homes;
+  static TestServer* server;
+  std::vector<Peer*> peers;
+
+  static void SetUpTestSuite() {
+    homes = new admintest::TempHomes;
+    ASSERT_EQ(0u, vnet::StartupSockets());
+    // A port free for UDP; TCP on the same number is free on a quiet loopback.
+    w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
+    w32::sockaddr_in a{};
+    a.sin_family = w32::AF_INET;
+    a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+    w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
+    int len = sizeof a;
+    w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&a), &len);
+    w32::closesocket(s);
+    setenv("QK_ADMIN_PORT", std::to_string(w32::ntohs(a.sin_port)).c_str(), 1);
+    setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
+    w32::in_addr lo;
+    lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+    vnet::SetListenAddress(lo);
+    vnet::CIPServer* ip = nullptr;
+    ASSERT_EQ(0u, ipclink::RunIPCServer(true, 0, &ip));
+    server = utilkit::StorageNew<TestServer>();
+    ASSERT_EQ(0u, server->Init(false));
+  }
+  static void TearDownTestSuite() {
+    if (server != nullptr) {
+      server->Done();
+      vwthread::ReleaseStorage(server);
+      server = nullptr;
+    }
+    ipclink::StopIPCServer();
+    vnet::CleanupSockets();
+    delete homes;
+  }
+  void TearDown() override {
+    for (Peer* p : peers) {
+      p->Done();
+      vwthread::ReleaseStorage(p);
+    }
+    server->toolsRemote = false;
+  }
+  Peer* Open(DWORD streamClass, TUniqueId id) {
+    auto* p = utilkit::StorageNew<Peer>();
+    const w32::sockaddr_in a = LocalServiceAddress();
+    EXPECT_EQ(0u, p->Init(false, id, streamClass, &a, true, true));
+    peers.push_back(p);
+    return p;
+  }
+  // Entries of the table with the class (and the id, when defined).
+  DWORD Entries(DWORD cls, TUniqueId id = undefUniqueId) {
+    DWORD n = 0;
+    server->table.Lock();
+    vtree::CAVLTreeElem2* e = nullptr;
+    for (bool ok = server->table.GetFirst1(e); ok; ok = server->table.GetNext1(e, e)) {
+      auto* entry = static_cast<CConnectionElem*>(e);
+      n += entry->connectionClass == cls && (!IsDefined(id) || entry->id == id);
+    }
+    server->table.Unlock();
+    return n;
+  }
+  Peer* Instance(TUniqueId id) {
+    Peer* p = Open(scInstance, id);
+    p->NotifyState(nullptr, 1);
+    EXPECT_TRUE(WaitFor([&] { return Entries(qk_srv::ccInstance, id) == 1; }));
+    return p;
+  }
+};
+
+admintest::TempHomes* Server::homes = nullptr;
+TestServer* Server::server = nullptr;
+
+TEST_F(Server, InstanceReconnectingWithItsIdKeepsOneEntry) {
+  const TUniqueId id{0x11, 0x22};
+  Peer* first = Instance(id);
+  Peer* second = Open(scInstance, id);
+  second->NotifyState(nullptr, 1);
+  // The entry of the id now belongs to the second connection.
+  ASSERT_TRUE(WaitFor([&] {
+    server->table.Lock();
+    CConnectionElem* e = nullptr;
+    const bool rebound = server->FindConnectionId(id, e) && e->connection != nullptr &&
+                         e->connection->remoteAddress.sin_port == second->LocalPort();
+    server->table.Unlock();
+    return rebound;
+  }));
+  EXPECT_EQ(1u, Entries(qk_srv::ccInstance, id));
+  // The set-state record of an instance sets its own state only.
+  Bytes set = Record(aiSetState4, id);
+  second->Raw(set);
+  ASSERT_TRUE(WaitFor([&] {
+    server->table.Lock();
+    CConnectionElem* e = nullptr;
+    const bool four = server->FindConnectionId(id, e) && e->state == 4;
+    server->table.Unlock();
+    return four;
+  }));
+  EXPECT_TRUE(first->Of(aiSetState4).empty());
+  EXPECT_TRUE(second->Of(aiSetState4).empty());
+}
+
+TEST_F(Server, PublishedSectionsAreEnumeratedByteForByteAndDuplicatesAnswered) {
+  const TUniqueId id{0x31, 0x32};
+  Peer* inst = Instance(id);
+  Bytes info = Record(aiApplicationInfo, id);
+  PutU32(info.data(), 12, 40001);
+  PutUniqueId(info.data(), 16, TUniqueId{0xA1, 0xA2});
+  PutWStr(info.data(), 24, 64, u"Kotelna");
+  inst->Raw(info);
+  const DWORD shared = 1u << 13, remote = 1u << 14;
+  Bytes s1 = Section(aiPublishSection, id, shared | remote, 1, 7, u"Čerpadla", u"Hala", 100);
+  Bytes s2 = Section(aiPublishSection, id, shared | remote, 1, 8, u"Kotle", u"Hala", 101);
+  Bytes m1 = Section(aiPublishSection, id, shared | remote, 2, 9, u"Výpočty", u"Hala", 102);
+  inst->Raw(s1);
+  inst->Raw(s2);
+  inst->Raw(m1);
+  ASSERT_TRUE(WaitFor([&] {
+    server->table.Lock();
+    CConnectionElem* e = nullptr;
+    const bool ready = server->FindConnectionId(id, e) && e->items.count == 3;
+    server->table.Unlock();
+    return ready;
+  }));
+
+  Peer* client = Open(scBrowsingClient, TUniqueId{0x41, 0x42});
+  Bytes enumerate = Record(aiEnumerateSections, TUniqueId{0x41, 0x42});
+  PutU32(enumerate.data(), 12, (1u << 1) | (1u << 2));
+  client->Raw(enumerate);
+  ASSERT_TRUE(WaitFor([&] { return client->Of(aiEnumerationBracket).size() == 2; }));
+
+  Bytes begin = Record(aiEnumerationBracket, undefUniqueId);
+  PutU32(begin.data(), 12, 1);
+  Bytes end = Record(aiEnumerationBracket, undefUniqueId);
+  PutU32(end.data(), 12, 2);
+  Bytes found = info;
+  PutU32(found.data(), 0, aiInstanceFound);
+  auto asFound = [](Bytes r) {
+    r.resize(DataIdToSendLen(aiSectionFound));
+    PutU32(r.data(), 0, aiSectionFound);
+    return r;
+  };
+  const std::vector<Bytes> expected = {begin, found, asFound(s1), asFound(s2), asFound(m1), end};
+  EXPECT_EQ(expected, client->Got());
+
+  // Duplicates: a plain one is published with a warning, a synchronised
+  // one refused.
+  const TUniqueId other{0x51, 0x52};
+  Peer* second = Instance(other);
+  second->Raw(Section(aiPublishSection, other, shared, 1, 1, u"Kotle", u"Hala", 200));
+  second->Raw(Section(aiPublishSection, other, shared | (1u << 25), 1, 1, u"Čerpadla", u"Hala", 201));
+  second->Raw(Section(aiPublishSection, other, shared, 2, 1, u"Výpočty", u"Hala", 202));
+  ASSERT_TRUE(WaitFor([&] { return second->Of(aiPublishError).size() == 3; }));
+  const auto errors = second->Of(aiPublishError);
+  EXPECT_EQ(200u, GetU32(errors[0].data(), 12));
+  EXPECT_EQ(stSectionPublished, GetU32(errors[0].data(), 16));
+  EXPECT_EQ(201u, GetU32(errors[1].data(), 12));
+  EXPECT_EQ(stSyncSectionPublished, GetU32(errors[1].data(), 16));
+  EXPECT_EQ(stModulePublished, GetU32(errors[2].data(), 16));
+  server->table.Lock();
+  CConnectionElem* e = nullptr;
+  ASSERT_TRUE(server->FindConnectionId(other, e));
+  EXPECT_EQ(2u, e->items.count);  // the synchronised duplicate is not published
+  server->table.Unlock();
+}
+
+TEST_F(Server, ToolRelaysStateRecordsAndMessagesToTheInstance) {
+  const TUniqueId id{0x61, 0x62};
+  Peer* inst = Instance(id);
+  Peer* tool = Open(scAdminTool, TUniqueId{0x71, 0x72});
+  Bytes set = Record(aiSetState6, id);
+  Bytes message = Record(aiRelayMessage, id);
+  for (DWORD i = 12; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i);
+  tool->Raw(set);
+  tool->Raw(message);
+  ASSERT_TRUE(WaitFor([&] { return inst->Of(aiRelayMessage).size() == 1; }));
+  ASSERT_EQ(1u, inst->Of(aiSetState6).size());
+  EXPECT_EQ(set, inst->Of(aiSetState6)[0]);
+  EXPECT_EQ(message, inst->Of(aiRelayMessage)[0]);
+  // The instance's notifications reach the tool.
+  inst->NotifyState(nullptr, 6);
+  ASSERT_TRUE(WaitFor([&] { return tool->Of(aiNotifyState1 + 5).size() == 1; }));
+}
+
+TEST_F(Server, AddressRequestsAreAnsweredAtOnceOrAfterThePass) {
+  Peer* tool = Open(scAdminTool, TUniqueId{0x81, 0x82});
+  const TUniqueId requester{0x91, 0x92};
+  Bytes now = Record(aiFetchFoundAddresses, requester);
+  PutUniqueId(now.data(), 12, requester);
+  tool->Raw(now);
+  ASSERT_TRUE(WaitFor([&] { return !tool->Of(aiFoundAddress).empty(); }));
+  {
+    auto list = tool->Of(aiFoundAddress);
+    EXPECT_EQ(0xFFFFFFFFu, GetU32(list.back().data(), 20));
+    EXPECT_EQ(0u, GetU32(list.back().data(), 24));
+    EXPECT_EQ(requester, GetUniqueId(list.back().data(), 12));
+  }
+  tool->Clear();
+  Bytes after = now;
+  PutU32(after.data(), 20, ffAfterPass);
+  tool->Raw(after);
+  // The pass lasts two seconds; the server's own answer is found in it.
+  ASSERT_TRUE(WaitFor([&] { return !tool->Of(aiFoundAddress).empty() &&
+                                   GetU32(tool->Of(aiFoundAddress).back().data(), 20) ==
+                                       0xFFFFFFFFu; }));
+  auto list = tool->Of(aiFoundAddress);
+  ASSERT_EQ(2u, list.size());
+  EXPECT_EQ(w32::htonl(w32::INADDR_LOOPBACK), GetU32(list[0].data(), 20));
+  EXPECT_EQ(afAnswered | afMine | afKind2, GetU32(list[0].data(), 24));
+  // Answered once: the request is gone after the next pass.
+  tool->Clear();
+  tool->Raw(Record(aiBrowseNow, requester));
+  ASSERT_TRUE(WaitFor([&] {
+    server->fetching.Lock();
+    const bool empty = server->fetching.count == 0;
+    server->fetching.Unlock();
+    return empty && !(server->browser->browserFlags.load() & bfPassRunning);
+  }));
+  ASSERT_TRUE(WaitFor([&] { return (server->browser->browserFlags.load() & bfPassRunning) == 0; }));
+  EXPECT_TRUE(tool->Of(aiFoundAddress).empty());
+}
+
+TEST_F(Server, RegistryWriteOf2000BytesLandsInTheMachineStore) {
+  Peer* inst = Instance(TUniqueId{0xA1, 0xA2});
+  std::vector<std::uint8_t> data(2000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+  EXPECT_EQ(0u, inst->SetLMRegistryData(BS(kRoot), BS("Blob"), w32::REG_BINARY, data.data(),
+                                        static_cast<DWORD>(data.size())));
+  std::vector<std::uint8_t> back(4096);
+  DWORD type = 0, size = static_cast<DWORD>(back.size());
+  ASSERT_EQ(0u, GetLMRawRegistryData(BS(kRoot), BS("Blob"), type, back.data(), size));
+  back.resize(size);
+  EXPECT_EQ(data, back);
+  EXPECT_EQ(w32::REG_BINARY, type);
+
+  std::string text(1000, 'x');
+  text[0] = '\x8a';  // Š in code page 1250
+  EXPECT_EQ(0u, inst->SetLMRegistryData(BS(kRoot), BS("Text"), w32::REG_SZ, text.c_str(),
+                                        static_cast<DWORD>(text.size() + 1)));
+  size = static_cast<DWORD>(back.size());
+  back.assign(4096, 0);
+  ASSERT_EQ(0u, GetLMRawRegistryData(BS(kRoot), BS("Text"), type, back.data(), size));
+  EXPECT_EQ(text, std::string(reinterpret_cast<char*>(back.data())));
+}
+
+// Broken block sequences write nothing and answer the commit with failure.
+TEST_F(Server, BrokenRegistryWritesAreDiscarded) {
+  Peer* inst = Instance(TUniqueId{0xB1, 0xB2});
+  const TUniqueId id{0xB1, 0xB2};
+  auto begin = [&](const char* name) {
+    Bytes r(DataIdToSendLen(aiRegistrySetBegin));
+    BuildRegistrySetBegin(r.data(), id, u"SOFTWARE\\Brindlecote Instruments\\Test",
+                          w32::Cp1250ToUtf16(name), w32::REG_BINARY);
+    return r;
+  };
+  auto block = [&](DWORD number, DWORD count) {
+    Bytes r(kBlockDataOffset + 512, 0xCC);
+    BuildRegistryDataBlock(r.data(), id, number, std::min<DWORD>(count, 512), r.data() + 20);
+    r.resize(kBlockDataOffset + std::min<DWORD>(count, 512));
+    return r;
+  };
+  Bytes commit(DataIdToSendLen(aiRegistrySetCommit));
+  BuildRegistrySetCommit(commit.data(), id);
+  struct TCase {
+    const char* name;
+    std::vector<Bytes> records;
+  };
+  const std::vector<TCase> cases = {
+      {"BlockZero", {begin("BlockZero"), block(0, 10), commit}},
+      {"Gap", {begin("Gap"), block(1, 512), block(3, 10), commit}},
+      {"Repeat", {begin("Repeat"), block(1, 10), block(1, 10), commit}},
+      {"NoBegin", {block(1, 10), commit}},
+  };
+  for (const TCase& c : cases) {
+    inst->Clear();
+    for (const Bytes& r : c.records) inst->Raw(r);
+    ASSERT_TRUE(WaitFor([&] { return inst->Of(aiRegistrySetResult).size() == 1; })) << c.name;
+    EXPECT_EQ(stRegistryFailed, GetU32(inst->Of(aiRegistrySetResult)[0].data(), 12)) << c.name;
+    DWORD type = 0, size = 0;
+    EXPECT_NE(0u, GetLMRawRegistryData(BS(kRoot), BS(c.name), type, nullptr, size)) << c.name;
+  }
+  // A key outside the system's root is refused.
+  std::uint8_t b = 1;
+  EXPECT_EQ(stRegistryFailed, inst->SetLMRegistryData(BS("SOFTWARE\\Other"), BS("V"),
+                                                      w32::REG_BINARY, &b, 1));
+  EXPECT_EQ(stRegistryFailed,
+            inst->CreateLMRegistryKey(BS("SYSTEM\\CurrentControlSet"), BS("Evil")));
+  EXPECT_EQ(stRegistryFailed,
+            inst->CreateLMRegistryKey(BS("SOFTWARE\\Brindlecote InstrumentsX"), BS("")));
+  EXPECT_EQ(0u, inst->CreateLMRegistryKey(BS(kRoot), BS("Sub")));
+  // The server still serves after a count above 512, which ends that connection.
+  Peer* rogue = Instance(TUniqueId{0xC1, 0xC2});
+  Bytes big(kBlockDataOffset + 513, 0);
+  BuildHeader(big.data(), aiRegistryDataBlock, id);
+  PutU32(big.data(), kBlockNumberOffset, 1);
+  PutU32(big.data(), kBlockCountOffset, 513);
+  rogue->Raw(begin("Big"));
+  rogue->Raw(big);
+  EXPECT_TRUE(WaitFor([&] { return Entries(qk_srv::ccInstance, TUniqueId{0xC1, 0xC2}) == 0; }));
+  DWORD type = 0, size = 0;
+  EXPECT_NE(0u, GetLMRawRegistryData(BS(kRoot), BS("Big"), type, nullptr, size));
+}
+
+TEST_F(Server, RemotePeersGetNoRegistryWritesAndNoRelays) {
+  server->toolsRemote = true;
+  const TUniqueId id{0xD1, 0xD2};
+  Peer* inst = Instance(id);
+  Peer* tool = Open(scAdminTool, TUniqueId{0xE1, 0xE2});
+  std::uint8_t b = 1;
+  EXPECT_EQ(stRegistryFailed, tool->SetLMRegistryData(BS(kRoot), BS("V"), w32::REG_BINARY, &b, 1));
+  EXPECT_EQ(stRegistryFailed, tool->CreateLMRegistryKey(BS(kRoot), BS("K")));
+  EXPECT_EQ(stRegistryFailed, tool->DeleteLMRegistryKey(BS(kRoot), BS("K")));
+  EXPECT_EQ(stRegistryFailed, tool->DeleteLMRegistryData(BS(kRoot), BS("V")));
+  tool->Raw(Record(aiSetState8, id));
+  tool->Raw(Record(aiRelayMessage, id));
+  // Read-only requests still work: the enumeration is answered.
+  tool->Raw(Record(aiEnumerateSections, id));
+  ASSERT_TRUE(WaitFor([&] { return tool->Of(aiEnumerationBracket).size() == 2; }));
+  // The relays went before the enumeration and were dropped.
+  inst->NotifyState(nullptr, 3);
+  ASSERT_TRUE(WaitFor([&] { return tool->Of(aiNotifyState1 + 2).size() == 1; }));
+  EXPECT_TRUE(inst->Of(aiSetState8).empty());
+  EXPECT_TRUE(inst->Of(aiRelayMessage).empty());
+}
+
+}  // namespace
+
+// The service's port and address are read once a process: the tests share
+// one server in a program of their own.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,334 @@
+// Data streams of the remote-data protocol: the byte layouts of the bulk
+// data that travels beside a message (element numbers, values, time
+// stamps, alarm events, chunks of names, BLOB text), the 12-byte wire form
+// of a tagged value, the chunking serializers, and the packing of two
+// alarm events into one byte.
+//
+// Every stream is one byte block that begins with an 8-byte header {u32
+// kind word, u32 length of the whole stream}. A stream made by its own
+// constructor owns a zero-filled block of its class's full capacity (made
+// from the storage service once, so that a chunk is filled without
+// allocation); a stream made over received bytes is a view that owns
+// nothing and must not outlive them. Streams are not copied.
+//
+// All multi-byte numbers are little-endian and written field by field.
+// Nothing here has state shared between threads; a stream or serializer is
+// used by one thread at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "qk/types.h"
+#include "qk_net/utc.h"
+#include "qk_net/value.h"
+
+namespace qk_expr {
+
+using qk::DWORD;
+
+// Alarm events of the expression engine carried by the alarm event record.
+enum TAlarmEvent : DWORD {
+  aeRaised = 5,
+  aeCleared = 6,
+  aeAcknowledged = 7,
+  aeAcknowledgedCleared = 8,
+};
+
+// Writes event 5..8 as 0..3 into the whole byte (bits 4-7 cleared; any
+// other event leaves the byte), then ORs a second value of 1..4 into bits
+// 4-7 (any other second value adds nothing).
+void PackAlarmEventNotify(TAlarmEvent event, DWORD second, std::uint8_t* out);
+// Bits 0-3 of 0..3 give the event 5..8, bits 4-7 of 0..4 the second value;
+// other values leave their output unwritten.
+void UnpackAlarmEventNotify(std::uint8_t byte, TAlarmEvent* event, DWORD* second);
+
+}  // namespace qk_expr
+
+namespace qk_clnt {
+
+using qk::DWORD;
+
+// --- Kind words and sizes ---------------------------------------------------------
+inline constexpr DWORD kStreamHeader = 8;
+inline constexpr DWORD skIndex = 0x10;         // index-bearing stream
+inline constexpr DWORD skWidth1 = 0x20;        // 1-byte element numbers
+inline constexpr DWORD skWidth2 = 0x40;        // 2-byte element numbers
+inline constexpr DWORD skWidth4 = 0x80;        // 4-byte element numbers
+inline constexpr DWORD skWidthMask = 0xE0;
+inline constexpr DWORD skSecondWords = 0x100;  // second words follow the numbers
+inline constexpr DWORD skValues = 0x200;       // value stream (with skIndex); element chunk alone
+inline constexpr DWORD skNameChunk = 0x400;    // instrument and procedure name chunks
+inline constexpr DWORD skValueArray = 0x1800;
+inline constexpr DWORD skBLOB = 0x2800;
+inline constexpr DWORD skUTC = 0x8800;
+inline constexpr DWORD skAlarmEvents = 0x10800;
+inline constexpr DWORD skDatabase = 0x20800;
+// The error-code stream of failed writes: 4-byte numbers.
+inline constexpr DWORD skWriteErrors = skIndex | skWidth4;
+
+// Index widths given to Init (the width bit is 1 << kind).
+enum TStreamKind : DWORD { stkByte = 5, stkWord = 6, stkDWord = 7 };
+
+inline constexpr DWORD kIndexBytes = 1024;      // area of element numbers
+inline constexpr DWORD kSecondWordsMax = 256;
+inline constexpr DWORD kValuesMax = 80;         // values of one chunk
+inline constexpr DWORD kWireValue = 12;         // TValue wire form
+inline constexpr DWORD kBitBytes = 8192;
+inline constexpr DWORD kUTCItem = 17;
+inline constexpr DWORD kAlarmItem = 25;
+inline constexpr DWORD kRecordsMax = 256;       // UTC and alarm items
+inline constexpr DWORD kChunkHeader = 12;       // header and first-item number
+inline constexpr DWORD kDatabaseRecordsMax = 16;
+// One bound for every stream whose size its class does not fix (element
+// and name chunks, BLOBs): no peer makes us hold more for one stream.
+inline constexpr DWORD kProtocolStreamLimit = 16u << 20;
+
+// Wire value type codes of text.
+inline constexpr DWORD wvAnsiText = 16;
+inline constexpr DWORD wvUnicodeText = 17;
+// Type word bits.
+inline constexpr DWORD wvTypeMask = 0xFF;
+inline constexpr DWORD wvByReference = 0x10000;
+inline constexpr DWORD wvNotSerializable = 0x20000;
+inline constexpr DWORD wvFromReference = 0x40000;
+
+// Status codes.
+inline constexpr DWORD stChunkFull = 0xE120100C;
+inline constexpr DWORD stBadWireValue = 0xE120100D;
+inline constexpr DWORD stNotImplemented = 0x80004001;  // E_NOTIMPL
+
+// The width in bytes of the element numbers of an index-bearing kind, or 0
+// when the kind has not exactly one width bit.
+DWORD IndexWidth(DWORD kind);
+
+// --- Streams ------------------------------------------------------------------------
+class CCommonStream {
+ public:
+  // A zero-filled owned block of capacity bytes (at least the header).
+  explicit CCommonStream(DWORD capacity);
+  // A view of a received stream: bytes hold header and length bytes.
+  CCommonStream(std::uint8_t* bytes, DWORD length);
+  ~CCommonStream();
+  CCommonStream(const CCommonStream&) = delete;
+  CCommonStream& operator=(const CCommonStream&) = delete;
+
+  DWORD Kind() const;
+  DWORD Length() const;
+  void SetHeader(DWORD kind, DWORD length);
+  std::uint8_t* Bytes() { return bytes_; }
+  const std::uint8_t* Bytes() const { return bytes_; }
+  DWORD Capacity() const { return capacity_; }
+  // Points a view at other bytes (an owned block stays owned).
+  void Rebind(std::uint8_t* bytes, DWORD length);
+
+ protected:
+  std::uint8_t* bytes_ = nullptr;
+  DWORD capacity_ = 0;
+  bool owned_ = false;
+};
+
+// User-set kind; u32 first-item number at 8, items from 12.
+class CChunkedStream : public CCommonStream {
+ public:
+  explicit CChunkedStream(DWORD capacity) : CCommonStream(capacity) {}
+  CChunkedStream(std::uint8_t* b, DWORD n) : CCommonStream(b, n) {}
+  DWORD FirstItem() const;
+};
+
+// u32 at 8; bit array from 12.
+class CBitStream : public CCommonStream {
+ public:
+  CBitStream() : CCommonStream(kChunkHeader + kBitBytes) {}
+  CBitStream(std::uint8_t* b, DWORD n) : CCommonStream(b, n) {}
+  void SetBit(DWORD k);
+  bool GetBit(DWORD k) const;  // false beyond the length
+};
+
+// Element numbers from 8, 1, 2 or 4 bytes each.
+class CIndexStream : public CCommonStream {
+ public:
+  CIndexStream() : CCommonStream(kStreamHeader + kIndexBytes) {}
+  CIndexStream(std::uint8_t* b, DWORD n) : CCommonStream(b, n) {}
+  void Init(TStreamKind kind);
+  DWORD GetNumberOfItems() const;
+  DWORD GetIndexOfItem(DWORD position) const;
+  void SetIndexOfItem(DWORD position, DWORD number);
+  // Length := 8 + count × width; false without a width bit.
+  bool PrepareSelfForSend(DWORD count);
+};
+
+// Numbers from 8, and in memory the second words at 8 + 1024; on the wire
+// the second words follow the numbers when skSecondWords is set.
+class C2IndexStream : public CCommonStream {
+ public:
+  C2IndexStream() : CCommonStream(kStreamHeader + kIndexBytes + 4 * kSecondWordsMax) {}
+  C2IndexStream(std::uint8_t* b, DWORD n) : CCommonStream(b, n) {}
+  void Init(TStreamKind kind);
+  DWORD GetNumberOfItems() const;
+  void SetItemIndex1(DWORD position, DWORD number);
+  void SetItemIndex2(DWORD position, DWORD word);
+  DWORD GetItemIndex1(DWORD position) const;
+  // 0xFFFFFFFF without second words.
+  DWORD GetData2Offset() const;
+  DWORD GetItemIndex2(DWORD offset, DWORD position) const;
+  bool PrepareSelfForSend(DWORD count, bool withSecondWords);
+};
+
+// Numbers from 8, values (12-byte wire forms) at 8 + 1024 in memory; with
+// trailing words (CValueStream2) those at 8 + 1024 + 960.
+class CValueStream : public CCommonStream {
+ public:
+  explicit CValueStream(bool trailingWords = false);
+  CValueStream(std::uint8_t* b, DWORD n, bool trailingWords = false);
+  void Init(TStreamKind kind);
+  bool HasTrailingWords() const { return trailing_; }
+  DWORD GetNumberOfItems() const;
+  DWORD GetIndexOfItem(DWORD position) const;
+  void SetIndexOfItem(DWORD position, DWORD number);
+  // The 12-byte wire form of an item.
+  std::uint8_t* ValueOfItem(DWORD position);
+  const std::uint8_t* ValueOfItem(DWORD position) const;
+  DWORD GetTrailingWord(DWORD position) const;
+  void SetTrailingWord(DWORD position, DWORD word);
+  bool PrepareSelfForSend(DWORD count);
+
+ private:
+  // Counts the items of a dense stream once.
+  void Measure();
+  bool trailing_ = false;
+  bool compact_ = false;  // a received or prepared stream: areas are dense
+  DWORD count_ = 0;       // items of a dense stream
+  DWORD width_ = 0;       // width of its element numbers
+};
+class CValueStream2 : public CValueStream {
+ public:
+  CValueStream2() : CValueStream(true) {}
+  CValueStream2(std::uint8_t* b, DWORD n) : CValueStream(b, n, true) {}
+};
+
+struct TUTCData {
+  std::uint8_t code = 0;
+  qk_def::CUTC stamp;
+  DWORD element = 0;
+};
+struct TAlarmEventRecord {
+  std::uint8_t events = 0;  // PackAlarmEventNotify
+  qk_def::CUTC stamp;
+  DWORD element = 0;
+  DWORD record[2] = {0, 0};
+};
+
+class CUTCStream : public CCommonStream {
+ public:
+  CUTCStream() : CCommonStream(kStreamHeader + kUTCItem * kRecordsMax) { SetHeader(skUTC, kStreamHeader); }
+  CUTCStream(std::uint8_t* b, DWORD n) : CCommonStream(b, n) {}
+  DWORD GetNumberOfItems() const;
+  bool GetItem(DWORD position, TUTCData& item) const;
+  void SetItem(DWORD position, const TUTCData& item);
+  void PrepareSelfForSend(DWORD count);
+};
+
+class CAlarmEventStream : public CCommonStream {
+ public:
+  CAlarmEventStream() : CCommonStream(kStreamHeader + kAlarmItem * kRecordsMax) {
+    SetHeader(skAlarmEvents, kStreamHeader);
+  }
+  CAlarmEventStream(std::uint8_t* b, DWORD n) : CCommonStream(b, n) {}
+  DWORD GetNumberOfItems() const;
+  bool GetItem(DWORD position, TAlarmEventRecord& item) const;
+  void SetItem(DWORD position, const TAlarmEventRecord& item);
+  void PrepareSelfForSend(DWORD count);
+};
+
+// u32 first-item number at 8; up to 80 wire forms from 12.
+class CValueArrayStream : public CCommonStream {
+ public:
+  CValueArrayStream() : CCommonStream(kChunkHeader + kWireValue * kValuesMax) {
+    SetHeader(skValueArray, kChunkHeader);
+  }
+  CValueArrayStream(std::uint8_t* b, DWORD n) : CCommonStream(b, n) {}
+  DWORD GetNumberOfItems() const;
+  const std::uint8_t* ValueOfItem(DWORD position) const;
+};
+
+// --- Wire form of a value -------------------------------------------------------------
+class CBLOBSerializer;
+
+// How text is written: the character size and whether it is converted to
+// UTF-16 with the code page (the connection's negotiated text form).
+struct TTextForm {
+  bool unicode = false;
+  DWORD codePage = 1250;
+};
+
+// Writes the 12-byte wire form of v with extra ORed into the type word
+// (bits 8-31). Text (14) goes into the BLOB as type 16 or 17. 0, or
+// stBadWireValue for a type that cannot travel (pointers other than text,
+// bit 17) or text without a BLOB.
+DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& form,
+                      CBLOBSerializer* blob, std::uint8_t* out);
+// Turns a received wire form into a value (the caller's value is released
+// first, except that a text value receiving text reuses its string; it is
+// left empty on error). Accepts the pointer-free codes and text
+// (16 ANSI in the form's code page, 17 UTF-16) whose offset is at least 8
+// and whose characters lie within the BLOB (blob: the BLOB stream's bytes,
+// header included). stBadWireValue for anything else.
+DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
+                      const TTextForm& form, qk_def::TValue* out);
+
+// --- Serializers ----------------------------------------------------------------------------
+class CSerializer {
+ public:
+  virtual ~CSerializer() = default;
+  virtual void Done() {}
+  // The handler whose text form applies (null here).
+  virtual void* OfHandler() { return nullptr; }
+  virtual DWORD StartAction(DWORD userId, DWORD argument);
+  virtual DWORD DoAction(DWORD userId, CCommonStream* stream, CCommonStream* blob);
+  virtual DWORD StopAction(DWORD userId, DWORD result, DWORD argument);
+  virtual DWORD AddData(DWORD w1, DWORD w2, DWORD w3);
+  virtual CCommonStream* GetBLOB() { return nullptr; }
+  virtual void ReserveStreamSpace(DWORD) {}
+
+  void Init(CCommonStream* stream, DWORD itemOffset, DWORD itemSize, DWORD itemsPerChunk);
+  virtual DWORD StartStoring(DWORD userId, DWORD argument);
+  DWORD Add(DWORD w1, DWORD w2, DWORD w3);
+  DWORD StopStoring(DWORD result, DWORD argument);
+
+  DWORD ItemsInChunk() const { return inChunk_; }
+  DWORD ItemsSent() const { return sent_; }
+
+ protected:
+  CCommonStream* stream_ = nullptr;
+  DWORD itemOffset_ = 0;
+  DWORD itemSize_ = 0;
+  DWORD perChunk_ = 0;
+  DWORD userId_ = 0;
+  DWORD inChunk_ = 0;
+  DWORD sent_ = 0;
+};
+
+class CBLOBSerializer : public CSerializer {
+ public:
+  CBLOBSerializer();
+  ~CBLOBSerializer() override;
+  void Done() override;
+  DWORD DoAction(DWORD userId, CCommonStream* stream, CCommonStream* blob) override;
+  CCommonStream* GetBLOB() override;
+  DWORD StartStoring(DWORD userId, DWORD argument) override;
+  // Copies count bytes and gives the offset (from the BLOB's start, header
+  // included) at which they start.
+  DWORD AddBLOB(const void* bytes, DWORD count);
+  void ReserveBLOBSpace(DWORD count);
+  DWORD Used() const { return used_; }
+  DWORD BLOBCapacity() const { return capacity_; }
+
+ private:
+  std::uint8_t* block_ = nullptr;
+  DWORD capacity_ = 0;
+  DWORD used_ = kStreamHeader;
+  // The view GetBLOB hands out over the block.
+  CCommonStream view_{nullptr, 0};
+};
+
+}  // namespace qk_clnt

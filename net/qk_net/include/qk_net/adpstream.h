@@ -1,0 +1,224 @@
+// Remote-data streams: one framed connection that carries the remote-data
+// protocol for several protocol handlers (its friends), the hello exchange
+// that fixes the text form, sending a message with its streams, receiving
+// stream bytes into the stream's two slots, and the stream manager that
+// shares one stream per remote endpoint.
+//
+// Receiver handles: every friend gets a 32-bit handle from one process-wide
+// table when it is made; a message names its receiver by that handle, and
+// a handle that is not (or no longer) a friend of the receiving stream is
+// dropped with stFriendNotFound. Handles are never pointers.
+//
+// Threads: a stream runs on its connection's worker thread; its friend
+// list shares the connection's lock, which registration, removal and the
+// notifications take. A message with streams is sent under that lock so
+// that its parts stay together. The handle table has its own lock.
+//
+// Bad input: every message, length and stream descriptor from the peer is
+// checked before anything is allocated or copied; a bad one ends the
+// connection with stProtocolError (as a bad frame) and every friend learns
+// of the end through TerminateConnection.
+//
+// Ownership: streams are made by the manager from the storage service and
+// released by it; friends belong to their users and are forgotten at the
+// stream by Done.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "ipclink/connection.h"
+#include "qk/types.h"
+#include "qk_ipc/records.h"
+#include "qk_ipc/streams.h"
+#include "qk_net/adpdata.h"
+#include "qk_net/adpmsg.h"
+#include "utilkit/locked.h"
+
+namespace qk_adp {
+
+using qk::DWORD;
+
+struct TadpVersion {
+  DWORD version;
+  DWORD flags;
+  friend bool operator==(const TadpVersion&, const TadpVersion&) = default;
+};
+// Version flag bits.
+inline constexpr DWORD vfUnicode = 0x2;
+inline constexpr DWORD vfProposeAnsi = 0x40000000;
+inline constexpr DWORD vfProposeUnicode = 0x80000000;
+
+inline constexpr TadpVersion svSecureLevel5U{1, 0x3};
+inline constexpr TadpVersion svSecureLevel5UN{1, 0x80000001};
+inline constexpr TadpVersion svSecureLevel5A{1, 0x1};
+inline constexpr TadpVersion svSecureLevel5AN{1, 0x40000001};
+inline constexpr TadpVersion svSecureLevel1U{1, 0x3};
+inline constexpr TadpVersion svSecureLevel1A{1, 0x1};
+inline constexpr TadpVersion svUnsecure{1, 0x0};
+
+// ADP Options bits.
+inline constexpr DWORD aoAnswerAnsiWithUnicode = 0x1;
+inline constexpr DWORD aoRefuseUnicode = 0x2;
+extern std::atomic<DWORD> ADPOptions;
+// Reads "ADP Options" of section "Networking" of the user's settings; the
+// options are 0 when it cannot be read.
+bool FetchADPOptions();
+void SetADPOptions(DWORD options);
+// Run once: starts ipclink, the connections and qk_ipc, then reads the
+// options; later calls only count.
+void Init_();
+
+// Status codes.
+inline constexpr DWORD stFriendNotFound = 0xE1201008;
+inline constexpr DWORD stUnexpectedPeer = 0xE1201009;
+inline constexpr DWORD stStreamBusy = 10035;
+inline constexpr DWORD stNoStream = 10057;
+using qk_clnt::stNotImplemented;  // E_NOTIMPL
+
+inline constexpr vnet::TStreamClass kADPStreamClass = 10;
+inline constexpr DWORD kADPSetOptions = vnet::coCipher | vnet::coKeepAlive | vnet::coTimeouts;  // 0x601
+inline constexpr DWORD kADPClearOptions = vnet::coSelfRelease;
+// The code page of this computer's ANSI text.
+inline constexpr DWORD kSystemCodePage = 1250;
+
+// Friend flags.
+inline constexpr DWORD ffServerSide = 0x1;
+inline constexpr DWORD ffClientSide = 0x2;
+inline constexpr DWORD ffReceiving0 = 0x4;
+inline constexpr DWORD ffReceiving1 = 0x8;
+inline constexpr DWORD ffHandler = 0x10;
+// Stream flags.
+inline constexpr DWORD sfSlot0Busy = 0x1;
+inline constexpr DWORD sfSlot1Busy = 0x2;
+inline constexpr DWORD sfForward = 0x4;
+
+class CADPStream;
+
+class CADPStreamFriend : public vlist::CListElem {
+ public:
+  DWORD flags = 0;
+  CADPStream* stream = nullptr;
+  std::uint8_t message[kMessageArea] = {};
+
+  CADPStreamFriend();
+  virtual ~CADPStreamFriend();
+  CADPStreamFriend(const CADPStreamFriend&) = delete;
+  CADPStreamFriend& operator=(const CADPStreamFriend&) = delete;
+
+  // This friend's receiver handle.
+  DWORD Handle() const { return handle_; }
+
+  virtual void SetStream(CADPStream* s) { stream = s; }
+  virtual DWORD Connected() { return 0; }
+  virtual DWORD InitFinished() { return 0; }
+  virtual DWORD ProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled);
+  // Finishes any stream receiving.
+  virtual void TerminateConnection(DWORD operation, DWORD code, bool afterError);
+  // Forgets the friend at its stream.
+  virtual void Done(bool flag);
+  virtual DWORD ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length);
+
+  // 10057 without a stream.
+  DWORD ADPSend(const std::uint8_t* msg, bool push);
+  // Starts receiving a stream of length bytes (header included) into slot
+  // 0 or 1 for msg; 10035 when this friend already receives.
+  DWORD PrepareFriendStreamReceiving(const std::uint8_t* msg, DWORD length, DWORD slot, DWORD streamLength);
+  void FinishFriendStreamReceiving();
+
+ private:
+  DWORD handle_ = 0;
+};
+
+// The friend of a handle, or null.
+CADPStreamFriend* FriendOfHandle(DWORD handle);
+
+class CADPStream : public vnet::CConnection {
+ public:
+  vlist::CLockedList friends;
+  DWORD streamFlags = 0;
+  // Set by the hello on the stream's thread, read by senders on any thread.
+  std::atomic<DWORD> version{svSecureLevel5AN.version};
+  std::atomic<DWORD> versionFlags{svSecureLevel5AN.flags};
+  qk_ipc::TUniqueId uniqueId = qk_ipc::undefUniqueId;  // the peer installation this stream is for
+  qk_ipc::TUniqueId ownId = qk_ipc::undefUniqueId;     // sent in the hello
+  DWORD codePage = kSystemCodePage;
+  std::uint8_t saved[kMessageArea] = {};
+  DWORD savedLength = 0;
+  struct TSlot {
+    CADPStreamFriend* owner = nullptr;
+    std::uint8_t* data = nullptr;
+    DWORD capacity = 0;  // allocated bytes (grows, never shrinks)
+    DWORD limit = 0;     // the stream's length
+    DWORD filled = 0;
+  } slots[2];
+  DWORD lastCode = 0;
+  DWORD previousCode = 0;
+
+  CADPStream();
+  ~CADPStream() override;
+
+  DWORD Init(bool initialise, const qk_ipc::TUniqueId& peer, vnet::CAuthorizer* authorizer);
+
+  // --- Connection events ---------------------------------------------------------
+  DWORD Connected(bool sameThread) override;
+  DWORD InitFinished() override;
+  DWORD DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder, DWORD& consumed) override;
+  DWORD TerminateConnection(DWORD reason, DWORD error, bool afterError, bool sameThread) override;
+  void Finalize() override;
+  void Done() override;
+  virtual DWORD ProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled);
+
+  // --- Sending ------------------------------------------------------------------------
+  DWORD ADPSend(const std::uint8_t* msg, DWORD hint, bool push);
+  // The fixed part, then the bytes of each stream from offset 8, under the
+  // connection's lock; empty streams send nothing.
+  DWORD ADPSendStreams(const std::uint8_t* msg, const qk_clnt::CCommonStream* first,
+                       const qk_clnt::CCommonStream* second, bool push);
+
+  // --- Text form ------------------------------------------------------------------------
+  bool IsUnicode() const { return (versionFlags.load() & vfUnicode) != 0; }
+  qk_clnt::TTextForm TextForm() const { return {IsUnicode(), codePage}; }
+
+  // --- Friends ---------------------------------------------------------------------------
+  void FriendRegister(CADPStreamFriend* f);
+  bool FriendForget(CADPStreamFriend* f);
+  void FriendForgetAll();
+  bool IsFriend(CADPStreamFriend* f);
+  void FriendNotifyConnected();
+  void FriendNotifyInitFinished();
+  DWORD FriendNotifyProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled);
+  // Told once per end of the connection.
+  void FriendNotifyTerminateConnection(DWORD operation, DWORD code, bool afterError);
+  void FriendNotifyDone();
+
+  // --- Receiving streams --------------------------------------------------------------------
+  DWORD PrepareFriendStreamReceiving(const std::uint8_t* msg, DWORD length, CADPStreamFriend* f, DWORD slot,
+                                     DWORD streamLength);
+  void FinishFriendStreamReceiving(CADPStreamFriend* f);
+  // The received bytes of a slot (header included).
+  std::uint8_t* SlotBytes(DWORD slot) { return slots[slot].data; }
+
+ private:
+  DWORD ReceiveHello(const std::uint8_t* msg, bool reply);
+  DWORD SendHello(DWORD code, const TadpVersion& v);
+  // A slot has its bytes: the saved message is processed again.
+  DWORD SlotFilled();
+  int receivingSlot_ = -1;
+  bool endTold_ = false;
+};
+
+class CADPStreamManager : public qk_ipc::CStreamManager {
+ public:
+  DWORD AllocateStream(vnet::CConnection*& connection) override;
+  // key: the friend's handle.
+  DWORD AttachAction(DWORD key, bool isNew, bool connectNow, const qk_ipc::TUniqueId& owner,
+                     vnet::CConnection* connection) override;
+  DWORD DetachAction(DWORD key, bool lastUser, bool notify, vnet::CConnection* connection) override;
+  void ConnectionTerminated(vnet::CConnection* connection, DWORD reason, DWORD error, bool afterError) override;
+  // Opens the section or module named by a clOpen: 0 when a server-side
+  // handler was opened (and has answered), else the refusal code.
+  virtual DWORD OpenLocalServer(CADPStream* stream, const std::uint8_t* msg, DWORD& out1, DWORD& out2);
+};
+
+}  // namespace qk_adp

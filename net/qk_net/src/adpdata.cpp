@@ -1,0 +1,529 @@
+// Data streams, wire values, serializers and the alarm event byte of the
+// remote-data protocol.
+#include "qk_net/adpdata.h"
+
+#include <cstring>
+
+#include "ipclink/frame.h"
+#include "qk_ipc/registry.h"
+#include "rtbase/storage.h"
+
+namespace qk_expr {
+
+namespace {
+constexpr std::uint8_t kEventMask = 0x0F;
+constexpr DWORD kSecondShift = 4;
+constexpr DWORD kSecondMax = 4;
+constexpr DWORD kEventCodes = 4;
+}  // namespace
+
+void PackAlarmEventNotify(TAlarmEvent event, DWORD second, std::uint8_t* out) {
+  if (event >= aeRaised && event <= aeAcknowledgedCleared) {
+    *out = static_cast<std::uint8_t>(event - aeRaised);
+  }
+  if (second >= 1 && second <= kSecondMax) *out |= static_cast<std::uint8_t>(second << kSecondShift);
+}
+
+void UnpackAlarmEventNotify(std::uint8_t byte, TAlarmEvent* event, DWORD* second) {
+  const DWORD low = byte & kEventMask;
+  const DWORD high = byte >> kSecondShift;
+  if (low < kEventCodes) *event = static_cast<TAlarmEvent>(aeRaised + low);
+  if (high <= kSecondMax) *second = high;
+}
+
+}  // namespace qk_expr
+
+namespace qk_clnt {
+
+using vnet::GetLE32;
+using vnet::PutLE32;
+
+namespace {
+
+DWORD GetN(const std::uint8_t* p, DWORD width) {
+  switch (width) {
+    case 1: return p[0];
+    case 2: return DWORD{p[0]} | (DWORD{p[1]} << 8);
+    default: return GetLE32(p);
+  }
+}
+void PutN(std::uint8_t* p, DWORD width, DWORD v) {
+  switch (width) {
+    case 1: p[0] = static_cast<std::uint8_t>(v); break;
+    case 2:
+      p[0] = static_cast<std::uint8_t>(v);
+      p[1] = static_cast<std::uint8_t>(v >> 8);
+      break;
+    default: PutLE32(p, v);
+  }
+}
+void GetUTC(const std::uint8_t* p, qk_def::CUTC& t) {
+  std::memcpy(&t.JulianDate, p, 8);  // IEEE double, little-endian as the platform's
+  t.Sequence = GetLE32(p + 8);
+}
+void PutUTC(std::uint8_t* p, const qk_def::CUTC& t) {
+  std::memcpy(p, &t.JulianDate, 8);
+  PutLE32(p + 8, t.Sequence);
+}
+DWORD KindWord(TStreamKind kind) { return skIndex | ((1u << kind) & skWidthMask); }
+
+}  // namespace
+
+DWORD IndexWidth(DWORD kind) {
+  switch (kind & skWidthMask) {
+    case skWidth1: return 1;
+    case skWidth2: return 2;
+    case skWidth4: return 4;
+    default: return 0;
+  }
+}
+
+// --- Streams ------------------------------------------------------------------------------
+CCommonStream::CCommonStream(DWORD capacity) {
+  if (capacity < kStreamHeader) capacity = kStreamHeader;
+  void* p = nullptr;
+  rtbase::StorageAllocate(p, capacity);
+  std::memset(p, 0, capacity);
+  bytes_ = static_cast<std::uint8_t*>(p);
+  capacity_ = capacity;
+  owned_ = true;
+  SetHeader(0, kStreamHeader);
+}
+CCommonStream::CCommonStream(std::uint8_t* bytes, DWORD length) : bytes_(bytes), capacity_(length) {}
+CCommonStream::~CCommonStream() {
+  if (owned_) {
+    void* p = bytes_;
+    rtbase::StorageFree(p);
+  }
+}
+void CCommonStream::Rebind(std::uint8_t* bytes, DWORD length) {
+  if (owned_) return;
+  bytes_ = bytes;
+  capacity_ = length;
+}
+DWORD CCommonStream::Kind() const { return capacity_ >= kStreamHeader ? GetLE32(bytes_) : 0; }
+DWORD CCommonStream::Length() const {
+  if (capacity_ < kStreamHeader) return 0;
+  const DWORD n = GetLE32(bytes_ + 4);
+  // A length beyond the block is never believed.
+  return n <= capacity_ ? n : capacity_;
+}
+void CCommonStream::SetHeader(DWORD kind, DWORD length) {
+  PutLE32(bytes_, kind);
+  PutLE32(bytes_ + 4, length);
+}
+
+DWORD CChunkedStream::FirstItem() const { return Length() >= kChunkHeader ? GetLE32(bytes_ + 8) : 0; }
+
+void CBitStream::SetBit(DWORD k) {
+  if (k / 8 >= kBitBytes || kChunkHeader + k / 8 >= capacity_) return;
+  bytes_[kChunkHeader + k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
+  if (Length() < kChunkHeader + k / 8 + 1) SetHeader(Kind(), kChunkHeader + k / 8 + 1);
+}
+bool CBitStream::GetBit(DWORD k) const {
+  const DWORD at = kChunkHeader + k / 8;
+  if (k / 8 >= kBitBytes || at >= Length()) return false;
+  return (bytes_[at] >> (k % 8)) & 1;
+}
+
+void CIndexStream::Init(TStreamKind kind) { SetHeader(KindWord(kind), kStreamHeader); }
+DWORD CIndexStream::GetNumberOfItems() const {
+  const DWORD w = IndexWidth(Kind());
+  return w == 0 ? 0 : (Length() - kStreamHeader) / w;
+}
+DWORD CIndexStream::GetIndexOfItem(DWORD position) const {
+  const DWORD w = IndexWidth(Kind());
+  if (w == 0 || position >= (capacity_ - kStreamHeader) / w) return 0;
+  return GetN(bytes_ + kStreamHeader + position * w, w);
+}
+void CIndexStream::SetIndexOfItem(DWORD position, DWORD number) {
+  const DWORD w = IndexWidth(Kind());
+  if (w == 0 || position >= kIndexBytes / w || kStreamHeader + (position + 1) * w > capacity_) return;
+  PutN(bytes_ + kStreamHeader + position * w, w, number);
+}
+bool CIndexStream::PrepareSelfForSend(DWORD count) {
+  const DWORD w = IndexWidth(Kind());
+  if (w == 0 || count > kIndexBytes / w) return false;
+  SetHeader(Kind(), kStreamHeader + count * w);
+  return true;
+}
+
+void C2IndexStream::Init(TStreamKind kind) { SetHeader(KindWord(kind), kStreamHeader); }
+DWORD C2IndexStream::GetNumberOfItems() const {
+  const DWORD w = IndexWidth(Kind());
+  if (w == 0) return 0;
+  return (Length() - kStreamHeader) / ((Kind() & skSecondWords) ? w + 4 : w);
+}
+void C2IndexStream::SetItemIndex1(DWORD position, DWORD number) {
+  const DWORD w = IndexWidth(Kind());
+  if (w == 0 || position >= kIndexBytes / w || position >= kSecondWordsMax * 4) return;
+  PutN(bytes_ + kStreamHeader + position * w, w, number);
+}
+void C2IndexStream::SetItemIndex2(DWORD position, DWORD word) {
+  if (position >= kSecondWordsMax) return;
+  PutLE32(bytes_ + kStreamHeader + kIndexBytes + 4 * position, word);
+}
+DWORD C2IndexStream::GetItemIndex1(DWORD position) const {
+  const DWORD w = IndexWidth(Kind());
+  if (w == 0 || kStreamHeader + (position + 1) * w > Length()) return 0;
+  return GetN(bytes_ + kStreamHeader + position * w, w);
+}
+DWORD C2IndexStream::GetData2Offset() const {
+  if (!(Kind() & skSecondWords)) return 0xFFFFFFFF;
+  return kStreamHeader + GetNumberOfItems() * IndexWidth(Kind());
+}
+DWORD C2IndexStream::GetItemIndex2(DWORD offset, DWORD position) const {
+  if (offset == 0xFFFFFFFF || position >= kSecondWordsMax) return 0;
+  const std::uint64_t at = std::uint64_t{offset} + 4ull * position;
+  if (at + 4 > Length()) return 0;
+  return GetLE32(bytes_ + at);
+}
+bool C2IndexStream::PrepareSelfForSend(DWORD count, bool withSecondWords) {
+  const DWORD w = IndexWidth(Kind());
+  if (w == 0 || count > kIndexBytes / w || (withSecondWords && count > kSecondWordsMax)) return false;
+  DWORD kind = Kind() & ~skSecondWords;
+  DWORD length = kStreamHeader + count * w;
+  if (withSecondWords) {
+    kind |= skSecondWords;
+    std::memmove(bytes_ + length, bytes_ + kStreamHeader + kIndexBytes, 4 * count);
+    length += 4 * count;
+  }
+  SetHeader(kind, length);
+  return true;
+}
+
+CValueStream::CValueStream(bool trailingWords)
+    : CCommonStream(kStreamHeader + kIndexBytes + kWireValue * kValuesMax + (trailingWords ? 4 * kValuesMax : 0)),
+      trailing_(trailingWords) {}
+CValueStream::CValueStream(std::uint8_t* b, DWORD n, bool trailingWords)
+    : CCommonStream(b, n), trailing_(trailingWords), compact_(true) {
+  Measure();
+}
+void CValueStream::Measure() {
+  width_ = IndexWidth(Kind());
+  count_ = width_ == 0 ? 0 : (Length() - kStreamHeader) / (width_ + kWireValue + (trailing_ ? 4 : 0));
+  if (count_ > kValuesMax) count_ = kValuesMax;
+}
+void CValueStream::Init(TStreamKind kind) {
+  SetHeader(KindWord(kind) | skValues, kStreamHeader);
+  compact_ = false;
+  width_ = IndexWidth(Kind());
+  count_ = 0;
+}
+DWORD CValueStream::GetNumberOfItems() const {
+  if (compact_) return count_;
+  const DWORD w = IndexWidth(Kind());
+  if (w == 0) return 0;
+  return (Length() - kStreamHeader) / (w + kWireValue + (trailing_ ? 4 : 0));
+}
+DWORD CValueStream::GetIndexOfItem(DWORD position) const {
+  if (compact_) return position < count_ ? GetN(bytes_ + kStreamHeader + position * width_, width_) : 0;
+  if (width_ == 0 || position >= kValuesMax) return 0;
+  return GetN(bytes_ + kStreamHeader + position * width_, width_);
+}
+void CValueStream::SetIndexOfItem(DWORD position, DWORD number) {
+  if (width_ == 0 || position >= kValuesMax || compact_) return;
+  PutN(bytes_ + kStreamHeader + position * width_, width_, number);
+}
+std::uint8_t* CValueStream::ValueOfItem(DWORD position) {
+  return const_cast<std::uint8_t*>(static_cast<const CValueStream*>(this)->ValueOfItem(position));
+}
+const std::uint8_t* CValueStream::ValueOfItem(DWORD position) const {
+  if (!compact_) return position < kValuesMax ? bytes_ + kStreamHeader + kIndexBytes + kWireValue * position : nullptr;
+  if (position >= count_) return nullptr;
+  return bytes_ + kStreamHeader + count_ * width_ + kWireValue * position;
+}
+DWORD CValueStream::GetTrailingWord(DWORD position) const {
+  if (!trailing_ || position >= kValuesMax) return 0;
+  if (!compact_) return GetLE32(bytes_ + kStreamHeader + kIndexBytes + kWireValue * kValuesMax + 4 * position);
+  if (position >= count_) return 0;
+  return GetLE32(bytes_ + kStreamHeader + count_ * (width_ + kWireValue) + 4 * position);
+}
+void CValueStream::SetTrailingWord(DWORD position, DWORD word) {
+  if (!trailing_ || position >= kValuesMax || compact_) return;
+  PutLE32(bytes_ + kStreamHeader + kIndexBytes + kWireValue * kValuesMax + 4 * position, word);
+}
+bool CValueStream::PrepareSelfForSend(DWORD count) {
+  const DWORD w = IndexWidth(Kind());
+  if (w == 0 || count > kValuesMax || compact_) return false;
+  std::uint8_t* values = bytes_ + kStreamHeader + count * w;
+  std::memmove(values, bytes_ + kStreamHeader + kIndexBytes, kWireValue * count);
+  DWORD length = kStreamHeader + count * (w + kWireValue);
+  if (trailing_) {
+    std::memmove(bytes_ + length, bytes_ + kStreamHeader + kIndexBytes + kWireValue * kValuesMax, 4 * count);
+    length += 4 * count;
+  }
+  SetHeader(Kind(), length);
+  compact_ = true;
+  Measure();
+  return true;
+}
+
+DWORD CUTCStream::GetNumberOfItems() const { return (Length() - kStreamHeader) / kUTCItem; }
+bool CUTCStream::GetItem(DWORD position, TUTCData& item) const {
+  if (position >= GetNumberOfItems()) return false;
+  const std::uint8_t* p = bytes_ + kStreamHeader + kUTCItem * position;
+  item.code = p[0];
+  GetUTC(p + 1, item.stamp);
+  item.element = GetLE32(p + 13);
+  return true;
+}
+void CUTCStream::SetItem(DWORD position, const TUTCData& item) {
+  if (position >= kRecordsMax || !owned_) return;
+  std::uint8_t* p = bytes_ + kStreamHeader + kUTCItem * position;
+  p[0] = item.code;
+  PutUTC(p + 1, item.stamp);
+  PutLE32(p + 13, item.element);
+}
+void CUTCStream::PrepareSelfForSend(DWORD count) {
+  if (count > kRecordsMax) count = kRecordsMax;
+  SetHeader(skUTC, kStreamHeader + kUTCItem * count);
+}
+
+DWORD CAlarmEventStream::GetNumberOfItems() const { return (Length() - kStreamHeader) / kAlarmItem; }
+bool CAlarmEventStream::GetItem(DWORD position, TAlarmEventRecord& item) const {
+  if (position >= GetNumberOfItems()) return false;
+  const std::uint8_t* p = bytes_ + kStreamHeader + kAlarmItem * position;
+  item.events = p[0];
+  GetUTC(p + 1, item.stamp);
+  item.element = GetLE32(p + 13);
+  item.record[0] = GetLE32(p + 17);
+  item.record[1] = GetLE32(p + 21);
+  return true;
+}
+void CAlarmEventStream::SetItem(DWORD position, const TAlarmEventRecord& item) {
+  if (position >= kRecordsMax || !owned_) return;
+  std::uint8_t* p = bytes_ + kStreamHeader + kAlarmItem * position;
+  p[0] = item.events;
+  PutUTC(p + 1, item.stamp);
+  PutLE32(p + 13, item.element);
+  PutLE32(p + 17, item.record[0]);
+  PutLE32(p + 21, item.record[1]);
+}
+void CAlarmEventStream::PrepareSelfForSend(DWORD count) {
+  if (count > kRecordsMax) count = kRecordsMax;
+  SetHeader(skAlarmEvents, kStreamHeader + kAlarmItem * count);
+}
+
+DWORD CValueArrayStream::GetNumberOfItems() const {
+  const DWORD n = Length();
+  return n < kChunkHeader ? 0 : (n - kChunkHeader) / kWireValue;
+}
+const std::uint8_t* CValueArrayStream::ValueOfItem(DWORD position) const {
+  if (position >= GetNumberOfItems()) return nullptr;
+  return bytes_ + kChunkHeader + kWireValue * position;
+}
+
+// --- Wire values -----------------------------------------------------------------------------
+namespace {
+bool PointerFree(DWORD type) {
+  return type <= qk_def::vtLongReal || type == qk_def::vtUnknown || type == qk_def::vtNumber ||
+         type == qk_def::vtInteger || type == qk_def::vtDate;
+}
+}  // namespace
+
+DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
+                      std::uint8_t* out) {
+  const DWORD type = v.Type & wvTypeMask;
+  if (v.Type & (wvNotSerializable | wvByReference)) return stBadWireValue;
+  if (type == qk_def::vtString) {
+    if (blob == nullptr) return stBadWireValue;
+    const char* chars = v.String != nullptr ? v.String->Chars() : "";
+    const DWORD count = v.String != nullptr ? v.String->length : 0;
+    DWORD offset;
+    DWORD wireType;
+    if (form.unicode && count != 0) {
+      char16_t* wide = nullptr;
+      DWORD n = 0;
+      qk_ipc::A2UP(form.codePage, chars, count, wide, n);
+      offset = blob->AddBLOB(wide, 2 * n);
+      void* p = wide;
+      rtbase::StorageFree(p);
+      PutLE32(out + 8, n);
+      wireType = wvUnicodeText;
+    } else {
+      offset = blob->AddBLOB(chars, count);
+      PutLE32(out + 8, count);
+      wireType = form.unicode ? wvUnicodeText : wvAnsiText;
+    }
+    PutLE32(out, wireType | (extra & ~wvTypeMask));
+    PutLE32(out + 4, offset);
+    return 0;
+  }
+  if (!PointerFree(type)) return stBadWireValue;
+  PutLE32(out, type | (extra & ~wvTypeMask));
+  std::memcpy(out + 4, v.Bytes, 8);
+  return 0;
+}
+
+DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
+                      const TTextForm& form, qk_def::TValue* out) {
+  const DWORD type = GetLE32(wire) & wvTypeMask;
+  // A text value decoded into a text value keeps (and reuses) its string;
+  // a value without owned data needs no release.
+  const bool owns = out->Type == qk_def::vtString || out->Type == qk_def::vtData || out->Type == qk_def::vtBuffer;
+  if (owns && !(out->Type == qk_def::vtString && (type == wvAnsiText || type == wvUnicodeText))) {
+    qk_def::DoneValue(out);
+    qk_def::InitValue(out);
+  }
+  if (PointerFree(type)) {
+    out->Type = type;
+    std::memcpy(out->Bytes, wire + 4, 8);
+    return 0;
+  }
+  if (type != wvAnsiText && type != wvUnicodeText) {
+    qk_def::DoneValue(out);
+    qk_def::InitValue(out);
+    return stBadWireValue;
+  }
+  const DWORD offset = GetLE32(wire + 4);
+  const DWORD count = GetLE32(wire + 8);
+  const std::uint64_t size = type == wvUnicodeText ? 2 : 1;
+  if (blob == nullptr || offset < kStreamHeader || std::uint64_t{offset} + count * size > blobLength) {
+    qk_def::DoneValue(out);
+    qk_def::InitValue(out);
+    return stBadWireValue;
+  }
+  if (type == wvAnsiText) {
+    // The highest index of count characters is count - 1.
+    if (count == 0) qk_def::SetValueString(out, 0, "");
+    else qk_def::SetValueString(out, count - 1, reinterpret_cast<const char*>(blob + offset));
+    return 0;
+  }
+  // UTF-16 text: aligned copy, then the code page.
+  char16_t* wide = nullptr;
+  void* p = nullptr;
+  rtbase::StorageAllocate(p, 2 * std::size_t{count} + 2);
+  wide = static_cast<char16_t*>(p);
+  for (DWORD i = 0; i < count; ++i) {
+    wide[i] = static_cast<char16_t>(blob[offset + 2 * i] | (blob[offset + 2 * i + 1] << 8));
+  }
+  char* narrow = nullptr;
+  DWORD n = 0;
+  if (count != 0) qk_ipc::U2AP(form.codePage, wide, count, narrow, n);
+  if (n == 0 || narrow == nullptr) qk_def::SetValueString(out, 0, "");
+  else qk_def::SetValueString(out, n - 1, narrow);
+  rtbase::StorageFree(p);
+  if (narrow != nullptr) {
+    void* q = narrow;
+    rtbase::StorageFree(q);
+  }
+  return 0;
+}
+
+// --- Serializers --------------------------------------------------------------------------------
+DWORD CSerializer::StartAction(DWORD, DWORD) { return stNotImplemented; }
+DWORD CSerializer::DoAction(DWORD, CCommonStream*, CCommonStream*) { return stNotImplemented; }
+DWORD CSerializer::StopAction(DWORD, DWORD, DWORD) { return stNotImplemented; }
+
+DWORD CSerializer::AddData(DWORD w1, DWORD, DWORD) {
+  if (stream_ == nullptr) return 0;
+  std::uint8_t* base = stream_->Bytes() + itemOffset_;
+  const DWORD kind = stream_->Kind();
+  const DWORD w = IndexWidth(kind);
+  if (w != 0 && (kind & skIndex)) {
+    PutN(base + w * inChunk_, w, w1);
+  } else if (itemOffset_ + itemSize_ * (inChunk_ + 1) <= stream_->Capacity()) {
+    PutLE32(base + itemSize_ * inChunk_, w1);
+  }
+  return 0;
+}
+
+void CSerializer::Init(CCommonStream* stream, DWORD itemOffset, DWORD itemSize, DWORD itemsPerChunk) {
+  stream_ = stream;
+  itemOffset_ = itemOffset;
+  itemSize_ = itemSize;
+  perChunk_ = itemsPerChunk;
+}
+
+DWORD CSerializer::StartStoring(DWORD userId, DWORD argument) {
+  userId_ = userId;
+  inChunk_ = 0;
+  sent_ = 0;
+  return StartAction(userId, argument);
+}
+
+DWORD CSerializer::Add(DWORD w1, DWORD w2, DWORD w3) {
+  if (inChunk_ >= perChunk_) return stChunkFull;
+  const DWORD r = AddData(w1, w2, w3);
+  if (r != 0 && (r & 0x80000000u)) return r;
+  ++inChunk_;
+  if (inChunk_ < perChunk_) return 0;
+  const DWORD sent = DoAction(userId_, stream_, GetBLOB());
+  if (sent == 0) {
+    sent_ += inChunk_;
+    inChunk_ = 0;
+  }
+  return sent;
+}
+
+DWORD CSerializer::StopStoring(DWORD result, DWORD argument) {
+  if (inChunk_ != 0) {
+    if (DoAction(userId_, stream_, GetBLOB()) == 0) {
+      sent_ += inChunk_;
+      inChunk_ = 0;
+    }
+  }
+  return StopAction(userId_, result, argument);
+}
+
+CBLOBSerializer::CBLOBSerializer() = default;
+CBLOBSerializer::~CBLOBSerializer() { Done(); }
+void CBLOBSerializer::Done() {
+  if (block_ != nullptr) {
+    void* p = block_;
+    rtbase::StorageFree(p);
+    block_ = nullptr;
+  }
+  capacity_ = 0;
+  used_ = kStreamHeader;
+  view_.Rebind(nullptr, 0);
+}
+
+DWORD CBLOBSerializer::DoAction(DWORD, CCommonStream*, CCommonStream* blob) {
+  if (blob != nullptr && used_ > kStreamHeader && block_ != nullptr) {
+    PutLE32(block_, skBLOB);
+    PutLE32(block_ + 4, used_);
+  }
+  used_ = kStreamHeader;
+  return 0;
+}
+
+CCommonStream* CBLOBSerializer::GetBLOB() {
+  if (block_ == nullptr || used_ <= kStreamHeader) return nullptr;
+  PutLE32(block_, skBLOB);
+  PutLE32(block_ + 4, used_);
+  view_.Rebind(block_, used_);
+  return &view_;
+}
+
+DWORD CBLOBSerializer::StartStoring(DWORD userId, DWORD argument) {
+  used_ = kStreamHeader;
+  return CSerializer::StartStoring(userId, argument);
+}
+
+DWORD CBLOBSerializer::AddBLOB(const void* bytes, DWORD count) {
+  if (count == 0) return used_;
+  ReserveBLOBSpace(count);
+  const DWORD at = used_;
+  std::memcpy(block_ + at, bytes, count);
+  used_ += count;
+  return at;
+}
+
+void CBLOBSerializer::ReserveBLOBSpace(DWORD count) {
+  const std::uint64_t need = std::uint64_t{used_} + count;
+  if (need < capacity_) return;
+  std::uint64_t grown = capacity_ == 0 ? std::uint64_t{used_} + 256 : capacity_ + capacity_ / 2;
+  if (grown < need) grown = need + need / 2;
+  void* p = block_;
+  if (p == nullptr) {
+    rtbase::StorageAllocate(p, grown);
+  } else {
+    rtbase::StorageReallocate(p, grown);
+  }
+  block_ = static_cast<std::uint8_t*>(p);
+  capacity_ = static_cast<DWORD>(grown);
+}
+
+}  // namespace qk_clnt

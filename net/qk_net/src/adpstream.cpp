@@ -1,0 +1,526 @@
+// Remote-data streams, their friends and handles, the hello exchange, the
+// receive path with its checks, and the stream manager.
+#include "qk_net/adpstream.h"
+
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "ipclink/dbgout.h"
+#include "ipclink/frame.h"
+#include "qk_ipc/module.h"
+#include "qk_ipc/registry.h"
+#include "rtbase/storage.h"
+#include "utilkit/storage_new.h"
+#include "w32/sync.h"
+
+namespace qk_adp {
+
+using vnet::GetLE32;
+using vnet::PutLE32;
+
+std::atomic<DWORD> ADPOptions{0};
+
+namespace {
+
+const char kValueADPOptions[] = "ADP Options";
+constexpr DWORD kRegistryNumber = 4;  // a 4-byte number
+constexpr DWORD kHelloVersion = 4, kHelloFlags = 8, kHelloCodePage = 12, kHelloId = 16;
+constexpr DWORD kOpenedOptions = 12;
+constexpr DWORD kDebugLevel3 = 3;
+
+// Process-wide receiver handles of friends.
+struct THandleTable {
+  std::mutex lock;
+  std::unordered_map<DWORD, CADPStreamFriend*> friends;
+  DWORD next = 1;
+};
+THandleTable& Handles() {
+  static THandleTable t;
+  return t;
+}
+
+std::atomic<DWORD> initCalls{0};
+
+}  // namespace
+
+bool FetchADPOptions() {
+  DWORD v = 0;
+  const bool ok = qk_ipc::GetCURdkRegistryData(sizeof qk_ipc::sectionNetworking - 1, qk_ipc::sectionNetworking,
+                                               sizeof kValueADPOptions - 1, kValueADPOptions, kRegistryNumber, &v);
+  ADPOptions.store(ok ? v : 0);
+  return ok;
+}
+void SetADPOptions(DWORD options) { ADPOptions.store(options); }
+void Init_() {
+  if (initCalls.fetch_add(1) != 0) return;
+  qk_ipc::Init_();
+  FetchADPOptions();
+}
+
+// --- Friends -----------------------------------------------------------------------------------
+CADPStreamFriend::CADPStreamFriend() {
+  THandleTable& t = Handles();
+  std::lock_guard<std::mutex> g(t.lock);
+  while (t.next == 0 || t.friends.count(t.next) != 0) ++t.next;
+  handle_ = t.next++;
+  t.friends[handle_] = this;
+}
+CADPStreamFriend::~CADPStreamFriend() {
+  if (stream != nullptr) stream->FriendForget(this);
+  THandleTable& t = Handles();
+  std::lock_guard<std::mutex> g(t.lock);
+  t.friends.erase(handle_);
+}
+CADPStreamFriend* FriendOfHandle(DWORD handle) {
+  THandleTable& t = Handles();
+  std::lock_guard<std::mutex> g(t.lock);
+  auto it = t.friends.find(handle);
+  return it == t.friends.end() ? nullptr : it->second;
+}
+
+DWORD CADPStreamFriend::ProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled) {
+  handled = true;
+  return ADPMessageToMethodCall(msg, length);
+}
+void CADPStreamFriend::TerminateConnection(DWORD, DWORD, bool) { FinishFriendStreamReceiving(); }
+void CADPStreamFriend::Done(bool) {
+  if (stream != nullptr) stream->FriendForget(this);
+}
+DWORD CADPStreamFriend::ADPMessageToMethodCall(const std::uint8_t*, DWORD) { return stNotImplemented; }
+
+DWORD CADPStreamFriend::ADPSend(const std::uint8_t* msg, bool push) {
+  if (stream == nullptr) return stNoStream;
+  return stream->ADPSend(msg, 0, push);
+}
+DWORD CADPStreamFriend::PrepareFriendStreamReceiving(const std::uint8_t* msg, DWORD length, DWORD slot,
+                                                     DWORD streamLength) {
+  if (flags & (ffReceiving0 | ffReceiving1)) return stStreamBusy;
+  if (stream == nullptr) return stNoStream;
+  flags |= slot == 0 ? ffReceiving0 : ffReceiving1;
+  const DWORD r = stream->PrepareFriendStreamReceiving(msg, length, this, slot, streamLength);
+  if (r != 0 && r != vnet::stProcessed) flags &= ~(ffReceiving0 | ffReceiving1);
+  return r;
+}
+void CADPStreamFriend::FinishFriendStreamReceiving() {
+  const bool was = (flags & (ffReceiving0 | ffReceiving1)) != 0;
+  flags &= ~(ffReceiving0 | ffReceiving1);
+  if (was && stream != nullptr) stream->FinishFriendStreamReceiving(this);
+}
+
+// --- Stream -------------------------------------------------------------------------------------
+CADPStream::CADPStream() {
+  // The friend list shares the connection's lock from the start.
+  if (lock == nullptr) {
+    lock = utilkit::StorageNew<w32::CRITICAL_SECTION>();
+    w32::InitializeCriticalSection(lock);
+  }
+  friends.InitLock(lock);
+}
+CADPStream::~CADPStream() {
+  if (friends.lock != nullptr) {
+    FriendForgetAll();
+    friends.DoneLock();
+  }
+  for (TSlot& s : slots) {
+    if (s.data != nullptr) {
+      void* p = s.data;
+      rtbase::StorageFree(p);
+      s.data = nullptr;
+    }
+  }
+  // A stream that was never ended releases the lock it made.
+  if (lock != nullptr) {
+    w32::DeleteCriticalSection(lock);
+    void* p = lock;
+    rtbase::StorageFree(p);
+    lock = nullptr;
+  }
+}
+
+DWORD CADPStream::Init(bool initialise, const qk_ipc::TUniqueId& peer, vnet::CAuthorizer* authorizer) {
+  uniqueId = peer;
+  if (!initialise) return 0;
+  return vnet::CConnection::Init(nullptr, kADPStreamClass, 0, 0, nullptr, nullptr, kADPSetOptions,
+                                 kADPClearOptions, nullptr, authorizer);
+}
+
+DWORD CADPStream::Connected(bool sameThread) {
+  const DWORD r = vnet::CConnection::Connected(sameThread);
+  FriendNotifyConnected();
+  return r;
+}
+
+DWORD CADPStream::InitFinished() {
+  const DWORD r = vnet::CConnection::InitFinished();
+  endTold_ = false;
+  if (r == 0 && !(status.load() & vnet::csServerSide)) {
+    return SendHello(adpHello, {version.load(), versionFlags.load()});
+  }
+  return r;
+}
+
+DWORD CADPStream::SendHello(DWORD code, const TadpVersion& v) {
+  std::uint8_t m[24] = {};
+  PutLE32(m + kMsgCode, code);
+  PutLE32(m + kHelloVersion, v.version);
+  PutLE32(m + kHelloFlags, v.flags);
+  PutLE32(m + kHelloCodePage, codePage);
+  qk_ipc::PutUniqueId(m, kHelloId, ownId);
+  return ADPSend(m, 0, true);
+}
+
+DWORD CADPStream::ReceiveHello(const std::uint8_t* msg, bool reply) {
+  if (reply) {
+    version = GetLE32(msg + kHelloVersion);
+    versionFlags = GetLE32(msg + kHelloFlags);
+    FriendNotifyInitFinished();
+    return 0;
+  }
+  const qk_ipc::TUniqueId peer = qk_ipc::GetUniqueId(msg, kHelloId);
+  if (qk_ipc::IsDefined(uniqueId) && !(uniqueId == peer)) return stUnexpectedPeer;
+  const DWORD peerFlags = GetLE32(msg + kHelloFlags);
+  const DWORD options = ADPOptions.load();
+  TadpVersion choice;
+  if (peerFlags & vfProposeAnsi) {
+    choice = (options & aoAnswerAnsiWithUnicode) ? svSecureLevel5U : svSecureLevel5A;
+  } else if ((peerFlags & vfProposeUnicode) && !(options & aoRefuseUnicode)) {
+    choice = svSecureLevel5U;
+  } else {
+    choice = svSecureLevel5A;
+  }
+  if (!(choice.flags & vfUnicode) && GetLE32(msg + kHelloCodePage) != codePage) choice = svSecureLevel5U;
+  version = choice.version;
+  versionFlags = choice.flags;
+  const DWORD r = SendHello(adpHelloReply, choice);
+  FriendNotifyInitFinished();
+  return r;
+}
+
+DWORD CADPStream::DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder, DWORD& consumed) {
+  consumed = 0;
+  if (receivingSlot_ >= 0) {
+    // Stream bytes: each stream travels in a frame of exactly its bytes.
+    TSlot& s = slots[receivingSlot_];
+    const DWORD wanted = s.limit - s.filled;
+    if (remainder != 0 && remainder != wanted && s.filled == qk_clnt::kStreamHeader) return stProtocolError;
+    const DWORD n = length < wanted ? length : wanted;
+    std::memcpy(s.data + s.filled, data, n);
+    s.filled += n;
+    consumed = n;
+    if (s.filled == s.limit) {
+      receivingSlot_ = -1;
+      const DWORD r = SlotFilled();
+      if (r == stProtocolError) return r;
+    }
+    return consumed == remainder || remainder == 0 ? vnet::stProcessed : vnet::stNeedMore;
+  }
+  // A message: the whole frame is the message.
+  if (remainder > kMaxMessage) return stProtocolError;
+  if (length >= 4 && GetLE32(data) > kADPLastCode) return stProtocolError;
+  if (length < 4 || length < remainder || remainder == 0) return vnet::stNeedMore;
+  if (CheckADPMessage(data, remainder) != 0) return stProtocolError;
+  consumed = remainder;
+  bool handled = false;
+  const DWORD r = ProcessReceivedData(data, remainder, handled);
+  if (r == stProtocolError || r == stUnexpectedPeer) return r;
+  // A message for a friend that left is dropped; the others go on.
+  return vnet::stProcessed;
+}
+
+DWORD CADPStream::ProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled) {
+  handled = true;
+  const DWORD code = GetLE32(msg + kMsgCode);
+  switch (code) {
+    case adpHello: return ReceiveHello(msg, false);
+    case adpHelloReply: return ReceiveHello(msg, true);
+    case adp_clOpen: {
+      DWORD r = stNotImplemented, out1 = 0, out2 = 0;
+      if (auto* m = dynamic_cast<CADPStreamManager*>(manager)) r = m->OpenLocalServer(this, msg, out1, out2);
+      if (r == 0) return 0;
+      std::uint8_t answer[24] = {};
+      PutLE32(answer + kMsgCode, adp_cbOpened);
+      PutLE32(answer + kMsgReceiver, GetLE32(msg + kMsgReceiver));
+      PutLE32(answer + kOpenedRefusal, r);
+      return ADPSend(answer, 0, true);
+    }
+    default:
+      if (!(streamFlags & sfForward)) {
+        handled = false;
+        return 0;
+      }
+      ResetWatchDog();
+      return FriendNotifyProcessReceivedData(msg, length, handled);
+  }
+}
+
+DWORD CADPStream::SlotFilled() {
+  bool handled = false;
+  // The saved message is processed again; its friend finishes receiving.
+  std::uint8_t again[kMessageArea];
+  std::memcpy(again, saved, savedLength);
+  return ProcessReceivedData(again, savedLength, handled);
+}
+
+DWORD CADPStream::TerminateConnection(DWORD reason, DWORD error, bool afterError, bool sameThread) {
+  if (error == 0 && (status.load() & vnet::csConnected) &&
+      (status.load() & (vnet::csSendPending | vnet::csSendAfterReady))) {
+    return vnet::stTerminateDeferred;
+  }
+  if (qk_ipc::IfDebugEnabled(kDebugLevel3)) vwthread::DbgOutSCCA(0, "ADPS TRM ", reason, error);
+  const DWORD r = vnet::CConnection::TerminateConnection(reason, error, afterError, sameThread);
+  // Without a manager to tell them, the friends hear of the end here.
+  if (manager == nullptr || !(options & vnet::coNotifyManager)) {
+    FriendNotifyTerminateConnection(reason, error, afterError);
+  }
+  return r;
+}
+
+void CADPStream::Finalize() {
+  for (TSlot& s : slots) {
+    if (s.data != nullptr) {
+      void* p = s.data;
+      rtbase::StorageFree(p);
+      s = TSlot{};
+    }
+  }
+  vnet::CConnection::Finalize();
+}
+
+void CADPStream::Done() {
+  if (friends.lock != nullptr) {
+    FriendNotifyDone();
+    FriendForgetAll();
+    // The connection releases its lock: the list lets go of it first.
+    friends.DoneLock();
+  }
+  vnet::CConnection::Done();
+}
+
+DWORD CADPStream::ADPSend(const std::uint8_t* msg, DWORD hint, bool push) {
+  const DWORD code = GetLE32(msg + kMsgCode);
+  DWORD length = adpGetLength(code);
+  if (length == 0) return stProtocolError;
+  if (HasVariablePart(code)) {
+    const DWORD n = GetLE32(msg + kVarCount);
+    if (n > kVarMax) return stProtocolError;
+    length += n;
+  }
+  return Send(msg, length, hint, push);
+}
+
+DWORD CADPStream::ADPSendStreams(const std::uint8_t* msg, const qk_clnt::CCommonStream* first,
+                                 const qk_clnt::CCommonStream* second, bool push) {
+  const DWORD code = GetLE32(msg + kMsgCode);
+  const DWORD length = adpGetLength(code);
+  if (length == 0 || first == nullptr) return stProtocolError;
+  const DWORD n1 = first->Length() - qk_clnt::kStreamHeader;
+  const DWORD n2 = second != nullptr ? second->Length() - qk_clnt::kStreamHeader : 0;
+  Enter();
+  DWORD r = Send(msg, length, length + n1, false);
+  if (r == 0 && n1 != 0) r = Send(first->Bytes() + qk_clnt::kStreamHeader, n1, n1, push && n2 == 0);
+  if (r == 0 && n2 != 0) r = Send(second->Bytes() + qk_clnt::kStreamHeader, n2, n2, push);
+  Leave();
+  return r;
+}
+
+void CADPStream::FriendRegister(CADPStreamFriend* f) {
+  if (f == nullptr || f->stream == this || friends.lock == nullptr) return;
+  if (f->stream != nullptr) f->stream->FriendForget(f);
+  friends.Lock();
+  friends.Append(f);
+  AddRef();
+  f->SetStream(this);
+  if (f->flags & ffHandler) streamFlags |= sfForward;
+  friends.Unlock();
+}
+
+bool CADPStream::FriendForget(CADPStreamFriend* f) {
+  if (friends.lock == nullptr) return true;
+  friends.Lock();
+  if (f != nullptr && friends.Locate(f)) {
+    if (slots[0].owner == f || slots[1].owner == f) {
+      for (DWORD i = 0; i < 2; ++i) {
+        if (slots[i].owner == f) {
+          slots[i].owner = nullptr;
+          streamFlags &= ~(i == 0 ? sfSlot0Busy : sfSlot1Busy);
+          if (receivingSlot_ == static_cast<int>(i)) receivingSlot_ = -1;
+        }
+      }
+    }
+    Release();
+    f->SetStream(nullptr);
+    friends.Remove();
+  }
+  vlist::CListElem* first = nullptr;
+  const bool empty = !friends.GetFirst(first);
+  friends.Unlock();
+  return empty;
+}
+
+void CADPStream::FriendForgetAll() {
+  if (friends.lock == nullptr) return;
+  friends.Lock();
+  vlist::CListElem* e = nullptr;
+  while (friends.GetFirst(e)) FriendForget(static_cast<CADPStreamFriend*>(e));
+  friends.Unlock();
+}
+
+bool CADPStream::IsFriend(CADPStreamFriend* f) {
+  if (friends.lock == nullptr) return false;
+  friends.Lock();
+  const bool is = f != nullptr && friends.Locate(f);
+  friends.Unlock();
+  return is;
+}
+
+void CADPStream::FriendNotifyConnected() {
+  if (friends.lock == nullptr) return;
+  friends.Lock();
+  vlist::CListElem* e = nullptr;
+  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) static_cast<CADPStreamFriend*>(e)->Connected();
+  friends.Unlock();
+}
+
+void CADPStream::FriendNotifyInitFinished() {
+  if (friends.lock == nullptr) return;
+  friends.Lock();
+  vlist::CListElem* e = nullptr;
+  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) {
+    static_cast<CADPStreamFriend*>(e)->InitFinished();
+  }
+  friends.Unlock();
+}
+
+DWORD CADPStream::FriendNotifyProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled) {
+  const DWORD code = GetLE32(msg + kMsgCode);
+  const DWORD receiver = GetLE32(msg + kMsgReceiver);
+  if (friends.lock == nullptr) return stFriendNotFound;
+  // The friend is looked up and served under the list's lock, so that it
+  // cannot leave (and be destroyed) while its message is handed to it.
+  friends.Lock();
+  CADPStreamFriend* f = FriendOfHandle(receiver);
+  if (f == nullptr || !friends.Locate(f)) {
+    friends.Unlock();
+    vwthread::DbgOutSCCA(0, "ADPS: friend not found ", code, receiver);
+    handled = false;
+    return stFriendNotFound;
+  }
+  previousCode = lastCode;
+  lastCode = code;
+  const DWORD r = f->ProcessReceivedData(msg, length, handled);
+  friends.Unlock();
+  return r;
+}
+
+void CADPStream::FriendNotifyTerminateConnection(DWORD operation, DWORD code, bool afterError) {
+  if (friends.lock == nullptr) return;
+  friends.Lock();
+  if (endTold_) {
+    friends.Unlock();
+    return;
+  }
+  endTold_ = true;
+  streamFlags &= ~(sfSlot0Busy | sfSlot1Busy);
+  receivingSlot_ = -1;
+  // The friends are taken first: a friend may leave during its call.
+  std::vector<CADPStreamFriend*> told;
+  vlist::CListElem* e = nullptr;
+  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) told.push_back(static_cast<CADPStreamFriend*>(e));
+  for (CADPStreamFriend* f : told) {
+    if (friends.Locate(f)) f->TerminateConnection(operation, code, afterError);
+  }
+  friends.Unlock();
+}
+
+void CADPStream::FriendNotifyDone() {
+  friends.Lock();
+  vlist::CListElem* e = nullptr;
+  while (friends.GetFirst(e)) {
+    auto* f = static_cast<CADPStreamFriend*>(e);
+    f->Done(true);
+    vlist::CListElem* now = nullptr;
+    if (friends.GetFirst(now) && now == f) FriendForget(f);
+  }
+  friends.Unlock();
+}
+
+DWORD CADPStream::PrepareFriendStreamReceiving(const std::uint8_t* msg, DWORD length, CADPStreamFriend* f,
+                                               DWORD slot, DWORD streamLength) {
+  if (slot > 1 || (streamFlags & (sfSlot0Busy | sfSlot1Busy)) || receivingSlot_ >= 0) return stStreamBusy;
+  if (length > kMessageArea || streamLength < qk_clnt::kStreamHeader) return stProtocolError;
+  if (msg != saved) std::memmove(saved, msg, length);
+  savedLength = length;
+  TSlot& s = slots[slot];
+  if (s.capacity < streamLength) {
+    void* p = s.data;
+    if (p == nullptr) {
+      rtbase::StorageAllocate(p, streamLength);
+    } else {
+      rtbase::StorageReallocate(p, streamLength);
+    }
+    s.data = static_cast<std::uint8_t*>(p);
+    s.capacity = streamLength;
+  }
+  std::memset(s.data, 0, qk_clnt::kStreamHeader);
+  s.owner = f;
+  s.limit = streamLength;
+  s.filled = qk_clnt::kStreamHeader;
+  streamFlags |= slot == 0 ? sfSlot0Busy : sfSlot1Busy;
+  if (s.filled == s.limit) {
+    // An empty stream travels without bytes.
+    return SlotFilled();
+  }
+  receivingSlot_ = static_cast<int>(slot);
+  return 0;
+}
+
+void CADPStream::FinishFriendStreamReceiving(CADPStreamFriend* f) {
+  const DWORD slot = (streamFlags & sfSlot0Busy) ? 0 : 1;
+  streamFlags &= ~(slot == 0 ? sfSlot0Busy : sfSlot1Busy);
+  if (slots[slot].owner == f) slots[slot].owner = nullptr;
+  if (receivingSlot_ == static_cast<int>(slot)) receivingSlot_ = -1;
+}
+
+// --- Manager -------------------------------------------------------------------------------------------
+DWORD CADPStreamManager::AllocateStream(vnet::CConnection*& connection) {
+  connection = utilkit::StorageNew<CADPStream>();
+  return 0;
+}
+
+DWORD CADPStreamManager::AttachAction(DWORD key, bool isNew, bool connectNow, const qk_ipc::TUniqueId& owner,
+                                      vnet::CConnection* connection) {
+  auto* s = static_cast<CADPStream*>(connection);
+  s->options |= vnet::coNotifyManager;
+  s->ownId = ownerId;
+  if (isNew) {
+    // An accepted stream (no connect) serves any peer installation.
+    const DWORD r = s->Init(connectNow, connectNow ? owner : qk_ipc::undefUniqueId, authorizer);
+    if (r >= qk_ipc::kFirstAttachError) return r;
+  }
+  s->FriendRegister(FriendOfHandle(key));
+  return 0;
+}
+
+DWORD CADPStreamManager::DetachAction(DWORD key, bool lastUser, bool notify, vnet::CConnection* connection) {
+  auto* s = static_cast<CADPStream*>(connection);
+  if (key != 0) {
+    s->FriendForget(FriendOfHandle(key));
+  } else {
+    s->FriendForgetAll();
+  }
+  return qk_ipc::CStreamManager::DetachAction(key, lastUser, notify, connection);
+}
+
+void CADPStreamManager::ConnectionTerminated(vnet::CConnection* connection, DWORD reason, DWORD error,
+                                             bool afterError) {
+  if (auto* s = dynamic_cast<CADPStream*>(connection)) s->FriendNotifyTerminateConnection(reason, error, afterError);
+  qk_ipc::CStreamManager::ConnectionTerminated(connection, reason, error, afterError);
+}
+
+DWORD CADPStreamManager::OpenLocalServer(CADPStream*, const std::uint8_t*, DWORD&, DWORD&) {
+  return stNotImplemented;
+}
+
+}  // namespace qk_adp

@@ -1,0 +1,248 @@
+// Data streams of the remote-data protocol: layouts and counts, wire values
+// and text, the chunking serializers, and the alarm event byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adp_testutil.h"
+#include "qk_net/adpdata.h"
+
+namespace {
+
+using namespace qk_clnt;
+using qk_adp_test::Bytes;
+using qk_adp_test::Get32;
+
+TEST(AdpAlarmByte, PacksAndUnpacksTheTwoEvents) {
+  struct Case {
+    DWORD event, second;
+    std::uint8_t before, after;
+  } cases[] = {
+      {7, 3, 0xFF, 0x32},  // the whole byte is written
+      {5, 0, 0xFF, 0x00},
+      {8, 4, 0x00, 0x43},
+      {4, 2, 0x0C, 0x2C},  // no event: the byte stays, the second value is ORed in
+      {6, 5, 0xF0, 0x01},  // a second value beyond 4 adds nothing
+  };
+  for (const Case& c : cases) {
+    std::uint8_t b = c.before;
+    qk_expr::PackAlarmEventNotify(static_cast<qk_expr::TAlarmEvent>(c.event), c.second, &b);
+    EXPECT_EQ(b, c.after) << c.event << "," << c.second;
+  }
+  qk_expr::TAlarmEvent e = qk_expr::aeRaised;
+  DWORD second = 99;
+  qk_expr::UnpackAlarmEventNotify(0x41, &e, &second);
+  EXPECT_EQ(e, qk_expr::aeCleared);
+  EXPECT_EQ(second, 4u);
+  // Out of range halves leave their outputs unwritten.
+  qk_expr::UnpackAlarmEventNotify(0x5F, &e, &second);
+  EXPECT_EQ(e, qk_expr::aeCleared);
+  EXPECT_EQ(second, 4u);
+}
+
+TEST(AdpStreams, IndexStreamsCountTheirItemsBySecondWords) {
+  C2IndexStream s;
+  s.Init(stkByte);
+  for (DWORD i = 0; i < 4; ++i) {
+    s.SetItemIndex1(i, 10 + i);
+    s.SetItemIndex2(i, 0x1000 + i);
+  }
+  ASSERT_TRUE(s.PrepareSelfForSend(4, true));
+  EXPECT_EQ(s.Kind(), 0x10u | 0x20u | 0x100u);
+  EXPECT_EQ(s.Length(), 8u + 4u + 16u);
+  EXPECT_EQ(s.GetNumberOfItems(), 4u);
+  EXPECT_EQ(s.GetData2Offset(), 12u);
+  EXPECT_EQ(s.GetItemIndex1(3), 13u);
+  EXPECT_EQ(s.GetItemIndex2(s.GetData2Offset(), 2), 0x1002u);
+
+  C2IndexStream t;
+  t.Init(stkByte);
+  ASSERT_TRUE(t.PrepareSelfForSend(4, false));
+  EXPECT_EQ(t.GetNumberOfItems(), 4u);
+  EXPECT_EQ(t.GetData2Offset(), 0xFFFFFFFFu);
+
+  CIndexStream none;  // no width bit
+  EXPECT_FALSE(none.PrepareSelfForSend(1));
+  EXPECT_EQ(none.GetNumberOfItems(), 0u);
+}
+
+// A serializer of changed values: element numbers (2 bytes) and values,
+// text in the BLOB; every chunk "sent" is kept as its stream and BLOB bytes.
+class ValueSerializer : public CBLOBSerializer {
+ public:
+  CValueStream stream;
+  std::vector<qk_def::TValue> values;
+  TTextForm form;
+  std::vector<std::string> events;
+  std::vector<Bytes> chunks, blobs;
+  bool failSend = false;
+
+  ValueSerializer() {
+    stream.Init(stkWord);
+    Init(&stream, kStreamHeader, 2, kValuesMax);
+  }
+  DWORD StartAction(DWORD, DWORD) override {
+    events.push_back("start");
+    return 0;
+  }
+  DWORD StopAction(DWORD, DWORD, DWORD) override {
+    events.push_back("done");
+    return 0;
+  }
+  DWORD AddData(DWORD element, DWORD value, DWORD) override {
+    stream.SetIndexOfItem(inChunk_, element);
+    return EncodeWireValue(values[value], 0, form, this, stream.ValueOfItem(inChunk_));
+  }
+  DWORD DoAction(DWORD userId, CCommonStream* s, CCommonStream* blob) override {
+    if (failSend) return 10055;
+    stream.PrepareSelfForSend(inChunk_);
+    chunks.emplace_back(s->Bytes(), s->Bytes() + s->Length());
+    blobs.push_back(blob ? Bytes(blob->Bytes(), blob->Bytes() + blob->Length()) : Bytes());
+    events.push_back("chunk");
+    stream.Init(stkWord);
+    return CBLOBSerializer::DoAction(userId, s, blob);
+  }
+};
+
+qk_def::TValue Number(double x) {
+  qk_def::TValue v;
+  qk_def::InitValue(&v);
+  qk_def::SetValueENumber(&v, x);
+  return v;
+}
+qk_def::TValue Text(const char* t) {
+  qk_def::TValue v;
+  qk_def::InitValue(&v);
+  qk_def::SetValueString(&v, static_cast<DWORD>(std::strlen(t)), t);
+  return v;
+}
+
+TEST(AdpSerializer, ThreeValuesWithTwoByteNumbersMakeFiftyBytes) {
+  ValueSerializer s;
+  s.values = {Number(1.5), Number(-2), Number(1e9)};
+  s.StartStoring(42, 0);
+  for (DWORD i = 0; i < 3; ++i) ASSERT_EQ(s.Add(100 + i, i, 0), 0u);
+  s.StopStoring(0, 0);
+  ASSERT_EQ(s.chunks.size(), 1u);
+  const Bytes& c = s.chunks[0];
+  ASSERT_EQ(c.size(), 50u);
+  EXPECT_EQ(Get32(c, 4), 50u);
+  EXPECT_EQ(c[8] | (c[9] << 8), 100);
+  EXPECT_EQ(Get32(c, 14), qk_def::vtNumber);  // the values start at 14
+  double second;
+  std::memcpy(&second, &c[14 + 12 + 4], 8);
+  EXPECT_EQ(second, -2.0);
+  EXPECT_TRUE(s.blobs[0].empty());  // no text: no BLOB
+  EXPECT_EQ(s.events, (std::vector<std::string>{"start", "chunk", "done"}));
+}
+
+TEST(AdpSerializer, EightyValuesMakeAChunkAndAFullChunkRefusesMore) {
+  ValueSerializer s;
+  s.values = {Number(7)};
+  s.StartStoring(1, 0);
+  for (DWORD i = 0; i < 79; ++i) ASSERT_EQ(s.Add(i, 0, 0), 0u);
+  EXPECT_TRUE(s.chunks.empty());
+  EXPECT_EQ(s.Add(79, 0, 0), 0u);  // the 80th sends the chunk
+  ASSERT_EQ(s.chunks.size(), 1u);
+  EXPECT_EQ(s.chunks[0].size(), 8u + 80u * 14u);
+  EXPECT_EQ(s.ItemsSent(), 80u);
+  EXPECT_EQ(s.ItemsInChunk(), 0u);
+
+  // When the chunk cannot be sent it stays full: the next value is refused.
+  s.failSend = true;
+  for (DWORD i = 0; i < 79; ++i) ASSERT_EQ(s.Add(i, 0, 0), 0u);
+  EXPECT_EQ(s.Add(79, 0, 0), 10055u);
+  EXPECT_EQ(s.Add(80, 0, 0), stChunkFull);
+  EXPECT_EQ(s.ItemsInChunk(), 80u);
+}
+
+TEST(AdpSerializer, AStopWithAnEmptyChunkSendsOnlyTheDoneMessage) {
+  ValueSerializer s;
+  s.values = {Number(1)};
+  s.StartStoring(3, 0);
+  for (DWORD i = 0; i < 80; ++i) ASSERT_EQ(s.Add(i, 0, 0), 0u);
+  s.StopStoring(0, 0);
+  EXPECT_EQ(s.events, (std::vector<std::string>{"start", "chunk", "done"}));
+}
+
+TEST(AdpSerializer, TextGoesIntoTheBLOBWhichIsEmptiedAfterEveryChunk) {
+  for (bool unicode : {false, true}) {
+    SCOPED_TRACE(unicode ? "UTF-16" : "ANSI");
+    ValueSerializer s;
+    s.form = {unicode, 1250};
+    s.values = {Text("abc"), Number(2)};
+    s.StartStoring(9, 0);
+    ASSERT_EQ(s.Add(1, 0, 0), 0u);
+    for (DWORD i = 1; i < 80; ++i) ASSERT_EQ(s.Add(i, 1, 0), 0u);
+    ASSERT_EQ(s.Add(5, 0, 0), 0u);  // first value of the next chunk
+    s.StopStoring(0, 0);
+    ASSERT_EQ(s.chunks.size(), 2u);
+    for (DWORD k = 0; k < 2; ++k) {
+      const Bytes& c = s.chunks[k];
+      const std::size_t at = 8 + (k == 0 ? 80 : 1) * 2;  // first value
+      EXPECT_EQ(Get32(c, at), unicode ? 17u : 16u);
+      EXPECT_EQ(Get32(c, at + 4), 8u);  // offsets count from this chunk's BLOB
+      EXPECT_EQ(Get32(c, at + 8), 3u);
+      const Bytes& b = s.blobs[k];
+      ASSERT_EQ(b.size(), 8u + (unicode ? 6u : 3u));
+      EXPECT_EQ(Get32(b, 0), skBLOB);
+      EXPECT_EQ(Get32(b, 4), b.size());
+      const Bytes text = unicode ? Bytes{'a', 0, 'b', 0, 'c', 0} : Bytes{'a', 'b', 'c'};
+      EXPECT_EQ(Bytes(b.begin() + 8, b.end()), text);
+    }
+    for (auto& v : s.values) qk_def::DoneValue(&v);
+  }
+}
+
+TEST(AdpWireValues, ReceivedValuesArePointerFreeOrTextWithinTheBLOB) {
+  Bytes blob(8, 0);
+  for (char c : std::string("Hi")) blob.push_back(static_cast<std::uint8_t>(c));
+  for (char16_t c : std::u16string(u"\u010cau")) {
+    blob.push_back(static_cast<std::uint8_t>(c));
+    blob.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  struct Case {
+    DWORD type, word0, word1;
+    bool ok;
+    const char* text;
+  } cases[] = {
+      {qk_def::vtInt32, 5, 0, true, nullptr},
+      {qk_def::vtDate, 1, 2, true, nullptr},
+      {16, 8, 2, true, "Hi"},
+      {17, 10, 3, true, "\xC8" "au"},  // UTF-16 to code page 1250
+      {16, 7, 1, false, nullptr},      // offset inside the header
+      {16, 15, 2, false, nullptr},     // beyond the BLOB
+      {17, 10, 4, false, nullptr},
+      {16, 0xFFFFFFF0, 0x20, false, nullptr},  // offset + count wraps
+      {qk_def::vtString, 8, 0, false, nullptr},  // a pointer never travels
+      {qk_def::vtBuffer, 8, 0, false, nullptr},
+      {qk_def::vtDrvString, 8, 0, false, nullptr},
+      {0x55, 0, 0, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Bytes wire(12, 0);
+    qk_adp_test::Put32(wire, 0, c.type | 0x1200);  // per-item bits are ignored
+    qk_adp_test::Put32(wire, 4, c.word0);
+    qk_adp_test::Put32(wire, 8, c.word1);
+    qk_def::TValue v;
+    qk_def::InitValue(&v);
+    const DWORD r = DecodeWireValue(wire.data(), blob.data(), static_cast<DWORD>(blob.size()), {false, 1250}, &v);
+    EXPECT_EQ(r == 0, c.ok);
+    if (c.ok && c.text) {
+      ASSERT_EQ(v.Type, qk_def::vtString);
+      ASSERT_NE(v.String, nullptr);
+      EXPECT_EQ(std::string(v.String->Chars(), v.String->length), c.text);
+    } else if (c.ok) {
+      EXPECT_EQ(v.Type, c.type);
+      EXPECT_EQ(0, std::memcmp(v.Bytes, wire.data() + 4, 8));
+    } else {
+      EXPECT_EQ(v.Type, qk_def::vtEmpty);
+    }
+    qk_def::DoneValue(&v);
+  }
+}
+
+}  // namespace

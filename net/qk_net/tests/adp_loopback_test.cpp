@@ -1,0 +1,382 @@
+// The remote-data protocol on loopback: two stream managers, a client
+// handler that opens, queries, connects and reads changes through the
+// network request interface, and a server manager whose opened handlers
+// answer through the network callback interface.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "adp_testutil.h"
+#include "ipclink/ipserver.h"
+#include "ipclink/sockstart.h"
+#include "qk_net/adphandler.h"
+#include "utilkit/storage_new.h"
+#include "w32/winsock.h"
+
+namespace {
+
+using namespace qk_adp;
+using namespace qk_clnt;
+using qk_adp_test::Bytes;
+using qk_adp_test::Get32;
+
+constexpr DWORD kWaitMs = 20000;
+bool WaitFor(const std::function<bool()>& pred) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+const DWORD kLoopback = w32::htonl(w32::INADDR_LOOPBACK);
+constexpr DWORD kRefusedSection = 0xE1200C05;
+constexpr DWORD kUserId = 0x5150;
+
+// A handler that serves every operation itself, records it (under a lock:
+// messages arrive on the stream's thread) and lets a subclass answer.
+class LiveHandler : public CADPHandler {
+ public:
+  std::mutex m;
+  std::vector<std::string> names;
+  std::vector<TADPCall> calls;
+  std::vector<Bytes> firsts, seconds;
+  std::atomic<int> initFinished{0};
+
+  DWORD InitFinished() override {
+    ++initFinished;
+    return 0;
+  }
+  bool Got(const std::string& name) {
+    std::lock_guard<std::mutex> g(m);
+    for (const auto& n : names) {
+      if (n == name) return true;
+    }
+    return false;
+  }
+  TADPCall Last(const std::string& name, Bytes* first = nullptr, Bytes* second = nullptr) {
+    std::lock_guard<std::mutex> g(m);
+    for (std::size_t i = names.size(); i-- > 0;) {
+      if (names[i] != name) continue;
+      if (first) *first = firsts[i];
+      if (second) *second = seconds[i];
+      return calls[i];
+    }
+    return TADPCall{};
+  }
+  std::size_t Count() {
+    std::lock_guard<std::mutex> g(m);
+    return names.size();
+  }
+
+#define QK_ADP_LIVE(c, n)                                                        \
+  DWORD r##n(TADPCall& call, CCommonStream* s1, CCommonStream* s2) override {   \
+    Record(#n, call, s1, s2);                                                   \
+    Serve(call);                                                                \
+    return CADPHandler::r##n(call, s1, s2);                                     \
+  }
+  QK_ADP_MESSAGES(QK_ADP_LIVE, QK_ADP_LIVE)
+#undef QK_ADP_LIVE
+
+ protected:
+  virtual void Serve(TADPCall&) {}
+
+ private:
+  void Record(const char* name, const TADPCall& call, CCommonStream* s1, CCommonStream* s2) {
+    std::lock_guard<std::mutex> g(m);
+    names.push_back(name);
+    calls.push_back(call);
+    firsts.push_back(s1 ? Bytes(s1->Bytes(), s1->Bytes() + s1->Length()) : Bytes());
+    seconds.push_back(s2 ? Bytes(s2->Bytes(), s2->Bytes() + s2->Length()) : Bytes());
+  }
+};
+
+// The server end of one client: answers queries, connects and reads.
+class ServerHandler : public LiveHandler {
+ public:
+  CADPNetworkCallbackInterface answers;
+  ServerHandler() { Init(false, afSection, nullptr, &answers); }
+
+ protected:
+  void Serve(TADPCall& call) override {
+    TADPCall c;
+    switch (call.code) {
+      case adp_clQueryElements: {
+        c.words[0] = kUserId;
+        cbStartQueryElementsResponse(c);
+        // One element description: number type (20), name "T1" as counted text.
+        CChunkedStream chunk(64);
+        const std::uint8_t item[] = {20, 0, 0, 0, 2, 'T', '1'};
+        std::memcpy(chunk.Bytes() + kChunkHeader, item, sizeof item);
+        chunk.SetHeader(skValues, kChunkHeader + sizeof item);
+        TADPCall d;
+        cbQueryElementsResponse(d, &chunk);
+        TADPCall e;
+        cbQueryElementsResponseDone(e);
+        break;
+      }
+      case adp_clConnect:
+        c.words[0] = 0;
+        c.words[1] = kConnectedState;
+        cbConnected(c);
+        break;
+      case adp_clCheckUpdates: {
+        const DWORD user = call.words[0];
+        c.words[0] = user;
+        cbStartUpdatingChangedData(c);
+        CValueStream values;
+        values.Init(stkWord);
+        CBLOBSerializer blob;
+        blob.StartStoring(user, 0);
+        qk_def::TValue v;
+        qk_def::InitValue(&v);
+        qk_def::SetValueString(&v, 2, "abc");
+        values.SetIndexOfItem(0, 1);
+        EncodeWireValue(v, 0, TextForm(), &blob, values.ValueOfItem(0));
+        qk_def::DoneValue(&v);
+        values.PrepareSelfForSend(1);
+        TADPCall d;
+        d.words[0] = user;
+        cbUpdateChangedData(d, &values, blob.GetBLOB());
+        TADPCall e;
+        e.words[0] = user;
+        cbChangedDataUpdated(e);
+        break;
+      }
+      default: break;
+    }
+  }
+};
+
+class ServerManager : public CADPStreamManager {
+ public:
+  std::mutex m;
+  std::vector<std::unique_ptr<ServerHandler>> handlers;
+
+  DWORD OpenLocalServer(CADPStream* stream, const std::uint8_t* msg, DWORD&, DWORD&) override {
+    TADPCall open;
+    ParseADPMessage(msg, adpGetLength(adp_clOpen), open);
+    if (std::u16string(open.names[1]) != u"Kotel") return kRefusedSection;
+    auto h = std::make_unique<ServerHandler>();
+    h->answers.SetHcbReceiver(open.receiver);
+    stream->FriendRegister(h.get());
+    TADPCall opened;
+    opened.words[1] = aoRearmNotify;
+    opened.words[2] = h->Handle();
+    opened.words[3] = 1;
+    h->cbOpened(opened);
+    std::lock_guard<std::mutex> g(m);
+    handlers.push_back(std::move(h));
+    return 0;
+  }
+  ServerHandler* Handler(std::size_t i) {
+    std::lock_guard<std::mutex> g(m);
+    return i < handlers.size() ? handlers[i].get() : nullptr;
+  }
+  void ForgetHandlers() {
+    std::lock_guard<std::mutex> g(m);
+    for (auto& h : handlers) h->Done(false);
+  }
+};
+
+// Client streams of a chosen code page.
+class ClientManager : public CADPStreamManager {
+ public:
+  DWORD codePage = kSystemCodePage;
+  DWORD AllocateStream(vnet::CConnection*& connection) override {
+    auto* s = utilkit::StorageNew<CADPStream>();
+    s->codePage = codePage;
+    connection = s;
+    return 0;
+  }
+};
+
+class ClientHandler : public LiveHandler {
+ public:
+  CADPNetworkRequestInterface requests;
+  ClientHandler() { Init(true, afNetworkClient, &requests, nullptr); }
+};
+
+class AdpLoopback : public ::testing::Test {
+ protected:
+  ClientManager* client = nullptr;
+  ServerManager* server = nullptr;
+  DWORD port = 0;
+  DWORD savedOptions = 0;
+
+  void SetUp() override {
+    savedOptions = ADPOptions.load();
+    ASSERT_EQ(0u, vnet::StartupSockets());
+    w32::in_addr lo;
+    lo.s_addr = kLoopback;
+    vnet::SetListenAddress(lo);
+    client = utilkit::StorageNew<ClientManager>();
+    server = utilkit::StorageNew<ServerManager>();
+    ASSERT_EQ(0u, client->Init(qk_ipc::TUniqueId{1, 0}, kADPStreamClass));
+    ASSERT_EQ(0u, server->Init(qk_ipc::undefUniqueId, kADPStreamClass));
+    w32::SOCKET s = w32::INVALID_SOCKET;
+    ASSERT_EQ(0u, ipclink::RegisterIPServerPort(0, vnet::lsStream, server, 0, &s));
+    vnet::CIPServer* ip = nullptr;
+    ASSERT_EQ(0u, ipclink::RunIPCServer(true, 0, &ip));
+    port = ip->PortOfSocket(s);
+    ASSERT_NE(0u, port);
+  }
+  void TearDown() override {
+    if (server) server->ForgetHandlers();
+    ipclink::StopIPCServer();
+    for (qk_ipc::CStreamManager* m : {static_cast<qk_ipc::CStreamManager*>(client),
+                                      static_cast<qk_ipc::CStreamManager*>(server)}) {
+      if (m == nullptr) continue;
+      m->Done();
+      vwthread::ReleaseStorage(m);
+    }
+    vnet::CleanupSockets();
+    SetADPOptions(savedOptions);
+  }
+
+  // Attaches the handler to the stream to the server and waits for the hello.
+  CADPStream* Attach(ClientHandler& h) {
+    vnet::CConnection* c = nullptr;
+    EXPECT_EQ(0u, client->GetStream(h.Handle(), true, client->ownerId, kLoopback, port, c));
+    auto* s = static_cast<CADPStream*>(c);
+    // A handler that joins a stream after its hello is not told again:
+    // the settled version flags no longer propose.
+    EXPECT_TRUE(WaitFor([&] {
+      return h.initFinished.load() > 0 || (s && !(s->versionFlags.load() & (vfProposeAnsi | vfProposeUnicode)));
+    }));
+    return s;
+  }
+  void Detach(ClientHandler& h) {
+    h.Done(false);
+    client->ReleaseStream(h.Handle(), kLoopback, port, false);
+  }
+  static void Open(ClientHandler& h, const std::u16string& name) {
+    TADPCall open;
+    open.words[0] = 1;  // a section
+    std::copy(name.begin(), name.end(), open.names[1]);
+    ASSERT_EQ(0u, h.clOpen(open));
+    ASSERT_TRUE(WaitFor([&] { return h.Got("cbOpened"); }));
+    h.requests.SetHReceiver(h.peerHandle);
+  }
+};
+
+TEST_F(AdpLoopback, TheHelloSettlesTheTextForm) {
+  struct Case {
+    DWORD clientCodePage, options;
+    TadpVersion chosen;
+  } cases[] = {
+      {kSystemCodePage, 0, svSecureLevel5A},
+      {1252, 0, svSecureLevel5U},
+      {kSystemCodePage, aoAnswerAnsiWithUnicode, svSecureLevel5U},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clientCodePage + c.options);
+    SetADPOptions(c.options);
+    client->codePage = c.clientCodePage;
+    ClientHandler h;
+    CADPStream* s = Attach(h);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ((TadpVersion{s->version.load(), s->versionFlags.load()}), c.chosen);
+    Detach(h);
+    ASSERT_TRUE(WaitFor([&] { return !client->StreamExists(kLoopback, port); }));
+  }
+}
+
+TEST_F(AdpLoopback, AServerHandlerAnswersOpenQueryConnectAndCheckUpdates) {
+  ClientHandler h;
+  ASSERT_NE(Attach(h), nullptr);
+  Open(h, u"Kotel");
+  EXPECT_EQ(h.openWord, 1u);
+  EXPECT_EQ(h.state & asOpened, asOpened);
+  ServerHandler* sh = server->Handler(0);
+  ASSERT_NE(sh, nullptr);
+  EXPECT_EQ(h.peerHandle, sh->Handle());
+
+  TADPCall query;
+  ASSERT_EQ(0u, h.clQueryElements(query));
+  ASSERT_TRUE(WaitFor([&] { return h.Got("cbQueryElementsResponseDone"); }));
+  Bytes chunk;
+  h.Last("cbQueryElementsResponse", &chunk);
+  EXPECT_EQ(chunk, (Bytes{0, 2, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 2, 'T', '1'}));
+  EXPECT_EQ(h.Last("cbStartQueryElementsResponse").words[0], kUserId);
+
+  TADPCall connect;
+  connect.words[0] = aoRearmNotify;
+  ASSERT_EQ(0u, h.clConnect(connect));
+  ASSERT_TRUE(WaitFor([&] { return (h.state & asConnected) != 0; }));
+  EXPECT_EQ(sh->Last("clConnect").words[0] & asOptions, aoRearmNotify);
+  TADPCall again;
+  EXPECT_EQ(h.clConnect(again), stAlreadyConnected);
+
+  TADPCall check;
+  check.words[0] = 0x77;
+  ASSERT_EQ(0u, h.clCheckUpdates(check));
+  EXPECT_EQ(h.state & asNotifyRequested, asNotifyRequested);  // re-armed by option bit 2
+  ASSERT_TRUE(WaitFor([&] { return h.Got("cbChangedDataUpdated"); }));
+  Bytes values, blob;
+  EXPECT_EQ(h.Last("cbUpdateChangedData", &values, &blob).words[0], 0x77u);
+  ASSERT_EQ(values.size(), 8u + 2u + 12u);
+  CValueStream v(values.data(), static_cast<DWORD>(values.size()));
+  ASSERT_EQ(v.GetNumberOfItems(), 1u);
+  EXPECT_EQ(v.GetIndexOfItem(0), 1u);
+  qk_def::TValue value;
+  qk_def::InitValue(&value);
+  ASSERT_EQ(0u, DecodeWireValue(v.ValueOfItem(0), blob.data(), static_cast<DWORD>(blob.size()), h.TextForm(), &value));
+  EXPECT_EQ(std::string(value.String->Chars(), value.String->length), "abc");
+  qk_def::DoneValue(&value);
+  Detach(h);
+}
+
+TEST_F(AdpLoopback, ARefusedOpenLeavesTheHandlerUnableToConnect) {
+  ClientHandler h;
+  ASSERT_NE(Attach(h), nullptr);
+  Open(h, u"Nowhere");
+  const TADPCall refused = h.Last("cbOpened");
+  EXPECT_EQ(refused.words[0], kRefusedSection);
+  EXPECT_EQ(refused.words[1], 0u);
+  EXPECT_EQ(refused.words[2], 0u);
+  EXPECT_EQ(refused.words[3], 0u);
+  TADPCall connect;
+  EXPECT_EQ(h.clConnect(connect), stNotOpened);
+  TADPCall check;
+  EXPECT_EQ(h.clCheckUpdates(check), stNoStream);  // not connected: nothing is sent
+  Detach(h);
+}
+
+TEST_F(AdpLoopback, TwoHandlersShareAConnectionAndMessagesForOneThatLeftAreDropped) {
+  ClientHandler a, b;
+  CADPStream* sa = Attach(a);
+  CADPStream* sb = Attach(b);
+  ASSERT_NE(sa, nullptr);
+  EXPECT_EQ(sa, sb);
+  Open(a, u"Kotel");
+  Open(b, u"Kotel");
+  ASSERT_TRUE(WaitFor([&] { return server->Handler(1) != nullptr; }));
+  ServerHandler* forA = server->Handler(0);
+  ServerHandler* forB = server->Handler(1);
+  EXPECT_NE(forA->Handle(), forB->Handle());
+
+  Detach(a);
+  EXPECT_TRUE(client->StreamExists(kLoopback, port));
+  TADPCall changed;
+  ASSERT_EQ(0u, forA->cbDataChanged(changed));  // for the handler that left: dropped
+  ASSERT_EQ(0u, forB->cbDataChanged(changed));
+  ASSERT_TRUE(WaitFor([&] { return b.Got("cbDataChanged"); }));
+  EXPECT_FALSE(a.Got("cbDataChanged"));
+  // b goes on working.
+  TADPCall query;
+  ASSERT_EQ(0u, b.clQueryElements(query));
+  ASSERT_TRUE(WaitFor([&] { return b.Got("cbQueryElementsResponseDone"); }));
+  Detach(b);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// Remote-data streams without a socket: the hello decision, the stream's
+// own answer to a refused open, messages with streams received in passes,
+// friends that share a stream, and malformed input that ends only its
+// stream.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "adp_testutil.h"
+#include "qk_net/adpstream.h"
+
+namespace {
+
+using namespace qk_adp_test;
+using namespace qk_adp;
+
+Bytes Hello(DWORD code, DWORD flags, DWORD codePage, qk_ipc::TUniqueId id) {
+  Bytes m(24, 0);
+  Put32(m, 0, code);
+  Put32(m, 4, 1);
+  Put32(m, 8, flags);
+  Put32(m, 12, codePage);
+  Put32(m, 16, id.low);
+  Put32(m, 20, id.high);
+  return m;
+}
+
+class OptionsGuard {
+ public:
+  explicit OptionsGuard(DWORD o) : saved_(ADPOptions.load()) { SetADPOptions(o); }
+  ~OptionsGuard() { SetADPOptions(saved_); }
+
+ private:
+  DWORD saved_;
+};
+
+TEST(AdpHello, TheAcceptingSideChoosesTheTextForm) {
+  struct Case {
+    DWORD peerFlags, peerCodePage, options;
+    TadpVersion chosen;
+  } cases[] = {
+      {svSecureLevel5AN.flags, 1250, 0, svSecureLevel5A},
+      {svSecureLevel5AN.flags, 1252, 0, svSecureLevel5U},  // another code page
+      {svSecureLevel5AN.flags, 1250, aoAnswerAnsiWithUnicode, svSecureLevel5U},
+      {svSecureLevel5UN.flags, 1250, 0, svSecureLevel5U},
+      {svSecureLevel5UN.flags, 1250, aoRefuseUnicode, svSecureLevel5A},
+      {svSecureLevel5A.flags, 1250, 0, svSecureLevel5A},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.peerFlags << " " << std::dec << c.peerCodePage << " "
+                                    << c.options);
+    OptionsGuard guard(c.options);
+    CaptureStream s;
+    s.status.fetch_or(vnet::csServerSide);
+    RecordingHandler friendOfStream;
+    s.FriendRegister(&friendOfStream);
+    ASSERT_EQ(s.Feed(Hello(adpHello, c.peerFlags, c.peerCodePage, {1, 2})), vnet::stProcessed);
+    EXPECT_EQ((TadpVersion{s.version.load(), s.versionFlags.load()}), c.chosen);
+    ASSERT_EQ(s.sent.size(), 1u);
+    EXPECT_EQ(s.sent[0], Hello(adpHelloReply, c.chosen.flags, 1250, s.ownId));
+    EXPECT_EQ(s.IsUnicode(), c.chosen == svSecureLevel5U);
+  }
+}
+
+TEST(AdpHello, TheConnectingSideTakesTheReplyAndAnUnexpectedPeerIsRefused) {
+  CaptureStream client;
+  ASSERT_EQ(client.Feed(Hello(adpHelloReply, svSecureLevel5U.flags, 1250, {3, 4})), vnet::stProcessed);
+  EXPECT_TRUE(client.IsUnicode());
+
+  CaptureStream server;
+  server.status.fetch_or(vnet::csServerSide);
+  server.uniqueId = {7, 7};
+  RecordingHandler h;
+  server.FriendRegister(&h);
+  EXPECT_EQ(server.Feed(Hello(adpHello, svSecureLevel5AN.flags, 1250, {7, 8})), stUnexpectedPeer);
+  EXPECT_TRUE(server.sent.empty());
+  EXPECT_TRUE(server.ended);
+  EXPECT_EQ(server.endError, stUnexpectedPeer);
+  EXPECT_EQ(h.terminations, 1);
+}
+
+TEST(AdpStream, ARefusedOpenIsAnsweredWithCode3AndZeros) {
+  CaptureStream s;
+  Bytes open(268, 0);
+  Put32(open, 0, adp_clOpen);
+  Put32(open, 4, 0x1234);
+  Put32(open, 8, 1);
+  ASSERT_EQ(s.Feed(open), vnet::stProcessed);
+  ASSERT_EQ(s.sent.size(), 1u);
+  Bytes expected(24, 0);
+  Put32(expected, 0, adp_cbOpened);
+  Put32(expected, 4, 0x1234);
+  Put32(expected, 8, stNotImplemented);  // no server manager
+  EXPECT_EQ(s.sent[0], expected);
+}
+
+// A code-29 message: the fixed part, then the value stream and the BLOB,
+// each in a frame of its own.
+std::vector<Bytes> ChangedData(DWORD receiver, bool withText) {
+  Bytes m(28, 0);
+  Put32(m, 0, adp_cbUpdateChangedData);
+  Put32(m, 4, receiver);
+  Put32(m, 8, 77);
+  Put32(m, 12, 0x250);  // values with 2-byte numbers
+  Put32(m, 16, 8 + 14);
+  Bytes values(14, 0);
+  values[0] = 9;
+  Put32(values, 2, withText ? qk_clnt::wvAnsiText : DWORD{qk_def::vtInteger});
+  Put32(values, 6, withText ? 8 : 5);
+  Put32(values, 10, withText ? 3 : 0);
+  if (!withText) return {m, values};
+  Put32(m, 20, 0x2800);
+  Put32(m, 24, 8 + 3);
+  return {m, values, Bytes{'a', 'b', 'c'}};
+}
+
+TEST(AdpStream, AMessageWithStreamsIsReceivedInPassesAndDispatchedOnce) {
+  for (bool withText : {true, false}) {
+    SCOPED_TRACE(withText);
+    CaptureStream s;
+    RecordingHandler h;
+    s.FriendRegister(&h);
+    const auto frames = ChangedData(h.Handle(), withText);
+    for (const Bytes& f : frames) {
+      EXPECT_TRUE(h.calls.empty());
+      ASSERT_EQ(s.Feed(f), vnet::stProcessed);
+    }
+    ASSERT_EQ(h.calls.size(), 1u);
+    const Recorded& r = h.calls[0];
+    EXPECT_EQ(r.name, "cbUpdateChangedData");
+    EXPECT_EQ(r.call.words[0], 77u);
+    ASSERT_EQ(r.first.size(), 22u);
+    EXPECT_EQ(Get32(r.first, 0), 0x250u);
+    EXPECT_EQ(r.hasSecond, withText);  // a zero second length: no BLOB
+    if (withText) {
+      EXPECT_EQ(r.second, (Bytes{0, 0x28, 0, 0, 11, 0, 0, 0, 'a', 'b', 'c'}));
+      qk_clnt::CValueStream values(const_cast<std::uint8_t*>(r.first.data()), 22);
+      ASSERT_EQ(values.GetNumberOfItems(), 1u);
+      qk_def::TValue v;
+      qk_def::InitValue(&v);
+      ASSERT_EQ(qk_clnt::DecodeWireValue(values.ValueOfItem(0), r.second.data(), 11, {false, 1250}, &v), 0u);
+      EXPECT_EQ(std::string(v.String->Chars(), v.String->length), "abc");
+      qk_def::DoneValue(&v);
+    }
+    // The next message goes through as usual.
+    Bytes done(16, 0);
+    Put32(done, 0, adp_cbChangedDataUpdated);
+    Put32(done, 4, h.Handle());
+    ASSERT_EQ(s.Feed(done), vnet::stProcessed);
+    EXPECT_EQ(h.calls.size(), 2u);
+  }
+}
+
+TEST(AdpStream, TwoFriendsShareAStreamAndAMessageForOneThatLeftIsDropped) {
+  CaptureStream s;
+  RecordingHandler a, b;
+  s.FriendRegister(&a);
+  s.FriendRegister(&b);
+  Bytes changed(8, 0);
+  Put32(changed, 0, adp_cbDataChanged);
+  Put32(changed, 4, a.Handle());
+  ASSERT_EQ(s.Feed(changed), vnet::stProcessed);
+  Put32(changed, 4, b.Handle());
+  ASSERT_EQ(s.Feed(changed), vnet::stProcessed);
+  EXPECT_EQ(a.calls.size(), 1u);
+  EXPECT_EQ(b.calls.size(), 1u);
+
+  EXPECT_FALSE(s.FriendForget(&a));
+  Put32(changed, 4, a.Handle());
+  bool handled = true;
+  EXPECT_EQ(s.FriendNotifyProcessReceivedData(changed.data(), 8, handled), stFriendNotFound);
+  EXPECT_EQ(s.Feed(changed), vnet::stProcessed);  // dropped; the stream goes on
+  EXPECT_EQ(a.calls.size(), 1u);
+  EXPECT_FALSE(s.ended);
+  // Handles of friends of other streams are not this stream's either.
+  CaptureStream other;
+  RecordingHandler c;
+  other.FriendRegister(&c);
+  Put32(changed, 4, c.Handle());
+  EXPECT_EQ(s.Feed(changed), vnet::stProcessed);
+  EXPECT_TRUE(c.calls.empty());
+
+  Put32(changed, 4, b.Handle());
+  ASSERT_EQ(s.Feed(changed), vnet::stProcessed);
+  EXPECT_EQ(b.calls.size(), 2u);
+  EXPECT_TRUE(s.FriendForget(&b));
+}
+
+// Malformed input, one case per rule: the stream ends with the bad-frame
+// status, its friends learn of the end, nothing is dispatched, and another
+// stream goes on.
+struct Malformed {
+  const char* what;
+  std::vector<Bytes> frames;  // the last one is refused
+};
+Bytes Msg(std::initializer_list<std::pair<std::size_t, DWORD>> words, std::size_t length) {
+  Bytes m(length, 0);
+  for (auto [at, v] : words) Put32(m, at, v);
+  return m;
+}
+std::vector<Malformed> MalformedCases(DWORD h) {
+  const auto changed = ChangedData(h, true);
+  Bytes longerBLOB = changed[2];
+  longerBLOB.push_back('d');
+  return {
+      {"unknown code", {Msg({{0, 73}, {4, h}}, 8)}},
+      {"shorter than its code", {Msg({{0, adp_clCheckUpdates}, {4, h}}, 11)}},
+      {"frame longer than its message", {Msg({{0, adp_clCheckUpdates}, {4, h}}, 13)}},
+      {"hint above 512", {Msg({{0, adp_clDataHint}, {4, h}, {12, 513}}, 16 + 513)}},
+      {"hint count beyond the frame", {Msg({{0, adp_cbDataHint}, {4, h}, {12, 10}}, 16 + 5)}},
+      {"stream shorter than its header", {Msg({{0, adp_clAlarmConfirm}, {4, h}, {12, 0x8800}, {16, 7}}, 20)}},
+      {"stream length wraps", {Msg({{0, adp_clAlarmConfirm}, {4, h}, {12, 0x8800}, {16, 0}}, 20)}},
+      {"index stream above its capacity", {Msg({{0, adp_clCheckUpdatesOfElements}, {4, h}, {12, 0x90}, {16, 8 + 1028}}, 20)}},
+      {"more alarm events than the class holds", {Msg({{0, adp_cbAlarmNotify}, {4, h}, {12, 0x10800}, {16, 8 + 25 * 257}}, 20)}},
+      {"chunk above the protocol limit", {Msg({{0, adp_clQueryAndMatchElements}, {4, h}, {8, 0x200}, {12, 0xFFFFFFF0}}, 16)}},
+      {"not a whole number of items", {Msg({{0, adp_clAlarmConfirm}, {4, h}, {12, 0x8800}, {16, 8 + 16}}, 20)}},
+      {"values not a whole number", {Msg({{0, adp_cbUpdateChangedData}, {4, h}, {12, 0x250}, {16, 8 + 15}}, 28)}},
+      {"no width bit", {Msg({{0, adp_clCheckUpdatesOfElements}, {4, h}, {12, 0x10}, {16, 12}}, 20)}},
+      {"two width bits", {Msg({{0, adp_cbConfirmWrittenData}, {4, h}, {12, 0x70}, {16, 12}}, 28)}},
+      {"BLOB above the protocol limit", {Msg({{0, adp_cbUpdateChangedData}, {4, h}, {12, 0x250}, {16, 22}, {20, 0x2800}, {24, 0x7FFFFFFF}}, 28)}},
+      {"second stream shorter than its header", {Msg({{0, adp_cliStoreCallParameters}, {4, h}, {12, 0x1800}, {16, 24}, {20, 0x2800}, {24, 3}}, 28)}},
+      {"stream frame longer than the stream", {changed[0], changed[1], longerBLOB}},
+      {"stream frame shorter than the stream", {changed[0], Bytes(changed[1].begin(), changed[1].end() - 1)}},
+  };
+}
+
+TEST(AdpStream, MalformedInputEndsOnlyItsStream) {
+  const std::size_t count = MalformedCases(0).size();
+  for (std::size_t k = 0; k < count; ++k) {
+    CaptureStream s, other;
+    RecordingHandler h, g;
+    s.FriendRegister(&h);
+    other.FriendRegister(&g);
+    const auto cases = MalformedCases(h.Handle());
+    const Malformed* current = &cases[k];
+    SCOPED_TRACE(current->what);
+    for (std::size_t i = 0; i + 1 < current->frames.size(); ++i) {
+      ASSERT_EQ(s.Feed(current->frames[i]), vnet::stProcessed);
+    }
+    EXPECT_EQ(s.Feed(current->frames.back()), stProtocolError);
+    EXPECT_TRUE(s.ended);
+    EXPECT_EQ(s.endError, stProtocolError);
+    EXPECT_EQ(h.terminations, 1);
+    // The end reaches the handler as a close; no message was dispatched.
+    ASSERT_EQ(h.calls.size(), 1u);
+    EXPECT_EQ(h.calls[0].name, "clClose");
+    EXPECT_EQ(h.calls[0].call.words[0], stProtocolError);
+    // The other stream works on.
+    Bytes changed(8, 0);
+    Put32(changed, 0, adp_cbDataChanged);
+    Put32(changed, 4, g.Handle());
+    ASSERT_EQ(other.Feed(changed), vnet::stProcessed);
+    EXPECT_EQ(g.calls.size(), 1u);
+    EXPECT_FALSE(other.ended);
+  }
+}
+
+}  // namespace

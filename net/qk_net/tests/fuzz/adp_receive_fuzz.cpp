@@ -1,0 +1,116 @@
+// Fuzz target: the receive path of a remote-data stream. The input is a
+// set-up byte and a run of frames (u16 length, then the frame's bytes),
+// which arrive at the stream as its connection hands them over, in pieces
+// whose size the set-up byte chooses: hello messages, opens, messages with
+// their stream bytes in both slots, for two handlers that share the
+// stream. What must hold: the stream never takes more than it was given,
+// a refused input ends the stream with the bad-frame status (or the
+// unexpected-peer status of a hello) and every handler hears of the end
+// once, and every operation that is called gets streams whose header
+// matches what arrived, whose values decode or are refused.
+#include <cstdint>
+#include <vector>
+
+#include "../adp_testutil.h"
+#include "qk_fuzz.h"
+
+namespace {
+
+using namespace qk_adp_test;
+using qk::DWORD;
+
+constexpr std::uint8_t kServerSide = 0x1;
+constexpr std::uint8_t kUnicode = 0x2;
+constexpr std::uint8_t kExpectPeer = 0x4;
+constexpr std::uint8_t kSecondLeft = 0x8;
+
+// The two handlers live for the whole run, so that their receiver handles
+// (the first two of the process: 1 and 2) stay the same for every input.
+RecordingHandler& Handler(int i) {
+  static RecordingHandler handlers[2];
+  return handlers[i];
+}
+
+void CheckCall(const Recorded& r, const qk_clnt::TTextForm& form) {
+  for (const Bytes* s : {&r.first, &r.second}) {
+    if (s->empty()) continue;
+    QK_FUZZ_CHECK(s->size() >= 8 && Get32(*s, 4) == s->size());
+    QK_FUZZ_CHECK(s->size() <= qk_clnt::kProtocolStreamLimit);
+  }
+  if (r.call.code != qk_adp::adp_cbUpdateChangedData && r.call.code != qk_adp::adp_clUpdateChangedData) return;
+  Bytes first = r.first;
+  qk_clnt::CValueStream values(first.data(), static_cast<DWORD>(first.size()));
+  const DWORD n = values.GetNumberOfItems();
+  QK_FUZZ_CHECK(n <= qk_clnt::kValuesMax);
+  for (DWORD i = 0; i < n; ++i) {
+    const std::uint8_t* wire = values.ValueOfItem(i);
+    QK_FUZZ_CHECK(wire != nullptr && wire + 12 <= first.data() + first.size());
+    qk_def::TValue v;
+    qk_def::InitValue(&v);
+    qk_clnt::DecodeWireValue(wire, r.hasSecond ? r.second.data() : nullptr, static_cast<DWORD>(r.second.size()), form,
+                             &v);
+    qk_def::DoneValue(&v);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t setup = data[0];
+  const DWORD piece = setup >> 4;  // 0: each frame whole
+  ++data;
+  --size;
+
+  CaptureStream stream;
+  if (setup & kServerSide) stream.status.fetch_or(vnet::csServerSide);
+  if (setup & kUnicode) stream.versionFlags = qk_adp::svSecureLevel5U.flags;
+  if (setup & kExpectPeer) stream.uniqueId = {1, 2};
+  for (int i = 0; i < 2; ++i) {
+    RecordingHandler& h = Handler(i);
+    h.calls.clear();
+    h.terminations = 0;
+    h.state = 0;
+    h.openWord = 1;
+    h.flags = qk_adp::ffHandler | (setup & kServerSide ? qk_adp::ffServerSide : qk_adp::ffClientSide);
+    stream.FriendRegister(&h);
+  }
+  if (setup & kSecondLeft) stream.FriendForget(&Handler(1));
+
+  std::size_t at = 0;
+  while (at + 2 <= size && !stream.ended) {
+    const DWORD frame = DWORD{data[at]} | (DWORD{data[at + 1]} << 8);
+    at += 2;
+    if (frame == 0 || at + frame > size) break;
+    const std::uint8_t* bytes = data + at;
+    at += frame;
+    // The connection holds what has arrived of the frame and hands it on
+    // until the stream has taken the frame.
+    DWORD taken = 0, arrived = 0, calls = 0;
+    while (taken < frame && !stream.ended) {
+      QK_FUZZ_CHECK(++calls <= 2 * frame + 4);
+      arrived = piece == 0 ? frame : std::min<DWORD>(frame, arrived + piece);
+      DWORD consumed = 0;
+      const DWORD r = stream.DataReceived(bytes + taken, arrived - taken, frame - taken, consumed);
+      QK_FUZZ_CHECK(consumed <= arrived - taken);
+      taken += consumed;
+      if (vnet::IsError(r)) {
+        QK_FUZZ_CHECK(r == qk_adp::stProtocolError || r == qk_adp::stUnexpectedPeer);
+        stream.HandleFlowError(vnet::foReceive, r);
+        QK_FUZZ_CHECK(stream.ended);
+        break;
+      }
+      if (r == vnet::stProcessed) QK_FUZZ_CHECK(taken == frame);
+      if (r == vnet::stNeedMore && consumed == 0 && arrived == frame) break;  // waits for bytes that never come
+    }
+  }
+
+  for (int i = 0; i < 2; ++i) {
+    RecordingHandler& h = Handler(i);
+    const bool registered = i == 0 || !(setup & kSecondLeft);
+    QK_FUZZ_CHECK(h.terminations == (stream.ended && registered ? 1 : 0));
+    for (const Recorded& r : h.calls) CheckCall(r, stream.TextForm());
+    stream.FriendForget(&h);
+  }
+  return 0;
+}

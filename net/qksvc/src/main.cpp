@@ -1,0 +1,311 @@
+// qksvc: the administration service of a computer, and its own control
+// utility on the console. Without arguments it runs the service in the
+// foreground (as its systemd unit starts it); with options it creates,
+// deletes, starts or stops the unit.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "ipclink/ipserver.h"
+#include "ipclink/wthread.h"
+#include "qk/cp1250.h"
+#include "qk_ipc/module.h"
+#include "qk_ipc/server.h"
+#include "svcutil/svcutil.h"
+#include "utilkit/sysmsg.h"
+#include "w32/codepage.h"
+#include "w32/errors.h"
+#include "w32/registry.h"
+#include "w32/service.h"
+#include "w32/thread.h"
+
+namespace {
+
+using qk::DWORD;
+
+constexpr DWORD kControlTimeout = 15000;
+constexpr DWORD kWaitHint = 10000;
+constexpr DWORD kDispatcherPoll = 10;
+constexpr DWORD kDispatcherWait = 10000;
+constexpr DWORD kMaxOptionText = 31;
+constexpr DWORD kMaxLogText = 255;
+constexpr DWORD kErrorTextCapacity = 256;
+constexpr DWORD kTypesSupported = 7;
+constexpr DWORD kEventCategory = 0;
+constexpr DWORD kEventId = 1;
+
+const char16_t* const kServiceName = svcutil_def::defaultIPCSvcNameW;
+
+// --- Console ------------------------------------------------------------------------
+
+bool g_quiet = false;
+
+void Out(const std::string& utf8) { std::fputs(utf8.c_str(), stderr); }
+
+std::string ErrorText(DWORD code) {
+  char text[kErrorTextCapacity] = {};
+  utilkit::GetSystemErrorText(code, kErrorTextCapacity - 1, text);
+  std::string t = w32::Cp1250ToUtf8(text);
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+  return t;
+}
+
+void Usage() {
+  if (g_quiet) return;
+  Out("\nQuorvik Lab IPC service control utility\n"
+      "Usage: qksvc [-cdrs] [-h] [-q]\n"
+      "  -c  creates service\n"
+      "  -d  deletes service\n"
+      "  -h  shows this help\n"
+      "  -q  forces qksvc to run quietly\n"
+      "  -r  starts service\n"
+      "  -s  stops service\n");
+}
+
+void Result(const char* label, DWORD code) {
+  if (!g_quiet) Out(std::string(label) + ErrorText(code) + "\n");
+}
+
+std::string OwnExecutable() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// --- The service -----------------------------------------------------------------------
+
+struct ServiceObject {
+  w32::HANDLE eventSource = nullptr;
+  w32::SERVICE_STATUS status{};
+  w32::SERVICE_STATUS_HANDLE statusHandle = nullptr;
+  vnet::CIPServer* ipServer = nullptr;
+  qk_srv::CServer* server = nullptr;
+};
+
+ServiceObject* g_service = nullptr;
+
+// The event-log key, then the source. The source is registered whether or
+// not the key could be stored: events always reach the journal.
+void RegisterEventSource(ServiceObject* s) {
+  const std::string key = std::string("SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\") +
+                          svcutil_def::defaultIPCSvcDisplayName;
+  w32::HKEY h = nullptr;
+  DWORD disposition = 0;
+  if (w32::RegCreateKeyExA(w32::HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr,
+                           w32::REG_OPTION_NON_VOLATILE,
+                           w32::KEY_READ | w32::KEY_CREATE_SUB_KEY | w32::KEY_SET_VALUE, nullptr,
+                           &h, &disposition) == w32::ERROR_SUCCESS) {
+    const std::string exe = w32::Utf8ToCp1250(OwnExecutable());
+    w32::RegSetValueExA(h, "EventMessageFile", 0, w32::REG_EXPAND_SZ,
+                        reinterpret_cast<const qk::BYTE*>(exe.c_str()),
+                        static_cast<DWORD>(exe.size() + 1));
+    const std::uint8_t types[4] = {kTypesSupported, 0, 0, 0};
+    w32::RegSetValueExA(h, "TypesSupported", 0, w32::REG_DWORD, types, sizeof types);
+    w32::RegCloseKey(h);
+  }
+  const std::u16string display = w32::Cp1250ToUtf16(svcutil_def::defaultIPCSvcDisplayName);
+  s->eventSource = w32::RegisterEventSourceW(nullptr, display.c_str());
+}
+
+// message: CP1250. With a code the event is an error and carries its text.
+void Log(const char* message, DWORD code, bool withCode) {
+  if (g_service == nullptr || g_service->eventSource == nullptr) return;
+  std::u16string text = w32::Cp1250ToUtf16(message);
+  if (withCode) text += u": " + w32::Utf8ToUtf16(ErrorText(code));
+  if (text.size() > kMaxLogText) text.resize(kMaxLogText);
+  const char16_t* strings[] = {text.c_str()};
+  w32::ReportEventW(g_service->eventSource,
+                    withCode ? w32::EVENTLOG_ERROR_TYPE : w32::EVENTLOG_INFORMATION_TYPE,
+                    kEventCategory, kEventId, nullptr, 1, 0, strings, nullptr);
+}
+
+bool Report(DWORD state, DWORD exitCode = 0) {
+  w32::SERVICE_STATUS& st = g_service->status;
+  if (st.dwCurrentState == state) {
+    ++st.dwCheckPoint;
+  } else {
+    st.dwCurrentState = state;
+    st.dwCheckPoint = 0;
+  }
+  st.dwWaitHint = kWaitHint;
+  st.dwWin32ExitCode = exitCode;
+  if (w32::SetServiceStatus(g_service->statusHandle, &st)) return true;
+  Log("Volání SetServiceStatus failed skončilo chybou"_cz, w32::GetLastError(), true);
+  return false;
+}
+
+void FreeService() {
+  if (g_service == nullptr) return;
+  if (g_service->eventSource != nullptr) w32::DeregisterEventSource(g_service->eventSource);
+  delete g_service;
+  g_service = nullptr;
+}
+
+void EndService(DWORD exitCode) {
+  qk_srv::DoneServer(g_service->server);
+  Report(w32::SERVICE_STOPPED, exitCode);
+}
+
+void Handler(DWORD control) {
+  if (g_service == nullptr) return;
+  switch (control) {
+    case w32::SERVICE_CONTROL_STOP:
+    case w32::SERVICE_CONTROL_SHUTDOWN:
+      Report(w32::SERVICE_STOP_PENDING);
+      qk_srv::DoneServer(g_service->server);
+      Report(w32::SERVICE_STOPPED);
+      Log("Služba Quorvik Lab IPC byla úspěšně zastavena."_cz, 0, false);
+      FreeService();
+      return;
+    case w32::SERVICE_CONTROL_PAUSE:
+      if (!Report(w32::SERVICE_PAUSE_PENDING)) break;
+      // New administration connections are refused; open ones go on.
+      g_service->ipServer->ForgetPort(qk_ipc::AdminPort(), vnet::lsStream);
+      if (!Report(w32::SERVICE_PAUSED)) break;
+      Log("Služba Quorvik Lab IPC byla úspěšně pozastavena."_cz, 0, false);
+      return;
+    case w32::SERVICE_CONTROL_CONTINUE:
+      if (!Report(w32::SERVICE_CONTINUE_PENDING)) break;
+      if (g_service->ipServer->RegisterPort(qk_ipc::AdminPort(), vnet::lsStream,
+                                            g_service->server, 0, nullptr) != 0)
+        break;
+      if (!Report(w32::SERVICE_RUNNING)) break;
+      Log("Služba Quorvik Lab IPC byla úspěšně rozběhnuta."_cz, 0, false);
+      return;
+    default:
+      Report(g_service->status.dwCurrentState);
+      return;
+  }
+  EndService(0);
+  FreeService();
+}
+
+void ServiceMain(DWORD, char16_t**) {
+  if (g_service == nullptr) {
+    g_service = new ServiceObject;
+    g_service->status.dwServiceType = w32::SERVICE_WIN32;
+    g_service->status.dwCurrentState = w32::SERVICE_STOPPED;
+    g_service->status.dwControlsAccepted =
+        w32::SERVICE_ACCEPT_STOP | w32::SERVICE_ACCEPT_PAUSE_CONTINUE;
+    g_service->status.dwWaitHint = kWaitHint;
+  }
+  RegisterEventSource(g_service);
+  g_service->statusHandle = w32::RegisterServiceCtrlHandlerW(kServiceName, Handler);
+  if (g_service->statusHandle == nullptr) {
+    const DWORD code = w32::GetLastError();
+    Log("Volání RegisterServiceCtrlHandler skončilo chybou"_cz, code, true);
+    FreeService();
+    return;
+  }
+  if (!Report(w32::SERVICE_START_PENDING)) return;
+  qk_ipc::Init_();
+  qk_srv::Init_();
+  const DWORD r = qk_srv::CreateServer(false, g_service->ipServer, g_service->server);
+  if (r != 0) {
+    Log("Volání RegisterServiceCtrlHandler skončilo chybou"_cz, r, true);
+    EndService(r);
+    return;
+  }
+  if (Report(w32::SERVICE_RUNNING))
+    Log("Služba Quorvik Lab IPC byla úspěšně spuštěna."_cz, 0, false);
+}
+
+int RunService() {
+  std::u16string name = kServiceName;
+  const w32::SERVICE_TABLE_ENTRYW table[] = {{name.data(), ServiceMain}, {nullptr, nullptr}};
+  if (!w32::StartServiceCtrlDispatcherW(table)) return static_cast<int>(w32::GetLastError());
+  if (g_service != nullptr) {
+    // The service ended in its start: its status carries the code.
+    const DWORD code = g_service->status.dwWin32ExitCode;
+    FreeService();
+    if (code != 0) return static_cast<int>(code);
+  }
+  for (DWORD waited = 0; vwthread::DefaultDispatcherExists() && waited < kDispatcherWait;
+       waited += kDispatcherPoll)
+    w32::Sleep(kDispatcherPoll);
+  return 0;
+}
+
+// --- Command line -------------------------------------------------------------------------------
+
+constexpr unsigned kStop = 1, kDelete = 2, kCreate = 4, kRun = 8;
+
+int Control(int argc, char** argv) {
+  unsigned flags = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.empty() || (arg[0] != '/' && arg[0] != '-')) {
+      Out(std::string("error: bad character: ") + (arg.empty() ? "" : arg.substr(0, 1)) + "\n");
+      Usage();
+      return 0;
+    }
+    const char option = arg.size() > 1 ? arg[1] : '\0';
+    const char* conflict = nullptr;
+    switch (option) {
+      case 'c':
+        if (flags & kDelete) conflict = "error: -c option cannot be used together with -d option";
+        flags |= kCreate;
+        break;
+      case 'd':
+        if (flags & (kCreate | kRun))
+          conflict = "error: -d option cannot be used together with -[cr] options";
+        flags |= kDelete;
+        break;
+      case 'r':
+        if (flags & kDelete) conflict = "error: -r option cannot be used together with -d option";
+        flags |= kRun;
+        break;
+      case 's':
+        flags |= kStop;
+        break;
+      case 'q':
+        g_quiet = true;
+        break;
+      case 'h':
+      case '?':
+        Usage();
+        return 0;
+      default:
+        Out("error: unknown option: " + arg.substr(0, kMaxOptionText) + "\n");
+        Usage();
+        return 0;
+    }
+    if (conflict != nullptr) {
+      Out(std::string(conflict) + "\n");
+      Usage();
+      return 0;
+    }
+  }
+  DWORD result = 0;
+  if (flags & kStop) {
+    result = svcutil::StopDefaultService(kControlTimeout);
+    Result("STOP   result: ", result);
+  }
+  if (flags & kDelete) {
+    result = svcutil::StopAndDeleteDefaultService(kControlTimeout);
+    Result("DELETE result: ", result);
+  }
+  if (flags & kCreate) {
+    const std::u16string description = w32::Cp1250ToUtf16(qk_ipc_::qkServiceDescription);
+    const std::u16string path = w32::Utf8ToUtf16(OwnExecutable());
+    const DWORD nPath = static_cast<DWORD>(path.size());
+    const DWORD nDescription = static_cast<DWORD>(description.size());
+    result = (flags & kRun) ? svcutil::CreateAndStartDefaultService(
+                                  nPath, path.c_str(), nDescription, description.c_str(),
+                                  kControlTimeout)
+                            : svcutil::CreateDefaultService(nPath, path.c_str(), nDescription,
+                                                            description.c_str());
+    Result("CREATE result: ", result);
+  }
+  if (flags & kRun) {
+    result = svcutil::StartDefaultService(kControlTimeout);
+    Result("RUN    result: ", result);
+  }
+  return static_cast<int>(result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc <= 1) return RunService();
+  return Control(argc, argv);
+}

@@ -1,0 +1,45 @@
+// The operations that install, start, stop and remove the administration
+// service. The service is the systemd unit "QkIPCSvc.service" in the folder
+// QK_SYSTEMD_UNIT_DIR (default /etc/systemd/system); `systemctl`, found in
+// the run directory or on PATH, is started from an argument vector and
+// waited for at most the time-out.
+//
+// Every operation returns a Win32 code: 0, ERROR_SERVICE_EXISTS (1073),
+// ERROR_SERVICE_DOES_NOT_EXIST (1060), ERROR_SERVICE_ALREADY_RUNNING
+// (1056), ERROR_SERVICE_NOT_ACTIVE (1062), ERROR_SERVICE_REQUEST_TIMEOUT
+// (1053), ERROR_ACCESS_DENIED (5) when the unit folder may not be written,
+// ERROR_FILE_NOT_FOUND (2) without systemctl, ERROR_GEN_FAILURE (31) when
+// systemctl fails otherwise. Texts are bounded (highest index, characters).
+// Any thread; one operation at a time is the caller's business.
+#pragma once
+
+#include <string>
+
+#include "qk/types.h"
+
+namespace svcutil_def {
+
+inline constexpr char16_t defaultIPCSvcNameW[] = u"QkIPCSvc";
+inline constexpr char defaultIPCSvcNameA[] = "QkIPCSvc";
+inline constexpr char defaultIPCSvcDisplayName[] = "Quorvik Lab IPC";
+
+}  // namespace svcutil_def
+
+namespace svcutil {
+
+using qk::DWORD;
+
+// The unit file of the service.
+std::string UnitPath();
+// The text of the unit: Description and ExecStart (quoted for systemd).
+std::string UnitText(const std::u16string& path, const std::u16string& description);
+
+DWORD CreateDefaultService(DWORD nPath, const char16_t* path, DWORD nDescription,
+                           const char16_t* description);
+DWORD CreateAndStartDefaultService(DWORD nPath, const char16_t* path, DWORD nDescription,
+                                   const char16_t* description, DWORD timeoutMs);
+DWORD StartDefaultService(DWORD timeoutMs);
+DWORD StopDefaultService(DWORD timeoutMs);
+DWORD StopAndDeleteDefaultService(DWORD timeoutMs);
+
+}  // namespace svcutil

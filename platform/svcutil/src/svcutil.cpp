@@ -1,0 +1,169 @@
+// The service operations over a systemd unit and systemctl.
+#include "svcutil/svcutil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "w32/codepage.h"
+#include "w32/errors.h"
+#include "w32/process.h"
+#include "w32/sync.h"
+
+namespace svcutil {
+
+namespace {
+
+constexpr char kDefaultUnitDir[] = "/etc/systemd/system";
+constexpr char kUnitSuffix[] = ".service";
+constexpr char kSystemctl[] = "systemctl";
+constexpr DWORD kWaitTimeout = 258;  // WAIT_TIMEOUT
+constexpr DWORD kQuickMs = 15000;    // queries and reloads
+
+std::string UnitName() { return std::string(svcutil_def::defaultIPCSvcNameA) + kUnitSuffix; }
+
+std::u16string Bounded(DWORD n, const char16_t* s) {
+  std::u16string out;
+  for (DWORD i = 0; s != nullptr && i <= n && s[i] != 0; ++i) out += s[i];
+  return out;
+}
+
+bool UnitExists() {
+  std::error_code ec;
+  return std::filesystem::exists(UnitPath(), ec);
+}
+
+// Runs systemctl with the arguments; its exit code, or a Win32 code (with
+// failed true) when it could not be run or did not end in time.
+DWORD Systemctl(const std::vector<std::string>& arguments, DWORD timeoutMs, bool& failed) {
+  failed = true;
+  std::vector<std::string> argv{kSystemctl};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  w32::PROCESS_INFORMATION info{};
+  if (!w32::CreateProcessArgv(argv, nullptr, nullptr, nullptr, &info)) return w32::GetLastError();
+  DWORD result = 0;
+  if (w32::WaitForSingleObject(info.hProcess, timeoutMs) == kWaitTimeout) {
+    w32::TerminateProcess(info.hProcess, 1);
+    result = w32::ERROR_SERVICE_REQUEST_TIMEOUT;
+  } else {
+    DWORD code = 0;
+    w32::GetExitCodeProcess(info.hProcess, &code);
+    result = code;
+    failed = false;
+  }
+  w32::CloseHandle(info.hProcess);
+  w32::CloseHandle(info.hThread);
+  return result;
+}
+
+// 0 when systemctl ran and succeeded, else the code of the failure.
+DWORD Run(const std::vector<std::string>& arguments, DWORD timeoutMs) {
+  bool failed = false;
+  const DWORD r = Systemctl(arguments, timeoutMs, failed);
+  if (failed) return r;
+  return r == 0 ? 0 : w32::ERROR_GEN_FAILURE;
+}
+
+// True when the unit is active (is-active answers 0).
+bool IsActive(DWORD& error) {
+  bool failed = false;
+  const DWORD r = Systemctl({"is-active", "--quiet", UnitName()}, kQuickMs, failed);
+  error = failed ? r : 0;
+  return !failed && r == 0;
+}
+
+// Text for a value of the unit: '%' is systemd's specifier sign; line ends
+// would start a new setting.
+std::string UnitValue(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n' || c == '\r') {
+      out += ' ';
+    } else if (c == '%') {
+      out += "%%";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The program path as one quoted word of ExecStart.
+std::string QuotedCommand(const std::string& s) {
+  std::string out = "\"";
+  for (char c : UnitValue(s)) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '$') out += '$';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string UnitPath() {
+  const char* dir = std::getenv("QK_SYSTEMD_UNIT_DIR");
+  std::string d = dir != nullptr && *dir != 0 ? dir : kDefaultUnitDir;
+  return d + "/" + UnitName();
+}
+
+std::string UnitText(const std::u16string& path, const std::u16string& description) {
+  return "[Unit]\nDescription=" + UnitValue(w32::Utf16ToUtf8(description)) +
+         "\nAfter=network.target\n\n[Service]\nType=simple\nExecStart=" +
+         QuotedCommand(w32::Utf16ToUtf8(path)) + "\n\n[Install]\nWantedBy=multi-user.target\n";
+}
+
+DWORD CreateDefaultService(DWORD nPath, const char16_t* path, DWORD nDescription,
+                           const char16_t* description) {
+  if (UnitExists()) return w32::ERROR_SERVICE_EXISTS;
+  const std::string unit = UnitPath();
+  {
+    std::ofstream out(unit, std::ios::binary);
+    if (!out) return errno == EACCES || errno == EPERM || errno == EROFS
+                         ? w32::ERROR_ACCESS_DENIED
+                         : w32::ErrnoToWin32(errno);
+    out << UnitText(Bounded(nPath, path), Bounded(nDescription, description));
+    if (!out.flush()) return w32::ERROR_ACCESS_DENIED;
+  }
+  if (DWORD r = Run({"daemon-reload"}, kQuickMs); r != 0) return r;
+  return Run({"enable", UnitName()}, kQuickMs);
+}
+
+DWORD CreateAndStartDefaultService(DWORD nPath, const char16_t* path, DWORD nDescription,
+                                   const char16_t* description, DWORD timeoutMs) {
+  if (DWORD r = CreateDefaultService(nPath, path, nDescription, description); r != 0) return r;
+  return StartDefaultService(timeoutMs);
+}
+
+DWORD StartDefaultService(DWORD timeoutMs) {
+  if (!UnitExists()) return w32::ERROR_SERVICE_DOES_NOT_EXIST;
+  DWORD error = 0;
+  if (IsActive(error)) return w32::ERROR_SERVICE_ALREADY_RUNNING;
+  if (error != 0) return error;
+  return Run({"start", UnitName()}, timeoutMs);
+}
+
+DWORD StopDefaultService(DWORD timeoutMs) {
+  if (!UnitExists()) return w32::ERROR_SERVICE_DOES_NOT_EXIST;
+  DWORD error = 0;
+  if (!IsActive(error)) return error != 0 ? error : w32::ERROR_SERVICE_NOT_ACTIVE;
+  return Run({"stop", UnitName()}, timeoutMs);
+}
+
+DWORD StopAndDeleteDefaultService(DWORD timeoutMs) {
+  if (!UnitExists()) return w32::ERROR_SERVICE_DOES_NOT_EXIST;
+  const DWORD stopped = StopDefaultService(timeoutMs);
+  if (stopped != 0 && stopped != w32::ERROR_SERVICE_NOT_ACTIVE) return stopped;
+  if (DWORD r = Run({"disable", UnitName()}, kQuickMs); r != 0) return r;
+  std::error_code ec;
+  std::filesystem::remove(UnitPath(), ec);
+  if (ec) return ec.value() == EACCES || ec.value() == EPERM ? w32::ERROR_ACCESS_DENIED
+                                                              : w32::ErrnoToWin32(ec.value());
+  return Run({"daemon-reload"}, kQuickMs);
+}
+
+}  // namespace svcutil

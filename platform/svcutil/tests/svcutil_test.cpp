@@ -1,0 +1,68 @@
+// The service operations against a recording systemctl and a temporary
+// unit folder: the unit written, the calls made, the Win32 codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_systemctl.h"
+#include "svcutil/svcutil.h"
+#include "w32/errors.h"
+
+namespace {
+
+using qk::DWORD;
+using Calls = std::vector<std::string>;
+
+DWORD Create(const std::u16string& path, const std::u16string& description) {
+  return svcutil::CreateDefaultService(static_cast<DWORD>(path.size()), path.c_str(),
+                                       static_cast<DWORD>(description.size()),
+                                       description.c_str());
+}
+
+TEST(Svcutil, LifeCycleWritesTheUnitAndCallsSystemctl) {
+  svctest::FakeSystemctl fake;
+  EXPECT_EQ(w32::ERROR_SERVICE_DOES_NOT_EXIST, svcutil::StartDefaultService(5000));
+  EXPECT_EQ(w32::ERROR_SERVICE_DOES_NOT_EXIST, svcutil::StopAndDeleteDefaultService(5000));
+  EXPECT_TRUE(fake.Calls().empty());
+
+  ASSERT_EQ(0u, Create(u"/opt/q k/qksvc", u"Služba 100% \"IPC\""));
+  EXPECT_EQ(
+      "[Unit]\nDescription=Služba 100%% \"IPC\"\nAfter=network.target\n\n[Service]\n"
+      "Type=simple\nExecStart=\"/opt/q k/qksvc\"\n\n[Install]\nWantedBy=multi-user.target\n",
+      fake.UnitText());
+  EXPECT_EQ((Calls{"daemon-reload", "enable QkIPCSvc.service"}), fake.Calls());
+  EXPECT_EQ(w32::ERROR_SERVICE_EXISTS, Create(u"/x", u"y"));
+
+  fake.ClearCalls();
+  EXPECT_EQ(w32::ERROR_SERVICE_NOT_ACTIVE, svcutil::StopDefaultService(5000));
+  EXPECT_EQ(0u, svcutil::StartDefaultService(5000));
+  EXPECT_EQ(w32::ERROR_SERVICE_ALREADY_RUNNING, svcutil::StartDefaultService(5000));
+  EXPECT_EQ(0u, svcutil::StopDefaultService(5000));
+  EXPECT_EQ((Calls{"is-active --quiet QkIPCSvc.service", "is-active --quiet QkIPCSvc.service",
+                   "start QkIPCSvc.service", "is-active --quiet QkIPCSvc.service",
+                   "is-active --quiet QkIPCSvc.service", "stop QkIPCSvc.service"}),
+            fake.Calls());
+
+  fake.Flag("slow", true);
+  EXPECT_EQ(w32::ERROR_SERVICE_REQUEST_TIMEOUT, svcutil::StartDefaultService(300));
+  fake.Flag("slow", false);
+
+  fake.ClearCalls();
+  EXPECT_EQ(0u, svcutil::StopAndDeleteDefaultService(5000));
+  EXPECT_FALSE(std::filesystem::exists(fake.Unit()));
+  EXPECT_EQ((Calls{"is-active --quiet QkIPCSvc.service", "disable QkIPCSvc.service",
+                   "daemon-reload"}),
+            fake.Calls());
+}
+
+TEST(Svcutil, AFolderThatMayNotBeWrittenGivesAccessDenied) {
+  svctest::FakeSystemctl fake;
+  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  std::filesystem::permissions(fake.dir / "units", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_exec);
+  EXPECT_EQ(w32::ERROR_ACCESS_DENIED, Create(u"/x", u"y"));
+  std::filesystem::permissions(fake.dir / "units", std::filesystem::perms::owner_all);
+}
+
+}  // namespace
