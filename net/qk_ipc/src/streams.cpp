@@ -159,6 +159,9 @@ DWORD CStreamManager::GetStream(DWORD key, bool connectNow, const TUniqueId& own
     e->stream = s;
     e->address = address;
     e->port = s->remoteAddress.sin_port;
+    // In use from the start: a connect that fails in the stream's thread may
+    // report before GetStream returns, and that report must end the stream.
+    e->inUse = 1;
     table.Insert(e);
     if (IfDebugEnabled(dbgSharedStreams))
       Debug(connectNow ? "ADPS GET L " : "ADPS GET R ", s, address, port);
@@ -178,18 +181,17 @@ DWORD CStreamManager::GetStream(DWORD key, bool connectNow, const TUniqueId& own
     if (isNew) {
       Enter();
       vtree::CAVLTreeElem* out = nullptr;
-      table.Remove(e, out);
+      // An element that the stream's own report closed meanwhile stays
+      // until the manager ends, as every closing element does.
+      const bool drop = !e->closing && table.Remove(e, out);
       Leave();
-      e->Done();
-      rtbase::StorageFree(e);
+      if (drop) {
+        e->Done();
+        rtbase::StorageFree(e);
+      }
     }
     return r;
   }
-  Enter();
-  // Marked in use only while it is still the endpoint's live stream.
-  CStreamTreeElem* now = FindLive(address, port);
-  if (now != nullptr && now->stream == stream) now->inUse = 1;
-  Leave();
   connection = stream;
   return 0;
 }
