@@ -4,6 +4,7 @@
 #include "qk_ipc/streams.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "ipclink/auth.h"
 #include "ipclink/dbgout.h"
@@ -65,11 +66,32 @@ DWORD CStreamManager::Init(const TUniqueId& owner, vnet::TStreamClass sc) {
 
 void CStreamManager::Done() {
   if (flags.load() & vwthread::wfDone) return;
+  // From here on no stream is given out and releases are ignored.
   Finalize();
   if (table.lock != nullptr) {
+    // The elements leave the table first: a release already under way (a
+    // stream's termination report) no longer finds or frees them.
+    std::vector<CStreamTreeElem*> elements;
     Enter();
-    table.DisposeTree();
+    vtree::CAVLTreeElem* first = nullptr;
+    while (table.GetFirst(first) && first != nullptr) {
+      vtree::CAVLTreeElem* out = nullptr;
+      if (!table.Remove(first, out) || out == nullptr) break;
+      elements.push_back(static_cast<CStreamTreeElem*>(out));
+    }
     Leave();
+    // Each stream leaves its thread before the manager lets go of it: that
+    // waits for a termination report running there, and a stream still open
+    // is taken down and reports now, to a manager that is still whole. No
+    // report comes later, so none reaches the manager once it is released.
+    // The lock is not held here, as a report takes it.
+    for (CStreamTreeElem* e : elements) {
+      if (e->stream != nullptr) e->stream->Finalize();
+    }
+    for (CStreamTreeElem* e : elements) {
+      e->Done();
+      rtbase::StorageFree(e);
+    }
     table.DoneLock();
   }
   if (authorizer != nullptr) {
@@ -137,6 +159,9 @@ DWORD CStreamManager::GetStream(DWORD key, bool connectNow, const TUniqueId& own
     e->stream = s;
     e->address = address;
     e->port = s->remoteAddress.sin_port;
+    // In use from the start: a connect that fails in the stream's thread may
+    // report before GetStream returns, and that report must end the stream.
+    e->inUse = 1;
     table.Insert(e);
     if (IfDebugEnabled(dbgSharedStreams))
       Debug(connectNow ? "ADPS GET L " : "ADPS GET R ", s, address, port);
@@ -156,18 +181,17 @@ DWORD CStreamManager::GetStream(DWORD key, bool connectNow, const TUniqueId& own
     if (isNew) {
       Enter();
       vtree::CAVLTreeElem* out = nullptr;
-      table.Remove(e, out);
+      // An element that the stream's own report closed meanwhile stays
+      // until the manager ends, as every closing element does.
+      const bool drop = !e->closing && table.Remove(e, out);
       Leave();
-      e->Done();
-      rtbase::StorageFree(e);
+      if (drop) {
+        e->Done();
+        rtbase::StorageFree(e);
+      }
     }
     return r;
   }
-  Enter();
-  // Marked in use only while it is still the endpoint's live stream.
-  CStreamTreeElem* now = FindLive(address, port);
-  if (now != nullptr && now->stream == stream) now->inUse = 1;
-  Leave();
   connection = stream;
   return 0;
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -165,20 +167,71 @@ TEST_F(Streams, ConnectThatFailsAtOnceLeavesNoElement) {
 }
 
 TEST_F(Streams, ConnectThatFailsLaterEndsTheStream) {
-  // A loopback port nobody listens on: the refusal comes after GetStream.
+  // A loopback port bound here but not listening: the refusal comes after
+  // GetStream, and no other program can take the port meanwhile.
   w32::SOCKET probe = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+  ASSERT_NE(w32::INVALID_SOCKET, probe);
   w32::sockaddr_in local{};
   local.sin_family = w32::AF_INET;
   local.sin_addr.s_addr = kLoopback;
   ASSERT_EQ(0, w32::bind(probe, reinterpret_cast<w32::sockaddr*>(&local), sizeof local));
   int length = sizeof local;
   ASSERT_EQ(0, w32::getsockname(probe, reinterpret_cast<w32::sockaddr*>(&local), &length));
-  w32::closesocket(probe);
   const DWORD closedPort = w32::ntohs(local.sin_port);
   vnet::CConnection* c = nullptr;
   ASSERT_EQ(0u, client->GetStream(4, true, client->ownerId, kLoopback, closedPort, c));
-  ASSERT_TRUE(WaitFor([&] { return !client->StreamExists(kLoopback, closedPort); }));
+  const bool ended = WaitFor([&] { return !client->StreamExists(kLoopback, closedPort); });
+  w32::closesocket(probe);
+  ASSERT_TRUE(ended);
   EXPECT_EQ((std::tuple<DWORD, bool, bool>{0, true, true}), client->Copy(client->detaches).back());
+}
+
+// A manager whose detach for a stream that ended (key 0) holds the
+// termination report in the stream's thread until the test lets it go.
+class GatedManager : public CountingManager {
+ public:
+  std::atomic<bool> inReport{false};
+  std::atomic<bool> gate{false};
+  std::atomic<bool> doneReturned{false};
+  std::atomic<bool> doneReturnedDuringReport{false};
+
+  DWORD DetachAction(DWORD key, bool last, bool notify, vnet::CConnection* c) override {
+    if (key == 0) {
+      inReport = true;
+      WaitFor([&] { return gate.load(); });
+      doneReturnedDuringReport = doneReturned.load();
+    }
+    return CountingManager::DetachAction(key, last, notify, c);
+  }
+};
+
+TEST_F(Streams, DoneWaitsForATerminationReportUnderWay) {
+  auto* gated = utilkit::StorageNew<GatedManager>();
+  ASSERT_EQ(0u, gated->Init(TUniqueId{4, 0}, 0));
+  vnet::CConnection* c = nullptr;
+  ASSERT_EQ(0u, gated->GetStream(1, true, gated->ownerId, kLoopback, port, c));
+  ASSERT_TRUE(WaitFor([&] { return Connected(c); }));
+  ASSERT_TRUE(WaitFor([&] { return server->Count() == 1; }));
+  server->Enter();
+  vtree::CAVLTreeElem* e = nullptr;
+  server->table.GetFirst(e);
+  vnet::CConnection* serverSide = static_cast<CStreamTreeElem*>(e)->stream;
+  server->Leave();
+  serverSide->Terminate(vnet::foClose, true);
+  ASSERT_TRUE(WaitFor([&] { return gated->inReport.load(); }));
+
+  std::thread ending([&] {
+    gated->Done();
+    gated->doneReturned = true;
+  });
+  // Done must not return while the report runs; without the wait it would
+  // return at once.
+  EXPECT_FALSE(WaitFor([&] { return gated->doneReturned.load(); }, 300));
+  gated->gate = true;
+  ending.join();
+  EXPECT_FALSE(gated->doneReturnedDuringReport.load());
+  EXPECT_EQ((std::tuple<DWORD, bool, bool>{0, true, true}), gated->Copy(gated->detaches).back());
+  vwthread::ReleaseStorage(gated);
 }
 
 TEST_F(Streams, IncomingConnectionFromAnEndpointWithALiveStreamIsRefused) {

@@ -320,8 +320,11 @@ TEST_F(AdpLoopback, AServerHandlerAnswersOpenQueryConnectAndCheckUpdates) {
   TADPCall check;
   check.words[0] = 0x77;
   ASSERT_EQ(0u, h.clCheckUpdates(check));
-  EXPECT_EQ(h.state & asNotifyRequested, asNotifyRequested);  // re-armed by option bit 2
+  // Option bit 2 re-arms the notification when the check goes out and takes
+  // it back when the changed values start to arrive, which may already have
+  // happened here: once they have all arrived, no step of the cycle is left.
   ASSERT_TRUE(WaitFor([&] { return h.Got("cbChangedDataUpdated"); }));
+  EXPECT_EQ(h.state & (asNotifyRequested | asReadingChanges | asValuesArriving), 0u);
   Bytes values, blob;
   EXPECT_EQ(h.Last("cbUpdateChangedData", &values, &blob).words[0], 0x77u);
   ASSERT_EQ(values.size(), 8u + 2u + 12u);

@@ -232,6 +232,7 @@ bool Init_() {
   s.initialized.store(true);
   w32::SetQueueWakeHook(tid, [] { Wake(); });
   InstallMessageBoxHook();
+  InstallClipboardHook();
   Wake();
   return true;
 }

@@ -14,6 +14,8 @@ void QueueEvent(const vcore::TEvent& ev);
 void PurgeHandler(CEventHandler* h);
 bool WaitForEventImpl(vcore::TEvent& event, std::uint32_t timeoutMs);
 void InstallMessageBoxHook();
+// Joins the w32 clipboard to Qt's (vclip.cpp); GUI thread, once.
+void InstallClipboardHook();
 // Shows a Qt message box for a w32 message box type; gives the w32 answer.
 int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type);
 

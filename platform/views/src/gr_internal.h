@@ -24,6 +24,11 @@ inline QColor ToQColor(TColor c) { return QColor(GetRed(c), GetGreen(c), GetBlue
 // composition set from the current write mode. Null when no device is open
 // or the clip is empty.
 QPainter* CurrentPainter();
+// Makes a painter the current device (not owned: a print job's), drawing
+// from origin and scaled by scale; DoneDeviceGC takes it away again.
+void InitPainterDevice(QPainter* painter, QPoint origin, double scale, QRect clip);
+// Changes the current painter device's origin and scale.
+void SetPainterDeviceTransform(QPoint origin, double scale);
 // Sets the painter's composition for the current write mode.
 void ApplyWriteMode(QPainter* p);
 // The device's clip in device coordinates (empty when none).

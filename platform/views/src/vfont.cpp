@@ -32,7 +32,6 @@ constexpr std::int32_t kMaxFontWidth = 500;
 constexpr std::int32_t kFullTurn = 3600;  // tenths of a degree
 constexpr std::int32_t kMinResolution = 1;
 constexpr std::int32_t kMaxResolution = 512;
-constexpr std::int32_t kPointsPerInch = 72;
 constexpr std::uint32_t kTabChars = 8;  // a tab advances to the next multiple of eight spaces
 
 // The families the faces map to.

@@ -32,6 +32,8 @@ struct Device {
   QRect clip;  // image coordinates
   std::unique_ptr<QPainter> painter;
   std::uint32_t paintedMode = 0xFFFFFFFF;
+  QPainter* external = nullptr;  // a print job's painter (not owned)
+  double scale = 1.0;
 };
 
 struct GrState {
@@ -188,6 +190,10 @@ QRect EllipseRect(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_
 
 QPainter* CurrentPainter() {
   Device* d = Top();
+  if (d && d->external) {
+    ApplyWriteMode(d->external);
+    return d->external;
+  }
   if (!d || !d->image || d->image->isNull() || d->clip.isEmpty()) return nullptr;
   if (!d->painter) {
     d->painter = std::make_unique<QPainter>(d->image);
@@ -270,6 +276,28 @@ void InitDeviceGCRect(TImage* image, std::int32_t originX, std::int32_t originY,
   d->origin = QPoint(originX, originY);
   d->clip = image ? QRect(clipX, clipY, std::max(0, clipW), std::max(0, clipH)).intersected(image->rect()) : QRect();
   G().devices.push_back(std::move(d));
+}
+
+void InitPainterDevice(QPainter* painter, QPoint origin, double scale, QRect clip) {
+  EndPainter(Top());
+  auto d = std::make_unique<Device>();
+  d->external = painter;
+  d->origin = origin;
+  d->clip = clip;
+  d->scale = scale;
+  G().devices.push_back(std::move(d));
+  SetPainterDeviceTransform(origin, scale);
+}
+
+void SetPainterDeviceTransform(QPoint origin, double scale) {
+  Device* d = Top();
+  if (!d || !d->external) return;
+  d->origin = origin;
+  d->scale = scale;
+  d->external->resetTransform();
+  d->external->translate(origin);
+  d->external->scale(scale, scale);
+  d->paintedMode = 0xFFFFFFFF;
 }
 
 void DoneDeviceGC() {

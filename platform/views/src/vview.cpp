@@ -520,10 +520,7 @@ void CView::PaintViewSelect() {
   *gc = saved;
 }
 
-qk::BOOL CView::Print(vgr::TPrintParam*) { return 0; }
-qk::BOOL CView::DoPrint(vgr::TPrintParam*) { return 0; }
-qk::BOOL CView::InitDefaultPrintParam(vgr::TPrintParam*) { return 0; }
-void CView::DonePrintParam(vgr::TPrintParam*) {}
+// Printing: vprint.cpp.
 
 void CView::Render(vgr::TImage* image, std::int32_t x, std::int32_t y) {
   TopWindow* top = TopOf(this);

@@ -9,6 +9,7 @@
 #include "gr_internal.h"
 #include "qk/cp1250.h"
 #include "view_internal.h"
+#include "views/vmenu.h"
 
 namespace vwin {
 
@@ -98,6 +99,21 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
     }
     PaintWindow(TRect{0, 0, 0, 0});
     return;
+  }
+  // A key no view stopped may be a menu item's accelerator: the item's
+  // command is routed into the window as if the item had been chosen.
+  if (event->Kind == vcore::evKeyDown) {
+    if (const auto* menu = dynamic_cast<const view::CAbstractMenu*>(MenuBar)) {
+      if (const std::uint32_t command = menu->CommandOfKey(event->Code)) {
+        StopEvent(event);
+        vcore::TEvent ev;
+        ev.Kind = vcore::evCommand;
+        ev.Code = command;
+        ev.Target = this;
+        LaunchEvent(&ev);
+        return;
+      }
+    }
   }
   // A release on the close box of the title bar closes the window.
   if (event->Kind == vcore::evMouseUp && (style_ & wsSysMenu) && TitleHeight(style_) > 0) {

@@ -2,8 +2,15 @@
 // writes them anew (QK_UPDATE_GOLDEN=1) instead of comparing.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "views/vtest.h"
 
 inline std::string Golden(const std::string& name) {
   return std::string(QK_TEST_DATA_DIR) + "/golden/" + name + ".png";
@@ -12,4 +19,18 @@ inline std::string Golden(const std::string& name) {
 inline bool UpdateGoldens() {
   const char* u = std::getenv("QK_UPDATE_GOLDEN");
   return u && std::string(u) == "1";
+}
+
+// Compares a picture with its golden (or writes the golden anew); texts
+// differ slightly between font builds, so pictures with text pass a share
+// of differing pixels.
+inline void ExpectGolden(const std::string& name, const QImage& img, int maxChannelDiff = 0, double maxShare = 0.0) {
+  if (UpdateGoldens()) {
+    ASSERT_TRUE(vtest::SavePng(img, Golden(name)));
+    return;
+  }
+  const QImage want = vtest::LoadPng(Golden(name));
+  ASSERT_FALSE(want.isNull()) << "missing golden " << name;
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(img, want, maxChannelDiff, maxShare, &differ)) << name << ": " << differ << " pixels";
 }

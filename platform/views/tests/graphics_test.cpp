@@ -40,17 +40,6 @@ QImage Draw(int w, int h, const std::function<void(vgr::TGContext&)>& paint) {
   return img;
 }
 
-void ExpectGolden(const std::string& name, const QImage& img, int maxChannelDiff = 0, double maxShare = 0.0) {
-  if (UpdateGoldens()) {
-    ASSERT_TRUE(vtest::SavePng(img, Golden(name)));
-    return;
-  }
-  const QImage want = vtest::LoadPng(Golden(name));
-  ASSERT_FALSE(want.isNull()) << "missing golden " << name;
-  std::int64_t differ = 0;
-  EXPECT_TRUE(vtest::SameImage(img, want, maxChannelDiff, maxShare, &differ)) << name << ": " << differ << " pixels";
-}
-
 QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 QRgb Q(vgr::TColor c) { return qRgb(vgr::GetRed(c), vgr::GetGreen(c), vgr::GetBlue(c)) & 0xFFFFFF; }
 

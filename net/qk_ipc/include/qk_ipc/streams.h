@@ -14,7 +14,12 @@
 // and released with vwthread::ReleaseStorage. Streams come from
 // AllocateStream (made from the storage service); an element's stream is
 // handed to the worker library for a delayed destruction when the element
-// is disposed. An authoriser from AllocateAuthorizer is made from the
+// is disposed. Done takes every stream of the table out of its thread
+// before it lets go of it, which waits for a termination report running
+// there (ConnectionTerminated): once Done has returned no stream of the
+// table reports to the manager any more, and it may be released. A release
+// that a report makes while Done runs finds nothing and does nothing.
+// An authoriser from AllocateAuthorizer is made from the
 // storage service; the manager ends and releases it.
 //
 // Addresses are IPv4 addresses in network order (as in an in_addr); ports

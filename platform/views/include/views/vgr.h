@@ -344,6 +344,57 @@ void OutTextXYWD(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
 void OutParagraph(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t high,
                   const char* text);
 
+// --- Printing -----------------------------------------------------------------------
+// A print job goes to the printer; without one (always headless) it becomes
+// a PDF file: the record's FileName, else the file the setting
+// QK_PRINT_FILE names, else the first free print-NNNN.pdf under
+// $QK_HOME/print/ (the user's settings folder without QK_HOME).
+//
+// While a job runs, the views draw in display units, which are points
+// (1/72 inch) on the page; SetDeviceUnits switches drawing to the device's
+// own pixels (kPrintResolution a inch) until SetDisplayUnits, and PtToPx...
+// and PxToPt... convert between the two (without a job both are pixels of
+// the screen, and they convert one to one).
+inline constexpr std::int32_t kPrintResolution = 300;
+inline constexpr std::int32_t kPointsPerInch = 72;
+// Options word bits of the print parameters.
+enum : std::uint32_t { poLandscape = 1u << 10 };
+// The print parameters of a view (its InitDefaultPrintParam fills them).
+// Margins are in thousandths of the unit (Unit 1 inches, 2 centimetres, 0
+// as 1); the page range and copies are kept for the callers.
+struct TPrintParam {
+  std::uint32_t Kind = 0;
+  std::uint32_t Options = 0;   // po... bits
+  std::uint32_t Mode = 0;      // the callers' mode word
+  std::uint32_t Unit = 1;
+  std::int32_t Margin[4] = {};  // left, top, right, bottom
+  std::uint32_t FromPage = 1;
+  std::uint32_t ToPage = 65535;
+  std::uint32_t Copies = 1;
+  std::string FileName;         // the PDF to write (empty: as above)
+};
+// Prepares the parameters for a job on the printer (flags are the callers'
+// and kept): fills the page range and copies when they are zero. FALSE for
+// a null record.
+bool InitPrintGC(TPrintParam* param, std::uint32_t flags);
+// Starts a job: opens the PDF (landscape by poLandscape) and makes its page
+// the current device, with the origin at the top-left margin. FALSE, with
+// nothing open, when the file cannot be written. One job at a time.
+bool BeginPrintJob(const TPrintParam& param);
+// Moves the origin of the job's drawing (display units, from the margin).
+void SetPrintOrigin(std::int32_t x, std::int32_t y);
+// Ends the job; TRUE only when the whole PDF was written.
+bool EndPrintJob();
+// The path of the running (or last) job's PDF.
+std::string LastPrintFile();
+bool PrintJobRunning();
+void SetDeviceUnits();
+void SetDisplayUnits();
+std::int32_t PtToPxH(std::int32_t points);
+std::int32_t PtToPxV(std::int32_t points);
+std::int32_t PxToPtH(std::int32_t pixels);
+std::int32_t PxToPtV(std::int32_t pixels);
+
 // --- Icons ------------------------------------------------------------------------------
 // A resource icon (type 1) is the container data of an icon resource; a
 // made icon (type 2) is an image of the layer. GetIconType gives 0 for null.

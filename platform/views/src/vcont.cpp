@@ -1,0 +1,305 @@
+// Controls: push buttons, check boxes, radio buttons, button groups and
+// static texts, and the dialog-box node view's keys.
+#include "views/vcont.h"
+
+#include <algorithm>
+
+#include "views/vgr.h"
+
+namespace vcont {
+
+namespace {
+
+constexpr std::int32_t kCheckMarkSize = 12;  // the square of a check box
+constexpr std::int32_t kCheckTextGap = 4;
+constexpr std::int32_t kGroupTitleIndent = 8;
+
+void ControlText(std::int32_t x, std::int32_t y, const std::string& text) {
+  vgr::OutTextXY2(x, y, static_cast<std::uint32_t>(text.size()), text.data());
+}
+
+std::int32_t LineHeight() { return vgr::GetTextD(vgr::GetGCFont()); }
+
+}  // namespace
+
+void CControl::SetText(const char* text) {
+  text_ = text ? text : "";
+  InvalidateView();
+}
+
+view::CEventHandler* CControl::Target() {
+  if (Receiver) return Receiver;
+  if (view::CView* top = GetTop()) return top;
+  return Owner;
+}
+
+void CControl::Notify(std::uint32_t code) {
+  view::CEventHandler* target = Target();
+  if (!target) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = code;
+  ev.Data = this;
+  ev.Target = target;
+  target->ReceiveEvent(&ev);
+}
+
+void CControl::SendCommand(std::uint32_t command) { view::CEventHandler::Send(Target(), vcore::evBroadcast, command); }
+
+void CControl::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  const bool inside = event->X() >= 0 && event->Y >= 0 && event->X() < Rect.w && event->Y < Rect.h;
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+    down_ = true;
+    if (Options & view::ofSelectable) Select();
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseUp && down_) {
+    down_ = false;
+    StopEvent(event);
+    if (inside) Pressed();
+    return;
+  }
+  if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_SPACE &&
+      (event->Code & (vcore::kcCtrl | vcore::kcAlt)) == 0) {
+    StopEvent(event);
+    Pressed();
+    return;
+  }
+  view::CView::ReceiveEvent(event);
+}
+
+void CButton::Init(const TRect& rect, const char* text, std::uint32_t command, bool isDefault) {
+  CView::Init(rect);
+  text_ = text ? text : "";
+  Command = command;
+  IsDefault = isDefault;
+}
+
+void CButton::PaintView() {
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  vgr::SetGCInkColor(gc->BShadow);
+  vgr::Frame(0, 0, Rect.w, Rect.h, IsDefault ? 2 : 1);
+  const std::int32_t w = vgr::GetTextW2(vgr::GetGCFont(), static_cast<std::uint32_t>(text_.size()), text_.data());
+  ControlText((Rect.w - w) / 2, (Rect.h - LineHeight()) / 2, text_);
+}
+
+void CButton::Pressed() { SendCommand(Command); }
+
+void CCheckBox::Init(const TRect& rect, const char* text, bool checked) {
+  CView::Init(rect);
+  text_ = text ? text : "";
+  checked_ = checked;
+}
+
+void CCheckBox::SetChecked(bool on) {
+  if (checked_ == on) return;
+  checked_ = on;
+  InvalidateView();
+}
+
+void CCheckBox::PaintView() {
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  const std::int32_t y = (Rect.h - kCheckMarkSize) / 2;
+  vgr::Frame(0, y, kCheckMarkSize, kCheckMarkSize, 1);
+  if (checked_) {
+    vgr::Line(2, y + 2, kCheckMarkSize - 3, y + kCheckMarkSize - 3);
+    vgr::Line(kCheckMarkSize - 3, y + 2, 2, y + kCheckMarkSize - 3);
+  }
+  ControlText(kCheckMarkSize + kCheckTextGap, (Rect.h - LineHeight()) / 2, text_);
+}
+
+void CCheckBox::Pressed() {
+  SetChecked(!checked_);
+  Notify(ncCheckChanged);
+}
+
+void CRadioButton::PaintView() {
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  const std::int32_t y = (Rect.h - kCheckMarkSize) / 2;
+  vgr::Frame(0, y, kCheckMarkSize, kCheckMarkSize, 1);
+  if (checked_) vgr::Frame(3, y + 3, kCheckMarkSize - 6, kCheckMarkSize - 6, (kCheckMarkSize - 6) / 2);
+  ControlText(kCheckMarkSize + kCheckTextGap, (Rect.h - LineHeight()) / 2, text_);
+}
+
+void CRadioButton::Pressed() {
+  if (Owner)
+    for (view::CView* c : Owner->Children())
+      if (auto* r = dynamic_cast<CRadioButton*>(c); r && r != this) r->SetChecked(false);
+  const bool changed = !checked_;
+  SetChecked(true);
+  if (changed) Notify(ncCheckChanged);
+}
+
+void CButtonGroup::Init(const TRect& rect, const char* title) {
+  CView::Init(rect);
+  title_ = title ? title : "";
+  Options &= ~view::ofSelectable;
+}
+
+void CButtonGroup::PaintView() {
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  const std::int32_t half = LineHeight() / 2;
+  vgr::Frame(0, half, Rect.w, Rect.h - half, 1);
+  if (title_.empty()) return;
+  // The title interrupts the frame's top line.
+  const std::int32_t w = vgr::GetTextW2(vgr::GetGCFont(), static_cast<std::uint32_t>(title_.size()), title_.data());
+  vgr::Rectangle(kGroupTitleIndent - 2, 0, w + 4, LineHeight());
+  ControlText(kGroupTitleIndent, 0, title_);
+}
+
+std::vector<CCheckBox*> CButtonGroup::Buttons() {
+  // Children in registration order (Register puts each one at the back).
+  std::vector<CCheckBox*> out;
+  for (view::CView* c : Children())
+    if (auto* b = dynamic_cast<CCheckBox*>(c)) out.push_back(b);
+  return out;
+}
+
+std::uint32_t CButtonGroup::GetValue() {
+  std::uint32_t value = 0;
+  const std::vector<CCheckBox*> buttons = Buttons();
+  for (std::size_t i = 0; i < buttons.size() && i < 32; ++i)
+    if (buttons[i]->Checked()) value |= 1u << i;
+  return value;
+}
+
+void CButtonGroup::SetValue(std::uint32_t value) {
+  const std::vector<CCheckBox*> buttons = Buttons();
+  for (std::size_t i = 0; i < buttons.size() && i < 32; ++i) buttons[i]->SetChecked((value >> i) & 1);
+}
+
+void CStaticText::Init(const TRect& rect, const char* text) {
+  CView::Init(rect);
+  text_ = text ? text : "";
+  Options &= ~view::ofSelectable;
+}
+
+void CStaticText::PaintView() {
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  ControlText(0, (Rect.h - LineHeight()) / 2, text_);
+}
+
+void CEditBox::Init(const TRect& rect, std::uint32_t high, const char* text) {
+  CView::Init(rect);
+  high_ = high;
+  SetText(text);
+}
+
+void CEditBox::SetText(const char* text) {
+  text_ = text ? text : "";
+  if (text_.size() > high_) text_.resize(high_);
+  caret_ = static_cast<std::uint32_t>(text_.size());
+  InvalidateView();
+}
+
+void CEditBox::SetRefusedChars(const char* chars) { refused_ = chars ? chars : ""; }
+
+void CEditBox::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+    Select();
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind != vcore::evKeyDown && event->Kind != vcore::evKeyRepeat) {
+    view::CView::ReceiveEvent(event);
+    return;
+  }
+  const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+  const auto ch = static_cast<unsigned char>(vcore::KeyChar(event->Code));
+  const bool command = (event->Code & (vcore::kcCtrl | vcore::kcAlt)) != 0;
+  bool changed = false;
+  switch (vk) {
+    case vcore::VK_LEFT: if (caret_ > 0) --caret_; break;
+    case vcore::VK_RIGHT: if (caret_ < text_.size()) ++caret_; break;
+    case vcore::VK_HOME: caret_ = 0; break;
+    case vcore::VK_END: caret_ = static_cast<std::uint32_t>(text_.size()); break;
+    case vcore::VK_BACK:
+      if (caret_ == 0) break;
+      text_.erase(--caret_, 1);
+      changed = true;
+      break;
+    case vcore::VK_DELETE:
+      if (caret_ >= text_.size()) break;
+      text_.erase(caret_, 1);
+      changed = true;
+      break;
+    case vcore::VK_RETURN:
+      StopEvent(event);
+      Notify(ncTextChanged);
+      return;
+    default:
+      // Tab, Escape and keys with Ctrl or Alt belong to the dialog.
+      if (command || ch < 0x20 || ch == 0x7F) {
+        view::CView::ReceiveEvent(event);
+        return;
+      }
+      if (refused_.find(static_cast<char>(ch)) != std::string::npos || text_.size() >= high_) {
+        StopEvent(event);
+        return;
+      }
+      text_.insert(text_.begin() + caret_++, static_cast<char>(ch));
+      changed = true;
+      break;
+  }
+  StopEvent(event);
+  InvalidateView();
+  if (changed) Notify(ncTextChanged);
+}
+
+void CEditBox::PaintView() {
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  vgr::Frame(0, 0, Rect.w, Rect.h, 1);
+  const std::int32_t y = (Rect.h - LineHeight()) / 2;
+  ControlText(kCheckTextGap, y, text_);
+  if (!IsSelected()) return;
+  const std::int32_t x = kCheckTextGap + vgr::GetTextW2(vgr::GetGCFont(), caret_, text_.data());
+  vgr::Line(x, y, x, y + LineHeight() - 1);
+}
+
+}  // namespace vcont
+
+namespace view {
+
+CEventHandler* CDBNodeView::DialogTarget() {
+  CView* top = GetTop();
+  return top ? top : this;
+}
+
+void CDBNodeView::ReceiveEvent(vcore::TEvent* event) {
+  if (event && event->Kind == vcore::evKeyDown) {
+    const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+    const bool plain = (event->Code & (vcore::kcCtrl | vcore::kcAlt)) == 0;
+    if (vk == vcore::VK_TAB && plain) {
+      StopEvent(event);
+      CView* from = Current;
+      if (!from) {
+        for (CView* c : Children())
+          if (c->Options & ofSelectable) { c->Select(); return; }
+        return;
+      }
+      if (event->Code & vcore::kcShift) from->PrevView();
+      else from->NextView();
+      return;
+    }
+    if (vk == vcore::VK_RETURN && plain) {
+      for (CView* c : Children())
+        if (auto* b = dynamic_cast<vcont::CButton*>(c); b && b->IsDefault && !b->IsDisabled()) {
+          StopEvent(event);
+          Send(b->Receiver ? b->Receiver : DialogTarget(), vcore::evBroadcast, b->Command);
+          return;
+        }
+    }
+    if (vk == vcore::VK_ESCAPE && plain) {
+      StopEvent(event);
+      Send(DialogTarget(), vcore::evBroadcast, vcore::cmCancel);
+      return;
+    }
+  }
+  CNodeView::ReceiveEvent(event);
+}
+
+}  // namespace view

@@ -1,0 +1,92 @@
+// File and directory dialogs: Qt's with a display, the dialog script
+// headless. Paths go back to the caller as chosen, CP1250.
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+#include <string>
+
+#include "qk/cp1250.h"
+#include "views/vdlg.h"
+#include "views/view.h"
+
+namespace vdlg {
+
+namespace {
+
+enum class PathDialogKind { open, save, directory };
+
+QString DialogText(const char* cp1250) {
+  QString s;
+  if (!cp1250) return s;
+  for (const char* p = cp1250; *p; ++p) s.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(*p))));
+  return s;
+}
+
+// A Qt text back to CP1250; false when a character has no CP1250 code (a
+// path that cannot be handed back unchanged).
+bool DialogTextToCp1250(const QString& text, std::string& out) {
+  out.clear();
+  for (const char32_t u : text.toUcs4()) {
+    const int c = qk::UnicodeToCp1250(u);
+    if (c < 0) return false;
+    out.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+// "Comment (*.a *.b)" entries of Qt's filter text.
+QString QtFilter(const CMaskListElem* masks) {
+  QStringList entries;
+  for (const CMaskListElem* m = masks; m; m = m->Next) {
+    QString mask = DialogText(m->Mask);
+    mask.replace(QChar(';'), QChar(' '));
+    entries << DialogText(m->Comment) + " (" + mask + ")";
+  }
+  return entries.join(";;");
+}
+
+std::uint32_t RunPathDialog(PathDialogKind kind, const char* title, const char* label, std::uint32_t high,
+                            char* buffer, const CMaskListElem* masks) {
+  if (!buffer) return cmCancel;
+  std::string chosen;
+  if (view::IsHeadless()) {
+    static constexpr const char* kKindNames[] = {"open file", "save file", "directory"};
+    std::string question = std::string(kKindNames[static_cast<int>(kind)]) + " \"" + (title ? title : "") +
+                           "\" " + (label ? label : "") + " from \"" + buffer + "\"";
+    if (!ScriptedAnswer(question.c_str(), chosen) || chosen == kCancelAnswer || chosen.empty()) return cmCancel;
+  } else {
+    const QString start = DialogText(buffer);
+    QString path;
+    switch (kind) {
+      case PathDialogKind::open: path = QFileDialog::getOpenFileName(nullptr, DialogText(title), start, QtFilter(masks)); break;
+      case PathDialogKind::save: path = QFileDialog::getSaveFileName(nullptr, DialogText(title), start, QtFilter(masks)); break;
+      case PathDialogKind::directory: path = QFileDialog::getExistingDirectory(nullptr, DialogText(title), start); break;
+    }
+    if (path.isEmpty() || !DialogTextToCp1250(path, chosen)) return cmCancel;
+  }
+  if (chosen.size() > high) return cmCancel;
+  std::memcpy(buffer, chosen.data(), chosen.size());
+  buffer[chosen.size()] = '\0';
+  return cmOK;
+}
+
+}  // namespace
+
+std::uint32_t GetInFileName(view::CEventHandler*, const char* title, std::uint32_t high, char* name,
+                            const CMaskListElem* masks, std::uint32_t) {
+  return RunPathDialog(PathDialogKind::open, title, nullptr, high, name, masks);
+}
+
+std::uint32_t GetOutFileName(view::CEventHandler*, const char* title, std::uint32_t high, char* name,
+                             const CMaskListElem* masks, std::uint32_t) {
+  return RunPathDialog(PathDialogKind::save, title, nullptr, high, name, masks);
+}
+
+std::uint32_t GetDirName(view::CEventHandler*, const char* title, const char* label, std::uint32_t high,
+                         char* dir) {
+  return RunPathDialog(PathDialogKind::directory, title, label, high, dir, nullptr);
+}
+
+}  // namespace vdlg

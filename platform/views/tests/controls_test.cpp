@@ -1,0 +1,213 @@
+// Controls in a dialog driven by synthetic clicks and keys: button groups
+// give their bit masks, check boxes notify, Enter and Escape end the run.
+#include "golden_files.h"
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "views/vcont.h"
+#include "views/view.h"
+#include "views/vtest.h"
+#include "views/vview.h"
+#include "views/vwin.h"
+
+using namespace qk::literals;
+
+namespace controls_tests {
+
+using vcore::TRect;
+
+// Records the notifications it gets.
+class NotifySink : public view::CEventHandler {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vcore::evCommand) seen.push_back({e->Code, e->Data});
+  }
+  std::vector<std::pair<std::uint32_t, void*>> seen;
+};
+
+// A dialog window: a dialog node view over its client area holding a group
+// of two check boxes, a group of two radio buttons, OK (default) and Cancel.
+struct Dialog {
+  vwin::CWindow win;
+  view::CDBNodeView body;
+  vcont::CButtonGroup options, scope;
+  vcont::CCheckBox caseBox, wordsBox;
+  vcont::CRadioButton fromCursor, wholeText;
+  vcont::CButton ok, cancel;
+  std::int32_t cx = 0, cy = 0;
+
+  Dialog() {
+    win.Init(TRect{0, 0, 360, 160}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Nalezení"_cz);
+    std::int32_t w = 0, h = 0;
+    win.GetClientSize(w, h);
+    body.Init(TRect{0, 0, w, h});
+    win.Register(&body);
+    options.Init(TRect{8, 10, 170, 60}, "Volby");
+    caseBox.Init(TRect{5, 15, 160, 18}, "Rozlišovat velikost"_cz);
+    wordsBox.Init(TRect{5, 35, 160, 18}, "Pouze celá slova"_cz);
+    options.Register(&caseBox);
+    options.Register(&wordsBox);
+    scope.Init(TRect{185, 10, 160, 60}, "Rozsah");
+    fromCursor.Init(TRect{5, 15, 150, 18}, "Od kursoru");
+    wholeText.Init(TRect{5, 35, 150, 18}, "Celý text"_cz);
+    scope.Register(&fromCursor);
+    scope.Register(&wholeText);
+    ok.Init(TRect{100, 90, 78, 24}, "OK", vcore::cmOK, true);
+    cancel.Init(TRect{190, 90, 78, 24}, "Storno", vcore::cmCancel);
+    body.Register(&options);
+    body.Register(&scope);
+    body.Register(&ok);
+    body.Register(&cancel);
+    win.GetClientOffset(cx, cy);
+  }
+  // Clicks a control at a point inside it (its owner's owner is the body).
+  void ClickIn(view::CView& v, view::CView* group) {
+    const std::int32_t gx = group ? group->Rect.x : 0, gy = group ? group->Rect.y : 0;
+    vtest::Click(&win, cx + gx + v.Rect.x + 4, cy + gy + v.Rect.y + 4);
+  }
+};
+
+// Runs the window modally while steps run one by one from a timer.
+std::uint32_t RunWithSteps(view::CBackground& bg, Dialog& d, std::vector<std::function<void()>> steps) {
+  std::size_t next = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (next < steps.size()) steps[next++]();
+  });
+  timer.start(1);
+  return bg.RunModal(&d.win, view::rmCenterScreen);
+}
+
+class Controls : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+};
+
+TEST_F(Controls, ClicksSetTheGroupsAndEnterEndsTheRunWithOk) {
+  view::CBackground bg;
+  Dialog d;
+  NotifySink sink;
+  d.wordsBox.Receiver = &sink;
+  d.scope.SetValue(0x1);
+  EXPECT_TRUE(d.fromCursor.Checked());
+
+  const std::uint32_t result = RunWithSteps(bg, d, {
+      [&] { d.ClickIn(d.wordsBox, &d.options); },
+      [&] { d.ClickIn(d.wholeText, &d.scope); },
+      [&] { d.ClickIn(d.caseBox, &d.options); },
+      [&] { d.ClickIn(d.caseBox, &d.options); },  // on and off again
+      [&] { vtest::KeyPress(&d.win, vcore::VK_RETURN, '\r'); },
+  });
+  EXPECT_EQ(vcore::cmOK, result);
+  EXPECT_EQ(0x2u, d.options.GetValue());
+  EXPECT_EQ(0x2u, d.scope.GetValue());
+  EXPECT_FALSE(d.fromCursor.Checked());
+  ASSERT_EQ(1u, sink.seen.size());
+  EXPECT_EQ(vcont::ncCheckChanged, sink.seen[0].first);
+  EXPECT_EQ(&d.wordsBox, sink.seen[0].second);
+}
+
+TEST_F(Controls, ButtonsAndEscapeEndTheRunWithTheirCommands) {
+  view::CBackground bg;
+  {
+    Dialog d;
+    EXPECT_EQ(vcore::cmCancel, RunWithSteps(bg, d, {[&] { d.ClickIn(d.cancel, nullptr); }}));
+  }
+  {
+    Dialog d;
+    EXPECT_EQ(vcore::cmOK, RunWithSteps(bg, d, {[&] { d.ClickIn(d.ok, nullptr); }}));
+  }
+  {
+    Dialog d;
+    d.ok.Select();
+    EXPECT_EQ(vcore::cmCancel, RunWithSteps(bg, d, {[&] { vtest::KeyPress(&d.win, vcore::VK_ESCAPE, 0x1B); }}));
+  }
+  {
+    // Tab moves the focus on from the selected control; Space presses it.
+    Dialog d;
+    d.ok.Select();
+    EXPECT_EQ(vcore::cmCancel, RunWithSteps(bg, d, {
+        [&] { vtest::KeyPress(&d.win, vcore::VK_TAB, '\t'); },
+        [&] { vtest::KeyPress(&d.win, vcore::VK_SPACE, ' '); },
+    }));
+    EXPECT_TRUE(d.cancel.IsSelected());
+  }
+}
+
+TEST_F(Controls, AnEditBoxTakesTypingButNotItsRefusedCharactersNorMoreThanItsLength) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 200, 80}, vwin::wsTitle | vwin::wsFrame, "Edit");
+  view::CDBNodeView body;
+  body.Init(TRect{0, 0, 190, 50});
+  win.Register(&body);
+  vcont::CEditBox edit;
+  edit.Init(TRect{5, 5, 150, 20}, 6, "x");
+  edit.SetRefusedChars("<>|");
+  NotifySink sink;
+  edit.Receiver = &sink;
+  body.Register(&edit);
+  bg.Register(&win);
+  edit.Select();
+  struct Key {
+    std::uint32_t vk;
+    std::uint8_t ch;
+  };
+  const std::string typed = "a<b|č"_cz;
+  for (char c : typed) vtest::KeyPress(&win, 'A', static_cast<std::uint8_t>(c));
+  EXPECT_EQ("xabč"_cz, edit.Text());
+  for (Key k : {Key{vcore::VK_HOME, 0}, Key{vcore::VK_DELETE, 0}, Key{vcore::VK_END, 0},
+                Key{vcore::VK_BACK, 0x08}, Key{vcore::VK_LEFT, 0}})
+    vtest::KeyPress(&win, k.vk, k.ch);
+  EXPECT_EQ("ab", edit.Text());
+  EXPECT_EQ(1u, edit.Caret());
+  for (char c : std::string("123456")) vtest::KeyPress(&win, c, static_cast<std::uint8_t>(c));
+  EXPECT_EQ("a1234b", edit.Text());  // six characters at most
+  const std::size_t changes = sink.seen.size();
+  EXPECT_EQ(3u + 2u + 4u, changes);  // three taken, two removed, four taken
+  vtest::KeyPress(&win, vcore::VK_RETURN, '\r');
+  ASSERT_EQ(changes + 1, sink.seen.size());
+  EXPECT_EQ(vcont::ncTextChanged, sink.seen.back().first);
+  EXPECT_EQ(&edit, sink.seen.back().second);
+  win.Done();
+}
+
+TEST_F(Controls, ADialogLooksAsItsGoldenWithStockAndWithOverridingContexts) {
+  view::CBackground bg;
+  {
+    Dialog d;
+    d.options.SetValue(0x1);
+    d.scope.SetValue(0x2);
+    bg.Register(&d.win);
+    ExpectGolden("controls_stock", vtest::WindowImage(&d.win), 48, 0.02);
+    d.win.Done();
+  }
+  {
+    // Controls that answer a context of their own (as the panel controls
+    // of instruments do) paint with its colours.
+    Dialog d;
+    for (view::CView* v : std::initializer_list<view::CView*>{&d.caseBox, &d.wordsBox, &d.fromCursor,
+                                                              &d.wholeText, &d.ok, &d.cancel}) {
+      vgr::TGContext* gc = v->MakeOwnContext(view::gckDefault);
+      gc->PaperColor = vgr::MakeRGB(0, 0, 96);
+      gc->TextColor = vgr::MakeRGB(255, 255, 0);
+      gc->InkColor = vgr::MakeRGB(255, 255, 0);
+    }
+    d.options.SetValue(0x3);
+    bg.Register(&d.win);
+    const QImage img = vtest::WindowImage(&d.win);
+    ExpectGolden("controls_panel", img, 48, 0.02);
+    // The overriding paper is there: a pixel of the OK button's inside.
+    const QRgb inside = img.pixel(d.cx + d.ok.Rect.x + 3, d.cy + d.ok.Rect.y + 3) & 0xFFFFFF;
+    EXPECT_EQ(qRgb(0, 0, 96) & 0xFFFFFF, inside);
+    d.win.Done();
+  }
+}
+
+}  // namespace controls_tests

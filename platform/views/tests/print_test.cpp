@@ -1,0 +1,112 @@
+// Printing views into PDF files: the text comes out, a file that cannot be
+// written is a failure, and units convert between points and device pixels.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "qk/cp1250.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vview.h"
+
+using namespace qk::literals;
+
+namespace print_tests {
+
+// Two lines of text; records whether it was told it prints.
+class TwoLines : public view::CView {
+ public:
+  void PaintView() override {
+    sawPrinting = sawPrinting || (State & view::sfPrinting);
+    vgr::OutTextXY(10, 10, 255, "Příliš žluťoučký kůň"_cz);
+    vgr::OutTextXY(10, 40, 255, "úpěl ďábelské ódy"_cz);
+  }
+  bool sawPrinting = false;
+};
+
+// The text pdftotext finds in a file (UTF-8).
+std::string PdfText(const std::string& path) {
+  const std::string cmd = "pdftotext -enc UTF-8 '" + path + "' - 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  if (!pipe) return out;
+  std::array<char, 4096> buf{};
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
+  return out;
+}
+
+class Printing : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) / "qk_print_test";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    unsetenv("QK_PRINT_FILE");
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Printing, DoPrintWritesBothLinesOfCzechTextIntoThePdf) {
+  const std::string pdf = (dir_ / "job.pdf").string();
+  setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  TwoLines v;
+  v.Init(vcore::TRect{0, 0, 300, 80});
+  ASSERT_TRUE(v.DoPrint(nullptr));
+  EXPECT_TRUE(v.sawPrinting);
+  EXPECT_FALSE(v.State & view::sfPrinting);
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(std::string::npos, text.find("Příliš žluťoučký kůň")) << text;
+  EXPECT_NE(std::string::npos, text.find("úpěl ďábelské ódy")) << text;
+}
+
+TEST_F(Printing, AJobWithoutAFileOfItsOwnIsNumberedUnderTheUsersFolder) {
+  setenv("QK_HOME", dir_.c_str(), 1);
+  TwoLines v;
+  v.Init(vcore::TRect{0, 0, 300, 80});
+  vgr::TPrintParam p;
+  ASSERT_TRUE(v.InitDefaultPrintParam(&p));
+  p.Options |= vgr::poLandscape;
+  ASSERT_TRUE(v.Print(&p));
+  ASSERT_TRUE(v.Print(&p));
+  unsetenv("QK_HOME");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "print" / "print-0001.pdf"));
+  EXPECT_EQ((dir_ / "print" / "print-0002.pdf").string(), vgr::LastPrintFile());
+  EXPECT_NE(std::string::npos, PdfText(vgr::LastPrintFile()).find("úpěl"));
+}
+
+TEST_F(Printing, APdfThatCannotBeWrittenIsAFailure) {
+  TwoLines v;
+  v.Init(vcore::TRect{0, 0, 300, 80});
+  vgr::TPrintParam p;
+  p.FileName = (dir_ / "no such folder" / "job.pdf").string();
+  EXPECT_FALSE(v.Print(&p));
+  EXPECT_FALSE(vgr::PrintJobRunning());
+  // The next job still works.
+  p.FileName = (dir_ / "ok.pdf").string();
+  EXPECT_TRUE(v.Print(&p));
+}
+
+TEST_F(Printing, PointsAndDevicePixelsConvertOnlyWhileAJobRuns) {
+  EXPECT_EQ(72, vgr::PtToPxH(72));
+  EXPECT_EQ(10, vgr::PxToPtV(10));
+  vgr::TPrintParam p;
+  p.FileName = (dir_ / "units.pdf").string();
+  ASSERT_TRUE(vgr::BeginPrintJob(p));
+  EXPECT_EQ(vgr::kPrintResolution, vgr::PtToPxH(vgr::kPointsPerInch));
+  EXPECT_EQ(vgr::kPrintResolution / 2, vgr::PtToPxV(vgr::kPointsPerInch / 2));
+  EXPECT_EQ(vgr::kPointsPerInch, vgr::PxToPtH(vgr::kPrintResolution));
+  EXPECT_FALSE(vgr::BeginPrintJob(p));  // one job at a time
+  EXPECT_TRUE(vgr::EndPrintJob());
+  EXPECT_EQ(36, vgr::PtToPxV(36));
+}
+
+}  // namespace print_tests
