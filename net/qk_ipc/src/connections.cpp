@@ -91,6 +91,13 @@ void CSingleConnection::Done() {
   CQKAdminProtocolHandler::Done();
 }
 
+void CSingleConnection::StopNotifications() {
+  // The connection's lock, taken by SetNotifyParameters, waits for a post
+  // under way; none follows it.
+  std::lock_guard<std::mutex> g(connectionLock_);
+  if (connection_ != nullptr) connection_->SetNotifyParameters(0, nullptr, 0, nullptr);
+}
+
 void CSingleConnection::InitFinished(vnet::CBatchConnection* c) {
   std::lock_guard<std::mutex> g(connectionLock_);
   if (c == nullptr || c != connection_) return;
@@ -366,6 +373,17 @@ void CConnectionManager::Done() {
     table.DoneLock();
   }
   CQKAdminProtocolHandler::Done();
+}
+
+void CConnectionManager::StopNotifications() {
+  if (table.lock == nullptr) return;
+  table.Lock();
+  vtree::CAVLTreeElem2* e = nullptr;
+  for (bool ok = table.GetFirst1(e); ok; ok = table.GetNext1(e, e)) {
+    vnet::CBatchConnection* c = static_cast<CConnectionElem*>(e)->connection;
+    if (c != nullptr) c->SetNotifyParameters(0, nullptr, 0, nullptr);
+  }
+  table.Unlock();
 }
 
 bool CConnectionManager::FindConnectionId(const TUniqueId& id, CConnectionElem*& entry) {

@@ -59,6 +59,9 @@ void CQKAdminProtocolHandler::Done() {
 }
 
 void CQKAdminProtocolHandler::ThreadFinalize() {
+  // Connections post from their own threads: only once none of them can
+  // post any more is the queue drained for good.
+  StopNotifications();
   w32::MSG m;
   while (w32::PeekMessageW(&m, Hwnd(), vnet::cmBatchNotify, vnet::cmBatchNotify, w32::PM_REMOVE)) {
     auto* n = reinterpret_cast<vnet::CNotifyData*>(m.lParam);
@@ -66,6 +69,8 @@ void CQKAdminProtocolHandler::ThreadFinalize() {
   }
   vnet::CConnectionCreator::ThreadFinalize();
 }
+
+void CQKAdminProtocolHandler::StopNotifications() {}
 
 DWORD CQKAdminProtocolHandler::CreateConnection(DWORD, DWORD, const w32::sockaddr_in&,
                                                 vnet::CConnection*& connection, DWORD&, DWORD&,

@@ -246,12 +246,14 @@ class ServerFixture : public ::testing::Test {
   RegistryServer* server = nullptr;
   DWORD port = 0;
 
+  // Server is RegistryServer or a class derived from it.
+  template <class Server = RegistryServer>
   void StartServer(DWORD wantedPort = 0) {
     ASSERT_EQ(0u, vnet::StartupSockets());
     w32::in_addr lo;
     lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
     vnet::SetListenAddress(lo);
-    server = utilkit::StorageNew<RegistryServer>();
+    server = utilkit::StorageNew<Server>();
     ASSERT_EQ(0u, server->Init(false));
     w32::SOCKET s = w32::INVALID_SOCKET;
     ASSERT_EQ(0u, ipclink::RegisterIPServerPort(wantedPort, vnet::lsStream, server, 0, &s));

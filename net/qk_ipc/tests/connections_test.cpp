@@ -418,4 +418,84 @@ TEST_F(RawPeers, SeveralRecordsInOneMessageAndUnknownIdentifiers) {
   EXPECT_EQ(23u, server->Seen()[1].bytes.size());
 }
 
+// --- A handler's end with its connections still running ---------------------------------------
+
+// What a connection that reports from its own thread does just after the
+// handler released the records queued for its window: a report of it
+// posted there now would go down with the window, never released. True
+// when a record got into the queue (it is released here).
+bool LateReportQueued(w32::HWND window, vnet::CBatchConnection* connection) {
+  if (connection == nullptr) return false;
+  std::thread other([connection] { connection->Notify(vnet::neConnected, 0); });
+  other.join();
+  w32::MSG m;
+  bool queued = false;
+  while (w32::PeekMessageW(&m, window, vnet::cmBatchNotify, vnet::cmBatchNotify, w32::PM_REMOVE)) {
+    auto* n = reinterpret_cast<vnet::CNotifyData*>(m.lParam);
+    if (n != nullptr) rtbase::StorageFree(n);
+    queued = true;
+  }
+  return queued;
+}
+
+class LateClient : public CClientConnection {
+ public:
+  bool reached = false;
+  bool queued = false;
+  void ThreadFinalize() override {
+    CClientConnection::ThreadFinalize();
+    std::lock_guard<std::mutex> g(connectionLock_);
+    reached = connection_ != nullptr;
+    queued = LateReportQueued(Hwnd(), connection_);
+  }
+};
+
+class LateServer : public admintest::RegistryServer {
+ public:
+  bool reached = false;
+  bool queued = false;
+  void ThreadFinalize() override {
+    RegistryServer::ThreadFinalize();
+    table.Lock();
+    vtree::CAVLTreeElem2* e = nullptr;
+    vnet::CBatchConnection* c =
+        table.GetFirst1(e) ? static_cast<CConnectionElem*>(e)->connection : nullptr;
+    reached = c != nullptr;
+    queued = LateReportQueued(Hwnd(), c);
+    table.Unlock();
+  }
+};
+
+class HandlerEnd : public admintest::ServerFixture {};
+
+TEST_F(HandlerEnd, ConnectionsPostNothingPastTheLastDrain) {
+  StartServer<LateServer>();
+  auto* client = utilkit::StorageNew<LateClient>();
+  const w32::sockaddr_in a = Address();
+  ASSERT_EQ(0u, client->Init(false, TUniqueId{0x1234, 0x5678}, 0, &a, true, true));
+  ASSERT_TRUE(WaitFor([&] { return server->Count() == 1; }));
+
+  // The client's end, its connection to the server still open.
+  client->Done();
+  EXPECT_TRUE(client->reached);
+  EXPECT_FALSE(client->queued);
+  vwthread::ReleaseStorage(client);
+
+  // The server's end, with the client's connection still in its table
+  // (a second client keeps one there).
+  ASSERT_TRUE(WaitFor([&] { return server->Closed() == 1 && server->Count() == 0; }));
+  auto* other = utilkit::StorageNew<CClientConnection>();
+  ASSERT_EQ(0u, other->Init(false, TUniqueId{0x4321, 0x8765}, 0, &a, true, true));
+  ASSERT_TRUE(WaitFor([&] { return server->Count() == 1; }));
+  ipclink::StopIPCServer();
+  auto* late = static_cast<LateServer*>(server);
+  server->Done();
+  EXPECT_TRUE(late->reached);
+  EXPECT_FALSE(late->queued);
+  vwthread::ReleaseStorage(server);
+  server = nullptr;
+  other->Done();
+  vwthread::ReleaseStorage(other);
+}
+
 }  // namespace

@@ -78,8 +78,10 @@ class CQKAdminProtocolHandler : public vnet::CConnectionCreator {
   // friends' lock and the receive buffer. 0 or the worker's status.
   DWORD Init(bool callerThread);
   void Done() override;
-  // Releases the notification records still queued for the window, which
-  // is about to go: they are not handled any more.
+  // Stops the window notifications of the handler's connections, then
+  // releases the records still queued for the window, which is about to go:
+  // they are not handled any more. A record posted after the release would
+  // go down with the window unreleased, so no connection may post past it.
   void ThreadFinalize() override;
   bool ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
                   qk::LRESULT& result) override;
@@ -110,6 +112,10 @@ class CQKAdminProtocolHandler : public vnet::CConnectionCreator {
   // Forgets what the handler holds of a connection's input: for owners
   // that end a connection without its neTerminated report.
   void ForgetInput(vnet::CBatchConnection* connection);
+  // Stops the window notifications of every connection that reports to
+  // the handler (SetNotifyParameters with no window); runs on the
+  // handler's thread as its window is about to go. Nothing by default.
+  virtual void StopNotifications();
 
  private:
   // The unparsed bytes of a connection whose input is not in the receive
@@ -182,6 +188,7 @@ class CSingleConnection : public CQKAdminProtocolHandler {
   vnet::CBatchConnection* connection_ = nullptr;
   // Told when the channel is gone or opened anew.
   virtual void ChannelChanged() {}
+  void StopNotifications() override;
 
  private:
   DWORD Open();
@@ -292,6 +299,9 @@ class CConnectionManager : public CQKAdminProtocolHandler {
   // afterwards. False for the undefined id / a null connection.
   bool FindConnectionId(const TUniqueId& id, CConnectionElem*& entry);
   bool FindConnection(vnet::CBatchConnection* connection, CConnectionElem*& entry);
+
+ protected:
+  void StopNotifications() override;
 };
 
 }  // namespace qk_ipc
