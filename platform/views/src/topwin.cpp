@@ -296,8 +296,11 @@ void DeliverUp(CView* target, vcore::TEvent& ev) {
 
 void RouteInput(CView* top, vcore::TEvent& ev) {
   if (!top || !Alive(top)) return;
+  std::string dropped;  // a drop's text, alive while the event is routed
+  const bool drag = TakeDragInput(ev, dropped);
   if (ev.Kind & vcore::evPositional) {
-    CView* cap = MouseCapture();
+    // A drag goes by position, past a view that holds the mouse.
+    CView* cap = drag ? nullptr : MouseCapture();
     std::int32_t cx = 0, cy = 0;
     top->GetClientOffset(cx, cy);
     ev.Code = static_cast<std::uint32_t>(ev.X() - cx);

@@ -221,6 +221,114 @@ TEST_F(Views, DroppedTextReachesTheViewUnderThePoint) {
   EXPECT_GE(dragging, 1);
 }
 
+// The first view that an event of the kind reached (its target; owners
+// see it afterwards while it is unstopped).
+const Seen* FirstOfKind(std::uint32_t kind) {
+  for (const Seen& e : Log())
+    if (e.kind == kind) return &e;
+  return nullptr;
+}
+
+TEST_F(Views, ADragStartedByAViewGoesByPositionAndDropsItsTextAtTheRelease) {
+  Scene s;
+  // a starts the drag on its press and holds the mouse, as a source does.
+  s.a.onEvent = [&](vcore::TEvent* e) {
+    if (e->Kind == vcore::evMouseDown) {
+      s.a.BeginCaptureMouse();
+      EXPECT_TRUE(view::StartDrag(&s.a, "Ventil č. 2"_cz));
+    }
+  };
+  std::string dropped;
+  s.under.onEvent = [&](vcore::TEvent* e) {
+    if (e->Kind == vcore::evDragDrop && e->Info == vcore::ddTextDropped) dropped = static_cast<const char*>(e->Data);
+  };
+  vtest::MousePress(&s.win, s.X(25), s.Y(25));
+  ASSERT_TRUE(view::Dragging());
+
+  // Over the window-less child of the window-less node, in its coordinates;
+  // the view holding the mouse gets no move.
+  Log().clear();
+  vtest::MouseMove(&s.win, s.X(145), s.Y(105), vcore::mbLeft);
+  const Seen* over = FirstOfKind(vcore::evDragDrop);
+  ASSERT_NE(nullptr, over);
+  EXPECT_EQ("inner", over->who);
+  EXPECT_EQ(5, over->x);
+  EXPECT_EQ(5, over->y);
+  EXPECT_EQ(vcore::ddDragging, over->info);
+  EXPECT_EQ(nullptr, FirstOfKind(vcore::evMouseMove));
+
+  // Released over a view behind a disabled one: the drop reaches it instead
+  // of the release, and the drag is over.
+  Log().clear();
+  vtest::MouseRelease(&s.win, s.X(195), s.Y(15));
+  const Seen* drop = FirstOfKind(vcore::evDragDrop);
+  ASSERT_NE(nullptr, drop);
+  EXPECT_EQ("under", drop->who);
+  EXPECT_EQ(5, drop->x);
+  EXPECT_EQ(5, drop->y);
+  EXPECT_EQ(vcore::ddTextDropped, drop->info);
+  EXPECT_EQ(std::string("Ventil č. 2"_cz), dropped);
+  EXPECT_EQ(nullptr, FirstOfKind(vcore::evMouseUp));
+  EXPECT_FALSE(view::Dragging());
+
+  // Afterwards moves are moves again, and go to the view holding the mouse.
+  Log().clear();
+  vtest::MouseMove(&s.win, s.X(145), s.Y(105));
+  EXPECT_EQ(nullptr, FirstOfKind(vcore::evDragDrop));
+  const Seen* move = FirstOfKind(vcore::evMouseMove);
+  ASSERT_NE(nullptr, move);
+  EXPECT_EQ("a", move->who);
+  s.a.EndCaptureMouse();
+}
+
+TEST_F(Views, ADragReachesAnotherWindowAndDropsThere) {
+  Scene s;
+  Window other{"other", 0xFFFFFF};
+  other.Init(TRect{400, 40, 200, 150}, vwin::wsTitle | vwin::wsFrame, "Druhé"_cz);
+  s.bg.Register(&other);
+  std::int32_t ox = 0, oy = 0;
+  other.GetClientOffset(ox, oy);
+  vtest::WindowImage(&other);
+  std::string dropped;
+  other.onEvent = [&](vcore::TEvent* e) {
+    if (e->Kind == vcore::evDragDrop && e->Info == vcore::ddTextDropped) dropped = static_cast<const char*>(e->Data);
+  };
+  ASSERT_TRUE(view::StartDrag(&s.a, "Nádrž"_cz));
+  Log().clear();
+  vtest::MouseMove(&other, ox + 30, oy + 20, vcore::mbLeft);
+  vtest::MouseRelease(&other, ox + 30, oy + 20);
+  ASSERT_EQ(2u, Log().size());
+  EXPECT_EQ("other", Log()[0].who);
+  EXPECT_EQ(vcore::ddDragging, Log()[0].info);
+  EXPECT_EQ(30, Log()[1].x);
+  EXPECT_EQ(20, Log()[1].y);
+  EXPECT_EQ(std::string("Nádrž"_cz), dropped);
+  EXPECT_FALSE(view::Dragging());
+  other.Done();
+}
+
+TEST_F(Views, ADragIsRefusedOrCancelledWithoutADrop) {
+  Scene s;
+  Leaf loose{"loose", 0};  // in no window
+  EXPECT_FALSE(view::StartDrag(&s.a, nullptr));
+  EXPECT_FALSE(view::StartDrag(&loose, "x"));
+  EXPECT_FALSE(view::StartDrag(nullptr, "x"));
+  EXPECT_FALSE(view::Dragging());
+  ASSERT_TRUE(view::StartDrag(&s.a, "x"));
+  EXPECT_FALSE(view::StartDrag(&s.b, "y"));  // one drag at a time
+  // A right release does not end it.
+  vtest::MouseRelease(&s.win, s.X(25), s.Y(25), vcore::mbRight);
+  EXPECT_TRUE(view::Dragging());
+  view::CancelDrag();
+  EXPECT_FALSE(view::Dragging());
+  Log().clear();
+  vtest::MouseMove(&s.win, s.X(25), s.Y(25), vcore::mbLeft);
+  vtest::MouseRelease(&s.win, s.X(25), s.Y(25));
+  EXPECT_EQ(nullptr, FirstOfKind(vcore::evDragDrop));
+  ASSERT_NE(nullptr, FirstOfKind(vcore::evMouseUp));
+  EXPECT_EQ("a", FirstOfKind(vcore::evMouseUp)->who);
+}
+
 TEST_F(Views, ShiftViewMovesTheShownPixels) {
   Scene s;
   ASSERT_TRUE(s.under.InitGC());

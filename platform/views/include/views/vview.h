@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "views/vcore.h"
@@ -322,6 +323,24 @@ void CallEventHooks(vcore::TEvent* event);
 
 // The view that holds the mouse (null when none).
 CView* MouseCapture();
+
+// Dragging a text from a view. StartDrag (usually on a left press) begins
+// a drag of a CP1250 text (copied); FALSE when the source is in no
+// top-level window, the text is null or a drag is already in progress.
+// While it lasts, every mouse move over a window reaches the view under the
+// mouse, whatever holds the mouse, as kind 0x800 with sub-kind 0xFFFF
+// (ddDragging) instead of a move; the release of the left button ends it
+// and, instead of the release, drops the text there (sub-kind 4,
+// ddTextDropped, the text in the event's pointer field for the time of the
+// call), as a text dragged in from outside is dropped. CancelDrag ends it
+// without a drop. GUI thread only.
+bool StartDrag(CView* source, const char* text);
+bool Dragging();
+void CancelDrag();
+// Turns a routed mouse event into the drag's event while a drag is in
+// progress (the window's router calls it); TRUE when it did. A drop's text
+// is kept in text for the time of the call.
+bool TakeDragInput(vcore::TEvent& ev, std::string& text);
 
 }  // namespace view
 
