@@ -18,6 +18,8 @@ CExpressionEngine::CExpressionEngine() {
   ValueMemInit();
   w32::InitializeCriticalSection(&EvaluateLock);
   w32::InitializeCriticalSection(&SecondLock);
+  GlobalFrame.Init(itkGlobal, this);
+  PushStackFrame(&GlobalFrame, false);
 }
 
 CExpressionEngine::~CExpressionEngine() {
