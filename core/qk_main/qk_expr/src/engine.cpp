@@ -34,6 +34,20 @@ CExpressionEngine::~CExpressionEngine() {
   w32::DeleteCriticalSection(&EvaluateLock);
 }
 
+qk_def::CUTC CExpressionEngine::GetCurrentStepUTC() const {
+  qk_def::CUTC t;
+  t.JulianDate = StepJD;
+  t.Sequence = StepSequence;
+  return t;
+}
+
+qk_def::CUTC CExpressionEngine::GetCurrentStepUniqueUTC() {
+  qk_def::CUTC t;
+  t.JulianDate = StepJD;
+  t.Sequence = StepUniqueCounter++;
+  return t;
+}
+
 namespace {
 
 // The COM code of an operation that is not implemented.

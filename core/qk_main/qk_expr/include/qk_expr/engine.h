@@ -21,6 +21,7 @@
 #include "utilkit/blockpool.h"
 #include "utilkit/list.h"
 #include "utilkit/tree.h"
+#include "qk_net/utc.h"
 #include "qk_net/value.h"
 #include "views/view.h"
 #include "views/vtape.h"
@@ -129,6 +130,20 @@ class CExpressionEngine : public view::CEventHandler {
   CExprPage* CurrentExprPage = nullptr;
   utilkit::CBlockPool ValueMemS;
   utilkit::CBlockPool ValueMemC;
+
+  // --- Sections and elements by kind (qk_expr/factory.h) ------------------------------
+  // A section of the class of the kind; false when no module provides it.
+  virtual bool CreateSection(DWORD rtFlags, DWORD ignored, DWORD kind, CIdSection*& section);
+  // An element of the class of the kind; false for an unknown kind or a
+  // class that no module provides.
+  virtual bool CreateElement(DWORD rtFlags, DWORD stateFlags, DWORD kind, bool array, CDataElement*& element);
+  // The unnamed system section of kind 3 or 4 becomes the global tree's
+  // current section (made when missing).
+  void SetSystemSection(DWORD kind);
+  // The time of the current time step.
+  double GetCurrentStepJD() const { return StepJD; }
+  qk_def::CUTC GetCurrentStepUTC() const;
+  qk_def::CUTC GetCurrentStepUniqueUTC();
 
   // --- Frames --------------------------------------------------------------------------
   // Makes the frame the top; with activate its data elements start again
