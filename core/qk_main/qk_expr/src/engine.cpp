@@ -18,6 +18,7 @@ CExpressionEngine::CExpressionEngine() {
   ValueMemInit();
   w32::InitializeCriticalSection(&EvaluateLock);
   w32::InitializeCriticalSection(&SecondLock);
+  Notifier.Init(this);
   GlobalFrame.Init(itkGlobal, this);
   PushStackFrame(&GlobalFrame, false);
 }

@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "qk_err/codes.h"
+#include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
+#include "qk_expr/section.h"
+#include "utilkit/storage_new.h"
 
 namespace qk_expr {
 
@@ -26,11 +29,9 @@ constexpr DWORD dkConstantKind = 1u << 25;
 constexpr DWORD kSectionShared = 1u << 10;
 constexpr DWORD kSectionExprMask = 0x100800;
 constexpr DWORD kSectionExpr = 0x800;
-constexpr DWORD kSectionQualifiedBit = 1u << 29;
 constexpr DWORD kSectionNoDataMode = 1u << 8;
-constexpr DWORD rtfDataMode = 0x22;            // RTFlags bits 1 and 5
-constexpr DWORD rtfElementDataMode = 0x822;    // RTFlags bits 1, 5 and 11
-constexpr DWORD rtfRemote = 1u << 26;
+constexpr DWORD rtfDataMode = rtfMarkRefused | rtfActivateOnChange;
+constexpr DWORD rtfElementDataMode = rtfDataMode | (1u << 11);
 constexpr DWORD rtfMandatory = 1u << 23;
 constexpr DWORD kDescribeTemporary = 0x200000;
 constexpr DWORD kDescribeWithData = 1u << 18;
@@ -56,7 +57,9 @@ CDataElement* NewElementOfClass(TDataClass cls) {
 
 CIdSection* NewSectionOfClass(TSectionClass cls) {
   const TSectionCreator c = cls < kSectionClassCount ? sectionCreators[cls].load() : nullptr;
-  return c != nullptr ? c() : nullptr;
+  if (c != nullptr) return c();
+  // The base section class is this module's own.
+  return cls == scDataElementSection ? utilkit::StorageNew<CDataElementSection>() : nullptr;
 }
 
 bool ElementClassOfKind(DWORD kind, bool dataMode, TDataClass& cls) {
@@ -85,10 +88,10 @@ bool CExpressionEngine::CreateSection(DWORD rtFlags, DWORD, DWORD kind, CIdSecti
   section = NewSectionOfClass(SectionClassOfKind(kind));
   if (section == nullptr) return false;
   section->Kind = kind;
-  if ((kind & kSectionShared) != 0 || (kind & kSectionExprMask) == kSectionExpr) section->Kind |= kSectionQualifiedBit;
+  if ((kind & kSectionShared) != 0 || (kind & kSectionExprMask) == kSectionExpr) section->Kind |= dkReadableOnDemand;
   section->RTFlags |= rtFlags;
   if ((kind & kSectionNoDataMode) == 0 && (Flags & efDataMode) != 0) section->RTFlags |= rtfDataMode;
-  if ((kind & dkRemote) != 0) section->RTFlags |= rtfRemote;
+  if ((kind & dkRemote) != 0) section->RTFlags |= rtfCommunicated;
   section->RTFlags |= (Flags & efRunTime) != 0 ? rtfRun : rtfEdit;
   return true;
 }
@@ -110,7 +113,7 @@ bool CExpressionEngine::CreateElement(DWORD rtFlags, DWORD stateFlags, DWORD kin
   e->StateFlags |= stateFlags;
   e->Kind |= kind & ~kShapeBits;
   if ((Flags & efDataMode) != 0) e->RTFlags |= rtfElementDataMode;
-  if ((kind & dkRemote) != 0) e->RTFlags |= rtfRemote;
+  if ((kind & dkRemote) != 0) e->RTFlags |= rtfCommunicated;
   if ((Flags & efRunTime) != 0) {
     e->RTFlags |= rtfRun;
     std::memset(DummyEditData, 0, sizeof DummyEditData);

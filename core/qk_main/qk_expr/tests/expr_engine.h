@@ -85,8 +85,11 @@ class CExprEngine : public qk_test::CTestCompiler {
     rtbase::StrAssign(sizeof name.Text - 1, name.Text, 3, "inst");
     return true;
   }
-  bool RemapMethod(DWORD, void*, DWORD nameHigh, const char* name, const DWORD*, DWORD, DWORD& resultType, bool,
-                   DWORD& methodId, DWORD, char*, DWORD errHigh, char* errBuf) override {
+  // The declared signature is the call's own (every test procedure takes
+  // what it is given).
+  bool RemapMethod(DWORD, void*, DWORD nameHigh, const char* name, const DWORD* types, DWORD count,
+                   DWORD& resultType, bool, DWORD& methodId, DWORD sigHigh, char* signature, DWORD errHigh,
+                   char* errBuf) override {
     const std::string n(name, rtbase::StrLength(nameHigh, name));
     auto it = Procs.find(n);
     if (it == Procs.end()) {
@@ -95,6 +98,7 @@ class CExprEngine : public qk_test::CTestCompiler {
     }
     methodId = DWORD(std::distance(Procs.begin(), it));
     if (resultType == qk_def::vtUnknown) resultType = it->second.ResultType;
+    if (!qk_expr::Encode(sigHigh, signature, nameHigh, name, 0, types, count, resultType, false)) return false;
     return resultType == it->second.ResultType;
   }
   bool EvalAndCall(DWORD, DWORD methodId, qk_def::TValueArray values, void* parameters, INT*, DWORD count,

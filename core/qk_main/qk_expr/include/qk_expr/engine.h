@@ -15,13 +15,17 @@
 #pragma once
 
 #include "qk/types.h"
+#include "qk_expr/element.h"
 #include "qk_expr/idtree.h"
+#include "qk_expr/notifier.h"
+#include "qk_expr/runtime_links.h"
+#include "qk_expr/section.h"
 #include "qk_expr/signature.h"
 #include "qk_expr/tree.h"
+#include "qk_net/utc.h"
 #include "utilkit/blockpool.h"
 #include "utilkit/list.h"
 #include "utilkit/tree.h"
-#include "qk_net/utc.h"
 #include "qk_net/value.h"
 #include "views/view.h"
 #include "views/vtape.h"
@@ -41,13 +45,14 @@ inline constexpr DWORD efRemoteIndex = 1u << 27;  // an index of a channel or re
 inline constexpr DWORD efEvaluating = 1u << 30;   // an evaluation runs
 
 // Bits of ExpressionExceptions: a set bit substitutes a value for the fault.
-inline constexpr DWORD eeDivideByZero = 1u << 0;
-inline constexpr DWORD eeOverflow = 1u << 2;
-inline constexpr DWORD eeIndexOutOfRange = 1u << 4;
-inline constexpr DWORD eeStringConversion = 1u << 5;
-inline constexpr DWORD eeInvalidOperation = 1u << 6;
+inline constexpr DWORD xeDivideByZero = 1u << 0;
+inline constexpr DWORD xeOverflow = 1u << 2;
+inline constexpr DWORD xeIndexOutOfRange = 1u << 4;
+inline constexpr DWORD xeStringConversion = 1u << 5;
+inline constexpr DWORD xeInvalidOperation = 1u << 6;
 
-// Failure codes of an evaluation (what leaves by TEvaluateFailure).
+// Failure codes of an evaluation (what leaves by CEvaluateException,
+// qk_expr/element.h, besides those of the data element reads).
 inline constexpr DWORD efcWrongClass = 2;
 inline constexpr DWORD efcCallFailed = 3;
 inline constexpr DWORD efcPureVirtual = 4;
@@ -55,13 +60,6 @@ inline constexpr DWORD efcRealToString = 6;
 inline constexpr DWORD efcStringToReal = 7;
 inline constexpr DWORD efcFloatFault = 8;
 inline constexpr DWORD efcIndexType = 9;
-
-// A failure of the evaluation under way: thrown by the evaluator and by
-// data element reads while PEvaluateException is set, caught only by the
-// innermost EvaluateExpression.
-struct TEvaluateFailure {
-  DWORD Code;
-};
 
 // Expression memory: a page of nodes (10,000 blocks), ordered by the
 // address of its storage.
@@ -92,7 +90,7 @@ inline constexpr DWORD kMaxExpressionDepth = 512;
 // identifiers in its tree.
 class CStackFrame : public vlist::CListElem {
  public:
-  CIdTree Identifiers;
+  CDataElementTree Identifiers;
   bool Pushed = false;  // linked into an engine's stack
 
   void Init(TIdTreeKind kind, CExpressionEngine* engine);
@@ -248,7 +246,8 @@ class CExpressionEngine : public view::CEventHandler {
   // the tree's class.
   virtual void EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, qk_def::TValue& value, void* caller,
                                   void* procedure);
-  // Leaves the evaluation under way with a failure code (see TEvaluateFailure).
+  // Leaves the evaluation under way with a failure code: a CEvaluateException
+  // that only the innermost EvaluateExpression catches.
   [[noreturn]] void RaiseEvaluateFailure(DWORD code);
 
   // --- Operations the compiler supplies; these are the engine's defaults ------
@@ -277,6 +276,17 @@ class CExpressionEngine : public view::CEventHandler {
 
   // A node of that kind with words 1-6 cleared (expression memory).
   TExprTreeRecord* NewNode(DWORD kind);
+
+  // --- What data elements, their sections and the notifier use of the engine ----
+  CDataElementNotifier Notifier;             // initialised with the engine
+  TRuntimeLinks Links;                       // set by the owner of the running application
+  DWORD DataFlowOptions = 0;                 // kDataFlowSource8Always
+  DWORD DefaultInputTimeout = kUndefinedTime;
+  DWORD DefaultOutputTimeout = kUndefinedTime;
+  DWORD BackupPeriod = kUndefinedTime;       // of sections created with backup
+  DWORD CurrentBackupHandle = kUndefinedTime;
+  DWORD ActivationDelay = 0;                 // before the scheduler runs the change receivers
+
 };
 
 }  // namespace qk_expr
