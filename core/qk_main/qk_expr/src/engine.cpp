@@ -35,6 +35,16 @@ CExpressionEngine::~CExpressionEngine() {
   w32::DeleteCriticalSection(&EvaluateLock);
 }
 
+void CExpressionEngine::DisposeAllData() {
+  Notifier.Done(true);
+  GlobalFrame.DeallocateData();
+  Flags &= ~efDataMode;
+  ExpressionExceptions = 0;
+  StepSequence = 0;
+  EvaluateTime1 = 0;
+  EvaluateTime2 = 0;
+}
+
 qk_def::CUTC CExpressionEngine::GetCurrentStepUTC() const {
   qk_def::CUTC t;
   t.JulianDate = StepJD;

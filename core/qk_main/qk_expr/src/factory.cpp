@@ -10,6 +10,7 @@
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/section.h"
+#include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
 
 namespace qk_expr {
@@ -25,7 +26,7 @@ constexpr DWORD kClassMask = 0x780F00;
 constexpr DWORD kShapeBits = 0xF00;          // kind bits 8-11: the element's class
 constexpr DWORD dkScalarShape = 1u << 15;
 constexpr DWORD dkDropInitial = 1u << 19;
-constexpr DWORD dkConstantKind = 1u << 25;
+constexpr DWORD dkConstantKind = 1u << 25;  // added by program
 constexpr DWORD kSectionShared = 1u << 10;
 constexpr DWORD kSectionExprMask = 0x100800;
 constexpr DWORD kSectionExpr = 0x800;
@@ -124,6 +125,77 @@ bool CExpressionEngine::CreateElement(DWORD rtFlags, DWORD stateFlags, DWORD kin
   if ((rtFlags & rtfMandatory) != 0) e->FillMandatoryAttributes();
   element = e;
   return true;
+}
+
+DWORD CExpressionEngine::DescribeAllPossibleAttributes(DWORD kind, DWORD selection,
+                                                      qk_desc::CElementEnumerator* enumerator) {
+  if ((Flags & efDescriptions) == 0 || selection == 0 || enumerator == nullptr) return 0;
+  const DWORD s = (selection & ~kDescribeClear) | kDescribeSet;
+  const bool withData = (s & kDescribeWithData) != 0;
+  CDataElement* e = nullptr;
+  if (!CreateElement(kDescribeTemporary | (withData ? 1u : 0u), 0, kind, true, e) || e == nullptr)
+    return qk_err::ecGenericCompileError;
+  e->DescribeAttributes(s | (withData ? rtfMandatory : 0), enumerator);
+  e->Done();
+  rtbase::StorageFree(e);
+  return 0;
+}
+
+namespace {
+
+// Ends an element that never joined a tree.
+void Discard(CDataElement* e) {
+  e->Done();
+  rtbase::StorageFree(e);
+}
+
+}  // namespace
+
+DWORD CExpressionEngine::AddConstInternal(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
+                                          qk_def::TValue value, bool flag) {
+  CDataElement* e = NewElementOfClass(dcConstant);
+  if (e == nullptr) return kNoHandle;
+  if (CheckNewIdConflictSection(errHigh, errBuf, nullptr, nameHigh, name, e)) {
+    Discard(e);
+    return kNoHandle;
+  }
+  e->SetId(nameHigh, name);
+  DWORD handle = kNoHandle;
+  if (!TopFrame()->Identifiers.AddElementHandle(nameHigh, name, e, handle)) {
+    Discard(e);
+    return kNoHandle;
+  }
+  qk_def::CopyValue(&e->InitValue, value);
+  e->Type = value.Type;
+  if (flag) e->Kind |= dkConstantKind;
+  return handle;
+}
+
+DWORD CExpressionEngine::AddVarInternal(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
+                                        qk_def::TValue value, bool dropInitial, bool system) {
+  if (value.Type == qk_def::vtBuffer) AssertionFailed("_Value.Type != 12");
+  CDataElement* e = NewElementOfClass(system ? dcSystemVariable : dcVariable);
+  if (e == nullptr) return kNoHandle;
+  if (CheckNewIdConflictSection(errHigh, errBuf, nullptr, nameHigh, name, e)) {
+    Discard(e);
+    return kNoHandle;
+  }
+  e->SetId(nameHigh, name);
+  e->Type = value.Type;
+  e->Kind |= dkScalarShape;
+  if (dropInitial) e->Kind &= ~dkDropInitial;
+  if ((Flags & efRunTime) != 0) e->RTFlags |= rtfRun;
+  DWORD handle = kNoHandle;
+  if (!TopFrame()->Identifiers.AddElementHandle(nameHigh, name, e, handle)) {
+    Discard(e);
+    return kNoHandle;
+  }
+  qk_def::CopyValue(&e->InitValue, value);
+  qk_def::TValue* area = nullptr;
+  bool flag = false;
+  if (!system && e->GetPValue(0, area, flag) && area != nullptr) qk_def::CopyValue(area, value);
+  if (dropInitial) qk_def::DoneValue(&e->InitValue);
+  return handle;
 }
 
 void CExpressionEngine::SetSystemSection(DWORD kind) {

@@ -40,6 +40,7 @@ struct TExprTreeRecord;
 // Mode bits of Flags.
 inline constexpr DWORD kEngineInitialFlags = 0x400000;
 inline constexpr DWORD efDataMode = 1u << 1;      // data-mode application
+inline constexpr DWORD efDescriptions = 1u << 4;  // attribute descriptions allowed
 inline constexpr DWORD efRunTime = 1u << 2;       // compiled application that runs: folding, no editing
 inline constexpr DWORD efRemoteIndex = 1u << 27;  // an index of a channel or remote array is being read
 inline constexpr DWORD efEvaluating = 1u << 30;   // an evaluation runs
@@ -138,6 +139,20 @@ class CExpressionEngine : public view::CEventHandler {
   // The unnamed system section of kind 3 or 4 becomes the global tree's
   // current section (made when missing).
   void SetSystemSection(DWORD kind);
+  // Describes every attribute an element of the kind can have (descriptions
+  // must be allowed: Flags bit 4); 0, or ecGenericCompileError when no
+  // element of the kind can be made.
+  DWORD DescribeAllPossibleAttributes(DWORD kind, DWORD selection, qk_desc::CElementEnumerator* enumerator);
+  // A constant (a variable) added by program to the top frame's current
+  // section: its handle, or kNoHandle with the message.
+  DWORD AddConstInternal(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name, qk_def::TValue value,
+                         bool flag);
+  DWORD AddVarInternal(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name, qk_def::TValue value,
+                       bool dropInitial, bool system);
+  // Empties the global identifiers and the per-application settings; the
+  // engine, its memory and its locks stay.
+  virtual void DisposeAllData();
+
   // The time of the current time step.
   double GetCurrentStepJD() const { return StepJD; }
   qk_def::CUTC GetCurrentStepUTC() const;
