@@ -704,8 +704,24 @@ bool CParser::ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD
     qk_err::GetErrorMessage(r, high_, buf_);
     return fail();
   }
-  (void)procHigh;
-  (void)proc;
+  // A run-time engine registers the calls of external instruments.
+  if ((e_.Flags & efRunTime) != 0 && e_.IsInstrumentExternal(instrumentId)) {
+    DWORD* types = nullptr;
+    char signature[256] = {};
+    bool ok = e_.CreateCallTypesArray(high_, buf_, false, nullptr, count, work, types);
+    if (ok && !Encode(sizeof signature - 1, signature, procHigh, proc, 0, types, count, 0, false)) {
+      SayRecord(high_, buf_, qk_err_::_Can_not_encode_method_name);
+      ok = false;
+    }
+    delete[] types;
+    if (!ok) return fail();
+    const DWORD reg = e_.RegisterCalledMethod(instrumentId, rtbase::StrLength(sizeof signature - 1, signature) - 1,
+                                              signature);
+    if (reg != 0) {
+      qk_err::GetErrorMessage(reg, high_, buf_);
+      return fail();
+    }
+  }
   if (count != 0) {
     void* block = nullptr;
     rtbase::StorageAllocate(block, sizeof(TParameter) * count);

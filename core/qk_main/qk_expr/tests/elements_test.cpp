@@ -117,6 +117,21 @@ TEST(ExprElements, WholeArrayOnlyForOwnCalls) {
   EXPECT_STREQ(msg, qk_err_::_ArrayParameterNoAllowed);
 }
 
+TEST(ExprElements, RunTimeEngineRegistersExternalCalls) {
+  TFixture f(true);
+  f.e.ExternalInstruments = true;
+  f.e.SetText("inst.proc(a, 'x', 2 * 3)");
+  char msg[256] = {};
+  qk_expr::TExprTreeRecord* t = f.e.ReadExpression(sizeof msg - 1, msg, qk_def::vtUnknown);
+  ASSERT_NE(t, nullptr) << msg;
+  // The element, the folded string constant and the folded number.
+  EXPECT_EQ(f.e.Registered, (std::vector<std::string>{"proc#RsR"}));
+  auto* args = reinterpret_cast<qk_expr::TParameterArray>(t->W[4]);
+  EXPECT_EQ(args[1].Flag, qk_expr::pfConstant);
+  EXPECT_EQ(args[2].Flag, qk_expr::pfConstant);
+  f.e.FreeExpression(t);
+}
+
 // An element read that fails three calls deep (expression, procedure,
 // expression, element) fails only the innermost evaluation.
 TEST(ExprElements, FailingReadInsideNestedEvaluation) {

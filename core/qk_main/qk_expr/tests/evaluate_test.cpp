@@ -208,7 +208,9 @@ TEST(ExprEvaluate, ShortCircuitAndAbsCallCounts) {
     const qk_def::TValue v = Eval(e, c.text);
     EXPECT_EQ(v.Type, DWORD(qk_def::vtBoolean)) << c.text;
     EXPECT_EQ(calls, c.calls) << c.text;
-    if (std::string(c.text).rfind("abs", 0) == 0) EXPECT_EQ(v.Boolean, 1) << c.text;
+    if (std::string(c.text).rfind("abs", 0) == 0) {
+      EXPECT_EQ(v.Boolean, 1) << c.text;
+    }
   }
 }
 

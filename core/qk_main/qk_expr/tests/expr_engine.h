@@ -30,6 +30,8 @@ class CExprEngine : public qk_test::CTestCompiler {
   };
   std::map<std::string, TProc> Procs;
   std::vector<std::string> CompileErrors;
+  bool ExternalInstruments = false;      // every instrument counts as external
+  std::vector<std::string> Registered;   // signatures of registered calls
 
   explicit CExprEngine(bool runTime = false) {
     if (runTime) Flags |= qk_expr::efRunTime;
@@ -80,6 +82,11 @@ class CExprEngine : public qk_test::CTestCompiler {
   }
   DWORD RemapInstrument(DWORD, DWORD, const char*, bool, void*, DWORD, const char*, DWORD& id) override {
     id = qk_expr::kOwnInstrument;
+    return 0;
+  }
+  bool IsInstrumentExternal(DWORD) override { return ExternalInstruments; }
+  DWORD RegisterCalledMethod(DWORD, DWORD sigHigh, const char* signature) override {
+    Registered.emplace_back(signature, rtbase::StrLength(sigHigh, signature));
     return 0;
   }
   bool GetInstrumentName(DWORD, qk_expr::TStr63_& name) override {
