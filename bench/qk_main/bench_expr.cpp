@@ -206,6 +206,16 @@ void BM_LuaArith(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaArith);
 
+void BM_ExprString(benchmark::State& state) {
+  for (auto _ : state) OurRound(&TSide::text);
+}
+BENCHMARK(BM_ExprString);
+
+void BM_LuaString(benchmark::State& state) {
+  for (auto _ : state) TheirRound(&TSide::luaText);
+}
+BENCHMARK(BM_LuaString);
+
 QK_RATIO("expr_arith_vs_lua", [] { for (int i = 0; i < 1000; ++i) OurRound(&TSide::arith); },
          [] { for (int i = 0; i < 1000; ++i) TheirRound(&TSide::luaArith); });
 QK_RATIO("expr_compare_vs_lua", [] { for (int i = 0; i < 1000; ++i) OurRound(&TSide::compare); },
