@@ -158,6 +158,26 @@ class CExpressionEngine : public view::CEventHandler {
   qk_def::CUTC GetCurrentStepUTC() const;
   qk_def::CUTC GetCurrentStepUniqueUTC();
 
+  // --- Notifications (forwarded to Notifier) ----------------------------------------
+  TReceiverHandle RegisterDENReceiver(TDENotifyKind kind, CDataElementNotifyReceiver* receiver, bool bySection,
+                                      void* element, const char* longName, const char* text, DWORD anyMask,
+                                      DWORD noneMask, DWORD allMask) {
+    return Notifier.RegisterReceiver(kind, receiver, bySection, element, longName, text, anyMask, noneMask, allMask);
+  }
+  void ForgetDENReceiver(TReceiverHandle& handle) { Notifier.ForgetReceiver(handle); }
+  void StartDENotifyingInternal(bool first, TDENotifyKind kind, bool immediate, void* data) {
+    Notifier.StartDENotifying(first, kind, immediate, data);
+  }
+  void DENotifyInternal(bool first, TDENotifyKind kind, CDataElement* element, void* data) {
+    Notifier.DENotify(first, kind, element, data);
+  }
+  void DENotifiedInternal(bool first, TDENotifyKind kind) { Notifier.DENotified(first, kind); }
+  void StartDENotifying(TDENotifyKind kind, bool immediate, void* data) {
+    StartDENotifyingInternal(true, kind, immediate, data);
+  }
+  void DENotify(TDENotifyKind kind, CDataElement* element, void* data) { DENotifyInternal(true, kind, element, data); }
+  void DENotified(TDENotifyKind kind) { DENotifiedInternal(true, kind); }
+
   // --- Frames --------------------------------------------------------------------------
   // Makes the frame the top; with activate its data elements start again
   // from their initial values. A frame already in the stack is refused.
