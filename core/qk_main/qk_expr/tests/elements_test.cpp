@@ -52,6 +52,8 @@ TEST(ExprElements, ReadAndRebuilt) {
       {"a + b + c", true, "c + b + a", true},
       {"a - 1", true, "a + -1", true},
       {"k * 2 + a", true, "20 + a", true},
+      {"arr[1]:value_real * 2", false, "arr[1]:value_real * 2", true},
+      {"a:nonsense", false, std::string(qk_err_::_Unknown_attribute_name), false},
       {"arr + 1", false, std::string(qk_err_::_Expected_LSquareBracket), false},
       {"a[1]", false, std::string(qk_expr_::_Index_not_allowed), false},
       {"arr[1", false, std::string(qk_err_::_Expected_RSquareBracket), false},
