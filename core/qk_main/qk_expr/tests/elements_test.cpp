@@ -71,6 +71,29 @@ TEST(ExprElements, ReadAndRebuilt) {
   }
 }
 
+// Indexes and call arguments nest trees inside trees: their depth counts
+// with the outer tree's.
+TEST(ExprElements, DeeplyNestedIndexesAndCallsAreRefused) {
+  std::string indexes, calls;
+  for (int i = 0; i < 100000; ++i) {
+    indexes += "arr[";
+    calls += "f(";
+  }
+  indexes += "1" + std::string(100000, ']');
+  calls += "1" + std::string(100000, ')');
+  std::string chained = "1";
+  for (int i = 0; i < 600; ++i) chained += "+1";
+  const std::string twoChains = "arr[" + chained + "] + " + chained;
+  for (const std::string& text : {indexes, calls, twoChains}) {
+    TFixture f(false);
+    f.e.Procs["f"] = {qk_def::vtLongReal, [](auto&, qk_def::TValue&) { return true; }};
+    std::string msg;
+    EXPECT_EQ(f.e.Read(text, msg), nullptr);
+    EXPECT_EQ(msg, std::string(qk_expr_::_Syntax_error_in_expression));
+    EXPECT_EQ(f.e.ReadNesting, 0u);
+  }
+}
+
 TEST(ExprElements, ValuesAndDependencies) {
   TFixture f(false);
   std::string msg;

@@ -234,6 +234,11 @@ class CExpressionEngine : public view::CEventHandler {
   void* ValueMemGetC2(DWORD index);
   void ValueMemFreeC(DWORD& index) { index = kNoArea; }
 
+  // The parser's nesting across the expressions it reads inside others
+  // (indexes, call arguments), and the depth of the tree read last.
+  DWORD ReadNesting = 0;
+  DWORD LastTreeDepth = 0;
+
   // --- Reading expressions ------------------------------------------------------------
   // The next token of PSourceText (peek: not consumed); false with the
   // tokenizer's message. The compiler reads through its own source.
