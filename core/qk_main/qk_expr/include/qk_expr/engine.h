@@ -94,6 +94,21 @@ class CStackFrame : public vlist::CListElem {
   CDataElementTree Identifiers;
   bool Pushed = false;  // linked into an engine's stack
 
+  // The run fields of a procedure's frame: the procedure module sets and
+  // owns them; the frame only carries them.
+  void* CodeBlock = nullptr;
+  DWORD InstructionPointer = 0;
+  DWORD CodeLimit = 0;
+  DWORD RunState = 0;
+  qk::ULONGLONG WakeTime = 0;
+  DWORD RunFlags = 0;
+  DWORD CallSlotCount = 0;
+  qk_def::TValue* CallValues = nullptr;
+  DWORD* CallIndexes = nullptr;
+  DWORD InstructionCounter = 0;
+  char* SourceText = nullptr;
+  DWORD SourceLength = 0;
+
   void Init(TIdTreeKind kind, CExpressionEngine* engine);
   // Disposes of every identifier of the frame.
   void DeallocateData() { Identifiers.DisposeTree(); }
