@@ -48,9 +48,10 @@ view::CEventHandler* CControl::Target() { return ReportTarget(this, Receiver); }
 void CControl::Notify(std::uint32_t code) { SendNotification(Target(), this, code); }
 
 vgr::TGContext* CControl::UseContext(std::uint32_t kind) {
-  vgr::TGContext* gc = GetPGContext(kind);
-  vgr::SetGContext(gc);
-  return gc;
+  look_ = *GetPGContext(kind);
+  look_.Flags &= static_cast<std::uint8_t>(~vgr::gcOwned);
+  vgr::SetGContext(&look_);
+  return &look_;
 }
 
 void CControl::SendCommand(std::uint32_t command) { view::CEventHandler::Send(Target(), vcore::evBroadcast, command); }
@@ -87,7 +88,7 @@ void CButton::Init(const TRect& rect, const char* text, std::uint32_t command, b
 }
 
 void CButton::PaintView() {
-  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  vgr::TGContext* gc = UseContext(GCKind);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   vgr::SetGCInkColor(gc->BShadow);
   vgr::Frame(0, 0, Rect.w, Rect.h, IsDefault ? 2 : 1);

@@ -146,15 +146,14 @@ void CListPane::ReceiveEvent(vcore::TEvent* event) {
 }
 
 void CListPane::PaintView() {
-  vgr::TGContext* normal = UseContext(gckList);
+  UseContext(gckList);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const std::int32_t h = std::max(1, ItemHeight());
+  const bool stockSelection = StockContext(gckSelected);
   for (std::int32_t i = top_, y = 0; i < Count() && y < Rect.h; ++i, y += h) {
     const TListItem& item = items_[static_cast<std::size_t>(i)];
-    vgr::TGContext* gc = i == sel_ ? UseContext(gckSelected) : normal;
-    vgr::SetGContext(gc);
-    vgr::TGContext look = *gc;
-    if (i == sel_ && gc == vcore::GCArray(gckSelected)) {
+    vgr::TGContext look = *GetPGContext(i == sel_ ? gckSelected : gckList);
+    if (i == sel_ && stockSelection) {
       // The stock selection is the system's highlight.
       look.PaperColor = vcore::WindowsColor[vcore::wcHighlight];
       look.TextColor = vcore::WindowsColor[vcore::wcHighlightText];
@@ -170,8 +169,8 @@ void CListPane::PaintView() {
       x += iw + kItemInset;
     }
     ItemText(x, y + (h - vgr::GetTextD(vgr::GetGCFont())) / 2, item.Text);
-    vgr::SetGContext(normal);
   }
+  UseContext(gckList);
 }
 
 // --- CListBox ------------------------------------------------------------------------------------
@@ -217,7 +216,8 @@ void CListBox::ReceiveEvent(vcore::TEvent* event) {
 
 void CListBox::PaintView() {
   vgr::TGContext* gc = vgr::GetPGraphicsContext();
-  vgr::SetGContext(GetPGContext(gckList));
+  vgr::TGContext look = *GetPGContext(gckList);
+  vgr::SetGContext(&look);
   vgr::BorderFrame(0, 0, Rect.w, Rect.h, -kFrame, vgr::bfFill);
   vgr::SetGContext(gc);
 }
@@ -414,19 +414,20 @@ void CComboBox::ReceiveEvent(vcore::TEvent* event) {
 
 void CComboBox::PaintView() {
   vgr::TGContext* saved = vgr::GetPGraphicsContext();
-  vgr::TGContext* field = GetPGContext(gckList);
-  vgr::SetGContext(field);
+  vgr::TGContext field = *GetPGContext(gckList);
+  vgr::SetGContext(&field);
   vgr::Rectangle(0, 0, Rect.w - kButtonWidth, Rect.h);
   if (!Edit) ItemText(kComboFrame + 2, (Rect.h - vgr::GetTextD(vgr::GetGCFont())) / 2, shown_);
-  vgr::TGContext* border = GetPGContext(buttonDown_ ? gckRaisedPressed : gckRaised);
-  vgr::SetGContext(border);
+  vgr::TGContext border = *GetPGContext(buttonDown_ ? gckRaisedPressed : gckRaised);
+  vgr::SetGContext(&border);
   const std::int32_t bx = Rect.w - kButtonWidth;
   vgr::BorderFrame(bx, 0, kButtonWidth, Rect.h, buttonDown_ ? -1 : 1, vgr::bfFill);
-  vgr::SetGCInkColor(border->TextColor);
+  border.InkColor = border.TextColor;
   const std::int32_t cx = bx + kButtonWidth / 2, cy = Rect.h / 2 - 1;
   for (std::int32_t i = 0; i < 4; ++i) vgr::Line(cx - 3 + i, cy + i, cx + 3 - i, cy + i);
-  vgr::SetGContext(GetPGContext(gckDropFrame));
-  vgr::SetGCInkColor(GetPGContext(gckDropFrame)->BShadow);
+  vgr::TGContext frame = *GetPGContext(gckDropFrame);
+  frame.InkColor = frame.BShadow;
+  vgr::SetGContext(&frame);
   vgr::Frame(0, 0, Rect.w, Rect.h, 1);
   vgr::SetGContext(saved);
 }

@@ -133,18 +133,14 @@ void CBarMeter::PaintView() {
   UseContext(gckDefault);
   vgr::BorderFrame(0, 0, Rect.w, Rect.h, -1, vgr::bfFill);
   const std::int32_t filled = FilledWidth();
+  const bool stock = StockContext(gckBar);
   vgr::TGContext* bar = UseContext(gckBar);
-  vgr::TGContext fill = *bar;
-  fill.PaperColor = vcore::WindowsColor[vcore::wcHighlight];
-  if (bar != vcore::GCArray(gckBar)) fill.PaperColor = bar->PaperColor;  // an overriding context gives its paper
-  vgr::SetGContext(&fill);
+  // The stock bar is the system's highlight; an overriding context gives
+  // its own paper.
+  if (stock) bar->PaperColor = vcore::WindowsColor[vcore::wcHighlight];
   vgr::Rectangle(2, 2, filled, Rect.h - 4);
-  // The label over both parts: the highlight text over the bar.
-  vgr::TGContext text = fill;
-  text.TextColor = bar != vcore::GCArray(gckBar) ? bar->TextColor : vcore::WindowsColor[vcore::wcWindowText];
-  vgr::SetGContext(&text);
+  if (stock) bar->TextColor = vcore::WindowsColor[vcore::wcWindowText];
   TextAt((Rect.w - TextWidth(text_)) / 2, (Rect.h - FontHeight()) / 2, text_);
-  vgr::SetGContext(bar);
 }
 
 // --- CValueBar -----------------------------------------------------------------------------------
@@ -386,7 +382,6 @@ void CShadedLine::Init(const TRect& rect) {
 void CShadedLine::PaintView() {
   vgr::TGContext* gc = UseContext(gckDefault);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  const vgr::TColor ink = gc->InkColor;
   if (Rect.w >= Rect.h) {
     const std::int32_t y = Rect.h / 2 - 1;
     vgr::SetGCInkColor(gc->BShadow);
@@ -400,7 +395,6 @@ void CShadedLine::PaintView() {
     vgr::SetGCInkColor(gc->TShadow);
     vgr::Line(x + 1, 0, x + 1, Rect.h - 1);
   }
-  vgr::SetGCInkColor(ink);
 }
 
 // --- CIconButton ---------------------------------------------------------------------------------

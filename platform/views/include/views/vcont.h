@@ -96,15 +96,19 @@ class CControl : public view::CView {
   void SendCommand(std::uint32_t command);
   view::CEventHandler* Target();
   virtual void Pressed() {}
-  // Makes the context of a kind (GetPGContext) the current one while the
-  // control paints; gives it.
+  // Makes a copy of the context of a kind (GetPGContext) the current one
+  // while the control paints, and gives the copy: changing it changes
+  // neither the stock nor an overriding context.
   vgr::TGContext* UseContext(std::uint32_t kind);
+  // TRUE when the context of a kind is the stock one (no override).
+  bool StockContext(std::uint32_t kind) { return GetPGContext(kind) == vcore::GCArray(kind); }
   // TRUE while the left button pressed inside the control is held.
   bool Held() const { return down_; }
   std::string text_;
 
  private:
   bool down_ = false;
+  vgr::TGContext look_;
 };
 
 class CButton : public CControl {
