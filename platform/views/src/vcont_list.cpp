@@ -106,7 +106,7 @@ void CListPane::ReceiveEvent(vcore::TEvent* event) {
     if (Options & view::ofSelectable) Select();
     StopEvent(event);
     const std::int32_t index = top_ + event->Y / h;
-    if (event->Y >= 0 && index < Count()) MoveSel(index, (event->Info & (vcore::mbLeft << 8)) != 0);
+    if (event->Y >= 0 && index < Count()) MoveSel(index, ClickConfirms || (event->Info & (vcore::mbLeft << 8)) != 0);
     return;
   }
   if (event->Kind == vcore::evMouseUp) {
@@ -266,12 +266,18 @@ void CComboBox::Init(const TRect& rect, std::uint32_t style, std::uint32_t dropL
   CreateComboBox();
 }
 
+void CComboBox::Select() {
+  CNodeView::Select();
+  if (Edit && Current != Edit) Edit->Select();
+}
+
 void CComboBox::CreateComboBox() {
   if (!List) {
     List = new CListBox;
     List->Init(TRect{});
   }
   List->Receiver = this;
+  if (List->Pane) List->Pane->ClickConfirms = true;
   List->Hide();
 }
 

@@ -400,6 +400,8 @@ class CListPane : public CControl {
   std::int32_t ItemHeight() const;
   void SetItemHeight(std::int32_t height) { itemHeight_ = height; }
   std::int32_t Top() const { return top_; }
+  // A single click confirms too (a drop-down list).
+  bool ClickConfirms = false;
 
  private:
   void MoveSel(std::int32_t index, bool confirm);
@@ -447,6 +449,8 @@ class CComboBox : public view::CNodeView {
   ~CComboBox() override;
   void Init(const TRect& rect, std::uint32_t style = 0x10001, std::uint32_t dropLines = 0);
   void ReceiveEvent(vcore::TEvent* event) override;
+  // Selecting the box selects its field (an editable one takes the keys).
+  void Select() override;
   void PaintView() override;
   void NewRect(const TRect& rect) override;
   // Makes the list box when there is none.
