@@ -20,6 +20,32 @@ void ItemText(std::int32_t x, std::int32_t y, const std::string& text) {
   vgr::OutTextXY2(x, y, static_cast<std::uint32_t>(text.size()), text.data());
 }
 
+// The parts a list box or combo box makes itself paint with the contexts
+// their box answers, so a box whose class overrides GetPGContext takes its
+// parts along.
+class CBoxPane : public CListPane {
+ public:
+  vgr::TGContext* GetPGContext(std::uint32_t kind) override {
+    return Owner ? Owner->GetPGContext(kind) : CListPane::GetPGContext(kind);
+  }
+};
+
+class CComboField : public CEditBox {
+ public:
+  vgr::TGContext* GetPGContext(std::uint32_t kind) override {
+    return Owner ? Owner->GetPGContext(kind) : CEditBox::GetPGContext(kind);
+  }
+};
+
+class CComboList : public CListBox {
+ public:
+  explicit CComboList(CComboBox* combo) : combo_(combo) {}
+  vgr::TGContext* GetPGContext(std::uint32_t kind) override { return combo_->GetPGContext(kind); }
+
+ private:
+  CComboBox* combo_;
+};
+
 }  // namespace
 
 // --- CListPane -----------------------------------------------------------------------------------
@@ -190,7 +216,7 @@ void CListBox::Init(const TRect& rect) {
 
 void CListBox::CreateListBox() {
   if (!Pane) {
-    Pane = new CListPane;
+    Pane = new CBoxPane;
     Pane->Init(TRect{});
     RegisterFirst(Pane);
   }
@@ -256,7 +282,7 @@ void CComboBox::Init(const TRect& rect, std::uint32_t style, std::uint32_t dropL
   style_ = style;
   dropLines_ = dropLines ? dropLines : kDefaultDropLines;
   if (Editable() && !Edit) {
-    Edit = new CEditBox;
+    Edit = new CComboField;
     Edit->Init(TRect{}, 255, "");
     Edit->FieldKind = gckList;
     Edit->Receiver = this;
@@ -273,7 +299,7 @@ void CComboBox::Select() {
 
 void CComboBox::CreateComboBox() {
   if (!List) {
-    List = new CListBox;
+    List = new CComboList(this);
     List->Init(TRect{});
   }
   List->Receiver = this;
