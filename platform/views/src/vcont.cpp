@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "views/vgr.h"
+#include "views/view.h"
 
 namespace vcont {
 
@@ -300,6 +301,8 @@ void CEditBox::PaintView() {
   const std::int32_t x = kCheckTextGap + vgr::GetTextW2(vgr::GetGCFont(), caret_, text_.data());
   vgr::Line(x, y, x, y + LineHeight() - 1);
 }
+
+void Init_() { view::Init_(); }
 
 }  // namespace vcont
 

@@ -449,7 +449,18 @@ void CComboBox::PaintView() {
   vgr::TGContext field = *GetPGContext(gckList);
   vgr::SetGContext(&field);
   vgr::Rectangle(0, 0, Rect.w - kButtonWidth, Rect.h);
-  if (!Edit) ItemText(kComboFrame + 2, (Rect.h - vgr::GetTextD(vgr::GetGCFont())) / 2, shown_);
+  if (!Edit) {
+    // A list-only field shows the chosen item with its icon.
+    std::int32_t x = kComboFrame + 2;
+    const TListItem* item = List ? List->Item(List->GetSel()) : nullptr;
+    if (item && item->Icon && item->Text == shown_) {
+      std::int32_t iw = 0, ih = 0;
+      vgr::GetIconSize(item->Icon, iw, ih);
+      vgr::PutIcon(x, (Rect.h - ih) / 2, item->Icon);
+      x += iw + kItemInset;
+    }
+    ItemText(x, (Rect.h - vgr::GetTextD(vgr::GetGCFont())) / 2, shown_);
+  }
   vgr::TGContext border = *GetPGContext(buttonDown_ ? gckRaisedPressed : gckRaised);
   vgr::SetGContext(&border);
   const std::int32_t bx = Rect.w - kButtonWidth;

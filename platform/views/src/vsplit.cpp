@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "views/vgr.h"
+#include "views/view.h"
 
 namespace vsplit {
 
@@ -100,5 +101,7 @@ void CSplitterPane::PaintView() {
   else vgr::BorderFrame(b, 0, BarThickness, Rect.h, 1, vgr::bfFill);
   vgr::SetGContext(saved);
 }
+
+void Init_() { view::Init_(); }
 
 }  // namespace vsplit

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "views/vgr.h"
+#include "views/view.h"
 
 namespace vtab {
 
@@ -250,5 +251,7 @@ void CTab::PaintView() {
   }
   vgr::SetGContext(saved);
 }
+
+void Init_() { view::Init_(); }
 
 }  // namespace vtab

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "views/vgr.h"
+#include "views/view.h"
 
 namespace vtool {
 
@@ -245,5 +246,7 @@ void CToolBox::PaintView() {
   else vgr::Line(0, Rect.h - 1, Rect.w - 1, Rect.h - 1);
   vgr::SetGContext(gc);
 }
+
+void Init_() { view::Init_(); }
 
 }  // namespace vtool

@@ -490,6 +490,9 @@ class CTabListBox : public CListPane {
   void PaintView() override;
 };
 
+// Module initialiser: sets up the framework on the calling thread (view::Init_).
+void Init_();
+
 }  // namespace vcont
 
 namespace view {

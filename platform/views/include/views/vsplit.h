@@ -53,4 +53,7 @@ class CSplitterPane : public view::CNodeView {
   std::int32_t grab_ = 0;
 };
 
+// Module initialiser: sets up the framework on the calling thread (view::Init_).
+void Init_();
+
 }  // namespace vsplit

@@ -82,4 +82,7 @@ class CTab : public view::CNodeView {
   std::int32_t height_ = 0;
 };
 
+// Module initialiser: sets up the framework on the calling thread (view::Init_).
+void Init_();
+
 }  // namespace vtab

@@ -105,4 +105,7 @@ class CToolBox : public view::CNodeView {
   bool layingOut_ = false;
 };
 
+// Module initialiser: sets up the framework on the calling thread (view::Init_).
+void Init_();
+
 }  // namespace vtool
