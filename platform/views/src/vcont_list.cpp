@@ -264,8 +264,8 @@ const TListItem* CListBox::Item(std::int32_t index) const { return Pane ? Pane->
 // --- CComboBox -----------------------------------------------------------------------------------
 
 CComboBox::~CComboBox() {
-  Drop(false);
   if (List) {
+    List->EndCaptureMouse();
     if (List->Owner) List->Owner->Forget(List);
     delete List;
     List = nullptr;
@@ -367,8 +367,12 @@ void CComboBox::Drop(bool on) {
     node->RegisterFirst(List);
     dropped_ = true;
     if (List->Pane) List->Pane->Select();
+    List->BeginCaptureMouse();
+    view::RegisterEventHook(this, vcore::evMouse | vcore::evKeyDown);
   } else {
     dropped_ = false;
+    view::ForgetEventHook(this);
+    List->EndCaptureMouse();
     List->Hide();
     if (List->Owner) List->Owner->Forget(List);
     if (Edit) Edit->Select();
@@ -377,8 +381,38 @@ void CComboBox::Drop(bool on) {
   InvalidateView();
 }
 
+bool CComboBox::ListMouse(vcore::TEvent* event) {
+  // While dropped, the list holds the mouse: a press inside its pane goes
+  // to the pane, one anywhere else closes the list, as Escape does.
+  if (!dropped_ || !List || !view::HookedEvent()) return false;
+  if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE) {
+    Drop(false);
+    return true;
+  }
+  if (!(event->Kind & vcore::evMouse) || view::MouseCapture() != List) return false;
+  CListPane* pane = List->Pane;
+  const std::int32_t x = event->X(), y = event->Y;
+  if (pane && vcore::Contains(pane->Rect, x, y)) {
+    vcore::TEvent copy = *event;
+    copy.Code = static_cast<std::uint32_t>(x - pane->Rect.x);
+    copy.Y = y - pane->Rect.y;
+    copy.Target = pane;
+    pane->ReceiveEvent(&copy);
+  } else if (event->Kind == vcore::evMouseDown) {
+    Drop(false);
+  }
+  return true;
+}
+
 void CComboBox::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
+  if (ListMouse(event)) {
+    StopEvent(event);
+    return;
+  }
+  // Hooked input the list did not take goes on to its target (the
+  // notifications of the list's pane arrive while a hook runs, too).
+  if (view::HookedEvent() && (event->Kind & (vcore::evMouse | vcore::evKeyDown))) return;
   if (event->Kind == vcore::evCommand && List && event->Data == List) {
     StopEvent(event);
     const std::uint32_t code = event->Code;

@@ -135,6 +135,18 @@ TEST_F(Lists, AnEditableComboTakesTypingStepsAndDropsItsList) {
   EXPECT_EQ(2, combo.GetSel());
   EXPECT_EQ("gama", combo.GetText());
 
+  // A press outside the dropped list, and Escape, close it without a choice.
+  h.Click(combo, 150 - 4, 5);
+  ASSERT_TRUE(combo.Dropped());
+  h.Click(h.body, 300, 200);
+  EXPECT_FALSE(combo.Dropped());
+  EXPECT_EQ(nullptr, view::MouseCapture());
+  h.Click(combo, 150 - 4, 5);
+  ASSERT_TRUE(combo.Dropped());
+  h.Key(vcore::VK_ESCAPE, 0x1B);
+  EXPECT_FALSE(combo.Dropped());
+  EXPECT_EQ("gama", combo.GetText());
+
   const std::vector<std::uint32_t> want = {vcont::ncTextChanged, vcont::ncTextChanged, vcont::ncSelectionMoved,
                                            vcont::ncSelectionMoved, vcont::ncSelectionConfirmed};
   EXPECT_EQ(want, sink.Codes());

@@ -444,6 +444,8 @@ class CListBox : public view::CNodeView {
 // ncSelectionMoved and ncSelectionConfirmed; Up and Down in the field step
 // through the items (ncSelectionMoved); Enter in the field sends
 // ncTextChanged. dropLines is the number of items the list shows (0: 8).
+// While the list is down it holds the mouse: a press outside it (or
+// Escape) closes it without a choice.
 class CComboBox : public view::CNodeView {
  public:
   ~CComboBox() override;
@@ -476,6 +478,9 @@ class CComboBox : public view::CNodeView {
   static constexpr std::int32_t kButtonWidth = 16;
 
  private:
+  // The mouse and Escape while the list is down (an event hook): TRUE
+  // when taken.
+  bool ListMouse(vcore::TEvent* event);
   std::uint32_t style_ = 0x10001;
   std::uint32_t dropLines_ = 8;
   bool dropped_ = false;
