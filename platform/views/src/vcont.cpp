@@ -280,8 +280,10 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
   if (changed) Notify(ncTextChanged);
 }
 
+bool CEditBox::Accepts(char, std::uint32_t) { return true; }
+
 bool CEditBox::InsertChar(char c) {
-  if (refused_.find(c) != std::string::npos || text_.size() >= high_) return false;
+  if (refused_.find(c) != std::string::npos || text_.size() >= high_ || !Accepts(c, caret_)) return false;
   text_.insert(text_.begin() + caret_++, c);
   return true;
 }

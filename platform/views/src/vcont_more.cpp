@@ -1,6 +1,7 @@
 // Controls: multi-line text boxes, bound labels, paragraphs, icon views,
 // bar meters, value bars, count boxes, shaded lines and icon buttons.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,10 @@ constexpr std::int32_t kThumbSize = 10;     // a value bar's thumb along the tra
 constexpr std::int32_t kTrackWidth = 4;     // a value bar's track across
 constexpr std::int32_t kIconTextGap = 4;
 constexpr std::size_t kNumberTextHigh = 31;  // longest text a count box reads as a number
+// Characters of a count box's edit mask.
+constexpr char kMaskDigit = '#';
+constexpr char kMaskLetter = '$';
+constexpr char kMaskAny = '!';
 
 std::int32_t FontHeight() { return vgr::GetTextD(vgr::GetGCFont()); }
 
@@ -248,6 +253,24 @@ void CCountBox::Init(const TRect& rect, std::uint32_t high, const char* text) {
 }
 
 bool CCountBox::ValidateText() { return true; }
+
+void CCountBox::SetMask(const char* mask) {
+  if (mask_.empty()) unmaskedHigh_ = high_;
+  mask_ = mask ? mask : "";
+  high_ = mask_.empty() ? unmaskedHigh_ : std::min<std::uint32_t>(unmaskedHigh_, static_cast<std::uint32_t>(mask_.size()));
+}
+
+bool CCountBox::Accepts(char c, std::uint32_t at) {
+  if (mask_.empty()) return true;
+  if (at >= mask_.size()) return false;
+  const auto u = static_cast<unsigned char>(c);
+  switch (mask_[at]) {
+    case kMaskDigit: return std::isdigit(u) || c == '-' || c == '+' || c == '.' || c == ' ';
+    case kMaskLetter: return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    case kMaskAny: return true;
+    default: return c == mask_[at];
+  }
+}
 
 bool CCountBox::UpDownPressed(bool up) {
   if (up) StepUp();

@@ -84,6 +84,32 @@ TEST_F(Widgets, CountBoxTextsAreReadWholeAsNumbers) {
   EXPECT_DOUBLE_EQ(0.75, r.GetValue());
 }
 
+TEST_F(Widgets, ACountBoxMaskLimitsWhatIsTypedAtEachPlace) {
+  Host h;
+  struct Case {
+    const char* mask;
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"$$####", "a1B2c3d4e5", "aB2345"},  // letters first, then digits
+      {"##", "-12", "-1"},
+      {"!!!!!!!", "1.5e-3xyz", "1.5e-3x"},
+      {"#:#", "1:2", "1:2"},
+      {"#:#", "12", "1"},
+      {"", "abc", "abc"},
+  };
+  for (const Case& c : cases) {
+    vcont::CCountBox box;
+    box.Init(TRect{10, 10, 100, 20}, 80, "");
+    box.SetMask(c.mask);
+    h.body.Register(&box);
+    box.Select();
+    h.Type(c.typed);
+    EXPECT_EQ(c.kept, box.Text()) << c.mask;
+    h.body.Forget(&box);
+  }
+}
+
 TEST_F(Widgets, AValueBarFollowsPressesDragsAndKeysWithinItsRange) {
   Host h;
   struct Case {

@@ -1,5 +1,7 @@
-// Controls: buttons, check boxes, radio buttons and their groups, static
-// texts, and the dialog-box node view that holds them.
+// Controls: push, toggle and icon buttons, check boxes, radio buttons and
+// their groups, static, bound and paragraph texts, edit, text and count
+// boxes, lists, combo boxes and tab lists, icon views, bar meters, value
+// bars and shaded lines, and the dialog-box node view that holds them.
 //
 // Controls report to their receiver (Receiver, else the top-level view
 // holding them):
@@ -26,7 +28,8 @@
 //   34  a value bar's thumb, a count box's frame
 // Push buttons, static texts and edit boxes paint with gckDefault.
 //
-// Ownership: as every view; a group does not own its buttons.
+// Ownership: as every view; a group does not own its buttons; a list box
+// owns its pane and a combo box its field and its list.
 // Threads: GUI thread only.
 #pragma once
 
@@ -200,8 +203,12 @@ class CEditBox : public CControl {
   virtual void EnterPressed();
   // Up and Down: the base leaves them to the owner.
   virtual bool UpDownPressed(bool up);
-  // Inserts a character at the caret when there is room; TRUE when it did.
+  // Inserts a character at the caret when there is room and Accepts takes
+  // it; TRUE when it did.
   bool InsertChar(char c);
+  // Whether a typed character may stand at an index of the text; the base
+  // takes any.
+  virtual bool Accepts(char c, std::uint32_t at);
   std::uint32_t high_ = 255;
   std::uint32_t caret_ = 0;
   std::string refused_;
@@ -307,10 +314,22 @@ class CCountBox : public CEditBox {
   virtual void StepDown() {}
   // Writes the value into the text; the base does nothing.
   virtual void UpdateText() {}
+  // An edit mask: the box takes at most as many characters as the mask
+  // has, and a typed character must fit the mask's character at its place:
+  // '#' a digit, a sign, a decimal point or a blank; '$' a letter (A to Z,
+  // a to z); '!' any character; any other character only itself. Null or
+  // "" takes any text up to the box's length.
+  void SetMask(const char* mask);
+  const std::string& Mask() const { return mask_; }
   static constexpr std::int32_t kArrowWidth = 14;
 
  protected:
   bool UpDownPressed(bool up) override;
+  bool Accepts(char c, std::uint32_t at) override;
+
+ private:
+  std::string mask_;
+  std::uint32_t unmaskedHigh_ = 0;
 };
 
 // A count box of whole numbers within Min .. Max, stepping by Step.
