@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "view_internal.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
 
@@ -207,7 +208,7 @@ void CScroller::Init(const TRect& rect, std::int32_t extentW, std::int32_t exten
 }
 
 void CScroller::SetContent(CView* content) {
-  if (content_ && content_->Owner == this) Forget(content_);
+  if (content_ && Alive(content_) && content_->Owner == this) Forget(content_);
   content_ = content;
   if (content_) Register(content_);
   Layout();
@@ -248,6 +249,7 @@ void CScroller::ScrollTo(std::int32_t x, std::int32_t y) {
   y_ = y;
   if (HBar) HBar->SetPosition(x);
   if (VBar) VBar->SetPosition(y);
+  if (content_ && (!Alive(content_) || content_->Owner != this)) content_ = nullptr;
   if (!content_) return;
   const TRect v = ViewRect();
   content_->NewRect(TRect{-x_, -y_, std::max(v.w, extentW_), std::max(v.h, extentH_)});

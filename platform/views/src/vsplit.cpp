@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view_internal.h"
 #include "views/vgr.h"
 #include "views/view.h"
 
@@ -45,6 +46,9 @@ void CSplitterPane::Layout() {
   const std::int32_t length = Length();
   if (split_ < 0) split_ = Clamp(static_cast<std::int32_t>(std::lround(Ratio * length)));
   const std::int32_t f = FrameSize;
+  // Views that ended or were taken out are left alone.
+  if (first_ && (!view::Alive(first_) || first_->Owner != this)) first_ = nullptr;
+  if (second_ && (!view::Alive(second_) || second_->Owner != this)) second_ = nullptr;
   if (mode_ == smStacked) {
     const std::int32_t w = std::max(0, Rect.w - 2 * f);
     if (first_) first_->NewRect(TRect{f, f, w, split_});

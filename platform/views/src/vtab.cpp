@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "view_internal.h"
 #include "views/vgr.h"
 #include "views/view.h"
 
@@ -44,7 +45,7 @@ void CTab::SelectTab(std::int32_t index) {
   if (index < 0 || index >= TabCount() || !tabs_[static_cast<std::size_t>(index)].enabled) return;
   sel_ = index;
   for (std::int32_t i = 0; i < TabCount(); ++i) {
-    view::CView* p = tabs_[static_cast<std::size_t>(i)].page;
+    view::CView* p = PageOf(i);
     if (!p) continue;
     if (i == sel_) p->Show();
     else p->Hide();
@@ -131,13 +132,19 @@ void CTab::Layout() {
     x += w;
   }
   const TRect page = PageRect();
-  for (const Tab& t : tabs_)
-    if (t.page) t.page->NewRect(page);
+  for (std::int32_t i = 0; i < n; ++i)
+    if (view::CView* p = PageOf(i)) p->NewRect(page);
 }
 
 void CTab::NewRect(const TRect& rect) {
   CNodeView::NewRect(rect);
   Layout();
+}
+
+view::CView* CTab::PageOf(std::int32_t index) {
+  view::CView* p = tabs_[static_cast<std::size_t>(index)].page;
+  // A page that ended or was taken out of the control is left alone.
+  return p && view::Alive(p) && p->Owner == this ? p : nullptr;
 }
 
 std::int32_t CTab::TabAt(std::int32_t x, std::int32_t y) const {

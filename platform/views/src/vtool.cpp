@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "view_internal.h"
 #include "views/vgr.h"
 #include "views/view.h"
 
@@ -137,36 +138,42 @@ void CToolBox::AddView(view::CView* view, std::uint32_t flags) {
 void CToolBox::AddSpace() { Add(Entry{nullptr, true, false, false, 0}); }
 void CToolBox::NewRow() { Add(Entry{nullptr, false, true, false, 0}); }
 
+std::vector<CToolButton*> CToolBox::Tools(std::uint32_t command) const {
+  std::vector<CToolButton*> out;
+  for (const Entry& e : entries_) {
+    if (!e.view || !view::Alive(e.view)) continue;
+    if (auto* b = dynamic_cast<CToolButton*>(e.view); b && b->Command == command) out.push_back(b);
+  }
+  return out;
+}
+
 CToolButton* CToolBox::FindTool(std::uint32_t command) const {
-  for (const Entry& e : entries_)
-    if (auto* b = dynamic_cast<CToolButton*>(e.view); b && e.owned && b->Command == command) return b;
-  return nullptr;
+  const std::vector<CToolButton*> tools = Tools(command);
+  return tools.empty() ? nullptr : tools.front();
 }
 
 void CToolBox::Enable(std::uint32_t command) {
-  for (const Entry& e : entries_)
-    if (auto* b = dynamic_cast<CToolButton*>(e.view); b && b->Command == command && b->IsDisabled()) {
+  for (CToolButton* b : Tools(command))
+    if (b->IsDisabled()) {
       b->SetDisable(false);
       b->InvalidateView();
     }
 }
 
 void CToolBox::Disable(std::uint32_t command) {
-  for (const Entry& e : entries_)
-    if (auto* b = dynamic_cast<CToolButton*>(e.view); b && b->Command == command && !b->IsDisabled()) {
+  for (CToolButton* b : Tools(command))
+    if (!b->IsDisabled()) {
       b->SetDisable(true);
       b->InvalidateView();
     }
 }
 
 void CToolBox::Check(std::uint32_t command) {
-  for (const Entry& e : entries_)
-    if (auto* b = dynamic_cast<CToolButton*>(e.view); b && b->Command == command) b->SetChecked(true);
+  for (CToolButton* b : Tools(command)) b->SetChecked(true);
 }
 
 void CToolBox::Uncheck(std::uint32_t command) {
-  for (const Entry& e : entries_)
-    if (auto* b = dynamic_cast<CToolButton*>(e.view); b && b->Command == command) b->SetChecked(false);
+  for (CToolButton* b : Tools(command)) b->SetChecked(false);
 }
 
 bool CToolBox::IsEnabled(std::uint32_t command) const {
@@ -182,6 +189,12 @@ bool CToolBox::IsChecked(std::uint32_t command) const {
 void CToolBox::Layout() {
   if (layingOut_) return;
   layingOut_ = true;
+  // Views of the caller's that ended or were taken out leave the rows.
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [this](const Entry& e) {
+                                  return e.view && !e.owned && (!view::Alive(e.view) || e.view->Owner != this);
+                                }),
+                 entries_.end());
   // Along: x in a horizontal box (y in a vertical one); across: the row.
   std::int32_t along = kToolMargin, across = kToolMargin, rowSize = 0;
   const std::int32_t length = vertical_ ? Rect.h : Rect.w;

@@ -125,6 +125,54 @@ TEST_F(Bars, TabsShowTheSelectedPageAndReportTheUsersChoice) {
   EXPECT_EQ(2, tabs.GetSelected());
 }
 
+TEST_F(Bars, ViewsThatEndBeforeTheirHoldersAreLeftAlone) {
+  // Pages, split views, placed tool views and scrolled contents stay
+  // their creators'; once one ends, its holder goes on without it.
+  vtab::CTab tabs;
+  tabs.Init(TRect{0, 0, 200, 100}, vtab::tfTop);
+  auto* page = new view::CView;
+  page->Init(TRect{});
+  tabs.AddTab("a", nullptr, nullptr, page);
+  tabs.AddTab("b", nullptr, nullptr);
+  delete page;
+  tabs.SelectTab(1);
+  tabs.SelectTab(0);
+  tabs.NewRect(TRect{0, 0, 300, 120});
+  EXPECT_EQ(0, tabs.GetSelected());
+
+  vsplit::CSplitterPane split;
+  split.Init(TRect{0, 0, 200, 100}, vsplit::smStacked);
+  auto* first = new view::CView;
+  first->Init(TRect{});
+  view::CView second;
+  second.Init(TRect{});
+  split.SetViews(first, &second);
+  delete first;
+  split.SetSplit(30);
+  EXPECT_EQ(nullptr, split.First());
+  EXPECT_EQ(34, second.Rect.y);
+
+  vtool::CToolBox box;
+  box.Init(TRect{0, 0, 200, 0});
+  auto* placed = new vtool::CToolButton;
+  placed->Init(TRect{0, 0, 40, 22}, nullptr, nullptr, 77, nullptr);
+  box.AddView(placed, vtool::tvCenterY);
+  EXPECT_EQ(placed, box.FindTool(77));
+  delete placed;
+  box.Disable(77);
+  box.Layout();
+  EXPECT_EQ(nullptr, box.FindTool(77));
+
+  view::CScroller scroller;
+  scroller.Init(TRect{0, 0, 100, 100}, 500, 500, 8, 8);
+  auto* content = new view::CView;
+  content->Init(TRect{});
+  scroller.SetContent(content);
+  delete content;
+  scroller.ScrollTo(10, 10);
+  EXPECT_EQ(nullptr, scroller.Content());
+}
+
 TEST_F(Bars, TabFlagsPlaceTheRowAndShareTheWidth) {
   struct Case {
     std::uint32_t flags;

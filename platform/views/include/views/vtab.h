@@ -75,6 +75,8 @@ class CTab : public view::CNodeView {
     TRect rect;
   };
   std::int32_t TabAt(std::int32_t x, std::int32_t y) const;
+  // The page of a tab while it is alive and registered here, else null.
+  view::CView* PageOf(std::int32_t index);
   void UserSelect(std::int32_t index, bool moved);
   std::vector<Tab> tabs_;
   std::uint32_t flags_ = tfLeft;

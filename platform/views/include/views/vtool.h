@@ -83,6 +83,7 @@ class CToolBox : public view::CNodeView {
   void Uncheck(std::uint32_t command);
   bool IsEnabled(std::uint32_t command) const;
   bool IsChecked(std::uint32_t command) const;
+  // The first tool button with the command, or null.
   CToolButton* FindTool(std::uint32_t command) const;
   // Places the items and sets the box's height (width when vertical).
   void Layout();
@@ -100,6 +101,8 @@ class CToolBox : public view::CNodeView {
     std::uint32_t flags = 0;
   };
   void Add(Entry e);
+  // The live tool buttons (made here or added as views) with a command.
+  std::vector<CToolButton*> Tools(std::uint32_t command) const;
   std::vector<Entry> entries_;
   bool vertical_ = false;
   bool layingOut_ = false;
