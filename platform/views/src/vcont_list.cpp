@@ -224,6 +224,11 @@ void CListBox::CreateListBox() {
   Pane->NewRect(TRect{kFrame, kFrame, std::max(0, Rect.w - 2 * kFrame), std::max(0, Rect.h - 2 * kFrame)});
 }
 
+void CListBox::Select() {
+  CNodeView::Select();
+  if (Pane && Current != Pane) Pane->Select();
+}
+
 void CListBox::NewRect(const TRect& rect) {
   CNodeView::NewRect(rect);
   if (Pane) Pane->NewRect(TRect{kFrame, kFrame, std::max(0, rect.w - 2 * kFrame), std::max(0, rect.h - 2 * kFrame)});

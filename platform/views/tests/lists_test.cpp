@@ -70,14 +70,17 @@ TEST_F(Lists, AListBoxReportsItsPanesChoicesAsItsOwn) {
   ASSERT_NE(nullptr, box.Pane);
   box.AddString("a");
   box.AddString("b", nullptr, 42);
+  // Selected as a whole (the focus keys do that), the box gives its pane the keys.
+  box.Select();
+  h.Key(vcore::VK_DOWN);
+  EXPECT_EQ(0, box.GetSel());
   h.DoubleClick(*box.Pane, 5, box.Pane->ItemHeight() + 1);
   EXPECT_EQ(1, box.GetSel());
   EXPECT_EQ(42u, box.Item(1)->Data);
-  ASSERT_EQ(2u, sink.seen.size());
-  EXPECT_EQ(vcont::ncSelectionMoved, sink.seen[0].first);
-  EXPECT_EQ(vcont::ncSelectionConfirmed, sink.seen[1].first);
-  EXPECT_EQ(&box, sink.seen[0].second);
-  EXPECT_EQ(&box, sink.seen[1].second);
+  const std::vector<std::uint32_t> want = {vcont::ncSelectionMoved, vcont::ncSelectionMoved,
+                                           vcont::ncSelectionConfirmed};
+  EXPECT_EQ(want, sink.Codes());
+  for (const auto& [code, from] : sink.seen) EXPECT_EQ(&box, from);
 }
 
 // A subclass that makes its own pane before the box's CreateListBox, as the

@@ -443,6 +443,8 @@ class CListBox : public view::CNodeView {
   void NewRect(const TRect& rect) override;
   // Makes the pane when there is none and lays it inside the frame.
   virtual void CreateListBox();
+  // Selecting the box selects its pane (which takes the keys).
+  void Select() override;
   std::int32_t AddString(const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
   void DeleteAll();
   std::int32_t Count() const;
