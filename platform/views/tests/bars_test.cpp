@@ -81,6 +81,19 @@ TEST_F(Bars, ToolButtonsSendTheirCommandsIntoTheWindowUnlessDisabled) {
       {vcore::evCommand, 192}, {vcore::evCommand, 1005}, {vcore::evCommand, 195}};
   EXPECT_EQ(want, rec.seen);
   EXPECT_EQ("Uložit"_cz, save->HelpText());
+
+  // A vertical box lays its items downwards, a new row as a new column.
+  vtool::CToolBox side;
+  side.Init(TRect{0, 0, 0, 200}, true);
+  vtool::CToolButton* a = side.AddTool(nullptr, nullptr, 1, nullptr);
+  vtool::CToolButton* b = side.AddTool(nullptr, nullptr, 2, nullptr);
+  side.NewRow();
+  vtool::CToolButton* c = side.AddTool(nullptr, nullptr, 3, nullptr);
+  EXPECT_EQ(a->Rect.x, b->Rect.x);
+  EXPECT_EQ(a->Rect.y + a->Rect.h, b->Rect.y);
+  EXPECT_EQ(a->Rect.y, c->Rect.y);
+  EXPECT_GT(c->Rect.x, a->Rect.x + a->Rect.w);
+  EXPECT_EQ(c->Rect.x + c->Rect.w + 2, side.Rect.w);
 }
 
 TEST_F(Bars, TabsShowTheSelectedPageAndReportTheUsersChoice) {
