@@ -394,6 +394,59 @@ TEST_F(DataViews, ADataWindowHoldsItsViewAndTakesItsTitleAndCommands) {
   delete w;  // ends the container and the view
 }
 
+// A view of the test library's kind with a friend menu bar holding Open.
+class MenuView : public HeaderView {
+ public:
+  vdata::TStr3_ GetDataId() override { return vdata::MakeId(".TST"); }
+  bool OpenStream(vstream::CStream* stream, std::uint32_t errHigh, char* err) override {
+    if (err && errHigh) err[0] = '\0';
+    opened = stream->Size();
+    return true;
+  }
+  view::CMenuBar* InitFriendMenu() override {
+    if (bar) return nullptr;
+    bar = std::make_unique<view::CMenuBar>();
+    auto* file = new view::CPopUpMenu;
+    file->AddItem(vmsg_::_FileOpen, "Ctrl+O", 0, nullptr, nullptr, vdata::cmFileOpen);
+    file->InitItems();
+    bar->AddMenu(vmsg_::_File, 0, nullptr, nullptr, file);
+    bar->InitItems();
+    return bar.get();
+  }
+  void DoneFriendWinViews() override {
+    if (!bar) return;
+    std::unique_ptr<view::CMenuBar> b = std::move(bar);
+    b->Done();
+    ++friendsDone;
+  }
+  std::unique_ptr<view::CMenuBar> bar;
+  std::uint32_t opened = 0xFFFFFFFF;
+  int friendsDone = 0;
+};
+
+TEST_F(DataViews, TheFriendMenusShortcutOpensAFileInTheDataWindow) {
+  view::CBackground bg;
+  const fs::path in = dir_ / "five.tst";
+  WriteFile(in, "12345");
+  auto* v = new MenuView;
+  v->Init(vcore::TRect{0, 0, 10, 10});
+  vwin::CWindow* w = vdata::GetDataWindow(v, vcore::TRect{10, 10, 320, 240});
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(v->bar.get(), w->MenuBar);
+  bg.RegisterFirst(w);
+  w->Show();
+  w->Select();
+  {
+    Scripts s(in.string() + "\n");
+    vtest::KeyPress(w, 'O', 'O' - 0x40, vcore::kcCtrl);
+  }
+  EXPECT_EQ(5u, v->opened);
+  EXPECT_EQ(in.string(), v->FileName);
+  w->Done();
+  EXPECT_EQ(1, v->friendsDone);
+  delete w;
+}
+
 TEST_F(DataViews, ARightPressShowsTheOwnMenuAndItsChoiceComesBackAsACommand) {
   HeaderView v;
   v.Init(vcore::TRect{0, 0, 10, 10});

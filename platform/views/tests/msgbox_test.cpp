@@ -14,6 +14,7 @@
 #include "views/vmsg.h"
 #include "views/vstock.h"
 #include "views/vtest.h"
+#include "golden_files.h"
 
 using namespace qk::literals;
 
@@ -160,6 +161,19 @@ TEST_F(MessageBoxes, ModalBoxesAnswerFromTheScriptHeadless) {
                                                      vstock::iconEMark, vdlg::mbYesNo));
   EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find(longText));
   unsetenv("QK_MSGBOX_ANSWERS");
+}
+
+TEST_F(MessageBoxes, ABoxLooksAsItsGolden) {
+  view::CBackground bg;
+  testing::internal::CaptureStderr();
+  vwin::CMessageBox box;
+  box.Init(vcore::TRect{20, 20, 0, 0}, "Upozornění"_cz, "Chyba databáze - ztráta spojení."_cz,
+           "Mód prohlížení bude ukončen."_cz, nullptr, vdlg::mbYesNoCancel, vstock::iconEMark, 1);
+  testing::internal::GetCapturedStderr();
+  bg.RegisterFirst(&box);
+  box.Show();
+  ExpectGolden("message_box", vtest::WindowImage(&box), 48, 0.02);
+  box.Done();
 }
 
 TEST_F(MessageBoxes, AParagraphWrapsToTheBoxWidth) {
