@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -293,15 +294,16 @@ bool CDataView::FirstPrintLogPos(TLogCoord& pos) {
 }
 
 bool CDataView::NextPrintLogPos(TLogCoord& pos) {
-  const std::int32_t stepX = std::max(1, LogSize.x), stepY = std::max(1, LogSize.y);
-  TLogCoord next = pos;
-  next.y += stepY;
-  if (next.y >= LogDim.y) {
-    next.y = 0;
-    next.x += stepX;
-    if (next.x >= LogDim.x) return false;
+  // Wide arithmetic: a step past the largest coordinate ends the paging.
+  const std::int64_t stepX = std::max(1, LogSize.x), stepY = std::max(1, LogSize.y);
+  std::int64_t x = pos.x, y = pos.y + stepY;
+  if (y >= LogDim.y) {
+    y = 0;
+    x += stepX;
+    if (x >= LogDim.x) return false;
   }
-  pos = next;
+  pos.x = static_cast<std::int32_t>(x);
+  pos.y = static_cast<std::int32_t>(y);
   return true;
 }
 

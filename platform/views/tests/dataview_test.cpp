@@ -111,6 +111,10 @@ TEST_F(DataViews, TheTestLibraryOfTheRunDirectoryIsListedOnceAndMakesItsViews) {
     EXPECT_STREQ("Test", name);
   }
   EXPECT_EQ(1, found);
+  char propName[80] = {};
+  EXPECT_TRUE(base.GetDataViewProp(vdata::MakeId(".tst"), 79, propName, nullptr));
+  EXPECT_STREQ("Test", propName);
+  EXPECT_FALSE(base.GetDataViewProp(vdata::MakeId(".TS2"), 79, propName, nullptr));
   const vdata::CDVListElem* elem = base.Find(vdata::MakeId(".TST"));
   ASSERT_NE(elem, nullptr);
   EXPECT_EQ("dv_qktest.so", fs::path(elem->Path).filename().string());
