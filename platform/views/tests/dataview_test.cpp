@@ -23,6 +23,7 @@
 #include "views/vmenu.h"
 #include "views/vmsg.h"
 #include "views/vtest.h"
+#include "pdf_text.h"
 
 using namespace qk::literals;
 
@@ -69,16 +70,6 @@ void Command(view::CEventHandler* target, std::uint32_t command, std::uint32_t k
   target->ReceiveEvent(&ev);
 }
 
-// The text pdftotext finds in a file (UTF-8; pages end with a form feed).
-std::string PdfText(const std::string& path) {
-  const std::string cmd = "pdftotext -enc UTF-8 '" + path + "' - 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::string out;
-  if (!pipe) return out;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-  return out;
-}
 
 class DataViews : public ::testing::Test {
  protected:
