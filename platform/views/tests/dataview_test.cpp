@@ -15,6 +15,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "views/vdata.h"
@@ -314,6 +316,31 @@ TEST_F(DataViews, PrintingPagesTheDocumentIntoThePdf) {
   EXPECT_EQ(0, v->LogPos.y);
   EXPECT_EQ(0u, v->State & view::sfPrinting);
   vdata::DoneDataView(v);
+}
+
+TEST_F(DataViews, PagesGoDownTheDocumentThenAcrossAndBack) {
+  vdata::CDataView v;
+  v.Init(vcore::TRect{0, 0, 100, 50});  // a page of 100 x 50 units
+  v.NewLogDim({150, 120});              // two pages across, three down
+  std::vector<std::pair<int, int>> pages;
+  for (bool more = v.FirstPrintPage(); more; more = v.NextPrintPage()) {
+    pages.emplace_back(v.LogPos.x, v.LogPos.y);
+    ASSERT_LT(pages.size(), 10u);
+  }
+  const std::vector<std::pair<int, int>> want = {{0, 0}, {0, 50}, {0, 100}, {100, 0}, {100, 50}, {100, 100}};
+  EXPECT_EQ(want, pages);
+  EXPECT_EQ(6u, v.PrintPage);
+  for (auto it = want.rbegin() + 1; it != want.rend(); ++it) {
+    ASSERT_TRUE(v.PrevPrintPage());
+    EXPECT_EQ(*it, std::make_pair(v.LogPos.x, v.LogPos.y));
+  }
+  EXPECT_EQ(1u, v.PrintPage);
+  EXPECT_FALSE(v.PrevPrintPage());
+  // A document at the largest coordinates ends its paging.
+  v.NewLogDim({0x7FFFFFFF, 0x7FFFFFFF});
+  vdata::TLogCoord last{0x7FFFFFF0, 0x7FFFFFF0};
+  EXPECT_FALSE(v.NextPrintLogPos(last));
+  v.Done();
 }
 
 // A view asking for a header of 20 pixels beside it in its container.
