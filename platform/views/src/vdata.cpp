@@ -492,7 +492,9 @@ bool CDataView::DoSaveCommand(bool askName) {
 bool CDataView::FileCommand(std::uint32_t command) {
   switch (command) {
     case cmFileExit:
-      if (AskSave() && DataWindow) DataWindow->Close();
+      // The data window asks before it closes; without one only the question.
+      if (DataWindow) DataWindow->Close();
+      else AskSave();
       return true;
     case cmFileNew:
       if (AskSave()) {
@@ -629,6 +631,13 @@ class CDataWindow : public vwin::CWindow {
   void NewRect(const TRect& rect) override {
     vwin::CWindow::NewRect(rect);
     if (container_) container_->NewRect(ClientArea());
+  }
+
+  // Closing (the close box, command 33, Exit) drops a changed document
+  // only after the not-saved question.
+  void Close() override {
+    if (dataView_ && view::Alive(dataView_) && !dataView_->AskSave()) return;
+    vwin::CWindow::Close();
   }
 
   void Done() override {

@@ -410,8 +410,15 @@ TEST_F(DataViews, ADataWindowHoldsItsViewAndTakesItsTitleAndCommands) {
   ev.Code = 1234;
   w->LaunchEvent(&ev);
   EXPECT_EQ(1234u, v->lastCommand);
-  // Exit closes the window of a saved document.
-  Command(v, vdata::cmFileExit);
+  // Closing a changed document asks first: Cancel keeps the window open,
+  // No closes it.
+  v->SetSaved(false);
+  {
+    Scripts s("", "cancel,no");
+    w->Close();
+    EXPECT_EQ(&bg, w->Owner);
+    Command(v, vdata::cmFileExit);
+  }
   EXPECT_EQ(nullptr, w->Owner);
   delete w;  // ends the container and the view
 }
