@@ -15,6 +15,8 @@
 #include "views/vcolor.h"
 #include "views/vdlg.h"
 #include "views/view.h"
+#include "views/vmsg.h"
+#include "qt_text.h"
 
 namespace vdlg {
 
@@ -77,12 +79,6 @@ int StandardFamily(const std::string& face, std::uint32_t size, std::int32_t wei
   if (f == "SWISS") return vgr::ffSwiss;
   if (f == "COURIER") return vgr::ffCourier;
   return -1;
-}
-
-QString ToQt(const char* cp1250) {
-  QString s;
-  for (const char* p = cp1250; p && *p; ++p) s.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(*p))));
-  return s;
 }
 
 }  // namespace
@@ -198,14 +194,14 @@ std::uint32_t GetFont(view::CEventHandler*, std::uint32_t, vgr::HFONT font, vgr:
     chosenColor = hasColor ? c : color;
     return cmOK;
   }
-  QFont start(ToQt(current.FaceName));
+  QFont start(view::QtText(current.FaceName));
   start.setPixelSize(std::max(1, current.Height < 0 ? -current.Height : current.Height));
   start.setWeight(static_cast<QFont::Weight>(std::clamp(current.Weight, 100, 900)));
   start.setItalic(current.Italic != 0);
   start.setUnderline(current.Underline != 0);
   start.setStrikeOut(current.StrikeOut != 0);
   bool ok = false;
-  const QFont picked = QFontDialog::getFont(&ok, start);
+  const QFont picked = QFontDialog::getFont(&ok, start, nullptr, view::QtText(vmsg_::_FontTitle));
   if (!ok) return cmCancel;
   vgr::TFontInfoEx info = current;
   std::memset(info.FaceName, 0, sizeof info.FaceName);

@@ -13,6 +13,7 @@
 #include "views/view.h"
 #include "views/vmsg.h"
 #include "views/vstock.h"
+#include "qt_text.h"
 #include "w32/msgbox.h"
 
 namespace vdlg {
@@ -274,9 +275,7 @@ void CMessageBox::Init(const vcore::TRect& rect, const char* title, const char* 
       if (c == '\n') c = '|';
     // The log is UTF-8; the texts are CP1250.
     const std::string line = WinTitle() + ": " + text;
-    QString utf;
-    for (char c : line) utf.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(c))));
-    std::fprintf(stderr, "QK message: %s\n", utf.toUtf8().constData());
+    std::fprintf(stderr, "QK message: %s\n", view::QtText(line.c_str()).toUtf8().constData());
   }
 }
 

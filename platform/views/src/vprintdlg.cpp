@@ -14,6 +14,8 @@
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
+#include "views/vmsg.h"
+#include "qt_text.h"
 
 namespace vdlg {
 
@@ -73,6 +75,7 @@ std::uint32_t DoPrinterSetup(view::CEventHandler*, vgr::TPrintParam* param) {
   QPrinter printer;
   PrinterOf(*param, printer);
   QPrintDialog dialog(&printer);
+  dialog.setWindowTitle(view::QtText(vmsg_::_PrinterSetupTitle));
   if (dialog.exec() != QDialog::Accepted) return cmCancel;
   param->FileName = printer.outputFileName().toLocal8Bit().toStdString();
   param->Copies = static_cast<std::uint32_t>(std::max(1, printer.copyCount()));
@@ -110,6 +113,7 @@ std::uint32_t DoPageSetup(view::CEventHandler*, vgr::TPrintParam* param) {
   QPrinter printer;
   PrinterOf(*param, printer);
   QPageSetupDialog dialog(&printer);
+  dialog.setWindowTitle(view::QtText(vmsg_::_PageSetupTitle));
   if (dialog.exec() != QDialog::Accepted) return cmCancel;
   const QPageLayout layout = printer.pageLayout();
   if (layout.orientation() == QPageLayout::Landscape) param->Options |= vgr::poLandscape;
