@@ -282,6 +282,41 @@ const std::uint8_t* CValueArrayStream::ValueOfItem(DWORD position) const {
 }
 
 // --- Wire values -----------------------------------------------------------------------------
+char16_t* AnsiToUnicode(DWORD codePage, const char* text, DWORD count, DWORD& n) {
+  char16_t* wide = nullptr;
+  n = 0;
+  if (count != 0) qk_ipc::A2UP(codePage, text, count, wide, n);
+  if (wide == nullptr) {
+    void* p = nullptr;
+    rtbase::StorageAllocate(p, sizeof(char16_t));
+    wide = static_cast<char16_t*>(p);
+    wide[0] = 0;
+    n = 0;
+  }
+  return wide;
+}
+
+char* UnicodeToAnsi(DWORD codePage, const void* units, DWORD count, DWORD& n) {
+  // Read byte by byte: text in a BLOB need not be aligned.
+  void* p = nullptr;
+  rtbase::StorageAllocate(p, (std::size_t{count} + 1) * sizeof(char16_t));
+  auto* wide = static_cast<char16_t*>(p);
+  const auto* b = static_cast<const std::uint8_t*>(units);
+  for (DWORD i = 0; i < count; ++i) wide[i] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+  char* narrow = nullptr;
+  n = 0;
+  if (count != 0) qk_ipc::U2AP(codePage, wide, count, narrow, n);
+  rtbase::StorageFree(p);
+  if (narrow == nullptr) {
+    void* q = nullptr;
+    rtbase::StorageAllocate(q, 1);
+    narrow = static_cast<char*>(q);
+    narrow[0] = 0;
+    n = 0;
+  }
+  return narrow;
+}
+
 namespace {
 std::atomic<TByReferenceResolver> byReferenceResolver{nullptr};
 }  // namespace
@@ -312,9 +347,8 @@ DWORD EncodeWireValueOther(const qk_def::TValue& v, DWORD extra, const TTextForm
     DWORD offset;
     DWORD wireType;
     if (form.unicode && count != 0) {
-      char16_t* wide = nullptr;
       DWORD n = 0;
-      qk_ipc::A2UP(form.codePage, chars, count, wide, n);
+      char16_t* wide = AnsiToUnicode(form.codePage, chars, count, n);
       offset = blob->AddBLOB(wide, 2 * n);
       void* p = wide;
       rtbase::StorageFree(p);
@@ -371,24 +405,13 @@ DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, D
     qk_def::SetValueStringBuffer(out, reinterpret_cast<const char*>(blob + offset), count);
     return 0;
   }
-  // UTF-16 text: aligned copy, then the code page.
-  char16_t* wide = nullptr;
-  void* p = nullptr;
-  rtbase::StorageAllocate(p, 2 * std::size_t{count} + 2);
-  wide = static_cast<char16_t*>(p);
-  for (DWORD i = 0; i < count; ++i) {
-    wide[i] = static_cast<char16_t>(blob[offset + 2 * i] | (blob[offset + 2 * i + 1] << 8));
-  }
-  char* narrow = nullptr;
+  // UTF-16 text: the units as they lie, then the code page.
   DWORD n = 0;
-  if (count != 0) qk_ipc::U2AP(form.codePage, wide, count, narrow, n);
-  if (n == 0 || narrow == nullptr) qk_def::SetValueString(out, 0, "");
+  char* narrow = UnicodeToAnsi(form.codePage, blob + offset, count, n);
+  if (n == 0) qk_def::SetValueString(out, 0, "");
   else qk_def::SetValueString(out, n - 1, narrow);
-  rtbase::StorageFree(p);
-  if (narrow != nullptr) {
-    void* q = narrow;
-    rtbase::StorageFree(q);
-  }
+  void* q = narrow;
+  rtbase::StorageFree(q);
   return 0;
 }
 

@@ -325,6 +325,47 @@ DWORD CADPStream::ADPSendStreams(const std::uint8_t* msg, const qk_clnt::CCommon
   return r;
 }
 
+// --- Text form ----------------------------------------------------------------------------------
+bool CADPStream::HToNInfo(DWORD& charSize) const {
+  const bool unicode = IsUnicode();
+  charSize = unicode ? sizeof(char16_t) : 1;
+  return unicode;
+}
+bool CADPStream::NToHInfo(DWORD& charSize) const { return HToNInfo(charSize); }
+
+bool CADPStream::HToN(const char* text, DWORD count, const void*& wire, DWORD& wireCount, DWORD& bytes,
+                      DWORD& kind) const {
+  if (!IsUnicode()) {
+    wire = text;
+    wireCount = count;
+    bytes = count;
+    kind = qk_clnt::wvAnsiText;
+    return false;
+  }
+  DWORD n = 0;
+  char16_t* wide = qk_clnt::AnsiToUnicode(codePage, text, count, n);
+  wire = wide;
+  wireCount = n;
+  bytes = n * sizeof(char16_t);
+  kind = qk_clnt::wvUnicodeText;
+  return true;
+}
+
+bool CADPStream::NToH(const void* wire, DWORD count, const char*& text, DWORD& textCount, DWORD& bytes) const {
+  if (!IsUnicode()) {
+    text = static_cast<const char*>(wire);
+    textCount = count;
+    bytes = count;
+    return false;
+  }
+  DWORD n = 0;
+  char* narrow = qk_clnt::UnicodeToAnsi(codePage, wire, count, n);
+  text = narrow;
+  textCount = n;
+  bytes = n;
+  return true;
+}
+
 void CADPStream::FriendRegister(CADPStreamFriend* f) {
   if (f == nullptr || f->stream == this || friends.lock == nullptr) return;
   if (f->stream != nullptr) f->stream->FriendForget(f);

@@ -68,6 +68,13 @@ inline constexpr DWORD skDatabase = 0x20800;
 // The error-code stream of failed writes: 4-byte numbers.
 inline constexpr DWORD skWriteErrors = skIndex | skWidth4;
 
+// A set of attribute numbers (bit k of byte k / 8), as clStartConnectAttributes
+// carries it.
+inline constexpr DWORD kAttributeSetBytes = 32;
+struct TAttributeSet {
+  std::uint8_t bits[kAttributeSetBytes] = {};
+};
+
 // Index widths given to Init (the width bit is 1 << kind).
 enum TStreamKind : DWORD { stkByte = 5, stkWord = 6, stkDWord = 7 };
 
@@ -296,6 +303,13 @@ struct TTextForm {
   bool unicode = false;
   DWORD codePage = 1250;
 };
+
+// Text between this computer's code page and UTF-16. Each gives a new
+// block (terminated; the caller releases it with rtbase::StorageFree) and
+// its count of characters in n. UTF-16 units are read as they lie on the
+// wire (little-endian, any alignment).
+char16_t* AnsiToUnicode(DWORD codePage, const char* text, DWORD count, DWORD& n);
+char* UnicodeToAnsi(DWORD codePage, const void* units, DWORD count, DWORD& n);
 
 // Codes whose 8 data bytes hold no pointer (bit t for type t).
 inline constexpr DWORD kPointerFreeTypes = 0x7FF | (1u << qk_def::vtUnknown) | (1u << qk_def::vtNumber) |

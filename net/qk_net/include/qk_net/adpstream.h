@@ -179,6 +179,18 @@ class CADPStream : public vnet::CConnection {
   // --- Text form ------------------------------------------------------------------------
   bool IsUnicode() const { return (versionFlags.load() & vfUnicode) != 0; }
   qk_clnt::TTextForm TextForm() const { return {IsUnicode(), codePage}; }
+  // The character size on the wire (2 in UTF-16 form, 1 in ANSI form);
+  // true when text is converted.
+  bool HToNInfo(DWORD& charSize) const;
+  bool NToHInfo(DWORD& charSize) const;
+  // ANSI text for the wire. UTF-16 form: the text converted with the code
+  // page into a new block (the caller releases it with rtbase::StorageFree),
+  // kind 17, true. ANSI form: the text itself, kind 16, false.
+  bool HToN(const char* text, DWORD count, const void*& wire, DWORD& wireCount, DWORD& bytes, DWORD& kind) const;
+  // The reverse: wire holds count characters of the stream's form (UTF-16
+  // need not be aligned). UTF-16 form: a new block, true; ANSI form: the
+  // text itself, false.
+  bool NToH(const void* wire, DWORD count, const char*& text, DWORD& textCount, DWORD& bytes) const;
 
   // --- Friends ---------------------------------------------------------------------------
   void FriendRegister(CADPStreamFriend* f);
