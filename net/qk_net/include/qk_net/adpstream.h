@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ipclink/buffers.h"
 #include "ipclink/connection.h"
 #include "qk/types.h"
 #include "qk_ipc/records.h"
@@ -95,6 +96,19 @@ inline constexpr DWORD sfForward = 0x4;
 
 class CADPStream;
 
+// A receive buffer that takes no more than its limit: a stream slot is
+// filled with exactly the bytes its message announced.
+class CAuxFlatBuffer : public vnet::CFlatBuffer {
+ public:
+  DWORD limit = 0;
+  // The smaller of the capacity and the limit, less the bytes held (whole:
+  // without that subtraction).
+  DWORD AbleToStore(bool whole) override;
+  // Empty, with room for exactly limit bytes, the first header bytes
+  // occupied (zero) as room for the stream's header.
+  void Prepare(DWORD newLimit, DWORD header);
+};
+
 class CADPStreamFriend : public vlist::CListElem {
  public:
   DWORD flags = 0;
@@ -147,10 +161,7 @@ class CADPStream : public vnet::CConnection {
   DWORD savedLength = 0;
   struct TSlot {
     CADPStreamFriend* owner = nullptr;
-    std::uint8_t* data = nullptr;
-    DWORD capacity = 0;  // allocated bytes (grows, never shrinks)
-    DWORD limit = 0;     // the stream's length
-    DWORD filled = 0;
+    CAuxFlatBuffer buffer;  // header room, then the stream's bytes as they arrive
   } slots[2];
   DWORD lastCode = 0;
   DWORD previousCode = 0;
@@ -209,7 +220,7 @@ class CADPStream : public vnet::CConnection {
                                      DWORD streamLength);
   void FinishFriendStreamReceiving(CADPStreamFriend* f);
   // The received bytes of a slot (header included).
-  std::uint8_t* SlotBytes(DWORD slot) { return slots[slot].data; }
+  std::uint8_t* SlotBytes(DWORD slot) { return slots[slot].buffer.data; }
 
  private:
   DWORD ReceiveHello(const std::uint8_t* msg, bool reply);
