@@ -117,6 +117,11 @@ DWORD CAuxFlatBuffer::AbleToStore(bool whole) {
   return held < room ? room - held : 0;
 }
 
+bool CAuxFlatBuffer::Allocate(DWORD n, qk::BYTE*& place) {
+  if (std::uint64_t{Occupied()} + n > limit) return false;
+  return vnet::CFlatBuffer::Allocate(n, place);
+}
+
 void CAuxFlatBuffer::Prepare(DWORD newLimit, DWORD header) {
   Clear();
   limit = newLimit;

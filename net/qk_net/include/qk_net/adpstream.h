@@ -104,6 +104,8 @@ class CAuxFlatBuffer : public vnet::CFlatBuffer {
   // The smaller of the capacity and the limit, less the bytes held (whole:
   // without that subtraction).
   DWORD AbleToStore(bool whole) override;
+  // Refuses (false, nothing changed) what would pass the limit.
+  bool Allocate(DWORD n, qk::BYTE*& place) override;
   // Empty, with room for exactly limit bytes, the first header bytes
   // occupied (zero) as room for the stream's header.
   void Prepare(DWORD newLimit, DWORD header);
