@@ -42,6 +42,7 @@ bool WaitFor(const std::function<bool()>& pred) {
 const DWORD kLoopback = w32::htonl(w32::INADDR_LOOPBACK);
 constexpr DWORD kRefusedSection = 0xE1200C05;
 constexpr DWORD kUserId = 0x5150;
+constexpr DWORD kCloseReason = 0x7C1;
 
 // A handler that serves every operation itself, records it (under a lock:
 // messages arrive on the stream's thread) and lets a subclass answer.
@@ -52,6 +53,7 @@ class LiveHandler : public CADPHandler {
   std::vector<TADPCall> calls;
   std::vector<Bytes> firsts, seconds;
   std::vector<Bytes> raw;
+  bool onStream = false;
   std::atomic<int> initFinished{0};
 
   DWORD InitFinished() override {
@@ -74,6 +76,23 @@ class LiveHandler : public CADPHandler {
       return calls[i];
     }
     return TADPCall{};
+  }
+  bool GotWith(const std::string& name, DWORD word0) {
+    std::lock_guard<std::mutex> g(m);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name && calls[i].words[0] == word0) return true;
+    }
+    return false;
+  }
+  // Whether the handler is on a stream, as its stream's thread set it.
+  bool OnStream() {
+    std::lock_guard<std::mutex> g(m);
+    return onStream;
+  }
+  void SetStream(qk_adp::CADPStream* s) override {
+    std::lock_guard<std::mutex> g(m);
+    CADPHandler::SetStream(s);
+    onStream = s != nullptr;
   }
   std::size_t Count() {
     std::lock_guard<std::mutex> g(m);
@@ -141,6 +160,10 @@ class ServerHandler : public LiveHandler {
         break;
       }
       case adp_clConnect: cbConnected(0, kConnectedState); break;
+      case adp_clClose:
+        // The client's own close (not the end of its connection).
+        if (call.words[0] == kCloseReason) cbClosed(0, true, kCloseReason);
+        break;
       case adp_clCheckUpdates: {
         const DWORD user = call.words[0];
         cbStartUpdatingChangedData(user, 0);
@@ -374,6 +397,20 @@ TEST_F(AdpLoopback, TwoHandlersShareAConnectionAndMessagesForOneThatLeftAreDropp
   ASSERT_EQ(0u, b.clQueryElements());
   ASSERT_TRUE(WaitFor([&] { return b.Got("cbQueryElementsResponseDone"); }));
   Detach(b);
+}
+
+TEST_F(AdpLoopback, AServerHandlerThatClosesLetsGoOfItsStream) {
+  ClientHandler h;
+  ASSERT_NE(Attach(h), nullptr);
+  Open(h, u"Kotel");
+  ServerHandler* sh = server->Handler(0);
+  ASSERT_NE(sh, nullptr);
+  EXPECT_TRUE(sh->OnStream());
+  ASSERT_EQ(0u, h.clClose(0, false, kCloseReason));
+  ASSERT_TRUE(WaitFor([&] { return h.GotWith("cbClosed", kCloseReason); }));
+  EXPECT_EQ(h.state & asOpened, 0u);
+  EXPECT_TRUE(WaitFor([&] { return !sh->OnStream(); }));
+  Detach(h);
 }
 
 }  // namespace
