@@ -399,4 +399,29 @@ TEST(AdpHandler, AuthorizeStartsTheServerSideAuthorisationOfTheStream) {
   h.Done(false);
 }
 
+// What the handler's own operations give when no interface serves them.
+TEST(AdpHandler, OperationsNobodyServesGiveTheirDefaults) {
+  qk_clnt::CADPHandler h;
+  h.openWord = 1;
+  const qk_adp::TWStr63 kUser = u"Operator";
+  struct Case {
+    const char* what;
+    DWORD got, want;
+  } cases[] = {
+      {"cbOpened", h.cbOpened(3, 1, 0), 0},
+      {"cbQueryElementsResponseDone", h.cbQueryElementsResponseDone(5), 5},
+      {"cbChangedDataUpdated", h.cbChangedDataUpdated(1, 6), 6},
+      {"cbWrittenDataConfirmed", h.cbWrittenDataConfirmed(1, 7), 7},
+      {"cbConnected", h.cbConnected(9, 0), 9},
+      {"cbDataChanged", h.cbDataChanged(), 0},
+      {"cbUpdateChangedData", h.cbUpdateChangedData(1, nullptr, nullptr), 0},
+      {"cbDisconnected", h.cbDisconnected(0, 2), 0},
+      {"cbClosed", h.cbClosed(0, false, 8), 8},
+      {"clQueryElements", h.clQueryElements(), stNotImplemented},
+      {"cbiCall", h.cbiCall(1, 2), stNotImplemented},
+      {"clCheckUser", h.clCheckUser(kUser, kUser), stNotImplemented},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
 }  // namespace
