@@ -171,40 +171,34 @@ DWORD CADPInterface::SendCall(DWORD code, TADPCall& call, CCommonStream* s1, CCo
 DWORD CADPRequestInterface::clCheckUser(const qk_adp::TWStr63&, const qk_adp::TWStr63&) { return stNotImplemented; }
 DWORD CADPCallbackInterface::cbAuthorize(DWORD, DWORD) { return stNotImplemented; }
 
-#define QK_ADP_BASE(c, n, form, params, args) \
-  DWORD CADPRequestInterface::n params {      \
-    Unused args;                              \
-    return stNotImplemented;                  \
+// The base interfaces serve nothing; the network ones send the message.
+#define QK_ADP_BASE(cls, c, n, params, args) \
+  DWORD cls::n params {                      \
+    Unused args;                             \
+    return stNotImplemented;                 \
   }
+#define QK_ADP_NET(cls, c, n, params, args)         \
+  DWORD cls::n params {                             \
+    TADPCall call;                                  \
+    CCommonStream* streams[2] = {nullptr, nullptr}; \
+    TADPPacker(c, call, streams) args;              \
+    return Send(c, call, streams[0], streams[1]);   \
+  }
+#define QK_ADP_REQUEST_BASE(c, n, form, params, args) QK_ADP_BASE(CADPRequestInterface, c, n, params, args)
+#define QK_ADP_CALLBACK_BASE(c, n, form, params, args) QK_ADP_BASE(CADPCallbackInterface, c, n, params, args)
+#define QK_ADP_REQUEST_NET(c, n, form, params, args) QK_ADP_NET(CADPNetworkRequestInterface, c, n, params, args)
+#define QK_ADP_CALLBACK_NET(c, n, form, params, args) QK_ADP_NET(CADPNetworkCallbackInterface, c, n, params, args)
 #define QK_ADP_NONE(c, n, form, params, args)
-QK_ADP_MESSAGES(QK_ADP_BASE, QK_ADP_NONE)
+QK_ADP_MESSAGES(QK_ADP_REQUEST_BASE, QK_ADP_CALLBACK_BASE)
+QK_ADP_MESSAGES(QK_ADP_REQUEST_NET, QK_ADP_NONE)
+QK_ADP_MESSAGES(QK_ADP_NONE, QK_ADP_CALLBACK_NET)
 #undef QK_ADP_BASE
-#define QK_ADP_BASE(c, n, form, params, args) \
-  DWORD CADPCallbackInterface::n params {     \
-    Unused args;                              \
-    return stNotImplemented;                  \
-  }
-QK_ADP_MESSAGES(QK_ADP_NONE, QK_ADP_BASE)
-#undef QK_ADP_BASE
-
-#define QK_ADP_NET(c, n, form, params, args)         \
-  DWORD CADPNetworkRequestInterface::n params {      \
-    TADPCall call;                                   \
-    CCommonStream* streams[2] = {nullptr, nullptr};  \
-    TADPPacker(c, call, streams) args;               \
-    return Send(c, call, streams[0], streams[1]);    \
-  }
-QK_ADP_MESSAGES(QK_ADP_NET, QK_ADP_NONE)
 #undef QK_ADP_NET
-#define QK_ADP_NET(c, n, form, params, args)         \
-  DWORD CADPNetworkCallbackInterface::n params {     \
-    TADPCall call;                                   \
-    CCommonStream* streams[2] = {nullptr, nullptr};  \
-    TADPPacker(c, call, streams) args;               \
-    return Send(c, call, streams[0], streams[1]);    \
-  }
-QK_ADP_MESSAGES(QK_ADP_NONE, QK_ADP_NET)
-#undef QK_ADP_NET
+#undef QK_ADP_REQUEST_BASE
+#undef QK_ADP_CALLBACK_BASE
+#undef QK_ADP_REQUEST_NET
+#undef QK_ADP_CALLBACK_NET
+#undef QK_ADP_NONE
 
 DWORD CADPNetworkRequestInterface::Send(DWORD code, TADPCall& call, CCommonStream* s1, CCommonStream* s2) {
   if (owner == nullptr) return stNoStream;
