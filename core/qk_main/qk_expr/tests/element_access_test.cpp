@@ -585,7 +585,29 @@ TEST_F(AccessTest, HistoricalReads) {
   a->StateFlags |= qk_expr::sfDataFlowOn;
   EXPECT_EQ(a->GetHistoricalValueIndexTime(v, 1, c.GetCurrentStepUTC(), count, info, nullptr),
             qk_expr::hrRemoteNoHistory);
-  // The step variant: a stamp made from a day number has no sequence.
+  // The step variant: steps of the first period back from the step's day
+  // number, a stamp without sequence.
+  a->StateFlags &= ~qk_expr::sfDataFlowOn;
+  a->Period = 60000;
+  EXPECT_EQ(a->GetHistoricalValueIndexStep(v, 1, 2, count, info, nullptr), 0u);
+  EXPECT_DOUBLE_EQ(a->HistoryTime.JulianDate, c.StepJD - 2 * 60000 / 86400000.0);
+  EXPECT_EQ(a->HistoryTime.Sequence, qk_def::kNoSequence);
+  // A pending answer starts the round-trip count; another failure is
+  // reported and returned.
+  c.ProjectManager.Measuring.clear();
+  a->HistoryResult = qk_expr::hrPending;
+  EXPECT_EQ(a->GetHistoricalValueIndexTime(v, 1, c.GetCurrentStepUTC(), count, info, nullptr), qk_expr::hrPending);
+  EXPECT_EQ(c.ProjectManager.Measuring, (std::vector<std::string>{"start 9", "stop 9 failed", "start 11"}));
+  EXPECT_TRUE(a->RTFlags & qk_expr::rtfHistoryPending);
+  a->HistoryResult = qk_err::ecGenericCompileError;
+  a->RTFlags |= qk_expr::rtfRun;
+  EXPECT_EQ(a->GetHistoricalValueIndexTime(v, 1, c.GetCurrentStepUTC(), count, info, nullptr),
+            qk_err::ecGenericCompileError);
+  EXPECT_EQ(qk_main::TakeStopRequests(), 1u);
+  // A refused index answers the last result.
+  EXPECT_EQ(a->GetHistoricalValueIndexTime(v, 9, c.GetCurrentStepUTC(), count, info, nullptr),
+            qk_err::ecGenericCompileError);
+  qk_main::TakeStopRequests();
   qk_main::TakeLogEntries();
   qk_def::DoneValue(&c.ExpressionValues[Tree(textTag)]);
 }

@@ -54,6 +54,9 @@ class CTestValueElement : public CDataElement {
   std::vector<TSlotCall> Calls;
   std::vector<INT> Offered;
   std::string ReadFailure;  // a read failing with this reason when not empty
+  DWORD Period = qk_expr::kUndefinedTime;  // of the first schedule, in milliseconds
+  DWORD HistoryResult = 0;                // what the element's own history answers
+  qk_def::CUTC HistoryTime;               // the time it was last asked for
 
   // A tree ends its elements by Done alone (no destructor): the double's
   // own containers are released here.
@@ -100,6 +103,16 @@ class CTestValueElement : public CDataElement {
   bool GetBoolean(DWORD&) override { return Number(0) != 0; }
   double GetArrayIndexReal(INT index, DWORD&) override { return Number(index); }
   void OfferAttributeChange(INT index) override { Offered.push_back(index); }
+  bool GetPeriod1(DWORD& period, DWORD& offset) override {
+    period = Period;
+    offset = 0;
+    return Period != qk_expr::kUndefinedTime;
+  }
+  DWORD GetHistoricalValue(TValue*, INT, DWORD, const qk_def::CUTC& time, qk_expr::TSequentialState*, DWORD&,
+                           qk_expr::CHistoricalValueInfo*) override {
+    HistoryTime = time;
+    return HistoryResult;
+  }
 
  private:
   double Number(INT index) {

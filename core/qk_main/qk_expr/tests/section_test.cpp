@@ -154,6 +154,25 @@ TEST(DataSection, TreeQueuesNewVariablesWhileBuildingRunData) {
   EXPECT_TRUE(c.Tree.NewElements.Empty());
 }
 
+TEST(DataSection, InitializeSwitchesTheDataFlow) {
+  CElementCompiler c;
+  CDataElementSection* s = c.Section("s");
+  auto* x = c.Element(s, "x", qk_def::vtInt16);
+  x->Kind |= dkDataFlow;
+  EXPECT_EQ(s->Initialize(), 0u);  // not running: the flow goes off
+  EXPECT_FALSE(x->Kind & dkDataFlow);
+  s->RTFlags |= rtfRun;
+  s->Scope |= scImported;
+  EXPECT_EQ(s->Initialize(), 0u);
+  EXPECT_TRUE(s->StateFlags & sfImportedOnly);
+  EXPECT_TRUE(x->Kind & dkDataFlow);
+  EXPECT_TRUE(x->StateFlags & sfDataFlowOn);
+  // The engine's default scope bits.
+  c.Flags |= scExported;
+  s->InitSection();
+  EXPECT_TRUE(s->Scope & scExported);
+}
+
 struct BackupTest : ::testing::Test {
   CElementCompiler c;
   CTestBackupStorage storage;
