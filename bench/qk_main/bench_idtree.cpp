@@ -45,7 +45,6 @@ class CTreeOnly : public qk_comp::CCompiler {
   bool ReadBoolean(qk::DWORD, char*, bool, qk::BOOLEAN&) override { return false; }
   bool ReadColor(qk::DWORD, char*, qk::DWORD&) override { return false; }
   bool ReadFontEx(qk::DWORD, char*, void*, void*&) override { return false; }
-  void ExpandExtensionAndFindPath(qk::DWORD, char*, bool& found) override { found = false; }
 };
 
 struct TData {

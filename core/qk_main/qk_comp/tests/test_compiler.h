@@ -1,10 +1,11 @@
 // Test doubles of the compiler and its scheduler instrument, for the tests
 // of the modules that call them before the compiler proper exists.
 //
-// CTestCompiler reads tokens from a text in memory through the tape reader,
-// records compile errors and warnings (position, name, text, code), reads
-// constant expressions made of one literal (a number, a string, true or
-// false) and resolves names in its own global tree. CTestScheduler answers
+// CTestCompiler compiles a text in memory (a link buffer on its source
+// stack), records compile errors and warnings (position, name, text, code)
+// instead of handing them to a project manager, reads the constant
+// expressions that later readers build on as one literal (a number, a
+// string, true or false) and resolves names in its own global tree. CTestScheduler answers
 // event procedure ids from a table keyed by section and name and records
 // every question.
 #pragma once
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
@@ -86,9 +88,19 @@ class CTestCompiler : public qk_comp::CCompiler {
   std::vector<TCompileMessage> Warnings;
   std::string LastFont;
 
-  void SetSource(std::string_view text) { tape_.InitString(text); }
+  ~CTestCompiler() override {
+    while (SourceDepth() > 0) StopCompileText();
+  }
+
+  // Compiles text from its start (the text before is dropped).
+  void SetSource(std::string_view text) {
+    while (SourceDepth() > 0) StopCompileText();
+    text_.assign(text.data(), text.size());
+    buffer_.Init(text_.data(), DWORD(text_.size()));
+    StartCompileText(&buffer_, false, nullptr);
+  }
   // Offset of the next character of the source.
-  DWORD Offset() const { return tape_.GetPos(); }
+  DWORD Offset() const { return buffer_.GetTapePosition().Offset; }
 
   // A global name resolved in the compiler's own tree, or null.
   qk_expr::CIdTreeElem* Resolve(const std::string& name) {
@@ -96,26 +108,26 @@ class CTestCompiler : public qk_comp::CCompiler {
     return GlobalTree.SearchId(DWORD(name.size()), name.c_str(), e) ? e : nullptr;
   }
 
-  bool ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek) override {
-    DWORD error = 0;
-    if (tape_.ReadToken(error, token, peek)) return true;
-    const qk_err::TRecordRef m = TapeMessage(error);
-    rtbase::StrAssign(high, msg, m.High, m.Text);
-    return false;
-  }
+  // Messages go to the project manager as in the compiler proper instead of
+  // being recorded here.
+  bool HandOver = false;
 
   void AddCompileError(INT position, DWORD nameHigh, const char* name, DWORD textHigh, const char* text) override {
+    if (HandOver) return CCompiler::AddCompileError(position, nameHigh, name, textHigh, text);
     ++CompileErrorCount;
     Errors.push_back({Where(position), Text(nameHigh, name), Text(textHigh, text), 0});
   }
   void AddCompileErrorCode(INT position, DWORD code) override {
+    if (HandOver) return CCompiler::AddCompileErrorCode(position, code);
     ++CompileErrorCount;
     Errors.push_back({Where(position), "", CodeText(code), code});
   }
   void AddCompileWarning(INT position, DWORD nameHigh, const char* name, DWORD msgHigh, const char* msg) override {
+    if (HandOver) return CCompiler::AddCompileWarning(position, nameHigh, name, msgHigh, msg);
     Warnings.push_back({Where(position), Text(nameHigh, name), Text(msgHigh, msg), 0});
   }
   void AddCompileWarningCode(INT position, DWORD code) override {
+    if (HandOver) return CCompiler::AddCompileWarningCode(position, code);
     Warnings.push_back({Where(position), "", CodeText(code), code});
   }
 
@@ -138,13 +150,6 @@ class CTestCompiler : public qk_comp::CCompiler {
     }
     rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_constant), qk_err_::_Expected_constant);
     return false;
-  }
-  bool ReadConstantExpressionToCardinal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                        DWORD& result) override {
-    double x = 0;
-    if (!ReadNumber(high, msg, tree, x)) return false;
-    result = x <= 0 ? 0 : x >= 4294967295.0 ? 0xFFFFFFFFu : DWORD(x);
-    return true;
   }
   bool ReadConstantExpressionToInteger(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
                                        INT& result) override {
@@ -197,21 +202,14 @@ class CTestCompiler : public qk_comp::CCompiler {
     font = &LastFont;
     return true;
   }
-  // Adds ".qk" to a path without an extension; found when the file exists.
-  void ExpandExtensionAndFindPath(DWORD high, char* path, bool& found) override {
-    std::filesystem::path p(std::string(path, rtbase::StrLength(high, path)));
-    if (!p.has_extension()) p += ".qk";
-    const std::string s = p.string();
-    rtbase::StrAssign(high, path, DWORD(s.size()), s.c_str());
-    std::error_code ec;
-    found = std::filesystem::exists(p, ec);
-  }
 
  private:
-  vtape::CStringTapeReader tape_;
+  std::string text_;
+  qk_comp::CLinkBuffer buffer_;
 
+  // An unknown position is where the token read last starts.
   INT Where(INT position) const {
-    return position >= 0 ? position : INT(tape_.GetTokenPosition().Offset);
+    return position >= 0 ? position : INT(buffer_.GetTokenPosition().Offset);
   }
   static std::string Text(DWORD high, const char* text) {
     return text ? std::string(text, rtbase::StrLength(high, text)) : std::string();
@@ -220,17 +218,6 @@ class CTestCompiler : public qk_comp::CCompiler {
     char buf[256] = {};
     qk_err::GetErrorMessage(code, sizeof buf - 1, buf);
     return buf;
-  }
-  static qk_err::TRecordRef TapeMessage(DWORD error) {
-    using namespace qk_err_;
-    switch (error) {
-      case vtape::teStringNotEnded: return QK_RECORD_REF(_String_not_terminated);
-      case vtape::teStringTooLong: return QK_RECORD_REF(_String_too_long);
-      case vtape::teBadNumber: return QK_RECORD_REF(_Wrong_number);
-      case vtape::teEndOfText: return QK_RECORD_REF(_Unexpected_end_of_source);
-      case vtape::teCommentNotEnded: return QK_RECORD_REF(_Comment_not_terminated);
-      default: return QK_RECORD_REF(_Unrecognized_token);
-    }
   }
   bool ReadNumber(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree, double& x) {
     qk_def::TValue v{};

@@ -1,0 +1,238 @@
+// Module lookup and name resolution of the compiler: the files of the
+// modules a project names, the path and module name of the text being
+// compiled, and the data element a written name denotes.
+#include <string>
+#include <string_view>
+
+#include "qk_comp/compiler.h"
+#include "bounded.h"
+#include "qk_comp/messages.h"
+#include "qk_err/codes.h"
+#include "qk_err/messages.h"
+#include "qk_err/record.h"
+#include "qk_err/status.h"
+#include "qk_expr/element.h"
+#include "qk_main/log.h"
+#include "qk_main/project.h"
+#include "qk_tool/sourcetext.h"
+#include "rtbase/file.h"
+#include "rtbase/path.h"
+#include "rtbase/str.h"
+
+namespace qk_comp {
+
+namespace {
+
+using bounded::Put;
+using bounded::View;
+
+constexpr DWORD kExtHigh = 63;
+constexpr char kFirstExtension[] = "qk";
+constexpr char kSecondExtension[] = "qkx";
+
+// Section flags that name resolution reads.
+constexpr DWORD kSectionDriver = 1u << 6;
+constexpr DWORD kSectionImportedRemote = 0x20000000u | 0x20u;
+constexpr DWORD kSectionRequired = 0x300000u;
+// foundSet bits.
+constexpr DWORD kFoundAlias = 1u << 1;
+constexpr DWORD kFoundThis = 1u << 2;
+// The element's flag bit: referenced by the source.
+constexpr DWORD kReferenced = 1u << 2;
+constexpr char kThis[] = "this";
+constexpr DWORD kCodeTextHigh = 255;
+// A driver channel number: decimal digits that fit 32 bits.
+bool ParseChannelNumber(const char* text, DWORD& channel) {
+  if (!text[0]) return false;
+  qk::ULONGLONG v = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    v = v * 10 + qk::ULONGLONG(*c - '0');
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  channel = DWORD(v);
+  return true;
+}
+
+bool ImportedRemote(const qk_expr::CIdSection* s) {
+  return s && (s->Kind & kSectionImportedRemote) == kSectionImportedRemote;
+}
+
+template <std::size_t N>
+void Log(const char (&record)[N]) {
+  qk_main::AddLogMessage(0, qk_err::High(record), record);
+}
+
+}  // namespace
+
+// --- Module files and names -------------------------------------------------------------
+
+bool CCompiler::ExpandExtensionAndFindPath(DWORD high, char* name, bool& extensionGiven) {
+  char ext[kExtHigh + 1] = {};
+  rtbase::PathGetExt(high, name, kExtHigh, ext);
+  extensionGiven = ext[0] != 0;
+  char base[kPathHigh + 1] = {};
+  rtbase::StrAssign(kPathHigh, base, high, name);
+  char tried[kPathHigh + 1] = {};
+  rtbase::StrAssign(kPathHigh, tried, high, name);
+  char found[kPathHigh + 1] = {};
+  bool ok = false;
+  if (!extensionGiven) {
+    // Try one extension: the name with it, looked up through the rules.
+    auto attempt = [&](DWORD extHigh, const char* extension) {
+      rtbase::StrAssign(kPathHigh, tried, kPathHigh, base);
+      rtbase::PathSetExt(kPathHigh, tried, extHigh, extension);
+      return Redirection.GetFullPath(kPathHigh, tried, kPathHigh, found) != 0;
+    };
+    qk_main::CProjectManager* pm = qk_main::GetProjectManager();
+    qk_main::CProjectElement* top = nullptr;
+    if (pm && pm->GetTopElement(top) && top) {
+      char topPath[kPathHigh + 1] = {};
+      top->GetFilePath(kPathHigh, topPath);
+      char topExt[kExtHigh + 1] = {};
+      rtbase::PathGetExt(kPathHigh, topPath, kExtHigh, topExt);
+      if (topExt[0] && attempt(kExtHigh, topExt)) {
+        ok = true;
+        Log(qk_comp_::_Module_extension_TOP);
+      }
+    }
+    if (!ok && attempt(qk_err::High(kFirstExtension), kFirstExtension)) {
+      ok = true;
+      Log(qk_comp_::_Module_extension_1ST);
+    }
+    if (!ok && attempt(qk_err::High(kSecondExtension), kSecondExtension)) {
+      ok = true;
+      Log(qk_comp_::_Module_extension_2ND);
+    }
+    if (!ok)
+      qk_main::AddLogError(0, qk_err::High(qk_comp_::_Module_extension_unknown), qk_comp_::_Module_extension_unknown);
+  }
+  if (!ok) ok = Redirection.GetFullPath(kPathHigh, tried, kPathHigh, found) != 0;
+  if (!ok) {
+    Redirection.FullPath(kPathHigh, tried, kPathHigh, found);
+    ok = rtbase::FileExists(kPathHigh, found) != 0;
+  }
+  if (ok) rtbase::StrAssign(high, name, kPathHigh, found);
+  return ok;
+}
+
+void CCompiler::GetFilePath(DWORD high, char* buf) {
+  if (high == 0 && buf) buf[0] = 0;
+  if (!buf) return;
+  buf[0] = 0;
+  if (PModuleElement) PModuleElement->GetFilePath(high, buf);
+}
+
+void CCompiler::GetModuleId(DWORD high, char* buf) {
+  char path[kPathHigh + 1] = {}, dir[kPathHigh + 1] = {}, file[kPathHigh + 1] = {};
+  GetFilePath(kPathHigh, path);
+  rtbase::PathSplitName(kPathHigh, path, kPathHigh, dir, kPathHigh, file);
+  qk_tool::GetModuleName(kPathHigh, file, high, buf);
+}
+
+// --- Data elements ----------------------------------------------------------------------
+//
+// The module's own identifiers are its global tree. A name is an element
+// name, or a section name and an element name joined by a dot; elements
+// whose name also stands in another section require the section's name.
+
+qk_expr::CDataElement* CCompiler::IdentifyDataElement(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
+                                                      DWORD& foundSet) {
+  foundSet = 0;
+  const std::string_view written = View(nameHigh, name);
+  auto fail = [&](DWORD textHigh, const char* text) -> qk_expr::CDataElement* {
+    std::string m(text, rtbase::StrLength(textHigh, text));
+    m += " (";
+    m += written;
+    m += ')';
+    rtbase::StrAssign(errHigh, errBuf, DWORD(m.size()), m.c_str());
+    return nullptr;
+  };
+  auto failWith = [&](const auto& record) { return fail(qk_err::High(record), record); };
+  auto finish = [&](qk_expr::CIdTreeElem* e) -> qk_expr::CDataElement* {
+    e->StateFlags |= kReferenced;
+    qk_expr::CIdTreeElem* self = e;
+    if (e->GetIdKind() & qk_expr::ikAlias) {
+      foundSet |= kFoundAlias;
+      if (!e->GetSelf(self) || !self || !(self->GetIdKind() & qk_expr::ikDataElement))
+        return failWith(qk_err_::_Identifier_is_not_dataelement);
+    }
+    return static_cast<qk_expr::CDataElement*>(self);
+  };
+
+  if (PThisElement && written == kThis) {
+    foundSet |= kFoundThis;
+    return finish(PThisElement);
+  }
+  qk_tool::TNamePart p1, p2, p3;
+  if (const DWORD code = qk_tool::SplitByDotAndCopy(nameHigh, name, p1, p2, p3)) {
+    char text[kCodeTextHigh + 1] = {};
+    qk_err::GetErrorMessage(code, kCodeTextHigh, text);
+    return fail(kCodeTextHigh, text);
+  }
+  const bool qualified = p2[0] != 0;
+  const char* sectionName = qualified ? p1 : "";
+  const char* elementName = qualified ? p2 : p1;
+  const DWORD elementHigh = rtbase::StrLength(qk_tool::kNamePartHigh, elementName);
+  auto section = [&]() -> qk_expr::CIdSection* {
+    qk_expr::CIdTreeElem* s = nullptr;
+    if (!qualified || !GlobalTree.SearchId(qk_tool::kNamePartHigh, sectionName, s) || !s) return nullptr;
+    return (s->GetIdKind() & qk_expr::ikSection) ? static_cast<qk_expr::CIdSection*>(s) : nullptr;
+  };
+
+  qk_expr::CIdTreeElem* e = nullptr;
+  if (GlobalTree.SearchId(elementHigh, elementName, e) && e) {
+    qk_expr::CIdSection* named = section();
+    if (named) {
+      // The element of that name in the named section, if it has one.
+      qk_expr::CIdTreeElem* inNamed = nullptr;
+      if (GlobalTree.SearchIdSection(elementHigh, elementName, named, inNamed) && inNamed) e = inNamed;
+    }
+    if (!(e->GetIdKind() & (qk_expr::ikDataElement | qk_expr::ikAlias)))
+      return failWith(qk_err_::_Identifier_is_not_dataelement);
+    if (!(e->Kind & qk_expr::kKindQualifiedName)) {
+      if (!qualified || (named && e->Section == named)) return finish(e);
+      if (!ImportedRemote(named)) return failWith(qk_err_::_Unknown_element_name);
+    } else {
+      qk_expr::CIdSection* in = qualified ? named : GlobalTree.CurrentSection;
+      if (!qualified && !in) return failWith(qk_err_::_Element_requires_qualification);
+      if (qualified && !in) return failWith(qk_err_::_Unknown_element_section);
+      if (e->Section == in) return finish(e);
+      if (!ImportedRemote(in))
+        return qualified ? failWith(qk_err_::_Unknown_element_name) : failWith(qk_err_::_Element_requires_qualification);
+    }
+  }
+
+  // Not among the module's identifiers.
+  if ((Flags & kModeNoRemote) || !qualified) return failWith(qk_err_::_Unknown_identifier);
+  qk_expr::CIdSection* named = section();
+  if (!named) return failWith(qk_err_::_Unknown_element_name);
+  if (named->Kind & kSectionDriver) {
+    DWORD channel = 0;
+    if (!ParseChannelNumber(elementName, channel)) return failWith(qk_err_::_Expected_channel_number);
+    qk_expr::CDataElement* created = CreateDriverChannel(named, channel, elementHigh, elementName);
+    if (!created) return failWith(qk_err_::_Unknown_element_name);
+    return finish(created);
+  }
+  if (ImportedRemote(named)) {
+    if (!(named->Kind & kSectionRequired)) return failWith(qk_err_::_Unknown_element_in_not_required_section);
+    if (Flags & kModeRunBuild) {
+      if (Flags & kModeNameMessages) return failWith(qk_err_::_Unknown_element_name);
+      return failWith(qk_err_::_External_element_cannot_be_used_in_data_sections);
+    }
+    qk_expr::CDataElement* created = CreatePlaceholder(named, elementHigh, elementName);
+    if (!created) return failWith(qk_err_::_Unknown_element_name);
+    return finish(created);
+  }
+  return failWith(qk_err_::_Unknown_element_name);
+}
+
+qk_expr::CDataElement* CCompiler::CreateDriverChannel(qk_expr::CIdSection*, DWORD, DWORD, const char*) {
+  return nullptr;
+}
+
+qk_expr::CDataElement* CCompiler::CreatePlaceholder(qk_expr::CIdSection*, DWORD, const char*) { return nullptr; }
+
+bool CCompiler::HaveBackup() { return PBackupStorage != nullptr && BackupIndex != -1; }
+
+}  // namespace qk_comp
