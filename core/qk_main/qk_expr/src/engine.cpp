@@ -18,6 +18,8 @@ CExpressionEngine::CExpressionEngine() {
   ValueMemInit();
   w32::InitializeCriticalSection(&EvaluateLock);
   w32::InitializeCriticalSection(&SecondLock);
+  GlobalFrame.Init(itkGlobal, this);
+  PushStackFrame(&GlobalFrame, false);
 }
 
 CExpressionEngine::~CExpressionEngine() {
@@ -30,6 +32,20 @@ CExpressionEngine::~CExpressionEngine() {
   ValueMemDone();
   w32::DeleteCriticalSection(&SecondLock);
   w32::DeleteCriticalSection(&EvaluateLock);
+}
+
+qk_def::CUTC CExpressionEngine::GetCurrentStepUTC() const {
+  qk_def::CUTC t;
+  t.JulianDate = StepJD;
+  t.Sequence = StepSequence;
+  return t;
+}
+
+qk_def::CUTC CExpressionEngine::GetCurrentStepUniqueUTC() {
+  qk_def::CUTC t;
+  t.JulianDate = StepJD;
+  t.Sequence = StepUniqueCounter++;
+  return t;
 }
 
 namespace {

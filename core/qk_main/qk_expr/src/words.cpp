@@ -5,6 +5,10 @@
 
 #include "qk_err/messages.h"
 #include "rtbase/str.h"
+#include "rtbase/trace.h"
+
+#include <atomic>
+#include <string>
 
 namespace qk_expr {
 
@@ -88,6 +92,18 @@ void SayCollision(DWORD high, char* buf, DWORD cls) {
   else if (cls == ecReal) SayRecord(high, buf, qk_err_::_Expected_real_type);
   else if (cls == ecString) SayRecord(high, buf, qk_err_::_Expected_string_type);
 }
+
+namespace {
+std::atomic<DWORD> assertions{0};
+}
+
+void AssertionFailed(const char* expression) {
+  ++assertions;
+  const std::string s = std::string("qk_expr: ") + expression;
+  rtbase::TraceStr(DWORD(s.size()), s.c_str());
+}
+
+DWORD AssertionCount() { return assertions; }
 
 int ClassWord(DWORD kind) { return IsUnaryKind(kind) ? 2 : 4; }
 

@@ -19,7 +19,9 @@
 #include "qk_expr/signature.h"
 #include "qk_expr/tree.h"
 #include "utilkit/blockpool.h"
+#include "utilkit/list.h"
 #include "utilkit/tree.h"
+#include "qk_net/utc.h"
 #include "qk_net/value.h"
 #include "views/view.h"
 #include "views/vtape.h"
@@ -84,6 +86,20 @@ inline constexpr DWORD kValueMemCInitial = 128;
 // thread's stack.
 inline constexpr DWORD kMaxExpressionDepth = 512;
 
+// A frame of identifiers: the application's global ones, or the local ones
+// of an instrument or a procedure while they are in scope. Whoever creates
+// a frame owns it (the engine owns its global frame); the frame owns the
+// identifiers in its tree.
+class CStackFrame : public vlist::CListElem {
+ public:
+  CIdTree Identifiers;
+  bool Pushed = false;  // linked into an engine's stack
+
+  void Init(TIdTreeKind kind, CExpressionEngine* engine);
+  // Disposes of every identifier of the frame.
+  void DeallocateData() { Identifiers.DisposeTree(); }
+};
+
 class CExpressionEngine : public view::CEventHandler {
  public:
   CExpressionEngine();
@@ -92,7 +108,9 @@ class CExpressionEngine : public view::CEventHandler {
   DWORD Flags = kEngineInitialFlags;
   CSourceTextBuffer* PSourceText = nullptr;  // set by the compiler
   DWORD EvaluateError = 0;
-  CIdTree GlobalTree;                        // the application's global identifiers
+  CStackFrame GlobalFrame;                   // the bottom of Stack
+  CIdTree& GlobalTree = GlobalFrame.Identifiers;  // the application's global identifiers
+  vlist::CList Stack;                        // frames, the first is the top
   w32::CRITICAL_SECTION EvaluateLock{};
   DWORD StepSequence = 0;
   double StepJD = 0;
@@ -112,6 +130,54 @@ class CExpressionEngine : public view::CEventHandler {
   CExprPage* CurrentExprPage = nullptr;
   utilkit::CBlockPool ValueMemS;
   utilkit::CBlockPool ValueMemC;
+
+  // --- Sections and elements by kind (qk_expr/factory.h) ------------------------------
+  // A section of the class of the kind; false when no module provides it.
+  virtual bool CreateSection(DWORD rtFlags, DWORD ignored, DWORD kind, CIdSection*& section);
+  // An element of the class of the kind; false for an unknown kind or a
+  // class that no module provides.
+  virtual bool CreateElement(DWORD rtFlags, DWORD stateFlags, DWORD kind, bool array, CDataElement*& element);
+  // The unnamed system section of kind 3 or 4 becomes the global tree's
+  // current section (made when missing).
+  void SetSystemSection(DWORD kind);
+  // The time of the current time step.
+  double GetCurrentStepJD() const { return StepJD; }
+  qk_def::CUTC GetCurrentStepUTC() const;
+  qk_def::CUTC GetCurrentStepUniqueUTC();
+
+  // --- Frames --------------------------------------------------------------------------
+  // Makes the frame the top; with activate its data elements start again
+  // from their initial values. A frame already in the stack is refused.
+  void PushStackFrame(CStackFrame* frame, bool activate);
+  // Unlinks the top frame (not disposed); the global frame stays.
+  void PopStackFrame();
+  CStackFrame* TopFrame() { return static_cast<CStackFrame*>(Stack.first); }
+  // Every data element of the frame back to its initial value, arrays for
+  // every index of their range.
+  void ActivateFrame(CStackFrame* frame);
+
+  // --- Name conflicts (true: conflict, the message in errBuf) ------------------------------
+  virtual bool CheckNewIdConflictSectionStackFrame(DWORD errHigh, char* errBuf, CStackFrame* frame,
+                                                   CIdSection* section, DWORD nameHigh, const char* name,
+                                                   CIdTreeElem* newElement);
+  virtual bool CheckNewIdConflictSection(DWORD errHigh, char* errBuf, CIdSection* section, DWORD nameHigh,
+                                         const char* name, CIdTreeElem* newElement);
+  bool CheckNewIdConflict(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name, CIdTreeElem* newElement);
+  virtual bool CheckIdConflictSection(DWORD errHigh, char* errBuf, CIdSection* section, DWORD nameHigh,
+                                      const char* name);
+  bool CheckIdConflict(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name);
+
+  // --- Searches through the frames (flags bit 5: from the top frame) -----------------------
+  bool SearchId(DWORD nameHigh, const char* name, CIdTreeElem*& elem);
+  bool SearchIdOfKind(DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask, DWORD nameHigh, const char* name,
+                      CIdTreeElem*& elem);
+  bool SearchSectionOfKind(DWORD flags, DWORD anyMask, DWORD noneMask, DWORD allMask, DWORD nameHigh,
+                           const char* name, CIdSection*& section);
+  // Variables (and arrays) of the global tree whose names fit a mask
+  // (case-sensitive wildcards).
+  virtual bool GetFirstMaskVariable(TDEParseData& pd, DWORD maskHigh, const char* mask, CIdTreeElem*& elem);
+  virtual bool GetFirstMaskArray(TDEParseData& pd, DWORD maskHigh, const char* mask, CIdTreeElem*& elem);
+  virtual bool GetNextMaskElement(TDEParseData& pd, DWORD maskHigh, const char* mask, CIdTreeElem*& elem);
 
   // --- Expression memory ----------------------------------------------------------
   void ExprMemInit();

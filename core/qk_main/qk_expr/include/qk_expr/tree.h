@@ -118,6 +118,11 @@ void SayRecord(DWORD high, char* buf, const char (&record)[N]) {
 // nothing for another class.
 void SayCollision(DWORD high, char* buf, DWORD cls);
 
+// A broken precondition of this module: traced, and the caller goes on.
+void AssertionFailed(const char* expression);
+// Assertions failed so far in this process (for diagnostics and tests).
+DWORD AssertionCount();
+
 // A word of the expression language: its code, argument classes (0 ends
 // the list; a factor argument is marked by kWordFactor) and result class.
 inline constexpr DWORD kWordFactor = 0x100;
