@@ -12,6 +12,9 @@
 #include "qk_err/record.h"
 #include "qk_err/status.h"
 #include "qk_expr/element.h"
+#include "qk_expr/reference.h"
+#include "rtbase/storage.h"
+#include "utilkit/list.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_tool/sourcetext.h"
@@ -41,6 +44,15 @@ constexpr DWORD kFoundThis = 1u << 2;
 constexpr DWORD kReferenced = 1u << 2;
 constexpr char kThis[] = "this";
 constexpr DWORD kCodeTextHigh = 255;
+// The kind of the stand-in for an element that an imported remote section
+// does not define: a remote variable of no type.
+constexpr DWORD kPlaceholderKind = qk_expr::dekVar | qk_expr::dkRemote;
+
+// Ends an element that never reached a tree.
+void Dispose(qk_expr::CDataElement* e) {
+  e->Done();
+  rtbase::StorageFree(e);
+}
 // A driver channel number: decimal digits that fit 32 bits.
 bool ParseChannelNumber(const char* text, DWORD& channel) {
   if (!text[0]) return false;
@@ -159,6 +171,9 @@ qk_expr::CDataElement* CCompiler::IdentifyDataElement(DWORD errHigh, char* errBu
     }
     return static_cast<qk_expr::CDataElement*>(self);
   };
+  auto isData = [](qk_expr::CIdTreeElem* e) {
+    return (e->GetIdKind() & (qk_expr::ikDataElement | qk_expr::ikAlias)) != 0;
+  };
 
   if (PThisElement && written == kThis) {
     foundSet |= kFoundThis;
@@ -174,45 +189,62 @@ qk_expr::CDataElement* CCompiler::IdentifyDataElement(DWORD errHigh, char* errBu
   const char* sectionName = qualified ? p1 : "";
   const char* elementName = qualified ? p2 : p1;
   const DWORD elementHigh = rtbase::StrLength(qk_tool::kNamePartHigh, elementName);
-  auto section = [&]() -> qk_expr::CIdSection* {
-    qk_expr::CIdTreeElem* s = nullptr;
-    if (!qualified || !GlobalTree.SearchId(qk_tool::kNamePartHigh, sectionName, s) || !s) return nullptr;
-    return (s->GetIdKind() & qk_expr::ikSection) ? static_cast<qk_expr::CIdSection*>(s) : nullptr;
-  };
+  // The module's section of the given name, null when there is none.
+  qk_expr::CIdSection* named = nullptr;
+  if (qualified) {
+    qk_expr::CIdSection* s = nullptr;
+    if (sectionName[0] && GlobalTree.SearchSectionOfKind(0, 0, 0, 0, qk_tool::kNamePartHigh, sectionName, s))
+      named = s;
+  }
+  bool qualifiedBefore = false;
 
-  qk_expr::CIdTreeElem* e = nullptr;
-  if (GlobalTree.SearchId(elementHigh, elementName, e) && e) {
-    qk_expr::CIdSection* named = section();
+  // The frames from the top; the module's own identifiers are the global frame.
+  for (vlist::CListElem* f = Stack.first; f; f = f->next) {
+    auto* frame = static_cast<qk_expr::CStackFrame*>(f);
+    qk_expr::CIdTreeElem* e = nullptr;
+    if (frame != &GlobalFrame) {
+      if (!frame->Identifiers.SearchId(elementHigh, elementName, e) || !e) continue;
+      if (!isData(e)) return failWith(qk_err_::_Identifier_is_not_dataelement);
+      if (!qualified) return finish(e);
+      continue;
+    }
+    if (!GlobalTree.SearchId(elementHigh, elementName, e) || !e) continue;
     if (named) {
-      // The element of that name in the named section, if it has one.
       qk_expr::CIdTreeElem* inNamed = nullptr;
       if (GlobalTree.SearchIdSection(elementHigh, elementName, named, inNamed) && inNamed) e = inNamed;
     }
-    if (!(e->GetIdKind() & (qk_expr::ikDataElement | qk_expr::ikAlias)))
-      return failWith(qk_err_::_Identifier_is_not_dataelement);
+    if (!isData(e)) return failWith(qk_err_::_Identifier_is_not_dataelement);
     if (!(e->Kind & qk_expr::kKindQualifiedName)) {
       if (!qualified || (named && e->Section == named)) return finish(e);
       if (!ImportedRemote(named)) return failWith(qk_err_::_Unknown_element_name);
-    } else {
-      qk_expr::CIdSection* in = qualified ? named : GlobalTree.CurrentSection;
-      if (!qualified && !in) return failWith(qk_err_::_Element_requires_qualification);
-      if (qualified && !in) return failWith(qk_err_::_Unknown_element_section);
-      if (e->Section == in) return finish(e);
-      if (!ImportedRemote(in))
-        return qualified ? failWith(qk_err_::_Unknown_element_name) : failWith(qk_err_::_Element_requires_qualification);
+      break;
     }
+    qualifiedBefore = true;
+    qk_expr::CIdSection* in = qualified ? named : GlobalTree.CurrentSection;
+    if (!qualified && !in) return failWith(qk_err_::_Element_requires_qualification);
+    if (qualified && (!in || (in->Kind & kSectionDriver))) return failWith(qk_err_::_Unknown_element_section);
+    qk_expr::CIdTreeElem* inSection = nullptr;
+    if (GlobalTree.SearchIdSection(elementHigh, elementName, in, inSection) && inSection) return finish(inSection);
+    if (!ImportedRemote(in))
+      return qualified ? failWith(qk_err_::_Unknown_element_name) : failWith(qk_err_::_Element_requires_qualification);
+    break;
   }
 
-  // Not among the module's identifiers.
+  // Not among the identifiers in scope.
   if ((Flags & kModeNoRemote) || !qualified) return failWith(qk_err_::_Unknown_identifier);
-  qk_expr::CIdSection* named = section();
   if (!named) return failWith(qk_err_::_Unknown_element_name);
   if (named->Kind & kSectionDriver) {
     DWORD channel = 0;
-    if (!ParseChannelNumber(elementName, channel)) return failWith(qk_err_::_Expected_channel_number);
-    qk_expr::CDataElement* created = CreateDriverChannel(named, channel, elementHigh, elementName);
-    if (!created) return failWith(qk_err_::_Unknown_element_name);
-    return finish(created);
+    if (!ParseChannelNumber(elementName, channel)) return failWith(qk_err_::_Direct_channel_must_be_numbered);
+    qk_expr::CDataElement* e = nullptr;
+    if (!CreateElement(0, 0, qk_expr::dekChannel, false, e) || !e) return failWith(qk_err_::_Unknown_element_name);
+    e->ChannelNumber = channel;
+    e->SetId(elementHigh, elementName);
+    if (!GlobalTree.AddElementToSection(elementHigh, elementName, named, e)) {
+      Dispose(e);
+      return failWith(qk_err_::_Unknown_element_name);
+    }
+    return finish(e);
   }
   if (ImportedRemote(named)) {
     if (!(named->Kind & kSectionRequired)) return failWith(qk_err_::_Unknown_element_in_not_required_section);
@@ -220,18 +252,24 @@ qk_expr::CDataElement* CCompiler::IdentifyDataElement(DWORD errHigh, char* errBu
       if (Flags & kModeNameMessages) return failWith(qk_err_::_Unknown_element_name);
       return failWith(qk_err_::_External_element_cannot_be_used_in_data_sections);
     }
-    qk_expr::CDataElement* created = CreatePlaceholder(named, elementHigh, elementName);
-    if (!created) return failWith(qk_err_::_Unknown_element_name);
-    return finish(created);
+    qk_expr::CDataElement* e = nullptr;
+    if (!CreateElement(0, 0, kPlaceholderKind, false, e) || !e) return failWith(qk_err_::_Unknown_element_name);
+    e->Type = qk_def::vtUnknown;
+    e->SetId(elementHigh, elementName);
+    char conflict[kCodeTextHigh + 1] = {};
+    if (CheckNewIdConflictSection(kCodeTextHigh, conflict, named, elementHigh, elementName, e)) {
+      Dispose(e);
+      return fail(kCodeTextHigh, conflict);
+    }
+    if (qualifiedBefore) e->Kind |= qk_expr::kKindQualifiedName;
+    if (!GlobalTree.AddElementToSection(elementHigh, elementName, named, e)) {
+      Dispose(e);
+      return failWith(qk_err_::_Unknown_element_name);
+    }
+    return finish(e);
   }
   return failWith(qk_err_::_Unknown_element_name);
 }
-
-qk_expr::CDataElement* CCompiler::CreateDriverChannel(qk_expr::CIdSection*, DWORD, DWORD, const char*) {
-  return nullptr;
-}
-
-qk_expr::CDataElement* CCompiler::CreatePlaceholder(qk_expr::CIdSection*, DWORD, const char*) { return nullptr; }
 
 bool CCompiler::HaveBackup() { return PBackupStorage != nullptr && BackupIndex != -1; }
 

@@ -292,13 +292,6 @@ class CCompiler : public qk_expr::CExpressionEngine {
     bool SavedProtectedEnd;
   };
   std::vector<TStackElem> stack_;  // top last
-
-  // Elements that name resolution creates: channel `channel` of the driver
-  // of a section, and the typeless placeholder of an element of an imported
-  // remote section.
-  qk_expr::CDataElement* CreateDriverChannel(qk_expr::CIdSection* driver, DWORD channel, DWORD nameHigh,
-                                             const char* name);
-  qk_expr::CDataElement* CreatePlaceholder(qk_expr::CIdSection* section, DWORD nameHigh, const char* name);
   char tokenText_[kTokenTextHigh + 1] = {};
 };
 
