@@ -72,6 +72,9 @@ class CTestScheduler : public qk_sys::CScheduler {
     return false;
   }
   DWORD GetIdOfName(DWORD, const char*, bool, DWORD, char*) override { return qk_expr::kNoHandle; }
+  // Lists nothing; records which section it was asked for.
+  void DescribeProcedures(DWORD, qk_desc::CProcedureEnumerator*) override { DescribedSections.push_back(CurrentSection); }
+  std::vector<qk_expr::CIdSection*> DescribedSections;
   void StartDENotifying(DWORD, bool, void*) override { ++Notifying; }
   void DENotified(DWORD) override { --Notifying; }
 };

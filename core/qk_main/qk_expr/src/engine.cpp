@@ -18,6 +18,7 @@ CExpressionEngine::CExpressionEngine() {
   ValueMemInit();
   w32::InitializeCriticalSection(&EvaluateLock);
   w32::InitializeCriticalSection(&SecondLock);
+  Notifier.Init(this);
   GlobalFrame.Init(itkGlobal, this);
   PushStackFrame(&GlobalFrame, false);
 }
@@ -32,6 +33,16 @@ CExpressionEngine::~CExpressionEngine() {
   ValueMemDone();
   w32::DeleteCriticalSection(&SecondLock);
   w32::DeleteCriticalSection(&EvaluateLock);
+}
+
+void CExpressionEngine::DisposeAllData() {
+  Notifier.Done(true);
+  GlobalFrame.DeallocateData();
+  Flags &= ~efDataMode;
+  ExpressionExceptions = 0;
+  StepSequence = 0;
+  EvaluateTime1 = 0;
+  EvaluateTime2 = 0;
 }
 
 qk_def::CUTC CExpressionEngine::GetCurrentStepUTC() const {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/status.h"
 #include "qk_expr/convert.h"
@@ -129,7 +130,7 @@ double CEvaluator::Fault(int status, double x, bool sqrtNegative) {
   if ((status & FE_DIVBYZERO) != 0) {
     Log(prefix + Text(qk_err_::_ecFloatDivisionByZero));
     e_.EvaluateError = qk_err::ecFloatDivisionByZero;
-    if ((e_.ExpressionExceptions & eeDivideByZero) != 0) return largest;
+    if ((e_.ExpressionExceptions & xeDivideByZero) != 0) return largest;
     e_.RaiseEvaluateFailure(efcFloatFault);
   }
   if ((status & FE_UNDERFLOW) != 0 && (status & FE_INVALID) == 0) {
@@ -139,12 +140,12 @@ double CEvaluator::Fault(int status, double x, bool sqrtNegative) {
   if ((status & FE_OVERFLOW) != 0) {
     Log(prefix + Text(qk_err_::_ecFloatOverflow));
     e_.EvaluateError = qk_err::ecFloatOverflow;
-    if ((e_.ExpressionExceptions & eeOverflow) != 0) return largest;
+    if ((e_.ExpressionExceptions & xeOverflow) != 0) return largest;
     e_.RaiseEvaluateFailure(efcFloatFault);
   }
   Log(prefix + Text(qk_err_::_ecFloatInvalidOperation));
   e_.EvaluateError = qk_err::ecFloatInvalidOperation;
-  if ((e_.ExpressionExceptions & eeInvalidOperation) != 0) return 0;
+  if ((e_.ExpressionExceptions & xeInvalidOperation) != 0) return 0;
   e_.RaiseEvaluateFailure(efcFloatFault);
 }
 
@@ -216,7 +217,7 @@ double CEvaluator::Val(TExprTreeRecord* n) {
   if (ok) return x;
   Log(Text(qk_expr_::_Error_evaluating_expression) + Text(qk_err_::_ecStrToNumFailed));
   e_.EvaluateError = qk_err::ecStrToNumFailed;
-  if ((e_.ExpressionExceptions & eeStringConversion) != 0) return 0;
+  if ((e_.ExpressionExceptions & xeStringConversion) != 0) return 0;
   e_.RaiseEvaluateFailure(efcStringToReal);
 }
 
@@ -609,7 +610,47 @@ DWORD CEvaluator::String(TExprTreeRecord* n) {
   }
 }
 
-void CExpressionEngine::RaiseEvaluateFailure(DWORD code) { throw TEvaluateFailure{code}; }
+// --- Data elements --------------------------------------------------------------------
+
+double CEvaluator::Element(TExprTreeRecord* n) {
+  CDataElement* el = ElementOf(n);
+  const DWORD attribute = n->Kind == etAttribute ? Word(n, 3) : 0;
+  if (Sub(n, 2) != nullptr) return el->GetArrayIExprReal(Sub(n, 2), attribute, e_.DataError, caller_, procedure_);
+  if (attribute != 0) return el->GetAttributeReal(kWholeElement, attribute);
+  return el->GetReal(e_.DataError);
+}
+
+bool CEvaluator::ElementBoolean(TExprTreeRecord* n) {
+  CDataElement* el = ElementOf(n);
+  const DWORD attribute = n->Kind == etAttribute ? Word(n, 3) : 0;
+  if (Sub(n, 2) != nullptr) return el->GetArrayIExprBoolean(Sub(n, 2), attribute, e_.DataError, caller_, procedure_);
+  if (attribute != 0) return el->GetAttributeBoolean(kWholeElement, attribute);
+  return el->GetBoolean(e_.DataError);
+}
+
+void CEvaluator::ElementString(TExprTreeRecord* n, TDStringA*& out) {
+  CDataElement* el = ElementOf(n);
+  const DWORD attribute = n->Kind == etAttribute ? Word(n, 3) : 0;
+  utilkit::DStrAssignArray(out, 0, "");
+  if (Sub(n, 2) != nullptr) el->GetArrayIExprString(Sub(n, 2), attribute, out, e_.DataError, caller_, procedure_);
+  else if (attribute != 0) el->GetAttributeString(kWholeElement, attribute, out);
+  else el->GetString(out, e_.DataError);
+}
+
+double CEvaluator::Range(TExprTreeRecord* n) {
+  INT low = 0;
+  INT high = 0;
+  ElementOf(n)->GetArrayRange(low, high);
+  return n->Kind == etLoindex ? low : high;
+}
+
+void CEvaluator::WriteBack(const TParameter& param, const qk_def::TValue& value, INT index) {
+  param.DataElement->SetValueIndex(value, index, param.Attribute, caller_);
+}
+
+void CExpressionEngine::RaiseEvaluateFailure(DWORD code) { CEvaluateException ex;
+  ex.Code = code;
+  throw ex; }
 
 void CExpressionEngine::EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, qk_def::TValue& value, void* caller,
                                            void* procedure) {
@@ -678,7 +719,7 @@ void CExpressionEngine::EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, 
       default:
         RaiseEvaluateFailure(efcWrongClass);
     }
-  } catch (const TEvaluateFailure& f) {
+  } catch (const CEvaluateException& f) {
     switch (f.Code) {
       case efcWrongClass: Log(Text(qk_expr_::_Wrong_expression_type)); break;
       case efcPureVirtual: Log(Text(qk_expr_::_Pure_virtual_called)); break;

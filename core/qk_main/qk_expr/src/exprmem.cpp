@@ -5,6 +5,7 @@
 
 #include "qk_expr/engine.h"
 #include "qk_expr/source_buffer.h"
+#include "utilkit/storage_new.h"
 
 namespace qk_expr {
 
@@ -21,7 +22,7 @@ TExprTreeRecord* NodeAt(void* blockData) {
 }
 
 CExprPage* NewPage() {
-  auto* page = new CExprPage;
+  auto* page = utilkit::StorageNew<CExprPage>();
   page->Pool.Create(kNodeBlockSize, kExprPageBlocks);
   return page;
 }

@@ -7,8 +7,12 @@
 
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
+#include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
+#include "qk_expr/section.h"
+#include "rtbase/storage.h"
+#include "utilkit/storage_new.h"
 
 namespace qk_expr {
 
@@ -23,15 +27,13 @@ constexpr DWORD kClassMask = 0x780F00;
 constexpr DWORD kShapeBits = 0xF00;          // kind bits 8-11: the element's class
 constexpr DWORD dkScalarShape = 1u << 15;
 constexpr DWORD dkDropInitial = 1u << 19;
-constexpr DWORD dkConstantKind = 1u << 25;
+constexpr DWORD dkConstantKind = 1u << 25;  // added by program
 constexpr DWORD kSectionShared = 1u << 10;
 constexpr DWORD kSectionExprMask = 0x100800;
 constexpr DWORD kSectionExpr = 0x800;
-constexpr DWORD kSectionQualifiedBit = 1u << 29;
 constexpr DWORD kSectionNoDataMode = 1u << 8;
-constexpr DWORD rtfDataMode = 0x22;            // RTFlags bits 1 and 5
-constexpr DWORD rtfElementDataMode = 0x822;    // RTFlags bits 1, 5 and 11
-constexpr DWORD rtfRemote = 1u << 26;
+constexpr DWORD rtfDataMode = rtfMarkRefused | rtfActivateOnChange;
+constexpr DWORD rtfElementDataMode = rtfDataMode | (1u << 11);
 constexpr DWORD rtfMandatory = 1u << 23;
 constexpr DWORD kDescribeTemporary = 0x200000;
 constexpr DWORD kDescribeWithData = 1u << 18;
@@ -57,7 +59,9 @@ CDataElement* NewElementOfClass(TDataClass cls) {
 
 CIdSection* NewSectionOfClass(TSectionClass cls) {
   const TSectionCreator c = cls < kSectionClassCount ? sectionCreators[cls].load() : nullptr;
-  return c != nullptr ? c() : nullptr;
+  if (c != nullptr) return c();
+  // The base section class is this module's own.
+  return cls == scDataElementSection ? utilkit::StorageNew<CDataElementSection>() : nullptr;
 }
 
 bool ElementClassOfKind(DWORD kind, bool dataMode, TDataClass& cls) {
@@ -86,10 +90,10 @@ bool CExpressionEngine::CreateSection(DWORD rtFlags, DWORD, DWORD kind, CIdSecti
   section = NewSectionOfClass(SectionClassOfKind(kind));
   if (section == nullptr) return false;
   section->Kind = kind;
-  if ((kind & kSectionShared) != 0 || (kind & kSectionExprMask) == kSectionExpr) section->Kind |= kSectionQualifiedBit;
+  if ((kind & kSectionShared) != 0 || (kind & kSectionExprMask) == kSectionExpr) section->Kind |= dkReadableOnDemand;
   section->RTFlags |= rtFlags;
   if ((kind & kSectionNoDataMode) == 0 && (Flags & efDataMode) != 0) section->RTFlags |= rtfDataMode;
-  if ((kind & dkRemote) != 0) section->RTFlags |= rtfRemote;
+  if ((kind & dkRemote) != 0) section->RTFlags |= rtfCommunicated;
   section->RTFlags |= (Flags & efRunTime) != 0 ? rtfRun : rtfEdit;
   return true;
 }
@@ -111,7 +115,7 @@ bool CExpressionEngine::CreateElement(DWORD rtFlags, DWORD stateFlags, DWORD kin
   e->StateFlags |= stateFlags;
   e->Kind |= kind & ~kShapeBits;
   if ((Flags & efDataMode) != 0) e->RTFlags |= rtfElementDataMode;
-  if ((kind & dkRemote) != 0) e->RTFlags |= rtfRemote;
+  if ((kind & dkRemote) != 0) e->RTFlags |= rtfCommunicated;
   if ((Flags & efRunTime) != 0) {
     e->RTFlags |= rtfRun;
     std::memset(DummyEditData, 0, sizeof DummyEditData);
@@ -122,6 +126,77 @@ bool CExpressionEngine::CreateElement(DWORD rtFlags, DWORD stateFlags, DWORD kin
   if ((rtFlags & rtfMandatory) != 0) e->FillMandatoryAttributes();
   element = e;
   return true;
+}
+
+DWORD CExpressionEngine::DescribeAllPossibleAttributes(DWORD kind, DWORD selection,
+                                                      qk_desc::CElementEnumerator* enumerator) {
+  if ((Flags & efDescriptions) == 0 || selection == 0 || enumerator == nullptr) return 0;
+  const DWORD s = (selection & ~kDescribeClear) | kDescribeSet;
+  const bool withData = (s & kDescribeWithData) != 0;
+  CDataElement* e = nullptr;
+  if (!CreateElement(kDescribeTemporary | (withData ? 1u : 0u), 0, kind, true, e) || e == nullptr)
+    return qk_err::ecGenericCompileError;
+  e->DescribeAttributes(s | (withData ? rtfMandatory : 0), enumerator);
+  e->Done();
+  rtbase::StorageFree(e);
+  return 0;
+}
+
+namespace {
+
+// Ends an element that never joined a tree.
+void Discard(CDataElement* e) {
+  e->Done();
+  rtbase::StorageFree(e);
+}
+
+}  // namespace
+
+DWORD CExpressionEngine::AddConstInternal(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
+                                          qk_def::TValue value, bool flag) {
+  CDataElement* e = NewElementOfClass(dcConstant);
+  if (e == nullptr) return kNoHandle;
+  if (CheckNewIdConflictSection(errHigh, errBuf, nullptr, nameHigh, name, e)) {
+    Discard(e);
+    return kNoHandle;
+  }
+  e->SetId(nameHigh, name);
+  DWORD handle = kNoHandle;
+  if (!TopFrame()->Identifiers.AddElementHandle(nameHigh, name, e, handle)) {
+    Discard(e);
+    return kNoHandle;
+  }
+  qk_def::CopyValue(&e->InitValue, value);
+  e->Type = value.Type;
+  if (flag) e->Kind |= dkConstantKind;
+  return handle;
+}
+
+DWORD CExpressionEngine::AddVarInternal(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
+                                        qk_def::TValue value, bool dropInitial, bool system) {
+  if (value.Type == qk_def::vtBuffer) AssertionFailed("_Value.Type != 12");
+  CDataElement* e = NewElementOfClass(system ? dcSystemVariable : dcVariable);
+  if (e == nullptr) return kNoHandle;
+  if (CheckNewIdConflictSection(errHigh, errBuf, nullptr, nameHigh, name, e)) {
+    Discard(e);
+    return kNoHandle;
+  }
+  e->SetId(nameHigh, name);
+  e->Type = value.Type;
+  e->Kind |= dkScalarShape;
+  if (dropInitial) e->Kind &= ~dkDropInitial;
+  if ((Flags & efRunTime) != 0) e->RTFlags |= rtfRun;
+  DWORD handle = kNoHandle;
+  if (!TopFrame()->Identifiers.AddElementHandle(nameHigh, name, e, handle)) {
+    Discard(e);
+    return kNoHandle;
+  }
+  qk_def::CopyValue(&e->InitValue, value);
+  qk_def::TValue* area = nullptr;
+  bool flag = false;
+  if (!system && e->GetPValue(0, area, flag) && area != nullptr) qk_def::CopyValue(area, value);
+  if (dropInitial) qk_def::DoneValue(&e->InitValue);
+  return handle;
 }
 
 void CExpressionEngine::SetSystemSection(DWORD kind) {

@@ -93,6 +93,22 @@ void CExpressionEngine::PushStackFrame(CStackFrame* frame, bool activate) {
   if (activate) ActivateFrame(frame);
 }
 
+void CExpressionEngine::ActivateFrame(CStackFrame* frame) {
+  CDataElement* el = nullptr;
+  for (bool more = frame->Identifiers.NewElements.GetFirst(el, false); more && el != nullptr;
+       more = frame->Identifiers.NewElements.GetNext(el, el, false)) {
+    INT low = 0;
+    INT high = 0;
+    const bool array = (el->Kind & dkArray) != 0;
+    if (array) el->GetArrayRange(low, high);
+    for (INT i = 0; i <= (array ? high - low : 0); ++i) {
+      qk_def::TValue* area = nullptr;
+      bool flag = false;
+      if (el->GetPValue(i, area, flag) && area != nullptr) AssignValue(area, el->InitValue);
+    }
+  }
+}
+
 void CExpressionEngine::PopStackFrame() {
   if (Stack.count <= 1) return;
   auto* top = static_cast<CStackFrame*>(Stack.first);

@@ -34,4 +34,12 @@ QK_RECORD(_Identifier_const_var_conflict, "Konflikt identifikátoru s datovým e
 QK_RECORD(_Qualified_identifier_conflicts_with_unqualified, "Nelze použít kvalifikovaný identifikátor -- identifikátor již existuje jako nekvalifikovaný: ");
 QK_RECORD(_Unqualified_identifier_conflicts_with_qualified, "Nelze použít nekvalifikovaný identifikátor -- identifikátor již existuje jako kvalifikovaný: ");
 
+QK_RECORD(_Cannot_read_element, "Nelze přečíst element, ");
+QK_RECORD(_Cannot_write_element, "Nelze zapsat element, ");
+QK_RECORD(_Cannot_mark_element, "Nelze označit element, ");
+QK_RECORD(_Internal_error_, "Internal error: ");
+QK_RECORD(_Type_collision_real, "kolize typů, očekáván real");
+QK_RECORD(_Type_collision_boolean, "kolize typů, očekáván boolean");
+QK_RECORD(_Type_collision_string, "kolize typů, očekáván string");
+
 }  // namespace qk_expr_

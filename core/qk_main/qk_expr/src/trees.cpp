@@ -24,11 +24,10 @@ namespace {
 constexpr DWORD dkConstant = 1u << 30;
 constexpr DWORD dkVariable = 1u << 9;
 constexpr DWORD dkChannel = 1u << 10;
-constexpr DWORD dkExpression = 1u << 11;
-constexpr DWORD sfImportedOnly = 1u << 9;  // StateFlags: element of an imported, not exported section
 constexpr DWORD apConstant = 1u << 30;
 constexpr DWORD kRealDigits = 16;
 constexpr DWORD kInfoInvariant = 1u << 16;
+constexpr DWORD kWriteNameHigh = 127;
 
 bool AttributeIsConstant(DWORD attribute) {
   const qk_attr::TAttributeRecord* r = qk_attr::GetAttributeRecord(attribute);
@@ -688,9 +687,9 @@ class CRebuilder {
  public:
   CRebuilder(CExpressionEngine& e, std::string& out) : e_(e), s_(out) {}
 
-  void Element(CDataElement* el, TExprTreeRecord* index, DWORD attribute) {
-    char name[256];
-    el->GetName(sizeof name - 1, name, true);
+  void Element(CDataElement* el, TExprTreeRecord* index, DWORD attribute, DWORD nameFlags) {
+    char name[kWriteNameHigh + 1] = {};
+    el->GetWriteName(nameFlags & nfQualified, false, kWriteNameHigh, name);
     s_ += name;
     if (index != nullptr) {
       s_ += "[";
@@ -720,9 +719,9 @@ class CRebuilder {
     const DWORD k = n->Kind;
     switch (k) {
       case etConst: Constant(n->Value); return;
-      case etConstElement: Element(n->Held.Element, nullptr, 0); return;
-      case etElement: Element(ElementOf(n), Sub(n, 2), 0); return;
-      case etAttribute: Element(ElementOf(n), Sub(n, 2), Word(n, 3)); return;
+      case etConstElement: Element(n->Held.Element, nullptr, 0, DWORD(n->Held.NameFlags)); return;
+      case etElement: Element(ElementOf(n), Sub(n, 2), 0, Word(n, 5)); return;
+      case etAttribute: Element(ElementOf(n), Sub(n, 2), Word(n, 3), Word(n, 5)); return;
       case etCall: {
         char buf[2048];
         e_.RebuildCall(Word(n, 1), reinterpret_cast<const char*>(n->W[2]),
@@ -735,8 +734,8 @@ class CRebuilder {
       case etLoindex:
       case etHiindex: {
         s_ += k == etLoindex ? "loindex(" : "hiindex(";
-        char name[256];
-        ElementOf(n)->GetName(sizeof name - 1, name, true);
+        char name[kWriteNameHigh + 1] = {};
+        ElementOf(n)->GetWriteName(Word(n, 2) & nfQualified, false, kWriteNameHigh, name);
         s_ += name;
         s_ += " )";
         return;
@@ -846,7 +845,7 @@ void CExpressionEngine::RebuildCall(DWORD instrumentId, const char* name, TParam
         r.Node(a.Expression);
       } else if (a.Flag == pfDataElement || a.Flag == pfRefDataElement || a.Flag == pfArray) {
         if (a.Flag == pfRefDataElement) s += "&";
-        r.Element(a.DataElement, a.IndexExpression, a.Attribute);
+        r.Element(a.DataElement, a.IndexExpression, a.Attribute, a.NameFlags);
       }
     }
     s += " )";

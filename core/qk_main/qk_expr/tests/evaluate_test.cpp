@@ -109,7 +109,7 @@ TEST(ExprEvaluate, StringResults) {
 TEST(ExprEvaluate, DivisionByZeroBothWaysAndLastError) {
   qk_main::TakeLogEntries();
   CExprEngine e;
-  e.ExpressionExceptions = qk_expr::eeDivideByZero;  // divide_by_zero false: substitute
+  e.ExpressionExceptions = qk_expr::xeDivideByZero;  // divide_by_zero false: substitute
   qk_def::TValue v = Eval(e, "1 / 0");
   ASSERT_EQ(v.Type, DWORD(qk_def::vtLongReal));
   EXPECT_EQ(v.LongReal, DBL_MAX);
@@ -128,7 +128,7 @@ TEST(ExprEvaluate, DivisionByZeroBothWaysAndLastError) {
 TEST(ExprEvaluate, OtherFaults) {
   qk_main::TakeLogEntries();
   CExprEngine e;
-  e.ExpressionExceptions = qk_expr::eeInvalidOperation;
+  e.ExpressionExceptions = qk_expr::xeInvalidOperation;
   qk_def::TValue v = Eval(e, "0 / 0");
   ASSERT_EQ(v.Type, DWORD(qk_def::vtLongReal));
   EXPECT_EQ(v.LongReal, 0);
@@ -144,7 +144,7 @@ TEST(ExprEvaluate, OtherFaults) {
   v = Eval(e, "1e200 * 1e200");
   EXPECT_EQ(v.Type, DWORD(qk_def::vtNotAValue));
   EXPECT_TRUE(Logged(Prefixed(qk_err_::_ecFloatOverflow)));
-  e.ExpressionExceptions |= qk_expr::eeOverflow;
+  e.ExpressionExceptions |= qk_expr::xeOverflow;
   v = Eval(e, "-1e200 * 1e200");
   EXPECT_EQ(v.LongReal, -DBL_MAX);
 
@@ -159,7 +159,7 @@ TEST(ExprEvaluate, OtherFaults) {
   v = Eval(e, "val('x', 10)");
   EXPECT_EQ(v.Type, DWORD(qk_def::vtNotAValue));
   EXPECT_TRUE(Logged(Prefixed(qk_err_::_ecStrToNumFailed)));
-  e.ExpressionExceptions = qk_expr::eeStringConversion;
+  e.ExpressionExceptions = qk_expr::xeStringConversion;
   v = Eval(e, "val('x', 10)");
   EXPECT_EQ(v.LongReal, 0);
 }
@@ -194,8 +194,8 @@ TEST(ExprEvaluate, ShortCircuitAndAbsCallCounts) {
     const char* text;
     int calls;
   } cases[] = {
-      {"false and f(1) > 0", 0}, {"true or f(1) > 0", 0}, {"false xor f(1) > 0", 1},
-      {"true and f(1) > 0", 1},  {"abs(f(-2)) = 2", 2},   {"abs(f(3)) = 3", 2},
+      {"false and (f(1) > 0)", 0}, {"true or (f(1) > 0)", 0}, {"false xor (f(1) > 0)", 1},
+      {"true and (f(1) > 0)", 1},  {"abs(f(-2)) = 2", 2},     {"abs(f(3)) = 3", 2},
   };
   for (const auto& c : cases) {
     CExprEngine e;

@@ -14,6 +14,7 @@
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/tree.h"
+#include "utilkit/storage_new.h"
 
 namespace qk_expr_test {
 
@@ -86,8 +87,11 @@ class CExprEngine : public qk_test::CTestCompiler {
     rtbase::StrAssign(sizeof name.Text - 1, name.Text, 3, "inst");
     return true;
   }
-  bool RemapMethod(DWORD, void*, DWORD nameHigh, const char* name, const DWORD*, DWORD, DWORD& resultType, bool,
-                   DWORD& methodId, DWORD, char*, DWORD errHigh, char* errBuf) override {
+  // The declared signature is the call's own (every test procedure takes
+  // what it is given).
+  bool RemapMethod(DWORD, void*, DWORD nameHigh, const char* name, const DWORD* types, DWORD count,
+                   DWORD& resultType, bool, DWORD& methodId, DWORD sigHigh, char* signature, DWORD errHigh,
+                   char* errBuf) override {
     const std::string n(name, rtbase::StrLength(nameHigh, name));
     auto it = Procs.find(n);
     if (it == Procs.end()) {
@@ -96,6 +100,7 @@ class CExprEngine : public qk_test::CTestCompiler {
     }
     methodId = DWORD(std::distance(Procs.begin(), it));
     if (resultType == qk_def::vtUnknown) resultType = it->second.ResultType;
+    if (!qk_expr::Encode(sigHigh, signature, nameHigh, name, 0, types, count, resultType, false)) return false;
     return resultType == it->second.ResultType;
   }
   bool EvalAndCall(DWORD, DWORD methodId, qk_def::TValueArray values, void* parameters, INT*, DWORD count,
@@ -126,5 +131,75 @@ class CExprEngine : public qk_test::CTestCompiler {
   std::string text_;
   qk_comp::CLinkBuffer buffer_;
 };
+
+}  // namespace qk_expr_test
+
+namespace qk_expr_test {
+
+// Kind bits the tests give their elements.
+inline constexpr DWORD kScalar = 1u << 15;
+inline constexpr DWORD kVariable = 1u << 9;
+inline constexpr DWORD kConstant = 1u << 30;
+
+// A real variable (scalar or array) whose values live in the element; its
+// reads count, and a read of index kFailingIndex fails the evaluation.
+class CTestElement : public qk_expr::CDataElement {
+ public:
+  std::vector<qk_def::TValue> Values;
+  INT Low = 0;
+  int Reads = 0;
+
+  double GetReal(DWORD&) override {
+    ++Reads;
+    return Values.at(0).LongReal;
+  }
+  bool GetBoolean(DWORD&) override {
+    ++Reads;
+    return Values.at(0).Boolean != 0;
+  }
+  void GetString(vdstr::TDStringA*& str, DWORD&) override {
+    ++Reads;
+    utilkit::DStrAssign(str, Values.at(0).String);
+  }
+  double GetArrayIndexReal(INT i, DWORD&) override {
+    ++Reads;
+    return Values.at(std::size_t(i - Low)).LongReal;
+  }
+  void GetArrayRange(INT& low, INT& high) override {
+    low = Low;
+    high = Low + INT(Values.size()) - 1;
+  }
+  bool IsValidIndex(INT i) override { return i >= Low && i < Low + INT(Values.size()); }
+  bool GetPValue(INT i, qk_def::TValue*& p, bool&) override {
+    if (i < 0 || std::size_t(i) >= Values.size()) return false;
+    p = &Values[std::size_t(i)];
+    return true;
+  }
+  void Done() override {
+    for (auto& v : Values) qk_def::DoneValue(&v);
+    // Trees release their elements without running destructors.
+    Values.clear();
+    Values.shrink_to_fit();
+    qk_expr::CDataElement::Done();
+  }
+};
+
+// Adds a real element named name to the section (array: count values from
+// low); kind bits as given.
+inline CTestElement* AddReal(qk_expr::CExpressionEngine& e, qk_expr::CIdSection* section, const std::string& name,
+                             DWORD kind, std::vector<double> values, INT low = 0) {
+  auto* el = utilkit::StorageNew<CTestElement>();
+  el->Kind = kind;
+  el->Type = qk_def::vtLongReal;
+  el->Low = low;
+  for (double x : values) {
+    qk_def::TValue v{};
+    qk_def::SetValueLongReal(&v, x);
+    el->Values.push_back(v);
+  }
+  el->SetId(DWORD(name.size() - 1), name.c_str());
+  e.GlobalTree.AddElementToSection(DWORD(name.size() - 1), name.c_str(), section, el);
+  return el;
+}
 
 }  // namespace qk_expr_test

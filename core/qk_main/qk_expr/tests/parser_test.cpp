@@ -46,7 +46,8 @@ TEST(ExprParser, CorpusOfTextsAndMessages) {
       {"sin 1", false, Cz(qk_err_::_Expected_LParenthesis), false},
       {"* 2", false, Cz(qk_expr_::_Syntax_error_in_expression), false},
       {"and 2", false, Cz(qk_expr_::_Syntax_error_in_expression), false},
-      {"Sin(1)", false, "unknown Sin", false},
+      {"Sin + 1", false, "unknown Sin", false},
+      {"sin + 1", false, Cz(qk_err_::_Expected_LParenthesis), false},
       {"1.5e", false, Cz(qk_err_::_Wrong_number), false},
   };
   for (const auto& c : cases) {
@@ -128,8 +129,9 @@ TEST(ExprParser, ConstantInfoAndType) {
 
 TEST(ExprParser, FoldingReportsAFailedEvaluation) {
   CExprEngine e(true);
-  std::string msg;
-  qk_expr::TExprTreeRecord* t = e.Read("1 / 0", msg);
+  e.SetText("2 * (1 / 0)");
+  char msg[256] = {};
+  qk_expr::TExprTreeRecord* t = e.ReadExpression(sizeof msg - 1, msg, qk_def::vtUnknown);
   ASSERT_NE(t, nullptr) << msg;
   ASSERT_EQ(e.CompileErrors.size(), 1u);
   EXPECT_EQ(e.CompileErrors[0], Cz(qk_err_::_ecFloatDivisionByZero));

@@ -15,13 +15,17 @@
 #pragma once
 
 #include "qk/types.h"
+#include "qk_expr/element.h"
 #include "qk_expr/idtree.h"
+#include "qk_expr/notifier.h"
+#include "qk_expr/runtime_links.h"
+#include "qk_expr/section.h"
 #include "qk_expr/signature.h"
 #include "qk_expr/tree.h"
+#include "qk_net/utc.h"
 #include "utilkit/blockpool.h"
 #include "utilkit/list.h"
 #include "utilkit/tree.h"
-#include "qk_net/utc.h"
 #include "qk_net/value.h"
 #include "views/view.h"
 #include "views/vtape.h"
@@ -36,18 +40,20 @@ struct TExprTreeRecord;
 // Mode bits of Flags.
 inline constexpr DWORD kEngineInitialFlags = 0x400000;
 inline constexpr DWORD efDataMode = 1u << 1;      // data-mode application
+inline constexpr DWORD efDescriptions = 1u << 4;  // attribute descriptions allowed
 inline constexpr DWORD efRunTime = 1u << 2;       // compiled application that runs: folding, no editing
 inline constexpr DWORD efRemoteIndex = 1u << 27;  // an index of a channel or remote array is being read
 inline constexpr DWORD efEvaluating = 1u << 30;   // an evaluation runs
 
 // Bits of ExpressionExceptions: a set bit substitutes a value for the fault.
-inline constexpr DWORD eeDivideByZero = 1u << 0;
-inline constexpr DWORD eeOverflow = 1u << 2;
-inline constexpr DWORD eeIndexOutOfRange = 1u << 4;
-inline constexpr DWORD eeStringConversion = 1u << 5;
-inline constexpr DWORD eeInvalidOperation = 1u << 6;
+inline constexpr DWORD xeDivideByZero = 1u << 0;
+inline constexpr DWORD xeOverflow = 1u << 2;
+inline constexpr DWORD xeIndexOutOfRange = 1u << 4;
+inline constexpr DWORD xeStringConversion = 1u << 5;
+inline constexpr DWORD xeInvalidOperation = 1u << 6;
 
-// Failure codes of an evaluation (what leaves by TEvaluateFailure).
+// Failure codes of an evaluation (what leaves by CEvaluateException,
+// qk_expr/element.h, besides those of the data element reads).
 inline constexpr DWORD efcWrongClass = 2;
 inline constexpr DWORD efcCallFailed = 3;
 inline constexpr DWORD efcPureVirtual = 4;
@@ -55,13 +61,6 @@ inline constexpr DWORD efcRealToString = 6;
 inline constexpr DWORD efcStringToReal = 7;
 inline constexpr DWORD efcFloatFault = 8;
 inline constexpr DWORD efcIndexType = 9;
-
-// A failure of the evaluation under way: thrown by the evaluator and by
-// data element reads while PEvaluateException is set, caught only by the
-// innermost EvaluateExpression.
-struct TEvaluateFailure {
-  DWORD Code;
-};
 
 // Expression memory: a page of nodes (10,000 blocks), ordered by the
 // address of its storage.
@@ -92,7 +91,7 @@ inline constexpr DWORD kMaxExpressionDepth = 512;
 // identifiers in its tree.
 class CStackFrame : public vlist::CListElem {
  public:
-  CIdTree Identifiers;
+  CDataElementTree Identifiers;
   bool Pushed = false;  // linked into an engine's stack
 
   void Init(TIdTreeKind kind, CExpressionEngine* engine);
@@ -140,6 +139,20 @@ class CExpressionEngine : public view::CEventHandler {
   // The unnamed system section of kind 3 or 4 becomes the global tree's
   // current section (made when missing).
   void SetSystemSection(DWORD kind);
+  // Describes every attribute an element of the kind can have (descriptions
+  // must be allowed: Flags bit 4); 0, or ecGenericCompileError when no
+  // element of the kind can be made.
+  DWORD DescribeAllPossibleAttributes(DWORD kind, DWORD selection, qk_desc::CElementEnumerator* enumerator);
+  // A constant (a variable) added by program to the top frame's current
+  // section: its handle, or kNoHandle with the message.
+  DWORD AddConstInternal(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name, qk_def::TValue value,
+                         bool flag);
+  DWORD AddVarInternal(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name, qk_def::TValue value,
+                       bool dropInitial, bool system);
+  // Empties the global identifiers and the per-application settings; the
+  // engine, its memory and its locks stay.
+  virtual void DisposeAllData();
+
   // The time of the current time step.
   double GetCurrentStepJD() const { return StepJD; }
   qk_def::CUTC GetCurrentStepUTC() const;
@@ -248,7 +261,8 @@ class CExpressionEngine : public view::CEventHandler {
   // the tree's class.
   virtual void EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, qk_def::TValue& value, void* caller,
                                   void* procedure);
-  // Leaves the evaluation under way with a failure code (see TEvaluateFailure).
+  // Leaves the evaluation under way with a failure code: a CEvaluateException
+  // that only the innermost EvaluateExpression catches.
   [[noreturn]] void RaiseEvaluateFailure(DWORD code);
 
   // --- Operations the compiler supplies; these are the engine's defaults ------
@@ -277,6 +291,17 @@ class CExpressionEngine : public view::CEventHandler {
 
   // A node of that kind with words 1-6 cleared (expression memory).
   TExprTreeRecord* NewNode(DWORD kind);
+
+  // --- What data elements, their sections and the notifier use of the engine ----
+  CDataElementNotifier Notifier;             // initialised with the engine
+  TRuntimeLinks Links;                       // set by the owner of the running application
+  DWORD DataFlowOptions = 0;                 // kDataFlowSource8Always
+  DWORD DefaultInputTimeout = kUndefinedTime;
+  DWORD DefaultOutputTimeout = kUndefinedTime;
+  DWORD BackupPeriod = kUndefinedTime;       // of sections created with backup
+  DWORD CurrentBackupHandle = kUndefinedTime;
+  DWORD ActivationDelay = 0;                 // before the scheduler runs the change receivers
+
 };
 
 }  // namespace qk_expr

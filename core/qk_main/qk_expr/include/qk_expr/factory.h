@@ -40,7 +40,9 @@ enum TSectionClass : DWORD {
 };
 
 // A new element (or section) of the class, owned by the caller; the
-// creator runs the class's constructor only.
+// creator runs the class's constructor only and allocates with
+// utilkit::StorageNew, as the trees release their elements. The base
+// section class needs no creator.
 using TElementCreator = CDataElement* (*)();
 using TSectionCreator = CIdSection* (*)();
 

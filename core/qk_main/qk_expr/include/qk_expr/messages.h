@@ -41,4 +41,14 @@ extern const char (&_Identifier_const_var_conflict)[44];
 extern const char (&_Qualified_identifier_conflicts_with_unqualified)[94];
 extern const char (&_Unqualified_identifier_conflicts_with_qualified)[94];
 
+// Prefixes of failed data element accesses.
+extern const char (&_Cannot_read_element)[24];
+extern const char (&_Cannot_write_element)[23];
+extern const char (&_Cannot_mark_element)[24];
+// Typed attribute readers of expressions.
+extern const char (&_Internal_error_)[17];
+extern const char (&_Type_collision_real)[27];
+extern const char (&_Type_collision_boolean)[30];
+extern const char (&_Type_collision_string)[29];
+
 }  // namespace qk_expr_
