@@ -13,6 +13,7 @@
 namespace {
 
 using qk::DWORD;
+using qk::INT;
 using qk_comp::TokenSet;
 
 // Protects the closing word of an instrument section of that class.
@@ -61,6 +62,33 @@ TEST(Compiler, ReadSomeTokenConsumesOnlyTheExpectedKind) {
   EXPECT_FALSE(d.CheckSomeToken(63, err, vtape::tkHash));
   EXPECT_STREQ(err, "");
   EXPECT_EQ(Text(d.Token), "x");  // peeked only
+}
+
+TEST(Compiler, OffsetsAreTheReadersAlsoAfterAHeldCharacterAndASeek) {
+  qk_test::CRecordingProject pm;
+  const std::string text = "x := 1..5;\n(* c *) y";
+  qk_test::CTestCompiler c(text);
+  c.HandOver = true;
+  char msg[64] = "";
+  vtape::TToken t;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.ReadToken(63, msg, t, false));
+  EXPECT_EQ(Text(t), "1");
+  EXPECT_EQ(c.PSourceText->GetReadOutPos(), 6u);  // before the "." held back
+  c.AddCompileError(-1, 0, "", 1, "e");
+  ASSERT_TRUE(c.ReadToken(63, msg, t, false));
+  EXPECT_EQ(t.Kind, vtape::tkRange);
+  EXPECT_EQ(c.PSourceText->GetTokenPosition().Offset, 6u);
+  EXPECT_EQ(c.PSourceText->GetReadOutPos(), 8u);
+  // After a seek offsets go on from the new place.
+  c.SeekTo(11);
+  EXPECT_EQ(c.PSourceText->GetReadOutPos(), 11u);
+  ASSERT_TRUE(c.ReadToken(63, msg, t, false));
+  EXPECT_EQ(Text(t), "y");
+  EXPECT_EQ(c.PSourceText->GetTokenPosition().Offset, DWORD(text.size() - 1));
+  c.AddCompileError(-1, 0, "", 1, "f");
+  ASSERT_EQ(pm.Errors.size(), 2u);
+  EXPECT_EQ(pm.Errors[0].Position, 6);
+  EXPECT_EQ(pm.Errors[1].Position, INT(text.size()));
 }
 
 TEST(Compiler, ProtectedClosingWord) {
