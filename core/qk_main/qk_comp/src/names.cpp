@@ -271,6 +271,29 @@ qk_expr::CDataElement* CCompiler::IdentifyDataElement(DWORD errHigh, char* errBu
   return failWith(qk_err_::_Unknown_element_name);
 }
 
+// --- Channels by mask ------------------------------------------------------------------
+
+bool CCompiler::GetFirstMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, const char* mask,
+                                    qk_expr::CDataElement*& channel) {
+  // Every section (none has a zero section kind), no filter by kind.
+  pd = qk_expr::TDEParseData{0, 0, ~qk_expr::skFilterByKind, 0, 0, 0};
+  return GetNextMaskChannel(pd, maskHigh, mask, channel);
+}
+
+bool CCompiler::GetNextMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, const char* mask,
+                                   qk_expr::CDataElement*& channel) {
+  qk_expr::CIdTreeElem* e = nullptr;
+  while (GlobalTree.GetNextElementOfKind(pd, e)) {
+    if (!(e->GetIdKind() & qk_expr::ikDataElement) || (e->Kind & qk_expr::kDEKindMask) != qk_expr::dekChannel)
+      continue;
+    const qk_expr::TStr128_ name = e->GetLongName2(false);
+    if (!qk_tool::MatchCS(sizeof name.Text - 1, name.Text, maskHigh, mask)) continue;
+    channel = static_cast<qk_expr::CDataElement*>(e);
+    return true;
+  }
+  return false;
+}
+
 bool CCompiler::HaveBackup() { return PBackupStorage != nullptr && BackupIndex != -1; }
 
 }  // namespace qk_comp

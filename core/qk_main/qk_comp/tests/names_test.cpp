@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_err/status.h"
@@ -20,7 +21,10 @@ using qk_expr::CIdSection;
 
 // The channel and variable classes the element modules provide, for the
 // engine's creators by kind.
-class CTestChannel : public CDataElement {};
+class CTestChannel : public CDataElement {
+ public:
+  CTestChannel() { Kind |= qk_expr::dekChannel; }
+};
 class CTestVariable : public CDataElement {};
 
 constexpr DWORD kDriverSection = 1u << 6;
@@ -157,6 +161,32 @@ TEST_F(Names, DriverChannelsAreMadeOnFirstUse) {
   c.Flags |= qk_comp::kModeNoRemote;
   EXPECT_EQ(Find("drv.13"), nullptr);
   EXPECT_STREQ(err, "Neznámý identifikátor (drv.13)"_cz);
+}
+
+TEST_F(Names, ChannelsByMask) {
+  CDataElement* a = Find("drv.12");
+  CDataElement* b = Find("drv.13");
+  CDataElement* d = Find("drv.20");
+  ASSERT_TRUE(a && b && d);
+  const struct {
+    const char* mask;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"drv.1*", {"drv.12", "drv.13"}},
+      {"drv.?0", {"drv.20"}},
+      {"*", {"drv.12", "drv.13", "drv.20"}},
+      {"DRV.*", {}},
+      {"sec1.*", {}},  // variables are no channels
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.mask);
+    std::vector<std::string> got;
+    qk_expr::TDEParseData pd;
+    CDataElement* ch = nullptr;
+    for (bool ok = c.GetFirstMaskChannel(pd, 63, k.mask, ch); ok; ok = c.GetNextMaskChannel(pd, 63, k.mask, ch))
+      got.push_back(ch->GetLongName2(false).Text);
+    EXPECT_EQ(got, k.names);
+  }
 }
 
 TEST_F(Names, ElementsOfImportedRemoteSections) {

@@ -3,14 +3,14 @@
 //
 // CTestCompiler compiles a text in memory (a link buffer on its source
 // stack), records compile errors and warnings (position, name, text, code)
-// instead of handing them to a project manager, reads the constant
-// expressions that later readers build on as one literal (a number, a
-// string, true or false) and resolves names in its own global tree. CTestScheduler answers
+// instead of handing them to a project manager unless told to hand them
+// over, reads the constant expressions that are not built yet as one
+// literal (a number, a string, true or false), and answers failure for the
+// operations of the compiler that are not built yet. CTestScheduler answers
 // event procedure ids from a table keyed by section and name and records
 // every question.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -89,7 +89,6 @@ class CTestCompiler : public qk_comp::CCompiler {
   CTestScheduler Scheduler;
   std::vector<TCompileMessage> Errors;
   std::vector<TCompileMessage> Warnings;
-  std::string LastFont;
 
   ~CTestCompiler() override {
     while (SourceDepth() > 0) StopCompileText();
@@ -177,33 +176,78 @@ class CTestCompiler : public qk_comp::CCompiler {
     qk_def::DoneValue(&v);
     return ok;
   }
-  bool ReadBoolean(DWORD high, char* msg, bool, qk::BOOLEAN& value) override {
-    qk_expr::TExprTreeRecord* tree = nullptr;
-    qk_def::TValue v{};
-    if (!ReadConstantExpressionToValue(high, msg, tree, v) || v.Type != qk_def::vtBoolean) {
-      qk_def::DoneValue(&v);
-      rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_T_F), qk_err_::_Expected_T_F);
-      return false;
-    }
-    value = v.Boolean;
-    return true;
+  // The rest of the compiler is not built by this double: each operation
+  // answers failure with the text below and changes nothing.
+  static constexpr char kNotInDouble[] = "not in the test compiler";
+  static bool No(DWORD high, char* errorText) {
+    if (errorText) rtbase::StrAssign(high, errorText, sizeof kNotInDouble - 1, kNotInDouble);
+    return false;
   }
-  bool ReadColor(DWORD high, char* msg, DWORD& color) override {
-    qk_expr::TExprTreeRecord* tree = nullptr;
-    return ReadConstantExpressionToCardinal(high, msg, tree, color);
+  bool ReadDataSection(DWORD h, char* e, DWORD, DWORD, DWORD) override { return No(h, e); }
+  bool WriteDataSections(DWORD h, char* e, bool, bool, bool) override { return No(h, e); }
+  bool ReadFileName(DWORD h, char* e, bool, DWORD, char*, DWORD&) override { return No(h, e); }
+  bool ReadReal(DWORD h, char* e, bool, double&, DWORD&) override { return No(h, e); }
+  bool ReadTimeMS(DWORD h, char* e, bool, DWORD&, DWORD&) override { return No(h, e); }
+  bool ReadInteger(DWORD h, char* e, bool, INT&, DWORD&) override { return No(h, e); }
+  bool ReadCardinal(DWORD h, char* e, bool, DWORD&, DWORD&) override { return No(h, e); }
+  bool ReadBoolean(DWORD h, char* e, bool, qk::BYTE&, DWORD&) override { return No(h, e); }
+  bool ReadString(DWORD h, char* e, bool, DWORD, char*, DWORD&) override { return No(h, e); }
+  bool ReadDString(DWORD h, char* e, bool, vdstr::TDStringA*&, DWORD&) override { return No(h, e); }
+  bool ReadXYWD(DWORD h, char* e, INT&, INT&, INT&, INT&) override { return No(h, e); }
+  bool ReadFontEx(DWORD h, char* e, vgr::TFontInfoEx&, void*&) override { return No(h, e); }
+  bool ReadColor(DWORD h, char* e, DWORD&) override { return No(h, e); }
+  bool ReadReceiver(DWORD h, char* e, DWORD, const char*, INT&) override { return No(h, e); }
+  bool ReadEquReceivers(DWORD h, char* e, DWORD, const char*, vlist::CList&) override { return No(h, e); }
+  void Clear() override {}
+  void DeallocateData() override {}
+  bool RegisterToTimer(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }
+  bool RegisterToOwner(DWORD h, char* e, qk_vinst::CInstrument*, bool) override { return No(h, e); }
+  bool RegisterToGroups(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }
+  void RegisterTimeStepTracker(qk_core::CTimeStepTracker*) override {}
+  void ForgetTimeStepTracker(qk_core::CTimeStepTracker*) override {}
+  bool ReadInstrument(qk_vinst::TErrorRecord&, DWORD, DWORD, qk_vinst::CInstrument*&) override { return false; }
+  bool WriteInstrument(DWORD h, char* e, qk_vinst::CInstrument*, DWORD) override { return No(h, e); }
+  bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord&, qk_expr::CSourceTextBuffer*, bool, DWORD, DWORD,
+                                qk_vinst::CInstrument*&) override {
+    return false;
   }
-  // A face name as a string literal; the font is the double's own record.
-  bool ReadFontEx(DWORD high, char* msg, void*, void*& font) override {
-    qk_expr::TExprTreeRecord* tree = nullptr;
-    vdstr::TDStringA* s = nullptr;
-    if (!ReadConstantExpressionToDString(high, msg, tree, s)) return false;
-    const char* chars = nullptr;
-    DWORD len = 0;
-    utilkit::DStrGet(s, chars, len);
-    LastFont.assign(chars ? chars : "", len);
-    utilkit::DStrAssign(s, nullptr);
-    font = &LastFont;
-    return true;
+  bool WriteInstrumentToBuffer(DWORD h, char* e, qk_expr::CSourceTextBuffer*&, bool, qk_vinst::CInstrument*,
+                               DWORD) override {
+    return No(h, e);
+  }
+  bool ReadInstrumentFromText(qk_vinst::TErrorRecord&, dv_note::CTextView*, bool, DWORD, DWORD,
+                              qk_vinst::CInstrument*&) override {
+    return false;
+  }
+  bool WriteInstrumentToText(DWORD h, char* e, dv_note::CTextView*, bool, qk_vinst::CInstrument*, DWORD) override {
+    return No(h, e);
+  }
+  void ActivateInspector(vlist::CList*, view::CEventHandler*, bool, DWORD) override {}
+  bool UpdateInstrument(qk_vinst::TErrorRecord&, DWORD, qk_vinst::CInstrument*, qk_vinst::CInstrument*,
+                        qk_vinst::CInstrument*&, DWORD) override {
+    return false;
+  }
+  bool GetInstrumentClone(DWORD h, char* e, qk_vinst::CInstrument*&, qk_vinst::CInstrument*, bool) override {
+    return No(h, e);
+  }
+  bool CompileBlock(DWORD, qk_vinst::TErrorRecord&) override { return false; }
+  bool CompileData(qk_vinst::TErrorRecord&, DWORD, qk_expr::CSourceTextBuffer*, qk_vinst::CInstrument*) override {
+    return false;
+  }
+  void RemapData() override {}
+  void DataSatisfied() override {}
+  bool CompileCode(qk_vinst::TErrorRecord&) override { return false; }
+  bool RemapCode(qk_vinst::TErrorRecord&) override { return false; }
+  bool FinishBuildCompile(bool, DWORD h, char* e, DWORD&) override { return No(h, e); }
+  bool RemapRPC(qk_vinst::TErrorRecord&) override { return false; }
+  bool Initialize(qk_vinst::TErrorRecord&) override { return false; }
+  bool Run(DWORD h, char* e) override { return No(h, e); }
+  void Stop(qk::BYTE) override {}
+  void Finalize(qk::BYTE) override {}
+  bool GenerateBlock(DWORD h, char* e, DWORD) override { return No(h, e); }
+  bool Generate(DWORD h, char* e, DWORD, qk_expr::CSourceTextBuffer*) override { return No(h, e); }
+  bool ConvertTextToTokens(DWORD h, char* e, qk_expr::CSourceTextBuffer*, qk_expr::CSourceTextBuffer*) override {
+    return No(h, e);
   }
 
  private:

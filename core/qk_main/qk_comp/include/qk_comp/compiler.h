@@ -27,6 +27,7 @@
 #include "qk_expr/source_buffer.h"
 #include "qk_net/value.h"
 #include "utilkit/dstring.h"
+#include "utilkit/list.h"
 #include "views/vtape.h"
 
 namespace qk_sys {
@@ -39,6 +40,13 @@ class CAppManager;
 }  // namespace qk_serv
 namespace qk_core {
 class CCore;
+class CTimeStepTracker;
+}  // namespace qk_core
+namespace vgr {
+struct TFontInfoEx;
+}
+namespace dv_note {
+class CTextView;
 }
 namespace qk_vinst {
 class CInstrument;
@@ -187,10 +195,63 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual bool PopSourceText(qk_expr::CSourceTextBuffer*& buffer);
   virtual bool SetTopSourceTextAsActive();
 
-  // --- Typed value readers (filled in with the data sections) ---------------------
-  virtual bool ReadBoolean(DWORD high, char* msg, bool allowDefault, qk::BOOLEAN& value) = 0;
-  virtual bool ReadFontEx(DWORD high, char* msg, void* fontInfo, void*& font) = 0;
-  virtual bool ReadColor(DWORD high, char* msg, DWORD& color) = 0;
+  // --- The module's channels whose qualified names fit a mask (names.cpp) ----------
+  virtual bool GetFirstMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, const char* mask,
+                                   qk_expr::CDataElement*& channel);
+  virtual bool GetNextMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, const char* mask,
+                                  qk_expr::CDataElement*& channel);
+
+  // --- Operations of the data sections, value readers, instruments, blocks, ----
+  // compile phases, run control and source generation; pure until built.
+  // Readers answer false with the message in errorText; constRef is the
+  // constant a value came from (kLiteral for a literal).
+  virtual bool ReadDataSection(DWORD high, char* errorText, DWORD readingFlags, DWORD sectionFlags, DWORD kind) = 0;
+  virtual bool WriteDataSections(DWORD high, char* errorText, bool withDataBlock, bool withEndWords,
+                                 bool withSectionNames) = 0;
+  virtual bool ReadFileName(DWORD high, char* errorText, bool allowConstants, DWORD nameHigh, char* name,
+                            DWORD& constRef) = 0;
+  virtual bool ReadReal(DWORD high, char* errorText, bool allowConstants, double& value, DWORD& constRef) = 0;
+  virtual bool ReadTimeMS(DWORD high, char* errorText, bool allowConstants, DWORD& ms, DWORD& constRef) = 0;
+  virtual bool ReadInteger(DWORD high, char* errorText, bool allowConstants, INT& value, DWORD& constRef) = 0;
+  virtual bool ReadCardinal(DWORD high, char* errorText, bool allowConstants, DWORD& value, DWORD& constRef) = 0;
+  virtual bool ReadBoolean(DWORD high, char* errorText, bool allowConstants, BYTE& value, DWORD& constRef) = 0;
+  virtual bool ReadString(DWORD high, char* errorText, bool allowConstants, DWORD textHigh, char* text,
+                          DWORD& constRef) = 0;
+  virtual bool ReadDString(DWORD high, char* errorText, bool allowConstants, vdstr::TDStringA*& text,
+                           DWORD& constRef) = 0;
+  virtual bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height) = 0;
+  virtual bool ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, void*& font) = 0;
+  virtual bool ReadColor(DWORD high, char* errorText, DWORD& color) = 0;
+  virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle) = 0;
+  virtual bool ReadEquReceivers(DWORD high, char* errorText, DWORD ownerHigh, const char* owner,
+                                vlist::CList& receivers) = 0;
+  virtual void Clear() = 0;
+  virtual void DeallocateData() = 0;
+  virtual bool RegisterToTimer(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
+  virtual bool RegisterToOwner(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, bool first) = 0;
+  virtual bool RegisterToGroups(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
+  virtual void RegisterTimeStepTracker(qk_core::CTimeStepTracker* tracker) = 0;
+  virtual void ForgetTimeStepTracker(qk_core::CTimeStepTracker* tracker) = 0;
+  virtual bool ReadInstrument(qk_vinst::TErrorRecord& error, DWORD readingFlags, DWORD runtimeIndex,
+                              qk_vinst::CInstrument*& instrument) = 0;
+  virtual bool WriteInstrument(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
+  virtual bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer,
+                                        bool fromStart, DWORD readingFlags, DWORD runtimeIndex,
+                                        qk_vinst::CInstrument*& instrument) = 0;
+  virtual bool WriteInstrumentToBuffer(DWORD high, char* errorText, qk_expr::CSourceTextBuffer*& buffer,
+                                       bool prepare, qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
+  virtual bool ReadInstrumentFromText(qk_vinst::TErrorRecord& error, dv_note::CTextView* view, bool fromStart,
+                                      DWORD readingFlags, DWORD runtimeIndex, qk_vinst::CInstrument*& instrument) = 0;
+  virtual bool WriteInstrumentToText(DWORD high, char* errorText, dv_note::CTextView* view, bool prepare,
+                                     qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
+  virtual void ActivateInspector(vlist::CList* instruments, view::CEventHandler* handler, bool unused,
+                                 DWORD value) = 0;
+  virtual bool UpdateInstrument(qk_vinst::TErrorRecord& error, DWORD requestFlags, qk_vinst::CInstrument* instrument,
+                                qk_vinst::CInstrument* edited, qk_vinst::CInstrument*& updated, DWORD place) = 0;
+  virtual bool GetInstrumentClone(DWORD high, char* errorText, qk_vinst::CInstrument*& clone,
+                                  qk_vinst::CInstrument* instrument, bool unregistered) = 0;
+  virtual bool CompileBlock(DWORD index, qk_vinst::TErrorRecord& error) = 0;
+
 
   // --- Compile errors and warnings (position -1: the read-out position) -----------
   virtual void AddCompileWarning(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
@@ -204,11 +265,38 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // True when the project manager asks to stop the compile.
   virtual bool CompileShouldStop();
 
+  // --- Compile phases, run control, source generation (pure until built) ----------
+  virtual bool CompileData(qk_vinst::TErrorRecord& error, DWORD mode, qk_expr::CSourceTextBuffer* buffer,
+                           qk_vinst::CInstrument* instrument) = 0;
+  virtual void RemapData() = 0;
+  virtual void DataSatisfied() = 0;
+  virtual bool CompileCode(qk_vinst::TErrorRecord& error) = 0;
+  virtual bool RemapCode(qk_vinst::TErrorRecord& error) = 0;
+  virtual bool FinishBuildCompile(bool withRPC, DWORD high, char* errorText, DWORD& position) = 0;
+  virtual bool RemapRPC(qk_vinst::TErrorRecord& error) = 0;
+  virtual bool Initialize(qk_vinst::TErrorRecord& error) = 0;
+  virtual bool Run(DWORD high, char* errorText) = 0;
+  virtual void Stop(BYTE mode) = 0;
+  virtual void Finalize(BYTE mode) = 0;
+  virtual bool GenerateBlock(DWORD high, char* errorText, DWORD index) = 0;
+  virtual bool Generate(DWORD high, char* errorText, DWORD mode, qk_expr::CSourceTextBuffer* buffer) = 0;
+  virtual bool ConvertTextToTokens(DWORD high, char* errorText, qk_expr::CSourceTextBuffer* text,
+                                   qk_expr::CSourceTextBuffer* tokens) = 0;
+
   // --- Progress bar ---------------------------------------------------------------------
   virtual void CreateBar(DWORD titleHigh, const char* title, DWORD textHigh, const char* text, DWORD unitHigh,
                          const char* unit, DWORD total);
   virtual void DestroyBar();
   virtual void SetBarPosition(DWORD position);
+  // Line information and breakpoints: this compiler keeps none.
+  virtual void AddLineInfo(DWORD kind, DWORD owner, DWORD firstLine, DWORD lastLine, DWORD offset) {
+    (void)kind, (void)owner, (void)firstLine, (void)lastLine, (void)offset;
+  }
+  virtual bool SetBreakpoint(DWORD line, qk_expr::CIdTreeElem*& element) {
+    (void)line;
+    element = nullptr;
+    return false;
+  }
 
   // --- Engine operations the compiler supplies (names.cpp) ---------------------------------
   qk_expr::CDataElement* IdentifyDataElement(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
