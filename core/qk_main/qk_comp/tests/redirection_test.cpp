@@ -17,6 +17,7 @@
 #include "qk_comp/redirection.h"
 #include "qk_main/log.h"
 #include "rtbase/file.h"
+#include "rtbase/redir.h"
 #include "test_compiler.h"
 
 namespace {
@@ -227,6 +228,31 @@ TEST(ModuleFiles, ExtensionsTriedInTheirOrderThroughTheRules) {
   EXPECT_FALSE(m.Compiler.ExpandExtensionAndFindPath(qk_comp::kPathHigh, name, given));
   EXPECT_STREQ(name, "mod");
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"error IDE - unknown module extension"});
+}
+
+TEST(Directories, ReadAndWrittenBackInATemporaryModuleFolder) {
+  TTempDir dir;
+  // The module's folder as the compiler keeps it: the full path of its file.
+  char folder[qk_comp::kPathHigh + 1] = "";
+  rtbase::RedFullPath(qk_comp::kPathHigh, dir.Path.string().c_str(), qk_comp::kPathHigh, folder);
+  const std::string absolute = std::string(folder) + "\\data";
+  TModule m(folder, "directories '*.dmf' = '" + absolute + "', 'lib', '" + folder + "'; end_directories");
+  char err[128] = "";
+  ASSERT_TRUE(m.Read(err)) << err;
+  EXPECT_EQ(m.Compiler.Redirection.defaultDir, std::string(folder));
+  EXPECT_EQ(m.Write(true),
+            "directories\r\n  '*.dmf' = 'data', 'lib', '';\r\nend_directories;\r\n\r\n");
+  // A channel map in data\ is found through the rule, one in the module's
+  // folder through the default directory.
+  std::filesystem::create_directories(dir.Path / "data");
+  std::ofstream(dir.Path / "data" / "plant.dmf") << "x";
+  std::ofstream(dir.Path / "other.dmf") << "x";
+  char path[qk_comp::kPathHigh + 1] = "";
+  ASSERT_TRUE(m.Compiler.Redirection.GetFullPath(9, "plant.dmf", qk_comp::kPathHigh, path));
+  EXPECT_EQ(std::string(path), absolute + "\\plant.dmf");
+  ASSERT_TRUE(m.Compiler.Redirection.GetFullPath(9, "other.dmf", qk_comp::kPathHigh, path));
+  EXPECT_EQ(std::string(path), std::string(folder) + "\\other.dmf");
+  EXPECT_FALSE(m.Compiler.Redirection.GetFullPath(9, "absent.dmf", qk_comp::kPathHigh, path));
 }
 
 TEST(ModuleFiles, NamesWithAnExtensionAndTheModuleName) {
