@@ -294,6 +294,31 @@ bool CCompiler::GetNextMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, co
   return false;
 }
 
+TPathRecord CCompiler::GetFilePath2() {
+  TPathRecord r{};
+  GetFilePath(kPathHigh, r.Text);
+  return r;
+}
+
+qk_expr::TStr63_ CCompiler::GetModuleId2() {
+  qk_expr::TStr63_ r{};
+  GetModuleId(sizeof r.Text - 1, r.Text);
+  return r;
+}
+
+bool CCompiler::GetDataElementName(qk_expr::TDELongHandle reference, DWORD high, char* buf) {
+  // Forms of the written name (the element's GetWriteName flags).
+  constexpr DWORD kFormLong = 1, kFormAlias = 2, kFormPlain = 0;
+  buf[0] = 0;
+  if (reference == qk_expr::kEmptyReference) return false;
+  qk_expr::CDataElement* e = qk_expr::GetDEElem(reference);
+  if (!e || e->PExpressionEngine != this) return false;
+  const DWORD flags = qk_expr::GetDEKind(reference);
+  const DWORD form = (flags & qk_expr::rfQualified) ? kFormLong : (flags & qk_expr::rfAlias) ? kFormAlias : kFormPlain;
+  e->GetWriteName(form, false, high, buf);
+  return buf[0] != 0;
+}
+
 bool CCompiler::HaveBackup() { return PBackupStorage != nullptr && BackupIndex != -1; }
 
 }  // namespace qk_comp

@@ -10,6 +10,7 @@
 #include "qk_err/status.h"
 #include "qk_expr/element.h"
 #include "qk_expr/factory.h"
+#include "qk_expr/reference.h"
 #include "test_compiler.h"
 #include "utilkit/storage_new.h"
 
@@ -187,6 +188,22 @@ TEST_F(Names, ChannelsByMask) {
       got.push_back(ch->GetLongName2(false).Text);
     EXPECT_EQ(got, k.names);
   }
+}
+
+TEST_F(Names, WrittenNamesOfReferences) {
+  char buf[64] = "x";
+  qk_expr::TDELongHandle ref = 0;
+  qk_expr::CreateDELongHandle(ref, 0, v->Handle);
+  EXPECT_TRUE(c.GetDataElementName(ref, 63, buf));
+  EXPECT_STREQ(buf, "v");
+  qk_expr::CreateDELongHandle(ref, qk_expr::rfQualified, v->Handle);
+  EXPECT_TRUE(c.GetDataElementName(ref, 63, buf));
+  EXPECT_STREQ(buf, "sec1.v");
+  EXPECT_FALSE(c.GetDataElementName(qk_expr::kEmptyReference, 63, buf));
+  EXPECT_STREQ(buf, "");
+  qk_test::CTestCompiler other;
+  qk_expr::CreateDELongHandle(ref, 0, v->Handle);
+  EXPECT_FALSE(other.GetDataElementName(ref, 63, buf));
 }
 
 TEST_F(Names, ElementsOfImportedRemoteSections) {

@@ -24,6 +24,7 @@
 #include "qk/types.h"
 #include "qk_comp/redirection.h"
 #include "qk_expr/engine.h"
+#include "qk_expr/reference.h"
 #include "qk_expr/source_buffer.h"
 #include "qk_net/value.h"
 #include "utilkit/dstring.h"
@@ -69,6 +70,11 @@ using qk::INT;
 inline constexpr DWORD kTokenTextHigh = 1023;
 // The longest protected closing word.
 inline constexpr DWORD kProtectedEndHigh = 1023;
+
+// A file path of 260 characters.
+struct TPathRecord {
+  char Text[kPathHigh + 1];
+};
 
 // Top-level blocks of a source: the kind is the index into the block table
 // and the bit in a scan mask.
@@ -371,8 +377,16 @@ class CCompiler : public qk_expr::CExpressionEngine {
   bool ExpandExtensionAndFindPath(DWORD high, char* name, bool& extensionGiven);
   // The path of the source being compiled ("" when unknown).
   void GetFilePath(DWORD high, char* buf);
+  // The same as a path record.
+  TPathRecord GetFilePath2();
   // Its module name: file name without directory and extension, lower case.
   void GetModuleId(DWORD high, char* buf);
+  qk_expr::TStr63_ GetModuleId2();
+  // The written name of the element a reference denotes, in the form its
+  // flags ask for (qualified, by alias, or plain); "" for the empty
+  // reference. False for an element of another compiler; else true when
+  // the name is not empty.
+  bool GetDataElementName(qk_expr::TDELongHandle reference, DWORD high, char* buf);
 
  private:
   struct TStackElem {
