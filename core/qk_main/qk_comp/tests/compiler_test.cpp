@@ -23,7 +23,7 @@ void Protect(qk_test::CTestCompiler& c, const std::string& end) {
   c.ProtectedEndReached = false;
 }
 
-std::string Text(const vtape::TToken& t) { return std::string(t.Text, t.Length); }
+std::string TokenString(const vtape::TToken& t) { return std::string(t.Text, t.Length); }
 
 TEST(Compiler, ReadSomeTokenConsumesOnlyTheExpectedKind) {
   qk_test::CTestCompiler c("name = 'text' ; 12 , [ ] .. .");
@@ -61,7 +61,7 @@ TEST(Compiler, ReadSomeTokenConsumesOnlyTheExpectedKind) {
   std::strcpy(err, "old");
   EXPECT_FALSE(d.CheckSomeToken(63, err, vtape::tkHash));
   EXPECT_STREQ(err, "");
-  EXPECT_EQ(Text(d.Token), "x");  // peeked only
+  EXPECT_EQ(TokenString(d.Token), "x");  // peeked only
 }
 
 TEST(Compiler, OffsetsAreTheReadersAlsoAfterAHeldCharacterAndASeek) {
@@ -72,7 +72,7 @@ TEST(Compiler, OffsetsAreTheReadersAlsoAfterAHeldCharacterAndASeek) {
   char msg[64] = "";
   vtape::TToken t;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.ReadToken(63, msg, t, false));
-  EXPECT_EQ(Text(t), "1");
+  EXPECT_EQ(TokenString(t), "1");
   EXPECT_EQ(c.PSourceText->GetReadOutPos(), 6u);  // before the "." held back
   c.AddCompileError(-1, 0, "", 1, "e");
   ASSERT_TRUE(c.ReadToken(63, msg, t, false));
@@ -83,7 +83,7 @@ TEST(Compiler, OffsetsAreTheReadersAlsoAfterAHeldCharacterAndASeek) {
   c.SeekTo(11);
   EXPECT_EQ(c.PSourceText->GetReadOutPos(), 11u);
   ASSERT_TRUE(c.ReadToken(63, msg, t, false));
-  EXPECT_EQ(Text(t), "y");
+  EXPECT_EQ(TokenString(t), "y");
   EXPECT_EQ(c.PSourceText->GetTokenPosition().Offset, DWORD(text.size() - 1));
   c.AddCompileError(-1, 0, "", 1, "f");
   ASSERT_EQ(pm.Errors.size(), 2u);
@@ -98,13 +98,13 @@ TEST(Compiler, ProtectedClosingWord) {
   vtape::TToken t;
   // A peek then a read give the same token once.
   ASSERT_TRUE(c.ReadToken(79, msg, t, true));
-  EXPECT_EQ(Text(t), "x");
+  EXPECT_EQ(TokenString(t), "x");
   ASSERT_TRUE(c.ReadToken(79, msg, t, false));
-  EXPECT_EQ(Text(t), "x");
+  EXPECT_EQ(TokenString(t), "x");
   ASSERT_TRUE(c.ReadToken(79, msg, t, false));
-  EXPECT_EQ(Text(t), "end_meters");
+  EXPECT_EQ(TokenString(t), "end_meters");
   ASSERT_TRUE(c.ReadToken(79, msg, t, false));
-  EXPECT_EQ(Text(t), "End_meter");
+  EXPECT_EQ(TokenString(t), "End_meter");
   // The closing word stops a peek and every read after it.
   EXPECT_FALSE(c.ReadToken(79, msg, t, true));
   EXPECT_STREQ(msg, "Pokus o čtení za koncem kódu přístroje"_cz);
@@ -114,7 +114,7 @@ TEST(Compiler, ProtectedClosingWord) {
   EXPECT_STREQ(msg, "Pokus o čtení za koncem kódu přístroje"_cz);
   // The unprotected reader takes it.
   ASSERT_TRUE(c.ReadUnprotectedToken(79, msg, t, false));
-  EXPECT_EQ(Text(t), "end_meter");
+  EXPECT_EQ(TokenString(t), "end_meter");
 }
 
 TEST(Compiler, ProtectionFlagIsKeptPerTextOnTheStack) {
@@ -130,7 +130,7 @@ TEST(Compiler, ProtectionFlagIsKeptPerTextOnTheStack) {
   c.StartCompileText(&b, false, nullptr);
   EXPECT_FALSE(c.ProtectedEndReached);
   ASSERT_TRUE(c.ReadToken(79, msg, t, false));
-  EXPECT_EQ(Text(t), "a");
+  EXPECT_EQ(TokenString(t), "a");
   c.StopCompileText();
   EXPECT_TRUE(c.ProtectedEndReached);
   EXPECT_FALSE(c.ReadToken(79, msg, t, false));
@@ -145,7 +145,7 @@ TEST(Compiler, RecoverSkipsToTheSetOrTheEnd) {
     ASSERT_TRUE(c.Recover(TokenSet(vtape::tkSemicolon), 5, "title", 79, msg));
     vtape::TToken t;
     ASSERT_TRUE(c.ReadToken(79, msg, t, false));
-    EXPECT_EQ(Text(t), "c");
+    EXPECT_EQ(TokenString(t), "c");
     ASSERT_EQ(pm.Errors.size(), 1u);
     EXPECT_EQ(pm.Errors[0].Label, "title");
     EXPECT_EQ(pm.Errors[0].Text, "bad item");
@@ -171,10 +171,10 @@ TEST(Compiler, RecoverSkipsToTheSetOrTheEnd) {
     ASSERT_TRUE(c.RecoverId2(TokenSet(vtape::tkSemicolon), 5, "end_y", 5, "end_x", 0, "", 79, msg));
     vtape::TToken t;
     ASSERT_TRUE(c.ReadToken(79, msg, t, false));
-    EXPECT_EQ(Text(t), "end_x");  // left unread
+    EXPECT_EQ(TokenString(t), "end_x");  // left unread
     ASSERT_TRUE(c.RecoverId(TokenSet(vtape::tkComma), 5, "end_y", 0, "", 79, msg));
     ASSERT_TRUE(c.ReadToken(79, msg, t, false));
-    EXPECT_EQ(Text(t), "end_y");
+    EXPECT_EQ(TokenString(t), "end_y");
   }
 }
 
@@ -188,7 +188,7 @@ TEST(Compiler, RecoverDataSectionIdSkipsABracedItemWhole) {
     ASSERT_TRUE(c.RecoverDataSectionId(79, msg, 1, "t", 0, "", 0));
     vtape::TToken t;
     ASSERT_TRUE(c.ReadToken(79, msg, t, false));
-    EXPECT_EQ(Text(t), "next");
+    EXPECT_EQ(TokenString(t), "next");
     ASSERT_EQ(pm.Errors.size(), 1u);
     EXPECT_EQ(pm.Errors[0].Text, "wrong");
   }
@@ -207,7 +207,7 @@ TEST(Compiler, RecoverDataSectionIdSkipsABracedItemWhole) {
     EXPECT_EQ(pm.Errors[1].Text, "Očekáváno end_const"_cz);
     vtape::TToken t;
     ASSERT_TRUE(c.ReadToken(79, msg, t, false));
-    EXPECT_EQ(Text(t), "end_var");
+    EXPECT_EQ(TokenString(t), "end_var");
   }
   {
     qk_test::CTestCompiler c("x = 1 + 2");

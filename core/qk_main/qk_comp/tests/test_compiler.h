@@ -49,8 +49,15 @@ class CTestScheduler : public qk_sys::CScheduler {
     DWORD Strictness;
   };
 
+  // One Invoke: the method id and the six argument values as they were.
+  struct TInvocation {
+    DWORD MethodId;
+    qk_def::TValue Arguments[6];
+  };
+
   std::map<std::pair<qk_expr::CIdSection*, std::string>, DWORD> Ids;
   std::vector<TQuestion> Questions;
+  std::vector<TInvocation> Invocations;
   DWORD Notifying = 0;
 
   DWORD GetIdOfNameInternal(qk_expr::CIdSection* section, DWORD instrumentHigh, const char* instrumentName,
@@ -67,9 +74,13 @@ class CTestScheduler : public qk_sys::CScheduler {
   void EvaluateExpression(qk_expr::TExprTreeRecord*, DWORD, qk_def::TValue& value) override {
     value.Type = qk_def::vtNotAValue;
   }
-  bool Invoke(DWORD, qk_def::TValue*, qk_def::TValue&, DWORD errHigh, char* errText) override {
-    rtbase::StrAssign(errHigh, errText, qk_err::High(qk_err_::_Unrecognized_token), qk_err_::_Unrecognized_token);
-    return false;
+  // Records the call (the argument values are copied as they are: a
+  // by-reference value keeps pointing to its parameter) and succeeds.
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue&, DWORD, char*) override {
+    TInvocation call{methodId, {}};
+    for (int i = 0; i < 6 && arguments; ++i) call.Arguments[i] = arguments[i];
+    Invocations.push_back(call);
+    return true;
   }
   DWORD GetIdOfName(DWORD, const char*, bool, DWORD, char*) override { return qk_expr::kNoHandle; }
   // Lists nothing; records which section it was asked for.
@@ -89,6 +100,24 @@ class CTestCompiler : public qk_comp::CCompiler {
   CTestScheduler Scheduler;
   std::vector<TCompileMessage> Errors;
   std::vector<TCompileMessage> Warnings;
+  // Index expressions of the tests: a tree pointer stands for its value
+  // and its source text; other trees are the engine's own.
+  std::map<const qk_expr::TExprTreeRecord*, qk_def::TValue> ExpressionValues;
+  std::map<const qk_expr::TExprTreeRecord*, std::string> ExpressionTexts;
+
+  void EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD wanted, qk_def::TValue& value, void* caller,
+                          void* procedure) override {
+    const auto it = ExpressionValues.find(tree);
+    if (it == ExpressionValues.end()) return CCompiler::EvaluateExpression(tree, wanted, value, caller, procedure);
+    value = qk_def::TValue{};
+    qk_def::CopyValue(&value, it->second);
+  }
+  void RebuildExpressionInternal(qk_expr::TExprTreeRecord* tree, bool append, DWORD high, char* text) override {
+    const auto it = ExpressionTexts.find(tree);
+    if (it == ExpressionTexts.end()) return CCompiler::RebuildExpressionInternal(tree, append, high, text);
+    if (!append) text[0] = '\0';
+    rtbase::StrAppend(high, text, DWORD(it->second.size()), it->second.c_str());
+  }
 
   ~CTestCompiler() override {
     while (SourceDepth() > 0) StopCompileText();

@@ -2,7 +2,9 @@
 // conversion, bursts, and the activation of instruments on change.
 #include "qk_expr/notifier.h"
 
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
@@ -17,6 +19,17 @@ namespace {
 constexpr DWORD kAlarmGroup = 3;  // kinds 4, 5 and 6
 
 bool Wants(DWORD flags, TDENotifyKind kind) { return (flags & (1u << kind)) != 0; }
+
+// The pool's blocks sit 4 bytes after their headers: records are copied in
+// and out rather than used in place.
+static_assert(std::is_trivially_copyable_v<CReceiverData>);
+
+bool LoadRecord(utilkit::CBlockPoolEx& pool, DWORD index, CReceiverData& r) { return pool.Get(index, &r); }
+
+void StoreFlags(utilkit::CBlockPoolEx& pool, DWORD index, DWORD flags) {
+  void* p = nullptr;
+  if (pool.GetPtr(index, p)) std::memcpy(static_cast<char*>(p) + offsetof(CReceiverData, Flags), &flags, sizeof flags);
+}
 
 }  // namespace
 
@@ -104,9 +117,9 @@ void CDataElementNotifier::Init(CExpressionEngine* engine) {
 void CDataElementNotifier::Done(bool keepPools) {
   for (TNotifyGroup& g : Groups) {
     for (DWORD i = 0; i < g.Receivers.array.Capacity(); ++i) {
-      void* p = nullptr;
-      if (!g.Receivers.GetPtr(i, p)) continue;
-      static_cast<CReceiverData*>(p)->Done();
+      CReceiverData r;
+      if (!LoadRecord(g.Receivers, i, r)) continue;
+      r.Done();
       g.Receivers.Free(i);
     }
     g.Flags &= ~ngHasReceivers;
@@ -156,9 +169,9 @@ void CDataElementNotifier::ForgetReceiver(TReceiverHandle& handle) {
   handle = kNoReceiver;
   if (group >= kNotifyGroupCount) return;
   TNotifyGroup& g = Groups[group];
-  void* p = nullptr;
-  if (!g.Receivers.GetPtr(index, p)) return;
-  static_cast<CReceiverData*>(p)->Done();
+  CReceiverData r;
+  if (!LoadRecord(g.Receivers, index, r)) return;
+  r.Done();
   g.Receivers.Free(index);
   if (g.Receivers.array.Count() == 0) g.Flags &= ~ngHasReceivers;
 }
@@ -169,27 +182,25 @@ void CDataElementNotifier::ParseReceivers(TDENotifyKind kind, bool start, bool n
   if (group == kNotifyGroupCount) return;
   TNotifyGroup& g = Groups[group];
   for (DWORD i = 0; i < g.Receivers.array.Capacity(); ++i) {
-    void* p = nullptr;
-    if (!g.Receivers.GetPtr(i, p)) continue;
-    auto* r = static_cast<CReceiverData*>(p);
+    CReceiverData r;
+    if (!LoadRecord(g.Receivers, i, r)) continue;
     TDENotifyKind delivered = kind;
-    if (!r->MatchAndConvertNotifyKind(kind, element, delivered)) continue;
-    const bool started = (r->Flags & rdStarted) != 0;
+    if (!r.MatchAndConvertNotifyKind(kind, element, delivered)) continue;
+    const bool started = (r.Flags & rdStarted) != 0;
     if (!start && !((notify || finish) && started)) continue;
-    CDataElementNotifyReceiver* receiver = r->Receiver;
+    CDataElementNotifyReceiver* receiver = r.Receiver;
     receiver->SetEventUTC(g.EventTime);
     alignas(8) unsigned char buffer[kNotifyBufferSize];
     void* deliver = receiver->ConvertNotifyData(kind, delivered, element, data, buffer, kNotifyBufferSize) ? buffer : data;
     if ((start || notify) && !started) {
-      receiver->StartDENotifying(delivered, (g.Flags & ngImmediate) != 0, deliver);
-      // The receiver may have registered or forgotten others: the block
-      // address may have moved.
-      if (g.Receivers.GetPtr(i, p)) static_cast<CReceiverData*>(p)->Flags |= rdStarted;
+      // Marked before the call: the receiver may register or forget others.
+      StoreFlags(g.Receivers, i, r.Flags | rdStarted);
       g.Flags |= ngStarted;
+      receiver->StartDENotifying(delivered, (g.Flags & ngImmediate) != 0, deliver);
     }
     if (notify) receiver->DENotify(delivered, element, deliver);
     if (finish) {
-      if (g.Receivers.GetPtr(i, p)) static_cast<CReceiverData*>(p)->Flags &= ~rdStarted;
+      if (LoadRecord(g.Receivers, i, r)) StoreFlags(g.Receivers, i, r.Flags & ~rdStarted);
       receiver->DENotified(delivered);
     }
   }

@@ -22,6 +22,8 @@ constexpr DWORD kInvokeErrorHigh = 3;
 constexpr std::uintptr_t kSectionChainEnd = 0;
 // Kind bits that give a section backup (with the engine's backup).
 constexpr DWORD kBackupKinds = skGlobal | skHasAttributes;
+// A tree kind that no stack frame sets; its new elements are not queued.
+constexpr DWORD kTreeKindUnused = 1;
 
 CExpressionEngine* EngineOf(CDataElementSection* s) { return s->PExpressionEngine; }
 
@@ -364,7 +366,7 @@ DWORD CDataElementTree::CreateSection(DWORD kind, DWORD a, DWORD b, DWORD flags,
 void CDataElementTree::ElementAdded(CIdTreeElem* elem) {
   CExpressionEngine* engine = PExpressionEngine;
   if (engine == nullptr || !(engine->Flags & efBuildsRunData)) return;
-  if (TreeKind == 1 || TreeKind == itkGlobal) return;
+  if (TreeKind == kTreeKindUnused || TreeKind == itkGlobal) return;
   if (!(elem->GetIdKind() & ikDataElement) || !(elem->Kind & dkVar)) return;
   NewElements.Queue(static_cast<CDataElement*>(elem));
 }
