@@ -17,6 +17,7 @@
 
 #include "admin_testutil.h"
 #include "fake_systemctl.h"
+#include "program_child.h"
 #include "qk_ipc/browser.h"
 
 namespace {
@@ -35,46 +36,10 @@ const std::string kUsage =
     "  -r  starts service\n"
     "  -s  stops service\n";
 
-// A child running the program with stderr going to a file.
-struct Child {
-  pid_t pid = -1;
-  fs::path errFile;
-  std::string Err() const {
-    std::stringstream s;
-    s << std::ifstream(errFile).rdbuf();
-    return s.str();
-  }
-  // The exit code, or -1 when it did not end in time (it is killed).
-  int Wait(DWORD ms = admintest::kWaitMs) {
-    int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-};
+using Child = admintest::ChildProgram;
 
 Child Start(const std::vector<std::string>& args, const fs::path& errFile) {
-  std::vector<char*> argv;
-  std::string program = QKSVC_PATH;
-  argv.push_back(program.data());
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  Child c;
-  c.errFile = errFile;
-  c.pid = fork();
-  if (c.pid == 0) {
-    const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    close(fd);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return c;
+  return Child(QKSVC_PATH, args, errFile);
 }
 
 class Qksvc : public ::testing::Test {
@@ -175,14 +140,7 @@ class Tool : public qk_ipc::CSingleConnection {
 
 TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   ASSERT_EQ(0u, vnet::StartupSockets());
-  // A free port number (UDP and TCP are free on a quiet loopback).
-  w32::SOCKET probe = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
-  w32::sockaddr_in a = Loopback(0);
-  w32::bind(probe, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
-  int len = sizeof a;
-  w32::getsockname(probe, reinterpret_cast<w32::sockaddr*>(&a), &len);
-  w32::closesocket(probe);
-  const DWORD port = w32::ntohs(a.sin_port);
+  const DWORD port = admintest::FreeLoopbackPort();
   setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
   setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
   w32::in_addr lo;
@@ -226,7 +184,7 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   auto* tool = utilkit::StorageNew<Tool>();
   const w32::sockaddr_in address = qk_ipc::LocalServiceAddress();
   ASSERT_EQ(0u, tool->Init(false, qk_ipc::TUniqueId{1, 2}, qk_ipc::scAdminTool, &address, true, true));
-  kill(service.pid, SIGUSR1);
+  service.Signal(SIGUSR1);
   EXPECT_TRUE(WaitFor([&] { return service.Err().find("pozastavena") != std::string::npos; }));
   EXPECT_TRUE(WaitFor([&] { return !CanConnect(port); }));
   std::uint8_t enumerate[16] = {};
@@ -234,13 +192,13 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   tool->SendRaw(enumerate, sizeof enumerate);
   EXPECT_TRUE(WaitFor([&] { return tool->brackets.load() == 2; }));
 
-  kill(service.pid, SIGUSR2);
+  service.Signal(SIGUSR2);
   EXPECT_TRUE(WaitFor([&] { return service.Err().find("rozběhnuta") != std::string::npos; }));
   EXPECT_TRUE(WaitFor([&] { return CanConnect(port); }));
 
   tool->Done();
   vwthread::ReleaseStorage(tool);
-  kill(service.pid, SIGTERM);
+  service.Signal(SIGTERM);
   EXPECT_EQ(0, service.Wait());
   const std::string err = service.Err();
   const auto started = err.find("Quorvik Lab IPC: information: Služba Quorvik Lab IPC byla úspěšně spuštěna.\n");
