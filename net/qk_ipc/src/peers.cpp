@@ -138,6 +138,13 @@ DWORD CPeerController::Init(CServer* owner) {
 void CPeerController::Done() {
   if (flags.load() & vwthread::wfDone) return;
   ipclink::ForgetIPServerPort(listenPort, vnet::lsStream);
+  DisposePeers();
+  CStreamManager::Done();
+}
+
+CPeerController::~CPeerController() { DisposePeers(); }
+
+void CPeerController::DisposePeers() {
   Lock();
   negotiating_.clear();
   running_.clear();
@@ -152,7 +159,6 @@ void CPeerController::Done() {
   }
   peers_.clear();
   Unlock();
-  CStreamManager::Done();
 }
 
 void CPeerController::ThreadInitialize() {

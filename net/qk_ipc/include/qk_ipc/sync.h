@@ -212,6 +212,7 @@ class CPeerController : public qk_ipc::CStreamManager {
   DWORD listenPort = 0;
   DWORD peerPort = 0;
 
+  ~CPeerController() override;
   // Server may be null (a controller driven directly).
   DWORD Init(CServer* owner);
   void Done() override;
@@ -289,6 +290,8 @@ class CPeerController : public qk_ipc::CStreamManager {
   std::uint32_t PeerAddressOf(std::uint32_t published) const;
   bool IsThisComputer(std::uint32_t address) const;
   void DropEntryIfUnused(CIPTreeElem* e);
+  // Drops every peer entry and pairing and empties the lists.
+  void DisposePeers();
 
   std::recursive_mutex lock_;
   std::map<std::uint32_t, CIPTreeElem*> peers_;  // by address, network order
