@@ -78,6 +78,29 @@ DWORD CPeerConnection::CreateSocket() {
   return 0;
 }
 
+DWORD CPeerConnection::InitFinished() {
+  const DWORD r = vnet::CConnection::InitFinished();
+  std::vector<std::vector<std::uint8_t>> held;
+  {
+    std::lock_guard<std::mutex> guard(heldLock_);
+    ready_ = true;
+    held.swap(held_);
+  }
+  for (const auto& record : held) Send(record.data(), static_cast<DWORD>(record.size()), 0, true);
+  return r;
+}
+
+void CPeerConnection::SendRecord(const std::uint8_t* record, DWORD length) {
+  {
+    std::lock_guard<std::mutex> guard(heldLock_);
+    if (!ready_) {
+      held_.emplace_back(record, record + length);
+      return;
+    }
+  }
+  Send(record, length, 0, true);
+}
+
 DWORD CPeerConnection::DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder,
                                     DWORD& consumed) {
   consumed = 0;
@@ -206,7 +229,7 @@ void CPeerController::SendToInstance(CProjectElementListElem* s, DWORD adminId, 
 void CPeerController::SendToPeer(CPeerConnection* connection, const TSyncData& record) {
   std::uint8_t data[kSyncLongLength];
   BuildSyncData(record, data);
-  connection->Send(data, GetSyncDataLen(record.kind), 0, true);
+  connection->SendRecord(data, GetSyncDataLen(record.kind));
 }
 
 void CPeerController::ConnectPeer(DWORD key, std::uint32_t address) {
@@ -332,7 +355,7 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
   }
   Lock();
   c->controller = this;
-  c->incoming = !connectNow;
+  if (isNew) c->incoming = !connectNow;
   CIPTreeElem* e = c->entry != nullptr ? c->entry : EntryOf(c->remoteAddress.sin_addr.s_addr, false);
   if (e == nullptr) {
     // A peer that no instance named: an entry without pairings.
@@ -374,7 +397,8 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
       p->referenced = c;
     }
     LogPeer(p->section, p->server, "attach");
-    if (!c->incoming) c->Notify(true, p->section, p->server, p->cookie);
+    // A section that connects (or joins a connection) asks its peer.
+    if (connectNow) c->Notify(true, p->section, p->server, p->cookie);
   }
   Unlock();
   if (replaced != nullptr) replaced->Terminate(vnet::foUser, false);
@@ -744,6 +768,9 @@ void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
     DWORD result = rsSelf;
     if (!(thisComputer && r.cookie == p->cookie)) {
       result = CheckAndForsakeIfNeeded(false, s, r.number, r.attributes);
+      // A copy that lets its peer be active yields in its own negotiation
+      // too, even when the peer's answer to it never comes.
+      if (result == rsAllow && IsNegotiating(s)) s->negotiationResult = rsDeny;
       p->server->state = r.state;
       p->server->negotiation = r.number;
       p->server->attributes = r.attributes;

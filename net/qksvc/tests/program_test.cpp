@@ -142,6 +142,7 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   ASSERT_EQ(0u, vnet::StartupSockets());
   const DWORD port = admintest::FreeLoopbackPort();
   setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
+  setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort()).c_str(), 1);
   setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
   w32::in_addr lo;
   lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);

@@ -193,6 +193,9 @@ class CPeerConnection : public vnet::CConnection {
   bool incoming = false;
 
   DWORD CreateSocket() override;
+  // Records given before the handshake is over wait for it.
+  DWORD InitFinished() override;
+  void SendRecord(const std::uint8_t* record, DWORD length);
   DWORD DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder,
                      DWORD& consumed) override;
   // Kinds 0, 1 and 2 (1 or 2 by the section's result) about the section to
@@ -200,6 +203,11 @@ class CPeerConnection : public vnet::CConnection {
   void Notify(bool request, CProjectElementListElem* section, CSyncServerListElem* server,
               DWORD cookie);
   void Response(CProjectElementListElem* section, DWORD cookie, DWORD number, DWORD result);
+
+ private:
+  std::mutex heldLock_;
+  bool ready_ = false;
+  std::vector<std::vector<std::uint8_t>> held_;
 };
 
 class CPeerController : public qk_ipc::CStreamManager {
