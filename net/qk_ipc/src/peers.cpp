@@ -309,9 +309,7 @@ CSyncServerCRListElem* CPeerController::FindPairing(DWORD cookie) {
 }
 
 bool CPeerController::IsThisComputer(std::uint32_t address) const {
-  const TServiceSettings& st = ServiceSettings();
-  if (st.addressSet) return address == st.address.s_addr;
-  return IsThisComputerAddress(address);
+  return IsServiceComputerAddress(address);
 }
 
 std::uint32_t CPeerController::PeerAddressOf(std::uint32_t published) const {

@@ -189,6 +189,12 @@ void DoneServer(CServer*& server) {
   ipclink::UserDone();
 }
 
+bool IsServiceComputerAddress(std::uint32_t address) {
+  const TServiceSettings& settings = ServiceSettings();
+  if (settings.addressSet) return address == settings.address.s_addr;
+  return IsThisComputerAddress(address);
+}
+
 void Init_() {
   if (g_initCalls.fetch_add(1) == 0) qk_ipc::Init_();
 }
@@ -794,7 +800,7 @@ bool CServer::CheckPublishSyncServerError(CQuorvikLabServerElem* instance, DWORD
                                           std::uint32_t address, const std::u16string& name,
                                           const std::u16string& ownerName, DWORD& status) {
   status = stAdminSuccess;
-  if (!IsThisComputerAddress(address) &&
+  if (!IsServiceComputerAddress(address) &&
       (browser == nullptr || !browser->IsAddressLocal(address)))
     return false;
   if (syncDebug & 1) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "admin_testutil.h"
+#include "qk_ipc/sync.h"
 #include "qk_ipc/browser.h"
 #include "qk_ipc/server.h"
 
@@ -425,6 +426,68 @@ TEST_F(Server, RemotePeersGetNoRegistryWritesAndNoRelays) {
   EXPECT_TRUE(inst->Of(aiRelayMessage).empty());
 }
 
+
+TEST_F(Server, ASynchronisedSectionIsNegotiatedThroughTheServerAndShownOnlyWhileActive) {
+  const TUniqueId id{0x71, 0x72};
+  Peer* inst = Instance(id);
+  Bytes info = Record(aiApplicationInfo, id);
+  PutU32(info.data(), 12, 40002);
+  PutWStr(info.data(), 24, 64, u"Redundance");
+  inst->Raw(info);
+  const DWORD handle = 300;
+  inst->Raw(Section(aiPublishSection, id, qk_srv::saSynchronised, 1, 0, u"Pump", u"Plant", handle));
+  // Its peer: a computer that never answers.
+  const std::uint32_t peer = w32::htonl(0x7F000009);  // 127.0.0.9, not this service's address
+  Bytes named = Record(aiPublishSyncServer, id);
+  PutU32(named.data(), 12, handle);
+  std::memcpy(named.data() + 16, &peer, sizeof peer);
+  PutWStr(named.data(), 20, 64, u"Pump");
+  PutWStr(named.data(), 148, 64, u"Plant");
+  inst->Raw(named);
+
+  const TUniqueId toolId{0x73, 0x74};
+  Peer* tool = Open(scAdminTool, toolId);
+  auto shown = [&] {
+    tool->Clear();
+    Bytes enumerate = Record(aiEnumerateSections, toolId);
+    PutU32(enumerate.data(), 12, 1u << 1);
+    tool->Raw(enumerate);
+    EXPECT_TRUE(WaitFor([&] { return tool->Of(aiEnumerationBracket).size() == 2; }));
+    for (const Bytes& r : tool->Of(aiSectionFound))
+      if (GetWStr(r.data(), 24, 64) == u"Pump") return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    server->table.Lock();
+    qk_srv::CProjectElementListElem* s = nullptr;
+    const bool named = server->SearchSection(1, u"Pump", u"Plant", s) && s->servers.count == 1;
+    server->table.Unlock();
+    return named;
+  }));
+  EXPECT_FALSE(shown()) << "not negotiated yet";
+
+  // Registered and started: no peer answers, so the time-out makes it active.
+  Bytes registered = Record(aiSectionRegistered, id);
+  PutU32(registered.data(), 12, handle);
+  inst->Raw(registered);
+  Bytes started = Record(aiSectionStarted, id);
+  PutU32(started.data(), 12, handle);
+  inst->Raw(started);
+  ASSERT_TRUE(WaitFor([&] { return inst->Of(aiBecomeActive).size() == 1; }));
+  EXPECT_EQ(handle, GetU32(inst->Of(aiBecomeActive)[0].data(), 12));
+  Bytes ack = Record(aiActiveAcknowledged, id);
+  PutU32(ack.data(), 12, handle);
+  inst->Raw(ack);
+  EXPECT_TRUE(WaitFor([&] { return shown(); }));
+  // Keep-alives reach the instance.
+  EXPECT_TRUE(WaitFor([&] { return !inst->Of(aiKeepAlive).empty(); }));
+  EXPECT_NE(nullptr, server->peers->PeerEntry(peer));
+
+  // The instance goes: its synchronised section fails critically and leaves
+  // the peer controller.
+  inst->Done();
+  EXPECT_TRUE(WaitFor([&] { return server->peers->PeerEntry(peer) == nullptr; }));
+}
 }  // namespace
 
 // The service's port and address are read once a process: the tests share

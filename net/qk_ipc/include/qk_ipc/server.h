@@ -261,6 +261,10 @@ bool IsSystemRegistryPath(const std::u16string& path);
 // A loopback address or an address of an interface of this computer
 // (network order).
 bool IsThisComputerAddress(std::uint32_t address);
+// The computer of this service: with a service address set (services side
+// by side on one machine, as in tests) that address only, else as
+// IsThisComputerAddress.
+bool IsServiceComputerAddress(std::uint32_t address);
 
 void Init_();
 DWORD InitCallCount();
