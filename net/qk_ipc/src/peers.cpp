@@ -23,6 +23,10 @@ using namespace qk_ipc;
 
 namespace {
 
+// Streams belong to the stream manager, which lets go of them once they
+// ended: the controller ends one with a reason that does not release it.
+constexpr DWORD kEndStream = vnet::foClose;
+
 // A record of a wrong length ends the peer connection (ERROR_INVALID_DATA).
 constexpr DWORD stBadSyncRecord = 13;
 constexpr DWORD kGraceTicks = 2;
@@ -376,9 +380,21 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
     if (e->connection == nullptr) {
       e->connection = c;
     } else if (!local && e->connection != c) {
-      if (e->connection->CStatusRequired(vnet::csReady)) {
+      // Two computers that connect to each other at once must keep the same
+      // one of the two connections: the one the lower address opened. The
+      // own address is the service address, else the local end of the
+      // connection held; without either, a connection that is up stays.
+      std::uint32_t own = 0;
+      const TServiceSettings& st = ServiceSettings();
+      if (st.addressSet)
+        own = st.address.s_addr;
+      else if (e->connection->CStatusRequired(vnet::csConnected))
+        own = e->connection->localAddress.sin_addr.s_addr;
+      const bool keepOld = own != 0 ? w32::ntohl(own) < w32::ntohl(e->address)
+                                    : e->connection->CStatusRequired(vnet::csReady);
+      if (keepOld) {
         Unlock();
-        c->Terminate(vnet::foUser, false);
+        c->Terminate(kEndStream, false);
         return 0;
       }
       replaced = e->connection;
@@ -399,11 +415,11 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
     if (connectNow) c->Notify(true, p->section, p->server, p->cookie);
   }
   Unlock();
-  if (replaced != nullptr) replaced->Terminate(vnet::foUser, false);
+  if (replaced != nullptr) replaced->Terminate(kEndStream, false);
   return 0;
 }
 
-DWORD CPeerController::DetachAction(DWORD key, bool, bool, vnet::CConnection* connection) {
+DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConnection* connection) {
   auto* c = static_cast<CPeerConnection*>(connection);
   Lock();
   CIPTreeElem* e = c->entry;
@@ -420,10 +436,15 @@ DWORD CPeerController::DetachAction(DWORD key, bool, bool, vnet::CConnection* co
       c->Release();
     }
     LogPeer(p->section, p->server, "detach");
-    if (c->incoming) CheckAndUndertakeIfNeeded(p->section, p->server->state, p->server);
+    // The peer is lost when its connection ends, whichever side opened it
+    // (two computers keep one connection between them).
+    if (c->incoming || key == 0) CheckAndUndertakeIfNeeded(p->section, p->server->state, p->server);
   }
-  if (key == 0) {
-    while (!c->IsEmpty()) c->Release();
+  // A connection that ends, or loses its last user (a connect that failed),
+  // leaves the entry: the stream manager lets go of it next.
+  if (key == 0 || lastUser) {
+    if (key == 0)
+      while (!c->IsEmpty()) c->Release();
     if (e->connection == c) e->connection = nullptr;
     if (e->second == c) e->second = nullptr;
     c->entry = nullptr;
@@ -467,12 +488,14 @@ void CPeerController::RegisterSection(CProjectElementListElem* s) {
 
 void CPeerController::StopSection(CProjectElementListElem* s, DWORD event, DWORD value) {
   ForsakeActiveState(s, ssNone);
-  NotifyState(s);
   ForgetRunningSection(s);
   negotiating_.erase(std::remove(negotiating_.begin(), negotiating_.end(), s), negotiating_.end());
   s->candidate = false;
   s->lifeState = lsStopped;
   s->negotiationState = ssNone;
+  // The peers learn that this copy stopped (a passive copy too), so one of
+  // them can take over.
+  NotifyState(s);
   LogSection(s, event == seStopped ? "stopped"
                 : event == seCriticalFailure ? "critical failure"
                                              : "critical error");
@@ -518,6 +541,10 @@ void CPeerController::NotifySyncEvent(DWORD event, CProjectElementListElem* s, D
         LogSection(s, "ACK received");
         NotifyState(s);
         RegisterRunningSection(s);
+        // The candidate flag follows the peers as they are now: a copy that
+        // became passive while its peer was already active stands ready.
+        bool takeover = false, candidate = false;
+        CountTakeoverAndCandidateFlag(s, takeover, candidate);
       }
       break;
     case seActiveAcknowledged:

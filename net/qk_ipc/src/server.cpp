@@ -173,6 +173,9 @@ void CServer::Done() { CConnectionManager::Done(); }
 DWORD CreateServer(bool flag, vnet::CIPServer*& ipServer, CServer*& server) {
   ipServer = nullptr;
   server = nullptr;
+  // With a service address set the sockets listen there only.
+  const TServiceSettings& settings = ServiceSettings();
+  if (settings.addressSet) vnet::SetListenAddress(settings.address);
   const DWORD r = ipclink::RunIPCServer(true, 0, &ipServer);
   if (r != 0) return r;
   server = utilkit::StorageNew<CServer>();

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +22,8 @@
 #include "fake_systemctl.h"
 #include "program_child.h"
 #include "qk_ipc/browser.h"
+#include "qk_ipc/registry.h"
+#include "qk_ipc/server.h"
 
 namespace {
 
@@ -132,8 +137,10 @@ bool CanConnect(DWORD port) {
 class Tool : public qk_ipc::CSingleConnection {
  public:
   std::atomic<int> brackets{0};
+  std::atomic<int> sections{0};
   DWORD ReceiveAdminRequest(std::uint8_t* record, DWORD& consumed) override {
     if (qk_ipc::GetAdminId(record) == qk_ipc::aiEnumerationBracket) ++brackets;
+    if (qk_ipc::GetAdminId(record) == qk_ipc::aiSectionFound) ++sections;
     return CSingleConnection::ReceiveAdminRequest(record, consumed);
   }
 };
@@ -218,4 +225,180 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   vnet::CleanupSockets();
 }
 
+
+// --- Two services with a synchronised section ----------------------------------------------
+
+// A runtime instance of a test: publishes the synchronised section with the
+// other service as its peer, acknowledges requests and answers keep-alives.
+class SyncInstance : public qk_ipc::CSingleConnection {
+ public:
+  std::atomic<bool> answering{true};
+  DWORD ReceiveAdminRequest(std::uint8_t* record, DWORD& consumed) override {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      got_.push_back(qk_ipc::GetAdminId(record));
+    }
+    return CSingleConnection::ReceiveAdminRequest(record, consumed);
+  }
+  // The requests to become active (40) or passive (39), in order.
+  std::vector<DWORD> Requests() {
+    std::lock_guard<std::mutex> g(m_);
+    std::vector<DWORD> r;
+    for (DWORD id : got_)
+      if (id == qk_ipc::aiBecomeActive || id == qk_ipc::aiBecomePassive) r.push_back(id);
+    return r;
+  }
+  DWORD LastRequest() {
+    const std::vector<DWORD> r = Requests();
+    return r.empty() ? 0 : r.back();
+  }
+  void Serve() {
+    std::vector<DWORD> fresh;
+    {
+      std::lock_guard<std::mutex> g(m_);
+      fresh.assign(got_.begin() + static_cast<long>(served_), got_.end());
+      served_ = got_.size();
+    }
+    for (DWORD id : fresh) {
+      if (id == qk_ipc::aiBecomeActive) Send(qk_ipc::aiActiveAcknowledged);
+      if (id == qk_ipc::aiBecomePassive) Send(qk_ipc::aiPassiveAcknowledged);
+      if (id == qk_ipc::aiKeepAlive && answering.load()) Send(qk_ipc::aiKeepAliveAnswer);
+    }
+  }
+  void Publish(std::uint32_t peerAddress) {
+    std::uint8_t info[qk_ipc::kMaxFixedLength] = {};
+    qk_ipc::BuildHeader(info, qk_ipc::aiApplicationInfo, kId);
+    qk_ipc::PutU32(info, qk_srv::kAppKeyOffset, 1);
+    SendRaw(info, qk_ipc::DataIdToSendLen(qk_ipc::aiApplicationInfo));
+    std::uint8_t r[qk_ipc::kMaxFixedLength] = {};
+    qk_ipc::BuildHeader(r, qk_ipc::aiPublishSection, kId);
+    qk_ipc::PutU32(r, qk_srv::kSectionAttributesOffset, qk_srv::saSynchronised);
+    qk_ipc::PutU32(r, qk_srv::kSectionKindOffset, qk_srv::skSection);
+    qk_ipc::PutWStr(r, qk_srv::kSectionNameOffset, qk_srv::kNameUnits, u"Pump");
+    qk_ipc::PutWStr(r, qk_srv::kSectionOwnerOffset, qk_srv::kNameUnits, u"Plant");
+    qk_ipc::PutU32(r, qk_srv::kPublishHandleOffset, kHandle);
+    SendRaw(r, qk_ipc::DataIdToSendLen(qk_ipc::aiPublishSection));
+    std::uint8_t n[qk_ipc::kMaxFixedLength] = {};
+    qk_ipc::BuildHeader(n, qk_ipc::aiPublishSyncServer, kId);
+    qk_ipc::PutU32(n, qk_srv::kSectionHandleOffset, kHandle);
+    std::memcpy(n + qk_srv::kSyncAddressOffset, &peerAddress, sizeof peerAddress);
+    qk_ipc::PutWStr(n, qk_srv::kSyncNameOffset, qk_srv::kNameUnits, u"Pump");
+    qk_ipc::PutWStr(n, qk_srv::kSyncOwnerOffset, qk_srv::kNameUnits, u"Plant");
+    SendRaw(n, qk_ipc::DataIdToSendLen(qk_ipc::aiPublishSyncServer));
+    Send(qk_ipc::aiSectionRegistered);
+    Send(qk_ipc::aiSectionStarted);
+  }
+
+  static constexpr qk_ipc::TUniqueId kId{0x5151, 0x5252};
+  static constexpr DWORD kHandle = 7;
+
+ private:
+  void Send(DWORD adminId) {
+    std::uint8_t r[qk_ipc::kMaxFixedLength] = {};
+    qk_ipc::BuildHeader(r, adminId, kId);
+    qk_ipc::PutU32(r, qk_srv::kSectionHandleOffset, kHandle);
+    SendRaw(r, qk_ipc::DataIdToSendLen(adminId));
+  }
+  std::mutex m_;
+  std::vector<DWORD> got_;
+  std::size_t served_ = 0;
+};
+
+// Whether a browsing client of the service sees the section.
+bool Enumerates(const w32::sockaddr_in& service) {
+  auto* client = utilkit::StorageNew<Tool>();
+  const qk_ipc::TUniqueId id{0x61, 0x62};
+  bool seen = false;
+  if (client->Init(false, id, qk_ipc::scAdminTool, &service, true, true) == 0) {
+    std::uint8_t enumerate[16] = {};
+    qk_ipc::BuildHeader(enumerate, qk_ipc::aiEnumerateSections, id);
+    qk_ipc::PutU32(enumerate, qk_srv::kKindMaskOffset, 1u << qk_srv::skSection);
+    client->SendRaw(enumerate, sizeof enumerate);
+    WaitFor([&] { return client->brackets.load() == 2; });
+    seen = client->sections.load() > 0;
+  }
+  client->Done();
+  vwthread::ReleaseStorage(client);
+  return seen;
+}
+
+TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  const DWORD adminPort = admintest::FreeLoopbackPort();
+  const DWORD syncPort = admintest::FreeLoopbackPort();
+  const char* addresses[2] = {"127.0.0.2", "127.0.0.3"};
+  std::vector<Child> services;
+  for (int i = 0; i < 2; ++i) {
+    // Each service has a machine store of its own with fast ticks.
+    const fs::path home = fake.dir / ("machine" + std::to_string(i));
+    setenv("QK_MACHINE_HOME", home.c_str(), 1);
+    const DWORD tick = 100, resume = 10;
+    qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync timer tick period"), 3, &tick);
+    qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync resume ticks"), 3, &resume);
+    services.emplace_back(QKSVC_PATH, std::vector<std::string>{},
+                          fake.dir / ("service" + std::to_string(i) + ".txt"),
+                          std::vector<std::pair<std::string, std::string>>{
+                              {"QK_MACHINE_HOME", home.string()},
+                              {"QK_ADMIN_ADDRESS", addresses[i]},
+                              {"QK_ADMIN_PORT", std::to_string(adminPort)},
+                              {"QK_SYNC_PORT", std::to_string(syncPort)}});
+  }
+  w32::sockaddr_in at[2];
+  std::uint32_t raw[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(WaitFor([&] { return services[i].Err().find("spuštěna") != std::string::npos; }))
+        << services[i].Err();
+    at[i] = Loopback(adminPort);
+    at[i].sin_addr.s_addr = static_cast<std::uint32_t>(w32::inet_addr(addresses[i]));
+    raw[i] = at[i].sin_addr.s_addr;
+  }
+  SyncInstance* inst[2];
+  for (int i = 0; i < 2; ++i) {
+    inst[i] = utilkit::StorageNew<SyncInstance>();
+    ASSERT_EQ(0u, inst[i]->Init(false, SyncInstance::kId, qk_ipc::scInstance, &at[i], true, true));
+    inst[i]->NotifyState(nullptr, 1);
+    inst[i]->Publish(raw[1 - i]);
+  }
+  auto until = [&](const std::function<bool()>& pred) {
+    return WaitFor([&] {
+      for (SyncInstance* s : inst)
+        if (s != nullptr) s->Serve();
+      return pred();
+    });
+  };
+  // Exactly one instance is told to be active, the other passive.
+  ASSERT_TRUE(until([&] {
+    return inst[0]->Requests().size() == 1 && inst[1]->Requests().size() == 1 &&
+           inst[0]->LastRequest() != inst[1]->LastRequest();
+  })) << services[0].Err() << services[1].Err();
+  const int active = inst[0]->LastRequest() == qk_ipc::aiBecomeActive ? 0 : 1;
+  const int passive = 1 - active;
+  EXPECT_EQ(qk_ipc::aiBecomePassive, inst[passive]->LastRequest());
+  // The section is enumerated only where it is active.
+  EXPECT_TRUE(until([&] { return Enumerates(at[active]); }));
+  EXPECT_FALSE(Enumerates(at[passive]));
+
+  // The active instance stops answering keep-alives: activity moves.
+  inst[active]->answering = false;
+  ASSERT_TRUE(until([&] {
+    return inst[passive]->LastRequest() == qk_ipc::aiBecomeActive &&
+           inst[active]->LastRequest() == qk_ipc::aiBecomePassive;
+  })) << services[0].Err() << services[1].Err();
+  inst[active]->answering = true;
+
+  // The service of the now active copy is killed: the other takes over.
+  services[passive].Signal(SIGKILL);
+  services[passive].Wait();
+  EXPECT_TRUE(until([&] { return inst[active]->LastRequest() == qk_ipc::aiBecomeActive; }))
+      << services[active].Err();
+
+  for (SyncInstance* s : inst) {
+    s->Done();
+    vwthread::ReleaseStorage(s);
+  }
+  services[active].Signal(SIGTERM);
+  EXPECT_EQ(0, services[active].Wait()) << services[active].Err();
+  ipclink::StopIPCServer();
+  vnet::CleanupSockets();
+}
 }  // namespace
