@@ -444,27 +444,23 @@ TEST_F(Server, ASynchronisedSectionIsNegotiatedThroughTheServerAndShownOnlyWhile
   PutWStr(named.data(), 20, 64, u"Pump");
   PutWStr(named.data(), 148, 64, u"Plant");
   inst->Raw(named);
+  // A plain section published after them shows when they were handled.
+  inst->Raw(Section(aiPublishSection, id, 0, 1, 0, u"Marker", u"Plant", handle + 1));
 
   const TUniqueId toolId{0x73, 0x74};
   Peer* tool = Open(scAdminTool, toolId);
-  auto shown = [&] {
+  auto shown = [&](const std::u16string& name) {
     tool->Clear();
     Bytes enumerate = Record(aiEnumerateSections, toolId);
     PutU32(enumerate.data(), 12, 1u << 1);
     tool->Raw(enumerate);
     EXPECT_TRUE(WaitFor([&] { return tool->Of(aiEnumerationBracket).size() == 2; }));
     for (const Bytes& r : tool->Of(aiSectionFound))
-      if (GetWStr(r.data(), 24, 64) == u"Pump") return true;
+      if (GetWStr(r.data(), 24, 64) == name) return true;
     return false;
   };
-  ASSERT_TRUE(WaitFor([&] {
-    server->table.Lock();
-    qk_srv::CProjectElementListElem* s = nullptr;
-    const bool named = server->SearchSection(1, u"Pump", u"Plant", s) && s->servers.count == 1;
-    server->table.Unlock();
-    return named;
-  }));
-  EXPECT_FALSE(shown()) << "not negotiated yet";
+  ASSERT_TRUE(WaitFor([&] { return shown(u"Marker"); }));
+  EXPECT_FALSE(shown(u"Pump")) << "not negotiated yet";
 
   // Registered and started: no peer answers, so the time-out makes it active.
   Bytes registered = Record(aiSectionRegistered, id);
@@ -478,7 +474,7 @@ TEST_F(Server, ASynchronisedSectionIsNegotiatedThroughTheServerAndShownOnlyWhile
   Bytes ack = Record(aiActiveAcknowledged, id);
   PutU32(ack.data(), 12, handle);
   inst->Raw(ack);
-  EXPECT_TRUE(WaitFor([&] { return shown(); }));
+  EXPECT_TRUE(WaitFor([&] { return shown(u"Pump"); }));
   // Keep-alives reach the instance.
   EXPECT_TRUE(WaitFor([&] { return !inst->Of(aiKeepAlive).empty(); }));
   EXPECT_NE(nullptr, server->peers->PeerEntry(peer));
