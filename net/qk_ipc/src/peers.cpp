@@ -3,6 +3,7 @@
 // and the connections between the controllers of the computers.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -13,6 +14,7 @@
 #include "qk_ipc/sync.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
+#include "w32/codepage.h"
 #include "w32/message.h"
 #include "w32/timer.h"
 #include "w32/winsock.h"
@@ -206,6 +208,16 @@ bool CPeerController::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lPa
     result = 0;
     return true;
   }
+  if (msg == cmConnectPeers) {
+    std::vector<std::pair<DWORD, std::uint32_t>> connects;
+    {
+      std::lock_guard<std::mutex> guard(connectLock_);
+      connects.swap(connects_);
+    }
+    for (const auto& [key, address] : connects) ConnectPeer(key, address);
+    result = 0;
+    return true;
+  }
   return CStreamManager::ReceiveMsg(msg, wParam, lParam, result);
 }
 
@@ -239,6 +251,14 @@ void CPeerController::SendToPeer(CPeerConnection* connection, const TSyncData& r
 void CPeerController::ConnectPeer(DWORD key, std::uint32_t address) {
   vnet::CConnection* c = nullptr;
   GetStream(key, true, undefUniqueId, address, peerPort, c);
+}
+
+void CPeerController::RequestConnect(DWORD key, std::uint32_t address) {
+  {
+    std::lock_guard<std::mutex> guard(connectLock_);
+    connects_.push_back({key, address});
+  }
+  PostMessageA(cmConnectPeers, 0, 0);
 }
 
 CIPTreeElem* CPeerController::PeerEntry(std::uint32_t address) {
@@ -481,7 +501,7 @@ void CPeerController::RegisterSection(CProjectElementListElem* s) {
     if (e->connection != nullptr) {
       AttachAction(s->syncKey, false, true, undefUniqueId, e->connection);
     } else {
-      ConnectPeer(s->syncKey, e->address);
+      RequestConnect(s->syncKey, e->address);
     }
   }
 }
@@ -931,7 +951,7 @@ void CPeerController::Tick() {
       std::vector<std::uint32_t> idle;
       for (auto& [address, e] : peers_)
         if (e->connection == nullptr && e->second == nullptr) idle.push_back(address);
-      for (std::uint32_t a : idle) ConnectPeer(0, a);
+      for (std::uint32_t a : idle) RequestConnect(0, a);
     } else {
       --resumeCountdown;
     }

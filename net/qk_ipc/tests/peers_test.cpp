@@ -127,8 +127,7 @@ class PeerControllers : public ::testing::Test {
   // Both controllers on their own ports, each section registered and started.
   void StartPair(DWORD rankA, DWORD rankB) {
     const DWORD pa = admintest::FreeLoopbackPort();
-    DWORD pb = admintest::FreeLoopbackPort();
-    while (pb == pa) pb = admintest::FreeLoopbackPort();
+    const DWORD pb = admintest::FreeLoopbackPort(pa);
     a = utilkit::StorageNew<LoopController>();
     b = utilkit::StorageNew<LoopController>();
     a->listenPort = b->peerPort = pa;

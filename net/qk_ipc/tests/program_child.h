@@ -17,23 +17,8 @@
 #include <vector>
 
 #include "admin_testutil.h"
-#include "w32/winsock.h"
 
 namespace admintest {
-
-// A port number free for UDP and TCP on the loopback address at the moment
-// (sockets must be started).
-inline DWORD FreeLoopbackPort() {
-  w32::SOCKET probe = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
-  w32::sockaddr_in a{};
-  a.sin_family = w32::AF_INET;
-  a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-  w32::bind(probe, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
-  int len = sizeof a;
-  w32::getsockname(probe, reinterpret_cast<w32::sockaddr*>(&a), &len);
-  w32::closesocket(probe);
-  return w32::ntohs(a.sin_port);
-}
 
 class ChildProgram {
  public:

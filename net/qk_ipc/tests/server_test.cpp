@@ -98,26 +98,11 @@ class Server : public ::testing::Test {
   static void SetUpTestSuite() {
     homes = new admintest::TempHomes;
     ASSERT_EQ(0u, vnet::StartupSockets());
-    // A port free for UDP; TCP on the same number is free on a quiet loopback.
-    w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
-    w32::sockaddr_in a{};
-    a.sin_family = w32::AF_INET;
-    a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-    w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
-    int len = sizeof a;
-    w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&a), &len);
-    w32::closesocket(s);
-    setenv("QK_ADMIN_PORT", std::to_string(w32::ntohs(a.sin_port)).c_str(), 1);
+    // Ports free for UDP; TCP on the same numbers is free on a quiet loopback.
+    const DWORD adminPort = admintest::FreeLoopbackPort();
+    setenv("QK_ADMIN_PORT", std::to_string(adminPort).c_str(), 1);
     // The peer controller listens on a port of its own.
-    w32::SOCKET t = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
-    w32::sockaddr_in b{};
-    b.sin_family = w32::AF_INET;
-    b.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-    w32::bind(t, reinterpret_cast<const w32::sockaddr*>(&b), sizeof b);
-    len = sizeof b;
-    w32::getsockname(t, reinterpret_cast<w32::sockaddr*>(&b), &len);
-    w32::closesocket(t);
-    setenv("QK_SYNC_PORT", std::to_string(w32::ntohs(b.sin_port)).c_str(), 1);
+    setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(adminPort)).c_str(), 1);
     setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
     w32::in_addr lo;
     lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);

@@ -149,7 +149,7 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   ASSERT_EQ(0u, vnet::StartupSockets());
   const DWORD port = admintest::FreeLoopbackPort();
   setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
-  setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort()).c_str(), 1);
+  setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port)).c_str(), 1);
   setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
   w32::in_addr lo;
   lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
@@ -325,9 +325,10 @@ bool Enumerates(const w32::sockaddr_in& service) {
 TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
   ASSERT_EQ(0u, vnet::StartupSockets());
   const DWORD adminPort = admintest::FreeLoopbackPort();
-  const DWORD syncPort = admintest::FreeLoopbackPort();
+  const DWORD syncPort = admintest::FreeLoopbackPort(adminPort);
   const char* addresses[2] = {"127.0.0.2", "127.0.0.3"};
   std::vector<Child> services;
+  const std::string ownMachineHome = std::getenv("QK_MACHINE_HOME");
   for (int i = 0; i < 2; ++i) {
     // Each service has a machine store of its own with fast ticks.
     const fs::path home = fake.dir / ("machine" + std::to_string(i));
@@ -343,6 +344,7 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
                               {"QK_ADMIN_PORT", std::to_string(adminPort)},
                               {"QK_SYNC_PORT", std::to_string(syncPort)}});
   }
+  setenv("QK_MACHINE_HOME", ownMachineHome.c_str(), 1);
   w32::sockaddr_in at[2];
   std::uint32_t raw[2];
   for (int i = 0; i < 2; ++i) {

@@ -53,7 +53,7 @@ class Qksvc9x : public ::testing::Test {
     port_ = admintest::FreeLoopbackPort();
     env_ = {{"XDG_RUNTIME_DIR", run_.string()},
             {"QK_ADMIN_PORT", std::to_string(port_)},
-            {"QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort())},
+            {"QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port_))},
             {"QK_ADMIN_ADDRESS", "127.0.0.1"}};
   }
   void TearDown() override {

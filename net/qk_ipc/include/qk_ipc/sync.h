@@ -154,6 +154,8 @@ class CPeerController;
 class CPeerConnection;
 inline constexpr vnet::TStreamClass kPeerStreamClass = 8;
 inline constexpr qk::UINT kSyncTimerId = 558;
+// Private message of the controller's window: connect the peers asked for.
+inline constexpr qk::UINT cmConnectPeers = 1297;
 
 // Events of NotifySyncEvent.
 inline constexpr DWORD seRegistered = qk_ipc::aiSectionRegistered;           // 38
@@ -275,8 +277,12 @@ class CPeerController : public qk_ipc::CStreamManager {
   // A record to a peer controller (queued immediate).
   virtual void SendToPeer(CPeerConnection* connection, const TSyncData& record);
   // Gets (and connects) the stream to a peer address for the section key
-  // (0: every pairing of the address).
+  // (0: every pairing of the address). Runs on the controller's thread with
+  // no lock held: a new connection joins a worker thread, which may be
+  // waiting for these locks.
   virtual void ConnectPeer(DWORD key, std::uint32_t address);
+  // Asks the controller's thread to connect (any thread, locks held or not).
+  void RequestConnect(DWORD key, std::uint32_t address);
   // The random number of a negotiation.
   virtual DWORD NewNegotiationNumber();
   // A debug line (written with QK_DEBUG).
@@ -302,6 +308,8 @@ class CPeerController : public qk_ipc::CStreamManager {
   void DisposePeers();
 
   std::recursive_mutex lock_;
+  std::mutex connectLock_;
+  std::vector<std::pair<DWORD, std::uint32_t>> connects_;  // under connectLock_
   std::map<std::uint32_t, CIPTreeElem*> peers_;  // by address, network order
   std::vector<CProjectElementListElem*> negotiating_, running_;
   DWORD nextKey_ = 0;
