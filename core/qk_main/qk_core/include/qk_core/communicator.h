@@ -134,6 +134,9 @@ inline constexpr DWORD deChange = 4;
 inline constexpr DWORD deTimeout = 7;
 inline constexpr DWORD deCommunicated = 8;
 
+// The source name of the core's run-time errors.
+inline constexpr char kCoreSourceName[] = "QuorvikLab Core";
+
 // Length of a communicator's name text (characters, terminator apart).
 inline constexpr DWORD kCommNameHigh = 63;
 
@@ -169,7 +172,8 @@ class CTimeStepTracker : public vwthread::CWorker {
  public:
   std::atomic<DWORD> Status{0};
   DWORD Options = 0;
-  CCore* Core = nullptr;  // set by registration, cleared when forgotten
+  // Set by registration, cleared when forgotten; data source threads read it.
+  std::atomic<CCore*> Core{nullptr};
   DWORD Reserved = 0;
   LONGLONG UsedTime = 0;  // ticks spent in calls made for this tracker
 

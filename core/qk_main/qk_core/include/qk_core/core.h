@@ -321,6 +321,8 @@ class CCore : public view::CEventHandler {
   void LinkOutputCommunicator(CDataCommunicator* c);
   bool CommunicatorInputDone(CDataCommunicator* c, bool checkAll);
   bool CommunicatorOutputDone(CDataCommunicator* c, bool checkAll);
+  // Takes a communicator out of the core's two lists (it is being forgotten).
+  void UnlinkCommunicator(CDataCommunicator* c);
   // True when the pointer is a registered tracker.
   bool IsRegistered(const void* tracker);
 
@@ -335,13 +337,14 @@ class CCore : public view::CEventHandler {
   virtual CTimingErrorBox* OpenTimingErrorBox();
 
  private:
+  bool ready_ = false;  // Init has made the locks, events and window
   void RunStateLoop();
   void BeginStep(bool first);
   void StrictRealTimeCheck(LONGLONG t);
   void PreparePass();
   void ActivateHead();
-  void OutputCycle();
-  void InputCycle();
+  bool OutputCycle();  // true: waiting
+  bool InputCycle();
   void InputTimedOut();
   void OutputTimedOut();
   bool AllInputFinalized(DWORD& minTimeout, DWORD& maxTimeout);
