@@ -288,6 +288,11 @@ bool CCore::AllInputFinalized(DWORD& minTimeout, DWORD& maxTimeout) {
       all = false;
       if (mn < minTimeout) minTimeout = mn;
       if (mx > maxTimeout) maxTimeout = mx;
+    } else {
+      // Nothing of it is outstanding. Its data source may have finished
+      // before notifying: the notice then finds the list empty and posts
+      // nothing, so the communicator is done here, not left requested.
+      CommunicatorInputDone(c, false);
     }
     c = next;
   }
@@ -307,6 +312,11 @@ bool CCore::AllOutputFinalized(DWORD& minTimeout, DWORD& maxTimeout) {
       all = false;
       if (mn < minTimeout) minTimeout = mn;
       if (mx > maxTimeout) maxTimeout = mx;
+    } else {
+      // Nothing of it is outstanding. Its data source may have finished
+      // before notifying: the notice then finds the list empty and posts
+      // nothing, so the communicator is done here, not left requested.
+      CommunicatorOutputDone(c, false);
     }
     c = next;
   }
