@@ -473,15 +473,16 @@ void CCore::RunStateLoop() {
         State = (Flags.load() & cfInputPending) ? clsDataPrepared : clsActivate;
         break;
       }
-      case clsActivate:
-        if (QueueHead == -1 || PassEnd == -1) {
-          State = (Flags.load() & cfOutputPending) ? clsOutputRequest : clsTimeStepFinished;
-        } else if (!(Records[QueueHead].Flags & arPrepared)) {
-          State = clsPrepareActivate;
-        } else {
-          ActivateHead();
-        }
+      case clsActivate: {
+        w32::EnterCriticalSection(&ActivationLock);  // other threads queue activations
+        const bool passOver = QueueHead == -1 || PassEnd == -1;
+        const bool prepared = !passOver && (Records[QueueHead].Flags & arPrepared);
+        w32::LeaveCriticalSection(&ActivationLock);
+        if (passOver) State = (Flags.load() & cfOutputPending) ? clsOutputRequest : clsTimeStepFinished;
+        else if (!prepared) State = clsPrepareActivate;
+        else ActivateHead();
         break;
+      }
       case clsPrepareActivate:
         PreparePass();
         break;
@@ -608,45 +609,54 @@ bool CCore::InputCycle() {
 }
 
 void CCore::PreparePass() {
+  w32::EnterCriticalSection(&ActivationLock);
   std::int32_t i = QueueHead;
+  w32::LeaveCriticalSection(&ActivationLock);
   if (i != -1) {
     LONGLONG t = rtbase::ReadCounter();
     for (;;) {
       TActivationRecord& r = Records[i];
-      if (r.Flags & arPrepared) break;
+      // Other threads queue activations and change the record's reasons
+      // and queue bits under ActivationLock: its flags change under it here too.
+      w32::EnterCriticalSection(&ActivationLock);
+      if (r.Flags & arPrepared) {
+        w32::LeaveCriticalSection(&ActivationLock);
+        break;
+      }
       const std::int32_t next = r.QueueNext;
       const bool lastOfPass = i == PassEnd;
-      w32::EnterCriticalSection(&ActivationLock);
       r.Flags |= r.PendingReasons & arReasonMask;
       r.PendingReasons = 0;
+      const DWORD flags = r.Flags;
       w32::LeaveCriticalSection(&ActivationLock);
       InstrumentStepTime = 0;
       CKernelInstrument* inst = r.Instrument;
-      const DWORD reasons = (r.Flags & arHandedReasons) | (Flags.load() & cfLate);
+      const DWORD reasons = (flags & arHandedReasons) | (Flags.load() & cfLate);
       if (inst) {
         if (Tracing(tfInstruments))
           CoreTraceActivation("CORE C PrepareActivate", inst->KernelName(), "AM", reasons);
         inst->PrepareActivate(reasons);
       }
       const LONGLONG d = Elapsed(t);
-      if (!(r.Flags & arOverTimeLimit)) InstrumentStepTime += d;
+      if (!(flags & arOverTimeLimit)) InstrumentStepTime += d;
       InstrumentTime += d;
       r.ActionTime += d;
+      const bool lagging = flags & arLagging;
+      w32::EnterCriticalSection(&ActivationLock);
       if (inst && (inst->KernelStateFlags() & isfPrepared)) {
         r.Flags |= arPrepared;
         r.PreparedCount += 1;
-        if (r.Flags & arLagging) {
+        if (lagging) {
           r.LagCount += 1;
           r.LagTime += d;
         }
       } else {
         r.Flags &= arKeepAfterPrepare;
-        if (r.Flags & arLagging) r.LagTime += d;
-        w32::EnterCriticalSection(&ActivationLock);
+        if (lagging) r.LagTime += d;
         UnqueueActivation(static_cast<DWORD>(i));
         if (r.PendingReasons & arReasonMask) QueueActivation(static_cast<DWORD>(i));
-        w32::LeaveCriticalSection(&ActivationLock);
       }
+      w32::LeaveCriticalSection(&ActivationLock);
       if (lastOfPass || next == -1) break;
       i = next;
     }
@@ -655,14 +665,19 @@ void CCore::PreparePass() {
 }
 
 void CCore::ActivateHead() {
+  w32::EnterCriticalSection(&ActivationLock);
   const std::int32_t i = QueueHead;
+  w32::LeaveCriticalSection(&ActivationLock);
   TActivationRecord& r = Records[i];
   CKernelInstrument* inst = r.Instrument;
   ActivatedIndex = i;
+  w32::EnterCriticalSection(&ActivationLock);
   r.Flags |= arStarted;
+  const DWORD flags = r.Flags;
+  w32::LeaveCriticalSection(&ActivationLock);
   LONGLONG t0 = rtbase::ReadCounter();
   const DWORD step = static_cast<DWORD>(SequenceNumber.load());
-  if (inst && (r.Flags & arReasonDriverException) && inst->DriverExceptionMethod() != kNoMethod &&
+  if (inst && (flags & arReasonDriverException) && inst->DriverExceptionMethod() != kNoMethod &&
       r.LastExceptionStep != step) {
     r.LastExceptionStep = step;
     qk_def::TValue arguments{};
@@ -670,14 +685,14 @@ void CCore::ActivateHead() {
     if (!inst->Invoke(inst->DriverExceptionMethod(), &arguments, nullptr, kErrorTextHigh, err))
       ReportRuntimeError(inst->KernelName(), err);
   }
-  const DWORD reasons = (r.Flags & arHandedReasons) | (Flags.load() & cfLate);
+  const DWORD reasons = (flags & arHandedReasons) | (Flags.load() & cfLate);
   if (inst) {
     if (Tracing(tfInstruments)) CoreTraceNamed("CORE C Activate", inst->KernelName());
     inst->Activate(reasons);
   }
   LONGLONG s = t0;
   const LONGLONG d = Elapsed(s);
-  if (!(r.Flags & arOverTimeLimit)) InstrumentStepTime += d;
+  if (!(flags & arOverTimeLimit)) InstrumentStepTime += d;
   AccountInstrumentTime(static_cast<DWORD>(i), 1, t0);
 
   if (inst && (inst->KernelStateFlags() & isfPrepared)) {
@@ -705,11 +720,12 @@ void CCore::ActivateHead() {
     if (inst && Tracing(tfInstruments)) CoreTraceNamed("CORE C Requeued", inst->KernelName());
     QueueActivation(static_cast<DWORD>(i));
   }
+  const bool overLimit = !(r.Flags & arOverTimeLimit) && InstrumentStepTime > InstrumentTimeLimit;
+  if (inst && overLimit) r.Flags |= arOverTimeLimit;
   w32::LeaveCriticalSection(&ActivationLock);
   State = clsActivate;
 
-  if (inst && !(r.Flags & arOverTimeLimit) && InstrumentStepTime > InstrumentTimeLimit) {
-    r.Flags |= arOverTimeLimit;
+  if (inst && overLimit) {
     inst->KernelStateFlags() |= isfStop;
     std::string line = "Přístroj překročil vymezený časový limit: "_cz;
     line += inst->KernelName();
