@@ -19,13 +19,6 @@ namespace {
 // The lateness must shrink by this many ms to start a new period of lateness.
 constexpr LONGLONG kLatenessShrink = 15;
 
-// a + b, or kNever when either is kNever or the sum overflows.
-LONGLONG AddTime(LONGLONG a, LONGLONG b) {
-  LONGLONG r = 0;
-  if (a == kNever || b == kNever || __builtin_add_overflow(a, b, &r)) return kNever;
-  return r;
-}
-
 std::string ReasonsInBase2(DWORD v) {
   if (!v) return "0";
   std::string s;
@@ -752,8 +745,8 @@ void CCore::StrictRealTimeCheck(LONGLONG t) {
   const TActivationRecord& r = Records[ReferenceRecord];
   bool late = false;
   LONGLONG lateness = 0;
-  const LONGLONG rDue = AddTime(r.RNext, RCorrection);
-  const LONGLONG aDue = AddTime(r.ANext, ACorrection);
+  const LONGLONG rDue = AddTimes(r.RNext, RCorrection);
+  const LONGLONG aDue = AddTimes(r.ANext, ACorrection);
   if (rDue != kNever && t > rDue) {
     late = true;
     lateness = t - rDue;

@@ -49,6 +49,14 @@ using qk::WPARAM;
 // "none" of the 64-bit times.
 inline constexpr LONGLONG kNever = 0x7FFFFFFFFFFFFFFFLL;
 
+// a + b, or kNever when either is kNever or the sum overflows.
+inline LONGLONG AddTimes(LONGLONG a, LONGLONG b) {
+  LONGLONG r = 0;
+  if (a == kNever || b == kNever || __builtin_add_overflow(a, b, &r)) return kNever;
+  return r;
+}
+inline LONGLONG EarlierTime(LONGLONG a, LONGLONG b) { return a < b ? a : b; }
+
 // --- Window messages ------------------------------------------------------------
 inline constexpr UINT WM_TIMECHANGE = 30;
 inline constexpr UINT WM_TIMER = 275;
@@ -158,6 +166,26 @@ inline constexpr std::uint32_t kTimerEvent = 0x8000;
 
 // A blink link or rate of a record that is in no blink list.
 inline constexpr DWORD kNoBlink = 0xFFFFFFFF;
+inline constexpr DWORD kBlinkLinkMask = 0xFFFFFF;  // the link; kBlinkLinkMask itself: the end
+inline constexpr DWORD kBlinkLeaving = 0x80;       // in the rate byte: leaves at its next off phase
+// The window timer of blinking.
+inline constexpr qk::UINT_PTR kBlinkTimerId = 14;
+
+// Options bits of the time base's corrections.
+inline constexpr DWORD ooApplyRCorrection = 1u << 30;
+inline constexpr DWORD ooApplyACorrection = 1u << 31;
+
+// Record flags set on termination; the instrument's timer flag that skips
+// missed periods.
+inline constexpr DWORD arTerminated = 1u << 9;
+inline constexpr DWORD arDelayedFired = 1u << 11;
+inline constexpr DWORD tifSkipMissed = 1u << 2;
+
+// The framework event that ends the stop request's dispatch loop.
+inline constexpr std::uint32_t kStopLoopEventKind = 1;
+inline constexpr std::uint32_t kStopLoopEventCode = 140032;
+// The busy box of a stopping application shows after this many ms.
+inline constexpr DWORD kBusyBoxDelayMs = 5000;
 
 // One activation record per instrument.
 struct TActivationRecord {
@@ -311,10 +339,33 @@ class CCore : public view::CEventHandler {
   void GetStepUTCStamp(qk_def::TUTCStamp& stamp);
   void ReserveTrackers(DWORD count);
   void ReserveRecords(DWORD count);
-  // Re-bases the timers after a system time change (the timing work).
-  virtual void TimeChanged() {}
-  // The blink timer's tick (the timing work).
-  virtual void BlinkTick() {}
+
+  // --- Timers, blinking and the run (timers.cpp) ------------------------------------------
+  void ActivateInstrumentAfter(DWORD index, DWORD delayMs, DWORD reasons, bool locked);
+  void SetTimerStep(DWORD index, DWORD period, DWORD offset, bool locked);
+  void StopTimerStep(DWORD index, bool locked);
+  void SetRepeatTiming(DWORD index, TActivationRecord& r, LONGLONG now, LONGLONG dayTime, LONGLONG dayOffset,
+                       DWORD period, DWORD offset);
+  void UpdateReferenceRecord(std::int32_t index);
+  bool RegisterBlinkRecord(DWORD index, std::uint8_t rate);
+  void ForgetBlinkRecord(DWORD index);
+  bool GetBlinkRate(DWORD index, DWORD& rate);
+  void BlinkTick();
+  void StartTimingRun();
+  void InitStepTiming(bool& containsScheduler);
+  // Re-bases the timers after a system time change.
+  void TimeChanged();
+  // The compiler's stop request: waits (dispatching) until the run has ended.
+  void RequestStop();
+  // The time base's day clock and correction (the process's time base, or
+  // the local time of day without correction).
+  LONGLONG DayClock();
+  bool GetCorrection(DWORD& version, LONGLONG& correction);
+
+  // --- The timing thread (timing.cpp) ---------------------------------------------------------
+  bool StartTimingThread();
+  // The thread's loop; its result is the thread's exit code.
+  DWORD TimingLoop();
 
   // --- Communicator lists ----------------------------------------------------------------
   void LinkInputCommunicator(CDataCommunicator* c);

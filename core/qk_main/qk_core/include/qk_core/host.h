@@ -18,6 +18,7 @@
 #include "qk/types.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
+#include "w32/handle.h"
 
 namespace qk_expr {
 class CDataElement;
@@ -33,6 +34,7 @@ using qk::LONGLONG;
 using qk::LPARAM;
 
 struct CCommunicatedValue;
+class CCore;
 
 // A time setting in ms that is not set (no limit) has one of these values.
 inline constexpr DWORD kNoLimit = 0xFFFFFFFF;
@@ -81,6 +83,21 @@ class CKernelInstrument {
   virtual DWORD DriverExceptionMethod() = 0;
   virtual bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue* result, DWORD errHigh,
                       char* errText) = 0;
+
+  // --- Timing (defaults: no timer entry, nothing to do) ----------------------------
+  // TimerInfo.Step and Step2 (ms; 0xFFFFFFFF infinite, 0xFFFFFFFE none).
+  virtual DWORD TimerStep() { return kNoLimitToo; }
+  virtual DWORD TimerStep2() { return kNoLimitToo; }
+  // The core starts timing the instrument / tells it of a system time change.
+  virtual void StartTiming(CCore* core) { (void)core; }
+  virtual void ChangeTime(CCore* core) { (void)core; }
+  // Switches the instrument's blink phase on or off.
+  virtual void Blink(bool on) { (void)on; }
+  // A top-level timer instrument (InstrumentOptions bit 5 without a timer
+  // owner) stays attached to its record when the run stops.
+  virtual bool IsTopLevelTimer() { return false; }
+  // The compiler's scheduler instrument.
+  virtual bool IsScheduler() { return false; }
 };
 
 // The compiler's system time variables that the step's date and time fill.
@@ -108,7 +125,46 @@ class CCoreHost {
   virtual DWORD ProjectManagerState() = 0;
   // The project manager's handling of an alive answer for a section.
   virtual void IsAliveResult(LPARAM section) = 0;
+
+  // --- Timing (defaults for a host without a project manager) -----------------------
+  // The project manager's run event (set when the project has been
+  // started); null: the run starts at once.
+  virtual w32::HANDLE RunEvent() { return nullptr; }
+  // Bit 31 of the compiler's state word: a time step is under way.
+  virtual void SetStepUnderWay(bool on) { (void)on; }
+  // The compiler's step counter (twice the step number).
+  virtual void SetStepCounter(DWORD counter) { (void)counter; }
+  // Starts the timing of the system instrument and, unless the scheduler
+  // is a timed instrument already started, of the scheduler.
+  virtual void StartSystemTiming(CCore* core, bool schedulerStarted) {
+    (void)core;
+    (void)schedulerStarted;
+  }
+  // Shows the busy box of a stopping application (title, text) or updates
+  // it; closes it.
+  virtual void ShowBusyInfo(const char* title, const char* text) {
+    (void)title;
+    (void)text;
+  }
+  virtual void UpdateBusyInfo() {}
+  virtual void CloseBusyInfo() {}
 };
+
+// The time base as the core reads it: a monotonic day clock and the
+// drift correction of the tick count against it.
+class CTimeBase {
+ public:
+  virtual ~CTimeBase() = default;
+  // Milliseconds of the day clock.
+  virtual LONGLONG DayClock() = 0;
+  // A correction newer than version (version 0xFFFFFFFF: unconditionally):
+  // true with the correction in ms and its version.
+  virtual bool GetCorrection(DWORD& version, LONGLONG& correction) = 0;
+};
+
+// The process's time base (null: the local time of day, no correction).
+void SetTimeBase(CTimeBase* timeBase);
+CTimeBase* TimeBase();
 
 // Project manager state bits that mean it is stopping the application.
 inline constexpr DWORD pmsStopping = (1u << 8) | (1u << 9);
