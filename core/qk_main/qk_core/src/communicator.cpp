@@ -293,13 +293,14 @@ bool CDataCommunicator::MarkOutput(CCommunicatedValue* value, DWORD memIndex, bo
 void CDataCommunicator::IssueInputRequests(bool started) {
   if (Status.load() & csInputIndexed) return;
   const bool send = started && (Options & coSendInput);
+  const LONGLONG start = rtbase::ReadCounter();  // the cycle's requests start together
   for (CCommunicatedValue* v = ValueOf(InputHead); v; v = ValueOf(v->NextInput)) {
     if (!(v->VStatus & vsInputMarked) || (v->VStatus & vsInputTimedOut)) continue;
     if (!send || (v->VStatus & vsStartValid)) {
       v->VStatus = (v->VStatus & ~vsInputMarked) | vsInputRequested | vsInputSent;
     } else {
       v->VStatus = (v->VStatus & ~vsInputMarked) | vsInputRequested | vsInputSent | vsStartValid;
-      v->RequestStart = rtbase::ReadCounter();
+      v->RequestStart = start;
     }
     if (send) InputRequest(v);
   }
@@ -308,13 +309,14 @@ void CDataCommunicator::IssueInputRequests(bool started) {
 void CDataCommunicator::IssueOutputRequests(bool started) {
   if (Status.load() & csOutputIndexed) return;
   const bool send = started && (Options & coSendOutput);
+  const LONGLONG start = rtbase::ReadCounter();  // the cycle's requests start together
   for (CCommunicatedValue* v = ValueOf(OutputHead); v; v = ValueOf(v->NextOutput)) {
     if (!(v->VStatus & vsOutputMarked) || (v->VStatus & vsOutputTimedOut)) continue;
     if (!send || (v->VStatus & vsStartValid)) {
       v->VStatus = (v->VStatus & ~vsOutputMarked) | vsOutputRequested | vsOutputSent;
     } else {
       v->VStatus = (v->VStatus & ~vsOutputMarked) | vsOutputRequested | vsOutputSent | vsStartValid;
-      v->RequestStart = rtbase::ReadCounter();
+      v->RequestStart = start;
     }
     if (!send) continue;
     if (Core) Core.load()->GetStepUTCStamp(v->TimeStamp);
@@ -340,10 +342,11 @@ bool CDataCommunicator::ProcessInputFinalized(bool duringRequest, bool collectRe
       Core.load()->CoreTraceNamed("CORE C WM_INPUTFINALIZED process", name);
     }
     CCommunicatedValue* prev = nullptr;
+    LONGLONG t = rtbase::ReadCounter();
     for (CCommunicatedValue* v = ValueOf(InputHead); v;) {
       CCommunicatedValue* next = ValueOf(v->NextInput);
       const bool take = (v->VStatus & vsInputSent) || (collectRequested && (v->VStatus & vsInputRequested));
-      if (take && FinalizeInputValue(v)) {
+      if (take && FinalizeInputValue(v, t)) {
         if (v->VStatus & vsInputMarked) {
           prev = v;
         } else {
@@ -383,10 +386,11 @@ bool CDataCommunicator::ProcessOutputFinalized(bool duringRequest, bool collectR
       Core.load()->CoreTraceNamed("CORE C WM_OUTPUTFINALIZED process", name);
     }
     CCommunicatedValue* prev = nullptr;
+    LONGLONG t = rtbase::ReadCounter();
     for (CCommunicatedValue* v = ValueOf(OutputHead); v;) {
       CCommunicatedValue* next = ValueOf(v->NextOutput);
       const bool take = (v->VStatus & vsOutputSent) || (collectRequested && (v->VStatus & vsOutputRequested));
-      if (take && FinalizeOutputValue(v)) {
+      if (take && FinalizeOutputValue(v, t)) {
         if (v->VStatus & vsOutputMarked) {
           prev = v;
         } else {
@@ -414,11 +418,12 @@ bool CDataCommunicator::ProcessOutputFinalized(bool duringRequest, bool collectR
   return true;
 }
 
-bool CDataCommunicator::FinalizeInputValue(CCommunicatedValue* v) {
-  LONGLONG t = rtbase::ReadCounter();
+bool CDataCommunicator::FinalizeInputValue(CCommunicatedValue* v, LONGLONG& t) {
   DWORD error = 0;
   const bool done = InputFinalized(v, error);
-  iIncrementStatistics(t);
+  // A successful input that is fetched next is timed with the fetch: one
+  // bracket for both calls into the data source.
+  if (!done || error != 0 || !(Options & coFetchInput)) iIncrementStatistics(t);
   if (!done) return false;
   LastInputDone = t;
   v->LastDone = t;
@@ -439,7 +444,7 @@ bool CDataCommunicator::FinalizeInputValue(CCommunicatedValue* v) {
   }
   if (error == 0) {
     v->VStatus = (v->VStatus & ~(vsInputRequested | vsInputTimedOut | vsInputFailed | vsInputSent)) | vsInputOK;
-    GetInputValue(v);
+    GetInputValue(v, t);
   } else {
     MarkInputError(v, error);
     if (CElementServices* s = ElementServices()) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, error);
@@ -448,9 +453,13 @@ bool CDataCommunicator::FinalizeInputValue(CCommunicatedValue* v) {
 }
 
 void CDataCommunicator::GetInputValue(CCommunicatedValue* v) {
+  LONGLONG t = rtbase::ReadCounter();
+  GetInputValue(v, t);
+}
+
+void CDataCommunicator::GetInputValue(CCommunicatedValue* v, LONGLONG& t) {
   bool ok = true;
   if (Options & coFetchInput) {
-    LONGLONG t = rtbase::ReadCounter();
     ok = ReadInput(v);
     iIncrementStatistics(t);
   }
@@ -506,8 +515,7 @@ void CDataCommunicator::MarkInputError(CCommunicatedValue* v, DWORD error) {
   LastInputErrorValue = v;
 }
 
-bool CDataCommunicator::FinalizeOutputValue(CCommunicatedValue* v) {
-  LONGLONG t = rtbase::ReadCounter();
+bool CDataCommunicator::FinalizeOutputValue(CCommunicatedValue* v, LONGLONG& t) {
   DWORD error = 0;
   const bool done = OutputFinalized(v, error);
   iIncrementStatistics(t);

@@ -329,7 +329,7 @@ void CCore::StartWait(w32::HANDLE event, DWORD timeoutMS) {
 // --- Communicator lists -----------------------------------------------------------------------
 
 void CCore::LinkInputCommunicator(CDataCommunicator* c) {
-  Flags.fetch_or(cfInputPending);
+  if (!(Flags.load() & cfInputPending)) Flags.fetch_or(cfInputPending);
   const DWORD both = csInputMarked | csInputListFull;
   if ((c->Status.load() & both) == both) return;
   w32::EnterCriticalSection(&IOLock);
@@ -345,7 +345,7 @@ void CCore::LinkInputCommunicator(CDataCommunicator* c) {
 }
 
 void CCore::LinkOutputCommunicator(CDataCommunicator* c) {
-  Flags.fetch_or(cfOutputPending);
+  if (!(Flags.load() & cfOutputPending)) Flags.fetch_or(cfOutputPending);
   const DWORD both = csOutputMarked | csOutputListFull;
   if ((c->Status.load() & both) == both) return;
   w32::EnterCriticalSection(&IOLock);

@@ -302,11 +302,14 @@ class CDataCommunicator : public CTimeStepTracker {
   // Writes the error line of a value to the error log (code 0: recovery).
   void LogCommError(CCommunicatedValue* value, DWORD error);
   // Collects one finalized input / output value; FALSE when the data
-  // source has not finished it.
-  bool FinalizeInputValue(CCommunicatedValue* value);
-  bool FinalizeOutputValue(CCommunicatedValue* value);
+  // source has not finished it. stamp: the counter when the call into the
+  // data source starts; moved to its end (calls made one after another
+  // share their stamps).
+  bool FinalizeInputValue(CCommunicatedValue* value, LONGLONG& stamp);
+  bool FinalizeOutputValue(CCommunicatedValue* value, LONGLONG& stamp);
   // Fetches a finalized input into its element and raises its events.
   void GetInputValue(CCommunicatedValue* value);
+  void GetInputValue(CCommunicatedValue* value, LONGLONG& stamp);
   bool ReadInput(CCommunicatedValue* value);
   void MarkInputError(CCommunicatedValue* value, DWORD error);
 };
