@@ -69,8 +69,18 @@ function(qk_fuzz_targets deliverable)
       "}\n")
   endforeach()
   file(CONFIGURE OUTPUT ${_table} CONTENT "${_text}" @ONLY)
+  # The replay support is the same for every deliverable: built once.
+  if(NOT TARGET qk_fuzz_replay)
+    add_library(qk_fuzz_replay STATIC ${_qk_fuzz_support}/replay.cpp)
+    target_include_directories(qk_fuzz_replay PUBLIC ${_qk_fuzz_support})
+    target_link_libraries(qk_fuzz_replay PUBLIC GTest::gtest)
+    _qk_own_code(qk_fuzz_replay)
+    if(QK_SANITIZE STREQUAL "address")
+      target_compile_options(qk_fuzz_replay PRIVATE -fno-sanitize=undefined)
+    endif()
+  endif()
   qk_test(${deliverable} ${deliverable}_fuzz_replay
-    SOURCES ${_table} ${_sources} ${_qk_fuzz_support}/replay.cpp
-    LINKS ${A_LINKS})
+    SOURCES ${_table} ${_sources}
+    LINKS ${A_LINKS} qk_fuzz_replay)
   target_include_directories(test_${deliverable}_fuzz_replay PRIVATE ${_qk_fuzz_support})
 endfunction()

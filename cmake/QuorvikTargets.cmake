@@ -134,6 +134,14 @@ function(qk_test deliverable name)
   target_compile_definitions(${target} PRIVATE
     QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QK_RUN_DIR="${QK_RUN_DIR}")
+  # The undefined-behaviour checks guard the code under test, which the
+  # libraries compile with them; in a test program's own sources (test
+  # bodies, assertion macros) they cost a third of the compile time and
+  # check nothing of the system's, so the test sources leave them out.
+  # AddressSanitizer stays on everywhere, and the runtime is linked as before.
+  if(QK_SANITIZE STREQUAL "address")
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
   set(labels ${deliverable} ${A_LABELS})
   set(slow_labels ${labels})
   if(NOT "slow" IN_LIST slow_labels)

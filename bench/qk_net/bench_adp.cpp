@@ -12,6 +12,7 @@
 #include "qk_net/adpmsg.h"
 #include "ratio.h"
 
+namespace adp_bench {
 namespace {
 
 using namespace qk_clnt;
@@ -24,16 +25,19 @@ class ChunkSerializer : public CBLOBSerializer {
  public:
   CValueStream stream;
   std::vector<qk_def::TValue> values;
-  qk_def::TValue decoded;
+  // The receiver's values, one per item of a chunk, as elements keep
+  // theirs: a text decoded into a text value reuses its string.
+  qk_def::TValue decoded[kValuesMax];
+  DWORD elements[kValuesMax] = {};
   double sum = 0;
 
   ChunkSerializer() {
-    qk_def::InitValue(&decoded);
+    for (auto& v : decoded) qk_def::InitValue(&v);
     stream.Init(stkWord);
     Init(&stream, kStreamHeader, 2, kValuesMax);
   }
   ~ChunkSerializer() override {
-    qk_def::DoneValue(&decoded);
+    for (auto& v : decoded) qk_def::DoneValue(&v);
     for (auto& v : values) qk_def::DoneValue(&v);
   }
   DWORD AddData(DWORD element, DWORD value, DWORD) override {
@@ -49,13 +53,19 @@ class ChunkSerializer : public CBLOBSerializer {
     if (blob && qk_adp::CheckADPStream(qk_adp::adp_cbUpdateChangedData, 1, blob->Kind(), bn) != 0) return 1;
     CValueStream received(s->Bytes(), s->Length());
     const DWORD n = received.GetNumberOfItems();
+    // The receiver's work: every item into its element's number and value.
     for (DWORD i = 0; i < n; ++i) {
-      sum += received.GetIndexOfItem(i);
-      if (DecodeWireValue(received.ValueOfItem(i), b, bn, TTextForm{}, &decoded) == 0 &&
-          decoded.Type == qk_def::vtNumber) {
-        sum += decoded.LongReal;
-      }
+      elements[i] = received.GetIndexOfItem(i);
+      if (DecodeWireValue(received.ValueOfItem(i), b, bn, TTextForm{}, &decoded[i]) != 0) return 1;
     }
+    // Then read, as the plain loop reads its numbers (a sum a register
+    // can hold: no call in the loop).
+    double chunkSum = 0;
+    for (DWORD i = 0; i < n; ++i) {
+      chunkSum += elements[i];
+      if (decoded[i].Type == qk_def::vtNumber) chunkSum += decoded[i].LongReal;
+    }
+    sum += chunkSum;
     stream.Init(stkWord);
     return CBLOBSerializer::DoAction(userId, s, blob);
   }
@@ -166,6 +176,9 @@ QK_RATIO(
       Theirs(PlainNumbers());
       Theirs(PlainTexts());
     });
+// Each kind on its own, to show where the time goes.
+QK_RATIO("adp_chunks_numbers", [] { Ours(Numbers()); }, [] { Theirs(PlainNumbers()); });
+QK_RATIO("adp_chunks_texts", [] { Ours(WithTexts()); }, [] { Theirs(PlainTexts()); });
 
 void AdpChunksNumbers(benchmark::State& state) {
   for (auto _ : state) Ours(Numbers());
@@ -184,3 +197,4 @@ BENCHMARK(AdpChunksTexts);
 BENCHMARK(MemcpyChunks);
 
 }  // namespace
+}  // namespace adp_bench

@@ -2,6 +2,7 @@
 // remote-data protocol.
 #include "qk_net/adpdata.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "ipclink/frame.h"
@@ -40,23 +41,6 @@ using vnet::PutLE32;
 
 namespace {
 
-DWORD GetN(const std::uint8_t* p, DWORD width) {
-  switch (width) {
-    case 1: return p[0];
-    case 2: return DWORD{p[0]} | (DWORD{p[1]} << 8);
-    default: return GetLE32(p);
-  }
-}
-void PutN(std::uint8_t* p, DWORD width, DWORD v) {
-  switch (width) {
-    case 1: p[0] = static_cast<std::uint8_t>(v); break;
-    case 2:
-      p[0] = static_cast<std::uint8_t>(v);
-      p[1] = static_cast<std::uint8_t>(v >> 8);
-      break;
-    default: PutLE32(p, v);
-  }
-}
 void GetUTC(const std::uint8_t* p, qk_def::CUTC& t) {
   std::memcpy(&t.JulianDate, p, 8);  // IEEE double, little-endian as the platform's
   t.Sequence = GetLE32(p + 8);
@@ -134,12 +118,12 @@ DWORD CIndexStream::GetNumberOfItems() const {
 DWORD CIndexStream::GetIndexOfItem(DWORD position) const {
   const DWORD w = IndexWidth(Kind());
   if (w == 0 || position >= (capacity_ - kStreamHeader) / w) return 0;
-  return GetN(bytes_ + kStreamHeader + position * w, w);
+  return GetIndexN(bytes_ + kStreamHeader + position * w, w);
 }
 void CIndexStream::SetIndexOfItem(DWORD position, DWORD number) {
   const DWORD w = IndexWidth(Kind());
   if (w == 0 || position >= kIndexBytes / w || kStreamHeader + (position + 1) * w > capacity_) return;
-  PutN(bytes_ + kStreamHeader + position * w, w, number);
+  PutIndexN(bytes_ + kStreamHeader + position * w, w, number);
 }
 bool CIndexStream::PrepareSelfForSend(DWORD count) {
   const DWORD w = IndexWidth(Kind());
@@ -157,7 +141,7 @@ DWORD C2IndexStream::GetNumberOfItems() const {
 void C2IndexStream::SetItemIndex1(DWORD position, DWORD number) {
   const DWORD w = IndexWidth(Kind());
   if (w == 0 || position >= kIndexBytes / w || position >= kSecondWordsMax * 4) return;
-  PutN(bytes_ + kStreamHeader + position * w, w, number);
+  PutIndexN(bytes_ + kStreamHeader + position * w, w, number);
 }
 void C2IndexStream::SetItemIndex2(DWORD position, DWORD word) {
   if (position >= kSecondWordsMax) return;
@@ -166,7 +150,7 @@ void C2IndexStream::SetItemIndex2(DWORD position, DWORD word) {
 DWORD C2IndexStream::GetItemIndex1(DWORD position) const {
   const DWORD w = IndexWidth(Kind());
   if (w == 0 || kStreamHeader + (position + 1) * w > Length()) return 0;
-  return GetN(bytes_ + kStreamHeader + position * w, w);
+  return GetIndexN(bytes_ + kStreamHeader + position * w, w);
 }
 DWORD C2IndexStream::GetData2Offset() const {
   if (!(Kind() & skSecondWords)) return 0xFFFFFFFF;
@@ -215,23 +199,6 @@ DWORD CValueStream::GetNumberOfItems() const {
   const DWORD w = IndexWidth(Kind());
   if (w == 0) return 0;
   return (Length() - kStreamHeader) / (w + kWireValue + (trailing_ ? 4 : 0));
-}
-DWORD CValueStream::GetIndexOfItem(DWORD position) const {
-  if (compact_) return position < count_ ? GetN(bytes_ + kStreamHeader + position * width_, width_) : 0;
-  if (width_ == 0 || position >= kValuesMax) return 0;
-  return GetN(bytes_ + kStreamHeader + position * width_, width_);
-}
-void CValueStream::SetIndexOfItem(DWORD position, DWORD number) {
-  if (width_ == 0 || position >= kValuesMax || compact_) return;
-  PutN(bytes_ + kStreamHeader + position * width_, width_, number);
-}
-std::uint8_t* CValueStream::ValueOfItem(DWORD position) {
-  return const_cast<std::uint8_t*>(static_cast<const CValueStream*>(this)->ValueOfItem(position));
-}
-const std::uint8_t* CValueStream::ValueOfItem(DWORD position) const {
-  if (!compact_) return position < kValuesMax ? bytes_ + kStreamHeader + kIndexBytes + kWireValue * position : nullptr;
-  if (position >= count_) return nullptr;
-  return bytes_ + kStreamHeader + count_ * width_ + kWireValue * position;
 }
 DWORD CValueStream::GetTrailingWord(DWORD position) const {
   if (!trailing_ || position >= kValuesMax) return 0;
@@ -315,17 +282,64 @@ const std::uint8_t* CValueArrayStream::ValueOfItem(DWORD position) const {
 }
 
 // --- Wire values -----------------------------------------------------------------------------
-namespace {
-bool PointerFree(DWORD type) {
-  return type <= qk_def::vtLongReal || type == qk_def::vtUnknown || type == qk_def::vtNumber ||
-         type == qk_def::vtInteger || type == qk_def::vtDate;
+char16_t* AnsiToUnicode(DWORD codePage, const char* text, DWORD count, DWORD& n) {
+  char16_t* wide = nullptr;
+  n = 0;
+  if (count != 0) qk_ipc::A2UP(codePage, text, count, wide, n);
+  if (wide == nullptr) {
+    void* p = nullptr;
+    rtbase::StorageAllocate(p, sizeof(char16_t));
+    wide = static_cast<char16_t*>(p);
+    wide[0] = 0;
+    n = 0;
+  }
+  return wide;
 }
+
+char* UnicodeToAnsi(DWORD codePage, const void* units, DWORD count, DWORD& n) {
+  // Read byte by byte: text in a BLOB need not be aligned.
+  void* p = nullptr;
+  rtbase::StorageAllocate(p, (std::size_t{count} + 1) * sizeof(char16_t));
+  auto* wide = static_cast<char16_t*>(p);
+  const auto* b = static_cast<const std::uint8_t*>(units);
+  for (DWORD i = 0; i < count; ++i) wide[i] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+  char* narrow = nullptr;
+  n = 0;
+  if (count != 0) qk_ipc::U2AP(codePage, wide, count, narrow, n);
+  rtbase::StorageFree(p);
+  if (narrow == nullptr) {
+    void* q = nullptr;
+    rtbase::StorageAllocate(q, 1);
+    narrow = static_cast<char*>(q);
+    narrow[0] = 0;
+    n = 0;
+  }
+  return narrow;
+}
+
+namespace {
+std::atomic<TByReferenceResolver> byReferenceResolver{nullptr};
 }  // namespace
 
-DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
-                      std::uint8_t* out) {
+void SetByReferenceResolver(TByReferenceResolver resolver) { byReferenceResolver.store(resolver); }
+
+DWORD EncodeWireValueOther(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
+                           std::uint8_t* out) {
   const DWORD type = v.Type & wvTypeMask;
-  if (v.Type & (wvNotSerializable | wvByReference)) return stBadWireValue;
+  if (v.Type & wvNotSerializable) return stBadWireValue;
+  if (v.Type & wvByReference) {
+    // Sent as the plain value it stands for, marked as taken from a
+    // reference; a plain value never comes back here.
+    const TByReferenceResolver resolve = byReferenceResolver.load();
+    qk_def::TValue plain;
+    qk_def::InitValue(&plain);
+    DWORD r = stBadWireValue;
+    if (resolve != nullptr && resolve(v, &plain) && !(plain.Type & (wvByReference | wvNotSerializable))) {
+      r = EncodeWireValue(plain, extra | wvFromReference, form, blob, out);
+    }
+    qk_def::DoneValue(&plain);
+    return r;
+  }
   if (type == qk_def::vtString) {
     if (blob == nullptr) return stBadWireValue;
     const char* chars = v.String != nullptr ? v.String->Chars() : "";
@@ -333,9 +347,8 @@ DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& for
     DWORD offset;
     DWORD wireType;
     if (form.unicode && count != 0) {
-      char16_t* wide = nullptr;
       DWORD n = 0;
-      qk_ipc::A2UP(form.codePage, chars, count, wide, n);
+      char16_t* wide = AnsiToUnicode(form.codePage, chars, count, n);
       offset = blob->AddBLOB(wide, 2 * n);
       void* p = wide;
       rtbase::StorageFree(p);
@@ -350,23 +363,22 @@ DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& for
     PutLE32(out + 4, offset);
     return 0;
   }
-  if (!PointerFree(type)) return stBadWireValue;
+  if (!IsPointerFreeType(v.Type)) return stBadWireValue;
   PutLE32(out, type | (extra & ~wvTypeMask));
   std::memcpy(out + 4, v.Bytes, 8);
   return 0;
 }
 
-DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
-                      const TTextForm& form, qk_def::TValue* out) {
+DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
+                           const TTextForm& form, qk_def::TValue* out) {
   const DWORD type = GetLE32(wire) & wvTypeMask;
   // A text value decoded into a text value keeps (and reuses) its string;
   // a value without owned data needs no release.
-  const bool owns = out->Type == qk_def::vtString || out->Type == qk_def::vtData || out->Type == qk_def::vtBuffer;
-  if (owns && !(out->Type == qk_def::vtString && (type == wvAnsiText || type == wvUnicodeText))) {
+  if (OwnsData(out->Type) && !(out->Type == qk_def::vtString && (type == wvAnsiText || type == wvUnicodeText))) {
     qk_def::DoneValue(out);
     qk_def::InitValue(out);
   }
-  if (PointerFree(type)) {
+  if (IsPointerFreeType(type)) {
     out->Type = type;
     std::memcpy(out->Bytes, wire + 4, 8);
     return 0;
@@ -385,29 +397,21 @@ DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD 
     return stBadWireValue;
   }
   if (type == wvAnsiText) {
-    // The highest index of count characters is count - 1.
-    if (count == 0) qk_def::SetValueString(out, 0, "");
-    else qk_def::SetValueString(out, count - 1, reinterpret_cast<const char*>(blob + offset));
+    // Exactly the count characters the sender gave.
+    if (out->Type != qk_def::vtString) {
+      out->Type = qk_def::vtString;
+      out->String = nullptr;
+    }
+    qk_def::SetValueStringBuffer(out, reinterpret_cast<const char*>(blob + offset), count);
     return 0;
   }
-  // UTF-16 text: aligned copy, then the code page.
-  char16_t* wide = nullptr;
-  void* p = nullptr;
-  rtbase::StorageAllocate(p, 2 * std::size_t{count} + 2);
-  wide = static_cast<char16_t*>(p);
-  for (DWORD i = 0; i < count; ++i) {
-    wide[i] = static_cast<char16_t>(blob[offset + 2 * i] | (blob[offset + 2 * i + 1] << 8));
-  }
-  char* narrow = nullptr;
+  // UTF-16 text: the units as they lie, then the code page.
   DWORD n = 0;
-  if (count != 0) qk_ipc::U2AP(form.codePage, wide, count, narrow, n);
-  if (n == 0 || narrow == nullptr) qk_def::SetValueString(out, 0, "");
+  char* narrow = UnicodeToAnsi(form.codePage, blob + offset, count, n);
+  if (n == 0) qk_def::SetValueString(out, 0, "");
   else qk_def::SetValueString(out, n - 1, narrow);
-  rtbase::StorageFree(p);
-  if (narrow != nullptr) {
-    void* q = narrow;
-    rtbase::StorageFree(q);
-  }
+  void* q = narrow;
+  rtbase::StorageFree(q);
   return 0;
 }
 
@@ -422,7 +426,7 @@ DWORD CSerializer::AddData(DWORD w1, DWORD, DWORD) {
   const DWORD kind = stream_->Kind();
   const DWORD w = IndexWidth(kind);
   if (w != 0 && (kind & skIndex)) {
-    PutN(base + w * inChunk_, w, w1);
+    PutIndexN(base + w * inChunk_, w, w1);
   } else if (itemOffset_ + itemSize_ * (inChunk_ + 1) <= stream_->Capacity()) {
     PutLE32(base + itemSize_ * inChunk_, w1);
   }
@@ -443,12 +447,7 @@ DWORD CSerializer::StartStoring(DWORD userId, DWORD argument) {
   return StartAction(userId, argument);
 }
 
-DWORD CSerializer::Add(DWORD w1, DWORD w2, DWORD w3) {
-  if (inChunk_ >= perChunk_) return stChunkFull;
-  const DWORD r = AddData(w1, w2, w3);
-  if (r != 0 && (r & 0x80000000u)) return r;
-  ++inChunk_;
-  if (inChunk_ < perChunk_) return 0;
+DWORD CSerializer::SendFullChunk() {
   const DWORD sent = DoAction(userId_, stream_, GetBLOB());
   if (sent == 0) {
     sent_ += inChunk_;
@@ -502,8 +501,7 @@ DWORD CBLOBSerializer::StartStoring(DWORD userId, DWORD argument) {
   return CSerializer::StartStoring(userId, argument);
 }
 
-DWORD CBLOBSerializer::AddBLOB(const void* bytes, DWORD count) {
-  if (count == 0) return used_;
+DWORD CBLOBSerializer::AddBLOBGrowing(const void* bytes, DWORD count) {
   ReserveBLOBSpace(count);
   const DWORD at = used_;
   std::memcpy(block_ + at, bytes, count);

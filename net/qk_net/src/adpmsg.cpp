@@ -101,7 +101,7 @@ constexpr TADPLayout kLayouts[kADPLastCode + 1] = {
 
 const char* const kNames[kADPLastCode + 1] = {
     "hello", "hello reply",
-#define QK_ADP_NAME(c, n) #n,
+#define QK_ADP_NAME(c, n, ...) #n,
     QK_ADP_MESSAGES(QK_ADP_NAME, QK_ADP_NAME)
 #undef QK_ADP_NAME
 };

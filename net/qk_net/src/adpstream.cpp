@@ -109,6 +109,29 @@ void CADPStreamFriend::FinishFriendStreamReceiving() {
   if (was && stream != nullptr) stream->FinishFriendStreamReceiving(this);
 }
 
+// --- Receive buffers -----------------------------------------------------------------------------
+DWORD CAuxFlatBuffer::AbleToStore(bool whole) {
+  const DWORD room = capacity < limit ? capacity : limit;
+  if (whole) return room;
+  const DWORD held = Occupied();
+  return held < room ? room - held : 0;
+}
+
+bool CAuxFlatBuffer::Allocate(DWORD n, qk::BYTE*& place) {
+  if (std::uint64_t{Occupied()} + n > limit) return false;
+  return vnet::CFlatBuffer::Allocate(n, place);
+}
+
+void CAuxFlatBuffer::Prepare(DWORD newLimit, DWORD header) {
+  Clear();
+  limit = newLimit;
+  std::uint8_t* place = nullptr;
+  // Grows an owned block to the limit (exactly), then empties it again.
+  if (capacity < newLimit) Allocate(newLimit, place);
+  Clear();
+  if (Allocate(header, place)) std::memset(place, 0, header);
+}
+
 // --- Stream -------------------------------------------------------------------------------------
 CADPStream::CADPStream() {
   // The friend list shares the connection's lock from the start.
@@ -123,13 +146,7 @@ CADPStream::~CADPStream() {
     FriendForgetAll();
     friends.DoneLock();
   }
-  for (TSlot& s : slots) {
-    if (s.data != nullptr) {
-      void* p = s.data;
-      rtbase::StorageFree(p);
-      s.data = nullptr;
-    }
-  }
+  for (TSlot& s : slots) s.buffer.Done();
   // A stream that was never ended releases the lock it made.
   if (lock != nullptr) {
     w32::DeleteCriticalSection(lock);
@@ -202,14 +219,16 @@ DWORD CADPStream::DataReceived(const std::uint8_t* data, DWORD length, DWORD rem
   consumed = 0;
   if (receivingSlot_ >= 0) {
     // Stream bytes: each stream travels in a frame of exactly its bytes.
-    TSlot& s = slots[receivingSlot_];
-    const DWORD wanted = s.limit - s.filled;
-    if (remainder != 0 && remainder != wanted && s.filled == qk_clnt::kStreamHeader) return stProtocolError;
+    CAuxFlatBuffer& b = slots[receivingSlot_].buffer;
+    const DWORD wanted = b.AbleToStore(false);
+    if (remainder != 0 && remainder != wanted && b.Occupied() == qk_clnt::kStreamHeader) return stProtocolError;
     const DWORD n = length < wanted ? length : wanted;
-    std::memcpy(s.data + s.filled, data, n);
-    s.filled += n;
-    consumed = n;
-    if (s.filled == s.limit) {
+    std::uint8_t* place = nullptr;
+    if (n != 0 && b.Allocate(n, place)) {
+      std::memcpy(place, data, n);
+      consumed = n;
+    }
+    if (b.AbleToStore(false) == 0) {
       receivingSlot_ = -1;
       const DWORD r = SlotFilled();
       if (r == stProtocolError) return r;
@@ -279,11 +298,8 @@ DWORD CADPStream::TerminateConnection(DWORD reason, DWORD error, bool afterError
 
 void CADPStream::Finalize() {
   for (TSlot& s : slots) {
-    if (s.data != nullptr) {
-      void* p = s.data;
-      rtbase::StorageFree(p);
-      s = TSlot{};
-    }
+    s.buffer.Done();
+    s.owner = nullptr;
   }
   vnet::CConnection::Finalize();
 }
@@ -323,6 +339,47 @@ DWORD CADPStream::ADPSendStreams(const std::uint8_t* msg, const qk_clnt::CCommon
   if (r == 0 && n2 != 0) r = Send(second->Bytes() + qk_clnt::kStreamHeader, n2, n2, push);
   Leave();
   return r;
+}
+
+// --- Text form ----------------------------------------------------------------------------------
+bool CADPStream::HToNInfo(DWORD& charSize) const {
+  const bool unicode = IsUnicode();
+  charSize = unicode ? sizeof(char16_t) : 1;
+  return unicode;
+}
+bool CADPStream::NToHInfo(DWORD& charSize) const { return HToNInfo(charSize); }
+
+bool CADPStream::HToN(const char* text, DWORD count, const void*& wire, DWORD& wireCount, DWORD& bytes,
+                      DWORD& kind) const {
+  if (!IsUnicode()) {
+    wire = text;
+    wireCount = count;
+    bytes = count;
+    kind = qk_clnt::wvAnsiText;
+    return false;
+  }
+  DWORD n = 0;
+  char16_t* wide = qk_clnt::AnsiToUnicode(codePage, text, count, n);
+  wire = wide;
+  wireCount = n;
+  bytes = n * sizeof(char16_t);
+  kind = qk_clnt::wvUnicodeText;
+  return true;
+}
+
+bool CADPStream::NToH(const void* wire, DWORD count, const char*& text, DWORD& textCount, DWORD& bytes) const {
+  if (!IsUnicode()) {
+    text = static_cast<const char*>(wire);
+    textCount = count;
+    bytes = count;
+    return false;
+  }
+  DWORD n = 0;
+  char* narrow = qk_clnt::UnicodeToAnsi(codePage, wire, count, n);
+  text = narrow;
+  textCount = n;
+  bytes = n;
+  return true;
 }
 
 void CADPStream::FriendRegister(CADPStreamFriend* f) {
@@ -453,22 +510,10 @@ DWORD CADPStream::PrepareFriendStreamReceiving(const std::uint8_t* msg, DWORD le
   if (msg != saved) std::memmove(saved, msg, length);
   savedLength = length;
   TSlot& s = slots[slot];
-  if (s.capacity < streamLength) {
-    void* p = s.data;
-    if (p == nullptr) {
-      rtbase::StorageAllocate(p, streamLength);
-    } else {
-      rtbase::StorageReallocate(p, streamLength);
-    }
-    s.data = static_cast<std::uint8_t*>(p);
-    s.capacity = streamLength;
-  }
-  std::memset(s.data, 0, qk_clnt::kStreamHeader);
+  s.buffer.Prepare(streamLength, qk_clnt::kStreamHeader);
   s.owner = f;
-  s.limit = streamLength;
-  s.filled = qk_clnt::kStreamHeader;
   streamFlags |= slot == 0 ? sfSlot0Busy : sfSlot1Busy;
-  if (s.filled == s.limit) {
+  if (s.buffer.AbleToStore(false) == 0) {
     // An empty stream travels without bytes.
     return SlotFilled();
   }

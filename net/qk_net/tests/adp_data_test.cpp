@@ -245,4 +245,91 @@ TEST(AdpWireValues, ReceivedValuesArePointerFreeOrTextWithinTheBLOB) {
   }
 }
 
+// A received text lands in a text value in place when its string has
+// room, and in a fresh string otherwise; any value decoded into a text
+// value replaces it whole.
+TEST(AdpWireValues, TextIntoATextValueIsExactlyTheSentCharacters) {
+  Bytes blob(8, 0);
+  for (char c : {'A', 'h', 'o', 'j', '\0', 'x', '!'}) blob.push_back(static_cast<std::uint8_t>(c));
+  auto wire = [](DWORD type, DWORD w0, DWORD w1) {
+    Bytes w(12, 0);
+    qk_adp_test::Put32(w, 0, type);
+    qk_adp_test::Put32(w, 4, w0);
+    qk_adp_test::Put32(w, 8, w1);
+    return w;
+  };
+  const DWORD n = static_cast<DWORD>(blob.size());
+  struct Case {
+    const char* before;  // null: a number before
+    Bytes wire;
+    DWORD type;
+    std::string text;
+  } cases[] = {
+      {"longer text here", wire(16, 8, 4), qk_def::vtString, "Ahoj"},
+      {"ab", wire(16, 8, 4), qk_def::vtString, "Ahoj"},
+      {nullptr, wire(16, 8, 4), qk_def::vtString, "Ahoj"},
+      {"longer text here", wire(16, 8, 7), qk_def::vtString, std::string("Ahoj\0x!", 7)},
+      {"longer text here", wire(16, 8, 0), qk_def::vtString, ""},
+      {"longer text here", wire(qk_def::vtInt32, 77, 0), qk_def::vtInt32, ""},
+      {"longer text here", wire(16, 8, 9), qk_def::vtEmpty, ""},  // beyond the BLOB
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + (c.before ? c.before : "(number)"));
+    qk_def::TValue v = c.before ? Text(c.before) : Number(3);
+    const DWORD r = DecodeWireValue(c.wire.data(), blob.data(), n, {false, 1250}, &v);
+    EXPECT_EQ(r == 0, c.type != qk_def::vtEmpty);
+    EXPECT_EQ(v.Type, c.type);
+    if (c.type == qk_def::vtString) {
+      const DWORD length = v.String ? v.String->length : 0;
+      EXPECT_EQ(std::string(v.String ? v.String->Chars() : "", length), c.text);
+    } else if (c.type == qk_def::vtInt32) {
+      EXPECT_EQ(v.Int32, 77);
+    }
+    qk_def::DoneValue(&v);
+  }
+}
+
+// A value by reference goes as the plain value it stands for, marked with
+// bit 18; without a resolver, or as a whole array, it does not go at all.
+qk_def::TValue* referent = nullptr;
+bool ResolveForTest(const qk_def::TValue& ref, qk_def::TValue* plain) {
+  if ((ref.Type & 0xFF) != referent->Type) return false;
+  qk_def::CopyValue(plain, *referent);
+  return true;
+}
+
+TEST(AdpWireValues, ValuesByReferenceGoAsTheirPlainValue) {
+  CBLOBSerializer blob;
+  blob.StartStoring(1, 0);
+  qk_def::TValue number = Number(2.5), text = Text("abc");
+  qk_def::TValue ref;
+  ref.Type = wvByReference | qk_def::vtNumber;
+  ref.BufBlock = &number;
+  std::uint8_t out[12] = {};
+  EXPECT_EQ(EncodeWireValue(ref, 0, {false, 1250}, &blob, out), stBadWireValue);  // nobody resolves it
+
+  SetByReferenceResolver(ResolveForTest);
+  referent = &number;
+  ASSERT_EQ(EncodeWireValue(ref, 0x300, {false, 1250}, &blob, out), 0u);
+  EXPECT_EQ(vnet::GetLE32(out), qk_def::vtNumber | wvFromReference | 0x300);
+  double d = 0;
+  std::memcpy(&d, out + 4, 8);
+  EXPECT_EQ(d, 2.5);
+
+  referent = &text;
+  ref.Type = wvByReference | qk_def::vtString;
+  ASSERT_EQ(EncodeWireValue(ref, 0, {false, 1250}, &blob, out), 0u);
+  EXPECT_EQ(vnet::GetLE32(out), wvAnsiText | wvFromReference);
+  EXPECT_EQ(vnet::GetLE32(out + 4), 8u);
+  EXPECT_EQ(vnet::GetLE32(out + 8), 3u);
+
+  ref.Type = wvNotSerializable | qk_def::vtNumber;  // a whole array by reference
+  EXPECT_EQ(EncodeWireValue(ref, 0, {false, 1250}, &blob, out), stBadWireValue);
+  ref.Type = wvByReference | qk_def::vtInt32;  // the resolver refuses
+  EXPECT_EQ(EncodeWireValue(ref, 0, {false, 1250}, &blob, out), stBadWireValue);
+  SetByReferenceResolver(nullptr);
+  qk_def::DoneValue(&number);
+  qk_def::DoneValue(&text);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "adp_testutil.h"
 #include "ipclink/ipserver.h"
 #include "ipclink/sockstart.h"
+#include "qk_ipc/server.h"
 #include "qk_net/adphandler.h"
 #include "utilkit/storage_new.h"
 #include "w32/winsock.h"
@@ -41,6 +42,7 @@ bool WaitFor(const std::function<bool()>& pred) {
 const DWORD kLoopback = w32::htonl(w32::INADDR_LOOPBACK);
 constexpr DWORD kRefusedSection = 0xE1200C05;
 constexpr DWORD kUserId = 0x5150;
+constexpr DWORD kCloseReason = 0x7C1;
 
 // A handler that serves every operation itself, records it (under a lock:
 // messages arrive on the stream's thread) and lets a subclass answer.
@@ -50,6 +52,8 @@ class LiveHandler : public CADPHandler {
   std::vector<std::string> names;
   std::vector<TADPCall> calls;
   std::vector<Bytes> firsts, seconds;
+  std::vector<Bytes> raw;
+  bool onStream = false;
   std::atomic<int> initFinished{0};
 
   DWORD InitFinished() override {
@@ -73,16 +77,51 @@ class LiveHandler : public CADPHandler {
     }
     return TADPCall{};
   }
+  bool GotWith(const std::string& name, DWORD word0) {
+    std::lock_guard<std::mutex> g(m);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name && calls[i].words[0] == word0) return true;
+    }
+    return false;
+  }
+  // Whether the handler is on a stream, as its stream's thread set it.
+  bool OnStream() {
+    std::lock_guard<std::mutex> g(m);
+    return onStream;
+  }
+  void SetStream(qk_adp::CADPStream* s) override {
+    std::lock_guard<std::mutex> g(m);
+    CADPHandler::SetStream(s);
+    onStream = s != nullptr;
+  }
   std::size_t Count() {
     std::lock_guard<std::mutex> g(m);
     return names.size();
   }
+  // The last message of a code as it arrived.
+  Bytes LastMessage(DWORD code) {
+    std::lock_guard<std::mutex> g(m);
+    for (std::size_t i = raw.size(); i-- > 0;) {
+      if (Get32(raw[i], 0) == code) return raw[i];
+    }
+    return Bytes();
+  }
+  DWORD ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length) override {
+    {
+      std::lock_guard<std::mutex> g(m);
+      raw.emplace_back(msg, msg + length);
+    }
+    return CADPHandler::ADPMessageToMethodCall(msg, length);
+  }
 
-#define QK_ADP_LIVE(c, n)                                                        \
-  DWORD r##n(TADPCall& call, CCommonStream* s1, CCommonStream* s2) override {   \
-    Record(#n, call, s1, s2);                                                   \
-    Serve(call);                                                                \
-    return CADPHandler::r##n(call, s1, s2);                                     \
+#define QK_ADP_LIVE(c, n, form, params, args)                \
+  DWORD r##n params override {                               \
+    TADPCall call;                                           \
+    CCommonStream* streams[2] = {nullptr, nullptr};          \
+    TADPPacker(c, call, streams) args;                       \
+    Record(#n, call, streams[0], streams[1]);                \
+    Serve(call);                                             \
+    return CADPHandler::r##n args;                           \
   }
   QK_ADP_MESSAGES(QK_ADP_LIVE, QK_ADP_LIVE)
 #undef QK_ADP_LIVE
@@ -108,31 +147,26 @@ class ServerHandler : public LiveHandler {
 
  protected:
   void Serve(TADPCall& call) override {
-    TADPCall c;
     switch (call.code) {
       case adp_clQueryElements: {
-        c.words[0] = kUserId;
-        cbStartQueryElementsResponse(c);
+        cbStartQueryElementsResponse(kUserId);
         // One element description: number type (20), name "T1" as counted text.
         CChunkedStream chunk(64);
         const std::uint8_t item[] = {20, 0, 0, 0, 2, 'T', '1'};
         std::memcpy(chunk.Bytes() + kChunkHeader, item, sizeof item);
         chunk.SetHeader(skValues, kChunkHeader + sizeof item);
-        TADPCall d;
-        cbQueryElementsResponse(d, &chunk);
-        TADPCall e;
-        cbQueryElementsResponseDone(e);
+        cbQueryElementsResponse(&chunk);
+        cbQueryElementsResponseDone(0);
         break;
       }
-      case adp_clConnect:
-        c.words[0] = 0;
-        c.words[1] = kConnectedState;
-        cbConnected(c);
+      case adp_clConnect: cbConnected(0, kConnectedState); break;
+      case adp_clClose:
+        // The client's own close (not the end of its connection).
+        if (call.words[0] == kCloseReason) cbClosed(0, true, kCloseReason);
         break;
       case adp_clCheckUpdates: {
         const DWORD user = call.words[0];
-        c.words[0] = user;
-        cbStartUpdatingChangedData(c);
+        cbStartUpdatingChangedData(user, 0);
         CValueStream values;
         values.Init(stkWord);
         CBLOBSerializer blob;
@@ -144,12 +178,8 @@ class ServerHandler : public LiveHandler {
         EncodeWireValue(v, 0, TextForm(), &blob, values.ValueOfItem(0));
         qk_def::DoneValue(&v);
         values.PrepareSelfForSend(1);
-        TADPCall d;
-        d.words[0] = user;
-        cbUpdateChangedData(d, &values, blob.GetBLOB());
-        TADPCall e;
-        e.words[0] = user;
-        cbChangedDataUpdated(e);
+        cbUpdateChangedData(user, &values, blob.GetBLOB());
+        cbChangedDataUpdated(user, 0);
         break;
       }
       default: break;
@@ -169,11 +199,7 @@ class ServerManager : public CADPStreamManager {
     auto h = std::make_unique<ServerHandler>();
     h->answers.SetHcbReceiver(open.receiver);
     stream->FriendRegister(h.get());
-    TADPCall opened;
-    opened.words[1] = aoRearmNotify;
-    opened.words[2] = h->Handle();
-    opened.words[3] = 1;
-    h->cbOpened(opened);
+    h->cbOpened(h->Handle(), 1, aoRearmNotify);
     std::lock_guard<std::mutex> g(m);
     handlers.push_back(std::move(h));
     return 0;
@@ -260,10 +286,9 @@ class AdpLoopback : public ::testing::Test {
     client->ReleaseStream(h.Handle(), kLoopback, port, false);
   }
   static void Open(ClientHandler& h, const std::u16string& name) {
-    TADPCall open;
-    open.words[0] = 1;  // a section
-    std::copy(name.begin(), name.end(), open.names[1]);
-    ASSERT_EQ(0u, h.clOpen(open));
+    TWStr63 owner = {}, section = {};
+    std::copy(name.begin(), name.end(), section);
+    ASSERT_EQ(0u, h.clOpen(qk_srv::skSection, owner, section));
     ASSERT_TRUE(WaitFor([&] { return h.Got("cbOpened"); }));
     h.requests.SetHReceiver(h.peerHandle);
   }
@@ -301,25 +326,19 @@ TEST_F(AdpLoopback, AServerHandlerAnswersOpenQueryConnectAndCheckUpdates) {
   ASSERT_NE(sh, nullptr);
   EXPECT_EQ(h.peerHandle, sh->Handle());
 
-  TADPCall query;
-  ASSERT_EQ(0u, h.clQueryElements(query));
+  ASSERT_EQ(0u, h.clQueryElements());
   ASSERT_TRUE(WaitFor([&] { return h.Got("cbQueryElementsResponseDone"); }));
   Bytes chunk;
   h.Last("cbQueryElementsResponse", &chunk);
   EXPECT_EQ(chunk, (Bytes{0, 2, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 2, 'T', '1'}));
   EXPECT_EQ(h.Last("cbStartQueryElementsResponse").words[0], kUserId);
 
-  TADPCall connect;
-  connect.words[0] = aoRearmNotify;
-  ASSERT_EQ(0u, h.clConnect(connect));
+  ASSERT_EQ(0u, h.clConnect(aoRearmNotify));
   ASSERT_TRUE(WaitFor([&] { return (h.state & asConnected) != 0; }));
   EXPECT_EQ(sh->Last("clConnect").words[0] & asOptions, aoRearmNotify);
-  TADPCall again;
-  EXPECT_EQ(h.clConnect(again), stAlreadyConnected);
+  EXPECT_EQ(h.clConnect(0), stAlreadyConnected);
 
-  TADPCall check;
-  check.words[0] = 0x77;
-  ASSERT_EQ(0u, h.clCheckUpdates(check));
+  ASSERT_EQ(0u, h.clCheckUpdates(0x77));
   // Option bit 2 re-arms the notification when the check goes out and takes
   // it back when the changed values start to arrive, which may already have
   // happened here: once they have all arrived, no step of the cycle is left.
@@ -343,15 +362,15 @@ TEST_F(AdpLoopback, ARefusedOpenLeavesTheHandlerUnableToConnect) {
   ClientHandler h;
   ASSERT_NE(Attach(h), nullptr);
   Open(h, u"Nowhere");
-  const TADPCall refused = h.Last("cbOpened");
-  EXPECT_EQ(refused.words[0], kRefusedSection);
-  EXPECT_EQ(refused.words[1], 0u);
-  EXPECT_EQ(refused.words[2], 0u);
-  EXPECT_EQ(refused.words[3], 0u);
-  TADPCall connect;
-  EXPECT_EQ(h.clConnect(connect), stNotOpened);
-  TADPCall check;
-  EXPECT_EQ(h.clCheckUpdates(check), stNoStream);  // not connected: nothing is sent
+  // The stream's own answer: the client's handle, the refusal, zeros.
+  const Bytes refused = h.LastMessage(adp_cbOpened);
+  ASSERT_EQ(refused.size(), 24u);
+  EXPECT_EQ(Get32(refused, 4), h.Handle());
+  EXPECT_EQ(Get32(refused, 8), kRefusedSection);
+  EXPECT_EQ(Bytes(refused.begin() + 12, refused.end()), Bytes(12, 0));
+  EXPECT_EQ(h.openWord, 0u);
+  EXPECT_EQ(h.clConnect(0), stNotOpened);
+  EXPECT_EQ(h.clCheckUpdates(1), stNoStream);  // not connected: nothing is sent
   Detach(h);
 }
 
@@ -370,16 +389,28 @@ TEST_F(AdpLoopback, TwoHandlersShareAConnectionAndMessagesForOneThatLeftAreDropp
 
   Detach(a);
   EXPECT_TRUE(client->StreamExists(kLoopback, port));
-  TADPCall changed;
-  ASSERT_EQ(0u, forA->cbDataChanged(changed));  // for the handler that left: dropped
-  ASSERT_EQ(0u, forB->cbDataChanged(changed));
+  ASSERT_EQ(0u, forA->cbDataChanged());  // for the handler that left: dropped
+  ASSERT_EQ(0u, forB->cbDataChanged());
   ASSERT_TRUE(WaitFor([&] { return b.Got("cbDataChanged"); }));
   EXPECT_FALSE(a.Got("cbDataChanged"));
   // b goes on working.
-  TADPCall query;
-  ASSERT_EQ(0u, b.clQueryElements(query));
+  ASSERT_EQ(0u, b.clQueryElements());
   ASSERT_TRUE(WaitFor([&] { return b.Got("cbQueryElementsResponseDone"); }));
   Detach(b);
+}
+
+TEST_F(AdpLoopback, AServerHandlerThatClosesLetsGoOfItsStream) {
+  ClientHandler h;
+  ASSERT_NE(Attach(h), nullptr);
+  Open(h, u"Kotel");
+  ServerHandler* sh = server->Handler(0);
+  ASSERT_NE(sh, nullptr);
+  EXPECT_TRUE(sh->OnStream());
+  ASSERT_EQ(0u, h.clClose(0, false, kCloseReason));
+  ASSERT_TRUE(WaitFor([&] { return h.GotWith("cbClosed", kCloseReason); }));
+  EXPECT_EQ(h.state & asOpened, 0u);
+  EXPECT_TRUE(WaitFor([&] { return !sh->OnStream(); }));
+  Detach(h);
 }
 
 }  // namespace

@@ -284,6 +284,9 @@ TEST(AdpMessages, EveryHandlerCodeDecodesIntoItsOperation) {
         // Passed on as the handler's state word with the requested options.
         EXPECT_EQ(r.call.words[0], handler.state);
         EXPECT_EQ(handler.state & 0x1FF, call.words[0] & 0x1FF);
+      } else if (row.code == qk_adp::adp_cbOpened && i == 0) {
+        // The refusal word is the stream's own answer, not an argument.
+        EXPECT_EQ(r.call.words[0], 0u);
       } else {
         EXPECT_EQ(r.call.words[i], call.words[i]) << i;
       }

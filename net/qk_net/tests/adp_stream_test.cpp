@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "adp_testutil.h"
+#include "ipclink/auth.h"
 #include "qk_net/adpstream.h"
+#include "utilkit/dstring.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ Bytes Hello(DWORD code, DWORD flags, DWORD codePage, qk_ipc::TUniqueId id) {
   Put32(m, 20, id.high);
   return m;
 }
+
+constexpr DWORD kSectionKind = 1;
 
 class OptionsGuard {
  public:
@@ -253,6 +257,171 @@ TEST(AdpStream, MalformedInputEndsOnlyItsStream) {
     EXPECT_EQ(g.calls.size(), 1u);
     EXPECT_FALSE(other.ended);
   }
+}
+
+TEST(AdpSlots, AReceiveSlotTakesNoMoreThanItsLimit) {
+  CAuxFlatBuffer b;
+  b.Prepare(20, 8);
+  EXPECT_EQ(b.Occupied(), 8u);
+  EXPECT_EQ(b.AbleToStore(false), 12u);
+  EXPECT_EQ(b.AbleToStore(true), 20u);
+  qk::BYTE* place = nullptr;
+  EXPECT_FALSE(b.Allocate(13, place));
+  ASSERT_TRUE(b.Allocate(12, place));
+  EXPECT_EQ(b.AbleToStore(false), 0u);
+  // A smaller stream reuses the block, limited again.
+  b.Prepare(10, 8);
+  EXPECT_EQ(b.AbleToStore(false), 2u);
+  EXPECT_GE(b.capacity, 20u);
+  b.Done();
+}
+
+TEST(AdpHandler, ClosingWhileConnectedReportsTheDisconnectFirst) {
+  CaptureStream stream;
+  RecordingHandler h;
+  stream.FriendRegister(&h);
+  h.cbOpened(5, 1, 0);
+  h.cbConnected(0, qk_clnt::kConnectedState);
+  ASSERT_TRUE(h.state & qk_clnt::asConnected);
+  h.cbClosed(3, false, 0x99);
+  ASSERT_EQ(h.calls.size(), 4u);
+  EXPECT_EQ(h.calls[2].name, "cbDisconnected");
+  EXPECT_EQ(h.calls[2].call.flag, 3u);
+  EXPECT_EQ(h.calls[2].call.words[0], 0x99u);
+  EXPECT_EQ(h.calls[3].name, "cbClosed");
+  EXPECT_EQ(h.state & (qk_clnt::asConnected | qk_clnt::asOpened), 0u);
+  // Closed but not connected: no second disconnect.
+  h.cbClosed(0, false, 1);
+  EXPECT_EQ(h.calls.back().name, "cbClosed");
+  EXPECT_EQ(h.calls[h.calls.size() - 2].name, "cbClosed");
+}
+
+TEST(AdpHandler, Open2CutsNamesAt63AndTheOpenCarriesTheHandlersOwnHandle) {
+  CaptureStream stream;
+  qk_clnt::CADPHandler h;
+  qk_clnt::CADPNetworkRequestInterface requests;
+  requests.SetHReceiver(0x4444);
+  h.Init(true, qk_clnt::afNetworkClient, &requests, nullptr);
+  stream.FriendRegister(&h);
+  vdstr::TDStringW* owner = nullptr;
+  vdstr::TDStringW* name = nullptr;
+  const std::u16string longOwner(70, u'x');
+  utilkit::WDStrAssignChars(owner, longOwner.data(), 70);
+  utilkit::WDStrAssignChars(name, u"Kotel", 5);
+  ASSERT_EQ(h.clOpen2(kSectionKind, owner, name), 0u);
+  rtbase::StorageFree(owner);
+  rtbase::StorageFree(name);
+  ASSERT_EQ(stream.sent.size(), 1u);
+  const Bytes& m = stream.sent[0];
+  ASSERT_EQ(m.size(), 268u);
+  EXPECT_EQ(Get32(m, 0), adp_clOpen);
+  EXPECT_EQ(Get32(m, 4), h.Handle());
+  EXPECT_EQ(Get32(m, 8), kSectionKind);
+  for (int k = 0; k < 63; ++k) EXPECT_EQ(m[12 + 2 * k], 'x') << k;
+  EXPECT_EQ(m[12 + 126], 0);
+  EXPECT_EQ(m[140], 'K');
+  EXPECT_EQ(m[148], 'l');
+  EXPECT_EQ(m[150], 0);
+  h.Done(false);
+}
+
+TEST(AdpText, TextIsConvertedOnlyInTheUnicodeForm) {
+  CaptureStream stream;
+  const char ansi[] = "\xC8" "as";
+  DWORD size = 0;
+  const void* wire = nullptr;
+  DWORD count = 0, bytes = 0, kind = 0;
+  EXPECT_FALSE(stream.HToNInfo(size));
+  EXPECT_EQ(size, 1u);
+  EXPECT_FALSE(stream.HToN(ansi, 3, wire, count, bytes, kind));
+  EXPECT_EQ(wire, static_cast<const void*>(ansi));
+  EXPECT_EQ(kind, qk_clnt::wvAnsiText);
+  EXPECT_EQ(bytes, 3u);
+
+  stream.versionFlags = svSecureLevel5U.flags;
+  EXPECT_TRUE(stream.NToHInfo(size));
+  EXPECT_EQ(size, 2u);
+  ASSERT_TRUE(stream.HToN(ansi, 3, wire, count, bytes, kind));
+  EXPECT_EQ(kind, qk_clnt::wvUnicodeText);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(bytes, 6u);
+  const auto* units = static_cast<const std::uint8_t*>(wire);
+  EXPECT_EQ(Bytes(units, units + 6), (Bytes{0x0C, 0x01, 'a', 0, 's', 0}));
+  // Back from the wire, here from an odd address.
+  Bytes odd(1, 0);
+  odd.insert(odd.end(), units, units + 6);
+  void* block = const_cast<void*>(wire);
+  rtbase::StorageFree(block);
+  const char* text = nullptr;
+  ASSERT_TRUE(stream.NToH(odd.data() + 1, 3, text, count, bytes));
+  EXPECT_EQ(std::string(text, count), ansi);
+  void* back = const_cast<char*>(text);
+  rtbase::StorageFree(back);
+
+  // A handler without a stream: one byte a character, into the caller's buffer.
+  qk_clnt::CADPHandler h;
+  char buffer[2];
+  EXPECT_FALSE(h.HToN(ansi, 3, wire, count, bytes, kind, buffer, sizeof buffer));
+  EXPECT_EQ(wire, static_cast<const void*>(buffer));
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(kind, qk_clnt::wvAnsiText);
+  EXPECT_EQ(std::string(buffer, 2), "\xC8" "a");
+}
+
+// An authoriser that grants and keeps what it was asked.
+class GrantingAuthorizer : public vnet::CAuthorizer {
+ public:
+  std::vector<vnet::TAuthorizeData> asked;
+  DWORD srvAuthorize(vnet::TAuthorizeData& data) override {
+    asked.push_back(data);
+    return vnet::stAuthorized;
+  }
+};
+
+TEST(AdpHandler, AuthorizeStartsTheServerSideAuthorisationOfTheStream) {
+  qk_clnt::CADPHandler h;
+  qk_clnt::CADPNetworkCallbackInterface answers;
+  h.Init(false, qk_clnt::afSection, nullptr, &answers);
+  EXPECT_EQ(h.cbAuthorize(1, 2), stNoStream);
+  CaptureStream stream;
+  stream.FriendRegister(&h);
+  EXPECT_EQ(h.cbAuthorize(1, 2), stNotImplemented);  // the stream has no authoriser
+  GrantingAuthorizer auth;
+  stream.PAuthorizer = &auth;
+  EXPECT_EQ(h.cbAuthorize(0x21, 0x22), 0u);
+  ASSERT_EQ(auth.asked.size(), 1u);
+  EXPECT_EQ(auth.asked[0].connection, &stream);
+  EXPECT_EQ(auth.asked[0].scope, qk_clnt::kAuthorizeScope);
+  EXPECT_EQ(auth.asked[0].item, 0x21u);
+  EXPECT_EQ(auth.asked[0].context, 0x22u);
+  EXPECT_FALSE(stream.sent.empty());  // the grant went to the peer
+  stream.PAuthorizer = nullptr;
+  h.Done(false);
+}
+
+// What the handler's own operations give when no interface serves them.
+TEST(AdpHandler, OperationsNobodyServesGiveTheirDefaults) {
+  qk_clnt::CADPHandler h;
+  h.openWord = 1;
+  const qk_adp::TWStr63 kUser = u"Operator";
+  struct Case {
+    const char* what;
+    DWORD got, want;
+  } cases[] = {
+      {"cbOpened", h.cbOpened(3, 1, 0), 0},
+      {"cbQueryElementsResponseDone", h.cbQueryElementsResponseDone(5), 5},
+      {"cbChangedDataUpdated", h.cbChangedDataUpdated(1, 6), 6},
+      {"cbWrittenDataConfirmed", h.cbWrittenDataConfirmed(1, 7), 7},
+      {"cbConnected", h.cbConnected(9, 0), 9},
+      {"cbDataChanged", h.cbDataChanged(), 0},
+      {"cbUpdateChangedData", h.cbUpdateChangedData(1, nullptr, nullptr), 0},
+      {"cbDisconnected", h.cbDisconnected(0, 2), 0},
+      {"cbClosed", h.cbClosed(0, false, 8), 8},
+      {"clQueryElements", h.clQueryElements(), stNotImplemented},
+      {"cbiCall", h.cbiCall(1, 2), stNotImplemented},
+      {"clCheckUser", h.clCheckUser(kUser, kUser), stNotImplemented},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 
 namespace qk_adp_test {
 
+using qk::BYTE;
 using qk::DWORD;
+// The stream classes and records that the operations take.
+using namespace qk_clnt;
 using Bytes = std::vector<std::uint8_t>;
 
 // Sends are kept one entry a Send call; a receive error ends the stream
@@ -72,10 +75,14 @@ class RecordingHandler : public qk_clnt::CADPHandler {
     qk_clnt::CADPHandler::TerminateConnection(operation, code, afterError);
   }
 
-#define QK_ADP_RECORD(c, n)                                                                             \
-  DWORD r##n(qk_adp::TADPCall& call, qk_clnt::CCommonStream* s1, qk_clnt::CCommonStream* s2) override { \
-    Record(#n, call, s1, s2);                                                                           \
-    return qk_clnt::CADPHandler::r##n(call, s1, s2);                                                    \
+// Each operation is recorded as the call record of its message.
+#define QK_ADP_RECORD(c, n, form, params, args)                   \
+  DWORD r##n params override {                                    \
+    qk_adp::TADPCall call;                                        \
+    qk_clnt::CCommonStream* streams[2] = {nullptr, nullptr};      \
+    qk_clnt::TADPPacker(c, call, streams) args;                   \
+    Record(#n, call, streams[0], streams[1]);                     \
+    return qk_clnt::CADPHandler::r##n args;                       \
   }
   QK_ADP_MESSAGES(QK_ADP_RECORD, QK_ADP_RECORD)
 #undef QK_ADP_RECORD

@@ -86,3 +86,9 @@ namespace view {
 // Ends the modal run of a view with a command; nothing when it runs none.
 void EndModalRun(CView* v, std::uint32_t command);
 }  // namespace view
+
+namespace view {
+// Paints a view and its children onto the running print job's page; (x, y)
+// is where the view's rectangle starts, in display units.
+void PrintViewTree(CView* v, std::int32_t x, std::int32_t y);
+}  // namespace view

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "gr_internal.h"
+#include "view_internal.h"
 #include "views/vgr.h"
 #include "views/vview.h"
 
@@ -134,6 +136,25 @@ bool EndPrintJob() {
   return ended && std::filesystem::file_size(j.file, ec) > 0 && !ec;
 }
 
+bool NewPrintPage() {
+  PrintJob& j = Job();
+  if (!j.painter || !j.writer->newPage()) return false;
+  ApplyTransform();
+  return true;
+}
+
+bool PrintPageArea(std::int32_t& width, std::int32_t& height) {
+  PrintJob& j = Job();
+  width = height = 0;
+  if (!j.painter) return false;
+  // The page less the margins on both sides, in display units.
+  width = PxToPt(j.writer->width() - 2 * j.marginOrigin.x());
+  height = PxToPt(j.writer->height() - 2 * j.marginOrigin.y());
+  width = std::max(0, width);
+  height = std::max(0, height);
+  return true;
+}
+
 std::string LastPrintFile() { return Job().file; }
 bool PrintJobRunning() { return Job().painter != nullptr; }
 
@@ -164,8 +185,8 @@ namespace {
 constexpr std::uint32_t kDefaultPrintUnit = 2;
 constexpr std::int32_t kDefaultPrintMargin = 1500;
 
-// Paints a view and its children onto the job's page; (x, y) is where the
-// view's rectangle starts, in display units.
+}  // namespace
+
 void PrintViewTree(CView* v, std::int32_t x, std::int32_t y) {
   std::int32_t cx = 0, cy = 0;
   v->GetClientOffset(cx, cy);
@@ -181,8 +202,6 @@ void PrintViewTree(CView* v, std::int32_t x, std::int32_t y) {
   for (auto it = children.rbegin(); it != children.rend(); ++it)
     if ((*it)->IsVisible()) PrintViewTree(*it, x + cx + (*it)->Rect.x, y + cy + (*it)->Rect.y);
 }
-
-}  // namespace
 
 qk::BOOL CView::Print(vgr::TPrintParam* param) {
   vgr::TPrintParam defaults;

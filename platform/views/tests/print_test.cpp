@@ -13,6 +13,7 @@
 #include "views/vgr.h"
 #include "views/view.h"
 #include "views/vview.h"
+#include "pdf_text.h"
 
 using namespace qk::literals;
 
@@ -29,16 +30,6 @@ class TwoLines : public view::CView {
   bool sawPrinting = false;
 };
 
-// The text pdftotext finds in a file (UTF-8).
-std::string PdfText(const std::string& path) {
-  const std::string cmd = "pdftotext -enc UTF-8 '" + path + "' - 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::string out;
-  if (!pipe) return out;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-  return out;
-}
 
 class Printing : public ::testing::Test {
  protected:

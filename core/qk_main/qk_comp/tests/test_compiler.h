@@ -47,8 +47,15 @@ class CTestScheduler : public qk_sys::CScheduler {
     DWORD Strictness;
   };
 
+  // One Invoke: the method id and the six argument values as they were.
+  struct TInvocation {
+    DWORD MethodId;
+    qk_def::TValue Arguments[6];
+  };
+
   std::map<std::pair<qk_expr::CIdSection*, std::string>, DWORD> Ids;
   std::vector<TQuestion> Questions;
+  std::vector<TInvocation> Invocations;
   DWORD Notifying = 0;
 
   DWORD GetIdOfNameInternal(qk_expr::CIdSection* section, DWORD instrumentHigh, const char* instrumentName,
@@ -65,11 +72,18 @@ class CTestScheduler : public qk_sys::CScheduler {
   void EvaluateExpression(qk_expr::TExprTreeRecord*, DWORD, qk_def::TValue& value) override {
     value.Type = qk_def::vtNotAValue;
   }
-  bool Invoke(DWORD, qk_def::TValue*, qk_def::TValue&, DWORD errHigh, char* errText) override {
-    rtbase::StrAssign(errHigh, errText, qk_err::High(qk_err_::_Unrecognized_token), qk_err_::_Unrecognized_token);
-    return false;
+  // Records the call (the argument values are copied as they are: a
+  // by-reference value keeps pointing to its parameter) and succeeds.
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue&, DWORD, char*) override {
+    TInvocation call{methodId, {}};
+    for (int i = 0; i < 6 && arguments; ++i) call.Arguments[i] = arguments[i];
+    Invocations.push_back(call);
+    return true;
   }
   DWORD GetIdOfName(DWORD, const char*, bool, DWORD, char*) override { return qk_expr::kNoHandle; }
+  // Lists nothing; records which section it was asked for.
+  void DescribeProcedures(DWORD, qk_desc::CProcedureEnumerator*) override { DescribedSections.push_back(CurrentSection); }
+  std::vector<qk_expr::CIdSection*> DescribedSections;
   void StartDENotifying(DWORD, bool, void*) override { ++Notifying; }
   void DENotified(DWORD) override { --Notifying; }
 };
@@ -85,6 +99,24 @@ class CTestCompiler : public qk_comp::CCompiler {
   std::vector<TCompileMessage> Errors;
   std::vector<TCompileMessage> Warnings;
   std::string LastFont;
+  // Index expressions of the tests: a tree pointer stands for its value
+  // and its source text.
+  std::map<const qk_expr::TExprTreeRecord*, qk_def::TValue> ExpressionValues;
+  std::map<const qk_expr::TExprTreeRecord*, std::string> ExpressionTexts;
+
+  void EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD, qk_def::TValue& value, void*, void*) override {
+    const auto it = ExpressionValues.find(tree);
+    value = qk_def::TValue{};
+    if (it == ExpressionValues.end())
+      value.Type = qk_def::vtNotAValue;
+    else
+      qk_def::CopyValue(&value, it->second);
+  }
+  void RebuildExpressionInternal(qk_expr::TExprTreeRecord* tree, bool append, DWORD high, char* text) override {
+    if (!append) text[0] = '\0';
+    const auto it = ExpressionTexts.find(tree);
+    if (it != ExpressionTexts.end()) rtbase::StrAppend(high, text, DWORD(it->second.size()), it->second.c_str());
+  }
 
   void SetSource(std::string_view text) { tape_.InitString(text); }
   // Offset of the next character of the source.

@@ -1,24 +1,44 @@
-// The data element base: construction state, end and the plain slots.
+// The data element base: construction state and end, run and edit data,
+// names, icons, index checks, sequence numbers, time-outs, the data-flow
+// switch and the chains.
 #include "qk_expr/element.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "qk_comp/compiler.h"
+#include "qk_vinst/instrument.h"
+#include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
+#include "qk_expr/engine.h"
+#include "qk_expr/notify.h"
+#include "qk_expr/section.h"
+#include "qk_expr/type_icons.h"
+#include "qk_main/log.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
+#include "utilkit/storage_new.h"
+
+namespace qk_bmp {
+
+#define QK_TYPE_ICON_FAMILY(prefix)                                                                         \
+  vgr::TIcon prefix##Boolean = nullptr, prefix##ShortCard = nullptr, prefix##Cardinal = nullptr,               \
+             prefix##LongCard = nullptr, prefix##ShortInt = nullptr, prefix##Integer = nullptr,                \
+             prefix##LongInt = nullptr, prefix##ShortReal = nullptr, prefix##Real = nullptr,                   \
+             prefix##Buffer = nullptr, prefix##String = nullptr;
+QK_TYPE_ICON_FAMILY(sicSys)
+QK_TYPE_ICON_FAMILY(sicGlo)
+QK_TYPE_ICON_FAMILY(sicLoc)
+#undef QK_TYPE_ICON_FAMILY
+
+}  // namespace qk_bmp
 
 namespace qk_expr {
 
 namespace {
 
-// The time code of a period or offset that is not given (take the default).
-constexpr DWORD kUndefinedTime = 0xFFFFFFFEu;
-
-void FreeString(vdstr::TDStringA*& s) {
-  if (s == nullptr) return;
-  void* p = s;
-  rtbase::StorageFree(p);
-  s = nullptr;
-}
+void FreeString(vdstr::TDStringA*& s) { utilkit::DStrAssign(s, nullptr); }
 
 void FreeValue(qk_def::TValue*& v) {
   if (v == nullptr) return;
@@ -28,7 +48,30 @@ void FreeValue(qk_def::TValue*& v) {
   v = nullptr;
 }
 
+// A copy of a value holder (null stays null); dest is released first.
+void CopyHolder(qk_def::TValue*& dest, const qk_def::TValue* src) {
+  FreeValue(dest);
+  if (src == nullptr) return;
+  void* p = nullptr;
+  rtbase::StorageAllocate(p, sizeof(qk_def::TValue));
+  dest = static_cast<qk_def::TValue*>(p);
+  *dest = qk_def::TValue{};
+  qk_def::CopyValue(dest, *src);
+}
+
+void FreeBlock(std::uintptr_t& block) {
+  if (block == 0) return;
+  void* p = reinterpret_cast<void*>(block);
+  rtbase::StorageFree(p);
+  block = 0;
+}
+
+// The shared edit data of elements without their own.
+CDEEditData gScratchEditData;
+
 }  // namespace
+
+// --- Lifecycle -------------------------------------------------------------------------
 
 DWORD CDataElement::GetIdKind() { return kIdKindDataElement; }
 
@@ -48,23 +91,366 @@ void CDataElement::Done() {
   FreeValue(HiRange);
   FreeValue(LoLimit);
   FreeValue(HiLimit);
+  if (PReceivers) {
+    if (PReceivers->Capacity > 0 && PReceivers->Items) {
+      void* p = PReceivers->Items;
+      rtbase::StorageFree(p);
+    }
+    StorageDelete(PReceivers);
+    PReceivers = nullptr;
+  }
   CIdTreeElem::Done();
 }
 
-bool CDataElement::IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWORD& type) {
-  const DWORD a = attribute;
-  if ((a >= 2 && a <= 26) || (a >= 28 && a <= 30) || (a >= 32 && a <= 34) || (a >= 40 && a <= 42) ||
-      a == 140 || a == 141 || a == 145)
-    return true;
-  if (a == 31 || a == 133) {
-    type = Type;
+DWORD CDataElement::CreateEditData() {
+  if (PEditData == nullptr) PEditData = utilkit::StorageNew<CDEEditData>();
+  PEditData->GivenAttributes[0] |= 1u << 1;
+  return 0;
+}
+
+void CDataElement::DestroyEditData() {
+  if (PEditData == nullptr) return;
+  PEditData->Done(PExpressionEngine);
+  StorageDelete(PEditData);
+  PEditData = nullptr;
+}
+
+CDEEditData* CDataElement::EditData() { return (RTFlags & rtfEdit) && PEditData ? PEditData : &gScratchEditData; }
+
+CDEEditData& CDataElement::ScratchEditData() { return gScratchEditData; }
+
+DWORD CDataElement::CreateRunData() {
+  if ((RTFlags & rtfActivateOnChange) && PReceivers == nullptr)
+    PReceivers = utilkit::StorageNew<COnChangeActivatedReceivers>();
+  if (!IsArray()) return 0;
+  CDataElementSection* section = DataSection();
+  const bool exported = section && (section->Scope & scExported);
+  const bool remote = (Kind & dkRemote) && !(Kind & dkInputOnly);
+  if (!exported && !remote && !(RTFlags & rtfBackuped)) return 0;
+  INT low = 0, high = -1;
+  GetArrayRange(low, high);
+  if (high < low) return 0;
+  const std::size_t size = std::size_t(std::int64_t(high) - low) * 4 + 8;
+  auto make = [size](std::uintptr_t& block) {
+    FreeBlock(block);
+    void* p = nullptr;
+    rtbase::StorageAllocate(p, size);
+    std::memset(p, 0, size);
+    block = reinterpret_cast<std::uintptr_t>(p);
+  };
+  make(VSequence);
+  if (exported) make(ASequence);
+  return 0;
+}
+
+void CDataElement::DestroyRunData() {
+  if (!IsArray()) return;
+  FreeBlock(VSequence);
+  FreeBlock(ASequence);
+}
+
+void CDataElement::SetComment(DWORD high, const char* text) { utilkit::DStrAssignArray(Comment, high, text); }
+
+void CDataElement::SetCommentAddress(const char* chars, DWORD count) {
+  utilkit::DStrAssignChars(Comment, chars, count);
+}
+
+void CDataElement::GetComment(DWORD high, char* buf) { utilkit::DStrToArray(high, buf, Comment); }
+
+CDataElementSection* CDataElement::DataSection() {
+  CIdSection* s = nullptr;
+  if (!GetSourceSection(s) || s == nullptr) return nullptr;
+  return dynamic_cast<CDataElementSection*>(s);
+}
+
+bool CDataElement::IsBackuped() const { return Type != qk_def::vtBuffer && (RTFlags & rtfBackuped); }
+
+// --- InitElement and the data flow ----------------------------------------------------------
+
+namespace {
+
+constexpr DWORD kFromSectionRT = (0x7Fu << 1) | rtfChangeProcs | rtfSource2 | rtfSource4 | rtfEdit | rtfRun;
+constexpr DWORD kFromContainerRT = (0x7Fu << 1) | rtfChangeProcs | rtfSource2 | rtfSource4 | rtfRun;
+
+}  // namespace
+
+void CDataElement::InitElement(CDataElementSection* section) {
+  if (section == nullptr) return;
+  RTFlags |= section->RTFlags & kFromSectionRT;
+  RTFlags &= ~rtfRestricted;
+  CDataElement* container = section->CommonContainer;
+  if (container) RTFlags |= container->RTFlags & kFromContainerRT;
+
+  const DWORD scope = section->Scope;
+  if (!(scope & scImported)) {
+    SwitchDataFlow(false, false, false);
+  } else {
+    if (!(scope & scExported) && !(scope & (scImportedNoBackup1 | scImportedNoBackup2))) RTFlags |= rtfRestricted;
+    Kind |= dkInput | dkRemote;
+    if (!(Kind & dkInputOnly)) Kind |= dkOutput;
+    RTFlags |= rtfCommunicated;
+    StateFlags |= sfImported;
+    if (!(scope & scExported)) StateFlags |= sfImportedOnly;
+    SwitchDataFlow(true, false, false);
+  }
+
+  if (container == nullptr || container == this) return;
+  if ((StateFlags & sfImportedOnly) && !(RTFlags & rtfRestricted)) return;
+  Type = container->Type;
+  qk_def::DoneValue(&InitValue);
+  if (container->InitValue.Type == qk_def::vtBuffer)
+    InitValue = container->InitValue;
+  else
+    qk_def::CopyValue(&InitValue, container->InitValue);
+  utilkit::DStrAssign(Comment, container->Comment);
+  CopyHolder(DeadBand, container->DeadBand);
+  utilkit::DStrAssign(Mask, container->Mask);
+  Color = container->Color;
+  Font = container->Font;
+  CopyHolder(LoRange, container->LoRange);
+  CopyHolder(HiRange, container->HiRange);
+  CopyHolder(LoLimit, container->LoLimit);
+  CopyHolder(HiLimit, container->HiLimit);
+  utilkit::DStrAssign(User0, container->User0);
+  utilkit::DStrAssign(User1, container->User1);
+}
+
+void CDataElement::SwitchDataFlow(bool on, bool keep, bool local) {
+  if (on) {
+    if (local) {
+      Kind |= dkDataFlow;
+      StateFlags |= sfFlowPassive;
+      StateFlags &= ~sfFlowActive;
+    } else {
+      if (!(Kind & dkConst)) {
+        Kind |= dkDataFlow | dkReadableOnDemand;
+        if (IsArray()) Kind |= dkDataFlowArray;
+      }
+      StateFlags &= ~(sfFlowPassive | sfFlowActive);
+    }
+    RTFlags |= (Kind & dkInputOnly) ? rtfTrackAttributes : (rtfFlowWrites | rtfTrackAttributes);
+    StateFlags |= sfDataFlowOn;
+  } else {
+    Kind &= ~(dkDataFlow | dkDataFlowArray | dkReadableOnDemand);
+    if (keep) {
+      StateFlags &= ~(sfFlowPassive | sfDataFlowOn);
+      StateFlags |= sfFlowActive;
+    } else {
+      StateFlags &= ~(sfFlowPassive | sfFlowActive | sfDataFlowOn);
+    }
+  }
+}
+
+// --- Icons -----------------------------------------------------------------------------------
+
+vgr::TIcon CDataElement::GetIconOfType() {
+  using namespace qk_bmp;
+  struct TFamily {
+    vgr::TIcon* Icons[11];
+  };
+  static const TFamily kSys = {{&sicSysBoolean, &sicSysShortCard, &sicSysCardinal, &sicSysLongCard, &sicSysShortInt,
+                                &sicSysInteger, &sicSysLongInt, &sicSysShortReal, &sicSysReal, &sicSysBuffer,
+                                &sicSysString}};
+  static const TFamily kGlo = {{&sicGloBoolean, &sicGloShortCard, &sicGloCardinal, &sicGloLongCard, &sicGloShortInt,
+                                &sicGloInteger, &sicGloLongInt, &sicGloShortReal, &sicGloReal, &sicGloBuffer,
+                                &sicGloString}};
+  static const TFamily kLoc = {{&sicLocBoolean, &sicLocShortCard, &sicLocCardinal, &sicLocLongCard, &sicLocShortInt,
+                                &sicLocInteger, &sicLocLongInt, &sicLocShortReal, &sicLocReal, &sicLocBuffer,
+                                &sicLocString}};
+  int slot = -1;
+  if (Type >= qk_def::vtBoolean && Type <= qk_def::vtLongReal)
+    slot = int(Type - qk_def::vtBoolean);
+  else if (Type == qk_def::vtBuffer)
+    slot = 9;
+  else if (Type == qk_def::vtString)
+    slot = 10;
+  if (slot < 0) return nullptr;
+  const TFamily* family = &kLoc;
+  if (Kind & dkSystem) {
+    family = &kSys;
+  } else {
+    CIdSection* s = nullptr;
+    if (!GetSourceSection(s) || s == nullptr || (s->SectionKind & skGlobal)) family = &kGlo;
+  }
+  return *family->Icons[slot];
+}
+
+// --- Names -----------------------------------------------------------------------------------
+
+void CDataElement::GetDisplayNameIndex(INT index, DWORD high, char* buf) {
+  GetDisplayName(high, buf);
+  if (!IsArray()) return;
+  char number[32];
+  std::snprintf(number, sizeof number, "[%d]", index);
+  rtbase::StrAppend(high, buf, DWORD(std::strlen(number)), number);
+}
+
+void CDataElement::GetDisplayNameIExpr(TExprTreeRecord* indexExpr, DWORD high, char* buf) {
+  GetDisplayName(high, buf);
+  if (!IsArray() || indexExpr == nullptr) return;
+  AppendIndexExpression(this, indexExpr, high, buf);
+}
+
+void CDataElement::GetWriteName(DWORD flags, bool append, DWORD high, char* buf) {
+  char name[kLongNameTextHigh + 1] = "";
+  if (flags & kWriteNameThis) {
+    rtbase::StrAssign(kLongNameTextHigh, name, 4, "this");
+  } else {
+    CIdTreeElem* target = this;
+    CIdTreeElem* alias = nullptr;
+    if ((flags & kWriteNameAlias) && HaveAlias(alias) && alias) target = alias;
+    if (flags & kWriteNameLong)
+      target->GetLongId(kLongNameTextHigh, name);
+    else
+      target->GetId(kLongNameTextHigh, name);
+  }
+  if (append)
+    rtbase::StrAppend(high, buf, kLongNameTextHigh, name);
+  else
+    rtbase::StrAssign(high, buf, kLongNameTextHigh, name);
+}
+
+TStr128_ CDataElement::GetWriteName2(DWORD flags) {
+  TStr128_ s{};
+  GetWriteName(flags, false, sizeof s.Text - 1, s.Text);
+  return s;
+}
+
+void CDataElement::GetWriteNameIndex(DWORD flags, INT index, bool append, DWORD high, char* buf) {
+  GetWriteName(flags, append, high, buf);
+  if (!IsArray()) return;
+  char number[32];
+  std::snprintf(number, sizeof number, "[%u]", unsigned(index));
+  rtbase::StrAppend(high, buf, DWORD(std::strlen(number)), number);
+}
+
+void CDataElement::GetWriteNameIExpr(DWORD flags, TExprTreeRecord* indexExpr, bool append, DWORD high, char* buf) {
+  GetWriteName(flags, append, high, buf);
+  if (!IsArray() || indexExpr == nullptr) return;
+  AppendIndexExpression(this, indexExpr, high, buf);
+}
+
+// --- Indexes ---------------------------------------------------------------------------------
+
+bool CDataElement::CheckIndex(INT index, INT& result, void* caller, void* procedure) {
+  if (IsValidIndex(index)) {
+    result = index;
     return true;
   }
-  if ((a == 35 || a == 36) && (Kind & dkArray)) return true;
-  if ((a == 37 || (a >= 43 && a <= 46)) && qk_def::IsNumericType(Type)) return true;
-  rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_is_not_defined_for_specified_dataelement),
-                    qk_err_::_is_not_defined_for_specified_dataelement);
-  return false;
+  char msg[kMessageHigh + 1] = "";
+  CreateArrayOutOfRangeMessage(kMessageHigh, msg, this, index, 0, caller, procedure);
+  qk_main::AddLogError(qk_main::kLogRuntimeError, kMessageHigh, msg);
+  CExpressionEngine* engine = PExpressionEngine;
+  if (engine) engine->EvaluateError = qk_err::ecIndexOutOfRange;
+  if (engine == nullptr || !(engine->ExpressionExceptions & kClampIndexes)) return false;
+  INT low = 0, high = 0;
+  GetArrayRange(low, high);
+  result = index < low ? low : high;
+  return true;
+}
+
+// --- Sequence numbers ---------------------------------------------------------------------------
+
+namespace {
+
+// The entry of index in a sequence block, or null (no block, index outside).
+DWORD* SequenceEntry(CDataElement& e, std::uintptr_t block, bool whole, INT index) {
+  if (block == 0) return nullptr;
+  auto* entries = reinterpret_cast<DWORD*>(block);
+  if (whole) return entries;
+  INT low = 0, high = -1;
+  e.GetArrayRange(low, high);
+  if (index < low || index > high) return nullptr;
+  return entries + (std::int64_t(index) - low + 1);
+}
+
+void SetUpdate(CDataElement& e, std::uintptr_t& seq, INT index, DWORD number) {
+  if (!e.IsArray()) {
+    seq = number;
+    return;
+  }
+  if (seq == 0) return;
+  if (DWORD* entry = SequenceEntry(e, seq, false, index)) *entry = number;
+  *reinterpret_cast<DWORD*>(seq) = number;
+}
+
+bool CheckUpdate(CDataElement& e, std::uintptr_t seq, bool whole, INT index, DWORD number) {
+  DWORD stored = 0;
+  if (!e.IsArray()) {
+    stored = DWORD(seq);
+  } else if (const DWORD* entry = SequenceEntry(e, seq, whole, index)) {
+    stored = *entry;
+  }
+  return number < stored;
+}
+
+// The next change number of the element's section and, with an alias, of
+// the alias's section, which is then the number stored.
+DWORD NextChangeNumber(CDataElement& e) {
+  DWORD number = 0;
+  if (CDataElementSection* s = e.DataSection()) number = ++s->ChangeCounter;
+  CIdTreeElem* alias = nullptr;
+  if (e.HaveAlias(alias) && alias) {
+    CIdSection* as = nullptr;
+    if (alias->GetSourceSection(as))
+      if (auto* ds = dynamic_cast<CDataElementSection*>(as)) number = ++ds->ChangeCounter;
+  }
+  return number;
+}
+
+}  // namespace
+
+void CDataElement::IncVSequenceNumber(INT index) { SetUpdateVSequenceNumber(index, NextChangeNumber(*this)); }
+void CDataElement::SetUpdateVSequenceNumber(INT index, DWORD number) { SetUpdate(*this, VSequence, index, number); }
+bool CDataElement::CheckUpdateV(bool whole, INT index, DWORD number) {
+  return CheckUpdate(*this, VSequence, whole, index, number);
+}
+bool CDataElement::CheckUpdateVIndex(bool whole, INT index, DWORD number) {
+  if (!IsArray() || whole) return CheckUpdateV(true, 0, number);
+  INT i = 0;
+  if (!CheckIndex(index, i, nullptr, nullptr)) return false;
+  return CheckUpdateV(false, i, number);
+}
+void CDataElement::IncASequenceNumber(INT index) { SetUpdateASequenceNumber(index, NextChangeNumber(*this)); }
+void CDataElement::SetUpdateASequenceNumber(INT index, DWORD number) { SetUpdate(*this, ASequence, index, number); }
+bool CDataElement::CheckUpdateA(bool whole, INT index, DWORD number) {
+  return CheckUpdate(*this, ASequence, whole, index, number);
+}
+bool CDataElement::CheckUpdateAIndex(bool whole, INT index, DWORD number) {
+  if (!IsArray() || whole) return CheckUpdateA(true, 0, number);
+  INT i = 0;
+  if (!CheckIndex(index, i, nullptr, nullptr)) return false;
+  return CheckUpdateA(false, i, number);
+}
+
+void CDataElement::StartRTTCountingInternal(DWORD bit) {
+  const DWORD mask = 1u << bit;
+  if (RTFlags & mask) return;
+  RTFlags |= mask;
+  StartRTTCounting(bit);
+}
+
+void CDataElement::StopRTTCountingInternal(DWORD bit) {
+  const DWORD mask = 1u << bit;
+  if (!(RTFlags & mask)) return;
+  RTFlags &= ~mask;
+  StopRTTCounting(bit);
+}
+
+// --- Timing slots ---------------------------------------------------------------------------
+
+DWORD CDataElement::GetInputTimeout(CDataElementSection* section) {
+  if (section == nullptr) section = DataSection();
+  if (section && section->CommonContainer && section->CommonContainer != this)
+    return section->CommonContainer->GetInputTimeout(nullptr);
+  return PExpressionEngine ? PExpressionEngine->DefaultInputTimeout : kUndefinedTime;
+}
+
+DWORD CDataElement::GetOutputTimeout(CDataElementSection* section) {
+  if (section == nullptr) section = DataSection();
+  if (section && section->CommonContainer && section->CommonContainer != this)
+    return section->CommonContainer->GetOutputTimeout(nullptr);
+  return PExpressionEngine ? PExpressionEngine->DefaultOutputTimeout : kUndefinedTime;
 }
 
 bool CDataElement::GetPeriod1(DWORD& period, DWORD&) {
@@ -76,6 +462,14 @@ bool CDataElement::GetPeriod2(DWORD& period, DWORD&) {
   period = kUndefinedTime;
   return false;
 }
+
+// Only elements with periods are scheduled; the base is never asked.
+void CDataElement::SetNextTime1(TTime64) {}
+void CDataElement::SetNextTime2(TTime64) {}
+void CDataElement::IncrementNextTime1(TTime64, TTime64, TTime64&, bool) {}
+void CDataElement::IncrementNextTime2(TTime64, TTime64, TTime64&, bool) {}
+
+// --- Chains -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -107,6 +501,66 @@ bool CDataElement::GetChainNext(DWORD chain, CDataElement*& next) {
   if (link == nullptr || *link == nullptr || *link == kNotChained) return false;
   next = static_cast<CDataElement*>(*link);
   return true;
+}
+
+// --- Value slots of the base ----------------------------------------------------------------
+
+bool CDataElement::GetValueErrorString(DWORD, char*, qk_def::TValue&, INT) { return false; }
+
+bool CDataElement::StoreValueErrorString(DWORD high, char* msg, const qk_def::TValue& value, INT index, DWORD mode,
+                                         bool* changed, bool) {
+  return SetValueErrorString(high, msg, value, index, mode, changed);
+}
+
+bool CDataElement::SetValueErrorString(DWORD, char*, const qk_def::TValue&, INT, DWORD, bool*) { return false; }
+
+bool CDataElement::PeekValueErrorString(DWORD high, char* msg, qk_def::TValue& value, INT index, bool) {
+  return GetValueErrorString(high, msg, value, index);
+}
+
+// --- Texts --------------------------------------------------------------------------------------
+
+void AppendSpaceAndName(DWORD high, char* buf, bool colon, bool space, bool paren, CDataElement* element, INT index,
+                        DWORD attribute) {
+  if (colon) rtbase::StrAppend(high, buf, 1, ":");
+  if (space) rtbase::StrAppend(high, buf, 1, " ");
+  if (paren) rtbase::StrAppend(high, buf, 1, "(");
+  if (element) {
+    if (element->IsArray() && index == kWholeElement) {
+      char name[kLongNameTextHigh + 1] = "";
+      element->GetDisplayName(kLongNameTextHigh, name);
+      rtbase::StrAppend(high, buf, kLongNameTextHigh, name);
+      rtbase::StrAppend(high, buf, 3, "[*]");
+    } else {
+      char name[kDisplayIndexHigh + 1] = "";
+      element->GetDisplayNameIndex(index, kDisplayIndexHigh, name);
+      rtbase::StrAppend(high, buf, kDisplayIndexHigh, name);
+    }
+  }
+  if (attribute != 0) AppendAttributeName(high, buf, attribute);
+  if (paren) rtbase::StrAppend(high, buf, 1, ")");
+}
+
+void CreateArrayOutOfRangeMessage(DWORD high, char* buf, CDataElement* element, INT index, DWORD attribute,
+                                  void* caller, void* procedure) {
+  rtbase::StrAssign(high, buf, qk_err::High(qk_err_::_ArrayIndexOutOfRange), qk_err_::_ArrayIndexOutOfRange);
+  AppendSpaceAndName(high, buf, false, true, false, element, index, attribute);
+  if (caller == nullptr) return;
+  auto* instrument = static_cast<qk_vinst::CInstrument*>(caller);
+  rtbase::StrAppend(high, buf, 1, "(");
+  rtbase::StrAppend(high, buf, sizeof instrument->Name.Text - 1, instrument->Name.Text);
+  if (procedure) {
+    char signature[kMessageHigh + 1] = "";
+    if (instrument->GetProcedureSignature(procedure, kMessageHigh, signature)) {
+      const int hash = rtbase::StrFindChar(kMessageHigh, signature, '#');
+      if (hash >= 0) {
+        signature[hash] = '\0';
+        rtbase::StrAppend(high, buf, 1, ".");
+        rtbase::StrAppend(high, buf, kDisplayIndexHigh, signature);
+      }
+    }
+  }
+  rtbase::StrAppend(high, buf, 1, ")");
 }
 
 }  // namespace qk_expr

@@ -13,6 +13,7 @@ CExpressionEngine::CExpressionEngine() {
   w32::InitializeCriticalSection(&EvaluateLock);
   w32::InitializeCriticalSection(&SecondLock);
   StepJD = qk_def::GetCurrentJD();
+  Notifier.Init(this);
 }
 
 CExpressionEngine::~CExpressionEngine() {

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "qk_attr/attributes.h"
 #include "qk_err/record.h"
 #include "qk_expr/element.h"
 #include "qk_expr/messages.h"
@@ -156,6 +157,44 @@ bool DEKindToName(DWORD kind, DWORD high, char* buf) {
   if (k == nullptr) return false;
   rtbase::StrAssign(high, buf, k->Name.High, k->Name.Text);
   return true;
+}
+
+// --- Source text of a reference -------------------------------------------------------
+
+namespace {
+
+// The write-name mode of a reference's flags word.
+DWORD WriteNameMode(DWORD flags) {
+  return ((flags & rfAlias) ? kWriteNameAlias : 0) | ((flags & rfQualified) ? kWriteNameLong : 0);
+}
+
+// ":" and the attribute's name for an attribute reference.
+void AppendReferenceAttribute(DWORD flags, DWORD high, char* buf) {
+  if (!(flags & rfAttribute)) return;
+  rtbase::StrAppend(high, buf, 0, ":");
+  DWORD nameHigh = 0;
+  const char* name = qk_attr::GetAttributeName(flags & kAttributeNumberMask, nameHigh);
+  if (name) rtbase::StrAppend(high, buf, nameHigh < 31 ? nameHigh : 31, name);
+}
+
+}  // namespace
+
+void LongHandleToStringIndex(const TDELongHandle& ref, INT index, DWORD high, char* buf) {
+  if (buf) buf[0] = '\0';
+  CDataElement* e = GetDEElem(ref);
+  if (ref == kEmptyReference || e == nullptr) return;
+  const DWORD flags = GetDEKind(ref);
+  e->GetWriteNameIndex(WriteNameMode(flags), index, false, high, buf);
+  AppendReferenceAttribute(flags, high, buf);
+}
+
+void LongHandleToStringIExpr(const TDELongHandle& ref, TExprTreeRecord* indexExpr, DWORD high, char* buf) {
+  if (buf) buf[0] = '\0';
+  CDataElement* e = GetDEElem(ref);
+  if (ref == kEmptyReference || e == nullptr) return;
+  const DWORD flags = GetDEKind(ref);
+  e->GetWriteNameIExpr(WriteNameMode(flags), indexExpr, false, high, buf);
+  AppendReferenceAttribute(flags, high, buf);
 }
 
 }  // namespace qk_expr

@@ -17,7 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "ipclink/frame.h"
 #include "qk/types.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
@@ -66,6 +68,13 @@ inline constexpr DWORD skDatabase = 0x20800;
 // The error-code stream of failed writes: 4-byte numbers.
 inline constexpr DWORD skWriteErrors = skIndex | skWidth4;
 
+// A set of attribute numbers (bit k of byte k / 8), as clStartConnectAttributes
+// carries it.
+inline constexpr DWORD kAttributeSetBytes = 32;
+struct TAttributeSet {
+  std::uint8_t bits[kAttributeSetBytes] = {};
+};
+
 // Index widths given to Init (the width bit is 1 << kind).
 enum TStreamKind : DWORD { stkByte = 5, stkWord = 6, stkDWord = 7 };
 
@@ -100,6 +109,25 @@ inline constexpr DWORD stNotImplemented = 0x80004001;  // E_NOTIMPL
 // The width in bytes of the element numbers of an index-bearing kind, or 0
 // when the kind has not exactly one width bit.
 DWORD IndexWidth(DWORD kind);
+
+// Element numbers of 1, 2 or 4 bytes, little-endian.
+inline DWORD GetIndexN(const std::uint8_t* p, DWORD width) {
+  switch (width) {
+    case 1: return p[0];
+    case 2: return DWORD{p[0]} | (DWORD{p[1]} << 8);
+    default: return vnet::GetLE32(p);
+  }
+}
+inline void PutIndexN(std::uint8_t* p, DWORD width, DWORD v) {
+  switch (width) {
+    case 1: p[0] = static_cast<std::uint8_t>(v); break;
+    case 2:
+      p[0] = static_cast<std::uint8_t>(v);
+      p[1] = static_cast<std::uint8_t>(v >> 8);
+      break;
+    default: vnet::PutLE32(p, v);
+  }
+}
 
 // --- Streams ------------------------------------------------------------------------
 class CCommonStream {
@@ -183,11 +211,26 @@ class CValueStream : public CCommonStream {
   void Init(TStreamKind kind);
   bool HasTrailingWords() const { return trailing_; }
   DWORD GetNumberOfItems() const;
-  DWORD GetIndexOfItem(DWORD position) const;
-  void SetIndexOfItem(DWORD position, DWORD number);
-  // The 12-byte wire form of an item.
-  std::uint8_t* ValueOfItem(DWORD position);
-  const std::uint8_t* ValueOfItem(DWORD position) const;
+  // Read on every item of a chunk: inline.
+  DWORD GetIndexOfItem(DWORD position) const {
+    if (compact_) return position < count_ ? GetIndexN(bytes_ + kStreamHeader + position * width_, width_) : 0;
+    if (width_ == 0 || position >= kValuesMax) return 0;
+    return GetIndexN(bytes_ + kStreamHeader + position * width_, width_);
+  }
+  void SetIndexOfItem(DWORD position, DWORD number) {
+    if (width_ == 0 || position >= kValuesMax || compact_) return;
+    PutIndexN(bytes_ + kStreamHeader + position * width_, width_, number);
+  }
+  // The 12-byte wire form of an item; null beyond the items.
+  std::uint8_t* ValueOfItem(DWORD position) {
+    return const_cast<std::uint8_t*>(static_cast<const CValueStream*>(this)->ValueOfItem(position));
+  }
+  const std::uint8_t* ValueOfItem(DWORD position) const {
+    if (!compact_) {
+      return position < kValuesMax ? bytes_ + kStreamHeader + kIndexBytes + kWireValue * position : nullptr;
+    }
+    return position < count_ ? bytes_ + kStreamHeader + count_ * width_ + kWireValue * position : nullptr;
+  }
   DWORD GetTrailingWord(DWORD position) const;
   void SetTrailingWord(DWORD position, DWORD word);
   bool PrepareSelfForSend(DWORD count);
@@ -261,20 +304,65 @@ struct TTextForm {
   DWORD codePage = 1250;
 };
 
+// Text between this computer's code page and UTF-16. Each gives a new
+// block (terminated; the caller releases it with rtbase::StorageFree) and
+// its count of characters in n. UTF-16 units are read as they lie on the
+// wire (little-endian, any alignment).
+char16_t* AnsiToUnicode(DWORD codePage, const char* text, DWORD count, DWORD& n);
+char* UnicodeToAnsi(DWORD codePage, const void* units, DWORD count, DWORD& n);
+
+// Codes whose 8 data bytes hold no pointer (bit t for type t).
+inline constexpr DWORD kPointerFreeTypes = 0x7FF | (1u << qk_def::vtUnknown) | (1u << qk_def::vtNumber) |
+                                           (1u << qk_def::vtInteger) | (1u << qk_def::vtDate);
+inline bool IsPointerFreeType(DWORD type) { return type < 32 && ((kPointerFreeTypes >> type) & 1) != 0; }
+// Values that own data a decoded value must release or may reuse.
+inline bool OwnsData(DWORD type) {
+  return type == qk_def::vtString || type == qk_def::vtData || type == qk_def::vtBuffer;
+}
+
 // Writes the 12-byte wire form of v with extra ORed into the type word
-// (bits 8-31). Text (14) goes into the BLOB as type 16 or 17. 0, or
-// stBadWireValue for a type that cannot travel (pointers other than text,
-// bit 17) or text without a BLOB.
-DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& form,
-                      CBLOBSerializer* blob, std::uint8_t* out);
+// (bits 8-31). Text (14) goes into the BLOB as type 16 or 17. A value by
+// reference (bit 16) is resolved first (SetByReferenceResolver) and sent
+// as its plain value with bit 18 set. 0, or stBadWireValue for a type that
+// cannot travel (pointers other than text, bit 17, a reference nobody
+// resolves) or text without a BLOB.
+DWORD EncodeWireValueOther(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
+                           std::uint8_t* out);
+inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
+                             std::uint8_t* out);
 // Turns a received wire form into a value (the caller's value is released
 // first, except that a text value receiving text reuses its string; it is
 // left empty on error). Accepts the pointer-free codes and text
 // (16 ANSI in the form's code page, 17 UTF-16) whose offset is at least 8
 // and whose characters lie within the BLOB (blob: the BLOB stream's bytes,
 // header included). stBadWireValue for anything else.
-DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
-                      const TTextForm& form, qk_def::TValue* out);
+DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
+                           const TTextForm& form, qk_def::TValue* out);
+inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
+                             const TTextForm& form, qk_def::TValue* out) {
+  const DWORD type = vnet::GetLE32(wire) & wvTypeMask;
+  if (IsPointerFreeType(type) && !OwnsData(out->Type)) {
+    out->Type = type;
+    std::memcpy(out->Bytes, wire + 4, 8);
+    return 0;
+  }
+  // ANSI text into a text value whose string has room: copied in place.
+  if (type == wvAnsiText && out->Type == qk_def::vtString && out->String != nullptr && blob != nullptr) {
+    const DWORD offset = vnet::GetLE32(wire + 4);
+    const DWORD count = vnet::GetLE32(wire + 8);
+    if (offset >= kStreamHeader && std::uint64_t{offset} + count <= blobLength && count <= out->String->capacity) {
+      std::memcpy(out->String->Chars(), blob + offset, count);
+      out->String->length = count;
+      return 0;
+    }
+  }
+  return DecodeWireValueOther(wire, blob, blobLength, form, out);
+}
+// Turns a value by reference into the plain value it stands for (plain
+// is initialised by the caller and released by it); false when it cannot.
+// References point into the core, which installs the resolver.
+using TByReferenceResolver = bool (*)(const qk_def::TValue& reference, qk_def::TValue* plain);
+void SetByReferenceResolver(TByReferenceResolver resolver);
 
 // --- Serializers ----------------------------------------------------------------------------
 class CSerializer {
@@ -292,13 +380,23 @@ class CSerializer {
 
   void Init(CCommonStream* stream, DWORD itemOffset, DWORD itemSize, DWORD itemsPerChunk);
   virtual DWORD StartStoring(DWORD userId, DWORD argument);
-  DWORD Add(DWORD w1, DWORD w2, DWORD w3);
+  // Called on every item: the counting is inline, the sending of a full
+  // chunk is not.
+  DWORD Add(DWORD w1, DWORD w2, DWORD w3) {
+    if (inChunk_ >= perChunk_) return stChunkFull;
+    const DWORD r = AddData(w1, w2, w3);
+    if (r & kErrorBit) return r;
+    if (++inChunk_ < perChunk_) return 0;
+    return SendFullChunk();
+  }
   DWORD StopStoring(DWORD result, DWORD argument);
 
   DWORD ItemsInChunk() const { return inChunk_; }
   DWORD ItemsSent() const { return sent_; }
 
  protected:
+  static constexpr DWORD kErrorBit = 0x80000000u;
+  DWORD SendFullChunk();
   CCommonStream* stream_ = nullptr;
   DWORD itemOffset_ = 0;
   DWORD itemSize_ = 0;
@@ -318,17 +416,44 @@ class CBLOBSerializer : public CSerializer {
   DWORD StartStoring(DWORD userId, DWORD argument) override;
   // Copies count bytes and gives the offset (from the BLOB's start, header
   // included) at which they start.
-  DWORD AddBLOB(const void* bytes, DWORD count);
+  DWORD AddBLOB(const void* bytes, DWORD count) {
+    if (count == 0) return used_;
+    if (std::uint64_t{used_} + count >= capacity_) return AddBLOBGrowing(bytes, count);
+    const DWORD at = used_;
+    std::memcpy(block_ + at, bytes, count);
+    used_ += count;
+    return at;
+  }
   void ReserveBLOBSpace(DWORD count);
   DWORD Used() const { return used_; }
   DWORD BLOBCapacity() const { return capacity_; }
 
  private:
+  DWORD AddBLOBGrowing(const void* bytes, DWORD count);
   std::uint8_t* block_ = nullptr;
   DWORD capacity_ = 0;
   DWORD used_ = kStreamHeader;
   // The view GetBLOB hands out over the block.
   CCommonStream view_{nullptr, 0};
 };
+
+// Numbers and ANSI text inline; everything else out of line.
+inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
+                             std::uint8_t* out) {
+  if (IsPointerFreeType(v.Type)) {
+    vnet::PutLE32(out, v.Type | (extra & ~wvTypeMask));
+    std::memcpy(out + 4, v.Bytes, 8);
+    return 0;
+  }
+  if (v.Type == qk_def::vtString && !form.unicode && blob != nullptr) {
+    const DWORD count = v.String != nullptr ? v.String->length : 0;
+    const DWORD offset = blob->AddBLOB(count != 0 ? v.String->Chars() : nullptr, count);
+    vnet::PutLE32(out, wvAnsiText | (extra & ~wvTypeMask));
+    vnet::PutLE32(out + 4, offset);
+    vnet::PutLE32(out + 8, count);
+    return 0;
+  }
+  return EncodeWireValueOther(v, extra, form, blob, out);
+}
 
 }  // namespace qk_clnt

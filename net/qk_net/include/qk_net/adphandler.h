@@ -1,12 +1,13 @@
 // The protocol handler of the remote-data protocol: one user of a stream
 // (the client end of one opened section or module, or the server end of
-// one client). Every protocol operation is a call record (TADPCall, with
-// the message's streams as views); each operation goes to the attached
+// one client). Every message has one operation with the message's fields
+// as its arguments (QK_ADP_MESSAGES); each operation goes to the attached
 // request interface (cl operations) or callback interface (cb operations)
 // and, when none is attached, to the handler's own overridable operation
 // of the same name with r in front. The handler keeps the exchange's state
-// word and turns every received message back into the call of its
-// operation (ADPMessageToMethodCall), receiving its streams first.
+// word, converts text for the wire, and turns every received message back
+// into the call of its operation (ADPMessageToMethodCall), receiving its
+// streams first.
 //
 // The network interfaces encode the operations as messages on the
 // handler's stream.
@@ -21,6 +22,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <type_traits>
+#include <variant>
 
 #include "qk/types.h"
 #include "qk_net/adpdata.h"
@@ -29,6 +33,7 @@
 
 namespace qk_clnt {
 
+using qk::BYTE;
 using qk::DWORD;
 using qk_adp::TADPCall;
 
@@ -48,9 +53,104 @@ inline constexpr DWORD asValuesArriving = 1u << 20;
 inline constexpr DWORD asOwnRequestInterface = 1u << 22;
 // The connection state of cbConnected that means connected.
 inline constexpr DWORD kConnectedState = 6;
+// The scope of the server-side authorisation that cbAuthorize starts.
+inline constexpr DWORD kAuthorizeScope = 1;
 
 inline constexpr DWORD stAlreadyConnected = 0x61200C07;
 inline constexpr DWORD stNotOpened = 0xE1200C04;
+
+// Arguments that a message does not carry.
+template <class... A>
+constexpr void Unused(const A&...) {}
+
+// --- Operations as call records ---------------------------------------------------------
+// Packs the arguments of a code's operation into a call record (in the
+// order of QK_ADP_MESSAGES: each argument goes to the next field of its
+// kind) and its streams into streams[0..1].
+class TADPPacker {
+ public:
+  TADPPacker(DWORD code, TADPCall& call, CCommonStream* (&streams)[2]);
+  template <class... A>
+  void operator()(const A&... args) {
+    (Put(args), ...);
+    Finish();
+  }
+
+ private:
+  void Put(DWORD w) { call_.words[w_++] = w; }
+  void Put(std::int32_t w) { call_.words[w_++] = static_cast<DWORD>(w); }
+  void Put(BYTE flag) { call_.flag = flag; }
+  void Put(bool release) { call_.release = release; }
+  void Put(const qk_def::CUTC& t) { call_.times[t_++] = t; }
+  void Put(const qk_adp::TWStr63& name);
+  void Put(const TAttributeSet& set);
+  void Put(const BYTE* bytes) { call_.bytes = bytes; }
+  template <class S>
+    requires std::is_base_of_v<CCommonStream, S>
+  void Put(S* stream) {
+    PutStream(stream);
+  }
+  void PutStream(CCommonStream* stream);
+  void Finish();
+
+  DWORD code_;
+  TADPCall& call_;
+  CCommonStream* (&streams_)[2];
+  DWORD w_ = 0, t_ = 0, n_ = 0, s_ = 0;
+};
+
+// The streams of a received message as the classes its operation takes.
+class TADPReceivedStreams {
+ public:
+  TADPReceivedStreams(std::uint8_t* first, DWORD firstLength, std::uint8_t* second, DWORD secondLength);
+  // A view of slot 0 or 1 as S, or null when the message has no such stream.
+  template <class S>
+  S* View(DWORD slot);
+
+ private:
+  std::uint8_t* bytes_[2];
+  DWORD length_[2];
+  std::variant<std::monostate, CCommonStream, CChunkedStream, CBitStream, CIndexStream, C2IndexStream, CValueStream,
+               CUTCStream, CAlarmEventStream, CValueArrayStream>
+      views_[2];
+};
+
+// Takes the arguments of a code's operation back out of a call record (the
+// reverse of TADPPacker).
+class TADPUnpacker {
+ public:
+  TADPUnpacker(const TADPCall& call, TADPReceivedStreams& streams);
+  template <class A>
+  A Get() {
+    using T = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<T, DWORD>) {
+      return call_.words[w_++];
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+      return static_cast<std::int32_t>(call_.words[w_++]);
+    } else if constexpr (std::is_same_v<T, BYTE>) {
+      return call_.flag;
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return call_.release;
+    } else if constexpr (std::is_same_v<T, qk_def::CUTC>) {
+      return call_.times[t_++];
+    } else if constexpr (std::is_same_v<T, qk_adp::TWStr63>) {
+      return call_.names[n_++];
+    } else if constexpr (std::is_same_v<T, TAttributeSet>) {
+      return set_;
+    } else if constexpr (std::is_same_v<T, const BYTE*>) {
+      return call_.bytes;
+    } else {
+      static_assert(std::is_pointer_v<T>, "an argument kind of the messages");
+      return streams_.View<std::remove_pointer_t<T>>(s_++);
+    }
+  }
+
+ private:
+  TADPCall call_;
+  TAttributeSet set_;
+  TADPReceivedStreams& streams_;
+  DWORD w_ = 0, t_ = 0, n_ = 0, s_ = 0;
+};
 
 class CADPHandler;
 
@@ -68,30 +168,37 @@ class CADPInterface {
   // message and its streams.
   DWORD ADPSendSingleStream(std::uint8_t* msg, CCommonStream* stream, DWORD place, bool push);
   DWORD ADPSendUserIdStreams(std::uint8_t* msg, CCommonStream* first, CCommonStream* second, bool push);
+
+ protected:
+  // Builds the call's message into the owning handler's message area and
+  // sends it with its streams.
+  DWORD SendCall(DWORD code, TADPCall& call, CCommonStream* s1, CCommonStream* s2);
 };
+
+#define QK_ADP_DECLARE(c, n, form, params, args) virtual DWORD n params;
+#define QK_ADP_SKIP(c, n, form, params, args)
 
 class CADPRequestInterface : public CADPInterface {
  public:
   // Not a protocol message: served by the server's own handler.
-  virtual DWORD clCheckUser(TADPCall&) { return qk_adp::stNotImplemented; }
-#define QK_ADP_DECLARE(c, n) virtual DWORD n(TADPCall& call, CCommonStream* s1, CCommonStream* s2);
-#define QK_ADP_SKIP(c, n)
+  virtual DWORD clCheckUser(const qk_adp::TWStr63& user, const qk_adp::TWStr63& password);
   QK_ADP_MESSAGES(QK_ADP_DECLARE, QK_ADP_SKIP)
 };
 
 class CADPCallbackInterface : public CADPInterface {
  public:
   // Not a protocol message: the connection's authoriser answers it.
-  virtual DWORD cbAuthorize(DWORD, DWORD) { return qk_adp::stNotImplemented; }
+  virtual DWORD cbAuthorize(DWORD item, DWORD context);
   QK_ADP_MESSAGES(QK_ADP_SKIP, QK_ADP_DECLARE)
 };
+
+#define QK_ADP_OVERRIDE(c, n, form, params, args) DWORD n params override;
 
 // Requests as messages to the peer handler named by the receiver word.
 class CADPNetworkRequestInterface : public CADPRequestInterface {
  public:
   DWORD receiver = 0;
   void SetHReceiver(DWORD r) { receiver = r; }
-#define QK_ADP_OVERRIDE(c, n) DWORD n(TADPCall& call, CCommonStream* s1, CCommonStream* s2) override;
   QK_ADP_MESSAGES(QK_ADP_OVERRIDE, QK_ADP_SKIP)
 
  private:
@@ -103,6 +210,8 @@ class CADPNetworkCallbackInterface : public CADPCallbackInterface {
  public:
   DWORD receiver = 0;
   void SetHcbReceiver(DWORD r) { receiver = r; }
+  // Starts the server-side authorisation of the stream's authoriser.
+  DWORD cbAuthorize(DWORD item, DWORD context) override;
   QK_ADP_MESSAGES(QK_ADP_SKIP, QK_ADP_OVERRIDE)
 
  private:
@@ -126,37 +235,73 @@ class CADPHandler : public qk_adp::CADPStreamFriend {
   void Init(bool clientSide, TADPFlags kind, CADPRequestInterface* req, CADPCallbackInterface* cb);
   void SetRequestInterface(CADPRequestInterface* req);
   void SetCallbackInterface(CADPCallbackInterface* cb);
-  // The stream's text form; one byte a character without a stream.
+
+  // --- Text on the wire --------------------------------------------------------------
+  // The stream's (CADPStream::HToN ...) when the handler has a stream.
+  // Without one: one byte a character, no conversion; HToN and NToH copy
+  // into the caller's buffer when one is given (at most its capacity in
+  // characters), else hand back the text itself; HToN reports kind 16.
   TTextForm TextForm() const;
+  bool HToNInfo(DWORD& charSize) const;
+  bool NToHInfo(DWORD& charSize) const;
+  bool HToN(const char* text, DWORD count, const void*& wire, DWORD& wireCount, DWORD& bytes, DWORD& kind,
+            char* buffer = nullptr, DWORD capacity = 0) const;
+  bool NToH(const void* wire, DWORD count, const char*& text, DWORD& textCount, DWORD& bytes, char* buffer = nullptr,
+            DWORD capacity = 0) const;
 
-  // One operation per message: call's code is set here; the result is the
-  // serving operation's.
-#define QK_ADP_OPERATION(c, n) DWORD n(TADPCall& call, CCommonStream* s1 = nullptr, CCommonStream* s2 = nullptr);
+  // --- Operations -----------------------------------------------------------------------
+  // One per message, with that message's fields; the result is the serving
+  // operation's.
+#define QK_ADP_OPERATION(c, n, form, params, args) DWORD n params;
   QK_ADP_MESSAGES(QK_ADP_OPERATION, QK_ADP_OPERATION)
+#undef QK_ADP_OPERATION
+  // Copies at most 63 characters of each name, then clOpen.
+  DWORD clOpen2(DWORD kind, const vdstr::TDStringW* owner, const vdstr::TDStringW* name);
+  DWORD clCheckUser(const qk_adp::TWStr63& user, const qk_adp::TWStr63& password);
+  DWORD cbAuthorize(DWORD item, DWORD context);
   // Other names of the change-reading operations.
-  DWORD clMark(TADPCall& call) { return clCheckUpdates(call); }
-  DWORD clStartMarking(TADPCall& call) { return clStartCheckUpdatesOfElements(call); }
-  DWORD clMarkElements(TADPCall& call, CCommonStream* s1) { return clCheckUpdatesOfElements(call, s1); }
-  DWORD clMarkingDone(TADPCall& call) { return clCheckUpdatesOfElementsDone(call); }
+  DWORD clMark(DWORD userId) { return clCheckUpdates(userId); }
+  DWORD clStartMarking(DWORD userId) { return clStartCheckUpdatesOfElements(userId); }
+  DWORD clMarkElements(DWORD userId, C2IndexStream* elements) { return clCheckUpdatesOfElements(userId, elements); }
+  DWORD clMarkingDone(DWORD userId, DWORD result) { return clCheckUpdatesOfElementsDone(userId, result); }
 
-  // Operations when no interface serves them.
-#define QK_ADP_LOCAL(c, n) virtual DWORD r##n(TADPCall& call, CCommonStream* s1, CCommonStream* s2);
+  // --- Serving without an interface ---------------------------------------------------------
+  virtual DWORD rclCheckUser(const qk_adp::TWStr63& user, const qk_adp::TWStr63& password);
+  virtual DWORD rcbAuthorize(DWORD item, DWORD context);
+#define QK_ADP_LOCAL(c, n, form, params, args) virtual DWORD r##n params;
   QK_ADP_MESSAGES(QK_ADP_LOCAL, QK_ADP_LOCAL)
+#undef QK_ADP_LOCAL
 
   void TerminateConnection(DWORD operation, DWORD code, bool afterError) override;
   void Done(bool flag) override;
   DWORD ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length) override;
 
  private:
-  DWORD Perform(TADPCall& call, CCommonStream* s1, CCommonStream* s2);
-  DWORD Route(TADPCall& call, CCommonStream* s1, CCommonStream* s2);
-  DWORD Dispatch(const std::uint8_t* msg, DWORD length, CCommonStream* s1, CCommonStream* s2);
+  // State changes of a forwarded operation before it goes on.
+  void BeforeForwarding(DWORD code);
+  // A connect request: 0 when it may go on.
+  DWORD ConnectRefusal() const;
+  DWORD Dispatch(const std::uint8_t* msg, DWORD length, std::uint8_t* first, DWORD firstLength, std::uint8_t* second,
+                 DWORD secondLength);
 };
 
 #undef QK_ADP_DECLARE
 #undef QK_ADP_SKIP
 #undef QK_ADP_OVERRIDE
-#undef QK_ADP_OPERATION
-#undef QK_ADP_LOCAL
+
+// --- Templates ----------------------------------------------------------------------------------
+template <class S>
+S* TADPReceivedStreams::View(DWORD slot) {
+  if (slot > 1 || bytes_[slot] == nullptr) return nullptr;
+  if constexpr (std::is_same_v<S, CValueStream>) {
+    // Values with a trailing word each when only that form fits the length.
+    const DWORD width = IndexWidth(vnet::GetLE32(bytes_[slot]));
+    const DWORD body = length_[slot] - kStreamHeader;
+    const bool trailing = width != 0 && body % (width + kWireValue) != 0 && body % (width + kWireValue + 4) == 0;
+    return &views_[slot].template emplace<CValueStream>(bytes_[slot], length_[slot], trailing);
+  } else {
+    return &views_[slot].template emplace<S>(bytes_[slot], length_[slot]);
+  }
+}
 
 }  // namespace qk_clnt

@@ -26,85 +26,102 @@ namespace qk_adp {
 
 using qk::DWORD;
 
-// Every message with its code: CL(code, name) for those the client sends
-// (names beginning with cl), CB(code, name) for those the server sends.
-#define QK_ADP_MESSAGES(CL, CB)                  \
-  CL(2, clOpen)                              \
-  CB(3, cbOpened)                            \
-  CB(4, cbOpenedHint)                        \
-  CL(5, clQueryElements)                     \
-  CL(6, clStartQueryAndMatchElements)        \
-  CL(7, clQueryAndMatchElements)             \
-  CL(8, clQueryAndMatchElementsDone)         \
-  CB(9, cbStartQueryElementsResponse)        \
-  CB(10, cbQueryElementsResponse)            \
-  CB(11, cbQueryElementsResponseDone)        \
-  CL(12, clClose)                            \
-  CB(13, cbClosed)                           \
-  CL(14, clConnect)                          \
-  CL(15, clStartConnectElements)             \
-  CL(16, clConnectElements)                  \
-  CL(17, clConnectElementsDone)              \
-  CL(18, clStartConnectAttributes)           \
-  CL(19, clConnectAttributes)                \
-  CL(20, clConnectAttributesDone)            \
-  CB(21, cbConnected)                        \
-  CB(22, cbDataChanged)                      \
-  CL(23, clUpdateRequestNotify)              \
-  CL(24, clCheckUpdates)                     \
-  CL(25, clStartCheckUpdatesOfElements)      \
-  CL(26, clCheckUpdatesOfElements)           \
-  CL(27, clCheckUpdatesOfElementsDone)       \
-  CB(28, cbStartUpdatingChangedData)         \
-  CB(29, cbUpdateChangedData)                \
-  CB(30, cbChangedDataUpdated)               \
-  CB(31, cbStartConfirmWrittenData)          \
-  CB(32, cbConfirmWrittenData)               \
-  CB(33, cbWrittenDataConfirmed)             \
-  CL(34, clStartUpdatingChangedData)         \
-  CL(35, clUpdateChangedData)                \
-  CL(36, clChangedDataUpdated)               \
-  CL(37, clAlarmStartConfirmation)           \
-  CL(38, clAlarmConfirm)                     \
-  CL(39, clAlarmConfirmed)                   \
-  CB(40, cbAlarmStartNotification)           \
-  CB(41, cbAlarmNotify)                      \
-  CB(42, cbAlarmNotified)                    \
-  CL(43, clDataHint)                         \
-  CB(44, cbDataHint)                         \
-  CL(45, cldbGetTableValue)                  \
-  CB(46, cbdbTimeRangeGot)                   \
-  CB(47, cbdbStartGetTableValueResponse)     \
-  CB(48, cbdbGetTableValue)                  \
-  CB(49, cbdbGetTableValueResponseDone)      \
-  CL(50, cliStartQueryAndMatchInstruments)   \
-  CL(51, cliQueryAndMatchInstruments)        \
-  CL(52, cliQueryAndMatchInstrumentsDone)    \
-  CB(53, cbiStartQueryInstrumentsResponse)   \
-  CB(54, cbiQueryInstrumentsResponse)        \
-  CB(55, cbiQueryInstrumentsResponseDone)    \
-  CL(56, cliStartQueryAndMatchMethods)       \
-  CL(57, cliQueryAndMatchMethods)            \
-  CL(58, cliQueryAndMatchMethodsDone)        \
-  CB(59, cbiStartQueryMethodsResponse)       \
-  CB(60, cbiQueryMethodsResponse)            \
-  CB(61, cbiQueryMethodsResponseDone)        \
-  CL(62, cliException)                       \
-  CL(63, cliCall)                            \
-  CL(64, cliStartCall)                       \
-  CL(65, cliStoreCallParameters)             \
-  CL(66, cliFinishCall)                      \
-  CB(67, cbiCall)                            \
-  CB(68, cbiStartCall)                       \
-  CB(69, cbiStoreCallParameters)             \
-  CB(70, cbiFinishCall)                      \
-  CL(71, clDisconnect)                       \
-  CB(72, cbDisconnected)
+// Every message with its code: CL(code, name, form, (parameters),
+// (arguments)) for those the client sends (names beginning with cl), CB(...)
+// for those the server sends. The parameters are those of the message's
+// operation in the protocol handler and its interfaces (namespace qk_clnt):
+// the message's fields in order, streams as the stream classes that carry
+// them, time stamps by value. form G: the handler's operation only
+// forwards (with the state changes of its code); S: it is written by hand.
+#define QK_ADP_MESSAGES(CL, CB)                                                                                   \
+  CL(2, clOpen, G, (DWORD kind, const qk_adp::TWStr63& owner, const qk_adp::TWStr63& name), (kind, owner, name)) \
+  CB(3, cbOpened, S, (DWORD handle, DWORD openWord, DWORD options), (handle, openWord, options))                  \
+  CB(4, cbOpenedHint, G, (DWORD kind, const BYTE* bytes, DWORD count), (kind, bytes, count))                       \
+  CL(5, clQueryElements, G, (), ())                                                                                 \
+  CL(6, clStartQueryAndMatchElements, G, (DWORD userId, BYTE option), (userId, option))                            \
+  CL(7, clQueryAndMatchElements, G, (CChunkedStream * items), (items))                                             \
+  CL(8, clQueryAndMatchElementsDone, G, (DWORD result), (result))                                                  \
+  CB(9, cbStartQueryElementsResponse, G, (DWORD userId), (userId))                                                 \
+  CB(10, cbQueryElementsResponse, G, (CChunkedStream * items), (items))                                            \
+  CB(11, cbQueryElementsResponseDone, G, (DWORD result), (result))                                                 \
+  CL(12, clClose, G, (BYTE flag, bool release, DWORD reason), (flag, release, reason))                             \
+  CB(13, cbClosed, S, (BYTE flag, bool release, DWORD reason), (flag, release, reason))                            \
+  CL(14, clConnect, S, (DWORD options), (options))                                                                 \
+  CL(15, clStartConnectElements, S, (DWORD options), (options))                                                    \
+  CL(16, clConnectElements, G, (CBitStream * elements), (elements))                                                \
+  CL(17, clConnectElementsDone, G, (DWORD result), (result))                                                       \
+  CL(18, clStartConnectAttributes, S, (const TAttributeSet& attributes), (attributes))                             \
+  CL(19, clConnectAttributes, G, (CBitStream * elements), (elements))                                              \
+  CL(20, clConnectAttributesDone, G, (DWORD result), (result))                                                     \
+  CB(21, cbConnected, S, (DWORD result, DWORD state), (result, state))                                             \
+  CB(22, cbDataChanged, G, (), ())                                                                                  \
+  CL(23, clUpdateRequestNotify, G, (), ())                                                                          \
+  CL(24, clCheckUpdates, G, (DWORD userId), (userId))                                                              \
+  CL(25, clStartCheckUpdatesOfElements, G, (DWORD userId), (userId))                                               \
+  CL(26, clCheckUpdatesOfElements, G, (DWORD userId, C2IndexStream * elements), (userId, elements))                \
+  CL(27, clCheckUpdatesOfElementsDone, G, (DWORD userId, DWORD result), (userId, result))                          \
+  CB(28, cbStartUpdatingChangedData, G, (DWORD userId, BYTE flag), (userId, flag))                                 \
+  CB(29, cbUpdateChangedData, G, (DWORD userId, CValueStream * values, CCommonStream * blob),                      \
+     (userId, values, blob))                                                                                        \
+  CB(30, cbChangedDataUpdated, G, (DWORD userId, DWORD result), (userId, result))                                  \
+  CB(31, cbStartConfirmWrittenData, G, (DWORD userId, BYTE flag), (userId, flag))                                  \
+  CB(32, cbConfirmWrittenData, G, (DWORD userId, CIndexStream * elements, CCommonStream * errors),                 \
+     (userId, elements, errors))                                                                                    \
+  CB(33, cbWrittenDataConfirmed, G, (DWORD userId, DWORD result), (userId, result))                                \
+  CL(34, clStartUpdatingChangedData, G, (DWORD userId, BYTE flag), (userId, flag))                                 \
+  CL(35, clUpdateChangedData, G, (DWORD userId, CValueStream * values, CCommonStream * blob),                      \
+     (userId, values, blob))                                                                                        \
+  CL(36, clChangedDataUpdated, G, (DWORD userId, DWORD result), (userId, result))                                  \
+  CL(37, clAlarmStartConfirmation, G, (DWORD userId), (userId))                                                    \
+  CL(38, clAlarmConfirm, G, (DWORD userId, CUTCStream * confirmations), (userId, confirmations))                   \
+  CL(39, clAlarmConfirmed, G, (DWORD userId, DWORD result), (userId, result))                                      \
+  CB(40, cbAlarmStartNotification, G, (DWORD userId), (userId))                                                    \
+  CB(41, cbAlarmNotify, G, (DWORD userId, CAlarmEventStream * events), (userId, events))                           \
+  CB(42, cbAlarmNotified, G, (DWORD userId, DWORD result), (userId, result))                                       \
+  CL(43, clDataHint, G, (DWORD kind, const BYTE* bytes, DWORD count), (kind, bytes, count))                        \
+  CB(44, cbDataHint, G, (DWORD kind, const BYTE* bytes, DWORD count), (kind, bytes, count))                        \
+  CL(45, cldbGetTableValue, G,                                                                                      \
+     (DWORD userId, DWORD element, std::int32_t reserved, qk_def::CUTC first, qk_def::CUTC second,                 \
+      qk_def::CUTC third, DWORD maxRecords, DWORD flags),                                                          \
+     (userId, element, reserved, first, second, third, maxRecords, flags))                                          \
+  CB(46, cbdbTimeRangeGot, G, (DWORD userId, DWORD word1, DWORD word2, qk_def::CUTC start, qk_def::CUTC end),      \
+     (userId, word1, word2, start, end))                                                                            \
+  CB(47, cbdbStartGetTableValueResponse, G, (DWORD userId, DWORD flags, DWORD word), (userId, flags, word))        \
+  CB(48, cbdbGetTableValue, G, (DWORD userId, CCommonStream * records, CCommonStream * blob),                      \
+     (userId, records, blob))                                                                                       \
+  CB(49, cbdbGetTableValueResponseDone, G, (DWORD userId, DWORD result), (userId, result))                         \
+  CL(50, cliStartQueryAndMatchInstruments, G, (DWORD userId), (userId))                                            \
+  CL(51, cliQueryAndMatchInstruments, G, (CChunkedStream * names), (names))                                        \
+  CL(52, cliQueryAndMatchInstrumentsDone, G, (DWORD result), (result))                                             \
+  CB(53, cbiStartQueryInstrumentsResponse, G, (DWORD userId), (userId))                                            \
+  CB(54, cbiQueryInstrumentsResponse, G, (CChunkedStream * results), (results))                                    \
+  CB(55, cbiQueryInstrumentsResponseDone, G, (DWORD result), (result))                                             \
+  CL(56, cliStartQueryAndMatchMethods, G, (DWORD userId), (userId))                                                \
+  CL(57, cliQueryAndMatchMethods, G, (CChunkedStream * names), (names))                                            \
+  CL(58, cliQueryAndMatchMethodsDone, G, (DWORD result), (result))                                                 \
+  CB(59, cbiStartQueryMethodsResponse, G, (DWORD userId), (userId))                                                \
+  CB(60, cbiQueryMethodsResponse, G, (CChunkedStream * results), (results))                                        \
+  CB(61, cbiQueryMethodsResponseDone, G, (DWORD result), (result))                                                 \
+  CL(62, cliException, G, (DWORD word1, DWORD word2, DWORD word3), (word1, word2, word3))                          \
+  CL(63, cliCall, G, (DWORD callId, DWORD target1, DWORD target2, BYTE wantResult),                                \
+     (callId, target1, target2, wantResult))                                                                        \
+  CL(64, cliStartCall, G, (DWORD callId, DWORD target1, DWORD target2, DWORD parameters),                          \
+     (callId, target1, target2, parameters))                                                                        \
+  CL(65, cliStoreCallParameters, G, (DWORD callId, CValueArrayStream * parameters, CCommonStream * blob),          \
+     (callId, parameters, blob))                                                                                    \
+  CL(66, cliFinishCall, G, (DWORD callId), (callId))                                                               \
+  CB(67, cbiCall, G, (DWORD callId, DWORD result), (callId, result))                                               \
+  CB(68, cbiStartCall, G, (DWORD callId), (callId))                                                                \
+  CB(69, cbiStoreCallParameters, G, (DWORD callId, CValueArrayStream * values, CCommonStream * blob),              \
+     (callId, values, blob))                                                                                        \
+  CB(70, cbiFinishCall, G, (DWORD callId, DWORD result), (callId, result))                                         \
+  CL(71, clDisconnect, G, (), ())                                                                                   \
+  CB(72, cbDisconnected, S, (BYTE flag, DWORD reason), (flag, reason))
 
 enum TADPCode : DWORD {
   adpHello = 0,
   adpHelloReply = 1,
-#define QK_ADP_CODE(c, n) adp_##n = c,
+#define QK_ADP_CODE(c, n, ...) adp_##n = c,
   QK_ADP_MESSAGES(QK_ADP_CODE, QK_ADP_CODE)
 #undef QK_ADP_CODE
 };
@@ -123,6 +140,9 @@ inline constexpr DWORD kMaxMessage = kVarBytes + kVarMax;
 // The saved-message area of streams and friends.
 inline constexpr DWORD kMessageArea = 528;
 inline constexpr DWORD kNameUnits = 64;        // TWStr63_: 63 units and a terminator
+// A name of a section, module or owner: up to 63 UTF-16 units ending at a
+// zero unit (the type of the administration server's names).
+using TWStr63 = char16_t[kNameUnits];
 inline constexpr DWORD kSetBytes = 32;
 // Descriptors of stream messages.
 inline constexpr DWORD kSingleKind = 8, kSingleLength = 12;
@@ -169,6 +189,9 @@ const TADPLayout* adpGetLayout(DWORD code);
 inline constexpr DWORD kMaxWords = 8;
 struct TADPCall {
   DWORD code = 0;
+  // cbClosed and clClose: the stream is released after the message (not
+  // carried on the wire).
+  bool release = false;
   DWORD receiver = 0;
   DWORD words[kMaxWords] = {};  // the u32 fields in layout order
   std::uint8_t flag = 0;

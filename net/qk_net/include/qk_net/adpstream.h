@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ipclink/buffers.h"
 #include "ipclink/connection.h"
 #include "qk/types.h"
 #include "qk_ipc/records.h"
@@ -95,6 +96,21 @@ inline constexpr DWORD sfForward = 0x4;
 
 class CADPStream;
 
+// A receive buffer that takes no more than its limit: a stream slot is
+// filled with exactly the bytes its message announced.
+class CAuxFlatBuffer : public vnet::CFlatBuffer {
+ public:
+  DWORD limit = 0;
+  // The smaller of the capacity and the limit, less the bytes held (whole:
+  // without that subtraction).
+  DWORD AbleToStore(bool whole) override;
+  // Refuses (false, nothing changed) what would pass the limit.
+  bool Allocate(DWORD n, qk::BYTE*& place) override;
+  // Empty, with room for exactly limit bytes, the first header bytes
+  // occupied (zero) as room for the stream's header.
+  void Prepare(DWORD newLimit, DWORD header);
+};
+
 class CADPStreamFriend : public vlist::CListElem {
  public:
   DWORD flags = 0;
@@ -147,10 +163,7 @@ class CADPStream : public vnet::CConnection {
   DWORD savedLength = 0;
   struct TSlot {
     CADPStreamFriend* owner = nullptr;
-    std::uint8_t* data = nullptr;
-    DWORD capacity = 0;  // allocated bytes (grows, never shrinks)
-    DWORD limit = 0;     // the stream's length
-    DWORD filled = 0;
+    CAuxFlatBuffer buffer;  // header room, then the stream's bytes as they arrive
   } slots[2];
   DWORD lastCode = 0;
   DWORD previousCode = 0;
@@ -179,6 +192,18 @@ class CADPStream : public vnet::CConnection {
   // --- Text form ------------------------------------------------------------------------
   bool IsUnicode() const { return (versionFlags.load() & vfUnicode) != 0; }
   qk_clnt::TTextForm TextForm() const { return {IsUnicode(), codePage}; }
+  // The character size on the wire (2 in UTF-16 form, 1 in ANSI form);
+  // true when text is converted.
+  bool HToNInfo(DWORD& charSize) const;
+  bool NToHInfo(DWORD& charSize) const;
+  // ANSI text for the wire. UTF-16 form: the text converted with the code
+  // page into a new block (the caller releases it with rtbase::StorageFree),
+  // kind 17, true. ANSI form: the text itself, kind 16, false.
+  bool HToN(const char* text, DWORD count, const void*& wire, DWORD& wireCount, DWORD& bytes, DWORD& kind) const;
+  // The reverse: wire holds count characters of the stream's form (UTF-16
+  // need not be aligned). UTF-16 form: a new block, true; ANSI form: the
+  // text itself, false.
+  bool NToH(const void* wire, DWORD count, const char*& text, DWORD& textCount, DWORD& bytes) const;
 
   // --- Friends ---------------------------------------------------------------------------
   void FriendRegister(CADPStreamFriend* f);
@@ -197,7 +222,7 @@ class CADPStream : public vnet::CConnection {
                                      DWORD streamLength);
   void FinishFriendStreamReceiving(CADPStreamFriend* f);
   // The received bytes of a slot (header included).
-  std::uint8_t* SlotBytes(DWORD slot) { return slots[slot].data; }
+  std::uint8_t* SlotBytes(DWORD slot) { return slots[slot].buffer.data; }
 
  private:
   DWORD ReceiveHello(const std::uint8_t* msg, bool reply);

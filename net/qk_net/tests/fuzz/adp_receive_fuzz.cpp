@@ -7,11 +7,14 @@
 // a refused input ends the stream with the bad-frame status (or the
 // unexpected-peer status of a hello) and every handler hears of the end
 // once, and every operation that is called gets streams whose header
-// matches what arrived, whose values decode or are refused.
+// matches what arrived, whose values decode or are refused, and whose
+// chunk items the readers take apart without reading past the chunk.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../adp_testutil.h"
+#include "qk_net/adpitems.h"
 #include "qk_fuzz.h"
 
 namespace {
@@ -31,12 +34,69 @@ RecordingHandler& Handler(int i) {
   return handlers[i];
 }
 
+// Reads every item of a received chunk with each reader that could apply:
+// a read either takes at least one byte or fails, and nothing is read past
+// the chunk.
+template <class Item, class Read>
+void ReadAll(const Bytes& chunk, const qk_clnt::TTextForm& form, Read read) {
+  Bytes copy = chunk;
+  qk_clnt::CCommonStream view(copy.data(), static_cast<DWORD>(copy.size()));
+  qk_clnt::CChunkItemReader reader(view, form);
+  DWORD reads = 0;
+  Item item;
+  while (!reader.AtEnd()) {
+    QK_FUZZ_CHECK(++reads <= copy.size());
+    if (!(reader.*read)(item)) QK_FUZZ_CHECK(reader.Failed());
+  }
+}
+
+void ReadItems(const Recorded& r, const qk_clnt::TTextForm& form) {
+  using namespace qk_clnt;
+  switch (r.call.code) {
+    case qk_adp::adp_clQueryAndMatchElements:
+    case qk_adp::adp_cbQueryElementsResponse:
+      ReadAll<TElementDescription>(r.first, form, &CChunkItemReader::ReadElementDescription);
+      ReadAll<TMatchResult>(r.first, form, &CChunkItemReader::ReadMatchResult);
+      break;
+    case qk_adp::adp_cliQueryAndMatchInstruments: ReadAll<std::string>(r.first, form, &CChunkItemReader::ReadName); break;
+    case qk_adp::adp_cbiQueryInstrumentsResponse:
+      ReadAll<TMatchResult>(r.first, form, &CChunkItemReader::ReadMatchResult);
+      break;
+    case qk_adp::adp_cliQueryAndMatchMethods:
+      ReadAll<TProcedureQuery>(r.first, form, &CChunkItemReader::ReadProcedureQuery);
+      break;
+    case qk_adp::adp_cbiQueryMethodsResponse:
+      ReadAll<TProcedureMatch>(r.first, form, &CChunkItemReader::ReadProcedureMatch);
+      break;
+    case qk_adp::adp_cbdbGetTableValue: {
+      Bytes records = r.first, blob = r.second;
+      CCommonStream rv(records.data(), static_cast<DWORD>(records.size()));
+      CCommonStream bv(blob.data(), static_cast<DWORD>(blob.size()));
+      for (DWORD kind = 1; kind <= 3; ++kind) {
+        CDatabaseChunkReader db(rv, kind);
+        for (DWORD i = 0; i < db.GetNumberOfItems(); ++i) {
+          const std::uint8_t* rec = db.GetItem(i);
+          QK_FUZZ_CHECK(rec != nullptr && rec + DatabaseRecordSize(kind) <= records.data() + records.size());
+          // Every word of a record taken as a text offset into the BLOB.
+          for (DWORD at = 0; at + 4 <= DatabaseRecordSize(kind); at += 4) {
+            std::string text;
+            if (r.hasSecond) ReadPrefixedText(bv, Get32(Bytes(rec + at, rec + at + 4), 0), form.codePage, text);
+          }
+        }
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
 void CheckCall(const Recorded& r, const qk_clnt::TTextForm& form) {
   for (const Bytes* s : {&r.first, &r.second}) {
     if (s->empty()) continue;
     QK_FUZZ_CHECK(s->size() >= 8 && Get32(*s, 4) == s->size());
     QK_FUZZ_CHECK(s->size() <= qk_clnt::kProtocolStreamLimit);
   }
+  ReadItems(r, form);
   if (r.call.code != qk_adp::adp_cbUpdateChangedData && r.call.code != qk_adp::adp_clUpdateChangedData) return;
   Bytes first = r.first;
   qk_clnt::CValueStream values(first.data(), static_cast<DWORD>(first.size()));

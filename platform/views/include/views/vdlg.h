@@ -2,10 +2,25 @@
 // caption and the lines go to standard error and the answer is the default
 // or the next one scripted in QK_MSGBOX_ANSWERS (see w32/msgbox.h; the
 // framework and w32::MessageBox share one script).
+//
+// Message boxes of the framework's own (vdlg::CMessageBox, run modally by
+// its caller; vwin::CMessageBox, left open), DoMessageBox2 and
+// DoParagraphMessageBox: a window with a stock icon, a title, lines and a
+// button set. Headless a modal run writes the box's text to the log and
+// answers like DoMessageBox (the default button or the script of
+// QK_MSGBOX_ANSWERS); a box left open writes its text to the log when it
+// is made and waits for its buttons.
+//
+// The font dialog and the printer and page set-up dialogs: Qt's with a
+// display, the dialog script headless (see ScriptedAnswer).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "views/vgr.h"
+#include "views/vwin.h"
 
 namespace view {
 class CEventHandler;
@@ -65,7 +80,114 @@ std::uint32_t GetOutFileName(view::CEventHandler* owner, const char* title, std:
 std::uint32_t GetDirName(view::CEventHandler* owner, const char* title, const char* label, std::uint32_t high,
                          char* dir);
 
+// --- Message boxes of the framework's own --------------------------------------------
+// The box's buttons send their commands (4 OK, 5 Cancel, 6 Yes, 7 No; kind
+// 0x2000) to the box; Enter presses the default button, Escape the
+// cancelling one (Cancel, else No, else OK). Texts are CP1250; the icon is
+// one of the stock icons (vstock::iconStop ...) or any icon (null: none).
+class CMessageBox : public vwin::CWindow {
+ public:
+  // rect.x, rect.y place the box; its size follows its texts. Null or
+  // empty lines are left out.
+  void Init(const vcore::TRect& rect, const char* title, const char* line1, const char* line2,
+            const char* line3, std::uint32_t buttons = mbOK, vgr::TIcon icon = nullptr,
+            std::uint32_t defaultButton = 0);
+  // The same with one paragraph (wrapped to the box's width, "\n" breaks).
+  void InitParagraph(const vcore::TRect& rect, const char* title, const char* text, std::uint32_t buttons = mbOK,
+                     vgr::TIcon icon = nullptr, std::uint32_t defaultButton = 0);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // Headless: the text to the log and the scripted or default answer; with
+  // a display the window's modal run.
+  std::uint32_t Exec() override;
+  void PaintView() override;
+  void Done() override;
+  ~CMessageBox() override;
+
+  // The command of the default button; the lines as shown.
+  std::uint32_t DefaultCommand() const;
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // The box's text as one text, lines separated by "\n".
+  std::string Text() const;
+  // The commands of the button set, left to right.
+  static std::vector<std::uint32_t> ButtonCommands(std::uint32_t buttons);
+
+ protected:
+  void Build(const vcore::TRect& rect, const char* title, std::uint32_t buttons, vgr::TIcon icon,
+             std::uint32_t defaultButton);
+  std::vector<std::string> lines_;
+  std::string paragraph_;
+  bool isParagraph_ = false;
+  vgr::TIcon icon_ = nullptr;
+  std::uint32_t buttons_ = mbOK;
+  std::uint32_t defaultButton_ = 0;
+  std::int32_t textX_ = 0, textY_ = 0, textW_ = 0, textH_ = 0;
+  std::vector<view::CView*> buttonViews_;
+};
+
+// DoMessageBox with a stock icon: a modal CMessageBox centred over the
+// active window. Gives cmOK, cmCancel, cmYes or cmNo.
+std::uint32_t DoMessageBox2(view::CEventHandler* owner, const char* title, const char* line1, const char* line2,
+                            const char* line3, std::uint32_t buttons = mbOK, vgr::TIcon icon = nullptr,
+                            std::uint32_t defaultButton = 0);
+// The same with one paragraph of text.
+std::uint32_t DoParagraphMessageBox(view::CEventHandler* owner, const char* title, const char* text,
+                                    vgr::TIcon icon = nullptr, std::uint32_t buttons = mbOK,
+                                    std::uint32_t defaultButton = 0);
+
+// --- Font dialog ---------------------------------------------------------------------
+// Shows the font dialog on a font and a text colour (mode and the three
+// option flags are kept for the callers; the dialog always offers face,
+// size, weight and the styles). cmOK with chosen a new font (the caller
+// releases it with vgr::ReleaseFont) and chosenColor; cmCancel with both
+// untouched. Headless the answer is the next line of the dialog script: a
+// font as the application writes it ("Arial, 12, bold, italic",
+// "Courier New(EASTEUROPE), 10, normal", or one of font_text, font_caption,
+// font_small, font_monospaced, font_symbol), optionally followed by a colour
+// "#RRGGBB" as its last item; anything else is cmCancel.
+std::uint32_t GetFont(view::CEventHandler* owner, std::uint32_t mode, vgr::HFONT font, vgr::TColor color,
+                      bool option0, bool option1, bool option2, view::CEventHandler* receiver,
+                      vgr::HFONT& chosen, vgr::TColor& chosenColor);
+// The font a font text names (as GetFont takes it), with the colour when
+// the text ends with one: a font reference the caller releases, or null
+// for a text that names none (a standard face at a standard size is the
+// framework's font of that family).
+vgr::HFONT FontFromText(const char* text, bool& hasColor, vgr::TColor& color);
+
+// --- Printer and page set-up ---------------------------------------------------------
+// The printer set-up of a print record: with a display Qt's print dialog;
+// headless the next answer of the dialog script is the PDF file the jobs
+// of this record write. cmOK with the record changed; cmCancel with it
+// untouched.
+std::uint32_t DoPrinterSetup(view::CEventHandler* owner, vgr::TPrintParam* param);
+// The page set-up: orientation and margins. Headless the answer is
+// "portrait" or "landscape", optionally followed by the four margins
+// (left, top, right, bottom) in millimetres: "landscape, 10, 15, 10, 15".
+// The margins are stored in the record's unit. cmOK with the record
+// changed; cmCancel with it untouched.
+std::uint32_t DoPageSetup(view::CEventHandler* owner, vgr::TPrintParam* param);
+
 // Module initialiser: sets up the framework on the calling thread (view::Init_).
 void Init_();
 
 }  // namespace vdlg
+
+namespace vwin {
+
+// A message box left open: register it (first) in the background view and
+// show it; its buttons send their commands (4, 5, 6, 7) to it. A class
+// derived from it turns them into reports to its owner; the base
+// remembers the answer and hides. Headless its text goes to the log when
+// it is made.
+class CMessageBox : public vdlg::CMessageBox {
+ public:
+  void Init(const vcore::TRect& rect, const char* title, const char* line1, const char* line2, const char* line3,
+            std::uint32_t buttons = vdlg::mbOK, vgr::TIcon icon = nullptr, std::uint32_t defaultButton = 0);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // The command of the button that closed it (0 while open).
+  std::uint32_t Answer() const { return answer_; }
+
+ private:
+  std::uint32_t answer_ = 0;
+};
+
+}  // namespace vwin

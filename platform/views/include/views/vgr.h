@@ -385,6 +385,12 @@ bool BeginPrintJob(const TPrintParam& param);
 void SetPrintOrigin(std::int32_t x, std::int32_t y);
 // Ends the job; TRUE only when the whole PDF was written.
 bool EndPrintJob();
+// Starts the next page of the running job (the origin stays); FALSE
+// without a job or when the page cannot be added.
+bool NewPrintPage();
+// The printable area of the running job's page (the page less its margins)
+// in display units; FALSE without a job.
+bool PrintPageArea(std::int32_t& width, std::int32_t& height);
 // The path of the running (or last) job's PDF.
 std::string LastPrintFile();
 bool PrintJobRunning();

@@ -125,6 +125,43 @@ void SetValueArray(qk_def::TValue* v, TParameter* parameter);
 bool GetValueDataElement(const qk_def::TValue& v, CDataElement*& elem, INT& index);
 bool GetValueArray(const qk_def::TValue& v, CDataElement*& elem, bool followLinks);
 
+// --- Read- and write-through -----------------------------------------------------------
+// On a by-reference value the ...Ex forms read or write the element the
+// value names (its attribute, its array item by the index expression),
+// which reports its own failures; on a plain value they are the plain
+// conversions. caller: the instrument for error reports, or null.
+void AssignValueBooleanEx(qk_def::TValue* v, BOOLEAN x, void* caller);
+void AssignValueCard8Ex(qk_def::TValue* v, std::uint8_t x, void* caller);
+void AssignValueCard16Ex(qk_def::TValue* v, std::uint16_t x, void* caller);
+void AssignValueCard32Ex(qk_def::TValue* v, std::uint32_t x, void* caller);
+void AssignValueInt8Ex(qk_def::TValue* v, std::int8_t x, void* caller);
+void AssignValueInt16Ex(qk_def::TValue* v, std::int16_t x, void* caller);
+void AssignValueInt32Ex(qk_def::TValue* v, std::int32_t x, void* caller);
+void AssignValueRealEx(qk_def::TValue* v, float x, void* caller);
+void AssignValueLongRealEx(qk_def::TValue* v, double x, void* caller);
+void AssignValueStringEx(qk_def::TValue* v, DWORD high, const char* text, void* caller);
+void AssignValueDStringEx(qk_def::TValue* v, const vdstr::TDStringA* str, void* caller);
+// On a plain value: a data value (type 23) holding a copy of str.
+void AssignValueDataEx(qk_def::TValue* v, const vdstr::TDStringA* str, void* caller);
+void AssignValueTypeEx(qk_def::TValue* v, DWORD type, const void* data, void* caller);
+void AssignValueEx(qk_def::TValue* dest, const qk_def::TValue& src, void* caller);
+
+BOOLEAN ValueToBooleanEx(const qk_def::TValue& v, void* caller);
+std::uint8_t ValueToCard8Ex(const qk_def::TValue& v, void* caller);
+std::uint16_t ValueToCard16Ex(const qk_def::TValue& v, void* caller);
+std::uint32_t ValueToCard32Ex(const qk_def::TValue& v, void* caller);
+std::int8_t ValueToInt8Ex(const qk_def::TValue& v, void* caller);
+std::int16_t ValueToInt16Ex(const qk_def::TValue& v, void* caller);
+std::int32_t ValueToInt32Ex(const qk_def::TValue& v, void* caller);
+float ValueToRealEx(const qk_def::TValue& v, void* caller);
+double ValueToLongRealEx(const qk_def::TValue& v, void* caller);
+DWORD ValueToTimeMSEx(const qk_def::TValue& v, void* caller);
+DWORD ValueColorIndexToColorEx(const qk_def::TValue& v, void* caller);
+void ValueToStringEx(const qk_def::TValue& v, DWORD high, char* buf, void* caller);
+void ValueToDStringEx(const qk_def::TValue& v, vdstr::TDStringA*& str, void* caller);
+void ValueToDataEx(const qk_def::TValue& v, vdstr::TDStringA*& str, void* caller);
+void ValueToTypeEx(const qk_def::TValue& v, DWORD type, void* data, void* caller);
+
 // --- Texts --------------------------------------------------------------------------------
 void CreateUnknownAttributeMessage(DWORD high, char* buf, DWORD attribute);
 // Appends the string's text (at most 4096 characters).

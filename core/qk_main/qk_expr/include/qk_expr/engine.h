@@ -10,7 +10,10 @@
 #pragma once
 
 #include "qk/types.h"
+#include "qk_expr/element.h"
 #include "qk_expr/idtree.h"
+#include "qk_expr/notifier.h"
+#include "qk_expr/runtime_links.h"
 #include "qk_net/value.h"
 #include "views/view.h"
 #include "w32/sync.h"
@@ -68,6 +71,32 @@ class CExpressionEngine : public view::CEventHandler {
   virtual void FreeExpression(TExprTreeRecord* tree);
   virtual void AddCompileError2(INT sourceOffset, DWORD code, DWORD textHigh, const char* text, DWORD msgHigh,
                                 const char* msg);
+
+  // --- What data elements, their sections and the notifier use of the engine ----
+  // (bodies in engine_data.cpp)
+  CDataElementNotifier Notifier;             // initialised with the engine
+  TRuntimeLinks Links;                       // set by the owner of the running application
+  DWORD DataFlowOptions = 0;                 // kDataFlowSource8Always
+  DWORD DefaultInputTimeout = kUndefinedTime;
+  DWORD DefaultOutputTimeout = kUndefinedTime;
+  DWORD BackupPeriod = kUndefinedTime;       // of sections created with backup
+  DWORD CurrentBackupHandle = kUndefinedTime;
+  DWORD ActivationDelay = 0;                 // before the scheduler runs the change receivers
+
+  // Makes a data element section (slot 5): Kind, RTFlags by the kind word.
+  virtual bool CreateSection(DWORD rtFlags, DWORD ignored, DWORD kind, CIdSection*& section);
+  // Makes a data element of a kind (slot 6); false for an unknown kind (the
+  // base knows none: the element classes are the compiler's).
+  virtual bool CreateElement(DWORD rtFlags, DWORD stateFlags, DWORD kind, bool array, CDataElement*& element);
+  // Evaluates a compiled expression (slot 35); the base has no evaluator
+  // and gives type 1 (a failed evaluation).
+  virtual void EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, qk_def::TValue& value, void* caller,
+                                  void* procedure);
+  // Writes the tree's source text (slot 34), appended when append is set;
+  // the base has no trees and writes nothing.
+  virtual void RebuildExpressionInternal(TExprTreeRecord* tree, bool append, DWORD high, char* text);
+  qk_def::CUTC GetCurrentStepUTC() const { return {StepJD, StepSequence}; }
+  qk_def::CUTC GetCurrentStepUniqueUTC() { return {StepJD, StepUniqueCounter++}; }
 };
 
 }  // namespace qk_expr

@@ -20,4 +20,14 @@ extern const char (&_Constant_cannot_be_passed_as_var)[47];
 extern const char (&_Attributes_cannot_be_passed_as_var)[44];
 extern const char (&_Expression_cannot_be_passed_as_var)[42];
 
+// Prefixes of failed data element accesses.
+extern const char (&_Cannot_read_element)[24];
+extern const char (&_Cannot_write_element)[23];
+extern const char (&_Cannot_mark_element)[24];
+// Typed attribute readers of expressions.
+extern const char (&_Internal_error_)[17];
+extern const char (&_Type_collision_real)[27];
+extern const char (&_Type_collision_boolean)[30];
+extern const char (&_Type_collision_string)[29];
+
 }  // namespace qk_expr_

@@ -25,8 +25,10 @@
 namespace qk_expr {
 
 using qk::DWORD;
+using qk::INT;
 
 class CDataElement;
+struct TExprTreeRecord;
 
 using TDELongHandle = std::uint64_t;
 
@@ -65,6 +67,12 @@ void SetDEHandle(TDELongHandle& ref, DWORD handle);
 // or for a handle that names no live data element.
 TDELongHandle DEToLongHandle(CDataElement* elem);
 TDELongHandle DEHandleToLongHandle(DWORD handle);
+// The source text of a reference: the element's write name (long
+// identifier for rfQualified, the alias for rfAlias) with the index (or the
+// index expression's text) of an array, then ":" and the attribute's name
+// for an attribute reference; "" for the empty reference.
+void LongHandleToStringIndex(const TDELongHandle& ref, INT index, DWORD high, char* buf);
+void LongHandleToStringIExpr(const TDELongHandle& ref, TExprTreeRecord* indexExpr, DWORD high, char* buf);
 // The address count bytes after pointer.
 inline const char* PC(const void* pointer, std::uintptr_t count) {
   return static_cast<const char*>(pointer) + count;

@@ -8,6 +8,9 @@
 #include "qk/types.h"
 #include "qk_vinst/instrument.h"
 
+namespace qk_desc {
+class CProcedureEnumerator;
+}
 namespace qk_expr {
 class CIdSection;
 class CIdTreeElem;
@@ -25,6 +28,9 @@ class CScheduler : public qk_vinst::CInstrument {
   virtual DWORD GetIdOfNameInternal(qk_expr::CIdSection* section, DWORD instrumentHigh,
                                     const char* instrumentName, DWORD nameHigh, const char* name,
                                     DWORD flags, DWORD strictness, qk_expr::CIdTreeElem*& elem) = 0;
+  // The section whose event procedures DescribeProcedures lists.
+  qk_expr::CIdSection* CurrentSection = nullptr;
+  virtual void DescribeProcedures(DWORD kinds, qk_desc::CProcedureEnumerator* enumerator) = 0;
 };
 
 }  // namespace qk_sys

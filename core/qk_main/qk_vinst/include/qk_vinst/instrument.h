@@ -47,6 +47,17 @@ class CInstrument : public view::CNodeView {
   // Brackets of a notification run (the history merger, the scheduler).
   virtual void StartDENotifying(DWORD kind, bool flag, void* data) = 0;
   virtual void DENotified(DWORD kind) = 0;
+  // Driven by its own timer (view flags bit 9 with timing bit 0): data
+  // changes do not activate it.
+  virtual bool IsDrivenByOwnTimer() const { return false; }
+  // The signature ("name#types") of one of the instrument's procedures;
+  // false when the procedure is not the instrument's.
+  virtual bool GetProcedureSignature(void* procedure, DWORD high, char* signature) {
+    (void)procedure;
+    (void)high;
+    (void)signature;
+    return false;
+  }
 };
 
 }  // namespace qk_vinst

@@ -1,0 +1,390 @@
+// DataViews: document views that open, save, print and scroll one document,
+// the container that holds one inside another view, the window made for
+// one, and the registry of the DataView libraries of the run directory.
+//
+// vdata::CDataView is a node view (its first 68 operations) followed by the
+// DataView's own operations, from LoadModule to DoneFriendWinViews, in the
+// order below; DataView libraries derive from it and override them.
+//
+// Logical coordinates (TLogCoord): a DataView scrolls in units of its own
+// choice (the base: pixels). It keeps its logical position (the first unit
+// shown), its logical size (the units that fit in its rectangle, from
+// CalcLogSize) and its logical dimension (the document's extent). Whoever
+// scrolls it sets NewLogPos and moves the shown pixels by CalcPtDiff and
+// ShiftView, or repaints.
+//
+// Documents: Open and Save of a named file open a stream on it and hand it
+// to OpenStream and SaveStream; the File commands (33 exit, 192 new, 193
+// open, 194 open read-only, 195 save, 196 save as, 197 and 502 print, 198
+// printer setup, 199 page setup) reaching the DataView's ReceiveEvent as
+// command events (kind 0x1000 or 0x2000) run the file dialogs (filled from
+// GetOpenId and GetSaveId), ask before a changed document is dropped and
+// show the errors in message boxes. Paths chosen in the dialogs are used as
+// chosen. A save writes a new file beside the old one and puts it in its
+// place only when the whole document was written, so a failed save never
+// destroys the file it was to replace.
+//
+// Printing: Print pages the document: it gives the view the page's size in
+// display units, then shows page after page (FirstPrintPage, NextPrintPage:
+// FirstPrintLogPos and NextPrintLogPos move the logical position) and
+// paints each in the printing state.
+//
+// DataView libraries (plug-ins): a library dv_NAME.so in the run directory
+// exports InitDataView, ScanDataId, ScanOpenId, ScanPrependId, Version and
+// GetDataViewInfo in its namespace and, for GetProcAddress, under the C
+// names NAME-of-the-file + "_" + entry (QK_DATAVIEW_EXPORTS below makes
+// them). The registry loads only those, keeps one CDVListElem for each type
+// id and creates DataViews by type id or by a file's extension.
+//
+// Ownership: a DataView made by the registry (InitDataView,
+// InitDataViewFile) belongs to the caller, who ends it with DoneDataView
+// (Done, delete, and the library reference of LoadModule let go). A
+// container does not own its DataView. A data window (GetDataWindow) owns
+// its container and its DataView; its maker deletes the window after Done.
+//
+// Threads: GUI thread only; the registry is scanned on the GUI thread too.
+// Errors: operations answer FALSE and, where they take an error buffer,
+// fill it with the system's text for the error.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "views/vgr.h"
+#include "views/vstream.h"
+#include "views/vview.h"
+#include "views/vwin.h"
+#include "w32/module.h"
+
+namespace view {
+class CMenuBar;
+class CPopUpMenu;
+}  // namespace view
+
+namespace vdata {
+
+using vcore::TRect;
+
+// A DataView type id: 4 characters (".TXT"), a bounded string of highest
+// index 3 (no terminator when all four are used).
+using TStr3_ = std::array<char, 4>;
+// The nil id: no type (four zero bytes).
+inline constexpr TStr3_ NilId = {0, 0, 0, 0};
+inline constexpr std::uint32_t kIdHigh = 3;
+// An id from a text (its first four characters; the rest zero).
+TStr3_ MakeId(const char* text);
+// Equal without regard to case (ASCII letters).
+bool SameId(const TStr3_& a, const TStr3_& b);
+// The id's characters up to its first zero.
+std::string IdText(const TStr3_& id);
+
+// The version every DataView library answers.
+inline constexpr std::uint32_t kDataViewVersion = 1024;
+
+struct TLogCoord {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const TLogCoord&) const = default;
+};
+
+// File name fields hold up to 259 characters and a terminator.
+inline constexpr std::uint32_t kFileNameHigh = 259;
+inline constexpr std::uint32_t kCaptionHigh = 79;
+// Printing paging stops after this many pages whatever the view answers.
+inline constexpr std::uint32_t kMaxPrintPages = 10000;
+
+// The File commands the base handles.
+enum : std::uint32_t {
+  cmFileExit = 33,
+  cmFileNew = 192,
+  cmFileOpen = 193,
+  cmFileOpenRead = 194,
+  cmFileSave = 195,
+  cmFileSaveAs = 196,
+  cmFilePrint = 197,
+  cmFilePrinterSetup = 198,
+  cmFilePageSetup = 199,
+  cmFilePrintTool = 502,
+  // The items of the DataView's own pop-up menu.
+  cmEditCut = 209,
+  cmEditCopy = 210,
+  cmEditPaste = 211,
+  cmEditDelete = 212,
+};
+
+class CDataContainer;
+
+class CDataView : public view::CNodeView {
+ public:
+  CDataView();
+  ~CDataView() override;
+
+  // Sets the rectangle, builds the own pop-up menu (a File pop-up with
+  // open, save, save as and print; cut, copy, paste and delete) and the
+  // logical size of the rectangle.
+  void Init(const TRect& rect);
+
+  // --- Node view operations the base changes ----------------------------------------------------
+  // Ends the friend views, the menu, the print record and the node view.
+  void Done() override;
+  // A right press shows the own pop-up menu (its choice comes back as a
+  // command event, kind 0x1000); the File commands above; the rest as a
+  // node view.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // The node view's NewRect, then the logical size of the new rectangle.
+  void NewRect(const TRect& rect) override;
+  // Prints the document page by page (see the header's opening).
+  qk::BOOL Print(vgr::TPrintParam* param) override;
+
+  // --- The DataView's operations -------------------------------------------------------------------
+  // Loads the DataView's library once more into Module (the base loads none).
+  virtual void LoadModule();
+  // Told before and after a whole document is printed.
+  virtual void SetDocumentPrinting(bool printing);
+  // The DataView's type id (the base: NilId).
+  virtual TStr3_ GetDataId();
+  virtual void SetEditable(bool editable);
+  virtual void SetEmbedded(bool embedded);
+  // The container holding the view (null: none).
+  virtual void ContainerRegister(CDataContainer* container);
+  // Shows a title on the DataView's window (when it has one) and keeps it.
+  virtual void SetWinTitle(const char* title);
+  // The pixel shift between two logical positions; FALSE when it is larger
+  // than the view (repaint instead of shifting).
+  virtual bool CalcPtDiff(const TLogCoord& from, const TLogCoord& to, std::int32_t& dx, std::int32_t& dy);
+  // The logical size of a width and height in pixels (the base: pixels).
+  virtual void CalcLogSize(std::int32_t width, std::int32_t height, TLogCoord& size);
+  virtual void NewLogSize(TLogCoord size);
+  // Takes a new logical position (the base keeps it and tells the container).
+  virtual void NewLogPos(TLogCoord pos);
+  virtual void NewLogDim(TLogCoord dim);
+  // The document's natural size in pixels (the base: the logical dimension).
+  virtual void GetOriginalSize(std::int32_t& width, std::int32_t& height);
+  // The view's print record, made with the defaults when there is none.
+  virtual vgr::TPrintParam* InitDefaultPrintPageParam();
+  // Paging: the first (next, previous) page is shown at its logical
+  // position; FALSE when there is none.
+  virtual bool FirstPrintPage();
+  virtual bool NextPrintPage();
+  virtual bool PrevPrintPage();
+  // The logical position of the first (next, previous) page: pages go down
+  // the document by the logical size, then across; FALSE past the end.
+  virtual bool FirstPrintLogPos(TLogCoord& pos);
+  virtual bool NextPrintLogPos(TLogCoord& pos);
+  virtual bool PrevPrintLogPos(TLogCoord& pos);
+  // Plays or stops a moving document (the base has none).
+  virtual void Play(bool on);
+  // Whether the view gives data of the id (the base: its own id).
+  virtual bool DataCompatible(const TStr3_& id);
+  virtual void CopyData(CDataView* source);
+  // An empty, saved document without a name.
+  virtual void Clear();
+  virtual bool DataEmpty();
+  // Reads (writes) the named file through OpenStream (SaveStream); FALSE
+  // with the error text in err (highest index errHigh). On success both
+  // file names take the name.
+  virtual bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err);
+  virtual bool Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err);
+  // Read (write) the document from (to) an open stream; the base has no
+  // document and answers FALSE with an empty error.
+  virtual bool OpenStream(vstream::CStream* stream, std::uint32_t errHigh, char* err);
+  virtual bool SaveStream(vstream::CStream* stream, std::uint32_t errHigh, char* err);
+  virtual bool OpenResource(void* module, std::uint32_t id, std::uint32_t errHigh, char* err);
+  virtual void SetSaved(bool saved);
+  virtual bool DataSaved();
+  // The view's record inside a container document.
+  virtual std::uint32_t DocSize();
+  virtual bool OpenDoc(vstream::CStream* stream);
+  virtual bool SaveDoc(vstream::CStream* stream);
+  // Whether the view opens (saves) files of the id (the base: its own id).
+  virtual bool AbleOpen(std::uint32_t high, const char* id);
+  virtual bool AbleSave(std::uint32_t high, const char* id);
+  // The file types of the open (save) dialog, one per call: NilId gives
+  // the first, each id the next, the last gives NilId and an empty
+  // description. The base: ".*" (all files), then the view's id.
+  virtual void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc);
+  virtual void GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc);
+  // Views beside the DataView in its container, one per call: each takes
+  // its room from rect; null when no further one is wanted.
+  virtual view::CView* InitFriendView(TRect& rect);
+  virtual void DoneFriendViews();
+  // The menu bar, tool boxes and status bar of the DataView's own window
+  // (null: none); DoneFriendWinViews ends them.
+  virtual view::CMenuBar* InitFriendMenu();
+  virtual view::CView* InitFriendToolBox();
+  virtual view::CView* InitFriendVToolBox();
+  virtual view::CView* InitFriendStatusBar();
+  virtual void DoneFriendWinViews();
+
+  // --- Fields --------------------------------------------------------------------------------------
+  std::string Caption;                  // the DataView's name (79 characters)
+  std::string WinTitle;                 // the title last set
+  char FileName[kFileNameHigh + 1] = {};
+  char FileName2[kFileNameHigh + 1] = {};
+  bool Editable = true;
+  bool Saved = true;
+  bool Embedded = false;
+  bool DocPrinting = false;
+  TLogCoord LogPos;
+  TLogCoord LogSize;
+  TLogCoord LogDim;
+  w32::HMODULE Module = nullptr;        // set by LoadModule
+  view::CPopUpMenu* Menu = nullptr;     // the own pop-up menu (owned)
+  CDataContainer* Container = nullptr;
+  vgr::TPrintParam* PrintParam = nullptr;  // owned; made on demand
+  vwin::CWindow* DataWindow = nullptr;  // the window of GetDataWindow
+  std::uint32_t PrintPage = 0;          // the page being printed (from 1)
+  TLogCoord PrintPos;                   // its logical position
+
+  // --- Helpers -------------------------------------------------------------------------------------
+  void SetFileNames(const char* name);
+  // Asks whether a changed document is to be saved first (Yes saves it):
+  // TRUE when the caller may go on (saved, No, or saved now).
+  bool AskSave();
+
+ protected:
+  // The File commands; TRUE when the command was one of them.
+  bool FileCommand(std::uint32_t command);
+  bool DoOpenCommand(bool readOnly);
+  bool DoSaveCommand(bool askName);
+};
+
+// A node view holding one DataView (and the friend views it asks for)
+// over its area. The DataView follows the container's size.
+class CDataContainer : public view::CNodeView {
+ public:
+  ~CDataContainer() override;
+  // Registers the DataView (and its friend views) over the rectangle.
+  void Init(const TRect& rect, CDataView* dataView);
+  void Done() override;
+  // Puts another DataView in; the old one is taken out (and, with
+  // dispose, ended with DoneDataView).
+  virtual void ChangeDataView(CDataView* dataView, bool dispose);
+  // Told when the DataView's logical position, size or dimension changed
+  // (scroll bars follow it); the base does nothing.
+  virtual void DataViewChanged();
+  CDataView* DataView() const { return dataView_; }
+
+ private:
+  void TakeIn(CDataView* dataView);
+  void TakeOut();
+  CDataView* dataView_ = nullptr;
+};
+
+// The window of a DataView: a container over the client area and the
+// friend menu bar, tool boxes and status bar. style: window style bits
+// (vwin.h), with title, frame and close box always; menuBar: a menu bar to
+// use instead of the DataView's friend menu (null: ask the DataView). The
+// window is not registered; the caller registers, shows and, after its
+// Done, deletes it. The window's title is the DataView's caption.
+vwin::CWindow* GetDataWindow(CDataView* dataView, const TRect& rect, std::uint32_t style = 0,
+                             view::CMenuBar* menuBar = nullptr);
+
+// Ends a DataView made by a library: Done, delete, then the library
+// reference taken by its LoadModule. Sets the pointer to null.
+void DoneDataView(CDataView*& dataView);
+
+// --- The registry -------------------------------------------------------------------------------------
+// Entry points of a DataView library.
+using TInitDataView = CDataView* (*)();
+using TScanDataId = void (*)(TStr3_& id);
+using TScanOpenId = void (*)(std::uint32_t high, char* id);
+using TScanPrependId = void (*)(TStr3_& id);
+using TVersion = std::uint32_t (*)();
+using TGetDataViewInfo = void (*)(std::uint32_t high, char* name, vgr::TIcon& icon);
+
+// Open ids a library may list (more are left out).
+inline constexpr std::size_t kMaxOpenIds = 64;
+
+class CDVListElem {
+ public:
+  TStr3_ DataId = NilId;
+  std::vector<TStr3_> OpenIds;
+  TStr3_ PrependId = NilId;
+  std::string Name;           // from GetDataViewInfo (79 characters)
+  vgr::TIcon Icon = nullptr;
+  std::string Path;           // the library file
+  w32::HMODULE Module = nullptr;  // loaded while the registry lists it
+  TInitDataView InitDataView = nullptr;
+  bool OpensId(const TStr3_& id) const;
+};
+
+class CDataViewBase {
+ public:
+  CDataViewBase() = default;
+  ~CDataViewBase();
+  CDataViewBase(const CDataViewBase&) = delete;
+  CDataViewBase& operator=(const CDataViewBase&) = delete;
+
+  // Lists the DataView libraries (dv_*.so) of a folder in name order,
+  // forgetting the earlier list. A file that is no DataView library, lacks
+  // an entry point or answers another version is skipped with a log line;
+  // of two libraries with one type id the first wins and the second is
+  // logged. Gives the number listed.
+  std::size_t Scan(const std::string& folder);
+  // Lets every library go.
+  void Done();
+
+  // A new DataView of a type id (case does not count), found by its type
+  // id or, failing that, by one of its open ids; null when none.
+  CDataView* InitDataView(const TStr3_& id);
+  CDataView* InitDataView(const char* id) { return InitDataView(MakeId(id)); }
+  // A new DataView for a file (by its extension among the open ids) with
+  // the file opened; null when no type opens it or the file does not open
+  // (its error text in err when given).
+  CDataView* InitDataViewFile(std::uint32_t high, const char* name, std::uint32_t errHigh = 0,
+                              char* err = nullptr);
+  bool DataViewExists(const TStr3_& id);
+  bool DataViewExists(const char* id) { return DataViewExists(MakeId(id)); }
+  // The name and icon of a type (either pointer may be null); FALSE when
+  // the type is unknown.
+  bool GetDataViewProp(const TStr3_& id, std::uint32_t nameHigh, char* name, vgr::TIcon* icon);
+  // The same by index (0 first, name order of the files); FALSE past the end.
+  bool GetDataViewProp2(std::uint32_t index, TStr3_& id, std::uint32_t nameHigh, char* name, vgr::TIcon* icon);
+  // Creates the DataView of an entry and lets it load its module.
+  CDataView* LoadInitDataView(const CDVListElem* elem);
+  void DoneDataView(CDataView*& dataView) { vdata::DoneDataView(dataView); }
+
+  const std::vector<std::unique_ptr<CDVListElem>>& Elements() const { return list_; }
+  const CDVListElem* Find(const TStr3_& id) const;
+
+ private:
+  std::vector<std::unique_ptr<CDVListElem>> list_;
+};
+
+// The registry, made and scanned over the run directory by Init_.
+extern CDataViewBase* DataViewBase;
+
+// The all-files text of the open dialogs.
+extern const char* const _AllFiles;
+
+// Makes the registry and scans the run directory (once; later calls do
+// nothing). GUI thread.
+void Init_();
+
+}  // namespace vdata
+
+// Exports the six entry points of a DataView library under C names for
+// GetProcAddress: the library file dv_note.so exports dv_note_InitDataView
+// and so on, each calling the function of the same name in namespace ns.
+#define QK_DATAVIEW_EXPORTS(ns)                                                                           \
+  extern "C" __attribute__((visibility("default"))) vdata::CDataView* ns##_InitDataView() {               \
+    return ns::InitDataView();                                                                            \
+  }                                                                                                       \
+  extern "C" __attribute__((visibility("default"))) void ns##_ScanDataId(vdata::TStr3_& id) {             \
+    ns::ScanDataId(id);                                                                                   \
+  }                                                                                                       \
+  extern "C" __attribute__((visibility("default"))) void ns##_ScanOpenId(std::uint32_t high, char* id) {   \
+    ns::ScanOpenId(high, id);                                                                             \
+  }                                                                                                       \
+  extern "C" __attribute__((visibility("default"))) void ns##_ScanPrependId(vdata::TStr3_& id) {          \
+    ns::ScanPrependId(id);                                                                                \
+  }                                                                                                       \
+  extern "C" __attribute__((visibility("default"))) std::uint32_t ns##_Version() { return ns::Version(); } \
+  extern "C" __attribute__((visibility("default"))) void ns##_GetDataViewInfo(std::uint32_t high, char* name, \
+                                                                               vgr::TIcon& icon) {          \
+    ns::GetDataViewInfo(high, name, icon);                                                                \
+  }
