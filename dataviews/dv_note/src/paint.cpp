@@ -1,0 +1,253 @@
+// Painting the text view (lines in pieces around the selection, the mark
+// band, the caret), its scrolling and printing, and the status bar.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "dv_note/textview.h"
+#include "views/vgr.h"
+#include "views/vscreen.h"
+
+namespace dv_note {
+
+namespace {
+
+constexpr std::uint32_t kHighlightColor = 13;      // system colour of a selection's paper
+constexpr std::uint32_t kHighlightTextColor = 14;  // and of its text
+constexpr std::uint32_t kMarkPattern = 9;
+constexpr vgr::TColor kWhite = 0xFFFFFF;
+constexpr std::uint32_t kStatusBarContext = 15;
+
+}  // namespace
+
+void CTextView::CalcLogSize(std::int32_t width, std::int32_t height, vdata::TLogCoord& size) {
+  size.x = width / kLogUnit;
+  size.y = LineHeight > 0 ? height / LineHeight : 0;
+}
+
+bool CTextView::CalcPtDiff(const vdata::TLogCoord& from, const vdata::TLogCoord& to, std::int32_t& dx,
+                           std::int32_t& dy) {
+  return CTextEngine::CalcPtDiff({from.x, from.y}, {to.x, to.y}, dx, dy);
+}
+
+void CTextView::NewLogPos(vdata::TLogCoord pos) { CTextEngine::NewLogPos({pos.x, pos.y}); }
+
+void CTextView::SetPrinting(bool on) {
+  if (on && !IsPrinting()) {
+    const std::uint32_t visible = State & view::sfVisible;
+    State &= ~view::sfVisible;
+    SetLineIndex(Line, 0);
+    State |= visible;
+  }
+  vdata::CDataView::SetPrinting(on);
+}
+
+void CTextView::SetDocumentPrinting(bool printing) {
+  if (printing && PGContext && PGContext->Font == vgr::FixedFont()) {
+    vgr::TFontInfoEx info{};
+    info.Height = -13;
+    info.Weight = 400;
+    info.CharSet = 1;
+    info.Quality = 2;
+    std::snprintf(info.FaceName, sizeof info.FaceName, "%s", "Courier New");
+    if (vgr::HFONT font = vgr::GetFontEx(info)) {
+      PGContext->Font = font;
+      LineHeight = vgr::GetTextD(font);
+      OwnPrintFont = true;
+    }
+  } else if (!printing && OwnPrintFont && PGContext) {
+    vgr::ReleaseFont(PGContext->Font);
+    PGContext->Font = vgr::FixedFont();
+    LineHeight = vgr::GetTextD(PGContext->Font);
+    OwnPrintFont = false;
+  }
+  vdata::CDataView::SetDocumentPrinting(printing);
+}
+
+// One piece of a line: its background to the piece's end (the line's last
+// piece to the view's right edge) and its characters.
+void CTextView::PaintPiece(std::int32_t& x, std::int32_t y, const char* chars, DWORD count, bool selected,
+                           bool last) {
+  const vgr::TColor paper = PGContext ? PGContext->PaperColor : kWhite;
+  const vgr::TColor text = PGContext ? PGContext->TextColor : 0;
+  vgr::SetGCPaperColor(selected ? vcore::WindowsColor[kHighlightColor] : paper);
+  vgr::SetGCSolidPaper(true);
+  vgr::SetGCTextColor(selected ? vcore::WindowsColor[kHighlightTextColor] : text);
+  const vgr::HFONT font = static_cast<vgr::HFONT>(const_cast<void*>(CurrentFont()));
+  const std::int32_t width = count ? vgr::GetTextW2(font, count, chars) : 0;
+  const std::int32_t fill = last ? std::max(0, Rect.w - x) : width;
+  if (fill > 0) vgr::Rectangle(x, y, fill, LineHeight);
+  if (count) vgr::OutTextXY2(x, y, count, chars);
+  x += width;
+  vgr::SetGCPaperColor(paper);
+  vgr::SetGCTextColor(text);
+}
+
+void CTextView::PaintView() {
+  const std::int32_t left = kTextLeftMargin - kLogUnit * vdata::CDataView::LogPos.x;
+  if (!Buffer || TextLength == 0 || LineHeight <= 0) {
+    vgr::Rectangle(0, 0, Rect.w, Rect.h);
+    if (CursorShown && !IsPrinting()) PaintCursor2();
+    return;
+  }
+  if (vdata::CDataView::LogPos.x == 0) vgr::Rectangle(0, 0, kTextLeftMargin, Rect.h);
+  const DWORD top = DWORD(std::max(0, vdata::CDataView::LogPos.y));
+  const DWORD lines = LineCount();
+  const DWORD page = DWORD(std::max(0, LogSize.y));
+  DWORD last = std::min(top + page, lines ? lines - 1 : 0);
+  if (IsPrinting() && last >= top + page && last > top) --last;
+  const std::int32_t clipTop = vgr::GetMinY();
+  const std::int32_t clipBottom = vgr::GetMaxY();
+  // The selection as text positions [selFirst, selEnd).
+  DWORD selFirst = 0, selEnd = 0;
+  if (SelectActive) {
+    DWORD anchor = 0;
+    // The anchor's text position: its line start plus its column.
+    DWORD p = 0, line = 0;
+    while (line < SelLine && p < TextLength) {
+      const char c = p < GapStart ? Buffer[p] : Buffer[p + (GapEnd + 1 - GapStart)];
+      if (c == kLF) ++line;
+      ++p;
+    }
+    anchor = p;
+    DWORD col = 0;
+    while (col < SelColumn && anchor < TextLength) {
+      const char c = anchor < GapStart ? Buffer[anchor] : Buffer[anchor + (GapEnd + 1 - GapStart)];
+      if (c == kCR || c == kLF) break;
+      ++anchor;
+      ++col;
+    }
+    selFirst = std::min(anchor, GapStart);
+    selEnd = std::max(anchor, GapStart);
+  }
+  // Walk the lines from the top (text positions).
+  DWORD pos = TopOffset < GapStart ? TopOffset : TopOffset - (GapEnd + 1 - GapStart);
+  vlist::CBListElem* elem = nullptr;
+  CMarkListElem* nextMark = nullptr;
+  if (!IsPrinting())
+    for (bool ok = MarkList.GetFirst(elem); ok; ok = MarkList.GetNext(elem)) {
+      auto* m = static_cast<CMarkListElem*>(elem);
+      if (m->line >= top) {
+        nextMark = m;
+        break;
+      }
+    }
+  std::string text;
+  std::int32_t y = 0;
+  for (DWORD line = top; line <= last && pos <= TextLength; ++line, y += LineHeight) {
+    // The line's characters without its end.
+    text.clear();
+    DWORD p = pos;
+    while (p < TextLength) {
+      const char c = p < GapStart ? Buffer[p] : Buffer[p + (GapEnd + 1 - GapStart)];
+      if (c == kLF) break;
+      text.push_back(c);
+      ++p;
+    }
+    const DWORD lineStart = pos;
+    DWORD shown = DWORD(text.size());
+    if (shown && text.back() == kCR) --shown;
+    pos = p + 1;
+    if (y < clipTop - LineHeight || y > clipBottom) continue;
+    std::int32_t x = left;
+    const DWORD a = std::clamp(selFirst, lineStart, lineStart + shown) - lineStart;
+    const DWORD b = std::clamp(selEnd, lineStart, lineStart + shown) - lineStart;
+    const bool fullySelected = SelectActive && selFirst <= lineStart && selEnd > lineStart + shown;
+    if (!SelectActive || (a == b && !fullySelected)) {
+      PaintPiece(x, y, text.data(), shown, false, true);
+    } else {
+      if (a > 0) PaintPiece(x, y, text.data(), a, false, false);
+      PaintPiece(x, y, text.data() + a, b - a, true, fullySelected);
+      if (!fullySelected) PaintPiece(x, y, text.data() + b, shown - b, false, true);
+    }
+    if (nextMark && nextMark->line == line) {
+      vgr::TGContext* gc = PGContext;
+      if (gc) {
+        const vgr::TGContext saved = *gc;
+        gc->PaperFColor = nextMark->color;
+        gc->PaperColor = kWhite;
+        gc->PaperMode = vgr::pmPattern;
+        gc->Pattern = vgr::GetStockPattern(kMarkPattern);
+        vgr::SetGContext(gc);
+        vgr::Rectangle(0, y + LineHeight - 1, Rect.w, 1);
+        *gc = saved;
+        vgr::SetGContext(gc);
+      }
+      elem = nextMark;
+      nextMark = MarkList.GetNext(elem) ? static_cast<CMarkListElem*>(elem) : nullptr;
+    }
+  }
+  if (y <= clipBottom) vgr::Rectangle(left < 0 ? 0 : left, y, Rect.w, clipBottom - y + 1);
+  if (CursorShown && !IsPrinting()) PaintCursor2();
+}
+
+// --- Status bar ------------------------------------------------------------------------------------
+
+CStatusBar::CStatusBar() { MakeOwnContext(kStatusBarContext); }
+
+void CStatusBar::Init(const vcore::TRect& rect) {
+  view::CView::Init(rect);
+  vcore::TRect r = rect;
+  r.h = vgr::GetTextD(PGContext ? PGContext->Font : vgr::DefaultFont()) + 2 * vcore::HeightOfFrame + 4;
+  NewRect(r);
+}
+
+void CStatusBar::NewRect(const vcore::TRect& rect) {
+  view::CView::NewRect(rect);
+  const std::int32_t h = Rect.h - 3;
+  Panes[0].Init(0, 3, 98, h);
+  Panes[1].Init(100, 3, 68, h);
+  Panes[2].Init(170, 3, 93, h);
+  Panes[3].Init(265, 3, std::max(0, Rect.w - 265), h);
+}
+
+void CStatusBar::RepaintPane(int index) {
+  const vcom::CRect& p = Panes[index];
+  InvalidateRect(vcore::TRect{p.x, p.y, p.width, p.height});
+}
+
+void CStatusBar::PaintView() {
+  const std::int32_t frame = vcore::HeightOfFrame;
+  vgr::Rectangle(0, 0, Rect.w, 2);
+  for (int i = 1; i < 4; ++i) vgr::Rectangle(Panes[i].x - 2, 2, 2, Rect.h - 1);
+  const vgr::HFONT font = PGContext ? PGContext->Font : vgr::DefaultFont();
+  const std::int32_t ty = 3 + (Rect.h - 3 - vgr::GetTextD(font)) / 2;
+  const std::int32_t minX = vgr::GetMinX(), maxX = vgr::GetMaxX();
+  for (int i = 0; i < 4; ++i) {
+    const vcom::CRect& p = Panes[i];
+    if (maxX < p.x || minX >= p.x + p.width) continue;
+    vgr::ShadedFrameFill(p.x, 2, p.width, Rect.h - 2, frame);
+    char buf[32];
+    switch (i) {
+      case 0: {
+        std::snprintf(buf, sizeof buf, "%u", Line);
+        vgr::OutTextXY2(48 - vgr::GetTextW2(font, DWORD(std::strlen(buf)), buf), ty, DWORD(std::strlen(buf)), buf);
+        vgr::OutTextXY2(50, ty, 1, ":");
+        std::snprintf(buf, sizeof buf, "%u", Column);
+        vgr::OutTextXY2(54, ty, DWORD(std::strlen(buf)), buf);
+        break;
+      }
+      case 1:
+        if (Modified)
+          vgr::OutTextXY2(frame + 102, ty, DWORD(std::strlen(dv_note_::_Modified)), dv_note_::_Modified);
+        break;
+      case 2: {
+        const char* mode = Mode == smReadOnly    ? dv_note_::_ReadOnly
+                           : Mode == smOverwrite ? dv_note_::_Overwrite
+                                                 : dv_note_::_Insert;
+        vgr::OutTextXY2(frame + 172, ty, DWORD(std::strlen(mode)), mode);
+        break;
+      }
+      default:
+        vgr::OutTextXY2(frame + 267, ty, DWORD(std::strlen(FileName)), FileName);
+        break;
+    }
+  }
+}
+
+void CStatusBar::ReceiveEvent(vcore::TEvent* event) {
+  view::CView::ReceiveEvent(event);
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) && OwnerView) OwnerView->Select();
+}
+
+}  // namespace dv_note
