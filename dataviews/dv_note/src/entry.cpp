@@ -90,7 +90,6 @@ void Init_() {
   if (initCount++ > 0) return;
   ++initRuns;
   view::Init_();
-  vgr::Init_();
   vmsg_::Init_();
   vstock::Init_();
   vdata::Init_();

@@ -365,7 +365,6 @@ bool CTextView::FirstGroupCommand(vcore::TEvent* event) {
 }
 
 void CTextView::HomeKey() {
-  const char* chars = nullptr;
   // The cursor line's characters: before the gap, then after it.
   const DWORD lineStart = GapStart - Column;
   bool blanksBefore = true;
@@ -373,8 +372,7 @@ void CTextView::HomeKey() {
     if (!IsBlank(Buffer[i])) blanksBefore = false;
   const bool atEnd = Column >= LineLength;
   const bool onNonBlank = !atEnd && !IsBlank(Buffer[GapEnd + 1]);
-  (void)chars;
-  if (blanksBefore && (onNonBlank || atEnd) && LogColumn == Column && Column > 0) {
+  if (blanksBefore && (onNonBlank || atEnd) && LogColumn > 0) {
     SetLineIndex(Line, 0);
     return;
   }
