@@ -352,6 +352,7 @@ bool CTextView::Open(std::uint32_t high, const char* name, std::uint32_t errHigh
   SetWinTitle(vwin::CreateTitleString(Caption.c_str(), FileName, !Saved, kTitleHigh).c_str());
   ShowFileName();
   ShowCursorPosition(Line + 1, LogColumn + 1);
+  AddRecentFile(FileName);
   return true;
 }
 

@@ -10,6 +10,8 @@
 #include "views/view.h"
 #include "views/vmsg.h"
 #include "views/vstock.h"
+#include "w32/module.h"
+#include "w32/resource.h"
 
 namespace dv_note_ {
 const char* const _AutoIndent = "Odsazování"_cz;
@@ -45,6 +47,47 @@ const char* const _TooManyLines = "Příliš mnoho řádků"_cz;
 const char* const _Undo = "Odvolat"_cz;
 const char* const _Unindent = "Zmenšit odsazení"_cz;
 const char* const _WholeWords = "Pouze celá slova"_cz;
+
+namespace {
+// The icon resources and their grey twins.
+enum : std::uint32_t { riEditor = 1024, riUndo, riRedo, riIndent, riUnindent };
+struct TIcons {
+  vgr::TIcon editor = nullptr, undo = nullptr, gUndo = nullptr, redo = nullptr, gRedo = nullptr,
+             indent = nullptr, gIndent = nullptr, unindent = nullptr, gUnindent = nullptr;
+  bool made = false;
+};
+TIcons icons;
+}  // namespace
+
+void InitIcons() {
+  if (icons.made) return;
+  icons.made = true;
+  w32::HMODULE self = w32::ModuleOfAddress(reinterpret_cast<const void*>(&icons));
+  icons.editor = vgr::InitResIconNum(self, riEditor);
+  vgr::InitResIconsNum(self, riUndo, &icons.undo, &icons.gUndo);
+  vgr::InitResIconsNum(self, riRedo, &icons.redo, &icons.gRedo);
+  vgr::InitResIconsNum(self, riIndent, &icons.indent, &icons.gIndent);
+  vgr::InitResIconsNum(self, riUnindent, &icons.unindent, &icons.gUnindent);
+}
+
+void DoneIcons() {
+  if (!icons.made) return;
+  for (vgr::TIcon* i : {&icons.editor, &icons.undo, &icons.gUndo, &icons.redo, &icons.gRedo, &icons.indent,
+                        &icons.gIndent, &icons.unindent, &icons.gUnindent})
+    vgr::DoneIcon(*i);
+  icons.made = false;
+}
+
+vgr::TIcon PEditorIcon() { return InitIcons(), icons.editor; }
+vgr::TIcon PUndoIcon() { return InitIcons(), icons.undo; }
+vgr::TIcon PGUndoIcon() { return InitIcons(), icons.gUndo; }
+vgr::TIcon PRedoIcon() { return InitIcons(), icons.redo; }
+vgr::TIcon PGRedoIcon() { return InitIcons(), icons.gRedo; }
+vgr::TIcon PIndentIcon() { return InitIcons(), icons.indent; }
+vgr::TIcon PGIndentIcon() { return InitIcons(), icons.gIndent; }
+vgr::TIcon PUnindentIcon() { return InitIcons(), icons.unindent; }
+vgr::TIcon PGUnindentIcon() { return InitIcons(), icons.gUnindent; }
+
 }  // namespace dv_note_
 
 namespace dv_note {
@@ -83,7 +126,8 @@ void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon) {
     std::memcpy(name, dv_note_::_Title, n);
     name[n] = '\0';
   }
-  icon = nullptr;
+  // The resource icon itself (it lives as long as the library's table).
+  icon = vgr::ResIconNum(w32::ModuleOfAddress(reinterpret_cast<const void*>(&initCount)), 1024);
 }
 
 void Init_() {

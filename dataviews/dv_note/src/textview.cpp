@@ -12,6 +12,7 @@
 #include "views/vmsg.h"
 #include "views/vscreen.h"
 #include "views/vstock.h"
+#include "views/vtool.h"
 #include "w32/clipboard.h"
 
 namespace dv_note {
@@ -115,6 +116,8 @@ void CTextView::Init(const vcore::TRect& rect) {
     CheckItem(cmReadOnly, !Editable);
     Menu->InitItems();
   }
+  ReadHistories();
+  MRUFilesToFileMenus();
   vdata::CDataView::NewRect(rect);
   if (Buffer) FreeBuffer();
   Clear();
@@ -127,21 +130,33 @@ void CTextView::Done() {
   ClearUndoBuffer();
   if (Buffer) FreeBuffer();
   originals_.clear();
+  WriteHistories();
+  if (chosenFont_) {
+    if (PGContext && PGContext->Font == chosenFont_) PGContext->Font = vgr::FixedFont();
+    vgr::ReleaseFont(chosenFont_);
+    chosenFont_ = nullptr;
+  }
+  FindHistory.DisposeList();
+  ReplaceHistory.DisposeList();
+  MRUList.DisposeList();
   vdata::CDataView::Done();
 }
 
 void CTextView::CheckItem(DWORD id, bool on) {
-  if (!Menu) return;
-  if (on)
-    Menu->Check(id);
-  else
-    Menu->Uncheck(id);
+  for (view::CAbstractMenu* menu : {static_cast<view::CAbstractMenu*>(Menu), static_cast<view::CAbstractMenu*>(FriendMenu)}) {
+    if (!menu) continue;
+    if (on)
+      menu->Check(id);
+    else
+      menu->Uncheck(id);
+  }
 }
 
 void CTextView::SetSelect(bool on) {
   if (on) {
     const bool text = w32::IsClipboardFormatAvailable(w32::CF_TEXT);
-    EnableCommand(TCommandPlace::OwnMenu, cmPaste, text);
+    for (TCommandPlace place : {TCommandPlace::FriendMenu, TCommandPlace::OwnMenu, TCommandPlace::ToolBox})
+      EnableCommand(place, cmPaste, text);
     view::RegisterTimer(this, kCursorBlinkMs);
   } else {
     view::ForgetTimer(this);
@@ -213,11 +228,20 @@ void CTextView::ShowMode(DWORD mode) {
   FriendStatusBar->RepaintPane(2);
 }
 void CTextView::EnableCommand(TCommandPlace place, DWORD id, bool enable) {
-  if (place != TCommandPlace::OwnMenu || !Menu) return;
+  if (place == TCommandPlace::ToolBox) {
+    if (!FriendToolBox) return;
+    if (enable)
+      FriendToolBox->Enable(id);
+    else
+      FriendToolBox->Disable(id);
+    return;
+  }
+  view::CAbstractMenu* menu = place == TCommandPlace::OwnMenu ? static_cast<view::CAbstractMenu*>(Menu) : FriendMenu;
+  if (!menu) return;
   if (enable)
-    Menu->Enable(id);
+    menu->Enable(id);
   else
-    Menu->Disable(id);
+    menu->Disable(id);
 }
 void CTextView::MessageBoxInfo(const char* text) {
   vdlg::DoMessageBox(this, Caption.c_str(), text, nullptr, nullptr, vdlg::mbOK, vdlg::miInformation);
@@ -233,7 +257,7 @@ void CTextView::ReceiveEvent(vcore::TEvent* event) {
   }
   vdata::CDataView::ReceiveEvent(event);
   if (view::CView::IsSelected()) TranslateEvent(event);
-  if ((event->Kind & vcore::evAnyCommand) && FirstGroupCommand(event)) return;
+  if ((event->Kind & vcore::evAnyCommand) && (FindCommand(event) || FirstGroupCommand(event))) return;
   if (event->Kind == vcore::evTimer && !IsPrinting()) {
     PaintCursor();
   } else if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
@@ -331,6 +355,9 @@ bool CTextView::FirstGroupCommand(vcore::TEvent* event) {
     case cmShowFileName:
       ShowFileName();
       break;
+    case cmFont:
+      ChooseFont();
+      break;
     case cmSelectAll:
       if (CursorShown) PaintCursor();
       EndSelection();
@@ -358,10 +385,29 @@ bool CTextView::FirstGroupCommand(vcore::TEvent* event) {
       }
       break;
     default:
+      if (command >= cmRecentFile && command < cmRecentFile + kMaxRecentFiles) {
+        OpenRecent(command - cmRecentFile);
+        break;
+      }
       return false;
   }
   StopEvent(event);
   return true;
+}
+
+void CTextView::ChooseFont() {
+  vgr::HFONT font = static_cast<vgr::HFONT>(const_cast<void*>(CurrentFont()));
+  vgr::HFONT chosen = nullptr;
+  vgr::TColor color = PGContext ? PGContext->TextColor : 0;
+  vgr::TColor chosenColor = color;
+  if (vdlg::GetFont(this, 0, font, color, false, false, false, nullptr, chosen, chosenColor) == vdlg::cmOK &&
+      chosen) {
+    SetFont(chosen);
+    // The view keeps the font it chose last and lets the one before go.
+    if (chosenFont_) vgr::ReleaseFont(chosenFont_);
+    chosenFont_ = chosen;
+  }
+  FitCursor();
 }
 
 void CTextView::HomeKey() {
@@ -596,10 +642,21 @@ view::CView* CTextView::InitFriendStatusBar() {
 }
 
 void CTextView::DoneFriendWinViews() {
+  if (view::CMenuBar* menu = FriendMenu) {
+    FriendMenu = nullptr;
+    menu->Done();
+    delete menu;
+  }
+  if (vtool::CToolBox* box = FriendToolBox) {
+    FriendToolBox = nullptr;
+    box->Done();
+    delete box;
+  }
   if (CStatusBar* bar = FriendStatusBar) {
     FriendStatusBar = nullptr;
     bar->OwnerView = nullptr;
     bar->Done();
+    delete bar;
   }
   vdata::CDataView::DoneFriendWinViews();
 }

@@ -380,7 +380,6 @@ TEST_F(TextView, InsertToggleTwiceRestoresCheckMarkAndStatusMode) {
   EXPECT_FALSE(bar->Modified);
   v->DoneFriendWinViews();
   EXPECT_EQ(nullptr, v->FriendStatusBar);
-  delete bar;
 }
 
 TEST_F(TextView, DoubleClickSelectsTheWordAndDropsFillVirtualSpace) {

@@ -31,8 +31,18 @@
 
 #include "dv_note/textengine.h"
 #include "dv_note/texthost.h"
+#include "views/vcont.h"
 #include "views/vdata.h"
+#include "views/view.h"
 #include "views/vview.h"
+#include "views/vwin.h"
+
+namespace view {
+class CMenuBar;
+}
+namespace vtool {
+class CToolBox;
+}
 
 namespace dv_note {
 
@@ -94,6 +104,50 @@ inline constexpr DWORD kMaxDropLength = 65535;
 inline constexpr char kEndOfFile = 26;
 // The column the selection keys treat as the right-most.
 inline constexpr DWORD kMaxLogColumn = 0x7FFFFFFF;
+
+// The registry key of the view's histories, below the framework's path.
+extern const char* const rnTextEditor;
+
+// Histories and the recent files: entries of 259 characters, at most 16
+// in a history and 4 recent files, newest first.
+inline constexpr DWORD kHistoryTextSize = 260;
+inline constexpr DWORD kMaxHistory = 16;
+inline constexpr DWORD kMaxRecentFiles = 4;
+
+class CTextHistoryElem : public vlist::CBListElem {
+ public:
+  char text[kHistoryTextSize] = {};
+};
+
+// Puts a text first in a history: an empty text or one already there
+// changes nothing; the oldest entries go beyond 16.
+void AddToHistory(vlist::CBList& list, const char* text);
+
+class CTextView;
+
+// The find and replace dialog. Its controls belong to it; Exec runs it
+// until OK or Cancel and on OK stores the texts, the histories and the
+// options in the owner.
+class CFindWindow : public vwin::CWindow {
+ public:
+  void Init(const vcore::TRect& rect, CTextView* owner, bool replace);
+  std::uint32_t Exec() override;
+  void Done() override;
+  // The owner takes the dialog's values (Exec does it on OK).
+  void Store();
+
+  static constexpr std::int32_t kRowHeight = 20;
+  static constexpr std::int32_t kButtonHeight = 24;
+  CTextView* Owner = nullptr;
+  view::CDBNodeView Body;
+  vcont::CSelectableText FindLabel, ReplaceLabel;
+  vcont::CComboBox FindBox, ReplaceBox;
+  vcont::CButton Ok, Cancel;
+  vcont::CButtonGroup Options, Scope, Direction;
+  vcont::CCheckBox CaseSens, WholeWords, Prompt, ReplaceAll;
+  vcont::CRadioButton FromCursor, SelectedText, WholeText, Forward, Backward;
+  bool Replace = false;
+};
 
 // The status bar of the view's own window: line and column, "Změna",
 // the mode and the file name in four panes.
@@ -168,11 +222,26 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   bool AbleOpen(std::uint32_t high, const char* id) override;
   bool AbleSave(std::uint32_t high, const char* id) override;
 
-  // --- The own window's views ---------------------------------------------------
+  // --- The own window's views, recent files, histories ----------------------------
+  view::CMenuBar* InitFriendMenu() override;
+  view::CView* InitFriendToolBox() override;
   view::CView* InitFriendStatusBar() override;
   void DoneFriendWinViews() override;
+  void MRUFilesToFileMenus();
+  void AddMRUNumbers();
+  void RemoveMRUNumbers();
+  // Puts an opened file's name first in the recent files (with Flags bit 16).
+  void AddRecentFile(const char* name);
+  // Reads (writes) the histories and the recent files from (to) the registry.
+  void ReadHistories();
+  void WriteHistories();
 
+  view::CMenuBar* FriendMenu = nullptr;
+  vtool::CToolBox* FriendToolBox = nullptr;
   CStatusBar* FriendStatusBar = nullptr;
+  vlist::CBList FindHistory;
+  vlist::CBList ReplaceHistory;
+  vlist::CBList MRUList;
   vgr::TColor PlainTextColor = 0;
   bool OwnPrintFont = false;
 
@@ -217,6 +286,18 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
 
  private:
   bool FirstGroupCommand(vcore::TEvent* event);
+  bool FindCommand(vcore::TEvent* event);
+  void Command(DWORD id);
+  void RunFindDialog(bool replace);
+  bool SelectionHoldsNonWordChar();
+  void StepPastCursor();
+  void NotFound();
+  void SelectMatch(DWORD line, DWORD column, DWORD length);
+  void DoFind();
+  void DoReplace(vcore::TEvent* event = nullptr);
+  std::uint32_t AskReplace();
+  void OpenRecent(DWORD index);
+  void ChooseFont();
   bool SecondGroupCommand(DWORD command);
   void MouseSelect(vcore::TEvent* event);
   void DropText(vcore::TEvent* event);
@@ -235,6 +316,7 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
 
   std::map<DWORD, TOriginal> originals_;
   bool savedKnown_ = false;
+  vgr::HFONT chosenFont_ = nullptr;
 };
 
 // The same view with its buffer in reserved address space.
@@ -299,4 +381,19 @@ extern const char* const _TooManyLines;
 extern const char* const _Undo;
 extern const char* const _Unindent;
 extern const char* const _WholeWords;
+
+// The library's icons (resources 1024 to 1028), made when first asked for
+// (the library may be loaded before the GUI exists) and released by
+// DoneIcons.
+vgr::TIcon PEditorIcon();
+vgr::TIcon PUndoIcon();
+vgr::TIcon PGUndoIcon();
+vgr::TIcon PRedoIcon();
+vgr::TIcon PGRedoIcon();
+vgr::TIcon PIndentIcon();
+vgr::TIcon PGIndentIcon();
+vgr::TIcon PUnindentIcon();
+vgr::TIcon PGUnindentIcon();
+void InitIcons();
+void DoneIcons();
 }  // namespace dv_note_
