@@ -108,6 +108,8 @@ void CTextView::ReadHistories() {
 }
 
 void CTextView::WriteHistories() {
+  const bool recent = (Flags & tfKeepRecentFiles) && !MRUList.IsEmpty();
+  if (FindHistory.IsEmpty() && ReplaceHistory.IsEmpty() && !recent) return;
   vscan::CRegScannerA s;
   const std::string key = EditorKey();
   if (!s.Create(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER)) {

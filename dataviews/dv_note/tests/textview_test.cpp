@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,10 @@ constexpr std::uint32_t kCtrl = vcore::kcCtrl;
 class TextView : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The views read and write their histories under a home of their own.
+    const fs::path home = fs::path(::testing::TempDir()) / ("qk_dv_note_views_" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    setenv("QK_HOME", home.c_str(), 1);
     ASSERT_TRUE(view::Init_());
     vdata::Init_();
   }
