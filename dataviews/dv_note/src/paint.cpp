@@ -65,22 +65,187 @@ void CTextView::SetDocumentPrinting(bool printing) {
 }
 
 // One piece of a line: its background to the piece's end (the line's last
-// piece to the view's right edge) and its characters.
-void CTextView::PaintPiece(std::int32_t& x, std::int32_t y, const char* chars, DWORD count, bool selected,
-                           bool last) {
+// piece to the view's right edge) and its characters, in runs of one
+// colour (a selected piece in the highlight text colour).
+void CTextView::PaintPiece(std::int32_t& x, std::int32_t y, const char* chars, const DWORD* colors, DWORD count,
+                           bool selected, bool last) {
   const vgr::TColor paper = PGContext ? PGContext->PaperColor : kWhite;
-  const vgr::TColor text = PGContext ? PGContext->TextColor : 0;
-  vgr::SetGCPaperColor(selected ? vcore::WindowsColor[kHighlightColor] : paper);
-  vgr::SetGCSolidPaper(true);
-  vgr::SetGCTextColor(selected ? vcore::WindowsColor[kHighlightTextColor] : text);
+  const vgr::TColor text = vgr::GetGCTextColor();
   const vgr::HFONT font = static_cast<vgr::HFONT>(const_cast<void*>(CurrentFont()));
   const std::int32_t width = count ? vgr::GetTextW2(font, count, chars) : 0;
   const std::int32_t fill = last ? std::max(0, Rect.w - x) : width;
+  vgr::SetGCPaperColor(selected ? vcore::WindowsColor[kHighlightColor] : paper);
+  vgr::SetGCSolidPaper(true);
   if (fill > 0) vgr::Rectangle(x, y, fill, LineHeight);
-  if (count) vgr::OutTextXY2(x, y, count, chars);
+  DWORD i = 0;
+  while (i < count) {
+    DWORD j = i + 1;
+    const DWORD color = selected || !colors ? kNoColor : colors[i];
+    if (!selected && colors)
+      while (j < count && colors[j] == color) ++j;
+    else
+      j = count;
+    vgr::SetGCTextColor(selected ? vcore::WindowsColor[kHighlightTextColor] : color == kNoColor ? text : color);
+    // Widths of the runs come from the start of the piece, so that tabs
+    // and kerning place every run where the whole piece would put it.
+    const std::int32_t runX = x + (i ? vgr::GetTextW2(font, i, chars) : 0);
+    vgr::OutTextXY2(runX, y, j - i, chars + i);
+    i = j;
+  }
   x += width;
   vgr::SetGCPaperColor(paper);
   vgr::SetGCTextColor(text);
+}
+
+DWORD CTextView::LineText(DWORD pos, std::string& text) {
+  text.clear();
+  const DWORD shift = GapEnd + 1 - GapStart;
+  DWORD p = pos;
+  while (p < TextLength) {
+    const char c = p < GapStart ? Buffer[p] : Buffer[p + shift];
+    if (c == kLF) break;
+    text.push_back(c);
+    ++p;
+  }
+  return p + 1;
+}
+
+void CTextView::TopCounters(INT& openers, INT& closers) const {
+  openers = closers = 0;
+  if (CommentColor == kNoColor) return;
+  if (CommentDepthAtTop >= 0)
+    openers = CommentDepthAtTop;
+  else
+    closers = -CommentDepthAtTop;
+}
+
+void CTextView::ColorLine(const std::string& text, DWORD count, bool colored, INT& openers, INT& closers,
+                          std::vector<DWORD>& colors) {
+  colors.assign(count, kNoColor);
+  const bool comments = CommentColor != kNoColor;
+  auto at = [&](DWORD i) { return i < count ? text[i] : '\0'; };
+  DWORD i = 0;
+  while (i < count) {
+    const char c = text[i];
+    const bool prevWord = i > 0 && IsWordChar(text[i - 1]);
+    if (comments && closers < openers) {
+      // Inside a comment: only the brackets count.
+      if (c == '(' && at(i + 1) == '*') {
+        ++openers;
+        if (colored) colors[i] = colors[i + 1] = CommentColor;
+        i += 2;
+      } else if (c == '*' && at(i + 1) == ')') {
+        ++closers;
+        if (colored) colors[i] = colors[i + 1] = CommentColor;
+        i += 2;
+      } else {
+        if (colored) colors[i] = CommentColor;
+        ++i;
+      }
+      continue;
+    }
+    if (c == '\'') {
+      DWORD j = i + 1;
+      while (j < count && text[j] != '\'') ++j;
+      if (j < count) ++j;
+      if (colored && StringColor != kNoColor)
+        for (DWORD k = i; k < j; ++k) colors[k] = StringColor;
+      i = j;
+      continue;
+    }
+    if (comments && c == '(' && at(i + 1) == '*') {
+      ++openers;
+      if (colored) colors[i] = colors[i + 1] = CommentColor;
+      i += 2;
+      continue;
+    }
+    if (comments && c == '*' && at(i + 1) == ')') {
+      ++closers;  // an unmatched closer
+      i += 2;
+      continue;
+    }
+    if (!colored) {
+      ++i;
+      continue;
+    }
+    if (c >= '0' && c <= '9' && !prevWord) {
+      DWORD j = i;
+      while (j < count && text[j] >= '0' && text[j] <= '9') ++j;
+      if (at(j) == '.' && at(j + 1) >= '0' && at(j + 1) <= '9') {
+        ++j;
+        while (j < count && text[j] >= '0' && text[j] <= '9') ++j;
+      }
+      if ((at(j) == 'e' || at(j) == 'E')) {
+        DWORD k = j + 1;
+        if (at(k) == '+' || at(k) == '-') ++k;
+        if (at(k) >= '0' && at(k) <= '9') {
+          while (k < count && text[k] >= '0' && text[k] <= '9') ++k;
+          j = k;
+        }
+      }
+      if (j < count && IsWordChar(text[j])) {
+        // Part of a word: plain, word and all.
+        while (j < count && IsWordChar(text[j])) ++j;
+      } else if (NumberColor != kNoColor) {
+        for (DWORD k = i; k < j; ++k) colors[k] = NumberColor;
+      }
+      i = j;
+      continue;
+    }
+    const CColoredIdListElem* entry = ColoredIdTable ? ColoredIdTable[static_cast<unsigned char>(c)] : nullptr;
+    if (entry && !prevWord) {
+      const CColoredIdListElem* match = nullptr;
+      for (const vlist::CListElem* e = entry; e; e = e->next) {
+        const auto* w = static_cast<const CColoredIdListElem*>(e);
+        if (w->word[0] != c) break;
+        DWORD k = 0;
+        while (k < w->length && i + k < count && text[i + k] == w->word[k]) ++k;
+        if (k == w->length) {
+          if (i + k >= count || !IsWordChar(text[i + k])) {
+            match = w;
+            break;
+          }
+          continue;
+        }
+        // The list is sorted: a smaller byte of the text ends the search.
+        if (i + k >= count || static_cast<unsigned char>(text[i + k]) < static_cast<unsigned char>(w->word[k]))
+          break;
+      }
+      if (match) {
+        for (DWORD k = 0; k < match->length; ++k) colors[i + k] = match->color;
+        i += match->length;
+        continue;
+      }
+    }
+    // Skip the rest of a word: nothing inside it starts a token.
+    if (IsWordChar(c)) {
+      while (i < count && IsWordChar(text[i])) ++i;
+      continue;
+    }
+    ++i;
+  }
+}
+
+void CTextView::PaintRectNow(const vcom::CRect& rect, INT& commentOpen, INT& commentClosers) {
+  vdata::CDataView::InvalidateRect(vcore::TRect{rect.x, rect.y, rect.width, rect.height});
+  // The counters after the last row of the rectangle, as the painter
+  // will leave them there.
+  INT openers = 0, closers = 0;
+  TopCounters(openers, closers);
+  if (Buffer && LineHeight > 0 && CommentColor != kNoColor) {
+    const DWORD top = DWORD(std::max(0, vdata::CDataView::LogPos.y));
+    const DWORD lastRow = DWORD(std::max(0, (rect.y + rect.height - 1) / LineHeight));
+    const DWORD lines = LineCount();
+    DWORD pos = TopOffset < GapStart ? TopOffset : TopOffset - (GapEnd + 1 - GapStart);
+    std::string text;
+    std::vector<DWORD> colors;
+    for (DWORD line = top; line <= top + lastRow && line < lines && pos <= TextLength; ++line) {
+      pos = LineText(pos, text);
+      ColorLine(text, DWORD(text.size()), false, openers, closers, colors);
+    }
+  }
+  commentOpen = openers;
+  commentClosers = closers;
 }
 
 void CTextView::PaintView() {
@@ -98,30 +263,25 @@ void CTextView::PaintView() {
   if (IsPrinting() && last >= top + page && last > top) --last;
   const std::int32_t clipTop = vgr::GetMinY();
   const std::int32_t clipBottom = vgr::GetMaxY();
+  const vgr::TColor textColor = vgr::GetGCTextColor();
+  const DWORD shift = GapEnd + 1 - GapStart;
   // The selection as text positions [selFirst, selEnd).
   DWORD selFirst = 0, selEnd = 0;
   if (SelectActive) {
-    DWORD anchor = 0;
-    // The anchor's text position: its line start plus its column.
-    DWORD p = 0, line = 0;
-    while (line < SelLine && p < TextLength) {
-      const char c = p < GapStart ? Buffer[p] : Buffer[p + (GapEnd + 1 - GapStart)];
-      if (c == kLF) ++line;
-      ++p;
+    DWORD anchor = 0, line = 0;
+    while (line < SelLine && anchor < TextLength) {
+      if ((anchor < GapStart ? Buffer[anchor] : Buffer[anchor + shift]) == kLF) ++line;
+      ++anchor;
     }
-    anchor = p;
-    DWORD col = 0;
-    while (col < SelColumn && anchor < TextLength) {
-      const char c = anchor < GapStart ? Buffer[anchor] : Buffer[anchor + (GapEnd + 1 - GapStart)];
+    for (DWORD col = 0; col < SelColumn && anchor < TextLength; ++col) {
+      const char c = anchor < GapStart ? Buffer[anchor] : Buffer[anchor + shift];
       if (c == kCR || c == kLF) break;
       ++anchor;
-      ++col;
     }
     selFirst = std::min(anchor, GapStart);
     selEnd = std::max(anchor, GapStart);
   }
-  // Walk the lines from the top (text positions).
-  DWORD pos = TopOffset < GapStart ? TopOffset : TopOffset - (GapEnd + 1 - GapStart);
+  // The first mark not above the top line.
   vlist::CBListElem* elem = nullptr;
   CMarkListElem* nextMark = nullptr;
   if (!IsPrinting())
@@ -132,37 +292,37 @@ void CTextView::PaintView() {
         break;
       }
     }
+  INT openers = 0, closers = 0;
+  TopCounters(openers, closers);
+  DWORD pos = TopOffset < GapStart ? TopOffset : TopOffset - shift;
   std::string text;
+  std::vector<DWORD> colors;
   std::int32_t y = 0;
   for (DWORD line = top; line <= last && pos <= TextLength; ++line, y += LineHeight) {
-    // The line's characters without its end.
-    text.clear();
-    DWORD p = pos;
-    while (p < TextLength) {
-      const char c = p < GapStart ? Buffer[p] : Buffer[p + (GapEnd + 1 - GapStart)];
-      if (c == kLF) break;
-      text.push_back(c);
-      ++p;
-    }
     const DWORD lineStart = pos;
+    pos = LineText(pos, text);
     DWORD shown = DWORD(text.size());
     if (shown && text.back() == kCR) --shown;
-    pos = p + 1;
+    const bool plain = line < FirstColoredLine;
+    const bool colored = !plain && ColoredIdTable;
+    ColorLine(text, shown, colored, openers, closers, colors);
     if (y < clipTop - LineHeight || y > clipBottom) continue;
+    vgr::SetGCTextColor(plain ? PlainTextColor : textColor);
+    const DWORD* lineColors = colored ? colors.data() : nullptr;
     std::int32_t x = left;
     const DWORD a = std::clamp(selFirst, lineStart, lineStart + shown) - lineStart;
     const DWORD b = std::clamp(selEnd, lineStart, lineStart + shown) - lineStart;
     const bool fullySelected = SelectActive && selFirst <= lineStart && selEnd > lineStart + shown;
     if (!SelectActive || (a == b && !fullySelected)) {
-      PaintPiece(x, y, text.data(), shown, false, true);
+      PaintPiece(x, y, text.data(), lineColors, shown, false, true);
     } else {
-      if (a > 0) PaintPiece(x, y, text.data(), a, false, false);
-      PaintPiece(x, y, text.data() + a, b - a, true, fullySelected);
-      if (!fullySelected) PaintPiece(x, y, text.data() + b, shown - b, false, true);
+      if (a > 0) PaintPiece(x, y, text.data(), lineColors, a, false, false);
+      PaintPiece(x, y, text.data() + a, nullptr, b - a, true, fullySelected);
+      if (!fullySelected)
+        PaintPiece(x, y, text.data() + b, lineColors ? lineColors + b : nullptr, shown - b, false, true);
     }
     if (nextMark && nextMark->line == line) {
-      vgr::TGContext* gc = PGContext;
-      if (gc) {
+      if (vgr::TGContext* gc = PGContext) {
         const vgr::TGContext saved = *gc;
         gc->PaperFColor = nextMark->color;
         gc->PaperColor = kWhite;
@@ -177,7 +337,10 @@ void CTextView::PaintView() {
       nextMark = MarkList.GetNext(elem) ? static_cast<CMarkListElem*>(elem) : nullptr;
     }
   }
-  if (y <= clipBottom) vgr::Rectangle(left < 0 ? 0 : left, y, Rect.w, clipBottom - y + 1);
+  vgr::SetGCTextColor(textColor);
+  if (y <= clipBottom) vgr::Rectangle(std::max(0, left), y, Rect.w, clipBottom - y + 1);
+  PaintCommentOpen = openers;
+  PaintCommentClosers = closers;
   if (CursorShown && !IsPrinting()) PaintCursor2();
 }
 

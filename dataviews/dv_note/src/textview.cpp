@@ -207,12 +207,6 @@ void CTextView::InvalidateRect(const vcom::CRect& rect) {
   vdata::CDataView::InvalidateRect(vcore::TRect{rect.x, rect.y, rect.width, rect.height});
 }
 void CTextView::InvalidateView() { vdata::CDataView::InvalidateView(); }
-void CTextView::PaintRectNow(const vcom::CRect& rect, INT& commentOpen, INT& commentClosers) {
-  vdata::CDataView::InvalidateRect(vcore::TRect{rect.x, rect.y, rect.width, rect.height});
-  // The painter's counters of the last full paint stand for the rows.
-  commentOpen = PaintCommentOpen;
-  commentClosers = PaintCommentClosers;
-}
 void CTextView::DrawCaret(INT x, INT y, INT height) {
   vdata::CDataView::InvalidateRect(vcore::TRect{x, y, 2, height});
 }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dv_note/textengine.h"
 #include "dv_note/texthost.h"
@@ -310,9 +311,17 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   bool ReadUnicode(vstream::CStream* stream, DWORD size, std::uint32_t errHigh, char* err);
   bool WriteUnicodePart(vstream::CStream* stream, DWORD textStart, const char* chars, DWORD count);
   void FinishRead();
-  void PaintLine(DWORD line, std::int32_t y, const char* before, DWORD beforeCount, const char* after,
-                 DWORD afterCount, DWORD lineStart);
-  void PaintPiece(std::int32_t& x, std::int32_t y, const char* chars, DWORD count, bool selected, bool last);
+  // The characters of the line that starts at text position pos (without
+  // its end) and the position of the next line.
+  DWORD LineText(DWORD pos, std::string& text);
+  // The syntax colour of each character of a line (kNoColor: the text
+  // colour); advances the comment counters over the line.
+  void ColorLine(const std::string& text, DWORD count, bool colored, INT& openers, INT& closers,
+                 std::vector<DWORD>& colors);
+  // Comment counters at the top line.
+  void TopCounters(INT& openers, INT& closers) const;
+  void PaintPiece(std::int32_t& x, std::int32_t y, const char* chars, const DWORD* colors, DWORD count,
+                  bool selected, bool last);
 
   std::map<DWORD, TOriginal> originals_;
   bool savedKnown_ = false;
