@@ -30,7 +30,13 @@ bool CTextView::CalcPtDiff(const vdata::TLogCoord& from, const vdata::TLogCoord&
   return CTextEngine::CalcPtDiff({from.x, from.y}, {to.x, to.y}, dx, dy);
 }
 
-void CTextView::NewLogPos(vdata::TLogCoord pos) { CTextEngine::NewLogPos({pos.x, pos.y}); }
+void CTextView::NewLogPos(vdata::TLogCoord pos) {
+  const TLogCoord before = LogPos();
+  CTextEngine::NewLogPos({pos.x, pos.y});
+  const TLogCoord after = LogPos();
+  if (before.x == after.x && before.y == after.y) return;
+  InvalidateView();
+}
 
 void CTextView::SetPrinting(bool on) {
   if (on && !IsPrinting()) {
@@ -236,7 +242,7 @@ void CTextView::PaintRectNow(const vcom::CRect& rect, INT& commentOpen, INT& com
     const DWORD top = DWORD(std::max(0, vdata::CDataView::LogPos.y));
     const DWORD lastRow = DWORD(std::max(0, (rect.y + rect.height - 1) / LineHeight));
     const DWORD lines = LineCount();
-    DWORD pos = TopOffset < GapStart ? TopOffset : TopOffset - (GapEnd + 1 - GapStart);
+    DWORD pos = TopOffset <= GapStart ? TopOffset : TopOffset - (GapEnd + 1 - GapStart);
     std::string text;
     std::vector<DWORD> colors;
     for (DWORD line = top; line <= top + lastRow && line < lines && pos <= TextLength; ++line) {
@@ -249,6 +255,12 @@ void CTextView::PaintRectNow(const vcom::CRect& rect, INT& commentOpen, INT& com
 }
 
 void CTextView::PaintView() {
+  painting_ = true;
+  PaintText();
+  painting_ = false;
+}
+
+void CTextView::PaintText() {
   const std::int32_t left = kTextLeftMargin - kLogUnit * vdata::CDataView::LogPos.x;
   if (!Buffer || TextLength == 0 || LineHeight <= 0) {
     vgr::Rectangle(0, 0, Rect.w, Rect.h);
@@ -294,7 +306,7 @@ void CTextView::PaintView() {
     }
   INT openers = 0, closers = 0;
   TopCounters(openers, closers);
-  DWORD pos = TopOffset < GapStart ? TopOffset : TopOffset - shift;
+  DWORD pos = TopOffset <= GapStart ? TopOffset : TopOffset - shift;
   std::string text;
   std::vector<DWORD> colors;
   std::int32_t y = 0;

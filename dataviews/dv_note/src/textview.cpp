@@ -87,6 +87,8 @@ void CTextView::Init(const vcore::TRect& rect) {
   vgr::TGContext* gc = MakeOwnContext(kTextViewContext);
   gc->PaperMode = vgr::pmPattern;
   gc->Pattern = vgr::GetStockPattern(kStockPaperPattern);
+  // The solid pattern fills with the paper's foreground: the paper itself.
+  gc->PaperFColor = gc->PaperColor;
   gc->Font = vgr::FixedFont();
   LineHeight = vgr::GetTextD(gc->Font);
   PlainTextColor = gc->TextColor;
@@ -199,7 +201,9 @@ TLogCoord CTextView::LogDim() { return {vdata::CDataView::LogDim.x, vdata::CData
 void CTextView::SetLogPos(TLogCoord pos) { vdata::CDataView::NewLogPos({pos.x, pos.y}); }
 void CTextView::NewLogDim(TLogCoord dim) { vdata::CDataView::NewLogDim({dim.x, dim.y}); }
 void CTextView::NewLogDim(vdata::TLogCoord dim) { vdata::CDataView::NewLogDim(dim); }
-void CTextView::ShiftView(INT dx, INT dy) { vdata::CDataView::ShiftView(dx, dy); }
+// The view is painted anew instead of moving its pixels: a moved view of
+// this window left the uncovered rows unpainted.
+void CTextView::ShiftView(INT, INT) { InvalidateView(); }
 bool CTextView::IsSelected() { return view::CView::IsSelected(); }
 bool CTextView::IsPrinting() { return (State & view::sfPrinting) != 0; }
 bool CTextView::IsEditable() { return Editable; }
@@ -208,7 +212,14 @@ void CTextView::InvalidateRect(const vcom::CRect& rect) {
 }
 void CTextView::InvalidateView() { vdata::CDataView::InvalidateView(); }
 void CTextView::DrawCaret(INT x, INT y, INT height) {
-  vdata::CDataView::InvalidateRect(vcore::TRect{x, y, 2, height});
+  if (!painting_) {
+    // Shown or hidden by the next paint of its two columns.
+    vdata::CDataView::InvalidateRect(vcore::TRect{x, y, 2, height});
+    return;
+  }
+  vgr::SetGCInkColor(vgr::GetGCTextColor());
+  vgr::Line(x, y, x, y + height - 1);
+  vgr::Line(x + 1, y, x + 1, y + height - 1);
 }
 void CTextView::ShowCursorPosition(DWORD line, DWORD column) {
   if (!FriendStatusBar) return;
@@ -283,6 +294,7 @@ void CTextView::ReceiveEvent(vcore::TEvent* event) {
     PGContext->Font = font;
     PGContext->PaperMode = vgr::pmPattern;
     PGContext->Pattern = vgr::GetStockPattern(kStockPaperPattern);
+    PGContext->PaperFColor = PGContext->PaperColor;
     PGContext->Flags |= vgr::gcOwned;
     PlainTextColor = PGContext->TextColor;
     InvalidateView();

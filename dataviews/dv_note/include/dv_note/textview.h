@@ -318,6 +318,7 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   // colour); advances the comment counters over the line.
   void ColorLine(const std::string& text, DWORD count, bool colored, INT& openers, INT& closers,
                  std::vector<DWORD>& colors);
+  void PaintText();
   // Comment counters at the top line.
   void TopCounters(INT& openers, INT& closers) const;
   void PaintPiece(std::int32_t& x, std::int32_t y, const char* chars, const DWORD* colors, DWORD count,
@@ -326,6 +327,7 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   std::map<DWORD, TOriginal> originals_;
   bool savedKnown_ = false;
   vgr::HFONT chosenFont_ = nullptr;
+  bool painting_ = false;  // inside PaintView: the caret is drawn, not invalidated
 };
 
 // The same view with its buffer in reserved address space.
