@@ -19,11 +19,13 @@
 #include "views/vwin.h"
 #include "w32/codepage.h"
 #include "w32/errors.h"
+#include "w32/module.h"
 
 namespace dv_note {
 
 namespace {
 
+const char* const kModuleName = "dv_note.dll";
 constexpr std::uint32_t kMouseArrow = 0;
 constexpr std::uint32_t kMouseBusy = 10;
 constexpr std::uint16_t kByteOrderMark = 0xFEFF;
@@ -46,8 +48,10 @@ bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 vdata::TStr3_ CTextView::GetDataId() { return kTextId; }
 
+// The library by its own name, which the loader looks up as dv_note.so in
+// the run directory.
 void CTextView::LoadModule() {
-  if (!Module) Module = w32::LoadLibraryA("dv_note.dll");
+  if (!Module) Module = w32::LoadLibraryA(kModuleName);
 }
 
 bool CTextView::AbleOpen(std::uint32_t, const char*) { return true; }

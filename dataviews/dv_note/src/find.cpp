@@ -2,7 +2,9 @@
 // again, find next and find previous commands, the replace loop with its
 // prompt, the find and replace histories and the registry storage of the
 // histories and the recent files.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "dv_note/textview.h"
 #include "rtbase/str.h"
@@ -44,12 +46,24 @@ std::string EditorKey() {
   return std::string(path) + rnTextEditor;
 }
 
+// A string value, cut to the 259 characters of an entry.
+bool ReadText(vscan::CRegScannerA& s, const char* name, char (&text)[kHistoryTextSize]) {
+  DWORD size = 0, type = 0;
+  if (!s.GetKeyData(1, name, nullptr, size, type) || type != w32::REG_SZ) return false;
+  std::vector<char> data(std::size_t(size) + 1, '\0');
+  if (size && !s.GetKeyData(1, name, data.data(), size, type)) return false;
+  const std::size_t n = strnlen(data.data(), std::min<std::size_t>(size, kHistoryTextSize - 1));
+  std::memcpy(text, data.data(), n);
+  text[n] = '\0';
+  return true;
+}
+
 void ReadList(vscan::CRegScannerA& s, const char* section, vlist::CBList& list, DWORD names) {
   if (!s.SetSection(DWORD(std::strlen(section)), section)) return;
   list.DisposeList();
   for (DWORD i = 0; i < names; ++i) {
     char text[kHistoryTextSize] = {};
-    if (!s.GetKeyStr(1, kValueNames[i], kHistoryTextSize - 1, text)) continue;
+    if (!ReadText(s, kValueNames[i], text)) continue;
     auto* e = utilkit::StorageNew<CTextHistoryElem>();
     std::strncpy(e->text, text, kHistoryTextSize - 1);
     list.Append(e);

@@ -151,9 +151,13 @@ class FindView : public ::testing::Test {
 };
 
 TEST_F(FindView, DialogFindsTheSelectedWordAndF3StepsThroughTheMatches) {
-  SetValues("Find Text", {{"0", "first"}, {"2", "third"}});
+  const std::string longText(300, 'L');
+  SetValues("Find Text", {{"0", "first"}, {"2", longText}});
   CTextView* v = Make("abc abc abc\r\nend");
   ASSERT_EQ(2u, v->FindHistory.count);  // "1" is missing: two entries
+  vlist::CBListElem* last = nullptr;
+  ASSERT_TRUE(v->FindHistory.GetLast(last));
+  EXPECT_EQ(longText.substr(0, kHistoryTextSize - 1), static_cast<CTextHistoryElem*>(last)->text);
   for (int i = 0; i < 3; ++i) Key(v, vcore::VK_RIGHT, 0, vcore::kcShift);
 
   // Ctrl+F proposes the selected word and the whole text; Backward, then
@@ -199,7 +203,8 @@ TEST_F(FindView, DialogFindsTheSelectedWordAndF3StepsThroughTheMatches) {
 
   // The history went to the registry, newest first.
   End(views_[0]);
-  EXPECT_EQ((std::vector<std::string>{"abc", "first", "third", "-"}), Values("Find Text", {"0", "1", "2", "3"}));
+  EXPECT_EQ((std::vector<std::string>{"abc", "first", longText.substr(0, kHistoryTextSize - 1), "-"}),
+            Values("Find Text", {"0", "1", "2", "3"}));
 }
 
 TEST_F(FindView, HistoryKeepsSixteenDistinctTextsNewestFirst) {

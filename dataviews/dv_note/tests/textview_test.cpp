@@ -116,8 +116,10 @@ TEST_F(TextView, RegistryListsTheLibraryAndMakesViewsByIdAndByFile) {
   base.Scan(QK_RUN_DIR);
   ASSERT_TRUE(base.DataViewExists(".TXT"));
   char name[80] = {};
-  ASSERT_TRUE(base.GetDataViewProp(kTextId, 79, name, nullptr));
+  vgr::TIcon icon = nullptr;
+  ASSERT_TRUE(base.GetDataViewProp(kTextId, 79, name, &icon));
   EXPECT_STREQ("Text", name);
+  EXPECT_NE(nullptr, icon);  // the library's own editor icon
 
   vdata::CDataView* byId = base.InitDataView(".txt");
   ASSERT_NE(nullptr, byId);
@@ -339,6 +341,23 @@ TEST_F(TextView, RecordIsWrittenAndReadBackByteForByte) {
     EXPECT_FALSE(keep->OpenDoc(&s));
     EXPECT_EQ("keep me", TextOf(*keep));
   }
+}
+
+TEST_F(TextView, CopyMakesAViewWithTheTextAndPosition) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "copy " + std::to_string(i) + "\r\n";
+  CTextView* v = Make(text);
+  v->NewLogPos({0, 9});
+  auto* copy = dynamic_cast<CTextView*>(v->Copy());
+  ASSERT_NE(nullptr, copy);
+  views_.push_back(copy);
+  EXPECT_EQ(text, TextOf(*copy));
+  EXPECT_EQ(9, copy->vdata::CDataView::LogPos.y);
+  EXPECT_NE(v->Buffer, copy->Buffer);
+  // Data of another kind is not taken.
+  vdata::CDataView other;
+  copy->CopyData(&other);
+  EXPECT_EQ(text, TextOf(*copy));
 }
 
 TEST_F(TextView, ReadOnlyViewCopiesOnCutAndIgnoresEditing) {
