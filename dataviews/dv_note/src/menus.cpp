@@ -59,6 +59,41 @@ void ReplaceFileMenu(view::CAbstractMenu* menu, vlist::CBList& recent) {
 
 }  // namespace
 
+view::CPopUpMenu* CTextView::SearchMenu() {
+  auto* search = new view::CPopUpMenu;
+  search->AddItem(vmsg_::_SearchFind, "Ctrl+F", 0, vstock::siconFind, vstock::siconGFind, cmFind);
+  search->AddItem(vmsg_::_SearchReplace, "Ctrl+H", 1, vstock::siconReplace, vstock::siconGReplace, cmReplace);
+  search->AddLine();
+  search->AddItem(vmsg_::_SearchAgain, "F3", 2, vstock::siconFindNext, vstock::siconGFindNext, cmFindAgain);
+  return search;
+}
+
+view::CPopUpMenu* CTextView::OptionsMenu() {
+  auto* options = new view::CPopUpMenu;
+  options->AddItem(dv_note_::_InsertMode, vmsg_::_Ins, 0, nullptr, nullptr, cmInsertMode);
+  options->AddItem(dv_note_::_AutoIndent, nullptr, 0, nullptr, nullptr, cmAutoIndent);
+  options->AddItem(dv_note_::_HardTabs, nullptr, 0, nullptr, nullptr, cmHardTabs);
+  options->AddItem(dv_note_::_ReadOnly, nullptr, 2, nullptr, nullptr, cmReadOnly);
+  options->AddLine();
+  options->AddItem(dv_note_::_Font, nullptr, 0, nullptr, nullptr, cmFont);
+  if (Flags & tfInsertMode) options->Check(cmInsertMode);
+  if (Flags & tfAutoIndent) options->Check(cmAutoIndent);
+  if (Flags & tfRealTabs) options->Check(cmHardTabs);
+  if (!Editable) options->Check(cmReadOnly);
+  return options;
+}
+
+// Undo and redo disabled; the selection commands without a selection;
+// paste without text on the clipboard.
+template <class T>
+void CTextView::InitialStates(T& place) {
+  place.Disable(cmUndo);
+  place.Disable(cmRedo);
+  if (!SelectActive)
+    for (DWORD id : {cmCut, cmCopy, cmDeleteSelection, cmIndent, cmUnindent}) place.Disable(id);
+  if (!w32::IsClipboardFormatAvailable(w32::CF_TEXT)) place.Disable(cmPaste);
+}
+
 view::CMenuBar* CTextView::InitFriendMenu() {
   if (FriendMenu) return nullptr;
   auto* bar = new view::CMenuBar;
@@ -79,32 +114,11 @@ view::CMenuBar* CTextView::InitFriendMenu() {
                 cmUnindent);
   edit->AddLine();
   edit->AddItem(dv_note_::_SelectAll, "Ctrl+A", 2, nullptr, nullptr, cmSelectAll);
-  edit->Disable(cmUndo);
-  edit->Disable(cmRedo);
-  if (!SelectActive)
-    for (DWORD id : {cmCut, cmCopy, cmDeleteSelection, cmIndent, cmUnindent}) edit->Disable(id);
-  if (!w32::IsClipboardFormatAvailable(w32::CF_TEXT)) edit->Disable(cmPaste);
+  InitialStates(*edit);
   bar->AddMenu(vmsg_::_Edit, 0, nullptr, nullptr, edit);
 
-  auto* search = new view::CPopUpMenu;
-  search->AddItem(vmsg_::_SearchFind, "Ctrl+F", 0, vstock::siconFind, vstock::siconGFind, cmFind);
-  search->AddItem(vmsg_::_SearchReplace, "Ctrl+H", 1, vstock::siconReplace, vstock::siconGReplace, cmReplace);
-  search->AddLine();
-  search->AddItem(vmsg_::_SearchAgain, "F3", 2, vstock::siconFindNext, vstock::siconGFindNext, cmFindAgain);
-  bar->AddMenu(vmsg_::_Search, 0, nullptr, nullptr, search);
-
-  auto* options = new view::CPopUpMenu;
-  options->AddItem(dv_note_::_InsertMode, vmsg_::_Ins, 0, nullptr, nullptr, cmInsertMode);
-  options->AddItem(dv_note_::_AutoIndent, nullptr, 0, nullptr, nullptr, cmAutoIndent);
-  options->AddItem(dv_note_::_HardTabs, nullptr, 0, nullptr, nullptr, cmHardTabs);
-  options->AddItem(dv_note_::_ReadOnly, nullptr, 2, nullptr, nullptr, cmReadOnly);
-  options->AddLine();
-  options->AddItem(dv_note_::_Font, nullptr, 0, nullptr, nullptr, cmFont);
-  if (Flags & tfInsertMode) options->Check(cmInsertMode);
-  if (Flags & tfAutoIndent) options->Check(cmAutoIndent);
-  if (Flags & tfRealTabs) options->Check(cmHardTabs);
-  if (!Editable) options->Check(cmReadOnly);
-  bar->AddMenu(vmsg_::_Options, 1, nullptr, nullptr, options);
+  bar->AddMenu(vmsg_::_Search, 0, nullptr, nullptr, SearchMenu());
+  bar->AddMenu(vmsg_::_Options, 1, nullptr, nullptr, OptionsMenu());
   bar->InitItems();
   FriendMenu = bar;
   return bar;
@@ -133,11 +147,7 @@ view::CView* CTextView::InitFriendToolBox() {
   box->AddTool(vstock::siconFind, vstock::siconGFind, cmFind, vmsg_::_SearchFind);
   box->AddTool(vstock::siconReplace, vstock::siconGReplace, cmReplace, vmsg_::_SearchReplace);
   box->AddTool(vstock::siconFindNext, vstock::siconGFindNext, cmFindAgain, vmsg_::_SearchAgain);
-  box->Disable(cmUndo);
-  box->Disable(cmRedo);
-  if (!SelectActive)
-    for (DWORD id : {cmCut, cmCopy, cmDeleteSelection, cmIndent, cmUnindent}) box->Disable(id);
-  if (!w32::IsClipboardFormatAvailable(w32::CF_TEXT)) box->Disable(cmPaste);
+  InitialStates(*box);
   FriendToolBox = box;
   return box;
 }

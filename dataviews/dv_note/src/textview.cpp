@@ -98,24 +98,8 @@ void CTextView::Init(const vcore::TRect& rect) {
     Menu->Disable(cmCopy);
     Menu->Disable(cmDeleteSelection);
     if (!w32::IsClipboardFormatAvailable(w32::CF_TEXT)) Menu->Disable(cmPaste);
-    auto* search = new view::CPopUpMenu;
-    search->AddItem(vmsg_::_SearchFind, "Ctrl+F", 0, vstock::siconFind, vstock::siconGFind, cmFind);
-    search->AddItem(vmsg_::_SearchReplace, "Ctrl+H", 1, vstock::siconReplace, vstock::siconGReplace, cmReplace);
-    search->AddLine();
-    search->AddItem(vmsg_::_SearchAgain, "F3", 2, vstock::siconFindNext, vstock::siconGFindNext, cmFindAgain);
-    Menu->AddMenu(vmsg_::_Search, 0, nullptr, nullptr, search);
-    auto* options = new view::CPopUpMenu;
-    options->AddItem(dv_note_::_InsertMode, vmsg_::_Ins, 0, nullptr, nullptr, cmInsertMode);
-    options->AddItem(dv_note_::_AutoIndent, nullptr, 0, nullptr, nullptr, cmAutoIndent);
-    options->AddItem(dv_note_::_HardTabs, nullptr, 0, nullptr, nullptr, cmHardTabs);
-    options->AddItem(dv_note_::_ReadOnly, nullptr, 2, nullptr, nullptr, cmReadOnly);
-    options->AddLine();
-    options->AddItem(dv_note_::_Font, nullptr, 0, nullptr, nullptr, cmFont);
-    Menu->AddMenu(vmsg_::_Options, 1, nullptr, nullptr, options);
-    CheckItem(cmInsertMode, Flags & tfInsertMode);
-    CheckItem(cmAutoIndent, Flags & tfAutoIndent);
-    CheckItem(cmHardTabs, Flags & tfRealTabs);
-    CheckItem(cmReadOnly, !Editable);
+    Menu->AddMenu(vmsg_::_Search, 0, nullptr, nullptr, SearchMenu());
+    Menu->AddMenu(vmsg_::_Options, 1, nullptr, nullptr, OptionsMenu());
     Menu->InitItems();
   }
   ReadHistories();

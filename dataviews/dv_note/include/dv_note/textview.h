@@ -40,6 +40,7 @@
 
 namespace view {
 class CMenuBar;
+class CPopUpMenu;
 }
 namespace vtool {
 class CToolBox;
@@ -298,6 +299,11 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   void DoReplace(vcore::TEvent* event = nullptr);
   std::uint32_t AskReplace();
   void OpenRecent(DWORD index);
+  // The search and options pop-ups of the own menu and the friend menu.
+  view::CPopUpMenu* SearchMenu();
+  view::CPopUpMenu* OptionsMenu();
+  template <class T>
+  void InitialStates(T& place);
   void ChooseFont();
   bool SecondGroupCommand(DWORD command);
   void MouseSelect(vcore::TEvent* event);
