@@ -343,7 +343,7 @@ std::uint32_t CTextView::AskReplace() {
   return answer;
 }
 
-void CTextView::DoReplace(vcore::TEvent* event) {
+void CTextView::DoReplace() {
   if (!Editable) return;
   ReplaceMode = true;
   const DWORD findLength = DWORD(strnlen(FindText, kFindTextSize));
@@ -389,7 +389,6 @@ void CTextView::DoReplace(vcore::TEvent* event) {
     }
     if (stop) break;
   }
-  (void)event;
   LogColumn = Column;
   CalcCursorX();
   if (keepSelection) {
@@ -442,7 +441,7 @@ bool CTextView::FindCommand(vcore::TEvent* event) {
       break;
     case cmDoReplace:
       if (!Editable) return false;
-      DoReplace(event);
+      DoReplace();
       break;
     default:
       return false;

@@ -296,7 +296,7 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   void NotFound();
   void SelectMatch(DWORD line, DWORD column, DWORD length);
   void DoFind();
-  void DoReplace(vcore::TEvent* event = nullptr);
+  void DoReplace();
   std::uint32_t AskReplace();
   void OpenRecent(DWORD index);
   // The search and options pop-ups of the own menu and the friend menu.
