@@ -343,6 +343,23 @@ TEST_F(TextView, RecordIsWrittenAndReadBackByteForByte) {
   }
 }
 
+TEST_F(TextView, ReservedAddressSpaceViewHoldsALargeDocument) {
+  auto* v = new CVMTextView;
+  views_.push_back(v);
+  v->Init(vcore::TRect{0, 0, 400, 160});
+  std::string text;
+  while (text.size() < 3u << 20) text += "line of a large document\r\n";
+  vstream::CMemoryStream s;
+  s.Init(text.data(), std::uint32_t(text.size()));
+  char err[256] = {};
+  ASSERT_TRUE(v->OpenStream(&s, 255, err)) << err;
+  EXPECT_EQ(text, TextOf(*v));
+  EXPECT_EQ(0u, v->BufferSize % v->BufferUnit);
+  v->SetLineIndex(1, 0);
+  v->InsertText("x", 1);
+  EXPECT_EQ(text.substr(0, 26) + "x" + text.substr(26), TextOf(*v));
+}
+
 TEST_F(TextView, CopyMakesAViewWithTheTextAndPosition) {
   std::string text;
   for (int i = 0; i < 30; ++i) text += "copy " + std::to_string(i) + "\r\n";
