@@ -24,6 +24,7 @@
 #include "qk/types.h"
 #include "qk_core/communicator.h"
 #include "qk_expr/element.h"
+#include "qk_expr/engine.h"
 #include "qk_expr/notify.h"
 #include "qk_net/value.h"
 
