@@ -593,7 +593,7 @@ bool CValueElement::IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWO
          (attribute >= vaWriteHits && attribute <= vaWriteLastAck)))
       return true;
   }
-  SetMessage(high, msg, " není pro specifikovaný datový element definován"_cz);
+  SetMessage(high, msg, qk_err_::_is_not_defined_for_specified_dataelement);
   return false;
 }
 
