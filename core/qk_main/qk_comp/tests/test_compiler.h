@@ -3,8 +3,8 @@
 //
 // CTestCompiler reads tokens from a text in memory through the tape reader,
 // records compile errors and warnings (position, name, text, code), reads
-// constant expressions made of one literal (a number, a string, true or
-// false) and resolves names in its own global tree. CTestScheduler answers
+// constant expressions made of one literal (a number, optionally negative,
+// a string, true or false) and resolves names in its own global tree. CTestScheduler answers
 // event procedure ids from a table keyed by section and name and records
 // every question.
 #pragma once
@@ -156,9 +156,16 @@ class CTestCompiler : public qk_comp::CCompiler {
     tree = nullptr;
     vtape::TToken t;
     if (!ReadToken(high, msg, t, false)) return false;
+    // A negative number: a minus sign before the literal.
+    const bool negative = t.Kind == vtape::tkMinus;
+    if (negative && !ReadToken(high, msg, t, false)) return false;
     if (t.Kind == vtape::tkNumber) {
-      qk_def::SetValueLongReal(&result, std::stod(t.Text));
+      qk_def::SetValueLongReal(&result, negative ? -std::stod(t.Text) : std::stod(t.Text));
       return true;
+    }
+    if (negative) {
+      rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_constant), qk_err_::_Expected_constant);
+      return false;
     }
     if (t.Kind == vtape::tkString) {
       qk_def::SetValueString(&result, t.Length, t.Text);
@@ -182,7 +189,7 @@ class CTestCompiler : public qk_comp::CCompiler {
                                        INT& result) override {
     double x = 0;
     if (!ReadNumber(high, msg, tree, x)) return false;
-    result = x >= 2147483647.0 ? INT(0x7FFFFFFF) : INT(x);
+    result = x >= 2147483647.0 ? INT(0x7FFFFFFF) : x <= -2147483648.0 ? INT(-2147483647 - 1) : INT(x);
     return true;
   }
   bool ReadConstantExpressionToLongReal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,

@@ -150,13 +150,20 @@ bool CValueElement::GetRDataArea(void*& slot, INT i) {
   return AreaSlot(PExpressionEngine, IsCommunicated(), RDataArea, IsArray(), i, slot);
 }
 
-bool CValueElement::GetWDataArea(void*& slot, INT i) {
+bool CValueElement::GetWDataArea(void*& slot, INT i) { return OwnWriteSlot(slot, i); }
+
+bool CValueElement::OwnWriteSlot(void*& slot, INT i) {
   return AreaSlot(PExpressionEngine, IsCommunicated(), WDataArea, IsArray(), i, slot);
 }
 
 CCommunicatedValue* CValueElement::ReadRecord(INT relative) {
   void* p = nullptr;
   return IsCommunicated() && GetRDataArea(p, relative) ? static_cast<CCommunicatedValue*>(p) : nullptr;
+}
+
+CCommunicatedValue* CValueElement::OwnWriteRecord(INT relative) {
+  void* p = nullptr;
+  return IsCommunicated() && OwnWriteSlot(p, relative) ? static_cast<CCommunicatedValue*>(p) : nullptr;
 }
 
 CCommunicatedValue* CValueElement::WriteRecord(INT relative) {
@@ -255,7 +262,7 @@ DWORD CValueElement::CreateRunData() {
     if (!comm && WDataArea == RDataArea) return 0;
     for (DWORD i = 0; i < count; ++i) {
       void* p = nullptr;
-      if (!GetWDataArea(p, INT(i))) break;
+      if (!OwnWriteSlot(p, INT(i))) break;
       if (!comm) {
         auto* v = static_cast<TValue*>(p);
         *v = TValue{};
@@ -294,8 +301,9 @@ void CValueElement::DestroyRunData() {
   if ((Kind & dkOutput) && WDataArea != kNoArea) {
     if (!(shared && comm) || !(Kind & dkInput)) {
       for (DWORD i = 0; i < count && !(shared && (Kind & dkInput)); ++i) {
-        TValue* v = WriteValue(INT(i));
-        if (v == nullptr) break;
+        void* p = nullptr;
+        if (!OwnWriteSlot(p, INT(i))) break;
+        TValue* v = comm ? &static_cast<CCommunicatedValue*>(p)->Value : static_cast<TValue*>(p);
         if ((Kind & dkInput) && v->Type == qk_def::vtBuffer) continue;  // the read record's buffer
         qk_def::DoneValue(v);
       }
@@ -633,7 +641,7 @@ DWORD CValueElement::GetAttributeErrorString(DWORD high, char* msg, TValue& valu
   INT rel = 0;
   if (!Relative(index == kWholeElement ? LowIndex : index, rel)) return kAttrFailed;
   const bool writeSide = attribute >= vaWriteValue && attribute <= vaWriteLastAck;
-  CCommunicatedValue* r = writeSide ? WriteRecord(rel) : ReadRecord(rel);
+  CCommunicatedValue* r = writeSide ? OwnWriteRecord(rel) : ReadRecord(rel);
   if (attribute == vaValidityTime) {
     SetReal(value, TimeToSeconds(ValidityTime));
     return kAttrDone;
@@ -659,7 +667,7 @@ DWORD CValueElement::GetAttributeErrorString(DWORD high, char* msg, TValue& valu
       break;
     case vaStatus: {
       DWORD s = r->VStatus;
-      if (CCommunicatedValue* w = WriteRecord(rel)) s |= w->VStatus;
+      if (CCommunicatedValue* w = OwnWriteRecord(rel); w && w != r) s |= w->VStatus;
       SetCard(value, s & kStatusAttributeMask);
       break;
     }
@@ -703,7 +711,7 @@ DWORD CValueElement::SetAttributeErrorString(DWORD high, char* msg, const TValue
   INT rel = 0;
   if (!Relative(index == kWholeElement ? LowIndex : index, rel)) return kAttrFailed;
   CCommunicatedValue* r = ReadRecord(rel);
-  CCommunicatedValue* w = WriteRecord(rel);
+  CCommunicatedValue* w = OwnWriteRecord(rel);
   if (r == nullptr && w == nullptr) return kAttrFailed;
   EnterDataArea(false);
   DWORD result = kAttrDone;

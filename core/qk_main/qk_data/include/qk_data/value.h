@@ -209,12 +209,15 @@ class CValueElement : public qk_expr::CDataElement {
  protected:
   // The record or value of a slot; null without run data.
   qk_core::CCommunicatedValue* ReadRecord(INT relative);
-  qk_core::CCommunicatedValue* WriteRecord(INT relative);
+  qk_core::CCommunicatedValue* WriteRecord(INT relative);     // where writes land (slot 80)
+  qk_core::CCommunicatedValue* OwnWriteRecord(INT relative);  // the element's own write area
   qk_def::TValue* ReadValue(INT relative);
   qk_def::TValue* WriteValue(INT relative);
   // The index relative to LowIndex for arrays, 0 for scalars; false when
   // outside the bounds.
   bool Relative(INT index, INT& relative);
+  // The element's own write area (whatever slot 80 answers for writes).
+  bool OwnWriteSlot(void*& slot, INT i);
   bool IsGuarded();
   DWORD InitRecord(qk_core::CCommunicatedValue& record, INT i, DWORD memIndex, bool input);
   DWORD TimeAttribute(DWORD high, char* msg, DWORD& field, qk_expr::TExprTreeRecord*& source);
