@@ -35,6 +35,9 @@ inline TValue Str(const char* s) {
   return v;
 }
 
+// Message buffers of the tests (highest index).
+inline constexpr DWORD kMsgHigh = 255;
+
 inline std::string AsText(const TValue& v) {
   char buf[256] = "";
   qk_def::GetValueString(v, sizeof buf - 1, buf);

@@ -15,26 +15,25 @@ namespace {
 using namespace qk_data;
 using qk_expr::kNoArea;
 
-constexpr DWORD kHigh = 255;
 
 TEST(Variable, LocalScalarSharesOneAreaAndRefusesAnotherType) {
   CDataCompiler c;
   auto* s = c.Section("values");
   auto* v = c.Element<CVariable>(s, "level", qk_def::vtLongReal);
   v->InitElement(s);
-  char msg[kHigh + 1] = "";
+  char msg[kMsgHigh + 1] = "";
   TValue out{};
-  EXPECT_FALSE(v->GetValueErrorString(kHigh, msg, out, 0)) << "no run data yet";
+  EXPECT_FALSE(v->GetValueErrorString(kMsgHigh, msg, out, 0)) << "no run data yet";
 
   ASSERT_EQ(0u, v->CreateRunData());
   EXPECT_NE(kNoArea, v->RDataArea);
   EXPECT_EQ(v->RDataArea, v->WDataArea);
-  ASSERT_TRUE(v->SetValueErrorString(kHigh, msg, Num(4.5), 0, qk_expr::smAssign, nullptr));
+  ASSERT_TRUE(v->SetValueErrorString(kMsgHigh, msg, Num(4.5), 0, qk_expr::smAssign, nullptr));
   DWORD err = 0;
   EXPECT_DOUBLE_EQ(4.5, v->GetReal(err));
 
   TValue text = Str("x");
-  EXPECT_FALSE(v->StoreValueErrorString(kHigh, msg, text, 0, qk_expr::smAssign, nullptr, false));
+  EXPECT_FALSE(v->StoreValueErrorString(kMsgHigh, msg, text, 0, qk_expr::smAssign, nullptr, false));
   EXPECT_STREQ(qk_err_::_Type_mismatch, msg);
   EXPECT_DOUBLE_EQ(4.5, v->GetReal(err));
   qk_def::DoneValue(&text);
@@ -42,7 +41,7 @@ TEST(Variable, LocalScalarSharesOneAreaAndRefusesAnotherType) {
   v->DestroyRunData();
   EXPECT_EQ(kNoArea, v->RDataArea);
   EXPECT_EQ(kNoArea, v->WDataArea);
-  EXPECT_FALSE(v->GetValueErrorString(kHigh, msg, out, 0));
+  EXPECT_FALSE(v->GetValueErrorString(kMsgHigh, msg, out, 0));
 }
 
 TEST(Variable, StoreDetectsChangesThroughTheDeadBand) {
@@ -52,7 +51,7 @@ TEST(Variable, StoreDetectsChangesThroughTheDeadBand) {
   v->InitElement(s);
   v->DeadBand = new TValue(Num(2.0));  // half of it either side
   ASSERT_EQ(0u, v->CreateRunData());
-  char msg[kHigh + 1] = "";
+  char msg[kMsgHigh + 1] = "";
   const DWORD mode = qk_expr::smDetectChanges | qk_expr::smCompare;
   struct Step {
     double value;
@@ -61,7 +60,7 @@ TEST(Variable, StoreDetectsChangesThroughTheDeadBand) {
   } steps[] = {{0.5, false, 0.0}, {2.0, true, 2.0}, {2.9, false, 2.0}, {0.0, true, 0.0}};
   for (const Step& st : steps) {
     bool changed = !st.changed;
-    ASSERT_TRUE(v->StoreValueErrorString(kHigh, msg, Num(st.value), 0, mode, &changed, false));
+    ASSERT_TRUE(v->StoreValueErrorString(kMsgHigh, msg, Num(st.value), 0, mode, &changed, false));
     EXPECT_EQ(st.changed, changed) << st.value;
     DWORD err = 0;
     EXPECT_DOUBLE_EQ(st.after, v->GetReal(err)) << st.value;
@@ -137,16 +136,16 @@ TEST(Variable, WritesQueueOutputAndBidirectionalElementsStoreEveryValue) {
   f.v->StateFlags |= qk_expr::sfDataFlowOn;  // writes land in the write area
   f.v->DeadBand = new TValue(Num(1.0));
   ASSERT_EQ(0u, f.v->CreateRunData());
-  char msg[kHigh + 1] = "";
+  char msg[kMsgHigh + 1] = "";
   const DWORD mode = qk_expr::smCompare | qk_expr::smOutputChanged;
   bool changed = true;
   // Within the dead band: not a change, not queued, but stored all the same.
-  ASSERT_TRUE(f.v->SetValueErrorString(kHigh, msg, Num(0.5), 0, mode, &changed));
+  ASSERT_TRUE(f.v->SetValueErrorString(kMsgHigh, msg, Num(0.5), 0, mode, &changed));
   EXPECT_FALSE(changed);
   EXPECT_TRUE(f.comm.Outputs.empty());
   EXPECT_DOUBLE_EQ(0.5, f.Write()->Value.LongReal);
   // A change is queued once, the record marked written and the kernel woken.
-  ASSERT_TRUE(f.v->SetValueErrorString(kHigh, msg, Num(5.0), 0, mode, &changed));
+  ASSERT_TRUE(f.v->SetValueErrorString(kMsgHigh, msg, Num(5.0), 0, mode, &changed));
   EXPECT_TRUE(changed);
   ASSERT_EQ(1u, f.comm.Outputs.size());
   EXPECT_EQ(f.Write(), f.comm.Outputs[0]);
@@ -155,7 +154,7 @@ TEST(Variable, WritesQueueOutputAndBidirectionalElementsStoreEveryValue) {
   // A refused mark is not "written" and wakes nobody.
   f.comm.RefuseOutputs = true;
   f.Write()->VStatus &= ~qk_core::vsValueWritten;
-  ASSERT_TRUE(f.v->SetValueErrorString(kHigh, msg, Num(9.0), 0, qk_expr::smOutputAlways, nullptr));
+  ASSERT_TRUE(f.v->SetValueErrorString(kMsgHigh, msg, Num(9.0), 0, qk_expr::smOutputAlways, nullptr));
   EXPECT_FALSE(f.Write()->VStatus & qk_core::vsValueWritten);
   EXPECT_EQ(1, f.comm.WakeUps);
   // Reads see the read record, which only stores change.
@@ -169,14 +168,14 @@ TEST(Variable, WritesQueueOutputAndBidirectionalElementsStoreEveryValue) {
 TEST(Variable, StoredValueSetsTheRecordBits) {
   CommunicatedFixture f;
   ASSERT_EQ(0u, f.v->CreateRunData());
-  char msg[kHigh + 1] = "";
+  char msg[kMsgHigh + 1] = "";
   bool changed = false;
-  ASSERT_TRUE(f.v->StoreValueErrorString(kHigh, msg, Num(3.0), 0, qk_expr::smDetectChanges | qk_expr::smCompare,
+  ASSERT_TRUE(f.v->StoreValueErrorString(kMsgHigh, msg, Num(3.0), 0, qk_expr::smDetectChanges | qk_expr::smCompare,
                                          &changed, false));
   EXPECT_TRUE(changed);
   EXPECT_EQ(rsValueSet | qk_core::vsChanged, f.Read()->VStatus & (rsValueSet | qk_core::vsChanged));
   TValue v{};
-  EXPECT_EQ(kAttrDone, f.v->GetAttributeErrorString(kHigh, msg, v, 0, vaValueSet));
+  EXPECT_EQ(kAttrDone, f.v->GetAttributeErrorString(kMsgHigh, msg, v, 0, vaValueSet));
   EXPECT_TRUE(v.Boolean);
   f.v->DestroyRunData();
 }
@@ -184,24 +183,24 @@ TEST(Variable, StoredValueSetsTheRecordBits) {
 TEST(Variable, TimeoutAttributeAtRunTimeAndValidity) {
   CommunicatedFixture f;
   ASSERT_EQ(0u, f.v->CreateRunData());
-  char msg[kHigh + 1] = "";
+  char msg[kMsgHigh + 1] = "";
   TValue v{};
-  ASSERT_EQ(kAttrDone, f.v->SetAttributeErrorString(kHigh, msg, Num(5), 0, vaTimeout));
+  ASSERT_EQ(kAttrDone, f.v->SetAttributeErrorString(kMsgHigh, msg, Num(5), 0, vaTimeout));
   EXPECT_EQ(5000u, f.Read()->TimeoutMS);
   EXPECT_EQ(5000u, f.Write()->TimeoutMS);
-  ASSERT_EQ(kAttrDone, f.v->SetAttributeErrorString(kHigh, msg, Num(-2), 0, vaTimeout));
+  ASSERT_EQ(kAttrDone, f.v->SetAttributeErrorString(kMsgHigh, msg, Num(-2), 0, vaTimeout));
   EXPECT_EQ(3000u, f.Read()->TimeoutMS) << "input default";
   EXPECT_EQ(7000u, f.Write()->TimeoutMS) << "output default";
-  ASSERT_EQ(kAttrDone, f.v->SetAttributeErrorString(kHigh, msg, Num(-1), 0, vaTimeout));
-  ASSERT_EQ(kAttrDone, f.v->GetAttributeErrorString(kHigh, msg, v, 0, vaTimeout));
+  ASSERT_EQ(kAttrDone, f.v->SetAttributeErrorString(kMsgHigh, msg, Num(-1), 0, vaTimeout));
+  ASSERT_EQ(kAttrDone, f.v->GetAttributeErrorString(kMsgHigh, msg, v, 0, vaTimeout));
   EXPECT_DOUBLE_EQ(4294967.295, v.LongReal);
-  ASSERT_EQ(kAttrDone, f.v->GetAttributeErrorString(kHigh, msg, v, 0, vaValidityTime));
+  ASSERT_EQ(kAttrDone, f.v->GetAttributeErrorString(kMsgHigh, msg, v, 0, vaValidityTime));
   EXPECT_DOUBLE_EQ(4294967.294, v.LongReal);
-  EXPECT_EQ(kAttrNotMine, f.v->GetAttributeErrorString(kHigh, msg, v, 0, vaAcks));
+  EXPECT_EQ(kAttrNotMine, f.v->GetAttributeErrorString(kMsgHigh, msg, v, 0, vaAcks));
   DWORD type = 0;
-  EXPECT_FALSE(f.v->IsValidAttribute(kHigh, msg, vaAcks, type));
-  EXPECT_FALSE(f.v->IsValidAttribute(kHigh, msg, vaWriteAcks, type));
-  EXPECT_TRUE(f.v->IsValidAttribute(kHigh, msg, vaWriteValue, type)) << "bidirectional";
+  EXPECT_FALSE(f.v->IsValidAttribute(kMsgHigh, msg, vaAcks, type));
+  EXPECT_FALSE(f.v->IsValidAttribute(kMsgHigh, msg, vaWriteAcks, type));
+  EXPECT_TRUE(f.v->IsValidAttribute(kMsgHigh, msg, vaWriteValue, type)) << "bidirectional";
   f.v->DestroyRunData();
 }
 
@@ -214,13 +213,13 @@ TEST(Variable, ValidityIsTwiceTheTimeoutAndExpiresWithTheCounter) {
   const TCounterSource previous = SetCounterSource(&ScriptedCounter, 1000);
   gScriptedTicks = 1000;
   f.Read()->LastDone = 1000;
-  char msg[kHigh + 1] = "";
+  char msg[kMsgHigh + 1] = "";
   TValue v{};
   gScriptedTicks = 1000 + 9999;
-  ASSERT_EQ(kAttrDone, f.v->GetAttributeErrorString(kHigh, msg, v, 0, vaValueValid));
+  ASSERT_EQ(kAttrDone, f.v->GetAttributeErrorString(kMsgHigh, msg, v, 0, vaValueValid));
   EXPECT_TRUE(v.Boolean);
   gScriptedTicks = 1000 + 10000;
-  ASSERT_EQ(kAttrDone, f.v->GetAttributeErrorString(kHigh, msg, v, 0, vaValueValid));
+  ASSERT_EQ(kAttrDone, f.v->GetAttributeErrorString(kMsgHigh, msg, v, 0, vaValueValid));
   EXPECT_FALSE(v.Boolean);
   DWORD info = 0;
   f.v->GetCommunicationInfo(0, info);
@@ -255,8 +254,8 @@ TEST(Variable, ArrayHeads) {
     CDataCompiler c(k.text);
     auto* s = c.Section("values");
     auto* v = c.Element<CVariable>(s, "a", qk_def::vtLongReal);
-    char msg[kHigh + 1] = "";
-    const bool ok = v->ReadArrayHead(kHigh, msg, 0);
+    char msg[kMsgHigh + 1] = "";
+    const bool ok = v->ReadArrayHead(kMsgHigh, msg, 0);
     EXPECT_EQ(k.message == nullptr, ok) << k.text;
     if (k.message) {
       EXPECT_STREQ(k.message, msg) << k.text;
@@ -272,13 +271,13 @@ TEST(Variable, LocalArrayKeepsOneValuePerIndex) {
   CDataCompiler c("array [-2 .. 2] of string");
   auto* s = c.Section("values");
   auto* v = c.Element<CVariable>(s, "names", qk_def::vtString);
-  char msg[kHigh + 1] = "";
-  ASSERT_TRUE(v->ReadArrayHead(kHigh, msg, 0));
+  char msg[kMsgHigh + 1] = "";
+  ASSERT_TRUE(v->ReadArrayHead(kMsgHigh, msg, 0));
   v->InitElement(s);
   ASSERT_EQ(0u, v->CreateRunData());
   for (INT i = -2; i <= 2; ++i) {
     TValue t = Str(std::to_string(i).c_str());
-    ASSERT_TRUE(v->SetValueErrorString(kHigh, msg, t, i, qk_expr::smAssign, nullptr));
+    ASSERT_TRUE(v->SetValueErrorString(kMsgHigh, msg, t, i, qk_expr::smAssign, nullptr));
     qk_def::DoneValue(&t);
   }
   for (INT i = -2; i <= 2; ++i) {
@@ -292,7 +291,7 @@ TEST(Variable, LocalArrayKeepsOneValuePerIndex) {
     utilkit::DStrAssign(str, nullptr);
   }
   TValue out{};
-  EXPECT_FALSE(v->GetValueErrorString(kHigh, msg, out, 3)) << "outside the bounds";
+  EXPECT_FALSE(v->GetValueErrorString(kMsgHigh, msg, out, 3)) << "outside the bounds";
   v->DestroyRunData();
 }
 
@@ -303,8 +302,8 @@ TEST(Variable, StaticSectionDropsTheVarBitAndReadsInitialValueAndComment) {
   v->InitElement(s);
   EXPECT_FALSE(v->Kind & qk_expr::dkVar);
   EXPECT_TRUE(v->Kind & dkScalar);
-  char msg[kHigh + 1] = "";
-  ASSERT_TRUE(v->ReadSelfPositional(kHigh, msg)) << msg;
+  char msg[kMsgHigh + 1] = "";
+  ASSERT_TRUE(v->ReadSelfPositional(kMsgHigh, msg)) << msg;
   EXPECT_DOUBLE_EQ(7.0, v->InitValue.LongReal);
   char comment[64] = "";
   v->GetComment(63, comment);
