@@ -118,6 +118,7 @@ void CChannel::InitElement(CDataElementSection* section) {
     if (tree) {
       tree->RemoveElement(this);
       SetIdAddress(nullptr, 0);
+      alias->SetIdAddress(name.data(), DWORD(name.size()));
       tree->AddElementToSection(DWORD(name.size()), name.c_str(), declaring, alias);
     } else {
       alias->SetIdAddress(name.data(), DWORD(name.size()));
@@ -485,6 +486,7 @@ DWORD CChannel::ReadFinished(CDataElementSection* section, bool container) {
       return qk_err::ecChannelWithSameDriverNumberAlreadyExists;
     }
     if (LinkedTree) LinkedTree->RemoveElement(this);
+    SetIdAddress(id, len);
     c->GlobalTree.AddElementToSection(len, id, d, this);
     return r;
   }
@@ -500,6 +502,7 @@ DWORD CChannel::ReadFinished(CDataElementSection* section, bool container) {
     CIdTree* tree = alias->LinkedTree;
     if (tree) {
       tree->DeleteElement(alias);
+      SetIdAddress(name.data(), DWORD(name.size()));
       tree->AddElementToSection(DWORD(name.size()), name.c_str(), declaring, this);
     } else {
       alias->Done();

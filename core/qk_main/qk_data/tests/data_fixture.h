@@ -128,7 +128,8 @@ class CDataCompiler : public CTestCompiler {
   // A driver entry named in the global tree, with a map and a driver.
   qk_data::CDriversTreeElem* Driver(const char* name) {
     auto* d = utilkit::StorageNew<qk_data::CDriversTreeElem>();
-    EXPECT_TRUE(GlobalTree.AddElement(DWORD(std::strlen(name)), name, d));
+    d->SetId(DWORD(std::strlen(name)), name);
+    EXPECT_TRUE(GlobalTree.AddElementToSection(0, nullptr, &GlobalTree.RootSection, d));
     d->PDriver = new CScriptedDriver();
     return d;
   }
@@ -136,6 +137,7 @@ class CDataCompiler : public CTestCompiler {
   T* Element(qk_expr::CDataElementSection* s, const char* name, DWORD type) {
     auto* e = utilkit::StorageNew<T>();
     qk_data::SetElementType(e, type);
+    e->SetId(DWORD(std::strlen(name)), name);
     EXPECT_TRUE(GlobalTree.AddElementToSection(DWORD(std::strlen(name)), name, s, e));
     return e;
   }

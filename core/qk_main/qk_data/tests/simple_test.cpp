@@ -21,6 +21,7 @@ TEST(Constant, StringHeadTypesTheConstantAndStoresRefuseOtherTypes) {
   CDataCompiler c("'Quorvik'");
   auto* s = c.Section("consts");
   auto* k = utilkit::StorageNew<CConstant>();
+  k->SetId(4, "name");
   ASSERT_TRUE(c.GlobalTree.AddElementToSection(4, "name", s, k));
   EXPECT_EQ(qk_def::vtUnknown, k->Type);
   char msg[kMsgHigh + 1] = "";
