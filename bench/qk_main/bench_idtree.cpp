@@ -12,6 +12,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_expr/idtree.h"
 #include "ratio.h"
+#include "tree_only_compiler.h"
 #include "utilkit/storage_new.h"
 
 namespace {
@@ -19,34 +20,7 @@ namespace {
 constexpr int kSections = 100;
 constexpr int kNames = 100000;
 
-// A compiler that only holds the tree: nothing here reads source.
-class CTreeOnly : public qk_comp::CCompiler {
- public:
-  bool ReadToken(qk::DWORD, char*, vtape::TToken&, bool) override { return false; }
-  void AddCompileError(qk::INT, qk::DWORD, const char*, qk::DWORD, const char*) override {}
-  void AddCompileErrorCode(qk::INT, qk::DWORD) override {}
-  void AddCompileWarning(qk::INT, qk::DWORD, const char*, qk::DWORD, const char*) override {}
-  void AddCompileWarningCode(qk::INT, qk::DWORD) override {}
-  bool ReadConstantExpressionToValue(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, qk_def::TValue&) override {
-    return false;
-  }
-  bool ReadConstantExpressionToCardinal(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, qk::DWORD&) override {
-    return false;
-  }
-  bool ReadConstantExpressionToInteger(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, qk::INT&) override {
-    return false;
-  }
-  bool ReadConstantExpressionToLongReal(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, double&) override {
-    return false;
-  }
-  bool ReadConstantExpressionToDString(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, vdstr::TDStringA*&) override {
-    return false;
-  }
-  bool ReadBoolean(qk::DWORD, char*, bool, qk::BOOLEAN&) override { return false; }
-  bool ReadColor(qk::DWORD, char*, qk::DWORD&) override { return false; }
-  bool ReadFontEx(qk::DWORD, char*, void*, void*&) override { return false; }
-  void ExpandExtensionAndFindPath(qk::DWORD, char*, bool& found) override { found = false; }
-};
+using CTreeOnly = qkbench::CTreeOnlyCompiler;
 
 struct TData {
   CTreeOnly compiler;
