@@ -104,6 +104,7 @@ struct TSide {
   }
   ~TSide() {
     for (auto* t : {arith, compare, text}) engine.FreeExpression(t);
+    qk_def::DoneValue(&kept);
     lua_close(lua);
   }
   int Chunk(const char* code) {
@@ -123,8 +124,8 @@ struct TSide {
     reals[2]->Value.LongReal = C();
     for (auto* e : reals) e->Value.Type = qk_def::vtLongReal;
     const std::string s1 = S1();
-    qk_def::DoneValue(&strings[0]->Value);
-    qk_def::SetValueString(&strings[0]->Value, DWORD(s1.size() - 1), s1.c_str());
+    if (strings[0]->Value.Type != qk_def::vtString) qk_def::SetValueString(&strings[0]->Value, 0, "");
+    utilkit::DStrAssignChars(strings[0]->Value.String, s1.data(), DWORD(s1.size()));
     if (strings[1]->Value.Type != qk_def::vtString) qk_def::SetValueString(&strings[1]->Value, 2, "def");
   }
   void SetTheirs() {
@@ -140,12 +141,13 @@ struct TSide {
     lua_pushstring(lua, "def");
     lua_setglobal(lua, "s2");
   }
-  qk_def::TValue Ours(qk_expr::TExprTreeRecord* t) {
-    qk_def::TValue v{};
+  // The value an instrument would keep for its property.
+  qk_def::TValue kept{};
+  const qk_def::TValue& Ours(qk_expr::TExprTreeRecord* t) {
     SetOurs();
-    engine.EvaluateExpression(t, qk_def::vtUnknown, v, nullptr, nullptr);
+    engine.EvaluateExpression(t, qk_def::vtUnknown, kept, nullptr, nullptr);
     ++round;
-    return v;
+    return kept;
   }
   // Leaves the result on the Lua stack (the caller pops it).
   void Theirs(int chunk) {
@@ -162,7 +164,7 @@ TSide& Side() {
     // The results agree once, before anything is timed.
     for (int i = 0; i < 3; ++i) {
       const unsigned r = s->round;
-      qk_def::TValue v = s->Ours(i == 0 ? s->arith : i == 1 ? s->compare : s->text);
+      const qk_def::TValue& v = s->Ours(i == 0 ? s->arith : i == 1 ? s->compare : s->text);
       s->round = r;
       s->Theirs(i == 0 ? s->luaArith : i == 1 ? s->luaCompare : s->luaText);
       bool same = false;
@@ -174,7 +176,6 @@ TSide& Side() {
         same = v.Type == qk_def::vtString && std::string(buf) == lua_tostring(s->lua, -1);
       }
       lua_pop(s->lua, 1);
-      qk_def::DoneValue(&v);
       if (!same) throw std::runtime_error("expression results differ from Lua's");
     }
     return s;
@@ -184,9 +185,8 @@ TSide& Side() {
 
 void OurRound(qk_expr::TExprTreeRecord* TSide::*tree) {
   TSide& s = Side();
-  qk_def::TValue v = s.Ours(s.*tree);
+  const qk_def::TValue& v = s.Ours(s.*tree);
   qkbench::Keep(v.LongReal);
-  qk_def::DoneValue(&v);
 }
 
 void TheirRound(int TSide::*chunk) {
@@ -205,6 +205,16 @@ void BM_LuaArith(benchmark::State& state) {
   for (auto _ : state) TheirRound(&TSide::luaArith);
 }
 BENCHMARK(BM_LuaArith);
+
+void BM_ExprString(benchmark::State& state) {
+  for (auto _ : state) OurRound(&TSide::text);
+}
+BENCHMARK(BM_ExprString);
+
+void BM_LuaString(benchmark::State& state) {
+  for (auto _ : state) TheirRound(&TSide::luaText);
+}
+BENCHMARK(BM_LuaString);
 
 QK_RATIO("expr_arith_vs_lua", [] { for (int i = 0; i < 1000; ++i) OurRound(&TSide::arith); },
          [] { for (int i = 0; i < 1000; ++i) TheirRound(&TSide::luaArith); });

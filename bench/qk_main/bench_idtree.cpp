@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "qk_comp/compiler.h"
+#include "../../core/qk_main/qk_comp/tests/test_compiler.h"
 #include "qk_expr/idtree.h"
 #include "ratio.h"
-#include "tree_only_compiler.h"
 #include "utilkit/storage_new.h"
 
 namespace {
@@ -20,10 +19,8 @@ namespace {
 constexpr int kSections = 100;
 constexpr int kNames = 100000;
 
-using CTreeOnly = qkbench::CTreeOnlyCompiler;
-
 struct TData {
-  CTreeOnly compiler;
+  qk_test::CTestCompiler compiler;  // only its tree is used
   std::vector<qk_expr::CIdSection*> sections;
   std::vector<std::string> names;               // lookup order
   std::vector<qk_expr::CIdSection*> sectionOf;  // beside names

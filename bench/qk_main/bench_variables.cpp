@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "../../core/qk_main/qk_comp/tests/test_compiler.h"
 #include "qk_data/module.h"
 #include "qk_data/value.h"
 #include "qk_expr/element.h"
 #include "qk_net/value.h"
 #include "ratio.h"
-#include "tree_only_compiler.h"
 #include "utilkit/storage_new.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr int kVariables = 1000;
 constexpr qk::DWORD kMsgHigh = 255;
 
 struct TVariables {
-  qkbench::CTreeOnlyCompiler compiler;
+  qk_test::CTestCompiler compiler;  // only its tree and value memory are used
   std::vector<qk_data::CVariable*> elements;
   std::vector<qk_def::TValue> plain;
 

@@ -738,9 +738,17 @@ void CExpressionEngine::EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, 
       }
       case ecString: {
         const DWORD i = ev.String(tree);
-        qk_def::DoneValue(&value);
-        qk_def::SetValueDString(&value, ev.Entry(i));
-        if (value.String == nullptr) qk_def::SetValueString(&value, 0, "");
+        if (value.Type == ecString && value.String != nullptr) {
+          // A caller that keeps its value gets the text in the same block.
+          const char* chars = nullptr;
+          DWORD len = 0;
+          utilkit::DStrGet(ev.Entry(i), chars, len);
+          utilkit::DStrAssignChars(value.String, chars != nullptr ? chars : "", len);
+        } else {
+          qk_def::DoneValue(&value);
+          qk_def::SetValueDString(&value, ev.Entry(i));
+          if (value.String == nullptr) qk_def::SetValueString(&value, 0, "");
+        }
         break;
       }
       default:

@@ -28,6 +28,7 @@ constexpr DWORD apConstant = 1u << 30;
 constexpr DWORD kRealDigits = 16;
 constexpr DWORD kInfoInvariant = 1u << 16;
 constexpr DWORD kWriteNameHigh = 127;
+constexpr DWORD kAttributeNameHigh = 30;  // names are written with at most 31 characters
 
 bool AttributeIsConstant(DWORD attribute) {
   const qk_attr::TAttributeRecord* r = qk_attr::GetAttributeRecord(attribute);
@@ -700,7 +701,7 @@ class CRebuilder {
       DWORD high = 0;
       const char* text = qk_attr::GetAttributeName(attribute, high);
       s_ += ":";
-      if (text != nullptr) s_.append(text, std::min<DWORD>(high + 1, 31));
+      if (text != nullptr) s_.append(text, rtbase::StrLength(std::min<DWORD>(high, kAttributeNameHigh), text));
     }
   }
 

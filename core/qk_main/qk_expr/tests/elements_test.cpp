@@ -52,6 +52,8 @@ TEST(ExprElements, ReadAndRebuilt) {
       {"a + b + c", true, "c + b + a", true},
       {"a - 1", true, "a + -1", true},
       {"k * 2 + a", true, "20 + a", true},
+      {"arr[1]:value_real * 2", false, "arr[1]:value_real * 2", true},
+      {"a:nonsense", false, std::string(qk_err_::_Unknown_attribute_name), false},
       {"arr + 1", false, std::string(qk_err_::_Expected_LSquareBracket), false},
       {"a[1]", false, std::string(qk_expr_::_Index_not_allowed), false},
       {"arr[1", false, std::string(qk_err_::_Expected_RSquareBracket), false},
@@ -66,6 +68,29 @@ TEST(ExprElements, ReadAndRebuilt) {
     EXPECT_EQ(t != nullptr, c.ok) << c.text << ": " << msg;
     EXPECT_EQ(t != nullptr ? f.e.Rebuilt(t) : msg, c.expected) << c.text;
     f.e.FreeExpression(t);
+  }
+}
+
+// Indexes and call arguments nest trees inside trees: their depth counts
+// with the outer tree's.
+TEST(ExprElements, DeeplyNestedIndexesAndCallsAreRefused) {
+  std::string indexes, calls;
+  for (int i = 0; i < 100000; ++i) {
+    indexes += "arr[";
+    calls += "f(";
+  }
+  indexes += "1" + std::string(100000, ']');
+  calls += "1" + std::string(100000, ')');
+  std::string chained = "1";
+  for (int i = 0; i < 600; ++i) chained += "+1";
+  const std::string twoChains = "arr[" + chained + "] + " + chained;
+  for (const std::string& text : {indexes, calls, twoChains}) {
+    TFixture f(false);
+    f.e.Procs["f"] = {qk_def::vtLongReal, [](auto&, qk_def::TValue&) { return true; }};
+    std::string msg;
+    EXPECT_EQ(f.e.Read(text, msg), nullptr);
+    EXPECT_EQ(msg, std::string(qk_expr_::_Syntax_error_in_expression));
+    EXPECT_EQ(f.e.ReadNesting, 0u);
   }
 }
 
