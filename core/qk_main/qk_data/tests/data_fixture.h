@@ -14,6 +14,7 @@
 #include "qk_data/channel.h"
 #include "qk_data/module.h"
 #include "qk_data/reading.h"
+#include "qk_err/codes.h"
 #include "qk_data/value.h"
 #include "qk_expr/convert.h"
 #include "utilkit/storage_new.h"
