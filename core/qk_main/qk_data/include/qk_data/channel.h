@@ -172,6 +172,28 @@ class CDriversTreeElem : public qk_expr::CDataElementSection {
   void ReleaseCommunicator();
 };
 
+// Reads the value of a module's "server" item (after the keyword) and
+// gives the server list element; the server list module sets it. Without
+// one a server item is refused.
+using TModuleServerReader = bool (*)(qk_expr::CIdTreeElem* module, DWORD high, char* msg, vlist::CListElem*& server);
+TModuleServerReader SetModuleServerReader(TModuleServerReader reader);
+
+class CImportedModule : public qk_expr::CDataElementSection {
+ public:
+  CImportedModule();
+
+  // Takes each server out of the list and ends it, then the list, the
+  // element array and the identifier (not the data section's own Done).
+  void Done() override;
+  // Reads the block after the module's name and its opening brace, up to
+  // and including the closing brace.
+  bool ReadSelfPositional(DWORD high, char* msg);
+  // Writes the block into the compiler's output lines.
+  void WriteSelf();
+  // Lists an instrument of the module (not owned).
+  void AddInstrument(qk_expr::CIdTreeElem* instrument) { Elements.Add(reinterpret_cast<qk_def::TLWord>(instrument)); }
+};
+
 void RegisterChannelCreators();
 
 }  // namespace qk_data
