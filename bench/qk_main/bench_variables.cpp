@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kVariables = 1000;
-constexpr qk::DWORD kMsgHigh = 255;
+constexpr int kVariableCount = 1000;
+constexpr qk::DWORD kVarMsgHigh = 255;
 
 struct TVariables {
   qk_test::CTestCompiler compiler;  // only its tree and value memory are used
@@ -27,7 +27,7 @@ struct TVariables {
     qk_data::Init_();
     qk_expr::CIdSection* s = compiler.GlobalTree.AddSection(0, 0, 0, 4, "vars");
     auto* section = dynamic_cast<qk_expr::CDataElementSection*>(s);
-    for (int i = 0; i < kVariables; ++i) {
+    for (int i = 0; i < kVariableCount; ++i) {
       auto* v = utilkit::StorageNew<qk_data::CVariable>();
       v->Type = qk_def::vtLongReal;
       qk_def::SetValueLongReal(&v->InitValue, i);
@@ -44,15 +44,15 @@ struct TVariables {
   }
 };
 
-TVariables& Data() {
+TVariables& Variables() {
   static TVariables data;
   return data;
 }
 
 // Each variable read, then stored one higher.
 double ElementRound() {
-  TVariables& d = Data();
-  char msg[kMsgHigh + 1];
+  TVariables& d = Variables();
+  char msg[kVarMsgHigh + 1];
   double sum = 0;
   for (qk_data::CVariable* v : d.elements) {
     qk::DWORD error = 0;
@@ -60,13 +60,13 @@ double ElementRound() {
     sum += x;
     qk_def::TValue next{};
     qk_def::SetValueLongReal(&next, x + 1);
-    v->StoreValueErrorString(kMsgHigh, msg, next, 0, qk_expr::smAssign, nullptr, true);
+    v->StoreValueErrorString(kVarMsgHigh, msg, next, 0, qk_expr::smAssign, nullptr, true);
   }
   return sum;
 }
 
 double PlainRound() {
-  TVariables& d = Data();
+  TVariables& d = Variables();
   double sum = 0;
   for (qk_def::TValue& v : d.plain) {
     const double x = v.LongReal;
@@ -81,13 +81,13 @@ double PlainRound() {
 
 void BM_VariableAccess(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ElementRound());
-  state.SetItemsProcessed(state.iterations() * kVariables);
+  state.SetItemsProcessed(state.iterations() * kVariableCount);
 }
 BENCHMARK(BM_VariableAccess);
 
 void BM_PlainValueCopies(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PlainRound());
-  state.SetItemsProcessed(state.iterations() * kVariables);
+  state.SetItemsProcessed(state.iterations() * kVariableCount);
 }
 BENCHMARK(BM_PlainValueCopies);
 
