@@ -312,3 +312,33 @@ TEST(Variable, StaticSectionDropsTheVarBitAndReadsInitialValueAndComment) {
 
 }  // namespace
 }  // namespace qk_test
+
+namespace qk_test {
+namespace {
+
+TEST(Variable, StoreWithChangeDetectionRaisesChangeOnce) {
+  using namespace qk_data;
+  CDataCompiler c;
+  auto* s = c.Section("values");
+  auto* v = c.Element<CVariable>(s, "level", qk_def::vtLongReal);
+  v->InitElement(s);
+  v->RTFlags |= qk_expr::rtfStoreChanges | qk_expr::rtfChangeProcs;
+  v->EventProcIds[qk_expr::epChange] = 42;
+  ASSERT_EQ(0u, v->CreateRunData());
+  char msg[kMsgHigh + 1] = "";
+  const DWORD counter = s->ChangeCounter;
+  bool changed = false;
+  ASSERT_TRUE(v->StoreValueErrorStringInternal(kMsgHigh, msg, Num(8), 0, &changed, false, false, false));
+  EXPECT_TRUE(changed);
+  ASSERT_TRUE(v->StoreValueErrorStringInternal(kMsgHigh, msg, Num(8), 0, &changed, false, false, false));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(1u, c.Scheduler.Invocations.size()) << "one Change procedure call";
+  if (!c.Scheduler.Invocations.empty()) EXPECT_EQ(42u, c.Scheduler.Invocations[0].MethodId);
+  EXPECT_EQ(counter + 1, s->ChangeCounter) << "one change numbered for remote clients";
+  DWORD err = 0;
+  EXPECT_DOUBLE_EQ(8.0, v->GetReal(err));
+  v->DestroyRunData();
+}
+
+}  // namespace
+}  // namespace qk_test
