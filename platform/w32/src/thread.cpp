@@ -94,7 +94,9 @@ void* Trampoline(void* p) {
   std::unique_ptr<StartInfo> si(static_cast<StartInfo*>(p));
   t_presetTid = si->obj->tid;
   si->obj->osTid.store(static_cast<pid_t>(::syscall(SYS_gettid)));
-  if (const int p = si->obj->priority.load()) ApplyPriority(si->obj->osTid.load(), p);
+  if (const int p = si->obj->priority.load()) {
+    if (!ApplyPriority(si->obj->osTid.load(), p)) si->obj->priority.store(THREAD_PRIORITY_NORMAL);  // refused
+  }
   CurrentThread();
   DWORD code = si->start(si->parameter);
   EndCurrentThread();

@@ -244,7 +244,7 @@ class CCore : public view::CEventHandler {
   CCoreHost* Compiler = nullptr;
   std::int32_t State = clsIdle;
   std::atomic<DWORD> Flags{0};
-  DWORD Options = 0;
+  std::atomic<DWORD> Options{0};  // SetCatchUp may change it while the timing thread reads it
   DWORD TraceFlags = 0;
   DWORD TrackerCount = 0;
   DWORD TrackerCapacity = 0;
