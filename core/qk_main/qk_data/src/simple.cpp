@@ -20,8 +20,6 @@ using namespace qk_expr;
 
 namespace {
 
-std::atomic<CSysVarManager*> gSysVars{nullptr};
-
 // Attributes a constant does not have.
 constexpr DWORD kConstantRefused[] = {18, 19, 29, 30, 31, 37};
 
@@ -32,8 +30,6 @@ void Replace(TValue& dest, const TValue& src) {
 }
 
 }  // namespace
-
-CSysVarManager* SetSysVarManager(CSysVarManager* manager) { return gSysVars.exchange(manager); }
 
 // --- CConstant -------------------------------------------------------------------------------
 
@@ -109,12 +105,14 @@ bool CConstant::ReadSelfPositional(DWORD high, char* msg) { return ReadOptionalC
 CSystemVariable::CSystemVariable() { Kind = kSystemVariableKind; }
 
 bool CSystemVariable::GetValueErrorString(DWORD, char*, TValue& value, INT) {
-  if (CSysVarManager* m = gSysVars.load()) m->GetSysVar(this, value);
+  if (qk_serv::CSysVarManager* m = PExpressionEngine ? PExpressionEngine->PSysVarManager : nullptr)
+    m->GetSysVar(this, value);
   return true;
 }
 
 bool CSystemVariable::SetValueErrorString(DWORD, char*, const TValue& value, INT, DWORD, bool* changed) {
-  if (CSysVarManager* m = gSysVars.load()) m->SetSysVar(this, value);
+  if (qk_serv::CSysVarManager* m = PExpressionEngine ? PExpressionEngine->PSysVarManager : nullptr)
+    m->SetSysVar(this, value);
   if (changed) *changed = false;
   return true;
 }

@@ -53,7 +53,7 @@ TEST(Constant, StringHeadTypesTheConstantAndStoresRefuseOtherTypes) {
   }
 }
 
-class CRecordingSysVars : public CSysVarManager {
+class CRecordingSysVars : public qk_serv::CSysVarManager {
  public:
   double Value = 12;
   int Sets = 0;
@@ -67,8 +67,10 @@ class CRecordingSysVars : public CSysVarManager {
 
 TEST(SystemVariable, ReadsAndWritesGoToTheManagerAndNeverReportAChange) {
   CRecordingSysVars m;
-  CSysVarManager* previous = SetSysVarManager(&m);
+  CDataCompiler c;
+  c.PSysVarManager = &m;
   auto* v = utilkit::StorageNew<CSystemVariable>();
+  v->PExpressionEngine = &c;
   v->Type = qk_def::vtLongReal;
   DWORD err = 0;
   EXPECT_DOUBLE_EQ(12.0, v->GetReal(err));
@@ -79,7 +81,6 @@ TEST(SystemVariable, ReadsAndWritesGoToTheManagerAndNeverReportAChange) {
   EXPECT_EQ(1, m.Sets);
   EXPECT_DOUBLE_EQ(99.0, v->GetReal(err));
   EXPECT_FALSE(v->GetBoolean(err)) << "not a boolean variable";
-  SetSysVarManager(previous);
   v->Done();
   qk_expr::StorageDelete(v);
 }

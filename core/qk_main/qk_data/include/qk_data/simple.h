@@ -1,6 +1,6 @@
 // Data elements that keep their value without data areas: constants (the
 // value is the initial value), system variables (the value belongs to the
-// engine's system-variable manager) and the stubs that stand for the
+// system-variable manager the compiler keeps) and the stubs that stand for the
 // by-reference parameters of a remote procedure call.
 //
 // Ownership: a constant owns its initial value, a stub its Value; a system
@@ -13,6 +13,7 @@
 #include "qk/types.h"
 #include "qk_expr/element.h"
 #include "qk_net/value.h"
+#include "qk_serv/sysvars.h"
 
 namespace qk_data {
 
@@ -26,17 +27,6 @@ inline constexpr DWORD kRPCStubKind = 0x68200;
 // Head flags of ReadScalarHead.
 inline constexpr DWORD hfNoHead = 1u << 7;
 inline constexpr DWORD hfValueHead = 1u << 6;
-
-// The system-variable manager as the elements use it (the engine keeps
-// one; the runtime services provide it).
-class CSysVarManager {
- public:
-  virtual ~CSysVarManager() = default;
-  virtual void GetSysVar(qk_expr::CDataElement* element, qk_def::TValue& value) = 0;
-  virtual bool SetSysVar(qk_expr::CDataElement* element, qk_def::TValue value) = 0;
-};
-// The manager the system variables ask (null: none; reads give type 0).
-CSysVarManager* SetSysVarManager(CSysVarManager* manager);
 
 class CConstant : public qk_expr::CDataElement {
  public:
