@@ -93,11 +93,10 @@ DWORD CSectionFetcher::DataReceived(const std::uint8_t* data, DWORD length, DWOR
   consumed = 0;
   if (length < 4) return remainder < 4 ? vnet::stBadFrame : vnet::stNeedMore;
   const DWORD id = qk_ipc::GetAdminId(data);
-  const bool expected =
-      id == qk_ipc::aiEnumerationBracket || id == qk_ipc::aiInstanceFound || id == qk_ipc::aiSectionFound;
   const DWORD needed = qk_ipc::DataIdToSendLen(id);
-  // Every record comes in a frame of its own, of exactly its fixed length.
-  if (!expected || remainder != needed) return vnet::stBadFrame;
+  // Every record comes in a frame of its own, of exactly its fixed length;
+  // an unknown record ends the fetch as a bad one does.
+  if (id > qk_ipc::kHighestAdminId || remainder != needed) return vnet::stBadFrame;
   if (length < needed) return vnet::stNeedMore;
   consumed = needed;
   if (done_.load() || browser == nullptr) return vnet::stProcessed;
@@ -109,11 +108,13 @@ DWORD CSectionFetcher::DataReceived(const std::uint8_t* data, DWORD length, DWOR
       }
       break;
     case qk_ipc::aiInstanceFound:
-      browser->NewFetchedQKServer(this, data);
+      browser->NewFetchedQKServer(entry, data);
       break;
-    default:
+    case qk_ipc::aiSectionFound:
       browser->AddFetchedSection(data);
       break;
+    default:
+      break;  // other records are not part of a fetch
   }
   return vnet::stProcessed;
 }
@@ -224,7 +225,7 @@ void CNetworkBrowser::StartQueuedFetch() {
     return;
   }
   fetcher = f;
-  for (CNetSection* s = entry->firstSection; s != nullptr; s = s->nextSection) s->state &= ~qk_clnt::ssFetchMask;
+  for (CNetSection* s = entry->firstSection; s != nullptr; s = s->nextSection) s->SetStateFlag(qk_clnt::kStateUnconfirmed);
   Unlock();
   f->StartFetching(entry);
 }
@@ -249,12 +250,12 @@ void CNetworkBrowser::NotifyScanFinish() {
   Unlock();
 }
 
-void CNetworkBrowser::NewFetchedQKServer(CSectionFetcher* f, const std::uint8_t* record) {
+void CNetworkBrowser::NewFetchedQKServer(CNetServer* entry, const std::uint8_t* record) {
   Lock();
   current.known = 1;
   current.id = qk_ipc::GetUniqueId(record, kInstanceIdOffset);
   current.port = qk_ipc::GetU32(record, kInstancePortOffset);
-  fetchedServer = f->entry;
+  fetchedServer = entry;
   FetchDebug("NSCN **  server: " + std::to_string(current.port));
   Unlock();
 }
@@ -305,7 +306,7 @@ void CNetworkBrowser::AddFetchedSection(const std::uint8_t* record) {
 void CNetworkBrowser::LoseSectionsOf(CNetServer* entry, bool all) {
   for (CNetSection* s = entry->firstSection; s != nullptr; s = s->nextSection) {
     const DWORD fetchState = s->state & qk_clnt::ssFetchMask;
-    if (!all && fetchState != 0 && fetchState != qk_clnt::ssUnconfirmed) continue;
+    if (!all && !(fetchState & qk_clnt::ssUnconfirmed)) continue;
     if (fetchState == qk_clnt::ssLost) continue;
     s->SetStateFlag(qk_clnt::kStateLost);
     if (all) s->descriptor = qk_clnt::undefQKServerDesc;

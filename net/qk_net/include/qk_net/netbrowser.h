@@ -266,7 +266,8 @@ class CNetworkBrowser : public vwthread::CWorker {
   DWORD StartScanFQDN() { return stNotSupported; }
   DWORD FetchSections(CNetServer* entry);
   void NotifyScanFinish();
-  void NewFetchedQKServer(CSectionFetcher* f, const std::uint8_t* record);
+  // Record 13 of the fetch of entry; record 14 of the same fetch.
+  void NewFetchedQKServer(CNetServer* entry, const std::uint8_t* record);
   void AddFetchedSection(const std::uint8_t* record);
   void SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* entry, DWORD status);
 
