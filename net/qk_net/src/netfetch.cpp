@@ -334,7 +334,10 @@ void CNetworkBrowser::SectionFetcherCheckDone(CSectionFetcher* f, CNetServer* en
     report.flags = (entry->flags & (efMine | efKind1)) | efLost;
     IPAddressEvent(false, qk_ipc::beLost, &report);
   }
-  LoseSectionsOf(entry, (entry->flags & efLost) != 0);
+  // All of them when this fetch failed; an entry lost before (a user's
+  // address that once failed) whose fetch now succeeds keeps the sections
+  // it reported.
+  LoseSectionsOf(entry, status != 0);
   CNetServer* next = NextToFetch(entry);
   if (entry->flags & efFetchOnce) {
     RetireServer(entry);

@@ -414,22 +414,27 @@ TEST_F(RawFetch, ShortLongOrUnknownRecordsFailThatFetchOnly) {
     const char* what;
     Bytes bad;
   } cases[] = {{"short", shortRecord}, {"long", longRecord}, {"unknown", unknown}};
+  receiver->Clear();
+  std::size_t serverLost = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    receiver->Clear();
     peer->script = {Bracket(qk_srv::kBracketBegin), Instance(4711, TUniqueId{5, 6}), c.bad, Found(1, 0, u"Kotel"),
                     Bracket(qk_srv::kBracketEnd)};
     ASSERT_TRUE(Scan());
-    EXPECT_EQ(1u, receiver->Count(neServerLost, entry));
+    // The server is lost (reported the first time only), its section too.
+    EXPECT_EQ(qk_ipc::afLost, entry->flags & qk_ipc::afLost);
     EXPECT_EQ(1u, receiver->Count(neSectionLost, kotel));
     EXPECT_EQ(qk_clnt::ssLost, StateOf(kotel));
+    serverLost += receiver->Count(neServerLost, entry);
     // The next fetch of the same server works again.
     receiver->Clear();
     peer->script.assign(std::begin(good), std::end(good));
     ASSERT_TRUE(Scan());
     EXPECT_EQ(qk_clnt::ssFound, StateOf(kotel));
     EXPECT_EQ(1u, receiver->Count(neSectionFound, kotel)) << "its instance is known again";
+    receiver->Clear();
   }
+  EXPECT_EQ(1u, serverLost);
 }
 
 // --- Against the administration service -------------------------------------------------------------------
