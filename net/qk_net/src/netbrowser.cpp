@@ -96,8 +96,8 @@ void CBrowserAdminFriend::InitFinished(vnet::CBatchConnection*) {
   CNetworkBrowser* b = browser;
   if (b == nullptr) return;
   b->Lock();
-  b->state.fetch_or(nfServiceReady);
-  if (b->state.load() & nfFetchListWhenReady) b->FetchServers();
+  const DWORD before = b->state.fetch_or(nfServiceReady);
+  if (!(before & nfServiceReady) && (before & nfFetchListWhenReady)) b->FetchServers();
   b->Unlock();
 }
 
@@ -165,12 +165,15 @@ DWORD CNetworkBrowser::Init(DWORD options, qk_ipc::CSingleConnection* connection
     } else {
       state.fetch_or(nfOwnConnection);
       admin = utilkit::StorageNew<qk_ipc::CSingleConnection>();
-      admin->RegisterFriend(adminFriend);
       // The handler's window lives in a dispatcher thread: the caller need
       // not run a message loop.
       r = admin->Init(false, qk_ipc::undefUniqueId, qk_ipc::scBrowsingClient, nullptr, true, false);
-      if (r != 0) {
-        admin->ForgetFriend(adminFriend);
+      if (r == 0) {
+        // Registered once the handler has its friend list; a channel that
+        // became ready before is taken as ready now.
+        admin->RegisterFriend(adminFriend);
+        if (admin->HasConnection()) adminFriend->InitFinished(nullptr);
+      } else {
         admin->Done();
         vwthread::ReleaseStorage(admin);
         admin = nullptr;
