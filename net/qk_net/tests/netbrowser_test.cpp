@@ -263,7 +263,10 @@ TEST_F(Browser, QueriesChooseAmongFetchedSections) {
   none.address = kEndOfList;
   browser->IPAddressEvent(false, qk_ipc::beEnded, &none);
   EXPECT_EQ(0u, browser->QuerySection(0, 0, value, BS("*"), BS("Kotel"), out, false, true, false, false));
-  EXPECT_EQ(1u, receiver->Count(neSectionFound, Find(1, u"Kotel", remote))) << "found once, reported once";
+  // Reported once although fetched twice (the notifications are posted).
+  CNetSection* remoteKotel = Find(1, u"Kotel", remote);
+  EXPECT_TRUE(WaitFor([&] { return receiver->Count(neSectionFound) == 6; }));
+  EXPECT_EQ(1u, receiver->Count(neSectionFound, remoteKotel));
 }
 
 // --- User addresses and events ---------------------------------------------------------------------------
