@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "views/vgr.h"
+#include "views/view.h"
 
 namespace vcont {
 
@@ -27,21 +28,31 @@ void CControl::SetText(const char* text) {
   InvalidateView();
 }
 
-view::CEventHandler* CControl::Target() {
-  if (Receiver) return Receiver;
-  if (view::CView* top = GetTop()) return top;
-  return Owner;
+view::CEventHandler* ReportTarget(view::CView* control, view::CEventHandler* receiver) {
+  if (receiver) return receiver;
+  if (view::CView* top = control->GetTop()) return top;
+  return control->Owner;
 }
 
-void CControl::Notify(std::uint32_t code) {
-  view::CEventHandler* target = Target();
-  if (!target) return;
+void SendNotification(view::CEventHandler* receiver, view::CView* sender, std::uint32_t code) {
+  if (!receiver) return;
   vcore::TEvent ev;
   ev.Kind = vcore::evCommand;
   ev.Code = code;
-  ev.Data = this;
-  ev.Target = target;
-  target->ReceiveEvent(&ev);
+  ev.Data = sender;
+  ev.Target = receiver;
+  receiver->ReceiveEvent(&ev);
+}
+
+view::CEventHandler* CControl::Target() { return ReportTarget(this, Receiver); }
+
+void CControl::Notify(std::uint32_t code) { SendNotification(Target(), this, code); }
+
+vgr::TGContext* CControl::UseContext(std::uint32_t kind) {
+  look_ = *GetPGContext(kind);
+  look_.Flags &= static_cast<std::uint8_t>(~vgr::gcOwned);
+  vgr::SetGContext(&look_);
+  return &look_;
 }
 
 void CControl::SendCommand(std::uint32_t command) { view::CEventHandler::Send(Target(), vcore::evBroadcast, command); }
@@ -78,7 +89,7 @@ void CButton::Init(const TRect& rect, const char* text, std::uint32_t command, b
 }
 
 void CButton::PaintView() {
-  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  vgr::TGContext* gc = UseContext(GCKind);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   vgr::SetGCInkColor(gc->BShadow);
   vgr::Frame(0, 0, Rect.w, Rect.h, IsDefault ? 2 : 1);
@@ -88,21 +99,36 @@ void CButton::PaintView() {
 
 void CButton::Pressed() { SendCommand(Command); }
 
-void CCheckBox::Init(const TRect& rect, const char* text, bool checked) {
+void CToggleButton::Init(const TRect& rect, const char* text, bool checked) {
   CView::Init(rect);
   text_ = text ? text : "";
   checked_ = checked;
 }
 
-void CCheckBox::SetChecked(bool on) {
+void CToggleButton::SetChecked(bool on) {
   if (checked_ == on) return;
   checked_ = on;
   InvalidateView();
 }
 
+void CToggleButton::PaintView() {
+  UseContext(Held() ? gckCheckPressed : gckCheck);
+  vgr::BorderFrame(0, 0, Rect.w, Rect.h, checked_ ? -1 : 1, vgr::bfFill);
+  const std::int32_t w = vgr::GetTextW2(vgr::GetGCFont(), static_cast<std::uint32_t>(text_.size()), text_.data());
+  const std::int32_t shift = checked_ ? 1 : 0;
+  ControlText((Rect.w - w) / 2 + shift, (Rect.h - LineHeight()) / 2 + shift, text_);
+}
+
+void CToggleButton::Pressed() {
+  SetChecked(!checked_);
+  Notify(ncCheckChanged);
+}
+
 void CCheckBox::PaintView() {
+  vgr::TGContext* gc = UseContext(Held() ? gckCheckPressed : gckCheck);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const std::int32_t y = (Rect.h - kCheckMarkSize) / 2;
+  vgr::SetGCInkColor(gc->TextColor);
   vgr::Frame(0, y, kCheckMarkSize, kCheckMarkSize, 1);
   if (checked_) {
     vgr::Line(2, y + 2, kCheckMarkSize - 3, y + kCheckMarkSize - 3);
@@ -111,14 +137,11 @@ void CCheckBox::PaintView() {
   ControlText(kCheckMarkSize + kCheckTextGap, (Rect.h - LineHeight()) / 2, text_);
 }
 
-void CCheckBox::Pressed() {
-  SetChecked(!checked_);
-  Notify(ncCheckChanged);
-}
-
 void CRadioButton::PaintView() {
+  vgr::TGContext* gc = UseContext(Held() ? gckRadioPressed : gckRadio);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const std::int32_t y = (Rect.h - kCheckMarkSize) / 2;
+  vgr::SetGCInkColor(gc->TextColor);
   vgr::Frame(0, y, kCheckMarkSize, kCheckMarkSize, 1);
   if (checked_) vgr::Frame(3, y + 3, kCheckMarkSize - 6, kCheckMarkSize - 6, (kCheckMarkSize - 6) / 2);
   ControlText(kCheckMarkSize + kCheckTextGap, (Rect.h - LineHeight()) / 2, text_);
@@ -229,7 +252,15 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
       break;
     case vcore::VK_RETURN:
       StopEvent(event);
-      Notify(ncTextChanged);
+      EnterPressed();
+      return;
+    case vcore::VK_UP:
+    case vcore::VK_DOWN:
+      if (!command && UpDownPressed(vk == vcore::VK_UP)) {
+        StopEvent(event);
+        return;
+      }
+      view::CView::ReceiveEvent(event);
       return;
     default:
       // Tab, Escape and keys with Ctrl or Alt belong to the dialog.
@@ -237,12 +268,11 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
         view::CView::ReceiveEvent(event);
         return;
       }
-      if (refused_.find(static_cast<char>(ch)) != std::string::npos || text_.size() >= high_) {
+      changed = InsertChar(static_cast<char>(ch));
+      if (!changed) {
         StopEvent(event);
         return;
       }
-      text_.insert(text_.begin() + caret_++, static_cast<char>(ch));
-      changed = true;
       break;
   }
   StopEvent(event);
@@ -250,8 +280,22 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
   if (changed) Notify(ncTextChanged);
 }
 
+bool CEditBox::Accepts(char, std::uint32_t) { return true; }
+
+bool CEditBox::InsertChar(char c) {
+  if (refused_.find(c) != std::string::npos || text_.size() >= high_ || !Accepts(c, caret_)) return false;
+  text_.insert(text_.begin() + caret_++, c);
+  return true;
+}
+
+void CEditBox::EnterPressed() { Notify(ncTextChanged); }
+
+bool CEditBox::UpDownPressed(bool) { return false; }
+
 void CEditBox::PaintView() {
+  vgr::TGContext* gc = UseContext(FieldKind);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  vgr::SetGCInkColor(gc->TextColor);
   vgr::Frame(0, 0, Rect.w, Rect.h, 1);
   const std::int32_t y = (Rect.h - LineHeight()) / 2;
   ControlText(kCheckTextGap, y, text_);
@@ -259,6 +303,8 @@ void CEditBox::PaintView() {
   const std::int32_t x = kCheckTextGap + vgr::GetTextW2(vgr::GetGCFont(), caret_, text_.data());
   vgr::Line(x, y, x, y + LineHeight() - 1);
 }
+
+void Init_() { view::Init_(); }
 
 }  // namespace vcont
 

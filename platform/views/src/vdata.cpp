@@ -605,9 +605,8 @@ void CDataContainer::Done() {
 
 namespace {
 
-// A window holding a DataView's container and its friend bars, laid out
-// top to bottom: menu bar, tool box, then the vertical tool box at the left
-// of the container, and the status bar along the bottom.
+// A window holding a DataView's container and its friend bars; the window
+// lays the bars along its edges and the container fills what they leave.
 class CDataWindow : public vwin::CWindow {
  public:
   CDataWindow(CDataView* dataView, view::CMenuBar* menuBar) : dataView_(dataView), givenMenu_(menuBar) {}
@@ -619,10 +618,8 @@ class CDataWindow : public vwin::CWindow {
   void CreateInterior() override {
     if (!dataView_) return;
     dataView_->DataWindow = this;
-    for (view::CView* bar : {MenuBar, ToolBox, VToolBox, StatusBar})
-      if (bar && bar->Owner != this) Register(bar);
     container_ = new CDataContainer;
-    container_->Init(ClientArea(), dataView_);
+    container_->Init(InteriorRect(), dataView_);
     Register(container_);
     container_->Select();
     dataView_->Select();
@@ -630,7 +627,7 @@ class CDataWindow : public vwin::CWindow {
 
   void NewRect(const TRect& rect) override {
     vwin::CWindow::NewRect(rect);
-    if (container_) container_->NewRect(ClientArea());
+    if (container_) container_->NewRect(InteriorRect());
   }
 
   // Closing (the close box, command 33, Exit) drops a changed document
@@ -652,31 +649,6 @@ class CDataWindow : public vwin::CWindow {
   }
 
  private:
-  // The client area left by the bars; the bars are placed on the way.
-  TRect ClientArea() {
-    std::int32_t w = 0, h = 0;
-    GetClientSize(w, h);
-    TRect area{0, 0, w, h};
-    for (view::CView* bar : {MenuBar, ToolBox}) {
-      if (!bar) continue;
-      bar->NewRect(TRect{0, area.y, w, bar->Rect.h});
-      area.y += bar->Rect.h;
-      area.h -= bar->Rect.h;
-    }
-    if (StatusBar) {
-      area.h -= StatusBar->Rect.h;
-      StatusBar->NewRect(TRect{0, area.y + area.h, w, StatusBar->Rect.h});
-    }
-    if (VToolBox) {
-      VToolBox->NewRect(TRect{0, area.y, VToolBox->Rect.w, area.h});
-      area.x += VToolBox->Rect.w;
-      area.w -= VToolBox->Rect.w;
-    }
-    area.w = std::max(0, area.w);
-    area.h = std::max(0, area.h);
-    return area;
-  }
-
   CDataView* dataView_;
   view::CMenuBar* givenMenu_;
   CDataContainer* container_ = nullptr;

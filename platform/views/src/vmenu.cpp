@@ -26,6 +26,7 @@ namespace {
 constexpr std::uint32_t kModifierMask = vcore::kcShift | vcore::kcCtrl | vcore::kcAlt;
 constexpr std::int32_t kMenuBarItemGap = 12;  // pixels between the titles of a menu bar
 constexpr std::int32_t kMenuBarMargin = 6;
+constexpr std::int32_t kMenuBarPadY = 3;     // above and below a menu bar's titles
 
 struct NamedKey {
   const char* name;
@@ -227,16 +228,76 @@ std::uint32_t CAbstractMenu::CommandOfKey(std::uint32_t keyCode) const {
   return 0;
 }
 
+std::int32_t CMenuBar::BarHeight() {
+  return std::max(vcore::HeightOfMenu, vgr::GetTextD(vgr::MenuFont()) + 2 * kMenuBarPadY);
+}
+
 void CMenuBar::PaintView() {
+  vgr::TGContext* saved = vgr::GetPGraphicsContext();
+  vgr::TGContext look = *saved;
+  look.PaperColor = vcore::WindowsColor[vcore::wcMenu];
+  look.Font = vgr::MenuFont();
+  vgr::SetGContext(&look);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  const vgr::HFONT font = vgr::GetGCFont();
+  const vgr::HFONT font = look.Font;
   std::int32_t x = kMenuBarMargin;
   for (const TMenuItemRec& item : Items()) {
     if (item.Flags & misLine) continue;
     const auto n = static_cast<std::uint32_t>(item.Text.size());
+    look.TextColor = vcore::WindowsColor[(item.Flags & misDisabled) ? vcore::wcGrayText : vcore::wcMenuText];
     vgr::OutTextXY2(x, (Rect.h - vgr::GetTextD(font)) / 2, n, item.Text.data());
     x += vgr::GetTextW2(font, n, item.Text.data()) + kMenuBarItemGap;
   }
+  vgr::SetGContext(saved);
+}
+
+std::int32_t CMenuBar::ItemAt(std::int32_t px) const {
+  const vgr::HFONT font = vgr::MenuFont();
+  std::int32_t x = kMenuBarMargin;
+  const auto& items = Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].Flags & misLine) continue;
+    const std::int32_t w =
+        vgr::GetTextW2(font, static_cast<std::uint32_t>(items[i].Text.size()), items[i].Text.data());
+    if (px >= x - kMenuBarItemGap / 2 && px < x + w + kMenuBarItemGap / 2) return static_cast<std::int32_t>(i);
+    x += w + kMenuBarItemGap;
+  }
+  return -1;
+}
+
+void CMenuBar::ReceiveEvent(vcore::TEvent* event) {
+  if (event && event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+    StopEvent(event);
+    const std::int32_t i = ItemAt(event->X());
+    if (i < 0) return;
+    const TMenuItemRec& item = Items()[static_cast<std::size_t>(i)];
+    if (item.Flags & misDisabled) return;
+    std::uint32_t command = item.Command;
+    if (item.Sub) {
+      auto* popUp = dynamic_cast<CPopUpMenu*>(item.Sub.get());
+      if (!popUp) return;
+      // The pop-up opens under its title.
+      const vgr::HFONT font = vgr::MenuFont();
+      std::int32_t x = kMenuBarMargin;
+      for (std::int32_t k = 0; k < i; ++k) {
+        const TMenuItemRec& before = Items()[static_cast<std::size_t>(k)];
+        if (!(before.Flags & misLine))
+          x += vgr::GetTextW2(font, static_cast<std::uint32_t>(before.Text.size()), before.Text.data()) + kMenuBarItemGap;
+      }
+      std::int32_t y = Rect.h;
+      ConvertToAbs(x, y);
+      command = popUp->DoMenu(x, y);
+    }
+    CView* top = GetTop();
+    if (command == 0 || !top) return;
+    vcore::TEvent ev;
+    ev.Kind = vcore::evCommand;
+    ev.Code = command;
+    ev.Target = top;
+    top->LaunchEvent(&ev);
+    return;
+  }
+  CAbstractMenu::ReceiveEvent(event);
 }
 
 std::uint32_t CPopUpMenu::DoMenu(std::int32_t x, std::int32_t y) {

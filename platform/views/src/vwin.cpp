@@ -20,6 +20,7 @@ constexpr std::int32_t kToolTitle = 14;   // the title bar of a tool window
 constexpr std::int32_t kThinFrame = 1;    // a window with neither frame nor "no frame" bit
 constexpr std::int32_t kBoxMargin = 2;    // the close box inside the title bar
 constexpr std::int32_t kTitleTextX = 4;
+constexpr std::int32_t kStatusBarHeight = 20;  // a status bar that comes without a height
 // Flashing: the title swaps its active look every period, for a bounded
 // number of swaps (an even number, so it ends in its own look), and stops
 // early once the window is selected. The timer id is the window's own.
@@ -65,6 +66,11 @@ void CWindow::Init(const TRect& rect, std::uint32_t style, const char* title, vi
   CView::Init(rect);
   if (style & wsHidden) State &= ~view::sfVisible;
   if (style & wsStayOnTop) Options |= view::ofStayOnTop;
+  for (view::CView* bar : {menuBar, toolBox, vToolBox, statusBar})
+    if (bar) Register(bar);
+  if (menuBar) menuBar->Options &= ~view::ofSelectable;  // the focus keys pass it by
+  if (statusBar) statusBar->GCKind = view::gckStatus;
+  PlaceBars();
   CreateInterior();
 }
 
@@ -208,7 +214,42 @@ void CWindow::NewRect(const TRect& rect) {
   if (maxW_ > 0) r.w = std::min(r.w, maxW_);
   if (maxH_ > 0) r.h = std::min(r.h, maxH_);
   CNodeView::NewRect(r);
+  PlaceBars();
   if (winState_ == wstNormal) normal_ = Rect;
+}
+
+void CWindow::PlaceBars() {
+  std::int32_t w = 0, h = 0;
+  GetClientSize(w, h);
+  std::int32_t top = 0, bottom = h;
+  if (MenuBar && MenuBar->Owner == this) {
+    MenuBar->NewRect(TRect{0, 0, w, view::CMenuBar::BarHeight()});
+    top += MenuBar->Rect.h;
+  }
+  if (ToolBox && ToolBox->Owner == this) {
+    // A tool box sets its own height from its rows.
+    ToolBox->NewRect(TRect{0, top, w, ToolBox->Rect.h});
+    top += ToolBox->Rect.h;
+  }
+  if (StatusBar && StatusBar->Owner == this) {
+    const std::int32_t sh = StatusBar->Rect.h > 0 ? StatusBar->Rect.h : kStatusBarHeight;
+    StatusBar->NewRect(TRect{0, h - sh, w, sh});
+    bottom -= sh;
+  }
+  if (VToolBox && VToolBox->Owner == this) VToolBox->NewRect(TRect{0, top, VToolBox->Rect.w, std::max(0, bottom - top)});
+}
+
+TRect CWindow::InteriorRect() {
+  std::int32_t w = 0, h = 0;
+  GetClientSize(w, h);
+  TRect r{0, 0, w, h};
+  if (MenuBar && MenuBar->Owner == this && MenuBar->IsVisible()) r.y += MenuBar->Rect.h;
+  if (ToolBox && ToolBox->Owner == this && ToolBox->IsVisible()) r.y += ToolBox->Rect.h;
+  if (VToolBox && VToolBox->Owner == this && VToolBox->IsVisible()) r.x += VToolBox->Rect.w;
+  if (StatusBar && StatusBar->Owner == this && StatusBar->IsVisible()) r.h -= StatusBar->Rect.h;
+  r.h = std::max(0, r.h - r.y);
+  r.w = std::max(0, r.w - r.x);
+  return r;
 }
 
 std::uint32_t CWindow::ClassId() { return kWindowClassId; }

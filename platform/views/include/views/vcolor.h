@@ -1,4 +1,5 @@
-// The colour choice: a pop-up that edits a colour.
+// The colour choice: a pop-up that edits a colour, and the colour box
+// control that opens it.
 //
 // With a display it is Qt's colour dialog; headless it takes the next
 // answer of the dialog script (vdlg::ScriptedAnswer): "#RRGGBB" (hex) or
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 
+#include "views/vcont.h"
 #include "views/vgr.h"
 
 namespace vcolor {
@@ -18,5 +20,23 @@ std::uint32_t DoColorBoxPopUp(std::int32_t x, std::int32_t y, vgr::TColor& color
 
 // A colour from its "#RRGGBB" text; FALSE for anything else.
 bool ParseColorText(const char* text, vgr::TColor& color);
+
+// A control showing a colour in a sunken frame. A press (or Space) opens
+// the colour choice under it; a colour taken there becomes the box's and
+// sends ncColorChosen (85).
+class CColorBox : public vcont::CControl {
+ public:
+  void Init(const vcore::TRect& rect, vgr::TColor color);
+  void PaintView() override;
+  vgr::TColor Color() const { return color_; }
+  // Sets the colour (no notification).
+  void SetColor(vgr::TColor color);
+
+ protected:
+  void Pressed() override;
+
+ private:
+  vgr::TColor color_ = 0;
+};
 
 }  // namespace vcolor

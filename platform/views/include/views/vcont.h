@@ -1,5 +1,7 @@
-// Controls: buttons, check boxes, radio buttons and their groups, static
-// texts, and the dialog-box node view that holds them.
+// Controls: push, toggle and icon buttons, check boxes, radio buttons and
+// their groups, static, bound and paragraph texts, edit, text and count
+// boxes, lists, combo boxes and tab lists, icon views, bar meters, value
+// bars and shaded lines, and the dialog-box node view that holds them.
 //
 // Controls report to their receiver (Receiver, else the top-level view
 // holding them):
@@ -8,11 +10,26 @@
 //  - the other controls send notifications, events of kind 0x1000 whose
 //    code is one of the nc... codes below and whose Data is the sending
 //    control.
-// Colours and font come from the context GetPGContext answers for the
-// control's kind (gckDefault for all of these), so a control whose class
-// overrides GetPGContext takes that look.
+// Colours and font come from the contexts GetPGContext answers for the
+// kinds below, one kind for each part of a control, so a control whose
+// class overrides GetPGContext (the panel controls of instruments) takes
+// that look, and an untouched control takes the stock contexts:
+//   13  list items and the field of a combo box
+//   15  the frame of a combo box's drop-down list (status bars too)
+//   20, 21  a radio button, and while the mouse holds it
+//   22, 23  a check box or toggle button, and while the mouse holds it
+//   24, 25  a tool or icon button, and while pressed or checked
+//   26  the field of an edit or count box; the highlighted item of a
+//       combo box's list
+//   27  the selected item of a list; the selected text of a count box
+//   31  raised frames: combo and count box buttons, a value bar's track
+//   32  the same while pressed
+//   33  a value bar's filled part and a bar meter's bar
+//   34  a value bar's thumb, a count box's frame
+// Push buttons, static texts and edit boxes paint with gckDefault.
 //
-// Ownership: as every view; a group does not own its buttons.
+// Ownership: as every view; a group does not own its buttons; a list box
+// owns its pane and a combo box its field and its list.
 // Threads: GUI thread only.
 #pragma once
 
@@ -25,6 +42,7 @@
 namespace vcont {
 
 using vcore::TRect;
+using view::gckDefault;
 
 // Notification codes (kind 0x1000, Data = the control).
 enum : std::uint32_t {
@@ -37,6 +55,31 @@ enum : std::uint32_t {
   ncColorChosen = 85,      // a colour box took a colour
   ncTabSelected = 90,      // a tab became the selected one
 };
+
+// Context kinds of the controls' parts (see the table above).
+enum : std::uint32_t {
+  gckList = 13,
+  gckDropFrame = 15,
+  gckRadio = 20,
+  gckRadioPressed = 21,
+  gckCheck = 22,
+  gckCheckPressed = 23,
+  gckToolButton = 24,
+  gckToolButtonPressed = 25,
+  gckField = 26,
+  gckSelected = 27,
+  gckRaised = 31,
+  gckRaisedPressed = 32,
+  gckBar = 33,
+  gckThumb = 34,
+};
+
+// Sends a notification (kind 0x1000, Code code, Data sender) to a handler;
+// nothing for a null handler.
+void SendNotification(view::CEventHandler* receiver, view::CView* sender, std::uint32_t code);
+// The handler a control reports to: its receiver, else the top-level view
+// holding it, else its owner.
+view::CEventHandler* ReportTarget(view::CView* control, view::CEventHandler* receiver);
 
 // The base of the controls: a text, a receiver and the notifications.
 class CControl : public view::CView {
@@ -56,10 +99,19 @@ class CControl : public view::CView {
   void SendCommand(std::uint32_t command);
   view::CEventHandler* Target();
   virtual void Pressed() {}
+  // Makes a copy of the context of a kind (GetPGContext) the current one
+  // while the control paints, and gives the copy: changing it changes
+  // neither the stock nor an overriding context.
+  vgr::TGContext* UseContext(std::uint32_t kind);
+  // TRUE when the context of a kind is the stock one (no override).
+  bool StockContext(std::uint32_t kind) { return GetPGContext(kind) == vcore::GCArray(kind); }
+  // TRUE while the left button pressed inside the control is held.
+  bool Held() const { return down_; }
   std::string text_;
 
  private:
   bool down_ = false;
+  vgr::TGContext look_;
 };
 
 class CButton : public CControl {
@@ -75,7 +127,10 @@ class CButton : public CControl {
   void Pressed() override;
 };
 
-class CCheckBox : public CControl {
+// A button that stays in or out: pressing it swaps its state and sends
+// ncCheckChanged. It paints as a push button, sunken while in (contexts 22
+// and 23).
+class CToggleButton : public CControl {
  public:
   void Init(const TRect& rect, const char* text, bool checked = false);
   void PaintView() override;
@@ -86,6 +141,13 @@ class CCheckBox : public CControl {
  protected:
   void Pressed() override;
   bool checked_ = false;
+};
+
+// A check box: a square with a cross when checked and the text beside it
+// (contexts 22 and 23).
+class CCheckBox : public CToggleButton {
+ public:
+  void PaintView() override;
 };
 
 // A radio button: pressing it checks it and unchecks the other radio
@@ -133,12 +195,329 @@ class CEditBox : public CControl {
   // Characters (CP1250) the box does not take (null or "" for none).
   void SetRefusedChars(const char* chars);
   std::uint32_t Caret() const { return caret_; }
+  // The context kind of the field (26 for the controls of this layer).
+  std::uint32_t FieldKind = gckDefault;
 
- private:
+ protected:
+  // Enter: the base sends ncTextChanged; a multi-line box breaks the line.
+  virtual void EnterPressed();
+  // Up and Down: the base leaves them to the owner.
+  virtual bool UpDownPressed(bool up);
+  // Inserts a character at the caret when there is room and Accepts takes
+  // it; TRUE when it did.
+  bool InsertChar(char c);
+  // Whether a typed character may stand at an index of the text; the base
+  // takes any.
+  virtual bool Accepts(char c, std::uint32_t at);
   std::uint32_t high_ = 255;
   std::uint32_t caret_ = 0;
   std::string refused_;
 };
+
+// A multi-line edit box: as the one-line box, but Enter breaks the line
+// (the text holds "\n") and the text wraps to the box's width.
+class CTextBox : public CEditBox {
+ public:
+  void Init(const TRect& rect, std::uint32_t high, const char* text);
+  void PaintView() override;
+
+ protected:
+  void EnterPressed() override;
+};
+
+// A label bound to a control: a press on it selects the control.
+class CSelectableText : public CStaticText {
+ public:
+  void Init(const TRect& rect, const char* text, view::CView* control);
+  view::CView* Control = nullptr;
+
+ protected:
+  void Pressed() override;
+};
+
+// A text wrapped word by word to the control's width.
+class CParagraphText : public CStaticText {
+ public:
+  void PaintView() override;
+};
+
+// An icon centred in the control (not owned; null shows nothing).
+class CIconView : public CControl {
+ public:
+  void Init(const TRect& rect, vgr::TIcon icon);
+  void SetIcon(vgr::TIcon icon);
+  vgr::TIcon Icon() const { return icon_; }
+  void PaintView() override;
+
+ private:
+  vgr::TIcon icon_ = nullptr;
+};
+
+// A progress bar: a sunken frame filled from the left up to value /
+// maximum (context 33), with a label centred over it.
+class CBarMeter : public CControl {
+ public:
+  void Init(const TRect& rect, std::uint32_t maximum);
+  // The value is kept within 0 .. maximum.
+  void SetValue(std::uint32_t value);
+  void SetMax(std::uint32_t maximum);
+  void SetLabel(const char* label) { SetText(label); }
+  std::uint32_t Value() const { return value_; }
+  std::uint32_t Max() const { return max_; }
+  void PaintView() override;
+  // The width of the filled part for the current value.
+  std::int32_t FilledWidth() const;
+
+ private:
+  std::uint32_t value_ = 0;
+  std::uint32_t max_ = 100;
+};
+
+// A value bar (a slider): a track (context 31) with a thumb (34) at the
+// position of the value in first .. last; horizontal bars grow to the
+// right, vertical ones upwards. A press on the track or a drag of the
+// thumb, and the arrow keys (one step) and Home and End move the value; each
+// move sends ncSelectionMoved.
+class CValueBar : public CControl {
+ public:
+  void Init(const TRect& rect, std::int32_t first, std::int32_t last, bool vertical);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  // The value is kept within first .. last (last may lie below first).
+  void SetValue(std::int32_t value);
+  std::int32_t Value() const { return value_; }
+  void SetRange(std::int32_t first, std::int32_t last);
+  std::int32_t Step = 1;
+
+ private:
+  std::int32_t ValueAt(std::int32_t x, std::int32_t y) const;
+  TRect ThumbRect() const;
+  void MoveTo(std::int32_t value);
+  std::int32_t first_ = 0, last_ = 100, value_ = 0;
+  bool vertical_ = false;
+  bool dragging_ = false;
+};
+
+// A count box (a spin box): an edit field with an up and a down arrow at
+// its right edge. The arrows, Up and Down send ncStepUp and ncStepDown
+// (after StepUp / StepDown changed the text); Enter sends ncTextChanged.
+// Its text may be checked by ValidateText (the base takes any text).
+class CCountBox : public CEditBox {
+ public:
+  void Init(const TRect& rect, std::uint32_t high, const char* text);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  // TRUE when the text is a valid entry.
+  virtual bool ValidateText();
+  // Change the value by one step; the base leaves the text as it is.
+  virtual void StepUp() {}
+  virtual void StepDown() {}
+  // Writes the value into the text; the base does nothing.
+  virtual void UpdateText() {}
+  // An edit mask: the box takes at most as many characters as the mask
+  // has, and a typed character must fit the mask's character at its place:
+  // '#' a digit, a sign, a decimal point or a blank; '$' a letter (A to Z,
+  // a to z); '!' any character; any other character only itself. Null or
+  // "" takes any text up to the box's length.
+  void SetMask(const char* mask);
+  const std::string& Mask() const { return mask_; }
+  static constexpr std::int32_t kArrowWidth = 14;
+
+ protected:
+  bool UpDownPressed(bool up) override;
+  bool Accepts(char c, std::uint32_t at) override;
+
+ private:
+  std::string mask_;
+  std::uint32_t unmaskedHigh_ = 0;
+};
+
+// A count box of whole numbers within Min .. Max, stepping by Step.
+class CIntegerCountBox : public CCountBox {
+ public:
+  void Init(const TRect& rect, std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t step = 1);
+  bool ValidateText() override;
+  void StepUp() override;
+  void StepDown() override;
+  void UpdateText() override;
+  // The text's value (the last valid one while the text is not a number
+  // within the range).
+  std::int32_t GetValue();
+  void SetValue(std::int32_t value);
+  std::int32_t Min = 0, Max = 0, Step = 1;
+
+ private:
+  std::int32_t value_ = 0;
+};
+
+// A count box of real numbers within Min .. Max, stepping by Step and
+// written with Decimals decimals.
+class CRealCountBox : public CCountBox {
+ public:
+  void Init(const TRect& rect, double value, double min, double max, double step, std::uint32_t decimals);
+  bool ValidateText() override;
+  void StepUp() override;
+  void StepDown() override;
+  void UpdateText() override;
+  double GetValue();
+  void SetValue(double value);
+  double Min = 0, Max = 0, Step = 1;
+  std::uint32_t Decimals = 2;
+
+ private:
+  double value_ = 0;
+};
+
+// A sunken line along the middle of the control: horizontal when wider
+// than high, else vertical (it separates groups of rows).
+class CShadedLine : public CControl {
+ public:
+  void Init(const TRect& rect);
+  void PaintView() override;
+};
+
+// A push button showing an icon (its grey twin while disabled) and an
+// optional text beside it; contexts 24 and 25.
+class CIconButton : public CButton {
+ public:
+  void Init(const TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, const char* text, std::uint32_t command);
+  void PaintView() override;
+  vgr::TIcon Icon = nullptr;
+  vgr::TIcon GreyIcon = nullptr;
+};
+
+// One item of a list.
+struct TListItem {
+  std::string Text;  // CP1250
+  vgr::TIcon Icon = nullptr;  // not owned
+  std::uintptr_t Data = 0;
+  bool Disabled = false;
+};
+
+// The scrolled column of items inside a list box. A press selects the item
+// under it (ncSelectionMoved), a double click or Enter confirms it
+// (ncSelectionConfirmed); Up, Down, Home, End, PgUp, PgDn and the wheel
+// move the selection and keep it in view. Items paint with context 13,
+// the selected one with 27. Indexes count from 0; -1 is none.
+class CListPane : public CControl {
+ public:
+  void Init(const TRect& rect);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  // Appends an item; gives its index.
+  std::int32_t AddString(const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
+  void DeleteAll();
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  const TListItem* Item(std::int32_t index) const;
+  // The index of the first item with the text (exact), -1 when none.
+  std::int32_t Find(const char* text) const;
+  std::int32_t GetSel() const { return sel_; }
+  // Selects an item (no notification); an index out of range selects none.
+  void SetSel(std::int32_t index);
+  void EnableItem(std::int32_t index, bool on);
+  void SetItemText(std::int32_t index, const char* text);
+  std::int32_t ItemHeight() const;
+  void SetItemHeight(std::int32_t height) { itemHeight_ = height; }
+  std::int32_t Top() const { return top_; }
+  // A single click confirms too (a drop-down list).
+  bool ClickConfirms = false;
+
+ private:
+  void MoveSel(std::int32_t index, bool confirm);
+  void ShowSel();
+  std::vector<TListItem> items_;
+  std::int32_t sel_ = -1;
+  std::int32_t top_ = 0;
+  std::int32_t itemHeight_ = 0;  // 0: the font's line height + 2
+};
+
+// A list box: a sunken frame around a list pane (Pane, owned, made by
+// CreateListBox when a subclass did not make one first). The pane's
+// notifications reach the box's receiver as the box's.
+class CListBox : public view::CNodeView {
+ public:
+  ~CListBox() override;
+  void Init(const TRect& rect);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  void NewRect(const TRect& rect) override;
+  // Makes the pane when there is none and lays it inside the frame.
+  virtual void CreateListBox();
+  // Selecting the box selects its pane (which takes the keys).
+  void Select() override;
+  std::int32_t AddString(const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
+  void DeleteAll();
+  std::int32_t Count() const;
+  std::int32_t GetSel() const;
+  void SetSel(std::int32_t index);
+  const TListItem* Item(std::int32_t index) const;
+  view::CEventHandler* Receiver = nullptr;
+  CListPane* Pane = nullptr;
+  static constexpr std::int32_t kFrame = 2;
+};
+
+// A combo box: a field (context 13, an edit field when editable) with a
+// button (31, 32 while pressed) that drops a list box (List, owned) under
+// it. Style word: bit 0 a drop-down list; bits 17 and 18 (0x70001 among
+// others) a field that only shows the chosen item, otherwise (0x10001, 1, 0)
+// the field takes typing. Choosing an item in the list (a click, Enter)
+// closes it, puts the item's text into the field and sends
+// ncSelectionMoved and ncSelectionConfirmed; Up and Down in the field step
+// through the items (ncSelectionMoved); Enter in the field sends
+// ncTextChanged. dropLines is the number of items the list shows (0: 8).
+// While the list is down it holds the mouse: a press outside it (or
+// Escape) closes it without a choice.
+class CComboBox : public view::CNodeView {
+ public:
+  ~CComboBox() override;
+  void Init(const TRect& rect, std::uint32_t style = 0x10001, std::uint32_t dropLines = 0);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // Selecting the box selects its field (an editable one takes the keys).
+  void Select() override;
+  void PaintView() override;
+  void NewRect(const TRect& rect) override;
+  // Makes the list box when there is none.
+  virtual void CreateComboBox();
+  // Told after the items changed: the field shows the selected item again.
+  virtual void ListUpdated();
+  std::int32_t AddString(const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
+  void DeleteAll();
+  std::int32_t Count() const;
+  std::int32_t GetSel() const;
+  // Selects an item and shows its text in the field (no notification).
+  void SetSel(std::int32_t index);
+  // The field's text (CP1250).
+  std::string GetText() const;
+  void SetText(const char* text);
+  bool Editable() const { return (style_ & kListOnly) == 0; }
+  bool Dropped() const { return dropped_; }
+  void Drop(bool on);
+  view::CEventHandler* Receiver = nullptr;
+  CListBox* List = nullptr;
+  CEditBox* Edit = nullptr;  // the field of an editable box (owned)
+  static constexpr std::uint32_t kListOnly = 0x60000;
+  static constexpr std::int32_t kButtonWidth = 16;
+
+ private:
+  // The mouse and Escape while the list is down (an event hook): TRUE
+  // when taken.
+  bool ListMouse(vcore::TEvent* event);
+  std::uint32_t style_ = 0x10001;
+  std::uint32_t dropLines_ = 8;
+  bool dropped_ = false;
+  bool buttonDown_ = false;
+  std::string shown_;  // the text of a list-only field
+};
+
+// A vertical list of tabs: items with an icon and a title, one selected;
+// a press selects (ncSelectionMoved), a double click or Enter confirms.
+class CTabListBox : public CListPane {
+ public:
+  void PaintView() override;
+};
+
+// Module initialiser: sets up the framework on the calling thread (view::Init_).
+void Init_();
 
 }  // namespace vcont
 

@@ -90,11 +90,20 @@ class CAbstractMenu : public CView {
   std::vector<TMenuItemRec> items_;
 };
 
-// The menu of a window (vwin::CWindow::Init takes it). Its items usually
-// open pop-up menus (AddMenu).
+// The menu of a window (vwin::CWindow::Init takes it and lays it along the
+// top of its client area). Its items usually open pop-up menus (AddMenu): a
+// left press on an enabled title runs its pop-up (CPopUpMenu::DoMenu) under
+// the title, and the command chosen goes into the window as a command
+// event (kind 0x1000); a title that is a plain item sends its own command.
 class CMenuBar : public CAbstractMenu {
  public:
   void PaintView() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // The height of the bar: one line of the menu font and its margins.
+  static std::int32_t BarHeight();
+  // The index of the item whose title lies at x (this view's coordinates),
+  // -1 when none.
+  std::int32_t ItemAt(std::int32_t x) const;
 };
 
 // A pop-up menu run by DoMenu.

@@ -62,9 +62,12 @@ class CWindow : public view::CNodeView {
   CWindow();
   ~CWindow() override;
 
-  // rect: the frame rectangle; title CP1250; the bars are placed in the
-  // client area by the controls layer (menu bar, tool box, vertical tool box,
-  // status bar: null for none). Calls CreateInterior.
+  // rect: the frame rectangle; title CP1250; the bars (menu bar, tool box,
+  // vertical tool box, status bar: null for none; not owned) become
+  // children laid along the client area's edges: the menu bar on top, the
+  // tool box under it, the vertical tool box on the left and the status bar
+  // (painting with stock context 15) along the bottom; they follow the
+  // window's size. InteriorRect is what they leave. Calls CreateInterior.
   void Init(const TRect& rect, std::uint32_t style, const char* title, view::CView* menuBar = nullptr,
             view::CView* toolBox = nullptr, view::CView* vToolBox = nullptr, view::CView* statusBar = nullptr);
 
@@ -115,6 +118,8 @@ class CWindow : public view::CNodeView {
   void SetMinMaxSize(std::int32_t minW, std::int32_t minH, std::int32_t maxW, std::int32_t maxH);
   // The client area's size.
   void GetClientSize(std::int32_t& w, std::int32_t& h);
+  // The part of the client area the bars leave (client coordinates).
+  TRect InteriorRect();
   // Ends the current modal run of this window with a command.
   void EndModal(std::uint32_t command);
   vgr::TIcon SmallIcon() const { return smallIcon_; }
@@ -132,6 +137,7 @@ class CWindow : public view::CNodeView {
   TRect normal_;
   std::int32_t minW_ = 0, minH_ = 0, maxW_ = 0, maxH_ = 0;
   void StopFlash();
+  void PlaceBars();
 
   bool flashing_ = false;
   bool lit_ = false;

@@ -1,0 +1,90 @@
+// Tabs: a row of titled tabs (with small and large icons) over a page
+// area; the page of the selected tab is shown, the others are hidden.
+//
+// Flags of Init: alignment of the tabs along their edge, bit 1 left (the
+// default), bit 2 centred, bit 3 right, bit 8 the tabs share the whole
+// width; bit 12 the tabs lie along the top edge (else along the bottom);
+// bit 11 the edge of the page area next to the tabs is drawn without its
+// highlight. Tabs paint with the context of kind 24.
+//
+// A press on an enabled tab selects it and sends ncTabSelected (90); a
+// double click also sends ncSelectionConfirmed (74); Left and Right select
+// the previous or next enabled tab and send ncSelectionMoved (73) and
+// ncTabSelected. Notifications go to Receiver, else the top-level view.
+// Indexes count from 0; -1 is none.
+//
+// Ownership: pages stay their creator's; the control registers them as
+// its children and lays them in the page area. Threads: GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "views/vcont.h"
+#include "views/vview.h"
+
+namespace vtab {
+
+using vcore::TRect;
+
+enum : std::uint32_t {
+  tfLeft = 1u << 1,
+  tfCenter = 1u << 2,
+  tfRight = 1u << 3,
+  tfFull = 1u << 8,
+  tfNoEdge = 1u << 11,
+  tfTop = 1u << 12,
+};
+
+class CTab : public view::CNodeView {
+ public:
+  void Init(const TRect& rect, std::uint32_t flags);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  void NewRect(const TRect& rect) override;
+  // Appends a tab (title CP1250; icons and page may be null); gives its index.
+  std::int32_t AddTab(const char* title, vgr::TIcon smallIcon, vgr::TIcon largeIcon, view::CView* page = nullptr);
+  std::int32_t TabCount() const { return static_cast<std::int32_t>(tabs_.size()); }
+  // Selects a tab (no notification): its page is shown, the others hidden.
+  // An index out of range or of a disabled tab changes nothing.
+  void SelectTab(std::int32_t index);
+  std::int32_t GetSelected() const { return sel_; }
+  void EnableTab(std::int32_t index, bool on);
+  bool IsTabEnabled(std::int32_t index) const;
+  void SetTitle(std::int32_t index, const char* title);
+  const char* Title(std::int32_t index) const;
+  // The height of the tab row (0: from the font).
+  void SetTabHeight(std::int32_t height);
+  std::int32_t TabHeight() const;
+  // Places the tabs and the pages.
+  void Layout();
+  // The area of the pages (this view's coordinates).
+  TRect PageRect() const;
+  // The rectangle of a tab (this view's coordinates); empty when none.
+  TRect TabRect(std::int32_t index) const;
+  view::CEventHandler* Receiver = nullptr;
+
+ private:
+  struct Tab {
+    std::string title;
+    vgr::TIcon smallIcon = nullptr;
+    vgr::TIcon largeIcon = nullptr;
+    view::CView* page = nullptr;
+    bool enabled = true;
+    TRect rect;
+  };
+  std::int32_t TabAt(std::int32_t x, std::int32_t y) const;
+  // The page of a tab while it is alive and registered here, else null.
+  view::CView* PageOf(std::int32_t index);
+  void UserSelect(std::int32_t index, bool moved);
+  std::vector<Tab> tabs_;
+  std::uint32_t flags_ = tfLeft;
+  std::int32_t sel_ = -1;
+  std::int32_t height_ = 0;
+};
+
+// Module initialiser: sets up the framework on the calling thread (view::Init_).
+void Init_();
+
+}  // namespace vtab

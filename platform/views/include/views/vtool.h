@@ -1,0 +1,114 @@
+// Tool boxes: rows of icon buttons, check buttons, spaces and other views
+// along a window's top (or left) edge.
+//
+// A tool button sends its command into its window as a command event of
+// kind 0x1000 (as a chosen menu item does) when the left button is
+// released over it; Press and Release give its pressed look and may be
+// extended. A tool check box swaps its checked state before it sends. The
+// tool box enables, disables, checks and unchecks its buttons by command.
+// Buttons paint with the contexts of kinds 24 (up) and 25 (pressed or
+// checked); a disabled button shows its grey icon.
+//
+// Ownership: the tool box owns the buttons it makes (AddTool, AddCheck)
+// and deletes them with itself; views given to AddView stay their
+// creator's. Threads: GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "views/vcont.h"
+#include "views/vview.h"
+
+namespace vtool {
+
+using vcore::TRect;
+
+class CToolButton : public vcont::CControl {
+ public:
+  void Init(const TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  // The pressed look (a left press); Release ends it.
+  virtual void Press();
+  virtual void Release();
+  // Sends the command into the window (kind 0x1000).
+  virtual void Fire();
+  const std::string& HelpText() const { return help_; }
+  bool IsPressed() const { return pressed_; }
+  bool Checked() const { return checked_; }
+  void SetChecked(bool on);
+  std::uint32_t Command = 0;
+  vgr::TIcon Icon = nullptr;
+  vgr::TIcon GreyIcon = nullptr;
+
+ protected:
+  bool checked_ = false;
+
+ private:
+  std::string help_;
+  bool pressed_ = false;
+};
+
+class CToolCheckBox : public CToolButton {
+ public:
+  void Fire() override;
+};
+
+// AddView layout flags.
+enum : std::uint32_t {
+  tvFill = 0x1,      // the view takes the rest of its row's width
+  tvCenterY = 0x2,   // the view is centred in the row's height (else at its top)
+};
+
+class CToolBox : public view::CNodeView {
+ public:
+  ~CToolBox() override;
+  // rect: the box's place (its height is set by the rows); vertical boxes
+  // lay their items from the top down.
+  void Init(const TRect& rect, bool vertical = false);
+  CToolButton* AddTool(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help);
+  CToolCheckBox* AddCheck(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help,
+                          bool checked = false);
+  // Places a view of the caller's after the last item.
+  void AddView(view::CView* view, std::uint32_t flags);
+  // A gap between groups of items.
+  void AddSpace();
+  // Starts a new row (a new column in a vertical box).
+  void NewRow();
+  void Enable(std::uint32_t command);
+  void Disable(std::uint32_t command);
+  void Check(std::uint32_t command);
+  void Uncheck(std::uint32_t command);
+  bool IsEnabled(std::uint32_t command) const;
+  bool IsChecked(std::uint32_t command) const;
+  // The first tool button with the command, or null.
+  CToolButton* FindTool(std::uint32_t command) const;
+  // Places the items and sets the box's height (width when vertical).
+  void Layout();
+  void NewRect(const TRect& rect) override;
+  void PaintView() override;
+  static constexpr std::int32_t kButtonW = 24;
+  static constexpr std::int32_t kButtonH = 22;
+
+ private:
+  struct Entry {
+    view::CView* view = nullptr;  // null: a space or a row break
+    bool space = false;
+    bool rowBreak = false;
+    bool owned = false;
+    std::uint32_t flags = 0;
+  };
+  void Add(Entry e);
+  // The live tool buttons (made here or added as views) with a command.
+  std::vector<CToolButton*> Tools(std::uint32_t command) const;
+  std::vector<Entry> entries_;
+  bool vertical_ = false;
+  bool layingOut_ = false;
+};
+
+// Module initialiser: sets up the framework on the calling thread (view::Init_).
+void Init_();
+
+}  // namespace vtool

@@ -1,0 +1,529 @@
+// Lists: the list pane, the list box that frames it, the combo box that
+// drops one, and the vertical tab list.
+#include <algorithm>
+#include <cstring>
+
+#include "views/vcont.h"
+#include "views/vgr.h"
+
+namespace vcont {
+
+namespace {
+
+constexpr std::int32_t kItemInset = 3;    // text and icon from an item's left edge
+constexpr std::int32_t kItemSpacing = 2;  // added to the font's line height
+constexpr std::int32_t kWheelNotch = 120;
+constexpr std::uint32_t kDefaultDropLines = 8;
+constexpr std::int32_t kComboFrame = 2;
+
+void ItemText(std::int32_t x, std::int32_t y, const std::string& text) {
+  vgr::OutTextXY2(x, y, static_cast<std::uint32_t>(text.size()), text.data());
+}
+
+// The parts a list box or combo box makes itself paint with the contexts
+// their box answers, so a box whose class overrides GetPGContext takes its
+// parts along.
+class CBoxPane : public CListPane {
+ public:
+  vgr::TGContext* GetPGContext(std::uint32_t kind) override {
+    return Owner ? Owner->GetPGContext(kind) : CListPane::GetPGContext(kind);
+  }
+};
+
+class CComboField : public CEditBox {
+ public:
+  vgr::TGContext* GetPGContext(std::uint32_t kind) override {
+    return Owner ? Owner->GetPGContext(kind) : CEditBox::GetPGContext(kind);
+  }
+};
+
+class CComboList : public CListBox {
+ public:
+  explicit CComboList(CComboBox* combo) : combo_(combo) {}
+  vgr::TGContext* GetPGContext(std::uint32_t kind) override { return combo_->GetPGContext(kind); }
+
+ private:
+  CComboBox* combo_;
+};
+
+}  // namespace
+
+// --- CListPane -----------------------------------------------------------------------------------
+
+void CListPane::Init(const TRect& rect) { CView::Init(rect); }
+
+std::int32_t CListPane::ItemHeight() const {
+  if (itemHeight_ > 0) return itemHeight_;
+  // The font of the items' context decides the height.
+  auto* self = const_cast<CListPane*>(this);
+  vgr::TGContext* gc = self->GetPGContext(gckList);
+  return vgr::GetTextD(gc->Font ? gc->Font : vgr::DefaultFont()) + kItemSpacing;
+}
+
+std::int32_t CListPane::AddString(const char* text, vgr::TIcon icon, std::uintptr_t data) {
+  TListItem item;
+  item.Text = text ? text : "";
+  item.Icon = icon;
+  item.Data = data;
+  items_.push_back(std::move(item));
+  InvalidateView();
+  return Count() - 1;
+}
+
+void CListPane::DeleteAll() {
+  items_.clear();
+  sel_ = -1;
+  top_ = 0;
+  InvalidateView();
+}
+
+const TListItem* CListPane::Item(std::int32_t index) const {
+  return index >= 0 && index < Count() ? &items_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::int32_t CListPane::Find(const char* text) const {
+  if (!text) return -1;
+  for (std::int32_t i = 0; i < Count(); ++i)
+    if (items_[static_cast<std::size_t>(i)].Text == text) return i;
+  return -1;
+}
+
+void CListPane::SetSel(std::int32_t index) {
+  sel_ = index >= 0 && index < Count() ? index : -1;
+  ShowSel();
+  InvalidateView();
+}
+
+void CListPane::EnableItem(std::int32_t index, bool on) {
+  if (index < 0 || index >= Count()) return;
+  items_[static_cast<std::size_t>(index)].Disabled = !on;
+  InvalidateView();
+}
+
+void CListPane::SetItemText(std::int32_t index, const char* text) {
+  if (index < 0 || index >= Count()) return;
+  items_[static_cast<std::size_t>(index)].Text = text ? text : "";
+  InvalidateView();
+}
+
+void CListPane::ShowSel() {
+  if (sel_ < 0) return;
+  const std::int32_t rows = std::max(1, Rect.h / std::max(1, ItemHeight()));
+  if (sel_ < top_) top_ = sel_;
+  else if (sel_ >= top_ + rows) top_ = sel_ - rows + 1;
+}
+
+void CListPane::MoveSel(std::int32_t index, bool confirm) {
+  if (Count() == 0) return;
+  index = std::clamp(index, 0, Count() - 1);
+  if (items_[static_cast<std::size_t>(index)].Disabled) return;
+  const bool moved = index != sel_;
+  sel_ = index;
+  ShowSel();
+  InvalidateView();
+  if (moved) Notify(ncSelectionMoved);
+  if (confirm) Notify(ncSelectionConfirmed);
+}
+
+void CListPane::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  const std::int32_t h = std::max(1, ItemHeight());
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+    if (Options & view::ofSelectable) Select();
+    StopEvent(event);
+    const std::int32_t index = top_ + event->Y / h;
+    if (event->Y >= 0 && index < Count()) MoveSel(index, ClickConfirms || (event->Info & (vcore::mbLeft << 8)) != 0);
+    return;
+  }
+  if (event->Kind == vcore::evMouseUp) {
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseWheel) {
+    const std::int32_t notches = static_cast<std::int32_t>(event->Info) / kWheelNotch;
+    const std::int32_t rows = std::max(1, Rect.h / h);
+    top_ = std::clamp(top_ - notches, 0, std::max(0, Count() - rows));
+    InvalidateView();
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evKeyDown || event->Kind == vcore::evKeyRepeat) {
+    const std::int32_t page = std::max(1, Rect.h / h - 1);
+    switch (vcore::KeyVirtual(event->Code)) {
+      case vcore::VK_UP: MoveSel(sel_ < 0 ? 0 : sel_ - 1, false); break;
+      case vcore::VK_DOWN: MoveSel(sel_ + 1, false); break;
+      case vcore::VK_HOME: MoveSel(0, false); break;
+      case vcore::VK_END: MoveSel(Count() - 1, false); break;
+      case vcore::VK_PRIOR: MoveSel(sel_ - page, false); break;
+      case vcore::VK_NEXT: MoveSel(sel_ + page, false); break;
+      case vcore::VK_RETURN:
+        if (sel_ < 0) {
+          view::CView::ReceiveEvent(event);
+          return;
+        }
+        Notify(ncSelectionConfirmed);
+        break;
+      default: view::CView::ReceiveEvent(event); return;
+    }
+    StopEvent(event);
+    return;
+  }
+  view::CView::ReceiveEvent(event);
+}
+
+void CListPane::PaintView() {
+  UseContext(gckList);
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  const std::int32_t h = std::max(1, ItemHeight());
+  const bool stockSelection = StockContext(gckSelected);
+  for (std::int32_t i = top_, y = 0; i < Count() && y < Rect.h; ++i, y += h) {
+    const TListItem& item = items_[static_cast<std::size_t>(i)];
+    vgr::TGContext look = *GetPGContext(i == sel_ ? gckSelected : gckList);
+    if (i == sel_ && stockSelection) {
+      // The stock selection is the system's highlight.
+      look.PaperColor = vcore::WindowsColor[vcore::wcHighlight];
+      look.TextColor = vcore::WindowsColor[vcore::wcHighlightText];
+    }
+    if (item.Disabled) look.TextColor = vcore::WindowsColor[vcore::wcGrayText];
+    vgr::SetGContext(&look);
+    vgr::Rectangle(0, y, Rect.w, h);
+    std::int32_t x = kItemInset;
+    if (item.Icon) {
+      std::int32_t iw = 0, ih = 0;
+      vgr::GetIconSize(item.Icon, iw, ih);
+      vgr::PutIcon(x, y + (h - ih) / 2, item.Icon);
+      x += iw + kItemInset;
+    }
+    ItemText(x, y + (h - vgr::GetTextD(vgr::GetGCFont())) / 2, item.Text);
+  }
+  UseContext(gckList);
+}
+
+// --- CListBox ------------------------------------------------------------------------------------
+
+CListBox::~CListBox() {
+  if (Pane) {
+    Forget(Pane);
+    delete Pane;
+    Pane = nullptr;
+  }
+}
+
+void CListBox::Init(const TRect& rect) {
+  CView::Init(rect);
+  CreateListBox();
+}
+
+void CListBox::CreateListBox() {
+  if (!Pane) {
+    Pane = new CBoxPane;
+    Pane->Init(TRect{});
+    RegisterFirst(Pane);
+  }
+  Pane->Receiver = this;
+  Pane->NewRect(TRect{kFrame, kFrame, std::max(0, Rect.w - 2 * kFrame), std::max(0, Rect.h - 2 * kFrame)});
+}
+
+void CListBox::Select() {
+  CNodeView::Select();
+  if (Pane && Current != Pane) Pane->Select();
+}
+
+void CListBox::NewRect(const TRect& rect) {
+  CNodeView::NewRect(rect);
+  if (Pane) Pane->NewRect(TRect{kFrame, kFrame, std::max(0, rect.w - 2 * kFrame), std::max(0, rect.h - 2 * kFrame)});
+}
+
+void CListBox::ReceiveEvent(vcore::TEvent* event) {
+  if (event && event->Kind == vcore::evCommand && Pane && event->Data == Pane) {
+    // The pane's notifications go out as the box's.
+    const std::uint32_t code = event->Code;
+    StopEvent(event);
+    SendNotification(ReportTarget(this, Receiver), this, code);
+    return;
+  }
+  CNodeView::ReceiveEvent(event);
+}
+
+void CListBox::PaintView() {
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  vgr::TGContext look = *GetPGContext(gckList);
+  vgr::SetGContext(&look);
+  vgr::BorderFrame(0, 0, Rect.w, Rect.h, -kFrame, vgr::bfFill);
+  vgr::SetGContext(gc);
+}
+
+std::int32_t CListBox::AddString(const char* text, vgr::TIcon icon, std::uintptr_t data) {
+  return Pane ? Pane->AddString(text, icon, data) : -1;
+}
+void CListBox::DeleteAll() {
+  if (Pane) Pane->DeleteAll();
+}
+std::int32_t CListBox::Count() const { return Pane ? Pane->Count() : 0; }
+std::int32_t CListBox::GetSel() const { return Pane ? Pane->GetSel() : -1; }
+void CListBox::SetSel(std::int32_t index) {
+  if (Pane) Pane->SetSel(index);
+}
+const TListItem* CListBox::Item(std::int32_t index) const { return Pane ? Pane->Item(index) : nullptr; }
+
+// --- CComboBox -----------------------------------------------------------------------------------
+
+CComboBox::~CComboBox() {
+  if (List) {
+    List->EndCaptureMouse();
+    if (List->Owner) List->Owner->Forget(List);
+    delete List;
+    List = nullptr;
+  }
+  if (Edit) {
+    Forget(Edit);
+    delete Edit;
+    Edit = nullptr;
+  }
+}
+
+void CComboBox::Init(const TRect& rect, std::uint32_t style, std::uint32_t dropLines) {
+  CView::Init(rect);
+  style_ = style;
+  dropLines_ = dropLines ? dropLines : kDefaultDropLines;
+  if (Editable() && !Edit) {
+    Edit = new CComboField;
+    Edit->Init(TRect{}, 255, "");
+    Edit->FieldKind = gckList;
+    Edit->Receiver = this;
+    Register(Edit);
+  }
+  NewRect(rect);
+  CreateComboBox();
+}
+
+void CComboBox::Select() {
+  CNodeView::Select();
+  if (Edit && Current != Edit) Edit->Select();
+}
+
+void CComboBox::CreateComboBox() {
+  if (!List) {
+    List = new CComboList(this);
+    List->Init(TRect{});
+  }
+  List->Receiver = this;
+  if (List->Pane) List->Pane->ClickConfirms = true;
+  List->Hide();
+}
+
+void CComboBox::NewRect(const TRect& rect) {
+  CNodeView::NewRect(rect);
+  if (Edit)
+    Edit->NewRect(TRect{0, 0, std::max(0, rect.w - kButtonWidth), rect.h});
+}
+
+void CComboBox::ListUpdated() {
+  if (List && List->GetSel() >= List->Count()) List->SetSel(-1);
+  if (!Editable()) {
+    const TListItem* item = List ? List->Item(List->GetSel()) : nullptr;
+    shown_ = item ? item->Text : "";
+  }
+  InvalidateView();
+}
+
+std::int32_t CComboBox::AddString(const char* text, vgr::TIcon icon, std::uintptr_t data) {
+  return List ? List->AddString(text, icon, data) : -1;
+}
+
+void CComboBox::DeleteAll() {
+  if (List) List->DeleteAll();
+  ListUpdated();
+}
+
+std::int32_t CComboBox::Count() const { return List ? List->Count() : 0; }
+std::int32_t CComboBox::GetSel() const { return List ? List->GetSel() : -1; }
+
+void CComboBox::SetSel(std::int32_t index) {
+  if (!List) return;
+  List->SetSel(index);
+  const TListItem* item = List->Item(List->GetSel());
+  if (item) SetText(item->Text.c_str());
+  else ListUpdated();
+}
+
+std::string CComboBox::GetText() const { return Edit ? Edit->Text() : shown_; }
+
+void CComboBox::SetText(const char* text) {
+  if (Edit) Edit->SetText(text);
+  else shown_ = text ? text : "";
+  InvalidateView();
+}
+
+void CComboBox::Drop(bool on) {
+  if (on == dropped_ || !List) return;
+  view::CView* top = GetTop();
+  auto* node = dynamic_cast<view::CNodeView*>(top);
+  if (on) {
+    if (!node || Count() == 0) return;
+    // The list lies under the field, in front of everything in the window.
+    std::int32_t x = 0, y = Rect.h;
+    ConvertToAbs(x, y);
+    node->ConvertToRel(x, y);
+    const std::int32_t rows = std::min<std::int32_t>(static_cast<std::int32_t>(dropLines_), Count());
+    const std::int32_t h = rows * (List->Pane ? List->Pane->ItemHeight() : 16) + 2 * CListBox::kFrame;
+    List->Init(TRect{x, y, Rect.w, h});
+    List->Show();
+    node->RegisterFirst(List);
+    dropped_ = true;
+    if (List->Pane) List->Pane->Select();
+    List->BeginCaptureMouse();
+    view::RegisterEventHook(this, vcore::evMouse | vcore::evKeyDown);
+  } else {
+    dropped_ = false;
+    view::ForgetEventHook(this);
+    List->EndCaptureMouse();
+    List->Hide();
+    if (List->Owner) List->Owner->Forget(List);
+    if (Edit) Edit->Select();
+    else Select();
+  }
+  InvalidateView();
+}
+
+bool CComboBox::ListMouse(vcore::TEvent* event) {
+  // While dropped, the list holds the mouse: a press inside its pane goes
+  // to the pane, one anywhere else closes the list, as Escape does.
+  if (!dropped_ || !List || !view::HookedEvent()) return false;
+  if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE) {
+    Drop(false);
+    return true;
+  }
+  if (!(event->Kind & vcore::evMouse) || view::MouseCapture() != List) return false;
+  CListPane* pane = List->Pane;
+  const std::int32_t x = event->X(), y = event->Y;
+  if (pane && vcore::Contains(pane->Rect, x, y)) {
+    vcore::TEvent copy = *event;
+    copy.Code = static_cast<std::uint32_t>(x - pane->Rect.x);
+    copy.Y = y - pane->Rect.y;
+    copy.Target = pane;
+    pane->ReceiveEvent(&copy);
+  } else if (event->Kind == vcore::evMouseDown) {
+    Drop(false);
+  }
+  return true;
+}
+
+void CComboBox::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  if (ListMouse(event)) {
+    StopEvent(event);
+    return;
+  }
+  // Hooked input the list did not take goes on to its target (the
+  // notifications of the list's pane arrive while a hook runs, too).
+  if (view::HookedEvent() && (event->Kind & (vcore::evMouse | vcore::evKeyDown))) return;
+  if (event->Kind == vcore::evCommand && List && event->Data == List) {
+    StopEvent(event);
+    const std::uint32_t code = event->Code;
+    const TListItem* item = List->Item(List->GetSel());
+    if (item) SetText(item->Text.c_str());
+    if (code == ncSelectionConfirmed) {
+      Drop(false);
+      SendNotification(ReportTarget(this, Receiver), this, ncSelectionMoved);
+      SendNotification(ReportTarget(this, Receiver), this, ncSelectionConfirmed);
+    }
+    return;
+  }
+  if (event->Kind == vcore::evCommand && Edit && event->Data == Edit) {
+    StopEvent(event);
+    SendNotification(ReportTarget(this, Receiver), this, event->Code);
+    return;
+  }
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+    StopEvent(event);
+    if (event->X() >= Rect.w - kButtonWidth || !Editable()) {
+      buttonDown_ = true;
+      Drop(!dropped_);
+    } else if (Edit) {
+      Edit->Select();
+    }
+    return;
+  }
+  if (event->Kind == vcore::evMouseUp) {
+    buttonDown_ = false;
+    InvalidateView();
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evKeyDown || event->Kind == vcore::evKeyRepeat) {
+    const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+    const bool alt = (event->Code & vcore::kcAlt) != 0;
+    if ((vk == vcore::VK_UP || vk == vcore::VK_DOWN) && !alt && Count() > 0) {
+      StopEvent(event);
+      const std::int32_t sel = GetSel();
+      const std::int32_t next = std::clamp(vk == vcore::VK_UP ? sel - 1 : sel + 1, 0, Count() - 1);
+      if (next != sel || sel < 0) {
+        SetSel(next);
+        SendNotification(ReportTarget(this, Receiver), this, ncSelectionMoved);
+      }
+      return;
+    }
+    if ((vk == vcore::VK_F4 && !alt) || (vk == vcore::VK_DOWN && alt)) {
+      StopEvent(event);
+      Drop(!dropped_);
+      return;
+    }
+    if (vk == vcore::VK_ESCAPE && dropped_) {
+      StopEvent(event);
+      Drop(false);
+      return;
+    }
+    if (vk == vcore::VK_RETURN && !Editable()) {
+      StopEvent(event);
+      SendNotification(ReportTarget(this, Receiver), this, ncSelectionConfirmed);
+      return;
+    }
+  }
+  CNodeView::ReceiveEvent(event);
+}
+
+void CComboBox::PaintView() {
+  vgr::TGContext* saved = vgr::GetPGraphicsContext();
+  vgr::TGContext field = *GetPGContext(gckList);
+  vgr::SetGContext(&field);
+  vgr::Rectangle(0, 0, Rect.w - kButtonWidth, Rect.h);
+  if (!Edit) {
+    // A list-only field shows the chosen item with its icon.
+    std::int32_t x = kComboFrame + 2;
+    const TListItem* item = List ? List->Item(List->GetSel()) : nullptr;
+    if (item && item->Icon && item->Text == shown_) {
+      std::int32_t iw = 0, ih = 0;
+      vgr::GetIconSize(item->Icon, iw, ih);
+      vgr::PutIcon(x, (Rect.h - ih) / 2, item->Icon);
+      x += iw + kItemInset;
+    }
+    ItemText(x, (Rect.h - vgr::GetTextD(vgr::GetGCFont())) / 2, shown_);
+  }
+  vgr::TGContext border = *GetPGContext(buttonDown_ ? gckRaisedPressed : gckRaised);
+  vgr::SetGContext(&border);
+  const std::int32_t bx = Rect.w - kButtonWidth;
+  vgr::BorderFrame(bx, 0, kButtonWidth, Rect.h, buttonDown_ ? -1 : 1, vgr::bfFill);
+  border.InkColor = border.TextColor;
+  const std::int32_t cx = bx + kButtonWidth / 2, cy = Rect.h / 2 - 1;
+  for (std::int32_t i = 0; i < 4; ++i) vgr::Line(cx - 3 + i, cy + i, cx + 3 - i, cy + i);
+  vgr::TGContext frame = *GetPGContext(gckDropFrame);
+  frame.InkColor = frame.BShadow;
+  vgr::SetGContext(&frame);
+  vgr::Frame(0, 0, Rect.w, Rect.h, 1);
+  vgr::SetGContext(saved);
+}
+
+// --- CTabListBox ---------------------------------------------------------------------------------
+
+void CTabListBox::PaintView() {
+  CListPane::PaintView();
+  // A raised edge on the right: the tabs stand out of the page beside them.
+  vgr::TGContext* gc = UseContext(gckList);
+  vgr::SetGCInkColor(gc->BShadow);
+  vgr::Line(Rect.w - 1, 0, Rect.w - 1, Rect.h - 1);
+  const std::int32_t h = std::max(1, ItemHeight());
+  for (std::int32_t i = Top(), y = 0; i < Count() && y < Rect.h; ++i, y += h) vgr::Line(0, y + h - 1, Rect.w - 2, y + h - 1);
+}
+
+}  // namespace vcont

@@ -1,0 +1,265 @@
+// Tool boxes: icon buttons and check buttons that send commands into their
+// window, spaces, rows and placed views.
+#include "views/vtool.h"
+
+#include <algorithm>
+
+#include "view_internal.h"
+#include "views/vgr.h"
+#include "views/view.h"
+
+namespace vtool {
+
+namespace {
+constexpr std::int32_t kToolMargin = 2;   // around the rows
+constexpr std::int32_t kToolSpace = 8;    // an AddSpace gap
+constexpr std::int32_t kToolRowGap = 2;
+}  // namespace
+
+// --- CToolButton ---------------------------------------------------------------------------------
+
+void CToolButton::Init(const TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command,
+                       const char* help) {
+  CView::Init(rect);
+  Icon = icon;
+  GreyIcon = greyIcon;
+  Command = command;
+  help_ = help ? help : "";
+  Options &= ~view::ofSelectable;  // tool buttons take no focus
+}
+
+void CToolButton::SetChecked(bool on) {
+  if (checked_ == on) return;
+  checked_ = on;
+  InvalidateView();
+}
+
+void CToolButton::Press() {
+  pressed_ = true;
+  InvalidateView();
+}
+
+void CToolButton::Release() {
+  pressed_ = false;
+  InvalidateView();
+}
+
+void CToolButton::Fire() {
+  view::CView* top = GetTop();
+  if (!top) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = Command;
+  ev.Target = top;
+  top->LaunchEvent(&ev);
+}
+
+void CToolCheckBox::Fire() {
+  SetChecked(!checked_);
+  CToolButton::Fire();
+}
+
+void CToolButton::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+    StopEvent(event);
+    BeginCaptureMouse();
+    Press();
+    return;
+  }
+  if (event->Kind == vcore::evMouseUp && pressed_) {
+    StopEvent(event);
+    EndCaptureMouse();
+    const bool inside = event->X() >= 0 && event->Y >= 0 && event->X() < Rect.w && event->Y < Rect.h;
+    Release();
+    if (inside && !IsDisabled()) Fire();
+    return;
+  }
+  view::CView::ReceiveEvent(event);
+}
+
+void CToolButton::PaintView() {
+  const bool in = pressed_ || checked_;
+  UseContext(in ? vcont::gckToolButtonPressed : vcont::gckToolButton);
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  if (in) vgr::BorderFrame(0, 0, Rect.w, Rect.h, -1, 0);
+  const vgr::TIcon icon = IsDisabled() ? (GreyIcon ? GreyIcon : nullptr) : Icon;
+  if (!icon) return;
+  std::int32_t w = 0, h = 0;
+  vgr::GetIconSize(icon, w, h);
+  const std::int32_t shift = pressed_ ? 1 : 0;
+  vgr::PutIcon((Rect.w - w) / 2 + shift, (Rect.h - h) / 2 + shift, icon);
+}
+
+// --- CToolBox ------------------------------------------------------------------------------------
+
+CToolBox::~CToolBox() {
+  for (Entry& e : entries_) {
+    if (!e.owned || !e.view) continue;
+    Forget(e.view);
+    delete e.view;
+  }
+}
+
+void CToolBox::Init(const TRect& rect, bool vertical) {
+  CView::Init(rect);
+  vertical_ = vertical;
+  Options &= ~view::ofSelectable;
+  Layout();
+}
+
+void CToolBox::Add(Entry e) {
+  entries_.push_back(e);
+  if (e.view) Register(e.view);
+  Layout();
+}
+
+CToolButton* CToolBox::AddTool(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help) {
+  auto* b = new CToolButton;
+  b->Init(TRect{0, 0, kButtonW, kButtonH}, icon, greyIcon, command, help);
+  Add(Entry{b, false, false, true, 0});
+  return b;
+}
+
+CToolCheckBox* CToolBox::AddCheck(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help,
+                                  bool checked) {
+  auto* b = new CToolCheckBox;
+  b->Init(TRect{0, 0, kButtonW, kButtonH}, icon, greyIcon, command, help);
+  b->SetChecked(checked);
+  Add(Entry{b, false, false, true, 0});
+  return b;
+}
+
+void CToolBox::AddView(view::CView* view, std::uint32_t flags) {
+  if (!view) return;
+  Add(Entry{view, false, false, false, flags});
+}
+
+void CToolBox::AddSpace() { Add(Entry{nullptr, true, false, false, 0}); }
+void CToolBox::NewRow() { Add(Entry{nullptr, false, true, false, 0}); }
+
+std::vector<CToolButton*> CToolBox::Tools(std::uint32_t command) const {
+  std::vector<CToolButton*> out;
+  for (const Entry& e : entries_) {
+    if (!e.view || !view::Alive(e.view)) continue;
+    if (auto* b = dynamic_cast<CToolButton*>(e.view); b && b->Command == command) out.push_back(b);
+  }
+  return out;
+}
+
+CToolButton* CToolBox::FindTool(std::uint32_t command) const {
+  const std::vector<CToolButton*> tools = Tools(command);
+  return tools.empty() ? nullptr : tools.front();
+}
+
+void CToolBox::Enable(std::uint32_t command) {
+  for (CToolButton* b : Tools(command))
+    if (b->IsDisabled()) {
+      b->SetDisable(false);
+      b->InvalidateView();
+    }
+}
+
+void CToolBox::Disable(std::uint32_t command) {
+  for (CToolButton* b : Tools(command))
+    if (!b->IsDisabled()) {
+      b->SetDisable(true);
+      b->InvalidateView();
+    }
+}
+
+void CToolBox::Check(std::uint32_t command) {
+  for (CToolButton* b : Tools(command)) b->SetChecked(true);
+}
+
+void CToolBox::Uncheck(std::uint32_t command) {
+  for (CToolButton* b : Tools(command)) b->SetChecked(false);
+}
+
+bool CToolBox::IsEnabled(std::uint32_t command) const {
+  const CToolButton* b = FindTool(command);
+  return b && !b->IsDisabled();
+}
+
+bool CToolBox::IsChecked(std::uint32_t command) const {
+  const CToolButton* b = FindTool(command);
+  return b && b->Checked();
+}
+
+void CToolBox::Layout() {
+  if (layingOut_) return;
+  layingOut_ = true;
+  // Views of the caller's that ended or were taken out leave the rows.
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [this](const Entry& e) {
+                                  return e.view && !e.owned && (!view::Alive(e.view) || e.view->Owner != this);
+                                }),
+                 entries_.end());
+  // Along: x in a horizontal box (y in a vertical one); across: the row.
+  std::int32_t along = kToolMargin, across = kToolMargin, rowSize = 0;
+  const std::int32_t length = vertical_ ? Rect.h : Rect.w;
+  std::vector<std::pair<view::CView*, std::uint32_t>> row;
+  auto placeRow = [&] {
+    for (auto& [v, flags] : row) {
+      TRect r = v->Rect;
+      const std::int32_t size = vertical_ ? r.w : r.h;
+      const std::int32_t off = (flags & tvCenterY) ? (rowSize - size) / 2 : 0;
+      if (vertical_) r.x = across + off;
+      else r.y = across + off;
+      v->NewRect(r);
+    }
+    row.clear();
+  };
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (e.rowBreak) {
+      placeRow();
+      across += rowSize + kToolRowGap;
+      along = kToolMargin;
+      rowSize = 0;
+      continue;
+    }
+    if (e.space) {
+      along += kToolSpace;
+      continue;
+    }
+    TRect r = e.view->Rect;
+    if (e.flags & tvFill) {
+      if (vertical_) r.h = std::max(0, length - kToolMargin - along);
+      else r.w = std::max(0, length - kToolMargin - along);
+    }
+    if (vertical_) r.y = along;
+    else r.x = along;
+    e.view->NewRect(r);
+    along += vertical_ ? r.h : r.w;
+    rowSize = std::max(rowSize, vertical_ ? r.w : r.h);
+    row.emplace_back(e.view, e.flags);
+  }
+  placeRow();
+  const std::int32_t size = across + rowSize + kToolMargin;
+  TRect r = Rect;
+  if (vertical_) r.w = size;
+  else r.h = size;
+  if (r.w != Rect.w || r.h != Rect.h) CNodeView::NewRect(r);
+  layingOut_ = false;
+}
+
+void CToolBox::NewRect(const TRect& rect) {
+  CNodeView::NewRect(rect);
+  Layout();
+}
+
+void CToolBox::PaintView() {
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  vgr::TGContext face = *GetPGContext(vcont::gckToolButton);
+  vgr::SetGContext(&face);
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  face.InkColor = face.BShadow;
+  if (vertical_) vgr::Line(Rect.w - 1, 0, Rect.w - 1, Rect.h - 1);
+  else vgr::Line(0, Rect.h - 1, Rect.w - 1, Rect.h - 1);
+  vgr::SetGContext(gc);
+}
+
+void Init_() { view::Init_(); }
+
+}  // namespace vtool

@@ -1,0 +1,223 @@
+// Lists and combo boxes driven by synthetic clicks and keys: selection,
+// confirmation, notifications as the box's own, the drop-down list, and
+// list-only fields.
+#include "control_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "views/vcont.h"
+#include "views/view.h"
+
+using namespace qk::literals;
+using control_fixtures::Host;
+using control_fixtures::NotifySink;
+using vcore::TRect;
+
+namespace lists_tests {
+
+class Lists : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+};
+
+TEST_F(Lists, APaneMovesItsSelectionByMouseAndKeysAndConfirmsIt) {
+  Host h;
+  vcont::CListPane pane;
+  pane.Init(TRect{10, 10, 150, 60});
+  NotifySink sink;
+  pane.Receiver = &sink;
+  h.body.Register(&pane);
+  for (const std::string& t : {"jedna"_cz, "dvě"_cz, "tři"_cz, "čtyři"_cz, "pět"_cz, "šest"_cz, "sedm"_cz})
+    pane.AddString(t.c_str());
+  pane.EnableItem(2, false);
+  const std::int32_t ih = pane.ItemHeight();
+  ASSERT_GT(ih, 0);
+  const std::int32_t rows = 60 / ih;
+
+  h.Click(pane, 5, ih + 2);  // the second item
+  EXPECT_EQ(1, pane.GetSel());
+  h.Click(pane, 5, 2 * ih + 2);  // a disabled item stays unselected
+  EXPECT_EQ(1, pane.GetSel());
+  h.Key(vcore::VK_UP);
+  EXPECT_EQ(0, pane.GetSel());
+  h.Key(vcore::VK_END);  // the last item, scrolled into view
+  EXPECT_EQ(6, pane.GetSel());
+  EXPECT_EQ(7 - rows, pane.Top());
+  h.Key(vcore::VK_RETURN, '\r');
+  h.DoubleClick(pane, 5, 2);  // the top row: item Top()
+  EXPECT_EQ(pane.Top(), pane.GetSel());
+  const std::vector<std::uint32_t> want = {vcont::ncSelectionMoved, vcont::ncSelectionMoved, vcont::ncSelectionMoved,
+                                           vcont::ncSelectionConfirmed, vcont::ncSelectionMoved,
+                                           vcont::ncSelectionConfirmed};
+  EXPECT_EQ(want, sink.Codes());
+  for (const auto& [code, from] : sink.seen) EXPECT_EQ(&pane, from);
+}
+
+TEST_F(Lists, AListBoxReportsItsPanesChoicesAsItsOwn) {
+  Host h;
+  vcont::CListBox box;
+  box.Init(TRect{10, 10, 150, 80});
+  NotifySink sink;
+  box.Receiver = &sink;
+  h.body.Register(&box);
+  ASSERT_NE(nullptr, box.Pane);
+  box.AddString("a");
+  box.AddString("b", nullptr, 42);
+  // Selected as a whole (the focus keys do that), the box gives its pane the keys.
+  box.Select();
+  h.Key(vcore::VK_DOWN);
+  EXPECT_EQ(0, box.GetSel());
+  h.DoubleClick(*box.Pane, 5, box.Pane->ItemHeight() + 1);
+  EXPECT_EQ(1, box.GetSel());
+  EXPECT_EQ(42u, box.Item(1)->Data);
+  const std::vector<std::uint32_t> want = {vcont::ncSelectionMoved, vcont::ncSelectionMoved,
+                                           vcont::ncSelectionConfirmed};
+  EXPECT_EQ(want, sink.Codes());
+  for (const auto& [code, from] : sink.seen) EXPECT_EQ(&box, from);
+}
+
+// A subclass that makes its own pane before the box's CreateListBox, as the
+// panel controls of instruments do: the box keeps it.
+class OwnPaneBox : public vcont::CListBox {
+ public:
+  void CreateListBox() override {
+    if (!Pane) {
+      Pane = new vcont::CListPane;
+      Pane->Init(TRect{});
+      Pane->SetItemHeight(30);
+      RegisterFirst(Pane);
+    }
+    vcont::CListBox::CreateListBox();
+  }
+};
+
+TEST_F(Lists, ASubclassPaneMadeFirstIsKeptAndLaidInsideTheFrame) {
+  OwnPaneBox box;
+  box.Init(TRect{0, 0, 100, 90});
+  ASSERT_NE(nullptr, box.Pane);
+  EXPECT_EQ(30, box.Pane->ItemHeight());
+  EXPECT_EQ(vcont::CListBox::kFrame, box.Pane->Rect.x);
+  EXPECT_EQ(100 - 2 * vcont::CListBox::kFrame, box.Pane->Rect.w);
+}
+
+TEST_F(Lists, AnEditableComboTakesTypingStepsAndDropsItsList) {
+  Host h;
+  vcont::CComboBox combo;
+  combo.Init(TRect{10, 10, 150, 20}, 0x10001);
+  NotifySink sink;
+  combo.Receiver = &sink;
+  h.body.Register(&combo);
+  for (const char* t : {"alfa", "beta", "gama"}) combo.AddString(t);
+  combo.ListUpdated();
+  ASSERT_TRUE(combo.Editable());
+
+  h.Click(combo, 5, 5);  // into the field
+  h.Type("ž"_cz);
+  EXPECT_EQ("ž"_cz, combo.GetText());
+  h.Key(vcore::VK_RETURN, '\r');
+  h.Key(vcore::VK_DOWN);  // steps to the first item
+  EXPECT_EQ(0, combo.GetSel());
+  EXPECT_EQ("alfa", combo.GetText());
+
+  // The button drops the list in front of the window's views; a click on
+  // an item takes it and closes the list.
+  h.Click(combo, 150 - 4, 5);
+  ASSERT_TRUE(combo.Dropped());
+  ASSERT_NE(nullptr, combo.List->Owner);
+  EXPECT_EQ(combo.List, h.win.Children().front());
+  h.Click(*combo.List->Pane, 5, 2 * combo.List->Pane->ItemHeight() + 2);
+  EXPECT_FALSE(combo.Dropped());
+  EXPECT_EQ(nullptr, combo.List->Owner);
+  EXPECT_EQ(2, combo.GetSel());
+  EXPECT_EQ("gama", combo.GetText());
+
+  // A press outside the dropped list, and Escape, close it without a choice.
+  h.Click(combo, 150 - 4, 5);
+  ASSERT_TRUE(combo.Dropped());
+  h.Click(h.body, 300, 200);
+  EXPECT_FALSE(combo.Dropped());
+  EXPECT_EQ(nullptr, view::MouseCapture());
+  h.Click(combo, 150 - 4, 5);
+  ASSERT_TRUE(combo.Dropped());
+  h.Key(vcore::VK_ESCAPE, 0x1B);
+  EXPECT_FALSE(combo.Dropped());
+  EXPECT_EQ("gama", combo.GetText());
+
+  const std::vector<std::uint32_t> want = {vcont::ncTextChanged, vcont::ncTextChanged, vcont::ncSelectionMoved,
+                                           vcont::ncSelectionMoved, vcont::ncSelectionConfirmed};
+  EXPECT_EQ(want, sink.Codes());
+  for (const auto& [code, from] : sink.seen) EXPECT_EQ(&combo, from);
+}
+
+TEST_F(Lists, AListOnlyComboShowsTheChosenItemAndTakesNoTyping) {
+  Host h;
+  vcont::CComboBox combo;
+  combo.Init(TRect{10, 10, 150, 20}, 0x70001);
+  h.body.Register(&combo);
+  EXPECT_FALSE(combo.Editable());
+  EXPECT_EQ(nullptr, combo.Edit);
+  combo.AddString("boolean");
+  combo.AddString("string");
+  combo.SetSel(1);
+  EXPECT_EQ("string", combo.GetText());
+  combo.Select();
+  h.Type("x");
+  EXPECT_EQ("string", combo.GetText());
+  h.Key(vcore::VK_UP);
+  EXPECT_EQ("boolean", combo.GetText());
+  // An emptied list leaves nothing chosen and an empty field; an empty
+  // list does not drop.
+  combo.DeleteAll();
+  EXPECT_EQ(-1, combo.GetSel());
+  EXPECT_EQ("", combo.GetText());
+  h.Click(combo, 5, 5);
+  EXPECT_FALSE(combo.Dropped());
+}
+
+TEST_F(Lists, ADialogWithAComboAndAButtonGroupEndsWithOkAndTheValuesTyped) {
+  Host h(300, 160);
+  vcont::CComboBox combo;
+  combo.Init(TRect{100, 10, 180, 20}, 1, 1);
+  combo.AddString("předchozí"_cz);
+  combo.ListUpdated();
+  vcont::CSelectableText label;
+  label.Init(TRect{8, 10, 80, 20}, "Nalézt text"_cz, &combo);
+  vcont::CButtonGroup group;
+  group.Init(TRect{8, 40, 170, 60}, "Volby");
+  vcont::CCheckBox a, b;
+  a.Init(TRect{5, 15, 160, 18}, "Rozlišovat velikost"_cz);
+  b.Init(TRect{5, 35, 160, 18}, "Pouze celá slova"_cz);
+  group.Register(&a);
+  group.Register(&b);
+  vcont::CButton ok, cancel;
+  ok.Init(TRect{200, 40, 78, 24}, "OK", vcore::cmOK, true);
+  cancel.Init(TRect{200, 70, 78, 24}, "Storno", vcore::cmCancel);
+  for (view::CView* v : std::initializer_list<view::CView*>{&label, &combo, &group, &ok, &cancel}) h.body.Register(v);
+
+  std::vector<std::function<void()>> steps = {
+      [&] { h.Click(label, 3, 3); },  // the label selects its combo box's field
+      [&] { h.Type("Měření"_cz); },
+      [&] { h.Click(b, 3, 5); },
+      [&] { h.Key(vcore::VK_TAB, '\t'); },
+      [&] { h.Click(ok, 5, 5); },
+  };
+  std::size_t next = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (next < steps.size()) steps[next++]();
+  });
+  timer.start(1);
+  EXPECT_EQ(vcore::cmOK, h.bg.RunModal(&h.win, view::rmCenterScreen));
+  EXPECT_EQ(steps.size(), next);
+  EXPECT_EQ("Měření"_cz, combo.GetText());
+  EXPECT_EQ(0x2u, group.GetValue());
+}
+
+}  // namespace lists_tests
