@@ -561,6 +561,9 @@ TEST_F(Service, TheBrowserFollowsPublishedSectionsAndALostService) {
     }
     return false;
   }));
+  // A scan the loop started may still be fetching (its sections count as
+  // unconfirmed until it ends): the states are read after it.
+  ASSERT_TRUE(WaitFor([&] { return !(browser->state & nfScanning); }));
   EXPECT_EQ(qk_clnt::ssLost, StateOf(cerpadla));
   EXPECT_EQ(qk_clnt::ssFound, StateOf(kotel));
   EXPECT_EQ(qk_clnt::ssFound, StateOf(module));
@@ -599,19 +602,15 @@ TEST_F(Service, InBroadcastModeTheBrowserFindsTheService) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   g_qksvcPath = QKSVC_PATH;
-  // A port free for UDP on loopback (TCP on the same number is free on a
-  // quiet loopback), before anything reads the settings.
+  // Ports free on loopback for the service this program starts (its
+  // administration port and its peer synchronisation port), before anything
+  // reads the settings: other test programs run services at the same time.
   vnet::StartupSockets();
-  w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
-  w32::sockaddr_in a{};
-  a.sin_family = w32::AF_INET;
-  a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-  w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
-  int len = sizeof a;
-  w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&a), &len);
-  w32::closesocket(s);
+  const DWORD adminPort = admintest::FreeLoopbackPort();
+  const DWORD syncPort = admintest::FreeLoopbackPort(adminPort);
   vnet::CleanupSockets();
-  setenv("QK_ADMIN_PORT", std::to_string(w32::ntohs(a.sin_port)).c_str(), 1);
+  setenv("QK_ADMIN_PORT", std::to_string(adminPort).c_str(), 1);
+  setenv("QK_SYNC_PORT", std::to_string(syncPort).c_str(), 1);
   setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
   return RUN_ALL_TESTS();
 }
