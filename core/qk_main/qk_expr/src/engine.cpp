@@ -5,21 +5,58 @@
 #include "qk_err/record.h"
 #include "qk_expr/messages.h"
 #include "qk_net/utc.h"
+#include "rtbase/random.h"
 #include "rtbase/str.h"
+#include "utilkit/dstring.h"
 
 namespace qk_expr {
 
 CExpressionEngine::CExpressionEngine() {
+  StepJD = qk_def::GetCurrentJD();
+  rtbase::Randomize();
+  ExprMemInit();
+  ValueMemInit();
   w32::InitializeCriticalSection(&EvaluateLock);
   w32::InitializeCriticalSection(&SecondLock);
-  StepJD = qk_def::GetCurrentJD();
   Notifier.Init(this);
+  GlobalFrame.Init(itkGlobal, this);
+  PushStackFrame(&GlobalFrame, false);
 }
 
 CExpressionEngine::~CExpressionEngine() {
   GlobalTree.DisposeTree();
+  for (DWORD i = 0; i < StringStackSize; ++i) utilkit::DStrAssign(StringStack[i], nullptr);
+  delete[] StringStack;
+  StringStack = nullptr;
+  StringStackSize = StringStackDepth = 0;
+  ExprMemDone();
+  ValueMemDone();
   w32::DeleteCriticalSection(&SecondLock);
   w32::DeleteCriticalSection(&EvaluateLock);
+}
+
+void CExpressionEngine::DisposeAllData() {
+  Notifier.Done(true);
+  GlobalFrame.DeallocateData();
+  Flags &= ~efDataMode;
+  ExpressionExceptions = 0;
+  StepSequence = 0;
+  EvaluateTime1 = 0;
+  EvaluateTime2 = 0;
+}
+
+qk_def::CUTC CExpressionEngine::GetCurrentStepUTC() const {
+  qk_def::CUTC t;
+  t.JulianDate = StepJD;
+  t.Sequence = StepSequence;
+  return t;
+}
+
+qk_def::CUTC CExpressionEngine::GetCurrentStepUniqueUTC() {
+  qk_def::CUTC t;
+  t.JulianDate = StepJD;
+  t.Sequence = StepUniqueCounter++;
+  return t;
 }
 
 namespace {
@@ -68,8 +105,6 @@ bool CExpressionEngine::EvalAndCall(DWORD, DWORD, qk_def::TValueArray, void*, IN
   Assign(errHigh, errBuf, qk_expr_::_Internal_Call);
   return false;
 }
-
-void CExpressionEngine::FreeExpression(TExprTreeRecord*) {}
 
 void CExpressionEngine::AddCompileError2(INT, DWORD, DWORD, const char*, DWORD, const char*) {}
 

@@ -19,6 +19,27 @@ extern const char (&_Expected_array)[34];
 extern const char (&_Constant_cannot_be_passed_as_var)[47];
 extern const char (&_Attributes_cannot_be_passed_as_var)[44];
 extern const char (&_Expression_cannot_be_passed_as_var)[42];
+// The expression parser, tree operations, evaluation and name conflicts.
+extern const char (&_Syntax_error_in_expression)[28];
+extern const char (&_Call_to_undefined_module)[39];
+extern const char (&_Element_used_as_array)[46];
+extern const char (&_Element_used_as_scalar)[50];
+extern const char (&_Index_not_allowed)[40];
+extern const char (&_Cannot_resolve_element_type)[36];
+extern const char (&_Channel_in_index)[65];
+extern const char (&_Internal_TestExpressionType)[44];
+extern const char (&_Internal_InitializeExpression)[64];
+extern const char (&_Error_evaluating_expression)[25];
+extern const char (&_Wrong_expression_type)[48];
+extern const char (&_Pure_virtual_called)[53];
+extern const char (&_Real_to_string_failed)[59];
+extern const char (&_Wrong_index_type)[54];
+extern const char (&_Identifier_function_conflict)[41];
+extern const char (&_Identifier_procedure_conflict)[52];
+extern const char (&_Identifier_conflict_with_not_dataelement)[69];
+extern const char (&_Identifier_const_var_conflict)[44];
+extern const char (&_Qualified_identifier_conflicts_with_unqualified)[94];
+extern const char (&_Unqualified_identifier_conflicts_with_qualified)[94];
 
 // Prefixes of failed data element accesses.
 extern const char (&_Cannot_read_element)[24];
