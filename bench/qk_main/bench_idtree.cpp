@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qk_comp/compiler.h"
+#include "../../core/qk_main/qk_comp/tests/test_compiler.h"
 #include "qk_expr/idtree.h"
 #include "ratio.h"
 #include "utilkit/storage_new.h"
@@ -19,37 +19,8 @@ namespace {
 constexpr int kSections = 100;
 constexpr int kNames = 100000;
 
-// A compiler that only holds the tree: nothing here reads source.
-class CTreeOnly : public qk_comp::CCompiler {
- public:
-  bool ReadToken(qk::DWORD, char*, vtape::TToken&, bool) override { return false; }
-  void AddCompileError(qk::INT, qk::DWORD, const char*, qk::DWORD, const char*) override {}
-  void AddCompileErrorCode(qk::INT, qk::DWORD) override {}
-  void AddCompileWarning(qk::INT, qk::DWORD, const char*, qk::DWORD, const char*) override {}
-  void AddCompileWarningCode(qk::INT, qk::DWORD) override {}
-  bool ReadConstantExpressionToValue(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, qk_def::TValue&) override {
-    return false;
-  }
-  bool ReadConstantExpressionToCardinal(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, qk::DWORD&) override {
-    return false;
-  }
-  bool ReadConstantExpressionToInteger(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, qk::INT&) override {
-    return false;
-  }
-  bool ReadConstantExpressionToLongReal(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, double&) override {
-    return false;
-  }
-  bool ReadConstantExpressionToDString(qk::DWORD, char*, qk_expr::TExprTreeRecord*&, vdstr::TDStringA*&) override {
-    return false;
-  }
-  bool ReadBoolean(qk::DWORD, char*, bool, qk::BOOLEAN&) override { return false; }
-  bool ReadColor(qk::DWORD, char*, qk::DWORD&) override { return false; }
-  bool ReadFontEx(qk::DWORD, char*, void*, void*&) override { return false; }
-  void ExpandExtensionAndFindPath(qk::DWORD, char*, bool& found) override { found = false; }
-};
-
 struct TData {
-  CTreeOnly compiler;
+  qk_test::CTestCompiler compiler;  // only its tree is used
   std::vector<qk_expr::CIdSection*> sections;
   std::vector<std::string> names;               // lookup order
   std::vector<qk_expr::CIdSection*> sectionOf;  // beside names

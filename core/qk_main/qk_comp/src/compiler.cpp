@@ -1,65 +1,364 @@
-// The compiler's operations that stand on the token stream alone.
+// The compiler object: construction, the stack of source texts, the block
+// scan of a source, compile errors and warnings, stop requests and the
+// progress bar.
 #include "qk_comp/compiler.h"
+#include "bounded.h"
 
+#include <cstring>
+#include <string>
+
+#include "qk_comp/messages.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
-#include "qk_expr/reference.h"
+#include "qk_main/log.h"
+#include "qk_main/project.h"
+#include "qk_vinst/error_record.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 
 namespace qk_comp {
 
 namespace {
 
-// The expectation message of a token kind.
-qk_err::TRecordRef Expected(DWORD kind) {
-  using namespace qk_err_;
-  switch (kind) {
-    case vtape::tkIdentifier: return QK_RECORD_REF(_Expected_identifier);
-    case vtape::tkString: return QK_RECORD_REF(_Expected_string);
-    case vtape::tkNumber: return QK_RECORD_REF(_Expected_number);
-    case vtape::tkComma: return QK_RECORD_REF(_Expected_comma);
-    case vtape::tkSemicolon: return QK_RECORD_REF(_Expected_semicolon);
-    case vtape::tkColon: return QK_RECORD_REF(_Expected_colon);
-    case vtape::tkLParen: return QK_RECORD_REF(_Expected_LParenthesis);
-    case vtape::tkRParen: return QK_RECORD_REF(_Expected_RParenthesis);
-    case vtape::tkLBracket: return QK_RECORD_REF(_Expected_LSquareBracket);
-    case vtape::tkRBracket: return QK_RECORD_REF(_Expected_RSquareBracket);
-    case vtape::tkLBrace: return QK_RECORD_REF(_Expected_LCurlyBracket);
-    case vtape::tkRBrace: return QK_RECORD_REF(_Expected_RCurlyBracket);
-    case vtape::tkEqual: return QK_RECORD_REF(_Expected_equ);
-    case vtape::tkRange: return QK_RECORD_REF(_Expected_DoublePoint);
-    default: return QK_RECORD_REF(_Expected_);
-  }
+using bounded::Put;
+using bounded::View;
+
+// Characters read between two moves of the progress display.
+constexpr DWORD kProgressStep = 128;
+
+const char* const kBlockWords[kBlockKinds] = {"comment", "directories", "settings",    "import", "driver",
+                                              "const",   "var",         "channel",     "data",   "login",
+                                              "application", "timer",   "instrument"};
+constexpr char kFrameworkWord[] = "framework";
+constexpr char kClosingPrefix[] = "end_";
+// The longest word a scan compares: longer identifiers are no block words.
+constexpr DWORD kScanWordHigh = 15;
+
+// The block kind of a word, -1 when it is none.
+INT BlockKindOf(const vtape::TToken& t) {
+  if (t.Kind != vtape::tkIdentifier || t.Length > kScanWordHigh) return -1;
+  const std::string_view w(t.Text, t.Length);
+  for (DWORD k = 0; k < kBlockKinds; ++k)
+    if (w == kBlockWords[k]) return INT(k);
+  return w == kFrameworkWord ? INT(bkTimer) : -1;
+}
+
+// The first letters of the block words a mask looks for.
+std::string ScanLetters(DWORD mask) {
+  std::string letters;
+  for (DWORD k = 0; k < kBlockKinds; ++k)
+    if (mask & (1u << k)) letters += kBlockWords[k][0];
+  if (mask & (1u << bkTimer)) letters += kFrameworkWord[0];
+  if (mask & kScanStopAtTimer) letters += "it";
+  return letters;
+}
+
+// Fills the error record of a failing scan.
+void Fail(qk_vinst::TErrorRecord& error, INT offset, const std::string& text) {
+  rtbase::StrAssign(qk_vinst::kErrorTextHigh, error.Message, DWORD(text.size()), text.c_str());
+  Put(qk_vinst::kErrorTextHigh, error.Name, qk_err_::_Compiler);
+  error.SourcePosition = offset;
 }
 
 }  // namespace
 
-CCompiler::CCompiler() { GlobalTree.SetEngine(qk_expr::itkGlobal, this); }
+const char* BlockWord(DWORD kind) { return kind < kBlockKinds ? kBlockWords[kind] : ""; }
 
-CCompiler::~CCompiler() { GlobalTree.DisposeTree(); }
+CCompiler::CCompiler() {
+  Flags |= kModeCompilerDefault;
+  GlobalTree.SetEngine(qk_expr::itkGlobal, this);
+  ClearBlockDescription();
+}
 
-bool CCompiler::ReadSomeToken(DWORD high, char* errBuf, DWORD kind) {
-  vtape::TToken token;
-  char msg[256] = {};
-  if (!ReadToken(sizeof msg - 1, msg, token, true)) {
-    rtbase::StrAssign(high, errBuf, sizeof msg - 1, msg);
+CCompiler::~CCompiler() {
+  GlobalTree.DisposeTree();
+  if (PComment) rtbase::StorageFree(PComment);
+}
+
+// --- Source texts ---------------------------------------------------------------------
+
+bool CCompiler::GetSourceBuffer(DWORD, qk_expr::CSourceTextBuffer*& buffer) {
+  // The system source buffers belong to the development environment, which
+  // this process does not run.
+  buffer = nullptr;
+  return false;
+}
+
+bool CCompiler::PrepareCompile(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer,
+                               qk_vinst::CInstrument* instrument, bool scan) {
+  if (!buffer) {
+    Put(qk_vinst::kErrorTextHigh, error.Message, qk_comp_::_Cannot_read_text);
+    Put(qk_vinst::kErrorTextHigh, error.Name, qk_err_::_Compiler);
+    error.SourcePosition = 0;
     return false;
   }
-  if (token.Kind != kind) {
-    const qk_err::TRecordRef m = Expected(kind);
-    rtbase::StrAssign(high, errBuf, m.High, m.Text);
+  StartCompileText(buffer, false, instrument);
+  if (!scan) return true;
+  ClearBlockDescription();
+  DWORD found = 0;
+  const DWORD result = ScanBlocks(error, PSourceText, kScanForCompile, found);
+  if (result == srStopped || result == srEnded) return true;
+  StopCompileText();
+  return false;
+}
+
+bool CCompiler::PrepareGenerate(DWORD high, char* errorText, qk_expr::CSourceTextBuffer* buffer, bool reset) {
+  if (!buffer) {
+    Put(high, errorText, qk_comp_::_Cannot_write_text);
     return false;
   }
-  if (!ReadToken(sizeof msg - 1, msg, token, false)) {
-    rtbase::StrAssign(high, errBuf, sizeof msg - 1, msg);
-    return false;
-  }
-  rtbase::StrAssign(kTokenTextHigh, tokenText_, kTokenTextHigh, token.Text ? token.Text : "");
+  PSourceText = buffer;
+  buffer->PrepareWrite(reset);
   return true;
 }
 
-bool CCompiler::TokenToType(DWORD high, char* msg, const vtape::TToken& token, DWORD& type) {
-  return qk_expr::StringToType(high, msg, token.Length, token.Text ? token.Text : "", type);
+DWORD CCompiler::StartCompileText(qk_expr::CSourceTextBuffer* buffer, bool keepPosition,
+                                  qk_vinst::CInstrument* instrument) {
+  PushSourceText(buffer);
+  SetTopSourceTextAsActive();
+  ProtectedEndReached = false;
+  // PrepareRead rewinds a buffer to its data start; a kept position is
+  // restored before the reader starts on it.
+  const DWORD at = buffer->GetPosition();
+  buffer->PrepareRead();
+  if (keepPosition) buffer->SeekTo(at);
+  buffer->StartReading(keepPosition, kProgressStep);
+  PCompiledInstrument = instrument;
+  return 0;
+}
+
+DWORD CCompiler::StopCompileText() {
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  if (PopSourceText(buffer)) {
+    buffer->ReadFinished();
+    SetTopSourceTextAsActive();
+  } else {
+    // Popping more texts than were pushed is a fault of the caller.
+    static constexpr char kEmptyStack[] = "FALSE qk_comp";
+    qk_main::AddLogError(0, sizeof kEmptyStack - 1, kEmptyStack);
+  }
+  Flags &= ~kModeCompilingText;
+  return 0;
+}
+
+void CCompiler::PushSourceText(qk_expr::CSourceTextBuffer* buffer) {
+  if (stack_.empty()) {
+    PRootSource = buffer;
+    CompileErrorCount = 0;
+  } else {
+    stack_.back().SavedProtectedEnd = ProtectedEndReached;
+  }
+  stack_.push_back({buffer, false});
+}
+
+bool CCompiler::PopSourceText(qk_expr::CSourceTextBuffer*& buffer) {
+  if (stack_.empty()) return false;
+  buffer = stack_.back().Buffer;
+  stack_.pop_back();
+  return true;
+}
+
+bool CCompiler::SetTopSourceTextAsActive() {
+  if (stack_.empty()) return false;
+  PSourceText = stack_.back().Buffer;
+  ProtectedEndReached = stack_.back().SavedProtectedEnd;
+  return true;
+}
+
+qk_expr::CSourceTextBuffer* CCompiler::TopSource() const {
+  return stack_.empty() ? nullptr : stack_.back().Buffer;
+}
+
+void CCompiler::SeekTo(DWORD offset) {
+  if (PSourceText) PSourceText->Seek(offset);
+}
+
+void CCompiler::ClearBlockDescription() {
+  for (TBlockRecord& b : Blocks) b = TBlockRecord{};
+}
+
+// --- Block scan -------------------------------------------------------------------------
+//
+// The tape reader gives the tokens of the text or of its token form; the
+// scan keeps two states, outside any block and inside one waiting for its
+// closing word. Offsets are the reader's: where a token starts, and where
+// the text goes on after it.
+
+DWORD CCompiler::ScanBlocks(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer, DWORD mask,
+                            DWORD& found) {
+  found = 0;
+  if (!buffer || buffer->GetDataSize() == 0) return srEnded;
+  if (mask == 0) return srStopped;
+  const bool tokenForm = buffer->GetTypeOfSourceCode() == qk_expr::kSourceTypeTokens;
+  const std::string letters = ScanLetters(mask);
+  const std::string section(qk_err_::_Section_);
+
+  INT inside = -1;       // the kind of the block being crossed
+  std::string word;      // its word as written
+  std::string closing;   // and its closing word
+  INT afterWord = 0;     // the offset just after its word
+
+  auto report = [&](INT offset, const std::string& text) {
+    Fail(error, offset, text);
+    AddCompileError(offset, qk_err::High(qk_err_::_Compiler), qk_err_::_Compiler, DWORD(text.size()),
+                    text.c_str());
+  };
+  auto textEnded = [&]() -> DWORD {
+    if (inside < 0) return srEnded;
+    report(afterWord, section + word + qk_err_::_Section_corrupted_Missing_ + closing);
+    return srBroken;
+  };
+
+  for (;;) {
+    std::uint32_t code = 0;
+    vtape::TToken t;
+    const bool ok = buffer->vtape::CTapeReader::ReadToken(code, t, false);
+    const INT start = INT(buffer->GetTokenPosition().Offset);
+    const INT after = INT(buffer->GetTapePosition().Offset);
+    if (!ok) {
+      if (code == vtape::teEndOfText) return textEnded();
+      if (!tokenForm && code == vtape::teCommentNotEnded) {
+        report(start + 2, qk_err_::_Comment_not_terminated);
+        return textEnded();
+      }
+      if (!tokenForm && code == vtape::teStringNotEnded && inside >= 0) {
+        report(start + 1, qk_err_::_Literal_not_terminated);
+        return textEnded();
+      }
+      if (tokenForm || inside >= 0) continue;  // skipped like any other text
+      report(after, qk_err_::_Unexpected_token);
+      return srUnexpected;
+    }
+    if (t.Kind == vtape::tkEnd) return textEnded();
+    if (inside >= 0) {
+      if (t.Kind == vtape::tkIdentifier && closing == std::string_view(t.Text, t.Length)) {
+        Blocks[inside].End = start;
+        inside = -1;
+      }
+      continue;
+    }
+    INT kind = -1;
+    if (tokenForm) {
+      if (t.Kind != vtape::tkIdentifier || t.Length > kScanWordHigh ||
+          letters.find(t.Text[0]) == std::string::npos)
+        continue;
+      kind = BlockKindOf(t);
+      if (kind < 0) continue;
+    } else {
+      if (t.Kind == vtape::tkSemicolon) continue;
+      kind = BlockKindOf(t);
+      if (kind < 0) {
+        report(after, qk_err_::_Unexpected_token);
+        return srUnexpected;
+      }
+    }
+    word.assign(t.Text, t.Length);
+    found |= 1u << kind;
+    if (Blocks[kind].Start != -1) {
+      report(start, section + word + qk_err_::_Section_redefined);
+      return srRedefined;
+    }
+    Blocks[kind].Start = start;
+    if ((mask & kScanStopAtFirst) ||
+        ((mask & kScanStopAtTimer) && (word == kBlockWords[bkTimer] || word == kBlockWords[bkInstrument])))
+      return srStopped;
+    inside = kind;
+    closing = kClosingPrefix + word;
+    afterWord = after;
+  }
+}
+
+// --- Compile errors and warnings -----------------------------------------------------------
+
+namespace {
+
+INT Where(qk_expr::CSourceTextBuffer* active, INT position) {
+  if (position != -1) return position;
+  return active ? INT(active->GetReadOutPos()) : 0;
+}
+
+}  // namespace
+
+void CCompiler::AddCompileWarning(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
+                                  const char* message) {
+  if (Flags & kModeGenerating) return;
+  if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
+    pm->AddCompileWarning(PModuleElement, Where(PSourceText, position), 0, labelHigh, label, messageHigh, message);
+}
+
+void CCompiler::AddCompileWarningCode(INT position, DWORD code) {
+  if (Flags & kModeGenerating) return;
+  if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
+    pm->AddCompileWarning(PModuleElement, Where(PSourceText, position), code, 0, "", 0, "");
+}
+
+void CCompiler::AddCompileError(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
+                                const char* message) {
+  if (Flags & kModeGenerating) return;
+  if (PSourceText) PSourceText->CountError();
+  ++CompileErrorCount;
+  if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
+    pm->AddCompileError(PModuleElement, Where(PSourceText, position), 0, labelHigh, label, messageHigh, message);
+}
+
+void CCompiler::AddCompileErrorCode(INT position, DWORD code) {
+  if (Flags & kModeGenerating) return;
+  if (PSourceText) PSourceText->CountError();
+  ++CompileErrorCount;
+  if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
+    pm->AddCompileError(PModuleElement, Where(PSourceText, position), code, 0, "", 0, "");
+}
+
+void CCompiler::AddCompileError2(INT sourceOffset, DWORD, DWORD labelHigh, const char* label, DWORD msgHigh,
+                                 const char* msg) {
+  // While an instrument's own text is compiled its messages go through the
+  // instrument, which the instrument base routes back here.
+  AddCompileError(sourceOffset, labelHigh, label, msgHigh, msg);
+}
+
+DWORD CCompiler::GetErrorCount() { return CompileErrorCount; }
+
+DWORD CCompiler::GetCurrentTextErrorCount() {
+  const qk_expr::CSourceTextBuffer* top = TopSource();
+  return top ? top->GetErrorCount() : 0;
+}
+
+bool CCompiler::CompileShouldStop() {
+  if (Flags & (kModeRunBuild | kModeCompilingText)) {
+    qk_main::CProjectManager* pm = qk_main::GetProjectManager();
+    if (pm && pm->CompileShouldStop()) return true;
+  }
+  return false;
+}
+
+// --- Progress bar -------------------------------------------------------------------------
+
+void CCompiler::CreateBar(DWORD titleHigh, const char* title, DWORD textHigh, const char* text, DWORD unitHigh,
+                          const char* unit, DWORD total) {
+  qk_main::CProjectManager* pm = qk_main::GetProjectManager();
+  if (!pm) return;
+  char totalText[qk_main::kProgressTotalHigh + 1] = {};
+  const std::string digits = std::to_string(total);
+  rtbase::StrConcat(qk_main::kProgressTotalHigh, totalText, DWORD(digits.size()), digits.c_str(), unitHigh, unit);
+  char barTitle[qk_main::kProgressTitleHigh + 1] = {};
+  char path[qk_main::kProgressTitleHigh + 1] = {};
+  GetFilePath(qk_main::kProgressTitleHigh, path);
+  rtbase::StrAssign(qk_main::kProgressTitleHigh, barTitle, titleHigh, title);
+  if (path[0]) {
+    static constexpr char kSeparator[] = " - ";
+    rtbase::StrAppend(qk_main::kProgressTitleHigh, barTitle, sizeof kSeparator - 1, kSeparator);
+    rtbase::StrAppend(qk_main::kProgressTitleHigh, barTitle, qk_main::kProgressTitleHigh, path);
+  }
+  pm->ProgressBarInit(qk_main::kProgressTitleHigh, barTitle, textHigh, text, qk_main::kProgressTotalHigh, totalText,
+                      total);
+}
+
+void CCompiler::DestroyBar() {
+  if (qk_main::CProjectManager* pm = qk_main::GetProjectManager()) pm->ProgressBarDone();
+}
+
+void CCompiler::SetBarPosition(DWORD position) {
+  if (qk_main::CProjectManager* pm = qk_main::GetProjectManager()) pm->ProgressBarUpdate(position);
 }
 
 }  // namespace qk_comp

@@ -1,21 +1,23 @@
 // Test doubles of the compiler and its scheduler instrument, for the tests
 // of the modules that call them before the compiler proper exists.
 //
-// CTestCompiler reads tokens from a text in memory through the tape reader,
-// records compile errors and warnings (position, name, text, code), reads
-// constant expressions made of one literal (a number, a string, true or
-// false) and resolves names in its own global tree. CTestScheduler answers
+// CTestCompiler compiles a text in memory (a link buffer on its source
+// stack), records compile errors and warnings (position, name, text, code)
+// instead of handing them to a project manager unless told to hand them
+// over, reads the constant expressions that are not built yet as one
+// literal (a number, a string, true or false), and answers failure for the
+// operations of the compiler that are not built yet. CTestScheduler answers
 // event procedure ids from a table keyed by section and name and records
 // every question.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
@@ -98,29 +100,38 @@ class CTestCompiler : public qk_comp::CCompiler {
   CTestScheduler Scheduler;
   std::vector<TCompileMessage> Errors;
   std::vector<TCompileMessage> Warnings;
-  std::string LastFont;
   // Index expressions of the tests: a tree pointer stands for its value
-  // and its source text.
+  // and its source text; other trees are the engine's own.
   std::map<const qk_expr::TExprTreeRecord*, qk_def::TValue> ExpressionValues;
   std::map<const qk_expr::TExprTreeRecord*, std::string> ExpressionTexts;
 
-  void EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD, qk_def::TValue& value, void*, void*) override {
+  void EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD wanted, qk_def::TValue& value, void* caller,
+                          void* procedure) override {
     const auto it = ExpressionValues.find(tree);
+    if (it == ExpressionValues.end()) return CCompiler::EvaluateExpression(tree, wanted, value, caller, procedure);
     value = qk_def::TValue{};
-    if (it == ExpressionValues.end())
-      value.Type = qk_def::vtNotAValue;
-    else
-      qk_def::CopyValue(&value, it->second);
+    qk_def::CopyValue(&value, it->second);
   }
   void RebuildExpressionInternal(qk_expr::TExprTreeRecord* tree, bool append, DWORD high, char* text) override {
-    if (!append) text[0] = '\0';
     const auto it = ExpressionTexts.find(tree);
-    if (it != ExpressionTexts.end()) rtbase::StrAppend(high, text, DWORD(it->second.size()), it->second.c_str());
+    if (it == ExpressionTexts.end()) return CCompiler::RebuildExpressionInternal(tree, append, high, text);
+    if (!append) text[0] = '\0';
+    rtbase::StrAppend(high, text, DWORD(it->second.size()), it->second.c_str());
   }
 
-  void SetSource(std::string_view text) { tape_.InitString(text); }
+  ~CTestCompiler() override {
+    while (SourceDepth() > 0) StopCompileText();
+  }
+
+  // Compiles text from its start (the text before is dropped).
+  void SetSource(std::string_view text) {
+    while (SourceDepth() > 0) StopCompileText();
+    text_.assign(text.data(), text.size());
+    buffer_.Init(text_.data(), DWORD(text_.size()));
+    StartCompileText(&buffer_, false, nullptr);
+  }
   // Offset of the next character of the source.
-  DWORD Offset() const { return tape_.GetPos(); }
+  DWORD Offset() const { return buffer_.GetTapePosition().Offset; }
 
   // A global name resolved in the compiler's own tree, or null.
   qk_expr::CIdTreeElem* Resolve(const std::string& name) {
@@ -128,26 +139,26 @@ class CTestCompiler : public qk_comp::CCompiler {
     return GlobalTree.SearchId(DWORD(name.size()), name.c_str(), e) ? e : nullptr;
   }
 
-  bool ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek) override {
-    DWORD error = 0;
-    if (tape_.ReadToken(error, token, peek)) return true;
-    const qk_err::TRecordRef m = TapeMessage(error);
-    rtbase::StrAssign(high, msg, m.High, m.Text);
-    return false;
-  }
+  // Messages go to the project manager as in the compiler proper instead of
+  // being recorded here.
+  bool HandOver = false;
 
   void AddCompileError(INT position, DWORD nameHigh, const char* name, DWORD textHigh, const char* text) override {
+    if (HandOver) return CCompiler::AddCompileError(position, nameHigh, name, textHigh, text);
     ++CompileErrorCount;
     Errors.push_back({Where(position), Text(nameHigh, name), Text(textHigh, text), 0});
   }
   void AddCompileErrorCode(INT position, DWORD code) override {
+    if (HandOver) return CCompiler::AddCompileErrorCode(position, code);
     ++CompileErrorCount;
     Errors.push_back({Where(position), "", CodeText(code), code});
   }
   void AddCompileWarning(INT position, DWORD nameHigh, const char* name, DWORD msgHigh, const char* msg) override {
+    if (HandOver) return CCompiler::AddCompileWarning(position, nameHigh, name, msgHigh, msg);
     Warnings.push_back({Where(position), Text(nameHigh, name), Text(msgHigh, msg), 0});
   }
   void AddCompileWarningCode(INT position, DWORD code) override {
+    if (HandOver) return CCompiler::AddCompileWarningCode(position, code);
     Warnings.push_back({Where(position), "", CodeText(code), code});
   }
 
@@ -170,13 +181,6 @@ class CTestCompiler : public qk_comp::CCompiler {
     }
     rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_constant), qk_err_::_Expected_constant);
     return false;
-  }
-  bool ReadConstantExpressionToCardinal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                        DWORD& result) override {
-    double x = 0;
-    if (!ReadNumber(high, msg, tree, x)) return false;
-    result = x <= 0 ? 0 : x >= 4294967295.0 ? 0xFFFFFFFFu : DWORD(x);
-    return true;
   }
   bool ReadConstantExpressionToInteger(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
                                        INT& result) override {
@@ -201,49 +205,87 @@ class CTestCompiler : public qk_comp::CCompiler {
     qk_def::DoneValue(&v);
     return ok;
   }
-  bool ReadBoolean(DWORD high, char* msg, bool, qk::BOOLEAN& value) override {
-    qk_expr::TExprTreeRecord* tree = nullptr;
-    qk_def::TValue v{};
-    if (!ReadConstantExpressionToValue(high, msg, tree, v) || v.Type != qk_def::vtBoolean) {
-      qk_def::DoneValue(&v);
-      rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_T_F), qk_err_::_Expected_T_F);
-      return false;
-    }
-    value = v.Boolean;
-    return true;
+  // The rest of the compiler is not built by this double: each operation
+  // answers failure with the text below and changes nothing.
+  static constexpr char kNotInDouble[] = "not in the test compiler";
+  static bool No(DWORD high, char* errorText) {
+    if (errorText) rtbase::StrAssign(high, errorText, sizeof kNotInDouble - 1, kNotInDouble);
+    return false;
   }
-  bool ReadColor(DWORD high, char* msg, DWORD& color) override {
-    qk_expr::TExprTreeRecord* tree = nullptr;
-    return ReadConstantExpressionToCardinal(high, msg, tree, color);
+  bool ReadDataSection(DWORD h, char* e, DWORD, DWORD, DWORD) override { return No(h, e); }
+  bool WriteDataSections(DWORD h, char* e, bool, bool, bool) override { return No(h, e); }
+  bool ReadFileName(DWORD h, char* e, bool, DWORD, char*, DWORD&) override { return No(h, e); }
+  bool ReadReal(DWORD h, char* e, bool, double&, DWORD&) override { return No(h, e); }
+  bool ReadTimeMS(DWORD h, char* e, bool, DWORD&, DWORD&) override { return No(h, e); }
+  bool ReadInteger(DWORD h, char* e, bool, INT&, DWORD&) override { return No(h, e); }
+  bool ReadCardinal(DWORD h, char* e, bool, DWORD&, DWORD&) override { return No(h, e); }
+  bool ReadBoolean(DWORD h, char* e, bool, qk::BYTE&, DWORD&) override { return No(h, e); }
+  bool ReadString(DWORD h, char* e, bool, DWORD, char*, DWORD&) override { return No(h, e); }
+  bool ReadDString(DWORD h, char* e, bool, vdstr::TDStringA*&, DWORD&) override { return No(h, e); }
+  bool ReadXYWD(DWORD h, char* e, INT&, INT&, INT&, INT&) override { return No(h, e); }
+  bool ReadFontEx(DWORD h, char* e, vgr::TFontInfoEx&, void*&) override { return No(h, e); }
+  bool ReadColor(DWORD h, char* e, DWORD&) override { return No(h, e); }
+  bool ReadReceiver(DWORD h, char* e, DWORD, const char*, INT&) override { return No(h, e); }
+  bool ReadEquReceivers(DWORD h, char* e, DWORD, const char*, vlist::CList&) override { return No(h, e); }
+  void Clear() override {}
+  void DeallocateData() override {}
+  bool RegisterToTimer(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }
+  bool RegisterToOwner(DWORD h, char* e, qk_vinst::CInstrument*, bool) override { return No(h, e); }
+  bool RegisterToGroups(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }
+  void RegisterTimeStepTracker(qk_core::CTimeStepTracker*) override {}
+  void ForgetTimeStepTracker(qk_core::CTimeStepTracker*) override {}
+  bool ReadInstrument(qk_vinst::TErrorRecord&, DWORD, DWORD, qk_vinst::CInstrument*&) override { return false; }
+  bool WriteInstrument(DWORD h, char* e, qk_vinst::CInstrument*, DWORD) override { return No(h, e); }
+  bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord&, qk_expr::CSourceTextBuffer*, bool, DWORD, DWORD,
+                                qk_vinst::CInstrument*&) override {
+    return false;
   }
-  // A face name as a string literal; the font is the double's own record.
-  bool ReadFontEx(DWORD high, char* msg, void*, void*& font) override {
-    qk_expr::TExprTreeRecord* tree = nullptr;
-    vdstr::TDStringA* s = nullptr;
-    if (!ReadConstantExpressionToDString(high, msg, tree, s)) return false;
-    const char* chars = nullptr;
-    DWORD len = 0;
-    utilkit::DStrGet(s, chars, len);
-    LastFont.assign(chars ? chars : "", len);
-    utilkit::DStrAssign(s, nullptr);
-    font = &LastFont;
-    return true;
+  bool WriteInstrumentToBuffer(DWORD h, char* e, qk_expr::CSourceTextBuffer*&, bool, qk_vinst::CInstrument*,
+                               DWORD) override {
+    return No(h, e);
   }
-  // Adds ".qk" to a path without an extension; found when the file exists.
-  void ExpandExtensionAndFindPath(DWORD high, char* path, bool& found) override {
-    std::filesystem::path p(std::string(path, rtbase::StrLength(high, path)));
-    if (!p.has_extension()) p += ".qk";
-    const std::string s = p.string();
-    rtbase::StrAssign(high, path, DWORD(s.size()), s.c_str());
-    std::error_code ec;
-    found = std::filesystem::exists(p, ec);
+  bool ReadInstrumentFromText(qk_vinst::TErrorRecord&, dv_note::CTextView*, bool, DWORD, DWORD,
+                              qk_vinst::CInstrument*&) override {
+    return false;
+  }
+  bool WriteInstrumentToText(DWORD h, char* e, dv_note::CTextView*, bool, qk_vinst::CInstrument*, DWORD) override {
+    return No(h, e);
+  }
+  void ActivateInspector(vlist::CList*, view::CEventHandler*, bool, DWORD) override {}
+  bool UpdateInstrument(qk_vinst::TErrorRecord&, DWORD, qk_vinst::CInstrument*, qk_vinst::CInstrument*,
+                        qk_vinst::CInstrument*&, DWORD) override {
+    return false;
+  }
+  bool GetInstrumentClone(DWORD h, char* e, qk_vinst::CInstrument*&, qk_vinst::CInstrument*, bool) override {
+    return No(h, e);
+  }
+  bool CompileBlock(DWORD, qk_vinst::TErrorRecord&) override { return false; }
+  bool CompileData(qk_vinst::TErrorRecord&, DWORD, qk_expr::CSourceTextBuffer*, qk_vinst::CInstrument*) override {
+    return false;
+  }
+  void RemapData() override {}
+  void DataSatisfied() override {}
+  bool CompileCode(qk_vinst::TErrorRecord&) override { return false; }
+  bool RemapCode(qk_vinst::TErrorRecord&) override { return false; }
+  bool FinishBuildCompile(bool, DWORD h, char* e, DWORD&) override { return No(h, e); }
+  bool RemapRPC(qk_vinst::TErrorRecord&) override { return false; }
+  bool Initialize(qk_vinst::TErrorRecord&) override { return false; }
+  bool Run(DWORD h, char* e) override { return No(h, e); }
+  void Stop(qk::BYTE) override {}
+  void Finalize(qk::BYTE) override {}
+  bool GenerateBlock(DWORD h, char* e, DWORD) override { return No(h, e); }
+  bool Generate(DWORD h, char* e, DWORD, qk_expr::CSourceTextBuffer*) override { return No(h, e); }
+  bool ConvertTextToTokens(DWORD h, char* e, qk_expr::CSourceTextBuffer*, qk_expr::CSourceTextBuffer*) override {
+    return No(h, e);
   }
 
  private:
-  vtape::CStringTapeReader tape_;
+  std::string text_;
+  qk_comp::CLinkBuffer buffer_;
 
+  // An unknown position is where the token read last starts.
   INT Where(INT position) const {
-    return position >= 0 ? position : INT(tape_.GetTokenPosition().Offset);
+    return position >= 0 ? position : INT(buffer_.GetTokenPosition().Offset);
   }
   static std::string Text(DWORD high, const char* text) {
     return text ? std::string(text, rtbase::StrLength(high, text)) : std::string();
@@ -252,17 +294,6 @@ class CTestCompiler : public qk_comp::CCompiler {
     char buf[256] = {};
     qk_err::GetErrorMessage(code, sizeof buf - 1, buf);
     return buf;
-  }
-  static qk_err::TRecordRef TapeMessage(DWORD error) {
-    using namespace qk_err_;
-    switch (error) {
-      case vtape::teStringNotEnded: return QK_RECORD_REF(_String_not_terminated);
-      case vtape::teStringTooLong: return QK_RECORD_REF(_String_too_long);
-      case vtape::teBadNumber: return QK_RECORD_REF(_Wrong_number);
-      case vtape::teEndOfText: return QK_RECORD_REF(_Unexpected_end_of_source);
-      case vtape::teCommentNotEnded: return QK_RECORD_REF(_Comment_not_terminated);
-      default: return QK_RECORD_REF(_Unrecognized_token);
-    }
   }
   bool ReadNumber(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree, double& x) {
     qk_def::TValue v{};

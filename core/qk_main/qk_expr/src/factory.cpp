@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"

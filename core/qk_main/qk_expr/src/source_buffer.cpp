@@ -44,7 +44,7 @@ void CSourceTextBuffer::CharacterConsumed() {
 bool CSourceTextBuffer::ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek) {
   std::uint32_t error = 0;
   const bool ok = vtape::CTapeReader::ReadToken(error, token, peek);
-  if (!peek) readOutPos_ = position_;
+  if (!peek) readOutPos_ = GetTapePosition().Offset;
   if (!ok) ErrorCodeToErrorString(error, high, msg);
   return ok;
 }

@@ -11,6 +11,7 @@
 
 #include "../../qk_comp/tests/test_compiler.h"
 #include "qk_comp/buffers.h"
+#include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/tree.h"
 #include "utilkit/storage_new.h"

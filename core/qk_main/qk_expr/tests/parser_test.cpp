@@ -11,6 +11,7 @@
 
 namespace {
 
+using qk::DWORD;
 using qk_expr_test::CExprEngine;
 
 std::string Cz(const char* record) { return record; }

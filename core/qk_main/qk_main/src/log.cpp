@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "qk_main/project.h"
 #include "rtbase/str.h"
 
 namespace qk_main {
@@ -28,6 +29,10 @@ std::string Text(DWORD high, const char* text) {
 
 void RuntimeError(qk_expr::CExpressionEngine* engine, DWORD nameHigh, const char* name, DWORD textHigh,
                   const char* text) {
+  if (CProjectManager* manager = GetProjectManager()) {
+    manager->RuntimeError(engine, nameHigh, name, textHigh, text);
+    return;
+  }
   const std::string t = Text(textHigh, text);
   TSink& s = Sink();
   std::lock_guard guard(s.lock);
@@ -39,6 +44,12 @@ void AddLogError(DWORD flag, DWORD high, const char* text) {
   TSink& s = Sink();
   std::lock_guard guard(s.lock);
   s.entries.push_back(TLogEntry{flag, Text(high, text), nullptr});
+}
+
+void AddLogMessage(DWORD flag, DWORD high, const char* text) {
+  TSink& s = Sink();
+  std::lock_guard guard(s.lock);
+  s.entries.push_back(TLogEntry{flag | kLogMessage, Text(high, text), nullptr});
 }
 
 std::vector<TLogEntry> TakeLogEntries() {

@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "qk_main/project.h"
+
 namespace qk_main {
 
 char LoginName[kLoginNameHigh + 1] = "none";
@@ -14,6 +16,10 @@ std::atomic<TProgressSink> gProgressSink{nullptr};
 void SetProgressSink(TProgressSink sink) { gProgressSink.store(sink); }
 
 void ProgressBarUpdate(DWORD position) {
+  if (CProjectManager* manager = GetProjectManager()) {
+    manager->ProgressBarUpdate(position);
+    return;
+  }
   if (const TProgressSink sink = gProgressSink.load()) sink(position);
 }
 

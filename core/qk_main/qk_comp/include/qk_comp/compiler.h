@@ -1,73 +1,361 @@
-// The application compiler as the core's other modules see it: an
-// expression engine that supplies tokens, constant expressions, attribute
-// value readers and the compile error list. The operations that need the
-// whole compiler are pure virtual here and are overridden by the compiler
-// proper (and by stand-ins in tests); those that stand on the token stream
-// alone are built here once.
+// The application compiler: an expression engine that reads the source of
+// one module block by block through a stack of source texts, hands out its
+// tokens (with the closing word of an instrument section protected),
+// resolves the names the engine asks for, reports compile errors and
+// warnings to the project manager, and owns the module it compiled.
 //
-// Ownership: the compiler keeps its scheduler instrument (PScheduler) and
-// the trees it reads. Threads: GUI thread only. Errors: readers answer
-// false with one Czech message in the caller's buffer (highest index,
-// characters); compile errors and warnings go to the compiler's list.
+// This header declares the whole object; the operations are built in the
+// files of this folder (compiler.cpp: source stack, block scan, errors and
+// progress; tokens.cpp: token reading, recovery and source output;
+// names.cpp: module lookup and name resolution). Readers that later
+// subsystems fill in (typed values, constant expressions, instruments) stay
+// pure virtual here until they are built.
+//
+// Ownership: the compiler owns its redirection table, its source stack's
+// elements (not the buffers on it), its scheduler (PScheduler) and the
+// trees it reads; the project element, the inspector and the buffers belong
+// to their creators. Threads: GUI thread only. Errors: readers answer false
+// with one Czech message in the caller's buffer (highest index, characters);
+// compile errors and warnings go to the project manager.
 #pragma once
 
+#include <vector>
+
 #include "qk/types.h"
+#include "qk_comp/redirection.h"
 #include "qk_expr/engine.h"
+#include "qk_expr/reference.h"
+#include "qk_expr/source_buffer.h"
 #include "qk_net/value.h"
 #include "utilkit/dstring.h"
+#include "utilkit/list.h"
 #include "views/vtape.h"
 
 namespace qk_sys {
 class CScheduler;
+class CSystem;
+}  // namespace qk_sys
+namespace qk_serv {
+class CSysVarManager;
+class CAppManager;
+}  // namespace qk_serv
+namespace qk_core {
+class CCore;
+class CTimeStepTracker;
+}  // namespace qk_core
+namespace vgr {
+struct TFontInfoEx;
+}
+namespace dv_note {
+class CTextView;
 }
 namespace qk_vinst {
 class CInstrument;
-}
+struct TErrorRecord;
+}  // namespace qk_vinst
 namespace qk_expr {
 struct TExprTreeRecord;
+}
+namespace qk_main {
+class CProjectElement;
 }
 
 namespace qk_comp {
 
+using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
 
 // The longest token text the compiler keeps (characters, terminator apart).
 inline constexpr DWORD kTokenTextHigh = 1023;
+// The longest protected closing word.
+inline constexpr DWORD kProtectedEndHigh = 1023;
+
+// A file path of 260 characters.
+struct TPathRecord {
+  char Text[kPathHigh + 1];
+};
+
+// Top-level blocks of a source: the kind is the index into the block table
+// and the bit in a scan mask.
+enum TBlockKind : DWORD {
+  bkComment = 0,
+  bkDirectories = 1,
+  bkSettings = 2,
+  bkImport = 3,
+  bkDriver = 4,
+  bkConst = 5,
+  bkVar = 6,
+  bkChannel = 7,
+  bkData = 8,
+  bkLogin = 9,
+  bkApplication = 10,
+  bkTimer = 11,  // also "framework"
+  bkInstrument = 12,
+};
+inline constexpr DWORD kBlockKinds = 13;
+
+// Stop rules of a scan mask.
+inline constexpr DWORD kScanStopAtFirst = 1u << 28;
+inline constexpr DWORD kScanStopAtTimer = 1u << 29;  // at the first timer or instrument block
+inline constexpr DWORD kScanAlways = 1u << 31;
+// The two masks in use: preparing a compile, and the code compiler's search
+// for the next login, application, timer or instrument block.
+inline constexpr DWORD kScanForCompile = 0xA00007FF;
+inline constexpr DWORD kScanForCode = 0x10001E00;
+
+// Results of ScanBlocks.
+enum TScanResult : DWORD {
+  srStopped = 0,     // a stop rule ended the scan
+  srEnded = 1,       // the text ended outside any block
+  srBroken = 2,      // the text ended inside a block
+  srRedefined = 3,   // a block word came a second time
+  srUnexpected = 4,  // text outside any block that is no block word
+};
+
+// Where a top-level block lies (offsets of its word and of its closing
+// word's first character, -1 none) and the block compilers' two flags.
+struct TBlockRecord {
+  INT Start = -1;
+  INT End = -1;
+  BYTE Flag1 = 0;
+  BYTE Flag2 = 1;
+};
+
+// The word of a block kind ("timer" for bkTimer).
+const char* BlockWord(DWORD kind);
+
+// A token-kind set: bit k stands for token kind k.
+constexpr qk::ULONGLONG TokenSet(DWORD kind) { return qk::ULONGLONG(1) << kind; }
+
+// Engine mode bits the compiler reads or sets.
+inline constexpr DWORD kModeRunBuild = qk_expr::efRunTime;  // the running application is being built
+inline constexpr DWORD kModeGenerating = 1u << 6;     // source generation: no compile messages
+inline constexpr DWORD kModeCompilingText = 1u << 11; // cleared whenever a text's compile stops
+inline constexpr DWORD kModeNameMessages = 1u << 12;
+inline constexpr DWORD kModeNoStopPoll = 1u << 13;
+inline constexpr DWORD kModeNoRemote = 1u << 18;
+inline constexpr DWORD kModeRelativePaths = 1u << 22;
+inline constexpr DWORD kModeCompilerDefault = (1u << 24) | (1u << 25);
+inline constexpr DWORD kModeEndOfData = 1u << 26;
+inline constexpr DWORD kModeInspector = (1u << 28) | (1u << 29);
 
 class CCompiler : public qk_expr::CExpressionEngine {
  public:
   CCompiler();
   ~CCompiler() override;
 
-  qk_sys::CScheduler* PScheduler = nullptr;             // the scheduler instrument it keeps
-  qk_vinst::CInstrument* PCompiledInstrument = nullptr;  // the instrument being compiled
+  // --- The module ---------------------------------------------------------------
+  CQKRed Redirection;                                      // the module's `directories` rules
+  qk_main::CProjectElement* PModuleElement = nullptr;      // the module compiled, null none
+  void* PBackupStorage = nullptr;                          // retained values, null none
+  INT BackupIndex = -1;                                    // -1 none
+  qk_serv::CSysVarManager* PSysVarManager = nullptr;
+  qk_serv::CAppManager* PAppManager = nullptr;
+  qk_sys::CSystem* PSystem = nullptr;
+  qk_sys::CScheduler* PScheduler = nullptr;                // the scheduler instrument it keeps
+  qk_core::CCore* PCore = nullptr;
+  TBlockRecord Blocks[kBlockKinds];
+  DWORD CommentLength = 0;                                 // the `comment` block's text
+  char* PComment = nullptr;
+
+  // --- Reading --------------------------------------------------------------------
+  char ProtectedEnd[kProtectedEndHigh + 1] = {};           // closing word of the section being read
+  DWORD ProtectedEndLength = 0;                            // 0: none
+  bool ProtectedEndReached = false;
+  qk_expr::CSourceTextBuffer* PRootSource = nullptr;       // the first text pushed
+  vtape::TToken Token;                                     // the recovery operations' token
+  DWORD ProgressCounter = 0;
+  qk_vinst::CInstrument* PCompiledInstrument = nullptr;    // the instrument being compiled
+  qk_expr::CIdTreeElem* PCurrentElement = nullptr;         // the element being read
+  INT OwnerPosition = -1;                                  // entries of the section being read
+  INT TimerPosition = -1;
+  INT PlacePosition = -1;
+  INT WindowPosition = -1;
+  DWORD LastPollTime = 0;
   DWORD CompileErrorCount = 0;
-  qk_expr::CIdTreeElem* PCurrentElement = nullptr;       // the element being read
+  DWORD ErrorLimit = 0xFFFFFFFF;                           // none
+  qk_vinst::CInstrument* PFirstRead = nullptr;             // instruments read, in reading order
+  qk_vinst::CInstrument* PLastRead = nullptr;
+  qk_vinst::CInstrument* PRootSequencer = nullptr;
+  qk_vinst::CInstrument* PBackground = nullptr;
+  void* PInspector = nullptr;                              // the inspector told of errors
 
-  // --- Tokens -------------------------------------------------------------------
-  // The next token (peek: not consumed). False with the reason in msg.
-  virtual bool ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek) = 0;
-  // Consumes the next token when it is of the kind (vtape token kinds) and
-  // keeps its text (TokenText); otherwise the kind's expectation message in
-  // errBuf, nothing consumed, false.
-  virtual bool ReadSomeToken(DWORD high, char* errBuf, DWORD kind);
-  // The text of the token ReadSomeToken took last.
+  // --- Source texts (compiler.cpp) -------------------------------------------------------
+  // A system source buffer of the development environment; false without one.
+  virtual bool GetSourceBuffer(DWORD bufferId, qk_expr::CSourceTextBuffer*& buffer);
+  // Pushes the buffer as the active text and, with scan, finds its blocks
+  // (kScanForCompile); false with the record filled when there is no buffer
+  // or the scan fails (the text is popped again).
+  virtual bool PrepareCompile(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer,
+                              qk_vinst::CInstrument* instrument, bool scan);
+  // Makes the buffer active and prepares it for writing.
+  virtual bool PrepareGenerate(DWORD high, char* errorText, qk_expr::CSourceTextBuffer* buffer, bool reset);
+  // Finds the top-level blocks of the buffer from its position; a TScanResult.
+  virtual DWORD ScanBlocks(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer, DWORD mask,
+                           DWORD& found);
+  virtual DWORD StartCompileText(qk_expr::CSourceTextBuffer* buffer, bool keepPosition,
+                                 qk_vinst::CInstrument* instrument);
+  virtual DWORD StopCompileText();
+  virtual void PushSourceText(qk_expr::CSourceTextBuffer* buffer);
+  virtual bool PopSourceText(qk_expr::CSourceTextBuffer*& buffer);
+  virtual bool SetTopSourceTextAsActive();
+
+  // --- The module's channels whose qualified names fit a mask (names.cpp) ----------
+  virtual bool GetFirstMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, const char* mask,
+                                   qk_expr::CDataElement*& channel);
+  virtual bool GetNextMaskChannel(qk_expr::TDEParseData& pd, DWORD maskHigh, const char* mask,
+                                  qk_expr::CDataElement*& channel);
+
+  // --- Operations of the data sections, value readers, instruments, blocks, ----
+  // compile phases, run control and source generation; pure until built.
+  // Readers answer false with the message in errorText; constRef is the
+  // constant a value came from (kLiteral for a literal).
+  virtual bool ReadDataSection(DWORD high, char* errorText, DWORD readingFlags, DWORD sectionFlags, DWORD kind) = 0;
+  virtual bool WriteDataSections(DWORD high, char* errorText, bool withDataBlock, bool withEndWords,
+                                 bool withSectionNames) = 0;
+  virtual bool ReadFileName(DWORD high, char* errorText, bool allowConstants, DWORD nameHigh, char* name,
+                            DWORD& constRef) = 0;
+  virtual bool ReadReal(DWORD high, char* errorText, bool allowConstants, double& value, DWORD& constRef) = 0;
+  virtual bool ReadTimeMS(DWORD high, char* errorText, bool allowConstants, DWORD& ms, DWORD& constRef) = 0;
+  virtual bool ReadInteger(DWORD high, char* errorText, bool allowConstants, INT& value, DWORD& constRef) = 0;
+  virtual bool ReadCardinal(DWORD high, char* errorText, bool allowConstants, DWORD& value, DWORD& constRef) = 0;
+  virtual bool ReadBoolean(DWORD high, char* errorText, bool allowConstants, BYTE& value, DWORD& constRef) = 0;
+  virtual bool ReadString(DWORD high, char* errorText, bool allowConstants, DWORD textHigh, char* text,
+                          DWORD& constRef) = 0;
+  virtual bool ReadDString(DWORD high, char* errorText, bool allowConstants, vdstr::TDStringA*& text,
+                           DWORD& constRef) = 0;
+  virtual bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height) = 0;
+  virtual bool ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, void*& font) = 0;
+  virtual bool ReadColor(DWORD high, char* errorText, DWORD& color) = 0;
+  virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle) = 0;
+  virtual bool ReadEquReceivers(DWORD high, char* errorText, DWORD ownerHigh, const char* owner,
+                                vlist::CList& receivers) = 0;
+  virtual void Clear() = 0;
+  virtual void DeallocateData() = 0;
+  virtual bool RegisterToTimer(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
+  virtual bool RegisterToOwner(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, bool first) = 0;
+  virtual bool RegisterToGroups(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
+  virtual void RegisterTimeStepTracker(qk_core::CTimeStepTracker* tracker) = 0;
+  virtual void ForgetTimeStepTracker(qk_core::CTimeStepTracker* tracker) = 0;
+  virtual bool ReadInstrument(qk_vinst::TErrorRecord& error, DWORD readingFlags, DWORD runtimeIndex,
+                              qk_vinst::CInstrument*& instrument) = 0;
+  virtual bool WriteInstrument(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
+  virtual bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer,
+                                        bool fromStart, DWORD readingFlags, DWORD runtimeIndex,
+                                        qk_vinst::CInstrument*& instrument) = 0;
+  virtual bool WriteInstrumentToBuffer(DWORD high, char* errorText, qk_expr::CSourceTextBuffer*& buffer,
+                                       bool prepare, qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
+  virtual bool ReadInstrumentFromText(qk_vinst::TErrorRecord& error, dv_note::CTextView* view, bool fromStart,
+                                      DWORD readingFlags, DWORD runtimeIndex, qk_vinst::CInstrument*& instrument) = 0;
+  virtual bool WriteInstrumentToText(DWORD high, char* errorText, dv_note::CTextView* view, bool prepare,
+                                     qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
+  virtual void ActivateInspector(vlist::CList* instruments, view::CEventHandler* handler, bool unused,
+                                 DWORD value) = 0;
+  virtual bool UpdateInstrument(qk_vinst::TErrorRecord& error, DWORD requestFlags, qk_vinst::CInstrument* instrument,
+                                qk_vinst::CInstrument* edited, qk_vinst::CInstrument*& updated, DWORD place) = 0;
+  virtual bool GetInstrumentClone(DWORD high, char* errorText, qk_vinst::CInstrument*& clone,
+                                  qk_vinst::CInstrument* instrument, bool unregistered) = 0;
+  virtual bool CompileBlock(DWORD index, qk_vinst::TErrorRecord& error) = 0;
+
+
+  // --- Compile errors and warnings (position -1: the read-out position) -----------
+  virtual void AddCompileWarning(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
+                                 const char* message);
+  virtual void AddCompileWarningCode(INT position, DWORD code);
+  virtual void AddCompileError(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
+                               const char* message);
+  virtual void AddCompileErrorCode(INT position, DWORD code);
+  virtual DWORD GetErrorCount();
+  virtual DWORD GetCurrentTextErrorCount();
+  // True when the project manager asks to stop the compile.
+  virtual bool CompileShouldStop();
+
+  // --- Compile phases, run control, source generation (pure until built) ----------
+  virtual bool CompileData(qk_vinst::TErrorRecord& error, DWORD mode, qk_expr::CSourceTextBuffer* buffer,
+                           qk_vinst::CInstrument* instrument) = 0;
+  virtual void RemapData() = 0;
+  virtual void DataSatisfied() = 0;
+  virtual bool CompileCode(qk_vinst::TErrorRecord& error) = 0;
+  virtual bool RemapCode(qk_vinst::TErrorRecord& error) = 0;
+  virtual bool FinishBuildCompile(bool withRPC, DWORD high, char* errorText, DWORD& position) = 0;
+  virtual bool RemapRPC(qk_vinst::TErrorRecord& error) = 0;
+  virtual bool Initialize(qk_vinst::TErrorRecord& error) = 0;
+  virtual bool Run(DWORD high, char* errorText) = 0;
+  virtual void Stop(BYTE mode) = 0;
+  virtual void Finalize(BYTE mode) = 0;
+  virtual bool GenerateBlock(DWORD high, char* errorText, DWORD index) = 0;
+  virtual bool Generate(DWORD high, char* errorText, DWORD mode, qk_expr::CSourceTextBuffer* buffer) = 0;
+  virtual bool ConvertTextToTokens(DWORD high, char* errorText, qk_expr::CSourceTextBuffer* text,
+                                   qk_expr::CSourceTextBuffer* tokens) = 0;
+
+  // --- Progress bar ---------------------------------------------------------------------
+  virtual void CreateBar(DWORD titleHigh, const char* title, DWORD textHigh, const char* text, DWORD unitHigh,
+                         const char* unit, DWORD total);
+  virtual void DestroyBar();
+  virtual void SetBarPosition(DWORD position);
+  // Line information and breakpoints: this compiler keeps none.
+  virtual void AddLineInfo(DWORD kind, DWORD owner, DWORD firstLine, DWORD lastLine, DWORD offset) {
+    (void)kind, (void)owner, (void)firstLine, (void)lastLine, (void)offset;
+  }
+  virtual bool SetBreakpoint(DWORD line, qk_expr::CIdTreeElem*& element) {
+    (void)line;
+    element = nullptr;
+    return false;
+  }
+
+  // --- Engine operations the compiler supplies (names.cpp) ---------------------------------
+  qk_expr::CDataElement* IdentifyDataElement(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
+                                             DWORD& foundSet) override;
+  bool HaveBackup() override;
+  void AddCompileError2(INT sourceOffset, DWORD code, DWORD labelHigh, const char* label, DWORD msgHigh,
+                        const char* msg) override;
+
+  // --- Non-virtual ------------------------------------------------------------------------
+  void SeekTo(DWORD offset);
+  void ClearBlockDescription();
+  // The buffer on top of the source stack, null when it is empty.
+  qk_expr::CSourceTextBuffer* TopSource() const;
+  DWORD SourceDepth() const { return DWORD(stack_.size()); }
+
+  // --- Tokens (tokens.cpp) ----------------------------------------------------------------
+  // The next token of the active text; peek leaves it unread.
+  bool ReadUnprotectedToken(DWORD high, char* errorText, vtape::TToken& token, bool peek);
+  // As ReadUnprotectedToken, but the protected closing word is never read:
+  // it and every read after it fail with "Pokus o čtení za koncem kódu
+  // přístroje".
+  // The engine's parser reads through it too.
+  bool ReadToken(DWORD high, char* errorText, vtape::TToken& token, bool peek) override;
+  // Reports errorText, then consumes tokens up to one of the set.
+  bool Recover(qk::ULONGLONG kinds, DWORD titleHigh, const char* title, DWORD high, char* errorText);
+  // As Recover, stopping also before the identifier name1 or name2.
+  bool RecoverId2(qk::ULONGLONG kinds, DWORD name1High, const char* name1, DWORD name2High, const char* name2,
+                  DWORD titleHigh, const char* title, DWORD high, char* errorText);
+  bool RecoverId(qk::ULONGLONG kinds, DWORD nameHigh, const char* name, DWORD titleHigh, const char* title,
+                 DWORD high, char* errorText);
+  // Whether the identifier id ends the item list of a data section.
+  bool CheckAndReadOutDataSectionIdentifier(DWORD high, char* errorText, DWORD idHigh, const char* id,
+                                            DWORD titleHigh, const char* title, DWORD expectedHigh,
+                                            const char* expected, DWORD flags);
+  // Reports errorText and skips the faulty item of a data section.
+  bool RecoverDataSectionId(DWORD high, char* errorText, DWORD titleHigh, const char* title,
+                            DWORD expectedHigh, const char* expected, DWORD flags);
+  // A type keyword token to its value type code.
+  bool TokenToType(DWORD high, char* errorText, const vtape::TToken& token, DWORD& type);
+  // Peeks the next token into Token: true when it is of the kind, else the
+  // kind's expectation message; nothing consumed.
+  bool CheckSomeToken(DWORD high, char* errorText, DWORD kind);
+  // CheckSomeToken, and the token consumed on success (its text: TokenText).
+  bool ReadSomeToken(DWORD high, char* errorText, DWORD kind);
   const char* TokenText() const { return tokenText_; }
-
-  // --- Compile errors and warnings (position -1: the current one) ------------------
-  virtual void AddCompileError(INT position, DWORD nameHigh, const char* name, DWORD textHigh,
-                               const char* text) = 0;
-  virtual void AddCompileErrorCode(INT position, DWORD code) = 0;
-  virtual void AddCompileWarning(INT position, DWORD nameHigh, const char* name, DWORD msgHigh,
-                                 const char* msg) = 0;
-  virtual void AddCompileWarningCode(INT position, DWORD code) = 0;
-
-  // --- Constant expressions: the tree is kept for redescription ---------------------
+  // A constant expression taken as a cardinal (the long real truncated
+  // toward zero, its low 32 bits); the tree is kept unless the running
+  // application is built.
+  virtual bool ReadConstantExpressionToCardinal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
+                                                DWORD& result);
+  // Further constant expression readers (filled in with the constants).
   virtual bool ReadConstantExpressionToValue(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
                                              qk_def::TValue& result) = 0;
-  virtual bool ReadConstantExpressionToCardinal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                                DWORD& result) = 0;
   virtual bool ReadConstantExpressionToInteger(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
                                                INT& result) = 0;
   virtual bool ReadConstantExpressionToLongReal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
@@ -75,17 +363,37 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual bool ReadConstantExpressionToDString(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
                                                vdstr::TDStringA*& result) = 0;
 
-  // --- Attribute value readers -----------------------------------------------------
-  // A type keyword token to its value type code; false with "Neznámý typ"
-  // for other words.
-  virtual bool TokenToType(DWORD high, char* msg, const vtape::TToken& token, DWORD& type);
-  virtual bool ReadBoolean(DWORD high, char* msg, bool allowDefault, qk::BOOLEAN& value) = 0;
-  virtual bool ReadColor(DWORD high, char* msg, DWORD& color) = 0;
-  virtual bool ReadFontEx(DWORD high, char* msg, void* fontInfo, void*& font) = 0;
-  // Completes a module path with the project's extension and search path.
-  virtual void ExpandExtensionAndFindPath(DWORD high, char* path, bool& found) = 0;
+  // Source output into the active buffer (prepared by PrepareGenerate).
+  void SetAddLine(DWORD line);
+  void AddString(DWORD high, const char* text);
+  void AddText(const char* text, DWORD length);
+  void AddLine(DWORD high, const char* text);
+  void AddIndentedLine(DWORD high, const char* text);
+  void AddEOL();
+
+  // --- Module files and names (names.cpp) ----------------------------------------------------
+  // Finds the file of a module named in the project; on success name holds
+  // its full path. extensionGiven: the name had an extension.
+  bool ExpandExtensionAndFindPath(DWORD high, char* name, bool& extensionGiven);
+  // The path of the source being compiled ("" when unknown).
+  void GetFilePath(DWORD high, char* buf);
+  // The same as a path record.
+  TPathRecord GetFilePath2();
+  // Its module name: file name without directory and extension, lower case.
+  void GetModuleId(DWORD high, char* buf);
+  qk_expr::TStr63_ GetModuleId2();
+  // The written name of the element a reference denotes, in the form its
+  // flags ask for (qualified, by alias, or plain); "" for the empty
+  // reference. False for an element of another compiler; else true when
+  // the name is not empty.
+  bool GetDataElementName(qk_expr::TDELongHandle reference, DWORD high, char* buf);
 
  private:
+  struct TStackElem {
+    qk_expr::CSourceTextBuffer* Buffer;
+    bool SavedProtectedEnd;
+  };
+  std::vector<TStackElem> stack_;  // top last
   char tokenText_[kTokenTextHigh + 1] = {};
 };
 

@@ -54,8 +54,10 @@ class CSourceTextBuffer : public vtape::CTapeReader {
   // the character is counted for the progress display. FALSE with
   // vtape::teEndOfText at the end of the data.
   bool ReadCharacter(std::uint32_t& error, char& ch, bool peek) override;
-  // The next token; unless peeking, the read-out position moves to the
-  // position. A token error gives FALSE with its text in msg.
+  // The next token; unless peeking, the read-out position moves to where
+  // the reader goes on after it (the reader's offset, which lies before a
+  // character it holds back). A token error gives FALSE with its text in
+  // msg.
   bool ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek);
   using vtape::CTapeReader::ReadToken;
   // The line of the position, 0 when the buffer cannot tell.
@@ -71,6 +73,10 @@ class CSourceTextBuffer : public vtape::CTapeReader {
   DWORD GetPos() const { return position_; }
   DWORD GetPosition() const { return position_; }
   DWORD GetReadOutPos() const { return readOutPos_; }
+  // Compile errors found in this text (the compiler counts them; reset by
+  // StartReading).
+  void CountError() { ++compilerWord_; }
+  DWORD GetErrorCount() const { return compilerWord_; }
   DWORD GetDataSize() const { return dataSize_; }
   DWORD Size() const { return dataSize_; }
 
@@ -118,7 +124,7 @@ class CSourceTextBuffer : public vtape::CTapeReader {
   DWORD dataSize_ = 0;
   DWORD position_ = 0;    // offset of the next character
   DWORD readOutPos_ = 0;  // offset after the last consumed token
-  DWORD compilerWord_ = 0;  // the compiler's, reset by StartReading
+  DWORD compilerWord_ = 0;  // the compiler's error count, reset by StartReading
   DWORD charactersRead_ = 0;
   DWORD progressStep_ = 0;
   DWORD progressCounter_ = 0;

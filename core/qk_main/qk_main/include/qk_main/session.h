@@ -2,8 +2,8 @@
 // user logged in to the running application, and the compile progress
 // display.
 //
-// Progress goes to the project manager; until one is installed it goes to
-// the sink set with SetProgressSink, and nowhere when none is set.
+// Progress goes to the project manager (qk_main/project.h); until one is
+// installed it goes to the sink set with SetProgressSink, and nowhere when none is set.
 //
 // Threads: LoginName is written by the login on the GUI thread and read on
 // it; the progress sink is set before a compilation and called on the

@@ -1,0 +1,24 @@
+// Bounded-string helpers shared by the compiler's sources.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "qk/types.h"
+#include "qk_err/record.h"
+#include "rtbase/str.h"
+
+namespace qk_comp::bounded {
+
+// buf := a text record, cut at the buffer's capacity.
+template <std::size_t N>
+void Put(qk::DWORD high, char* buf, const char (&record)[N]) {
+  rtbase::StrAssign(high, buf, qk_err::High(record), record);
+}
+
+// The text of a bounded string (empty for null).
+inline std::string_view View(qk::DWORD high, const char* text) {
+  return text ? std::string_view(text, rtbase::StrLength(high, text)) : std::string_view();
+}
+
+}  // namespace qk_comp::bounded
