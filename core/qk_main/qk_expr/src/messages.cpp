@@ -42,4 +42,7 @@ QK_RECORD(_Type_collision_real, "kolize typů, očekáván real");
 QK_RECORD(_Type_collision_boolean, "kolize typů, očekáván boolean");
 QK_RECORD(_Type_collision_string, "kolize typů, očekáván string");
 
+QK_RECORD(_Var_targets_read_only_element, "'var' parametr míří na datový element určený jen pro čtení. Požadovaná hodnota nemůže být do datového elementu zapsána.");
+QK_RECORD(_Var_type_not_known, " datového elementu \"var\" nemá předem známý typ");
+
 }  // namespace qk_expr_

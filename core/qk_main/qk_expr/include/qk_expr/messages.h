@@ -51,4 +51,8 @@ extern const char (&_Type_collision_real)[27];
 extern const char (&_Type_collision_boolean)[30];
 extern const char (&_Type_collision_string)[29];
 
+// Links (by-reference parameters).
+extern const char (&_Var_targets_read_only_element)[120];
+extern const char (&_Var_type_not_known)[47];
+
 }  // namespace qk_expr_
