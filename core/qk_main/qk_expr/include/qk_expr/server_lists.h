@@ -164,6 +164,15 @@ class CAccessListElem : public CFQDNServerListElem {
 // levels refused the user's level.
 bool CheckAccess(bool byDefault, const vlist::CList* list, w32::in_addr clientAddress, w32::in_addr clientMask,
                  DWORD userLevel, DWORD clients, bool& needLogin);
+// One client access item read from the compiler's tokens: the keyword,
+// then optionally "," and the client address, then "clients = n" and
+// "level = [...]" separated by ",". False with the message in errBuf (an
+// address that cannot be read is also a compile error).
+bool ReadClientAccessItem(DWORD high, char* errBuf, CAccessListElem* item, qk_comp::CCompiler& compiler);
+// The item as source text (appended to text with append).
+void CreateClientAccessString(CAccessListElem* item, bool append, DWORD high, char* text,
+                              qk_comp::CCompiler& compiler);
+
 // As CheckAccess with the client given as text (address with optional mask).
 bool CheckAccessString(bool byDefault, const vlist::CList* list, DWORD textHigh, const char* text, DWORD userLevel,
                        DWORD clients, bool& needLogin);
