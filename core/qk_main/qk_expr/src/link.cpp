@@ -11,7 +11,9 @@
 
 namespace qk_expr {
 
-namespace {
+// Helpers of this file only (a named namespace: the library is built in
+// unity batches).
+namespace link_ {
 
 // The warning and alarm limits, whose type is the target's.
 constexpr DWORD kLoWarning = 103;
@@ -26,7 +28,9 @@ void NoMessage(char* msg) {
   if (msg != nullptr) msg[0] = '\0';
 }
 
-}  // namespace
+}  // namespace link_
+
+using namespace link_;
 
 void CLink::SetLinkTarget(CDataElement* target, bool fixed, INT index) {
   Kind = (Kind & ~kLinkKindMask) | (target->Kind & kLinkKindMask);

@@ -20,7 +20,9 @@
 
 namespace qk_expr {
 
-namespace {
+// Helpers of this file only (a named namespace: the library is built in
+// unity batches).
+namespace server_attribute_ {
 
 using qk_err::TRecordRef;
 
@@ -78,7 +80,9 @@ void DisposeServer(CServerListElem*& server) {
   server = nullptr;
 }
 
-}  // namespace
+}  // namespace server_attribute_
+
+using namespace server_attribute_;
 
 bool CIdTreeElem::ReadServerAttribute(DWORD high, char* errBuf, bool withRemoteName, bool plain, bool framed,
                                       CDataElementSection* section, CServerListElem*& server) {

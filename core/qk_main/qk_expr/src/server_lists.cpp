@@ -16,7 +16,9 @@
 
 namespace qk_expr {
 
-namespace {
+// Helpers of this file only (a named namespace: the library is built in
+// unity batches).
+namespace server_lists_ {
 
 constexpr char kAnyAddress[] = "any";
 constexpr char kAllAddresses[] = "all";
@@ -58,7 +60,9 @@ void WarnExpanded(CIdSection* section, INT position, const char* text, const cha
   section->AddWarning2(position, DWORD(msg.size()), msg.c_str());
 }
 
-}  // namespace
+}  // namespace server_lists_
+
+using namespace server_lists_;
 
 void SetIP(w32::in_addr& address, DWORD value) { address.s_addr = value; }
 DWORD GetIP(const w32::in_addr& address) { return DWORD(address.s_addr); }
