@@ -318,6 +318,8 @@ bool CDataElement::ReadTimeAttribute(DWORD high, char* msg, TExprTreeRecord*& ex
   }
   double seconds = 0;
   if (!c->ReadConstantExpressionToLongReal(high, msg, expression, seconds)) {
+    if (expression != nullptr) c->FreeExpression(expression);
+    expression = nullptr;
     AddError(qk_err::High(qk_err_::_Expected_time), qk_err_::_Expected_time);
     return false;
   }
@@ -348,6 +350,12 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
   auto keep = [&](DWORD slot, TExprTreeRecord* tree) {
     if (edit->Expressions[slot] != nullptr) c->FreeExpression(edit->Expressions[slot]);
     edit->Expressions[slot] = tree;
+  };
+  // A reader that failed may still hand out what it read.
+  auto drop = [&](TExprTreeRecord*& tree, qk_def::TValue* value) {
+    if (tree != nullptr) c->FreeExpression(tree);
+    tree = nullptr;
+    if (value) qk_def::DoneValue(value);
   };
   auto given = [&] {
     SetGiven(attribute, true);
@@ -446,10 +454,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       if (!c->ReadToken(high, msg, t, false)) return 0;
       DWORD type = Type;
       char err[kMessageHigh + 1] = "";
-      if (!c->TokenToType(kMessageHigh, err, t, type)) {
-        AddError(kMessageHigh, err);
-        return given();
-      }
+      if (!c->TokenToType(kMessageHigh, err, t, type)) return given();  // reported by the compiler
       Type = type;
       const DWORD held = InitValue.Type;
       if (held != 0 && held != qk_def::vtUnknown && !qk_def::ValueCompatible(InitValue, Type)) {
@@ -470,6 +475,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       TExprTreeRecord* tree = nullptr;
       qk_def::TValue v{};
       if (!c->ReadConstantExpressionToValue(high, msg, tree, v)) {
+        drop(tree, &v);
         AddError(rtbase::StrLength(high, msg), msg);
         Put(high, msg, qk_err_::_Expected_init_value);
         return 0;
@@ -511,7 +517,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
     case atHiLimit: {
       TExprTreeRecord* tree = nullptr;
       qk_def::TValue v{};
-      if (!c->ReadConstantExpressionToValue(high, msg, tree, v)) return 0;
+      if (!c->ReadConstantExpressionToValue(high, msg, tree, v)) return drop(tree, &v), 0;
       const DWORD slot = attribute == atDeadBand ? exDeadBand : exLoRange + (attribute - atLoRange);
       keep(slot, tree);
       qk_def::TValue** holder = attribute == atDeadBand  ? &DeadBand
@@ -535,6 +541,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       TExprTreeRecord* tree = nullptr;
       vdstr::TDStringA* text = nullptr;
       if (!c->ReadConstantExpressionToDString(high, msg, tree, text)) {
+        drop(tree, nullptr);
         if (attribute != atMask) Put(high, msg, qk_err_::_Expected_user_expression);
         FreeDeclText(text);
         return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../qk_comp/tests/test_compiler.h"
+#include "expression_constants.h"
 #include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
 #include "qk_expr/section.h"
@@ -15,23 +16,7 @@ namespace {
 
 using qk::DWORD;
 
-// Reads constants through the engine's expression parser and evaluation,
-// so that every item keeps the expression it was read from.
-class CExpressionCompiler : public qk_test::CTestCompiler {
- public:
-  using CTestCompiler::CTestCompiler;
-  bool ReadConstantExpressionToValue(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                     qk_def::TValue& result) override {
-    tree = ReadExpression(high, msg, qk_def::vtUnknown);
-    if (tree == nullptr) return false;
-    if (!IsConstantExpression(tree)) {
-      rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_constant), qk_err_::_Expected_constant);
-      return false;
-    }
-    EvaluateExpression(tree, qk_def::vtUnknown, result, nullptr, nullptr);
-    return true;
-  }
-};
+using CExpressionCompiler = qk_test::CExpressionConstants<qk_test::CTestCompiler>;
 
 class ServerAndAccessItems : public ::testing::Test {
  protected:
