@@ -20,7 +20,7 @@ namespace {
 using qk::DWORD;
 using qk::INT;
 
-std::string Piece(std::mt19937& rng) {
+std::string Fragment(std::mt19937& rng) {
   static const char* const pieces[] = {
       "const ", "end_const", "data ", "end_data ", "timer ", "framework ", "instrument ", "end_", "'", "''",
       "(*", "*)", "(", ")", "[", "]", "{", "}", ";", ",", "..", ".", "=", " ", "\r\n", "x", "12", "4294967296",
@@ -33,7 +33,7 @@ std::string Piece(std::mt19937& rng) {
 std::string Source(std::mt19937& rng) {
   std::string s;
   const int n = int(rng() % 40);
-  for (int i = 0; i < n; ++i) s += Piece(rng);
+  for (int i = 0; i < n; ++i) s += Fragment(rng);
   return s;
 }
 

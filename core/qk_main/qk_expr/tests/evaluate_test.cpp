@@ -242,7 +242,7 @@ TEST(ExprEvaluate, ShortCircuitAndAbsCallCounts) {
 
 // A procedure that evaluates an inner expression which fails: only the
 // inner evaluation fails; the outer one goes on with what the procedure
-// gives, and every piece of state is as it was.
+// gives, and all its state is as it was.
 TEST(ExprEvaluate, InnermostFailureOnly) {
   CExprEngine e;
   std::string msg;

@@ -68,8 +68,17 @@ class CExprEngine : public qk_test::CTestCompiler {
     return buf;
   }
 
+  // The engine's own reading, evaluation and rebuilding are under test,
+  // not the test compiler's stand-ins for them.
   bool ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek) override {
     return qk_expr::CExpressionEngine::ReadToken(high, msg, token, peek);
+  }
+  void EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD wanted, qk_def::TValue& value, void* caller,
+                          void* procedure) override {
+    qk_expr::CExpressionEngine::EvaluateExpression(tree, wanted, value, caller, procedure);
+  }
+  void RebuildExpressionInternal(qk_expr::TExprTreeRecord* tree, bool append, DWORD high, char* text) override {
+    qk_expr::CExpressionEngine::RebuildExpressionInternal(tree, append, high, text);
   }
   qk_expr::CDataElement* IdentifyDataElement(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
                                              DWORD& nameFlags) override {

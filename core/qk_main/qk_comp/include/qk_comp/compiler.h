@@ -7,9 +7,11 @@
 // This header declares the whole object; the operations are built in the
 // files of this folder (compiler.cpp: source stack, block scan, errors and
 // progress; tokens.cpp: token reading, recovery and source output;
-// names.cpp: module lookup and name resolution). Readers that later
-// subsystems fill in (typed values, constant expressions, instruments) stay
-// pure virtual here until they are built.
+// names.cpp: module lookup and name resolution; redirection.cpp: the
+// `directories` block). The operations of the data sections, typed values,
+// instruments, compile phases, run control and source generation are
+// declared in their slot order and stay pure virtual until they are built,
+// as do the constant expression readers other than the cardinal one.
 //
 // Ownership: the compiler owns its redirection table, its source stack's
 // elements (not the buffers on it), its scheduler (PScheduler) and the
