@@ -230,4 +230,42 @@ TEST_F(Declaration, CompletionOfARemoteSection) {
   EXPECT_EQ(std::string(chars, length), "*");
 }
 
+
+TEST_F(Declaration, EditingOneAttributeThroughItsText) {
+  CTestValueElement* e = NewElement("edited", kVariable);
+  compiler_.Errors.clear();
+  bool rebuild = true;
+  char text[] = "'from the editor'";
+  EXPECT_EQ(e->SetAttributeData(1, 28, -1, text, rebuild), 0u);
+  EXPECT_FALSE(rebuild);
+  char comment[32] = "";
+  e->GetComment(31, comment);
+  EXPECT_STREQ(comment, "from the editor");
+  EXPECT_TRUE(e->IsGiven(28));
+  EXPECT_FALSE(e->RTFlags & qk_expr::rtfTextReader);
+  EXPECT_FALSE(compiler_.Flags & (1u << 28));
+
+  char bad[] = "maybe";
+  EXPECT_EQ(e->SetAttributeData(1, 29, -1, bad, rebuild), 0xE1201000u);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Očekáváno true false nebo jméno konstanty"_cz});
+  // The compiler reads its own text again afterwards.
+  EXPECT_EQ(compiler_.SourceDepth(), 1u);
+
+  // A server entry added through its text.
+  char server[] = "'10.0.0.3', 'm.qk', 'S'";
+  EXPECT_EQ(e->SetAttributeData(1, 12, -1, server, rebuild), 0u);
+
+  // Resets: a plain attribute leaves the given set, a list entry past the
+  // end changes nothing, and the name cannot be reset.
+  EXPECT_EQ(e->ResetAttributeData(1, 28, -1, rebuild), 0u);
+  EXPECT_FALSE(e->IsGiven(28));
+  ASSERT_NE(section_->Servers, nullptr);
+  EXPECT_EQ(e->ResetAttributeData(1, 12, 3, rebuild), 0u);
+  EXPECT_EQ(section_->Servers->count, 1u);
+  EXPECT_EQ(e->ResetAttributeData(1, 12, 0, rebuild), 0u);
+  EXPECT_EQ(section_->Servers->count, 0u);
+  EXPECT_FALSE(e->IsGiven(12));
+  EXPECT_EQ(e->ResetAttributeData(1, 23, -1, rebuild), 0xE12014C9u);
+}
+
 }  // namespace
