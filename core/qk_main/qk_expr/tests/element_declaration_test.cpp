@@ -75,7 +75,9 @@ TEST_F(Declaration, HeadsAndBlocks) {
     CTestValueElement* e = NewElement(("e" + std::to_string(n++)).c_str(), kVariable);
     EXPECT_EQ(Read(e, k.source), k.ok);
     EXPECT_EQ(std::string(msg_), k.message);
-    if (k.ok) EXPECT_EQ(e->Type, DWORD(qk_def::vtLongReal));
+    if (k.ok) {
+      EXPECT_EQ(e->Type, DWORD(qk_def::vtLongReal));
+    }
     if (k.next[0] != '\0') {
       vtape::TToken t;
       ASSERT_TRUE(compiler_.ReadToken(255, msg_, t, true));
