@@ -161,12 +161,12 @@ using namespace declaration_;
 
 // --- The given-attribute set -------------------------------------------------------------
 
-bool CDataElement::IsGiven(DWORD attribute) {
+bool CDataElement::IsAttributeGiven(DWORD attribute) {
   if (attribute >= 256) return false;
   return (EditData()->GivenAttributes[attribute / 32] >> (attribute % 32)) & 1u;
 }
 
-void CDataElement::SetGiven(DWORD attribute, bool given) {
+void CDataElement::SetAttributeGiven(DWORD attribute, bool given) {
   if (attribute >= 256) return;
   std::uint32_t& word = EditData()->GivenAttributes[attribute / 32];
   if (given)
@@ -262,7 +262,7 @@ bool CDataElement::ReadAttributesChain(DWORD high, char* msg, bool forSection, b
 #define QK_REFUSE(record_) refuse(record_, qk_err::High(record_))
     if ((RTFlags & rtfRestricted) && !AllowedWhenRestricted(attribute))
       QK_REFUSE(qk_err_::_Attribute_disallowed_for_remote_section_elements);
-    else if (IsGiven(attribute) && !(props & apList))
+    else if (IsAttributeGiven(attribute) && !(props & apList))
       QK_REFUSE(qk_err_::_Attribute_already_defined);
     else if (!(editing && (props & apWhileEditing))) {
       if (forSection) {
@@ -358,7 +358,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
     if (value) qk_def::DoneValue(value);
   };
   auto given = [&] {
-    SetGiven(attribute, true);
+    SetAttributeGiven(attribute, true);
     return DWORD(1);
   };
   auto identifier = [&](char* out) {
@@ -405,12 +405,12 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       const bool run = (RTFlags & rtfRun) != 0;
       if (remove && !run) {
         if (section->Servers) PlaceEntry(*section->Servers, nullptr, kind, position, true, false);
-        if (!ListHoldsKind(section->Servers, kind)) SetGiven(attribute, false);
+        if (!ListHoldsKind(section->Servers, kind)) SetAttributeGiven(attribute, false);
         return 1;
       }
       qk_ipc::CDataListElem* entry = nullptr;
       if (server) {
-        if (!IsGiven(atScope) && !(section->Scope & qk_attr::sfScopeImported)) {
+        if (!IsAttributeGiven(atScope) && !(section->Scope & qk_attr::sfScopeImported)) {
           AddWarning(qk_err::High(qk_err_::_Undefined_scope_assuming_remote), qk_err_::_Undefined_scope_assuming_remote);
           section->Scope |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
         }
@@ -418,7 +418,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
         if (!ReadServerAttribute(high, msg, true, false, false, section, s)) return 0;
         entry = s;
       } else {
-        if (!IsGiven(atScope) && !(section->Scope & qk_attr::sfScopeShared)) {
+        if (!IsAttributeGiven(atScope) && !(section->Scope & qk_attr::sfScopeShared)) {
           AddWarning(qk_err::High(qk_err_::_Undefined_scope_assuming_shared), qk_err_::_Undefined_scope_assuming_shared);
           section->Scope |= qk_attr::sfScopeShared | qk_attr::sfScopeRemote;
         }
@@ -581,9 +581,9 @@ DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
     if (scope & sfScopeShared)
       AddError(qk_err::High(qk_err_::_Exported_section_must_have_name), qk_err_::_Exported_section_must_have_name);
   }
-  if (IsGiven(atImportance) && (scope & (sfScopeShared | sfScopeRemote)) != (sfScopeShared | sfScopeRemote))
+  if (IsAttributeGiven(atImportance) && (scope & (sfScopeShared | sfScopeRemote)) != (sfScopeShared | sfScopeRemote))
     AddWarning(qk_err::High(qk_expr_::_Importance_ignored), qk_expr_::_Importance_ignored);
-  if (IsGiven(atRequired) && !(remote && !(scope & sfScopeShared)))
+  if (IsAttributeGiven(atRequired) && !(remote && !(scope & sfScopeShared)))
     AddWarning(qk_err::High(qk_expr_::_Required_ignored), qk_expr_::_Required_ignored);
   if (remote) {
     if (!ListHoldsKind(section->Servers, lfServerItem)) {

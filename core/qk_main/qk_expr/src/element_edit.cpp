@@ -94,7 +94,7 @@ DWORD CDataElement::ResetAttributeData(DWORD purpose, DWORD attribute, INT index
       return qk_err::ecGenericCompileError;
     }
   } else {
-    SetGiven(attribute, false);
+    SetAttributeGiven(attribute, false);
   }
   flag = (props & element_edit_::apNeedsRebuild) != 0;
   return 0;

@@ -17,9 +17,9 @@ namespace {
 using qk::DWORD;
 using qk_test::CTestValueElement;
 
-constexpr DWORD kTypeHead = 1u << 6;
-constexpr DWORD kVariable = 1u << 9;
-constexpr DWORD kExpressionKind = qk_expr::dkExpression;
+constexpr DWORD kDeclTypeHead = 1u << 6;
+constexpr DWORD kDeclVariable = 1u << 9;
+constexpr DWORD kDeclExpressionKind = qk_expr::dkExpression;
 
 class Declaration : public ::testing::Test {
  protected:
@@ -39,7 +39,7 @@ class Declaration : public ::testing::Test {
     compiler_.Errors.clear();
     compiler_.Warnings.clear();
     msg_[0] = '\0';
-    return e->ReadSelf(255, msg_, kTypeHead);
+    return e->ReadSelf(255, msg_, kDeclTypeHead);
   }
   std::vector<std::string> Errors() const {
     std::vector<std::string> out;
@@ -72,7 +72,7 @@ TEST_F(Declaration, HeadsAndBlocks) {
   int n = 0;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.source);
-    CTestValueElement* e = NewElement(("e" + std::to_string(n++)).c_str(), kVariable);
+    CTestValueElement* e = NewElement(("e" + std::to_string(n++)).c_str(), kDeclVariable);
     EXPECT_EQ(Read(e, k.source), k.ok);
     EXPECT_EQ(std::string(msg_), k.message);
     if (k.ok) {
@@ -87,7 +87,7 @@ TEST_F(Declaration, HeadsAndBlocks) {
 }
 
 TEST_F(Declaration, CommonAttributesAreReadIntoTheElement) {
-  CTestValueElement* e = NewElement("level", kVariable);
+  CTestValueElement* e = NewElement("level", kDeclVariable);
   ASSERT_TRUE(Read(e, "real { comment = 'tank level'; init_value = 2 * 3; lo_range = -1; hi_limit = 90 + 5;"
                       " mask = '0.0'; user0 = 'u' + 'v'; modulo_arithmetic = true; backuped = default }"))
       << msg_;
@@ -104,15 +104,15 @@ TEST_F(Declaration, CommonAttributesAreReadIntoTheElement) {
   // "default" sets only the default flag.
   EXPECT_TRUE(e->RTFlags & qk_expr::rtfBackupedDefault);
   EXPECT_FALSE(e->RTFlags & qk_expr::rtfBackuped);
-  for (DWORD a : {28u, 27u, 43u, 46u, 40u, 140u, 30u, 29u}) EXPECT_TRUE(e->IsGiven(a)) << a;
-  EXPECT_FALSE(e->IsGiven(141));
+  for (DWORD a : {28u, 27u, 43u, 46u, 40u, 140u, 30u, 29u}) EXPECT_TRUE(e->IsAttributeGiven(a)) << a;
+  EXPECT_FALSE(e->IsAttributeGiven(141));
   // The expressions read are kept for describing the element again.
   EXPECT_NE(e->EditData()->Expressions[0], nullptr);
 }
 
 TEST_F(Declaration, AttributeErrorsAreReportedAndReadingGoesOn) {
   // The first comment lacks its ";"; the second is reported and skipped.
-  CTestValueElement* e = NewElement("twice", kVariable);
+  CTestValueElement* e = NewElement("twice", kDeclVariable);
   ASSERT_TRUE(Read(e, "real { comment = 'a' comment = 'b'; init_value = 4 }")) << msg_;
   EXPECT_EQ(Errors(), std::vector<std::string>{"Atribut je již definován"_cz});
   char comment[8] = "";
@@ -121,7 +121,7 @@ TEST_F(Declaration, AttributeErrorsAreReportedAndReadingGoesOn) {
   EXPECT_EQ(e->InitValue.LongReal, 4);
 
   // An error before "}" ends the block there.
-  e = NewElement("closing", kVariable);
+  e = NewElement("closing", kDeclVariable);
   EXPECT_TRUE(Read(e, "real { comment = 'a'; comment = 'b' }")) << msg_;
   EXPECT_EQ(Errors().size(), 1u);
 
@@ -133,13 +133,13 @@ TEST_F(Declaration, AttributeErrorsAreReportedAndReadingGoesOn) {
                {"atNextSection", "real { comment = 'a'; comment = 'b' end_data"}};
   for (const auto& k : stops) {
     SCOPED_TRACE(k.source);
-    e = NewElement(k.name, kVariable);
+    e = NewElement(k.name, kDeclVariable);
     EXPECT_FALSE(Read(e, k.source));
     EXPECT_EQ(std::string(msg_), "Atribut je již definován"_cz);
   }
 
   // Elements of a restricted section take only a few attributes.
-  e = NewElement("restricted", kVariable);
+  e = NewElement("restricted", kDeclVariable);
   e->RTFlags |= qk_expr::rtfRestricted;
   EXPECT_TRUE(Read(e, "real { lo_range = 1; comment = 'kept' }")) << msg_;
   EXPECT_EQ(Errors(), std::vector<std::string>{"Atribut není pro vzdálený element povolen"_cz});
@@ -147,17 +147,17 @@ TEST_F(Declaration, AttributeErrorsAreReportedAndReadingGoesOn) {
 }
 
 TEST_F(Declaration, InitialValueOnlyWhereElementsHaveOne) {
-  CTestValueElement* e = NewElement("calc", kExpressionKind);
+  CTestValueElement* e = NewElement("calc", kDeclExpressionKind);
   EXPECT_FALSE(Read(e, "real { init_value = 1 }"));
   EXPECT_EQ(std::string(msg_), "Element nemá počáteční hodnotu"_cz);
 
-  e = NewElement("flag", kVariable);
+  e = NewElement("flag", kDeclVariable);
   ASSERT_TRUE(Read(e, "boolean { init_value = 'text' }")) << msg_;
   EXPECT_EQ(Errors(), std::vector<std::string>{"Typ inicializačního výrazu neodpovídá typu elementu"_cz});
 }
 
 TEST_F(Declaration, TimesAndCommas) {
-  CTestValueElement* e = NewElement("timed", kVariable);
+  CTestValueElement* e = NewElement("timed", kDeclVariable);
   qk_expr::TExprTreeRecord* expression = nullptr;
   DWORD ms = 0;
   compiler_.SetSource("1.5 infinite , ;");
@@ -178,7 +178,7 @@ TEST_F(Declaration, TimesAndCommas) {
 }
 
 TEST_F(Declaration, ServersAndClientAccessOfASection) {
-  CTestValueElement* e = NewElement("head", kVariable);
+  CTestValueElement* e = NewElement("head", kDeclVariable);
   // A server before any scope makes the section imported remotely.
   compiler_.SetSource("'10.0.0.1', 'a.qk', 'A'; 'any', 'b.qk', 'B'; allow, 'any', level = [1..2]");
   ASSERT_EQ(e->ReadAttributeData(255, msg_, 12, -1, false), 1u) << msg_;
@@ -198,7 +198,7 @@ TEST_F(Declaration, ServersAndClientAccessOfASection) {
   // Removing past the end of a kind's entries changes nothing.
   EXPECT_EQ(e->ReadAttributeData(255, msg_, 12, 5, true), 1u);
   EXPECT_EQ(section_->Servers->count, 3u);
-  EXPECT_TRUE(e->IsGiven(12));
+  EXPECT_TRUE(e->IsAttributeGiven(12));
   // Replacing the second server keeps the order; removing the client
   // entries takes client_access out of the given set.
   compiler_.SetSource("'10.0.0.9', 'c.qk', 'C'");
@@ -210,13 +210,13 @@ TEST_F(Declaration, ServersAndClientAccessOfASection) {
   EXPECT_STREQ(id, "C");
   EXPECT_EQ(e->ReadAttributeData(255, msg_, 13, 0, true), 1u);
   EXPECT_EQ(section_->Servers->count, 2u);
-  EXPECT_FALSE(e->IsGiven(13));
+  EXPECT_FALSE(e->IsAttributeGiven(13));
 }
 
 TEST_F(Declaration, CompletionOfARemoteSection) {
-  CTestValueElement* container = NewElement("container", kVariable);
+  CTestValueElement* container = NewElement("container", kDeclVariable);
   section_->Scope |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
-  container->SetGiven(10, true);  // importance in a section that is not synchronized
+  container->SetAttributeGiven(10, true);  // importance in a section that is not synchronized
   container->ReadFinished(section_, true);
   EXPECT_EQ(compiler_.Warnings.size(), 1u);
   ASSERT_NE(section_->Servers, nullptr);
@@ -234,7 +234,7 @@ TEST_F(Declaration, CompletionOfARemoteSection) {
 
 
 TEST_F(Declaration, EditingOneAttributeThroughItsText) {
-  CTestValueElement* e = NewElement("edited", kVariable);
+  CTestValueElement* e = NewElement("edited", kDeclVariable);
   compiler_.Errors.clear();
   bool rebuild = true;
   char text[] = "'from the editor'";
@@ -243,7 +243,7 @@ TEST_F(Declaration, EditingOneAttributeThroughItsText) {
   char comment[32] = "";
   e->GetComment(31, comment);
   EXPECT_STREQ(comment, "from the editor");
-  EXPECT_TRUE(e->IsGiven(28));
+  EXPECT_TRUE(e->IsAttributeGiven(28));
   EXPECT_FALSE(e->RTFlags & qk_expr::rtfTextReader);
   EXPECT_FALSE(compiler_.Flags & (1u << 28));
 
@@ -260,13 +260,13 @@ TEST_F(Declaration, EditingOneAttributeThroughItsText) {
   // Resets: a plain attribute leaves the given set, a list entry past the
   // end changes nothing, and the name cannot be reset.
   EXPECT_EQ(e->ResetAttributeData(1, 28, -1, rebuild), 0u);
-  EXPECT_FALSE(e->IsGiven(28));
+  EXPECT_FALSE(e->IsAttributeGiven(28));
   ASSERT_NE(section_->Servers, nullptr);
   EXPECT_EQ(e->ResetAttributeData(1, 12, 3, rebuild), 0u);
   EXPECT_EQ(section_->Servers->count, 1u);
   EXPECT_EQ(e->ResetAttributeData(1, 12, 0, rebuild), 0u);
   EXPECT_EQ(section_->Servers->count, 0u);
-  EXPECT_FALSE(e->IsGiven(12));
+  EXPECT_FALSE(e->IsAttributeGiven(12));
   EXPECT_EQ(e->ResetAttributeData(1, 23, -1, rebuild), 0xE12014C9u);
 }
 

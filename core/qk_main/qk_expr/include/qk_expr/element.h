@@ -354,8 +354,8 @@ class CDataElement : public CIdTreeElem {
   // found: a "," followed and was consumed; false only when no token could
   // be read.
   bool CheckAndReadComma(DWORD high, char* msg, bool& found);
-  bool IsGiven(DWORD attribute);
-  void SetGiven(DWORD attribute, bool given);
+  bool IsAttributeGiven(DWORD attribute);
+  void SetAttributeGiven(DWORD attribute, bool given);
 
   // --- Editing attributes (the declaration reader and describer build
   // these; until then they refuse with ecGenericCompileError) ----------------
