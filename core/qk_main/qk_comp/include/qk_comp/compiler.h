@@ -25,6 +25,7 @@
 
 #include "qk/types.h"
 #include "qk_comp/redirection.h"
+#include "qk_comp/settings.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/reference.h"
 #include "qk_expr/source_buffer.h"
@@ -149,6 +150,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
 
   // --- The module ---------------------------------------------------------------
   CQKRed Redirection;                                      // the module's `directories` rules
+  TSettingsRecord SettingsRecord = defSettingsRecord;      // the module's `settings` (settings.h)
   qk_main::CProjectElement* PModuleElement = nullptr;      // the module compiled, null none
   void* PBackupStorage = nullptr;                          // retained values, null none
   INT BackupIndex = -1;                                    // -1 none
