@@ -69,6 +69,9 @@ using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
 
+// The constant reference of a value written as a literal.
+inline constexpr DWORD kLiteral = 0xFFFFFFFF;
+
 // The longest token text the compiler keeps (characters, terminator apart).
 inline constexpr DWORD kTokenTextHigh = 1023;
 // The longest protected closing word.
@@ -219,17 +222,17 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual bool WriteDataSections(DWORD high, char* errorText, bool withDataBlock, bool withEndWords,
                                  bool withSectionNames) = 0;
   virtual bool ReadFileName(DWORD high, char* errorText, bool allowConstants, DWORD nameHigh, char* name,
-                            DWORD& constRef) = 0;
-  virtual bool ReadReal(DWORD high, char* errorText, bool allowConstants, double& value, DWORD& constRef) = 0;
-  virtual bool ReadTimeMS(DWORD high, char* errorText, bool allowConstants, DWORD& ms, DWORD& constRef) = 0;
-  virtual bool ReadInteger(DWORD high, char* errorText, bool allowConstants, INT& value, DWORD& constRef) = 0;
-  virtual bool ReadCardinal(DWORD high, char* errorText, bool allowConstants, DWORD& value, DWORD& constRef) = 0;
-  virtual bool ReadBoolean(DWORD high, char* errorText, bool allowConstants, BYTE& value, DWORD& constRef) = 0;
+                            DWORD& constRef);
+  virtual bool ReadReal(DWORD high, char* errorText, bool allowConstants, double& value, DWORD& constRef);
+  virtual bool ReadTimeMS(DWORD high, char* errorText, bool allowConstants, DWORD& ms, DWORD& constRef);
+  virtual bool ReadInteger(DWORD high, char* errorText, bool allowConstants, INT& value, DWORD& constRef);
+  virtual bool ReadCardinal(DWORD high, char* errorText, bool allowConstants, DWORD& value, DWORD& constRef);
+  virtual bool ReadBoolean(DWORD high, char* errorText, bool allowConstants, BYTE& value, DWORD& constRef);
   virtual bool ReadString(DWORD high, char* errorText, bool allowConstants, DWORD textHigh, char* text,
-                          DWORD& constRef) = 0;
+                          DWORD& constRef);
   virtual bool ReadDString(DWORD high, char* errorText, bool allowConstants, vdstr::TDStringA*& text,
-                           DWORD& constRef) = 0;
-  virtual bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height) = 0;
+                           DWORD& constRef);
+  virtual bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height);
   virtual bool ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, void*& font) = 0;
   virtual bool ReadColor(DWORD high, char* errorText, DWORD& color) = 0;
   virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle) = 0;
@@ -357,15 +360,36 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // application is built.
   virtual bool ReadConstantExpressionToCardinal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
                                                 DWORD& result);
-  // Further constant expression readers (filled in with the constants).
+  // Further constant expression readers (constants.cpp): the expression
+  // read as the type, evaluated at compile time; false with the message.
+  virtual bool ReadConstantExpressionToBoolean(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
+                                               BYTE& result);
+  virtual bool ReadConstantExpressionToString(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
+                                              DWORD resultHigh, char* result);
   virtual bool ReadConstantExpressionToValue(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                             qk_def::TValue& result) = 0;
+                                             qk_def::TValue& result);
   virtual bool ReadConstantExpressionToInteger(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                               INT& result) = 0;
+                                               INT& result);
   virtual bool ReadConstantExpressionToLongReal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                                double& result) = 0;
+                                                double& result);
   virtual bool ReadConstantExpressionToDString(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                               vdstr::TDStringA*& result) = 0;
+                                               vdstr::TDStringA*& result);
+
+  // --- Constants (constants.cpp) ----------------------------------------------------------
+  // The peeked token as a constant of the wanted value type (a literal or a
+  // named constant, qualified by its module or not). False only when the
+  // token cannot start a constant (message in errorText, nothing consumed);
+  // errors of meaning are reported and the result stays true, and the
+  // caller then consumes the token. constRef: kLiteral or the constant.
+  bool TokenToConstantValue(DWORD high, char* errorText, vtape::TToken& token, DWORD wanted,
+                            bool allowConstants, qk_def::TValue& value, DWORD& constRef);
+  // The value's text for a literal, else the constant's name; always true.
+  bool ConstantValueToString(DWORD high, char* errorText, const qk_def::TValue& value, DWORD constRef,
+                             DWORD outHigh, char* out);
+  // The constant element of a reference (null for kLiteral or an unknown one).
+  qk_expr::CDataElement* ConstantElement(DWORD constRef) const;
+  // A reference for a constant element (kept as long as the compiler).
+  DWORD ConstantReference(qk_expr::CDataElement* element);
 
   // Source output into the active buffer (prepared by PrepareGenerate).
   void SetAddLine(DWORD line);
@@ -398,6 +422,9 @@ class CCompiler : public qk_expr::CExpressionEngine {
     bool SavedProtectedEnd;
   };
   std::vector<TStackElem> stack_;  // top last
+  // Constant references index this table: a reference is 32 bits wide in
+  // the readers' interfaces, an element pointer is not.
+  std::vector<qk_expr::CDataElement*> constants_;
   char tokenText_[kTokenTextHigh + 1] = {};
 };
 

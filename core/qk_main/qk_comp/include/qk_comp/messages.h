@@ -13,6 +13,8 @@ extern const char (&_Expected_string_with_extension_or_)[34];
 extern const char (&_Expected_string_with_directory)[29];
 extern const char (&_Full_path_may_not_be_found)[66];
 extern const char (&_Directories_block)[18];
+extern const char (&_Bad_number)[16];
+extern const char (&_Bad_file_name)[24];
 extern const char (&_Module_extension_TOP)[45];
 extern const char (&_Module_extension_1ST)[45];
 extern const char (&_Module_extension_2ND)[45];
