@@ -97,7 +97,7 @@ bool CCompiler::TokenToConstantValue(DWORD high, char* errorText, vtape::TToken&
   } else if (token.Kind == vtape::tkIdentifier) {
     char name[kConstantNameHigh + 1];
     rtbase::StrAssign(kConstantNameHigh, name, token.Length, token.Text);
-    const DWORD before = PSourceText ? PSourceText->GetPosition() : 0;
+    const DWORD before = PSourceText ? PSourceText->GetReadOutPos() : 0;
     vtape::TToken t;
     ReadToken(high, errorText, t, false);  // the identifier
     if (ReadToken(high, errorText, t, true) && t.Kind == vtape::tkPoint) {
