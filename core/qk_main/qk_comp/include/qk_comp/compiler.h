@@ -375,6 +375,17 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual bool ReadConstantExpressionToDString(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
                                                vdstr::TDStringA*& result);
 
+  // --- The settings block (settings_block.cpp) ----------------------------------------------
+  // Reads the block from behind `settings` to `end_settings` into
+  // SettingsRecord, reporting errors and reading on behind them, then
+  // applies the end-of-block rules (mainRecord: the main module's record,
+  // null when this is the main module); false when the text ended inside
+  // the block.
+  bool ReadSettingsBlock(bool mainModule, const TSettingsRecord* mainRecord);
+  // Appends the block as source text to the active buffer; false when a
+  // real value cannot be written.
+  bool GenerateSettingsBlock(DWORD high, char* errorText);
+
   // --- Constants (constants.cpp) ----------------------------------------------------------
   // The peeked token as a constant of the wanted value type (a literal or a
   // named constant, qualified by its module or not). False only when the

@@ -19,5 +19,22 @@ extern const char (&_Module_extension_TOP)[45];
 extern const char (&_Module_extension_1ST)[45];
 extern const char (&_Module_extension_2ND)[45];
 extern const char (&_Module_extension_unknown)[31];
+// The settings block.
+extern const char (&_Settings_block)[15];
+extern const char (&_Warn_hard_real_time)[61];
+extern const char (&_Warn_suppress_task_switch)[60];
+extern const char (&_Warn_process_priority)[57];
+extern const char (&_Warn_kernel_timer_resolution)[64];
+extern const char (&_Warn_time_error_limit)[63];
+extern const char (&_Warn_input_timeout)[60];
+extern const char (&_Warn_output_timeout)[61];
+extern const char (&_Warn_log_window)[55];
+extern const char (&_Warn_remote_sync)[76];
+extern const char (&_Warn_attach)[138];
+extern const char (&_Warn_no_backup_method)[61];
+extern const char (&_Warn_on_demand_period)[72];
+extern const char (&_Backup_label)[7];
+extern const char (&_Method_label)[7];
+extern const char (&_Expected_3D_settings_all)[234];
 
 }  // namespace qk_comp_
