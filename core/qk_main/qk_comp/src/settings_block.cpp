@@ -10,6 +10,7 @@
 #include "qk_comp/messages.h"
 #include "qk_comp/settings.h"
 #include "qk_err/messages.h"
+#include "qk_tool/colors.h"
 #include "qk_tool/literals.h"
 #include "rtbase/convert.h"
 #include "rtbase/str.h"
@@ -436,6 +437,12 @@ class CSettingsReader {
     if (key == "line_smooth") return Boolean(s.LineSmooth);
     if (key == "view_angle") return Real(s.ViewAngle);
     if (key == "eye_distance_factor") return Real(s.EyeDistanceFactor);
+    if (key == "print_background_color") {
+      DWORD color = 0;
+      if (!Equals() || !c_.ReadColor(kMessageHigh, err_, color) || !Semicolon()) return enError;
+      s.PrintBackgroundColor = color;
+      return enOk;
+    }
     if (key == "original_print_background_color") return Boolean(s.OriginalPrintBackgroundColor);
     if (key == "print_method") return Word(kPrintMethods, s.PrintMethod, qk_err_::_Expected_print_method_keyword);
     if (key == "shadow_volume_front_cap_polygon_offset") return Real(s.ShadowVolumeFrontCapPolygonOffset);
@@ -632,6 +639,11 @@ bool CCompiler::GenerateSettingsBlock(DWORD high, char* errorText) {
     boolIf(2, "line_smooth", s.LineSmooth, ds.LineSmooth);
     real("view_angle", s.ViewAngle, ds.ViewAngle);
     real("eye_distance_factor", s.EyeDistanceFactor, ds.EyeDistanceFactor);
+    if (s.PrintBackgroundColor != ds.PrintBackgroundColor) {
+      char color[64] = "";
+      qk_tool::CreateColorString(s.PrintBackgroundColor, false, sizeof color - 1, color);
+      w.Entry(2, "print_background_color", color);
+    }
     boolIf(2, "original_print_background_color", s.OriginalPrintBackgroundColor, ds.OriginalPrintBackgroundColor);
     if (s.PrintMethod != ds.PrintMethod)
       w.Entry(2, "print_method", WordOf(kPrintMethods, s.PrintMethod, "bitmap_remove_context"));

@@ -7,6 +7,8 @@
 #include "qk_comp/compiler.h"
 #include "qk_comp/messages.h"
 #include "qk_err/messages.h"
+#include "qk_tool/colors.h"
+#include "views/vgr.h"
 #include "rtbase/str.h"
 #include "utilkit/dstring.h"
 
@@ -196,6 +198,31 @@ bool CCompiler::ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width
     if (i > 0 && !ReadSomeToken(high, errorText, vtape::tkComma)) return false;
     if (!ReadInteger(high, errorText, false, *parts[i], ref)) return false;
   }
+  return true;
+}
+
+bool CCompiler::ReadColor(DWORD high, char* errorText, DWORD& color) {
+  constexpr DWORD kWhite = 0xFFFFFF;
+  vtape::TToken t;
+  if (!ReadToken(high, errorText, t, true)) return false;
+  if (t.Kind == vtape::tkIdentifier) {
+    ReadToken(high, errorText, t, false);
+    if (!qk_tool::StringToColor(t.Length, t.Text, color)) {
+      color = kWhite;
+      AddCompileError2(-1, 0, 0, nullptr, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
+    }
+    return true;
+  }
+  if (t.Kind != vtape::tkNumber) {
+    Put(high, errorText, qk_err_::_Syntax_error);
+    return false;
+  }
+  DWORD rgb[3] = {}, ref = kLiteral;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0 && !ReadSomeToken(high, errorText, vtape::tkComma)) return false;
+    if (!ReadCardinal(high, errorText, false, rgb[i], ref)) return false;
+  }
+  color = vgr::MakeRGB(std::uint8_t(rgb[0]), std::uint8_t(rgb[1]), std::uint8_t(rgb[2]));
   return true;
 }
 

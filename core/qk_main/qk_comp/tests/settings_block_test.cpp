@@ -111,6 +111,7 @@ constexpr char kEveryKey[] = R"(
     line_smooth = false;
     view_angle = 30.5;
     eye_distance_factor = 1.5;
+    print_background_color = 10, 20, 30;
     original_print_background_color = false;
     print_method = screen_on_top;
     shadow_volume_front_cap_polygon_offset = 4;
@@ -149,6 +150,7 @@ TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
   EXPECT_EQ(r.Settings3D.ViewAngle, 30.5);
   EXPECT_EQ(r.Settings3D.PrintMethod, qk_comp::kPrintScreenOnTop);
   EXPECT_EQ(r.Settings3D.PlanarShadowsPolygonOffset, 1.0);
+  EXPECT_EQ(r.Settings3D.PrintBackgroundColor, 0x1E140Au);
   EXPECT_EQ(r.DvReadOnly, 1);
 
   const std::string text = Generate(c);

@@ -171,7 +171,6 @@ class CTestCompiler : public qk_comp::CCompiler {
   bool ReadDataSection(DWORD h, char* e, DWORD, DWORD, DWORD) override { return No(h, e); }
   bool WriteDataSections(DWORD h, char* e, bool, bool, bool) override { return No(h, e); }
   bool ReadFontEx(DWORD h, char* e, vgr::TFontInfoEx&, void*&) override { return No(h, e); }
-  bool ReadColor(DWORD h, char* e, DWORD&) override { return No(h, e); }
   bool ReadReceiver(DWORD h, char* e, DWORD, const char*, INT&) override { return No(h, e); }
   bool ReadEquReceivers(DWORD h, char* e, DWORD, const char*, vlist::CList&) override { return No(h, e); }
   void Clear() override {}

@@ -7,6 +7,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_expr/element.h"
+#include "qk_tool/colors.h"
 #include "test_compiler.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
@@ -270,6 +271,63 @@ TEST_F(Values, StringsAndFileNames) {
   EXPECT_EQ(c.ConstantElement(ref), file);
   void* block = d;
   rtbase::StorageFree(block);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Colors, ReadFromWordsAndNumbers) {
+  const struct {
+    const char* source;
+    bool ok;
+    DWORD color;
+    size_t errors;
+  } cases[] = {
+      {"lgray", true, 0xBFBFBF, 0},
+      {"blue", true, 0x7F0000, 0},
+      {"10, 20, 30", true, 0x1E140A, 0},
+      {"no_such_colour", true, 0xFFFFFF, 1},
+      {"Blue", true, 0xFFFFFF, 1},
+      {"10, 20", false, 0, 0},
+      {"'red'", false, 0, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.source);
+    qk_test::CTestCompiler c(k.source);
+    char err[64] = "";
+    DWORD color = 0;
+    EXPECT_EQ(c.ReadColor(63, err, color), k.ok);
+    if (k.ok) EXPECT_EQ(color, k.color);
+    EXPECT_EQ(c.Errors.size(), k.errors);
+  }
+  // A system colour word: its index in the top byte.
+  qk_test::CTestCompiler c("color_btnface");
+  char err[64] = "";
+  DWORD color = 0;
+  ASSERT_TRUE(c.ReadColor(63, err, color));
+  EXPECT_EQ(color >> 24, 0x8Fu);
+}
+
+TEST(Colors, TextsAndBack) {
+  const struct {
+    DWORD color;
+    const char* text;
+  } cases[] = {{0xBFBFBF, "lgray"}, {0x000102, "2, 1, 0"}, {0x8F000000, "color_btnface"},
+               {0x9F010203, "3, 2, 1"}, {0xFFFFFFFF, ""}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    char text[64] = "x";
+    qk_tool::CreateColorString(k.color, false, 63, text);
+    EXPECT_STREQ(text, k.text);
+  }
+  DWORD color = 0;
+  EXPECT_TRUE(qk_tool::StringToColor(63, " 256 ,0,\t0 ", color));
+  EXPECT_EQ(color, 256u);
+  EXPECT_TRUE(qk_tool::StringToColor(63, "color_infobk", color));
+  EXPECT_EQ(color >> 24, 0x80u + 24);
+  EXPECT_FALSE(qk_tool::StringToColor(63, "1,,2", color));
+  EXPECT_FALSE(qk_tool::StringToColor(63, "1,-2,3", color));
 }
 
 }  // namespace

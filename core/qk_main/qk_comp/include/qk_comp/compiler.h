@@ -234,7 +234,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
                            DWORD& constRef);
   virtual bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height);
   virtual bool ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, void*& font) = 0;
-  virtual bool ReadColor(DWORD high, char* errorText, DWORD& color) = 0;
+  virtual bool ReadColor(DWORD high, char* errorText, DWORD& color);
   virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle) = 0;
   virtual bool ReadEquReceivers(DWORD high, char* errorText, DWORD ownerHigh, const char* owner,
                                 vlist::CList& receivers) = 0;
