@@ -73,11 +73,11 @@ class CExprPage : public vtree::CAVLTreeElem {
 };
 
 // Value memory: S areas hold one value each, C areas one communication
-// record; an area is a 32-bit index, kNoArea for none.
+// record (qk_core::CCommunicatedValue, whose size gives the slot size of
+// C memory); an area is a 32-bit index, kNoArea for none.
 inline constexpr DWORD kNoArea = 0xFFFFFFFF;
 inline constexpr DWORD kValueMemSBlock = sizeof(qk_def::TValue);
 inline constexpr DWORD kValueMemSInitial = 256;
-inline constexpr DWORD kValueMemCBlock = 120;
 inline constexpr DWORD kValueMemCInitial = 128;
 
 // The deepest tree the parser builds (nesting and operator chains): what
@@ -341,6 +341,8 @@ class CExpressionEngine : public view::CEventHandler {
   DWORD BackupPeriod = kUndefinedTime;       // of sections created with backup
   DWORD CurrentBackupHandle = kUndefinedTime;
   DWORD ActivationDelay = 0;                 // before the scheduler runs the change receivers
+  DWORD DefaultValidityTime = kUndefinedTime;  // of elements whose validity_time is set to undefined
+  bool SkipInitOutputs = false;              // initial values of outputs are not sent at start
 
 };
 
