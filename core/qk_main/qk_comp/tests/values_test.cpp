@@ -165,7 +165,7 @@ TEST_F(Values, ConstantExpressions) {
     c.FreeExpression(tree);
     INT i = 0;
     c.SetSource(k.source);
-    ASSERT_TRUE(c.ReadConstantExpressionToInteger(255, err, tree, i)) << err;
+    ASSERT_TRUE(c.CCompiler::ReadConstantExpressionToInteger(255, err, tree, i)) << err;
     EXPECT_EQ(i, k.integer);
     c.FreeExpression(tree);
   }
