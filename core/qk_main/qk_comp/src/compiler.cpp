@@ -71,6 +71,7 @@ CCompiler::CCompiler() {
 }
 
 CCompiler::~CCompiler() {
+  FreeSettingsRecord(SettingsRecord, this);
   GlobalTree.DisposeTree();
   if (PComment) rtbase::StorageFree(PComment);
 }

@@ -10,9 +10,28 @@ QK_RECORD(_Expected_string_with_extension_or_, "Očekáván řetězec s přípon
 QK_RECORD(_Expected_string_with_directory, "Očekáván řetězec s adresářem");
 QK_RECORD(_Full_path_may_not_be_found, "plná cesta může při přemístění aplikace vést k nenalezení souborů");
 QK_RECORD(_Directories_block, "directories block");
+QK_RECORD(_Bad_number, "Nesprávné číslo");
+QK_RECORD(_Bad_file_name, "nesprávné jméno souboru");
 QK_RECORD(_Module_extension_TOP, "IDE - found module extension expanded to TOP");
 QK_RECORD(_Module_extension_1ST, "IDE - found module extension expanded to 1ST");
 QK_RECORD(_Module_extension_2ND, "IDE - found module extension expanded to 2ND");
 QK_RECORD(_Module_extension_unknown, "IDE - unknown module extension");
+// The settings block.
+QK_RECORD(_Settings_block, "settings block");
+QK_RECORD(_Warn_hard_real_time, "parametr hard_real_time je v datově řízeném modulu ignorován");
+QK_RECORD(_Warn_suppress_task_switch, "parametr supress_task_switch je mimo hlavní modul ignorován");
+QK_RECORD(_Warn_process_priority, "parametr process_priority je mimo hlavní modul ignorován");
+QK_RECORD(_Warn_kernel_timer_resolution, "parametr kernel_timer_resolution je mimo hlavní modul ignorován");
+QK_RECORD(_Warn_time_error_limit, "parametr time_error_limit je v datově řízeném modulu ignorován");
+QK_RECORD(_Warn_input_timeout, "parametr input_timeout je v datově řízeném modulu ignorován");
+QK_RECORD(_Warn_output_timeout, "parametr output_timeout je v datově řízeném modulu ignorován");
+QK_RECORD(_Warn_log_window, "parametry okna zpráv jsou mimo hlavní modul ignorovány");
+QK_RECORD(_Warn_remote_sync, "parametry remote_sync remote_sync_timeout jsou zastaralé a budou ignorovány");
+QK_RECORD(_Warn_attach, "parametry allow_attach allow_open_connection attach_level jsou zastaralé a budou ignorovány -- použijte ekvivalenty v sekci remote_access");
+QK_RECORD(_Warn_no_backup_method, "Není definován způsob zálohování, zálohování nebude zapnuto.");
+QK_RECORD(_Warn_on_demand_period, "Je zvolena metoda zálohování on_demand, parametr period bude ignorován.");
+QK_RECORD(_Backup_label, "backup");
+QK_RECORD(_Method_label, "method");
+QK_RECORD(_Expected_3D_settings_all, "Očekáváno z_buffer_depth stencil_buffer_depth slices detail_slices line_smooth view_angle eye_distance_factor print_background_color original_print_background_color shadow_volume_front_cap_polygon_offset planar_shadows_polygon_offset");
 
 }  // namespace qk_comp_

@@ -222,17 +222,7 @@ class CTestCompiler : public qk_comp::CCompiler {
   }
   bool ReadDataSection(DWORD h, char* e, DWORD, DWORD, DWORD) override { return No(h, e); }
   bool WriteDataSections(DWORD h, char* e, bool, bool, bool) override { return No(h, e); }
-  bool ReadFileName(DWORD h, char* e, bool, DWORD, char*, DWORD&) override { return No(h, e); }
-  bool ReadReal(DWORD h, char* e, bool, double&, DWORD&) override { return No(h, e); }
-  bool ReadTimeMS(DWORD h, char* e, bool, DWORD&, DWORD&) override { return No(h, e); }
-  bool ReadInteger(DWORD h, char* e, bool, INT&, DWORD&) override { return No(h, e); }
-  bool ReadCardinal(DWORD h, char* e, bool, DWORD&, DWORD&) override { return No(h, e); }
-  bool ReadBoolean(DWORD h, char* e, bool, qk::BYTE&, DWORD&) override { return No(h, e); }
-  bool ReadString(DWORD h, char* e, bool, DWORD, char*, DWORD&) override { return No(h, e); }
-  bool ReadDString(DWORD h, char* e, bool, vdstr::TDStringA*&, DWORD&) override { return No(h, e); }
-  bool ReadXYWD(DWORD h, char* e, INT&, INT&, INT&, INT&) override { return No(h, e); }
   bool ReadFontEx(DWORD h, char* e, vgr::TFontInfoEx&, void*&) override { return No(h, e); }
-  bool ReadColor(DWORD h, char* e, DWORD&) override { return No(h, e); }
   bool ReadReceiver(DWORD h, char* e, DWORD, const char*, INT&) override { return No(h, e); }
   bool ReadEquReceivers(DWORD h, char* e, DWORD, const char*, vlist::CList&) override { return No(h, e); }
   void Clear() override {}

@@ -25,6 +25,7 @@
 
 #include "qk/types.h"
 #include "qk_comp/redirection.h"
+#include "qk_comp/settings.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/reference.h"
 #include "qk_expr/source_buffer.h"
@@ -67,6 +68,9 @@ namespace qk_comp {
 using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
+
+// The constant reference of a value written as a literal.
+inline constexpr DWORD kLiteral = 0xFFFFFFFF;
 
 // The longest token text the compiler keeps (characters, terminator apart).
 inline constexpr DWORD kTokenTextHigh = 1023;
@@ -149,6 +153,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
 
   // --- The module ---------------------------------------------------------------
   CQKRed Redirection;                                      // the module's `directories` rules
+  TSettingsRecord SettingsRecord = defSettingsRecord;      // the module's `settings` (settings.h)
   qk_main::CProjectElement* PModuleElement = nullptr;      // the module compiled, null none
   void* PBackupStorage = nullptr;                          // retained values, null none
   INT BackupIndex = -1;                                    // -1 none
@@ -217,19 +222,19 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual bool WriteDataSections(DWORD high, char* errorText, bool withDataBlock, bool withEndWords,
                                  bool withSectionNames) = 0;
   virtual bool ReadFileName(DWORD high, char* errorText, bool allowConstants, DWORD nameHigh, char* name,
-                            DWORD& constRef) = 0;
-  virtual bool ReadReal(DWORD high, char* errorText, bool allowConstants, double& value, DWORD& constRef) = 0;
-  virtual bool ReadTimeMS(DWORD high, char* errorText, bool allowConstants, DWORD& ms, DWORD& constRef) = 0;
-  virtual bool ReadInteger(DWORD high, char* errorText, bool allowConstants, INT& value, DWORD& constRef) = 0;
-  virtual bool ReadCardinal(DWORD high, char* errorText, bool allowConstants, DWORD& value, DWORD& constRef) = 0;
-  virtual bool ReadBoolean(DWORD high, char* errorText, bool allowConstants, BYTE& value, DWORD& constRef) = 0;
+                            DWORD& constRef);
+  virtual bool ReadReal(DWORD high, char* errorText, bool allowConstants, double& value, DWORD& constRef);
+  virtual bool ReadTimeMS(DWORD high, char* errorText, bool allowConstants, DWORD& ms, DWORD& constRef);
+  virtual bool ReadInteger(DWORD high, char* errorText, bool allowConstants, INT& value, DWORD& constRef);
+  virtual bool ReadCardinal(DWORD high, char* errorText, bool allowConstants, DWORD& value, DWORD& constRef);
+  virtual bool ReadBoolean(DWORD high, char* errorText, bool allowConstants, BYTE& value, DWORD& constRef);
   virtual bool ReadString(DWORD high, char* errorText, bool allowConstants, DWORD textHigh, char* text,
-                          DWORD& constRef) = 0;
+                          DWORD& constRef);
   virtual bool ReadDString(DWORD high, char* errorText, bool allowConstants, vdstr::TDStringA*& text,
-                           DWORD& constRef) = 0;
-  virtual bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height) = 0;
+                           DWORD& constRef);
+  virtual bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height);
   virtual bool ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, void*& font) = 0;
-  virtual bool ReadColor(DWORD high, char* errorText, DWORD& color) = 0;
+  virtual bool ReadColor(DWORD high, char* errorText, DWORD& color);
   virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle) = 0;
   virtual bool ReadEquReceivers(DWORD high, char* errorText, DWORD ownerHigh, const char* owner,
                                 vlist::CList& receivers) = 0;
@@ -355,15 +360,47 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // application is built.
   virtual bool ReadConstantExpressionToCardinal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
                                                 DWORD& result);
-  // Further constant expression readers (filled in with the constants).
+  // Further constant expression readers (constants.cpp): the expression
+  // read as the type, evaluated at compile time; false with the message.
+  virtual bool ReadConstantExpressionToBoolean(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
+                                               BYTE& result);
+  virtual bool ReadConstantExpressionToString(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
+                                              DWORD resultHigh, char* result);
   virtual bool ReadConstantExpressionToValue(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                             qk_def::TValue& result) = 0;
+                                             qk_def::TValue& result);
   virtual bool ReadConstantExpressionToInteger(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                               INT& result) = 0;
+                                               INT& result);
   virtual bool ReadConstantExpressionToLongReal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                                double& result) = 0;
+                                                double& result);
   virtual bool ReadConstantExpressionToDString(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                               vdstr::TDStringA*& result) = 0;
+                                               vdstr::TDStringA*& result);
+
+  // --- The settings block (settings_block.cpp) ----------------------------------------------
+  // Reads the block from behind `settings` to `end_settings` into
+  // SettingsRecord, reporting errors and reading on behind them, then
+  // applies the end-of-block rules (mainRecord: the main module's record,
+  // null when this is the main module); false when the text ended inside
+  // the block.
+  bool ReadSettingsBlock(bool mainModule, const TSettingsRecord* mainRecord);
+  // Appends the block as source text to the active buffer; false when a
+  // real value cannot be written.
+  bool GenerateSettingsBlock(DWORD high, char* errorText);
+
+  // --- Constants (constants.cpp) ----------------------------------------------------------
+  // The peeked token as a constant of the wanted value type (a literal or a
+  // named constant, qualified by its module or not). False only when the
+  // token cannot start a constant (message in errorText, nothing consumed);
+  // errors of meaning are reported and the result stays true, and the
+  // caller then consumes the token. constRef: kLiteral or the constant.
+  bool TokenToConstantValue(DWORD high, char* errorText, vtape::TToken& token, DWORD wanted,
+                            bool allowConstants, qk_def::TValue& value, DWORD& constRef);
+  // The value's text for a literal, else the constant's name; always true.
+  bool ConstantValueToString(DWORD high, char* errorText, const qk_def::TValue& value, DWORD constRef,
+                             DWORD outHigh, char* out);
+  // The constant element of a reference (null for kLiteral or an unknown one).
+  qk_expr::CDataElement* ConstantElement(DWORD constRef) const;
+  // A reference for a constant element (kept as long as the compiler).
+  DWORD ConstantReference(qk_expr::CDataElement* element);
 
   // Source output into the active buffer (prepared by PrepareGenerate).
   void SetAddLine(DWORD line);
@@ -396,6 +433,9 @@ class CCompiler : public qk_expr::CExpressionEngine {
     bool SavedProtectedEnd;
   };
   std::vector<TStackElem> stack_;  // top last
+  // Constant references index this table: a reference is 32 bits wide in
+  // the readers' interfaces, an element pointer is not.
+  std::vector<qk_expr::CDataElement*> constants_;
   char tokenText_[kTokenTextHigh + 1] = {};
 };
 

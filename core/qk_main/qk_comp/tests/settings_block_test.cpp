@@ -1,0 +1,258 @@
+// The settings block read into the record, the warnings of the main module
+// and of data-driven modules, recovery after errors, the end-of-block
+// rules, and the block written back and read again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "qk_comp/buffers.h"
+#include "qk_comp/settings.h"
+#include "test_compiler.h"
+#include "utilkit/dstring.h"
+
+namespace {
+
+using qk::DWORD;
+using qk_comp::TSettingsRecord;
+
+// Reads "settings <body> end_settings" into c's record.
+bool ReadBlock(qk_test::CTestCompiler& c, const std::string& body, bool main = true,
+               const TSettingsRecord* mainRecord = nullptr) {
+  c.SetSource(body + "\nend_settings");
+  return c.ReadSettingsBlock(main, mainRecord);
+}
+
+std::string Generate(qk_test::CTestCompiler& c) {
+  qk_comp::CRWBuffer out;
+  out.Init(0);
+  char err[64] = "";
+  EXPECT_TRUE(c.PrepareGenerate(63, err, &out, true));
+  EXPECT_TRUE(c.GenerateSettingsBlock(63, err)) << err;
+  out.WrittingFinished();
+  std::string text(out.GetDataSize(), '\0');
+  EXPECT_TRUE(out.GetSourceText(0, out.GetDataSize(), text.data()));
+  return text;
+}
+
+std::string Str(const vdstr::TDStringA* s) {
+  char buf[256] = "";
+  utilkit::DStrToArray(255, buf, s);
+  return buf;
+}
+
+std::vector<std::string> Texts(const std::vector<qk_test::TCompileMessage>& m) {
+  std::vector<std::string> out;
+  for (const auto& x : m) out.push_back(x.Text);
+  return out;
+}
+
+constexpr char kEveryKey[] = R"(
+  operation_mode = real_time;
+  suppress_task_switch = true;
+  hard_real_time = true;
+  show_timing_info = true;
+  process_priority = high;
+  kernel_timer_resolution = medium;
+  time_error_limit = infinite;
+  paint_time_limit = 0.5;
+  instrument_time_limit = 2;
+  input_timeout = 1.25;
+  output_timeout = 0.001;
+  skip_init_outputs = true;
+  send_same_data = off;
+  startup_options
+    call_procedures = true;
+    activate_receivers = false;
+    output_action = init_self;
+  end_startup_options;
+  backup
+    method = periodic;
+    period = 60;
+    storage = database;
+    name = 'store';
+  end_backup;
+  expression_exceptions
+    divide_by_zero = true;
+    overflow = false;
+  end_expression_exceptions;
+  procedure_instruction_limit = 4096;
+  independent_procedure_execution = true;
+  messages_logging
+    log_window_enabled = false;
+    log_window_history = 100;
+    clear_log_on_start = false;
+    ignore_same_message = false;
+    ignore_time_interval = 2;
+    log_file_size = 128;
+  end_messages_logging;
+  system_dsn
+    name = 'dsn';
+    user_name = 'operator';
+    password = 'pw';
+  end_system_dsn;
+  compact_mdb_on_start = false;
+  remote_access
+    default_scope = shared_remotely;
+    scope = shared_locally;
+    section_scan = always;
+    recover_delay = 3;
+    polling_delay = infinite;
+    default_access_policy = deny;
+    server_port = 7001;
+  end_remote_access;
+  settings_3D
+    z_buffer_depth = 32;
+    stencil_buffer_depth = 4;
+    slices = 20;
+    detail_slices = 10;
+    line_smooth = false;
+    view_angle = 30.5;
+    eye_distance_factor = 1.5;
+    print_background_color = 10, 20, 30;
+    original_print_background_color = false;
+    print_method = screen_on_top;
+    shadow_volume_front_cap_polygon_offset = 4;
+    planar_shadows_polygon_offset = 1;
+  end_settings_3D;
+  dv_read_only = true;
+  tidy_bitmaps = true;)";
+
+TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
+  qk_test::CTestCompiler c;
+  ASSERT_TRUE(ReadBlock(c, kEveryKey));
+  EXPECT_TRUE(c.Errors.empty()) << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  EXPECT_TRUE(c.Warnings.empty());
+  const TSettingsRecord& r = c.SettingsRecord;
+  EXPECT_EQ(r.ProcessPriority, qk_comp::kPriorityHigh);
+  EXPECT_EQ(r.KernelTimerResolution, qk_comp::kTimerResolutionMedium);
+  EXPECT_EQ(r.TimeErrorLimit, qk_comp::kTimeInfinite);
+  EXPECT_EQ(r.PaintTimeLimit, 500u);
+  EXPECT_EQ(r.InputTimeout, 1250u);
+  EXPECT_EQ(r.OutputTimeout, 1u);
+  EXPECT_EQ(r.SendSameData, qk_comp::kSendSameGiven | qk_comp::kSendSameOff);
+  EXPECT_EQ(r.StartupOptions, qk_comp::kStartupGiven | qk_comp::kStartupCallProcedures | qk_comp::kOutputActionInitSelf);
+  EXPECT_EQ(r.Backup.BackupMethod, qk_comp::kBackupPeriodic);
+  EXPECT_EQ(r.Backup.BackupPeriod, 60000u);
+  EXPECT_EQ(Str(r.Backup.BackupName), "store");
+  EXPECT_EQ(c.ExpressionExceptions, (qk_expr::xeDivideByZero | qk_expr::xeOverflow) << 16 | qk_expr::xeOverflow);
+  EXPECT_EQ(r.LogWindowHistory, 100u);
+  EXPECT_EQ(r.IgnoreTimeInterval, 2000u);
+  EXPECT_EQ(Str(r.DsnPassword), "pw");
+  EXPECT_EQ(r.DefaultScope, qk_comp::kScopeGiven | qk_comp::kScopeSharedRemotely);
+  EXPECT_EQ(r.ModuleScope, qk_comp::kScopeGiven | qk_comp::kScopeSharedLocally);
+  EXPECT_EQ(r.RecoverDelay, 3000u);
+  EXPECT_EQ(r.PollingDelay, qk_comp::kTimeInfinite);
+  EXPECT_EQ(r.DefaultAccessPolicy, qk_comp::kAccessPolicyDeny);
+  EXPECT_EQ(r.ServerPort, 7001u);
+  EXPECT_EQ(r.Settings3D.ViewAngle, 30.5);
+  EXPECT_EQ(r.Settings3D.PrintMethod, qk_comp::kPrintScreenOnTop);
+  EXPECT_EQ(r.Settings3D.PlanarShadowsPolygonOffset, 1.0);
+  EXPECT_EQ(r.Settings3D.PrintBackgroundColor, 0x1E140Au);
+  EXPECT_EQ(r.DvReadOnly, 1);
+
+  const std::string text = Generate(c);
+  EXPECT_NE(text.find("  time_error_limit = infinite;\r\n"), std::string::npos);
+  EXPECT_NE(text.find("    password = 'pw';\r\n"), std::string::npos);
+  qk_test::CTestCompiler again;
+  const std::string body = text.substr(std::strlen("settings\r\n"), text.size() - std::strlen("settings\r\n") -
+                                                                        std::strlen("end_settings;\r\n\r\n"));
+  ASSERT_TRUE(ReadBlock(again, body));
+  EXPECT_TRUE(again.Errors.empty()) << (again.Errors.empty() ? "" : again.Errors[0].Text);
+  TSettingsRecord a = again.SettingsRecord, b = c.SettingsRecord;
+  for (TSettingsRecord* x : {&a, &b}) {
+    x->Backup.BackupName = nullptr;
+    x->DsnName = x->DsnUserName = x->DsnPassword = nullptr;
+  }
+  EXPECT_EQ(std::memcmp(&a, &b, offsetof(TSettingsRecord, Settings3D)), 0);
+  EXPECT_TRUE(qk_comp::SameSettings3D(a.Settings3D, b.Settings3D));
+  EXPECT_EQ(again.ExpressionExceptions, c.ExpressionExceptions);
+  EXPECT_EQ(Generate(again), text);
+}
+
+TEST(SettingsBlock, WarningsAndEndOfBlockRules) {
+  {  // data-driven, compiled to be run: the warning, and the time rules
+    qk_test::CTestCompiler c;
+    c.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(ReadBlock(c, "operation_mode = data_driven; hard_real_time = true;"));
+    EXPECT_EQ(Texts(c.Warnings), std::vector<std::string>{"parametr hard_real_time je v datově řízeném modulu ignorován"_cz});
+    EXPECT_EQ(c.SettingsRecord.HardRealTime, 0);
+    EXPECT_EQ(c.SettingsRecord.TimeErrorLimit, qk_comp::kTimeInfinite);
+    EXPECT_EQ(c.SettingsRecord.RecoverDelay, qk_comp::kDefaultRemoteDelay);
+    EXPECT_EQ(c.SettingsRecord.PollingDelay, qk_comp::kDefaultRemoteDelay);
+    EXPECT_EQ(c.SettingsRecord.SectionScan, qk_comp::kSectionScanOnDemand);
+  }
+  {  // another module takes the main module's delays and warns of main-only keys
+    qk_test::CTestCompiler c;
+    c.Flags |= qk_comp::kModeRunBuild;
+    TSettingsRecord main = qk_comp::defSettingsRecord;
+    main.RecoverDelay = 1234;
+    main.PollingDelay = 15000;
+    ASSERT_TRUE(ReadBlock(c, "process_priority = idle; log_file_size = 10;", false, &main));
+    EXPECT_EQ(Texts(c.Warnings),
+              (std::vector<std::string>{"parametr process_priority je mimo hlavní modul ignorován"_cz,
+                                        "parametry okna zpráv jsou mimo hlavní modul ignorovány"_cz}));
+    EXPECT_EQ(c.SettingsRecord.ProcessPriority, qk_comp::kPriorityIdle);
+    EXPECT_EQ(c.SettingsRecord.RecoverDelay, 1234u);
+  }
+  {  // skip_init_procedures acts only before a startup_options sub-block
+    qk_test::CTestCompiler c;
+    ASSERT_TRUE(ReadBlock(c, "skip_init_procedures = false;"));
+    EXPECT_TRUE(c.SettingsRecord.StartupOptions & qk_comp::kStartupCallProcedures);
+    ASSERT_TRUE(ReadBlock(c, "startup_options end_startup_options; skip_init_procedures = true;"));
+    EXPECT_TRUE(c.SettingsRecord.StartupOptions & qk_comp::kStartupCallProcedures);
+  }
+  {  // a backup without a method warns and is not written back
+    qk_test::CTestCompiler c;
+    ASSERT_TRUE(ReadBlock(c, "backup method = no_backup; end_backup; send_same_data = default;"));
+    EXPECT_EQ(Texts(c.Warnings), std::vector<std::string>{"Není definován způsob zálohování, zálohování nebude zapnuto."_cz});
+    const std::string text = Generate(c);
+    EXPECT_EQ(text.find("backup"), std::string::npos);
+    EXPECT_NE(text.find("  send_same_data = default;"), std::string::npos);
+    EXPECT_EQ(c.SettingsRecord.Backup.BackupGiven, 0);
+  }
+  {  // scope left out takes the default scope without its given bit
+    qk_test::CTestCompiler c;
+    ASSERT_TRUE(ReadBlock(c, "remote_access default_scope = shared_locally; end_remote_access;"));
+    EXPECT_EQ(c.SettingsRecord.ModuleScope, qk_comp::kScopeSharedLocally);
+    const std::string text = Generate(c);
+    EXPECT_NE(text.find("    default_scope = shared_locally;"), std::string::npos);
+    EXPECT_EQ(text.find("    scope"), std::string::npos);
+  }
+  {  // without the key, the writer writes no send_same_data
+    qk_test::CTestCompiler c;
+    EXPECT_EQ(Generate(c).find("send_same_data"), std::string::npos);
+  }
+}
+
+TEST(SettingsBlock, ErrorsAreReportedAndReadingGoesOn) {
+  qk_test::CTestCompiler c;
+  ASSERT_TRUE(ReadBlock(c, R"(
+    process_priority = urgent;
+    no_such_key = 1;
+    messages_logging
+      log_file_size = ;
+      log_window_history = 7;
+    end_messages_logging;
+    startup_options output_action = everything; end_startup_options;
+    5;
+    paint_time_limit = 1;)"));
+  EXPECT_EQ(Texts(c.Errors), (std::vector<std::string>{
+                                 "Neznámý identifikátor"_cz,
+                                 "Neznámé klíčové slovo"_cz,
+                                 "Očekáváno log_window_enabled log_window_history clear_log_on_start ignore_same_message ignore_time_interval log_file_size"_cz,
+                                 "Očekáváno compatible set_all set_local set_remote none"_cz,
+                                 "Očekáván identifikátor"_cz,
+                             }));
+  EXPECT_EQ(c.Errors[0].Name, "settings block");
+  EXPECT_EQ(c.SettingsRecord.ProcessPriority, qk_comp::kPriorityNormal);
+  EXPECT_EQ(c.SettingsRecord.LogWindowHistory, 7u);
+  EXPECT_EQ(c.SettingsRecord.PaintTimeLimit, 1000u);
+  // The end of the text inside the block abandons it.
+  c.SetSource("paint_time_limit = ");
+  EXPECT_FALSE(c.ReadSettingsBlock(true, nullptr));
+}
+
+}  // namespace
