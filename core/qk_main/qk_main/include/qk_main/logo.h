@@ -5,7 +5,7 @@
 // Threads: GUI thread only.
 #pragma once
 
-#include "views/vcore.h"
+#include "views/vscreen.h"
 
 namespace qk_main {
 
