@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "qk/types.h"
+#include "qk_comp/administrator.h"
 #include "qk_comp/redirection.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/reference.h"
@@ -160,6 +161,12 @@ class CCompiler : public qk_expr::CExpressionEngine {
   TBlockRecord Blocks[kBlockKinds];
   DWORD CommentLength = 0;                                 // the `comment` block's text
   char* PComment = nullptr;
+
+  // --- Instruments (administrator.cpp) -------------------------------------------
+  CInstrumentAdministrator Administrator{this};            // instruments and receiver names
+  CInstrumentsIdTree TimerTree;                            // timers, panels and groups by name
+  CInstrumentsIdTree PanelTree;
+  CInstrumentsIdTree GroupTree;
 
   // --- Reading --------------------------------------------------------------------
   char ProtectedEnd[kProtectedEndHigh + 1] = {};           // closing word of the section being read
