@@ -154,8 +154,8 @@ class CKitInstrument : public qk_vinst::CInstrument {
       } else if (IsSystemKeyword(sizeof word - 1, word, id)) {
         ok = ReadSystemKeyword(high, err, id);
       } else {
-        AddCompileError(-1, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
-        ok = RecoverToSemicolon(high, err);
+        rtbase::StrAssign(high, err, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
+        ok = RecoverToSemicolon(high, err);  // reports it once
       }
       if (!ok) return false;
     }
