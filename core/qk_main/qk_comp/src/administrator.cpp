@@ -71,6 +71,13 @@ void Assign(DWORD high, char* buf, const char* text) {
   rtbase::StrAssign(high, buf, rtbase::StrLength(kQualifiedNameHigh, text), text);
 }
 
+// The entry after an entry (null after the last).
+vtree::CAVLTreeElem* NextOf(vtree::CAVLTree& tree, vtree::CAVLTreeElem* e) {
+  vtree::CAVLTreeElem* next = nullptr;
+  tree.GetNext(e, next);
+  return next;
+}
+
 bool ModeHas(const CCompiler* compiler, DWORD bits) { return compiler && (compiler->Flags & bits) != 0; }
 
 }  // namespace
@@ -250,7 +257,7 @@ void CInstrumentAdministrator::RemoveInstrument(CInstrument* instrument) {
   // Its registrations in every entry go with it (its own entry's too).
   if (!(Flags & 1)) {
     vtree::CAVLTreeElem* it = nullptr;
-    for (bool more = tree_.GetFirst(it); more && it; more = tree_.GetNext(it, it)) {
+    for (tree_.GetFirst(it); it; it = NextOf(tree_, it)) {
       auto* e = static_cast<CInstrumentsTreeElem*>(it);
       if (!e->Transmitters) continue;
       std::erase_if(*e->Transmitters, [&](const TTransmitterRecord& t) { return t.Caller == instrument; });
@@ -278,10 +285,10 @@ void CInstrumentAdministrator::RemoveInstrument(CInstrument* instrument) {
     if (!entry->NameText) entry->NameText = CopyName(kInstrumentNameHigh, instrument->Name.Text, kInstrumentNameHigh);
     return;
   }
-  if (entry->Transmitters && !entry->Transmitters->empty())
-    entry->NameText = CopyName(kInstrumentNameHigh, instrument->Name.Text, kInstrumentNameHigh);
-  else
-    DisposeEntry(entry);
+  // The key must stay the same while the entry is in the tree, also on its
+  // way out of it.
+  entry->NameText = CopyName(kInstrumentNameHigh, instrument->Name.Text, kInstrumentNameHigh);
+  if (!entry->Transmitters || entry->Transmitters->empty()) DisposeEntry(entry);
 }
 
 void CInstrumentAdministrator::DoneData() {
@@ -309,7 +316,7 @@ bool CInstrumentAdministrator::GetFirst(CInstrument*& instrument) {
   iterEntry_ = nullptr;
   iterRecord_ = nullptr;
   if (!tree_.GetFirst(it)) return false;
-  for (; it; tree_.GetNext(it, it)) {
+  for (; it; it = NextOf(tree_, it)) {
     auto* e = static_cast<CInstrumentsTreeElem*>(it);
     if (IsInstrumentEntry(e)) {
       iterEntry_ = e;
@@ -329,7 +336,7 @@ bool CInstrumentAdministrator::GetNext(CInstrument*& instrument) {
     return true;
   }
   vtree::CAVLTreeElem* it = iterEntry_;
-  while (tree_.GetNext(it, it) && it) {
+  while ((it = NextOf(tree_, it)) != nullptr) {
     auto* e = static_cast<CInstrumentsTreeElem*>(it);
     if (IsInstrumentEntry(e)) {
       iterEntry_ = e;
@@ -654,7 +661,7 @@ bool CInstrumentAdministrator::CheckStructures() {
     PCompiler->AddCompileError(t.SourceOffset, kQualifiedNameHigh, title, high, text);
   };
   vtree::CAVLTreeElem* it = nullptr;
-  for (bool more = tree_.GetFirst(it); more && it; more = tree_.GetNext(it, it)) {
+  for (tree_.GetFirst(it); it; it = NextOf(tree_, it)) {
     auto* e = static_cast<CInstrumentsTreeElem*>(it);
     if (!e->Transmitters) continue;
     const bool ordinary = !(e->Flags & (efNameNotOwned | efBuiltIn | efSection));
