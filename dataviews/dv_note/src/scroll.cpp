@@ -101,8 +101,9 @@ void CTextEngine::NewLogPos(TLogCoord pos) {
       if (to + 1 == BufferSize && Buffer[to] == kLF) ++to;
       if (comments) {
         // The text from the old top to the gap and on to the new top, as one
-        // text (an opener split by the gap counts once).
-        const DWORD before = GapStart - TopOffset, after = to - (GapEnd + 1);
+        // text (an opener split by the gap counts once). A top line that
+        // starts at the gap has its offset after it: nothing lies before.
+        const DWORD before = TopOffset <= GapStart ? GapStart - TopOffset : 0, after = to - (GapEnd + 1);
         char* text = nullptr;
         rtbase::StorageAllocate(text, before + after);
         if (before + after) {

@@ -12,6 +12,7 @@
 #include "ipclink/libserv.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/registry.h"
+#include "qk_ipc/sync.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
@@ -137,11 +138,20 @@ DWORD CServer::Init(bool flag) {
   // (ReceiveMsg, cmRegisterWithBrowser), once the window exists.
   PostMessageA(cmRegisterWithBrowser, 0, 0);
   launcher.Init();
+  peers = utilkit::StorageNew<CPeerController>();
+  r = peers->Init(this);
+  if (r != 0) return r;
+  syncDebug = peers->settings.debugFlags;
   return ipclink::RegisterIPServerPort(AdminPort(), vnet::lsStream, this, 0, nullptr);
 }
 
 void CServer::Finalize() {
   ipclink::ForgetIPServerPort(AdminPort(), vnet::lsStream);
+  if (peers != nullptr) {
+    peers->Done();
+    vwthread::ReleaseStorage(peers);
+    peers = nullptr;
+  }
   CConnectionManager::Finalize();
   if (fetching.lock != nullptr) {
     fetching.Lock();
@@ -163,6 +173,9 @@ void CServer::Done() { CConnectionManager::Done(); }
 DWORD CreateServer(bool flag, vnet::CIPServer*& ipServer, CServer*& server) {
   ipServer = nullptr;
   server = nullptr;
+  // With a service address set the sockets listen there only.
+  const TServiceSettings& settings = ServiceSettings();
+  if (settings.addressSet) vnet::SetListenAddress(settings.address);
   const DWORD r = ipclink::RunIPCServer(true, 0, &ipServer);
   if (r != 0) return r;
   server = utilkit::StorageNew<CServer>();
@@ -177,6 +190,12 @@ void DoneServer(CServer*& server) {
   }
   ipclink::StopIPCServer();
   ipclink::UserDone();
+}
+
+bool IsServiceComputerAddress(std::uint32_t address) {
+  const TServiceSettings& settings = ServiceSettings();
+  if (settings.addressSet) return address == settings.address.s_addr;
+  return IsThisComputerAddress(address);
 }
 
 void Init_() {
@@ -277,6 +296,17 @@ void CServer::ConnectionClosed(vnet::CBatchConnection* connection) {
   }
   fetching.Unlock();
   if (CServerElem* entry = EntryOf(connection)) {
+    // The synchronised sections of an instance that went fail critically.
+    if (entry->connectionClass == ccInstance && peers != nullptr) {
+      table.Lock();
+      auto* instance = static_cast<CQuorvikLabServerElem*>(entry);
+      for (vlist::CListElem* i = instance->items.first; i != nullptr; i = i->next) {
+        auto* s = static_cast<CProjectElementListElem*>(i);
+        if ((s->attributes & saSynchronised) && s->lifeState != ssNone && s->lifeState != lsStopped)
+          peers->NotifySyncEvent(seCriticalFailure, s, 0);
+      }
+      table.Unlock();
+    }
     entry->state = kClosedState;
     if (IsDefined(entry->id)) {
       NotifyAdmins(nullptr, entry->id, kClosedState);
@@ -422,9 +452,16 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
     case aiUnpublishSection: {
       table.Lock();
       CConnectionElem* e = nullptr;
-      if (FindConnectionId(id, e) && e->connectionClass == ccInstance)
-        static_cast<CQuorvikLabServerElem*>(e)->UnpublishSection(
-            GetU32(record, kSectionHandleOffset));
+      if (FindConnectionId(id, e) && e->connectionClass == ccInstance) {
+        auto* instance = static_cast<CQuorvikLabServerElem*>(e);
+        const DWORD handle = GetU32(record, kSectionHandleOffset);
+        // A synchronised section stops before it goes.
+        CProjectElementListElem* s = nullptr;
+        if (peers != nullptr && instance->GetSection(handle, s) && s->lifeState != ssNone &&
+            s->lifeState != lsStopped)
+          peers->NotifySyncEvent(seStopped, s, 0);
+        instance->UnpublishSection(handle);
+      }
       table.Unlock();
       break;
     }
@@ -452,6 +489,19 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
       table.Unlock();
       break;
     }
+    case aiSectionRegistered:
+    case aiPassiveAcknowledged:
+    case aiActiveAcknowledged:
+    case aiSectionStarted:
+    case aiSectionStopped:
+    case aiSyncError:
+    case aiSyncFailure:
+    case aiSyncCriticalFailure:
+    case aiSyncCriticalError:
+    case aiKeepAlive:
+    case aiKeepAliveAnswer:
+      HandleSyncRecord(connection, record);
+      break;
     case aiRegistrySetBegin:
     case aiRegistryDataBlock:
     case aiRegistrySetCommit:
@@ -463,6 +513,24 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
     default:
       break;  // 6 is not served; others are skipped by their length
   }
+}
+
+void CServer::HandleSyncRecord(vnet::CBatchConnection* connection, const std::uint8_t* record) {
+  if (peers == nullptr) return;
+  const DWORD adminId = GetAdminId(record);
+  table.Lock();
+  // Only the instance itself, on its own connection, speaks for its sections.
+  CConnectionElem* e = nullptr;
+  CProjectElementListElem* s = nullptr;
+  if (FindConnectionId(GetSystemId(record), e) && e->connectionClass == ccInstance &&
+      e->connection == connection &&
+      static_cast<CQuorvikLabServerElem*>(e)->GetSection(GetU32(record, kSectionHandleOffset), s) &&
+      (s->attributes & saSynchronised)) {
+    const DWORD value =
+        DataIdToSendLen(adminId) > kPublishStatusOffset ? GetU32(record, kPublishStatusOffset) : 0;
+    peers->NotifySyncEvent(adminId, s, value);
+  }
+  table.Unlock();
 }
 
 // --- Registry ----------------------------------------------------------------------------------------
@@ -735,7 +803,7 @@ bool CServer::CheckPublishSyncServerError(CQuorvikLabServerElem* instance, DWORD
                                           std::uint32_t address, const std::u16string& name,
                                           const std::u16string& ownerName, DWORD& status) {
   status = stAdminSuccess;
-  if (!IsThisComputerAddress(address) &&
+  if (!IsServiceComputerAddress(address) &&
       (browser == nullptr || !browser->IsAddressLocal(address)))
     return false;
   if (syncDebug & 1) {

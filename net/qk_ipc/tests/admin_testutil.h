@@ -26,6 +26,7 @@
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
 #include "w32/registry.h"
+#include "w32/winsock.h"
 
 namespace admintest {
 
@@ -41,6 +42,24 @@ inline bool WaitFor(const std::function<bool()>& pred, DWORD ms = kWaitMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+// A port number free for UDP and TCP on the loopback address at the moment
+// (sockets must be started), other than `except`.
+inline DWORD FreeLoopbackPort(DWORD except = 0) {
+  DWORD port = except;
+  while (port == except) {
+    w32::SOCKET probe = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
+    w32::sockaddr_in a{};
+    a.sin_family = w32::AF_INET;
+    a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+    w32::bind(probe, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
+    int len = sizeof a;
+    w32::getsockname(probe, reinterpret_cast<w32::sockaddr*>(&a), &len);
+    w32::closesocket(probe);
+    port = w32::ntohs(a.sin_port);
+  }
+  return port;
 }
 
 // A bounded string of a literal: (highest index, characters).

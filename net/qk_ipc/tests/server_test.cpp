@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "admin_testutil.h"
+#include "qk_ipc/sync.h"
 #include "qk_ipc/browser.h"
 #include "qk_ipc/server.h"
 
@@ -97,16 +98,11 @@ class Server : public ::testing::Test {
   static void SetUpTestSuite() {
     homes = new admintest::TempHomes;
     ASSERT_EQ(0u, vnet::StartupSockets());
-    // A port free for UDP; TCP on the same number is free on a quiet loopback.
-    w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
-    w32::sockaddr_in a{};
-    a.sin_family = w32::AF_INET;
-    a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-    w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
-    int len = sizeof a;
-    w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&a), &len);
-    w32::closesocket(s);
-    setenv("QK_ADMIN_PORT", std::to_string(w32::ntohs(a.sin_port)).c_str(), 1);
+    // Ports free for UDP; TCP on the same numbers is free on a quiet loopback.
+    const DWORD adminPort = admintest::FreeLoopbackPort();
+    setenv("QK_ADMIN_PORT", std::to_string(adminPort).c_str(), 1);
+    // The peer controller listens on a port of its own.
+    setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(adminPort)).c_str(), 1);
     setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
     w32::in_addr lo;
     lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
@@ -415,6 +411,64 @@ TEST_F(Server, RemotePeersGetNoRegistryWritesAndNoRelays) {
   EXPECT_TRUE(inst->Of(aiRelayMessage).empty());
 }
 
+
+TEST_F(Server, ASynchronisedSectionIsNegotiatedThroughTheServerAndShownOnlyWhileActive) {
+  const TUniqueId id{0x71, 0x72};
+  Peer* inst = Instance(id);
+  Bytes info = Record(aiApplicationInfo, id);
+  PutU32(info.data(), 12, 40002);
+  PutWStr(info.data(), 24, 64, u"Redundance");
+  inst->Raw(info);
+  const DWORD handle = 300;
+  inst->Raw(Section(aiPublishSection, id, qk_srv::saSynchronised, 1, 0, u"Pump", u"Plant", handle));
+  // Its peer: a computer that never answers.
+  const std::uint32_t peer = w32::htonl(0x7F000009);  // 127.0.0.9, not this service's address
+  Bytes named = Record(aiPublishSyncServer, id);
+  PutU32(named.data(), 12, handle);
+  std::memcpy(named.data() + 16, &peer, sizeof peer);
+  PutWStr(named.data(), 20, 64, u"Pump");
+  PutWStr(named.data(), 148, 64, u"Plant");
+  inst->Raw(named);
+  // A plain section published after them shows when they were handled.
+  inst->Raw(Section(aiPublishSection, id, 0, 1, 0, u"Marker", u"Plant", handle + 1));
+
+  const TUniqueId toolId{0x73, 0x74};
+  Peer* tool = Open(scAdminTool, toolId);
+  auto shown = [&](const std::u16string& name) {
+    tool->Clear();
+    Bytes enumerate = Record(aiEnumerateSections, toolId);
+    PutU32(enumerate.data(), 12, 1u << 1);
+    tool->Raw(enumerate);
+    EXPECT_TRUE(WaitFor([&] { return tool->Of(aiEnumerationBracket).size() == 2; }));
+    for (const Bytes& r : tool->Of(aiSectionFound))
+      if (GetWStr(r.data(), 24, 64) == name) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor([&] { return shown(u"Marker"); }));
+  EXPECT_FALSE(shown(u"Pump")) << "not negotiated yet";
+
+  // Registered and started: no peer answers, so the time-out makes it active.
+  Bytes registered = Record(aiSectionRegistered, id);
+  PutU32(registered.data(), 12, handle);
+  inst->Raw(registered);
+  Bytes started = Record(aiSectionStarted, id);
+  PutU32(started.data(), 12, handle);
+  inst->Raw(started);
+  ASSERT_TRUE(WaitFor([&] { return inst->Of(aiBecomeActive).size() == 1; }));
+  EXPECT_EQ(handle, GetU32(inst->Of(aiBecomeActive)[0].data(), 12));
+  Bytes ack = Record(aiActiveAcknowledged, id);
+  PutU32(ack.data(), 12, handle);
+  inst->Raw(ack);
+  EXPECT_TRUE(WaitFor([&] { return shown(u"Pump"); }));
+  // Keep-alives reach the instance.
+  EXPECT_TRUE(WaitFor([&] { return !inst->Of(aiKeepAlive).empty(); }));
+  EXPECT_NE(nullptr, server->peers->PeerEntry(peer));
+
+  // The instance goes: its synchronised section fails critically and leaves
+  // the peer controller.
+  inst->Done();
+  EXPECT_TRUE(WaitFor([&] { return server->peers->PeerEntry(peer) == nullptr; }));
+}
 }  // namespace
 
 // The service's port and address are read once a process: the tests share

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,7 +20,10 @@
 
 #include "admin_testutil.h"
 #include "fake_systemctl.h"
+#include "program_child.h"
 #include "qk_ipc/browser.h"
+#include "qk_ipc/registry.h"
+#include "qk_ipc/server.h"
 
 namespace {
 
@@ -35,46 +41,10 @@ const std::string kUsage =
     "  -r  starts service\n"
     "  -s  stops service\n";
 
-// A child running the program with stderr going to a file.
-struct Child {
-  pid_t pid = -1;
-  fs::path errFile;
-  std::string Err() const {
-    std::stringstream s;
-    s << std::ifstream(errFile).rdbuf();
-    return s.str();
-  }
-  // The exit code, or -1 when it did not end in time (it is killed).
-  int Wait(DWORD ms = admintest::kWaitMs) {
-    int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-};
+using Child = admintest::ChildProgram;
 
 Child Start(const std::vector<std::string>& args, const fs::path& errFile) {
-  std::vector<char*> argv;
-  std::string program = QKSVC_PATH;
-  argv.push_back(program.data());
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  Child c;
-  c.errFile = errFile;
-  c.pid = fork();
-  if (c.pid == 0) {
-    const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    close(fd);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return c;
+  return Child(QKSVC_PATH, args, errFile);
 }
 
 class Qksvc : public ::testing::Test {
@@ -167,23 +137,19 @@ bool CanConnect(DWORD port) {
 class Tool : public qk_ipc::CSingleConnection {
  public:
   std::atomic<int> brackets{0};
+  std::atomic<int> sections{0};
   DWORD ReceiveAdminRequest(std::uint8_t* record, DWORD& consumed) override {
     if (qk_ipc::GetAdminId(record) == qk_ipc::aiEnumerationBracket) ++brackets;
+    if (qk_ipc::GetAdminId(record) == qk_ipc::aiSectionFound) ++sections;
     return CSingleConnection::ReceiveAdminRequest(record, consumed);
   }
 };
 
 TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   ASSERT_EQ(0u, vnet::StartupSockets());
-  // A free port number (UDP and TCP are free on a quiet loopback).
-  w32::SOCKET probe = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
-  w32::sockaddr_in a = Loopback(0);
-  w32::bind(probe, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
-  int len = sizeof a;
-  w32::getsockname(probe, reinterpret_cast<w32::sockaddr*>(&a), &len);
-  w32::closesocket(probe);
-  const DWORD port = w32::ntohs(a.sin_port);
+  const DWORD port = admintest::FreeLoopbackPort();
   setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
+  setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port)).c_str(), 1);
   setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
   w32::in_addr lo;
   lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
@@ -226,7 +192,7 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   auto* tool = utilkit::StorageNew<Tool>();
   const w32::sockaddr_in address = qk_ipc::LocalServiceAddress();
   ASSERT_EQ(0u, tool->Init(false, qk_ipc::TUniqueId{1, 2}, qk_ipc::scAdminTool, &address, true, true));
-  kill(service.pid, SIGUSR1);
+  service.Signal(SIGUSR1);
   EXPECT_TRUE(WaitFor([&] { return service.Err().find("pozastavena") != std::string::npos; }));
   EXPECT_TRUE(WaitFor([&] { return !CanConnect(port); }));
   std::uint8_t enumerate[16] = {};
@@ -234,13 +200,13 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   tool->SendRaw(enumerate, sizeof enumerate);
   EXPECT_TRUE(WaitFor([&] { return tool->brackets.load() == 2; }));
 
-  kill(service.pid, SIGUSR2);
+  service.Signal(SIGUSR2);
   EXPECT_TRUE(WaitFor([&] { return service.Err().find("rozběhnuta") != std::string::npos; }));
   EXPECT_TRUE(WaitFor([&] { return CanConnect(port); }));
 
   tool->Done();
   vwthread::ReleaseStorage(tool);
-  kill(service.pid, SIGTERM);
+  service.Signal(SIGTERM);
   EXPECT_EQ(0, service.Wait());
   const std::string err = service.Err();
   const auto started = err.find("Quorvik Lab IPC: information: Služba Quorvik Lab IPC byla úspěšně spuštěna.\n");
@@ -259,4 +225,182 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   vnet::CleanupSockets();
 }
 
+
+// --- Two services with a synchronised section ----------------------------------------------
+
+// A runtime instance of a test: publishes the synchronised section with the
+// other service as its peer, acknowledges requests and answers keep-alives.
+class SyncInstance : public qk_ipc::CSingleConnection {
+ public:
+  std::atomic<bool> answering{true};
+  DWORD ReceiveAdminRequest(std::uint8_t* record, DWORD& consumed) override {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      got_.push_back(qk_ipc::GetAdminId(record));
+    }
+    return CSingleConnection::ReceiveAdminRequest(record, consumed);
+  }
+  // The requests to become active (40) or passive (39), in order.
+  std::vector<DWORD> Requests() {
+    std::lock_guard<std::mutex> g(m_);
+    std::vector<DWORD> r;
+    for (DWORD id : got_)
+      if (id == qk_ipc::aiBecomeActive || id == qk_ipc::aiBecomePassive) r.push_back(id);
+    return r;
+  }
+  DWORD LastRequest() {
+    const std::vector<DWORD> r = Requests();
+    return r.empty() ? 0 : r.back();
+  }
+  void Serve() {
+    std::vector<DWORD> fresh;
+    {
+      std::lock_guard<std::mutex> g(m_);
+      fresh.assign(got_.begin() + static_cast<long>(served_), got_.end());
+      served_ = got_.size();
+    }
+    for (DWORD id : fresh) {
+      if (id == qk_ipc::aiBecomeActive) Send(qk_ipc::aiActiveAcknowledged);
+      if (id == qk_ipc::aiBecomePassive) Send(qk_ipc::aiPassiveAcknowledged);
+      if (id == qk_ipc::aiKeepAlive && answering.load()) Send(qk_ipc::aiKeepAliveAnswer);
+    }
+  }
+  void Publish(std::uint32_t peerAddress) {
+    std::uint8_t info[qk_ipc::kMaxFixedLength] = {};
+    qk_ipc::BuildHeader(info, qk_ipc::aiApplicationInfo, kId);
+    qk_ipc::PutU32(info, qk_srv::kAppKeyOffset, 1);
+    SendRaw(info, qk_ipc::DataIdToSendLen(qk_ipc::aiApplicationInfo));
+    std::uint8_t r[qk_ipc::kMaxFixedLength] = {};
+    qk_ipc::BuildHeader(r, qk_ipc::aiPublishSection, kId);
+    qk_ipc::PutU32(r, qk_srv::kSectionAttributesOffset, qk_srv::saSynchronised);
+    qk_ipc::PutU32(r, qk_srv::kSectionKindOffset, qk_srv::skSection);
+    qk_ipc::PutWStr(r, qk_srv::kSectionNameOffset, qk_srv::kNameUnits, u"Pump");
+    qk_ipc::PutWStr(r, qk_srv::kSectionOwnerOffset, qk_srv::kNameUnits, u"Plant");
+    qk_ipc::PutU32(r, qk_srv::kPublishHandleOffset, kHandle);
+    SendRaw(r, qk_ipc::DataIdToSendLen(qk_ipc::aiPublishSection));
+    std::uint8_t n[qk_ipc::kMaxFixedLength] = {};
+    qk_ipc::BuildHeader(n, qk_ipc::aiPublishSyncServer, kId);
+    qk_ipc::PutU32(n, qk_srv::kSectionHandleOffset, kHandle);
+    std::memcpy(n + qk_srv::kSyncAddressOffset, &peerAddress, sizeof peerAddress);
+    qk_ipc::PutWStr(n, qk_srv::kSyncNameOffset, qk_srv::kNameUnits, u"Pump");
+    qk_ipc::PutWStr(n, qk_srv::kSyncOwnerOffset, qk_srv::kNameUnits, u"Plant");
+    SendRaw(n, qk_ipc::DataIdToSendLen(qk_ipc::aiPublishSyncServer));
+    Send(qk_ipc::aiSectionRegistered);
+    Send(qk_ipc::aiSectionStarted);
+  }
+
+  static constexpr qk_ipc::TUniqueId kId{0x5151, 0x5252};
+  static constexpr DWORD kHandle = 7;
+
+ private:
+  void Send(DWORD adminId) {
+    std::uint8_t r[qk_ipc::kMaxFixedLength] = {};
+    qk_ipc::BuildHeader(r, adminId, kId);
+    qk_ipc::PutU32(r, qk_srv::kSectionHandleOffset, kHandle);
+    SendRaw(r, qk_ipc::DataIdToSendLen(adminId));
+  }
+  std::mutex m_;
+  std::vector<DWORD> got_;
+  std::size_t served_ = 0;
+};
+
+// Whether a browsing client of the service sees the section.
+bool Enumerates(const w32::sockaddr_in& service) {
+  auto* client = utilkit::StorageNew<Tool>();
+  const qk_ipc::TUniqueId id{0x61, 0x62};
+  bool seen = false;
+  if (client->Init(false, id, qk_ipc::scAdminTool, &service, true, true) == 0) {
+    std::uint8_t enumerate[16] = {};
+    qk_ipc::BuildHeader(enumerate, qk_ipc::aiEnumerateSections, id);
+    qk_ipc::PutU32(enumerate, qk_srv::kKindMaskOffset, 1u << qk_srv::skSection);
+    client->SendRaw(enumerate, sizeof enumerate);
+    WaitFor([&] { return client->brackets.load() == 2; });
+    seen = client->sections.load() > 0;
+  }
+  client->Done();
+  vwthread::ReleaseStorage(client);
+  return seen;
+}
+
+TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  const DWORD adminPort = admintest::FreeLoopbackPort();
+  const DWORD syncPort = admintest::FreeLoopbackPort(adminPort);
+  const char* addresses[2] = {"127.0.0.2", "127.0.0.3"};
+  std::vector<Child> services;
+  const std::string ownMachineHome = std::getenv("QK_MACHINE_HOME");
+  for (int i = 0; i < 2; ++i) {
+    // Each service has a machine store of its own with fast ticks.
+    const fs::path home = fake.dir / ("machine" + std::to_string(i));
+    setenv("QK_MACHINE_HOME", home.c_str(), 1);
+    const DWORD tick = 100, resume = 10;
+    qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync timer tick period"), 3, &tick);
+    qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync resume ticks"), 3, &resume);
+    services.emplace_back(QKSVC_PATH, std::vector<std::string>{},
+                          fake.dir / ("service" + std::to_string(i) + ".txt"),
+                          std::vector<std::pair<std::string, std::string>>{
+                              {"QK_MACHINE_HOME", home.string()},
+                              {"QK_ADMIN_ADDRESS", addresses[i]},
+                              {"QK_ADMIN_PORT", std::to_string(adminPort)},
+                              {"QK_SYNC_PORT", std::to_string(syncPort)}});
+  }
+  setenv("QK_MACHINE_HOME", ownMachineHome.c_str(), 1);
+  w32::sockaddr_in at[2];
+  std::uint32_t raw[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(WaitFor([&] { return services[i].Err().find("spuštěna") != std::string::npos; }))
+        << services[i].Err();
+    at[i] = Loopback(adminPort);
+    at[i].sin_addr.s_addr = static_cast<std::uint32_t>(w32::inet_addr(addresses[i]));
+    raw[i] = at[i].sin_addr.s_addr;
+  }
+  SyncInstance* inst[2];
+  for (int i = 0; i < 2; ++i) {
+    inst[i] = utilkit::StorageNew<SyncInstance>();
+    ASSERT_EQ(0u, inst[i]->Init(false, SyncInstance::kId, qk_ipc::scInstance, &at[i], true, true));
+    inst[i]->NotifyState(nullptr, 1);
+    inst[i]->Publish(raw[1 - i]);
+  }
+  auto until = [&](const std::function<bool()>& pred) {
+    return WaitFor([&] {
+      for (SyncInstance* s : inst)
+        if (s != nullptr) s->Serve();
+      return pred();
+    });
+  };
+  // Exactly one instance is told to be active, the other passive.
+  ASSERT_TRUE(until([&] {
+    return inst[0]->Requests().size() == 1 && inst[1]->Requests().size() == 1 &&
+           inst[0]->LastRequest() != inst[1]->LastRequest();
+  })) << services[0].Err() << services[1].Err();
+  const int active = inst[0]->LastRequest() == qk_ipc::aiBecomeActive ? 0 : 1;
+  const int passive = 1 - active;
+  EXPECT_EQ(qk_ipc::aiBecomePassive, inst[passive]->LastRequest());
+  // The section is enumerated only where it is active.
+  EXPECT_TRUE(until([&] { return Enumerates(at[active]); }));
+  EXPECT_FALSE(Enumerates(at[passive]));
+
+  // The active instance stops answering keep-alives: activity moves.
+  inst[active]->answering = false;
+  ASSERT_TRUE(until([&] {
+    return inst[passive]->LastRequest() == qk_ipc::aiBecomeActive &&
+           inst[active]->LastRequest() == qk_ipc::aiBecomePassive;
+  })) << services[0].Err() << services[1].Err();
+  inst[active]->answering = true;
+
+  // The service of the now active copy is killed: the other takes over.
+  services[passive].Signal(SIGKILL);
+  services[passive].Wait();
+  EXPECT_TRUE(until([&] { return inst[active]->LastRequest() == qk_ipc::aiBecomeActive; }))
+      << services[active].Err();
+
+  for (SyncInstance* s : inst) {
+    s->Done();
+    vwthread::ReleaseStorage(s);
+  }
+  services[active].Signal(SIGTERM);
+  EXPECT_EQ(0, services[active].Wait()) << services[active].Err();
+  ipclink::StopIPCServer();
+  vnet::CleanupSockets();
+}
 }  // namespace

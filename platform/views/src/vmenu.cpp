@@ -157,6 +157,12 @@ void CAbstractMenu::AddMenu(const char* text, std::int32_t mnemonic, vgr::TIcon 
   items_.push_back(std::move(item));
 }
 
+void CAbstractMenu::SetSubMenu(std::size_t index, CAbstractMenu* popUp) {
+  std::unique_ptr<CAbstractMenu> taken(popUp);
+  if (index >= items_.size()) return;
+  items_[index].Sub = std::move(taken);
+}
+
 void CAbstractMenu::AddLine() {
   TMenuItemRec item;
   item.Flags = misLine;

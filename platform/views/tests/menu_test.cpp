@@ -107,6 +107,22 @@ TEST(MenuItems, StatesReachItemsInSubmenusAndDisabledItemsGiveNoAccelerator) {
   delete bar;
 }
 
+TEST(MenuItems, ASubMenuIsReplacedInPlaceAndAnIndexPastTheEndChangesNothing) {
+  view::CMenuBar* bar = MakeBar();
+  const std::size_t count = bar->Items().size();
+  ASSERT_NE(nullptr, bar->FindItem(kSave));
+  auto* other = new view::CPopUpMenu;
+  other->AddItem("Jiný"_cz, nullptr, 0, nullptr, nullptr, 777);
+  bar->SetSubMenu(0, other);
+  EXPECT_EQ(count, bar->Items().size());
+  EXPECT_EQ(other, bar->Items()[0].Sub.get());
+  EXPECT_NE(nullptr, bar->FindItem(777));
+  EXPECT_EQ(nullptr, bar->FindItem(kSave));  // the old pop-up went
+  bar->SetSubMenu(count, new view::CPopUpMenu);  // taken and deleted
+  EXPECT_EQ(count, bar->Items().size());
+  delete bar;
+}
+
 class Menus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "shared_event.h"
 #include "thread_state.h"
 #include "w32/thread.h"
 
@@ -145,8 +146,9 @@ DWORD WaitCore(const std::vector<std::shared_ptr<WaitableObject>>& objects, bool
         }
       } else {
         for (DWORD i = 0; i < count; ++i) {
-          if (objects[i]->IsSignaledLocked(tid)) {
-            result = objects[i]->AcquireLocked(tid) ? WAIT_ABANDONED_0 + i : WAIT_OBJECT_0 + i;
+          bool abandoned = false;
+          if (objects[i]->TryAcquireLocked(tid, abandoned)) {
+            result = abandoned ? WAIT_ABANDONED_0 + i : WAIT_OBJECT_0 + i;
             done = true;
             break;
           }
@@ -254,24 +256,64 @@ bool CollectWaitables(DWORD count, const HANDLE* handles, bool waitAll,
 
 using namespace detail;
 
+namespace {
+
+// A named event: this process's object for the name when it has one, else
+// the name shared with the user's other processes (created or opened).
+HANDLE NamedEvent(LPCWSTR name, bool create, bool manual, bool initial) {
+  NamedObjects& n = Named();
+  std::lock_guard<std::mutex> lock(n.lock);
+  auto& slot = n.byName[std::u16string(name)];
+  std::shared_ptr<KernelObject> obj = slot.lock();
+  bool existed = obj != nullptr;
+  if (obj && !std::dynamic_pointer_cast<SharedEventObject>(obj)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (!obj) {
+    obj = create ? SharedEventObject::Create(name, manual, initial, existed)
+                 : SharedEventObject::Open(name);
+    if (!obj) return nullptr;
+    slot = obj;
+  }
+  HANDLE h = AllocHandle(std::move(obj));
+  if (h) SetLastError(create && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return h;
+}
+
+BOOL ChangeEvent(HANDLE event, bool on) {
+  auto obj = ReferenceHandle(event);
+  if (auto e = std::dynamic_pointer_cast<EventObject>(obj)) {
+    e->Set(on);
+    return 1;
+  }
+  if (auto e = std::dynamic_pointer_cast<SharedEventObject>(obj)) {
+    e->Set(on);
+    return 1;
+  }
+  SetLastError(ERROR_INVALID_HANDLE);
+  return 0;
+}
+
+}  // namespace
+
 HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR name) {
+  if (name && *name) return NamedEvent(name, true, manualReset != 0, initialState != 0);
   return CreateObject<EventObject>(
       name, [&] { return std::make_shared<EventObject>(manualReset != 0, initialState != 0); });
 }
 
-BOOL SetEvent(HANDLE event) {
-  auto e = ReferenceHandleAs<EventObject>(event);
-  if (!e) return 0;
-  e->Set(true);
-  return 1;
+HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return NamedEvent(name, false, false, false);
 }
 
-BOOL ResetEvent(HANDLE event) {
-  auto e = ReferenceHandleAs<EventObject>(event);
-  if (!e) return 0;
-  e->Set(false);
-  return 1;
-}
+BOOL SetEvent(HANDLE event) { return ChangeEvent(event, true); }
+
+BOOL ResetEvent(HANDLE event) { return ChangeEvent(event, false); }
 
 HANDLE CreateMutexW(void*, BOOL initialOwner, LPCWSTR name) {
   HANDLE h = CreateObject<MutexObject>(name, [] { return std::make_shared<MutexObject>(); });

@@ -1,11 +1,14 @@
 #include "w32/thread.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <thread>
 
 #include "thread_state.h"
@@ -48,6 +51,8 @@ class ThreadObject : public SignalObject {
  public:
   explicit ThreadObject(DWORD id) : tid(id) {}
   const DWORD tid;
+  std::atomic<pid_t> osTid{0};      // the system's id of the running thread
+  std::atomic<int> priority{0};     // THREAD_PRIORITY_*
   void Finish(DWORD code) {
     ChangeState([&] {
       exitCode_ = code;
@@ -63,6 +68,22 @@ class ThreadObject : public SignalObject {
   DWORD exitCode_ = STILL_ACTIVE;  // guarded by WaitLock()
 };
 
+int NiceOf(int priority) {
+  switch (priority) {
+    case THREAD_PRIORITY_IDLE: return 19;
+    case THREAD_PRIORITY_LOWEST: return 10;
+    case THREAD_PRIORITY_BELOW_NORMAL: return 5;
+    case THREAD_PRIORITY_ABOVE_NORMAL: return -5;
+    case THREAD_PRIORITY_HIGHEST: return -10;
+    case THREAD_PRIORITY_TIME_CRITICAL: return -20;
+    default: return 0;
+  }
+}
+
+bool ApplyPriority(pid_t osTid, int priority) {
+  return ::setpriority(PRIO_PROCESS, static_cast<id_t>(osTid), NiceOf(priority)) == 0;
+}
+
 struct StartInfo {
   std::shared_ptr<ThreadObject> obj;
   LPTHREAD_START_ROUTINE start;
@@ -72,6 +93,10 @@ struct StartInfo {
 void* Trampoline(void* p) {
   std::unique_ptr<StartInfo> si(static_cast<StartInfo*>(p));
   t_presetTid = si->obj->tid;
+  si->obj->osTid.store(static_cast<pid_t>(::syscall(SYS_gettid)));
+  if (const int p = si->obj->priority.load()) {
+    if (!ApplyPriority(si->obj->osTid.load(), p)) si->obj->priority.store(THREAD_PRIORITY_NORMAL);  // refused
+  }
   CurrentThread();
   DWORD code = si->start(si->parameter);
   EndCurrentThread();
@@ -183,6 +208,26 @@ DWORD GetThreadId(HANDLE thread) {
 DWORD GetCurrentThreadId() { return CurrentThread().tid; }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+
+BOOL SetThreadPriority(HANDLE thread, int priority) {
+  auto t = ReferenceHandleAs<ThreadObject>(thread);
+  if (!t) return 0;
+  const int old = t->priority.exchange(priority);
+  const pid_t os = t->osTid.load();
+  if (os && !ApplyPriority(os, priority)) {
+    t->priority.store(old);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
+  }
+  return 1;
+}
+
+int GetThreadPriority(HANDLE thread) {
+  auto t = ReferenceHandleAs<ThreadObject>(thread);
+  return t ? t->priority.load() : THREAD_PRIORITY_NORMAL;
+}
+
+void ExitProcess(qk::UINT exitCode) { std::_Exit(static_cast<int>(exitCode)); }
 
 void Sleep(DWORD milliseconds) {
   if (milliseconds == 0) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -331,19 +334,22 @@ TEST(Handles, ClosingWhileAnotherThreadWaitsIsSafe) {
 }
 
 TEST(Handles, NamedObjectsAreSharedWithinTheProcess) {
-  HANDLE a = CreateEventW(nullptr, 1, 0, u"QkTestEvent");
+  // Named events reach the user's other processes: the name is this run's own.
+  const std::string n = "QkTestEvent-" + std::to_string(getpid());
+  const std::u16string name(n.begin(), n.end());
+  HANDLE a = CreateEventW(nullptr, 1, 0, name.c_str());
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  HANDLE b = CreateEventW(nullptr, 1, 0, u"QkTestEvent");
+  HANDLE b = CreateEventW(nullptr, 1, 0, name.c_str());
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   ASSERT_NE(a, b);
   SetEvent(a);
   EXPECT_EQ(WaitForSingleObject(b, 0), WAIT_OBJECT_0);
-  EXPECT_EQ(CreateMutexW(nullptr, 0, u"QkTestEvent"), nullptr) << "name taken by another kind";
+  EXPECT_EQ(CreateMutexW(nullptr, 0, name.c_str()), nullptr) << "name taken by another kind";
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   CloseHandle(a);
   CloseHandle(b);
   // With every handle closed the name is free again: a new, unsignalled event.
-  HANDLE c = CreateEventW(nullptr, 1, 0, u"QkTestEvent");
+  HANDLE c = CreateEventW(nullptr, 1, 0, name.c_str());
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   EXPECT_EQ(WaitForSingleObject(c, 0), WAIT_TIMEOUT);
   CloseHandle(c);

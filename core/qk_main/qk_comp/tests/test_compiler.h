@@ -5,8 +5,9 @@
 // stack), records compile errors and warnings (position, name, text, code)
 // instead of handing them to a project manager unless told to hand them
 // over, reads the constant expressions that are not built yet as one
-// literal (a number, a string, true or false), and answers failure for the
-// operations of the compiler that are not built yet. CTestScheduler answers
+// literal (a number, optionally negative, a string, true or false), and
+// answers failure for the operations of the compiler that are not built
+// yet. CTestScheduler answers
 // event procedure ids from a table keyed by section and name and records
 // every question.
 #pragma once
@@ -167,9 +168,16 @@ class CTestCompiler : public qk_comp::CCompiler {
     tree = nullptr;
     vtape::TToken t;
     if (!ReadToken(high, msg, t, false)) return false;
+    // A negative number: a minus sign before the literal.
+    const bool negative = t.Kind == vtape::tkMinus;
+    if (negative && !ReadToken(high, msg, t, false)) return false;
     if (t.Kind == vtape::tkNumber) {
-      qk_def::SetValueLongReal(&result, std::stod(t.Text));
+      qk_def::SetValueLongReal(&result, negative ? -std::stod(t.Text) : std::stod(t.Text));
       return true;
+    }
+    if (negative) {
+      rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_constant), qk_err_::_Expected_constant);
+      return false;
     }
     if (t.Kind == vtape::tkString) {
       qk_def::SetValueString(&result, t.Length, t.Text);
@@ -186,7 +194,7 @@ class CTestCompiler : public qk_comp::CCompiler {
                                        INT& result) override {
     double x = 0;
     if (!ReadNumber(high, msg, tree, x)) return false;
-    result = x >= 2147483647.0 ? INT(0x7FFFFFFF) : INT(x);
+    result = x >= 2147483647.0 ? INT(0x7FFFFFFF) : x <= -2147483648.0 ? INT(-2147483647 - 1) : INT(x);
     return true;
   }
   bool ReadConstantExpressionToLongReal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,

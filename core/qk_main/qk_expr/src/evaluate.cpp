@@ -6,6 +6,9 @@
 // operation (the processor keeps every fault masked), so nothing here may
 // be compiled with value-changing floating-point optimisation.
 #include <cfenv>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -44,6 +47,24 @@ constexpr double kLowestBase = 2;
 constexpr double kHighestBase = 36;
 
 using utilkit::TDStringA;
+
+// The checked faults raised since they were last cleared. Reals are
+// computed in the SSE unit here, whose status word holds the flags in the
+// layout of the FE_ bits; elsewhere the C library is asked.
+int RaisedFaults() {
+#if defined(__x86_64__) && defined(__SSE2__)
+  static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 && FE_OVERFLOW == 0x08 && FE_UNDERFLOW == 0x10);
+  return int(_mm_getcsr()) & kCheckedFaults;
+#else
+  return std::fetestexcept(kCheckedFaults);
+#endif
+}
+
+// Clears the status flags when a checked fault is among them (inexact
+// alone is never looked at).
+void ClearFaults() {
+  if (RaisedFaults() != 0) std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 std::string DText(const TDStringA* s) {
   const char* chars = nullptr;
@@ -119,7 +140,7 @@ class CEvaluator {
 };
 
 double CEvaluator::Fault(int status, double x, bool sqrtNegative) {
-  std::feclearexcept(FE_ALL_EXCEPT);
+  ClearFaults();
   const std::string prefix = Text(qk_expr_::_Error_evaluating_expression);
   const double largest = std::signbit(x) && std::isinf(x) ? -DBL_MAX : DBL_MAX;
   if (sqrtNegative) {
@@ -151,7 +172,11 @@ double CEvaluator::Fault(int status, double x, bool sqrtNegative) {
 
 double CEvaluator::Checked(double x, TExprTreeRecord* n, double operand) {
   const bool sqrtNegative = n != nullptr && n->Kind == etSqrt && operand < 0;
-  const int status = std::fetestexcept(kCheckedFaults);
+  // A normal result comes from no fault (faults give infinities, not-a-
+  // number values, zeros and subnormal values); the status word is read
+  // only for the others.
+  if (std::isnormal(x) && !sqrtNegative) return x;
+  const int status = RaisedFaults();
   if (status == 0 && !sqrtNegative) return x;
   return Fault(status, x, sqrtNegative);
 }
@@ -213,7 +238,7 @@ double CEvaluator::Val(TExprTreeRecord* n) {
     else if (b >= kLowestBase && b <= kHighestBase) x = rtbase::StrToCard(high, text.c_str(), DWORD(b), ok);
     else ok = false;
   }
-  std::feclearexcept(FE_ALL_EXCEPT);
+  ClearFaults();
   if (ok) return x;
   Log(Text(qk_expr_::_Error_evaluating_expression) + Text(qk_err_::_ecStrToNumFailed));
   e_.EvaluateError = qk_err::ecStrToNumFailed;
@@ -322,7 +347,7 @@ double CEvaluator::Real(TExprTreeRecord* n) {
     case etBitshr: case etBitshl: case etAnd: case etOr: case etXor: {
       const DWORD a = Bits(Real(Sub(n, 1)));
       const DWORD b = Bits(Real(Sub(n, 2)));
-      std::feclearexcept(FE_ALL_EXCEPT);
+      ClearFaults();
       switch (k) {
         case etBitset: return double(a | (1u << (b & 31)));
         case etBitclr: return double(a & ~(1u << (b & 31)));
@@ -337,7 +362,7 @@ double CEvaluator::Real(TExprTreeRecord* n) {
     case etBitnot:
     case etNot: {
       const DWORD a = Bits(Real(Sub(n, 1)));
-      std::feclearexcept(FE_ALL_EXCEPT);
+      ClearFaults();
       return double(~a);
     }
     case etPos:
@@ -565,7 +590,7 @@ DWORD CEvaluator::String(TExprTreeRecord* n) {
         qk_tool::RealToMaskString(kMaskHigh, buf, mask.empty() ? 0 : DWORD(std::min<std::size_t>(mask.size() - 1, kMaskHigh)),
                                   mask.c_str(), x);
       }
-      std::feclearexcept(FE_ALL_EXCEPT);
+      ClearFaults();
       if (!ok) {
         Log(Text(qk_expr_::_Real_to_string_failed));
         e_.RaiseEvaluateFailure(efcRealToString);
@@ -675,8 +700,10 @@ void CExpressionEngine::EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, 
     qk::LONGLONG start;
     ~TRestore() {
       e.PEvaluateException = exception;
-      std::feclearexcept(FE_ALL_EXCEPT);
-      rtbase::RestoreFloatExceptions(control);
+      // Restoring also clears the status flags: needed only when the
+      // evaluation changed the word or left a checked fault behind.
+      if ((control & rtbase::kFloatMaskAll) != rtbase::kFloatMaskAll || RaisedFaults() != 0)
+        rtbase::RestoreFloatExceptions(control);
       const qk::LONGLONG spent = rtbase::ReadCounter() - start;
       e.EvaluateTime1 += qk::ULONGLONG(spent);
       e.EvaluateTime2 += qk::ULONGLONG(spent);
@@ -691,7 +718,7 @@ void CExpressionEngine::EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, 
   Flags |= efEvaluating;
   int frame = 0;
   PEvaluateException = &frame;
-  std::feclearexcept(FE_ALL_EXCEPT);
+  ClearFaults();
   const DWORD saved = EvaluateError;
   EvaluateError = 0;
   CEvaluator ev(*this, caller, procedure, saved);
@@ -711,9 +738,17 @@ void CExpressionEngine::EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, 
       }
       case ecString: {
         const DWORD i = ev.String(tree);
-        qk_def::DoneValue(&value);
-        qk_def::SetValueDString(&value, ev.Entry(i));
-        if (value.String == nullptr) qk_def::SetValueString(&value, 0, "");
+        if (value.Type == ecString && value.String != nullptr) {
+          // A caller that keeps its value gets the text in the same block.
+          const char* chars = nullptr;
+          DWORD len = 0;
+          utilkit::DStrGet(ev.Entry(i), chars, len);
+          utilkit::DStrAssignChars(value.String, chars != nullptr ? chars : "", len);
+        } else {
+          qk_def::DoneValue(&value);
+          qk_def::SetValueDString(&value, ev.Entry(i));
+          if (value.String == nullptr) qk_def::SetValueString(&value, 0, "");
+        }
         break;
       }
       default:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "qk_core/communicator.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/source_buffer.h"
 #include "utilkit/storage_new.h"
@@ -115,7 +116,7 @@ void CExpressionEngine::ExprMemFree(TExprTreeRecord*& node) {
 
 void CExpressionEngine::ValueMemInit() {
   ValueMemS.array.Create(kValueMemSBlock, kValueMemSInitial);
-  ValueMemC.array.Create(kValueMemCBlock, kValueMemCInitial);
+  ValueMemC.array.Create(sizeof(qk_core::CCommunicatedValue), kValueMemCInitial);
 }
 
 void CExpressionEngine::ValueMemDone() {

@@ -75,6 +75,8 @@ class CParser {
   bool Expression(TPart& out);
   bool ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD procHigh, const char* proc,
                     DWORD& instrumentId, TParameterArray& args, DWORD& count);
+  // The depth of the deepest tree read inside the last element or call.
+  DWORD InnerDepth() const { return innerDepth_; }
 
  private:
   bool SimpleExpression(TPart& out);
@@ -107,10 +109,17 @@ class CParser {
     p.Node = nullptr;
   }
 
+  // A tree read inside this one (an index or an argument).
+  TExprTreeRecord* ReadInner(DWORD wanted) {
+    TExprTreeRecord* t = e_.ReadExpression(high_, buf_, wanted);
+    if (t != nullptr) innerDepth_ = std::max(innerDepth_, e_.LastTreeDepth);
+    return t;
+  }
+
   CExpressionEngine& e_;
   DWORD high_;
   char* buf_;
-  DWORD nesting_ = 0;
+  DWORD innerDepth_ = 0;
 };
 
 namespace {
@@ -191,8 +200,8 @@ bool CParser::Binary(DWORD kind, TPart& left, TPart& right, TPart& out) {
 }
 
 bool CParser::Expression(TPart& out) {
-  TNest nest(nesting_);
-  if (!Deeper(nesting_)) return Fail();
+  TNest nest(e_.ReadNesting);
+  if (!Deeper(e_.ReadNesting)) return Fail();
   TPart left;
   if (!SimpleExpression(left)) return false;
   vtape::TToken t;
@@ -248,8 +257,8 @@ bool CParser::Term(TPart& out) {
 }
 
 bool CParser::Factor(TPart& out) {
-  TNest nest(nesting_);
-  if (!Deeper(nesting_)) return Fail();
+  TNest nest(e_.ReadNesting);
+  if (!Deeper(e_.ReadNesting)) return Fail();
   vtape::TToken t;
   if (!Peek(t)) return false;
   const DWORD op = OperatorOf(t);
@@ -445,10 +454,15 @@ bool CParser::Identifier(TPart& out) {
     DWORD id = 0;
     TParameterArray args = nullptr;
     DWORD count = 0;
+    innerDepth_ = 0;
     if (!ReadCallArgs(module, DWORD(inst.size() - 1), inst.c_str(), DWORD(proc.size() - 1), proc.c_str(), id,
                       args, count))
       return false;
     if (state == sOwnCall) id = kOwnInstrument;
+    if (!Deeper(innerDepth_ + 1)) {
+      FreeParameterArray(args, count, &e_);
+      return Fail();
+    }
     TExprTreeRecord* n = e_.NewNode(etCall);
     SetWord(n, 1, id);
     SetWord(n, 2, kNoMethod);
@@ -458,7 +472,7 @@ bool CParser::Identifier(TPart& out) {
     SetWord(n, 4, count);
     n->W[4] = reinterpret_cast<std::uintptr_t>(args);
     SetWord(n, 6, ecUnknown);
-    out = {n, 1};
+    out = {n, innerDepth_ + 1};
     return true;
   }
 
@@ -473,14 +487,19 @@ bool CParser::Identifier(TPart& out) {
     TExprTreeRecord* index = nullptr;
     DWORD attribute = 0;
     DWORD type = 0;
+    innerDepth_ = 0;
     if (!Finalize(elem, index, attribute, type)) return false;
+    if (!Deeper(innerDepth_ + 1)) {
+      e_.FreeExpression(index);
+      return Fail();
+    }
     TExprTreeRecord* n = e_.NewNode(attribute != 0 ? etAttribute : etElement);
     n->W[0] = reinterpret_cast<std::uintptr_t>(elem);
     Sub(n, 2) = index;
     SetWord(n, 3, attribute);
     SetWord(n, 4, type);
     SetWord(n, 5, nameFlags);
-    out = {n, 2};
+    out = {n, innerDepth_ + 1};
     return true;
   }
   return Fail();
@@ -541,7 +560,7 @@ bool CParser::Finalize(CDataElement* elem, TExprTreeRecord*& index, DWORD& attri
     Take(t);
     const DWORD saved = e_.Flags;
     if ((elem->Kind & dkReadableOnDemand) != 0) e_.Flags |= efRemoteIndex;
-    index = e_.ReadExpression(high_, buf_, ecReal);
+    index = ReadInner(ecReal);
     e_.Flags = (e_.Flags & ~efRemoteIndex) | (saved & efRemoteIndex);
     if (index == nullptr) return false;
     if (!Expect(vtape::tkRBracket, qk_err_::_Expected_RSquareBracket)) {
@@ -670,7 +689,7 @@ bool CParser::ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD
           if (!whole && e_.PSourceText != nullptr) e_.PSourceText->Seek(offset);
         }
         if (!whole) {
-          TExprTreeRecord* tree = e_.ReadExpression(high_, buf_, ecUnknown);
+          TExprTreeRecord* tree = ReadInner(ecUnknown);
           if (tree == nullptr) return fail();
           if (tree->Kind == etElement || tree->Kind == etAttribute) {
             a.Flag = pfDataElement;
@@ -704,8 +723,24 @@ bool CParser::ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD
     qk_err::GetErrorMessage(r, high_, buf_);
     return fail();
   }
-  (void)procHigh;
-  (void)proc;
+  // A run-time engine registers the calls of external instruments.
+  if ((e_.Flags & efRunTime) != 0 && e_.IsInstrumentExternal(instrumentId)) {
+    DWORD* types = nullptr;
+    char signature[256] = {};
+    bool ok = e_.CreateCallTypesArray(high_, buf_, false, nullptr, count, work, types);
+    if (ok && !Encode(sizeof signature - 1, signature, procHigh, proc, 0, types, count, 0, false)) {
+      SayRecord(high_, buf_, qk_err_::_Can_not_encode_method_name);
+      ok = false;
+    }
+    delete[] types;
+    if (!ok) return fail();
+    const DWORD reg = e_.RegisterCalledMethod(instrumentId, rtbase::StrLength(sizeof signature - 1, signature) - 1,
+                                              signature);
+    if (reg != 0) {
+      qk_err::GetErrorMessage(reg, high_, buf_);
+      return fail();
+    }
+  }
   if (count != 0) {
     void* block = nullptr;
     rtbase::StorageAllocate(block, sizeof(TParameter) * count);
@@ -729,6 +764,7 @@ TExprTreeRecord* CExpressionEngine::ReadExpression(DWORD errHigh, char* errBuf, 
   CParser::TPart part;
   if (!p.Expression(part)) return nullptr;
   TExprTreeRecord* tree = part.Node;
+  LastTreeDepth = part.Depth;
   if (wanted != ecUnknown && !TestExpressionType(tree, EncodeValueType(wanted), errHigh, errBuf)) {
     FreeExpression(tree);
     return nullptr;

@@ -28,6 +28,7 @@ constexpr DWORD apConstant = 1u << 30;
 constexpr DWORD kRealDigits = 16;
 constexpr DWORD kInfoInvariant = 1u << 16;
 constexpr DWORD kWriteNameHigh = 127;
+constexpr DWORD kAttributeNameHigh = 30;  // names are written with at most 31 characters
 
 bool AttributeIsConstant(DWORD attribute) {
   const qk_attr::TAttributeRecord* r = qk_attr::GetAttributeRecord(attribute);
@@ -700,7 +701,7 @@ class CRebuilder {
       DWORD high = 0;
       const char* text = qk_attr::GetAttributeName(attribute, high);
       s_ += ":";
-      if (text != nullptr) s_.append(text, std::min<DWORD>(high + 1, 31));
+      if (text != nullptr) s_.append(text, rtbase::StrLength(std::min<DWORD>(high, kAttributeNameHigh), text));
     }
   }
 
@@ -853,6 +854,33 @@ void CExpressionEngine::RebuildCall(DWORD instrumentId, const char* name, TParam
   Put(append, s, high, text);
 }
 
+namespace {
+
+// Attributes of elements of imported sections that are fetched from the
+// exporting side on demand.
+bool RemoteAttribute(DWORD a) {
+  switch (a) {
+    case 30: case 34: case 37: case 40: case 41: case 43: case 44: case 45: case 46: case 53: case 54: case 56:
+    case 78: case 94: case 97: case 98: case 103: case 106: case 109: case 112: case 142: case 143:
+      return true;
+    default:
+      return a >= 123 && a <= 129;
+  }
+}
+
+// Asks an element to fetch what one use reads; false when it needs nothing.
+bool MarkUse(CExpressionEngine& e, bool first, CDataElement* el, TExprTreeRecord* index, DWORD attribute,
+             void* caller, void* procedure) {
+  if ((el->Kind & dkReadableOnDemand) != 0) {
+    if (attribute == 0) return el->MarkIExprInternal(first, index, 0, caller, procedure) != 0;
+    if ((el->StateFlags & sfImportedOnly) != 0 && RemoteAttribute(attribute))
+      return el->MarkIExpr(index, attribute, caller, procedure) != 0;
+  }
+  return e.MarkExpressionInternal(first, index, caller, procedure);
+}
+
+}  // namespace
+
 bool CExpressionEngine::MarkExpressionInternal(bool first, TExprTreeRecord* n, void* caller, void* procedure) {
   if (n == nullptr) return false;
   switch (n->Kind) {
@@ -862,8 +890,15 @@ bool CExpressionEngine::MarkExpressionInternal(bool first, TExprTreeRecord* n, v
     case etLast_error:
     case etLoindex:
     case etHiindex: return false;
-    case etElement:
-    case etAttribute: return MarkExpressionInternal(first, Sub(n, 2), caller, procedure);
+    case etElement: return MarkUse(*this, first, ElementOf(n), Sub(n, 2), 0, caller, procedure);
+    case etAttribute: {
+      // An attribute that is not fetched on demand marks its index only.
+      const DWORD a = Word(n, 3);
+      CDataElement* el = ElementOf(n);
+      if ((el->StateFlags & sfImportedOnly) == 0 || !RemoteAttribute(a))
+        return MarkExpressionInternal(first, Sub(n, 2), caller, procedure);
+      return MarkUse(*this, first, el, Sub(n, 2), a, caller, procedure);
+    }
     case etCall: return MarkCall(reinterpret_cast<TParameterArray>(n->W[4]), Word(n, 4), caller, procedure);
     default: {
       bool any = false;
@@ -876,8 +911,13 @@ bool CExpressionEngine::MarkExpressionInternal(bool first, TExprTreeRecord* n, v
 bool CExpressionEngine::MarkCall(TParameterArray args, DWORD count, void* caller, void* procedure) {
   bool any = false;
   for (DWORD i = 0; i < count; ++i) {
-    if (args[i].Flag == pfExpression) any = MarkExpression(args[i].Expression, caller, procedure) || any;
-    else if (args[i].Flag != pfVarDataElement) any = MarkExpression(args[i].IndexExpression, caller, procedure) || any;
+    const TParameter& a = args[i];
+    if (a.Flag == pfExpression) {
+      any = MarkExpression(a.Expression, caller, procedure) || any;
+    } else if (a.Flag == pfDataElement || a.Flag == pfRefDataElement || a.Flag == pfArray) {
+      if (a.DataElement != nullptr)
+        any = MarkUse(*this, false, a.DataElement, a.IndexExpression, a.Attribute, caller, procedure) || any;
+    }
   }
   return any;
 }

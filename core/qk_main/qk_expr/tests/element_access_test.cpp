@@ -10,6 +10,7 @@
 
 #include "element_fixture.h"
 #include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
 #include "qk_err/codes.h"
 #include "qk_expr/engine.h"
 #include "views/view.h"

@@ -52,6 +52,8 @@ TEST(ExprElements, ReadAndRebuilt) {
       {"a + b + c", true, "c + b + a", true},
       {"a - 1", true, "a + -1", true},
       {"k * 2 + a", true, "20 + a", true},
+      {"arr[1]:value_real * 2", false, "arr[1]:value_real * 2", true},
+      {"a:nonsense", false, std::string(qk_err_::_Unknown_attribute_name), false},
       {"arr + 1", false, std::string(qk_err_::_Expected_LSquareBracket), false},
       {"a[1]", false, std::string(qk_expr_::_Index_not_allowed), false},
       {"arr[1", false, std::string(qk_err_::_Expected_RSquareBracket), false},
@@ -66,6 +68,29 @@ TEST(ExprElements, ReadAndRebuilt) {
     EXPECT_EQ(t != nullptr, c.ok) << c.text << ": " << msg;
     EXPECT_EQ(t != nullptr ? f.e.Rebuilt(t) : msg, c.expected) << c.text;
     f.e.FreeExpression(t);
+  }
+}
+
+// Indexes and call arguments nest trees inside trees: their depth counts
+// with the outer tree's.
+TEST(ExprElements, DeeplyNestedIndexesAndCallsAreRefused) {
+  std::string indexes, calls;
+  for (int i = 0; i < 100000; ++i) {
+    indexes += "arr[";
+    calls += "f(";
+  }
+  indexes += "1" + std::string(100000, ']');
+  calls += "1" + std::string(100000, ')');
+  std::string chained = "1";
+  for (int i = 0; i < 600; ++i) chained += "+1";
+  const std::string twoChains = "arr[" + chained + "] + " + chained;
+  for (const std::string& text : {indexes, calls, twoChains}) {
+    TFixture f(false);
+    f.e.Procs["f"] = {qk_def::vtLongReal, [](auto&, qk_def::TValue&) { return true; }};
+    std::string msg;
+    EXPECT_EQ(f.e.Read(text, msg), nullptr);
+    EXPECT_EQ(msg, std::string(qk_expr_::_Syntax_error_in_expression));
+    EXPECT_EQ(f.e.ReadNesting, 0u);
   }
 }
 
@@ -115,6 +140,21 @@ TEST(ExprElements, WholeArrayOnlyForOwnCalls) {
   t = f.e.ReadExpression(sizeof msg - 1, msg, qk_def::vtUnknown);
   EXPECT_EQ(t, nullptr);
   EXPECT_STREQ(msg, qk_err_::_ArrayParameterNoAllowed);
+}
+
+TEST(ExprElements, RunTimeEngineRegistersExternalCalls) {
+  TFixture f(true);
+  f.e.ExternalInstruments = true;
+  f.e.SetText("inst.proc(a, 'x', 2 * 3)");
+  char msg[256] = {};
+  qk_expr::TExprTreeRecord* t = f.e.ReadExpression(sizeof msg - 1, msg, qk_def::vtUnknown);
+  ASSERT_NE(t, nullptr) << msg;
+  // The element, the folded string constant and the folded number.
+  EXPECT_EQ(f.e.Registered, (std::vector<std::string>{"proc#RsR"}));
+  auto* args = reinterpret_cast<qk_expr::TParameterArray>(t->W[4]);
+  EXPECT_EQ(args[1].Flag, qk_expr::pfConstant);
+  EXPECT_EQ(args[2].Flag, qk_expr::pfConstant);
+  f.e.FreeExpression(t);
 }
 
 // An element read that fails three calls deep (expression, procedure,

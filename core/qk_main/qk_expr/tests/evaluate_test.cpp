@@ -106,6 +106,32 @@ TEST(ExprEvaluate, StringResults) {
   }
 }
 
+// A value that already holds a string takes the new text in place, longer
+// or shorter, and a value of another type becomes a string.
+TEST(ExprEvaluate, KeptValueTakesTheNewText) {
+  CExprEngine e;
+  std::string msg;
+  qk_def::TValue v{};
+  const std::pair<const char*, const char*> cases[] = {
+      {"'abcdef' + 'g'", "abcdefg"}, {"'x'", "x"}, {"str(12, 10)", "12"}, {"''", ""}};
+  for (const auto& [text, expected] : cases) {
+    qk_expr::TExprTreeRecord* t = e.Read(text, msg);
+    ASSERT_NE(t, nullptr) << msg;
+    e.EvaluateExpression(t, qk_def::vtUnknown, v, nullptr, nullptr);
+    e.FreeExpression(t);
+    ASSERT_EQ(v.Type, DWORD(qk_def::vtString));
+    EXPECT_EQ(Str(v), expected);
+  }
+  qk_expr::TExprTreeRecord* t = e.Read("1 + 1", msg);
+  e.EvaluateExpression(t, qk_def::vtUnknown, v, nullptr, nullptr);
+  EXPECT_EQ(v.LongReal, 2);
+  t = (e.FreeExpression(t), e.Read("'abc'", msg));
+  e.EvaluateExpression(t, qk_def::vtUnknown, v, nullptr, nullptr);
+  EXPECT_EQ(Str(v), "abc");
+  e.FreeExpression(t);
+  qk_def::DoneValue(&v);
+}
+
 TEST(ExprEvaluate, DivisionByZeroBothWaysAndLastError) {
   qk_main::TakeLogEntries();
   CExprEngine e;
@@ -208,7 +234,9 @@ TEST(ExprEvaluate, ShortCircuitAndAbsCallCounts) {
     const qk_def::TValue v = Eval(e, c.text);
     EXPECT_EQ(v.Type, DWORD(qk_def::vtBoolean)) << c.text;
     EXPECT_EQ(calls, c.calls) << c.text;
-    if (std::string(c.text).rfind("abs", 0) == 0) EXPECT_EQ(v.Boolean, 1) << c.text;
+    if (std::string(c.text).rfind("abs", 0) == 0) {
+      EXPECT_EQ(v.Boolean, 1) << c.text;
+    }
   }
 }
 

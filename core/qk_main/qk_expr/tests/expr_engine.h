@@ -31,6 +31,8 @@ class CExprEngine : public qk_test::CTestCompiler {
   };
   std::map<std::string, TProc> Procs;
   std::vector<std::string> CompileErrors;
+  bool ExternalInstruments = false;      // every instrument counts as external
+  std::vector<std::string> Registered;   // signatures of registered calls
 
   explicit CExprEngine(bool runTime = false) {
     if (runTime) Flags |= qk_expr::efRunTime;
@@ -66,8 +68,17 @@ class CExprEngine : public qk_test::CTestCompiler {
     return buf;
   }
 
+  // The engine's own reading, evaluation and rebuilding are under test,
+  // not the test compiler's stand-ins for them.
   bool ReadToken(DWORD high, char* msg, vtape::TToken& token, bool peek) override {
     return qk_expr::CExpressionEngine::ReadToken(high, msg, token, peek);
+  }
+  void EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD wanted, qk_def::TValue& value, void* caller,
+                          void* procedure) override {
+    qk_expr::CExpressionEngine::EvaluateExpression(tree, wanted, value, caller, procedure);
+  }
+  void RebuildExpressionInternal(qk_expr::TExprTreeRecord* tree, bool append, DWORD high, char* text) override {
+    qk_expr::CExpressionEngine::RebuildExpressionInternal(tree, append, high, text);
   }
   qk_expr::CDataElement* IdentifyDataElement(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name,
                                              DWORD& nameFlags) override {
@@ -81,6 +92,11 @@ class CExprEngine : public qk_test::CTestCompiler {
   }
   DWORD RemapInstrument(DWORD, DWORD, const char*, bool, void*, DWORD, const char*, DWORD& id) override {
     id = qk_expr::kOwnInstrument;
+    return 0;
+  }
+  bool IsInstrumentExternal(DWORD) override { return ExternalInstruments; }
+  DWORD RegisterCalledMethod(DWORD, DWORD sigHigh, const char* signature) override {
+    Registered.emplace_back(signature, rtbase::StrLength(sigHigh, signature));
     return 0;
   }
   bool GetInstrumentName(DWORD, qk_expr::TStr63_& name) override {

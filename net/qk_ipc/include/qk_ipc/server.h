@@ -130,7 +130,14 @@ class CProjectElementListElem : public qk_ipc::CDataListElem {
   DWORD negotiationNumber = 0;
   bool candidate = false;
   DWORD negotiationResult = 0;
-  DWORD counters[4] = {};
+  DWORD pendingAnswers = 0;
+  // Countdowns of the peer controller (0xFFFFFFFF: switched off).
+  DWORD grace = 0;
+  DWORD negotiationCountdown = 4;
+  DWORD softCountdown = 3;
+  DWORD criticalCountdown = 27;
+  DWORD resumeCountdown = 120;
+  DWORD syncKey = 0;  // the controller's key of the section's streams; 0 before registration
   void Done() override;
 };
 
@@ -181,9 +188,14 @@ struct CRegistryOperation {
   }
 };
 
+class CPeerController;
+
 class CServer : public qk_ipc::CConnectionManager {
  public:
   qk_ipc::CBroadcastBrowser* browser = nullptr;
+  // The synchronisation of redundant servers (made by Init, ended by
+  // Finalize before the table).
+  CPeerController* peers = nullptr;
   vlist::CLockedList fetching;  // CFetchConnectionListElem
   qk_ipc::CRunQKProcess launcher;
   CRegistryOperation registry;  // server's thread
@@ -232,6 +244,9 @@ class CServer : public qk_ipc::CConnectionManager {
   void SendImmediate(vnet::CBatchConnection* connection, const std::uint8_t* record,
                      DWORD length);
   CServerElem* EntryOf(vnet::CBatchConnection* connection);
+  // Records 38, 41 to 44 and 47 to 52 of an instance about one of its
+  // synchronised sections.
+  void HandleSyncRecord(vnet::CBatchConnection* connection, const std::uint8_t* record);
   CQuorvikLabServerElem* InstanceOf(const TUniqueId& id);
 };
 
@@ -246,6 +261,10 @@ bool IsSystemRegistryPath(const std::u16string& path);
 // A loopback address or an address of an interface of this computer
 // (network order).
 bool IsThisComputerAddress(std::uint32_t address);
+// The computer of this service: with a service address set (services side
+// by side on one machine, as in tests) that address only, else as
+// IsThisComputerAddress.
+bool IsServiceComputerAddress(std::uint32_t address);
 
 void Init_();
 DWORD InitCallCount();

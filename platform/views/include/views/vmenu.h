@@ -73,6 +73,10 @@ class CAbstractMenu : public CView {
   virtual void InitItems();
   // Removes every item and deletes the submenus.
   virtual void DeallocateItems();
+  // Gives the item at index (0 first) a new pop-up menu, which the menu
+  // takes over; the old one is deleted. Nothing for an index past the end
+  // (the new pop-up is deleted then).
+  void SetSubMenu(std::size_t index, CAbstractMenu* popUp);
 
   // --- Helpers ---------------------------------------------------------------------------------
   const std::vector<TMenuItemRec>& Items() const { return items_; }

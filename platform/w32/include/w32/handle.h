@@ -92,6 +92,15 @@ class WaitableObject : public KernelObject {
     (void)tid;
     return false;
   }
+  // Called with WaitLock() held by a wait for any of its objects: takes the
+  // object for `tid` when it is signalled, in one step (an object whose
+  // state other processes share takes it atomically). Returns false when
+  // the object is not signalled; `abandoned` as AcquireLocked's result.
+  virtual bool TryAcquireLocked(DWORD tid, bool& abandoned) {
+    if (!IsSignaledLocked(tid)) return false;
+    abandoned = AcquireLocked(tid);
+    return true;
+  }
 
   // Called with WaitLock() held: wakes every thread waiting on this object
   // so that it tests the object again.

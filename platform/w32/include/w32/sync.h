@@ -4,9 +4,14 @@
 // 64 of Win32, so that a thread can wait on a large table of handles in
 // one call); MAXIMUM_WAIT_OBJECTS keeps its Win32 value for code that
 // sizes arrays by it. Names given to the create functions make the object
-// shared within this process (a second create with the same name returns
-// a new handle to the same object and sets ERROR_ALREADY_EXISTS); objects
-// are not shared between processes.
+// shared (a second create with the same name returns a new handle to the
+// same object and sets ERROR_ALREADY_EXISTS). Named events are shared by
+// all processes of the user (their state lives in a file of the user's
+// folder $XDG_RUNTIME_DIR/quorvik-objects, else /tmp/quorvik-objects-UID,
+// and the name lives while some process has the event open); named
+// mutexes and semaphores are shared within this process only. Between
+// processes, a wait for all of several handles may take an auto-reset
+// event that another process takes at the same moment.
 #pragma once
 
 #include <mutex>
@@ -34,6 +39,16 @@ inline constexpr DWORD MWMO_INPUTAVAILABLE = 0x0004;
 
 // --- Events, mutexes, semaphores -------------------------------------------
 HANDLE CreateEventW(void* securityAttributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
+// Access rights of OpenEventW (accepted; every handle has full access).
+inline constexpr DWORD SYNCHRONIZE = 0x00100000;
+inline constexpr DWORD EVENT_MODIFY_STATE = 0x0002;
+inline constexpr DWORD EVENT_ALL_ACCESS = 0x001F0003;
+// A handle to the event another thread or process of the user created
+// under `name`; null with ERROR_FILE_NOT_FOUND when none holds it,
+// ERROR_INVALID_HANDLE when the name is another kind's, and with
+// ERROR_ACCESS_DENIED when the user's object folder is not usable (also
+// from a named CreateEventW).
+HANDLE OpenEventW(DWORD desiredAccess, BOOL inheritHandle, LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 

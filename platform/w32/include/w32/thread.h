@@ -37,4 +37,22 @@ DWORD GetCurrentProcessId();
 // Sleeps for the given milliseconds; Sleep(0) yields the processor.
 void Sleep(DWORD milliseconds);
 
+// Thread priorities, mapped to the nice value of the thread (-5 for above
+// normal). A thread started with CreateThread only. Where the system
+// refuses a raised priority (an unprivileged process) the thread keeps its
+// priority and the call fails with ERROR_ACCESS_DENIED.
+inline constexpr int THREAD_PRIORITY_IDLE = -15;
+inline constexpr int THREAD_PRIORITY_LOWEST = -2;
+inline constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+inline constexpr int THREAD_PRIORITY_NORMAL = 0;
+inline constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+inline constexpr int THREAD_PRIORITY_HIGHEST = 2;
+inline constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+BOOL SetThreadPriority(HANDLE thread, int priority);
+// The priority last set (THREAD_PRIORITY_NORMAL when never set).
+int GetThreadPriority(HANDLE thread);
+
+// Ends the process at once with the exit code.
+[[noreturn]] void ExitProcess(qk::UINT exitCode);
+
 }  // namespace w32

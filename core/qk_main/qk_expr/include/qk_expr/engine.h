@@ -73,11 +73,11 @@ class CExprPage : public vtree::CAVLTreeElem {
 };
 
 // Value memory: S areas hold one value each, C areas one communication
-// record; an area is a 32-bit index, kNoArea for none.
+// record (qk_core::CCommunicatedValue, whose size gives the slot size of
+// C memory); an area is a 32-bit index, kNoArea for none.
 inline constexpr DWORD kNoArea = 0xFFFFFFFF;
 inline constexpr DWORD kValueMemSBlock = sizeof(qk_def::TValue);
 inline constexpr DWORD kValueMemSInitial = 256;
-inline constexpr DWORD kValueMemCBlock = 120;
 inline constexpr DWORD kValueMemCInitial = 128;
 
 // The deepest tree the parser builds (nesting and operator chains): what
@@ -93,6 +93,21 @@ class CStackFrame : public vlist::CListElem {
  public:
   CDataElementTree Identifiers;
   bool Pushed = false;  // linked into an engine's stack
+
+  // The run fields of a procedure's frame: the procedure module sets and
+  // owns them; the frame only carries them.
+  void* CodeBlock = nullptr;
+  DWORD InstructionPointer = 0;
+  DWORD CodeLimit = 0;
+  DWORD RunState = 0;
+  qk::ULONGLONG WakeTime = 0;
+  DWORD RunFlags = 0;
+  DWORD CallSlotCount = 0;
+  qk_def::TValue* CallValues = nullptr;
+  DWORD* CallIndexes = nullptr;
+  DWORD InstructionCounter = 0;
+  char* SourceText = nullptr;
+  DWORD SourceLength = 0;
 
   void Init(TIdTreeKind kind, CExpressionEngine* engine);
   // Disposes of every identifier of the frame.
@@ -158,6 +173,26 @@ class CExpressionEngine : public view::CEventHandler {
   qk_def::CUTC GetCurrentStepUTC() const;
   qk_def::CUTC GetCurrentStepUniqueUTC();
 
+  // --- Notifications (forwarded to Notifier) ----------------------------------------
+  TReceiverHandle RegisterDENReceiver(TDENotifyKind kind, CDataElementNotifyReceiver* receiver, bool bySection,
+                                      void* element, const char* longName, const char* text, DWORD anyMask,
+                                      DWORD noneMask, DWORD allMask) {
+    return Notifier.RegisterReceiver(kind, receiver, bySection, element, longName, text, anyMask, noneMask, allMask);
+  }
+  void ForgetDENReceiver(TReceiverHandle& handle) { Notifier.ForgetReceiver(handle); }
+  void StartDENotifyingInternal(bool first, TDENotifyKind kind, bool immediate, void* data) {
+    Notifier.StartDENotifying(first, kind, immediate, data);
+  }
+  void DENotifyInternal(bool first, TDENotifyKind kind, CDataElement* element, void* data) {
+    Notifier.DENotify(first, kind, element, data);
+  }
+  void DENotifiedInternal(bool first, TDENotifyKind kind) { Notifier.DENotified(first, kind); }
+  void StartDENotifying(TDENotifyKind kind, bool immediate, void* data) {
+    StartDENotifyingInternal(true, kind, immediate, data);
+  }
+  void DENotify(TDENotifyKind kind, CDataElement* element, void* data) { DENotifyInternal(true, kind, element, data); }
+  void DENotified(TDENotifyKind kind) { DENotifiedInternal(true, kind); }
+
   // --- Frames --------------------------------------------------------------------------
   // Makes the frame the top; with activate its data elements start again
   // from their initial values. A frame already in the stack is refused.
@@ -213,6 +248,11 @@ class CExpressionEngine : public view::CEventHandler {
   bool ValueMemGetC(DWORD index, void*& ptr);
   void* ValueMemGetC2(DWORD index);
   void ValueMemFreeC(DWORD& index) { index = kNoArea; }
+
+  // The parser's nesting across the expressions it reads inside others
+  // (indexes, call arguments), and the depth of the tree read last.
+  DWORD ReadNesting = 0;
+  DWORD LastTreeDepth = 0;
 
   // --- Reading expressions ------------------------------------------------------------
   // The next token of PSourceText (peek: not consumed); false with the
@@ -301,6 +341,8 @@ class CExpressionEngine : public view::CEventHandler {
   DWORD BackupPeriod = kUndefinedTime;       // of sections created with backup
   DWORD CurrentBackupHandle = kUndefinedTime;
   DWORD ActivationDelay = 0;                 // before the scheduler runs the change receivers
+  DWORD DefaultValidityTime = kUndefinedTime;  // of elements whose validity_time is set to undefined
+  bool SkipInitOutputs = false;              // initial values of outputs are not sent at start
 
 };
 

@@ -1,0 +1,301 @@
+// Data communicators: marking, index lists, pushed updates, error lines,
+// notifications from data source threads and communicators that leave.
+#include "core_fixture.h"
+#include "qk/cp1250.h"
+#include "qk_err/codes.h"
+
+namespace qk_core_test {
+
+TEST_F(CoreFixture, MarkingRules) {
+  TTestCommunicator& d = AddComm("d");
+  Start();
+  CCommunicatedValue* v = elements.NewValue();
+  CCommunicatedValue* w = elements.NewValue();
+
+  // Twice in one step: marked once, one request.
+  EXPECT_TRUE(d.MarkInput(v, 0, false));
+  EXPECT_FALSE(d.MarkInput(v, 0, false));
+  EXPECT_EQ(1u, v->Requests);
+  EXPECT_EQ(1u, d.InputMarks);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v), d.InputHead);
+  EXPECT_EQ(d.InputHead, d.InputTail);
+  EXPECT_TRUE(core.Flags.load() & cfInputPending);
+  EXPECT_EQ(csInputMarked | csInputListFull | csInCoreInputList,
+            d.Status.load() & (csInputMarked | csInputListFull | csInCoreInputList));
+  EXPECT_EQ(&d, core.InputListHead);
+
+  // Marked while its request is still running: bit 12 instead.
+  core.SequenceNumber.fetch_add(1);
+  v->VStatus = (v->VStatus & ~vsInputMarked) | vsInputRequested;
+  EXPECT_FALSE(d.MarkInput(v, 0, false));
+  EXPECT_TRUE(v->VStatus & vsMarkedWhileRunning);
+  EXPECT_EQ(1u, v->Requests);
+
+  // A value that is not communicated is never marked.
+  w->VStatus = vsFixed;
+  EXPECT_FALSE(d.MarkInput(w, 1, false));
+  EXPECT_FALSE(d.MarkOutput(w, 1, true, false));
+  EXPECT_EQ(0u, w->Requests);
+  EXPECT_EQ(vsFixed, w->VStatus);
+
+  // Output: twice marks once; marking clears the last result bits.
+  w->VStatus = vsOutputOK | vsOutputFailed;
+  EXPECT_TRUE(d.MarkOutput(w, 1, true, false));
+  EXPECT_FALSE(d.MarkOutput(w, 1, true, false));
+  EXPECT_EQ(vsOutputMarked | vsInOutputList, w->VStatus);
+  EXPECT_EQ(1u, d.OutputMarks);
+  EXPECT_TRUE(core.Flags.load() & cfOutputPending);
+}
+
+// Values marked while the data is compiled are kept by memory index and
+// resolved when the communicator is registered, or later with every list.
+TEST_F(CoreFixture, IndexListsResolvedAtOrAfterRegistration) {
+  TTestCommunicator& early = AddComm("early");
+  TTestCommunicator& late = AddComm("late");
+  for (int i = 0; i < 4; ++i) elements.NewValue();
+  // Before registration: index form.
+  EXPECT_TRUE(early.MarkInput(nullptr, 2, false));
+  EXPECT_TRUE(early.MarkInput(nullptr, 0, false));
+  EXPECT_TRUE(early.MarkOutput(nullptr, 3, false, false));
+  EXPECT_FALSE(early.MarkInput(nullptr, static_cast<DWORD>(kNoIndex), false));
+  EXPECT_EQ(2u, early.InputHead);
+  EXPECT_EQ(0u, elements.memory[2]->NextInput);
+  EXPECT_EQ(kNoIndex, elements.memory[0]->NextInput);
+
+  core.Init(&host);
+  core.RegisterDataCommunicator(&early);  // resolution is still put off
+  EXPECT_TRUE(early.Status.load() & csInputIndexed);
+  core.ResolveAllLists();
+  EXPECT_FALSE(early.Status.load() & (csInputIndexed | csOutputIndexed));
+  EXPECT_EQ(elements.memory[2].get(), early.FirstInput());
+  EXPECT_EQ(elements.memory[0].get(), early.NextInputOf(early.FirstInput()));
+  EXPECT_EQ(nullptr, early.NextInputOf(elements.memory[0].get()));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(elements.memory[0].get()), early.InputTail);
+  EXPECT_EQ(elements.memory[3].get(), early.FirstOutput());
+
+  EXPECT_TRUE(late.MarkInput(nullptr, 1, false));
+  core.RegisterDataCommunicator(&late);  // after ResolveAllLists: at once
+  EXPECT_FALSE(late.Status.load() & csInputIndexed);
+  EXPECT_EQ(elements.memory[1].get(), late.FirstInput());
+  // A communicator without marks resolves to empty lists.
+  EXPECT_EQ(nullptr, late.FirstOutput());
+}
+
+// A remote section's pushed update queues values as requested; its
+// finalization notice collects them.
+TEST_F(CoreFixture, PushedUpdateCollected) {
+  TTestCommunicator& r = AddComm("r");
+  r.Options &= ~coFetchInput;  // the section has stored the values itself
+  Start();
+  CCommunicatedValue* a = elements.NewValue();
+  CCommunicatedValue* b = elements.NewValue();
+  r.BeginPushedUpdate();
+  EXPECT_TRUE(r.Status.load() & csPushedUpdate);
+  EXPECT_TRUE(r.QueuePushedValue(a));
+  EXPECT_TRUE(r.QueuePushedValue(b));
+  EXPECT_EQ(vsInputRequested | vsInputSent | vsPushed | vsInInputList, a->VStatus);
+  r.EndPushedUpdate();
+  EXPECT_EQ(csInputRequested | csInputListFull,
+            r.Status.load() & (csInputRequested | csInputListFull | csPushedUpdate | csPushedQueued));
+  // The section answers the values itself: make them finalized.
+  r.later = true;
+  r.InputRequest(a);
+  r.InputRequest(b);
+  std::thread section([&] { r.CompleteInputs(); });
+  section.join();
+  ASSERT_TRUE(PumpUntil([&] { return elements.Count(b->Index, deCommunicated) == 1; }));
+  EXPECT_EQ(1, elements.Count(a->Index, deCommunicated));
+  EXPECT_EQ(0u, r.InputHead);
+  EXPECT_FALSE(r.Status.load() & csInputListFull);
+  EXPECT_TRUE(elements.stored.empty());  // no GetInput without the fetch option
+
+  // An update that queued nothing only ends.
+  r.BeginPushedUpdate();
+  r.EndPushedUpdate();
+  EXPECT_FALSE(r.Status.load() & csPushedUpdate);
+}
+
+// Error lines: one per new code, the exact texts, recovery on success.
+TEST_F(CoreFixture, CommunicationErrorsLoggedOncePerCode) {
+  struct TCase {
+    DWORD code;
+    bool decimal;
+    const char* driverText;  // none: ""
+    const char* line;
+  } cases[] = {
+      {0x1002A, true, "", "uživatelská chyba (ovladač 42)"_cz},
+      {0x1002A, false, "", "uživatelská chyba (ovladač 0x2A)"_cz},
+      {0x1002A, false, "přetečení"_cz, "přetečení (ovladač 0x2A)"_cz},
+      {3, false, "", "neznámý element (systém 0x3)"_cz},
+      {3, true, "", "neznámý element (systém 3)"_cz},
+      {7, false, "", "zařízení odstaveno (ovladač 0x7)"_cz},
+      {0xE1201046, false, "", "uživatelská chyba (ovladač 0xE1201046)"_cz},
+  };
+  for (const TCase& c : cases) {
+    char text[512] = {};
+    std::snprintf(text, sizeof text, "%s", c.driverText);
+    FormatElementStatus(false, nullptr, 0, c.code, *c.driverText != 0, c.decimal, 511, text);
+    EXPECT_EQ(std::string(c.line), std::string(text)) << std::hex << c.code;
+  }
+
+  TTestCommunicator& d = AddComm("ovl1");
+  Start();
+  CCommunicatedValue* v = elements.NewValue();
+  auto cycle = [&](DWORD error) {
+    if (error) d.errors[v] = error;
+    else d.errors.erase(v);
+    core.SequenceNumber.fetch_add(1);
+    ASSERT_TRUE(d.MarkInput(v, 0, false));
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Finished());
+  };
+  const std::string prefix = "Chyba komunikace: ovl1, element: kanal0, kód: "_cz;
+  cycle(0x1002A);
+  cycle(0x1002A);  // the same code again: counted, not logged
+  cycle(3);
+  cycle(0);
+  cycle(0);
+  EXPECT_EQ((std::vector<std::string>{prefix + "uživatelská chyba (ovladač 0x2A)"_cz,
+                                      prefix + "neznámý element (systém 0x3)"_cz, prefix + "element OK (0)"}),
+            TakeLogTexts());
+  EXPECT_EQ(3u, d.InputErrors);
+  EXPECT_EQ(3u, d.LastInputError);
+  EXPECT_EQ(v, d.LastInputErrorValue);
+  EXPECT_EQ(1, elements.Count(v->Index, deCommunicated, 3));
+  EXPECT_EQ(2, elements.Count(v->Index, deCommunicated, 0x1002A));
+}
+
+// A driver that wrote beyond a string stops the application, on output
+// and on input; a value the element refuses stops it too.
+TEST_F(CoreFixture, FatalCommunicationErrorsStopTheApplication) {
+  TTestCommunicator& d = AddComm("d");
+  Start();
+  CCommunicatedValue* out = elements.NewValue();
+  CCommunicatedValue* in = elements.NewValue();
+  const std::string overwrite = std::string("QuorvikLab Core, ") + "Chyba komunikace -- nepřípustná alokace paměti"_cz;
+
+  d.outputError = qk_err::ecDriverOverwrittenString;
+  ASSERT_TRUE(d.MarkOutput(out, 0, true, false));
+  ASSERT_TRUE(Step());
+  EXPECT_EQ(1u, qk_main::TakeStopRequests());
+  EXPECT_EQ((std::vector<std::string>{overwrite}), TakeLogTexts());
+
+  d.getInputError = qk_err::ecDriverOverwrittenBuffer;
+  core.SequenceNumber.fetch_add(1);
+  ASSERT_TRUE(d.MarkInput(in, 1, false));
+  ASSERT_TRUE(Step());
+  EXPECT_EQ(1u, qk_main::TakeStopRequests());
+  std::vector<std::string> log = TakeLogTexts();
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ(overwrite, log[0]);
+  EXPECT_TRUE(in->VStatus & vsInputFailed);
+
+  d.getInputError = 0;
+  elements.refuseStore = true;
+  core.SequenceNumber.fetch_add(1);
+  ASSERT_TRUE(d.MarkInput(in, 1, false));
+  ASSERT_TRUE(Step());
+  EXPECT_EQ(1u, qk_main::TakeStopRequests());
+  log = TakeLogTexts();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(std::string("QuorvikLab Core, nesprávný typ kanal"), log[0]);
+}
+
+// Out-of-band input: channels that name a readable channel are fetched at
+// once, the others skipped.
+TEST_F(CoreFixture, OutOfBandInputFetched) {
+  class TSectioned : public TTestCommunicator {
+   public:
+    using TTestCommunicator::TTestCommunicator;
+    bool GetCorrespondingSection(qk_expr::CIdSection*& section) override {
+      section = reinterpret_cast<qk_expr::CIdSection*>(this);
+      return true;
+    }
+  };
+  comms.push_back(std::make_unique<TSectioned>(nullptr, "oob"));
+  TTestCommunicator& d = *comms.back();
+  d.Init(true, nullptr);
+  Start();
+  CCommunicatedValue* ch5 = elements.NewValue();
+  elements.readable[5] = ch5;
+  d.oobChannels = {9, 5};
+  std::thread driver([&] { EXPECT_TRUE(d.NotifyOOBData()); });
+  driver.join();
+  EXPECT_FALSE(d.NotifyOOBData());  // one message at a time
+  ASSERT_TRUE(PumpUntil([&] { return !(d.Status.load() & csOOBPosted); }));
+  EXPECT_EQ(1, elements.stored[ch5->Index]);
+  EXPECT_EQ(1, elements.Count(ch5->Index, deCommunicated));
+  EXPECT_EQ(1, elements.Count(ch5->Index, deChange));  // the store changed it
+  EXPECT_EQ(2u, elements.TakeEvents().size());          // channel 9 names nothing
+}
+
+// A communicator forgotten (and freed) while its notification is queued:
+// the message is dropped.
+TEST_F(CoreFixture, NotificationForForgottenCommunicatorDropped) {
+  TTestCommunicator& keep = AddComm("keep");
+  auto gone = std::make_unique<TTestCommunicator>(&calls, "gone");
+  gone->Init(true, nullptr);
+  Start();
+  core.RegisterDataCommunicator(gone.get());
+  CCommunicatedValue* v = elements.NewValue();
+  CCommunicatedValue* w = elements.NewValue();
+  ASSERT_TRUE(gone->MarkInput(v, 0, false));
+  ASSERT_TRUE(keep.MarkInput(w, 1, false));
+  gone->later = true;
+  keep.later = true;
+  ASSERT_TRUE(Step());  // both wait
+  gone->CompleteInputs();  // posts 1284 naming it
+  core.ForgetTimeStepTracker(gone.get());
+  EXPECT_EQ(nullptr, gone->Core.load());
+  EXPECT_EQ(&keep, core.InputListHead);
+  EXPECT_EQ(nullptr, keep.NextInput);
+  gone->Done();
+  gone.reset();
+  PumpAll();  // the stale message must not touch the freed communicator
+  EXPECT_EQ(clsInputRequest, core.State);
+  EXPECT_EQ(0, elements.Count(v->Index, deCommunicated));
+  keep.CompleteInputs();
+  ASSERT_TRUE(PumpUntil([&] { return Finished(); }));
+  EXPECT_EQ(1, elements.Count(w->Index, deCommunicated));
+}
+
+// Four data sources complete each input request from their own threads
+// and notify, twice, while the core collects: no notification is lost (a
+// lost one would leave a step waiting, as no time-out is played).
+TEST_F(CoreFixture, FourDriverThreadsLoseNothing) {
+  constexpr int kSources = 4;
+  constexpr int kValuesEach = 8;
+  constexpr int kSteps = 60;
+  std::vector<std::vector<CCommunicatedValue*>> values(kSources);
+  for (int s = 0; s < kSources; ++s) {
+    TTestCommunicator& c = AddComm("src" + std::to_string(s), false);
+    c.later = true;
+  }
+  for (int s = 0; s < kSources; ++s)
+    for (int i = 0; i < kValuesEach; ++i) values[s].push_back(elements.NewValue(60000));
+  TTestInstrument& reader = host.Add(calls, "reader");
+  reader.onPrepare = [&](TTestInstrument& i) {
+    i.stateFlags |= isfPrepared;
+    for (int s = 0; s < kSources; ++s)
+      for (CCommunicatedValue* v : values[s]) comms[s]->MarkInput(v, 0, false);
+  };
+  reader.onActivate = [](TTestInstrument& i) { i.stateFlags &= ~isfPrepared; };
+  Start();
+  for (auto& c : comms) c->StartSource();
+  for (int step = 0; step < kSteps; ++step) {
+    Queue(0);
+    PostStep();
+    ASSERT_TRUE(PumpUntil([&] { return Finished(); }, 20000)) << "step " << step;
+  }
+  for (auto& c : comms) c->StopSource();
+  for (int s = 0; s < kSources; ++s)
+    for (CCommunicatedValue* v : values[s]) {
+      EXPECT_EQ(kSteps, elements.Count(v->Index, deCommunicated));
+      EXPECT_EQ(kSteps, elements.stored[v->Index]);
+      EXPECT_EQ(0, elements.Count(v->Index, deTimeout));
+    }
+  EXPECT_EQ(kSteps, reader.activations);
+  EXPECT_FALSE(core.Flags.load() & cfInputTimedOut);
+}
+
+}  // namespace qk_core_test

@@ -1,0 +1,10 @@
+// Initialisation of the data element module: enters the creators of its
+// element classes in the engine's table of creators (qk_expr/factory.h).
+// Runs once when the library loads; later calls do nothing.
+#pragma once
+
+namespace qk_data {
+
+void Init_();
+
+}  // namespace qk_data

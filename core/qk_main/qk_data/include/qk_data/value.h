@@ -1,0 +1,259 @@
+// Value elements: the data elements that own values. CValueElement keeps
+// one value per index in a read data area and a write data area of the
+// engine's value memory, the array bounds, a time-out and a validity time;
+// for a communicated element (RTFlags bit 26) each slot is a communication
+// record (qk_core::CCommunicatedValue) that a communicator moves to and
+// from a driver or a remote section, else a bare value. CVariable is the
+// element of the "var" and "static" sections and the base of expressions.
+//
+// Ownership: an element owns its data areas (blocks of the engine's value
+// memory, made by CreateRunData, freed once by DestroyRunData) and the
+// values in them; the communicator is not owned. Threads: the engine's
+// (GUI) thread; elements of imported or exported sections are also reached
+// from network and communicator threads, which bracket their access with
+// EnterDataArea/LeaveDataArea (flag 0 takes the communicator's data lock,
+// or for a variable the engine's value lock). Errors: value slots answer
+// false with one Czech message ("nesprávný typ" for a value of another
+// type, the value left unchanged); an element without run data answers
+// false; CreateRunData answers the codes 0xE1201482 and 0xE1201483 of a
+// buffer channel that cannot get its buffer.
+#pragma once
+
+#include <atomic>
+
+#include "qk/types.h"
+#include "qk_core/communicator.h"
+#include "qk_expr/element.h"
+#include "qk_expr/engine.h"
+#include "qk_expr/notify.h"
+#include "qk_net/value.h"
+
+namespace qk_data {
+
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
+using qk::LONGLONG;
+
+// Kind bits the value elements set and test (the data element's own bits
+// are in qk_expr/element.h).
+inline constexpr DWORD dkChannel = 1u << 10;
+inline constexpr DWORD dkSectionChild = 1u << 14;  // reached through its section (driver, required import)
+inline constexpr DWORD dkScalar = 1u << 15;
+inline constexpr DWORD dkPlaceholder = 1u << 25;  // a channel of a driver's section awaiting its definition
+inline constexpr DWORD dkDirectionMask = 0x24060000;  // input, output, input-only, readable on demand
+inline constexpr DWORD dkReadWrite = qk_expr::dkInput | qk_expr::dkOutput;
+inline constexpr DWORD kVariableKind = 0xE0200;  // variable class, read area, write area, "var" section
+inline constexpr DWORD rtfCommonContainer = 1u << 0;
+inline constexpr DWORD rtfAssignFailed = 1u << 24;
+inline constexpr DWORD rtfNoAssignment = 1u << 27;
+inline constexpr DWORD rtfReadFinishedDone = 1u << 15;
+
+// Status bits of a communication record that the element side sets (the
+// kernel's bits are in qk_core/communicator.h).
+inline constexpr DWORD rsValueSet = 1u << 23;
+inline constexpr DWORD rsReadRecord = 1u << 31;
+inline constexpr DWORD kStatusAttributeMask = 0x3FF;
+// The data source's status word of a new output record.
+inline constexpr DWORD kNewOutputQos = 500;
+
+// Communication info bits (GetCommunicationInfo).
+inline constexpr DWORD ciError = 1u << 1;
+inline constexpr DWORD ciTimeout = 1u << 2;
+inline constexpr DWORD ciStale = 1u << 3;
+
+// Times of data elements: undefined and infinite codes, and how they read
+// as attributes in seconds.
+inline constexpr DWORD kTimeUndefined = 0xFFFFFFFE;
+inline constexpr DWORD kTimeInfinite = 0xFFFFFFFF;
+
+// Attribute numbers the value elements answer.
+enum TValueAttribute : DWORD {
+  vaType = 25,
+  vaInitValue = 27,
+  vaComment = 28,
+  vaLowIndex = 35,
+  vaHighIndex = 36,
+  vaBufferType = 38,
+  vaBufferLength = 39,
+  vaDriverIndex = 47,
+  vaDirection = 48,
+  vaTimeStamp = 49,
+  vaTimeStampYear = 50,
+  vaTimeStampMonth = 51,
+  vaTimeStampDay = 52,
+  vaTimeStampJD = 53,
+  vaQos = 54,
+  vaFix = 55,
+  vaSendSameData = 56,
+  vaStatus = 57,
+  vaError = 58,
+  vaTimeout = 59,
+  vaRequests = 60,
+  vaAcks = 61,
+  vaHits = 62,
+  vaRtt = 63,
+  vaLastAck = 64,
+  vaValueSet = 65,
+  vaTimer = 67,
+  vaPeriod = 69,
+  vaDriver = 132,
+  vaWriteValue = 133,
+  vaWriteError = 134,
+  vaWriteRequests = 135,
+  vaWriteAcks = 136,
+  vaWriteHits = 137,
+  vaWriteRtt = 138,
+  vaWriteLastAck = 139,
+  vaValidityTime = 143,
+  vaValueValid = 144,
+};
+
+// Attribute answers: done, failed, not this class's.
+inline constexpr DWORD kAttrFailed = 0;
+inline constexpr DWORD kAttrDone = 1;
+inline constexpr DWORD kAttrNotMine = 2;
+
+// The high-resolution counter the validity of received values is measured
+// with (ticks and ticks per second); tests script it.
+using TCounterSource = LONGLONG (*)();
+TCounterSource SetCounterSource(TCounterSource source, LONGLONG ticksPerSecond);
+LONGLONG CounterNow();
+LONGLONG CounterFrequency();
+
+// A time in milliseconds (or a code) as the attribute reads: seconds, the
+// codes as 4294967.294 and 4294967.295.
+double TimeToSeconds(DWORD ms);
+
+class CValueElementEditData : public qk_expr::CDEEditData {
+ public:
+  qk_expr::TExprTreeRecord* TimeoutExpression = nullptr;
+  qk_expr::TExprTreeRecord* ValidityExpression = nullptr;
+  void Done(qk_expr::CExpressionEngine* engine) override;
+};
+
+class CVariableEditData : public CValueElementEditData {
+ public:
+  qk_expr::TExprTreeRecord* LowExpression = nullptr;
+  qk_expr::TExprTreeRecord* HighExpression = nullptr;
+  void Done(qk_expr::CExpressionEngine* engine) override;
+};
+
+class CValueElement : public qk_expr::CDataElement {
+ public:
+  DWORD RDataArea = qk_expr::kNoArea;
+  DWORD WDataArea = qk_expr::kNoArea;
+  INT LowIndex = 0;
+  INT HighIndex = 0;
+  qk_core::CDataCommunicator* PCommunicator = nullptr;
+  DWORD Timeout = kTimeUndefined;
+  DWORD ValidityTime = kTimeUndefined;
+  DWORD BackupArraySectionDescriptor = 0xFFFFFFFF;
+
+  CValueElement() = default;
+
+  DWORD CreateRunData() override;
+  void DestroyRunData() override;
+  void InitElement(qk_expr::CDataElementSection* section) override;
+  void GetArrayRange(INT& low, INT& high) override;
+  bool IsValidIndex(INT index) override;
+  bool IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWORD& type) override;
+  void StoreBackupArraySectionDescriptor(DWORD d) override { BackupArraySectionDescriptor = d; }
+  void FetchBackupArraySectionDescriptor(DWORD& d) override { d = BackupArraySectionDescriptor; }
+  DWORD GetInputTimeout(qk_expr::CDataElementSection* section) override;
+  DWORD GetOutputTimeout(qk_expr::CDataElementSection* section) override;
+  bool MarkErrorString(DWORD high, char* msg, INT index, DWORD mode, BYTE& marked) override;
+  bool MarkArrayErrorString(DWORD high, char* msg, INT first, INT last, DWORD mode, BYTE& marked) override;
+  void GetCommunicationInfo(INT index, DWORD& info) override;
+  void EnterDataArea(bool flag) override;
+  void LeaveDataArea(bool flag) override;
+  bool GetValueErrorString(DWORD high, char* msg, qk_def::TValue& value, INT index) override;
+  bool StoreValueErrorString(DWORD high, char* msg, const qk_def::TValue& value, INT index, DWORD mode,
+                             bool* changed, bool lock) override;
+  bool SetValueErrorString(DWORD high, char* msg, const qk_def::TValue& value, INT index, DWORD mode,
+                           bool* changed) override;
+  bool PeekValueErrorString(DWORD high, char* msg, qk_def::TValue& value, INT index, bool flag) override;
+  DWORD GetAttributeErrorString(DWORD high, char* msg, qk_def::TValue& value, INT index,
+                                DWORD attribute) override;
+  DWORD SetAttributeErrorString(DWORD high, char* msg, const qk_def::TValue& value, INT index,
+                                DWORD attribute) override;
+  bool GetPValue(INT index, qk_def::TValue*& pvalue, bool& direct) override;
+  double GetReal(DWORD& error) override;
+  bool GetBoolean(DWORD& error) override;
+  void GetString(vdstr::TDStringA*& str, DWORD& error) override;
+  double GetArrayIndexReal(INT index, DWORD& error) override;
+  bool GetArrayIndexBoolean(INT index, DWORD& error) override;
+  void GetArrayIndexString(INT index, vdstr::TDStringA*& str, DWORD& error) override;
+  DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) override;
+  DWORD ReadFinished(qk_expr::CDataElementSection* section, bool container) override;
+
+  // --- Slots 74-80 ------------------------------------------------------------------
+  virtual void AllocateRDataArea(DWORD count) { (void)count; }  // 74
+  virtual void AllocateWDataArea(DWORD count) { (void)count; }  // 75
+  virtual void FreeRDataArea() {}                                 // 76
+  virtual void FreeWDataArea() {}                                 // 77
+  virtual bool BufferAllocated(DWORD high, char* msg, DWORD channel, DWORD bufferType, DWORD length,
+                               void* buffer) {  // 78
+    (void)high, (void)msg, (void)channel, (void)bufferType, (void)length, (void)buffer;
+    return true;
+  }
+  // The slot of index i (arrays: relative to the area; scalars: i ignored).
+  virtual bool GetRDataArea(void*& slot, INT i);  // 79
+  virtual bool GetWDataArea(void*& slot, INT i);  // 80
+
+  void FillReadCommunicationInfo(const qk_core::CCommunicatedValue& record, DWORD& info);
+  bool IsCommunicated() const { return (RTFlags & qk_expr::rtfCommunicated) != 0; }
+  // The number of slots of an area (64-bit: bounds read from source cannot wrap).
+  qk::ULONGLONG SlotCount() const;
+
+ protected:
+  // The record or value of a slot; null without run data.
+  qk_core::CCommunicatedValue* ReadRecord(INT relative);
+  qk_core::CCommunicatedValue* WriteRecord(INT relative);     // where writes land (slot 80)
+  qk_core::CCommunicatedValue* OwnWriteRecord(INT relative);  // the element's own write area
+  qk_def::TValue* ReadValue(INT relative);
+  qk_def::TValue* WriteValue(INT relative);
+  // The index relative to LowIndex for arrays, 0 for scalars; false when
+  // outside the bounds.
+  bool Relative(INT index, INT& relative);
+  // The element's own write area (whatever slot 80 answers for writes).
+  bool OwnWriteSlot(void*& slot, INT i);
+  bool IsGuarded();
+  DWORD InitRecord(qk_core::CCommunicatedValue& record, INT i, DWORD memIndex, bool input);
+  DWORD TimeAttribute(DWORD high, char* msg, DWORD& field, qk_expr::TExprTreeRecord*& source);
+};
+
+class CVariable : public CValueElement {
+ public:
+  CVariable();
+
+  DWORD CreateEditData() override;
+  DWORD CreateRunData() override;
+  void InitElement(qk_expr::CDataElementSection* section) override;
+  bool IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWORD& type) override;
+  void EnterDataArea(bool flag) override;
+  void LeaveDataArea(bool flag) override;
+  bool ReadArrayHead(DWORD high, char* msg, DWORD flags) override;
+  DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) override;
+  bool ReadSelfPositional(DWORD high, char* msg) override;
+  DWORD ReadFinished(qk_expr::CDataElementSection* section, bool container) override;
+  void AllocateRDataArea(DWORD count) override;
+  void AllocateWDataArea(DWORD count) override;
+  void FreeRDataArea() override;
+  void FreeWDataArea() override;
+  bool GetWDataArea(void*& slot, INT i) override;
+
+  CVariableEditData* VariableEditData();
+};
+
+// The longest array (elements) and the highest index an array may have.
+inline constexpr qk::ULONGLONG kMaxArrayElements = 0x100000;
+inline constexpr INT kMaxHighIndex = 0xFFFFFF;
+
+// The element types an array may hold (expression representation).
+bool IsArrayElementType(DWORD type);
+
+// Creators of the value element classes in the engine's table of creators.
+void RegisterValueElementCreators();
+
+}  // namespace qk_data

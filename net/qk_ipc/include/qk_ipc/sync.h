@@ -1,0 +1,319 @@
+// Synchronisation of redundant servers: a synchronised section runs on
+// several computers, one copy active and the others passive. The peer
+// controller of every administration server agrees with the controllers of
+// the other computers (TCP, the synchronisation port) which copy is active,
+// by rank (primary, sibling, backup) and then by random numbers; it tells
+// the local instance to make its copy active or passive (records 40, 39),
+// watches the instance with keep-alives (51, 52) and hands activity over when
+// the active copy or its computer fails.
+//
+// Threads: records from peers, connection changes and the timer ticks run
+// on the controller's thread; NotifySyncEvent is called from the server's
+// thread. Every entry point takes the server's table lock and then the
+// controller's own lock (in that order, never the other), so sections,
+// pairings and peer entries change under both.
+//
+// Ownership: the controller belongs to the server (CServer::Init makes it,
+// CServer::Finalize ends it). Peer entries and pairings belong to the
+// controller; sections and peer servers to the server's table, and a
+// section leaves every list and pairing here (event 44, 49 or 50) before
+// the server drops it.
+//
+// Input: peers are untrusted. A record whose length is not its kind's ends
+// the peer connection; names are read up to 63 units, terminated or not.
+// Only peers that a local instance named have pairings: a connection from
+// any other address gets an entry without pairings and changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ipclink/connection.h"
+#include "qk/types.h"
+#include "qk_ipc/server.h"
+#include "qk_ipc/streams.h"
+
+namespace qk_srv {
+
+using qk::DWORD;
+
+// --- States of a synchronised section (TSyncState) --------------------------------------------
+inline constexpr DWORD ssNone = 0;            // N_None
+inline constexpr DWORD lsStarting = 1;        // L_Starting
+inline constexpr DWORD lsStarted = 2;         // L_Started
+inline constexpr DWORD nsNegotiate1 = 3;      // N_Negotiate_1
+inline constexpr DWORD nsWaitNack1 = 4;       // N_Wait_NACK_1
+inline constexpr DWORD nsPreActive = 5;       // N_PRE_Active
+// 6 nsRequestedActive and 7 nsActive: server.h
+inline constexpr DWORD nsPrePassive = 8;      // N_PRE_Passive
+inline constexpr DWORD nsRequestedPassive = 9;  // N_REQ_Passive
+inline constexpr DWORD nsPassive = 10;        // N_***_Passive
+inline constexpr DWORD lsStopped = 11;        // L_Stopped
+inline constexpr DWORD nsNegotiate2 = 12;     // N_Negotiate_2
+inline constexpr DWORD nsWaitNack2 = 13;      // N_Wait_NACK_2
+inline constexpr DWORD rsIsolated = 14;       // R_Isolated
+inline constexpr DWORD rsDeny = 15;           // R_Deny
+inline constexpr DWORD rsAllow = 16;          // R_Allow
+inline constexpr DWORD rsSelf = 17;           // R_Self
+inline constexpr DWORD rsAgain = 18;          // R_Again
+inline constexpr DWORD kSyncStateCount = 19;
+inline constexpr DWORD kStateNameWidth = 64;
+extern const char stateNames[kSyncStateCount][kStateNameWidth];
+// The name of a state; "?" outside the table.
+const char* StateName(DWORD state);
+
+// Rank bits of a section's attributes.
+inline constexpr DWORD saPrimary = 1u << 26;
+inline constexpr DWORD saSibling = 1u << 27;
+inline constexpr DWORD saBackup = 1u << 28;
+
+// A countdown or setting that is switched off.
+inline constexpr DWORD kSwitchedOff = 0xFFFFFFFF;
+
+// --- Synchronisation records (TSyncData) -------------------------------------------------------
+inline constexpr DWORD skNegotiationRequest = 0;
+inline constexpr DWORD skStateNotification = 1;
+inline constexpr DWORD skStateNotificationNamed = 2;
+inline constexpr DWORD skNegotiationAnswer = 3;
+
+inline constexpr DWORD kSyncKindOffset = 0;
+inline constexpr DWORD kSyncCookieOffset = 4;
+inline constexpr DWORD kSyncNumberOffset = 8;
+inline constexpr DWORD kSyncStateOffset = 12;
+inline constexpr DWORD kSyncAttributesOffset = 16;
+inline constexpr DWORD kSyncAddresseeOwnerOffset = 20;
+inline constexpr DWORD kSyncResultOffset = 20;
+inline constexpr DWORD kSyncAnswerNumberOffset = 24;
+inline constexpr DWORD kSyncAddresseeNameOffset = 148;
+inline constexpr DWORD kSyncSenderOwnerOffset = 276;
+inline constexpr DWORD kSyncSenderNameOffset = 404;
+inline constexpr DWORD kSyncLongLength = 532;   // kinds 0 and 2
+inline constexpr DWORD kSyncNotifyLength = 276;  // kind 1
+inline constexpr DWORD kSyncAnswerLength = 28;   // kind 3
+inline constexpr DWORD kSyncOtherLength = 20;    // any other kind
+
+DWORD GetSyncDataLen(DWORD kind);
+
+struct TSyncData {
+  DWORD kind = skNegotiationRequest;
+  DWORD cookie = 0;  // kinds 1, 2: the value that identifies the sender's section
+  DWORD number = 0;
+  DWORD state = 0;
+  DWORD attributes = 0;
+  DWORD result = 0;        // kind 3
+  DWORD answerNumber = 0;  // kind 3
+  std::u16string addresseeOwner, addresseeName;  // kinds 0, 1, 2
+  std::u16string senderOwner, senderName;        // kinds 0, 2
+};
+// Writes GetSyncDataLen(d.kind) bytes (names cut to 63 units).
+void BuildSyncData(const TSyncData& d, std::uint8_t* record);
+// False when length is not the kind's length.
+bool ParseSyncData(const std::uint8_t* record, DWORD length, TSyncData& d);
+
+// --- Settings (section "Service" of the machine settings) ----------------------------------------
+inline constexpr DWORD kDefaultTickPeriod = 500;
+inline constexpr DWORD kMinTickPeriod = 100;
+inline constexpr DWORD kDefaultNegotiationTimeout = 4;
+inline constexpr DWORD kDefaultSoftFailure = 3;
+inline constexpr DWORD kDefaultCriticalFailure = 27;
+inline constexpr DWORD kDefaultResume = 120;
+inline constexpr DWORD kDefaultSyncDebug = 1;
+extern const char regSyncTimerTick[];
+extern const char regTimeoutTicks[];
+extern const char regSoftThreshold[];
+extern const char regCriticalThreshold[];
+extern const char regResumeThreshold[];
+extern const char regDebugInfo[];
+
+struct TSyncSettings {
+  DWORD tickPeriod = kDefaultTickPeriod;  // ms
+  DWORD negotiationTimeout = kDefaultNegotiationTimeout;  // ticks; kSwitchedOff
+  DWORD softFailure = kDefaultSoftFailure;
+  DWORD criticalFailure = kDefaultCriticalFailure;
+  DWORD resume = kDefaultResume;
+  DWORD debugFlags = kDefaultSyncDebug;
+};
+// Reads the settings; `line` gets one "SYNC: CFG ..." line for each but the
+// debug flags.
+TSyncSettings ReadSyncSettings(const std::function<void(const std::string&)>& line);
+
+// --- Rank decision ------------------------------------------------------------------------------------
+struct TRankDecision {
+  DWORD result = rsDeny;  // rsAgain, rsDeny or rsAllow
+  bool forsake = false;   // the own copy gives up activity
+};
+TRankDecision DecideRank(DWORD ownAttributes, DWORD ownState, DWORD ownNumber, DWORD peerNumber,
+                         DWORD peerAttributes);
+
+// --- The controller -------------------------------------------------------------------------------
+class CPeerController;
+class CPeerConnection;
+inline constexpr vnet::TStreamClass kPeerStreamClass = 8;
+inline constexpr qk::UINT kSyncTimerId = 558;
+// Private message of the controller's window: connect the peers asked for.
+inline constexpr qk::UINT cmConnectPeers = 1297;
+
+// Events of NotifySyncEvent.
+inline constexpr DWORD seRegistered = qk_ipc::aiSectionRegistered;           // 38
+inline constexpr DWORD sePassiveAcknowledged = qk_ipc::aiPassiveAcknowledged;  // 41
+inline constexpr DWORD seActiveAcknowledged = qk_ipc::aiActiveAcknowledged;    // 42
+inline constexpr DWORD seStarted = qk_ipc::aiSectionStarted;                 // 43
+inline constexpr DWORD seStopped = qk_ipc::aiSectionStopped;                 // 44
+inline constexpr DWORD seAttach = qk_ipc::aiPeerAttached;                    // 45
+inline constexpr DWORD seDetach = qk_ipc::aiPeerDetached;                    // 46
+inline constexpr DWORD seSyncError = qk_ipc::aiSyncError;                    // 47
+inline constexpr DWORD seFailure = qk_ipc::aiSyncFailure;                    // 48
+inline constexpr DWORD seCriticalFailure = qk_ipc::aiSyncCriticalFailure;    // 49
+inline constexpr DWORD seCriticalError = qk_ipc::aiSyncCriticalError;        // 50
+inline constexpr DWORD seKeepAlive = qk_ipc::aiKeepAlive;                    // 51
+inline constexpr DWORD seKeepAliveAnswer = qk_ipc::aiKeepAliveAnswer;        // 52
+
+// A pairing: a published section and one of its peer servers.
+struct CSyncServerCRListElem {
+  CProjectElementListElem* section = nullptr;
+  CSyncServerListElem* server = nullptr;
+  DWORD cookie = 0;  // unique and not 0
+  CPeerConnection* referenced = nullptr;  // the connection this pairing holds a reference of
+};
+
+// The peer entry of one remote computer.
+struct CIPTreeElem {
+  std::uint32_t address = 0xFFFFFFFF;  // network order
+  CPeerConnection* connection = nullptr;
+  CPeerConnection* second = nullptr;  // the incoming one for this computer, else the same
+  std::vector<CSyncServerCRListElem*> pairings;
+};
+
+class CPeerConnection : public vnet::CConnection {
+ public:
+  CPeerController* controller = nullptr;
+  CIPTreeElem* entry = nullptr;  // under the controller's locks
+  bool incoming = false;
+
+  DWORD CreateSocket() override;
+  // Records given before the handshake is over wait for it.
+  DWORD InitFinished() override;
+  void SendRecord(const std::uint8_t* record, DWORD length);
+  DWORD DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder,
+                     DWORD& consumed) override;
+  // Kinds 0, 1 and 2 (1 or 2 by the section's result) about the section to
+  // the peer server; kind 3 in answer to a request.
+  void Notify(bool request, CProjectElementListElem* section, CSyncServerListElem* server,
+              DWORD cookie);
+  void Response(CProjectElementListElem* section, DWORD cookie, DWORD number, DWORD result);
+
+ private:
+  std::mutex heldLock_;
+  bool ready_ = false;
+  std::vector<std::vector<std::uint8_t>> held_;
+};
+
+class CPeerController : public qk_ipc::CStreamManager {
+ public:
+  CServer* server = nullptr;
+  TSyncSettings settings;
+  DWORD resumeCountdown = kDefaultResume;
+  // The port this controller listens on and the port of its peers: the
+  // synchronisation port, unless set before Init.
+  DWORD listenPort = 0;
+  DWORD peerPort = 0;
+
+  ~CPeerController() override;
+  // Server may be null (a controller driven directly).
+  DWORD Init(CServer* owner);
+  void Done() override;
+  void ThreadInitialize() override;
+  void ThreadFinalize() override;
+  bool ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
+                  qk::LRESULT& result) override;
+
+  DWORD AllocateStream(vnet::CConnection*& connection) override;
+  DWORD AttachAction(DWORD key, bool isNew, bool connectNow, const qk_ipc::TUniqueId& owner,
+                     vnet::CConnection* connection) override;
+  DWORD DetachAction(DWORD key, bool lastUser, bool notify, vnet::CConnection* connection) override;
+
+  // An event of the instance (or of this controller) about a section.
+  void NotifySyncEvent(DWORD event, CProjectElementListElem* section, DWORD value);
+  // A record of a peer; 0 or the status (stNoPeerEntry, stNoPendingNegotiation).
+  DWORD ProcessRemoteEvent(CPeerConnection* connection, const TSyncData& record);
+  // One timer tick.
+  void Tick();
+
+  // The decision steps (public for their tests).
+  void StartNegotiate(CProjectElementListElem* s, DWORD state, bool sendNow);
+  void NegotiationDone(CProjectElementListElem* s, CSyncServerCRListElem* pairing, bool timeout,
+                       bool removeFromList);
+  void ServerNegotiationDone(CSyncServerCRListElem* pairing);
+  void SendSyncRequest(CProjectElementListElem* s);
+  void NotifyState(CProjectElementListElem* s);
+  void CountTakeoverAndCandidateFlag(CProjectElementListElem* s, bool& takeover, bool& candidate);
+  void CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWORD peerPreviousState,
+                                 CSyncServerListElem* peer);
+  DWORD CheckAndForsakeIfNeeded(bool doNotForsake, CProjectElementListElem* s, DWORD peerNumber,
+                                DWORD peerAttributes);
+  void ForsakeActiveState(CProjectElementListElem* s, DWORD newState);
+  void RegisterRunningSection(CProjectElementListElem* s);
+  void ForgetRunningSection(CProjectElementListElem* s);
+  bool IsNegotiating(CProjectElementListElem* s);
+  bool IsRunning(CProjectElementListElem* s);
+  CSyncServerCRListElem* FindPairing(DWORD cookie);
+  // The entry of a peer address (network order), or null.
+  CIPTreeElem* PeerEntry(std::uint32_t address);
+  // Takes the server's table lock (when there is a server), then the own lock.
+  void Lock();
+  void Unlock();
+
+ protected:
+  // A record to the section's instance (39, 40, 47, 50, 51); the section
+  // handle at 12, the value at 16 for the 20-byte ones.
+  virtual void SendToInstance(CProjectElementListElem* s, DWORD adminId, DWORD value);
+  // The own section of kind 1 with the names (among all instances).
+  virtual bool FindOwnSection(const std::u16string& name, const std::u16string& ownerName,
+                              CProjectElementListElem*& s);
+  // A record to a peer controller (queued immediate).
+  virtual void SendToPeer(CPeerConnection* connection, const TSyncData& record);
+  // Gets (and connects) the stream to a peer address for the section key
+  // (0: every pairing of the address). Runs on the controller's thread with
+  // no lock held: a new connection joins a worker thread, which may be
+  // waiting for these locks.
+  virtual void ConnectPeer(DWORD key, std::uint32_t address);
+  // Asks the controller's thread to connect (any thread, locks held or not).
+  void RequestConnect(DWORD key, std::uint32_t address);
+  // The random number of a negotiation.
+  virtual DWORD NewNegotiationNumber();
+  // A debug line (written with QK_DEBUG).
+  virtual void LogOutput(const std::string& line);
+
+ private:
+  friend class CPeerConnection;
+  void LogSection(CProjectElementListElem* s, const std::string& text, DWORD state = kSwitchedOff);
+  void LogPeer(CProjectElementListElem* s, CSyncServerListElem* peer, const std::string& text,
+               DWORD state = kSwitchedOff);
+  void StopSection(CProjectElementListElem* s, DWORD event, DWORD value);
+  void RegisterSection(CProjectElementListElem* s);
+  void RegisterSyncTimeout(CProjectElementListElem* s);
+  void ProcessRequest(CPeerConnection* c, const TSyncData& r);
+  void ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& status);
+  void ProcessNotification(CPeerConnection* c, const TSyncData& r);
+  void KeepAliveTick(CProjectElementListElem* s);
+  CIPTreeElem* EntryOf(std::uint32_t address, bool create);
+  std::uint32_t PeerAddressOf(std::uint32_t published) const;
+  bool IsThisComputer(std::uint32_t address) const;
+  void DropEntryIfUnused(CIPTreeElem* e);
+  // Drops every peer entry and pairing and empties the lists.
+  void DisposePeers();
+
+  std::recursive_mutex lock_;
+  std::mutex connectLock_;
+  std::vector<std::pair<DWORD, std::uint32_t>> connects_;  // under connectLock_
+  std::map<std::uint32_t, CIPTreeElem*> peers_;  // by address, network order
+  std::vector<CProjectElementListElem*> negotiating_, running_;
+  DWORD nextKey_ = 0;
+  qk::UINT_PTR timer_ = 0;
+};
+
+}  // namespace qk_srv

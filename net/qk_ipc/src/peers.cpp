@@ -1,0 +1,962 @@
+// The peer controller of the administration server: peer entries and
+// pairings, negotiation, requests to the instance, keep-alives, takeover,
+// and the connections between the controllers of the computers.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "ipclink/dbgout.h"
+#include "ipclink/ipserver.h"
+#include "qk_ipc/module.h"
+#include "qk_ipc/records.h"
+#include "qk_ipc/sync.h"
+#include "rtbase/storage.h"
+#include "utilkit/storage_new.h"
+#include "w32/codepage.h"
+#include "w32/message.h"
+#include "w32/timer.h"
+#include "w32/winsock.h"
+
+namespace qk_srv {
+
+using namespace qk_ipc;
+
+namespace {
+
+// Streams belong to the stream manager, which lets go of them once they
+// ended: the controller ends one with a reason that does not release it.
+constexpr DWORD kEndStream = vnet::foClose;
+
+// A record of a wrong length ends the peer connection (ERROR_INVALID_DATA).
+constexpr DWORD stBadSyncRecord = 13;
+constexpr DWORD kGraceTicks = 2;
+constexpr DWORD kNoConnection = 10057;  // WSAENOTCONN
+
+// Cookies of pairings and keys of sections: unique in the process, never 0.
+std::atomic<DWORD> g_nextCookie{0};
+DWORD NewCookie() {
+  DWORD c = 0;
+  while (c == 0) c = g_nextCookie.fetch_add(1) + 1;
+  return c;
+}
+
+bool IsActive(DWORD state) { return state == nsRequestedActive || state == nsActive; }
+bool IsPassive(DWORD state) { return state == nsRequestedPassive || state == nsPassive; }
+bool IsNegotiatingState(DWORD state) {
+  return state == nsNegotiate1 || state == nsWaitNack1 || state == nsNegotiate2 ||
+         state == nsWaitNack2;
+}
+
+std::string Hex(DWORD v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", v);
+  return text;
+}
+
+std::string Utf8(const TWStr63& name) { return w32::Utf16ToUtf8(NameOf(name)); }
+
+bool SameNames(const CProjectElementListElem* s, const std::u16string& name,
+               const std::u16string& owner) {
+  return NameOf(s->name) == name && NameOf(s->ownerName) == owner;
+}
+
+}  // namespace
+
+// --- Connections ----------------------------------------------------------------------------------
+
+DWORD CPeerConnection::CreateSocket() {
+  DWORD r = vnet::CConnection::CreateSocket();
+  if (r != 0) return r;
+  // With a service address set (tests on one machine) the connection leaves
+  // from it, so the peer recognises this service by its address.
+  const TServiceSettings& settings = ServiceSettings();
+  if (!settings.addressSet) return 0;
+  w32::sockaddr_in from{};
+  from.sin_family = w32::AF_INET;
+  from.sin_addr = settings.address;
+  Enter();
+  const w32::SOCKET s = socket;
+  Leave();
+  if (w32::bind(s, reinterpret_cast<const w32::sockaddr*>(&from), sizeof from) != 0)
+    return static_cast<DWORD>(w32::WSAGetLastError());
+  return 0;
+}
+
+DWORD CPeerConnection::InitFinished() {
+  const DWORD r = vnet::CConnection::InitFinished();
+  std::vector<std::vector<std::uint8_t>> held;
+  {
+    std::lock_guard<std::mutex> guard(heldLock_);
+    ready_ = true;
+    held.swap(held_);
+  }
+  for (const auto& record : held) Send(record.data(), static_cast<DWORD>(record.size()), 0, true);
+  return r;
+}
+
+void CPeerConnection::SendRecord(const std::uint8_t* record, DWORD length) {
+  {
+    std::lock_guard<std::mutex> guard(heldLock_);
+    if (!ready_) {
+      held_.emplace_back(record, record + length);
+      return;
+    }
+  }
+  Send(record, length, 0, true);
+}
+
+DWORD CPeerConnection::DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder,
+                                    DWORD& consumed) {
+  consumed = 0;
+  if (remainder > kSyncLongLength) return stBadSyncRecord;
+  if (remainder == 0 || length < remainder) return vnet::stNeedMore;
+  TSyncData record;
+  if (!ParseSyncData(data, remainder, record)) return stBadSyncRecord;
+  consumed = remainder;
+  if (controller != nullptr) controller->ProcessRemoteEvent(this, record);
+  return vnet::stProcessed;
+}
+
+void CPeerConnection::Notify(bool request, CProjectElementListElem* section,
+                             CSyncServerListElem* server, DWORD cookie) {
+  TSyncData d;
+  d.kind = request ? skNegotiationRequest
+                   : (section->negotiationResult == rsIsolated ? skStateNotificationNamed
+                                                                : skStateNotification);
+  d.cookie = cookie;
+  d.number = section->negotiationNumber;
+  d.state = section->negotiationState;
+  d.attributes = section->attributes;
+  d.addresseeOwner = NameOf(server->ownerName);
+  d.addresseeName = NameOf(server->name);
+  d.senderOwner = NameOf(section->ownerName);
+  d.senderName = NameOf(section->name);
+  controller->SendToPeer(this, d);
+}
+
+void CPeerConnection::Response(CProjectElementListElem* section, DWORD cookie, DWORD number,
+                               DWORD result) {
+  TSyncData d;
+  d.kind = skNegotiationAnswer;
+  d.cookie = cookie;
+  d.number = number;
+  d.result = result;
+  if (section != nullptr) {
+    d.state = section->negotiationState;
+    d.attributes = section->attributes;
+    d.answerNumber = section->negotiationNumber;
+  }
+  controller->SendToPeer(this, d);
+}
+
+// --- Start and stop ----------------------------------------------------------------------------------
+
+DWORD CPeerController::Init(CServer* owner) {
+  server = owner;
+  settings = ReadSyncSettings([this](const std::string& line) { LogOutput(line); });
+  resumeCountdown = settings.resume;
+  if (listenPort == 0) listenPort = SyncPort();
+  if (peerPort == 0) peerPort = SyncPort();
+  DWORD r = CStreamManager::Init(undefUniqueId, kPeerStreamClass);
+  if (r != 0) return r;
+  return ipclink::RegisterIPServerPort(listenPort, vnet::lsStream, this, 0, nullptr);
+}
+
+void CPeerController::Done() {
+  if (flags.load() & vwthread::wfDone) return;
+  ipclink::ForgetIPServerPort(listenPort, vnet::lsStream);
+  DisposePeers();
+  CStreamManager::Done();
+}
+
+CPeerController::~CPeerController() { DisposePeers(); }
+
+void CPeerController::DisposePeers() {
+  Lock();
+  negotiating_.clear();
+  running_.clear();
+  for (auto& [address, e] : peers_) {
+    for (CSyncServerCRListElem* p : e->pairings) {
+      if (p->server != nullptr) p->server->peer = nullptr;
+      delete p;
+    }
+    if (e->connection != nullptr) e->connection->entry = nullptr;
+    if (e->second != nullptr) e->second->entry = nullptr;
+    delete e;
+  }
+  peers_.clear();
+  Unlock();
+}
+
+void CPeerController::ThreadInitialize() {
+  CStreamManager::ThreadInitialize();
+  timer_ = w32::SetTimer(Hwnd(), kSyncTimerId, settings.tickPeriod, nullptr);
+}
+
+void CPeerController::ThreadFinalize() {
+  if (timer_ != 0) w32::KillTimer(Hwnd(), kSyncTimerId);
+  timer_ = 0;
+  CStreamManager::ThreadFinalize();
+}
+
+bool CPeerController::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
+                                 qk::LRESULT& result) {
+  if (msg == w32::WM_TIMER && wParam == kSyncTimerId) {
+    Tick();
+    result = 0;
+    return true;
+  }
+  if (msg == cmConnectPeers) {
+    std::vector<std::pair<DWORD, std::uint32_t>> connects;
+    {
+      std::lock_guard<std::mutex> guard(connectLock_);
+      connects.swap(connects_);
+    }
+    for (const auto& [key, address] : connects) ConnectPeer(key, address);
+    result = 0;
+    return true;
+  }
+  return CStreamManager::ReceiveMsg(msg, wParam, lParam, result);
+}
+
+void CPeerController::Lock() {
+  if (server != nullptr) server->table.Lock();
+  lock_.lock();
+}
+
+void CPeerController::Unlock() {
+  lock_.unlock();
+  if (server != nullptr) server->table.Unlock();
+}
+
+// --- Output ---------------------------------------------------------------------------------------------
+
+void CPeerController::SendToInstance(CProjectElementListElem* s, DWORD adminId, DWORD value) {
+  if (s->owner == nullptr || s->owner->connection == nullptr) return;
+  std::uint8_t r[kMaxFixedLength] = {};
+  BuildHeader(r, adminId, s->owner->id);
+  PutU32(r, kSectionHandleOffset, s->handle);
+  if (DataIdToSendLen(adminId) > kPublishStatusOffset) PutU32(r, kPublishStatusOffset, value);
+  s->owner->connection->Send(r, DataIdToSendLen(adminId), 0, true);
+}
+
+void CPeerController::SendToPeer(CPeerConnection* connection, const TSyncData& record) {
+  std::uint8_t data[kSyncLongLength];
+  BuildSyncData(record, data);
+  connection->SendRecord(data, GetSyncDataLen(record.kind));
+}
+
+void CPeerController::ConnectPeer(DWORD key, std::uint32_t address) {
+  vnet::CConnection* c = nullptr;
+  GetStream(key, true, undefUniqueId, address, peerPort, c);
+}
+
+void CPeerController::RequestConnect(DWORD key, std::uint32_t address) {
+  {
+    std::lock_guard<std::mutex> guard(connectLock_);
+    connects_.push_back({key, address});
+  }
+  PostMessageA(cmConnectPeers, 0, 0);
+}
+
+CIPTreeElem* CPeerController::PeerEntry(std::uint32_t address) {
+  Lock();
+  CIPTreeElem* e = EntryOf(address, false);
+  Unlock();
+  return e;
+}
+
+bool CPeerController::FindOwnSection(const std::u16string& name, const std::u16string& ownerName,
+                                     CProjectElementListElem*& s) {
+  s = nullptr;
+  return server != nullptr && server->SearchSection(skSection, name, ownerName, s);
+}
+
+DWORD CPeerController::NewNegotiationNumber() {
+  // The platform's random source: two copies never draw the same sequence.
+  static std::random_device source;
+  static std::mutex sourceLock;
+  std::lock_guard<std::mutex> guard(sourceLock);
+  return static_cast<DWORD>(source());
+}
+
+void CPeerController::LogOutput(const std::string& line) {
+  vwthread::DbgOutSA(static_cast<DWORD>(line.size()), line.c_str());
+}
+
+void CPeerController::LogSection(CProjectElementListElem* s, const std::string& text, DWORD state) {
+  std::string line = "SYNC: ";
+  if (s->owner != nullptr) line += Utf8(s->owner->appName);
+  line += "[" + Hex(s->handle) + "]." + Utf8(s->ownerName) + "." + Utf8(s->name) + "[" +
+          StateName(s->lifeState) + "/" + StateName(s->negotiationState) + "] " + text;
+  if (state != kSwitchedOff) line += std::string(" ") + StateName(state);
+  LogOutput(line);
+}
+
+void CPeerController::LogPeer(CProjectElementListElem* s, CSyncServerListElem* peer,
+                              const std::string& text, DWORD state) {
+  std::string t = "peer: " + Utf8(peer->ownerName) + "." + Utf8(peer->name) + "@" +
+                  DottedAddress(peer->address) + " " + text;
+  LogSection(s, t, state);
+}
+
+// --- Lists and entries ------------------------------------------------------------------------------
+
+void CPeerController::RegisterSyncTimeout(CProjectElementListElem* s) {
+  s->negotiationCountdown = settings.negotiationTimeout;
+  if (!IsNegotiating(s)) negotiating_.push_back(s);
+}
+
+void CPeerController::RegisterRunningSection(CProjectElementListElem* s) {
+  if (!IsRunning(s)) running_.push_back(s);
+}
+
+void CPeerController::ForgetRunningSection(CProjectElementListElem* s) {
+  running_.erase(std::remove(running_.begin(), running_.end(), s), running_.end());
+}
+
+bool CPeerController::IsNegotiating(CProjectElementListElem* s) {
+  return std::find(negotiating_.begin(), negotiating_.end(), s) != negotiating_.end();
+}
+
+bool CPeerController::IsRunning(CProjectElementListElem* s) {
+  return std::find(running_.begin(), running_.end(), s) != running_.end();
+}
+
+CSyncServerCRListElem* CPeerController::FindPairing(DWORD cookie) {
+  for (auto& [address, e] : peers_)
+    for (CSyncServerCRListElem* p : e->pairings)
+      if (p->cookie == cookie) return p;
+  return nullptr;
+}
+
+bool CPeerController::IsThisComputer(std::uint32_t address) const {
+  return IsServiceComputerAddress(address);
+}
+
+std::uint32_t CPeerController::PeerAddressOf(std::uint32_t published) const {
+  if (!IsThisComputer(published)) return published;
+  const TServiceSettings& st = ServiceSettings();
+  return st.addressSet ? st.address.s_addr : w32::htonl(w32::INADDR_LOOPBACK);
+}
+
+CIPTreeElem* CPeerController::EntryOf(std::uint32_t address, bool create) {
+  auto it = peers_.find(address);
+  if (it != peers_.end()) return it->second;
+  if (!create) return nullptr;
+  auto* e = new CIPTreeElem;
+  e->address = address;
+  peers_[address] = e;
+  return e;
+}
+
+void CPeerController::DropEntryIfUnused(CIPTreeElem* e) {
+  if (!e->pairings.empty() || e->connection != nullptr || e->second != nullptr) return;
+  peers_.erase(e->address);
+  delete e;
+}
+
+// --- Stream manager ------------------------------------------------------------------------------------
+
+DWORD CPeerController::AllocateStream(vnet::CConnection*& connection) {
+  auto* c = utilkit::StorageNew<CPeerConnection>();
+  c->controller = this;
+  connection = c;
+  return 0;
+}
+
+DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, const TUniqueId&,
+                                    vnet::CConnection* connection) {
+  auto* c = static_cast<CPeerConnection*>(connection);
+  if (isNew && connectNow) {
+    const DWORD r = c->Init(nullptr, kPeerStreamClass, kStreamParameter, 0, nullptr, nullptr,
+                            kStreamSetOptions, kStreamClearOptions, nullptr, authorizer);
+    if (r >= kFirstAttachError) return r;
+  }
+  Lock();
+  c->controller = this;
+  if (isNew) c->incoming = !connectNow;
+  CIPTreeElem* e = c->entry != nullptr ? c->entry : EntryOf(c->remoteAddress.sin_addr.s_addr, false);
+  if (e == nullptr) {
+    // A peer that no instance named: an entry without pairings.
+    if (!connectNow) {
+      e = EntryOf(c->remoteAddress.sin_addr.s_addr, true);
+      e->connection = e->second = c;
+      c->entry = e;
+    }
+    Unlock();
+    return 0;
+  }
+  const bool local = IsThisComputer(e->address);
+  CPeerConnection* replaced = nullptr;
+  if (connectNow) {
+    if (e->connection == nullptr) {
+      e->connection = c;
+      if (!local) e->second = c;
+    }
+  } else {
+    if (e->connection == nullptr) {
+      e->connection = c;
+    } else if (!local && e->connection != c) {
+      // Two computers that connect to each other at once must keep the same
+      // one of the two connections: the one the lower address opened. The
+      // own address is the service address, else the local end of the
+      // connection held; without either, a connection that is up stays.
+      std::uint32_t own = 0;
+      const TServiceSettings& st = ServiceSettings();
+      if (st.addressSet)
+        own = st.address.s_addr;
+      else if (e->connection->CStatusRequired(vnet::csConnected))
+        own = e->connection->localAddress.sin_addr.s_addr;
+      const bool keepOld = own != 0 ? w32::ntohl(own) < w32::ntohl(e->address)
+                                    : e->connection->CStatusRequired(vnet::csReady);
+      if (keepOld) {
+        Unlock();
+        c->Terminate(kEndStream, false);
+        return 0;
+      }
+      replaced = e->connection;
+      replaced->entry = nullptr;
+      e->connection = c;
+    }
+    e->second = c;
+  }
+  c->entry = e;
+  for (CSyncServerCRListElem* p : std::vector<CSyncServerCRListElem*>(e->pairings)) {
+    if (!(key == 0 || isNew || p->section->syncKey == key)) continue;
+    if (p->referenced == nullptr) {
+      c->AddRef();
+      p->referenced = c;
+    }
+    LogPeer(p->section, p->server, "attach");
+    // A section that connects (or joins a connection) asks its peer.
+    if (connectNow) c->Notify(true, p->section, p->server, p->cookie);
+  }
+  Unlock();
+  if (replaced != nullptr) replaced->Terminate(kEndStream, false);
+  return 0;
+}
+
+DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConnection* connection) {
+  auto* c = static_cast<CPeerConnection*>(connection);
+  Lock();
+  CIPTreeElem* e = c->entry;
+  if (e == nullptr) {
+    Unlock();
+    return kNoConnection;
+  }
+  for (CSyncServerCRListElem* p : std::vector<CSyncServerCRListElem*>(e->pairings)) {
+    if (!(key == 0 || p->section->syncKey == key)) continue;
+    // A lost connection answers for its peer.
+    if (key == 0 && IsNegotiating(p->section)) ServerNegotiationDone(p);
+    if (p->referenced == c) {
+      p->referenced = nullptr;
+      c->Release();
+    }
+    LogPeer(p->section, p->server, "detach");
+    // The peer is lost when its connection ends, whichever side opened it
+    // (two computers keep one connection between them).
+    if (c->incoming || key == 0) CheckAndUndertakeIfNeeded(p->section, p->server->state, p->server);
+  }
+  // A connection that ends, or loses its last user (a connect that failed),
+  // leaves the entry: the stream manager lets go of it next.
+  if (key == 0 || lastUser) {
+    if (key == 0)
+      while (!c->IsEmpty()) c->Release();
+    if (e->connection == c) e->connection = nullptr;
+    if (e->second == c) e->second = nullptr;
+    c->entry = nullptr;
+    if (c->incoming && e->pairings.empty()) DropEntryIfUnused(e);
+  }
+  Unlock();
+  return 0;
+}
+
+// --- Events ------------------------------------------------------------------------------------------------
+
+void CPeerController::RegisterSection(CProjectElementListElem* s) {
+  LogSection(s, "registered");
+  s->lifeState = lsStarting;
+  if (s->syncKey == 0) s->syncKey = NewCookie();
+  s->grace = kGraceTicks;
+  s->softCountdown = settings.softFailure;
+  s->criticalCountdown = settings.criticalFailure;
+  s->resumeCountdown = settings.resume;
+  StartNegotiate(s, nsNegotiate1, false);
+  std::vector<CIPTreeElem*> entries;
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
+    auto* peer = static_cast<CSyncServerListElem*>(i);
+    CIPTreeElem* e = EntryOf(PeerAddressOf(peer->address), true);
+    peer->peer = e;
+    auto* p = new CSyncServerCRListElem;
+    p->section = s;
+    p->server = peer;
+    p->cookie = NewCookie();
+    e->pairings.push_back(p);
+    if (std::find(entries.begin(), entries.end(), e) == entries.end()) entries.push_back(e);
+  }
+  for (CIPTreeElem* e : entries) {
+    if (e->connection != nullptr) {
+      AttachAction(s->syncKey, false, true, undefUniqueId, e->connection);
+    } else {
+      RequestConnect(s->syncKey, e->address);
+    }
+  }
+}
+
+void CPeerController::StopSection(CProjectElementListElem* s, DWORD event, DWORD value) {
+  ForsakeActiveState(s, ssNone);
+  ForgetRunningSection(s);
+  negotiating_.erase(std::remove(negotiating_.begin(), negotiating_.end(), s), negotiating_.end());
+  s->candidate = false;
+  s->lifeState = lsStopped;
+  s->negotiationState = ssNone;
+  // The peers learn that this copy stopped (a passive copy too), so one of
+  // them can take over.
+  NotifyState(s);
+  LogSection(s, event == seStopped ? "stopped"
+                : event == seCriticalFailure ? "critical failure"
+                                             : "critical error");
+  if (event == seCriticalError) {
+    SendToInstance(s, aiSyncCriticalError, value);
+    LogSection(s, "REQ to process notify message sent");
+  }
+  // The section's pairings go, and with them its use of the connections;
+  // an entry left without pairings goes unless its connection is up.
+  for (auto it = peers_.begin(); it != peers_.end();) {
+    CIPTreeElem* e = it->second;
+    ++it;
+    for (auto p = e->pairings.begin(); p != e->pairings.end();) {
+      if ((*p)->section != s) {
+        ++p;
+        continue;
+      }
+      if ((*p)->server != nullptr) (*p)->server->peer = nullptr;
+      if ((*p)->referenced != nullptr) (*p)->referenced->Release();
+      delete *p;
+      p = e->pairings.erase(p);
+    }
+    if (e->pairings.empty() && (e->connection == nullptr || !e->connection->CStatusRequired(vnet::csReady))) {
+      if (e->connection != nullptr) e->connection->entry = nullptr;
+      if (e->second != nullptr) e->second->entry = nullptr;
+      e->connection = e->second = nullptr;
+      DropEntryIfUnused(e);
+    }
+  }
+}
+
+void CPeerController::NotifySyncEvent(DWORD event, CProjectElementListElem* s, DWORD value) {
+  if (s == nullptr) return;
+  Lock();
+  switch (event) {
+    case seRegistered:
+      RegisterSection(s);
+      break;
+    case sePassiveAcknowledged:
+      if (s->negotiationState == nsRequestedPassive) {
+        s->resumeCountdown = settings.resume;
+        s->negotiationState = nsPassive;
+        LogSection(s, "ACK received");
+        NotifyState(s);
+        RegisterRunningSection(s);
+        // The candidate flag follows the peers as they are now: a copy that
+        // became passive while its peer was already active stands ready.
+        bool takeover = false, candidate = false;
+        CountTakeoverAndCandidateFlag(s, takeover, candidate);
+      }
+      break;
+    case seActiveAcknowledged:
+      if (s->negotiationState == nsRequestedActive) {
+        s->negotiationState = nsActive;
+        LogSection(s, "ACK received");
+        NotifyState(s);
+        RegisterRunningSection(s);
+      }
+      break;
+    case seStarted:
+      LogSection(s, "started");
+      s->lifeState = lsStarted;
+      if (s->negotiationState == nsPreActive || s->negotiationState == nsPrePassive)
+        SendSyncRequest(s);
+      break;
+    case seStopped:
+    case seCriticalFailure:
+    case seCriticalError:
+      if (s->lifeState != lsStopped) StopSection(s, event, value);
+      break;
+    case seSyncError:
+      SendToInstance(s, aiSyncError, value);
+      break;
+    case seFailure:
+      LogSection(s, "failure, trying to recover");
+      ForsakeActiveState(s, nsRequestedPassive);
+      NotifyState(s);
+      break;
+    case seKeepAliveAnswer:
+      s->grace = kGraceTicks;
+      s->softCountdown = settings.softFailure;
+      s->criticalCountdown = settings.criticalFailure;
+      break;
+    default:
+      break;
+  }
+  Unlock();
+}
+
+// --- Negotiation ---------------------------------------------------------------------------------------------
+
+void CPeerController::StartNegotiate(CProjectElementListElem* s, DWORD state, bool sendNow) {
+  Lock();
+  if (state != 0) s->negotiationState = state;
+  s->negotiationResult = rsAllow;
+  s->negotiationNumber = NewNegotiationNumber();
+  s->pendingAnswers = s->servers.count;
+  s->candidate = true;
+  LogSection(s, "candidate flag initialized, set");
+  RegisterSyncTimeout(s);
+  if (sendNow) {
+    for (auto& [address, e] : peers_) {
+      if (e->connection == nullptr) continue;
+      for (CSyncServerCRListElem* p : e->pairings)
+        if (p->section == s) e->connection->Notify(true, s, p->server, p->cookie);
+    }
+  }
+  Unlock();
+}
+
+void CPeerController::ServerNegotiationDone(CSyncServerCRListElem* pairing) {
+  CProjectElementListElem* s = pairing->section;
+  if (s->pendingAnswers == 0) {
+    NegotiationDone(s, pairing, false, false);
+  } else if (s->pendingAnswers == 1) {
+    s->pendingAnswers = 0;
+    NegotiationDone(s, nullptr, false, true);
+  } else {
+    --s->pendingAnswers;
+  }
+}
+
+void CPeerController::NegotiationDone(CProjectElementListElem* s, CSyncServerCRListElem* pairing,
+                                      bool timeout, bool removeFromList) {
+  Lock();
+  if (removeFromList)
+    negotiating_.erase(std::remove(negotiating_.begin(), negotiating_.end(), s), negotiating_.end());
+  const DWORD result = s->negotiationResult;
+  const DWORD state = s->negotiationState;
+  if (s->lifeState < lsStarted) {
+    s->negotiationState = result == rsAllow ? nsPreActive : nsPrePassive;
+    LogSection(s, "negotiated, wait");
+  } else if (s->lifeState == lsStarted) {
+    if (result == rsAllow && IsNegotiatingState(state)) {
+      s->negotiationState = nsRequestedActive;
+      LogSection(s, "negotiated, change state");
+      SendSyncRequest(s);
+    } else if (result == rsDeny && IsNegotiatingState(state)) {
+      s->negotiationState = nsRequestedPassive;
+      LogSection(s, "negotiated, change state");
+      SendSyncRequest(s);
+    } else if (result == rsDeny && IsActive(state)) {
+      if (pairing != nullptr)
+        LogPeer(s, pairing->server,
+                timeout ? "negotiation failure (timeout), trying to recover"
+                        : "negotiation failure (reestablish of connection), trying to recover");
+      else
+        LogSection(s, "timeout negotiation failure, trying to recover");
+      ForsakeActiveState(s, nsRequestedPassive);
+      NotifyState(s);
+    }
+  }
+  s->negotiationResult = ssNone;
+  Unlock();
+}
+
+void CPeerController::SendSyncRequest(CProjectElementListElem* s) {
+  const DWORD state = s->negotiationState;
+  if (state == nsPreActive || state == nsRequestedActive) {
+    s->candidate = false;
+    LogSection(s, "candidate flag reset");
+    s->negotiationState = nsRequestedActive;
+    SendToInstance(s, aiBecomeActive, 0);
+  } else if (state == nsPrePassive || state == nsRequestedPassive) {
+    s->negotiationState = nsRequestedPassive;
+    SendToInstance(s, aiBecomePassive, 0);
+  } else {
+    return;
+  }
+  LogSection(s, "REQ sent");
+}
+
+void CPeerController::NotifyState(CProjectElementListElem* s) {
+  for (auto& [address, e] : peers_) {
+    if (e->connection == nullptr) continue;
+    for (CSyncServerCRListElem* p : e->pairings)
+      if (p->section == s) e->connection->Notify(false, s, p->server, s->syncKey);
+  }
+}
+
+DWORD CPeerController::CheckAndForsakeIfNeeded(bool doNotForsake, CProjectElementListElem* s,
+                                               DWORD peerNumber, DWORD peerAttributes) {
+  const TRankDecision d = DecideRank(s->attributes, s->negotiationState, s->negotiationNumber,
+                                     peerNumber, peerAttributes);
+  if (d.forsake && !doNotForsake) ForsakeActiveState(s, nsRequestedPassive);
+  return d.result;
+}
+
+void CPeerController::ForsakeActiveState(CProjectElementListElem* s, DWORD newState) {
+  if (!IsActive(s->negotiationState)) return;
+  LogSection(s, "forsake request");
+  s->negotiationState = newState;
+  bool takeover = false, candidate = false;
+  CountTakeoverAndCandidateFlag(s, takeover, candidate);
+  SendSyncRequest(s);
+}
+
+void CPeerController::CountTakeoverAndCandidateFlag(CProjectElementListElem* s, bool& takeover,
+                                                    bool& candidate) {
+  candidate = false;
+  takeover = true;
+  if (!IsPassive(s->negotiationState)) {
+    takeover = false;
+    s->candidate = candidate;
+    return;
+  }
+  LogSection(s, "candidate flag initialized, reset");
+  for (vlist::CListElem* i = s->servers.first; i != nullptr; i = i->next) {
+    auto* peer = static_cast<CSyncServerListElem*>(i);
+    if (IsActive(peer->state)) {
+      takeover = false;
+      LogPeer(s, peer, "candidate flag allowed");
+    } else if (IsPassive(peer->state)) {
+      if (CheckAndForsakeIfNeeded(true, s, peer->negotiation, peer->attributes) == rsAllow) {
+        takeover = false;
+        candidate = false;
+        LogPeer(s, peer, "candidate flag prepared, denied");
+        s->candidate = candidate;
+        return;
+      }
+      LogPeer(s, peer, "candidate flag allowed");
+    }
+  }
+  candidate = true;
+  s->candidate = candidate;
+  LogSection(s, "candidate flag prepared, allowed");
+}
+
+void CPeerController::CheckAndUndertakeIfNeeded(CProjectElementListElem* s, DWORD peerPreviousState,
+                                                CSyncServerListElem* peer) {
+  if (IsActive(s->negotiationState)) return;
+  bool takeover = false, candidate = false;
+  if (peer == nullptr) {
+    CountTakeoverAndCandidateFlag(s, takeover, candidate);
+    if (takeover) LogSection(s, "activity undertaken automatically");
+  } else if (peerPreviousState == nsActive && s->candidate) {
+    LogPeer(s, peer, "candidate flag used");
+    takeover = true;
+  } else {
+    CountTakeoverAndCandidateFlag(s, takeover, candidate);
+    takeover = false;
+  }
+  if (takeover) {
+    s->negotiationState = nsRequestedActive;
+    SendSyncRequest(s);
+  }
+}
+
+// --- Peer records ------------------------------------------------------------------------------------------
+
+DWORD CPeerController::ProcessRemoteEvent(CPeerConnection* connection, const TSyncData& r) {
+  DWORD status = 0;
+  Lock();
+  CIPTreeElem* e = connection != nullptr ? connection->entry : nullptr;
+  if (e == nullptr) {
+    status = stNoPeerEntry;
+    if (r.kind == skNegotiationRequest && connection != nullptr)
+      connection->Response(nullptr, r.cookie, r.number, rsAllow);
+  } else {
+    switch (r.kind) {
+      case skNegotiationRequest:
+        ProcessRequest(connection, r);
+        break;
+      case skNegotiationAnswer:
+        ProcessAnswer(e, r, status);
+        break;
+      case skStateNotification:
+      case skStateNotificationNamed:
+        ProcessNotification(connection, r);
+        break;
+      default:
+        break;  // other kinds are ignored
+    }
+  }
+  Unlock();
+  return status;
+}
+
+void CPeerController::ProcessRequest(CPeerConnection* c, const TSyncData& r) {
+  CProjectElementListElem* own = nullptr;
+  if (!FindOwnSection(r.addresseeName, r.addresseeOwner, own)) return;
+  bool named = false;
+  for (vlist::CListElem* i = own->servers.first; i != nullptr && !named; i = i->next) {
+    auto* peer = static_cast<CSyncServerListElem*>(i);
+    named = NameOf(peer->name) == r.senderName && NameOf(peer->ownerName) == r.senderOwner;
+  }
+  if (!(own->attributes & saSynchronised) || !named) {
+    c->Response(nullptr, r.cookie, r.number, rsIsolated);
+    return;
+  }
+  const bool thisComputer = IsThisComputer(c->entry->address);
+  for (CSyncServerCRListElem* p : std::vector<CSyncServerCRListElem*>(c->entry->pairings)) {
+    CProjectElementListElem* s = p->section;
+    if (!SameNames(s, r.addresseeName, r.addresseeOwner)) continue;
+    DWORD result = rsSelf;
+    if (!(thisComputer && r.cookie == p->cookie)) {
+      result = CheckAndForsakeIfNeeded(false, s, r.number, r.attributes);
+      // A copy that lets its peer be active yields in its own negotiation
+      // too, even when the peer's answer to it never comes.
+      if (result == rsAllow && IsNegotiating(s)) s->negotiationResult = rsDeny;
+      p->server->state = r.state;
+      p->server->negotiation = r.number;
+      p->server->attributes = r.attributes;
+    }
+    LogPeer(s, p->server, "negotiation request", result);
+    c->Response(s, r.cookie, r.number, result);
+  }
+}
+
+void CPeerController::ProcessAnswer(CIPTreeElem* e, const TSyncData& r, DWORD& status) {
+  // Only the peer a pairing names answers for it.
+  CSyncServerCRListElem* p = FindPairing(r.cookie);
+  if (p == nullptr || std::find(e->pairings.begin(), e->pairings.end(), p) == e->pairings.end()) {
+    status = stNoPendingNegotiation;
+    return;
+  }
+  CProjectElementListElem* s = p->section;
+  if (r.number != s->negotiationNumber) return;  // an answer to an earlier negotiation
+  LogPeer(s, p->server, "negotiation response", r.result);
+  if (r.result != rsSelf) {
+    p->server->state = r.state;
+    p->server->negotiation = r.answerNumber;
+    p->server->attributes = r.attributes;
+  }
+  switch (r.result) {
+    case rsIsolated:
+      NotifySyncEvent(seSyncError, s, stSectionIsolated);
+      break;
+    case rsDeny:
+      s->negotiationResult = rsDeny;
+      if (!IsActive(r.state)) {
+        s->candidate = false;
+        LogPeer(s, p->server, "candidate flag denied, reset");
+      } else {
+        LogPeer(s, p->server, "candidate flag allowed, unchanged");
+      }
+      break;
+    case rsAgain:
+      StartNegotiate(s, 0, true);
+      return;
+    default:
+      break;
+  }
+  // An answer counts only while its negotiation runs.
+  if (IsNegotiating(s)) ServerNegotiationDone(p);
+}
+
+void CPeerController::ProcessNotification(CPeerConnection* c, const TSyncData& r) {
+  const bool thisComputer = IsThisComputer(c->entry->address);
+  for (CSyncServerCRListElem* p : std::vector<CSyncServerCRListElem*>(c->entry->pairings)) {
+    CProjectElementListElem* s = p->section;
+    if (!SameNames(s, r.addresseeName, r.addresseeOwner)) continue;
+    if (thisComputer && r.cookie == s->syncKey) continue;  // our own, come back
+    const DWORD previous = p->server->state;
+    p->server->state = r.state;
+    p->server->negotiation = r.number;
+    p->server->attributes = r.attributes;
+    LogPeer(s, p->server, "notification of state", r.state);
+    switch (r.state) {
+      case ssNone:
+      case nsRequestedPassive:
+      case nsPassive:
+      case lsStopped:
+        CheckAndUndertakeIfNeeded(s, previous, p->server);
+        break;
+      case nsRequestedActive:
+      case nsActive:
+        if (!IsActive(s->negotiationState)) {
+          bool takeover = false, candidate = false;
+          CountTakeoverAndCandidateFlag(s, takeover, candidate);
+        } else {
+          LogPeer(s, p->server, "notify collision/reestablish of connection, trying to recover");
+          ForsakeActiveState(s, nsRequestedPassive);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// --- Timer ----------------------------------------------------------------------------------------------------
+
+void CPeerController::KeepAliveTick(CProjectElementListElem* s) {
+  SendToInstance(s, aiKeepAlive, 0);
+  if (s->softCountdown == 0) {
+    s->softCountdown = kSwitchedOff;
+    LogSection(s, "keep alive soft failure");
+    NotifySyncEvent(seFailure, s, 0);
+  } else if (s->softCountdown == kSwitchedOff) {
+    if (s->criticalCountdown == 0) {
+      LogSection(s, "keep alive critical failure");
+      NotifySyncEvent(seCriticalFailure, s, 0);
+    } else if (s->criticalCountdown != kSwitchedOff) {
+      --s->criticalCountdown;
+    }
+  } else {
+    if (s->grace == 0) {
+      --s->softCountdown;
+    } else if (s->grace == 1) {
+      s->grace = 0;
+      --s->softCountdown;
+    } else {
+      --s->grace;
+    }
+    if (s->negotiationState == nsPassive) {
+      if (s->resumeCountdown == 0) {
+        s->resumeCountdown = settings.resume;
+        LogSection(s, "check takeover");
+        CheckAndUndertakeIfNeeded(s, ssNone, nullptr);
+      } else if (s->resumeCountdown != kSwitchedOff) {
+        --s->resumeCountdown;
+      }
+    }
+  }
+}
+
+void CPeerController::Tick() {
+  Lock();
+  for (CProjectElementListElem* s : std::vector<CProjectElementListElem*>(negotiating_)) {
+    if (!IsNegotiating(s) || s->negotiationCountdown == kSwitchedOff) continue;
+    if (s->negotiationCountdown > 0) --s->negotiationCountdown;
+    if (s->negotiationCountdown == 0) {
+      LogSection(s, "negotiation timeout");
+      NegotiationDone(s, nullptr, true, true);
+    }
+  }
+  for (CProjectElementListElem* s : std::vector<CProjectElementListElem*>(running_))
+    if (IsRunning(s)) KeepAliveTick(s);
+  if (resumeCountdown != kSwitchedOff) {
+    if (resumeCountdown == 0) {
+      resumeCountdown = settings.resume;
+      std::vector<std::uint32_t> idle;
+      for (auto& [address, e] : peers_)
+        if (e->connection == nullptr && e->second == nullptr) idle.push_back(address);
+      for (std::uint32_t a : idle) RequestConnect(0, a);
+    } else {
+      --resumeCountdown;
+    }
+  }
+  Unlock();
+}
+
+}  // namespace qk_srv

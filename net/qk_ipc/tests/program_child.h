@@ -1,0 +1,86 @@
+// A program of the administration service run as a child process of a
+// test: its arguments, extra environment settings, and its standard error
+// in a file that the test reads while it runs.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "admin_testutil.h"
+
+namespace admintest {
+
+class ChildProgram {
+ public:
+  ChildProgram() = default;
+  ChildProgram(const std::string& program, const std::vector<std::string>& args,
+               std::filesystem::path errFile,
+               const std::vector<std::pair<std::string, std::string>>& env = {})
+      : errFile_(std::move(errFile)) {
+    std::vector<std::string> copy = args;
+    copy.insert(copy.begin(), program);
+    std::vector<char*> argv;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+      const int fd = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 2);
+      close(fd);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~ChildProgram() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  ChildProgram(ChildProgram&& o) noexcept : pid_(std::exchange(o.pid_, -1)), errFile_(o.errFile_) {}
+  ChildProgram& operator=(ChildProgram&& o) noexcept {
+    std::swap(pid_, o.pid_);
+    errFile_ = o.errFile_;
+    return *this;
+  }
+
+  pid_t Pid() const { return pid_; }
+  std::string Err() const {
+    std::stringstream s;
+    s << std::ifstream(errFile_).rdbuf();
+    return s.str();
+  }
+  void Signal(int sig) const {
+    if (pid_ > 0) kill(pid_, sig);
+  }
+  // The exit code, or -1 when it did not end in time (it is killed) or
+  // ended by a signal.
+  int Wait(DWORD ms = kWaitMs) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, ms);
+    if (!ended) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path errFile_;
+};
+
+}  // namespace admintest

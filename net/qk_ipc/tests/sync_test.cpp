@@ -1,0 +1,578 @@
+// The synchronisation of redundant servers without sockets: records byte
+// for byte, the settings, the rank decision, answers, the takeover count and
+// the countdowns, on a controller whose instance and peers are recorders.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "admin_testutil.h"
+#include "qk_ipc/registry.h"
+#include "qk_ipc/sync.h"
+#include "rtbase/storage.h"
+#include "utilkit/storage_new.h"
+
+namespace qk_srv {
+namespace {
+
+using qk_ipc::GetU32;
+
+constexpr std::uint32_t kPeerAddress = 0x0200000A;     // 10.0.0.2, network order
+constexpr std::uint32_t kStrangerAddress = 0x0900000A;  // 10.0.0.9
+
+// --- Records -------------------------------------------------------------------------------
+
+TEST(SyncRecords, EveryKindHasItsLengthAndOffsets) {
+  EXPECT_EQ(532u, GetSyncDataLen(skNegotiationRequest));
+  EXPECT_EQ(276u, GetSyncDataLen(skStateNotification));
+  EXPECT_EQ(532u, GetSyncDataLen(skStateNotificationNamed));
+  EXPECT_EQ(28u, GetSyncDataLen(skNegotiationAnswer));
+  EXPECT_EQ(20u, GetSyncDataLen(4));
+  EXPECT_EQ(20u, GetSyncDataLen(0xFFFFFFFF));
+
+  TSyncData d;
+  d.kind = skNegotiationRequest;
+  d.cookie = 0x11223344;
+  d.number = 0x55667788;
+  d.state = nsNegotiate1;
+  d.attributes = saSynchronised | saPrimary;
+  d.addresseeOwner = u"Own";
+  d.addresseeName = u"Sec";
+  d.senderOwner = u"Snd";
+  d.senderName = std::u16string(70, u'n');  // cut to 63 units
+  std::uint8_t r[kSyncLongLength + 4];
+  std::fill(std::begin(r), std::end(r), 0xAA);
+  BuildSyncData(d, r);
+  const std::uint8_t head[20] = {0, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 0x88, 0x77,
+                                 0x66, 0x55, 3, 0, 0, 0, 0, 0, 0, 0x06};
+  EXPECT_TRUE(std::equal(head, head + 20, r));
+  EXPECT_EQ(u'O', r[20]);
+  EXPECT_EQ(u'S', r[148]);
+  EXPECT_EQ(u'S', r[276]);
+  EXPECT_EQ(u'n', r[404]);
+  EXPECT_EQ(u'n', r[404 + 62 * 2]);
+  EXPECT_EQ(0, r[404 + 63 * 2]);  // the 64th unit stays a terminator
+  EXPECT_EQ(0xAA, r[kSyncLongLength]) << "nothing past the record";
+
+  TSyncData back;
+  ASSERT_TRUE(ParseSyncData(r, kSyncLongLength, back));
+  EXPECT_EQ(d.cookie, back.cookie);
+  EXPECT_EQ(d.addresseeName, back.addresseeName);
+  EXPECT_EQ(std::u16string(63, u'n'), back.senderName);
+
+  // A name that fills its field without terminator is read up to 63 units.
+  std::fill(r + 148, r + 276, 0x41);
+  ASSERT_TRUE(ParseSyncData(r, kSyncLongLength, back));
+  EXPECT_EQ(63u, back.addresseeName.size());
+
+  TSyncData a;
+  a.kind = skNegotiationAnswer;
+  a.cookie = 7;
+  a.number = 8;
+  a.state = nsActive;
+  a.attributes = 9;
+  a.result = rsDeny;
+  a.answerNumber = 0x01020304;
+  std::uint8_t ar[kSyncAnswerLength];
+  BuildSyncData(a, ar);
+  EXPECT_EQ(3u, GetU32(ar, 0));
+  EXPECT_EQ(7u, GetU32(ar, 4));
+  EXPECT_EQ(8u, GetU32(ar, 8));
+  EXPECT_EQ(7u, GetU32(ar, 12));
+  EXPECT_EQ(9u, GetU32(ar, 16));
+  EXPECT_EQ(15u, GetU32(ar, 20));
+  EXPECT_EQ(0x01020304u, GetU32(ar, 24));
+
+  TSyncData n;
+  n.kind = skStateNotification;
+  n.senderName = u"not sent";
+  std::uint8_t nr[kSyncNotifyLength];
+  BuildSyncData(n, nr);
+  ASSERT_TRUE(ParseSyncData(nr, kSyncNotifyLength, back));
+  EXPECT_EQ(u"", back.senderName);
+
+  // A length that is not the kind's is refused; other kinds have 20 bytes.
+  EXPECT_FALSE(ParseSyncData(r, kSyncNotifyLength, back));
+  EXPECT_FALSE(ParseSyncData(ar, kSyncAnswerLength - 1, back));
+  EXPECT_FALSE(ParseSyncData(nr, 4, back));
+  std::uint8_t other[20] = {9};
+  EXPECT_TRUE(ParseSyncData(other, 20, back));
+  EXPECT_EQ(9u, back.kind);
+}
+
+TEST(SyncRecords, StateNames) {
+  EXPECT_STREQ("N_None", stateNames[0]);
+  EXPECT_STREQ("N_***_Active", stateNames[nsActive]);
+  EXPECT_STREQ("L_Stopped", stateNames[lsStopped]);
+  EXPECT_STREQ("R_Again", stateNames[rsAgain]);
+  EXPECT_STREQ("?", StateName(kSyncStateCount));
+}
+
+// --- Settings -------------------------------------------------------------------------------
+
+TEST(SyncSettings, AdoptedDefaultedAndSwitchedOffEachWithItsLine) {
+  struct TCase {
+    std::vector<std::pair<const char*, DWORD>> stored;
+    TSyncSettings expected;
+    std::vector<std::string> lines;
+  };
+  const TSyncSettings defaults;
+  TSyncSettings mixed;
+  mixed.tickPeriod = 100;
+  mixed.negotiationTimeout = kSwitchedOff;
+  mixed.softFailure = 7;
+  mixed.debugFlags = 0;
+  TSyncSettings zeroTick = defaults;
+  zeroTick.tickPeriod = 100;
+  zeroTick.resume = kSwitchedOff;
+  const std::vector<TCase> cases = {
+      {{},
+       defaults,
+       {"SYNC: CFG Tick Period defaulted: 500", "SYNC: CFG Negotiation Timeout Ticks defaulted: 4",
+        "SYNC: CFG Soft Failure Ticks defaulted: 3", "SYNC: CFG Critical Failure Ticks defaulted: 27",
+        "SYNC: CFG Resume Ticks defaulted: 120"}},
+      {{{regSyncTimerTick, 40}, {regTimeoutTicks, 0}, {regSoftThreshold, 7}, {regDebugInfo, 0}},
+       mixed,
+       {"SYNC: CFG Tick Period adopted: 100", "SYNC: CFG Negotiation Timeout Ticks switched off",
+        "SYNC: CFG Soft Failure Ticks adopted: 7", "SYNC: CFG Critical Failure Ticks defaulted: 27",
+        "SYNC: CFG Resume Ticks defaulted: 120"}},
+      {{{regSyncTimerTick, 0}, {regResumeThreshold, 0}},
+       zeroTick,
+       {"SYNC: CFG Tick Period adopted: 100", "SYNC: CFG Negotiation Timeout Ticks defaulted: 4",
+        "SYNC: CFG Soft Failure Ticks defaulted: 3", "SYNC: CFG Critical Failure Ticks defaulted: 27",
+        "SYNC: CFG Resume Ticks switched off"}},
+  };
+  for (const TCase& c : cases) {
+    admintest::TempHomes homes;
+    for (const auto& [name, value] : c.stored) {
+      const std::string n = name;
+      const DWORD kind = n == regDebugInfo ? 4 : 3;
+      qk_ipc::SetCURdkRegistryData(BS("Service"), static_cast<DWORD>(n.size()), n.c_str(), kind,
+                                   &value);
+    }
+    std::vector<std::string> lines;
+    const TSyncSettings s = ReadSyncSettings([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(c.lines, lines);
+    EXPECT_EQ(c.expected.tickPeriod, s.tickPeriod);
+    EXPECT_EQ(c.expected.negotiationTimeout, s.negotiationTimeout);
+    EXPECT_EQ(c.expected.softFailure, s.softFailure);
+    EXPECT_EQ(c.expected.criticalFailure, s.criticalFailure);
+    EXPECT_EQ(c.expected.resume, s.resume);
+    EXPECT_EQ(c.expected.debugFlags, s.debugFlags);
+  }
+}
+
+// --- Rank decision ----------------------------------------------------------------------------------
+
+TEST(SyncRank, DecisionByRankThenActivityThenNumber) {
+  constexpr DWORD none = 0, P = saPrimary, S = saSibling, B = saBackup;
+  struct TCase {
+    DWORD own, ownState, ownNumber, peerNumber, peer;
+    DWORD result;
+    bool forsake;
+  };
+  const TCase cases[] = {
+      // Equal numbers always ask again.
+      {P, nsActive, 5, 5, none, rsAgain, false},
+      {none, nsNegotiate1, 5, 5, P, rsAgain, false},
+      // Primary: wins against any other rank, even with a smaller number.
+      {P, nsNegotiate1, 1, 9, S, rsDeny, false},
+      {P, nsNegotiate1, 1, 9, B, rsDeny, false},
+      {P, nsNegotiate1, 1, 9, none, rsDeny, false},
+      {P, nsNegotiate1, 1, 9, P, rsAllow, true},  // two primaries: by number
+      {P, nsNegotiate1, 9, 1, P, rsDeny, false},
+      // Sibling: gives way to a primary, wins against a backup.
+      {S, nsActive, 9, 1, P, rsAllow, true},
+      {S, nsNegotiate1, 1, 9, B, rsDeny, false},
+      {S, nsNegotiate1, 1, 9, S, rsAllow, true},
+      {S, nsNegotiate1, 9, 1, none, rsDeny, false},
+      // Backup: gives way to primary and sibling.
+      {B, nsActive, 9, 1, P, rsAllow, true},
+      {B, nsActive, 9, 1, S, rsAllow, true},
+      {B, nsNegotiate1, 1, 9, B, rsAllow, true},
+      // No rank: an active copy keeps activity, else the larger number wins.
+      {none, nsActive, 1, 9, none, rsDeny, false},
+      {none, nsRequestedActive, 1, 9, none, rsDeny, false},
+      {none, nsPassive, 1, 9, none, rsAllow, true},
+      {none, nsPassive, 9, 1, none, rsDeny, false},
+      {none, nsNegotiate1, 1, 9, B, rsAllow, true},
+  };
+  for (const TCase& c : cases) {
+    const TRankDecision d = DecideRank(c.own, c.ownState, c.ownNumber, c.peerNumber, c.peer);
+    EXPECT_EQ(c.result, d.result) << std::hex << c.own << " " << c.peer << " " << c.ownNumber;
+    EXPECT_EQ(c.forsake, d.forsake) << std::hex << c.own << " " << c.peer << " " << c.ownNumber;
+  }
+}
+
+// --- The controller ---------------------------------------------------------------------------------
+
+// A controller whose instance and peers are recorders, driven directly.
+class RecordingController : public CPeerController {
+ public:
+  struct TSent {
+    DWORD adminId, handle, value;
+  };
+  std::vector<TSent> toInstance;
+  std::vector<TSyncData> toPeers;
+  std::vector<std::string> lines;
+  std::vector<CProjectElementListElem*> own;
+  std::deque<DWORD> numbers;
+  DWORD nextNumber = 1000;
+
+  std::vector<DWORD> InstanceIds() const {
+    std::vector<DWORD> ids;
+    for (const TSent& s : toInstance) ids.push_back(s.adminId);
+    return ids;
+  }
+  bool Logged(const std::string& text) const {
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+ protected:
+  void SendToInstance(CProjectElementListElem* s, DWORD adminId, DWORD value) override {
+    toInstance.push_back({adminId, s->handle, value});
+  }
+  void SendToPeer(CPeerConnection*, const TSyncData& record) override { toPeers.push_back(record); }
+  void ConnectPeer(DWORD, std::uint32_t) override {}
+  bool FindOwnSection(const std::u16string& name, const std::u16string& ownerName,
+                      CProjectElementListElem*& s) override {
+    for (CProjectElementListElem* o : own)
+      if (NameOf(o->name) == name && NameOf(o->ownerName) == ownerName && o->kind == skSection) {
+        s = o;
+        return true;
+      }
+    return false;
+  }
+  DWORD NewNegotiationNumber() override {
+    if (numbers.empty()) return ++nextNumber;
+    const DWORD n = numbers.front();
+    numbers.pop_front();
+    return n;
+  }
+  void LogOutput(const std::string& line) override { lines.push_back(line); }
+};
+
+// Sections and connections of a test, freed after the controller that
+// refers to them.
+struct TestObjects {
+  std::vector<CProjectElementListElem*> sections;
+  std::vector<CPeerConnection*> connections;
+  ~TestObjects() {
+    for (CProjectElementListElem* s : sections) {
+      s->Done();
+      rtbase::StorageFree(s);
+    }
+    for (CPeerConnection* c : connections) vwthread::ReleaseStorage(c);
+  }
+};
+
+class SyncController : public ::testing::Test {
+ protected:
+
+  // A synchronised section of the instance naming one peer server.
+  CProjectElementListElem* Section(DWORD rank, DWORD handle = 1) {
+    auto* s = utilkit::StorageNew<CProjectElementListElem>();
+    s->attributes = saSynchronised | rank;
+    s->kind = skSection;
+    s->handle = handle;
+    SetName(s->name, u"Pump");
+    SetName(s->ownerName, u"Plant");
+    auto* peer = utilkit::StorageNew<CSyncServerListElem>();
+    peer->address = kPeerAddress;
+    SetName(peer->name, u"Pump");
+    SetName(peer->ownerName, u"Plant");
+    s->servers.Append(peer);
+    controller.own.push_back(s);
+    objects.sections.push_back(s);
+    return s;
+  }
+  static CSyncServerListElem* PeerOf(CProjectElementListElem* s) {
+    return static_cast<CSyncServerListElem*>(s->servers.first);
+  }
+  // A connection from the address, linked as an incoming one would be.
+  CPeerConnection* From(std::uint32_t address, bool withEntry = true) {
+    auto* c = utilkit::StorageNew<CPeerConnection>();
+    c->controller = &controller;
+    c->remoteAddress.sin_addr.s_addr = address;
+    if (withEntry) c->entry = controller.PeerEntry(address);
+    objects.connections.push_back(c);
+    return c;
+  }
+  static TSyncData Answer(DWORD cookie, DWORD number, DWORD result, DWORD peerState) {
+    TSyncData a;
+    a.kind = skNegotiationAnswer;
+    a.cookie = cookie;
+    a.number = number;
+    a.result = result;
+    a.state = peerState;
+    a.answerNumber = 1;
+    return a;
+  }
+  static TSyncData Request(DWORD number, DWORD attributes) {
+    TSyncData r;
+    r.kind = skNegotiationRequest;
+    r.cookie = 0x77;
+    r.number = number;
+    r.state = nsNegotiate1;
+    r.attributes = saSynchronised | attributes;
+    r.addresseeName = u"Pump";
+    r.addresseeOwner = u"Plant";
+    r.senderName = u"Pump";
+    r.senderOwner = u"Plant";
+    return r;
+  }
+  DWORD CookieOf(CProjectElementListElem* s) {
+    CIPTreeElem* e = controller.PeerEntry(kPeerAddress);
+    for (CSyncServerCRListElem* p : e->pairings)
+      if (p->section == s) return p->cookie;
+    return 0;
+  }
+
+  TestObjects objects;
+  RecordingController controller;
+};
+
+TEST_F(SyncController, AnswersMatchTheirCookieAndNumberAndAgainRestarts) {
+  CProjectElementListElem* s = Section(0);
+  controller.numbers = {500, 600};
+  controller.NotifySyncEvent(seRegistered, s, 0);
+  ASSERT_EQ(nsNegotiate1, s->negotiationState);
+  EXPECT_EQ(lsStarting, s->lifeState);
+  EXPECT_EQ(500u, s->negotiationNumber);
+  EXPECT_EQ(1u, s->pendingAnswers);
+  EXPECT_TRUE(s->candidate);
+  const DWORD cookie = CookieOf(s);
+  ASSERT_NE(0u, cookie);
+  CPeerConnection* peer = From(kPeerAddress);
+
+  // An unknown cookie, and the right cookie from a peer no instance named,
+  // are both dropped with the status and change nothing.
+  EXPECT_EQ(stNoPendingNegotiation,
+            controller.ProcessRemoteEvent(peer, Answer(cookie + 1000, 500, rsDeny, nsPassive)));
+  CPeerConnection* stranger = From(kStrangerAddress, false);
+  controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, stranger);
+  ASSERT_NE(nullptr, stranger->entry);
+  EXPECT_TRUE(stranger->entry->pairings.empty());
+  EXPECT_EQ(stNoPendingNegotiation,
+            controller.ProcessRemoteEvent(stranger, Answer(cookie, 500, rsDeny, nsPassive)));
+  // A stale number is dropped without a status.
+  EXPECT_EQ(0u, controller.ProcessRemoteEvent(peer, Answer(cookie, 499, rsDeny, nsPassive)));
+  EXPECT_EQ(1u, s->pendingAnswers);
+  EXPECT_EQ(rsAllow, s->negotiationResult);
+  EXPECT_TRUE(s->candidate);
+
+  // Again: a new number, the answer does not count.
+  EXPECT_EQ(0u, controller.ProcessRemoteEvent(peer, Answer(cookie, 500, rsAgain, nsNegotiate1)));
+  EXPECT_EQ(600u, s->negotiationNumber);
+  EXPECT_EQ(nsNegotiate1, s->negotiationState);
+  EXPECT_EQ(1u, s->pendingAnswers);
+  // The answer to the old number is now stale.
+  EXPECT_EQ(0u, controller.ProcessRemoteEvent(peer, Answer(cookie, 500, rsDeny, nsPassive)));
+  EXPECT_EQ(nsNegotiate1, s->negotiationState);
+
+  // A denial from a passive peer ends the negotiation before the start:
+  // passive, told once started, acknowledged.
+  EXPECT_EQ(0u, controller.ProcessRemoteEvent(peer, Answer(cookie, 600, rsDeny, nsPassive)));
+  EXPECT_FALSE(s->candidate);
+  EXPECT_EQ(nsPrePassive, s->negotiationState);
+  EXPECT_TRUE(controller.IsNegotiating(s) == false);
+  EXPECT_TRUE(controller.toInstance.empty());
+  controller.NotifySyncEvent(seStarted, s, 0);
+  EXPECT_EQ(lsStarted, s->lifeState);
+  EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomePassive}, controller.InstanceIds());
+  EXPECT_EQ(nsRequestedPassive, s->negotiationState);
+  controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+  EXPECT_EQ(nsPassive, s->negotiationState);
+  EXPECT_TRUE(controller.IsRunning(s));
+
+  // Without a peer entry: 0xE120101A, and a request is allowed with no section.
+  CPeerConnection* unlinked = From(kStrangerAddress, false);
+  controller.toPeers.clear();
+  EXPECT_EQ(stNoPeerEntry, controller.ProcessRemoteEvent(unlinked, Request(1, 0)));
+  ASSERT_EQ(1u, controller.toPeers.size());
+  EXPECT_EQ(rsAllow, controller.toPeers[0].result);
+  EXPECT_EQ(0u, controller.toPeers[0].answerNumber);
+}
+
+TEST_F(SyncController, RequestsAreDecidedOnlyForNamedPeers) {
+  CProjectElementListElem* s = Section(saSibling);
+  controller.numbers = {50};
+  controller.NotifySyncEvent(seRegistered, s, 0);
+  controller.NotifySyncEvent(seStarted, s, 0);
+
+  // A stranger naming the section and its peer gets nothing and changes nothing.
+  CPeerConnection* stranger = From(kStrangerAddress, false);
+  controller.AttachAction(0, true, false, qk_ipc::undefUniqueId, stranger);
+  EXPECT_EQ(0u, controller.ProcessRemoteEvent(stranger, Request(90, saPrimary)));
+  EXPECT_TRUE(controller.toPeers.empty());
+  EXPECT_EQ(nsNegotiate1, s->negotiationState);
+
+  // The named peer: a primary is allowed; a backup is denied; a section
+  // that does not name the sender is isolated; an unknown section is not
+  // answered.
+  CPeerConnection* peer = From(kPeerAddress);
+  EXPECT_EQ(0u, controller.ProcessRemoteEvent(peer, Request(90, saPrimary)));
+  ASSERT_EQ(1u, controller.toPeers.size());
+  EXPECT_EQ(rsAllow, controller.toPeers[0].result);
+  EXPECT_EQ(0x77u, controller.toPeers[0].cookie);
+  EXPECT_EQ(90u, controller.toPeers[0].number);
+  EXPECT_EQ(50u, controller.toPeers[0].answerNumber);
+  EXPECT_EQ(saPrimary, PeerOf(s)->attributes & saPrimary);
+  EXPECT_EQ(0u, controller.ProcessRemoteEvent(peer, Request(10, saBackup)));
+  EXPECT_EQ(rsDeny, controller.toPeers[1].result);
+  TSyncData other = Request(10, 0);
+  other.senderName = u"Valve";
+  controller.ProcessRemoteEvent(peer, other);
+  EXPECT_EQ(rsIsolated, controller.toPeers[2].result);
+  EXPECT_EQ(0u, controller.toPeers[2].state);
+  other = Request(10, 0);
+  other.addresseeName = u"Nothing";
+  controller.ProcessRemoteEvent(peer, other);
+  EXPECT_EQ(3u, controller.toPeers.size());
+}
+
+TEST_F(SyncController, NegotiationTimeoutEndsItOrNeverWhenSwitchedOff) {
+  for (const DWORD timeout : {DWORD{4}, kSwitchedOff}) {
+    RecordingController c;
+    c.settings.negotiationTimeout = timeout;
+    CProjectElementListElem* s = Section(0, timeout);  // the fixture frees it
+    c.NotifySyncEvent(seRegistered, s, 0);
+    c.NotifySyncEvent(seStarted, s, 0);
+    for (int tick = 1; tick <= 3; ++tick) c.Tick();
+    EXPECT_EQ(nsNegotiate1, s->negotiationState);
+    c.Tick();
+    if (timeout == 4) {
+      // No denial was heard: active.
+      EXPECT_TRUE(c.Logged("negotiation timeout"));
+      EXPECT_EQ(nsRequestedActive, s->negotiationState);
+      EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomeActive}, c.InstanceIds());
+      EXPECT_FALSE(c.IsNegotiating(s));
+    } else {
+      for (int tick = 0; tick < 200; ++tick) c.Tick();
+      EXPECT_EQ(nsNegotiate1, s->negotiationState);
+      EXPECT_TRUE(c.toInstance.empty());
+    }
+    c.NotifySyncEvent(seStopped, s, 0);
+  }
+}
+
+TEST_F(SyncController, KeepAliveCountdownsTickByTick) {
+  CProjectElementListElem* s = Section(0);
+  controller.NotifySyncEvent(seRegistered, s, 0);
+  controller.NotifySyncEvent(seStarted, s, 0);
+  for (int i = 0; i < 4; ++i) controller.Tick();  // negotiation time-out: active
+  ASSERT_EQ(nsRequestedActive, s->negotiationState);
+  controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+  ASSERT_EQ(nsActive, s->negotiationState);
+  controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+  controller.toInstance.clear();
+
+  int softAt = 0, criticalAt = 0;
+  for (int tick = 1; tick <= 40 && criticalAt == 0; ++tick) {
+    controller.Tick();
+    if (softAt == 0 && controller.Logged("keep alive soft failure")) softAt = tick;
+    if (controller.Logged("keep alive critical failure")) criticalAt = tick;
+  }
+  EXPECT_EQ(5, softAt);
+  EXPECT_EQ(5 + 28, criticalAt);
+  // Every tick asked for a keep-alive; the soft failure made the copy passive.
+  std::vector<DWORD> expected(5, qk_ipc::aiKeepAlive);
+  expected.push_back(qk_ipc::aiBecomePassive);
+  for (int i = 0; i < 28; ++i) expected.push_back(qk_ipc::aiKeepAlive);
+  EXPECT_EQ(expected, controller.InstanceIds());
+  EXPECT_EQ(lsStopped, s->lifeState);
+  EXPECT_EQ(ssNone, s->negotiationState);
+  EXPECT_FALSE(controller.IsRunning(s));
+  EXPECT_EQ(nullptr, controller.PeerEntry(kPeerAddress)) << "the entry went with its pairing";
+
+  // An answer restarts the countdowns.
+  CProjectElementListElem* t = Section(0, 2);
+  controller.NotifySyncEvent(seRegistered, t, 0);
+  controller.NotifySyncEvent(seStarted, t, 0);
+  for (int i = 0; i < 4; ++i) controller.Tick();
+  controller.NotifySyncEvent(seActiveAcknowledged, t, 0);
+  for (int tick = 0; tick < 40; ++tick) {
+    controller.Tick();
+    controller.NotifySyncEvent(seKeepAliveAnswer, t, 0);
+  }
+  EXPECT_EQ(nsActive, t->negotiationState);
+}
+
+TEST_F(SyncController, TakeoverCountAndCandidateFlag) {
+  struct TCase {
+    DWORD ownState;
+    DWORD ownNumber;
+    std::vector<std::pair<DWORD, DWORD>> peers;  // state, number
+    bool takeover, candidate;
+  };
+  const TCase cases[] = {
+      {nsActive, 5, {{nsPassive, 1}}, false, false},         // not passive: no count
+      {nsPassive, 5, {}, true, true},                        // alone
+      {nsPassive, 5, {{nsActive, 9}}, false, true},          // an active peer
+      {nsPassive, 5, {{nsPassive, 1}}, true, true},          // a weaker passive peer
+      {nsPassive, 5, {{nsPassive, 9}}, false, false},        // a stronger passive peer
+      {nsRequestedPassive, 5, {{ssNone, 9}, {lsStopped, 9}}, true, true},
+      {nsPassive, 5, {{nsPassive, 1}, {nsPassive, 9}}, false, false},
+  };
+  DWORD handle = 10;
+  for (const TCase& c : cases) {
+    CProjectElementListElem* s = Section(0, ++handle);
+    s->servers.DisposeList();
+    for (const auto& [state, number] : c.peers) {
+      auto* p = utilkit::StorageNew<CSyncServerListElem>();
+      p->state = state;
+      p->negotiation = number;
+      s->servers.Append(p);
+    }
+    s->negotiationState = c.ownState;
+    s->negotiationNumber = c.ownNumber;
+    bool takeover = false, candidate = false;
+    controller.CountTakeoverAndCandidateFlag(s, takeover, candidate);
+    EXPECT_EQ(c.takeover, takeover) << handle;
+    EXPECT_EQ(c.candidate, candidate) << handle;
+    EXPECT_EQ(c.candidate, s->candidate) << handle;
+  }
+}
+
+TEST_F(SyncController, APassiveCandidateTakesOverWhenTheActivePeerStops) {
+  CProjectElementListElem* s = Section(0);
+  controller.numbers = {5};
+  controller.NotifySyncEvent(seRegistered, s, 0);
+  controller.NotifySyncEvent(seStarted, s, 0);
+  CPeerConnection* peer = From(kPeerAddress);
+  controller.ProcessRemoteEvent(peer, Answer(CookieOf(s), 5, rsDeny, nsNegotiate1));
+  ASSERT_EQ(nsRequestedPassive, s->negotiationState);
+  controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+
+  TSyncData note;
+  note.kind = skStateNotification;
+  note.cookie = 0x99;
+  note.number = 9;
+  note.attributes = saSynchronised;
+  note.addresseeName = u"Pump";
+  note.addresseeOwner = u"Plant";
+  note.state = nsActive;
+  controller.ProcessRemoteEvent(peer, note);
+  EXPECT_TRUE(s->candidate);
+  EXPECT_EQ(nsPassive, s->negotiationState);
+  controller.toInstance.clear();
+  note.state = lsStopped;
+  controller.ProcessRemoteEvent(peer, note);
+  EXPECT_TRUE(controller.Logged("candidate flag used"));
+  EXPECT_EQ(nsRequestedActive, s->negotiationState);
+  EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomeActive}, controller.InstanceIds());
+
+  // Two active copies: the one told of the other gives way.
+  controller.NotifySyncEvent(seActiveAcknowledged, s, 0);
+  controller.toInstance.clear();
+  note.state = nsActive;
+  controller.ProcessRemoteEvent(peer, note);
+  EXPECT_EQ(nsRequestedPassive, s->negotiationState);
+  EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomePassive}, controller.InstanceIds());
+}
+
+}  // namespace
+}  // namespace qk_srv
