@@ -387,16 +387,10 @@ TEST(Compiler, SourceStackAndOutput) {
 TEST(Compiler, OperationsLeftToTheEngineAnswerTheirDefaults) {
   qk_test::CTestCompiler c;
   char err[80] = "";
-  DWORD id = 0, type = 13, method = 0;
-  EXPECT_EQ(c.RemapInstrument(1, 1, "i", false, nullptr, 1, "p", id), 0xE12017E8u);
-  qk_expr::TStr63_ name{};
-  EXPECT_FALSE(c.GetInstrumentName(1, name));
-  EXPECT_FALSE(c.IsInstrumentExternal(1));
-  char sig[64] = "";
-  EXPECT_FALSE(c.RemapMethod(1, nullptr, 1, "p", nullptr, 0, type, false, method, 63, sig, 79, err));
-  EXPECT_STREQ(err, "Internal error: qk_expr.RemapMethod");
+  // Receiver names and calls are the administrator's (administrator_test.cpp);
+  // evaluating arguments and calling is still the engine's default.
   qk_def::TValue result{};
-  EXPECT_FALSE(c.Call(1, nullptr, 1, nullptr, 0, result, 79, err));
+  EXPECT_FALSE(c.EvalAndCall(1, 1, nullptr, nullptr, nullptr, 0, result, nullptr, nullptr, 79, err));
   EXPECT_STREQ(err, "Internal Error: qk_expr.Call");
   EXPECT_EQ(c.Flags, qk_expr::kEngineInitialFlags | qk_comp::kModeCompilerDefault);
   EXPECT_FALSE(c.HaveBackup());

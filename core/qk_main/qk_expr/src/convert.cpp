@@ -305,7 +305,7 @@ void DoDERuntimeError(CDataElement* elem, DWORD prefixHigh, const char* prefix, 
   if (elem == nullptr || !(elem->RTFlags & rtfRun)) return;
   if (caller) {
     auto* instrument = static_cast<qk_vinst::CInstrument*>(caller);
-    qk_main::RuntimeError(instrument->PEngine, sizeof instrument->Name.Text - 1, instrument->Name.Text, high,
+    qk_main::RuntimeError(instrument->PCompiler, sizeof instrument->Name.Text - 1, instrument->Name.Text, high,
                           msg);
   } else {
     qk_main::RuntimeError(elem->PExpressionEngine, 0, "", high, msg);

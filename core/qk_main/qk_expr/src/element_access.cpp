@@ -182,7 +182,7 @@ DWORD CDataElement::WriteSource(void* caller) const {
   if (RTFlags & rtfSource2) return wsInstrumentOption;
   if (RTFlags & rtfSource4) return wsInstrument;
   if (caller == nullptr) return wsNoInstrument;
-  return (static_cast<qk_vinst::CInstrument*>(caller)->Options & qk_vinst::kOptionWriteSource2) ? wsInstrumentOption
+  return (static_cast<qk_vinst::CInstrument*>(caller)->InstrumentOptions & qk_vinst::kOptionWriteSource2) ? wsInstrumentOption
                                                                                               : wsInstrument;
 }
 

@@ -236,7 +236,7 @@ TEST(Convert, RuntimeErrorsOnlyForRunningElements) {
   qk_expr::DoDERuntimeError(&elem, 6, "fail: ", 15, m2, nullptr);
   EXPECT_EQ(std::string(m2, 16), "fail: 0123456789");  // cut at the capacity
   compiler.Scheduler.Name = qk_expr::TStr63_{"panel"};
-  compiler.Scheduler.PEngine = &compiler;
+  compiler.Scheduler.PCompiler = &compiler;
   char m3[32] = "x";
   qk_expr::DoDERuntimeError(&elem, 2, "e ", 31, m3, &compiler.Scheduler);
   const auto entries = qk_main::TakeLogEntries();

@@ -157,7 +157,7 @@ TEST_F(AccessTest, StoreAndWriteModes) {
     auto* e = c.Element(s, k.name, qk_def::vtLongReal);
     e->RTFlags = k.rt;
     e->Kind |= k.kind;
-    panel.Options = k.options;
+    panel.InstrumentOptions = k.options;
     c.DataFlowOptions = k.flowOptions;
     ASSERT_TRUE(e->SetValueIndex(Real(2), kWholeElement, 0, k.viaInstrument ? &panel : nullptr));
     ASSERT_EQ(e->Calls.size(), 1u) << k.name;

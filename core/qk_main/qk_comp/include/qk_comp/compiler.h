@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "qk/types.h"
+#include "qk_comp/administrator.h"
 #include "qk_comp/redirection.h"
 #include "qk_comp/settings.h"
 #include "qk_expr/engine.h"
@@ -165,6 +166,12 @@ class CCompiler : public qk_expr::CExpressionEngine {
   TBlockRecord Blocks[kBlockKinds];
   DWORD CommentLength = 0;                                 // the `comment` block's text
   char* PComment = nullptr;
+
+  // --- Instruments (administrator.cpp) -------------------------------------------
+  CInstrumentAdministrator Administrator{this};            // instruments and receiver names
+  CInstrumentsIdTree TimerTree;                            // timers, panels and groups by name
+  CInstrumentsIdTree PanelTree;
+  CInstrumentsIdTree GroupTree;
 
   // --- Reading --------------------------------------------------------------------
   char ProtectedEnd[kProtectedEndHigh + 1] = {};           // closing word of the section being read
@@ -317,6 +324,18 @@ class CCompiler : public qk_expr::CExpressionEngine {
   bool HaveBackup() override;
   void AddCompileError2(INT sourceOffset, DWORD code, DWORD labelHigh, const char* label, DWORD msgHigh,
                         const char* msg) override;
+  // Receiver names and calls between instruments (instrument_calls.cpp).
+  DWORD RemapInstrument(DWORD ownerHandle, DWORD nameHigh, const char* name, bool flag, void* context,
+                        DWORD textHigh, const char* text, DWORD& id) override;
+  bool GetInstrumentName(DWORD instrumentId, qk_expr::TStr63_& name) override;
+  bool IsInstrumentExternal(DWORD instrumentId) override;
+  DWORD RegisterCalledMethod(DWORD instrumentId, DWORD sigHigh, const char* signature) override;
+  DWORD GetInstrumentReceiverKind(DWORD instrumentId) override;
+  bool RemapMethod(DWORD instrumentId, void* context, DWORD nameHigh, const char* procedureName,
+                   const DWORD* callTypes, DWORD count, DWORD& callKind, bool tryFirstForm, DWORD& methodId,
+                   DWORD sigHigh, char* signature, DWORD errHigh, char* errBuf) override;
+  bool Call(DWORD instrumentId, void* context, DWORD methodId, qk_def::TValueArray arguments, DWORD count,
+            qk_def::TValue& result, DWORD errHigh, char* errBuf) override;
 
   // --- Non-virtual ------------------------------------------------------------------------
   void SeekTo(DWORD offset);

@@ -1,63 +1,571 @@
-// The instrument base as the core sees it: a node view of the framework
-// that compiled expressions are evaluated for and whose procedures the
-// engine calls. Every instrument library builds on this class; its
-// operations are pure virtual until the instrument base proper overrides
-// them.
+// The instrument base: every instrument an application declares (and every
+// plug-in class) derives from CInstrument, a node view of the framework
+// that adds the link to the compiler that made it, the data read from its
+// source section, its runtime state words and the virtual operations of
+// the plug-in contract, declared here in their slot order. The class's
+// reading kit (single tokens, values, the "Equ" entries with recovery to
+// the next ";") and the system keywords every section shares are members
+// too; they are built in reading_kit.cpp and system_keywords.cpp.
 //
-// Ownership: instruments belong to their owner view and the compiler that
-// made them. Threads: GUI thread only. Errors: operations answer false with
-// a Czech text in the caller's buffer.
+// Ownership: an instrument is made by its class (through the instrument
+// manager), belongs to the compiler's administrator and ends through Done
+// followed by its release (DestroyInstrument). It owns its texts, access
+// list, read expressions, conditions, procedures, group list and stack
+// frame. It is never copied. Threads: GUI thread only. Errors: readers
+// answer false with a Czech message in the caller's buffer (highest index,
+// characters); faults of meaning become compile errors titled by the
+// instrument's name.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_expr/idtree.h"
 #include "qk_net/value.h"
+#include "qk_vinst/timer_info.h"
+#include "utilkit/list.h"
+#include "views/vtape.h"
 #include "views/vview.h"
 
 namespace qk_comp {
 class CCompiler;
-}
+class CQKRed;
+struct TACL;
+}  // namespace qk_comp
 namespace qk_expr {
 struct TExprTreeRecord;
+class CStackFrame;
+class CDataElement;
+}  // namespace qk_expr
+namespace qk_drv {
+class CDriver;
+}
+namespace vgr {
+struct TFontInfoEx;
+}
+namespace vdstr {
+struct TDStringA;
 }
 
 namespace qk_vinst {
 
+using qk::BYTE;
 using qk::DWORD;
+using qk::INT;
 
-// Option bit: writes made by the instrument count as write source 2 (else 4).
-inline constexpr DWORD kOptionWriteSource2 = 1u << 7;
+class CInstrument;
+
+// --- InstrumentOptions: what kind of instrument a class is -------------------------
+inline constexpr DWORD ioPanel = 1u << 1;             // owns subordinate instruments
+inline constexpr DWORD ioAcceptsPanels = 1u << 2;     // takes subordinates, panels among them
+inline constexpr DWORD ioPropagateSetRect = 1u << 3;
+inline constexpr DWORD ioNoPaintMark = 1u << 4;       // never marked by a subordinate's stale paint data
+inline constexpr DWORD ioTimer = 1u << 5;             // activates subordinates in time
+inline constexpr DWORD ioGroup = 1u << 6;             // instrument group
+inline constexpr DWORD kOptionWriteSource2 = 1u << 7; // writes count as write source 2 (else 4)
+inline constexpr DWORD ioNoNotification = 1u << 8;
+inline constexpr DWORD ioSequencer = 1u << 9;
+inline constexpr DWORD ioWritesOutputs = 1u << 10;    // `send_same_data` applies
+inline constexpr DWORD ioFixedSize = 1u << 16;
+inline constexpr DWORD ioInvisible = 1u << 17;
+inline constexpr DWORD ioNoTabSelect = 1u << 18;
+inline constexpr DWORD ioNoAccess = 1u << 19;
+inline constexpr DWORD ioNoPosition = 1u << 21;
+inline constexpr DWORD ioInvalidateAfterAction = 1u << 22;
+// The receiver remembers the name it was addressed by (administrator).
+inline constexpr DWORD ioRemembersReceiver = 1u << 0;
+
+// --- StateFlags ----------------------------------------------------------------------
+inline constexpr DWORD sfReady = 1u << 1;
+inline constexpr DWORD sfDataDriven = 1u << 2;
+inline constexpr DWORD sfRunning = 1u << 4;
+inline constexpr DWORD sfInWindow = 1u << 5;
+inline constexpr DWORD sfToolWindow = 1u << 6;
+inline constexpr DWORD sfSendSameData = 1u << 7;
+inline constexpr DWORD sfCallsItself = 1u << 8;       // a procedure addresses "self"
+inline constexpr DWORD sfPrepareAfterProcedures = 1u << 9;
+inline constexpr DWORD sfPrepared = 1u << 10;
+inline constexpr DWORD sfActionPending = 1u << 12;
+inline constexpr DWORD sfStop = 1u << 13;
+inline constexpr DWORD sfExceptionBatch = 1u << 14;
+inline constexpr DWORD sfBlinking = 1u << 15;
+inline constexpr DWORD sfBlinkOn = 1u << 16;
+inline constexpr DWORD sfStartup = 1u << 20;
+inline constexpr DWORD sfTerminate = 1u << 21;
+
+// --- OptionFlags -----------------------------------------------------------------------
+inline constexpr DWORD ofSectionRead = 1u << 0;
+inline constexpr DWORD ofReadingProcedure = 1u << 1;
+inline constexpr DWORD ofReadingDataDrivenActivate = 1u << 2;
+inline constexpr DWORD ofReadingHiddenData = 1u << 3;
+inline constexpr DWORD ofSendSameDataGiven = 1u << 4;
+inline constexpr DWORD ofTimedByKernel = 1u << 5;     // destroyed with the kernel-timed list
+inline constexpr DWORD ofClipboardRoot = 1u << 12;
+
+// --- StartupFlags ------------------------------------------------------------------------
+inline constexpr DWORD suCallProcedures = 1u << 0;
+inline constexpr DWORD suActivateReceivers = 1u << 1;
+inline constexpr DWORD suOutputCompatible = 1u << 2;
+inline constexpr DWORD suOutputDefault = 1u << 3;
+inline constexpr DWORD suOutputInitSelf = 1u << 4;
+inline constexpr DWORD suOutputNone = 1u << 5;
+inline constexpr DWORD suOutputSetAll = 1u << 6;
+inline constexpr DWORD suOutputSetLocal = 1u << 7;
+inline constexpr DWORD suOutputSetRemote = 1u << 8;
+inline constexpr DWORD suOutputMask = 0x1FCu;         // bits 2 to 8
+inline constexpr DWORD suCallProceduresGiven = 1u << 16;
+inline constexpr DWORD suActivateReceiversGiven = 1u << 17;
+inline constexpr DWORD suOutputGiven = 1u << 18;
+inline constexpr DWORD suFromCompiler = 1u << 31;
+inline constexpr DWORD kDefaultStartupFlags = suCallProcedures;
+
+// --- Positions ----------------------------------------------------------------------------
+// Origin words: 0 is the left (top) edge, these two the centre and the far edge.
+inline constexpr INT kOriginCenter = 0x7FFFFFFE;
+inline constexpr INT kOriginFar = 0x7FFFFFFF;
+// Gravity bits.
+inline constexpr DWORD gvLeft = 1u << 0;
+inline constexpr DWORD gvTop = 1u << 1;
+inline constexpr DWORD gvRight = 1u << 2;
+inline constexpr DWORD gvBottom = 1u << 3;
+inline constexpr DWORD gvCenterX = 1u << 4;
+inline constexpr DWORD gvCenterY = 1u << 5;
+// WinOptions: the window operations `win_disable` may take away.
+inline constexpr DWORD woMove = 1u << 1;
+inline constexpr DWORD woZoom = 1u << 2;
+inline constexpr DWORD woMaximize = 1u << 3;
+inline constexpr DWORD woMinimize = 1u << 4;
+inline constexpr DWORD woToolWindow = 1u << 5;        // added by GetWinOptions
+inline constexpr DWORD kAllWinOptions = woMove | woZoom | woMaximize | woMinimize;  // 30
+
+// A value read as a literal, not from a named constant.
+inline constexpr DWORD kLiteralConst = 0xFFFFFFFF;
+// Number of event procedure slots (events 1 to 19).
+inline constexpr DWORD kEventProcedureSlots = 19;
+// No event procedure / method.
+inline constexpr INT kNoEventProcedure = -1;
+// Texts of the section: the `rem` and `bubble` reader's limit, `win_title`'s.
+inline constexpr DWORD kRemTextHigh = 255;
+inline constexpr DWORD kWinTitleHigh = 79;
+// The flag of a data element the instrument reads (AddToDataElementList).
+inline constexpr DWORD deRead = 1u << 8;
+inline constexpr DWORD deWriteOnly = 1u << 9;
+inline constexpr DWORD deNotBeforeAction = 1u << 31;
+// The "any" type of a read expression.
+inline constexpr DWORD kAnyType = 13;
+
+struct TPoint {
+  INT x = 0;
+  INT y = 0;
+};
+
+// A data element an instrument's expressions use.
+class CDataElementListElem : public vlist::CListElem {
+ public:
+  DWORD Flags = 0;  // low byte: attribute; deRead, deWriteOnly, deNotBeforeAction
+  qk_expr::CDataElement* PElement = nullptr;
+  qk_expr::TExprTreeRecord* IndexExpr = nullptr;
+};
+
+// One receiver of a `receivers` list.
+class CReceiverListElem : public vlist::CListElem {
+ public:
+  INT Receiver = -1;
+};
+
+// An expression read from the section, waiting to be bound.
+class CReadExpressionElem : public vlist::CBListElem {
+ public:
+  qk_expr::TExprTreeRecord* Expression = nullptr;
+  DWORD Type = kAnyType;
+  DWORD Position = 0;
+};
+
+// Called at each activation of the instrument it is registered with.
+class CActionHook {
+ public:
+  virtual ~CActionHook() = default;
+  virtual void Action(DWORD reasons) { (void)reasons; }
+};
+
+// A selector case (the selector family builds it).
+class CLastListElem : public vlist::CListElem {};
+
+// The receiver through which the engine tells the instrument about data
+// elements; it passes every notification on to its instrument.
+class CInstrumentDENotifyReceiver {
+ public:
+  explicit CInstrumentDENotifyReceiver(CInstrument* instrument) : PInstrument(instrument) {}
+  CInstrument* PInstrument;
+};
 
 class CInstrument : public view::CNodeView {
  public:
-  qk_expr::TStr63_ Name{};                 // the instrument's name in the application
-  qk_comp::CCompiler* PEngine = nullptr;   // the compiler (engine) it was made by
-  DWORD Options = 0;
+  // Sets option bit 11 of the view (an instrument) and every field to its
+  // initial value; allocates nothing.
+  CInstrument();
+  ~CInstrument() override;
+  CInstrument(const CInstrument&) = delete;
+  CInstrument& operator=(const CInstrument&) = delete;
 
-  // Evaluates a compiled expression for this instrument; a result of type 1
-  // (not a value) is reported as a run-time error.
-  virtual void EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD type, qk_def::TValue& value) = 0;
-  // Runs a procedure of the instrument.
-  virtual bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
-                      char* errText) = 0;
-  // The method id of a procedure or built-in method matching the call
-  // signature, and its declared signature.
-  virtual DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
-                            char* declared) = 0;
-  // Brackets of a notification run (the history merger, the scheduler).
-  virtual void StartDENotifying(DWORD kind, bool flag, void* data) = 0;
-  virtual void DENotified(DWORD kind) = 0;
-  // Driven by its own timer (view flags bit 9 with timing bit 0): data
-  // changes do not activate it.
-  virtual bool IsDrivenByOwnTimer() const { return false; }
-  // The signature ("name#types") of one of the instrument's procedures;
-  // false when the procedure is not the instrument's.
-  virtual bool GetProcedureSignature(void* procedure, DWORD high, char* signature) {
-    (void)procedure;
-    (void)high;
-    (void)signature;
+  // --- Fields, in their order -------------------------------------------------------------
+  qk_comp::CCompiler* PCompiler = nullptr;
+  qk_comp::CQKRed* PRed = nullptr;
+  INT RuntimeIndex = -1;
+  INT SourcePosition = -1;
+  INT ClassHandle = -1;
+  DWORD InstrumentOptions = ioWritesOutputs;
+  DWORD StateFlags = 0;
+  DWORD OptionFlags = 0;
+  qk_expr::TStr63_ Name{};
+  char OwnerName[64] = {};
+  CTimerInfo TimerInfo;
+  CGroupInfo* PGroups = nullptr;
+  CInstrument* PTOwner = nullptr;
+  CInstrument* PTNext = nullptr;
+  CInstrument* PVOwner = nullptr;
+  vlist::CList DataElementList;
+  CInstrumentDENotifyReceiver DENotifyReceiver{this};
+  vlist::CBList* PReadExpressions = nullptr;
+  qk_expr::CStackFrame* PStackFrame = nullptr;
+  INT StackDepth = 0;
+  INT FrameDepth = 0;
+  TPoint Position;
+  TPoint PositionOrigin;
+  TPoint ChildOrigin;
+  DWORD Gravity = 0;
+  DWORD WinOptions = kAllWinOptions;
+  char* WinTitle = nullptr;
+  DWORD WinTitleConst = kLiteralConst;
+  qk_comp::TACL* PACL = nullptr;
+  DWORD ACLCount = 0;
+  INT TabSelect = -1;
+  DWORD TabSelectConst = kLiteralConst;
+  char* Rem = nullptr;
+  DWORD RemLength = 0;
+  DWORD RemConst = kLiteralConst;
+  char* Bubble = nullptr;
+  DWORD BubbleLength = 0;
+  DWORD BubbleConst = kLiteralConst;
+  DWORD BubbleState = 0;
+  DWORD BubbleTicks = 0;
+  view::CView* PBubble = nullptr;
+  qk_drv::CDriver* PDriverException = nullptr;  // none: null
+  DWORD StartupFlags = kDefaultStartupFlags;
+  DWORD CallProceduresConst = kLiteralConst;
+  DWORD ActivateReceiversConst = kLiteralConst;
+  qk_expr::TExprTreeRecord* AscendExpr = nullptr;
+  qk_expr::TExprTreeRecord* DescendExpr = nullptr;
+  qk_expr::TExprTreeRecord* VisibilityExpr = nullptr;
+  qk_expr::TExprTreeRecord* SelectExpr = nullptr;
+  DWORD SystemMethods = 0;
+  DWORD SystemEvents = 0;
+  vlist::CList Procedures;
+  vlist::CListElem* PCurrentProcedure = nullptr;
+  INT EventProcedureIds[kEventProcedureSlots];
+  vlist::CListElem** PMethodTable = nullptr;
+  std::vector<CActionHook*>* PActionHooks = nullptr;
+  DWORD Reserved = 0;
+
+  // --- Framework operations the base overrides ----------------------------------------------
+  // Destroys what the instrument owns and takes it out of its owners; the
+  // release of the object itself is the caller's (DestroyInstrument).
+  void Done() override;
+  // Keeps Position (relative to the origin) up to date with the rectangle.
+  void NewRect(const view::TRect& rect) override;
+
+  // --- Operations the base adds, in slot order ------------------------------------------------
+  virtual void InitInstrument() {}
+  virtual void InstrumentShow();
+  virtual void InstrumentHide();
+  virtual void InstrumentEnable() {}
+  virtual void InstrumentDisable() {}
+  virtual bool InstrumentIsEnabled() { return true; }
+  virtual void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
+                                  bool callProcedures) {
+    (void)value, (void)setOutput, (void)callReceivers, (void)callProcedures;
+  }
+  virtual void InstrumentGetValue(qk_def::TValue* out) { (void)out; }
+  virtual void InstrumentUpdate(bool setOutput, bool callReceivers, bool callProcedures) {
+    (void)setOutput, (void)callReceivers, (void)callProcedures;
+  }
+  virtual void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
+    (void)nameHigh, (void)colorName, (void)blink, (void)color;
+  }
+  virtual DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
+    (void)nameHigh, (void)colorName, (void)blink;
+    return 0;
+  }
+  virtual bool NeedsTiming() { return true; }
+  // The run cycle (built with the kernel).
+  virtual void PrepareActivate(DWORD reasons) { (void)reasons; }
+  virtual void Activate(DWORD reasons) { (void)reasons; }
+  virtual void Prepare(DWORD reasons) { (void)reasons; }
+  virtual void Action(DWORD reasons) { (void)reasons; }
+  virtual void Blink(bool on);
+  virtual void RemapRPC() {}
+  virtual bool BuildRunData(DWORD& state, DWORD errHigh, char* errBuf) {
+    (void)state, (void)errHigh, (void)errBuf;
+    return true;
+  }
+  virtual bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
+    (void)state, (void)errHigh, (void)errBuf;
+    return true;
+  }
+  virtual void Run() { StateFlags |= sfRunning; }
+  virtual void StartTiming(DWORD time) { (void)time; }
+  virtual void Stop(bool failure) { (void)failure; }
+  virtual void Finalize(bool failure) { (void)failure; }
+  virtual void ChangeTime(DWORD time) { (void)time; }
+  // The step (and second step) the instrument is timed with.
+  virtual bool GetCurrentTimingInfo(DWORD& step, DWORD& step2);
+  virtual void CheckEventProcedureRemapping() {}
+  virtual bool CheckStopRequest() { return false; }
+  // Brackets of a notification run and one notification.
+  virtual void StartDENotifying(DWORD kind, bool flag, void* data) { (void)kind, (void)flag, (void)data; }
+  virtual void DENotify(DWORD kind, qk_expr::CDataElement* element) { (void)kind, (void)element; }
+  virtual void DENotified(DWORD kind) { (void)kind; }
+  // Records a data element the instrument uses (once per element,
+  // attribute and index expression; the flags are merged).
+  virtual void AddToDataElementList(DWORD flags, qk_expr::CDataElement* element, DWORD attribute,
+                                    qk_expr::TExprTreeRecord* indexExpr);
+  // The instrument's own frame on the engine's stack (counted; the frame,
+  // when there is one, is pushed on the first push only).
+  virtual void PushStackFrame(bool activate);
+  virtual void PopStackFrame();
+  // Inspector support (built with the inspector).
+  virtual bool GetInPlaceEditInfo(void* info) {
+    (void)info;
     return false;
   }
+  virtual bool CreateInPlaceEditHelper(void*& helper) {
+    helper = nullptr;
+    return false;
+  }
+  virtual void DescribeSystemProperties(DWORD part, void* properties) { (void)part, (void)properties; }
+  virtual void DescribeProperties(DWORD part, void* properties) { (void)part, (void)properties; }
+  virtual void DescribeProcedures(DWORD flags, void* procedures) { (void)flags, (void)procedures; }
+  virtual void Rule(DWORD token, DWORD part, const char* text, const char* hint, qk::ULONGLONG flags,
+                    DWORD editor, const char* list, void* editPane, void* enumerator) {
+    (void)token, (void)part, (void)text, (void)hint, (void)flags, (void)editor, (void)list, (void)editPane,
+        (void)enumerator;
+  }
+  // The `position` entry's value: a point, or a rectangle converted to
+  // the view's top-left corner.
+  virtual bool ReadPosition(DWORD high, char* err, INT& x, INT& y);
+  virtual bool ReadRectangle(DWORD high, char* err, INT& x, INT& y, INT& width, INT& height);
+  // Whether a procedure name is one of the class's event procedures.
+  virtual bool IdentifyEventProcedure(DWORD nameHigh, const char* name, DWORD sigHigh, char* signature,
+                                      DWORD& event, bool& sorted, bool& second, DWORD& form) {
+    (void)nameHigh, (void)name, (void)sigHigh, (void)signature, (void)sorted, (void)second, (void)form;
+    event = 0;
+    return false;
+  }
+  virtual void StartReadHiddenData() { OptionFlags |= ofReadingHiddenData; }
+  virtual void StopReadHiddenData() { OptionFlags &= ~ofReadingHiddenData; }
+  // The base part of reading the section; every class calls it first.
+  virtual bool ReadSelf(DWORD high, char* err);
+  virtual void ReadFinalized() {}
+  virtual void InstrumentRegistered() {}
+  virtual void ModuleCompiled() {}
+  // Source writing (built with the source generation).
+  virtual void WriteLine(DWORD high, const char* text) { (void)high, (void)text; }
+  virtual bool WriteSelf(DWORD high, char* err, DWORD flags) {
+    (void)high, (void)err, (void)flags;
+    return true;
+  }
+  // Window of the instrument.
+  virtual bool GetWinOptions(DWORD& options);
+  virtual bool GetWinTitle(DWORD high, char* text);
+  virtual bool GetMinMaxSize(TPoint& minimum, TPoint& maximum) {
+    (void)minimum, (void)maximum;
+    return false;
+  }
+  virtual void* InitWinMenu() { return nullptr; }
+  virtual void* InitWinToolBox() { return nullptr; }
+  virtual void* InitWinVToolBox() { return nullptr; }
+  virtual view::CView* InitWinStatusBar() { return nullptr; }
+  virtual void DoneWinFriends() {}
+  virtual bool TransparencyDisabled() { return false; }
+  // Subordinates. The base describes an instrument without subordinates:
+  // it agrees to nothing and only sets the subordinate's owner.
+  virtual bool IAbleToRegister(CInstrument* subordinate, DWORD high, char* err);
+  virtual void IRegister(CInstrument* subordinate) { subordinate->ISetVOwner(this); }
+  virtual void IRegisterFirst(CInstrument* subordinate) { subordinate->ISetVOwner(this); }
+  virtual void IRegisterBefore(CInstrument* subordinate, CInstrument* before) {
+    (void)before;
+    subordinate->ISetVOwner(this);
+  }
+  virtual void IForget(CInstrument* subordinate) { subordinate->ISetVOwner(nullptr); }
+  virtual void ISetVOwner(CInstrument* owner) { PVOwner = owner; }
+  virtual void ISetTOwner(CInstrument* sequencer) { PTOwner = sequencer; }
+  // The subordinate instruments in child order: cursor 0 starts.
+  virtual bool IEnumerate(DWORD& cursor, CInstrument*& instrument);
+  virtual void IMoveUp(CInstrument* subordinate) { (void)subordinate; }
+  virtual void IMoveDown(CInstrument* subordinate) { (void)subordinate; }
+  virtual void IMoveToTop(CInstrument* subordinate) { (void)subordinate; }
+  virtual void IMoveToBottom(CInstrument* subordinate) { (void)subordinate; }
+  virtual void ISetRect(const view::TRect& rect) { (void)rect; }
+  virtual bool IGetRect(view::TRect& rect) {
+    (void)rect;
+    return false;
+  }
+  virtual void ICalcRect(const view::TRect& a, const view::TRect& b, view::TRect& out) {
+    (void)a, (void)b;
+    out = {};
+  }
+  virtual void IConvertSelfToSubordinated(INT& x, INT& y, CInstrument* subordinate) {
+    (void)x, (void)y, (void)subordinate;
+  }
+  virtual void IConvertSubordinatedToSelf(INT& x, INT& y, CInstrument* subordinate) {
+    (void)x, (void)y, (void)subordinate;
+  }
+  virtual bool ITestPosition(const TPoint& point);
+  virtual bool ITestRectangle(const view::TRect& rect, bool partial) {
+    (void)rect, (void)partial;
+    return false;
+  }
+  virtual bool IFindInstrumentAtPosition(const TPoint& point, CInstrument*& instrument) {
+    (void)point;
+    instrument = nullptr;
+    return false;
+  }
+  virtual void InvalidatePaintData() {}
+  virtual void UpdatePaintData(bool invalidate, bool locked) { (void)invalidate, (void)locked; }
+  virtual void EnterPaintData() {}
+  virtual void LeavePaintData() {}
+  // Methods: the id of a procedure or built-in method matching the
+  // signature; running it; Invoke2 as a status code.
+  virtual DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared);
+  virtual bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+                      char* errText);
+  virtual DWORD Invoke2(DWORD methodId, DWORD callFlags, qk_def::TValue* arguments, qk_def::TValue& result,
+                        DWORD errHigh, char* errText);
+  virtual bool GetInstrumentInfo(DWORD a, DWORD b, DWORD c, BYTE& out) {
+    (void)a, (void)b, (void)c, (void)out;
+    return false;
+  }
+  virtual void AddLogMessage(DWORD kind, bool flag, DWORD high, const char* text);
+  // The read-out position of the compiler's active source (0 without one).
+  virtual DWORD GetCurrentTapeReaderOffset();
+  // Compile messages titled by the instrument's name; the warning at the
+  // current position, the error at position (-1: the current one).
+  virtual void AddCompileWarning(DWORD high, const char* text);
+  virtual void AddCompileError(INT position, DWORD high, const char* text);
+
+  // --- Operations the engine and the scheduler rely on (after the contract) ------------------
+  // Evaluates a compiled expression for this instrument.
+  virtual void EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD type, qk_def::TValue& value);
+  // Driven by its own timer: data changes do not activate it.
+  virtual bool IsDrivenByOwnTimer() const { return false; }
+  // The signature of one of the instrument's procedures; false when the
+  // procedure is not the instrument's.
+  virtual bool GetProcedureSignature(void* procedure, DWORD high, char* signature) {
+    (void)procedure, (void)high, (void)signature;
+    return false;
+  }
+
+  // --- Geometry (non-virtual) --------------------------------------------------------------
+  INT GetPositionOriginX();
+  INT GetPositionOriginY();
+  INT GetChildOriginX();
+  INT GetChildOriginY();
+  INT GetOriginX();
+  INT GetOriginY();
+  // From origin-relative x, y to the view's rectangle.
+  void AdjustRectToOrigin(view::TRect& rect);
+  // The view's rectangle from Position (raw: also for an instrument in a window).
+  view::TRect GetRect(bool raw);
+
+  // --- The reading kit (reading_kit.cpp) ---------------------------------------------------
+  bool ReadToken(DWORD high, char* err, vtape::TToken& token, bool peek);
+  bool ReadEqu(DWORD high, char* err);
+  bool ReadSemicolon(DWORD high, char* err);
+  bool ReadComma(DWORD high, char* err);
+  bool ReadPoint(DWORD high, char* err);
+  bool ReadIdentifier(DWORD high, char* err, DWORD nameHigh, char* name);
+  bool ReadReal(DWORD high, char* err, bool allowConst, double& value, DWORD& ref);
+  bool ReadTimeMS(DWORD high, char* err, bool allowConst, DWORD& ms, DWORD& ref);
+  bool ReadInteger(DWORD high, char* err, bool allowConst, INT& value, DWORD& ref);
+  bool ReadCardinal(DWORD high, char* err, bool allowConst, DWORD& value, DWORD& ref);
+  bool ReadBoolean(DWORD high, char* err, bool allowConst, BYTE& value, DWORD& ref);
+  bool ReadString(DWORD high, char* err, bool allowConst, DWORD textHigh, char* text, DWORD& ref);
+  bool ReadColor(DWORD high, char* err, DWORD& color);
+  bool ReadReceiver(DWORD high, char* err, INT& handle);
+  bool ReadXYWD(DWORD high, char* err, INT& x, INT& y, INT& width, INT& height);
+  bool ReadXY(DWORD high, char* err, INT& x, INT& y);
+  bool ReadReal2(DWORD high, char* err, double& value, qk_expr::TExprTreeRecord*& tree);
+  bool ReadInteger2(DWORD high, char* err, INT& value, qk_expr::TExprTreeRecord*& tree);
+  bool ReadCardinal2(DWORD high, char* err, DWORD& value, qk_expr::TExprTreeRecord*& tree);
+  bool ReadDString(DWORD high, char* err, vdstr::TDStringA*& text, qk_expr::TExprTreeRecord*& tree);
+  bool ReadConstantExpression(DWORD high, char* err, qk_expr::TExprTreeRecord*& tree, DWORD type);
+  bool ReadExpression(DWORD high, char* err, qk_expr::TExprTreeRecord*& tree, DWORD type);
+  void AppendExprToDataElementList(qk_expr::TExprTreeRecord* tree);
+  bool ReadACL(DWORD high, char* err, qk_comp::TACL*& acl, DWORD& count);
+  // Skips to the next ";" (or the closing word) and reports err there.
+  bool RecoverToSemicolon(DWORD high, char* err);
+  bool ReadEquFile(DWORD high, char* err, DWORD nameHigh, char* name, DWORD& ref);
+  bool ReadEquXY(DWORD high, char* err, INT& x, INT& y);
+  bool ReadEquXYWD(DWORD high, char* err, INT& x, INT& y, INT& width, INT& height);
+  bool ReadEquPosition(DWORD high, char* err, INT& x, INT& y);
+  bool ReadEquRectangle(DWORD high, char* err, INT& x, INT& y, INT& width, INT& height);
+  bool ReadEquFont(DWORD high, char* err, vgr::TFontInfoEx& info, void*& font);
+  bool ReadEquExpression(DWORD high, char* err, qk_expr::TExprTreeRecord*& tree, DWORD type);
+  bool ReadEquReceiver(DWORD high, char* err, INT& handle);
+  bool ReadEquColor(DWORD high, char* err, DWORD& color);
+  bool ReadEquReceivers(DWORD high, char* err, vlist::CList& receivers);
+  bool ReadEquBlinkRate(DWORD high, char* err, DWORD& rate);
+  // names: ";"-separated keywords, the index of each the bit (the value).
+  bool ReadEquBitset(DWORD high, char* err, DWORD& bits, DWORD namesHigh, const char* names);
+  bool ReadEquIdentifierToCardinal(DWORD high, char* err, DWORD& value, DWORD namesHigh, const char* names);
+  bool ReadFlagOrEquBoolean(DWORD high, char* err, bool allowConst, BYTE& flag, DWORD& ref);
+  // Frees an expression of the instrument (and its read record).
+  void FreeExpression(qk_expr::TExprTreeRecord*& tree);
+
+  // --- System keywords (system_keywords.cpp) --------------------------------------------------
+  bool IsSystemKeyword(DWORD high, const char* word, DWORD& id);
+  bool ReadSystemKeyword(DWORD high, char* err, DWORD id);
+  bool ReadEquOwner(DWORD high, char* err);
+  bool ReadEquTimer(DWORD high, char* err);
+  bool ReadEquRem(DWORD high, char* err);
+  bool ReadEquBubble(DWORD high, char* err);
+  bool ReadEquAccessLevel(DWORD high, char* err);
+  bool ReadEquTabSelect(DWORD high, char* err);
+  bool ReadEquSendSameData(DWORD high, char* err);
+  bool ReadEquWinTitle(DWORD high, char* err);
+  bool ReadEquGravity(DWORD high, char* err);
+  bool ReadEquWinDisable(DWORD high, char* err);
+  bool ReadEquDriverException(DWORD high, char* err);
+
+ protected:
+  // Reads an identifier that must be one of a ";"-separated list: its
+  // index, or -1 (reported as an unknown keyword at the word).
+  INT ReadListWord(DWORD high, char* err, DWORD namesHigh, const char* names, bool& ok);
+  // Skips the rest of an entry already reported: to the next ";" or the
+  // closing word; false when the text ends or cannot be read.
+  bool SkipEntry(DWORD high, char* err);
+
+ private:
+  bool ReadStartupOptions(DWORD high, char* err);
+  bool ReadWindow(DWORD high, char* err);
+  bool ReadPositionEntry(DWORD high, char* err);
+  bool ReadOrigin(DWORD high, char* err, TPoint& origin);
+  bool ReadClipboardRoot(DWORD high, char* err);
+  bool ReadVisibility(DWORD high, char* err);
+  void FreeText(char*& text, DWORD& length);
+  // Gives back what the instrument owns (Done, or the destructor when Done
+  // never ran).
+  void Release();
+  bool done_ = false;
 };
+
+// Ends an instrument (Done) and releases it.
+void DestroyInstrument(CInstrument* instrument);
+
+// Skips to the keyword (left unread) or the next ";", reporting err at the
+// position where the skip started; atSemicolon tells which ended it.
+bool RecoverToKeyword(CInstrument* instrument, DWORD keywordHigh, const char* keyword, DWORD high, char* err,
+                      bool& atSemicolon);
 
 }  // namespace qk_vinst

@@ -1,0 +1,150 @@
+// The compiler's side of receiver names and procedure calls between
+// instruments: receiver names resolved through the administrator, the
+// procedure id looked up by signature, and the call run by the receiving
+// instrument.
+#include "qk_comp/compiler.h"
+#include "qk_comp/instrument_messages.h"
+#include "qk_err/codes.h"
+#include "qk_err/messages.h"
+#include "qk_err/status.h"
+#include "qk_expr/signature.h"
+#include "qk_vinst/instrument.h"
+#include "rtbase/str.h"
+
+namespace qk_comp {
+
+namespace {
+
+constexpr char kSelfName[] = "self";
+constexpr char kChildrenName[] = "children";
+// Signature forms of a call; kind 13 tries them in this order.
+constexpr DWORD kTryAllForms = 13;
+constexpr DWORD kForms[] = {0, 2, 10, 14};
+constexpr DWORD kSignatureHigh = 255;
+
+template <size_t N>
+void CallPut(DWORD high, char* buf, const char (&text)[N]) {
+  if (buf) rtbase::StrAssign(high, buf, N - 1, text);
+}
+
+}  // namespace
+
+DWORD CCompiler::RemapInstrument(DWORD ownerHandle, DWORD nameHigh, const char* name, bool flag, void* context,
+                                 DWORD textHigh, const char* text, DWORD& id) {
+  (void)ownerHandle;  // a handle of -1 counts as 0: the owner is not used here
+  auto* instrument = static_cast<qk_vinst::CInstrument*>(context);
+  const char* callerName = text;
+  DWORD callerHigh = textHigh;
+  if (!instrument && (!text || !text[0])) instrument = PCompiledInstrument;
+  if (instrument) {
+    callerName = instrument->Name.Text;
+    callerHigh = kInstrumentNameHigh;
+  }
+  const INT offset = PRootSource ? INT(PRootSource->GetReadOutPos()) : -1;
+  const bool self = rtbase::StrEqual(nameHigh, name, sizeof kSelfName - 1, kSelfName);
+  const bool children = rtbase::StrEqual(nameHigh, name, sizeof kChildrenName - 1, kChildrenName);
+  INT handle = rhNone;
+  if (self || children) {
+    if (Flags & kModeRunBuild) {
+      handle = self ? rhSelf : rhChildren;
+      if (self && instrument) instrument->StateFlags |= qk_vinst::sfCallsItself;
+      id = DWORD(handle);
+      return 0;
+    }
+    // The editing model records the relation under the instrument's own name.
+    const char* own = instrument ? instrument->Name.Text : "";
+    const DWORD status = Administrator.RegisterReceiver(nullptr, instrument, callerHigh, callerName, offset, nullptr,
+                                                        kInstrumentNameHigh, own, flag, false, handle);
+    if (status != 0) return status;
+    if (instrument) instrument->StateFlags |= qk_vinst::sfCallsItself;
+    id = DWORD(rhSelf);
+    return 0;
+  }
+  const DWORD status = Administrator.RegisterReceiver(nullptr, instrument, callerHigh, callerName, offset, nullptr,
+                                                      nameHigh, name, flag, false, handle);
+  if (status == 0) id = DWORD(handle);
+  return status;
+}
+
+bool CCompiler::GetInstrumentName(DWORD instrumentId, qk_expr::TStr63_& name) {
+  Administrator.GetReceiverName(INT(instrumentId), sizeof name.Text - 1, name.Text);
+  return true;
+}
+
+bool CCompiler::IsInstrumentExternal(DWORD instrumentId) {
+  return Administrator.GetReceiverKind(INT(instrumentId)) == rkRemote;
+}
+
+DWORD CCompiler::RegisterCalledMethod(DWORD instrumentId, DWORD sigHigh, const char* signature) {
+  return Administrator.RegisterCalledMethod(INT(instrumentId), sigHigh, signature);
+}
+
+DWORD CCompiler::GetInstrumentReceiverKind(DWORD instrumentId) {
+  return Administrator.GetReceiverKind(INT(instrumentId));
+}
+
+bool CCompiler::RemapMethod(DWORD instrumentId, void* context, DWORD nameHigh, const char* procedureName,
+                            const DWORD* callTypes, DWORD count, DWORD& callKind, bool tryFirstForm, DWORD& methodId,
+                            DWORD sigHigh, char* signature, DWORD errHigh, char* errBuf) {
+  qk_vinst::CInstrument* target =
+      Administrator.GetInstrument(INT(instrumentId), static_cast<qk_vinst::CInstrument*>(context), true);
+  if (!target) {
+    CallPut(errHigh, errBuf, qk_comp_::_Internal_error_RemapMethod);
+    return false;
+  }
+  methodId = qk_expr::kNoHandle;
+  bool encoded = false;
+  auto tryForm = [&](DWORD form) {
+    char sig[kSignatureHigh + 1] = "";
+    if (!qk_expr::Encode(kSignatureHigh, sig, nameHigh, procedureName, form, callTypes, count, 0,
+                         (Flags & kModeRunBuild) != 0))
+      return false;
+    encoded = true;
+    methodId = target->GetIdOfName(kSignatureHigh, sig, false, sigHigh, signature);
+    return methodId != qk_expr::kNoHandle;
+  };
+  if (callKind == kTryAllForms) {
+    bool found = false;
+    for (DWORD form : kForms) {
+      if (form == kForms[0] && !tryFirstForm) continue;
+      if (tryForm(form)) {
+        callKind = form;
+        found = true;
+        break;
+      }
+    }
+    if (found) return true;
+  } else if (tryForm(callKind)) {
+    return true;
+  }
+  if (!encoded)
+    CallPut(errHigh, errBuf, qk_err_::_Can_not_encode_method_name);
+  else
+    CallPut(errHigh, errBuf, qk_err_::_Unsupported_method_call);
+  return false;
+}
+
+bool CCompiler::Call(DWORD instrumentId, void* context, DWORD methodId, qk_def::TValueArray arguments, DWORD count,
+                     qk_def::TValue& result, DWORD errHigh, char* errBuf) {
+  (void)count;
+  if (errBuf) errBuf[0] = '\0';
+  qk_vinst::CInstrument* target =
+      Administrator.GetInstrument(INT(instrumentId), static_cast<qk_vinst::CInstrument*>(context), true);
+  if (!target) {
+    CallPut(errHigh, errBuf, qk_err_::_QCLCallError);
+    return false;
+  }
+  const DWORD code = target->Invoke2(methodId, 0, arguments, result, errHigh, errBuf);
+  if (code == 0) return true;
+  if (code == qk_err::ecGenericInvokeFailure) {
+    if (!errBuf || !errBuf[0]) CallPut(errHigh, errBuf, qk_err_::_QCLCallError);
+    return false;
+  }
+  char text[kSignatureHigh + 1] = "";
+  qk_err::GetErrorMessage(code, kSignatureHigh, text);
+  CallPut(errHigh, errBuf, qk_err_::_QCLCallErrorPrefix);
+  rtbase::StrAppend(errHigh, errBuf, kSignatureHigh, text);
+  return false;
+}
+
+}  // namespace qk_comp

@@ -1,0 +1,21 @@
+// Texts of the instrument base that the status messages do not hold: the
+// messages of registration, timers and the system keywords (records as in
+// qk_err/record.h).
+#pragma once
+
+#include "qk_err/record.h"
+
+namespace qk_vinst_ {
+
+extern const char (&_Timer_in_panel)[43];
+extern const char (&_Owning_panel_as_subordinate)[56];
+extern const char (&_Panel_refuses_windows)[56];
+extern const char (&_Owning_timer_as_subordinate)[60];
+extern const char (&_Neither_timer_nor_panel)[72];
+extern const char (&_Zero_time_step)[31];
+extern const char (&_Timer_ignored_when_data_driven)[68];
+extern const char (&_Option_lower_obsolete)[43];
+extern const char (&_Unknown_driver)[16];
+extern const char (&_Visibility_not_evaluated_at_start)[85];
+
+}  // namespace qk_vinst_

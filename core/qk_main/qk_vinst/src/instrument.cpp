@@ -1,0 +1,372 @@
+// The instrument base: construction, destruction (Done), the stack frame
+// brackets, geometry relative to the origins, the base registration of
+// subordinates, the compile messages titled by the instrument's name and
+// the instrument manager in use.
+#include "qk_vinst/instrument.h"
+
+#include <algorithm>
+
+#include "qk_comp/acl.h"
+#include "qk_comp/compiler.h"
+#include "qk_err/codes.h"
+#include "qk_err/messages.h"
+#include "qk_expr/engine.h"
+#include "qk_main/log.h"
+#include "qk_vinst/messages.h"
+#include "qk_vinst/neighbours.h"
+#include "rtbase/storage.h"
+#include "utilkit/storage_new.h"
+#include "rtbase/str.h"
+
+namespace qk_vinst {
+
+namespace {
+
+IInstrumentManager* g_manager = nullptr;
+
+// Log kinds of AddLogMessage.
+constexpr DWORD lkMessage = 0;
+constexpr DWORD lkError = 1;
+constexpr DWORD lkDebug = 2;
+
+}  // namespace
+
+IInstrumentManager* GetInstrumentManager() { return g_manager; }
+void SetInstrumentManager(IInstrumentManager* manager) { g_manager = manager; }
+
+CInstrument::CInstrument() {
+  Options |= view::ofInstrument;
+  std::fill(std::begin(EventProcedureIds), std::end(EventProcedureIds), kNoEventProcedure);
+}
+
+CInstrument::~CInstrument() {
+  // An instrument released without Done still gives back what it owns.
+  if (!done_) CInstrument::Release();
+}
+
+void CInstrument::FreeText(char*& text, DWORD& length) {
+  delete[] text;
+  text = nullptr;
+  length = 0;
+}
+
+void CInstrument::Release() {
+  done_ = true;
+  DataElementList.DisposeList();
+  DWORD none = 0;
+  FreeText(WinTitle, none);
+  FreeText(Rem, RemLength);
+  FreeText(Bubble, BubbleLength);
+  FreeExpression(AscendExpr);
+  FreeExpression(DescendExpr);
+  FreeExpression(VisibilityExpr);
+  FreeExpression(SelectExpr);
+  if (PACL) qk_comp::FreeACL(PACL, ACLCount, PCompiler);
+  TimerInfo.Clear(PCompiler);
+  OwnerName[0] = '\0';
+  delete PGroups;
+  PGroups = nullptr;
+  if (PReadExpressions) {
+    PReadExpressions->DisposeList();
+    delete PReadExpressions;
+    PReadExpressions = nullptr;
+  }
+  Procedures.DisposeList();
+  PCurrentProcedure = nullptr;
+  delete[] PMethodTable;
+  PMethodTable = nullptr;
+  delete PActionHooks;
+  PActionHooks = nullptr;
+  if (PStackFrame) {
+    PStackFrame->DeallocateData();
+    delete PStackFrame;
+    PStackFrame = nullptr;
+  }
+}
+
+void CInstrument::Done() {
+  if (done_) return;
+  if (PBubble) {
+    view::CView* bubble = PBubble;
+    PBubble = nullptr;
+    bubble->Done();
+    delete bubble;
+  }
+  BubbleState = 0;
+  // A panel destroys its subordinates; each takes itself out of the panel
+  // when it ends, so the first one is always a new one. One that stays is
+  // forgotten by force so that the loop always ends.
+  if (InstrumentOptions & ioPanel) {
+    DWORD cursor = 0;
+    CInstrument* sub = nullptr;
+    while (IEnumerate(cursor = 0, sub)) {
+      view::CView* holder = sub;
+      if ((sub->StateFlags & sfInWindow) && sub->Owner && sub->Owner != this) holder = sub->Owner;
+      holder->Done();
+      delete holder;
+      CInstrument* again = nullptr;
+      DWORD c = 0;
+      if (IEnumerate(c, again) && again == sub) Forget(sub);
+    }
+  }
+  if (PTOwner) {
+    IInstrumentManager* manager = GetInstrumentManager();
+    if (manager && PTOwner->ClassHandle != kNoClass && PTOwner->ClassHandle == manager->SelectorClassHandle())
+      if (auto* selector = dynamic_cast<ISelector*>(PTOwner)) selector->SetCase(TimerInfo.PCase);
+    PTOwner->IForget(this);
+    PTOwner = nullptr;
+    TimerInfo.Flags &= ~tfPresent;
+  }
+  if (PVOwner) PVOwner->IForget(this);
+  PVOwner = nullptr;
+  if (PGroups) {
+    for (CInstrument* g : PGroups->Groups)
+      if (auto* group = dynamic_cast<IInstrumentGroup*>(g)) group->RemoveInstrument(this);
+  }
+  Release();
+  view::CNodeView::Done();
+  if (ClassHandle != kNoClass)
+    if (IInstrumentManager* manager = GetInstrumentManager()) manager->DoneInstrument(ClassHandle);
+}
+
+void DestroyInstrument(CInstrument* instrument) {
+  if (!instrument) return;
+  instrument->Done();
+  delete instrument;
+}
+
+void CInstrument::NewRect(const view::TRect& rect) {
+  view::CNodeView::NewRect(rect);
+  // Position is kept relative to the origin: the view's place plus the
+  // origin (for an instrument in its own window the window moves instead).
+  if (!(StateFlags & sfInWindow)) {
+    Position.x = Rect.x + GetOriginX();
+    Position.y = Rect.y + GetOriginY();
+  }
+}
+
+void CInstrument::InstrumentShow() { Show(); }
+void CInstrument::InstrumentHide() { Hide(); }
+
+void CInstrument::Blink(bool on) {
+  if (on)
+    StateFlags |= sfBlinkOn;
+  else
+    StateFlags &= ~sfBlinkOn;
+}
+
+bool CInstrument::GetCurrentTimingInfo(DWORD& step, DWORD& step2) {
+  if (!(TimerInfo.Flags & tfPresent)) return false;
+  if (TimerInfo.Flags & tfTimeStep) {
+    step = TimerInfo.Step;
+    step2 = TimerInfo.Step2;
+    return true;
+  }
+  return PTOwner ? PTOwner->GetCurrentTimingInfo(step, step2) : false;
+}
+
+void CInstrument::AddToDataElementList(DWORD flags, qk_expr::CDataElement* element, DWORD attribute,
+                                       qk_expr::TExprTreeRecord* indexExpr) {
+  if (!element) return;
+  const DWORD attr = attribute & 0xFF;
+  for (vlist::CListElem* e = DataElementList.first; e; e = e->next) {
+    auto* d = static_cast<CDataElementListElem*>(e);
+    if (d->PElement == element && (d->Flags & 0xFF) == attr && d->IndexExpr == indexExpr) {
+      d->Flags |= flags & ~DWORD(0xFF);
+      return;
+    }
+  }
+  auto* d = utilkit::StorageNew<CDataElementListElem>();
+  d->Flags = (flags & ~DWORD(0xFF)) | attr;
+  d->PElement = element;
+  d->IndexExpr = indexExpr;
+  DataElementList.Append(d);
+}
+
+void CInstrument::PushStackFrame(bool activate) {
+  if (PStackFrame && PCompiler) {
+    if (FrameDepth == 0) PCompiler->PushStackFrame(PStackFrame, activate);
+    ++FrameDepth;
+  }
+  ++StackDepth;
+}
+
+void CInstrument::PopStackFrame() {
+  if (StackDepth <= 0) return;  // a pop without its push: nothing to undo
+  --StackDepth;
+  if (PStackFrame && PCompiler && FrameDepth > 0) {
+    if (--FrameDepth == 0) PCompiler->PopStackFrame();
+  }
+}
+
+bool CInstrument::GetWinOptions(DWORD& options) {
+  options = WinOptions;
+  if (StateFlags & sfToolWindow) options |= woToolWindow;
+  return true;
+}
+
+bool CInstrument::GetWinTitle(DWORD high, char* text) {
+  if (WinTitle)
+    rtbase::StrAssign(high, text, kWinTitleHigh, WinTitle);
+  else
+    rtbase::StrAssign(high, text, sizeof Name.Text - 1, Name.Text);
+  return true;
+}
+
+namespace {
+
+bool Refuse(DWORD high, char* err, DWORD textHigh, const char* text) {
+  rtbase::StrAssign(high, err, textHigh, text);
+  return false;
+}
+
+}  // namespace
+
+bool CInstrument::IAbleToRegister(CInstrument* subordinate, DWORD high, char* err) {
+  using namespace qk_vinst_;
+  if (InstrumentOptions & ioPanel) {
+    if (subordinate->InstrumentOptions & ioTimer)
+      return Refuse(high, err, qk_err::High(_Timer_in_panel), _Timer_in_panel);
+    if (InstrumentOptions & ioAcceptsPanels) {
+      if (!(subordinate->InstrumentOptions & ioPanel)) return true;
+      for (CInstrument* o = this; o; o = o->PVOwner)
+        if (o == subordinate)
+          return Refuse(high, err, qk_err::High(_Owning_panel_as_subordinate), _Owning_panel_as_subordinate);
+      return true;
+    }
+    if (subordinate->StateFlags & sfInWindow)
+      return Refuse(high, err, qk_err::High(_Panel_refuses_windows), _Panel_refuses_windows);
+    return true;
+  }
+  if (InstrumentOptions & ioTimer) {
+    if (!(subordinate->InstrumentOptions & ioTimer)) return true;
+    for (CInstrument* o = this; o; o = o->PTOwner)
+      if (o == subordinate)
+        return Refuse(high, err, qk_err::High(_Owning_timer_as_subordinate), _Owning_timer_as_subordinate);
+    return true;
+  }
+  return Refuse(high, err, qk_err::High(_Neither_timer_nor_panel), _Neither_timer_nor_panel);
+}
+
+bool CInstrument::IEnumerate(DWORD& cursor, CInstrument*& instrument) {
+  const auto& children = Children();
+  if (cursor == 0xFFFFFFFF) return false;
+  for (DWORD i = cursor; i < children.size(); ++i) {
+    view::CView* v = children[i];
+    CInstrument* found = nullptr;
+    if (v->Options & view::ofInstrument) found = static_cast<CInstrument*>(v);
+    if (found) {
+      instrument = found;
+      cursor = i + 1;
+      return true;
+    }
+  }
+  cursor = 0xFFFFFFFF;
+  return false;
+}
+
+bool CInstrument::ITestPosition(const TPoint& point) {
+  return point.x >= 0 && point.y >= 0 && point.x < Rect.w && point.y < Rect.h;
+}
+
+DWORD CInstrument::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
+  (void)nameHigh, (void)signature, (void)strict;
+  if (declared) rtbase::StrAssign(sigHigh, declared, 0, "");
+  return qk_expr::kNoHandle;
+}
+
+bool CInstrument::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+                         char* errText) {
+  (void)methodId, (void)arguments, (void)result;
+  rtbase::StrAssign(errHigh, errText, qk_err::High(qk_err_::_ecQueryMethodsMethodUnknown),
+                    qk_err_::_ecQueryMethodsMethodUnknown);
+  return false;
+}
+
+DWORD CInstrument::Invoke2(DWORD methodId, DWORD callFlags, qk_def::TValue* arguments, qk_def::TValue& result,
+                           DWORD errHigh, char* errText) {
+  (void)callFlags;
+  return Invoke(methodId, arguments, result, errHigh, errText) ? 0 : qk_err::ecGenericInvokeFailure;
+}
+
+void CInstrument::AddLogMessage(DWORD kind, bool flag, DWORD high, const char* text) {
+  switch (kind) {
+    case lkMessage:
+      qk_main::AddLogMessage(flag, high, text);
+      break;
+    case lkError:
+      qk_main::AddLogError(flag, high, text);
+      break;
+    case lkDebug:  // the core keeps no debug log: dropped
+    default:
+      break;
+  }
+}
+
+DWORD CInstrument::GetCurrentTapeReaderOffset() {
+  if (!PCompiler || !PCompiler->PSourceText) return 0;
+  return PCompiler->PSourceText->GetReadOutPos();
+}
+
+void CInstrument::AddCompileWarning(DWORD high, const char* text) {
+  if (PCompiler) PCompiler->AddCompileWarning(-1, sizeof Name.Text - 1, Name.Text, high, text);
+}
+
+void CInstrument::AddCompileError(INT position, DWORD high, const char* text) {
+  if (PCompiler) PCompiler->AddCompileError(position, sizeof Name.Text - 1, Name.Text, high, text);
+}
+
+void CInstrument::EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD type, qk_def::TValue& value) {
+  if (PCompiler) PCompiler->EvaluateExpression(tree, type, value, this, nullptr);
+}
+
+void CInstrument::FreeExpression(qk_expr::TExprTreeRecord*& tree) {
+  if (!tree) return;
+  if (PReadExpressions) {
+    for (vlist::CBListElem* e = PReadExpressions->first; e; e = e->next) {
+      auto* r = static_cast<CReadExpressionElem*>(e);
+      if (r->Expression == tree) {
+        PReadExpressions->Locate(e);
+        PReadExpressions->Remove();
+        rtbase::StorageFree(r);
+        break;
+      }
+    }
+  }
+  if (PCompiler) PCompiler->FreeExpression(tree);
+  tree = nullptr;
+}
+
+// --- Geometry -------------------------------------------------------------------------------
+
+namespace {
+
+INT OriginOf(INT word, INT size) {
+  if (word == kOriginFar) return size;
+  if (word == kOriginCenter) return size / 2;
+  return word;
+}
+
+}  // namespace
+
+INT CInstrument::GetPositionOriginX() { return OriginOf(PositionOrigin.x, Rect.w); }
+INT CInstrument::GetPositionOriginY() { return OriginOf(PositionOrigin.y, Rect.h); }
+INT CInstrument::GetChildOriginX() { return OriginOf(ChildOrigin.x, Rect.w); }
+INT CInstrument::GetChildOriginY() { return OriginOf(ChildOrigin.y, Rect.h); }
+INT CInstrument::GetOriginX() { return GetPositionOriginX() - (PVOwner ? PVOwner->GetChildOriginX() : 0); }
+INT CInstrument::GetOriginY() { return GetPositionOriginY() - (PVOwner ? PVOwner->GetChildOriginY() : 0); }
+
+void CInstrument::AdjustRectToOrigin(view::TRect& rect) {
+  const view::TRect saved = Rect;
+  Rect = rect;
+  rect.x -= GetOriginX();
+  rect.y -= GetOriginY();
+  Rect = saved;
+}
+
+view::TRect CInstrument::GetRect(bool raw) {
+  if (!raw && (StateFlags & sfInWindow)) return Rect;
+  return {Position.x - GetOriginX(), Position.y - GetOriginY(), Rect.w, Rect.h};
+}
+
+}  // namespace qk_vinst
