@@ -220,7 +220,7 @@ std::string CFileBackupStorage::Path(const std::string& name, bool existing) con
   char path[kPathHigh + 1] = "";
   FIOR::CRed2A* red = Compiler ? static_cast<FIOR::CRed2A*>(&Compiler->Redirection) : nullptr;
   if (existing) {
-    if (red ? red->Find(DWORD(name.size()), name.c_str(), kPathHigh, path)
+    if (red ? red->Locate(DWORD(name.size()), name.c_str(), kPathHigh, path)
             : rtbase::RedLocate(DWORD(name.size()), name.c_str(), kPathHigh, path))
       return path;
   }
@@ -296,14 +296,20 @@ DWORD CFileBackupStorage::OpenBackup(DWORD id, DWORD mode, DWORD flags, DWORD pe
   }
   const std::string fileName = FileName(b->Id, b->HasName ? b->Name.c_str() : nullptr);
   bool repairing = false;
+  // The old file, when there is one, is kept beside the new backup as
+  // "<name>.CORRUPTED.sbk".
+  auto keepCopy = [&] {
+    const std::string path = b->Mode == bomEditor ? fileName : Path(fileName, true);
+    if (!rtbase::FileExists(DWORD(path.size()), path.c_str())) return;
+    const std::size_t slash = path.find_last_of("\\/");
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+    const std::string copy = path.substr(0, dot) + kCorruptedInfix + kExtension;
+    w32::CopyFileA(path.c_str(), copy.c_str(), 0);
+  };
   if (mode == bomRepair) {
     repairing = true;
-    const std::string path = Path(fileName, true);
-    if (rtbase::FileExists(DWORD(path.size()), path.c_str())) {
-      const std::size_t dot = path.find_last_of('.');
-      const std::string copy = path.substr(0, dot) + kCorruptedInfix + kExtension;
-      w32::CopyFileA(path.c_str(), copy.c_str(), 0);
-    }
+    keepCopy();
     Report(b, 0, TextRepair(), {});
     r = 0;
   } else {
@@ -322,6 +328,12 @@ DWORD CFileBackupStorage::OpenBackup(DWORD id, DWORD mode, DWORD flags, DWORD pe
       return r;
     }
     if (!(flags & bfCreateOnFailure)) return r;
+    // Creating anew replaces the file: a file that opened but was refused
+    // is kept, so no retained value is lost.
+    if (b->FileHandle != nullptr) {
+      b->Done(true);
+      keepCopy();
+    }
   }
   // Start anew: the failure reported, the failed object ended.
   if (r != 0) Report(b, r, nullptr, {});

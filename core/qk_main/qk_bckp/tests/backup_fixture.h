@@ -66,9 +66,10 @@ inline CValue Str(const std::string& s) {
   return v;
 }
 inline std::string StrOf(const qk_def::TValue& v) {
-  char buf[512] = "";
-  qk_def::GetValueString(v, sizeof buf - 1, buf);
-  return buf;
+  const char* chars = nullptr;
+  DWORD length = 0;
+  if (!qk_def::GetValueStringAdrLen(v, chars, length) || chars == nullptr) return {};
+  return std::string(chars, length);
 }
 
 // Builds the golden backup in the order the storage creates a section:
