@@ -170,7 +170,9 @@ void CBackupFile::InitNew() {
   Pool.NextIndex = 0;
 }
 
-DWORD CBackupFile::ItemCount(DWORD record) const { return Get32(Records.Block(record) + roItemCount); }
+DWORD CBackupFile::ItemCount(DWORD record) const {
+  return record < RecordCount() ? Get32(Records.Block(record) + roItemCount) : 0;
+}
 INT CBackupFile::Parent(DWORD record) const { return GetI32(Records.Block(record) + roParent); }
 
 std::u16string CBackupFile::RecordName(DWORD record) const {

@@ -442,7 +442,7 @@ DWORD CFileBackupStorage::CreateSection(DWORD handle, qk_expr::CDataElementSecti
   CBackupFile& file = b->File;
   const DWORD n = section->NumberOfElements();
   if (const DWORD r = file.AddRecord(Wide(name), kNone, n, true, record)) return r;
-  std::vector<qk_expr::CDataElement*> arrays;
+  std::vector<std::pair<qk_expr::CDataElement*, DWORD>> arrays;  // element, its record
   for (DWORD i = 0; i < n; ++i) {
     qk_expr::CDataElement* d = BackedUp(section->Slot(i));
     if (d == nullptr) {
@@ -461,16 +461,14 @@ DWORD CFileBackupStorage::CreateSection(DWORD handle, qk_expr::CDataElementSecti
       if (d->Type == qk_def::vtString) qk_def::SetValueString(&zero, 0, "");
       file.Store(record, i, zero);
       qk_def::DoneValue(&zero);
-      arrays.push_back(d);
+      arrays.emplace_back(d, arrayRecord);
     } else {
       qk_def::TValue v = CurrentValue(d, qk_expr::kWholeElement);
       if (qk_def::IsKnownValue(v)) file.Store(record, i, v);
       qk_def::DoneValue(&v);
     }
   }
-  for (qk_expr::CDataElement* d : arrays) {
-    DWORD arrayRecord = kNoBackup;
-    d->FetchBackupArraySectionDescriptor(arrayRecord);
+  for (const auto& [d, arrayRecord] : arrays) {
     INT low = 0, high = -1;
     d->GetArrayRange(low, high);
     file.ReserveSlots(d->Type, file.ItemCount(arrayRecord));

@@ -16,6 +16,7 @@
 
 namespace qk_bckp_test {
 
+
 using qk::BYTE;
 using qk::DWORD;
 
