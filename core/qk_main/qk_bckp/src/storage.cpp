@@ -716,3 +716,26 @@ DWORD CEditorBackupInterface::StoreValue(DWORD record, DWORD index, const qk_def
 }
 
 }  // namespace qk_bckp
+
+namespace qk_bckp {
+
+// --- The sections' link -------------------------------------------------------------------------
+
+DWORD CStorageLink::OpenSection(DWORD handle, qk_expr::CDataElementSection* section, bool read, bool create,
+                                DWORD& position) {
+  return Storage.OpenSection(handle, section, read, create, position);
+}
+DWORD CStorageLink::StartFetchingData(DWORD handle, DWORD position) {
+  return Storage.StartFetchingData(handle, position);
+}
+DWORD CStorageLink::FetchData(DWORD index, qk_def::TValue& value) { return Storage.FetchData(index, value); }
+DWORD CStorageLink::StopFetchingData() { return Storage.StopFetchingData(); }
+DWORD CStorageLink::AllOpened(DWORD handle) { return Storage.AllOpened(handle); }
+
+void AttachStorage(qk_comp::CCompiler& compiler, CBackupStorage* storage) {
+  compiler.PBackupStorage = storage;
+  compiler.Links.BackupStorage = storage ? &storage->Link : nullptr;
+  if (storage) storage->Compiler = &compiler;
+}
+
+}  // namespace qk_bckp

@@ -74,6 +74,22 @@ class CBackup {
   bool IsOpen() const { return View != nullptr; }
 };
 
+class CBackupStorage;
+
+// The retained-value link of sections over a storage: the handle given to
+// OpenSection is a storage handle.
+class CStorageLink : public qk_expr::CBackupStorageLink {
+ public:
+  explicit CStorageLink(CBackupStorage& storage) : Storage(storage) {}
+  DWORD OpenSection(DWORD handle, qk_expr::CDataElementSection* section, bool read, bool create,
+                    DWORD& position) override;
+  DWORD StartFetchingData(DWORD handle, DWORD position) override;
+  DWORD FetchData(DWORD index, qk_def::TValue& value) override;
+  DWORD StopFetchingData() override;
+  DWORD AllOpened(DWORD handle) override;
+  CBackupStorage& Storage;
+};
+
 class CBackupStorage : public vwthread::CMessageHandler {
  public:
   ~CBackupStorage() override;
@@ -107,6 +123,8 @@ class CBackupStorage : public vwthread::CMessageHandler {
   // The top compiler: redirection and messages (null: the default table,
   // no messages).
   qk_comp::CCompiler* Compiler = nullptr;
+  // What the sections of an engine call (CExpressionEngine::Links).
+  CStorageLink Link{*this};
 
  protected:
   std::vector<std::unique_ptr<CBackup>> Backups;
@@ -155,26 +173,16 @@ class CFileBackupStorage : public CBackupStorage {
   std::string Path(const std::string& name, bool existing) const;
 };
 
+
+
 // CreateStorage: 0 or E_NOTIMPL for another kind; DoneStorage: 0 or
 // 0xE120148A for none.
 DWORD CreateStorage(DWORD kind, CBackupStorage*& storage);
 DWORD DoneStorage(CBackupStorage* storage);
-
-// The retained-value link of sections over a storage: the handle given to
-// OpenSection is a storage handle.
-class CStorageLink : public qk_expr::CBackupStorageLink {
- public:
-  explicit CStorageLink(CBackupStorage& storage) : Storage(storage) {}
-  DWORD OpenSection(DWORD handle, qk_expr::CDataElementSection* section, bool read, bool create,
-                    DWORD& position) override {
-    return Storage.OpenSection(handle, section, read, create, position);
-  }
-  DWORD StartFetchingData(DWORD handle, DWORD position) override { return Storage.StartFetchingData(handle, position); }
-  DWORD FetchData(DWORD index, qk_def::TValue& value) override { return Storage.FetchData(index, value); }
-  DWORD StopFetchingData() override { return Storage.StopFetchingData(); }
-  DWORD AllOpened(DWORD handle) override { return Storage.AllOpened(handle); }
-  CBackupStorage& Storage;
-};
+// Makes storage the compiler's: its messages and file names go through the
+// compiler, and the compiler's sections read their values from it (null
+// detaches).
+void AttachStorage(qk_comp::CCompiler& compiler, CBackupStorage* storage);
 
 // What the editor lists.
 struct TSectionInfo {
