@@ -15,7 +15,7 @@
 #pragma once
 
 #include "qk/types.h"
-#include "qk_expr/element.h"  // the change chain selector
+#include "qk_expr/element.h"  // the chain selectors (dechChange)
 #include "qk_expr/notify.h"
 #include "qk_net/utc.h"
 #include "utilkit/blockpool.h"
