@@ -15,6 +15,10 @@ namespace {
 
 std::mutex g_resolverMutex;
 std::atomic<CResolver*> g_resolver{nullptr};
+// Set while the shared resolver is taken down (under g_resolverMutex): its
+// thread is waited for without the lock, and a look-up asked meanwhile (from
+// that thread or any other) fails at once instead of making a new resolver.
+bool g_resolverClosing = false;
 
 // A 0-terminated copy of at most 255 characters of a bounded text.
 void BoundedName(DWORD high, const char* name, char (&out)[256]) {
@@ -352,7 +356,7 @@ CResolver* SharedResolver() {
   if (r != nullptr) return r;
   std::lock_guard<std::mutex> lock(g_resolverMutex);
   r = g_resolver.load();
-  if (r != nullptr) return r;
+  if (r != nullptr || g_resolverClosing) return r;
   r = utilkit::StorageNew<CResolver>();
   if (r->Init() != 0 || r->Hwnd() == nullptr) {
     r->DelayedDoneAndFree(true, true);
@@ -369,9 +373,18 @@ CResolver* ExchangeSharedResolver(CResolver* r) {
 
 namespace detail {
 void DestroySharedResolver() {
+  CResolver* r = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_resolverMutex);
+    r = g_resolver.exchange(nullptr);
+    if (r == nullptr) return;
+    g_resolverClosing = true;
+  }
+  // Not under the lock: the resolver's thread may be asking for the shared
+  // resolver right now, and the take-down waits for that thread.
+  r->DelayedDoneAndFree(true, true);
   std::lock_guard<std::mutex> lock(g_resolverMutex);
-  CResolver* r = g_resolver.exchange(nullptr);
-  if (r != nullptr) r->DelayedDoneAndFree(true, true);
+  g_resolverClosing = false;
 }
 }  // namespace detail
 
