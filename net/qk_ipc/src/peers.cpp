@@ -457,8 +457,16 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
     }
     LogPeer(p->section, p->server, "detach");
     // The peer is lost when its connection ends, whichever side opened it
-    // (two computers keep one connection between them).
-    if (c->incoming || key == 0) CheckAndUndertakeIfNeeded(p->section, p->server->state, p->server);
+    // (two computers keep one connection between them). Its last known
+    // state goes with it: a lost peer that was passive with the better rank
+    // must not keep this copy passive at every later takeover check, or no
+    // copy would ever be active again. A peer that comes back tells its
+    // state anew.
+    if (c->incoming || key == 0) {
+      const DWORD previous = p->server->state;
+      if (key == 0) p->server->state = ssNone;
+      CheckAndUndertakeIfNeeded(p->section, previous, p->server);
+    }
   }
   // A connection that ends, or loses its last user (a connect that failed),
   // leaves the entry: the stream manager lets go of it next.
