@@ -33,6 +33,9 @@ constexpr DWORD kEndStream = vnet::foClose;
 constexpr DWORD stBadSyncRecord = 13;
 constexpr DWORD kGraceTicks = 2;
 constexpr DWORD kNoConnection = 10057;  // WSAENOTCONN
+// The attach error that refuses an incoming connection from a computer
+// whose connection is kept (a connection is already open, WSAEALREADY).
+constexpr DWORD stDuplicateConnection = kFirstAttachError | stAlreadyOpen;
 
 // Cookies of pairings and keys of sections: unique in the process, never 0.
 std::atomic<DWORD> g_nextCookie{0};
@@ -413,9 +416,12 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
       const bool keepOld = own != 0 ? w32::ntohl(own) < w32::ntohl(e->address)
                                     : e->connection->CStatusRequired(vnet::csReady);
       if (keepOld) {
+        // Refused before it is set up: the stream manager drops the new
+        // stream and the IP server closes its socket. Ending it here
+        // instead would let it release itself at the end of its set-up
+        // while the manager still holds it.
         Unlock();
-        c->Terminate(kEndStream, false);
-        return 0;
+        return stDuplicateConnection;
       }
       replaced = e->connection;
       replaced->entry = nullptr;
