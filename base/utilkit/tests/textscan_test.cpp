@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -415,30 +417,44 @@ TEST_F(TextScanner, ALineHoldingAZeroIsRefusedAndTheFileKept) {
 }
 
 TEST_F(TextScanner, WalkingKeysTakesTimeLinearInTheirNumber) {
-  // The quickest of a few walks over 50,000 and over 200,000 key lines:
-  // linear, the larger takes about four times as long; searching the list
-  // for the cursor at every step made it sixteen times.
-  auto walk = [&](int keys) {
+  // Walks over 50,000 and over 200,000 key lines: linear, the larger takes
+  // about four times as long; searching the list for the cursor at every
+  // step made it sixteen times. The time is the thread's own processor
+  // time, which the other processes of a loaded machine do not add to, and
+  // the walks alternate, keeping the quickest of each size, until the
+  // quickest ones are in the linear range or the rounds run out.
+  auto load = [&](CTextScanner& s, const char* name, int keys) {
     std::string text = "[s]\n";
     for (int i = 1; i < keys; ++i)
       text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
-    std::string p = Write("walk.ini", text);
-    CTextScanner s;
+    std::string p = Write(name, text);
     EXPECT_TRUE(s.Init(DWORD(p.size()), p.c_str()));
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-      char name[81], value[257];
-      int seen = 0;
-      auto start = std::chrono::steady_clock::now();
-      for (bool ok = s.GetFirstKey(80, name, 256, value); ok; ok = s.GetNextKey(80, name, 256, value))
-        ++seen;
-      std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      EXPECT_EQ(seen, keys - 1);
-      best = std::min(best, took.count());
-    }
-    return best;
   };
-  const double small = walk(50000), large = walk(200000);
+  auto cpuSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  auto walk = [&](CTextScanner& s, int keys) {
+    char name[81], value[257];
+    int seen = 0;
+    const double start = cpuSeconds();
+    for (bool ok = s.GetFirstKey(80, name, 256, value); ok; ok = s.GetNextKey(80, name, 256, value))
+      ++seen;
+    const double took = cpuSeconds() - start;
+    EXPECT_EQ(seen, keys - 1);
+    return took;
+  };
+  constexpr int kSmall = 50000, kLarge = 200000, kMinRounds = 3, kMaxRounds = 15;
+  CTextScanner smallScan, largeScan;
+  load(smallScan, "small.ini", kSmall);
+  load(largeScan, "large.ini", kLarge);
+  double small = 1e30, large = 1e30;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    small = std::min(small, walk(smallScan, kSmall));
+    large = std::min(large, walk(largeScan, kLarge));
+    if (round + 1 >= kMinRounds && large < small * 9) break;
+  }
   EXPECT_LT(large, small * 9) << small << " s for 50,000 lines, " << large << " s for 200,000";
 }
 

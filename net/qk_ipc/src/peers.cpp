@@ -33,6 +33,9 @@ constexpr DWORD kEndStream = vnet::foClose;
 constexpr DWORD stBadSyncRecord = 13;
 constexpr DWORD kGraceTicks = 2;
 constexpr DWORD kNoConnection = 10057;  // WSAENOTCONN
+// The attach error that refuses an incoming connection from a computer
+// whose connection is kept (a connection is already open, WSAEALREADY).
+constexpr DWORD stDuplicateConnection = kFirstAttachError | stAlreadyOpen;
 
 // Cookies of pairings and keys of sections: unique in the process, never 0.
 std::atomic<DWORD> g_nextCookie{0};
@@ -413,9 +416,12 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
       const bool keepOld = own != 0 ? w32::ntohl(own) < w32::ntohl(e->address)
                                     : e->connection->CStatusRequired(vnet::csReady);
       if (keepOld) {
+        // Refused before it is set up: the stream manager drops the new
+        // stream and the IP server closes its socket. Ending it here
+        // instead would let it release itself at the end of its set-up
+        // while the manager still holds it.
         Unlock();
-        c->Terminate(kEndStream, false);
-        return 0;
+        return stDuplicateConnection;
       }
       replaced = e->connection;
       replaced->entry = nullptr;
@@ -457,8 +463,16 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
     }
     LogPeer(p->section, p->server, "detach");
     // The peer is lost when its connection ends, whichever side opened it
-    // (two computers keep one connection between them).
-    if (c->incoming || key == 0) CheckAndUndertakeIfNeeded(p->section, p->server->state, p->server);
+    // (two computers keep one connection between them). Its last known
+    // state goes with it: a lost peer that was passive with the better rank
+    // must not keep this copy passive at every later takeover check, or no
+    // copy would ever be active again. A peer that comes back tells its
+    // state anew.
+    if (c->incoming || key == 0) {
+      const DWORD previous = p->server->state;
+      if (key == 0) p->server->state = ssNone;
+      CheckAndUndertakeIfNeeded(p->section, previous, p->server);
+    }
   }
   // A connection that ends, or loses its last user (a connect that failed),
   // leaves the entry: the stream manager lets go of it next.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +33,10 @@ namespace admintest {
 
 using qk::DWORD;
 
-constexpr DWORD kWaitMs = 15000;  // every wait of these tests ends by itself
+// Every wait of these tests ends by itself. The bound is generous: a
+// child program or a service can take seconds to start on a loaded machine,
+// and only a failing test waits it out.
+constexpr DWORD kWaitMs = 60000;
 
 // Waits until pred() holds or ms pass.
 inline bool WaitFor(const std::function<bool()>& pred, DWORD ms = kWaitMs) {
@@ -44,22 +48,34 @@ inline bool WaitFor(const std::function<bool()>& pred, DWORD ms = kWaitMs) {
   return true;
 }
 
-// A port number free for UDP and TCP on the loopback address at the moment
-// (sockets must be started), other than `except`.
+// A port number free for UDP and TCP on every local address at the moment
+// (sockets must be started), other than `except`. It is drawn at random
+// below the range the system hands out for outgoing connections and bound
+// ports: the connections of other tests running at the same time then
+// never take it between this probe and the server's own bind.
+inline constexpr DWORD kFirstTestPort = 20000;
+inline constexpr DWORD kTestPortCount = 12000;  // up to 31999
+
+inline bool PortFree(DWORD port, int type) {
+  w32::SOCKET probe = w32::socket(w32::AF_INET, type, 0);
+  w32::sockaddr_in a{};
+  a.sin_family = w32::AF_INET;
+  a.sin_port = w32::htons(static_cast<w32::u_short>(port));
+  a.sin_addr.s_addr = w32::htonl(w32::INADDR_ANY);
+  const bool free = w32::bind(probe, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a) == 0;
+  w32::closesocket(probe);
+  return free;
+}
+
 inline DWORD FreeLoopbackPort(DWORD except = 0) {
+  static std::mt19937 draw(std::random_device{}());
   DWORD port = except;
-  while (port == except) {
-    w32::SOCKET probe = w32::socket(w32::AF_INET, w32::SOCK_DGRAM, 0);
-    w32::sockaddr_in a{};
-    a.sin_family = w32::AF_INET;
-    a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-    w32::bind(probe, reinterpret_cast<const w32::sockaddr*>(&a), sizeof a);
-    int len = sizeof a;
-    w32::getsockname(probe, reinterpret_cast<w32::sockaddr*>(&a), &len);
-    w32::closesocket(probe);
-    port = w32::ntohs(a.sin_port);
+  for (DWORD tries = 0; tries < kTestPortCount; ++tries) {
+    port = kFirstTestPort + static_cast<DWORD>(draw() % kTestPortCount);
+    if (port != except && PortFree(port, w32::SOCK_STREAM) && PortFree(port, w32::SOCK_DGRAM))
+      return port;
   }
-  return port;
+  return port;  // none free: the server's bind reports it
 }
 
 // A bounded string of a literal: (highest index, characters).

@@ -574,5 +574,49 @@ TEST_F(SyncController, APassiveCandidateTakesOverWhenTheActivePeerStops) {
   EXPECT_EQ(std::vector<DWORD>{qk_ipc::aiBecomePassive}, controller.InstanceIds());
 }
 
+TEST_F(SyncController, APassiveCopyTakesOverWhenItsStrongerPassivePeerIsLost) {
+  controller.settings.resume = 2;
+  CProjectElementListElem* s = Section(0);
+  controller.numbers = {5};
+  controller.NotifySyncEvent(seRegistered, s, 0);
+  controller.NotifySyncEvent(seStarted, s, 0);
+  CPeerConnection* peer = From(kPeerAddress);
+  controller.ProcessRemoteEvent(peer, Answer(CookieOf(s), 5, rsDeny, nsNegotiate1));
+  controller.NotifySyncEvent(sePassiveAcknowledged, s, 0);
+  // The peer is passive too, with the better number: it is the one to take
+  // over, so the takeover checks leave this copy passive.
+  TSyncData note;
+  note.kind = skStateNotification;
+  note.cookie = 0x99;
+  note.number = 9;
+  note.attributes = saSynchronised;
+  note.addresseeName = u"Pump";
+  note.addresseeOwner = u"Plant";
+  note.state = nsPassive;
+  controller.ProcessRemoteEvent(peer, note);
+  controller.toInstance.clear();
+  auto becameActive = [&] {
+    for (DWORD id : controller.InstanceIds())
+      if (id == qk_ipc::aiBecomeActive) return true;
+    return false;
+  };
+  auto tick = [&](int ticks) {
+    for (int i = 0; i < ticks && !becameActive(); ++i) {
+      controller.NotifySyncEvent(seKeepAliveAnswer, s, 0);
+      controller.Tick();
+    }
+  };
+  tick(8);
+  ASSERT_TRUE(controller.Logged("check takeover"));
+  EXPECT_FALSE(becameActive());
+  EXPECT_EQ(nsPassive, s->negotiationState);
+
+  // Its connection ends (its service was killed): the next check takes over.
+  EXPECT_EQ(0u, controller.DetachAction(0, true, false, peer));
+  tick(8);
+  EXPECT_TRUE(becameActive());
+  EXPECT_EQ(nsRequestedActive, s->negotiationState);
+}
+
 }  // namespace
 }  // namespace qk_srv

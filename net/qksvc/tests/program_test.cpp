@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -330,11 +331,18 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
   std::vector<Child> services;
   const std::string ownMachineHome = std::getenv("QK_MACHINE_HOME");
   for (int i = 0; i < 2; ++i) {
-    // Each service has a machine store of its own with fast ticks.
+    // Each service has a machine store of its own with fast ticks. The
+    // time-outs in ticks leave room for a loaded machine: a negotiation
+    // waits 1 s for its peer, keep-alives fail after 1.5 s without answer
+    // (critically 10 s later), and a passive copy checks for takeover
+    // every 3 s, well after a negotiation of its peer has ended.
     const fs::path home = fake.dir / ("machine" + std::to_string(i));
     setenv("QK_MACHINE_HOME", home.c_str(), 1);
-    const DWORD tick = 100, resume = 10;
+    const DWORD tick = 100, negotiation = 10, soft = 15, critical = 100, resume = 30;
     qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync timer tick period"), 3, &tick);
+    qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync negotiation timeout ticks"), 3, &negotiation);
+    qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync soft failure ticks"), 3, &soft);
+    qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync critical failure ticks"), 3, &critical);
     qk_ipc::SetCURdkRegistryData(BS("Service"), BS("Sync resume ticks"), 3, &resume);
     services.emplace_back(QKSVC_PATH, std::vector<std::string>{},
                           fake.dir / ("service" + std::to_string(i) + ".txt"),
@@ -361,13 +369,24 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
     inst[i]->NotifyState(nullptr, 1);
     inst[i]->Publish(raw[1 - i]);
   }
-  auto until = [&](const std::function<bool()>& pred) {
-    return WaitFor([&] {
-      for (SyncInstance* s : inst)
-        if (s != nullptr) s->Serve();
-      return pred();
-    });
-  };
+  // The instances answer on a thread of their own, as a runtime does, so
+  // keep-alives are answered while the test waits or enumerates.
+  struct ServeLoop {
+    std::atomic<bool> on{true};
+    std::thread thread;
+    void Stop() {
+      on = false;
+      if (thread.joinable()) thread.join();
+    }
+    ~ServeLoop() { Stop(); }
+  } serving;
+  serving.thread = std::thread([&] {
+    while (serving.on.load()) {
+      for (SyncInstance* s : inst) s->Serve();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  auto until = [&](const std::function<bool()>& pred) { return WaitFor(pred); };
   // Exactly one instance is told to be active, the other passive.
   ASSERT_TRUE(until([&] {
     return inst[0]->Requests().size() == 1 && inst[1]->Requests().size() == 1 &&
@@ -394,6 +413,7 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
   EXPECT_TRUE(until([&] { return inst[active]->LastRequest() == qk_ipc::aiBecomeActive; }))
       << services[active].Err();
 
+  serving.Stop();
   for (SyncInstance* s : inst) {
     s->Done();
     vwthread::ReleaseStorage(s);
