@@ -99,9 +99,9 @@ struct ArchiveFixture {
     return e->ReadAttributeData(kMsgHigh, msg, attribute, 0, false);
   }
   void Start(CArchivedExpression* e, const char* expression, const char* timer) {
+    e->InitElement(s);
     EXPECT_EQ(kAttrDone, Read(e, xaExpression, expression)) << msg;
     EXPECT_EQ(kAttrDone, Read(e, xaTimer, timer)) << msg;
-    e->InitElement(s);
     EXPECT_EQ(0u, e->CreateRunData());
     e->Initialize();
   }
@@ -196,6 +196,7 @@ TEST(Archive, TableNameStorageMethodAndErrors) {
   }
   EXPECT_EQ(kAttrFailed, f.Read(k, aaStorageMethod, "heap"));
   EXPECT_STREQ(qk_err_::_Expected_storage_method, f.msg);
+  k->ReadFinished(f.s, true);  // the container's pass completes the descriptor
   f.s->ReadFinished();
   EXPECT_TRUE(f.c.Warnings.empty());
   EXPECT_EQ("levels", f.Attribute(k, aaTableName));
@@ -203,15 +204,13 @@ TEST(Archive, TableNameStorageMethodAndErrors) {
   // A table name that is not constant is refused when the section is
   // complete; a constant one is evaluated once and final.
   ArchiveFixture g;
-  auto* name = g.c.Element<CVariable>(g.c.Section("names"), "nm", qk_def::vtString);
-  (void)name;
   struct TableCase {
     const char* text;
     bool constant;
-  } tables[] = {{"nm", false}, {"'t' + 'x'", true}};
+  } tables[] = {{"a * 2", false}, {"'t' + 'x'", true}};
   for (const TableCase& t : tables) {
     CDatabaseDescriptor d;
-    d.TableNameTree = g.c.Tree(t.text, qk_def::vtString);
+    d.TableNameTree = g.c.Tree(t.text);
     ASSERT_NE(nullptr, d.TableNameTree) << g.c.Error;
     d.GivenTableName = true;
     g.c.Errors.clear();
@@ -248,6 +247,7 @@ TEST(Archive, DataSourceDefaultsAndThePasswordNeverReadsBack) {
   ASSERT_EQ(kAttrDone, f.Read(k, aaUserName, "'engineer'")) << f.msg;
   ASSERT_EQ(kAttrFailed, f.Read(k, aaPassword, "42"));
   EXPECT_EQ(std::string::npos, std::string(f.msg).find("42"));
+  k->ReadFinished(f.s, true);
   f.s->ReadFinished();
   EXPECT_EQ("plant", f.Attribute(k, aaDsn));
   EXPECT_EQ("engineer", f.Attribute(k, aaUserName));
@@ -263,6 +263,8 @@ TEST(Archive, ForcedAndDueInOneStepWriteOneRecord) {
   ASSERT_NE(nullptr, dynamic_cast<CRecordingArchivedExpression*>(e));
   f.Start(e, "a + 100", "1");
   e->SetNextTime1(0);
+  // The scheduler runs inside the kernel's time step.
+  const TInsideStepQuery previous = SetInsideStepQuery([] { return true; });
   ASSERT_TRUE(f.a->SetValueErrorString(kMsgHigh, f.msg, Num(5), 0, qk_expr::smAssign, nullptr));
   f.c.StepJD = 2460000.5;
   SchedulerPass(f.c, {e}, 0);
@@ -280,6 +282,7 @@ TEST(Archive, ForcedAndDueInOneStepWriteOneRecord) {
   e->SetAction(acDisabled);
   SchedulerPass(f.c, {e}, 2000);
   EXPECT_EQ(2u, CRecordingArchivedExpression::Records.size());
+  SetInsideStepQuery(previous);
 }
 
 TEST(Archive, RoundTripAttributesInSeconds) {

@@ -136,7 +136,8 @@ TEST(Expression, ExpressionAttributeAgainstADeclaredType) {
   EXPECT_EQ(DWORD(qk_def::vtBoolean), b->Type);
 
   // Without a declared type the element takes the expression's.
-  auto* u = f.c.Element<CExpression>(f.s, "u", 0);
+  auto* u = f.c.Element<CExpression>(f.s, "u", qk_def::vtUnknown);
+  u->Type = 0;  // no type given
   f.c.SetSource("'abc'");
   ASSERT_EQ(kAttrDone, u->ReadAttributeData(kMsgHigh, f.msg, xaExpression, 0, false)) << f.msg;
   EXPECT_EQ(DWORD(qk_def::vtString), u->Type);
@@ -164,6 +165,7 @@ TEST(Expression, InputsAreMarkedOncePerStep) {
   a->RTFlags |= qk_expr::rtfCommunicated;
   a->PCommunicator = &comm;
   a->InitElement(s);
+  a->Kind |= qk_expr::dkReadableOnDemand;  // read on demand: marking asks for it
   ASSERT_EQ(0u, a->CreateRunData());
   auto* e = c.Element<CExpression>(s, "e", qk_def::vtLongReal);
   char msg[kMsgHigh + 1] = "";

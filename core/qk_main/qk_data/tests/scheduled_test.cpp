@@ -33,13 +33,13 @@ struct SchedFixture {
   template <class T = CScheduledExpression>
   T* Timed(const char* name, const char* expression, const char* timer) {
     T* e = c.Element<T>(s, name, qk_def::vtLongReal);
+    e->InitElement(s);  // takes the container's timing first
     c.SetSource(expression);
     EXPECT_EQ(kAttrDone, e->ReadAttributeData(kMsgHigh, msg, xaExpression, 0, false)) << msg;
     if (timer) {
       c.SetSource(timer);
       EXPECT_EQ(kAttrDone, e->ReadAttributeData(kMsgHigh, msg, xaTimer, 0, false)) << msg;
     }
-    e->InitElement(s);
     EXPECT_EQ(0u, e->CreateRunData());
     e->Initialize();
     return e;
@@ -142,22 +142,27 @@ TEST(Scheduled, SectionConditionIsEvaluatedOncePerStepForAllElements) {
   container->Section = f.s;
   container->RTFlags |= rtfCommonContainer;
   f.s->CommonContainer = container;
-  f.c.SetSource("a > 0");
+  f.c.SetSource("a < 3");
   ASSERT_EQ(kAttrDone, container->ReadAttributeData(kMsgHigh, f.msg, xaCondition, 0, false)) << f.msg;
   auto* x = f.Timed("x", "a + 1", "1");
   auto* y = f.Timed("y", "a + 2", "1");
   for (auto* e : {x, y}) e->SetNextTime1(0);
 
-  f.SetA(0);
-  SchedulerPass(f.c, {x, y}, 0);
-  EXPECT_EQ(1, f.c.Evaluations[container->PCondition]);
   DWORD err = 0;
-  EXPECT_DOUBLE_EQ(0.0, x->GetReal(err)) << "condition false: not evaluated";
-  f.SetA(4);
-  SchedulerPass(f.c, {x, y}, 1000);
-  EXPECT_EQ(2, f.c.Evaluations[container->PCondition]);
-  EXPECT_DOUBLE_EQ(5.0, x->GetReal(err));
-  EXPECT_DOUBLE_EQ(6.0, y->GetReal(err));
+  struct Pass {
+    double a;
+    int conditions;  // condition evaluations so far
+    double x, y;
+  } passes[] = {{2, 1, 3, 4}, {5, 2, 3, 4}, {1, 3, 2, 3}};
+  qk::ULONGLONG now = 0;
+  for (const Pass& p : passes) {
+    f.SetA(p.a);
+    SchedulerPass(f.c, {x, y}, now);
+    now += 1000;
+    EXPECT_EQ(p.conditions, f.c.Evaluations[container->PCondition]) << p.a;
+    EXPECT_DOUBLE_EQ(p.x, x->GetReal(err)) << p.a;
+    EXPECT_DOUBLE_EQ(p.y, y->GetReal(err)) << p.a;
+  }
 }
 
 TEST(Scheduled, ActionWordsAndSetAction) {
@@ -227,9 +232,9 @@ TEST(Scheduled, ServerMirrorIsNotMarkedWhileItsRefreshIsFresh) {
   auto* e = f.c.Element<CScheduledExpression>(f.s, "m", qk_def::vtLongReal);
   e->RTFlags |= qk_expr::rtfCommunicated;
   e->PCommunicator = &comm;
-  e->StateFlags |= sfServerMirror;
   e->InitElement(f.s);
   ASSERT_EQ(0u, e->CreateRunData());
+  e->StateFlags |= sfServerMirror;
   CScriptedRefresh refresh;
   CRefreshSource* previous = SetRefreshSource(&refresh);
   refresh.Interval = 1000;
