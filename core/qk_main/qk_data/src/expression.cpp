@@ -242,7 +242,8 @@ void CExpression::Evaluate(DWORD flags) {
   bool first = false;
   bool second = false;
   if (scheduled) {
-    auto* section = dynamic_cast<CScheduledSection*>(DataSection());
+    CScheduledSection* section = PScheduledSection;
+    if (section == nullptr) section = dynamic_cast<CScheduledSection*>(DataSection());
     if (section) section->Evaluate(flags);
     first = ActionAllowed(section, flags, kActionFirst);
     second = ActionAllowed(section, flags, kActionSecond);
@@ -414,8 +415,16 @@ void CScheduledSection::Evaluate(DWORD flags) {
   }
 }
 
+CScheduledExpression* CScheduledSection::Container() {
+  if (CommonContainer != containerSeen_) {
+    containerSeen_ = CommonContainer;
+    container_ = dynamic_cast<CScheduledExpression*>(CommonContainer);
+  }
+  return container_;
+}
+
 void CScheduledSection::EvaluateInternal(DWORD) {
-  auto* container = dynamic_cast<CScheduledExpression*>(CommonContainer);
+  CScheduledExpression* container = Container();
   if (container == nullptr) return;
   if (container->PCondition == nullptr || PExpressionEngine == nullptr) {
     container->ExpressionFlags |= xfCondition;
@@ -456,6 +465,7 @@ void CScheduledExpression::Done() {
 
 void CScheduledExpression::InitElement(CDataElementSection* section) {
   CValueElement::InitElement(section);
+  PScheduledSection = dynamic_cast<CScheduledSection*>(section);
   if (section == nullptr) return;
   auto* container = dynamic_cast<CScheduledExpression*>(section->CommonContainer);
   if (container && container != this) {
@@ -593,7 +603,7 @@ bool CScheduledExpression::ActionAllowed(CScheduledSection* section, DWORD flags
   if (action != kActionFirst || !(ExpressionFlags & xfFirstAction) || !(flags & (xfDue1 | xfEvaluateNow)))
     return false;
   if (PCondition == nullptr) {
-    auto* container = section ? dynamic_cast<CScheduledExpression*>(section->CommonContainer) : nullptr;
+    CScheduledExpression* container = section ? section->Container() : nullptr;
     return container == nullptr || (container->ExpressionFlags & xfCondition) != 0;
   }
   if (PExpressionEngine && XpEvaluateCondition(PExpressionEngine, PCondition))

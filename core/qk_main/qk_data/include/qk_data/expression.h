@@ -90,6 +90,7 @@ inline constexpr qk::LONGLONG kNeverDue = 0x7FFFFFFFFFFFFFFFLL;
 inline constexpr DWORD kExpressionTextHigh = 4095;
 
 class CScheduledSection;
+class CScheduledExpression;
 
 class CExpression : public CVariable {
  public:
@@ -136,6 +137,8 @@ class CExpression : public CVariable {
   void Evaluate(DWORD flags);
 
   bool HasTree() const { return PExpression != nullptr && !(ExpressionFlags & xfText); }
+  // The scheduled section the element was initialised in (null: none).
+  CScheduledSection* PScheduledSection = nullptr;
   // The expression as source text ("" without one).
   void ExpressionText(DWORD high, char* text);
 
@@ -164,6 +167,13 @@ class CScheduledSection : public qk_expr::CDataElementSection {
   // The section's condition once per time step unless forced.
   void Evaluate(DWORD flags);
   virtual void EvaluateInternal(DWORD flags);  // 28
+  // The common container as a scheduled expression (null: none); the
+  // answer is kept until the container changes.
+  CScheduledExpression* Container();
+
+ private:
+  qk_expr::CDataElement* containerSeen_ = nullptr;
+  CScheduledExpression* container_ = nullptr;
 };
 
 class CScheduledExpression : public CExpression {
