@@ -3,7 +3,9 @@
 
 #include <atomic>
 
+#include "qk_data/archive.h"
 #include "qk_data/channel.h"
+#include "qk_data/expression.h"
 #include "qk_data/simple.h"
 #include "qk_data/value.h"
 
@@ -15,6 +17,8 @@ void Init_() {
   RegisterSimpleElementCreators();
   RegisterValueElementCreators();
   RegisterChannelCreators();
+  RegisterExpressionCreators();
+  RegisterArchiveCreators();
 }
 
 namespace {

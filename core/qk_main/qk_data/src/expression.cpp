@@ -1,0 +1,746 @@
+// Expressions, scheduled sections and scheduled expressions: evaluation on
+// reading and by the scheduler, constant folding at start, change
+// reporting once per time step, periods and their grid, conditions and
+// actions (see qk_data/expression.h).
+#include "qk_data/expression.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_data/reading.h"
+#include "qk_err/codes.h"
+#include "qk_err/messages.h"
+#include "qk_expr/convert.h"
+#include "qk_expr/engine.h"
+#include "qk_expr/factory.h"
+#include "qk_main/log.h"
+#include "rtbase/str.h"
+#include "utilkit/dstring.h"
+#include "utilkit/helpers.h"
+#include "utilkit/storage_new.h"
+
+namespace qk_data {
+
+using qk_def::TValue;
+using namespace qk_expr;
+using qk::LONGLONG;
+
+namespace {
+
+std::atomic<CRefreshSource*> gRefresh{nullptr};
+std::atomic<TInsideStepQuery> gInsideStep{nullptr};
+
+const char* const kTypeAndExpressionWarning =
+    "Jsou současně definovány expression a type, type bude ignorován a expression bude použit"_cz;
+const char* const kNoPeriodWarning = "není definována perioda vyhodnocování, element nebude vyhodnocován"_cz;
+
+void XpMarkGiven(CDataElement* e, DWORD attribute) {
+  e->EditData()->GivenAttributes[attribute / 32] |= 1u << (attribute % 32);
+}
+
+bool XpGiven(CDataElement* e, DWORD attribute) {
+  return (e->EditData()->GivenAttributes[attribute / 32] & (1u << (attribute % 32))) != 0;
+}
+
+void XpWarn(CDataElement* e, const char* text) {
+  if (e->PExpressionEngine)
+    e->PExpressionEngine->AddCompileWarning(-1, 0, "", rtbase::StrLength(0xFFFF, text), text);
+}
+
+void XpSetText(TValue& v, const char* text) {
+  qk_def::DoneValue(&v);
+  v = TValue{};
+  qk_def::SetValueString(&v, rtbase::StrLength(0xFFFF, text), text);
+}
+
+void XpSetReal(TValue& v, double x) {
+  qk_def::DoneValue(&v);
+  v = TValue{};
+  qk_def::SetValueLongReal(&v, x);
+}
+
+// A period or offset in milliseconds as a time of data elements.
+DWORD XpAsTime(INT ms) { return DWORD(ms); }
+
+// a + b for the scheduler's clock, saturating at the ends of the range.
+LONGLONG XpAddSaturated(LONGLONG a, LONGLONG b) {
+  LONGLONG r = 0;
+  if (__builtin_add_overflow(a, b, &r))
+    return b > 0 ? std::numeric_limits<LONGLONG>::max() : std::numeric_limits<LONGLONG>::min();
+  return r;
+}
+
+// nearest := min(nearest, due); a due time before the clock's start is 0.
+void XpNearer(TTime64& nearest, LONGLONG due) {
+  const TTime64 d = due > 0 ? TTime64(due) : 0;
+  if (d < nearest) nearest = d;
+}
+
+// A boolean condition tree: TRUE only for a boolean TRUE.
+bool XpEvaluateCondition(CExpressionEngine* engine, TExprTreeRecord* tree) {
+  TValue v{};
+  engine->EvaluateExpression(tree, qk_def::vtBoolean, v, nullptr, nullptr);
+  const bool r = v.Type == qk_def::vtBoolean && v.Boolean;
+  qk_def::DoneValue(&v);
+  return r;
+}
+
+}  // namespace
+
+CRefreshSource* SetRefreshSource(CRefreshSource* source) { return gRefresh.exchange(source); }
+TInsideStepQuery SetInsideStepQuery(TInsideStepQuery query) { return gInsideStep.exchange(query); }
+
+// --- CExpression: lifecycle -------------------------------------------------------------
+
+CExpression::CExpression() { Kind = kExpressionKind; }
+
+void CExpression::FreeExpressionData() {
+  if (PExpression == nullptr) return;
+  if (ExpressionFlags & xfText) {
+    auto* text = reinterpret_cast<vdstr::TDStringA*>(PExpression);
+    utilkit::DStrAssign(text, nullptr);
+    ExpressionFlags &= ~xfText;
+  } else if (PExpressionEngine) {
+    PExpressionEngine->FreeExpression(PExpression);
+  }
+  PExpression = nullptr;
+}
+
+void CExpression::Done() {
+  FreeExpressionData();
+  CVariable::Done();
+}
+
+void CExpression::InitElement(CDataElementSection* section) {
+  Kind = (Kind & ~dkScheduled) | dkReadableOnDemand;
+  CVariable::InitElement(section);
+}
+
+bool CExpression::IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWORD& type) {
+  if (attribute == xaExpression) {
+    type = qk_def::vtString;
+    return true;
+  }
+  return CVariable::IsValidAttribute(high, msg, attribute, type);
+}
+
+bool CExpression::EvaluateIntoReadSlot() {
+  TValue* slot = ReadValue(0);
+  if (slot == nullptr || !HasTree() || PExpressionEngine == nullptr) return false;
+  TValue v{};
+  PExpressionEngine->EvaluateExpression(PExpression, qk_def::vtUnknown, v, this, nullptr);
+  if (v.Type == qk_def::vtNotAValue) {
+    qk_def::DoneValue(&v);
+    return false;
+  }
+  if (Type != qk_def::vtUnknown && v.Type != Type) ConvertValue(Type, &v);
+  EnterDataArea(false);
+  qk_def::DoneValue(slot);
+  *slot = v;
+  LeaveDataArea(false);
+  return true;
+}
+
+DWORD CExpression::CreateRunData() {
+  const DWORD base = CVariable::CreateRunData();
+  if (base != 0) return base;
+  if (StateFlags & sfRemoteStub) {
+    if ((RTFlags & rtfCreatedBySystem) && HasTree()) {
+      EvaluateIntoReadSlot();
+      FreeExpressionData();
+    }
+    return 0;
+  }
+  if (!HasTree()) {
+    ExpressionFlags |= xfConstant;
+    return 0;
+  }
+  return EvaluateIntoReadSlot() ? 0 : qk_err::ecEvaluateDuringCreateRunData;
+}
+
+void CExpression::RemapMethods(CIdSection* section) {
+  CVariable::RemapMethods(section);
+  if (!HasTree() || PExpressionEngine == nullptr) return;
+  char msg[kMessageHigh + 1] = "";
+  DWORD offset = 0;
+  const DWORD t = PExpressionEngine->InitializeExpression(kMessageHigh, msg, offset, PExpression, nullptr);
+  if (t == qk_def::vtNotAValue) {
+    PExpressionEngine->AddCompileError(INT(offset), 0, "", rtbase::StrLength(kMessageHigh, msg), msg);
+    return;
+  }
+  if (Type == qk_def::vtUnknown) Type = t;
+}
+
+DWORD CExpression::Initialize() {
+  const DWORD base = CVariable::Initialize();
+  if (HasTree()) EvaluateIntoReadSlot();
+  if (!HasTree() || PExpressionEngine->IsConstantExpression(PExpression)) {
+    ExpressionFlags |= xfConstant;
+    FreeExpressionData();
+    IncVSequenceNumber(0);
+  } else {
+    DWORD info = 0;
+    PExpressionEngine->GetExpressionInfo(PExpression, info, nullptr);
+    if (info & ~kLocalExpressionInfo)
+      ExpressionFlags |= xfCommunicated;
+    else
+      ExpressionFlags &= ~xfCommunicated;
+  }
+  return base;
+}
+
+void CExpression::SwitchDataFlow(bool on, bool keep, bool local) {
+  CVariable::SwitchDataFlow(on, keep, local);
+  if (!local && (ExpressionFlags & xfCommunicated)) Kind |= dkReadableOnDemand;
+}
+
+// --- CExpression: evaluation --------------------------------------------------------------
+
+bool CExpression::EvaluateValue(DWORD high, char* msg, DWORD& flags) {
+  flags &= ~(xfChanged | xfCommError | xfCommTimeout);
+  ExpressionFlags &= ~(xfChanged | kCommGatheredMask);
+  if (ExpressionFlags & xfConstant) return true;
+  if (!HasTree() || PExpressionEngine == nullptr) return true;
+  TValue v{};
+  PExpressionEngine->EvaluateExpression(PExpression, qk_def::vtUnknown, v, this, nullptr);
+  if (v.Type == qk_def::vtNotAValue) {
+    qk_def::DoneValue(&v);
+    SetMessage(high, msg, qk_err_::_Evaluate);
+    return false;
+  }
+  TValue* slot = ReadValue(0);
+  if (slot == nullptr || !qk_def::ValuesCompatible(*slot, v)) {
+    qk_def::DoneValue(&v);
+    SetMessage(high, msg, qk_err_::_Type_mismatch);
+    return false;
+  }
+  // Only the step's first evaluation reports the change.
+  const bool first = EvaluationSequence != PExpressionEngine->StepSequence;
+  bool changed = false;
+  const bool ok = StoreValueErrorStringInternal(high, msg, v, 0, first ? &changed : nullptr, false, false, false);
+  qk_def::DoneValue(&v);
+  if (!ok) return false;
+  if (first && changed) {
+    flags |= xfChanged;
+    ExpressionFlags |= xfChanged;
+  }
+  return true;
+}
+
+void CExpression::Evaluate(DWORD flags) {
+  CExpressionEngine* engine = PExpressionEngine;
+  if (engine == nullptr) return;
+  const bool forced = (flags & kForcedMask) != 0;
+  const bool scheduled = (Kind & dkScheduled) != 0;
+  if (!forced && scheduled && EvaluationSequence == engine->StepSequence) return;
+  bool first = false;
+  bool second = false;
+  if (scheduled) {
+    CScheduledSection* section = PScheduledSection;
+    if (section == nullptr) section = dynamic_cast<CScheduledSection*>(DataSection());
+    if (section) section->Evaluate(flags);
+    first = ActionAllowed(section, flags, kActionFirst);
+    second = ActionAllowed(section, flags, kActionSecond);
+    if (!first && !second) {
+      EvaluationSequence = engine->StepSequence;
+      return;
+    }
+  }
+  qk_def::CUTC stamp = engine->GetCurrentStepUTC();
+  if (forced) {
+    const TInsideStepQuery inside = gInsideStep.load();
+    if (inside == nullptr || !inside()) {
+      stamp.JulianDate = qk_def::GetCurrentJD();
+      stamp.Sequence = engine->StepSequence;
+    }
+  }
+  char msg[kMessageHigh + 1] = "";
+  if (!EvaluateValue(kMessageHigh, msg, flags)) {
+    qk_main::RuntimeError(engine, 0, "", rtbase::StrLength(kMessageHigh, msg), msg);
+  } else if (Kind & dkAlarmed) {
+    if (second && (Kind & dkArchived)) DoArchiveInternal(flags, stamp);
+    if (first) EvaluateAlarmsInternal(flags);
+  } else if (first && (Kind & dkArchived)) {
+    DoArchiveInternal(flags, stamp);
+  }
+  EvaluationSequence = engine->StepSequence;
+}
+
+void CExpression::EvaluateForReader() {
+  if (!(StateFlags & sfServerMirror)) Evaluate(ExpressionFlags & kEvaluatePassMask);
+}
+
+bool CExpression::GetValueErrorString(DWORD high, char* msg, TValue& value, INT index) {
+  EvaluateForReader();
+  return CVariable::GetValueErrorString(high, msg, value, index);
+}
+
+double CExpression::GetReal(DWORD& error) {
+  EvaluateForReader();
+  return CVariable::GetReal(error);
+}
+
+bool CExpression::GetBoolean(DWORD& error) {
+  EvaluateForReader();
+  return CVariable::GetBoolean(error);
+}
+
+void CExpression::GetString(vdstr::TDStringA*& str, DWORD& error) {
+  EvaluateForReader();
+  CVariable::GetString(str, error);
+}
+
+void CExpression::GetCommunicationInfo(INT, DWORD& info) {
+  info = 0;
+  if (ExpressionFlags & xfCommTimeout)
+    info |= ciTimeout;
+  else if (ExpressionFlags & xfCommError)
+    info |= ciError;
+  if (ExpressionFlags & xfCommStale) info |= ciStale;
+}
+
+bool CExpression::MarkErrorString(DWORD high, char* msg, INT index, DWORD mode, qk::BYTE& marked) {
+  if (StateFlags & sfServerMirror) return CVariable::MarkErrorString(high, msg, index, mode, marked);
+  marked = 0;
+  if (PExpressionEngine == nullptr || MarkSequence == PExpressionEngine->StepSequence) return false;
+  MarkSequence = PExpressionEngine->StepSequence;
+  if (!HasTree()) return false;
+  marked = PExpressionEngine->MarkExpressionInternal(true, PExpression, nullptr, nullptr) ? 1 : 0;
+  return marked != 0;
+}
+
+// --- CExpression: attributes --------------------------------------------------------------
+
+void CExpression::ExpressionText(DWORD high, char* text) {
+  text[0] = '\0';
+  if (PExpression == nullptr) return;
+  if (ExpressionFlags & xfText) {
+    const char* chars = nullptr;
+    DWORD length = 0;
+    utilkit::DStrGet(reinterpret_cast<vdstr::TDStringA*>(PExpression), chars, length);
+    rtbase::StrAssign(high, text, length, chars);
+  } else if (PExpressionEngine) {
+    PExpressionEngine->RebuildExpression(PExpression, high, text);
+  }
+}
+
+DWORD CExpression::GetAttributeErrorString(DWORD high, char* msg, TValue& value, INT index, DWORD attribute) {
+  if (attribute != xaExpression) return CVariable::GetAttributeErrorString(high, msg, value, index, attribute);
+  static thread_local char text[kExpressionTextHigh + 1];
+  ExpressionText(kExpressionTextHigh, text);
+  XpSetText(value, text);
+  return kAttrDone;
+}
+
+DWORD CExpression::SetAttributeErrorString(DWORD high, char* msg, const TValue& value, INT index,
+                                           DWORD attribute) {
+  if (attribute != xaExpression) return CVariable::SetAttributeErrorString(high, msg, value, index, attribute);
+  const bool container = DataSection() && DataSection()->CommonContainer == this;
+  if (!(StateFlags & sfRemoteStub) || container || PExpression != nullptr || value.Type != qk_def::vtString) {
+    SetMessage(high, msg, qk_err_::_Type_mismatch);
+    return kAttrFailed;
+  }
+  vdstr::TDStringA* text = nullptr;
+  utilkit::DStrAssign(text, value.String);
+  if (text == nullptr) utilkit::DStrAssignChars(text, "", 0);
+  PExpression = reinterpret_cast<TExprTreeRecord*>(text);
+  ExpressionFlags |= xfText;
+  return kAttrDone;
+}
+
+// --- CExpression: reading the source -----------------------------------------------------
+
+bool CExpression::ReadScalarHead(DWORD high, char* msg, DWORD flags) {
+  constexpr DWORD kHeadNothing = 1u << 7;
+  constexpr DWORD kHeadExpression = 1u << 6;
+  if (flags & kHeadNothing) return true;
+  if (!(flags & kHeadExpression)) return true;
+  qk_comp::CCompiler* c = PExpressionEngine;
+  if (c == nullptr || !c->ReadSomeToken(high, msg, vtape::tkEqual)) return false;
+  return ReadAttributeData(high, msg, xaExpression, 0, false) == kAttrDone;
+}
+
+DWORD CExpression::ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) {
+  qk_comp::CCompiler* c = PExpressionEngine;
+  if (attribute == vaType) {
+    const DWORD r = CVariable::ReadAttributeData(high, msg, attribute, index, flag);
+    if (r != kAttrDone) return r;
+    if (PExpression != nullptr)
+      XpWarn(this, kTypeAndExpressionWarning);
+    else
+      Kind = (Kind & ~dkInputOnly) | dkWriteArea;
+    return r;
+  }
+  if (attribute != xaExpression) return CVariable::ReadAttributeData(high, msg, attribute, index, flag);
+  if (c == nullptr) return kAttrFailed;
+  FreeExpressionData();
+  TExprTreeRecord* tree = c->ReadExpression(high, msg, qk_def::vtUnknown);
+  if (tree == nullptr) return kAttrFailed;
+  const DWORD t = c->GetExpressionType(tree);
+  if (t == qk_def::vtNotAValue) {
+    c->FreeExpression(tree);
+    SetMessage(high, msg, qk_err_::_Unable_to_obtain_expression_type);
+    return kAttrFailed;
+  }
+  PExpression = tree;
+  const bool known = Type != 0 && Type != qk_def::vtUnknown;
+  const bool typeGiven = (RTFlags & rtfEdit) && XpGiven(this, vaType);
+  if (known && (!(RTFlags & rtfEdit) || typeGiven)) {
+    XpWarn(this, kTypeAndExpressionWarning);
+    if (t != qk_def::vtUnknown && !qk_def::TypesCompatible(Type, t)) {
+      SetMessage(high, msg, qk_err_::_Expression_has_another_type);
+      return kAttrFailed;
+    }
+  } else {
+    Type = t;
+  }
+  XpMarkGiven(this, attribute);
+  return kAttrDone;
+}
+
+// --- CScheduledSection ----------------------------------------------------------------------
+
+void CScheduledSection::Evaluate(DWORD flags) {
+  CExpressionEngine* engine = PExpressionEngine;
+  if (engine == nullptr) return;
+  if ((flags & kForcedMask) || SectionEvaluationSequence != engine->StepSequence) {
+    EvaluateInternal(flags);
+    SectionEvaluationSequence = engine->StepSequence;
+  }
+}
+
+CScheduledExpression* CScheduledSection::Container() {
+  if (CommonContainer != containerSeen_) {
+    containerSeen_ = CommonContainer;
+    container_ = dynamic_cast<CScheduledExpression*>(CommonContainer);
+  }
+  return container_;
+}
+
+void CScheduledSection::EvaluateInternal(DWORD) {
+  CScheduledExpression* container = Container();
+  if (container == nullptr) return;
+  if (container->PCondition == nullptr || PExpressionEngine == nullptr) {
+    container->ExpressionFlags |= xfCondition;
+    return;
+  }
+  if (XpEvaluateCondition(PExpressionEngine, container->PCondition))
+    container->ExpressionFlags |= xfCondition;
+  else
+    container->ExpressionFlags &= ~xfCondition;
+}
+
+// --- CScheduledExpression --------------------------------------------------------------------
+
+void CScheduledEditData::Done(CExpressionEngine* engine) {
+  for (TExprTreeRecord** t : {&PeriodExpression, &OffsetExpression}) {
+    if (*t && engine) engine->FreeExpression(*t);
+    *t = nullptr;
+  }
+  CVariableEditData::Done(engine);
+}
+
+CScheduledExpression::CScheduledExpression() { Kind = kScheduledExpressionKind; }
+
+CScheduledEditData* CScheduledExpression::EditDataOf() {
+  return (RTFlags & rtfEdit) ? dynamic_cast<CScheduledEditData*>(PEditData) : nullptr;
+}
+
+DWORD CScheduledExpression::CreateEditData() {
+  if (PEditData == nullptr) PEditData = utilkit::StorageNew<CScheduledEditData>();
+  return CExpression::CreateEditData();
+}
+
+void CScheduledExpression::Done() {
+  if (PCondition && PExpressionEngine) PExpressionEngine->FreeExpression(PCondition);
+  PCondition = nullptr;
+  CExpression::Done();
+}
+
+void CScheduledExpression::InitElement(CDataElementSection* section) {
+  CValueElement::InitElement(section);
+  PScheduledSection = dynamic_cast<CScheduledSection*>(section);
+  if (section == nullptr) return;
+  auto* container = dynamic_cast<CScheduledExpression*>(section->CommonContainer);
+  if (container && container != this) {
+    Period = container->Period;
+    Offset = container->Offset;
+    ExpressionFlags = (ExpressionFlags & ~(xfFirstAction | xfSecondAction)) |
+                      (container->ExpressionFlags & (xfFirstAction | xfSecondAction));
+  }
+}
+
+DWORD CScheduledExpression::CreateRunData() {
+  const DWORD r = CExpression::CreateRunData();
+  if (r != 0) return r;
+  if (auto* s = dynamic_cast<CScheduledSection*>(DataSection()))
+    s->MinimumPeriod = utilkit::MinCard(s->MinimumPeriod, XpAsTime(Period));
+  return 0;
+}
+
+void CScheduledExpression::RemapMethods(CIdSection* section) {
+  CExpression::RemapMethods(section);
+  if (PCondition == nullptr || PExpressionEngine == nullptr) return;
+  char msg[kMessageHigh + 1] = "";
+  DWORD offset = 0;
+  if (PExpressionEngine->InitializeExpression(kMessageHigh, msg, offset, PCondition, nullptr) == qk_def::vtNotAValue)
+    PExpressionEngine->AddCompileError(INT(offset), 0, "", rtbase::StrLength(kMessageHigh, msg), msg);
+}
+
+bool CScheduledExpression::IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWORD& type) {
+  switch (attribute) {
+    case xaTimer:
+    case xaCondition: type = qk_def::vtString; return true;
+    case xaPeriod:
+    case xaOffset: type = qk_def::vtLongReal; return true;
+    case xaAction: type = qk_def::vtCard32; return true;
+    default: return CExpression::IsValidAttribute(high, msg, attribute, type);
+  }
+}
+
+bool CScheduledExpression::GetPeriod1(DWORD& period, DWORD& offset) {
+  period = XpAsTime(Period);
+  if (Period == kPeriodUndefined || Period == kPeriodInfinite) return false;
+  offset = XpAsTime(Offset);
+  return true;
+}
+
+void CScheduledExpression::SetNextTime1(TTime64 time) { NextTime = LONGLONG(time); }
+
+bool CScheduledExpression::IsNextTimeLE1(TTime64 now, TTime64 shift, TTime64& nearest) {
+  if (Period == kPeriodUndefined || Period == kPeriodInfinite) return false;
+  const LONGLONG due = XpAddSaturated(NextTime, LONGLONG(shift));
+  if (now >= TTime64(due > 0 ? due : 0)) return true;
+  XpNearer(nearest, due);
+  return false;
+}
+
+void CScheduledExpression::IncrementNextTime1(TTime64 now, TTime64 shift, TTime64& nearest, bool catchUp) {
+  const LONGLONG t = LONGLONG(now);
+  if (Period <= 0) {
+    // A period of zero is due at every pass; nothing divides by it.
+    NextTime = t;
+  } else if (catchUp) {
+    NextTime = XpAddSaturated(NextTime, Period);
+  } else {
+    // The first point of the period grid after t (division truncates
+    // toward zero).
+    LONGLONG diff = 0;
+    if (__builtin_sub_overflow(t, NextTime, &diff)) diff = std::numeric_limits<LONGLONG>::max();
+    const LONGLONG k = diff / Period;
+    LONGLONG step = 0;
+    if (__builtin_mul_overflow(k + 1, LONGLONG(Period), &step)) step = std::numeric_limits<LONGLONG>::max();
+    NextTime = XpAddSaturated(NextTime, step);
+  }
+  XpNearer(nearest, XpAddSaturated(NextTime, LONGLONG(shift)));
+}
+
+bool CScheduledExpression::IsChained(DWORD chain) {
+  if (chain != kTimedChain) return CExpression::IsChained(chain);
+  return ChainNext != kNotChainedElement;
+}
+
+void CScheduledExpression::SetChainNext(DWORD chain, CDataElement* next) {
+  if (chain != kTimedChain) return CExpression::SetChainNext(chain, next);
+  ChainNext = next;
+}
+
+bool CScheduledExpression::GetChainNext(DWORD chain, CDataElement*& next) {
+  if (chain != kTimedChain) return CExpression::GetChainNext(chain, next);
+  next = ChainNext;
+  return next != nullptr && next != kNotChainedElement;
+}
+
+bool CScheduledExpression::MarkErrorString(DWORD high, char* msg, INT index, DWORD mode, qk::BYTE& marked) {
+  if (!(StateFlags & sfServerMirror)) return CExpression::MarkErrorString(high, msg, index, mode, marked);
+  CRefreshSource* source = gRefresh.load();
+  LONGLONG next = 0;
+  DWORD interval = 0;
+  if (source && source->GetRefresh(DataSection(), next, interval)) {
+    // Fresh while now + 3/4 of the interval is still before the refresh.
+    const LONGLONG now = source->CurrentTime();
+    if (XpAddSaturated(now, LONGLONG(interval) * 3 / 4) < next) {
+      marked = 0;
+      return false;
+    }
+  }
+  return CValueElement::MarkErrorString(high, msg, index, mode, marked);
+}
+
+bool CScheduledExpression::GetValueErrorString(DWORD high, char* msg, TValue& value, INT index) {
+  return CVariable::GetValueErrorString(high, msg, value, index);
+}
+double CScheduledExpression::GetReal(DWORD& error) { return CVariable::GetReal(error); }
+bool CScheduledExpression::GetBoolean(DWORD& error) { return CVariable::GetBoolean(error); }
+void CScheduledExpression::GetString(vdstr::TDStringA*& str, DWORD& error) { CVariable::GetString(str, error); }
+
+DWORD CScheduledExpression::GetAction() const {
+  const DWORD a = ExpressionFlags & (xfFirstAction | xfSecondAction);
+  if (a == (xfFirstAction | xfSecondAction)) return acEnabled;
+  if (a == xfSecondAction) return acOnlyArchive;
+  if (a == xfFirstAction) return acOnlyAlarm;
+  return acDisabled;
+}
+
+void CScheduledExpression::SetAction(DWORD action) {
+  DWORD bits = 0;
+  switch (action) {
+    case acEnabled: bits = xfFirstAction | xfSecondAction; break;
+    case acOnlyArchive: bits = (Kind & kArchivedKindAll) == kArchivedKindAll ? xfSecondAction : 0; break;
+    case acOnlyAlarm: bits = (Kind & kAlarmedKindAll) == kAlarmedKindAll ? xfFirstAction : 0; break;
+    default: bits = 0;
+  }
+  ExpressionFlags = (ExpressionFlags & ~(xfFirstAction | xfSecondAction)) | bits;
+}
+
+bool CScheduledExpression::ActionAllowed(CScheduledSection* section, DWORD flags, DWORD action) {
+  if (action != kActionFirst || !(ExpressionFlags & xfFirstAction) || !(flags & (xfDue1 | xfEvaluateNow)))
+    return false;
+  if (PCondition == nullptr) {
+    CScheduledExpression* container = section ? section->Container() : nullptr;
+    return container == nullptr || (container->ExpressionFlags & xfCondition) != 0;
+  }
+  if (PExpressionEngine && XpEvaluateCondition(PExpressionEngine, PCondition))
+    ExpressionFlags |= xfCondition;
+  else
+    ExpressionFlags &= ~xfCondition;
+  return (ExpressionFlags & xfCondition) != 0;
+}
+
+void CScheduledExpression::TimerText(DWORD high, char* text) const {
+  char buf[64];
+  if (Period == kPeriodInfinite)
+    std::snprintf(buf, sizeof buf, "infinite");
+  else
+    std::snprintf(buf, sizeof buf, "%.15g", TimeToSeconds(XpAsTime(Period)));
+  std::string s = buf;
+  if (Offset != kPeriodUndefined) {
+    std::snprintf(buf, sizeof buf, ", %.15g", TimeToSeconds(XpAsTime(Offset)));
+    s += buf;
+  }
+  rtbase::StrAssign(high, text, DWORD(s.size()), s.c_str());
+}
+
+DWORD CScheduledExpression::GetAttributeErrorString(DWORD high, char* msg, TValue& value, INT index,
+                                                    DWORD attribute) {
+  char text[kExpressionTextHigh + 1] = "";
+  switch (attribute) {
+    case xaTimer:
+      TimerText(kExpressionTextHigh, text);
+      XpSetText(value, text);
+      return kAttrDone;
+    case xaCondition:
+      if (PCondition && PExpressionEngine) PExpressionEngine->RebuildExpression(PCondition, kExpressionTextHigh, text);
+      XpSetText(value, text);
+      return kAttrDone;
+    case xaPeriod: XpSetReal(value, TimeToSeconds(XpAsTime(Period))); return kAttrDone;
+    case xaOffset: XpSetReal(value, TimeToSeconds(XpAsTime(Offset))); return kAttrDone;
+    case xaAction:
+      qk_def::DoneValue(&value);
+      value = TValue{};
+      qk_def::SetValueCard32(&value, GetAction());
+      return kAttrDone;
+    default: return CExpression::GetAttributeErrorString(high, msg, value, index, attribute);
+  }
+}
+
+DWORD CScheduledExpression::SetAttributeErrorString(DWORD high, char* msg, const TValue& value, INT index,
+                                                    DWORD attribute) {
+  if (attribute == xaAction) {
+    SetAction(ValueToCard32(value));
+    return kAttrDone;
+  }
+  if (attribute == xaPeriod || attribute == xaOffset) {
+    const bool container = DataSection() && DataSection()->CommonContainer == this;
+    if (!(StateFlags & sfRemoteStub) || container || !qk_def::IsNumericType(value.Type)) {
+      SetMessage(high, msg, qk_err_::_Type_mismatch);
+      return kAttrFailed;
+    }
+    (attribute == xaPeriod ? Period : Offset) = INT(ValueToTimeMS(value));
+    return kAttrDone;
+  }
+  return CExpression::SetAttributeErrorString(high, msg, value, index, attribute);
+}
+
+DWORD CScheduledExpression::ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) {
+  qk_comp::CCompiler* c = PExpressionEngine;
+  if (c == nullptr) return kAttrFailed;
+  CScheduledEditData* ed = EditDataOf();
+  switch (attribute) {
+    case xaTimer: {
+      DWORD ms = 0;
+      TExprTreeRecord* tree = nullptr;
+      if (!ReadTimeValue(c, high, msg, ms, tree)) return kAttrFailed;
+      KeepTree(c, ed ? &ed->PeriodExpression : nullptr, tree);
+      Period = INT(ms);
+      Offset = kPeriodUndefined;
+      vtape::TToken t;
+      if (!c->ReadToken(high, msg, t, true)) return kAttrFailed;
+      if (t.Kind == vtape::tkComma) {
+        c->ReadToken(high, msg, t, false);
+        if (!ReadTimeValue(c, high, msg, ms, tree)) return kAttrFailed;
+        KeepTree(c, ed ? &ed->OffsetExpression : nullptr, tree);
+        Offset = INT(ms);
+      }
+      break;
+    }
+    case xaCondition: {
+      if (PCondition) c->FreeExpression(PCondition);
+      PCondition = c->ReadExpression(high, msg, qk_def::vtBoolean);
+      if (PCondition == nullptr) return kAttrFailed;
+      break;
+    }
+    case xaAction: {
+      vtape::TToken t;
+      if (!c->ReadToken(high, msg, t, false)) return kAttrFailed;
+      const std::string_view w = t.Kind == vtape::tkIdentifier ? std::string_view(t.Text) : std::string_view();
+      const bool both = (Kind & kAlarmArchiveKindAll) == kAlarmArchiveKindAll;
+      DWORD bits = 0;
+      if (w == "disabled") bits = 0;
+      else if (w == "enabled") bits = xfFirstAction | xfSecondAction;
+      else if (w == "only_archive" || w == "only_alarm") {
+        if (!both) {
+          SetMessage(high, msg, qk_err_::_Expected_action_keyword);
+          return kAttrFailed;
+        }
+        bits = w == "only_archive" ? xfSecondAction : xfFirstAction;
+      } else {
+        SetMessage(high, msg, qk_err_::_Expected_action_AR_AL_keyword);
+        return kAttrFailed;
+      }
+      ExpressionFlags = (ExpressionFlags & ~(xfFirstAction | xfSecondAction)) | bits;
+      break;
+    }
+    default: return CExpression::ReadAttributeData(high, msg, attribute, index, flag);
+  }
+  XpMarkGiven(this, attribute);
+  return kAttrDone;
+}
+
+DWORD CScheduledExpression::ReadFinished(CDataElementSection* section, bool container) {
+  if (container || (RTFlags & rtfCreatedBySystem)) return CDataElement::ReadFinished(section, container);
+  if (Period == kPeriodUndefined) XpWarn(this, kNoPeriodWarning);
+  return CVariable::ReadFinished(section, container);
+}
+
+// --- Creators --------------------------------------------------------------------------------
+
+namespace {
+CDataElement* NewExpression() { return utilkit::StorageNew<CExpression>(); }
+CDataElement* NewScheduledExpression() { return utilkit::StorageNew<CScheduledExpression>(); }
+CIdSection* NewScheduledSection() { return utilkit::StorageNew<CScheduledSection>(); }
+}  // namespace
+
+void RegisterExpressionCreators() {
+  SetElementCreator(dcExpression, &NewExpression);
+  SetElementCreator(dcScheduledExpression, &NewScheduledExpression);
+  SetSectionCreator(scScheduledSection, &NewScheduledSection);
+}
+
+}  // namespace qk_data
