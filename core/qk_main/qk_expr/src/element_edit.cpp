@@ -1,8 +1,8 @@
 // Editing the attributes of a data element through their texts: one
 // attribute's text is compiled in a text of its own and read by slot 67; a
 // reset takes an attribute (or one entry of a list attribute) away.
-// Copying attributes and describing them are not built yet: they refuse
-// with the generic failure code, so a caller never takes them for done.
+// Copying attributes is not built yet: it refuses with the generic failure
+// code, so a caller never takes it for done.
 #include <cstring>
 
 #include "qk_attr/attributes.h"
@@ -104,7 +104,5 @@ DWORD CDataElement::CopyAttributes(CDataElement*, bool& flag) {
   flag = false;
   return qk_err::ecGenericCompileError;
 }
-
-DWORD CDataElement::DescribeAttributes(DWORD, qk_desc::CElementEnumerator*) { return 0; }
 
 }  // namespace qk_expr
