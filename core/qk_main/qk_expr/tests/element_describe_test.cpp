@@ -152,4 +152,23 @@ TEST_F(Describe, InspectorReceivesFindingsChoicesAndEditFlags) {
   EXPECT_EQ(e->GetAttributeEditInfo(25, 1u << 12), 0u);
 }
 
+TEST_F(Describe, CopyTakesTheGivenAttributes) {
+  CTestValueElement* from = NewElement("from", kDeclVariable);
+  ASSERT_TRUE(Read(from, "real { comment = 'c'; mask = '0.0'; hi_limit = 7; modulo_arithmetic = true };")) << msg_;
+  CTestValueElement* to = NewElement("to", kDeclVariable);
+  ASSERT_TRUE(Read(to, "real { user0 = 'kept' };")) << msg_;
+  bool rebuild = true;
+  ASSERT_EQ(to->CopyAttributes(from, rebuild), 0u) << (compiler_.Errors.empty() ? "" : compiler_.Errors[0].Text);
+  EXPECT_TRUE(compiler_.Errors.empty());
+  // Names stay the target's; limits are hidden from lists and not copied.
+  EXPECT_EQ(Text(to), "to : real {comment = 'c'; mask = '0.0'; modulo_arithmetic = true; user0 = 'kept'}");
+  EXPECT_EQ(to->HiLimit, nullptr);
+  EXPECT_FALSE(to->RTFlags & qk_expr::rtfTextReader);
+  // A source that describes nothing has no block to copy.
+  CTestValueElement* bare = NewElement("bare", kDeclVariable);
+  bare->RTFlags &= ~qk_expr::rtfEdit;
+  EXPECT_EQ(to->CopyAttributes(bare, rebuild), 0xE1201000u);
+  EXPECT_FALSE(rebuild);
+}
+
 }  // namespace describe_test
