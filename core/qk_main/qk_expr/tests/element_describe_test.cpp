@@ -169,6 +169,7 @@ TEST_F(Describe, CopyTakesTheGivenAttributes) {
   bare->RTFlags &= ~qk_expr::rtfEdit;
   EXPECT_EQ(to->CopyAttributes(bare, rebuild), 0xE1201000u);
   EXPECT_FALSE(rebuild);
+  bare->RTFlags |= qk_expr::rtfEdit;  // its edit data is freed with it
 }
 
 }  // namespace describe_test
