@@ -827,6 +827,36 @@ DWORD CDataElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc:
       GetName(kAttributeTextHigh, work, false);
       Append(high, text, work);
       return 1;
+    case atScope:
+    case atOpcScope: {
+      CDataElementSection* section = DataSection();
+      const DWORD scope = section ? section->Scope : 0;
+      if (attribute == atOpcScope && (scope & kScopeOpcShared))
+        return Append(high, text, (scope & kScopeOpcRemote) ? "shared_remotely" : "shared_locally"), 1;
+      if (scope & (qk_attr::sfScopeImported | qk_attr::sfScopeShared)) {
+        CIdTreeElem::ScopeAttributeToString(scope, 0, true, kAttributeTextHigh, work);
+        Append(high, text, work);
+        return 1;
+      }
+      if (!(flags & dfPrivateDefault)) return 0;
+      isDefault = true;
+      Append(high, text, "private");
+      return 1;
+    }
+    case atImportance:
+    case atRequired: {
+      CDataElementSection* section = DataSection();
+      const DWORD scope = section ? section->Scope : 0;
+      if (attribute == atImportance) {
+        if (!(scope & (qk_attr::sfImportancePrimary | qk_attr::sfImportanceSibling | qk_attr::sfImportanceBackup)))
+          return 0;
+        CIdTreeElem::ImportanceAttributeToString(scope, 0, true, kAttributeTextHigh, work);
+      } else {
+        CIdTreeElem::RequiredAttributeToString(scope, 0, true, kAttributeTextHigh, work);
+      }
+      Append(high, text, work);
+      return 1;
+    }
     case qk_attr::atSelectServerAutomatically: {
       CDataElementSection* section = DataSection();
       return boolean(section != nullptr && (section->Scope & (1u << 3)));

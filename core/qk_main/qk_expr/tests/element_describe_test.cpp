@@ -9,6 +9,7 @@
 #include "element_fixture.h"
 #include "expression_constants.h"
 #include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
 #include "qk_desc/enumerators.h"
 
 namespace describe_test {
@@ -170,6 +171,43 @@ TEST_F(Describe, CopyTakesTheGivenAttributes) {
   EXPECT_EQ(to->CopyAttributes(bare, rebuild), 0xE1201000u);
   EXPECT_FALSE(rebuild);
   bare->RTFlags |= qk_expr::rtfEdit;  // its edit data is freed with it
+}
+
+TEST_F(Describe, SectionWordsAreDescribedFromTheSection) {
+  constexpr DWORD kPrivateDefault = 1u << 24;
+  CTestValueElement* e = NewElement("level", kDeclVariable);
+  const struct {
+    DWORD attribute;
+    DWORD scope;
+    DWORD flags;
+    const char* text;  // nullptr: nothing described
+    bool isDefault;
+  } cases[] = {
+      {7, 0, 0, nullptr, false},
+      {7, 0, kPrivateDefault, "private", true},
+      {8, qk_attr::sfScopeExtra1, 0, "shared_locally", false},
+      {8, qk_attr::sfScopeExtra1 | qk_attr::sfScopeExtra2, 0, "shared_remotely", false},
+      {10, 0, 0, nullptr, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.attribute);
+    section_->Scope = k.scope;
+    char text[512] = "";
+    bool isDefault = false;
+    const DWORD wrote = e->DescribeAttributeData(k.attribute, k.flags, nullptr, isDefault, 511, text);
+    EXPECT_EQ(wrote != 0, k.text != nullptr);
+    EXPECT_STREQ(text, k.text ? k.text : "");
+    EXPECT_EQ(isDefault, k.isDefault);
+  }
+  // A shared scope reads the same as the section's own scope writer.
+  section_->Scope = qk_attr::sfScopeShared;
+  char expected[512] = "";
+  qk_expr::CIdTreeElem::ScopeAttributeToString(section_->Scope, 0, true, 511, expected);
+  char text[512] = "";
+  bool isDefault = false;
+  ASSERT_NE(e->DescribeAttributeData(7, 0, nullptr, isDefault, 511, text), 0u);
+  EXPECT_STREQ(text, expected);
+  EXPECT_NE(std::string(text), "");
 }
 
 }  // namespace describe_test
