@@ -1,10 +1,13 @@
 // Reading the declaration of a data element: the head, the positional form
 // or the brace block of attribute assignments, the values of the
-// attributes common to all elements (slot 67), and the completion of the
-// element and of a section's common container once everything was read.
+// attributes common to all elements (slot 67), the completion of the
+// element and of a section's common container once everything was read, and
+// the way back: describing the attributes to an enumerator and writing the
+// declaration as source text.
 #include <cstring>
 #include <string>
 
+#include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
@@ -13,7 +16,9 @@
 #include "qk_expr/notify.h"
 #include "qk_expr/section.h"
 #include "qk_expr/server_lists.h"
+#include "qk_expr/convert.h"
 #include "qk_keyw/keywords.h"
+#include "qk_tool/literals.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
@@ -613,6 +618,482 @@ DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
   }
   if (!(RTFlags & rtfBackuped)) section->RTFlags &= ~rtfBackuped;
   return 0;
+}
+
+
+// --- Describing a declaration ------------------------------------------------------------------
+//
+// The reverse of the reader above: every attribute the element was given is
+// handed to a description enumerator with its text, so that the source-text
+// enumerator writes a declaration that reads back to the same element.
+
+namespace declaration_ {
+
+// Describe flags.
+constexpr DWORD dfToString = 1u << 0;
+constexpr DWORD dfEnumeratorStart = 1u << 1;
+constexpr DWORD dfName = 1u << 5;
+constexpr DWORD dfHelp = 1u << 6;
+constexpr DWORD dfText = 1u << 7;
+constexpr DWORD dfEditInfo = 1u << 8;
+constexpr DWORD dfNotGiven = 1u << 9;
+constexpr DWORD dfSectionGiven = 1u << 10;
+constexpr DWORD dfGiven = 1u << 11;
+constexpr DWORD dfAlsoNotGiven = 1u << 12;
+constexpr DWORD dfOnlyFiltered27 = 1u << 16;
+constexpr DWORD dfLeaveOut26 = 1u << 17;
+constexpr DWORD dfSectionLevel = 1u << 18;
+constexpr DWORD dfFilter19 = 1u << 19;
+constexpr DWORD dfFurtherGeneral = 1u << 20;
+constexpr DWORD dfListEntry = 1u << 21;
+constexpr DWORD dfNoDefaults = 1u << 22;
+constexpr DWORD dfContainer = 1u << 23;
+constexpr DWORD dfPrivateDefault = 1u << 24;
+constexpr DWORD dfNotOwnSection = 1u << 26;
+// Bits of the caller's flags the element replaces with its findings.
+constexpr DWORD dfFindings = dfEnumeratorStart | 0x1FFE00u;
+constexpr DWORD dfEditInfoBits = 0xFF000000u;
+constexpr DWORD dfNotEditableInPlace = 1u << 25;
+// The flags ToString describes with: source text, keyword, value, given.
+constexpr DWORD dfToStringWalk = dfToString | dfName | dfText | dfGiven;
+
+// Property bits used only by the describer.
+constexpr DWORD apGeneral = 1u << 3;
+constexpr DWORD apBit4 = 1u << 4;
+constexpr DWORD apNeedsRebuild = 1u << 19;
+constexpr DWORD apSectionDefault = 1u << 20;
+constexpr DWORD apFilter26 = 1u << 26;
+constexpr DWORD apFilter27 = 1u << 27;
+constexpr DWORD apHidden28 = 1u << 28;
+constexpr DWORD apHidden29 = 1u << 29;
+constexpr DWORD apAlwaysGiven = 1u << 31;
+
+// Attributes only the describer names.
+enum : DWORD {
+  atHead = 1,
+  atSectionName = 2,
+  atJavaScope = 9,
+  atPassive = 22,
+  atName = 23,
+  atLowIndex = 35,
+  atHighIndex = 36,
+  atBufferType = 38,
+  atBufferLength = 39,
+  atFont = 42,
+  atDirection = 48,
+  atSendSameData = 56,
+  atTimeout = 59,
+  atExpression = 66,
+  atStorageMethod = 73,
+  atAction = 142,
+  atLastAttribute = 145,
+};
+
+constexpr DWORD kDescriptionHigh = 8191;
+// Kind bits of a channel and of archived and alarmed expressions.
+constexpr DWORD kChannelKind = 1u << 10;
+constexpr DWORD kAlarmedKind = 1u << 22;
+constexpr DWORD kArchivedAlarmedExpression = (1u << 11) | (1u << 20) | (1u << 21) | (1u << 22);
+// Exclusive class of attributes with a fixed list of choices.
+constexpr qk_desc::TExclusiveAttributes kExclusiveChoices = 11;
+
+// The choice list of a choice attribute, or null.
+const char* Choices(DWORD attribute, DWORD kind, DWORD stateFlags) {
+  switch (attribute) {
+    case atScope:
+      return (stateFlags & sfDataFlowOn)
+                 ? "private;shared_locally;shared_remotely;imported_locally;imported_remotely"
+                 : "private;shared_locally;shared_remotely;imported_locally;imported_remotely;"
+                   "synchronized_shared_remotely";
+    case atOpcScope:
+    case atJavaScope:
+      return "private;shared_locally;shared_remotely";
+    case atImportance:
+      return "primary;sibling;backup";
+    case atRequired:
+      return "not_required;on_startup;continuously";
+    case atDataFlowMode:
+      return "use_current_values;server_driven";
+    case atDirection:
+      return "input;output;bidirectional";
+    case atSendSameData:
+      return "instrument_driven;on;off";
+    case atStorageMethod:
+      return "table;journal";
+    case atAction:
+      return (kind & kArchivedAlarmedExpression) == kArchivedAlarmedExpression
+                 ? "enabled;disabled;only_archive;only_alarm"
+                 : "enabled;disabled";
+    default:
+      return nullptr;
+  }
+}
+
+// Help texts of the database attributes of alarmed elements.
+const char* AlarmedHelp(DWORD attribute) {
+  switch (attribute) {
+    case 71: return "Jméno tabulky sledování"_cz;
+    case 74: return "Stáří nejstaršího vzorku v archivační tabulce"_cz;
+    case 75: return "Definice archivační databáze"_cz;
+    case 76: return "Jméno uživatele pro přístup k archivační tabulce"_cz;
+    case 77: return "Heslo pro přístup k archovační tabulce"_cz;
+    case 88: return "Jméno databázové tabulky"_cz;
+    case 90: return "Stáří nejstaršího vzorku v tabulce"_cz;
+    case 91: return "Definice databáze"_cz;
+    case 92: return "Jméno uživatele pro přístup k tabulce"_cz;
+    case 93: return "Heslo pro přístup k tabulce"_cz;
+    default: return nullptr;
+  }
+}
+
+// The filter of describe bits 18-20 without source text: each of the bits
+// that is clear needs one of its property bits.
+bool PassesLevelFilter(DWORD flags, DWORD props) {
+  if (!(flags & dfSectionLevel) && !(props & (apForElements | apGeneral | apWhileEditing))) return false;
+  if (!(flags & dfFilter19) && !(props & (apForSections | apGeneral | apBit4))) return false;
+  if (!(flags & dfFurtherGeneral) && !(props & (apForSections | apForElements | apBit4 | apWhileEditing)))
+    return false;
+  return true;
+}
+
+void Append(DWORD high, char* text, const char* s) { rtbase::StrAppend(high, text, rtbase::StrLength(high, s), s); }
+
+}  // namespace declaration_
+
+bool CDataElement::DescribeExpression(DWORD high, char* text, DWORD, TExprTreeRecord* expression) {
+  if (expression == nullptr || PExpressionEngine == nullptr) return false;
+  PExpressionEngine->RebuildExpressionInternal(expression, true, high, text);
+  return true;
+}
+
+bool CDataElement::DescribeTimeMS(DWORD high, char* text, DWORD length, DWORD ms, TExprTreeRecord* expression) {
+  if (ms == 0xFFFFFFFFu) {
+    declaration_::Append(high, text, "infinite");
+    return true;
+  }
+  return DescribeExpression(high, text, length, expression);
+}
+
+bool CDataElement::DescribeHead(DWORD high, char* text, TExprTreeRecord* low, TExprTreeRecord* highIndex) {
+  using namespace declaration_;
+  char name[kAttributeTextHigh + 1] = "";
+  GetName(kAttributeTextHigh, name, false);
+  Append(high, text, name);
+  bool isDefault = false;
+  if (IsArray()) {
+    Append(high, text, " : array[ ");
+    DescribeExpression(high, text, 0, low);
+    Append(high, text, "..");
+    DescribeExpression(high, text, 0, highIndex);
+    Append(high, text, " ] of ");
+    DescribeAttributeData(atType, 0, nullptr, isDefault, high, text);
+  } else if (Kind & dkConst) {
+    if (IsAttributeGiven(atInitValue)) {
+      Append(high, text, " = ");
+      DescribeAttributeData(atInitValue, 0, nullptr, isDefault, high, text);
+    }
+  } else if (IsAttributeGiven(atExpression)) {
+    Append(high, text, " = ");
+    DescribeAttributeData(atExpression, 0, nullptr, isDefault, high, text);
+  } else if (IsAttributeGiven(atType)) {
+    Append(high, text, " : ");
+    DescribeAttributeData(atType, 0, nullptr, isDefault, high, text);
+  }
+  return true;
+}
+
+DWORD CDataElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                                          bool& isDefault, DWORD high, char* text) {
+  using namespace declaration_;
+  CDEEditData* edit = EditData();
+  auto expression = [&](DWORD slot) -> DWORD { return DescribeExpression(high, text, 0, edit->Expressions[slot]); };
+  auto boolean = [&](bool b) -> DWORD {
+    Append(high, text, b ? "true" : "false");
+    return 1;
+  };
+  char work[kAttributeTextHigh + 1] = "";
+  switch (attribute) {
+    case atHead:
+      if (!(flags & dfToString)) return 0;
+      return DescribeHead(high, text, nullptr, nullptr);
+    case atSectionName: {
+      CDataElementSection* section = DataSection();
+      if (section == nullptr) return 0;
+      section->GetName(kAttributeTextHigh, work, false);
+      Append(high, text, work);
+      return 1;
+    }
+    case atName:
+      GetName(kAttributeTextHigh, work, false);
+      Append(high, text, work);
+      return 1;
+    case atScope:
+    case atOpcScope: {
+      CDataElementSection* section = DataSection();
+      const DWORD scope = section ? section->Scope : 0;
+      if (attribute == atOpcScope && (scope & kScopeOpcShared))
+        return Append(high, text, (scope & kScopeOpcRemote) ? "shared_remotely" : "shared_locally"), 1;
+      if (scope & (qk_attr::sfScopeImported | qk_attr::sfScopeShared)) {
+        CIdTreeElem::ScopeAttributeToString(scope, 0, true, kAttributeTextHigh, work);
+        Append(high, text, work);
+        return 1;
+      }
+      if (!(flags & dfPrivateDefault)) return 0;
+      isDefault = true;
+      Append(high, text, "private");
+      return 1;
+    }
+    case atImportance:
+    case atRequired: {
+      CDataElementSection* section = DataSection();
+      const DWORD scope = section ? section->Scope : 0;
+      if (attribute == atImportance) {
+        if (!(scope & (qk_attr::sfImportancePrimary | qk_attr::sfImportanceSibling | qk_attr::sfImportanceBackup)))
+          return 0;
+        CIdTreeElem::ImportanceAttributeToString(scope, 0, true, kAttributeTextHigh, work);
+      } else {
+        CIdTreeElem::RequiredAttributeToString(scope, 0, true, kAttributeTextHigh, work);
+      }
+      Append(high, text, work);
+      return 1;
+    }
+    case qk_attr::atSelectServerAutomatically: {
+      CDataElementSection* section = DataSection();
+      return boolean(section != nullptr && (section->Scope & (1u << 3)));
+    }
+    case atDataFlowMode:
+      if (StateFlags & sfServerDriven) return Append(high, text, "server_driven"), 1;
+      if (StateFlags & sfUseCurrentValues) return Append(high, text, kUseCurrentValues), 1;
+      return 0;
+    case atPassive:
+      return boolean(RTFlags & rtfPassive);
+    case atType: {
+      if (Type == 0 || Type == qk_def::vtUnknown) return 0;
+      char err[kMessageHigh + 1] = "";
+      if (!TypeToString(kMessageHigh, err, Type, kAttributeTextHigh, work)) return 0;
+      Append(high, text, work);
+      return 1;
+    }
+    case atInitValue: {
+      if (InitValue.Type == 0 || InitValue.Type == qk_def::vtUnknown) return 0;
+      if (edit->Expressions[exInit] != nullptr) return expression(exInit);
+      // A value without its expression (set from outside the source).
+      qk_expr::ValueToString(InitValue, kAttributeTextHigh, work);
+      Append(high, text, work);
+      const bool zero = qk_def::IsNumericValue(InitValue) ? work[0] == '0' && work[1] == '\0' : work[0] == '\0';
+      if ((flags & dfNoDefaults) && zero) {
+        isDefault = true;
+        return 0;
+      }
+      return 1;
+    }
+    case atComment:
+      if (Comment == nullptr) return 0;
+      {
+        char literal[kDescriptionHigh + 1] = "";
+        qk_tool::DStringToStringLiteral(kDescriptionHigh, literal, Comment);
+        Append(high, text, literal);
+      }
+      return 1;
+    case atBackuped:
+    case atModulo: {
+      const DWORD fallback = attribute == atBackuped ? rtfBackupedDefault : rtfModuloDefault;
+      if (RTFlags & fallback) return Append(high, text, "default"), 1;
+      return boolean(RTFlags & (attribute == atBackuped ? rtfBackuped : rtfModulo));
+    }
+    case atDeadBand:
+      return expression(exDeadBand);
+    case atMask:
+      return expression(exMask);
+    case atLoRange:
+    case atHiRange:
+    case atLoLimit:
+    case atHiLimit:
+      return expression(exLoRange + (attribute - atLoRange));
+    case qk_attr::atUser0:
+      return expression(exUser0);
+    case qk_attr::atUser1:
+      return expression(exUser1);
+    default:
+      (void)enumerator;
+      return 0;
+  }
+}
+
+DWORD CDataElement::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
+  using namespace declaration_;
+  if (flags & dfAlsoNotGiven) return 0;
+  if (flags & (dfToString | dfSectionLevel)) {
+    if (attribute != atSectionName || !(flags & dfSectionLevel) || !IsAttributeGiven(atScope)) return 0;
+    CDataElementSection* section = DataSection();
+    const bool importedOrExported =
+        section != nullptr && (section->Scope & (qk_attr::sfScopeShared | qk_attr::sfScopeImported)) != 0;
+    return importedOrExported ? dfNotEditableInPlace : 0;
+  }
+  switch (attribute) {
+    case atType:
+    case atBufferType:
+    case atBufferLength:
+      return dfNotEditableInPlace;
+    case atLowIndex:
+    case atHighIndex:
+      return IsArray() ? dfNotEditableInPlace : 0;
+    default:
+      return 0;
+  }
+}
+
+void CDataElement::DescribeAttribute(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator) {
+  using namespace declaration_;
+  if (!(RTFlags & rtfEdit) || enumerator == nullptr || attribute == 0 || attribute > atLastAttribute) return;
+  const qk_attr::TAttributeRecord* record = qk_attr::GetAttributeRecord(attribute);
+  const DWORD props = record ? record->Properties : 0;
+  if (!(flags & dfToString) && (props & (apHidden28 | apHidden29))) return;
+
+  CDataElementSection* section = DataSection();
+  CDataElement* container = section ? section->CommonContainer : nullptr;
+  const bool given = attribute == atHead || IsAttributeGiven(attribute) || (props & apAlwaysGiven);
+  bool sectionGiven = false;
+  if (flags & (dfNotGiven | dfSectionGiven)) {
+    if (flags & dfContainer)
+      sectionGiven = (props & apSectionDefault) != 0;
+    else
+      sectionGiven = container != nullptr && container != this && container->IsAttributeGiven(attribute);
+  }
+  const DWORD notGiven = (props & apList) ? (dfNotGiven | dfListEntry) : dfNotGiven;
+  DWORD result = 0;
+  if ((flags & dfEditInfo) && (flags & dfNotOwnSection))
+    result = notGiven;
+  else if ((flags & dfGiven) && given)
+    result = dfGiven;
+  else if ((flags & dfSectionGiven) && sectionGiven)
+    result = dfSectionGiven;
+  else if ((flags & (dfNotGiven | dfAlsoNotGiven)) && !given && !sectionGiven)
+    result = notGiven;
+
+  if ((flags & dfOnlyFiltered27) && !(props & apFilter27)) result = 0;
+  if ((flags & dfLeaveOut26) &&
+      ((props & apFilter26) ||
+       (!(Kind & kChannelKind) && (attribute == atSendSameData || attribute == atTimeout))))
+    result = 0;
+  if (!(flags & dfToString) && !PassesLevelFilter(flags, props)) result = 0;
+  if ((result & dfSectionGiven) && attribute == atInitValue && container != nullptr &&
+      !qk_def::ValueCompatible(container->InitValue, Type))
+    result = 0;
+  if (!(result & (dfNotGiven | dfSectionGiven | dfGiven))) return;
+  result |= flags & ~dfFindings;
+  if (props & apFilter27) result |= 1u << 28;
+  if (props & apFilter26) result |= 1u << 29;
+  if (props & apNeedsRebuild) result |= 1u << 30;
+
+  DWORD nameHigh = 0;
+  const char* name = (flags & dfName) && attribute != atHead ? qk_attr::GetAttributeName(attribute, nameHigh) : nullptr;
+  const char* help = nullptr;
+  if ((flags & dfHelp) && (Kind & kAlarmedKind)) help = AlarmedHelp(attribute);
+
+  char text[kDescriptionHigh + 1] = "";
+  if (flags & dfText) {
+    bool isDefault = false;
+    CDataElement* owner = (result & dfSectionGiven) && !(result & dfGiven) && container ? container : this;
+    const DWORD wrote = owner->DescribeAttributeData(attribute, flags, enumerator, isDefault, kDescriptionHigh, text);
+    if (!wrote || text[0] == '\0') {
+      if (flags & dfToString) {
+        if (!(props & apList) || (flags & dfListEntry)) return;
+      } else if (flags & dfPrivateDefault) {
+        isDefault = true;
+      }
+    }
+    if ((flags & dfPrivateDefault) && !isDefault) result &= ~dfPrivateDefault;
+  }
+  const char* hint = nullptr;
+  if (result & dfEditInfo) {
+    hint = Choices(attribute, Kind, StateFlags);
+    result |= GetAttributeEditInfo(attribute, (flags & (dfSectionLevel | dfFilter19 | dfFurtherGeneral)) | result) &
+              dfEditInfoBits;
+  }
+  // A list's entries were passed one by one while its text was produced.
+  if ((props & apList) && !(result & dfListEntry) && (!(result & dfEditInfo) || (result & (dfGiven | dfSectionGiven))))
+    return;
+  enumerator->Attribute(attribute, result, name, text, help, record ? record->Type : 0,
+                        qk_desc::TSyntaxToken(record ? record->D1 : 0), record ? record->D2 : 0,
+                        hint ? kExclusiveChoices : qk_desc::TExclusiveAttributes(record ? record->D3 : 0), hint);
+}
+
+DWORD CDataElement::DescribeAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
+  using namespace declaration_;
+  if (!(RTFlags & rtfEdit) || flags == 0 || enumerator == nullptr) return 0;
+  enumerator->Prepare(flags);
+  const bool constant = (Kind & dkConst) != 0;
+  if (flags & dfSectionLevel) {
+    CDataElementSection* section = DataSection();
+    if (flags & dfToString)
+      DescribeAttribute(atHead, flags & ~(dfName | dfText), enumerator);
+    else
+      DescribeAttribute(atSectionName, flags, enumerator);
+    DescribeAttribute(atScope, flags, enumerator);
+    DescribeAttribute(atOpcScope, flags, enumerator);
+    const bool imported = section != nullptr && (section->Scope & qk_attr::sfScopeImported);
+    const bool exported = section != nullptr && (section->Scope & qk_attr::sfScopeShared);
+    if (!imported && !(flags & dfAlsoNotGiven)) flags |= dfNotOwnSection;
+    DescribeAttribute(atRequired, flags, enumerator);
+    DescribeAttribute(atServer, flags, enumerator);
+    if (exported || (flags & dfAlsoNotGiven))
+      flags &= ~dfNotOwnSection;
+    else
+      flags |= dfNotOwnSection;
+    DescribeAttribute(atImportance, flags, enumerator);
+    DescribeAttribute(atClientAccess, flags, enumerator);
+    DescribeAttribute(qk_attr::atSelectServerAutomatically, flags, enumerator);
+    flags &= ~dfNotOwnSection;
+    if (!constant) DescribeAttribute(atDataFlowMode, flags, enumerator);
+  } else if (flags & dfToString) {
+    DescribeAttribute(atHead, flags & ~dfName, enumerator);
+  } else {
+    DescribeAttribute(atName, flags, enumerator);
+  }
+  DescribeSpecificAttributes(flags, enumerator);
+  for (DWORD a : {DWORD(atComment), DWORD(atColor), DWORD(atMask), DWORD(atFont)}) DescribeAttribute(a, flags, enumerator);
+  if (!constant) {
+    if (!(flags & dfNoDefaults)) {
+      DescribeAttribute(atDeadBand, flags, enumerator);
+      DescribeAttribute(atBackuped, flags, enumerator);
+    }
+    for (DWORD a = atLoRange; a <= atHiLimit; ++a) DescribeAttribute(a, flags, enumerator);
+    DescribeAttribute(atModulo, flags, enumerator);
+    if (!(flags & dfNoDefaults)) {
+      DescribeAttribute(atPassive, flags, enumerator);
+      DescribeAttribute(atSendSameData, flags, enumerator);
+    }
+  }
+  DescribeAttribute(qk_attr::atUser0, flags, enumerator);
+  DescribeAttribute(qk_attr::atUser1, flags, enumerator);
+  if (flags & dfFurtherGeneral) {
+    for (DWORD a = atSectionName; a <= atLastAttribute; ++a) {
+      const qk_attr::TAttributeRecord* r = qk_attr::GetAttributeRecord(a);
+      if (r == nullptr || !(r->Properties & apGeneral) ||
+          (r->Properties & (apForElements | apWhileEditing | apHidden28)))
+        continue;
+      char msg[kMessageHigh + 1] = "";
+      DWORD type = 0;
+      if (IsValidAttribute(kMessageHigh, msg, a, type)) DescribeAttribute(a, flags, enumerator);
+    }
+  }
+  return enumerator->Finish(flags);
+}
+
+DWORD CDataElement::ToString(DWORD high, char* text, DWORD flags) {
+  using namespace declaration_;
+  if (text == nullptr) return 0;
+  if (RTFlags & rtfSectionSelf)
+    flags |= dfContainer;
+  else
+    text[0] = '\0';
+  CSourceTextElementEnumerator enumerator;
+  char out[CSourceTextElementEnumerator::kOutputHigh + 1] = "";
+  enumerator.SetOutput(out);
+  const DWORD status = DescribeAttributes(flags | dfToStringWalk, &enumerator);
+  rtbase::StrAppend(high, text, rtbase::StrLength(CSourceTextElementEnumerator::kOutputHigh, out), out);
+  return status;
 }
 
 }  // namespace qk_expr

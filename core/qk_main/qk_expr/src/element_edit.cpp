@@ -1,15 +1,17 @@
 // Editing the attributes of a data element through their texts: one
 // attribute's text is compiled in a text of its own and read by slot 67; a
 // reset takes an attribute (or one entry of a list attribute) away.
-// Copying attributes and describing them are not built yet: they refuse
-// with the generic failure code, so a caller never takes them for done.
+// Copying takes the attributes another element was given: the source
+// describes them as a brace block, which this element reads as if edited.
 #include <cstring>
 
 #include "qk_attr/attributes.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
+#include "qk_err/messages.h"
 #include "qk_expr/element.h"
+#include "qk_expr/notify.h"
 #include "rtbase/str.h"
 
 namespace qk_expr {
@@ -24,6 +26,27 @@ constexpr DWORD apCannotReset = 1u << 30;
 constexpr DWORD efEditorChange = 1u << 28;
 // Purpose of a change from an editor.
 constexpr DWORD kPurposeEditor = 1;
+// Describe flags of a copy: enumerator start, one-line brace block,
+// keyword, value, given attributes; a common container adds bit 23.
+constexpr DWORD kCopyDescribe = 0x8BA;
+constexpr DWORD kDescribeContainer = 1u << 23;
+constexpr DWORD kFirstAttribute = 2;
+constexpr DWORD kLastAttribute = 145;
+constexpr DWORD kSectionNameAttribute = 2;
+constexpr DWORD kNameAttribute = 23;
+
+// The source text of a copy: the names stay the target's own, so the
+// element's and its section's names are left out.
+class CCopyEnumerator : public CSourceTextElementEnumerator {
+ public:
+  void Attribute(DWORD attribute, DWORD flags, const char* keyword, const char* value, const char* third, DWORD word,
+                 qk_desc::TSyntaxToken token, std::uint64_t attributes, qk_desc::TExclusiveAttributes exclusive,
+                 const char* hint) override {
+    if (attribute == kSectionNameAttribute || attribute == kNameAttribute) return;
+    CSourceTextElementEnumerator::Attribute(attribute, flags, keyword, value, third, word, token, attributes,
+                                            exclusive, hint);
+  }
+};
 
 DWORD Properties(DWORD attribute) {
   const qk_attr::TAttributeRecord* r = qk_attr::GetAttributeRecord(attribute);
@@ -100,11 +123,45 @@ DWORD CDataElement::ResetAttributeData(DWORD purpose, DWORD attribute, INT index
   return 0;
 }
 
-DWORD CDataElement::CopyAttributes(CDataElement*, bool& flag) {
+DWORD CDataElement::CopyAttributes(CDataElement* source, bool& flag) {
   flag = false;
-  return qk_err::ecGenericCompileError;
+  qk_comp::CCompiler* c = PExpressionEngine;
+  if (c == nullptr || source == nullptr) return qk_err::ecGenericCompileError;
+  char text[CSourceTextElementEnumerator::kOutputHigh + 1] = "";
+  element_edit_::CCopyEnumerator enumerator;
+  enumerator.SetOutput(text);
+  source->DescribeAttributes(element_edit_::kCopyDescribe | ((RTFlags & rtfSectionSelf) ? element_edit_::kDescribeContainer : 0),
+                             &enumerator);
+  RTFlags |= rtfTextReader;
+  qk_comp::CLinkBuffer buffer;
+  buffer.Init(text, DWORD(std::strlen(text)));
+  qk_expr::CIdTreeElem* current = c->PCurrentElement;
+  c->PCurrentElement = this;
+  DWORD status = c->StartCompileText(&buffer, false, nullptr);
+  if (status != 0) {
+    c->AddCompileErrorCode(-1, status);
+  } else {
+    const DWORD errorsBefore = c->GetErrorCount();
+    char msg[kAttributeTextHigh + 1] = "";
+    vtape::TToken t;
+    if (!c->ReadToken(kAttributeTextHigh, msg, t, false) || t.Kind != vtape::tkLBrace) {
+      AddError(qk_err::High(qk_err_::_Expected_LCurlyBracket), qk_err_::_Expected_LCurlyBracket);
+      status = qk_err::ecGenericCompileError;
+    } else if (!ReadAttributesChain(kAttributeTextHigh, msg, (RTFlags & rtfSectionSelf) != 0, true)) {
+      AddError(kAttributeTextHigh, msg);
+      status = qk_err::ecGenericCompileError;
+    } else if (c->GetErrorCount() != errorsBefore) {
+      status = qk_err::ecGenericCompileError;
+    }
+    c->StopCompileText();
+  }
+  c->PCurrentElement = current;
+  RTFlags &= ~rtfTextReader;
+  if (status == 0) {
+    for (DWORD a = element_edit_::kFirstAttribute; a <= element_edit_::kLastAttribute; ++a)
+      if (IsAttributeGiven(a) && (Properties(a) & element_edit_::apNeedsRebuild)) flag = true;
+  }
+  return status;
 }
-
-DWORD CDataElement::DescribeAttributes(DWORD, qk_desc::CElementEnumerator*) { return 0; }
 
 }  // namespace qk_expr

@@ -334,12 +334,12 @@ class CDataElement : public CIdTreeElem {
   virtual DWORD ReadFinished(CDataElementSection* section, bool container);  // 69
   virtual DWORD ExternalsSolved(bool) { return 0; }                      // 70
   virtual void DescribeSpecificAttributes(DWORD, qk_desc::CElementEnumerator*) {}  // 71
-  virtual DWORD DescribeAttributeData(DWORD, DWORD, qk_desc::CElementEnumerator*, bool& isDefault, DWORD,
-                                      char*) {  // 72
-    isDefault = true;
-    return 0;
-  }
-  virtual DWORD GetAttributeEditInfo(DWORD, DWORD) { return 0; }        // 73
+  // Appends the attribute's current text (capacity high + 1); nonzero when
+  // it wrote one. isDefault: the text is the attribute's default.
+  virtual DWORD DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                                      bool& isDefault, DWORD high, char* text);  // 72
+  // Edit flags of the attribute in bits 24-31 (bit 25: not editable in place).
+  virtual DWORD GetAttributeEditInfo(DWORD attribute, DWORD flags);  // 73
 
   // --- Reading a declaration (element_declaration.cpp) ---------------------------
   // The rest of a declaration after the name: the head, then ";", a
@@ -363,6 +363,17 @@ class CDataElement : public CIdTreeElem {
   DWORD ResetAttributeData(DWORD purpose, DWORD attribute, INT index, bool& flag);
   DWORD CopyAttributes(CDataElement* other, bool& flag);
   DWORD DescribeAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator);
+  // One attribute to the enumerator, filtered by the describe flags.
+  void DescribeAttribute(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator);
+  // Text helpers, appending to text (capacity high + 1): the head (name and
+  // type, array bounds from the two expressions), an expression's text
+  // (false for none), a time ("infinite" for 0xFFFFFFFF).
+  bool DescribeHead(DWORD high, char* text, TExprTreeRecord* low, TExprTreeRecord* highIndex);
+  bool DescribeExpression(DWORD high, char* text, DWORD, TExprTreeRecord* expression);
+  bool DescribeTimeMS(DWORD high, char* text, DWORD, DWORD ms, TExprTreeRecord* expression);
+  // The element's declaration as source text (emptied first, except for a
+  // section's common container, whose text is appended).
+  DWORD ToString(DWORD high, char* text, DWORD flags) override;
 
   // --- Lifecycle and data ---------------------------------------------------------
   // The element's edit data, or the shared scratch record without rtfEdit.
