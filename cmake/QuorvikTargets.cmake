@@ -104,7 +104,7 @@ set(_QK_TEST_ENVIRONMENT
   "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:"
   "LSAN_OPTIONS=string_prepend:suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:"
   "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:"
-  "TSAN_OPTIONS=string_prepend:halt_on_error=1:second_deadlock_stack=1:")
+  "TSAN_OPTIONS=string_prepend:halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:")
 
 # Tests named SLOW_* run only in the program's ".slow" entry.
 set(_QK_SLOW_FILTER "*.SLOW_*")

@@ -517,4 +517,6 @@ void ShowMouse() {
 
 bool MouseShown() { return G().hideCount == 0; }
 
+bool Init_() { return view::Init_(); }
+
 }  // namespace vgr

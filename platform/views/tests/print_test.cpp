@@ -33,7 +33,7 @@ class TwoLines : public view::CView {
 
 class Printing : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+  static void SetUpTestSuite() { ASSERT_TRUE(vgr::Init_()); }
   void SetUp() override {
     dir_ = std::filesystem::path(::testing::TempDir()) / "qk_print_test";
     std::filesystem::remove_all(dir_);

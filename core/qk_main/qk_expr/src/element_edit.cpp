@@ -1,20 +1,103 @@
-// Editing the attributes of a data element through their texts. The
-// declaration reader and describer build these; until they land the
-// element refuses every edit with the generic failure code, so a caller
-// never takes an edit for done.
+// Editing the attributes of a data element through their texts: one
+// attribute's text is compiled in a text of its own and read by slot 67; a
+// reset takes an attribute (or one entry of a list attribute) away.
+// Copying attributes and describing them are not built yet: they refuse
+// with the generic failure code, so a caller never takes them for done.
+#include <cstring>
+
+#include "qk_attr/attributes.h"
+#include "qk_comp/buffers.h"
+#include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
+#include "rtbase/str.h"
 
 namespace qk_expr {
 
-DWORD CDataElement::SetAttributeData(DWORD, DWORD, INT, char*, bool& flag) {
-  flag = false;
-  return qk_err::ecGenericCompileError;
+namespace element_edit_ {
+
+// Attribute properties used here.
+constexpr DWORD apList = 1u << 1;
+constexpr DWORD apNeedsRebuild = 1u << 19;
+constexpr DWORD apCannotReset = 1u << 30;
+// The engine's flag of a change made from an editor.
+constexpr DWORD efEditorChange = 1u << 28;
+// Purpose of a change from an editor.
+constexpr DWORD kPurposeEditor = 1;
+
+DWORD Properties(DWORD attribute) {
+  const qk_attr::TAttributeRecord* r = qk_attr::GetAttributeRecord(attribute);
+  return r ? r->Properties : 0;
 }
 
-DWORD CDataElement::ResetAttributeData(DWORD, DWORD, INT, bool& flag) {
+// Sets the engine's editor flag for the time of a call from an editor.
+class CEditorChange {
+ public:
+  CEditorChange(qk_comp::CCompiler* c, DWORD purpose)
+      : c_(purpose == kPurposeEditor && c && !(c->Flags & efEditorChange) ? c : nullptr) {
+    if (c_) c_->Flags |= efEditorChange;
+  }
+  ~CEditorChange() {
+    if (c_) c_->Flags &= ~efEditorChange;
+  }
+
+ private:
+  qk_comp::CCompiler* c_;
+};
+
+}  // namespace element_edit_
+
+using element_edit_::CEditorChange;
+using element_edit_::Properties;
+
+DWORD CDataElement::SetAttributeData(DWORD purpose, DWORD attribute, INT index, char* text, bool& flag) {
+  flag = (Properties(attribute) & element_edit_::apNeedsRebuild) != 0;
+  qk_comp::CCompiler* c = PExpressionEngine;
+  if (c == nullptr || text == nullptr) return qk_err::ecGenericCompileError;
+  CEditorChange editor(c, purpose);
+  RTFlags |= rtfTextReader;
+  qk_comp::CLinkBuffer buffer;
+  buffer.Init(text, DWORD(std::strlen(text)));
+  qk_expr::CIdTreeElem* current = c->PCurrentElement;
+  c->PCurrentElement = this;
+  DWORD status = c->StartCompileText(&buffer, false, nullptr);
+  if (status != 0) {
+    c->AddCompileErrorCode(-1, status);
+  } else {
+    const DWORD errorsBefore = c->GetErrorCount();
+    char msg[kAttributeTextHigh + 1] = "";
+    if (ReadAttributeData(kAttributeTextHigh, msg, attribute, index, false) == 0) {
+      AddError(kAttributeTextHigh, msg);
+      status = qk_err::ecGenericCompileError;
+    } else if (c->GetErrorCount() != errorsBefore) {
+      status = qk_err::ecGenericCompileError;
+    }
+    c->StopCompileText();
+  }
+  c->PCurrentElement = current;
+  RTFlags &= ~rtfTextReader;
+  return status;
+}
+
+DWORD CDataElement::ResetAttributeData(DWORD purpose, DWORD attribute, INT index, bool& flag) {
   flag = false;
-  return qk_err::ecGenericCompileError;
+  const DWORD props = Properties(attribute);
+  if (props & element_edit_::apCannotReset) {
+    AddErrorCode(qk_err::ecUnableToDeleteRequiredAttribute);
+    return qk_err::ecUnableToDeleteRequiredAttribute;
+  }
+  CEditorChange editor(PExpressionEngine, purpose);
+  if (props & element_edit_::apList) {
+    char msg[kAttributeTextHigh + 1] = "";
+    if (ReadAttributeData(kAttributeTextHigh, msg, attribute, index, true) == 0) {
+      AddError(kAttributeTextHigh, msg);
+      return qk_err::ecGenericCompileError;
+    }
+  } else {
+    SetAttributeGiven(attribute, false);
+  }
+  flag = (props & element_edit_::apNeedsRebuild) != 0;
+  return 0;
 }
 
 DWORD CDataElement::CopyAttributes(CDataElement*, bool& flag) {

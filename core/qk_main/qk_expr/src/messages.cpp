@@ -42,4 +42,16 @@ QK_RECORD(_Type_collision_real, "kolize typů, očekáván real");
 QK_RECORD(_Type_collision_boolean, "kolize typů, očekáván boolean");
 QK_RECORD(_Type_collision_string, "kolize typů, očekáván string");
 
+QK_RECORD(_Var_targets_read_only_element, "'var' parametr míří na datový element určený jen pro čtení. Požadovaná hodnota nemůže být do datového elementu zapsána.");
+QK_RECORD(_Var_type_not_known, " datového elementu \"var\" nemá předem známý typ");
+
+QK_RECORD(_Expected_semicolon_comma_lcurly, "Očekáván ; , {");
+QK_RECORD(_Abstract_ReadArrayHead, "Internal error -- abstract DataElement.ReadArrayHead called");
+QK_RECORD(_Abstract_ReadSelfPositional, "Internal error -- abstract DataElement.ReadSelfPositional called");
+QK_RECORD(_Expected_opc_scope, "Očekáváno shared_locally shared_remotely");
+QK_RECORD(_Importance_ignored, "Atribut importance je v nesynchronizované sekci ignorován");
+QK_RECORD(_Required_ignored, "Atribut required je v místní sekci ignorován");
+QK_RECORD(_Only_first_server_used, "Bude použit pouze první atribut server, ostatní jsou v external sekcích ignorovány");
+QK_RECORD(_Servers_ignored_in_local_section, "Atributy server jsou v místních sekcích ignorovány");
+
 }  // namespace qk_expr_

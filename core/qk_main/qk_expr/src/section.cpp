@@ -6,6 +6,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_expr/engine.h"
+#include "qk_ipc/handler.h"
 #include "qk_sys/scheduler.h"
 #include "rtbase/storage.h"
 
@@ -50,12 +51,12 @@ void CDataElementSection::Done() {
     rtbase::StorageFree(p);
   }
   if (Servers) {
-    // The server list elements are made with utilkit::StorageNew and hold
-    // nothing of their own beyond what the list owner frees.
+    // The server list elements are made with utilkit::StorageNew; the
+    // server and access items release their texts and expressions in Done.
     for (vlist::CListElem* e = Servers->first; e;) {
       vlist::CListElem* next = e->next;
-      void* p = e;
-      rtbase::StorageFree(p);
+      if (auto* item = dynamic_cast<qk_ipc::CDataListElem*>(e)) item->Done();
+      StorageDelete(e);
       e = next;
     }
     StorageDelete(Servers);

@@ -15,6 +15,7 @@
 
 #include "../adp_testutil.h"
 #include "qk_net/adpitems.h"
+#include "qk_net/netclient.h"
 #include "qk_fuzz.h"
 
 namespace {
@@ -50,6 +51,40 @@ void ReadAll(const Bytes& chunk, const qk_clnt::TTextForm& form, Read read) {
   }
 }
 
+// A stand-alone client that only counts the elements it is asked to make.
+class CountingClient : public qk_clnt::CSAClient {
+ public:
+  std::vector<DWORD> numbers;
+  DWORD CreateElement(DWORD number, DWORD, DWORD, qk_clnt::CElement*& element) override {
+    numbers.push_back(number);
+    element = nullptr;
+    return 0;
+  }
+  DWORD SetDataElementIdAddressA(const char*, DWORD) override { return 0; }
+  DWORD AddElementToStructures(qk_clnt::CElement*) override { return 0; }
+};
+
+// The elements of a reply chunk: numbered from the chunk's first item, one
+// for every description that lies within the chunk, none after the first
+// that runs past it.
+void BuildElements(const Bytes& chunk) {
+  Bytes copy = chunk;
+  qk_clnt::CChunkedStream view(copy.data(), static_cast<DWORD>(copy.size()));
+  CountingClient client;
+  const DWORD r = client.AddElementsOfChunk(view);
+  QK_FUZZ_CHECK(r == 0 || r == qk_adp::stProtocolError);
+  qk_clnt::CChunkItemReader reader(view, client.TextForm());
+  DWORD whole = 0;
+  qk_clnt::TElementDescription d;
+  while (!reader.AtEnd() && reader.ReadElementDescription(d)) ++whole;
+  QK_FUZZ_CHECK(client.numbers.size() == whole);
+  QK_FUZZ_CHECK((r == 0) == !reader.Failed());
+  for (std::size_t i = 0; i < client.numbers.size(); ++i)
+    QK_FUZZ_CHECK(client.numbers[i] == reader.FirstItem() + static_cast<DWORD>(i));
+  client.numbers.clear();
+  client.Done(false);
+}
+
 void ReadItems(const Recorded& r, const qk_clnt::TTextForm& form) {
   using namespace qk_clnt;
   switch (r.call.code) {
@@ -57,6 +92,7 @@ void ReadItems(const Recorded& r, const qk_clnt::TTextForm& form) {
     case qk_adp::adp_cbQueryElementsResponse:
       ReadAll<TElementDescription>(r.first, form, &CChunkItemReader::ReadElementDescription);
       ReadAll<TMatchResult>(r.first, form, &CChunkItemReader::ReadMatchResult);
+      if (r.call.code == qk_adp::adp_cbQueryElementsResponse && !r.first.empty()) BuildElements(r.first);
       break;
     case qk_adp::adp_cliQueryAndMatchInstruments: ReadAll<std::string>(r.first, form, &CChunkItemReader::ReadName); break;
     case qk_adp::adp_cbiQueryInstrumentsResponse:

@@ -433,6 +433,8 @@ TIcon IconFromData(const std::uint8_t* data, std::size_t size);
 // The image of a made icon (null for other icons).
 const TImage* IconImage(TIcon icon);
 
+// Readies drawing (the framework's application first); false when the
+// framework cannot start. Any number of calls.
 bool Init_();
 
 }  // namespace vgr

@@ -319,13 +319,19 @@ class CDataElement : public CIdTreeElem {
   virtual double GetArrayIndexReal(INT, DWORD&) { return 0.0; }          // 62
   virtual bool GetArrayIndexBoolean(INT, DWORD&) { return false; }       // 63
   virtual void GetArrayIndexString(INT, vdstr::TDStringA*&, DWORD&) {}   // 64
-  // 65-69, 72, 73: reading and describing declarations; the base here
-  // reads and describes nothing (the declaration reader replaces them).
-  virtual bool ReadScalarHead(DWORD, char*, DWORD) { return true; }      // 65
-  virtual bool ReadArrayHead(DWORD, char*, DWORD) { return true; }       // 66
-  virtual DWORD ReadAttributeData(DWORD, char*, DWORD, INT, bool) { return 2; }  // 67
-  virtual bool ReadSelfPositional(DWORD, char*) { return true; }         // 68
-  virtual DWORD ReadFinished(CDataElementSection*, bool) { return 0; }   // 69
+  // 65-69, 72, 73: reading and describing declarations
+  // (element_declaration.cpp). The head of a scalar: with flags bit 6 the
+  // type keyword, with bit 7 nothing; arrays and the positional form are
+  // the subclasses' (the base refuses them).
+  virtual bool ReadScalarHead(DWORD high, char* msg, DWORD flags);       // 65
+  virtual bool ReadArrayHead(DWORD high, char* msg, DWORD flags);        // 66
+  // One attribute's value (listPosition -1 and remove false while reading
+  // source): 1 read, 0 failed with the reason in msg.
+  virtual DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT listPosition, bool remove);  // 67
+  virtual bool ReadSelfPositional(DWORD high, char* msg);                // 68
+  // Completes the element (container: the section's common container,
+  // which also checks the section's scope, servers and client access).
+  virtual DWORD ReadFinished(CDataElementSection* section, bool container);  // 69
   virtual DWORD ExternalsSolved(bool) { return 0; }                      // 70
   virtual void DescribeSpecificAttributes(DWORD, qk_desc::CElementEnumerator*) {}  // 71
   virtual DWORD DescribeAttributeData(DWORD, DWORD, qk_desc::CElementEnumerator*, bool& isDefault, DWORD,
@@ -334,6 +340,22 @@ class CDataElement : public CIdTreeElem {
     return 0;
   }
   virtual DWORD GetAttributeEditInfo(DWORD, DWORD) { return 0; }        // 73
+
+  // --- Reading a declaration (element_declaration.cpp) ---------------------------
+  // The rest of a declaration after the name: the head, then ";", a
+  // positional list after "," (flags bit 3) or a brace block.
+  bool ReadSelf(DWORD high, char* msg, DWORD flags);
+  // Attribute assignments up to "}" (not consumed). Attribute errors are
+  // reported as compile errors and reading goes on after the next ";".
+  bool ReadAttributesChain(DWORD high, char* msg, bool forSection, bool editing);
+  // Seconds (a constant expression, kept in expression) or "infinite"
+  // (ms := 0xFFFFFFFF, no expression).
+  bool ReadTimeAttribute(DWORD high, char* msg, TExprTreeRecord*& expression, DWORD& ms);
+  // found: a "," followed and was consumed; false only when no token could
+  // be read.
+  bool CheckAndReadComma(DWORD high, char* msg, bool& found);
+  bool IsAttributeGiven(DWORD attribute);
+  void SetAttributeGiven(DWORD attribute, bool given);
 
   // --- Editing attributes (the declaration reader and describer build
   // these; until then they refuse with ecGenericCompileError) ----------------

@@ -96,6 +96,8 @@ inline constexpr DWORD kSearchNameHigh = 63;
 
 class CIdSection;
 class CIdTree;
+class CDataElementSection;
+class CServerListElem;
 
 class CIdTreeElem : public vtree::CIndexedAVLTreeElem {
  public:
@@ -188,6 +190,16 @@ class CIdTreeElem : public vtree::CIndexedAVLTreeElem {
   static void RequiredAttributeToString(DWORD flags, DWORD indent, bool valueOnly, DWORD high, char* buf);
   static void ImportanceAttributeToString(DWORD flags, DWORD indent, bool valueOnly, DWORD high,
                                           char* buf);
+  // One server entry ([priority ,] [dependency ,] address , module path
+  // [, remote section name] [, login name , password , allow_interactive_logon])
+  // for the section (qk_expr/server_lists.h); the entry belongs to the
+  // caller. A failure frees the half-built entry (server := null).
+  bool ReadServerAttribute(DWORD high, char* errBuf, bool withRemoteName, bool plain, bool framed,
+                           CDataElementSection* section, CServerListElem*& server);
+  // The entry as source text: its items as literals, or as the texts of
+  // the expressions they were read from.
+  static void ServerAttributeToString(CServerListElem* server, DWORD indent, bool withRemoteName, bool valueOnly,
+                                      bool asLiterals, DWORD high, char* buf);
 
  protected:
   struct TNoHandle {};

@@ -51,4 +51,18 @@ extern const char (&_Type_collision_real)[27];
 extern const char (&_Type_collision_boolean)[30];
 extern const char (&_Type_collision_string)[29];
 
+// Links (by-reference parameters).
+extern const char (&_Var_targets_read_only_element)[120];
+extern const char (&_Var_type_not_known)[47];
+
+// Reading data element declarations.
+extern const char (&_Expected_semicolon_comma_lcurly)[15];
+extern const char (&_Abstract_ReadArrayHead)[60];
+extern const char (&_Abstract_ReadSelfPositional)[65];
+extern const char (&_Expected_opc_scope)[41];
+extern const char (&_Importance_ignored)[58];
+extern const char (&_Required_ignored)[45];
+extern const char (&_Only_first_server_used)[83];
+extern const char (&_Servers_ignored_in_local_section)[51];
+
 }  // namespace qk_expr_

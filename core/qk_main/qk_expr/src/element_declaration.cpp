@@ -1,0 +1,618 @@
+// Reading the declaration of a data element: the head, the positional form
+// or the brace block of attribute assignments, the values of the
+// attributes common to all elements (slot 67), and the completion of the
+// element and of a section's common container once everything was read.
+#include <cstring>
+#include <string>
+
+#include "qk_attr/attributes.h"
+#include "qk_comp/compiler.h"
+#include "qk_err/messages.h"
+#include "qk_expr/element.h"
+#include "qk_expr/messages.h"
+#include "qk_expr/notify.h"
+#include "qk_expr/section.h"
+#include "qk_expr/server_lists.h"
+#include "qk_keyw/keywords.h"
+#include "rtbase/storage.h"
+#include "rtbase/str.h"
+#include "utilkit/storage_new.h"
+
+namespace qk_expr {
+
+// Helpers of this file only (a named namespace: the library is built in
+// unity batches).
+namespace declaration_ {
+
+using qk_err::TRecordRef;
+
+// Flags of ReadSelf.
+constexpr DWORD rsPositional = 1u << 3;
+constexpr DWORD rsTypeHead = 1u << 6;
+constexpr DWORD rsNoHead = 1u << 7;
+// Kind bits of elements that are neither static nor channels.
+constexpr DWORD kStaticOrChannel = (1u << 9) | (1u << 10);
+// Kinds that have an initial value: constants, variables, channels,
+// archived and alarmed expressions.
+constexpr DWORD kHasInitValue = dkConst | (1u << 9) | (1u << 10) | dkArchived | dkAlarmed;
+
+// Property bits of the attribute table.
+constexpr DWORD apForSections = 1u << 0;
+constexpr DWORD apList = 1u << 1;
+constexpr DWORD apForElements = 1u << 2;
+constexpr DWORD apWhileEditing = 1u << 5;
+
+// Attributes read here.
+enum : DWORD {
+  atScope = 7,
+  atOpcScope = 8,
+  atImportance = 10,
+  atRequired = 11,
+  atServer = 12,
+  atClientAccess = 13,
+  atDataFlowMode = 18,
+  atType = 25,
+  atInitValue = 27,
+  atComment = 28,
+  atBackuped = 29,
+  atModulo = 30,
+  atDeadBand = 37,
+  atMask = 40,
+  atColor = 41,
+  atLoRange = 43,
+  atHiRange = 44,
+  atLoLimit = 45,
+  atHiLimit = 46,
+  atPeriod = 67,
+};
+
+// Slots of the edit data's expressions.
+enum : DWORD { exInit = 0, exDeadBand = 1, exMask = 2, exUser0 = 3, exUser1 = 4, exLoRange = 5 };
+
+// The data flow mode that reads the server's current values.
+constexpr char kUseCurrentValues[] = "use_current_values";
+
+// Scope bits beside those of qk_attr.
+constexpr DWORD kScopeOpcShared = qk_attr::sfScopeExtra1;
+constexpr DWORD kScopeOpcRemote = qk_attr::sfScopeExtra2;
+// StateFlags bits a section's data flow mode sets.
+constexpr DWORD kDataFlowBits = sfUseCurrentValues | sfServerDriven;
+
+// The only attributes an element of a restricted (remote) section takes.
+bool AllowedWhenRestricted(DWORD a) { return a == atInitValue || a == atComment || a == atMask || a == atColor; }
+
+template <std::size_t N>
+void Put(DWORD high, char* msg, const char (&record)[N]) {
+  rtbase::StrAssign(high, msg, DWORD(N - 1), record);
+}
+
+bool Is(const char* text, const TRecordRef& word) {
+  return rtbase::StrEqual(qk_comp::kTokenTextHigh, text, word.High, word.Text);
+}
+
+void FreeDeclText(vdstr::TDStringA*& s) {
+  void* p = s;
+  s = nullptr;
+  if (p) rtbase::StorageFree(p);
+}
+
+// Places a new list entry of the kind in the list (servers: flag bit 16,
+// client access: bit 17); with remove the n-th entry of that kind is taken
+// out instead. An entry not placed is freed.
+void PlaceEntry(vlist::CList& list, qk_ipc::CDataListElem* entry, DWORD kind, INT position, bool remove, bool run) {
+  auto dispose = [](vlist::CListElem* e) {
+    if (auto* d = dynamic_cast<qk_ipc::CDataListElem*>(e)) d->Done();
+    StorageDelete(e);
+  };
+  if (run) {
+    if (kind == lfServerItem) {
+      // After the leading primary entries, a backup entry closes the list.
+      vlist::CListElem* e = list.first;
+      for (; e; e = e->next) {
+        auto* s = dynamic_cast<CServerListElem*>(e);
+        if (!s || !(s->ServerFlags & svPrimary)) break;
+      }
+      for (; e; e = e->next) {
+        auto* s = dynamic_cast<CServerListElem*>(e);
+        if (s && (s->ServerFlags & svBackup)) {
+          dispose(entry);
+          return;
+        }
+      }
+    }
+    if (entry) list.Append(entry);
+    return;
+  }
+  vlist::CListElem* found = nullptr;
+  if (position >= 0) {
+    INT n = 0;
+    for (vlist::CListElem* e = list.first; e; e = e->next) {
+      auto* item = dynamic_cast<qk_ipc::CIPAddressListElem*>(e);
+      if (!item || !(item->flags & kind)) continue;
+      if (n++ == position) {
+        found = e;
+        break;
+      }
+    }
+  }
+  if (found == nullptr) {
+    if (entry) list.Append(entry);
+    return;
+  }
+  list.Locate(found);
+  if (entry) list.Insert(entry);
+  list.Locate(found);
+  list.Remove();
+  dispose(found);
+}
+
+bool ListHoldsKind(const vlist::CList* list, DWORD kind) {
+  if (list == nullptr) return false;
+  for (vlist::CListElem* e = list->first; e; e = e->next) {
+    auto* item = dynamic_cast<qk_ipc::CIPAddressListElem*>(e);
+    if (item && (item->flags & kind)) return true;
+  }
+  return false;
+}
+
+}  // namespace declaration_
+
+using namespace declaration_;
+
+// --- The given-attribute set -------------------------------------------------------------
+
+bool CDataElement::IsAttributeGiven(DWORD attribute) {
+  if (attribute >= 256) return false;
+  return (EditData()->GivenAttributes[attribute / 32] >> (attribute % 32)) & 1u;
+}
+
+void CDataElement::SetAttributeGiven(DWORD attribute, bool given) {
+  if (attribute >= 256) return;
+  std::uint32_t& word = EditData()->GivenAttributes[attribute / 32];
+  if (given)
+    word |= 1u << (attribute % 32);
+  else
+    word &= ~(1u << (attribute % 32));
+}
+
+// --- The declaration -----------------------------------------------------------------------
+
+bool CDataElement::ReadSelf(DWORD high, char* msg, DWORD flags) {
+  qk_comp::CCompiler* c = PExpressionEngine;
+  if (c == nullptr) return false;
+  if (Kind & dkConst) Type = qk_def::vtUnknown;
+  if ((Kind & kStaticOrChannel) == 0) {
+    Type = qk_def::vtUnknown;
+    flags &= ~rsPositional;
+  }
+  c->PCurrentElement = this;
+  auto done = [&](bool ok) {
+    c->PCurrentElement = nullptr;
+    return ok;
+  };
+  if (!(IsArray() ? ReadArrayHead(high, msg, flags) : ReadScalarHead(high, msg, flags))) return done(false);
+  vtape::TToken t;
+  if (!c->ReadToken(high, msg, t, true)) return done(false);
+  switch (t.Kind) {
+    case vtape::tkComma:
+      if (!(flags & rsPositional)) {
+        Put(high, msg, qk_err_::_Expected_LCurlyBracket);
+        return done(false);
+      }
+      c->ReadToken(high, msg, t, false);
+      return ReadSelfPositional(high, msg);
+    case vtape::tkSemicolon:
+      return done(true);
+    case vtape::tkLBrace:
+      c->ReadToken(high, msg, t, false);
+      if (!ReadAttributesChain(high, msg, false, false)) return done(false);
+      return done(c->ReadSomeToken(high, msg, vtape::tkRBrace));
+    default:
+      Put(high, msg, qk_expr_::_Expected_semicolon_comma_lcurly);
+      return done(false);
+  }
+}
+
+bool CDataElement::ReadScalarHead(DWORD high, char* msg, DWORD flags) {
+  if (flags & rsNoHead) return true;
+  if (flags & rsTypeHead) return ReadAttributeData(high, msg, atType, -1, false) != 0;
+  AssertionFailed("ReadScalarHead");
+  return false;
+}
+
+bool CDataElement::ReadArrayHead(DWORD high, char* msg, DWORD) {
+  Put(high, msg, qk_expr_::_Abstract_ReadArrayHead);
+  return false;
+}
+
+bool CDataElement::ReadSelfPositional(DWORD high, char* msg) {
+  Put(high, msg, qk_expr_::_Abstract_ReadSelfPositional);
+  return false;
+}
+
+bool CDataElement::ReadAttributesChain(DWORD high, char* msg, bool forSection, bool editing) {
+  qk_comp::CCompiler* c = PExpressionEngine;
+  if (c == nullptr) return false;
+  if (RTFlags & rtfSectionSelf) CreateEditData();
+  vtape::TToken t;
+  for (;;) {
+    if (!c->ReadToken(high, msg, t, true)) return false;
+    if (t.Kind == vtape::tkRBrace) return true;
+    if (t.Kind != vtape::tkIdentifier) {
+      Put(high, msg, qk_err_::_Expected_attribute_or_rcurlybracket);
+      return false;
+    }
+    CSourceTextBuffer* top = c->TopSource();
+    const INT position = top ? INT(top->GetTapePosition().Offset) : -1;
+    c->ReadToken(high, msg, t, false);
+    char name[qk_comp::kTokenTextHigh + 1];
+    rtbase::StrAssign(qk_comp::kTokenTextHigh, name, t.Length, t.Text);
+    DWORD attribute = 0, type = 0;
+    if (!qk_attr::IdentifyAttribute1(high, msg, nullptr, qk_comp::kTokenTextHigh, name, attribute, type)) {
+      Put(high, msg, qk_err_::_Expected_attribute_or_rcurlybracket);
+      return false;
+    }
+    const qk_attr::TAttributeRecord* record = qk_attr::GetAttributeRecord(attribute);
+    const DWORD props = record ? record->Properties : 0;
+    const char* refusal = nullptr;
+    DWORD refusalHigh = 0;
+    auto refuse = [&](const char* text, DWORD textHigh) {
+      if (refusal == nullptr) refusal = text, refusalHigh = textHigh;
+    };
+#define QK_REFUSE(record_) refuse(record_, qk_err::High(record_))
+    if ((RTFlags & rtfRestricted) && !AllowedWhenRestricted(attribute))
+      QK_REFUSE(qk_err_::_Attribute_disallowed_for_remote_section_elements);
+    else if (IsAttributeGiven(attribute) && !(props & apList))
+      QK_REFUSE(qk_err_::_Attribute_already_defined);
+    else if (!(editing && (props & apWhileEditing))) {
+      if (forSection) {
+        if (!(props & apForSections)) {
+          if (props & apForElements)
+            QK_REFUSE(qk_err_::_This_attribute_is_not_allowed_for_sections);
+          else
+            QK_REFUSE(qk_err_::_This_attribute_is_not_defined_for_this_element);
+        }
+      } else if (!(props & apForElements) && attribute != atPeriod) {
+        if (props & apForSections)
+          QK_REFUSE(qk_err_::_This_attribute_is_not_allowed_for_elements);
+        else
+          QK_REFUSE(qk_err_::_This_attribute_is_not_defined_for_this_element);
+      }
+      if (refusal == nullptr && record && record->Kinds != 0 && (Kind & record->Kinds) == 0)
+        QK_REFUSE(qk_err_::_This_attribute_is_not_defined_for_this_element);
+    }
+#undef QK_REFUSE
+    if (refusal != nullptr) {
+      AddError2(position, refusalHigh, refusal);
+      // Skip to the next ";" (reading goes on) or "}" (the chain ends).
+      for (;;) {
+        if (!c->ReadToken(high, msg, t, true) || t.Kind == vtape::tkEnd ||
+            (t.Kind == vtape::tkIdentifier && std::strstr(t.Text, "end_") != nullptr)) {
+          rtbase::StrAssign(high, msg, refusalHigh, refusal);
+          return false;
+        }
+        if (t.Kind == vtape::tkRBrace) return true;
+        c->ReadToken(high, msg, t, false);
+        if (t.Kind == vtape::tkSemicolon) break;
+      }
+      continue;
+    }
+    if (!c->ReadSomeToken(high, msg, vtape::tkEqual)) return false;
+    if (ReadAttributeData(high, msg, attribute, -1, false) == 0) return false;
+    if (c->ReadToken(high, msg, t, true) && t.Kind == vtape::tkSemicolon) c->ReadToken(high, msg, t, false);
+  }
+}
+
+bool CDataElement::ReadTimeAttribute(DWORD high, char* msg, TExprTreeRecord*& expression, DWORD& ms) {
+  qk_comp::CCompiler* c = PExpressionEngine;
+  vtape::TToken t;
+  if (c == nullptr || !c->ReadToken(high, msg, t, true)) return false;
+  if (expression != nullptr) {
+    c->FreeExpression(expression);
+    expression = nullptr;
+  }
+  if (t.Kind == vtape::tkIdentifier && Is(t.Text, QK_RECORD_REF(qk_keyw::kwINFINITE))) {
+    c->ReadToken(high, msg, t, false);
+    ms = 0xFFFFFFFF;
+    return true;
+  }
+  double seconds = 0;
+  if (!c->ReadConstantExpressionToLongReal(high, msg, expression, seconds)) {
+    if (expression != nullptr) c->FreeExpression(expression);
+    expression = nullptr;
+    AddError(qk_err::High(qk_err_::_Expected_time), qk_err_::_Expected_time);
+    return false;
+  }
+  ms = DWORD(seconds * 1000 + 0.5);
+  return true;
+}
+
+bool CDataElement::CheckAndReadComma(DWORD high, char* msg, bool& found) {
+  found = false;
+  qk_comp::CCompiler* c = PExpressionEngine;
+  vtape::TToken t;
+  if (c == nullptr || !c->ReadToken(high, msg, t, true)) return false;
+  if (t.Kind == vtape::tkComma) {
+    c->ReadToken(high, msg, t, false);
+    found = true;
+  }
+  return true;
+}
+
+// --- Attribute values --------------------------------------------------------------------------
+
+DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT position, bool remove) {
+  qk_comp::CCompiler* c = PExpressionEngine;
+  if (c == nullptr) return 0;
+  CDataElementSection* section = DataSection();
+  CDEEditData* edit = EditData();
+  vtape::TToken t;
+  auto keep = [&](DWORD slot, TExprTreeRecord* tree) {
+    if (edit->Expressions[slot] != nullptr) c->FreeExpression(edit->Expressions[slot]);
+    edit->Expressions[slot] = tree;
+  };
+  // A reader that failed may still hand out what it read.
+  auto drop = [&](TExprTreeRecord*& tree, qk_def::TValue* value) {
+    if (tree != nullptr) c->FreeExpression(tree);
+    tree = nullptr;
+    if (value) qk_def::DoneValue(value);
+  };
+  auto given = [&] {
+    SetAttributeGiven(attribute, true);
+    return DWORD(1);
+  };
+  auto identifier = [&](char* out) {
+    if (!c->ReadSomeToken(high, msg, vtape::tkIdentifier)) return false;
+    rtbase::StrAssign(qk_comp::kTokenTextHigh, out, qk_comp::kTokenTextHigh, c->TokenText());
+    return true;
+  };
+  char word[qk_comp::kTokenTextHigh + 1];
+  switch (attribute) {
+    case atScope: {
+      if (section == nullptr) return 0;
+      if (!section->ReadScopeAttribute(high, msg, true, false, false, section->Scope)) return 0;
+      if (section->Scope & qk_attr::sfScopeImported) {
+        section->StateFlags |= sfDataFlowOn;
+      } else {
+        section->StateFlags &= ~(sfDataFlowOn | sfImportedOnly);
+      }
+      return given();
+    }
+    case atOpcScope: {
+      if (section == nullptr || !identifier(word)) return 0;
+      section->Scope &= ~kScopeOpcShared;
+      if (Is(word, QK_RECORD_REF(qk_keyw::kwSHARED_LOCALLY)))
+        section->Scope |= kScopeOpcShared;
+      else if (Is(word, QK_RECORD_REF(qk_keyw::kwSHARED_REMOTELY)))
+        section->Scope |= kScopeOpcShared | kScopeOpcRemote;
+      else if (!Is(word, QK_RECORD_REF(qk_keyw::kwPRIVATE))) {
+        Put(high, msg, qk_expr_::_Expected_opc_scope);
+        return 0;
+      }
+      return given();
+    }
+    case atImportance:
+      if (section == nullptr || !section->ReadImportanceAttribute(high, msg, false, section->Scope)) return 0;
+      return given();
+    case atRequired:
+      if (section == nullptr || !section->ReadRequiredAttribute(high, msg, false, section->Scope)) return 0;
+      return given();
+    case atServer:
+    case atClientAccess: {
+      if (section == nullptr) return 0;
+      const bool server = attribute == atServer;
+      const DWORD kind = server ? lfServerItem : lfAccessItem;
+      const bool run = (RTFlags & rtfRun) != 0;
+      if (remove && !run) {
+        if (section->Servers) PlaceEntry(*section->Servers, nullptr, kind, position, true, false);
+        if (!ListHoldsKind(section->Servers, kind)) SetAttributeGiven(attribute, false);
+        return 1;
+      }
+      qk_ipc::CDataListElem* entry = nullptr;
+      if (server) {
+        if (!IsAttributeGiven(atScope) && !(section->Scope & qk_attr::sfScopeImported)) {
+          AddWarning(qk_err::High(qk_err_::_Undefined_scope_assuming_remote), qk_err_::_Undefined_scope_assuming_remote);
+          section->Scope |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+        }
+        CServerListElem* s = nullptr;
+        if (!ReadServerAttribute(high, msg, true, false, false, section, s)) return 0;
+        entry = s;
+      } else {
+        if (!IsAttributeGiven(atScope) && !(section->Scope & qk_attr::sfScopeShared)) {
+          AddWarning(qk_err::High(qk_err_::_Undefined_scope_assuming_shared), qk_err_::_Undefined_scope_assuming_shared);
+          section->Scope |= qk_attr::sfScopeShared | qk_attr::sfScopeRemote;
+        }
+        auto* a = utilkit::StorageNew<CAccessListElem>();
+        a->Engine = c;
+        a->Section = section;
+        CSourceTextBuffer* top = c->TopSource();
+        a->SourcePosition = top ? INT(top->GetTapePosition().Offset) : -1;
+        if (!ReadClientAccessItem(high, msg, a, *c)) {
+          a->Done();
+          StorageDelete(a);
+          return 0;
+        }
+        entry = a;
+      }
+      if (section->Servers == nullptr) section->Servers = utilkit::StorageNew<vlist::CList>();
+      PlaceEntry(*section->Servers, entry, kind, position, false, run);
+      return given();
+    }
+    case atDataFlowMode:
+      if (!identifier(word)) return 0;
+      if (Is(word, TRecordRef{kUseCurrentValues, sizeof kUseCurrentValues - 1})) {
+        StateFlags = (StateFlags & ~kDataFlowBits) | sfUseCurrentValues;
+      } else if (Is(word, QK_RECORD_REF(qk_keyw::kwSERVER_DRIVEN))) {
+        StateFlags |= kDataFlowBits;
+      } else {
+        Put(high, msg, qk_err_::_Expected_data_flow_mode_keyword);
+        return 0;
+      }
+      if (section) section->StateFlags = (section->StateFlags & ~kDataFlowBits) | (StateFlags & kDataFlowBits);
+      return given();
+    case atType: {
+      if (!c->ReadToken(high, msg, t, false)) return 0;
+      DWORD type = Type;
+      char err[kMessageHigh + 1] = "";
+      if (!c->TokenToType(kMessageHigh, err, t, type)) return given();  // reported by the compiler
+      Type = type;
+      const DWORD held = InitValue.Type;
+      if (held != 0 && held != qk_def::vtUnknown && !qk_def::ValueCompatible(InitValue, Type)) {
+        if (edit->Expressions[exInit] != nullptr)
+          AddError(qk_err::High(qk_err_::_Init_expression_has_another_type), qk_err_::_Init_expression_has_another_type);
+        else {
+          qk_def::DoneValue(&InitValue);
+          qk_def::SetValueType(&InitValue, 0, Type, 0, nullptr);
+        }
+      }
+      return given();
+    }
+    case atInitValue: {
+      if (!(Kind & kHasInitValue) || Type == qk_def::vtBuffer) {
+        Put(high, msg, qk_err_::_The_element_has_not_init_value);
+        return 0;
+      }
+      TExprTreeRecord* tree = nullptr;
+      qk_def::TValue v{};
+      if (!c->ReadConstantExpressionToValue(high, msg, tree, v)) {
+        drop(tree, &v);
+        AddError(rtbase::StrLength(high, msg), msg);
+        Put(high, msg, qk_err_::_Expected_init_value);
+        return 0;
+      }
+      keep(exInit, tree);
+      if ((RTFlags & rtfEdit) && (Kind & dkConst))
+        Type = v.Type;
+      else if (Type != qk_def::vtUnknown && Type != 0 && !qk_def::ValueCompatible(v, Type))
+        AddError(qk_err::High(qk_err_::_Init_expression_has_another_type), qk_err_::_Init_expression_has_another_type);
+      qk_def::DoneValue(&InitValue);
+      InitValue = v;
+      return given();
+    }
+    case atComment:
+      if (!c->ReadSomeToken(high, msg, vtape::tkString)) return 0;
+      SetComment(qk_comp::kTokenTextHigh, c->TokenText());
+      return given();
+    case atBackuped:
+    case atModulo: {
+      if (!identifier(word)) return 0;
+      const DWORD fallback = attribute == atBackuped ? rtfBackupedDefault : rtfModuloDefault;
+      const DWORD bit = attribute == atBackuped ? rtfBackuped : rtfModulo;
+      if (Is(word, QK_RECORD_REF(qk_keyw::kwDEFAULT)))
+        RTFlags |= fallback;
+      else if (Is(word, QK_RECORD_REF(qk_keyw::kwTRUE)))
+        RTFlags = (RTFlags | bit) & ~fallback;
+      else if (Is(word, QK_RECORD_REF(qk_keyw::kwFALSE)))
+        RTFlags = RTFlags & ~(bit | fallback);
+      else {
+        Put(high, msg, qk_err_::_Expected_boolean);
+        return 0;
+      }
+      return given();
+    }
+    case atDeadBand:
+    case atLoRange:
+    case atHiRange:
+    case atLoLimit:
+    case atHiLimit: {
+      TExprTreeRecord* tree = nullptr;
+      qk_def::TValue v{};
+      if (!c->ReadConstantExpressionToValue(high, msg, tree, v)) return drop(tree, &v), 0;
+      const DWORD slot = attribute == atDeadBand ? exDeadBand : exLoRange + (attribute - atLoRange);
+      keep(slot, tree);
+      qk_def::TValue** holder = attribute == atDeadBand  ? &DeadBand
+                                : attribute == atLoRange ? &LoRange
+                                : attribute == atHiRange ? &HiRange
+                                : attribute == atLoLimit ? &LoLimit
+                                                         : &HiLimit;
+      if (!qk_def::IsNumericValue(v)) {
+        AddError(qk_err::High(qk_err_::_Expression_has_another_type), qk_err_::_Expression_has_another_type);
+        qk_def::DoneValue(&v);
+        return given();
+      }
+      if (*holder == nullptr) *holder = utilkit::StorageNew<qk_def::TValue>();
+      qk_def::DoneValue(*holder);
+      **holder = v;
+      return given();
+    }
+    case atMask:
+    case qk_attr::atUser0:
+    case qk_attr::atUser1: {
+      TExprTreeRecord* tree = nullptr;
+      vdstr::TDStringA* text = nullptr;
+      if (!c->ReadConstantExpressionToDString(high, msg, tree, text)) {
+        drop(tree, nullptr);
+        if (attribute != atMask) Put(high, msg, qk_err_::_Expected_user_expression);
+        FreeDeclText(text);
+        return 0;
+      }
+      keep(attribute == atMask ? exMask : attribute == qk_attr::atUser0 ? exUser0 : exUser1, tree);
+      vdstr::TDStringA*& target = attribute == atMask ? Mask : attribute == qk_attr::atUser0 ? User0 : User1;
+      FreeDeclText(target);
+      target = text;
+      return given();
+    }
+    default:
+      Put(high, msg, qk_err_::_Unknown_attribute_name);
+      return 0;
+  }
+}
+
+// --- Completion --------------------------------------------------------------------------------
+
+DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
+  if (!container) {
+    if (InitValue.Type == 0 || InitValue.Type == qk_def::vtUnknown) {
+      qk_def::DoneValue(&InitValue);
+      qk_def::SetValueType(&InitValue, 0, Type == 0 ? qk_def::vtUnknown : Type, 0, nullptr);
+    }
+    if (section && (RTFlags & rtfBackuped)) section->RTFlags |= rtfBackuped;
+    return 0;
+  }
+  if (section == nullptr) return 0;
+  using namespace qk_attr;
+  const DWORD scope = section->Scope;
+  const bool remote = (scope & sfScopeImported) && (scope & sfScopeRemote);
+  char id[kSearchNameHigh + 1] = "";
+  section->GetId(kSearchNameHigh, id);
+  if (id[0] == '\0') {
+    if (remote)
+      AddError(qk_err::High(qk_err_::_External_section_must_have_name), qk_err_::_External_section_must_have_name);
+    if (scope & sfScopeShared)
+      AddError(qk_err::High(qk_err_::_Exported_section_must_have_name), qk_err_::_Exported_section_must_have_name);
+  }
+  if (IsAttributeGiven(atImportance) && (scope & (sfScopeShared | sfScopeRemote)) != (sfScopeShared | sfScopeRemote))
+    AddWarning(qk_err::High(qk_expr_::_Importance_ignored), qk_expr_::_Importance_ignored);
+  if (IsAttributeGiven(atRequired) && !(remote && !(scope & sfScopeShared)))
+    AddWarning(qk_err::High(qk_expr_::_Required_ignored), qk_expr_::_Required_ignored);
+  if (remote) {
+    if (!ListHoldsKind(section->Servers, lfServerItem)) {
+      // The default entry: any module of this section's name.
+      auto* s = utilkit::StorageNew<CServerListElem>();
+      s->Engine = PExpressionEngine;
+      s->Section = section;
+      s->ServerFlags = (scope & kScopeBits) | 1u;
+      utilkit::DStrAssignArray(s->RemoteSectionName, kSearchNameHigh, id);
+      utilkit::DStrAssignChars(s->ModulePath, "*", 1);
+      if (scope & sfScopeRemote) utilkit::DStrAssignChars(s->AddressText, "*", 1);
+      if (section->Servers == nullptr) section->Servers = utilkit::StorageNew<vlist::CList>();
+      section->Servers->Append(s);
+    }
+    DWORD servers = 0;
+    for (vlist::CListElem* e = section->Servers->first; e; e = e->next) {
+      auto* s = dynamic_cast<CServerListElem*>(e);
+      if (s == nullptr) continue;
+      ++servers;
+      if (utilkit::DStrIsEmpty(s->RemoteSectionName))
+        utilkit::DStrAssignArray(s->RemoteSectionName, kSearchNameHigh, id);
+    }
+    if (servers > 1 && !(scope & sfScopeRemote))
+      AddWarning(qk_err::High(qk_expr_::_Only_first_server_used), qk_expr_::_Only_first_server_used);
+  } else if (!(scope & sfScopeImported) && ListHoldsKind(section->Servers, lfServerItem)) {
+    AddWarning(qk_err::High(qk_expr_::_Servers_ignored_in_local_section), qk_expr_::_Servers_ignored_in_local_section);
+  }
+  if (!(RTFlags & rtfBackuped)) section->RTFlags &= ~rtfBackuped;
+  return 0;
+}
+
+}  // namespace qk_expr

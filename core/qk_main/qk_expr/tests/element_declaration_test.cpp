@@ -1,0 +1,273 @@
+// Declarations of data elements read through the compiler: heads, brace
+// blocks, the common attributes, recoverable attribute errors, server and
+// client access lists of sections, and what completion adds to a section.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "element_fixture.h"
+#include "expression_constants.h"
+#include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
+#include "qk_expr/server_lists.h"
+
+namespace {
+
+using qk::DWORD;
+using qk_test::CTestValueElement;
+
+constexpr DWORD kDeclTypeHead = 1u << 6;
+constexpr DWORD kDeclVariable = 1u << 9;
+constexpr DWORD kDeclExpressionKind = qk_expr::dkExpression;
+
+class Declaration : public ::testing::Test {
+ protected:
+  Declaration() { section_ = compiler_.Section("Plant"); }
+
+  CTestValueElement* NewElement(const char* name, DWORD kind, bool edit = true) {
+    CTestValueElement* e = compiler_.Element(section_, name, 0);
+    e->Kind |= kind;
+    if (edit) {
+      e->RTFlags |= qk_expr::rtfEdit;
+      e->CreateEditData();
+    }
+    return e;
+  }
+  bool Read(CTestValueElement* e, const std::string& source) {
+    compiler_.SetSource(source);
+    compiler_.Errors.clear();
+    compiler_.Warnings.clear();
+    msg_[0] = '\0';
+    return e->ReadSelf(255, msg_, kDeclTypeHead);
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (const auto& m : compiler_.Errors) out.push_back(m.Text);
+    return out;
+  }
+
+  qk_test::CExpressionConstants<qk_test::CElementCompiler> compiler_;
+  qk_expr::CDataElementSection* section_ = nullptr;
+  char msg_[256] = "";
+};
+
+TEST_F(Declaration, HeadsAndBlocks) {
+  const struct {
+    const char* source;
+    bool ok;
+    const char* message;
+    const char* next;  // what the reader leaves, "" for anything
+  } cases[] = {
+      {"real;", true, "", ";"},
+      {"real {}", true, "", ""},
+      {"real { comment = 'c' }", true, "", ""},
+      {"real , 3;", false, "Očekávána {"_cz, ""},
+      {"real x;", false, "Očekáván ; , {"_cz, ""},
+      {"real { 5 }", false, "Očekáváno jméno atributu nebo }"_cz, ""},
+      {"real { frobnicate = 1; }", false, "Očekáváno jméno atributu nebo }"_cz, ""},
+      {"real { comment 'c' }", false, "Očekáváno ="_cz, ""},
+      {"real { backuped = maybe; }", false, "Očekáváno true false nebo jméno konstanty"_cz, ""},
+  };
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.source);
+    CTestValueElement* e = NewElement(("e" + std::to_string(n++)).c_str(), kDeclVariable);
+    EXPECT_EQ(Read(e, k.source), k.ok);
+    EXPECT_EQ(std::string(msg_), k.message);
+    if (k.ok) {
+      EXPECT_EQ(e->Type, DWORD(qk_def::vtLongReal));
+    }
+    if (k.next[0] != '\0') {
+      vtape::TToken t;
+      ASSERT_TRUE(compiler_.ReadToken(255, msg_, t, true));
+      EXPECT_EQ(t.Kind, DWORD(vtape::tkSemicolon));
+    }
+  }
+}
+
+TEST_F(Declaration, CommonAttributesAreReadIntoTheElement) {
+  CTestValueElement* e = NewElement("level", kDeclVariable);
+  ASSERT_TRUE(Read(e, "real { comment = 'tank level'; init_value = 2 * 3; lo_range = -1; hi_limit = 90 + 5;"
+                      " mask = '0.0'; user0 = 'u' + 'v'; modulo_arithmetic = true; backuped = default }"))
+      << msg_;
+  EXPECT_TRUE(compiler_.Errors.empty());
+  char comment[64] = "";
+  e->GetComment(63, comment);
+  EXPECT_STREQ(comment, "tank level");
+  EXPECT_EQ(e->InitValue.LongReal, 6);
+  ASSERT_NE(e->LoRange, nullptr);
+  EXPECT_EQ(e->LoRange->LongReal, -1);
+  ASSERT_NE(e->HiLimit, nullptr);
+  EXPECT_EQ(e->HiLimit->LongReal, 95);
+  EXPECT_TRUE(e->RTFlags & qk_expr::rtfModulo);
+  // "default" sets only the default flag.
+  EXPECT_TRUE(e->RTFlags & qk_expr::rtfBackupedDefault);
+  EXPECT_FALSE(e->RTFlags & qk_expr::rtfBackuped);
+  for (DWORD a : {28u, 27u, 43u, 46u, 40u, 140u, 30u, 29u}) EXPECT_TRUE(e->IsAttributeGiven(a)) << a;
+  EXPECT_FALSE(e->IsAttributeGiven(141));
+  // The expressions read are kept for describing the element again.
+  EXPECT_NE(e->EditData()->Expressions[0], nullptr);
+}
+
+TEST_F(Declaration, AttributeErrorsAreReportedAndReadingGoesOn) {
+  // The first comment lacks its ";"; the second is reported and skipped.
+  CTestValueElement* e = NewElement("twice", kDeclVariable);
+  ASSERT_TRUE(Read(e, "real { comment = 'a' comment = 'b'; init_value = 4 }")) << msg_;
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Atribut je již definován"_cz});
+  char comment[8] = "";
+  e->GetComment(7, comment);
+  EXPECT_STREQ(comment, "a");
+  EXPECT_EQ(e->InitValue.LongReal, 4);
+
+  // An error before "}" ends the block there.
+  e = NewElement("closing", kDeclVariable);
+  EXPECT_TRUE(Read(e, "real { comment = 'a'; comment = 'b' }")) << msg_;
+  EXPECT_EQ(Errors().size(), 1u);
+
+  // The end of the text or the next section's "end_" stops skipping.
+  const struct {
+    const char* name;
+    const char* source;
+  } stops[] = {{"atEnd", "real { comment = 'a'; comment = 'b'"},
+               {"atNextSection", "real { comment = 'a'; comment = 'b' end_data"}};
+  for (const auto& k : stops) {
+    SCOPED_TRACE(k.source);
+    e = NewElement(k.name, kDeclVariable);
+    EXPECT_FALSE(Read(e, k.source));
+    EXPECT_EQ(std::string(msg_), "Atribut je již definován"_cz);
+  }
+
+  // Elements of a restricted section take only a few attributes.
+  e = NewElement("restricted", kDeclVariable);
+  e->RTFlags |= qk_expr::rtfRestricted;
+  EXPECT_TRUE(Read(e, "real { lo_range = 1; comment = 'kept' }")) << msg_;
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Atribut není pro vzdálený element povolen"_cz});
+  EXPECT_EQ(e->LoRange, nullptr);
+}
+
+TEST_F(Declaration, InitialValueOnlyWhereElementsHaveOne) {
+  CTestValueElement* e = NewElement("calc", kDeclExpressionKind);
+  EXPECT_FALSE(Read(e, "real { init_value = 1 }"));
+  EXPECT_EQ(std::string(msg_), "Element nemá počáteční hodnotu"_cz);
+
+  e = NewElement("flag", kDeclVariable);
+  ASSERT_TRUE(Read(e, "boolean { init_value = 'text' }")) << msg_;
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Typ inicializačního výrazu neodpovídá typu elementu"_cz});
+}
+
+TEST_F(Declaration, TimesAndCommas) {
+  CTestValueElement* e = NewElement("timed", kDeclVariable);
+  qk_expr::TExprTreeRecord* expression = nullptr;
+  DWORD ms = 0;
+  compiler_.SetSource("1.5 infinite , ;");
+  ASSERT_TRUE(e->ReadTimeAttribute(255, msg_, expression, ms)) << msg_;
+  EXPECT_EQ(ms, 1500u);
+  EXPECT_NE(expression, nullptr);
+  ASSERT_TRUE(e->ReadTimeAttribute(255, msg_, expression, ms)) << msg_;
+  EXPECT_EQ(ms, 0xFFFFFFFFu);
+  EXPECT_EQ(expression, nullptr);
+  bool found = false;
+  ASSERT_TRUE(e->CheckAndReadComma(255, msg_, found));
+  EXPECT_TRUE(found);
+  ASSERT_TRUE(e->CheckAndReadComma(255, msg_, found));
+  EXPECT_FALSE(found);
+  compiler_.SetSource("'soon'");
+  EXPECT_FALSE(e->ReadTimeAttribute(255, msg_, expression, ms));
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Očekáván výraz s časem"_cz});
+}
+
+TEST_F(Declaration, ServersAndClientAccessOfASection) {
+  CTestValueElement* e = NewElement("head", kDeclVariable);
+  // A server before any scope makes the section imported remotely.
+  compiler_.SetSource("'10.0.0.1', 'a.qk', 'A'; 'any', 'b.qk', 'B'; allow, 'any', level = [1..2]");
+  ASSERT_EQ(e->ReadAttributeData(255, msg_, 12, -1, false), 1u) << msg_;
+  ASSERT_EQ(compiler_.Warnings.size(), 1u);
+  EXPECT_EQ(compiler_.Warnings[0].Text,
+            "Atribut scope ještě nebyl definován, předpokládá se scope = imported_remotely"_cz);
+  EXPECT_EQ(section_->Scope & (qk_attr::sfScopeImported | qk_attr::sfScopeRemote),
+            qk_attr::sfScopeImported | qk_attr::sfScopeRemote);
+  vtape::TToken t;
+  compiler_.ReadToken(255, msg_, t, false);
+  ASSERT_EQ(e->ReadAttributeData(255, msg_, 12, -1, false), 1u) << msg_;
+  compiler_.ReadToken(255, msg_, t, false);
+  ASSERT_EQ(e->ReadAttributeData(255, msg_, 13, -1, false), 1u) << msg_;
+  ASSERT_NE(section_->Servers, nullptr);
+  EXPECT_EQ(section_->Servers->count, 3u);
+
+  // Removing past the end of a kind's entries changes nothing.
+  EXPECT_EQ(e->ReadAttributeData(255, msg_, 12, 5, true), 1u);
+  EXPECT_EQ(section_->Servers->count, 3u);
+  EXPECT_TRUE(e->IsAttributeGiven(12));
+  // Replacing the second server keeps the order; removing the client
+  // entries takes client_access out of the given set.
+  compiler_.SetSource("'10.0.0.9', 'c.qk', 'C'");
+  ASSERT_EQ(e->ReadAttributeData(255, msg_, 12, 1, false), 1u) << msg_;
+  auto* second = dynamic_cast<qk_expr::CServerListElem*>(section_->Servers->first->next);
+  ASSERT_NE(second, nullptr);
+  char id[64];
+  second->GetSectionId(63, id, false, false);
+  EXPECT_STREQ(id, "C");
+  EXPECT_EQ(e->ReadAttributeData(255, msg_, 13, 0, true), 1u);
+  EXPECT_EQ(section_->Servers->count, 2u);
+  EXPECT_FALSE(e->IsAttributeGiven(13));
+}
+
+TEST_F(Declaration, CompletionOfARemoteSection) {
+  CTestValueElement* container = NewElement("container", kDeclVariable);
+  section_->Scope |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+  container->SetAttributeGiven(10, true);  // importance in a section that is not synchronized
+  container->ReadFinished(section_, true);
+  EXPECT_EQ(compiler_.Warnings.size(), 1u);
+  ASSERT_NE(section_->Servers, nullptr);
+  ASSERT_EQ(section_->Servers->count, 1u);
+  auto* entry = dynamic_cast<qk_expr::CServerListElem*>(section_->Servers->first);
+  ASSERT_NE(entry, nullptr);
+  char id[64];
+  entry->GetSectionId(63, id, false, false);
+  EXPECT_STREQ(id, "Plant");
+  const char* chars = nullptr;
+  DWORD length = 0;
+  utilkit::DStrGet(entry->ModulePath, chars, length);
+  EXPECT_EQ(std::string(chars, length), "*");
+}
+
+
+TEST_F(Declaration, EditingOneAttributeThroughItsText) {
+  CTestValueElement* e = NewElement("edited", kDeclVariable);
+  compiler_.Errors.clear();
+  bool rebuild = true;
+  char text[] = "'from the editor'";
+  EXPECT_EQ(e->SetAttributeData(1, 28, -1, text, rebuild), 0u);
+  EXPECT_FALSE(rebuild);
+  char comment[32] = "";
+  e->GetComment(31, comment);
+  EXPECT_STREQ(comment, "from the editor");
+  EXPECT_TRUE(e->IsAttributeGiven(28));
+  EXPECT_FALSE(e->RTFlags & qk_expr::rtfTextReader);
+  EXPECT_FALSE(compiler_.Flags & (1u << 28));
+
+  char bad[] = "maybe";
+  EXPECT_EQ(e->SetAttributeData(1, 29, -1, bad, rebuild), 0xE1201000u);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Očekáváno true false nebo jméno konstanty"_cz});
+  // The compiler reads its own text again afterwards.
+  EXPECT_EQ(compiler_.SourceDepth(), 1u);
+
+  // A server entry added through its text.
+  char server[] = "'10.0.0.3', 'm.qk', 'S'";
+  EXPECT_EQ(e->SetAttributeData(1, 12, -1, server, rebuild), 0u);
+
+  // Resets: a plain attribute leaves the given set, a list entry past the
+  // end changes nothing, and the name cannot be reset.
+  EXPECT_EQ(e->ResetAttributeData(1, 28, -1, rebuild), 0u);
+  EXPECT_FALSE(e->IsAttributeGiven(28));
+  ASSERT_NE(section_->Servers, nullptr);
+  EXPECT_EQ(e->ResetAttributeData(1, 12, 3, rebuild), 0u);
+  EXPECT_EQ(section_->Servers->count, 1u);
+  EXPECT_EQ(e->ResetAttributeData(1, 12, 0, rebuild), 0u);
+  EXPECT_EQ(section_->Servers->count, 0u);
+  EXPECT_FALSE(e->IsAttributeGiven(12));
+  EXPECT_EQ(e->ResetAttributeData(1, 23, -1, rebuild), 0xE12014C9u);
+}
+
+}  // namespace
