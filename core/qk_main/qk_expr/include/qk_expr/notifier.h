@@ -15,6 +15,7 @@
 #pragma once
 
 #include "qk/types.h"
+#include "qk_expr/element.h"
 #include "qk_expr/notify.h"
 #include "qk_net/utc.h"
 #include "utilkit/blockpool.h"
