@@ -7,6 +7,7 @@
 #include "dbgcon/dbgcon.h"
 #include "qk_core/core.h"
 #include "rtbase/timing.h"
+#include "views/vstock.h"
 #include "w32/message.h"
 #include "w32/thread.h"
 
@@ -253,46 +254,43 @@ constexpr std::uint32_t kButtonLast = 6;
 // Button sets of the framework box: one button, or three.
 constexpr std::uint32_t kButtonSetSingle = 1;
 constexpr std::uint32_t kButtonSetThree = 3;
-
-void CopyBoxText(char* dst, std::size_t size, const char* src) {
-  std::strncpy(dst, src ? src : "", size - 1);
-  dst[size - 1] = 0;
-}
+// Where the box appears on the screen.
+constexpr std::int32_t kBoxLeft = 100;
+constexpr std::int32_t kBoxTop = 100;
 
 }  // namespace
 
 void CTimingErrorBox::Init(const char* title, const char* line1, const char* line2, const char* line3, bool single,
                            CCore* core) {
   core_ = core;
-  buttons_ = single ? kButtonSetSingle : kButtonSetThree;
-  CopyBoxText(title_, sizeof title_, title);
-  CopyBoxText(lines_[0], sizeof lines_[0], line1);
-  CopyBoxText(lines_[1], sizeof lines_[1], line2);
-  CopyBoxText(lines_[2], sizeof lines_[2], line3);
+  title_ = title ? title : "";
+  lines_[0] = line1 ? line1 : "";
+  lines_[1] = line2 ? line2 : "";
+  lines_[2] = line3 ? line3 : "";
+  view::Init_();  // the box is built of the framework's views
+  vstock::Init_();
+  vwin::CMessageBox::Init(vcore::TRect{kBoxLeft, kBoxTop, 0, 0}, title, line1, line2, line3,
+                          single ? kButtonSetSingle : kButtonSetThree, vstock::iconEMark);
 }
 
-// The framework's modeless message box is not available to the core yet:
-// the box shows its text on the debug output, as a headless box does, and
-// stays open until a button event closes it.
 void CTimingErrorBox::Show() {
-  dbgcon::WriteStr(title_);
-  dbgcon::WriteLn();
-  for (const auto& line : lines_) {
-    dbgcon::WriteStr(line);
-    dbgcon::WriteLn();
-  }
+  if (view::PBackground) view::PBackground->RegisterFirst(this);
+  vwin::CMessageBox::Show();
 }
 
 void CTimingErrorBox::ReceiveEvent(vcore::TEvent* event) {
-  const bool command = event->Kind == kCommandEvent || event->Kind == kButtonCommandEvent;
-  if (!command || event->Code < kButtonFirst || event->Code > kButtonLast || !core_) return;
+  const bool command = event && (event->Kind == kCommandEvent || event->Kind == kButtonCommandEvent);
+  if (!command || event->Code < kButtonFirst || event->Code > kButtonLast || !core_) {
+    vwin::CMessageBox::ReceiveEvent(event);
+    return;
+  }
+  StopEvent(event);
+  Hide();
   vcore::TEvent closed;
   closed.Kind = kCommandEvent;
   closed.Code = kTimingBoxClosed;
   closed.Data = this;
-  closed.Target = core_;
-  view::CEventHandler::StopEvent(event);
-  core_->ReceiveEvent(&closed);  // the core disposes of the box
+  core_->MakeEvent(closed);  // the core deletes the box when it gets this
 }
 
 }  // namespace qk_core

@@ -159,6 +159,7 @@ bool CCore::KernelDispatchMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CCore::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind == kCommandEvent && event->Code == kTimingBoxClosed && TimingErrorBox &&
       event->Data == TimingErrorBox) {
+    TimingErrorBox->Done();
     delete TimingErrorBox;
     TimingErrorBox = nullptr;
     Lateness = kNever;

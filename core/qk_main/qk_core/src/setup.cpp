@@ -5,6 +5,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_core/core.h"
+#include "qk_core/time_base.h"
 #include "qk_ipc/registry.h"
 #include "rtbase/str.h"
 #include "rtbase/timing.h"
@@ -40,6 +41,11 @@ void CCore::Init(CCoreHost* compiler) {
   w32::InitializeCriticalSection(&IOLock);
   w32::InitializeCriticalSection(&ActivationLock);
   CreatePeerWindow();
+  // The process's time base is started with its first core; the core's
+  // window learns of system time changes from it.
+  if (!TimeBase())
+    if (CTimeDriftAdjuster* t = CreateTimeDriftAdjuster()) SetTimeBase(t);
+  RegisterTimeChangeWindow(GetHWnd());
   TimingThread = nullptr;
   for (w32::HANDLE* h : {&StopEvent, &WaitIOEvent, &InputDoneEvent, &OutputDoneEvent, &StepFinishedEvent, &WakeEvent})
     *h = w32::CreateEventW(nullptr, 1, 0, nullptr);
@@ -224,6 +230,7 @@ void CCore::Done() {
   CloseEvent(StepFinishedEvent);
   CloseEvent(WakeEvent);
   WaitEvent.store(nullptr);
+  if (TimingErrorBox) TimingErrorBox->Done();
   delete TimingErrorBox;
   TimingErrorBox = nullptr;
   for (DWORD i = 0; i < TrackerCount; ++i) Trackers[i]->Core.store(nullptr);
@@ -233,6 +240,7 @@ void CCore::Done() {
   delete[] Records;
   Records = nullptr;
   RecordCapacity = InstrumentCount = 0;
+  UnregisterTimeChangeWindow(GetHWnd());
   DeletePeerWindow();
   w32::DeleteCriticalSection(&FlagsLock);
   w32::DeleteCriticalSection(&IOLock);

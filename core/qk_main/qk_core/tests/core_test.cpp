@@ -329,6 +329,7 @@ TEST_F(CoreFixture, StrictRealTimeCheck) {
     Start();
     core.ReferenceRecord = 0;
     int total = 0;
+    testing::internal::CaptureStderr();
     for (const TRow& r : rows) {
       SCOPED_TRACE(r.t);
       core.Records[0].RNext = r.rNext;
@@ -345,6 +346,14 @@ TEST_F(CoreFixture, StrictRealTimeCheck) {
                   line);
     }
     EXPECT_EQ(hard ? 2u : 0u, qk_main::TakeStopRequests());
+    // Headless the box's text goes to the log (UTF-8) once, as it opens.
+    const std::string boxLog = testing::internal::GetCapturedStderr();
+    const std::string boxText = "Chyba časování!|Aplikace je příliš náročná na čas.|Prodlužte nejkratší časové kroky.";
+    const size_t at = boxLog.find(boxText);
+    EXPECT_EQ(hard, at == std::string::npos) << boxLog;
+    if (!hard) {
+      EXPECT_EQ(std::string::npos, boxLog.find(boxText, at + 1));
+    }
     if (hard) {
       EXPECT_EQ(nullptr, core.TimingErrorBox);
       continue;
@@ -358,7 +367,12 @@ TEST_F(CoreFixture, StrictRealTimeCheck) {
     vcore::TEvent button;
     button.Kind = 0x2000;
     button.Code = 4;
-    core.TimingErrorBox->ReceiveEvent(&button);
+    CTimingErrorBox* box = core.TimingErrorBox;
+    box->ReceiveEvent(&button);
+    EXPECT_FALSE(box->IsVisible());
+    vcore::TEvent queued;
+    while (core.TimingErrorBox && core.GetEvent(queued))
+      if (queued.Target) queued.Target->ReceiveEvent(&queued);
     EXPECT_EQ(nullptr, core.TimingErrorBox);
     EXPECT_EQ(kNever, core.Lateness);
     EXPECT_EQ(0u, button.Kind);  // consumed

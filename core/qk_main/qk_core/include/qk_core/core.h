@@ -30,11 +30,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "qk/types.h"
 #include "qk_core/communicator.h"
 #include "qk_core/host.h"
 #include "qk_net/utc.h"
+#include "views/vdlg.h"
 #include "views/view.h"
 #include "w32/handle.h"
 #include "w32/sync.h"
@@ -214,29 +216,28 @@ struct TActivationRecord {
 
 class CCore;
 
-// The timing-error message box: modeless, three lines, the exclamation
-// icon; its buttons close it and tell the core (event 4096, code 18171).
-class CTimingErrorBox {
+// The timing-error message box: the framework's box left open (modeless),
+// three lines, the exclamation icon; headless its text goes to the log.
+// Its buttons hide it and queue the closing event to the core (event 4096,
+// code 18171), which then deletes it outside the box's own event handling.
+class CTimingErrorBox : public vwin::CMessageBox {
  public:
-  CTimingErrorBox() = default;
-  virtual ~CTimingErrorBox() = default;
-  // Keeps the texts and the core; single: one button (set 1), else set 3.
+  // Builds the box with the texts; single: one button (set 1), else set 3.
   void Init(const char* title, const char* line1, const char* line2, const char* line3, bool single,
             CCore* core);
-  // Shows the box (headless: its text goes to the log).
-  void Show();
-  // A command event with code 4, 5 or 6 (its buttons) becomes the closing
-  // event sent to the core; every other event goes to the box.
-  void ReceiveEvent(vcore::TEvent* event);
+  // Shows the box in front of the application's windows.
+  void Show() override;
+  // A command event with code 4, 5 or 6 (its buttons) closes the box;
+  // every other event goes to the framework's box.
+  void ReceiveEvent(vcore::TEvent* event) override;
   std::uint32_t ButtonSet() const { return buttons_; }
-  const char* Title() const { return title_; }
-  const char* Line(int i) const { return lines_[i]; }
+  const char* Title() const { return title_.c_str(); }
+  const char* Line(int i) const { return lines_[i].c_str(); }
 
  private:
   CCore* core_ = nullptr;
-  std::uint32_t buttons_ = 0;
-  char title_[512] = {};
-  char lines_[3][256] = {};
+  std::string title_;
+  std::string lines_[3];
 };
 
 class CCore : public view::CEventHandler {

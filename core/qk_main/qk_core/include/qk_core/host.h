@@ -98,6 +98,9 @@ class CKernelInstrument {
   virtual bool IsTopLevelTimer() { return false; }
   // The compiler's scheduler instrument.
   virtual bool IsScheduler() { return false; }
+  // The instrument as the data elements name it when they ask for its
+  // activation (the instrument object itself by default).
+  virtual void* ElementIdentity() { return this; }
 };
 
 // The compiler's system time variables that the step's date and time fill.
