@@ -11,6 +11,7 @@
 #include "qk/cp1250.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/server.h"
+#include "svcutil/console.h"
 #include "svcutil/svcutil.h"
 #include "utilkit/sysmsg.h"
 #include "w32/codepage.h"
@@ -29,7 +30,6 @@ constexpr DWORD kDispatcherPoll = 10;
 constexpr DWORD kDispatcherWait = 10000;
 constexpr DWORD kMaxOptionText = 31;
 constexpr DWORD kMaxLogText = 255;
-constexpr DWORD kErrorTextCapacity = 256;
 constexpr DWORD kTypesSupported = 7;
 constexpr DWORD kEventCategory = 0;
 constexpr DWORD kEventId = 1;
@@ -40,15 +40,9 @@ const char16_t* const kServiceName = svcutil_def::defaultIPCSvcNameW;
 
 bool g_quiet = false;
 
-void Out(const std::string& utf8) { std::fputs(utf8.c_str(), stderr); }
+void Out(const std::string& utf8) { svcutil::ConsoleOut(utf8); }
 
-std::string ErrorText(DWORD code) {
-  char text[kErrorTextCapacity] = {};
-  utilkit::GetSystemErrorText(code, kErrorTextCapacity - 1, text);
-  std::string t = w32::Cp1250ToUtf8(text);
-  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-  return t;
-}
+std::string ErrorText(DWORD code) { return svcutil::SystemErrorText(code); }
 
 void Usage() {
   if (g_quiet) return;
@@ -66,10 +60,7 @@ void Result(const char* label, DWORD code) {
   if (!g_quiet) Out(std::string(label) + ErrorText(code) + "\n");
 }
 
-std::string OwnExecutable() {
-  std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
+std::string OwnExecutable() { return svcutil::OwnExecutablePath(); }
 
 // --- The service -----------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "ipclink/libserv.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/server.h"
+#include "svcutil/console.h"
 #include "rtbase/str.h"
 #include "rtbase/system.h"
 #include "utilkit/sysmsg.h"
@@ -24,7 +25,6 @@ namespace {
 using qk::DWORD;
 
 constexpr DWORD kArgCapacity = 260;
-constexpr DWORD kErrorTextCapacity = 256;
 constexpr char16_t kRunningEvent[] = u"qkSvc9xRunning-Event";
 constexpr char16_t kRunServicesKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\RunServices";
 constexpr char16_t kRegisterOption[] = u" -c";
@@ -33,15 +33,9 @@ constexpr char16_t kRegisterOption[] = u" -c";
 
 bool g_quiet = false;
 
-void Out(const std::string& utf8) { std::fputs(utf8.c_str(), stderr); }
+void Out(const std::string& utf8) { svcutil::ConsoleOut(utf8); }
 
-std::string ErrorText(DWORD code) {
-  char text[kErrorTextCapacity] = {};
-  utilkit::GetSystemErrorText(code, kErrorTextCapacity - 1, text);
-  std::string t = w32::Cp1250ToUtf8(text);
-  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-  return t;
-}
+std::string ErrorText(DWORD code) { return svcutil::SystemErrorText(code); }
 
 void Usage() {
   if (g_quiet) return;
@@ -53,10 +47,7 @@ void Usage() {
       "  -q  forces qksvc9x to run quietly\n");
 }
 
-std::u16string OwnExecutable() {
-  std::error_code ec;
-  return w32::Utf8ToUtf16(std::filesystem::read_symlink("/proc/self/exe", ec).string());
-}
+std::u16string OwnExecutable() { return w32::Utf8ToUtf16(svcutil::OwnExecutablePath()); }
 
 // --- The run ------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_systemctl.h"
+#include "svcutil/console.h"
 #include "svcutil/svcutil.h"
 #include "w32/errors.h"
 
@@ -66,3 +67,15 @@ TEST(Svcutil, AFolderThatMayNotBeWrittenGivesAccessDenied) {
 }
 
 }  // namespace
+
+// The console helpers of the service programs: a system error's text has no
+// line end, and the own path names this test program.
+TEST(ServiceConsole, ErrorTextAndOwnPath) {
+  const std::string text = svcutil::SystemErrorText(2);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE('\n', text.back());
+  EXPECT_NE('\r', text.back());
+  EXPECT_EQ(std::string::npos, text.find('\n'));
+  const std::string own = svcutil::OwnExecutablePath();
+  EXPECT_NE(std::string::npos, own.find("test_svcutil")) << own;
+}

@@ -159,7 +159,10 @@ std::shared_ptr<SharedEventObject> Attach(std::u16string_view name, Mode mode, b
 
 SharedEventObject::SharedEventObject(int fd, void* map, std::string path)
     : fd_(fd), map_(map), path_(std::move(path)) {
-  watcher_ = std::thread([this] { Watch(); });
+  // The sequence is read before the watcher starts: a set by another process
+  // between now and the watcher's first wait still wakes this process.
+  const std::uint32_t seen = Word(kSequenceOffset).load();
+  watcher_ = std::thread([this, seen] { Watch(seen); });
 }
 
 SharedEventObject::~SharedEventObject() {
@@ -201,9 +204,8 @@ void SharedEventObject::Set(bool on) {
   Futex(static_cast<std::uint32_t*>(map_) + kSequenceOffset / 4, FUTEX_WAKE, INT_MAX);
 }
 
-void SharedEventObject::Watch() {
+void SharedEventObject::Watch(std::uint32_t seen) {
   auto* sequence = static_cast<std::uint32_t*>(map_) + kSequenceOffset / 4;
-  std::uint32_t seen = Word(kSequenceOffset).load();
   while (!stop_.load()) {
     Futex(sequence, FUTEX_WAIT, seen);
     const std::uint32_t now = Word(kSequenceOffset).load();

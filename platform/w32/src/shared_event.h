@@ -50,7 +50,8 @@ class SharedEventObject : public WaitableObject {
 
  private:
   std::atomic_ref<std::uint32_t> Word(std::size_t offset) const;
-  void Watch();
+  // Wakes this process's waiters at every change of the sequence after `seen`.
+  void Watch(std::uint32_t seen);
 
   int fd_;        // holds the shared lock on the name's file
   void* map_;     // the file's state, mapped shared
