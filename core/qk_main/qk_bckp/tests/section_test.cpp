@@ -147,6 +147,44 @@ TEST_F(BackupSections, AnAttachedStorageRestoresASectionsValues) {
   EXPECT_EQ(DoneStorage(storage), 0u);
 }
 
+// An element added to the section since the backup was written is missing
+// from it: the section still restores every element the backup holds, the
+// new one keeps its initial value, and the engine is marked.
+TEST_F(BackupSections, AnAddedElementDoesNotLoseTheOthersValues) {
+  {
+    CElementCompiler c;
+    qk_expr::CDataElementSection* s = c.Section("plant");
+    s->RTFlags |= rtfBackuped;
+    Backed(c, s, "x", 21.5);
+    Backed(c, s, "y", -3);
+    CBackupStorage* storage = StorageFor(c);
+    DWORD h = kNoBackup, record = kNoBackup;
+    ASSERT_EQ(storage->CreateBackup(1, 0, 0, "plant", h), 0u);
+    ASSERT_EQ(storage->CreateSection(h, s, record), 0u);
+    ASSERT_EQ(storage->AllCreated(h), 0u);
+    EXPECT_EQ(DoneStorage(storage), 0u);
+  }
+  CElementCompiler c;
+  qk_expr::CDataElementSection* s = c.Section("plant");
+  s->RTFlags |= rtfBackuped | qk_expr::rtfRun;
+  c.Backup = true;
+  CTestValueElement* x = Backed(c, s, "x", 0);
+  CTestValueElement* n = Backed(c, s, "n", 7);
+  CTestValueElement* y = Backed(c, s, "y", 0);
+  CBackupStorage* storage = StorageFor(c);
+  AttachStorage(c, storage);
+  DWORD h = kNoBackup;
+  ASSERT_EQ(storage->OpenBackup(1, bomRead, 0, 0, "plant", h), 0u);
+  c.CurrentBackupHandle = h;
+  EXPECT_EQ(s->ReadFinished(), 0u);
+  EXPECT_EQ(qk_test::Text(x->Values[0]), "21.5");
+  EXPECT_EQ(qk_test::Text(y->Values[0]), "-3");
+  EXPECT_EQ(qk_test::Text(n->Values[0]), "7");
+  EXPECT_TRUE(c.Flags & qk_expr::efBackupReadFailed);
+  AttachStorage(c, nullptr);
+  EXPECT_EQ(DoneStorage(storage), 0u);
+}
+
 TEST_F(BackupSections, AMissingSectionIsReportedWithItsName) {
   CElementCompiler c;
   qk_expr::CDataElementSection* s = c.Section("tank");

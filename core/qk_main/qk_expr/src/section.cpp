@@ -211,7 +211,10 @@ DWORD CDataElementSection::ReadFinished() {
   }
   if (BackupWarning(r)) {
     if (r != qk_err::ecBackupOpenUnnamedSectionIsNotBackuped) engine->Flags |= efBackupReadFailed;
-    return 0;
+    // Elements missing from the backup (an element added to the section)
+    // have no backup index and are skipped below; the others are restored,
+    // so that one new element does not lose the retained values of all.
+    if (r != qk_err::ecBackupOpenElementNotFound) return 0;
   }
   r = storage->StartFetchingData(BackupHandle, BackupPosition);
   if (r != 0) return r;
