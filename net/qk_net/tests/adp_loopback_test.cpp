@@ -408,7 +408,8 @@ TEST_F(AdpLoopback, AServerHandlerThatClosesLetsGoOfItsStream) {
   EXPECT_TRUE(sh->OnStream());
   ASSERT_EQ(0u, h.clClose(0, false, kCloseReason));
   ASSERT_TRUE(WaitFor([&] { return h.GotWith("cbClosed", kCloseReason); }));
-  EXPECT_EQ(h.state & asOpened, 0u);
+  // The handler clears its open bit once the callback has returned.
+  EXPECT_TRUE(WaitFor([&] { return (h.state.load() & asOpened) == 0; }));
   EXPECT_TRUE(WaitFor([&] { return !sh->OnStream(); }));
   Detach(h);
 }
