@@ -92,6 +92,10 @@ bool CCore::GetCorrection(DWORD& version, LONGLONG& correction) {
 
 // --- Delayed activations and repeating timers -----------------------------------------------
 
+// What a record keeps when its delayed activation is dropped or fired at
+// once: the delay bit (28) and bit 23 go.
+constexpr DWORD kDropDelayedActivation = 0xEF7FFFFF;
+
 void CCore::ActivateInstrumentAfter(DWORD index, DWORD delayMs, DWORD reasons, bool locked) {
   if (!Records || index >= InstrumentCount) return;
   if (!locked) LockFlags();
@@ -99,7 +103,7 @@ void CCore::ActivateInstrumentAfter(DWORD index, DWORD delayMs, DWORD reasons, b
   w32::EnterCriticalSection(&ActivationLock);
   r.AReasons = (reasons & arReasonMask) | arDelayedReason;
   if (delayMs == 0) {
-    r.Flags &= 0xEF7FFFFF;
+    r.Flags &= kDropDelayedActivation;
     const DWORD areasons = r.AReasons;
     r.AReasons = 0;
     w32::LeaveCriticalSection(&ActivationLock);
@@ -108,7 +112,7 @@ void CCore::ActivateInstrumentAfter(DWORD index, DWORD delayMs, DWORD reasons, b
     return;
   }
   if (delayMs == kNoLimit) {
-    r.Flags &= 0xEF7FFFFF;  // a pending delayed activation is dropped
+    r.Flags &= kDropDelayedActivation;  // a pending delayed activation is dropped
     w32::LeaveCriticalSection(&ActivationLock);
     if (!locked) UnlockFlags();
     return;

@@ -36,7 +36,7 @@ enum TTimingState {
 constexpr DWORD kKeepForSpecial = 0xFFF8F3E0;
 constexpr DWORD kStartReasons = 0x80000041;      // queued, reasons 0 and 6
 constexpr DWORD kTerminateReasons = 0x80000081;  // queued, reasons 0 and 7
-constexpr DWORD kTerminatedTimerKeep = 0xFFF8F3E0 & 0x27FFFFFF;
+constexpr DWORD kTerminatedTimerKeep = kKeepForSpecial & 0x27FFFFFF;
 constexpr DWORD kLeaveTimedList = 0xBF3FFFFF;
 constexpr DWORD kStopMask = cfStopRequested | cfStopping | cfStopped;
 
