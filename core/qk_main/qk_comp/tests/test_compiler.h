@@ -259,9 +259,6 @@ class CTestCompiler : public qk_comp::CCompiler {
     if (errorText) rtbase::StrAssign(high, errorText, sizeof kNotInDouble - 1, kNotInDouble);
     return false;
   }
-  bool ReadFontEx(DWORD h, char* e, vgr::TFontInfoEx&, void*&) override { return No(h, e); }
-  bool ReadReceiver(DWORD h, char* e, DWORD, const char*, INT&) override { return No(h, e); }
-  bool ReadEquReceivers(DWORD h, char* e, DWORD, const char*, vlist::CList&) override { return No(h, e); }
   void Clear() override {}
   void DeallocateData() override {}
   bool RegisterToTimer(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }

@@ -249,11 +249,19 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual bool ReadDString(DWORD high, char* errorText, bool allowConstants, vdstr::TDStringA*& text,
                            DWORD& constRef);
   virtual bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height);
-  virtual bool ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, void*& font) = 0;
+  // A font keyword, or face, size (resolution) and style words: the font
+  // (a reference the caller releases; the framework's default font, the
+  // description unchanged, when it cannot be made) and its description.
+  virtual bool ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, void*& font);
   virtual bool ReadColor(DWORD high, char* errorText, DWORD& color);
-  virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle) = 0;
+  // A receiver name (a module's receiver as module.name) resolved for the
+  // instrument being read: -2 self, -4 children, else the administrator's.
+  virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle);
+  // "=" and receivers separated by "," up to ";", appended to the list as
+  // qk_vinst::CReceiverListElem (storage service); those appended before a
+  // failure stay.
   virtual bool ReadEquReceivers(DWORD high, char* errorText, DWORD ownerHigh, const char* owner,
-                                vlist::CList& receivers) = 0;
+                                vlist::CList& receivers);
   virtual void Clear() = 0;
   virtual void DeallocateData() = 0;
   virtual bool RegisterToTimer(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
