@@ -126,14 +126,15 @@ TEST(ReadFontEx, KeywordsWordsAndFailures) {
 
   // Unknown words are reported and reading goes on with weight 400.
   const std::string unknown = qk_err_::_Unknown_keyword;
-  for (const char* text : {"Arial, 12, wavy", "Arial, 12, bold, wavy"}) {
+  for (const auto& [text, weight] : {std::pair{"Arial, 12, wavy", vgr::fwNormal},
+                                     std::pair{"Arial, 12, bold, wavy", vgr::fwBold}}) {
     SCOPED_TRACE(text);
     r = ReadFont(text);
     ASSERT_TRUE(r.Ok) << r.Message;
     EXPECT_EQ(std::vector<std::string>{unknown}, r.Errors);
+    EXPECT_EQ(weight, r.Info.Weight);
     vgr::ReleaseFont(r.Font);
   }
-  EXPECT_EQ(vgr::fwNormal, ReadFont("Arial, 12, wavy").Info.Weight);
 
   struct Case {
     const char* text;
