@@ -10,6 +10,8 @@
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/settings.h"
+#include "qk_main/session.h"
+#include "qk_serv/users.h"
 #include "test_compiler.h"
 #include "utilkit/dstring.h"
 
@@ -101,6 +103,8 @@ constexpr char kEveryKey[] = R"(
     recover_delay = 3;
     polling_delay = infinite;
     default_access_policy = deny;
+    client_access = allow, '10.1.2.0/24', clients = 4, level = [1..3];
+    client_access = deny;
     server_port = 7001;
   end_remote_access;
   settings_3D
@@ -118,10 +122,28 @@ constexpr char kEveryKey[] = R"(
     planar_shadows_polygon_offset = 1;
   end_settings_3D;
   dv_read_only = true;
-  tidy_bitmaps = true;)";
+  tidy_bitmaps = true;
+  login
+    login_system_enabled = true;
+    login_window_visible = false;
+    receivers = self;
+    receivers = self, self;
+    stop_access = [0..2, 5];
+  end_login;)";
+
+// Client access addresses are constant string expressions whose trees the
+// writer gives back: this compiler reads them with the compiler's own
+// reader.
+class CStringExpressionCompiler : public qk_test::CTestCompiler {
+ public:
+  bool ReadConstantExpressionToDString(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
+                                       vdstr::TDStringA*& result) override {
+    return qk_comp::CCompiler::ReadConstantExpressionToDString(high, msg, tree, result);
+  }
+};
 
 TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
-  qk_test::CTestCompiler c;
+  CStringExpressionCompiler c;
   ASSERT_TRUE(ReadBlock(c, kEveryKey));
   EXPECT_TRUE(c.Errors.empty()) << (c.Errors.empty() ? "" : c.Errors[0].Text);
   EXPECT_TRUE(c.Warnings.empty());
@@ -152,11 +174,25 @@ TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
   EXPECT_EQ(r.Settings3D.PlanarShadowsPolygonOffset, 1.0);
   EXPECT_EQ(r.Settings3D.PrintBackgroundColor, 0x1E140Au);
   EXPECT_EQ(r.DvReadOnly, 1);
+  ASSERT_NE(r.ClientAccess, nullptr);
+  EXPECT_EQ(r.ClientAccess->count, 2u);
+  EXPECT_EQ(r.LoginFlags, qk_comp::kLoginGiven | qk_comp::kLoginEnabled | qk_comp::kLoginWindowInvisible);
+  ASSERT_NE(r.LoginReceivers, nullptr);
+  EXPECT_EQ(r.LoginReceivers->count, 3u) << "a second receivers entry adds to the list";
+  EXPECT_EQ(r.StopAccessCount, 2u);
 
   const std::string text = Generate(c);
+  EXPECT_NE(text.find("    client_access = allow, '10.1.2.0/24', clients = 4, level = [ 1..3 ];\r\n"
+                      "    client_access = deny;\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  login\r\n    login_system_enabled = true;\r\n    login_window_visible = false;\r\n"
+                      "    receivers = self, self, self;\r\n    stop_access = [ 0..2, 5 ];\r\n  end_login;\r\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("  time_error_limit = infinite;\r\n"), std::string::npos);
   EXPECT_NE(text.find("    password = 'pw';\r\n"), std::string::npos);
-  qk_test::CTestCompiler again;
+  CStringExpressionCompiler again;
   const std::string body = text.substr(std::strlen("settings\r\n"), text.size() - std::strlen("settings\r\n") -
                                                                         std::strlen("end_settings;\r\n\r\n"));
   ASSERT_TRUE(ReadBlock(again, body));
@@ -165,6 +201,8 @@ TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
   for (TSettingsRecord* x : {&a, &b}) {
     x->Backup.BackupName = nullptr;
     x->DsnName = x->DsnUserName = x->DsnPassword = nullptr;
+    x->LoginReceivers = x->ClientAccess = nullptr;
+    x->StopAccess = nullptr;
   }
   EXPECT_EQ(std::memcmp(&a, &b, offsetof(TSettingsRecord, Settings3D)), 0);
   EXPECT_TRUE(qk_comp::SameSettings3D(a.Settings3D, b.Settings3D));
@@ -253,6 +291,101 @@ TEST(SettingsBlock, ErrorsAreReportedAndReadingGoesOn) {
   // The end of the text inside the block abandons it.
   c.SetSource("paint_time_limit = ");
   EXPECT_FALSE(c.ReadSettingsBlock(true, nullptr));
+}
+
+// A user manager that records what the compiler asks of it.
+struct TUserManagerCalls {
+  int Made = 0;
+  std::vector<std::string> Calls;
+};
+TUserManagerCalls gUsers;
+
+class CRecordingUserManager : public qk_serv::CUserManager {
+ public:
+  void Init(qk_comp::CCompiler* compiler) override { gUsers.Calls.push_back(compiler ? "Init" : "Init without"); }
+  void ShowMinimized() override { gUsers.Calls.push_back("ShowMinimized"); }
+  void SetInvisible(bool invisible) override { gUsers.Calls.push_back(invisible ? "Invisible" : "Visible"); }
+};
+
+qk_serv::CUserManager* MakeRecordingUserManager() {
+  ++gUsers.Made;
+  return new CRecordingUserManager;
+}
+
+// Installs the recording maker for one test and forgets what it made.
+struct UserManagerFixture {
+  qk_serv::TUserManagerMaker saved = qk_serv::SetUserManagerMaker(&MakeRecordingUserManager);
+  UserManagerFixture() {
+    qk_serv::ForgetUserManager();
+    gUsers = {};
+  }
+  ~UserManagerFixture() {
+    qk_serv::ForgetUserManager();
+    qk_serv::SetUserManagerMaker(saved);
+    qk_main::LoginLevel = qk_main::kNobodyLoggedIn;
+  }
+};
+
+TEST(SettingsLogin, SetupLoginMakesTheOneUserManagerOfARunningMainModule) {
+  UserManagerFixture users;
+  {  // login not enabled: nobody has to log in
+    qk_test::CTestCompiler c;
+    qk_main::LoginLevel = qk_main::kNobodyLoggedIn;
+    ASSERT_TRUE(ReadBlock(c, "login login_system_enabled = false; end_login;"));
+    EXPECT_EQ(0u, qk_main::LoginLevel);
+    EXPECT_STREQ("none", qk_main::LoginName);
+    EXPECT_EQ(0, gUsers.Made);
+    EXPECT_EQ(qk_comp::kLoginGiven, c.SettingsRecord.LoginFlags);
+  }
+  {  // an edit compile makes none; outside the main module nothing happens
+    qk_test::CTestCompiler c;
+    ASSERT_TRUE(ReadBlock(c, "login login_system_enabled = true; end_login;"));
+    qk_test::CTestCompiler other;
+    other.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(ReadBlock(other, "login login_system_enabled = true; stop_access = [1]; end_login;", false));
+    EXPECT_EQ(0, gUsers.Made);
+    EXPECT_EQ(Texts(other.Warnings),
+              (std::vector<std::string>{"parametry přihlašovacího systému jsou mimo hlavní modul ignorovány"_cz,
+                                        "parametr stop_access je mimo hlavní modul ignorován"_cz}));
+  }
+  {  // built to run: made, set up, made invisible
+    qk_test::CTestCompiler c;
+    c.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(ReadBlock(c, "login login_system_enabled = true; login_window_invisible = true; end_login;"));
+    EXPECT_EQ(1, gUsers.Made);
+    EXPECT_EQ(gUsers.Calls, (std::vector<std::string>{"Init", "ShowMinimized", "Invisible"}));
+    // A second login section of the project is an error, and makes no second manager.
+    qk_test::CTestCompiler second;
+    second.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(ReadBlock(second, "login login_system_enabled = true; end_login;"));
+    EXPECT_EQ(Texts(second.Errors),
+              std::vector<std::string>{"V rámci lokálního projektu je přípustná pouze jedna login sekce"_cz});
+    EXPECT_EQ(second.Errors[0].Name, "login block");
+    EXPECT_EQ(1, gUsers.Made);
+  }
+}
+
+TEST(SettingsLogin, ErrorsInLoginAndClientAccessAreReportedAndReadingGoesOn) {
+  qk_test::CTestCompiler c;
+  ASSERT_TRUE(ReadBlock(c, R"(
+    login
+      invisible;
+      login_window_visible = false;
+      stop_access = 5;
+    end_login;
+    remote_access
+      client_access = maybe;
+      server_port = 8;
+    end_remote_access;)"));
+  EXPECT_EQ(Texts(c.Errors), (std::vector<std::string>{
+                                 "Očekáváno login_system_enabled login_window_visible receivers"_cz,
+                                 "Očekávána ["_cz,
+                                 qk_err_::_Expected_access_keyword,
+                             }));
+  EXPECT_EQ(c.SettingsRecord.LoginFlags, qk_comp::kLoginGiven | qk_comp::kLoginWindowInvisible);
+  EXPECT_EQ(c.SettingsRecord.StopAccess, nullptr);
+  EXPECT_EQ(c.SettingsRecord.ClientAccess, nullptr);
+  EXPECT_EQ(c.SettingsRecord.ServerPort, 8u);
 }
 
 }  // namespace

@@ -421,6 +421,11 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // Appends the block as source text to the active buffer; false when a
   // real value cannot be written.
   bool GenerateSettingsBlock(DWORD high, char* errorText);
+  // Applies the login settings of the main module: without login enabled
+  // nobody needs to log in (level 0, name "none"); with it, an application
+  // built to run gets its one user manager (qk_serv/users.h). Nothing
+  // outside the main module.
+  void SetupLogin(bool mainModule);
 
   // --- Constants (constants.cpp) ----------------------------------------------------------
   // The peeked token as a constant of the wanted value type (a literal or a
