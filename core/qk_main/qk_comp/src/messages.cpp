@@ -36,5 +36,7 @@ QK_RECORD(_Expected_3D_settings_all, "Očekáváno z_buffer_depth stencil_buffer
 QK_RECORD(_Warn_login, "parametry přihlašovacího systému jsou mimo hlavní modul ignorovány");
 QK_RECORD(_Warn_stop_access, "parametr stop_access je mimo hlavní modul ignorován");
 QK_RECORD(_Login_block, "login block");
+QK_RECORD(_Warn_backup_period_undefined, "Perioda zálohování není definována, zálohovaná data budou pouze obnovena.");
+QK_RECORD(_Warn_backup_period_infinite, "Perioda zálohování je nekonečná, zálohovaná data budou pouze obnovena.");
 
 }  // namespace qk_comp_

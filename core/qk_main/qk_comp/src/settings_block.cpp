@@ -8,12 +8,16 @@
 #include "bounded.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/messages.h"
+#include "qk_bckp/storage.h"
 #include "qk_comp/settings.h"
 #include "qk_err/messages.h"
+#include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
 #include "qk_keyw/keywords.h"
+#include "qk_main/project.h"
 #include "qk_main/session.h"
 #include "qk_serv/users.h"
+#include "qk_sys/scheduler.h"
 #include "qk_tool/colors.h"
 #include "qk_tool/literals.h"
 #include "qk_vinst/instrument.h"
@@ -21,6 +25,7 @@
 #include "rtbase/str.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
+#include "views/vini.h"
 
 namespace qk_comp {
 
@@ -31,8 +36,19 @@ using namespace qk_comp_;
 
 constexpr DWORD kMessageHigh = 255;
 // The longest text of one receiver name, access list or client access item
-// written back.
+// written back, and of a backup's name.
 constexpr DWORD kItemTextHigh = 1023;
+// The framework's settings file: the section and key the block writes.
+constexpr char kIniSection[] = "qk_setup";
+constexpr char kIniDvReadOnly[] = "dv_read_only";
+// Flags of the module's backup: the kind of storage (with creation when the
+// file cannot be opened), and the method.
+constexpr DWORD kBackupFlagsFile = 36;
+constexpr DWORD kBackupFlagsDatabase = 40;
+constexpr DWORD kBackupFlagPeriodic = 1u << 0;
+constexpr DWORD kBackupFlagOnDemand = 1u << 1;
+// The label of the backup's messages ("backup <name>").
+constexpr DWORD kBackupLabelHigh = 79;
 constexpr DWORD kModeDataDriven = 1u << 1;  // of the engine's mode word
 
 // A word list of an enumerated value: the words and their values.
@@ -532,19 +548,80 @@ bool CCompiler::ReadSettingsBlock(bool mainModule, const TSettingsRecord* mainRe
   if (!reader.Read()) return false;
   TSettingsRecord& r = SettingsRecord;
   const bool run = (Flags & kModeRunBuild) != 0;
+  // The framework's settings file keeps whether DataViews are read only.
+  vcore::IniBase.WriteBool(kIniSection, kIniDvReadOnly, r.DvReadOnly != 0);
+  if (run && mainModule)
+    if (qk_main::CProjectManager* manager = qk_main::GetProjectManager()) manager->SystemSettingsCompiled();
   if (run) {
     for (DWORD TSettingsRecord::*delay : {&TSettingsRecord::RecoverDelay, &TSettingsRecord::PollingDelay})
       if (r.*delay == kTimeNotGiven)
         r.*delay = mainModule || !mainRecord ? kDefaultRemoteDelay : mainRecord->*delay;
   }
-  if ((Flags & kModeDataDriven) && run) {
-    r.InputTimeout = 0;
-    r.OutputTimeout = 0;
-    r.TimeErrorLimit = kTimeInfinite;
-    r.HardRealTime = 0;
+  if (Flags & kModeDataDriven) {
+    if (PScheduler) PScheduler->StateFlags |= qk_vinst::sfDataDriven;
+    if (run) {
+      r.InputTimeout = 0;
+      r.OutputTimeout = 0;
+      r.TimeErrorLimit = kTimeInfinite;
+      r.HardRealTime = 0;
+    }
   }
-  if (run && r.SectionScan == kSectionScanDefault) r.SectionScan = kSectionScanOnDemand;
+  if (run) {
+    if (r.SectionScan == kSectionScanDefault) r.SectionScan = kSectionScanOnDemand;
+    SetupBackupStorage(false);
+  }
   return true;
+}
+
+DWORD CCompiler::SetupBackupStorage(bool reopen) {
+  if (auto* storage = static_cast<qk_bckp::CBackupStorage*>(PBackupStorage)) {
+    qk_bckp::AttachStorage(*this, nullptr);
+    qk_bckp::DoneStorage(storage);
+  }
+  BackupIndex = -1;
+  CurrentBackupHandle = qk_bckp::kNoBackup;
+  const TBackupRecord& b = SettingsRecord.Backup;
+  if (b.BackupMethod == kBackupNone) return 0;
+  std::string name;
+  if (b.BackupName) {
+    char text[kItemTextHigh + 1] = "";
+    utilkit::DStrToArray(kItemTextHigh, text, b.BackupName);
+    name = text;
+  } else {
+    name = GetModuleId2().Text;
+  }
+  qk_bckp::CBackupStorage* storage = nullptr;
+  DWORD status = qk_bckp::CreateStorage(b.BackupStorage, storage);
+  DWORD handle = qk_bckp::kNoBackup;
+  if (storage) {
+    qk_bckp::AttachStorage(*this, storage);
+    DWORD flags = b.BackupStorage == kBackupStorageDatabase ? kBackupFlagsDatabase : kBackupFlagsFile;
+    if (b.BackupMethod == kBackupPeriodic) flags |= kBackupFlagPeriodic;
+    if (b.BackupMethod == kBackupOnDemand) flags |= kBackupFlagOnDemand;
+    status = storage->OpenBackup(qk_bckp::kApplicationBackupId, reopen ? qk_bckp::bomRepair : qk_bckp::bomRead, flags,
+                                 b.BackupPeriod, name.c_str(), handle);
+  }
+  char label[kBackupLabelHigh + 1] = "";
+  if (storage && handle != qk_bckp::kNoBackup) storage->GetBackupName(handle, kBackupLabelHigh, label);
+  if (!qk_err::IsError(status)) {
+    BackupIndex = INT(handle);
+    CurrentBackupHandle = handle;
+    if (!reopen && b.BackupMethod == kBackupPeriodic) {
+      if (b.BackupPeriod == kTimeNotGiven)
+        AddCompileWarning(-1, kBackupLabelHigh, label, qk_err::High(_Warn_backup_period_undefined),
+                          _Warn_backup_period_undefined);
+      else if (b.BackupPeriod == kTimeInfinite)
+        AddCompileWarning(-1, kBackupLabelHigh, label, qk_err::High(_Warn_backup_period_infinite),
+                          _Warn_backup_period_infinite);
+    }
+    Flags &= ~qk_expr::efBackupReadFailed;
+    return status;
+  }
+  char message[kMessageHigh + 1] = "";
+  qk_err::GetErrorMessage(status, kMessageHigh, message);
+  if (label[0] == '\0') rtbase::StrAssign(kBackupLabelHigh, label, qk_err::High(_Backup_label), _Backup_label);
+  AddCompileError(-1, kBackupLabelHigh, label, kMessageHigh, message);
+  return status;
 }
 
 void CCompiler::SetupLogin(bool mainModule) {

@@ -10,19 +10,54 @@
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/settings.h"
+#include "../../qk_main/tests/recording_project.h"
+#include "qk_bckp/storage.h"
+#include "qk_err/codes.h"
+#include "qk_err/status.h"
 #include "qk_main/session.h"
 #include "qk_serv/users.h"
 #include "test_compiler.h"
 #include "utilkit/dstring.h"
+#include "views/vini.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
 using qk::DWORD;
 using qk_comp::TSettingsRecord;
 
+namespace fs = std::filesystem;
+
+// The user's settings (the framework's settings file among them) in a
+// folder of the test while it lives.
+class CScopedHome {
+ public:
+  CScopedHome() : dir_(fs::path(::testing::TempDir()) / ("qk_settings_" + std::to_string(::getpid()))) {
+    if (const char* old = std::getenv("QK_HOME")) saved_ = old, had_ = true;
+    fs::create_directories(dir_);
+    setenv("QK_HOME", dir_.c_str(), 1);
+  }
+  ~CScopedHome() {
+    if (had_) setenv("QK_HOME", saved_.c_str(), 1);
+    else unsetenv("QK_HOME");
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  std::string saved_;
+  bool had_ = false;
+};
+
 // Reads "settings <body> end_settings" into c's record.
 bool ReadBlock(qk_test::CTestCompiler& c, const std::string& body, bool main = true,
                const TSettingsRecord* mainRecord = nullptr) {
+  CScopedHome home;
   c.SetSource(body + "\nend_settings");
   return c.ReadSettingsBlock(main, mainRecord);
 }
@@ -386,6 +421,104 @@ TEST(SettingsLogin, ErrorsInLoginAndClientAccessAreReportedAndReadingGoesOn) {
   EXPECT_EQ(c.SettingsRecord.StopAccess, nullptr);
   EXPECT_EQ(c.SettingsRecord.ClientAccess, nullptr);
   EXPECT_EQ(c.SettingsRecord.ServerPort, 8u);
+}
+
+TEST(SettingsEnd, SettingsFileProjectManagerAndDataDrivenScheduler) {
+  CScopedHome home;
+  qk_test::CRecordingProject project;
+  {  // an edit compile: the settings file only
+    qk_test::CTestCompiler c("dv_read_only = true; operation_mode = data_driven; end_settings");
+    ASSERT_TRUE(c.ReadSettingsBlock(true, nullptr));
+    EXPECT_TRUE(vcore::IniBase.ReadBool("qk_setup", "dv_read_only", false));
+    EXPECT_TRUE(project.Calls.empty());
+    EXPECT_TRUE(c.Scheduler.StateFlags & qk_vinst::sfDataDriven);
+    EXPECT_FALSE(c.HaveBackup());
+  }
+  {  // compiled to be run: the project manager hears of the main module's settings only
+    qk_test::CTestCompiler other("end_settings");
+    other.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(other.ReadSettingsBlock(false, nullptr));
+    EXPECT_TRUE(project.Calls.empty());
+    EXPECT_FALSE(vcore::IniBase.ReadBool("qk_setup", "dv_read_only", true));
+    qk_test::CTestCompiler c("end_settings");
+    c.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(c.ReadSettingsBlock(true, nullptr));
+    EXPECT_EQ(project.Calls, std::vector<std::string>{"settings compiled"});
+    EXPECT_FALSE(c.Scheduler.StateFlags & qk_vinst::sfDataDriven);
+  }
+}
+
+// The module's backup storage, made in a folder of the test.
+class SettingsBackup : public ::testing::Test {
+ protected:
+  CScopedHome home;
+  qk_test::CTestCompiler c;
+  SettingsBackup() {
+    c.Flags |= qk_comp::kModeRunBuild;
+    std::snprintf(c.Redirection.defaultDir, sizeof c.Redirection.defaultDir, "%s/", home.Dir().c_str());
+    std::snprintf(c.Redirection.baseDir, sizeof c.Redirection.baseDir, "%s/", home.Dir().c_str());
+  }
+  // Without a method the storage is disposed.
+  ~SettingsBackup() override {
+    c.SettingsRecord.Backup.BackupMethod = qk_comp::kBackupNone;
+    c.SetupBackupStorage(false);
+  }
+  bool Read(const std::string& body) {
+    c.SetSource(body + " end_settings");
+    return c.ReadSettingsBlock(true, nullptr);
+  }
+};
+
+TEST_F(SettingsBackup, APeriodicBackupIsOpenedWithTheWarningsOfItsPeriod) {
+  struct Case {
+    const char* period;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"", {"Perioda zálohování není definována, zálohovaná data budou pouze obnovena."_cz}},
+      {"period = infinite;", {"Perioda zálohování je nekonečná, zálohovaná data budou pouze obnovena."_cz}},
+      {"period = 5;", {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.period);
+    c.Warnings.clear();
+    ASSERT_TRUE(Read(std::string("backup method = periodic; name = 'plant'; ") + k.period + " end_backup;"));
+    EXPECT_TRUE(c.Errors.empty()) << c.Errors[0].Text;
+    ASSERT_TRUE(c.HaveBackup());
+    EXPECT_EQ(DWORD(c.BackupIndex), c.CurrentBackupHandle);
+    ASSERT_NE(c.Links.BackupStorage, nullptr) << "the sections read their values from the storage";
+    // The storage's own messages (a backup made anew) aside.
+    std::vector<std::string> warnings;
+    for (const auto& w : c.Warnings)
+      if (w.Text.rfind("Perioda", 0) == 0) {
+        warnings.push_back(w.Text);
+        EXPECT_EQ("backup plant", w.Name);
+      }
+    EXPECT_EQ(k.warnings, warnings);
+  }
+  // Opened anew after its values could not be read: no period warning.
+  c.Warnings.clear();
+  c.Flags |= qk_expr::efBackupReadFailed;
+  c.SettingsRecord.Backup.BackupPeriod = qk_comp::kTimeNotGiven;
+  EXPECT_FALSE(qk_err::IsError(c.SetupBackupStorage(true)));
+  EXPECT_TRUE(c.HaveBackup());
+  EXPECT_FALSE(c.Flags & qk_expr::efBackupReadFailed);
+  for (const auto& w : c.Warnings) EXPECT_EQ(std::string::npos, w.Text.find("Perioda"));
+}
+
+TEST_F(SettingsBackup, NoMethodNoStorageAndAStorageThatCannotBeMadeIsAnError) {
+  ASSERT_TRUE(Read("backup method = periodic; end_backup;"));
+  ASSERT_TRUE(c.HaveBackup());
+  ASSERT_TRUE(Read("backup method = no_backup; end_backup;"));
+  EXPECT_FALSE(c.HaveBackup()) << "the storage made before is disposed";
+  EXPECT_EQ(c.PBackupStorage, nullptr);
+  EXPECT_TRUE(c.Errors.empty());
+  ASSERT_TRUE(Read("backup method = on_demand; storage = database; end_backup;"));
+  EXPECT_FALSE(c.HaveBackup());
+  ASSERT_EQ(1u, c.Errors.size());
+  char text[256] = "";
+  qk_err::GetErrorMessage(qk_bckp::ecNotImplemented, 255, text);
+  EXPECT_EQ(text, c.Errors[0].Text);
+  EXPECT_EQ("backup", c.Errors[0].Name);
 }
 
 }  // namespace

@@ -426,6 +426,11 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // built to run gets its one user manager (qk_serv/users.h). Nothing
   // outside the main module.
   void SetupLogin(bool mainModule);
+  // Disposes the backup storage the compiler has and, when the settings ask
+  // for a backup, makes a new one (qk_bckp) and opens the module's backup
+  // in it (reopen: anew, after its values could not be read); the status,
+  // reported when it fails.
+  DWORD SetupBackupStorage(bool reopen);
 
   // --- Constants (constants.cpp) ----------------------------------------------------------
   // The peeked token as a constant of the wanted value type (a literal or a
