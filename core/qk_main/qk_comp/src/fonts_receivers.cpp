@@ -4,7 +4,6 @@
 // from a logical font record), a receiver name resolved through the
 // instrument administrator, and a receiver list.
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -15,6 +14,7 @@
 #include "qk_err/status.h"
 #include "qk_tool/fonts.h"
 #include "qk_vinst/instrument.h"
+#include "rtbase/case.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/vgr.h"
@@ -55,19 +55,19 @@ constexpr std::string_view kFontKeywordStart = "fo";
 // Sizes of the standard fonts (points).
 constexpr DWORD kStandardSizes[] = {9, 10, 12, 14, 18, 24, 36};
 
+// Case and blanks through the runtime library (code page 1250).
 std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  rtbase::StrLower(DWORD(s.size()), s.data());
   return s;
 }
 std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  rtbase::StrUpper(DWORD(s.size()), s.data());
   return s;
 }
-std::string Trim(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  const auto e = s.find_last_not_of(" \t");
-  return std::string(s.substr(b, e - b + 1));
+std::string Trim(std::string_view text) {
+  std::string s(text);
+  rtbase::StrTrim(DWORD(s.size()), s.data());
+  return std::string(s.c_str());
 }
 
 // The standard font family of a face the framework makes itself, or false
