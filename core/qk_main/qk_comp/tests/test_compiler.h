@@ -225,14 +225,6 @@ class CTestCompiler : public qk_comp::CCompiler {
   bool ReadFontEx(DWORD h, char* e, vgr::TFontInfoEx&, void*&) override { return No(h, e); }
   bool ReadReceiver(DWORD h, char* e, DWORD, const char*, INT&) override { return No(h, e); }
   bool ReadEquReceivers(DWORD h, char* e, DWORD, const char*, vlist::CList&) override { return No(h, e); }
-  void Clear() override {}
-  void DeallocateData() override {}
-  bool RegisterToTimer(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }
-  bool RegisterToOwner(DWORD h, char* e, qk_vinst::CInstrument*, bool) override { return No(h, e); }
-  bool RegisterToGroups(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }
-  void RegisterTimeStepTracker(qk_core::CTimeStepTracker*) override {}
-  void ForgetTimeStepTracker(qk_core::CTimeStepTracker*) override {}
-  bool ReadInstrument(qk_vinst::TErrorRecord&, DWORD, DWORD, qk_vinst::CInstrument*&) override { return false; }
   bool WriteInstrument(DWORD h, char* e, qk_vinst::CInstrument*, DWORD) override { return No(h, e); }
   bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord&, qk_expr::CSourceTextBuffer*, bool, DWORD, DWORD,
                                 qk_vinst::CInstrument*&) override {

@@ -8,8 +8,10 @@
 // files of this folder (compiler.cpp: source stack, block scan, errors and
 // progress; tokens.cpp: token reading, recovery and source output;
 // names.cpp: module lookup and name resolution; redirection.cpp: the
-// `directories` block). The operations of the data sections, typed values,
-// instruments, compile phases, run control and source generation are
+// `directories` block; instrument_sections.cpp: instrument sections, their
+// registration and the disposal of compiled data). The operations of the
+// data sections, typed values, the instrument text round trip, compile
+// phases, run control and source generation are
 // declared in their slot order and stay pure virtual until they are built,
 // as do the constant expression readers other than the cardinal one.
 //
@@ -42,6 +44,7 @@ class CSystem;
 namespace qk_serv {
 class CSysVarManager;
 class CAppManager;
+class CIconManager;
 }  // namespace qk_serv
 namespace qk_core {
 class CCore;
@@ -172,6 +175,13 @@ class CCompiler : public qk_expr::CExpressionEngine {
   CInstrumentsIdTree TimerTree;                            // timers, panels and groups by name
   CInstrumentsIdTree PanelTree;
   CInstrumentsIdTree GroupTree;
+  qk_serv::CIconManager* PIconManager = nullptr;           // the module's icon cache (the runtime services')
+  // Lists of instrument_sections.cpp (elements: instrument_sections.h).
+  vlist::CBList FrameworkList;                             // CFrameworkListElem: instruments in reading order
+  vlist::CList BackgroundViews;                            // CViewListElem: views registered in the background
+  vlist::CList InvisibleViews;                             // CViewListElem: instruments without a visual owner
+  vlist::CList DeferredViews;                              // CViewListElem: views disposed later
+  vlist::CList KernelTimed;                                // CInstrListElem: instruments the kernel times
 
   // --- Reading --------------------------------------------------------------------
   char ProtectedEnd[kProtectedEndHigh + 1] = {};           // closing word of the section being read
@@ -191,6 +201,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
   DWORD ErrorLimit = 0xFFFFFFFF;                           // none
   qk_vinst::CInstrument* PFirstRead = nullptr;             // instruments read, in reading order
   qk_vinst::CInstrument* PLastRead = nullptr;
+  vlist::CList ReadChain;                                  // CInstrListElem: the chain from PFirstRead to PLastRead
   qk_vinst::CInstrument* PRootSequencer = nullptr;
   qk_vinst::CInstrument* PBackground = nullptr;
   void* PInspector = nullptr;                              // the inspector told of errors
@@ -245,15 +256,25 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle) = 0;
   virtual bool ReadEquReceivers(DWORD high, char* errorText, DWORD ownerHigh, const char* owner,
                                 vlist::CList& receivers) = 0;
-  virtual void Clear() = 0;
-  virtual void DeallocateData() = 0;
-  virtual bool RegisterToTimer(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
-  virtual bool RegisterToOwner(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, bool first) = 0;
-  virtual bool RegisterToGroups(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
-  virtual void RegisterTimeStepTracker(qk_core::CTimeStepTracker* tracker) = 0;
-  virtual void ForgetTimeStepTracker(qk_core::CTimeStepTracker* tracker) = 0;
+  // Instrument sections (instrument_sections.cpp). Clear stops every text
+  // still being compiled and disposes the compiled data; DeallocateData
+  // disposes everything the last compile built, each instrument once.
+  virtual void Clear();
+  virtual void DeallocateData();
+  // Registration of an instrument just read (the entry positions of the
+  // section are the positions of their messages); always true but for a
+  // timer registration that cannot take place.
+  virtual bool RegisterToTimer(DWORD high, char* errorText, qk_vinst::CInstrument* instrument);
+  virtual bool RegisterToOwner(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, bool first);
+  virtual bool RegisterToGroups(DWORD high, char* errorText, qk_vinst::CInstrument* instrument);
+  // Hand a tracker to the runtime core (only while there is one).
+  virtual void RegisterTimeStepTracker(qk_core::CTimeStepTracker* tracker);
+  virtual void ForgetTimeStepTracker(qk_core::CTimeStepTracker* tracker);
+  // Reads one section (reading flags: instrument_sections.h): true with the
+  // instrument, or true without one when the section failed, was reported
+  // and skipped; false with the record filled when it could not be read.
   virtual bool ReadInstrument(qk_vinst::TErrorRecord& error, DWORD readingFlags, DWORD runtimeIndex,
-                              qk_vinst::CInstrument*& instrument) = 0;
+                              qk_vinst::CInstrument*& instrument);
   virtual bool WriteInstrument(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
   virtual bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer,
                                         bool fromStart, DWORD readingFlags, DWORD runtimeIndex,
