@@ -400,3 +400,44 @@ TEST(InstrumentSectionsTest, FrameworkListAndReadChainKeptForTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InstrumentSectionsTest, MessagesGoThroughTheCompiledInstrument) {
+  using qk_test::CKitCompiler;
+  using qk_test::CKitInstrument;
+  CKitCompiler c;  // with its scheduler
+  CKitInstrument gauge;
+  gauge.PCompiler = &c;
+  c.Scheduler.PCompiler = &c;
+  rtbase::StrAssign(63, gauge.Name.Text, 5, "gauge");
+  char text[32] = "bad";
+
+  // The engine's entry: the label is the compiled instrument's name, the
+  // scheduler's while the data block compiles, the given one without.
+  struct TCase {
+    CInstrument* Compiled;
+    const char* Title;
+  };
+  const TCase cases[] = {{&gauge, "gauge"}, {&c.Scheduler, ""}, {nullptr, "label"}};
+  for (const TCase& k : cases) {
+    c.SetSource("x y ; z");
+    c.PCompiledInstrument = k.Compiled;
+    c.Errors.clear();
+    c.AddCompileError2(-1, 0, 5, "label", 3, text);
+    ASSERT_EQ(c.Errors.size(), 1u);
+    EXPECT_EQ(c.Errors[0].Name, k.Title);
+    // A faulty data section item: the instrument's own text titles it by the
+    // instrument; the scheduler's data block by the block's title.
+    c.Errors.clear();
+    ASSERT_TRUE(c.RecoverDataSectionId(3, text, 5, "title", 0, "", 0));
+    ASSERT_EQ(c.Errors.size(), 1u);
+    EXPECT_EQ(c.Errors[0].Name, k.Compiled == &gauge ? "gauge" : "title");
+    vtape::TToken t;
+    char err[64];
+    ASSERT_TRUE(c.ReadToken(63, err, t, true));
+    EXPECT_STREQ(t.Text, "z");
+  }
+}
+
+}  // namespace

@@ -384,6 +384,9 @@ class CCompiler : public qk_expr::CExpressionEngine {
   bool CheckAndReadOutDataSectionIdentifier(DWORD high, char* errorText, DWORD idHigh, const char* id,
                                             DWORD titleHigh, const char* title, DWORD expectedHigh,
                                             const char* expected, DWORD flags);
+  // The instrument whose own text is compiled (the compiled instrument
+  // unless it is the module's scheduler); null when there is none.
+  qk_vinst::CInstrument* SingleCompiledInstrument() const;
   // Reports errorText and skips the faulty item of a data section.
   bool RecoverDataSectionId(DWORD high, char* errorText, DWORD titleHigh, const char* title,
                             DWORD expectedHigh, const char* expected, DWORD flags);
