@@ -43,7 +43,8 @@ class CDriver;
 }
 namespace vgr {
 struct TFontInfoEx;
-}
+struct TIconObj;
+}  // namespace vgr
 namespace vdstr {
 struct TDStringA;
 }
@@ -515,6 +516,16 @@ class CInstrument : public view::CNodeView {
   bool ReadEquReceiver(DWORD high, char* err, INT& handle);
   bool ReadEquColor(DWORD high, char* err, DWORD& color);
   bool ReadEquReceivers(DWORD high, char* err, vlist::CList& receivers);
+  // "=" file name ";" of an icon, loaded through the compiler's icon cache
+  // with the instrument's redirection (not when only the syntax is
+  // checked, engine mode bit 3, nor without a cache: the icon is then
+  // null). An icon that cannot be loaded is a compile error and empties
+  // the name; the entry is still read (true).
+  bool ReadEquIcon(DWORD high, char* err, DWORD nameHigh, char* name, vgr::TIconObj*& icon, DWORD& ref);
+  // The same with the icon's disabled look; an icon without one is a
+  // compile warning and empties the name (the icon is kept).
+  bool ReadEquIcon2(DWORD high, char* err, DWORD nameHigh, char* name, vgr::TIconObj*& icon,
+                    vgr::TIconObj*& disabled, DWORD& ref);
   bool ReadEquBlinkRate(DWORD high, char* err, DWORD& rate);
   // names: ";"-separated keywords, the index of each the bit (the value).
   bool ReadEquBitset(DWORD high, char* err, DWORD& bits, DWORD namesHigh, const char* names);
