@@ -208,9 +208,9 @@ bool CSectionReader::Recover(INT& start) {
 
 bool CSectionReader::Fail() {
   if (error_.SourcePosition == qk_vinst::kNoSourcePosition) error_.SourcePosition = ReadOutPos();
+  c_.PCompiledInstrument = nullptr;
   if (made_) Undo();
   ReleaseEndWord();
-  c_.PCompiledInstrument = nullptr;
   if (!Strict() && !noRecovery_) {
     INT start = 0;
     if (Recover(start)) {

@@ -441,3 +441,33 @@ TEST(InstrumentSectionsTest, MessagesGoThroughTheCompiledInstrument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InstrumentSectionsTest, NamesTakenByDataSectionsAndOtherPanels) {
+  CSectionManager manager;
+  CSectionCompiler c;
+  qk_expr::CIdSection* values = c.GlobalTree.AddSection(0, 0x100, 0, 4, "vals");
+  qk_expr::CIdSection* driver = c.GlobalTree.AddSection(0, 0x400 | 0x40, 0, 3, "drv");
+  ASSERT_TRUE(values && driver);
+  c.SetSource(
+      "calc vals; end_calc; calc drv; end_calc;"
+      "panel p; owner = background; end_panel; panel p; owner = background; end_panel;"
+      "end_instrument");
+  const std::vector<TSectionResult> results = ReadSections(c, qk_comp::kInstrumentBlockReading);
+  ASSERT_EQ(results.size(), 4u);
+  for (const TSectionResult& r : results) EXPECT_TRUE(r.Ok && r.Instrument);
+  ASSERT_EQ(c.Errors.size(), 3u);
+  EXPECT_EQ(c.Errors[0].Text, qk_err_::_Instrument_name_collides_with_section);
+  EXPECT_EQ(c.Errors[1].Text, qk_err_::_Instrument_name_collides_with_driver);
+  EXPECT_EQ(c.Errors[2].Text, qk_comp_::_Name_redefined);
+  // The tree keeps the first panel of the name; both end with the module.
+  CInstrument* first = nullptr;
+  ASSERT_TRUE(c.PanelTree.SearchIdInstrument(1, "p", first));
+  EXPECT_EQ(first, results[2].Instrument);
+  EXPECT_EQ(c.Administrator.GetNumberOfInstrumentsOfName(1, "p"), 2u);
+  c.Clear();
+  EXPECT_EQ(manager.Ended, manager.Made);
+}
+
+}  // namespace
