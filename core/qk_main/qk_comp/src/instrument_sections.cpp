@@ -88,15 +88,20 @@ void AppendView(vlist::CList& list, view::CView* v) {
   list.Append(e);
 }
 
-void RemoveView(vlist::CList& list, const view::CView* v) {
+// Unlinks and frees the first element of the list whose item (the field
+// of the element class) is the one given.
+template <class TElem, class TItem>
+void RemoveItem(vlist::CList& list, TItem* TElem::*field, const void* item) {
   for (vlist::CListElem* e = list.first; e; e = e->next) {
-    if (static_cast<CViewListElem*>(e)->View != v) continue;
+    if (static_cast<TElem*>(e)->*field != item) continue;
     list.Locate(e);
     list.Remove();
     rtbase::StorageFree(e);
     return;
   }
 }
+
+void RemoveView(vlist::CList& list, const view::CView* v) { RemoveItem(list, &CViewListElem::View, v); }
 
 void AppendInstrument(vlist::CList& list, CInstrument* i) {
   auto* e = utilkit::StorageNew<CInstrListElem>();
@@ -105,13 +110,7 @@ void AppendInstrument(vlist::CList& list, CInstrument* i) {
 }
 
 void RemoveInstrument(vlist::CList& list, const CInstrument* i) {
-  for (vlist::CListElem* e = list.first; e; e = e->next) {
-    if (static_cast<CInstrListElem*>(e)->Instrument != i) continue;
-    list.Locate(e);
-    list.Remove();
-    rtbase::StorageFree(e);
-    return;
-  }
+  RemoveItem(list, &CInstrListElem::Instrument, i);
 }
 
 // Ends a view: an instrument through its own end, any other view through
@@ -124,6 +123,24 @@ void DestroyView(view::CView* v) {
   }
   v->Done();
   delete v;
+}
+
+// A view of an instrument that the kernel-timed list ends.
+bool IsKernelTimed(const view::CView* v) {
+  return (v->Options & view::ofInstrument) &&
+         (static_cast<const CInstrument*>(v)->OptionFlags & qk_vinst::ofTimedByKernel);
+}
+
+// Empties a list of views and ends each view, except, when asked, those the
+// kernel-timed list ends.
+void EndViews(vlist::CList& list, bool skipKernelTimed) {
+  while (vlist::CListElem* e = list.first) {
+    view::CView* v = static_cast<CViewListElem*>(e)->View;
+    list.Locate(e);
+    list.Remove();
+    rtbase::StorageFree(e);
+    if (!(skipKernelTimed && IsKernelTimed(v))) DestroyView(v);
+  }
 }
 
 template <size_t N>
@@ -623,10 +640,7 @@ std::vector<CInstrument*> Unowned(CCompiler& c) {
   auto addViews = [&](vlist::CList& list, bool skipKernelTimed) {
     for (vlist::CListElem* e = list.first; e; e = e->next) {
       view::CView* v = static_cast<CViewListElem*>(e)->View;
-      if (skipKernelTimed && (v->Options & view::ofInstrument) &&
-          (static_cast<CInstrument*>(v)->OptionFlags & qk_vinst::ofTimedByKernel))
-        continue;
-      roots.insert(v);
+      if (!(skipKernelTimed && IsKernelTimed(v))) roots.insert(v);
     }
   };
   addViews(c.BackgroundViews, false);
@@ -662,13 +676,7 @@ void CCompiler::DeallocateData() {
 
   // 1: views whose disposal was deferred.
   qk_serv::UpdateNewTextBusyInfo(_Disposing_old_data);
-  while (vlist::CListElem* e = DeferredViews.first) {
-    view::CView* v = static_cast<CViewListElem*>(e)->View;
-    DeferredViews.Locate(e);
-    DeferredViews.Remove();
-    rtbase::StorageFree(e);
-    DestroyView(v);
-  }
+  EndViews(DeferredViews, false);
   SetBarPosition(0);
 
   // 2: drivers. Each driver element owns its binding and releases it when
@@ -685,28 +693,14 @@ void CCompiler::DeallocateData() {
   SetBarPosition(0);
 
   // 4-6: views of the background, the edit-mode background, invisible views.
-  while (vlist::CListElem* e = BackgroundViews.first) {
-    view::CView* v = static_cast<CViewListElem*>(e)->View;
-    BackgroundViews.Locate(e);
-    BackgroundViews.Remove();
-    rtbase::StorageFree(e);
-    DestroyView(v);
-  }
+  EndViews(BackgroundViews, false);
   SetBarPosition(0);
   qk_vinst::DestroyInstrument(PBackground);
   PBackground = nullptr;
   ReadChain.DisposeList();
   PFirstRead = PLastRead = nullptr;
   SetBarPosition(0);
-  while (vlist::CListElem* e = InvisibleViews.first) {
-    view::CView* v = static_cast<CViewListElem*>(e)->View;
-    InvisibleViews.Locate(e);
-    InvisibleViews.Remove();
-    rtbase::StorageFree(e);
-    const bool kernelTimed = (v->Options & view::ofInstrument) &&
-                             (static_cast<CInstrument*>(v)->OptionFlags & qk_vinst::ofTimedByKernel);
-    if (!kernelTimed) DestroyView(v);
-  }
+  EndViews(InvisibleViews, true);
   SetBarPosition(0);
 
   // 7-9: the runtime core, the edit-mode sequencer, the kernel-timed instruments.

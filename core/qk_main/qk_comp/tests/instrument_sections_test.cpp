@@ -223,6 +223,10 @@ TEST(InstrumentSectionsTest, FaultySectionsAndTheirRecovery) {
       // Strict reading: an error in the body fails without an instrument.
       {"meter m; bits = q; end_meter; calc next;", qk_comp::kInstrumentBlockReading | qk_comp::rfStrict, false, false,
        "", nullptr},
+      // Strict reading and an error of the registration: the instrument
+      // leaves the kernel-timed list it was put on and ends once.
+      {"calc c; timer = nosuch; end_calc;", qk_comp::kInstrumentBlockReading | qk_comp::rfStrict, false, false, "",
+       nullptr},
       // Not strict: the same body is read and the error reported.
       {"meter m; bits = q; end_meter; calc next;", qk_comp::kInstrumentBlockReading, true, true,
        qk_err_::_Unknown_keyword, "calc"},
@@ -279,6 +283,10 @@ TEST(InstrumentSectionsTest, FaultySectionsAndTheirRecovery) {
     EXPECT_EQ(c.PCompiledInstrument, nullptr);
     EXPECT_EQ(c.ProtectedEndLength, 0u);
     EXPECT_FALSE(c.ProtectedEndReached);
+    if (!made) {
+      EXPECT_TRUE(c.KernelTimed.IsEmpty() && c.InvisibleViews.IsEmpty() && c.BackgroundViews.IsEmpty());
+      EXPECT_EQ(c.Administrator.Items(), 0u);
+    }
     c.Clear();
     EXPECT_EQ(manager.Ended, manager.Made);
   }
