@@ -479,3 +479,30 @@ TEST(InstrumentSectionsTest, NamesTakenByDataSectionsAndOtherPanels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InstrumentSectionsTest, RunningApplicationPlacesBackgroundInstrumentsInTheRootView) {
+  ASSERT_TRUE(view::Init_());
+  view::CBackground root;
+  CSectionManager manager;
+  CSectionCompiler c;
+  c.SetSource(
+      "panel p; owner = background; end_panel;"
+      "meter m; owner = nowhere; end_meter;"
+      "end_instrument");
+  std::vector<TSectionResult> results = ReadSections(c, qk_comp::kInstrumentBlockReading);
+  ASSERT_EQ(results.size(), 2u);
+  c.SetSource("meter first; owner = background; end_meter; end_instrument");
+  const std::vector<TSectionResult> more =
+      ReadSections(c, qk_comp::kInstrumentBlockReading | qk_comp::rfRegisterFirst);
+  ASSERT_EQ(more.size(), 1u);
+  const std::vector<view::CView*> expected{more[0].Instrument, results[0].Instrument, results[1].Instrument};
+  EXPECT_EQ(root.Children(), expected);
+  for (view::CView* v : expected) EXPECT_EQ(static_cast<CInstrument*>(v)->PVOwner, nullptr);
+  c.Clear();
+  EXPECT_TRUE(root.Children().empty());
+  EXPECT_EQ(manager.Ended, manager.Made);
+}
+
+}  // namespace
