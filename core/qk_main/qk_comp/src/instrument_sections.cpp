@@ -37,7 +37,6 @@ namespace qk_comp {
 namespace {
 
 using bounded::Put;
-using bounded::View;
 using qk_vinst::CInstrument;
 
 constexpr char kEndPrefix[] = "end_";

@@ -352,7 +352,9 @@ TEST(InstrumentSectionsTest, WindowsAndTheSmallDeviceRuntime) {
     } else {
       EXPECT_TRUE(c.Warnings.empty());
     }
-    if (made) EXPECT_EQ(made->StateFlags & kWindowBits, k.State);
+    if (made) {
+      EXPECT_EQ(made->StateFlags & kWindowBits, k.State);
+    }
     c.Clear();
     EXPECT_EQ(manager.Ended, manager.Made);
   }
