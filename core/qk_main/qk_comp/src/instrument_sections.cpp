@@ -230,7 +230,8 @@ bool CSectionReader::Fail() {
   if (!Strict() && !noRecovery_) {
     INT start = 0;
     if (Recover(start)) {
-      c_.AddCompileError(start, qk_vinst::kErrorTextHigh, error_.Name, qk_vinst::kErrorTextHigh, error_.Message);
+      if (!reported_)
+        c_.AddCompileError(start, qk_vinst::kErrorTextHigh, error_.Name, qk_vinst::kErrorTextHigh, error_.Message);
       return true;
     }
   }
@@ -360,6 +361,7 @@ bool CSectionReader::Read(DWORD runtimeIndex, CInstrument*& out) {
     i->AddCompileError(-1, qk_err::High(qk_err_::_Instrument_does_not_work_in_WinCE),
                        qk_err_::_Instrument_does_not_work_in_WinCE);
     PutRecord(error_, qk_err_::_Instrument_does_not_work_in_WinCE);
+    reported_ = true;
     return Fail();
   }
 
@@ -401,7 +403,10 @@ bool CSectionReader::Read(DWORD runtimeIndex, CInstrument*& out) {
 
   // 9: the body.
   const DWORD errorsBefore = c_.GetErrorCount();
-  if (windowPosition_ >= 0) i->StateFlags |= qk_vinst::sfInWindow;
+  if (windowPosition_ >= 0)
+    i->StateFlags |= qk_vinst::sfInWindow;
+  else
+    i->StateFlags &= ~qk_vinst::sfInWindow;
   i->SourcePosition = ReadOutPos();
   c_.OwnerPosition = c_.TimerPosition = c_.PlacePosition = c_.WindowPosition = -1;
   i->PushStackFrame(false);
@@ -413,7 +418,7 @@ bool CSectionReader::Read(DWORD runtimeIndex, CInstrument*& out) {
 
   // 10-11: window size, a panel without owner.
   if (i->StateFlags & qk_vinst::sfInWindow) CheckWindowSize();
-  if (IsPanelClass(i) && i->OwnerName[0] == '\0' && !(i->InstrumentOptions & qk_vinst::ioInvisible)) {
+  if (IsPanelClass(i) && i->OwnerName[0] == '\0') {
     Put(sizeof i->OwnerName - 1, i->OwnerName, kBackgroundOwner);
     i->AddCompileError(c_.OwnerPosition, qk_err::High(qk_comp_::_Invisible_panel), qk_comp_::_Invisible_panel);
   }

@@ -342,9 +342,8 @@ TEST(InstrumentSectionsTest, WindowsAndTheSmallDeviceRuntime) {
       ASSERT_FALSE(c.Errors.empty());
       EXPECT_EQ(c.Errors.back().Text, k.Error);
     }
-    // An instrument without an owner entry is not a panel here: only the
-    // failed panel adds the error of its section.
-    EXPECT_EQ(c.Errors.size(), size_t(k.Error ? (k.Made ? 1 : 2) : 0));
+    // One error, also for the section it fails.
+    EXPECT_EQ(c.Errors.size(), size_t(k.Error ? 1 : 0));
     if (k.Warning) {
       ASSERT_EQ(c.Warnings.size(), 1u);
       EXPECT_EQ(c.Warnings[0].Text, k.Warning);
