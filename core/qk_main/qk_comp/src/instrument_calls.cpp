@@ -106,7 +106,8 @@ bool CCompiler::RemapMethod(DWORD instrumentId, void* context, DWORD nameHigh, c
   bool encoded = false;
   auto tryForm = [&](DWORD form) {
     char sig[kSignatureHigh + 1] = "";
-    if (!qk_expr::Encode(kSignatureHigh, sig, nameHigh, procedureName, form, callTypes, count, 0,
+    // The form is the result's type (0: none).
+    if (!qk_expr::Encode(kSignatureHigh, sig, nameHigh, procedureName, 0, callTypes, count, form,
                          (Flags & kModeRunBuild) != 0))
       return false;
     encoded = true;

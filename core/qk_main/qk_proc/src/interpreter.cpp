@@ -254,28 +254,10 @@ void CProcedure::Initialize(qk_vinst::CInstrument* instrument) {
         auto args = GetOperand<qk_expr::TParameterArray>(c, at + ops::kCallArguments);
         const DWORD count = GetOperand<DWORD>(c, at + ops::kCallCount);
         char* name = GetOperand<char*>(c, at + ops::kCallName);
-        DWORD* types = count ? new DWORD[count]() : nullptr;
-        bool ok = true;
-        for (DWORD k = 0; ok && k < count; ++k) {
-          qk_expr::TParameter& a = args[k];
-          switch (a.Flag) {
-            case qk_expr::pfConstant: types[k] = a.Constant.Type; break;
-            case qk_expr::pfExpression: ok = bind(a.Expression, types[k]); break;
-            case qk_expr::pfRefDataElement: types[k] = a.DataElement->Type | qk_expr::kByRefElement; break;
-            case qk_expr::pfArray: types[k] = a.DataElement->Type | qk_expr::kByRefArray; break;
-            case qk_expr::pfDataElement: types[k] = a.Attribute ? a.ValueType : a.DataElement->Type; break;
-            default: break;
-          }
-          if (ok && a.Flag != qk_expr::pfConstant && a.Flag != qk_expr::pfExpression && a.IndexExpression) {
-            DWORD type = 0;
-            ok = bind(a.IndexExpression, type);
-            if (ok && !qk_def::IsNumericType(type)) {
-              instrument->AddCompileError(a.SourceOffset, qk_err::High(qk_expr_::_Type_collision_real),
-                                          qk_expr_::_Type_collision_real);
-              ok = false;
-            }
-          }
-        }
+        DWORD* types = nullptr;
+        err[0] = '\0';
+        bool ok = e->CreateCallTypesArray(kBindErrorHigh, err, true, instrument, count, args, types);
+        if (!ok) instrument->AddCompileError(INT(GetOperand<DWORD>(c, at + ops::kCallSource)), kBindErrorHigh, err);
         if (ok && name) {
           DWORD kind = kAnyCallKind;
           DWORD method = kUnboundMethod;

@@ -192,6 +192,12 @@ class CProcedureCompiler {
     tree = nullptr;
     return Recover(set);
   }
+  // After a word that was missing: whether the recovery stopped at a token
+  // of the enclosing statements, where this statement ends.
+  bool AtStop(const TStopSet& set) {
+    DWORD cls = 0;
+    return PeekClass(cls) && set.test(cls);
+  }
   bool Condition(qk_expr::TExprTreeRecord*& tree, const TStopSet& set) {
     if (!Expression(kBoolean, tree, set)) return false;
     if (tree) CheckCondition(tree);
@@ -706,7 +712,9 @@ bool CProcedureCompiler::Repeat(const TStopSet& set) {
   Take(t);
   const DWORD start = Here();
   if (!Statements(Set({ptUntil}) | set)) return false;
-  if (!Expect(ptUntil, qk_proc_::_Expected_until, Set({ptOther}) | set)) return false;
+  bool matched = false;
+  if (!Expect(ptUntil, qk_proc_::_Expected_until, Set({ptOther}) | set, &matched)) return false;
+  if (!matched && AtStop(set)) return true;
   qk_expr::TExprTreeRecord* condition = nullptr;
   if (!Condition(condition, S0 | set)) return false;
   const DWORD test = Emit(opJumpFalse, Barrier(condition));

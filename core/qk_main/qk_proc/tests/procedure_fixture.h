@@ -88,7 +88,7 @@ class CTestData : public qk_expr::CDataElement {
 };
 
 inline constexpr DWORD kScalar = 1u << 15;
-inline constexpr DWORD kVariable = 0x200;
+inline constexpr DWORD kVariable = 0x200 | qk_expr::dkInput | qk_expr::dkOutput;
 
 // A compiler building the running application, with a global section.
 class CProcCompiler : public qk_test::CKitCompiler {
@@ -284,7 +284,7 @@ inline bool ReadProcedures(CProcCompiler& c, CProcInstrument& i, const std::stri
 }
 
 // Error texts of a compiler, in order.
-inline std::vector<std::string> Texts(const std::vector<qk_test::TCompileMessage>& messages) {
+inline std::vector<std::string> MessageTexts(const std::vector<qk_test::TCompileMessage>& messages) {
   std::vector<std::string> r;
   for (const auto& m : messages) r.push_back(m.Text);
   return r;
@@ -297,6 +297,6 @@ inline void RunDataDriven(CProcInstrument& i, qk_proc::CProcedure* p) {
   p->Action(&i);
 }
 
-inline double Real(const qk_def::TValue& v) { return qk_expr::ValueToLongReal(v); }
+inline double ValueReal(const qk_def::TValue& v) { return qk_expr::ValueToLongReal(v); }
 
 }  // namespace qk_proc_test
