@@ -357,6 +357,15 @@ class CCompiler : public qk_expr::CExpressionEngine {
                    DWORD sigHigh, char* signature, DWORD errHigh, char* errBuf) override;
   bool Call(DWORD instrumentId, void* context, DWORD methodId, qk_def::TValueArray arguments, DWORD count,
             qk_def::TValue& result, DWORD errHigh, char* errBuf) override;
+  // Evaluates the arguments of a call into values (indexes: the element
+  // index of each argument, when given); false when one fails (logged).
+  bool Eval(qk_def::TValueArray values, qk_expr::TParameterArray parameters, INT* indexes, DWORD count, void* caller,
+            void* procedure);
+  // Eval, then Call with the caller's and the procedure's frames taken off
+  // the engine for the call.
+  bool EvalAndCall(DWORD instrumentId, DWORD methodId, qk_def::TValueArray values, void* parameters, INT* indexes,
+                   DWORD count, qk_def::TValue& result, void* caller, void* procedure, DWORD errHigh,
+                   char* errBuf) override;
 
   // --- Non-virtual ------------------------------------------------------------------------
   void SeekTo(DWORD offset);
