@@ -19,6 +19,7 @@
 #include "qk_err/messages.h"
 #include "qk_err/status.h"
 #include "qk_expr/engine.h"
+#include "qk_proc/parameters.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/icons.h"
 #include "qk_serv/sysvars.h"
@@ -65,12 +66,12 @@ bool HasNoVisualOwner(const CInstrument* i) {
   return (i->InstrumentOptions & qk_vinst::ioInvisible) || i->OwnerName[0] == '\0';
 }
 
-// Whether the instrument has procedures that may act on its activation.
-// Its first procedure acts when it is OnActivate (event procedures come
-// first, by event number); the procedure list element that carries the
-// event number is the procedure language's, so here any procedure counts:
-// the warning below is then left out, never given wrongly.
-bool MayActOnActivation(const CInstrument* i) { return i->Procedures.first != nullptr; }
+// Whether the instrument's first procedure is its OnActivate (event
+// procedures come first, by event number).
+bool FirstProcedureIsOnActivate(const CInstrument* i) {
+  const auto* first = static_cast<const qk_proc::CProcedureListElem*>(i->Procedures.first);
+  return first && first->EventNumber == INT(qk_proc::kOnActivate);
+}
 
 // The tree of the instrument's kind (panels, timers, groups), null for others.
 CInstrumentsIdTree* TreeOf(CCompiler& c, const CInstrument* i) {
@@ -495,7 +496,7 @@ bool CCompiler::RegisterToTimer(DWORD high, char* errorText, qk_vinst::CInstrume
     timer.SetTimerStep(kInfiniteStep, kNoSecondStep, this);
   }
   if (!instrument->AscendExpr && !instrument->DescendExpr && !instrument->VisibilityExpr && !instrument->SelectExpr &&
-      !MayActOnActivation(instrument) && !instrument->NeedsTiming()) {
+      !FirstProcedureIsOnActivate(instrument) && !instrument->NeedsTiming()) {
     instrument->AddCompileWarning(qk_err::High(qk_comp_::_Instrument_not_timed), qk_comp_::_Instrument_not_timed);
     if (Flags & kModeRunBuild) timer.Flags &= ~tfPresent;
   }

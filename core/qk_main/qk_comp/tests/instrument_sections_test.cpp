@@ -507,3 +507,34 @@ TEST(InstrumentSectionsTest, RunningApplicationPlacesBackgroundInstrumentsInTheR
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InstrumentSectionsTest, AnOnActivateProcedureIsAnActionOnActivation) {
+  struct TCase {
+    const char* Procedure;
+    size_t Warnings;
+  };
+  const TCase cases[] = {
+      {"", 1},
+      {"procedure OnActivate(); begin end_procedure;", 0},
+      {"procedure Blink(); begin end_procedure;", 1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Procedure);
+    CSectionManager manager;
+    CSectionCompiler c;
+    c.SetSource(std::string("lamp l; timer = 1; ") + k.Procedure + " end_lamp;");
+    qk_vinst::TErrorRecord error;
+    CInstrument* made = nullptr;
+    ASSERT_TRUE(c.ReadInstrument(error, qk_comp::kInstrumentBlockReading, 0, made));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(c.Errors.empty()) << c.Errors[0].Text;
+    EXPECT_EQ(c.Warnings.size(), k.Warnings);
+    EXPECT_EQ((made->TimerInfo.Flags & qk_vinst::tfPresent) != 0, k.Warnings == 0);
+    c.Clear();
+    EXPECT_EQ(manager.Ended, manager.Made);
+  }
+}
+
+}  // namespace
