@@ -369,6 +369,33 @@ bool CInstrument::ReadEquIcon2(DWORD high, char* err, DWORD nameHigh, char* name
   return true;
 }
 
+bool CInstrument::ReadEquAnyDataElement(DWORD high, char* err, qk_expr::TDELongHandle& reference,
+                                        qk_expr::TExprTreeRecord*& index, DWORD& type, DWORD access) {
+  vtape::TToken t;
+  if (ReadEqu(high, err) && ReadToken(high, err, t, false)) {
+    if (t.Kind != vtape::tkIdentifier) {
+      KitFail(high, err, qk_err_::_Expected_identifier);
+    } else {
+      const std::string first(t.Text, t.Length);
+      if (ReadDataElement(high, err, DWORD(first.size()), first.c_str(), access, reference, index, type) &&
+          ReadSemicolon(high, err))
+        return true;
+    }
+  }
+  type = kAnyType;
+  return RecoverToSemicolon(high, err);
+}
+
+bool CInstrument::ReadEquDataElement(DWORD high, char* err, qk_expr::TDELongHandle& reference,
+                                     qk_expr::TExprTreeRecord*& index, DWORD type, DWORD access) {
+  DWORD elementType = kAnyType;
+  if (!ReadEquAnyDataElement(high, err, reference, index, elementType, access)) return false;
+  if (type == kAnyType || qk_def::TypesCompatible(type, elementType)) return true;
+  if (elementType == kAnyType && !(StateFlags & sfReady)) return true;
+  AddCompileError(-1, qk_err::High(qk_err_::_Type_mismatch), qk_err_::_Type_mismatch);
+  return true;
+}
+
 bool CInstrument::ReadEquReceivers(DWORD high, char* err, vlist::CList& receivers) {
   if (PCompiler && PCompiler->ReadEquReceivers(high, err, 0, "", receivers)) return true;
   return RecoverToSemicolon(high, err);

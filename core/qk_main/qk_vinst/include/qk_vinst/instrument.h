@@ -545,6 +545,17 @@ class CInstrument : public view::CNodeView {
   // compile warning and empties the name (the icon is kept).
   bool ReadEquIcon2(DWORD high, char* err, DWORD nameHigh, char* name, vgr::TIconObj*& icon,
                     vgr::TIconObj*& disabled, DWORD& ref);
+  // "=" data element ";" (dotted parts, index and attribute as
+  // ReadDataElement reads them; access kAccessWrite for an element the
+  // instrument writes): its reference, index expression and type. A faulty
+  // entry becomes a compile error with type kAnyType.
+  bool ReadEquAnyDataElement(DWORD high, char* err, qk_expr::TDELongHandle& reference,
+                             qk_expr::TExprTreeRecord*& index, DWORD& type, DWORD access);
+  // The same for an element of the type given (kAnyType: any); another
+  // type is a compile error, but an element of no type yet passes while
+  // the instrument is not ready.
+  bool ReadEquDataElement(DWORD high, char* err, qk_expr::TDELongHandle& reference, qk_expr::TExprTreeRecord*& index,
+                          DWORD type, DWORD access);
   bool ReadEquBlinkRate(DWORD high, char* err, DWORD& rate);
   // names: ";"-separated keywords, the index of each the bit (the value).
   bool ReadEquBitset(DWORD high, char* err, DWORD& bits, DWORD namesHigh, const char* names);
