@@ -737,9 +737,12 @@ void CCompiler::DeallocateData() {
   if (PIconManager) PIconManager->DisposeIcons();
   SetBarPosition(0);
 
-  // 13: sources, identifiers, name trees, redirection.
-  PSourceText = nullptr;
-  PRootSource = nullptr;
+  // 13: sources (the buffers are their creators'; texts still being
+  // compiled stay active), identifiers, name trees, redirection.
+  if (SourceDepth() == 0) {
+    PSourceText = nullptr;
+    PRootSource = nullptr;
+  }
   DisposeAllData();
   TimerTree.DisposeTree();
   PanelTree.DisposeTree();
