@@ -639,7 +639,8 @@ namespace {
 
 // Instruments of the administrator that no step of the disposal ends: an
 // instrument ends with a view of the lists or an instrument given here
-// (through its view's owners), or, as a timer, with its timer owner.
+// (through its view's owners), or, as a timer, with its timer owner. The
+// module's system instrument is its maker's.
 std::vector<CInstrument*> Unowned(CCompiler& c) {
   std::unordered_set<const view::CView*> roots;
   auto addViews = [&](vlist::CList& list, bool skipKernelTimed) {
@@ -653,7 +654,8 @@ std::vector<CInstrument*> Unowned(CCompiler& c) {
   for (vlist::CListElem* e = c.KernelTimed.first; e; e = e->next) roots.insert(static_cast<CInstrListElem*>(e)->Instrument);
   for (const view::CView* v : {static_cast<const view::CView*>(c.PBackground),
                                static_cast<const view::CView*>(c.PRootSequencer),
-                               static_cast<const view::CView*>(c.PScheduler)})
+                               static_cast<const view::CView*>(c.PScheduler),
+                               static_cast<const view::CView*>(c.Administrator.PSystem)})
     if (v) roots.insert(v);
 
   const DWORD limit = c.Administrator.Items() + 1;  // no chain of owners is longer
