@@ -13,6 +13,7 @@
 #include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_vinst/error_record.h"
+#include "qk_vinst/instrument.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 
@@ -312,8 +313,13 @@ void CCompiler::AddCompileErrorCode(INT position, DWORD code) {
 
 void CCompiler::AddCompileError2(INT sourceOffset, DWORD, DWORD labelHigh, const char* label, DWORD msgHigh,
                                  const char* msg) {
-  // While an instrument's own text is compiled its messages go through the
-  // instrument, which the instrument base routes back here.
+  // While an instrument is compiled (its own text, the section being read,
+  // or the scheduler of the `data` block) its messages go through the
+  // instrument, which titles them with its name.
+  if (PCompiledInstrument) {
+    PCompiledInstrument->AddCompileError(sourceOffset, msgHigh, msg);
+    return;
+  }
   AddCompileError(sourceOffset, labelHigh, label, msgHigh, msg);
 }
 

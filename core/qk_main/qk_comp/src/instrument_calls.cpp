@@ -1,13 +1,19 @@
 // The compiler's side of receiver names and procedure calls between
 // instruments: receiver names resolved through the administrator, the
-// procedure id looked up by signature, and the call run by the receiving
-// instrument.
+// procedure id looked up by signature, the arguments evaluated, and the
+// call run by the receiving instrument.
+#include <cmath>
+
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_messages.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/status.h"
+#include "qk_expr/convert.h"
+#include "qk_expr/element.h"
 #include "qk_expr/signature.h"
+#include "qk_main/log.h"
+#include "qk_proc/procedure.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 
@@ -21,6 +27,10 @@ constexpr char kChildrenName[] = "children";
 constexpr DWORD kTryAllForms = 13;
 constexpr DWORD kForms[] = {0, 2, 10, 14};
 constexpr DWORD kSignatureHigh = 255;
+constexpr DWORD kLogError = 1;
+// Index values an argument's index expression may give (a 32-bit index).
+constexpr double kLowestIndex = -2147483648.0;
+constexpr double kHighestIndex = 2147483647.0;
 
 template <size_t N>
 void CallPut(DWORD high, char* buf, const char (&text)[N]) {
@@ -96,7 +106,8 @@ bool CCompiler::RemapMethod(DWORD instrumentId, void* context, DWORD nameHigh, c
   bool encoded = false;
   auto tryForm = [&](DWORD form) {
     char sig[kSignatureHigh + 1] = "";
-    if (!qk_expr::Encode(kSignatureHigh, sig, nameHigh, procedureName, form, callTypes, count, 0,
+    // The form is the result's type (0: none).
+    if (!qk_expr::Encode(kSignatureHigh, sig, nameHigh, procedureName, 0, callTypes, count, form,
                          (Flags & kModeRunBuild) != 0))
       return false;
     encoded = true;
@@ -145,6 +156,104 @@ bool CCompiler::Call(DWORD instrumentId, void* context, DWORD methodId, qk_def::
   CallPut(errHigh, errBuf, qk_err_::_QCLCallErrorPrefix);
   rtbase::StrAppend(errHigh, errBuf, kSignatureHigh, text);
   return false;
+}
+
+bool CCompiler::Eval(qk_def::TValueArray values, qk_expr::TParameterArray parameters, INT* indexes, DWORD count,
+                     void* caller, void* procedure) {
+  auto* instrument = static_cast<qk_vinst::CInstrument*>(caller);
+  const auto failed = [&](bool runtime) {
+    if (runtime && instrument)
+      qk_main::RuntimeError(this, sizeof instrument->Name.Text - 1, instrument->Name.Text,
+                            qk_err::High(qk_err_::_Error_evaluating_QCL_parameter),
+                            qk_err_::_Error_evaluating_QCL_parameter);
+    else
+      qk_main::AddLogError(kLogError, qk_err::High(qk_err_::_Error_evaluating_QCL_parameter),
+                           qk_err_::_Error_evaluating_QCL_parameter);
+    return false;
+  };
+  for (DWORD i = 0; i < count; ++i) {
+    qk_def::TValue& slot = values[i];
+    qk_expr::TParameter& p = parameters[i];
+    qk_expr::SetValueType(&slot, p.ExpectedType, 0, nullptr);
+    // A value of its own type, or converted into the declared one.
+    const auto take = [&](const qk_def::TValue& v) {
+      if (slot.Type == 0 || slot.Type == qk_def::vtUnknown) {
+        qk_def::DoneValue(&slot);
+        slot = qk_def::TValue{};
+        qk_def::CopyValue(&slot, v);
+      } else {
+        qk_expr::AssignValue(&slot, v);
+      }
+    };
+    switch (p.Flag) {
+      case qk_expr::pfConstant:
+        take(p.Constant);
+        break;
+      case qk_expr::pfVarDataElement:
+        qk_expr::SetValueVarDataElement(&slot, p.DataElement, p);
+        break;
+      case qk_expr::pfArray:
+        qk_expr::SetValueArray(&slot, &p);
+        break;
+      case qk_expr::pfExpression: {
+        qk_def::TValue v{};
+        EvaluateExpression(p.Expression, qk_def::vtUnknown, v, caller, procedure);
+        const bool ok = v.Type != qk_def::vtNotAValue;
+        if (ok) take(v);
+        qk_def::DoneValue(&v);
+        if (!ok) return failed(false);
+        break;
+      }
+      case qk_expr::pfDataElement:
+      case qk_expr::pfRefDataElement: {
+        INT index = 0;
+        if (p.IndexExpression) {
+          qk_def::TValue v{};
+          EvaluateExpression(p.IndexExpression, qk_def::vtLongReal, v, caller, procedure);
+          if (v.Type != qk_def::vtLongReal) {
+            qk_def::DoneValue(&v);
+            return failed(true);
+          }
+          // An index beyond 32 bits names no element: the read refuses it.
+          const double x = std::trunc(v.LongReal);
+          index = x < kLowestIndex ? INT(kLowestIndex) : x > kHighestIndex ? INT(kHighestIndex) : INT(x);
+        }
+        if (indexes) indexes[i] = index;
+        qk_def::TValue v{};
+        const bool read = p.DataElement && p.DataElement->GetValueIndex(v, index, p.Attribute, caller);
+        const bool ok = read && v.Type != qk_def::vtNotAValue;
+        if (ok) take(v);
+        qk_def::DoneValue(&v);
+        if (!ok) return failed(false);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool CCompiler::EvalAndCall(DWORD instrumentId, DWORD methodId, qk_def::TValueArray values, void* parameters,
+                            INT* indexes, DWORD count, qk_def::TValue& result, void* caller, void* procedure,
+                            DWORD errHigh, char* errBuf) {
+  if (errBuf) errBuf[0] = '\0';
+  if (!Eval(values, static_cast<qk_expr::TParameterArray>(parameters), indexes, count, caller, procedure)) {
+    CallPut(errHigh, errBuf, qk_err_::_Error_evaluating_QCL_parameter);
+    return false;
+  }
+  // The callee runs with the caller's frames off the engine: the
+  // procedure's (when it is the top one) and the caller instrument's.
+  auto* instrument = static_cast<qk_vinst::CInstrument*>(caller);
+  qk_expr::CStackFrame* frame = procedure ? &static_cast<qk_proc::CProcedure*>(procedure)->Frame : nullptr;
+  const bool popFrame = frame && frame->Pushed && TopFrame() == frame;
+  if (popFrame) PopStackFrame();
+  const bool popCaller = instrument && instrument->StackDepth > 0;
+  if (popCaller) instrument->PopStackFrame();
+  const bool ok = Call(instrumentId, caller, methodId, values, count, result, errHigh, errBuf);
+  if (popCaller) instrument->PushStackFrame(false);
+  if (popFrame) PushStackFrame(frame, false);
+  return ok;
 }
 
 }  // namespace qk_comp

@@ -11,6 +11,8 @@
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
 #include "qk_expr/reference.h"
+#include "qk_sys/scheduler.h"
+#include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 
 namespace qk_comp {
@@ -120,6 +122,11 @@ bool CCompiler::RecoverId(qk::ULONGLONG kinds, DWORD nameHigh, const char* name,
   return RecoverId2(kinds, nameHigh, name, 0, "", titleHigh, title, high, errorText);
 }
 
+qk_vinst::CInstrument* CCompiler::SingleCompiledInstrument() const {
+  if (!PCompiledInstrument || PCompiledInstrument == static_cast<qk_vinst::CInstrument*>(PScheduler)) return nullptr;
+  return PCompiledInstrument;
+}
+
 bool CCompiler::CheckAndReadOutDataSectionIdentifier(DWORD high, char* errorText, DWORD idHigh, const char* id,
                                                      DWORD titleHigh, const char* title, DWORD expectedHigh,
                                                      const char* expected, DWORD flags) {
@@ -145,14 +152,21 @@ bool CCompiler::CheckAndReadOutDataSectionIdentifier(DWORD high, char* errorText
       Put(high, errorText, qk_err_::_Expected_);
       rtbase::StrAppend(high, errorText, DWORD(want.size()), want.data());
     }
-    AddCompileError2(-1, 0, titleHigh, title, high, errorText);
+    if (qk_vinst::CInstrument* instrument = SingleCompiledInstrument())
+      instrument->AddCompileError(-1, high, errorText);
+    else
+      AddCompileError(-1, titleHigh, title, high, errorText);
   }
   return true;
 }
 
 bool CCompiler::RecoverDataSectionId(DWORD high, char* errorText, DWORD titleHigh, const char* title,
                                      DWORD expectedHigh, const char* expected, DWORD flags) {
-  AddCompileError(PRootSource ? INT(PRootSource->GetReadOutPos()) : -1, titleHigh, title, high, errorText);
+  const INT at = PRootSource ? INT(PRootSource->GetReadOutPos()) : -1;
+  if (qk_vinst::CInstrument* instrument = SingleCompiledInstrument())
+    instrument->AddCompileError(at, high, errorText);
+  else
+    AddCompileError(at, titleHigh, title, high, errorText);
   char message[kReaderMessageHigh + 1] = {};
   int depth = 0;
   for (;;) {

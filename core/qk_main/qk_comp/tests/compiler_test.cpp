@@ -387,11 +387,11 @@ TEST(Compiler, SourceStackAndOutput) {
 TEST(Compiler, OperationsLeftToTheEngineAnswerTheirDefaults) {
   qk_test::CTestCompiler c;
   char err[80] = "";
-  // Receiver names and calls are the administrator's (administrator_test.cpp);
-  // evaluating arguments and calling is still the engine's default.
+  // Receiver names and calls are the administrator's (administrator_test.cpp):
+  // a call of a receiver the administrator does not know fails as a call.
   qk_def::TValue result{};
   EXPECT_FALSE(c.EvalAndCall(1, 1, nullptr, nullptr, nullptr, 0, result, nullptr, nullptr, 79, err));
-  EXPECT_STREQ(err, "Internal Error: qk_expr.Call");
+  EXPECT_STREQ(err, qk_err_::_QCLCallError);
   EXPECT_EQ(c.Flags, qk_expr::kEngineInitialFlags | qk_comp::kModeCompilerDefault);
   EXPECT_FALSE(c.HaveBackup());
   int storage = 0;

@@ -259,14 +259,6 @@ class CTestCompiler : public qk_comp::CCompiler {
     if (errorText) rtbase::StrAssign(high, errorText, sizeof kNotInDouble - 1, kNotInDouble);
     return false;
   }
-  void Clear() override {}
-  void DeallocateData() override {}
-  bool RegisterToTimer(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }
-  bool RegisterToOwner(DWORD h, char* e, qk_vinst::CInstrument*, bool) override { return No(h, e); }
-  bool RegisterToGroups(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }
-  void RegisterTimeStepTracker(qk_core::CTimeStepTracker*) override {}
-  void ForgetTimeStepTracker(qk_core::CTimeStepTracker*) override {}
-  bool ReadInstrument(qk_vinst::TErrorRecord&, DWORD, DWORD, qk_vinst::CInstrument*&) override { return false; }
   bool WriteInstrument(DWORD h, char* e, qk_vinst::CInstrument*, DWORD) override { return No(h, e); }
   bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord&, qk_expr::CSourceTextBuffer*, bool, DWORD, DWORD,
                                 qk_vinst::CInstrument*&) override {

@@ -75,6 +75,9 @@ class CParser {
   bool Expression(TPart& out);
   bool ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD procHigh, const char* proc,
                     DWORD& instrumentId, TParameterArray& args, DWORD& count);
+  bool FinalizeElement(CDataElement* elem, TExprTreeRecord*& index, DWORD& attribute, DWORD& type) {
+    return Finalize(elem, index, attribute, type);
+  }
   // The depth of the deepest tree read inside the last element or call.
   DWORD InnerDepth() const { return innerDepth_; }
 
@@ -771,6 +774,12 @@ TExprTreeRecord* CExpressionEngine::ReadExpression(DWORD errHigh, char* errBuf, 
   }
   if ((Flags & efRunTime) != 0) OptimizeExpression(tree);
   return tree;
+}
+
+bool CExpressionEngine::FinalizeReadDataElement(DWORD errHigh, char* errBuf, CDataElement* element,
+                                                TExprTreeRecord*& index, DWORD& attribute, DWORD& type) {
+  CParser p(*this, errHigh, errBuf);
+  return p.FinalizeElement(element, index, attribute, type);
 }
 
 bool CExpressionEngine::ReadCall(DWORD errHigh, char* errBuf, DWORD module, DWORD instHigh,

@@ -71,7 +71,7 @@ void CInstrument::Release() {
     delete PReadExpressions;
     PReadExpressions = nullptr;
   }
-  Procedures.DisposeList();
+  DisposeProcedures();
   PCurrentProcedure = nullptr;
   delete[] PMethodTable;
   PMethodTable = nullptr;

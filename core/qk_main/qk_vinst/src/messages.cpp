@@ -12,6 +12,7 @@ QK_RECORD(_Zero_time_step, "Přístroj má nulový časový krok");
 QK_RECORD(_Timer_ignored_when_data_driven, "Parametr \"timer\" nemá ve vizualizačním módu význam a bude ignorován");
 QK_RECORD(_Option_lower_obsolete, "Volba lower je zastaralá a bude ignorována");
 QK_RECORD(_Unknown_driver, "Neznámý ovladač");
+QK_RECORD(_No_disabled_icon, "Nelze vytvořit ikonu pro vzhled \"zakázáno\" (%1)");
 QK_RECORD(_Visibility_not_evaluated_at_start, "Podmínka viditelnosti obsahující kanály nebo externály nebude vyhodnocena při startu");
 
 }  // namespace qk_vinst_

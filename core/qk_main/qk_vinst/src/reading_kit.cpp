@@ -9,12 +9,17 @@
 
 #include "qk_comp/acl.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/instrument_sections.h"
 #include "qk_err/messages.h"
+#include "qk_err/record.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/tree.h"
+#include "qk_serv/icons.h"
+#include "qk_vinst/messages.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
+#include "utilkit/cmdline.h"
 #include "utilkit/storage_new.h"
 
 namespace qk_vinst {
@@ -26,6 +31,9 @@ constexpr DWORD kRecoveryTextHigh = 511;
 // Blink rates of `ReadEquBlinkRate`.
 constexpr char kBlinkRates[] = "slow;normal;quick";
 constexpr DWORD kBlinkRateHigh = 31;
+// The output of utilkit::FormatArgs (256 characters) and an argument's share.
+constexpr DWORD kFormatResultHigh = 255;
+constexpr DWORD kFormatArgumentHigh = 255;
 
 template <size_t N>
 bool KitFail(DWORD high, char* err, const char (&text)[N]) {
@@ -308,6 +316,85 @@ bool CInstrument::ReadEquColor(DWORD high, char* err, DWORD& color) {
 }
 
 #undef QK_EQU_ENTRY
+
+namespace {
+
+// The icon cache of the instrument's compiler when icons are to be loaded:
+// none while only the syntax is checked.
+qk_serv::CIconManager* IconCache(qk_comp::CCompiler* compiler) {
+  if (!compiler || (compiler->Flags & qk_comp::kModeFullEdit)) return nullptr;
+  return compiler->PIconManager;
+}
+
+}  // namespace
+
+bool CInstrument::ReadEquIcon(DWORD high, char* err, DWORD nameHigh, char* name, vgr::TIconObj*& icon, DWORD& ref) {
+  icon = nullptr;
+  if (!ReadEqu(high, err) || !PCompiler || !PCompiler->ReadFileName(high, err, true, nameHigh, name, ref) ||
+      !ReadSemicolon(high, err))
+    return RecoverToSemicolon(high, err);
+  qk_serv::CIconManager* cache = IconCache(PCompiler);
+  if (!cache) return true;
+  icon = cache->GetIconAddress(high, err, PRed, nameHigh, name);
+  if (!icon) {
+    name[0] = '\0';
+    AddCompileError(-1, high, err);
+  }
+  return true;
+}
+
+bool CInstrument::ReadEquIcon2(DWORD high, char* err, DWORD nameHigh, char* name, vgr::TIconObj*& icon,
+                               vgr::TIconObj*& disabled, DWORD& ref) {
+  icon = disabled = nullptr;
+  if (!ReadEqu(high, err) || !PCompiler || !PCompiler->ReadFileName(high, err, true, nameHigh, name, ref) ||
+      !ReadSemicolon(high, err))
+    return RecoverToSemicolon(high, err);
+  qk_serv::CIconManager* cache = IconCache(PCompiler);
+  if (!cache) return true;
+  if (!cache->GetIconAddress2(high, err, PRed, nameHigh, name, icon, disabled) || !icon) {
+    icon = disabled = nullptr;
+    name[0] = '\0';
+    AddCompileError(-1, high, err);
+    return true;
+  }
+  if (!disabled) {
+    char file[kFormatArgumentHigh + 1];
+    rtbase::StrAssign(kFormatArgumentHigh, file, nameHigh, name);
+    char text[kFormatResultHigh + 1] = "";
+    utilkit::FormatArgs(text, qk_vinst_::_No_disabled_icon, file, static_cast<const char*>(nullptr));
+    rtbase::StrAssign(high, err, kFormatResultHigh, text);
+    name[0] = '\0';
+    AddCompileWarning(high, err);
+  }
+  return true;
+}
+
+bool CInstrument::ReadEquAnyDataElement(DWORD high, char* err, qk_expr::TDELongHandle& reference,
+                                        qk_expr::TExprTreeRecord*& index, DWORD& type, DWORD access) {
+  vtape::TToken t;
+  if (ReadEqu(high, err) && ReadToken(high, err, t, false)) {
+    if (t.Kind != vtape::tkIdentifier) {
+      KitFail(high, err, qk_err_::_Expected_identifier);
+    } else {
+      const std::string first(t.Text, t.Length);
+      if (ReadDataElement(high, err, DWORD(first.size()), first.c_str(), access, reference, index, type) &&
+          ReadSemicolon(high, err))
+        return true;
+    }
+  }
+  type = kAnyType;
+  return RecoverToSemicolon(high, err);
+}
+
+bool CInstrument::ReadEquDataElement(DWORD high, char* err, qk_expr::TDELongHandle& reference,
+                                     qk_expr::TExprTreeRecord*& index, DWORD type, DWORD access) {
+  DWORD elementType = kAnyType;
+  if (!ReadEquAnyDataElement(high, err, reference, index, elementType, access)) return false;
+  if (type == kAnyType || qk_def::TypesCompatible(type, elementType)) return true;
+  if (elementType == kAnyType && !(StateFlags & sfReady)) return true;
+  AddCompileError(-1, qk_err::High(qk_err_::_Type_mismatch), qk_err_::_Type_mismatch);
+  return true;
+}
 
 bool CInstrument::ReadEquReceivers(DWORD high, char* err, vlist::CList& receivers) {
   if (PCompiler && PCompiler->ReadEquReceivers(high, err, 0, "", receivers)) return true;

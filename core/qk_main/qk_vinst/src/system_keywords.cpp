@@ -675,8 +675,15 @@ bool CInstrument::ReadSystemKeyword(DWORD high, char* err, DWORD id) {
       return ReadEquExpression(high, err, SelectExpr, kBooleanType);
     case skVisibility:
       return ReadVisibility(high, err);
+    case skProcedure:
+      return ReadProcedure(high, err);
+    case skConst:
+      return ReadConst(high, err);
+    case skVar:
+      return ReadVar(high, err);
+    case skStatic:
+      return ReadStatic(high, err);
     default:
-      // Local sections and procedures are read by the procedure language.
       KeywordFail(high, err, qk_err_::_Unknown_keyword);
       return RecoverToSemicolon(high, err);
   }

@@ -10,9 +10,11 @@
 // names.cpp: module lookup and name resolution; redirection.cpp: the
 // `directories` block; data_sections.cpp: data sections; constants.cpp,
 // values.cpp: constants and typed values; settings_block.cpp: the
-// `settings` block). The operations of the instruments, compile phases,
-// run control and source generation are declared in their slot order and
-// stay pure virtual until they are built.
+// `settings` block; instrument_sections.cpp: instrument sections, their
+// registration and the disposal of compiled data). The operations of the
+// instrument text round trip, compile phases, run control and source
+// generation are declared in their slot order and stay pure virtual until
+// they are built.
 //
 // Ownership: the compiler owns its redirection table, its source stack's
 // elements (not the buffers on it), its scheduler (PScheduler) and the
@@ -43,6 +45,7 @@ class CSystem;
 namespace qk_serv {
 class CSysVarManager;
 class CAppManager;
+class CIconManager;
 }  // namespace qk_serv
 namespace qk_core {
 class CCore;
@@ -173,6 +176,13 @@ class CCompiler : public qk_expr::CExpressionEngine {
   CInstrumentsIdTree TimerTree;                            // timers, panels and groups by name
   CInstrumentsIdTree PanelTree;
   CInstrumentsIdTree GroupTree;
+  qk_serv::CIconManager* PIconManager = nullptr;           // the module's icon cache (the runtime services')
+  // Lists of instrument_sections.cpp (elements: instrument_sections.h).
+  vlist::CBList FrameworkList;                             // CFrameworkListElem: instruments in reading order
+  vlist::CList BackgroundViews;                            // CViewListElem: views registered in the background
+  vlist::CList InvisibleViews;                             // CViewListElem: instruments without a visual owner
+  vlist::CList DeferredViews;                              // CViewListElem: views disposed later
+  vlist::CList KernelTimed;                                // CInstrListElem: instruments the kernel times
 
   // --- Reading --------------------------------------------------------------------
   char ProtectedEnd[kProtectedEndHigh + 1] = {};           // closing word of the section being read
@@ -193,6 +203,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
   DWORD ErrorLimit = 0xFFFFFFFF;                           // none
   qk_vinst::CInstrument* PFirstRead = nullptr;             // instruments read, in reading order
   qk_vinst::CInstrument* PLastRead = nullptr;
+  vlist::CList ReadChain;                                  // CInstrListElem: the chain from PFirstRead to PLastRead
   qk_vinst::CInstrument* PRootSequencer = nullptr;
   qk_vinst::CInstrument* PBackground = nullptr;
   void* PInspector = nullptr;                              // the inspector told of errors
@@ -262,15 +273,25 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // failure stay.
   virtual bool ReadEquReceivers(DWORD high, char* errorText, DWORD ownerHigh, const char* owner,
                                 vlist::CList& receivers);
-  virtual void Clear() = 0;
-  virtual void DeallocateData() = 0;
-  virtual bool RegisterToTimer(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
-  virtual bool RegisterToOwner(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, bool first) = 0;
-  virtual bool RegisterToGroups(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
-  virtual void RegisterTimeStepTracker(qk_core::CTimeStepTracker* tracker) = 0;
-  virtual void ForgetTimeStepTracker(qk_core::CTimeStepTracker* tracker) = 0;
+  // Instrument sections (instrument_sections.cpp). Clear stops every text
+  // still being compiled and disposes the compiled data; DeallocateData
+  // disposes everything the last compile built, each instrument once.
+  virtual void Clear();
+  virtual void DeallocateData();
+  // Registration of an instrument just read (the entry positions of the
+  // section are the positions of their messages); always true but for a
+  // timer registration that cannot take place.
+  virtual bool RegisterToTimer(DWORD high, char* errorText, qk_vinst::CInstrument* instrument);
+  virtual bool RegisterToOwner(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, bool first);
+  virtual bool RegisterToGroups(DWORD high, char* errorText, qk_vinst::CInstrument* instrument);
+  // Hand a tracker to the runtime core (only while there is one).
+  virtual void RegisterTimeStepTracker(qk_core::CTimeStepTracker* tracker);
+  virtual void ForgetTimeStepTracker(qk_core::CTimeStepTracker* tracker);
+  // Reads one section (reading flags: instrument_sections.h): true with the
+  // instrument, or true without one when the section failed, was reported
+  // and skipped; false with the record filled when it could not be read.
   virtual bool ReadInstrument(qk_vinst::TErrorRecord& error, DWORD readingFlags, DWORD runtimeIndex,
-                              qk_vinst::CInstrument*& instrument) = 0;
+                              qk_vinst::CInstrument*& instrument);
   virtual bool WriteInstrument(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
   virtual bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer,
                                         bool fromStart, DWORD readingFlags, DWORD runtimeIndex,
@@ -353,6 +374,15 @@ class CCompiler : public qk_expr::CExpressionEngine {
                    DWORD sigHigh, char* signature, DWORD errHigh, char* errBuf) override;
   bool Call(DWORD instrumentId, void* context, DWORD methodId, qk_def::TValueArray arguments, DWORD count,
             qk_def::TValue& result, DWORD errHigh, char* errBuf) override;
+  // Evaluates the arguments of a call into values (indexes: the element
+  // index of each argument, when given); false when one fails (logged).
+  bool Eval(qk_def::TValueArray values, qk_expr::TParameterArray parameters, INT* indexes, DWORD count, void* caller,
+            void* procedure);
+  // Eval, then Call with the caller's and the procedure's frames taken off
+  // the engine for the call.
+  bool EvalAndCall(DWORD instrumentId, DWORD methodId, qk_def::TValueArray values, void* parameters, INT* indexes,
+                   DWORD count, qk_def::TValue& result, void* caller, void* procedure, DWORD errHigh,
+                   char* errBuf) override;
 
   // --- Non-virtual ------------------------------------------------------------------------
   void SeekTo(DWORD offset);
@@ -380,6 +410,9 @@ class CCompiler : public qk_expr::CExpressionEngine {
   bool CheckAndReadOutDataSectionIdentifier(DWORD high, char* errorText, DWORD idHigh, const char* id,
                                             DWORD titleHigh, const char* title, DWORD expectedHigh,
                                             const char* expected, DWORD flags);
+  // The instrument whose own text is compiled (the compiled instrument
+  // unless it is the module's scheduler); null when there is none.
+  qk_vinst::CInstrument* SingleCompiledInstrument() const;
   // Reports errorText and skips the faulty item of a data section.
   bool RecoverDataSectionId(DWORD high, char* errorText, DWORD titleHigh, const char* title,
                             DWORD expectedHigh, const char* expected, DWORD flags);

@@ -268,6 +268,12 @@ class CExpressionEngine : public view::CEventHandler {
   // expression arguments first.
   bool CreateCallTypesArray(DWORD errHigh, char* errBuf, bool initialise, void* context, DWORD count,
                             TParameterArray args, DWORD*& types);
+  // After a data element's name: the index in brackets (required for an
+  // array, refused for a scalar; an element whose shape its first use
+  // decides takes it from here) and the attribute after ":", with the type
+  // of what is named; false with the message.
+  bool FinalizeReadDataElement(DWORD errHigh, char* errBuf, CDataElement* element, TExprTreeRecord*& index,
+                               DWORD& attribute, DWORD& type);
   virtual bool TestExpressionType(TExprTreeRecord* tree, DWORD wanted, DWORD errHigh, char* errBuf);
   virtual DWORD GetExpressionType(TExprTreeRecord* tree);
   virtual bool IsConstantExpression(TExprTreeRecord* tree);

@@ -22,6 +22,7 @@
 
 #include "qk/types.h"
 #include "qk_expr/idtree.h"
+#include "qk_expr/reference.h"
 #include "qk_net/value.h"
 #include "qk_vinst/timer_info.h"
 #include "utilkit/list.h"
@@ -43,10 +44,15 @@ class CDriver;
 }
 namespace vgr {
 struct TFontInfoEx;
-}
+struct TIconObj;
+}  // namespace vgr
 namespace vdstr {
 struct TDStringA;
 }
+namespace qk_proc {
+class CProcedure;
+class CProcedureListElem;
+}  // namespace qk_proc
 
 namespace qk_vinst {
 
@@ -154,6 +160,11 @@ inline constexpr DWORD deWriteOnly = 1u << 9;
 inline constexpr DWORD deNotBeforeAction = 1u << 31;
 // The "any" type of a read expression.
 inline constexpr DWORD kAnyType = 13;
+// Data element access: the instrument writes the element (any other value
+// reads it).
+inline constexpr DWORD kAccessWrite = 9;
+// The first method id of the instrument's procedures.
+inline constexpr DWORD kProcedureMethodBase = 0x80000000;
 
 struct TPoint {
   INT x = 0;
@@ -322,6 +333,19 @@ class CInstrument : public view::CNodeView {
   virtual bool GetCurrentTimingInfo(DWORD& step, DWORD& step2);
   virtual void CheckEventProcedureRemapping() {}
   virtual bool CheckStopRequest() { return false; }
+  // What procedures ask of the run cycle (the run cycle gives the first two
+  // their work; until it does, nothing is requested): an activation of
+  // this instrument with reason 8 (the continuation of suspended
+  // procedures) after delay milliseconds, and an activation of one
+  // receiver by this instrument. RegisterExceptionReceiver resolves a
+  // receiver name (of a module, or kNoModule) through the compiler into a
+  // receiver handle; false with the message.
+  virtual void ProcedureException(DWORD delay) { (void)delay; }
+  virtual void SingleInstrumentException(std::uintptr_t module, INT receiver, DWORD reason) {
+    (void)module, (void)receiver, (void)reason;
+  }
+  virtual bool RegisterExceptionReceiver(DWORD errHigh, char* errBuf, DWORD module, DWORD nameHigh,
+                                         const char* name, INT& handle);
   // Brackets of a notification run and one notification.
   virtual void StartDENotifying(DWORD kind, bool flag, void* data) { (void)kind, (void)flag, (void)data; }
   virtual void DENotify(DWORD kind, qk_expr::CDataElement* element) { (void)kind, (void)element; }
@@ -356,18 +380,17 @@ class CInstrument : public view::CNodeView {
   virtual bool ReadPosition(DWORD high, char* err, INT& x, INT& y);
   virtual bool ReadRectangle(DWORD high, char* err, INT& x, INT& y, INT& width, INT& height);
   // Whether a procedure name is one of the class's event procedures.
+  // signature: the parameter part of a procedure's decoration ("#...").
+  // False for a name that is no event procedure; errors of an event
+  // procedure (not offered, wrong parameters) are reported and answer true.
   virtual bool IdentifyEventProcedure(DWORD nameHigh, const char* name, DWORD sigHigh, char* signature,
-                                      DWORD& event, bool& sorted, bool& second, DWORD& form) {
-    (void)nameHigh, (void)name, (void)sigHigh, (void)signature, (void)sorted, (void)second, (void)form;
-    event = 0;
-    return false;
-  }
+                                      DWORD& event, bool& sorted, bool& second, DWORD& form);
   virtual void StartReadHiddenData() { OptionFlags |= ofReadingHiddenData; }
   virtual void StopReadHiddenData() { OptionFlags &= ~ofReadingHiddenData; }
   // The base part of reading the section; every class calls it first.
   virtual bool ReadSelf(DWORD high, char* err);
   virtual void ReadFinalized() {}
-  virtual void InstrumentRegistered() {}
+  virtual void InstrumentRegistered();
   virtual void ModuleCompiled() {}
   // Source writing (built with the source generation).
   virtual void WriteLine(DWORD high, const char* text) { (void)high, (void)text; }
@@ -461,10 +484,7 @@ class CInstrument : public view::CNodeView {
   virtual bool IsDrivenByOwnTimer() const { return false; }
   // The signature of one of the instrument's procedures; false when the
   // procedure is not the instrument's.
-  virtual bool GetProcedureSignature(void* procedure, DWORD high, char* signature) {
-    (void)procedure, (void)high, (void)signature;
-    return false;
-  }
+  virtual bool GetProcedureSignature(void* procedure, DWORD high, char* signature);
 
   // --- Geometry (non-virtual) --------------------------------------------------------------
   INT GetPositionOriginX();
@@ -515,6 +535,27 @@ class CInstrument : public view::CNodeView {
   bool ReadEquReceiver(DWORD high, char* err, INT& handle);
   bool ReadEquColor(DWORD high, char* err, DWORD& color);
   bool ReadEquReceivers(DWORD high, char* err, vlist::CList& receivers);
+  // "=" file name ";" of an icon, loaded through the compiler's icon cache
+  // with the instrument's redirection (not when only the syntax is
+  // checked, engine mode bit 3, nor without a cache: the icon is then
+  // null). An icon that cannot be loaded is a compile error and empties
+  // the name; the entry is still read (true).
+  bool ReadEquIcon(DWORD high, char* err, DWORD nameHigh, char* name, vgr::TIconObj*& icon, DWORD& ref);
+  // The same with the icon's disabled look; an icon without one is a
+  // compile warning and empties the name (the icon is kept).
+  bool ReadEquIcon2(DWORD high, char* err, DWORD nameHigh, char* name, vgr::TIconObj*& icon,
+                    vgr::TIconObj*& disabled, DWORD& ref);
+  // "=" data element ";" (dotted parts, index and attribute as
+  // ReadDataElement reads them; access kAccessWrite for an element the
+  // instrument writes): its reference, index expression and type. A faulty
+  // entry becomes a compile error with type kAnyType.
+  bool ReadEquAnyDataElement(DWORD high, char* err, qk_expr::TDELongHandle& reference,
+                             qk_expr::TExprTreeRecord*& index, DWORD& type, DWORD access);
+  // The same for an element of the type given (kAnyType: any); another
+  // type is a compile error, but an element of no type yet passes while
+  // the instrument is not ready.
+  bool ReadEquDataElement(DWORD high, char* err, qk_expr::TDELongHandle& reference, qk_expr::TExprTreeRecord*& index,
+                          DWORD type, DWORD access);
   bool ReadEquBlinkRate(DWORD high, char* err, DWORD& rate);
   // names: ";"-separated keywords, the index of each the bit (the value).
   bool ReadEquBitset(DWORD high, char* err, DWORD& bits, DWORD namesHigh, const char* names);
@@ -522,6 +563,38 @@ class CInstrument : public view::CNodeView {
   bool ReadFlagOrEquBoolean(DWORD high, char* err, bool allowConst, BYTE& flag, DWORD& ref);
   // Frees an expression of the instrument (and its read record).
   void FreeExpression(qk_expr::TExprTreeRecord*& tree);
+
+  // --- Procedures, local sections and data element names (procedures.cpp) -------------------
+  // After the word `procedure`: the name, the header, the body and
+  // `end_procedure ;`. Faults are compile errors; false only when the text
+  // cannot be read on.
+  bool ReadProcedure(DWORD high, char* err);
+  bool ReadProcedureInternal(DWORD high, char* err, DWORD nameHigh, const char* name);
+  // After `const`, `var`, `static`: one local section of the instrument.
+  bool ReadConst(DWORD high, char* err);
+  bool ReadVar(DWORD high, char* err);
+  bool ReadStatic(DWORD high, char* err);
+  // The local sections as source text (none: true).
+  bool WriteDataElements(DWORD high, char* err);
+  // A data element named in an entry (its first identifier already read):
+  // dotted parts, index and attribute; access kAccessWrite for an element
+  // the instrument writes. False without a compile error when it is not
+  // one.
+  bool ReadDataElement(DWORD high, char* err, DWORD nameHigh, const char* firstName, DWORD access,
+                       qk_expr::TDELongHandle& reference, qk_expr::TExprTreeRecord*& index, DWORD& type);
+  // element = expression ;
+  bool ReadDataElementEquExpression(DWORD high, char* err, DWORD nameHigh, const char* firstName,
+                                    qk_expr::TDELongHandle& reference, qk_expr::TExprTreeRecord*& expression,
+                                    qk_expr::TExprTreeRecord*& index, DWORD& type);
+  // A data element's name without index or attribute; the check form
+  // leaves the source where it was.
+  bool ReadDataElementName(DWORD high, char* err, DWORD nameHigh, const char* firstName, DWORD access,
+                           qk_expr::TDELongHandle& reference, DWORD& type);
+  bool CheckDataElementName(DWORD high, char* err, DWORD nameHigh, const char* firstName, DWORD access,
+                            qk_expr::TDELongHandle& reference, DWORD& type);
+  bool CheckDataElementName2(DWORD nameHigh, const char* firstName);
+  // The list element of a procedure object (null: not this instrument's).
+  qk_proc::CProcedureListElem* FindProcedureElement(const qk_proc::CProcedure* procedure);
 
   // --- System keywords (system_keywords.cpp) --------------------------------------------------
   bool IsSystemKeyword(DWORD high, const char* word, DWORD& id);
@@ -558,6 +631,10 @@ class CInstrument : public view::CNodeView {
   // never ran).
   void Release();
   bool done_ = false;
+  bool ReadLocalSection(DWORD high, char* err, DWORD kind);
+  bool ReadDataElementNameInternal(DWORD high, char* err, DWORD nameHigh, const char* firstName, DWORD access,
+                                   bool checking, qk_expr::TDELongHandle& reference, DWORD& type);
+  void DisposeProcedures();
 };
 
 // Ends an instrument (Done) and releases it.

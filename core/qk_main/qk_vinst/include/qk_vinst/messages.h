@@ -17,5 +17,6 @@ extern const char (&_Timer_ignored_when_data_driven)[68];
 extern const char (&_Option_lower_obsolete)[43];
 extern const char (&_Unknown_driver)[16];
 extern const char (&_Visibility_not_evaluated_at_start)[85];
+extern const char (&_No_disabled_icon)[48];
 
 }  // namespace qk_vinst_
