@@ -28,6 +28,9 @@ class CDataElementSection;
 class CHistoricalValueInfo;
 struct TSequentialState;
 
+// What dbGetAlarmEvent answers when the link carries no alarm history.
+inline constexpr DWORD kAlarmHistoryNoData = 0x212004EB;
+
 // Activation reasons of instruments woken by data changes.
 inline constexpr DWORD kActivateByScheduler = 1;
 inline constexpr DWORD kActivateByChange = 16;
@@ -87,6 +90,15 @@ class CRemoteSectionLink {
   virtual DWORD dbGetHistoricalValue(CDataElement* element, qk_def::TValue* value, INT index, DWORD request,
                                      const qk_def::CUTC& time, TSequentialState* state, DWORD& count,
                                      CHistoricalValueInfo* info) = 0;
+  // Alarm history of an alarmed expression through the remote section
+  // (request: history request bits with the remote bit added; hint: the
+  // requester word handed back with an asynchronous answer). A link that
+  // carries no alarm history answers "no data".
+  virtual DWORD dbGetAlarmEvent(CDataElement* element, DWORD request, const qk_def::CUTC& time,
+                                TSequentialState* state, DWORD hint, CHistoricalValueInfo* info) {
+    (void)element, (void)request, (void)time, (void)state, (void)hint, (void)info;
+    return kAlarmHistoryNoData;
+  }
 };
 
 // The project manager: remote procedure calls and profiling counters.

@@ -12,6 +12,7 @@ namespace qk_desc {
 class CProcedureEnumerator;
 }
 namespace qk_expr {
+class CDataElement;
 class CIdSection;
 class CIdTreeElem;
 }
@@ -31,6 +32,11 @@ class CScheduler : public qk_vinst::CInstrument {
   // The section whose event procedures DescribeProcedures lists.
   qk_expr::CIdSection* CurrentSection = nullptr;
   virtual void DescribeProcedures(DWORD kinds, qk_desc::CProcedureEnumerator* enumerator) = 0;
+  // After an alarm evaluation with events: builds the alarm event record
+  // from the alarmed expression's state word, runs its event procedures
+  // and notifies the receivers (kind 4); with null, walks the alarm chain.
+  // The runtime services' scheduler does it; this base does nothing.
+  virtual void RealizeNotificationOfAlarmEvents(qk_expr::CDataElement* alarmed) { (void)alarmed; }
 };
 
 }  // namespace qk_sys
