@@ -141,7 +141,7 @@ class CConfirmationReceiver : public qk_expr::CDataElementNotifyReceiver {
 };
 
 // An alarm section of the kind (alarm or alarm_and_archive) with its
-// elements made by kind, two inputs a (real) and b (boolean), the alarm
+// elements made by kind, inputs a and l (real) and b (boolean), the alarm
 // scheduler and the scripted tick count.
 struct AlarmFixture {
   CCountingCompiler c;
@@ -149,6 +149,7 @@ struct AlarmFixture {
   qk_data::CAlarmDatabaseSection* s = nullptr;
   qk_data::CVariable* a = nullptr;
   qk_data::CVariable* b = nullptr;
+  qk_data::CVariable* l = nullptr;
   qk_data::TAlarmTickSource previousTicks = nullptr;
   qk_expr::TElementCreator previousCreator = nullptr;
   char msg[kMsgHigh + 1] = "";
@@ -163,6 +164,7 @@ struct AlarmFixture {
     auto* vars = c.Section("values");
     a = Input(vars, "a", qk_def::vtLongReal);
     b = Input(vars, "b", qk_def::vtBoolean);
+    l = Input(vars, "l", qk_def::vtLongReal);
     CScriptedAlarmedExpression::Answers.clear();
     CScriptedAlarmedExpression::Requests.clear();
     gAlarmTicks = 0;
