@@ -293,6 +293,8 @@ void CAlarmedExpression::CallSectionProcedure(CAlarmDatabaseSection* section, DW
 void CAlarmedExpression::CallEventProceduresOnNotify(const TAlarmEventNotify& notify) {
   CAlarmDatabaseSection* section = AlarmSection();
   const DWORD count = notify.Count < kAlarmEventNotifyMax ? notify.Count : kAlarmEventNotifyMax;
+  // The argument arrays have the room of a section's arguments: the
+  // procedure runner reads no further than that.
   for (DWORD k = 0; k < count; ++k) {
     const TAlarmEventRecord& e = notify.Events[k];
     const INT limitType = INT(e.Limit) - INT(aeNoLimit);
@@ -300,10 +302,10 @@ void CAlarmedExpression::CallEventProceduresOnNotify(const TAlarmEventNotify& no
     if (e.Event == aeConfirm || e.Event == aeConfirmAll) {
       LastConfirmation = e.EventTime.JulianDate;
       const char* user = e.UserName ? e.UserName : "";
-      utilkit::DStrAssignChars(ConfirmedBy, user, rtbase::StrLength(kConfirmedByMax, user));
+      utilkit::DStrAssignChars(ConfirmedBy, user, rtbase::StrLength(kConfirmedByMax - 1, user));
       AeSetInt(args[0], limitType);
       AeSetReal(args[1], e.SetOffTime.JulianDate);
-      TValue own[2] = {args[0], args[1]};
+      TValue own[kSectionArgumentCount] = {args[0], args[1]};
       CallElementProcedure(AlarmEventIds[aerConfirmation], own, 2);
       CallSectionProcedure(section, aerConfirmation, args, 2);
       continue;
@@ -316,7 +318,7 @@ void CAlarmedExpression::CallEventProceduresOnNotify(const TAlarmEventNotify& no
       AeSetBoolean(args[0], setOff);
       AeSetBoolean(args[1], !setOff);
       AeSetReal(args[2], when);
-      TValue own[3] = {args[0], args[1], args[2]};
+      TValue own[kSectionArgumentCount] = {args[0], args[1], args[2]};
       CallElementProcedure(AlarmEventIds[row], own, 3);
       CallSectionProcedure(section, row, args, 3);
     }
@@ -324,7 +326,7 @@ void CAlarmedExpression::CallEventProceduresOnNotify(const TAlarmEventNotify& no
     AeSetBoolean(args[1], setOff);
     AeSetBoolean(args[2], !setOff);
     AeSetReal(args[3], when);
-    TValue own[4] = {args[0], args[1], args[2], args[3]};
+    TValue own[kSectionArgumentCount] = {args[0], args[1], args[2], args[3]};
     CallElementProcedure(AlarmEventIds[aerLimitEvent], own, 4);
     CallSectionProcedure(section, aerLimitEvent, args, 4);
   }

@@ -190,10 +190,10 @@ struct AlarmFixture {
     EXPECT_TRUE(c.CreateElement(0, 0, s->Kind, false, e));
     auto* x = dynamic_cast<CScriptedAlarmedExpression*>(e);
     EXPECT_NE(nullptr, x);
-    qk_data::SetElementType(x, type);
     x->SetId(DWORD(std::strlen(name)), name);
     EXPECT_TRUE(c.GlobalTree.AddElementToSection(DWORD(std::strlen(name)), name, s, x));
-    x->InitElement(s);
+    x->InitElement(s);  // the container's defaults, then the declared type
+    qk_data::SetElementType(x, type);
     return x;
   }
   qk_data::CAlarmedExpression* Container() {
@@ -227,6 +227,13 @@ struct AlarmFixture {
     gAlarmTicks = tick;
     c.NextStep();
     e->Evaluate(qk_data::xfDue1 | (e->ExpressionFlags & qk_data::kEvaluatePassMask));
+  }
+  // A value attribute (no string: nothing to release).
+  qk_def::TValue Value(qk_data::CAlarmedExpression* e, DWORD attribute) {
+    qk_def::TValue v{};
+    EXPECT_EQ(qk_data::kAttrDone, e->GetAttributeErrorString(kMsgHigh, msg, v, 0, attribute));
+    EXPECT_NE(DWORD(qk_def::vtString), v.Type);
+    return v;
   }
   std::string Attribute(qk_data::CAlarmedExpression* e, DWORD attribute) {
     qk_def::TValue v{};
