@@ -97,18 +97,6 @@ std::string AlSeconds(DWORD ms) {
   return buf;
 }
 
-LONGLONG AlAddSaturated(LONGLONG a, LONGLONG b) {
-  LONGLONG r = 0;
-  if (__builtin_add_overflow(a, b, &r))
-    return b > 0 ? std::numeric_limits<LONGLONG>::max() : std::numeric_limits<LONGLONG>::min();
-  return r;
-}
-
-void AlNearer(TTime64& nearest, LONGLONG due) {
-  const TTime64 d = due > 0 ? TTime64(due) : 0;
-  if (d < nearest) nearest = d;
-}
-
 void AlMarkGiven(CDataElement* e, DWORD attribute) {
   e->EditData()->GivenAttributes[attribute / 32] |= 1u << (attribute % 32);
 }
@@ -160,7 +148,9 @@ CAlarmedEditData* CAlarmedExpression::AlarmedEditData() {
   return (RTFlags & rtfEdit) ? dynamic_cast<CAlarmedEditData*>(PEditData) : nullptr;
 }
 
-CAlarmDatabaseSection* CAlarmedExpression::AlarmSection() { return dynamic_cast<CAlarmDatabaseSection*>(DataSection()); }
+CAlarmDatabaseSection* CAlarmedExpression::AlarmSection() {
+  return alarmSection_ ? alarmSection_ : dynamic_cast<CAlarmDatabaseSection*>(DataSection());
+}
 
 DWORD CAlarmedExpression::CreateEditData() {
   if (PEditData == nullptr) PEditData = utilkit::StorageNew<CAlarmedEditData>();
@@ -206,6 +196,7 @@ void CAlarmedExpression::RemapMethods(CIdSection* section) {
 
 void CAlarmedExpression::InitElement(CDataElementSection* section) {
   if (section) Kind |= section->Kind & dkArchived;
+  alarmSection_ = dynamic_cast<CAlarmDatabaseSection*>(section);
   CArchivedExpression::InitElement(section);
   auto* container = section ? dynamic_cast<CAlarmedExpression*>(section->CommonContainer) : nullptr;
   if (container == nullptr || container == this) return;
@@ -693,32 +684,15 @@ void CAlarmedExpression::SetNextTime2(TTime64 time) { NextTime2 = time; }
 
 bool CAlarmedExpression::IsNextTimeLE2(TTime64 now, TTime64 shift, TTime64& nearest) {
   if (ArchivePeriod >= kTimeUndefined) return false;
-  const LONGLONG due = AlAddSaturated(LONGLONG(NextTime2), LONGLONG(shift));
+  const LONGLONG due = AddSaturated(LONGLONG(NextTime2), LONGLONG(shift));
   if (now >= TTime64(due > 0 ? due : 0)) return true;
-  AlNearer(nearest, due);
+  LowerNearest(nearest, due);
   return false;
 }
 
 void CAlarmedExpression::IncrementNextTime2(TTime64 now, TTime64 shift, TTime64& nearest, bool step) {
-  const LONGLONG t = LONGLONG(now);
-  const LONGLONG next = LONGLONG(NextTime2);
-  const LONGLONG period = LONGLONG(ArchivePeriod);
-  LONGLONG result = next;
-  if (period == 0) {
-    // An archive period of 0 is due at every pass; nothing divides by it.
-    result = t;
-  } else if (step) {
-    result = AlAddSaturated(next, period);
-  } else {
-    // Missed periods are skipped (division truncates toward zero).
-    LONGLONG diff = 0;
-    if (__builtin_sub_overflow(t, next, &diff)) diff = std::numeric_limits<LONGLONG>::max();
-    LONGLONG advance = 0;
-    if (__builtin_mul_overflow(diff / period + 1, period, &advance)) advance = std::numeric_limits<LONGLONG>::max();
-    result = AlAddSaturated(next, advance);
-  }
-  NextTime2 = TTime64(result);
-  AlNearer(nearest, AlAddSaturated(result, LONGLONG(shift)));
+  NextTime2 = TTime64(NextGridTime(LONGLONG(NextTime2), LONGLONG(now), LONGLONG(ArchivePeriod), step));
+  LowerNearest(nearest, AddSaturated(LONGLONG(NextTime2), LONGLONG(shift)));
 }
 
 bool CAlarmedExpression::IsChained(DWORD chain) {

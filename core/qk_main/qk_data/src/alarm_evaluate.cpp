@@ -131,8 +131,12 @@ bool CAlarmedExpression::LimitCondition(DWORD limit, double x, bool& limitChange
   return AeCompare(limit, x, ValueToLongReal(stored));
 }
 
-bool CAlarmedExpression::DelayPassed(TAlarmDuration& delay, DWORD tick) {
+bool CAlarmedExpression::DelayPassed(TAlarmDuration& delay, DWORD& tick, bool& tickRead) {
   if (delay.Duration == kTimeInfinite) return false;  // never
+  if (!tickRead) {
+    tick = AlarmTickCount();
+    tickRead = true;
+  }
   if (delay.Deadline == kTimeUndefined) {
     const DWORD duration = delay.Duration > kAeLongestDelay ? kAeLongestDelay : delay.Duration;
     delay.Deadline = tick + duration;
@@ -183,8 +187,10 @@ void CAlarmedExpression::EvaluateAlarmsInternal(DWORD flags) {
     condition[g] = LimitCondition(g, x, limitChanged);
   }
 
-  // 3. Set-off (A) and finish (B) through the delays; 4. the transitions.
-  const DWORD tick = AlarmTickCount();
+  // 3. Set-off (A) and finish (B) through the delays (the tick count is
+  // read once, when a delay first needs it); 4. the transitions.
+  DWORD tick = 0;
+  bool tickRead = false;
   bool warningEvent = false;
   bool alarmEvent = false;
   for (DWORD g = 0; g < kAlarmLimitCount; ++g) {
@@ -197,10 +203,10 @@ void CAlarmedExpression::EvaluateAlarmsInternal(DWORD flags) {
     bool b = false;
     if (condition[g]) {
       finish.Deadline = kTimeUndefined;
-      a = pending || setOff.Duration == kTimeUndefined || DelayPassed(setOff, tick);
+      a = pending || setOff.Duration == kTimeUndefined || DelayPassed(setOff, tick, tickRead);
     } else {
       setOff.Deadline = kTimeUndefined;
-      b = (pending && finish.Duration != kTimeUndefined) ? DelayPassed(finish, tick) : true;
+      b = (pending && finish.Duration != kTimeUndefined) ? DelayPassed(finish, tick, tickRead) : true;
     }
     DWORD next = 0;
     bool event = false;

@@ -117,10 +117,16 @@ TEST(Alarm, SectionIdentifiesItsEventsAndWarnsOfWrongParameters) {
   EXPECT_EQ(kEventDeclared, f.s->EventMethodIds[aerHiAlarm]);
   EXPECT_TRUE(f.c.Warnings.empty());
   // Without SetOffUTC: accepted with the warning.
-  EXPECT_TRUE(f.s->IdentifyEventProcedure(63, "OnLogicalHiAlarm", 255, "OnLogicalHiAlarm#&lll", id, a, b, word));
-  EXPECT_EQ(36u, id);
-  ASSERT_EQ(1u, f.c.Warnings.size());
-  EXPECT_EQ("Špatné parametry systémové procedury: OnLogicalHiAlarm"_cz, f.c.Warnings[0].Text);
+  AlarmFixture g;
+  EXPECT_TRUE(g.s->IdentifyEventProcedure(63, "OnNumericalHiAlarm", 255, "OnNumericalHiAlarm#&Rll", id, a, b, word));
+  EXPECT_EQ(30u, id);
+  EXPECT_EQ(kEventDeclared, g.s->EventMethodIds[aerHiAlarm]);
+  ASSERT_EQ(1u, g.c.Warnings.size());
+  EXPECT_EQ("Špatné parametry systémové procedury: OnNumericalHiAlarm"_cz, g.c.Warnings[0].Text);
+  // A string element's row of the third group.
+  EXPECT_TRUE(f.s->IdentifyEventProcedure(63, "OnStringLoWarning", 255, "OnStringLoWarning#&sllR", id, a, b, word));
+  EXPECT_EQ(25u + 14u, id);
+  EXPECT_TRUE(f.c.Warnings.empty());
   EXPECT_FALSE(f.s->IdentifyEventProcedure(63, "OnSomething", 255, "OnSomething#", id, a, b, word));
 }
 

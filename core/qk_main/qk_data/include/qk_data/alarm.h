@@ -22,6 +22,7 @@
 #include "qk_data/alarm_info.h"
 #include "qk_data/archive.h"
 #include "qk_expr/notify.h"
+#include "w32/errors.h"
 
 namespace qk_desc {
 class CProcedureEnumerator;
@@ -147,8 +148,8 @@ inline constexpr DWORD kLimitAttribute[kAlarmLimitCount] = {laLoWarning, laHiWar
 // History request sets of the alarm-history readers.
 inline constexpr DWORD hvrAlarmReserved1 = 1u << 7;  // through a remote section
 inline constexpr DWORD hvrAlarmReserved2 = 1u << 8;  // the history database's second alarm cache
-// The Windows Sockets code of a remote section that is not connected.
-inline constexpr DWORD kNotConnected = 10057;
+// The answer for a server mirror whose remote section is not connected.
+inline constexpr DWORD kNotConnected = w32::WSAENOTCONN;
 
 // --- The tick count of alarm delays -----------------------------------------------------------
 
@@ -324,6 +325,7 @@ class CAlarmedExpression : public CArchivedExpression {
 
  private:
   bool useArchiveDescriptor_ = false;  // attributes 88-93 are being served
+  CAlarmDatabaseSection* alarmSection_ = nullptr;  // the section it was initialised in
 
   DWORD HistoryRead(DWORD request, const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD hint,
                     bool second, qk_expr::CHistoricalValueInfo* info, void* caller);
@@ -331,7 +333,8 @@ class CAlarmedExpression : public CArchivedExpression {
   DWORD ReadLimit(DWORD high, char* msg, DWORD limit);
   // Evaluation steps (alarm_evaluate.cpp).
   bool LimitCondition(DWORD limit, double x, bool& limitChanged);
-  bool DelayPassed(TAlarmDuration& delay, DWORD tick);
+  // tick: read at the first delay that needs it in an evaluation.
+  bool DelayPassed(TAlarmDuration& delay, DWORD& tick, bool& tickRead);
   void EvaluateMessage(qk_expr::TExprTreeRecord* tree, vdstr::TDStringA*& target);
   void CallElementProcedure(DWORD methodId, qk_def::TValue* arguments, DWORD count);
   void CallSectionProcedure(CAlarmDatabaseSection* section, DWORD row, const qk_def::TValue* arguments,

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "qk/types.h"
+#include "qk_err/codes.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
 #include "utilkit/dstring.h"
@@ -27,9 +28,6 @@ class CDataElement;
 class CDataElementSection;
 class CHistoricalValueInfo;
 struct TSequentialState;
-
-// What dbGetAlarmEvent answers when the link carries no alarm history.
-inline constexpr DWORD kAlarmHistoryNoData = 0x212004EB;
 
 // Activation reasons of instruments woken by data changes.
 inline constexpr DWORD kActivateByScheduler = 1;
@@ -97,7 +95,7 @@ class CRemoteSectionLink {
   virtual DWORD dbGetAlarmEvent(CDataElement* element, DWORD request, const qk_def::CUTC& time,
                                 TSequentialState* state, DWORD hint, CHistoricalValueInfo* info) {
     (void)element, (void)request, (void)time, (void)state, (void)hint, (void)info;
-    return kAlarmHistoryNoData;
+    return qk_err::ecDBNoData;
   }
 };
 
