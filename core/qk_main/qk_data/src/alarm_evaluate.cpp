@@ -202,10 +202,10 @@ void CAlarmedExpression::EvaluateAlarmsInternal(DWORD flags) {
     bool a = false;
     bool b = false;
     if (condition[g]) {
-      finish.Deadline = kTimeUndefined;
+      if (finish.Deadline != kTimeUndefined) finish.Deadline = kTimeUndefined;
       a = pending || setOff.Duration == kTimeUndefined || DelayPassed(setOff, tick, tickRead);
     } else {
-      setOff.Deadline = kTimeUndefined;
+      if (setOff.Deadline != kTimeUndefined) setOff.Deadline = kTimeUndefined;
       b = (pending && finish.Duration != kTimeUndefined) ? DelayPassed(finish, tick, tickRead) : true;
     }
     DWORD next = 0;

@@ -233,6 +233,10 @@ struct TAlarmDuration {
 };
 
 class CAlarmedExpression : public CArchivedExpression {
+  // The section it was initialised in; first, beside the state words that
+  // every evaluation reads.
+  CAlarmDatabaseSection* alarmSection_ = nullptr;
+
  public:
   qk_expr::TExprTreeRecord* PArchiveCondition = nullptr;
   qk_expr::TTime64 NextTime2 = qk_expr::TTime64(kNeverDue);
@@ -325,7 +329,6 @@ class CAlarmedExpression : public CArchivedExpression {
 
  private:
   bool useArchiveDescriptor_ = false;  // attributes 88-93 are being served
-  CAlarmDatabaseSection* alarmSection_ = nullptr;  // the section it was initialised in
 
   DWORD HistoryRead(DWORD request, const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD hint,
                     bool second, qk_expr::CHistoricalValueInfo* info, void* caller);
