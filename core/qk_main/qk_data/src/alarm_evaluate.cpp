@@ -282,8 +282,10 @@ void CAlarmedExpression::CallSectionProcedure(CAlarmDatabaseSection* section, DW
   if (section == nullptr) return;
   const DWORD group = AeValueGroup(Type);
   if (group == kAeNoRow) return;
+  // An event declared but never mapped to its procedure has no method to
+  // run either.
   const DWORD methodId = section->SectionMethodId(group, row);
-  if (methodId == kNoEventMethod) return;
+  if (methodId == kNoEventMethod || methodId == kEventDeclared) return;
   // The element by reference, then the element procedure's arguments.
   for (TValue& v : section->Arguments) {
     qk_def::DoneValue(&v);

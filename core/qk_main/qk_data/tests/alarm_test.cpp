@@ -105,6 +105,19 @@ TEST(Alarm, EventProceduresInOrderWithTheirArguments) {
   EXPECT_EQ(state, e->AlarmFlags) << "a confirmation changes no state";
 }
 
+TEST(Alarm, EventsDeclaredButNeverMappedRunNothing) {
+  AlarmFixture f;
+  DWORD id = 0, word = 0;
+  bool a = false, b = false;
+  ASSERT_TRUE(f.s->IdentifyEventProcedure(63, "OnNumericalHiAlarm", 255, "OnNumericalHiAlarm#&RllR", id, a, b, word));
+  auto* e = f.Element("t");
+  f.Start(e, "a", {{laHiAlarm, "90"}});
+  f.Set(f.a, Num(95));
+  f.Step(e, 0);
+  EXPECT_EQ("S4", f.scheduler.TakeEvents());
+  EXPECT_TRUE(f.scheduler.Invocations.empty());
+}
+
 TEST(Alarm, SectionIdentifiesItsEventsAndWarnsOfWrongParameters) {
   AlarmFixture f;
   DWORD id = 0, word = 7;
