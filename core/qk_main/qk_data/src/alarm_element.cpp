@@ -37,7 +37,6 @@ const char* const kAlNoPeriodsWarning =
     "není definována ani perioda vyhodnocování ani perioda archivování, element nebude vyhodnocován"_cz;
 const char* const kAlLowOrderWarning = "mez varování je menší než mez výstrahy, takové uspořádání není přirozené"_cz;
 const char* const kAlHighOrderWarning = "mez varování je větší než mez výstrahy, takové uspořádání není přirozené"_cz;
-const char* const kAlNotDefined = " není pro specifikovaný datový element definován"_cz;
 
 // Messages of a limit of the wrong type: numeric element, other elements.
 const char* const kAlLimitTypeNumeric[kAlarmLimitCount] = {
@@ -246,11 +245,7 @@ bool CAlarmedExpression::IsValidAttribute(DWORD high, char* msg, DWORD attribute
       default: type = qk_def::vtLongReal; break;
     }
   }
-  if (!valid) {
-    std::string m = std::to_string(attribute);
-    m += kAlNotDefined;
-    rtbase::StrAssign(high, msg, DWORD(m.size()), m.c_str());
-  }
+  if (!valid) SetMessage(high, msg, qk_err_::_is_not_defined_for_specified_dataelement);
   return valid;
 }
 

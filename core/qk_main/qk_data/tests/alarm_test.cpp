@@ -375,7 +375,7 @@ TEST(Alarm, WhoMayWriteTheAttributes) {
   DWORD type = 0;
   EXPECT_FALSE(local->IsValidAttribute(kMsgHigh, f.msg, laArchiveDatabaseTimeout, type));
   EXPECT_FALSE(local->IsValidAttribute(kMsgHigh, f.msg, laLoWarning, type)) << "no limit value";
-  EXPECT_EQ("103 není pro specifikovaný datový element definován"_cz, std::string(f.msg));
+  EXPECT_STREQ(qk_err_::_is_not_defined_for_specified_dataelement, f.msg);
   ASSERT_EQ(kAttrDone, f.Read(local, laLoWarning, "3"));
   EXPECT_TRUE(local->IsValidAttribute(kMsgHigh, f.msg, laLoWarning, type));
   EXPECT_EQ(DWORD(qk_def::vtLongReal), type);
