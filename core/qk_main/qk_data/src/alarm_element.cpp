@@ -527,19 +527,7 @@ DWORD CAlarmedExpression::ReadAttributeData(DWORD high, char* msg, DWORD attribu
 DWORD CAlarmedExpression::ReadFinished(CDataElementSection* section, bool container) {
   CExpressionEngine* engine = PExpressionEngine;
   CAlarmDatabaseSection* s = AlarmSection();
-  if (container && s) {
-    s->AlarmTable.ReadFinished(engine, s, false);
-    if (s->Kind & dkArchived) {
-      CDatabaseDescriptor& archive = s->Descriptor;
-      if (archive.DSN == nullptr && !archive.GivenDSN) {
-        utilkit::DStrAssign(archive.DSN, s->AlarmTable.DSN);
-        utilkit::DStrAssign(archive.UserName, s->AlarmTable.UserName);
-        utilkit::DStrAssign(archive.Password, s->AlarmTable.Password);
-        archive.GivenDSN = archive.GivenUserName = archive.GivenPassword = true;
-      }
-      archive.ReadFinished(engine, s, true);
-    }
-  }
+  if (container && s) s->CompleteDescriptors();
   if (!container && (Kind & dkArchived) && ArchivePeriod == kTimeUndefined && !(RTFlags & rtfRestricted)) {
     if (Period == kPeriodUndefined) {
       AlWarn(this, kAlNoPeriodsWarning);

@@ -76,9 +76,23 @@ void CAlarmDatabaseSection::Done() {
   CArchiverDatabaseSection::Done();
 }
 
+void CAlarmDatabaseSection::CompleteDescriptors() {
+  AlarmTable.ReadFinished(PExpressionEngine, this, false);
+  if (!(Kind & dkArchived)) return;
+  if (Descriptor.DSN == nullptr && !Descriptor.GivenDSN) {
+    utilkit::DStrAssign(Descriptor.DSN, AlarmTable.DSN);
+    utilkit::DStrAssign(Descriptor.UserName, AlarmTable.UserName);
+    utilkit::DStrAssign(Descriptor.Password, AlarmTable.Password);
+    Descriptor.GivenDSN = Descriptor.GivenUserName = Descriptor.GivenPassword = true;
+  }
+  Descriptor.ReadFinished(PExpressionEngine, this, true);
+}
+
 DWORD CAlarmDatabaseSection::ReadFinished() {
-  if (CommonContainer == nullptr) AlarmTable.ReadFinished(PExpressionEngine, this, false);
-  return CArchiverDatabaseSection::ReadFinished();
+  // Both descriptors are completed here (the archive section's own
+  // completion would take the archive table for a plain one).
+  if (CommonContainer == nullptr) CompleteDescriptors();
+  return CScheduledSection::ReadFinished();
 }
 
 DWORD CAlarmDatabaseSection::SectionMethodId(DWORD group, DWORD row) const {

@@ -343,6 +343,32 @@ TEST(Alarm, FinishingTheReading) {
   EXPECT_TRUE(inherited->ConstantFlags & ConstantLimit(alHiAlarm));
 }
 
+TEST(Alarm, TablesOfAnAlarmAndArchiveSection) {
+  for (bool container : {false, true}) {
+    AlarmFixture f(kAlarmArchiveKindAll, "trend");
+    auto* k = container ? f.Container() : nullptr;
+    if (k) {
+      ASSERT_EQ(kAttrDone, f.Read(k, aaDsn, "'plant'")) << f.msg;
+      ASSERT_EQ(kAttrDone, f.Read(k, aaUserName, "'operator'")) << f.msg;
+      k->ReadFinished(f.s, true);
+    }
+    f.s->ReadFinished();
+    std::vector<std::string> texts;
+    for (const auto& w : f.c.Warnings) texts.push_back(w.Text);
+    EXPECT_EQ((std::vector<std::string>{
+                  "Attribut table_name není definován, místo něj se použije v databázi jméno sekce."_cz,
+                  "Atribut archive_table_name není definován, místo něj se použije v databázi jméno sekce."_cz}),
+              texts);
+    EXPECT_EQ("altrend", AlarmText(f.s->AlarmTable.TableName));
+    EXPECT_EQ("artrend", AlarmText(f.s->Descriptor.TableName));
+    if (k) {
+      EXPECT_EQ("plant", AlarmText(f.s->Descriptor.DSN)) << "the alarm table's data source";
+      EXPECT_EQ("operator", f.Attribute(k, laArchiveUserName));
+      EXPECT_EQ("plant", f.Attribute(k, aaDsn));
+    }
+  }
+}
+
 TEST(Alarm, WhoMayWriteTheAttributes) {
   AlarmFixture f(kAlarmArchiveKindAll, "trend");
   auto* local = f.Element("local");

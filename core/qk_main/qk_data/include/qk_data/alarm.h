@@ -199,6 +199,10 @@ class CAlarmDatabaseSection : public CArchiverDatabaseSection {
 
   // The section procedure's method id of a row of a value group.
   DWORD SectionMethodId(DWORD group, DWORD row) const;
+  // Completes the alarm table and, for an alarm_and_archive section, the
+  // archive table, which takes the alarm table's data source, user and
+  // password when it names no data source of its own.
+  void CompleteDescriptors();
 
  private:
   // Confirm and ConfirmAllEvents: a kind-5 notification for an alarmed
