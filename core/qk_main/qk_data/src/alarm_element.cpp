@@ -691,7 +691,7 @@ void CAlarmedExpression::SetChainNext(DWORD chain, CDataElement* next) {
 bool CAlarmedExpression::GetChainNext(DWORD chain, CDataElement*& next) {
   if (chain != kAlarmChain) return CArchivedExpression::GetChainNext(chain, next);
   next = AlarmChainNext;
-  return next != nullptr;
+  return next != nullptr && next != kNotChainedElement;
 }
 
 bool CAlarmedExpression::ActionAllowed(CScheduledSection* section, DWORD flags, DWORD action) {

@@ -470,6 +470,7 @@ TEST(Alarm, ArchiveTimerAndAlarmChain) {
 
   qk_expr::CDataElement* next = nullptr;
   EXPECT_FALSE(e->IsChained(kAlarmChain));
+  EXPECT_FALSE(e->GetChainNext(kAlarmChain, next)) << "not in the chain";
   e->SetChainNext(kAlarmChain, nullptr);
   EXPECT_TRUE(e->IsChained(kAlarmChain));
   EXPECT_FALSE(e->GetChainNext(kAlarmChain, next)) << "last in the chain";
