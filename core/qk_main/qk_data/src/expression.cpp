@@ -68,20 +68,6 @@ void XpSetReal(TValue& v, double x) {
 // A period or offset in milliseconds as a time of data elements.
 DWORD XpAsTime(INT ms) { return DWORD(ms); }
 
-// a + b for the scheduler's clock, saturating at the ends of the range.
-LONGLONG XpAddSaturated(LONGLONG a, LONGLONG b) {
-  LONGLONG r = 0;
-  if (__builtin_add_overflow(a, b, &r))
-    return b > 0 ? std::numeric_limits<LONGLONG>::max() : std::numeric_limits<LONGLONG>::min();
-  return r;
-}
-
-// nearest := min(nearest, due); a due time before the clock's start is 0.
-void XpNearer(TTime64& nearest, LONGLONG due) {
-  const TTime64 d = due > 0 ? TTime64(due) : 0;
-  if (d < nearest) nearest = d;
-}
-
 // A boolean condition tree: TRUE only for a boolean TRUE.
 bool XpEvaluateCondition(CExpressionEngine* engine, TExprTreeRecord* tree) {
   TValue v{};
@@ -92,6 +78,29 @@ bool XpEvaluateCondition(CExpressionEngine* engine, TExprTreeRecord* tree) {
 }
 
 }  // namespace
+
+LONGLONG AddSaturated(LONGLONG a, LONGLONG b) {
+  LONGLONG r = 0;
+  if (__builtin_add_overflow(a, b, &r))
+    return b > 0 ? std::numeric_limits<LONGLONG>::max() : std::numeric_limits<LONGLONG>::min();
+  return r;
+}
+
+void LowerNearest(TTime64& nearest, LONGLONG due) {
+  const TTime64 d = due > 0 ? TTime64(due) : 0;
+  if (d < nearest) nearest = d;
+}
+
+LONGLONG NextGridTime(LONGLONG next, LONGLONG now, LONGLONG period, bool catchUp) {
+  // A period of zero is due at every pass; nothing divides by it.
+  if (period <= 0) return now;
+  if (catchUp) return AddSaturated(next, period);
+  LONGLONG diff = 0;
+  if (__builtin_sub_overflow(now, next, &diff)) diff = std::numeric_limits<LONGLONG>::max();
+  LONGLONG step = 0;
+  if (__builtin_mul_overflow(diff / period + 1, period, &step)) step = std::numeric_limits<LONGLONG>::max();
+  return AddSaturated(next, step);
+}
 
 CRefreshSource* SetRefreshSource(CRefreshSource* source) { return gRefresh.exchange(source); }
 TInsideStepQuery SetInsideStepQuery(TInsideStepQuery query) { return gInsideStep.exchange(query); }
@@ -520,30 +529,15 @@ void CScheduledExpression::SetNextTime1(TTime64 time) { NextTime = LONGLONG(time
 
 bool CScheduledExpression::IsNextTimeLE1(TTime64 now, TTime64 shift, TTime64& nearest) {
   if (Period == kPeriodUndefined || Period == kPeriodInfinite) return false;
-  const LONGLONG due = XpAddSaturated(NextTime, LONGLONG(shift));
+  const LONGLONG due = AddSaturated(NextTime, LONGLONG(shift));
   if (now >= TTime64(due > 0 ? due : 0)) return true;
-  XpNearer(nearest, due);
+  LowerNearest(nearest, due);
   return false;
 }
 
 void CScheduledExpression::IncrementNextTime1(TTime64 now, TTime64 shift, TTime64& nearest, bool catchUp) {
-  const LONGLONG t = LONGLONG(now);
-  if (Period <= 0) {
-    // A period of zero is due at every pass; nothing divides by it.
-    NextTime = t;
-  } else if (catchUp) {
-    NextTime = XpAddSaturated(NextTime, Period);
-  } else {
-    // The first point of the period grid after t (division truncates
-    // toward zero).
-    LONGLONG diff = 0;
-    if (__builtin_sub_overflow(t, NextTime, &diff)) diff = std::numeric_limits<LONGLONG>::max();
-    const LONGLONG k = diff / Period;
-    LONGLONG step = 0;
-    if (__builtin_mul_overflow(k + 1, LONGLONG(Period), &step)) step = std::numeric_limits<LONGLONG>::max();
-    NextTime = XpAddSaturated(NextTime, step);
-  }
-  XpNearer(nearest, XpAddSaturated(NextTime, LONGLONG(shift)));
+  NextTime = NextGridTime(NextTime, LONGLONG(now), Period, catchUp);
+  LowerNearest(nearest, AddSaturated(NextTime, LONGLONG(shift)));
 }
 
 bool CScheduledExpression::IsChained(DWORD chain) {
@@ -570,7 +564,7 @@ bool CScheduledExpression::MarkErrorString(DWORD high, char* msg, INT index, DWO
   if (source && source->GetRefresh(DataSection(), next, interval)) {
     // Fresh while now + 3/4 of the interval is still before the refresh.
     const LONGLONG now = source->CurrentTime();
-    if (XpAddSaturated(now, LONGLONG(interval) * 3 / 4) < next) {
+    if (AddSaturated(now, LONGLONG(interval) * 3 / 4) < next) {
       marked = 0;
       return false;
     }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "qk_data/alarm.h"
 #include "qk_data/archive.h"
 #include "qk_data/channel.h"
 #include "qk_data/expression.h"
@@ -19,6 +20,7 @@ void Init_() {
   RegisterChannelCreators();
   RegisterExpressionCreators();
   RegisterArchiveCreators();
+  RegisterAlarmCreators();
 }
 
 namespace {

@@ -238,6 +238,16 @@ CRefreshSource* SetRefreshSource(CRefreshSource* source);
 using TInsideStepQuery = bool (*)();
 TInsideStepQuery SetInsideStepQuery(TInsideStepQuery query);
 
+// The scheduler's clock arithmetic of the timed elements (milliseconds):
+// a + b saturating at the ends of the range; nearest lowered to a due time
+// (one before the clock's start counts as 0); and the next time of a period
+// grid: period 0 (or a code below it) gives now, catch-up one period on,
+// otherwise the first grid point after now, missed periods skipped
+// (division truncating toward zero).
+qk::LONGLONG AddSaturated(qk::LONGLONG a, qk::LONGLONG b);
+void LowerNearest(qk_expr::TTime64& nearest, qk::LONGLONG due);
+qk::LONGLONG NextGridTime(qk::LONGLONG next, qk::LONGLONG now, qk::LONGLONG period, bool catchUp);
+
 // Creators of the expression and scheduled classes and of the schedule
 // section.
 void RegisterExpressionCreators();

@@ -13,6 +13,7 @@
 // a bad record beyond answering false.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qk/types.h"
@@ -72,6 +73,28 @@ struct TAlarmNotify {
   DWORD Words[4] = {};
   const char* UserName = nullptr;
 };
+
+// The data of notification kind 5 that asks to confirm an alarm: the time
+// stamp (filled by the notifier), the alarm (limit index 0 to 4, or
+// aeConfirmAll for every alarm of the element), the set-off time of the
+// alarm to confirm and the confirming user (null: the logged-in user). It
+// is laid over TAlarmNotify: the confirmation time sits in its middle
+// words, sequence first, so that its Julian date keeps its alignment.
+struct TAlarmConfirmationRequest {
+  qk_def::CUTC TimeStamp;
+  TAlarmEvent Alarm = aeNoLimit;
+  DWORD ConfirmationSequence = 0;
+  double ConfirmationJD = 0.0;
+  const char* UserName = nullptr;
+
+  qk_def::CUTC ConfirmationUTC() const { return qk_def::CUTC{ConfirmationJD, ConfirmationSequence}; }
+  void SetConfirmationUTC(const qk_def::CUTC& time) {
+    ConfirmationJD = time.JulianDate;
+    ConfirmationSequence = time.Sequence;
+  }
+};
+static_assert(sizeof(TAlarmConfirmationRequest) == sizeof(TAlarmNotify) &&
+              offsetof(TAlarmConfirmationRequest, UserName) == offsetof(TAlarmNotify, UserName));
 
 // Size of the buffer the notifier gives ConvertNotifyData.
 inline constexpr DWORD kNotifyBufferSize = 256;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "qk/types.h"
+#include "qk_err/codes.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
 #include "utilkit/dstring.h"
@@ -87,6 +88,15 @@ class CRemoteSectionLink {
   virtual DWORD dbGetHistoricalValue(CDataElement* element, qk_def::TValue* value, INT index, DWORD request,
                                      const qk_def::CUTC& time, TSequentialState* state, DWORD& count,
                                      CHistoricalValueInfo* info) = 0;
+  // Alarm history of an alarmed expression through the remote section
+  // (request: history request bits with the remote bit added; hint: the
+  // requester word handed back with an asynchronous answer). A link that
+  // carries no alarm history answers "no data".
+  virtual DWORD dbGetAlarmEvent(CDataElement* element, DWORD request, const qk_def::CUTC& time,
+                                TSequentialState* state, DWORD hint, CHistoricalValueInfo* info) {
+    (void)element, (void)request, (void)time, (void)state, (void)hint, (void)info;
+    return qk_err::ecDBNoData;
+  }
 };
 
 // The project manager: remote procedure calls and profiling counters.

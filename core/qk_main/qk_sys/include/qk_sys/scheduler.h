@@ -12,6 +12,7 @@ namespace qk_desc {
 class CProcedureEnumerator;
 }
 namespace qk_expr {
+class CDataElement;
 class CIdSection;
 class CIdTreeElem;
 }
@@ -38,6 +39,11 @@ class CScheduler : public qk_vinst::CInstrument {
   // Writes the section's procedures back as source text through the
   // compiler's source output.
   virtual void WriteProcedures(qk_expr::CIdSection* section, bool humanReadable) = 0;
+  // After an alarm evaluation with events: builds the alarm event record
+  // from the alarmed expression's state word, runs its event procedures
+  // and notifies the receivers (kind 4); with null, walks the alarm chain.
+  // The runtime services' scheduler does it; this base does nothing.
+  virtual void RealizeNotificationOfAlarmEvents(qk_expr::CDataElement* alarmed) { (void)alarmed; }
 };
 
 }  // namespace qk_sys
