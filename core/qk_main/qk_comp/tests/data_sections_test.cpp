@@ -51,11 +51,7 @@ qk_data::CDriversTreeElem* AddDriver(CDataCompiler& c) {
   return d;
 }
 
-std::vector<std::string> Texts(const std::vector<qk_test::TCompileMessage>& m) {
-  std::vector<std::string> out;
-  for (const auto& x : m) out.push_back(x.Text);
-  return out;
-}
+using qk_test::Texts;
 
 // The names of a section's elements in section order (an alias by its own
 // name).

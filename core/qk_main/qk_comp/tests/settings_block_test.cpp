@@ -80,11 +80,7 @@ std::string Str(const vdstr::TDStringA* s) {
   return buf;
 }
 
-std::vector<std::string> Texts(const std::vector<qk_test::TCompileMessage>& m) {
-  std::vector<std::string> out;
-  for (const auto& x : m) out.push_back(x.Text);
-  return out;
-}
+using qk_test::Texts;
 
 constexpr char kEveryKey[] = R"(
   operation_mode = real_time;

@@ -40,6 +40,13 @@ struct TCompileMessage {
   DWORD Code = 0;  // for ...Code reports
 };
 
+// The texts of compile messages, in order.
+inline std::vector<std::string> Texts(const std::vector<TCompileMessage>& messages) {
+  std::vector<std::string> r;
+  for (const auto& m : messages) r.push_back(m.Text);
+  return r;
+}
+
 class CTestScheduler : public qk_sys::CScheduler {
  public:
   struct TQuestion {

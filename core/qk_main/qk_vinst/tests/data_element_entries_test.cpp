@@ -17,11 +17,7 @@ using qk_proc_test::CProcCompiler;
 using qk_test::CKitInstrument;
 using qk_vinst::kAnyType;
 
-std::vector<std::string> Texts(const std::vector<qk_test::TCompileMessage>& messages) {
-  std::vector<std::string> r;
-  for (const auto& m : messages) r.push_back(m.Text);
-  return r;
-}
+using qk_test::Texts;
 
 TEST(DataElementEntriesTest, ElementsOfTheEntries) {
   struct TCase {

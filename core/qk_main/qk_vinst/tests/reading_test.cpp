@@ -18,11 +18,7 @@ using qk_test::CKitInstrument;
 using qk_test::CTestPanel;
 using qk_test::ReadBody;
 
-std::vector<std::string> Texts(const std::vector<qk_test::TCompileMessage>& messages) {
-  std::vector<std::string> r;
-  for (const auto& m : messages) r.push_back(m.Text);
-  return r;
-}
+using qk_test::Texts;
 
 TEST(ReadingKitTest, SingleTokens) {
   CKitCompiler c("= = 5 ;");
