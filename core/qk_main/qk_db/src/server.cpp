@@ -398,12 +398,12 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor, vd
   utilkit::DStrToArray(kCredentialHigh, password, descriptor->Password);
   std::string s;
   if (utilkit::DStrIsEmpty(descriptor->DSN)) {
+    // The source path with its extension replaced: beside the source.
     const qk_comp::TPathRecord source = c->GetFilePath2();
-    char dir[qk_comp::kPathHigh + 1] = {}, name[qk_comp::kPathHigh + 1] = {}, file[qk_comp::kPathHigh + 1] = {};
-    c->Redirection.SplitName(qk_comp::kPathHigh, source.Text, qk_comp::kPathHigh, dir, qk_comp::kPathHigh, name);
-    c->Redirection.SetExt(qk_comp::kPathHigh, name, DWORD(std::strlen(kDefaultDatabaseExtension)),
+    char file[qk_comp::kPathHigh + 1] = {};
+    rtbase::StrAssign(qk_comp::kPathHigh, file, qk_comp::kPathHigh, source.Text);
+    c->Redirection.SetExt(qk_comp::kPathHigh, file, DWORD(std::strlen(kDefaultDatabaseExtension)),
                           kDefaultDatabaseExtension);
-    c->Redirection.JoinPath(qk_comp::kPathHigh, file, qk_comp::kPathHigh, dir, qk_comp::kPathHigh, name);
     if (State & ssConnecting) {
       if (FileExists(file)) {
         if (c->SettingsRecord.CompactMdbOnStart) CompactDatabase(file, high, errorText);

@@ -147,7 +147,6 @@ class CDBServer : public view::CEventHandler {
   // Compacts a database file on a thread of its own behind the busy window.
   virtual bool CompactDatabase(const char* path, DWORD high, char* errorText);
 
-  virtual void WriteToDatabase();
   virtual void ReadRequest();
   virtual void ReadFromDatabase();
   virtual void CorrectHistory(bool force);
