@@ -188,7 +188,10 @@ void CDatabaseTreeElem::StatementsFileName(DWORD high, char* path) {
   FIOR::CRed2A* red = PCompiler ? &PCompiler->Redirection : nullptr;
   if (red != nullptr) {
     red->SetExt(kStatementsPathHigh, name, 3, kStatementsExtension);
-    if (red->Resolve(kStatementsPathHigh, name, high, path)) return;
+    if (red->Resolve(kStatementsPathHigh, name, high, path)) {
+      ToHostPath(path);
+      return;
+    }
   }
   rtbase::StrAssign(high, path, kStatementsPathHigh, name);
 }

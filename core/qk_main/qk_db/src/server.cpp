@@ -424,7 +424,9 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor, vd
   } else {
     const std::string dsn = Text(descriptor->DSN);
     char file[qk_comp::kPathHigh + 1] = {};
-    if (!c->Redirection.GetFullPath(DWORD(dsn.size()), dsn.c_str(), qk_comp::kPathHigh, file))
+    if (c->Redirection.GetFullPath(DWORD(dsn.size()), dsn.c_str(), qk_comp::kPathHigh, file))
+      ToHostPath(file);
+    else
       rtbase::StrAssign(qk_comp::kPathHigh, file, DWORD(dsn.size()), dsn.c_str());
     vdstr::TDStringA* error = nullptr;
     const bool ok = odbclink::ReadFileDSN(file, user, password, text, error);

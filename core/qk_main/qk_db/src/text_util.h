@@ -36,4 +36,13 @@ inline void Assign(vdstr::TDStringA*& var, const std::string& text) {
   utilkit::DStrAssignChars(var, text.data(), qk::DWORD(text.size()));
 }
 
+// A path that the file-name redirection gave (its separators are "\") as
+// this system's file functions take it: a rooted path without a drive
+// gets "/" separators; other paths stay as they are.
+inline void ToHostPath(char* path) {
+  if (path[0] != '\\' || path[1] == '\\') return;
+  for (char* p = path; *p != '\0'; ++p)
+    if (*p == '\\') *p = '/';
+}
+
 }  // namespace qk_db::detail

@@ -253,6 +253,25 @@ class CRecordingBusy : public qk_db::IBusyInfo {
   qk_db::IBusyInfo* previous_ = nullptr;
 };
 
+// A connected server of an application in the temporary folder.
+struct Connected {
+  explicit Connected(const std::string& folder, const std::string& name = "hello") : c(folder, name) {
+    server.Init();
+    server.Timeout = 30000;
+  }
+  ~Connected() {
+    server.DisconnectDatabase();
+    server.Done();
+  }
+  bool Connect() {
+    error[0] = '\0';
+    return server.ConnectDatabase(&c, sizeof error - 1, error);
+  }
+  CDbCompiler c;
+  CTestServer server;
+  char error[512] = {};
+};
+
 // Error log texts since the last call.
 inline std::vector<std::string> LogTexts() {
   std::vector<std::string> out;

@@ -92,25 +92,6 @@ TEST_F(DbServer, SettingsDefaultsVersionsAndRewrite) {
   }
 }
 
-// A connected server of an application in the temporary folder.
-struct Connected {
-  explicit Connected(const std::string& folder, const std::string& name = "hello") : c(folder, name) {
-    server.Init();
-    server.Timeout = 30000;
-  }
-  ~Connected() {
-    server.DisconnectDatabase();
-    server.Done();
-  }
-  bool Connect() {
-    error[0] = '\0';
-    return server.ConnectDatabase(&c, sizeof error - 1, error);
-  }
-  CDbCompiler c;
-  CTestServer server;
-  char error[512] = {};
-};
-
 TEST_F(DbServer, DefaultDatabaseIsMadeBesideTheSourceAndBothSectionsShareIt) {
   Connected k(home.Path);
   auto* ar = k.c.Archive("trend", {{"t1", qk_def::vtLongReal}, {"flag", qk_def::vtBoolean}, {"s", qk_def::vtString}});
