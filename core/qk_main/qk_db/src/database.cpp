@@ -41,7 +41,7 @@ bool KnownLimitDialect(const char* upperDbmsName) {
 class CInitAction : public CDBUserAction {
  public:
   CDatabaseTreeElem* Database = nullptr;
-  char Error[kErrorHigh + 1] = {};
+  char Error[kErrorHigh + 2] = {};
   std::string CompileError;  // the probe's driver text, reported on the GUI thread
 
   bool Run() override {
@@ -162,7 +162,7 @@ void CDatabaseTreeElem::Done() {
         db->PReadConnection->DoneThread();
       },
       this);
-  char path[kStatementsPathHigh + 1];
+  char path[kStatementsPathHigh + 2] = {};
   StatementsFileName(kStatementsPathHigh, path);
   if (path[0] != '\0') PArchiveConnection->SaveNotExecutedCommand(kStatementsPathHigh, path, &Tables);
   Tables.DisposeTree();
@@ -182,7 +182,7 @@ void CDatabaseTreeElem::Done() {
 void CDatabaseTreeElem::StatementsFileName(DWORD high, char* path) {
   path[0] = '\0';
   if (PArchiveConnection == nullptr || PArchiveConnection->DatabaseFileName[0] == '\0') return;
-  char name[kStatementsPathHigh + 1];
+  char name[kStatementsPathHigh + 2] = {};
   rtbase::StrAssign(kStatementsPathHigh, name, sizeof PArchiveConnection->DatabaseFileName - 1,
                     PArchiveConnection->DatabaseFileName);
   FIOR::CRed2A* red = PCompiler ? &PCompiler->Redirection : nullptr;
@@ -197,7 +197,7 @@ void CDatabaseTreeElem::StatementsFileName(DWORD high, char* path) {
 }
 
 void CDatabaseTreeElem::LoadQueue() {
-  char path[kStatementsPathHigh + 1];
+  char path[kStatementsPathHigh + 2] = {};
   StatementsFileName(kStatementsPathHigh, path);
   if (path[0] == '\0') return;
   const DWORD dropped = PArchiveConnection->LoadNotExecutedCommand(kStatementsPathHigh, path, &Tables);
@@ -246,9 +246,9 @@ bool CDatabaseTreeElem::CheckArchiveSection(qk_data::CDatabaseDescriptor* descri
   std::set<std::string> seen;
   qk_expr::CIdTreeElem* e = nullptr;
   for (bool more = section->GetFirst(e); more; more = section->GetNext(e)) {
-    char column[kColumnNameHigh + 1];
+    char column[kColumnNameHigh + 2] = {};
     ElementColumnName(e, kColumnNameHigh, column);
-    char name[kNameHigh + 1];
+    char name[kNameHigh + 2] = {};
     e->GetName(kNameHigh, name, false);
     const std::string head = std::string(qk_db_::_Data_element) + name + " - ";
     auto* d = dynamic_cast<qk_expr::CDataElement*>(e);

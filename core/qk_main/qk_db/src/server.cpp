@@ -340,7 +340,7 @@ bool CDBServer::ConnectDatabase(qk_comp::CCompiler* compiler, DWORD high, char* 
       BYTE failureResult = 0;
       if (AddDatabase(steps[i].Alarm, steps[i].Descriptor, database, high, errorText, failureResult)) continue;
       State &= ~ssConnecting;
-      char name[kNameHigh + 1];
+      char name[kNameHigh + 2] = {};
       section->GetName(kNameHigh, name, false);
       compiler->AddCompileError(section->SourcePosition, kNameHigh, name, high, errorText);
       return failureResult != 0;
@@ -393,14 +393,14 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor, vd
                                     char* errorText) {
   utilkit::DStrAssign(text, nullptr);
   qk_comp::CCompiler* c = PCompiler;
-  char user[kCredentialHigh + 1] = {}, password[kCredentialHigh + 1] = {};
+  char user[kCredentialHigh + 2] = {}, password[kCredentialHigh + 2] = {};
   utilkit::DStrToArray(kCredentialHigh, user, descriptor->UserName);
   utilkit::DStrToArray(kCredentialHigh, password, descriptor->Password);
   std::string s;
   if (utilkit::DStrIsEmpty(descriptor->DSN)) {
     // The source path with its extension replaced: beside the source.
     const qk_comp::TPathRecord source = c->GetFilePath2();
-    char file[qk_comp::kPathHigh + 1] = {};
+    char file[qk_comp::kPathHigh + 2] = {};
     rtbase::StrAssign(qk_comp::kPathHigh, file, qk_comp::kPathHigh, source.Text);
     c->Redirection.SetExt(qk_comp::kPathHigh, file, DWORD(std::strlen(kDefaultDatabaseExtension)),
                           kDefaultDatabaseExtension);
@@ -408,7 +408,7 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor, vd
       if (FileExists(file)) {
         if (c->SettingsRecord.CompactMdbOnStart) CompactDatabase(file, high, errorText);
       } else {
-        char error[kCompactErrorHigh + 1] = {};
+        char error[kCompactErrorHigh + 2] = {};
         if (!odbclink::CreateMDB(file, kCompactErrorHigh, error)) {
           SetError(high, errorText, std::string(odbclink_::_DBCanNotCreateDatabase) + " " + file);
           std::memset(password, 0, sizeof password);
@@ -423,7 +423,7 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor, vd
     if (password[0] != '\0') s += ";" + Attribute("PWD", password);
   } else {
     const std::string dsn = Text(descriptor->DSN);
-    char file[qk_comp::kPathHigh + 1] = {};
+    char file[qk_comp::kPathHigh + 2] = {};
     if (c->Redirection.GetFullPath(DWORD(dsn.size()), dsn.c_str(), qk_comp::kPathHigh, file))
       ToHostPath(file);
     else
@@ -437,7 +437,7 @@ bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor, vd
       return false;
     }
     utilkit::DStrAssign(error, nullptr);
-    char database[qk_comp::kPathHigh + 1] = {};
+    char database[qk_comp::kPathHigh + 2] = {};
     if (odbclink::IsMDB(file, qk_comp::kPathHigh, database) && FileExists(database) &&
         c->SettingsRecord.CompactMdbOnStart)
       CompactDatabase(database, high, errorText);
@@ -454,7 +454,7 @@ namespace {
 struct TCompaction {
   const char* Path;
   bool Result = false;
-  char Error[kCompactErrorHigh + 1] = {};
+  char Error[kCompactErrorHigh + 2] = {};
 };
 
 }  // namespace

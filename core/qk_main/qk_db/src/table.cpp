@@ -106,7 +106,7 @@ void CTableTreeElem::CreateSQL_CreateArchiveTable(vdstr::TDStringA*& statement, 
   qk_expr::CIdSection* section = PDescriptor->POwner;
   qk_expr::CIdTreeElem* e = nullptr;
   for (bool more = section && section->GetFirst(e); more; more = section->GetNext(e)) {
-    char column[kColumnNameHigh + 1];
+    char column[kColumnNameHigh + 2] = {};
     ElementColumnName(e, kColumnNameHigh, column);
     char type[128];
     auto* d = static_cast<qk_expr::CDataElement*>(e);
