@@ -146,13 +146,18 @@ bool CDatabaseTreeElem::Init(view::CEventHandler* owner, qk_comp::CCompiler* com
     const std::string tail = std::string(" (") + dbms + ")";
     rtbase::StrAppend(high, errorText, DWORD(tail.size()), tail.c_str());
   }
-  Done();
+  Close();
   return false;
 }
 
 void CDatabaseTreeElem::Done() {
-  if (done_) return;
-  done_ = true;
+  Close();
+  utilkit::DStrAssign(ConnectionString, nullptr);
+}
+
+void CDatabaseTreeElem::Close() {
+  if (closed_) return;
+  closed_ = true;
   // Stopping a worker waits for the statement it runs: the GUI thread
   // dispatches meanwhile.
   RunWhileDispatching(
@@ -176,7 +181,6 @@ void CDatabaseTreeElem::Done() {
   delete PReadConnection;
   delete PArchiveConnection;
   PReadConnection = PArchiveConnection = nullptr;
-  utilkit::DStrAssign(ConnectionString, nullptr);
 }
 
 void CDatabaseTreeElem::StatementsFileName(DWORD high, char* path) {
@@ -197,6 +201,7 @@ void CDatabaseTreeElem::StatementsFileName(DWORD high, char* path) {
 }
 
 void CDatabaseTreeElem::LoadQueue() {
+  if (closed_) return;
   char path[kStatementsPathHigh + 2] = {};
   StatementsFileName(kStatementsPathHigh, path);
   if (path[0] == '\0') return;
@@ -276,12 +281,13 @@ bool CDatabaseTreeElem::CheckArchiveSection(qk_data::CDatabaseDescriptor* descri
 
 void CDatabaseTreeElem::GetLastError(DWORD high, char* text) {
   text[0] = '\0';
+  if (closed_) return;
   PArchiveConnection->GetLastError(high, text);
   if (text[0] == '\0') PReadConnection->GetLastError(high, text);
 }
 
 void CDatabaseTreeElem::CorrectHistory(bool force) {
-  if (PCompiler == nullptr) return;
+  if (PCompiler == nullptr || closed_) return;
   const qk_def::CUTC now = PCompiler->GetCurrentStepUTC();
   vtree::CAVLTreeElem* e = nullptr;
   for (bool more = Tables.GetFirst(e); more; more = Tables.GetNext(e, e)) {

@@ -373,6 +373,11 @@ bool CDBServer::AddDatabase(bool alarm, qk_data::CDatabaseDescriptor* descriptor
     fresh->Done();
     rtbase::StorageFree(fresh);
     database = static_cast<CDatabaseTreeElem*>(found);
+    if (!database->IsOpen()) {  // its opening failed in this run
+      database = nullptr;
+      SetError(high, errorText, odbclink_::_DBCanNotConnectToDatabase);
+      return false;
+    }
   } else {
     Databases.Insert(fresh);
     if (!fresh->Init(this, PCompiler, high, errorText)) return false;

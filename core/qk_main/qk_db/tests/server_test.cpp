@@ -26,7 +26,7 @@ using qk_db::CDBServer;
 class DbServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    qk_db::Init_();
+    view::Init_();  // this thread is the GUI thread
     LogTexts();
   }
   // The "Database" key's values, or -1 for a missing value; empty when

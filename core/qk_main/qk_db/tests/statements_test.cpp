@@ -40,7 +40,7 @@ class CHold : public qk_db::CDBUserAction {
 class DbStatements : public ::testing::Test {
  protected:
   void SetUp() override {
-    qk_db::Init_();
+    view::Init_();  // this thread is the GUI thread
     LogTexts();
   }
   void Sections(CDbCompiler& c) {

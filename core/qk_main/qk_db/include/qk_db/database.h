@@ -5,7 +5,9 @@
 //
 // Ownership: the database owns its two connections, its connection string
 // and its tables; the server's tree owns the database (ended by Done, then
-// released without a destructor). Done may run twice.
+// released without a destructor). A database whose opening failed is
+// closed at once and stays in the server's tree until disconnection; Done
+// may run twice.
 //
 // Threads: GUI thread. Init and Done let the archive worker (Init) or a
 // helper thread (Done) do what blocks while the GUI thread dispatches.
@@ -52,7 +54,13 @@ class CDatabaseTreeElem : public vtree::CAVLTreeElem {
   CDatabaseTreeElem(CDBConnection* archive, CDBConnection* read, vdstr::TDStringA* connectionString);
 
   qk::INT Compare(vtree::CAVLTreeElem* other) override;
+  // Close, then the connection string goes (the tree's order needs it
+  // until then).
   void Done() override;
+  // Stops the workers, saves the statements they did not start, ends the
+  // tables and the connections. Safe to call twice.
+  void Close();
+  bool IsOpen() const { return !closed_; }
 
   // Opens both connections, checks the data source and starts the workers.
   virtual bool Init(view::CEventHandler* owner, qk_comp::CCompiler* compiler, DWORD high, char* errorText);
@@ -74,7 +82,7 @@ class CDatabaseTreeElem : public vtree::CAVLTreeElem {
   void SetOwner(view::CEventHandler* owner);
 
  private:
-  bool done_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace qk_db
