@@ -12,6 +12,7 @@
 
 #include "db_fixture.h"
 #include "odbclink/sqltext.h"
+#include "odbclink/texts.h"
 #include "qk/cp1250.h"
 
 namespace qk_test {
@@ -86,6 +87,22 @@ TEST_F(DbPostgres, ColumnNamesLongerThanTheServerTakesAreRefused) {
   OnServer(k.c.Archive("trend", {{name63, qk_def::vtLongReal}, {name64, qk_def::vtLongReal}}));
   EXPECT_TRUE(k.Connect());
   EXPECT_EQ("Datový element: "_cz + name64 + " - Příliš dlouhé jméno položky databáze."_cz, k.error);
+}
+
+TEST_F(DbPostgres, AServerThatRefusesTheLoginIsACompileErrorOfTheSection) {
+  Connected k(home_.Path);
+  auto* s = k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+  OnServer(s);
+  SetText(s->Descriptor.UserName, "nobody_here");
+  SetText(s->Descriptor.Password, "secret-word");
+  EXPECT_FALSE(k.Connect());  // opening failed: the scheduler reports it again
+  EXPECT_EQ(std::string(odbclink_::_DBCanNotConnectToDatabase), k.error);
+  ASSERT_EQ(1u, k.c.Errors.size());
+  EXPECT_EQ("trend", k.c.Errors[0].Name);
+  EXPECT_EQ(0u, k.server.State);
+  for (const auto& e : k.c.Errors) EXPECT_EQ(std::string::npos, e.Text.find("secret-word"));
+  k.server.DisconnectDatabase();
+  EXPECT_TRUE(LogTexts().empty());
 }
 
 TEST_F(DbPostgres, ALostConnectionIsLoggedAndItsReturnToo) {
