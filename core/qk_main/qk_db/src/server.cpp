@@ -177,7 +177,7 @@ void CDBServer::Init() {
 void CDBServer::Done() {
   if (done_) return;
   done_ = true;
-  DisposeDatabases();
+  DisconnectDatabase();  // messages and ticks that arrive meanwhile are dropped
   if (lockReady_) {
     w32::DeleteCriticalSection(&Lock);
     lockReady_ = false;

@@ -1,9 +1,9 @@
 // The history database server: one object of the core that holds the
 // running application's databases, connects them when the application is
-// initialised, drives the write and read passes and the hourly history
-// correction, receives the messages of the database workers and of its own
-// write commands on its peer window, and keeps two settings in the
-// registry (request time-out and cache sweep).
+// initialised, keeps the read timer and the hourly history correction,
+// receives the messages of the database workers and of its own write
+// commands on its peer window, and keeps two settings in the registry
+// (request time-out and cache sweep).
 //
 // Ownership: the server owns its databases (one per connection string)
 // and, through them, the connections and tables. PDBServer is made and
@@ -147,7 +147,9 @@ class CDBServer : public view::CEventHandler {
   // Compacts a database file on a thread of its own behind the busy window.
   virtual bool CompactDatabase(const char* path, DWORD high, char* errorText);
 
+  // Arms the read timer (once) and asks for a read pass on its next tick.
   virtual void ReadRequest();
+  // The read pass: clears the request.
   virtual void ReadFromDatabase();
   virtual void CorrectHistory(bool force);
   // Does nothing: reads run from the read timer only.
