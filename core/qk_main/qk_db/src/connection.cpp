@@ -33,16 +33,17 @@ constexpr DWORD kSqlServer8Version = 8;
 constexpr mode_t kOwnerOnly = 0600;
 constexpr const char* kLineEnd = "\r\n";
 
+std::string FsPath(const char* path) {
+  return odbclink::AnsiToUtf8(path);
+}
 
-
-
-std::string FsPath(const char* path) { return odbclink::AnsiToUtf8(path); }
-
-}  // namespace
+} // namespace
 
 // ---- User actions -------------------------------------------------------------
 
-void CDBUserAction::Done() { std::atomic_ref<std::uint32_t>(finished_).store(1, std::memory_order_release); }
+void CDBUserAction::Done() {
+  std::atomic_ref<std::uint32_t>(finished_).store(1, std::memory_order_release);
+}
 
 bool CDBUserAction::IsFinished() const {
   return std::atomic_ref<const std::uint32_t>(finished_).load(std::memory_order_acquire) != 0;
@@ -57,7 +58,9 @@ bool CDBConnection::UserAction(std::uint32_t, std::uint32_t, odbclink::CUserData
 
 // ---- Information --------------------------------------------------------------
 
-CDBConnection::CDBConnection(DWORD timeoutMs) { SetTimeout(timeoutMs); }
+CDBConnection::CDBConnection(DWORD timeoutMs) {
+  SetTimeout(timeoutMs);
+}
 
 void CDBConnection::ReadInfo() {
   auto readCard = [this](std::uint16_t info, DWORD& value) {
@@ -84,7 +87,7 @@ bool IsSQLServer8(const char* dbmsName, const char* dbmsVersion) {
   if (std::strcmp(dbmsName, kSqlServerName) != 0) return false;
   DWORD major = 0;
   for (const char* p = dbmsVersion; *p != '\0' && *p != '.'; ++p) {
-    if (*p < '0' || *p > '9') return false;  // no number: version 0
+    if (*p < '0' || *p > '9') return false; // no number: version 0
     major = major * 10 + DWORD(*p - '0');
     if (major >= kSqlServer8Version) return true;
   }
@@ -95,8 +98,8 @@ bool CDBConnection::PrimaryKeySupported(DWORD high, char* errorText, std::string
   char typeName[128];
   rtbase::StrAssign(sizeof typeName - 1, typeName, sizeof TypeInfo[odbclink::tiText].TypeName - 1,
                     TypeInfo[odbclink::tiText].TypeName);
-  const std::string probe =
-      std::string("CREATE TABLE ") + kProbeTable + " (UTC " + typeName + "(32) NOT NULL PRIMARY KEY)";
+  const std::string probe = std::string("CREATE TABLE ") + kProbeTable + " (UTC " + typeName +
+                            "(32) NOT NULL PRIMARY KEY)";
   if (DirectExecuteSQL(probe.c_str())) {
     DirectExecuteSQL((std::string("DROP TABLE ") + kProbeTable).c_str());
     return true;
@@ -118,12 +121,19 @@ bool CDBConnection::PrimaryKeySupported(DWORD high, char* errorText, std::string
 
 bool CDBConnection::HasColumnType(DWORD valueType) {
   switch (valueType) {
-    case qk_def::vtBoolean: case qk_def::vtCard8: case qk_def::vtCard16: case qk_def::vtInt8:
-    case qk_def::vtInt16: case qk_def::vtCard32: case qk_def::vtInt32: case qk_def::vtReal:
-    case qk_def::vtLongReal: case qk_def::vtString:
-      return true;
-    default:
-      return false;
+  case qk_def::vtBoolean:
+  case qk_def::vtCard8:
+  case qk_def::vtCard16:
+  case qk_def::vtInt8:
+  case qk_def::vtInt16:
+  case qk_def::vtCard32:
+  case qk_def::vtInt32:
+  case qk_def::vtReal:
+  case qk_def::vtLongReal:
+  case qk_def::vtString:
+    return true;
+  default:
+    return false;
   }
 }
 
@@ -131,15 +141,33 @@ void CDBConnection::GetDBTypeName(DWORD valueType, DWORD high, char* text) {
   text[0] = '\0';
   int slot = -1;
   switch (valueType) {
-    case qk_def::vtBoolean: slot = odbclink::tiBoolean; break;
-    case qk_def::vtCard8: slot = odbclink::tiTinyInt; break;
-    case qk_def::vtCard16: case qk_def::vtInt8: case qk_def::vtInt16: slot = odbclink::tiSmallInt; break;
-    case qk_def::vtCard32: case qk_def::vtInt32: slot = odbclink::tiInteger; break;
-    case qk_def::vtReal: case qk_def::vtLongReal: slot = odbclink::tiFloat; break;
-    case qk_def::vtString: slot = odbclink::tiText; break;
-    default: return;  // no column type
+  case qk_def::vtBoolean:
+    slot = odbclink::tiBoolean;
+    break;
+  case qk_def::vtCard8:
+    slot = odbclink::tiTinyInt;
+    break;
+  case qk_def::vtCard16:
+  case qk_def::vtInt8:
+  case qk_def::vtInt16:
+    slot = odbclink::tiSmallInt;
+    break;
+  case qk_def::vtCard32:
+  case qk_def::vtInt32:
+    slot = odbclink::tiInteger;
+    break;
+  case qk_def::vtReal:
+  case qk_def::vtLongReal:
+    slot = odbclink::tiFloat;
+    break;
+  case qk_def::vtString:
+    slot = odbclink::tiText;
+    break;
+  default:
+    return; // no column type
   }
-  rtbase::StrAssign(high < 127 ? high : 127, text, sizeof TypeInfo[slot].TypeName - 1, TypeInfo[slot].TypeName);
+  rtbase::StrAssign(high < 127 ? high : 127, text, sizeof TypeInfo[slot].TypeName - 1,
+                    TypeInfo[slot].TypeName);
 }
 
 // ---- The file of unexecuted statements -----------------------------------------
@@ -149,10 +177,18 @@ std::string CDBConnection::EscapeLine(const std::string& statement) {
   out.reserve(statement.size());
   for (char c : statement) {
     switch (c) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c; break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    default:
+      out += c;
+      break;
     }
   }
   return out;
@@ -169,10 +205,17 @@ bool CDBConnection::UnescapeLine(const std::string& line, std::string& statement
     }
     if (++i == line.size()) return false;
     switch (line[i]) {
-      case 'r': statement += '\r'; break;
-      case 'n': statement += '\n'; break;
-      case '\\': statement += '\\'; break;
-      default: return false;
+    case 'r':
+      statement += '\r';
+      break;
+    case 'n':
+      statement += '\n';
+      break;
+    case '\\':
+      statement += '\\';
+      break;
+    default:
+      return false;
     }
   }
   return true;
@@ -190,10 +233,12 @@ void CDBConnection::WriteLine(const std::string& line) {
   }
 }
 
-void CDBConnection::SaveNotExecutedCommand(DWORD high, const char* fileName, vtree::CAVLTree* tables) {
+void CDBConnection::SaveNotExecutedCommand(DWORD high, const char* fileName,
+                                           vtree::CAVLTree* tables) {
   PTableTree = tables;
   const std::string path = FsPath(std::string(fileName, rtbase::StrLength(high, fileName)).c_str());
-  StatementsFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
+  StatementsFile =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
   if (StatementsFile >= 0) {
     ::fchmod(StatementsFile, kOwnerOnly);
     ListNotExecutedCommands();
@@ -253,23 +298,30 @@ void CDBConnection::NotExecutedCommand(odbclink::CCommand* command) {
 
 bool CDBConnection::IsReplayable(const std::string& statement, vtree::CAVLTree* tables) {
   // One statement: no ";" and no comment outside literals and quoted names.
-  const char quote = IdentifierQuote[0] != ' ' && IdentifierQuote[0] != '\0' && IdentifierQuote[1] == '\0'
-                         ? IdentifierQuote[0]
-                         : '\0';
+  const char quote =
+      IdentifierQuote[0] != ' ' && IdentifierQuote[0] != '\0' && IdentifierQuote[1] == '\0'
+          ? IdentifierQuote[0]
+          : '\0';
   char open = '\0';
   for (std::size_t i = 0; i < statement.size(); ++i) {
     const char c = statement[i];
     if (open != '\0') {
       if (c == open) {
-        if (i + 1 < statement.size() && statement[i + 1] == open) ++i;  // doubled inside
-        else open = '\0';
+        if (i + 1 < statement.size() && statement[i + 1] == open)
+          ++i; // doubled inside
+        else
+          open = '\0';
       }
       continue;
     }
-    if (c == '\'' || (quote != '\0' && c == quote)) open = c;
-    else if (c == ';') return false;
-    else if (c == '-' && i + 1 < statement.size() && statement[i + 1] == '-') return false;
-    else if (c == '/' && i + 1 < statement.size() && statement[i + 1] == '*') return false;
+    if (c == '\'' || (quote != '\0' && c == quote))
+      open = c;
+    else if (c == ';')
+      return false;
+    else if (c == '-' && i + 1 < statement.size() && statement[i + 1] == '-')
+      return false;
+    else if (c == '/' && i + 1 < statement.size() && statement[i + 1] == '*')
+      return false;
   }
   if (open != '\0') return false;
   // The statement's kind and its table.
@@ -285,12 +337,14 @@ bool CDBConnection::IsReplayable(const std::string& statement, vtree::CAVLTree* 
     if (!static_cast<CTableTreeElem*>(e)->QuotedTableName(quoted)) continue;
     if (statement.compare(rest, quoted.size(), quoted) != 0) continue;
     const std::size_t after = rest + quoted.size();
-    if (after == statement.size() || statement[after] == ' ' || statement[after] == '(') return true;
+    if (after == statement.size() || statement[after] == ' ' || statement[after] == '(')
+      return true;
   }
   return false;
 }
 
-DWORD CDBConnection::LoadNotExecutedCommand(DWORD high, const char* fileName, vtree::CAVLTree* tables) {
+DWORD CDBConnection::LoadNotExecutedCommand(DWORD high, const char* fileName,
+                                            vtree::CAVLTree* tables) {
   const std::string path = FsPath(std::string(fileName, rtbase::StrLength(high, fileName)).c_str());
   std::ifstream in(path, std::ios::binary);
   if (!in) return 0;
@@ -304,7 +358,8 @@ DWORD CDBConnection::LoadNotExecutedCommand(DWORD high, const char* fileName, vt
     line = Trim(line);
     if (line.empty()) continue;
     const std::string upper = Upper(line);
-    if (upper.find("CREATE TABLE") != std::string::npos || upper.find("CREATE INDEX") != std::string::npos)
+    if (upper.find("CREATE TABLE") != std::string::npos ||
+        upper.find("CREATE INDEX") != std::string::npos)
       continue;
     if (UnescapeLine(line, statement) && IsReplayable(statement, tables))
       ExecuteSQL(statement.c_str(), nullptr, 0, false, false, nullptr);
@@ -315,4 +370,4 @@ DWORD CDBConnection::LoadNotExecutedCommand(DWORD high, const char* fileName, vt
   return dropped;
 }
 
-}  // namespace qk_db
+} // namespace qk_db

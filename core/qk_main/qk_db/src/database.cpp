@@ -27,10 +27,6 @@ using namespace detail;
 
 namespace {
 
-
-
-
-
 // Data sources whose drivers do not tell what they can, but whose servers
 // have correlated subqueries and LIMIT.
 bool KnownLimitDialect(const char* upperDbmsName) {
@@ -39,10 +35,10 @@ bool KnownLimitDialect(const char* upperDbmsName) {
 
 // Opening and checking a data source, run by the archive worker.
 class CInitAction : public CDBUserAction {
- public:
+public:
   CDatabaseTreeElem* Database = nullptr;
   char Error[kErrorHigh + 2] = {};
-  std::string CompileError;  // the probe's driver text, reported on the GUI thread
+  std::string CompileError; // the probe's driver text, reported on the GUI thread
 
   bool Run() override {
     CDBConnection& a = *Database->PArchiveConnection;
@@ -73,7 +69,8 @@ class CInitAction : public CDBUserAction {
       std::size_t start = 0;
       while (!found) {
         const std::size_t comma = list.find(',', start);
-        const std::string item = Upper(Trim(list.substr(start, comma == std::string::npos ? comma : comma - start)));
+        const std::string item =
+            Upper(Trim(list.substr(start, comma == std::string::npos ? comma : comma - start)));
         if (item.empty()) break;
         if (item == "TOP" || item == "LIMIT") {
           top = item == "TOP" ? 1 : 0;
@@ -100,16 +97,19 @@ class CInitAction : public CDBUserAction {
   }
 };
 
-}  // namespace
+} // namespace
 
 CDatabaseTreeElem::CDatabaseTreeElem(DWORD timeoutMs, vdstr::TDStringA* connectionString)
-    : CDatabaseTreeElem(new CDBConnection(timeoutMs), new CDBConnection(timeoutMs), connectionString) {}
+    : CDatabaseTreeElem(new CDBConnection(timeoutMs), new CDBConnection(timeoutMs),
+                        connectionString) {}
 
-CDatabaseTreeElem::CDatabaseTreeElem(CDBConnection* archive, CDBConnection* read, vdstr::TDStringA* connectionString)
+CDatabaseTreeElem::CDatabaseTreeElem(CDBConnection* archive, CDBConnection* read,
+                                     vdstr::TDStringA* connectionString)
     : PArchiveConnection(archive), PReadConnection(read), ConnectionString(connectionString) {}
 
 qk::INT CDatabaseTreeElem::Compare(vtree::CAVLTreeElem* other) {
-  const std::string a = Text(ConnectionString), b = Text(static_cast<CDatabaseTreeElem*>(other)->ConnectionString);
+  const std::string a = Text(ConnectionString),
+                    b = Text(static_cast<CDatabaseTreeElem*>(other)->ConnectionString);
   return a < b ? -1 : a > b ? 1 : 0;
 }
 
@@ -121,23 +121,29 @@ void CDatabaseTreeElem::SetOwner(view::CEventHandler* owner) {
   }
 }
 
-bool CDatabaseTreeElem::Init(view::CEventHandler* owner, qk_comp::CCompiler* compiler, DWORD high, char* errorText) {
+bool CDatabaseTreeElem::Init(view::CEventHandler* owner, qk_comp::CCompiler* compiler, DWORD high,
+                             char* errorText) {
   PCompiler = compiler;
   SetOwner(owner);
   auto* action = new CInitAction;
   action->Database = this;
-  bool ok = PArchiveConnection->InitThread() &&
-            PArchiveConnection->ExecuteUserAction(PArchiveConnection->Handle, 0, action, nullptr, 0);
+  bool ok =
+      PArchiveConnection->InitThread() &&
+      PArchiveConnection->ExecuteUserAction(PArchiveConnection->Handle, 0, action, nullptr, 0);
   if (ok) {
     DispatchUntil([](void* a) { return static_cast<CInitAction*>(a)->IsFinished(); }, action);
     ok = action->Result;
-    SetError(high, errorText, action->Error);
+    // A request purged before it ran tells nothing of itself.
+    SetError(high, errorText,
+             ok || action->Error[0] != '\0' ? action->Error
+                                            : odbclink_::_DBCanNotConnectToDatabase);
   } else {
     action->Done();
     SetError(high, errorText, odbclink_::_DBCanNotConnectToDatabase);
   }
   if (!action->CompileError.empty() && compiler != nullptr)
-    compiler->AddCompileError(0, 0, "", DWORD(action->CompileError.size()), action->CompileError.c_str());
+    compiler->AddCompileError(0, 0, "", DWORD(action->CompileError.size()),
+                              action->CompileError.c_str());
   delete action;
   if (ok) return true;
   char dbms[256] = {};
@@ -152,6 +158,11 @@ bool CDatabaseTreeElem::Init(view::CEventHandler* owner, qk_comp::CCompiler* com
 
 void CDatabaseTreeElem::Done() {
   Close();
+  // The string may hold a password: wiped before it is released.
+  const char* chars = nullptr;
+  DWORD length = 0;
+  utilkit::DStrGet(ConnectionString, chars, length);
+  if (chars != nullptr) std::memset(const_cast<char*>(chars), 0, length);
   utilkit::DStrAssign(ConnectionString, nullptr);
 }
 
@@ -169,7 +180,8 @@ void CDatabaseTreeElem::Close() {
       this);
   char path[kStatementsPathHigh + 2] = {};
   StatementsFileName(kStatementsPathHigh, path);
-  if (path[0] != '\0') PArchiveConnection->SaveNotExecutedCommand(kStatementsPathHigh, path, &Tables);
+  if (path[0] != '\0')
+    PArchiveConnection->SaveNotExecutedCommand(kStatementsPathHigh, path, &Tables);
   Tables.DisposeTree();
   RunWhileDispatching(
       [](void* d) {
@@ -205,9 +217,11 @@ void CDatabaseTreeElem::LoadQueue() {
   char path[kStatementsPathHigh + 2] = {};
   StatementsFileName(kStatementsPathHigh, path);
   if (path[0] == '\0') return;
-  const DWORD dropped = PArchiveConnection->LoadNotExecutedCommand(kStatementsPathHigh, path, &Tables);
+  const DWORD dropped =
+      PArchiveConnection->LoadNotExecutedCommand(kStatementsPathHigh, path, &Tables);
   if (dropped == 0) return;
-  const std::string text = std::string(odbclink_::_DB) + " " + PArchiveConnection->DatabaseFileName + ": " +
+  const std::string text = std::string(odbclink_::_DB) + " " +
+                           PArchiveConnection->DatabaseFileName + ": " +
                            qk_db_::_Statements_dropped + path;
   qk_main::AddLogError(1, DWORD(text.size() < kErrorHigh ? text.size() : kErrorHigh), text.c_str());
 }
@@ -218,18 +232,20 @@ CTableTreeElem* CDatabaseTreeElem::FindTable(qk_data::CDatabaseDescriptor* descr
   return Tables.Find(&key, found) ? static_cast<CTableTreeElem*>(found) : nullptr;
 }
 
-bool CDatabaseTreeElem::AddDatabaseDescriptor(bool alarm, qk_data::CDatabaseDescriptor* descriptor, DWORD,
-                                              char*) {
+bool CDatabaseTreeElem::AddDatabaseDescriptor(bool alarm, qk_data::CDatabaseDescriptor* descriptor,
+                                              DWORD, char*) {
   CTableTreeElem* table = FindTable(descriptor);
   if (table == nullptr) {
-    table = utilkit::StorageNew<CTableTreeElem>(descriptor, PArchiveConnection, PReadConnection, ConnectionString);
+    table = utilkit::StorageNew<CTableTreeElem>(descriptor, PArchiveConnection, PReadConnection,
+                                                ConnectionString);
     Tables.Insert(table);
   }
   table->Flags |= alarm ? tfAlarmTable : tfHistoryTable;
   return true;
 }
 
-bool CDatabaseTreeElem::CheckTableName(qk_data::CDatabaseDescriptor* descriptor, DWORD high, char* errorText) {
+bool CDatabaseTreeElem::CheckTableName(qk_data::CDatabaseDescriptor* descriptor, DWORD high,
+                                       char* errorText) {
   const std::string name = Text(descriptor->TableName);
   std::string quoted;
   if (odbclink::QuoteIdentifier(name, PArchiveConnection->IdentifierQuote, quoted)) return true;
@@ -237,15 +253,17 @@ bool CDatabaseTreeElem::CheckTableName(qk_data::CDatabaseDescriptor* descriptor,
   return false;
 }
 
-bool CDatabaseTreeElem::CheckArchiveSection(qk_data::CDatabaseDescriptor* descriptor, DWORD high, char* errorText) {
+bool CDatabaseTreeElem::CheckArchiveSection(qk_data::CDatabaseDescriptor* descriptor, DWORD high,
+                                            char* errorText) {
   if (!CheckTableName(descriptor, high, errorText)) return false;
   const CDBConnection& r = *PReadConnection;
-  const DWORD limit = r.MaxColumnsInTable - 3;  // 0 (no limit) wraps round
+  const DWORD limit = r.MaxColumnsInTable - 3; // 0 (no limit) wraps round
   qk_expr::CIdSection* section = descriptor->POwner;
   if (section == nullptr) return true;
   if (section->NumberOfElements() > limit) {
     SetError(high, errorText,
-             std::string(qk_db_::_Too_many_elements_head) + std::to_string(limit) + qk_db_::_Too_many_elements_tail);
+             std::string(qk_db_::_Too_many_elements_head) + std::to_string(limit) +
+                 qk_db_::_Too_many_elements_tail);
     return false;
   }
   std::set<std::string> seen;
@@ -307,4 +325,4 @@ void CDatabaseTreeElem::CorrectHistory(bool force) {
   }
 }
 
-}  // namespace qk_db
+} // namespace qk_db

@@ -18,13 +18,19 @@ CProfiler Profiler;
 namespace {
 constexpr const char* kDefaultLogName = "c:\\profiler.txt";
 constexpr DWORD kNoSequenceWord = 0xFFFFFFFF;
-}  // namespace
+} // namespace
 
-CProfiler::CProfiler() { rtbase::StrAssign(sizeof FileName - 1, FileName, 259, kDefaultLogName); }
+CProfiler::CProfiler() {
+  rtbase::StrAssign(sizeof FileName - 1, FileName, 259, kDefaultLogName);
+}
 
-CProfiler::~CProfiler() { Clear(); }
+CProfiler::~CProfiler() {
+  Clear();
+}
 
-void CProfiler::Init(const char* fileName) { rtbase::StrAssign(sizeof FileName - 1, FileName, 259, fileName); }
+void CProfiler::Init(const char* fileName) {
+  rtbase::StrAssign(sizeof FileName - 1, FileName, 259, fileName);
+}
 
 void CProfiler::Start(DWORD& handle, const char* name) {
   auto* m = utilkit::StorageNew<TMeasurement>();
@@ -51,24 +57,28 @@ void CProfiler::Done() {
   if (f != nullptr) {
     for (vlist::CListElem* e = Measurements.first; e != nullptr; e = e->next) {
       auto* m = static_cast<TMeasurement*>(e);
-      std::fprintf(f, "%12.6f | %-30s | %s\r\n", rtbase::CounterToMsReal(m->Elapsed), m->Name, m->Text);
+      std::fprintf(f, "%12.6f | %-30s | %s\r\n", rtbase::CounterToMsReal(m->Elapsed), m->Name,
+                   m->Text);
     }
     std::fclose(f);
   }
   Clear();
 }
 
-void CProfiler::Clear() { Measurements.DisposeList(); }
+void CProfiler::Clear() {
+  Measurements.DisposeList();
+}
 
-void DBTimeToString(double julianDate, INT utcBias, INT dstBias, DWORD sequence, DWORD high, char* text) {
+void DBTimeToString(double julianDate, INT utcBias, INT dstBias, DWORD sequence, DWORD high,
+                    char* text) {
   qk_def::TDateTime dt{};
   qk_def::JDToZonalDateTime(julianDate, dt, utcBias, dstBias);
   char buf[96];
-  int n = std::snprintf(buf, sizeof buf, "%02d.%02d.%04d | %02d:%02d:%02d,%03d:", dt.Day, dt.Month, dt.Year, dt.Hour,
-                        dt.Minute, dt.Second, dt.Millisecond);
+  int n = std::snprintf(buf, sizeof buf, "%02d.%02d.%04d | %02d:%02d:%02d,%03d:", dt.Day, dt.Month,
+                        dt.Year, dt.Hour, dt.Minute, dt.Second, dt.Millisecond);
   if (sequence != kNoSequenceWord && n > 0)
     std::snprintf(buf + n, sizeof buf - std::size_t(n), "%03u", static_cast<unsigned>(sequence));
   rtbase::StrAssign(high, text, sizeof buf - 1, buf);
 }
 
-}  // namespace qk_db
+} // namespace qk_db

@@ -56,8 +56,6 @@ constexpr DWORD kDatabaseSectionKinds = qk_expr::dkArchived | qk_expr::dkAlarmed
 // The SQLite driver's busy time-out when requests have none.
 constexpr DWORD kLongestDriverTimeoutMs = 0x7FFFFFFF;
 
-
-
 bool FileExists(const std::string& ansiPath) {
   struct stat st {};
   return ::stat(odbclink::AnsiToUtf8(ansiPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -71,10 +69,11 @@ std::string Attribute(std::string_view key, std::string_view value) {
 }
 
 void AddLog(const std::string& text) {
-  qk_main::AddLogError(kLogFlag, DWORD(text.size() < kErrorHigh ? text.size() : kErrorHigh), text.c_str());
+  qk_main::AddLogError(kLogFlag, DWORD(text.size() < kErrorHigh ? text.size() : kErrorHigh),
+                       text.c_str());
 }
 
-}  // namespace
+} // namespace
 
 IBusyInfo* SetBusyInfo(IBusyInfo* busy) {
   IBusyInfo* previous = gBusyInfo;
@@ -116,7 +115,8 @@ void DispatchUntil(bool (*done)(void*), void* data, void (*update)(void*)) {
       if (ev.Target) ev.Target->ReceiveEvent(&ev);
     }
     if (update) update(data);
-    if (!any && !done(data)) w32::MsgWaitForMultipleObjects(0, nullptr, 0, kDispatchWaitMs, w32::QS_ALLINPUT);
+    if (!any && !done(data))
+      w32::MsgWaitForMultipleObjects(0, nullptr, 0, kDispatchWaitMs, w32::QS_ALLINPUT);
   }
   view::LeaveDispatchLoop();
 }
@@ -136,7 +136,7 @@ struct TThreadJob {
   }
 };
 
-}  // namespace
+} // namespace
 
 bool RunWhileDispatching(void (*fn)(void*), void* data, void (*update)(void*)) {
   if (!view::IsGuiThread()) {
@@ -149,8 +149,8 @@ bool RunWhileDispatching(void (*fn)(void*), void* data, void (*update)(void*)) {
   if (thread == nullptr) return false;
   DispatchUntil(
       [](void* p) {
-        return std::atomic_ref<std::uint32_t>(static_cast<TThreadJob*>(p)->Finished).load(
-                   std::memory_order_acquire) != 0;
+        return std::atomic_ref<std::uint32_t>(static_cast<TThreadJob*>(p)->Finished)
+                   .load(std::memory_order_acquire) != 0;
       },
       &job,
       [](void* p) {
@@ -164,7 +164,9 @@ bool RunWhileDispatching(void (*fn)(void*), void* data, void (*update)(void*)) {
 
 // ---- Life and settings -----------------------------------------------------------------
 
-CDBServer::~CDBServer() { CDBServer::Done(); }
+CDBServer::~CDBServer() {
+  CDBServer::Done();
+}
 
 void CDBServer::Init() {
   LoadSettings();
@@ -177,7 +179,7 @@ void CDBServer::Init() {
 void CDBServer::Done() {
   if (done_) return;
   done_ = true;
-  DisconnectDatabase();  // messages and ticks that arrive meanwhile are dropped
+  DisconnectDatabase(); // messages and ticks that arrive meanwhile are dropped
   if (lockReady_) {
     w32::DeleteCriticalSection(&Lock);
     lockReady_ = false;
@@ -192,13 +194,15 @@ void CDBServer::LoadSettings() {
   if (scanner.Init(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER)) {
     if (scanner.SetSection(DWORD(std::strlen(kSettingsKey)), kSettingsKey)) {
       DWORD version = 0, value = 0;
-      if (scanner.GetKeyCard(DWORD(std::strlen(kSettingsVersionName)), kSettingsVersionName, version) &&
+      if (scanner.GetKeyCard(DWORD(std::strlen(kSettingsVersionName)), kSettingsVersionName,
+                             version) &&
           version == kSettingsVersion) {
         if (scanner.GetKeyCard(DWORD(std::strlen(kSettingsSweepName)), kSettingsSweepName, value)) {
           Sweep = value;
           SweepDays = Sweep / kMsPerDay;
         }
-        if (scanner.GetKeyCard(DWORD(std::strlen(kSettingsTimeoutName)), kSettingsTimeoutName, value))
+        if (scanner.GetKeyCard(DWORD(std::strlen(kSettingsTimeoutName)), kSettingsTimeoutName,
+                               value))
           Timeout = value;
       } else {
         scanner.SetRootSection();
@@ -214,19 +218,26 @@ void CDBServer::SaveSettings() {
   vscan::CRegScannerA scanner;
   if (scanner.Create(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER) &&
       scanner.CreateSection(DWORD(std::strlen(kSettingsKey)), kSettingsKey)) {
-    scanner.SetKeyCard(DWORD(std::strlen(kSettingsVersionName)), kSettingsVersionName, kSettingsVersion);
+    scanner.SetKeyCard(DWORD(std::strlen(kSettingsVersionName)), kSettingsVersionName,
+                       kSettingsVersion);
     scanner.SetKeyCard(DWORD(std::strlen(kSettingsSweepName)), kSettingsSweepName, Sweep);
     scanner.SetKeyCard(DWORD(std::strlen(kSettingsTimeoutName)), kSettingsTimeoutName, Timeout);
   }
   scanner.Done();
 }
 
-void CDBServer::DisposeDatabases() { Databases.DisposeTree(); }
+void CDBServer::DisposeDatabases() {
+  Databases.DisposeTree();
+}
 
 // ---- Timers --------------------------------------------------------------------------------
 
-void CDBServer::StartTimer(DWORD id, DWORD periodMs) { view::RegisterTimerId(this, periodMs, id); }
-void CDBServer::StopTimer(DWORD id) { view::ForgetTimerId(this, id); }
+void CDBServer::StartTimer(DWORD id, DWORD periodMs) {
+  view::RegisterTimerId(this, periodMs, id);
+}
+void CDBServer::StopTimer(DWORD id) {
+  view::ForgetTimerId(this, id);
+}
 
 void CDBServer::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind != vcore::evTimerId) return view::CEventHandler::ReceiveEvent(event);
@@ -242,7 +253,9 @@ void CDBServer::ReadRequest() {
   State |= ssReadRequested | ssReadTimerRegistered;
 }
 
-void CDBServer::ReadFromDatabase() { State &= ~ssReadRequested; }
+void CDBServer::ReadFromDatabase() {
+  State &= ~ssReadRequested;
+}
 
 void CDBServer::CorrectHistory(bool force) {
   vtree::CAVLTreeElem* e = nullptr;
@@ -284,30 +297,31 @@ void CDBServer::LogWriteFailure(vdstr::TDStringA* text, qk::LPARAM connection) {
   AddLog(message);
 }
 
-qk::BOOL CDBServer::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
+qk::BOOL CDBServer::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
+                               qk::LRESULT& result) {
   result = 0;
   switch (msg) {
-    case odbclink::msgReconnected:
-      if (Acting()) LogConnectionEvent(lParam, odbclink_::_DBConnectionResumed);
-      return 1;
-    case odbclink::msgConnectionLost:
-      if (Acting()) LogConnectionEvent(lParam, odbclink_::_DBConnectionLost);
-      return 1;
-    case msgWriteFailed:
-      LogWriteFailure(reinterpret_cast<vdstr::TDStringA*>(wParam), lParam);
-      return 1;
-    case odbclink::msgRecordsetBase:
-    case odbclink::msgRecordsetBase + odbclink::kMsgFailedOffset:
-    case odbclink::msgRecordsetBase + odbclink::kMsgTimedOutOffset:
-    case odbclink::msgRecordsetBase + 70:
-    case odbclink::msgRecordsetBase + 70 + odbclink::kMsgFailedOffset:
-    case odbclink::msgRecordsetBase + 70 + odbclink::kMsgTimedOutOffset:
-    case msgConfirmationStored:
-    case msgConfirmationFailed:
-    case msgConfirmationTimedOut:
-      return 1;
-    default:
-      return view::CEventHandler::ReceiveMsg(msg, wParam, lParam, result);
+  case odbclink::msgReconnected:
+    if (Acting()) LogConnectionEvent(lParam, odbclink_::_DBConnectionResumed);
+    return 1;
+  case odbclink::msgConnectionLost:
+    if (Acting()) LogConnectionEvent(lParam, odbclink_::_DBConnectionLost);
+    return 1;
+  case msgWriteFailed:
+    LogWriteFailure(reinterpret_cast<vdstr::TDStringA*>(wParam), lParam);
+    return 1;
+  case odbclink::msgRecordsetBase:
+  case odbclink::msgRecordsetBase + odbclink::kMsgFailedOffset:
+  case odbclink::msgRecordsetBase + odbclink::kMsgTimedOutOffset:
+  case odbclink::msgRecordsetBase + 70:
+  case odbclink::msgRecordsetBase + 70 + odbclink::kMsgFailedOffset:
+  case odbclink::msgRecordsetBase + 70 + odbclink::kMsgTimedOutOffset:
+  case msgConfirmationStored:
+  case msgConfirmationFailed:
+  case msgConfirmationTimedOut:
+    return 1;
+  default:
+    return view::CEventHandler::ReceiveMsg(msg, wParam, lParam, result);
   }
 }
 
@@ -322,8 +336,8 @@ bool CDBServer::ConnectDatabase(qk_comp::CCompiler* compiler, DWORD high, char* 
   State |= ssConnecting;
   qk_expr::TSectionParseData pd;
   qk_expr::CIdSection* section = nullptr;
-  for (bool more = compiler->GlobalTree.GetFirstSectionOfKind(pd, qk_expr::skFilterByKind, kDatabaseSectionKinds,
-                                                              0, 0, section);
+  for (bool more = compiler->GlobalTree.GetFirstSectionOfKind(pd, qk_expr::skFilterByKind,
+                                                              kDatabaseSectionKinds, 0, 0, section);
        more; more = compiler->GlobalTree.GetNextSectionOfKind(pd, section)) {
     if (section->StateFlags & qk_expr::sfImportedOnly) continue;
     struct TStep {
@@ -332,13 +346,16 @@ bool CDBServer::ConnectDatabase(qk_comp::CCompiler* compiler, DWORD high, char* 
     } steps[2] = {};
     int n = 0;
     if (section->Kind & qk_expr::dkArchived)
-      if (auto* a = dynamic_cast<qk_data::CArchiverDatabaseSection*>(section)) steps[n++] = {false, &a->Descriptor};
+      if (auto* a = dynamic_cast<qk_data::CArchiverDatabaseSection*>(section))
+        steps[n++] = {false, &a->Descriptor};
     if (section->Kind & qk_expr::dkAlarmed)
       if (qk_data::CDatabaseDescriptor* d = AlarmDescriptorOf(section)) steps[n++] = {true, d};
     for (int i = 0; i < n; ++i) {
       CDatabaseTreeElem* database = nullptr;
       BYTE failureResult = 0;
-      if (AddDatabase(steps[i].Alarm, steps[i].Descriptor, database, high, errorText, failureResult)) continue;
+      if (AddDatabase(steps[i].Alarm, steps[i].Descriptor, database, high, errorText,
+                      failureResult))
+        continue;
       State &= ~ssConnecting;
       char name[kNameHigh + 2] = {};
       section->GetName(kNameHigh, name, false);
@@ -357,8 +374,9 @@ bool CDBServer::ConnectDatabase(qk_comp::CCompiler* compiler, DWORD high, char* 
   return true;
 }
 
-bool CDBServer::AddDatabase(bool alarm, qk_data::CDatabaseDescriptor* descriptor, CDatabaseTreeElem*& database,
-                            DWORD high, char* errorText, BYTE& failureResult) {
+bool CDBServer::AddDatabase(bool alarm, qk_data::CDatabaseDescriptor* descriptor,
+                            CDatabaseTreeElem*& database, DWORD high, char* errorText,
+                            BYTE& failureResult) {
   database = nullptr;
   vdstr::TDStringA* text = nullptr;
   if (!GetConnectionString(descriptor, text, high, errorText)) {
@@ -373,7 +391,7 @@ bool CDBServer::AddDatabase(bool alarm, qk_data::CDatabaseDescriptor* descriptor
     fresh->Done();
     rtbase::StorageFree(fresh);
     database = static_cast<CDatabaseTreeElem*>(found);
-    if (!database->IsOpen()) {  // its opening failed in this run
+    if (!database->IsOpen()) { // its opening failed in this run
       database = nullptr;
       SetError(high, errorText, odbclink_::_DBCanNotConnectToDatabase);
       return false;
@@ -394,8 +412,8 @@ bool CDBServer::AddDatabase(bool alarm, qk_data::CDatabaseDescriptor* descriptor
   return database->AddDatabaseDescriptor(alarm, descriptor, high, errorText);
 }
 
-bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor, vdstr::TDStringA*& text, DWORD high,
-                                    char* errorText) {
+bool CDBServer::GetConnectionString(qk_data::CDatabaseDescriptor* descriptor,
+                                    vdstr::TDStringA*& text, DWORD high, char* errorText) {
   utilkit::DStrAssign(text, nullptr);
   qk_comp::CCompiler* c = PCompiler;
   char user[kCredentialHigh + 2] = {}, password[kCredentialHigh + 2] = {};
@@ -462,7 +480,7 @@ struct TCompaction {
   char Error[kCompactErrorHigh + 2] = {};
 };
 
-}  // namespace
+} // namespace
 
 bool CDBServer::CompactDatabase(const char* path, DWORD high, char* errorText) {
   const std::size_t length = std::strlen(path);
@@ -475,8 +493,8 @@ bool CDBServer::CompactDatabase(const char* path, DWORD high, char* errorText) {
   }
   IBusyInfo* busy = gBusyInfo;
   if (busy) {
-    busy->MakeBusyInfo(DWORD(std::strlen(qk_db_::_Compacting_database)), qk_db_::_Compacting_database,
-                       DWORD(std::strlen(shown)), shown);
+    busy->MakeBusyInfo(DWORD(std::strlen(qk_db_::_Compacting_database)),
+                       qk_db_::_Compacting_database, DWORD(std::strlen(shown)), shown);
     busy->SetText2BusyInfo(qk_db_::_Operation_may_take_minutes);
   }
   TCompaction job{path};
@@ -489,8 +507,10 @@ bool CDBServer::CompactDatabase(const char* path, DWORD high, char* errorText) {
       [](void*) {
         if (gBusyInfo) gBusyInfo->UpdateBusyInfo();
       });
-  if (started) SetError(high, errorText, job.Error);
-  else errorText[0] = '\0';
+  if (started)
+    SetError(high, errorText, job.Error);
+  else
+    errorText[0] = '\0';
   if (busy) busy->DoneBusyInfo();
   return started && job.Result;
 }
@@ -504,7 +524,8 @@ void CDBServer::DisconnectDatabase() {
   State = 0;
 }
 
-// ---- Module ---------------------------------------------------------------------------------------
+// ---- Module
+// ---------------------------------------------------------------------------------------
 
 void Init_() {
   static std::once_flag once;
@@ -526,4 +547,4 @@ void Init_() {
   });
 }
 
-}  // namespace qk_db
+} // namespace qk_db

@@ -17,12 +17,10 @@ using namespace detail;
 
 namespace {
 
-
 int CompareTexts(const vdstr::TDStringA* a, const vdstr::TDStringA* b) {
   const std::string x = Text(a), y = Text(b);
   return x < y ? -1 : x > y ? 1 : 0;
 }
-
 
 // The owner prefix of created tables on SQL Server 8 and later.
 constexpr const char* kOwnerPrefix = "dbo";
@@ -37,21 +35,24 @@ struct TAlarmColumn {
   TColumnKind Kind;
 };
 constexpr TAlarmColumn kAlarmColumns[] = {
-    {"S_UTC", ckKey},        {"S_UTC_BIAS", ckInteger}, {"S_DST_BIAS", ckInteger}, {"S_VALUE_N", ckReal},
-    {"S_VALUE_B", ckBit},    {"S_VALUE_S", ckText},     {"S_OPERATOR", ckText},    {"F_UTC", ckStamp},
-    {"F_UTC_BIAS", ckInteger}, {"F_DST_BIAS", ckInteger}, {"F_VALUE_N", ckReal},   {"F_VALUE_B", ckBit},
-    {"F_VALUE_S", ckText},   {"F_OPERATOR", ckText},    {"C_UTC", ckStamp},        {"C_UTC_BIAS", ckInteger},
-    {"C_DST_BIAS", ckInteger}, {"C_VALUE_N", ckReal},   {"C_VALUE_B", ckBit},      {"C_VALUE_S", ckText},
-    {"C_OPERATOR", ckText},  {"ELEM_ID", ckElementId},  {"USER_ID", ckInteger},    {"EVENT", ckTiny},
-    {"PRIORITY", ckInteger}, {"MESSAGE", ckText},       {"FINISHED", ckTiny},      {"CONFIRMED", ckTiny},
-    {"VALUE_TYPE", ckTiny},
+    {"S_UTC", ckKey},          {"S_UTC_BIAS", ckInteger}, {"S_DST_BIAS", ckInteger},
+    {"S_VALUE_N", ckReal},     {"S_VALUE_B", ckBit},      {"S_VALUE_S", ckText},
+    {"S_OPERATOR", ckText},    {"F_UTC", ckStamp},        {"F_UTC_BIAS", ckInteger},
+    {"F_DST_BIAS", ckInteger}, {"F_VALUE_N", ckReal},     {"F_VALUE_B", ckBit},
+    {"F_VALUE_S", ckText},     {"F_OPERATOR", ckText},    {"C_UTC", ckStamp},
+    {"C_UTC_BIAS", ckInteger}, {"C_DST_BIAS", ckInteger}, {"C_VALUE_N", ckReal},
+    {"C_VALUE_B", ckBit},      {"C_VALUE_S", ckText},     {"C_OPERATOR", ckText},
+    {"ELEM_ID", ckElementId},  {"USER_ID", ckInteger},    {"EVENT", ckTiny},
+    {"PRIORITY", ckInteger},   {"MESSAGE", ckText},       {"FINISHED", ckTiny},
+    {"CONFIRMED", ckTiny},     {"VALUE_TYPE", ckTiny},
 };
 
-}  // namespace
+} // namespace
 
 CTableTreeElem::CTableTreeElem(qk_data::CDatabaseDescriptor* descriptor, CDBConnection* archive,
                                CDBConnection* read, vdstr::TDStringA* connectionString)
-    : PDescriptor(descriptor), PArchiveConnection(archive), PReadConnection(read), PConnectionString(connectionString) {}
+    : PDescriptor(descriptor), PArchiveConnection(archive), PReadConnection(read),
+      PConnectionString(connectionString) {}
 
 qk::INT CTableTreeElem::Compare(vtree::CAVLTreeElem* other) {
   auto* o = static_cast<CTableTreeElem*>(other);
@@ -65,7 +66,9 @@ void CTableTreeElem::Done() {
   HistoryWriteQueue.DisposeList();
 }
 
-std::string CTableTreeElem::TableName() const { return Text(PDescriptor->TableName); }
+std::string CTableTreeElem::TableName() const {
+  return Text(PDescriptor->TableName);
+}
 
 bool CTableTreeElem::QuotedName(const std::string& name, std::string& quoted) const {
   return odbclink::QuoteIdentifier(name, PArchiveConnection->IdentifierQuote, quoted);
@@ -80,7 +83,7 @@ std::string TextType(const odbclink::TTypeInfo& slot, DWORD size) {
   return std::string(slot.TypeName) + "(" + std::to_string(n) + ")";
 }
 
-}  // namespace
+} // namespace
 
 void CTableTreeElem::CreateSQL_CreateArchiveTable(vdstr::TDStringA*& statement, bool temporary) {
   CDBConnection& c = *PArchiveConnection;
@@ -97,8 +100,8 @@ void CTableTreeElem::CreateSQL_CreateArchiveTable(vdstr::TDStringA*& statement, 
     s += q;
   }
   QuotedName("UTC", q);
-  s += " (" + q + " " + c.TypeInfo[odbclink::tiText].TypeName + "(" + std::to_string(kTimeStampColumnSize) +
-       ") PRIMARY KEY,";
+  s += " (" + q + " " + c.TypeInfo[odbclink::tiText].TypeName + "(" +
+       std::to_string(kTimeStampColumnSize) + ") PRIMARY KEY,";
   QuotedName("UTC_BIAS", q);
   s += q + " " + c.TypeInfo[odbclink::tiInteger].TypeName + ",";
   QuotedName("DST_BIAS", q);
@@ -112,8 +115,9 @@ void CTableTreeElem::CreateSQL_CreateArchiveTable(vdstr::TDStringA*& statement, 
     auto* d = static_cast<qk_expr::CDataElement*>(e);
     c.GetDBTypeName(d->Type, sizeof type - 1, type);
     QuotedName(column, q);
-    s += ", " + q + " " + (d->Type == qk_def::vtString ? TextType(c.TypeInfo[odbclink::tiText], kTextColumnSize)
-                                                       : std::string(type));
+    s += ", " + q + " " +
+         (d->Type == qk_def::vtString ? TextType(c.TypeInfo[odbclink::tiText], kTextColumnSize)
+                                      : std::string(type));
   }
   s += ")";
   Assign(statement, s);
@@ -144,14 +148,30 @@ void CTableTreeElem::CreateSQL_CreateAlarmTable(vdstr::TDStringA*& statement) {
     const std::string stamp = std::string(c.TypeInfo[odbclink::tiText].TypeName) + "(" +
                               std::to_string(kTimeStampColumnSize) + ")";
     switch (col.Kind) {
-      case ckKey: s += stamp + " PRIMARY KEY"; break;
-      case ckStamp: s += stamp; break;
-      case ckInteger: s += c.TypeInfo[odbclink::tiInteger].TypeName; break;
-      case ckReal: s += c.TypeInfo[odbclink::tiFloat].TypeName; break;
-      case ckBit: s += c.TypeInfo[odbclink::tiBoolean].TypeName; break;
-      case ckText: s += TextType(c.TypeInfo[odbclink::tiText], kTextColumnSize); break;
-      case ckElementId: s += TextType(c.TypeInfo[odbclink::tiText], kElementIdColumnSize); break;
-      case ckTiny: s += c.TypeInfo[odbclink::tiTinyInt].TypeName; break;
+    case ckKey:
+      s += stamp + " PRIMARY KEY";
+      break;
+    case ckStamp:
+      s += stamp;
+      break;
+    case ckInteger:
+      s += c.TypeInfo[odbclink::tiInteger].TypeName;
+      break;
+    case ckReal:
+      s += c.TypeInfo[odbclink::tiFloat].TypeName;
+      break;
+    case ckBit:
+      s += c.TypeInfo[odbclink::tiBoolean].TypeName;
+      break;
+    case ckText:
+      s += TextType(c.TypeInfo[odbclink::tiText], kTextColumnSize);
+      break;
+    case ckElementId:
+      s += TextType(c.TypeInfo[odbclink::tiText], kElementIdColumnSize);
+      break;
+    case ckTiny:
+      s += c.TypeInfo[odbclink::tiTinyInt].TypeName;
+      break;
     }
   }
   s += ")";
@@ -169,13 +189,14 @@ void CTableTreeElem::CreateSQL_CorrectHistory(vdstr::TDStringA*& statement, bool
                                               const qk_def::CUTC& now) {
   qk_def::CUTC limit = now;
   limit.JulianDate -= PDescriptor->History;
-  const std::string stamp = odbclink::QuoteLiteral(PArchiveConnection->TypeInfo[odbclink::tiText],
-                                                   limit.ToString2().s);
+  const std::string stamp =
+      odbclink::QuoteLiteral(PArchiveConnection->TypeInfo[odbclink::tiText], limit.ToString2().s);
   std::string table;
   QuotedTableName(table);
-  Assign(statement, alarmTable ? "DELETE FROM " + table + " WHERE (S_UTC < " + stamp +
-                                     ") AND (FINISHED <> 0) AND ((CONFIRMED <> 0) OR (PRIORITY = 0))"
-                               : "DELETE FROM " + table + " WHERE (UTC < " + stamp + ")");
+  Assign(statement, alarmTable
+                        ? "DELETE FROM " + table + " WHERE (S_UTC < " + stamp +
+                              ") AND (FINISHED <> 0) AND ((CONFIRMED <> 0) OR (PRIORITY = 0))"
+                        : "DELETE FROM " + table + " WHERE (UTC < " + stamp + ")");
 }
 
 bool CTableTreeElem::IsCorrectHistoryTime(double now) {
@@ -190,11 +211,12 @@ bool CTableTreeElem::IsCorrectHistoryTime(double now) {
 
 void ElementColumnName(qk_expr::CIdTreeElem* element, DWORD high, char* name) {
   name[0] = '\0';
-  if (auto* a = dynamic_cast<qk_data::CArchivedExpression*>(element); a && !utilkit::DStrIsEmpty(a->FieldName)) {
+  if (auto* a = dynamic_cast<qk_data::CArchivedExpression*>(element);
+      a && !utilkit::DStrIsEmpty(a->FieldName)) {
     utilkit::DStrToArray(high, name, a->FieldName);
     return;
   }
   element->GetName(high, name, false);
 }
 
-}  // namespace qk_db
+} // namespace qk_db

@@ -18,7 +18,8 @@ inline std::string Text(const vdstr::TDStringA* s) {
 }
 
 inline std::string Upper(std::string s) {
-  for (char& c : s) c = rtbase::CharUpper(c);
+  for (char& c : s)
+    c = rtbase::CharUpper(c);
   return s;
 }
 
@@ -45,4 +46,4 @@ inline void ToHostPath(char* path) {
     if (*p == '\\') *p = '/';
 }
 
-}  // namespace qk_db::detail
+} // namespace qk_db::detail

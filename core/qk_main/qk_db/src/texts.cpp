@@ -10,7 +10,8 @@ const char* const _Operation_may_take_minutes = "Tato operace může trvat i ně
 const char* const _Unsuitable_database = "Nevyhovující databáze pro Quorvik Lab"_cz;
 const char* const _Database_error = "Chyba databáze"_cz;
 const char* const _Write_error = "Chyba při zápisu do databáze: "_cz;
-const char* const _Too_many_elements_head = "Zvolená databáze umožňuje archivovat do jedné tabulky maximálně "_cz;
+const char* const _Too_many_elements_head =
+    "Zvolená databáze umožňuje archivovat do jedné tabulky maximálně "_cz;
 const char* const _Too_many_elements_tail = " položek. Definujte další archivní sekci."_cz;
 const char* const _Data_element = "Datový element: "_cz;
 const char* const _Column_name_too_long = "Příliš dlouhé jméno položky databáze."_cz;
@@ -23,4 +24,4 @@ const char* const _Statements_dropped =
 
 void Init_() {}
 
-}  // namespace qk_db_
+} // namespace qk_db_

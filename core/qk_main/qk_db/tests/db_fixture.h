@@ -47,7 +47,7 @@ inline void SetText(vdstr::TDStringA*& var, const std::string& text) {
 
 // A temporary folder that is also the home of the registry while it lives.
 class CTempHome {
- public:
+public:
   CTempHome() {
     char tmpl[] = "/tmp/qk_db_XXXXXX";
     Path = mkdtemp(tmpl);
@@ -58,22 +58,24 @@ class CTempHome {
   }
   ~CTempHome() {
     for (auto& [name, saved] : saved_) {
-      if (saved.empty()) unsetenv(name.c_str());
-      else setenv(name.c_str(), saved.c_str(), 1);
+      if (saved.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), saved.c_str(), 1);
     }
     std::error_code ec;
     fs::remove_all(Path, ec);
   }
   std::string Path;
 
- private:
+private:
   std::map<std::string, std::string> saved_{{"QK_HOME", ""}, {"QK_MACHINE_HOME", ""}};
 };
 
 // The alarm section as the server reaches it: through its alarm table's
 // descriptor.
 class CTestAlarmSection : public qk_data::CArchiverDatabaseSection {
- public:
+public:
   qk_data::CDatabaseDescriptor AlarmTable;
   CTestAlarmSection() {
     AlarmTable.POwner = this;
@@ -92,8 +94,9 @@ inline qk_data::CDatabaseDescriptor* TestAlarmDescriptor(qk_expr::CIdSection* se
 
 // A compiler of the module <folder>/<name>.qk with archive and alarm sections.
 class CDbCompiler : public CDataCompiler {
- public:
-  CDbCompiler(const std::string& folder, const std::string& name) : Element(folder + "/" + name + ".qk") {
+public:
+  CDbCompiler(const std::string& folder, const std::string& name)
+      : Element(folder + "/" + name + ".qk") {
     PModuleElement = &Element;
     Redirection.InitForCompile(*this);
     previousSection_ = qk_expr::SetSectionCreator(qk_expr::scAlarmDatabaseSection, [] {
@@ -109,17 +112,20 @@ class CDbCompiler : public CDataCompiler {
   }
 
   // An archive section with elements of the given names and value types.
-  qk_data::CArchiverDatabaseSection* Archive(const char* name, const std::vector<std::pair<std::string, DWORD>>& elements,
-                                             const char* table = nullptr) {
+  qk_data::CArchiverDatabaseSection*
+  Archive(const char* name, const std::vector<std::pair<std::string, DWORD>>& elements,
+          const char* table = nullptr) {
     auto* s = dynamic_cast<qk_data::CArchiverDatabaseSection*>(GlobalTree.AddSection(
         0, qk_expr::skHasAttributes, qk_data::kArchivedKindAll, DWORD(std::strlen(name)), name));
     EXPECT_NE(nullptr, s);
     s->SourcePosition = 40;
     SetText(s->Descriptor.TableName, table ? table : std::string("ar") + name);
-    for (const auto& [id, type] : elements) AddElement(s, id, type);
+    for (const auto& [id, type] : elements)
+      AddElement(s, id, type);
     return s;
   }
-  qk_data::CArchivedExpression* AddElement(qk_expr::CIdSection* s, const std::string& id, DWORD type) {
+  qk_data::CArchivedExpression* AddElement(qk_expr::CIdSection* s, const std::string& id,
+                                           DWORD type) {
     qk_expr::CDataElement* e = nullptr;
     EXPECT_TRUE(CreateElement(0, 0, qk_data::kArchivedKindAll, false, e));
     auto* x = dynamic_cast<qk_data::CArchivedExpression*>(e);
@@ -138,7 +144,7 @@ class CDbCompiler : public CDataCompiler {
 
   CTestElement Element;
 
- private:
+private:
   qk_expr::TSectionCreator previousSection_ = nullptr;
   qk_db::TAlarmDescriptorOf previousSource_ = nullptr;
 };
@@ -146,13 +152,13 @@ class CDbCompiler : public CDataCompiler {
 // A connection whose information answers can be scripted: each answer
 // given here replaces the driver's.
 class CScriptedConnection : public qk_db::CDBConnection {
- public:
+public:
   using CDBConnection::CDBConnection;
   std::map<std::uint16_t, std::uint32_t> Cards;
   std::map<std::uint16_t, std::string> Texts;
   bool NoSubqueries = false;
   const char* Keywords = nullptr;   // null: the driver's
-  const char* ProbeError = nullptr;  // non-null: the probe fails with it
+  const char* ProbeError = nullptr; // non-null: the probe fails with it
 
   bool GetInfo(std::uint16_t info, void* buffer, std::int16_t length, std::int16_t& out) override {
     if (info == qk_db::infoSubqueries && NoSubqueries) {
@@ -166,7 +172,8 @@ class CScriptedConnection : public qk_db::CDBConnection {
       return true;
     }
     if (auto it = Texts.find(info); it != Texts.end()) {
-      rtbase::StrAssign(DWORD(length - 1), static_cast<char*>(buffer), DWORD(it->second.size()), it->second.c_str());
+      rtbase::StrAssign(DWORD(length - 1), static_cast<char*>(buffer), DWORD(it->second.size()),
+                        it->second.c_str());
       out = std::int16_t(it->second.size());
       return true;
     }
@@ -199,14 +206,14 @@ class CScriptedConnection : public qk_db::CDBConnection {
     CDBConnection::GetLastError(high, text);
   }
 
- private:
+private:
   bool probeFailed_ = false;
 };
 
 // A server that counts timer registrations and read passes, and makes its
 // databases with connections that a test scripts.
 class CTestServer : public qk_db::CDBServer {
- public:
+public:
   std::map<DWORD, int> Started;
   int ReadPasses = 0;
   std::function<void(CScriptedConnection&)> Script;
@@ -228,7 +235,7 @@ class CTestServer : public qk_db::CDBServer {
     return Databases.GetFirst(e) ? static_cast<qk_db::CDatabaseTreeElem*>(e) : nullptr;
   }
 
- protected:
+protected:
   void StartTimer(DWORD id, DWORD periodMs) override {
     ++Started[id];
     CDBServer::StartTimer(id, periodMs);
@@ -237,7 +244,7 @@ class CTestServer : public qk_db::CDBServer {
 
 // The busy window's calls, in order.
 class CRecordingBusy : public qk_db::IBusyInfo {
- public:
+public:
   std::vector<std::string> Calls;
   int Updates = 0;
   CRecordingBusy() { previous_ = qk_db::SetBusyInfo(this); }
@@ -245,17 +252,20 @@ class CRecordingBusy : public qk_db::IBusyInfo {
   void MakeBusyInfo(DWORD, const char* line1, DWORD, const char* line2) override {
     Calls.push_back(std::string("make ") + line1 + " | " + line2);
   }
-  void SetText2BusyInfo(const char* text) override { Calls.push_back(std::string("text2 ") + text); }
+  void SetText2BusyInfo(const char* text) override {
+    Calls.push_back(std::string("text2 ") + text);
+  }
   void UpdateBusyInfo() override { ++Updates; }
   void DoneBusyInfo() override { Calls.push_back("done"); }
 
- private:
+private:
   qk_db::IBusyInfo* previous_ = nullptr;
 };
 
 // A connected server of an application in the temporary folder.
 struct Connected {
-  explicit Connected(const std::string& folder, const std::string& name = "hello") : c(folder, name) {
+  explicit Connected(const std::string& folder, const std::string& name = "hello")
+      : c(folder, name) {
     server.Init();
     server.Timeout = 30000;
   }
@@ -275,8 +285,9 @@ struct Connected {
 // Error log texts since the last call.
 inline std::vector<std::string> LogTexts() {
   std::vector<std::string> out;
-  for (const auto& e : qk_main::TakeLogEntries()) out.push_back(e.Text);
+  for (const auto& e : qk_main::TakeLogEntries())
+    out.push_back(e.Text);
   return out;
 }
 
-}  // namespace qk_test
+} // namespace qk_test

@@ -19,7 +19,7 @@ namespace qk_test {
 namespace {
 
 class DbPostgres : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     const char* p = std::getenv("QK_TEST_POSTGRES");
     if (p == nullptr || *p == 0) GTEST_SKIP() << "QK_TEST_POSTGRES is not set";
@@ -30,15 +30,18 @@ class DbPostgres : public ::testing::Test {
     database_ = "qk_db_" + std::to_string(getpid());
     ASSERT_TRUE(admin_.OpenStringConnection((prefix_ + "Database=postgres;").c_str()));
     admin_.DirectExecuteSQL(("DROP DATABASE IF EXISTS " + database_).c_str());
-    ASSERT_TRUE(admin_.DirectExecuteSQL(("CREATE DATABASE " + database_ + " ENCODING 'UTF8'").c_str()));
+    ASSERT_TRUE(
+        admin_.DirectExecuteSQL(("CREATE DATABASE " + database_ + " ENCODING 'UTF8'").c_str()));
     // The file data source: the prefix's attributes and the database.
     std::ofstream dsn(home_.Path + "/server.dsn");
     dsn << "[ODBC]\n";
-    for (const auto& [key, value] : odbclink::SplitConnectionString(prefix_)) dsn << key << "=" << value << "\n";
+    for (const auto& [key, value] : odbclink::SplitConnectionString(prefix_))
+      dsn << key << "=" << value << "\n";
     dsn << "DATABASE=" << database_ << "\n";
   }
   void TearDown() override {
-    if (!database_.empty()) admin_.DirectExecuteSQL(("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)").c_str());
+    if (!database_.empty())
+      admin_.DirectExecuteSQL(("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)").c_str());
     admin_.CloseConnection();
   }
   // The first column of the first row as text ("" when none).
@@ -46,7 +49,8 @@ class DbPostgres : public ::testing::Test {
     static int n = 0;
     odbclink::CRecordset* rs = nullptr;
     std::string out;
-    if (!c.AddRecordset(("q" + std::to_string(++n)).c_str(), 1, sql.c_str(), nullptr, 0, rs)) return out;
+    if (!c.AddRecordset(("q" + std::to_string(++n)).c_str(), 1, sql.c_str(), nullptr, 0, rs))
+      return out;
     if (rs->Execute() == odbclink::rcSuccess && rs->MoveToFirst() == odbclink::rcSuccess) {
       odbclink::CField* f = nullptr;
       vdstr::TDStringA* t = nullptr;
@@ -86,7 +90,8 @@ TEST_F(DbPostgres, ColumnNamesLongerThanTheServerTakesAreRefused) {
   const std::string name63(63, 'c'), name64(64, 'c');
   OnServer(k.c.Archive("trend", {{name63, qk_def::vtLongReal}, {name64, qk_def::vtLongReal}}));
   EXPECT_TRUE(k.Connect());
-  EXPECT_EQ("Datový element: "_cz + name64 + " - Příliš dlouhé jméno položky databáze."_cz, k.error);
+  EXPECT_EQ("Datový element: "_cz + name64 + " - Příliš dlouhé jméno položky databáze."_cz,
+            k.error);
 }
 
 TEST_F(DbPostgres, AServerThatRefusesTheLoginIsACompileErrorOfTheSection) {
@@ -95,12 +100,13 @@ TEST_F(DbPostgres, AServerThatRefusesTheLoginIsACompileErrorOfTheSection) {
   OnServer(s);
   SetText(s->Descriptor.UserName, "nobody_here");
   SetText(s->Descriptor.Password, "secret-word");
-  EXPECT_FALSE(k.Connect());  // opening failed: the scheduler reports it again
+  EXPECT_FALSE(k.Connect()); // opening failed: the scheduler reports it again
   EXPECT_EQ(std::string(odbclink_::_DBCanNotConnectToDatabase), k.error);
   ASSERT_EQ(1u, k.c.Errors.size());
   EXPECT_EQ("trend", k.c.Errors[0].Name);
   EXPECT_EQ(0u, k.server.State);
-  for (const auto& e : k.c.Errors) EXPECT_EQ(std::string::npos, e.Text.find("secret-word"));
+  for (const auto& e : k.c.Errors)
+    EXPECT_EQ(std::string::npos, e.Text.find("secret-word"));
   k.server.DisconnectDatabase();
   EXPECT_TRUE(LogTexts().empty());
 }
@@ -114,7 +120,8 @@ TEST_F(DbPostgres, ALostConnectionIsLoggedAndItsReturnToo) {
   // is idle).
   const std::string pid = First(*a, "SELECT pg_backend_pid()");
   ASSERT_NE("", pid);
-  ASSERT_EQ("1", First(admin_, "SELECT CASE WHEN pg_terminate_backend(" + pid + ") THEN 1 ELSE 0 END"));
+  ASSERT_EQ("1",
+            First(admin_, "SELECT CASE WHEN pg_terminate_backend(" + pid + ") THEN 1 ELSE 0 END"));
   // The next statement finds the session gone; the one after it brings the
   // connection back.
   ASSERT_TRUE(a->ExecuteSQL("SELECT 1", nullptr, 0, false, false, nullptr));
@@ -122,7 +129,8 @@ TEST_F(DbPostgres, ALostConnectionIsLoggedAndItsReturnToo) {
   auto logged = [&](std::size_t n) {
     return vtest::PumpUntil(
         [&] {
-          for (auto& t : LogTexts()) log.push_back(t);
+          for (auto& t : LogTexts())
+            log.push_back(t);
           return log.size() >= n;
         },
         30000);
@@ -134,8 +142,8 @@ TEST_F(DbPostgres, ALostConnectionIsLoggedAndItsReturnToo) {
   EXPECT_EQ("DB " + database_ + ": " + "Spojení s databází obnoveno"_cz, log[1]);
 }
 
-}  // namespace
-}  // namespace qk_test
+} // namespace
+} // namespace qk_test
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

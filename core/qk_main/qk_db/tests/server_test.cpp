@@ -24,9 +24,9 @@ namespace {
 using qk_db::CDBServer;
 
 class DbServer : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
-    view::Init_();  // this thread is the GUI thread
+    view::Init_(); // this thread is the GUI thread
     LogTexts();
   }
   // The "Database" key's values, or -1 for a missing value; empty when
@@ -35,7 +35,8 @@ class DbServer : public ::testing::Test {
     std::map<std::string, long long> out;
     const std::string path = vcore::GetRegistryIniPath(0);
     vscan::CRegScannerA s;
-    if (s.Init(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER) && s.SetSection(8, "Database")) {
+    if (s.Init(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER) &&
+        s.SetSection(8, "Database")) {
       for (const char* name : {"vid", "sweep", "timeout", "other"}) {
         DWORD v = 0;
         out[name] = s.GetKeyCard(DWORD(std::strlen(name)), name, v) ? (long long)v : -1;
@@ -49,14 +50,15 @@ class DbServer : public ::testing::Test {
     vscan::CRegScannerA s;
     ASSERT_TRUE(s.Create(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER));
     ASSERT_TRUE(s.CreateSection(8, "Database"));
-    for (auto& [name, v] : values) s.SetKeyCard(DWORD(std::strlen(name)), name, v);
+    for (auto& [name, v] : values)
+      s.SetKeyCard(DWORD(std::strlen(name)), name, v);
     s.Done();
   }
   CTempHome home;
 };
 
 TEST_F(DbServer, SettingsDefaultsVersionsAndRewrite) {
-  {  // no key: defaults, and the key is written at Done
+  { // no key: defaults, and the key is written at Done
     CDBServer s;
     s.Init();
     EXPECT_EQ(120000u, s.Sweep);
@@ -69,7 +71,7 @@ TEST_F(DbServer, SettingsDefaultsVersionsAndRewrite) {
     EXPECT_EQ(120000, v["sweep"]);
     EXPECT_EQ(60000, v["timeout"]);
   }
-  {  // version 3: the values are taken as read, "none" included
+  { // version 3: the values are taken as read, "none" included
     Store({{"sweep", 5000}, {"timeout", 0xFFFFFFFF}});
     CDBServer s;
     s.Init();
@@ -77,7 +79,7 @@ TEST_F(DbServer, SettingsDefaultsVersionsAndRewrite) {
     EXPECT_EQ(0xFFFFFFFFu, s.Timeout);
     EXPECT_DOUBLE_EQ(5000 / 86400000.0, s.SweepDays);
   }
-  {  // version 2: deleted at Init (its other values go), defaults, rewritten
+  { // version 2: deleted at Init (its other values go), defaults, rewritten
     Store({{"vid", 2}, {"sweep", 7}, {"timeout", 9}, {"other", 1}});
     CDBServer s;
     s.Init();
@@ -94,7 +96,8 @@ TEST_F(DbServer, SettingsDefaultsVersionsAndRewrite) {
 
 TEST_F(DbServer, DefaultDatabaseIsMadeBesideTheSourceAndBothSectionsShareIt) {
   Connected k(home.Path);
-  auto* ar = k.c.Archive("trend", {{"t1", qk_def::vtLongReal}, {"flag", qk_def::vtBoolean}, {"s", qk_def::vtString}});
+  auto* ar = k.c.Archive(
+      "trend", {{"t1", qk_def::vtLongReal}, {"flag", qk_def::vtBoolean}, {"s", qk_def::vtString}});
   auto* al = k.c.Alarm("boiler");
   for (auto* d : {&ar->Descriptor, &al->AlarmTable}) {
     SetText(d->UserName, "joe");
@@ -143,12 +146,13 @@ TEST_F(DbServer, HistoryLengthStartsTheCorrectionTimerAndQueuesTheCorrection) {
   t->CreateSQL_CorrectHistory(sql, false, k.c.GetCurrentStepUTC());
   EXPECT_EQ("DELETE FROM \"artrend\" WHERE (UTC < '2460998.50000000:00000000')", DbText(sql));
   t->CreateSQL_CorrectHistory(sql, true, k.c.GetCurrentStepUTC());
-  EXPECT_EQ("DELETE FROM \"artrend\" WHERE (S_UTC < '2460998.50000000:00000000') AND (FINISHED <> 0) AND "
-            "((CONFIRMED <> 0) OR (PRIORITY = 0))",
-            DbText(sql));
+  EXPECT_EQ(
+      "DELETE FROM \"artrend\" WHERE (S_UTC < '2460998.50000000:00000000') AND (FINISHED <> 0) AND "
+      "((CONFIRMED <> 0) OR (PRIORITY = 0))",
+      DbText(sql));
   utilkit::DStrAssign(sql, nullptr);
   EXPECT_TRUE(t->IsCorrectHistoryTime(2461000.5));
-  EXPECT_FALSE(t->IsCorrectHistoryTime(2461000.4));  // earlier than the next correction
+  EXPECT_FALSE(t->IsCorrectHistoryTime(2461000.4)); // earlier than the next correction
   EXPECT_TRUE(t->IsCorrectHistoryTime(2461001.6));
 }
 
@@ -160,9 +164,10 @@ TEST_F(DbServer, FileDataSourceAndItsFailures) {
     dsn << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << db << "\n";
   }
   auto* ar = k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
-  SetText(ar->Descriptor.DSN, "local.dsn");  // found through the redirection
+  SetText(ar->Descriptor.DSN, "local.dsn"); // found through the redirection
   ASSERT_TRUE(k.Connect()) << k.error;
-  EXPECT_EQ("DRIVER=SQLite3;Database=" + db + ";", DbText(k.server.FirstDatabase()->ConnectionString));
+  EXPECT_EQ("DRIVER=SQLite3;Database=" + db + ";",
+            DbText(k.server.FirstDatabase()->ConnectionString));
   EXPECT_FALSE(fs::exists(home.Path + "/hello.sqlite"));
   k.server.DisconnectDatabase();
 
@@ -180,8 +185,11 @@ TEST_F(DbServer, DefaultDatabaseThatCannotBeCreated) {
   const std::string folder = home.Path + "/no/such/folder";
   Connected k(folder);
   k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
-  EXPECT_TRUE(k.Connect()) << (k.server.FirstDatabase() ? DbText(k.server.FirstDatabase()->ConnectionString) : "");
-  EXPECT_EQ(std::string(odbclink_::_DBCanNotCreateDatabase) + " " + folder + "/hello.sqlite", k.error);
+  EXPECT_TRUE(k.Connect()) << (k.server.FirstDatabase()
+                                   ? DbText(k.server.FirstDatabase()->ConnectionString)
+                                   : "");
+  EXPECT_EQ(std::string(odbclink_::_DBCanNotCreateDatabase) + " " + folder + "/hello.sqlite",
+            k.error);
   ASSERT_EQ(1u, k.c.Errors.size());
   EXPECT_EQ(k.error, k.c.Errors[0].Text);
 }
@@ -194,27 +202,63 @@ TEST_F(DbServer, UnsuitableDataSourcesAndSectionsAreCompileErrors) {
     const char* what;
     std::function<void(CScriptedConnection&)> script;
     std::vector<std::pair<std::string, DWORD>> elements;
-    std::string error;  // empty: connects
+    std::string error; // empty: connects
     bool result;
     int top = 0;
-    std::string driverError = {};  // the probe's text, a compile error of its own
+    std::string driverError = {}; // the probe's text, a compile error of its own
   } cases[] = {
       {"no correlated subqueries",
        [](CScriptedConnection& c) {
          c.NoSubqueries = true;
          c.Texts[qk_db::infoDbmsName] = "TestDB";
        },
-       {{"a", qk_def::vtLongReal}}, unsuitable + " (TestDB)", false},
-      {"silent SQLite passes", [](CScriptedConnection& c) { c.NoSubqueries = true; }, {{"a", qk_def::vtLongReal}}, "",
+       {{"a", qk_def::vtLongReal}},
+       unsuitable + " (TestDB)",
+       false},
+      {"silent SQLite passes",
+       [](CScriptedConnection& c) { c.NoSubqueries = true; },
+       {{"a", qk_def::vtLongReal}},
+       "",
        true},
-      {"LIMIT,TOP", [](CScriptedConnection& c) { c.Keywords = "LIMIT,TOP"; c.Texts[qk_db::infoDbmsName] = "X"; c.Cards[qk_db::infoSubqueries] = 0x1F; },
-       {{"a", qk_def::vtLongReal}}, "", true, 0},
-      {"X,TOP", [](CScriptedConnection& c) { c.Keywords = " x , top,LIMIT"; c.Texts[qk_db::infoDbmsName] = "X"; c.Cards[qk_db::infoSubqueries] = 0x1F; },
-       {{"a", qk_def::vtLongReal}}, "", true, 1},
-      {"empty list", [](CScriptedConnection& c) { c.Keywords = ""; c.Texts[qk_db::infoDbmsName] = "X"; c.Cards[qk_db::infoSubqueries] = 0x1F; },
-       {{"a", qk_def::vtLongReal}}, "", true, 0},
-      {"A,B", [](CScriptedConnection& c) { c.Keywords = "A,B"; c.Texts[qk_db::infoDbmsName] = "TestDB"; c.Cards[qk_db::infoSubqueries] = 0x1F; },
-       {{"a", qk_def::vtLongReal}}, unsuitable + " (TestDB)", false},
+      {"LIMIT,TOP",
+       [](CScriptedConnection& c) {
+         c.Keywords = "LIMIT,TOP";
+         c.Texts[qk_db::infoDbmsName] = "X";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+       },
+       {{"a", qk_def::vtLongReal}},
+       "",
+       true,
+       0},
+      {"X,TOP",
+       [](CScriptedConnection& c) {
+         c.Keywords = " x , top,LIMIT";
+         c.Texts[qk_db::infoDbmsName] = "X";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+       },
+       {{"a", qk_def::vtLongReal}},
+       "",
+       true,
+       1},
+      {"empty list",
+       [](CScriptedConnection& c) {
+         c.Keywords = "";
+         c.Texts[qk_db::infoDbmsName] = "X";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+       },
+       {{"a", qk_def::vtLongReal}},
+       "",
+       true,
+       0},
+      {"A,B",
+       [](CScriptedConnection& c) {
+         c.Keywords = "A,B";
+         c.Texts[qk_db::infoDbmsName] = "TestDB";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+       },
+       {{"a", qk_def::vtLongReal}},
+       unsuitable + " (TestDB)",
+       false},
       {"probe 42000",
        [](CScriptedConnection& c) {
          c.ProbeError = "syntax (SQL state : 42000)";
@@ -222,7 +266,10 @@ TEST_F(DbServer, UnsuitableDataSourcesAndSectionsAreCompileErrors) {
          c.Cards[qk_db::infoSubqueries] = 0x1F;
          c.Keywords = "";
        },
-       {{"a", qk_def::vtLongReal}}, "Chyba databáze : {db} (X)"_cz, false, 0,
+       {{"a", qk_def::vtLongReal}},
+       "Chyba databáze : {db} (X)"_cz,
+       false,
+       0,
        "syntax (SQL state : 42000)"},
       {"probe otherwise",
        [](CScriptedConnection& c) {
@@ -231,29 +278,49 @@ TEST_F(DbServer, UnsuitableDataSourcesAndSectionsAreCompileErrors) {
          c.Cards[qk_db::infoSubqueries] = 0x1F;
          c.Keywords = "";
        },
-       {{"a", qk_def::vtLongReal}}, unsuitable + " (X)", false, 0, "nope (SQL state : HY000)"},
+       {{"a", qk_def::vtLongReal}},
+       unsuitable + " (X)",
+       false,
+       0,
+       "nope (SQL state : HY000)"},
       {"4 columns allowed",
        [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnsInTable] = 7; },
        {{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}, {"e", 10}},
        "Zvolená databáze umožňuje archivovat do jedné tabulky maximálně 4 položek. Definujte další archivní sekci."_cz,
        true},
-      {"exactly 4", [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnsInTable] = 7; },
-       {{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}}, "", true},
-      {"long column", [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnNameLen] = 3; },
+      {"exactly 4",
+       [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnsInTable] = 7; },
+       {{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}},
+       "",
+       true},
+      {"long column",
+       [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnNameLen] = 3; },
        {{"abc", 10}, {"abcd", 10}},
-       "Datový element: abcd - Příliš dlouhé jméno položky databáze."_cz, true},
-      {"Temp and TEMP", nullptr, {{"Temp", 10}, {"x", 2}, {"TEMP", 14}},
-       "Datový element: TEMP - Duplicitní jméno položky tabulky databáze: TEMP"_cz, true},
-      {"unsafe column", nullptr, {{"a\tb", 10}},
-       "Datový element: a\tb - Nepřípustné jméno položky databáze: a\tb"_cz, true},
-      {"type without column", nullptr, {{"d", qk_def::vtDate}},
-       "Datový element: d - Typ datového elementu nelze uložit do databáze."_cz, true},
+       "Datový element: abcd - Příliš dlouhé jméno položky databáze."_cz,
+       true},
+      {"Temp and TEMP",
+       nullptr,
+       {{"Temp", 10}, {"x", 2}, {"TEMP", 14}},
+       "Datový element: TEMP - Duplicitní jméno položky tabulky databáze: TEMP"_cz,
+       true},
+      {"unsafe column",
+       nullptr,
+       {{"a\tb", 10}},
+       "Datový element: a\tb - Nepřípustné jméno položky databáze: a\tb"_cz,
+       true},
+      {"type without column",
+       nullptr,
+       {{"d", qk_def::vtDate}},
+       "Datový element: d - Typ datového elementu nelze uložit do databáze."_cz,
+       true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Connected x(home.Path);
-    if (k.script) x.server.Script = k.script;
-    else x.server.Script = [](CScriptedConnection&) {};
+    if (k.script)
+      x.server.Script = k.script;
+    else
+      x.server.Script = [](CScriptedConnection&) {};
     x.c.Archive("trend", k.elements);
     const bool r = x.Connect();
     EXPECT_EQ(k.result, r) << x.error;
@@ -295,11 +362,14 @@ TEST(DbTexts, SqlServer8FromVersionTexts) {
     const char* version;
     bool is8;
   } cases[] = {
-      {"MICROSOFT SQL SERVER", "08.00.0194", true},  {"MICROSOFT SQL SERVER", "07.00.0623", false},
-      {"MICROSOFT SQL SERVER", "10.50.1600", true},  {"MICROSOFT SQL SERVER", "X.1", false},
+      {"MICROSOFT SQL SERVER", "08.00.0194", true},
+      {"MICROSOFT SQL SERVER", "07.00.0623", false},
+      {"MICROSOFT SQL SERVER", "10.50.1600", true},
+      {"MICROSOFT SQL SERVER", "X.1", false},
       {"POSTGRESQL", "15.0", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.is8, qk_db::IsSQLServer8(c.name, c.version)) << c.version;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.is8, qk_db::IsSQLServer8(c.name, c.version)) << c.version;
 }
 
 TEST_F(DbServer, WriteFailuresAndConnectionEventsAreLoggedOnlyWhileConnected) {
@@ -313,18 +383,21 @@ TEST_F(DbServer, WriteFailuresAndConnectionEventsAreLoggedOnlyWhileConnected) {
     w32::PostMessageW(k.server.GetHWnd(), msg, qk::WPARAM(s), connection);
   };
   post(qk_db::msgWriteFailed, "no such table", qk::LPARAM(a->Handle));
-  post(qk_db::msgWriteFailed, "for nobody", qk::LPARAM(0x7FFF0001));  // a connection it does not hold
+  post(qk_db::msgWriteFailed, "for nobody",
+       qk::LPARAM(0x7FFF0001)); // a connection it does not hold
   post(odbclink::msgConnectionLost, nullptr, qk::LPARAM(a->Handle));
   post(odbclink::msgReconnected, nullptr, qk::LPARAM(a->Handle));
   std::vector<std::string> log;
   ASSERT_TRUE(vtest::PumpUntil([&] {
-    for (auto& t : LogTexts()) log.push_back(t);
+    for (auto& t : LogTexts())
+      log.push_back(t);
     return log.size() >= 3;
   }));
-  EXPECT_EQ((std::vector<std::string>{"DB hello.sqlite: Chyba při zápisu do databáze: no such table"_cz,
-                                      "DB hello.sqlite: Ztráta spojení s databází"_cz,
-                                      "DB hello.sqlite: Spojení s databází obnoveno"_cz}),
-            log);
+  EXPECT_EQ(
+      (std::vector<std::string>{"DB hello.sqlite: Chyba při zápisu do databáze: no such table"_cz,
+                                "DB hello.sqlite: Ztráta spojení s databází"_cz,
+                                "DB hello.sqlite: Spojení s databází obnoveno"_cz}),
+      log);
   // While disconnecting: nothing logged, the text released.
   k.server.State |= qk_db::ssDisconnecting;
   qk::LRESULT r = 0;
@@ -358,7 +431,8 @@ TEST_F(DbServer, TwoReadRequestsGiveOneRegistrationAndOnePass) {
 
 TEST_F(DbServer, CompactionShrinksTheFileBehindTheBusyWindow) {
   CRecordingBusy busy;
-  const std::string long_folder = home.Path + "/a_folder_name_long_enough_to_pass_sixty_three_characters";
+  const std::string long_folder =
+      home.Path + "/a_folder_name_long_enough_to_pass_sixty_three_characters";
   fs::create_directories(long_folder);
   for (const std::string& folder : {home.Path, long_folder}) {
     SCOPED_TRACE(folder);
@@ -381,9 +455,10 @@ TEST_F(DbServer, CompactionShrinksTheFileBehindTheBusyWindow) {
     k.server.DisconnectDatabase();
     EXPECT_LT(fs::file_size(file) * 4, before);
     const std::string shown = folder == home.Path ? file : "hello.sqlite";
-    EXPECT_EQ((std::vector<std::string>{"make Komprimace databáze | "_cz + shown,
-                                        "text2 Tato operace může trvat i několik minut"_cz, "done"}),
-              busy.Calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"make Komprimace databáze | "_cz + shown,
+                                  "text2 Tato operace může trvat i několik minut"_cz, "done"}),
+        busy.Calls);
   }
   // Switched off in the settings block: no compaction.
   Connected k(home.Path);
@@ -396,7 +471,7 @@ TEST_F(DbServer, CompactionShrinksTheFileBehindTheBusyWindow) {
 
 // A loopback server that accepts and never answers.
 class CSilentServer {
- public:
+public:
   CSilentServer() {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -411,13 +486,13 @@ class CSilentServer {
   ~CSilentServer() { ::close(fd_); }
   int Port = 0;
 
- private:
+private:
   int fd_ = -1;
 };
 
 // A GUI-thread timer that counts its ticks.
 class CTicker : public view::CEventHandler {
- public:
+public:
   int Ticks = 0;
   CTicker() { view::RegisterTimerId(this, 20, 7); }
   ~CTicker() override { view::ForgetTimerId(this, 7); }
@@ -432,7 +507,8 @@ TEST_F(DbServer, ConnectingToASilentServerEndsAfterTheTimeoutWhileTheGuiRuns) {
   k.server.Timeout = 2000;
   {
     std::ofstream dsn(home.Path + "/silent.dsn");
-    dsn << "[ODBC]\nDRIVER=PostgreSQL Unicode\nSERVER=127.0.0.1\nPORT=" << silent.Port << "\nDATABASE=x\n";
+    dsn << "[ODBC]\nDRIVER=PostgreSQL Unicode\nSERVER=127.0.0.1\nPORT=" << silent.Port
+        << "\nDATABASE=x\n";
   }
   auto* ar = k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
   SetText(ar->Descriptor.DSN, "silent.dsn");
@@ -443,8 +519,8 @@ TEST_F(DbServer, ConnectingToASilentServerEndsAfterTheTimeoutWhileTheGuiRuns) {
   EXPECT_EQ(std::string(odbclink_::_DBCanNotConnectToDatabase), k.error);
   EXPECT_GE(took, 1500);
   EXPECT_LT(took, 20000);
-  EXPECT_GE(ticker.Ticks, 20);  // the GUI thread dispatched meanwhile
+  EXPECT_GE(ticker.Ticks, 20); // the GUI thread dispatched meanwhile
 }
 
-}  // namespace
-}  // namespace qk_test
+} // namespace
+} // namespace qk_test

@@ -18,7 +18,7 @@ namespace {
 
 // Keeps the archive worker busy until released or told to stop.
 class CHold : public qk_db::CDBUserAction {
- public:
+public:
   explicit CHold(odbclink::CODBC& c) : c_(c) {}
   std::atomic<bool> Running{false}, Released{false};
   bool Run() override {
@@ -33,14 +33,14 @@ class CHold : public qk_db::CDBUserAction {
     return true;
   }
 
- private:
+private:
   odbclink::CODBC& c_;
 };
 
 class DbStatements : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
-    view::Init_();  // this thread is the GUI thread
+    view::Init_(); // this thread is the GUI thread
     LogTexts();
   }
   void Sections(CDbCompiler& c) {
@@ -61,10 +61,12 @@ class DbStatements : public ::testing::Test {
   // A query's first column, rows joined with "|".
   std::string Query(const std::string& sql) {
     odbclink::CConnection c;
-    EXPECT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
+    EXPECT_TRUE(c.OpenStringConnection(
+        ("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
     odbclink::CRecordset* rs = nullptr;
     std::string out = "<fail>";
-    if (c.AddRecordset("q", 100, sql.c_str(), nullptr, 0, rs) && rs->Execute() == odbclink::rcSuccess) {
+    if (c.AddRecordset("q", 100, sql.c_str(), nullptr, 0, rs) &&
+        rs->Execute() == odbclink::rcSuccess) {
       out.clear();
       if (rs->MoveToFirst() != odbclink::rcSuccess) rs->RowsFetched = 0;
       odbclink::CField* f = nullptr;
@@ -85,12 +87,15 @@ class DbStatements : public ::testing::Test {
 
 TEST_F(DbStatements, PendingStatementsAreSavedOnceCreatedAndReplayedAtTheNextStart) {
   const std::string file = home.Path + "/hello.sql";
-  const std::string insert1 = "INSERT INTO \"artrend\" (UTC, UTC_BIAS, DST_BIAS, \"t1\", \"s\") VALUES "
-                              "('2461000.50000000:00000001', 0, 0, 1.5, 'a\r\nb\\c')";
+  const std::string insert1 =
+      "INSERT INTO \"artrend\" (UTC, UTC_BIAS, DST_BIAS, \"t1\", \"s\") VALUES "
+      "('2461000.50000000:00000001', 0, 0, 1.5, 'a\r\nb\\c')";
   const std::string insert2 = "INSERT INTO \"artrend\" (UTC, UTC_BIAS, DST_BIAS, \"t1\") VALUES "
                               "('2461000.50000000:00000002', 0, 0, 2.5)";
-  const std::string update = "UPDATE \"artrend\" SET \"t1\" = 3.5 WHERE UTC = '2461000.50000000:00000002'";
-  const std::string alarm = "INSERT INTO \"alboiler\" (S_UTC, EVENT) VALUES ('2461000.50000000:00000003', 2)";
+  const std::string update =
+      "UPDATE \"artrend\" SET \"t1\" = 3.5 WHERE UTC = '2461000.50000000:00000002'";
+  const std::string alarm =
+      "INSERT INTO \"alboiler\" (S_UTC, EVENT) VALUES ('2461000.50000000:00000003', 2)";
   std::string createArchive, indexArchive, createAlarm, indexAlarm;
   {
     Connected k(home.Path);
@@ -117,15 +122,18 @@ TEST_F(DbStatements, PendingStatementsAreSavedOnceCreatedAndReplayedAtTheNextSta
       utilkit::DStrAssign(create, nullptr);
       utilkit::DStrAssign(index, nullptr);
     }
-    EXPECT_EQ("CREATE TABLE \"artrend\" (\"UTC\" varchar(32) PRIMARY KEY,\"UTC_BIAS\" integer,\"DST_BIAS\" integer, "
+    EXPECT_EQ("CREATE TABLE \"artrend\" (\"UTC\" varchar(32) PRIMARY KEY,\"UTC_BIAS\" "
+              "integer,\"DST_BIAS\" integer, "
               "\"t1\" double, \"s\" varchar(255))",
               createArchive);
     EXPECT_EQ("CREATE INDEX \"artrend_UTC\" ON \"artrend\" (UTC)", indexArchive);
     auto* hold = new CHold(*db->PArchiveConnection);
-    ASSERT_TRUE(db->PArchiveConnection->ExecuteUserAction(db->PArchiveConnection->Handle, 0, hold, nullptr, 0));
+    ASSERT_TRUE(db->PArchiveConnection->ExecuteUserAction(db->PArchiveConnection->Handle, 0, hold,
+                                                          nullptr, 0));
     ASSERT_TRUE(vtest::PumpUntil([&] { return hold->Running.load(); }));
     for (const std::string* s : {&insert1, &insert2, &update, &alarm})
-      ASSERT_TRUE(db->PArchiveConnection->ExecuteSQL(s->c_str(), nullptr, 0, false, false, nullptr));
+      ASSERT_TRUE(
+          db->PArchiveConnection->ExecuteSQL(s->c_str(), nullptr, 0, false, false, nullptr));
     k.server.DisconnectDatabase();
     EXPECT_TRUE(hold->IsFinished());
     delete hold;
@@ -133,10 +141,17 @@ TEST_F(DbStatements, PendingStatementsAreSavedOnceCreatedAndReplayedAtTheNextSta
   struct stat st {};
   ASSERT_EQ(0, ::stat(file.c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
-  const std::vector<std::string> expected = {createArchive, indexArchive, "INSERT INTO \"artrend\" (UTC, UTC_BIAS, "
-                                             "DST_BIAS, \"t1\", \"s\") VALUES ('2461000.50000000:00000001', 0, 0, "
-                                             "1.5, 'a\\r\\nb\\\\c')",
-                                             insert2, update, createAlarm, indexAlarm, alarm};
+  const std::vector<std::string> expected = {
+      createArchive,
+      indexArchive,
+      "INSERT INTO \"artrend\" (UTC, UTC_BIAS, "
+      "DST_BIAS, \"t1\", \"s\") VALUES ('2461000.50000000:00000001', 0, 0, "
+      "1.5, 'a\\r\\nb\\\\c')",
+      insert2,
+      update,
+      createAlarm,
+      indexAlarm,
+      alarm};
   EXPECT_EQ(expected, Lines(file));
 
   // The next start queues them again; the rows arrive and the file is gone.
@@ -144,8 +159,8 @@ TEST_F(DbStatements, PendingStatementsAreSavedOnceCreatedAndReplayedAtTheNextSta
   Sections(k.c);
   ASSERT_TRUE(k.Connect()) << k.error;
   EXPECT_FALSE(std::filesystem::exists(file));
-  ASSERT_TRUE(vtest::PumpUntil([&] { return Query("SELECT S_UTC FROM alboiler") == "2461000.50000000:00000003"; },
-                               20000));
+  ASSERT_TRUE(vtest::PumpUntil(
+      [&] { return Query("SELECT S_UTC FROM alboiler") == "2461000.50000000:00000003"; }, 20000));
   EXPECT_EQ("1.5|3.5", Query("SELECT t1 FROM artrend ORDER BY UTC"));
   EXPECT_EQ("a\r\nb\\c", Query("SELECT s FROM artrend WHERE t1 = 1.5"));
   EXPECT_TRUE(LogTexts().empty());
@@ -158,8 +173,10 @@ TEST_F(DbStatements, LinesThatAreNoSingleStatementOnTheTablesRunNone) {
     Sections(k.c);
     ASSERT_TRUE(k.Connect()) << k.error;
     ASSERT_TRUE(k.server.FirstDatabase()->PReadConnection->DirectExecuteSQL(
-        "CREATE TABLE \"artrend\" (UTC VARCHAR(32) PRIMARY KEY, UTC_BIAS INTEGER, DST_BIAS INTEGER, t1 DOUBLE)"));
-    ASSERT_TRUE(k.server.FirstDatabase()->PReadConnection->DirectExecuteSQL("CREATE TABLE other (x INTEGER)"));
+        "CREATE TABLE \"artrend\" (UTC VARCHAR(32) PRIMARY KEY, UTC_BIAS INTEGER, DST_BIAS "
+        "INTEGER, t1 DOUBLE)"));
+    ASSERT_TRUE(k.server.FirstDatabase()->PReadConnection->DirectExecuteSQL(
+        "CREATE TABLE other (x INTEGER)"));
   }
   {
     std::ofstream out(file, std::ios::binary);
@@ -222,11 +239,11 @@ TEST(DbProfiler, LogLinesAndTimeTexts) {
   char t[64];
   qk_db::DBTimeToString(2451545.0, 0, 0, 5, sizeof t - 1, t);
   EXPECT_STREQ("01.01.2000 | 12:00:00,000:005", t);
-  qk_db::DBTimeToString(2451545.0, -60, 0, 1234, sizeof t - 1, t);  // local = UTC - bias
+  qk_db::DBTimeToString(2451545.0, -60, 0, 1234, sizeof t - 1, t); // local = UTC - bias
   EXPECT_STREQ("01.01.2000 | 13:00:00,000:1234", t);
   qk_db::DBTimeToString(2451545.25, 0, 0, 0xFFFFFFFF, sizeof t - 1, t);
   EXPECT_STREQ("01.01.2000 | 18:00:00,000:", t);
 }
 
-}  // namespace
-}  // namespace qk_test
+} // namespace
+} // namespace qk_test

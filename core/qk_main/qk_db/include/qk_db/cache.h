@@ -29,4 +29,4 @@ class CRequest;
 class CHistoryCache;
 class CHistoryCacheBlock;
 
-}  // namespace qk_db
+} // namespace qk_db

@@ -9,4 +9,4 @@ namespace qk_db {
 
 class CDBCommand;
 
-}  // namespace qk_db
+} // namespace qk_db

@@ -58,7 +58,7 @@ inline constexpr const char* kStatementsExtension = "sql";
 // thread that queued it waits for Finished (set after the worker let go of
 // it, whether it ran or was purged).
 class CDBUserAction : public odbclink::CUserData {
- public:
+public:
   CDBUserAction() { Flags = 0; }
   // Runs on the worker.
   virtual bool Run() = 0;
@@ -66,12 +66,12 @@ class CDBUserAction : public odbclink::CUserData {
   bool IsFinished() const;
   bool Result = false;
 
- private:
-  std::uint32_t finished_ = 0;  // atomic access
+private:
+  std::uint32_t finished_ = 0; // atomic access
 };
 
 class CDBConnection : public odbclink::CConnection {
- public:
+public:
   // Statements file while it is written (or -1), the tables while saving.
   int StatementsFile = -1;
   vtree::CAVLTree* PTableTree = nullptr;
@@ -102,7 +102,8 @@ class CDBConnection : public odbclink::CConnection {
   // number of lines dropped (logged once).
   virtual DWORD LoadNotExecutedCommand(DWORD high, const char* fileName, vtree::CAVLTree* tables);
   void NotExecutedCommand(odbclink::CCommand* command) override;
-  bool UserAction(std::uint32_t handle, std::uint32_t value, odbclink::CUserData* userData) override;
+  bool UserAction(std::uint32_t handle, std::uint32_t value,
+                  odbclink::CUserData* userData) override;
 
   // The statement as one line of the statements file, and back (false for
   // a line that is no statement written by WriteLine).
@@ -112,11 +113,11 @@ class CDBConnection : public odbclink::CConnection {
   // or DELETE FROM statement on one of the tables (by quoted name).
   bool IsReplayable(const std::string& statement, vtree::CAVLTree* tables);
 
- private:
+private:
   void WriteLine(const std::string& line);
 };
 
 // SQL Server 8 or later, from the upper-cased name and version texts.
 bool IsSQLServer8(const char* dbmsName, const char* dbmsVersion);
 
-}  // namespace qk_db
+} // namespace qk_db

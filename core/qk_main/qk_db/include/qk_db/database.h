@@ -40,18 +40,19 @@ class CTableTreeElem;
 inline constexpr DWORD kStatementsPathHigh = 259;
 
 class CDatabaseTreeElem : public vtree::CAVLTreeElem {
- public:
+public:
   CDBConnection* PArchiveConnection = nullptr;
   CDBConnection* PReadConnection = nullptr;
   vdstr::TDStringA* ConnectionString = nullptr;
-  vtree::CAVLTree Tables;  // of CTableTreeElem
+  vtree::CAVLTree Tables; // of CTableTreeElem
   qk_comp::CCompiler* PCompiler = nullptr;
 
   // timeoutMs: the server's request time-out; the connection string is
   // taken over.
   CDatabaseTreeElem(DWORD timeoutMs, vdstr::TDStringA* connectionString);
   // With connections of the caller's making (new; the database deletes them).
-  CDatabaseTreeElem(CDBConnection* archive, CDBConnection* read, vdstr::TDStringA* connectionString);
+  CDatabaseTreeElem(CDBConnection* archive, CDBConnection* read,
+                    vdstr::TDStringA* connectionString);
 
   qk::INT Compare(vtree::CAVLTreeElem* other) override;
   // Close, then the connection string goes (the tree's order needs it
@@ -63,12 +64,15 @@ class CDatabaseTreeElem : public vtree::CAVLTreeElem {
   bool IsOpen() const { return !closed_; }
 
   // Opens both connections, checks the data source and starts the workers.
-  virtual bool Init(view::CEventHandler* owner, qk_comp::CCompiler* compiler, DWORD high, char* errorText);
-  virtual bool AddDatabaseDescriptor(bool alarm, qk_data::CDatabaseDescriptor* descriptor, DWORD high,
-                                     char* errorText);
-  virtual bool CheckArchiveSection(qk_data::CDatabaseDescriptor* descriptor, DWORD high, char* errorText);
+  virtual bool Init(view::CEventHandler* owner, qk_comp::CCompiler* compiler, DWORD high,
+                    char* errorText);
+  virtual bool AddDatabaseDescriptor(bool alarm, qk_data::CDatabaseDescriptor* descriptor,
+                                     DWORD high, char* errorText);
+  virtual bool CheckArchiveSection(qk_data::CDatabaseDescriptor* descriptor, DWORD high,
+                                   char* errorText);
   // The table name of an archive or alarm section as SQL may hold it.
-  virtual bool CheckTableName(qk_data::CDatabaseDescriptor* descriptor, DWORD high, char* errorText);
+  virtual bool CheckTableName(qk_data::CDatabaseDescriptor* descriptor, DWORD high,
+                              char* errorText);
   virtual void GetLastError(DWORD high, char* text);
   // Queues the removal of rows older than the history length of each table
   // that keeps one, when due (force: now, whether written or not).
@@ -81,8 +85,8 @@ class CDatabaseTreeElem : public vtree::CAVLTreeElem {
   CTableTreeElem* FindTable(qk_data::CDatabaseDescriptor* descriptor);
   void SetOwner(view::CEventHandler* owner);
 
- private:
+private:
   bool closed_ = false;
 };
 
-}  // namespace qk_db
+} // namespace qk_db

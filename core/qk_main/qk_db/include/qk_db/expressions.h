@@ -12,4 +12,4 @@ class CDBArchivedExpression;
 class CDBAlarmedExpression;
 class CDBScheduler;
 
-}  // namespace qk_db
+} // namespace qk_db

@@ -19,7 +19,7 @@ inline constexpr DWORD dsTrace = 1u << 0;
 inline constexpr DWORD dsProfile = 1u << 1;
 
 class CProfiler {
- public:
+public:
   struct TMeasurement : vlist::CListElem {
     qk::LONGLONG Start = 0;
     qk::LONGLONG Elapsed = 0;
@@ -38,7 +38,7 @@ class CProfiler {
   // Writes the log (created anew) and empties the list.
   void Done();
 
- private:
+private:
   void Clear();
 };
 
@@ -46,6 +46,7 @@ extern CProfiler Profiler;
 
 // "dd.mm.yyyy | hh:mm:ss,mmm:" and the sequence word (at least 3 digits)
 // unless it is 0xFFFFFFFF.
-void DBTimeToString(double julianDate, INT utcBias, INT dstBias, DWORD sequence, DWORD high, char* text);
+void DBTimeToString(double julianDate, INT utcBias, INT dstBias, DWORD sequence, DWORD high,
+                    char* text);
 
-}  // namespace qk_db
+} // namespace qk_db

@@ -11,4 +11,4 @@ namespace qk_db {
 
 class CDBRecordset;
 
-}  // namespace qk_db
+} // namespace qk_db

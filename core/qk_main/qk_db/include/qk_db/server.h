@@ -57,7 +57,7 @@ inline constexpr DWORD ssConnected = 1u << 1;
 inline constexpr DWORD ssDisconnecting = 1u << 2;
 inline constexpr DWORD ssReadRequested = 1u << 3;
 inline constexpr DWORD ssReadTimerRegistered = 1u << 4;
-inline constexpr DWORD ssHistoryLength = 1u << 5;  // some descriptor keeps a history length
+inline constexpr DWORD ssHistoryLength = 1u << 5; // some descriptor keeps a history length
 
 // Messages of the server's own write commands (wParam the command or the
 // failure text, lParam the command data or the connection's handle).
@@ -65,7 +65,7 @@ enum : qk::UINT {
   msgConfirmationStored = 16025,
   msgConfirmationFailed = 16026,
   msgConfirmationTimedOut = 16027,
-  msgWriteFailed = 16028,  // wParam: a vdstr::TDStringA* that the receiver releases
+  msgWriteFailed = 16028, // wParam: a vdstr::TDStringA* that the receiver releases
 };
 
 // Timers: the read timer (armed by ReadRequest) and the history correction.
@@ -94,7 +94,7 @@ inline constexpr DWORD kCredentialHigh = 127;
 // database. SetBusyInfo installs the window (the runtime, or a test);
 // without one the compaction runs without a window.
 class IBusyInfo {
- public:
+public:
   virtual ~IBusyInfo() = default;
   virtual void MakeBusyInfo(DWORD high1, const char* line1, DWORD high2, const char* line2) = 0;
   virtual void SetText2BusyInfo(const char* text) = 0;
@@ -112,11 +112,11 @@ TAlarmDescriptorOf SetAlarmDescriptorSource(TAlarmDescriptorOf source);
 qk_data::CDatabaseDescriptor* AlarmDescriptorOf(qk_expr::CIdSection* section);
 
 class CDBServer : public view::CEventHandler {
- public:
+public:
   w32::CRITICAL_SECTION Lock{};
   DWORD State = 0;
   qk_comp::CCompiler* PCompiler = nullptr;
-  vtree::CAVLTree Databases;  // of CDatabaseTreeElem, by connection string; owned
+  vtree::CAVLTree Databases; // of CDatabaseTreeElem, by connection string; owned
   DWORD Timeout = kDefaultTimeoutMs;
   DWORD Sweep = kDefaultSweepMs;
   double SweepDays = kDefaultSweepMs / kMsPerDay;
@@ -130,7 +130,8 @@ class CDBServer : public view::CEventHandler {
   // handler. Safe to call twice.
   void Done() override;
 
-  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
+                      qk::LRESULT& result) override;
   void ReceiveEvent(vcore::TEvent* event) override;
 
   // Connects the databases of the compiler's archive and alarm sections;
@@ -139,11 +140,12 @@ class CDBServer : public view::CEventHandler {
   virtual bool ConnectDatabase(qk_comp::CCompiler* compiler, DWORD high, char* errorText);
   virtual void DisconnectDatabase();
   // failureResult: what ConnectDatabase answers when this fails.
-  virtual bool AddDatabase(bool alarm, qk_data::CDatabaseDescriptor* descriptor, CDatabaseTreeElem*& database,
-                           DWORD high, char* errorText, BYTE& failureResult);
+  virtual bool AddDatabase(bool alarm, qk_data::CDatabaseDescriptor* descriptor,
+                           CDatabaseTreeElem*& database, DWORD high, char* errorText,
+                           BYTE& failureResult);
   // The connection string of a descriptor (the string is released first).
-  virtual bool GetConnectionString(qk_data::CDatabaseDescriptor* descriptor, vdstr::TDStringA*& text, DWORD high,
-                                   char* errorText);
+  virtual bool GetConnectionString(qk_data::CDatabaseDescriptor* descriptor,
+                                   vdstr::TDStringA*& text, DWORD high, char* errorText);
   // Compacts a database file on a thread of its own behind the busy window.
   virtual bool CompactDatabase(const char* path, DWORD high, char* errorText);
 
@@ -160,14 +162,14 @@ class CDBServer : public view::CEventHandler {
   // Whether messages are acted upon (connected, not disconnecting).
   bool Acting() const { return (State & (ssConnected | ssDisconnecting)) == ssConnected; }
 
- protected:
+protected:
   // A new database for the connection string (taken over).
   virtual CDatabaseTreeElem* NewDatabase(vdstr::TDStringA* connectionString);
   // The framework's timers (a test counts them).
   virtual void StartTimer(DWORD id, DWORD periodMs);
   virtual void StopTimer(DWORD id);
 
- private:
+private:
   void LoadSettings();
   void SaveSettings();
   void DisposeDatabases();
@@ -195,4 +197,4 @@ void DispatchUntil(bool (*done)(void* data), void* data, void (*update)(void* da
 // Run-once initialisation of the module and of the modules it uses.
 void Init_();
 
-}  // namespace qk_db
+} // namespace qk_db

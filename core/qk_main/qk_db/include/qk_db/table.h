@@ -47,7 +47,7 @@ inline constexpr DWORD kElementIdColumnSize = 129;
 inline constexpr DWORD kColumnNameHigh = 127;
 
 class CTableTreeElem : public vtree::CAVLTreeElem {
- public:
+public:
   DWORD Flags = 0;
   qk_data::CDatabaseDescriptor* PDescriptor = nullptr;
   CDBConnection* PArchiveConnection = nullptr;
@@ -56,10 +56,10 @@ class CTableTreeElem : public vtree::CAVLTreeElem {
   qk_def::CUTC ArchiveUTC;
   vlist::CList AlarmWriteQueue;
   vlist::CList HistoryWriteQueue;
-  double NextCorrectionTime = 0.0;  // Julian date
+  double NextCorrectionTime = 0.0; // Julian date
 
-  CTableTreeElem(qk_data::CDatabaseDescriptor* descriptor, CDBConnection* archive, CDBConnection* read,
-                 vdstr::TDStringA* connectionString);
+  CTableTreeElem(qk_data::CDatabaseDescriptor* descriptor, CDBConnection* archive,
+                 CDBConnection* read, vdstr::TDStringA* connectionString);
 
   // By the descriptor's data source name, then its table name.
   qk::INT Compare(vtree::CAVLTreeElem* other) override;
@@ -77,7 +77,8 @@ class CTableTreeElem : public vtree::CAVLTreeElem {
   void CreateSQL_CreateAlarmTable(vdstr::TDStringA*& statement);
   void CreateSQL_CreateAlarmIndex(vdstr::TDStringA*& statement);
   // Removal of the rows older than the history length, at the time step now.
-  void CreateSQL_CorrectHistory(vdstr::TDStringA*& statement, bool alarmTable, const qk_def::CUTC& now);
+  void CreateSQL_CorrectHistory(vdstr::TDStringA*& statement, bool alarmTable,
+                                const qk_def::CUTC& now);
   // Whether a correction is due at now (Julian date); moves the next time.
   bool IsCorrectHistoryTime(double now);
 };
@@ -86,4 +87,4 @@ class CTableTreeElem : public vtree::CAVLTreeElem {
 // its name, at most high characters.
 void ElementColumnName(qk_expr::CIdTreeElem* element, DWORD high, char* name);
 
-}  // namespace qk_db
+} // namespace qk_db

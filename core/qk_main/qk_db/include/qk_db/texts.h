@@ -21,4 +21,4 @@ extern const char* const _Statements_dropped;
 // Nothing to set up.
 void Init_();
 
-}  // namespace qk_db_
+} // namespace qk_db_
