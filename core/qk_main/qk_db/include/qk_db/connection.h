@@ -1,0 +1,123 @@
+// CDBConnection: one connection of a history database (the archive
+// connection writes, the read connection reads), with what it learns of its
+// data source when it opens (limits, row-limit syntax, server version), the
+// probe that tells whether the data source can hold the system's tables,
+// the column type names of the value types, and the file of unexecuted
+// statements that carries pending writes from one run to the next.
+//
+// Ownership: the connection belongs to its database (database.h); the
+// statements file and the table tree are only borrowed while a save runs.
+//
+// Threads: ReadInfo, the probe and the dialect checks run on the archive
+// connection's worker as a user action (CDBUserAction) while the GUI
+// thread dispatches; saving and loading the statements file run on the GUI
+// thread after the workers stopped and before the statements are queued.
+//
+// Errors: answers are booleans with the message in the caller's buffer;
+// the statements file is written for its owner only and is read back as
+// data: only single INSERT INTO, UPDATE and DELETE FROM statements on the
+// database's own tables are queued again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "odbclink/connection.h"
+#include "qk/types.h"
+#include "utilkit/tree.h"
+
+namespace qk_db {
+
+using qk::BYTE;
+using qk::DWORD;
+
+// Information types of the data source that the database reads.
+enum : std::uint16_t {
+  infoMaxColumnNameLen = 30,
+  infoMaxTableNameLen = 35,
+  infoDbmsName = 17,
+  infoDbmsVer = 18,
+  infoMaxColumnsInTable = 101,
+  infoSubqueries = 95,
+};
+// SQL_SUBQUERIES bit of correlated subqueries.
+inline constexpr std::uint32_t kSubqueriesCorrelated = 0x10;
+
+// The probe table and the texts that name what the probe found.
+inline constexpr const char* kProbeTable = "_qk__qk_";
+inline constexpr const char* kSyntaxErrorState = "SQL state : 42000";
+
+// Names of the two connections of a database.
+inline constexpr const char* kArchiveConnectionName = "ArchConnection";
+inline constexpr const char* kReadConnectionName = "ReadConnection";
+
+// Extension of the file of unexecuted statements.
+inline constexpr const char* kStatementsExtension = "sql";
+
+// A piece of work that a connection's worker runs as a user action; the
+// thread that queued it waits for Finished (set after the worker let go of
+// it, whether it ran or was purged).
+class CDBUserAction : public odbclink::CUserData {
+public:
+  CDBUserAction() { Flags = 0; }
+  // Runs on the worker.
+  virtual bool Run() = 0;
+  void Done() override;
+  bool IsFinished() const;
+  bool Result = false;
+
+private:
+  std::uint32_t finished_ = 0; // atomic access
+};
+
+class CDBConnection : public odbclink::CConnection {
+public:
+  // Statements file while it is written (or -1), the tables while saving.
+  int StatementsFile = -1;
+  vtree::CAVLTree* PTableTree = nullptr;
+  BYTE RowLimitByTop = 0;
+  BYTE SQLServer8 = 0;
+  DWORD MaxTableNameLength = 0;
+  DWORD MaxColumnsInTable = 0;
+  DWORD MaxColumnNameLength = 0;
+  char DBMSName[256] = {};
+  char DBMSVersion[256] = {};
+
+  explicit CDBConnection(DWORD timeoutMs);
+
+  // Limits and server kind, after opening.
+  virtual void ReadInfo();
+  // The probe: a table with a primary key can be created. compileError:
+  // the driver's text is also given to the caller here (to be reported
+  // as a compile error on the GUI thread).
+  virtual bool PrimaryKeySupported(DWORD high, char* errorText, std::string& compileError);
+  // Column type of a value type; empty when the type has none.
+  virtual void GetDBTypeName(DWORD valueType, DWORD high, char* text);
+  static bool HasColumnType(DWORD valueType);
+
+  // Writes the statements that the worker has not started to the file
+  // (none: no file); tables: the database's tables.
+  virtual void SaveNotExecutedCommand(DWORD high, const char* fileName, vtree::CAVLTree* tables);
+  // Queues the statements of the file again and deletes it; answers the
+  // number of lines dropped (logged once).
+  virtual DWORD LoadNotExecutedCommand(DWORD high, const char* fileName, vtree::CAVLTree* tables);
+  void NotExecutedCommand(odbclink::CCommand* command) override;
+  bool UserAction(std::uint32_t handle, std::uint32_t value,
+                  odbclink::CUserData* userData) override;
+
+  // The statement as one line of the statements file, and back (false for
+  // a line that is no statement written by WriteLine).
+  static std::string EscapeLine(const std::string& statement);
+  static bool UnescapeLine(const std::string& line, std::string& statement);
+  // Whether a saved statement may be queued again: one INSERT INTO, UPDATE
+  // or DELETE FROM statement on one of the tables (by quoted name).
+  bool IsReplayable(const std::string& statement, vtree::CAVLTree* tables);
+
+private:
+  void WriteLine(const std::string& line);
+};
+
+// SQL Server 8 or later, from the upper-cased name and version texts.
+bool IsSQLServer8(const char* dbmsName, const char* dbmsVersion);
+
+} // namespace qk_db

@@ -1,0 +1,222 @@
+// The table object of the history database: order, name, SQL spelling of
+// names and the creation and index statements of history and alarm tables.
+#include "text_util.h"
+#include "qk_db/table.h"
+
+#include <string>
+
+#include "odbclink/sqltext.h"
+#include "qk_data/archive.h"
+#include "qk_db/connection.h"
+#include "qk_expr/idtree.h"
+#include "rtbase/str.h"
+
+namespace qk_db {
+
+using namespace detail;
+
+namespace {
+
+int CompareTexts(const vdstr::TDStringA* a, const vdstr::TDStringA* b) {
+  const std::string x = Text(a), y = Text(b);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// The owner prefix of created tables on SQL Server 8 and later.
+constexpr const char* kOwnerPrefix = "dbo";
+constexpr const char* kTemporarySuffix = "__qktmp";
+constexpr const char* kArchiveIndexSuffix = "_UTC";
+constexpr const char* kAlarmIndexSuffix = "_S_UTC";
+
+// The columns of an alarm table and their slots.
+enum TColumnKind { ckStamp, ckKey, ckInteger, ckReal, ckBit, ckText, ckElementId, ckTiny };
+struct TAlarmColumn {
+  const char* Name;
+  TColumnKind Kind;
+};
+constexpr TAlarmColumn kAlarmColumns[] = {
+    {"S_UTC", ckKey},          {"S_UTC_BIAS", ckInteger}, {"S_DST_BIAS", ckInteger},
+    {"S_VALUE_N", ckReal},     {"S_VALUE_B", ckBit},      {"S_VALUE_S", ckText},
+    {"S_OPERATOR", ckText},    {"F_UTC", ckStamp},        {"F_UTC_BIAS", ckInteger},
+    {"F_DST_BIAS", ckInteger}, {"F_VALUE_N", ckReal},     {"F_VALUE_B", ckBit},
+    {"F_VALUE_S", ckText},     {"F_OPERATOR", ckText},    {"C_UTC", ckStamp},
+    {"C_UTC_BIAS", ckInteger}, {"C_DST_BIAS", ckInteger}, {"C_VALUE_N", ckReal},
+    {"C_VALUE_B", ckBit},      {"C_VALUE_S", ckText},     {"C_OPERATOR", ckText},
+    {"ELEM_ID", ckElementId},  {"USER_ID", ckInteger},    {"EVENT", ckTiny},
+    {"PRIORITY", ckInteger},   {"MESSAGE", ckText},       {"FINISHED", ckTiny},
+    {"CONFIRMED", ckTiny},     {"VALUE_TYPE", ckTiny},
+};
+
+} // namespace
+
+CTableTreeElem::CTableTreeElem(qk_data::CDatabaseDescriptor* descriptor, CDBConnection* archive,
+                               CDBConnection* read, vdstr::TDStringA* connectionString)
+    : PDescriptor(descriptor), PArchiveConnection(archive), PReadConnection(read),
+      PConnectionString(connectionString) {}
+
+qk::INT CTableTreeElem::Compare(vtree::CAVLTreeElem* other) {
+  auto* o = static_cast<CTableTreeElem*>(other);
+  const int c = CompareTexts(PDescriptor->DSN, o->PDescriptor->DSN);
+  if (c != 0) return c;
+  return CompareTexts(PDescriptor->TableName, o->PDescriptor->TableName);
+}
+
+void CTableTreeElem::Done() {
+  AlarmWriteQueue.DisposeList();
+  HistoryWriteQueue.DisposeList();
+}
+
+std::string CTableTreeElem::TableName() const {
+  return Text(PDescriptor->TableName);
+}
+
+bool CTableTreeElem::QuotedName(const std::string& name, std::string& quoted) const {
+  return odbclink::QuoteIdentifier(name, PArchiveConnection->IdentifierQuote, quoted);
+}
+
+namespace {
+
+// Rule for text columns: the smaller of the wanted size and the slot's.
+std::string TextType(const odbclink::TTypeInfo& slot, DWORD size) {
+  DWORD n = size;
+  if (slot.ColumnSize > 0 && DWORD(slot.ColumnSize) < n) n = DWORD(slot.ColumnSize);
+  return std::string(slot.TypeName) + "(" + std::to_string(n) + ")";
+}
+
+} // namespace
+
+void CTableTreeElem::CreateSQL_CreateArchiveTable(vdstr::TDStringA*& statement, bool temporary) {
+  CDBConnection& c = *PArchiveConnection;
+  std::string q, s = "CREATE TABLE ";
+  if (temporary) {
+    QuotedName(TableName() + kTemporarySuffix, q);
+    s += q;
+  } else {
+    if (c.SQLServer8) {
+      QuotedName(kOwnerPrefix, q);
+      s += q + ".";
+    }
+    QuotedTableName(q);
+    s += q;
+  }
+  QuotedName("UTC", q);
+  s += " (" + q + " " + c.TypeInfo[odbclink::tiText].TypeName + "(" +
+       std::to_string(kTimeStampColumnSize) + ") PRIMARY KEY,";
+  QuotedName("UTC_BIAS", q);
+  s += q + " " + c.TypeInfo[odbclink::tiInteger].TypeName + ",";
+  QuotedName("DST_BIAS", q);
+  s += q + " " + c.TypeInfo[odbclink::tiInteger].TypeName;
+  qk_expr::CIdSection* section = PDescriptor->POwner;
+  qk_expr::CIdTreeElem* e = nullptr;
+  for (bool more = section && section->GetFirst(e); more; more = section->GetNext(e)) {
+    char column[kColumnNameHigh + 2] = {};
+    ElementColumnName(e, kColumnNameHigh, column);
+    char type[128];
+    auto* d = static_cast<qk_expr::CDataElement*>(e);
+    c.GetDBTypeName(d->Type, sizeof type - 1, type);
+    QuotedName(column, q);
+    s += ", " + q + " " +
+         (d->Type == qk_def::vtString ? TextType(c.TypeInfo[odbclink::tiText], kTextColumnSize)
+                                      : std::string(type));
+  }
+  s += ")";
+  Assign(statement, s);
+}
+
+void CTableTreeElem::CreateSQL_CreateArchiveIndex(vdstr::TDStringA*& statement) {
+  std::string index, table;
+  QuotedName(TableName() + kArchiveIndexSuffix, index);
+  QuotedTableName(table);
+  Assign(statement, "CREATE INDEX " + index + " ON " + table + " (UTC)");
+}
+
+void CTableTreeElem::CreateSQL_CreateAlarmTable(vdstr::TDStringA*& statement) {
+  CDBConnection& c = *PArchiveConnection;
+  std::string q, s = "CREATE TABLE ";
+  if (c.SQLServer8) {
+    QuotedName(kOwnerPrefix, q);
+    s += q + ".";
+  }
+  QuotedTableName(q);
+  s += q + " (";
+  bool first = true;
+  for (const TAlarmColumn& col : kAlarmColumns) {
+    if (!first) s += ",";
+    first = false;
+    QuotedName(col.Name, q);
+    s += q + " ";
+    const std::string stamp = std::string(c.TypeInfo[odbclink::tiText].TypeName) + "(" +
+                              std::to_string(kTimeStampColumnSize) + ")";
+    switch (col.Kind) {
+    case ckKey:
+      s += stamp + " PRIMARY KEY";
+      break;
+    case ckStamp:
+      s += stamp;
+      break;
+    case ckInteger:
+      s += c.TypeInfo[odbclink::tiInteger].TypeName;
+      break;
+    case ckReal:
+      s += c.TypeInfo[odbclink::tiFloat].TypeName;
+      break;
+    case ckBit:
+      s += c.TypeInfo[odbclink::tiBoolean].TypeName;
+      break;
+    case ckText:
+      s += TextType(c.TypeInfo[odbclink::tiText], kTextColumnSize);
+      break;
+    case ckElementId:
+      s += TextType(c.TypeInfo[odbclink::tiText], kElementIdColumnSize);
+      break;
+    case ckTiny:
+      s += c.TypeInfo[odbclink::tiTinyInt].TypeName;
+      break;
+    }
+  }
+  s += ")";
+  Assign(statement, s);
+}
+
+void CTableTreeElem::CreateSQL_CreateAlarmIndex(vdstr::TDStringA*& statement) {
+  std::string index, table;
+  QuotedName(TableName() + kAlarmIndexSuffix, index);
+  QuotedTableName(table);
+  Assign(statement, "CREATE INDEX " + index + " ON " + table + " (S_UTC)");
+}
+
+void CTableTreeElem::CreateSQL_CorrectHistory(vdstr::TDStringA*& statement, bool alarmTable,
+                                              const qk_def::CUTC& now) {
+  qk_def::CUTC limit = now;
+  limit.JulianDate -= PDescriptor->History;
+  const std::string stamp =
+      odbclink::QuoteLiteral(PArchiveConnection->TypeInfo[odbclink::tiText], limit.ToString2().s);
+  std::string table;
+  QuotedTableName(table);
+  Assign(statement, alarmTable
+                        ? "DELETE FROM " + table + " WHERE (S_UTC < " + stamp +
+                              ") AND (FINISHED <> 0) AND ((CONFIRMED <> 0) OR (PRIORITY = 0))"
+                        : "DELETE FROM " + table + " WHERE (UTC < " + stamp + ")");
+}
+
+bool CTableTreeElem::IsCorrectHistoryTime(double now) {
+  const double history = PDescriptor->History;
+  if (history == qk_data::kHistoryUndefined) return false;
+  const double step = history >= 1.0 ? 1.0 : history >= 0.5 ? 0.5 : 1.0 / 24.0;
+  const double t = now + step;
+  if (t < NextCorrectionTime) return false;
+  NextCorrectionTime = t;
+  return true;
+}
+
+void ElementColumnName(qk_expr::CIdTreeElem* element, DWORD high, char* name) {
+  name[0] = '\0';
+  if (auto* a = dynamic_cast<qk_data::CArchivedExpression*>(element);
+      a && !utilkit::DStrIsEmpty(a->FieldName)) {
+    utilkit::DStrToArray(high, name, a->FieldName);
+    return;
+  }
+  element->GetName(high, name, false);
+}
+
+} // namespace qk_db

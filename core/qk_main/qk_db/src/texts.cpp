@@ -1,0 +1,27 @@
+// The history database's own texts.
+#include "qk_db/texts.h"
+
+#include "qk/cp1250.h"
+
+namespace qk_db_ {
+
+const char* const _Compacting_database = "Komprimace databáze"_cz;
+const char* const _Operation_may_take_minutes = "Tato operace může trvat i několik minut"_cz;
+const char* const _Unsuitable_database = "Nevyhovující databáze pro Quorvik Lab"_cz;
+const char* const _Database_error = "Chyba databáze"_cz;
+const char* const _Write_error = "Chyba při zápisu do databáze: "_cz;
+const char* const _Too_many_elements_head =
+    "Zvolená databáze umožňuje archivovat do jedné tabulky maximálně "_cz;
+const char* const _Too_many_elements_tail = " položek. Definujte další archivní sekci."_cz;
+const char* const _Data_element = "Datový element: "_cz;
+const char* const _Column_name_too_long = "Příliš dlouhé jméno položky databáze."_cz;
+const char* const _Duplicate_column_name = "Duplicitní jméno položky tabulky databáze: "_cz;
+const char* const _Invalid_table_name = "Nepřípustné jméno tabulky databáze: "_cz;
+const char* const _Invalid_column_name = "Nepřípustné jméno položky databáze: "_cz;
+const char* const _Type_cannot_be_stored = "Typ datového elementu nelze uložit do databáze."_cz;
+const char* const _Statements_dropped =
+    "Soubor neprovedených příkazů databáze obsahoval nepřípustné řádky, které nebyly provedeny: "_cz;
+
+void Init_() {}
+
+} // namespace qk_db_

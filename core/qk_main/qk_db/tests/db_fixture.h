@@ -1,0 +1,293 @@
+// Test doubles of the history database tests: a compiler whose module has a
+// source file in a temporary folder (and whose registry hive lives there),
+// archive sections built as the compiler builds them, an alarm section that
+// carries its alarm table's descriptor, a server that counts its timers and
+// read passes, a connection whose information answers are scripted, and a
+// busy window that records what it shows.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../qk_data/tests/data_fixture.h"
+#include "../../qk_main/tests/recording_project.h"
+#include "odbclink/connection.h"
+#include "qk_data/archive.h"
+#include "qk_db/connection.h"
+#include "qk_db/database.h"
+#include "qk_db/server.h"
+#include "qk_db/table.h"
+#include "qk_expr/factory.h"
+#include "qk_main/log.h"
+#include "views/view.h"
+#include "views/vtest.h"
+
+namespace qk_test {
+
+namespace fs = std::filesystem;
+
+inline std::string DbText(const vdstr::TDStringA* s) {
+  const char* chars = nullptr;
+  DWORD length = 0;
+  utilkit::DStrGet(s, chars, length);
+  return chars ? std::string(chars, length) : std::string();
+}
+
+inline void SetText(vdstr::TDStringA*& var, const std::string& text) {
+  utilkit::DStrAssignChars(var, text.data(), DWORD(text.size()));
+}
+
+// A temporary folder that is also the home of the registry while it lives.
+class CTempHome {
+public:
+  CTempHome() {
+    char tmpl[] = "/tmp/qk_db_XXXXXX";
+    Path = mkdtemp(tmpl);
+    for (auto& [name, saved] : saved_) {
+      if (const char* v = std::getenv(name.c_str())) saved = v;
+      setenv(name.c_str(), Path.c_str(), 1);
+    }
+  }
+  ~CTempHome() {
+    for (auto& [name, saved] : saved_) {
+      if (saved.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), saved.c_str(), 1);
+    }
+    std::error_code ec;
+    fs::remove_all(Path, ec);
+  }
+  std::string Path;
+
+private:
+  std::map<std::string, std::string> saved_{{"QK_HOME", ""}, {"QK_MACHINE_HOME", ""}};
+};
+
+// The alarm section as the server reaches it: through its alarm table's
+// descriptor.
+class CTestAlarmSection : public qk_data::CArchiverDatabaseSection {
+public:
+  qk_data::CDatabaseDescriptor AlarmTable;
+  CTestAlarmSection() {
+    AlarmTable.POwner = this;
+    AlarmTable.DescriptorFlags |= qk_data::dfAlarmTable;
+  }
+  void Done() override {
+    AlarmTable.Done(nullptr);
+    CArchiverDatabaseSection::Done();
+  }
+};
+
+inline qk_data::CDatabaseDescriptor* TestAlarmDescriptor(qk_expr::CIdSection* section) {
+  auto* a = dynamic_cast<CTestAlarmSection*>(section);
+  return a ? &a->AlarmTable : nullptr;
+}
+
+// A compiler of the module <folder>/<name>.qk with archive and alarm sections.
+class CDbCompiler : public CDataCompiler {
+public:
+  CDbCompiler(const std::string& folder, const std::string& name)
+      : Element(folder + "/" + name + ".qk") {
+    PModuleElement = &Element;
+    Redirection.InitForCompile(*this);
+    previousSection_ = qk_expr::SetSectionCreator(qk_expr::scAlarmDatabaseSection, [] {
+      return static_cast<qk_expr::CIdSection*>(utilkit::StorageNew<CTestAlarmSection>());
+    });
+    previousSource_ = qk_db::SetAlarmDescriptorSource(&TestAlarmDescriptor);
+    StepJD = 2461000.5;
+  }
+  ~CDbCompiler() override {
+    GlobalTree.DisposeTree();
+    qk_expr::SetSectionCreator(qk_expr::scAlarmDatabaseSection, previousSection_);
+    qk_db::SetAlarmDescriptorSource(previousSource_);
+  }
+
+  // An archive section with elements of the given names and value types.
+  qk_data::CArchiverDatabaseSection*
+  Archive(const char* name, const std::vector<std::pair<std::string, DWORD>>& elements,
+          const char* table = nullptr) {
+    auto* s = dynamic_cast<qk_data::CArchiverDatabaseSection*>(GlobalTree.AddSection(
+        0, qk_expr::skHasAttributes, qk_data::kArchivedKindAll, DWORD(std::strlen(name)), name));
+    EXPECT_NE(nullptr, s);
+    s->SourcePosition = 40;
+    SetText(s->Descriptor.TableName, table ? table : std::string("ar") + name);
+    for (const auto& [id, type] : elements)
+      AddElement(s, id, type);
+    return s;
+  }
+  qk_data::CArchivedExpression* AddElement(qk_expr::CIdSection* s, const std::string& id,
+                                           DWORD type) {
+    qk_expr::CDataElement* e = nullptr;
+    EXPECT_TRUE(CreateElement(0, 0, qk_data::kArchivedKindAll, false, e));
+    auto* x = dynamic_cast<qk_data::CArchivedExpression*>(e);
+    qk_data::SetElementType(x, type);
+    x->SetId(DWORD(id.size()), id.c_str());
+    EXPECT_TRUE(GlobalTree.AddElementToSection(DWORD(id.size()), id.c_str(), s, x));
+    return x;
+  }
+  CTestAlarmSection* Alarm(const char* name) {
+    auto* s = dynamic_cast<CTestAlarmSection*>(GlobalTree.AddSection(
+        0, qk_expr::skHasAttributes, qk_data::kAlarmedKindAll, DWORD(std::strlen(name)), name));
+    EXPECT_NE(nullptr, s);
+    SetText(s->AlarmTable.TableName, std::string("al") + name);
+    return s;
+  }
+
+  CTestElement Element;
+
+private:
+  qk_expr::TSectionCreator previousSection_ = nullptr;
+  qk_db::TAlarmDescriptorOf previousSource_ = nullptr;
+};
+
+// A connection whose information answers can be scripted: each answer
+// given here replaces the driver's.
+class CScriptedConnection : public qk_db::CDBConnection {
+public:
+  using CDBConnection::CDBConnection;
+  std::map<std::uint16_t, std::uint32_t> Cards;
+  std::map<std::uint16_t, std::string> Texts;
+  bool NoSubqueries = false;
+  const char* Keywords = nullptr;   // null: the driver's
+  const char* ProbeError = nullptr; // non-null: the probe fails with it
+
+  bool GetInfo(std::uint16_t info, void* buffer, std::int16_t length, std::int16_t& out) override {
+    if (info == qk_db::infoSubqueries && NoSubqueries) {
+      *static_cast<std::uint32_t*>(buffer) = 0xF;
+      out = 4;
+      return true;
+    }
+    if (auto it = Cards.find(info); it != Cards.end()) {
+      *static_cast<std::uint32_t*>(buffer) = it->second;
+      out = 4;
+      return true;
+    }
+    if (auto it = Texts.find(info); it != Texts.end()) {
+      rtbase::StrAssign(DWORD(length - 1), static_cast<char*>(buffer), DWORD(it->second.size()),
+                        it->second.c_str());
+      out = std::int16_t(it->second.size());
+      return true;
+    }
+    return CDBConnection::GetInfo(info, buffer, length, out);
+  }
+  void GetDBMS(DWORD high, char* text) override {
+    if (auto it = Texts.find(qk_db::infoDbmsName); it != Texts.end())
+      rtbase::StrAssign(high, text, DWORD(it->second.size()), it->second.c_str());
+    else
+      CDBConnection::GetDBMS(high, text);
+  }
+  bool GetKeywords(utilkit::TDStringA*& var) override {
+    if (Keywords == nullptr) return CDBConnection::GetKeywords(var);
+    SetText(var, Keywords);
+    return true;
+  }
+  bool DirectExecuteSQL(const char* sql) override {
+    if (ProbeError != nullptr && std::strstr(sql, qk_db::kProbeTable) != nullptr) {
+      probeFailed_ = true;
+      return false;
+    }
+    return CDBConnection::DirectExecuteSQL(sql);
+  }
+  void GetLastError(DWORD high, char* text) override {
+    if (probeFailed_) {
+      probeFailed_ = false;
+      rtbase::StrAssign(high, text, DWORD(std::strlen(ProbeError)), ProbeError);
+      return;
+    }
+    CDBConnection::GetLastError(high, text);
+  }
+
+private:
+  bool probeFailed_ = false;
+};
+
+// A server that counts timer registrations and read passes, and makes its
+// databases with connections that a test scripts.
+class CTestServer : public qk_db::CDBServer {
+public:
+  std::map<DWORD, int> Started;
+  int ReadPasses = 0;
+  std::function<void(CScriptedConnection&)> Script;
+
+  qk_db::CDatabaseTreeElem* NewDatabase(vdstr::TDStringA* connectionString) override {
+    if (!Script) return CDBServer::NewDatabase(connectionString);
+    auto* a = new CScriptedConnection(Timeout);
+    auto* r = new CScriptedConnection(Timeout);
+    Script(*a);
+    Script(*r);
+    return utilkit::StorageNew<qk_db::CDatabaseTreeElem>(a, r, connectionString);
+  }
+  void ReadFromDatabase() override {
+    ++ReadPasses;
+    CDBServer::ReadFromDatabase();
+  }
+  qk_db::CDatabaseTreeElem* FirstDatabase() {
+    vtree::CAVLTreeElem* e = nullptr;
+    return Databases.GetFirst(e) ? static_cast<qk_db::CDatabaseTreeElem*>(e) : nullptr;
+  }
+
+protected:
+  void StartTimer(DWORD id, DWORD periodMs) override {
+    ++Started[id];
+    CDBServer::StartTimer(id, periodMs);
+  }
+};
+
+// The busy window's calls, in order.
+class CRecordingBusy : public qk_db::IBusyInfo {
+public:
+  std::vector<std::string> Calls;
+  int Updates = 0;
+  CRecordingBusy() { previous_ = qk_db::SetBusyInfo(this); }
+  ~CRecordingBusy() override { qk_db::SetBusyInfo(previous_); }
+  void MakeBusyInfo(DWORD, const char* line1, DWORD, const char* line2) override {
+    Calls.push_back(std::string("make ") + line1 + " | " + line2);
+  }
+  void SetText2BusyInfo(const char* text) override {
+    Calls.push_back(std::string("text2 ") + text);
+  }
+  void UpdateBusyInfo() override { ++Updates; }
+  void DoneBusyInfo() override { Calls.push_back("done"); }
+
+private:
+  qk_db::IBusyInfo* previous_ = nullptr;
+};
+
+// A connected server of an application in the temporary folder.
+struct Connected {
+  explicit Connected(const std::string& folder, const std::string& name = "hello")
+      : c(folder, name) {
+    server.Init();
+    server.Timeout = 30000;
+  }
+  ~Connected() {
+    server.DisconnectDatabase();
+    server.Done();
+  }
+  bool Connect() {
+    error[0] = '\0';
+    return server.ConnectDatabase(&c, sizeof error - 1, error);
+  }
+  CDbCompiler c;
+  CTestServer server;
+  char error[512] = {};
+};
+
+// Error log texts since the last call.
+inline std::vector<std::string> LogTexts() {
+  std::vector<std::string> out;
+  for (const auto& e : qk_main::TakeLogEntries())
+    out.push_back(e.Text);
+  return out;
+}
+
+} // namespace qk_test

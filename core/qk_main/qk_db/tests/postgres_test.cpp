@@ -1,0 +1,151 @@
+// The history database on the PostgreSQL server that scripts/test starts
+// (QK_TEST_POSTGRES: the connection-string prefix), reached through a file
+// data source: connecting, the server's column-name limit, the statements
+// file named after the database, and a lost and resumed connection. Without
+// the variable the tests skip.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "db_fixture.h"
+#include "odbclink/sqltext.h"
+#include "odbclink/texts.h"
+#include "qk/cp1250.h"
+
+namespace qk_test {
+namespace {
+
+class DbPostgres : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char* p = std::getenv("QK_TEST_POSTGRES");
+    if (p == nullptr || *p == 0) GTEST_SKIP() << "QK_TEST_POSTGRES is not set";
+    qk_db::Init_();
+    LogTexts();
+    prefix_ = p;
+    if (prefix_.back() != ';') prefix_ += ';';
+    database_ = "qk_db_" + std::to_string(getpid());
+    ASSERT_TRUE(admin_.OpenStringConnection((prefix_ + "Database=postgres;").c_str()));
+    admin_.DirectExecuteSQL(("DROP DATABASE IF EXISTS " + database_).c_str());
+    ASSERT_TRUE(
+        admin_.DirectExecuteSQL(("CREATE DATABASE " + database_ + " ENCODING 'UTF8'").c_str()));
+    // The file data source: the prefix's attributes and the database.
+    std::ofstream dsn(home_.Path + "/server.dsn");
+    dsn << "[ODBC]\n";
+    for (const auto& [key, value] : odbclink::SplitConnectionString(prefix_))
+      dsn << key << "=" << value << "\n";
+    dsn << "DATABASE=" << database_ << "\n";
+  }
+  void TearDown() override {
+    if (!database_.empty())
+      admin_.DirectExecuteSQL(("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)").c_str());
+    admin_.CloseConnection();
+  }
+  // The first column of the first row as text ("" when none).
+  static std::string First(odbclink::CConnection& c, const std::string& sql) {
+    static int n = 0;
+    odbclink::CRecordset* rs = nullptr;
+    std::string out;
+    if (!c.AddRecordset(("q" + std::to_string(++n)).c_str(), 1, sql.c_str(), nullptr, 0, rs))
+      return out;
+    if (rs->Execute() == odbclink::rcSuccess && rs->MoveToFirst() == odbclink::rcSuccess) {
+      odbclink::CField* f = nullptr;
+      vdstr::TDStringA* t = nullptr;
+      bool isNull = false;
+      if (rs->GetPFieldIndex(1, f) && f->Value.GetDString(0, t, isNull) && !isNull) out = DbText(t);
+      utilkit::DStrAssign(t, nullptr);
+    }
+    c.DeleteRecordset(rs->Handle);
+    return out;
+  }
+  void OnServer(qk_data::CArchiverDatabaseSection* s) { SetText(s->Descriptor.DSN, "server.dsn"); }
+
+  CTempHome home_;
+  std::string prefix_, database_;
+  odbclink::CConnection admin_;
+};
+
+TEST_F(DbPostgres, ConnectsWithLimitAndLeavesNoStatementsFile) {
+  Connected k(home_.Path);
+  OnServer(k.c.Archive("trend", {{"t1", qk_def::vtLongReal}, {"s", qk_def::vtString}}));
+  ASSERT_TRUE(k.Connect()) << k.error;
+  EXPECT_TRUE(k.c.Errors.empty());
+  qk_db::CDatabaseTreeElem* db = k.server.FirstDatabase();
+  ASSERT_NE(nullptr, db);
+  EXPECT_EQ(0, db->PArchiveConnection->RowLimitByTop);
+  EXPECT_STREQ("ArchConnection", db->PArchiveConnection->Name);
+  EXPECT_STREQ("ReadConnection", db->PReadConnection->Name);
+  EXPECT_EQ(database_, db->PArchiveConnection->DatabaseFileName);
+  EXPECT_FALSE(db->PArchiveConnection->TableExists(5, "TABLE", 7, qk_db::kProbeTable));
+  k.server.DisconnectDatabase();
+  EXPECT_FALSE(fs::exists(home_.Path + "/" + database_ + ".sql"));
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+TEST_F(DbPostgres, ColumnNamesLongerThanTheServerTakesAreRefused) {
+  Connected k(home_.Path);
+  const std::string name63(63, 'c'), name64(64, 'c');
+  OnServer(k.c.Archive("trend", {{name63, qk_def::vtLongReal}, {name64, qk_def::vtLongReal}}));
+  EXPECT_TRUE(k.Connect());
+  EXPECT_EQ("Datový element: "_cz + name64 + " - Příliš dlouhé jméno položky databáze."_cz,
+            k.error);
+}
+
+TEST_F(DbPostgres, AServerThatRefusesTheLoginIsACompileErrorOfTheSection) {
+  Connected k(home_.Path);
+  auto* s = k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+  OnServer(s);
+  SetText(s->Descriptor.UserName, "nobody_here");
+  SetText(s->Descriptor.Password, "secret-word");
+  EXPECT_FALSE(k.Connect()); // opening failed: the scheduler reports it again
+  EXPECT_EQ(std::string(odbclink_::_DBCanNotConnectToDatabase), k.error);
+  ASSERT_EQ(1u, k.c.Errors.size());
+  EXPECT_EQ("trend", k.c.Errors[0].Name);
+  EXPECT_EQ(0u, k.server.State);
+  for (const auto& e : k.c.Errors)
+    EXPECT_EQ(std::string::npos, e.Text.find("secret-word"));
+  k.server.DisconnectDatabase();
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+TEST_F(DbPostgres, ALostConnectionIsLoggedAndItsReturnToo) {
+  Connected k(home_.Path);
+  OnServer(k.c.Archive("trend", {{"t1", qk_def::vtLongReal}}));
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_db::CDBConnection* a = k.server.FirstDatabase()->PArchiveConnection;
+  // The archive connection's server process ends (asked while its worker
+  // is idle).
+  const std::string pid = First(*a, "SELECT pg_backend_pid()");
+  ASSERT_NE("", pid);
+  ASSERT_EQ("1",
+            First(admin_, "SELECT CASE WHEN pg_terminate_backend(" + pid + ") THEN 1 ELSE 0 END"));
+  // The next statement finds the session gone; the one after it brings the
+  // connection back.
+  ASSERT_TRUE(a->ExecuteSQL("SELECT 1", nullptr, 0, false, false, nullptr));
+  std::vector<std::string> log;
+  auto logged = [&](std::size_t n) {
+    return vtest::PumpUntil(
+        [&] {
+          for (auto& t : LogTexts())
+            log.push_back(t);
+          return log.size() >= n;
+        },
+        30000);
+  };
+  ASSERT_TRUE(logged(1)) << a->Status;
+  ASSERT_TRUE(a->ExecuteSQL("SELECT 2", nullptr, 0, false, false, nullptr));
+  ASSERT_TRUE(logged(2));
+  EXPECT_EQ("DB " + database_ + ": " + "Ztráta spojení s databází"_cz, log[0]);
+  EXPECT_EQ("DB " + database_ + ": " + "Spojení s databází obnoveno"_cz, log[1]);
+}
+
+} // namespace
+} // namespace qk_test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

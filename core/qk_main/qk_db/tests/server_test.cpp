@@ -1,0 +1,526 @@
+// The database server: its settings, connecting an application's sections
+// to the default database and to file data sources, the compile errors of
+// unsuitable data sources and sections, the messages and timers, and the
+// compaction behind the busy window.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "db_fixture.h"
+#include "odbclink/texts.h"
+#include "qk/cp1250.h"
+#include "qk_db/texts.h"
+#include "utilkit/regscan.h"
+#include "views/vcore.h"
+
+namespace qk_test {
+namespace {
+
+using qk_db::CDBServer;
+
+class DbServer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    view::Init_(); // this thread is the GUI thread
+    LogTexts();
+  }
+  // The "Database" key's values, or -1 for a missing value; empty when
+  // there is no key.
+  std::map<std::string, long long> Stored() {
+    std::map<std::string, long long> out;
+    const std::string path = vcore::GetRegistryIniPath(0);
+    vscan::CRegScannerA s;
+    if (s.Init(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER) &&
+        s.SetSection(8, "Database")) {
+      for (const char* name : {"vid", "sweep", "timeout", "other"}) {
+        DWORD v = 0;
+        out[name] = s.GetKeyCard(DWORD(std::strlen(name)), name, v) ? (long long)v : -1;
+      }
+    }
+    s.Done();
+    return out;
+  }
+  void Store(std::initializer_list<std::pair<const char*, DWORD>> values) {
+    const std::string path = vcore::GetRegistryIniPath(0);
+    vscan::CRegScannerA s;
+    ASSERT_TRUE(s.Create(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER));
+    ASSERT_TRUE(s.CreateSection(8, "Database"));
+    for (auto& [name, v] : values)
+      s.SetKeyCard(DWORD(std::strlen(name)), name, v);
+    s.Done();
+  }
+  CTempHome home;
+};
+
+TEST_F(DbServer, SettingsDefaultsVersionsAndRewrite) {
+  { // no key: defaults, and the key is written at Done
+    CDBServer s;
+    s.Init();
+    EXPECT_EQ(120000u, s.Sweep);
+    EXPECT_EQ(60000u, s.Timeout);
+    EXPECT_DOUBLE_EQ(120000 / 86400000.0, s.SweepDays);
+    EXPECT_TRUE(Stored().empty());
+    s.Done();
+    auto v = Stored();
+    EXPECT_EQ(3, v["vid"]);
+    EXPECT_EQ(120000, v["sweep"]);
+    EXPECT_EQ(60000, v["timeout"]);
+  }
+  { // version 3: the values are taken as read, "none" included
+    Store({{"sweep", 5000}, {"timeout", 0xFFFFFFFF}});
+    CDBServer s;
+    s.Init();
+    EXPECT_EQ(5000u, s.Sweep);
+    EXPECT_EQ(0xFFFFFFFFu, s.Timeout);
+    EXPECT_DOUBLE_EQ(5000 / 86400000.0, s.SweepDays);
+  }
+  { // version 2: deleted at Init (its other values go), defaults, rewritten
+    Store({{"vid", 2}, {"sweep", 7}, {"timeout", 9}, {"other", 1}});
+    CDBServer s;
+    s.Init();
+    EXPECT_EQ(120000u, s.Sweep);
+    EXPECT_EQ(60000u, s.Timeout);
+    EXPECT_TRUE(Stored().empty());
+    s.Done();
+    auto v = Stored();
+    EXPECT_EQ(3, v["vid"]);
+    EXPECT_EQ(120000, v["sweep"]);
+    EXPECT_EQ(-1, v["other"]);
+  }
+}
+
+TEST_F(DbServer, DefaultDatabaseIsMadeBesideTheSourceAndBothSectionsShareIt) {
+  Connected k(home.Path);
+  auto* ar = k.c.Archive(
+      "trend", {{"t1", qk_def::vtLongReal}, {"flag", qk_def::vtBoolean}, {"s", qk_def::vtString}});
+  auto* al = k.c.Alarm("boiler");
+  for (auto* d : {&ar->Descriptor, &al->AlarmTable}) {
+    SetText(d->UserName, "joe");
+    SetText(d->Password, "p;w");
+  }
+  const std::string file = home.Path + "/hello.sqlite";
+  ASSERT_FALSE(fs::exists(file));
+  ASSERT_TRUE(k.Connect()) << k.error;
+  EXPECT_TRUE(k.c.Errors.empty());
+  EXPECT_TRUE(fs::exists(file)) << DbText(k.server.FirstDatabase()->ConnectionString);
+  EXPECT_EQ(qk_db::ssConnected, k.server.State);
+  ASSERT_EQ(1u, k.server.Databases.count);
+  qk_db::CDatabaseTreeElem* db = k.server.FirstDatabase();
+  EXPECT_EQ("DRIVER=SQLite3;Database=" + file + ";JournalMode=WAL;Timeout=30000;UID=joe;PWD={p;w}",
+            DbText(db->ConnectionString));
+  EXPECT_EQ(2u, db->Tables.count);
+  EXPECT_EQ(0, db->PArchiveConnection->RowLimitByTop);
+  EXPECT_EQ(0, db->PReadConnection->RowLimitByTop);
+  EXPECT_STREQ("ArchConnection", db->PArchiveConnection->Name);
+  EXPECT_STREQ("ReadConnection", db->PReadConnection->Name);
+  EXPECT_STREQ("hello.sqlite", db->PArchiveConnection->DatabaseFileName);
+  // The probe left no table behind.
+  EXPECT_FALSE(db->PArchiveConnection->TableExists(5, "TABLE", 7, qk_db::kProbeTable));
+  // No history length: no correction timer.
+  EXPECT_EQ(0, k.server.Started[qk_db::kCorrectionTimerId]);
+  k.server.DisconnectDatabase();
+  EXPECT_EQ(0u, k.server.State);
+  EXPECT_EQ(0u, k.server.Databases.count);
+  EXPECT_FALSE(fs::exists(home.Path + "/hello.sql"));
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+TEST_F(DbServer, HistoryLengthStartsTheCorrectionTimerAndQueuesTheCorrection) {
+  Connected k(home.Path);
+  auto* ar = k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+  ar->Descriptor.History = 2.0;
+  ASSERT_TRUE(k.Connect()) << k.error;
+  EXPECT_EQ(1, k.server.Started[qk_db::kCorrectionTimerId]);
+  EXPECT_TRUE(k.server.State & qk_db::ssHistoryLength);
+  // The forced correction at connection moved the table's next correction.
+  qk_db::CTableTreeElem* t = nullptr;
+  vtree::CAVLTreeElem* e = nullptr;
+  ASSERT_TRUE(k.server.FirstDatabase()->Tables.GetFirst(e));
+  t = static_cast<qk_db::CTableTreeElem*>(e);
+  vdstr::TDStringA* sql = nullptr;
+  t->CreateSQL_CorrectHistory(sql, false, k.c.GetCurrentStepUTC());
+  EXPECT_EQ("DELETE FROM \"artrend\" WHERE (UTC < '2460998.50000000:00000000')", DbText(sql));
+  t->CreateSQL_CorrectHistory(sql, true, k.c.GetCurrentStepUTC());
+  EXPECT_EQ(
+      "DELETE FROM \"artrend\" WHERE (S_UTC < '2460998.50000000:00000000') AND (FINISHED <> 0) AND "
+      "((CONFIRMED <> 0) OR (PRIORITY = 0))",
+      DbText(sql));
+  utilkit::DStrAssign(sql, nullptr);
+  EXPECT_TRUE(t->IsCorrectHistoryTime(2461000.5));
+  EXPECT_FALSE(t->IsCorrectHistoryTime(2461000.4)); // earlier than the next correction
+  EXPECT_TRUE(t->IsCorrectHistoryTime(2461001.6));
+}
+
+TEST_F(DbServer, FileDataSourceAndItsFailures) {
+  Connected k(home.Path);
+  const std::string db = home.Path + "/other.db";
+  {
+    std::ofstream dsn(home.Path + "/local.dsn");
+    dsn << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << db << "\n";
+  }
+  auto* ar = k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+  SetText(ar->Descriptor.DSN, "local.dsn"); // found through the redirection
+  ASSERT_TRUE(k.Connect()) << k.error;
+  EXPECT_EQ("DRIVER=SQLite3;Database=" + db + ";",
+            DbText(k.server.FirstDatabase()->ConnectionString));
+  EXPECT_FALSE(fs::exists(home.Path + "/hello.sqlite"));
+  k.server.DisconnectDatabase();
+
+  // A data source that cannot be read: reported once at the section, and
+  // ConnectDatabase answers TRUE (the compile counts the error).
+  SetText(ar->Descriptor.DSN, "missing.dsn");
+  EXPECT_TRUE(k.Connect());
+  ASSERT_EQ(1u, k.c.Errors.size());
+  EXPECT_EQ("trend", k.c.Errors[0].Name);
+  EXPECT_NE(std::string::npos, k.c.Errors[0].Text.find("missing.dsn")) << k.c.Errors[0].Text;
+  EXPECT_EQ(0u, k.server.State);
+}
+
+TEST_F(DbServer, DefaultDatabaseThatCannotBeCreated) {
+  const std::string folder = home.Path + "/no/such/folder";
+  Connected k(folder);
+  k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+  EXPECT_TRUE(k.Connect()) << (k.server.FirstDatabase()
+                                   ? DbText(k.server.FirstDatabase()->ConnectionString)
+                                   : "");
+  EXPECT_EQ(std::string(odbclink_::_DBCanNotCreateDatabase) + " " + folder + "/hello.sqlite",
+            k.error);
+  ASSERT_EQ(1u, k.c.Errors.size());
+  EXPECT_EQ(k.error, k.c.Errors[0].Text);
+}
+
+// Unsuitable data sources and sections: the message, whether it was a
+// compile error at the section, and ConnectDatabase's result.
+TEST_F(DbServer, UnsuitableDataSourcesAndSectionsAreCompileErrors) {
+  const std::string unsuitable = qk_db_::_Unsuitable_database;
+  struct Case {
+    const char* what;
+    std::function<void(CScriptedConnection&)> script;
+    std::vector<std::pair<std::string, DWORD>> elements;
+    std::string error; // empty: connects
+    bool result;
+    int top = 0;
+    std::string driverError = {}; // the probe's text, a compile error of its own
+  } cases[] = {
+      {"no correlated subqueries",
+       [](CScriptedConnection& c) {
+         c.NoSubqueries = true;
+         c.Texts[qk_db::infoDbmsName] = "TestDB";
+       },
+       {{"a", qk_def::vtLongReal}},
+       unsuitable + " (TestDB)",
+       false},
+      {"silent SQLite passes",
+       [](CScriptedConnection& c) { c.NoSubqueries = true; },
+       {{"a", qk_def::vtLongReal}},
+       "",
+       true},
+      {"LIMIT,TOP",
+       [](CScriptedConnection& c) {
+         c.Keywords = "LIMIT,TOP";
+         c.Texts[qk_db::infoDbmsName] = "X";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+       },
+       {{"a", qk_def::vtLongReal}},
+       "",
+       true,
+       0},
+      {"X,TOP",
+       [](CScriptedConnection& c) {
+         c.Keywords = " x , top,LIMIT";
+         c.Texts[qk_db::infoDbmsName] = "X";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+       },
+       {{"a", qk_def::vtLongReal}},
+       "",
+       true,
+       1},
+      {"empty list",
+       [](CScriptedConnection& c) {
+         c.Keywords = "";
+         c.Texts[qk_db::infoDbmsName] = "X";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+       },
+       {{"a", qk_def::vtLongReal}},
+       "",
+       true,
+       0},
+      {"A,B",
+       [](CScriptedConnection& c) {
+         c.Keywords = "A,B";
+         c.Texts[qk_db::infoDbmsName] = "TestDB";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+       },
+       {{"a", qk_def::vtLongReal}},
+       unsuitable + " (TestDB)",
+       false},
+      {"probe 42000",
+       [](CScriptedConnection& c) {
+         c.ProbeError = "syntax (SQL state : 42000)";
+         c.Texts[qk_db::infoDbmsName] = "X";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+         c.Keywords = "";
+       },
+       {{"a", qk_def::vtLongReal}},
+       "Chyba databáze : {db} (X)"_cz,
+       false,
+       0,
+       "syntax (SQL state : 42000)"},
+      {"probe otherwise",
+       [](CScriptedConnection& c) {
+         c.ProbeError = "nope (SQL state : HY000)";
+         c.Texts[qk_db::infoDbmsName] = "X";
+         c.Cards[qk_db::infoSubqueries] = 0x1F;
+         c.Keywords = "";
+       },
+       {{"a", qk_def::vtLongReal}},
+       unsuitable + " (X)",
+       false,
+       0,
+       "nope (SQL state : HY000)"},
+      {"4 columns allowed",
+       [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnsInTable] = 7; },
+       {{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}, {"e", 10}},
+       "Zvolená databáze umožňuje archivovat do jedné tabulky maximálně 4 položek. Definujte další archivní sekci."_cz,
+       true},
+      {"exactly 4",
+       [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnsInTable] = 7; },
+       {{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}},
+       "",
+       true},
+      {"long column",
+       [](CScriptedConnection& c) { c.Cards[qk_db::infoMaxColumnNameLen] = 3; },
+       {{"abc", 10}, {"abcd", 10}},
+       "Datový element: abcd - Příliš dlouhé jméno položky databáze."_cz,
+       true},
+      {"Temp and TEMP",
+       nullptr,
+       {{"Temp", 10}, {"x", 2}, {"TEMP", 14}},
+       "Datový element: TEMP - Duplicitní jméno položky tabulky databáze: TEMP"_cz,
+       true},
+      {"unsafe column",
+       nullptr,
+       {{"a\tb", 10}},
+       "Datový element: a\tb - Nepřípustné jméno položky databáze: a\tb"_cz,
+       true},
+      {"type without column",
+       nullptr,
+       {{"d", qk_def::vtDate}},
+       "Datový element: d - Typ datového elementu nelze uložit do databáze."_cz,
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Connected x(home.Path);
+    if (k.script)
+      x.server.Script = k.script;
+    else
+      x.server.Script = [](CScriptedConnection&) {};
+    x.c.Archive("trend", k.elements);
+    const bool r = x.Connect();
+    EXPECT_EQ(k.result, r) << x.error;
+    if (k.error.empty()) {
+      ASSERT_TRUE(x.c.Errors.empty()) << x.c.Errors[0].Text << "/" << x.c.Errors[0].Name;
+      EXPECT_EQ(qk_db::ssConnected, x.server.State);
+      EXPECT_EQ(k.top, x.server.FirstDatabase()->PArchiveConnection->RowLimitByTop);
+      continue;
+    }
+    std::string expected = k.error;
+    if (const auto at = expected.find("{db}"); at != std::string::npos)
+      expected.replace(at, 4, home.Path + "/hello.sqlite");
+    EXPECT_EQ(expected, x.error);
+    EXPECT_EQ(0u, x.server.State);
+    const std::size_t extra = k.driverError.empty() ? 0 : 1;
+    ASSERT_EQ(1u + extra, x.c.Errors.size());
+    if (extra) {
+      EXPECT_EQ(k.driverError, x.c.Errors[0].Text);
+      EXPECT_EQ("", x.c.Errors[0].Name);
+    }
+    EXPECT_EQ(expected, x.c.Errors[extra].Text);
+    EXPECT_EQ("trend", x.c.Errors[extra].Name);
+  }
+}
+
+TEST_F(DbServer, UnsafeTableNameOfAnAlarmSection) {
+  Connected k(home.Path);
+  auto* al = k.c.Alarm("boiler");
+  SetText(al->AlarmTable.TableName, "al\nx");
+  EXPECT_TRUE(k.Connect());
+  EXPECT_EQ("Nepřípustné jméno tabulky databáze: "_cz + std::string("al\nx"), k.error);
+  ASSERT_EQ(1u, k.c.Errors.size());
+  EXPECT_EQ("boiler", k.c.Errors[0].Name);
+}
+
+TEST(DbTexts, SqlServer8FromVersionTexts) {
+  struct Case {
+    const char* name;
+    const char* version;
+    bool is8;
+  } cases[] = {
+      {"MICROSOFT SQL SERVER", "08.00.0194", true},
+      {"MICROSOFT SQL SERVER", "07.00.0623", false},
+      {"MICROSOFT SQL SERVER", "10.50.1600", true},
+      {"MICROSOFT SQL SERVER", "X.1", false},
+      {"POSTGRESQL", "15.0", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.is8, qk_db::IsSQLServer8(c.name, c.version)) << c.version;
+}
+
+TEST_F(DbServer, WriteFailuresAndConnectionEventsAreLoggedOnlyWhileConnected) {
+  Connected k(home.Path);
+  k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_db::CDBConnection* a = k.server.FirstDatabase()->PArchiveConnection;
+  auto post = [&](qk::UINT msg, const char* text, qk::LPARAM connection) {
+    vdstr::TDStringA* s = nullptr;
+    if (text) SetText(s, text);
+    w32::PostMessageW(k.server.GetHWnd(), msg, qk::WPARAM(s), connection);
+  };
+  post(qk_db::msgWriteFailed, "no such table", qk::LPARAM(a->Handle));
+  post(qk_db::msgWriteFailed, "for nobody",
+       qk::LPARAM(0x7FFF0001)); // a connection it does not hold
+  post(odbclink::msgConnectionLost, nullptr, qk::LPARAM(a->Handle));
+  post(odbclink::msgReconnected, nullptr, qk::LPARAM(a->Handle));
+  std::vector<std::string> log;
+  ASSERT_TRUE(vtest::PumpUntil([&] {
+    for (auto& t : LogTexts())
+      log.push_back(t);
+    return log.size() >= 3;
+  }));
+  EXPECT_EQ(
+      (std::vector<std::string>{"DB hello.sqlite: Chyba při zápisu do databáze: no such table"_cz,
+                                "DB hello.sqlite: Ztráta spojení s databází"_cz,
+                                "DB hello.sqlite: Spojení s databází obnoveno"_cz}),
+      log);
+  // While disconnecting: nothing logged, the text released.
+  k.server.State |= qk_db::ssDisconnecting;
+  qk::LRESULT r = 0;
+  vdstr::TDStringA* s = nullptr;
+  SetText(s, "late");
+  EXPECT_TRUE(k.server.ReceiveMsg(qk_db::msgWriteFailed, qk::WPARAM(s), qk::LPARAM(a->Handle), r));
+  EXPECT_TRUE(k.server.ReceiveMsg(odbclink::msgConnectionLost, 0, qk::LPARAM(a->Handle), r));
+  k.server.State &= ~qk_db::ssDisconnecting;
+  k.server.DisconnectDatabase();
+  s = nullptr;
+  SetText(s, "after the run");
+  EXPECT_TRUE(k.server.ReceiveMsg(qk_db::msgWriteFailed, qk::WPARAM(s), 0, r));
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+TEST_F(DbServer, TwoReadRequestsGiveOneRegistrationAndOnePass) {
+  Connected k(home.Path);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  k.server.ReadRequest();
+  k.server.ReadRequest();
+  EXPECT_EQ(1, k.server.Started[qk_db::kReadTimerId]);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return !(k.server.State & qk_db::ssReadRequested); }));
+  EXPECT_EQ(1, k.server.ReadPasses);
+  // The timer stays; ticks without a request read nothing.
+  const auto until = vtest::NowMs() + 30;
+  vtest::PumpUntil([&] { return vtest::NowMs() > until; });
+  EXPECT_EQ(1, k.server.ReadPasses);
+  k.server.ExecuteReadRequests(true);
+  EXPECT_EQ(1, k.server.ReadPasses);
+}
+
+TEST_F(DbServer, CompactionShrinksTheFileBehindTheBusyWindow) {
+  CRecordingBusy busy;
+  const std::string long_folder =
+      home.Path + "/a_folder_name_long_enough_to_pass_sixty_three_characters";
+  fs::create_directories(long_folder);
+  for (const std::string& folder : {home.Path, long_folder}) {
+    SCOPED_TRACE(folder);
+    const std::string file = folder + "/hello.sqlite";
+    {
+      odbclink::CConnection c;
+      ASSERT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + file + ";").c_str()));
+      ASSERT_TRUE(c.DirectExecuteSQL("CREATE TABLE big (v VARCHAR(200))"));
+      ASSERT_TRUE(c.DirectExecuteSQL(
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+          "INSERT INTO big SELECT printf('%0200d', i) FROM n"));
+      ASSERT_TRUE(c.DirectExecuteSQL("DELETE FROM big"));
+      c.CloseConnection();
+    }
+    const auto before = fs::file_size(file);
+    busy.Calls.clear();
+    Connected k(folder);
+    k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+    ASSERT_TRUE(k.Connect()) << k.error;
+    k.server.DisconnectDatabase();
+    EXPECT_LT(fs::file_size(file) * 4, before);
+    const std::string shown = folder == home.Path ? file : "hello.sqlite";
+    EXPECT_EQ(
+        (std::vector<std::string>{"make Komprimace databáze | "_cz + shown,
+                                  "text2 Tato operace může trvat i několik minut"_cz, "done"}),
+        busy.Calls);
+  }
+  // Switched off in the settings block: no compaction.
+  Connected k(home.Path);
+  k.c.SettingsRecord.CompactMdbOnStart = 0;
+  k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+  busy.Calls.clear();
+  ASSERT_TRUE(k.Connect()) << k.error;
+  EXPECT_TRUE(busy.Calls.empty());
+}
+
+// A loopback server that accepts and never answers.
+class CSilentServer {
+public:
+  CSilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+    Port = ntohs(a.sin_port);
+    ::listen(fd_, 4);
+  }
+  ~CSilentServer() { ::close(fd_); }
+  int Port = 0;
+
+private:
+  int fd_ = -1;
+};
+
+// A GUI-thread timer that counts its ticks.
+class CTicker : public view::CEventHandler {
+public:
+  int Ticks = 0;
+  CTicker() { view::RegisterTimerId(this, 20, 7); }
+  ~CTicker() override { view::ForgetTimerId(this, 7); }
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vcore::evTimerId) ++Ticks;
+  }
+};
+
+TEST_F(DbServer, ConnectingToASilentServerEndsAfterTheTimeoutWhileTheGuiRuns) {
+  CSilentServer silent;
+  Connected k(home.Path);
+  k.server.Timeout = 2000;
+  {
+    std::ofstream dsn(home.Path + "/silent.dsn");
+    dsn << "[ODBC]\nDRIVER=PostgreSQL Unicode\nSERVER=127.0.0.1\nPORT=" << silent.Port
+        << "\nDATABASE=x\n";
+  }
+  auto* ar = k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+  SetText(ar->Descriptor.DSN, "silent.dsn");
+  CTicker ticker;
+  const auto start = vtest::NowMs();
+  EXPECT_FALSE(k.Connect());
+  const auto took = vtest::NowMs() - start;
+  EXPECT_EQ(std::string(odbclink_::_DBCanNotConnectToDatabase), k.error);
+  EXPECT_GE(took, 1500);
+  EXPECT_LT(took, 20000);
+  EXPECT_GE(ticker.Ticks, 20); // the GUI thread dispatched meanwhile
+}
+
+} // namespace
+} // namespace qk_test
