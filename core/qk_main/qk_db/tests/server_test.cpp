@@ -3,8 +3,6 @@
 // unsuitable data sources and sections, the messages and timers, and the
 // compaction behind the busy window.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
 
 #include <cstring>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "qk_db/texts.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
+#include "w32/winsock.h"
 
 namespace qk_test {
 namespace {
@@ -473,21 +472,27 @@ TEST_F(DbServer, CompactionShrinksTheFileBehindTheBusyWindow) {
 class CSilentServer {
 public:
   CSilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-    Port = ntohs(a.sin_port);
-    ::listen(fd_, 4);
+    w32::WSADATA data{};
+    started_ = w32::WSAStartup(w32::MAKEWORD(2, 2), &data) == 0;
+    socket_ = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+    w32::sockaddr_in a{};
+    a.sin_family = w32::AF_INET;
+    a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+    w32::bind(socket_, reinterpret_cast<w32::sockaddr*>(&a), sizeof a);
+    int n = sizeof a;
+    w32::getsockname(socket_, reinterpret_cast<w32::sockaddr*>(&a), &n);
+    Port = w32::ntohs(a.sin_port);
+    w32::listen(socket_, 4);
   }
-  ~CSilentServer() { ::close(fd_); }
+  ~CSilentServer() {
+    if (socket_ != w32::INVALID_SOCKET) w32::closesocket(socket_);
+    if (started_) w32::WSACleanup();
+  }
   int Port = 0;
 
 private:
-  int fd_ = -1;
+  bool started_ = false;
+  w32::SOCKET socket_ = w32::INVALID_SOCKET;
 };
 
 // A GUI-thread timer that counts its ticks.
