@@ -55,7 +55,7 @@ bool ReadTimeValue(qk_comp::CCompiler* c, DWORD high, char* msg, DWORD& ms, qk_e
 }
 
 void KeepTree(qk_comp::CCompiler* c, qk_expr::TExprTreeRecord** slot, qk_expr::TExprTreeRecord* tree) {
-  if (slot == nullptr) {
+  if (slot == nullptr || qk_expr::CDataElement::IsScratchExpressionSlot(slot)) {
     if (tree) c->FreeExpression(tree);
     return;
   }

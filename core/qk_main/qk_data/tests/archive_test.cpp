@@ -184,7 +184,7 @@ TEST(Archive, TableNameStorageMethodAndErrors) {
   auto* k = f.Container();
   EXPECT_EQ(kAttrDone, f.Read(k, aaTableName, "'levels'")) << f.msg;
   EXPECT_EQ(kAttrFailed, f.Read(k, aaTableName, "12"));
-  EXPECT_EQ(std::string(qk_err_::_Expected_string) + " " + qk_err_::_Expected_table_name_expression, f.msg);
+  EXPECT_EQ(std::string(qk_err_::_Expected_string_type) + " " + qk_err_::_Expected_table_name_expression, f.msg);
   struct Case {
     const char* word;
     DWORD flags;

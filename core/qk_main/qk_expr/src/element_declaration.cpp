@@ -353,6 +353,10 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
   CDEEditData* edit = EditData();
   vtape::TToken t;
   auto keep = [&](DWORD slot, TExprTreeRecord* tree) {
+    if (IsScratchExpressionSlot(&edit->Expressions[slot])) {
+      if (tree != nullptr) c->FreeExpression(tree);
+      return;
+    }
     if (edit->Expressions[slot] != nullptr) c->FreeExpression(edit->Expressions[slot]);
     edit->Expressions[slot] = tree;
   };

@@ -30,7 +30,8 @@ bool ReadTypeWord(qk_comp::CCompiler* c, DWORD high, char* msg, DWORD& type);
 // A time in seconds ("infinite", "undefined" or a constant expression) as
 // milliseconds or a time code; the tree is the caller's.
 bool ReadTimeValue(qk_comp::CCompiler* c, DWORD high, char* msg, DWORD& ms, qk_expr::TExprTreeRecord*& tree);
-// Keeps a source tree in *slot (freeing the previous one), or frees it.
+// Keeps a source tree in *slot (freeing the previous one), or frees it when
+// there is no slot or the slot is the shared scratch record's.
 void KeepTree(qk_comp::CCompiler* c, qk_expr::TExprTreeRecord** slot, qk_expr::TExprTreeRecord* tree);
 // Sets the element's Type and gives its initial value the zero of the type.
 void SetElementType(qk_expr::CDataElement* e, DWORD type);

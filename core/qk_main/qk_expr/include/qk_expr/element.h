@@ -379,6 +379,11 @@ class CDataElement : public CIdTreeElem {
   // The element's edit data, or the shared scratch record without rtfEdit.
   CDEEditData* EditData();
   static CDEEditData& ScratchEditData();
+  // Whether slot is one of the scratch record's expression slots. The
+  // scratch record is shared by every element outside edit mode and
+  // outlives the engines that read into it, so it keeps no expression: a
+  // tree read for it is freed at once.
+  static bool IsScratchExpressionSlot(TExprTreeRecord* const* slot);
   void SetComment(DWORD high, const char* text);
   void SetCommentAddress(const char* chars, DWORD count);
   void GetComment(DWORD high, char* buf);
