@@ -4,12 +4,14 @@
 // element and of a section's common container once everything was read, and
 // the way back: describing the attributes to an enumerator and writing the
 // declaration as source text.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_expr/element.h"
 #include "qk_expr/messages.h"
@@ -18,6 +20,8 @@
 #include "qk_expr/server_lists.h"
 #include "qk_expr/convert.h"
 #include "qk_keyw/keywords.h"
+#include "qk_tool/colors.h"
+#include "qk_tool/fonts.h"
 #include "qk_tool/literals.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -69,6 +73,25 @@ enum : DWORD {
   atLoLimit = 45,
   atHiLimit = 46,
   atPeriod = 67,
+  atHead = 1,
+  atSectionName = 2,
+  atJavaScope = 9,
+  atPassive = 22,
+  atName = 23,
+  atLowIndex = 35,
+  atHighIndex = 36,
+  atBufferType = 38,
+  atBufferLength = 39,
+  atFont = 42,
+  atDirection = 48,
+  atSendSameData = 56,
+  atTimeout = 59,
+  atExpression = 66,
+  atDsn = 75,
+  atArchiveDsn = 91,
+  atStorageMethod = 73,
+  atAction = 142,
+  atLastAttribute = 145,
 };
 
 // Slots of the edit data's expressions.
@@ -82,6 +105,27 @@ constexpr DWORD kScopeOpcShared = qk_attr::sfScopeExtra1;
 constexpr DWORD kScopeOpcRemote = qk_attr::sfScopeExtra2;
 // StateFlags bits a section's data flow mode sets.
 constexpr DWORD kDataFlowBits = sfUseCurrentValues | sfServerDriven;
+
+// The attributes a remote section's common container may be given.
+bool AllowedInRemoteSection(DWORD a) {
+  switch (a) {
+    case atSectionName:
+    case atScope:
+    case atImportance:
+    case atRequired:
+    case atServer:
+    case qk_attr::atSelectServerAutomatically:
+    case atDataFlowMode:
+    case atType:
+    case atLowIndex:
+    case atHighIndex:
+    case atSendSameData:
+    case atTimeout:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // The only attributes an element of a restricted (remote) section takes.
 bool AllowedWhenRestricted(DWORD a) { return a == atInitValue || a == atComment || a == atMask || a == atColor; }
@@ -447,6 +491,91 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       PlaceEntry(*section->Servers, entry, kind, position, false, run);
       return given();
     }
+    case atSectionName:
+    case atName: {
+      if (!(RTFlags & rtfEdit)) {
+        AssertionFailed("ReadAttributeData: renaming outside edit mode");
+        return 0;
+      }
+      CIdTreeElem* target = this;
+      if (attribute == atSectionName) target = section;
+      if (target == nullptr) return 0;
+      CIdTreeElem* alias = nullptr;
+      if (target->HaveAlias(alias) && alias != nullptr) target = alias;
+      if (!identifier(word)) return 0;
+      const DWORD length = rtbase::StrLength(qk_comp::kTokenTextHigh, word);
+      CIdSection* enclosing = target->Section;
+      if (enclosing != nullptr) {
+        // The full name is checked: the enclosing section's identifier, "."
+        // and the new identifier (the bare identifier at the top level).
+        char full[2 * kSearchNameHigh + 2] = "";
+        enclosing->GetId(kSearchNameHigh, full);
+        if (full[0] != '\0') rtbase::StrAppend(2 * kSearchNameHigh + 1, full, 1, ".");
+        rtbase::StrAppend(2 * kSearchNameHigh + 1, full, length, word);
+        if (c->CheckNewIdConflict(high, msg, rtbase::StrLength(2 * kSearchNameHigh + 1, full), full, target)) return 0;
+      }
+      // Renaming through the tree keeps the element's place in its section.
+      target->SetIdAddress(word, length);
+      return given();
+    }
+    case qk_attr::atSelectServerAutomatically: {
+      BYTE b = 0;
+      DWORD constRef = 0;
+      if (!c->ReadBoolean(high, msg, true, b, constRef)) return 0;
+      if (section != nullptr) {
+        if (b)
+          section->Scope |= scSelectServerAutomatically;
+        else
+          section->Scope &= ~scSelectServerAutomatically;
+      }
+      return given();
+    }
+    case atPassive: {
+      BYTE b = 0;
+      DWORD constRef = 0;
+      if (!c->ReadBoolean(high, msg, true, b, constRef)) return 0;
+      // Only an element that may refuse marks can be passive.
+      if (RTFlags & rtfMarkRefused) RTFlags = b ? (RTFlags | rtfPassive) : (RTFlags & ~rtfPassive);
+      return given();
+    }
+    case atBufferType: {
+      if (Type != 0 && Type != qk_def::vtBuffer && Type != qk_def::vtUnknown)
+        AddError(qk_err::High(qk_err_::_Element_is_not_buffer), qk_err_::_Element_is_not_buffer);
+      if (!c->ReadToken(high, msg, t, false)) return 0;
+      DWORD type = 0;
+      char err[kMessageHigh + 1] = "";
+      if (!c->TokenToType(kMessageHigh, err, t, type)) return given();  // reported by the compiler
+      if (qk_def::IsNumericType(type))
+        InitValue.BufInfo.ElemType = std::uint8_t(type);
+      else
+        AddError(qk_err::High(qk_expr_::_Wrong_channel_type), qk_expr_::_Wrong_channel_type);
+      return given();
+    }
+    case atBufferLength: {
+      TExprTreeRecord* tree = nullptr;
+      DWORD length = 0;
+      if (!c->ReadConstantExpressionToCardinal(high, msg, tree, length)) {
+        drop(tree, nullptr);
+        Put(high, msg, qk_err_::_Expected_buffer_length);
+        return 0;
+      }
+      keep(exInit, tree);
+      InitValue.BufInfo.Size = std::uint16_t(length & 0xFFFF);
+      return given();
+    }
+    case atColor: {
+      DWORD color = 0;
+      if (!c->ReadColor(high, msg, color)) return 0;
+      Color = INT(color);
+      return given();
+    }
+    case atFont: {
+      vgr::TFontInfoEx info{};
+      void* font = nullptr;
+      if (!c->ReadFontEx(high, msg, info, font)) return 0;
+      Font = font;
+      return given();
+    }
     case atDataFlowMode:
       if (!identifier(word)) return 0;
       if (Is(word, TRecordRef{kUseCurrentValues, sizeof kUseCurrentValues - 1})) {
@@ -594,13 +723,43 @@ DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
     AddWarning(qk_err::High(qk_expr_::_Importance_ignored), qk_expr_::_Importance_ignored);
   if (IsAttributeGiven(atRequired) && !(remote && !(scope & sfScopeShared)))
     AddWarning(qk_err::High(qk_expr_::_Required_ignored), qk_expr_::_Required_ignored);
+  if (scope & sfScopeShared) {
+    // An exported section needs access rights: its own client_access
+    // entries or the module's access settings.
+    qk_comp::CCompiler* c = PExpressionEngine;
+    const bool accessDefined =
+        ListHoldsKind(section->Servers, lfAccessItem) ||
+        (c != nullptr && (c->SettingsRecord.DefaultAccessPolicy != qk_comp::kAccessPolicyNone ||
+                          (c->SettingsRecord.ClientAccess != nullptr && c->SettingsRecord.ClientAccess->first)));
+    if (!accessDefined) {
+      if (scope & sfScopeImported)
+        AddErrorCodeIfRun(qk_err::ecSynchronizedSectionMustHaveAccessRightsDefined);
+      else if (scope & sfScopeRemote)
+        AddWarningCode(qk_err::ecExternalSectionShouldHaveAccessRightDefined);
+    }
+  }
+  if (remote) {
+    // A remote section takes only the attributes that say where its data
+    // come from.
+    for (DWORD a = atSectionName; a <= atLastAttribute; ++a) {
+      if (!IsAttributeGiven(a) || AllowedInRemoteSection(a)) continue;
+      if (a == atClientAccess)
+        AddErrorIfRun(qk_err::High(qk_expr_::_Client_access_not_allowed_in_imported_section),
+                      qk_expr_::_Client_access_not_allowed_in_imported_section);
+      else
+        AddErrorIfRun(qk_err::High(qk_err_::_This_attribute_is_not_allowed_here),
+                      qk_err_::_This_attribute_is_not_allowed_here);
+    }
+  } else if (scope & sfScopeImported) {
+    section->Scope &= ~(scImportedNoBackup1 | scImportedNoBackup2);
+  }
   if (remote) {
     if (!ListHoldsKind(section->Servers, lfServerItem)) {
       // The default entry: any module of this section's name.
       auto* s = utilkit::StorageNew<CServerListElem>();
       s->Engine = PExpressionEngine;
       s->Section = section;
-      s->ServerFlags = (scope & kScopeBits) | 1u;
+      s->ServerFlags = (scope & kScopeBits) | svMadeBySection;
       utilkit::DStrAssignArray(s->RemoteSectionName, kSearchNameHigh, id);
       utilkit::DStrAssignChars(s->ModulePath, "*", 1);
       if (scope & sfScopeRemote) utilkit::DStrAssignChars(s->AddressText, "*", 1);
@@ -654,6 +813,8 @@ constexpr DWORD dfNoDefaults = 1u << 22;
 constexpr DWORD dfContainer = 1u << 23;
 constexpr DWORD dfPrivateDefault = 1u << 24;
 constexpr DWORD dfNotOwnSection = 1u << 26;
+// The source-text enumerator's layout bits (a brace block on one line).
+constexpr DWORD kSourceBlockBits = (1u << 3) | (1u << 4);
 // Bits of the caller's flags the element replaces with its findings.
 constexpr DWORD dfFindings = dfEnumeratorStart | 0x1FFE00u;
 constexpr DWORD dfEditInfoBits = 0xFF000000u;
@@ -672,26 +833,6 @@ constexpr DWORD apHidden28 = 1u << 28;
 constexpr DWORD apHidden29 = 1u << 29;
 constexpr DWORD apAlwaysGiven = 1u << 31;
 
-// Attributes only the describer names.
-enum : DWORD {
-  atHead = 1,
-  atSectionName = 2,
-  atJavaScope = 9,
-  atPassive = 22,
-  atName = 23,
-  atLowIndex = 35,
-  atHighIndex = 36,
-  atBufferType = 38,
-  atBufferLength = 39,
-  atFont = 42,
-  atDirection = 48,
-  atSendSameData = 56,
-  atTimeout = 59,
-  atExpression = 66,
-  atStorageMethod = 73,
-  atAction = 142,
-  atLastAttribute = 145,
-};
 
 constexpr DWORD kDescriptionHigh = 8191;
 // Kind bits of a channel and of archived and alarmed expressions.
@@ -700,6 +841,15 @@ constexpr DWORD kAlarmedKind = 1u << 22;
 constexpr DWORD kArchivedAlarmedExpression = (1u << 11) | (1u << 20) | (1u << 21) | (1u << 22);
 // Exclusive class of attributes with a fixed list of choices.
 constexpr qk_desc::TExclusiveAttributes kExclusiveChoices = 11;
+
+// The list entry DescribeAttribute is passing on (describe flag 21); the
+// describing runs on the engine's thread only.
+vlist::CListElem* gDescribedEntry = nullptr;
+
+// Whether the text goes to source that is compiled again (the source text
+// itself, or the brace block that copying reads): only then does a server
+// entry carry its login password.
+bool WritesSource(DWORD flags) { return (flags & (dfToString | kSourceBlockBits)) != 0; }
 
 // The choice list of a choice attribute, or null.
 const char* Choices(DWORD attribute, DWORD kind, DWORD stateFlags) {
@@ -863,8 +1013,54 @@ DWORD CDataElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc:
     }
     case qk_attr::atSelectServerAutomatically: {
       CDataElementSection* section = DataSection();
-      return boolean(section != nullptr && (section->Scope & (1u << 3)));
+      return boolean(section != nullptr && (section->Scope & scSelectServerAutomatically));
     }
+    case atServer:
+    case atClientAccess: {
+      if (flags & dfListEntry) {
+        if (attribute == atServer) {
+          auto* server = dynamic_cast<CServerListElem*>(gDescribedEntry);
+          // The entry the section made for itself is not written.
+          if (server == nullptr || (server->ServerFlags & svMadeBySection)) return 0;
+          CIdTreeElem::ServerAttributeToString(server, 0, true, true, false, high, text, WritesSource(flags));
+          return 1;
+        }
+        auto* access = dynamic_cast<CAccessListElem*>(gDescribedEntry);
+        if (access == nullptr || PExpressionEngine == nullptr) return 0;
+        CreateClientAccessString(access, true, high, text, *PExpressionEngine);
+        return 1;
+      }
+      CDataElementSection* section = DataSection();
+      if (section == nullptr || section->Servers == nullptr) return 0;
+      if ((flags & dfNotOwnSection) && !(flags & dfToString)) return 0;
+      const DWORD kind = attribute == atServer ? lfServerItem : lfAccessItem;
+      for (vlist::CListElem* e = section->Servers->first; e; e = e->next) {
+        auto* item = dynamic_cast<qk_ipc::CIPAddressListElem*>(e);
+        if (item == nullptr || !(item->flags & kind)) continue;
+        vlist::CListElem* outer = gDescribedEntry;
+        gDescribedEntry = e;
+        DescribeAttribute(attribute, flags | dfListEntry, enumerator);
+        gDescribedEntry = outer;
+      }
+      return 0;
+    }
+    case atBufferType: {
+      if (Type != qk_def::vtBuffer) return 0;
+      char err[kMessageHigh + 1] = "";
+      if (!TypeToString(kMessageHigh, err, InitValue.BufInfo.ElemType, kAttributeTextHigh, work)) return 0;
+      Append(high, text, work);
+      return 1;
+    }
+    case atBufferLength:
+      if (Type != qk_def::vtBuffer) return 0;
+      return expression(exInit);
+    case atColor:
+      if (Color == -1) return 0;
+      qk_tool::CreateColorString(DWORD(Color), true, high, text);
+      return 1;
+    case atFont:
+      if (Font == nullptr) return 0;
+      return qk_tool::CreateFontStringHandle(static_cast<vgr::HFONT>(Font), true, high, text) ? 1 : 0;
     case atDataFlowMode:
       if (StateFlags & sfServerDriven) return Append(high, text, "server_driven"), 1;
       if (StateFlags & sfUseCurrentValues) return Append(high, text, kUseCurrentValues), 1;
@@ -947,6 +1143,40 @@ DWORD CDataElement::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
   }
 }
 
+void CDataElement::SectionLevelText(DWORD attribute, CDataElementSection* section, DWORD high, char* text) {
+  using namespace declaration_;
+  switch (attribute) {
+    case atScope: {
+      text[0] = '\0';
+      const DWORD scope = section ? section->Scope : 0;
+      if (scope & (qk_attr::sfScopeImported | qk_attr::sfScopeShared))
+        CIdTreeElem::ScopeAttributeToString(scope, 0, true, high, text);
+      if (text[0] == '\0') Append(high, text, "private");
+      return;
+    }
+    case atTimeout: {
+      // Seconds with 15 significant digits.
+      char seconds[kMessageHigh + 1] = "";
+      std::snprintf(seconds, sizeof seconds, "%.15g", double(GetInputTimeout(section)) / 1000.0);
+      rtbase::StrAssign(high, text, rtbase::StrLength(kMessageHigh, seconds), seconds);
+      return;
+    }
+    case atDsn:
+    case atArchiveDsn: {
+      qk_comp::CCompiler* c = PExpressionEngine;
+      text[0] = '\0';
+      if (c != nullptr && c->SettingsRecord.DsnName != nullptr) {
+        char literal[kDescriptionHigh + 1] = "";
+        qk_tool::DStringToStringLiteral(kDescriptionHigh, literal, c->SettingsRecord.DsnName);
+        Append(high, text, literal);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 void CDataElement::DescribeAttribute(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator) {
   using namespace declaration_;
   if (!(RTFlags & rtfEdit) || enumerator == nullptr || attribute == 0 || attribute > atLastAttribute) return;
@@ -993,7 +1223,10 @@ void CDataElement::DescribeAttribute(DWORD attribute, DWORD flags, qk_desc::CEle
   DWORD nameHigh = 0;
   const char* name = (flags & dfName) && attribute != atHead ? qk_attr::GetAttributeName(attribute, nameHigh) : nullptr;
   const char* help = nullptr;
-  if ((flags & dfHelp) && (Kind & kAlarmedKind)) help = AlarmedHelp(attribute);
+  if (flags & dfHelp) {
+    if (Kind & kAlarmedKind) help = AlarmedHelp(attribute);
+    if (help == nullptr) help = qk_attr::GetAttributeHelp(attribute);
+  }
 
   char text[kDescriptionHigh + 1] = "";
   if (flags & dfText) {
@@ -1009,6 +1242,10 @@ void CDataElement::DescribeAttribute(DWORD attribute, DWORD flags, qk_desc::CEle
     }
     if ((flags & dfPrivateDefault) && !isDefault) result &= ~dfPrivateDefault;
   }
+  // A common container describes what its section gives from the section
+  // itself, whatever was read into the container.
+  if ((flags & dfContainer) && (result & dfSectionGiven) && (flags & dfText))
+    SectionLevelText(attribute, section, kDescriptionHigh, text);
   const char* hint = nullptr;
   if (result & dfEditInfo) {
     hint = Choices(attribute, Kind, StateFlags);

@@ -369,6 +369,10 @@ class CDataElement : public CIdTreeElem {
   // type, array bounds from the two expressions), an expression's text
   // (false for none), a time ("infinite" for 0xFFFFFFFF).
   bool DescribeHead(DWORD high, char* text, TExprTreeRecord* low, TExprTreeRecord* highIndex);
+  // The text of an attribute a common container describes as given by its
+  // section, made afresh from the section (scope, the input time-out in
+  // seconds, the module's data source); other attributes keep text.
+  void SectionLevelText(DWORD attribute, CDataElementSection* section, DWORD high, char* text);
   bool DescribeExpression(DWORD high, char* text, DWORD, TExprTreeRecord* expression);
   bool DescribeTimeMS(DWORD high, char* text, DWORD, DWORD ms, TExprTreeRecord* expression);
   // The element's declaration as source text (emptied first, except for a

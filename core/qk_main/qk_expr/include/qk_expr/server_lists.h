@@ -47,7 +47,8 @@ inline constexpr DWORD aiWiden = 1u << 15;
 inline constexpr DWORD kAccessKindMask = aiDeny | aiAllow | aiNarrow | aiWiden;
 
 // Server flags of a server item.
-inline constexpr DWORD svDefault = 1u << 3;  // the flags of a new item
+inline constexpr DWORD svMadeBySection = 1u << 0;  // the default entry of a remote section without one
+inline constexpr DWORD svDefault = 1u << 3;        // the flags of a new item
 inline constexpr DWORD svAddressUsed = 1u << 14;
 inline constexpr DWORD svPrimary = 1u << 26;
 inline constexpr DWORD svBackup = 1u << 28;
