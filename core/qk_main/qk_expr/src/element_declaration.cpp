@@ -425,8 +425,18 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       if (section == nullptr) return 0;
       if (!section->ReadScopeAttribute(high, msg, true, false, false, section->Scope)) return 0;
       if (section->Scope & qk_attr::sfScopeImported) {
+        section->Kind |= dkRemote;
+        if (section->Scope & qk_attr::sfScopeShared) {
+          // Synchronized: the section is served here as well.
+          section->Kind &= ~skRemoteAttributes;
+          if (section->Kind & dkConst) section->AddErrorCode(qk_err::ecConstantCannotBeSynchronized);
+        } else {
+          section->Kind |= skRemoteAttributes;
+          section->StateFlags |= sfImportedOnly;
+        }
         section->StateFlags |= sfDataFlowOn;
       } else {
+        section->Kind &= ~(dkRemote | skRemoteAttributes);
         section->StateFlags &= ~(sfDataFlowOn | sfImportedOnly);
       }
       return given();
@@ -466,6 +476,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
         if (!IsAttributeGiven(atScope) && !(section->Scope & qk_attr::sfScopeImported)) {
           AddWarning(qk_err::High(qk_err_::_Undefined_scope_assuming_remote), qk_err_::_Undefined_scope_assuming_remote);
           section->Scope |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+          section->Kind |= skRemoteAttributes;
         }
         CServerListElem* s = nullptr;
         if (!ReadServerAttribute(high, msg, true, false, false, section, s)) return 0;
@@ -514,8 +525,15 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
         rtbase::StrAppend(2 * kSearchNameHigh + 1, full, length, word);
         if (c->CheckNewIdConflict(high, msg, rtbase::StrLength(2 * kSearchNameHigh + 1, full), full, target)) return 0;
       }
-      // Renaming through the tree keeps the element's place in its section.
+      // Renaming through the tree keeps the element's place in its section;
+      // a name the tree already holds is not taken.
       target->SetIdAddress(word, length);
+      char now[qk_comp::kTokenTextHigh + 1] = "";
+      target->GetId(qk_comp::kTokenTextHigh, now);
+      if (!rtbase::StrEqual(qk_comp::kTokenTextHigh, now, qk_comp::kTokenTextHigh, word)) {
+        Put(high, msg, qk_err_::_Element_name_redefined);
+        return 0;
+      }
       return given();
     }
     case qk_attr::atSelectServerAutomatically: {
@@ -710,7 +728,8 @@ DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
   if (section == nullptr) return 0;
   using namespace qk_attr;
   const DWORD scope = section->Scope;
-  const bool remote = (scope & sfScopeImported) && (scope & sfScopeRemote);
+  // Remote: imported and not served here (the kind bit the scope reader sets).
+  const bool remote = (section->Kind & skRemoteAttributes) != 0;
   char id[kSearchNameHigh + 1] = "";
   section->GetId(kSearchNameHigh, id);
   if (id[0] == '\0') {
