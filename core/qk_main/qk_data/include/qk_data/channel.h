@@ -172,12 +172,6 @@ class CDriversTreeElem : public qk_expr::CDataElementSection {
   void ReleaseCommunicator();
 };
 
-// Reads the value of a module's "server" item (after the keyword) and
-// gives the server list element; the server list module sets it. Without
-// one a server item is refused.
-using TModuleServerReader = bool (*)(qk_expr::CIdTreeElem* module, DWORD high, char* msg, vlist::CListElem*& server);
-TModuleServerReader SetModuleServerReader(TModuleServerReader reader);
-
 class CImportedModule : public qk_expr::CDataElementSection {
  public:
   CImportedModule();
