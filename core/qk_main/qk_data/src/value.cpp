@@ -719,7 +719,7 @@ DWORD CValueElement::SetAttributeErrorString(DWORD high, char* msg, const TValue
     case vaDriverIndex: {
       CDataElementSection* s = DataSection();
       const bool container = (RTFlags & rtfCommonContainer) != 0;
-      if (IsArray() || (container && !(s && (s->Kind & skRemoteAttributes))) || (!container && !(Kind & dkRemote)))
+      if (IsArray() || (container && !(s && (s->SectionKind & skRemoteAttributes))) || (!container && !(Kind & dkRemote)))
         result = kAttrNotMine;
       else if (r)
         r->Index = INT(ValueToCard32(value));

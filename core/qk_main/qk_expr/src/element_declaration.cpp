@@ -428,15 +428,16 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
         section->Kind |= dkRemote;
         if (section->Scope & qk_attr::sfScopeShared) {
           // Synchronized: the section is served here as well.
-          section->Kind &= ~skRemoteAttributes;
-          if (section->Kind & dkConst) section->AddErrorCode(qk_err::ecConstantCannotBeSynchronized);
+          section->SectionKind &= ~skRemoteAttributes;
+          if (section->SectionKind & dkConst) section->AddErrorCode(qk_err::ecConstantCannotBeSynchronized);
         } else {
-          section->Kind |= skRemoteAttributes;
+          section->SectionKind |= skRemoteAttributes;
           section->StateFlags |= sfImportedOnly;
         }
         section->StateFlags |= sfDataFlowOn;
       } else {
-        section->Kind &= ~(dkRemote | skRemoteAttributes);
+        section->Kind &= ~dkRemote;
+        section->SectionKind &= ~skRemoteAttributes;
         section->StateFlags &= ~(sfDataFlowOn | sfImportedOnly);
       }
       return given();
@@ -476,7 +477,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
         if (!IsAttributeGiven(atScope) && !(section->Scope & qk_attr::sfScopeImported)) {
           AddWarning(qk_err::High(qk_err_::_Undefined_scope_assuming_remote), qk_err_::_Undefined_scope_assuming_remote);
           section->Scope |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
-          section->Kind |= skRemoteAttributes;
+          section->SectionKind |= skRemoteAttributes;
         }
         CServerListElem* s = nullptr;
         if (!ReadServerAttribute(high, msg, true, false, false, section, s)) return 0;
@@ -729,7 +730,7 @@ DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
   using namespace qk_attr;
   const DWORD scope = section->Scope;
   // Remote: imported and not served here (the kind bit the scope reader sets).
-  const bool remote = (section->Kind & skRemoteAttributes) != 0;
+  const bool remote = (section->SectionKind & skRemoteAttributes) != 0;
   char id[kSearchNameHigh + 1] = "";
   section->GetId(kSearchNameHigh, id);
   if (id[0] == '\0') {

@@ -218,7 +218,7 @@ TEST_F(Declaration, CompletionOfARemoteSection) {
   CTestValueElement* container = NewElement("container", kDeclVariable);
   compiler_.SetSource("imported_remotely");
   ASSERT_EQ(container->ReadAttributeData(255, msg_, 7, -1, false), 1u) << msg_;
-  EXPECT_TRUE(section_->Kind & qk_expr::skRemoteAttributes);
+  EXPECT_TRUE(section_->SectionKind & qk_expr::skRemoteAttributes);
   container->SetAttributeGiven(7, false);
   container->SetAttributeGiven(10, true);  // importance in a section that is not synchronized
   container->ReadFinished(section_, true);
@@ -387,7 +387,7 @@ TEST_F(Declaration, FinishedSectionChecksAccessAndRemoteAttributes) {
     container->CreateEditData();
     s->Scope = k.scope;
     // Imported only: remote.
-    if ((k.scope & qk_attr::sfScopeImported) && !(k.scope & qk_attr::sfScopeShared)) s->Kind |= qk_expr::skRemoteAttributes;
+    if ((k.scope & qk_attr::sfScopeImported) && !(k.scope & qk_attr::sfScopeShared)) s->SectionKind |= qk_expr::skRemoteAttributes;
     if (k.accessItem) {
       compiler_.SetSource("allow, 'any'");
       ASSERT_EQ(container->ReadAttributeData(255, msg_, 13, -1, false), 1u) << msg_;
