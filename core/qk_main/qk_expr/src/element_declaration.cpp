@@ -955,10 +955,19 @@ bool CDataElement::DescribeHead(DWORD high, char* text, TExprTreeRecord* low, TE
   Append(high, text, name);
   bool isDefault = false;
   if (IsArray()) {
+    // A bound without its source expression is written as its number.
+    INT lowIndex = 0, highBound = -1;
+    GetArrayRange(lowIndex, highBound);
+    auto bound = [&](TExprTreeRecord* expression, INT number) {
+      if (DescribeExpression(high, text, 0, expression)) return;
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%d", number);
+      Append(high, text, digits);
+    };
     Append(high, text, " : array[ ");
-    DescribeExpression(high, text, 0, low);
+    bound(low, lowIndex);
     Append(high, text, "..");
-    DescribeExpression(high, text, 0, highIndex);
+    bound(highIndex, highBound);
     Append(high, text, " ] of ");
     DescribeAttributeData(atType, 0, nullptr, isDefault, high, text);
   } else if (Kind & dkConst) {

@@ -554,6 +554,19 @@ inline constexpr DWORD kLongNameTextHigh = 128;
 inline constexpr DWORD kAttributeTextHigh = 511;
 // Describe flags: the attribute's value text only.
 inline constexpr DWORD kDescribeValueOnly = 1u << 7;
+// Describe flags the element classes test: source text (the head carries
+// type, bounds and a constant's value), the complete list of a section's
+// attributes, an attribute given at section level.
+inline constexpr DWORD dseToString = 1u << 0;
+inline constexpr DWORD dseSectionGiven = 1u << 10;
+inline constexpr DWORD dseSectionLevel = 1u << 18;
+// Edit flags of GetAttributeEditInfo: not editable in place, the other of
+// a pair of exclusive attributes was given, an assignment failed, a choice
+// of its own.
+inline constexpr DWORD eiNotInPlace = 1u << 25;
+inline constexpr DWORD eiOtherGiven = 1u << 26;
+inline constexpr DWORD eiAssignFailed = 1u << 27;
+inline constexpr DWORD eiOwnChoice = 1u << 31;
 // GetWriteName flags.
 inline constexpr DWORD kWriteNameLong = 1u << 0;
 inline constexpr DWORD kWriteNameAlias = 1u << 1;
