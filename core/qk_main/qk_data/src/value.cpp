@@ -986,6 +986,7 @@ bool CVariable::ReadArrayHead(DWORD high, char* msg, DWORD) {
   Kind |= dkArray;
   Kind &= ~dkScalar;
   SetElementType(this, type);
+  for (DWORD a : {DWORD(vaType), DWORD(vaLowIndex), DWORD(vaHighIndex)}) MarkGiven(this, a);
   return true;
 }
 

@@ -950,8 +950,10 @@ bool CDataElement::DescribeTimeMS(DWORD high, char* text, DWORD length, DWORD ms
 
 bool CDataElement::DescribeHead(DWORD high, char* text, TExprTreeRecord* low, TExprTreeRecord* highIndex) {
   using namespace declaration_;
+  // The name as declared: an element named through an alias is declared
+  // under the alias.
   char name[kAttributeTextHigh + 1] = "";
-  GetName(kAttributeTextHigh, name, false);
+  GetName(kAttributeTextHigh, name, true);
   Append(high, text, name);
   bool isDefault = false;
   if (IsArray()) {
@@ -1007,7 +1009,7 @@ DWORD CDataElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc:
       return 1;
     }
     case atName:
-      GetName(kAttributeTextHigh, work, false);
+      GetName(kAttributeTextHigh, work, true);
       Append(high, text, work);
       return 1;
     case atScope:
