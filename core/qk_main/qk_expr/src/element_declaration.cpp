@@ -833,8 +833,6 @@ constexpr DWORD dfNoDefaults = 1u << 22;
 constexpr DWORD dfContainer = 1u << 23;
 constexpr DWORD dfPrivateDefault = 1u << 24;
 constexpr DWORD dfNotOwnSection = 1u << 26;
-// The source-text enumerator's layout bits (a brace block on one line).
-constexpr DWORD kSourceBlockBits = (1u << 3) | (1u << 4);
 // Bits of the caller's flags the element replaces with its findings.
 constexpr DWORD dfFindings = dfEnumeratorStart | 0x1FFE00u;
 constexpr DWORD dfEditInfoBits = 0xFF000000u;
@@ -865,11 +863,6 @@ constexpr qk_desc::TExclusiveAttributes kExclusiveChoices = 11;
 // The list entry DescribeAttribute is passing on (describe flag 21); the
 // describing runs on the engine's thread only.
 vlist::CListElem* gDescribedEntry = nullptr;
-
-// Whether the text goes to source that is compiled again (the source text
-// itself, or the brace block that copying reads): only then does a server
-// entry carry its login password.
-bool WritesSource(DWORD flags) { return (flags & (dfToString | kSourceBlockBits)) != 0; }
 
 // The choice list of a choice attribute, or null.
 const char* Choices(DWORD attribute, DWORD kind, DWORD stateFlags) {
@@ -1053,7 +1046,7 @@ DWORD CDataElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc:
           auto* server = dynamic_cast<CServerListElem*>(gDescribedEntry);
           // The entry the section made for itself is not written.
           if (server == nullptr || (server->ServerFlags & svMadeBySection)) return 0;
-          CIdTreeElem::ServerAttributeToString(server, 0, true, true, false, high, text, WritesSource(flags));
+          CIdTreeElem::ServerAttributeToString(server, 0, true, true, false, high, text, DescribesSource(flags));
           return 1;
         }
         auto* access = dynamic_cast<CAccessListElem*>(gDescribedEntry);

@@ -560,6 +560,12 @@ inline constexpr DWORD kDescribeValueOnly = 1u << 7;
 inline constexpr DWORD dseToString = 1u << 0;
 inline constexpr DWORD dseSectionGiven = 1u << 10;
 inline constexpr DWORD dseSectionLevel = 1u << 18;
+// The source-text enumerator's layout bits (a brace block on one line).
+inline constexpr DWORD dseSourceBlock = (1u << 3) | (1u << 4);
+// Whether the text goes to source that is compiled again (the source text
+// itself, or the brace block that copying reads): only such text carries
+// login passwords; inspectors never show them.
+inline bool DescribesSource(DWORD flags) { return (flags & (dseToString | dseSourceBlock)) != 0; }
 // Edit flags of GetAttributeEditInfo: not editable in place, the other of
 // a pair of exclusive attributes was given, an assignment failed, a choice
 // of its own.
