@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data_fixture.h"
+#include "qk_data/archive.h"
 #include "qk_data/icons.h"
 #include "qk_data/simple.h"
 #include "qk_desc/enumerators.h"
@@ -204,6 +205,29 @@ TEST(ValueDescribe, ElementsChooseTheirIcons) {
   out->RTFlags &= ~rtfCommonContainer;
 
   for (auto it = saved.rbegin(); it != saved.rend(); ++it) *it->slot = it->old;
+}
+
+// The computed elements: one family each, by type, and their sections.
+TEST(ValueDescribe, ComputedElementsChooseTheirIcons) {
+  static char marks[6];
+  auto mark = [](int i) { return reinterpret_cast<vgr::TIcon>(&marks[i]); };
+  vgr::TIcon* slots[] = {&qk_bmp::piDEExpressionBool, &qk_bmp::piDEExpression, &qk_bmp::piDEScheduledStr,
+                         &qk_bmp::piDEScheduledSection, &qk_bmp::piDEArchNum, &qk_bmp::piDEArch};
+  vgr::TIcon old[6];
+  for (int i = 0; i < 6; ++i) old[i] = *slots[i], *slots[i] = mark(i);
+  DescribeFixture f;
+  auto* flag = f.c.Element<CExpression>(f.s, "x", qk_def::vtBoolean);
+  EXPECT_EQ(flag->GetIcon(), mark(0));
+  EXPECT_EQ(flag->GetIconOfKind(), mark(1));
+  auto* text = f.c.Element<CScheduledExpression>(f.s, "y", qk_def::vtString);
+  EXPECT_EQ(text->GetIcon(), mark(2));
+  text->RTFlags |= rtfCommonContainer;
+  EXPECT_EQ(text->GetIcon(), mark(3));
+  text->RTFlags &= ~rtfCommonContainer;
+  auto* number = f.c.Element<CArchivedExpression>(f.s, "z", qk_def::vtLongReal);
+  EXPECT_EQ(number->GetIcon(), mark(4));
+  EXPECT_EQ(number->GetIconOfKind(), mark(5));
+  for (int i = 0; i < 6; ++i) *slots[i] = old[i];
 }
 
 }  // namespace
