@@ -154,6 +154,49 @@ TEST(ValueDescribe, ChannelsDescribeTheirDriverNumberAndDirection) {
   }
 }
 
+// A channel whose type and direction come from the driver's map writes
+// neither back when its section's common container gives the same; a
+// direction of its own is written.
+TEST(ValueDescribe, ChannelLeavesOutWhatItsSectionGives) {
+  DescribeFixture f;
+  CDriversTreeElem* drv = f.c.Driver("drv");
+  drv->PReadData->Map->Add(5, qk_def::vtLongReal, qk_drv::cdInput);
+  drv->PReadData->Map->Add(9, qk_def::vtLongReal, qk_drv::cdOutput);
+  // The section owns its common container (it is in no tree).
+  auto* container = utilkit::StorageNew<CChannel>();
+  SetElementType(container, qk_def::vtLongReal);
+  container->PExpressionEngine = &f.c;
+  container->Section = f.s;
+  container->RTFlags |= qk_expr::rtfEdit | rtfCommonContainer;
+  container->CreateEditData();
+  container->Kind = (container->Kind & ~dkDirectionMask) | kInputChannelKind;
+  container->SetAttributeGiven(vaType, true);
+  container->SetAttributeGiven(vaDirection, true);
+  f.s->CommonContainer = container;
+  const struct {
+    const char* name;
+    DWORD type;
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"same", qk_def::vtLongReal, "5, drv, input", "same {driver = drv; driver_index = 5}"},
+      {"other", qk_def::vtLongReal, "9, drv, output, 3",
+       "other {init_value = 3; driver = drv; driver_index = 9; direction = output}"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    f.c.SetSource(k.text);
+    auto* ch = f.c.Element<CChannel>(f.s, k.name, k.type);
+    ch->RTFlags |= qk_expr::rtfEdit;
+    ch->CreateEditData();
+    ch->InitElement(f.s);
+    ASSERT_TRUE(ch->ReadSelfPositional(kMsgHigh, f.msg)) << f.msg;
+    ASSERT_EQ(0u, ch->ReadFinished(f.s, false));
+    EXPECT_TRUE(f.c.Errors.empty()) << f.c.Errors[0].Text;
+    EXPECT_EQ(Source(ch), k.written);
+  }
+}
+
 // Each class picks its family's variant by place, kind and type; the tests
 // give every icon pointer a distinct value.
 TEST(ValueDescribe, ElementsChooseTheirIcons) {
