@@ -279,6 +279,16 @@ TEST(Scheduled, AttributesAreDescribedWithTheirSourceTexts) {
     EXPECT_NE(0u, e->DescribeAttributeData(k.attribute, 0, nullptr, isDefault, 255, text)) << k.attribute;
     EXPECT_STREQ(k.text, text) << k.attribute;
   }
+  // An editor changes the condition through its text.
+  char edited[] = "a < 1";
+  bool rebuild = false;
+  ASSERT_EQ(0u, e->SetAttributeData(1, xaCondition, -1, edited, rebuild));
+  char condition[64] = "";
+  bool conditionDefault = false;
+  e->DescribeAttributeData(xaCondition, 0, nullptr, conditionDefault, 63, condition);
+  EXPECT_STREQ("a < 1", condition);
+  char broken[] = "a <";
+  EXPECT_EQ(0xE1201000u, e->SetAttributeData(1, xaCondition, -1, broken, rebuild));
   // The expression was given: the type is then the one that cannot be edited.
   EXPECT_EQ(qk_expr::eiOtherGiven, e->GetAttributeEditInfo(vaType, 0));
   EXPECT_EQ(0u, e->GetAttributeEditInfo(xaExpression, 0));

@@ -965,11 +965,9 @@ bool CDataElement::DescribeHead(DWORD high, char* text, TExprTreeRecord* low, TE
     bound(highIndex, highBound);
     Append(high, text, " ] of ");
     DescribeAttributeData(atType, 0, nullptr, isDefault, high, text);
-  } else if (Kind & dkConst) {
-    if (IsAttributeGiven(atInitValue)) {
-      Append(high, text, " = ");
-      DescribeAttributeData(atInitValue, 0, nullptr, isDefault, high, text);
-    }
+  } else if ((Kind & dkConst) && IsAttributeGiven(atInitValue)) {
+    Append(high, text, " = ");
+    DescribeAttributeData(atInitValue, 0, nullptr, isDefault, high, text);
   } else if (IsAttributeGiven(atExpression)) {
     Append(high, text, " = ");
     DescribeAttributeData(atExpression, 0, nullptr, isDefault, high, text);

@@ -101,6 +101,10 @@ TEST_F(Describe, DeclarationReadsBackToTheSameElement) {
     EXPECT_EQ(second->Type, first->Type);
     EXPECT_EQ(second->RTFlags & ~qk_expr::rtfTextReader, first->RTFlags & ~qk_expr::rtfTextReader);
   }
+  // A constant without an initial value writes its name and type.
+  CTestValueElement* constant = NewElement("limit", qk_expr::dkConst);
+  ASSERT_TRUE(Read(constant, "integer;")) << msg_;
+  EXPECT_EQ(Text(constant), "limit : integer");
   // Attributes are written in their own order, not the reader's.
   CTestValueElement* e = NewElement("order", kDeclVariable);
   ASSERT_TRUE(Read(e, "real { hi_limit = 2; comment = 'x' };")) << msg_;
