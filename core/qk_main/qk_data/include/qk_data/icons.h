@@ -15,118 +15,29 @@
 
 namespace qk_bmp {
 
-extern vgr::TIcon piDEVarSysSection;
-extern vgr::TIcon piDEVarGloSection;
-extern vgr::TIcon piDEVarLocSection;
-extern vgr::TIcon piDEVarSys;
-extern vgr::TIcon piDEVarSysBool;
-extern vgr::TIcon piDEVarSysBuf;
-extern vgr::TIcon piDEVarSysStr;
-extern vgr::TIcon piDEVarSysNum;
-extern vgr::TIcon piDEVarGlo;
-extern vgr::TIcon piDEVarGloBool;
-extern vgr::TIcon piDEVarGloBuf;
-extern vgr::TIcon piDEVarGloStr;
-extern vgr::TIcon piDEVarGloNum;
-extern vgr::TIcon piDEVarGloArray;
-extern vgr::TIcon piDEVarGloBoolArray;
-extern vgr::TIcon piDEVarGloStrArray;
-extern vgr::TIcon piDEVarGloNumArray;
-extern vgr::TIcon piDEVarLoc;
-extern vgr::TIcon piDEVarLocBool;
-extern vgr::TIcon piDEVarLocBuf;
-extern vgr::TIcon piDEVarLocStr;
-extern vgr::TIcon piDEVarLocNum;
-extern vgr::TIcon piDEVarLocArray;
-extern vgr::TIcon piDEVarLocBoolArray;
-extern vgr::TIcon piDEVarLocStrArray;
-extern vgr::TIcon piDEVarLocNumArray;
-extern vgr::TIcon piDEStaticSysSection;
-extern vgr::TIcon piDEStaticGloSection;
-extern vgr::TIcon piDEStaticLocSection;
-extern vgr::TIcon piDEStaticSys;
-extern vgr::TIcon piDEStaticSysBool;
-extern vgr::TIcon piDEStaticSysBuf;
-extern vgr::TIcon piDEStaticSysStr;
-extern vgr::TIcon piDEStaticSysNum;
-extern vgr::TIcon piDEStaticGlo;
-extern vgr::TIcon piDEStaticGloBool;
-extern vgr::TIcon piDEStaticGloBuf;
-extern vgr::TIcon piDEStaticGloStr;
-extern vgr::TIcon piDEStaticGloNum;
-extern vgr::TIcon piDEStaticGloArray;
-extern vgr::TIcon piDEStaticGloBoolArray;
-extern vgr::TIcon piDEStaticGloStrArray;
-extern vgr::TIcon piDEStaticGloNumArray;
-extern vgr::TIcon piDEStaticLoc;
-extern vgr::TIcon piDEStaticLocBool;
-extern vgr::TIcon piDEStaticLocBuf;
-extern vgr::TIcon piDEStaticLocStr;
-extern vgr::TIcon piDEStaticLocNum;
-extern vgr::TIcon piDEStaticLocArray;
-extern vgr::TIcon piDEStaticLocBoolArray;
-extern vgr::TIcon piDEStaticLocStrArray;
-extern vgr::TIcon piDEStaticLocNumArray;
-extern vgr::TIcon piDEConstGloSection;
-extern vgr::TIcon piDEConstLocSection;
-extern vgr::TIcon piDEConstSys;
-extern vgr::TIcon piDEConstSysBool;
-extern vgr::TIcon piDEConstSysStr;
-extern vgr::TIcon piDEConstSysNum;
-extern vgr::TIcon piDEConstGlo;
-extern vgr::TIcon piDEConstGloBool;
-extern vgr::TIcon piDEConstGloStr;
-extern vgr::TIcon piDEConstGloNum;
-extern vgr::TIcon piDEConstLoc;
-extern vgr::TIcon piDEConstLocBool;
-extern vgr::TIcon piDEConstLocStr;
-extern vgr::TIcon piDEConstLocNum;
+// A family of one element class and place: the plain icon, by type
+// (Bool, Buf, Str, Num) and, where the family has them, the array icons.
+#define QK_DE_SCALAR_ICONS(p) p, p##Bool, p##Buf, p##Str, p##Num
+#define QK_DE_ARRAY_ICONS(p) p##Array, p##BoolArray, p##StrArray, p##NumArray
+
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEVarSys), piDEVarSysSection, piDEVarGloSection, piDEVarLocSection;
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEVarGlo), QK_DE_ARRAY_ICONS(piDEVarGlo);
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEVarLoc), QK_DE_ARRAY_ICONS(piDEVarLoc);
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEStaticSys), piDEStaticSysSection, piDEStaticGloSection,
+    piDEStaticLocSection;
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEStaticGlo), QK_DE_ARRAY_ICONS(piDEStaticGlo);
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEStaticLoc), QK_DE_ARRAY_ICONS(piDEStaticLoc);
+// Constants have no buffer icons.
+extern vgr::TIcon piDEConstSys, piDEConstSysBool, piDEConstSysStr, piDEConstSysNum;
+extern vgr::TIcon piDEConstGlo, piDEConstGloBool, piDEConstGloStr, piDEConstGloNum, piDEConstGloSection;
+extern vgr::TIcon piDEConstLoc, piDEConstLocBool, piDEConstLocStr, piDEConstLocNum, piDEConstLocSection;
 extern vgr::TIcon piDEChanSection;
-extern vgr::TIcon piDEInpchan;
-extern vgr::TIcon piDEInpchanBool;
-extern vgr::TIcon piDEInpchanBuf;
-extern vgr::TIcon piDEInpchanStr;
-extern vgr::TIcon piDEInpchanNum;
-extern vgr::TIcon piDEInpchanArray;
-extern vgr::TIcon piDEInpchanBoolArray;
-extern vgr::TIcon piDEInpchanStrArray;
-extern vgr::TIcon piDEInpchanNumArray;
-extern vgr::TIcon piDEOutchan;
-extern vgr::TIcon piDEOutchanBool;
-extern vgr::TIcon piDEOutchanBuf;
-extern vgr::TIcon piDEOutchanStr;
-extern vgr::TIcon piDEOutchanNum;
-extern vgr::TIcon piDEOutchanArray;
-extern vgr::TIcon piDEOutchanBoolArray;
-extern vgr::TIcon piDEOutchanStrArray;
-extern vgr::TIcon piDEOutchanNumArray;
-extern vgr::TIcon piDEBidichan;
-extern vgr::TIcon piDEBidichanBool;
-extern vgr::TIcon piDEBidichanBuf;
-extern vgr::TIcon piDEBidichanStr;
-extern vgr::TIcon piDEBidichanNum;
-extern vgr::TIcon piDEBidichanArray;
-extern vgr::TIcon piDEBidichanBoolArray;
-extern vgr::TIcon piDEBidichanStrArray;
-extern vgr::TIcon piDEBidichanNumArray;
-extern vgr::TIcon piDEExpressionSection;
-extern vgr::TIcon piDEExpression;
-extern vgr::TIcon piDEExpressionBool;
-extern vgr::TIcon piDEExpressionBuf;
-extern vgr::TIcon piDEExpressionStr;
-extern vgr::TIcon piDEExpressionNum;
-extern vgr::TIcon piDEScheduledSection;
-extern vgr::TIcon piDEScheduled;
-extern vgr::TIcon piDEScheduledBool;
-extern vgr::TIcon piDEScheduledBuf;
-extern vgr::TIcon piDEScheduledStr;
-extern vgr::TIcon piDEScheduledNum;
-extern vgr::TIcon piDEArchSection;
-extern vgr::TIcon piDEArch;
-extern vgr::TIcon piDEArchBool;
-extern vgr::TIcon piDEArchBuf;
-extern vgr::TIcon piDEArchStr;
-extern vgr::TIcon piDEArchNum;
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEInpchan), QK_DE_ARRAY_ICONS(piDEInpchan);
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEOutchan), QK_DE_ARRAY_ICONS(piDEOutchan);
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEBidichan), QK_DE_ARRAY_ICONS(piDEBidichan);
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEExpression), piDEExpressionSection;
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEScheduled), piDEScheduledSection;
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEArch), piDEArchSection;
 
 }  // namespace qk_bmp
 
