@@ -559,15 +559,9 @@ DWORD CArchivedExpression::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
   return CScheduledExpression::GetAttributeEditInfo(attribute, flags);
 }
 
-vgr::TIcon CArchivedExpression::GetIconOfKind() {
-  if (RTFlags & rtfCommonContainer) return qk_bmp::piDEArchSection;
-  return IconOfKind(kArch, false);
-}
+vgr::TIcon CArchivedExpression::GetIconOfKind() { return ClassIcon(this, qk_bmp::piDEArchSection, kArch, false); }
 
-vgr::TIcon CArchivedExpression::GetIcon() {
-  if (RTFlags & rtfCommonContainer) return qk_bmp::piDEArchSection;
-  return IconOfType(kArch, Type, false);
-}
+vgr::TIcon CArchivedExpression::GetIcon() { return ClassIcon(this, qk_bmp::piDEArchSection, kArch, true); }
 
 // --- Creators --------------------------------------------------------------------------------
 

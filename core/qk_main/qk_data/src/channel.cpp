@@ -513,15 +513,9 @@ DWORD CChannel::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
   }
 }
 
-vgr::TIcon CChannel::GetIconOfKind() {
-  if (IsContainer()) return qk_bmp::piDEChanSection;
-  return IconOfKind(ChannelFamily(Kind), IsArray());
-}
+vgr::TIcon CChannel::GetIconOfKind() { return ClassIcon(this, qk_bmp::piDEChanSection, ChannelFamily(Kind), false); }
 
-vgr::TIcon CChannel::GetIcon() {
-  if (IsContainer()) return qk_bmp::piDEChanSection;
-  return IconOfType(ChannelFamily(Kind), Type, IsArray());
-}
+vgr::TIcon CChannel::GetIcon() { return ClassIcon(this, qk_bmp::piDEChanSection, ChannelFamily(Kind), true); }
 
 void CDataModeChannel::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
   CChannel::DescribeSpecificAttributes(flags, enumerator);

@@ -397,15 +397,9 @@ DWORD CExpression::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
   return eiNotInPlace;
 }
 
-vgr::TIcon CExpression::GetIconOfKind() {
-  if (RTFlags & rtfCommonContainer) return qk_bmp::piDEExpressionSection;
-  return IconOfKind(kExpression, false);
-}
+vgr::TIcon CExpression::GetIconOfKind() { return ClassIcon(this, qk_bmp::piDEExpressionSection, kExpression, false); }
 
-vgr::TIcon CExpression::GetIcon() {
-  if (RTFlags & rtfCommonContainer) return qk_bmp::piDEExpressionSection;
-  return IconOfType(kExpression, Type, false);
-}
+vgr::TIcon CExpression::GetIcon() { return ClassIcon(this, qk_bmp::piDEExpressionSection, kExpression, true); }
 
 // --- CExpression: reading the source -----------------------------------------------------
 
@@ -720,15 +714,9 @@ DWORD CScheduledExpression::DescribeAttributeData(DWORD attribute, DWORD flags,
   }
 }
 
-vgr::TIcon CScheduledExpression::GetIconOfKind() {
-  if (RTFlags & rtfCommonContainer) return qk_bmp::piDEScheduledSection;
-  return IconOfKind(kScheduled, false);
-}
+vgr::TIcon CScheduledExpression::GetIconOfKind() { return ClassIcon(this, qk_bmp::piDEScheduledSection, kScheduled, false); }
 
-vgr::TIcon CScheduledExpression::GetIcon() {
-  if (RTFlags & rtfCommonContainer) return qk_bmp::piDEScheduledSection;
-  return IconOfType(kScheduled, Type, false);
-}
+vgr::TIcon CScheduledExpression::GetIcon() { return ClassIcon(this, qk_bmp::piDEScheduledSection, kScheduled, true); }
 
 DWORD CScheduledExpression::GetAttributeErrorString(DWORD high, char* msg, TValue& value, INT index,
                                                     DWORD attribute) {

@@ -59,6 +59,11 @@ vgr::TIcon PlacedIcon(const TPlacedIcons& icons, qk_expr::CDataElement* element,
   return byType ? IconOfType(family, element->Type, element->IsArray()) : IconOfKind(family, element->IsArray());
 }
 
+vgr::TIcon ClassIcon(qk_expr::CDataElement* element, vgr::TIcon section, const TIconFamily& family, bool byType) {
+  if (element->RTFlags & kCommonContainer) return section;
+  return byType ? IconOfType(family, element->Type, element->IsArray()) : IconOfKind(family, element->IsArray());
+}
+
 vgr::TIcon IconOfKind(const TIconFamily& family, bool array) {
   return Pick(array ? family.Array : nullptr, family.Plain);
 }

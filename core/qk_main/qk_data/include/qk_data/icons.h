@@ -81,6 +81,11 @@ struct TPlacedIcons {
 // has bit 30), by kind or, with byType, by its value type.
 vgr::TIcon PlacedIcon(const TPlacedIcons& icons, qk_expr::CDataElement* element, bool byType);
 
+// The icon of an element of a class without places: a common container
+// the class's section icon, any other element the family's icon by kind or,
+// with byType, by its value type.
+vgr::TIcon ClassIcon(qk_expr::CDataElement* element, vgr::TIcon section, const TIconFamily& family, bool byType);
+
 // Families and section icons of the element classes.
 extern const TIconFamily kVarSys;
 extern const TIconFamily kVarGlo;
