@@ -751,6 +751,30 @@ DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
         ListHoldsKind(section->Servers, lfAccessItem) ||
         (c != nullptr && (c->SettingsRecord.DefaultAccessPolicy != qk_comp::kAccessPolicyNone ||
                           (c->SettingsRecord.ClientAccess != nullptr && c->SettingsRecord.ClientAccess->first)));
+    if ((scope & sfScopeImported) && section->Servers != nullptr && c != nullptr) {
+      // A synchronized section does not serve itself: an entry on this
+      // computer naming this very section is marked and reported.
+      char ownModule[kSearchNameHigh + 1] = "";
+      c->GetModuleId(kSearchNameHigh, ownModule);
+      for (vlist::CListElem* e = section->Servers->first; e; e = e->next) {
+        auto* s = dynamic_cast<CServerListElem*>(e);
+        if (s == nullptr) continue;
+        if (!s->AddressValid || !IsAddressLocal(s->address)) {
+          s->ServerFlags &= ~svLocalSelf;
+          continue;
+        }
+        char module[kSearchNameHigh + 1] = "", name[kSearchNameHigh + 1] = "";
+        s->GetModuleId(kSearchNameHigh, module, false, false);
+        s->GetSectionId(kSearchNameHigh, name, false, false);
+        if (rtbase::StrEqual(kSearchNameHigh, module, kSearchNameHigh, ownModule) &&
+            rtbase::StrEqual(kSearchNameHigh, name, kSearchNameHigh, id)) {
+          s->ServerFlags |= svLocalSelf;
+          AddErrorCode2(s->SourcePosition, qk_err::ecLocalSynchronizedServerWillBeIgnored);
+        } else {
+          s->ServerFlags &= ~svLocalSelf;
+        }
+      }
+    }
     if (!accessDefined) {
       if (scope & sfScopeImported)
         AddErrorCodeIfRun(qk_err::ecSynchronizedSectionMustHaveAccessRightsDefined);

@@ -432,4 +432,41 @@ TEST_F(Declaration, EditedTextIsReadWithTheDefaultInstrument) {
   EXPECT_EQ(compiler_.PCompiledInstrument, nullptr) << "restored afterwards";
 }
 
+// A synchronized section does not serve itself: an entry on this computer
+// naming this very section of this module is marked and reported; entries
+// naming another module, or on another computer, are not.
+TEST_F(Declaration, SynchronizedSectionFindsItselfAmongItsServers) {
+  qk_expr::CDataElementSection* s = compiler_.Section("Sync");
+  CTestValueElement* container = compiler_.Element(s, "c", 0);
+  container->RTFlags |= qk_expr::rtfEdit;
+  container->CreateEditData();
+  compiler_.SetSource("synchronized_shared_remotely");
+  ASSERT_EQ(container->ReadAttributeData(255, msg_, 7, -1, false), 1u) << msg_;
+  compiler_.SetSource("allow, 'any'");
+  ASSERT_EQ(container->ReadAttributeData(255, msg_, 13, -1, false), 1u) << msg_;
+  for (const char* server : {"'127.0.0.1', '', 'Sync'", "'127.0.0.1', 'other.qk', 'Sync'", "'10.0.0.1', '', 'Sync'"}) {
+    compiler_.SetSource(server);
+    ASSERT_EQ(container->ReadAttributeData(255, msg_, 12, -1, false), 1u) << server << ": " << msg_;
+  }
+  compiler_.Errors.clear();
+  container->ReadFinished(s, true);
+  std::vector<bool> marked;
+  for (vlist::CListElem* e = s->Servers->first; e; e = e->next)
+    if (auto* server = dynamic_cast<qk_expr::CServerListElem*>(e))
+      marked.push_back((server->ServerFlags & qk_expr::svLocalSelf) != 0);
+  EXPECT_EQ(marked, (std::vector<bool>{true, false, false}));
+  ASSERT_EQ(compiler_.Errors.size(), 1u);
+  EXPECT_EQ(compiler_.Errors[0].Code, 0x61201469u);
+
+  // The network browser decides what is local once it runs.
+  qk_expr::TAddressLocalQuery previous = qk_expr::SetAddressLocalQuery([](std::uint32_t) { return false; });
+  compiler_.Errors.clear();
+  container->ReadFinished(s, true);
+  EXPECT_TRUE(compiler_.Errors.empty());
+  for (vlist::CListElem* e = s->Servers->first; e; e = e->next)
+    if (auto* server = dynamic_cast<qk_expr::CServerListElem*>(e))
+      EXPECT_FALSE(server->ServerFlags & qk_expr::svLocalSelf);
+  qk_expr::SetAddressLocalQuery(previous);
+}
+
 }  // namespace
