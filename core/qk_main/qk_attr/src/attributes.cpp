@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "qk/cp1250.h"
 #include "qk_err/messages.h"
 #include "qk_expr/element.h"
 #include "qk_keyw/keywords.h"
@@ -213,6 +214,64 @@ const char* GetAttributeName(DWORD attribute, DWORD& high) {
   const qk_err::TRecordRef& r = qk_keyw::attributes[attribute - qk_keyw::kFirstNamedAttribute];
   high = r.High;
   return r.Text;
+}
+
+// Help texts of the inspectors, by attribute number.
+const char* GetAttributeHelp(DWORD attribute) {
+  switch (attribute) {
+    case 2: return "Jméno sekce"_cz;
+    case 7: return "Rozsah platnosti sekce: místní, sdílená nebo dovážená"_cz;
+    case 8: return "Sdílení sekce přes OPC"_cz;
+    case 9: return "Sdílení sekce přes Javu"_cz;
+    case 10: return "Důležitost synchronizované sekce"_cz;
+    case 11: return "Zda a kdy musí být vzdálená sekce dostupná"_cz;
+    case 12: return "Server, ze kterého sekce čte data"_cz;
+    case 13: return "Přístupová práva klientů k sekci"_cz;
+    case 17: return "Automatický výběr serveru"_cz;
+    case 18: return "Způsob předávání dat ze serveru"_cz;
+    case 22: return "Pasivní element neaktivuje přístroje"_cz;
+    case 23: return "Jméno elementu"_cz;
+    case 25: return "Typ hodnoty elementu"_cz;
+    case 27: return "Počáteční hodnota elementu"_cz;
+    case 28: return "Komentář"_cz;
+    case 29: return "Zda je hodnota zálohována"_cz;
+    case 30: return "Modulová aritmetika při přetečení rozsahu"_cz;
+    case 35: return "Dolní index pole"_cz;
+    case 36: return "Horní index pole"_cz;
+    case 37: return "Necitlivost na změnu hodnoty"_cz;
+    case 38: return "Typ prvků bufferu"_cz;
+    case 39: return "Délka bufferu"_cz;
+    case 40: return "Maska zobrazení hodnoty"_cz;
+    case 41: return "Barva"_cz;
+    case 42: return "Písmo"_cz;
+    case 43: return "Dolní mez rozsahu"_cz;
+    case 44: return "Horní mez rozsahu"_cz;
+    case 45: return "Dolní mez hodnoty"_cz;
+    case 46: return "Horní mez hodnoty"_cz;
+    case 47: return "Číslo kanálu ovladače"_cz;
+    case 48: return "Směr přenosu dat kanálu"_cz;
+    case 56: return "Odesílání stejných dat do ovladače"_cz;
+    case 59: return "Doba platnosti hodnoty v sekundách"_cz;
+    case 66: return "Výraz, ze kterého se hodnota počítá"_cz;
+    case 67: return "Perioda a posun vyhodnocení"_cz;
+    case 68: return "Podmínka vyhodnocení"_cz;
+    case 69: return "Perioda vyhodnocení v sekundách"_cz;
+    case 70: return "Posun vyhodnocení v sekundách"_cz;
+    case 71: return "Jméno archivační tabulky"_cz;
+    case 73: return "Způsob ukládání do tabulky"_cz;
+    case 74: return "Stáří nejstaršího vzorku v tabulce"_cz;
+    case 75: return "Definice databáze"_cz;
+    case 76: return "Jméno uživatele pro přístup k databázi"_cz;
+    case 77: return "Heslo pro přístup k databázi"_cz;
+    case 78: return "Časový limit databáze v sekundách"_cz;
+    case 79: return "Jméno pole v tabulce"_cz;
+    case 132: return "Ovladač kanálu"_cz;
+    case 140: return "Uživatelský text"_cz;
+    case 141: return "Uživatelský text"_cz;
+    case 142: return "Povolení vyhodnocení, archivace a alarmů"_cz;
+    case 143: return "Doba platnosti hodnoty"_cz;
+    default: return nullptr;
+  }
 }
 
 DWORD GetAttributeType(DWORD attribute) {

@@ -4,12 +4,10 @@
 // CTestCompiler compiles a text in memory (a link buffer on its source
 // stack), records compile errors and warnings (position, name, text, code)
 // instead of handing them to a project manager unless told to hand them
-// over, reads the constant expressions that are not built yet as one
-// literal (a number, optionally negative, a string, true or false), and
+// over, reads constant expressions with the compiler's own readers, and
 // answers failure for the operations of the compiler that are not built
-// yet. CTestScheduler answers
-// event procedure ids from a table keyed by section and name and records
-// every question.
+// yet. CTestScheduler answers event procedure ids from a table keyed by
+// section and name and records every question.
 #pragma once
 
 #include <map>
@@ -209,56 +207,6 @@ class CTestCompiler : public qk_comp::CCompiler {
     Warnings.push_back({Where(position), "", CodeText(code), code});
   }
 
-  bool ReadConstantExpressionToValue(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                     qk_def::TValue& result) override {
-    tree = nullptr;
-    vtape::TToken t;
-    if (!ReadToken(high, msg, t, false)) return false;
-    // A negative number: a minus sign before the literal.
-    const bool negative = t.Kind == vtape::tkMinus;
-    if (negative && !ReadToken(high, msg, t, false)) return false;
-    if (t.Kind == vtape::tkNumber) {
-      qk_def::SetValueLongReal(&result, negative ? -std::stod(t.Text) : std::stod(t.Text));
-      return true;
-    }
-    if (negative) {
-      rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_constant), qk_err_::_Expected_constant);
-      return false;
-    }
-    if (t.Kind == vtape::tkString) {
-      qk_def::SetValueString(&result, t.Length, t.Text);
-      return true;
-    }
-    if (t.Kind == vtape::tkIdentifier && (std::string_view(t.Text) == "true" || std::string_view(t.Text) == "false")) {
-      qk_def::SetValueBoolean(&result, std::string_view(t.Text) == "true");
-      return true;
-    }
-    rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_constant), qk_err_::_Expected_constant);
-    return false;
-  }
-  bool ReadConstantExpressionToInteger(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                       INT& result) override {
-    double x = 0;
-    if (!ReadNumber(high, msg, tree, x)) return false;
-    result = x >= 2147483647.0 ? INT(0x7FFFFFFF) : x <= -2147483648.0 ? INT(-2147483647 - 1) : INT(x);
-    return true;
-  }
-  bool ReadConstantExpressionToLongReal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                        double& result) override {
-    return ReadNumber(high, msg, tree, result);
-  }
-  bool ReadConstantExpressionToDString(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                       vdstr::TDStringA*& result) override {
-    qk_def::TValue v{};
-    if (!ReadConstantExpressionToValue(high, msg, tree, v)) return false;
-    const bool ok = v.Type == qk_def::vtString;
-    if (ok)
-      utilkit::DStrAssign(result, v.String);
-    else
-      rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_string), qk_err_::_Expected_string);
-    qk_def::DoneValue(&v);
-    return ok;
-  }
   // The rest of the compiler is not built by this double: each operation
   // answers failure with the text below and changes nothing.
   static constexpr char kNotInDouble[] = "not in the test compiler";
@@ -325,17 +273,6 @@ class CTestCompiler : public qk_comp::CCompiler {
     char buf[256] = {};
     qk_err::GetErrorMessage(code, sizeof buf - 1, buf);
     return buf;
-  }
-  bool ReadNumber(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree, double& x) {
-    qk_def::TValue v{};
-    if (!ReadConstantExpressionToValue(high, msg, tree, v)) return false;
-    const bool ok = v.Type == qk_def::vtLongReal;
-    if (ok)
-      x = v.LongReal;
-    else
-      rtbase::StrAssign(high, msg, qk_err::High(qk_err_::_Expected_number), qk_err_::_Expected_number);
-    qk_def::DoneValue(&v);
-    return ok;
   }
 };
 

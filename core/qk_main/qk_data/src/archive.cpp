@@ -12,6 +12,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_data/icons.h"
 #include "qk_data/reading.h"
 #include "qk_err/messages.h"
 #include "qk_expr/convert.h"
@@ -481,6 +482,83 @@ DWORD CArchivedExpression::ReadFinished(CDataElementSection* section, bool conta
   }
   return CScheduledExpression::ReadFinished(section, container);
 }
+
+// --- Describing ------------------------------------------------------------------------------
+
+void CArchivedExpression::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
+  auto describe = [&](DWORD attribute, DWORD mark = 0) { DescribeAttribute(attribute, flags | mark, enumerator); };
+  const bool sectionLevel = (flags & dseSectionLevel) != 0;
+  if (sectionLevel) {
+    for (DWORD a : {DWORD(vaInitValue), DWORD(aaDsn), DWORD(aaTableName), DWORD(aaUserName), DWORD(aaPassword),
+                    DWORD(aaStorageMethod), DWORD(aaHistory)})
+      describe(a);
+  } else if (!(RTFlags & rtfCommonContainer)) {
+    // Source text has the expression or the type in its head.
+    if (!(flags & dseToString)) {
+      describe(xaExpression, GetAttributeEditInfo(xaExpression, 0));
+      describe(vaType, GetAttributeEditInfo(vaType, 0));
+    }
+    describe(vaInitValue);
+  }
+  if (sectionLevel) describe(xaTimer);
+  describe(xaCondition);
+  describe(vaTimeout);
+  if (sectionLevel) describe(vaValidityTime);
+  describe(xaAction);
+  if (!sectionLevel) describe(aaFieldName);
+}
+
+DWORD CArchivedExpression::DescribeAttributeData(DWORD attribute, DWORD flags,
+                                                 qk_desc::CElementEnumerator* enumerator, bool& isDefault,
+                                                 DWORD high, char* text) {
+  if (RTFlags & rtfNoAssignment) return 0;
+  CDatabaseDescriptor* d = AttributeDescriptor();
+  auto append = [&](const char* word) {
+    rtbase::StrAppend(high, text, rtbase::StrLength(high, word), word);
+    return DWORD(1);
+  };
+  auto tree = [&](TExprTreeRecord* t) { return DescribeExpression(high, text, 0, t) ? DWORD(1) : DWORD(0); };
+  switch (attribute) {
+    case aaTableName:
+      return d ? tree(d->TableNameTree) : 0;
+    case aaStorageMethod:
+      if (d == nullptr) return 0;
+      return append((d->DescriptorFlags & dfStorageJournal) ? "journal" : "table");
+    case aaHistory: {
+      if (d == nullptr || d->History == kHistoryUndefined) return 0;
+      char history[kExpressionTextHigh + 1] = "";
+      d->HistoryText(kExpressionTextHigh, history);
+      return append(history);
+    }
+    case aaDsn:
+      return d ? tree(d->DSNTree) : 0;
+    case aaUserName:
+      return d ? tree(d->UserNameTree) : 0;
+    case aaPassword:
+      // The password goes only into the source the application is
+      // compiled from again, never to an inspector.
+      return d && DescribesSource(flags) ? tree(d->PasswordTree) : 0;
+    case aaFieldName: {
+      CArchivedEditData* ed = ArchivedEditData();
+      return ed ? tree(ed->FieldNameExpression) : 0;
+    }
+    default:
+      return CScheduledExpression::DescribeAttributeData(attribute, flags, enumerator, isDefault, high, text);
+  }
+}
+
+DWORD CArchivedExpression::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
+  // One of the section's name and table_name names the table.
+  if ((flags & dseSectionLevel) && (attribute == DWORD(aaSectionName) || attribute == aaTableName)) {
+    const DWORD other = attribute == aaTableName ? DWORD(aaSectionName) : DWORD(aaTableName);
+    return IsAttributeGiven(other) ? 0 : eiNotInPlace;
+  }
+  return CScheduledExpression::GetAttributeEditInfo(attribute, flags);
+}
+
+vgr::TIcon CArchivedExpression::GetIconOfKind() { return ClassIcon(this, qk_bmp::piDEArchSection, kArch, false); }
+
+vgr::TIcon CArchivedExpression::GetIcon() { return ClassIcon(this, qk_bmp::piDEArchSection, kArch, true); }
 
 // --- Creators --------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_data/icons.h"
 #include "qk_data/reading.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
@@ -56,6 +57,14 @@ void CChannelEditData::Done(CExpressionEngine* engine) {
 CChannel::CChannel() {
   RTFlags |= rtfCommunicated;
   Kind = kChannelKind;
+}
+
+// The icon family of a channel: output without a read area, bidirectional
+// with both, else input.
+const TIconFamily& ChannelFamily(DWORD kind) {
+  if (!(kind & qk_expr::dkInput)) return kOutchan;
+  if (kind & qk_expr::dkOutput) return kBidichan;
+  return kInpchan;
 }
 
 CDriversTreeElem* CChannel::Driver() const {
@@ -405,6 +414,120 @@ bool CChannel::ReadSelfPositional(DWORD high, char* msg) {
   }
   if (!item(vaTimeout)) return false;
   return ReadOptionalComment(this, high, msg);
+}
+
+// --- Describing ------------------------------------------------------------------------------
+
+void CChannel::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
+  auto describe = [&](DWORD attribute) { DescribeAttribute(attribute, flags, enumerator); };
+  if (!(flags & dseToString)) {
+    describe(vaType);
+    if (IsArray()) {
+      describe(vaLowIndex);
+      describe(vaHighIndex);
+    }
+  }
+  if (Type == qk_def::vtBuffer) {
+    describe(vaBufferType);
+    describe(vaBufferLength);
+  } else {
+    describe(vaInitValue);
+  }
+  if (flags & dseSectionLevel) {
+    describe(vaDriver);
+    describe(vaTimeout);
+    describe(vaDirection);
+    describe(IsArray() ? vaLowIndex : vaDriverIndex);
+    describe(vaValidityTime);
+    return;
+  }
+  CChannel* container = ContainerOf(this);
+  const bool driverFromSection = container && container != this && IsGivenOn(container, vaDriver);
+  if (!driverFromSection) describe(vaDriver);
+  if (!IsArray()) describe(vaDriverIndex);
+  describe(vaDirection);
+  describe(vaTimeout);
+  if (driverFromSection) describe(vaDriver);
+}
+
+DWORD CChannel::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                                      bool& isDefault, DWORD high, char* text) {
+  CChannelEditData* ed = ChannelEditData();
+  TExprTreeRecord* number = ed ? ed->NumberExpression : nullptr;
+  TExprTreeRecord* last = ed ? ed->HighExpression : nullptr;
+  auto append = [&](const char* word) {
+    rtbase::StrAppend(high, text, rtbase::StrLength(high, word), word);
+    return DWORD(1);
+  };
+  switch (attribute) {
+    case vaHead:
+      if (!(flags & dseToString)) return 0;
+      return DescribeHead(high, text, number, last) ? 1 : 0;
+    case vaLowIndex:
+    case vaDriverIndex:
+      AppendNumberText(this, LowIndex, number, high, text);
+      return 1;
+    case vaHighIndex:
+      AppendNumberText(this, HighIndex, last, high, text);
+      return 1;
+    case vaDirection:
+      switch (Kind & dkReadWrite) {
+        case dkReadWrite: return append("bidirectional");
+        case qk_expr::dkInput: return append("input");
+        case qk_expr::dkOutput: return append("output");
+        default: return 0;
+      }
+    case vaDriver: {
+      char name[qk_expr::kSearchNameHigh + 1] = "";
+      if (CDriversTreeElem* d = Driver()) {
+        d->GetName(qk_expr::kSearchNameHigh, name, false);
+      } else if (IsRemoteStub() && PDriverElem != nullptr) {
+        utilkit::DStrToArray(qk_expr::kSearchNameHigh, name, static_cast<vdstr::TDStringA*>(PDriverElem));
+      }
+      if (name[0] == '\0') return 0;
+      return append(name);
+    }
+    default:
+      return CValueElement::DescribeAttributeData(attribute, flags, enumerator, isDefault, high, text);
+  }
+}
+
+DWORD CChannel::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
+  const DWORD base = CValueElement::GetAttributeEditInfo(attribute, flags);
+  if (IsContainer()) return base;
+  switch (attribute) {
+    case vaType:
+      return base | eiOwnChoice;
+    case vaLowIndex:
+    case vaHighIndex:
+    case vaDriverIndex:
+      if (RTFlags & rtfAssignFailed) return eiNotInPlace | eiAssignFailed;
+      if (IsArray() ? attribute != vaDriverIndex : attribute == vaDriverIndex) return eiNotInPlace;
+      return base;
+    case vaDirection:
+      return (flags & dseSectionGiven) ? base : (eiOwnChoice | eiNotInPlace);
+    case vaDriver:
+      return (flags & dseSectionGiven) ? base : eiNotInPlace;
+    default:
+      return base;
+  }
+}
+
+vgr::TIcon CChannel::GetIconOfKind() { return ClassIcon(this, qk_bmp::piDEChanSection, ChannelFamily(Kind), false); }
+
+vgr::TIcon CChannel::GetIcon() { return ClassIcon(this, qk_bmp::piDEChanSection, ChannelFamily(Kind), true); }
+
+void CDataModeChannel::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
+  CChannel::DescribeSpecificAttributes(flags, enumerator);
+  DescribeAttribute(vaTimer, flags, enumerator);
+}
+
+DWORD CDataModeChannel::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                                              bool& isDefault, DWORD high, char* text) {
+  if (attribute != vaTimer) return CChannel::DescribeAttributeData(attribute, flags, enumerator, isDefault, high, text);
+  CChannelEditData* ed = ChannelEditData();
+  AppendTimeText(this, Period, ed ? ed->PeriodExpression : nullptr, high, text);
+  return 1;
 }
 
 void CChannel::AdjustDriverAttributes(CDataElementSection* section) {

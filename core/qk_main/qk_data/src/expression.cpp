@@ -13,6 +13,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_data/icons.h"
 #include "qk_data/reading.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
@@ -212,12 +213,23 @@ void CExpression::SwitchDataFlow(bool on, bool keep, bool local) {
 // --- CExpression: evaluation --------------------------------------------------------------
 
 bool CExpression::EvaluateValue(DWORD high, char* msg, DWORD& flags) {
-  flags &= ~(xfChanged | xfCommError | xfCommTimeout);
+  flags &= ~(xfChanged | kCommGatheredMask);
   ExpressionFlags &= ~(xfChanged | kCommGatheredMask);
   if (ExpressionFlags & xfConstant) return true;
   if (!HasTree() || PExpressionEngine == nullptr) return true;
+  // The communicated inputs report their state in the engine's data error
+  // word while the tree is evaluated.
+  const bool communicated = (ExpressionFlags & xfCommunicated) != 0;
+  if (communicated) PExpressionEngine->DataError = 0;
   TValue v{};
   PExpressionEngine->EvaluateExpression(PExpression, qk_def::vtUnknown, v, this, nullptr);
+  if (communicated) {
+    const DWORD info = PExpressionEngine->DataError;
+    const DWORD gathered = ((info & ciError) ? xfCommError : 0) | ((info & ciTimeout) ? xfCommTimeout : 0) |
+                           ((info & ciStale) ? xfCommStale : 0);
+    flags |= gathered;
+    ExpressionFlags |= gathered;
+  }
   if (v.Type == qk_def::vtNotAValue) {
     qk_def::DoneValue(&v);
     SetMessage(high, msg, qk_err_::_Evaluate);
@@ -362,6 +374,41 @@ DWORD CExpression::SetAttributeErrorString(DWORD high, char* msg, const TValue& 
   ExpressionFlags |= xfText;
   return kAttrDone;
 }
+
+// --- CExpression: describing ---------------------------------------------------------------
+
+void CExpression::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
+  if (!(flags & (dseToString | dseSectionLevel))) DescribeAttribute(xaExpression, flags, enumerator);
+  DescribeAttribute(vaTimeout, flags, enumerator);
+  if (flags & dseSectionLevel) DescribeAttribute(vaValidityTime, flags, enumerator);
+}
+
+DWORD CExpression::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                                         bool& isDefault, DWORD high, char* text) {
+  if (attribute != xaExpression)
+    return CVariable::DescribeAttributeData(attribute, flags, enumerator, isDefault, high, text);
+  if (PExpression == nullptr) return 0;
+  if (HasTree()) return DescribeExpression(high, text, 0, PExpression) ? 1 : 0;
+  // A remote stub's expression is the text its server gave.
+  char copy[kExpressionTextHigh + 1] = "";
+  ExpressionText(kExpressionTextHigh, copy);
+  rtbase::StrAppend(high, text, rtbase::StrLength(kExpressionTextHigh, copy), copy);
+  return 1;
+}
+
+DWORD CExpression::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
+  if (attribute != vaType && attribute != xaExpression) return CVariable::GetAttributeEditInfo(attribute, flags);
+  if (RTFlags & rtfCommonContainer) return 0;
+  // Type and expression exclude each other.
+  const DWORD other = attribute == vaType ? DWORD(xaExpression) : DWORD(vaType);
+  if (IsAttributeGiven(other)) return eiOtherGiven;
+  if (IsAttributeGiven(attribute)) return 0;
+  return eiNotInPlace;
+}
+
+vgr::TIcon CExpression::GetIconOfKind() { return ClassIcon(this, qk_bmp::piDEExpressionSection, kExpression, false); }
+
+vgr::TIcon CExpression::GetIcon() { return ClassIcon(this, qk_bmp::piDEExpressionSection, kExpression, true); }
 
 // --- CExpression: reading the source -----------------------------------------------------
 
@@ -625,6 +672,50 @@ void CScheduledExpression::TimerText(DWORD high, char* text) const {
   }
   rtbase::StrAssign(high, text, DWORD(s.size()), s.c_str());
 }
+
+void CScheduledExpression::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
+  auto describe = [&](DWORD attribute) { DescribeAttribute(attribute, flags, enumerator); };
+  if (!(flags & (dseToString | dseSectionLevel))) describe(xaExpression);
+  if (flags & dseSectionLevel) describe(xaTimer);
+  describe(xaCondition);
+  describe(vaTimeout);
+  if (flags & dseSectionLevel) describe(vaValidityTime);
+  describe(xaAction);
+}
+
+DWORD CScheduledExpression::DescribeAttributeData(DWORD attribute, DWORD flags,
+                                                  qk_desc::CElementEnumerator* enumerator, bool& isDefault,
+                                                  DWORD high, char* text) {
+  CScheduledEditData* ed = EditDataOf();
+  auto append = [&](const char* word) {
+    rtbase::StrAppend(high, text, rtbase::StrLength(high, word), word);
+    return DWORD(1);
+  };
+  switch (attribute) {
+    case xaTimer:
+      AppendTimeText(this, XpAsTime(Period), ed ? ed->PeriodExpression : nullptr, high, text);
+      if (Offset != kPeriodUndefined) {
+        append(", ");
+        AppendTimeText(this, XpAsTime(Offset), ed ? ed->OffsetExpression : nullptr, high, text);
+      }
+      return 1;
+    case xaCondition:
+      return DescribeExpression(high, text, 0, PCondition) ? 1 : 0;
+    case xaAction:
+      switch (GetAction()) {
+        case acEnabled: return append("enabled");
+        case acOnlyAlarm: return append("only_alarm");
+        case acOnlyArchive: return append("only_archive");
+        default: return append("disabled");
+      }
+    default:
+      return CExpression::DescribeAttributeData(attribute, flags, enumerator, isDefault, high, text);
+  }
+}
+
+vgr::TIcon CScheduledExpression::GetIconOfKind() { return ClassIcon(this, qk_bmp::piDEScheduledSection, kScheduled, false); }
+
+vgr::TIcon CScheduledExpression::GetIcon() { return ClassIcon(this, qk_bmp::piDEScheduledSection, kScheduled, true); }
 
 DWORD CScheduledExpression::GetAttributeErrorString(DWORD high, char* msg, TValue& value, INT index,
                                                     DWORD attribute) {

@@ -8,6 +8,7 @@
 #include "qk_data/channel.h"
 #include "qk_data/reading.h"
 #include "qk_err/messages.h"
+#include "qk_expr/server_lists.h"
 #include "qk_keyw/keywords.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -19,8 +20,6 @@ using namespace qk_expr;
 
 namespace {
 
-std::atomic<TModuleServerReader> gServerReader{nullptr};
-
 constexpr char kImportEnd[] = "end_import";
 constexpr char kImportBlock[] = "import block";
 constexpr DWORD kLineHigh = 8191;
@@ -30,8 +29,6 @@ void Warn(qk_comp::CCompiler* c, const char* text) {
 }
 
 }  // namespace
-
-TModuleServerReader SetModuleServerReader(TModuleServerReader reader) { return gServerReader.exchange(reader); }
 
 CImportedModule::CImportedModule() {
   SectionKind = kModuleSectionKind;
@@ -43,8 +40,8 @@ void CImportedModule::Done() {
   if (Servers) {
     while (vlist::CListElem* e = Servers->first) {
       Servers->first = e->next;
-      void* p = e;
-      rtbase::StorageFree(p);
+      if (auto* server = dynamic_cast<CServerListElem*>(e)) server->Done();
+      StorageDelete(e);
     }
     StorageDelete(Servers);
     Servers = nullptr;
@@ -73,13 +70,12 @@ bool CImportedModule::ReadSelfPositional(DWORD high, char* msg) {
         ok = ReadRequiredAttribute(high, msg, true, Scope);
       } else if (w == "server") {
         if (!(Scope & qk_attr::sfScopeImported)) {
-          Warn(c, qk_err_::_Undefined_scope_assuming_shared);
+          Warn(c, qk_err_::_Undefined_scope_assuming_remote);
           Scope |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
         }
-        vlist::CListElem* server = nullptr;
-        const TModuleServerReader read = gServerReader.load();
-        ok = read && read(this, high, msg, server);
-        if (!read) SetMessage(high, msg, qk_err_::_ecGenericCompileError);
+        // address, module path [, login name, password, interactive logon];
+        CServerListElem* server = nullptr;
+        ok = ReadServerAttribute(high, msg, false, false, true, this, server);
         if (ok) {
           if (Servers == nullptr) Servers = utilkit::StorageNew<vlist::CList>();
           Servers->Append(server);
@@ -118,6 +114,16 @@ void CImportedModule::WriteSelf() {
     RequiredAttributeToString(Scope, 2, false, kLineHigh, line);
     rtbase::StrAppend(kLineHigh, line, 1, ";");
     c->AddLine(kLineHigh, line);
+  }
+  if (Servers) {
+    for (vlist::CListElem* e = Servers->first; e; e = e->next) {
+      auto* server = dynamic_cast<CServerListElem*>(e);
+      if (server == nullptr) continue;
+      line[0] = '\0';
+      ServerAttributeToString(server, 2, false, false, false, kLineHigh, line);
+      rtbase::StrAppend(kLineHigh, line, 1, ";");
+      c->AddLine(kLineHigh, line);
+    }
   }
   c->AddLine(4, "  };");
 }

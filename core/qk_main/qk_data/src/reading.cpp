@@ -1,6 +1,7 @@
 // Shared readers of declaration text (see qk_data/reading.h).
 #include "qk_data/reading.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "qk_comp/compiler.h"
@@ -55,12 +56,32 @@ bool ReadTimeValue(qk_comp::CCompiler* c, DWORD high, char* msg, DWORD& ms, qk_e
 }
 
 void KeepTree(qk_comp::CCompiler* c, qk_expr::TExprTreeRecord** slot, qk_expr::TExprTreeRecord* tree) {
-  if (slot == nullptr) {
+  if (slot == nullptr || qk_expr::CDataElement::IsScratchExpressionSlot(slot)) {
     if (tree) c->FreeExpression(tree);
     return;
   }
   if (*slot && *slot != tree) c->FreeExpression(*slot);
   *slot = tree;
+}
+
+void AppendTimeText(qk_expr::CDataElement* e, DWORD ms, qk_expr::TExprTreeRecord* tree, DWORD high, char* text) {
+  if (tree != nullptr && e->DescribeExpression(high, text, 0, tree)) return;
+  char seconds[64];
+  if (ms == kTimeInfinite)
+    std::snprintf(seconds, sizeof seconds, "infinite");
+  else if (ms == kTimeUndefined)
+    std::snprintf(seconds, sizeof seconds, "undefined");
+  else
+    std::snprintf(seconds, sizeof seconds, "%.15g", double(ms) / 1000.0);
+  rtbase::StrAppend(high, text, rtbase::StrLength(sizeof seconds - 1, seconds), seconds);
+}
+
+void AppendNumberText(qk_expr::CDataElement* e, qk::INT number, qk_expr::TExprTreeRecord* tree, DWORD high,
+                      char* text) {
+  if (tree != nullptr && e->DescribeExpression(high, text, 0, tree)) return;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", number);
+  rtbase::StrAppend(high, text, rtbase::StrLength(sizeof digits - 1, digits), digits);
 }
 
 void SetElementType(qk_expr::CDataElement* e, DWORD type) {

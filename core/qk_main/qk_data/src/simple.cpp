@@ -6,6 +6,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_data/icons.h"
 #include "qk_data/reading.h"
 #include "qk_data/value.h"
 #include "qk_err/messages.h"
@@ -100,6 +101,15 @@ bool CConstant::ReadScalarHead(DWORD high, char* msg, DWORD flags) {
 
 bool CConstant::ReadSelfPositional(DWORD high, char* msg) { return ReadOptionalComment(this, high, msg); }
 
+void CConstant::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
+  if (flags & (dseToString | dseSectionLevel)) return;
+  DescribeAttribute(vaInitValue, flags | eiNotInPlace, enumerator);
+}
+
+vgr::TIcon CConstant::GetIconOfKind() { return PlacedIcon(kConstantIcons, this, false); }
+
+vgr::TIcon CConstant::GetIcon() { return PlacedIcon(kConstantIcons, this, true); }
+
 // --- CSystemVariable ------------------------------------------------------------------------
 
 CSystemVariable::CSystemVariable() { Kind = kSystemVariableKind; }
@@ -152,6 +162,10 @@ void CSystemVariable::GetString(vdstr::TDStringA*& str, DWORD&) {
 // --- CRPCParameterStub ----------------------------------------------------------------------
 
 CRPCParameterStub::CRPCParameterStub() { Kind = kRPCStubKind; }
+
+vgr::TIcon CSystemVariable::GetIconOfKind() { return IconOfKind(kVarSys, false); }
+
+vgr::TIcon CSystemVariable::GetIcon() { return IconOfType(kVarSys, Type, false); }
 
 void CRPCParameterStub::Done() {
   qk_def::DoneValue(&Value);

@@ -8,6 +8,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_data/icons.h"
 #include "qk_data/reading.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
@@ -719,7 +720,7 @@ DWORD CValueElement::SetAttributeErrorString(DWORD high, char* msg, const TValue
     case vaDriverIndex: {
       CDataElementSection* s = DataSection();
       const bool container = (RTFlags & rtfCommonContainer) != 0;
-      if (IsArray() || (container && !(s && (s->Kind & skRemoteAttributes))) || (!container && !(Kind & dkRemote)))
+      if (IsArray() || (container && !(s && (s->SectionKind & skRemoteAttributes))) || (!container && !(Kind & dkRemote)))
         result = kAttrNotMine;
       else if (r)
         r->Index = INT(ValueToCard32(value));
@@ -807,6 +808,74 @@ DWORD CValueElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, I
   if (r == kAttrDone) MarkGiven(this, attribute);
   return r;
 }
+
+// --- Describing ------------------------------------------------------------------------------
+
+void CValueElement::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
+  if (!(flags & dseToString)) {
+    DescribeAttribute(vaType, flags, enumerator);
+    if (IsArray()) {
+      DescribeAttribute(vaLowIndex, flags, enumerator);
+      DescribeAttribute(vaHighIndex, flags, enumerator);
+    }
+  }
+  if (Type != qk_def::vtBuffer) DescribeAttribute(vaInitValue, flags, enumerator);
+  DescribeAttribute(vaTimeout, flags, enumerator);
+  DescribeAttribute(vaValidityTime, flags, enumerator);
+  if (Type == qk_def::vtBuffer) {
+    DescribeAttribute(vaBufferType, flags, enumerator);
+    DescribeAttribute(vaBufferLength, flags, enumerator);
+  }
+}
+
+DWORD CValueElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                                           bool& isDefault, DWORD high, char* text) {
+  auto* ed = (RTFlags & rtfEdit) ? dynamic_cast<CValueElementEditData*>(PEditData) : nullptr;
+  switch (attribute) {
+    case vaTimeout:
+      AppendTimeText(this, Timeout, ed ? ed->TimeoutExpression : nullptr, high, text);
+      return 1;
+    case vaValidityTime:
+      AppendTimeText(this, ValidityTime, ed ? ed->ValidityExpression : nullptr, high, text);
+      return 1;
+    case vaLowIndex:
+    case vaHighIndex:
+      AppendNumberText(this, attribute == vaLowIndex ? LowIndex : HighIndex, nullptr, high, text);
+      return 1;
+    case vaSendSameData: {
+      const char* word = (RTFlags & rtfSource2) ? "on" : (RTFlags & rtfSource4) ? "off" : "instrument_driven";
+      rtbase::StrAppend(high, text, rtbase::StrLength(high, word), word);
+      return 1;
+    }
+    default:
+      return CDataElement::DescribeAttributeData(attribute, flags, enumerator, isDefault, high, text);
+  }
+}
+
+DWORD CVariable::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                                       bool& isDefault, DWORD high, char* text) {
+  CVariableEditData* ed = VariableEditData();
+  TExprTreeRecord* low = ed ? ed->LowExpression : nullptr;
+  TExprTreeRecord* hi = ed ? ed->HighExpression : nullptr;
+  switch (attribute) {
+    case vaHead:
+      if (!(flags & dseToString)) return 0;
+      return DescribeHead(high, text, low, hi) ? 1 : 0;
+    case vaLowIndex:
+    case vaHighIndex:
+      AppendNumberText(this, attribute == vaLowIndex ? LowIndex : HighIndex, attribute == vaLowIndex ? low : hi, high,
+                       text);
+      return 1;
+    default:
+      return CValueElement::DescribeAttributeData(attribute, flags, enumerator, isDefault, high, text);
+  }
+}
+
+vgr::TIcon CVariable::GetIconOfKind() {
+  return PlacedIcon((Kind & dkVar) ? kVariableIcons : kStaticIcons, this, false);
+}
+
+vgr::TIcon CVariable::GetIcon() { return PlacedIcon((Kind & dkVar) ? kVariableIcons : kStaticIcons, this, true); }
 
 // --- CVariable -------------------------------------------------------------------------------
 
@@ -917,6 +986,7 @@ bool CVariable::ReadArrayHead(DWORD high, char* msg, DWORD) {
   Kind |= dkArray;
   Kind &= ~dkScalar;
   SetElementType(this, type);
+  for (DWORD a : {DWORD(vaType), DWORD(vaLowIndex), DWORD(vaHighIndex)}) MarkGiven(this, a);
   return true;
 }
 

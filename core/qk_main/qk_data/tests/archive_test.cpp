@@ -4,13 +4,16 @@
 // the creator of its kind, and the round-trip attributes in seconds.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "expression_fixture.h"
 #include "qk/cp1250.h"
 #include "qk_err/messages.h"
+#include "qk_desc/enumerators.h"
 #include "qk_expr/factory.h"
+#include "qk_expr/notify.h"
 #include "rtbase/str.h"
 
 namespace qk_test {
@@ -184,7 +187,7 @@ TEST(Archive, TableNameStorageMethodAndErrors) {
   auto* k = f.Container();
   EXPECT_EQ(kAttrDone, f.Read(k, aaTableName, "'levels'")) << f.msg;
   EXPECT_EQ(kAttrFailed, f.Read(k, aaTableName, "12"));
-  EXPECT_EQ(std::string(qk_err_::_Expected_string) + " " + qk_err_::_Expected_table_name_expression, f.msg);
+  EXPECT_EQ(std::string(qk_err_::_Expected_string_type) + " " + qk_err_::_Expected_table_name_expression, f.msg);
   struct Case {
     const char* word;
     DWORD flags;
@@ -311,6 +314,43 @@ TEST(Archive, RoundTripAttributesInSeconds) {
   EXPECT_EQ(3u, CRecordingArchivedExpression::Records.size());
   CRecordingArchivedExpression::WriteTicks = 0;
   SetCounterSource(previous, 0);
+}
+
+// The archive section writes its database back as source, the password
+// included; an inspector gets everything but the password.
+TEST(Archive, SectionDescribesItsDatabaseBackAsSource) {
+  ArchiveFixture f;
+  auto* k = f.Container();
+  k->RTFlags |= qk_expr::rtfEdit;
+  k->CreateEditData();
+  for (const auto& [attribute, text] : std::vector<std::pair<DWORD, const char*>>{
+           {aaDsn, "'plant'"}, {aaTableName, "'lev' + 'els'"}, {aaUserName, "'op'"}, {aaPassword, "'secret'"},
+           {aaStorageMethod, "journal"}, {aaHistory, "1 y, 6 m"}}) {
+    ASSERT_EQ(kAttrDone, f.Read(k, attribute, text)) << text << ": " << f.msg;
+  }
+  constexpr DWORD kSource = 1u << 0, kName = 1u << 5, kText = 1u << 7, kGiven = 1u << 11,
+                  kOneLine = (1u << 3) | (1u << 4);
+  char out[qk_expr::CSourceTextElementEnumerator::kOutputHigh + 1] = "";
+  qk_expr::CSourceTextElementEnumerator source;
+  source.SetOutput(out);
+  k->DescribeAttributes(kSource | kName | kText | kGiven | kOneLine | qk_expr::dseSectionLevel, &source);
+  const std::string text = out;
+  for (const char* part : {"dsn = 'plant'", "table_name = 'lev' + 'els'", "user_name = 'op'",
+                           "password = 'secret'", "storage_method = journal", "history = 1y, 6m"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+
+  struct CValues : qk_desc::CElementEnumerator {
+    std::map<DWORD, std::string> Values;
+    void Attribute(DWORD attribute, DWORD, const char*, const char* value, const char*, DWORD, qk_desc::TSyntaxToken,
+                   std::uint64_t, qk_desc::TExclusiveAttributes, const char*) override {
+      Values[attribute] = value ? value : "";
+    }
+  } inspector;
+  k->DescribeAttributes(kName | kText | kGiven | (1u << 19) | (1u << 20) | qk_expr::dseSectionLevel, &inspector);
+  EXPECT_EQ(inspector.Values[aaUserName], "'op'");
+  EXPECT_EQ(inspector.Values[aaPassword], "") << "listed for editing, never shown";
+  for (const auto& [attribute, value] : inspector.Values)
+    EXPECT_EQ(value.find("secret"), std::string::npos) << attribute;
 }
 
 }  // namespace

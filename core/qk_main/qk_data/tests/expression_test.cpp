@@ -189,5 +189,53 @@ TEST(Expression, InputsAreMarkedOncePerStep) {
   a->DestroyRunData();
 }
 
+// An expression over communicated data takes the communication information
+// its inputs report while it is evaluated.
+TEST(Expression, GathersTheCommunicationInformationOfItsInputs) {
+  struct CReportingCompiler : CCountingCompiler {
+    DWORD Info = 0;
+    void EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD wanted, qk_def::TValue& value, void* caller,
+                            void* procedure) override {
+      CCountingCompiler::EvaluateExpression(tree, wanted, value, caller, procedure);
+      DataError |= Info;
+    }
+  };
+  const struct {
+    DWORD reported;     // what the inputs report
+    bool communicated;  // the tree reads communicated data
+    DWORD info;         // GetCommunicationInfo afterwards
+  } cases[] = {
+      {ciError, true, ciError},
+      {ciTimeout, true, ciTimeout},
+      {ciError | ciTimeout | ciStale, true, ciTimeout | ciStale},
+      {0, true, 0},
+      {ciTimeout, false, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.reported);
+    CReportingCompiler c;
+    auto* s = c.Section("values");
+    auto* a = c.Element<CVariable>(s, "a", qk_def::vtLongReal);
+    a->InitElement(s);
+    ASSERT_EQ(0u, a->CreateRunData());
+    auto* e = c.Element<CExpression>(s, "e", qk_def::vtLongReal);
+    char msg[kMsgHigh + 1] = "";
+    c.SetSource("a + 1");
+    ASSERT_EQ(kAttrDone, e->ReadAttributeData(kMsgHigh, msg, xaExpression, 0, false)) << msg;
+    e->InitElement(s);
+    ASSERT_EQ(0u, e->CreateRunData());
+    e->Initialize();
+    if (k.communicated) e->ExpressionFlags |= xfCommunicated;
+    c.Info = k.reported;
+    c.NextStep();
+    e->Evaluate(e->ExpressionFlags & kEvaluatePassMask);
+    DWORD info = 0xFFFF;
+    e->GetCommunicationInfo(0, info);
+    EXPECT_EQ(k.info, info);
+    e->DestroyRunData();
+    a->DestroyRunData();
+  }
+}
+
 }  // namespace
 }  // namespace qk_test

@@ -54,27 +54,21 @@ TEST(ImportedModule, MissingScopeAndServerBeforeScopeAreWarned) {
     EXPECT_EQ(qk_err_::_Undefined_module_scope, f.c.Warnings[0].Text);
   }
   {
-    // The server item's value belongs to the server list reader; here one
-    // that takes the address and makes a list element.
-    TModuleServerReader previous = SetModuleServerReader(
-        [](qk_expr::CIdTreeElem* module, DWORD high, char* msg, vlist::CListElem*& server) {
-          vtape::TToken t;
-          if (!module->PExpressionEngine->ReadToken(high, msg, t, false) || t.Kind != vtape::tkEqual) return false;
-          if (!module->PExpressionEngine->ReadToken(high, msg, t, false) || t.Kind != vtape::tkString) return false;
-          if (!module->PExpressionEngine->ReadSomeToken(high, msg, vtape::tkSemicolon)) return false;
-          server = utilkit::StorageNew<vlist::CListElem>();
-          return true;
-        });
-    ModuleFixture f("server = 'host1'; server = 'host2'; }");
+    ModuleFixture f("server = '10.0.0.1', 'a.qk'; server = primary, '10.0.0.2', 'b.qk', 'op', 'pw', false; }");
     char msg[kMsgHigh + 1] = "";
     ASSERT_TRUE(f.m->ReadSelfPositional(kMsgHigh, msg)) << msg;
     ASSERT_EQ(1u, f.c.Warnings.size()) << "warned once";
-    EXPECT_EQ(qk_err_::_Undefined_scope_assuming_shared, f.c.Warnings[0].Text);
+    EXPECT_EQ(qk_err_::_Undefined_scope_assuming_remote, f.c.Warnings[0].Text);
     EXPECT_EQ(qk_attr::sfScopeImported | qk_attr::sfScopeRemote,
               f.m->Scope & (qk_attr::sfScopeImported | qk_attr::sfScopeRemote));
     ASSERT_NE(nullptr, f.m->Servers);
-    EXPECT_NE(f.m->Servers->first, f.m->Servers->last);
-    SetModuleServerReader(previous);
+    EXPECT_EQ(2u, f.m->Servers->count);
+    // The servers are written back as they were read, login included (the
+    // source holds it).
+    EXPECT_EQ("  module plant {\r\n    scope = imported_remotely;\r\n"
+              "    server = '10.0.0.1', 'a.qk';\r\n"
+              "    server = primary, '10.0.0.2', 'b.qk', 'op', 'pw', false;\r\n  };\r\n",
+              f.Written());
   }
 }
 

@@ -251,5 +251,54 @@ TEST(Scheduled, ServerMirrorIsNotMarkedWhileItsRefreshIsFresh) {
   e->DestroyRunData();
 }
 
+// A scheduled element's attributes as an inspector and the source text get
+// them, and the edit flags of its type and expression.
+TEST(Scheduled, AttributesAreDescribedWithTheirSourceTexts) {
+  SchedFixture f;
+  auto* e = f.c.Element<CScheduledExpression>(f.s, "x", qk_def::vtLongReal);
+  e->RTFlags |= qk_expr::rtfEdit;
+  e->CreateEditData();
+  e->InitElement(f.s);
+  // Neither type nor expression given: both are edited through the head.
+  EXPECT_EQ(qk_expr::eiNotInPlace, e->GetAttributeEditInfo(vaType, 0));
+  EXPECT_EQ(qk_expr::eiNotInPlace, e->GetAttributeEditInfo(xaExpression, 0));
+  for (const auto& [attribute, text] : std::vector<std::pair<DWORD, const char*>>{
+           {xaExpression, "a + 1"}, {xaTimer, "2 * 5, 1"}, {xaCondition, "a > 2"}, {xaAction, "disabled"}}) {
+    f.c.SetSource(text);
+    ASSERT_EQ(kAttrDone, e->ReadAttributeData(kMsgHigh, f.msg, attribute, 0, false)) << text << ": " << f.msg;
+  }
+  const struct {
+    DWORD attribute;
+    const char* text;
+  } cases[] = {
+      {xaExpression, "a + 1"}, {xaTimer, "2 * 5, 1"}, {xaCondition, "a > 2"}, {xaAction, "disabled"},
+  };
+  for (const auto& k : cases) {
+    char text[256] = "";
+    bool isDefault = false;
+    EXPECT_NE(0u, e->DescribeAttributeData(k.attribute, 0, nullptr, isDefault, 255, text)) << k.attribute;
+    EXPECT_STREQ(k.text, text) << k.attribute;
+  }
+  // An editor changes the condition through its text.
+  char edited[] = "a < 1";
+  bool rebuild = false;
+  ASSERT_EQ(0u, e->SetAttributeData(1, xaCondition, -1, edited, rebuild));
+  char condition[64] = "";
+  bool conditionDefault = false;
+  e->DescribeAttributeData(xaCondition, 0, nullptr, conditionDefault, 63, condition);
+  EXPECT_STREQ("a < 1", condition);
+  char broken[] = "a <";
+  EXPECT_EQ(0xE1201000u, e->SetAttributeData(1, xaCondition, -1, broken, rebuild));
+  // The expression was given: the type is then the one that cannot be edited.
+  EXPECT_EQ(qk_expr::eiOtherGiven, e->GetAttributeEditInfo(vaType, 0));
+  EXPECT_EQ(0u, e->GetAttributeEditInfo(xaExpression, 0));
+  // An undefined offset writes the period alone; "infinite" has no expression.
+  auto* t = f.Timed("t", "a", "infinite");
+  char text[64] = "";
+  bool isDefault = false;
+  t->DescribeAttributeData(xaTimer, 0, nullptr, isDefault, 63, text);
+  EXPECT_STREQ("infinite", text);
+}
+
 }  // namespace
 }  // namespace qk_test

@@ -310,6 +310,22 @@ TEST(Variable, StaticSectionDropsTheVarBitAndReadsInitialValueAndComment) {
   EXPECT_STREQ("setpoint", comment);
 }
 
+// Outside edit mode the given attributes go to a record shared by every
+// element; an initial value's expression must not stay there, or the next
+// compiler would free a tree of the engine that is gone.
+TEST(Variable, InitialValuesReadByTwoCompilersInTurnKeepNoTreeOutsideEditMode) {
+  for (const char* text : {"7 + 1", "2 * 3"}) {
+    SCOPED_TRACE(text);
+    CDataCompiler c(text);
+    auto* s = c.Section("statics");
+    auto* v = c.Element<CVariable>(s, "sp", qk_def::vtLongReal);
+    v->InitElement(s);
+    char msg[kMsgHigh + 1] = "";
+    ASSERT_TRUE(ReadInitialValue(v, kMsgHigh, msg)) << msg;
+    EXPECT_EQ(nullptr, qk_expr::CDataElement::ScratchEditData().Expressions[0]);
+  }
+}
+
 }  // namespace
 }  // namespace qk_test
 

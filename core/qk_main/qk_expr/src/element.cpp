@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "qk_comp/compiler.h"
 #include "qk_vinst/instrument.h"
@@ -118,6 +119,12 @@ void CDataElement::DestroyEditData() {
 CDEEditData* CDataElement::EditData() { return (RTFlags & rtfEdit) && PEditData ? PEditData : &gScratchEditData; }
 
 CDEEditData& CDataElement::ScratchEditData() { return gScratchEditData; }
+
+bool CDataElement::IsScratchExpressionSlot(TExprTreeRecord* const* slot) {
+  TExprTreeRecord* const* first = gScratchEditData.Expressions;
+  const std::less_equal<TExprTreeRecord* const*> le;
+  return le(first, slot) && !le(first + kEditExpressionCount, slot);
+}
 
 DWORD CDataElement::CreateRunData() {
   if ((RTFlags & rtfActivateOnChange) && PReceivers == nullptr)

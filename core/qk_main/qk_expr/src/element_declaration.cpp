@@ -4,12 +4,14 @@
 // element and of a section's common container once everything was read, and
 // the way back: describing the attributes to an enumerator and writing the
 // declaration as source text.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_expr/element.h"
 #include "qk_expr/messages.h"
@@ -18,6 +20,8 @@
 #include "qk_expr/server_lists.h"
 #include "qk_expr/convert.h"
 #include "qk_keyw/keywords.h"
+#include "qk_tool/colors.h"
+#include "qk_tool/fonts.h"
 #include "qk_tool/literals.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -69,6 +73,25 @@ enum : DWORD {
   atLoLimit = 45,
   atHiLimit = 46,
   atPeriod = 67,
+  atHead = 1,
+  atSectionName = 2,
+  atJavaScope = 9,
+  atPassive = 22,
+  atName = 23,
+  atLowIndex = 35,
+  atHighIndex = 36,
+  atBufferType = 38,
+  atBufferLength = 39,
+  atFont = 42,
+  atDirection = 48,
+  atSendSameData = 56,
+  atTimeout = 59,
+  atExpression = 66,
+  atDsn = 75,
+  atArchiveDsn = 91,
+  atStorageMethod = 73,
+  atAction = 142,
+  atLastAttribute = 145,
 };
 
 // Slots of the edit data's expressions.
@@ -82,6 +105,27 @@ constexpr DWORD kScopeOpcShared = qk_attr::sfScopeExtra1;
 constexpr DWORD kScopeOpcRemote = qk_attr::sfScopeExtra2;
 // StateFlags bits a section's data flow mode sets.
 constexpr DWORD kDataFlowBits = sfUseCurrentValues | sfServerDriven;
+
+// The attributes a remote section's common container may be given.
+bool AllowedInRemoteSection(DWORD a) {
+  switch (a) {
+    case atSectionName:
+    case atScope:
+    case atImportance:
+    case atRequired:
+    case atServer:
+    case qk_attr::atSelectServerAutomatically:
+    case atDataFlowMode:
+    case atType:
+    case atLowIndex:
+    case atHighIndex:
+    case atSendSameData:
+    case atTimeout:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // The only attributes an element of a restricted (remote) section takes.
 bool AllowedWhenRestricted(DWORD a) { return a == atInitValue || a == atComment || a == atMask || a == atColor; }
@@ -353,6 +397,10 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
   CDEEditData* edit = EditData();
   vtape::TToken t;
   auto keep = [&](DWORD slot, TExprTreeRecord* tree) {
+    if (IsScratchExpressionSlot(&edit->Expressions[slot])) {
+      if (tree != nullptr) c->FreeExpression(tree);
+      return;
+    }
     if (edit->Expressions[slot] != nullptr) c->FreeExpression(edit->Expressions[slot]);
     edit->Expressions[slot] = tree;
   };
@@ -377,8 +425,19 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       if (section == nullptr) return 0;
       if (!section->ReadScopeAttribute(high, msg, true, false, false, section->Scope)) return 0;
       if (section->Scope & qk_attr::sfScopeImported) {
+        section->Kind |= dkRemote;
+        if (section->Scope & qk_attr::sfScopeShared) {
+          // Synchronized: the section is served here as well.
+          section->SectionKind &= ~skRemoteAttributes;
+          if (section->SectionKind & dkConst) section->AddErrorCode(qk_err::ecConstantCannotBeSynchronized);
+        } else {
+          section->SectionKind |= skRemoteAttributes;
+          section->StateFlags |= sfImportedOnly;
+        }
         section->StateFlags |= sfDataFlowOn;
       } else {
+        section->Kind &= ~dkRemote;
+        section->SectionKind &= ~skRemoteAttributes;
         section->StateFlags &= ~(sfDataFlowOn | sfImportedOnly);
       }
       return given();
@@ -418,6 +477,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
         if (!IsAttributeGiven(atScope) && !(section->Scope & qk_attr::sfScopeImported)) {
           AddWarning(qk_err::High(qk_err_::_Undefined_scope_assuming_remote), qk_err_::_Undefined_scope_assuming_remote);
           section->Scope |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+          section->SectionKind |= skRemoteAttributes;
         }
         CServerListElem* s = nullptr;
         if (!ReadServerAttribute(high, msg, true, false, false, section, s)) return 0;
@@ -441,6 +501,98 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       }
       if (section->Servers == nullptr) section->Servers = utilkit::StorageNew<vlist::CList>();
       PlaceEntry(*section->Servers, entry, kind, position, false, run);
+      return given();
+    }
+    case atSectionName:
+    case atName: {
+      if (!(RTFlags & rtfEdit)) {
+        AssertionFailed("ReadAttributeData: renaming outside edit mode");
+        return 0;
+      }
+      CIdTreeElem* target = this;
+      if (attribute == atSectionName) target = section;
+      if (target == nullptr) return 0;
+      CIdTreeElem* alias = nullptr;
+      if (target->HaveAlias(alias) && alias != nullptr) target = alias;
+      if (!identifier(word)) return 0;
+      const DWORD length = rtbase::StrLength(qk_comp::kTokenTextHigh, word);
+      CIdSection* enclosing = target->Section;
+      if (enclosing != nullptr) {
+        // The full name is checked: the enclosing section's identifier, "."
+        // and the new identifier (the bare identifier at the top level).
+        char full[2 * kSearchNameHigh + 2] = "";
+        enclosing->GetId(kSearchNameHigh, full);
+        if (full[0] != '\0') rtbase::StrAppend(2 * kSearchNameHigh + 1, full, 1, ".");
+        rtbase::StrAppend(2 * kSearchNameHigh + 1, full, length, word);
+        if (c->CheckNewIdConflict(high, msg, rtbase::StrLength(2 * kSearchNameHigh + 1, full), full, target)) return 0;
+      }
+      // Renaming through the tree keeps the element's place in its section;
+      // a name the tree already holds is not taken.
+      target->SetIdAddress(word, length);
+      char now[qk_comp::kTokenTextHigh + 1] = "";
+      target->GetId(qk_comp::kTokenTextHigh, now);
+      if (!rtbase::StrEqual(qk_comp::kTokenTextHigh, now, qk_comp::kTokenTextHigh, word)) {
+        Put(high, msg, qk_err_::_Element_name_redefined);
+        return 0;
+      }
+      return given();
+    }
+    case qk_attr::atSelectServerAutomatically: {
+      BYTE b = 0;
+      DWORD constRef = 0;
+      if (!c->ReadBoolean(high, msg, true, b, constRef)) return 0;
+      if (section != nullptr) {
+        if (b)
+          section->Scope |= scSelectServerAutomatically;
+        else
+          section->Scope &= ~scSelectServerAutomatically;
+      }
+      return given();
+    }
+    case atPassive: {
+      BYTE b = 0;
+      DWORD constRef = 0;
+      if (!c->ReadBoolean(high, msg, true, b, constRef)) return 0;
+      // Only an element that may refuse marks can be passive.
+      if (RTFlags & rtfMarkRefused) RTFlags = b ? (RTFlags | rtfPassive) : (RTFlags & ~rtfPassive);
+      return given();
+    }
+    case atBufferType: {
+      if (Type != 0 && Type != qk_def::vtBuffer && Type != qk_def::vtUnknown)
+        AddError(qk_err::High(qk_err_::_Element_is_not_buffer), qk_err_::_Element_is_not_buffer);
+      if (!c->ReadToken(high, msg, t, false)) return 0;
+      DWORD type = 0;
+      char err[kMessageHigh + 1] = "";
+      if (!c->TokenToType(kMessageHigh, err, t, type)) return given();  // reported by the compiler
+      if (qk_def::IsNumericType(type))
+        InitValue.BufInfo.ElemType = std::uint8_t(type);
+      else
+        AddError(qk_err::High(qk_expr_::_Wrong_channel_type), qk_expr_::_Wrong_channel_type);
+      return given();
+    }
+    case atBufferLength: {
+      TExprTreeRecord* tree = nullptr;
+      DWORD length = 0;
+      if (!c->ReadConstantExpressionToCardinal(high, msg, tree, length)) {
+        drop(tree, nullptr);
+        Put(high, msg, qk_err_::_Expected_buffer_length);
+        return 0;
+      }
+      keep(exInit, tree);
+      InitValue.BufInfo.Size = std::uint16_t(length & 0xFFFF);
+      return given();
+    }
+    case atColor: {
+      DWORD color = 0;
+      if (!c->ReadColor(high, msg, color)) return 0;
+      Color = INT(color);
+      return given();
+    }
+    case atFont: {
+      vgr::TFontInfoEx info{};
+      void* font = nullptr;
+      if (!c->ReadFontEx(high, msg, info, font)) return 0;
+      Font = font;
       return given();
     }
     case atDataFlowMode:
@@ -577,7 +729,8 @@ DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
   if (section == nullptr) return 0;
   using namespace qk_attr;
   const DWORD scope = section->Scope;
-  const bool remote = (scope & sfScopeImported) && (scope & sfScopeRemote);
+  // Remote: imported and not served here (the kind bit the scope reader sets).
+  const bool remote = (section->SectionKind & skRemoteAttributes) != 0;
   char id[kSearchNameHigh + 1] = "";
   section->GetId(kSearchNameHigh, id);
   if (id[0] == '\0') {
@@ -590,13 +743,67 @@ DWORD CDataElement::ReadFinished(CDataElementSection* section, bool container) {
     AddWarning(qk_err::High(qk_expr_::_Importance_ignored), qk_expr_::_Importance_ignored);
   if (IsAttributeGiven(atRequired) && !(remote && !(scope & sfScopeShared)))
     AddWarning(qk_err::High(qk_expr_::_Required_ignored), qk_expr_::_Required_ignored);
+  if (scope & sfScopeShared) {
+    // An exported section needs access rights: its own client_access
+    // entries or the module's access settings.
+    qk_comp::CCompiler* c = PExpressionEngine;
+    const bool accessDefined =
+        ListHoldsKind(section->Servers, lfAccessItem) ||
+        (c != nullptr && (c->SettingsRecord.DefaultAccessPolicy != qk_comp::kAccessPolicyNone ||
+                          (c->SettingsRecord.ClientAccess != nullptr && c->SettingsRecord.ClientAccess->first)));
+    if ((scope & sfScopeImported) && section->Servers != nullptr && c != nullptr) {
+      // A synchronized section does not serve itself: an entry on this
+      // computer naming this very section is marked and reported.
+      char ownModule[kSearchNameHigh + 1] = "";
+      c->GetModuleId(kSearchNameHigh, ownModule);
+      for (vlist::CListElem* e = section->Servers->first; e; e = e->next) {
+        auto* s = dynamic_cast<CServerListElem*>(e);
+        if (s == nullptr) continue;
+        if (!s->AddressValid || !IsAddressLocal(s->address)) {
+          s->ServerFlags &= ~svLocalSelf;
+          continue;
+        }
+        char module[kSearchNameHigh + 1] = "", name[kSearchNameHigh + 1] = "";
+        s->GetModuleId(kSearchNameHigh, module, false, false);
+        s->GetSectionId(kSearchNameHigh, name, false, false);
+        if (rtbase::StrEqual(kSearchNameHigh, module, kSearchNameHigh, ownModule) &&
+            rtbase::StrEqual(kSearchNameHigh, name, kSearchNameHigh, id)) {
+          s->ServerFlags |= svLocalSelf;
+          AddErrorCode2(s->SourcePosition, qk_err::ecLocalSynchronizedServerWillBeIgnored);
+        } else {
+          s->ServerFlags &= ~svLocalSelf;
+        }
+      }
+    }
+    if (!accessDefined) {
+      if (scope & sfScopeImported)
+        AddErrorCodeIfRun(qk_err::ecSynchronizedSectionMustHaveAccessRightsDefined);
+      else if (scope & sfScopeRemote)
+        AddWarningCode(qk_err::ecExternalSectionShouldHaveAccessRightDefined);
+    }
+  }
+  if (remote) {
+    // A remote section takes only the attributes that say where its data
+    // come from.
+    for (DWORD a = atSectionName; a <= atLastAttribute; ++a) {
+      if (!IsAttributeGiven(a) || AllowedInRemoteSection(a)) continue;
+      if (a == atClientAccess)
+        AddErrorIfRun(qk_err::High(qk_expr_::_Client_access_not_allowed_in_imported_section),
+                      qk_expr_::_Client_access_not_allowed_in_imported_section);
+      else
+        AddErrorIfRun(qk_err::High(qk_err_::_This_attribute_is_not_allowed_here),
+                      qk_err_::_This_attribute_is_not_allowed_here);
+    }
+  } else if (scope & sfScopeImported) {
+    section->Scope &= ~(scImportedNoBackup1 | scImportedNoBackup2);
+  }
   if (remote) {
     if (!ListHoldsKind(section->Servers, lfServerItem)) {
       // The default entry: any module of this section's name.
       auto* s = utilkit::StorageNew<CServerListElem>();
       s->Engine = PExpressionEngine;
       s->Section = section;
-      s->ServerFlags = (scope & kScopeBits) | 1u;
+      s->ServerFlags = (scope & kScopeBits) | svMadeBySection;
       utilkit::DStrAssignArray(s->RemoteSectionName, kSearchNameHigh, id);
       utilkit::DStrAssignChars(s->ModulePath, "*", 1);
       if (scope & sfScopeRemote) utilkit::DStrAssignChars(s->AddressText, "*", 1);
@@ -668,26 +875,6 @@ constexpr DWORD apHidden28 = 1u << 28;
 constexpr DWORD apHidden29 = 1u << 29;
 constexpr DWORD apAlwaysGiven = 1u << 31;
 
-// Attributes only the describer names.
-enum : DWORD {
-  atHead = 1,
-  atSectionName = 2,
-  atJavaScope = 9,
-  atPassive = 22,
-  atName = 23,
-  atLowIndex = 35,
-  atHighIndex = 36,
-  atBufferType = 38,
-  atBufferLength = 39,
-  atFont = 42,
-  atDirection = 48,
-  atSendSameData = 56,
-  atTimeout = 59,
-  atExpression = 66,
-  atStorageMethod = 73,
-  atAction = 142,
-  atLastAttribute = 145,
-};
 
 constexpr DWORD kDescriptionHigh = 8191;
 // Kind bits of a channel and of archived and alarmed expressions.
@@ -696,6 +883,10 @@ constexpr DWORD kAlarmedKind = 1u << 22;
 constexpr DWORD kArchivedAlarmedExpression = (1u << 11) | (1u << 20) | (1u << 21) | (1u << 22);
 // Exclusive class of attributes with a fixed list of choices.
 constexpr qk_desc::TExclusiveAttributes kExclusiveChoices = 11;
+
+// The list entry DescribeAttribute is passing on (describe flag 21); the
+// describing runs on the engine's thread only.
+vlist::CListElem* gDescribedEntry = nullptr;
 
 // The choice list of a choice attribute, or null.
 const char* Choices(DWORD attribute, DWORD kind, DWORD stateFlags) {
@@ -776,22 +967,31 @@ bool CDataElement::DescribeTimeMS(DWORD high, char* text, DWORD length, DWORD ms
 
 bool CDataElement::DescribeHead(DWORD high, char* text, TExprTreeRecord* low, TExprTreeRecord* highIndex) {
   using namespace declaration_;
+  // The name as declared: an element named through an alias is declared
+  // under the alias.
   char name[kAttributeTextHigh + 1] = "";
-  GetName(kAttributeTextHigh, name, false);
+  GetName(kAttributeTextHigh, name, true);
   Append(high, text, name);
   bool isDefault = false;
   if (IsArray()) {
+    // A bound without its source expression is written as its number.
+    INT lowIndex = 0, highBound = -1;
+    GetArrayRange(lowIndex, highBound);
+    auto bound = [&](TExprTreeRecord* expression, INT number) {
+      if (DescribeExpression(high, text, 0, expression)) return;
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%d", number);
+      Append(high, text, digits);
+    };
     Append(high, text, " : array[ ");
-    DescribeExpression(high, text, 0, low);
+    bound(low, lowIndex);
     Append(high, text, "..");
-    DescribeExpression(high, text, 0, highIndex);
+    bound(highIndex, highBound);
     Append(high, text, " ] of ");
     DescribeAttributeData(atType, 0, nullptr, isDefault, high, text);
-  } else if (Kind & dkConst) {
-    if (IsAttributeGiven(atInitValue)) {
-      Append(high, text, " = ");
-      DescribeAttributeData(atInitValue, 0, nullptr, isDefault, high, text);
-    }
+  } else if ((Kind & dkConst) && IsAttributeGiven(atInitValue)) {
+    Append(high, text, " = ");
+    DescribeAttributeData(atInitValue, 0, nullptr, isDefault, high, text);
   } else if (IsAttributeGiven(atExpression)) {
     Append(high, text, " = ");
     DescribeAttributeData(atExpression, 0, nullptr, isDefault, high, text);
@@ -824,7 +1024,7 @@ DWORD CDataElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc:
       return 1;
     }
     case atName:
-      GetName(kAttributeTextHigh, work, false);
+      GetName(kAttributeTextHigh, work, true);
       Append(high, text, work);
       return 1;
     case atScope:
@@ -859,8 +1059,54 @@ DWORD CDataElement::DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc:
     }
     case qk_attr::atSelectServerAutomatically: {
       CDataElementSection* section = DataSection();
-      return boolean(section != nullptr && (section->Scope & (1u << 3)));
+      return boolean(section != nullptr && (section->Scope & scSelectServerAutomatically));
     }
+    case atServer:
+    case atClientAccess: {
+      if (flags & dfListEntry) {
+        if (attribute == atServer) {
+          auto* server = dynamic_cast<CServerListElem*>(gDescribedEntry);
+          // The entry the section made for itself is not written.
+          if (server == nullptr || (server->ServerFlags & svMadeBySection)) return 0;
+          CIdTreeElem::ServerAttributeToString(server, 0, true, true, false, high, text, DescribesSource(flags));
+          return 1;
+        }
+        auto* access = dynamic_cast<CAccessListElem*>(gDescribedEntry);
+        if (access == nullptr || PExpressionEngine == nullptr) return 0;
+        CreateClientAccessString(access, true, high, text, *PExpressionEngine);
+        return 1;
+      }
+      CDataElementSection* section = DataSection();
+      if (section == nullptr || section->Servers == nullptr) return 0;
+      if ((flags & dfNotOwnSection) && !(flags & dfToString)) return 0;
+      const DWORD kind = attribute == atServer ? lfServerItem : lfAccessItem;
+      for (vlist::CListElem* e = section->Servers->first; e; e = e->next) {
+        auto* item = dynamic_cast<qk_ipc::CIPAddressListElem*>(e);
+        if (item == nullptr || !(item->flags & kind)) continue;
+        vlist::CListElem* outer = gDescribedEntry;
+        gDescribedEntry = e;
+        DescribeAttribute(attribute, flags | dfListEntry, enumerator);
+        gDescribedEntry = outer;
+      }
+      return 0;
+    }
+    case atBufferType: {
+      if (Type != qk_def::vtBuffer) return 0;
+      char err[kMessageHigh + 1] = "";
+      if (!TypeToString(kMessageHigh, err, InitValue.BufInfo.ElemType, kAttributeTextHigh, work)) return 0;
+      Append(high, text, work);
+      return 1;
+    }
+    case atBufferLength:
+      if (Type != qk_def::vtBuffer) return 0;
+      return expression(exInit);
+    case atColor:
+      if (Color == -1) return 0;
+      qk_tool::CreateColorString(DWORD(Color), true, high, text);
+      return 1;
+    case atFont:
+      if (Font == nullptr) return 0;
+      return qk_tool::CreateFontStringHandle(static_cast<vgr::HFONT>(Font), true, high, text) ? 1 : 0;
     case atDataFlowMode:
       if (StateFlags & sfServerDriven) return Append(high, text, "server_driven"), 1;
       if (StateFlags & sfUseCurrentValues) return Append(high, text, kUseCurrentValues), 1;
@@ -943,6 +1189,40 @@ DWORD CDataElement::GetAttributeEditInfo(DWORD attribute, DWORD flags) {
   }
 }
 
+void CDataElement::SectionLevelText(DWORD attribute, CDataElementSection* section, DWORD high, char* text) {
+  using namespace declaration_;
+  switch (attribute) {
+    case atScope: {
+      text[0] = '\0';
+      const DWORD scope = section ? section->Scope : 0;
+      if (scope & (qk_attr::sfScopeImported | qk_attr::sfScopeShared))
+        CIdTreeElem::ScopeAttributeToString(scope, 0, true, high, text);
+      if (text[0] == '\0') Append(high, text, "private");
+      return;
+    }
+    case atTimeout: {
+      // Seconds with 15 significant digits.
+      char seconds[kMessageHigh + 1] = "";
+      std::snprintf(seconds, sizeof seconds, "%.15g", double(GetInputTimeout(section)) / 1000.0);
+      rtbase::StrAssign(high, text, rtbase::StrLength(kMessageHigh, seconds), seconds);
+      return;
+    }
+    case atDsn:
+    case atArchiveDsn: {
+      qk_comp::CCompiler* c = PExpressionEngine;
+      text[0] = '\0';
+      if (c != nullptr && c->SettingsRecord.DsnName != nullptr) {
+        char literal[kDescriptionHigh + 1] = "";
+        qk_tool::DStringToStringLiteral(kDescriptionHigh, literal, c->SettingsRecord.DsnName);
+        Append(high, text, literal);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 void CDataElement::DescribeAttribute(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator) {
   using namespace declaration_;
   if (!(RTFlags & rtfEdit) || enumerator == nullptr || attribute == 0 || attribute > atLastAttribute) return;
@@ -989,7 +1269,10 @@ void CDataElement::DescribeAttribute(DWORD attribute, DWORD flags, qk_desc::CEle
   DWORD nameHigh = 0;
   const char* name = (flags & dfName) && attribute != atHead ? qk_attr::GetAttributeName(attribute, nameHigh) : nullptr;
   const char* help = nullptr;
-  if ((flags & dfHelp) && (Kind & kAlarmedKind)) help = AlarmedHelp(attribute);
+  if (flags & dfHelp) {
+    if (Kind & kAlarmedKind) help = AlarmedHelp(attribute);
+    if (help == nullptr) help = qk_attr::GetAttributeHelp(attribute);
+  }
 
   char text[kDescriptionHigh + 1] = "";
   if (flags & dfText) {
@@ -1005,6 +1288,10 @@ void CDataElement::DescribeAttribute(DWORD attribute, DWORD flags, qk_desc::CEle
     }
     if ((flags & dfPrivateDefault) && !isDefault) result &= ~dfPrivateDefault;
   }
+  // A common container describes what its section gives from the section
+  // itself, whatever was read into the container.
+  if ((flags & dfContainer) && (result & dfSectionGiven) && (flags & dfText))
+    SectionLevelText(attribute, section, kDescriptionHigh, text);
   const char* hint = nullptr;
   if (result & dfEditInfo) {
     hint = Choices(attribute, Kind, StateFlags);

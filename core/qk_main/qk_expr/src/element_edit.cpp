@@ -13,6 +13,7 @@
 #include "qk_err/record.h"
 #include "qk_expr/element.h"
 #include "qk_expr/notify.h"
+#include "qk_sys/scheduler.h"
 #include "rtbase/str.h"
 
 namespace qk_expr {
@@ -69,6 +70,40 @@ class CEditorChange {
   qk_comp::CCompiler* c_;
 };
 
+// Compiles text for the element: the text is loaded into the compiler's
+// link buffer (or one of its own when the compiler has none), read with the
+// element as the current element and, when no instrument is being
+// compiled, with the compiler's default instrument (its scheduler). read
+// reads the text with the editor's 511-character message buffer. Status 0,
+// the code of a text that could not be started, or ecGenericCompileError
+// when read failed or compile errors were counted meanwhile.
+template <class TRead>
+DWORD CompileText(CDataElement* element, qk_comp::CCompiler* c, char* text, TRead read) {
+  element->RTFlags |= rtfTextReader;
+  qk_comp::CLinkBuffer own;
+  qk_comp::CLinkBuffer* buffer = &own;
+  qk_expr::CSourceTextBuffer* shared = nullptr;
+  if (c->GetSourceBuffer(kLinkBufferId, shared))
+    if (auto* link = dynamic_cast<qk_comp::CLinkBuffer*>(shared)) buffer = link;
+  buffer->Init(text, DWORD(std::strlen(text)));
+  qk_expr::CIdTreeElem* current = c->PCurrentElement;
+  qk_vinst::CInstrument* compiled = c->PCompiledInstrument;
+  c->PCurrentElement = element;
+  DWORD status = c->StartCompileText(buffer, false, compiled ? compiled : c->PScheduler);
+  if (status != 0) {
+    c->AddCompileErrorCode(-1, status);
+  } else {
+    const DWORD errorsBefore = c->GetErrorCount();
+    char msg[kAttributeTextHigh + 1] = "";
+    if (!read(kAttributeTextHigh, msg) || c->GetErrorCount() != errorsBefore) status = qk_err::ecGenericCompileError;
+    c->StopCompileText();
+  }
+  c->PCompiledInstrument = compiled;
+  c->PCurrentElement = current;
+  element->RTFlags &= ~rtfTextReader;
+  return status;
+}
+
 }  // namespace element_edit_
 
 using element_edit_::CEditorChange;
@@ -79,28 +114,11 @@ DWORD CDataElement::SetAttributeData(DWORD purpose, DWORD attribute, INT index, 
   qk_comp::CCompiler* c = PExpressionEngine;
   if (c == nullptr || text == nullptr) return qk_err::ecGenericCompileError;
   CEditorChange editor(c, purpose);
-  RTFlags |= rtfTextReader;
-  qk_comp::CLinkBuffer buffer;
-  buffer.Init(text, DWORD(std::strlen(text)));
-  qk_expr::CIdTreeElem* current = c->PCurrentElement;
-  c->PCurrentElement = this;
-  DWORD status = c->StartCompileText(&buffer, false, nullptr);
-  if (status != 0) {
-    c->AddCompileErrorCode(-1, status);
-  } else {
-    const DWORD errorsBefore = c->GetErrorCount();
-    char msg[kAttributeTextHigh + 1] = "";
-    if (ReadAttributeData(kAttributeTextHigh, msg, attribute, index, false) == 0) {
-      AddError(kAttributeTextHigh, msg);
-      status = qk_err::ecGenericCompileError;
-    } else if (c->GetErrorCount() != errorsBefore) {
-      status = qk_err::ecGenericCompileError;
-    }
-    c->StopCompileText();
-  }
-  c->PCurrentElement = current;
-  RTFlags &= ~rtfTextReader;
-  return status;
+  return element_edit_::CompileText(this, c, text, [&](DWORD high, char* msg) {
+    if (ReadAttributeData(high, msg, attribute, index, false) != 0) return true;
+    AddError(high, msg);
+    return false;
+  });
 }
 
 DWORD CDataElement::ResetAttributeData(DWORD purpose, DWORD attribute, INT index, bool& flag) {
@@ -133,31 +151,16 @@ DWORD CDataElement::CopyAttributes(CDataElement* source, bool& flag) {
   enumerator.SetOutput(text);
   source->DescribeAttributes(element_edit_::kCopyDescribe | ((RTFlags & rtfSectionSelf) ? element_edit_::kDescribeContainer : 0),
                              &enumerator);
-  RTFlags |= rtfTextReader;
-  qk_comp::CLinkBuffer buffer;
-  buffer.Init(text, DWORD(std::strlen(text)));
-  qk_expr::CIdTreeElem* current = c->PCurrentElement;
-  c->PCurrentElement = this;
-  DWORD status = c->StartCompileText(&buffer, false, nullptr);
-  if (status != 0) {
-    c->AddCompileErrorCode(-1, status);
-  } else {
-    const DWORD errorsBefore = c->GetErrorCount();
-    char msg[kAttributeTextHigh + 1] = "";
+  const DWORD status = element_edit_::CompileText(this, c, text, [&](DWORD high, char* msg) {
     vtape::TToken t;
-    if (!c->ReadToken(kAttributeTextHigh, msg, t, false) || t.Kind != vtape::tkLBrace) {
+    if (!c->ReadToken(high, msg, t, false) || t.Kind != vtape::tkLBrace) {
       AddError(qk_err::High(qk_err_::_Expected_LCurlyBracket), qk_err_::_Expected_LCurlyBracket);
-      status = qk_err::ecGenericCompileError;
-    } else if (!ReadAttributesChain(kAttributeTextHigh, msg, (RTFlags & rtfSectionSelf) != 0, true)) {
-      AddError(kAttributeTextHigh, msg);
-      status = qk_err::ecGenericCompileError;
-    } else if (c->GetErrorCount() != errorsBefore) {
-      status = qk_err::ecGenericCompileError;
+      return false;
     }
-    c->StopCompileText();
-  }
-  c->PCurrentElement = current;
-  RTFlags &= ~rtfTextReader;
+    if (ReadAttributesChain(high, msg, (RTFlags & rtfSectionSelf) != 0, true)) return true;
+    AddError(high, msg);
+    return false;
+  });
   if (status == 0) {
     for (DWORD a = element_edit_::kFirstAttribute; a <= element_edit_::kLastAttribute; ++a)
       if (IsAttributeGiven(a) && (Properties(a) & element_edit_::apNeedsRebuild)) flag = true;

@@ -53,5 +53,7 @@ QK_RECORD(_Importance_ignored, "Atribut importance je v nesynchronizované sekci
 QK_RECORD(_Required_ignored, "Atribut required je v místní sekci ignorován");
 QK_RECORD(_Only_first_server_used, "Bude použit pouze první atribut server, ostatní jsou v external sekcích ignorovány");
 QK_RECORD(_Servers_ignored_in_local_section, "Atributy server jsou v místních sekcích ignorovány");
+QK_RECORD(_Wrong_channel_type, "Nesprávný typ kanálu");
+QK_RECORD(_Client_access_not_allowed_in_imported_section, "Atribut client_access není v dovážené sekci povolen");
 
 }  // namespace qk_expr_

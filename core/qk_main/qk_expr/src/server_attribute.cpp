@@ -194,7 +194,7 @@ bool CIdTreeElem::ReadServerAttribute(DWORD high, char* errBuf, bool withRemoteN
 }
 
 void CIdTreeElem::ServerAttributeToString(CServerListElem* server, DWORD indent, bool withRemoteName, bool valueOnly,
-                                          bool asLiterals, DWORD high, char* buf) {
+                                          bool asLiterals, DWORD high, char* buf, bool withPassword) {
   if (!valueOnly) {
     buf[0] = '\0';
     for (DWORD i = 0; i < indent; ++i) rtbase::StrAppend(high, buf, 1, "  ");
@@ -228,7 +228,10 @@ void CIdTreeElem::ServerAttributeToString(CServerListElem* server, DWORD indent,
     AppendSeparator(high, buf);
     AppendItem(c, asLiterals, server->LoginName, server->LoginNameExpression, high, buf);
     AppendSeparator(high, buf);
-    AppendItem(c, asLiterals, server->LoginPassword, server->LoginPasswordExpression, high, buf);
+    if (withPassword)
+      AppendItem(c, asLiterals, server->LoginPassword, server->LoginPasswordExpression, high, buf);
+    else
+      AppendItem(c, true, nullptr, nullptr, high, buf);
     AppendSeparator(high, buf);
     if (asLiterals || server->AllowInteractiveLogonExpression == nullptr || c == nullptr) {
       if (server->AllowInteractiveLogon)

@@ -2,6 +2,8 @@
 // access decision for connecting clients.
 #include "qk_expr/server_lists.h"
 
+#include <atomic>
+
 #include <cstring>
 #include <string>
 
@@ -63,6 +65,24 @@ void WarnExpanded(CIdSection* section, INT position, const char* text, const cha
 }  // namespace server_lists_
 
 using namespace server_lists_;
+
+namespace server_lists_ {
+
+// The loopback network 127.0.0.0/8 (host order).
+constexpr std::uint32_t kLoopbackNetwork = 0x7F000000;
+constexpr std::uint32_t kLoopbackMask = 0xFF000000;
+
+bool IsLoopback(std::uint32_t address) { return (w32::ntohl(address) & kLoopbackMask) == kLoopbackNetwork; }
+
+std::atomic<TAddressLocalQuery> gAddressLocalQuery{&IsLoopback};
+
+}  // namespace server_lists_
+
+TAddressLocalQuery SetAddressLocalQuery(TAddressLocalQuery query) {
+  return server_lists_::gAddressLocalQuery.exchange(query ? query : &server_lists_::IsLoopback);
+}
+
+bool IsAddressLocal(std::uint32_t address) { return server_lists_::gAddressLocalQuery.load()(address); }
 
 void SetIP(w32::in_addr& address, DWORD value) { address.s_addr = value; }
 DWORD GetIP(const w32::in_addr& address) { return DWORD(address.s_addr); }

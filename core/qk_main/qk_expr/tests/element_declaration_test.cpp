@@ -3,6 +3,7 @@
 // client access lists of sections, and what completion adds to a section.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -215,7 +216,10 @@ TEST_F(Declaration, ServersAndClientAccessOfASection) {
 
 TEST_F(Declaration, CompletionOfARemoteSection) {
   CTestValueElement* container = NewElement("container", kDeclVariable);
-  section_->Scope |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+  compiler_.SetSource("imported_remotely");
+  ASSERT_EQ(container->ReadAttributeData(255, msg_, 7, -1, false), 1u) << msg_;
+  EXPECT_TRUE(section_->SectionKind & qk_expr::skRemoteAttributes);
+  container->SetAttributeGiven(7, false);
   container->SetAttributeGiven(10, true);  // importance in a section that is not synchronized
   container->ReadFinished(section_, true);
   EXPECT_EQ(compiler_.Warnings.size(), 1u);
@@ -268,6 +272,201 @@ TEST_F(Declaration, EditingOneAttributeThroughItsText) {
   EXPECT_EQ(section_->Servers->count, 0u);
   EXPECT_FALSE(e->IsAttributeGiven(12));
   EXPECT_EQ(e->ResetAttributeData(1, 23, -1, rebuild), 0xE12014C9u);
+}
+
+TEST_F(Declaration, NamesFlagsBuffersAndColours) {
+  // Renaming keeps the element's place in its section and refuses a name
+  // another element of the section holds.
+  // (In the global tree, where names are checked for conflicts.)
+  auto* global = dynamic_cast<qk_expr::CDataElementSection*>(
+      compiler_.GlobalTree.AddSection(0, qk_expr::skHasAttributes, 0, 5, "Named"));
+  ASSERT_NE(global, nullptr);
+  auto add = [&](const char* name) {
+    auto* e = utilkit::StorageNew<CTestValueElement>();
+    e->SetId(DWORD(std::strlen(name)), name);
+    EXPECT_TRUE(compiler_.GlobalTree.AddElementToSection(0, nullptr, global, e));
+    e->Kind |= kDeclVariable;
+    e->RTFlags |= qk_expr::rtfEdit;
+    e->CreateEditData();
+    return e;
+  };
+  CTestValueElement* first = add("first");
+  add("other");
+  bool rebuild = false;
+  char name[] = "renamed";
+  ASSERT_EQ(first->SetAttributeData(1, 23, -1, name, rebuild), 0u) << (Errors().empty() ? "" : Errors()[0]);
+  char id[64] = "";
+  first->GetId(63, id);
+  EXPECT_STREQ(id, "renamed");
+  DWORD index = 99;
+  ASSERT_TRUE(global->GetIndexOfElement(first, index));
+  EXPECT_EQ(index, 0u);
+  qk_expr::CIdTreeElem* found = nullptr;
+  EXPECT_TRUE(compiler_.GlobalTree.SearchIdSection(7, "renamed", global, found));
+  EXPECT_EQ(found, first);
+  compiler_.Errors.clear();
+  char taken[] = "other";
+  EXPECT_EQ(first->SetAttributeData(1, 23, -1, taken, rebuild), 0xE1201000u);
+  first->GetId(63, id);
+  EXPECT_STREQ(id, "renamed");
+  EXPECT_EQ(compiler_.Errors.size(), 1u);
+
+  const struct {
+    const char* source;
+    DWORD markRefused;  // RTFlags bit 1 before reading
+    DWORD rtFlags;      // expected RTFlags bits 2 (passive)
+    DWORD scopeBit3;    // select_server_automatically
+  } flags[] = {
+      {"real { passive = true }", qk_expr::rtfMarkRefused, qk_expr::rtfPassive, 0},
+      {"real { passive = true }", 0, 0, 0},  // read, but only a refusing element is passive
+  };
+  int n = 0;
+  for (const auto& k : flags) {
+    SCOPED_TRACE(k.source);
+    section_->Scope = 0;
+    CTestValueElement* e = NewElement(("f" + std::to_string(n++)).c_str(), kDeclVariable);
+    e->RTFlags |= k.markRefused;
+    ASSERT_TRUE(Read(e, k.source)) << msg_;
+    EXPECT_TRUE(compiler_.Errors.empty()) << Errors()[0];
+    EXPECT_EQ(e->RTFlags & qk_expr::rtfPassive, k.rtFlags);
+    EXPECT_EQ(section_->Scope & qk_expr::scSelectServerAutomatically, k.scopeBit3);
+  }
+  // select_server_automatically has no name in declarations; an editor sets it.
+  CTestValueElement* head = NewElement("head", kDeclVariable);
+  char yes[] = "true";
+  ASSERT_EQ(head->SetAttributeData(1, 17, -1, yes, rebuild), 0u);
+  EXPECT_TRUE(section_->Scope & qk_expr::scSelectServerAutomatically);
+  char text[64] = "";
+  bool isDefault = false;
+  ASSERT_NE(head->DescribeAttributeData(17, 0, nullptr, isDefault, 63, text), 0u);
+  EXPECT_STREQ(text, "true");
+
+  // A buffer's element type and length; buffer_type on a real element is an
+  // error and reading goes on.
+  CTestValueElement* buffer = NewElement("buf", kDeclVariable);
+  ASSERT_TRUE(Read(buffer, "buffer { buffer_type = integer; buffer_length = 65536 + 10; color = 255, 0, 0 }")) << msg_;
+  EXPECT_TRUE(compiler_.Errors.empty()) << Errors()[0];
+  EXPECT_EQ(buffer->InitValue.BufInfo.ElemType, DWORD(qk_def::vtInt16)) << "integer: 16 bits";
+  EXPECT_EQ(buffer->InitValue.BufInfo.Size, 10u) << "the low 16 bits";
+  EXPECT_EQ(DWORD(buffer->Color), DWORD(vgr::MakeRGB(255, 0, 0)));
+  CTestValueElement* real = NewElement("notbuf", kDeclVariable);
+  ASSERT_TRUE(Read(real, "real { buffer_type = string; comment = 'c' }")) << msg_;
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"element není buffer, attribut buffer_type není povolen"_cz,
+                                                "Nesprávný typ kanálu"_cz}));
+  EXPECT_TRUE(real->IsAttributeGiven(28));
+  CTestValueElement* noLength = NewElement("nolen", kDeclVariable);
+  EXPECT_FALSE(Read(noLength, "buffer { buffer_length = 'x' }"));
+  EXPECT_STREQ(msg_, "Očekáván výraz s délkou bufferu"_cz);
+}
+
+TEST_F(Declaration, FinishedSectionChecksAccessAndRemoteAttributes) {
+  const struct {
+    DWORD scope;
+    bool accessItem;
+    std::vector<DWORD> given;
+    std::vector<std::string> warnings;
+    std::vector<DWORD> warningCodes;
+  } cases[] = {
+      // Exported remotely without any access rights: a warning.
+      {qk_attr::sfScopeShared | qk_attr::sfScopeRemote, false, {}, {}, {0xE1201451u}},
+      // ... but none with a client_access entry.
+      {qk_attr::sfScopeShared | qk_attr::sfScopeRemote, true, {}, {}, {}},
+      // Exported and imported (synchronized): an error when the application runs.
+      {qk_attr::sfScopeShared | qk_attr::sfScopeImported | qk_attr::sfScopeRemote, true, {}, {}, {}},
+      {qk_attr::sfScopeImported | qk_attr::sfScopeRemote | qk_attr::sfScopeShared, false, {}, {}, {0xE1201450u}},
+      // A remote section takes only the attributes of where its data come from.
+      {qk_attr::sfScopeImported | qk_attr::sfScopeRemote, false, {28, 13, 11}, {
+           "Atribut client_access není v dovážené sekci povolen"_cz, "Atribut není v dovážené sekci povolen"_cz}, {}},
+  };
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(n);
+    qk_expr::CDataElementSection* s = compiler_.Section(("S" + std::to_string(n++)).c_str());
+    CTestValueElement* container = compiler_.Element(s, "c", 0);
+    container->RTFlags |= qk_expr::rtfEdit;
+    container->CreateEditData();
+    s->Scope = k.scope;
+    // Imported only: remote.
+    if ((k.scope & qk_attr::sfScopeImported) && !(k.scope & qk_attr::sfScopeShared)) s->SectionKind |= qk_expr::skRemoteAttributes;
+    if (k.accessItem) {
+      compiler_.SetSource("allow, 'any'");
+      ASSERT_EQ(container->ReadAttributeData(255, msg_, 13, -1, false), 1u) << msg_;
+    }
+    for (DWORD a : k.given) container->SetAttributeGiven(a, true);
+    compiler_.Errors.clear();
+    compiler_.Warnings.clear();
+    container->ReadFinished(s, true);
+    std::vector<std::string> texts;
+    std::vector<DWORD> codes;
+    for (const auto& w : compiler_.Warnings) (w.Code ? codes.push_back(w.Code) : texts.push_back(w.Text));
+    EXPECT_EQ(texts, k.warnings);
+    EXPECT_EQ(codes, k.warningCodes);
+  }
+  // An imported section that is not remote loses the no-backup bits.
+  qk_expr::CDataElementSection* local = compiler_.Section("Local");
+  CTestValueElement* container = compiler_.Element(local, "c", 0);
+  local->Scope = qk_attr::sfScopeImported | qk_expr::scImportedNoBackup1 | qk_expr::scImportedNoBackup2;
+  container->ReadFinished(local, true);
+  EXPECT_EQ(local->Scope & (qk_expr::scImportedNoBackup1 | qk_expr::scImportedNoBackup2), 0u);
+}
+
+// An attribute's text is read with the instrument being compiled, or with
+// the compiler's default instrument when there is none.
+TEST_F(Declaration, EditedTextIsReadWithTheDefaultInstrument) {
+  struct CWatching : CTestValueElement {
+    qk_vinst::CInstrument* Seen = nullptr;
+    DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT position, bool remove) override {
+      Seen = PExpressionEngine->PCompiledInstrument;
+      return CTestValueElement::ReadAttributeData(high, msg, attribute, position, remove);
+    }
+  };
+  auto* e = utilkit::StorageNew<CWatching>();
+  e->SetId(1, "w");
+  ASSERT_TRUE(compiler_.GlobalTree.AddElementToSection(1, "w", section_, e));
+  e->Kind |= kDeclVariable;
+  bool rebuild = false;
+  char text[] = "'c'";
+  compiler_.PCompiledInstrument = nullptr;
+  ASSERT_EQ(e->SetAttributeData(1, 28, -1, text, rebuild), 0u);
+  EXPECT_EQ(e->Seen, compiler_.PScheduler);
+  EXPECT_EQ(compiler_.PCompiledInstrument, nullptr) << "restored afterwards";
+}
+
+// A synchronized section does not serve itself: an entry on this computer
+// naming this very section of this module is marked and reported; entries
+// naming another module, or on another computer, are not.
+TEST_F(Declaration, SynchronizedSectionFindsItselfAmongItsServers) {
+  qk_expr::CDataElementSection* s = compiler_.Section("Sync");
+  CTestValueElement* container = compiler_.Element(s, "c", 0);
+  container->RTFlags |= qk_expr::rtfEdit;
+  container->CreateEditData();
+  compiler_.SetSource("synchronized_shared_remotely");
+  ASSERT_EQ(container->ReadAttributeData(255, msg_, 7, -1, false), 1u) << msg_;
+  compiler_.SetSource("allow, 'any'");
+  ASSERT_EQ(container->ReadAttributeData(255, msg_, 13, -1, false), 1u) << msg_;
+  for (const char* server : {"'127.0.0.1', '', 'Sync'", "'127.0.0.1', 'other.qk', 'Sync'", "'10.0.0.1', '', 'Sync'"}) {
+    compiler_.SetSource(server);
+    ASSERT_EQ(container->ReadAttributeData(255, msg_, 12, -1, false), 1u) << server << ": " << msg_;
+  }
+  compiler_.Errors.clear();
+  container->ReadFinished(s, true);
+  std::vector<bool> marked;
+  for (vlist::CListElem* e = s->Servers->first; e; e = e->next)
+    if (auto* server = dynamic_cast<qk_expr::CServerListElem*>(e))
+      marked.push_back((server->ServerFlags & qk_expr::svLocalSelf) != 0);
+  EXPECT_EQ(marked, (std::vector<bool>{true, false, false}));
+  ASSERT_EQ(compiler_.Errors.size(), 1u);
+  EXPECT_EQ(compiler_.Errors[0].Code, 0x61201469u);
+
+  // The network browser decides what is local once it runs.
+  qk_expr::TAddressLocalQuery previous = qk_expr::SetAddressLocalQuery([](std::uint32_t) { return false; });
+  compiler_.Errors.clear();
+  container->ReadFinished(s, true);
+  EXPECT_TRUE(compiler_.Errors.empty());
+  for (vlist::CListElem* e = s->Servers->first; e; e = e->next)
+    if (auto* server = dynamic_cast<qk_expr::CServerListElem*>(e))
+      EXPECT_FALSE(server->ServerFlags & qk_expr::svLocalSelf);
+  qk_expr::SetAddressLocalQuery(previous);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // inspector receives carry the findings, choices and edit flags.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ TEST_F(Describe, DeclarationReadsBackToTheSameElement) {
       "real {comment = 'c'; backuped = default; modulo_arithmetic = true; mask = '0.0'}",
       "boolean {backuped = false; user0 = 'u' + 'v'; user1 = 'w'}",
       "real {dead_band = 0.5; lo_limit = 1; hi_range = 100}",
+      "real {comment = 'c'; color = 255, 0, 0}",
+      "buffer {buffer_type = integer; buffer_length = 4 * 4}",
   };
   int n = 0;
   for (const char* body : cases) {
@@ -98,6 +101,10 @@ TEST_F(Describe, DeclarationReadsBackToTheSameElement) {
     EXPECT_EQ(second->Type, first->Type);
     EXPECT_EQ(second->RTFlags & ~qk_expr::rtfTextReader, first->RTFlags & ~qk_expr::rtfTextReader);
   }
+  // A constant without an initial value writes its name and type.
+  CTestValueElement* constant = NewElement("limit", qk_expr::dkConst);
+  ASSERT_TRUE(Read(constant, "integer;")) << msg_;
+  EXPECT_EQ(Text(constant), "limit : integer");
   // Attributes are written in their own order, not the reader's.
   CTestValueElement* e = NewElement("order", kDeclVariable);
   ASSERT_TRUE(Read(e, "real { hi_limit = 2; comment = 'x' };")) << msg_;
@@ -208,6 +215,86 @@ TEST_F(Describe, SectionWordsAreDescribedFromTheSection) {
   ASSERT_NE(e->DescribeAttributeData(7, 0, nullptr, isDefault, 511, text), 0u);
   EXPECT_STREQ(text, expected);
   EXPECT_NE(std::string(text), "");
+}
+
+// A section's server and access entries are passed one by one; the login
+// password is written only into source text.
+TEST_F(Describe, ListEntriesOneByOneWithPasswordsOnlyInSource) {
+  constexpr DWORD kToString = 1u << 0, kName = 1u << 5, kText = 1u << 7, kGiven = 1u << 11,
+                  kSectionLevel = 1u << 18, kBits19And20 = (1u << 19) | (1u << 20);
+  CTestValueElement* e = NewElement("head", kDeclVariable);
+  compiler_.SetSource("imported_remotely");
+  char msg[256] = "";
+  ASSERT_EQ(e->ReadAttributeData(255, msg, 7, -1, false), 1u) << msg;
+  compiler_.SetSource("'10.0.0.1', 'a.qk', 'A', 'operator', 'secret', true");
+  ASSERT_EQ(e->ReadAttributeData(255, msg, 12, -1, false), 1u) << msg;
+  compiler_.SetSource("'10.0.0.2', 'b.qk', 'B'");
+  ASSERT_EQ(e->ReadAttributeData(255, msg, 12, -1, false), 1u) << msg;
+  compiler_.SetSource("deny, 'any'");
+  ASSERT_EQ(e->ReadAttributeData(255, msg, 13, -1, false), 1u) << msg;
+  for (bool source : {false, true}) {
+    SCOPED_TRACE(source);
+    CRecordingEnumerator r;
+    const DWORD flags = kName | kText | kGiven | kSectionLevel | kBits19And20 | (source ? kToString : 0);
+    e->DescribeAttribute(12, flags, &r);
+    e->DescribeAttribute(13, flags, &r);
+    ASSERT_EQ(r.Items.size(), 3u);
+    EXPECT_EQ(r.Items[0].Value, source ? "'10.0.0.1', 'a.qk', 'A', 'operator', 'secret', true"
+                                       : "'10.0.0.1', 'a.qk', 'A', 'operator', '', true");
+    EXPECT_EQ(r.Items[1].Value, "'10.0.0.2', 'b.qk', 'B'");
+    EXPECT_EQ(r.Items[2].Attribute, 13u);
+    EXPECT_EQ(r.Items[2].Value.rfind("deny", 0), 0u) << r.Items[2].Value;
+    for (const auto& i : r.Items) EXPECT_TRUE(i.Flags & (1u << 21)) << "each one a list entry";
+  }
+  // The entry a remote section makes for itself is not written back.
+  qk_expr::CDataElementSection* remote = compiler_.Section("Remote");
+  CTestValueElement* container = compiler_.Element(remote, "c", 0);
+  container->RTFlags |= qk_expr::rtfEdit;
+  container->CreateEditData();
+  compiler_.SetSource("imported_remotely");
+  ASSERT_EQ(container->ReadAttributeData(255, msg, 7, -1, false), 1u) << msg;
+  container->ReadFinished(remote, true);
+  ASSERT_NE(remote->Servers, nullptr);
+  EXPECT_EQ(remote->Servers->count, 1u);
+  CRecordingEnumerator none;
+  container->DescribeAttribute(12, kName | kText | kGiven | kSectionLevel | kBits19And20 | kToString, &none);
+  EXPECT_TRUE(none.Items.empty());
+}
+
+// A common container describes what its section gives from the section.
+TEST_F(Describe, ContainerTextsComeFromTheSection) {
+  CTestValueElement* e = NewElement("c", kDeclVariable);
+  section_->Scope = qk_attr::sfScopeShared | qk_attr::sfScopeRemote;
+  char text[512] = "keep";
+  e->SectionLevelText(7, section_, 511, text);
+  char expected[512] = "";
+  qk_expr::CIdTreeElem::ScopeAttributeToString(section_->Scope, 0, true, 511, expected);
+  EXPECT_STREQ(text, expected);
+  section_->Scope = 0;
+  e->SectionLevelText(7, section_, 511, text);
+  EXPECT_STREQ(text, "private");
+  e->SectionLevelText(59, section_, 511, text);
+  char seconds[64];
+  std::snprintf(seconds, sizeof seconds, "%.15g", double(e->GetInputTimeout(section_)) / 1000.0);
+  EXPECT_STREQ(text, seconds);
+}
+
+// Help texts: the table's, and the alarmed elements' own database texts.
+TEST_F(Describe, HelpTexts) {
+  constexpr DWORD kHelp = 1u << 6, kText = 1u << 7, kNotGiven = 1u << 9, kBits = (1u << 18) | (1u << 19) | (1u << 20);
+  CTestValueElement* e = NewElement("h", kDeclVariable);
+  struct CHelp : CRecordingEnumerator {
+    std::vector<std::pair<DWORD, std::string>> Help;
+    void Attribute(DWORD attribute, DWORD flags, const char* keyword, const char* value, const char* help, DWORD w,
+                   qk_desc::TSyntaxToken t, std::uint64_t a, qk_desc::TExclusiveAttributes x, const char* hint) override {
+      Help.push_back({attribute, help ? help : ""});
+      CRecordingEnumerator::Attribute(attribute, flags, keyword, value, help, w, t, a, x, hint);
+    }
+  } help;
+  e->DescribeAttribute(28, kHelp | kText | kNotGiven | kBits, &help);
+  ASSERT_EQ(help.Help.size(), 1u);
+  EXPECT_EQ(help.Help[0].second, std::string(qk_attr::GetAttributeHelp(28)));
+  EXPECT_EQ(help.Help[0].second, "Komentář"_cz);
 }
 
 }  // namespace describe_test

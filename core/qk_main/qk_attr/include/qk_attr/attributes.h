@@ -68,6 +68,9 @@ struct TAttributeRecord {
 const TAttributeRecord* GetAttributeRecord(DWORD attribute);
 // The name (null for numbers without one) and its highest index.
 const char* GetAttributeName(DWORD attribute, DWORD& high);
+// The help text the inspectors show for the attribute (CP1250); null for
+// numbers without one.
+const char* GetAttributeHelp(DWORD attribute);
 // The type column; 0 for a number without a record.
 DWORD GetAttributeType(DWORD attribute);
 

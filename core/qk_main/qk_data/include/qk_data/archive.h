@@ -37,6 +37,7 @@ inline constexpr DWORD efNoDefaultTableNames = 1u << 12;
 
 // Attribute numbers of the archive elements and sections.
 enum TArchiveAttribute : DWORD {
+  aaSectionName = 2,  // names the table when table_name is not given
   aaTableName = 71,
   aaDescriptorFlags = 72,
   aaStorageMethod = 73,
@@ -154,6 +155,16 @@ class CArchivedExpression : public CScheduledExpression {
   DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) override;
   DWORD ReadFinished(qk_expr::CDataElementSection* section, bool container) override;
   void DoArchiveInternal(DWORD flags, const qk_def::CUTC& time) override;
+  // A section's list: initial value and the database (the password only
+  // into source text); an element's: expression and type (which exclude
+  // each other) and initial value; then timer, condition, time-out,
+  // validity time, action and field name.
+  void DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) override;
+  DWORD DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                              bool& isDefault, DWORD high, char* text) override;
+  DWORD GetAttributeEditInfo(DWORD attribute, DWORD flags) override;
+  vgr::TIcon GetIconOfKind() override;
+  vgr::TIcon GetIcon() override;
 
   CArchiverDatabaseSection* OwnerSection();
   // The descriptor the database attributes 71-77 refer to (the section's).

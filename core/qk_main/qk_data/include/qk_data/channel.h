@@ -90,6 +90,17 @@ class CChannel : public CValueElement {
   bool BufferAllocated(DWORD high, char* msg, DWORD channel, DWORD bufferType, DWORD length,
                        void* buffer) override;
 
+  // Type and bounds (not in source text), initial value or buffer, then
+  // with the complete list driver, time-out, direction, number and
+  // validity time, else the driver first (last when the common container
+  // gives it), the number of a scalar, direction and time-out.
+  void DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) override;
+  DWORD DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                              bool& isDefault, DWORD high, char* text) override;
+  DWORD GetAttributeEditInfo(DWORD attribute, DWORD flags) override;
+  // The input, output or bidirectional family by the element's areas.
+  vgr::TIcon GetIconOfKind() override;
+  vgr::TIcon GetIcon() override;
   CDriversTreeElem* Driver() const;
   CChannelEditData* ChannelEditData();
   bool IsRemoteStub() const { return (StateFlags & qk_expr::sfImportedOnly) != 0; }
@@ -128,6 +139,10 @@ class CDataModeChannel : public CChannel {
                                 DWORD attribute) override;
   DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) override;
   DWORD ReadFinished(qk_expr::CDataElementSection* section, bool container) override;
+  // A channel's attributes and its timer.
+  void DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) override;
+  DWORD DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                              bool& isDefault, DWORD high, char* text) override;
 };
 
 // The driver record of a driver entry.
@@ -171,12 +186,6 @@ class CDriversTreeElem : public qk_expr::CDataElementSection {
  private:
   void ReleaseCommunicator();
 };
-
-// Reads the value of a module's "server" item (after the keyword) and
-// gives the server list element; the server list module sets it. Without
-// one a server item is refused.
-using TModuleServerReader = bool (*)(qk_expr::CIdTreeElem* module, DWORD high, char* msg, vlist::CListElem*& server);
-TModuleServerReader SetModuleServerReader(TModuleServerReader reader);
 
 class CImportedModule : public qk_expr::CDataElementSection {
  public:

@@ -119,6 +119,14 @@ class CExpression : public CVariable {
   void GetString(vdstr::TDStringA*& str, DWORD& error) override;
   bool ReadScalarHead(DWORD high, char* msg, DWORD flags) override;
   DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) override;
+  // The expression (in the head of source text), time-out and, for a
+  // section, validity time; type and expression exclude each other.
+  void DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) override;
+  DWORD DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                              bool& isDefault, DWORD high, char* text) override;
+  DWORD GetAttributeEditInfo(DWORD attribute, DWORD flags) override;
+  vgr::TIcon GetIconOfKind() override;
+  vgr::TIcon GetIcon() override;
 
   // --- Slots 81-85 ----------------------------------------------------------------
   virtual bool EvaluateValue(DWORD high, char* msg, DWORD& flags);                       // 81
@@ -210,6 +218,13 @@ class CScheduledExpression : public CExpression {
   void GetString(vdstr::TDStringA*& str, DWORD& error) override;
   DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) override;
   DWORD ReadFinished(qk_expr::CDataElementSection* section, bool container) override;
+  // Expression, timer (a section's), condition, time-out, validity time (a
+  // section's) and action.
+  void DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) override;
+  DWORD DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                              bool& isDefault, DWORD high, char* text) override;
+  vgr::TIcon GetIconOfKind() override;
+  vgr::TIcon GetIcon() override;
   bool ActionAllowed(CScheduledSection* section, DWORD flags, DWORD action) override;
 
   CScheduledEditData* EditDataOf();

@@ -30,8 +30,16 @@ bool ReadTypeWord(qk_comp::CCompiler* c, DWORD high, char* msg, DWORD& type);
 // A time in seconds ("infinite", "undefined" or a constant expression) as
 // milliseconds or a time code; the tree is the caller's.
 bool ReadTimeValue(qk_comp::CCompiler* c, DWORD high, char* msg, DWORD& ms, qk_expr::TExprTreeRecord*& tree);
-// Keeps a source tree in *slot (freeing the previous one), or frees it.
+// Keeps a source tree in *slot (freeing the previous one), or frees it when
+// there is no slot or the slot is the shared scratch record's.
 void KeepTree(qk_comp::CCompiler* c, qk_expr::TExprTreeRecord** slot, qk_expr::TExprTreeRecord* tree);
+// Appends a time as declaration text: its source expression when there is
+// one, else "infinite", "undefined" or the seconds (15 significant digits).
+void AppendTimeText(qk_expr::CDataElement* e, DWORD ms, qk_expr::TExprTreeRecord* tree, DWORD high, char* text);
+// Appends an index or number as declaration text: its source expression,
+// else the number in decimal.
+void AppendNumberText(qk_expr::CDataElement* e, qk::INT number, qk_expr::TExprTreeRecord* tree, DWORD high,
+                      char* text);
 // Sets the element's Type and gives its initial value the zero of the type.
 void SetElementType(qk_expr::CDataElement* e, DWORD type);
 // The initial value (a constant expression converted to the element's type).

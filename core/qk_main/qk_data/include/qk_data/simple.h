@@ -41,6 +41,11 @@ class CConstant : public qk_expr::CDataElement {
   void GetString(vdstr::TDStringA*& str, DWORD& error) override;
   bool ReadScalarHead(DWORD high, char* msg, DWORD flags) override;
   bool ReadSelfPositional(DWORD high, char* msg) override;
+  // The initial value, edited through the head (not in source text or a
+  // section's list, where the head holds it).
+  void DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) override;
+  vgr::TIcon GetIconOfKind() override;
+  vgr::TIcon GetIcon() override;
 };
 
 class CSystemVariable : public qk_expr::CDataElement {
@@ -53,6 +58,8 @@ class CSystemVariable : public qk_expr::CDataElement {
   double GetReal(DWORD& error) override;
   bool GetBoolean(DWORD& error) override;
   void GetString(vdstr::TDStringA*& str, DWORD& error) override;
+  vgr::TIcon GetIconOfKind() override;
+  vgr::TIcon GetIcon() override;
 };
 
 class CRPCParameterStub : public qk_expr::CDataElement {

@@ -69,6 +69,7 @@ inline constexpr DWORD kTimeInfinite = 0xFFFFFFFF;
 
 // Attribute numbers the value elements answer.
 enum TValueAttribute : DWORD {
+  vaHead = 1,  // the declaration's head (described only)
   vaType = 25,
   vaInitValue = 27,
   vaComment = 28,
@@ -186,6 +187,11 @@ class CValueElement : public qk_expr::CDataElement {
   void GetArrayIndexString(INT index, vdstr::TDStringA*& str, DWORD& error) override;
   DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) override;
   DWORD ReadFinished(qk_expr::CDataElementSection* section, bool container) override;
+  // Type and bounds (not in source text, whose head has them), initial
+  // value, time-out, validity time, buffer type and length.
+  void DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) override;
+  DWORD DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                              bool& isDefault, DWORD high, char* text) override;
 
   // --- Slots 74-80 ------------------------------------------------------------------
   virtual void AllocateRDataArea(DWORD count) { (void)count; }  // 74
@@ -237,6 +243,12 @@ class CVariable : public CValueElement {
   DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) override;
   bool ReadSelfPositional(DWORD high, char* msg) override;
   DWORD ReadFinished(qk_expr::CDataElementSection* section, bool container) override;
+  // The head with the bounds as written, and the bounds themselves.
+  DWORD DescribeAttributeData(DWORD attribute, DWORD flags, qk_desc::CElementEnumerator* enumerator,
+                              bool& isDefault, DWORD high, char* text) override;
+  // Variables and statics: system, global and local families.
+  vgr::TIcon GetIconOfKind() override;
+  vgr::TIcon GetIcon() override;
   void AllocateRDataArea(DWORD count) override;
   void AllocateWDataArea(DWORD count) override;
   void FreeRDataArea() override;

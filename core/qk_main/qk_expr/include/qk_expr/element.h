@@ -369,6 +369,10 @@ class CDataElement : public CIdTreeElem {
   // type, array bounds from the two expressions), an expression's text
   // (false for none), a time ("infinite" for 0xFFFFFFFF).
   bool DescribeHead(DWORD high, char* text, TExprTreeRecord* low, TExprTreeRecord* highIndex);
+  // The text of an attribute a common container describes as given by its
+  // section, made afresh from the section (scope, the input time-out in
+  // seconds, the module's data source); other attributes keep text.
+  void SectionLevelText(DWORD attribute, CDataElementSection* section, DWORD high, char* text);
   bool DescribeExpression(DWORD high, char* text, DWORD, TExprTreeRecord* expression);
   bool DescribeTimeMS(DWORD high, char* text, DWORD, DWORD ms, TExprTreeRecord* expression);
   // The element's declaration as source text (emptied first, except for a
@@ -379,6 +383,11 @@ class CDataElement : public CIdTreeElem {
   // The element's edit data, or the shared scratch record without rtfEdit.
   CDEEditData* EditData();
   static CDEEditData& ScratchEditData();
+  // Whether slot is one of the scratch record's expression slots. The
+  // scratch record is shared by every element outside edit mode and
+  // outlives the engines that read into it, so it keeps no expression: a
+  // tree read for it is freed at once.
+  static bool IsScratchExpressionSlot(TExprTreeRecord* const* slot);
   void SetComment(DWORD high, const char* text);
   void SetCommentAddress(const char* chars, DWORD count);
   void GetComment(DWORD high, char* buf);
@@ -545,6 +554,25 @@ inline constexpr DWORD kLongNameTextHigh = 128;
 inline constexpr DWORD kAttributeTextHigh = 511;
 // Describe flags: the attribute's value text only.
 inline constexpr DWORD kDescribeValueOnly = 1u << 7;
+// Describe flags the element classes test: source text (the head carries
+// type, bounds and a constant's value), the complete list of a section's
+// attributes, an attribute given at section level.
+inline constexpr DWORD dseToString = 1u << 0;
+inline constexpr DWORD dseSectionGiven = 1u << 10;
+inline constexpr DWORD dseSectionLevel = 1u << 18;
+// The source-text enumerator's layout bits (a brace block on one line).
+inline constexpr DWORD dseSourceBlock = (1u << 3) | (1u << 4);
+// Whether the text goes to source that is compiled again (the source text
+// itself, or the brace block that copying reads): only such text carries
+// login passwords; inspectors never show them.
+inline bool DescribesSource(DWORD flags) { return (flags & (dseToString | dseSourceBlock)) != 0; }
+// Edit flags of GetAttributeEditInfo: not editable in place, the other of
+// a pair of exclusive attributes was given, an assignment failed, a choice
+// of its own.
+inline constexpr DWORD eiNotInPlace = 1u << 25;
+inline constexpr DWORD eiOtherGiven = 1u << 26;
+inline constexpr DWORD eiAssignFailed = 1u << 27;
+inline constexpr DWORD eiOwnChoice = 1u << 31;
 // GetWriteName flags.
 inline constexpr DWORD kWriteNameLong = 1u << 0;
 inline constexpr DWORD kWriteNameAlias = 1u << 1;

@@ -197,9 +197,11 @@ class CIdTreeElem : public vtree::CIndexedAVLTreeElem {
   bool ReadServerAttribute(DWORD high, char* errBuf, bool withRemoteName, bool plain, bool framed,
                            CDataElementSection* section, CServerListElem*& server);
   // The entry as source text: its items as literals, or as the texts of
-  // the expressions they were read from.
+  // the expressions they were read from. Without withPassword the login
+  // password is written as an empty literal (texts that are shown, not
+  // compiled).
   static void ServerAttributeToString(CServerListElem* server, DWORD indent, bool withRemoteName, bool valueOnly,
-                                      bool asLiterals, DWORD high, char* buf);
+                                      bool asLiterals, DWORD high, char* buf, bool withPassword = true);
 
  protected:
   struct TNoHandle {};

@@ -64,5 +64,7 @@ extern const char (&_Importance_ignored)[58];
 extern const char (&_Required_ignored)[45];
 extern const char (&_Only_first_server_used)[83];
 extern const char (&_Servers_ignored_in_local_section)[51];
+extern const char (&_Wrong_channel_type)[21];
+extern const char (&_Client_access_not_allowed_in_imported_section)[52];
 
 }  // namespace qk_expr_

@@ -47,7 +47,8 @@ inline constexpr DWORD aiWiden = 1u << 15;
 inline constexpr DWORD kAccessKindMask = aiDeny | aiAllow | aiNarrow | aiWiden;
 
 // Server flags of a server item.
-inline constexpr DWORD svDefault = 1u << 3;  // the flags of a new item
+inline constexpr DWORD svMadeBySection = 1u << 0;  // the default entry of a remote section without one
+inline constexpr DWORD svDefault = 1u << 3;        // the flags of a new item
 inline constexpr DWORD svAddressUsed = 1u << 14;
 inline constexpr DWORD svPrimary = 1u << 26;
 inline constexpr DWORD svBackup = 1u << 28;
@@ -55,6 +56,10 @@ inline constexpr DWORD kDependencyMask = 0x1C00000;
 inline constexpr DWORD svDependent = 0x1400000;
 inline constexpr DWORD svStartIfNeeded = 0x800000;
 inline constexpr DWORD kServerScopeMask = 0x60007000;
+
+// An entry pointing at this very section on this computer (a synchronized
+// section does not serve itself).
+inline constexpr DWORD svLocalSelf = 1u << 4;
 
 // A client limit that is not given.
 inline constexpr DWORD kNoClientLimit = 0xFFFFFFFF;
@@ -66,6 +71,13 @@ inline constexpr DWORD kIPTextHigh = 31;
 // What DStringToIPAndMask could parse.
 inline constexpr DWORD ipAddressParsed = 1u << 0;
 inline constexpr DWORD ipMaskParsed = 1u << 1;
+
+// Whether an address (network order) is one of this computer's. The
+// network browser answers once it runs (it sets the query); until then
+// the loopback network is this computer.
+using TAddressLocalQuery = bool (*)(std::uint32_t address);
+TAddressLocalQuery SetAddressLocalQuery(TAddressLocalQuery query);
+bool IsAddressLocal(std::uint32_t address);
 
 void SetIP(w32::in_addr& address, DWORD value);
 DWORD GetIP(const w32::in_addr& address);
