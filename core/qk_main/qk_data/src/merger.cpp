@@ -153,7 +153,7 @@ DWORD CHistoricalValueMerger::NewHandle(CMergerItem* item) {
 }
 
 void CHistoricalValueMerger::ForgetItem(CMergerItem* item) {
-  if (qk_expr::CExpressionEngine* engine = EngineOf(item)) {
+  if (qk_expr::CExpressionEngine* engine = item->ReceiverEngine) {
     engine->ForgetDENReceiver(item->ValueReceiverId);
     engine->ForgetDENReceiver(item->RangeReceiverId);
   }
@@ -170,11 +170,6 @@ void CHistoricalValueMerger::DisposeDataItem(CMergerDataItem* item) {
   }
   dataHandles_.erase(item->Handle);
   delete item;
-}
-
-qk_expr::CExpressionEngine* CHistoricalValueMerger::EngineOf(const CMergerItem* item) const {
-  if (item && item->PElement && item->PElement->PExpressionEngine) return item->PElement->PExpressionEngine;
-  return Engine();
 }
 
 qk_expr::CExpressionEngine* CHistoricalValueMerger::Engine() const {
@@ -233,6 +228,7 @@ bool CHistoricalValueMerger::RegisterDataElement(CDataElement* element, INT inde
   } else {
     item = new CMergerItem();
     if (qk_expr::CExpressionEngine* engine = element->PExpressionEngine) {
+      item->ReceiverEngine = engine;
       item->ValueReceiverId =
           engine->RegisterDENReceiver(qk_expr::denkHistory, this, false, element, nullptr, nullptr, 0, 0, 0);
       item->RangeReceiverId =
@@ -690,6 +686,7 @@ DWORD CHistoricalValueMerger::CopyFromAndLock(CHistoricalValueMerger* other, DWO
   for (auto* e = First<CMergerItem>(copy->PDEs); e; e = Next<CMergerItem>(e)) {
     qk_expr::CExpressionEngine* engine = e->PElement ? e->PElement->PExpressionEngine : nullptr;
     if (engine == nullptr || !(e->PElement->Kind & qk_expr::dkArchived)) continue;
+    e->ReceiverEngine = engine;
     e->ValueReceiverId =
         engine->RegisterDENReceiver(qk_expr::denkHistory, this, false, e->PElement, nullptr, nullptr, 0, 0, 0);
     e->RangeReceiverId =

@@ -150,6 +150,7 @@ class CMergerItem : public vlist::CListElem {
   DWORD Result = 0;  // of its last read
   qk_expr::TReceiverHandle ValueReceiverId = qk_expr::kNoReceiver;
   qk_expr::TReceiverHandle RangeReceiverId = qk_expr::kNoReceiver;
+  qk_expr::CExpressionEngine* ReceiverEngine = nullptr;  // where the two are registered
   qk_expr::CDataElement* PElement = nullptr;
   INT Index = 0;
   // Its reading position: the sequential state, the time of its current
@@ -263,7 +264,6 @@ class CHistoricalValueMerger : public qk_expr::CDataElementNotifyReceiver {
   DWORD NewHandle(CMergerItem* item);
   void ForgetItem(CMergerItem* item);
   void DisposeDataItem(CMergerDataItem* item);
-  qk_expr::CExpressionEngine* EngineOf(const CMergerItem* item) const;
   qk_expr::CExpressionEngine* Engine() const;
 
   // One read of an item into record (request: one of the history request
