@@ -5,6 +5,8 @@
 // has wrapped once, come first.
 #include "qk_data/merger.h"
 
+#include <ctime>
+
 namespace qk_data {
 
 using qk_def::CUTC;
@@ -61,6 +63,22 @@ class CRing {
   DWORD n_;
 };
 
+// The current daylight-saving bias and the UTC bias less it. A record is
+// filled at every step through a buffer; the platform's zone is asked at
+// most once a second.
+void CurrentBiases(INT& utcBias, INT& dstBias) {
+  thread_local std::time_t second = -1;
+  thread_local INT zonal = 0, daylight = 0;
+  const std::time_t now = std::time(nullptr);
+  if (now != second) {
+    second = now;
+    daylight = qk_def::GetCurrentDSTBias();
+    zonal = qk_def::GetCurrentUTCBias() - daylight;
+  }
+  utcBias = zonal;
+  dstBias = daylight;
+}
+
 // The record of the sample at position p.
 DWORD Fill(const CRing& ring, qk::LONGLONG p, CMergerValueInfo& record) {
   const TMergerSample& s = ring.At(p);
@@ -68,8 +86,7 @@ DWORD Fill(const CRing& ring, qk::LONGLONG p, CMergerValueInfo& record) {
   record.SequentialState.Words[0] = s.Time.Sequence;
   record.SequentialState.Time = s.Time;
   record.UTC = s.Time;
-  record.DSTBias = qk_def::GetCurrentDSTBias();
-  record.UTCBias = qk_def::GetCurrentUTCBias() - record.DSTBias;
+  CurrentBiases(record.UTCBias, record.DSTBias);
   qk_def::DoneValue(&record.Value);
   qk_def::TValue plain = s.Value;
   plain.Type &= ~kSampleTimedOut;
