@@ -83,11 +83,17 @@ void CRemoteClientCommunicator::InputRequestCompleted() {
 }
 
 bool CRemoteClientCommunicator::InputFinalized(CCommunicatedValue* v, DWORD& error) {
+  return Finished(v, kInputDone, error);
+}
+
+// Whether the server's answer has finished the value (the network thread
+// writes the bits under the list lock).
+bool CRemoteClientCommunicator::Finished(CCommunicatedValue* v, DWORD doneBit, DWORD& error) {
   w32::EnterCriticalSection(&ListLock);
   const DWORD status = v->VStatus;
   const DWORD code = v->LastError;
   w32::LeaveCriticalSection(&ListLock);
-  if (status & kInputDone) {
+  if (status & doneBit) {
     error = 0;
     return true;
   }
@@ -142,19 +148,7 @@ void CRemoteClientCommunicator::OutputRequestCompleted() {
 }
 
 bool CRemoteClientCommunicator::OutputFinalized(CCommunicatedValue* v, DWORD& error) {
-  w32::EnterCriticalSection(&ListLock);
-  const DWORD status = v->VStatus;
-  const DWORD code = v->LastError;
-  w32::LeaveCriticalSection(&ListLock);
-  if (status & kOutputDone) {
-    error = 0;
-    return true;
-  }
-  if (status & kFinishedWithError) {
-    error = code;
-    return true;
-  }
-  return false;
+  return Finished(v, kOutputDone, error);
 }
 
 void CRemoteClientCommunicator::FinalizeReading(DWORD status) { Finalize(false, status); }

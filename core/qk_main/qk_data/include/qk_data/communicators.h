@@ -186,6 +186,7 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
 
  private:
   void Finalize(bool output, DWORD status);
+  bool Finished(qk_core::CCommunicatedValue* value, DWORD doneBit, DWORD& error);
 };
 
 }  // namespace qk_data
