@@ -16,6 +16,7 @@
 #include "qk_data/communicators.h"
 #include "qk_expr/engine.h"
 #include "qk_net/valuetext.h"
+#include "w32/sync.h"
 
 namespace qk_test {
 namespace {
@@ -66,6 +67,8 @@ class CStepDriver : public CScriptedDriver {
   std::vector<std::string> calls;
   std::vector<TOutput> outputs;
   std::vector<const TValue*> recordValues;  // the records' values, to tell copies
+  w32::CRITICAL_SECTION* dataLock = nullptr;  // when set: whether another thread finds it held
+  std::vector<bool> lockHeld;
   std::map<DWORD, std::string> texts;
   std::map<DWORD, int> queries;
 
@@ -99,6 +102,15 @@ class CStepDriver : public CScriptedDriver {
     bool copied = true;
     for (const TValue* r : recordValues) copied = copied && r != &value;
     outputs.push_back({channel, Text(value), aux, stamp, copied});
+    if (dataLock) {
+      bool held = false;
+      std::thread other([&] {
+        held = !w32::TryEnterCriticalSection(dataLock);
+        if (!held) w32::LeaveCriticalSection(dataLock);
+      });
+      other.join();
+      lockHeld.push_back(held);
+    }
     status = 0;
     return true;
   }
@@ -258,6 +270,19 @@ TEST(DriverCommunicator, TimeStepMovesValuesStatusWordsAndStamps) {
   EXPECT_TRUE(f.driver->outputs[1].copied);
   EXPECT_TRUE(o8->VStatus & qk_core::vsOutputOK);
   EXPECT_TRUE(WRec(f.bi, 0)->VStatus & qk_core::vsOutputOK);
+}
+
+// An element that other threads reach (its section is exported) hands its
+// output over inside its data area: the driver is called while the data
+// lock, the engine's evaluation lock, is held.
+TEST(DriverCommunicator, OutputOfASharedElementIsHandedOverUnderTheDataLock) {
+  for (bool shared : {false, true}) {
+    DriverStep f;
+    if (shared) f.s->Scope |= qk_expr::scExported;
+    f.driver->dataLock = f.comm->DataLock;
+    f.OutputCycle();
+    EXPECT_EQ(std::vector<bool>{shared}, f.driver->lockHeld);
+  }
 }
 
 // With the element's data flow on, a new stamp or status word advances the
