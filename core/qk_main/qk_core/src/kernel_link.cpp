@@ -52,6 +52,8 @@ void CCoreKernelLink::SignalClientsPending() {
   if (ClientsPending) ClientsPending();
 }
 
+bool CCoreKernelLink::StepUnderWay() { return core_ && (core_->Flags.load() & (cfStepOut | cfWakePending)) != 0; }
+
 qk_expr::CKernelLink* CCoreKernelLink::KernelOf(void* instrument) {
   DWORD index = 0;
   return IndexOf(instrument, index) ? this : nullptr;

@@ -73,3 +73,22 @@ TEST_F(KernelLinkTest, ElementChangeActivatesItsInstrumentInTheNextStep) {
 }
 
 }  // namespace qk_core_test
+
+namespace qk_core_test {
+
+// The history readers do not wake the database server while a time-step
+// message is out or a wake-up is pending.
+TEST_F(KernelLinkTest, TellsWhetherATimeStepIsUnderWay) {
+  host.Add(calls, "idle");
+  EXPECT_FALSE(link.StepUnderWay()) << "no core";
+  Start();
+  link.Attach(&core);
+  const DWORD saved = core.Flags.load();
+  for (DWORD bit : {0u, cfStepOut, cfWakePending}) {
+    core.Flags.store((saved & ~(cfStepOut | cfWakePending)) | bit);
+    EXPECT_EQ(bit != 0, link.StepUnderWay()) << bit;
+  }
+  core.Flags.store(saved);
+}
+
+}  // namespace qk_core_test

@@ -7,6 +7,7 @@
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_data/channel.h"
+#include "qk_data/communicators.h"
 #include "qk_data/reading.h"
 #include "qk_err/codes.h"
 #include "qk_expr/engine.h"
@@ -69,7 +70,13 @@ DWORD CDriversTreeElem::CreateRunData() {
   if (PCommunicator) return 0;
   const DWORD r = CIdTreeElem::CreateRunData();
   if (r != 0) return r;
-  if (TDriverCommunicatorCreator make = gCommunicatorCreator.load()) PCommunicator = make(this);
+  if (TDriverCommunicatorCreator make = gCommunicatorCreator.load()) {
+    PCommunicator = make(this);
+  } else {
+    auto* communicator = new CDriverCommunicator();
+    communicator->Init(this);
+    PCommunicator = communicator;
+  }
   return 0;
 }
 

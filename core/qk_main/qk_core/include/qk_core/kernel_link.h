@@ -34,6 +34,8 @@ class CCoreKernelLink : public qk_expr::CKernelLink, public qk_expr::CInstrument
   void ActivateInstrument(void* instrument, qk::DWORD reason) override;
   void ActivateInstrumentAfter(void* instrument, qk::DWORD delay, qk::DWORD reason) override;
   void SignalClientsPending() override;
+  // A time-step message is out or a wake-up is pending.
+  bool StepUnderWay() override;
 
   // CInstrumentKernels: this link for an instrument of its core.
   qk_expr::CKernelLink* KernelOf(void* instrument) override;

@@ -156,8 +156,8 @@ struct TDriverReadData {
   qk::BYTE Invisible = 0;
 };
 
-// Makes the communicator of a driver entry when the application starts
-// (the driver communicator's module sets it; tests point it at a double).
+// Makes the communicator of a driver entry when the application starts in
+// place of the driver communicator (tests point it at a double).
 using TDriverCommunicatorCreator = qk_core::CDataCommunicator* (*)(CDriversTreeElem* entry);
 TDriverCommunicatorCreator SetDriverCommunicatorCreator(TDriverCommunicatorCreator creator);
 // Makes the channel map of a new driver entry (the binding's file reader).

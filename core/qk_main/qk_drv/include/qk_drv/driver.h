@@ -17,6 +17,9 @@
 #include <map>
 
 #include "qk/types.h"
+#include "qk_err/codes.h"
+#include "qk_net/utc.h"
+#include "qk_net/value.h"
 
 namespace qk_drv {
 
@@ -64,10 +67,55 @@ class CChannelMap {
   std::map<DWORD, TEntry> entries_;
 };
 
-// The bound driver library.
+// The bound driver library. The request cycle's operations answer as a
+// driver that exports none of their entry points: nothing is done, and the
+// finalisations, the input and the output fail with the status of the
+// missing routine. The binding overrides what the library exports.
 class CDriver {
  public:
   virtual ~CDriver() = default;
+  // The driver's text for an error code (at most 255 characters); false
+  // when it has none.
+  virtual bool QueryErrorCode(DWORD code, DWORD high, char* buffer) {
+    (void)code, (void)high, (void)buffer;
+    return false;
+  }
+  virtual void InputRequestStart() {}
+  virtual void InputRequest(DWORD channel) { (void)channel; }
+  virtual void InputRequestCompleted() {}
+  // True when the driver has finished with the channel; status: how.
+  virtual bool InputFinalized(DWORD channel, DWORD& status) {
+    (void)channel;
+    status = qk_err::ecDriverBadInputFinalizedRoutine;
+    return false;
+  }
+  // One channel with out-of-band input a call while true; position starts
+  // at 0 and is the driver's.
+  virtual bool InputOOBDataQuery(DWORD& position, DWORD& channel) {
+    (void)position, (void)channel;
+    return false;
+  }
+  // The channel's value, its status word (aux) and its time stamp; aux and
+  // stamp come in with the defaults of the time step.
+  virtual bool GetInput(DWORD& status, DWORD channel, qk_def::TValue& value, DWORD& aux,
+                        qk_def::TUTCStamp& stamp) {
+    (void)channel, (void)value, (void)aux, (void)stamp;
+    status = qk_err::ecDriverBadInputRoutine;
+    return false;
+  }
+  virtual void OutputRequestStart() {}
+  virtual bool OutputRequest(DWORD& status, DWORD channel, const qk_def::TValue& value, DWORD aux,
+                             const qk_def::TUTCStamp& stamp) {
+    (void)channel, (void)value, (void)aux, (void)stamp;
+    status = qk_err::ecDriverBadOutputRoutine;
+    return false;
+  }
+  virtual void OutputRequestCompleted() {}
+  virtual bool OutputFinalized(DWORD channel, DWORD& status) {
+    (void)channel;
+    status = qk_err::ecDriverBadOutputFinalizedRoutine;
+    return false;
+  }
   // Checks the buffer that a buffer channel is about to hand over.
   virtual bool BufferInfo(DWORD& error, DWORD channel, DWORD bufferType, DWORD length) = 0;
   // Takes the buffer's address.

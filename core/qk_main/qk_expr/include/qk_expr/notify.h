@@ -96,6 +96,16 @@ struct TAlarmConfirmationRequest {
 static_assert(sizeof(TAlarmConfirmationRequest) == sizeof(TAlarmNotify) &&
               offsetof(TAlarmConfirmationRequest, UserName) == offsetof(TAlarmNotify, UserName));
 
+// The data of notification kinds 2 (values) and 3 (ranges): the history
+// database's answer to a read it had queued, with the requester's hint.
+struct THistoryNotify {
+  DWORD RequestKind = 0;
+  DWORD Result = 0;
+  DWORD Hint = 0;
+  qk_def::CUTC From;
+  qk_def::CUTC To;
+};
+
 // Size of the buffer the notifier gives ConvertNotifyData.
 inline constexpr DWORD kNotifyBufferSize = 256;
 static_assert(sizeof(TAlarmEventNotify) <= kNotifyBufferSize && sizeof(TAlarmNotify) <= kNotifyBufferSize);

@@ -46,6 +46,8 @@ class CKernelLink {
   virtual void ActivateInstrumentAfter(void* instrument, DWORD delay, DWORD reason) = 0;
   // Tells the remote-data server worker that changes are pending (no wait).
   virtual void SignalClientsPending() = 0;
+  // Whether a time step of the kernel is under way.
+  virtual bool StepUnderWay() { return false; }
 };
 
 // The link of the kernel that runs an instrument (null: none).
@@ -121,11 +123,21 @@ class CBackupStorageLink {
   virtual DWORD AllOpened(DWORD handle) = 0;
 };
 
+// The history database server as its readers use it.
+class CHistoryServerLink {
+ public:
+  virtual ~CHistoryServerLink() = default;
+  // Executes the queued read requests; their answers come back as element
+  // notifications of kinds 2 and 3 with the requesters' hints.
+  virtual void ExecuteReadRequests(bool flag) = 0;
+};
+
 struct TRuntimeLinks {
   CKernelLink* Kernel = nullptr;
   CInstrumentKernels* InstrumentKernels = nullptr;
   CProjectManagerLink* ProjectManager = nullptr;
   CBackupStorageLink* BackupStorage = nullptr;
+  CHistoryServerLink* HistoryServer = nullptr;
 };
 
 }  // namespace qk_expr

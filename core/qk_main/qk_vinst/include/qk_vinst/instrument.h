@@ -347,6 +347,13 @@ class CInstrument : public view::CNodeView {
   virtual bool RegisterExceptionReceiver(DWORD errHigh, char* errBuf, DWORD module, DWORD nameHigh,
                                          const char* name, INT& handle);
   // Brackets of a notification run and one notification.
+  // Action hooks: the hook is called with the activation reasons at every
+  // activation, in index order; the index names it until it is forgotten
+  // (an unknown index is ignored). The instrument does not own its hooks.
+  DWORD RegisterActionHook(CActionHook* hook);
+  void ForgetActionHook(DWORD index);
+  void CallActionHooks(DWORD reasons);
+
   virtual void StartDENotifying(DWORD kind, bool flag, void* data) { (void)kind, (void)flag, (void)data; }
   virtual void DENotify(DWORD kind, qk_expr::CDataElement* element) { (void)kind, (void)element; }
   virtual void DENotified(DWORD kind) { (void)kind; }

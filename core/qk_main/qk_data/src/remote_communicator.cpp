@@ -1,0 +1,181 @@
+// The remote-client communicator: requests of the kernel turned into items
+// of a remote section's update-request and value streams, and the server's
+// answers turned into finished values on the network thread (see
+// qk_data/communicators.h).
+#include "qk_data/communicators.h"
+#include "qk_expr/idtree.h"
+#include "qk_expr/section.h"
+#include "rtbase/str.h"
+#include "rtbase/timing.h"
+
+namespace qk_data {
+
+using qk_core::CCommunicatedValue;
+using qk_def::TValue;
+
+namespace {
+
+// The status bits with which a remote value is finished. A value that a
+// pushed update queued arrives finished (its bit is the input one).
+constexpr DWORD kInputDone = qk_core::vsPushed;
+constexpr DWORD kFinishedWithError = qk_core::vsInputError;
+constexpr DWORD kOutputDone = qk_core::vsOutputDone;
+
+// The highest index of each identifier of the name.
+constexpr DWORD kNamePartHigh = 63;
+
+}  // namespace
+
+CRemoteClientCommunicator::CRemoteClientCommunicator() { Options &= ~qk_core::coFetchInput; }
+
+DWORD CRemoteClientCommunicator::Init(CRemoteSectionPort* section) {
+  const DWORD status = CDataCommunicator::Init(true, nullptr);
+  PRemoteSection = section;
+  return status;
+}
+
+void CRemoteClientCommunicator::TimeStepEnd() { CTimeStepTracker::TimeStepEnd(); }
+
+void CRemoteClientCommunicator::GetName(DWORD high, char* buffer) {
+  char module[kNamePartHigh + 1] = "";
+  char section[kNamePartHigh + 1] = "";
+  if (PRemoteSection) {
+    if (qk_expr::CIdTreeElem* m = PRemoteSection->LocalModule()) m->GetId(kNamePartHigh, module);
+    if (qk_expr::CDataElementSection* s = PRemoteSection->DataSection()) s->GetId(kNamePartHigh, section);
+  }
+  buffer[0] = '\0';
+  rtbase::StrAppend(high, buffer, kNamePartHigh, module);
+  rtbase::StrAppend(high, buffer, 1, ".");
+  rtbase::StrAppend(high, buffer, kNamePartHigh, section);
+}
+
+bool CRemoteClientCommunicator::MarkInputOrQueueNotify(CCommunicatedValue* value, DWORD memIndex, bool wakeCore,
+                                                       bool force, bool locked) {
+  if (!force && PRemoteSection && (PRemoteSection->ConnectionFlags() & ccServerPushes)) return false;
+  return CDataCommunicator::MarkInputOrQueueNotify(value, memIndex, wakeCore, force, locked);
+}
+
+bool CRemoteClientCommunicator::InputRequestStart() {
+  if (PRemoteSection == nullptr) return false;
+  if ((PRemoteSection->ConnectionFlags() & ccRequestModeMask) != ccClientRequests) return false;
+  return PRemoteSection->UpdateRequests().StartStoring(0, PRemoteSection->GetStreamItemSize()) == 0;
+}
+
+void CRemoteClientCommunicator::InputRequest(CCommunicatedValue* v) {
+  if (PRemoteSection == nullptr || v->Element == nullptr) return;
+  qk_expr::CDataElement* element = v->Element;
+  DWORD arrayIndex = kScalarRequestIndex;
+  if (element->IsArray()) {
+    INT low = 0, high = 0;
+    element->GetArrayRange(low, high);
+    arrayIndex = DWORD(qk::LONGLONG(v->Index) - low);
+  }
+  PRemoteSection->UpdateRequests().Add(PRemoteSection->ServerIndex(element), arrayIndex, 0);
+}
+
+void CRemoteClientCommunicator::InputRequestCompleted() {
+  if (PRemoteSection == nullptr) return;
+  const DWORD flags = PRemoteSection->ConnectionFlags();
+  if ((flags & ccRequestSendMask) == ccClientRequests)
+    PRemoteSection->UpdateRequests().StopStoring(0, 0);
+  else if (!(flags & ccServerPushes))
+    PRemoteSection->clUpdateRequestNotify();
+}
+
+bool CRemoteClientCommunicator::InputFinalized(CCommunicatedValue* v, DWORD& error) {
+  return Finished(v, kInputDone, error);
+}
+
+// Whether the server's answer has finished the value (the network thread
+// writes the bits under the list lock).
+bool CRemoteClientCommunicator::Finished(CCommunicatedValue* v, DWORD doneBit, DWORD& error) {
+  w32::EnterCriticalSection(&ListLock);
+  const DWORD status = v->VStatus;
+  const DWORD code = v->LastError;
+  w32::LeaveCriticalSection(&ListLock);
+  if (status & doneBit) {
+    error = 0;
+    return true;
+  }
+  if (status & kFinishedWithError) {
+    error = code;
+    return true;
+  }
+  return false;
+}
+
+bool CRemoteClientCommunicator::OutputRequestStart() {
+  if (PRemoteSection == nullptr) return false;
+  qk_expr::CDataElementSection* section = PRemoteSection->DataSection();
+  const DWORD counter = section ? section->ChangeCounter : 0;
+  return PRemoteSection->Values().StartStoring(counter, PRemoteSection->GetStreamItemSize(),
+                                               PRemoteSection->RegisteredAttributes() != nullptr, 0) == 0;
+}
+
+bool CRemoteClientCommunicator::OutputRequest(DWORD& error, CCommunicatedValue* v, bool locked) {
+  error = 0;
+  qk_expr::CDataElement* element = v->Element;
+  if (PRemoteSection == nullptr || element == nullptr) return true;
+  element->EnterDataArea(locked);
+  CValueStream& stream = PRemoteSection->Values();
+  const DWORD index = PRemoteSection->ServerIndex(element);
+  const qk_def::CLongBitset* attributes = PRemoteSection->RegisteredAttributes();
+  if (attributes == nullptr) {
+    stream.Add(index, v->Value, *v);
+  } else {
+    if (v->VStatus & qk_core::vsValueWritten) stream.Add(index << kAttributeItemShift, v->Value, *v);
+    if (v->VStatus & qk_core::vsAttributesWritten) {
+      DWORD n = 0;
+      for (bool more = attributes->GetFirstBit(n); more && n < kAttributeCount; more = attributes->GetNextBit(n, n)) {
+        TValue attribute{};
+        char dropped[qk_expr::kMessageHigh + 1] = "";
+        element->GetAttributeErrorString(qk_expr::kMessageHigh, dropped, attribute, v->Index, n);
+        stream.Add((index << kAttributeItemShift) + n, attribute, *v);
+        qk_def::DoneValue(&attribute);
+      }
+    }
+    v->VStatus &= ~(qk_core::vsValueWritten | qk_core::vsAttributesWritten);
+  }
+  element->LeaveDataArea(locked);
+  return true;
+}
+
+void CRemoteClientCommunicator::OutputRequestCompleted() {
+  if (PRemoteSection == nullptr) return;
+  PRemoteSection->Values().StopStoring(0, 0);
+  qk_expr::CDataElementSection* section = PRemoteSection->DataSection();
+  PRemoteSection->SetWrittenCounter(section ? section->ChangeCounter : 0);
+}
+
+bool CRemoteClientCommunicator::OutputFinalized(CCommunicatedValue* v, DWORD& error) {
+  return Finished(v, kOutputDone, error);
+}
+
+void CRemoteClientCommunicator::FinalizeReading(DWORD status) { Finalize(false, status); }
+
+void CRemoteClientCommunicator::FinalizeWriting(DWORD word, DWORD status) {
+  (void)word;
+  Finalize(true, status);
+}
+
+void CRemoteClientCommunicator::Finalize(bool output, DWORD status) {
+  if (status == kFinalizeIgnored) return;
+  LONGLONG stamp = rtbase::ReadCounter();
+  w32::EnterCriticalSection(&ListLock);
+  const DWORD waiting = output ? qk_core::vsOutputRequested : qk_core::vsInputRequested;
+  const DWORD done = output ? kOutputDone : kInputDone;
+  for (CCommunicatedValue* v = output ? FirstOutput() : FirstInput(); v != nullptr;
+       v = output ? NextOutputOf(v) : NextInputOf(v)) {
+    if (!(v->VStatus & waiting) || (v->VStatus & (done | kFinishedWithError))) continue;
+    if (status != 0) {
+      v->VStatus |= kFinishedWithError;
+      v->LastError = status;
+    } else {
+      v->VStatus |= done;
+    }
+  }
+  iIncrementStatistics(stamp);
+  w32::LeaveCriticalSection(&ListLock);
+}
+
+}  // namespace qk_data

@@ -1,0 +1,610 @@
+// Driver and remote-client communicators: a time step driven in the
+// kernel's order over channels of a scripted driver, the driver's error
+// texts, the streams of a remote section in request and push mode, and the
+// server's answers finalised from a network thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data_fixture.h"
+#include "qk_core/host.h"
+#include "qk_data/communicators.h"
+#include "qk_expr/engine.h"
+#include "qk_net/valuetext.h"
+#include "w32/sync.h"
+
+namespace qk_test {
+namespace {
+
+using namespace qk_data;
+using qk_core::CCommunicatedValue;
+using qk_def::TUTCStamp;
+
+constexpr DWORD kDriverStatusDefault = 7;
+
+TUTCStamp Stamp(DWORD ms) { return TUTCStamp{ms, 17, 12, 2026}; }
+
+std::string Text(const TValue& v) {
+  char buf[64] = {};
+  qk_def::ValueToStringA(v, false, sizeof buf - 2, buf);
+  return buf;
+}
+
+// The read and write records of a channel's slot.
+CCommunicatedValue* Rec(CChannel* ch, INT i) {
+  void* p = nullptr;
+  return ch->GetRDataArea(p, i) ? static_cast<CCommunicatedValue*>(p) : nullptr;
+}
+CCommunicatedValue* WRec(CChannel* ch, INT i) {
+  void* p = nullptr;
+  return ch->GetWDataArea(p, i) ? static_cast<CCommunicatedValue*>(p) : nullptr;
+}
+
+// A driver whose channels finish at once with the values of a script; every
+// call is logged.
+class CStepDriver : public CScriptedDriver {
+ public:
+  struct TInput {
+    double value = 0;
+    DWORD aux = kDriverStatusDefault;
+    bool giveStamp = true;
+    TUTCStamp stamp = Stamp(0);
+    DWORD error = 0;
+  };
+  struct TOutput {
+    DWORD channel = 0;
+    std::string value;
+    DWORD aux = 0;
+    TUTCStamp stamp{};
+    bool copied = false;  // the value handed over is not the record's own
+  };
+  std::map<DWORD, TInput> inputs;
+  std::vector<std::string> calls;
+  std::vector<TOutput> outputs;
+  std::vector<const TValue*> recordValues;  // the records' values, to tell copies
+  w32::CRITICAL_SECTION* dataLock = nullptr;  // when set: whether another thread finds it held
+  std::vector<bool> lockHeld;
+  std::map<DWORD, std::string> texts;
+  std::map<DWORD, int> queries;
+
+  bool QueryErrorCode(DWORD code, DWORD high, char* buffer) override {
+    ++queries[code];
+    auto t = texts.find(code);
+    if (t == texts.end()) return false;
+    std::snprintf(buffer, high + 1, "%s", t->second.c_str());
+    return true;
+  }
+  void InputRequestStart() override { calls.push_back("IRS"); }
+  void InputRequest(DWORD channel) override { calls.push_back("IR " + std::to_string(channel)); }
+  void InputRequestCompleted() override { calls.push_back("IRC"); }
+  bool InputFinalized(DWORD channel, DWORD& status) override {
+    calls.push_back("IF " + std::to_string(channel));
+    status = inputs[channel].error;
+    return true;
+  }
+  bool GetInput(DWORD& status, DWORD channel, TValue& value, DWORD& aux, TUTCStamp& stamp) override {
+    calls.push_back("GI " + std::to_string(channel));
+    const TInput& in = inputs[channel];
+    qk_def::SetValueLongReal(&value, in.value);
+    aux = in.aux;
+    if (in.giveStamp) stamp = in.stamp;
+    status = 0;
+    return true;
+  }
+  void OutputRequestStart() override { calls.push_back("ORS"); }
+  bool OutputRequest(DWORD& status, DWORD channel, const TValue& value, DWORD aux, const TUTCStamp& stamp) override {
+    calls.push_back("OR " + std::to_string(channel));
+    bool copied = true;
+    for (const TValue* r : recordValues) copied = copied && r != &value;
+    outputs.push_back({channel, Text(value), aux, stamp, copied});
+    if (dataLock) {
+      bool held = false;
+      std::thread other([&] {
+        held = !w32::TryEnterCriticalSection(dataLock);
+        if (!held) w32::LeaveCriticalSection(dataLock);
+      });
+      other.join();
+      lockHeld.push_back(held);
+    }
+    status = 0;
+    return true;
+  }
+  void OutputRequestCompleted() override { calls.push_back("ORC"); }
+  bool OutputFinalized(DWORD channel, DWORD& status) override {
+    calls.push_back("OF " + std::to_string(channel));
+    status = 0;
+    return true;
+  }
+};
+
+// What the kernel's element services do for the step: values stored into
+// the elements through their store operation.
+class CStoringServices : public qk_core::CElementServices {
+ public:
+  explicit CStoringServices(qk_expr::CExpressionEngine* engine) : engine_(engine) {}
+  CCommunicatedValue* ValueMemGetC2(DWORD memIndex) override {
+    void* p = nullptr;
+    return engine_->ValueMemGetC(memIndex, p) ? static_cast<CCommunicatedValue*>(p) : nullptr;
+  }
+  void NotifyDataEvent(qk_expr::CDataElement*, DWORD event, INT index, DWORD code) override {
+    events.push_back({event, index, code});
+  }
+  bool StoreValue(qk_expr::CDataElement* element, INT index, TValue& value, DWORD errHigh, char* err) override {
+    return element->StoreValueErrorStringInternal(errHigh, err, value, index, nullptr, false, false, false);
+  }
+  void DisplayName(qk_expr::CDataElement* element, INT, DWORD high, char* text) override { element->GetId(high, text); }
+  void AppendSpaceAndName(qk_expr::CDataElement*, DWORD, char*) override {}
+  CCommunicatedValue* FindReadableChannel(qk_expr::CIdSection*, DWORD) override { return nullptr; }
+
+  struct TEvent {
+    DWORD event;
+    INT index;
+    DWORD code;
+  };
+  std::vector<TEvent> events;
+
+ private:
+  qk_expr::CExpressionEngine* engine_;
+};
+
+// A driver entry with channels 5 (input), 7 (bidirectional), 8 (output)
+// and 10 to 12 (an input array), its real communicator and the storing
+// services.
+struct DriverStep {
+  CDataCompiler c;
+  CDriversTreeElem* drv;
+  CStepDriver* driver = new CStepDriver();
+  qk_expr::CDataElementSection* s;
+  CDriverCommunicator* comm = nullptr;
+  CStoringServices services{&c};
+  CChannel *in, *bi, *out, *arr;
+
+  DriverStep() {
+    drv = c.Driver("drv");
+    delete drv->PDriver;
+    drv->PDriver = driver;
+    s = c.Section("io");
+    qk_core::SetElementServices(&services);
+    EXPECT_EQ(0u, drv->CreateRunData());
+    comm = dynamic_cast<CDriverCommunicator*>(drv->PCommunicator);
+    comm->ResolveLists();  // as registration with the kernel does
+    in = Channel("in", 5, 5, kInputChannelKind);
+    bi = Channel("bi", 7, 7, kBidirectionalChannelKind);
+    out = Channel("out", 8, 8, kOutputChannelKind);
+    arr = Channel("arr", 10, 12, kInputChannelKind);
+  }
+  ~DriverStep() {
+    for (CChannel* ch : {in, bi, out, arr}) ch->DestroyRunData();
+    drv->DestroyRunData();
+    qk_core::SetElementServices(nullptr);
+  }
+  CChannel* Channel(const char* name, INT low, INT high, DWORD kind) {
+    CChannel* ch = c.Element<CChannel>(s, name, qk_def::vtLongReal);
+    ch->InitElement(s);
+    ch->Kind = (ch->Kind & ~dkDirectionMask) | (kind & dkDirectionMask);
+    if (high != low) ch->Kind = (ch->Kind & ~dkScalar) | qk_expr::dkArray;
+    ch->LowIndex = low;
+    ch->HighIndex = high;
+    ch->PDriverElem = drv;
+    ch->PCommunicator = comm;
+    EXPECT_EQ(0u, ch->CreateRunData());
+    return ch;
+  }
+  // One input cycle over the records, in the kernel's order.
+  void InputCycle(std::vector<CCommunicatedValue*> records) {
+    for (CCommunicatedValue* r : records) EXPECT_TRUE(comm->MarkInputOrQueueNotify(r, 0, false, true, false));
+    comm->IssueInputRequests(comm->InputRequestStart());
+    comm->InputRequestCompleted();
+    DWORD lo = 0, hi = 0;
+    EXPECT_TRUE(comm->ProcessInputFinalized(false, true, lo, hi));
+  }
+  void OutputCycle() {
+    comm->IssueOutputRequests(comm->OutputRequestStart());
+    comm->OutputRequestCompleted();
+    DWORD lo = 0, hi = 0;
+    EXPECT_TRUE(comm->ProcessOutputFinalized(false, true, lo, hi));
+  }
+  double Read(CChannel* ch, INT index) {
+    TValue v{};
+    char msg[kMsgHigh + 1] = "";
+    EXPECT_TRUE(ch->GetValueErrorString(kMsgHigh, msg, v, index)) << msg;
+    const double x = v.LongReal;
+    qk_def::DoneValue(&v);
+    return x;
+  }
+};
+
+TEST(DriverCommunicator, TimeStepMovesValuesStatusWordsAndStamps) {
+  DriverStep f;
+  EXPECT_EQ(&f.c.EvaluateLock, f.comm->DataLock) << "driver data and evaluation exclude each other";
+  char name[64] = "";
+  f.comm->GetName(63, name);
+  EXPECT_STREQ("drv", name);
+  qk_expr::CIdSection* section = nullptr;
+  ASSERT_TRUE(f.comm->GetCorrespondingSection(section));
+  EXPECT_EQ(f.drv, section);
+
+  f.driver->inputs[5] = {1.5, 11, true, Stamp(1000)};
+  f.driver->inputs[7] = {2.5, 12, true, Stamp(2000)};
+  for (DWORD ch = 10; ch <= 12; ++ch) f.driver->inputs[ch] = {double(ch), 13, true, Stamp(ch)};
+  CCommunicatedValue* arr1 = Rec(f.arr, 1);
+  f.InputCycle({Rec(f.in, 0), Rec(f.bi, 0), Rec(f.arr, 0), arr1, Rec(f.arr, 2)});
+  EXPECT_EQ((std::vector<std::string>{"IRS", "IR 5", "IR 7", "IR 10", "IR 11", "IR 12", "IRC", "IF 5", "GI 5",
+                                      "IF 7", "GI 7", "IF 10", "GI 10", "IF 11", "GI 11", "IF 12", "GI 12"}),
+            f.driver->calls);
+  EXPECT_DOUBLE_EQ(1.5, f.Read(f.in, 5));
+  EXPECT_DOUBLE_EQ(2.5, f.Read(f.bi, 7));
+  EXPECT_DOUBLE_EQ(11.0, f.Read(f.arr, 11));
+  EXPECT_EQ(11u, Rec(f.in, 0)->Aux);
+  EXPECT_EQ(2000u, Rec(f.bi, 0)->TimeStamp.Milliseconds);
+  EXPECT_EQ(13u, arr1->Aux);
+  EXPECT_EQ(11u, arr1->TimeStamp.Milliseconds);
+  EXPECT_TRUE(arr1->VStatus & qk_core::vsInputOK);
+
+  // Output: the output channel's initial value was queued at start, the
+  // bidirectional one is written now; the driver gets copies with the
+  // records' status words and stamps.
+  f.driver->calls.clear();
+  char msg[kMsgHigh + 1] = "";
+  TValue w = Num(9.5);
+  ASSERT_TRUE(f.bi->SetValueErrorString(kMsgHigh, msg, w, 7, qk_expr::smAssign | qk_expr::smOutputAlways, nullptr));
+  CCommunicatedValue* o8 = WRec(f.out, 0);
+  EXPECT_EQ(kNewOutputQos, o8->Aux);
+  o8->Aux = 21;
+  o8->TimeStamp = Stamp(3000);
+  f.driver->recordValues = {&o8->Value, &WRec(f.bi, 0)->Value};
+  f.OutputCycle();
+  EXPECT_EQ((std::vector<std::string>{"ORS", "OR 8", "OR 7", "ORC", "OF 8", "OF 7"}), f.driver->calls);
+  ASSERT_EQ(2u, f.driver->outputs.size());
+  const CStepDriver::TOutput& o = f.driver->outputs[0];
+  EXPECT_EQ(8u, o.channel);
+  EXPECT_EQ(21u, o.aux);
+  EXPECT_EQ(3000u, o.stamp.Milliseconds);
+  EXPECT_TRUE(o.copied);
+  EXPECT_EQ("9.5", f.driver->outputs[1].value);
+  EXPECT_TRUE(f.driver->outputs[1].copied);
+  EXPECT_TRUE(o8->VStatus & qk_core::vsOutputOK);
+  EXPECT_TRUE(WRec(f.bi, 0)->VStatus & qk_core::vsOutputOK);
+}
+
+// An element that other threads reach (its section is exported) hands its
+// output over inside its data area: the driver is called while the data
+// lock, the engine's evaluation lock, is held.
+TEST(DriverCommunicator, OutputOfASharedElementIsHandedOverUnderTheDataLock) {
+  for (bool shared : {false, true}) {
+    DriverStep f;
+    if (shared) f.s->Scope |= qk_expr::scExported;
+    f.driver->dataLock = f.comm->DataLock;
+    f.OutputCycle();
+    EXPECT_EQ(std::vector<bool>{shared}, f.driver->lockHeld);
+  }
+}
+
+// With the element's data flow on, a new stamp or status word advances the
+// element's sequence number even when the value stays; without the flow
+// nothing does.
+TEST(DriverCommunicator, NewStampAdvancesTheSequenceNumberWhenDataFlowIsOn) {
+  struct TCase {
+    bool flowOn;
+    bool giveStamp;
+    DWORD aux;
+    bool advances;
+  };
+  const TCase cases[] = {
+      {true, true, kDriverStatusDefault, true},    // same value, new stamp
+      {true, false, kDriverStatusDefault, false},  // nothing new
+      {true, false, 99, true},                     // a new status word
+      {false, true, 99, false},                    // data flow off
+  };
+  for (const TCase& k : cases) {
+    DriverStep f;
+    CCommunicatedValue* r = Rec(f.in, 0);
+    r->Aux = kDriverStatusDefault;
+    if (k.flowOn) f.in->RTFlags |= qk_expr::rtfTrackAttributes;
+    f.driver->inputs[5] = {4.0, k.aux, k.giveStamp, Stamp(5000)};
+    const std::uintptr_t before = f.in->ASequence;
+    f.InputCycle({r});
+    EXPECT_EQ(k.advances, f.in->ASequence != before) << k.flowOn << k.giveStamp << k.aux;
+    EXPECT_DOUBLE_EQ(4.0, f.Read(f.in, 5));
+    EXPECT_EQ(k.aux, r->Aux);
+  }
+}
+
+TEST(DriverCommunicator, ErrorTextsAreAskedOnceAndRefusalsAreKept) {
+  DriverStep f;
+  f.driver->texts[0x10005] = "porucha čidla";
+  char text[32] = "";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(f.comm->GetErrorCodeText(0x10005, sizeof text - 1, text));
+    EXPECT_STREQ("porucha čidla", text);
+    std::strcpy(text, "keep");
+    EXPECT_FALSE(f.comm->GetErrorCodeText(0x10006, sizeof text - 1, text));
+    EXPECT_STREQ("keep", text);
+  }
+  EXPECT_EQ(1, f.driver->queries[0x10005]);
+  EXPECT_EQ(1, f.driver->queries[0x10006]);
+  // Cut at the caller's capacity.
+  char small[8] = {};
+  ASSERT_TRUE(f.comm->GetErrorCodeText(0x10005, 4, small));
+  EXPECT_STREQ("poruc", small);
+  // A failed input is logged with the driver's text and stays an error.
+  f.driver->inputs[5].error = 0x10005;
+  f.InputCycle({Rec(f.in, 0)});
+  EXPECT_TRUE(Rec(f.in, 0)->VStatus & qk_core::vsInputFailed);
+  EXPECT_EQ(0x10005u, Rec(f.in, 0)->LastError);
+  EXPECT_EQ(1, f.driver->queries[0x10005]);
+}
+
+// --- Remote-client communicator -----------------------------------------------------------------
+
+// An element whose attribute n reads as n * 10.
+class CRemoteElement : public qk_expr::CDataElement {
+ public:
+  INT Low = 0, High = 0;
+  void GetArrayRange(INT& low, INT& high) override {
+    low = Low;
+    high = High;
+  }
+  DWORD GetAttributeErrorString(DWORD, char* msg, TValue& value, INT, DWORD attribute) override {
+    qk_def::SetValueLongReal(&value, attribute * 10.0);
+    std::strcpy(msg, "dropped");
+    return 1;
+  }
+};
+
+struct TItem {
+  DWORD item;
+  std::string value;
+  const CCommunicatedValue* record;
+  bool operator==(const TItem&) const = default;
+};
+
+// A remote section whose streams record what is stored.
+class CRecordingSection : public CRemoteSectionPort, public CUpdateRequestStream, public CValueStream {
+ public:
+  DWORD Flags = ccClientRequests;
+  qk_def::CLongBitset* Attributes = nullptr;
+  DWORD StartResult = 0;
+  std::map<const qk_expr::CDataElement*, DWORD> Indexes;
+  std::vector<std::string> Calls;
+  std::vector<std::vector<DWORD>> Requests;
+  std::vector<TItem> Items;
+  DWORD Written = 0;
+  qk_expr::CIdTreeElem* Module = nullptr;
+  qk_expr::CDataElementSection* Section = nullptr;
+
+  qk_expr::CIdTreeElem* LocalModule() override { return Module; }
+  qk_expr::CDataElementSection* DataSection() override { return Section; }
+  DWORD ConnectionFlags() override { return Flags; }
+  DWORD GetStreamItemSize() override { return 2; }
+  DWORD ServerIndex(qk_expr::CDataElement* element) override { return Indexes[element]; }
+  const qk_def::CLongBitset* RegisteredAttributes() override { return Attributes; }
+  CUpdateRequestStream& UpdateRequests() override { return *this; }
+  CValueStream& Values() override { return *this; }
+  DWORD clUpdateRequestNotify() override {
+    Calls.push_back("notify");
+    return 0;
+  }
+  void SetWrittenCounter(DWORD counter) override { Written = counter; }
+
+  DWORD StartStoring(DWORD counter, DWORD itemSize) override {
+    Calls.push_back("request start " + std::to_string(counter) + " " + std::to_string(itemSize));
+    return StartResult;
+  }
+  DWORD Add(DWORD serverIndex, DWORD arrayIndex, DWORD reserved) override {
+    Requests.push_back({serverIndex, arrayIndex, reserved});
+    return 0;
+  }
+  DWORD StartStoring(DWORD counter, DWORD itemSize, bool attributes, DWORD flag) override {
+    Calls.push_back("values start " + std::to_string(counter) + " " + std::to_string(itemSize) + " " +
+                    std::to_string(attributes) + " " + std::to_string(flag));
+    return StartResult;
+  }
+  DWORD Add(DWORD item, const TValue& value, const CCommunicatedValue& record) override {
+    Items.push_back({item, Text(value), &record});
+    return 0;
+  }
+  DWORD StopStoring(DWORD result, DWORD argument) override {
+    Calls.push_back("stop " + std::to_string(result) + " " + std::to_string(argument));
+    return 0;
+  }
+};
+
+struct RemoteStep {
+  CDataCompiler c;
+  CRecordingSection section;
+  CRemoteClientCommunicator comm;
+  CRemoteElement scalar, array;
+  CCommunicatedValue a, b, x;
+
+  RemoteStep() {
+    section.Section = c.Section("values");
+    section.Section->ChangeCounter = 41;
+    section.Module = c.Section("plant");
+    EXPECT_EQ(0u, comm.Init(&section));
+    comm.ResolveLists();
+    scalar.Kind = dkScalar;
+    array.Kind = qk_expr::dkArray;
+    array.Low = 10;
+    array.High = 19;
+    section.Indexes = {{&scalar, 3}, {&array, 300}};
+    for (CCommunicatedValue* r : {&a, &b, &x}) {
+      r->Element = &scalar;
+      r->Index = qk_expr::kWholeElement;
+      qk_def::SetValueLongReal(&r->Value, 1.0);
+    }
+    x.Element = &array;
+    x.Index = 12;
+  }
+  ~RemoteStep() {
+    for (CCommunicatedValue* r : {&a, &b, &x}) qk_def::DoneValue(&r->Value);
+    comm.Done();
+  }
+};
+
+TEST(RemoteClientCommunicator, NameOwnDataLockAndNoFetching) {
+  RemoteStep f;
+  char name[16] = {};
+  f.comm.GetName(10, name);
+  EXPECT_STREQ("plant.value", name);
+  EXPECT_TRUE(f.comm.Options & qk_core::coOwnDataLock);
+  EXPECT_NE(nullptr, f.comm.DataLock);
+  EXPECT_FALSE(f.comm.Options & qk_core::coFetchInput);
+}
+
+TEST(RemoteClientCommunicator, UpdateRequestsFollowTheConnectionFlags) {
+  struct TCase {
+    DWORD flags;
+    bool markedUnforced;
+    bool started;
+    std::vector<std::string> calls;
+  };
+  const TCase cases[] = {
+      {0x04, true, true, {"request start 0 2", "stop 0 0"}},  // the client requests values
+      {0x14, true, false, {"notify"}},
+      {0x00, true, false, {"notify"}},
+      {0x01, false, false, {}},  // the server pushes changes
+      {0x05, false, false, {"stop 0 0"}},  // the send test does not look at 0x01
+  };
+  for (const TCase& k : cases) {
+    RemoteStep f;
+    f.section.Flags = k.flags;
+    EXPECT_EQ(k.markedUnforced, f.comm.MarkInputOrQueueNotify(&f.a, 0, false, false, false)) << k.flags;
+    EXPECT_TRUE(f.comm.MarkInputOrQueueNotify(&f.x, 0, false, true, false)) << k.flags;
+    const bool started = f.comm.InputRequestStart();
+    EXPECT_EQ(k.started, started) << k.flags;
+    f.comm.IssueInputRequests(started);
+    f.comm.InputRequestCompleted();
+    EXPECT_EQ(k.calls, f.section.Calls) << k.flags;
+    if (k.started) {
+      EXPECT_EQ((std::vector<std::vector<DWORD>>{{3, kScalarRequestIndex, 0}, {300, 2, 0}}), f.section.Requests);
+    } else {
+      EXPECT_TRUE(f.section.Requests.empty()) << k.flags;
+    }
+    // Requested either way: the server's answer finishes them.
+    EXPECT_TRUE(f.x.VStatus & qk_core::vsInputRequested);
+  }
+  // A stream that cannot start sends no per-value request.
+  RemoteStep f;
+  f.section.StartResult = 0xE1201000;
+  EXPECT_FALSE(f.comm.InputRequestStart());
+  EXPECT_FALSE(f.comm.OutputRequestStart());
+}
+
+TEST(RemoteClientCommunicator, ValueItemsWithAndWithoutRegisteredAttributes) {
+  const DWORD written = qk_core::vsValueWritten | qk_core::vsAttributesWritten;
+  {
+    RemoteStep f;
+    f.a.VStatus = written;
+    ASSERT_TRUE(f.comm.OutputRequestStart());
+    DWORD error = 1;
+    EXPECT_TRUE(f.comm.OutputRequest(error, &f.a, false));
+    EXPECT_EQ(0u, error);
+    f.section.Section->ChangeCounter = 42;
+    f.comm.OutputRequestCompleted();
+    EXPECT_EQ((std::vector<std::string>{"values start 41 2 0 0", "stop 0 0"}), f.section.Calls);
+    EXPECT_EQ((std::vector<TItem>{{3, "1", &f.a}}), f.section.Items);
+    EXPECT_EQ(42u, f.section.Written);
+    EXPECT_EQ(written, f.a.VStatus & written) << "bits are the attribute protocol's";
+  }
+  qk_def::CLongBitset set;
+  set.Init(kAttributeCount);
+  for (DWORD n : {54u, 3u, 200u}) set.Incl(n);
+  struct TCase {
+    DWORD status;
+    std::vector<TItem> items;
+  };
+  RemoteStep f;
+  const TCase cases[] = {
+      {written, {{3 << 8, "1", &f.a}, {(3 << 8) + 3, "30", &f.a}, {(3 << 8) + 54, "540", &f.a},
+                 {(3 << 8) + 200, "2000", &f.a}}},
+      {qk_core::vsValueWritten, {{3 << 8, "1", &f.a}}},
+      {qk_core::vsAttributesWritten, {{(3 << 8) + 3, "30", &f.a}, {(3 << 8) + 54, "540", &f.a},
+                                      {(3 << 8) + 200, "2000", &f.a}}},
+  };
+  f.section.Attributes = &set;
+  for (const TCase& k : cases) {
+    f.section.Items.clear();
+    f.section.Calls.clear();
+    f.a.VStatus = k.status | qk_core::vsOutputRequested;
+    ASSERT_TRUE(f.comm.OutputRequestStart());
+    DWORD error = 0;
+    EXPECT_TRUE(f.comm.OutputRequest(error, &f.a, false));
+    EXPECT_EQ("values start 41 2 1 0", f.section.Calls[0]);
+    EXPECT_EQ(k.items, f.section.Items) << k.status;
+    EXPECT_EQ(qk_core::vsOutputRequested, f.a.VStatus);
+  }
+  set.Done();
+}
+
+// The server's answers come on the network thread: only values still
+// waiting are finished, and 0x61201471 changes nothing. The GUI thread
+// meanwhile waits for the answer through InputFinalized / OutputFinalized.
+TEST(RemoteClientCommunicator, FinalizationFromTheNetworkThreadFinishesOnlyWaitingValues) {
+  for (bool output : {false, true}) {
+    RemoteStep f;
+    const DWORD requested = output ? qk_core::vsOutputRequested : qk_core::vsInputRequested;
+    const DWORD done = output ? qk_core::vsOutputDone : qk_core::vsPushed;
+    for (CCommunicatedValue* r : {&f.a, &f.b, &f.x}) {
+      if (output)
+        f.comm.MarkOutput(r, 0, false, false);
+      else
+        f.comm.MarkInputOrQueueNotify(r, 0, false, true, false);
+    }
+    f.b.VStatus |= requested | done;  // finished before
+    f.x.VStatus |= requested | qk_core::vsInputError;
+    f.x.LastError = 5;
+    f.a.VStatus |= requested;
+    const DWORD b = f.b.VStatus, x = f.x.VStatus;
+    auto finalize = [&](DWORD status) {
+      std::thread network([&] {
+        if (output)
+          f.comm.FinalizeWriting(0, status);
+        else
+          f.comm.FinalizeReading(status);
+      });
+      network.join();
+    };
+    DWORD error = 0;
+    finalize(kFinalizeIgnored);
+    EXPECT_FALSE(output ? f.comm.OutputFinalized(&f.a, error) : f.comm.InputFinalized(&f.a, error));
+
+    std::atomic<bool> answered{false};
+    std::thread network([&] {
+      if (output)
+        f.comm.FinalizeWriting(0, 0);
+      else
+        f.comm.FinalizeReading(0);
+      answered = true;
+    });
+    bool finished = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!finished && std::chrono::steady_clock::now() < until) {
+      finished = output ? f.comm.OutputFinalized(&f.a, error) : f.comm.InputFinalized(&f.a, error);
+      if (!finished) std::this_thread::yield();
+    }
+    network.join();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(0u, error);
+    EXPECT_EQ(b, f.b.VStatus);
+    EXPECT_EQ(x, f.x.VStatus);
+    ASSERT_TRUE(output ? f.comm.OutputFinalized(&f.x, error) : f.comm.InputFinalized(&f.x, error));
+    EXPECT_EQ(5u, error);
+
+    // An error status ends a value still waiting with that code.
+    f.a.VStatus &= ~done;
+    finalize(0xE1201002);
+    ASSERT_TRUE(output ? f.comm.OutputFinalized(&f.a, error) : f.comm.InputFinalized(&f.a, error));
+    EXPECT_EQ(0xE1201002u, error);
+    EXPECT_EQ(x, f.x.VStatus);
+  }
+}
+
+}  // namespace
+}  // namespace qk_test

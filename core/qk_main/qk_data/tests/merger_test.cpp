@@ -1,0 +1,480 @@
+// The historical value merger: merged reads over archived elements with a
+// scripted history database (answers at once or later through the
+// engine's notifier), stepping through equal stamps, failing and
+// disconnected elements, ring buffers of plain elements sampled at each
+// activation, snapshots, and the handle checks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data_fixture.h"
+#include "qk_data/merger.h"
+#include "qk_expr/engine.h"
+
+namespace qk_test {
+namespace {
+
+using namespace qk_data;
+using qk_def::CUTC;
+using qk_expr::TSequentialState;
+
+CUTC At(double jd, DWORD seq = 0) {
+  CUTC t;
+  t.JulianDate = jd;
+  t.Sequence = seq;
+  return t;
+}
+
+double Number(const TValue& v) { return v.Type == qk_def::vtLongReal ? v.LongReal : -1; }
+
+// An archived element whose history is a script of (day, value) pairs.
+// The history database answers at once, or queues the read (pending) and
+// answers later through the engine's notifier with the requester's hint,
+// or fails with a code. Its position: the 1-based index of the current
+// sample in the state's first word after the merger's (0: before the first).
+class CHistoryElement : public qk_expr::CDataElement {
+ public:
+  std::vector<std::pair<double, double>> Samples;
+  enum { kAnswer, kPending, kFail } Mode = kAnswer;
+  DWORD FailWith = qk_err::ecGenericFailure;
+  int Reads = 0;
+  int FailFrom = 0;  // the read from which on it fails (0: none)
+  struct TRequest {
+    DWORD request;
+    DWORD hint;
+  };
+  std::vector<TRequest> Queued;
+
+  explicit CHistoryElement(qk_expr::CExpressionEngine* engine, DWORD kind = qk_expr::dkArchived) {
+    PExpressionEngine = static_cast<qk_comp::CCompiler*>(engine);
+    Kind = kind;
+  }
+  DWORD GetHistoricalValue(TValue* value, INT, DWORD request, const CUTC& time, TSequentialState* state,
+                           DWORD& count, qk_expr::CHistoricalValueInfo* info) override {
+    if (Mode == kPending) {
+      Queued.push_back({request, count});
+      return ecDBPending;
+    }
+    ++Reads;
+    if (Mode == kFail || (FailFrom && Reads >= FailFrom)) return FailWith;
+    info->ClearTimes();
+    const INT n = INT(Samples.size());
+    INT i = -1;  // the sample answered
+    switch (request) {
+      case qk_expr::hrValueAt:
+        for (INT k = 0; k < n; ++k)
+          if (Samples[k].first <= time.JulianDate) i = k;
+        if (i < 0) {
+          info->SequentialState.Words[0] = 0;
+          return ecDBNoData;
+        }
+        break;
+      case qk_expr::hrNearest:
+        for (const auto& s : Samples) {
+          if (s.first < time.JulianDate) info->PrevUTC = At(s.first);
+          if (s.first > time.JulianDate && info->NextUTC.Empty()) info->NextUTC = At(s.first);
+        }
+        return info->PrevUTC.Empty() && info->NextUTC.Empty() ? ecDBNoData : ecSuccess;
+      case qk_expr::hrRange:
+        if (n == 0) return ecDBNoData;
+        info->PrevUTC = At(Samples.front().first);
+        info->NextUTC = At(Samples.back().first);
+        return ecSuccess;
+      default: {
+        const INT current = INT(state->Words[0]) - 1;
+        i = request == qk_expr::hrNext ? current + 1 : current - 1;
+        if (i < 0 || i >= n) return ecDBNoData;
+      }
+    }
+    qk_def::SetValueLongReal(value, Samples[i].second);
+    info->UTC = At(Samples[i].first);
+    info->SequentialState.Words[0] = DWORD(i + 1);
+    if (state) state->Words[0] = DWORD(i + 1);
+    return ecSuccess;
+  }
+  // The database's later answer to the first queued read.
+  void Answer(DWORD result, CUTC from = {}, CUTC to = {}, DWORD hint = 0) {
+    ASSERT_FALSE(Queued.empty());
+    const TRequest r = Queued.front();
+    Queued.erase(Queued.begin());
+    qk_expr::THistoryNotify n;
+    n.RequestKind = r.request;
+    n.Result = result;
+    n.Hint = hint ? hint : r.hint;
+    n.From = from;
+    n.To = to;
+    PExpressionEngine->DENotify(r.request == qk_expr::hrRange ? qk_expr::denkHistory2 : qk_expr::denkHistory, this,
+                                &n);
+  }
+};
+
+// A plain element whose value and communication status the test sets.
+class CLiveElement : public qk_expr::CDataElement {
+ public:
+  double Value = 0;
+  DWORD Communication = 0;
+  explicit CLiveElement(qk_expr::CExpressionEngine* engine) {
+    PExpressionEngine = static_cast<qk_comp::CCompiler*>(engine);
+  }
+  bool GetValueErrorString(DWORD, char*, TValue& value, INT) override {
+    qk_def::SetValueLongReal(&value, Value);
+    return true;
+  }
+  void GetCommunicationInfo(INT, DWORD& info) override { info = Communication; }
+};
+
+// An alarmed expression answering alarm reads with the cache it was asked.
+class CAlarmElement : public qk_expr::CDataElement, public CAlarmHistoryReader {
+ public:
+  std::vector<bool> Caches;
+  explicit CAlarmElement(qk_expr::CExpressionEngine* engine) {
+    PExpressionEngine = static_cast<qk_comp::CCompiler*>(engine);
+    Kind = qk_expr::dkAlarmed | qk_expr::dkArchived;
+  }
+  DWORD GetAlarmEventTime(const CUTC& time, DWORD, bool flag, qk_expr::CHistoricalValueInfo& info, void*) override {
+    Caches.push_back(flag);
+    info.UTC = time;
+    return ecSuccess;
+  }
+  DWORD GetNearestAlarmEventsTime(const CUTC&, DWORD, bool, qk_expr::CHistoricalValueInfo&, void*) override {
+    return ecDBNoData;
+  }
+  DWORD GetRangeOfAlarmEvents(DWORD, bool, qk_expr::CHistoricalValueInfo&, void*) override { return ecDBNoData; }
+  DWORD GetPrevAlarmEvent(TSequentialState&, DWORD, bool, qk_expr::CHistoricalValueInfo&, void*) override {
+    return ecDBNoData;
+  }
+  DWORD GetNextAlarmEvent(TSequentialState&, DWORD, bool, qk_expr::CHistoricalValueInfo&, void*) override {
+    return ecDBNoData;
+  }
+};
+
+// The viewer: what the merger tells it.
+class CViewer : public qk_vinst::CInstrument {
+ public:
+  struct TTold {
+    DWORD kind;
+    DWORD result;
+    DWORD group;
+    const qk_expr::CDataElement* element;
+  };
+  std::vector<TTold> Told;
+  int Finished = 0;
+  void StartDENotifying(DWORD kind, bool, void* data) override {
+    const auto* r = static_cast<const TMergerNotifyRecord*>(data);
+    Told.push_back({kind, r->Result, r->Group, r->Element});
+  }
+  void DENotified(DWORD) override { ++Finished; }
+};
+
+class CServer : public qk_expr::CHistoryServerLink {
+ public:
+  int Wakes = 0;
+  void ExecuteReadRequests(bool flag) override {
+    EXPECT_FALSE(flag);
+    ++Wakes;
+  }
+};
+
+class CKernel : public qk_expr::CKernelLink {
+ public:
+  bool Stepping = false;
+  void Enter() override {}
+  void Leave() override {}
+  void WakeUp() override {}
+  void ActivateInstrument(void*, DWORD) override {}
+  void ActivateInstrumentAfter(void*, DWORD, DWORD) override {}
+  void SignalClientsPending() override {}
+  bool StepUnderWay() override { return Stepping; }
+};
+
+struct MergerFixture {
+  CDataCompiler c;
+  CServer server;
+  CKernel kernel;
+  CViewer viewer;
+  CHistoricalValueMerger m;
+
+  explicit MergerFixture(THistoricalValueKind kind = hvkValues) {
+    c.Links.HistoryServer = &server;
+    c.Links.Kernel = &kernel;
+    viewer.PCompiler = &c;
+    m.Init(&viewer, kind);
+  }
+  ~MergerFixture() { m.Done(); }
+  // One activation of the viewer at a step time.
+  void Activate(double jd) {
+    c.StepJD = jd;
+    ++c.StepSequence;
+    viewer.CallActionHooks(1);
+  }
+  TSequentialState StateOf(const CMergerValueInfo& info) { return info.SequentialState; }
+};
+
+// Two archived elements: a at days 1, 3, 5 and b at 2, 3, 6.
+struct TwoHistories : MergerFixture {
+  CHistoryElement a{&c}, b{&c};
+  TwoHistories() {
+    a.Samples = {{1, 10}, {3, 30}, {5, 50}};
+    b.Samples = {{2, 20}, {3, 31}, {6, 60}};
+    EXPECT_TRUE(m.RegisterDataElement(&a, 0, false, 0));
+    EXPECT_TRUE(m.RegisterDataElement(&b, 0, false, 0));
+  }
+};
+
+TEST(HistoricalValueMerger, MergedReadsAtTimesAndRanges) {
+  struct TCase {
+    const char* what;
+    double time;
+    DWORD result;
+    double value;  // -1: none
+    double prev, next;
+  };
+  const TCase cases[] = {
+      {"exact time: the first item with it", 3, ecSuccess, 30, 0, 0},
+      {"closest earlier value", 2.5, ecSuccess, 20, 0, 0},
+      {"equal distance: list order", 4, ecSuccess, 30, 0, 0},
+      {"before every value", 0.5, ecDBNoData, -1, 0, 0},
+  };
+  for (const TCase& k : cases) {
+    TwoHistories f;
+    CMergerValueInfo info;
+    EXPECT_EQ(k.result, f.m.GetValueTime(kLiveGroup, At(k.time), info)) << k.what;
+    EXPECT_EQ(k.value, k.value < 0 ? -1 : Number(info.Value)) << k.what;
+    if (k.value >= 0) EXPECT_NE(kNoMergerHandle, DWORD(info.SequentialState.Position)) << k.what;
+  }
+  TwoHistories f;
+  CMergerValueInfo info;
+  ASSERT_EQ(ecSuccess, f.m.GetNearestValuesTime(kLiveGroupToo, At(4), info));
+  EXPECT_EQ(3.0, info.PrevUTC.JulianDate);
+  EXPECT_EQ(5.0, info.NextUTC.JulianDate);
+  ASSERT_EQ(ecSuccess, f.m.GetRangeOfValues(kLiveGroup, info));
+  EXPECT_EQ(1.0, info.PrevUTC.JulianDate);
+  EXPECT_EQ(6.0, info.NextUTC.JulianDate);
+  // An empty merger has no data; a group it does not hold is refused.
+  MergerFixture empty;
+  EXPECT_EQ(ecDBNoData, empty.m.GetValueTime(kLiveGroup, At(1), info));
+  EXPECT_EQ(ecDBGeneric, f.m.GetValueTime(0x1234, At(1), info));
+  EXPECT_EQ(ecDBGeneric, f.m.GetNextValue(0x1234, info.SequentialState, info));
+}
+
+TEST(HistoricalValueMerger, SteppingReturnsEqualStampsInListOrder) {
+  TwoHistories f;
+  CMergerValueInfo info;
+  ASSERT_EQ(ecSuccess, f.m.GetValueTime(kLiveGroup, At(1), info));
+  std::vector<double> forward;
+  for (int i = 0; i < 8; ++i) {
+    const TSequentialState state = info.SequentialState;
+    const DWORD r = f.m.GetNextValue(kLiveGroup, state, info);
+    if (r != ecSuccess) {
+      EXPECT_EQ(ecDBNoData, r);
+      EXPECT_EQ(kNoMergerHandle, DWORD(info.SequentialState.Position));
+      break;
+    }
+    forward.push_back(Number(info.Value));
+  }
+  EXPECT_EQ((std::vector<double>{20, 30, 31, 50, 60}), forward);
+
+  ASSERT_EQ(ecSuccess, f.m.GetValueTime(kLiveGroup, At(6), info));
+  std::vector<double> backward;
+  for (int i = 0; i < 8; ++i) {
+    if (f.m.GetPrevValue(kLiveGroup, TSequentialState(info.SequentialState), info) != ecSuccess) break;
+    backward.push_back(Number(info.Value));
+  }
+  EXPECT_EQ((std::vector<double>{50, 30, 31, 20, 10}), backward);
+
+  // Counted steps; a count of 0 gives an empty record.
+  ASSERT_EQ(ecSuccess, f.m.GetValueTime(kLiveGroup, At(1), info));
+  CMergerValueInfo counted;
+  ASSERT_EQ(ecSuccess, f.m.GetNextValueCount(kLiveGroup, info.SequentialState, 3, counted));
+  EXPECT_EQ(31.0, Number(counted.Value));
+  ASSERT_EQ(ecSuccess, f.m.GetNextValueCount(kLiveGroup, info.SequentialState, 0, counted));
+  EXPECT_EQ(0u, counted.Value.Type);
+  EXPECT_TRUE(counted.UTC.Empty());
+  // A state that names no item of the group.
+  TSequentialState unknown;
+  unknown.Position = 0x7777;
+  EXPECT_EQ(ecDBNoDataAndError, f.m.GetNextValue(kLiveGroup, unknown, info));
+  EXPECT_EQ(ecDBNoDataAndError, f.m.GetNextValue(kLiveGroup, TSequentialState{}, info));
+}
+
+// A failing element and a disconnected remote one give the error variant;
+// the others' values are still merged, and each failure reaches the viewer.
+TEST(HistoricalValueMerger, FailingAndDisconnectedElementsDoNotStopTheMerge) {
+  TwoHistories f;
+  CHistoryElement remote{&f.c};
+  remote.StateFlags |= qk_expr::sfDataFlowOn;  // from a server, not connected
+  ASSERT_TRUE(f.m.RegisterDataElement(&remote, 0, false, 0));
+  CMergerValueInfo info;
+  ASSERT_EQ(ecSuccessAndError, f.m.GetValueTime(kLiveGroup, At(3), info));
+  EXPECT_EQ(30.0, Number(info.Value));
+  ASSERT_EQ(1u, f.viewer.Told.size());
+  EXPECT_EQ(qk_expr::denkHistory, f.viewer.Told[0].kind);
+  EXPECT_EQ(ecSourceNotConnected, f.viewer.Told[0].result);
+  EXPECT_EQ(kLiveGroupToo, f.viewer.Told[0].group);
+  EXPECT_EQ(&remote, f.viewer.Told[0].element);
+  EXPECT_EQ(ecSuccessAndError, f.m.GetNextValue(kLiveGroup, info.SequentialState, info));
+  EXPECT_EQ(31.0, Number(info.Value));
+  EXPECT_EQ(ecSourceNotConnected, f.m.GetSingleElementNextValue(kLiveGroup, &remote, info));
+
+  // A database that fails: the walk restarts without reading it again.
+  TwoHistories g;
+  ASSERT_EQ(ecSuccess, g.m.GetValueTime(kLiveGroup, At(1), info));
+  g.b.Mode = CHistoryElement::kFail;
+  EXPECT_EQ(ecSuccessAndError, g.m.GetNextValue(kLiveGroup, info.SequentialState, info));
+  EXPECT_EQ(30.0, Number(info.Value));
+  // The value it looked ahead to cannot be read: the walk starts again
+  // and takes the other element's value, reading the failed one no more.
+  TwoHistories h;
+  ASSERT_EQ(ecSuccess, h.m.GetValueTime(kLiveGroup, At(1), info));
+  h.b.Reads = 0;
+  h.b.FailFrom = 2;
+  EXPECT_EQ(ecSuccessAndError, h.m.GetNextValue(kLiveGroup, info.SequentialState, info));
+  EXPECT_EQ(30.0, Number(info.Value));
+  EXPECT_EQ(2, h.b.Reads);
+  EXPECT_EQ(ecSuccessAndError, g.m.GetRangeOfValues(kLiveGroup, info));
+  EXPECT_EQ(qk_expr::denkHistory2, g.viewer.Told.back().kind);
+  EXPECT_EQ(qk_err::ecGenericFailure, g.viewer.Told.back().result);
+}
+
+TEST(HistoricalValueMerger, PendingReadsAreAnsweredOncePerRequest) {
+  TwoHistories f;
+  f.a.Mode = f.b.Mode = CHistoryElement::kPending;
+  CMergerValueInfo info;
+  EXPECT_EQ(ecDBPending, f.m.GetValueTime(kLiveGroup, At(3), info));
+  EXPECT_EQ(1, f.server.Wakes);
+  ASSERT_EQ(1u, f.a.Queued.size());
+  // Not one of the merger's requests: dropped.
+  f.a.Queued.push_back(f.a.Queued[0]);
+  f.a.Answer(ecSuccess, {}, {}, 0x5151);
+  EXPECT_TRUE(f.viewer.Told.empty());
+  // a answers, b still pending: nothing yet; then b answers with no data.
+  f.a.Answer(ecSuccess);
+  EXPECT_TRUE(f.viewer.Told.empty());
+  f.b.Answer(ecDBNoData);
+  ASSERT_EQ(1u, f.viewer.Told.size());
+  EXPECT_EQ(ecSuccess, f.viewer.Told[0].result);
+  EXPECT_EQ(kLiveGroupToo, f.viewer.Told[0].group);
+  EXPECT_EQ(&f.b, f.viewer.Told[0].element);
+  EXPECT_EQ(1, f.viewer.Finished);
+
+  // A snapshot's range read: the answer names the snapshot.
+  const DWORD snapshot = f.m.Lock();
+  EXPECT_EQ(ecDBPending, f.m.GetRangeOfValues(snapshot, info));
+  f.a.Answer(ecSuccess, At(1), At(5));
+  f.b.Answer(ecDBTimeOut);
+  ASSERT_EQ(3u, f.viewer.Told.size());
+  EXPECT_EQ(qk_expr::denkHistory, f.viewer.Told[1].kind);  // b's timeout, reported as a failure
+  EXPECT_EQ(ecDBTimeOut, f.viewer.Told[1].result);
+  EXPECT_EQ(qk_expr::denkHistory2, f.viewer.Told[2].kind);
+  EXPECT_EQ(ecSuccessAndError, f.viewer.Told[2].result);
+  EXPECT_EQ(snapshot, f.viewer.Told[2].group);
+
+  // A single element's pending read: told once, with the caller's group.
+  f.viewer.Told.clear();
+  EXPECT_EQ(ecDBPending, f.m.GetSingleElementValueTime(snapshot, &f.a, At(2), info));
+  const CHistoryElement::TRequest single = f.a.Queued.front();
+  f.a.Answer(ecSuccess);
+  f.a.Queued.push_back(single);
+  f.a.Answer(ecSuccess);  // the request is gone
+  ASSERT_EQ(1u, f.viewer.Told.size());
+  EXPECT_EQ(snapshot, f.viewer.Told[0].group);
+  EXPECT_EQ(&f.a, f.viewer.Told[0].element);
+
+  // No wake-up while a time step is under way.
+  f.kernel.Stepping = true;
+  const int wakes = f.server.Wakes;
+  EXPECT_EQ(ecDBPending, f.m.GetValueTime(kLiveGroup, At(3), info));
+  EXPECT_EQ(wakes, f.server.Wakes);
+}
+
+TEST(HistoricalValueMerger, RingBufferSamplesWrapsAndFindsOverwrittenStatesByTime) {
+  MergerFixture f;
+  CLiveElement p{&f.c};
+  ASSERT_TRUE(f.m.RegisterDataElement(&p, 0, false, 3));
+  ASSERT_TRUE(f.m.RegisterDataElement(&p, 0, false, 3));  // a scalar once
+  ASSERT_EQ(1u, f.m.LiveGroup()->PDEs.count);
+  ASSERT_NE(nullptr, f.viewer.PActionHooks);
+  for (int day = 1; day <= 5; ++day) {
+    p.Value = day * 10;
+    p.Communication = day == 4 ? ciTimeout : 0;
+    f.Activate(day);
+  }
+  CMergerValueInfo info;
+  EXPECT_EQ(ecDBNoData, f.m.GetValueTime(kLiveGroup, At(2), info)) << "overwritten";
+  ASSERT_EQ(ecSuccess, f.m.GetValueTime(kLiveGroup, At(4, 4), info));
+  EXPECT_EQ(40.0, Number(info.Value));
+  EXPECT_TRUE(info.InfoFlags & kInfoSampleTimedOut);
+  EXPECT_EQ(3.0, info.PrevUTC.JulianDate);
+  EXPECT_EQ(5.0, info.NextUTC.JulianDate);
+  const TSequentialState at4 = info.SequentialState;
+
+  // Two more samples overwrite the slot of day 4: the next value is found
+  // by its time.
+  const DWORD snapshot = f.m.Lock();
+  p.Value = 60, f.Activate(6);
+  p.Value = 70, f.Activate(7);
+  ASSERT_EQ(ecSuccess, f.m.GetNextValue(kLiveGroup, at4, info));
+  EXPECT_EQ(50.0, Number(info.Value));
+  EXPECT_FALSE(info.InfoFlags & kInfoSampleTimedOut);
+  std::vector<double> rest;
+  while (f.m.GetNextValue(kLiveGroup, TSequentialState(info.SequentialState), info) == ecSuccess)
+    rest.push_back(Number(info.Value));
+  EXPECT_EQ((std::vector<double>{60, 70}), rest);
+
+  // The snapshot still holds days 3 to 5, independently of the live group.
+  ASSERT_EQ(ecSuccess, f.m.GetValueTime(snapshot, At(5, 5), info));
+  EXPECT_EQ(50.0, Number(info.Value));
+  EXPECT_EQ(ecDBNoData, f.m.GetValueTime(snapshot, At(7, 7), info));
+  ASSERT_EQ(ecSuccess, f.m.GetRangeOfValues(snapshot, info));
+  EXPECT_EQ(3.0, info.PrevUTC.JulianDate);
+  EXPECT_EQ(5.0, info.NextUTC.JulianDate);
+  MergerFixture other;
+  const DWORD copy = other.m.CopyFromAndLock(&f.m, snapshot);
+  f.m.Unlock(snapshot);
+  f.m.Unlock(0x4242);  // unknown: ignored
+  f.m.Unlock(kLiveGroup);
+  EXPECT_EQ(ecDBGeneric, f.m.GetValueTime(snapshot, At(5, 5), info));
+  ASSERT_EQ(ecSuccess, other.m.GetValueTime(copy, At(4, 4), info));
+  EXPECT_EQ(40.0, Number(info.Value));
+  ASSERT_EQ(ecSuccess, f.m.GetValueTime(kLiveGroup, At(6, 6), info));
+
+  // Single reads of a buffered element do not move its position.
+  ASSERT_EQ(ecSuccess, f.m.GetSingleElementPrevValue(kLiveGroup, &p, info));
+  EXPECT_EQ(50.0, Number(info.Value));
+  ASSERT_EQ(ecSuccess, f.m.GetSingleElementNextValue(kLiveGroup, &p, info));
+  EXPECT_EQ(70.0, Number(info.Value));
+  CLiveElement unregistered{&f.c};
+  EXPECT_EQ(ecDBGeneric, f.m.GetSingleElementValueTime(kLiveGroup, &unregistered, At(6), info));
+
+  // Forgetting the last element forgets the hook.
+  f.m.ForgetDataElement(&p, 0);
+  EXPECT_EQ(nullptr, (*f.viewer.PActionHooks)[0]);
+}
+
+TEST(HistoricalValueMerger, RegistrationRules) {
+  MergerFixture f;
+  CLiveElement p{&f.c};
+  // A ring buffer that cannot be made refuses the element.
+  EXPECT_FALSE(f.m.RegisterDataElement(&p, 0, false, 0xFFFFFFFF));
+  EXPECT_TRUE(f.m.LiveGroup()->PDEs.IsEmpty());
+  EXPECT_TRUE(f.m.RegisterDataElement(&p, 0, true, 4));
+  EXPECT_TRUE(f.m.RegisterDataElement(&p, 0, true, 4));
+  EXPECT_EQ(2u, f.m.LiveGroup()->PDEs.count);
+  // Alarm kinds take alarmed expressions only, and read the cache asked.
+  for (THistoricalValueKind kind : {hvkAlarmEvents, hvkAlarmEvents2}) {
+    MergerFixture a(kind);
+    CAlarmElement alarm{&a.c};
+    CHistoryElement plain{&a.c};
+    EXPECT_FALSE(a.m.RegisterDataElement(&plain, 0, false, 0));
+    ASSERT_TRUE(a.m.RegisterDataElement(&alarm, 0, false, 0));
+    CMergerValueInfo info;
+    EXPECT_EQ(ecSuccess, a.m.GetValueTime(kLiveGroup, At(9), info));
+    EXPECT_EQ(std::vector<bool>{kind == hvkAlarmEvents2}, alarm.Caches);
+    EXPECT_EQ(kNoMergerHandle, a.m.Lock()) << "snapshots of values only";
+  }
+}
+
+}  // namespace
+}  // namespace qk_test
