@@ -657,7 +657,7 @@ bool CProcedure::DoRun(bool stepwise, qk_def::TValue* resultValue, qk_vinst::CIn
         const char* chars = nullptr;
         DWORD length = 0;
         utilkit::DStrGet(work.String, chars, length);
-        if (chars) rtbase::StrAssign(kSoundNameHigh, name, std::min(length, kSoundNameHigh), chars);
+        if (chars && length) std::memcpy(name, chars, std::min(length, kSoundNameHigh));
         if (qk_main::WavePlayer) qk_main::WavePlayer->PlayWaveFile(rtbase::StrLength(kSoundNameHigh, name), name, instrument->PRed);
         ip += kInstructionSize[op];
         break;
@@ -675,6 +675,12 @@ bool CProcedure::DoRun(bool stepwise, qk_def::TValue* resultValue, qk_vinst::CIn
     }
     if (stop) break;
     if (limit && ++Frame.InstructionCounter >= limit) {
+      // Stepping, the stretch loop of Action asks for the stop request and
+      // ends the activation; the counter stays at the limit for it.
+      if (stepwise) {
+        result = true;
+        break;
+      }
       if (instrument->CheckStopRequest()) break;
       Frame.InstructionCounter = 0;
     }
