@@ -17,6 +17,10 @@
 
 namespace {
 
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
+
 using namespace qk_proc;
 using qk_proc_test::CProcCompiler;
 using qk_proc_test::CProcInstrument;

@@ -13,6 +13,10 @@
 
 namespace {
 
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
+
 using qk_proc_test::CProcCompiler;
 using qk_proc_test::CProcInstrument;
 using qk_proc_test::MessageTexts;
