@@ -210,7 +210,6 @@ class CProcedure {
   DWORD RunFlags() const { return Frame.RunFlags; }
 
  private:
-  friend class CProcedureCompiler;
   BYTE* code() { return static_cast<BYTE*>(Frame.CodeBlock); }
   // Releases what one instruction owns.
   void FreeInstruction(qk_vinst::CInstrument* instrument, DWORD offset);
