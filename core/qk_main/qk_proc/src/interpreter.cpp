@@ -82,6 +82,10 @@ CProcedure::CProcedure() {
 CProcedure::~CProcedure() {
   // A procedure ended without Done still gives back what it owns.
   InitData(nullptr);
+  FreeCallArrays();
+}
+
+void CProcedure::FreeCallArrays() {
   for (DWORD k = 0; k < Frame.CallSlotCount; ++k) qk_def::DoneValue(&Frame.CallValues[k]);
   delete[] Frame.CallValues;
   delete[] Frame.CallIndexes;
@@ -190,12 +194,7 @@ void CProcedure::InitData(qk_vinst::CInstrument* instrument) {
 void CProcedure::Done(qk_vinst::CInstrument* instrument) {
   Frame.DeallocateData();
   InitData(instrument);
-  for (DWORD k = 0; k < Frame.CallSlotCount; ++k) qk_def::DoneValue(&Frame.CallValues[k]);
-  delete[] Frame.CallValues;
-  delete[] Frame.CallIndexes;
-  Frame.CallValues = nullptr;
-  Frame.CallIndexes = nullptr;
-  Frame.CallSlotCount = 0;
+  FreeCallArrays();
 }
 
 // --- Binding ------------------------------------------------------------------------------------
