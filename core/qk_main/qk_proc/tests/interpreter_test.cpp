@@ -102,6 +102,23 @@ TEST(ProcedureRunning, StretchesEndAtBranchesAndBarriers) {
   EXPECT_TRUE(t.inst.Continuations.empty());
 }
 
+TEST(ProcedureRunning, MoveFromOnDemandDataMarksItsRangeFirst) {
+  TRealTime t;
+  CTestData* b = t.c.AddRealArray("b", {0, 0, 0});
+  CProcedure* p = t.Read("begin y = 1; move ad[1], b[0], 2");
+  ASSERT_NE(p, nullptr);
+  p->Prepare(true, &t.inst);
+  EXPECT_TRUE(t.ad->RangeMarks.empty());  // the move is a barrier: its own stretch
+  p->Action(&t.inst);
+  EXPECT_EQ(ValueReal(t.y->At(0)), 1);
+  EXPECT_EQ(t.ad->RangeMarks, (std::vector<std::pair<INT, INT>>{{1, 2}}));
+  EXPECT_EQ(ValueReal(b->At(0)), 0);  // not copied before the data came
+  p->Action(&t.inst);
+  EXPECT_EQ(ValueReal(b->At(0)), 6);
+  EXPECT_EQ(ValueReal(b->At(1)), 7);
+  EXPECT_EQ(p->RunState(), rsIdle);
+}
+
 TEST(ProcedureRunning, WaitGoesOnWhenTrueAndEndsTheStepWhenFalse) {
   TRealTime t;
   CProcedure* p = t.Read("begin wait flag; y = 1");
