@@ -211,6 +211,15 @@ bool CCompiler::ReadConstantExpressionToBoolean(DWORD high, char* msg, qk_expr::
   QK_HAND_OUT_TREE();
 }
 
+bool CCompiler::ReadConstantExpressionToCardinal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
+                                                 DWORD& result) {
+  qk_def::TValue v{};
+  qk_expr::TExprTreeRecord* read = nullptr;
+  if (!EvaluateConstant(*this, high, msg, qk_def::vtLongReal, read, v)) return false;
+  result = LowBits(v.LongReal);
+  QK_HAND_OUT_TREE();
+}
+
 bool CCompiler::ReadConstantExpressionToInteger(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
                                                 INT& result) {
   qk_def::TValue v{};

@@ -33,5 +33,10 @@ QK_RECORD(_Warn_on_demand_period, "Je zvolena metoda zálohování on_demand, pa
 QK_RECORD(_Backup_label, "backup");
 QK_RECORD(_Method_label, "method");
 QK_RECORD(_Expected_3D_settings_all, "Očekáváno z_buffer_depth stencil_buffer_depth slices detail_slices line_smooth view_angle eye_distance_factor print_background_color original_print_background_color shadow_volume_front_cap_polygon_offset planar_shadows_polygon_offset");
+QK_RECORD(_Warn_login, "parametry přihlašovacího systému jsou mimo hlavní modul ignorovány");
+QK_RECORD(_Warn_stop_access, "parametr stop_access je mimo hlavní modul ignorován");
+QK_RECORD(_Login_block, "login block");
+QK_RECORD(_Warn_backup_period_undefined, "Perioda zálohování není definována, zálohovaná data budou pouze obnovena.");
+QK_RECORD(_Warn_backup_period_infinite, "Perioda zálohování je nekonečná, zálohovaná data budou pouze obnovena.");
 
 }  // namespace qk_comp_

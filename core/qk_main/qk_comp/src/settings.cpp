@@ -2,6 +2,7 @@
 // what a compiler's record owns.
 #include "qk_comp/settings.h"
 
+#include "qk_expr/server_lists.h"
 #include "rtbase/storage.h"
 
 namespace qk_comp {
@@ -26,9 +27,11 @@ void FreeDString(vdstr::TDStringA*& text) {
 }
 
 // The lists are created with new; their elements come from the storage
-// service.
-void FreeList(vlist::CList*& list) {
+// service. Client access items end (Done) before their storage goes.
+void FreeList(vlist::CList*& list, bool accessItems) {
   if (!list) return;
+  if (accessItems)
+    for (vlist::CListElem* e = list->first; e; e = e->next) static_cast<qk_expr::CAccessListElem*>(e)->Done();
   list->DisposeList();
   delete list;
   list = nullptr;
@@ -41,8 +44,8 @@ void FreeSettingsRecord(TSettingsRecord& record, CCompiler* compiler) {
   FreeDString(record.DsnName);
   FreeDString(record.DsnUserName);
   FreeDString(record.DsnPassword);
-  FreeList(record.LoginReceivers);
-  FreeList(record.ClientAccess);
+  FreeList(record.LoginReceivers, false);
+  FreeList(record.ClientAccess, true);
   FreeACL(record.StopAccess, record.StopAccessCount, compiler);
 }
 

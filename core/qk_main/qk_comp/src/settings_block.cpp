@@ -8,13 +8,24 @@
 #include "bounded.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/messages.h"
+#include "qk_bckp/storage.h"
 #include "qk_comp/settings.h"
 #include "qk_err/messages.h"
+#include "qk_err/status.h"
+#include "qk_expr/server_lists.h"
+#include "qk_keyw/keywords.h"
+#include "qk_main/project.h"
+#include "qk_main/session.h"
+#include "qk_serv/users.h"
+#include "qk_sys/scheduler.h"
 #include "qk_tool/colors.h"
 #include "qk_tool/literals.h"
+#include "qk_vinst/instrument.h"
 #include "rtbase/convert.h"
 #include "rtbase/str.h"
 #include "utilkit/dstring.h"
+#include "utilkit/storage_new.h"
+#include "views/vini.h"
 
 namespace qk_comp {
 
@@ -24,6 +35,20 @@ using bounded::Put;
 using namespace qk_comp_;
 
 constexpr DWORD kMessageHigh = 255;
+// The longest text of one receiver name, access list or client access item
+// written back, and of a backup's name.
+constexpr DWORD kItemTextHigh = 1023;
+// The framework's settings file: the section and key the block writes.
+constexpr char kIniSection[] = "qk_setup";
+constexpr char kIniDvReadOnly[] = "dv_read_only";
+// Flags of the module's backup: the kind of storage (with creation when the
+// file cannot be opened), and the method.
+constexpr DWORD kBackupFlagsFile = 36;
+constexpr DWORD kBackupFlagsDatabase = 40;
+constexpr DWORD kBackupFlagPeriodic = 1u << 0;
+constexpr DWORD kBackupFlagOnDemand = 1u << 1;
+// The label of the backup's messages ("backup <name>").
+constexpr DWORD kBackupLabelHigh = 79;
 constexpr DWORD kModeDataDriven = 1u << 1;  // of the engine's mode word
 
 // A word list of an enumerated value: the words and their values.
@@ -336,6 +361,7 @@ class CSettingsReader {
     if (key == "system_dsn") return SubBlock("end_system_dsn", &CSettingsReader::DsnKey);
     if (key == "remote_access") return SubBlock("end_remote_access", &CSettingsReader::RemoteKey);
     if (key == "settings_3D") return SubBlock("end_settings_3D", &CSettingsReader::Key3D);
+    if (key == "login") return Login();
     return Fail(qk_err_::_Unknown_keyword);
   }
 
@@ -354,8 +380,59 @@ class CSettingsReader {
                              _Warn_on_demand_period);
     } else if (endWord == "end_remote_access") {
       if (!(r_.ModuleScope & kScopeGiven)) r_.ModuleScope = r_.DefaultScope & kScopeInheritMask;
+    } else if (endWord == "end_login") {
+      r_.LoginFlags |= kLoginGiven;
+      c_.SetupLogin(main_);
     }
     return enOk;
+  }
+
+  // The login sub-block: the one login system of a project belongs to its
+  // main module.
+  TEntry Login() {
+    if (!main_) Warn(_Warn_login);
+    if ((c_.Flags & kModeRunBuild) && qk_serv::GetUserManager())
+      c_.AddCompileError(-1, qk_err::High(_Login_block), _Login_block, qk_err::High(qk_err_::_Single_login_possible),
+                         qk_err_::_Single_login_possible);
+    return SubBlock("end_login", &CSettingsReader::LoginKey);
+  }
+
+  TEntry LoginKey(std::string_view key) {
+    struct {
+      std::string_view Key;
+      DWORD Bit;
+      bool SetForTrue;
+    } const flags[] = {{"login_system_enabled", kLoginEnabled, true},
+                       {"login_window_visible", kLoginWindowInvisible, false},
+                       {"login_window_invisible", kLoginWindowInvisible, true}};
+    for (const auto& f : flags)
+      if (key == f.Key) {
+        BYTE v = 0;
+        const TEntry e = Boolean(v);
+        if (e == enOk) r_.LoginFlags = (v != 0) == f.SetForTrue ? (r_.LoginFlags | f.Bit) : (r_.LoginFlags & ~f.Bit);
+        return e;
+      }
+    if (key == "receivers") {
+      if (r_.LoginReceivers == nullptr) r_.LoginReceivers = new vlist::CList;
+      return c_.ReadEquReceivers(kMessageHigh, err_, qk_err::High(qk_keyw::kwLOGIN), qk_keyw::kwLOGIN,
+                                 *r_.LoginReceivers)
+                 ? enOk
+                 : enError;
+    }
+    if (key == "stop_access") {
+      if (!main_) Warn(_Warn_stop_access);
+      TACL* acl = nullptr;
+      DWORD count = 0;
+      if (!Equals() || !ReadACL(kMessageHigh, err_, acl, count, c_) || !Semicolon()) {
+        FreeACL(acl, count, &c_);
+        return enError;
+      }
+      FreeACL(r_.StopAccess, r_.StopAccessCount, &c_);
+      r_.StopAccess = acl;
+      r_.StopAccessCount = count;
+      return enOk;
+    }
+    return Fail(qk_err_::_Expected_login_record);
   }
 
   TEntry StartupKey(std::string_view key) {
@@ -425,6 +502,19 @@ class CSettingsReader {
     if (key == "default_access_policy")
       return Word(kAccessPolicies, r_.DefaultAccessPolicy, qk_err_::_Expected_access_policy_keyword);
     if (key == "server_port") return Cardinal(r_.ServerPort);
+    if (key == "client_access") {
+      auto* item = utilkit::StorageNew<qk_expr::CAccessListElem>();
+      item->Engine = &c_;
+      if (!Equals() || !qk_expr::ReadClientAccessItem(kMessageHigh, err_, item, c_) || !Semicolon()) {
+        item->Done();
+        qk_expr::StorageDelete(item);
+        return enError;
+      }
+      item->SourcePosition = c_.PRootSource ? INT(c_.PRootSource->GetReadOutPos()) : -1;
+      if (r_.ClientAccess == nullptr) r_.ClientAccess = new vlist::CList;
+      r_.ClientAccess->Append(item);
+      return enOk;
+    }
     return Fail(qk_err_::_Expected_remote_access);
   }
 
@@ -458,19 +548,95 @@ bool CCompiler::ReadSettingsBlock(bool mainModule, const TSettingsRecord* mainRe
   if (!reader.Read()) return false;
   TSettingsRecord& r = SettingsRecord;
   const bool run = (Flags & kModeRunBuild) != 0;
+  // The framework's settings file keeps whether DataViews are read only.
+  vcore::IniBase.WriteBool(kIniSection, kIniDvReadOnly, r.DvReadOnly != 0);
+  if (run && mainModule)
+    if (qk_main::CProjectManager* manager = qk_main::GetProjectManager()) manager->SystemSettingsCompiled();
   if (run) {
     for (DWORD TSettingsRecord::*delay : {&TSettingsRecord::RecoverDelay, &TSettingsRecord::PollingDelay})
       if (r.*delay == kTimeNotGiven)
         r.*delay = mainModule || !mainRecord ? kDefaultRemoteDelay : mainRecord->*delay;
   }
-  if ((Flags & kModeDataDriven) && run) {
-    r.InputTimeout = 0;
-    r.OutputTimeout = 0;
-    r.TimeErrorLimit = kTimeInfinite;
-    r.HardRealTime = 0;
+  if (Flags & kModeDataDriven) {
+    if (PScheduler) PScheduler->StateFlags |= qk_vinst::sfDataDriven;
+    if (run) {
+      r.InputTimeout = 0;
+      r.OutputTimeout = 0;
+      r.TimeErrorLimit = kTimeInfinite;
+      r.HardRealTime = 0;
+    }
   }
-  if (run && r.SectionScan == kSectionScanDefault) r.SectionScan = kSectionScanOnDemand;
+  if (run) {
+    if (r.SectionScan == kSectionScanDefault) r.SectionScan = kSectionScanOnDemand;
+    SetupBackupStorage(false);
+  }
   return true;
+}
+
+DWORD CCompiler::SetupBackupStorage(bool reopen) {
+  if (auto* storage = static_cast<qk_bckp::CBackupStorage*>(PBackupStorage)) {
+    qk_bckp::AttachStorage(*this, nullptr);
+    qk_bckp::DoneStorage(storage);
+  }
+  BackupIndex = -1;
+  CurrentBackupHandle = qk_bckp::kNoBackup;
+  const TBackupRecord& b = SettingsRecord.Backup;
+  if (b.BackupMethod == kBackupNone) return 0;
+  std::string name;
+  if (b.BackupName) {
+    char text[kItemTextHigh + 1] = "";
+    utilkit::DStrToArray(kItemTextHigh, text, b.BackupName);
+    name = text;
+  } else {
+    name = GetModuleId2().Text;
+  }
+  qk_bckp::CBackupStorage* storage = nullptr;
+  DWORD status = qk_bckp::CreateStorage(b.BackupStorage, storage);
+  DWORD handle = qk_bckp::kNoBackup;
+  if (storage) {
+    qk_bckp::AttachStorage(*this, storage);
+    DWORD flags = b.BackupStorage == kBackupStorageDatabase ? kBackupFlagsDatabase : kBackupFlagsFile;
+    if (b.BackupMethod == kBackupPeriodic) flags |= kBackupFlagPeriodic;
+    if (b.BackupMethod == kBackupOnDemand) flags |= kBackupFlagOnDemand;
+    status = storage->OpenBackup(qk_bckp::kApplicationBackupId, reopen ? qk_bckp::bomRepair : qk_bckp::bomRead, flags,
+                                 b.BackupPeriod, name.c_str(), handle);
+  }
+  char label[kBackupLabelHigh + 1] = "";
+  if (storage && handle != qk_bckp::kNoBackup) storage->GetBackupName(handle, kBackupLabelHigh, label);
+  if (!qk_err::IsError(status)) {
+    BackupIndex = INT(handle);
+    CurrentBackupHandle = handle;
+    if (!reopen && b.BackupMethod == kBackupPeriodic) {
+      if (b.BackupPeriod == kTimeNotGiven)
+        AddCompileWarning(-1, kBackupLabelHigh, label, qk_err::High(_Warn_backup_period_undefined),
+                          _Warn_backup_period_undefined);
+      else if (b.BackupPeriod == kTimeInfinite)
+        AddCompileWarning(-1, kBackupLabelHigh, label, qk_err::High(_Warn_backup_period_infinite),
+                          _Warn_backup_period_infinite);
+    }
+    Flags &= ~qk_expr::efBackupReadFailed;
+    return status;
+  }
+  char message[kMessageHigh + 1] = "";
+  qk_err::GetErrorMessage(status, kMessageHigh, message);
+  if (label[0] == '\0') rtbase::StrAssign(kBackupLabelHigh, label, qk_err::High(_Backup_label), _Backup_label);
+  AddCompileError(-1, kBackupLabelHigh, label, kMessageHigh, message);
+  return status;
+}
+
+void CCompiler::SetupLogin(bool mainModule) {
+  if (!mainModule) return;
+  if (!(SettingsRecord.LoginFlags & kLoginEnabled)) {
+    qk_main::LoginLevel = 0;
+    rtbase::StrAssign(qk_main::kLoginNameHigh, qk_main::LoginName, 4, "none");
+    return;
+  }
+  if (!(Flags & kModeRunBuild) || qk_serv::GetUserManager()) return;
+  qk_serv::CUserManager* manager = qk_serv::MakeUserManager();
+  if (manager == nullptr) return;
+  manager->Init(this);
+  manager->ShowMinimized();
+  if (SettingsRecord.LoginFlags & kLoginWindowInvisible) manager->SetInvisible(true);
 }
 
 // --- Writing -----------------------------------------------------------------------------
@@ -619,6 +785,11 @@ bool CCompiler::GenerateSettingsBlock(DWORD high, char* errorText) {
     if (r.PollingDelay != kTimeNotGiven) w.Entry(2, "polling_delay", w.Time(r.PollingDelay));
     if (r.DefaultAccessPolicy != 0)
       w.Entry(2, "default_access_policy", WordOf(kAccessPolicies, r.DefaultAccessPolicy, "deny"));
+    for (vlist::CListElem* e = r.ClientAccess ? r.ClientAccess->first : nullptr; e; e = e->next) {
+      char item[kItemTextHigh + 1] = "";
+      qk_expr::CreateClientAccessString(static_cast<qk_expr::CAccessListElem*>(e), true, kItemTextHigh, item, *this);
+      w.Entry(2, "client_access", item);
+    }
     if (r.ServerPort != 0) w.Entry(2, "server_port", std::to_string(r.ServerPort));
     w.Line("  ", "end_remote_access;");
   }
@@ -654,6 +825,27 @@ bool CCompiler::GenerateSettingsBlock(DWORD high, char* errorText) {
   }
   boolIf(1, "dv_read_only", r.DvReadOnly, d.DvReadOnly);
   boolIf(1, "tidy_bitmaps", r.TidyBitmaps, d.TidyBitmaps);
+  if (r.LoginFlags & kLoginGiven) {
+    w.Line("  ", "login");
+    w.Entry(2, "login_system_enabled", CSettingsWriter::Bool((r.LoginFlags & kLoginEnabled) != 0));
+    w.Entry(2, "login_window_visible", CSettingsWriter::Bool(!(r.LoginFlags & kLoginWindowInvisible)));
+    if (r.LoginReceivers && r.LoginReceivers->count) {
+      std::string names;
+      for (vlist::CListElem* e = r.LoginReceivers->first; e; e = e->next) {
+        char name[kItemTextHigh + 1] = "";
+        Administrator.GetReceiverName(static_cast<qk_vinst::CReceiverListElem*>(e)->Receiver, kItemTextHigh, name);
+        if (!names.empty()) names += ", ";
+        names += name;
+      }
+      w.Entry(2, "receivers", names);
+    }
+    if (r.StopAccess) {
+      char acl[kItemTextHigh + 1] = "";
+      RebuildACL(r.StopAccess, r.StopAccessCount, kItemTextHigh, acl, *this);
+      w.Entry(2, "stop_access", acl);
+    }
+    w.Line("  ", "end_login;");
+  }
   w.Line("", "end_settings;");
   AddEOL();
   if (!w.ok) Put(high, errorText, qk_err_::_Expected_real);

@@ -2,7 +2,6 @@
 // instrument section, the recovery operations that skip to a safe token
 // after an error, the expected-token checks, and the source output into the
 // active buffer.
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -199,33 +198,6 @@ bool CCompiler::ReadSomeToken(DWORD high, char* errorText, DWORD kind) {
   if (!CheckSomeToken(high, errorText, kind)) return false;
   if (!ReadToken(high, errorText, Token, false)) return false;
   rtbase::StrAssign(kTokenTextHigh, tokenText_, Token.Length, Token.Text);
-  return true;
-}
-
-bool CCompiler::ReadConstantExpressionToCardinal(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
-                                                 DWORD& result) {
-  constexpr DWORD kLongReal = qk_def::vtLongReal;
-  qk_expr::TExprTreeRecord* read = ReadExpression(high, msg, kLongReal);
-  if (!read) return false;
-  qk_def::TValue value{};
-  if (IsConstantExpression(read)) EvaluateExpression(read, kLongReal, value, nullptr, nullptr);
-  else value.Type = qk_def::vtNotAValue;
-  if (value.Type != kLongReal) {
-    qk_def::DoneValue(&value);
-    Put(high, msg, qk_err_::_Expected_constant_expression);
-    FreeExpression(read);
-    return false;
-  }
-  // Truncated toward zero; the low 32 bits of the whole number.
-  constexpr double kTwo32 = 4294967296.0;
-  double whole = std::isfinite(value.LongReal) ? std::fmod(std::trunc(value.LongReal), kTwo32) : 0.0;
-  if (whole < 0) whole += kTwo32;
-  result = DWORD(whole);
-  if (Flags & kModeRunBuild) {
-    FreeExpression(read);
-    read = nullptr;
-  }
-  tree = read;
   return true;
 }
 

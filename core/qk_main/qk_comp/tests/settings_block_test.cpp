@@ -10,17 +10,54 @@
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/settings.h"
+#include "../../qk_main/tests/recording_project.h"
+#include "qk_bckp/storage.h"
+#include "qk_err/codes.h"
+#include "qk_err/status.h"
+#include "qk_main/session.h"
+#include "qk_serv/users.h"
 #include "test_compiler.h"
 #include "utilkit/dstring.h"
+#include "views/vini.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
 using qk::DWORD;
 using qk_comp::TSettingsRecord;
 
+namespace fs = std::filesystem;
+
+// The user's settings (the framework's settings file among them) in a
+// folder of the test while it lives.
+class CScopedHome {
+ public:
+  CScopedHome() : dir_(fs::path(::testing::TempDir()) / ("qk_settings_" + std::to_string(::getpid()))) {
+    if (const char* old = std::getenv("QK_HOME")) saved_ = old, had_ = true;
+    fs::create_directories(dir_);
+    setenv("QK_HOME", dir_.c_str(), 1);
+  }
+  ~CScopedHome() {
+    if (had_) setenv("QK_HOME", saved_.c_str(), 1);
+    else unsetenv("QK_HOME");
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  std::string saved_;
+  bool had_ = false;
+};
+
 // Reads "settings <body> end_settings" into c's record.
 bool ReadBlock(qk_test::CTestCompiler& c, const std::string& body, bool main = true,
                const TSettingsRecord* mainRecord = nullptr) {
+  CScopedHome home;
   c.SetSource(body + "\nend_settings");
   return c.ReadSettingsBlock(main, mainRecord);
 }
@@ -101,6 +138,8 @@ constexpr char kEveryKey[] = R"(
     recover_delay = 3;
     polling_delay = infinite;
     default_access_policy = deny;
+    client_access = allow, '10.1.2.0/24', clients = 4, level = [1..3];
+    client_access = deny;
     server_port = 7001;
   end_remote_access;
   settings_3D
@@ -118,10 +157,28 @@ constexpr char kEveryKey[] = R"(
     planar_shadows_polygon_offset = 1;
   end_settings_3D;
   dv_read_only = true;
-  tidy_bitmaps = true;)";
+  tidy_bitmaps = true;
+  login
+    login_system_enabled = true;
+    login_window_visible = false;
+    receivers = self;
+    receivers = self, self;
+    stop_access = [0..2, 5];
+  end_login;)";
+
+// Client access addresses are constant string expressions whose trees the
+// writer gives back: this compiler reads them with the compiler's own
+// reader.
+class CStringExpressionCompiler : public qk_test::CTestCompiler {
+ public:
+  bool ReadConstantExpressionToDString(DWORD high, char* msg, qk_expr::TExprTreeRecord*& tree,
+                                       vdstr::TDStringA*& result) override {
+    return qk_comp::CCompiler::ReadConstantExpressionToDString(high, msg, tree, result);
+  }
+};
 
 TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
-  qk_test::CTestCompiler c;
+  CStringExpressionCompiler c;
   ASSERT_TRUE(ReadBlock(c, kEveryKey));
   EXPECT_TRUE(c.Errors.empty()) << (c.Errors.empty() ? "" : c.Errors[0].Text);
   EXPECT_TRUE(c.Warnings.empty());
@@ -152,11 +209,25 @@ TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
   EXPECT_EQ(r.Settings3D.PlanarShadowsPolygonOffset, 1.0);
   EXPECT_EQ(r.Settings3D.PrintBackgroundColor, 0x1E140Au);
   EXPECT_EQ(r.DvReadOnly, 1);
+  ASSERT_NE(r.ClientAccess, nullptr);
+  EXPECT_EQ(r.ClientAccess->count, 2u);
+  EXPECT_EQ(r.LoginFlags, qk_comp::kLoginGiven | qk_comp::kLoginEnabled | qk_comp::kLoginWindowInvisible);
+  ASSERT_NE(r.LoginReceivers, nullptr);
+  EXPECT_EQ(r.LoginReceivers->count, 3u) << "a second receivers entry adds to the list";
+  EXPECT_EQ(r.StopAccessCount, 2u);
 
   const std::string text = Generate(c);
+  EXPECT_NE(text.find("    client_access = allow, '10.1.2.0/24', clients = 4, level = [ 1..3 ];\r\n"
+                      "    client_access = deny;\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  login\r\n    login_system_enabled = true;\r\n    login_window_visible = false;\r\n"
+                      "    receivers = self, self, self;\r\n    stop_access = [ 0..2, 5 ];\r\n  end_login;\r\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("  time_error_limit = infinite;\r\n"), std::string::npos);
   EXPECT_NE(text.find("    password = 'pw';\r\n"), std::string::npos);
-  qk_test::CTestCompiler again;
+  CStringExpressionCompiler again;
   const std::string body = text.substr(std::strlen("settings\r\n"), text.size() - std::strlen("settings\r\n") -
                                                                         std::strlen("end_settings;\r\n\r\n"));
   ASSERT_TRUE(ReadBlock(again, body));
@@ -165,6 +236,8 @@ TEST(SettingsBlock, EveryKeyReadsWritesAndReadsBack) {
   for (TSettingsRecord* x : {&a, &b}) {
     x->Backup.BackupName = nullptr;
     x->DsnName = x->DsnUserName = x->DsnPassword = nullptr;
+    x->LoginReceivers = x->ClientAccess = nullptr;
+    x->StopAccess = nullptr;
   }
   EXPECT_EQ(std::memcmp(&a, &b, offsetof(TSettingsRecord, Settings3D)), 0);
   EXPECT_TRUE(qk_comp::SameSettings3D(a.Settings3D, b.Settings3D));
@@ -253,6 +326,199 @@ TEST(SettingsBlock, ErrorsAreReportedAndReadingGoesOn) {
   // The end of the text inside the block abandons it.
   c.SetSource("paint_time_limit = ");
   EXPECT_FALSE(c.ReadSettingsBlock(true, nullptr));
+}
+
+// A user manager that records what the compiler asks of it.
+struct TUserManagerCalls {
+  int Made = 0;
+  std::vector<std::string> Calls;
+};
+TUserManagerCalls gUsers;
+
+class CRecordingUserManager : public qk_serv::CUserManager {
+ public:
+  void Init(qk_comp::CCompiler* compiler) override { gUsers.Calls.push_back(compiler ? "Init" : "Init without"); }
+  void ShowMinimized() override { gUsers.Calls.push_back("ShowMinimized"); }
+  void SetInvisible(bool invisible) override { gUsers.Calls.push_back(invisible ? "Invisible" : "Visible"); }
+};
+
+qk_serv::CUserManager* MakeRecordingUserManager() {
+  ++gUsers.Made;
+  return new CRecordingUserManager;
+}
+
+// Installs the recording maker for one test and forgets what it made.
+struct UserManagerFixture {
+  qk_serv::TUserManagerMaker saved = qk_serv::SetUserManagerMaker(&MakeRecordingUserManager);
+  UserManagerFixture() {
+    qk_serv::ForgetUserManager();
+    gUsers = {};
+  }
+  ~UserManagerFixture() {
+    qk_serv::ForgetUserManager();
+    qk_serv::SetUserManagerMaker(saved);
+    qk_main::LoginLevel = qk_main::kNobodyLoggedIn;
+  }
+};
+
+TEST(SettingsLogin, SetupLoginMakesTheOneUserManagerOfARunningMainModule) {
+  UserManagerFixture users;
+  {  // login not enabled: nobody has to log in
+    qk_test::CTestCompiler c;
+    qk_main::LoginLevel = qk_main::kNobodyLoggedIn;
+    ASSERT_TRUE(ReadBlock(c, "login login_system_enabled = false; end_login;"));
+    EXPECT_EQ(0u, qk_main::LoginLevel);
+    EXPECT_STREQ("none", qk_main::LoginName);
+    EXPECT_EQ(0, gUsers.Made);
+    EXPECT_EQ(qk_comp::kLoginGiven, c.SettingsRecord.LoginFlags);
+  }
+  {  // an edit compile makes none; outside the main module nothing happens
+    qk_test::CTestCompiler c;
+    ASSERT_TRUE(ReadBlock(c, "login login_system_enabled = true; end_login;"));
+    qk_test::CTestCompiler other;
+    other.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(ReadBlock(other, "login login_system_enabled = true; stop_access = [1]; end_login;", false));
+    EXPECT_EQ(0, gUsers.Made);
+    EXPECT_EQ(Texts(other.Warnings),
+              (std::vector<std::string>{"parametry přihlašovacího systému jsou mimo hlavní modul ignorovány"_cz,
+                                        "parametr stop_access je mimo hlavní modul ignorován"_cz}));
+  }
+  {  // built to run: made, set up, made invisible
+    qk_test::CTestCompiler c;
+    c.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(ReadBlock(c, "login login_system_enabled = true; login_window_invisible = true; end_login;"));
+    EXPECT_EQ(1, gUsers.Made);
+    EXPECT_EQ(gUsers.Calls, (std::vector<std::string>{"Init", "ShowMinimized", "Invisible"}));
+    // A second login section of the project is an error, and makes no second manager.
+    qk_test::CTestCompiler second;
+    second.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(ReadBlock(second, "login login_system_enabled = true; end_login;"));
+    EXPECT_EQ(Texts(second.Errors),
+              std::vector<std::string>{"V rámci lokálního projektu je přípustná pouze jedna login sekce"_cz});
+    EXPECT_EQ(second.Errors[0].Name, "login block");
+    EXPECT_EQ(1, gUsers.Made);
+  }
+}
+
+TEST(SettingsLogin, ErrorsInLoginAndClientAccessAreReportedAndReadingGoesOn) {
+  qk_test::CTestCompiler c;
+  ASSERT_TRUE(ReadBlock(c, R"(
+    login
+      invisible;
+      login_window_visible = false;
+      stop_access = 5;
+    end_login;
+    remote_access
+      client_access = maybe;
+      server_port = 8;
+    end_remote_access;)"));
+  EXPECT_EQ(Texts(c.Errors), (std::vector<std::string>{
+                                 "Očekáváno login_system_enabled login_window_visible receivers"_cz,
+                                 "Očekávána ["_cz,
+                                 qk_err_::_Expected_access_keyword,
+                             }));
+  EXPECT_EQ(c.SettingsRecord.LoginFlags, qk_comp::kLoginGiven | qk_comp::kLoginWindowInvisible);
+  EXPECT_EQ(c.SettingsRecord.StopAccess, nullptr);
+  EXPECT_EQ(c.SettingsRecord.ClientAccess, nullptr);
+  EXPECT_EQ(c.SettingsRecord.ServerPort, 8u);
+}
+
+TEST(SettingsEnd, SettingsFileProjectManagerAndDataDrivenScheduler) {
+  CScopedHome home;
+  qk_test::CRecordingProject project;
+  {  // an edit compile: the settings file only
+    qk_test::CTestCompiler c("dv_read_only = true; operation_mode = data_driven; end_settings");
+    ASSERT_TRUE(c.ReadSettingsBlock(true, nullptr));
+    EXPECT_TRUE(vcore::IniBase.ReadBool("qk_setup", "dv_read_only", false));
+    EXPECT_TRUE(project.Calls.empty());
+    EXPECT_TRUE(c.Scheduler.StateFlags & qk_vinst::sfDataDriven);
+    EXPECT_FALSE(c.HaveBackup());
+  }
+  {  // compiled to be run: the project manager hears of the main module's settings only
+    qk_test::CTestCompiler other("end_settings");
+    other.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(other.ReadSettingsBlock(false, nullptr));
+    EXPECT_TRUE(project.Calls.empty());
+    EXPECT_FALSE(vcore::IniBase.ReadBool("qk_setup", "dv_read_only", true));
+    qk_test::CTestCompiler c("end_settings");
+    c.Flags |= qk_comp::kModeRunBuild;
+    ASSERT_TRUE(c.ReadSettingsBlock(true, nullptr));
+    EXPECT_EQ(project.Calls, std::vector<std::string>{"settings compiled"});
+    EXPECT_FALSE(c.Scheduler.StateFlags & qk_vinst::sfDataDriven);
+  }
+}
+
+// The module's backup storage, made in a folder of the test.
+class SettingsBackup : public ::testing::Test {
+ protected:
+  CScopedHome home;
+  qk_test::CTestCompiler c;
+  SettingsBackup() {
+    c.Flags |= qk_comp::kModeRunBuild;
+    std::snprintf(c.Redirection.defaultDir, sizeof c.Redirection.defaultDir, "%s/", home.Dir().c_str());
+    std::snprintf(c.Redirection.baseDir, sizeof c.Redirection.baseDir, "%s/", home.Dir().c_str());
+  }
+  // Without a method the storage is disposed.
+  ~SettingsBackup() override {
+    c.SettingsRecord.Backup.BackupMethod = qk_comp::kBackupNone;
+    c.SetupBackupStorage(false);
+  }
+  bool Read(const std::string& body) {
+    c.SetSource(body + " end_settings");
+    return c.ReadSettingsBlock(true, nullptr);
+  }
+};
+
+TEST_F(SettingsBackup, APeriodicBackupIsOpenedWithTheWarningsOfItsPeriod) {
+  struct Case {
+    const char* period;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"", {"Perioda zálohování není definována, zálohovaná data budou pouze obnovena."_cz}},
+      {"period = infinite;", {"Perioda zálohování je nekonečná, zálohovaná data budou pouze obnovena."_cz}},
+      {"period = 5;", {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.period);
+    c.Warnings.clear();
+    ASSERT_TRUE(Read(std::string("backup method = periodic; name = 'plant'; ") + k.period + " end_backup;"));
+    EXPECT_TRUE(c.Errors.empty()) << c.Errors[0].Text;
+    ASSERT_TRUE(c.HaveBackup());
+    EXPECT_EQ(DWORD(c.BackupIndex), c.CurrentBackupHandle);
+    ASSERT_NE(c.Links.BackupStorage, nullptr) << "the sections read their values from the storage";
+    // The storage's own messages (a backup made anew) aside.
+    std::vector<std::string> warnings;
+    for (const auto& w : c.Warnings)
+      if (w.Text.rfind("Perioda", 0) == 0) {
+        warnings.push_back(w.Text);
+        EXPECT_EQ("backup plant", w.Name);
+      }
+    EXPECT_EQ(k.warnings, warnings);
+  }
+  // Opened anew after its values could not be read: no period warning.
+  c.Warnings.clear();
+  c.Flags |= qk_expr::efBackupReadFailed;
+  c.SettingsRecord.Backup.BackupPeriod = qk_comp::kTimeNotGiven;
+  EXPECT_FALSE(qk_err::IsError(c.SetupBackupStorage(true)));
+  EXPECT_TRUE(c.HaveBackup());
+  EXPECT_FALSE(c.Flags & qk_expr::efBackupReadFailed);
+  for (const auto& w : c.Warnings) EXPECT_EQ(std::string::npos, w.Text.find("Perioda"));
+}
+
+TEST_F(SettingsBackup, NoMethodNoStorageAndAStorageThatCannotBeMadeIsAnError) {
+  ASSERT_TRUE(Read("backup method = periodic; end_backup;"));
+  ASSERT_TRUE(c.HaveBackup());
+  ASSERT_TRUE(Read("backup method = no_backup; end_backup;"));
+  EXPECT_FALSE(c.HaveBackup()) << "the storage made before is disposed";
+  EXPECT_EQ(c.PBackupStorage, nullptr);
+  EXPECT_TRUE(c.Errors.empty());
+  ASSERT_TRUE(Read("backup method = on_demand; storage = database; end_backup;"));
+  EXPECT_FALSE(c.HaveBackup());
+  ASSERT_EQ(1u, c.Errors.size());
+  char text[256] = "";
+  qk_err::GetErrorMessage(qk_bckp::ecNotImplemented, 255, text);
+  EXPECT_EQ(text, c.Errors[0].Text);
+  EXPECT_EQ("backup", c.Errors[0].Name);
 }
 
 }  // namespace

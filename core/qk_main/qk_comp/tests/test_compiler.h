@@ -89,12 +89,51 @@ class CTestScheduler : public qk_sys::CScheduler {
   std::vector<qk_expr::CIdSection*> DescribedSections;
   void StartDENotifying(DWORD, bool, void*) override { ++Notifying; }
   void DENotified(DWORD) override { --Notifying; }
+
+  // Procedures of data sections: the name and the body's tokens up to
+  // end_procedure and its ";", kept by section in reading order and
+  // written back through the compiler's source output.
+  struct TProcedure {
+    qk_expr::CIdSection* Section;
+    std::string Name;
+    std::string Body;  // the tokens' texts joined by blanks
+  };
+  std::vector<TProcedure> Procedures;
+  qk_comp::CCompiler* Compiler = nullptr;
+
+  bool ReadProcedure(DWORD high, char* errBuf, qk_expr::CIdSection* section) override {
+    vtape::TToken t;
+    if (!Compiler->ReadToken(high, errBuf, t, false)) return false;
+    if (t.Kind != vtape::tkIdentifier) {
+      rtbase::StrAssign(high, errBuf, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
+      return false;
+    }
+    TProcedure p{section, std::string(t.Text, t.Length), {}};
+    for (;;) {
+      if (!Compiler->ReadToken(high, errBuf, t, false)) return false;
+      const std::string text(t.Text, t.Length);
+      if (t.Kind == vtape::tkIdentifier && text == "end_procedure") break;
+      p.Body += (p.Body.empty() ? "" : " ") + (t.Kind == vtape::tkString ? "'" + text + "'" : text);
+    }
+    if (!Compiler->ReadSomeToken(high, errBuf, vtape::tkSemicolon)) return false;
+    Procedures.push_back(p);
+    return true;
+  }
+  void WriteProcedures(qk_expr::CIdSection* section, bool) override {
+    for (const TProcedure& p : Procedures) {
+      if (p.Section != section) continue;
+      for (const std::string& line : {std::string(), "    procedure " + p.Name, "      " + p.Body,
+                                      std::string("    end_procedure;")})
+        Compiler->AddLine(DWORD(line.size()), line.c_str());
+    }
+  }
 };
 
 class CTestCompiler : public qk_comp::CCompiler {
  public:
   explicit CTestCompiler(std::string_view source = {}) {
     PScheduler = &Scheduler;
+    Scheduler.Compiler = this;
     SetSource(source);
   }
 
@@ -220,11 +259,6 @@ class CTestCompiler : public qk_comp::CCompiler {
     if (errorText) rtbase::StrAssign(high, errorText, sizeof kNotInDouble - 1, kNotInDouble);
     return false;
   }
-  bool ReadDataSection(DWORD h, char* e, DWORD, DWORD, DWORD) override { return No(h, e); }
-  bool WriteDataSections(DWORD h, char* e, bool, bool, bool) override { return No(h, e); }
-  bool ReadFontEx(DWORD h, char* e, vgr::TFontInfoEx&, void*&) override { return No(h, e); }
-  bool ReadReceiver(DWORD h, char* e, DWORD, const char*, INT&) override { return No(h, e); }
-  bool ReadEquReceivers(DWORD h, char* e, DWORD, const char*, vlist::CList&) override { return No(h, e); }
   void Clear() override {}
   void DeallocateData() override {}
   bool RegisterToTimer(DWORD h, char* e, qk_vinst::CInstrument*) override { return No(h, e); }

@@ -409,13 +409,10 @@ bool CArchivedExpression::ReadScalarHead(DWORD high, char* msg, DWORD flags) {
   constexpr DWORD kHeadType = 1u << 8;
   constexpr DWORD kHeadExpression = 1u << 9;
   if ((flags & kHeadNothing) || !(flags & kHeadGiven)) return true;
-  qk_comp::CCompiler* c = PExpressionEngine;
-  if (c == nullptr) return false;
-  if (flags & kHeadType)
-    return c->ReadSomeToken(high, msg, vtape::tkColon) && ReadAttributeData(high, msg, vaType, 0, false) == kAttrDone;
-  if (flags & kHeadExpression)
-    return c->ReadSomeToken(high, msg, vtape::tkEqual) &&
-           ReadAttributeData(high, msg, xaExpression, 0, false) == kAttrDone;
+  if (PExpressionEngine == nullptr) return false;
+  // The section reader has read the head's ":" or "=".
+  if (flags & kHeadType) return ReadAttributeData(high, msg, vaType, 0, false) == kAttrDone;
+  if (flags & kHeadExpression) return ReadAttributeData(high, msg, xaExpression, 0, false) == kAttrDone;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_data/channel.h"
 #include "qk_data/reading.h"
+#include "qk_err/codes.h"
 #include "qk_expr/engine.h"
 #include "qk_tool/literals.h"
 #include "rtbase/path.h"

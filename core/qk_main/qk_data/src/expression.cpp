@@ -359,10 +359,15 @@ DWORD CExpression::SetAttributeErrorString(DWORD high, char* msg, const TValue& 
 bool CExpression::ReadScalarHead(DWORD high, char* msg, DWORD flags) {
   constexpr DWORD kHeadNothing = 1u << 7;
   constexpr DWORD kHeadExpression = 1u << 6;
+  // The section reader has read the head's ":" (a type follows) or "="
+  // (the expression follows).
+  constexpr DWORD kHeadColon = 1u << 8;
+  constexpr DWORD kHeadEquals = 1u << 9;
   if (flags & kHeadNothing) return true;
   if (!(flags & kHeadExpression)) return true;
+  if (flags & kHeadColon) return ReadAttributeData(high, msg, vaType, 0, false) == kAttrDone;
   qk_comp::CCompiler* c = PExpressionEngine;
-  if (c == nullptr || !c->ReadSomeToken(high, msg, vtape::tkEqual)) return false;
+  if (c == nullptr || (!(flags & kHeadEquals) && !c->ReadSomeToken(high, msg, vtape::tkEqual))) return false;
   return ReadAttributeData(high, msg, xaExpression, 0, false) == kAttrDone;
 }
 

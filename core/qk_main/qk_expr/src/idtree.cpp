@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "qk_comp/compiler.h"
 #include "qk_keyw/keywords.h"
@@ -412,7 +413,27 @@ void CIdTree::DisposeTree() {
   RootSection.Elements.items = nullptr;
   RootSection.NextOrderNumber = 0;
   CurrentSection = nullptr;
-  vtree::CIndexedAVLTree::DisposeTree();
+  // Aliases end after every other element: an element whose name an alias
+  // carries (a channel) still looks at its alias when it ends.
+  std::vector<CIdTreeElem*> elements, aliases;
+  std::vector<vtree::CAVLTreeElem*> pending;
+  if (root) pending.push_back(root);
+  while (!pending.empty()) {
+    vtree::CAVLTreeElem* e = pending.back();
+    pending.pop_back();
+    if (e->left) pending.push_back(e->left);
+    if (e->right) pending.push_back(e->right);
+    auto* elem = static_cast<CIdTreeElem*>(e);
+    (elem->GetIdKind() == kIdKindAlias ? aliases : elements).push_back(elem);
+  }
+  root = nullptr;
+  count = 0;
+  elements.insert(elements.end(), aliases.begin(), aliases.end());
+  for (CIdTreeElem* elem : elements) {
+    elem->Done();
+    void* block = elem;
+    rtbase::StorageFree(block);
+  }
 }
 
 DWORD CIdTree::CreateSection(DWORD kind, DWORD, DWORD, DWORD flags, DWORD high, const char* name,

@@ -165,7 +165,7 @@ DWORD CDataElementSection::DescribeAttributes(DWORD flags, qk_desc::CElementEnum
 bool CDataElementSection::CreateCommonContainer(bool keep, CDataElement*& element) {
   CExpressionEngine* engine = EngineOf(this);
   element = nullptr;
-  if (engine == nullptr || !engine->CreateElement(kContainerElementKind, 0, SectionKind, true, element) ||
+  if (engine == nullptr || !engine->CreateElement(kContainerElementKind, 0, Kind, true, element) ||
       element == nullptr)
     return false;
   element->Type = qk_def::vtUnknown;

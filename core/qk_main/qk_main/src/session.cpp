@@ -1,4 +1,4 @@
-// The logged-in user's name and the compile progress display.
+// The logged-in user's level and name and the compile progress display.
 #include "qk_main/session.h"
 
 #include <atomic>
@@ -8,6 +8,7 @@
 namespace qk_main {
 
 char LoginName[kLoginNameHigh + 1] = "none";
+DWORD LoginLevel = kNobodyLoggedIn;
 
 namespace {
 std::atomic<TProgressSink> gProgressSink{nullptr};

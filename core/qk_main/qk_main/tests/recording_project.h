@@ -63,6 +63,11 @@ class CRecordingProject : public qk_main::CProjectManager {
     return StopAsked;
   }
   bool CheckStopRequest() override { return StopAsked; }
+  qk::DWORD SettingsStatus = 0;  // what SystemSettingsCompiled answers
+  qk::DWORD SystemSettingsCompiled() override {
+    Calls.push_back("settings compiled");
+    return SettingsStatus;
+  }
   void ProgressBarInit(qk::DWORD titleHigh, const char* title, qk::DWORD textHigh, const char* text,
                        qk::DWORD totalHigh, const char* totalText, qk::DWORD total) override {
     Calls.push_back("init " + Text(titleHigh, title) + "|" + Text(textHigh, text) + "|" +

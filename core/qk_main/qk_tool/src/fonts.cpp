@@ -48,13 +48,6 @@ void Put(bool& first, bool append, DWORD high, char* buffer, const char* text) {
   first = false;
 }
 
-qk::INT MulDiv(qk::INT a, qk::INT b, qk::INT c) {
-  if (c == 0) return -1;
-  const long long p = (long long)a * b;
-  const long long q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
-  return qk::INT(q);
-}
-
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -73,6 +66,13 @@ std::string Trim(const std::string& s) {
 }
 
 }  // namespace
+
+qk::INT MulDiv(qk::INT a, qk::INT b, qk::INT c) {
+  if (c == 0) return -1;
+  const long long p = (long long)a * b;
+  const long long q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
+  return qk::INT(q);
+}
 
 bool IsShortcuttedFont(vgr::HFONT font) { return StockKeyword(font) != nullptr; }
 

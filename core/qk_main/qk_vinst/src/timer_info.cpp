@@ -10,6 +10,7 @@
 #include "qk_comp/administrator.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
+#include "qk_err/record.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/reference.h"

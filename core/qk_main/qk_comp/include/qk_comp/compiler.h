@@ -8,10 +8,11 @@
 // files of this folder (compiler.cpp: source stack, block scan, errors and
 // progress; tokens.cpp: token reading, recovery and source output;
 // names.cpp: module lookup and name resolution; redirection.cpp: the
-// `directories` block). The operations of the data sections, typed values,
-// instruments, compile phases, run control and source generation are
-// declared in their slot order and stay pure virtual until they are built,
-// as do the constant expression readers other than the cardinal one.
+// `directories` block; data_sections.cpp: data sections; constants.cpp,
+// values.cpp: constants and typed values; settings_block.cpp: the
+// `settings` block). The operations of the instruments, compile phases,
+// run control and source generation are declared in their slot order and
+// stay pure virtual until they are built.
 //
 // Ownership: the compiler owns its redirection table, its source stack's
 // elements (not the buffers on it), its scheduler (PScheduler) and the
@@ -182,6 +183,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
   DWORD ProgressCounter = 0;
   qk_vinst::CInstrument* PCompiledInstrument = nullptr;    // the instrument being compiled
   qk_expr::CIdTreeElem* PCurrentElement = nullptr;         // the element being read
+  qk_expr::CIdSection* PCurrentDataSection = nullptr;      // the data section being read
   INT OwnerPosition = -1;                                  // entries of the section being read
   INT TimerPosition = -1;
   INT PlacePosition = -1;
@@ -225,9 +227,16 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // compile phases, run control and source generation; pure until built.
   // Readers answer false with the message in errorText; constRef is the
   // constant a value came from (kLiteral for a literal).
-  virtual bool ReadDataSection(DWORD high, char* errorText, DWORD readingFlags, DWORD sectionFlags, DWORD kind) = 0;
+  // One data section of the kind (qk_comp/data_sections.h: kinds and
+  // reading flags) from behind its keyword up to its end word, into the
+  // top frame's tree; errors inside are reported and reading goes on
+  // behind them; false (message in errorText) when the text ended during a
+  // recovery (data_sections.cpp).
+  virtual bool ReadDataSection(DWORD high, char* errorText, DWORD readingFlags, DWORD sectionFlags, DWORD kind);
+  // The top frame's data sections as source text into the active buffer;
+  // false for a section of unknown kind.
   virtual bool WriteDataSections(DWORD high, char* errorText, bool withDataBlock, bool withEndWords,
-                                 bool withSectionNames) = 0;
+                                 bool withSectionNames);
   virtual bool ReadFileName(DWORD high, char* errorText, bool allowConstants, DWORD nameHigh, char* name,
                             DWORD& constRef);
   virtual bool ReadReal(DWORD high, char* errorText, bool allowConstants, double& value, DWORD& constRef);
@@ -240,11 +249,19 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual bool ReadDString(DWORD high, char* errorText, bool allowConstants, vdstr::TDStringA*& text,
                            DWORD& constRef);
   virtual bool ReadXYWD(DWORD high, char* errorText, INT& x, INT& y, INT& width, INT& height);
-  virtual bool ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, void*& font) = 0;
+  // A font keyword, or face, size (resolution) and style words: the font
+  // (a reference the caller releases; the framework's default font, the
+  // description unchanged, when it cannot be made) and its description.
+  virtual bool ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, void*& font);
   virtual bool ReadColor(DWORD high, char* errorText, DWORD& color);
-  virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle) = 0;
+  // A receiver name (a module's receiver as module.name) resolved for the
+  // instrument being read: -2 self, -4 children, else the administrator's.
+  virtual bool ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle);
+  // "=" and receivers separated by "," up to ";", appended to the list as
+  // qk_vinst::CReceiverListElem (storage service); those appended before a
+  // failure stay.
   virtual bool ReadEquReceivers(DWORD high, char* errorText, DWORD ownerHigh, const char* owner,
-                                vlist::CList& receivers) = 0;
+                                vlist::CList& receivers);
   virtual void Clear() = 0;
   virtual void DeallocateData() = 0;
   virtual bool RegisterToTimer(DWORD high, char* errorText, qk_vinst::CInstrument* instrument) = 0;
@@ -413,6 +430,16 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // Appends the block as source text to the active buffer; false when a
   // real value cannot be written.
   bool GenerateSettingsBlock(DWORD high, char* errorText);
+  // Applies the login settings of the main module: without login enabled
+  // nobody needs to log in (level 0, name "none"); with it, an application
+  // built to run gets its one user manager (qk_serv/users.h). Nothing
+  // outside the main module.
+  void SetupLogin(bool mainModule);
+  // Disposes the backup storage the compiler has and, when the settings ask
+  // for a backup, makes a new one (qk_bckp) and opens the module's backup
+  // in it (reopen: anew, after its values could not be read); the status,
+  // reported when it fails.
+  DWORD SetupBackupStorage(bool reopen);
 
   // --- Constants (constants.cpp) ----------------------------------------------------------
   // The peeked token as a constant of the wanted value type (a literal or a

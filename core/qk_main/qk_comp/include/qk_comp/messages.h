@@ -36,5 +36,10 @@ extern const char (&_Warn_on_demand_period)[72];
 extern const char (&_Backup_label)[7];
 extern const char (&_Method_label)[7];
 extern const char (&_Expected_3D_settings_all)[234];
+extern const char (&_Warn_login)[67];
+extern const char (&_Warn_stop_access)[52];
+extern const char (&_Login_block)[12];
+extern const char (&_Warn_backup_period_undefined)[74];
+extern const char (&_Warn_backup_period_infinite)[71];
 
 }  // namespace qk_comp_

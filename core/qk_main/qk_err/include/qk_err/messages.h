@@ -8,6 +8,8 @@
 //  - the rest: compile, runtime and user-interface messages quoted directly.
 #pragma once
 
+#include "qk_err/record.h"  // qk_err::High, with which the records are quoted
+
 namespace qk_err_ {
 
 extern const char (&_resIN_Authorized)[19];

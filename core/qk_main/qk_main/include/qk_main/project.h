@@ -73,6 +73,10 @@ class CProjectManager {
                                DWORD totalHigh, const char* totalText, DWORD total) = 0;
   virtual void ProgressBarUpdate(DWORD position) = 0;
   virtual void ProgressBarDone() = 0;
+  // The main module's settings block was compiled to be run: the manager
+  // takes the settings of the top compiler and starts the data server; a
+  // failing status (also reported by the manager) is returned.
+  virtual DWORD SystemSettingsCompiled() = 0;
   // A fatal run-time error of a running application: logged (unless the
   // text is "system.StopApplication") and the application stopped.
   virtual void RuntimeError(qk_expr::CExpressionEngine* engine, DWORD nameHigh, const char* name,

@@ -1,12 +1,12 @@
-// Session state of the core that several modules read: the name of the
-// user logged in to the running application, and the compile progress
-// display.
+// Session state of the core that several modules read: the level and name
+// of the user logged in to the running application, and the compile
+// progress display.
 //
 // Progress goes to the project manager (qk_main/project.h); until one is
 // installed it goes to the sink set with SetProgressSink, and nowhere when none is set.
 //
-// Threads: LoginName is written by the login on the GUI thread and read on
-// it; the progress sink is set before a compilation and called on the
+// Threads: LoginLevel and LoginName are written by the login on the GUI
+// thread and read on it; the progress sink is set before a compilation and called on the
 // compiler's thread.
 #pragma once
 
@@ -20,6 +20,10 @@ inline constexpr DWORD kLoginNameHigh = 31;
 
 // The logged-in user's name ("none" when login is not enabled).
 extern char LoginName[kLoginNameHigh + 1];
+// The logged-in user's access level: 0 the administrator (or a module
+// without login), kNobodyLoggedIn when nobody is logged in.
+inline constexpr DWORD kNobodyLoggedIn = 0xFFFFFFFF;
+extern DWORD LoginLevel;
 
 // Receives the number of characters read so far.
 using TProgressSink = void (*)(DWORD position);

@@ -31,6 +31,13 @@ class CScheduler : public qk_vinst::CInstrument {
   // The section whose event procedures DescribeProcedures lists.
   qk_expr::CIdSection* CurrentSection = nullptr;
   virtual void DescribeProcedures(DWORD kinds, qk_desc::CProcedureEnumerator* enumerator) = 0;
+  // Reads a procedure of a data section (the word `procedure` already
+  // read) from the compiler's source and ties it to the section; false
+  // with the message.
+  virtual bool ReadProcedure(DWORD high, char* errBuf, qk_expr::CIdSection* section) = 0;
+  // Writes the section's procedures back as source text through the
+  // compiler's source output.
+  virtual void WriteProcedures(qk_expr::CIdSection* section, bool humanReadable) = 0;
 };
 
 }  // namespace qk_sys

@@ -21,6 +21,10 @@ namespace qk_tool {
 
 using qk::DWORD;
 
+// a * b / c rounded to the nearest whole number, halves away from zero, as
+// font heights are computed from points and resolutions; -1 for c = 0.
+qk::INT MulDiv(qk::INT a, qk::INT b, qk::INT c);
+
 bool IsShortcuttedFont(vgr::HFONT font);
 // Appends (or assigns) the description of a font record.
 bool CreateFontStringInfo(const vgr::TFontInfoEx& info, qk::INT resolution, bool append, bool stockAllowed,
