@@ -82,6 +82,10 @@ CProcedure::CProcedure() {
 CProcedure::~CProcedure() {
   // A procedure ended without Done still gives back what it owns.
   InitData(nullptr);
+  FreeCallArrays();
+}
+
+void CProcedure::FreeCallArrays() {
   for (DWORD k = 0; k < Frame.CallSlotCount; ++k) qk_def::DoneValue(&Frame.CallValues[k]);
   delete[] Frame.CallValues;
   delete[] Frame.CallIndexes;
@@ -190,12 +194,7 @@ void CProcedure::InitData(qk_vinst::CInstrument* instrument) {
 void CProcedure::Done(qk_vinst::CInstrument* instrument) {
   Frame.DeallocateData();
   InitData(instrument);
-  for (DWORD k = 0; k < Frame.CallSlotCount; ++k) qk_def::DoneValue(&Frame.CallValues[k]);
-  delete[] Frame.CallValues;
-  delete[] Frame.CallIndexes;
-  Frame.CallValues = nullptr;
-  Frame.CallIndexes = nullptr;
-  Frame.CallSlotCount = 0;
+  FreeCallArrays();
 }
 
 // --- Binding ------------------------------------------------------------------------------------
@@ -657,7 +656,7 @@ bool CProcedure::DoRun(bool stepwise, qk_def::TValue* resultValue, qk_vinst::CIn
         const char* chars = nullptr;
         DWORD length = 0;
         utilkit::DStrGet(work.String, chars, length);
-        if (chars) rtbase::StrAssign(kSoundNameHigh, name, std::min(length, kSoundNameHigh), chars);
+        if (chars && length) std::memcpy(name, chars, std::min(length, kSoundNameHigh));
         if (qk_main::WavePlayer) qk_main::WavePlayer->PlayWaveFile(rtbase::StrLength(kSoundNameHigh, name), name, instrument->PRed);
         ip += kInstructionSize[op];
         break;
@@ -675,6 +674,12 @@ bool CProcedure::DoRun(bool stepwise, qk_def::TValue* resultValue, qk_vinst::CIn
     }
     if (stop) break;
     if (limit && ++Frame.InstructionCounter >= limit) {
+      // Stepping, the stretch loop of Action asks for the stop request and
+      // ends the activation; the counter stays at the limit for it.
+      if (stepwise) {
+        result = true;
+        break;
+      }
       if (instrument->CheckStopRequest()) break;
       Frame.InstructionCounter = 0;
     }

@@ -137,8 +137,6 @@ bool IntegerRange(DWORD type, TRange& r) {
   }
 }
 
-}  // namespace
-
 // The state of one ReadProcedure call.
 class CProcedureCompiler {
  public:
@@ -261,6 +259,8 @@ class CProcedureCompiler {
   std::vector<DWORD>* exits_ = nullptr;
   std::vector<TLabel> labels_;
 };
+
+}  // namespace
 
 // --- Tokens and code -----------------------------------------------------------------------
 

@@ -3,7 +3,10 @@
 // the event procedure tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "procedure_fixture.h"
@@ -11,6 +14,10 @@
 #include "qk_proc/messages.h"
 
 namespace {
+
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
 
 using namespace qk_proc;
 using qk_proc_test::CProcCompiler;
@@ -114,6 +121,37 @@ TEST(ProcedureHeaders, FaultsAndWhatStaysInTheList) {
     EXPECT_EQ(h.Message, tc.Message) << tc.Source;
     EXPECT_EQ(h.Count, tc.Kept) << tc.Source;
   }
+}
+
+TEST(ProcedureHeaders, ElementsCopyEveryField) {
+  CProcedureListElem p;
+  p.SourceOffset = 12;
+  p.EventNumber = 8;
+  std::strcpy(p.Decoration, "OnKeyDown#C");
+  p.OnActivateForm = 4;
+  p.OwnerWord = 7;
+  p.EventFlag = p.HiddenFlag = p.CalledFlag = 1;
+  const CProcedureListElem q(p);
+  EXPECT_EQ(q.SourceOffset, 12);
+  EXPECT_EQ(q.EventNumber, 8);
+  EXPECT_STREQ(q.Decoration, "OnKeyDown#C");
+  EXPECT_EQ(q.OnActivateForm, 4u);
+  EXPECT_EQ(q.OwnerWord, 7u);
+  EXPECT_EQ(q.EventFlag + q.HiddenFlag + q.CalledFlag, 3);
+  EXPECT_EQ(q.next, nullptr);
+  CParameterListElem a;
+  a.TypeWord = kParamByReference | 7;
+  std::strcpy(a.Name.Text, "count");
+  a.SourceOffset = 3;
+  a.FollowedByComma = 1;
+  CParameterListElem b;
+  b = a;
+  EXPECT_EQ(b.TypeWord, a.TypeWord);
+  EXPECT_STREQ(b.Name.Text, "count");
+  EXPECT_EQ(b.SourceOffset, 3);
+  EXPECT_EQ(b.FollowedByComma, 1);
+  // A procedure owns its code and frame: it is never copied.
+  static_assert(!std::is_copy_constructible_v<CProcedure> && !std::is_copy_assignable_v<CProcedure>);
 }
 
 TEST(ProcedureHeaders, EventTables) {

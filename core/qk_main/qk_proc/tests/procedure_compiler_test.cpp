@@ -14,6 +14,10 @@
 
 namespace {
 
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
+
 using namespace qk_proc;
 using qk_proc_test::CProcCompiler;
 using qk_proc_test::CProcInstrument;
@@ -217,6 +221,16 @@ TEST(ProcedureStatements, CallOfAnotherInstrumentWritesBack) {
   EXPECT_EQ(ValueReal(t.y->At(0)), 20);
   t.c.Administrator.RemoveInstrument(&other);
   t.c.Administrator.RemoveInstrument(&t.inst);
+}
+
+TEST(ProcedureStatements, CodeLongerThanOneBlock) {
+  // 3,000 assignments take more than the first block of code: it grows and
+  // is cut to its size at the end.
+  std::string body = "begin y = 0";
+  for (int n = 0; n < 3000; ++n) body += "; y = y + 1";
+  TDataDriven t;
+  EXPECT_EQ(t.Run(body, t.y), 3000);
+  EXPECT_EQ(t.inst.Procedure(0)->CodeSize(), 3001 * kInstructionSize[opSetDataElement] + kInstructionSize[opEnd]);
 }
 
 // Procedure texts with faults: every message and warning, in order; the

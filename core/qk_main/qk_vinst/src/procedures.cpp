@@ -167,6 +167,24 @@ bool RecoverToEndProcedure(CInstrument* instrument, DWORD high, char* err) {
   return atSemicolon || SkipClosing(instrument, high, err);
 }
 
+// After a body that could not be read: err is reported where the skip
+// starts and everything up to and with `end_procedure ;` is passed over
+// (a ";" inside the body does not end the skip).
+bool SkipBody(CInstrument* instrument, DWORD high, char* err) {
+  const INT position = INT(instrument->GetCurrentTapeReaderOffset());
+  instrument->AddCompileError(position, high, err);
+  char text[kMessageHigh + 1] = "";
+  for (;;) {
+    vtape::TToken t;
+    if (!instrument->ReadToken(kMessageHigh, text, t, true)) break;
+    if (IsWord(t, kEndProcedure)) return SkipClosing(instrument, high, err);
+    if (!instrument->ReadToken(kMessageHigh, text, t, false)) break;
+  }
+  if (instrument->PCompiler && instrument->PCompiler->ProtectedEndReached) return true;
+  rtbase::StrAssign(high, err, kMessageHigh, text);
+  return false;
+}
+
 }  // namespace
 
 bool CInstrument::ReadProcedureInternal(DWORD high, char* err, DWORD nameHigh, const char* name) {
@@ -237,8 +255,9 @@ bool CInstrument::ReadProcedureInternal(DWORD high, char* err, DWORD nameHigh, c
     parameters.DisposeList();
     procedure->Done(this);
     delete procedure;
-    rtbase::StorageFree(reinterpret_cast<void*&>(element));
-    return RecoverToEndProcedure(this, high, err);
+    void* block = element;
+    rtbase::StorageFree(block);
+    return SkipBody(this, high, err);
   }
   element->Procedure = procedure;
   // Event procedures by event number, ordinary ones (-1) behind them.
@@ -351,9 +370,11 @@ bool CInstrument::ReadDataElement(DWORD high, char* err, DWORD nameHigh, const c
   type = kAnyType;
   DWORD parse = 0;
   if (!ReadDottedParts(this, high, err, kElementNameHigh, name, parse)) return false;
+  DWORD found = 0;
   qk_expr::CDataElement* element =
-      PCompiler->IdentifyDataElement(high, err, rtbase::StrLength(kElementNameHigh, name), name, parse);
+      PCompiler->IdentifyDataElement(high, err, rtbase::StrLength(kElementNameHigh, name), name, found);
   if (!element) return false;
+  parse |= found & kParseAlias;
   DWORD attribute = 0;
   if (!PCompiler->FinalizeReadDataElement(high, err, element, index, attribute, type)) return false;
   if (access == kAccessWrite) {
@@ -399,9 +420,11 @@ bool CInstrument::ReadDataElementNameInternal(DWORD high, char* err, DWORD nameH
   rtbase::StrAssign(kShortElementNameHigh, name, nameHigh, firstName);
   DWORD parse = 0;
   if (!ReadDottedParts(this, high, err, kShortElementNameHigh, name, parse)) return false;
+  DWORD found = 0;
   qk_expr::CDataElement* element =
-      PCompiler->IdentifyDataElement(high, err, rtbase::StrLength(kShortElementNameHigh, name), name, parse);
+      PCompiler->IdentifyDataElement(high, err, rtbase::StrLength(kShortElementNameHigh, name), name, found);
   if (!element) return false;
+  parse |= found & kParseAlias;
   if (!checking) AddToDataElementList(access == kAccessWrite ? deWriteOnly : deRead, element, 0, nullptr);
   reference = Reference(element, parse);
   if (access == kAccessWrite && (element->Kind & kReadOnly)) {

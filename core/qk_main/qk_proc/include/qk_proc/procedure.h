@@ -163,9 +163,6 @@ inline constexpr DWORD kUnboundMethod = 0xFFFFFFFF;
 // Pause lengths are whole milliseconds of 32 bits at most.
 inline constexpr double kLongestPauseMs = 4294967295.0;
 
-// The continuation and wave player the procedures reach: see
-// qk_serv/wave_player.h for the player.
-
 class CProcedure {
  public:
   CProcedure();
@@ -210,11 +207,11 @@ class CProcedure {
   DWORD RunFlags() const { return Frame.RunFlags; }
 
  private:
-  friend class CProcedureCompiler;
   BYTE* code() { return static_cast<BYTE*>(Frame.CodeBlock); }
   // Releases what one instruction owns.
   void FreeInstruction(qk_vinst::CInstrument* instrument, DWORD offset);
   void RunFailed(qk_vinst::CInstrument* instrument, DWORD textHigh, const char* text);
+  void FreeCallArrays();
 };
 
 }  // namespace qk_proc
