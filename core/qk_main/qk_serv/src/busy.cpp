@@ -16,6 +16,10 @@ void MakeBusyInfo(const char* title, const char* text) {
   if (g_display) g_display->Show(title, text);
 }
 
+void UpdateBusyInfo() {
+  if (g_display) g_display->Animate();
+}
+
 void UpdateNewTextBusyInfo(const char* text) {
   if (g_display) g_display->SetText(text);
 }

@@ -84,7 +84,8 @@ bool CParamFile::AtEnd() const { return Handle == rtbase::INVALID_FILE || rtbase
 void CParamFile::ReadNextItem(bool upper) {
   Item[0] = 0;
   if (Handle == rtbase::INVALID_FILE) return;
-  rtbase::RdItem(Handle, kParamItemHigh, Item);
+  // One place stays for the terminator: a longer item goes on as the next.
+  rtbase::RdItem(Handle, kParamItemHigh - 1, Item);
   Item[kParamItemHigh] = 0;
   if (upper) rtbase::StrUpper(kParamItemHigh, Item);
 }
@@ -105,7 +106,7 @@ void CParamFile::SetSeparators() {
   static const BYTE kSeparators[] = {9, 10, 13, 26, ' ', ',', ';'};
   std::memcpy(SavedSeparators, rtbase::TextSeparators, sizeof SavedSeparators);
   std::memset(rtbase::TextSeparators, 0, sizeof rtbase::TextSeparators);
-  for (BYTE c : kSeparators) rtbase::BitsIncl(rtbase::TextSeparators, c, sizeof rtbase::TextSeparators);
+  for (BYTE c : kSeparators) ::BitsIncl(rtbase::TextSeparators, c, sizeof rtbase::TextSeparators);
 }
 
 void CParamFile::ResetSeparators() {

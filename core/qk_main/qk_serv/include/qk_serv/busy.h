@@ -19,6 +19,8 @@ class IBusyDisplay {
   virtual void SetText(const char* text) = 0;
   virtual void SetText2(const char* text) = 0;
   virtual void Close() = 0;
+  // Advances the animation when its frame time has come.
+  virtual void Animate() {}
 };
 
 // The display in use (null: none).
@@ -27,6 +29,8 @@ void SetBusyDisplay(IBusyDisplay* display);
 
 // Opens the box with its title and first line.
 void MakeBusyInfo(const char* title, const char* text);
+// Advances the box's animation.
+void UpdateBusyInfo();
 // Replaces the first line.
 void UpdateNewTextBusyInfo(const char* text);
 // Replaces the second line ("" empties it).
