@@ -1,0 +1,131 @@
+// Instrument libraries loaded by the instrument manager's tests: one
+// source, built as several libraries that differ by what they export
+// (see CMakeLists.txt). Every variant offers the classes "gauge" and
+// "dial"; the variant that refuses a class lists "ghost" as well.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "qk/cp1250.h"
+#include "qk_pal/palette_node.h"
+#include "qk_serv/instrument_library.h"
+#include "qk_vinst/instrument.h"
+#include "rtbase/str.h"
+#include "views/vgr.h"
+#include "w32/resource.h"
+
+using qk::BOOL;
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
+
+namespace {
+
+// The icon resources of the library.
+constexpr std::uint32_t kSmallIconId = 1;
+constexpr std::uint32_t kIconId = 2;
+// Class flags the library reports.
+constexpr DWORD kGaugeFlags = 0x01000000;
+constexpr DWORD kDialFlags = 0x02000000;
+// The environment variable that counts how often the library was loaded.
+constexpr char kLoadCounter[] = "QK_TEST_INSTR_LOADS";
+
+const char* const kClasses[] = {"gauge", "dial"};
+
+// Counts the loads of this library in the process environment, which
+// outlives the library.
+struct TLoadCounter {
+  TLoadCounter() {
+#ifdef TEST_LOAD_COUNTER
+    const char* v = std::getenv(kLoadCounter);
+    const int n = v ? std::atoi(v) : 0;
+    setenv(kLoadCounter, std::to_string(n + 1).c_str(), 1);
+#endif
+  }
+} g_loads;
+
+void* OwnModule() { return w32::ModuleOfAddress(&g_loads); }
+
+class CTestPluginInstrument : public qk_vinst::CInstrument {
+ public:
+  bool Initialised = false;
+  void InitInstrument() override { Initialised = true; }
+};
+
+class CTestPalette : public qk_pal::CAbstractPaletteNode {};
+
+bool Known(const char* name) {
+  for (const char* c : kClasses)
+    if (std::strcmp(c, name) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) DWORD Version() { return TEST_VERSION; }
+
+#ifdef TEST_CHECK
+__attribute__((visibility("default"))) BOOL Check(DWORD errorHigh, char* error, DWORD v0, DWORD, DWORD, DWORD,
+                                                  DWORD) {
+  (void)v0;
+#ifdef TEST_CHECK_REFUSES
+  const char* text = "Nepřípustná verze API"_cz;
+  rtbase::StrAssign(errorHigh, error, DWORD(std::strlen(text)), text);
+  return 0;
+#else
+  (void)errorHigh, (void)error;
+  return v0 == 4;
+#endif
+}
+#endif
+
+#ifdef TEST_DLLINFO
+__attribute__((visibility("default"))) void GetDLLInfo(DWORD high, char* description, vgr::TIcon* smallIcon,
+                                                       vgr::TIcon* icon, BYTE*) {
+  const std::string d = std::string("Test library ") + TEST_NAME;
+  rtbase::StrAssign(high, description, DWORD(d.size()), d.c_str());
+#ifdef TEST_OLD_ICON
+  *smallIcon = nullptr;
+#else
+  *smallIcon = vgr::ResIconNum(OwnModule(), kSmallIconId);
+#endif
+  *icon = vgr::ResIconNum(OwnModule(), kIconId);
+}
+#endif
+
+__attribute__((visibility("default"))) BOOL GetInstrumentInfo(DWORD nameHigh, const char* name, vgr::TIcon* smallIcon,
+                                                              vgr::TIcon* icon, DWORD* classFlags, DWORD high,
+                                                              char* description) {
+  const std::string n(name, rtbase::StrLength(nameHigh, name));
+  if (!Known(n.c_str())) return 0;
+  *smallIcon = vgr::ResIconNum(OwnModule(), kSmallIconId);
+  *icon = vgr::ResIconNum(OwnModule(), kIconId);
+  *classFlags = n == "gauge" ? kGaugeFlags : kDialFlags;
+  const std::string d = "The " + n;
+  rtbase::StrAssign(high, description, DWORD(d.size()), d.c_str());
+  return 1;
+}
+
+__attribute__((visibility("default"))) BOOL GetInstrumentName(DWORD index, DWORD high, char* name) {
+  if (index >= sizeof kClasses / sizeof kClasses[0]) return 0;
+  rtbase::StrAssign(high, name, DWORD(std::strlen(kClasses[index])), kClasses[index]);
+  return 1;
+}
+
+__attribute__((visibility("default"))) qk_vinst::CInstrument* MakeInstrument(DWORD high, const char* name) {
+  const std::string n(name, rtbase::StrLength(high, name));
+  return Known(n.c_str()) ? new CTestPluginInstrument : nullptr;
+}
+
+#ifdef TEST_PALETTE
+__attribute__((visibility("default"))) qk_pal::CAbstractPaletteNode* MakeInstrumentPalette(DWORD high,
+                                                                                         const char* name, INT,
+                                                                                         INT, INT, INT) {
+  const std::string n(name, rtbase::StrLength(high, name));
+  return n == "gauge" ? new CTestPalette : nullptr;
+}
+#endif
+
+}  // extern "C"
