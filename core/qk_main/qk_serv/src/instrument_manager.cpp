@@ -124,7 +124,7 @@ std::string Quoted(const char* name) { return std::string(" '") + name + "'"; }
 
 template <class T>
 T Bind(w32::HMODULE module, const char* name) {
-  return reinterpret_cast<T>(w32::GetProcAddress(module, name));
+  return reinterpret_cast<T>(reinterpret_cast<void*>(w32::GetProcAddress(module, name)));
 }
 
 }  // namespace
@@ -273,7 +273,7 @@ bool CInstrumentManager::ProbeLibraries(DWORD errorHigh, char* error, DWORD deta
       continue;
     }
     failed = true;
-    Log(std::string(reason) + " - " + kLibraryWord + Quoted(lib->Name));
+    if (reason[0]) Log(std::string(reason) + " - " + kLibraryWord + Quoted(lib->Name));
     for (DWORD h : PluginHandles()) {
       CInstrumentClassElem* e = nullptr;
       if (SearchClass(h, e) && e->Library == &*lib) Classes.DeleteHandle(h);
@@ -337,7 +337,7 @@ bool CInstrumentManager::ProbeLibrary(TInstrumentLibrary& lib, char* reason, DWO
             } else {
               Log(std::string(kWarning) + ": " + kLibraryWord + Quoted(lib.Name) + " " + kNoInstrument +
                   Quoted(name));
-              if (ok) fail(kErrBadFormat);
+              ok = false;  // the warning is the library's only log line
             }
           }
         }

@@ -1,7 +1,7 @@
 // Instrument libraries loaded by the instrument manager's tests: one
 // source, built as several libraries that differ by what they export
-// (see CMakeLists.txt). Every variant offers the classes "gauge" and
-// "dial"; the variant that refuses a class lists "ghost" as well.
+// (see CMakeLists.txt). Every variant offers two classes, "gauge" and
+// "dial" after its class prefix, and knows no other.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,7 +30,7 @@ constexpr DWORD kDialFlags = 0x02000000;
 // The environment variable that counts how often the library was loaded.
 constexpr char kLoadCounter[] = "QK_TEST_INSTR_LOADS";
 
-const char* const kClasses[] = {"gauge", "dial"};
+const std::string kClasses[] = {std::string(TEST_CLASS_PREFIX) + "gauge", std::string(TEST_CLASS_PREFIX) + "dial"};
 
 // Counts the loads of this library in the process environment, which
 // outlives the library.
@@ -54,9 +54,9 @@ class CTestPluginInstrument : public qk_vinst::CInstrument {
 
 class CTestPalette : public qk_pal::CAbstractPaletteNode {};
 
-bool Known(const char* name) {
-  for (const char* c : kClasses)
-    if (std::strcmp(c, name) == 0) return true;
+bool Known(const std::string& name) {
+  for (const std::string& c : kClasses)
+    if (c == name) return true;
   return false;
 }
 
@@ -99,10 +99,10 @@ __attribute__((visibility("default"))) BOOL GetInstrumentInfo(DWORD nameHigh, co
                                                               vgr::TIcon* icon, DWORD* classFlags, DWORD high,
                                                               char* description) {
   const std::string n(name, rtbase::StrLength(nameHigh, name));
-  if (!Known(n.c_str())) return 0;
+  if (!Known(n)) return 0;
   *smallIcon = vgr::ResIconNum(OwnModule(), kSmallIconId);
   *icon = vgr::ResIconNum(OwnModule(), kIconId);
-  *classFlags = n == "gauge" ? kGaugeFlags : kDialFlags;
+  *classFlags = n == kClasses[0] ? kGaugeFlags : kDialFlags;
   const std::string d = "The " + n;
   rtbase::StrAssign(high, description, DWORD(d.size()), d.c_str());
   return 1;
@@ -110,13 +110,13 @@ __attribute__((visibility("default"))) BOOL GetInstrumentInfo(DWORD nameHigh, co
 
 __attribute__((visibility("default"))) BOOL GetInstrumentName(DWORD index, DWORD high, char* name) {
   if (index >= sizeof kClasses / sizeof kClasses[0]) return 0;
-  rtbase::StrAssign(high, name, DWORD(std::strlen(kClasses[index])), kClasses[index]);
+  rtbase::StrAssign(high, name, DWORD(kClasses[index].size()), kClasses[index].c_str());
   return 1;
 }
 
 __attribute__((visibility("default"))) qk_vinst::CInstrument* MakeInstrument(DWORD high, const char* name) {
   const std::string n(name, rtbase::StrLength(high, name));
-  return Known(n.c_str()) ? new CTestPluginInstrument : nullptr;
+  return Known(n) ? new CTestPluginInstrument : nullptr;
 }
 
 #ifdef TEST_PALETTE
@@ -124,7 +124,7 @@ __attribute__((visibility("default"))) qk_pal::CAbstractPaletteNode* MakeInstrum
                                                                                          const char* name, INT,
                                                                                          INT, INT, INT) {
   const std::string n(name, rtbase::StrLength(high, name));
-  return n == "gauge" ? new CTestPalette : nullptr;
+  return n == kClasses[0] ? new CTestPalette : nullptr;
 }
 #endif
 
