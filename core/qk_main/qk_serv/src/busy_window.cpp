@@ -89,15 +89,18 @@ CBusyInfoView::CBusyInfoView() { GCKind = kBusyContext; }
 
 void CBusyInfoView::PaintView() {
   vgr::SetGCWriteMode(vgr::wmCopy);
+  vgr::SetGCSolidPaper(true);
   vgr::SetGCPaperPattern(vgr::GetStockPattern(kBackPattern));
+  vgr::SetGCPaperFColor(vcore::WindowsColor[vcore::wcBtnFace]);
+  vgr::SetGCPaperColor(vcore::WindowsColor[vcore::wcBtnFace]);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  vgr::SetGCPaperPattern(vgr::GetStockPattern(vgr::spSolid));
   // The picture's box: black with a white edge and cut corners.
   const std::int32_t h = Rect.h - 2 * kBoxTop, w = kBoxWidth, c = kBoxCorner;
   const std::int32_t xs[] = {c, w - c, w, w, w - c, c, 0, 0};
   const std::int32_t ys[] = {0, 0, c, h - c, h, h, h - c, c};
   vgr::SetGCInkColor(kWhite);
   vgr::SetGCPaperColor(kBlack);
+  vgr::SetGCPaperFColor(kBlack);
   vgr::PolygonFill(8, kBoxLeft, xs, kBoxTop, ys, true);
   vgr::PutIcon(kFrameLeft, Rect.h / 2 - kFrameAboveMiddle, BusyFrameIcon(Frame));
   vgr::SetGCTextColor(kBlack);
@@ -157,7 +160,8 @@ void CBusyWindowDisplay::Show(const char* title, const char* text) {
   std::int32_t x = vcore::ScreenWidth / 2 - (FrameSize() + kBusyWidth) / 2;
   const std::int32_t y = BusyTop();
   window_ = new CBusyInfoWindow;
-  window_->Init(vcore::TRect{x, y, width, kBusyHeight}, kBusyWindowStyle, title ? title : "");
+  window_->Init(vcore::TRect{x, y, width, kBusyHeight}, kBusyWindowStyle | vwin::wsTitle | vwin::wsFrame,
+                title ? title : "");
   // The client area is 310 x 80: the frame grows by what the frame takes.
   std::int32_t cw = 0, ch = 0;
   window_->GetClientSize(cw, ch);

@@ -1,0 +1,119 @@
+// The busy window: its place and size, its texts, its pictures and the
+// pace of its animation; the calls without a window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../../../platform/views/tests/golden_files.h"
+#include "qk/cp1250.h"
+#include "qk_main/logo.h"
+#include "qk_serv/busy.h"
+#include "qk_serv/busy_window.h"
+#include "views/vcore.h"
+#include "views/vscreen.h"
+#include "views/vtest.h"
+#include "views/vview.h"
+
+namespace {
+
+class BusyWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view::Init_();
+    saved_ = qk_serv::GetBusyDisplay();
+    display_ = &qk_serv::UseBusyWindow();
+  }
+  void TearDown() override {
+    qk_serv::DoneBusyInfo();
+    qk_serv::SetBusyDisplay(saved_);
+  }
+  vcore::TRect Frame() {
+    vcore::TRect r;
+    display_->Window()->GetFrameRect(r);
+    return r;
+  }
+
+  view::CBackground background_;
+  qk_serv::IBusyDisplay* saved_ = nullptr;
+  qk_serv::CBusyWindowDisplay* display_ = nullptr;
+};
+
+TEST(BusyWindowCalls, AreHarmlessWithoutAWindow) {
+  qk_serv::IBusyDisplay* saved = qk_serv::GetBusyDisplay();
+  qk_serv::CBusyWindowDisplay& display = qk_serv::UseBusyWindow();
+  qk_serv::DoneBusyInfo();
+  ASSERT_EQ(nullptr, display.Window());
+  qk_serv::UpdateBusyInfo();
+  qk_serv::UpdateNewTextBusyInfo("text");
+  qk_serv::SetText2BusyInfo("text");
+  qk_serv::DoneBusyInfo();
+  EXPECT_EQ(nullptr, display.Window());
+  qk_serv::SetBusyDisplay(nullptr);
+  qk_serv::MakeBusyInfo("t", "x");  // no display at all
+  qk_serv::UpdateBusyInfo();
+  qk_serv::SetBusyDisplay(saved);
+}
+
+TEST_F(BusyWindow, ShortAndLongFirstLines) {
+  qk_serv::MakeBusyInfo("Kontrola"_cz, "Kontrola virtuálních přístrojů..."_cz);
+  qk_serv::SetText2BusyInfo("Nalezen gauge");
+  ASSERT_NE(nullptr, display_->Window());
+  std::int32_t cw = 0, ch = 0;
+  display_->Window()->GetClientSize(cw, ch);
+  EXPECT_EQ(qk_serv::kBusyWidth, cw);
+  EXPECT_EQ(qk_serv::kBusyHeight, ch);
+  const vcore::TRect shortRect = Frame();
+  EXPECT_EQ(vcore::ScreenDepth / 2 - qk_serv::kBusyHeight / 2, shortRect.y);
+  ExpectGolden("busy_short", vtest::WindowImage(display_->Window()), 48, 0.03);
+  qk_serv::DoneBusyInfo();
+
+  const std::string longLine = "Testován "_cz + std::string("a_rather_long_library_name_of_instruments.so");
+  qk_serv::MakeBusyInfo("Kontrola"_cz, longLine.c_str());
+  display_->Window()->GetClientSize(cw, ch);
+  EXPECT_GT(cw, qk_serv::kBusyWidth);
+  const vcore::TRect longRect = Frame();
+  EXPECT_NEAR(shortRect.x - (cw - qk_serv::kBusyWidth) / 2, longRect.x, 1);
+  ExpectGolden("busy_long", vtest::WindowImage(display_->Window()), 48, 0.03);
+}
+
+TEST_F(BusyWindow, StandsBelowTheLogo) {
+  const vcore::TRect saved = qk_main::LogoRect;
+  qk_main::LogoRect = vcore::TRect{100, 100, 300, 200};
+  qk_serv::MakeBusyInfo("t", "x");
+  EXPECT_EQ(310, Frame().y);
+  qk_serv::DoneBusyInfo();
+  qk_main::LogoRect = vcore::TRect{100, vcore::ScreenDepth - 150, 300, 100};
+  qk_serv::MakeBusyInfo("t", "x");
+  const std::int32_t frame = (vcore::NoZoomFrameWidth + 2 * vcore::HeightOfFrame) * 2;
+  EXPECT_EQ(vcore::ScreenDepth - (frame + vcore::WinTitleSize + 2 * vcore::HeightOfTitle + 80), Frame().y);
+  qk_main::LogoRect = saved;
+}
+
+TEST_F(BusyWindow, ASecondOpeningKeepsTheFirstTexts) {
+  qk_serv::MakeBusyInfo("t", "first");
+  qk_serv::CBusyInfoWindow* w = display_->Window();
+  qk_serv::MakeBusyInfo("t", "second");
+  EXPECT_EQ(w, display_->Window());
+  EXPECT_STREQ("first", w->PView->Line1);
+  qk_serv::UpdateNewTextBusyInfo("third");
+  EXPECT_STREQ("third", w->PView->Line1);
+  qk_serv::SetText2BusyInfo("two");
+  EXPECT_STREQ("two", w->PView->Line2);
+}
+
+TEST_F(BusyWindow, FramesAdvanceAtMostEveryTwoHundredMilliseconds) {
+  qk_serv::MakeBusyInfo("t", "x");
+  qk_serv::CBusyInfoView* v = display_->Window()->PView;
+  DWORD steps = 0, last = v->Frame;
+  const std::int64_t start = vtest::NowMs();
+  while (vtest::NowMs() - start < 1000) {
+    qk_serv::UpdateBusyInfo();
+    if (v->Frame != last) ++steps, last = v->Frame;
+    const std::int64_t wait = vtest::NowMs() + 10;
+    while (vtest::NowMs() < wait) vtest::PumpOnce();
+  }
+  EXPECT_GE(steps, 1u);
+  EXPECT_LE(steps, 5u);
+}
+
+}  // namespace
