@@ -858,10 +858,14 @@ DWORD CConnection::TerminateInternal(DWORD reason, DWORD error, bool afterError,
   // The socket and the receive state belong to the connection's thread:
   // another thread's request to end the connection travels there.
   if (reason != foReconnect && Hwnd() != nullptr && !InOwnThread()) {
+    // Set before the post: the thread may take the request at once.
+    const bool destroys = reason == foUser || (options & coSelfRelease);
+    if (destroys) destroyRequested = true;
     if (PostDoneSafeMessage(cmTerminate, reason | (afterError ? kTerminateAfterError : 0),
                             static_cast<LPARAM>(error))) {
       return afterError ? stTerminatedError : stTerminated;
     }
+    if (destroys) destroyRequested = false;
   }
   DWORD r = TerminateConnection(reason, error, afterError, sameThread);
   bool destroy;
@@ -883,6 +887,10 @@ DWORD CConnection::TerminateInternal(DWORD reason, DWORD error, bool afterError,
   }
   if (destroy) DelayedDone();
   return r;
+}
+
+bool CConnection::DestroyedByDispatcher() const {
+  return vwthread::CWorker::DestroyedByDispatcher() || destroyRequested.load();
 }
 
 bool CConnection::InUse() {

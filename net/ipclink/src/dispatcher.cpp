@@ -77,10 +77,12 @@ void CDispatcher::Done() {
       if (w && w != this && w->dispatcher.load() == this) left.push_back(w);
     }
   }
+  std::vector<CWorker*> doomed;
   for (CWorker* w : left) {
     if (CThread* t = w->thread.load()) t->DoneWorkerInThread(w);
     w->dispatcher.store(nullptr);
     workerCount.fetch_sub(1);
+    if (w->DestroyedByDispatcher()) doomed.push_back(w);
   }
 
   for (;;) {
@@ -92,6 +94,13 @@ void CDispatcher::Done() {
     StopThread(static_cast<CThread*>(e));
   }
   threads.DoneLock();
+  // Workers whose destruction was left to this dispatcher go now that no
+  // thread can run a message of theirs any more.
+  for (CWorker* w : doomed) {
+    w->Finalize();
+    w->Done();
+    ReleaseStorage(w);
+  }
   handleTree.DisposeTree();
   handleTree.DoneLock();
   CDispatcher* self = this;

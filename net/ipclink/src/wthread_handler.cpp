@@ -176,6 +176,8 @@ bool CWorker::DelayedDoneAndFree(bool now, bool free) {
   return false;
 }
 
+bool CWorker::DestroyedByDispatcher() const { return (flags.load() & wfDelayedDone) != 0; }
+
 bool CWorker::PostThreadControlMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   CThread* t = thread.load();
   if (!t) return false;

@@ -316,6 +316,83 @@ TEST_F(TakeDown, OwnerAndPeerClosingTogetherEndOnce) {
   w32::CloseHandle(ev);
 }
 
+// --- An owner's last ends as the library stops --------------------------------------
+
+std::atomic<int> g_destroyedConnections{0};
+
+// A batch connection that counts its destruction.
+class CountedConnection : public CBatchConnection {
+ public:
+  ~CountedConnection() override { ++g_destroyedConnections; }
+};
+
+// Hands each accepted connection to the test; the test ends it with
+// foUser (the connection destroys itself) and forgets it.
+class ForgettingCreator : public vnet::CConnectionCreator {
+ public:
+  std::mutex m;
+  CBatchConnection* last = nullptr;
+
+  DWORD CreateConnection(DWORD, DWORD, const w32::sockaddr_in&, vnet::CConnection*& connection,
+                         DWORD& set, DWORD& clear, DWORD& streamParameter, vnet::CCipherer*& cipherer,
+                         vnet::CAuthorizer*& authorizer) override {
+    auto* c = utilkit::StorageNew<CountedConnection>();
+    set = 0;
+    clear = vnet::coSelfRelease;
+    streamParameter = 0;
+    cipherer = nullptr;
+    authorizer = nullptr;
+    std::lock_guard<std::mutex> g(m);
+    last = c;
+    connection = c;
+    return 0;
+  }
+  CBatchConnection* Take() {
+    std::lock_guard<std::mutex> g(m);
+    CBatchConnection* c = last;
+    last = nullptr;
+    return c;
+  }
+};
+
+// The owner ends an accepted connection from its own thread (the request
+// travels to the connection's thread) and stops the library at once, as a
+// service does when it is stopped: whether the request was taken before the
+// threads stopped or not, the connection is destroyed, never lost.
+TEST(LibraryStop, ConnectionsEndedJustBeforeTheStopAreDestroyed) {
+  constexpr int kRounds = 25;
+  w32::HANDLE ev = w32::CreateEventW(nullptr, 0, 0, nullptr);
+  g_destroyedConnections = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    ASSERT_EQ(0u, vnet::StartupSockets());
+    vnet::SetListenAddress(w32::in_addr{w32::htonl(w32::INADDR_LOOPBACK)});
+    auto* creator = utilkit::StorageNew<ForgettingCreator>();
+    ASSERT_EQ(0u, creator->Init(0));
+    w32::SOCKET s = w32::INVALID_SOCKET;
+    ASSERT_EQ(0u, ipclink::RegisterIPServerPort(0, vnet::lsStream, creator, 0, &s));
+    vnet::CIPServer* server = nullptr;
+    ASSERT_EQ(0u, ipclink::RunIPCServer(true, 0, &server));
+    const DWORD port = server->PortOfSocket(s);
+    CBatchConnection* client = nullptr;
+    ASSERT_EQ(0u, ipclink::OpenLocalIPCChannel(0, 1, 0, port, nullptr, nullptr, nullptr, 0, ev, client));
+    vnet::CNotifyData d;
+    ASSERT_TRUE(WaitQueued(client, ev, vnet::neReady, d));
+    CBatchConnection* accepted = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (accepted = creator->Take()) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return accepted->CStatusRequired(vnet::csReady); }));
+
+    accepted->Terminate(vnet::foUser, false, false);
+    ipclink::StopIPCServer();
+    ipclink::UserDone();
+    EXPECT_EQ(round + 1, g_destroyedConnections.load()) << "round " << round;
+
+    ipclink::CloseIPCChannel(0, client);
+    creator->DelayedDoneAndFree(true, true);
+    vnet::CleanupSockets();
+  }
+  w32::CloseHandle(ev);
+}
+
 // --- Out of descriptors -------------------------------------------------------------
 
 struct TExhaustion {

@@ -569,7 +569,7 @@ TEST_F(Service, TheBrowserFollowsPublishedSectionsAndALostService) {
   EXPECT_EQ(qk_clnt::ssFound, StateOf(module));
 
   // The service stops: the fetch fails, the server and its sections are lost.
-  EXPECT_EQ(0, service.Stop());
+  EXPECT_EQ(0, service.Stop()) << service.Err();
   ASSERT_TRUE(WaitFor([&] { return !(browser->state & nfScanning); }));
   receiver->Clear();
   ASSERT_EQ(0u, browser->StartScan(true, true, false));

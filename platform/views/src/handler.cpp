@@ -52,7 +52,8 @@ qk::BOOL CEventHandler::ReceiveMsg(UINT, WPARAM, LPARAM, LRESULT& result) {
 qk::BOOL CEventHandler::CreatePeerWindow() {
   if (hwnd_ && w32::IsWindow(hwnd_)) return 1;
   if (!RegisterPeerClass()) return 0;
-  hwnd_ = w32::CreateWindowExW(0, kPeerClass, u"", 0, 0, 0, 0, 0, w32::HWND_MESSAGE, nullptr, nullptr, this);
+  // A hidden top-level window, so that broadcasts (a set clock) reach the handler.
+  hwnd_ = w32::CreateWindowExW(0, kPeerClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, this);
   return hwnd_ != nullptr;
 }
 

@@ -297,6 +297,22 @@ using namespace detail;
 // --- Posting and sending ------------------------------------------------------
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    // Every top-level window whose thread still lives; a full queue misses
+    // the message as it would in the system.
+    std::vector<std::shared_ptr<QueueWakeHook>> hooks;
+    {
+      std::lock_guard<std::mutex> lock(WaitLock());
+      State().windows.ForEach([&](std::uintptr_t v, const std::shared_ptr<Window>& w) {
+        if (!w->topLevel || w->destroying) return;
+        auto ts = FindThreadLocked(w->ownerTid);
+        std::shared_ptr<QueueWakeHook> hook;
+        if (ts && PostLocked(*ts, MakeMsg(ToHwnd(v), msg, wParam, lParam), hook) && hook) hooks.push_back(hook);
+      });
+    }
+    for (auto& h : hooks) CallHook(h);
+    return 1;
+  }
   if (!hwnd) {
     // A thread message to the calling thread, which gets a queue for it.
     ThreadState& self = CurrentThread();
@@ -569,6 +585,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   w->proc = cls->proc;
   w->instance = instance;
   w->id = reinterpret_cast<LONG_PTR>(menu);
+  w->topLevel = parent == nullptr;
   std::uintptr_t v = State().windows.Insert(w);
   if (v == 0) {
     lock.unlock();
@@ -605,6 +622,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   if (!FindWindowLocked(hwnd)) return nullptr;  // destroyed while being created
+  const bool topLevel = w->topLevel;
+  lock.unlock();
+  if (topLevel) StartClockWatch();
   return hwnd;
 }
 

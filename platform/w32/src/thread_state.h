@@ -88,6 +88,7 @@ struct Window {
   LONG_PTR id = 0;
   HINSTANCE instance = nullptr;
   bool destroying = false;
+  bool topLevel = false;  // made without a parent: takes broadcasts
 };
 
 // The calling thread's state, made on first use.
@@ -96,6 +97,10 @@ ThreadState& CurrentThread();
 std::shared_ptr<ThreadState> FindThreadLocked(DWORD tid);
 // The thread's queue, made when missing.
 Queue& EnsureQueueLocked(ThreadState& ts);
+
+// Starts the watch of the wall clock once per process (clock_watch.cpp);
+// called without WaitLock() held.
+void StartClockWatch();
 
 // Windows: the table, guarded by WaitLock().
 std::shared_ptr<Window> FindWindowLocked(HWND hwnd);

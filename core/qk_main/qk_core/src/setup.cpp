@@ -45,7 +45,6 @@ void CCore::Init(CCoreHost* compiler) {
   // window learns of system time changes from it.
   if (!TimeBase())
     if (CTimeDriftAdjuster* t = CreateTimeDriftAdjuster()) SetTimeBase(t);
-  RegisterTimeChangeWindow(GetHWnd());
   TimingThread = nullptr;
   for (w32::HANDLE* h : {&StopEvent, &WaitIOEvent, &InputDoneEvent, &OutputDoneEvent, &StepFinishedEvent, &WakeEvent})
     *h = w32::CreateEventW(nullptr, 1, 0, nullptr);
@@ -240,7 +239,6 @@ void CCore::Done() {
   delete[] Records;
   Records = nullptr;
   RecordCapacity = InstrumentCount = 0;
-  UnregisterTimeChangeWindow(GetHWnd());
   DeletePeerWindow();
   w32::DeleteCriticalSection(&FlagsLock);
   w32::DeleteCriticalSection(&IOLock);

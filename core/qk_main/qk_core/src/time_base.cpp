@@ -14,6 +14,7 @@
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
 #include "w32/timer.h"
+#include "w32/window.h"
 
 namespace qk_core {
 
@@ -48,12 +49,6 @@ constexpr DWORD kMaxCheckMs = 640 * kEstimateTickMs;
 constexpr DWORD kMinCheckMs = 2 * kEstimateTickMs;
 constexpr std::size_t kTdaTraceHigh = 511;
 
-std::mutex gTimeChangeWindowsLock;
-std::vector<w32::HWND>& TimeChangeWindows() {
-  static std::vector<w32::HWND> windows;
-  return windows;
-}
-
 // trunc(|value|) as an unsigned count within [low, high]; values beyond
 // (an infinite or undefined quotient of a zero average) give fallback.
 DWORD ClampedCount(double value, double low, double high, DWORD fallback) {
@@ -66,18 +61,6 @@ DWORD ClampedCount(double value, double low, double high, DWORD fallback) {
 
 }  // namespace
 
-void RegisterTimeChangeWindow(w32::HWND window) {
-  if (!window) return;
-  std::lock_guard<std::mutex> guard(gTimeChangeWindowsLock);
-  TimeChangeWindows().push_back(window);
-}
-
-void UnregisterTimeChangeWindow(w32::HWND window) {
-  std::lock_guard<std::mutex> guard(gTimeChangeWindowsLock);
-  auto& w = TimeChangeWindows();
-  std::erase(w, window);
-}
-
 TTimeBaseClocks SystemClocks() {
   TTimeBaseClocks c;
   c.TickCount = [] { return rtbase::TickCount64(); };
@@ -88,8 +71,7 @@ TTimeBaseClocks SystemClocks() {
   // project manager does on WM_TIMECHANGE.
   c.BroadcastTimeChange = [] {
     if (CTimeDriftAdjuster* t = PTimeDriftAdjuster.load()) t->ResetTimeBase(false, true, false);
-    std::lock_guard<std::mutex> guard(gTimeChangeWindowsLock);
-    for (w32::HWND h : TimeChangeWindows()) w32::PostMessageW(h, WM_TIMECHANGE, 0, 0);
+    w32::PostMessageW(w32::HWND_BROADCAST, WM_TIMECHANGE, 0, 0);
   };
   return c;
 }

@@ -221,6 +221,7 @@ class CConnection : public vwthread::CWorker {
   // True while the connection has a socket, a connection attempt or a name
   // look-up under way (its end has not been taken down yet).
   bool InUse();
+  bool DestroyedByDispatcher() const override;
 
   // --- Send queue and flow control --------------------------------------------------
   // Queues user data (framed: with its frame header). total reserves room
@@ -295,6 +296,8 @@ class CConnection : public vwthread::CWorker {
   std::atomic<DWORD> setUpThread{0};   // thread id holding the set-up; 0 when over
   TEndRequest endAfterSetUp;           // lock
   bool releaseAfterSetUp = false;      // lock: self-release asked for during the set-up
+  // An end that destroys the connection was handed to its thread.
+  std::atomic<bool> destroyRequested{false};
   std::atomic<bool> kickPosted{false};  // a send-now message is on its way
   DWORD receiveRoom = 0;                // capacity wanted for the receive buffer
   bool sendWalking = false;             // DoSend is walking the queue (lock)

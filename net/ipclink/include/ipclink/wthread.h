@@ -153,6 +153,12 @@ class CWorker : public CMessageHandler {
   // released) and answers true; otherwise arranges that the dispatcher
   // destroys and releases it once it is idle and answers false.
   bool DelayedDoneAndFree(bool now, bool free);
+  // True when the worker's destruction is its dispatcher's: delayed
+  // destruction was requested, or a request that ends in it is on its way
+  // to the worker's thread. A dispatcher that stops before that happens
+  // destroys such workers itself once its threads have stopped (nobody
+  // else holds them any more).
+  virtual bool DestroyedByDispatcher() const;
   // Posts a thread message to the worker's thread; false without a thread.
   bool PostThreadControlMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 };

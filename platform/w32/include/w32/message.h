@@ -55,6 +55,8 @@ inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
+// The wall clock was set (posted to every top-level window, see window.h).
+inline constexpr UINT WM_TIMECHANGE = 0x001E;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_TIMER = 0x0113;
@@ -91,7 +93,8 @@ inline HWND const HWND_THREAD_MESSAGES = reinterpret_cast<HWND>(~std::uintptr_t{
 // or ERROR_NOT_ENOUGH_QUOTA when the queue already holds 10000 posted
 // messages (the Win32 default limit). A null window posts a thread message
 // to the calling thread, as in Win32 (callers that must not post without
-// a window check for null themselves).
+// a window check for null themselves). HWND_BROADCAST (window.h) posts to
+// every top-level window of the process and answers TRUE.
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Posts a message with no window to a thread's queue. FALSE with
 // ERROR_INVALID_THREAD_ID when that thread has no queue.

@@ -68,6 +68,9 @@ inline constexpr DWORD WS_POPUP = 0x80000000;
 
 // Parent that makes a message-only window.
 inline HWND const HWND_MESSAGE = reinterpret_cast<HWND>(~std::uintptr_t{0} - 2);
+// Target of PostMessageW that reaches every top-level window (one made with
+// no parent) of every thread; message-only and child windows are left out.
+inline HWND const HWND_BROADCAST = reinterpret_cast<HWND>(~std::uintptr_t{0} - 3);
 
 // Indexes of Get/SetWindowLongPtrW.
 inline constexpr int GWLP_WNDPROC = -4;
@@ -93,6 +96,10 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // with a CREATESTRUCTW before the call returns. Null with
 // ERROR_CLASS_DOES_NOT_EXIST for an unknown class, ERROR_INVALID_PARAMETER
 // for an invalid parent other than HWND_MESSAGE.
+// A window made without a parent is a top-level window: it takes broadcasts,
+// and when the wall clock is set (by anybody, any process) it is posted
+// WM_TIMECHANGE, as the system tells windows of a changed time. The first
+// top-level window starts the process's watch of the clock for that.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 // Sends WM_DESTROY and WM_NCDESTROY, removes the window's timers and the

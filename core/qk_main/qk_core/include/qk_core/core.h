@@ -60,8 +60,8 @@ inline LONGLONG AddTimes(LONGLONG a, LONGLONG b) {
 inline LONGLONG EarlierTime(LONGLONG a, LONGLONG b) { return a < b ? a : b; }
 
 // --- Window messages ------------------------------------------------------------
-inline constexpr UINT WM_TIMECHANGE = 30;
-inline constexpr UINT WM_TIMER = 275;
+using w32::WM_TIMECHANGE;
+using w32::WM_TIMER;
 inline constexpr UINT WM_FIRSTTIMEISON = 1281;
 inline constexpr UINT WM_TIMEISON = 1282;
 inline constexpr UINT WM_TERMINATETIMEISON = 1283;

@@ -42,11 +42,9 @@ struct TTimeBaseClocks {
 };
 
 // The platform's clocks; the broadcast resets the time base and posts
-// WM_TIMECHANGE to the windows registered with RegisterTimeChangeWindow.
+// WM_TIMECHANGE to every top-level window of the process (the cores' among
+// them), as the platform does when the wall clock is set.
 TTimeBaseClocks SystemClocks();
-// Windows that receive WM_TIMECHANGE from the system broadcast (the cores).
-void RegisterTimeChangeWindow(w32::HWND window);
-void UnregisterTimeChangeWindow(w32::HWND window);
 
 class CTimeDriftAdjuster : public vwthread::CWorker, public CTimeBase {
  public:

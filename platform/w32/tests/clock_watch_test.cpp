@@ -1,0 +1,120 @@
+// Broadcasts to top-level windows, and WM_TIMECHANGE when the wall clock is set.
+#include <gtest/gtest.h>
+#include <sys/timex.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "w32/message.h"
+#include "w32/sync.h"
+#include "w32/window.h"
+
+using namespace w32;
+
+namespace {
+
+constexpr UINT kMsgClockPing = WM_APP + 41;
+constexpr DWORD kWaitMs = 10000;
+
+LRESULT ClockWatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* count = reinterpret_cast<std::atomic<int>*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    return 1;
+  }
+  if ((msg == kMsgClockPing || msg == WM_TIMECHANGE) && count) ++*count;
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+const char16_t* ClockWatchClass() {
+  static const char16_t* name = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ClockWatchProc;
+    wc.lpszClassName = u"QkClockWatchTest";
+    EXPECT_NE(RegisterClassW(&wc), 0);
+    return u"QkClockWatchTest";
+  }();
+  return name;
+}
+
+HWND MakeClockWatchWindow(HWND parent, std::atomic<int>* count) {
+  return CreateWindowExW(0, ClockWatchClass(), u"", 0, 0, 0, 0, 0, parent, nullptr, nullptr, count);
+}
+
+// Dispatches the calling thread's messages until pred holds or the time is up.
+template <class P>
+bool PumpClockWatch(P pred, DWORD ms = kWaitMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, 0, 50, QS_ALLINPUT);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(ClockWatch, BroadcastReachesTopLevelWindowsOfEveryThreadOnly) {
+  std::atomic<int> mine{0}, messageOnly{0}, child{0}, other{0}, gone{0};
+  HWND top = MakeClockWatchWindow(nullptr, &mine);
+  HWND quiet = MakeClockWatchWindow(HWND_MESSAGE, &messageOnly);
+  HWND inner = MakeClockWatchWindow(top, &child);
+  HWND destroyed = MakeClockWatchWindow(nullptr, &gone);
+  ASSERT_TRUE(top && quiet && inner && destroyed);
+  ASSERT_TRUE(DestroyWindow(destroyed));
+
+  HANDLE made = CreateEventW(nullptr, 1, 0, nullptr);
+  std::atomic<bool> stop{false};
+  std::thread t([&] {
+    HWND w = MakeClockWatchWindow(nullptr, &other);
+    SetEvent(made);
+    PumpClockWatch([&] { return stop.load(); });
+    DestroyWindow(w);
+  });
+  ASSERT_EQ(WaitForSingleObject(made, kWaitMs), WAIT_OBJECT_0);
+
+  EXPECT_TRUE(PostMessageW(HWND_BROADCAST, kMsgClockPing, 0, 0));
+  EXPECT_TRUE(PumpClockWatch([&] { return mine.load() == 1 && other.load() == 1; }));
+  stop = true;
+  t.join();
+  EXPECT_EQ(messageOnly.load(), 0);
+  EXPECT_EQ(child.load(), 0);
+  EXPECT_EQ(gone.load(), 0);
+  DestroyWindow(inner);
+  DestroyWindow(quiet);
+  DestroyWindow(top);
+  CloseHandle(made);
+}
+
+// Setting the clock needs the right to do so: the clock is moved one
+// nanosecond forward, which the kernel reports to the watch like any set.
+TEST(ClockWatch, SettingTheWallClockPostsTimeChangeToTopLevelWindows) {
+  std::atomic<int> top{0}, messageOnly{0};
+  HWND w = MakeClockWatchWindow(nullptr, &top);
+  HWND quiet = MakeClockWatchWindow(HWND_MESSAGE, &messageOnly);
+  ASSERT_TRUE(w && quiet);
+  // The watch arms its timer on its own thread: set the clock until the
+  // change is seen (each set moves it by one nanosecond only).
+  bool seen = false;
+  for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+    timex tx{};
+    tx.modes = ADJ_SETOFFSET | ADJ_NANO;
+    tx.time.tv_usec = 1;  // nanoseconds with ADJ_NANO
+    if (clock_adjtime(CLOCK_REALTIME, &tx) < 0) {
+      DestroyWindow(quiet);
+      DestroyWindow(w);
+      if (errno == EPERM) GTEST_SKIP() << "no right to set the clock";
+      FAIL() << "clock_adjtime failed: " << errno;
+    }
+    seen = PumpClockWatch([&] { return top.load() > 0; }, kWaitMs / 20);
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(messageOnly.load(), 0);
+  DestroyWindow(quiet);
+  DestroyWindow(w);
+}
