@@ -60,7 +60,6 @@ void ReleaseLocal(qk_def::TValue& v) {
   if (v.Type == qk_def::vtString || v.Type == qk_def::vtData) qk_def::DoneValue(&v);
 }
 
-
 // --- The two directions ---------------------------------------------------------------
 // Input and output run the same passes over their own list with their own
 // value bits, tracker bits and counters; a direction names them.
@@ -80,7 +79,6 @@ struct TDirection {
   DWORD SendOption, FetchOption;
   DWORD CorePending, CoreWaits;
   // Counters.
-  ULONGLONG CDataCommunicator::*Marks;
   ULONGLONG CDataCommunicator::*InTime;
   ULONGLONG CDataCommunicator::*Errors;
   LONGLONG CDataCommunicator::*LastDone;
@@ -105,7 +103,7 @@ constexpr TDirection kInput{
     csInputIndexed, csInputMarked, csInputListFull, csInputPosted, csInputAgain,
     coSendInput, coFetchInput,
     cfInputPending, cfWaitInput,
-    &CDataCommunicator::InputMarks, &CDataCommunicator::InputsInTime, &CDataCommunicator::InputErrors,
+    &CDataCommunicator::InputsInTime, &CDataCommunicator::InputErrors,
     &CDataCommunicator::LastInputDone, &CDataCommunicator::InputTime, &CDataCommunicator::InputsDone,
     &CDataCommunicator::LastInputError, &CDataCommunicator::LastInputErrorValue,
     &CDataCommunicator::InputFinalized, &CCore::LinkInputCommunicator, &CCore::CommunicatorInputDone,
@@ -118,7 +116,7 @@ constexpr TDirection kOutput{
     csOutputIndexed, csOutputMarked, csOutputListFull, csOutputPosted, csOutputAgain,
     coSendOutput, 0,
     cfOutputPending, cfWaitOutput,
-    &CDataCommunicator::OutputMarks, &CDataCommunicator::OutputsInTime, &CDataCommunicator::OutputErrors,
+    &CDataCommunicator::OutputsInTime, &CDataCommunicator::OutputErrors,
     &CDataCommunicator::LastOutputDone, &CDataCommunicator::OutputTime, &CDataCommunicator::OutputsDone,
     &CDataCommunicator::LastOutputError, &CDataCommunicator::LastOutputErrorValue,
     &CDataCommunicator::OutputFinalized, &CCore::LinkOutputCommunicator, &CCore::CommunicatorOutputDone,
