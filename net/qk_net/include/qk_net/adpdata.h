@@ -405,7 +405,7 @@ class CSerializer {
   void Init(CCommonStream* stream, DWORD itemOffset, DWORD itemSize, DWORD itemsPerChunk);
   virtual DWORD StartStoring(DWORD userId, DWORD argument);
   // Called on every item: the counting is inline, the sending of a full
-  // chunk is not.
+  // chunk is not. AddData stores the item and leaves the counts alone.
   DWORD Add(DWORD w1, DWORD w2, DWORD w3) {
     // The counts are read once: the item's bytes stored in between might,
     // for all the compiler knows, be them.
