@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../qk_comp/tests/section_fixture.h"
 #include "../../qk_comp/tests/test_compiler.h"
 #include "qk/cp1250.h"
 #include "qk_main/log.h"
@@ -302,6 +303,36 @@ TEST_F(InstrumentManagerTest, PalettePagesHoldTheirLibrary) {
   EXPECT_EQ(nullptr, m_.MakeInstrumentPalette(Handle("dial"), vcore::TRect{0, 0, 100, 40}));
   EXPECT_EQ(nullptr, w32::GetModuleHandleA(path.c_str()));
   EXPECT_EQ(0u, m_.Libraries.front().RefCount);
+}
+
+TEST_F(InstrumentManagerTest, TheCompilerMakesPluginInstrumentsThroughTheManager) {
+  ASSERT_TRUE(InitMap(InstrData("good.ini")));
+  const std::string path = (run_ / "instr_good.so").string();
+  {
+    qk_test::CKitCompiler c;
+    c.PScheduler = nullptr;
+    c.Flags |= qk_comp::kModeRunBuild;
+    auto* background = new qk_test::CSectionPanel;
+    c.PBackground = background;
+    c.SetSource("gauge g; end_gauge; dial d; end_dial; end_instrument");
+    const std::vector<qk_test::TSectionResult> results = qk_test::ReadSections(c, qk_comp::kInstrumentBlockReading);
+    ASSERT_EQ(2u, results.size());
+    for (const qk_test::TSectionResult& r : results) EXPECT_TRUE(r.Ok && r.Message.empty()) << r.Message;
+    for (const auto& e : c.Errors) ADD_FAILURE() << e.Text;
+    qk_vinst::CInstrument* g = nullptr;
+    qk_vinst::CInstrument* d = nullptr;
+    ASSERT_TRUE(c.Administrator.GetFirstInstrumentByName(1, "g", g));
+    ASSERT_TRUE(c.Administrator.GetFirstInstrumentByName(1, "d", d));
+    EXPECT_EQ(12, g->ClassHandle);
+    EXPECT_EQ(13, d->ClassHandle);
+    EXPECT_EQ(&c, g->PCompiler);
+    EXPECT_EQ(2u, m_.Libraries.front().RefCount);
+    c.Clear();
+  }
+  // Both instances ended; their library goes at the timer tick.
+  EXPECT_TRUE(vtest::PumpUntil([&] { return !m_.TimerRunning; }, 10000));
+  EXPECT_EQ(0u, m_.Libraries.front().RefCount);
+  EXPECT_EQ(nullptr, w32::GetModuleHandleA(path.c_str()));
 }
 
 // --- Descriptions -------------------------------------------------------------------------------
