@@ -310,8 +310,10 @@ void CBlockReader::Import() {
           if (c_.CheckNewIdConflictSection(kMsgHigh, msg_, nullptr, DWORD(name.size()), name.c_str(), module) ||
               !c_.ReadSomeToken(kMsgHigh, msg_, vtape::tkLBrace) || !module->ReadSelfPositional(kMsgHigh, msg_)) {
             failed = true;
-          } else if (!tree.AddElement(DWORD(name.size()), name.c_str(), owner.Release())) {
-            Error(label, Text(qk_err_::_Identifier_redefined));
+          } else {
+            module->SetId(DWORD(name.size()), name.c_str());
+            if (!tree.AddElement(DWORD(name.size()), name.c_str(), owner.Release()))
+              Error(label, Text(qk_err_::_Identifier_redefined));
           }
         }
         if (failed) {
@@ -336,8 +338,9 @@ void CBlockReader::Import() {
             failed = true;
           } else if (c_.CheckNewIdConflictSection(kMsgHigh, msg_, nullptr, kPathHigh, name, module)) {
             failed = true;
-          } else if (!tree.AddElement(kPathHigh, name, owner.Release())) {
-            Error(label, Text(qk_err_::_Identifier_redefined));
+          } else {
+            module->SetId(kPathHigh, name);
+            if (!tree.AddElement(kPathHigh, name, owner.Release())) Error(label, Text(qk_err_::_Identifier_redefined));
           }
         }
       } else {
@@ -475,6 +478,7 @@ void CBlockReader::Driver() {
       }
     }
     qk_core::CDataCommunicator* communicator = entry->PCommunicator;
+    entry->SetId(DWORD(name.size()), name.c_str());
     if (!tree.AddElement(DWORD(name.size()), name.c_str(), owner.Release())) {
       Error({}, Text(qk_err_::_Identifier_redefined));
     } else if (bound && c_.PCore && communicator) {

@@ -11,6 +11,7 @@
 #include "qk_comp/messages.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
+#include "qk_err/status.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_vinst/error_record.h"
@@ -356,7 +357,12 @@ bool CCompiler::CompileShouldStop() {
 }
 
 void CCompiler::CheckErrorLimit() {
-  if (PBlockError && CompileErrorCount >= ErrorLimit) throw CBlockLeft{};
+  if (!PBlockError || CompileErrorCount < ErrorLimit) return;
+  // The block's record says why it was left: the count of errors.
+  PBlockError->Name[0] = '\0';
+  PBlockError->SourcePosition = -1;
+  qk_err::FillErrorStringWithCount(CompileErrorCount, qk_vinst::kErrorTextHigh, PBlockError->Message);
+  throw CBlockLeft{};
 }
 
 DWORD CCompiler::GetNumberOfDataObjects() {
