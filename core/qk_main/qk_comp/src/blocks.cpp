@@ -291,6 +291,7 @@ void CBlockReader::Import() {
     }
     TElementOwner owner;
     bool failed = false;
+    bool ended = false;  // the entry's ";" was read with it
     if (t_.Kind != vtape::tkIdentifier) {
       Put(kMsgHigh, msg_, qk_err_::_Expected_identifier);
       failed = true;
@@ -327,6 +328,7 @@ void CBlockReader::Import() {
         if (!module->ReadServerAttribute(kMsgHigh, msg_, false, true, true, module, server)) {
           failed = true;
         } else {
+          ended = true;
           if (!module->Servers) module->Servers = new vlist::CList;
           module->Servers->Append(server);
           char path[kPathHigh + 1] = {};
@@ -354,7 +356,7 @@ void CBlockReader::Import() {
     }
     if (failed) {
       Skip(label, kEndImport);
-    } else if (!c_.ReadSomeToken(kMsgHigh, msg_, vtape::tkSemicolon)) {
+    } else if (!ended && !c_.ReadSomeToken(kMsgHigh, msg_, vtape::tkSemicolon)) {
       Skip(label, kEndImport);
     }
     StopPoint();
@@ -403,9 +405,11 @@ void CBlockReader::Driver() {
     char library[kPathHigh + 1] = {}, map[kPathHigh + 1] = {}, params[kPathHigh + 1] = {};
     DWORD constRef = kLiteral;
     bool ok = c_.ReadFileName(kMsgHigh, msg_, true, kPathHigh, library, constRef);
-    if (ok) {
+    // Without a driver manager (a check outside the running system) the
+    // library is not looked up.
+    if (ok && services) {
       DWORD version = 0;
-      if (!services || !services->GetDriverLibrary(kPathHigh, library, version))
+      if (!services->GetDriverLibrary(kPathHigh, library, version))
         Error(Text(_Driver_library), Text(_Bad_driver_path));
     }
     ok = ok && c_.ReadSomeToken(kMsgHigh, msg_, vtape::tkComma) &&

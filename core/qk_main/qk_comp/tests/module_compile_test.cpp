@@ -452,9 +452,12 @@ TEST_F(ModuleCompile, RunCompileThroughInitializeRunStopAndFinalize) {
   std::vector<std::string> got(log.Calls.begin(), log.Calls.begin() + std::min(log.Calls.size(), expected.size()));
   EXPECT_EQ(got, expected);
   log.Calls.clear();
+  char text[256] = "";
+  EXPECT_TRUE(c.Run(255, text));  // the kernel's timing thread started
+  EXPECT_EQ(c.PSourceText, nullptr);  // a running module has no source text
   c.Stop(0);
   c.Finalize(0);
-  EXPECT_EQ(log.Calls, (std::vector<std::string>{"a:stop", "b:stop", "a:finalize", "b:finalize"}));
+  EXPECT_EQ(log.Calls, (std::vector<std::string>{"a:run", "b:run", "a:stop", "b:stop", "a:finalize", "b:finalize"}));
   EXPECT_EQ(c.PCore, nullptr);
   gModRunLog = nullptr;
 }
