@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../qk_main/qk_comp/tests/section_fixture.h"
+#include "check_compiler.h"
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
@@ -106,62 +106,6 @@ class CCheckElement : public qk_main::CProjectElement {
   std::string path_;
 };
 
-// The compiler of the check: it compiles and never writes sources back, so
-// the operations that write texts or edit instruments answer failure.
-class CCheckCompiler : public qk_comp::CCompiler {
- public:
-  ~CCheckCompiler() override { Clear(); }
-
-  static bool NotHere(DWORD high, char* errorText) {
-    static constexpr char kText[] = "not available in the check";
-    if (errorText) rtbase::StrAssign(high, errorText, sizeof kText - 1, kText);
-    return false;
-  }
-  bool WriteInstrument(DWORD h, char* e, qk_vinst::CInstrument*, DWORD) override { return NotHere(h, e); }
-  bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord&, qk_expr::CSourceTextBuffer*, bool, DWORD, DWORD,
-                                qk_vinst::CInstrument*&) override {
-    return false;
-  }
-  bool WriteInstrumentToBuffer(DWORD h, char* e, qk_expr::CSourceTextBuffer*&, bool, qk_vinst::CInstrument*,
-                               DWORD) override {
-    return NotHere(h, e);
-  }
-  bool ReadInstrumentFromText(qk_vinst::TErrorRecord&, dv_note::CTextView*, bool, DWORD, DWORD,
-                              qk_vinst::CInstrument*&) override {
-    return false;
-  }
-  bool WriteInstrumentToText(DWORD h, char* e, dv_note::CTextView*, bool, qk_vinst::CInstrument*, DWORD) override {
-    return NotHere(h, e);
-  }
-  void ActivateInspector(vlist::CList*, view::CEventHandler*, bool, DWORD) override {}
-  bool UpdateInstrument(qk_vinst::TErrorRecord&, DWORD, qk_vinst::CInstrument*, qk_vinst::CInstrument*,
-                        qk_vinst::CInstrument*&, DWORD) override {
-    return false;
-  }
-  bool GetInstrumentClone(DWORD h, char* e, qk_vinst::CInstrument*&, qk_vinst::CInstrument*, bool) override {
-    return NotHere(h, e);
-  }
-  bool GenerateBlock(DWORD h, char* e, DWORD) override { return NotHere(h, e); }
-  bool Generate(DWORD h, char* e, DWORD, qk_expr::CSourceTextBuffer*) override { return NotHere(h, e); }
-  bool ConvertTextToTokens(DWORD h, char* e, qk_expr::CSourceTextBuffer*, qk_expr::CSourceTextBuffer*) override {
-    return NotHere(h, e);
-  }
-};
-
-// The test classes, with the module's system instrument and scheduler.
-class CCheckInstruments : public qk_test::CSectionManager {
- public:
-  CCheckInstruments() {
-    Classes.push_back({"system", [] { return new qk_test::CTestCalc; }, 0});
-    Classes.push_back({"i ARCHIVING SCHEDULER", [] { return new qk_test::CTestScheduler; }, 0});
-  }
-  qk_vinst::CInstrument* MakeInstrument(INT handle, qk_comp::CCompiler* compiler, DWORD& flags) override {
-    qk_vinst::CInstrument* i = CSectionManager::MakeInstrument(handle, compiler, flags);
-    if (auto* s = dynamic_cast<qk_test::CTestScheduler*>(i)) s->Compiler = compiler;
-    return i;
-  }
-};
-
 // Line and column (from 1) of an offset of the text.
 void LineColumn(const std::string& text, INT offset, INT& line, INT& column) {
   line = 1;
@@ -195,7 +139,7 @@ int CheckSource(const std::string& path, const std::string& shown, std::ostream&
   CCheckProjectManager manager;
   qk_main::CProjectManager* previous = qk_main::GetProjectManager();
   qk_main::SetProjectManager(&manager);
-  CCheckInstruments instruments;
+  qk_check::CCheckInstruments instruments;
   std::error_code ec;
   const std::string full = std::filesystem::absolute(path, ec).string();
   CCheckElement element(ec ? path : full);
@@ -203,7 +147,7 @@ int CheckSource(const std::string& path, const std::string& shown, std::ostream&
   qk_vinst::TErrorRecord error;
   bool ok = false;
   {
-    CCheckCompiler compiler;
+    qk_check::CCheckCompiler compiler;
     element.compiler_ = &compiler;
     compiler.PModuleElement = &element;
     std::string source = text;
