@@ -17,18 +17,18 @@
 
 namespace {
 
-constexpr int kLines = 10000;
+constexpr int kCompileBenchLines = 10000;
 
 // The application: one settings block, then a data block of named
 // sections (constants, variables, procedures) and an instrument block, in
-// the proportions of a plant application, up to kLines lines.
-const std::string& CompileSource() {
+// the proportions of a plant application, up to kCompileBenchLines lines.
+const std::string& CompileBenchSource() {
   static const std::string text = [] {
     std::string s = "settings\nend_settings;\n";
     int lines = 2;
     std::string data = "data\n", instruments = "instrument\n";
     lines += 4;  // data, end_data, instrument, end_instrument
-    for (int n = 0; lines < kLines; ++n) {
+    for (int n = 0; lines < kCompileBenchLines; ++n) {
       const std::string i = std::to_string(n);
       data += "  const c" + i + ";\n    limit" + i + " = " + std::to_string(n % 97) + ";\n  end_const;\n";
       data += "  var v" + i + ";\n    level" + i + " : real;\n    count" + i + " : integer;\n";
@@ -45,7 +45,7 @@ const std::string& CompileSource() {
 struct TCompileBench {
   qk_check::CCheckInstruments instruments;
   qk_check::CCheckCompiler compiler;
-  std::string text = CompileSource();
+  std::string text = CompileBenchSource();
   qk_comp::CLinkBuffer buffer;
   TCompileBench() { qk_data::Init_(); }
 
@@ -58,16 +58,16 @@ struct TCompileBench {
   }
 };
 
-TCompileBench& Bench() {
+TCompileBench& CompileBenchState() {
   static TCompileBench bench;
   return bench;
 }
 
-void CompileOnce() { qkbench::Keep(Bench().Compile()); }
+void CompileBenchOnce() { qkbench::Keep(CompileBenchState().Compile()); }
 
-void ReadTokens() {
+void CompileBenchTokens() {
   qk_comp::CLinkBuffer buffer;
-  std::string& text = Bench().text;
+  std::string& text = CompileBenchState().text;
   buffer.Init(text.data(), qk::DWORD(text.size()));
   buffer.PrepareRead();
   buffer.StartReading(false);
@@ -79,23 +79,23 @@ void ReadTokens() {
 }
 
 void BM_CompileApplication(benchmark::State& state) {
-  if (!Bench().Compile() || Bench().compiler.GetErrorCount() != 0) {
+  if (!CompileBenchState().Compile() || CompileBenchState().compiler.GetErrorCount() != 0) {
     state.SkipWithError("the generated application does not compile");
     return;
   }
-  for (auto _ : state) CompileOnce();
+  for (auto _ : state) CompileBenchOnce();
   state.counters["lines_per_s"] =
-      benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(kCompileBenchLines) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CompileApplication)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTokens(benchmark::State& state) {
-  for (auto _ : state) ReadTokens();
+  for (auto _ : state) CompileBenchTokens();
   state.counters["lines_per_s"] =
-      benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(kCompileBenchLines) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadTokens)->Unit(benchmark::kMillisecond);
 
-QK_RATIO("compile_vs_tokens", CompileOnce, ReadTokens);
+QK_RATIO("compile_vs_tokens", CompileBenchOnce, CompileBenchTokens);
 
 }  // namespace
