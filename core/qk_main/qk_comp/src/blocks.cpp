@@ -329,7 +329,7 @@ void CBlockReader::Import() {
           failed = true;
         } else {
           ended = true;
-          if (!module->Servers) module->Servers = new vlist::CList;
+          if (!module->Servers) module->Servers = utilkit::StorageNew<vlist::CList>();
           module->Servers->Append(server);
           char path[kPathHigh + 1] = {};
           char name[kPathHigh + 1] = {};
