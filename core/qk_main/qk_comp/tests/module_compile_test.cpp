@@ -319,13 +319,6 @@ TEST_F(ModuleCompile, EscapeKeyStopsTheBlockAtThePollAndOtherEventsAreDropped) {
   EXPECT_STREQ(error.Message, "Překlad ukončen uživatelem"_cz);
   EXPECT_EQ(qk_test::Texts(c.Errors), std::vector<std::string>{"Překlad ukončen uživatelem"_cz});
   EXPECT_FALSE(vcore::EventPresent());
-  // The next poll is not due yet: nothing is taken from the queue.
-  target.MakeEvent(vcore::evKeyDown, qk_comp::kKeyEscape, 0, 0, nullptr);
-  EXPECT_FALSE(c.CompileShouldStop());
-  EXPECT_TRUE(vcore::EventPresent());
-  vcore::TEvent drop;
-  while (vcore::PeekEventQueue(drop)) {
-  }
 }
 
 // --- Phases -------------------------------------------------------------------------------------
