@@ -3,6 +3,7 @@
 // progress bar.
 #include "qk_comp/compiler.h"
 #include "bounded.h"
+#include "block_exit.h"
 
 #include <cstring>
 #include <string>
@@ -10,12 +11,15 @@
 #include "qk_comp/messages.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
+#include "qk_err/status.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
+#include "views/vcore.h"
+#include "views/view.h"
 
 namespace qk_comp {
 
@@ -301,6 +305,7 @@ void CCompiler::AddCompileError(INT position, DWORD labelHigh, const char* label
   ++CompileErrorCount;
   if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
     pm->AddCompileError(PModuleElement, Where(PSourceText, position), 0, labelHigh, label, messageHigh, message);
+  CheckErrorLimit();
 }
 
 void CCompiler::AddCompileErrorCode(INT position, DWORD code) {
@@ -309,6 +314,7 @@ void CCompiler::AddCompileErrorCode(INT position, DWORD code) {
   ++CompileErrorCount;
   if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
     pm->AddCompileError(PModuleElement, Where(PSourceText, position), code, 0, "", 0, "");
+  CheckErrorLimit();
 }
 
 void CCompiler::AddCompileError2(INT sourceOffset, DWORD, DWORD labelHigh, const char* label, DWORD msgHigh,
@@ -335,7 +341,33 @@ bool CCompiler::CompileShouldStop() {
     qk_main::CProjectManager* pm = qk_main::GetProjectManager();
     if (pm && pm->CompileShouldStop()) return true;
   }
-  return false;
+  if (Flags & kModeNoStopPoll) return false;
+  // The clock counts from midnight: across it the difference is huge and
+  // the queue is polled at once.
+  const DWORD now = vcore::GetTimeMS();
+  if (now - LastPollTime < kStopPollMs) return false;
+  LastPollTime = now;
+  bool stop = false;
+  view::EnterDispatchLoop();
+  vcore::TEvent event;
+  while (vcore::PeekEventQueue(event))
+    if ((event.Kind & vcore::evKeyDown) && event.Code == kKeyEscape) stop = true;
+  view::LeaveDispatchLoop();
+  return stop;
+}
+
+void CCompiler::CheckErrorLimit() {
+  if (!PBlockError || CompileErrorCount < ErrorLimit) return;
+  // The block's record says why it was left: the count of errors.
+  PBlockError->Name[0] = '\0';
+  PBlockError->SourcePosition = -1;
+  qk_err::FillErrorStringWithCount(CompileErrorCount, qk_vinst::kErrorTextHigh, PBlockError->Message);
+  throw CBlockLeft{};
+}
+
+DWORD CCompiler::GetNumberOfDataObjects() {
+  qk_expr::CStackFrame* frame = TopFrame();
+  return frame ? frame->Identifiers.NumberOfElements() : 0;
 }
 
 // --- Progress bar -------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_messages.h"
 #include "qk_comp/instrument_sections.h"
+#include "qk_serv/apps.h"
 #include "qk_core/core.h"
 #include "qk_err/messages.h"
 #include "qk_err/status.h"
@@ -736,6 +737,13 @@ void CCompiler::DeallocateData() {
   PScheduler = nullptr;
   delete PSysVarManager;
   PSysVarManager = nullptr;
+  delete PAppManager;
+  PAppManager = nullptr;
+  if (POwnSystem) {
+    if (Administrator.PSystem == POwnSystem) Administrator.PSystem = nullptr;
+    qk_vinst::DestroyInstrument(POwnSystem);
+    POwnSystem = nullptr;
+  }
   if (PIconManager) PIconManager->DisposeIcons();
   SetBarPosition(0);
 

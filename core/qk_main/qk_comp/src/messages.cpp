@@ -39,4 +39,29 @@ QK_RECORD(_Login_block, "login block");
 QK_RECORD(_Warn_backup_period_undefined, "Perioda zálohování není definována, zálohovaná data budou pouze obnovena.");
 QK_RECORD(_Warn_backup_period_infinite, "Perioda zálohování je nekonečná, zálohovaná data budou pouze obnovena.");
 
+// Top-level blocks, compile phases and run control.
+QK_RECORD(_Stopped_by_user, "Překlad ukončen uživatelem");
+QK_RECORD(_Section_word, "Sekce ");
+QK_RECORD(_Expected_prefix, "Očekáváno ");
+QK_RECORD(_Import_block, "import block");
+QK_RECORD(_Data_block, "data block");
+QK_RECORD(_Application_block, "application block");
+QK_RECORD(_Driver_library, "knihovna ovladače");
+QK_RECORD(_Driver_parameters, "soubor s parametry ovladače");
+QK_RECORD(_Driver_channel_map, "mapovací soubor ovladače");
+QK_RECORD(_Bad_driver_path, "Nesprávná cesta k souboru ovladače");
+QK_RECORD(_File_not_found, "Nenalezen soubor");
+QK_RECORD(_Empty_application, "Aplikace je prázdná a nebude spuštěna");
+QK_RECORD(_Internal_error, "Vnitřní chyba");
+QK_RECORD(_Application_running, "Aplikační program běží");
+QK_RECORD(_Core_label, "core");
+QK_RECORD(_Compiler_at_work_bar, "Činnost překladače");
+QK_RECORD(_Compiling_source_text, "překlad zdrojového textu");
+QK_RECORD(_Characters_unit, " znaků");
+QK_RECORD(_Objects_unit, " objektů");
+QK_RECORD(_Invalid_finish_call, "Internal error -- CheckProcedureCalls invalid call");
+QK_RECORD(_Scheduler_name, "Scheduler");
+QK_RECORD(_System_class, "system");
+QK_RECORD(_Scheduler_class, "i ARCHIVING SCHEDULER");
+
 }  // namespace qk_comp_

@@ -6,7 +6,7 @@
 // instead of handing them to a project manager unless told to hand them
 // over, reads constant expressions with the compiler's own readers, and
 // answers failure for the operations of the compiler that are not built
-// yet. CTestScheduler answers event procedure ids from a table keyed by
+// yet (the instrument text round trip and source generation). CTestScheduler answers event procedure ids from a table keyed by
 // section and name and records every question.
 #pragma once
 
@@ -192,11 +192,13 @@ class CTestCompiler : public qk_comp::CCompiler {
     if (HandOver) return CCompiler::AddCompileError(position, nameHigh, name, textHigh, text);
     ++CompileErrorCount;
     Errors.push_back({Where(position), Text(nameHigh, name), Text(textHigh, text), 0});
+    CheckErrorLimit();
   }
   void AddCompileErrorCode(INT position, DWORD code) override {
     if (HandOver) return CCompiler::AddCompileErrorCode(position, code);
     ++CompileErrorCount;
     Errors.push_back({Where(position), "", CodeText(code), code});
+    CheckErrorLimit();
   }
   void AddCompileWarning(INT position, DWORD nameHigh, const char* name, DWORD msgHigh, const char* msg) override {
     if (HandOver) return CCompiler::AddCompileWarning(position, nameHigh, name, msgHigh, msg);
@@ -238,20 +240,6 @@ class CTestCompiler : public qk_comp::CCompiler {
   bool GetInstrumentClone(DWORD h, char* e, qk_vinst::CInstrument*&, qk_vinst::CInstrument*, bool) override {
     return No(h, e);
   }
-  bool CompileBlock(DWORD, qk_vinst::TErrorRecord&) override { return false; }
-  bool CompileData(qk_vinst::TErrorRecord&, DWORD, qk_expr::CSourceTextBuffer*, qk_vinst::CInstrument*) override {
-    return false;
-  }
-  void RemapData() override {}
-  void DataSatisfied() override {}
-  bool CompileCode(qk_vinst::TErrorRecord&) override { return false; }
-  bool RemapCode(qk_vinst::TErrorRecord&) override { return false; }
-  bool FinishBuildCompile(bool, DWORD h, char* e, DWORD&) override { return No(h, e); }
-  bool RemapRPC(qk_vinst::TErrorRecord&) override { return false; }
-  bool Initialize(qk_vinst::TErrorRecord&) override { return false; }
-  bool Run(DWORD h, char* e) override { return No(h, e); }
-  void Stop(qk::BYTE) override {}
-  void Finalize(qk::BYTE) override {}
   bool GenerateBlock(DWORD h, char* e, DWORD) override { return No(h, e); }
   bool Generate(DWORD h, char* e, DWORD, qk_expr::CSourceTextBuffer*) override { return No(h, e); }
   bool ConvertTextToTokens(DWORD h, char* e, qk_expr::CSourceTextBuffer*, qk_expr::CSourceTextBuffer*) override {

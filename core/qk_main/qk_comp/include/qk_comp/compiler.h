@@ -150,6 +150,20 @@ inline constexpr DWORD kModeRelativePaths = 1u << 22;
 inline constexpr DWORD kModeCompilerDefault = (1u << 24) | (1u << 25);
 inline constexpr DWORD kModeEndOfData = 1u << 26;
 inline constexpr DWORD kModeInspector = (1u << 28) | (1u << 29);
+// Mode bits of the compile phases and of run control.
+inline constexpr DWORD kModeBlocksScanned = 1u << 4;   // the caller scanned the blocks; FinishBuildCompile allowed
+inline constexpr DWORD kModeDataErrorsFail = 1u << 5;  // data-phase errors fail it with their count
+inline constexpr DWORD kModeDataDone = 1u << 12;
+inline constexpr DWORD kModeCodeDone = 1u << 13;
+inline constexpr DWORD kModeCodeRemapped = 1u << 14;
+inline constexpr DWORD kModeRPCRemapped = 1u << 15;
+inline constexpr DWORD kModeRunDataBuilt = 1u << 16;   // Initialize: instruments prepared
+inline constexpr DWORD kModeOutputsSettled = 1u << 17; // Initialize: initial outputs dealt with
+inline constexpr DWORD kModeInitialized = 1u << 18;    // Initialize done: the module runs
+inline constexpr DWORD kModeReopenBackup = 1u << 21;   // the backup is opened again behind the data block
+// Milliseconds between two looks at the framework's queue for Esc.
+inline constexpr DWORD kStopPollMs = 150;
+inline constexpr DWORD kKeyEscape = 27;
 
 class CCompiler : public qk_expr::CExpressionEngine {
  public:
@@ -167,6 +181,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
   qk_sys::CSystem* PSystem = nullptr;
   qk_sys::CScheduler* PScheduler = nullptr;                // the scheduler instrument it keeps
   qk_core::CCore* PCore = nullptr;
+  qk_vinst::CInstrument* POwnSystem = nullptr;             // the system instrument CompileData made (owned)
   TBlockRecord Blocks[kBlockKinds];
   DWORD CommentLength = 0;                                 // the `comment` block's text
   char* PComment = nullptr;
@@ -308,7 +323,17 @@ class CCompiler : public qk_expr::CExpressionEngine {
                                 qk_vinst::CInstrument* edited, qk_vinst::CInstrument*& updated, DWORD place) = 0;
   virtual bool GetInstrumentClone(DWORD high, char* errorText, qk_vinst::CInstrument*& clone,
                                   qk_vinst::CInstrument* instrument, bool unregistered) = 0;
-  virtual bool CompileBlock(DWORD index, qk_vinst::TErrorRecord& error) = 0;
+  // --- Top-level blocks (blocks.cpp) ---------------------------------------------------------
+  // Compiles the block of the kind whose start the caller has sought to,
+  // and the ";" behind it; false when the block was abandoned (its message
+  // is in the record and was reported).
+  virtual bool CompileBlock(DWORD index, qk_vinst::TErrorRecord& error);
+  // Inside CompileBlock: files the message in the block's record (at the
+  // read-out position), reports it with the block name as label, and leaves
+  // the block (by an exception that CompileBlock catches).
+  [[noreturn]] void AbandonBlock(DWORD messageHigh, const char* message, DWORD nameHigh, const char* name);
+  // The record of the block being compiled, null outside a block.
+  qk_vinst::TErrorRecord* PBlockError = nullptr;
 
 
   // --- Compile errors and warnings (position -1: the read-out position) -----------
@@ -320,22 +345,31 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual void AddCompileErrorCode(INT position, DWORD code);
   virtual DWORD GetErrorCount();
   virtual DWORD GetCurrentTextErrorCount();
-  // True when the project manager asks to stop the compile.
+  // True when the project manager asks to stop the compile, or when the
+  // user pressed Esc (the framework's queue is polled at most every 150 ms;
+  // other events taken then are dropped).
   virtual bool CompileShouldStop();
+  // Inside a block: leaves it when the error count has reached the limit.
+  void CheckErrorLimit();
+  // The number of identifiers of the top frame, and of instruments held.
+  DWORD GetNumberOfDataObjects();
+  DWORD GetNumberOfCodeObjects() { return Administrator.Items(); }
 
-  // --- Compile phases, run control, source generation (pure until built) ----------
+  // --- Compile phases and run control (phases.cpp): each failing phase
+  // leaves its message in the record (position -1: a summary). The source
+  // generation stays pure until built. ------------------------------------------------
   virtual bool CompileData(qk_vinst::TErrorRecord& error, DWORD mode, qk_expr::CSourceTextBuffer* buffer,
-                           qk_vinst::CInstrument* instrument) = 0;
-  virtual void RemapData() = 0;
-  virtual void DataSatisfied() = 0;
-  virtual bool CompileCode(qk_vinst::TErrorRecord& error) = 0;
-  virtual bool RemapCode(qk_vinst::TErrorRecord& error) = 0;
-  virtual bool FinishBuildCompile(bool withRPC, DWORD high, char* errorText, DWORD& position) = 0;
-  virtual bool RemapRPC(qk_vinst::TErrorRecord& error) = 0;
-  virtual bool Initialize(qk_vinst::TErrorRecord& error) = 0;
-  virtual bool Run(DWORD high, char* errorText) = 0;
-  virtual void Stop(BYTE mode) = 0;
-  virtual void Finalize(BYTE mode) = 0;
+                           qk_vinst::CInstrument* instrument);
+  virtual void RemapData();
+  virtual void DataSatisfied();
+  virtual bool CompileCode(qk_vinst::TErrorRecord& error);
+  virtual bool RemapCode(qk_vinst::TErrorRecord& error);
+  virtual bool FinishBuildCompile(bool withRPC, DWORD high, char* errorText, DWORD& position);
+  virtual bool RemapRPC(qk_vinst::TErrorRecord& error);
+  virtual bool Initialize(qk_vinst::TErrorRecord& error);
+  virtual bool Run(DWORD high, char* errorText);
+  virtual void Stop(BYTE mode);
+  virtual void Finalize(BYTE mode);
   virtual bool GenerateBlock(DWORD high, char* errorText, DWORD index) = 0;
   virtual bool Generate(DWORD high, char* errorText, DWORD mode, qk_expr::CSourceTextBuffer* buffer) = 0;
   virtual bool ConvertTextToTokens(DWORD high, char* errorText, qk_expr::CSourceTextBuffer* text,

@@ -41,5 +41,29 @@ extern const char (&_Warn_stop_access)[52];
 extern const char (&_Login_block)[12];
 extern const char (&_Warn_backup_period_undefined)[74];
 extern const char (&_Warn_backup_period_infinite)[71];
+// Top-level blocks, compile phases and run control.
+extern const char (&_Stopped_by_user)[27];
+extern const char (&_Section_word)[7];
+extern const char (&_Expected_prefix)[11];
+extern const char (&_Import_block)[13];
+extern const char (&_Data_block)[11];
+extern const char (&_Application_block)[18];
+extern const char (&_Driver_library)[18];
+extern const char (&_Driver_parameters)[28];
+extern const char (&_Driver_channel_map)[25];
+extern const char (&_Bad_driver_path)[35];
+extern const char (&_File_not_found)[17];
+extern const char (&_Empty_application)[38];
+extern const char (&_Internal_error)[14];
+extern const char (&_Application_running)[23];
+extern const char (&_Core_label)[5];
+extern const char (&_Compiler_at_work_bar)[19];
+extern const char (&_Compiling_source_text)[25];
+extern const char (&_Characters_unit)[7];
+extern const char (&_Objects_unit)[9];
+extern const char (&_Invalid_finish_call)[51];
+extern const char (&_Scheduler_name)[10];
+extern const char (&_System_class)[7];
+extern const char (&_Scheduler_class)[22];
 
 }  // namespace qk_comp_

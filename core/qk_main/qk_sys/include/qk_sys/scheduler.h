@@ -44,6 +44,10 @@ class CScheduler : public qk_vinst::CInstrument {
   // and notifies the receivers (kind 4); with null, walks the alarm chain.
   // The runtime services' scheduler does it; this base does nothing.
   virtual void RealizeNotificationOfAlarmEvents(qk_expr::CDataElement* alarmed) { (void)alarmed; }
+  // A section whose elements the scheduler evaluates in a running module
+  // (a scheduled section, a chained one, or a driver's in a data-driven
+  // module). The runtime services' scheduler keeps it; this base does not.
+  virtual void RegisterSection(qk_expr::CIdSection* section) { (void)section; }
 };
 
 }  // namespace qk_sys

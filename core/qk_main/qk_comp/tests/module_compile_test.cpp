@@ -1,0 +1,458 @@
+// Compiling a whole module: the top-level blocks over small sources, the
+// error limit, warnings and the Esc poll, the compile phases in the order
+// the project manager and the development environment drive them, and run
+// control with the runtime kernel over a test host.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../qk_core/tests/core_fixture.h"
+#include "../../qk_data/tests/data_fixture.h"
+#include "qk/cp1250.h"
+#include "qk_comp/buffers.h"
+#include "qk_comp/module_services.h"
+#include "qk_err/codes.h"
+#include "qk_err/status.h"
+#include "qk_serv/apps.h"
+#include "qk_serv/sysvars.h"
+#include "section_fixture.h"
+#include "views/vcore.h"
+#include "views/view.h"
+
+namespace {
+
+using qk::DWORD;
+using qk::INT;
+using qk_vinst::CInstrument;
+using qk_vinst::TErrorRecord;
+
+// --- Doubles of the runtime services ---------------------------------------------------------
+
+class CModSysVars : public qk_serv::CSysVarManager {
+ public:
+  void GetSysVar(qk_expr::CDataElement*, qk_def::TValue& value) override { value.Type = qk_def::vtNotAValue; }
+  bool SetSysVar(qk_expr::CDataElement*, qk_def::TValue) override { return false; }
+};
+
+struct TAppEntry {
+  std::string File, Params;
+  qk_serv::TAppRect Rect;
+  bool Minimized, Run;
+};
+
+class CModAppManager : public qk_serv::CAppManager {
+ public:
+  explicit CModAppManager(std::vector<TAppEntry>& log) : log_(log) {}
+  bool MakeApplication(DWORD, const char* file, DWORD, const char* params, const qk_serv::TAppRect& rect,
+                       bool minimized, bool run, DWORD, char*) override {
+    log_.push_back({file, params, rect, minimized, run});
+    return true;
+  }
+
+ private:
+  std::vector<TAppEntry>& log_;
+};
+
+struct TDriverCall {
+  std::string Library, Params;
+  bool Invisible;
+};
+
+class CModServices : public qk_comp::IModuleServices {
+ public:
+  CModServices() { previous_ = qk_comp::SetModuleServices(this); }
+  ~CModServices() override { qk_comp::SetModuleServices(previous_); }
+
+  std::vector<TAppEntry> Apps;
+  std::vector<TDriverCall> Checked, Bound;
+  int Runs = 0, Stops = 0;
+  bool FailSysVars = false;
+  qk_core_test::TTestHost Host;
+
+  qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler&, TErrorRecord& error) override {
+    if (!FailSysVars) return new CModSysVars;
+    std::snprintf(error.Message, sizeof error.Message, "system variables refused");
+    return nullptr;
+  }
+  qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CModAppManager(Apps); }
+  qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return &Host; }
+  bool GetDriverLibrary(DWORD, const char* library, DWORD& version) override {
+    version = 1;
+    return std::string(library).find("missing") == std::string::npos;
+  }
+  DWORD CheckDriverParameters(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char* library, DWORD,
+                              const char* params, DWORD, char*) override {
+    Checked.push_back({library, params, false});
+    return qk_comp::dcOk;
+  }
+  void BindDriver(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char* library, DWORD,
+                  const char* params, bool invisible) override {
+    Bound.push_back({library, params, invisible});
+  }
+  void RunDriver(qk_data::CDriversTreeElem&) override { ++Runs; }
+  void StopDriver(qk_data::CDriversTreeElem&) override { ++Stops; }
+
+ private:
+  qk_comp::IModuleServices* previous_ = nullptr;
+};
+
+// --- Instruments whose run operations a test scripts ---------------------------------------------
+
+struct TRunLog {
+  std::vector<std::string> Calls;
+};
+TRunLog* gModRunLog = nullptr;
+
+class CModRunInstrument : public qk_test::CKitInstrument {
+ public:
+  bool FailRunData = false;
+  bool BuildRunData(DWORD& position, DWORD high, char* err) override {
+    Log("build");
+    if (!FailRunData) return true;
+    position = 7;
+    rtbase::StrAssign(high, err, 9, "no memory");
+    return false;
+  }
+  bool Initialize(DWORD&, DWORD high, char* err) override {
+    Log("init");
+    if (!FailRunData) return true;
+    rtbase::StrAssign(high, err, 11, "no channels");
+    return false;
+  }
+  void CheckEventProcedureRemapping() override { Log("remap-events"); }
+  void InstrumentUpdate(bool, bool, bool) override { Log("update"); }
+  void Run() override { Log("run"); }
+  void Stop(bool) override { Log("stop"); }
+  void Finalize(bool) override { Log("finalize"); }
+  void ModuleCompiled() override { Log("compiled"); }
+  void RemapRPC() override { Log("rpc"); }
+  void AddCompileError(INT position, DWORD high, const char* text) override {
+    Errors.push_back(std::to_string(position) + ":" + std::string(text, rtbase::StrLength(high, text)));
+    if (PCompiler) ++PCompiler->CompileErrorCount;
+  }
+  std::vector<std::string> Errors;
+
+ private:
+  void Log(const char* what) {
+    if (gModRunLog) gModRunLog->Calls.push_back(std::string(Name.Text) + ":" + what);
+  }
+};
+
+class CFailingRunInstrument : public CModRunInstrument {
+ public:
+  CFailingRunInstrument() { FailRunData = true; }
+};
+
+// The test classes, the module's system instrument and its scheduler.
+class CModManager : public qk_test::CSectionManager {
+ public:
+  CModManager() {
+    Classes.push_back({"system", [] { return new qk_test::CTestCalc; }, 0});
+    Classes.push_back({"i ARCHIVING SCHEDULER", [] { return new qk_test::CTestScheduler; }, 0});
+    Classes.push_back({"runner", [] { return new CModRunInstrument; }, 0});
+    Classes.push_back({"failing", [] { return new CFailingRunInstrument; }, 0});
+  }
+  CInstrument* MakeInstrument(INT handle, qk_comp::CCompiler* compiler, DWORD& flags) override {
+    CInstrument* i = CSectionManager::MakeInstrument(handle, compiler, flags);
+    if (auto* s = dynamic_cast<qk_test::CTestScheduler*>(i)) s->Compiler = compiler;
+    return i;
+  }
+};
+
+// A compiler of a whole module: it keeps the scheduler CompileData makes
+// (not the double's own) and reads its source from a buffer of its own.
+class CModuleCompiler : public qk_test::CDataCompiler {
+ public:
+  CModuleCompiler() { PScheduler = nullptr; }
+  ~CModuleCompiler() override { Clear(); }
+
+  bool Data(const std::string& text, DWORD mode, TErrorRecord& error) {
+    text_ = text;
+    source_.Init(text_.data(), DWORD(text_.size()));
+    return CompileData(error, mode, &source_, nullptr);
+  }
+  qk_comp::CLinkBuffer source_;
+
+ private:
+  std::string text_;
+};
+
+class ModuleCompile : public ::testing::Test {
+ protected:
+  CModManager manager;
+  CModServices services;
+  TErrorRecord error;
+};
+
+constexpr DWORD kEdit = qk_comp::kModeFullEdit;  // the development environment's check
+constexpr DWORD kRun = qk_comp::kModeRunBuild;
+
+std::string Summary(DWORD count) {
+  char text[qk_vinst::kErrorTextHigh + 1] = {};
+  qk_err::FillErrorStringWithCount(count, qk_vinst::kErrorTextHigh, text);
+  return text;
+}
+
+// --- Blocks ------------------------------------------------------------------------------------------
+
+TEST_F(ModuleCompile, BlockWithoutSemicolonIsAbandonedAfterItsContents) {
+  CModuleCompiler c;
+  EXPECT_FALSE(c.Data("application run = 'a.exe', 1, 2, 3, 4; end_application", kEdit, error));
+  EXPECT_STREQ(error.Message, "Očekáván ;"_cz);
+  ASSERT_EQ(services.Apps.size(), 1u);  // the contents were compiled
+  EXPECT_EQ(qk_test::Texts(c.Errors), std::vector<std::string>{"Očekáván ;"_cz});
+}
+
+TEST_F(ModuleCompile, ApplicationEntriesReachTheManagerWithOrWithoutParameters) {
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("application\n"
+                     "  run = 'a.exe', 1, 2, 30, 40;\n"
+                     "  run_minimized = 'b.exe', 5, 6, 7, 8, '-x y';\n"
+                     "  start = 'c.exe', 0, 0, 1, 1;\n"
+                     "end_application;",
+                     kEdit, error))
+      << error.Message;
+  ASSERT_EQ(services.Apps.size(), 3u);
+  EXPECT_EQ(services.Apps[0].Params, "");
+  EXPECT_EQ(services.Apps[0].Rect.Width, 30);
+  EXPECT_FALSE(services.Apps[0].Minimized);
+  EXPECT_FALSE(services.Apps[0].Run);  // an edit compile only records them
+  EXPECT_EQ(services.Apps[1].Params, "-x y");
+  EXPECT_TRUE(services.Apps[1].Minimized);
+  // A wrong keyword is an error, and the entry is still handed on.
+  EXPECT_EQ(qk_test::Texts(c.Errors), std::vector<std::string>{"Neznámé klíčové slovo"_cz});
+  EXPECT_EQ(c.Errors[0].Name, "application block");
+}
+
+TEST_F(ModuleCompile, CommentIsKeptByteForByte) {
+  CModuleCompiler c;
+  const std::string body = "\n  first line\r\n\t'second' line";
+  ASSERT_TRUE(c.Data("comment" + body + " end_comment;", kEdit, error)) << error.Message;
+  ASSERT_EQ(c.CommentLength, body.size());
+  EXPECT_EQ(std::string(c.PComment, c.CommentLength), body);
+  EXPECT_TRUE(c.Errors.empty());
+}
+
+TEST_F(ModuleCompile, DriverEntryWithLevelAndInvisibleWarnsAndBindsInvisible) {
+  const std::string params = ::testing::TempDir() + "qk_mod_driver.par";
+  std::ofstream(params) << "x";
+  CModuleCompiler c;
+  const std::string text = "driver d1 = 'lib.dll', 'map.dmf', '" + params + "', 3, invisible; " +
+                           "d2 : 'lib.dll', 'map.dmf', '" + params + "'; end_driver;";
+  ASSERT_TRUE(c.Data(text, kEdit, error)) << error.Message;
+  EXPECT_TRUE(c.Errors.empty()) << qk_test::Texts(c.Errors)[0];
+  ASSERT_EQ(c.Warnings.size(), 1u);
+  EXPECT_EQ(c.Warnings[0].Code, qk_err::ecLevelForDriverIsObsolete);
+  EXPECT_EQ(c.GetErrorCount(), 0u);  // warnings never count
+  EXPECT_EQ(services.Checked.size(), 2u);
+  EXPECT_TRUE(services.Bound.empty());  // bound only in a run compile
+
+  CModuleCompiler run;
+  ASSERT_TRUE(run.Data(text, kRun, error)) << error.Message;
+  ASSERT_EQ(services.Bound.size(), 2u);
+  EXPECT_TRUE(services.Bound[0].Invisible);
+  EXPECT_FALSE(services.Bound[1].Invisible);
+  std::remove(params.c_str());
+}
+
+TEST_F(ModuleCompile, DriverErrorsAreReportedAndTheBlockGoesOn) {
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("driver d1 = 'missing.dll', 'm', 'nowhere.par', 1, loud; d2 ; end_driver;", kEdit, error))
+      << error.Message;
+  EXPECT_EQ(qk_test::Texts(c.Errors),
+            (std::vector<std::string>{"Nesprávná cesta k souboru ovladače"_cz, "Nenalezen soubor"_cz,
+                                      "Neznámý identifikátor"_cz, "Očekáván ;"_cz, "Očekáváno ="_cz}));
+}
+
+TEST_F(ModuleCompile, DataSectionHeadWithoutSemicolonIsTheFirstElement) {
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("data\n  var level : real; end_var;\n  const named; top = 1; end_const;\nend_data;", kEdit, error))
+      << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  EXPECT_TRUE(c.Errors.empty()) << c.Errors[0].Text;
+  EXPECT_NE(c.Resolve("level"), nullptr);  // read again as the section's element
+  EXPECT_NE(c.Resolve("named"), nullptr);  // a section name
+  EXPECT_NE(c.Resolve("top"), nullptr);
+}
+
+TEST_F(ModuleCompile, FrameworkClosedByEndTimerIsAccepted) {
+  // The block reader takes either closing word for either head (the block
+  // scan of a whole text still pairs framework with end_framework).
+  CModuleCompiler c;
+  for (const char* text : {"framework end_timer;", "timer end_framework;", "framework end_framework;"}) {
+    c.SetSource(text);
+    EXPECT_TRUE(c.CompileBlock(qk_comp::bkTimer, error)) << text << ": " << error.Message;
+  }
+  EXPECT_TRUE(c.Errors.empty());
+}
+
+TEST_F(ModuleCompile, SecondBlockOfAKindStopsTheDataPhase) {
+  CModuleCompiler c;
+  // The scan refuses a repeated block word before any block is compiled.
+  EXPECT_FALSE(c.Data("application end_application; application end_application;", kEdit, error));
+}
+
+// --- Errors, limit, stop ----------------------------------------------------------------------
+
+TEST_F(ModuleCompile, ErrorReachingTheLimitIsFiledAndLeavesTheBlock) {
+  CModuleCompiler c;
+  c.SetSource("application 1; 2; 3; end_application;");
+  c.ErrorLimit = 2;
+  EXPECT_FALSE(c.CompileBlock(qk_comp::bkApplication, error));
+  EXPECT_EQ(c.Errors.size(), 2u);  // the second is still filed, the third never read
+  EXPECT_STREQ(error.Message, Summary(2).c_str());
+  // Outside a block only the counts grow.
+  c.AddCompileError(-1, 0, "", 1, "x");
+  EXPECT_EQ(c.GetErrorCount(), 3u);
+}
+
+TEST_F(ModuleCompile, EscapeKeyStopsTheBlockAtThePollAndOtherEventsAreDropped) {
+  CModuleCompiler c;
+  c.SetSource("import first; second; end_import;");
+  view::CEventHandler target;
+  target.MakeEvent(vcore::evMouseDown, 1, 1, 0, nullptr);
+  target.MakeEvent(vcore::evKeyDown, qk_comp::kKeyEscape, 0, 0, nullptr);
+  c.LastPollTime = vcore::GetTimeMS() - 2 * qk_comp::kStopPollMs;
+  EXPECT_FALSE(c.CompileBlock(qk_comp::bkImport, error));
+  EXPECT_STREQ(error.Message, "Překlad ukončen uživatelem"_cz);
+  EXPECT_EQ(qk_test::Texts(c.Errors), std::vector<std::string>{"Překlad ukončen uživatelem"_cz});
+  EXPECT_FALSE(vcore::EventPresent());
+}
+
+// --- Phases -------------------------------------------------------------------------------------
+
+TEST_F(ModuleCompile, OnlySettingsAndCommentIsAnEmptyApplication) {
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("comment x end_comment; settings end_settings;", kRun, error)) << error.Message;
+  EXPECT_TRUE(c.Flags & qk_comp::kModeDataDone);
+  EXPECT_FALSE(c.CompileCode(error));
+  EXPECT_STREQ(error.Message, "Aplikace je prázdná a nebude spuštěna"_cz);
+  // The same module checked for editing is fine.
+  CModuleCompiler edit;
+  ASSERT_TRUE(edit.Data("comment x end_comment; settings end_settings;", kEdit, error));
+  EXPECT_TRUE(edit.CompileCode(error)) << error.Message;
+}
+
+TEST_F(ModuleCompile, DataErrorsFailOnlyTheCodePhaseUnlessBitFiveAsks) {
+  CModuleCompiler c;
+  const std::string text = "application 1; end_application; instrument end_instrument;";
+  ASSERT_TRUE(c.Data(text, kRun, error)) << error.Message;
+  EXPECT_FALSE(c.CompileCode(error));
+  EXPECT_STREQ(error.Message, Summary(1).c_str());
+  EXPECT_EQ(error.SourcePosition, -1);
+  EXPECT_FALSE(c.Flags & qk_comp::kModeCodeDone);
+
+  CModuleCompiler strict;
+  EXPECT_FALSE(strict.Data(text, kEdit | qk_comp::kModeDataErrorsFail, error));
+  EXPECT_STREQ(error.Message, Summary(1).c_str());
+  EXPECT_EQ(error.SourcePosition, -1);
+}
+
+TEST_F(ModuleCompile, FinishBuildCompileNeedsScannedBlocks) {
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("instrument end_instrument;", kEdit, error));
+  char text[256] = "";
+  DWORD position = 0;
+  EXPECT_FALSE(c.FinishBuildCompile(false, 255, text, position));
+  EXPECT_STREQ(text, "Internal error -- CheckProcedureCalls invalid call");
+  EXPECT_EQ(position, 0xFFFFFFFFu);
+}
+
+TEST_F(ModuleCompile, RunCompileOfARunningModuleIsRefused) {
+  CModuleCompiler c;
+  c.Flags |= qk_comp::kModeInitialized;
+  EXPECT_FALSE(c.Data("instrument end_instrument;", kRun, error));
+  EXPECT_STREQ(error.Message, "Aplikační program běží"_cz);
+  EXPECT_TRUE(c.Flags & qk_comp::kModeInitialized);  // the mode word was not replaced
+}
+
+TEST_F(ModuleCompile, SystemVariableManagerFailureFailsTheDataPhase) {
+  services.FailSysVars = true;
+  CModuleCompiler c;
+  EXPECT_FALSE(c.Data("instrument end_instrument;", kEdit, error));
+  EXPECT_STREQ(error.Message, "system variables refused");
+}
+
+// --- Run control ---------------------------------------------------------------------------------
+
+TEST_F(ModuleCompile, EveryFailingInstrumentIsReportedInEachPassAndTheRunStillGoesOn) {
+  TRunLog log;
+  gModRunLog = &log;
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("instrument failing a; end_failing; failing b; end_failing; end_instrument;", kEdit, error))
+      << error.Message;
+  ASSERT_TRUE(c.CompileCode(error)) << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  EXPECT_FALSE(c.Initialize(error));
+  EXPECT_STREQ(error.Message, Summary(4).c_str());
+  EXPECT_EQ(error.SourcePosition, -1);
+  CInstrument* i = nullptr;
+  int instruments = 0;
+  for (bool more = c.Administrator.GetFirst(i); more; more = c.Administrator.GetNext(i)) {
+    auto* r = dynamic_cast<CModRunInstrument*>(i);
+    if (!r) continue;
+    ++instruments;
+    EXPECT_EQ(r->Errors, (std::vector<std::string>{"7:no memory", std::to_string(r->SourcePosition) + ":no channels"}));
+  }
+  EXPECT_EQ(instruments, 2);
+  for (DWORD bit : {qk_comp::kModeRunDataBuilt, qk_comp::kModeOutputsSettled, qk_comp::kModeInitialized})
+    EXPECT_TRUE(c.Flags & bit);
+  gModRunLog = nullptr;
+}
+
+TEST_F(ModuleCompile, StopAndFinalizeWithoutAKernelReachTheInstrumentsOnly) {
+  TRunLog log;
+  gModRunLog = &log;
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("instrument runner a; end_runner; end_instrument;", kEdit, error));
+  ASSERT_TRUE(c.CompileCode(error));
+  c.Stop(0);  // an edit compile: nothing
+  EXPECT_TRUE(log.Calls.empty());
+  c.Flags |= qk_comp::kModeRunBuild;  // as after a run compile that failed before the kernel was made
+  ASSERT_EQ(c.PCore, nullptr);
+  c.Stop(0);
+  c.Finalize(0);
+  EXPECT_EQ(log.Calls, (std::vector<std::string>{"a:stop", "a:finalize"}));
+  EXPECT_EQ(c.Administrator.Items(), 0u);  // cleared
+  gModRunLog = nullptr;
+}
+
+TEST_F(ModuleCompile, RunCompileThroughInitializeRunStopAndFinalize) {
+  TRunLog log;
+  gModRunLog = &log;
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("var level : real; end_var;\n"
+                     "instrument runner a; end_runner; runner b; "
+                     "end_runner; end_instrument;",
+                     kRun, error))
+      << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  ASSERT_NE(c.PCore, nullptr);
+  EXPECT_EQ(c.Flags & 0xFFFF000, qk_comp::kModeDataDone);
+  c.RemapData();
+  c.DataSatisfied();
+  ASSERT_TRUE(c.CompileCode(error)) << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  EXPECT_TRUE(c.Flags & qk_comp::kModeCodeDone);
+  ASSERT_TRUE(c.RemapCode(error)) << error.Message;
+  EXPECT_TRUE(c.Flags & qk_comp::kModeCodeRemapped);
+  ASSERT_TRUE(c.RemapRPC(error)) << error.Message;
+  EXPECT_TRUE(c.Flags & qk_comp::kModeRPCRemapped);
+  ASSERT_TRUE(c.Initialize(error)) << error.Message;
+  EXPECT_TRUE(c.Flags & qk_comp::kModeInitialized);
+  EXPECT_EQ(c.GetNumberOfCodeObjects(), 3u);  // a, b and the scheduler
+  std::vector<std::string> expected = {"a:compiled", "a:rpc", "b:compiled", "b:rpc", "a:build", "b:build",
+                                       "a:init", "a:remap-events", "b:init", "b:remap-events"};
+  std::vector<std::string> got(log.Calls.begin(), log.Calls.begin() + std::min(log.Calls.size(), expected.size()));
+  EXPECT_EQ(got, expected);
+  log.Calls.clear();
+  char text[256] = "";
+  EXPECT_TRUE(c.Run(255, text));  // the kernel's timing thread started
+  EXPECT_EQ(c.PSourceText, nullptr);  // a running module has no source text
+  c.Stop(0);
+  c.Finalize(0);
+  EXPECT_EQ(log.Calls, (std::vector<std::string>{"a:run", "b:run", "a:stop", "b:stop", "a:finalize", "b:finalize"}));
+  EXPECT_EQ(c.PCore, nullptr);
+  gModRunLog = nullptr;
+}
+
+}  // namespace

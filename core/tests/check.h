@@ -1,0 +1,25 @@
+// The check behind qkcheck: one application source compiled as the
+// development environment checks a module (the data phase with its full
+// compile bit, the code phase, the binding of the code), with the test
+// instrument classes, a project element for the file (its folder is the
+// module's) and a project manager that collects every message. Messages are
+// written as "path:line:column: error|warning: [label: ]text" in UTF-8, then
+// the failing phase's summary. No program is ever started.
+//
+// Threads: the caller's (it is the GUI thread of the check). Errors: the
+// exit status says it (kCheckClean, kCheckErrors, kCheckUnreadable).
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace qk_check {
+
+inline constexpr int kCheckClean = 0;
+inline constexpr int kCheckErrors = 1;
+inline constexpr int kCheckUnreadable = 2;
+
+// Checks the file at path; shown is the path written in the messages.
+int CheckSource(const std::string& path, const std::string& shown, std::ostream& out);
+
+}  // namespace qk_check
