@@ -24,11 +24,6 @@ namespace {
 
 IInstrumentManager* g_manager = nullptr;
 
-// Log kinds of AddLogMessage.
-constexpr DWORD lkMessage = 0;
-constexpr DWORD lkError = 1;
-constexpr DWORD lkDebug = 2;
-
 }  // namespace
 
 IInstrumentManager* GetInstrumentManager() { return g_manager; }
@@ -269,26 +264,6 @@ bool CInstrument::ITestPosition(const TPoint& point) {
   return point.x >= 0 && point.y >= 0 && point.x < Rect.w && point.y < Rect.h;
 }
 
-DWORD CInstrument::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
-  (void)nameHigh, (void)signature, (void)strict;
-  if (declared) rtbase::StrAssign(sigHigh, declared, 0, "");
-  return qk_expr::kNoHandle;
-}
-
-bool CInstrument::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
-                         char* errText) {
-  (void)methodId, (void)arguments, (void)result;
-  rtbase::StrAssign(errHigh, errText, qk_err::High(qk_err_::_ecQueryMethodsMethodUnknown),
-                    qk_err_::_ecQueryMethodsMethodUnknown);
-  return false;
-}
-
-DWORD CInstrument::Invoke2(DWORD methodId, DWORD callFlags, qk_def::TValue* arguments, qk_def::TValue& result,
-                           DWORD errHigh, char* errText) {
-  (void)callFlags;
-  return Invoke(methodId, arguments, result, errHigh, errText) ? 0 : qk_err::ecGenericInvokeFailure;
-}
-
 void CInstrument::AddLogMessage(DWORD kind, bool flag, DWORD high, const char* text) {
   switch (kind) {
     case lkMessage:
@@ -317,7 +292,11 @@ void CInstrument::AddCompileError(INT position, DWORD high, const char* text) {
 }
 
 void CInstrument::EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD type, qk_def::TValue& value) {
-  if (PCompiler) PCompiler->EvaluateExpression(tree, type, value, this, nullptr);
+  if (!PCompiler) return;
+  PCompiler->EvaluateExpression(tree, type, value, this, nullptr);
+  if (value.Type == qk_def::vtNotAValue)
+    qk_main::RuntimeError(PCompiler, sizeof Name.Text - 1, Name.Text, qk_err::High(qk_err_::_Evaluate),
+                          qk_err_::_Evaluate);
 }
 
 void CInstrument::FreeExpression(qk_expr::TExprTreeRecord*& tree) {
