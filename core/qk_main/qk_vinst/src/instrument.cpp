@@ -160,24 +160,6 @@ bool CInstrument::GetCurrentTimingInfo(DWORD& step, DWORD& step2) {
   return PTOwner ? PTOwner->GetCurrentTimingInfo(step, step2) : false;
 }
 
-void CInstrument::AddToDataElementList(DWORD flags, qk_expr::CDataElement* element, DWORD attribute,
-                                       qk_expr::TExprTreeRecord* indexExpr) {
-  if (!element) return;
-  const DWORD attr = attribute & 0xFF;
-  for (vlist::CListElem* e = DataElementList.first; e; e = e->next) {
-    auto* d = static_cast<CDataElementListElem*>(e);
-    if (d->PElement == element && (d->Flags & 0xFF) == attr && d->IndexExpr == indexExpr) {
-      d->Flags |= flags & ~DWORD(0xFF);
-      return;
-    }
-  }
-  auto* d = utilkit::StorageNew<CDataElementListElem>();
-  d->Flags = (flags & ~DWORD(0xFF)) | attr;
-  d->PElement = element;
-  d->IndexExpr = indexExpr;
-  DataElementList.Append(d);
-}
-
 void CInstrument::PushStackFrame(bool activate) {
   if (PStackFrame && PCompiler) {
     if (FrameDepth == 0) PCompiler->PushStackFrame(PStackFrame, activate);

@@ -711,6 +711,8 @@ class CInstrument : public view::CNodeView {
                        char* errText);
   bool InvokeSystemMethod(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
   bool InvokeGeometry(DWORD id, qk_def::TValue* arguments);
+  // Whether output_action lets a write to the element through now.
+  bool OutputAllowed(qk_expr::CDataElement* element);
   // Whether the set-up lets Invoke run anything now.
   bool InvokeAllowed();
   // The procedure element of a method id (null: none).
