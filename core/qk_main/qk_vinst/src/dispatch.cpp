@@ -644,11 +644,11 @@ bool CInstrument::InvokeGeometry(DWORD id, qk_def::TValue* a) {
         x -= offset.x + Rect.x;
         y -= offset.y + Rect.y;
       }
-      v->MoveView(x - v->Rect.x, y - v->Rect.y);
+      v->MoveView(x, y);  // the framework moves to a place
       return true;
     }
     case smMove:
-      v->MoveView(qk_expr::ValueToInt32Ex(a[0], this), qk_expr::ValueToInt32Ex(a[1], this));
+      v->MoveView(v->Rect.x + qk_expr::ValueToInt32Ex(a[0], this), v->Rect.y + qk_expr::ValueToInt32Ex(a[1], this));
       return true;
     default:
       return false;
