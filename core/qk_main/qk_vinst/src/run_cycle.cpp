@@ -36,6 +36,8 @@ constexpr DWORD kOnActivateFlagBits[kOnActivateFourFlags] = {rsByTimer, rsByInst
 constexpr DWORD kOtherBaseReasons = rsByInstrument | rsByDriver | rsByData;
 // Activation "immediately" (no delay).
 constexpr DWORD kNoDelay = 0;
+// Core option: activation batches are not opened.
+constexpr DWORD kCoreNoBatches = 1u << 21;
 // The log flag of the run cycle's messages.
 constexpr DWORD kLogCategory = 1;
 // A data element whose value comes from a communication.
@@ -326,6 +328,43 @@ void CInstrument::SingleInstrumentException(std::uintptr_t module, INT receiver,
   if (!(mode & qk_expr::efRunTime)) return;
   if (!(mode & kModeStartupOver) && !(StartupFlags & suActivateReceivers)) return;
   PCompiler->Administrator.Exception(receiver, this, rsByInstrument, reason, (StateFlags & sfExceptionBatch) != 0);
+}
+
+void CInstrument::StartSendingExceptions() {
+  if (!PCompiler || (StateFlags & sfExceptionBatch)) return;
+  if (PCompiler->PCore && (PCompiler->PCore->Options.load() & kCoreNoBatches)) return;
+  StateFlags |= sfExceptionBatch;
+  PCompiler->Administrator.Synchronize();
+}
+
+void CInstrument::StopSendingExceptions() {
+  if (!(StateFlags & sfExceptionBatch)) return;
+  if (PCompiler) PCompiler->Administrator.Leave(true);
+  StateFlags &= ~sfExceptionBatch;
+}
+
+void CInstrument::MultipleInstrumentsException(vlist::CList& receivers, DWORD reason) {
+  const bool own = !(StateFlags & sfExceptionBatch);
+  bool opened = false;
+  for (vlist::CListElem* e = receivers.first; e; e = e->next) {
+    if (own && !opened) {
+      StartSendingExceptions();
+      opened = true;
+    }
+    SingleInstrumentException(qk_proc::kNoSendModule, static_cast<CReceiverListElem*>(e)->Receiver, reason);
+  }
+  if (opened) StopSendingExceptions();
+}
+
+bool CInstrument::GetEffectiveTimeStep(DWORD& step, DWORD& offset) {
+  if (!(TimerInfo.Flags & tfPresent)) return false;
+  if (TimerInfo.Flags & tfTimeStep) {
+    step = TimerInfo.Step;
+    offset = TimerInfo.Step2;
+    return true;
+  }
+  // A named timer without its owner is not bound yet: no step.
+  return PTOwner ? PTOwner->GetEffectiveTimeStep(step, offset) : false;
 }
 
 bool CInstrument::RegisterBlinking(DWORD rate) {

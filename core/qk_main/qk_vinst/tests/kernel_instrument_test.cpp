@@ -6,6 +6,7 @@
 #include "../../qk_core/tests/core_fixture.h"
 #include "../../qk_proc/tests/procedure_fixture.h"
 #include "qk_vinst/kernel_instrument.h"
+#include "qk_vinst/methods.h"
 
 namespace {
 
@@ -81,6 +82,52 @@ TEST_F(KernelInstrumentRun, SendSelfIsPreparedAndActedInOneStep) {
   PostStep();
   ASSERT_TRUE(qk_core_test::PumpUntil([&] { return Finished(); }));
   EXPECT_EQ(instrument.Actions, 1);
+  compiler.PCore = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+qk_def::TValue KernelTestArg(bool on, DWORD rate) {
+  qk_def::TValue v{};
+  if (rate == ~DWORD(0))
+    qk_def::SetValueBoolean(&v, on);
+  else
+    qk_def::SetValueCard32(&v, rate);
+  return v;
+}
+
+// SetBlink with a rate: 0 blinks slowly, above 3 quickly; the core tells
+// the rate while the instrument blinks.
+TEST_F(KernelInstrumentRun, BlinkRatesAreClampedAndRegisteredWithTheCore) {
+  instrument.PCompiler = &compiler;
+  instrument.RuntimeIndex = 0;
+  instrument.StateFlags |= qk_vinst::sfReady;
+  instrument.SystemMethods = 1u << 13;
+  core.Init(&runHost);
+  core.ResolveAllLists();
+  char err[256] = {};
+  ASSERT_TRUE(core.Initialize(255, err)) << err;
+  compiler.PCore = &core;
+  struct TCase {
+    DWORD Given, Registered;
+  } cases[] = {{0, qk_vinst::kBlinkSlow}, {9, qk_vinst::kBlinkQuick}, {2, qk_vinst::kBlinkNormal}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Given);
+    qk_def::TValue args[2] = {KernelTestArg(true, ~DWORD(0)), KernelTestArg(false, k.Given)};
+    qk_def::TValue result{};
+    ASSERT_TRUE(instrument.Invoke(qk_vinst::smSetBlinkRate, args, result, sizeof err - 1, err)) << err;
+    EXPECT_TRUE(instrument.StateFlags & qk_vinst::sfBlinking);
+    ASSERT_TRUE(instrument.Invoke(qk_vinst::smGetBlinkRate, nullptr, result, sizeof err - 1, err)) << err;
+    EXPECT_EQ(qk_expr::ValueToCard32(result), k.Registered);
+  }
+  qk_def::TValue off = KernelTestArg(false, ~DWORD(0));
+  qk_def::TValue result{};
+  ASSERT_TRUE(instrument.Invoke(qk_vinst::smSetBlink, &off, result, sizeof err - 1, err)) << err;
+  EXPECT_FALSE(instrument.StateFlags & qk_vinst::sfBlinking);
+  ASSERT_TRUE(instrument.Invoke(qk_vinst::smGetBlinkRate, nullptr, result, sizeof err - 1, err)) << err;
+  EXPECT_EQ(qk_expr::ValueToCard32(result), qk_vinst::kBlinkNormal);
   compiler.PCore = nullptr;
 }
 

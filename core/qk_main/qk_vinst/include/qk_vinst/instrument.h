@@ -373,6 +373,15 @@ class CInstrument : public view::CNodeView {
   virtual void SingleInstrumentException(std::uintptr_t module, INT receiver, DWORD reason);
   virtual bool RegisterExceptionReceiver(DWORD errHigh, char* errBuf, DWORD module, DWORD nameHigh,
                                          const char* name, INT& handle);
+  // A batch of receiver activations under one hold of the activation
+  // lock (sfExceptionBatch while open; not opened when the core forbids
+  // batches); the receivers of a list activated in one batch.
+  void StartSendingExceptions();
+  void StopSendingExceptions();
+  void MultipleInstrumentsException(vlist::CList& receivers, DWORD reason);
+  // The time step the instrument runs with, its own or its timer owner's;
+  // false without a timer.
+  bool GetEffectiveTimeStep(DWORD& step, DWORD& offset);
   // Asks the runtime core for an activation of this instrument with
   // reason rsByInstrument, at once (delay 0) or after delay milliseconds.
   void SendSelf(DWORD delay);
