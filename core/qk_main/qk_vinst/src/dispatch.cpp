@@ -5,6 +5,7 @@
 // the instrument, its view or its window.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "qk_comp/acl.h"
@@ -192,15 +193,24 @@ bool CInstrument::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TVal
   if (methodId < kProcedureMethodBase) return refuse();
   // The id may come from a remote peer: it is checked before anything runs.
   vlist::CListElem* element = nullptr;
+  bool takesArguments = false;
   if (methodId >= kSystemMethodBase) {
     const TSystemMethod* m = FindSystemMethod(methodId);
     if (!m || !GroupEnabled(SystemMethodGroup(methodId), SystemMethods)) return refuse();
+    takesArguments = m->Signature[std::strcspn(m->Signature, "#") + 1] != '#' &&
+                     m->Signature[std::strcspn(m->Signature, "#") + 1] != '\0';
   } else {
     element = MethodElement(methodId);
     if (!element || !ProcElem(element)->Procedure) return refuse();
+    takesArguments = ProcElem(element)->Procedure->Parameters.first != nullptr;
+  }
+  if (takesArguments && !arguments) {
+    rtbase::StrAssign(errHigh, errText, qk_err::High(qk_err_::_ecGenericInvokeFailure),
+                      qk_err_::_ecGenericInvokeFailure);
+    return false;
   }
   if (!InvokeAllowed()) return true;
-  if (errText && errHigh != 0xFFFFFFFF) errText[0] = '\0';
+  if (errText) errText[0] = '\0';
   if (!element) return InvokeSystemMethod(methodId, arguments, result);
   if (ProcElem(element)->EventNumber == INT(qk_proc::kOnActivate) &&
       !PCompiler->SettingsRecord.IndependentProcedureExecution) {

@@ -339,6 +339,14 @@ TEST(InstrumentMethods, UnknownIdsAreRefused) {
     }
   }
   EXPECT_EQ(ValueReal(t.y->At(0)), 0);
+  // A method that takes arguments is refused without them.
+  t.inst.SystemMethods = 1u << 2;
+  for (DWORD id : {DWORD(smMoveTo), DWORD(smGetRect)}) {
+    qk_def::TValue result{};
+    char err[256] = "";
+    EXPECT_FALSE(t.inst.Invoke(id, nullptr, result, sizeof err - 1, err));
+    EXPECT_STREQ(err, qk_err_::_ecGenericInvokeFailure);
+  }
 }
 
 TEST(InstrumentMethods, NothingRunsBeforeTheApplicationRuns) {

@@ -362,11 +362,12 @@ class CInstrument : public view::CNodeView {
   // nothing calls.
   virtual void CheckEventProcedureRemapping();
   virtual bool CheckStopRequest() { return false; }
-  // What procedures ask of the run cycle (the run cycle gives the first two
-  // their work; until it does, nothing is requested): an activation of
-  // this instrument with reason 8 (the continuation of suspended
-  // procedures) after delay milliseconds, and an activation of one
-  // receiver by this instrument. RegisterExceptionReceiver resolves a
+  // What procedures ask of the run cycle, handed to the runtime core: an
+  // activation of this instrument with rsContinuation (the continuation
+  // of suspended procedures) at once or after delay milliseconds, and an
+  // activation of one receiver by this instrument (only while the
+  // application runs, and during its start-up only with
+  // activate_receivers). RegisterExceptionReceiver resolves a
   // receiver name (of a module, or kNoModule) through the compiler into a
   // receiver handle; false with the message.
   virtual void ProcedureException(DWORD delay);
