@@ -18,6 +18,7 @@
 #include "qk_vinst/messages.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/str.h"
+#include "rtbase/timing.h"
 #include "views/vview.h"
 
 namespace qk_vinst {
@@ -365,6 +366,17 @@ bool CInstrument::GetEffectiveTimeStep(DWORD& step, DWORD& offset) {
   }
   // A named timer without its owner is not bound yet: no step.
   return PTOwner ? PTOwner->GetEffectiveTimeStep(step, offset) : false;
+}
+
+qk::LONGLONG CInstrument::EnterInstrumentTime(DWORD kind) {
+  (void)kind;
+  return (StateFlags & sfRunning) ? rtbase::ReadCounter() : 0;
+}
+
+void CInstrument::LeaveInstrumentTime(DWORD kind, qk::LONGLONG stamp) {
+  if (!(StateFlags & sfRunning) || RuntimeIndex < 0) return;
+  if (qk_core::CCore* core = PCompiler ? PCompiler->PCore : nullptr)
+    core->AccountInstrumentTime(DWORD(RuntimeIndex), kind, stamp);
 }
 
 bool CInstrument::RegisterBlinking(DWORD rate) {

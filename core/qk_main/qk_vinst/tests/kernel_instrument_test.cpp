@@ -7,6 +7,7 @@
 #include "../../qk_proc/tests/procedure_fixture.h"
 #include "qk_vinst/kernel_instrument.h"
 #include "qk_vinst/methods.h"
+#include "rtbase/timing.h"
 
 namespace {
 
@@ -78,6 +79,16 @@ TEST_F(KernelInstrumentRun, SendSelfIsPreparedAndActedInOneStep) {
   EXPECT_EQ(instrument.Actions, 1);
   EXPECT_EQ(instrument.MarksAtAction, 1);
   EXPECT_FALSE(instrument.StateFlags & qk_vinst::sfPrepared);
+  // Painting time is measured while the instrument runs.
+  EXPECT_EQ(instrument.EnterInstrumentTime(0), 0);
+  instrument.StateFlags |= qk_vinst::sfRunning;
+  const qk::LONGLONG stamp = instrument.EnterInstrumentTime(0);
+  EXPECT_NE(stamp, 0);
+  const qk::LONGLONG before = core.Records[0].PaintTime;
+  while (rtbase::ReadCounter() == stamp) {
+  }
+  instrument.LeaveInstrumentTime(0, stamp);
+  EXPECT_GT(core.Records[0].PaintTime, before);
   // Nothing asked: the next step activates nobody.
   PostStep();
   ASSERT_TRUE(qk_core_test::PumpUntil([&] { return Finished(); }));

@@ -383,6 +383,12 @@ class CInstrument : public view::CNodeView {
   // The time step the instrument runs with, its own or its timer owner's;
   // false without a timer.
   bool GetEffectiveTimeStep(DWORD& step, DWORD& offset);
+  // Measures the instrument's time of a kind (0 painting, 1 activation)
+  // for the core's statistics while the application runs (sfRunning):
+  // Enter gives the counter's stamp (0 otherwise), Leave adds the ticks
+  // since it to the instrument's record.
+  qk::LONGLONG EnterInstrumentTime(DWORD kind);
+  void LeaveInstrumentTime(DWORD kind, qk::LONGLONG stamp);
   // Asks the runtime core for an activation of this instrument with
   // reason rsByInstrument, at once (delay 0) or after delay milliseconds.
   void SendSelf(DWORD delay);
