@@ -270,6 +270,11 @@ bool GetValueDataElement(const TValue& v, CDataElement*& elem, INT& index) {
   return true;
 }
 
+const TParameter* GetValueParameter(const TValue& v) {
+  const DWORD kind = v.Type & ~kByRefTypeMask;
+  return kind == kByRefElement || kind == kByRefArray ? ParameterOf(v) : nullptr;
+}
+
 bool GetValueArray(const TValue& v, CDataElement*& elem, bool) {
   if ((v.Type & ~kByRefTypeMask) != kByRefArray || ParameterOf(v) == nullptr) return false;
   elem = ParameterOf(v)->DataElement;

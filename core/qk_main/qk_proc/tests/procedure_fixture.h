@@ -3,8 +3,7 @@
 // sections of the simple form "name : type [= number] ;" up to their
 // closing word, a data element whose values live in it (scalar or array,
 // optionally fetched on demand, counting its marks), and an instrument
-// that records what procedures ask of the run cycle and runs its own
-// procedures when called as another instrument's procedures would be.
+// that records what procedures ask of the run cycle.
 #pragma once
 
 #include <map>
@@ -204,10 +203,9 @@ class CProcCompiler : public qk_test::CKitCompiler {
   }
 };
 
-// An instrument that records what its procedures ask of the run cycle and
-// runs its procedures when another instrument calls them: arguments bound
-// to the parameters (by value, or a link to the referenced element), the
-// procedure run to its end, by-value parameters copied back.
+// An instrument that records what its procedures ask of the run cycle;
+// calls from other instruments reach its procedures through the base's
+// GetIdOfName and Invoke.
 class CProcInstrument : public qk_test::CKitInstrument {
  public:
   std::vector<DWORD> Continuations;          // ProcedureException delays
@@ -233,47 +231,6 @@ class CProcInstrument : public qk_test::CKitInstrument {
     vlist::CListElem* e = Procedures.first;
     while (e && i-- > 0) e = e->next;
     return static_cast<qk_proc::CProcedureListElem*>(e);
-  }
-
-  DWORD GetIdOfName(DWORD sigHigh, const char* signature, bool strict, DWORD outHigh, char* declared) override {
-    DWORD id = qk_vinst::kProcedureMethodBase;
-    for (vlist::CListElem* e = Procedures.first; e; e = e->next, ++id) {
-      auto* p = static_cast<qk_proc::CProcedureListElem*>(e);
-      if (qk_expr::Match2(qk_proc::kDecorationHigh, p->Decoration, sigHigh, signature, strict)) {
-        if (declared) rtbase::StrAssign(outHigh, declared, qk_proc::kDecorationHigh, p->Decoration);
-        return id;
-      }
-    }
-    return qk_expr::kNoHandle;
-  }
-  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD, char*) override {
-    qk_proc::CProcedure* proc = Procedure(int(methodId - qk_vinst::kProcedureMethodBase));
-    if (!proc) return false;
-    PushStackFrame(false);
-    PCompiler->PushStackFrame(&proc->Frame, true);
-    DWORD i = 0;
-    for (vlist::CListElem* e = proc->Parameters.first; e; e = e->next, ++i) {
-      auto* p = static_cast<qk_proc::CParameterListElem*>(e);
-      auto* local = static_cast<qk_expr::CDataElement*>(p->LocalElement);
-      if (p->TypeWord & (qk_proc::kParamByReference | qk_proc::kParamArray)) {
-        qk_expr::CDataElement* target = nullptr;
-        INT index = 0;
-        if (qk_expr::GetValueDataElement(arguments[i], target, index) || qk_expr::GetValueArray(arguments[i], target, false))
-          static_cast<qk_expr::CLink*>(local)->SetLinkTarget(target, false, 0);
-      } else {
-        local->SetValueIndex(arguments[i], 0, 0, this);
-      }
-    }
-    proc->DoRun(false, &result, this);
-    i = 0;
-    for (vlist::CListElem* e = proc->Parameters.first; e; e = e->next, ++i) {
-      auto* p = static_cast<qk_proc::CParameterListElem*>(e);
-      if (!(p->TypeWord & (qk_proc::kParamByReference | qk_proc::kParamArray)))
-        static_cast<qk_expr::CDataElement*>(p->LocalElement)->GetValueIndex(arguments[i], 0, 0, this);
-    }
-    PCompiler->PopStackFrame();
-    PopStackFrame();
-    return true;
   }
 };
 

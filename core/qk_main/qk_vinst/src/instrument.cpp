@@ -24,11 +24,6 @@ namespace {
 
 IInstrumentManager* g_manager = nullptr;
 
-// Log kinds of AddLogMessage.
-constexpr DWORD lkMessage = 0;
-constexpr DWORD lkError = 1;
-constexpr DWORD lkDebug = 2;
-
 }  // namespace
 
 IInstrumentManager* GetInstrumentManager() { return g_manager; }
@@ -165,24 +160,6 @@ bool CInstrument::GetCurrentTimingInfo(DWORD& step, DWORD& step2) {
   return PTOwner ? PTOwner->GetCurrentTimingInfo(step, step2) : false;
 }
 
-void CInstrument::AddToDataElementList(DWORD flags, qk_expr::CDataElement* element, DWORD attribute,
-                                       qk_expr::TExprTreeRecord* indexExpr) {
-  if (!element) return;
-  const DWORD attr = attribute & 0xFF;
-  for (vlist::CListElem* e = DataElementList.first; e; e = e->next) {
-    auto* d = static_cast<CDataElementListElem*>(e);
-    if (d->PElement == element && (d->Flags & 0xFF) == attr && d->IndexExpr == indexExpr) {
-      d->Flags |= flags & ~DWORD(0xFF);
-      return;
-    }
-  }
-  auto* d = utilkit::StorageNew<CDataElementListElem>();
-  d->Flags = (flags & ~DWORD(0xFF)) | attr;
-  d->PElement = element;
-  d->IndexExpr = indexExpr;
-  DataElementList.Append(d);
-}
-
 void CInstrument::PushStackFrame(bool activate) {
   if (PStackFrame && PCompiler) {
     if (FrameDepth == 0) PCompiler->PushStackFrame(PStackFrame, activate);
@@ -269,26 +246,6 @@ bool CInstrument::ITestPosition(const TPoint& point) {
   return point.x >= 0 && point.y >= 0 && point.x < Rect.w && point.y < Rect.h;
 }
 
-DWORD CInstrument::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
-  (void)nameHigh, (void)signature, (void)strict;
-  if (declared) rtbase::StrAssign(sigHigh, declared, 0, "");
-  return qk_expr::kNoHandle;
-}
-
-bool CInstrument::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
-                         char* errText) {
-  (void)methodId, (void)arguments, (void)result;
-  rtbase::StrAssign(errHigh, errText, qk_err::High(qk_err_::_ecQueryMethodsMethodUnknown),
-                    qk_err_::_ecQueryMethodsMethodUnknown);
-  return false;
-}
-
-DWORD CInstrument::Invoke2(DWORD methodId, DWORD callFlags, qk_def::TValue* arguments, qk_def::TValue& result,
-                           DWORD errHigh, char* errText) {
-  (void)callFlags;
-  return Invoke(methodId, arguments, result, errHigh, errText) ? 0 : qk_err::ecGenericInvokeFailure;
-}
-
 void CInstrument::AddLogMessage(DWORD kind, bool flag, DWORD high, const char* text) {
   switch (kind) {
     case lkMessage:
@@ -317,7 +274,11 @@ void CInstrument::AddCompileError(INT position, DWORD high, const char* text) {
 }
 
 void CInstrument::EvaluateExpression(qk_expr::TExprTreeRecord* tree, DWORD type, qk_def::TValue& value) {
-  if (PCompiler) PCompiler->EvaluateExpression(tree, type, value, this, nullptr);
+  if (!PCompiler) return;
+  PCompiler->EvaluateExpression(tree, type, value, this, nullptr);
+  if (value.Type == qk_def::vtNotAValue)
+    qk_main::RuntimeError(PCompiler, sizeof Name.Text - 1, Name.Text, qk_err::High(qk_err_::_Evaluate),
+                          qk_err_::_Evaluate);
 }
 
 void CInstrument::FreeExpression(qk_expr::TExprTreeRecord*& tree) {

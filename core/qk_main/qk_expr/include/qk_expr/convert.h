@@ -124,6 +124,8 @@ void SetValueDataElement(qk_def::TValue* v, TParameter* parameter);
 void SetValueArray(qk_def::TValue* v, TParameter* parameter);
 bool GetValueDataElement(const qk_def::TValue& v, CDataElement*& elem, INT& index);
 bool GetValueArray(const qk_def::TValue& v, CDataElement*& elem, bool followLinks);
+// The reference record of a by-reference value (null for any other value).
+const TParameter* GetValueParameter(const qk_def::TValue& v);
 
 // --- Read- and write-through -----------------------------------------------------------
 // On a by-reference value the ...Ex forms read or write the element the

@@ -166,6 +166,20 @@ inline constexpr DWORD kAccessWrite = 9;
 // The first method id of the instrument's procedures.
 inline constexpr DWORD kProcedureMethodBase = 0x80000000;
 
+// Activation reasons (bits above rsByData are the kernel's).
+inline constexpr DWORD rsByTimer = 1u << 0;
+inline constexpr DWORD rsByInstrument = 1u << 1;
+inline constexpr DWORD rsByDriver = 1u << 2;
+inline constexpr DWORD rsContinuation = 1u << 3;
+inline constexpr DWORD rsByData = 1u << 4;
+inline constexpr DWORD kBaseReasonMask = 0x1F;
+// Kinds of AddLogMessage.
+inline constexpr DWORD lkMessage = 0;
+inline constexpr DWORD lkError = 1;
+inline constexpr DWORD lkDebug = 2;
+// Engine mode bit the run control sets once the module's start-up is over.
+inline constexpr DWORD kModeStartupOver = 1u << 18;
+
 struct TPoint {
   INT x = 0;
   INT y = 0;
@@ -309,13 +323,24 @@ class CInstrument : public view::CNodeView {
     return 0;
   }
   virtual bool NeedsTiming() { return true; }
-  // The run cycle (built with the kernel).
-  virtual void PrepareActivate(DWORD reasons) { (void)reasons; }
-  virtual void Activate(DWORD reasons) { (void)reasons; }
-  virtual void Prepare(DWORD reasons) { (void)reasons; }
-  virtual void Action(DWORD reasons) { (void)reasons; }
+  // The run cycle (run_cycle.cpp). The kernel calls PrepareActivate for
+  // every instrument it activates, performs the inputs Prepare marked,
+  // then calls Activate; both walk the instrument's procedures (OnActivate
+  // and suspended ones) before the instrument's own Prepare and Action.
+  // A reasons word whose low five bits are exactly rsContinuation only
+  // resumes suspended procedures.
+  virtual void PrepareActivate(DWORD reasons);
+  virtual void Activate(DWORD reasons);
+  // Marks the communicated data elements the instrument reads for the
+  // coming input; sets sfPrepared.
+  virtual void Prepare(DWORD reasons);
+  // Evaluates the ascend, descend, visibility and select conditions;
+  // clears sfPrepared.
+  virtual void Action(DWORD reasons);
   virtual void Blink(bool on);
-  virtual void RemapRPC() {}
+  // Binds the procedures at application start: method table, event
+  // procedure ids, called flags, the read expressions' types.
+  virtual void RemapRPC();
   virtual bool BuildRunData(DWORD& state, DWORD errHigh, char* errBuf) {
     (void)state, (void)errHigh, (void)errBuf;
     return true;
@@ -324,28 +349,58 @@ class CInstrument : public view::CNodeView {
     (void)state, (void)errHigh, (void)errBuf;
     return true;
   }
-  virtual void Run() { StateFlags |= sfRunning; }
+  // Sets sfRunning and calls OnStartup; Stop calls OnTerminate with the
+  // failure flag (neither reports a failing procedure).
+  virtual void Run();
   virtual void StartTiming(DWORD time) { (void)time; }
-  virtual void Stop(bool failure) { (void)failure; }
+  virtual void Stop(bool failure);
   virtual void Finalize(bool failure) { (void)failure; }
   virtual void ChangeTime(DWORD time) { (void)time; }
   // The step (and second step) the instrument is timed with.
   virtual bool GetCurrentTimingInfo(DWORD& step, DWORD& step2);
-  virtual void CheckEventProcedureRemapping() {}
+  // Warns about event procedures (and procedures named On...) that
+  // nothing calls.
+  virtual void CheckEventProcedureRemapping();
   virtual bool CheckStopRequest() { return false; }
-  // What procedures ask of the run cycle (the run cycle gives the first two
-  // their work; until it does, nothing is requested): an activation of
-  // this instrument with reason 8 (the continuation of suspended
-  // procedures) after delay milliseconds, and an activation of one
-  // receiver by this instrument. RegisterExceptionReceiver resolves a
+  // What procedures ask of the run cycle, handed to the runtime core: an
+  // activation of this instrument with rsContinuation (the continuation
+  // of suspended procedures) at once or after delay milliseconds, and an
+  // activation of one receiver by this instrument (only while the
+  // application runs, and during its start-up only with
+  // activate_receivers). RegisterExceptionReceiver resolves a
   // receiver name (of a module, or kNoModule) through the compiler into a
   // receiver handle; false with the message.
-  virtual void ProcedureException(DWORD delay) { (void)delay; }
-  virtual void SingleInstrumentException(std::uintptr_t module, INT receiver, DWORD reason) {
-    (void)module, (void)receiver, (void)reason;
-  }
+  virtual void ProcedureException(DWORD delay);
+  virtual void SingleInstrumentException(std::uintptr_t module, INT receiver, DWORD reason);
   virtual bool RegisterExceptionReceiver(DWORD errHigh, char* errBuf, DWORD module, DWORD nameHigh,
                                          const char* name, INT& handle);
+  // A batch of receiver activations under one hold of the activation
+  // lock (sfExceptionBatch while open; not opened when the core forbids
+  // batches); the receivers of a list activated in one batch.
+  void StartSendingExceptions();
+  void StopSendingExceptions();
+  void MultipleInstrumentsException(vlist::CList& receivers, DWORD reason);
+  // The time step the instrument runs with, its own or its timer owner's;
+  // false without a timer.
+  bool GetEffectiveTimeStep(DWORD& step, DWORD& offset);
+  // Measures the instrument's time of a kind (0 painting, 1 activation)
+  // for the core's statistics while the application runs (sfRunning):
+  // Enter gives the counter's stamp (0 otherwise), Leave adds the ticks
+  // since it to the instrument's record.
+  qk::LONGLONG EnterInstrumentTime(DWORD kind);
+  void LeaveInstrumentTime(DWORD kind, qk::LONGLONG stamp);
+  // Asks the runtime core for an activation of this instrument with
+  // reason rsByInstrument, at once (delay 0) or after delay milliseconds.
+  void SendSelf(DWORD delay);
+  // The core's blink timer: registration at rate kBlinkSlow, kBlinkNormal
+  // or kBlinkQuick (sfBlinking while registered); false when not ready or
+  // without a core.
+  bool RegisterBlinking(DWORD rate);
+  void ForgetBlinking();
+  // Runs an event procedure (events 1 to 19) with the arguments given;
+  // report: a failure goes to the run-time errors with the instrument's
+  // name. False when the procedure failed; true without one.
+  bool InvokeEventProcedure(DWORD event, qk_def::TValue* arguments, bool report);
   // Brackets of a notification run and one notification.
   // Action hooks: the hook is called with the activation reasons at every
   // activation, in index order; the index names it until it is forgotten
@@ -465,8 +520,12 @@ class CInstrument : public view::CNodeView {
   virtual void UpdatePaintData(bool invalidate, bool locked) { (void)invalidate, (void)locked; }
   virtual void EnterPaintData() {}
   virtual void LeavePaintData() {}
-  // Methods: the id of a procedure or built-in method matching the
-  // signature; running it; Invoke2 as a status code.
+  // Methods (dispatch.cpp): the id of a procedure (kProcedureMethodBase +
+  // its index) or of a system method (methods.h) matching the signature,
+  // kNoMethod when nothing fits; running it (the id may come from a remote
+  // peer: one that names no procedure and no enabled system method is
+  // refused with the message); Invoke2 as a status code. A procedure that
+  // is already running is not entered again (logged, true).
   virtual DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared);
   virtual bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
                       char* errText);
@@ -492,6 +551,30 @@ class CInstrument : public view::CNodeView {
   // The signature of one of the instrument's procedures; false when the
   // procedure is not the instrument's.
   virtual bool GetProcedureSignature(void* procedure, DWORD high, char* signature);
+
+  // --- Data elements seen from the instrument (data_access.cpp) -----------------------------
+  // The kit plug-ins use on element references: a reference of no element
+  // (qk_expr::kNoElement) or of an element of another compiler (foreign)
+  // is refused; foreign ones report "Internal error -- <operation>" as a
+  // run-time error with the instrument's name.
+  DWORD GetDataElementType(const qk_expr::TDELongHandle& reference);
+  bool MarkDataElementIndex(const qk_expr::TDELongHandle& reference, INT index);
+  bool MarkDataElement(const qk_expr::TDELongHandle& reference, qk_expr::TExprTreeRecord* indexExpr);
+  bool MarkRangeIndex(const qk_expr::TDELongHandle& reference, INT from, INT to);
+  bool MarkRange(const qk_expr::TDELongHandle& reference, qk_expr::TExprTreeRecord* from,
+                 qk_expr::TExprTreeRecord* to);
+  // Writes follow the instrument's output_action while the application
+  // starts (StartupFlags); SetDataElementIndex writes only while the
+  // application runs.
+  void SetDataElementIndex(const qk_expr::TDELongHandle& reference, INT index, const qk_def::TValue& value);
+  void SetDataElement(const qk_expr::TDELongHandle& reference, qk_expr::TExprTreeRecord* indexExpr,
+                      const qk_def::TValue& value);
+  // Reads only while the application runs (the value is left otherwise).
+  void GetDataElementIndex(const qk_expr::TDELongHandle& reference, INT index, qk_def::TValue* out);
+  void GetDataElement(const qk_expr::TDELongHandle& reference, qk_expr::TExprTreeRecord* indexExpr,
+                      qk_def::TValue* out);
+  // The access list admits the logged-in user.
+  bool AccessAllowed();
 
   // --- Geometry (non-virtual) --------------------------------------------------------------
   INT GetPositionOriginX();
@@ -638,6 +721,18 @@ class CInstrument : public view::CNodeView {
   // never ran).
   void Release();
   bool done_ = false;
+  DWORD methodCount_ = 0;  // entries of PMethodTable
+  // Binds the arguments to a procedure's parameters and runs it (Invoke).
+  bool InvokeProcedure(vlist::CListElem* element, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+                       char* errText);
+  bool InvokeSystemMethod(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
+  bool InvokeGeometry(DWORD id, qk_def::TValue* arguments);
+  // Whether output_action lets a write to the element through now.
+  bool OutputAllowed(qk_expr::CDataElement* element);
+  // Whether the set-up lets Invoke run anything now.
+  bool InvokeAllowed();
+  // The procedure element of a method id (null: none).
+  vlist::CListElem* MethodElement(DWORD id);
   bool ReadLocalSection(DWORD high, char* err, DWORD kind);
   bool ReadDataElementNameInternal(DWORD high, char* err, DWORD nameHigh, const char* firstName, DWORD access,
                                    bool checking, qk_expr::TDELongHandle& reference, DWORD& type);

@@ -1,5 +1,6 @@
 // Texts of the instrument base that the status messages do not hold: the
-// messages of registration, timers and the system keywords (records as in
+// messages of registration, timers, the system keywords, the run cycle
+// and the method calls (records as in
 // qk_err/record.h).
 #pragma once
 
@@ -18,5 +19,20 @@ extern const char (&_Option_lower_obsolete)[43];
 extern const char (&_Unknown_driver)[16];
 extern const char (&_Visibility_not_evaluated_at_start)[85];
 extern const char (&_No_disabled_icon)[48];
+// The run cycle and the method calls between instruments.
+extern const char (&_Recursive_call_prefix)[11];
+extern const char (&_Recursive_call_ignored)[39];
+extern const char (&_OnActivate_not_callable)[138];
+extern const char (&_Event_procedure_not_called)[179];
+extern const char (&_Driver_exception_while_waiting)[123];
+extern const char (&_Lost_instrument_exception)[47];
+extern const char (&_Internal_SetDataElementIndex)[38];
+extern const char (&_Internal_SetDataElement)[33];
+extern const char (&_Internal_GetDataElementIndex)[38];
+extern const char (&_Internal_GetDataElement)[33];
+extern const char (&_Internal_MarkDataElementIndex)[39];
+extern const char (&_Internal_MarkDataElement)[34];
+extern const char (&_Internal_MarkRangeIndex)[33];
+extern const char (&_Internal_MarkRange)[28];
 
 }  // namespace qk_vinst_
