@@ -261,6 +261,19 @@ TEST(DriverTransfer, LongTextGrowsTheScratchOnce) {
   }
 }
 
+TEST(DriverTransfer, RoomAskedBeyondTheLimitIsRefused) {
+  TBoundTestDriver d("qkt_drv_narrow");
+  ASSERT_TRUE(d.Ok);
+  ASSERT_TRUE(d.Params(DrvTestParamFile("textlength " + std::to_string(qk_drv::CDriver::kMaxScratchChars + 1))));
+  qk_def::TUTCStamp stamp{};
+  TValue v = DrvStringValue("old");
+  DWORD status = 0, aux = 0;
+  EXPECT_FALSE(d.Driver.GetInput(status, 9, v, aux, stamp));
+  EXPECT_EQ(qk_err::ecDriverSecondRequestForAllocation, status);
+  EXPECT_EQ(1, d.Probe(1));  // no second call
+  EXPECT_EQ(0u, v.Type);
+}
+
 TEST(DriverTransfer, RefusalsAndReplacedAddressesClearTheValue) {
   qk_def::TUTCStamp stamp{};
   {
