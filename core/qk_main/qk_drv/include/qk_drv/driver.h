@@ -1,7 +1,8 @@
-// What the data elements use of the driver binding: the channel map of a
-// driver entry (which channels a driver offers, with their value type and
-// direction) and the bound driver object (the buffer hand-over of buffer
-// channels, and its release).
+// The driver binding: the channel map of a driver entry (which channels a
+// driver offers, with their value type and direction), the component
+// information of a driver library, and the bound driver object that binds
+// the library's exports by name and forwards the request cycle and the
+// values to them (the exports themselves: driver_abi.h).
 //
 // The map reads channel map files and a driver's enumeration into ranges
 // and answers the channel elements' questions (Check, Get) from them. A
@@ -9,7 +10,8 @@
 // channel.
 //
 // Ownership: a driver entry owns its map and its driver. Threads: the GUI
-// thread (compiler and start of the application). Errors: operations that
+// thread reads maps and binds drivers; see CDriver for the request cycle
+// and the callbacks. Errors: operations that
 // can fail answer false with one Czech message (highest index, characters)
 // or a driver error code.
 #pragma once
