@@ -67,6 +67,11 @@ struct TInstance {
   DWORD LastOutputLength = 0;
   DWORD LastAnswer = 0;                    // the core's answer to the last callback
   double LastNumber = 0;
+
+  // A cycle's thread that nobody waited for ends before the library goes.
+  ~TInstance() {
+    if (Completer.joinable()) Completer.join();
+  }
 };
 
 TInstance g_instances[kMaxInstances + 1];
