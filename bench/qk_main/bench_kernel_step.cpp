@@ -1,7 +1,9 @@
 // One time step of the runtime core reading 10,000 channel values into
 // 10,000 variables (one instrument marks them all, the data source
 // completes at once), beside a plain loop copying the same values into
-// the same variables.
+// the same variables; and the same step reading the channels of a driver
+// library through the driver communicator (the test driver, which
+// completes each cycle from a thread of its own).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include "qk_core/core.h"
+#include "qk_data/communicators.h"
+#include "qk_drv_impl/core_driver.h"
+#include "w32/module.h"
 #include "ratio.h"
 #include "w32/message.h"
 #include "w32/sync.h"
@@ -59,7 +64,7 @@ class CSource : public CDataCommunicator {
 
 class CReader : public CKernelInstrument {
  public:
-  CReader(CSource& source, CVariables& vars) : source_(source), vars_(vars) {}
+  CReader(CDataCommunicator& source, CVariables& vars) : source_(source), vars_(vars) {}
   const char* KernelName() override { return "reader"; }
   DWORD& KernelStateFlags() override { return flags_; }
   DWORD RuntimeIndex() override { return 0; }
@@ -76,7 +81,7 @@ class CReader : public CKernelInstrument {
   bool Invoke(DWORD, qk_def::TValue*, qk_def::TValue*, DWORD, char*) override { return true; }
 
  private:
-  CSource& source_;
+  CDataCommunicator& source_;
   CVariables& vars_;
   DWORD flags_ = 0;
 };
@@ -98,16 +103,40 @@ class CHost : public CCoreHost {
   TCoreSettings settings_;
 };
 
+// The channels of the test driver library: channel i answers i * 1000 +
+// the driver's request cycle.
+struct TDriverSource {
+  qk_data::CDriverCommunicator comm;
+  qk_drv_impl::CCoreDriver driver;
+  w32::HMODULE lib = nullptr;
+
+  TDriverSource() {
+    lib = w32::LoadLibraryA((w32::RunDirectory() + "/qkt_drv_narrow.so").c_str());
+    char err[256] = "";
+    DWORD line = 0, column = 0;
+    comm.Init(nullptr);
+    if (lib == nullptr || !driver.Init(255, err, 0, 0, 63, "bench", nullptr, nullptr, &comm, lib) ||
+        !driver.ReadParameters(259, "", 255, err, line, column, 255, err)) {
+      std::fprintf(stderr, "test driver not bound: %s\n", err);
+      std::abort();
+    }
+    comm.PDriver = &driver;
+  }
+};
+
 struct TKernel {
   CVariables vars;
-  CSource source;
+  CSource plain;
+  TDriverSource* drv = nullptr;
+  CDataCommunicator& source;
   CReader reader{source, vars};
   CHost host{reader};
   CCore core;
 
-  TKernel() {
+  explicit TKernel(bool throughDriver)
+      : drv(throughDriver ? new TDriverSource() : nullptr), source(drv ? static_cast<CDataCommunicator&>(drv->comm) : plain) {
     SetElementServices(&vars);
-    source.Init(true, nullptr);
+    if (!drv) plain.Init(true, nullptr);
     core.Init(&host);
     core.RegisterDataCommunicator(&source);
     core.ResolveAllLists();
@@ -117,7 +146,8 @@ struct TKernel {
     // The step must read every value into its variable.
     Step();
     for (int i = 0; i < kValues; ++i) {
-      if (vars.variables[static_cast<std::size_t>(i)].Int32 != vars.values[static_cast<std::size_t>(i)].Value.Int32) {
+      const std::int32_t want = drv ? i * 1000 + 1 : vars.values[static_cast<std::size_t>(i)].Value.Int32;
+      if (vars.variables[static_cast<std::size_t>(i)].Int32 != want) {
         std::fprintf(stderr, "kernel step did not read value %d\n", i);
         std::abort();
       }
@@ -125,6 +155,7 @@ struct TKernel {
   }
   ~TKernel() {
     core.ForgetTimeStepTracker(&source);
+    if (drv) drv->driver.Done();
     source.Done();
     core.Done();
     SetElementServices(nullptr);
@@ -132,7 +163,8 @@ struct TKernel {
 
   // One time step as the timing thread starts it, run to its end.
   void Step() {
-    for (auto& v : vars.values) v.Value.Int32 += 1;
+    if (!drv)
+      for (auto& v : vars.values) v.Value.Int32 += 1;
     core.ActivateInstrument(0, arReasonTimer, false);
     w32::ResetEvent(core.StepFinishedEvent);
     core.SequenceNumber.fetch_add(1);
@@ -141,14 +173,17 @@ struct TKernel {
     w32::LeaveCriticalSection(&core.ActivationLock);
     w32::PostMessageW(core.GetHWnd(), WM_TIMEISON, 0, 0);
     w32::MSG msg{};
-    while (w32::WaitForSingleObject(core.StepFinishedEvent, 0) != w32::WAIT_OBJECT_0 &&
-           w32::PeekMessageW(&msg, nullptr, 0, 0, w32::PM_REMOVE))
-      w32::DispatchMessageW(&msg);
+    while (w32::WaitForSingleObject(core.StepFinishedEvent, 0) != w32::WAIT_OBJECT_0) {
+      if (w32::PeekMessageW(&msg, nullptr, 0, 0, w32::PM_REMOVE))
+        w32::DispatchMessageW(&msg);
+      else if (!drv)
+        break;
+    }
   }
 };
 
 TKernel& Kernel() {
-  static auto* kernel = new TKernel;  // lives until the program ends
+  static auto* kernel = new TKernel(false);  // lives until the program ends
   return *kernel;
 }
 
@@ -176,5 +211,19 @@ void BM_CopyValues(benchmark::State& state) {
 BENCHMARK(BM_CopyValues)->Unit(benchmark::kMicrosecond);
 
 QK_RATIO("kernel_step_vs_copy", KernelRound, CopyRound);
+
+// The kernel (and its driver) made only when the driver case runs.
+TKernel& DriverKernel() {
+  static auto* kernel = new TKernel(true);  // lives until the program ends
+  return *kernel;
+}
+
+void BM_KernelStepThroughDriver(benchmark::State& state) {
+  for (auto _ : state) {
+    DriverKernel().Step();
+    qkbench::Keep(DriverKernel().vars.variables[kValues - 1].Int32);
+  }
+}
+BENCHMARK(BM_KernelStepThroughDriver)->Unit(benchmark::kMicrosecond);
 
 }  // namespace kernel_step_bench
