@@ -415,7 +415,7 @@ TEST_F(Declaration, FinishedSectionChecksAccessAndRemoteAttributes) {
 TEST_F(Declaration, EditedTextIsReadWithTheDefaultInstrument) {
   struct CWatching : CTestValueElement {
     qk_vinst::CInstrument* Seen = nullptr;
-    DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT position, bool remove) override {
+    DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, qk::INT position, bool remove) override {
       Seen = PExpressionEngine->PCompiledInstrument;
       return CTestValueElement::ReadAttributeData(high, msg, attribute, position, remove);
     }
