@@ -188,7 +188,7 @@ void CDatabaseTreeElem::QueueCommand(CTableTreeElem* table, DWORD kind,
                                      const std::string& create, const std::string& index) {
   auto* c = utilkit::StorageNew<CDBCommand>();
   c->InitDBCommand(kind, request, statement.c_str(), create.c_str(), index.c_str(),
-                   table->TableName(), PArchiveConnection, PDBServer);
+                   table->TableName(), PArchiveConnection, PArchiveConnection->PNotifyHandler);
   const bool confirmation = kind == wkConfirmOne || kind == wkConfirmAll;
   if (PDBServer) w32::EnterCriticalSection(&PDBServer->Lock);
   if (!PArchiveConnection->AddPCommand(c)) {

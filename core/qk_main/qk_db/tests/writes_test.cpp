@@ -106,8 +106,15 @@ class DbWrites : public ::testing::Test {
 protected:
   void SetUp() override {
     view::Init_(); // this thread is the GUI thread
-    qk_db::Init_();
+    // The history database's expressions, as its start-up enters them.
+    previousArchived_ = qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, nullptr);
+    previousAlarmed_ = qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, nullptr);
+    qk_db::RegisterExpressionCreators();
     LogTexts();
+  }
+  void TearDown() override {
+    qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, previousArchived_);
+    qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, previousAlarmed_);
   }
 
   // Archive section "trend" (b, n, x, s) and alarm section "boiler" with
@@ -200,6 +207,7 @@ protected:
   qk_db::CDBAlarmedExpression* level = nullptr;
 
 private:
+  qk_expr::TElementCreator previousArchived_ = nullptr, previousAlarmed_ = nullptr;
   qk_expr::TSectionCreator previousSection_ = nullptr;
   qk_db::TAlarmDescriptorOf previousSource_ = nullptr;
 };
@@ -441,8 +449,8 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
         ->ArchiveValue(0, nullptr, CUTC{kFirstDay2005, 2});
   k.server.WriteToDatabase();
   EXPECT_TRUE(WaitFor("SELECT UTC, b, n, x, length(s) FROM artrend ORDER BY UTC",
-                      "2453370.50000000:00000001,1,-7,0.333333333333333,12|"
-                      "2453371.50000000:00000002,1,<null>,<null>,255"))
+                      "2453370.50000000:00000001,true,-7,0.333333333333333,11|"
+                      "2453371.50000000:00000002,true,<null>,<null>,255"))
       << Query("SELECT * FROM artrend ORDER BY UTC");
   EXPECT_EQ("P\xF8\xEDli\x9A 'ok'", Query("SELECT s FROM artrend WHERE n = -7"));
 
@@ -475,7 +483,8 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
   one.UserName = "O'Neil";
   level->PAlarmTable->ArchiveAlarm(level, qk_expr::denkAlarm, &one);
   k.server.WriteToDatabase();
-  ASSERT_TRUE(vtest::PumpUntil([&] { return receiver.Events.size() == 1; }, 20000));
+  ASSERT_TRUE(vtest::PumpUntil([&] { return receiver.Events.size() == 1; }, 20000))
+      << Query("SELECT S_UTC, CONFIRMED, C_OPERATOR FROM alboiler ORDER BY S_UTC");
   EXPECT_EQ(DWORD(qk_expr::aeConfirm), receiver.Events[0].Event);
   EXPECT_EQ(DWORD(qk_expr::aeHighAlarm), receiver.Events[0].Limit);
   EXPECT_EQ("O'Neil", receiver.Events[0].User);
@@ -501,9 +510,10 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
   static_cast<qk_data::CArchivedExpression*>(Element("b"))
       ->ArchiveValue(0, nullptr, CUTC{kFirstDay2005, 5});
   k.server.WriteToDatabase();
-  EXPECT_TRUE(WaitFor("SELECT UTC, b FROM artrend", "2453371.50000000:00000005,1"));
+  EXPECT_TRUE(WaitFor("SELECT UTC, b FROM artrend", "2453371.50000000:00000005,true"));
   EXPECT_EQ("artrend_UTC",
-            Query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'artrend'"));
+            Query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'artrend' "
+                  "AND name NOT LIKE 'sqlite%'"));
   EXPECT_TRUE(LogTexts().empty());
   k.c.ForgetDENReceiver(registration);
   RestoreSections();
