@@ -150,7 +150,10 @@ protected:
       ASSERT_EQ(0u, d->CreateRunData());
     }
   }
+  // Also releases the elements' run data (the tree releases the rest).
   void RestoreSections() {
+    for (qk_expr::CIdTreeElem* x : Elements())
+      static_cast<qk_expr::CDataElement*>(x)->DestroyRunData();
     qk_expr::SetSectionCreator(qk_expr::scAlarmDatabaseSection, previousSection_);
     qk_db::SetAlarmDescriptorSource(previousSource_);
   }
