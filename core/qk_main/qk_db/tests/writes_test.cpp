@@ -29,10 +29,6 @@ using qk_def::CUTC;
 constexpr double kLastDay2004 = 2453370.5; // 31 December 2004, 0:00 UTC
 constexpr double kFirstDay2005 = 2453371.5;
 
-qk_expr::CIdSection* NewRealAlarmSection() {
-  return utilkit::StorageNew<qk_data::CAlarmDatabaseSection>();
-}
-
 // A type slot as a driver's catalogue gives it.
 odbclink::TTypeInfo Slot(const char* name, std::int32_t size = 0, const char* affix = "") {
   odbclink::TTypeInfo t;
@@ -67,24 +63,6 @@ void SetDialect(qk_db::CDBConnection& c, const TDialect& d) {
   c.TypeInfo[odbclink::tiBoolean] = Slot(d.Bit);
 }
 
-// Sets an element's value as an evaluation would.
-void SetValue(qk_expr::CDataElement* e, qk_def::TValue v) {
-  char msg[256] = {};
-  ASSERT_TRUE(e->SetValueErrorString(255, msg, v, 0, qk_expr::smAssign, nullptr)) << msg;
-  qk_def::DoneValue(&v);
-}
-
-qk_def::TValue Bool(bool b) {
-  qk_def::TValue v{};
-  qk_def::SetValueBoolean(&v, b);
-  return v;
-}
-qk_def::TValue Int(std::int32_t x) {
-  qk_def::TValue v{};
-  qk_def::SetValueInt32(&v, x);
-  return v;
-}
-
 // Notifications of kind 6 that reach an element.
 class CRecordingReceiver : public qk_expr::CDataElementNotifyReceiver {
 public:
@@ -117,63 +95,13 @@ protected:
     qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, previousAlarmed_);
   }
 
-  // Archive section "trend" (b, n, x, s) and alarm section "boiler" with
-  // the real-valued alarmed element "level".
   void Sections(CDbCompiler& c) {
-    previousSection_ = qk_expr::SetSectionCreator(qk_expr::scAlarmDatabaseSection,
-                                                  &NewRealAlarmSection);
-    previousSource_ = qk_db::SetAlarmDescriptorSource(nullptr);
-    trend = c.Archive("trend", {{"b", qk_def::vtBoolean},
-                                {"n", qk_def::vtInt32},
-                                {"x", qk_def::vtLongReal},
-                                {"s", qk_def::vtString}});
-    auto* boiler = dynamic_cast<qk_data::CAlarmDatabaseSection*>(c.GlobalTree.AddSection(
-        0, qk_expr::skHasAttributes, qk_data::kAlarmedKindAll, 6, "boiler"));
-    ASSERT_NE(nullptr, boiler);
-    SetText(boiler->AlarmTable.TableName, "alboiler");
-    SetText(boiler->Descriptor.TableName, "arboiler");
-    qk_expr::CDataElement* e = nullptr;
-    ASSERT_TRUE(c.CreateElement(0, 0, qk_data::kAlarmedKindAll, false, e));
-    level = dynamic_cast<qk_db::CDBAlarmedExpression*>(e);
-    ASSERT_NE(nullptr, level);
-    qk_data::SetElementType(level, qk_def::vtLongReal);
-    level->SetId(5, "level");
-    ASSERT_TRUE(c.GlobalTree.AddElementToSection(5, "level", boiler, level));
-    level->Id = 3;
-    level->Priority = 2;
-    SetText(level->Head, "Hi ");
-    SetText(level->Message, "level");
-    SetText(level->WarningHead, "W ");
-    for (qk_expr::CIdTreeElem* x : Elements()) {
-      auto* d = static_cast<qk_expr::CDataElement*>(x);
-      d->InitElement(static_cast<qk_expr::CDataElementSection*>(d->Section));
-      ASSERT_EQ(0u, d->CreateRunData());
-    }
+    ASSERT_NO_FATAL_FAILURE(sections_.Make(c));
+    trend = sections_.Trend;
+    level = sections_.Level;
   }
-  // Also releases the elements' run data (the tree releases the rest).
-  void RestoreSections() {
-    for (qk_expr::CIdTreeElem* x : Elements())
-      static_cast<qk_expr::CDataElement*>(x)->DestroyRunData();
-    qk_expr::SetSectionCreator(qk_expr::scAlarmDatabaseSection, previousSection_);
-    qk_db::SetAlarmDescriptorSource(previousSource_);
-  }
-  std::vector<qk_expr::CIdTreeElem*> Elements() {
-    std::vector<qk_expr::CIdTreeElem*> out;
-    qk_expr::CIdTreeElem* e = nullptr;
-    for (bool more = trend->GetFirst(e); more; more = trend->GetNext(e))
-      out.push_back(e);
-    out.push_back(level);
-    return out;
-  }
-  qk_expr::CDataElement* Element(const char* name) {
-    for (qk_expr::CIdTreeElem* e : Elements()) {
-      char n[64] = {};
-      e->GetName(63, n, false);
-      if (std::string(n) == name) return static_cast<qk_expr::CDataElement*>(e);
-    }
-    ADD_FAILURE() << name;
-    return nullptr;
-  }
+  void RestoreSections() { sections_.Restore(); }
+  qk_expr::CDataElement* Element(const char* name) { return sections_.Element(name); }
 
   // A query's columns of every row, columns joined with ",", rows with "|".
   std::string Query(const std::string& sql) {
@@ -211,8 +139,7 @@ protected:
 
 private:
   qk_expr::TElementCreator previousArchived_ = nullptr, previousAlarmed_ = nullptr;
-  qk_expr::TSectionCreator previousSection_ = nullptr;
-  qk_db::TAlarmDescriptorOf previousSource_ = nullptr;
+  CWriteSections sections_;
 };
 
 // ---- Statement texts -----------------------------------------------------------------------
@@ -300,8 +227,8 @@ TEST_F(DbWrites, StatementTextsOfEachDialect) {
     GTEST_SKIP() << "the machine's time zone is not UTC";
   CDbCompiler c(home.Path, "hello");
   Sections(c);
-  SetValue(Element("b"), Bool(true));
-  SetValue(Element("n"), Int(42));
+  SetValue(Element("b"), DbBool(true));
+  SetValue(Element("n"), DbInt(42));
   SetValue(Element("x"), Num(2.5));
   SetValue(Element("s"), Str("it's"));
   SetValue(level, Num(7.5));
@@ -437,8 +364,8 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
       qk_expr::denkAlarmServer, &receiver, false, level, nullptr, nullptr, 0, 0, 0);
 
   // Step 1: b, n, x, s archived; step 2: b and s only, x stale (nothing).
-  SetValue(Element("b"), Bool(true));
-  SetValue(Element("n"), Int(-7));
+  SetValue(Element("b"), DbBool(true));
+  SetValue(Element("n"), DbInt(-7));
   SetValue(Element("x"), Num(1.0 / 3.0));
   SetValue(Element("s"), Str("P\xF8\xEDli\x9A 'ok'")); // Czech letters in CP1250
   for (const char* name : {"b", "n", "x", "s"})
@@ -529,7 +456,7 @@ TEST_F(DbWrites, AFailingRowIsLoggedPerAttemptAndLaterRowsWaitForIt) {
   auto* db = k.server.FirstDatabase();
   auto* b = static_cast<qk_data::CArchivedExpression*>(Element("b"));
   auto* x = static_cast<qk_data::CArchivedExpression*>(Element("x"));
-  SetValue(b, Bool(false));
+  SetValue(b, DbBool(false));
   SetValue(x, Num(4.0));
   b->ArchiveValue(0, nullptr, CUTC{kLastDay2004, 1});
   k.server.WriteToDatabase();
