@@ -175,8 +175,10 @@ TEST_F(DbPostgres, RowsAndAlarmsAreWrittenWithTheirTables) {
   EXPECT_TRUE(waitFor("SELECT \"UTC\" || ',' || \"b\" || ',' || \"x\" || ',' || \"s\" || ',' || "
                       "coalesce(\"n\"::text, 'null') FROM \"artrend\"",
                       "2453371.50000000:00000001,true,2.5,"s + "Příliš 'x'"_cz + ",null"));
-  EXPECT_EQ("artrend_UTC", First(admin2(), "SELECT indexname FROM pg_indexes WHERE tablename = "
-                                           "'artrend' AND indexname NOT LIKE '%pkey'"));
+  EXPECT_EQ("1", First(admin2(), "SELECT count(*)::text FROM pg_class WHERE relkind = 'i' AND "
+                               "relname = 'artrend_UTC'"))
+      << First(admin2(), "SELECT string_agg(relname::text, ',') FROM pg_class WHERE relkind = 'i' "
+                         "AND relname LIKE 'ar%'");
   // An alarm start and a confirmation of all.
   qk_expr::TAlarmEventNotify events;
   events.Count = 1;
