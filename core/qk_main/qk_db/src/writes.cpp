@@ -309,7 +309,7 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
                    FixedName("PRIORITY") + ", " + FixedName("MESSAGE") + ", " +
                    FixedName("FINISHED") + ", " + FixedName("CONFIRMED") + ", " +
                    FixedName("VALUE_TYPE");
-        values += textLiteral(op, textLimit) + ", " + textLiteral(elementId, kElementIdHigh) +
+        values += textLiteral(op, textLimit) + ", " + textLiteral(elementId, TextLimit(text, kElementIdHigh)) +
                   ", " + code(integer, alarmed ? alarmed->Id : 0) + ", " + code(tiny, r.Limit) +
                   ", " + code(integer, alarmed ? alarmed->Priority : 0) + ", " +
                   textLiteral(message, textLimit) + ", " + code(tiny, kAlarmActive) + ", " +
@@ -344,7 +344,7 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
                     " = " + dstBias + ", " + (all ? std::string() : valueSet(kConfirmPrefix)) +
                     FixedName("C_OPERATOR") + " = " + textLiteral(op, textLimit);
   if (all)
-    sql += " WHERE (" + FixedName("ELEM_ID") + " = " + textLiteral(elementId, kElementIdHigh) +
+    sql += " WHERE (" + FixedName("ELEM_ID") + " = " + textLiteral(elementId, TextLimit(text, kElementIdHigh)) +
            ") AND (" + FixedName("CONFIRMED") + " = " + code(tiny, kNotConfirmed) + ")";
   else
     sql += " WHERE (" + FixedName("S_UTC") + " = " + StampLiteral(confirmation.ConfirmationUTC()) +
