@@ -3,6 +3,7 @@
 // connection, the command's execution on the worker (a missing table is
 // created and the statement run again), and the server's write pass and
 // confirmation notices.
+#include "server_lock.h"
 #include "text_util.h"
 #include "qk_db/commands.h"
 
@@ -20,7 +21,6 @@
 #include "utilkit/storage_new.h"
 #include "views/view.h"
 #include "w32/message.h"
-#include "w32/sync.h"
 
 namespace qk_db {
 
@@ -190,10 +190,9 @@ void CDatabaseTreeElem::QueueCommand(CTableTreeElem* table, DWORD kind,
   c->InitDBCommand(kind, request, statement.c_str(), create.c_str(), index.c_str(),
                    table->TableName(), PArchiveConnection, PArchiveConnection->PNotifyHandler);
   const bool confirmation = kind == wkConfirmOne || kind == wkConfirmAll;
-  if (PDBServer) w32::EnterCriticalSection(&PDBServer->Lock);
+  CServerLock lock;
   if (!PArchiveConnection->AddPCommand(c)) {
     qk_expr::AssertionFailed("b");
-    if (PDBServer) w32::LeaveCriticalSection(&PDBServer->Lock);
     c->Done();
     rtbase::StorageFree(c);
     return;
@@ -202,7 +201,6 @@ void CDatabaseTreeElem::QueueCommand(CTableTreeElem* table, DWORD kind,
   // events stay queued while they fail, confirmations are tried once.
   c->Flags |= odbclink::cfTemporary;
   PArchiveConnection->ExecuteCommand(c->Handle, !confirmation, false);
-  if (PDBServer) w32::LeaveCriticalSection(&PDBServer->Lock);
 }
 
 // ---- The server ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The archived and alarmed expressions of the history database: archiving
 // a value into the table's row of the step, the early answers of history
 // and alarm questions, the last alarm time, and their creators.
+#include "server_lock.h"
 #include "qk_db/expressions.h"
 
 #include "qk_data/value.h"
@@ -11,24 +12,12 @@
 #include "qk_expr/factory.h"
 #include "qk_expr/notify.h"
 #include "utilkit/storage_new.h"
-#include "w32/sync.h"
 
 namespace qk_db {
 
-namespace {
+using detail::CServerLock;
 
-// The server's lock, when there is a server.
-class CServerLock {
-public:
-  CServerLock() {
-    if (PDBServer) w32::EnterCriticalSection(&PDBServer->Lock);
-  }
-  ~CServerLock() {
-    if (PDBServer) w32::LeaveCriticalSection(&PDBServer->Lock);
-  }
-  CServerLock(const CServerLock&) = delete;
-  CServerLock& operator=(const CServerLock&) = delete;
-};
+namespace {
 
 bool Imported(const qk_expr::CIdTreeElem* e) {
   return (e->StateFlags & qk_expr::sfImported) != 0;

@@ -2,6 +2,7 @@
 // its INSERT, and the alarm statements (start, finish, confirmations) that
 // wait in the alarm write queue for the database's next write pass; the
 // spelling of time stamps, biases, values and codes inside them.
+#include "server_lock.h"
 #include "text_util.h"
 #include "qk_db/table.h"
 
@@ -22,7 +23,6 @@
 #include "qk_expr/tree.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
-#include "w32/sync.h"
 
 namespace qk_db {
 
@@ -111,13 +111,6 @@ int ColumnSlot(DWORD valueType) {
   }
 }
 
-void Lock() {
-  if (PDBServer) w32::EnterCriticalSection(&PDBServer->Lock);
-}
-void Unlock() {
-  if (PDBServer) w32::LeaveCriticalSection(&PDBServer->Lock);
-}
-
 } // namespace
 
 std::string StampText(const qk_def::CUTC& time) {
@@ -179,11 +172,13 @@ void CTableTreeElem::CreateSQL_InsertHistoryData(vdstr::TDStringA*& statement) {
   qk_expr::CIdTreeElem* e = nullptr;
   for (bool more = section && section->GetFirst(e); more; more = section->GetNext(e)) {
     auto* d = static_cast<qk_expr::CDataElement*>(e);
-    Lock();
-    DWORD* status = DBStatusOf(d);
-    const bool waiting = status != nullptr && (*status & dbsValueWaiting);
-    if (waiting) *status &= ~dbsValueWaiting;
-    Unlock();
+    bool waiting = false;
+    {
+      CServerLock lock;
+      DWORD* status = DBStatusOf(d);
+      waiting = status != nullptr && (*status & dbsValueWaiting);
+      if (waiting) *status &= ~dbsValueWaiting;
+    }
     if (!waiting) continue;
     char column[kElementColumnHigh + 2] = {};
     ElementColumnName(e, kElementColumnHigh, column);
@@ -227,9 +222,10 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
   }
   auto* alarmed = dynamic_cast<qk_data::CAlarmedExpression*>(element);
   auto* db = dynamic_cast<CDBAlarmedExpression*>(element);
-  Lock();
-  if (DWORD* status = DBStatusOf(element)) *status &= ~dbsNoAlarmData;
-  Unlock();
+  {
+    CServerLock lock;
+    if (DWORD* status = DBStatusOf(element)) *status &= ~dbsNoAlarmData;
+  }
   if (data == nullptr) return;
 
   CDBConnection& c = *PArchiveConnection;

@@ -20,6 +20,7 @@
 #include "qk_expr/notify.h"
 #include "qk_main/session.h"
 #include "qk/cp1250.h"
+#include "w32/sync.h"
 
 namespace qk_test {
 namespace {
@@ -431,7 +432,13 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
   // A confirmation that changes nothing notifies nobody.
   level->PAlarmTable->ArchiveAlarm(level, qk_expr::denkAlarm, &all);
   k.server.WriteToDatabase();
-  ASSERT_TRUE(vtest::PumpUntil([&] { return db->PArchiveConnection->ExecuteQueue.IsEmpty(); }));
+  ASSERT_TRUE(vtest::PumpUntil([&] {
+    qk_db::CDBConnection& a = *db->PArchiveConnection;
+    w32::EnterCriticalSection(&a.QueueLock);
+    const bool empty = a.ExecuteQueue.IsEmpty();
+    w32::LeaveCriticalSection(&a.QueueLock);
+    return empty;
+  }));
   vtest::PumpOnce();
   EXPECT_EQ(2u, receiver.Events.size());
 
