@@ -241,6 +241,7 @@ bool CDatabaseTreeElem::AddDatabaseDescriptor(bool alarm, qk_data::CDatabaseDesc
     Tables.Insert(table);
   }
   table->Flags |= alarm ? tfAlarmTable : tfHistoryTable;
+  table->AttachElements(alarm, table);
   return true;
 }
 

@@ -17,9 +17,11 @@
 #include "odbclink/texts.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_data/alarm.h"
 #include "qk_data/archive.h"
 #include "qk_data/module.h"
 #include "qk_db/database.h"
+#include "qk_db/expressions.h"
 #include "qk_db/profiler.h"
 #include "qk_db/texts.h"
 #include "qk_err/status.h"
@@ -88,7 +90,9 @@ TAlarmDescriptorOf SetAlarmDescriptorSource(TAlarmDescriptorOf source) {
 }
 
 qk_data::CDatabaseDescriptor* AlarmDescriptorOf(qk_expr::CIdSection* section) {
-  return gAlarmDescriptorOf ? gAlarmDescriptorOf(section) : nullptr;
+  if (gAlarmDescriptorOf) return gAlarmDescriptorOf(section);
+  auto* alarm = dynamic_cast<qk_data::CAlarmDatabaseSection*>(section);
+  return alarm ? &alarm->AlarmTable : nullptr;
 }
 
 // ---- Waiting without blocking the GUI thread ---------------------------------------
@@ -316,9 +320,11 @@ qk::BOOL CDBServer::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lPara
   case odbclink::msgRecordsetBase + 70:
   case odbclink::msgRecordsetBase + 70 + odbclink::kMsgFailedOffset:
   case odbclink::msgRecordsetBase + 70 + odbclink::kMsgTimedOutOffset:
+    return 1;
   case msgConfirmationStored:
   case msgConfirmationFailed:
   case msgConfirmationTimedOut:
+    ConfirmationNotice(msg, wParam);
     return 1;
   default:
     return view::CEventHandler::ReceiveMsg(msg, wParam, lParam, result);
@@ -544,6 +550,7 @@ void Init_() {
     dbgcon::Init_();
     PDBServer = nullptr;
     DebugSwitches = 0;
+    RegisterExpressionCreators();
   });
 }
 

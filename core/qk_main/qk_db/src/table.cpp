@@ -62,8 +62,9 @@ qk::INT CTableTreeElem::Compare(vtree::CAVLTreeElem* other) {
 }
 
 void CTableTreeElem::Done() {
-  AlarmWriteQueue.DisposeList();
-  HistoryWriteQueue.DisposeList();
+  if (Flags & tfHistoryTable) AttachElements(false, nullptr);
+  if (Flags & tfAlarmTable) AttachElements(true, nullptr);
+  FreeWriteRequests();
 }
 
 std::string CTableTreeElem::TableName() const {
@@ -127,7 +128,7 @@ void CTableTreeElem::CreateSQL_CreateArchiveIndex(vdstr::TDStringA*& statement) 
   std::string index, table;
   QuotedName(TableName() + kArchiveIndexSuffix, index);
   QuotedTableName(table);
-  Assign(statement, "CREATE INDEX " + index + " ON " + table + " (UTC)");
+  Assign(statement, "CREATE INDEX " + index + " ON " + table + " (" + FixedName("UTC") + ")");
 }
 
 void CTableTreeElem::CreateSQL_CreateAlarmTable(vdstr::TDStringA*& statement) {
@@ -182,7 +183,7 @@ void CTableTreeElem::CreateSQL_CreateAlarmIndex(vdstr::TDStringA*& statement) {
   std::string index, table;
   QuotedName(TableName() + kAlarmIndexSuffix, index);
   QuotedTableName(table);
-  Assign(statement, "CREATE INDEX " + index + " ON " + table + " (S_UTC)");
+  Assign(statement, "CREATE INDEX " + index + " ON " + table + " (" + FixedName("S_UTC") + ")");
 }
 
 void CTableTreeElem::CreateSQL_CorrectHistory(vdstr::TDStringA*& statement, bool alarmTable,

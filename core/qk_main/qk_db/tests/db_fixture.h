@@ -3,7 +3,8 @@
 // archive sections built as the compiler builds them, an alarm section that
 // carries its alarm table's descriptor, a server that counts its timers and
 // read passes, a connection whose information answers are scripted, and a
-// busy window that records what it shows.
+// busy window that records what it shows; the sections of the write tests
+// (an archive section of four types and a real alarm section).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,9 +21,12 @@
 #include "../../qk_data/tests/data_fixture.h"
 #include "../../qk_main/tests/recording_project.h"
 #include "odbclink/connection.h"
+#include "qk_data/alarm.h"
 #include "qk_data/archive.h"
+#include "qk_data/value.h"
 #include "qk_db/connection.h"
 #include "qk_db/database.h"
+#include "qk_db/expressions.h"
 #include "qk_db/server.h"
 #include "qk_db/table.h"
 #include "qk_expr/factory.h"
@@ -145,6 +149,100 @@ public:
   CTestElement Element;
 
 private:
+  qk_expr::TSectionCreator previousSection_ = nullptr;
+  qk_db::TAlarmDescriptorOf previousSource_ = nullptr;
+};
+
+// Sets an element's value as an evaluation would.
+inline void SetValue(qk_expr::CDataElement* e, qk_def::TValue v) {
+  char msg[256] = {};
+  ASSERT_TRUE(e->SetValueErrorString(255, msg, v, 0, qk_expr::smAssign, nullptr)) << msg;
+  qk_def::DoneValue(&v);
+}
+
+inline qk_def::TValue DbBool(bool b) {
+  qk_def::TValue v{};
+  qk_def::SetValueBoolean(&v, b);
+  return v;
+}
+inline qk_def::TValue DbInt(std::int32_t x) {
+  qk_def::TValue v{};
+  qk_def::SetValueInt32(&v, x);
+  return v;
+}
+
+
+// The sections of the write tests: archive section "trend" (b boolean,
+// n integer, x real, s string) and the data element module's alarm section
+// "boiler" with the real-valued alarmed element "level"; the elements have
+// their run data. Restore releases it and the section creator.
+class CWriteSections {
+public:
+  qk_data::CArchiverDatabaseSection* Trend = nullptr;
+  qk_db::CDBAlarmedExpression* Level = nullptr;
+
+  void Make(CDbCompiler& c) {
+    previousSection_ = qk_expr::SetSectionCreator(qk_expr::scAlarmDatabaseSection, [] {
+      return static_cast<qk_expr::CIdSection*>(
+          utilkit::StorageNew<qk_data::CAlarmDatabaseSection>());
+    });
+    previousSource_ = qk_db::SetAlarmDescriptorSource(nullptr);
+    restore_ = true;
+    Trend = c.Archive("trend", {{"b", qk_def::vtBoolean},
+                                {"n", qk_def::vtInt32},
+                                {"x", qk_def::vtLongReal},
+                                {"s", qk_def::vtString}});
+    auto* boiler = dynamic_cast<qk_data::CAlarmDatabaseSection*>(c.GlobalTree.AddSection(
+        0, qk_expr::skHasAttributes, qk_data::kAlarmedKindAll, 6, "boiler"));
+    ASSERT_NE(nullptr, boiler);
+    SetText(boiler->AlarmTable.TableName, "alboiler");
+    SetText(boiler->Descriptor.TableName, "arboiler");
+    qk_expr::CDataElement* e = nullptr;
+    ASSERT_TRUE(c.CreateElement(0, 0, qk_data::kAlarmedKindAll, false, e));
+    Level = dynamic_cast<qk_db::CDBAlarmedExpression*>(e);
+    ASSERT_NE(nullptr, Level) << "the history database's creators are entered";
+    qk_data::SetElementType(Level, qk_def::vtLongReal);
+    Level->SetId(5, "level");
+    ASSERT_TRUE(c.GlobalTree.AddElementToSection(5, "level", boiler, Level));
+    Level->Id = 3;
+    Level->Priority = 2;
+    SetText(Level->Head, "Hi ");
+    SetText(Level->Message, "level");
+    SetText(Level->WarningHead, "W ");
+    for (qk_expr::CIdTreeElem* x : Elements()) {
+      auto* d = static_cast<qk_expr::CDataElement*>(x);
+      d->InitElement(static_cast<qk_expr::CDataElementSection*>(d->Section));
+      ASSERT_EQ(0u, d->CreateRunData());
+    }
+  }
+  void Restore() {
+    if (!restore_) return;
+    restore_ = false;
+    for (qk_expr::CIdTreeElem* x : Elements())
+      static_cast<qk_expr::CDataElement*>(x)->DestroyRunData();
+    qk_expr::SetSectionCreator(qk_expr::scAlarmDatabaseSection, previousSection_);
+    qk_db::SetAlarmDescriptorSource(previousSource_);
+  }
+  std::vector<qk_expr::CIdTreeElem*> Elements() {
+    std::vector<qk_expr::CIdTreeElem*> out;
+    qk_expr::CIdTreeElem* e = nullptr;
+    for (bool more = Trend && Trend->GetFirst(e); more; more = Trend->GetNext(e))
+      out.push_back(e);
+    if (Level) out.push_back(Level);
+    return out;
+  }
+  qk_expr::CDataElement* Element(const char* name) {
+    for (qk_expr::CIdTreeElem* e : Elements()) {
+      char n[64] = {};
+      e->GetName(63, n, false);
+      if (std::string(n) == name) return static_cast<qk_expr::CDataElement*>(e);
+    }
+    ADD_FAILURE() << name;
+    return nullptr;
+  }
+
+private:
+  bool restore_ = false;
   qk_expr::TSectionCreator previousSection_ = nullptr;
   qk_db::TAlarmDescriptorOf previousSource_ = nullptr;
 };

@@ -1,14 +1,17 @@
 // The history database on the PostgreSQL server that scripts/test starts
 // (QK_TEST_POSTGRES: the connection-string prefix), reached through a file
 // data source: connecting, the server's column-name limit, the statements
-// file named after the database, and a lost and resumed connection. Without
-// the variable the tests skip.
+// file named after the database, a lost and resumed connection, and the
+// writes (tables made on the first row, quoted fixed names, alarm rows).
+// Without the variable the tests skip.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+using namespace std::string_literals;
 
 #include "db_fixture.h"
 #include "odbclink/sqltext.h"
@@ -40,6 +43,7 @@ protected:
     dsn << "DATABASE=" << database_ << "\n";
   }
   void TearDown() override {
+    reader_.CloseConnection();
     if (!database_.empty())
       admin_.DirectExecuteSQL(("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)").c_str());
     admin_.CloseConnection();
@@ -62,10 +66,17 @@ protected:
     return out;
   }
   void OnServer(qk_data::CArchiverDatabaseSection* s) { SetText(s->Descriptor.DSN, "server.dsn"); }
+  // A connection to the test's database.
+  odbclink::CConnection& admin2() {
+    if (!(reader_.Status & odbclink::stConnected))
+      EXPECT_TRUE(reader_.OpenStringConnection((prefix_ + "Database=" + database_ + ";").c_str()));
+    return reader_;
+  }
 
   CTempHome home_;
   std::string prefix_, database_;
   odbclink::CConnection admin_;
+  odbclink::CConnection reader_;
 };
 
 TEST_F(DbPostgres, ConnectsWithLimitAndLeavesNoStatementsFile) {
@@ -140,6 +151,52 @@ TEST_F(DbPostgres, ALostConnectionIsLoggedAndItsReturnToo) {
   ASSERT_TRUE(logged(2));
   EXPECT_EQ("DB " + database_ + ": " + "Ztráta spojení s databází"_cz, log[0]);
   EXPECT_EQ("DB " + database_ + ": " + "Spojení s databází obnoveno"_cz, log[1]);
+}
+
+TEST_F(DbPostgres, RowsAndAlarmsAreWrittenWithTheirTables) {
+  Connected k(home_.Path);
+  CWriteSections w;
+  ASSERT_NO_FATAL_FAILURE(w.Make(k.c));
+  OnServer(w.Trend);
+  SetText(static_cast<qk_data::CAlarmDatabaseSection*>(w.Level->Section)->AlarmTable.DSN,
+          "server.dsn");
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_db::CDBConnection* a = k.server.FirstDatabase()->PArchiveConnection;
+  SetValue(w.Element("b"), DbBool(true));
+  SetValue(w.Element("x"), Num(2.5));
+  SetValue(w.Element("s"), Str("Příliš 'x'"_cz));
+  for (const char* name : {"b", "x", "s"})
+    static_cast<qk_data::CArchivedExpression*>(w.Element(name))
+        ->ArchiveValue(0, nullptr, qk_def::CUTC{2453371.5, 1});
+  k.server.WriteToDatabase();
+  auto waitFor = [&](const std::string& sql, const std::string& expected) {
+    return vtest::PumpUntil([&] { return First(admin2(), sql) == expected; }, 20000);
+  };
+  EXPECT_TRUE(waitFor("SELECT \"UTC\" || ',' || \"b\" || ',' || \"x\" || ',' || \"s\" || ',' || "
+                      "coalesce(\"n\"::text, 'null') FROM \"artrend\"",
+                      "2453371.50000000:00000001,true,2.5,"s + "Příliš 'x'"_cz + ",null"));
+  EXPECT_EQ("1", First(admin2(), "SELECT count(*)::text FROM pg_class WHERE relkind = 'i' AND "
+                               "relname = 'artrend_UTC'"))
+      << First(admin2(), "SELECT string_agg(relname::text, ',') FROM pg_class WHERE relkind = 'i' "
+                         "AND relname LIKE 'ar%'");
+  // An alarm start and a confirmation of all.
+  qk_expr::TAlarmEventNotify events;
+  events.Count = 1;
+  events.Events[0] = {qk_def::CUTC{2453371.5, 2}, "O'Neil", qk_expr::aeSetOff,
+                      qk_def::CUTC{2453371.5, 2}, qk_expr::aeHighAlarm};
+  SetValue(w.Level, Num(7.5));
+  w.Level->PAlarmTable->ArchiveAlarm(w.Level, qk_expr::denkAlarmEvents, &events);
+  qk_expr::TAlarmConfirmationRequest all;
+  all.TimeStamp = qk_def::CUTC{2453371.5, 3};
+  all.Alarm = qk_expr::aeConfirmAll;
+  w.Level->PAlarmTable->ArchiveAlarm(w.Level, qk_expr::denkAlarm, &all);
+  k.server.WriteToDatabase();
+  EXPECT_TRUE(waitFor("SELECT \"S_OPERATOR\" || ',' || \"S_VALUE_N\" || ',' || \"CONFIRMED\" "
+                      "FROM \"alboiler\"",
+                      "O'Neil,7.5,8"));
+  EXPECT_TRUE(LogTexts().empty());
+  (void)a;
+  w.Restore();
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 // caller's buffer.
 #pragma once
 
+#include <string>
+
 #include "qk/types.h"
 #include "qk_db/connection.h"
 #include "utilkit/dstring.h"
@@ -35,6 +37,7 @@ class CEventHandler;
 namespace qk_db {
 
 class CTableTreeElem;
+class CWriteRequest;
 
 // Longest path of the statements file (highest index).
 inline constexpr DWORD kStatementsPathHigh = 259;
@@ -78,6 +81,9 @@ public:
   // that keeps one, when due (force: now, whether written or not).
   virtual void CorrectHistory(bool force);
   virtual void LoadQueue();
+  // The write pass: each table's pending history row and alarm statements
+  // become commands of the archive connection (GUI thread; only queues).
+  virtual void Archive();
 
   // The statements file of this database (empty when unknown).
   void StatementsFileName(DWORD high, char* path);
@@ -86,6 +92,9 @@ public:
   void SetOwner(view::CEventHandler* owner);
 
 private:
+  void QueueCommand(CTableTreeElem* table, DWORD kind, const CWriteRequest* request,
+                    const std::string& statement, const std::string& create,
+                    const std::string& index);
   bool closed_ = false;
 };
 

@@ -1,15 +1,78 @@
-// The history database's data elements and scheduler: the archived
-// expression that files its values in its table's write queue and answers
-// history questions from its cache, the alarmed expression that writes its
-// alarm events and answers alarm questions, and the scheduler that the
-// compiler makes from the built-in class "i ARCHIVING SCHEDULER" (its
-// Initialize connects the databases, its Finalize disconnects them).
+// The history database's data elements: the archived expression that files
+// its values in its table's history row, and the alarmed expression that
+// also writes its alarm events; both refuse at once the history questions
+// that the database cannot answer yet (no server, an imported element, no
+// data, a time beyond the last value stored).
+//
+// Ownership: the tables are the database's (borrowed; set when the server
+// adds the element's section and cleared when the databases go).
+// Threads: ArchiveValue runs on the GUI thread; the questions on the
+// caller's thread. The database status and the last times are read and
+// written under the server's lock (qk_db::PDBServer->Lock).
+// Errors: result codes of cache.h.
 #pragma once
+
+#include "qk/types.h"
+#include "qk_data/alarm.h"
+#include "qk_data/archive.h"
+#include "qk_net/utc.h"
 
 namespace qk_db {
 
-class CDBArchivedExpression;
-class CDBAlarmedExpression;
-class CDBScheduler;
+using qk::DWORD;
+
+class CTableTreeElem;
+
+// Database status bits of the expressions.
+inline constexpr DWORD dbsValueWaiting = 1u << 0; // a value waits for the next history row
+inline constexpr DWORD dbsNoHistoryData = 1u << 1;
+inline constexpr DWORD dbsNoAlarmData = 1u << 2;
+
+// History request set bits that the expressions test.
+inline constexpr DWORD hvrExactTimeValue = 1u << 0;
+inline constexpr DWORD hvrLaterValue = 1u << 3;
+inline constexpr DWORD hvrNextValue = 1u << 5;
+
+class CDBArchivedExpression : public qk_data::CArchivedExpression {
+public:
+  DWORD DBStatus = 0;
+  CTableTreeElem* PTable = nullptr;
+  // Time of the last value archived in this run (empty: none yet).
+  qk_def::CUTC LastStoredUTC;
+
+  void ArchiveValue(DWORD flags, void* descriptor, const qk_def::CUTC& time) override;
+  DWORD GetHistoricalValue(qk_def::TValue* value, qk::INT index, DWORD request,
+                           const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD& count,
+                           qk_expr::CHistoricalValueInfo* info) override;
+};
+
+class CDBAlarmedExpression : public qk_data::CAlarmedExpression {
+public:
+  DWORD DBStatus = 0;
+  CTableTreeElem* PTable = nullptr;
+  qk_def::CUTC LastStoredUTC;
+  CTableTreeElem* PAlarmTable = nullptr;
+  // Latest alarm time written (raised by UpdateLastAlarmUTC).
+  qk_def::CUTC LastAlarmUTC;
+
+  void ArchiveValue(DWORD flags, void* descriptor, const qk_def::CUTC& time) override;
+  DWORD GetHistoricalValue(qk_def::TValue* value, qk::INT index, DWORD request,
+                           const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD& count,
+                           qk_expr::CHistoricalValueInfo* info) override;
+  DWORD GetAlarmEvent(DWORD request, const qk_def::CUTC& time, qk_expr::TSequentialState* state,
+                      DWORD hint, qk_expr::CHistoricalValueInfo* info) override;
+  // The last alarm time becomes time when it is earlier.
+  void UpdateLastAlarmUTC(const qk_def::CUTC& time);
+};
+
+// The database status word of a database expression; null for any other
+// element. Under the server's lock.
+DWORD* DBStatusOf(qk_expr::CIdTreeElem* element);
+// The history table of a database expression (null: none or another element).
+CTableTreeElem** HistoryTableOf(qk_expr::CIdTreeElem* element);
+
+// Enters the expressions as the creators of the archived and alarmed
+// element classes (module initialisation).
+void RegisterExpressionCreators();
 
 } // namespace qk_db

@@ -59,8 +59,9 @@ inline constexpr DWORD ssReadRequested = 1u << 3;
 inline constexpr DWORD ssReadTimerRegistered = 1u << 4;
 inline constexpr DWORD ssHistoryLength = 1u << 5; // some descriptor keeps a history length
 
-// Messages of the server's own write commands (wParam the command or the
-// failure text, lParam the command data or the connection's handle).
+// Messages of the server's own write commands: 16025 and 16026 carry a
+// TConfirmationNotice (commands.h) that the receiver deletes, 16027 the
+// command's handle, 16028 the failure text and the connection's handle.
 enum : qk::UINT {
   msgConfirmationStored = 16025,
   msgConfirmationFailed = 16026,
@@ -105,8 +106,8 @@ public:
 IBusyInfo* SetBusyInfo(IBusyInfo* busy);
 
 // The alarm table's descriptor of an alarm section (null when the section
-// has none). The data element module enters it; without it alarm sections
-// are not connected.
+// has none): the alarm table of the data element module's alarm section,
+// unless a source is entered here (a test's own sections).
 using TAlarmDescriptorOf = qk_data::CDatabaseDescriptor* (*)(qk_expr::CIdSection* section);
 TAlarmDescriptorOf SetAlarmDescriptorSource(TAlarmDescriptorOf source);
 qk_data::CDatabaseDescriptor* AlarmDescriptorOf(qk_expr::CIdSection* section);
@@ -154,6 +155,9 @@ public:
   // The read pass: clears the request.
   virtual void ReadFromDatabase();
   virtual void CorrectHistory(bool force);
+  // One write pass over every database (after an archive step, an alarm
+  // evaluation or a confirmation round).
+  virtual void WriteToDatabase();
   // Does nothing: reads run from the read timer only.
   virtual void ExecuteReadRequests(bool flag);
 
@@ -175,6 +179,8 @@ private:
   void DisposeDatabases();
   void LogConnectionEvent(qk::LPARAM connection, const char* text);
   void LogWriteFailure(vdstr::TDStringA* text, qk::LPARAM connection);
+  // A confirmation's completion: the element is notified (kind 6).
+  void ConfirmationNotice(qk::UINT msg, qk::WPARAM wParam);
   bool lockReady_ = false;
   bool done_ = false;
 };

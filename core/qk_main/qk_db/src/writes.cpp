@@ -1,0 +1,356 @@
+// The writes of a table: the history row collected in an archive step and
+// its INSERT, and the alarm statements (start, finish, confirmations) that
+// wait in the alarm write queue for the database's next write pass; the
+// spelling of time stamps, biases, values and codes inside them.
+#include "server_lock.h"
+#include "text_util.h"
+#include "qk_db/table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "odbclink/sqltext.h"
+#include "qk_data/alarm.h"
+#include "qk_db/connection.h"
+#include "qk_db/expressions.h"
+#include "qk_db/server.h"
+#include "qk_expr/convert.h"
+#include "qk_expr/element.h"
+#include "qk_main/session.h"
+#include "qk_net/value.h"
+#include "qk_expr/tree.h"
+#include "rtbase/str.h"
+#include "utilkit/storage_new.h"
+
+namespace qk_db {
+
+using namespace detail;
+
+namespace {
+
+// SQL_IDENTIFIER_CASE of a data source that folds bare names to lower case.
+constexpr std::uint16_t kIdentifierCaseLower = 2;
+
+// The prefixes of the alarm value columns.
+constexpr const char* kStartPrefix = "S_";
+constexpr const char* kFinishPrefix = "F_";
+constexpr const char* kConfirmPrefix = "C_";
+
+// An element's current value as the tables write it: the text (without
+// affixes), the type slot of its affixes, and whether it is NULL (a real
+// value that is not finite, whose text no data source takes).
+struct TValueText {
+  std::string Text;
+  int Slot = odbclink::tiText;
+  bool Null = false;
+  DWORD Category = vcOther;
+};
+
+// The longest text a text column of the slot keeps.
+std::size_t TextLimit(const odbclink::TTypeInfo& slot, std::size_t wanted) {
+  if (slot.ColumnSize > 0 && std::size_t(slot.ColumnSize) < wanted) return std::size_t(slot.ColumnSize);
+  return wanted;
+}
+
+TValueText ValueOf(qk_expr::CDataElement* element) {
+  TValueText out;
+  qk_def::TValue v{};
+  char msg[kOperatorHigh + 1] = {};
+  if (!element->GetValueErrorString(kOperatorHigh, msg, v, 0)) {
+    qk_def::DoneValue(&v);
+    out.Null = true;
+    return out;
+  }
+  const DWORD type = v.Type;
+  if (type == qk_def::vtBoolean) {
+    out.Text = v.Boolean ? "1" : "0";
+    out.Slot = odbclink::tiBoolean;
+    out.Category = vcBoolean;
+  } else {
+    if (type == qk_def::vtReal || type == qk_def::vtLongReal) {
+      const double x = type == qk_def::vtReal ? double(v.Real) : v.LongReal;
+      out.Null = !std::isfinite(x);
+    }
+    vdstr::TDStringA* s = nullptr;
+    if (!out.Null) qk_expr::ValueToDString(v, s);
+    out.Text = Text(s);
+    utilkit::DStrAssign(s, nullptr);
+    if (type >= qk_def::vtCard8 && type <= qk_def::vtLongReal) {
+      out.Slot = odbclink::tiFloat;
+      out.Category = vcNumeric;
+    } else if (qk_def::IsStringType(type)) {
+      out.Slot = odbclink::tiText;
+      out.Category = vcString;
+    }
+  }
+  qk_def::DoneValue(&v);
+  return out;
+}
+
+// The type slot of an element's history column.
+int ColumnSlot(DWORD valueType) {
+  switch (valueType) {
+  case qk_def::vtBoolean:
+    return odbclink::tiBoolean;
+  case qk_def::vtCard8:
+    return odbclink::tiTinyInt;
+  case qk_def::vtCard16:
+  case qk_def::vtInt8:
+  case qk_def::vtInt16:
+    return odbclink::tiSmallInt;
+  case qk_def::vtCard32:
+  case qk_def::vtInt32:
+    return odbclink::tiInteger;
+  case qk_def::vtReal:
+  case qk_def::vtLongReal:
+    return odbclink::tiFloat;
+  default:
+    return odbclink::tiText;
+  }
+}
+
+} // namespace
+
+std::string StampText(const qk_def::CUTC& time) {
+  return time.ToString2().s;
+}
+
+qk_def::CUTC RoundedStamp(const qk_def::CUTC& time) {
+  const std::string text = StampText(time);
+  qk_def::CUTC t;
+  t.FromString(DWORD(text.size()), text.c_str());
+  return t;
+}
+
+void CWriteRequest::Release() {
+  Element = nullptr;
+  Kind = 0;
+  utilkit::DStrAssign(Statement, nullptr);
+}
+
+std::string CTableTreeElem::FixedName(const char* name) const {
+  if (PArchiveConnection->IdentifierCase != kIdentifierCaseLower) return name;
+  std::string q;
+  QuotedName(name, q);
+  return q;
+}
+
+std::string CTableTreeElem::StampLiteral(const qk_def::CUTC& time) const {
+  return odbclink::QuoteLiteral(PArchiveConnection->TypeInfo[odbclink::tiText], StampText(time));
+}
+
+std::string CTableTreeElem::BiasLiteral(qk::INT bias) const {
+  return odbclink::QuoteLiteral(PArchiveConnection->TypeInfo[odbclink::tiInteger],
+                                std::to_string(bias));
+}
+
+void CTableTreeElem::FreeWriteRequests() {
+  for (vlist::CList* q : {&AlarmWriteQueue, &HistoryWriteQueue}) {
+    for (vlist::CListElem* e = q->first; e != nullptr; e = e->next)
+      static_cast<CWriteRequest*>(e)->Release();
+    q->DisposeList();
+  }
+}
+
+// ---- History rows ---------------------------------------------------------------------------
+
+void CTableTreeElem::ArchiveData(qk_expr::CDataElement* element, const qk_def::CUTC& time) {
+  (void)element;
+  ArchiveUTC = time;
+  Flags |= tfRowPending;
+}
+
+void CTableTreeElem::CreateSQL_InsertHistoryData(vdstr::TDStringA*& statement) {
+  CDBConnection& c = *PArchiveConnection;
+  std::string columns = " (" + FixedName("UTC") + ", " + FixedName("UTC_BIAS") + ", " +
+                        FixedName("DST_BIAS");
+  std::string values = StampLiteral(ArchiveUTC) + ", " + BiasLiteral(qk_def::GetZonalUTCBias()) +
+                       ", " + BiasLiteral(qk_def::GetCurrentDSTBias());
+  qk_expr::CIdSection* section = PDescriptor->POwner;
+  qk_expr::CIdTreeElem* e = nullptr;
+  for (bool more = section && section->GetFirst(e); more; more = section->GetNext(e)) {
+    auto* d = static_cast<qk_expr::CDataElement*>(e);
+    bool waiting = false;
+    {
+      CServerLock lock;
+      DWORD* status = DBStatusOf(d);
+      waiting = status != nullptr && (*status & dbsValueWaiting);
+      if (waiting) *status &= ~dbsValueWaiting;
+    }
+    if (!waiting) continue;
+    char column[kElementColumnHigh + 2] = {};
+    ElementColumnName(e, kElementColumnHigh, column);
+    std::string q;
+    QuotedName(column, q);
+    columns += ", " + q;
+    values += ", ";
+    if (!CDBConnection::HasColumnType(d->Type)) {
+      qk_expr::AssertionFailed("FALSE");
+      continue;
+    }
+    TValueText v = ValueOf(d);
+    if (v.Null) {
+      values += "NULL";
+      continue;
+    }
+    const int slot = ColumnSlot(d->Type);
+    if (slot == odbclink::tiText) v.Text.resize(std::min(v.Text.size(), TextLimit(c.TypeInfo[slot], kTextColumnSize)));
+    values += odbclink::QuoteLiteral(c.TypeInfo[slot], v.Text);
+  }
+  std::string table;
+  QuotedTableName(table);
+  Assign(statement, "INSERT INTO " + table + columns + ") VALUES (" + values + ")");
+}
+
+// ---- Alarm statements -----------------------------------------------------------------------
+
+void CTableTreeElem::AppendAlarmRequest(qk_expr::CDataElement* element, DWORD kind,
+                                        const std::string& sql, CWriteRequest*& request) {
+  request = utilkit::StorageNew<CWriteRequest>();
+  request->Element = element;
+  request->Kind = kind;
+  Assign(request->Statement, sql);
+  AlarmWriteQueue.Append(request);
+}
+
+void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, void* data) {
+  if (kind != qk_expr::denkAlarmEvents && kind != qk_expr::denkAlarm) {
+    qk_expr::AssertionFailed("FALSE");
+    return;
+  }
+  auto* alarmed = dynamic_cast<qk_data::CAlarmedExpression*>(element);
+  auto* db = dynamic_cast<CDBAlarmedExpression*>(element);
+  {
+    CServerLock lock;
+    if (DWORD* status = DBStatusOf(element)) *status &= ~dbsNoAlarmData;
+  }
+  if (data == nullptr) return;
+
+  CDBConnection& c = *PArchiveConnection;
+  const odbclink::TTypeInfo& text = c.TypeInfo[odbclink::tiText];
+  const odbclink::TTypeInfo& integer = c.TypeInfo[odbclink::tiInteger];
+  const odbclink::TTypeInfo& tiny = c.TypeInfo[odbclink::tiTinyInt];
+  const std::size_t textLimit = TextLimit(text, kTextColumnSize);
+  auto textLiteral = [&](std::string s, std::size_t limit) {
+    if (s.size() > limit) s.resize(limit);
+    return odbclink::QuoteLiteral(text, s);
+  };
+  auto code = [](const odbclink::TTypeInfo& slot, DWORD n) {
+    return odbclink::QuoteLiteral(slot, std::to_string(n));
+  };
+
+  // The value, once for the whole call.
+  TValueText v = ValueOf(element);
+  std::string valueColumn;
+  switch (v.Category) {
+  case vcBoolean:
+    valueColumn = "VALUE_B";
+    break;
+  case vcNumeric:
+    valueColumn = "VALUE_N";
+    break;
+  case vcString:
+    valueColumn = "VALUE_S";
+    v.Text.resize(std::min(v.Text.size(), textLimit));
+    break;
+  default:
+    break;
+  }
+  const std::string valueLiteral =
+      v.Null ? std::string("NULL") : odbclink::QuoteLiteral(c.TypeInfo[v.Slot], v.Text);
+  // A value without a column (category 0) leaves the value column out.
+  auto valueSet = [&](const char* prefix) {
+    if (valueColumn.empty()) return std::string();
+    return FixedName((std::string(prefix) + valueColumn).c_str()) + " = " + valueLiteral + ", ";
+  };
+
+  std::string table;
+  QuotedTableName(table);
+  const std::string utcBias = BiasLiteral(qk_def::GetZonalUTCBias());
+  const std::string dstBias = BiasLiteral(qk_def::GetCurrentDSTBias());
+  std::string elementId = element->GetLongName2(false).Text;
+  CWriteRequest* request = nullptr;
+
+  auto raise = [&](const qk_def::CUTC& t) {
+    if (db != nullptr) db->UpdateLastAlarmUTC(t);
+  };
+
+  if (kind == qk_expr::denkAlarmEvents) {
+    const auto& notify = *static_cast<const qk_expr::TAlarmEventNotify*>(data);
+    const DWORD count = std::min<DWORD>(notify.Count, qk_expr::kAlarmEventNotifyMax);
+    for (DWORD i = 0; i < count; ++i) {
+      const qk_expr::TAlarmEventRecord& r = notify.Events[i];
+      const std::string op = r.UserName ? r.UserName : "";
+      if (r.Event == qk_expr::aeSetOff) {
+        raise(r.SetOffTime);
+        std::string message;
+        if (alarmed) {
+          const bool warning =
+              (r.Limit == qk_expr::aeLowWarning || r.Limit == qk_expr::aeHighWarning) &&
+              !utilkit::DStrIsEmpty(alarmed->WarningMessage);
+          message = warning ? Text(alarmed->WarningHead) + Text(alarmed->WarningMessage)
+                            : Text(alarmed->Head) + Text(alarmed->Message);
+        }
+        std::string columns = FixedName("S_UTC") + ", " + FixedName("S_UTC_BIAS") + ", " +
+                              FixedName("S_DST_BIAS") + ", ";
+        std::string values = StampLiteral(r.SetOffTime) + ", " + utcBias + ", " + dstBias + ", ";
+        if (!valueColumn.empty()) {
+          columns += FixedName((kStartPrefix + valueColumn).c_str()) + ", ";
+          values += valueLiteral + ", ";
+        }
+        columns += FixedName("S_OPERATOR") + ", " + FixedName("ELEM_ID") + ", " +
+                   FixedName("USER_ID") + ", " + FixedName("EVENT") + ", " +
+                   FixedName("PRIORITY") + ", " + FixedName("MESSAGE") + ", " +
+                   FixedName("FINISHED") + ", " + FixedName("CONFIRMED") + ", " +
+                   FixedName("VALUE_TYPE");
+        values += textLiteral(op, textLimit) + ", " + textLiteral(elementId, TextLimit(text, kElementIdHigh)) +
+                  ", " + code(integer, alarmed ? alarmed->Id : 0) + ", " + code(tiny, r.Limit) +
+                  ", " + code(integer, alarmed ? alarmed->Priority : 0) + ", " +
+                  textLiteral(message, textLimit) + ", " + code(tiny, kAlarmActive) + ", " +
+                  code(tiny, kNotConfirmed) + ", " + code(tiny, v.Category);
+        AppendAlarmRequest(element, wkAlarmStart,
+                           "INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")",
+                           request);
+      } else if (r.Event == qk_expr::aeFinish) {
+        raise(r.EventTime);
+        AppendAlarmRequest(
+            element, wkAlarmFinish,
+            "UPDATE " + table + " SET " + FixedName("FINISHED") + " = " +
+                code(tiny, kAlarmFinished) + ", " + FixedName("F_UTC") + " = " +
+                StampLiteral(r.EventTime) + ", " + FixedName("F_UTC_BIAS") + " = " + utcBias +
+                ", " + FixedName("F_DST_BIAS") + " = " + dstBias + ", " + valueSet(kFinishPrefix) +
+                FixedName("F_OPERATOR") + " = " + textLiteral(op, textLimit) + " WHERE (" +
+                FixedName("S_UTC") + " = " + StampLiteral(r.SetOffTime) + ")",
+            request);
+      }
+    }
+    return;
+  }
+
+  const auto& confirmation = *static_cast<const qk_expr::TAlarmConfirmationRequest*>(data);
+  const bool all = confirmation.Alarm == qk_expr::aeConfirmAll;
+  const std::string op = confirmation.UserName ? confirmation.UserName : "";
+  raise(confirmation.TimeStamp);
+  std::string sql = "UPDATE " + table + " SET " + FixedName("CONFIRMED") + " = " +
+                    code(tiny, all ? kConfirmedAll : kConfirmedOne) + ", " + FixedName("C_UTC") +
+                    " = " + StampLiteral(confirmation.TimeStamp) + ", " +
+                    FixedName("C_UTC_BIAS") + " = " + utcBias + ", " + FixedName("C_DST_BIAS") +
+                    " = " + dstBias + ", " + (all ? std::string() : valueSet(kConfirmPrefix)) +
+                    FixedName("C_OPERATOR") + " = " + textLiteral(op, textLimit);
+  if (all)
+    sql += " WHERE (" + FixedName("ELEM_ID") + " = " + textLiteral(elementId, TextLimit(text, kElementIdHigh)) +
+           ") AND (" + FixedName("CONFIRMED") + " = " + code(tiny, kNotConfirmed) + ")";
+  else
+    sql += " WHERE (" + FixedName("S_UTC") + " = " + StampLiteral(confirmation.ConfirmationUTC()) +
+           ")";
+  AppendAlarmRequest(element, all ? wkConfirmAll : wkConfirmOne, sql, request);
+  request->Time = confirmation.TimeStamp;
+  const char* name = confirmation.UserName ? confirmation.UserName : qk_main::LoginName;
+  rtbase::StrAssign(kOperatorHigh, request->Operator, DWORD(std::strlen(name)), name);
+  request->Confirmation = confirmation;
+  request->Confirmation.UserName = request->Operator;
+}
+
+} // namespace qk_db
