@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "qk_core/core.h"
 #include "qk_core/host.h"
 #include "qk_data/communicators.h"
 #include "qk_expr/engine.h"
 #include "qk_net/valuetext.h"
+#include "rtbase/timing.h"
 #include "w32/sync.h"
 
 namespace qk_test {
@@ -540,6 +542,29 @@ TEST(RemoteClientCommunicator, ValueItemsWithAndWithoutRegisteredAttributes) {
     EXPECT_EQ(qk_core::vsOutputRequested, f.a.VStatus);
   }
   set.Done();
+}
+
+// The statistics of a remote client's communicator are added by the
+// network thread finishing requests (under the list lock) and by the
+// kernel's cycles on the GUI thread (without it): no update is lost and
+// ThreadSanitizer finds no race.
+TEST(RemoteClientCommunicator, StatisticsFromTheNetworkThreadAndTheKernelAddUp) {
+  RemoteStep f;
+  qk_core::CCore core;  // the counters only: not started
+  f.comm.Core.store(&core);
+  constexpr int kRounds = 2000;
+  std::atomic<bool> networkDone{false};
+  std::thread network([&] {
+    for (int i = 0; i < kRounds; ++i) f.comm.FinalizeReading(0);
+    networkDone = true;
+  });
+  LONGLONG stamp = rtbase::ReadCounter();
+  for (int i = 0; i < kRounds; ++i) f.comm.iIncrementStatistics(stamp);
+  network.join();
+  EXPECT_TRUE(networkDone);
+  EXPECT_GT(f.comm.UsedTime.load(), 0);
+  EXPECT_EQ(f.comm.UsedTime.load(), core.TrackerTime.load()) << "each thread's time reaches both counters";
+  f.comm.Core.store(nullptr);
 }
 
 // The server's answers come on the network thread: only values still
