@@ -32,7 +32,7 @@ constexpr DWORD kDriverStatusDefault = 7;
 
 TUTCStamp Stamp(DWORD ms) { return TUTCStamp{ms, 17, 12, 2026}; }
 
-std::string Text(const TValue& v) {
+std::string CommText(const TValue& v) {
   char buf[64] = {};
   qk_def::ValueToStringA(v, false, sizeof buf - 2, buf);
   return buf;
@@ -104,7 +104,7 @@ class CStepDriver : public CScriptedDriver {
     calls.push_back("OR " + std::to_string(channel));
     bool copied = true;
     for (const TValue* r : recordValues) copied = copied && r != &value;
-    outputs.push_back({channel, Text(value), aux, stamp, copied});
+    outputs.push_back({channel, CommText(value), aux, stamp, copied});
     if (dataLock) {
       bool held = false;
       std::thread other([&] {
@@ -430,7 +430,7 @@ class CRecordingSection : public CRemoteSectionPort, public CUpdateRequestStream
     return StartResult;
   }
   DWORD Add(DWORD item, const TValue& value, const CCommunicatedValue& record) override {
-    Items.push_back({item, Text(value), &record});
+    Items.push_back({item, CommText(value), &record});
     return 0;
   }
   DWORD StopStoring(DWORD result, DWORD argument) override {
