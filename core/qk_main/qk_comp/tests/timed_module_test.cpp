@@ -30,14 +30,16 @@ using qk_vinst::CInstrument;
 static_assert(qk_core::isfPrepared == qk_vinst::sfPrepared, "the kernel reads the instrument's own bit");
 
 // An instrument of the test classes that asks for its action whenever it
-// is activated and counts its actions.
+// is activated and counts its actions; it notes when the first came (the
+// tick count, ms).
 class CTickCounter : public CKitInstrument {
  public:
   int Actions = 0;
+  LONGLONG First = -1;
   void PrepareActivate(DWORD) override { StateFlags |= qk_vinst::sfPrepared; }
   void Activate(DWORD) override {
     StateFlags &= ~qk_vinst::sfPrepared;
-    ++Actions;
+    if (Actions++ == 0) First = LONGLONG(rtbase::TickCount64());
   }
 };
 
@@ -174,18 +176,20 @@ TEST(CompiledModuleTiming, InstrumentOfA100msTimerIsActivatedEveryPeriod) {
   w32::SetEvent(view::IdleEvent);
   ASSERT_TRUE(core.StartTimingThread());
 
-  // About a second of run: every period that passed has been counted
-  // (missed ones are caught up), and never more than the periods begun.
+  // About a second of run, counted on this thread from the first action
+  // (the timer fires at the start of the run, then once a period): every
+  // period that passed has been counted (missed ones are caught up), and
+  // never more than the periods begun.
   constexpr LONGLONG kPeriod = 100;
-  const auto runFor = [&] { return LONGLONG(rtbase::TickCount64()) - core.RunStartTime; };
-  ASSERT_TRUE(PumpKernelUntil(20000, [&] { return core.RunStartTime != qk_core::kNever && runFor() >= 1000; }));
+  const auto runFor = [&] { return LONGLONG(rtbase::TickCount64()) - ticks->First; };
+  ASSERT_TRUE(PumpKernelUntil(20000, [&] { return ticks->Actions > 0 && runFor() >= 1000; }));
   const LONGLONG passed = runFor() / kPeriod;
-  EXPECT_TRUE(PumpKernelUntil(20000, [&] { return ticks->Actions >= passed - 1; }))
+  EXPECT_TRUE(PumpKernelUntil(20000, [&] { return ticks->Actions >= passed; }))
       << ticks->Actions << " actions after " << passed << " periods";
   const int actions = ticks->Actions;
-  const LONGLONG begun = runFor() / kPeriod + 1;  // the first fires at the start
+  const LONGLONG begun = runFor() / kPeriod + 1;
   EXPECT_LE(actions, begun + 1);
-  EXPECT_GE(actions, passed - 1);
+  EXPECT_GE(actions, passed);
   EXPECT_EQ(clock->Firings, actions) << "one action per firing of the timer";
 
   core.Done();
