@@ -468,14 +468,15 @@ DWORD CTimeStepTracker::CurrentSequenceNumber() {
 }
 
 void CTimeStepTracker::iIncrementStatistics(LONGLONG& stamp) {
-  if (!Core) {
+  if (!Core.load()) {
     UsedTime += rtbase::CounterElapsed(stamp);
     return;
   }
-  const LONGLONG d = Core.load()->Elapsed(stamp);
+  CCore* core = Core.load();
+  const LONGLONG d = core->Elapsed(stamp);
   UsedTime += d;
-  Core.load()->TrackerTime += d;
-  if (Core.load()->Flags.load() & cfIdleWait) Core.load()->IdleWorkTime += d;
+  core->TrackerTime += d;
+  if (core->Flags.load() & cfIdleWait) core->IdleWorkTime += d;
 }
 
 // --- Communicator: life ------------------------------------------------------------------

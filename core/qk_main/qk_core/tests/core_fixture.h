@@ -389,6 +389,7 @@ class CoreFixture : public ::testing::Test {
   void SetUp() override {
     qk_main::TakeLogEntries();
     qk_main::TakeStopRequests();
+    previousServices = ElementServices();
     SetElementServices(&elements);
   }
   void TearDown() override {
@@ -398,9 +399,10 @@ class CoreFixture : public ::testing::Test {
       c->Done();
     }
     core.Done();
-    SetElementServices(nullptr);
+    SetElementServices(previousServices);  // the process's own again
     PumpAll();
   }
+  CElementServices* previousServices = nullptr;
 
   TTestCommunicator& AddComm(const std::string& name, bool log = true) {
     comms.push_back(std::make_unique<TTestCommunicator>(log ? &calls : nullptr, name));

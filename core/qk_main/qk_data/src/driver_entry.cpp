@@ -7,6 +7,7 @@
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_data/channel.h"
+#include "qk_data/element_services.h"
 #include "qk_data/communicators.h"
 #include "qk_data/reading.h"
 #include "qk_err/codes.h"
@@ -77,11 +78,14 @@ DWORD CDriversTreeElem::CreateRunData() {
     communicator->Init(this);
     PCommunicator = communicator;
   }
+  // The communicator's value lists are indexes into this engine's memory.
+  if (PCommunicator) DataElementServices().Attach(PExpressionEngine);
   return 0;
 }
 
 void CDriversTreeElem::ReleaseCommunicator() {
   if (PCommunicator == nullptr) return;
+  DataElementServices().Detach(PExpressionEngine);
   PCommunicator->Done();
   delete PCommunicator;
   PCommunicator = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qk_comp/compiler.h"
+#include "qk_data/alarm.h"
 #include "qk_data/value.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
@@ -81,19 +82,30 @@ void Unlink(vlist::CList& list, vlist::CListElem* elem) {
 // --- Records ------------------------------------------------------------------------------------
 
 void CMergerValueInfo::CopyFrom(const CHistoricalValueInfo& source) {
-  CHistoricalValueInfo::CopyFrom(source);
+  if (&source == this) return;
+  // The value is replaced: what this record owns goes first (a buffer
+  // block too), what it shares is forgotten.
+  if (dynamic_cast<const CSingleEventAlarmValueInfo*>(&source)) ReleaseValue();
+  CAlarmValueInfo::CopyFrom(source);
   if (const auto* m = dynamic_cast<const CMergerValueInfo*>(&source)) {
-    if (m == this) return;
-    qk_def::DoneValue(&Value);
-    qk_def::CopyValue(&Value, m->Value);
     PDataElement = m->PDataElement;
     Index = m->Index;
   }
 }
 
-void CMergerValueInfo::Done() {
-  ClearTimes();
-  qk_def::DoneValue(&Value);
+void CMergerValueInfo::ReleaseValue() {
+  if (!SharesData) {
+    qk_def::DoneValue(&Value);
+    return;
+  }
+  // Shared with the source: nothing here is released.
+  Value = qk_def::TValue{};
+  Message = Operator = nullptr;
+  for (TAlarmStage* stage : {&Finish, &Confirmation}) {
+    stage->Value = qk_def::TValue{};
+    stage->Operator = nullptr;
+  }
+  SharesData = false;
 }
 
 void CMergerActionHook::Action(DWORD reasons) {
@@ -286,6 +298,8 @@ DWORD CHistoricalValueMerger::ReadItem(CMergerItem* item, DWORD request, const C
     const DWORD measure =
         request == qk_expr::hrValueAt ? kMeasureValueAt : request == qk_expr::hrNext ? kMeasureNext : 0;
     if (pm && measure && ValueKind == hvkValues) pm->StartSingleMeasuring(measure, element);
+    // The element writes its value into the record, which must own it.
+    if (record.SharesData) record.ReleaseValue();
     DWORD count = hint;
     TSequentialState scratch;
     TSequentialState& st = state ? *state : scratch;
@@ -303,17 +317,17 @@ DWORD CHistoricalValueMerger::ReadItem(CMergerItem* item, DWORD request, const C
           break;
         default: r = element->GetNextHistoricalValueIndex(record.Value, 0, st, count, record, PInstrument);
       }
-    } else if (auto* alarms = dynamic_cast<CAlarmHistoryReader*>(element);
+    } else if (auto* alarms = dynamic_cast<CAlarmedExpression*>(element);
                alarms && (ValueKind == hvkAlarmEvents || ValueKind == hvkAlarmEvents2)) {
       const bool second = ValueKind == hvkAlarmEvents2;
       switch (request) {
-        case qk_expr::hrValueAt: r = alarms->GetAlarmEventTime(time, hint, second, record, PInstrument); break;
+        case qk_expr::hrValueAt: r = alarms->GetAlarmEventTime(time, hint, second, &record, PInstrument); break;
         case qk_expr::hrNearest:
-          r = alarms->GetNearestAlarmEventsTime(time, hint, second, record, PInstrument);
+          r = alarms->GetNearestAlarmEventsTime(time, hint, second, &record, PInstrument);
           break;
-        case qk_expr::hrRange: r = alarms->GetRangeOfAlarmEvents(hint, second, record, PInstrument); break;
-        case qk_expr::hrPrevious: r = alarms->GetPrevAlarmEvent(st, hint, second, record, PInstrument); break;
-        default: r = alarms->GetNextAlarmEvent(st, hint, second, record, PInstrument);
+        case qk_expr::hrRange: r = alarms->GetRangeOfAlarmEvents(hint, second, &record, PInstrument); break;
+        case qk_expr::hrPrevious: r = alarms->GetPrevAlarmEvent(st, hint, second, &record, PInstrument); break;
+        default: r = alarms->GetNextAlarmEvent(st, hint, second, &record, PInstrument);
       }
     } else {
       r = ecDBGeneric;
@@ -653,7 +667,7 @@ DWORD CHistoricalValueMerger::LockInternal(CMergerDataGroup* source) {
     copy->PElement = e->PElement;
     copy->Index = e->Index;
     copy->ValueInfo.CopyFrom(e->ValueInfo);
-    qk_def::DoneValue(&copy->ValueInfo.Value);
+    copy->ValueInfo.ReleaseValue();
     copy->RangeFrom = e->RangeFrom;
     copy->RangeTo = e->RangeTo;
     NewHandle(copy);

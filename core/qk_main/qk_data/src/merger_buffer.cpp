@@ -87,7 +87,7 @@ DWORD Fill(const CRing& ring, qk::LONGLONG p, CMergerValueInfo& record) {
   record.SequentialState.Time = s.Time;
   record.UTC = s.Time;
   CurrentBiases(record.UTCBias, record.DSTBias);
-  qk_def::DoneValue(&record.Value);
+  record.ReleaseValue();
   qk_def::TValue plain = s.Value;
   plain.Type &= ~kSampleTimedOut;
   qk_def::CopyValue(&record.Value, plain);
@@ -105,7 +105,7 @@ DWORD Fill(const CRing& ring, qk::LONGLONG p, CMergerValueInfo& record) {
 // No sample: the record loses its value and times and keeps where the
 // lookup ended.
 DWORD NoSample(DWORD index, CMergerValueInfo& record) {
-  qk_def::DoneValue(&record.Value);
+  record.ReleaseValue();
   record.ClearTimes();
   record.SequentialState.Position = index;
   record.SequentialState.Words[0] = 0;
@@ -168,7 +168,7 @@ DWORD CHistoricalValueMerger::GetBufferedNearestValuesTime(CMergerBufferedItem* 
   const qk::LONGLONG n = ring.Count();
   const qk::LONGLONG before = n ? ring.LastUpTo(time, true) : -1;
   const qk::LONGLONG after = n ? ring.FirstFrom(time, true) : 0;
-  qk_def::DoneValue(&record.Value);
+  record.ReleaseValue();
   record.ClearTimes();
   if (before < 0 && after >= n) return ecDBNoData;
   if (before >= 0) record.PrevUTC = ring.At(before).Time;
@@ -179,7 +179,7 @@ DWORD CHistoricalValueMerger::GetBufferedNearestValuesTime(CMergerBufferedItem* 
 DWORD CHistoricalValueMerger::GetBufferedRangeOfValues(CMergerBufferedItem* item, CMergerValueInfo& record) {
   const CRing ring(item);
   const qk::LONGLONG n = ring.Count();
-  qk_def::DoneValue(&record.Value);
+  record.ReleaseValue();
   record.ClearTimes();
   if (n == 0) return ecDBNoData;
   const qk::LONGLONG first = ring.FirstNonEmpty();

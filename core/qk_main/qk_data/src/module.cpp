@@ -3,9 +3,11 @@
 
 #include <atomic>
 
+#include "qk_core/host.h"
 #include "qk_data/alarm.h"
 #include "qk_data/archive.h"
 #include "qk_data/channel.h"
+#include "qk_data/element_services.h"
 #include "qk_data/expression.h"
 #include "qk_data/simple.h"
 #include "qk_data/value.h"
@@ -21,6 +23,9 @@ void Init_() {
   RegisterExpressionCreators();
   RegisterArchiveCreators();
   RegisterAlarmCreators();
+  // The kernel stores input into the elements and raises their data
+  // events through these services.
+  if (qk_core::ElementServices() == nullptr) qk_core::SetElementServices(&DataElementServices());
 }
 
 namespace {

@@ -3,6 +3,9 @@
 // answers turned into finished values on the network thread (see
 // qk_data/communicators.h).
 #include "qk_data/communicators.h"
+
+#include "qk_comp/compiler.h"
+#include "qk_data/element_services.h"
 #include "qk_expr/idtree.h"
 #include "qk_expr/section.h"
 #include "rtbase/str.h"
@@ -28,9 +31,19 @@ constexpr DWORD kNamePartHigh = 63;
 
 CRemoteClientCommunicator::CRemoteClientCommunicator() { Options &= ~qk_core::coFetchInput; }
 
+CRemoteClientCommunicator::~CRemoteClientCommunicator() {
+  if (servicesEngine_) DataElementServices().Detach(servicesEngine_);
+}
+
 DWORD CRemoteClientCommunicator::Init(CRemoteSectionPort* section) {
   const DWORD status = CDataCommunicator::Init(true, nullptr);
   PRemoteSection = section;
+  // The values it marks are named by indexes into the section's engine.
+  qk_expr::CDataElementSection* data = section ? section->DataSection() : nullptr;
+  if (data && data->PExpressionEngine) {
+    servicesEngine_ = data->PExpressionEngine;
+    DataElementServices().Attach(servicesEngine_);
+  }
   return status;
 }
 
@@ -160,7 +173,7 @@ void CRemoteClientCommunicator::FinalizeWriting(DWORD word, DWORD status) {
 
 void CRemoteClientCommunicator::Finalize(bool output, DWORD status) {
   if (status == kFinalizeIgnored) return;
-  LONGLONG stamp = rtbase::ReadCounter();
+  qk::LONGLONG stamp = rtbase::ReadCounter();
   w32::EnterCriticalSection(&ListLock);
   const DWORD waiting = output ? qk_core::vsOutputRequested : qk_core::vsInputRequested;
   const DWORD done = output ? kOutputDone : kInputDone;

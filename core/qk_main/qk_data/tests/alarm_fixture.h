@@ -70,6 +70,8 @@ class CAlarmScheduler : public CTestScheduler {
 
 // The history database's element: answers alarm history from a script
 // (an empty script gives this class's own answer) and records requests.
+// A success fills the event of EventTime with the set-off flag into an
+// alarm record; no data empties the record.
 class CScriptedAlarmedExpression : public qk_data::CAlarmedExpression {
  public:
   struct TRequest {
@@ -78,6 +80,7 @@ class CScriptedAlarmedExpression : public qk_data::CAlarmedExpression {
   };
   static inline std::deque<DWORD> Answers;
   static inline std::vector<TRequest> Requests;
+  static inline qk_def::CUTC EventTime;
 
   DWORD GetAlarmEvent(DWORD request, const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD hint,
                       qk_expr::CHistoricalValueInfo* info) override {
@@ -85,6 +88,12 @@ class CScriptedAlarmedExpression : public qk_data::CAlarmedExpression {
     if (Answers.empty()) return CAlarmedExpression::GetAlarmEvent(request, time, state, hint, info);
     const DWORD r = Answers.front();
     Answers.pop_front();
+    if (r == qk_expr::hrNoValue && info) info->Done();
+    if (r == 0 && info && !EventTime.Empty()) {
+      info->UTC = EventTime;
+      if (auto* event = dynamic_cast<qk_data::CSingleEventAlarmValueInfo*>(info))
+        event->AlarmFlags = qk_data::avfSetOff | (1u << qk_expr::aeHighAlarm);
+    }
     return r;
   }
 };
@@ -167,6 +176,7 @@ struct AlarmFixture {
     l = Input(vars, "l", qk_def::vtLongReal);
     CScriptedAlarmedExpression::Answers.clear();
     CScriptedAlarmedExpression::Requests.clear();
+    CScriptedAlarmedExpression::EventTime.Clear();
     gAlarmTicks = 0;
   }
   ~AlarmFixture() {

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "qk_core/core.h"
 #include "qk_core/host.h"
 #include "qk_data/communicators.h"
+#include "qk_data/element_services.h"
 #include "qk_expr/engine.h"
 #include "qk_net/valuetext.h"
+#include "rtbase/timing.h"
 #include "w32/sync.h"
 
 namespace qk_test {
@@ -29,7 +32,7 @@ constexpr DWORD kDriverStatusDefault = 7;
 
 TUTCStamp Stamp(DWORD ms) { return TUTCStamp{ms, 17, 12, 2026}; }
 
-std::string Text(const TValue& v) {
+std::string CommText(const TValue& v) {
   char buf[64] = {};
   qk_def::ValueToStringA(v, false, sizeof buf - 2, buf);
   return buf;
@@ -101,7 +104,7 @@ class CStepDriver : public CScriptedDriver {
     calls.push_back("OR " + std::to_string(channel));
     bool copied = true;
     for (const TValue* r : recordValues) copied = copied && r != &value;
-    outputs.push_back({channel, Text(value), aux, stamp, copied});
+    outputs.push_back({channel, CommText(value), aux, stamp, copied});
     if (dataLock) {
       bool held = false;
       std::thread other([&] {
@@ -122,46 +125,16 @@ class CStepDriver : public CScriptedDriver {
   }
 };
 
-// What the kernel's element services do for the step: values stored into
-// the elements through their store operation.
-class CStoringServices : public qk_core::CElementServices {
- public:
-  explicit CStoringServices(qk_expr::CExpressionEngine* engine) : engine_(engine) {}
-  CCommunicatedValue* ValueMemGetC2(DWORD memIndex) override {
-    void* p = nullptr;
-    return engine_->ValueMemGetC(memIndex, p) ? static_cast<CCommunicatedValue*>(p) : nullptr;
-  }
-  void NotifyDataEvent(qk_expr::CDataElement*, DWORD event, INT index, DWORD code) override {
-    events.push_back({event, index, code});
-  }
-  bool StoreValue(qk_expr::CDataElement* element, INT index, TValue& value, DWORD errHigh, char* err) override {
-    return element->StoreValueErrorStringInternal(errHigh, err, value, index, nullptr, false, false, false);
-  }
-  void DisplayName(qk_expr::CDataElement* element, INT, DWORD high, char* text) override { element->GetId(high, text); }
-  void AppendSpaceAndName(qk_expr::CDataElement*, DWORD, char*) override {}
-  CCommunicatedValue* FindReadableChannel(qk_expr::CIdSection*, DWORD) override { return nullptr; }
-
-  struct TEvent {
-    DWORD event;
-    INT index;
-    DWORD code;
-  };
-  std::vector<TEvent> events;
-
- private:
-  qk_expr::CExpressionEngine* engine_;
-};
-
 // A driver entry with channels 5 (input), 7 (bidirectional), 8 (output)
-// and 10 to 12 (an input array), its real communicator and the storing
-// services.
+// and 10 to 12 (an input array), its real communicator and the process's
+// element services, which the data element module installed.
 struct DriverStep {
   CDataCompiler c;
   CDriversTreeElem* drv;
   CStepDriver* driver = new CStepDriver();
   qk_expr::CDataElementSection* s;
   CDriverCommunicator* comm = nullptr;
-  CStoringServices services{&c};
+  qk_core::CElementServices* services = qk_core::ElementServices();
   CChannel *in, *bi, *out, *arr;
 
   DriverStep() {
@@ -169,7 +142,7 @@ struct DriverStep {
     delete drv->PDriver;
     drv->PDriver = driver;
     s = c.Section("io");
-    qk_core::SetElementServices(&services);
+    EXPECT_EQ(&qk_data::DataElementServices(), services) << "installed when the module started";
     EXPECT_EQ(0u, drv->CreateRunData());
     comm = dynamic_cast<CDriverCommunicator*>(drv->PCommunicator);
     comm->ResolveLists();  // as registration with the kernel does
@@ -181,7 +154,6 @@ struct DriverStep {
   ~DriverStep() {
     for (CChannel* ch : {in, bi, out, arr}) ch->DestroyRunData();
     drv->DestroyRunData();
-    qk_core::SetElementServices(nullptr);
   }
   CChannel* Channel(const char* name, INT low, INT high, DWORD kind) {
     CChannel* ch = c.Element<CChannel>(s, name, qk_def::vtLongReal);
@@ -275,6 +247,58 @@ TEST(DriverCommunicator, TimeStepMovesValuesStatusWordsAndStamps) {
 // An element that other threads reach (its section is exported) hands its
 // output over inside its data area: the driver is called while the data
 // lock, the engine's evaluation lock, is held.
+// The process's element services: the value memory of the engine whose
+// driver entry made a communicator (forgotten with the communicator), the
+// readable channels by number under the driver, names, and the store that
+// refuses a value the element cannot take.
+TEST(DriverCommunicator, ElementServicesReachTheRunningEnginesElements) {
+  qk_data::CDataElementServices& services = qk_data::DataElementServices();
+  qk_expr::CIdSection* driverSection = nullptr;
+  {
+    DriverStep f;
+    EXPECT_EQ(&f.c, services.Engine());
+    ASSERT_TRUE(f.comm->GetCorrespondingSection(driverSection));
+    char name[64] = "";
+    services.DisplayName(f.in, qk_expr::kWholeElement, sizeof name - 1, name);
+    EXPECT_EQ(std::string("in"), name);
+    char text[64] = "chyba";
+    services.AppendSpaceAndName(f.in, sizeof text - 1, text);
+    EXPECT_EQ(std::string("chyba in"), text);
+    // Bound channels stand under their driver named by their numbers, as
+    // the compiler enters them.
+    for (auto [ch, id] : {std::pair{f.in, "5"}, std::pair{f.bi, "7"}, std::pair{f.out, "8"}}) {
+      f.c.GlobalTree.RemoveElement(ch);
+      ch->SetIdAddress(id, 1);
+      ASSERT_TRUE(f.c.GlobalTree.AddElementToSection(1, id, f.drv, ch));
+    }
+    void* slot = nullptr;
+    ASSERT_TRUE(f.in->GetRDataArea(slot, 0));
+    EXPECT_EQ(slot, services.FindReadableChannel(driverSection, 5)) << "input";
+    ASSERT_TRUE(f.bi->GetRDataArea(slot, 0));
+    EXPECT_EQ(slot, services.FindReadableChannel(driverSection, 7)) << "bidirectional";
+    EXPECT_EQ(nullptr, services.FindReadableChannel(driverSection, 8)) << "output";
+    EXPECT_EQ(nullptr, services.FindReadableChannel(driverSection, 99)) << "no such channel";
+    EXPECT_EQ(nullptr, services.FindReadableChannel(nullptr, 5));
+    ASSERT_TRUE(f.in->GetRDataArea(slot, 0));
+    EXPECT_EQ(slot, services.ValueMemGetC2(f.in->RDataArea));
+
+    TValue value{};
+    qk_def::SetValueLongReal(&value, 2.5);
+    char err[256] = "";
+    EXPECT_TRUE(services.StoreValue(f.in, qk_expr::kWholeElement, value, sizeof err - 1, err)) << err;
+    TValue back{};
+    char msg[256] = "";
+    ASSERT_TRUE(f.in->GetValueErrorString(sizeof msg - 1, msg, back, qk_expr::kWholeElement)) << msg;
+    EXPECT_EQ(2.5, back.LongReal);
+    qk_def::SetValueString(&value, 8, "abc");
+    EXPECT_FALSE(services.StoreValue(f.in, qk_expr::kWholeElement, value, sizeof err - 1, err));
+    EXPECT_NE('\0', err[0]) << "the element's message";
+    qk_def::DoneValue(&value);
+  }
+  EXPECT_EQ(nullptr, services.Engine()) << "released with the communicator";
+  EXPECT_EQ(nullptr, services.ValueMemGetC2(0));
+}
+
 TEST(DriverCommunicator, OutputOfASharedElementIsHandedOverUnderTheDataLock) {
   for (bool shared : {false, true}) {
     DriverStep f;
@@ -406,7 +430,7 @@ class CRecordingSection : public CRemoteSectionPort, public CUpdateRequestStream
     return StartResult;
   }
   DWORD Add(DWORD item, const TValue& value, const CCommunicatedValue& record) override {
-    Items.push_back({item, Text(value), &record});
+    Items.push_back({item, CommText(value), &record});
     return 0;
   }
   DWORD StopStoring(DWORD result, DWORD argument) override {
@@ -540,6 +564,29 @@ TEST(RemoteClientCommunicator, ValueItemsWithAndWithoutRegisteredAttributes) {
     EXPECT_EQ(qk_core::vsOutputRequested, f.a.VStatus);
   }
   set.Done();
+}
+
+// The statistics of a remote client's communicator are added by the
+// network thread finishing requests (under the list lock) and by the
+// kernel's cycles on the GUI thread (without it): no update is lost and
+// ThreadSanitizer finds no race.
+TEST(RemoteClientCommunicator, StatisticsFromTheNetworkThreadAndTheKernelAddUp) {
+  RemoteStep f;
+  qk_core::CCore core;  // the counters only: not started
+  f.comm.Core.store(&core);
+  constexpr int kRounds = 2000;
+  std::atomic<bool> networkDone{false};
+  std::thread network([&] {
+    for (int i = 0; i < kRounds; ++i) f.comm.FinalizeReading(0);
+    networkDone = true;
+  });
+  LONGLONG stamp = rtbase::ReadCounter();
+  for (int i = 0; i < kRounds; ++i) f.comm.iIncrementStatistics(stamp);
+  network.join();
+  EXPECT_TRUE(networkDone);
+  EXPECT_GT(f.comm.UsedTime.load(), 0);
+  EXPECT_EQ(f.comm.UsedTime.load(), core.TrackerTime.load()) << "each thread's time reaches both counters";
+  f.comm.Core.store(nullptr);
 }
 
 // The server's answers come on the network thread: only values still

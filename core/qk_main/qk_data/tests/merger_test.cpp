@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "alarm_fixture.h"
 #include "data_fixture.h"
 #include "qk_data/merger.h"
 #include "qk_expr/engine.h"
@@ -123,31 +124,6 @@ class CLiveElement : public qk_expr::CDataElement {
     return true;
   }
   void GetCommunicationInfo(INT, DWORD& info) override { info = Communication; }
-};
-
-// An alarmed expression answering alarm reads with the cache it was asked.
-class CAlarmElement : public qk_expr::CDataElement, public CAlarmHistoryReader {
- public:
-  std::vector<bool> Caches;
-  explicit CAlarmElement(qk_expr::CExpressionEngine* engine) {
-    PExpressionEngine = static_cast<qk_comp::CCompiler*>(engine);
-    Kind = qk_expr::dkAlarmed | qk_expr::dkArchived;
-  }
-  DWORD GetAlarmEventTime(const CUTC& time, DWORD, bool flag, qk_expr::CHistoricalValueInfo& info, void*) override {
-    Caches.push_back(flag);
-    info.UTC = time;
-    return ecSuccess;
-  }
-  DWORD GetNearestAlarmEventsTime(const CUTC&, DWORD, bool, qk_expr::CHistoricalValueInfo&, void*) override {
-    return ecDBNoData;
-  }
-  DWORD GetRangeOfAlarmEvents(DWORD, bool, qk_expr::CHistoricalValueInfo&, void*) override { return ecDBNoData; }
-  DWORD GetPrevAlarmEvent(TSequentialState&, DWORD, bool, qk_expr::CHistoricalValueInfo&, void*) override {
-    return ecDBNoData;
-  }
-  DWORD GetNextAlarmEvent(TSequentialState&, DWORD, bool, qk_expr::CHistoricalValueInfo&, void*) override {
-    return ecDBNoData;
-  }
 };
 
 // The viewer: what the merger tells it.
@@ -462,18 +438,107 @@ TEST(HistoricalValueMerger, RegistrationRules) {
   EXPECT_TRUE(f.m.RegisterDataElement(&p, 0, true, 4));
   EXPECT_TRUE(f.m.RegisterDataElement(&p, 0, true, 4));
   EXPECT_EQ(2u, f.m.LiveGroup()->PDEs.count);
-  // Alarm kinds take alarmed expressions only, and read the cache asked.
+}
+
+// Value kinds 2 and 3 read the alarmed expression's own alarm history
+// (the history database's element answering from a script): the request
+// sets with the second cache, the group as hint, the alarm record reaching
+// the caller, pending reads waking the database, and a failure raising the
+// element's run-time error while the merge goes on.
+TEST(HistoricalValueMerger, AlarmKindsReadTheAlarmedExpressionsHistory) {
   for (THistoricalValueKind kind : {hvkAlarmEvents, hvkAlarmEvents2}) {
-    MergerFixture a(kind);
-    CAlarmElement alarm{&a.c};
-    CHistoryElement plain{&a.c};
-    EXPECT_FALSE(a.m.RegisterDataElement(&plain, 0, false, 0));
-    ASSERT_TRUE(a.m.RegisterDataElement(&alarm, 0, false, 0));
-    CMergerValueInfo info;
-    EXPECT_EQ(ecSuccess, a.m.GetValueTime(kLiveGroup, At(9), info));
-    EXPECT_EQ(std::vector<bool>{kind == hvkAlarmEvents2}, alarm.Caches);
-    EXPECT_EQ(kNoMergerHandle, a.m.Lock()) << "snapshots of values only";
+    SCOPED_TRACE(kind);
+    AlarmFixture f;
+    auto* e = f.Element("t");
+    e->RTFlags |= qk_expr::rtfRun;
+    TakeRuntimeErrors();
+    CServer server;
+    CKernel kernel;
+    CViewer viewer;
+    f.c.Links.HistoryServer = &server;
+    f.c.Links.Kernel = &kernel;
+    viewer.PCompiler = &f.c;
+    CHistoricalValueMerger m;
+    m.Init(&viewer, kind);
+    CHistoryElement plain{&f.c};
+    EXPECT_FALSE(m.RegisterDataElement(&plain, 0, false, 0)) << "alarm kinds take alarmed expressions only";
+    ASSERT_TRUE(m.RegisterDataElement(e, 0, false, 0));
+    const DWORD cache = kind == hvkAlarmEvents2 ? hvrAlarmReserved2 : 0;
+    const DWORD group = m.LiveGroup()->Handle;
+
+    CScriptedAlarmedExpression::EventTime = At(7);
+    struct TCase {
+      DWORD answer, result;
+      bool runtimeError;
+      int wakes;
+    } cases[] = {
+        {ecSuccess, ecSuccess, false, 0},
+        {ecDBNoData, ecDBNoData, false, 0},
+        {ecDBPending, ecDBPending, false, 1},
+        {ecDBGeneric, ecDBNoDataAndError, true, 0},
+    };
+    for (const TCase& k : cases) {
+      SCOPED_TRACE(k.answer);
+      CScriptedAlarmedExpression::Answers = {k.answer};
+      CScriptedAlarmedExpression::Requests.clear();
+      server.Wakes = 0;
+      CMergerValueInfo info;
+      EXPECT_EQ(k.result, m.GetValueTime(kLiveGroup, At(9), info));
+      ASSERT_EQ(1u, CScriptedAlarmedExpression::Requests.size());
+      EXPECT_EQ(qk_expr::hrValueAt | cache, CScriptedAlarmedExpression::Requests[0].Request);
+      EXPECT_EQ(group, CScriptedAlarmedExpression::Requests[0].Hint);
+      EXPECT_EQ(k.runtimeError ? 1u : 0u, TakeRuntimeErrors().size());
+      EXPECT_EQ(k.wakes, server.Wakes);
+      if (k.answer == ecSuccess) {
+        EXPECT_EQ(7.0, info.UTC.JulianDate);
+        EXPECT_EQ(avfSetOff | (1u << qk_expr::aeHighAlarm), info.AlarmFlags) << "the alarm record reaches the caller";
+        EXPECT_EQ(e, info.PDataElement);
+      }
+    }
+    EXPECT_TRUE(e->RTFlags & qk_expr::rtfHistoryPending) << "a pending read counts its round trip";
+    CScriptedAlarmedExpression::Answers = {ecDBNoData};
+    CScriptedAlarmedExpression::Requests.clear();
+    CMergerValueInfo range;
+    EXPECT_EQ(ecDBNoData, m.GetRangeOfValues(kLiveGroup, range));
+    ASSERT_EQ(1u, CScriptedAlarmedExpression::Requests.size());
+    EXPECT_EQ(qk_expr::hrRange | cache, CScriptedAlarmedExpression::Requests[0].Request);
+    EXPECT_EQ(kNoMergerHandle, m.Lock()) << "snapshots of values only";
+    m.Done();
   }
+}
+
+// A merger record filled from a transport record without copy shares the
+// source's value and texts: a merged read into it replaces them without
+// releasing them, and only the source frees them (ASan: no double free,
+// no leak).
+TEST(HistoricalValueMerger, RecordsSharingTheirSourceReleaseNothing) {
+  CAlarmValueInfo source;
+  qk_def::SetValueString(&source.Value, 16, "shared");
+  utilkit::DStrAssignChars(source.Message, "text", 4);
+  CTransportAlarmValueInfo flat;
+  flat.FromValueInfo(source, true, false);
+  {
+    MergerFixture f;
+    CLiveElement p{&f.c};
+    p.Value = 42;
+    ASSERT_TRUE(f.m.RegisterDataElement(&p, 0, false, 4));
+    f.Activate(3);
+    CMergerValueInfo info;
+    flat.ToValueInfo(info, false);
+    ASSERT_TRUE(info.SharesData);
+    EXPECT_EQ(flat.Value.String, info.Value.String);
+    EXPECT_EQ(ecSuccess, f.m.GetValueTime(kLiveGroup, At(3, 1), info));
+    EXPECT_FALSE(info.SharesData);
+    EXPECT_EQ(42.0, Number(info.Value));
+    EXPECT_EQ(nullptr, info.Message) << "the shared text is forgotten, not kept";
+    CMergerValueInfo copy;
+    copy.CopyFrom(info);
+    EXPECT_EQ(42.0, Number(copy.Value));
+    EXPECT_EQ(&p, copy.PDataElement);
+  }
+  EXPECT_EQ("shared", AsText(flat.Value)) << "the source's value outlives the record";
+  EXPECT_EQ("text", AlarmText(flat.Message));
+  flat.Done();
 }
 
 }  // namespace

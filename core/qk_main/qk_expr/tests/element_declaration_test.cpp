@@ -16,6 +16,7 @@
 namespace {
 
 using qk::DWORD;
+using qk::INT;
 using qk_test::CTestValueElement;
 
 constexpr DWORD kDeclTypeHead = 1u << 6;

@@ -176,7 +176,9 @@ class CTimeStepTracker : public vwthread::CWorker {
   // Set by registration, cleared when forgotten; data source threads read it.
   std::atomic<CCore*> Core{nullptr};
   DWORD Reserved = 0;
-  LONGLONG UsedTime = 0;  // ticks spent in calls made for this tracker
+  // Ticks spent in calls made for this tracker: added on the GUI thread and
+  // on the threads of data sources that finish requests, so atomic.
+  std::atomic<LONGLONG> UsedTime{0};
 
   // Sets the worker up: on a thread of its own when threaded, else with its
   // window on the calling thread.

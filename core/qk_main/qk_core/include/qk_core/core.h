@@ -286,7 +286,11 @@ class CCore : public view::CEventHandler {
   LONGLONG EarliestDue = kNever;
   std::int32_t ActivatedIndex = -1;
   std::atomic<ULONGLONG> SequenceNumber{0};
-  LONGLONG IdleWorkTime = 0, TrackerTime = 0, InstrumentTime = 0, WaitTime = 0, MessageLatency = 0;
+  // Tracker and idle work time are added by the GUI thread, the timing
+  // thread and the data sources' threads (a remote client's finished
+  // requests): atomic counters.
+  std::atomic<LONGLONG> IdleWorkTime{0}, TrackerTime{0};
+  LONGLONG InstrumentTime = 0, WaitTime = 0, MessageLatency = 0;
   std::atomic<LONGLONG> StepStamp{0};
   LONGLONG WindowsEventTime = 0, BetweenStepsTime = 0, StepLengthSum = 0;
   LONGLONG StepReserveSum = 0;

@@ -31,6 +31,7 @@
 
 namespace qk_expr {
 class CDataElementSection;
+class CExpressionEngine;
 class CIdTreeElem;
 }  // namespace qk_expr
 namespace qk_drv {
@@ -159,8 +160,11 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   // The kernel never fetches a remote value through GetInput: the section
   // stores it.
   CRemoteClientCommunicator();
+  // Detaches the engine it attached to the kernel's element services.
+  ~CRemoteClientCommunicator() override;
 
-  // An own data lock; called from the remote section's Init.
+  // An own data lock; called from the remote section's Init. Attaches the
+  // section's engine to the kernel's element services.
   DWORD Init(CRemoteSectionPort* section);
 
   void TimeStepEnd() override;
@@ -187,6 +191,8 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
  private:
   void Finalize(bool output, DWORD status);
   bool Finished(qk_core::CCommunicatedValue* value, DWORD doneBit, DWORD& error);
+
+  qk_expr::CExpressionEngine* servicesEngine_ = nullptr;  // attached by Init
 };
 
 }  // namespace qk_data

@@ -25,6 +25,7 @@
 #include <unordered_map>
 
 #include "qk/types.h"
+#include "qk_data/alarm_info.h"
 #include "qk_err/codes.h"
 #include "qk_expr/notifier.h"
 #include "qk_expr/notify.h"
@@ -81,41 +82,28 @@ inline constexpr DWORD mfHookRegistered = 1u << 1;
 
 class CHistoricalValueMerger;
 
-// What the merger reads from an alarmed expression (value kinds 2 and 3);
-// flag: the second alarm cache.
-class CAlarmHistoryReader {
+// The record every reading operation fills: a value with its information
+// (for value kinds 2 and 3 the alarm event or the whole alarm), and the
+// element and index it belongs to. It owns its value and texts by the
+// rule of the alarm records: filled by a conversion without copy, it
+// shares them with its source and releases nothing.
+class CMergerValueInfo : public CAlarmValueInfo {
  public:
-  virtual ~CAlarmHistoryReader() = default;
-  virtual DWORD GetAlarmEventTime(const qk_def::CUTC& time, DWORD hint, bool flag,
-                                  qk_expr::CHistoricalValueInfo& info, void* context) = 0;
-  virtual DWORD GetNearestAlarmEventsTime(const qk_def::CUTC& time, DWORD hint, bool flag,
-                                          qk_expr::CHistoricalValueInfo& info, void* context) = 0;
-  virtual DWORD GetRangeOfAlarmEvents(DWORD hint, bool flag, qk_expr::CHistoricalValueInfo& info,
-                                      void* context) = 0;
-  virtual DWORD GetPrevAlarmEvent(qk_expr::TSequentialState& state, DWORD hint, bool flag,
-                                  qk_expr::CHistoricalValueInfo& info, void* context) = 0;
-  virtual DWORD GetNextAlarmEvent(qk_expr::TSequentialState& state, DWORD hint, bool flag,
-                                  qk_expr::CHistoricalValueInfo& info, void* context) = 0;
-};
-
-// The record every reading operation fills: a value with its information,
-// and the element and index it belongs to.
-class CMergerValueInfo : public qk_expr::CHistoricalValueInfo {
- public:
-  qk_def::TValue Value{};  // owned
   qk_expr::CDataElement* PDataElement = nullptr;
   INT Index = 0;
 
   CMergerValueInfo() = default;
   CMergerValueInfo(const CMergerValueInfo&) = delete;
   CMergerValueInfo& operator=(const CMergerValueInfo&) = delete;
-  ~CMergerValueInfo() override { qk_def::DoneValue(&Value); }
+  ~CMergerValueInfo() override { CAlarmValueInfo::Done(); }
 
-  // The base's copy; the value, element and index too when the source is a
+  // The base's copy; the element and index too when the source is a
   // merger record.
   void CopyFrom(const qk_expr::CHistoricalValueInfo& source) override;
-  // Clears the times and releases the value.
-  void Done() override;
+  // Empties the value before a new one is written into it: released when
+  // owned; a record that shares its source's data forgets all of it and
+  // owns what is written next.
+  void ReleaseValue();
 };
 
 // What the instrument is told when a pending read is answered (the data of
