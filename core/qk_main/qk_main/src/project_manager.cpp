@@ -20,6 +20,7 @@
 #include "qk_main/services.h"
 #include "qk_main/browser_link.h"
 #include "qk_tool/sourcetext.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "w32/handle.h"
@@ -119,7 +120,12 @@ CProjectElement* CMainProjectManager::GetProjectElement(DWORD, DWORD, const char
   return nullptr;
 }
 
-void CMainProjectManager::AddRunnableElement(CProjectElement* element) {
+bool CMainProjectManager::AddRunnableElement(CProjectElement* element) {
+  const char* chars = nullptr;
+  DWORD length = 0;
+  element->GetIdAddress(chars, length);
+  const std::string name(chars != nullptr ? chars : "", length);
+  if (!ElementTree.AddElement(length, name.c_str(), element)) return false;
   element->ElementIndex = ElementCount++;
   const auto word = reinterpret_cast<qk_def::TLWord>(element);
   if ((element->ElementFlags & efLocal) != 0) {
@@ -127,22 +133,28 @@ void CMainProjectManager::AddRunnableElement(CProjectElement* element) {
       CProjectElement* e = RunnableAt(i);
       if (e != nullptr && (e->ElementFlags & efRemote) != 0) {
         Runnable.InsertIndex(i, word);
-        return;
+        return true;
       }
     }
   }
   Runnable.Add(word);
+  return true;
 }
 
-void CMainProjectManager::AddNamed(CProjectElement* element, DWORD high, const char* name) {
-  ElementTree.AddElement(high, name, element);
-  AddRunnableElement(element);
+bool CMainProjectManager::AddNamed(CProjectElement* element, DWORD high, const char* name) {
+  element->SetIdAddress(name, rtbase::StrLength(high, name));
+  if (AddRunnableElement(element)) return true;
+  // The tree holds an equal element already: this one is ended.
+  element->Done();
+  void* storage = element;
+  rtbase::StorageFree(storage);
+  return false;
 }
 
-void CMainProjectManager::NameByNumber(CProjectElement* element) {
+bool CMainProjectManager::NameByNumber(CProjectElement* element) {
   char name[9];
   std::snprintf(name, sizeof name, "%X", gNextElementNumber.fetch_add(1));
-  AddNamed(element, static_cast<DWORD>(std::strlen(name)), name);
+  return AddNamed(element, static_cast<DWORD>(std::strlen(name)), name);
 }
 
 CProjectElement* CMainProjectManager::RunnableAt(DWORD index) const {
@@ -172,7 +184,7 @@ DWORD CMainProjectManager::CreateLocalModule(CProjectElement* owner, qk_expr::CD
   m->Init(this, owner, nullptr, makeCompiler != nullptr ? makeCompiler() : nullptr);
   (void)section;
   ElementTree.SetSection(LocalModules);
-  AddNamed(m, static_cast<DWORD>(std::strlen(name)), name);
+  if (!AddNamed(m, static_cast<DWORD>(std::strlen(name)), name)) return qk_err::ecGenericCompileError;
   module = m;
   return 0;
 }
@@ -182,7 +194,7 @@ CRemoteModule* CMainProjectManager::CreateModule(CProjectElement* owner, qk_expr
   ElementTree.SetSection(RemoteModules);
   auto* m = utilkit::StorageNew<CRemoteModule>();
   m->Init(this, owner, section);
-  NameByNumber(m);
+  if (!NameByNumber(m)) return nullptr;
   sectionElements_[section].second = m;
   GetFQDNsAndRunServers(owner, section, section != nullptr ? section->Servers : nullptr);
   return m;
@@ -197,17 +209,19 @@ CProjectElement* CMainProjectManager::CreateSection(CProjectElement* owner, qk_e
     s->Init(this, owner, section);
     char id[kNameHigh + 1] = {};
     section->GetId(kNameHigh, id);
-    AddNamed(s, static_cast<DWORD>(std::strlen(id)), id);
-    sectionElements_[section].first = s;
-    last = s;
+    if (AddNamed(s, static_cast<DWORD>(std::strlen(id)), id)) {
+      sectionElements_[section].first = s;
+      last = s;
+    }
   }
   if ((section->Scope & qk_attr::sfScopeImported) != 0) {
     ElementTree.SetSection(RemoteSections);
     auto* s = utilkit::StorageNew<CRemoteSection>();
     s->Init(this, owner, section);
-    NameByNumber(s);
-    sectionElements_[section].second = s;
-    last = s;
+    if (NameByNumber(s)) {
+      sectionElements_[section].second = s;
+      last = s;
+    }
   }
   if (last != nullptr) GetFQDNsAndRunServers(owner, section, section->Servers);
   return last;

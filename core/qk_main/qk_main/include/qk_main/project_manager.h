@@ -109,7 +109,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   virtual DWORD OpenLocalServer(DWORD kind, const qk_expr::TStr128_& name, DWORD argument,
                                 CLogInADPHandler* client, CLocalElement** element);
   virtual void SetLocalModuleFilePath(CLocalModule* module, DWORD high, const char* path);
-  void AddRunnableElement(CProjectElement* element);
+  // Adds a named element to the tree's current section and to the
+  // runnable list; false (nothing changed) when the tree refuses it.
+  bool AddRunnableElement(CProjectElement* element);
 
   // The local and remote elements made for a section (null: none).
   CProjectElement* LocalElementOf(qk_expr::CDataElementSection* section);
@@ -141,9 +143,10 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   virtual bool RangeIsLocal(std::uint32_t network, std::uint32_t mask);
 
  private:
-  // Adds a named element to the tree's current section and the runnable list.
-  void AddNamed(CProjectElement* element, DWORD high, const char* name);
-  void NameByNumber(CProjectElement* element);
+  // Names the element and adds it (AddRunnableElement).
+  // False: the element was refused and is ended.
+  bool AddNamed(CProjectElement* element, DWORD high, const char* name);
+  bool NameByNumber(CProjectElement* element);
   void Forget(CProjectElement* element);
   std::map<qk_expr::CDataElementSection*, std::pair<CProjectElement*, CProjectElement*>> sectionElements_;
 };
