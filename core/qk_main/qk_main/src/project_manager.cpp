@@ -50,6 +50,10 @@ CProjectElement* AsElement(qk_expr::CIdTreeElem* e) {
   return static_cast<CProjectElement*>(s);
 }
 
+std::string Text(const vdstr::TDStringA* s) {
+  return s != nullptr ? std::string(s->Chars(), s->length) : std::string();
+}
+
 bool SameName(qk_expr::CIdTreeElem* e, DWORD length, const char* name) {
   const char* chars = nullptr;
   DWORD n = 0;
@@ -276,8 +280,10 @@ void CMainProjectManager::GetFQDNsAndRunServers(CProjectElement* owner, qk_expr:
     const bool imported = (server->ServerFlags & qk_attr::sfScopeImported) != 0;
     const bool remote = (server->ServerFlags & qk_attr::sfScopeRemote) != 0;
     const bool noMask = server->Mask.s_addr == 0xFFFFFFFFu;
-    const char* host = server->AddressText != nullptr ? server->AddressText->Chars() : "";
-    const DWORD hostLength = server->AddressText != nullptr ? server->AddressText->length : 0;
+    // Texts of the list are counted, not terminated: copies are passed on.
+    const std::string hostText = Text(server->AddressText);
+    const char* host = hostText.c_str();
+    const DWORD hostLength = static_cast<DWORD>(hostText.size());
     const bool byName = !server->AddressValid && hostLength != 0;
     if (byName && !(imported && remote && noMask)) {
       // The address comes from the host name: the resolver answers the
@@ -303,10 +309,9 @@ void CMainProjectManager::GetFQDNsAndRunServers(CProjectElement* owner, qk_expr:
       }
     } else if ((server->ServerFlags & qk_expr::svMadeBySection) == 0) {
       // A server module this process runs itself.
-      const DWORD pathLength = server->ModulePath != nullptr ? server->ModulePath->length : 0;
-      const char* path = server->ModulePath != nullptr ? server->ModulePath->Chars() : "";
+      const std::string path = Text(server->ModulePath);
       CLocalModule* module = nullptr;
-      const DWORD status = CreateLocalModule(owner, section, pathLength, path, module);
+      const DWORD status = CreateLocalModule(owner, section, static_cast<DWORD>(path.size()), path.c_str(), module);
       if (status == 0 && module != nullptr) {
         module->DeclarationPosition = server->SourcePosition;
       } else if (qk_err::IsError(status)) {
@@ -324,8 +329,8 @@ void CMainProjectManager::ReleaseFQDNsAndStopServers(CProjectElement*, qk_expr::
     if ((server->flags & qk_expr::lfServerItem) == 0) continue;
     const DWORD both = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
     if ((server->ServerFlags & both) != both || server->Mask.s_addr != 0xFFFFFFFFu) continue;
-    if (server->AddressText == nullptr || server->AddressText->length == 0) continue;
-    ForgetScannedName(server->AddressText->length, server->AddressText->Chars());
+    const std::string host = Text(server->AddressText);
+    if (!host.empty()) ForgetScannedName(static_cast<DWORD>(host.size()), host.c_str());
   }
 }
 
