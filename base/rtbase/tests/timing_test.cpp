@@ -80,6 +80,29 @@ TEST(Clocks, RunOnTheSystemClocks) {
   EXPECT_GE(rtbase::TickCount() - c0, 25u);
 }
 
+TEST(Clocks, IntervalStampsMeasureCounterTicks) {
+  // Threads measure at once (the first measurement of the rate among
+  // them): an interval lies within the counter's interval around it, and
+  // within a percent of it.
+  constexpr int kThreads = 4;
+  std::vector<std::thread> threads;
+  std::atomic<int> bad{0};
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&bad] {
+      const rtbase::LONGLONG c0 = rtbase::ReadCounter();
+      const rtbase::LONGLONG s0 = rtbase::ReadIntervalStamp();
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      const rtbase::LONGLONG s1 = rtbase::ReadIntervalStamp();
+      const rtbase::LONGLONG c1 = rtbase::ReadCounter();
+      const rtbase::LONGLONG ticks = rtbase::IntervalTicks(s0, s1);
+      const double outer = static_cast<double>(c1 - c0);
+      if (rtbase::CounterToMsReal(ticks) < 30 * 0.99 || static_cast<double>(ticks) > outer * 1.01) bad.fetch_add(1);
+      if (rtbase::IntervalTicks(s1, s0) != 0 || rtbase::IntervalTicks(s0, s0) != 0) bad.fetch_add(1);
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(bad.load(), 0);
+}
+
 TEST(Waiting, HandlesMessagesAndTheQueue) {
   using namespace w32;
   HANDLE ev = CreateEventW(nullptr, 1, 0, nullptr);

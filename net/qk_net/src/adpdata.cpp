@@ -187,12 +187,29 @@ void CValueStream::Measure() {
   width_ = IndexWidth(Kind());
   count_ = width_ == 0 ? 0 : (Length() - kStreamHeader) / (width_ + kWireValue + (trailing_ ? 4 : 0));
   if (count_ > kValuesMax) count_ = kValuesMax;
+  Layout();
+}
+void CValueStream::Layout() {
+  if (compact_) {
+    // Dense: numbers, then the wire forms right after them.
+    readItems_ = count_;
+    writeItems_ = 0;
+    valueItems_ = count_;
+    valuesAt_ = kStreamHeader + count_ * width_;
+  } else {
+    // Being filled: the areas of their full size.
+    readItems_ = width_ == 0 ? 0 : kValuesMax;
+    writeItems_ = readItems_;
+    valueItems_ = kValuesMax;
+    valuesAt_ = kStreamHeader + kIndexBytes;
+  }
 }
 void CValueStream::Init(TStreamKind kind) {
   SetHeader(KindWord(kind) | skValues, kStreamHeader);
   compact_ = false;
   width_ = IndexWidth(Kind());
   count_ = 0;
+  Layout();
 }
 DWORD CValueStream::GetNumberOfItems() const {
   if (compact_) return count_;

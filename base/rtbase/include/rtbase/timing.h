@@ -38,6 +38,16 @@ LONGLONG CounterFrequency();
 LONGLONG ReadCounter();
 // Counter ticks since stamp; stamp receives the current counter.
 LONGLONG CounterElapsed(LONGLONG& stamp);
+// Stamps for timing many short intervals (each evaluation of an expression,
+// say): cheaper to read than the counter where the processor has a
+// time-stamp counter that runs at a constant rate, whose ticks are then
+// turned into counter ticks at a rate measured against the counter (again
+// every second or so); the counter itself elsewhere. Safe on any thread;
+// an interval is measured between two stamps of one thread.
+LONGLONG ReadIntervalStamp();
+// The counter ticks from start to end, two interval stamps; 0 when end does
+// not follow start.
+LONGLONG IntervalTicks(LONGLONG start, LONGLONG end);
 // ticks * 1000 / frequency, truncated.
 LONGLONG CounterToMs(LONGLONG ticks);
 double CounterToMsReal(LONGLONG ticks);

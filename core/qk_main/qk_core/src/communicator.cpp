@@ -22,6 +22,8 @@ namespace {
 
 std::atomic<CElementServices*> gServices{nullptr};
 
+CElementServices* Services() { return gServices.load(std::memory_order_acquire); }
+
 // The source name and text of a run-time error caused by a data source
 // that wrote beyond the memory it was given.
 const char* OverwriteText() { return "Chyba komunikace -- nepřípustná alokace paměti"_cz; }
@@ -30,7 +32,7 @@ const char* OverwriteText() { return "Chyba komunikace -- nepřípustná alokace
 CCommunicatedValue* ResolveValueLink(std::uintptr_t link, bool indexed) {
   if (!indexed) return reinterpret_cast<CCommunicatedValue*>(link);
   if (link == kNoIndex) return nullptr;
-  CElementServices* s = ElementServices();
+  CElementServices* s = Services();
   return s ? s->ValueMemGetC2(static_cast<DWORD>(link)) : nullptr;
 }
 
@@ -58,10 +60,396 @@ void ReleaseLocal(qk_def::TValue& v) {
   if (v.Type == qk_def::vtString || v.Type == qk_def::vtData) qk_def::DoneValue(&v);
 }
 
+// --- The two directions ---------------------------------------------------------------
+// Input and output run the same passes over their own list with their own
+// value bits, tracker bits and counters; a direction names them.
+
+struct TDirection {
+  bool Input;
+  // The list.
+  std::uintptr_t CDataCommunicator::*Head;
+  std::uintptr_t CDataCommunicator::*Tail;
+  std::uintptr_t CCommunicatedValue::*Next;
+  // VStatus bits.
+  DWORD Marked, Requested, Sent, TimedOut, OK, Failed, InList;
+  // Status bits, the Options bits that send the requests and fetch the
+  // results, and the core's Flags bits while values are pending and while
+  // it waits for this direction.
+  DWORD Indexed, CycleMarked, ListFull, Posted, Again;
+  DWORD SendOption, FetchOption;
+  DWORD CorePending, CoreWaits;
+  // Counters.
+  ULONGLONG CDataCommunicator::*InTime;
+  ULONGLONG CDataCommunicator::*Errors;
+  LONGLONG CDataCommunicator::*LastDone;
+  LONGLONG CDataCommunicator::*Time;
+  ULONGLONG CDataCommunicator::*Done;
+  DWORD CDataCommunicator::*LastError;
+  CCommunicatedValue* CDataCommunicator::*LastErrorValue;
+  // The data source's completion query, the core's list of communicators
+  // with marked values, the core's end of the direction,
+  // the notification message and the trace of a collecting pass.
+  bool (CDataCommunicator::*Finalized)(CCommunicatedValue*, DWORD&);
+  void (CCore::*LinkCommunicator)(CDataCommunicator*);
+  bool (CCore::*CommunicatorDone)(CDataCommunicator*, bool);
+  UINT FinalizedMessage;
+  const char* CollectTrace;
+};
+
+constexpr TDirection kInput{
+    true,
+    &CDataCommunicator::InputHead, &CDataCommunicator::InputTail, &CCommunicatedValue::NextInput,
+    vsInputMarked, vsInputRequested, vsInputSent, vsInputTimedOut, vsInputOK, vsInputFailed, vsInInputList,
+    csInputIndexed, csInputMarked, csInputListFull, csInputPosted, csInputAgain,
+    coSendInput, coFetchInput,
+    cfInputPending, cfWaitInput,
+    &CDataCommunicator::InputsInTime, &CDataCommunicator::InputErrors,
+    &CDataCommunicator::LastInputDone, &CDataCommunicator::InputTime, &CDataCommunicator::InputsDone,
+    &CDataCommunicator::LastInputError, &CDataCommunicator::LastInputErrorValue,
+    &CDataCommunicator::InputFinalized, &CCore::LinkInputCommunicator, &CCore::CommunicatorInputDone,
+    WM_INPUTFINALIZED, "CORE C WM_INPUTFINALIZED process"};
+
+constexpr TDirection kOutput{
+    false,
+    &CDataCommunicator::OutputHead, &CDataCommunicator::OutputTail, &CCommunicatedValue::NextOutput,
+    vsOutputMarked, vsOutputRequested, vsOutputSent, vsOutputTimedOut, vsOutputOK, vsOutputFailed, vsInOutputList,
+    csOutputIndexed, csOutputMarked, csOutputListFull, csOutputPosted, csOutputAgain,
+    coSendOutput, 0,
+    cfOutputPending, cfWaitOutput,
+    &CDataCommunicator::OutputsInTime, &CDataCommunicator::OutputErrors,
+    &CDataCommunicator::LastOutputDone, &CDataCommunicator::OutputTime, &CDataCommunicator::OutputsDone,
+    &CDataCommunicator::LastOutputError, &CDataCommunicator::LastOutputErrorValue,
+    &CDataCommunicator::OutputFinalized, &CCore::LinkOutputCommunicator, &CCore::CommunicatorOutputDone,
+    WM_OUTPUTFINALIZED, "CORE C WM_OUTPUTFINALIZED process"};
+
+// The counter stamp of calls into the data source. Every call is bracketed
+// (iIncrementStatistics); calls made one after another share their stamps.
+// A collecting pass lets the calls of a run of values share one bracket:
+// reading the counter costs more than collecting a value, the tracker's
+// totals stay exact, and a value's completion stamp is the one read at the
+// start of its run.
+class CCallStamp {
+ public:
+  // Values collected under one bracket by a collecting pass.
+  static constexpr DWORD kPassRun = 32;
+
+  // stamp: the counter at the start of the first call, moved to the end of
+  // the last; run: the calls of one bracket (1: every call its own).
+  CCallStamp(CTimeStepTracker& tracker, LONGLONG& stamp, DWORD run) : tracker_(tracker), stamp_(stamp), run_(run) {}
+  ~CCallStamp() { Close(); }
+  CCallStamp(const CCallStamp&) = delete;
+  CCallStamp& operator=(const CCallStamp&) = delete;
+
+  // The stamp of the current call.
+  LONGLONG Now() const { return stamp_; }
+  // A call has ended.
+  void Ended() {
+    if (++pending_ >= run_) Close();
+  }
+  // Accounts the calls not yet accounted.
+  void Close() {
+    if (!pending_) return;
+    pending_ = 0;
+    tracker_.iIncrementStatistics(stamp_);
+  }
+
+ private:
+  CTimeStepTracker& tracker_;
+  LONGLONG& stamp_;
+  const DWORD run_;
+  DWORD pending_ = 0;
+};
+
+// Starts fetching a value record into the cache.
+void PrefetchRecord(const CCommunicatedValue* v) {
+  if (!v) return;
+  const char* p = reinterpret_cast<const char*>(v);
+  for (std::size_t offset = 0; offset < sizeof(CCommunicatedValue); offset += 64) __builtin_prefetch(p + offset, 1);
+}
+
+// Has the core take the communicator into its list of those with values
+// marked in a direction. Marking calls it for every value: the core's own
+// test of whether it has nothing to do is made here first, without the call.
+template <const TDirection& D>
+void LinkToCore(CDataCommunicator& c) {
+  CCore* core = c.Core;
+  if (!core) return;
+  constexpr DWORD both = D.CycleMarked | D.ListFull;
+  if ((core->Flags.load() & D.CorePending) && (c.Status.load() & both) == both) return;
+  (core->*D.LinkCommunicator)(&c);
+}
+
+// Appends a value to a direction's list (the caller holds ListLock and has
+// checked that it is not in the list).
+template <const TDirection& D>
+void AppendToList(CDataCommunicator& c, CCommunicatedValue* v, DWORD memIndex, bool indexed) {
+  v->VStatus |= D.InList;
+  if (indexed) {
+    v->*D.Next = kNoIndex;
+    if (c.*D.Head == kNoIndex) c.*D.Head = memIndex;
+    else if (CCommunicatedValue* tail = ResolveValueLink(c.*D.Tail, true)) tail->*D.Next = memIndex;
+    c.*D.Tail = memIndex;
+  } else {
+    v->*D.Next = 0;
+    if (!(c.*D.Head)) c.*D.Head = LinkOf(v);
+    else ValueOf(c.*D.Tail)->*D.Next = LinkOf(v);
+    c.*D.Tail = LinkOf(v);
+  }
+}
+
+// Sends the request of a value to the data source.
+template <const TDirection& D>
+void SendRequest(CDataCommunicator& c, CCommunicatedValue* v) {
+  if constexpr (D.Input) {
+    c.InputRequest(v);
+  } else {
+    CCore* core = c.Core;
+    if (core) core->GetStepUTCStamp(v->TimeStamp);
+    DWORD error = 0;
+    if (!c.OutputRequest(error, v, false) && error == qk_err::ecDriverOverwrittenString) {
+      qk_main::RuntimeError(core && core->Compiler ? core->Compiler->Engine() : nullptr, 0xFFFFFFFF, kCoreSourceName,
+                            0xFFFFFFFF, OverwriteText());
+    }
+  }
+}
+
+// Issues the requests of the values marked in a direction.
+template <const TDirection& D>
+void IssueRequests(CDataCommunicator& c, bool started) {
+  if (c.Status.load() & D.Indexed) return;
+  const bool send = started && (c.Options & D.SendOption);
+  const LONGLONG start = rtbase::ReadCounter();  // the cycle's requests start together
+  for (CCommunicatedValue* v = ValueOf(c.*D.Head); v; v = ValueOf(v->*D.Next)) {
+    const DWORD status = v->VStatus;
+    if (!(status & D.Marked) || (status & D.TimedOut)) continue;
+    if (!send || (status & vsStartValid)) {
+      v->VStatus = (status & ~D.Marked) | D.Requested | D.Sent;
+    } else {
+      v->VStatus = (status & ~D.Marked) | D.Requested | D.Sent | vsStartValid;
+      v->RequestStart = start;
+    }
+    if (send) SendRequest<D>(c, v);
+  }
+}
+
+// The statistics of a completed request, stamped t.
+template <const TDirection& D>
+void CountCompletion(CDataCommunicator& c, CCommunicatedValue* v, LONGLONG t) {
+  c.*D.LastDone = t;
+  v->LastDone = t;
+  if (v->VStatus & vsStartValid) {
+    v->VStatus &= ~vsStartValid;
+    v->Completions += 1;
+    c.*D.Done += 1;
+    LONGLONG d = t - v->RequestStart;
+    if (d < 0) d = 0;
+    v->TotalTime += d;
+    c.*D.Time += d;
+    v->RecentCompletions += 1;
+    v->RecentTime += d;
+  }
+  CCore* core = c.Core;
+  if (core && (core->Flags.load() & D.CoreWaits) && !(v->VStatus & D.TimedOut)) {
+    v->InTime += 1;
+    c.*D.InTime += 1;
+  }
+}
+
+// A failed request: the value's bits, the error line once per code and the
+// error counters.
+template <const TDirection& D>
+void CountFailure(CDataCommunicator& c, CCommunicatedValue* v, DWORD error) {
+  v->VStatus = (v->VStatus & ~(D.Requested | D.TimedOut | D.OK | D.Sent)) | D.Failed;
+  if constexpr (D.Input) v->ChangeMark = 0;
+  if (!(v->VStatus & vsErrorLogged) || error != v->LastError) {
+    v->VStatus |= vsErrorLogged;
+    v->LastError = error;
+    c.LogCommError(v, error);
+  }
+  c.*D.Errors += 1;
+  c.*D.LastError = v->LastError;
+  c.*D.LastErrorValue = v;
+}
+
+// Fetches a finalized input into its element (when the communicator
+// fetches) and raises its events.
+void FetchInput(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stamp) {
+  bool ok = true;
+  if (c.Options & coFetchInput) {
+    ok = c.ReadInput(v);
+    stamp.Ended();
+  }
+  CElementServices* s = Services();
+  if (s) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, 0);
+  if (v->VStatus & vsChanged) {
+    v->VStatus &= ~vsChanged;
+    if (s) s->NotifyDataEvent(v->Element, deChange, v->Index, 0);
+  }
+  if (ok && (v->VStatus & vsErrorLogged)) {
+    v->VStatus &= ~vsErrorLogged;
+    c.LogCommError(v, 0);
+  }
+}
+
+// Collects one finalized value; false when the data source has not
+// finished it.
+template <const TDirection& D>
+bool FinalizeValue(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stamp) {
+  DWORD error = 0;
+  const bool done = (c.*D.Finalized)(v, error);
+  // A successful input that is fetched next is timed with the fetch: one
+  // bracket for both calls into the data source.
+  if (!done || error != 0 || !(c.Options & D.FetchOption)) stamp.Ended();
+  if (!done) return false;
+  CountCompletion<D>(c, v, stamp.Now());
+  if (error == 0) {
+    v->VStatus = (v->VStatus & ~(D.Requested | D.TimedOut | D.Failed | D.Sent)) | D.OK;
+    if constexpr (D.Input) {
+      FetchInput(c, v, stamp);
+    } else {
+      if (CElementServices* s = Services()) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, 0);
+      if (v->VStatus & vsErrorLogged) {
+        v->VStatus &= ~vsErrorLogged;
+        c.LogCommError(v, 0);
+      }
+    }
+  } else {
+    CountFailure<D>(c, v, error);
+    if (CElementServices* s = Services()) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, error);
+  }
+  return true;
+}
+
+// The values a collecting pass takes out of its list. They leave in runs
+// of consecutive values, under one ListLock each: a value stays when it
+// was marked or requested anew after it was collected (before the run left
+// its list), and it is then kept where it stands.
+template <const TDirection& D>
+class CListRemoval {
+ public:
+  static constexpr DWORD kRun = 64;
+
+  explicit CListRemoval(CDataCommunicator& c) : c_(c) {}
+  ~CListRemoval() { Flush(); }
+  CListRemoval(const CListRemoval&) = delete;
+  CListRemoval& operator=(const CListRemoval&) = delete;
+
+  // v, the value after the last one passed, leaves the list.
+  void Remove(CCommunicatedValue* v) {
+    if (!count_) first_ = v;
+    if (++count_ == kRun) Flush();
+  }
+  // v, the value after the last one passed, stays in the list.
+  void Keep(CCommunicatedValue* v) {
+    Flush();
+    kept_ = v;
+  }
+
+  void Flush() {
+    if (!count_) return;
+    CListGuard guard(&c_.ListLock, true);
+    CCommunicatedValue* v = first_;
+    for (DWORD i = 0; i < count_; ++i) {
+      CCommunicatedValue* next = ValueOf(v->*D.Next);
+      if (v->VStatus & (D.Marked | D.Requested | D.Sent)) {
+        kept_ = v;
+      } else {
+        v->VStatus &= ~D.InList;
+        if (kept_) kept_->*D.Next = LinkOf(next);
+        else c_.*D.Head = LinkOf(next);
+        if (c_.*D.Tail == LinkOf(v)) c_.*D.Tail = LinkOf(kept_);
+        v->*D.Next = 0;
+        if (!(c_.*D.Head)) c_.Status.fetch_and(~D.ListFull);
+      }
+      v = next;
+    }
+    count_ = 0;
+  }
+
+ private:
+  CDataCommunicator& c_;
+  CCommunicatedValue* kept_ = nullptr;  // the last value kept (null: the head)
+  CCommunicatedValue* first_ = nullptr;
+  DWORD count_ = 0;
+};
+
+// Collects the finalized values of a direction; see ProcessInputFinalized.
+template <const TDirection& D>
+bool ProcessFinalized(CDataCommunicator& c, bool duringRequest, bool collectRequested, DWORD& minTimeout,
+                      DWORD& maxTimeout) {
+  minTimeout = 0xFFFFFFFF;
+  maxTimeout = 0;
+  bool all = true;
+  if (c.*D.Head && !(c.Status.load() & D.Indexed)) {
+    if (CCore* core = c.Core; core && core->Tracing(tfIO)) {
+      char name[kCommNameHigh + 1];
+      c.GetNameString(name);
+      core->CoreTraceNamed(D.CollectTrace, name);
+    }
+    LONGLONG t = rtbase::ReadCounter();
+    CCallStamp stamp(c, t, CCallStamp::kPassRun);
+    CListRemoval<D> removal(c);
+    const DWORD take = collectRequested ? D.Sent | D.Requested : D.Sent;
+    for (CCommunicatedValue* v = ValueOf(c.*D.Head); v;) {
+      CCommunicatedValue* next = ValueOf(v->*D.Next);
+      // The next record is fetched while this one is collected.
+      PrefetchRecord(next);
+      if ((v->VStatus & take) && FinalizeValue<D>(c, v, stamp)) {
+        if (v->VStatus & D.Marked) removal.Keep(v);
+        else removal.Remove(v);
+      } else {
+        if (!collectRequested && (v->VStatus & D.Sent)) {
+          all = false;
+          if (v->TimeoutMS < minTimeout) minTimeout = v->TimeoutMS;
+          if (v->TimeoutMS > maxTimeout) maxTimeout = v->TimeoutMS;
+        }
+        removal.Keep(v);
+      }
+      v = next;
+    }
+  }
+  if (!all) return false;
+  CCore* core = c.Core;
+  if (duringRequest && core) return (core->*D.CommunicatorDone)(&c, true);
+  return true;
+}
+
+// Ends the requests of a direction that were still sent when its wait
+// timed out.
+template <const TDirection& D>
+void TimedOut(CDataCommunicator& c) {
+  CElementServices* s = Services();
+  if (!(c.Status.load() & D.Indexed)) {
+    for (CCommunicatedValue* v = ValueOf(c.*D.Head); v; v = ValueOf(v->*D.Next)) {
+      if (!(v->VStatus & D.Sent)) continue;
+      v->VStatus = (v->VStatus | D.TimedOut) & ~D.Sent;
+      if (s) s->NotifyDataEvent(v->Element, deTimeout, v->Index, 0);
+    }
+  }
+  if (CCore* core = c.Core) (core->*D.CommunicatorDone)(&c, false);
+}
+
+// A data source's notice that requests of a direction are finalized: one
+// message to the core's window at a time, "again" while one is queued.
+template <const TDirection& D>
+void NotifyFinalized(CDataCommunicator& c) {
+  CCore* core = c.Core;
+  if (!core) return;
+  w32::EnterCriticalSection(&core->IOLock);
+  const DWORD st = c.Status.load();
+  if (st & D.Posted) {
+    c.Status.fetch_or(D.Again);
+  } else if ((st & D.ListFull) && (core->Flags.load() & cfRunning)) {
+    c.Status.fetch_or(D.Posted);
+    w32::PostMessageW(core->GetHWnd(), D.FinalizedMessage, 0, reinterpret_cast<LPARAM>(&c));
+  }
+  w32::LeaveCriticalSection(&core->IOLock);
+}
+
 }  // namespace
 
-void SetElementServices(CElementServices* services) { gServices.store(services); }
-CElementServices* ElementServices() { return gServices.load(); }
+void SetElementServices(CElementServices* services) { gServices.store(services, std::memory_order_release); }
+CElementServices* ElementServices() { return Services(); }
 
 // --- Tracker -------------------------------------------------------------------------
 
@@ -229,27 +617,14 @@ bool CDataCommunicator::MarkInputOrQueueNotify(CCommunicatedValue* value, DWORD 
       return false;
     }
   }
-  if (wakeCore && Core) Core.load()->LinkInputCommunicator(this);
+  if (wakeCore) LinkToCore<kInput>(*this);
   if (value->VStatus & vsInputMarked) return false;
   value->VStatus = (value->VStatus | vsInputMarked) & ~vsInputMarkClears;
   CListGuard guard(&ListLock, !locked);
   value->Requests += 1;
   InputMarks += 1;
   value->Sequence = step;
-  if (!(value->VStatus & vsInInputList)) {
-    value->VStatus |= vsInInputList;
-    if (indexed) {
-      value->NextInput = kNoIndex;
-      if (InputHead == kNoIndex) InputHead = memIndex;
-      else if (CCommunicatedValue* tail = ResolveValueLink(InputTail, true)) tail->NextInput = memIndex;
-      InputTail = memIndex;
-    } else {
-      value->NextInput = 0;
-      if (!InputHead) InputHead = LinkOf(value);
-      else ValueOf(InputTail)->NextInput = LinkOf(value);
-      InputTail = LinkOf(value);
-    }
-  }
+  if (!(value->VStatus & vsInInputList)) AppendToList<kInput>(*this, value, memIndex, indexed);
   return true;
 }
 
@@ -263,26 +638,13 @@ bool CDataCommunicator::MarkOutput(CCommunicatedValue* value, DWORD memIndex, bo
     return false;
   }
   if (value->VStatus & vsFixed) return false;
-  if (wakeCore && Core) Core.load()->LinkOutputCommunicator(this);
+  if (wakeCore) LinkToCore<kOutput>(*this);
   if (value->VStatus & vsOutputMarked) return false;
   value->VStatus = (value->VStatus | vsOutputMarked) & ~vsOutputMarkClears;
   CListGuard guard(&ListLock, !locked);
   value->Requests += 1;
   OutputMarks += 1;
-  if (!(value->VStatus & vsInOutputList)) {
-    value->VStatus |= vsInOutputList;
-    if (indexed) {
-      value->NextOutput = kNoIndex;
-      if (OutputHead == kNoIndex) OutputHead = memIndex;
-      else if (CCommunicatedValue* tail = ResolveValueLink(OutputTail, true)) tail->NextOutput = memIndex;
-      OutputTail = memIndex;
-    } else {
-      value->NextOutput = 0;
-      if (!OutputHead) OutputHead = LinkOf(value);
-      else ValueOf(OutputTail)->NextOutput = LinkOf(value);
-      OutputTail = LinkOf(value);
-    }
-  }
+  if (!(value->VStatus & vsInOutputList)) AppendToList<kOutput>(*this, value, memIndex, indexed);
   return true;
 }
 
@@ -290,166 +652,25 @@ bool CDataCommunicator::MarkOutput(CCommunicatedValue* value, DWORD memIndex, bo
 // The request and collection operations run on resolved lists only; a
 // communicator still in index form has had no request issued.
 
-void CDataCommunicator::IssueInputRequests(bool started) {
-  if (Status.load() & csInputIndexed) return;
-  const bool send = started && (Options & coSendInput);
-  const LONGLONG start = rtbase::ReadCounter();  // the cycle's requests start together
-  for (CCommunicatedValue* v = ValueOf(InputHead); v; v = ValueOf(v->NextInput)) {
-    if (!(v->VStatus & vsInputMarked) || (v->VStatus & vsInputTimedOut)) continue;
-    if (!send || (v->VStatus & vsStartValid)) {
-      v->VStatus = (v->VStatus & ~vsInputMarked) | vsInputRequested | vsInputSent;
-    } else {
-      v->VStatus = (v->VStatus & ~vsInputMarked) | vsInputRequested | vsInputSent | vsStartValid;
-      v->RequestStart = start;
-    }
-    if (send) InputRequest(v);
-  }
-}
+void CDataCommunicator::IssueInputRequests(bool started) { IssueRequests<kInput>(*this, started); }
 
-void CDataCommunicator::IssueOutputRequests(bool started) {
-  if (Status.load() & csOutputIndexed) return;
-  const bool send = started && (Options & coSendOutput);
-  const LONGLONG start = rtbase::ReadCounter();  // the cycle's requests start together
-  for (CCommunicatedValue* v = ValueOf(OutputHead); v; v = ValueOf(v->NextOutput)) {
-    if (!(v->VStatus & vsOutputMarked) || (v->VStatus & vsOutputTimedOut)) continue;
-    if (!send || (v->VStatus & vsStartValid)) {
-      v->VStatus = (v->VStatus & ~vsOutputMarked) | vsOutputRequested | vsOutputSent;
-    } else {
-      v->VStatus = (v->VStatus & ~vsOutputMarked) | vsOutputRequested | vsOutputSent | vsStartValid;
-      v->RequestStart = start;
-    }
-    if (!send) continue;
-    if (Core) Core.load()->GetStepUTCStamp(v->TimeStamp);
-    DWORD error = 0;
-    if (!OutputRequest(error, v, false) && error == qk_err::ecDriverOverwrittenString) {
-      qk_main::RuntimeError(Core && Core.load()->Compiler ? Core.load()->Compiler->Engine() : nullptr, 0xFFFFFFFF,
-                            kCoreSourceName, 0xFFFFFFFF, OverwriteText());
-    }
-  }
-}
+void CDataCommunicator::IssueOutputRequests(bool started) { IssueRequests<kOutput>(*this, started); }
 
 // --- Collecting ---------------------------------------------------------------------------------------
 
 bool CDataCommunicator::ProcessInputFinalized(bool duringRequest, bool collectRequested, DWORD& minTimeout,
                                               DWORD& maxTimeout) {
-  minTimeout = 0xFFFFFFFF;
-  maxTimeout = 0;
-  bool all = true;
-  if (InputHead && !(Status.load() & csInputIndexed)) {
-    if (Core && Core.load()->Tracing(tfIO)) {
-      char name[kCommNameHigh + 1];
-      GetNameString(name);
-      Core.load()->CoreTraceNamed("CORE C WM_INPUTFINALIZED process", name);
-    }
-    CCommunicatedValue* prev = nullptr;
-    LONGLONG t = rtbase::ReadCounter();
-    for (CCommunicatedValue* v = ValueOf(InputHead); v;) {
-      CCommunicatedValue* next = ValueOf(v->NextInput);
-      const bool take = (v->VStatus & vsInputSent) || (collectRequested && (v->VStatus & vsInputRequested));
-      if (take && FinalizeInputValue(v, t)) {
-        if (v->VStatus & vsInputMarked) {
-          prev = v;
-        } else {
-          CListGuard guard(&ListLock, true);
-          v->VStatus &= ~vsInInputList;
-          if (prev) prev->NextInput = LinkOf(next);
-          else InputHead = LinkOf(next);
-          if (InputTail == LinkOf(v)) InputTail = LinkOf(prev);
-          v->NextInput = 0;
-          if (!InputHead) Status.fetch_and(~csInputListFull);
-        }
-      } else {
-        if (!collectRequested && (v->VStatus & vsInputSent)) {
-          all = false;
-          if (v->TimeoutMS < minTimeout) minTimeout = v->TimeoutMS;
-          if (v->TimeoutMS > maxTimeout) maxTimeout = v->TimeoutMS;
-        }
-        prev = v;
-      }
-      v = next;
-    }
-  }
-  if (!all) return false;
-  if (duringRequest && Core) return Core.load()->CommunicatorInputDone(this, true);
-  return true;
+  return ProcessFinalized<kInput>(*this, duringRequest, collectRequested, minTimeout, maxTimeout);
 }
 
 bool CDataCommunicator::ProcessOutputFinalized(bool duringRequest, bool collectRequested, DWORD& minTimeout,
                                                DWORD& maxTimeout) {
-  minTimeout = 0xFFFFFFFF;
-  maxTimeout = 0;
-  bool all = true;
-  if (OutputHead && !(Status.load() & csOutputIndexed)) {
-    if (Core && Core.load()->Tracing(tfIO)) {
-      char name[kCommNameHigh + 1];
-      GetNameString(name);
-      Core.load()->CoreTraceNamed("CORE C WM_OUTPUTFINALIZED process", name);
-    }
-    CCommunicatedValue* prev = nullptr;
-    LONGLONG t = rtbase::ReadCounter();
-    for (CCommunicatedValue* v = ValueOf(OutputHead); v;) {
-      CCommunicatedValue* next = ValueOf(v->NextOutput);
-      const bool take = (v->VStatus & vsOutputSent) || (collectRequested && (v->VStatus & vsOutputRequested));
-      if (take && FinalizeOutputValue(v, t)) {
-        if (v->VStatus & vsOutputMarked) {
-          prev = v;
-        } else {
-          CListGuard guard(&ListLock, true);
-          v->VStatus &= ~vsInOutputList;
-          if (prev) prev->NextOutput = LinkOf(next);
-          else OutputHead = LinkOf(next);
-          if (OutputTail == LinkOf(v)) OutputTail = LinkOf(prev);
-          v->NextOutput = 0;
-          if (!OutputHead) Status.fetch_and(~csOutputListFull);
-        }
-      } else {
-        if (!collectRequested && (v->VStatus & vsOutputSent)) {
-          all = false;
-          if (v->TimeoutMS < minTimeout) minTimeout = v->TimeoutMS;
-          if (v->TimeoutMS > maxTimeout) maxTimeout = v->TimeoutMS;
-        }
-        prev = v;
-      }
-      v = next;
-    }
-  }
-  if (!all) return false;
-  if (duringRequest && Core) return Core.load()->CommunicatorOutputDone(this, true);
-  return true;
+  return ProcessFinalized<kOutput>(*this, duringRequest, collectRequested, minTimeout, maxTimeout);
 }
 
 bool CDataCommunicator::FinalizeInputValue(CCommunicatedValue* v, LONGLONG& t) {
-  DWORD error = 0;
-  const bool done = InputFinalized(v, error);
-  // A successful input that is fetched next is timed with the fetch: one
-  // bracket for both calls into the data source.
-  if (!done || error != 0 || !(Options & coFetchInput)) iIncrementStatistics(t);
-  if (!done) return false;
-  LastInputDone = t;
-  v->LastDone = t;
-  if (v->VStatus & vsStartValid) {
-    v->VStatus &= ~vsStartValid;
-    v->Completions += 1;
-    InputsDone += 1;
-    LONGLONG d = t - v->RequestStart;
-    if (d < 0) d = 0;
-    v->TotalTime += d;
-    InputTime += d;
-    v->RecentCompletions += 1;
-    v->RecentTime += d;
-  }
-  if (Core && (Core.load()->Flags.load() & cfWaitInput) && !(v->VStatus & vsInputTimedOut)) {
-    v->InTime += 1;
-    InputsInTime += 1;
-  }
-  if (error == 0) {
-    v->VStatus = (v->VStatus & ~(vsInputRequested | vsInputTimedOut | vsInputFailed | vsInputSent)) | vsInputOK;
-    GetInputValue(v, t);
-  } else {
-    MarkInputError(v, error);
-    if (CElementServices* s = ElementServices()) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, error);
-  }
-  return true;
+  CCallStamp stamp(*this, t, 1);
+  return FinalizeValue<kInput>(*this, v, stamp);
 }
 
 void CDataCommunicator::GetInputValue(CCommunicatedValue* v) {
@@ -458,21 +679,8 @@ void CDataCommunicator::GetInputValue(CCommunicatedValue* v) {
 }
 
 void CDataCommunicator::GetInputValue(CCommunicatedValue* v, LONGLONG& t) {
-  bool ok = true;
-  if (Options & coFetchInput) {
-    ok = ReadInput(v);
-    iIncrementStatistics(t);
-  }
-  CElementServices* s = ElementServices();
-  if (s) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, 0);
-  if (v->VStatus & vsChanged) {
-    v->VStatus &= ~vsChanged;
-    if (s) s->NotifyDataEvent(v->Element, deChange, v->Index, 0);
-  }
-  if (ok && (v->VStatus & vsErrorLogged)) {
-    v->VStatus &= ~vsErrorLogged;
-    LogCommError(v, 0);
-  }
+  CCallStamp stamp(*this, t, 1);
+  FetchInput(*this, v, stamp);
 }
 
 bool CDataCommunicator::ReadInput(CCommunicatedValue* v) {
@@ -482,19 +690,24 @@ bool CDataCommunicator::ReadInput(CCommunicatedValue* v) {
   if (local.Type == qk_def::vtString || local.Type == qk_def::vtData) local.String = nullptr;
   DWORD error = 0;
   const bool ok = GetInput(error, local, v);
-  qk_expr::CExpressionEngine* engine = Core && Core.load()->Compiler ? Core.load()->Compiler->Engine() : nullptr;
+  // The engine the run-time errors go to (asked only when one is raised).
+  auto engine = [this]() -> qk_expr::CExpressionEngine* {
+    CCore* core = Core;
+    return core && core->Compiler ? core->Compiler->Engine() : nullptr;
+  };
   if (ok) {
-    char text[kErrorTextHigh + 1] = {};
-    CElementServices* s = ElementServices();
+    char text[kErrorTextHigh + 1];
+    text[0] = 0;
+    CElementServices* s = Services();
     if (s && !s->StoreValue(v->Element, v->Index, local, kErrorTextHigh, text)) {
       s->AppendSpaceAndName(v->Element, kErrorTextHigh, text);
-      qk_main::RuntimeError(engine, 0xFFFFFFFF, kCoreSourceName, kErrorTextHigh, text);
+      qk_main::RuntimeError(engine(), 0xFFFFFFFF, kCoreSourceName, kErrorTextHigh, text);
     } else if (v->ChangeMark != mark) {
       v->VStatus |= vsChanged;
     }
   } else {
     if (error == qk_err::ecDriverOverwrittenString || error == qk_err::ecDriverOverwrittenBuffer) {
-      qk_main::RuntimeError(engine, 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
+      qk_main::RuntimeError(engine(), 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
     }
     MarkInputError(v, error);
   }
@@ -502,100 +715,27 @@ bool CDataCommunicator::ReadInput(CCommunicatedValue* v) {
   return ok;
 }
 
-void CDataCommunicator::MarkInputError(CCommunicatedValue* v, DWORD error) {
-  v->VStatus = (v->VStatus & ~(vsInputRequested | vsInputTimedOut | vsInputOK | vsInputSent)) | vsInputFailed;
-  v->ChangeMark = 0;
-  if (!(v->VStatus & vsErrorLogged) || error != v->LastError) {
-    v->VStatus |= vsErrorLogged;
-    v->LastError = error;
-    LogCommError(v, error);
-  }
-  InputErrors += 1;
-  LastInputError = v->LastError;
-  LastInputErrorValue = v;
-}
+void CDataCommunicator::MarkInputError(CCommunicatedValue* v, DWORD error) { CountFailure<kInput>(*this, v, error); }
 
 bool CDataCommunicator::FinalizeOutputValue(CCommunicatedValue* v, LONGLONG& t) {
-  DWORD error = 0;
-  const bool done = OutputFinalized(v, error);
-  iIncrementStatistics(t);
-  if (!done) return false;
-  LastOutputDone = t;
-  v->LastDone = t;
-  if (v->VStatus & vsStartValid) {
-    v->VStatus &= ~vsStartValid;
-    v->Completions += 1;
-    OutputsDone += 1;
-    LONGLONG d = t - v->RequestStart;
-    if (d < 0) d = 0;
-    v->TotalTime += d;
-    OutputTime += d;
-    v->RecentCompletions += 1;
-    v->RecentTime += d;
-  }
-  if (Core && (Core.load()->Flags.load() & cfWaitOutput) && !(v->VStatus & vsOutputTimedOut)) {
-    v->InTime += 1;
-    OutputsInTime += 1;
-  }
-  CElementServices* s = ElementServices();
-  if (error == 0) {
-    v->VStatus =
-        (v->VStatus & ~(vsOutputRequested | vsOutputTimedOut | vsOutputFailed | vsOutputSent)) | vsOutputOK;
-    if (s) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, 0);
-    if (v->VStatus & vsErrorLogged) {
-      v->VStatus &= ~vsErrorLogged;
-      LogCommError(v, 0);
-    }
-  } else {
-    v->VStatus =
-        (v->VStatus & ~(vsOutputRequested | vsOutputTimedOut | vsOutputOK | vsOutputSent)) | vsOutputFailed;
-    if (!(v->VStatus & vsErrorLogged) || error != v->LastError) {
-      v->VStatus |= vsErrorLogged;
-      v->LastError = error;
-      LogCommError(v, error);
-    }
-    OutputErrors += 1;
-    LastOutputError = v->LastError;
-    LastOutputErrorValue = v;
-    if (s) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, error);
-  }
-  return true;
+  CCallStamp stamp(*this, t, 1);
+  return FinalizeValue<kOutput>(*this, v, stamp);
 }
 
 // --- Time-outs --------------------------------------------------------------------------------------------
 // A timed-out value keeps its requested bit: a late answer is still
 // collected the next time the list is collected.
 
-void CDataCommunicator::InputTimedOut() {
-  CElementServices* s = ElementServices();
-  if (!(Status.load() & csInputIndexed)) {
-    for (CCommunicatedValue* v = ValueOf(InputHead); v; v = ValueOf(v->NextInput)) {
-      if (!(v->VStatus & vsInputSent)) continue;
-      v->VStatus = (v->VStatus | vsInputTimedOut) & ~vsInputSent;
-      if (s) s->NotifyDataEvent(v->Element, deTimeout, v->Index, 0);
-    }
-  }
-  if (Core) Core.load()->CommunicatorInputDone(this, false);
-}
+void CDataCommunicator::InputTimedOut() { TimedOut<kInput>(*this); }
 
-void CDataCommunicator::OutputTimedOut() {
-  CElementServices* s = ElementServices();
-  if (!(Status.load() & csOutputIndexed)) {
-    for (CCommunicatedValue* v = ValueOf(OutputHead); v; v = ValueOf(v->NextOutput)) {
-      if (!(v->VStatus & vsOutputSent)) continue;
-      v->VStatus = (v->VStatus | vsOutputTimedOut) & ~vsOutputSent;
-      if (s) s->NotifyDataEvent(v->Element, deTimeout, v->Index, 0);
-    }
-  }
-  if (Core) Core.load()->CommunicatorOutputDone(this, false);
-}
+void CDataCommunicator::OutputTimedOut() { TimedOut<kOutput>(*this); }
 
 // --- Out-of-band input ---------------------------------------------------------------------------------------
 
 void CDataCommunicator::ProcessOOBData() {
   qk_expr::CIdSection* section = nullptr;
   const bool haveSection = GetCorrespondingSection(section) && section;
-  CElementServices* s = ElementServices();
+  CElementServices* s = Services();
   DWORD position = 0;
   DWORD channel = 0;
   while (InputOOBDataQuery(position, channel)) {
@@ -606,33 +746,9 @@ void CDataCommunicator::ProcessOOBData() {
 
 // --- Notifications from data source threads ------------------------------------------------------------------
 
-void CDataCommunicator::NotifyInputFinalized() {
-  CCore* core = Core;
-  if (!core) return;
-  w32::EnterCriticalSection(&core->IOLock);
-  const DWORD st = Status.load();
-  if (st & csInputPosted) {
-    Status.fetch_or(csInputAgain);
-  } else if ((st & csInputListFull) && (core->Flags.load() & cfRunning)) {
-    Status.fetch_or(csInputPosted);
-    w32::PostMessageW(core->GetHWnd(), WM_INPUTFINALIZED, 0, reinterpret_cast<LPARAM>(this));
-  }
-  w32::LeaveCriticalSection(&core->IOLock);
-}
+void CDataCommunicator::NotifyInputFinalized() { NotifyFinalized<kInput>(*this); }
 
-void CDataCommunicator::NotifyOutputFinalized() {
-  CCore* core = Core;
-  if (!core) return;
-  w32::EnterCriticalSection(&core->IOLock);
-  const DWORD st = Status.load();
-  if (st & csOutputPosted) {
-    Status.fetch_or(csOutputAgain);
-  } else if ((st & csOutputListFull) && (core->Flags.load() & cfRunning)) {
-    Status.fetch_or(csOutputPosted);
-    w32::PostMessageW(core->GetHWnd(), WM_OUTPUTFINALIZED, 0, reinterpret_cast<LPARAM>(this));
-  }
-  w32::LeaveCriticalSection(&core->IOLock);
-}
+void CDataCommunicator::NotifyOutputFinalized() { NotifyFinalized<kOutput>(*this); }
 
 bool CDataCommunicator::NotifyOOBData() {
   CCore* core = Core;

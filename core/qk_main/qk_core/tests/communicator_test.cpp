@@ -1,5 +1,7 @@
 // Data communicators: marking, index lists, pushed updates, error lines,
 // notifications from data source threads and communicators that leave.
+#include <set>
+
 #include "core_fixture.h"
 #include "qk/cp1250.h"
 #include "qk_err/codes.h"
@@ -113,6 +115,78 @@ TEST_F(CoreFixture, PushedUpdateCollected) {
   r.BeginPushedUpdate();
   r.EndPushedUpdate();
   EXPECT_FALSE(r.Status.load() & csPushedUpdate);
+}
+
+// A long list is collected in runs: the values answered leave it, the
+// others stay linked in order with the tail right, values marked again
+// while the pass runs stay in it once each, and the ticks of the calls
+// reach the communicator and the core alike.
+TEST_F(CoreFixture, LongInputListCollectedInRuns) {
+  TTestCommunicator& d = AddComm("d");
+  d.later = true;
+  Start();
+  constexpr int kValues = 300;  // several runs of values
+  std::vector<CCommunicatedValue*> values;
+  for (int i = 0; i < kValues; ++i) values.push_back(elements.NewValue());
+  for (int i = 0; i < kValues; ++i) ASSERT_TRUE(d.MarkInput(values[i], static_cast<DWORD>(i), false));
+  d.IssueInputRequests(true);
+  ASSERT_EQ(static_cast<size_t>(kValues), d.PendingInputs());
+  // Every hundredth value stays unanswered.
+  std::set<CCommunicatedValue*> unanswered;
+  for (int i = 0; i < kValues; i += 100) unanswered.insert(values[i]);
+  d.CompleteInputsWhere([&](CCommunicatedValue* v) { return unanswered.count(v) == 0; });
+  // Answering value 90 marks values 30 and 70, answered before it, for the
+  // next step.
+  elements.onEvent = [&](INT index, DWORD event) {
+    if (index == values[90]->Index && event == deCommunicated) {
+      core.SequenceNumber.fetch_add(1);
+      EXPECT_TRUE(d.MarkInput(values[30], 30, false));
+      EXPECT_TRUE(d.MarkInput(values[70], 70, false));
+    }
+  };
+  const LONGLONG used = d.UsedTime;
+  const LONGLONG tracker = core.TrackerTime;
+  DWORD minT = 0, maxT = 0;
+  EXPECT_FALSE(d.ProcessInputFinalized(false, false, minT, maxT));
+  elements.onEvent = nullptr;
+  EXPECT_EQ(1000u, maxT);
+
+  std::multiset<CCommunicatedValue*> expected(unanswered.begin(), unanswered.end());
+  expected.insert(values[30]);
+  expected.insert(values[70]);
+  std::vector<CCommunicatedValue*> left;
+  for (CCommunicatedValue* v = d.FirstInput(); v && left.size() <= static_cast<size_t>(kValues); v = d.NextInputOf(v))
+    left.push_back(v);
+  EXPECT_EQ(expected, std::multiset<CCommunicatedValue*>(left.begin(), left.end()));
+  // The unanswered values keep their order.
+  std::vector<CCommunicatedValue*> kept;
+  for (CCommunicatedValue* v : left)
+    if (unanswered.count(v)) kept.push_back(v);
+  EXPECT_EQ((std::vector<CCommunicatedValue*>{values[0], values[100], values[200]}), kept);
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(left.back()), d.InputTail);
+  EXPECT_TRUE(d.Status.load() & csInputListFull);
+  for (int i = 0; i < kValues; ++i) {
+    CCommunicatedValue* v = values[i];
+    EXPECT_EQ(expected.count(v) != 0, (v->VStatus & vsInInputList) != 0) << i;
+    EXPECT_EQ(unanswered.count(v) ? 0 : 1, elements.Count(v->Index, deCommunicated)) << i;
+  }
+  EXPECT_TRUE(values[30]->VStatus & vsInputMarked);
+  EXPECT_TRUE(values[70]->VStatus & vsInputMarked);
+  EXPECT_GT(d.UsedTime, used);
+  EXPECT_EQ(d.UsedTime - used, core.TrackerTime - tracker);
+
+  // The rest answered: only the values marked again are left.
+  d.CompleteInputsWhere([](CCommunicatedValue*) { return true; });
+  EXPECT_TRUE(d.ProcessInputFinalized(false, false, minT, maxT));
+  left.clear();
+  for (CCommunicatedValue* v = d.FirstInput(); v && left.size() <= static_cast<size_t>(kValues); v = d.NextInputOf(v))
+    left.push_back(v);
+  EXPECT_EQ((std::multiset<CCommunicatedValue*>{values[30], values[70]}),
+            std::multiset<CCommunicatedValue*>(left.begin(), left.end()));
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(left.back()), d.InputTail);
+  EXPECT_EQ(0u, left.back()->NextInput);
 }
 
 // Error lines: one per new code, the exact texts, recovery on success.

@@ -128,8 +128,11 @@ class TTestElements : public CElementServices {
     return memIndex < memory.size() ? memory[memIndex].get() : nullptr;
   }
   void NotifyDataEvent(qk_expr::CDataElement*, DWORD event, INT index, DWORD code) override {
-    std::lock_guard g(lock);
-    events.push_back({index, event, code});
+    {
+      std::lock_guard g(lock);
+      events.push_back({index, event, code});
+    }
+    if (onEvent) onEvent(index, event);
   }
   bool StoreValue(qk_expr::CDataElement*, INT index, qk_def::TValue& value, DWORD errHigh, char* err) override {
     if (refuseStore) {
@@ -184,6 +187,8 @@ class TTestElements : public CElementServices {
   std::map<INT, std::int32_t> stored;
   std::map<DWORD, CCommunicatedValue*> readable;
   bool refuseStore = false;
+  // Called after an event is recorded (on the thread that raised it).
+  std::function<void(INT index, DWORD event)> onEvent;
 };
 
 // A communicator whose data source answers every requested value with
@@ -276,6 +281,17 @@ class TTestCommunicator : public CDataCommunicator {
       pendingIn_.clear();
     }
     NotifyInputFinalized();
+  }
+  // The data source finishes only the requested inputs picked, without
+  // notifying.
+  void CompleteInputsWhere(const std::function<bool(CCommunicatedValue*)>& pick) {
+    std::lock_guard g(lock_);
+    std::deque<CCommunicatedValue*> rest;
+    for (CCommunicatedValue* v : pendingIn_) {
+      if (pick(v)) finishedIn_[v] = errors.count(v) ? errors[v] : 0;
+      else rest.push_back(v);
+    }
+    pendingIn_.swap(rest);
   }
   void CompleteOutputs() {
     {

@@ -12,6 +12,7 @@
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_data/alarm.h"
+#include "qk_data/icons.h"
 #include "qk_data/reading.h"
 #include "qk_err/messages.h"
 #include "qk_expr/convert.h"
@@ -586,6 +587,16 @@ DWORD CAlarmedExpression::ReadFinished(CDataElementSection* section, bool contai
 }
 
 // --- Describing --------------------------------------------------------------------------------
+
+vgr::TIcon CAlarmedExpression::GetIconOfKind() {
+  if (Kind & qk_expr::dkArchived) return ClassIcon(this, qk_bmp::piDEArchAlarmSection, kArchAlarm, false);
+  return ClassIcon(this, qk_bmp::piDEAlarmSection, kAlarm, false);
+}
+
+vgr::TIcon CAlarmedExpression::GetIcon() {
+  if (Kind & qk_expr::dkArchived) return ClassIcon(this, qk_bmp::piDEArchAlarmSection, kArchAlarm, true);
+  return ClassIcon(this, qk_bmp::piDEAlarmSection, kAlarm, true);
+}
 
 void CAlarmedExpression::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
   CDataElementSection* section = DataSection();

@@ -24,6 +24,8 @@ vgr::TIcon QK_DE_SCALAR_ICONS(piDEBidichan), QK_DE_ARRAY_ICONS(piDEBidichan);
 vgr::TIcon QK_DE_SCALAR_ICONS(piDEExpression), piDEExpressionSection;
 vgr::TIcon QK_DE_SCALAR_ICONS(piDEScheduled), piDEScheduledSection;
 vgr::TIcon QK_DE_SCALAR_ICONS(piDEArch), piDEArchSection;
+vgr::TIcon QK_DE_SCALAR_ICONS(piDEAlarm), piDEAlarmSection;
+vgr::TIcon QK_DE_SCALAR_ICONS(piDEArchAlarm), piDEArchAlarmSection;
 
 }  // namespace qk_bmp
 
@@ -106,6 +108,8 @@ const TIconFamily kBidichan = {QK_SCALARS(piDEBidichan), QK_ARRAYS(piDEBidichan)
 const TIconFamily kExpression = {QK_SCALARS(piDEExpression), QK_NO_ARRAYS};
 const TIconFamily kScheduled = {QK_SCALARS(piDEScheduled), QK_NO_ARRAYS};
 const TIconFamily kArch = {QK_SCALARS(piDEArch), QK_NO_ARRAYS};
+const TIconFamily kAlarm = {QK_SCALARS(piDEAlarm), QK_NO_ARRAYS};
+const TIconFamily kArchAlarm = {QK_SCALARS(piDEArchAlarm), QK_NO_ARRAYS};
 
 #undef QK_NO_ARRAYS
 #undef QK_ARRAYS

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data_fixture.h"
+#include "qk_data/alarm.h"
 #include "qk_data/archive.h"
 #include "qk_data/icons.h"
 #include "qk_data/simple.h"
@@ -271,6 +272,29 @@ TEST(ValueDescribe, ComputedElementsChooseTheirIcons) {
   EXPECT_EQ(number->GetIcon(), mark(4));
   EXPECT_EQ(number->GetIconOfKind(), mark(5));
   for (int i = 0; i < 6; ++i) *slots[i] = old[i];
+}
+
+// Alarmed expressions: their own family, the archived one with Kind bit 21.
+TEST(ValueDescribe, AlarmedElementsChooseAlarmOrArchivedAlarmIcons) {
+  static char marks[5];
+  auto mark = [](int i) { return reinterpret_cast<vgr::TIcon>(&marks[i]); };
+  vgr::TIcon* slots[] = {&qk_bmp::piDEAlarmBool, &qk_bmp::piDEAlarm, &qk_bmp::piDEArchAlarmNum,
+                         &qk_bmp::piDEArchAlarmSection, &qk_bmp::piDEArchAlarm};
+  vgr::TIcon old[5];
+  for (int i = 0; i < 5; ++i) old[i] = *slots[i], *slots[i] = mark(i);
+  DescribeFixture f;
+  auto* alarmed = f.c.Element<CAlarmedExpression>(f.s, "a", qk_def::vtBoolean);
+  alarmed->Kind &= ~qk_expr::dkArchived;
+  EXPECT_EQ(alarmed->GetIcon(), mark(0));
+  EXPECT_EQ(alarmed->GetIconOfKind(), mark(1));
+  auto* archived = f.c.Element<CAlarmedExpression>(f.s, "b", qk_def::vtLongReal);
+  archived->Kind |= qk_expr::dkArchived;
+  EXPECT_EQ(archived->GetIcon(), mark(2));
+  EXPECT_EQ(archived->GetIconOfKind(), mark(4));
+  archived->RTFlags |= rtfCommonContainer;
+  EXPECT_EQ(archived->GetIcon(), mark(3));
+  archived->RTFlags &= ~rtfCommonContainer;
+  for (int i = 0; i < 5; ++i) *slots[i] = old[i];
 }
 
 }  // namespace

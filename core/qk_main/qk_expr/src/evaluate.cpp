@@ -704,7 +704,7 @@ void CExpressionEngine::EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, 
       // evaluation changed the word or left a checked fault behind.
       if ((control & rtbase::kFloatMaskAll) != rtbase::kFloatMaskAll || RaisedFaults() != 0)
         rtbase::RestoreFloatExceptions(control);
-      const qk::LONGLONG spent = rtbase::ReadCounter() - start;
+      const qk::LONGLONG spent = rtbase::IntervalTicks(start, rtbase::ReadIntervalStamp());
       e.EvaluateTime1 += qk::ULONGLONG(spent);
       e.EvaluateTime2 += qk::ULONGLONG(spent);
       e.StringStackDepth = depth;
@@ -714,7 +714,7 @@ void CExpressionEngine::EvaluateExpression(TExprTreeRecord* tree, DWORD wanted, 
   };
   w32::EnterCriticalSection(&EvaluateLock);
   TRestore restore{*this, Flags & efEvaluating, rtbase::DisableFloatExceptions(), PEvaluateException,
-                   StringStackDepth, rtbase::ReadCounter()};
+                   StringStackDepth, rtbase::ReadIntervalStamp()};
   Flags |= efEvaluating;
   int frame = 0;
   PEvaluateException = &frame;

@@ -10,7 +10,9 @@
 // structure.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "qk/types.h"
 
@@ -45,15 +47,26 @@ void PutVersion(const TVersion& version, std::uint8_t* out);  // 32 bytes
 TVersion GetVersion(const std::uint8_t* in);                   // 32 bytes
 
 // --- Integers -----------------------------------------------------------------------
+// On a little-endian host the bytes are the integer's own: one move.
 inline void PutLE32(std::uint8_t* p, DWORD v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 4);
+  } else {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+  }
 }
 inline DWORD GetLE32(const std::uint8_t* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-         (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    DWORD v;
+    std::memcpy(&v, p, 4);
+    return v;
+  } else {
+    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
+           (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+  }
 }
 
 // --- User data headers ------------------------------------------------------------------

@@ -129,6 +129,26 @@ inline void PutIndexN(std::uint8_t* p, DWORD width, DWORD v) {
   }
 }
 
+// Copies n bytes; the short texts of values are copied inline (two moves
+// that may overlap), longer ones by memcpy.
+inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, DWORD n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n != 0) {
+    std::memcpy(to, from, n);
+  }
+}
+
 // --- Streams ------------------------------------------------------------------------
 class CCommonStream {
  public:
@@ -211,25 +231,20 @@ class CValueStream : public CCommonStream {
   void Init(TStreamKind kind);
   bool HasTrailingWords() const { return trailing_; }
   DWORD GetNumberOfItems() const;
-  // Read on every item of a chunk: inline.
+  // Read and written on every item of a chunk: inline, each with one
+  // bound (the layout keeps them).
   DWORD GetIndexOfItem(DWORD position) const {
-    if (compact_) return position < count_ ? GetIndexN(bytes_ + kStreamHeader + position * width_, width_) : 0;
-    if (width_ == 0 || position >= kValuesMax) return 0;
-    return GetIndexN(bytes_ + kStreamHeader + position * width_, width_);
+    return position < readItems_ ? GetIndexN(bytes_ + kStreamHeader + position * width_, width_) : 0;
   }
   void SetIndexOfItem(DWORD position, DWORD number) {
-    if (width_ == 0 || position >= kValuesMax || compact_) return;
-    PutIndexN(bytes_ + kStreamHeader + position * width_, width_, number);
+    if (position < writeItems_) PutIndexN(bytes_ + kStreamHeader + position * width_, width_, number);
   }
   // The 12-byte wire form of an item; null beyond the items.
   std::uint8_t* ValueOfItem(DWORD position) {
     return const_cast<std::uint8_t*>(static_cast<const CValueStream*>(this)->ValueOfItem(position));
   }
   const std::uint8_t* ValueOfItem(DWORD position) const {
-    if (!compact_) {
-      return position < kValuesMax ? bytes_ + kStreamHeader + kIndexBytes + kWireValue * position : nullptr;
-    }
-    return position < count_ ? bytes_ + kStreamHeader + count_ * width_ + kWireValue * position : nullptr;
+    return position < valueItems_ ? bytes_ + valuesAt_ + kWireValue * position : nullptr;
   }
   DWORD GetTrailingWord(DWORD position) const;
   void SetTrailingWord(DWORD position, DWORD word);
@@ -238,10 +253,19 @@ class CValueStream : public CCommonStream {
  private:
   // Counts the items of a dense stream once.
   void Measure();
+  // Sets the bounds and the value area from the form, the count and the
+  // width.
+  void Layout();
   bool trailing_ = false;
   bool compact_ = false;  // a received or prepared stream: areas are dense
   DWORD count_ = 0;       // items of a dense stream
   DWORD width_ = 0;       // width of its element numbers
+  // Items whose numbers can be read and written, items with a wire form,
+  // and the offset of the first wire form.
+  DWORD readItems_ = 0;
+  DWORD writeItems_ = 0;
+  DWORD valueItems_ = kValuesMax;
+  DWORD valuesAt_ = kStreamHeader + kIndexBytes;
 };
 class CValueStream2 : public CValueStream {
  public:
@@ -328,7 +352,7 @@ inline bool OwnsData(DWORD type) {
 // resolves) or text without a BLOB.
 DWORD EncodeWireValueOther(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
                            std::uint8_t* out);
-inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
+inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm form, CBLOBSerializer* blob,
                              std::uint8_t* out);
 // Turns a received wire form into a value (the caller's value is released
 // first, except that a text value receiving text reuses its string; it is
@@ -339,7 +363,7 @@ inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextFo
 DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
                            const TTextForm& form, qk_def::TValue* out);
 inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
-                             const TTextForm& form, qk_def::TValue* out) {
+                             TTextForm form, qk_def::TValue* out) {
   const DWORD type = vnet::GetLE32(wire) & wvTypeMask;
   if (IsPointerFreeType(type) && !OwnsData(out->Type)) {
     out->Type = type;
@@ -351,7 +375,7 @@ inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob,
     const DWORD offset = vnet::GetLE32(wire + 4);
     const DWORD count = vnet::GetLE32(wire + 8);
     if (offset >= kStreamHeader && std::uint64_t{offset} + count <= blobLength && count <= out->String->capacity) {
-      std::memcpy(out->String->Chars(), blob + offset, count);
+      CopyBytes(reinterpret_cast<std::uint8_t*>(out->String->Chars()), blob + offset, count);
       out->String->length = count;
       return 0;
     }
@@ -381,12 +405,17 @@ class CSerializer {
   void Init(CCommonStream* stream, DWORD itemOffset, DWORD itemSize, DWORD itemsPerChunk);
   virtual DWORD StartStoring(DWORD userId, DWORD argument);
   // Called on every item: the counting is inline, the sending of a full
-  // chunk is not.
+  // chunk is not. AddData stores the item and leaves the counts alone.
   DWORD Add(DWORD w1, DWORD w2, DWORD w3) {
-    if (inChunk_ >= perChunk_) return stChunkFull;
+    // The counts are read once: the item's bytes stored in between might,
+    // for all the compiler knows, be them.
+    const DWORD n = inChunk_;
+    const DWORD per = perChunk_;
+    if (n >= per) return stChunkFull;
     const DWORD r = AddData(w1, w2, w3);
     if (r & kErrorBit) return r;
-    if (++inChunk_ < perChunk_) return 0;
+    inChunk_ = n + 1;
+    if (n + 1 < per) return 0;
     return SendFullChunk();
   }
   DWORD StopStoring(DWORD result, DWORD argument);
@@ -420,7 +449,7 @@ class CBLOBSerializer : public CSerializer {
     if (count == 0) return used_;
     if (std::uint64_t{used_} + count >= capacity_) return AddBLOBGrowing(bytes, count);
     const DWORD at = used_;
-    std::memcpy(block_ + at, bytes, count);
+    CopyBytes(block_ + at, static_cast<const std::uint8_t*>(bytes), count);
     used_ += count;
     return at;
   }
@@ -438,7 +467,7 @@ class CBLOBSerializer : public CSerializer {
 };
 
 // Numbers and ANSI text inline; everything else out of line.
-inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
+inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm form, CBLOBSerializer* blob,
                              std::uint8_t* out) {
   if (IsPointerFreeType(v.Type)) {
     vnet::PutLE32(out, v.Type | (extra & ~wvTypeMask));

@@ -274,6 +274,9 @@ class CAlarmedExpression : public CArchivedExpression {
   DWORD CreateRunData() override;
   void RemapMethods(qk_expr::CIdSection* section) override;
   void InitElement(qk_expr::CDataElementSection* section) override;
+  // The alarm icons, or the archived alarm icons with Kind bit 21.
+  vgr::TIcon GetIconOfKind() override;
+  vgr::TIcon GetIcon() override;
   bool IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWORD& type) override;
   bool GetPeriod2(DWORD& period, DWORD& offset) override;
   void SetNextTime2(qk_expr::TTime64 time) override;

@@ -1,6 +1,6 @@
 // The icons of data elements in the data inspectors and trees: one family
 // for each element class (variables, statics, constants, input, output and
-// bidirectional channels, expressions, scheduled and archived
+// bidirectional channels, expressions, scheduled, archived and alarmed
 // expressions), with variants for system, global and local elements,
 // common containers, value types and arrays. The icon library sets the
 // pointers when it loads; until then they are null. IconOfType picks a
@@ -38,6 +38,9 @@ extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEBidichan), QK_DE_ARRAY_ICONS(piDEBidich
 extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEExpression), piDEExpressionSection;
 extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEScheduled), piDEScheduledSection;
 extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEArch), piDEArchSection;
+// Alarmed expressions, alarmed only and alarmed and archived.
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEAlarm), piDEAlarmSection;
+extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEArchAlarm), piDEArchAlarmSection;
 
 }  // namespace qk_bmp
 
@@ -102,6 +105,8 @@ extern const TIconFamily kBidichan;
 extern const TIconFamily kExpression;
 extern const TIconFamily kScheduled;
 extern const TIconFamily kArch;
+extern const TIconFamily kAlarm;
+extern const TIconFamily kArchAlarm;
 extern const TPlacedIcons kVariableIcons;
 extern const TPlacedIcons kStaticIcons;
 extern const TPlacedIcons kConstantIcons;
