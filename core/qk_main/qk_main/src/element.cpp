@@ -35,13 +35,7 @@ CProjectElement::CProjectElement() { SectionKind |= skProjectElement; }
 
 CProjectElement::~CProjectElement() {
   // An element that never was in a tree ends here with its list.
-  for (vlist::CListElem* e = Dependencies.first; e != nullptr;) {
-    vlist::CListElem* next = e->next;
-    delete static_cast<CDependencyElem*>(e);
-    e = next;
-  }
-  Dependencies.first = Dependencies.last = Dependencies.current = nullptr;
-  Dependencies.count = 0;
+  FreeDependencies();
 }
 
 void CProjectElement::Init(CProjectManager* manager, CProjectElement* owner,
@@ -61,6 +55,11 @@ void CProjectElement::Done() {
       w32::KillTimer(Manager->ElementWindow(), PollingTimer);
     PollingTimer = 0;
   }
+  FreeDependencies();
+  qk_expr::CDataElementSection::Done();
+}
+
+void CProjectElement::FreeDependencies() {
   for (vlist::CListElem* e = Dependencies.first; e != nullptr;) {
     vlist::CListElem* next = e->next;
     delete static_cast<CDependencyElem*>(e);
@@ -68,7 +67,6 @@ void CProjectElement::Done() {
   }
   Dependencies.first = Dependencies.last = Dependencies.current = nullptr;
   Dependencies.count = 0;
-  qk_expr::CDataElementSection::Done();
 }
 
 bool CProjectElement::StopAfterError() const {

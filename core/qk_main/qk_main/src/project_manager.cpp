@@ -425,27 +425,30 @@ void CMainProjectManager::SetLocalModuleFilePath(CLocalModule* module, DWORD hig
   if (linked) ElementTree.AddElementToSection(static_cast<DWORD>(std::strlen(name)), name, home, module);
 }
 
-void CMainProjectManager::AddCompileWarning(CProjectElement*, INT, DWORD code, DWORD, const char* label,
-                                            DWORD messageHigh, const char* message) {
+// Compile messages go to the core's log until the compile automaton shows
+// them: the status code's text, or the message given.
+namespace {
+std::string CompileMessageText(DWORD code, DWORD messageHigh, const char* message) {
   char text[256] = {};
   if (code != 0)
     qk_err::GetErrorMessage(code, sizeof text - 1, text);
   else if (message != nullptr)
     rtbase::StrAssign(sizeof text - 1, text, messageHigh, message);
-  (void)label;
-  AddLogMessage(0, sizeof text - 1, text);
+  return text;
+}
+}  // namespace
+
+void CMainProjectManager::AddCompileWarning(CProjectElement*, INT, DWORD code, DWORD, const char*,
+                                            DWORD messageHigh, const char* message) {
+  const std::string text = CompileMessageText(code, messageHigh, message);
+  AddLogMessage(0, static_cast<DWORD>(text.size()), text.c_str());
 }
 
-void CMainProjectManager::AddCompileError(CProjectElement*, INT, DWORD code, DWORD, const char* label,
+void CMainProjectManager::AddCompileError(CProjectElement*, INT, DWORD code, DWORD, const char*,
                                           DWORD messageHigh, const char* message) {
   ++ErrorCount;
-  char text[256] = {};
-  if (code != 0)
-    qk_err::GetErrorMessage(code, sizeof text - 1, text);
-  else if (message != nullptr)
-    rtbase::StrAssign(sizeof text - 1, text, messageHigh, message);
-  (void)label;
-  AddLogError(0, sizeof text - 1, text);
+  const std::string text = CompileMessageText(code, messageHigh, message);
+  AddLogError(0, static_cast<DWORD>(text.size()), text.c_str());
 }
 
 bool CMainProjectManager::GetTopElement(CProjectElement*& element) {

@@ -106,7 +106,7 @@ inline constexpr qk::UINT kMsgNetworkError = 1543;
 inline constexpr qk::UINT kMsgNetworkErrorClosedTerminated = 1546;
 
 // One entry of an element's dependency list.
-class CDependencyElem : public vlist::CListElem {
+class CDependencyElem final : public vlist::CListElem {
  public:
   CProjectElement* Element = nullptr;
 };
@@ -196,6 +196,7 @@ class CProjectElement : public qk_expr::CDataElementSection {
 
  private:
   bool StopAfterError() const;
+  void FreeDependencies();
 };
 
 class CProjectManager {
