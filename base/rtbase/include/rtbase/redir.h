@@ -43,7 +43,7 @@ class CRed2A {
  public:
   CRed2A();
   // Releases the rules still held.
-  ~CRed2A();
+  virtual ~CRed2A();
   CRed2A(const CRed2A&) = delete;
   CRed2A& operator=(const CRed2A&) = delete;
 

@@ -50,6 +50,7 @@ class CList {
   qk::DWORD count = 0;
 
   CList() = default;
+  virtual ~CList() = default;
   CList(const CList&) = delete;
   CList& operator=(const CList&) = delete;
   virtual void Reserved() {}
@@ -88,6 +89,7 @@ class CBList {
   qk::DWORD count = 0;
 
   CBList() = default;
+  virtual ~CBList() = default;
   CBList(const CBList&) = delete;
   CBList& operator=(const CBList&) = delete;
   virtual void Reserved() {}

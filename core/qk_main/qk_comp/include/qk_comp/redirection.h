@@ -26,7 +26,7 @@ inline constexpr qk::DWORD kPathHigh = FIOR::kRedPathHigh;
 class CQKRed : public FIOR::CRed2A {
  public:
   CQKRed() = default;
-  ~CQKRed();
+  ~CQKRed() override;
 
   // The state at the start of a change transaction, null outside one.
   CQKRed* PSaved = nullptr;

@@ -89,7 +89,7 @@ inline constexpr DWORD kMaxExpressionDepth = 512;
 // of an instrument or a procedure while they are in scope. Whoever creates
 // a frame owns it (the engine owns its global frame); the frame owns the
 // identifiers in its tree.
-class CStackFrame : public vlist::CListElem {
+class CStackFrame final : public vlist::CListElem {
  public:
   CDataElementTree Identifiers;
   bool Pushed = false;  // linked into an engine's stack
