@@ -3,10 +3,17 @@
 
 #include "ipclink/wthread.h"
 #include "qk_main/core.h"
+#include "qk_net/adpstream.h"
 #include "qk_net/netbrowser.h"
 #include "utilkit/storage_new.h"
 
 namespace qk_main {
+
+void InitNetworkModules() {
+  qk_adp::Init_();
+  qk_clnt::Init_();
+  qk_net::Init_();
+}
 
 DWORD StartNetworkBrowser(DWORD options, qk_ipc::CClientConnection* client, w32::HWND window, qk::UINT message) {
   if (PQK_IPC_Browser != nullptr) return 0;

@@ -159,6 +159,7 @@ void Init_() {
   vnet::Init_();
   dv_note::Init_();
   qk_ipc_::Init_();
+  InitNetworkModules();
   qk_attr_::Init_();
   qk_err::Init_();
   qk_data::Init_();

@@ -21,6 +21,10 @@ namespace qk_main {
 
 using qk::DWORD;
 
+// Runs the run-once initialisers of the remote-data streams, the remote-
+// data client and the network browser.
+void InitNetworkModules();
+
 // Makes the browser when there is none and starts it with the options on
 // the administration connection; its status (0 and WSAEWOULDBLOCK mean it
 // runs). On success it reports to the window with the message.
