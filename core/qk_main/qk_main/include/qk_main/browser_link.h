@@ -1,0 +1,41 @@
+// The core's network browser (qk_main::PQK_IPC_Browser) as the start-up,
+// the shut-down and the project manager use it. The browser's own header
+// cannot share a translation unit with the expression engine's (both name
+// an alarm-event type), so its calls are made in one place and reached
+// through these functions.
+//
+// Ownership: StartNetworkBrowser makes the browser, EndNetworkBrowser ends
+// and frees it. Threads: GUI thread. Errors: status codes.
+#pragma once
+
+#include <cstdint>
+
+#include "qk/types.h"
+#include "w32/window.h"
+
+namespace qk_ipc {
+class CClientConnection;
+}
+
+namespace qk_main {
+
+using qk::DWORD;
+
+// Runs the run-once initialisers of the remote-data streams, the remote-
+// data client and the network browser.
+void InitNetworkModules();
+
+// Makes the browser when there is none and starts it with the options on
+// the administration connection; its status (0 and WSAEWOULDBLOCK mean it
+// runs). On success it reports to the window with the message.
+DWORD StartNetworkBrowser(DWORD options, qk_ipc::CClientConnection* client, w32::HWND window, qk::UINT message);
+void EndNetworkBrowser();
+bool NetworkBrowserExists();
+// A host name the browser looks for (nothing without a browser).
+void BrowserAddScannedName(DWORD high, const char* name);
+void BrowserRemoveScannedName(DWORD high, const char* name);
+// Whether the address and mask describe the local network (false without
+// a browser).
+bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask);
+
+}  // namespace qk_main

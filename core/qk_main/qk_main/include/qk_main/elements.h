@@ -1,0 +1,68 @@
+// The four kinds of project elements as the project manager makes them:
+// local modules and local sections (served to remote clients), remote
+// modules and remote sections (mirrors of elements served elsewhere). This
+// file gives each kind its flags, its kind number and what the manager
+// stores in it; serving, opening and mirroring are added by their own
+// modules.
+//
+// Ownership: the manager's element tree owns the elements (made with
+// utilkit::StorageNew, ended by Done). A local module owns its compiler.
+// Threads: the manager's window thread. Errors: status codes.
+#pragma once
+
+#include "qk_main/project.h"
+
+namespace qk_main {
+
+// The client of a remote-data connection that opens a local element.
+class CLogInADPHandler;
+
+// An element served by this process.
+class CLocalElement : public CProjectElement {
+ public:
+  CLocalElement() { ElementFlags |= efLocal; }
+  // Admits a remote client (argument as the client sent it). 0 or
+  // netstatus stAskAuthorization (pending) admit it; anything else refuses.
+  // Nothing here serves a client yet: qk_ipc::stNotImplemented.
+  virtual DWORD Open(DWORD argument, CLogInADPHandler* client);
+};
+
+// An element mirrored from a server elsewhere.
+class CRemoteElement : public CProjectElement {
+ public:
+  CRemoteElement() { ElementFlags |= efRemote | efConnectInRemapCode; }
+};
+
+// A module of this process, compiled from its application file.
+class CLocalModule : public CLocalElement {
+ public:
+  static constexpr DWORD kPathHigh = 259;
+  char FilePath[kPathHigh + 1] = {};
+
+  // The compiler becomes the module's.
+  void Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section,
+            qk_comp::CCompiler* compiler);
+  // Frees the compiler, then ends the element.
+  void Done() override;
+  TProjectElementKind GetKind() override { return pekLocalModule; }
+  void GetFilePath(DWORD high, char* buf) override;
+  qk_comp::CCompiler* GetCompiler() override { return PCompiler; }
+  void SetFilePath(DWORD high, const char* path);
+};
+
+class CLocalSection : public CLocalElement {
+ public:
+  TProjectElementKind GetKind() override { return pekLocalSection; }
+};
+
+class CRemoteModule : public CRemoteElement {
+ public:
+  TProjectElementKind GetKind() override { return pekRemoteModule; }
+};
+
+class CRemoteSection : public CRemoteElement {
+ public:
+  TProjectElementKind GetKind() override { return pekRemoteSection; }
+};
+
+}  // namespace qk_main

@@ -1,0 +1,47 @@
+// The core's network browser, reached through qk_main/browser_link.h.
+#include "qk_main/browser_link.h"
+
+#include "ipclink/wthread.h"
+#include "qk_main/core.h"
+#include "qk_net/adpstream.h"
+#include "qk_net/netbrowser.h"
+#include "utilkit/storage_new.h"
+
+namespace qk_main {
+
+void InitNetworkModules() {
+  qk_adp::Init_();
+  qk_clnt::Init_();
+  qk_net::Init_();
+}
+
+DWORD StartNetworkBrowser(DWORD options, qk_ipc::CClientConnection* client, w32::HWND window, qk::UINT message) {
+  if (PQK_IPC_Browser != nullptr) return 0;
+  PQK_IPC_Browser = utilkit::StorageNew<qk_net::CNetworkBrowser>();
+  const DWORD status = PQK_IPC_Browser->Init(options, client, nullptr);
+  if (status == 0 || status == kBrowserPending) PQK_IPC_Browser->RegisterNotifyReceiver(window, message);
+  return status;
+}
+
+void EndNetworkBrowser() {
+  if (PQK_IPC_Browser == nullptr) return;
+  PQK_IPC_Browser->Done();
+  vwthread::ReleaseStorage(PQK_IPC_Browser);
+  PQK_IPC_Browser = nullptr;
+}
+
+bool NetworkBrowserExists() { return PQK_IPC_Browser != nullptr; }
+
+void BrowserAddScannedName(DWORD high, const char* name) {
+  if (PQK_IPC_Browser != nullptr) PQK_IPC_Browser->AddScannedFQDN(high, name, true, false);
+}
+
+void BrowserRemoveScannedName(DWORD high, const char* name) {
+  if (PQK_IPC_Browser != nullptr) PQK_IPC_Browser->RemoveScannedFQDN(high, name, false);
+}
+
+bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask) {
+  return PQK_IPC_Browser != nullptr && PQK_IPC_Browser->IsRangeLocal(network, mask);
+}
+
+}  // namespace qk_main

@@ -1,0 +1,402 @@
+// The core's entry points: module initialiser, start-up and shut-down of
+// the long-lived objects, global state, the system class table, the
+// version and the registry below HKEY_LOCAL_MACHINE.
+#include "qk_main/core.h"
+
+#include <cstring>
+#include <string>
+
+#include "dv_note/textview.h"
+#include "ipclink/libserv.h"
+#include "ipclink/wthread.h"
+#include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
+#include "qk_comp/compiler.h"
+#include "qk_core/time_base.h"
+#include "qk_data/module.h"
+#include "qk_db/server.h"
+#include "qk_db/texts.h"
+#include "qk_err/status.h"
+#include "qk_ipc/handler.h"
+#include "qk_ipc/module.h"
+#include "qk_ipc/records.h"
+#include "qk_ipc/registry.h"
+#include "qk_keyw/keywords.h"
+#include "qk_main/log.h"
+#include "qk_main/logo.h"
+#include "qk_main/project_manager.h"
+#include "qk_main/browser_link.h"
+#include "qk_serv/busy.h"
+#include "qk_tool/fonts.h"
+#include "rtbase/str.h"
+#include "utilkit/storage_new.h"
+#include "views/vcont.h"
+#include "views/vcore.h"
+#include "views/vdlg.h"
+#include "views/vini.h"
+#include "views/vstock.h"
+#include "w32/registry.h"
+#include "w32/thread.h"
+
+namespace qk_main {
+
+DWORD QKThreadId = 0;
+view::CNodeView* PBackground = nullptr;
+CIDE* PIDE = nullptr;
+qk_ipc::CClientConnection* PQK_IPC_Client = nullptr;
+qk_net::CNetworkBrowser* PQK_IPC_Browser = nullptr;
+CMainProjectManager* PProjectManager = nullptr;
+qk_comp::CCompiler* PDummyCompiler = nullptr;
+CInstrumentManagerLink* PInstrumentManager = nullptr;
+CDriverManagerLink* PDriverManager = nullptr;
+BYTE TidyBitmaps = 0;
+BYTE ShowBubble = 1;
+BYTE QuietOnRunError = 0;
+TIconHandle DefaultIconHandle = nullptr, DefaultIconHandleBig = nullptr, PanelIconHandle = nullptr,
+            PanelIconHandleBig = nullptr, DriverIconHandle = nullptr, DriverIconHandleBig = nullptr,
+            LoginIconHandle = nullptr, LoginIconHandleBig = nullptr, WizardIconHandle = nullptr,
+            WizardIconHandleBig = nullptr, RedIconHandle = nullptr, RedIconHandleBig = nullptr,
+            LogWBlackIconHandle = nullptr, LogWBlackIconHandleBig = nullptr, LogWRedIconHandle = nullptr,
+            LogWRedIconHandleBig = nullptr;
+TSystemClassInfo SystemClassInfo = {};
+
+namespace {
+
+// Flag words of the system classes.
+constexpr DWORD kClassScheduler = 0x83000000;
+constexpr DWORD kClassTimer = 0x22000000;
+constexpr DWORD kClassPanel = 0x00000008;
+constexpr DWORD kClassSystem = 0xE1000000;
+
+DWORD gInitCalls = 0;
+TInstrumentManagerMaker gInstrumentMaker = nullptr;
+TDriverManagerMaker gDriverMaker = nullptr;
+TCompilerMaker gCompilerMaker = nullptr;
+std::string gUnavailable;
+bool gReconfiguration = false;
+bool gTimeBaseMade = false;
+
+void Put(DWORD high, char* buffer, const char* text) {
+  if (buffer != nullptr) rtbase::StrAssign(high, buffer, static_cast<DWORD>(std::strlen(text)), text);
+}
+
+void Clear(DWORD high, char* buffer) {
+  if (buffer != nullptr) Put(high, buffer, "");
+}
+
+void NoteUnavailable(const char* what) {
+  if (!gUnavailable.empty()) gUnavailable += ", ";
+  gUnavailable += what;
+}
+
+void FillSystemClasses() {
+  const TSystemClassRecord rows[kSystemClassCount] = {
+      {kNoClassHandle, "i SCHEDULER", nullptr, nullptr, nullptr, kClassScheduler},
+      {kNoClassHandle, "i ARCHIVING SCHEDULER", nullptr, nullptr, nullptr, kClassScheduler},
+      {kNoClassHandle, "i REMOTE CALL HANDLER", nullptr, nullptr, nullptr, kClassScheduler},
+      {kNoClassHandle, "sequencer", nullptr, nullptr, "Časovač zajišťující sekvenční aktivaci přístrojů"_cz,
+       kClassTimer},
+      {kNoClassHandle, "iterator", nullptr, nullptr, "Časovač zajišťující cyklickou aktivaci přístrojů"_cz,
+       kClassTimer},
+      {kNoClassHandle, "selector", nullptr, nullptr, "Časovač zajišťující podmíněnou aktivaci přístrojů"_cz,
+       kClassTimer},
+      {kNoClassHandle, qk_keyw::kwSYSTEM_PANEL, nullptr, nullptr,
+       "Panel sdružující na své ploše ostatní přístroje a zobrazující podkladové obrázky"_cz, kClassPanel},
+      {kNoClassHandle, "system", nullptr, nullptr, nullptr, kClassSystem},
+      {kNoClassHandle, "core", nullptr, nullptr, nullptr, kClassSystem},
+      {kNoClassHandle, "files", nullptr, nullptr, nullptr, kClassSystem},
+      {kNoClassHandle, "printer", nullptr, nullptr, nullptr, kClassSystem},
+      {kNoClassHandle, "date", nullptr, nullptr, nullptr, kClassSystem},
+  };
+  for (DWORD i = 0; i < kSystemClassCount; ++i) SystemClassInfo[i] = rows[i];
+}
+
+// Reads "Reconfiguration" of one key; TRUE is written back as FALSE.
+// False when the key cannot be opened (no service answers) or the value
+// was not TRUE.
+bool TakeReconfiguration(qk_ipc::CClientConnection* client, const std::string& key) {
+  qk_ipc::CIPCRegScanner scanner;
+  bool requested = false;
+  if (scanner.Init(client, 0, "", static_cast<DWORD>(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE)) {
+    bool value = false;
+    if (scanner.GetKeyBool(sizeof kReconfigurationValue - 1, kReconfigurationValue, value) && value) {
+      scanner.SetKeyBool(sizeof kReconfigurationValue - 1, kReconfigurationValue, false);
+      requested = true;
+    }
+  }
+  scanner.Done();
+  return requested;
+}
+
+}  // namespace
+
+TInstrumentManagerMaker SetInstrumentManagerMaker(TInstrumentManagerMaker maker) {
+  TInstrumentManagerMaker old = gInstrumentMaker;
+  gInstrumentMaker = maker;
+  return old;
+}
+TDriverManagerMaker SetDriverManagerMaker(TDriverManagerMaker maker) {
+  TDriverManagerMaker old = gDriverMaker;
+  gDriverMaker = maker;
+  return old;
+}
+TCompilerMaker SetCompilerMaker(TCompilerMaker maker) {
+  TCompilerMaker old = gCompilerMaker;
+  gCompilerMaker = maker;
+  return old;
+}
+TCompilerMaker GetCompilerMaker() { return gCompilerMaker; }
+TInstrumentManagerMaker GetInstrumentManagerMaker() { return gInstrumentMaker; }
+TDriverManagerMaker GetDriverManagerMaker() { return gDriverMaker; }
+
+const std::string& UnavailableServices() { return gUnavailable; }
+bool ReconfigurationRequested() { return gReconfiguration; }
+
+void Init_() {
+  if (gInitCalls++ != 0) return;
+  vcont::Init_();
+  vwthread::Init_();
+  vnet::Init_();
+  dv_note::Init_();
+  qk_ipc_::Init_();
+  InitNetworkModules();
+  qk_attr_::Init_();
+  qk_err::Init_();
+  qk_data::Init_();
+  vdlg::Init_();
+  vstock::Init_();
+  qk_db::Init_();
+  qk_db_::Init_();
+  qk_keyw::Init_();
+
+  QKThreadId = 0;
+  PIDE = nullptr;
+  PProjectManager = nullptr;
+  PDummyCompiler = nullptr;
+  PInstrumentManager = nullptr;
+  PDriverManager = nullptr;
+  TidyBitmaps = 0;
+  ShowBubble = 1;
+  QuietOnRunError = 0;
+  FNormalizeFont = 0;
+  LogoRect = vcore::TRect{};
+  DefaultIconHandle = PanelIconHandle = DriverIconHandle = LoginIconHandle = nullptr;
+  FillSystemClasses();
+}
+
+void PreInit(view::CNodeView* background) {
+  PBackground = background;
+  // The host executable carries no icon resources on this platform.
+  DefaultIconHandle = nullptr;
+}
+
+bool InitializeInstrumentManager(DWORD messageHigh, char* message, DWORD detailHigh, char* detail,
+                                 CInstrumentManagerLink** manager, bool rescan) {
+  if (manager == nullptr) return false;
+  if (*manager == nullptr) {
+    if (gInstrumentMaker == nullptr) {
+      NoteUnavailable("instrument manager");
+      return true;
+    }
+    *manager = gInstrumentMaker();
+    if (*manager == nullptr) return true;
+  }
+  CInstrumentManagerLink* m = *manager;
+  const char* checking = "Kontrola virtuálních přístrojů..."_cz;
+  if (rescan) {
+    qk_serv::MakeBusyInfo("", checking);
+    const bool ok = m->ScanInstrumentsWriteIni(messageHigh, message);
+    qk_serv::DoneBusyInfo();
+    return ok;
+  }
+  if (m->Init(messageHigh, message, detailHigh, detail, kClassMapFile)) return true;
+  qk_serv::MakeBusyInfo("", checking);
+  const bool scanned = m->ScanInstrumentsWriteIni(messageHigh, message);
+  qk_serv::DoneBusyInfo();
+  if (!scanned)
+    vdlg::DoMessageBox(nullptr, "Chyba inicializace systému"_cz, message, nullptr, nullptr, vdlg::mbOK,
+                       vdlg::miInformation);
+  if (m->Init(messageHigh, message, detailHigh, detail, kClassMapFile)) return true;
+  Put(messageHigh, message, "Chyba v souboru INSTR.INI, nelze vytvořit server přístrojů"_cz);
+  return false;
+}
+
+bool InitializeDriverManager(DWORD messageHigh, char* message, DWORD detailHigh, char* detail,
+                             CDriverManagerLink** manager, bool rescan) {
+  if (manager == nullptr) return false;
+  if (*manager == nullptr) {
+    if (gDriverMaker == nullptr) {
+      NoteUnavailable("driver manager");
+      return true;
+    }
+    *manager = gDriverMaker();
+    if (*manager == nullptr) return true;
+  }
+  CDriverManagerLink* m = *manager;
+  const char* title = "Správce ovladačů zařízení"_cz;
+  const char* checking = "Kontrola ovladačů zařízení..."_cz;
+  Put(messageHigh, message, title);
+  if (rescan) {
+    qk_serv::MakeBusyInfo(title, checking);
+    const bool ok = m->ScanDrivers(detailHigh, detail);
+    qk_serv::DoneBusyInfo();
+    if (!ok) {
+      vdlg::DoMessageBox(nullptr, title, detail, nullptr, nullptr, vdlg::mbOK, vdlg::miInformation);
+      return true;
+    }
+  }
+  bool changed = false;
+  if (!m->Init(detailHigh, detail, changed)) return false;
+  if (changed && !rescan) {
+    const std::uint32_t answer = vdlg::DoMessageBox(
+        nullptr, title,
+        "Systém detekoval změny, které mohou ovlivnit konfiguraci programu.\r\nPřejete si spustit proces "
+        "automatické detekce ovladačů pro Quorvik Lab a uložit novou konfiguraci?"_cz,
+        nullptr, nullptr, vdlg::mbYesNo, vdlg::miQuestion);
+    if (answer == vdlg::cmYes) {
+      qk_serv::MakeBusyInfo(title, checking);
+      const bool ok = m->ScanDrivers(detailHigh, detail);
+      qk_serv::DoneBusyInfo();
+      if (!ok) vdlg::DoMessageBox(nullptr, title, detail, nullptr, nullptr, vdlg::mbOK, vdlg::miInformation);
+    }
+  }
+  Clear(messageHigh, message);
+  return true;
+}
+
+bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_ipc::CClientConnection* client,
+          view::CNodeView* background) {
+  gUnavailable.clear();
+  gReconfiguration = false;
+  if (qk_core::PTimeDriftAdjuster.load() == nullptr) {
+    qk_core::CreateTimeDriftAdjuster();
+    gTimeBaseMade = true;
+  }
+  QKThreadId = w32::GetCurrentThreadId();
+  PQK_IPC_Client = client;
+  PBackground = background;
+
+  if (PDummyCompiler == nullptr) {
+    if (gCompilerMaker != nullptr)
+      PDummyCompiler = gCompilerMaker();
+    else
+      NoteUnavailable("compiler");
+  }
+
+  if (PProjectManager == nullptr) {
+    auto* manager = new CMainProjectManager;
+    if (!manager->Init()) {
+      manager->Done();
+      Put(messageHigh, message, "");
+      return false;
+    }
+    PProjectManager = manager;
+    SetProjectManager(manager);
+  }
+
+  if (!NetworkBrowserExists()) {
+    const DWORD status = StartNetworkBrowser(kBrowserOptions, client, PProjectManager->GetHWnd(), kMsgBrowserReport);
+    if (status != 0 && status != kBrowserPending) {
+      qk_err::GetErrorMessage(status, messageHigh, message);
+      return false;
+    }
+  }
+
+  if (qk_db::PDBServer == nullptr) {
+    qk_db::PDBServer = new qk_db::CDBServer;
+    qk_db::PDBServer->Init();
+  }
+
+  // A reconfiguration asked for by the installation: the drivers are
+  // detected anew without asking.
+  if (client != nullptr && client->HasConnection()) {
+    const std::string keys[2] = {vcore::GetRegistryIniRoot() + "\\" + kCurrentVersionKey,
+                                 vcore::GetRegistryIniPath(1)};
+    for (const std::string& key : keys)
+      if (TakeReconfiguration(client, key)) gReconfiguration = true;
+  }
+
+  PInstrumentManager = nullptr;
+  if (!InitializeInstrumentManager(messageHigh, message, detailHigh, detail, &PInstrumentManager, false))
+    return false;
+  PDriverManager = nullptr;
+  if (!InitializeDriverManager(messageHigh, message, detailHigh, detail, &PDriverManager, gReconfiguration))
+    return false;
+
+  qk_serv::DoneBusyInfo();
+  NoteUnavailable("log window");
+  NoteUnavailable("text printer");
+  NoteUnavailable("wave player");
+  NoteUnavailable("runtime message texts");
+  NoteUnavailable("tray icon");
+  NoteUnavailable("system icons");
+  NoteUnavailable("inspector panes");
+  char text[256] = {};
+  qk_err::GetErrorMessage(qk_ipc::stNotImplemented, sizeof text - 1, text);
+  const std::string line = std::string(text) + ": " + gUnavailable;
+  AddLogMessage(0, static_cast<DWORD>(line.size()), line.c_str());
+  return true;
+}
+
+void IDEInitialized(CIDE* ide) { PIDE = ide; }
+
+bool StopAllowed(bool ask) {
+  (void)ask;
+  return PProjectManager != nullptr && (PProjectManager->State & kPmRunning) != 0;
+}
+
+void Done() {
+  if (PDummyCompiler != nullptr) {
+    delete PDummyCompiler;
+    PDummyCompiler = nullptr;
+  }
+  if (qk_db::PDBServer != nullptr) {
+    qk_db::PDBServer->Done();
+    delete qk_db::PDBServer;
+    qk_db::PDBServer = nullptr;
+  }
+  if (PInstrumentManager != nullptr) {
+    PInstrumentManager->DisposeData();
+    PInstrumentManager->Done();
+    delete PInstrumentManager;
+    PInstrumentManager = nullptr;
+  }
+  if (PDriverManager != nullptr) {
+    PDriverManager->Done();
+    delete PDriverManager;
+    PDriverManager = nullptr;
+  }
+  EndNetworkBrowser();
+  if (PProjectManager != nullptr) {
+    if (GetProjectManager() == PProjectManager) SetProjectManager(nullptr);
+    PProjectManager->Done();
+    PProjectManager = nullptr;
+  }
+  if (gTimeBaseMade) {
+    qk_core::DisposeTimeDriftAdjuster();
+    gTimeBaseMade = false;
+  }
+}
+
+void GetVersion(DWORD& v1, DWORD& v2, DWORD& v3, DWORD& v4, DWORD& v5, DWORD& v6, DWORD& v7, DWORD& v8) {
+  v1 = 0;
+  v2 = 5;
+  v3 = 2;
+  v4 = 5;
+  v5 = 2;
+  v6 = v7 = v8 = 0;
+}
+
+DWORD SetLMRegistryData(DWORD pathHigh, const char* path, DWORD nameHigh, const char* name, DWORD type,
+                        const void* data, DWORD size) {
+  if (PQK_IPC_Client == nullptr) return qk_ipc::stNoConnection;
+  return PQK_IPC_Client->SetLMRegistryData(pathHigh, path, nameHigh, name, type, data, size);
+}
+
+DWORD GetLMRegistryData(DWORD pathHigh, const char* path, DWORD nameHigh, const char* name, DWORD& type,
+                        void* data, DWORD& size) {
+  if (PQK_IPC_Client == nullptr) return qk_ipc::stNoConnection;
+  return PQK_IPC_Client->GetLMRegistryData(pathHigh, path, nameHigh, name, type, data, size);
+}
+
+}  // namespace qk_main

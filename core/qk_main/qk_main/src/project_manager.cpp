@@ -1,0 +1,482 @@
+// The project manager: its window, the element tree and runnable order,
+// element creation, naming, search and removal, the servers of imported
+// sections, and the local servers remote clients open.
+#include "qk_main/project_manager.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ipclink/netstatus.h"
+#include "ipclink/resolve.h"
+#include "qk_attr/attributes.h"
+#include "qk_comp/compiler.h"
+#include "qk_err/codes.h"
+#include "qk_err/status.h"
+#include "qk_expr/server_lists.h"
+#include "qk_main/core.h"
+#include "qk_main/log.h"
+#include "qk_main/services.h"
+#include "qk_main/browser_link.h"
+#include "qk_tool/sourcetext.h"
+#include "rtbase/storage.h"
+#include "rtbase/str.h"
+#include "utilkit/storage_new.h"
+#include "w32/handle.h"
+#include "w32/message.h"
+#include "w32/sync.h"
+#include "w32/timer.h"
+
+namespace qk_main {
+
+namespace {
+
+constexpr DWORD kNameHigh = qk_tool::kNamePartHigh;
+// Remote elements are named by a number of at most 8 hexadecimal digits,
+// unique in the process.
+std::atomic<DWORD> gNextElementNumber{1};
+
+bool InMask(CProjectElement* e, DWORD mask) {
+  if (mask <= 1) return true;
+  return (mask & KindMask(e->GetKind())) != 0;
+}
+
+// The project element an identifier tree entry is, or null.
+CProjectElement* AsElement(qk_expr::CIdTreeElem* e) {
+  if (e == nullptr || (e->GetIdKind() & qk_expr::ikSection) == 0) return nullptr;
+  auto* s = static_cast<qk_expr::CIdSection*>(e);
+  if ((s->SectionKind & skProjectElement) == 0) return nullptr;
+  return static_cast<CProjectElement*>(s);
+}
+
+std::string Text(const vdstr::TDStringA* s) {
+  return s != nullptr ? std::string(s->Chars(), s->length) : std::string();
+}
+
+bool SameName(qk_expr::CIdTreeElem* e, DWORD length, const char* name) {
+  const char* chars = nullptr;
+  DWORD n = 0;
+  e->GetIdAddress(chars, n);
+  return n == length && (n == 0 || std::memcmp(chars, name, n) == 0);
+}
+
+}  // namespace
+
+CMainProjectManager::~CMainProjectManager() = default;
+
+bool CMainProjectManager::Init() {
+  if (!CreatePeerWindow()) return false;
+  Lock = new w32::CRITICAL_SECTION;
+  w32::InitializeCriticalSection(Lock);
+  RunRequestEvent = w32::CreateEventW(nullptr, true, false, nullptr);
+  ContinueEvent = w32::CreateEventW(nullptr, true, false, nullptr);
+  HistoryIdleEvent = w32::CreateEventW(nullptr, true, true, nullptr);
+  Runnable.Init(0);
+  return true;
+}
+
+void CMainProjectManager::Done() {
+  ElementTree.DisposeTree();
+  LocalModules = RemoteModules = RemoteSections = nullptr;
+  TopElement = CurrentElement = nullptr;
+  sectionElements_.clear();
+  Runnable.Done();
+  ElementCount = 0;
+  if (PollingTimer != 0 && GetHWnd() != nullptr) w32::KillTimer(GetHWnd(), PollingTimer);
+  PollingTimer = 0;
+  vnet::KillPendingRequests(this);
+  for (w32::HANDLE* h : {&RunRequestEvent, &ContinueEvent, &HistoryIdleEvent}) {
+    if (*h != nullptr) w32::CloseHandle(*h);
+    *h = nullptr;
+  }
+  if (Lock != nullptr) {
+    w32::DeleteCriticalSection(Lock);
+    delete Lock;
+    Lock = nullptr;
+  }
+  view::CEventHandler::Done();
+  delete this;
+}
+
+qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
+                                         qk::LRESULT& result) {
+  if (msg >= kMsgNetworkError && msg <= kMsgNetworkErrorClosedTerminated) {
+    const DWORD offset = msg - kMsgNetworkError;
+    auto* element = reinterpret_cast<CProjectElement*>(lParam);
+    if (element != nullptr)
+      element->ProcessAsynchronousNetworkError(static_cast<DWORD>(wParam), (offset & 2) != 0, (offset & 1) != 0);
+    result = 0;
+    return true;
+  }
+  return view::CEventHandler::ReceiveMsg(msg, wParam, lParam, result);
+}
+
+bool CMainProjectManager::CreateElementSections() {
+  if (LocalModules != nullptr) return true;
+  LocalModules = ElementTree.AddSection(0, 0, 0, sizeof kwLocalInstrument - 1, kwLocalInstrument);
+  RemoteModules = ElementTree.AddSection(0, 0, 0, sizeof kwRemoteInstrument - 1, kwRemoteInstrument);
+  RemoteSections = ElementTree.AddSection(0, 0, 0, sizeof kwRemoteDataSection - 1, kwRemoteDataSection);
+  return LocalModules != nullptr && RemoteModules != nullptr && RemoteSections != nullptr;
+}
+
+CProjectElement* CMainProjectManager::GetProjectElement(DWORD, DWORD, const char*, DWORD, const char*) {
+  return nullptr;
+}
+
+bool CMainProjectManager::AddRunnableElement(CProjectElement* element) {
+  const char* chars = nullptr;
+  DWORD length = 0;
+  element->GetIdAddress(chars, length);
+  const std::string name(chars != nullptr ? chars : "", length);
+  if (!ElementTree.AddElement(length, name.c_str(), element)) return false;
+  element->ElementIndex = ElementCount++;
+  const auto word = reinterpret_cast<qk_def::TLWord>(element);
+  if ((element->ElementFlags & efLocal) != 0) {
+    for (DWORD i = 0; i < Runnable.count; ++i) {
+      CProjectElement* e = RunnableAt(i);
+      if (e != nullptr && (e->ElementFlags & efRemote) != 0) {
+        Runnable.InsertIndex(i, word);
+        return true;
+      }
+    }
+  }
+  Runnable.Add(word);
+  return true;
+}
+
+bool CMainProjectManager::AddNamed(CProjectElement* element, DWORD high, const char* name) {
+  element->SetIdAddress(name, rtbase::StrLength(high, name));
+  if (AddRunnableElement(element)) return true;
+  // The tree holds an equal element already: this one is ended.
+  element->Done();
+  void* storage = element;
+  rtbase::StorageFree(storage);
+  return false;
+}
+
+bool CMainProjectManager::NameByNumber(CProjectElement* element) {
+  char name[9];
+  std::snprintf(name, sizeof name, "%X", gNextElementNumber.fetch_add(1));
+  return AddNamed(element, static_cast<DWORD>(std::strlen(name)), name);
+}
+
+CProjectElement* CMainProjectManager::RunnableAt(DWORD index) const {
+  qk_def::TLWord w = 0;
+  if (!Runnable.GetIndex(index, w)) return nullptr;
+  return reinterpret_cast<CProjectElement*>(w);
+}
+
+DWORD CMainProjectManager::CreateLocalModule(CProjectElement* owner, qk_expr::CDataElementSection* section,
+                                             DWORD high, const char* path, CLocalModule*& module) {
+  module = nullptr;
+  char name[kNameHigh + 1] = {};
+  qk_tool::GetModuleName(high, path, kNameHigh, name);
+  if (name[0] == 0) return qk_err::ecUnableToRunUnnamedModule;
+  std::string qualified = std::string(kwDLocalInstrument) + name;
+  CProjectElement* found = nullptr;
+  if (IdentifyProjectElement(static_cast<DWORD>(qualified.size()), qualified.c_str(),
+                             KindMask(pekLocalModule), found) == 0 &&
+      found != nullptr) {
+    module = static_cast<CLocalModule*>(found);
+    return 0;
+  }
+  if (!CreateElementSections()) return qk_err::ecGenericCompileError;
+  auto* m = utilkit::StorageNew<CLocalModule>();
+  m->SetFilePath(high, path);
+  TCompilerMaker makeCompiler = GetCompilerMaker();
+  m->Init(this, owner, nullptr, makeCompiler != nullptr ? makeCompiler() : nullptr);
+  (void)section;
+  ElementTree.SetSection(LocalModules);
+  if (!AddNamed(m, static_cast<DWORD>(std::strlen(name)), name)) return qk_err::ecGenericCompileError;
+  module = m;
+  return 0;
+}
+
+CRemoteModule* CMainProjectManager::CreateModule(CProjectElement* owner, qk_expr::CDataElementSection* section) {
+  if (!CreateElementSections()) return nullptr;
+  ElementTree.SetSection(RemoteModules);
+  auto* m = utilkit::StorageNew<CRemoteModule>();
+  m->Init(this, owner, section);
+  if (!NameByNumber(m)) return nullptr;
+  sectionElements_[section].second = m;
+  GetFQDNsAndRunServers(owner, section, section != nullptr ? section->Servers : nullptr);
+  return m;
+}
+
+CProjectElement* CMainProjectManager::CreateSection(CProjectElement* owner, qk_expr::CDataElementSection* section) {
+  if (section == nullptr || !CreateElementSections()) return nullptr;
+  CProjectElement* last = nullptr;
+  if ((section->Scope & (qk_attr::sfScopeShared | qk_attr::sfScopeExtra1)) != 0) {
+    ElementTree.SetSection(owner != nullptr ? static_cast<qk_expr::CIdSection*>(owner) : LocalModules);
+    auto* s = utilkit::StorageNew<CLocalSection>();
+    s->Init(this, owner, section);
+    char id[kNameHigh + 1] = {};
+    section->GetId(kNameHigh, id);
+    if (AddNamed(s, static_cast<DWORD>(std::strlen(id)), id)) {
+      sectionElements_[section].first = s;
+      last = s;
+    }
+  }
+  if ((section->Scope & qk_attr::sfScopeImported) != 0) {
+    ElementTree.SetSection(RemoteSections);
+    auto* s = utilkit::StorageNew<CRemoteSection>();
+    s->Init(this, owner, section);
+    if (NameByNumber(s)) {
+      sectionElements_[section].second = s;
+      last = s;
+    }
+  }
+  if (last != nullptr) GetFQDNsAndRunServers(owner, section, section->Servers);
+  return last;
+}
+
+CProjectElement* CMainProjectManager::LocalElementOf(qk_expr::CDataElementSection* section) {
+  auto it = sectionElements_.find(section);
+  return it == sectionElements_.end() ? nullptr : it->second.first;
+}
+
+CProjectElement* CMainProjectManager::RemoteElementOf(qk_expr::CDataElementSection* section) {
+  auto it = sectionElements_.find(section);
+  return it == sectionElements_.end() ? nullptr : it->second.second;
+}
+
+void CMainProjectManager::Forget(CProjectElement* element) {
+  Runnable.Remove(reinterpret_cast<qk_def::TLWord>(element), true);
+  if (TopElement == element) TopElement = nullptr;
+  if (CurrentElement == element) CurrentElement = nullptr;
+  ElementTree.DeleteElement(element);
+}
+
+void CMainProjectManager::RemoveElement(CProjectElement* owner, qk_expr::CDataElementSection* section) {
+  auto it = sectionElements_.find(section);
+  if (it == sectionElements_.end() || (it->second.first == nullptr && it->second.second == nullptr)) return;
+  ReleaseFQDNsAndStopServers(owner, section, section != nullptr ? section->Servers : nullptr);
+  if (it->second.first != nullptr) Forget(it->second.first);
+  if (it->second.second != nullptr) Forget(it->second.second);
+  sectionElements_.erase(it);
+}
+
+void CMainProjectManager::RemoveModule(CProjectElement* owner, qk_expr::CDataElementSection* section) {
+  RemoveElement(owner, section);
+}
+
+void CMainProjectManager::RemoveSection(CProjectElement* owner, qk_expr::CDataElementSection* section) {
+  RemoveElement(owner, section);
+}
+
+void CMainProjectManager::ScanName(DWORD high, const char* name) { BrowserAddScannedName(high, name); }
+void CMainProjectManager::ForgetScannedName(DWORD high, const char* name) { BrowserRemoveScannedName(high, name); }
+bool CMainProjectManager::RangeIsLocal(std::uint32_t network, std::uint32_t mask) {
+  return BrowserIsRangeLocal(network, mask);
+}
+
+void CMainProjectManager::GetFQDNsAndRunServers(CProjectElement* owner, qk_expr::CDataElementSection* section,
+                                                vlist::CList* servers) {
+  if (servers == nullptr) return;
+  for (vlist::CListElem* e = servers->first; e != nullptr; e = e->next) {
+    auto* server = static_cast<qk_expr::CServerListElem*>(e);
+    if ((server->flags & qk_expr::lfServerItem) == 0) continue;
+    const bool imported = (server->ServerFlags & qk_attr::sfScopeImported) != 0;
+    const bool remote = (server->ServerFlags & qk_attr::sfScopeRemote) != 0;
+    const bool noMask = server->Mask.s_addr == 0xFFFFFFFFu;
+    // Texts of the list are counted, not terminated: copies are passed on.
+    const std::string hostText = Text(server->AddressText);
+    const char* host = hostText.c_str();
+    const DWORD hostLength = static_cast<DWORD>(hostText.size());
+    const bool byName = !server->AddressValid && hostLength != 0;
+    if (byName && !(imported && remote && noMask)) {
+      // The address comes from the host name: the resolver answers the
+      // window with the server as lParam.
+      State |= pmResolvingNames;
+      vnet::GetAddressOfNameAsyncA(hostLength, host, this, nullptr, GetHWnd(), kMsgNameResolved,
+                                   reinterpret_cast<qk::LPARAM>(server),
+                                   reinterpret_cast<w32::in_addr*>(&server->address));
+      continue;
+    }
+    if (!imported) continue;
+    if (remote) {
+      if (noMask) {
+        State |= pmResolvingNames | pmScanning;
+        ScanName(hostLength, host);
+      } else {
+        State |= pmScanning;
+        w32::in_addr parsed{};
+        if ((State & pmRemoteBeyondLocal) == 0 &&
+            (!vnet::ParseDottedAddress(host, hostLength, parsed) ||
+             RangeIsLocal(server->address, server->Mask.s_addr)))
+          State |= pmRemoteBeyondLocal;
+      }
+    } else if ((server->ServerFlags & qk_expr::svMadeBySection) == 0) {
+      // A server module this process runs itself.
+      const std::string path = Text(server->ModulePath);
+      CLocalModule* module = nullptr;
+      const DWORD status = CreateLocalModule(owner, section, static_cast<DWORD>(path.size()), path.c_str(), module);
+      if (status == 0 && module != nullptr) {
+        module->DeclarationPosition = server->SourcePosition;
+      } else if (qk_err::IsError(status)) {
+        AddCompileError(owner, server->SourcePosition, status, 0, nullptr, 0, nullptr);
+      }
+    }
+  }
+}
+
+void CMainProjectManager::ReleaseFQDNsAndStopServers(CProjectElement*, qk_expr::CDataElementSection*,
+                                                     vlist::CList* servers) {
+  if (servers == nullptr) return;
+  for (vlist::CListElem* e = servers->first; e != nullptr; e = e->next) {
+    auto* server = static_cast<qk_expr::CServerListElem*>(e);
+    if ((server->flags & qk_expr::lfServerItem) == 0) continue;
+    const DWORD both = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+    if ((server->ServerFlags & both) != both || server->Mask.s_addr != 0xFFFFFFFFu) continue;
+    const std::string host = Text(server->AddressText);
+    if (!host.empty()) ForgetScannedName(static_cast<DWORD>(host.size()), host.c_str());
+  }
+}
+
+DWORD CMainProjectManager::IdentifyProjectElement(DWORD high, const char* id, DWORD mask,
+                                                  CProjectElement*& element) {
+  element = nullptr;
+  qk_tool::TNamePart p1, p2, p3;
+  const DWORD split = qk_tool::SplitByDotAndCopy(high, id, p1, p2, p3);
+  if (split != 0) return split;
+  if (p3[0] != 0) return qk_err::ecInvalidIdentifier;
+  const bool qualified = p2[0] != 0;
+  const char* name = qualified ? p2 : p1;
+  const DWORD length = static_cast<DWORD>(std::strlen(name));
+  qk_expr::CIdSection* qualifier = nullptr;
+  if (qualified) {
+    qk_expr::CIdTreeElem* q = nullptr;
+    if (ElementTree.SearchId(static_cast<DWORD>(std::strlen(p1)), p1, q) && q != nullptr &&
+        (q->GetIdKind() & qk_expr::ikSection) != 0)
+      qualifier = static_cast<qk_expr::CIdSection*>(q);
+  }
+  CProjectElement* found = nullptr;
+  qk_expr::CSearchHelperIdTreeElem key;
+  key.AssignId(length, name);
+  key.Section = qualifier;
+  vtree::CAVLTreeElem* hit = nullptr;
+  if (length != 0 && ElementTree.Find(&key, hit) && hit != nullptr) {
+    for (vtree::CAVLTreeElem* e = hit; e != nullptr && found == nullptr;) {
+      auto* ie = static_cast<qk_expr::CIdTreeElem*>(e);
+      if (!SameName(ie, length, name)) break;
+      if (CProjectElement* pe = AsElement(ie); pe != nullptr && InMask(pe, mask)) found = pe;
+      vtree::CAVLTreeElem* prev = nullptr;
+      e = ElementTree.GetPrev(e, prev) ? prev : nullptr;
+    }
+    for (vtree::CAVLTreeElem* e = hit; e != nullptr && found == nullptr;) {
+      auto* ie = static_cast<qk_expr::CIdTreeElem*>(e);
+      if (!SameName(ie, length, name)) break;
+      if (CProjectElement* pe = AsElement(ie); pe != nullptr && InMask(pe, mask)) found = pe;
+      vtree::CAVLTreeElem* next = nullptr;
+      e = ElementTree.GetNext(e, next) ? next : nullptr;
+    }
+  }
+  key.Section = nullptr;
+  if (found != nullptr && (found->Kind & qk_expr::kKindQualifiedName) != 0) {
+    if (qualifier == nullptr) return qk_err::ecIdentifierRequiresQualification;
+    qk_expr::CIdTreeElem* inSection = nullptr;
+    CProjectElement* pe = nullptr;
+    if (ElementTree.SearchIdSection(length, name, qualifier, inSection) &&
+        (pe = AsElement(inSection)) != nullptr && InMask(pe, mask)) {
+      element = pe;
+      return 0;
+    }
+    found = nullptr;
+  } else if (found != nullptr && qualifier != nullptr && found->Section != qualifier) {
+    found = nullptr;
+  }
+  if (found == nullptr) {
+    return (mask & (KindMask(pekLocalSection) | KindMask(pekRemoteSection))) != 0 ? qk_err::ecUnknownSection
+                                                                                   : qk_err::ecUnknownModule;
+  }
+  element = found;
+  return 0;
+}
+
+DWORD CMainProjectManager::OpenLocalServer(DWORD kind, const qk_expr::TStr128_& name, DWORD argument,
+                                           CLogInADPHandler* client, CLocalElement** out) {
+  const bool section = kind == kOpenSection;
+  const DWORD mask = section ? KindMask(pekLocalSection) : KindMask(pekLocalModule);
+  const DWORD length = rtbase::StrLength(kOpenNameHigh, name.Text);
+  if (length > kOpenNameHigh) return section ? qk_err::ecUnknownSection : qk_err::ecUnknownModule;
+  CProjectElement* element = nullptr;
+  const DWORD status = IdentifyProjectElement(kOpenNameHigh, name.Text, mask, element);
+  if (status != 0) return status;
+  const TProjectElementKind wanted = section ? pekLocalSection : pekLocalModule;
+  if (element == nullptr || element->GetKind() != wanted)
+    return section ? qk_err::ecUnknownSection : qk_err::ecUnknownModule;
+  if (client == nullptr) return qk_err::ecUnknownClient;
+  auto* local = static_cast<CLocalElement*>(element);
+  if (out != nullptr) *out = local;
+  const DWORD opened = local->Open(argument, client);
+  return (opened == 0 || opened == vnet::stAskAuthorization) ? 0 : opened;
+}
+
+void CMainProjectManager::SetLocalModuleFilePath(CLocalModule* module, DWORD high, const char* path) {
+  if (module == nullptr) return;
+  qk_expr::CIdSection* home = module->Section;
+  const bool linked = module->LinkedTree == &ElementTree;
+  if (linked) ElementTree.RemoveElement(module);
+  char name[kNameHigh + 1] = {};
+  qk_tool::GetModuleName(high, path, kNameHigh, name);
+  module->SetIdAddress(name, static_cast<DWORD>(std::strlen(name)));
+  module->SetFilePath(high, path);
+  if (linked) ElementTree.AddElementToSection(static_cast<DWORD>(std::strlen(name)), name, home, module);
+}
+
+// Compile messages go to the core's log until the compile automaton shows
+// them: the status code's text, or the message given.
+namespace {
+std::string CompileMessageText(DWORD code, DWORD messageHigh, const char* message) {
+  char text[256] = {};
+  if (code != 0)
+    qk_err::GetErrorMessage(code, sizeof text - 1, text);
+  else if (message != nullptr)
+    rtbase::StrAssign(sizeof text - 1, text, messageHigh, message);
+  return text;
+}
+}  // namespace
+
+void CMainProjectManager::AddCompileWarning(CProjectElement*, INT, DWORD code, DWORD, const char*,
+                                            DWORD messageHigh, const char* message) {
+  const std::string text = CompileMessageText(code, messageHigh, message);
+  AddLogMessage(0, static_cast<DWORD>(text.size()), text.c_str());
+}
+
+void CMainProjectManager::AddCompileError(CProjectElement*, INT, DWORD code, DWORD, const char*,
+                                          DWORD messageHigh, const char* message) {
+  ++ErrorCount;
+  const std::string text = CompileMessageText(code, messageHigh, message);
+  AddLogError(0, static_cast<DWORD>(text.size()), text.c_str());
+}
+
+bool CMainProjectManager::GetTopElement(CProjectElement*& element) {
+  element = TopElement;
+  return element != nullptr;
+}
+
+bool CMainProjectManager::GetTopCompiler(qk_comp::CCompiler*& compiler) {
+  compiler = TopElement != nullptr ? TopElement->GetCompiler() : nullptr;
+  return compiler != nullptr;
+}
+
+bool CMainProjectManager::CompileShouldStop() {
+  return ContinueEvent == nullptr || w32::WaitForSingleObject(ContinueEvent, 0) != w32::WAIT_OBJECT_0;
+}
+
+bool CMainProjectManager::CheckStopRequest() { return (State & (1u << 9)) != 0; }
+
+void CMainProjectManager::RuntimeError(qk_expr::CExpressionEngine*, DWORD nameHigh, const char* name,
+                                       DWORD textHigh, const char* text) {
+  char t[256] = {};
+  rtbase::StrAssign(sizeof t - 1, t, textHigh, text);
+  if (std::strcmp(t, kStopApplication) == 0) return;
+  char line[400] = {};
+  rtbase::StrAssign(sizeof line - 1, line, nameHigh, name);
+  rtbase::StrAppend(sizeof line - 1, line, 2, ", ");
+  rtbase::StrAppend(sizeof line - 1, line, sizeof t - 1, t);
+  AddLogError(kLogRuntimeError, sizeof line - 1, line);
+}
+
+}  // namespace qk_main

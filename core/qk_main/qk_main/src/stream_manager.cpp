@@ -1,0 +1,38 @@
+// The project's remote-data stream manager.
+#include "qk_main/stream_manager.h"
+
+#include "ipclink/netstatus.h"
+#include "qk_ipc/records.h"
+#include "qk_serv/users.h"
+#include "w32/errors.h"
+
+namespace qk_main {
+
+DWORD CProjectStreamManager::Init(CProjectManager* owner) {
+  Owner = owner;
+  Reserved = 0;
+  qk_ipc::TUniqueId id = qk_ipc::undefUniqueId;
+  qk_ipc::CreateRandomUniqueId(&id);
+  return qk_ipc::CStreamManager::Init(id, kProjectStreamClass);
+}
+
+DWORD CProjectStreamManager::CreateConnection(DWORD port, DWORD peerPort, const w32::sockaddr_in& peerAddress,
+                                              vnet::CConnection*& connection, DWORD& setOptions,
+                                              DWORD& clearOptions, DWORD& streamParameter,
+                                              vnet::CCipherer*& cipherer, vnet::CAuthorizer*& auth) {
+  const DWORD r = qk_adp::CADPStreamManager::CreateConnection(port, peerPort, peerAddress, connection, setOptions,
+                                                              clearOptions, streamParameter, cipherer, auth);
+  if (r == 0) {
+    if (qk_serv::GetUserManager() != nullptr)
+      setOptions |= vnet::coAuthorization;
+    else
+      clearOptions |= vnet::coAuthorization;
+  }
+  return r;
+}
+
+DWORD CProjectStreamManager::StartListening(DWORD) { return w32::WSAENOTSOCK; }
+
+void CProjectStreamManager::StopListening() {}
+
+}  // namespace qk_main

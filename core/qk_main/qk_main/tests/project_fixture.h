@@ -1,0 +1,95 @@
+// Shared pieces of the project manager's tests: a bounded message pump, a
+// manager that records what its window receives and what it hands to the
+// network browser, and a module whose Open answers what it is told.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qk_main/core.h"
+#include "qk_main/project_manager.h"
+#include "utilkit/storage_new.h"
+#include "w32/message.h"
+
+namespace pmtest {
+
+using qk::DWORD;
+
+// Dispatches the thread's messages until pred holds; false after a bounded
+// time without it.
+inline bool PumpProjectUntil(const std::function<bool()>& pred, int timeoutMs = 20000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    w32::MSG msg{};
+    while (w32::PeekMessageW(&msg, nullptr, 0, 0, w32::PM_REMOVE)) {
+      w32::DispatchMessageW(&msg);
+      if (pred()) return true;
+    }
+    if (pred()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+struct TPosted {
+  qk::UINT Msg;
+  qk::WPARAM WParam;
+  qk::LPARAM LParam;
+};
+
+class CProbeManager : public qk_main::CMainProjectManager {
+ public:
+  std::vector<TPosted> Posted;
+  std::vector<std::string> Scanned, Forgotten;
+  bool LocalRange = false;
+
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
+    Posted.push_back(TPosted{msg, wParam, lParam});
+    return qk_main::CMainProjectManager::ReceiveMsg(msg, wParam, lParam, result);
+  }
+  bool Received(qk::UINT msg) const {
+    for (const TPosted& p : Posted)
+      if (p.Msg == msg) return true;
+    return false;
+  }
+
+ protected:
+  void ScanName(DWORD high, const char* name) override { Scanned.emplace_back(name, high); }
+  void ForgetScannedName(DWORD high, const char* name) override { Forgotten.emplace_back(name, high); }
+  bool RangeIsLocal(std::uint32_t, std::uint32_t) override { return LocalRange; }
+};
+
+// A local module whose Open answers Answer and remembers its client.
+class CProbeModule : public qk_main::CLocalModule {
+ public:
+  DWORD Answer = 0;
+  qk_main::CLogInADPHandler* Client = nullptr;
+  DWORD Argument = 0;
+  DWORD Open(DWORD argument, qk_main::CLogInADPHandler* client) override {
+    Argument = argument;
+    Client = client;
+    return Answer;
+  }
+};
+
+// A manager with its window, made for a test and ended after it.
+class ManagerFixture : public ::testing::Test {
+ protected:
+  CProbeManager* manager = nullptr;
+
+  void SetUp() override {
+    manager = new CProbeManager;
+    ASSERT_TRUE(manager->Init());
+  }
+  void TearDown() override {
+    if (manager != nullptr) manager->Done();
+  }
+};
+
+}  // namespace pmtest
