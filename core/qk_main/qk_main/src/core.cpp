@@ -47,7 +47,7 @@ qk_ipc::CClientConnection* PQK_IPC_Client = nullptr;
 qk_net::CNetworkBrowser* PQK_IPC_Browser = nullptr;
 CMainProjectManager* PProjectManager = nullptr;
 qk_comp::CCompiler* PDummyCompiler = nullptr;
-CInstrumentManagerLink* PInstrumentManager = nullptr;
+CInstrumentManagerLink* PInstrumentManagerLink = nullptr;
 CDriverManagerLink* PDriverManager = nullptr;
 BYTE TidyBitmaps = 0;
 BYTE ShowBubble = 1;
@@ -58,15 +58,10 @@ TIconHandle DefaultIconHandle = nullptr, DefaultIconHandleBig = nullptr, PanelIc
             WizardIconHandleBig = nullptr, RedIconHandle = nullptr, RedIconHandleBig = nullptr,
             LogWBlackIconHandle = nullptr, LogWBlackIconHandleBig = nullptr, LogWRedIconHandle = nullptr,
             LogWRedIconHandleBig = nullptr;
-TSystemClassInfo SystemClassInfo = {};
 
 namespace {
 
 // Flag words of the system classes.
-constexpr DWORD kClassScheduler = 0x83000000;
-constexpr DWORD kClassTimer = 0x22000000;
-constexpr DWORD kClassPanel = 0x00000008;
-constexpr DWORD kClassSystem = 0xE1000000;
 
 DWORD gInitCalls = 0;
 TInstrumentManagerMaker gInstrumentMaker = nullptr;
@@ -89,27 +84,6 @@ void NoteUnavailable(const char* what) {
   gUnavailable += what;
 }
 
-void FillSystemClasses() {
-  const TSystemClassRecord rows[kSystemClassCount] = {
-      {kNoClassHandle, "i SCHEDULER", nullptr, nullptr, nullptr, kClassScheduler},
-      {kNoClassHandle, "i ARCHIVING SCHEDULER", nullptr, nullptr, nullptr, kClassScheduler},
-      {kNoClassHandle, "i REMOTE CALL HANDLER", nullptr, nullptr, nullptr, kClassScheduler},
-      {kNoClassHandle, "sequencer", nullptr, nullptr, "Časovač zajišťující sekvenční aktivaci přístrojů"_cz,
-       kClassTimer},
-      {kNoClassHandle, "iterator", nullptr, nullptr, "Časovač zajišťující cyklickou aktivaci přístrojů"_cz,
-       kClassTimer},
-      {kNoClassHandle, "selector", nullptr, nullptr, "Časovač zajišťující podmíněnou aktivaci přístrojů"_cz,
-       kClassTimer},
-      {kNoClassHandle, qk_keyw::kwSYSTEM_PANEL, nullptr, nullptr,
-       "Panel sdružující na své ploše ostatní přístroje a zobrazující podkladové obrázky"_cz, kClassPanel},
-      {kNoClassHandle, "system", nullptr, nullptr, nullptr, kClassSystem},
-      {kNoClassHandle, "core", nullptr, nullptr, nullptr, kClassSystem},
-      {kNoClassHandle, "files", nullptr, nullptr, nullptr, kClassSystem},
-      {kNoClassHandle, "printer", nullptr, nullptr, nullptr, kClassSystem},
-      {kNoClassHandle, "date", nullptr, nullptr, nullptr, kClassSystem},
-  };
-  for (DWORD i = 0; i < kSystemClassCount; ++i) SystemClassInfo[i] = rows[i];
-}
 
 // Reads "Reconfiguration" of one key; TRUE is written back as FALSE.
 // False when the key cannot be opened (no service answers) or the value
@@ -173,7 +147,7 @@ void Init_() {
   PIDE = nullptr;
   PProjectManager = nullptr;
   PDummyCompiler = nullptr;
-  PInstrumentManager = nullptr;
+  PInstrumentManagerLink = nullptr;
   PDriverManager = nullptr;
   TidyBitmaps = 0;
   ShowBubble = 1;
@@ -181,7 +155,6 @@ void Init_() {
   FNormalizeFont = 0;
   LogoRect = vcore::TRect{};
   DefaultIconHandle = PanelIconHandle = DriverIconHandle = LoginIconHandle = nullptr;
-  FillSystemClasses();
 }
 
 void PreInit(view::CNodeView* background) {
@@ -316,8 +289,8 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
       if (TakeReconfiguration(client, key)) gReconfiguration = true;
   }
 
-  PInstrumentManager = nullptr;
-  if (!InitializeInstrumentManager(messageHigh, message, detailHigh, detail, &PInstrumentManager, false))
+  PInstrumentManagerLink = nullptr;
+  if (!InitializeInstrumentManager(messageHigh, message, detailHigh, detail, &PInstrumentManagerLink, false))
     return false;
   PDriverManager = nullptr;
   if (!InitializeDriverManager(messageHigh, message, detailHigh, detail, &PDriverManager, gReconfiguration))
@@ -355,11 +328,11 @@ void Done() {
     delete qk_db::PDBServer;
     qk_db::PDBServer = nullptr;
   }
-  if (PInstrumentManager != nullptr) {
-    PInstrumentManager->DisposeData();
-    PInstrumentManager->Done();
-    delete PInstrumentManager;
-    PInstrumentManager = nullptr;
+  if (PInstrumentManagerLink != nullptr) {
+    PInstrumentManagerLink->DisposeData();
+    PInstrumentManagerLink->Done();
+    delete PInstrumentManagerLink;
+    PInstrumentManagerLink = nullptr;
   }
   if (PDriverManager != nullptr) {
     PDriverManager->Done();

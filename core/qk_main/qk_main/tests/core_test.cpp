@@ -84,9 +84,9 @@ qk_main::CDriverManagerLink* MakeDriverDouble() { return new CDriverDouble; }
 
 TEST(CoreEntry, InitializerRunsOnceAndFillsTheSystemClasses) {
   qk_main::Init_();
-  qk_main::SystemClassInfo[3].Handle = 17;  // as the instrument manager registers a class
+  qk_main::SystemClassInfo[3].ClassHandle = 17;  // as the instrument manager registers a class
   qk_main::Init_();
-  EXPECT_EQ(17, qk_main::SystemClassInfo[3].Handle);
+  EXPECT_EQ(17u, qk_main::SystemClassInfo[3].ClassHandle);
 
   struct TRow {
     const char* Name;
@@ -110,14 +110,14 @@ TEST(CoreEntry, InitializerRunsOnceAndFillsTheSystemClasses) {
   };
   for (DWORD i = 0; i < qk_main::kSystemClassCount; ++i) {
     SCOPED_TRACE(i);
-    const qk_main::TSystemClassRecord& r = qk_main::SystemClassInfo[i];
+    const qk_main::TSystemClassInfo& r = qk_main::SystemClassInfo[i];
     EXPECT_STREQ(rows[i].Name, r.Name);
     if (rows[i].Description == nullptr)
       EXPECT_EQ(nullptr, r.Description);
     else
       EXPECT_STREQ(rows[i].Description, r.Description);
-    EXPECT_EQ(rows[i].Flags, r.Flags);
-    EXPECT_EQ(i == 3 ? 17 : -1, r.Handle);
+    EXPECT_EQ(rows[i].Flags, r.ClassFlags);
+    EXPECT_EQ(i == 3 ? 17u : qk_serv::kNoClassHandle, r.ClassHandle);
     EXPECT_EQ(nullptr, r.Icon);  // no system icons yet
     EXPECT_EQ(nullptr, r.SmallIcon);
   }
@@ -212,7 +212,7 @@ TEST_F(CoreHost, ReconfigurationInEitherKeyIsResetAndRescansWithoutAsking) {
     qk_main::Done();
     EXPECT_EQ(nullptr, qk_main::PProjectManager);
     EXPECT_EQ(nullptr, qk_main::GetProjectManager());
-    EXPECT_EQ(nullptr, qk_main::PInstrumentManager);
+    EXPECT_EQ(nullptr, qk_main::PInstrumentManagerLink);
     EXPECT_EQ(nullptr, qk_main::PDriverManager);
     EXPECT_EQ(1, gInstruments.Disposed);
     EXPECT_EQ(1, gInstruments.Ended);
@@ -246,7 +246,7 @@ TEST_F(CoreHost, WithoutTheLaterServicesInitSucceedsAndNamesThem) {
   for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
     if (e.Text == std::string(notImplemented) + ": " + missing) logged = true;
   EXPECT_TRUE(logged);
-  EXPECT_EQ(nullptr, qk_main::PInstrumentManager);
+  EXPECT_EQ(nullptr, qk_main::PInstrumentManagerLink);
   EXPECT_EQ(nullptr, qk_main::PDriverManager);
   EXPECT_NE(0u, qk_main::QKThreadId);
   EXPECT_EQ(client, qk_main::PQK_IPC_Client);

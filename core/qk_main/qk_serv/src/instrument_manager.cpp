@@ -30,22 +30,22 @@
 namespace qk_main {
 
 TSystemClassInfo SystemClassInfo[kSystemClassCount] = {
-    {qk_serv::kNoClassHandle, "i SCHEDULER", nullptr, nullptr, nullptr, 0x83000000},
-    {qk_serv::kNoClassHandle, "i ARCHIVING SCHEDULER", nullptr, nullptr, nullptr, 0x83000000},
-    {qk_serv::kNoClassHandle, "i REMOTE CALL HANDLER", nullptr, nullptr, nullptr, 0x83000000},
+    {qk_serv::kNoClassHandle, "i SCHEDULER", nullptr, nullptr, nullptr, kClassFlagsScheduler},
+    {qk_serv::kNoClassHandle, "i ARCHIVING SCHEDULER", nullptr, nullptr, nullptr, kClassFlagsScheduler},
+    {qk_serv::kNoClassHandle, "i REMOTE CALL HANDLER", nullptr, nullptr, nullptr, kClassFlagsScheduler},
     {qk_serv::kNoClassHandle, "sequencer", nullptr, nullptr, "Časovač zajišťující sekvenční aktivaci přístrojů"_cz,
-     0x22000000},
+     kClassFlagsTimer},
     {qk_serv::kNoClassHandle, "iterator", nullptr, nullptr, "Časovač zajišťující cyklickou aktivaci přístrojů"_cz,
-     0x22000000},
+     kClassFlagsTimer},
     {qk_serv::kNoClassHandle, "selector", nullptr, nullptr, "Časovač zajišťující podmíněnou aktivaci přístrojů"_cz,
-     0x22000000},
+     kClassFlagsTimer},
     {qk_serv::kNoClassHandle, "panel", nullptr, nullptr,
-     "Panel sdružující na své ploše ostatní přístroje a zobrazující podkladové obrázky"_cz, 8},
-    {qk_serv::kNoClassHandle, "system", nullptr, nullptr, nullptr, 0xE1000000},
-    {qk_serv::kNoClassHandle, "core", nullptr, nullptr, nullptr, 0xE1000000},
-    {qk_serv::kNoClassHandle, "files", nullptr, nullptr, nullptr, 0xE1000000},
-    {qk_serv::kNoClassHandle, "printer", nullptr, nullptr, nullptr, 0xE1000000},
-    {qk_serv::kNoClassHandle, "date", nullptr, nullptr, nullptr, 0xE1000000},
+     "Panel sdružující na své ploše ostatní přístroje a zobrazující podkladové obrázky"_cz, kClassFlagsPanel},
+    {qk_serv::kNoClassHandle, "system", nullptr, nullptr, nullptr, kClassFlagsSystem},
+    {qk_serv::kNoClassHandle, "core", nullptr, nullptr, nullptr, kClassFlagsSystem},
+    {qk_serv::kNoClassHandle, "files", nullptr, nullptr, nullptr, kClassFlagsSystem},
+    {qk_serv::kNoClassHandle, "printer", nullptr, nullptr, nullptr, kClassFlagsSystem},
+    {qk_serv::kNoClassHandle, "date", nullptr, nullptr, nullptr, kClassFlagsSystem},
 };
 
 qk_serv::CInstrumentManager* PInstrumentManager = nullptr;

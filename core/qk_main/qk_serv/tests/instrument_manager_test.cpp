@@ -264,7 +264,7 @@ TEST_F(InstrumentManagerTest, PluginInstancesAreReleasedTogetherAtTheTimerTick) 
     EXPECT_EQ(i == 1 ? 0x02000000u : 0x01000000u, flags);
     EXPECT_EQ(&compiler, inst->PCompiler);
     EXPECT_EQ(&compiler.Redirection, inst->PRed);
-    EXPECT_EQ(INT(i == 1 ? 13 : 12), inst->ClassHandle);
+    EXPECT_EQ(qk::INT(i == 1 ? 13 : 12), inst->ClassHandle);
     EXPECT_EQ(qk_serv::kStateRunTime | qk_serv::kStateSmallDevice, inst->StateFlags & 3u);
     made.push_back(inst);
   }

@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "qk_serv/instrument_manager.h"
 #include "qk/types.h"
 #include "qk_main/services.h"
 
@@ -54,7 +55,7 @@ extern qk_ipc::CClientConnection* PQK_IPC_Client;
 extern qk_net::CNetworkBrowser* PQK_IPC_Browser;
 extern CMainProjectManager* PProjectManager;
 extern qk_comp::CCompiler* PDummyCompiler;
-extern CInstrumentManagerLink* PInstrumentManager;
+extern CInstrumentManagerLink* PInstrumentManagerLink;
 extern CDriverManagerLink* PDriverManager;
 extern BYTE TidyBitmaps;
 extern BYTE ShowBubble;
@@ -68,19 +69,7 @@ extern TIconHandle DefaultIconHandle, DefaultIconHandleBig, PanelIconHandle, Pan
     WizardIconHandleBig, RedIconHandle, RedIconHandleBig, LogWBlackIconHandle, LogWBlackIconHandleBig,
     LogWRedIconHandle, LogWRedIconHandleBig;
 
-// The built-in system classes.
-struct TSystemClassRecord {
-  INT Handle;                    // -1 until the instrument manager registers the class
-  const char* Name;
-  vgr::TIconObj* SmallIcon;      // null until the system icons exist
-  vgr::TIconObj* Icon;
-  const char* Description;       // CP1250, null where none
-  DWORD Flags;
-};
-inline constexpr DWORD kSystemClassCount = 12;
-inline constexpr INT kNoClassHandle = -1;
-using TSystemClassInfo = TSystemClassRecord[kSystemClassCount];
-extern TSystemClassInfo SystemClassInfo;
+// The built-in system classes: SystemClassInfo (qk_serv/instrument_manager.h).
 
 // Messages of the manager's window the core's start-up registers.
 inline constexpr qk::UINT kMsgBrowserReport = 1542;

@@ -35,6 +35,7 @@
 #include "qk_vinst/neighbours.h"
 #include "views/vgr.h"
 #include "views/view.h"
+#include "views/vscreen.h"
 #include "w32/handle.h"
 
 namespace qk_comp {
@@ -59,6 +60,11 @@ struct TSystemClassInfo {
 };
 
 inline constexpr DWORD kSystemClassCount = 12;
+// Class flags of the built-in classes.
+inline constexpr DWORD kClassFlagsScheduler = 0x83000000;
+inline constexpr DWORD kClassFlagsTimer = 0x22000000;
+inline constexpr DWORD kClassFlagsPanel = 0x00000008;
+inline constexpr DWORD kClassFlagsSystem = 0xE1000000;
 // Entries of the built-in table.
 inline constexpr DWORD scScheduler = 0;
 inline constexpr DWORD scArchivingScheduler = 1;
