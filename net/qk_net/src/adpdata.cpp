@@ -19,8 +19,8 @@ constexpr DWORD kEventCodes = 4;
 }  // namespace
 
 void PackAlarmEventNotify(TAlarmEvent event, DWORD second, std::uint8_t* out) {
-  if (event >= aeRaised && event <= aeAcknowledgedCleared) {
-    *out = static_cast<std::uint8_t>(event - aeRaised);
+  if (event >= aeSetOff && event <= aeConfirmAll) {
+    *out = static_cast<std::uint8_t>(event - aeSetOff);
   }
   if (second >= 1 && second <= kSecondMax) *out |= static_cast<std::uint8_t>(second << kSecondShift);
 }
@@ -28,7 +28,7 @@ void PackAlarmEventNotify(TAlarmEvent event, DWORD second, std::uint8_t* out) {
 void UnpackAlarmEventNotify(std::uint8_t byte, TAlarmEvent* event, DWORD* second) {
   const DWORD low = byte & kEventMask;
   const DWORD high = byte >> kSecondShift;
-  if (low < kEventCodes) *event = static_cast<TAlarmEvent>(aeRaised + low);
+  if (low < kEventCodes) *event = static_cast<TAlarmEvent>(aeSetOff + low);
   if (high <= kSecondMax) *second = high;
 }
 

@@ -31,14 +31,14 @@ TEST(AdpAlarmByte, PacksAndUnpacksTheTwoEvents) {
     qk_expr::PackAlarmEventNotify(static_cast<qk_expr::TAlarmEvent>(c.event), c.second, &b);
     EXPECT_EQ(b, c.after) << c.event << "," << c.second;
   }
-  qk_expr::TAlarmEvent e = qk_expr::aeRaised;
+  qk_expr::TAlarmEvent e = qk_expr::aeSetOff;
   DWORD second = 99;
   qk_expr::UnpackAlarmEventNotify(0x41, &e, &second);
-  EXPECT_EQ(e, qk_expr::aeCleared);
+  EXPECT_EQ(e, qk_expr::aeFinish);
   EXPECT_EQ(second, 4u);
   // Out of range halves leave their outputs unwritten.
   qk_expr::UnpackAlarmEventNotify(0x5F, &e, &second);
-  EXPECT_EQ(e, qk_expr::aeCleared);
+  EXPECT_EQ(e, qk_expr::aeFinish);
   EXPECT_EQ(second, 4u);
 }
 

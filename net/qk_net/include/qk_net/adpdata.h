@@ -21,20 +21,13 @@
 
 #include "ipclink/frame.h"
 #include "qk/types.h"
+#include "qk_net/alarm_event.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
 
 namespace qk_expr {
 
 using qk::DWORD;
-
-// Alarm events of the expression engine carried by the alarm event record.
-enum TAlarmEvent : DWORD {
-  aeRaised = 5,
-  aeCleared = 6,
-  aeAcknowledged = 7,
-  aeAcknowledgedCleared = 8,
-};
 
 // Writes event 5..8 as 0..3 into the whole byte (bits 4-7 cleared; any
 // other event leaves the byte), then ORs a second value of 1..4 into bits

@@ -18,6 +18,7 @@
 
 #include "qk/types.h"
 #include "qk_desc/enumerators.h"
+#include "qk_net/alarm_event.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
 
@@ -30,18 +31,8 @@ class CDataElement;
 class CExpressionEngine;
 struct TExprTreeRecord;
 
-// Limit index (0 to 4) and event kind (5 to 8) of an alarm event.
-enum TAlarmEvent : DWORD {
-  aeLowAlarm = 0,
-  aeLowWarning = 1,
-  aeNoLimit = 2,
-  aeHighWarning = 3,
-  aeHighAlarm = 4,
-  aeSetOff = 5,
-  aeFinish = 6,
-  aeConfirm = 7,
-  aeConfirmAll = 8,
-};
+// Limit index (0 to 4) and event kind (5 to 8) of an alarm event:
+// qk_expr::TAlarmEvent (qk_net/alarm_event.h).
 
 // Notification kinds (1 to 6) that the alarm conversion reads.
 using TDENotifyKind = DWORD;
