@@ -33,13 +33,13 @@ const char* const kInternalKeywords[kInternalKeywordCount] = {
     "TODO", "FIXME", "HACK", "XXX", "BUG", "NOTE",                       // English
 };
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+bool IsItemSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
 // The next item of a line from pos: separators before it are skipped.
-std::string_view NextItem(std::string_view line, size_t& pos) {
-  while (pos < line.size() && IsSeparator(line[pos])) ++pos;
+std::string_view NextColoredItem(std::string_view line, size_t& pos) {
+  while (pos < line.size() && IsItemSeparator(line[pos])) ++pos;
   const size_t start = pos;
-  while (pos < line.size() && !IsSeparator(line[pos])) ++pos;
+  while (pos < line.size() && !IsItemSeparator(line[pos])) ++pos;
   return line.substr(start, pos - start);
 }
 
@@ -54,7 +54,7 @@ std::uint8_t ColorIndexOf(std::string_view item) {
   return std::uint8_t(value & 0xFF);
 }
 
-bool IsAbsolute(std::string_view name) {
+bool IsAbsoluteFileName(std::string_view name) {
   return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
 }
 
@@ -104,7 +104,7 @@ void CColoredStringBuffer::AppendFromTextFile(DWORD high, const char* fileName) 
   if (fileName == nullptr) return;
   std::string path(fileName, rtbase::StrLength(high, fileName));
   if (path.empty()) return;
-  if (!IsAbsolute(path)) {
+  if (!IsAbsoluteFileName(path)) {
     std::string run = vcore::ExecPath();
     if (!run.empty() && run.back() != '/' && run.back() != '\\') run += '/';
     path = run + path;
@@ -122,8 +122,8 @@ void CColoredStringBuffer::AppendFromTextFile(DWORD high, const char* fileName) 
       const std::string_view text(line.get(), rtbase::StrLength(kLineHigh, line.get()));
       if (text.empty() || text[0] == kCommentStart) continue;
       size_t pos = 0;
-      const std::string name(NextItem(text, pos));
-      const std::uint8_t index = ColorIndexOf(NextItem(text, pos));
+      const std::string name(NextColoredItem(text, pos));
+      const std::uint8_t index = ColorIndexOf(NextColoredItem(text, pos));
       AddId(DWORD(name.size()), name.c_str(), index);
     }
   }

@@ -22,7 +22,7 @@ const char* const kExpectedExpression = "očekáván výraz"_cz;
 const char* const kWrongType = "nesprávný typ"_cz;
 constexpr char kTextEnd[] = ";;";
 
-void Fail(qk_vinst::TErrorRecord& error, const char* message, qk::INT position) {
+void FailExpression(qk_vinst::TErrorRecord& error, const char* message, qk::INT position) {
   rtbase::StrAssign(qk_vinst::kErrorTextHigh, error.Message, DWORD(std::strlen(message)), message);
   error.SourcePosition = position;
 }
@@ -30,7 +30,7 @@ void Fail(qk_vinst::TErrorRecord& error, const char* message, qk::INT position) 
 // Compiles the text for the instrument and runs one read: keep is true
 // for the read forms (the tree goes to the caller), false for the check
 // forms (read through the instrument and freed at once).
-bool Compile(std::string text, qk_vinst::CInstrument* instrument, qk_comp::CCompiler* compiler, bool keep,
+bool CompileExpressionText(std::string text, qk_vinst::CInstrument* instrument, qk_comp::CCompiler* compiler, bool keep,
              qk_expr::TExprTreeRecord** expression, DWORD& type, qk_vinst::TErrorRecord& error) {
   error = qk_vinst::TErrorRecord{};
   if (expression) *expression = nullptr;
@@ -57,7 +57,7 @@ bool Compile(std::string text, qk_vinst::CInstrument* instrument, qk_comp::CComp
 
   char message[qk_vinst::kErrorTextHigh + 1] = "";
   const auto readFailed = [&](const char* text) {
-    Fail(error, text[0] ? text : kExpectedExpression, qk::INT(buffer->GetPos()));
+    FailExpression(error, text[0] ? text : kExpectedExpression, qk::INT(buffer->GetPos()));
   };
   bool ok = false;
   qk_expr::TExprTreeRecord* tree = nullptr;
@@ -70,7 +70,7 @@ bool Compile(std::string text, qk_vinst::CInstrument* instrument, qk_comp::CComp
       instrument->FreeExpression(tree);
       message[0] = 0;
       if (!instrument->ReadSemicolon(qk_vinst::kErrorTextHigh, message))
-        Fail(error, kExpectedExpression, qk::INT(buffer->GetPos()));
+        FailExpression(error, kExpectedExpression, qk::INT(buffer->GetPos()));
       else
         ok = true;
     }
@@ -83,7 +83,7 @@ bool Compile(std::string text, qk_vinst::CInstrument* instrument, qk_comp::CComp
       message[0] = 0;
       if (!compiler->ReadToken(qk_vinst::kErrorTextHigh, message, token, false) ||
           token.Kind != vtape::tkSemicolon) {
-        Fail(error, kExpectedExpression, qk::INT(buffer->GetPos()));
+        FailExpression(error, kExpectedExpression, qk::INT(buffer->GetPos()));
         compiler->FreeExpression(tree);
         tree = nullptr;
       } else {
@@ -93,7 +93,7 @@ bool Compile(std::string text, qk_vinst::CInstrument* instrument, qk_comp::CComp
     }
   }
   if (ok && type != kAnyExpressionType && found != type) {
-    Fail(error, kWrongType, qk::INT(textLength + 1));
+    FailExpression(error, kWrongType, qk::INT(textLength + 1));
     if (tree) compiler->FreeExpression(tree);
     tree = nullptr;
     ok = false;
@@ -106,11 +106,11 @@ bool Compile(std::string text, qk_vinst::CInstrument* instrument, qk_comp::CComp
   return ok;
 }
 
-std::string Bounded(DWORD high, const char* text) {
+std::string BoundedExpressionText(DWORD high, const char* text) {
   return text ? std::string(text, rtbase::StrLength(high, text)) : std::string();
 }
 
-std::string FromDString(const vdstr::TDStringA* text) {
+std::string ExpressionTextOf(const vdstr::TDStringA* text) {
   if (text == nullptr) return {};
   return std::string(text->Chars(), std::min<DWORD>(text->length, kExpressionTextMax));
 }
@@ -119,26 +119,26 @@ std::string FromDString(const vdstr::TDStringA* text) {
 
 bool CheckExpressionString(DWORD high, const char* text, DWORD& type, qk_vinst::CInstrument* instrument,
                            qk_vinst::TErrorRecord& error) {
-  return Compile(Bounded(high, text), instrument, instrument ? instrument->PCompiler : nullptr, false, nullptr,
+  return CompileExpressionText(BoundedExpressionText(high, text), instrument, instrument ? instrument->PCompiler : nullptr, false, nullptr,
                  type, error);
 }
 
 bool CheckExpressionDString(const vdstr::TDStringA* text, DWORD& type, qk_vinst::CInstrument* instrument,
                             qk_vinst::TErrorRecord& error) {
-  return Compile(FromDString(text), instrument, instrument ? instrument->PCompiler : nullptr, false, nullptr, type,
+  return CompileExpressionText(ExpressionTextOf(text), instrument, instrument ? instrument->PCompiler : nullptr, false, nullptr, type,
                  error);
 }
 
 bool ReadExpressionString(DWORD high, const char* text, qk_vinst::CInstrument* instrument,
                           qk_comp::CCompiler* compiler, qk_expr::TExprTreeRecord*& expression, DWORD& type,
                           qk_vinst::TErrorRecord& error) {
-  return Compile(Bounded(high, text), instrument, compiler, true, &expression, type, error);
+  return CompileExpressionText(BoundedExpressionText(high, text), instrument, compiler, true, &expression, type, error);
 }
 
 bool ReadExpressionDString(const vdstr::TDStringA* text, qk_vinst::CInstrument* instrument,
                            qk_comp::CCompiler* compiler, qk_expr::TExprTreeRecord*& expression, DWORD& type,
                            qk_vinst::TErrorRecord& error) {
-  return Compile(FromDString(text), instrument, compiler, true, &expression, type, error);
+  return CompileExpressionText(ExpressionTextOf(text), instrument, compiler, true, &expression, type, error);
 }
 
 }  // namespace qk_tool

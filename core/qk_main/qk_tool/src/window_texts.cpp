@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kSeparator[] = ", ";
 
-void Store(const std::string& text, bool append, DWORD high, char* buffer) {
+void StoreWindowText(const std::string& text, bool append, DWORD high, char* buffer) {
   if (buffer == nullptr) return;
   if (!append) rtbase::StrAssign(high, buffer, 0, "");
   rtbase::StrAppend(high, buffer, DWORD(text.size()), text.c_str());
@@ -25,7 +25,7 @@ void CreatePositionString(qk::INT x, qk::INT y, qk::INT width, qk::INT height, b
                           DWORD high, char* buffer) {
   std::string text = std::to_string(x) + kSeparator + std::to_string(y);
   if (withSize) text += kSeparator + std::to_string(width) + kSeparator + std::to_string(height);
-  Store(text, append, high, buffer);
+  StoreWindowText(text, append, high, buffer);
 }
 
 void CreateWinDisableString(DWORD flags, bool append, DWORD high, char* buffer) {
@@ -44,7 +44,7 @@ void CreateWinDisableString(DWORD flags, bool append, DWORD high, char* buffer) 
     if (!text.empty()) text += kSeparator;
     text += op.Word;
   }
-  Store(text, append, high, buffer);
+  StoreWindowText(text, append, high, buffer);
 }
 
 }  // namespace qk_tool
