@@ -1,0 +1,238 @@
+// The set-path dialog and its entry point.
+#include "qk_tool/set_path_window.h"
+
+#include <cstring>
+#include <string>
+
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_main/core.h"
+#include "qk_tool/file_paths.h"
+#include "rtbase/file.h"
+#include "rtbase/redir.h"
+#include "rtbase/storage.h"
+#include "rtbase/str.h"
+#include "rtbase/wildcard.h"
+#include "utilkit/sysmsg.h"
+#include "views/vdlg.h"
+#include "views/vmsg.h"
+#include "views/vscreen.h"
+#include "views/vview.h"
+#include "w32/errors.h"
+#include "w32/file.h"
+
+namespace qk_tool {
+
+namespace {
+
+const char* const kTitle = "Nastavení cesty k souboru"_cz;
+const char* const kNotFound = "Soubor nebyl nalezen na definovaných cestách"_cz;
+const char* const kExplanation =
+    "Je nezbytné specifikovat cesty k externím souborům nebo tyto soubory umístit do adresářů s již zadanými "
+    "cestami, aby Quorvik Lab mohl spustit aplikaci."_cz;
+const char* const kChoose = "Vyberte z následujících možností, co chcete se souborem udělat"_cz;
+const char* const kAddPath = "Přidat cestu do seznamu cest k souborům"_cz;
+const char* const kCopyFile = "Zkopírovat soubor do adresáře na zadané cestě"_cz;
+const char* const kFullPaths = "Zapnout volbu 'Generovat plné cesty'"_cz;
+
+constexpr std::uint32_t kWindowOptions = 2819;
+constexpr std::int32_t kWidth = 480, kHeight = 210;
+constexpr std::int32_t kDesignDpi = 96;
+constexpr std::int32_t kTextX = 100, kTextWidth = 370, kRowHeight = 15;
+constexpr DWORD kPathHigh = kFileNameHigh;
+
+std::string FileNameText(const char* name) { return name ? std::string(name, rtbase::StrLength(kPathHigh, name)) : ""; }
+
+// The directory (with its last separator) and the name of a path.
+void SplitFilePath(const std::string& path, std::string& dir, std::string& name) {
+  const size_t cut = path.find_last_of("\\/");
+  dir = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  name = cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string WildcardOf(FIOR::CRed2A& red, const std::string& name) {
+  char wild[kPathHigh + 1] = {};
+  rtbase::StrAssign(kPathHigh, wild, DWORD(name.size()), name.c_str());
+  red.MakeWildcard(kPathHigh, wild);
+  return wild;
+}
+
+FIOR::TRedDir* NewRedDir(const std::string& dir) {
+  FIOR::TRedDir* d = nullptr;
+  rtbase::StorageAllocate(d, sizeof(FIOR::TRedDir));
+  rtbase::StrAssign(sizeof d->dir - 1, d->dir, DWORD(dir.size()), dir.c_str());
+  d->next = nullptr;
+  return d;
+}
+
+std::int32_t Scaled(std::int32_t size) { return size * vcore::ScreenResolution / kDesignDpi; }
+
+}  // namespace
+
+void CSetPathWindow::AddDirectoryToRedirection(FIOR::CRed2A& red, const char* fileName) {
+  std::string dir, name;
+  SplitFilePath(FileNameText(fileName), dir, name);
+  if (dir.empty()) return;
+  // A directory without its closing separator, relative to the base
+  // directory where the two share one.
+  std::string stored = dir.size() > 1 ? dir.substr(0, dir.size() - 1) : dir;
+  char relative[kPathHigh + 1] = {};
+  if (CreateRelativePath(sizeof red.baseDir - 1, red.baseDir, DWORD(stored.size()), stored.c_str(), kPathHigh,
+                         relative))
+    stored = relative;
+  const std::string wild = WildcardOf(red, name);
+  for (FIOR::TRedRule* rule = red.rules; rule != nullptr; rule = rule->next) {
+    if (rule->dirs == nullptr) continue;
+    if (!rtbase::StrMatch(DWORD(wild.size()), wild.c_str(), rtbase::StrLength(sizeof rule->pattern - 1, rule->pattern),
+                          rule->pattern))
+      continue;
+    FIOR::TRedDir* last = rule->dirs;
+    while (last->next) last = last->next;
+    last->next = NewRedDir(stored);
+    return;
+  }
+  FIOR::TRedRule* rule = nullptr;
+  rtbase::StorageAllocate(rule, sizeof(FIOR::TRedRule));
+  rtbase::StrAssign(sizeof rule->pattern - 1, rule->pattern, DWORD(wild.size()), wild.c_str());
+  rule->dirs = NewRedDir(stored);
+  rule->next = nullptr;
+  FIOR::TRedRule** end = &red.rules;
+  while (*end) end = &(*end)->next;
+  *end = rule;
+}
+
+void CSetPathWindow::Init(qk_comp::CCompiler* compiler, char* fileName) {
+  PCompiler = compiler;
+  PRed = compiler ? &compiler->Redirection : nullptr;
+  FileName = fileName;
+  const std::string path = FileNameText(fileName);
+  std::string dir, name;
+  SplitFilePath(path, dir, name);
+  FileExists = !path.empty() && rtbase::FileExists(DWORD(path.size()), path.c_str());
+  // Where the redirection places a new file of this kind.
+  Target[0] = 0;
+  if (PRed != nullptr && !name.empty()) {
+    const std::string wild = WildcardOf(*PRed, name);
+    char place[kPathHigh + 1] = {};
+    if (PRed->Resolve(DWORD(wild.size()), wild.c_str(), kPathHigh, place)) {
+      std::string placeDir, placeName;
+      SplitFilePath(FileNameText(place), placeDir, placeName);
+      if (!placeDir.empty()) {
+        const std::string target = placeDir + name;
+        rtbase::StrAssign(kPathHigh, Target, DWORD(target.size()), target.c_str());
+      }
+    }
+  }
+
+  vwin::CWindow::Init(vcore::TRect{0, 0, Scaled(kWidth), Scaled(kHeight)}, kWindowOptions, kTitle);
+  SetWinIcon(static_cast<vgr::TIcon>(qk_main::RedIconHandle), static_cast<vgr::TIcon>(qk_main::RedIconHandleBig));
+  std::int32_t w = 0, h = 0;
+  GetClientSize(w, h);
+  Body.Init(vcore::TRect{0, 0, w, h});
+  Register(&Body);
+  // The picture beside the texts is left out until the image views exist.
+  NameText.Init(vcore::TRect{kTextX, 10, kTextWidth, kRowHeight}, path.c_str());
+  NotFoundText.Init(vcore::TRect{kTextX, 25, kTextWidth, kRowHeight}, kNotFound);
+  ExplanationText.Init(vcore::TRect{kTextX, 45, kTextWidth, 40}, kExplanation);
+  ChooseText.Init(vcore::TRect{kTextX, 90, kTextWidth, kRowHeight}, kChoose);
+  AddPath.Init(vcore::TRect{kTextX, 110, kTextWidth, kRowHeight}, kAddPath, FileExists);
+  CopyFile.Init(vcore::TRect{kTextX, 125, kTextWidth, kRowHeight}, kCopyFile);
+  FullPaths.Init(vcore::TRect{kTextX, 140, kTextWidth, kRowHeight}, kFullPaths);
+  AddPath.SetDisable(!FileExists);
+  CopyFile.SetDisable(!(FileExists && Target[0] != 0));
+  FullPaths.SetDisable(!(FileExists && PCompiler && !(PCompiler->Flags & qk_comp::kModeFullPaths)));
+  Line.Init(vcore::TRect{5, 170, 470, 2});
+  Ok.Init(vcore::TRect{300, 180, 80, 23}, vmsg_::_OK, vcore::cmOK, FileExists);
+  Cancel.Init(vcore::TRect{390, 180, 80, 23}, vmsg_::_Cancel, vcore::cmCancel, !FileExists);
+  Ok.SetDisable(!FileExists);
+  for (view::CView* v : std::initializer_list<view::CView*>{&NameText, &NotFoundText, &ExplanationText, &ChooseText,
+                                                            &AddPath, &CopyFile, &FullPaths, &Line, &Ok, &Cancel})
+    Body.Register(v);
+}
+
+void CSetPathWindow::Done() {
+  for (view::CView* v : std::initializer_list<view::CView*>{&NameText, &NotFoundText, &ExplanationText, &ChooseText,
+                                                            &AddPath, &CopyFile, &FullPaths, &Line, &Ok, &Cancel,
+                                                            &Body})
+    v->Done();
+  vwin::CWindow::Done();
+}
+
+void CSetPathWindow::ReceiveEvent(vcore::TEvent* event) {
+  if (event && (event->Kind & vcore::evAnyCommand) && event->Code == vcore::cmClose) {
+    view::CEventHandler::StopEvent(event);
+    EndModal(vcore::cmCancel);
+    return;
+  }
+  vwin::CWindow::ReceiveEvent(event);
+}
+
+std::uint32_t CSetPathWindow::Exec() {
+  for (;;) {
+    const std::uint32_t result = vwin::CWindow::Exec();
+    if (result == vcore::cmOK) {
+      if (!Apply()) continue;
+      return result;
+    }
+    if (result == vcore::cmCancel) {
+      if (FileName) FileName[0] = 0;
+      return result;
+    }
+  }
+}
+
+void CSetPathWindow::KeepNamePart() {
+  std::string dir, name;
+  SplitFilePath(FileNameText(FileName), dir, name);
+  if (FileName) rtbase::StrAssign(kPathHigh, FileName, DWORD(name.size()), name.c_str());
+}
+
+bool CSetPathWindow::Apply() {
+  if (AddPath.Checked() && PRed != nullptr) {
+    AddDirectoryToRedirection(*PRed, FileName);
+    KeepNamePart();
+  } else if (CopyFile.Checked()) {
+    // The copy overwrites what the target holds.
+    if (!w32::CopyFileA(FileName, Target, 0)) {
+      char message[256] = {};
+      utilkit::GetSystemErrorText(w32::GetLastError(), sizeof message - 1, message);
+      vdlg::DoMessageBox(this, vmsg_::_Error, message, nullptr, nullptr, vdlg::mbOK, vdlg::miStop);
+      return false;
+    }
+    KeepNamePart();
+  } else if (FullPaths.Checked() && PCompiler != nullptr) {
+    PCompiler->Flags |= qk_comp::kModeFullPaths;
+  }
+  return true;
+}
+
+bool DoSetPathBox(view::CView* view, qk_comp::CCompiler* compiler, DWORD high, char* fileName) {
+  std::string path = FileNameText(fileName);
+  if (path.size() > high + 1u) path.resize(high + 1u);
+  std::string dir, name;
+  SplitFilePath(path, dir, name);
+  char found[kPathHigh + 1] = {};
+  const bool exists = !path.empty() && rtbase::FileExists(DWORD(path.size()), path.c_str());
+  const bool onPath = compiler != nullptr && !name.empty() &&
+                      compiler->Redirection.GetFullPath(DWORD(name.size()), name.c_str(), kPathHigh, found);
+  if (!exists && !onPath) {
+    vdlg::DoMessageBox(view, vmsg_::_Error, kNotFound, nullptr, nullptr, vdlg::mbOK, vdlg::miStop);
+    return false;
+  }
+  // The dialog works on a buffer of its own size.
+  char buffer[kFileNameHigh + 1] = {};
+  rtbase::StrAssign(kFileNameHigh, buffer, DWORD(path.size()), path.c_str());
+  view::CNodeView* top = nullptr;
+  for (view::CView* v = view; v != nullptr; v = v->Owner)
+    if (auto* node = dynamic_cast<view::CNodeView*>(v)) top = node;
+  if (top == nullptr) top = qk_main::PBackground;
+  auto* dialog = new CSetPathWindow;
+  dialog->Init(compiler, buffer);
+  const std::uint32_t result = top ? top->RunModal(dialog, view::rmCenterOwner) : dialog->Exec();
+  dialog->Done();
+  delete dialog;
+  rtbase::StrAssign(high, fileName, DWORD(std::strlen(buffer)), buffer);
+  return result == vcore::cmOK;
+}
+
+}  // namespace qk_tool
