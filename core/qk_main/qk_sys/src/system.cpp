@@ -52,6 +52,7 @@ void Put(DWORD high, char* buffer, const std::string& text) {
 // The class table's entry (7 to 11) of a class handle; 0 when it is none
 // of the system classes.
 DWORD EntryOfClassHandle(DWORD handle) {
+  if (handle == qk_serv::kNoClassHandle) return 0;
   for (DWORD entry = qk_main::scSystem; entry <= qk_main::scDate; ++entry)
     if (qk_main::SystemClassInfo[entry].ClassHandle == handle) return entry;
   // Before the manager registered the classes their handles are the entries.

@@ -6,11 +6,11 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/redirection.h"
 #include "qk_main/core.h"
 #include "qk_tool/file_paths.h"
 #include "rtbase/file.h"
 #include "rtbase/redir.h"
-#include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "rtbase/wildcard.h"
 #include "utilkit/sysmsg.h"
@@ -57,19 +57,11 @@ std::string WildcardOf(FIOR::CRed2A& red, const std::string& name) {
   return wild;
 }
 
-FIOR::TRedDir* NewRedDir(const std::string& dir) {
-  FIOR::TRedDir* d = nullptr;
-  rtbase::StorageAllocate(d, sizeof(FIOR::TRedDir));
-  rtbase::StrAssign(sizeof d->dir - 1, d->dir, DWORD(dir.size()), dir.c_str());
-  d->next = nullptr;
-  return d;
-}
-
 std::int32_t Scaled(std::int32_t size) { return size * vcore::ScreenResolution / kDesignDpi; }
 
 }  // namespace
 
-void CSetPathWindow::AddDirectoryToRedirection(FIOR::CRed2A& red, const char* fileName) {
+void CSetPathWindow::AddDirectoryToRedirection(qk_comp::CQKRed& red, const char* fileName) {
   std::string dir, name;
   SplitFilePath(FileNameText(fileName), dir, name);
   if (dir.empty()) return;
@@ -81,24 +73,14 @@ void CSetPathWindow::AddDirectoryToRedirection(FIOR::CRed2A& red, const char* fi
                          relative))
     stored = relative;
   const std::string wild = WildcardOf(red, name);
-  for (FIOR::TRedRule* rule = red.rules; rule != nullptr; rule = rule->next) {
-    if (rule->dirs == nullptr) continue;
-    if (!rtbase::StrMatch(DWORD(wild.size()), wild.c_str(), rtbase::StrLength(sizeof rule->pattern - 1, rule->pattern),
-                          rule->pattern))
-      continue;
-    FIOR::TRedDir* last = rule->dirs;
-    while (last->next) last = last->next;
-    last->next = NewRedDir(stored);
-    return;
-  }
-  FIOR::TRedRule* rule = nullptr;
-  rtbase::StorageAllocate(rule, sizeof(FIOR::TRedRule));
-  rtbase::StrAssign(sizeof rule->pattern - 1, rule->pattern, DWORD(wild.size()), wild.c_str());
-  rule->dirs = NewRedDir(stored);
-  rule->next = nullptr;
-  FIOR::TRedRule** end = &red.rules;
-  while (*end) end = &(*end)->next;
-  *end = rule;
+  FIOR::TRedRule* target = nullptr;
+  for (FIOR::TRedRule* rule = red.rules; rule != nullptr && target == nullptr; rule = rule->next)
+    if (rule->dirs != nullptr && rtbase::StrMatch(DWORD(wild.size()), wild.c_str(),
+                                                  rtbase::StrLength(sizeof rule->pattern - 1, rule->pattern),
+                                                  rule->pattern))
+      target = rule;
+  if (target == nullptr) target = red.AppendRule(DWORD(wild.size()), wild.c_str());
+  red.AppendDirectory(target, DWORD(stored.size()), stored.c_str());
 }
 
 void CSetPathWindow::Init(qk_comp::CCompiler* compiler, char* fileName) {
@@ -124,10 +106,14 @@ void CSetPathWindow::Init(qk_comp::CCompiler* compiler, char* fileName) {
     }
   }
 
+  // The controls are laid out on a client area of 480 x 210: the frame
+  // and the title bar come around it.
   vwin::CWindow::Init(vcore::TRect{0, 0, Scaled(kWidth), Scaled(kHeight)}, kWindowOptions, kTitle);
-  SetWinIcon(static_cast<vgr::TIcon>(qk_main::RedIconHandle), static_cast<vgr::TIcon>(qk_main::RedIconHandleBig));
   std::int32_t w = 0, h = 0;
   GetClientSize(w, h);
+  NewRect(vcore::TRect{Rect.x, Rect.y, Rect.w + Scaled(kWidth) - w, Rect.h + Scaled(kHeight) - h});
+  GetClientSize(w, h);
+  SetWinIcon(static_cast<vgr::TIcon>(qk_main::RedIconHandle), static_cast<vgr::TIcon>(qk_main::RedIconHandleBig));
   Body.Init(vcore::TRect{0, 0, w, h});
   Register(&Body);
   // The picture beside the texts is left out until the image views exist.

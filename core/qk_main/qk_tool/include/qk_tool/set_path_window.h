@@ -17,10 +17,8 @@
 
 namespace qk_comp {
 class CCompiler;
-}
-namespace FIOR {
-class CRed2A;
-}
+class CQKRed;
+}  // namespace qk_comp
 
 namespace qk_tool {
 
@@ -44,9 +42,9 @@ class CSetPathWindow : public vwin::CWindow {
   // rule with directories whose mask matches the name's wildcard form,
   // else to a new rule at the end; relative to the redirection's base
   // directory where possible. Nothing for a name without a directory.
-  static void AddDirectoryToRedirection(FIOR::CRed2A& redirection, const char* fileName);
+  static void AddDirectoryToRedirection(qk_comp::CQKRed& redirection, const char* fileName);
 
-  FIOR::CRed2A* PRed = nullptr;
+  qk_comp::CQKRed* PRed = nullptr;
   qk_comp::CCompiler* PCompiler = nullptr;
   char* FileName = nullptr;
   char Target[kFileNameHigh + 1] = {};  // where a copy goes; empty: nowhere
