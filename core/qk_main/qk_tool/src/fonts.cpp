@@ -275,8 +275,10 @@ void CreateDefaultTextFonts(vgr::HFONT& font10, vgr::HFONT& font9) {
   static const char kFace[] = "Courier ()";
   static const char kStyle[] = "normal";
   const auto make = [](DWORD points, vgr::HFONT& font) {
-    if (!CreateFontA(sizeof kFace - 1, kFace, points, 0, sizeof kStyle - 1, kStyle, false, font) || !font)
+    if (!CreateFontA(sizeof kFace - 1, kFace, points, 0, sizeof kStyle - 1, kStyle, false, font) || !font) {
+      if (font) vgr::ReleaseFont(font);
       font = vgr::FixedFont();
+    }
   };
   make(10, font10);
   make(9, font9);

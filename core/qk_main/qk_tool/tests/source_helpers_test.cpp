@@ -92,6 +92,7 @@ TEST(SourceHelpers, SystemColoursAndFontsThatDoNotReadBack) {
   vgr::HFONT font = nullptr;
   EXPECT_FALSE(qk_tool::CreateFontEx(sizeof text - 1, text, font));
   EXPECT_NE(font, nullptr);  // made all the same
+  vgr::ReleaseFont(font);
 
   vgr::HFONT font10 = nullptr, font9 = nullptr;
   qk_tool::CreateDefaultTextFonts(font10, font9);
@@ -102,6 +103,8 @@ TEST(SourceHelpers, SystemColoursAndFontsThatDoNotReadBack) {
   char described[256] = "";
   ASSERT_TRUE(qk_tool::CreateFontStringHandle(font9, false, sizeof described - 1, described));
   EXPECT_NE(std::string(described).find(", 9"), std::string::npos) << described;
+  vgr::ReleaseFont(font10);
+  vgr::ReleaseFont(font9);
 }
 
 // --- The coloured identifier buffer -----------------------------------------------------
