@@ -376,6 +376,26 @@ TEST_F(Server, BrokenRegistryWritesAreDiscarded) {
   EXPECT_EQ(stRegistryFailed,
             inst->CreateLMRegistryKey(BS("SOFTWARE\\Brindlecote InstrumentsX"), BS("")));
   EXPECT_EQ(0u, inst->CreateLMRegistryKey(BS(kRoot), BS("Sub")));
+  // A write belongs to the connection that began it: another instance's
+  // commit, handled between its blocks and its commit, neither takes it
+  // over nor ends it.
+  Peer* other = Instance(TUniqueId{0xB3, 0xB4});
+  inst->Clear();
+  inst->Raw(begin("Owned"));
+  inst->Raw(block(1, 10));
+  inst->Raw(Record(aiEnumerateSections, id));  // answered after the two above
+  ASSERT_TRUE(WaitFor([&] { return inst->Of(aiEnumerationBracket).size() == 2; }));
+  other->Raw(commit);
+  ASSERT_TRUE(WaitFor([&] { return other->Of(aiRegistrySetResult).size() == 1; }));
+  EXPECT_EQ(stRegistryFailed, GetU32(other->Of(aiRegistrySetResult)[0].data(), 12));
+  inst->Raw(commit);
+  ASSERT_TRUE(WaitFor([&] { return inst->Of(aiRegistrySetResult).size() == 1; }));
+  EXPECT_EQ(0u, GetU32(inst->Of(aiRegistrySetResult)[0].data(), 12));
+  {
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(0u, GetLMRawRegistryData(BS(kRoot), BS("Owned"), type, nullptr, size));
+    EXPECT_EQ(10u, size);
+  }
   // The server still serves after a count above 512, which ends that connection.
   Peer* rogue = Instance(TUniqueId{0xC1, 0xC2});
   Bytes big(kBlockDataOffset + 513, 0);
