@@ -276,10 +276,15 @@ TEST_F(Server, AddressRequestsAreAnsweredAtOnceOrAfterThePass) {
   Bytes now = Record(aiFetchFoundAddresses, requester);
   PutUniqueId(now.data(), 12, requester);
   tool->Raw(now);
-  ASSERT_TRUE(WaitFor([&] { return !tool->Of(aiFoundAddress).empty(); }));
+  // The addresses found so far (a pass may have run before) come first, then
+  // the closing record; wait for the whole answer.
+  auto closed = [&] {
+    auto list = tool->Of(aiFoundAddress);
+    return !list.empty() && GetU32(list.back().data(), 20) == 0xFFFFFFFFu;
+  };
+  ASSERT_TRUE(WaitFor(closed));
   {
     auto list = tool->Of(aiFoundAddress);
-    EXPECT_EQ(0xFFFFFFFFu, GetU32(list.back().data(), 20));
     EXPECT_EQ(0u, GetU32(list.back().data(), 24));
     EXPECT_EQ(requester, GetUniqueId(list.back().data(), 12));
   }
@@ -288,9 +293,7 @@ TEST_F(Server, AddressRequestsAreAnsweredAtOnceOrAfterThePass) {
   PutU32(after.data(), 20, ffAfterPass);
   tool->Raw(after);
   // The pass lasts two seconds; the server's own answer is found in it.
-  ASSERT_TRUE(WaitFor([&] { return !tool->Of(aiFoundAddress).empty() &&
-                                   GetU32(tool->Of(aiFoundAddress).back().data(), 20) ==
-                                       0xFFFFFFFFu; }));
+  ASSERT_TRUE(WaitFor(closed));
   auto list = tool->Of(aiFoundAddress);
   ASSERT_EQ(2u, list.size());
   EXPECT_EQ(w32::htonl(w32::INADDR_LOOPBACK), GetU32(list[0].data(), 20));
