@@ -93,6 +93,12 @@ bool CQKCountBox::ValidateText() {
 
 CQKIconButton::CQKIconButton() { Options |= view::ofSelectable; }
 
+void CQKIconButton::Init(const vcore::TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command,
+                         const char* help) {
+  vtool::CToolButton::Init(rect, icon, greyIcon, command, help);
+  Options |= view::ofSelectable;
+}
+
 void CQKIconButton::PaintViewSelect() { view::CView::PaintViewSelect(); }
 
 namespace {

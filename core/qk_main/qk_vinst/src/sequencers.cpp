@@ -434,6 +434,8 @@ void CSelector::Action(DWORD reasons) {
   PTLast = ring;
 }
 
+CSelector::~CSelector() { Cases.DisposeList(); }
+
 void CSelector::Done() {
   while (Cases.first) {
     auto* c = static_cast<CLastListElem*>(Cases.first);

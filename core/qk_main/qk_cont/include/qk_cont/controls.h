@@ -56,8 +56,9 @@ class CQKCountBox : public vcont::CCountBox {
 class CQKIconButton : public vtool::CToolButton {
  public:
   enum : std::size_t { slUp, slPressed, kSlots };  // 24; 25
-  // Selectable, as a push button.
+  // Selectable, as a push button (the tool button's Init is not).
   CQKIconButton();
+  void Init(const vcore::TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help);
   vgr::TGContext* Contexts[kSlots] = {};
   vgr::TGContext* GetPGContext(std::uint32_t kind) override;
   // The selection is drawn as on a push button.

@@ -117,6 +117,8 @@ inline constexpr DWORD kModeCaseNumbers = 1u << 29;
 class CSelector : public CSequencer, public ISelector {
  public:
   vlist::CList Cases;  // CLastListElem; Cases.current is the selected case
+  // Gives back the cases when the selector ends without Done.
+  ~CSelector() override;
 
   void IRegister(CInstrument* subordinate) override;
   void IRegisterFirst(CInstrument* subordinate) override;
