@@ -144,7 +144,6 @@ void CInstrument::ReceiveEvent(vcore::TEvent* event) {
   if (AccessAllowed()) {
     // The procedure does not consume the event: bubble and framework follow.
     InvokeInputProcedure(*event);
-    if (event->Kind == 0) return;  // the instrument ended or was changed inside
   } else if ((kind & vcore::evMouse) || moveCommand || ((kind & vcore::evKeyboard) && IsSelected())) {
     vgr::SetStockMouse(vgr::smRefused);
     StopEvent(event);
