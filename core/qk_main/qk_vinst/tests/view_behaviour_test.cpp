@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../qk_main/tests/recording_project.h"
+#include "../../qk_proc/tests/procedure_fixture.h"
 #include "qk_comp/acl.h"
 #include "qk_main/session.h"
 #include "qk_vinst/instrument.h"
@@ -330,6 +331,44 @@ TEST(InstrumentView, NewPositionCountsTheOrigin) {
   h.inst.NewRect(vcore::TRect{40, 50, 60, 70});
   EXPECT_EQ(h.inst.Position.x, 70);
   EXPECT_EQ(h.inst.Position.y, 120);
+}
+
+TEST(InstrumentView, CompiledProceduresReceiveTheEventsValues) {
+  ASSERT_TRUE(view::Init_());
+  qk_proc_test::CProcCompiler c;
+  qk_proc_test::CTestData* px = c.AddReal("px", 0);
+  qk_proc_test::CTestData* py = c.AddReal("py", 0);
+  qk_proc_test::CTestData* pr = c.AddReal("pr", 0);
+  qk_proc_test::CTestData* key = c.AddReal("key", 0);
+  qk_proc_test::CProcInstrument inst;
+  inst.PCompiler = &c;
+  std::string message;
+  ASSERT_TRUE(qk_proc_test::ReadProcedures(
+      c, inst,
+      "procedure OnMouseDown(x, y : longint; l, m, r : boolean); begin px = x; py = y; "
+      "if r and not l then pr = 1 end end_procedure; "
+      "procedure OnKeyDown(k : longcard); begin key = k end_procedure;",
+      &message))
+      << message;
+  inst.RemapRPC();
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(vcore::TRect{10, 10, 300, 200}, vwin::wsTitle | vwin::wsFrame, "Host");
+  inst.Init(vcore::TRect{20, 30, 100, 50});
+  win.Register(&inst);
+  bg.Register(&win);
+  std::int32_t x = 12, y = 21;
+  inst.ConvertToAbs(x, y);
+  vtest::MousePress(&win, x - win.Rect.x, y - win.Rect.y, vcore::mbRight);
+  vtest::MouseRelease(&win, x - win.Rect.x, y - win.Rect.y, vcore::mbRight);
+  EXPECT_EQ(qk_proc_test::ValueReal(px->At(0)), 12);
+  EXPECT_EQ(qk_proc_test::ValueReal(py->At(0)), 21);
+  EXPECT_EQ(qk_proc_test::ValueReal(pr->At(0)), 1);
+  inst.Select();
+  vtest::KeyPress(&win, 'Q', 'q');
+  EXPECT_EQ(qk_proc_test::ValueReal(key->At(0)), 'q');
+  inst.Done();
+  win.Done();
 }
 
 // --- The instrument window -------------------------------------------------------------------
