@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../qk_comp/tests/section_fixture.h"
 #include "../../qk_proc/tests/procedure_fixture.h"
 #include "qk_vinst/builtin.h"
 #include "qk_vinst/instrument_window.h"
@@ -547,6 +548,40 @@ TEST(PaintData, StalePanelIsInvalidatedOnceForItsSubordinates) {
   EXPECT_EQ(sub1.Invalidations, 1);
   panel.IForget(&sub1);
   panel.IForget(&sub2);
+}
+
+}  // namespace
+
+// --- A sequencer section read by the compiler ------------------------------------------------------
+
+namespace {
+
+class CTimerBlockCompiler : public qk_test::CKitCompiler {
+ public:
+  CTimerBlockCompiler() {
+    PScheduler = nullptr;  // the sections need none
+    Flags |= qk_comp::kModeRunBuild;
+  }
+  ~CTimerBlockCompiler() override { Clear(); }
+};
+
+TEST(SequencerSection, CompiledSectionWithAnOwnerEntryFails) {
+  qk_test::CSectionManager manager;
+  manager.Classes.push_back({"core_sequencer", [] { return new CSequencer; }, 0});
+  CTimerBlockCompiler c;
+  c.SetSource("core_sequencer s; end_core_sequencer; core_sequencer t; owner = p; end_core_sequencer;");
+  const std::vector<qk_test::TSectionResult> results = qk_test::ReadSections(c, qk_comp::kTimerBlockReading);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0].Ok);
+  ASSERT_NE(dynamic_cast<CSequencer*>(results[0].Instrument), nullptr);
+  // Not strict: the section is dropped, the error reported, reading goes on.
+  EXPECT_TRUE(results[1].Ok);
+  EXPECT_EQ(results[1].Instrument, nullptr);
+  std::vector<std::string> texts;
+  for (const auto& e : c.Errors) texts.push_back(e.Text);
+  EXPECT_EQ(texts, std::vector<std::string>{qk_err_::_Unknown_keyword});
+  c.Clear();
+  EXPECT_EQ(manager.Ended, manager.Made);
 }
 
 }  // namespace
