@@ -23,6 +23,8 @@
 #include "qk_db/database.h"
 #include "qk_db/expressions.h"
 #include "qk_db/profiler.h"
+#include "qk_db/recordsets.h"
+#include "qk_db/table.h"
 #include "qk_db/texts.h"
 #include "qk_err/status.h"
 #include "qk_expr/element.h"
@@ -281,6 +283,23 @@ CDBConnection* CDBServer::FindConnection(DWORD handle) {
   return nullptr;
 }
 
+CDBRecordset* CDBServer::FindRecordset(DWORD handle) {
+  vtree::CAVLTreeElem* e = nullptr;
+  for (bool more = Databases.GetFirst(e); more; more = Databases.GetNext(e, e)) {
+    CDBConnection* c = static_cast<CDatabaseTreeElem*>(e)->PReadConnection;
+    odbclink::CRecordset* r = nullptr;
+    if (c != nullptr && c->GetPRecordsetHandle(handle, r)) return dynamic_cast<CDBRecordset*>(r);
+  }
+  return nullptr;
+}
+
+void CDBServer::RecordsetNotice(qk::UINT msg, qk::WPARAM handle) {
+  if (!Acting()) return; // the recordset goes with its connection
+  CDBRecordset* r = FindRecordset(DWORD(handle));
+  if (r == nullptr || r->PTable == nullptr) return;
+  r->PTable->RecordsetNotify(msg, r);
+}
+
 void CDBServer::LogConnectionEvent(qk::LPARAM connection, const char* text) {
   CDBConnection* c = FindConnection(DWORD(connection));
   if (c == nullptr) return;
@@ -314,12 +333,13 @@ qk::BOOL CDBServer::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lPara
   case msgWriteFailed:
     LogWriteFailure(reinterpret_cast<vdstr::TDStringA*>(wParam), lParam);
     return 1;
-  case odbclink::msgRecordsetBase:
-  case odbclink::msgRecordsetBase + odbclink::kMsgFailedOffset:
-  case odbclink::msgRecordsetBase + odbclink::kMsgTimedOutOffset:
-  case odbclink::msgRecordsetBase + 70:
-  case odbclink::msgRecordsetBase + 70 + odbclink::kMsgFailedOffset:
-  case odbclink::msgRecordsetBase + 70 + odbclink::kMsgTimedOutOffset:
+  case msgRecordsetOpened:
+  case msgRecordsetFailed:
+  case msgRecordsetTimedOut:
+  case msgRecordsetActionDone:
+  case msgRecordsetActionFailed:
+  case msgRecordsetActionTimedOut:
+    RecordsetNotice(msg, wParam);
     return 1;
   case msgConfirmationStored:
   case msgConfirmationFailed:

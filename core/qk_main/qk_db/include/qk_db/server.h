@@ -26,6 +26,7 @@
 
 #include <cstdint>
 
+#include "odbclink/odbc.h"
 #include "qk/types.h"
 #include "utilkit/dstring.h"
 #include "utilkit/tree.h"
@@ -50,6 +51,7 @@ using qk::INT;
 
 class CDatabaseTreeElem;
 class CDBConnection;
+class CDBRecordset;
 
 // State bits of the server.
 inline constexpr DWORD ssConnecting = 1u << 0;
@@ -67,6 +69,19 @@ enum : qk::UINT {
   msgConfirmationFailed = 16026,
   msgConfirmationTimedOut = 16027,
   msgWriteFailed = 16028, // wParam: a vdstr::TDStringA* that the receiver releases
+};
+
+// The ODBC workers' end messages of a read recordset: opened, failed, timed
+// out, and the same of a recordset action. wParam: the recordset's handle.
+inline constexpr qk::UINT kMsgRecordsetKindStep = 10; // between the messages of two request kinds
+enum : qk::UINT {
+  msgRecordsetOpened = odbclink::msgRecordsetBase,
+  msgRecordsetFailed = msgRecordsetOpened + odbclink::kMsgFailedOffset,
+  msgRecordsetTimedOut = msgRecordsetOpened + odbclink::kMsgTimedOutOffset,
+  msgRecordsetActionDone =
+      odbclink::msgRecordsetBase + kMsgRecordsetKindStep * (odbclink::rkRecordsetAction - odbclink::rkOpenRecordset),
+  msgRecordsetActionFailed = msgRecordsetActionDone + odbclink::kMsgFailedOffset,
+  msgRecordsetActionTimedOut = msgRecordsetActionDone + odbclink::kMsgTimedOutOffset,
 };
 
 // Timers: the read timer (armed by ReadRequest) and the history correction.
@@ -163,6 +178,9 @@ public:
 
   // The connection of the databases with that handle, null when none.
   CDBConnection* FindConnection(DWORD handle);
+  // The read recordset with that handle on a read connection of the
+  // databases, null when none.
+  CDBRecordset* FindRecordset(DWORD handle);
   // Whether messages are acted upon (connected, not disconnecting).
   bool Acting() const { return (State & (ssConnected | ssDisconnecting)) == ssConnected; }
 
@@ -179,6 +197,8 @@ private:
   void DisposeDatabases();
   void LogConnectionEvent(qk::LPARAM connection, const char* text);
   void LogWriteFailure(vdstr::TDStringA* text, qk::LPARAM connection);
+  // A read recordset's end: handed to its table.
+  void RecordsetNotice(qk::UINT msg, qk::WPARAM handle);
   // A confirmation's completion: the element is notified (kind 6).
   void ConfirmationNotice(qk::UINT msg, qk::WPARAM wParam);
   bool lockReady_ = false;
