@@ -30,6 +30,7 @@
 #include "qk_expr/element.h"
 #include "qk_expr/idtree.h"
 #include "qk_main/log.h"
+#include "qk_serv/busy.h"
 #include "rtbase/str.h"
 #include "utilkit/regscan.h"
 #include "utilkit/storage_new.h"
@@ -48,7 +49,6 @@ CDBServer* PDBServer = nullptr;
 
 namespace {
 
-IBusyInfo* gBusyInfo = nullptr;
 TAlarmDescriptorOf gAlarmDescriptorOf = nullptr;
 
 constexpr DWORD kDispatchWaitMs = 10;
@@ -78,12 +78,6 @@ void AddLog(const std::string& text) {
 }
 
 } // namespace
-
-IBusyInfo* SetBusyInfo(IBusyInfo* busy) {
-  IBusyInfo* previous = gBusyInfo;
-  gBusyInfo = busy;
-  return previous;
-}
 
 TAlarmDescriptorOf SetAlarmDescriptorSource(TAlarmDescriptorOf source) {
   TAlarmDescriptorOf previous = gAlarmDescriptorOf;
@@ -517,27 +511,20 @@ bool CDBServer::CompactDatabase(const char* path, DWORD high, char* errorText) {
     if (back > slash) slash = back;
     if (slash != nullptr) shown = slash + 1;
   }
-  IBusyInfo* busy = gBusyInfo;
-  if (busy) {
-    busy->MakeBusyInfo(DWORD(std::strlen(qk_db_::_Compacting_database)),
-                       qk_db_::_Compacting_database, DWORD(std::strlen(shown)), shown);
-    busy->SetText2BusyInfo(qk_db_::_Operation_may_take_minutes);
-  }
+  qk_serv::MakeBusyInfo(qk_db_::_Compacting_database, shown);
+  qk_serv::SetText2BusyInfo(qk_db_::_Operation_may_take_minutes);
   TCompaction job{path};
   const bool started = RunWhileDispatching(
       [](void* p) {
         auto* j = static_cast<TCompaction*>(p);
         j->Result = odbclink::CompactMDB(j->Path, j->Path, kCompactErrorHigh, j->Error);
       },
-      &job,
-      [](void*) {
-        if (gBusyInfo) gBusyInfo->UpdateBusyInfo();
-      });
+      &job, [](void*) { qk_serv::UpdateBusyInfo(); });
   if (started)
     SetError(high, errorText, job.Error);
   else
     errorText[0] = '\0';
-  if (busy) busy->DoneBusyInfo();
+  qk_serv::DoneBusyInfo();
   return started && job.Result;
 }
 

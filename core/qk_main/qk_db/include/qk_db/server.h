@@ -106,20 +106,6 @@ inline constexpr DWORD kErrorHigh = 511;
 inline constexpr DWORD kNameHigh = 63;
 inline constexpr DWORD kCredentialHigh = 127;
 
-// The runtime's busy window as the server uses it while it compacts a
-// database. SetBusyInfo installs the window (the runtime, or a test);
-// without one the compaction runs without a window.
-class IBusyInfo {
-public:
-  virtual ~IBusyInfo() = default;
-  virtual void MakeBusyInfo(DWORD high1, const char* line1, DWORD high2, const char* line2) = 0;
-  virtual void SetText2BusyInfo(const char* text) = 0;
-  virtual void UpdateBusyInfo() = 0;
-  virtual void DoneBusyInfo() = 0;
-};
-// Installs the busy window; the previous one is returned.
-IBusyInfo* SetBusyInfo(IBusyInfo* busy);
-
 // The alarm table's descriptor of an alarm section (null when the section
 // has none): the alarm table of the data element module's alarm section,
 // unless a source is entered here (a test's own sections).
@@ -162,7 +148,8 @@ public:
   // The connection string of a descriptor (the string is released first).
   virtual bool GetConnectionString(qk_data::CDatabaseDescriptor* descriptor,
                                    vdstr::TDStringA*& text, DWORD high, char* errorText);
-  // Compacts a database file on a thread of its own behind the busy window.
+  // Compacts a database file on a thread of its own behind the runtime's
+  // busy window (qk_serv/busy.h).
   virtual bool CompactDatabase(const char* path, DWORD high, char* errorText);
 
   // Arms the read timer (once) and asks for a read pass on its next tick.
