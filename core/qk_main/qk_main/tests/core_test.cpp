@@ -22,6 +22,7 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
+#include "qk_serv/run_messages.h"
 #include "qk_db/server.h"
 #include "qk_vinst/neighbours.h"
 #include "utilkit/regscan.h"
@@ -292,6 +293,15 @@ TEST_F(CoreHost, TheStartUpMakesTheInstrumentManagerTheCompilerReaches) {
   qk_main::Done();
   EXPECT_EQ(nullptr, qk_main::PInstrumentManager);
   EXPECT_EQ(nullptr, qk_vinst::GetInstrumentManager());
+}
+
+TEST_F(CoreHost, RuntimeMessageTextsLiveFromInitToDone) {
+  // The texts file of the run directory: its first section is current.
+  std::ofstream(run / "qkrunmsg.ini") << "[common]\r\n_OK = Dobre\r\n";
+  ASSERT_TRUE(Init(client)) << message;
+  EXPECT_STREQ("Dobre", qk_main::RunMsgScanner.GetKeyPMsg(3, "_OK", 2, "OK"));
+  qk_main::Done();
+  EXPECT_STREQ("OK", qk_main::RunMsgScanner.GetKeyPMsg(3, "_OK", 2, "OK"));
 }
 
 TEST_F(CoreHost, TheDatabaseServerLivesFromInitToDone) {
