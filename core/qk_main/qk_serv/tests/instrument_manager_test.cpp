@@ -12,6 +12,7 @@
 #include "../../qk_comp/tests/section_fixture.h"
 #include "../../qk_comp/tests/test_compiler.h"
 #include "qk/cp1250.h"
+#include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_pal/palette_node.h"
 #include "qk_serv/instrument_library.h"
@@ -277,10 +278,16 @@ TEST_F(InstrumentManagerTest, BuiltinClassesAreMadeByHandle) {
   DWORD flags = 0;
   EXPECT_EQ(nullptr, m_.MakeInstrument(Handle("core"), nullptr, flags));
   EXPECT_EQ(nullptr, m_.MakeInstrument(Handle("iterator"), nullptr, flags));  // no creator registered
+  // Without a compiler the instance gets the core's shared one.
+  qk_test::CTestCompiler shared;
+  qk_comp::CCompiler* const savedShared = qk_main::PDummyCompiler;
+  qk_main::PDummyCompiler = &shared;
   qk_vinst::CInstrument* seq = m_.MakeInstrument(Handle("sequencer"), nullptr, flags);
+  qk_main::PDummyCompiler = savedShared;
   ASSERT_NE(nullptr, seq);
   EXPECT_EQ(qk_serv::kBuiltinMadeFlags, flags);
   EXPECT_EQ(3, seq->ClassHandle);
+  EXPECT_EQ(&shared, seq->PCompiler);
   qk_vinst::DestroyInstrument(seq);
   EXPECT_FALSE(m_.TimerRunning);  // built-in instances hold no library
   EXPECT_EQ(5, m_.SelectorClassHandle());
