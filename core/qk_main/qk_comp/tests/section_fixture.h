@@ -85,7 +85,10 @@ class CTestSelector : public CTestSequencer, public qk_vinst::ISelector {
     return true;
   }
   qk_vinst::CLastListElem* GetCurrentCase() override { return Current; }
-  void SetCase(qk_vinst::CLastListElem* c) override { Current = c; }
+  bool SetCase(qk_vinst::CLastListElem* c) override {
+    Current = c;
+    return c != nullptr;
+  }
   void IRegisterSort(CInstrument* sub) override {
     CTestSequencer::IRegisterSort(sub);
     CaseOf[sub] = Current == &Cases[0] ? "fast" : "slow";

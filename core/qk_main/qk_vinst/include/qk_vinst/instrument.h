@@ -92,11 +92,14 @@ inline constexpr DWORD sfSendSameData = 1u << 7;
 inline constexpr DWORD sfCallsItself = 1u << 8;       // a procedure addresses "self"
 inline constexpr DWORD sfPrepareAfterProcedures = 1u << 9;
 inline constexpr DWORD sfPrepared = 1u << 10;
+inline constexpr DWORD sfSubordinatesPrepared = 1u << 11;  // iterator, selector: waiting for activation
 inline constexpr DWORD sfActionPending = 1u << 12;
 inline constexpr DWORD sfStop = 1u << 13;
 inline constexpr DWORD sfExceptionBatch = 1u << 14;
 inline constexpr DWORD sfBlinking = 1u << 15;
 inline constexpr DWORD sfBlinkOn = 1u << 16;
+inline constexpr DWORD sfPaintDataStale = 1u << 17;     // its own paint data are stale
+inline constexpr DWORD sfSubPaintDataStale = 1u << 18;  // a subordinate's paint data are stale
 inline constexpr DWORD sfStartup = 1u << 20;
 inline constexpr DWORD sfTerminate = 1u << 21;
 
@@ -149,6 +152,8 @@ inline constexpr DWORD kAllWinOptions = woMove | woZoom | woMaximize | woMinimiz
 inline constexpr DWORD kLiteralConst = 0xFFFFFFFF;
 // Number of event procedure slots (events 1 to 19).
 inline constexpr DWORD kEventProcedureSlots = 19;
+// The enumeration cursor past the last subordinate (IEnumerate).
+inline constexpr DWORD kEnumerationEnd = 0xFFFFFFFF;
 // No event procedure / method.
 inline constexpr INT kNoEventProcedure = -1;
 // Texts of the section: the `rem` and `bubble` reader's limit, `win_title`'s.
@@ -214,8 +219,18 @@ class CActionHook {
   virtual void Action(DWORD reasons) { (void)reasons; }
 };
 
-// A selector case (the selector family builds it).
-class CLastListElem : public vlist::CListElem {};
+// One case of a selector: its own ring of subordinates (PTLast, the last
+// one; null when empty), its name, its number (0 when not given), its
+// condition and the condition's last value.
+inline constexpr DWORD kCaseNameHigh = 63;
+class CLastListElem : public vlist::CListElem {
+ public:
+  CInstrument* PTLast = nullptr;
+  char Name[kCaseNameHigh + 1] = {};
+  DWORD Id = 0;
+  qk_expr::TExprTreeRecord* Condition = nullptr;
+  BYTE Active = 0;
+};
 
 // The receiver through which the engine tells the instrument about data
 // elements; it passes every notification on to its instrument.
@@ -297,8 +312,20 @@ class CInstrument : public view::CNodeView {
   // Destroys what the instrument owns and takes it out of its owners; the
   // release of the object itself is the caller's (DestroyInstrument).
   void Done() override;
-  // Keeps Position (relative to the origin) up to date with the rectangle.
+  // View behaviour (view_behaviour.cpp). NewRect keeps Position (relative
+  // to the origin) up to date with the rectangle and, while the
+  // application runs, calls OnNewPosition. A window-less instrument paints
+  // through its nearest windowed ancestor: InitGC then invalidates the
+  // area there and answers false. ReceiveEvent checks the user's access,
+  // calls the mouse and key event procedures and runs the bubble help.
   void NewRect(const view::TRect& rect) override;
+  void PaintWindow(const view::TRect& area) override;
+  qk::BOOL InitGC() override;
+  qk::BOOL InitGCRect(const view::TRect& rect) override;
+  void InvalidateRect(const view::TRect& rect) override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void SetSelect(bool on) override;
+  void SetVisible(bool on) override;
 
   // --- Operations the base adds, in slot order ------------------------------------------------
   virtual void InitInstrument() {}
@@ -473,8 +500,9 @@ class CInstrument : public view::CNodeView {
   virtual view::CView* InitWinStatusBar() { return nullptr; }
   virtual void DoneWinFriends() {}
   virtual bool TransparencyDisabled() { return false; }
-  // Subordinates. The base describes an instrument without subordinates:
-  // it agrees to nothing and only sets the subordinate's owner.
+  // Subordinates (subordinates.cpp). The base describes an instrument
+  // without subordinates: registration only sets the subordinate's owner;
+  // panels and sequencers override it (builtin.h).
   virtual bool IAbleToRegister(CInstrument* subordinate, DWORD high, char* err);
   virtual void IRegister(CInstrument* subordinate) { subordinate->ISetVOwner(this); }
   virtual void IRegisterFirst(CInstrument* subordinate) { subordinate->ISetVOwner(this); }
@@ -485,39 +513,34 @@ class CInstrument : public view::CNodeView {
   virtual void IForget(CInstrument* subordinate) { subordinate->ISetVOwner(nullptr); }
   virtual void ISetVOwner(CInstrument* owner) { PVOwner = owner; }
   virtual void ISetTOwner(CInstrument* sequencer) { PTOwner = sequencer; }
-  // The subordinate instruments in child order: cursor 0 starts.
+  // The subordinate instruments in child order (a window shown in an
+  // instrument's place gives its instrument): cursor 0 starts,
+  // kEnumerationEnd ends.
   virtual bool IEnumerate(DWORD& cursor, CInstrument*& instrument);
-  virtual void IMoveUp(CInstrument* subordinate) { (void)subordinate; }
-  virtual void IMoveDown(CInstrument* subordinate) { (void)subordinate; }
-  virtual void IMoveToTop(CInstrument* subordinate) { (void)subordinate; }
-  virtual void IMoveToBottom(CInstrument* subordinate) { (void)subordinate; }
-  virtual void ISetRect(const view::TRect& rect) { (void)rect; }
-  virtual bool IGetRect(view::TRect& rect) {
-    (void)rect;
-    return false;
-  }
-  virtual void ICalcRect(const view::TRect& a, const view::TRect& b, view::TRect& out) {
-    (void)a, (void)b;
-    out = {};
-  }
-  virtual void IConvertSelfToSubordinated(INT& x, INT& y, CInstrument* subordinate) {
-    (void)x, (void)y, (void)subordinate;
-  }
-  virtual void IConvertSubordinatedToSelf(INT& x, INT& y, CInstrument* subordinate) {
-    (void)x, (void)y, (void)subordinate;
-  }
+  // Order of the subordinates (only of this instrument's own).
+  virtual void IMoveUp(CInstrument* subordinate);
+  virtual void IMoveDown(CInstrument* subordinate);
+  virtual void IMoveToTop(CInstrument* subordinate);
+  virtual void IMoveToBottom(CInstrument* subordinate);
+  // No base behaviour: an owner class that uses them overrides them, and
+  // calling the base is a programming error (asserted).
+  virtual void ISetRect(const view::TRect& rect);
+  virtual bool IGetRect(view::TRect& rect);
+  virtual void ICalcRect(const view::TRect& a, const view::TRect& b, view::TRect& out);
+  // Between this instrument's coordinates and a subordinate's.
+  virtual void IConvertSelfToSubordinated(INT& x, INT& y, CInstrument* subordinate);
+  virtual void IConvertSubordinatedToSelf(INT& x, INT& y, CInstrument* subordinate);
+  // Hit tests over the instrument's area (its window's, in a window).
   virtual bool ITestPosition(const TPoint& point);
-  virtual bool ITestRectangle(const view::TRect& rect, bool partial) {
-    (void)rect, (void)partial;
-    return false;
-  }
-  virtual bool IFindInstrumentAtPosition(const TPoint& point, CInstrument*& instrument) {
-    (void)point;
-    instrument = nullptr;
-    return false;
-  }
-  virtual void InvalidatePaintData() {}
-  virtual void UpdatePaintData(bool invalidate, bool locked) { (void)invalidate, (void)locked; }
+  virtual bool ITestRectangle(const view::TRect& rect, bool partial);
+  // The innermost, topmost instrument at a point (false: none, or this
+  // one is disabled).
+  virtual bool IFindInstrumentAtPosition(const TPoint& point, CInstrument*& instrument);
+  // Paint-data staleness marks: the instrument's own (sfPaintDataStale),
+  // carried up to its panels (sfSubPaintDataStale) until one with
+  // ioNoPaintMark; UpdatePaintData clears them top down and repaints.
+  virtual void InvalidatePaintData();
+  virtual void UpdatePaintData(bool invalidate, bool locked);
   virtual void EnterPaintData() {}
   virtual void LeavePaintData() {}
   // Methods (dispatch.cpp): the id of a procedure (kProcedureMethodBase +
@@ -722,6 +745,10 @@ class CInstrument : public view::CNodeView {
   void Release();
   bool done_ = false;
   DWORD methodCount_ = 0;  // entries of PMethodTable
+  // View behaviour (view_behaviour.cpp).
+  void InvalidateThroughAncestor(const view::TRect& rect);
+  void InvokeInputProcedure(const vcore::TEvent& event);
+  void CloseBubble();
   // Binds the arguments to a procedure's parameters and runs it (Invoke).
   bool InvokeProcedure(vlist::CListElem* element, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
                        char* errText);

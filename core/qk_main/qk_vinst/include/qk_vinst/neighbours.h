@@ -59,7 +59,9 @@ class ISelector {
   virtual ~ISelector() = default;
   virtual bool SetCaseName(DWORD high, const char* name) = 0;
   virtual CLastListElem* GetCurrentCase() = 0;
-  virtual void SetCase(CLastListElem* caseElem) = 0;
+  // Selects the case; false (and no case selected) when it is not one of
+  // this selector's.
+  virtual bool SetCase(CLastListElem* caseElem) = 0;
 };
 
 // An instrument group: its members and the exception batch over them.
