@@ -28,7 +28,7 @@ constexpr std::uint32_t kUserSettingsKey = 0;
 constexpr std::uint32_t kMachineSettingsKey = 1;
 constexpr char kDocumentsSetting[] = "XDG_DOCUMENTS_DIR";
 constexpr char kHomeVariable[] = "$HOME";
-constexpr DWORD kPathHigh = FIOR::kRedPathHigh;
+constexpr DWORD kFilePathHigh = FIOR::kRedPathHigh;
 // A value read from the settings: at most this many characters.
 constexpr DWORD kValueMax = 1024;
 
@@ -91,7 +91,7 @@ std::string DocumentsFolder() {
 }
 
 std::string CurrentDirectory() {
-  char dir[kPathHigh + 1] = {};
+  char dir[kFilePathHigh + 1] = {};
   w32::GetCurrentDirectoryA(sizeof dir, dir);
   return dir;
 }
@@ -107,8 +107,8 @@ bool FileOnPath(qk_comp::CCompiler* compiler, DWORD high, const char* fileName) 
   size_t cut = name.size();
   while (cut > 0 && !IsPathSeparator(name[cut - 1])) --cut;
   const std::string part = name.substr(cut);
-  char found[kPathHigh + 1] = {};
-  if (!compiler->Redirection.GetFullPath(DWORD(part.size()), part.c_str(), kPathHigh, found)) return false;
+  char found[kFilePathHigh + 1] = {};
+  if (!compiler->Redirection.GetFullPath(DWORD(part.size()), part.c_str(), kFilePathHigh, found)) return false;
   if (cut == 0) return true;
   return LowerPath(Backslashed(found)) == LowerPath(Backslashed(name));
 }

@@ -25,54 +25,54 @@ namespace qk_tool {
 
 namespace {
 
-const char* const kTitle = "Nastavení cesty k souboru"_cz;
-const char* const kNotFound = "Soubor nebyl nalezen na definovaných cestách"_cz;
-const char* const kExplanation =
+const char* const kSetPathTitle = "Nastavení cesty k souboru"_cz;
+const char* const kSetPathNotFound = "Soubor nebyl nalezen na definovaných cestách"_cz;
+const char* const kSetPathExplanation =
     "Je nezbytné specifikovat cesty k externím souborům nebo tyto soubory umístit do adresářů s již zadanými "
     "cestami, aby Quorvik Lab mohl spustit aplikaci."_cz;
-const char* const kChoose = "Vyberte z následujících možností, co chcete se souborem udělat"_cz;
-const char* const kAddPath = "Přidat cestu do seznamu cest k souborům"_cz;
-const char* const kCopyFile = "Zkopírovat soubor do adresáře na zadané cestě"_cz;
-const char* const kFullPaths = "Zapnout volbu 'Generovat plné cesty'"_cz;
+const char* const kSetPathChoose = "Vyberte z následujících možností, co chcete se souborem udělat"_cz;
+const char* const kSetPathAddPath = "Přidat cestu do seznamu cest k souborům"_cz;
+const char* const kSetPathCopyFile = "Zkopírovat soubor do adresáře na zadané cestě"_cz;
+const char* const kSetPathFullPaths = "Zapnout volbu 'Generovat plné cesty'"_cz;
 
-constexpr std::uint32_t kWindowOptions = 2819;
-constexpr std::int32_t kWidth = 480, kHeight = 210;
-constexpr std::int32_t kDesignDpi = 96;
-constexpr std::int32_t kTextX = 100, kTextWidth = 370, kRowHeight = 15;
-constexpr DWORD kPathHigh = kFileNameHigh;
+constexpr std::uint32_t kSetPathWindowOptions = 2819;
+constexpr std::int32_t kSetPathWidth = 480, kSetPathHeight = 210;
+constexpr std::int32_t kSetPathDesignDpi = 96;
+constexpr std::int32_t kSetPathTextX = 100, kSetPathTextWidth = 370, kSetPathRowHeight = 15;
+constexpr DWORD kSetPathHigh = kFileNameHigh;
 
-std::string FileNameText(const char* name) { return name ? std::string(name, rtbase::StrLength(kPathHigh, name)) : ""; }
+std::string SetPathNameText(const char* name) { return name ? std::string(name, rtbase::StrLength(kSetPathHigh, name)) : ""; }
 
 // The directory (with its last separator) and the name of a path.
-void SplitFilePath(const std::string& path, std::string& dir, std::string& name) {
+void SplitSetPathName(const std::string& path, std::string& dir, std::string& name) {
   const size_t cut = path.find_last_of("\\/");
   dir = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
   name = cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string WildcardOf(FIOR::CRed2A& red, const std::string& name) {
-  char wild[kPathHigh + 1] = {};
-  rtbase::StrAssign(kPathHigh, wild, DWORD(name.size()), name.c_str());
-  red.MakeWildcard(kPathHigh, wild);
+std::string SetPathWildcardOf(FIOR::CRed2A& red, const std::string& name) {
+  char wild[kSetPathHigh + 1] = {};
+  rtbase::StrAssign(kSetPathHigh, wild, DWORD(name.size()), name.c_str());
+  red.MakeWildcard(kSetPathHigh, wild);
   return wild;
 }
 
-std::int32_t Scaled(std::int32_t size) { return size * vcore::ScreenResolution / kDesignDpi; }
+std::int32_t ScaledSetPathSize(std::int32_t size) { return size * vcore::ScreenResolution / kSetPathDesignDpi; }
 
 }  // namespace
 
 void CSetPathWindow::AddDirectoryToRedirection(qk_comp::CQKRed& red, const char* fileName) {
   std::string dir, name;
-  SplitFilePath(FileNameText(fileName), dir, name);
+  SplitSetPathName(SetPathNameText(fileName), dir, name);
   if (dir.empty()) return;
   // A directory without its closing separator, relative to the base
   // directory where the two share one.
   std::string stored = dir.size() > 1 ? dir.substr(0, dir.size() - 1) : dir;
-  char relative[kPathHigh + 1] = {};
-  if (CreateRelativePath(sizeof red.baseDir - 1, red.baseDir, DWORD(stored.size()), stored.c_str(), kPathHigh,
+  char relative[kSetPathHigh + 1] = {};
+  if (CreateRelativePath(sizeof red.baseDir - 1, red.baseDir, DWORD(stored.size()), stored.c_str(), kSetPathHigh,
                          relative))
     stored = relative;
-  const std::string wild = WildcardOf(red, name);
+  const std::string wild = SetPathWildcardOf(red, name);
   FIOR::TRedRule* target = nullptr;
   for (FIOR::TRedRule* rule = red.rules; rule != nullptr && target == nullptr; rule = rule->next)
     if (rule->dirs != nullptr && rtbase::StrMatch(DWORD(wild.size()), wild.c_str(),
@@ -87,43 +87,43 @@ void CSetPathWindow::Init(qk_comp::CCompiler* compiler, char* fileName) {
   PCompiler = compiler;
   PRed = compiler ? &compiler->Redirection : nullptr;
   FileName = fileName;
-  const std::string path = FileNameText(fileName);
+  const std::string path = SetPathNameText(fileName);
   std::string dir, name;
-  SplitFilePath(path, dir, name);
+  SplitSetPathName(path, dir, name);
   FileExists = !path.empty() && rtbase::FileExists(DWORD(path.size()), path.c_str());
   // Where the redirection places a new file of this kind.
   Target[0] = 0;
   if (PRed != nullptr && !name.empty()) {
-    const std::string wild = WildcardOf(*PRed, name);
-    char place[kPathHigh + 1] = {};
-    if (PRed->Resolve(DWORD(wild.size()), wild.c_str(), kPathHigh, place)) {
+    const std::string wild = SetPathWildcardOf(*PRed, name);
+    char place[kSetPathHigh + 1] = {};
+    if (PRed->Resolve(DWORD(wild.size()), wild.c_str(), kSetPathHigh, place)) {
       std::string placeDir, placeName;
-      SplitFilePath(FileNameText(place), placeDir, placeName);
+      SplitSetPathName(SetPathNameText(place), placeDir, placeName);
       if (!placeDir.empty()) {
         const std::string target = placeDir + name;
-        rtbase::StrAssign(kPathHigh, Target, DWORD(target.size()), target.c_str());
+        rtbase::StrAssign(kSetPathHigh, Target, DWORD(target.size()), target.c_str());
       }
     }
   }
 
   // The controls are laid out on a client area of 480 x 210: the frame
   // and the title bar come around it.
-  vwin::CWindow::Init(vcore::TRect{0, 0, Scaled(kWidth), Scaled(kHeight)}, kWindowOptions, kTitle);
+  vwin::CWindow::Init(vcore::TRect{0, 0, ScaledSetPathSize(kSetPathWidth), ScaledSetPathSize(kSetPathHeight)}, kSetPathWindowOptions, kSetPathTitle);
   std::int32_t w = 0, h = 0;
   GetClientSize(w, h);
-  NewRect(vcore::TRect{Rect.x, Rect.y, Rect.w + Scaled(kWidth) - w, Rect.h + Scaled(kHeight) - h});
+  NewRect(vcore::TRect{Rect.x, Rect.y, Rect.w + ScaledSetPathSize(kSetPathWidth) - w, Rect.h + ScaledSetPathSize(kSetPathHeight) - h});
   GetClientSize(w, h);
   SetWinIcon(static_cast<vgr::TIcon>(qk_main::RedIconHandle), static_cast<vgr::TIcon>(qk_main::RedIconHandleBig));
   Body.Init(vcore::TRect{0, 0, w, h});
   Register(&Body);
   // The picture beside the texts is left out until the image views exist.
-  NameText.Init(vcore::TRect{kTextX, 10, kTextWidth, kRowHeight}, path.c_str());
-  NotFoundText.Init(vcore::TRect{kTextX, 25, kTextWidth, kRowHeight}, kNotFound);
-  ExplanationText.Init(vcore::TRect{kTextX, 45, kTextWidth, 40}, kExplanation);
-  ChooseText.Init(vcore::TRect{kTextX, 90, kTextWidth, kRowHeight}, kChoose);
-  AddPath.Init(vcore::TRect{kTextX, 110, kTextWidth, kRowHeight}, kAddPath, FileExists);
-  CopyFile.Init(vcore::TRect{kTextX, 125, kTextWidth, kRowHeight}, kCopyFile);
-  FullPaths.Init(vcore::TRect{kTextX, 140, kTextWidth, kRowHeight}, kFullPaths);
+  NameText.Init(vcore::TRect{kSetPathTextX, 10, kSetPathTextWidth, kSetPathRowHeight}, path.c_str());
+  NotFoundText.Init(vcore::TRect{kSetPathTextX, 25, kSetPathTextWidth, kSetPathRowHeight}, kSetPathNotFound);
+  ExplanationText.Init(vcore::TRect{kSetPathTextX, 45, kSetPathTextWidth, 40}, kSetPathExplanation);
+  ChooseText.Init(vcore::TRect{kSetPathTextX, 90, kSetPathTextWidth, kSetPathRowHeight}, kSetPathChoose);
+  AddPath.Init(vcore::TRect{kSetPathTextX, 110, kSetPathTextWidth, kSetPathRowHeight}, kSetPathAddPath, FileExists);
+  CopyFile.Init(vcore::TRect{kSetPathTextX, 125, kSetPathTextWidth, kSetPathRowHeight}, kSetPathCopyFile);
+  FullPaths.Init(vcore::TRect{kSetPathTextX, 140, kSetPathTextWidth, kSetPathRowHeight}, kSetPathFullPaths);
   AddPath.SetDisable(!FileExists);
   CopyFile.SetDisable(!(FileExists && Target[0] != 0));
   FullPaths.SetDisable(!(FileExists && PCompiler && !(PCompiler->Flags & qk_comp::kModeFullPaths)));
@@ -169,8 +169,8 @@ std::uint32_t CSetPathWindow::Exec() {
 
 void CSetPathWindow::KeepNamePart() {
   std::string dir, name;
-  SplitFilePath(FileNameText(FileName), dir, name);
-  if (FileName) rtbase::StrAssign(kPathHigh, FileName, DWORD(name.size()), name.c_str());
+  SplitSetPathName(SetPathNameText(FileName), dir, name);
+  if (FileName) rtbase::StrAssign(kSetPathHigh, FileName, DWORD(name.size()), name.c_str());
 }
 
 bool CSetPathWindow::Apply() {
@@ -193,16 +193,16 @@ bool CSetPathWindow::Apply() {
 }
 
 bool DoSetPathBox(view::CView* view, qk_comp::CCompiler* compiler, DWORD high, char* fileName) {
-  std::string path = FileNameText(fileName);
+  std::string path = SetPathNameText(fileName);
   if (path.size() > high + 1u) path.resize(high + 1u);
   std::string dir, name;
-  SplitFilePath(path, dir, name);
-  char found[kPathHigh + 1] = {};
+  SplitSetPathName(path, dir, name);
+  char found[kSetPathHigh + 1] = {};
   const bool exists = !path.empty() && rtbase::FileExists(DWORD(path.size()), path.c_str());
   const bool onPath = compiler != nullptr && !name.empty() &&
-                      compiler->Redirection.GetFullPath(DWORD(name.size()), name.c_str(), kPathHigh, found);
+                      compiler->Redirection.GetFullPath(DWORD(name.size()), name.c_str(), kSetPathHigh, found);
   if (!exists && !onPath) {
-    vdlg::DoMessageBox(view, vmsg_::_Error, kNotFound, nullptr, nullptr, vdlg::mbOK, vdlg::miStop);
+    vdlg::DoMessageBox(view, vmsg_::_Error, kSetPathNotFound, nullptr, nullptr, vdlg::mbOK, vdlg::miStop);
     return false;
   }
   // The dialog works on a buffer of its own size.
