@@ -18,6 +18,8 @@
 #include "qk_comp/messages.h"
 #include "qk_comp/module_services.h"
 #include "qk_core/core.h"
+#include "qk_expr/runtime_links.h"
+#include "qk_expr/section.h"
 #include "qk_data/channel.h"
 #include "qk_err/messages.h"
 #include "qk_err/status.h"
@@ -61,6 +63,8 @@ constexpr DWORD kNoPosition = 0xFFFFFFFF;
 // Sections RemapData walks: imported data-element sections.
 constexpr DWORD kRemapSectionFlags = 32;
 constexpr DWORD kRemapSectionKinds = 0xF00;
+// Scope bits of an imported section whose data stays its own.
+constexpr DWORD kImportedDataKeptApart = qk_expr::scImportedNoBackup1 | qk_expr::scImportedNoBackup2;
 
 // The busy mouse pointer while a phase works.
 class CBusyPointer {
@@ -273,8 +277,22 @@ void CCompiler::RemapData() {
   qk_expr::TSectionParseData pd;
   qk_expr::CIdSection* section = nullptr;
   for (bool more = frame->Identifiers.GetFirstSectionOfKind(pd, kRemapSectionFlags, kRemapSectionKinds, 0, 0, section);
-       more; more = frame->Identifiers.GetNextSectionOfKind(pd, section))
-    if (auto* data = dynamic_cast<qk_expr::CDataElementSection*>(section)) data->RemapMethods(section);
+       more; more = frame->Identifiers.GetNextSectionOfKind(pd, section)) {
+    auto* data = dynamic_cast<qk_expr::CDataElementSection*>(section);
+    if (!data) continue;
+    data->RemapMethods(section);
+    // Synchronised sections, and imported ones whose data is not kept
+    // apart, take their elements' data from the module they refer to.
+    const DWORD scope = data->Scope;
+    const bool linked = (scope & qk_expr::scImported) &&
+                        ((scope & qk_expr::scExported) || !(scope & kImportedDataKeptApart));
+    if (!linked || !data->PRemoteSection) continue;
+    for (DWORD i = 0; i < data->NumberOfElements(); ++i) {
+      qk_expr::CIdTreeElem* e = data->Slot(i);
+      if (e && (e->GetIdKind() & qk_expr::ikDataElement))
+        data->PRemoteSection->LinkElementData(static_cast<qk_expr::CDataElement*>(e));
+    }
+  }
 }
 
 void CCompiler::DataSatisfied() {

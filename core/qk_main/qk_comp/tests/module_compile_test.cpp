@@ -14,9 +14,13 @@
 #include "../../qk_data/tests/data_fixture.h"
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
+#include "qk_comp/data_sections.h"
 #include "qk_comp/module_services.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
+#include "qk_data/value.h"
+#include "qk_expr/section.h"
+#include "qk_expr/runtime_links.h"
 #include "qk_serv/apps.h"
 #include "qk_serv/sysvars.h"
 #include "section_fixture.h"
@@ -406,6 +410,64 @@ TEST_F(ModuleCompile, SystemVariableManagerFailureFailsTheDataPhase) {
   CModuleCompiler c;
   EXPECT_FALSE(c.Data("instrument end_instrument;", kEdit, error));
   EXPECT_STREQ(error.Message, "system variables refused");
+}
+
+// The project manager's record of an imported section, noting the
+// elements linked to its module's data.
+class CModImportRecord : public qk_expr::CRemoteSectionLink {
+ public:
+  std::vector<std::string> Linked;
+  bool IsConnected() override { return false; }
+  INT CurrentServerItem() override { return -1; }
+  bool CurrentServer(qk_expr::TServerDescription&) override { return false; }
+  DWORD dbGetHistoricalValue(qk_expr::CDataElement*, qk_def::TValue*, INT, DWORD, const qk_def::CUTC&,
+                             qk_expr::TSequentialState*, DWORD&, qk_expr::CHistoricalValueInfo*) override {
+    return qk_err::ecDBNoData;
+  }
+  bool LinkElementData(qk_expr::CDataElement* element) override {
+    char name[64] = "";
+    element->GetId(sizeof name - 1, name);
+    Linked.push_back(name);
+    return true;
+  }
+};
+
+TEST_F(ModuleCompile, RemapDataLinksTheElementsOfImportedSectionsToTheirModule) {
+  using namespace qk_expr;
+  struct TCase {
+    const char* Name;
+    DWORD Scope;
+    bool Linked;
+  } cases[] = {
+      {"imported", scImported, true},
+      {"imported, its data kept apart (as constructed)", kInitialScope | scImported, false},
+      {"imported, its data kept apart (the other bit)", scImported | scImportedNoBackup1, false},
+      {"synchronised", kInitialScope | scImported | scExported, true},
+      {"exported only", scExported, false},
+      {"private", 0, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    CModuleCompiler c;
+    auto* section = dynamic_cast<CDataElementSection*>(c.GlobalTree.AddSection(0, skFilterByKind, qk_comp::kSectionVar, 3, "imp"));
+    ASSERT_NE(section, nullptr);
+    section->Scope = k.Scope;
+    CModImportRecord record;
+    section->PRemoteSection = &record;
+    c.Element<qk_data::CVariable>(section, "a", qk_def::vtLongReal);
+    c.Element<qk_data::CVariable>(section, "b", qk_def::vtBoolean);
+    c.RemapData();
+    const std::vector<std::string> expected = k.Linked ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{};
+    EXPECT_EQ(record.Linked, expected);
+    section->PRemoteSection = nullptr;
+  }
+  // A section without its record links nothing and fails nothing.
+  CModuleCompiler c;
+  auto* section = dynamic_cast<CDataElementSection*>(c.GlobalTree.AddSection(0, skFilterByKind, qk_comp::kSectionVar, 3, "imp"));
+  ASSERT_NE(section, nullptr);
+  section->Scope = scImported;
+  c.Element<qk_data::CVariable>(section, "a", qk_def::vtLongReal);
+  c.RemapData();
 }
 
 // --- Run control ---------------------------------------------------------------------------------
