@@ -79,8 +79,7 @@ void CInstrument::AddToDataElementList(DWORD flags, qk_expr::CDataElement* eleme
       if (d->PElement != element || (d->Flags & deAttributeMask) != attr) continue;
       // An element first listed as written only is read now: it may have
       // to tell the instrument about its changes.
-      if (!(d->Flags & deRead) && (StateFlags & kNotifiedStates) == kNotifiedStates)
-        RegisterForChanges(element, flags, attr);
+      if (!(d->Flags & deRead)) RegisterForChanges(element, flags, attr);
       if ((d->Flags | flags) & deRead) {
         const bool bothSkip = (d->Flags & deNotBeforeAction) && (flags & deNotBeforeAction);
         d->Flags = ((d->Flags | flags) & ~deNotBeforeAction) | (bothSkip ? deNotBeforeAction : 0);
@@ -104,12 +103,12 @@ void CInstrument::AddToDataElementList(DWORD flags, qk_expr::CDataElement* eleme
     PCompiler->GetExpressionInfo(indexExpr, info, nullptr);
     if (!(info & ~kIndexWithoutOwnData)) StateFlags |= sfPrepareAfterProcedures;
   }
-  if ((StateFlags & kNotifiedStates) == kNotifiedStates) RegisterForChanges(element, flags, attr);
+  RegisterForChanges(element, flags, attr);
 }
 
 void CInstrument::RegisterForChanges(qk_expr::CDataElement* element, DWORD flags, DWORD attribute) {
-  if (ReadingProcedureOnly(OptionFlags) || !(flags & deRead) || attribute != 0 ||
-      (InstrumentOptions & ioNoNotification))
+  if ((StateFlags & kNotifiedStates) != kNotifiedStates || ReadingProcedureOnly(OptionFlags) || !(flags & deRead) ||
+      attribute != 0 || (InstrumentOptions & ioNoNotification))
     return;
   qk_expr::CIdSection* section = element->GetSourceSection2();
   if (section && (section->Kind & qk_expr::skGlobal)) element->RegisterInstrumentToNotify(this);

@@ -772,8 +772,9 @@ class CInstrument : public view::CNodeView {
   bool InvokeGeometry(DWORD id, qk_def::TValue* arguments);
   // Whether output_action lets a write to the element through now.
   bool OutputAllowed(qk_expr::CDataElement* element);
-  // Registers the instrument with an element it reads for activation on
-  // its changes, when the element's section notifies instruments.
+  // Registers a ready data-driven instrument with an element it reads
+  // (no attribute) for activation on its changes, when the element's
+  // section notifies instruments and the class wants notifications.
   void RegisterForChanges(qk_expr::CDataElement* element, DWORD flags, DWORD attribute);
   // Whether the set-up lets Invoke run anything now.
   bool InvokeAllowed();
