@@ -74,6 +74,8 @@ using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
 
+class CKernelHost;
+
 // The constant reference of a value written as a literal.
 inline constexpr DWORD kLiteral = 0xFFFFFFFF;
 
@@ -181,6 +183,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
   qk_sys::CSystem* PSystem = nullptr;
   qk_sys::CScheduler* PScheduler = nullptr;                // the scheduler instrument it keeps
   qk_core::CCore* PCore = nullptr;
+  CKernelHost* PKernelHost = nullptr;                      // the kernel's host, with PCore (owned)
   qk_vinst::CInstrument* POwnSystem = nullptr;             // the system instrument CompileData made (owned)
   TBlockRecord Blocks[kBlockKinds];
   DWORD CommentLength = 0;                                 // the `comment` block's text

@@ -22,6 +22,7 @@
 
 #include "qk/types.h"
 #include "qk_expr/idtree.h"
+#include "qk_expr/notify.h"
 #include "qk_expr/reference.h"
 #include "qk_net/value.h"
 #include "qk_vinst/timer_info.h"
@@ -159,7 +160,10 @@ inline constexpr INT kNoEventProcedure = -1;
 // Texts of the section: the `rem` and `bubble` reader's limit, `win_title`'s.
 inline constexpr DWORD kRemTextHigh = 255;
 inline constexpr DWORD kWinTitleHigh = 79;
-// The flag of a data element the instrument reads (AddToDataElementList).
+// The flags of a data element list entry (AddToDataElementList): the
+// attribute number in the low byte, read, written only, not needed before
+// the action.
+inline constexpr DWORD deAttributeMask = 0xFF;
 inline constexpr DWORD deRead = 1u << 8;
 inline constexpr DWORD deWriteOnly = 1u << 9;
 inline constexpr DWORD deNotBeforeAction = 1u << 31;
@@ -234,10 +238,14 @@ class CLastListElem : public vlist::CListElem {
 
 // The receiver through which the engine tells the instrument about data
 // elements; it passes every notification on to its instrument.
-class CInstrumentDENotifyReceiver {
+class CInstrumentDENotifyReceiver : public qk_expr::CDataElementNotifyReceiver {
  public:
   explicit CInstrumentDENotifyReceiver(CInstrument* instrument) : PInstrument(instrument) {}
   CInstrument* PInstrument;
+
+  void StartDENotifying(qk_expr::TDENotifyKind kind, bool immediate, void* data) override;
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
+  void DENotified(qk_expr::TDENotifyKind kind) override;
 };
 
 class CInstrument : public view::CNodeView {
@@ -436,8 +444,12 @@ class CInstrument : public view::CNodeView {
   void ForgetActionHook(DWORD index);
   void CallActionHooks(DWORD reasons);
 
+  // Notifications about data elements the instrument registered for
+  // (RegisterDENReceiver); the base ignores them.
   virtual void StartDENotifying(DWORD kind, bool flag, void* data) { (void)kind, (void)flag, (void)data; }
-  virtual void DENotify(DWORD kind, qk_expr::CDataElement* element) { (void)kind, (void)element; }
+  virtual void DENotify(DWORD kind, qk_expr::CDataElement* element, void* data) {
+    (void)kind, (void)element, (void)data;
+  }
   virtual void DENotified(DWORD kind) { (void)kind; }
   // Records a data element the instrument uses (once per element,
   // attribute and index expression; the flags are merged).
@@ -598,6 +610,37 @@ class CInstrument : public view::CNodeView {
                       qk_def::TValue* out);
   // The access list admits the logged-in user.
   bool AccessAllowed();
+  // The written name of the element a reference denotes (false for an
+  // element of another compiler; otherwise whether the name is not empty).
+  bool GetDataElementName(const qk_expr::TDELongHandle& reference, DWORD high, char* buf);
+  // The name of the named constant a reader gave back for a value (its
+  // constant reference); an empty text for a literal or an unknown one.
+  void GetConstName(DWORD constRef, DWORD high, char* buf);
+
+  // --- Notifications and calls through the compiler (run_cycle.cpp, dispatch.cpp) ----------
+  // Registers the instrument for notifications of a kind about an element
+  // (or, by section, the elements of its section), an element's long name,
+  // or the elements whose kind bits fit the masks; the handle, or
+  // qk_expr::kNoReceiver when nothing was registered. The registration
+  // holds until ForgetDENReceiver, which the instrument must call before
+  // it ends; Forget empties the handle.
+  DWORD RegisterDENReceiver(DWORD kind, bool bySection, void* element, const char* longName, const char* text,
+                            DWORD anyMask, DWORD noneMask, DWORD allMask);
+  void ForgetDENReceiver(DWORD& handle);
+  // Records, for the compiler, a method that the instrument's own code
+  // calls on a receiver (a remote one registers it with its module); 0 or
+  // a status code.
+  DWORD RegisterInternallyCalledMethod(DWORD receiver, DWORD sigHigh, const char* signature);
+  // A method of a receiver by name and argument types, with this
+  // instrument as the caller (callKind: the signature form, 13 any, given
+  // back as the form found); false with the message.
+  bool RemapMethod(DWORD errHigh, char* err, DWORD receiver, DWORD nameHigh, const char* name,
+                   const DWORD* argumentTypes, DWORD argumentCount, DWORD& callKind, bool tryFirstForm,
+                   DWORD& methodId, DWORD sigHigh, char* signature);
+  // Runs a method of a receiver (its Invoke2 with the call flags); false
+  // with the message.
+  bool Call(DWORD receiver, DWORD methodId, qk_def::TValue* arguments, DWORD callFlags, qk_def::TValue& result,
+            DWORD errHigh, char* err);
 
   // --- Geometry (non-virtual) --------------------------------------------------------------
   INT GetPositionOriginX();
@@ -756,6 +799,10 @@ class CInstrument : public view::CNodeView {
   bool InvokeGeometry(DWORD id, qk_def::TValue* arguments);
   // Whether output_action lets a write to the element through now.
   bool OutputAllowed(qk_expr::CDataElement* element);
+  // Registers a ready data-driven instrument with an element it reads
+  // (no attribute) for activation on its changes, when the element's
+  // section notifies instruments and the class wants notifications.
+  void RegisterForChanges(qk_expr::CDataElement* element, DWORD flags, DWORD attribute);
   // Whether the set-up lets Invoke run anything now.
   bool InvokeAllowed();
   // The procedure element of a method id (null: none).
