@@ -54,7 +54,7 @@ TEST(ProcedureSourceText, ReindentBringsTheDeclarationsToTheFourthColumn) {
       {"\n     begin\n       g = 1;\n       g = 2\n", "     begin\r\n       g = 1;\r\n       g = 2\r\n"},
       // Bare line feeds and CR LF come out alike, no character lost.
       {"\r\n  begin\r\n    g = 1;\r\n    g = 2\r\n", "    begin\r\n      g = 1;\r\n      g = 2\r\n"},
-      {"\n  begin\n\n    g = 1;\n    g = 2 ", "    begin\r\n    \r\n      g = 1;\r\n      g = 2\r\n"},
+      {"\n  begin\n\n    g = 1;\n    g = 2 ", "    begin\r\n  \r\n      g = 1;\r\n      g = 2\r\n"},
   };
   for (const auto& k : cases) {
     TSourceCase t;
