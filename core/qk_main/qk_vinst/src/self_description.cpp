@@ -225,11 +225,11 @@ void CInstrument::DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnume
                                    VisibilityExpr);
       DescribeKeywordEquExpression(e, HighOf("select"), "select", HighOf(kHintSelect), kHintSelect, SelectExpr);
     }
-    if (!(InstrumentOptions & ioNoAccess) && (PACL || e->Undefined())) {
-      text[0] = '\0';
-      if (PACL && PCompiler) qk_comp::RebuildACL(PACL, ACLCount, kTextHigh, text, *PCompiler);
-      Entry(this, e, "access", kHintAccess, PACL != nullptr, qk_desc::stIdentifier, text, edAccess);
-    }
+  }
+  if (!(InstrumentOptions & ioNoAccess) && (PACL || e->Undefined())) {
+    text[0] = '\0';
+    if (PACL && PCompiler) qk_comp::RebuildACL(PACL, ACLCount, kTextHigh, text, *PCompiler);
+    Entry(this, e, "access", kHintAccess, PACL != nullptr, qk_desc::stIdentifier, text, edAccess);
   }
   if (InstrumentOptions & ioWritesOutputs) {
     const bool given = (OptionFlags & ofSendSameDataGiven) != 0;
