@@ -2,11 +2,13 @@
 // text, one section read back from a buffer or a text view, clones, and
 // the updates of a compiled module that replace, insert or remove one
 // instrument; the activation of the instrument inspector.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bounded.h"
 #include "dv_note/textview.h"
+#include "ipclink/dbgout.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/generation_messages.h"
@@ -21,6 +23,7 @@
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
+#include "rtbase/timing.h"
 #include "utilkit/storage_new.h"
 #include "views/vview.h"
 
@@ -56,6 +59,31 @@ constexpr INT kFirstOrder = 1;
 constexpr char kBackgroundOwner[] = "background";
 constexpr DWORD kPlaceAtEnd = 0xFFFFFFFF;
 constexpr DWORD kPlaceFirst = 0;
+// The framework events an instrument's view is told when its update
+// begins and when it ends without success.
+constexpr std::uint32_t evUpdate = 0x4000;
+constexpr std::uint32_t kUpdateBegins = 607;
+constexpr std::uint32_t kUpdateFailed = 608;
+
+// Timing traces of an update: the milliseconds since the previous trace,
+// and at the end since the start.
+class CUpdateTrace {
+ public:
+  CUpdateTrace() : start_(rtbase::ReadCounter()), last_(start_) {}
+  void Step(const char* label) {
+    const qk::LONGLONG now = rtbase::ReadCounter();
+    vwthread::DbgOutSCA(DWORD(std::strlen(label) - 1), label, Ms(now - last_));
+    last_ = now;
+  }
+  void Total() { vwthread::DbgOutSCA(9, "U* TOTAL: ", Ms(rtbase::ReadCounter() - start_)); }
+
+ private:
+  static DWORD Ms(qk::LONGLONG ticks) {
+    const qk::LONGLONG frequency = rtbase::CounterFrequency();
+    return frequency > 0 ? DWORD(ticks * 1000 / frequency) : 0;
+  }
+  qk::LONGLONG start_, last_;
+};
 
 bool IsTimer(const CInstrument* i) { return (i->InstrumentOptions & qk_vinst::ioTimer) != 0; }
 bool IsPanel(const CInstrument* i) { return (i->InstrumentOptions & qk_vinst::ioPanel) != 0; }
@@ -312,6 +340,8 @@ bool CCompiler::ReplaceInstrument(qk_vinst::TErrorRecord& error, DWORD requestFl
                                   CInstrument* edited, CInstrument*& updated) {
   updated = nullptr;
   Flags |= kModeUpdating;
+  CUpdateTrace trace;
+  if (old) view::CEventHandler::Send(old, evUpdate, kUpdateBegins);
   error.Name[0] = '\0';
   error.SourcePosition = 0;
   CInstrument* made = nullptr;
@@ -325,6 +355,7 @@ bool CCompiler::ReplaceInstrument(qk_vinst::TErrorRecord& error, DWORD requestFl
       qk_vinst::DestroyInstrument(made);
     }
     updated = nullptr;
+    if (old) view::CEventHandler::Send(old, evUpdate, kUpdateFailed);
     Flags &= ~kModeUpdating;
     return false;
   };
@@ -335,6 +366,7 @@ bool CCompiler::ReplaceInstrument(qk_vinst::TErrorRecord& error, DWORD requestFl
   // The copy as text.
   qk_expr::CSourceTextBuffer* buffer = nullptr;
   if (requestFlags & urHumanReadable) GetSourceBuffer(kUpdateBuffer, buffer);
+  trace.Step("U* INIT: ");
   qk_expr::CSourceTextBuffer* active = PSourceText;
   char msg[qk_vinst::kErrorTextHigh + 1] = "";
   if (!WriteInstrumentToBuffer(qk_vinst::kErrorTextHigh, msg, buffer, true, edited,
@@ -345,6 +377,7 @@ bool CCompiler::ReplaceInstrument(qk_vinst::TErrorRecord& error, DWORD requestFl
   }
   buffer->WrittingFinished();
   PSourceText = active;
+  trace.Step("U* WRITE: ");
   // The old name leaves its registry for the reading.
   TRemovedName removed;
   removed.Take(*this, old);
@@ -376,6 +409,7 @@ bool CCompiler::ReplaceInstrument(qk_vinst::TErrorRecord& error, DWORD requestFl
         return fail();
       }
   removed.Discard();
+  trace.Step("U* READ: ");
   // Handing over the subordinates.
   if (IsPanel(made)) {
     for (CInstrument* sub : panelSubs) {
@@ -461,6 +495,8 @@ bool CCompiler::ReplaceInstrument(qk_vinst::TErrorRecord& error, DWORD requestFl
     else if (made->PVOwner)
       newView->Show();
   }
+  trace.Step("U* LAST: ");
+  trace.Total();
   Flags &= ~kModeUpdating;
   updated = made;
   return true;

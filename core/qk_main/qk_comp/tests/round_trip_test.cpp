@@ -43,7 +43,13 @@ class CCaseSelector : public qk_test::CTestSequencer, public qk_vinst::ISelector
   std::vector<qk_vinst::CLastListElem> Elems = std::vector<qk_vinst::CLastListElem>(8);
   int Current = -1;
   std::map<CInstrument*, int> CaseOf;
+  std::vector<std::uint32_t> UpdateEvents;  // codes of the update events it was told
 
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Kind == kUpdateEventKind) UpdateEvents.push_back(event->Code);
+    else CTestSequencer::ReceiveEvent(event);
+  }
+  static constexpr std::uint32_t kUpdateEventKind = 0x4000;
   bool ReadSelf(DWORD high, char* err) override {
     if (!CInstrument::ReadSelf(high, err)) return false;
     for (;;) {
@@ -239,6 +245,7 @@ TEST_F(RoundTrip, SelectorThatLostAUsedCaseIsRefusedAndStays) {
   CInstrument* updated = nullptr;
   EXPECT_FALSE(c.UpdateInstrument(error, 1, s, edited, updated, 0));
   EXPECT_EQ(updated, nullptr);
+  EXPECT_EQ(static_cast<CCaseSelector*>(s)->UpdateEvents, (std::vector<std::uint32_t>{607, 608}));
   EXPECT_EQ(c.Find("s"), s);  // still registered under its name
   EXPECT_EQ(c.Find("k")->PTOwner, s);
   EXPECT_EQ(c.Flags & (1u << 29), 0u);
