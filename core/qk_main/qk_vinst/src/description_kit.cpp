@@ -54,6 +54,10 @@ constexpr char kFontEffectPart[] = "effect_part";
 constexpr char kDefaultColorHead[] = "defval{";
 
 DWORD High(const std::string& s) { return s.empty() ? 0 : DWORD(s.size() - 1); }
+DWORD HighOf(const char* s) {
+  const DWORD n = rtbase::StrLength(kValueHigh, s);
+  return n ? n - 1 : 0;
+}
 std::string Bounded(DWORD high, const char* text) {
   return text ? std::string(text, rtbase::StrLength(high, text)) : std::string();
 }
@@ -82,8 +86,6 @@ std::string Item(const std::string& list, DWORD index) {
   const size_t to = list.find(';', from);
   return list.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
-
-}  // namespace
 
 // The rules of one keyword = value entry.
 struct TKitEntry {
@@ -119,8 +121,6 @@ struct TKitEntry {
                      Enumerator);
   }
 };
-
-namespace {
 
 // The constant's display name when constRef names one.
 bool ConstantName(CInstrument* instrument, DWORD constRef, std::string& name) {
@@ -436,7 +436,7 @@ void CInstrument::DescribeBlinkRate(qk_desc::CPropertiesEnumerator* e, DWORD hin
   Rule(qk_desc::stKeyword, 0, sizeof kBlinkRate - 2, kBlinkRate, High(caption), caption.c_str(), flags, edNone, 0, "",
        nullptr, e);
   Rule(qk_desc::stEqualSign, 0, sizeof kEqualSign - 2, kEqualSign, 0, "", 0, edNone, 0, "", nullptr, e);
-  Rule(qk_desc::stIdentifier, 0, rtbase::StrLength(15, word) - 1, word, 0, "", flags | rfEndOfStatement, edChoice,
+  Rule(qk_desc::stIdentifier, 0, HighOf(word), word, 0, "", flags | rfEndOfStatement, edChoice,
        sizeof kBlinkRates - 2, kBlinkRates, nullptr, e);
 }
 
@@ -462,7 +462,7 @@ void CInstrument::DescribeKeywordEquRect(qk_desc::CPropertiesEnumerator* e, DWOR
   const char* captions[] = {"x :", "y :", kWidthCaption, kHeightCaption};
   for (int i = 0; i < 4; ++i) {
     if (i) entry.Comma();
-    entry.Value(qk_desc::stNumber, std::to_string(values[i]), rtbase::StrLength(63, captions[i]) - 1, captions[i],
+    entry.Value(qk_desc::stNumber, std::to_string(values[i]), HighOf(captions[i]), captions[i],
                 rfQuoted | rfCoordinate | (i == 3 ? rfEndOfStatement : 0));
   }
 }
@@ -478,12 +478,12 @@ void CInstrument::DescribeKeywordDataElementEquExpression(qk_desc::CPropertiesEn
   if (reference != qk_expr::kEmptyReference) qk_expr::LongHandleToStringIExpr(reference, index, kValueHigh, left);
   else rtbase::StrAssign(kValueHigh, left, nameHigh, elementName);
   const std::string name = Bounded(nameHigh, elementName);
-  Rule(qk_desc::stLeftDataElement, 0, rtbase::StrLength(kValueHigh, left) - 1, left, hintHigh, hint,
+  Rule(qk_desc::stLeftDataElement, 0, HighOf(left), left, hintHigh, hint,
        attributes | (defined ? rfDefined : 0), edNone, High(name), name.c_str(), nullptr, e);
   Rule(qk_desc::stEqualSign, 0, sizeof kEqualSign - 2, kEqualSign, 0, "", 0, edNone, 0, "", nullptr, e);
   char text[kValueHigh + 1] = "";
   if (expression) RebuildExpression(expression, kValueHigh, text);
-  Rule(qk_desc::stExpression, 0, rtbase::StrLength(kValueHigh, text) - 1, text, 0, "", rfEndOfStatement, edNone, 0, "",
+  Rule(qk_desc::stExpression, 0, HighOf(text), text, 0, "", rfEndOfStatement, edNone, 0, "",
        nullptr, e);
 }
 
