@@ -3,6 +3,7 @@
 // (GenerateBlock), and turns a source text into its token form
 // (ConvertTextToTokens).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bounded.h"
@@ -16,6 +17,7 @@
 #include "qk_vinst/description.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
+#include "qk_tool/literals.h"
 #include "rtbase/str.h"
 #include "views/vtape.h"
 
@@ -42,14 +44,14 @@ constexpr unsigned char kLongTokenMarker = 255;
 // The write flags of instruments written by Generate.
 constexpr DWORD kGenerateWriteFlags = qk_vinst::woHumanReadable;
 
-// A string literal of the language (apostrophes doubled).
+// A string literal of the language (qk_tool's: apostrophes doubled, so
+// that the literal cannot end early).
 std::string Literal(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
+  std::string out(2 * text.size() + 3, '\0');
+  DWORD written = 0;
+  qk_tool::StringToStringLiteralAdrLen(text.data(), DWORD(text.size()), out.data(), DWORD(out.size()), written);
+  out.resize(written);
+  return out;
 }
 
 // The elements of type T among the top frame's identifiers (and the

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "qk/cp1250.h"
 #include "qk_comp/acl.h"
@@ -16,6 +17,7 @@
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
+#include "qk_tool/literals.h"
 #include "rtbase/str.h"
 
 namespace qk_vinst {
@@ -406,15 +408,14 @@ void CInstrumentEnumerator::FlushPending() {
 
 namespace {
 
-// A string literal of the language: between apostrophes, each apostrophe
-// of the text doubled, so that the literal cannot end early.
-std::string Literal(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
+// A string literal of the language (qk_tool's: apostrophes doubled, so
+// that the literal cannot end early).
+std::string Literal(std::string_view text) {
+  std::string out(2 * text.size() + 3, '\0');
+  DWORD written = 0;
+  qk_tool::StringToStringLiteralAdrLen(text.data(), DWORD(text.size()), out.data(), DWORD(out.size()), written);
+  out.resize(written);
+  return out;
 }
 
 }  // namespace
