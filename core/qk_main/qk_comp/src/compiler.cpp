@@ -2,6 +2,7 @@
 // scan of a source, compile errors and warnings, stop requests and the
 // progress bar.
 #include "qk_comp/compiler.h"
+#include "qk_vinst/description.h"
 #include "bounded.h"
 #include "block_exit.h"
 
@@ -87,6 +88,8 @@ CCompiler::CCompiler() {
 }
 
 CCompiler::~CCompiler() {
+  delete PInstrumentEnumerator;
+  delete PInstrumentInspector;
   FreeSettingsRecord(SettingsRecord, this);
   GlobalTree.DisposeTree();
   if (PComment) rtbase::StorageFree(PComment);

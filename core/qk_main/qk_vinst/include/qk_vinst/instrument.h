@@ -24,6 +24,8 @@
 #include "qk_expr/idtree.h"
 #include "qk_expr/notify.h"
 #include "qk_expr/reference.h"
+#include "qk_desc/enumerators.h"
+#include "qk_desc/procedures.h"
 #include "qk_net/value.h"
 #include "qk_vinst/timer_info.h"
 #include "utilkit/list.h"
@@ -468,14 +470,19 @@ class CInstrument : public view::CNodeView {
     helper = nullptr;
     return false;
   }
-  virtual void DescribeSystemProperties(DWORD part, void* properties) { (void)part, (void)properties; }
-  virtual void DescribeProperties(DWORD part, void* properties) { (void)part, (void)properties; }
-  virtual void DescribeProcedures(DWORD flags, void* procedures) { (void)flags, (void)procedures; }
-  virtual void Rule(DWORD token, DWORD part, const char* text, const char* hint, qk::ULONGLONG flags,
-                    DWORD editor, const char* list, void* editPane, void* enumerator) {
-    (void)token, (void)part, (void)text, (void)hint, (void)flags, (void)editor, (void)list, (void)editPane,
-        (void)enumerator;
+  // Self-description (self_description.cpp): parts below 16 are the
+  // base's, the class describes its own from part 16 on; the procedures
+  // the instrument offers (nothing without an enumerator).
+  virtual void DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator);
+  virtual void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) {
+    (void)part, (void)enumerator;
   }
+  virtual void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator);
+  // One rule to the enumerator (description_kit.cpp); a null enumerator is
+  // a programming error.
+  virtual void Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text, DWORD hintHigh,
+                    const char* hint, std::uint64_t flags, DWORD editor, DWORD listHigh, const char* list,
+                    view::CView* editPane, qk_desc::CPropertiesEnumerator* enumerator);
   // The `position` entry's value: a point, or a rectangle converted to
   // the view's top-left corner.
   virtual bool ReadPosition(DWORD high, char* err, INT& x, INT& y);
@@ -493,12 +500,13 @@ class CInstrument : public view::CNodeView {
   virtual void ReadFinalized() {}
   virtual void InstrumentRegistered();
   virtual void ModuleCompiled() {}
-  // Source writing (built with the source generation).
-  virtual void WriteLine(DWORD high, const char* text) { (void)high, (void)text; }
-  virtual bool WriteSelf(DWORD high, char* err, DWORD flags) {
-    (void)high, (void)err, (void)flags;
-    return true;
-  }
+  // Source writing (source_writing.cpp): one line of the section through
+  // the compiler (a blank first in a compact buffer); the section's body:
+  // local sections, properties, procedures (flags: qk_vinst/description.h
+  // wo... bits; woPrepared: the caller opened the frame and prepared the
+  // enumerator). False when the local sections cannot be written.
+  virtual void WriteLine(DWORD high, const char* text);
+  virtual bool WriteSelf(DWORD high, char* err, DWORD flags);
   // Window of the instrument.
   virtual bool GetWinOptions(DWORD& options);
   virtual bool GetWinTitle(DWORD high, char* text);
@@ -511,7 +519,9 @@ class CInstrument : public view::CNodeView {
   virtual void* InitWinVToolBox() { return nullptr; }
   virtual view::CView* InitWinStatusBar() { return nullptr; }
   virtual void DoneWinFriends() {}
-  virtual bool TransparencyDisabled() { return false; }
+  // True when the window (or, without one, the view) sits on the
+  // application's background or the compiler's background instrument.
+  virtual bool TransparencyDisabled();
   // Subordinates (subordinates.cpp). The base describes an instrument
   // without subordinates: registration only sets the subordinate's owner;
   // panels and sequencers override it (builtin.h).
@@ -719,6 +729,102 @@ class CInstrument : public view::CNodeView {
   bool ReadFlagOrEquBoolean(DWORD high, char* err, bool allowConst, BYTE& flag, DWORD& ref);
   // Frees an expression of the instrument (and its read record).
   void FreeExpression(qk_expr::TExprTreeRecord*& tree);
+  // A copy of a tree (the engine's), and a tree's source text with the
+  // instrument's local names in reach (source_writing.cpp).
+  qk_expr::TExprTreeRecord* CopyExpression(qk_expr::TExprTreeRecord* tree);
+  void RebuildExpression(qk_expr::TExprTreeRecord* tree, DWORD high, char* text);
+
+  // --- The description kit (description_kit.cpp): one property each, as
+  // a keyword rule, " = " and a value rule, or nothing when the property
+  // is not defined and the enumerator leaves undefined ones out. constRef:
+  // the constant a value came from (kLiteralConst for a literal); a
+  // constant is written by name and counts as defined. -------------------------------------
+  void DescribeFlag(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                    const char* hint, bool set);
+  void DescribeKeywordEquBoolean(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                 const char* hint, bool defined, bool flag, DWORD constRef);
+  void DescribeKeywordEquBooleanIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                      DWORD hintHigh, const char* hint, bool defined, bool flag, DWORD constRef,
+                                      std::uint64_t attributes);
+  void DescribeKeywordEquInteger(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                 const char* hint, bool defined, INT value, DWORD constRef);
+  void DescribeKeywordEquIntegerIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                      DWORD hintHigh, const char* hint, bool defined, INT value, DWORD constRef,
+                                      std::uint64_t attributes);
+  void DescribeKeywordEquCardinal(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                  const char* hint, bool defined, DWORD value, DWORD constRef);
+  void DescribeKeywordEquCardinalIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                       DWORD hintHigh, const char* hint, bool defined, DWORD value, DWORD constRef,
+                                       std::uint64_t attributes);
+  // 0xFFFFFFFF (no value) gives an empty text.
+  void DescribeKeywordEquMaxCardinal(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                     DWORD hintHigh, const char* hint, bool defined, DWORD value, DWORD constRef);
+  void DescribeKeywordEquCardinalIdentifier(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                            DWORD hintHigh, const char* hint, bool defined, DWORD value,
+                                            DWORD constRef, DWORD listHigh, const char* list);
+  void DescribeKeywordEquReal(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, bool defined, double value, DWORD constRef);
+  void DescribeKeywordEquRealIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                   const char* hint, bool defined, double value, DWORD constRef,
+                                   std::uint64_t attributes);
+  void DescribeKeywordEquString(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                const char* hint, bool defined, DWORD textHigh, const char* text, DWORD constRef);
+  void DescribeKeywordEquStringIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                     DWORD hintHigh, const char* hint, bool defined, DWORD textHigh,
+                                     const char* text, DWORD constRef, std::uint64_t attributes);
+  // Seconds; "infinite" for 0xFFFFFFFF, "undefined" for 0xFFFFFFFE.
+  void DescribeKeywordEquTimeMS(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                const char* hint, bool defined, DWORD ms, DWORD constRef);
+  void DescribeKeywordEquFont(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, bool defined, void* font, bool onlyScalable, bool effectPart);
+  // Defined when the colour differs from its default.
+  void DescribeKeywordEquColor(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                               const char* hint, DWORD color, DWORD defaultColor);
+  // File names: the name part only unless engine mode bit 23 is set.
+  void DescribeKeywordEquIcon(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, DWORD nameHigh, const char* name, DWORD constRef);
+  void DescribeKeywordEquSound(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                               const char* hint, DWORD nameHigh, const char* name, DWORD constRef);
+  void DescribeKeywordEquDSN(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                             const char* hint, DWORD nameHigh, const char* name, DWORD constRef);
+  void DescribeKeywordEquFile(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, DWORD nameHigh, const char* name, DWORD filterHigh,
+                              const char* filter, DWORD constRef);
+  void DescribeKeywordEquFileIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                   const char* hint, bool defined, DWORD nameHigh, const char* name,
+                                   DWORD filterHigh, const char* filter, DWORD constRef);
+  void DescribeKeywordEquDirectory(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                   DWORD hintHigh, const char* hint, DWORD nameHigh, const char* name,
+                                   DWORD constRef);
+  void DescribeKeywordEquReceiver(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                  const char* hint, INT handle);
+  void DescribeKeywordEquReceivers(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                   DWORD hintHigh, const char* hint, vlist::CList* receivers);
+  void DescribeKeywordEquIdentifier(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                    DWORD hintHigh, const char* hint, bool defined, DWORD index, DWORD listHigh,
+                                    const char* list);
+  void DescribeKeywordEquBitset(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                const char* hint, bool defined, DWORD bits, DWORD namesHigh, const char* names,
+                                DWORD labelsHigh, const char* labels);
+  void DescribeKeywordEquExpression(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                    DWORD hintHigh, const char* hint, qk_expr::TExprTreeRecord* expression);
+  void DescribeKeywordEquDataElement(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                     DWORD hintHigh, const char* hint, const qk_expr::TDELongHandle& reference,
+                                     qk_expr::TExprTreeRecord* index, std::uint64_t attributes);
+  void DescribeKeywordEquDataViewId(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                    DWORD hintHigh, const char* hint, bool defined, DWORD textHigh,
+                                    const char* text);
+  void DescribeBlinkRate(qk_desc::CPropertiesEnumerator* e, DWORD hintHigh, const char* hint, DWORD rate);
+  void DescribeKeywordEquPoint(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                               const char* hint, bool defined, DWORD xHigh, const char* xCaption, DWORD yHigh,
+                               const char* yCaption, const TPoint& point);
+  void DescribeKeywordEquRect(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, bool defined, const view::TRect& rect);
+  void DescribeKeywordDataElementEquExpression(qk_desc::CPropertiesEnumerator* e, DWORD nameHigh,
+                                               const char* elementName, DWORD hintHigh, const char* hint,
+                                               const qk_expr::TDELongHandle& reference,
+                                               qk_expr::TExprTreeRecord* index, std::uint64_t attributes,
+                                               qk_expr::TExprTreeRecord* expression);
 
   // --- Procedures, local sections and data element names (procedures.cpp) -------------------
   // After the word `procedure`: the name, the header, the body and
