@@ -94,7 +94,10 @@ class CCaseSelector : public qk_test::CTestSequencer, public qk_vinst::ISelector
     return true;
   }
   qk_vinst::CLastListElem* GetCurrentCase() override { return Current < 0 ? nullptr : &Elems[size_t(Current)]; }
-  void SetCase(qk_vinst::CLastListElem* c) override { Current = c ? int(c - Elems.data()) : -1; }
+  bool SetCase(qk_vinst::CLastListElem* c) override {
+    Current = c ? int(c - Elems.data()) : -1;
+    return c != nullptr;
+  }
   void IRegisterSort(CInstrument* sub) override {
     CTestSequencer::IRegisterSort(sub);
     CaseOf[sub] = Current;
