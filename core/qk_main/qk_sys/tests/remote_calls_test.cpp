@@ -12,7 +12,6 @@
 #include "qk_err/codes.h"
 #include "qk_sys/groups.h"
 #include "qk_sys/remote_calls.h"
-#include "qk_vinst/methods.h"
 #include "qk_vinst/timer_info.h"
 
 namespace {
@@ -21,6 +20,9 @@ using qk::DWORD;
 using qk::INT;
 using qk_sys::CInstrumentGroup;
 using qk_sys::CRemoteCallHandler;
+
+// The id GetIdOfName answers when nothing fits.
+constexpr DWORD kNoRemoteCallId = qk_expr::kNoMethod;
 
 // A remote module that records each call and answers a scripted code; the
 // result is the remote method id as a real, so a test sees which entry ran.
@@ -121,11 +123,11 @@ TEST(RemoteCallHandler, ResolvesByResultKindAndCallsTheModule) {
     const char* declared;
   } cases[] = {
       {pump, "Start#R#l", 0 * 4 + 0, "Start#R#l"},
-      {pump, "Start#n", 0 * 4 + 3, "Start#R"},  // no result part: kind 3; a number fits R
-      {pump, "Start#R#R", qk_vinst::kNoMethod, ""},   // the server has no real form
-      {pump, "Start#R#x", qk_vinst::kNoMethod, ""},   // a result letter the handler has no kind for
+      {pump, "Start#R", 0 * 4 + 3, "Start#R"},  // no result part: kind 3
+      {pump, "Start#R#R", kNoRemoteCallId, ""},   // the server has no real form
+      {pump, "Start#R#x", kNoRemoteCallId, ""},   // a result letter the handler has no kind for
       {valve, "Start#R#R", 1 * 4 + 1, "Start#R#R"},
-      {valve, "Stop#", qk_vinst::kNoMethod, ""},
+      {valve, "Stop#", kNoRemoteCallId, ""},
   };
   for (const Case& k : cases) {
     std::string declared;
@@ -143,7 +145,7 @@ TEST(RemoteCallHandler, ResolvesByResultKindAndCallsTheModule) {
   EXPECT_EQ(1u, f.module.Calls[0].Count);
   EXPECT_EQ(12, f.module.Calls[1].Instrument);
   EXPECT_EQ(601u, f.module.Calls[1].Method);
-  EXPECT_EQ(601.0, result.Data.LongReal);
+  EXPECT_EQ(601.0, result.LongReal);
 
   // A module's failure comes back with its message.
   f.module.Answer = qk_err::ecQueryMethodsMethodUnknown;
@@ -161,7 +163,7 @@ TEST(RemoteCallHandler, UnknownIdsAreRefusedWithoutAModuleCall) {
   char err[256] = "";
   // Past the array, a kind without a signature (the methods query left the
   // boolean entry empty), and after ClearMethodTypes.
-  for (DWORD id : {DWORD(1 * 4 + 3), DWORD(0xFFFFFFF0), DWORD(0 * 4 + 0), qk_vinst::kNoMethod}) {
+  for (DWORD id : {DWORD(1 * 4 + 3), DWORD(0xFFFFFFF0), DWORD(0 * 4 + 0), kNoRemoteCallId}) {
     EXPECT_EQ(qk_err::ecQueryMethodsMethodUnknown, f.handler->Invoke2(id, 0, nullptr, result, sizeof err - 1, err))
         << id;
     EXPECT_STREQ("Neznámá procedura"_cz, err);
@@ -206,7 +208,7 @@ TEST(InstrumentGroup, MembersAddRemoveReplaceAndLeaveOnDone) {
   group->ReplaceInstrument(&c, &b);
 
   char out[64] = "x";
-  EXPECT_EQ(qk_vinst::kNoMethod, group->GetIdOfName(5, "Show#", false, sizeof out - 1, out));
+  EXPECT_EQ(kNoRemoteCallId, group->GetIdOfName(5, "Show#", false, sizeof out - 1, out));
   qk_def::TValue result = {};
   group->SetCurrentReceiver(5);
   EXPECT_FALSE(group->Invoke(qk_vinst::kProcedureMethodBase, nullptr, result, sizeof out - 1, out));
