@@ -57,7 +57,6 @@ constexpr DWORD kStreamStep = 256;
 constexpr DWORD kHistoryValueNotify = 2;
 // The synchronized scope of a section.
 constexpr DWORD kScopeSynchronized = qk_attr::sfImportance;
-constexpr DWORD kScopeRemote = qk_attr::sfScopeRemote;
 
 std::string Text(DWORD high, const char* text) { return std::string(text, rtbase::StrLength(high, text)); }
 
@@ -187,7 +186,7 @@ bool CScheduler::IsProcedureAllowed(CDataElementSection* section, DWORD number, 
   const DWORD kinds = section->Kind;
   if (!(entry->Kinds & kinds) || (entry->Excluded & kinds)) return false;
   if (forDescription && (entry->Flags & spfNotDescribed)) return false;
-  const bool remote = IsRemoteSection(section) || (section->Scope & kScopeRemote & ~qk_attr::sfScopeShared) != 0;
+  const bool remote = IsRemoteSection(section);
   if ((entry->Flags & spfLocal) && !remote) return true;
   if ((entry->Flags & spfRemote) && remote) return true;
   return (entry->Flags & spfSynchronized) && (section->Scope & kScopeSynchronized);

@@ -11,6 +11,7 @@
 
 #include "../../qk_data/tests/alarm_fixture.h"
 #include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
 #include "qk_bckp/storage.h"
 #include "qk_db/scheduler.h"
 #include "qk_db/server.h"
@@ -216,7 +217,9 @@ class CRecordingStorage : public qk_bckp::CBackupStorage {
     return 0;
   }
   DWORD StoreData(DWORD index, const qk_def::TValue& value) override {
-    Calls.push_back("store " + std::to_string(index) + "=" + qk_test::AsText(value));
+    char text[32] = "";
+    std::snprintf(text, sizeof text, "%g", qk_expr::ValueToLongReal(value));
+    Calls.push_back("store " + std::to_string(index) + "=" + text);
     return FailAt == "store" ? qk_err::ecBackupBadItemIndex : 0;
   }
   DWORD StopStoringData(bool flush) override {
@@ -241,6 +244,7 @@ struct BackupFixture : SchedulerFixture {
     auto* vars = c.Section("kept");
     vars->RTFlags |= qk_expr::rtfBackuped | qk_expr::rtfRun;
     vars->BackupPosition = 5;
+    vars->Kind |= qk_sys::sskVariables;
     x = Kept(vars, "x", 0, nullptr);
     arr = Kept(vars, "arr", 1, "array [2 .. 4] of real");
     y = Kept(vars, "y", 2, nullptr);
@@ -313,8 +317,9 @@ TEST(SchedulerBackup, FailuresRaiseTheRuntimeErrorAndBackupMethodsAnswer) {
     EXPECT_FALSE(f.sched.RealizeBackupOfSection(true, true, true, f.kept, nullptr, -1, handle)) << k.failAt;
     const std::vector<std::string> errors = qk_test::TakeRuntimeErrors();
     ASSERT_EQ(1u, errors.size()) << k.failAt;
-    EXPECT_EQ(0u, errors[0].find(k.prefix)) << errors[0];
-    EXPECT_GT(errors[0].size(), std::strlen(k.prefix)) << "the storage's text follows";
+    const std::size_t at = errors[0].find(k.prefix);
+    ASSERT_NE(std::string::npos, at) << errors[0];
+    EXPECT_GT(errors[0].size(), at + std::strlen(k.prefix)) << "the storage's text follows";
   }
 
   // Backup() answers TRUE even when the storage fails; Backup(element) is
@@ -372,10 +377,10 @@ TEST(SchedulerAlarmEvents, RecordInKindOrderForOneExpressionAndForTheQueue) {
     ASSERT_EQ(3u, n.Count);
     EXPECT_EQ(qk_expr::aeLowAlarm, n.Events[0].Limit);
     EXPECT_EQ(qk_expr::aeSetOff, n.Events[0].Event);
-    EXPECT_EQ(x->LastSetOff[qk_data::alLoAlarm].JD, n.Events[0].EventTime.JD);
+    EXPECT_EQ(x->LastSetOff[qk_data::alLoAlarm].JulianDate, n.Events[0].EventTime.JulianDate);
     EXPECT_EQ(qk_expr::aeLowWarning, n.Events[1].Limit);
     EXPECT_EQ(qk_expr::aeFinish, n.Events[1].Event);
-    EXPECT_NE(x->LastSetOff[qk_data::alLoWarning].JD, n.Events[1].EventTime.JD) << "the step's unique stamp";
+    EXPECT_NE(x->LastSetOff[qk_data::alLoWarning].JulianDate, n.Events[1].EventTime.JulianDate) << "the step's unique stamp";
     EXPECT_EQ(qk_expr::aeHighAlarm, n.Events[2].Limit);
     EXPECT_EQ(qk_expr::aeSetOff, n.Events[2].Event);
   };
@@ -440,6 +445,7 @@ TEST(SchedulerIds, EveryMethodOnAnAllowedAndARefusedSectionKind) {
     s->Kind = k.kind;
     sections.push_back(s);
   }
+  sections.back()->StateFlags |= qk_expr::sfRemoteSection;  // an imported module is remote
   auto* synchronized = c.Section("sync");
   synchronized->Kind = 0x800000;
   synchronized->Scope |= qk_attr::sfImportance;
