@@ -19,40 +19,17 @@
 #include "qk_sys/module.h"
 #include "qk_sys/scheduler.h"
 #include "qk_sys/section_methods.h"
+#include "scheduler_fixture.h"
 
 namespace qk_sys_test {
+
+using qk_sys_fixture::CClockScheduler;
+using qk_sys_fixture::CScriptedKernelTiming;
 
 using qk::DWORD;
 using qk::INT;
 using qk::LONGLONG;
 using qk_test::kMsgHigh;
-
-// The kernel's times and the scheduler's activations as a test sets and
-// reads them.
-class CScriptedKernelTiming : public qk_sys::IKernelTiming {
- public:
-  struct TArm {
-    DWORD Index, Delay, Reasons;
-  };
-  LONGLONG T0 = 0, A = 0, Step = 0, First = 0, Second = 0;
-  std::vector<TArm> Arms;
-  int Wakes = 0;
-  LONGLONG StartTick() override { return T0; }
-  LONGLONG StartDayClock() override { return A; }
-  LONGLONG StepTime() override { return Step; }
-  LONGLONG FirstCorrection() override { return First; }
-  LONGLONG SecondCorrection() override { return Second; }
-  void ActivateAfter(DWORD index, DWORD delay, DWORD reasons) override { Arms.push_back({index, delay, reasons}); }
-  void WakeUp() override { ++Wakes; }
-};
-
-// The scheduler on a scripted tick count.
-template <class Base = qk_sys::CScheduler>
-class CClockScheduler : public Base {
- public:
-  LONGLONG Now = 0;
-  LONGLONG TickNow() override { return Now; }
-};
 
 constexpr DWORD kSchedulerIndex = 7;
 constexpr LONGLONG kMinute = 60000;
