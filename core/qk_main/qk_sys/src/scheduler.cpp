@@ -264,8 +264,9 @@ void CScheduler::Prepare(DWORD reasons) {
     }
     if (!(IsScheduledSection(s) || (DataDriven() && IsChannelSection(s)))) continue;
     ForEachElement(s, [&](CDataElement* e) {
-      if (auto* channel = dynamic_cast<qk_data::CDataModeChannel*>(e)) {
-        if (!channel->IsNextTimeLE1(TTime64(now), 0, earliest)) return;
+      if (e->Kind & qk_data::dkChannel) {
+        // A channel's first timing is its data time-out.
+        if (!e->IsNextTimeLE1(TTime64(now), 0, earliest)) return;
         qk::BYTE marked = 0;
         if (e->IsArray()) {
           INT low = 0, high = -1;
@@ -274,17 +275,23 @@ void CScheduler::Prepare(DWORD reasons) {
         } else {
           e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
         }
-        channel->IncrementNextTime1(TTime64(now), 0, earliest, false);
+        e->IncrementNextTime1(TTime64(now), 0, earliest, false);
         return;
       }
-      auto* x = dynamic_cast<qk_data::CExpression*>(e);
+      // Kind bit 11 marks the expression classes.
+      auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
       DWORD flags = x ? x->ExpressionFlags : 0;
       flags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
       bool due = false, markedOnce = false;
       for (int which = 0; which < 2; ++which) {
-        DWORD period = kNoPeriodB, offset = kNoOffset;
-        const bool has = which == 0 ? e->GetPeriod1(period, offset) : e->GetPeriod2(period, offset);
-        const LONGLONG correction = has && offset != kNoOffset ? secondCorrection : firstCorrection;
+        // The correction of a timing with an offset is the second one; the
+        // period is only asked for when the two differ.
+        LONGLONG correction = firstCorrection;
+        if (firstCorrection != secondCorrection) {
+          DWORD period = kNoPeriodB, offset = kNoOffset;
+          const bool has = which == 0 ? e->GetPeriod1(period, offset) : e->GetPeriod2(period, offset);
+          if (has && offset != kNoOffset) correction = secondCorrection;
+        }
         const bool isDue = which == 0 ? e->IsNextTimeLE1(TTime64(now), TTime64(correction), earliest)
                                       : e->IsNextTimeLE2(TTime64(now), TTime64(correction), earliest);
         if (!isDue) continue;
@@ -319,7 +326,7 @@ void CScheduler::Action(DWORD reasons) {
   if (reasons & (srTimer | srInstrument)) {
     CDataElement* e = nullptr;
     while (EvaluationQueue.GetFirst(e, true)) {
-      auto* x = dynamic_cast<qk_data::CExpression*>(e);
+      auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
       const DWORD flags = x ? x->ExpressionFlags : 0;
       if (e->Kind & qk_data::dkScheduled) {
         DWORD mode = reasons & kActivationModeMask;

@@ -223,3 +223,51 @@ TEST(InstrumentGroup, MembersAddRemoveReplaceAndLeaveOnDone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kernel's activation calls in order: "enter", "activate 3 r2",
+// "leave", "wake".
+class CRecordingActivationKernel : public qk_comp::IActivationKernel {
+ public:
+  std::vector<std::string> Calls;
+  void EnterActivationLock() override { Calls.push_back("enter"); }
+  void LeaveActivationLock() override { Calls.push_back("leave"); }
+  void WakeUp() override { Calls.push_back("wake"); }
+  void ActivateInstrument(INT index, DWORD reasons, bool locked) override {
+    Calls.push_back("activate " + std::to_string(index) + " r" + std::to_string(reasons) + (locked ? " locked" : ""));
+  }
+  void ActivateInstrumentAfter(INT index, DWORD delay, DWORD reasons, bool) override {
+    Calls.push_back("after " + std::to_string(index) + " " + std::to_string(delay) + " r" + std::to_string(reasons));
+  }
+};
+
+TEST(InstrumentGroup, AnActivationRunsTheMembersInOrderInOneBatch) {
+  RemoteCallFixture f;
+  CRecordingActivationKernel kernel;
+  f.compiler.Administrator.PKernel = &kernel;
+  auto* group = new CInstrumentGroup;
+  group->PCompiler = &f.compiler;
+  f.Register(group, "valves");
+  std::vector<qk_vinst::CInstrument*> members;
+  for (INT index : {5, 3, 9}) {
+    auto* m = new qk_vinst::CInstrument;
+    m->RuntimeIndex = index;
+    f.Register(m, ("v" + std::to_string(index)).c_str());
+    group->AddInstrument(m, 0);
+  }
+  f.compiler.Administrator.Exception(qk_comp::rhChildren, group, 2, 0, false);
+  EXPECT_EQ((std::vector<std::string>{"enter", "activate 5 r2 locked", "activate 3 r2 locked", "activate 9 r2 locked",
+                                      "leave", "wake"}),
+            kernel.Calls);
+  // An empty group activates nobody.
+  kernel.Calls.clear();
+  auto* empty = new CInstrumentGroup;
+  empty->PCompiler = &f.compiler;
+  f.Register(empty, "none");
+  f.compiler.Administrator.Exception(qk_comp::rhChildren, empty, 2, 0, false);
+  EXPECT_TRUE(kernel.Calls.empty());
+  f.compiler.Administrator.PKernel = nullptr;
+}
+
+}  // namespace
