@@ -75,12 +75,6 @@ bool SectionHasName(qk_expr::CIdSection* s) {
   return name[0] != '\0';
 }
 
-CProcedureListElem* ProcedureAt(vlist::CList& list, DWORD number) {
-  vlist::CListElem* e = list.first;
-  for (DWORD i = 0; e && i < number; ++i) e = e->next;
-  return static_cast<CProcedureListElem*>(e);
-}
-
 // The value types the binary stream carries, with their sizes (0: none).
 DWORD StreamSize(DWORD type) {
   if (qk_def::IsStringType(type) || type == qk_def::vtUnknown) return 0;

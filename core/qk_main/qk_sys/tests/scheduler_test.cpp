@@ -396,7 +396,9 @@ TEST(SchedulerIds, ShiftAndMaskFollowTheSectionCountAndNoSectionGivesNoId) {
     EXPECT_EQ(k.mask, sched.SectionMask) << k.sections;
     qk_def::TValue result{};
     char err[64] = "";
-    if (k.sections == 0) EXPECT_FALSE(sched.Invoke(qk_sys::smBackup, nullptr, result, 63, err));
+    if (k.sections == 0) {
+      EXPECT_FALSE(sched.Invoke(qk_sys::smBackup, nullptr, result, 63, err)) << "no section, no id";
+    }
   }
   qk_test::CCountingCompiler c;
   CClockScheduler<> sched;
@@ -455,6 +457,64 @@ TEST(SchedulerIds, EveryMethodOnAnAllowedAndARefusedSectionKind) {
   }
   EXPECT_FALSE(sched.IsProcedureAllowed(sections[0], 43, false));
   EXPECT_FALSE(sched.IsProcedureAllowed(sections[0], 106, false));
+}
+
+// --- Synchronised and imported sections, history reading -------------------------------------------
+
+// The local and remote sides of sections as the project manager keeps
+// them: records each call.
+class CRecordingSynchronizer : public qk_sys::ISectionSynchronizer {
+ public:
+  std::vector<std::string> Calls;
+  bool SyncForsake(qk_expr::CDataElementSection* section, DWORD code) override {
+    char name[32] = "";
+    section->GetId(31, name);
+    Calls.push_back(std::string("forsake ") + name + " " + std::to_string(code));
+    return true;
+  }
+  bool CloseRemoteElement(qk_expr::CDataElementSection* section) override {
+    char name[32] = "";
+    section->GetId(31, name);
+    Calls.push_back(std::string("close ") + name);
+    return true;
+  }
+};
+
+TEST(SchedulerSections, SynchronizationServerAndHistoryMethods) {
+  qk_test::CCountingCompiler c;
+  CClockScheduler<> sched;
+  sched.PCompiler = &c;
+  CRecordingSynchronizer sync;
+  sched.Synchronizer = &sync;
+  auto* pair = c.Section("pair");
+  pair->Kind = qk_sys::sskImportedModule;
+  pair->Scope |= qk_attr::sfImportance;
+  auto* vars = c.Section("vars");
+  vars->Kind = qk_sys::sskVariables;
+  sched.ComputeIdShift();
+  DWORD pairIndex = 0, varsIndex = 0;
+  ASSERT_TRUE(sched.SectionIndex(pair, pairIndex));
+  ASSERT_TRUE(sched.SectionIndex(vars, varsIndex));
+  qk_def::TValue args[3] = {}, result{};
+  char err[64] = "";
+  EXPECT_TRUE(sched.Invoke(sched.MethodId(qk_sys::smYieldActiveSynchronizeState, pairIndex), args, result, 63, err));
+  qk_def::SetValueInt32(&args[0], 17);
+  EXPECT_TRUE(sched.Invoke(sched.MethodId(qk_sys::smYieldActiveSynchronizeStateCode, pairIndex), args, result, 63,
+                           err));
+  EXPECT_TRUE(sched.Invoke(sched.MethodId(qk_sys::smDisconnectActiveServer, pairIndex), args, result, 63, err));
+  // Refused where they do not apply: nothing reaches the sections' sides.
+  EXPECT_FALSE(sched.Invoke(sched.MethodId(qk_sys::smYieldActiveSynchronizeState, varsIndex), args, result, 63, err));
+  EXPECT_FALSE(sched.Invoke(sched.MethodId(qk_sys::smDisconnectActiveServer, varsIndex), args, result, 63, err));
+  EXPECT_EQ((std::vector<std::string>{"forsake pair 0", "forsake pair 17", "close pair"}), sync.Calls);
+
+  // History reading answers -1 outside archived sections and for an
+  // argument that is no element, and stores nothing.
+  auto* trend = c.Section("trend");
+  trend->Kind = 0x300800;
+  qk_def::SetValueLongReal(&args[2], 4.5);
+  EXPECT_EQ(0xFFFFFFFFu, sched.GetFirstHistoricalValue(vars, args));
+  EXPECT_EQ(0xFFFFFFFFu, sched.GetFirstHistoricalValue(trend, args));
+  EXPECT_EQ(4.5, args[2].LongReal);
 }
 
 // --- Binary streams ------------------------------------------------------------------------------

@@ -88,7 +88,9 @@ TEST(SectionProcedures, ReadBoundAndRunByTheirEvents) {
     qk_proc::CProcedure* proc = static_cast<qk_proc::CProcedureListElem*>(e)->Procedure;
     for (vlist::CListElem* q = proc->Parameters.first; q; q = q->next) {
       auto* local = static_cast<qk_proc::CParameterListElem*>(q)->LocalElement;
-      if (local && local != qk_proc::kNoLocalElement) EXPECT_EQ(0u, local->CreateRunData());
+      if (local && local != qk_proc::kNoLocalElement) {
+        EXPECT_EQ(0u, local->CreateRunData());
+      }
     }
   }
   f.sched.RemapRPC();
