@@ -42,4 +42,9 @@ void Init_() {
   });
 }
 
+namespace {
+// The built-in classes are known as soon as the library is loaded.
+const bool gBuiltinCreatorsRegistered = (RegisterBuiltinCreators(), true);
+}  // namespace
+
 }  // namespace qk_sys

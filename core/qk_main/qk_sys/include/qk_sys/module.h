@@ -8,7 +8,8 @@
 namespace qk_sys {
 
 // Enters the creators of the built-in classes "i SCHEDULER", "i ARCHIVING
-// SCHEDULER" and "i REMOTE CALL HANDLER" into the instrument manager.
+// SCHEDULER" and "i REMOTE CALL HANDLER" into the instrument manager
+// (done when the library is loaded; tests that cleared them enter them again).
 void RegisterBuiltinCreators();
 // Runs the initialisers of the modules the system instruments use, then
 // RegisterBuiltinCreators (once).
