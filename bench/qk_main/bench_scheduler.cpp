@@ -15,6 +15,7 @@
 #include "qk_expr/element.h"
 #include "qk_net/value.h"
 #include "qk_sys/scheduler.h"
+#include "bench_elements.h"
 #include "ratio.h"
 #include "utilkit/storage_new.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kPrepareSections = 10;
 constexpr int kPrepareElementsPerSection = 1000;
-constexpr qk::DWORD kPrepareMsgHigh = 255;
 constexpr qk::LONGLONG kPrepareStepMs = 1000;
 // Timers of the elements in turn: period, offset (seconds).
 const char* const kPrepareTimers[] = {"1", "2, 0", "5, 1", "10", "3, 2", "60, 30", "1, 0", "20"};
@@ -38,15 +38,7 @@ struct TPrepare {
 
   TPrepare() {
     qk_data::Init_();
-    char msg[kPrepareMsgHigh + 1] = "";
-    auto* vars = dynamic_cast<qk_expr::CDataElementSection*>(compiler.GlobalTree.AddSection(0, 0, 0, 4, "vars"));
-    auto* input = utilkit::StorageNew<qk_data::CVariable>();
-    input->Type = qk_def::vtLongReal;
-    qk_def::SetValueLongReal(&input->InitValue, 1);
-    input->SetId(1, "a");
-    compiler.GlobalTree.AddElementToSection(1, "a", vars, input);
-    input->InitElement(vars);
-    input->CreateRunData();
+    qkbench::MakeBenchInput(compiler);
     scheduler.PCompiler = &compiler;
     scheduler.RuntimeIndex = 1;
     compiler.PScheduler = &scheduler;
@@ -56,19 +48,8 @@ struct TPrepare {
       auto* s = dynamic_cast<qk_data::CScheduledSection*>(compiler.GlobalTree.AddSection(
           0, 0, qk_data::dkScheduled, qk::DWORD(sectionName.size()), sectionName.c_str()));
       for (int i = 0; i < kPrepareElementsPerSection; ++i, ++n) {
-        auto* e = utilkit::StorageNew<qk_data::CScheduledExpression>();
-        qk_def::SetValueLongReal(&e->InitValue, 0);
-        e->Type = qk_def::vtLongReal;
-        const std::string name = "e" + std::to_string(n);
-        e->SetId(qk::DWORD(name.size()), name.c_str());
-        compiler.GlobalTree.AddElementToSection(qk::DWORD(name.size()), name.c_str(), s, e);
-        e->InitElement(s);
-        compiler.SetSource("a + " + std::to_string(n));
-        e->ReadAttributeData(kPrepareMsgHigh, msg, qk_data::xaExpression, 0, false);
-        compiler.SetSource(kPrepareTimers[n % (sizeof kPrepareTimers / sizeof kPrepareTimers[0])]);
-        e->ReadAttributeData(kPrepareMsgHigh, msg, qk_data::xaTimer, 0, false);
-        e->CreateRunData();
-        e->Initialize();
+        qkbench::MakeBenchScheduled(compiler, s, "e" + std::to_string(n), "a + " + std::to_string(n),
+                                    kPrepareTimers[n % (sizeof kPrepareTimers / sizeof kPrepareTimers[0])]);
       }
       scheduler.RegisterSection(s);
     }
