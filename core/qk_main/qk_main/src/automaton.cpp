@@ -288,6 +288,8 @@ TCompileProjectAutomatonResult CMainProjectManager::CompileProjectAutomaton() {
         SwitchToState(cpsFailed);
         return carContinue;
       }
+      // An error met inside the phase (a nested loop) has switched already.
+      if (AutomatonState != cpsRealize) return carContinue;
       CurrentElement = NextElement();
       if (CurrentElement == nullptr) {
         SetWindowStatus(psWaitingForRemote, nullptr);
@@ -318,6 +320,7 @@ TCompileProjectAutomatonResult CMainProjectManager::CompileProjectAutomaton() {
       for (; e != nullptr; e = NextElement()) {
         if ((e->PhaseState & phases[Phase].Done) != 0) continue;
         const DWORD r = e->PhaseFinished(Phase);
+        if (AutomatonState != cpsConfirmWait && AutomatonState != cpsConfirmPoll) return carContinue;
         if (r == 0) {
           e->PhaseState = (e->PhaseState | phases[Phase].Done) & ~phases[Phase].InProgress;
         } else if (r == qk_err::ecCompileProjectWait) {
