@@ -44,7 +44,7 @@ const char* const kServingUnavailable = "Správa modulů - poskytování sekcí 
 std::string AuCompileMessageText(DWORD code, DWORD labelHigh, const char* label, DWORD messageHigh,
                                const char* message, const char* detailSeparator) {
   char text[kLogTextHigh + 1] = {};
-  if (code != 0) qk_err::GetErrorMessage(code, kLogTextHigh, text);
+  if (code != 0) qk_err::GetErrorMessage(code, kLogTextHigh - 1, text);
   std::string out = text;
   const DWORD labelLength = label != nullptr ? rtbase::StrLength(labelHigh, label) : 0;
   const DWORD messageLength = message != nullptr ? rtbase::StrLength(messageHigh, message) : 0;
@@ -140,7 +140,7 @@ DWORD CMainProjectManager::CompileProject(DWORD flags, DWORD pathHigh, const cha
     return qk_err::ecCompileProjectAlreadyRunning;
   }
   char file[CLocalModule::kPathHigh + 1] = {};
-  rtbase::StrAssign(CLocalModule::kPathHigh, file, pathHigh, path != nullptr ? path : "");
+  AssignText(CLocalModule::kPathHigh, file, pathHigh, path != nullptr ? path : "");
   DWORD result = 0;
   bool earlyError = false;
   bool runAfter = false;
@@ -187,10 +187,11 @@ DWORD CMainProjectManager::CompileProject(DWORD flags, DWORD pathHigh, const cha
     if (earlyError) AddCompileError(nullptr, -1, result, 0, "", 0, "");
     if (AutomatonState == cpsCancelled) {
       NotifyEvent(2, 2, 0, 0);
-      rtbase::StrAssign(kLogTextHigh, CompileMessage, kLogTextHigh, kCancelledByUser);
+      AssignText(kLogTextHigh, CompileMessage, kLogTextHigh, kCancelledByUser);
     } else {
       NotifyEvent(2, 1, 0, 0);
-      qk_err::FillErrorStringWithCount(ErrorCount, kLogTextHigh, CompileMessage);
+      CompileMessage[0] = 0;
+      qk_err::FillErrorStringWithCount(ErrorCount, kLogTextHigh - 1, CompileMessage);
     }
     StopProject(smImmediate, true, false);
   }

@@ -54,7 +54,7 @@ class CLogQueueElem final : public vlist::CListElem {
 
 // The status code's text into a buffer of high + 1 characters.
 void CodeText(DWORD code, DWORD high, char* buf) {
-  if (!qk_err::GetErrorMessage(code, high, buf)) buf[0] = 0;
+  if (!qk_err::GetErrorMessage(code, high - 1, buf)) buf[0] = 0;
 }
 
 // The project element a source object names: a module's compiler names
@@ -82,7 +82,7 @@ void Runtime(CProjectElement* element, void* source, DWORD nameHigh, const char*
   }
   char t[kLogTextHigh + 1] = {};
   if (text != nullptr && rtbase::StrLength(textHigh, text) != 0)
-    rtbase::StrAssign(kLogTextHigh, t, textHigh, text);
+    AssignText(kLogTextHigh, t, textHigh, text);
   else if (code != 0)
     CodeText(code, kLogTextHigh, t);
   SinkRuntimeError(source, nameHigh, name, kLogTextHigh, t);
@@ -133,7 +133,7 @@ void CProjectManager::RegisterRuntimeError(CProjectElement*, void* source, DWORD
                                            DWORD textHigh, const char* text, DWORD code) {
   char t[kLogTextHigh + 1] = {};
   if (text != nullptr && rtbase::StrLength(textHigh, text) != 0)
-    rtbase::StrAssign(kLogTextHigh, t, textHigh, text);
+    AssignText(kLogTextHigh, t, textHigh, text);
   else if (code != 0)
     CodeText(code, kLogTextHigh, t);
   SinkRuntimeError(source, nameHigh, name, kLogTextHigh, t);
@@ -175,14 +175,14 @@ void CMainProjectManager::RegisterLogMessage(bool flushFirst, DWORD kind, bool w
   if (w32::GetCurrentThreadId() == QKThreadId) {
     if (flushFirst) FlushLogMessageList();
     char t[kLogTextHigh + 1] = {};
-    rtbase::StrAssign(kLogTextHigh, t, high, text != nullptr ? text : "");
+    AssignText(kLogTextHigh, t, high, text != nullptr ? text : "");
     PLog->AddEntry(kind, withTime, t);
     return;
   }
   auto* entry = new CLogQueueElem;
   entry->Kind = kind;
   entry->WithTime = withTime ? 1 : 0;
-  rtbase::StrAssign(kLogTextHigh, entry->Text, high, text != nullptr ? text : "");
+  AssignText(kLogTextHigh, entry->Text, high, text != nullptr ? text : "");
   if (Lock == nullptr) {
     delete entry;
     return;
@@ -221,19 +221,19 @@ void CMainProjectManager::RuntimeError(qk_expr::CExpressionEngine* engine, DWORD
 void CMainProjectManager::RegisterRuntimeError(CProjectElement* element, void* source, DWORD nameHigh,
                                                const char* name, DWORD textHigh, const char* text, DWORD code) {
   char message[kLogTextHigh + 1] = {};
-  rtbase::StrAssign(kLogTextHigh, message, textHigh, text != nullptr ? text : "");
+  AssignText(kLogTextHigh, message, textHigh, text != nullptr ? text : "");
   if (std::strcmp(message, kStopApplication) == 0) {
     DelayedStop(false, 0, element, source);
     return;
   }
   if (message[0] == 0 && code != 0) {
     if (element != nullptr)
-      element->GetErrorMessage(code, kLogTextHigh, message);
+      element->GetErrorMessage(code, kLogTextHigh - 1, message);
     else
       CodeText(code, kLogTextHigh, message);
   }
   char n[kRuntimeNameHigh + 1] = {};
-  rtbase::StrAssign(kRuntimeNameHigh, n, nameHigh, name != nullptr ? name : "");
+  AssignText(kRuntimeNameHigh, n, nameHigh, name != nullptr ? name : "");
 
   if ((State & pmCompiling) != 0) {
     // The start-up ends at once; no box follows.
@@ -242,20 +242,20 @@ void CMainProjectManager::RegisterRuntimeError(CProjectElement* element, void* s
     // The first error of a run is the one its box shows.
     w32::EnterCriticalSection(Lock);
     if ((State.fetch_or(pmErrorWaits) & pmErrorWaits) == 0) {
-      rtbase::StrAssign(kRuntimeNameHigh, RuntimeErrorName, kRuntimeNameHigh, n);
-      rtbase::StrAssign(kLogTextHigh, RuntimeErrorText, kLogTextHigh, message);
+      AssignText(kRuntimeNameHigh, RuntimeErrorName, kRuntimeNameHigh, n);
+      AssignText(kLogTextHigh, RuntimeErrorText, kLogTextHigh, message);
     }
     w32::LeaveCriticalSection(Lock);
   }
 
   if (n[0] != 0) {
-    rtbase::StrAppend(kLogTextHigh, message, 2, ", ");
-    rtbase::StrAppend(kLogTextHigh, message, kRuntimeNameHigh, n);
+    AppendText(kLogTextHigh, message, 2, ", ");
+    AppendText(kLogTextHigh, message, kRuntimeNameHigh, n);
   } else if (element != nullptr) {
     char id[kRuntimeNameHigh + 1] = {};
-    element->GetLongId(kRuntimeNameHigh, id);
-    rtbase::StrAppend(kLogTextHigh, message, 2, ", ");
-    rtbase::StrAppend(kLogTextHigh, message, kRuntimeNameHigh, id);
+    element->GetLongId(kRuntimeNameHigh - 1, id);
+    AppendText(kLogTextHigh, message, 2, ", ");
+    AppendText(kLogTextHigh, message, kRuntimeNameHigh, id);
   }
   AddLogError(1, kLogTextHigh, message);
   SendNotification(kRuntimeErrorNotification, code != 0 ? code : qk_err::ecGenericRuntimeError, 0);
@@ -275,15 +275,15 @@ void CMainProjectManager::DelayedStopMessage(qk::UINT msg, qk::WPARAM argument, 
   CProjectElement* element = byElement ? reinterpret_cast<CProjectElement*>(lParam)
                                        : ElementOfSource(reinterpret_cast<void*>(lParam));
   char elementName[kRuntimeNameHigh + 1] = {};
-  if (element != nullptr) element->GetId(kRuntimeNameHigh, elementName);
+  if (element != nullptr) element->GetId(kRuntimeNameHigh - 1, elementName);
   StopProject(smNormal, withBox, false);
   if (!withBox || (State & pmErrorWaits) == 0 || BeQuiet()) return;
   char name[kRuntimeNameHigh + 1] = {};
   char text[kLogTextHigh + 1] = {};
   w32::EnterCriticalSection(Lock);
   State &= ~pmErrorWaits;
-  rtbase::StrAssign(kRuntimeNameHigh, name, kRuntimeNameHigh, RuntimeErrorName[0] != 0 ? RuntimeErrorName : elementName);
-  rtbase::StrAssign(kLogTextHigh, text, kLogTextHigh, RuntimeErrorText);
+  AssignText(kRuntimeNameHigh, name, kRuntimeNameHigh, RuntimeErrorName[0] != 0 ? RuntimeErrorName : elementName);
+  AssignText(kLogTextHigh, text, kLogTextHigh, RuntimeErrorText);
   RuntimeErrorName[0] = RuntimeErrorText[0] = 0;
   w32::LeaveCriticalSection(Lock);
   ShowRuntimeErrorBox(name, text);

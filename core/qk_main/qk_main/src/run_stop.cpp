@@ -204,7 +204,7 @@ void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial)
   if (StreamManager != nullptr) StopProjectStreamListening(StreamManager);
   if (RunWindow == nullptr) {
     char path[CLocalModule::kPathHigh + 1] = {};
-    if (TopElement != nullptr) TopElement->GetFilePath(CLocalModule::kPathHigh, path);
+    if (TopElement != nullptr) TopElement->GetFilePath(CLocalModule::kPathHigh - 1, path);
     OpenRunWindow(phPrepareStop, path);
   }
   if (!partial) {

@@ -83,13 +83,14 @@ std::int32_t RwTextWidth(const char* text) {
 }  // namespace
 
 void CRunProjectWindow::Init(CMainProjectManager* manager, DWORD firstPhase) {
+  vstock::Init_();  // the check icon
   manager_ = manager;
   first_ = firstPhase == 0 ? 1 : firstPhase;
   const bool stop = first_ >= kRwFirstStopPhase;
   last_ = stop ? kRwLastStopPhase : kRwLastStartPhase;
   if (first_ > last_) first_ = last_;
   baseTitle_ = stop ? kTitleStop : kTitleStart;
-  rtbase::StrAssign(kRunWindowTitleHigh, title_, kRunWindowTitleHigh, baseTitle_);
+  AssignText(kRunWindowTitleHigh, title_, kRunWindowTitleHigh, baseTitle_);
 
   // Columns: the icon, the widest phase text, the status as wide as the
   // widest status text.
@@ -121,7 +122,7 @@ void CRunProjectWindow::Init(CMainProjectManager* manager, DWORD firstPhase) {
                                 kRunWindowIconSize},
                    nullptr);
     line.PhaseText.Init(vcore::TRect{phaseX, y, phaseWidth, lineDepth}, RwPhaseText(p));
-    rtbase::StrAssign(kRunWindowStatusHigh, line.StatusText, 3, kInitialStatus);
+    AssignText(kRunWindowStatusHigh, line.StatusText, 3, kInitialStatus);
     line.Status.Init(vcore::TRect{statusX, y, statusWidth_, lineDepth}, line.StatusText);
     Register(&line.Icon);
     Register(&line.PhaseText);
@@ -144,15 +145,15 @@ void CRunProjectWindow::Done() {
 
 void CRunProjectWindow::SetTitleFile(const char* path) {
   const std::string title = vwin::CreateTitleString(baseTitle_, path, false, kRunWindowTitleHigh);
-  rtbase::StrAssign(kRunWindowTitleHigh, title_, static_cast<DWORD>(title.size()), title.c_str());
+  AssignText(kRunWindowTitleHigh, title_, static_cast<DWORD>(title.size()), title.c_str());
   SetWinTitle(title_);
 }
 
 void CRunProjectWindow::SetStatusText(TLine& line, const char* text) {
   char next[kRunWindowStatusHigh + 1] = {};
-  rtbase::StrAssign(kRunWindowStatusHigh, next, kRunWindowStatusHigh, text);
+  AssignText(kRunWindowStatusHigh, next, kRunWindowStatusHigh, text);
   if (std::char_traits<char>::compare(next, line.StatusText, kRunWindowStatusHigh + 1) == 0) return;
-  rtbase::StrAssign(kRunWindowStatusHigh, line.StatusText, kRunWindowStatusHigh, next);
+  AssignText(kRunWindowStatusHigh, line.StatusText, kRunWindowStatusHigh, next);
   line.Status.SetText(line.StatusText);  // repaints
 }
 
@@ -161,9 +162,9 @@ void CRunProjectWindow::ModuleStatus(TLine& line, const char* prefix, CProjectEl
   if (element != nullptr) {
     CProjectElement* module = element->OwnerModule != nullptr ? element->OwnerModule : element;
     char id[qk_tool::kNamePartHigh + 1] = {};
-    module->GetId(qk_tool::kNamePartHigh, id);
-    rtbase::StrAssign(kRunWindowStatusHigh, name, qk_tool::kNamePartHigh, id);
-    rtbase::StrLower(kRunWindowStatusHigh + 1, name);
+    module->GetId(qk_tool::kNamePartHigh - 1, id);
+    AssignText(kRunWindowStatusHigh, name, qk_tool::kNamePartHigh, id);
+    rtbase::StrLower(kRunWindowStatusHigh, name);
   }
   std::string text = std::string(prefix) + name;
   if (RwTextWidth(text.c_str()) > statusWidth_) {
@@ -206,7 +207,7 @@ const char* CRunProjectWindow::StatusText(DWORD phase) const {
 bool CRunProjectWindow::Checked(DWORD phase) const { return HasLine(phase) && lines_[phase].Checked; }
 
 void CRunProjectWindow::BarInit(DWORD high, const char* text, DWORD maximum) {
-  rtbase::StrAssign(kRunWindowLabelHigh, barLabel_, high, text != nullptr ? text : "");
+  AssignText(kRunWindowLabelHigh, barLabel_, high, text != nullptr ? text : "");
   bar_.SetMax(maximum);
   bar_.SetValue(0);
   bar_.SetLabel(barLabel_);

@@ -134,7 +134,7 @@ TEST_F(CompileAutomaton, ElementErrorFailsTheStartWithTheErrorSummary) {
   EXPECT_EQ(qk_err::ecGenericCompileError, manager->CompileProject(0, sizeof kTopPath - 1, kTopPath));
 
   char summary[kLogTextHigh + 1] = {};
-  qk_err::FillErrorStringWithCount(1, kLogTextHigh, summary);
+  qk_err::FillErrorStringWithCount(1, kLogTextHigh - 1, summary);
   EXPECT_STREQ(summary, manager->CompileMessage);
   EXPECT_EQ(1u, manager->Count(2));
   // Nothing went on after the failing phase; the stop ran phases 8 to 10.

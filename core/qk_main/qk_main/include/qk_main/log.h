@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "qk/types.h"
+#include "rtbase/str.h"
 
 namespace qk_expr {
 class CExpressionEngine;
@@ -43,6 +44,18 @@ enum TLogKind : DWORD {
 // longer texts are cut.
 inline constexpr DWORD kLogTextHigh = 511;
 inline constexpr DWORD kRuntimeNameHigh = 128;
+
+// The texts of the log and of run-time errors hold at most `chars`
+// characters and always a terminator behind them (arrays of chars + 1
+// places); what does not fit is cut.
+inline void AssignText(DWORD chars, char* dst, DWORD high, const char* src) {
+  rtbase::StrAssign(chars - 1, dst, high, src != nullptr ? src : "");
+  dst[chars] = 0;
+}
+inline void AppendText(DWORD chars, char* dst, DWORD high, const char* src) {
+  rtbase::StrAppend(chars - 1, dst, high, src != nullptr ? src : "");
+  dst[chars] = 0;
+}
 
 // Severity of an entry made by RuntimeError in the sink.
 inline constexpr DWORD kLogRuntimeError = 1;
