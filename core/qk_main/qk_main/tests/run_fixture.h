@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <chrono>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -22,6 +26,7 @@
 #include "qk_main/run_window.h"
 #include "qk_main/services.h"
 #include "utilkit/storage_new.h"
+#include "views/view.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 #include "w32/thread.h"
@@ -95,6 +100,12 @@ class CRunProbe : public CMainProjectManager {
   std::vector<DWORD> States;
   std::vector<std::string> Boxes;
   std::function<void(DWORD)> OnNotify;
+  int FlushMessages = 0;
+
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
+    if (msg == kMsgFlushLog) ++FlushMessages;
+    return CMainProjectManager::ReceiveMsg(msg, wParam, lParam, result);
+  }
 
   void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) override {
     Notified.push_back(TNotification{event, value, further});
@@ -178,10 +189,32 @@ class RunFixture : public ::testing::Test {
     return e;
   }
 
-  // Pumps the framework (messages, events, idle events) until pred holds.
+  // Pumps the framework (messages, queued events) until pred holds.
   template <typename Pred>
   bool PumpUntil(Pred pred, int timeoutMs = 20000) {
     return vtest::PumpUntil(pred, timeoutMs);
+  }
+  // Runs the top-level loop (idle events included) until pred holds; start
+  // runs once inside the loop first.
+  bool RunLoopUntil(const std::function<bool()>& pred, const std::function<void()>& start = {},
+                    int timeoutMs = 20000) {
+    bool ok = false;
+    QTimer poll;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (pred()) {
+        ok = true;
+        poll.stop();
+        view::Quit(0);
+      } else if (std::chrono::steady_clock::now() > deadline) {
+        poll.stop();
+        view::Quit(1);
+      }
+    });
+    if (start) QTimer::singleShot(0, start);
+    poll.start(2);
+    view::Run();
+    return ok;
   }
 };
 
