@@ -313,10 +313,7 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
 
 void IDEInitialized(CIDE* ide) { PIDE = ide; }
 
-bool StopAllowed(bool ask) {
-  (void)ask;
-  return PProjectManager != nullptr && (PProjectManager->State & kPmRunning) != 0;
-}
+bool StopAllowed(bool ask) { return PProjectManager != nullptr && PProjectManager->StopProjectAllowed(ask); }
 
 void Done() {
   if (PDummyCompiler != nullptr) {

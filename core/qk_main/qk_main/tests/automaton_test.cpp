@@ -36,7 +36,7 @@ std::vector<TAutomatonStep> StepAutomaton(CMainProjectManager* m, const TCallLog
   m->SwitchToState(from);
   for (int i = 0; i < 1000; ++i) {
     const TCompileProjectAutomatonResult r = m->CompileProjectAutomaton();
-    steps.push_back(TAutomatonStep{m->AutomatonState, r, calls.size()});
+    steps.push_back(TAutomatonStep{m->AutomatonState.load(), r, calls.size()});
     if (r == carFinished || r == carFailed) break;
   }
   return steps;
@@ -71,7 +71,7 @@ TEST_F(CompileAutomaton, PendingPhasesArePolledOrWaitedForByTheTable) {
     const auto steps = StepAutomaton(manager, calls, stop ? cpsStartStop : cpsStart);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(carFinished, steps.back().Result);
-    EXPECT_EQ(DWORD{cpsFinished}, manager->AutomatonState);
+    EXPECT_EQ(DWORD{cpsFinished}, manager->AutomatonState.load());
 
     // Every phase of the half is started and confirmed once, the pending
     // one polled twice.
@@ -119,7 +119,7 @@ TEST_F(CompileAutomaton, EmptyProjectFinishesEarlyWithoutAnyCall) {
   ASSERT_TRUE(manager->CreateElementSections());
   const auto steps = StepAutomaton(manager, calls, cpsStart);
   EXPECT_EQ(carFinished, steps.back().Result);
-  EXPECT_EQ(DWORD{cpsFinishedEarly}, manager->AutomatonState);
+  EXPECT_EQ(DWORD{cpsFinishedEarly}, manager->AutomatonState.load());
   EXPECT_EQ(DWORD{phCompileData}, manager->Phase);
   EXPECT_TRUE(calls.empty());
 }
@@ -179,7 +179,7 @@ TEST_F(CompileAutomaton, StepMessageWhileNothingRunsDoesNothing) {
   EXPECT_TRUE(manager->ReceiveMsg(kMsgAutomatonStep, 0, 0, result));
   EXPECT_EQ(0, result);
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(DWORD{cpsStart}, manager->AutomatonState);
+  EXPECT_EQ(DWORD{cpsStart}, manager->AutomatonState.load());
 }
 
 TEST_F(CompileAutomaton, StartRunsEveryPhaseAndShowsItsWindowWhileCompiling) {

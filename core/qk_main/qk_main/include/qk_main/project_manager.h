@@ -15,6 +15,7 @@
 // codes of qk_err (0 success).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -86,7 +87,8 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   DWORD Phase = 0;
   DWORD ErrorCount = 0;
   // Start, run and stop.
-  DWORD AutomatonState = cpsStart;
+  // Atomic: a run-time error of another thread ends a start-up.
+  std::atomic<DWORD> AutomatonState{cpsStart};
   CRunProjectWindow* RunWindow = nullptr;
   CProjectStreamManager* StreamManager = nullptr;
   DWORD LastPumpTime = 0;           // vcore::GetTimeMS of the last pumping of a compile
