@@ -42,7 +42,7 @@ void CInstrumentGroup::Done() {
   CInstrument::Done();
 }
 
-void CInstrumentGroup::DescribeProcedures(DWORD, void*) {}
+void CInstrumentGroup::DescribeProcedures(DWORD, qk_desc::CProcedureEnumerator*) {}
 
 DWORD CInstrumentGroup::GetIdOfName(DWORD, const char*, bool, DWORD outHigh, char* out) {
   if (out) rtbase::StrAssign(outHigh, out, 0, "");

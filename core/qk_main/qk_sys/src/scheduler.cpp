@@ -545,7 +545,7 @@ void CScheduler::RealizeNotificationOfAlarmEvents(CDataElement* alarmed) {
 }
 
 void CScheduler::DENotifyData(DWORD kind, CDataElement* element, void* data) {
-  CInstrument::DENotify(kind, element);
+  CInstrument::DENotify(kind, element, data);
   auto* e = dynamic_cast<qk_data::CAlarmedExpression*>(element);
   if (e == nullptr || data == nullptr) return;
   if (kind != qk_expr::denkAlarmServer && kind != qk_expr::denkAlarmEvents) return;

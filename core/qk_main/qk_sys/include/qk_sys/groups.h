@@ -47,7 +47,7 @@ class CInstrumentGroup : public qk_vinst::CInstrument,
 
   // Every member's group information leaves this group, then the list goes.
   void Done() override;
-  void DescribeProcedures(DWORD flags, void* procedures) override;
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* procedures) override;
   DWORD GetIdOfName(DWORD sigHigh, const char* signature, bool strict, DWORD outHigh, char* out) override;
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errBuf) override;
