@@ -156,12 +156,12 @@ TEST(SectionProcedures, CompileErrorsWarningAndTheWrittenText) {
   f.sched.Lines.clear();
   f.sched.WriteProcedures(plant, false);
   // The procedures of the section in reading order, each between empty
-  // lines, with the body as it was read.
+  // lines, with the body as it was stored (trailing blanks dropped).
   const std::vector<std::string> golden = {
-      "",  "    procedure OnScalarNumericalActivate( e : real; m : longcard );", " begin ", "    end_procedure;", "",
-      "",  "    procedure OnTerminate( x : real );", " begin ", "    end_procedure;", "",
-      "",  "    procedure OnStartup();", " begin level := 2; ", "    end_procedure;", "",
-      "",  "    procedure OnLevelChange();", " begin ", "    end_procedure;", ""};
+      "",  "    procedure OnScalarNumericalActivate( e : real; m : longcard );", " begin", "    end_procedure;", "",
+      "",  "    procedure OnTerminate( x : real );", " begin", "    end_procedure;", "",
+      "",  "    procedure OnStartup();", " begin level := 2;", "    end_procedure;", "",
+      "",  "    procedure OnLevelChange();", " begin", "    end_procedure;", ""};
   EXPECT_EQ(golden, f.sched.Lines);
   // Another section has none of them.
   f.sched.Lines.clear();
