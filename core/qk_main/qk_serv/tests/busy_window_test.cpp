@@ -16,6 +16,8 @@
 
 namespace {
 
+using qk::DWORD;
+
 class BusyWindow : public ::testing::Test {
  protected:
   void SetUp() override {

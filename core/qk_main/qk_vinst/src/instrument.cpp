@@ -8,6 +8,7 @@
 
 #include "qk_comp/acl.h"
 #include "qk_comp/compiler.h"
+#include "qk_core/core.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_expr/engine.h"
@@ -23,6 +24,10 @@ namespace qk_vinst {
 namespace {
 
 IInstrumentManager* g_manager = nullptr;
+
+// The core option under which it keeps every instrument's timing in its
+// activation records (the same bit applies the absolute timers' correction).
+constexpr DWORD kCoreKeepsInstrumentTiming = qk_core::ooApplyACorrection;
 
 }  // namespace
 
@@ -138,13 +143,16 @@ void CInstrument::Blink(bool on) {
 }
 
 bool CInstrument::GetCurrentTimingInfo(DWORD& step, DWORD& step2) {
-  if (!(TimerInfo.Flags & tfPresent)) return false;
-  if (TimerInfo.Flags & tfTimeStep) {
-    step = TimerInfo.Step;
-    step2 = TimerInfo.Step2;
-    return true;
-  }
-  return PTOwner ? PTOwner->GetCurrentTimingInfo(step, step2) : false;
+  qk_core::CCore* core = PCompiler ? PCompiler->PCore : nullptr;
+  if (!(StateFlags & sfReady) || !core || !(TimerInfo.Flags & tfPresent)) return false;
+  if (!(TimerInfo.Flags & tfTimeStep)) return PTOwner ? PTOwner->GetCurrentTimingInfo(step, step2) : false;
+  // The core keeps the timer the instrument runs with (its methods may
+  // have changed it since the section was read).
+  if (core->Options.load() & kCoreKeepsInstrumentTiming)
+    return RuntimeIndex >= 0 && core->GetTimerStep(DWORD(RuntimeIndex), step, step2);
+  step = TimerInfo.Step;
+  step2 = TimerInfo.Step2;
+  return true;
 }
 
 void CInstrument::PushStackFrame(bool activate) {
