@@ -41,7 +41,7 @@ constexpr DWORD kMessageHigh = 255;
 std::string ProcedureName(DWORD high, const char* signature) {
   const DWORD length = rtbase::StrLength(high, signature);
   DWORD n = 0;
-  while (n < length && n <= kSignatureHigh && signature[n] != '#') ++n;
+  while (n < length && n <= kProcedureSignatureHigh && signature[n] != '#') ++n;
   return std::string(signature, n);
 }
 
@@ -147,8 +147,7 @@ void CSystem::Done() {
   CAbstractSystemInstrument::Done();
 }
 
-void CSystem::DescribeProcedures(DWORD flags, void* procedures) {
-  auto* enumerator = static_cast<qk_desc::CProcedureEnumerator*>(procedures);
+void CSystem::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) {
   if (!(flags & kDescribeNative) || enumerator == nullptr) return;
   // Without a system class handle there is no group to list.
   const DWORD group = EntryOfClassHandle(ClassHandle);
@@ -157,7 +156,7 @@ void CSystem::DescribeProcedures(DWORD flags, void* procedures) {
   for (DWORD id = g.FirstId; id <= g.LastId; ++id) {
     const TSystemProcedure& p = SystemProcedure(id);
     if (p.Flags & pfHidden) continue;
-    enumerator->Signature(true, qk_desc::pekMethod, kSignatureHigh, p.Signature, kParameterNamesHigh,
+    enumerator->Signature(true, qk_desc::pekMethod, kProcedureSignatureHigh, p.Signature, kParameterNamesHigh,
                           p.ParameterNames);
   }
 }
@@ -177,7 +176,7 @@ DWORD CSystem::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, D
     const TProcedureGroup& g = ProcedureGroup(group);
     for (DWORD id = g.FirstId; id <= g.LastId; ++id) {
       const TSystemProcedure& p = SystemProcedure(id);
-      if (!qk_expr::Match(kSignatureHigh, p.Signature, nameHigh, signature)) continue;
+      if (!qk_expr::Match(kProcedureSignatureHigh, p.Signature, nameHigh, signature)) continue;
       if (group == kGroupWithdrawn || (p.Flags & pfWithdrawn)) {
         AddCompileError(-1, DWORD(std::strlen(kWithdrawnCall)), kWithdrawnCall);
       } else if (viaSystem && group != kGroupSystem) {
@@ -210,7 +209,7 @@ bool CSystem::InvokeProcedure(DWORD id, qk_def::TValue* params, qk_def::TValue* 
     const TSystemProcedure& p = SystemProcedure(id);
     Put(errHigh, errBuf,
         std::string(kNotAvailablePrefix) + ProcedureGroup(GroupOfId(id)).Instrument + "." +
-            ProcedureName(kSignatureHigh, p.Signature) + kNotAvailableSuffix);
+            ProcedureName(kProcedureSignatureHigh, p.Signature) + kNotAvailableSuffix);
     return false;
   }
   TSystemCall call{this, id, params, result, errHigh, errBuf};

@@ -28,6 +28,9 @@
 namespace qk_expr {
 class CDataElement;
 }
+namespace qk_desc {
+class CProcedureEnumerator;
+}
 
 namespace qk_sys {
 
@@ -36,7 +39,7 @@ using qk::INT;
 
 // --- The procedure table -----------------------------------------------------------------
 inline constexpr DWORD kProcedureCount = 212;
-inline constexpr DWORD kSignatureHigh = 63;       // a record's signature
+inline constexpr DWORD kProcedureSignatureHigh = 63;       // a record's signature
 inline constexpr DWORD kParameterNamesHigh = 255; // a record's parameter names
 inline constexpr DWORD kNoProcedure = 0xFFFFFFFF; // GetIdOfName: nothing fits
 // The last id that runs a procedure; ids above it (the withdrawn group)
@@ -160,8 +163,8 @@ class CSystem : public CAbstractSystemInstrument {
   qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
   void Done() override;
   // With bit 3 of flags: every procedure of the class handle's group that
-  // is not hidden, through the enumerator (a qk_desc::CProcedureEnumerator).
-  void DescribeProcedures(DWORD flags, void* procedures) override;
+  // is not hidden, through the enumerator.
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
   DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errText) override;
