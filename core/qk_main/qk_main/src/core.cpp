@@ -27,6 +27,7 @@
 #include "qk_main/project_manager.h"
 #include "qk_main/browser_link.h"
 #include "qk_serv/busy.h"
+#include "qk_serv/driver_manager.h"
 #include "qk_tool/fonts.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
@@ -65,7 +66,8 @@ namespace {
 
 DWORD gInitCalls = 0;
 TInstrumentManagerMaker gInstrumentMaker = nullptr;
-TDriverManagerMaker gDriverMaker = nullptr;
+// The core's own driver manager unless a host or a test enters another.
+TDriverManagerMaker gDriverMaker = qk_serv::MakeDriverManager;
 TCompilerMaker gCompilerMaker = nullptr;
 std::string gUnavailable;
 bool gReconfiguration = false;

@@ -8,7 +8,9 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_drv/driver.h"
 #include "qk_keyw/keywords.h"
+#include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_pal/palette_node.h"
 #include "qk_serv/busy.h"
@@ -61,6 +63,9 @@ const char* const kErrLoadComponent = "Nelze zavést DLL knihovnu s komponenty"_
 const char* const kErrNoVersion = "Procedura Version nenalezena v DLL knihovně s virtuálními přístroji"_cz;
 const char* const kErrWrongVersion = "Nesprávná verze DLL knihovny s virtuálními přístroji"_cz;
 const char* const kErrDriverVersion = "Nesprávná verze DLL"_cz;
+// The major versions (high word) of the driver libraries the core binds.
+constexpr DWORD kDriverMajorOld = 3;
+constexpr DWORD kDriverMajorNew = 4;
 const char* const kErrNoMap = "Nenalezen mapovací soubor virtuálních přístrojů"_cz;
 const char* const kErrNoBegin = "Nenalezeno první klíčové slovo begin"_cz;
 const char* const kErrDuplicate = "Zdvojen identifikátor třídy virtuálního přístroje"_cz;
@@ -158,9 +163,21 @@ bool CheckComponentLibrary(DWORD errorHigh, char* error, DWORD detailHigh, char*
     return false;
   };
   if (kind == kComponentDrivers) {
-    // Driver libraries are checked by the driver manager's component
-    // helper; until it is bound here they are refused as of a wrong version.
-    return fail(kErrDriverVersion);
+    // A driver library: its component exports, a version 3.x or 4.x, its
+    // description (into the detail), and its own check against the core's
+    // version.
+    qk_drv::CDriverComponentDLLHelper helper;
+    if (!helper.Init(errorHigh, error, module)) return fail(nullptr);
+    helper.Version(version);
+    const DWORD major = version >> 16;
+    if (major != kDriverMajorOld && major != kDriverMajorNew) return fail(kErrDriverVersion);
+    if (!helper.GetDriverDescription(detailHigh, detail)) {
+      Put(errorHigh, error, kErrDriverVersion);
+      return false;
+    }
+    DWORD v[8] = {};
+    qk_main::GetVersion(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    return helper.AbleToRunInThisQK(errorHigh, error, v[0], v[1], v[2]);
   }
   if (kind != kComponentInstruments) return true;
   auto versionOf = Bind<TLibVersion>(module, kExportVersion);

@@ -46,7 +46,7 @@ constexpr DWORD kCommunicated = qk_expr::dkReadableOnDemand;
 // The index of a whole scalar element.
 constexpr INT kWholeElement = 0x7FFFFFFF;
 // An attribute number in the low byte of a list element's flags.
-constexpr DWORD kAttributeByte = 0xFF;
+constexpr DWORD kListAttributeByte = 0xFF;
 // The prefix of procedure names that look like event procedures.
 constexpr char kEventPrefix[] = "On";
 
@@ -197,7 +197,7 @@ void CInstrument::Prepare(DWORD reasons) {
       qk_def::DoneValue(&v);
       if (!ok) continue;
     }
-    element->MarkIndex(index, d->Flags & kAttributeByte, this);
+    element->MarkIndex(index, d->Flags & kListAttributeByte, this);
   }
   StateFlags |= sfPrepared;
 }

@@ -16,7 +16,8 @@
 // the text last written to it, or a text of "textlength" characters. It
 // completes each cycle from a thread of its own after "delay"
 // milliseconds, through the core's callback. Its parameter file holds
-// pairs of a name and a number: textlength, delay.
+// pairs of a name and a number: textlength, delay. Every variant carries a
+// version block with the file version "5.2.0.7".
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -25,8 +26,10 @@
 #include <string>
 #include <thread>
 
+#include "../../../../platform/w32/tests/version_block.h"
 #include "qk_drv/driver_abi.h"
 #include "views/vtape.h"
+#include "w32/resource.h"
 
 using qk::BOOL;
 using qk::DWORD;
@@ -48,6 +51,12 @@ namespace {
 constexpr DWORD kTextRoom = 1023;
 constexpr DWORD kMaxInstances = 16;
 constexpr DWORD kAskedLess = 100;
+
+// The version block: Czech, code page 1250.
+const w32test::TBlock kVersionBlock = w32test::MakeVersionBlock(0x0405, 1250, {{u"FileVersion", u"5.2.0.7"}});
+const w32::ResourceEntry kResources[] = {
+    {w32::RT_VERSION, 1, nullptr, kVersionBlock.data(), DWORD(kVersionBlock.size())}};
+const w32::ResourceTable kResourceTable(kResources);
 
 struct TInstance {
   bool Used = false;
@@ -236,8 +245,11 @@ TD_EXPORT DWORD TD_NAME(Version)() { return 0x40002; }
 #ifdef TD_BOTH_VERSIONS
 TD_EXPORT DWORD VersionW() { return 0x40002; }
 #endif
-TD_EXPORT BOOL TD_NAME(Check)(DWORD high, TChar* error, DWORD major, DWORD, DWORD, DWORD ifMajor, DWORD ifMinor) {
-  if (ifMajor == qk_drv::kDriverInterfaceMajor && ifMinor >= qk_drv::kDriverInterfaceMinor && major > 0) return 1;
+TD_EXPORT BOOL TD_NAME(Check)(DWORD high, TChar* error, DWORD major, DWORD minor, DWORD, DWORD ifMajor,
+                              DWORD ifMinor) {
+  // The core names its version (5.2 gives major 0, minor 5).
+  if (ifMajor == qk_drv::kDriverInterfaceMajor && ifMinor >= qk_drv::kDriverInterfaceMinor && (major | minor) != 0)
+    return 1;
   Put(high, error, "interface");
   return 0;
 }
