@@ -547,9 +547,14 @@ void CServer::HandleRegistryRecord(vnet::CBatchConnection* connection,
   };
   switch (adminId) {
     case aiRegistrySetBegin: {
-      registry.Reset();
       const std::u16string path = GetWStr(record, kRegKeyPathOffset, kRegKeyPathUnits);
-      if (!local || !IsSystemRegistryPath(path)) return;  // the commit will fail
+      if (!local || !IsSystemRegistryPath(path)) {
+        // The commit will fail; a refused write leaves another's alone.
+        if (registry.owner == connection) registry.Reset();
+        return;
+      }
+      registry.Reset();
+      registry.owner = connection;
       registry.path = path;
       registry.name = GetWStr(record, kRegNameOffset, kRegNameUnits);
       registry.type = GetU32(record, kRegValueTypeOffset);
@@ -558,7 +563,7 @@ void CServer::HandleRegistryRecord(vnet::CBatchConnection* connection,
       return;
     }
     case aiRegistryDataBlock: {
-      if (!registry.pending) return;
+      if (!registry.pending || registry.owner != connection) return;
       const DWORD block = GetU32(record, kBlockNumberOffset);
       const DWORD count = GetU32(record, kBlockCountOffset);
       // Blocks run 1, 2, 3 ... within the received record and the bound.
@@ -574,6 +579,10 @@ void CServer::HandleRegistryRecord(vnet::CBatchConnection* connection,
     }
     case aiRegistrySetCommit: {
       DWORD status = stRegistryFailed;
+      if (registry.owner != connection) {
+        answer(aiRegistrySetResult, status);  // another connection's write goes on
+        return;
+      }
       if (registry.pending) {
         std::vector<std::uint8_t> data = registry.data;
         if (registry.type == w32::REG_SZ || registry.type == w32::REG_MULTI_SZ) {

@@ -276,10 +276,15 @@ TEST_F(Server, AddressRequestsAreAnsweredAtOnceOrAfterThePass) {
   Bytes now = Record(aiFetchFoundAddresses, requester);
   PutUniqueId(now.data(), 12, requester);
   tool->Raw(now);
-  ASSERT_TRUE(WaitFor([&] { return !tool->Of(aiFoundAddress).empty(); }));
+  // The addresses found so far (a pass may have run before) come first, then
+  // the closing record; wait for the whole answer.
+  auto closed = [&] {
+    auto list = tool->Of(aiFoundAddress);
+    return !list.empty() && GetU32(list.back().data(), 20) == 0xFFFFFFFFu;
+  };
+  ASSERT_TRUE(WaitFor(closed));
   {
     auto list = tool->Of(aiFoundAddress);
-    EXPECT_EQ(0xFFFFFFFFu, GetU32(list.back().data(), 20));
     EXPECT_EQ(0u, GetU32(list.back().data(), 24));
     EXPECT_EQ(requester, GetUniqueId(list.back().data(), 12));
   }
@@ -288,9 +293,7 @@ TEST_F(Server, AddressRequestsAreAnsweredAtOnceOrAfterThePass) {
   PutU32(after.data(), 20, ffAfterPass);
   tool->Raw(after);
   // The pass lasts two seconds; the server's own answer is found in it.
-  ASSERT_TRUE(WaitFor([&] { return !tool->Of(aiFoundAddress).empty() &&
-                                   GetU32(tool->Of(aiFoundAddress).back().data(), 20) ==
-                                       0xFFFFFFFFu; }));
+  ASSERT_TRUE(WaitFor(closed));
   auto list = tool->Of(aiFoundAddress);
   ASSERT_EQ(2u, list.size());
   EXPECT_EQ(w32::htonl(w32::INADDR_LOOPBACK), GetU32(list[0].data(), 20));
@@ -376,6 +379,26 @@ TEST_F(Server, BrokenRegistryWritesAreDiscarded) {
   EXPECT_EQ(stRegistryFailed,
             inst->CreateLMRegistryKey(BS("SOFTWARE\\Brindlecote InstrumentsX"), BS("")));
   EXPECT_EQ(0u, inst->CreateLMRegistryKey(BS(kRoot), BS("Sub")));
+  // A write belongs to the connection that began it: another instance's
+  // commit, handled between its blocks and its commit, neither takes it
+  // over nor ends it.
+  Peer* other = Instance(TUniqueId{0xB3, 0xB4});
+  inst->Clear();
+  inst->Raw(begin("Owned"));
+  inst->Raw(block(1, 10));
+  inst->Raw(Record(aiEnumerateSections, id));  // answered after the two above
+  ASSERT_TRUE(WaitFor([&] { return inst->Of(aiEnumerationBracket).size() == 2; }));
+  other->Raw(commit);
+  ASSERT_TRUE(WaitFor([&] { return other->Of(aiRegistrySetResult).size() == 1; }));
+  EXPECT_EQ(stRegistryFailed, GetU32(other->Of(aiRegistrySetResult)[0].data(), 12));
+  inst->Raw(commit);
+  ASSERT_TRUE(WaitFor([&] { return inst->Of(aiRegistrySetResult).size() == 1; }));
+  EXPECT_EQ(0u, GetU32(inst->Of(aiRegistrySetResult)[0].data(), 12));
+  {
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(0u, GetLMRawRegistryData(BS(kRoot), BS("Owned"), type, nullptr, size));
+    EXPECT_EQ(10u, size);
+  }
   // The server still serves after a count above 512, which ends that connection.
   Peer* rogue = Instance(TUniqueId{0xC1, 0xC2});
   Bytes big(kBlockDataOffset + 513, 0);

@@ -273,22 +273,28 @@ void CExpression::Evaluate(DWORD flags) {
       return;
     }
   }
-  qk_def::CUTC stamp = engine->GetCurrentStepUTC();
-  if (forced) {
-    const TInsideStepQuery inside = gInsideStep.load();
-    if (inside == nullptr || !inside()) {
-      stamp.JulianDate = qk_def::GetCurrentJD();
-      stamp.Sequence = engine->StepSequence;
+  // The time an archived value is stored with: the step's, or now for a
+  // forced evaluation outside the steps.
+  auto stamp = [engine, forced] {
+    qk_def::CUTC t = engine->GetCurrentStepUTC();
+    if (forced) {
+      const TInsideStepQuery inside = gInsideStep.load();
+      if (inside == nullptr || !inside()) {
+        t.JulianDate = qk_def::GetCurrentJD();
+        t.Sequence = engine->StepSequence;
+      }
     }
-  }
-  char msg[kMessageHigh + 1] = "";
+    return t;
+  };
+  char msg[kMessageHigh + 1];  // written only on failure
+  msg[0] = '\0';
   if (!EvaluateValue(kMessageHigh, msg, flags)) {
     qk_main::RuntimeError(engine, 0, "", rtbase::StrLength(kMessageHigh, msg), msg);
   } else if (Kind & dkAlarmed) {
-    if (second && (Kind & dkArchived)) DoArchiveInternal(flags, stamp);
+    if (second && (Kind & dkArchived)) DoArchiveInternal(flags, stamp());
     if (first) EvaluateAlarmsInternal(flags);
   } else if (first && (Kind & dkArchived)) {
-    DoArchiveInternal(flags, stamp);
+    DoArchiveInternal(flags, stamp());
   }
   EvaluationSequence = engine->StepSequence;
 }

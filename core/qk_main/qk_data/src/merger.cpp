@@ -43,6 +43,11 @@ struct TMergerFailure {
   CMergerItem* Item;
 };
 
+// The group a data item is, judged by its kind.
+CMergerDataGroup* AsGroup(CMergerDataItem* item) {
+  return item != nullptr && item->ItemKind == kMergerGroup ? static_cast<CMergerDataGroup*>(item) : nullptr;
+}
+
 bool IsFailure(DWORD r) { return r != ecSuccess && r != ecDBNoData && r != ecDBPending; }
 
 // An element whose data flows from a server through a section that is not
@@ -91,6 +96,30 @@ void CMergerValueInfo::CopyFrom(const CHistoricalValueInfo& source) {
     PDataElement = m->PDataElement;
     Index = m->Index;
   }
+}
+
+bool CMergerValueInfo::HasAlarmPart() const {
+  return SharesData || Message != nullptr || Operator != nullptr || Finish.Operator != nullptr ||
+         Confirmation.Operator != nullptr || Finish.Value.Type != 0 || Confirmation.Value.Type != 0;
+}
+
+void CMergerValueInfo::CopyFromRecord(const CMergerValueInfo& source) {
+  if (&source == this) return;
+  if (HasAlarmPart() || source.HasAlarmPart()) {
+    CopyFrom(source);
+    return;
+  }
+  ReleaseValue();
+  CHistoricalValueInfo::CopyFrom(source);
+  qk_def::CopyValue(&Value, source.Value);
+  AlarmFlags = source.AlarmFlags;
+  SetOffUTC = source.SetOffUTC;
+  Priority = source.Priority;
+  UserId = source.UserId;
+  Finish = source.Finish;  // both stages hold neither value nor text here
+  Confirmation = source.Confirmation;
+  PDataElement = source.PDataElement;
+  Index = source.Index;
 }
 
 void CMergerValueInfo::ReleaseValue() {
@@ -174,7 +203,7 @@ void CHistoricalValueMerger::ForgetItem(CMergerItem* item) {
 }
 
 void CHistoricalValueMerger::DisposeDataItem(CMergerDataItem* item) {
-  if (auto* group = dynamic_cast<CMergerDataGroup*>(item)) {
+  if (CMergerDataGroup* group = AsGroup(item)) {
     while (auto* e = First<CMergerItem>(group->PDEs)) {
       Unlink(group->PDEs, e);
       ForgetItem(e);
@@ -189,21 +218,19 @@ qk_expr::CExpressionEngine* CHistoricalValueMerger::Engine() const {
 }
 
 CMergerDataGroup* CHistoricalValueMerger::LiveGroup() {
-  return dynamic_cast<CMergerDataGroup*>(static_cast<CMergerDataItem*>(Data.first));
+  return AsGroup(static_cast<CMergerDataItem*>(Data.first));
 }
 
 CMergerDataGroup* CHistoricalValueMerger::GroupOf(DWORD handle) {
   if (handle == kLiveGroup || handle == kLiveGroupToo) return LiveGroup();
   auto it = dataHandles_.find(handle);
-  return it == dataHandles_.end() ? nullptr : dynamic_cast<CMergerDataGroup*>(it->second);
+  return it == dataHandles_.end() ? nullptr : AsGroup(it->second);
 }
 
 CMergerItem* CHistoricalValueMerger::ItemOf(CMergerDataGroup* group, DWORD handle) {
   auto it = itemHandles_.find(handle);
   if (it == itemHandles_.end()) return nullptr;
-  for (auto* e = First<CMergerItem>(group->PDEs); e; e = Next<CMergerItem>(e))
-    if (e == it->second) return e;
-  return nullptr;
+  return it->second->Group == group ? it->second : nullptr;
 }
 
 // --- Registration ------------------------------------------------------------------------------
@@ -252,6 +279,7 @@ bool CHistoricalValueMerger::RegisterDataElement(CDataElement* element, INT inde
   item->ValueInfo.PDataElement = element;
   item->ValueInfo.Index = index;
   NewHandle(item);
+  item->Group = live;
   live->PDEs.Append(item);
   return true;
 }
@@ -390,7 +418,7 @@ DWORD CHistoricalValueMerger::GetValueTime(DWORD group, const CUTC& time, CMerge
     info.SequentialState.Position = kNoMergerHandle;
     return WithError(ecDBNoData, error);
   }
-  info.CopyFrom(picked->ValueInfo);
+  info.CopyFromRecord(picked->ValueInfo);
   info.SequentialState.Position = picked->Handle;
   return WithError(picked->ValueInfo.UTC.Empty() ? ecDBNoData : ecSuccess, error);
 }
@@ -541,7 +569,7 @@ DWORD CHistoricalValueMerger::Step(DWORD group, const TSequentialState& state, C
       }
       if (r == ecDBPending) WakeUp();
     }
-    info.CopyFrom(best->ValueInfo);
+    info.CopyFromRecord(best->ValueInfo);
     info.SequentialState.Position = best->Handle;
     info.PrevUTC = reference;
     info.NextUTC = runnerUp.Empty() ? lookAhead(best) : runnerUp;
@@ -601,7 +629,7 @@ DWORD CHistoricalValueMerger::SingleElementRead(DWORD group, CDataElement* eleme
   if (item == nullptr && (time == nullptr || plain)) return ecDBGeneric;
   if (item && plain && !item->Buffered()) return ecDBGeneric;
   const DWORD request = time ? qk_expr::hrValueAt : direction == TStep::Next ? qk_expr::hrNext : qk_expr::hrPrevious;
-  if (item) info.CopyFrom(item->ValueInfo);
+  if (item) info.CopyFromRecord(item->ValueInfo);
   if (item && item->Buffered() && ValueKind == hvkValues) {
     auto* b = static_cast<CMergerBufferedItem*>(item);
     const DWORD r = time ? GetBufferedValue(b, true, false, time, nullptr, info)
@@ -666,11 +694,12 @@ DWORD CHistoricalValueMerger::LockInternal(CMergerDataGroup* source) {
     copy->Result = e->Result;
     copy->PElement = e->PElement;
     copy->Index = e->Index;
-    copy->ValueInfo.CopyFrom(e->ValueInfo);
+    copy->ValueInfo.CopyFromRecord(e->ValueInfo);
     copy->ValueInfo.ReleaseValue();
     copy->RangeFrom = e->RangeFrom;
     copy->RangeTo = e->RangeTo;
     NewHandle(copy);
+    copy->Group = group;
     group->PDEs.Append(copy);
   }
   NewHandle(group);

@@ -349,12 +349,14 @@ DWORD CValueElement::ReadFinished(CDataElementSection* section, bool container) 
 bool CValueElement::IsGuarded() { return SharedSection(this); }
 
 void CValueElement::EnterDataArea(bool flag) {
-  if (flag || !IsGuarded() || PCommunicator == nullptr || PCommunicator->DataLock == nullptr) return;
+  // The communicator is looked at first: most elements have none, and the
+  // section walk of IsGuarded is then not needed.
+  if (flag || PCommunicator == nullptr || PCommunicator->DataLock == nullptr || !IsGuarded()) return;
   w32::EnterCriticalSection(PCommunicator->DataLock);
 }
 
 void CValueElement::LeaveDataArea(bool flag) {
-  if (flag || !IsGuarded() || PCommunicator == nullptr || PCommunicator->DataLock == nullptr) return;
+  if (flag || PCommunicator == nullptr || PCommunicator->DataLock == nullptr || !IsGuarded()) return;
   w32::LeaveCriticalSection(PCommunicator->DataLock);
 }
 

@@ -23,11 +23,14 @@
 #include "qk_db/database.h"
 #include "qk_db/expressions.h"
 #include "qk_db/profiler.h"
+#include "qk_db/recordsets.h"
+#include "qk_db/table.h"
 #include "qk_db/texts.h"
 #include "qk_err/status.h"
 #include "qk_expr/element.h"
 #include "qk_expr/idtree.h"
 #include "qk_main/log.h"
+#include "qk_serv/busy.h"
 #include "rtbase/str.h"
 #include "utilkit/regscan.h"
 #include "utilkit/storage_new.h"
@@ -46,7 +49,6 @@ CDBServer* PDBServer = nullptr;
 
 namespace {
 
-IBusyInfo* gBusyInfo = nullptr;
 TAlarmDescriptorOf gAlarmDescriptorOf = nullptr;
 
 constexpr DWORD kDispatchWaitMs = 10;
@@ -76,12 +78,6 @@ void AddLog(const std::string& text) {
 }
 
 } // namespace
-
-IBusyInfo* SetBusyInfo(IBusyInfo* busy) {
-  IBusyInfo* previous = gBusyInfo;
-  gBusyInfo = busy;
-  return previous;
-}
 
 TAlarmDescriptorOf SetAlarmDescriptorSource(TAlarmDescriptorOf source) {
   TAlarmDescriptorOf previous = gAlarmDescriptorOf;
@@ -281,6 +277,23 @@ CDBConnection* CDBServer::FindConnection(DWORD handle) {
   return nullptr;
 }
 
+CDBRecordset* CDBServer::FindRecordset(DWORD handle) {
+  vtree::CAVLTreeElem* e = nullptr;
+  for (bool more = Databases.GetFirst(e); more; more = Databases.GetNext(e, e)) {
+    CDBConnection* c = static_cast<CDatabaseTreeElem*>(e)->PReadConnection;
+    odbclink::CRecordset* r = nullptr;
+    if (c != nullptr && c->GetPRecordsetHandle(handle, r)) return dynamic_cast<CDBRecordset*>(r);
+  }
+  return nullptr;
+}
+
+void CDBServer::RecordsetNotice(qk::UINT msg, qk::WPARAM handle) {
+  if (!Acting()) return; // the recordset goes with its connection
+  CDBRecordset* r = FindRecordset(DWORD(handle));
+  if (r == nullptr || r->PTable == nullptr) return;
+  r->PTable->RecordsetNotify(msg, r);
+}
+
 void CDBServer::LogConnectionEvent(qk::LPARAM connection, const char* text) {
   CDBConnection* c = FindConnection(DWORD(connection));
   if (c == nullptr) return;
@@ -314,12 +327,13 @@ qk::BOOL CDBServer::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lPara
   case msgWriteFailed:
     LogWriteFailure(reinterpret_cast<vdstr::TDStringA*>(wParam), lParam);
     return 1;
-  case odbclink::msgRecordsetBase:
-  case odbclink::msgRecordsetBase + odbclink::kMsgFailedOffset:
-  case odbclink::msgRecordsetBase + odbclink::kMsgTimedOutOffset:
-  case odbclink::msgRecordsetBase + 70:
-  case odbclink::msgRecordsetBase + 70 + odbclink::kMsgFailedOffset:
-  case odbclink::msgRecordsetBase + 70 + odbclink::kMsgTimedOutOffset:
+  case msgRecordsetOpened:
+  case msgRecordsetFailed:
+  case msgRecordsetTimedOut:
+  case msgRecordsetActionDone:
+  case msgRecordsetActionFailed:
+  case msgRecordsetActionTimedOut:
+    RecordsetNotice(msg, wParam);
     return 1;
   case msgConfirmationStored:
   case msgConfirmationFailed:
@@ -497,27 +511,20 @@ bool CDBServer::CompactDatabase(const char* path, DWORD high, char* errorText) {
     if (back > slash) slash = back;
     if (slash != nullptr) shown = slash + 1;
   }
-  IBusyInfo* busy = gBusyInfo;
-  if (busy) {
-    busy->MakeBusyInfo(DWORD(std::strlen(qk_db_::_Compacting_database)),
-                       qk_db_::_Compacting_database, DWORD(std::strlen(shown)), shown);
-    busy->SetText2BusyInfo(qk_db_::_Operation_may_take_minutes);
-  }
+  qk_serv::MakeBusyInfo(qk_db_::_Compacting_database, shown);
+  qk_serv::SetText2BusyInfo(qk_db_::_Operation_may_take_minutes);
   TCompaction job{path};
   const bool started = RunWhileDispatching(
       [](void* p) {
         auto* j = static_cast<TCompaction*>(p);
         j->Result = odbclink::CompactMDB(j->Path, j->Path, kCompactErrorHigh, j->Error);
       },
-      &job,
-      [](void*) {
-        if (gBusyInfo) gBusyInfo->UpdateBusyInfo();
-      });
+      &job, [](void*) { qk_serv::UpdateBusyInfo(); });
   if (started)
     SetError(high, errorText, job.Error);
   else
     errorText[0] = '\0';
-  if (busy) busy->DoneBusyInfo();
+  qk_serv::DoneBusyInfo();
   return started && job.Result;
 }
 

@@ -1,5 +1,6 @@
 // The table object of the history database: order, name, SQL spelling of
-// names and the creation and index statements of history and alarm tables.
+// names, the creation and index statements of history and alarm tables,
+// and the end of a read on its read connection.
 #include "text_util.h"
 #include "qk_db/table.h"
 
@@ -8,6 +9,9 @@
 #include "odbclink/sqltext.h"
 #include "qk_data/archive.h"
 #include "qk_db/connection.h"
+#include "qk_db/recordsets.h"
+#include "qk_db/server.h"
+#include "qk_expr/tree.h"
 #include "qk_expr/idtree.h"
 #include "rtbase/str.h"
 
@@ -218,6 +222,17 @@ void ElementColumnName(qk_expr::CIdTreeElem* element, DWORD high, char* name) {
     return;
   }
   element->GetName(high, name, false);
+}
+
+// ---- Reads ---------------------------------------------------------------------------------
+
+void CTableTreeElem::RecordsetNotify(qk::UINT msg, CDBRecordset* recordset) {
+  if (recordset == nullptr) {
+    qk_expr::AssertionFailed("PRecordset != 0");
+    return;
+  }
+  if (msg != msgRecordsetOpened && msg != msgRecordsetFailed && msg != msgRecordsetTimedOut) return;
+  if (PReadConnection != nullptr) PReadConnection->DeleteRecordset(recordset->Handle);
 }
 
 } // namespace qk_db

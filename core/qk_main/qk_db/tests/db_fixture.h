@@ -31,6 +31,7 @@
 #include "qk_db/table.h"
 #include "qk_expr/factory.h"
 #include "qk_main/log.h"
+#include "qk_serv/busy.h"
 #include "views/view.h"
 #include "views/vtest.h"
 
@@ -340,24 +341,27 @@ protected:
   }
 };
 
-// The busy window's calls, in order.
-class CRecordingBusy : public qk_db::IBusyInfo {
+// The busy window's calls, in order, as the runtime's busy display gets
+// them.
+class CRecordingBusy : public qk_serv::IBusyDisplay {
 public:
   std::vector<std::string> Calls;
   int Updates = 0;
-  CRecordingBusy() { previous_ = qk_db::SetBusyInfo(this); }
-  ~CRecordingBusy() override { qk_db::SetBusyInfo(previous_); }
-  void MakeBusyInfo(DWORD, const char* line1, DWORD, const char* line2) override {
+  CRecordingBusy() {
+    previous_ = qk_serv::GetBusyDisplay();
+    qk_serv::SetBusyDisplay(this);
+  }
+  ~CRecordingBusy() override { qk_serv::SetBusyDisplay(previous_); }
+  void Show(const char* line1, const char* line2) override {
     Calls.push_back(std::string("make ") + line1 + " | " + line2);
   }
-  void SetText2BusyInfo(const char* text) override {
-    Calls.push_back(std::string("text2 ") + text);
-  }
-  void UpdateBusyInfo() override { ++Updates; }
-  void DoneBusyInfo() override { Calls.push_back("done"); }
+  void SetText(const char* text) override { Calls.push_back(std::string("text ") + text); }
+  void SetText2(const char* text) override { Calls.push_back(std::string("text2 ") + text); }
+  void Animate() override { ++Updates; }
+  void Close() override { Calls.push_back("done"); }
 
 private:
-  qk_db::IBusyInfo* previous_ = nullptr;
+  qk_serv::IBusyDisplay* previous_ = nullptr;
 };
 
 // A connected server of an application in the temporary folder.

@@ -12,6 +12,8 @@
 #include "db_fixture.h"
 #include "odbclink/texts.h"
 #include "qk/cp1250.h"
+#include "qk_db/recordsets.h"
+#include "qk_db/table.h"
 #include "qk_db/texts.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
@@ -409,6 +411,74 @@ TEST_F(DbServer, WriteFailuresAndConnectionEventsAreLoggedOnlyWhileConnected) {
   s = nullptr;
   SetText(s, "after the run");
   EXPECT_TRUE(k.server.ReceiveMsg(qk_db::msgWriteFailed, qk::WPARAM(s), 0, r));
+  EXPECT_TRUE(LogTexts().empty());
+}
+
+// A read recordset of the table on its read connection, as a read pass
+// makes it; its handle.
+DWORD AddTestRecordset(qk_db::CTableTreeElem* table, qk_db::CDBServer& server, const char* sql) {
+  auto* r = utilkit::StorageNew<qk_db::CDBRecordset>();
+  r->ReadKind = qk_db::rqHistoryTimeRange;
+  r->PTable = table;
+  const std::uint32_t handle = odbclink::NewObjectHandle();
+  const std::string name = "QK_HTR_" + std::to_string(handle);
+  r->Init(handle, odbclink::ckRecordset, "", "", DWORD(name.size()), name.c_str(), 1, sql, table->PReadConnection,
+          &server, 0);
+  EXPECT_TRUE(table->PReadConnection->AddPRecordset(r));
+  return handle;
+}
+
+TEST_F(DbServer, ReadRecordsetEndsReachTheirTable) {
+  Connected k(home.Path);
+  k.c.Archive("trend", {{"t1", qk_def::vtLongReal}});
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_db::CDatabaseTreeElem* db = k.server.FirstDatabase();
+  vtree::CAVLTreeElem* first = nullptr;
+  ASSERT_TRUE(db->Tables.GetFirst(first));
+  auto* table = static_cast<qk_db::CTableTreeElem*>(first);
+  qk_db::CDBConnection* read = db->PReadConnection;
+  auto held = [&](DWORD handle) {
+    odbclink::CRecordset* r = nullptr;
+    return read->GetPRecordsetHandle(handle, r);
+  };
+
+  // The read connection's worker opens them and posts their ends to the
+  // server's window: a read that ran and one that failed are deleted.
+  for (const char* sql : {"SELECT 1", "SELECT x FROM no_such_table"}) {
+    SCOPED_TRACE(sql);
+    const DWORD handle = AddTestRecordset(table, k.server, sql);
+    ASSERT_TRUE(read->OpenRecordset(handle));
+    EXPECT_TRUE(vtest::PumpUntil([&] { return !held(handle); }));
+  }
+
+  // Each message by itself: the ends of a read delete the recordset, the
+  // ends of a recordset action leave it.
+  struct TCase {
+    qk::UINT Msg;
+    bool Deleted;
+  };
+  const TCase cases[] = {
+      {qk_db::msgRecordsetOpened, true},          {qk_db::msgRecordsetFailed, true},
+      {qk_db::msgRecordsetTimedOut, true},        {qk_db::msgRecordsetActionDone, false},
+      {qk_db::msgRecordsetActionFailed, false},   {qk_db::msgRecordsetActionTimedOut, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Msg);
+    const DWORD handle = AddTestRecordset(table, k.server, "SELECT 1");
+    qk::LRESULT result = 0;
+    EXPECT_TRUE(k.server.ReceiveMsg(c.Msg, qk::WPARAM(handle), 0, result));
+    EXPECT_EQ(c.Deleted, !held(handle));
+  }
+
+  // A handle no database holds, and any end while disconnecting: dropped.
+  const DWORD kept = AddTestRecordset(table, k.server, "SELECT 1");
+  qk::LRESULT result = 0;
+  EXPECT_TRUE(k.server.ReceiveMsg(qk_db::msgRecordsetOpened, qk::WPARAM(0x7FFF0001), 0, result));
+  k.server.State |= qk_db::ssDisconnecting;
+  EXPECT_TRUE(k.server.ReceiveMsg(qk_db::msgRecordsetOpened, qk::WPARAM(kept), 0, result));
+  EXPECT_TRUE(held(kept));
+  k.server.State &= ~qk_db::ssDisconnecting;
+  k.server.DisconnectDatabase();  // the recordsets left go with the connection
   EXPECT_TRUE(LogTexts().empty());
 }
 

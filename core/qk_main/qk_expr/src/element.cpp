@@ -167,7 +167,7 @@ void CDataElement::GetComment(DWORD high, char* buf) { utilkit::DStrToArray(high
 CDataElementSection* CDataElement::DataSection() {
   CIdSection* s = nullptr;
   if (!GetSourceSection(s) || s == nullptr) return nullptr;
-  return dynamic_cast<CDataElementSection*>(s);
+  return s->AsDataElementSection();
 }
 
 bool CDataElement::IsBackuped() const { return Type != qk_def::vtBuffer && (RTFlags & rtfBackuped); }
@@ -400,7 +400,7 @@ DWORD NextChangeNumber(CDataElement& e) {
   if (e.HaveAlias(alias) && alias) {
     CIdSection* as = nullptr;
     if (alias->GetSourceSection(as))
-      if (auto* ds = dynamic_cast<CDataElementSection*>(as)) number = ++ds->ChangeCounter;
+      if (CDataElementSection* ds = as ? as->AsDataElementSection() : nullptr) number = ++ds->ChangeCounter;
   }
   return number;
 }

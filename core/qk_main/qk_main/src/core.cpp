@@ -28,7 +28,10 @@
 #include "qk_main/browser_link.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/driver_manager.h"
+#include "qk_serv/instrument_manager.h"
+#include "qk_serv/run_messages.h"
 #include "qk_tool/fonts.h"
+#include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/vcont.h"
@@ -48,7 +51,6 @@ qk_ipc::CClientConnection* PQK_IPC_Client = nullptr;
 qk_net::CNetworkBrowser* PQK_IPC_Browser = nullptr;
 CMainProjectManager* PProjectManager = nullptr;
 qk_comp::CCompiler* PDummyCompiler = nullptr;
-CInstrumentManagerLink* PInstrumentManagerLink = nullptr;
 CDriverManagerLink* PDriverManager = nullptr;
 BYTE TidyBitmaps = 0;
 BYTE ShowBubble = 1;
@@ -65,7 +67,6 @@ namespace {
 // Flag words of the system classes.
 
 DWORD gInitCalls = 0;
-TInstrumentManagerMaker gInstrumentMaker = nullptr;
 // The core's own driver manager unless a host or a test enters another.
 TDriverManagerMaker gDriverMaker = qk_serv::MakeDriverManager;
 TCompilerMaker gCompilerMaker = nullptr;
@@ -106,11 +107,6 @@ bool TakeReconfiguration(qk_ipc::CClientConnection* client, const std::string& k
 
 }  // namespace
 
-TInstrumentManagerMaker SetInstrumentManagerMaker(TInstrumentManagerMaker maker) {
-  TInstrumentManagerMaker old = gInstrumentMaker;
-  gInstrumentMaker = maker;
-  return old;
-}
 TDriverManagerMaker SetDriverManagerMaker(TDriverManagerMaker maker) {
   TDriverManagerMaker old = gDriverMaker;
   gDriverMaker = maker;
@@ -122,7 +118,6 @@ TCompilerMaker SetCompilerMaker(TCompilerMaker maker) {
   return old;
 }
 TCompilerMaker GetCompilerMaker() { return gCompilerMaker; }
-TInstrumentManagerMaker GetInstrumentManagerMaker() { return gInstrumentMaker; }
 TDriverManagerMaker GetDriverManagerMaker() { return gDriverMaker; }
 
 const std::string& UnavailableServices() { return gUnavailable; }
@@ -149,7 +144,7 @@ void Init_() {
   PIDE = nullptr;
   PProjectManager = nullptr;
   PDummyCompiler = nullptr;
-  PInstrumentManagerLink = nullptr;
+  PInstrumentManager = nullptr;
   PDriverManager = nullptr;
   TidyBitmaps = 0;
   ShowBubble = 1;
@@ -166,32 +161,27 @@ void PreInit(view::CNodeView* background) {
 }
 
 bool InitializeInstrumentManager(DWORD messageHigh, char* message, DWORD detailHigh, char* detail,
-                                 CInstrumentManagerLink** manager, bool rescan) {
+                                 qk_serv::CInstrumentManager** manager, bool rescan) {
   if (manager == nullptr) return false;
-  if (*manager == nullptr) {
-    if (gInstrumentMaker == nullptr) {
-      NoteUnavailable("instrument manager");
-      return true;
-    }
-    *manager = gInstrumentMaker();
-    if (*manager == nullptr) return true;
-  }
-  CInstrumentManagerLink* m = *manager;
+  if (*manager == nullptr) *manager = new qk_serv::CInstrumentManager;
+  qk_serv::CInstrumentManager* m = *manager;
+  // The compiler and the instrument base make and end instruments through it.
+  qk_vinst::SetInstrumentManager(m);
   const char* checking = "Kontrola virtuálních přístrojů..."_cz;
+  const DWORD mapHigh = sizeof qk_serv::fileInstrIni - 1;
   if (rescan) {
     qk_serv::MakeBusyInfo("", checking);
     const bool ok = m->ScanInstrumentsWriteIni(messageHigh, message);
     qk_serv::DoneBusyInfo();
     return ok;
   }
-  if (m->Init(messageHigh, message, detailHigh, detail, kClassMapFile)) return true;
+  if (m->Init(messageHigh, message, detailHigh, detail, mapHigh, qk_serv::fileInstrIni)) return true;
   qk_serv::MakeBusyInfo("", checking);
   const bool scanned = m->ScanInstrumentsWriteIni(messageHigh, message);
   qk_serv::DoneBusyInfo();
   if (!scanned)
-    vdlg::DoMessageBox(nullptr, "Chyba inicializace systému"_cz, message, nullptr, nullptr, vdlg::mbOK,
-                       vdlg::miInformation);
-  if (m->Init(messageHigh, message, detailHigh, detail, kClassMapFile)) return true;
+    vdlg::DoParagraphMessageBox(PBackground, "Chyba inicializace systému"_cz, message, vstock::iconInfo);
+  if (m->Init(messageHigh, message, detailHigh, detail, mapHigh, qk_serv::fileInstrIni)) return true;
   Put(messageHigh, message, "Chyba v souboru INSTR.INI, nelze vytvořit server přístrojů"_cz);
   return false;
 }
@@ -291,8 +281,8 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
       if (TakeReconfiguration(client, key)) gReconfiguration = true;
   }
 
-  PInstrumentManagerLink = nullptr;
-  if (!InitializeInstrumentManager(messageHigh, message, detailHigh, detail, &PInstrumentManagerLink, false))
+  // A manager left by an earlier start-up is initialised again, not lost.
+  if (!InitializeInstrumentManager(messageHigh, message, detailHigh, detail, &PInstrumentManager, false))
     return false;
   PDriverManager = nullptr;
   if (!InitializeDriverManager(messageHigh, message, detailHigh, detail, &PDriverManager, gReconfiguration))
@@ -302,7 +292,7 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
   NoteUnavailable("log window");
   NoteUnavailable("text printer");
   NoteUnavailable("wave player");
-  NoteUnavailable("runtime message texts");
+  RunMsgScanner.Init();
   NoteUnavailable("tray icon");
   NoteUnavailable("system icons");
   NoteUnavailable("inspector panes");
@@ -321,6 +311,7 @@ bool StopAllowed(bool ask) {
 }
 
 void Done() {
+  RunMsgScanner.Done();
   if (PDummyCompiler != nullptr) {
     delete PDummyCompiler;
     PDummyCompiler = nullptr;
@@ -330,11 +321,12 @@ void Done() {
     delete qk_db::PDBServer;
     qk_db::PDBServer = nullptr;
   }
-  if (PInstrumentManagerLink != nullptr) {
-    PInstrumentManagerLink->DisposeData();
-    PInstrumentManagerLink->Done();
-    delete PInstrumentManagerLink;
-    PInstrumentManagerLink = nullptr;
+  if (PInstrumentManager != nullptr) {
+    PInstrumentManager->DisposeData();
+    PInstrumentManager->Done();
+    if (qk_vinst::GetInstrumentManager() == PInstrumentManager) qk_vinst::SetInstrumentManager(nullptr);
+    delete PInstrumentManager;
+    PInstrumentManager = nullptr;
   }
   if (PDriverManager != nullptr) {
     PDriverManager->Done();

@@ -425,6 +425,15 @@ void CMainProjectManager::SetLocalModuleFilePath(CLocalModule* module, DWORD hig
   if (linked) ElementTree.AddElementToSection(static_cast<DWORD>(std::strlen(name)), name, home, module);
 }
 
+bool CMainProjectManager::GetSourceTextBuffer(CProjectElement* element, qk_expr::CSourceTextBuffer*& buffer) {
+  buffer = nullptr;
+  if (element == nullptr || element->GetKind() != pekLocalModule) return false;
+  qk_comp::CCompiler* compiler = element->GetCompiler();
+  if (compiler == nullptr) return false;
+  buffer = compiler->PRootSource;
+  return buffer != nullptr;
+}
+
 // Compile messages go to the core's log until the compile automaton shows
 // them: the status code's text, or the message given.
 namespace {

@@ -1,11 +1,17 @@
 // A headless host entering and leaving the core against an administration
 // server on loopback: the run-once initialiser and the system classes, the
 // version, the registry through the service, the reconfiguration request,
-// and Init's failure paths over doubles of the managers. A program of its
-// own: the core's start-up sets process-wide state once.
+// the instrument manager and the database server the start-up makes, and
+// Init's failure paths (the driver manager over a double). A program of
+// its own: the core's start-up sets process-wide state once.
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,10 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
+#include "qk_serv/run_messages.h"
+#include "qk_db/server.h"
+#include "qk_vinst/neighbours.h"
+#include "utilkit/regscan.h"
 #include "views/vcore.h"
 
 namespace {
@@ -26,12 +36,7 @@ using qk::DWORD;
 // answer (its header cannot join this file's).
 constexpr DWORD kBrowserServiceNotLive = 0xE1201003;
 
-// --- Doubles of the managers: what they answer is set per test --------------------------
-struct TInstrumentScript {
-  bool InitOk = true;
-  bool ScanOk = true;
-  int Inits = 0, Scans = 0, Disposed = 0, Ended = 0;
-};
+// --- A double of the driver manager: what it answers is set per test -----------------------
 struct TDriverScript {
   bool InitOk = true;
   bool Changed = false;
@@ -40,26 +45,9 @@ struct TDriverScript {
   std::vector<std::string> Calls;
   int Ended = 0;
 };
-TInstrumentScript gInstruments;
 TDriverScript gDrivers;
 
 void PutText(DWORD high, char* buf, const char* text) { std::strncpy(buf, text, high), buf[high] = 0; }
-
-class CInstrumentDouble : public qk_main::CInstrumentManagerLink {
- public:
-  bool Init(DWORD, char*, DWORD, char*, const char* classMap) override {
-    ++gInstruments.Inits;
-    EXPECT_STREQ("instr.ini", classMap);
-    return gInstruments.InitOk;
-  }
-  bool ScanInstrumentsWriteIni(DWORD high, char* message) override {
-    ++gInstruments.Scans;
-    if (!gInstruments.ScanOk) PutText(high, message, "sken selhal");
-    return gInstruments.ScanOk;
-  }
-  void DisposeData() override { ++gInstruments.Disposed; }
-  void Done() override { ++gInstruments.Ended; }
-};
 
 class CDriverDouble : public qk_main::CDriverManagerLink {
  public:
@@ -77,7 +65,6 @@ class CDriverDouble : public qk_main::CDriverManagerLink {
   void Done() override { ++gDrivers.Ended; }
 };
 
-qk_main::CInstrumentManagerLink* MakeInstrumentDouble() { return new CInstrumentDouble; }
 qk_main::CDriverManagerLink* MakeDriverDouble() { return new CDriverDouble; }
 
 // --- Without a host ------------------------------------------------------------------------
@@ -140,26 +127,49 @@ TEST(CoreEntry, VersionAndRegistryWithoutAConnection) {
 
 // --- A host against the administration server on loopback -------------------------------
 
+namespace fs = std::filesystem;
+
+std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+DWORD ClassHandleOf(const char* name) {
+  return qk_main::PInstrumentManager->GetClassHandle(static_cast<DWORD>(std::strlen(name)), name);
+}
+
+// The run directory of the host is a temporary folder holding one
+// instrument library (the product's folder never gets a class map from a
+// test).
 class CoreHost : public admintest::ServerFixture {
  protected:
   qk_ipc::CClientConnection* client = nullptr;
   char message[256] = {};
   char detail[256] = {};
+  fs::path run;
+  std::string savedRunPath;
 
   void SetUp() override {
     StartServer();
     client = utilkit::StorageNew<qk_ipc::CClientConnection>();
     const w32::sockaddr_in a = Address();
     ASSERT_EQ(0u, client->Init(false, qk_ipc::undefUniqueId, 0, &a, true, true));
-    gInstruments = TInstrumentScript{};
     gDrivers = TDriverScript{};
+    savedRunPath = vcore::RunPath();
+    run = fs::temp_directory_path() / ("qk_core_run_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(run);
+    fs::create_directories(run);
+    fs::copy_file(fs::path(QK_RUN_DIR) / "instr_test_plugins" / "instr_good.so", run / "instr_good.so");
+    vcore::SetRunPath(run.string() + "/");
     qk_main::Init_();
     qk_main::PreInit(nullptr);
     (void)qk_main::TakeLogEntries();
   }
   void TearDown() override {
     qk_main::Done();
-    qk_main::SetInstrumentManagerMaker(nullptr);
     qk_main::SetDriverManagerMaker(nullptr);
     unsetenv("QK_MSGBOX_ANSWERS");
     qk_main::PQK_IPC_Client = nullptr;
@@ -167,6 +177,9 @@ class CoreHost : public admintest::ServerFixture {
       client->Done();
       vwthread::ReleaseStorage(client);
     }
+    vcore::SetRunPath(savedRunPath);
+    std::error_code ec;
+    fs::remove_all(run, ec);
     ServerFixture::TearDown();
   }
   bool Init(qk_ipc::CClientConnection* c) {
@@ -184,6 +197,18 @@ class CoreHost : public admintest::ServerFixture {
                                              type, &value, size));
     return value;
   }
+  // The database server's settings version in the user's registry, or -1.
+  static long long StoredDatabaseVersion() {
+    const std::string path = vcore::GetRegistryIniPath(0);
+    vscan::CRegScannerA s;
+    long long version = -1;
+    DWORD v = 0;
+    if (s.Init(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER) && s.SetSection(BS("Database")) &&
+        s.GetKeyCard(BS("vid"), v))
+      version = v;
+    s.Done();
+    return version;
+  }
 };
 
 TEST_F(CoreHost, ReconfigurationInEitherKeyIsResetAndRescansWithoutAsking) {
@@ -195,10 +220,8 @@ TEST_F(CoreHost, ReconfigurationInEitherKeyIsResetAndRescansWithoutAsking) {
                                                w32::REG_DWORD, &on, sizeof on));
     gDrivers = TDriverScript{};
     gDrivers.Changed = true;
-    gInstruments = TInstrumentScript{};
     setenv("QK_MSGBOX_ANSWERS", "no", 1);  // a question would be answered No: no scan
     qk_main::SetDriverManagerMaker(MakeDriverDouble);
-    qk_main::SetInstrumentManagerMaker(MakeInstrumentDouble);
 
     ASSERT_TRUE(Init(client)) << message;
     EXPECT_TRUE(qk_main::ReconfigurationRequested());
@@ -207,15 +230,11 @@ TEST_F(CoreHost, ReconfigurationInEitherKeyIsResetAndRescansWithoutAsking) {
     EXPECT_EQ(0u, ReadBack(key));  // FALSE written back
     EXPECT_NE(nullptr, qk_main::PProjectManager);
     EXPECT_NE(nullptr, qk_main::GetProjectManager());
-    EXPECT_EQ(1, gInstruments.Inits);
 
     qk_main::Done();
     EXPECT_EQ(nullptr, qk_main::PProjectManager);
     EXPECT_EQ(nullptr, qk_main::GetProjectManager());
-    EXPECT_EQ(nullptr, qk_main::PInstrumentManagerLink);
     EXPECT_EQ(nullptr, qk_main::PDriverManager);
-    EXPECT_EQ(1, gInstruments.Disposed);
-    EXPECT_EQ(1, gInstruments.Ended);
     EXPECT_EQ(1, gDrivers.Ended);
   }
 }
@@ -239,28 +258,75 @@ TEST_F(CoreHost, WithoutTheLaterServicesInitSucceedsAndNamesThem) {
   ASSERT_TRUE(Init(client)) << message;
   EXPECT_FALSE(qk_main::ReconfigurationRequested());
   const std::string missing = qk_main::UnavailableServices();
-  for (const char* what : {"instrument manager", "driver manager", "compiler", "log window"})
+  for (const char* what : {"driver manager", "compiler", "log window"})
     EXPECT_NE(std::string::npos, missing.find(what)) << what;
+  EXPECT_EQ(std::string::npos, missing.find("instrument manager"));
   char notImplemented[256] = {};
   qk_err::GetErrorMessage(0x80004001, 255, notImplemented);
   bool logged = false;
   for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
     if (e.Text == std::string(notImplemented) + ": " + missing) logged = true;
   EXPECT_TRUE(logged);
-  EXPECT_EQ(nullptr, qk_main::PInstrumentManagerLink);
   EXPECT_EQ(nullptr, qk_main::PDriverManager);
   EXPECT_NE(0u, qk_main::QKThreadId);
   EXPECT_EQ(client, qk_main::PQK_IPC_Client);
+}
+
+TEST_F(CoreHost, TheStartUpMakesTheInstrumentManagerTheCompilerReaches) {
+  ASSERT_FALSE(fs::exists(run / "instr.ini"));
+  ASSERT_TRUE(Init(client)) << message;
+  ASSERT_NE(nullptr, qk_main::PInstrumentManager);
+  EXPECT_EQ(static_cast<qk_vinst::IInstrumentManager*>(qk_main::PInstrumentManager), qk_vinst::GetInstrumentManager());
+  // The missing class map was written from the run directory and read.
+  EXPECT_EQ(0u, ReadWholeFile(run / "instr.ini").rfind("virtual instruments INI file\r\n", 0));
+  EXPECT_EQ(qk_main::scPanel, ClassHandleOf("panel"));
+  EXPECT_EQ(12u, ClassHandleOf("gauge"));
+  EXPECT_EQ(12, qk_vinst::GetInstrumentManager()->FindClass(5, "gauge"));
+
+  // The environment's rescan rewrites the map with the same manager.
+  qk_serv::CInstrumentManager* made = qk_main::PInstrumentManager;
+  fs::remove(run / "instr.ini");
+  EXPECT_TRUE(qk_main::InitializeInstrumentManager(sizeof message - 1, message, sizeof detail - 1, detail,
+                                                   &qk_main::PInstrumentManager, true));
+  EXPECT_EQ(made, qk_main::PInstrumentManager);
+  EXPECT_TRUE(fs::exists(run / "instr.ini"));
+
+  qk_main::Done();
+  EXPECT_EQ(nullptr, qk_main::PInstrumentManager);
+  EXPECT_EQ(nullptr, qk_vinst::GetInstrumentManager());
+}
+
+TEST_F(CoreHost, RuntimeMessageTextsLiveFromInitToDone) {
+  // The texts file of the run directory: its first section is current.
+  std::ofstream(run / "qkrunmsg.ini") << "[common]\r\n_OK = Dobre\r\n";
+  ASSERT_TRUE(Init(client)) << message;
+  EXPECT_STREQ("Dobre", qk_main::RunMsgScanner.GetKeyPMsg(3, "_OK", 2, "OK"));
+  qk_main::Done();
+  EXPECT_STREQ("OK", qk_main::RunMsgScanner.GetKeyPMsg(3, "_OK", 2, "OK"));
+}
+
+TEST_F(CoreHost, TheDatabaseServerLivesFromInitToDone) {
+  ASSERT_EQ(nullptr, qk_db::PDBServer);
+  ASSERT_EQ(-1, StoredDatabaseVersion());
+  ASSERT_TRUE(Init(client)) << message;
+  ASSERT_NE(nullptr, qk_db::PDBServer);
+  EXPECT_NE(nullptr, qk_db::PDBServer->GetHWnd());  // its window receives the workers' messages
+  EXPECT_EQ(qk_db::kDefaultTimeoutMs, qk_db::PDBServer->Timeout);
+  EXPECT_FALSE(qk_db::PDBServer->Acting());
+  qk_main::Done();
+  EXPECT_EQ(nullptr, qk_db::PDBServer);
+  EXPECT_EQ(3, StoredDatabaseVersion());  // its settings were written when it ended
 }
 
 TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
   char browserText[256] = {};
   qk_err::GetErrorMessage(kBrowserServiceNotLive, 255, browserText);
   ASSERT_NE(0, browserText[0]);
+  enum TMap { mapNone, mapWithoutBegin, mapUnwritableFolder };
   struct TRow {
     const char* Name;
     bool UnconnectedClient;
-    bool InstrumentInit, InstrumentScan;
+    TMap Map;
     bool DriverInit, DriverChanged;
     const char* Answer;
     bool Result;
@@ -271,23 +337,25 @@ TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
   const std::string drivers = "Správce ovladačů zařízení"_cz;
   const std::string missingDriver = "Ovladač XY chybí"_cz;
   const TRow rows[] = {
-      {"browser error", true, true, true, true, false, nullptr, false, browserText, "", {}},
-      {"instr.ini unusable", false, false, true, true, false, nullptr, false, instrIni, "", {}},
-      {"instr.ini and its scan fail", false, false, false, true, false, nullptr, false, instrIni, "", {}},
-      {"driver manager fails", false, true, true, false, false, nullptr, false, drivers, missingDriver, {"Init"}},
-      {"changes, answered yes", false, true, true, true, true, "yes", true, "", "", {"Init", "Scan"}},
-      {"changes, answered no", false, true, true, true, true, "no", true, "", "", {"Init"}},
+      {"browser error", true, mapNone, true, false, nullptr, false, browserText, "", {}},
+      {"instr.ini missing: written anew", false, mapNone, true, false, nullptr, true, "", "", {"Init"}},
+      {"instr.ini without begin: written anew", false, mapWithoutBegin, true, false, nullptr, true, "", "", {"Init"}},
+      {"instr.ini unusable and its scan fails", false, mapUnwritableFolder, true, false, nullptr, false, instrIni, "",
+       {}},
+      {"driver manager fails", false, mapNone, false, false, nullptr, false, drivers, missingDriver, {"Init"}},
+      {"changes, answered yes", false, mapNone, true, true, "yes", true, "", "", {"Init", "Scan"}},
+      {"changes, answered no", false, mapNone, true, true, "no", true, "", "", {"Init"}},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
-    gInstruments = TInstrumentScript{};
-    gInstruments.InitOk = row.InstrumentInit;
-    gInstruments.ScanOk = row.InstrumentScan;
+    fs::remove(run / "instr.ini");
+    if (row.Map == mapWithoutBegin) std::ofstream(run / "instr.ini") << "instr_good gauge end end.\n";
+    // A folder that does not exist: no map to read, none can be written.
+    vcore::SetRunPath(row.Map == mapUnwritableFolder ? (run / "missing" / "").string() : run.string() + "/");
     gDrivers = TDriverScript{};
     gDrivers.InitOk = row.DriverInit;
     gDrivers.Changed = row.DriverChanged;
     gDrivers.Detail = missingDriver.c_str();
-    qk_main::SetInstrumentManagerMaker(MakeInstrumentDouble);
     qk_main::SetDriverManagerMaker(MakeDriverDouble);
     if (row.Answer != nullptr)
       setenv("QK_MSGBOX_ANSWERS", row.Answer, 1);
@@ -300,11 +368,16 @@ TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
     EXPECT_EQ(row.Message, std::string(message));
     EXPECT_EQ(row.Detail, std::string(detail));
     EXPECT_EQ(row.DriverCalls, gDrivers.Calls);
-    if (std::string(row.Name).rfind("instr.ini", 0) == 0) EXPECT_EQ(2, gInstruments.Inits);
+    if (row.Map == mapWithoutBegin) {
+      EXPECT_EQ(0u, ReadWholeFile(run / "instr.ini").rfind("virtual instruments INI file\r\n", 0));
+      EXPECT_EQ(12u, ClassHandleOf("gauge"));
+    }
 
     // Done after a failure releases what was made and skips the rest.
     qk_main::Done();
     EXPECT_EQ(nullptr, qk_main::PProjectManager);
+    EXPECT_EQ(nullptr, qk_main::PInstrumentManager);
+    EXPECT_EQ(nullptr, qk_db::PDBServer);
     if (unconnected != nullptr) {
       unconnected->Done();
       vwthread::ReleaseStorage(unconnected);

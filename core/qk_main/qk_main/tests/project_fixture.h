@@ -43,11 +43,24 @@ struct TPosted {
   qk::LPARAM LParam;
 };
 
+// A compile error the manager was given: its source position and code.
+struct TCompileErrorAt {
+  qk::INT Position;
+  DWORD Code;
+};
+
 class CProbeManager : public qk_main::CMainProjectManager {
  public:
   std::vector<TPosted> Posted;
   std::vector<std::string> Scanned, Forgotten;
+  std::vector<TCompileErrorAt> CompileErrors;
   bool LocalRange = false;
+
+  void AddCompileError(qk_main::CProjectElement* element, qk::INT position, DWORD code, DWORD labelHigh,
+                       const char* label, DWORD messageHigh, const char* message) override {
+    CompileErrors.push_back(TCompileErrorAt{position, code});
+    qk_main::CMainProjectManager::AddCompileError(element, position, code, labelHigh, label, messageHigh, message);
+  }
 
   qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
     Posted.push_back(TPosted{msg, wParam, lParam});

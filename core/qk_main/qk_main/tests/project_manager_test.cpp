@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "ipclink/sockstart.h"
+#include "../../qk_comp/tests/test_compiler.h"
 #include "project_fixture.h"
 #include "qk_attr/attributes.h"
 #include "qk_err/codes.h"
+#include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
 #include "rtbase/storage.h"
 #include "utilkit/dstring.h"
@@ -362,6 +364,66 @@ TEST_F(ProjectManager, AServerWithoutModuleNameStartsNothing) {
   manager->CreateSection(top, &a);
   EXPECT_EQ(2u, manager->Runnable.count);  // main and the remote section only
   EXPECT_EQ(0u, manager->ErrorCount);      // an informative status is no compile error
+}
+
+TEST_F(ProjectManager, AServerModuleThatCannotStartIsACompileErrorAndTheRestGoesOn) {
+  CLocalModule* top = nullptr;
+  ASSERT_EQ(0u, manager->CreateLocalModule(nullptr, nullptr, 8, "main.qk", top));
+  // A section of no module stands in "l i" under the name "pump", so a
+  // server module of that name cannot be added beside it.
+  CSourceSection shared("pump", kShared);
+  ASSERT_NE(nullptr, manager->CreateSection(nullptr, &shared));
+  CSourceSection a("A", kImported);
+  a.AddServer("127.0.0.1", kImported, "C:\\srv\\pump.qk", 310);
+  a.AddServer("127.0.0.1", kImported, "C:\\srv\\valve.qk", 330);
+  manager->CreateSection(top, &a);
+
+  ASSERT_EQ(1u, manager->CompileErrors.size());
+  EXPECT_EQ(310, manager->CompileErrors[0].Position);
+  EXPECT_TRUE(qk_err::IsError(manager->CompileErrors[0].Code));
+  EXPECT_EQ(1u, manager->ErrorCount);
+  CProjectElement* e = nullptr;
+  EXPECT_EQ(qk_err::ecUnknownModule, manager->IdentifyProjectElement(8, "l i.pump", KindMask(pekLocalModule), e));
+  // The next server of the list was still started.
+  ASSERT_EQ(0u, manager->IdentifyProjectElement(9, "l i.valve", KindMask(pekLocalModule), e));
+  EXPECT_EQ(330, e->DeclarationPosition);
+}
+
+namespace {
+const char kSourceOfTop[] = "settings end_settings;";
+qk_comp::CCompiler* MakeCompilerWithSource() { return new qk_test::CTestCompiler(kSourceOfTop); }
+}  // namespace
+
+TEST_F(ProjectManager, GetSourceTextBufferOnlyForALocalModuleWithItsText) {
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  CLocalModule* bare = nullptr;
+  ASSERT_EQ(0u, manager->CreateLocalModule(nullptr, nullptr, 7, "bare.qk", bare));
+  EXPECT_FALSE(manager->GetSourceTextBuffer(bare, buffer));  // no compiler
+  EXPECT_EQ(nullptr, buffer);
+
+  const TCompilerMaker previous = SetCompilerMaker(MakeCompilerWithSource);
+  CLocalModule* top = nullptr;
+  const DWORD made = manager->CreateLocalModule(nullptr, nullptr, 6, "top.qk", top);
+  SetCompilerMaker(previous);
+  ASSERT_EQ(0u, made);
+  ASSERT_NE(nullptr, top->GetCompiler());
+  ASSERT_TRUE(manager->GetSourceTextBuffer(top, buffer));
+  EXPECT_EQ(top->GetCompiler()->PRootSource, buffer);
+  EXPECT_EQ(sizeof kSourceOfTop - 1, buffer->GetDataSize());
+
+  // A module whose compiler holds no text.
+  top->GetCompiler()->PRootSource = nullptr;
+  EXPECT_FALSE(manager->GetSourceTextBuffer(top, buffer));
+  top->GetCompiler()->PRootSource = buffer;
+
+  CSourceSection sync("S", kShared | kImported);
+  manager->CreateSection(top, &sync);
+  for (CProjectElement* other : {manager->LocalElementOf(&sync), manager->RemoteElementOf(&sync),
+                                 static_cast<CProjectElement*>(nullptr)}) {
+    buffer = nullptr;
+    EXPECT_FALSE(manager->GetSourceTextBuffer(other, buffer));
+    EXPECT_EQ(nullptr, buffer);
+  }
 }
 
 TEST_F(ProjectManager, AccessorsAndNoProjectElementByValue) {

@@ -63,9 +63,9 @@ const char* const kErrLoadComponent = "Nelze zavést DLL knihovnu s komponenty"_
 const char* const kErrNoVersion = "Procedura Version nenalezena v DLL knihovně s virtuálními přístroji"_cz;
 const char* const kErrWrongVersion = "Nesprávná verze DLL knihovny s virtuálními přístroji"_cz;
 const char* const kErrDriverVersion = "Nesprávná verze DLL"_cz;
-// The major versions (high word) of the driver libraries the core binds.
-constexpr DWORD kDriverMajorOld = 3;
-constexpr DWORD kDriverMajorNew = 4;
+// The interface versions (high word of Version) a driver library may have.
+constexpr DWORD kDriverVersionOld = 3;
+constexpr DWORD kDriverVersionCurrent = 4;
 const char* const kErrNoMap = "Nenalezen mapovací soubor virtuálních přístrojů"_cz;
 const char* const kErrNoBegin = "Nenalezeno první klíčové slovo begin"_cz;
 const char* const kErrDuplicate = "Zdvojen identifikátor třídy virtuálního přístroje"_cz;
@@ -132,6 +132,31 @@ T Bind(w32::HMODULE module, const char* name) {
   return reinterpret_cast<T>(reinterpret_cast<void*>(w32::GetProcAddress(module, name)));
 }
 
+// A driver library through the driver binding's component check: its
+// exports, a version of interface 3 or 4 with its description in the
+// detail, then the driver's own check of the core's version.
+bool CheckDriverLibrary(DWORD errorHigh, char* error, DWORD detailHigh, char* detail, DWORD& version,
+                        const std::string& name, w32::HMODULE module, const DWORD (&coreVersion)[8]) {
+  qk_drv::CDriverComponentDLLHelper helper;
+  if (!helper.Init(errorHigh, error, module)) {
+    Put(detailHigh, detail, name);
+    return false;
+  }
+  helper.Version(version);
+  const DWORD major = version >> 16;
+  bool described = false;
+  if (major == kDriverVersionOld || major == kDriverVersionCurrent) {
+    described = helper.GetDriverDescription(detailHigh, detail);
+  } else {
+    Put(detailHigh, detail, name);
+  }
+  if (!described) {
+    Put(errorHigh, error, kErrDriverVersion);
+    return false;
+  }
+  return helper.AbleToRunInThisQK(errorHigh, error, coreVersion[0], coreVersion[1], coreVersion[2]);
+}
+
 }  // namespace
 
 // --- Component libraries ------------------------------------------------------------------
@@ -162,23 +187,9 @@ bool CheckComponentLibrary(DWORD errorHigh, char* error, DWORD detailHigh, char*
     Put(detailHigh, detail, n);
     return false;
   };
-  if (kind == kComponentDrivers) {
-    // A driver library: its component exports, a version 3.x or 4.x, its
-    // description (into the detail), and its own check against the core's
-    // version.
-    qk_drv::CDriverComponentDLLHelper helper;
-    if (!helper.Init(errorHigh, error, module)) return fail(nullptr);
-    helper.Version(version);
-    const DWORD major = version >> 16;
-    if (major != kDriverMajorOld && major != kDriverMajorNew) return fail(kErrDriverVersion);
-    if (!helper.GetDriverDescription(detailHigh, detail)) {
-      Put(errorHigh, error, kErrDriverVersion);
-      return false;
-    }
-    DWORD v[8] = {};
-    qk_main::GetVersion(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-    return helper.AbleToRunInThisQK(errorHigh, error, v[0], v[1], v[2]);
-  }
+  DWORD v[8] = {};
+  qk_main::GetVersion(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  if (kind == kComponentDrivers) return CheckDriverLibrary(errorHigh, error, detailHigh, detail, version, n, module, v);
   if (kind != kComponentInstruments) return true;
   auto versionOf = Bind<TLibVersion>(module, kExportVersion);
   if (!versionOf) return fail(kErrNoVersion);
@@ -187,9 +198,7 @@ bool CheckComponentLibrary(DWORD errorHigh, char* error, DWORD detailHigh, char*
   auto check = Bind<TLibCheck>(module, kExportCheck);
   if (!check) return true;
   char message[kLibErrorHigh + 1] = {};
-  if (check(kLibErrorHigh, message, kCoreVersion[0], kCoreVersion[1], kCoreVersion[2], kCoreVersion[3],
-            kCoreVersion[4]))
-    return true;
+  if (check(kLibErrorHigh, message, v[0], v[1], v[2], v[3], v[4])) return true;
   message[kLibErrorHigh] = 0;
   return fail(message);
 }
@@ -536,6 +545,7 @@ void CInstrumentManager::ReleaseLibrary(TInstrumentLibrary& lib) {
 
 qk_vinst::CInstrument* CInstrumentManager::MakeInstrument(DWORD handle, qk_comp::CCompiler* compiler,
                                                           DWORD& classFlags) {
+  if (compiler == nullptr) compiler = qk_main::PDummyCompiler;
   qk_vinst::CInstrument* instrument = nullptr;
   CInstrumentClassElem* e = nullptr;
   if (!SearchClass(handle, e)) {

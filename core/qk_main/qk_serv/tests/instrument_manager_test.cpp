@@ -12,6 +12,7 @@
 #include "../../qk_comp/tests/section_fixture.h"
 #include "../../qk_comp/tests/test_compiler.h"
 #include "qk/cp1250.h"
+#include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_pal/palette_node.h"
 #include "qk_serv/instrument_library.h"
@@ -218,10 +219,48 @@ TEST_F(InstrumentManagerTest, ComponentChecksOfInstrumentLibraries) {
   EXPECT_STREQ("", error);
 }
 
+TEST_F(InstrumentManagerTest, ComponentChecksOfDriverLibraries) {
+  struct TCase {
+    const char* Library;
+    bool Ok;
+    const char* Error;
+    const char* Detail;  // null: the library's name
+  };
+  const std::string missingExports = std::string("GetDriverInfo, GetDriverInfoW") +
+                                     " procedura nebyla nalezena v souboru "_cz;
+  const TCase cases[] = {
+      {"qkt_drv_narrow", true, "", "Test driver"},
+      {"qkt_drv_wide", true, "", "Test driver"},
+      // The version's high word must be 3 or 4.
+      {"qkt_drv_v5", false, "Nesprávná verze DLL"_cz, nullptr},
+      // The driver's own check refuses the core's version: its message.
+      {"qkt_drv_refuses", false, "built for another core", "Test driver"},
+      // An instrument library has none of the driver exports.
+      {"instr_good", false, missingExports.c_str(), nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Library);
+    const fs::path folder = std::string(c.Library).rfind("qkt_drv", 0) == 0 ? fs::path(QK_RUN_DIR) : run_;
+    const std::string path = (folder / (std::string(c.Library) + ".so")).string();
+    char error[256] = {}, detail[256] = {};
+    w32::HMODULE module = qk_serv::LoadComponentLibrary(255, error, 255, detail, DWORD(path.size()), path.c_str());
+    ASSERT_NE(nullptr, module) << error;
+    DWORD version = 0;
+    EXPECT_EQ(c.Ok, qk_serv::CheckComponentLibrary(255, error, 255, detail, version, DWORD(std::strlen(c.Library)),
+                                                   c.Library, module, qk_serv::kComponentDrivers));
+    EXPECT_STREQ(c.Error, error);
+    EXPECT_STREQ(c.Detail != nullptr ? c.Detail : c.Library, detail);
+    if (c.Ok) EXPECT_EQ(0x40002u, version);
+    w32::FreeLibrary(module);
+  }
+}
+
 // --- Scanning the run directory ----------------------------------------------------------------
 
 TEST_F(InstrumentManagerTest, ScanWritesTheClassMapOfTheRunDirectory) {
   fs::copy_file(fs::path(QK_RUN_DIR).parent_path() / "tests" / "w32_testplugin.so", run_ / "w32_testplugin.so");
+  // A driver library fails the instrument check and stays out of the map.
+  fs::copy_file(fs::path(QK_RUN_DIR) / "qkt_drv_narrow.so", run_ / "qkt_drv_narrow.so");
   std::ofstream(run_ / "notalib.so") << "not a library\n";
   fs::create_directory(run_ / "folder.so");
   EXPECT_TRUE(m_.ScanInstrumentsWriteIni(sizeof error_ - 1, error_));
@@ -239,10 +278,16 @@ TEST_F(InstrumentManagerTest, BuiltinClassesAreMadeByHandle) {
   DWORD flags = 0;
   EXPECT_EQ(nullptr, m_.MakeInstrument(Handle("core"), nullptr, flags));
   EXPECT_EQ(nullptr, m_.MakeInstrument(Handle("iterator"), nullptr, flags));  // no creator registered
+  // Without a compiler the instance gets the core's shared one.
+  qk_test::CTestCompiler shared;
+  qk_comp::CCompiler* const savedShared = qk_main::PDummyCompiler;
+  qk_main::PDummyCompiler = &shared;
   qk_vinst::CInstrument* seq = m_.MakeInstrument(Handle("sequencer"), nullptr, flags);
+  qk_main::PDummyCompiler = savedShared;
   ASSERT_NE(nullptr, seq);
   EXPECT_EQ(qk_serv::kBuiltinMadeFlags, flags);
   EXPECT_EQ(3, seq->ClassHandle);
+  EXPECT_EQ(&shared, seq->PCompiler);
   qk_vinst::DestroyInstrument(seq);
   EXPECT_FALSE(m_.TimerRunning);  // built-in instances hold no library
   EXPECT_EQ(5, m_.SelectorClassHandle());

@@ -10,6 +10,8 @@
 //   TD_NO_DRIVERPROC, TD_MAKE_FAILS, TD_REPLACES (moves the core's string
 //   and buffer addresses), TD_ASKS_LESS (refuses text asking for 100
 //   characters)
+//   TD_VERSION         the version word (default 0x40002)
+//   TD_CHECK_REFUSES   Check refuses every core
 //
 // The driver serves numbered channels: a number channel answers
 // channel * 1000 + the number of the input request cycle, a string channel
@@ -241,17 +243,23 @@ void TakeOutput(TInstance& d, DWORD channel, const TValue& v) {
 // --- Component information ----------------------------------------------------------
 
 TD_EXPORT void TD_NAME(GetDriverInfo)(DWORD high, TChar* buffer) { Put(high, buffer, "Test driver"); }
-TD_EXPORT DWORD TD_NAME(Version)() { return 0x40002; }
+#ifndef TD_VERSION
+#define TD_VERSION 0x40002
+#endif
+TD_EXPORT DWORD TD_NAME(Version)() { return TD_VERSION; }
 #ifdef TD_BOTH_VERSIONS
 TD_EXPORT DWORD VersionW() { return 0x40002; }
 #endif
-TD_EXPORT BOOL TD_NAME(Check)(DWORD high, TChar* error, DWORD major, DWORD minor, DWORD, DWORD ifMajor,
-                              DWORD ifMinor) {
-  // The core names its version (5.2 gives major 0, minor 5).
-  if (ifMajor == qk_drv::kDriverInterfaceMajor && ifMinor >= qk_drv::kDriverInterfaceMinor && (major | minor) != 0)
-    return 1;
+TD_EXPORT BOOL TD_NAME(Check)(DWORD high, TChar* error, DWORD, DWORD, DWORD, DWORD ifMajor, DWORD ifMinor) {
+#ifdef TD_CHECK_REFUSES
+  (void)ifMajor, (void)ifMinor;
+  Put(high, error, "built for another core");
+  return 0;
+#else
+  if (ifMajor == qk_drv::kDriverInterfaceMajor && ifMinor >= qk_drv::kDriverInterfaceMinor) return 1;
   Put(high, error, "interface");
   return 0;
+#endif
 }
 
 // --- Life ---------------------------------------------------------------------------

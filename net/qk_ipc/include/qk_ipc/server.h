@@ -171,14 +171,18 @@ class CFetchConnectionListElem : public qk_ipc::CDataListElem {
   DWORD flags = qk_ipc::ffReachableOnly;
 };
 
-// The registry write being assembled from records 53 and 55.
+// The registry write being assembled from records 53 and 55. It belongs to
+// the connection that began it: records of other connections, handled in
+// between on the same thread, neither add to it nor commit it.
 struct CRegistryOperation {
+  vnet::CBatchConnection* owner = nullptr;
   std::u16string path, name;
   DWORD type = 0;
   std::vector<std::uint8_t> data;
   bool pending = false;   // a 53 was accepted and nothing broke since
   DWORD nextBlock = 1;
   void Reset() {
+    owner = nullptr;
     path.clear();
     name.clear();
     type = 0;

@@ -81,6 +81,7 @@ inline constexpr qk::ULONGLONG kMaxMergerSamples = 0x1000000;
 inline constexpr DWORD mfHookRegistered = 1u << 1;
 
 class CHistoricalValueMerger;
+class CMergerDataGroup;
 
 // The record every reading operation fills: a value with its information
 // (for value kinds 2 and 3 the alarm event or the whole alarm), and the
@@ -100,6 +101,13 @@ class CMergerValueInfo : public CAlarmValueInfo {
   // The base's copy; the element and index too when the source is a
   // merger record.
   void CopyFrom(const qk_expr::CHistoricalValueInfo& source) override;
+  // The same copy from another merger record, taken by every read of the
+  // merger. Records of value kind 1 hold no alarm part: then only the
+  // times, the value, element and index are copied, without the class
+  // checks and text copies of the whole copy.
+  void CopyFromRecord(const CMergerValueInfo& source);
+  // True when the record holds texts, stage values or shared data.
+  bool HasAlarmPart() const;
   // Empties the value before a new one is written into it: released when
   // owned; a record that shares its source's data forgets all of it and
   // owns what is written next.
@@ -144,6 +152,7 @@ class CMergerItem : public vlist::CListElem {
   // Its reading position: the sequential state, the time of its current
   // value, and the look-ahead times of its previous and next values.
   CMergerValueInfo ValueInfo;
+  CMergerDataGroup* Group = nullptr;  // the group whose list holds it
   qk_def::CUTC RangeFrom;
   qk_def::CUTC RangeTo;
 

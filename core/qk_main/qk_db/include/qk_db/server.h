@@ -26,6 +26,7 @@
 
 #include <cstdint>
 
+#include "odbclink/odbc.h"
 #include "qk/types.h"
 #include "utilkit/dstring.h"
 #include "utilkit/tree.h"
@@ -50,6 +51,7 @@ using qk::INT;
 
 class CDatabaseTreeElem;
 class CDBConnection;
+class CDBRecordset;
 
 // State bits of the server.
 inline constexpr DWORD ssConnecting = 1u << 0;
@@ -67,6 +69,19 @@ enum : qk::UINT {
   msgConfirmationFailed = 16026,
   msgConfirmationTimedOut = 16027,
   msgWriteFailed = 16028, // wParam: a vdstr::TDStringA* that the receiver releases
+};
+
+// The ODBC workers' end messages of a read recordset: opened, failed, timed
+// out, and the same of a recordset action. wParam: the recordset's handle.
+inline constexpr qk::UINT kMsgRecordsetKindStep = 10; // between the messages of two request kinds
+enum : qk::UINT {
+  msgRecordsetOpened = odbclink::msgRecordsetBase,
+  msgRecordsetFailed = msgRecordsetOpened + odbclink::kMsgFailedOffset,
+  msgRecordsetTimedOut = msgRecordsetOpened + odbclink::kMsgTimedOutOffset,
+  msgRecordsetActionDone =
+      odbclink::msgRecordsetBase + kMsgRecordsetKindStep * (odbclink::rkRecordsetAction - odbclink::rkOpenRecordset),
+  msgRecordsetActionFailed = msgRecordsetActionDone + odbclink::kMsgFailedOffset,
+  msgRecordsetActionTimedOut = msgRecordsetActionDone + odbclink::kMsgTimedOutOffset,
 };
 
 // Timers: the read timer (armed by ReadRequest) and the history correction.
@@ -90,20 +105,6 @@ inline constexpr double kMsPerDay = 86400000.0;
 inline constexpr DWORD kErrorHigh = 511;
 inline constexpr DWORD kNameHigh = 63;
 inline constexpr DWORD kCredentialHigh = 127;
-
-// The runtime's busy window as the server uses it while it compacts a
-// database. SetBusyInfo installs the window (the runtime, or a test);
-// without one the compaction runs without a window.
-class IBusyInfo {
-public:
-  virtual ~IBusyInfo() = default;
-  virtual void MakeBusyInfo(DWORD high1, const char* line1, DWORD high2, const char* line2) = 0;
-  virtual void SetText2BusyInfo(const char* text) = 0;
-  virtual void UpdateBusyInfo() = 0;
-  virtual void DoneBusyInfo() = 0;
-};
-// Installs the busy window; the previous one is returned.
-IBusyInfo* SetBusyInfo(IBusyInfo* busy);
 
 // The alarm table's descriptor of an alarm section (null when the section
 // has none): the alarm table of the data element module's alarm section,
@@ -147,7 +148,8 @@ public:
   // The connection string of a descriptor (the string is released first).
   virtual bool GetConnectionString(qk_data::CDatabaseDescriptor* descriptor,
                                    vdstr::TDStringA*& text, DWORD high, char* errorText);
-  // Compacts a database file on a thread of its own behind the busy window.
+  // Compacts a database file on a thread of its own behind the runtime's
+  // busy window (qk_serv/busy.h).
   virtual bool CompactDatabase(const char* path, DWORD high, char* errorText);
 
   // Arms the read timer (once) and asks for a read pass on its next tick.
@@ -163,6 +165,9 @@ public:
 
   // The connection of the databases with that handle, null when none.
   CDBConnection* FindConnection(DWORD handle);
+  // The read recordset with that handle on a read connection of the
+  // databases, null when none.
+  CDBRecordset* FindRecordset(DWORD handle);
   // Whether messages are acted upon (connected, not disconnecting).
   bool Acting() const { return (State & (ssConnected | ssDisconnecting)) == ssConnected; }
 
@@ -179,6 +184,8 @@ private:
   void DisposeDatabases();
   void LogConnectionEvent(qk::LPARAM connection, const char* text);
   void LogWriteFailure(vdstr::TDStringA* text, qk::LPARAM connection);
+  // A read recordset's end: handed to its table.
+  void RecordsetNotice(qk::UINT msg, qk::WPARAM handle);
   // A confirmation's completion: the element is notified (kind 6).
   void ConfirmationNotice(qk::UINT msg, qk::WPARAM wParam);
   bool lockReady_ = false;

@@ -34,6 +34,7 @@ namespace qk_db {
 using qk::DWORD;
 
 class CDBConnection;
+class CDBRecordset;
 
 // Table flags.
 inline constexpr DWORD tfHistoryTable = 1u << 0;
@@ -147,6 +148,12 @@ public:
   void AttachElements(bool alarm, CTableTreeElem* table);
   // Releases and frees every write request of both queues.
   void FreeWriteRequests();
+
+  // --- Reads -------------------------------------------------------------------------
+  // The end of a read on the read connection (the worker's message 15124,
+  // 15125 or 15126; any other message is ignored): the recordset is
+  // deleted from the read connection. GUI thread.
+  void RecordsetNotify(qk::UINT msg, CDBRecordset* recordset);
   // The literal of a time stamp, and the UTC and DST bias literals of now.
   std::string StampLiteral(const qk_def::CUTC& time) const;
   std::string BiasLiteral(qk::INT bias) const;

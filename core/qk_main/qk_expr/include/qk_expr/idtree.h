@@ -223,6 +223,9 @@ class CIdSection : public CIdTreeElem {
   DWORD GetIdKind() override;
   // Detaches every listed element, frees the array, then the element's Done.
   void Done() override;
+  // This section as a section of data elements, null for other sections;
+  // asked at every store, where a class check would cost more.
+  virtual CDataElementSection* AsDataElementSection() { return nullptr; }
 
   void AddId(CIdTreeElem* elem);
   void InsertIdIndex(DWORD index, CIdTreeElem* elem);

@@ -89,6 +89,8 @@ class CDataElementSection : public CIdSection {
   qk_def::TValue Arguments[kSectionArgumentCount] = {};
   TParameter Parameters[kSectionArgumentCount] = {};
 
+  CDataElementSection* AsDataElementSection() override { return this; }
+
   CDataElementSection();
 
   // Disposes the common container, the server list and the arguments,

@@ -55,7 +55,7 @@ extern qk_ipc::CClientConnection* PQK_IPC_Client;
 extern qk_net::CNetworkBrowser* PQK_IPC_Browser;
 extern CMainProjectManager* PProjectManager;
 extern qk_comp::CCompiler* PDummyCompiler;
-extern CInstrumentManagerLink* PInstrumentManagerLink;
+// PInstrumentManager: qk_serv/instrument_manager.h.
 extern CDriverManagerLink* PDriverManager;
 extern BYTE TidyBitmaps;
 extern BYTE ShowBubble;
@@ -77,8 +77,6 @@ inline constexpr qk::UINT kMsgBrowserReport = 1542;
 // completes later (WSAEWOULDBLOCK).
 inline constexpr DWORD kBrowserOptions = 63;
 inline constexpr DWORD kBrowserPending = 10035;
-// The instrument class map file.
-inline constexpr char kClassMapFile[] = "instr.ini";
 // The registry value that asks for a reconfiguration, and the key below the
 // settings root that holds it besides the settings path.
 inline constexpr char kReconfigurationValue[] = "Reconfiguration";
@@ -92,10 +90,12 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
           view::CNodeView* background);
 void IDEInitialized(CIDE* ide);
 // Create the manager when *manager is null and initialise it (rescan: the
-// environment's rescan command). Without a maker of the manager they
-// answer true and leave *manager null.
+// environment's rescan command). The instrument manager made here is also
+// the one the compiler and the instruments reach (qk_vinst::
+// SetInstrumentManager). Without a maker of the driver manager
+// InitializeDriverManager answers true and leaves *manager null.
 bool InitializeInstrumentManager(DWORD messageHigh, char* message, DWORD detailHigh, char* detail,
-                                 CInstrumentManagerLink** manager, bool rescan);
+                                 qk_serv::CInstrumentManager** manager, bool rescan);
 bool InitializeDriverManager(DWORD messageHigh, char* message, DWORD detailHigh, char* detail,
                              CDriverManagerLink** manager, bool rescan);
 // Whether the Stop command may be offered (false without a project manager).

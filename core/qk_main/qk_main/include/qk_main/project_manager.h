@@ -25,6 +25,10 @@
 #include "views/view.h"
 #include "w32/sync.h"
 
+namespace qk_expr {
+class CSourceTextBuffer;
+}
+
 namespace qk_main {
 
 // Names of the element tree's sections and the prefix of a local module's
@@ -109,6 +113,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   virtual DWORD OpenLocalServer(DWORD kind, const qk_expr::TStr128_& name, DWORD argument,
                                 CLogInADPHandler* client, CLocalElement** element);
   virtual void SetLocalModuleFilePath(CLocalModule* module, DWORD high, const char* path);
+  // The source text of a local module's compiler (the module's own text);
+  // false for any other element, or without a compiler or text.
+  virtual bool GetSourceTextBuffer(CProjectElement* element, qk_expr::CSourceTextBuffer*& buffer);
   // Adds a named element to the tree's current section and to the
   // runnable list; false (nothing changed) when the tree refuses it.
   bool AddRunnableElement(CProjectElement* element);

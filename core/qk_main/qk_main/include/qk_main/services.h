@@ -1,9 +1,11 @@
 // The long-lived services of other modules that the core's start-up and
-// shut-down create and release: the instrument plug-in manager, the
-// driver library manager, and the compiler of a module (the complete
-// compiler class comes with the application compiler's top level). Each module that provides one enters its maker
-// here; until a maker is entered the service is absent and the core's
-// start-up goes on without it (and names it, see qk_main/core.h).
+// shut-down create and release through a maker: the driver library
+// manager and the compiler of a module (the complete compiler class comes
+// with the application compiler's top level). Each module that provides
+// one enters its maker here; until a maker is entered the service is
+// absent and the core's start-up goes on without it (and names it, see
+// qk_main/core.h). The instrument manager is made by the core itself
+// (qk_serv/instrument_manager.h).
 //
 // Ownership: an object a maker returns belongs to the core from then on;
 // the core ends it with Done and deletes it. Threads: GUI thread.
@@ -21,19 +23,6 @@ namespace qk_main {
 
 using qk::DWORD;
 
-// The instrument plug-in manager as the core drives it.
-class CInstrumentManagerLink {
- public:
-  virtual ~CInstrumentManagerLink() = default;
-  // Reads the class map file; false when it is missing or unusable.
-  virtual bool Init(DWORD messageHigh, char* message, DWORD detailHigh, char* detail, const char* classMapFile) = 0;
-  // Rescans the run directory and rewrites the class map.
-  virtual bool ScanInstrumentsWriteIni(DWORD messageHigh, char* message) = 0;
-  // Releases the instrument libraries.
-  virtual void DisposeData() = 0;
-  virtual void Done() = 0;
-};
-
 // The driver library manager as the core drives it.
 class CDriverManagerLink {
  public:
@@ -49,12 +38,9 @@ using TCompilerMaker = qk_comp::CCompiler* (*)();
 TCompilerMaker SetCompilerMaker(TCompilerMaker maker);
 TCompilerMaker GetCompilerMaker();
 
-using TInstrumentManagerMaker = CInstrumentManagerLink* (*)();
 using TDriverManagerMaker = CDriverManagerLink* (*)();
 // Enter a maker (null: none); the previous one is returned.
-TInstrumentManagerMaker SetInstrumentManagerMaker(TInstrumentManagerMaker maker);
 TDriverManagerMaker SetDriverManagerMaker(TDriverManagerMaker maker);
-TInstrumentManagerMaker GetInstrumentManagerMaker();
 TDriverManagerMaker GetDriverManagerMaker();
 
 }  // namespace qk_main

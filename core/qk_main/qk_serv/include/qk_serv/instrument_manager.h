@@ -93,9 +93,6 @@ using qk::INT;
 inline constexpr DWORD kNoClassHandle = 0xFFFFFFFF;
 inline constexpr char fileInstrIni[] = "instr.ini";
 
-// The version numbers a library's Check receives.
-inline constexpr DWORD kCoreVersion[5] = {4, 0, 0, 0, 0};
-
 // Kinds of component libraries.
 inline constexpr DWORD kComponentInstruments = 1;
 inline constexpr DWORD kComponentDrivers = 2;
@@ -130,7 +127,9 @@ inline constexpr DWORD kErrorHigh = 255;
 w32::HMODULE LoadComponentLibrary(DWORD errorHigh, char* error, DWORD detailHigh, char* detail, DWORD nameHigh,
                                   const char* name);
 // Checks a loaded library of the kind (1 instruments, 2 drivers; any other
-// kind passes); its version goes to version.
+// kind passes); its version goes to version. A library's check receives the
+// core's version numbers (qk_main::GetVersion). A driver library that
+// passes leaves its description in the detail.
 bool CheckComponentLibrary(DWORD errorHigh, char* error, DWORD detailHigh, char* detail, DWORD& version,
                            DWORD nameHigh, const char* name, w32::HMODULE module, DWORD kind);
 

@@ -30,6 +30,8 @@ class CRuntimeMessageScanner {
 
   // Loads the file (again); false when neither directory holds it.
   bool Init();
+  // Releases the texts; every look-up then answers its default.
+  void Done() { Scanner.Done(); }
   // The text of the key in the current section, else the default.
   virtual const char* GetKeyPMsg(DWORD keyHigh, const char* key, DWORD defaultHigh, const char* defaultText);
   // The decimal number stored under the key, else the default.

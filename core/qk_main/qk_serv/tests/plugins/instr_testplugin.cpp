@@ -7,6 +7,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_err/messages.h"
 #include "qk_pal/palette_node.h"
 #include "qk_serv/instrument_library.h"
 #include "qk_vinst/instrument.h"
@@ -27,6 +28,8 @@ constexpr std::uint32_t kIconId = 2;
 // Class flags the library reports.
 constexpr DWORD kGaugeFlags = 0x01000000;
 constexpr DWORD kDialFlags = 0x02000000;
+// The instrument interface version these libraries are built for.
+constexpr DWORD kInstrumentInterface = 5;
 // The environment variable that counts how often the library was loaded.
 constexpr char kLoadCounter[] = "QK_TEST_INSTR_LOADS";
 
@@ -67,17 +70,18 @@ extern "C" {
 __attribute__((visibility("default"))) DWORD Version() { return TEST_VERSION; }
 
 #ifdef TEST_CHECK
-__attribute__((visibility("default"))) BOOL Check(DWORD errorHigh, char* error, DWORD v0, DWORD, DWORD, DWORD,
-                                                  DWORD) {
-  (void)v0;
+// Accepts the core of its instrument interface (the fourth version number),
+// as instrument libraries do; "refuses" was built for a later interface.
+__attribute__((visibility("default"))) BOOL Check(DWORD errorHigh, char* error, DWORD, DWORD, DWORD,
+                                                  DWORD interfaceVersion, DWORD) {
 #ifdef TEST_CHECK_REFUSES
-  const char* text = "Nepřípustná verze API"_cz;
-  rtbase::StrAssign(errorHigh, error, DWORD(std::strlen(text)), text);
-  return 0;
+  constexpr DWORD kBuiltFor = kInstrumentInterface + 1;
 #else
-  (void)errorHigh, (void)error;
-  return v0 == 4;
+  constexpr DWORD kBuiltFor = kInstrumentInterface;
 #endif
+  if (interfaceVersion == kBuiltFor) return 1;
+  rtbase::StrAssign(errorHigh, error, DWORD(std::strlen(qk_err_::_Wrong_API_version)), qk_err_::_Wrong_API_version);
+  return 0;
 }
 #endif
 
