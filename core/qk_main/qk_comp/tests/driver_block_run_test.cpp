@@ -19,6 +19,7 @@
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
 #include "qk_data/communicators.h"
+#include "qk_data/element_services.h"
 #include "qk_drv/driver_abi.h"
 #include "qk_drv_impl/core_driver.h"
 #include "qk_main/core.h"
@@ -119,7 +120,12 @@ class DriverBlockRun : public ::testing::TestWithParam<const char*> {
   fs::path dir_;
   qk_vinst::TErrorRecord error;
 
+  qk_core::CElementServices* previousElements_ = nullptr;
+
   void SetUp() override {
+    // The process's own element services store the channels' values.
+    previousElements_ = qk_core::ElementServices();
+    qk_core::SetElementServices(&qk_data::DataElementServices());
     previous_ = qk_comp::SetModuleServices(&services);
     savedRunPath_ = vcore::RunPath();
     vcore::SetRunPath(std::string(QK_RUN_DIR) + "/");
@@ -135,6 +141,7 @@ class DriverBlockRun : public ::testing::TestWithParam<const char*> {
     manager_->Done();
     delete manager_;
     qk_comp::SetModuleServices(previous_);
+    qk_core::SetElementServices(previousElements_);
     vcore::SetRunPath(savedRunPath_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
