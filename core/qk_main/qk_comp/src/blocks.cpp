@@ -8,12 +8,15 @@
 // leaves the block by throwing CBlockLeft (AbandonBlock, the error limit,
 // a recovery that ran into the end of the text); CompileBlock catches it.
 // Whatever a reader builds is held by an owner that unwinding releases.
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "block_exit.h"
 #include "bounded.h"
+#include "dbgcon/dbgcon.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/data_sections.h"
 #include "qk_comp/instrument_sections.h"
@@ -39,6 +42,7 @@
 #include "qk_vinst/instrument.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
+#include "rtbase/timing.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
 
@@ -74,6 +78,13 @@ constexpr char kReceivers[] = "receivers";
 constexpr char kRun[] = "run";
 constexpr char kRunMinimized[] = "run_minimized";
 constexpr char kUnnamed[] = "unnamed";
+
+// The debug-output lines around the instrument block; the time spent is
+// written in milliseconds with 15 significant digits.
+constexpr char kInstrumentsStartTrace[] = "Start of compile instruments...";
+constexpr char kInstrumentsStopTrace[] = "stop of compile instruments, consumed: ";
+constexpr char kMillisecondsFormat[] = "%.15g";
+constexpr std::size_t kNumberTextSize = 32;
 
 // Scope bits of an imported module's flags word.
 constexpr DWORD kImportScopeMask = 0x60007000;
@@ -726,7 +737,31 @@ void CBlockReader::Application() {
 
 // --- timer, framework, instrument ------------------------------------------------------------
 
+// Writes the instrument block's debug-output lines around its reading:
+// the start line when made, the time spent when left, even by a throw.
+class CInstrumentBlockTrace {
+ public:
+  CInstrumentBlockTrace() : start_(rtbase::ReadCounter()) {
+    dbgcon::WriteStr(kInstrumentsStartTrace);
+    dbgcon::WriteLn();
+  }
+  ~CInstrumentBlockTrace() {
+    char ms[kNumberTextSize];
+    std::snprintf(ms, sizeof ms, kMillisecondsFormat, rtbase::CounterToMsReal(rtbase::ReadCounter() - start_));
+    dbgcon::WriteStr(kInstrumentsStopTrace);
+    dbgcon::WriteStr(ms);
+    dbgcon::WriteLn();
+  }
+  CInstrumentBlockTrace(const CInstrumentBlockTrace&) = delete;
+  CInstrumentBlockTrace& operator=(const CInstrumentBlockTrace&) = delete;
+
+ private:
+  qk::LONGLONG start_;
+};
+
 void CBlockReader::Instruments(bool instrumentBlock) {
+  std::optional<CInstrumentBlockTrace> trace;
+  if (instrumentBlock) trace.emplace();
   MustRead();
   const DWORD flags = instrumentBlock ? kInstrumentBlockReading : kTimerBlockReading;
   const std::string_view end1 = instrumentBlock ? kEndInstrument : kEndTimer;

@@ -2,6 +2,7 @@
 // scan of a source, compile errors and warnings, stop requests and the
 // progress bar.
 #include "qk_comp/compiler.h"
+#include "qk_vinst/description.h"
 #include "bounded.h"
 #include "block_exit.h"
 
@@ -36,6 +37,9 @@ const char* const kBlockWords[kBlockKinds] = {"comment", "directories", "setting
                                               "application", "timer",   "instrument"};
 constexpr char kFrameworkWord[] = "framework";
 constexpr char kClosingPrefix[] = "end_";
+// A timer block closes with either closing word, whichever head opened it
+// (the block reader takes both as well).
+constexpr std::string_view kTimerClosings[] = {"end_timer", "end_framework"};
 // The longest word a scan compares: longer identifiers are no block words.
 constexpr DWORD kScanWordHigh = 15;
 
@@ -46,6 +50,14 @@ INT BlockKindOf(const vtape::TToken& t) {
   for (DWORD k = 0; k < kBlockKinds; ++k)
     if (w == kBlockWords[k]) return INT(k);
   return w == kFrameworkWord ? INT(bkTimer) : -1;
+}
+
+// Whether a word closes the block of the kind being crossed.
+bool Closes(INT kind, const std::string& closing, std::string_view word) {
+  if (kind != INT(bkTimer)) return closing == word;
+  for (std::string_view w : kTimerClosings)
+    if (w == word) return true;
+  return false;
 }
 
 // The first letters of the block words a mask looks for.
@@ -76,6 +88,8 @@ CCompiler::CCompiler() {
 }
 
 CCompiler::~CCompiler() {
+  delete PInstrumentEnumerator;
+  delete PInstrumentInspector;
   FreeSettingsRecord(SettingsRecord, this);
   GlobalTree.DisposeTree();
   if (PComment) rtbase::StorageFree(PComment);
@@ -237,7 +251,7 @@ DWORD CCompiler::ScanBlocks(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextB
     }
     if (t.Kind == vtape::tkEnd) return textEnded();
     if (inside >= 0) {
-      if (t.Kind == vtape::tkIdentifier && closing == std::string_view(t.Text, t.Length)) {
+      if (t.Kind == vtape::tkIdentifier && Closes(inside, closing, std::string_view(t.Text, t.Length))) {
         Blocks[inside].End = start;
         inside = -1;
       }
@@ -260,7 +274,10 @@ DWORD CCompiler::ScanBlocks(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextB
     }
     word.assign(t.Text, t.Length);
     found |= 1u << kind;
-    if (Blocks[kind].Start != -1) {
+    // A block seen by an earlier scan at this very place (the code phase
+    // scans again behind a framework block that did not stop the first
+    // scan) is no redefinition.
+    if (Blocks[kind].Start != -1 && Blocks[kind].Start != start) {
       report(start, section + word + qk_err_::_Section_redefined);
       return srRedefined;
     }

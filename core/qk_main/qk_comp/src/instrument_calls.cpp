@@ -137,7 +137,6 @@ bool CCompiler::RemapMethod(DWORD instrumentId, void* context, DWORD nameHigh, c
 
 bool CCompiler::Call(DWORD instrumentId, void* context, DWORD methodId, qk_def::TValueArray arguments, DWORD count,
                      qk_def::TValue& result, DWORD errHigh, char* errBuf) {
-  (void)count;
   if (errBuf) errBuf[0] = '\0';
   qk_vinst::CInstrument* target =
       Administrator.GetInstrument(INT(instrumentId), static_cast<qk_vinst::CInstrument*>(context), true);
@@ -145,7 +144,9 @@ bool CCompiler::Call(DWORD instrumentId, void* context, DWORD methodId, qk_def::
     CallPut(errHigh, errBuf, qk_err_::_QCLCallError);
     return false;
   }
-  const DWORD code = target->Invoke2(methodId, 0, arguments, result, errHigh, errBuf);
+  // The count travels as the receiver's call flags (an instrument's own
+  // Call hands its flags in this place).
+  const DWORD code = target->Invoke2(methodId, count, arguments, result, errHigh, errBuf);
   if (code == 0) return true;
   if (code == qk_err::ecGenericInvokeFailure) {
     if (!errBuf || !errBuf[0]) CallPut(errHigh, errBuf, qk_err_::_QCLCallError);

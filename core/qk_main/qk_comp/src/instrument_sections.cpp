@@ -15,6 +15,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_messages.h"
 #include "qk_comp/instrument_sections.h"
+#include "qk_comp/kernel_host.h"
 #include "qk_serv/apps.h"
 #include "qk_core/core.h"
 #include "qk_err/messages.h"
@@ -717,6 +718,8 @@ void CCompiler::DeallocateData() {
     delete PCore;
     PCore = nullptr;
   }
+  delete PKernelHost;
+  PKernelHost = nullptr;
   SetBarPosition(0);
   qk_vinst::DestroyInstrument(PRootSequencer);
   PRootSequencer = nullptr;

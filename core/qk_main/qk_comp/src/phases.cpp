@@ -1,20 +1,25 @@
 // The compile phases of a module (CompileData, RemapData, DataSatisfied,
 // CompileCode, RemapCode, FinishBuildCompile, RemapRPC) and its run
 // control (Initialize, Run, Stop, Finalize), with the installed module
-// services that they make their runtime objects through.
+// services that they make their runtime objects through and the kernel's
+// host that hands the module's instruments to the kernel.
 //
 // Each phase records how far the module has come in the engine's mode
 // word (kModeDataDone ... kModeInitialized); a failing phase leaves its
 // message in the caller's error record, position -1 for a summary of the
 // error count.
+#include <algorithm>
 #include <string>
 
 #include "bounded.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_sections.h"
+#include "qk_comp/kernel_host.h"
 #include "qk_comp/messages.h"
 #include "qk_comp/module_services.h"
 #include "qk_core/core.h"
+#include "qk_expr/runtime_links.h"
+#include "qk_expr/section.h"
 #include "qk_data/channel.h"
 #include "qk_err/messages.h"
 #include "qk_err/status.h"
@@ -24,6 +29,7 @@
 #include "qk_sys/scheduler.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
+#include "qk_vinst/kernel_instrument.h"
 #include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
 #include "views/vcore.h"
@@ -41,6 +47,9 @@ using qk_vinst::CInstrument;
 using qk_vinst::TErrorRecord;
 
 constexpr DWORD kMsgHigh = qk_vinst::kErrorTextHigh;
+// Initialize's last stage is what the instruments read as the end of the
+// application's start-up.
+static_assert(kModeInitialized == qk_vinst::kModeStartupOver);
 // The engine mode bit of a data-driven module (the settings set it too).
 constexpr DWORD kDataDrivenMode = 1u << 1;
 // The system instrument's state bit of a data-driven module.
@@ -54,6 +63,8 @@ constexpr DWORD kNoPosition = 0xFFFFFFFF;
 // Sections RemapData walks: imported data-element sections.
 constexpr DWORD kRemapSectionFlags = 32;
 constexpr DWORD kRemapSectionKinds = 0xF00;
+// Scope bits of an imported section whose data stays its own.
+constexpr DWORD kImportedDataKeptApart = qk_expr::scImportedNoBackup1 | qk_expr::scImportedNoBackup2;
 
 // The busy mouse pointer while a phase works.
 class CBusyPointer {
@@ -166,8 +177,9 @@ bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTex
   if (mode & kModeRunBuild) {
     qk_core::CCoreHost* host = services ? services->CoreHost(*this) : nullptr;
     if (!host) return fail(_Internal_error, qk_err::High(_Internal_error));
+    PKernelHost = new CKernelHost(*this, *host);
     PCore = new qk_core::CCore;
-    PCore->Init(host);
+    PCore->Init(PKernelHost);
   } else if (qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager()) {
     // An edit compile: a root sequencer owns the timers, the caller's
     // instrument the module's instruments.
@@ -206,6 +218,8 @@ bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTex
         qk_vinst::DestroyInstrument(made);
       } else {
         PScheduler = scheduler;
+        // The scheduler's repeating timer is off: an infinite step, no second one.
+        scheduler->TimerInfo.SetTimerStep(qk_vinst::kInfiniteStep, qk_vinst::kNoSecondStep, this);
         scheduler->RuntimeIndex = Administrator.Items();
         rtbase::StrAssign(sizeof scheduler->Name.Text - 1, scheduler->Name.Text, qk_err::High(_Scheduler_name),
                           _Scheduler_name);
@@ -263,8 +277,22 @@ void CCompiler::RemapData() {
   qk_expr::TSectionParseData pd;
   qk_expr::CIdSection* section = nullptr;
   for (bool more = frame->Identifiers.GetFirstSectionOfKind(pd, kRemapSectionFlags, kRemapSectionKinds, 0, 0, section);
-       more; more = frame->Identifiers.GetNextSectionOfKind(pd, section))
-    if (auto* data = dynamic_cast<qk_expr::CDataElementSection*>(section)) data->RemapMethods(section);
+       more; more = frame->Identifiers.GetNextSectionOfKind(pd, section)) {
+    auto* data = dynamic_cast<qk_expr::CDataElementSection*>(section);
+    if (!data) continue;
+    data->RemapMethods(section);
+    // Synchronised sections, and imported ones whose data is not kept
+    // apart, take their elements' data from the module they refer to.
+    const DWORD scope = data->Scope;
+    const bool linked = (scope & qk_expr::scImported) &&
+                        ((scope & qk_expr::scExported) || !(scope & kImportedDataKeptApart));
+    if (!linked || !data->PRemoteSection) continue;
+    for (DWORD i = 0; i < data->NumberOfElements(); ++i) {
+      qk_expr::CIdTreeElem* e = data->Slot(i);
+      if (e && (e->GetIdKind() & qk_expr::ikDataElement))
+        data->PRemoteSection->LinkElementData(static_cast<qk_expr::CDataElement*>(e));
+    }
+  }
 }
 
 void CCompiler::DataSatisfied() {
@@ -346,6 +374,8 @@ bool CCompiler::RemapCode(TErrorRecord& error) {
     CreateBar(0, "", 0, "", qk_err::High(_Objects_unit), _Objects_unit, BackgroundViews.count);
     SetBarPosition(0);
     if (PCore) {
+      // The kernel takes the module's instruments as they stand now.
+      PKernelHost->TakeInstruments();
       TErrorRecord core;
       if (!PCore->Initialize(kMsgHigh, core.Message))
         AddCompileError(0, qk_err::High(_Core_label), _Core_label, kMsgHigh, core.Message);
@@ -394,6 +424,35 @@ bool CCompiler::RemapRPC(TErrorRecord& error) {
   if (CompileErrorCount == 0) return true;
   if (!IsTokenForm(PRootSource)) Summary(error, CompileErrorCount);
   return false;
+}
+
+// --- The kernel's host ---------------------------------------------------------------------------
+
+CKernelHost::CKernelHost(CCompiler& compiler, qk_core::CCoreHost& services)
+    : compiler_(compiler), services_(services) {}
+
+CKernelHost::~CKernelHost() = default;
+
+void CKernelHost::TakeInstruments() {
+  instruments_.clear();
+  qk_vinst::CInstrument* i = nullptr;
+  for (bool more = compiler_.Administrator.GetFirst(i); more; more = compiler_.Administrator.GetNext(i))
+    if (i && i->RuntimeIndex >= 0) instruments_.push_back(std::make_unique<qk_vinst::CKernelInstrumentLink>(i));
+}
+
+qk_expr::CExpressionEngine* CKernelHost::Engine() { return &compiler_; }
+
+DWORD CKernelHost::InstrumentCount() {
+  // One activation record per runtime index; the indexes are the places
+  // the instruments took in the administrator, so they normally run
+  // from 0 to the count less one.
+  DWORD records = DWORD(instruments_.size());
+  for (const auto& link : instruments_) records = std::max(records, link->RuntimeIndex() + 1);
+  return records;
+}
+
+qk_core::CKernelInstrument* CKernelHost::Instrument(DWORD ordinal) {
+  return ordinal < instruments_.size() ? instruments_[ordinal].get() : nullptr;
 }
 
 // --- Run control ------------------------------------------------------------------------------------

@@ -93,6 +93,17 @@ std::vector<TCase> Cases() {
          {{bkTimer, 0, At(s, "end_framework")}, {bkConst, At(s, "const"), At(s, "end_const")}}, {}, -1});
   }
   {
+    // Either closing word ends either head of the timer block.
+    const std::string s = "framework f end_timer\nconst c = 1; end_const\n";
+    add({"framework closed by end_timer", s, kScanForCompile, srEnded, (1u << bkTimer) | (1u << bkConst),
+         {{bkTimer, 0, At(s, "end_timer")}, {bkConst, At(s, "const"), At(s, "end_const")}}, {}, -1});
+  }
+  {
+    const std::string s = "const c = 1; end_timer; end_framework";
+    add({"the timer's closing words do not close another block", s, kScanForCompile, srBroken, 1u << bkConst,
+         {{bkConst, 0, -1}}, {{5, "Sekce const je porušena, chybí end_const"_cz}}, srBroken});
+  }
+  {
     const std::string s = "framework f end_framework";
     add({"framework in the code scan", s, kScanForCode, srStopped, 1u << bkTimer, {{bkTimer, 0, -1}}, {},
          srStopped});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,9 +14,13 @@
 #include "../../qk_data/tests/data_fixture.h"
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
+#include "qk_comp/data_sections.h"
 #include "qk_comp/module_services.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
+#include "qk_data/value.h"
+#include "qk_expr/section.h"
+#include "qk_expr/runtime_links.h"
 #include "qk_serv/apps.h"
 #include "qk_serv/sysvars.h"
 #include "section_fixture.h"
@@ -278,14 +283,46 @@ TEST_F(ModuleCompile, DataSectionHeadWithoutSemicolonIsTheFirstElement) {
 }
 
 TEST_F(ModuleCompile, FrameworkClosedByEndTimerIsAccepted) {
-  // The block reader takes either closing word for either head (the block
-  // scan of a whole text still pairs framework with end_framework).
+  // The block reader takes either closing word for either head.
   CModuleCompiler c;
   for (const char* text : {"framework end_timer;", "timer end_framework;", "framework end_framework;"}) {
     c.SetSource(text);
     EXPECT_TRUE(c.CompileBlock(qk_comp::bkTimer, error)) << text << ": " << error.Message;
   }
   EXPECT_TRUE(c.Errors.empty());
+  // So does the scan of the whole text: the module compiles through both
+  // phases, the block behind the framework found.
+  const std::pair<const char*, const char*> texts[] = {
+      {"framework sequencer f; end_sequencer; end_timer;\ninstrument runner a; end_runner; end_instrument;", "f"},
+      {"timer sequencer t; end_sequencer; end_framework;\ninstrument runner a; end_runner; end_instrument;", "t"}};
+  for (const auto& [text, timer] : texts) {
+    SCOPED_TRACE(text);
+    CModuleCompiler whole;
+    ASSERT_TRUE(whole.Data(text, kEdit, error)) << error.Message;
+    ASSERT_TRUE(whole.CompileCode(error)) << error.Message << (whole.Errors.empty() ? "" : whole.Errors[0].Text);
+    EXPECT_TRUE(whole.Errors.empty());
+    for (const char* name : {timer, "a"})
+      EXPECT_NE(whole.Administrator.GetInstrumentByName(qk_comp::kInstrumentNameHigh, name), nullptr) << name;
+  }
+}
+
+TEST_F(ModuleCompile, InstrumentBlockWritesItsTimeToTheDebugOutput) {
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("instrument runner a; end_runner; end_instrument;", kEdit, error)) << error.Message;
+  std::vector<std::string> lines;
+  {
+    qk_core_test::TTraceCapture trace;
+    ASSERT_TRUE(c.CompileCode(error)) << error.Message;
+    lines = trace.Lines();
+  }
+  const std::string stop = "stop of compile instruments, consumed: ";
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Start of compile instruments...");
+  ASSERT_EQ(lines[1].compare(0, stop.size(), stop), 0) << lines[1];
+  char* end = nullptr;
+  const std::string ms = lines[1].substr(stop.size());
+  const double spent = std::strtod(ms.c_str(), &end);
+  EXPECT_TRUE(end && *end == '\0' && spent >= 0) << lines[1];
 }
 
 TEST_F(ModuleCompile, SecondBlockOfAKindStopsTheDataPhase) {
@@ -375,6 +412,64 @@ TEST_F(ModuleCompile, SystemVariableManagerFailureFailsTheDataPhase) {
   EXPECT_STREQ(error.Message, "system variables refused");
 }
 
+// The project manager's record of an imported section, noting the
+// elements linked to its module's data.
+class CModImportRecord : public qk_expr::CRemoteSectionLink {
+ public:
+  std::vector<std::string> Linked;
+  bool IsConnected() override { return false; }
+  INT CurrentServerItem() override { return -1; }
+  bool CurrentServer(qk_expr::TServerDescription&) override { return false; }
+  DWORD dbGetHistoricalValue(qk_expr::CDataElement*, qk_def::TValue*, INT, DWORD, const qk_def::CUTC&,
+                             qk_expr::TSequentialState*, DWORD&, qk_expr::CHistoricalValueInfo*) override {
+    return qk_err::ecDBNoData;
+  }
+  bool LinkElementData(qk_expr::CDataElement* element) override {
+    char name[64] = "";
+    element->GetId(sizeof name - 1, name);
+    Linked.push_back(name);
+    return true;
+  }
+};
+
+TEST_F(ModuleCompile, RemapDataLinksTheElementsOfImportedSectionsToTheirModule) {
+  using namespace qk_expr;
+  struct TCase {
+    const char* Name;
+    DWORD Scope;
+    bool Linked;
+  } cases[] = {
+      {"imported", scImported, true},
+      {"imported, its data kept apart (as constructed)", kInitialScope | scImported, false},
+      {"imported, its data kept apart (the other bit)", scImported | scImportedNoBackup1, false},
+      {"synchronised", kInitialScope | scImported | scExported, true},
+      {"exported only", scExported, false},
+      {"private", 0, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    CModuleCompiler c;
+    auto* section = dynamic_cast<CDataElementSection*>(c.GlobalTree.AddSection(0, skFilterByKind, qk_comp::kSectionVar, 3, "imp"));
+    ASSERT_NE(section, nullptr);
+    section->Scope = k.Scope;
+    CModImportRecord record;
+    section->PRemoteSection = &record;
+    c.Element<qk_data::CVariable>(section, "a", qk_def::vtLongReal);
+    c.Element<qk_data::CVariable>(section, "b", qk_def::vtBoolean);
+    c.RemapData();
+    const std::vector<std::string> expected = k.Linked ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{};
+    EXPECT_EQ(record.Linked, expected);
+    section->PRemoteSection = nullptr;
+  }
+  // A section without its record links nothing and fails nothing.
+  CModuleCompiler c;
+  auto* section = dynamic_cast<CDataElementSection*>(c.GlobalTree.AddSection(0, skFilterByKind, qk_comp::kSectionVar, 3, "imp"));
+  ASSERT_NE(section, nullptr);
+  section->Scope = scImported;
+  c.Element<qk_data::CVariable>(section, "a", qk_def::vtLongReal);
+  c.RemapData();
+}
+
 // --- Run control ---------------------------------------------------------------------------------
 
 TEST_F(ModuleCompile, EveryFailingInstrumentIsReportedInEachPassAndTheRunStillGoesOn) {
@@ -429,6 +524,11 @@ TEST_F(ModuleCompile, RunCompileThroughInitializeRunStopAndFinalize) {
       << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
   ASSERT_NE(c.PCore, nullptr);
   EXPECT_EQ(c.Flags & 0xFFFF000, qk_comp::kModeDataDone);
+  // The scheduler's own repeating timer is switched off.
+  ASSERT_NE(c.PScheduler, nullptr);
+  EXPECT_EQ(c.PScheduler->TimerInfo.Kind(), qk_vinst::tfPresent | qk_vinst::tfTimeStep);
+  EXPECT_EQ(c.PScheduler->TimerInfo.Step, qk_vinst::kInfiniteStep);
+  EXPECT_EQ(c.PScheduler->TimerInfo.Step2, qk_vinst::kNoSecondStep);
   c.RemapData();
   c.DataSatisfied();
   ASSERT_TRUE(c.CompileCode(error)) << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);

@@ -51,6 +51,11 @@ class CTestSequencer : public CKitInstrument, public qk_vinst::ITimerOwner {
     Ring.insert(at, sub);
     sub->ISetTOwner(this);
   }
+  bool ITimedEnumerate(DWORD& cursor, CInstrument*& sub) override {
+    if (cursor >= Ring.size()) return false;
+    sub = Ring[cursor++];
+    return true;
+  }
   void IForget(CInstrument* sub) override {
     const auto at = std::find(Ring.begin(), Ring.end(), sub);
     if (at == Ring.end()) return;
@@ -85,10 +90,23 @@ class CTestSelector : public CTestSequencer, public qk_vinst::ISelector {
     return true;
   }
   qk_vinst::CLastListElem* GetCurrentCase() override { return Current; }
-  void SetCase(qk_vinst::CLastListElem* c) override { Current = c; }
+  bool SetCase(qk_vinst::CLastListElem* c) override {
+    Current = c;
+    return c != nullptr;
+  }
   void IRegisterSort(CInstrument* sub) override {
     CTestSequencer::IRegisterSort(sub);
     CaseOf[sub] = Current == &Cases[0] ? "fast" : "slow";
+  }
+  // Case by case: the ring of "fast", then that of "slow".
+  bool ITimedEnumerate(DWORD& cursor, CInstrument*& sub) override {
+    std::vector<CInstrument*> order;
+    for (const char* c : {"fast", "slow"})
+      for (CInstrument* r : Ring)
+        if (CaseOf[r] == c) order.push_back(r);
+    if (cursor >= order.size()) return false;
+    sub = order[cursor++];
+    return true;
   }
 };
 
@@ -171,6 +189,11 @@ class CSectionManager : public qk_vinst::IInstrumentManager {
   }
   void DoneInstrument(INT) override { ++Ended; }
   INT SelectorClassHandle() override { return FindClass(8, "selector"); }
+  bool GetClassName(INT handle, DWORD high, char* name) override {
+    if (handle < 0 || size_t(handle) >= Classes.size()) return false;
+    rtbase::StrAssign(high, name, DWORD(Classes[handle].Name.size()), Classes[handle].Name.c_str());
+    return true;
+  }
 };
 
 // One section as ReadInstrument gave it back.

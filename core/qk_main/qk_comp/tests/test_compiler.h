@@ -4,9 +4,8 @@
 // CTestCompiler compiles a text in memory (a link buffer on its source
 // stack), records compile errors and warnings (position, name, text, code)
 // instead of handing them to a project manager unless told to hand them
-// over, reads constant expressions with the compiler's own readers, and
-// answers failure for the operations of the compiler that are not built
-// yet (the instrument text round trip and source generation). CTestScheduler answers event procedure ids from a table keyed by
+// over, and reads constant expressions with the compiler's own readers.
+// CTestScheduler answers event procedure ids from a table keyed by
 // section and name and records every question.
 #pragma once
 
@@ -207,43 +206,6 @@ class CTestCompiler : public qk_comp::CCompiler {
   void AddCompileWarningCode(INT position, DWORD code) override {
     if (HandOver) return CCompiler::AddCompileWarningCode(position, code);
     Warnings.push_back({Where(position), "", CodeText(code), code});
-  }
-
-  // The rest of the compiler is not built by this double: each operation
-  // answers failure with the text below and changes nothing.
-  static constexpr char kNotInDouble[] = "not in the test compiler";
-  static bool No(DWORD high, char* errorText) {
-    if (errorText) rtbase::StrAssign(high, errorText, sizeof kNotInDouble - 1, kNotInDouble);
-    return false;
-  }
-  bool WriteInstrument(DWORD h, char* e, qk_vinst::CInstrument*, DWORD) override { return No(h, e); }
-  bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord&, qk_expr::CSourceTextBuffer*, bool, DWORD, DWORD,
-                                qk_vinst::CInstrument*&) override {
-    return false;
-  }
-  bool WriteInstrumentToBuffer(DWORD h, char* e, qk_expr::CSourceTextBuffer*&, bool, qk_vinst::CInstrument*,
-                               DWORD) override {
-    return No(h, e);
-  }
-  bool ReadInstrumentFromText(qk_vinst::TErrorRecord&, dv_note::CTextView*, bool, DWORD, DWORD,
-                              qk_vinst::CInstrument*&) override {
-    return false;
-  }
-  bool WriteInstrumentToText(DWORD h, char* e, dv_note::CTextView*, bool, qk_vinst::CInstrument*, DWORD) override {
-    return No(h, e);
-  }
-  void ActivateInspector(vlist::CList*, view::CEventHandler*, bool, DWORD) override {}
-  bool UpdateInstrument(qk_vinst::TErrorRecord&, DWORD, qk_vinst::CInstrument*, qk_vinst::CInstrument*,
-                        qk_vinst::CInstrument*&, DWORD) override {
-    return false;
-  }
-  bool GetInstrumentClone(DWORD h, char* e, qk_vinst::CInstrument*&, qk_vinst::CInstrument*, bool) override {
-    return No(h, e);
-  }
-  bool GenerateBlock(DWORD h, char* e, DWORD) override { return No(h, e); }
-  bool Generate(DWORD h, char* e, DWORD, qk_expr::CSourceTextBuffer*) override { return No(h, e); }
-  bool ConvertTextToTokens(DWORD h, char* e, qk_expr::CSourceTextBuffer*, qk_expr::CSourceTextBuffer*) override {
-    return No(h, e);
   }
 
  private:

@@ -1,8 +1,11 @@
-// A compiled module on the running kernel: a timer block with a 100 ms
-// timer and an instrument timed by it, read by the compiler (timers,
-// registration with the timer, the kernel's timed list), then run by the
-// kernel with its timing thread on real clocks. The instrument counts its
-// activations; after about a second it has counted one per period.
+// A compiled module on the running kernel, on real clocks. First a timer
+// block with a 100 ms timer and an instrument timed by it, read by the
+// compiler (timers, registration with the timer, the kernel's timed list)
+// and run by the kernel's timing thread; the instrument counts its
+// activations. Then a whole module through every phase and its run
+// control: a 100 ms instrument whose compiled OnActivate procedure adds
+// one to a module variable; after about a second the variable holds one
+// per period.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,9 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "../../qk_core/tests/core_fixture.h"
+#include "../../qk_data/tests/data_fixture.h"
 #include "qk_comp/instrument_sections.h"
+#include "qk_comp/module_services.h"
 #include "qk_core/core.h"
 #include "qk_core/host.h"
+#include "qk_serv/apps.h"
+#include "qk_serv/sysvars.h"
+#include "qk_vinst/error_record.h"
 #include "rtbase/timing.h"
 #include "section_fixture.h"
 #include "views/view.h"
@@ -194,6 +203,128 @@ TEST(CompiledModuleTiming, InstrumentOfA100msTimerIsActivatedEveryPeriod) {
 
   core.Done();
   c.Kernel.clear();
+}
+
+// --- A whole module with a counting procedure ---------------------------------------------------
+
+class CCountingSysVars : public qk_serv::CSysVarManager {
+ public:
+  void GetSysVar(qk_expr::CDataElement*, qk_def::TValue& value) override { value.Type = qk_def::vtNotAValue; }
+  bool SetSysVar(qk_expr::CDataElement*, qk_def::TValue) override { return false; }
+};
+
+class CCountingApps : public qk_serv::CAppManager {
+ public:
+  bool MakeApplication(DWORD, const char*, DWORD, const char*, const qk_serv::TAppRect&, bool, bool, DWORD,
+                       char*) override {
+    return true;
+  }
+};
+
+// The services of a module without drivers: the kernel's host gives the
+// settings and the step's time variables.
+class CCountingServices : public qk_comp::IModuleServices {
+ public:
+  CCountingServices() { previous_ = qk_comp::SetModuleServices(this); }
+  ~CCountingServices() override { qk_comp::SetModuleServices(previous_); }
+  qk_core_test::TTestHost Host;
+
+  qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler&, qk_vinst::TErrorRecord&) override {
+    return new CCountingSysVars;
+  }
+  qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CCountingApps; }
+  qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return &Host; }
+  bool GetDriverLibrary(DWORD, const char*, DWORD&) override { return false; }
+  DWORD CheckDriverParameters(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char*, DWORD,
+                              const char*, DWORD, char*) override {
+    return qk_comp::dcNoDriver;
+  }
+  void BindDriver(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char*, DWORD, const char*,
+                  bool) override {}
+  void RunDriver(qk_data::CDriversTreeElem&) override {}
+  void StopDriver(qk_data::CDriversTreeElem&) override {}
+
+ private:
+  qk_comp::IModuleServices* previous_ = nullptr;
+};
+
+// The module's compiler: it makes its own scheduler, reads its source
+// from a buffer of its own and reads a global variable's value.
+class CCountingModule : public qk_test::CDataCompiler {
+ public:
+  CCountingModule() { PScheduler = nullptr; }
+  ~CCountingModule() override { Clear(); }
+
+  bool Data(const std::string& text, qk_vinst::TErrorRecord& error) {
+    text_ = text;
+    source_.Init(text_.data(), DWORD(text_.size()));
+    return CompileData(error, qk_comp::kModeRunBuild, &source_, nullptr);
+  }
+  double Real(const std::string& name) {
+    auto* e = dynamic_cast<qk_expr::CDataElement*>(Resolve(name));
+    if (!e) return -1;
+    qk_def::TValue v{};
+    e->GetValueIndex(v, qk_expr::kWholeElement, 0, nullptr);
+    const double r = v.Type == qk_def::vtLongReal ? v.LongReal : -1;
+    qk_def::DoneValue(&v);
+    return r;
+  }
+  std::string FirstError() const { return Errors.empty() ? std::string() : Errors[0].Text; }
+
+ private:
+  std::string text_;
+  qk_comp::CLinkBuffer source_;
+};
+
+TEST(CompiledModuleTiming, ProcedureOfA100msInstrumentCountsEveryPeriod) {
+  CSectionManager manager;
+  manager.Classes.push_back({"system", [] { return new CTestCalc; }, 0});
+  manager.Classes.push_back({"i ARCHIVING SCHEDULER", [] { return new qk_test::CTestScheduler; }, 0});
+  manager.Classes.push_back({"counter", [] { return new CKitInstrument; }, 0});
+  CCountingServices services;
+  CCountingModule c;
+  qk_vinst::TErrorRecord error;
+  ASSERT_TRUE(c.Data("var n : real; end_var;\n"
+                     "instrument\n"
+                     "  counter ticks;\n"
+                     "    timer = 0.1;\n"
+                     "    procedure OnActivate(); begin n = n + 1 end_procedure;\n"
+                     "  end_counter;\n"
+                     "end_instrument;\n",
+                     error))
+      << error.Message << c.FirstError();
+  c.RemapData();
+  c.DataSatisfied();
+  ASSERT_TRUE(c.CompileCode(error)) << error.Message << c.FirstError();
+  ASSERT_TRUE(c.RemapCode(error)) << error.Message << c.FirstError();
+  ASSERT_TRUE(c.RemapRPC(error)) << error.Message << c.FirstError();
+  ASSERT_TRUE(c.Initialize(error)) << error.Message << c.FirstError();
+  ASSERT_EQ(c.Real("n"), 0.0);
+  w32::SetEvent(view::IdleEvent);
+  char text[256] = "";
+  ASSERT_TRUE(c.Run(sizeof text - 1, text)) << text;
+
+  // About a second of run, counted on this thread from the first count
+  // (the instrument is activated at the start of the run, then once a
+  // period): every period that passed has been counted (missed ones are
+  // caught up), and never more than the periods begun.
+  constexpr LONGLONG kPeriod = 100;
+  LONGLONG first = -1;
+  const auto runFor = [&] { return LONGLONG(rtbase::TickCount64()) - first; };
+  ASSERT_TRUE(PumpKernelUntil(20000, [&] {
+    if (first < 0 && c.Real("n") >= 1) first = LONGLONG(rtbase::TickCount64());
+    return first >= 0 && runFor() >= 1000;
+  })) << "counted " << c.Real("n");
+  const LONGLONG passed = runFor() / kPeriod;
+  EXPECT_TRUE(PumpKernelUntil(20000, [&] { return c.Real("n") >= double(passed); }))
+      << c.Real("n") << " counted after " << passed << " periods";
+  const double counted = c.Real("n");
+  const LONGLONG begun = runFor() / kPeriod + 1;
+  EXPECT_LE(counted, double(begun + 1));
+  EXPECT_GE(counted, double(passed));
+
+  c.Stop(0);
+  c.Finalize(0);
 }
 
 }  // namespace

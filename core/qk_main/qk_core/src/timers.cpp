@@ -146,6 +146,19 @@ void CCore::SetTimerStep(DWORD index, DWORD period, DWORD offset, bool locked) {
 
 void CCore::StopTimerStep(DWORD index, bool locked) { SetTimerStep(index, kNoLimitToo, kNoLimitToo, locked); }
 
+bool CCore::GetTimerStep(DWORD index, DWORD& period, DWORD& offset) {
+  if (!Records || index >= InstrumentCount) return false;
+  LockFlags();
+  const TActivationRecord& r = Records[index];
+  const bool on = (r.Flags & arRepeating) != 0;
+  if (on) {
+    period = r.RPeriod == kNever ? kNoLimit : static_cast<DWORD>(r.RPeriod);
+    offset = r.ROffset == kNever ? kNoLimitToo : static_cast<DWORD>(r.ROffset);
+  }
+  UnlockFlags();
+  return on;
+}
+
 void CCore::SetRepeatTiming(DWORD index, TActivationRecord& r, LONGLONG now, LONGLONG dayTime, LONGLONG dayOffset,
                             DWORD period, DWORD offset) {
   const bool timedListEmpty = TimedHead == -1;

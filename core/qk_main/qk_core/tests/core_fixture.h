@@ -481,6 +481,10 @@ class TTraceCapture {
     std::lock_guard g(lock_);
     return lines_.size();
   }
+  std::vector<std::string> Lines() {
+    std::lock_guard g(lock_);
+    return lines_;
+  }
 
  private:
   bool was_;

@@ -4,6 +4,7 @@
 // qk_data/communicators.h).
 #include <cstring>
 
+#include "qk_comp/compiler.h"
 #include "qk_data/channel.h"
 #include "qk_data/communicators.h"
 #include "qk_drv/driver.h"

@@ -17,12 +17,6 @@ namespace {
 
 using namespace qk_data;
 
-TValue Bool(bool b) {
-  TValue v{};
-  qk_def::SetValueBoolean(&v, b);
-  return v;
-}
-
 // State bits of the four limits.
 constexpr DWORD LwRisen = 0x1, LwActive = 0x2, LwFinished = 0x4;
 constexpr DWORD HwRisen = 0x20, HwActive = 0x40, HwFinished = 0x80;

@@ -30,6 +30,12 @@ inline TValue Num(double x) {
   return v;
 }
 
+inline TValue Bool(bool b) {
+  TValue v{};
+  qk_def::SetValueBoolean(&v, b);
+  return v;
+}
+
 inline TValue Str(const char* s) {
   TValue v{};
   qk_def::SetValueString(&v, DWORD(std::strlen(s)), s);

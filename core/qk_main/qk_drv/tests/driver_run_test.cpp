@@ -55,6 +55,7 @@ struct TDrvRun {
   CChannel* in = nullptr;
   CChannel* out = nullptr;
 
+  qk_core::CElementServices* previousServices = nullptr;
   explicit TDrvRun(const char* libName) {
     lib = w32::LoadLibraryA((w32::RunDirectory() + "/../bin/" + libName + ".so").c_str());
     EXPECT_NE(nullptr, lib);
@@ -62,6 +63,7 @@ struct TDrvRun {
     delete drv->PDriver;
     drv->PDriver = driver;
     s = c.Section("io");
+    previousServices = qk_core::ElementServices();
     qk_core::SetElementServices(&services);
     EXPECT_EQ(0u, drv->CreateRunData());
     comm = dynamic_cast<CDriverCommunicator*>(drv->PCommunicator);
@@ -77,7 +79,7 @@ struct TDrvRun {
     for (CChannel* ch : {in, out}) ch->DestroyRunData();
     driver->Done();
     drv->DestroyRunData();
-    qk_core::SetElementServices(nullptr);
+    qk_core::SetElementServices(previousServices);  // the tests after it keep the installed services
     c.GlobalTree.DisposeTree();
     if (lib) w32::FreeLibrary(lib);
   }

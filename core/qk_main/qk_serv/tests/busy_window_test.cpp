@@ -16,6 +16,8 @@
 
 namespace {
 
+using qk::DWORD;
+
 class BusyWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -104,7 +106,7 @@ TEST_F(BusyWindow, ASecondOpeningKeepsTheFirstTexts) {
 TEST_F(BusyWindow, FramesAdvanceAtMostEveryTwoHundredMilliseconds) {
   qk_serv::MakeBusyInfo("t", "x");
   qk_serv::CBusyInfoView* v = display_->Window()->PView;
-  DWORD steps = 0, last = v->Frame;
+  qk::DWORD steps = 0, last = v->Frame;
   const std::int64_t start = vtest::NowMs();
   while (vtest::NowMs() - start < 1000) {
     qk_serv::UpdateBusyInfo();

@@ -15,6 +15,7 @@
 #include "qk_main/session.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/messages.h"
+#include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 
 namespace qk_vinst {
@@ -24,7 +25,20 @@ namespace {
 // The attributes an instrument may have read for it before its action.
 constexpr DWORD kReadableAttributes[] = {30,  34,  37,  40,  41,  43,  44,  45,  46,  53,  54,  56,  78,  94,  97,
                                          98,  103, 106, 109, 112, 123, 124, 125, 126, 127, 128, 129, 142, 143};
-constexpr DWORD kAttributeByte = 0xFF;
+
+// A data-driven instrument that is ready hears about changes of what it reads.
+constexpr DWORD kNotifiedStates = sfReady | sfDataDriven;
+// A communicated element that is an array.
+constexpr DWORD kCommunicatedArray = qk_expr::dkReadableOnDemand | qk_expr::dkArray;
+// What the engine may find in an index expression for the instrument to
+// prepare its input after its procedures: elements of local sections that
+// are no variables, constants of global sections, and the invariant bit.
+constexpr DWORD kIndexWithoutOwnData = 0x10003;
+
+// A procedure is being read outside the data-driven activation.
+bool ReadingProcedureOnly(DWORD optionFlags) {
+  return (optionFlags & ofReadingProcedure) && !(optionFlags & ofReadingDataDrivenActivate);
+}
 
 bool Readable(DWORD attribute) {
   return std::find(std::begin(kReadableAttributes), std::end(kReadableAttributes), attribute) !=
@@ -46,24 +60,26 @@ DWORD AccessAttribute(const qk_expr::TDELongHandle& reference) {
 void CInstrument::AddToDataElementList(DWORD flags, qk_expr::CDataElement* element, DWORD attribute,
                                        qk_expr::TExprTreeRecord* indexExpr) {
   if (!element) return;
-  const DWORD attr = attribute & kAttributeByte;
+  const DWORD attr = attribute & deAttributeMask;
   // Elements that need not be read before the action: while a procedure
   // is read outside the data-driven activation, written ones, whole
   // arrays, and attributes that cannot be requested.
-  const bool inProcedure = (OptionFlags & ofReadingProcedure) && !(OptionFlags & ofReadingDataDrivenActivate);
-  const bool notRead = inProcedure || (flags & deWriteOnly) || ((flags & deRead) && element->IsArray() && !indexExpr) ||
-                       (attr != 0 && !Readable(attr));
+  const bool notRead = ReadingProcedureOnly(OptionFlags) || (flags & deWriteOnly) ||
+                       ((flags & deRead) && element->IsArray() && !indexExpr) || (attr != 0 && !Readable(attr));
   if (notRead)
     flags |= deNotBeforeAction;
   else
     flags &= ~deNotBeforeAction;
-  flags &= ~kAttributeByte;
+  flags &= ~deAttributeMask;
   // Items of an array are listed once per index expression; any other
   // element once.
   if (!element->IsArray()) {
     for (vlist::CListElem* e = DataElementList.first; e; e = e->next) {
       auto* d = static_cast<CDataElementListElem*>(e);
-      if (d->PElement != element || (d->Flags & kAttributeByte) != attr) continue;
+      if (d->PElement != element || (d->Flags & deAttributeMask) != attr) continue;
+      // An element first listed as written only is read now: it may have
+      // to tell the instrument about its changes.
+      if (!(d->Flags & deRead)) RegisterForChanges(element, flags, attr);
       if ((d->Flags | flags) & deRead) {
         const bool bothSkip = (d->Flags & deNotBeforeAction) && (flags & deNotBeforeAction);
         d->Flags = ((d->Flags | flags) & ~deNotBeforeAction) | (bothSkip ? deNotBeforeAction : 0);
@@ -78,6 +94,24 @@ void CInstrument::AddToDataElementList(DWORD flags, qk_expr::CDataElement* eleme
   d->PElement = element;
   d->IndexExpr = indexExpr;
   DataElementList.Append(d);
+  // A communicated array item whose index the engine can tell without the
+  // instrument's own data: the instrument prepares its input after its
+  // procedures.
+  if (!(StateFlags & sfPrepareAfterProcedures) && !(OptionFlags & ofReadingProcedure) &&
+      (element->Kind & kCommunicatedArray) == kCommunicatedArray && indexExpr && PCompiler) {
+    DWORD info = 0;
+    PCompiler->GetExpressionInfo(indexExpr, info, nullptr);
+    if (!(info & ~kIndexWithoutOwnData)) StateFlags |= sfPrepareAfterProcedures;
+  }
+  RegisterForChanges(element, flags, attr);
+}
+
+void CInstrument::RegisterForChanges(qk_expr::CDataElement* element, DWORD flags, DWORD attribute) {
+  if ((StateFlags & kNotifiedStates) != kNotifiedStates || ReadingProcedureOnly(OptionFlags) || !(flags & deRead) ||
+      attribute != 0 || (InstrumentOptions & ioNoNotification))
+    return;
+  qk_expr::CIdSection* section = element->GetSourceSection2();
+  if (section && (section->Kind & qk_expr::skGlobal)) element->RegisterInstrumentToNotify(this);
 }
 
 // --- The kit ------------------------------------------------------------------------------------
@@ -175,5 +209,19 @@ void CInstrument::GetDataElement(const qk_expr::TDELongHandle& reference, qk_exp
 }
 
 bool CInstrument::AccessAllowed() { return qk_comp::EvaluateAccess(PACL, ACLCount, qk_main::LoginLevel); }
+
+bool CInstrument::GetDataElementName(const qk_expr::TDELongHandle& reference, DWORD high, char* buf) {
+  if (!PCompiler) {
+    rtbase::StrAssign(high, buf, 0, "");
+    return false;
+  }
+  return PCompiler->GetDataElementName(reference, high, buf);
+}
+
+void CInstrument::GetConstName(DWORD constRef, DWORD high, char* buf) {
+  rtbase::StrAssign(high, buf, 0, "");
+  if (qk_expr::CDataElement* constant = PCompiler ? PCompiler->ConstantElement(constRef) : nullptr)
+    constant->GetDisplayName(high, buf);
+}
 
 }  // namespace qk_vinst

@@ -10,6 +10,7 @@
 
 #include "qk_comp/acl.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/instrument_messages.h"
 #include "qk_core/core.h"
 #include "qk_err/messages.h"
 #include "qk_expr/convert.h"
@@ -308,6 +309,28 @@ DWORD CInstrument::Invoke2(DWORD methodId, DWORD callFlags, qk_def::TValue* argu
                            DWORD errHigh, char* errText) {
   (void)callFlags;
   return Invoke(methodId, arguments, result, errHigh, errText) ? 0 : qk_err::ecGenericInvokeFailure;
+}
+
+bool CInstrument::RemapMethod(DWORD errHigh, char* err, DWORD receiver, DWORD nameHigh, const char* name,
+                              const DWORD* argumentTypes, DWORD argumentCount, DWORD& callKind, bool tryFirstForm,
+                              DWORD& methodId, DWORD sigHigh, char* signature) {
+  if (!PCompiler) {
+    rtbase::StrAssign(errHigh, err, qk_err::High(qk_comp_::_Internal_error_RemapMethod),
+                      qk_comp_::_Internal_error_RemapMethod);
+    return false;
+  }
+  return PCompiler->RemapMethod(receiver, this, nameHigh, name, argumentTypes, argumentCount, callKind, tryFirstForm,
+                                methodId, sigHigh, signature, errHigh, err);
+}
+
+bool CInstrument::Call(DWORD receiver, DWORD methodId, qk_def::TValue* arguments, DWORD callFlags,
+                       qk_def::TValue& result, DWORD errHigh, char* err) {
+  if (!PCompiler) {
+    rtbase::StrAssign(errHigh, err, qk_err::High(qk_err_::_QCLCallError), qk_err_::_QCLCallError);
+    return false;
+  }
+  // The compiler hands the call flags on to the receiver's Invoke2.
+  return PCompiler->Call(receiver, this, methodId, arguments, callFlags, result, errHigh, err);
 }
 
 bool CInstrument::InvokeEventProcedure(DWORD event, qk_def::TValue* arguments, bool report) {

@@ -8,6 +8,7 @@
 
 #include "qk_comp/acl.h"
 #include "qk_comp/compiler.h"
+#include "qk_core/core.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_expr/engine.h"
@@ -23,6 +24,10 @@ namespace qk_vinst {
 namespace {
 
 IInstrumentManager* g_manager = nullptr;
+
+// The core option under which it keeps every instrument's timing in its
+// activation records (the same bit applies the absolute timers' correction).
+constexpr DWORD kCoreKeepsInstrumentTiming = qk_core::ooApplyACorrection;
 
 }  // namespace
 
@@ -130,19 +135,6 @@ void DestroyInstrument(CInstrument* instrument) {
   delete instrument;
 }
 
-void CInstrument::NewRect(const view::TRect& rect) {
-  view::CNodeView::NewRect(rect);
-  // Position is kept relative to the origin: the view's place plus the
-  // origin (for an instrument in its own window the window moves instead).
-  if (!(StateFlags & sfInWindow)) {
-    Position.x = Rect.x + GetOriginX();
-    Position.y = Rect.y + GetOriginY();
-  }
-}
-
-void CInstrument::InstrumentShow() { Show(); }
-void CInstrument::InstrumentHide() { Hide(); }
-
 void CInstrument::Blink(bool on) {
   if (on)
     StateFlags |= sfBlinkOn;
@@ -151,13 +143,16 @@ void CInstrument::Blink(bool on) {
 }
 
 bool CInstrument::GetCurrentTimingInfo(DWORD& step, DWORD& step2) {
-  if (!(TimerInfo.Flags & tfPresent)) return false;
-  if (TimerInfo.Flags & tfTimeStep) {
-    step = TimerInfo.Step;
-    step2 = TimerInfo.Step2;
-    return true;
-  }
-  return PTOwner ? PTOwner->GetCurrentTimingInfo(step, step2) : false;
+  qk_core::CCore* core = PCompiler ? PCompiler->PCore : nullptr;
+  if (!(StateFlags & sfReady) || !core || !(TimerInfo.Flags & tfPresent)) return false;
+  if (!(TimerInfo.Flags & tfTimeStep)) return PTOwner ? PTOwner->GetCurrentTimingInfo(step, step2) : false;
+  // The core keeps the timer the instrument runs with (its methods may
+  // have changed it since the section was read).
+  if (core->Options.load() & kCoreKeepsInstrumentTiming)
+    return RuntimeIndex >= 0 && core->GetTimerStep(DWORD(RuntimeIndex), step, step2);
+  step = TimerInfo.Step;
+  step2 = TimerInfo.Step2;
+  return true;
 }
 
 void CInstrument::PushStackFrame(bool activate) {
@@ -188,62 +183,6 @@ bool CInstrument::GetWinTitle(DWORD high, char* text) {
   else
     rtbase::StrAssign(high, text, sizeof Name.Text - 1, Name.Text);
   return true;
-}
-
-namespace {
-
-bool Refuse(DWORD high, char* err, DWORD textHigh, const char* text) {
-  rtbase::StrAssign(high, err, textHigh, text);
-  return false;
-}
-
-}  // namespace
-
-bool CInstrument::IAbleToRegister(CInstrument* subordinate, DWORD high, char* err) {
-  using namespace qk_vinst_;
-  if (InstrumentOptions & ioPanel) {
-    if (subordinate->InstrumentOptions & ioTimer)
-      return Refuse(high, err, qk_err::High(_Timer_in_panel), _Timer_in_panel);
-    if (InstrumentOptions & ioAcceptsPanels) {
-      if (!(subordinate->InstrumentOptions & ioPanel)) return true;
-      for (CInstrument* o = this; o; o = o->PVOwner)
-        if (o == subordinate)
-          return Refuse(high, err, qk_err::High(_Owning_panel_as_subordinate), _Owning_panel_as_subordinate);
-      return true;
-    }
-    if (subordinate->StateFlags & sfInWindow)
-      return Refuse(high, err, qk_err::High(_Panel_refuses_windows), _Panel_refuses_windows);
-    return true;
-  }
-  if (InstrumentOptions & ioTimer) {
-    if (!(subordinate->InstrumentOptions & ioTimer)) return true;
-    for (CInstrument* o = this; o; o = o->PTOwner)
-      if (o == subordinate)
-        return Refuse(high, err, qk_err::High(_Owning_timer_as_subordinate), _Owning_timer_as_subordinate);
-    return true;
-  }
-  return Refuse(high, err, qk_err::High(_Neither_timer_nor_panel), _Neither_timer_nor_panel);
-}
-
-bool CInstrument::IEnumerate(DWORD& cursor, CInstrument*& instrument) {
-  const auto& children = Children();
-  if (cursor == 0xFFFFFFFF) return false;
-  for (DWORD i = cursor; i < children.size(); ++i) {
-    view::CView* v = children[i];
-    CInstrument* found = nullptr;
-    if (v->Options & view::ofInstrument) found = static_cast<CInstrument*>(v);
-    if (found) {
-      instrument = found;
-      cursor = i + 1;
-      return true;
-    }
-  }
-  cursor = 0xFFFFFFFF;
-  return false;
-}
-
-bool CInstrument::ITestPosition(const TPoint& point) {
-  return point.x >= 0 && point.y >= 0 && point.x < Rect.w && point.y < Rect.h;
 }
 
 void CInstrument::AddLogMessage(DWORD kind, bool flag, DWORD high, const char* text) {

@@ -34,5 +34,6 @@ QK_RECORD(_Internal_MarkDataElementIndex, "Internal error -- MarkDataElementInde
 QK_RECORD(_Internal_MarkDataElement, "Internal error -- MarkDataElement");
 QK_RECORD(_Internal_MarkRangeIndex, "Internal error -- MarkRangeIndex");
 QK_RECORD(_Internal_MarkRange, "Internal error -- MarkRange");
+QK_RECORD(_Expected_identifier_end, "Očekáván identifikátor end;");
 
 }  // namespace qk_vinst_

@@ -279,11 +279,7 @@ bool CInstrument::ReadProcedureInternal(DWORD high, char* err, DWORD nameHigh, c
   if (!(StateFlags & sfReady) && PCompiler->PSourceText) {
     const DWORD end = GetCurrentTapeReaderOffset();
     const DWORD stop = end >= kEndProcedureLength ? end - kEndProcedureLength : end;
-    if (stop > textStart) {
-      std::string text(stop - textStart, '\0');
-      if (PCompiler->PSourceText->GetSourceText(textStart, DWORD(text.size()), text.data()))
-        procedure->SetSourceText(text.data(), DWORD(text.size()));
-    }
+    if (stop > textStart) procedure->SetSourceText(PCompiler->PSourceText, textStart, stop - textStart);
   }
   if (!ReadToken(high, err, t, false)) return RecoverToEndProcedure(this, high, err);
   if (t.Kind != vtape::tkSemicolon) {

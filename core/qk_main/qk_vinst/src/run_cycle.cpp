@@ -10,6 +10,7 @@
 #include "qk_core/core.h"
 #include "qk_err/messages.h"
 #include "qk_expr/element.h"
+#include "qk_expr/notifier.h"
 #include "qk_main/log.h"
 #include "qk_proc/parameters.h"
 #include "qk_proc/procedure.h"
@@ -43,10 +44,6 @@ constexpr DWORD kCoreNoBatches = 1u << 21;
 constexpr DWORD kLogCategory = 1;
 // A data element whose value comes from a communication.
 constexpr DWORD kCommunicated = qk_expr::dkReadableOnDemand;
-// The index of a whole scalar element.
-constexpr INT kWholeElement = 0x7FFFFFFF;
-// An attribute number in the low byte of a list element's flags.
-constexpr DWORD kListAttributeByte = 0xFF;
 // The prefix of procedure names that look like event procedures.
 constexpr char kEventPrefix[] = "On";
 
@@ -187,7 +184,7 @@ void CInstrument::Prepare(DWORD reasons) {
     if (d->Flags & deNotBeforeAction) continue;
     qk_expr::CDataElement* element = d->PElement;
     if (!element || !(d->Flags & deRead) || !(element->Kind & kCommunicated)) continue;
-    INT index = kWholeElement;
+    INT index = qk_expr::kWholeElement;
     if (element->IsArray()) {
       if (!d->IndexExpr) continue;
       qk_def::TValue v{};
@@ -197,7 +194,7 @@ void CInstrument::Prepare(DWORD reasons) {
       qk_def::DoneValue(&v);
       if (!ok) continue;
     }
-    element->MarkIndex(index, d->Flags & kListAttributeByte, this);
+    element->MarkIndex(index, d->Flags & deAttributeMask, this);
   }
   StateFlags |= sfPrepared;
 }
@@ -300,6 +297,36 @@ void CInstrument::Stop(bool failure) {
   qk_def::SetValueBoolean(&flag, failure);
   InvokeEventProcedure(kEventTerminate, &flag, false);
   qk_def::DoneValue(&flag);
+}
+
+// --- Notifications and called methods ---------------------------------------------------------------
+
+void CInstrumentDENotifyReceiver::StartDENotifying(qk_expr::TDENotifyKind kind, bool immediate, void* data) {
+  PInstrument->StartDENotifying(kind, immediate, data);
+}
+
+void CInstrumentDENotifyReceiver::DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) {
+  PInstrument->DENotify(kind, element, data);
+}
+
+void CInstrumentDENotifyReceiver::DENotified(qk_expr::TDENotifyKind kind) { PInstrument->DENotified(kind); }
+
+DWORD CInstrument::RegisterDENReceiver(DWORD kind, bool bySection, void* element, const char* longName,
+                                       const char* text, DWORD anyMask, DWORD noneMask, DWORD allMask) {
+  if (!PCompiler) return qk_expr::kNoReceiver;
+  return PCompiler->RegisterDENReceiver(kind, &DENotifyReceiver, bySection, element, longName, text, anyMask,
+                                        noneMask, allMask);
+}
+
+void CInstrument::ForgetDENReceiver(DWORD& handle) {
+  if (PCompiler)
+    PCompiler->ForgetDENReceiver(handle);
+  else
+    handle = qk_expr::kNoReceiver;
+}
+
+DWORD CInstrument::RegisterInternallyCalledMethod(DWORD receiver, DWORD sigHigh, const char* signature) {
+  return PCompiler ? PCompiler->RegisterCalledMethod(receiver, sigHigh, signature) : 0;
 }
 
 // --- Requests of the runtime core ------------------------------------------------------------------

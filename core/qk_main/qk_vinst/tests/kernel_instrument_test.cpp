@@ -142,4 +142,58 @@ TEST_F(KernelInstrumentRun, BlinkRatesAreClampedAndRegisteredWithTheCore) {
   compiler.PCore = nullptr;
 }
 
+// The timing an instrument reports: none unless it is ready, has a kernel
+// and a timer; an own step as the kernel keeps it while running (changed
+// by the timer methods), none when the kernel's timer is off; a named
+// timer's through its owner.
+TEST_F(KernelInstrumentRun, CurrentTimingComesFromTheKernelsRecord) {
+  instrument.PCompiler = &compiler;
+  instrument.RuntimeIndex = 0;
+  instrument.TimerInfo.SetTimerStep(500, qk_vinst::kNoSecondStep, nullptr);
+  DWORD step = 0, step2 = 0;
+  EXPECT_FALSE(instrument.GetCurrentTimingInfo(step, step2));  // not ready
+  instrument.StateFlags |= qk_vinst::sfReady;
+  EXPECT_FALSE(instrument.GetCurrentTimingInfo(step, step2));  // no kernel
+  core.Init(&runHost);
+  core.ResolveAllLists();
+  char err[256] = {};
+  ASSERT_TRUE(core.Initialize(255, err)) << err;
+  compiler.PCore = &core;
+  // The run as its start leaves it: running, the day clock based.
+  core.ChangeFlags(qk_core::cfThreadStarted | qk_core::cfRunning, 0);
+  core.DayOffset = 0;
+  core.SetTimerStep(0, 250, 100, false);
+  ASSERT_TRUE(instrument.GetCurrentTimingInfo(step, step2));
+  EXPECT_EQ(step, 250u);
+  EXPECT_EQ(step2, 100u);
+  core.SetTimerStep(0, 300, qk_core::kNoLimitToo, false);
+  ASSERT_TRUE(instrument.GetCurrentTimingInfo(step, step2));
+  EXPECT_EQ(step, 300u);
+  EXPECT_EQ(step2, qk_vinst::kNoSecondStep);
+  core.StopTimerStep(0, false);
+  EXPECT_FALSE(instrument.GetCurrentTimingInfo(step, step2));
+  // Without the kernel keeping instrument timing, the timer record answers.
+  core.Options.fetch_and(~qk_core::ooApplyACorrection);
+  ASSERT_TRUE(instrument.GetCurrentTimingInfo(step, step2));
+  EXPECT_EQ(step, 500u);
+  EXPECT_EQ(step2, qk_vinst::kNoSecondStep);
+  // A named timer answers through its owner.
+  qk_proc_test::CProcInstrument owner;
+  owner.PCompiler = &compiler;
+  owner.StateFlags |= qk_vinst::sfReady;
+  owner.TimerInfo.SetTimerStep(40, 10, nullptr);
+  CKernelCountingInstrument timed;
+  timed.PCompiler = &compiler;
+  timed.StateFlags |= qk_vinst::sfReady;
+  timed.TimerInfo.SetTimerName(5, "clock");
+  timed.TimerInfo.Flags = qk_vinst::tfPresent;
+  EXPECT_FALSE(timed.GetCurrentTimingInfo(step, step2));  // not bound to its owner yet
+  timed.PTOwner = &owner;
+  ASSERT_TRUE(timed.GetCurrentTimingInfo(step, step2));
+  EXPECT_EQ(step, 40u);
+  EXPECT_EQ(step2, 10u);
+  timed.PTOwner = nullptr;
+  compiler.PCore = nullptr;
+}
+
 }  // namespace

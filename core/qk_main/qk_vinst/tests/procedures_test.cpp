@@ -100,9 +100,10 @@ TEST(InstrumentProcedures, OrderClashesAndDroppedProcedures) {
                                       qk_proc_::_Expected_declaration}))
       << t.Message;
   EXPECT_EQ(t.inst.Flag, 1);  // read on behind them
-  // The procedure keeps its source text while the instrument is not ready.
+  // The procedure keeps its source text while the instrument is not ready
+  // (without the blanks that end it).
   const qk_proc::CProcedure* plain = t.inst.Element(4)->Procedure;
-  EXPECT_EQ(std::string(plain->Frame.SourceText, plain->Frame.SourceLength), " begin ");
+  EXPECT_EQ(std::string(plain->Frame.SourceText, plain->Frame.SourceLength), " begin");
   // The method dispatch names a procedure's decoration by its object.
   char signature[128] = "";
   EXPECT_TRUE(t.inst.GetProcedureSignature(t.inst.Element(3)->Procedure, 127, signature));

@@ -12,10 +12,14 @@
 
 #include "../../qk_proc/tests/procedure_fixture.h"
 #include "qk_comp/acl.h"
+#include "qk_comp/administrator.h"
+#include "qk_expr/notifier.h"
+#include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_main/log.h"
 #include "qk_vinst/messages.h"
 #include "qk_vinst/methods.h"
+#include "rtbase/str.h"
 
 namespace {
 
@@ -44,6 +48,15 @@ class CCycleInstrument : public CProcInstrument {
   void InstrumentSetValue(const qk_def::TValue& value, bool, bool, bool) override {
     Value = qk_expr::ValueToLongReal(value);
   }
+  // The notifications heard, as "start", "notify <element> <data>" and "done".
+  std::vector<std::string> Heard;
+  void StartDENotifying(DWORD kind, bool, void*) override { Heard.push_back("start " + std::to_string(kind)); }
+  void DENotify(DWORD kind, qk_expr::CDataElement* element, void* data) override {
+    char name[64] = "";
+    element->GetId(sizeof name - 1, name);
+    Heard.push_back("notify " + std::to_string(kind) + " " + name + " " + static_cast<const char*>(data));
+  }
+  void DENotified(DWORD kind) override { Heard.push_back("done " + std::to_string(kind)); }
 };
 
 class CRecordingHook : public CActionHook {
@@ -242,6 +255,130 @@ TEST(InstrumentDataElements, ListEntriesAndPrepareMarks) {
   t.inst.FreeExpression(second);
 }
 
+// Whether the element keeps the instrument among those it activates on change.
+bool ActivatesOnChange(qk_expr::CDataElement* element, CInstrument* instrument) {
+  if (!element->PReceivers) return false;
+  for (DWORD i = 0; i < element->PReceivers->Count; ++i)
+    if (element->PReceivers->Items[i] == instrument) return true;
+  return false;
+}
+
+TEST(InstrumentDataElements, ReadElementsOfNotifyingSectionsActivateADataDrivenInstrument) {
+  constexpr DWORD kReadable = 30;  // an attribute that can be requested
+  struct TCase {
+    const char* Name;
+    DWORD State, Options, InstrumentOptions;
+    bool GlobalSection;
+    DWORD Flags, Attribute;
+    bool Registered;
+  } cases[] = {
+      {"read by a ready data-driven instrument", sfReady | sfDataDriven, 0, 0, true, deRead, 0, true},
+      {"written only", sfReady | sfDataDriven, 0, 0, true, deWriteOnly, 0, false},
+      {"an attribute", sfReady | sfDataDriven, 0, 0, true, deRead, kReadable, false},
+      {"not data-driven", sfReady, 0, 0, true, deRead, 0, false},
+      {"not ready", sfDataDriven, 0, 0, true, deRead, 0, false},
+      {"in a procedure", sfReady | sfDataDriven, ofReadingProcedure, 0, true, deRead, 0, false},
+      {"in the data-driven activation", sfReady | sfDataDriven, ofReadingProcedure | ofReadingDataDrivenActivate, 0,
+       true, deRead, 0, true},
+      {"a class that wants no notification", sfReady | sfDataDriven, 0, ioNoNotification, true, deRead, 0, false},
+      {"a local section", sfReady | sfDataDriven, 0, 0, false, deRead, 0, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TCycle t;
+    if (k.GlobalSection) t.c.Global->Kind |= qk_expr::skGlobal;
+    t.inst.StateFlags |= k.State;
+    t.inst.OptionFlags |= k.Options;
+    t.inst.InstrumentOptions |= k.InstrumentOptions;
+    CTestData* d = t.c.AddReal("d", 1);
+    t.inst.AddToDataElementList(k.Flags, d, k.Attribute, nullptr);
+    EXPECT_EQ(ActivatesOnChange(d, &t.inst), k.Registered);
+  }
+  // An element first listed as written only registers when it is read.
+  TCycle t;
+  t.c.Global->Kind |= qk_expr::skGlobal;
+  t.inst.StateFlags |= sfReady | sfDataDriven;
+  CTestData* w = t.c.AddReal("w", 1);
+  t.inst.AddToDataElementList(deWriteOnly, w, 0, nullptr);
+  EXPECT_FALSE(ActivatesOnChange(w, &t.inst));
+  t.inst.AddToDataElementList(deRead, w, 0, nullptr);
+  EXPECT_TRUE(ActivatesOnChange(w, &t.inst));
+  EXPECT_EQ(w->PReceivers->Count, 1u);
+  t.inst.AddToDataElementList(deRead, w, 0, nullptr);  // already read: once only
+  EXPECT_EQ(w->PReceivers->Count, 1u);
+}
+
+TEST(InstrumentDataElements, ConstantIndexOfACommunicatedArrayPreparesAfterTheProcedures) {
+  struct TCase {
+    const char* Name;
+    const char* Index;
+    DWORD Options;
+    bool Communicated;
+    bool After;
+  } cases[] = {
+      {"a constant index", "1", 0, true, true},
+      {"an index read from a variable", "y", 0, true, false},
+      {"in a procedure", "1", ofReadingProcedure, true, false},
+      {"an array that is not communicated", "1", 0, false, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TCycle t;
+    std::vector<qk_def::TValue> values(3);
+    for (auto& v : values) qk_def::SetValueLongReal(&v, 0);
+    CTestData* arr = t.c.Add("arr", qk_def::vtLongReal, std::move(values), true,
+                             qk_proc_test::kVariable | (k.Communicated ? qk_expr::dkReadableOnDemand : 0));
+    qk_expr::TExprTreeRecord* index = nullptr;
+    t.Expression(k.Index, index, qk_def::vtLongReal);
+    ASSERT_NE(index, nullptr);
+    t.inst.OptionFlags |= k.Options;
+    t.inst.AddToDataElementList(deRead, arr, 0, index);
+    EXPECT_EQ((t.inst.StateFlags & sfPrepareAfterProcedures) != 0, k.After);
+    t.inst.FreeExpression(index);
+  }
+}
+
+TEST(InstrumentDataElements, ElementAndConstantNames) {
+  TCycle t;
+  char name[64] = "x";
+  EXPECT_TRUE(t.inst.GetDataElementName(qk_expr::DEToLongHandle(t.y), sizeof name - 1, name));
+  EXPECT_STREQ(name, "y");
+  CProcCompiler other;
+  CTestData* foreign = other.AddReal("f", 3);
+  EXPECT_FALSE(t.inst.GetDataElementName(qk_expr::DEToLongHandle(foreign), sizeof name - 1, name));
+  // A literal has no constant's name; a named constant gives its own.
+  t.inst.GetConstName(qk_comp::kLiteral, sizeof name - 1, name);
+  EXPECT_STREQ(name, "");
+  CTestData* limit = t.c.AddReal("limit", 10);
+  t.inst.GetConstName(t.c.ConstantReference(limit), sizeof name - 1, name);
+  EXPECT_STREQ(name, "limit");
+}
+
+TEST(InstrumentNotifications, AReceiverHearsItsElementUntilForgotten) {
+  TCycle t;
+  CTestData* other = t.c.AddReal("other", 2);
+  DWORD handle = t.inst.RegisterDENReceiver(qk_expr::denkValues, false, t.y, nullptr, nullptr, 0, 0, 0);
+  ASSERT_NE(handle, qk_expr::kNoReceiver);
+  char data[] = "payload";
+  const auto burst = [&] {
+    t.c.StartDENotifying(qk_expr::denkValues, false, nullptr);
+    t.c.DENotify(qk_expr::denkValues, t.y, data);
+    t.c.DENotify(qk_expr::denkValues, other, data);
+    t.c.DENotified(qk_expr::denkValues);
+  };
+  burst();
+  EXPECT_EQ(t.inst.Heard, (std::vector<std::string>{"start 1", "notify 1 y payload", "done 1"}));
+  t.inst.ForgetDENReceiver(handle);
+  EXPECT_EQ(handle, qk_expr::kNoReceiver);
+  t.inst.Heard.clear();
+  burst();
+  EXPECT_TRUE(t.inst.Heard.empty());
+  // Without a compiler nothing is registered.
+  CCycleInstrument lone;
+  EXPECT_EQ(lone.RegisterDENReceiver(qk_expr::denkValues, false, t.y, nullptr, nullptr, 0, 0, 0),
+            qk_expr::kNoReceiver);
+}
+
 TEST(InstrumentDataElements, WritesDuringStartupFollowOutputAction) {
   TCycle t;
   t.inst.StartupFlags = suCallProcedures | suOutputNone;
@@ -415,6 +552,74 @@ TEST(InstrumentMethods, InstrumentsCallEachOther) {
                                                  qk_vinst_::_Recursive_call_ignored});
   EXPECT_EQ(t.inst.StackDepth, 0);
   EXPECT_EQ(other.StackDepth, 0);
+  t.c.Administrator.RemoveInstrument(&other);
+  t.c.Administrator.RemoveInstrument(&t.inst);
+}
+
+// A module as another module's administrator sees it: procedure names
+// called there are registered with its remote-call handler.
+class CCalledModule : public qk_comp::IModuleLink {
+ public:
+  std::vector<std::string> Methods;
+  DWORD Answer = 0;
+  qk_comp::CInstrumentAdministrator* GetAdministrator() override { return nullptr; }
+  void GetModuleId(DWORD high, char* buf) override { rtbase::StrAssign(high, buf, 5, "plant"); }
+  CInstrument* GetCallHandler() override { return nullptr; }
+  DWORD AddMethod(DWORD high, const char* name) override {
+    Methods.emplace_back(name, rtbase::StrLength(high, name));
+    return Answer;
+  }
+};
+
+// Plug-in code calls another instrument by name: the method looked up in
+// any signature form, then called with this instrument as the caller; a
+// method of a remote receiver is registered with its module.
+TEST(InstrumentMethods, PluginCodeRemapsAndCallsAReceiversMethod) {
+  constexpr DWORD kAnyForm = 13;  // the compiler tries every signature form
+  TCycle t;
+  CCycleInstrument other;
+  std::snprintf(other.Name.Text, sizeof other.Name.Text, "%s", "Other");
+  t.c.Administrator.AddInstrument(&other);
+  t.c.Administrator.AddInstrument(&t.inst);
+  t.Read(other, "procedure Twice(x : real) : real; begin return x * 2 end_procedure;");
+  other.RemapRPC();
+  INT receiver = qk_comp::rhNone;
+  ASSERT_TRUE(t.c.Administrator.GetReceiverHandle(5, "Other", true, receiver));
+  const DWORD types[] = {qk_def::vtLongReal};
+  DWORD kind = kAnyForm, id = 0;
+  char err[256] = "", signature[128] = "";
+  ASSERT_TRUE(t.inst.RemapMethod(sizeof err - 1, err, DWORD(receiver), 5, "Twice", types, 1, kind, true, id,
+                                 sizeof signature - 1, signature))
+      << err;
+  EXPECT_EQ(id, kProcedureMethodBase);
+  EXPECT_EQ(kind, qk_def::vtLongReal);  // found in the form with a real result
+  qk_def::TValue args[1] = {};
+  qk_def::SetValueLongReal(&args[0], 21);
+  qk_def::TValue result{};
+  qk_def::SetValueLongReal(&result, 0);
+  ASSERT_TRUE(t.inst.Call(DWORD(receiver), id, args, 0, result, sizeof err - 1, err)) << err;
+  EXPECT_EQ(ValueReal(result), 42);
+  // A name that fits no method, and an id the receiver does not have.
+  EXPECT_FALSE(t.inst.RemapMethod(sizeof err - 1, err, DWORD(receiver), 5, "Thrice", types, 1, kind, true, id,
+                                  sizeof signature - 1, signature));
+  EXPECT_FALSE(t.inst.Call(DWORD(receiver), kProcedureMethodBase + 7, args, 0, result, sizeof err - 1, err));
+  EXPECT_STRNE(err, "");
+  qk_def::DoneValue(&args[0]);
+  qk_def::DoneValue(&result);
+
+  // Remote receivers: the called method is registered with the module;
+  // local ones need nothing.
+  CCalledModule plant;
+  INT remote = qk_comp::rhNone;
+  ASSERT_EQ(t.c.Administrator.RegisterReceiver(nullptr, &t.inst, 0, nullptr, -1, &plant, 5, "Pumps", true, false,
+                                               remote),
+            0u);
+  EXPECT_EQ(t.inst.RegisterInternallyCalledMethod(DWORD(remote), 7, "Start#R"), 0u);
+  EXPECT_EQ(plant.Methods, std::vector<std::string>{"Start#R"});
+  plant.Answer = qk_err::ecGenericInvokeFailure;
+  EXPECT_EQ(t.inst.RegisterInternallyCalledMethod(DWORD(remote), 6, "Stop#R"), qk_err::ecGenericInvokeFailure);
+  EXPECT_EQ(t.inst.RegisterInternallyCalledMethod(DWORD(receiver), 7, "Twice#R"), 0u);
+  EXPECT_EQ(plant.Methods.size(), 2u);
   t.c.Administrator.RemoveInstrument(&other);
   t.c.Administrator.RemoveInstrument(&t.inst);
 }

@@ -13,8 +13,7 @@
 // `settings` block; instrument_sections.cpp: instrument sections, their
 // registration and the disposal of compiled data). The operations of the
 // instrument text round trip, compile phases, run control and source
-// generation are declared in their slot order and stay pure virtual until
-// they are built.
+// generation are built in source_generation.cpp and round_trip.cpp.
 //
 // Ownership: the compiler owns its redirection table, its source stack's
 // elements (not the buffers on it), its scheduler (PScheduler) and the
@@ -24,6 +23,7 @@
 // compile errors and warnings go to the project manager.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "qk/types.h"
@@ -59,6 +59,8 @@ class CTextView;
 }
 namespace qk_vinst {
 class CInstrument;
+class CInstrumentEnumerator;
+class IInstrumentInspector;
 struct TErrorRecord;
 }  // namespace qk_vinst
 namespace qk_expr {
@@ -73,6 +75,8 @@ namespace qk_comp {
 using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
+
+class CKernelHost;
 
 // The constant reference of a value written as a literal.
 inline constexpr DWORD kLiteral = 0xFFFFFFFF;
@@ -181,6 +185,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
   qk_sys::CSystem* PSystem = nullptr;
   qk_sys::CScheduler* PScheduler = nullptr;                // the scheduler instrument it keeps
   qk_core::CCore* PCore = nullptr;
+  CKernelHost* PKernelHost = nullptr;                      // the kernel's host, with PCore (owned)
   qk_vinst::CInstrument* POwnSystem = nullptr;             // the system instrument CompileData made (owned)
   TBlockRecord Blocks[kBlockKinds];
   DWORD CommentLength = 0;                                 // the `comment` block's text
@@ -250,7 +255,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
                                   qk_expr::CDataElement*& channel);
 
   // --- Operations of the data sections, value readers, instruments, blocks, ----
-  // compile phases, run control and source generation; pure until built.
+  // compile phases, run control and source generation.
   // Readers answer false with the message in errorText; constRef is the
   // constant a value came from (kLiteral for a literal).
   // One data section of the kind (qk_comp/data_sections.h: kinds and
@@ -307,22 +312,27 @@ class CCompiler : public qk_expr::CExpressionEngine {
   // and skipped; false with the record filled when it could not be read.
   virtual bool ReadInstrument(qk_vinst::TErrorRecord& error, DWORD readingFlags, DWORD runtimeIndex,
                               qk_vinst::CInstrument*& instrument);
-  virtual bool WriteInstrument(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
+  virtual bool WriteInstrument(DWORD high, char* errorText, qk_vinst::CInstrument* instrument, DWORD writeFlags);
   virtual bool ReadInstrumentFromBuffer(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer,
                                         bool fromStart, DWORD readingFlags, DWORD runtimeIndex,
-                                        qk_vinst::CInstrument*& instrument) = 0;
+                                        qk_vinst::CInstrument*& instrument);
   virtual bool WriteInstrumentToBuffer(DWORD high, char* errorText, qk_expr::CSourceTextBuffer*& buffer,
-                                       bool prepare, qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
+                                       bool prepare, qk_vinst::CInstrument* instrument, DWORD writeFlags);
   virtual bool ReadInstrumentFromText(qk_vinst::TErrorRecord& error, dv_note::CTextView* view, bool fromStart,
-                                      DWORD readingFlags, DWORD runtimeIndex, qk_vinst::CInstrument*& instrument) = 0;
+                                      DWORD readingFlags, DWORD runtimeIndex, qk_vinst::CInstrument*& instrument);
   virtual bool WriteInstrumentToText(DWORD high, char* errorText, dv_note::CTextView* view, bool prepare,
-                                     qk_vinst::CInstrument* instrument, DWORD writeFlags) = 0;
+                                     qk_vinst::CInstrument* instrument, DWORD writeFlags);
   virtual void ActivateInspector(vlist::CList* instruments, view::CEventHandler* handler, bool unused,
-                                 DWORD value) = 0;
+                                 DWORD value);
   virtual bool UpdateInstrument(qk_vinst::TErrorRecord& error, DWORD requestFlags, qk_vinst::CInstrument* instrument,
-                                qk_vinst::CInstrument* edited, qk_vinst::CInstrument*& updated, DWORD place) = 0;
+                                qk_vinst::CInstrument* edited, qk_vinst::CInstrument*& updated, DWORD place);
   virtual bool GetInstrumentClone(DWORD high, char* errorText, qk_vinst::CInstrument*& clone,
-                                  qk_vinst::CInstrument* instrument, bool unregistered) = 0;
+                                  qk_vinst::CInstrument* instrument, bool unregistered);
+  // The enumerator that writes instruments' sections (made on first use,
+  // owned) and the instrument inspector ActivateInspector made (owned).
+  qk_vinst::CInstrumentEnumerator& InstrumentEnumerator();
+  qk_vinst::CInstrumentEnumerator* PInstrumentEnumerator = nullptr;
+  qk_vinst::IInstrumentInspector* PInstrumentInspector = nullptr;
   // --- Top-level blocks (blocks.cpp) ---------------------------------------------------------
   // Compiles the block of the kind whose start the caller has sought to,
   // and the ";" behind it; false when the block was abandoned (its message
@@ -356,8 +366,8 @@ class CCompiler : public qk_expr::CExpressionEngine {
   DWORD GetNumberOfCodeObjects() { return Administrator.Items(); }
 
   // --- Compile phases and run control (phases.cpp): each failing phase
-  // leaves its message in the record (position -1: a summary). The source
-  // generation stays pure until built. ------------------------------------------------
+  // leaves its message in the record (position -1: a summary). Source
+  // generation and the token form: source_generation.cpp. ------------------------------------------------
   virtual bool CompileData(qk_vinst::TErrorRecord& error, DWORD mode, qk_expr::CSourceTextBuffer* buffer,
                            qk_vinst::CInstrument* instrument);
   virtual void RemapData();
@@ -370,10 +380,10 @@ class CCompiler : public qk_expr::CExpressionEngine {
   virtual bool Run(DWORD high, char* errorText);
   virtual void Stop(BYTE mode);
   virtual void Finalize(BYTE mode);
-  virtual bool GenerateBlock(DWORD high, char* errorText, DWORD index) = 0;
-  virtual bool Generate(DWORD high, char* errorText, DWORD mode, qk_expr::CSourceTextBuffer* buffer) = 0;
+  virtual bool GenerateBlock(DWORD high, char* errorText, DWORD index);
+  virtual bool Generate(DWORD high, char* errorText, DWORD mode, qk_expr::CSourceTextBuffer* buffer);
   virtual bool ConvertTextToTokens(DWORD high, char* errorText, qk_expr::CSourceTextBuffer* text,
-                                   qk_expr::CSourceTextBuffer* tokens) = 0;
+                                   qk_expr::CSourceTextBuffer* tokens);
 
   // --- Progress bar ---------------------------------------------------------------------
   virtual void CreateBar(DWORD titleHigh, const char* title, DWORD textHigh, const char* text, DWORD unitHigh,
@@ -541,6 +551,21 @@ class CCompiler : public qk_expr::CExpressionEngine {
   bool GetDataElementName(qk_expr::TDELongHandle reference, DWORD high, char* buf);
 
  private:
+  // Source generation (source_generation.cpp): one more object written;
+  // the timers below a timer in ring order, depth first; a panel's
+  // subordinates written in its order, depth first.
+  void CountWritten();
+  bool CollectTimers(DWORD high, char* errorText, qk_vinst::CInstrument* timer,
+                     std::vector<qk_vinst::CInstrument*>& out);
+  bool WritePanelContents(DWORD high, char* errorText, qk_vinst::CInstrument* panel);
+  DWORD writtenObjects_ = 0;
+  // The three updates of UpdateInstrument (round_trip.cpp).
+  bool ReplaceInstrument(qk_vinst::TErrorRecord& error, DWORD requestFlags, qk_vinst::CInstrument* old,
+                         qk_vinst::CInstrument* edited, qk_vinst::CInstrument*& updated);
+  bool InsertInstrument(qk_vinst::TErrorRecord& error, DWORD requestFlags, qk_vinst::CInstrument* instrument,
+                        DWORD place);
+  bool RemoveInstrumentFromModule(qk_vinst::TErrorRecord& error, qk_vinst::CInstrument* instrument);
+
   struct TStackElem {
     qk_expr::CSourceTextBuffer* Buffer;
     bool SavedProtectedEnd;

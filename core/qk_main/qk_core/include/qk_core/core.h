@@ -349,6 +349,10 @@ class CCore : public view::CEventHandler {
   void ActivateInstrumentAfter(DWORD index, DWORD delayMs, DWORD reasons, bool locked);
   void SetTimerStep(DWORD index, DWORD period, DWORD offset, bool locked);
   void StopTimerStep(DWORD index, bool locked);
+  // The repeating timer of record index as it runs: its period and day
+  // offset in ms (kNoLimit: an infinite period, kNoLimitToo: no offset);
+  // false when the record has none switched on.
+  bool GetTimerStep(DWORD index, DWORD& period, DWORD& offset);
   void SetRepeatTiming(DWORD index, TActivationRecord& r, LONGLONG now, LONGLONG dayTime, LONGLONG dayOffset,
                        DWORD period, DWORD offset);
   void UpdateReferenceRecord(std::int32_t index);

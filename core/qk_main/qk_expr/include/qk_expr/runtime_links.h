@@ -99,6 +99,14 @@ class CRemoteSectionLink {
     (void)element, (void)request, (void)time, (void)state, (void)hint, (void)info;
     return qk_err::ecDBNoData;
   }
+  // Links an element of the imported section to the data area of the
+  // module the section refers to (the compiler's RemapData, once per
+  // element); false when that module holds none for it. A record that
+  // links nothing answers false.
+  virtual bool LinkElementData(CDataElement* element) {
+    (void)element;
+    return false;
+  }
 };
 
 // The project manager: remote procedure calls and profiling counters.

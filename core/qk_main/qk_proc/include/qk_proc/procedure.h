@@ -33,6 +33,9 @@
 namespace qk_vinst {
 class CInstrument;
 }
+namespace qk_expr {
+class CSourceTextBuffer;
+}
 
 namespace qk_proc {
 
@@ -160,6 +163,38 @@ inline constexpr DWORD kInitialCallSlots = 16;
 inline constexpr std::uintptr_t kNoSendModule = ~std::uintptr_t(0);
 // The method id of a Call before it is bound.
 inline constexpr DWORD kUnboundMethod = 0xFFFFFFFF;
+// --- Access summary (GetProcedureInfo): what the code writes, sends and
+// calls; an expression adds the engine's GetExpressionInfo bits, which
+// share these meanings for what it reads. -----------------------------------------------
+inline constexpr DWORD piLocalElement = 1u << 0;      // a local element that is not a variable
+inline constexpr DWORD piGlobalConstant = 1u << 1;
+inline constexpr DWORD piLocalVariable = 1u << 2;
+inline constexpr DWORD piGlobalVariable = 1u << 3;
+inline constexpr DWORD piExternalChannel = 1u << 4;   // with piGlobalVariable
+inline constexpr DWORD piChannelIn = 1u << 5;
+inline constexpr DWORD piChannelOut = 1u << 6;
+inline constexpr DWORD piGlobalExpression = 1u << 7;
+inline constexpr DWORD piScheduled = 1u << 8;
+inline constexpr DWORD piArchived = 1u << 9;
+inline constexpr DWORD piAlarmed = 1u << 10;
+inline constexpr DWORD piReadsForeignCall = 1u << 12;  // an expression calls another instrument
+inline constexpr DWORD piReadsRemoteCall = 1u << 15;
+inline constexpr DWORD piSendOther = 1u << 17;
+inline constexpr DWORD piSendSelf = 1u << 18;
+inline constexpr DWORD piSendExternal = 1u << 19;
+inline constexpr DWORD piCallForeign = 1u << 20;     // a section or an instrument of the application
+inline constexpr DWORD piCallSelf = 1u << 21;
+inline constexpr DWORD piCallBuiltIn = 1u << 22;
+inline constexpr DWORD piCallRemote = 1u << 23;
+
+// --- The listing of the code (Disassembly) --------------------------------------------
+inline constexpr char kListingHead[] = "Disassembly-------------------------------------------------";
+inline constexpr DWORD kListingNameWidth = 22;     // a blank and the name, padded with blanks
+inline constexpr DWORD kListingEntryIndent = 30;   // jump table entries
+inline constexpr DWORD kListingTextHigh = 8191;    // an expression's or a call's source text
+// Receives one line of the listing (with its CR LF).
+using TListingSink = void (*)(void* context, DWORD high, const char* line);
+
 // Pause lengths are whole milliseconds of 32 bits at most.
 inline constexpr double kLongestPauseMs = 4294967295.0;
 
@@ -199,6 +234,24 @@ class CProcedure {
   void InitQCL();
   // Takes over a copy of the procedure's source text.
   void SetSourceText(const char* text, DWORD length);
+
+  // --- Source text, summary and listing (source_text.cpp) -------------------------------
+  // Stores length characters of the buffer from start, without the line
+  // breaks that lead them and the blanks, tabs and line breaks that end
+  // them; the buffer's position is kept. Nothing without a buffer.
+  void SetSourceText(qk_expr::CSourceTextBuffer* buffer, DWORD start, DWORD length);
+  // Writes the stored text into the compiler's output: unchanged, or with
+  // reindent line by line through the instrument's WriteLine with the
+  // declarations brought to the fourth column (a line break, CR LF or LF,
+  // ends each line and is the writer's; lines are written whole). Always
+  // true; the error arguments are not used.
+  bool WriteProcedure(DWORD errHigh, char* errBuf, qk_vinst::CInstrument* instrument, bool reindent);
+  // The access summary (pi... bits) of the code; 0 without code.
+  void GetProcedureInfo(DWORD& summary, qk_vinst::CInstrument* instrument);
+  // A listing of the code, one line per instruction, to the sink (null:
+  // the debug output). The code is not changed; the instruction pointer
+  // is left at 0.
+  void Disassembly(qk_vinst::CInstrument* instrument, TListingSink sink = nullptr, void* context = nullptr);
 
   // The code block and its size in bytes (0 without code).
   const BYTE* Code() const { return static_cast<const BYTE*>(Frame.CodeBlock); }

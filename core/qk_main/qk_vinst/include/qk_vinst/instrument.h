@@ -22,7 +22,10 @@
 
 #include "qk/types.h"
 #include "qk_expr/idtree.h"
+#include "qk_expr/notify.h"
 #include "qk_expr/reference.h"
+#include "qk_desc/enumerators.h"
+#include "qk_desc/procedures.h"
 #include "qk_net/value.h"
 #include "qk_vinst/timer_info.h"
 #include "utilkit/list.h"
@@ -92,11 +95,14 @@ inline constexpr DWORD sfSendSameData = 1u << 7;
 inline constexpr DWORD sfCallsItself = 1u << 8;       // a procedure addresses "self"
 inline constexpr DWORD sfPrepareAfterProcedures = 1u << 9;
 inline constexpr DWORD sfPrepared = 1u << 10;
+inline constexpr DWORD sfSubordinatesPrepared = 1u << 11;  // iterator, selector: waiting for activation
 inline constexpr DWORD sfActionPending = 1u << 12;
 inline constexpr DWORD sfStop = 1u << 13;
 inline constexpr DWORD sfExceptionBatch = 1u << 14;
 inline constexpr DWORD sfBlinking = 1u << 15;
 inline constexpr DWORD sfBlinkOn = 1u << 16;
+inline constexpr DWORD sfPaintDataStale = 1u << 17;     // its own paint data are stale
+inline constexpr DWORD sfSubPaintDataStale = 1u << 18;  // a subordinate's paint data are stale
 inline constexpr DWORD sfStartup = 1u << 20;
 inline constexpr DWORD sfTerminate = 1u << 21;
 
@@ -149,12 +155,17 @@ inline constexpr DWORD kAllWinOptions = woMove | woZoom | woMaximize | woMinimiz
 inline constexpr DWORD kLiteralConst = 0xFFFFFFFF;
 // Number of event procedure slots (events 1 to 19).
 inline constexpr DWORD kEventProcedureSlots = 19;
+// The enumeration cursor past the last subordinate (IEnumerate).
+inline constexpr DWORD kEnumerationEnd = 0xFFFFFFFF;
 // No event procedure / method.
 inline constexpr INT kNoEventProcedure = -1;
 // Texts of the section: the `rem` and `bubble` reader's limit, `win_title`'s.
 inline constexpr DWORD kRemTextHigh = 255;
 inline constexpr DWORD kWinTitleHigh = 79;
-// The flag of a data element the instrument reads (AddToDataElementList).
+// The flags of a data element list entry (AddToDataElementList): the
+// attribute number in the low byte, read, written only, not needed before
+// the action.
+inline constexpr DWORD deAttributeMask = 0xFF;
 inline constexpr DWORD deRead = 1u << 8;
 inline constexpr DWORD deWriteOnly = 1u << 9;
 inline constexpr DWORD deNotBeforeAction = 1u << 31;
@@ -214,15 +225,29 @@ class CActionHook {
   virtual void Action(DWORD reasons) { (void)reasons; }
 };
 
-// A selector case (the selector family builds it).
-class CLastListElem : public vlist::CListElem {};
+// One case of a selector: its own ring of subordinates (PTLast, the last
+// one; null when empty), its name, its number (0 when not given), its
+// condition and the condition's last value.
+inline constexpr DWORD kCaseNameHigh = 63;
+class CLastListElem : public vlist::CListElem {
+ public:
+  CInstrument* PTLast = nullptr;
+  char Name[kCaseNameHigh + 1] = {};
+  DWORD Id = 0;
+  qk_expr::TExprTreeRecord* Condition = nullptr;
+  BYTE Active = 0;
+};
 
 // The receiver through which the engine tells the instrument about data
 // elements; it passes every notification on to its instrument.
-class CInstrumentDENotifyReceiver {
+class CInstrumentDENotifyReceiver : public qk_expr::CDataElementNotifyReceiver {
  public:
   explicit CInstrumentDENotifyReceiver(CInstrument* instrument) : PInstrument(instrument) {}
   CInstrument* PInstrument;
+
+  void StartDENotifying(qk_expr::TDENotifyKind kind, bool immediate, void* data) override;
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
+  void DENotified(qk_expr::TDENotifyKind kind) override;
 };
 
 class CInstrument : public view::CNodeView {
@@ -297,8 +322,20 @@ class CInstrument : public view::CNodeView {
   // Destroys what the instrument owns and takes it out of its owners; the
   // release of the object itself is the caller's (DestroyInstrument).
   void Done() override;
-  // Keeps Position (relative to the origin) up to date with the rectangle.
+  // View behaviour (view_behaviour.cpp). NewRect keeps Position (relative
+  // to the origin) up to date with the rectangle and, while the
+  // application runs, calls OnNewPosition. A window-less instrument paints
+  // through its nearest windowed ancestor: InitGC then invalidates the
+  // area there and answers false. ReceiveEvent checks the user's access,
+  // calls the mouse and key event procedures and runs the bubble help.
   void NewRect(const view::TRect& rect) override;
+  void PaintWindow(const view::TRect& area) override;
+  qk::BOOL InitGC() override;
+  qk::BOOL InitGCRect(const view::TRect& rect) override;
+  void InvalidateRect(const view::TRect& rect) override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void SetSelect(bool on) override;
+  void SetVisible(bool on) override;
 
   // --- Operations the base adds, in slot order ------------------------------------------------
   virtual void InitInstrument() {}
@@ -409,8 +446,12 @@ class CInstrument : public view::CNodeView {
   void ForgetActionHook(DWORD index);
   void CallActionHooks(DWORD reasons);
 
+  // Notifications about data elements the instrument registered for
+  // (RegisterDENReceiver); the base ignores them.
   virtual void StartDENotifying(DWORD kind, bool flag, void* data) { (void)kind, (void)flag, (void)data; }
-  virtual void DENotify(DWORD kind, qk_expr::CDataElement* element) { (void)kind, (void)element; }
+  virtual void DENotify(DWORD kind, qk_expr::CDataElement* element, void* data) {
+    (void)kind, (void)element, (void)data;
+  }
   virtual void DENotified(DWORD kind) { (void)kind; }
   // Records a data element the instrument uses (once per element,
   // attribute and index expression; the flags are merged).
@@ -429,14 +470,19 @@ class CInstrument : public view::CNodeView {
     helper = nullptr;
     return false;
   }
-  virtual void DescribeSystemProperties(DWORD part, void* properties) { (void)part, (void)properties; }
-  virtual void DescribeProperties(DWORD part, void* properties) { (void)part, (void)properties; }
-  virtual void DescribeProcedures(DWORD flags, void* procedures) { (void)flags, (void)procedures; }
-  virtual void Rule(DWORD token, DWORD part, const char* text, const char* hint, qk::ULONGLONG flags,
-                    DWORD editor, const char* list, void* editPane, void* enumerator) {
-    (void)token, (void)part, (void)text, (void)hint, (void)flags, (void)editor, (void)list, (void)editPane,
-        (void)enumerator;
+  // Self-description (self_description.cpp): parts below 16 are the
+  // base's, the class describes its own from part 16 on; the procedures
+  // the instrument offers (nothing without an enumerator).
+  virtual void DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator);
+  virtual void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) {
+    (void)part, (void)enumerator;
   }
+  virtual void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator);
+  // One rule to the enumerator (description_kit.cpp); a null enumerator is
+  // a programming error.
+  virtual void Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text, DWORD hintHigh,
+                    const char* hint, std::uint64_t flags, DWORD editor, DWORD listHigh, const char* list,
+                    view::CView* editPane, qk_desc::CPropertiesEnumerator* enumerator);
   // The `position` entry's value: a point, or a rectangle converted to
   // the view's top-left corner.
   virtual bool ReadPosition(DWORD high, char* err, INT& x, INT& y);
@@ -454,12 +500,13 @@ class CInstrument : public view::CNodeView {
   virtual void ReadFinalized() {}
   virtual void InstrumentRegistered();
   virtual void ModuleCompiled() {}
-  // Source writing (built with the source generation).
-  virtual void WriteLine(DWORD high, const char* text) { (void)high, (void)text; }
-  virtual bool WriteSelf(DWORD high, char* err, DWORD flags) {
-    (void)high, (void)err, (void)flags;
-    return true;
-  }
+  // Source writing (source_writing.cpp): one line of the section through
+  // the compiler (a blank first in a compact buffer); the section's body:
+  // local sections, properties, procedures (flags: qk_vinst/description.h
+  // wo... bits; woPrepared: the caller opened the frame and prepared the
+  // enumerator). False when the local sections cannot be written.
+  virtual void WriteLine(DWORD high, const char* text);
+  virtual bool WriteSelf(DWORD high, char* err, DWORD flags);
   // Window of the instrument.
   virtual bool GetWinOptions(DWORD& options);
   virtual bool GetWinTitle(DWORD high, char* text);
@@ -472,9 +519,12 @@ class CInstrument : public view::CNodeView {
   virtual void* InitWinVToolBox() { return nullptr; }
   virtual view::CView* InitWinStatusBar() { return nullptr; }
   virtual void DoneWinFriends() {}
-  virtual bool TransparencyDisabled() { return false; }
-  // Subordinates. The base describes an instrument without subordinates:
-  // it agrees to nothing and only sets the subordinate's owner.
+  // True when the window (or, without one, the view) sits on the
+  // application's background or the compiler's background instrument.
+  virtual bool TransparencyDisabled();
+  // Subordinates (subordinates.cpp). The base describes an instrument
+  // without subordinates: registration only sets the subordinate's owner;
+  // panels and sequencers override it (builtin.h).
   virtual bool IAbleToRegister(CInstrument* subordinate, DWORD high, char* err);
   virtual void IRegister(CInstrument* subordinate) { subordinate->ISetVOwner(this); }
   virtual void IRegisterFirst(CInstrument* subordinate) { subordinate->ISetVOwner(this); }
@@ -485,39 +535,34 @@ class CInstrument : public view::CNodeView {
   virtual void IForget(CInstrument* subordinate) { subordinate->ISetVOwner(nullptr); }
   virtual void ISetVOwner(CInstrument* owner) { PVOwner = owner; }
   virtual void ISetTOwner(CInstrument* sequencer) { PTOwner = sequencer; }
-  // The subordinate instruments in child order: cursor 0 starts.
+  // The subordinate instruments in child order (a window shown in an
+  // instrument's place gives its instrument): cursor 0 starts,
+  // kEnumerationEnd ends.
   virtual bool IEnumerate(DWORD& cursor, CInstrument*& instrument);
-  virtual void IMoveUp(CInstrument* subordinate) { (void)subordinate; }
-  virtual void IMoveDown(CInstrument* subordinate) { (void)subordinate; }
-  virtual void IMoveToTop(CInstrument* subordinate) { (void)subordinate; }
-  virtual void IMoveToBottom(CInstrument* subordinate) { (void)subordinate; }
-  virtual void ISetRect(const view::TRect& rect) { (void)rect; }
-  virtual bool IGetRect(view::TRect& rect) {
-    (void)rect;
-    return false;
-  }
-  virtual void ICalcRect(const view::TRect& a, const view::TRect& b, view::TRect& out) {
-    (void)a, (void)b;
-    out = {};
-  }
-  virtual void IConvertSelfToSubordinated(INT& x, INT& y, CInstrument* subordinate) {
-    (void)x, (void)y, (void)subordinate;
-  }
-  virtual void IConvertSubordinatedToSelf(INT& x, INT& y, CInstrument* subordinate) {
-    (void)x, (void)y, (void)subordinate;
-  }
+  // Order of the subordinates (only of this instrument's own).
+  virtual void IMoveUp(CInstrument* subordinate);
+  virtual void IMoveDown(CInstrument* subordinate);
+  virtual void IMoveToTop(CInstrument* subordinate);
+  virtual void IMoveToBottom(CInstrument* subordinate);
+  // No base behaviour: an owner class that uses them overrides them, and
+  // calling the base is a programming error (asserted).
+  virtual void ISetRect(const view::TRect& rect);
+  virtual bool IGetRect(view::TRect& rect);
+  virtual void ICalcRect(const view::TRect& a, const view::TRect& b, view::TRect& out);
+  // Between this instrument's coordinates and a subordinate's.
+  virtual void IConvertSelfToSubordinated(INT& x, INT& y, CInstrument* subordinate);
+  virtual void IConvertSubordinatedToSelf(INT& x, INT& y, CInstrument* subordinate);
+  // Hit tests over the instrument's area (its window's, in a window).
   virtual bool ITestPosition(const TPoint& point);
-  virtual bool ITestRectangle(const view::TRect& rect, bool partial) {
-    (void)rect, (void)partial;
-    return false;
-  }
-  virtual bool IFindInstrumentAtPosition(const TPoint& point, CInstrument*& instrument) {
-    (void)point;
-    instrument = nullptr;
-    return false;
-  }
-  virtual void InvalidatePaintData() {}
-  virtual void UpdatePaintData(bool invalidate, bool locked) { (void)invalidate, (void)locked; }
+  virtual bool ITestRectangle(const view::TRect& rect, bool partial);
+  // The innermost, topmost instrument at a point (false: none, or this
+  // one is disabled).
+  virtual bool IFindInstrumentAtPosition(const TPoint& point, CInstrument*& instrument);
+  // Paint-data staleness marks: the instrument's own (sfPaintDataStale),
+  // carried up to its panels (sfSubPaintDataStale) until one with
+  // ioNoPaintMark; UpdatePaintData clears them top down and repaints.
+  virtual void InvalidatePaintData();
+  virtual void UpdatePaintData(bool invalidate, bool locked);
   virtual void EnterPaintData() {}
   virtual void LeavePaintData() {}
   // Methods (dispatch.cpp): the id of a procedure (kProcedureMethodBase +
@@ -575,6 +620,37 @@ class CInstrument : public view::CNodeView {
                       qk_def::TValue* out);
   // The access list admits the logged-in user.
   bool AccessAllowed();
+  // The written name of the element a reference denotes (false for an
+  // element of another compiler; otherwise whether the name is not empty).
+  bool GetDataElementName(const qk_expr::TDELongHandle& reference, DWORD high, char* buf);
+  // The name of the named constant a reader gave back for a value (its
+  // constant reference); an empty text for a literal or an unknown one.
+  void GetConstName(DWORD constRef, DWORD high, char* buf);
+
+  // --- Notifications and calls through the compiler (run_cycle.cpp, dispatch.cpp) ----------
+  // Registers the instrument for notifications of a kind about an element
+  // (or, by section, the elements of its section), an element's long name,
+  // or the elements whose kind bits fit the masks; the handle, or
+  // qk_expr::kNoReceiver when nothing was registered. The registration
+  // holds until ForgetDENReceiver, which the instrument must call before
+  // it ends; Forget empties the handle.
+  DWORD RegisterDENReceiver(DWORD kind, bool bySection, void* element, const char* longName, const char* text,
+                            DWORD anyMask, DWORD noneMask, DWORD allMask);
+  void ForgetDENReceiver(DWORD& handle);
+  // Records, for the compiler, a method that the instrument's own code
+  // calls on a receiver (a remote one registers it with its module); 0 or
+  // a status code.
+  DWORD RegisterInternallyCalledMethod(DWORD receiver, DWORD sigHigh, const char* signature);
+  // A method of a receiver by name and argument types, with this
+  // instrument as the caller (callKind: the signature form, 13 any, given
+  // back as the form found); false with the message.
+  bool RemapMethod(DWORD errHigh, char* err, DWORD receiver, DWORD nameHigh, const char* name,
+                   const DWORD* argumentTypes, DWORD argumentCount, DWORD& callKind, bool tryFirstForm,
+                   DWORD& methodId, DWORD sigHigh, char* signature);
+  // Runs a method of a receiver (its Invoke2 with the call flags); false
+  // with the message.
+  bool Call(DWORD receiver, DWORD methodId, qk_def::TValue* arguments, DWORD callFlags, qk_def::TValue& result,
+            DWORD errHigh, char* err);
 
   // --- Geometry (non-virtual) --------------------------------------------------------------
   INT GetPositionOriginX();
@@ -653,6 +729,102 @@ class CInstrument : public view::CNodeView {
   bool ReadFlagOrEquBoolean(DWORD high, char* err, bool allowConst, BYTE& flag, DWORD& ref);
   // Frees an expression of the instrument (and its read record).
   void FreeExpression(qk_expr::TExprTreeRecord*& tree);
+  // A copy of a tree (the engine's), and a tree's source text with the
+  // instrument's local names in reach (source_writing.cpp).
+  qk_expr::TExprTreeRecord* CopyExpression(qk_expr::TExprTreeRecord* tree);
+  void RebuildExpression(qk_expr::TExprTreeRecord* tree, DWORD high, char* text);
+
+  // --- The description kit (description_kit.cpp): one property each, as
+  // a keyword rule, " = " and a value rule, or nothing when the property
+  // is not defined and the enumerator leaves undefined ones out. constRef:
+  // the constant a value came from (kLiteralConst for a literal); a
+  // constant is written by name and counts as defined. -------------------------------------
+  void DescribeFlag(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                    const char* hint, bool set);
+  void DescribeKeywordEquBoolean(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                 const char* hint, bool defined, bool flag, DWORD constRef);
+  void DescribeKeywordEquBooleanIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                      DWORD hintHigh, const char* hint, bool defined, bool flag, DWORD constRef,
+                                      std::uint64_t attributes);
+  void DescribeKeywordEquInteger(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                 const char* hint, bool defined, INT value, DWORD constRef);
+  void DescribeKeywordEquIntegerIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                      DWORD hintHigh, const char* hint, bool defined, INT value, DWORD constRef,
+                                      std::uint64_t attributes);
+  void DescribeKeywordEquCardinal(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                  const char* hint, bool defined, DWORD value, DWORD constRef);
+  void DescribeKeywordEquCardinalIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                       DWORD hintHigh, const char* hint, bool defined, DWORD value, DWORD constRef,
+                                       std::uint64_t attributes);
+  // 0xFFFFFFFF (no value) gives an empty text.
+  void DescribeKeywordEquMaxCardinal(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                     DWORD hintHigh, const char* hint, bool defined, DWORD value, DWORD constRef);
+  void DescribeKeywordEquCardinalIdentifier(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                            DWORD hintHigh, const char* hint, bool defined, DWORD value,
+                                            DWORD constRef, DWORD listHigh, const char* list);
+  void DescribeKeywordEquReal(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, bool defined, double value, DWORD constRef);
+  void DescribeKeywordEquRealIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                   const char* hint, bool defined, double value, DWORD constRef,
+                                   std::uint64_t attributes);
+  void DescribeKeywordEquString(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                const char* hint, bool defined, DWORD textHigh, const char* text, DWORD constRef);
+  void DescribeKeywordEquStringIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                     DWORD hintHigh, const char* hint, bool defined, DWORD textHigh,
+                                     const char* text, DWORD constRef, std::uint64_t attributes);
+  // Seconds; "infinite" for 0xFFFFFFFF, "undefined" for 0xFFFFFFFE.
+  void DescribeKeywordEquTimeMS(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                const char* hint, bool defined, DWORD ms, DWORD constRef);
+  void DescribeKeywordEquFont(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, bool defined, void* font, bool onlyScalable, bool effectPart);
+  // Defined when the colour differs from its default.
+  void DescribeKeywordEquColor(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                               const char* hint, DWORD color, DWORD defaultColor);
+  // File names: the name part only unless engine mode bit 23 is set.
+  void DescribeKeywordEquIcon(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, DWORD nameHigh, const char* name, DWORD constRef);
+  void DescribeKeywordEquSound(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                               const char* hint, DWORD nameHigh, const char* name, DWORD constRef);
+  void DescribeKeywordEquDSN(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                             const char* hint, DWORD nameHigh, const char* name, DWORD constRef);
+  void DescribeKeywordEquFile(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, DWORD nameHigh, const char* name, DWORD filterHigh,
+                              const char* filter, DWORD constRef);
+  void DescribeKeywordEquFileIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                   const char* hint, bool defined, DWORD nameHigh, const char* name,
+                                   DWORD filterHigh, const char* filter, DWORD constRef);
+  void DescribeKeywordEquDirectory(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                   DWORD hintHigh, const char* hint, DWORD nameHigh, const char* name,
+                                   DWORD constRef);
+  void DescribeKeywordEquReceiver(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                  const char* hint, INT handle);
+  void DescribeKeywordEquReceivers(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                   DWORD hintHigh, const char* hint, vlist::CList* receivers);
+  void DescribeKeywordEquIdentifier(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                    DWORD hintHigh, const char* hint, bool defined, DWORD index, DWORD listHigh,
+                                    const char* list);
+  void DescribeKeywordEquBitset(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                                const char* hint, bool defined, DWORD bits, DWORD namesHigh, const char* names,
+                                DWORD labelsHigh, const char* labels);
+  void DescribeKeywordEquExpression(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                    DWORD hintHigh, const char* hint, qk_expr::TExprTreeRecord* expression);
+  void DescribeKeywordEquDataElement(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                     DWORD hintHigh, const char* hint, const qk_expr::TDELongHandle& reference,
+                                     qk_expr::TExprTreeRecord* index, std::uint64_t attributes);
+  void DescribeKeywordEquDataViewId(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
+                                    DWORD hintHigh, const char* hint, bool defined, DWORD textHigh,
+                                    const char* text);
+  void DescribeBlinkRate(qk_desc::CPropertiesEnumerator* e, DWORD hintHigh, const char* hint, DWORD rate);
+  void DescribeKeywordEquPoint(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                               const char* hint, bool defined, DWORD xHigh, const char* xCaption, DWORD yHigh,
+                               const char* yCaption, const TPoint& point);
+  void DescribeKeywordEquRect(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
+                              const char* hint, bool defined, const view::TRect& rect);
+  void DescribeKeywordDataElementEquExpression(qk_desc::CPropertiesEnumerator* e, DWORD nameHigh,
+                                               const char* elementName, DWORD hintHigh, const char* hint,
+                                               const qk_expr::TDELongHandle& reference,
+                                               qk_expr::TExprTreeRecord* index, std::uint64_t attributes,
+                                               qk_expr::TExprTreeRecord* expression);
 
   // --- Procedures, local sections and data element names (procedures.cpp) -------------------
   // After the word `procedure`: the name, the header, the body and
@@ -722,6 +894,10 @@ class CInstrument : public view::CNodeView {
   void Release();
   bool done_ = false;
   DWORD methodCount_ = 0;  // entries of PMethodTable
+  // View behaviour (view_behaviour.cpp).
+  void InvalidateThroughAncestor(const view::TRect& rect);
+  void InvokeInputProcedure(const vcore::TEvent& event);
+  void CloseBubble();
   // Binds the arguments to a procedure's parameters and runs it (Invoke).
   bool InvokeProcedure(vlist::CListElem* element, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
                        char* errText);
@@ -729,6 +905,10 @@ class CInstrument : public view::CNodeView {
   bool InvokeGeometry(DWORD id, qk_def::TValue* arguments);
   // Whether output_action lets a write to the element through now.
   bool OutputAllowed(qk_expr::CDataElement* element);
+  // Registers a ready data-driven instrument with an element it reads
+  // (no attribute) for activation on its changes, when the element's
+  // section notifies instruments and the class wants notifications.
+  void RegisterForChanges(qk_expr::CDataElement* element, DWORD flags, DWORD attribute);
   // Whether the set-up lets Invoke run anything now.
   bool InvokeAllowed();
   // The procedure element of a method id (null: none).

@@ -23,10 +23,9 @@ class CKernelInstrumentLink : public qk_core::CKernelInstrument {
   DWORD& KernelStateFlags() override { return instrument_->StateFlags; }
   DWORD RuntimeIndex() override { return DWORD(instrument_->RuntimeIndex); }
   DWORD TimerFlags() override { return instrument_->TimerInfo.Flags; }
-  void SetTimerStep(DWORD step, DWORD step2) override {
-    instrument_->TimerInfo.Step = step;
-    instrument_->TimerInfo.Step2 = step2;
-  }
+  // An own time step (an instrument of a data-driven module without a
+  // timer becomes one with an infinite step).
+  void SetTimerStep(DWORD step, DWORD step2) override { instrument_->TimerInfo.SetTimerStep(step, step2, nullptr); }
   void PrepareActivate(DWORD reasons) override { instrument_->PrepareActivate(reasons); }
   void Activate(DWORD reasons) override { instrument_->Activate(reasons); }
   // The OnDriverException procedure (event 3).

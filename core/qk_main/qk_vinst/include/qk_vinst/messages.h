@@ -34,5 +34,7 @@ extern const char (&_Internal_MarkDataElementIndex)[39];
 extern const char (&_Internal_MarkDataElement)[34];
 extern const char (&_Internal_MarkRangeIndex)[33];
 extern const char (&_Internal_MarkRange)[28];
+// The selector's `case` entry.
+extern const char (&_Expected_identifier_end)[28];
 
 }  // namespace qk_vinst_

@@ -40,6 +40,13 @@ class IInstrumentManager {
   virtual void DoneInstrument(INT classHandle) = 0;
   // The handle of the selector class (kNoClass without one).
   virtual INT SelectorClassHandle() = 0;
+  // The name of a class (the word of its sections); false for a handle
+  // the manager does not know.
+  virtual bool GetClassName(INT classHandle, DWORD high, char* name) {
+    (void)classHandle, (void)high;
+    if (name) name[0] = '\0';
+    return false;
+  }
 };
 
 // The manager in use (null: none registered).
@@ -51,6 +58,13 @@ class ITimerOwner {
  public:
   virtual ~ITimerOwner() = default;
   virtual void IRegisterSort(CInstrument* subordinate) = 0;
+  // The timed subordinates in ring order (a selector's case by case):
+  // cursor 0 starts; false after the last.
+  virtual bool ITimedEnumerate(DWORD& cursor, CInstrument*& subordinate) {
+    (void)cursor;
+    subordinate = nullptr;
+    return false;
+  }
 };
 
 // A selector: its cases by name and the case being registered into.
@@ -59,7 +73,9 @@ class ISelector {
   virtual ~ISelector() = default;
   virtual bool SetCaseName(DWORD high, const char* name) = 0;
   virtual CLastListElem* GetCurrentCase() = 0;
-  virtual void SetCase(CLastListElem* caseElem) = 0;
+  // Selects the case; false (and no case selected) when it is not one of
+  // this selector's.
+  virtual bool SetCase(CLastListElem* caseElem) = 0;
 };
 
 // An instrument group: its members and the exception batch over them.

@@ -1,0 +1,256 @@
+// Source generation over whole modules: a module compiled for editing is
+// written back, that text compiled again and written back again, and the
+// two texts must be equal byte for byte (chosen sources equal their
+// expected files); single blocks; the token form of a source.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../qk_data/tests/data_fixture.h"
+#include "qk/cp1250.h"
+#include "qk_comp/buffers.h"
+#include "qk_comp/module_services.h"
+#include "qk_serv/apps.h"
+#include "qk_serv/sysvars.h"
+#include "section_fixture.h"
+#include "string_output.h"
+
+namespace {
+
+using qk::DWORD;
+using qk::INT;
+using qk_vinst::CInstrument;
+using qk_vinst::TErrorRecord;
+
+// --- Doubles of the runtime services: an application manager that keeps its entries ------
+
+class CGenAppManager : public qk_serv::CAppManager {
+ public:
+  std::vector<qk_serv::TAppInfo> Apps;
+  bool MakeApplication(DWORD, const char* file, DWORD, const char* params, const qk_serv::TAppRect& rect,
+                       bool minimized, bool, DWORD, char*) override {
+    Apps.push_back({file, params, rect, minimized});
+    return true;
+  }
+  bool GetNextApp(DWORD& cursor, qk_serv::TAppInfo& info) override {
+    if (cursor >= Apps.size()) return false;
+    info = Apps[cursor++];
+    return true;
+  }
+};
+
+class CGenSysVars : public qk_serv::CSysVarManager {
+ public:
+  void GetSysVar(qk_expr::CDataElement*, qk_def::TValue& value) override { value.Type = qk_def::vtNotAValue; }
+  bool SetSysVar(qk_expr::CDataElement*, qk_def::TValue) override { return false; }
+};
+
+class CGenServices : public qk_comp::IModuleServices {
+ public:
+  CGenServices() { previous_ = qk_comp::SetModuleServices(this); }
+  ~CGenServices() override { qk_comp::SetModuleServices(previous_); }
+  qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler&, TErrorRecord&) override { return new CGenSysVars; }
+  qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CGenAppManager; }
+  qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return nullptr; }
+  bool GetDriverLibrary(DWORD, const char*, DWORD& version) override {
+    version = 1;
+    return true;
+  }
+  DWORD CheckDriverParameters(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char*, DWORD,
+                              const char*, DWORD, char*) override {
+    return qk_comp::dcOk;
+  }
+  void BindDriver(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char*, DWORD, const char*,
+                  bool) override {}
+  void RunDriver(qk_data::CDriversTreeElem&) override {}
+  void StopDriver(qk_data::CDriversTreeElem&) override {}
+
+ private:
+  qk_comp::IModuleServices* previous_ = nullptr;
+};
+
+// A compiler of a whole module for editing, its background a panel.
+class CGenCompiler : public qk_test::CDataCompiler {
+ public:
+  CGenCompiler() { PScheduler = nullptr; }
+  // The background ends with the compiled data.
+  ~CGenCompiler() override { Clear(); }
+  bool Compile(const std::string& text, TErrorRecord& error) {
+    text_ = text;
+    source_.Init(text_.data(), DWORD(text_.size()));
+    auto* background = new qk_test::CSectionPanel;
+    background->PCompiler = this;
+    return CompileData(error, qk_comp::kModeFullEdit, &source_, background) && CompileCode(error);
+  }
+  // Generate with both data and instrument blocks into a human-readable text.
+  std::string Write(bool& ok, std::string& message, DWORD mode = kBothHalves) {
+    qk_test::CStringOutput out;
+    char err[qk_vinst::kErrorTextHigh + 1] = "";
+    ok = Generate(sizeof err - 1, err, mode, &out);
+    message = err;
+    return out.Text;
+  }
+  static constexpr DWORD kBothHalves = (1u << 7) | (1u << 8);
+
+ private:
+  std::string text_;
+  qk_comp::CLinkBuffer source_;
+};
+
+class Generation : public ::testing::Test {
+ protected:
+  qk_test::CSectionManager manager;
+  CGenServices services;
+};
+
+std::string GenFixture(const std::string& name) {
+  std::ifstream in(std::string(QK_TEST_DATA_DIR) + "/generation/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Compiles the source, writes it back, compiles that and writes it again.
+struct TTrip {
+  std::string First, Second;
+  std::vector<std::string> Errors;
+};
+
+TTrip RoundTrip(const std::string& source) {
+  TTrip trip;
+  std::string message;
+  bool ok = false;
+  {
+    CGenCompiler c;
+    TErrorRecord error;
+    EXPECT_TRUE(c.Compile(source, error)) << error.Message;
+    for (const auto& e : c.Errors) trip.Errors.push_back(e.Text);
+    trip.First = c.Write(ok, message);
+    EXPECT_TRUE(ok) << message;
+  }
+  {
+    CGenCompiler c;
+    TErrorRecord error;
+    EXPECT_TRUE(c.Compile(trip.First, error)) << error.Message;
+    for (const auto& e : c.Errors) trip.Errors.push_back("second: " + e.Text);
+    trip.Second = c.Write(ok, message);
+    EXPECT_TRUE(ok) << message;
+  }
+  return trip;
+}
+
+TEST_F(Generation, CorpusReadsBackToTheSameTextByteForByte) {
+  // Each source; those with an expected file must be written as it stands.
+  for (const char* name : {"timers", "panels", "procedures", "settings", "invisible", "applications", "quoting"}) {
+    const std::string source = GenFixture(std::string(name) + ".qk");
+    ASSERT_FALSE(source.empty()) << name;
+    const TTrip trip = RoundTrip(source);
+    for (const std::string& e : trip.Errors) ADD_FAILURE() << name << ": " << e;
+    EXPECT_EQ(trip.First, trip.Second) << name;
+    const std::string expected = GenFixture(std::string(name) + ".expected");
+    if (!expected.empty()) EXPECT_EQ(trip.First, expected) << name;
+  }
+}
+
+// --- Single blocks ---------------------------------------------------------------------------
+
+TEST_F(Generation, BlocksWithoutContentsAndModeBitEightAlone) {
+  CGenCompiler c;
+  TErrorRecord error;
+  ASSERT_TRUE(c.Compile("import end_import;\n"
+                        "application run = 'a.exe', 1, 2, 3, 4; end_application;\n"
+                        "timer sequencer s; timer = 1; end_sequencer; end_timer;\n"
+                        "instrument calc k; end_calc; end_instrument;",
+                        error))
+      << error.Message;
+  ASSERT_TRUE(c.Blocks[qk_comp::bkImport].Flag1);  // compiled, but no module imported
+  qk_test::CStringOutput out;
+  char err[qk_vinst::kErrorTextHigh + 1] = "";
+  ASSERT_TRUE(c.PrepareGenerate(sizeof err - 1, err, &out, true));
+  struct {
+    DWORD Block;
+    const char* Text;
+  } cases[] = {
+      {qk_comp::bkImport, ""},
+      {qk_comp::bkDriver, "driver\r\nend_driver;\r\n\r\n"},
+      {qk_comp::bkApplication, "application\r\n  run = 'a.exe', 1, 2, 3, 4;\r\nend_application;\r\n\r\n"},
+      {qk_comp::bkConst, ""},
+      {qk_comp::kBlockKinds, ""},
+  };
+  for (const auto& k : cases) {
+    out.Text.clear();
+    EXPECT_TRUE(c.GenerateBlock(sizeof err - 1, err, k.Block)) << k.Block << ": " << err;
+    EXPECT_EQ(out.Text, k.Text) << k.Block;
+  }
+  // Mode bit 8 alone: the timer and instrument blocks only.
+  bool ok = false;
+  std::string message;
+  const std::string code = c.Write(ok, message, 1u << 8);
+  ASSERT_TRUE(ok) << message;
+  EXPECT_EQ(code.rfind("timer\r\n", 0), 0u) << code;
+  EXPECT_NE(code.find("instrument\r\n"), std::string::npos);
+  for (const char* word : {"settings", "driver", "application", "directories", "data"})
+    EXPECT_EQ(code.find(std::string(word) + "\r\n"), std::string::npos) << word;
+  EXPECT_EQ(c.Flags & 0x1C0u, 0u);  // the generation's mode bits are gone again
+}
+
+TEST_F(Generation, InstrumentBlockWithoutOwnerInstrumentIsAnInternalError) {
+  CGenCompiler c;
+  TErrorRecord error;
+  ASSERT_TRUE(c.Compile("instrument end_instrument;", error)) << error.Message;
+  c.PBackground = nullptr;
+  qk_test::CStringOutput out;
+  char err[qk_vinst::kErrorTextHigh + 1] = "";
+  ASSERT_TRUE(c.PrepareGenerate(sizeof err - 1, err, &out, true));
+  EXPECT_FALSE(c.GenerateBlock(sizeof err - 1, err, qk_comp::bkInstrument));
+  EXPECT_STREQ(err, "Vnitřní chyba"_cz);
+}
+
+// --- Token form -----------------------------------------------------------------------------
+
+TEST_F(Generation, TokenFormRecordsLengthsAndEndsWithTheEndByte) {
+  const std::string id254(254, 'a'), id255(255, 'b');
+  const std::string text = id254 + " " + id255 + " 'it''s' 12.5;";
+  qk_comp::CLinkBuffer source;
+  source.Init(text.data(), DWORD(text.size()));
+  qk_test::CStringOutput tokens(false);
+  CGenCompiler c;
+  char err[qk_vinst::kErrorTextHigh + 1] = "";
+  ASSERT_TRUE(c.ConvertTextToTokens(sizeof err - 1, err, &source, &tokens)) << err;
+  std::string expected;
+  expected += char(vtape::tkIdentifier);
+  expected += char(254);
+  expected += id254;
+  expected += char(vtape::tkIdentifier);
+  expected += std::string("\xFF\xFF\x00", 3);  // 255, then 255 as 16 bits, low byte first
+  expected += id255;
+  expected += char(vtape::tkString);
+  expected += char(4);
+  expected += "it's";
+  expected += char(vtape::tkNumber);
+  expected += char(4);
+  expected += "12.5";
+  expected += char(vtape::tkSemicolon);
+  expected += char(vtape::tkEnd);
+  EXPECT_EQ(tokens.Text, expected);
+  EXPECT_EQ(tokens.Text.back(), char(38));
+}
+
+TEST_F(Generation, TokenFormReadingErrorIsReportedAndKeepsWhatWasStored) {
+  const std::string text = "a 'never closed\nb";
+  qk_comp::CLinkBuffer source;
+  source.Init(text.data(), DWORD(text.size()));
+  qk_test::CStringOutput tokens(false);
+  CGenCompiler c;
+  char err[qk_vinst::kErrorTextHigh + 1] = "";
+  const DWORD depth = c.SourceDepth();
+  EXPECT_FALSE(c.ConvertTextToTokens(sizeof err - 1, err, &source, &tokens));
+  EXPECT_NE(err[0], '\0');
+  EXPECT_EQ(tokens.Text, std::string("\x01\x01" "a", 3));  // the token before the fault
+  EXPECT_EQ(c.SourceDepth(), depth);  // the text was stopped
+}
+
+}  // namespace

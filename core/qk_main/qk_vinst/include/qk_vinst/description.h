@@ -1,0 +1,145 @@
+// How an instrument describes itself: the rule vocabulary of the
+// description kit (flag bits and editor numbers the inspector panes rely
+// on), the two enumerators of the instrument base (one writing an
+// instrument's section as source text, one feeding an inspector), and the
+// instrument inspector that the development environment reaches through
+// the compiler.
+//
+// Ownership: an enumerator neither owns the instrument it is prepared for
+// nor its output buffer or inspector; it owns its pending statement.
+// Threads: GUI thread only. Errors: none; a rule without its instrument or
+// inspector is a programming error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "qk/types.h"
+#include "qk_desc/enumerators.h"
+#include "qk_expr/source_buffer.h"
+
+namespace view {
+class CEventHandler;
+}
+namespace vlist {
+class CList;
+}
+
+namespace qk_vinst {
+
+using qk::DWORD;
+
+class CInstrument;
+
+// --- Rule flags (64-bit) -----------------------------------------------------------------
+inline constexpr std::uint64_t rfEndOfStatement = 1u << 0;
+inline constexpr std::uint64_t rfDefined = 1u << 1;
+inline constexpr std::uint64_t rfQuoted = 1u << 19;       // a string rule's text is enclosed as it stands
+inline constexpr std::uint64_t rfCoordinate = 1u << 22;   // a coordinate of a point or rectangle
+inline constexpr std::uint64_t rfAlwaysListed = 0x4000000;
+
+// --- Editor numbers (qk_desc::TExclusiveAttributes) ---------------------------------------
+inline constexpr DWORD edNone = 0;
+inline constexpr DWORD edFont = 1;
+inline constexpr DWORD edColor = 2;
+inline constexpr DWORD edTime = 3;
+inline constexpr DWORD edTimer = 5;
+inline constexpr DWORD edOwner = 6;
+inline constexpr DWORD edAccess = 7;
+inline constexpr DWORD edDriver = 8;
+inline constexpr DWORD edReceivers = 9;
+inline constexpr DWORD edReceiver = 10;
+inline constexpr DWORD edChoice = 11;
+inline constexpr DWORD edBitset = 12;
+inline constexpr DWORD edDataViewId = 13;
+inline constexpr DWORD edDirectory = 14;
+inline constexpr DWORD edFile = 15;
+inline constexpr DWORD edIcon = 17;
+inline constexpr DWORD edSound = 18;
+inline constexpr DWORD edDSN = 19;
+inline constexpr DWORD edMaxCardinal = 20;
+inline constexpr DWORD edGravity = 25;
+
+// Description parts: below kFirstClassPart the base's, from it on the class's.
+inline constexpr DWORD kHeaderPart = 0;
+inline constexpr DWORD kCommonPart = 1;
+inline constexpr DWORD kStartupPart = 2;
+inline constexpr DWORD kLastSystemPart = 15;
+inline constexpr DWORD kFirstClassPart = 16;
+
+// Option bits of the source-writing enumerator (the write flags).
+inline constexpr DWORD woHumanReadable = 1u << 0;
+inline constexpr DWORD woUndefined = 1u << 1;
+// Set by the writer of one instrument: the frame is open and the
+// enumerator prepared (several instruments in one pass).
+inline constexpr DWORD woPrepared = 1u << 2;
+
+// Enumerator purposes.
+inline constexpr DWORD kPurposeNone = qk_desc::epNone;
+inline constexpr DWORD kPurposeHumanText = qk_desc::epGenerate | qk_desc::epHumanText;      // 34
+inline constexpr DWORD kPurposeMachineText = qk_desc::epGenerate | qk_desc::epMachineText;  // 18
+inline constexpr DWORD kPurposeInspector = qk_desc::epInspector;                            // 4
+
+// Receives the rules an inspector shows (the instrument inspector panes
+// derive from it).
+class IRuleReceiver {
+ public:
+  virtual ~IRuleReceiver() = default;
+  virtual void Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text, DWORD hintHigh,
+                    const char* hint, std::uint64_t flags, qk_desc::TExclusiveAttributes editor, DWORD listHigh,
+                    const char* list, view::CView* editPane) = 0;
+};
+
+// Writes an instrument's properties as the statements of its section.
+class CInstrumentEnumerator : public qk_expr::CSourceTextPropertiesEnumerator {
+ public:
+  CInstrument* PInstrument = nullptr;
+  std::string Pending;  // the statement being collected
+
+  // context: the instrument; option: the write flags (wo...).
+  void Prepare(void* context, DWORD option) override;
+  void Finish() override;
+  void Done() override;
+  DWORD GetEnumeratorPurpose() override;
+  bool Undefined() override;
+  void AddIndentation() override;
+  void AddText(const char* text, DWORD length) override;
+  void SetIndentation(DWORD n) override;
+  DWORD GetIndentation() override;
+  void Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text, DWORD hintHigh,
+            const char* hint, std::uint64_t flags, qk_desc::TExclusiveAttributes editor, DWORD listHigh,
+            const char* list, view::CView* editPane) override;
+
+ private:
+  void FlushPending();
+};
+
+// Passes every rule to its inspector; lists undefined properties too.
+class CInspectorEnumerator : public qk_desc::CPropertiesEnumerator {
+ public:
+  IRuleReceiver* PInspector = nullptr;
+
+  void Init(IRuleReceiver* inspector) { PInspector = inspector; }
+  DWORD GetEnumeratorPurpose() override { return kPurposeInspector; }
+  bool Undefined() override { return true; }
+  void Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text, DWORD hintHigh,
+            const char* hint, std::uint64_t flags, qk_desc::TExclusiveAttributes editor, DWORD listHigh,
+            const char* list, view::CView* editPane) override;
+};
+
+// The development environment's instrument inspector as the compiler
+// reaches it (ActivateInspector). The inspector panes implement it.
+class IInstrumentInspector {
+ public:
+  virtual ~IInstrumentInspector() = default;
+  virtual void SetValue(DWORD value) = 0;
+  // Shows the instruments of the list and reports to the handler.
+  virtual void Activate(vlist::CList* instruments, view::CEventHandler* handler) = 0;
+};
+
+// Makes the instrument inspector on first use (null: none can be made).
+using TInspectorMaker = IInstrumentInspector* (*)();
+TInspectorMaker SetInspectorMaker(TInspectorMaker maker);
+IInstrumentInspector* MakeInstrumentInspector();
+
+}  // namespace qk_vinst
