@@ -79,7 +79,7 @@ struct TInstance {
   DWORD Calls = 0;                         // driver calls of the last input transfer
   DWORD Offered = 0;                       // room offered at the last call
   DWORD LastOutputLength = 0;
-  DWORD LastAnswer = 0;                    // the core's answer to the last callback
+  std::atomic<DWORD> LastAnswer{0};        // the core's answer to the last callback (any thread)
   double LastNumber = 0;
   // The buffer announced last and the address given for it.
   DWORD BufferChannel = 0, BufferType = 0, BufferSize = 0;
