@@ -13,6 +13,7 @@
 #include "qk_data/module.h"
 #include "qk_expr/element.h"
 #include "qk_net/value.h"
+#include "bench_elements.h"
 #include "ratio.h"
 #include "utilkit/storage_new.h"
 
@@ -30,14 +31,7 @@ struct TAlarmBench {
 
   TAlarmBench() {
     qk_data::Init_();
-    auto* vars = dynamic_cast<qk_expr::CDataElementSection*>(compiler.GlobalTree.AddSection(0, 0, 0, 4, "vars"));
-    auto* input = utilkit::StorageNew<qk_data::CVariable>();
-    input->Type = qk_def::vtLongReal;
-    qk_def::SetValueLongReal(&input->InitValue, 1);
-    input->SetId(1, "a");
-    compiler.GlobalTree.AddElementToSection(1, "a", vars, input);
-    input->InitElement(vars);
-    input->CreateRunData();
+    qkbench::MakeBenchInput(compiler);
     auto* alarms = dynamic_cast<qk_data::CScheduledSection*>(
         compiler.GlobalTree.AddSection(0, 0, qk_data::kAlarmedKindAll, 6, "alarms"));
     auto* sched = dynamic_cast<qk_data::CScheduledSection*>(

@@ -12,13 +12,13 @@
 #include "qk_data/module.h"
 #include "qk_expr/element.h"
 #include "qk_net/value.h"
+#include "bench_elements.h"
 #include "ratio.h"
 #include "utilkit/storage_new.h"
 
 namespace {
 
 constexpr int kScheduledCount = 10000;
-constexpr qk::DWORD kSchedMsgHigh = 255;
 
 struct TScheduled {
   qk_test::CTestCompiler compiler;
@@ -28,31 +28,12 @@ struct TScheduled {
 
   TScheduled() {
     qk_data::Init_();
-    char msg[kSchedMsgHigh + 1] = "";
-    auto* vars = dynamic_cast<qk_expr::CDataElementSection*>(compiler.GlobalTree.AddSection(0, 0, 0, 4, "vars"));
-    input = utilkit::StorageNew<qk_data::CVariable>();
-    input->Type = qk_def::vtLongReal;
-    qk_def::SetValueLongReal(&input->InitValue, 1);
-    input->SetId(1, "a");
-    compiler.GlobalTree.AddElementToSection(1, "a", vars, input);
-    input->InitElement(vars);
-    input->CreateRunData();
+    input = qkbench::MakeBenchInput(compiler);
     auto* s = dynamic_cast<qk_data::CScheduledSection*>(
         compiler.GlobalTree.AddSection(0, 0, qk_data::dkScheduled, 5, "sched"));
     for (int i = 0; i < kScheduledCount; ++i) {
-      auto* e = utilkit::StorageNew<qk_data::CScheduledExpression>();
-      qk_def::SetValueLongReal(&e->InitValue, 0);
-      e->Type = qk_def::vtLongReal;
-      const std::string name = "e" + std::to_string(i);
-      e->SetId(qk::DWORD(name.size()), name.c_str());
-      compiler.GlobalTree.AddElementToSection(qk::DWORD(name.size()), name.c_str(), s, e);
-      e->InitElement(s);
-      compiler.SetSource("a * 2 + " + std::to_string(i));
-      e->ReadAttributeData(kSchedMsgHigh, msg, qk_data::xaExpression, 0, false);
-      compiler.SetSource("0");  // due at every pass
-      e->ReadAttributeData(kSchedMsgHigh, msg, qk_data::xaTimer, 0, false);
-      e->CreateRunData();
-      e->Initialize();
+      // Period 0: due at every pass.
+      auto* e = qkbench::MakeBenchScheduled(compiler, s, "e" + std::to_string(i), "a * 2 + " + std::to_string(i), "0");
       e->SetNextTime1(0);
       elements.push_back(e);
     }

@@ -50,7 +50,8 @@ struct State {
   // thread checker, so the event is published by a release here and taken
   // by an acquire before the GUI thread reads it.
   std::atomic<std::uint32_t> wakesSent{0};
-  std::atomic<bool> terminate{false};
+  std::atomic<bool> terminate{false};           // the loops end
+  std::atomic<bool> terminateRequested{false};  // a host asked to end (close request, signal)
   std::atomic<bool> forceExit{false};
   std::atomic<bool> quitPending{false};
   std::atomic<int> quitCode{0};
@@ -287,6 +288,8 @@ void LeaveDispatchLoop() {
 
 bool DispatchingOnTopLevel() { return S().depth == 0; }
 
+bool Terminating() { return S().terminate.load(); }
+
 qk::BOOL PeekMessageA(w32::MSG* msg, w32::HWND hwnd, UINT minFilter, UINT maxFilter, UINT removeFlags) {
   if (IsGuiThread()) {
     State& s = S();
@@ -411,13 +414,28 @@ bool EventPresent() {
   return !s.events.empty();
 }
 
-void ForceTerminateQK(bool force) {
+void RequestTerminateQK() { view::S().terminateRequested.store(true); }
+
+void ForceTerminateQK(bool completeRequest) {
   auto& s = view::S();
+  if (completeRequest) {
+    // Completes a termination asked for earlier; without one nothing ends.
+    if (!s.terminateRequested.load()) return;
+    s.terminate.store(true);
+    view::Quit(0);
+    return;
+  }
   s.terminate.store(true);
-  if (force) s.forceExit.store(true);
+  s.forceExit.store(true);
+  // Inside the top-level loop the program ends once the loop has returned;
+  // without a running loop there is nothing to return to.
+  if (!s.running) std::exit(0);
   view::Quit(0);
 }
 
-bool TerminateSignalized() { return view::S().terminate.load(); }
+bool TerminateSignalized() {
+  const auto& s = view::S();
+  return s.terminateRequested.load() || s.terminate.load();
+}
 
 }  // namespace vcore

@@ -442,3 +442,33 @@ TEST_F(Loop, QtMessageBoxAnswersWithTheButtonPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a child process (the state is the process's for good): a termination
+// is completed only when it was asked for; the loop keeps running before.
+[[noreturn]] void CompleteRequestedTermination() {
+  view::Init_();
+  vcore::ForceTerminateQK(true);  // nothing was asked for: nothing ends
+  if (vcore::TerminateSignalized() || view::Terminating()) std::_Exit(2);
+  vcore::RequestTerminateQK();
+  if (!vcore::TerminateSignalized() || view::Terminating()) std::_Exit(3);
+  QTimer::singleShot(0, [] { vcore::ForceTerminateQK(true); });
+  QTimer::singleShot(10000, [] { std::_Exit(4); });  // the loop did not end
+  view::Run();
+  std::_Exit(view::Terminating() ? 7 : 5);
+}
+
+[[noreturn]] void EndProgramWithoutLoop() {
+  view::Init_();
+  vcore::ForceTerminateQK(false);
+  std::_Exit(6);  // not reached: the program ended with code 0
+}
+
+}  // namespace
+
+TEST(LoopDeathTest, TerminationIsCompletedOnlyWhenRequested) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CompleteRequestedTermination(), testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(EndProgramWithoutLoop(), testing::ExitedWithCode(0), "");
+}

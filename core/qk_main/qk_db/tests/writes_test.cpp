@@ -17,6 +17,8 @@
 #include "qk_db/cache.h"
 #include "qk_db/commands.h"
 #include "qk_db/expressions.h"
+#include "qk_db/scheduler.h"
+#include "../../qk_sys/tests/scheduler_fixture.h"
 #include "qk_expr/notify.h"
 #include "qk_main/session.h"
 #include "qk/cp1250.h"
@@ -453,6 +455,52 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
                   "AND name NOT LIKE 'sqlite%'"));
   EXPECT_TRUE(LogTexts().empty());
   k.c.ForgetDENReceiver(registration);
+  RestoreSections();
+}
+
+TEST_F(DbWrites, TheDatabaseSchedulerArchivesOneRowAStep) {
+  Connected k(home.Path);
+  Sections(k.c);
+  qk_db::CDBServer* previousServer = qk_db::PDBServer;
+  qk_db::PDBServer = &k.server;
+  qk_sys_fixture::CClockScheduler<qk_db::CDBScheduler> scheduler;
+  qk_sys_fixture::CScriptedKernelTiming kernel;
+  scheduler.PCompiler = &k.c;
+  scheduler.RuntimeIndex = 1;
+  k.c.PScheduler = &scheduler;
+  // Initialize connects the database.
+  DWORD state = 0;
+  char error[256] = "";
+  ASSERT_TRUE(scheduler.Initialize(state, sizeof error - 1, error)) << error;
+  ASSERT_NE(nullptr, k.server.FirstDatabase());
+  // Every element each second, n every other second.
+  for (const char* name : {"b", "n", "x", "s"})
+    static_cast<qk_data::CScheduledExpression*>(Element(name))->Period = std::string(name) == "n" ? 2000 : 1000;
+  scheduler.RegisterSection(trend);
+  kernel.T0 = 5000;
+  kernel.A = 1000;
+  scheduler.StartTiming(&kernel);
+  for (int step = 0; step < 3; ++step) {
+    k.c.StepJD = kLastDay2004 + step;
+    ++k.c.StepSequence;
+    SetValue(Element("b"), DbBool(step % 2 == 0));
+    SetValue(Element("n"), DbInt(step));
+    SetValue(Element("x"), Num(step + 0.5));
+    SetValue(Element("s"), Str(("v" + std::to_string(step)).c_str()));
+    kernel.Step = scheduler.Now = kernel.T0 + step * 1000;
+    scheduler.Prepare(qk_sys::srTimer);
+    scheduler.Action(qk_sys::srTimer);  // archives the due elements and starts the write pass
+  }
+  EXPECT_TRUE(WaitFor("SELECT UTC, b, n, x, s FROM artrend ORDER BY UTC",
+                      "2453370.50000000:00000001,true,0,0.5,v0|"
+                      "2453371.50000000:00000002,false,<null>,1.5,v1|"
+                      "2453372.50000000:00000003,true,2,2.5,v2"))
+      << Query("SELECT * FROM artrend ORDER BY UTC");
+  scheduler.Finalize(false);
+  EXPECT_EQ(nullptr, k.server.FirstDatabase()) << "Finalize disconnects";
+  EXPECT_TRUE(LogTexts().empty());
+  k.c.PScheduler = &k.c.Scheduler;
+  qk_db::PDBServer = previousServer;
   RestoreSections();
 }
 

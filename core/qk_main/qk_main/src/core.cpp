@@ -299,16 +299,15 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
   char text[256] = {};
   qk_err::GetErrorMessage(qk_ipc::stNotImplemented, sizeof text - 1, text);
   const std::string line = std::string(text) + ": " + gUnavailable;
-  AddLogMessage(0, static_cast<DWORD>(line.size()), line.c_str());
+  // The project manager drops entries while no log window exists: the
+  // notice goes to the core's log sink, where the host reads it.
+  SinkLogMessage(lkMessage, 0, static_cast<DWORD>(line.size()), line.c_str());
   return true;
 }
 
 void IDEInitialized(CIDE* ide) { PIDE = ide; }
 
-bool StopAllowed(bool ask) {
-  (void)ask;
-  return PProjectManager != nullptr && (PProjectManager->State & kPmRunning) != 0;
-}
+bool StopAllowed(bool ask) { return PProjectManager != nullptr && PProjectManager->StopProjectAllowed(ask); }
 
 void Done() {
   RunMsgScanner.Done();

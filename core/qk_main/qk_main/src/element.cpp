@@ -12,18 +12,19 @@
 
 namespace qk_main {
 
-const TPhaseMasks phases[kPhaseCount + 1] = {
-    {0, 0},                      // unused
-    {1u << 13, 1u << 5},         // compile data
-    {0, 1u << 6},                // remap data
-    {1u << 15, 1u << 7},         // compile code
-    {0, 1u << 8},                // remap code
-    {0, 1u << 9},                // remap remote calls
-    {0, 1u << 10},               // initialise
-    {0, 1u << 11},               // run
-    {1u << 17, 1u << 3},         // prepare stop
-    {1u << 18, 1u << 4},         // stop
-    {0, 1u << 12},               // finalise
+const TPhasesDescription phases[kPhaseCount + 1] = {
+    // begun, in progress, done, poll
+    {0, 0, 0, 1},                         // used by no phase
+    {0x2020, 0x2000, 0x0020, 0},          // compile data
+    {0x0040, 0, 0x0040, 1},               // remap data
+    {0x8080, 0x8000, 0x0080, 0},          // compile code
+    {0x0100, 0, 0x0100, 1},               // remap code
+    {0x0200, 0, 0x0200, 1},               // remap remote calls
+    {0x0400, 0, 0x0400, 1},               // initialise
+    {0x0800, 0, 0x0800, 1},               // run
+    {0x20008, 0x20000, 0x0008, 0},        // prepare stop
+    {0x40010, 0x40000, 0x0010, 0},        // stop
+    {0x1000, 0, 0x1000, 1},               // finalise
 };
 
 namespace {

@@ -77,6 +77,11 @@ bool CMainProjectManager::Init() {
 }
 
 void CMainProjectManager::Done() {
+  FlushLogMessageList();
+  CloseRunWindow();
+  if (StreamManager != nullptr) EndProjectStreamManager(StreamManager);
+  SetTaskSwitching(false);
+  view::ForgetException(this);
   ElementTree.DisposeTree();
   LocalModules = RemoteModules = RemoteSections = nullptr;
   TopElement = CurrentElement = nullptr;
@@ -101,15 +106,38 @@ void CMainProjectManager::Done() {
 
 qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
                                          qk::LRESULT& result) {
+  if (view::CEventHandler::ReceiveMsg(msg, wParam, lParam, result)) return true;
+  result = 0;
   if (msg >= kMsgNetworkError && msg <= kMsgNetworkErrorClosedTerminated) {
     const DWORD offset = msg - kMsgNetworkError;
     auto* element = reinterpret_cast<CProjectElement*>(lParam);
     if (element != nullptr)
       element->ProcessAsynchronousNetworkError(static_cast<DWORD>(wParam), (offset & 2) != 0, (offset & 1) != 0);
-    result = 0;
     return true;
   }
-  return view::CEventHandler::ReceiveMsg(msg, wParam, lParam, result);
+  if (msg >= kMsgDelayedStop && msg <= kMsgDelayedStopLast) {
+    DelayedStopMessage(msg, wParam, lParam);
+    return true;
+  }
+  switch (msg) {
+    case kMsgAutomatonStep:
+      AutomatonStep();
+      return true;
+    case kMsgAsynchronousError:
+      if ((State & pmStopRunning) != 0) return true;
+      if ((State & pmCompiling) != 0) {
+        SwitchToState(cpsFailed);
+        w32::PostMessageW(GetHWnd(), kMsgAutomatonStep, 0, 0);
+      } else {
+        RuntimeErrorPE2(reinterpret_cast<CProjectElement*>(lParam), 0, "", static_cast<DWORD>(wParam));
+      }
+      return true;
+    case kMsgFlushLog:
+      FlushLogMessageList();
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool CMainProjectManager::CreateElementSections() {
@@ -434,32 +462,6 @@ bool CMainProjectManager::GetSourceTextBuffer(CProjectElement* element, qk_expr:
   return buffer != nullptr;
 }
 
-// Compile messages go to the core's log until the compile automaton shows
-// them: the status code's text, or the message given.
-namespace {
-std::string CompileMessageText(DWORD code, DWORD messageHigh, const char* message) {
-  char text[256] = {};
-  if (code != 0)
-    qk_err::GetErrorMessage(code, sizeof text - 1, text);
-  else if (message != nullptr)
-    rtbase::StrAssign(sizeof text - 1, text, messageHigh, message);
-  return text;
-}
-}  // namespace
-
-void CMainProjectManager::AddCompileWarning(CProjectElement*, INT, DWORD code, DWORD, const char*,
-                                            DWORD messageHigh, const char* message) {
-  const std::string text = CompileMessageText(code, messageHigh, message);
-  AddLogMessage(0, static_cast<DWORD>(text.size()), text.c_str());
-}
-
-void CMainProjectManager::AddCompileError(CProjectElement*, INT, DWORD code, DWORD, const char*,
-                                          DWORD messageHigh, const char* message) {
-  ++ErrorCount;
-  const std::string text = CompileMessageText(code, messageHigh, message);
-  AddLogError(0, static_cast<DWORD>(text.size()), text.c_str());
-}
-
 bool CMainProjectManager::GetTopElement(CProjectElement*& element) {
   element = TopElement;
   return element != nullptr;
@@ -468,24 +470,6 @@ bool CMainProjectManager::GetTopElement(CProjectElement*& element) {
 bool CMainProjectManager::GetTopCompiler(qk_comp::CCompiler*& compiler) {
   compiler = TopElement != nullptr ? TopElement->GetCompiler() : nullptr;
   return compiler != nullptr;
-}
-
-bool CMainProjectManager::CompileShouldStop() {
-  return ContinueEvent == nullptr || w32::WaitForSingleObject(ContinueEvent, 0) != w32::WAIT_OBJECT_0;
-}
-
-bool CMainProjectManager::CheckStopRequest() { return (State & (1u << 9)) != 0; }
-
-void CMainProjectManager::RuntimeError(qk_expr::CExpressionEngine*, DWORD nameHigh, const char* name,
-                                       DWORD textHigh, const char* text) {
-  char t[256] = {};
-  rtbase::StrAssign(sizeof t - 1, t, textHigh, text);
-  if (std::strcmp(t, kStopApplication) == 0) return;
-  char line[400] = {};
-  rtbase::StrAssign(sizeof line - 1, line, nameHigh, name);
-  rtbase::StrAppend(sizeof line - 1, line, 2, ", ");
-  rtbase::StrAppend(sizeof line - 1, line, sizeof t - 1, t);
-  AddLogError(kLogRuntimeError, sizeof line - 1, line);
 }
 
 }  // namespace qk_main

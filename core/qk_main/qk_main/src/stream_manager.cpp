@@ -2,6 +2,8 @@
 #include "qk_main/stream_manager.h"
 
 #include "ipclink/netstatus.h"
+#include "ipclink/wthread.h"
+#include "utilkit/storage_new.h"
 #include "qk_ipc/records.h"
 #include "qk_serv/users.h"
 #include "w32/errors.h"
@@ -34,5 +36,30 @@ DWORD CProjectStreamManager::CreateConnection(DWORD port, DWORD peerPort, const 
 DWORD CProjectStreamManager::StartListening(DWORD) { return w32::WSAENOTSOCK; }
 
 void CProjectStreamManager::StopListening() {}
+
+DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out) {
+  out = nullptr;
+  auto* manager = utilkit::StorageNew<CProjectStreamManager>();
+  const DWORD status = manager->Init(owner);
+  if (status != 0) {
+    manager->Done();
+    vwthread::ReleaseStorage(manager);
+    return status;
+  }
+  out = manager;
+  return 0;
+}
+
+void EndProjectStreamManager(CProjectStreamManager*& manager) {
+  if (manager == nullptr) return;
+  manager->StopListening();
+  manager->Done();
+  vwthread::ReleaseStorage(manager);
+  manager = nullptr;
+}
+
+void StopProjectStreamListening(CProjectStreamManager* manager) {
+  if (manager != nullptr) manager->StopListening();
+}
 
 }  // namespace qk_main

@@ -112,10 +112,16 @@ bool PeekEventQueue(TEvent& event);  // takes the next event; FALSE when none
 bool EventPresent();
 
 // --- Application state ---------------------------------------------------
-// Asks the framework to end: the top-level loop ends and TerminateSignalized
-// answers TRUE from then on. With force the process then ends with code 0
-// once the loop has returned.
-void ForceTerminateQK(bool force);
+// A host asks the program to end (a close request, a signal): nothing ends
+// yet, but TerminateSignalized answers TRUE from then on, so that whoever
+// must finish first (a running project stops) can see it.
+void RequestTerminateQK();
+// TRUE completes a termination asked for earlier (RequestTerminateQK): the
+// loops end; without such a request it does nothing. FALSE ends the program
+// now: the loops end and the process exits with code 0 once the top-level
+// loop has returned (at once when no top-level loop runs).
+void ForceTerminateQK(bool completeRequest);
+// TRUE once a termination was asked for or forced.
 bool TerminateSignalized();
 
 // --- Paths (each ends with "/") -------------------------------------------

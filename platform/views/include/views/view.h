@@ -90,6 +90,8 @@ void EnterDispatchLoop();
 void LeaveDispatchLoop();
 // TRUE when no nested dispatch loop runs on the GUI thread.
 bool DispatchingOnTopLevel();
+// TRUE once the framework's loops are ending (vcore::ForceTerminateQK).
+bool Terminating();
 // w32 PeekMessage/DispatchMessage for dispatch loops; on the GUI thread
 // PeekMessageA first lets Qt handle its pending events.
 qk::BOOL PeekMessageA(w32::MSG* msg, w32::HWND hwnd, UINT minFilter, UINT maxFilter, UINT removeFlags);

@@ -98,7 +98,8 @@ bool InitializeInstrumentManager(DWORD messageHigh, char* message, DWORD detailH
                                  qk_serv::CInstrumentManager** manager, bool rescan);
 bool InitializeDriverManager(DWORD messageHigh, char* message, DWORD detailHigh, char* detail,
                              CDriverManagerLink** manager, bool rescan);
-// Whether the Stop command may be offered (false without a project manager).
+// Whether the user may stop the project (the manager's StopProjectAllowed;
+// false without a project manager).
 bool StopAllowed(bool ask);
 void Done();
 void GetVersion(DWORD& v1, DWORD& v2, DWORD& v3, DWORD& v4, DWORD& v5, DWORD& v6, DWORD& v7, DWORD& v8);

@@ -18,6 +18,8 @@
 // must be safe there. Errors: operations that can fail answer false.
 #pragma once
 
+#include <atomic>
+
 #include "qk/types.h"
 #include "qk_expr/section.h"
 #include "utilkit/list.h"
@@ -71,14 +73,20 @@ enum TPhase : DWORD {
 };
 inline constexpr DWORD kPhaseCount = 10;
 
-// Bits of an element's phase state for one phase: set before its start
-// (0: none) and set on its completion.
-struct TPhaseMasks {
+// How the compile automaton treats one phase, as masks over an element's
+// phase state: an element with any Begun bit is not started on the phase
+// again; InProgress is set just before the start and cleared when the
+// phase is confirmed; Done is set on confirmation (an element with any of
+// them is not asked again). Poll 1: the automaton polls the completion by
+// posting its step message again; 0: it waits for a message that wakes it.
+struct TPhasesDescription {
+  DWORD Begun;
   DWORD InProgress;
   DWORD Done;
+  qk::BYTE Poll;
 };
-// Indexed by phase; entry 0 is unused.
-extern const TPhaseMasks phases[kPhaseCount + 1];
+// Indexed by phase; entry 0 is used by no phase.
+extern const TPhasesDescription phases[kPhaseCount + 1];
 // Phase-state bit of a remote element: its stored logon was offered.
 inline constexpr DWORD psLogonOffered = 1u << 20;
 
@@ -203,7 +211,9 @@ class CProjectManager {
  public:
   virtual ~CProjectManager() = default;
 
-  DWORD State = 0;  // kPm... bits
+  // kPm... bits; atomic: run-time errors and delayed stops of other
+  // threads set their bits.
+  std::atomic<DWORD> State{0};
   DWORD StopFlags = 0;  // sf... bits
 
   // The window the elements post their asynchronous messages to (null:
@@ -242,6 +252,15 @@ class CProjectManager {
   // text is "system.StopApplication") and the application stopped.
   virtual void RuntimeError(qk_expr::CExpressionEngine* engine, DWORD nameHigh, const char* name,
                             DWORD textHigh, const char* text) = 0;
+  // A log entry of a kind (0 message, 1 error, 2 system, 3 debug) from any
+  // thread; flushFirst: entries queued by other threads go first. The base
+  // writes to the core's log sink (qk_main/log.h).
+  virtual void RegisterLogMessage(bool flushFirst, DWORD kind, bool withTime, DWORD high, const char* text);
+  // A fatal run-time error of an element or a source object (either may be
+  // null) with a name and a text or a status code, from any thread. The
+  // base logs it in the core's log sink and counts a stop request.
+  virtual void RegisterRuntimeError(CProjectElement* element, void* source, DWORD nameHigh, const char* name,
+                                    DWORD textHigh, const char* text, DWORD code);
 };
 
 // The installed manager, null when none is (safe from any thread).

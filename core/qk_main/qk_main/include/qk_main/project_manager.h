@@ -15,14 +15,19 @@
 // codes of qk_err (0 success).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <utility>
 
 #include "qk_expr/idtree.h"
+#include "qk_main/automaton.h"
 #include "qk_main/elements.h"
+#include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_net/lwarray.h"
 #include "views/view.h"
+#include "w32/module.h"
 #include "w32/sync.h"
 
 namespace qk_expr {
@@ -55,6 +60,17 @@ inline constexpr DWORD kOpenModule = 2;
 // The longest name a client opens.
 inline constexpr DWORD kOpenNameHigh = 128;
 
+class CRunProjectWindow;
+class CProjectStreamManager;
+
+// The stream manager of a compile, made and initialised with its owner
+// (status of its Init; on failure nothing is left), and its end. They live
+// beside the stream manager (qk_main/stream_manager.h), whose network
+// header stays out of the element's translation units.
+DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out);
+void EndProjectStreamManager(CProjectStreamManager*& manager);
+void StopProjectStreamListening(CProjectStreamManager* manager);
+
 class CMainProjectManager : public CProjectManager, public view::CEventHandler {
  public:
   w32::CRITICAL_SECTION* Lock = nullptr;
@@ -74,6 +90,24 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   CProjectElement* CurrentElement = nullptr;
   DWORD Phase = 0;
   DWORD ErrorCount = 0;
+  // Start, run and stop.
+  // Atomic: a run-time error of another thread ends a start-up.
+  std::atomic<DWORD> AutomatonState{cpsStart};
+  CRunProjectWindow* RunWindow = nullptr;
+  CProjectStreamManager* StreamManager = nullptr;
+  DWORD LastPumpTime = 0;           // vcore::GetTimeMS of the last pumping of a compile
+  DWORD DeferredMode = smNormal;    // the arguments of a deferred stop
+  bool DeferredAfterError = false;
+  bool DeferredPartial = false;
+  w32::HMODULE KeytrapLibrary = nullptr;
+  void* KeytrapControl = nullptr;
+  // The first run-time error of a run, shown in the box after the stop.
+  char RuntimeErrorName[kRuntimeNameHigh + 1] = {};
+  char RuntimeErrorText[kLogTextHigh + 1] = {};
+  // The last summary of a failed start ("Rozběh ukončen uživatelem" or the
+  // error count), as the development environment shows it.
+  char CompileMessage[kLogTextHigh + 1] = {};
+  vlist::CList LogQueue;  // entries of other threads; the lock guards it
 
   CMainProjectManager() = default;
   ~CMainProjectManager() override;
@@ -134,14 +168,61 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   bool GetTopCompiler(qk_comp::CCompiler*& compiler) override;
   bool CompileShouldStop() override;
   bool CheckStopRequest() override;
-  void ProgressBarInit(DWORD, const char*, DWORD, const char*, DWORD, const char*, DWORD) override {}
-  void ProgressBarUpdate(DWORD) override {}
-  void ProgressBarDone() override {}
-  DWORD SystemSettingsCompiled() override { return 0; }
+  void ProgressBarInit(DWORD titleHigh, const char* title, DWORD textHigh, const char* text, DWORD totalHigh,
+                       const char* totalText, DWORD total) override;
+  void ProgressBarUpdate(DWORD position) override;
+  void ProgressBarDone() override;
+  DWORD SystemSettingsCompiled() override;
   void RuntimeError(qk_expr::CExpressionEngine* engine, DWORD nameHigh, const char* name, DWORD textHigh,
                     const char* text) override;
+  void NotifyAsynchronousError(CProjectElement* element, DWORD code) override;
+
+  // --- The compile automaton (automaton.cpp) ------------------------------------------------
+  // Creates the top module of the file and the run-project window and
+  // drives the elements through phases 1 to 7; then, with the run flag,
+  // runs the project. Failure stops what exists.
+  virtual DWORD CompileProject(DWORD flags, DWORD pathHigh, const char* path);
+  // One step of the automaton (what message kMsgAutomatonStep runs).
+  TCompileProjectAutomatonResult CompileProjectAutomaton();
+  void SwitchToState(DWORD state) { AutomatonState = state; }
+  // 0: posts the step message; another code is an asynchronous error.
+  void ProceedWithAutomaton(DWORD code);
+  virtual bool BeQuiet() { return false; }
+
+  // --- Running and stopping (run_stop.cpp) -------------------------------------------------
+  virtual DWORD RunProject();
+  virtual bool IsRunning() { return (State & kPmRunning) != 0; }
+  virtual bool StopProjectAllowed(bool ask);
+  virtual void StopProject(DWORD mode, bool afterError, bool partial);
+  virtual void StopLocalModule(bool afterError, CProjectElement* module);
+  // Posts the delayed stop of a run-time error (once until it is handled).
+  void DelayedStop(bool withBox, DWORD argument, CProjectElement* element, void* source);
+  virtual void ChangeTime();
+  // A deferred stop runs on the idle event at the top level; every event
+  // goes on to the framework.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // What the project tells the administration service, the log and the
+  // development environment (event, value, object, further value).
+  virtual void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further);
+
+  // --- Log and run-time errors (log.cpp) -------------------------------------------------
+  void RegisterLogMessage(bool flushFirst, DWORD kind, bool withTime, DWORD high, const char* text) override;
+  void FlushLogMessageList();
+  void RegisterRuntimeError(CProjectElement* element, void* source, DWORD nameHigh, const char* name,
+                            DWORD textHigh, const char* text, DWORD code) override;
 
  protected:
+  // The network scan of a start-up (its status; pending while it runs).
+  virtual DWORD NetworkScanStart(CProjectElement* element, bool wait);
+  // Whether the network browser has finished starting.
+  virtual bool BrowserReady();
+  // A runtime state for the administration service (nothing without a
+  // connection).
+  virtual void ReportState(DWORD state);
+  // Administration request 31 (notification): flags, code and value.
+  virtual void SendNotification(DWORD flags, DWORD code, DWORD value);
+  // The error box after a stop that followed a run-time error.
+  virtual void ShowRuntimeErrorBox(const char* name, const char* text);
   // The core's network browser as the servers of imported sections use
   // it: a host name to look for, one no longer looked for, and whether an
   // address range is the local network.
@@ -150,6 +231,20 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   virtual bool RangeIsLocal(std::uint32_t network, std::uint32_t mask);
 
  private:
+  void AutomatonStep();
+  void DelayedStopMessage(qk::UINT msg, qk::WPARAM argument, qk::LPARAM lParam);
+  CRunProjectWindow* OpenRunWindow(DWORD firstPhase, const char* path);
+  void CloseRunWindow();
+  // Runs the window modally with flag 12 and the continue event; true when
+  // the user pressed Stop.
+  bool RunWindowModally();
+  void SetWindowStatus(DWORD status, CProjectElement* element);
+  CProjectElement* FirstElement();
+  CProjectElement* NextElement();
+  DWORD NameResolutionCheck();
+  DWORD AfterConfirm();
+  void FinishAllElementsAtOnce(bool afterError);
+  void SetTaskSwitching(bool suppress);
   // Names the element and adds it (AddRunnableElement).
   // False: the element was refused and is ended.
   bool AddNamed(CProjectElement* element, DWORD high, const char* name);

@@ -41,4 +41,10 @@ class CProjectStreamManager : public qk_adp::CADPStreamManager {
   virtual void StopListening();
 };
 
+// Made and initialised with its owner (on failure nothing is left), told
+// to stop listening, ended (also declared in qk_main/project_manager.h).
+DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out);
+void StopProjectStreamListening(CProjectStreamManager* manager);
+void EndProjectStreamManager(CProjectStreamManager*& manager);
+
 }  // namespace qk_main

@@ -1,13 +1,42 @@
-// The scheduler instrument as the core sees it: the compiler keeps one, and
-// identifier elements ask it for the method ids of event procedures. Its
-// operations are pure virtual until the runtime services build it.
+// The scheduler: the built-in instrument of every compiled application that
+// owns what is timed or callable in data sections rather than in
+// instruments. It times the elements of scheduled sections (evaluation
+// periods and offsets) and, in data-driven operation, the data time-outs
+// of channels; backs up the retained values of sections with a backup
+// period; turns alarm events into notifications and alarm event procedure
+// calls; brackets each time step so that data notifications are batched;
+// and hosts the procedures written in data sections together with the
+// section methods (section_methods.h, section_procedures.cpp).
 //
-// Threads: GUI thread only.
+// Times: T0 is the run's start on the millisecond tick count, A the same
+// instant on the kernel's day clock, B = T0 - A (qk_core::CCore). Next
+// times are 64-bit milliseconds on the tick count; kNeverDue is "none".
+//
+// Ownership: the scheduler owns its queues' links only (the chains own no
+// element), its procedures (the instrument base's list) and its merger.
+// It does not own the compiler, the kernel, the backup storage or the
+// sections. Threads: GUI thread only. Errors: backup failures go to
+// qk_main::RuntimeError with one of the three prefixes and end the backup
+// sequence; source errors of section procedures are compile errors and
+// warnings; section methods that do not apply answer false or do nothing.
 #pragma once
 
-#include "qk/types.h"
-#include "qk_vinst/instrument.h"
+#include <string>
+#include <vector>
 
+#include "qk/types.h"
+#include "qk_data/expression.h"
+#include "qk_data/merger.h"
+#include "qk_expr/section.h"
+#include "qk_vinst/instrument.h"
+#include "qk_vinst/neighbours.h"
+
+namespace qk_bckp {
+class CBackupStorage;
+}
+namespace qk_core {
+class CCore;
+}
 namespace qk_desc {
 class CProcedureEnumerator;
 }
@@ -15,39 +44,278 @@ namespace qk_expr {
 class CDataElement;
 class CIdSection;
 class CIdTreeElem;
+}  // namespace qk_expr
+namespace qk_proc {
+class CProcedureListElem;
 }
 
 namespace qk_sys {
 
 using qk::DWORD;
+using qk::INT;
+using qk::LONGLONG;
 
-class CScheduler : public qk_vinst::CInstrument {
+class CScheduler;
+
+// Instrument state bit set at construction (read by the instrument's
+// callers outside the scheduler).
+inline constexpr DWORD sfSchedulerInstrument = 1u << 19;
+
+// Reasons of Prepare and Action.
+inline constexpr DWORD srTimer = 1u << 0;        // timed activation: the step's time is now
+inline constexpr DWORD srInstrument = 1u << 1;
+inline constexpr DWORD srPrepareOnly = 1u << 4;  // marked prepared, nothing else
+// Modes handed to scheduled elements' activation events and evaluations.
+inline constexpr DWORD kActivationModeMask = 0x320;
+inline constexpr DWORD kFirstPeriodDueMode = 0x801;
+inline constexpr DWORD kSecondPeriodDueMode = 0x1001;
+inline constexpr DWORD kEvaluationFlagsMask = 0x370000;
+inline constexpr DWORD kArchiveAndAlarmNow = 0x800000;
+inline constexpr DWORD kEvaluateNow = 0x400000;
+// Re-arming the timed activation: at once, never.
+inline constexpr DWORD kArmNow = 0;
+inline constexpr DWORD kArmNever = 0xFFFFFFFF;
+// Periods and offsets of sections and elements.
+inline constexpr DWORD kNoPeriodA = 0xFFFFFFFE;
+inline constexpr DWORD kNoPeriodB = 0xFFFFFFFF;
+inline constexpr DWORD kNoOffset = 0xFFFFFFFE;  // -2
+inline constexpr DWORD kEvaluateOnce = 0xFFFFFFFF;
+// The scheduler's queues: chain selectors.
+inline constexpr DWORD kRegisteredChain = 0;
+inline constexpr DWORD kBackupQueueChain = 1;
+inline constexpr DWORD kEvaluationChain = 1;
+inline constexpr DWORD kAlarmEventChain = 3;
+// Error kind marked on elements whose time-out passed.
+inline constexpr DWORD kTimeoutErrorKind = 3;
+// Receivers of alarmed expressions: kinds 5 and 4, element kind mask and
+// kind bits.
+inline constexpr DWORD kAlarmedElementMask = 0x800;
+inline constexpr DWORD kAlarmedKindBits = 0x400000;
+// The remote sections whose elements StartTiming times: the engine's
+// section search masks.
+inline constexpr DWORD kRemoteTimingKind = 0x20000020;
+inline constexpr DWORD kRemoteTimingAny = 0x800;
+inline constexpr DWORD kRemoteTimingAll = 0x100000;
+// Backup storage: the application's backup, write mode, its period word.
+inline constexpr DWORD kBackupOpenId = 1;
+inline constexpr DWORD kBackupOpenMode = 3;
+inline constexpr DWORD kBackupOpenPeriod = 0xFFFFFFFE;
+// Step bracket notification kinds.
+inline constexpr DWORD kStepNotifyKinds[2] = {1, 4};
+
+// The local section of a redundant pair and the remote element of an
+// imported module, as the section methods reach them: the local section
+// gives up the active state; the remote element closes its connection.
+// The project manager's sections answer it.
+class ISectionSynchronizer {
  public:
-  // The method id of the event procedure of that name declared in the
-  // section (flags and strictness as the caller gives them); kNoHandle
-  // (all bits set) when there is none.
-  virtual DWORD GetIdOfNameInternal(qk_expr::CIdSection* section, DWORD instrumentHigh,
-                                    const char* instrumentName, DWORD nameHigh, const char* name,
-                                    DWORD flags, DWORD strictness, qk_expr::CIdTreeElem*& elem) = 0;
-  // The section whose event procedures DescribeProcedures lists.
-  qk_expr::CIdSection* CurrentSection = nullptr;
-  virtual void DescribeProcedures(DWORD kinds, qk_desc::CProcedureEnumerator* enumerator) = 0;
-  // Reads a procedure of a data section (the word `procedure` already
-  // read) from the compiler's source and ties it to the section; false
-  // with the message.
-  virtual bool ReadProcedure(DWORD high, char* errBuf, qk_expr::CIdSection* section) = 0;
-  // Writes the section's procedures back as source text through the
-  // compiler's source output.
-  virtual void WriteProcedures(qk_expr::CIdSection* section, bool humanReadable) = 0;
-  // After an alarm evaluation with events: builds the alarm event record
-  // from the alarmed expression's state word, runs its event procedures
-  // and notifies the receivers (kind 4); with null, walks the alarm chain.
-  // The runtime services' scheduler does it; this base does nothing.
-  virtual void RealizeNotificationOfAlarmEvents(qk_expr::CDataElement* alarmed) { (void)alarmed; }
-  // A section whose elements the scheduler evaluates in a running module
-  // (a scheduled section, a chained one, or a driver's in a data-driven
-  // module). The runtime services' scheduler keeps it; this base does not.
-  virtual void RegisterSection(qk_expr::CIdSection* section) { (void)section; }
+  virtual ~ISectionSynchronizer() = default;
+  // False when the section has no local side.
+  virtual bool SyncForsake(qk_expr::CDataElementSection* section, DWORD code) = 0;
+  // False when the section is not an imported module with a remote element.
+  virtual bool CloseRemoteElement(qk_expr::CDataElementSection* section) = 0;
 };
+
+// The kernel as the scheduler uses it: the run's times, the corrections
+// of the time base and the activation of the scheduler's record. The
+// compiler's kernel (qk_core::CCore) answers it through CKernelTiming.
+class IKernelTiming {
+ public:
+  virtual ~IKernelTiming() = default;
+  virtual LONGLONG StartTick() = 0;      // T0
+  virtual LONGLONG StartDayClock() = 0;  // A
+  virtual LONGLONG StepTime() = 0;       // the current time step's time (tick count)
+  virtual LONGLONG FirstCorrection() = 0;   // timings without period or offset
+  virtual LONGLONG SecondCorrection() = 0;  // timings with an offset
+  virtual void ActivateAfter(DWORD index, DWORD delayMs, DWORD reasons) = 0;
+  virtual void WakeUp() = 0;
+};
+
+// The history reader of GetFirstHistoricalValue: runs the section's
+// OnHistoricalValueRead when a late value arrives (notification kind 2).
+class CGHV : public qk_expr::CDataElementNotifyReceiver {
+ public:
+  qk_data::CMergerValueInfo Info;
+  qk_expr::CDataElement* Element = nullptr;
+  qk_expr::TExprTreeRecord* IndexExpression = nullptr;
+  bool Active = false;  // the sequential read state is live
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
+};
+
+// The merger of merged history reading: every notification runs the
+// section's OnHistoricalValueRead.
+class CMRG : public qk_data::CHistoricalValueMerger {
+ public:
+  qk_data::CMergerValueInfo Info;            // the sequential read state and value
+  qk_expr::CDataElement* LastElement = nullptr;
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
+};
+
+// The scheduler as a receiver of the notifier: passes each round on to
+// the scheduler's StartDENotifying, DENotifyData and DENotified.
+class CSchedulerReceiver : public qk_expr::CDataElementNotifyReceiver {
+ public:
+  explicit CSchedulerReceiver(CScheduler* scheduler) : Scheduler(scheduler) {}
+  void StartDENotifying(qk_expr::TDENotifyKind kind, bool immediate, void* data) override;
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
+  void DENotified(qk_expr::TDENotifyKind kind) override;
+  CScheduler* Scheduler;
+};
+
+class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedReceiver {
+ public:
+  LONGLONG NextTime = qk_data::kNeverDue;
+  qk_expr::CDataSectionChain Registered;
+  qk_expr::CDataSectionChain BackupQueue;
+  qk_expr::CDataElementChain EvaluationQueue;
+  qk_expr::CDataElementNotifier* PNotifier = nullptr;
+  qk_expr::TReceiverHandle Receivers[2] = {qk_expr::kNoReceiver, qk_expr::kNoReceiver};
+  DWORD IdShift = 0;                 // b
+  DWORD SectionMask = 0;             // 0xFFFFFFFF >> (32 - b)
+  qk_expr::CDataElementSection* ReadSection = nullptr;
+  qk_expr::CDataElementSection* DescribedSection = nullptr;
+  qk_expr::CIdSection* CurrentSection = nullptr;
+  qk_expr::CDataElementChain AlarmEventQueue;
+  bool MergedReading = false;
+  CGHV HistoryReader;
+  CMRG Merger;
+  CSchedulerReceiver Receiver{this};
+  // The administrator's handle of the section name a call addresses
+  // (rhSelf or rhEmpty: the current section).
+  INT ClassElement = -1;
+  // The kernel while the application runs (null: none).
+  IKernelTiming* Kernel = nullptr;
+  // The history reader's registration for late values.
+  qk_expr::TReceiverHandle HistoryReceiver = qk_expr::kNoReceiver;
+  // The local and remote sides of sections (null: none in this process).
+  ISectionSynchronizer* Synchronizer = nullptr;
+
+  CScheduler();
+  ~CScheduler() override;
+
+  // --- Instrument operations -------------------------------------------------------------
+  void Done() override;
+  void InitInstrument() override;
+  void Prepare(DWORD reasons) override;
+  void Action(DWORD reasons) override;
+  void RemapRPC() override;
+  bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  void Run() override;
+  void Stop(bool failure) override;
+  void CheckEventProcedureRemapping() override;
+  bool IdentifyEventProcedure(DWORD nameHigh, const char* name, DWORD sigHigh, char* signature, DWORD& event,
+                              bool& sorted, bool& second, DWORD& form) override;
+  DWORD GetIdOfName(DWORD sigHigh, const char* signature, bool strict, DWORD outHigh, char* out) override;
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errBuf) override;
+  void SetCurrentReceiver(INT handle) override { ClassElement = handle; }
+  void WriteLine(DWORD high, const char* text) override;
+
+  // --- Timing ------------------------------------------------------------------------------
+  // The kernel starts the scheduler's timing (all sections, neither
+  // restart nor now); ChangeTime re-runs it with restart.
+  void StartTiming(IKernelTiming* kernel);
+  void ChangeTime(IKernelTiming* kernel);
+  // section null: every registered section.
+  void InitializeElementsTiming(IKernelTiming* kernel, qk_expr::CDataElementSection* section, bool restart,
+                                bool useNow);
+  // The tick count (tests script it).
+  virtual LONGLONG TickNow();
+
+  // --- Step brackets -----------------------------------------------------------------------
+  virtual void TimeStepBegin();
+  virtual void TimeStepEnd();
+
+  // --- Sections and elements ---------------------------------------------------------------
+  virtual void RegisterSection(qk_expr::CIdSection* section);
+  void QueueEvaluatedElement(qk_expr::CDataElement* element);
+
+  // --- Backup, archive, alarms -------------------------------------------------------------
+  // open/write/close select the steps; element null: the section's backup
+  // list; index -1: an array's whole range. False after a failure (the
+  // runtime error has been raised).
+  bool RealizeBackupOfSection(bool open, bool write, bool close, qk_expr::CDataElementSection* section,
+                              qk_expr::CDataElement* element, INT index, DWORD& handle);
+  bool RealizeArchiveOfSection(qk_expr::CDataElementSection* section, qk_expr::CDataElement* element);
+  bool RealizeEvaluationOfAlarmsOfSection(qk_expr::CDataElementSection* section, qk_expr::CDataElement* element);
+  // One alarmed expression (called by it when its alarms change), or with
+  // null every expression queued for alarm events, in one batch of kind 4.
+  virtual void RealizeNotificationOfAlarmEvents(qk_expr::CDataElement* alarmed);
+  // Queues an alarmed expression for the next batch of alarm events.
+  void QueueAlarmEvents(qk_expr::CDataElement* alarmed);
+
+  // --- Notifications -----------------------------------------------------------------------
+  // The notifier's deliveries to the scheduler (kinds 4 and 6 carry an
+  // alarm event record, 5 an alarm record): an alarmed expression's event
+  // procedures run for kind 6 and for confirmations.
+  virtual void DENotifyData(DWORD kind, qk_expr::CDataElement* element, void* data);
+
+  // --- Section procedures and methods (section_procedures.cpp) -------------------------------
+  // The method id of a procedure or method of the section (given, or found
+  // by name); kNoHandle when nothing matches.
+  virtual DWORD GetIdOfNameInternal(qk_expr::CIdSection* section, DWORD instrumentHigh, const char* instrumentName,
+                                    DWORD nameHigh, const char* name, DWORD flags, DWORD strictness,
+                                    qk_expr::CIdTreeElem*& elem);
+  virtual void DescribeProcedures(DWORD kinds, qk_desc::CProcedureEnumerator* enumerator);
+  virtual bool ReadProcedure(DWORD high, char* errBuf, qk_expr::CIdSection* section);
+  virtual void WriteProcedures(qk_expr::CIdSection* section, bool humanReadable);
+  // Whether a table entry (44 to 105) may be used in the section.
+  bool IsProcedureAllowed(qk_expr::CDataElementSection* section, DWORD number, bool forDescription) const;
+  // b and the mask for the compiler's current sections.
+  void ComputeIdShift();
+  DWORD ProcedureId(DWORD procedureNumber, DWORD sectionIndex) const;
+  DWORD MethodId(DWORD methodNumber, DWORD sectionIndex) const;
+  // The section of a top-level index of the compiler's tree (null: none),
+  // and a section's index (false: not a top-level section).
+  qk_expr::CDataElementSection* SectionAt(DWORD index) const;
+  bool SectionIndex(qk_expr::CIdSection* section, DWORD& index) const;
+  // The section a procedure was read in, by its number.
+  qk_expr::CDataElementSection* SectionOfProcedure(DWORD number) const;
+
+  // History reading (methods 98 and 99); the code is the call's result.
+  DWORD GetFirstHistoricalValue(qk_expr::CDataElementSection* section, qk_def::TValue* arguments);
+  DWORD GetNextHistoricalValue(qk_expr::CDataElementSection* section, qk_def::TValue* arguments);
+
+ protected:
+  // The compiler's backup storage (null: none).
+  qk_bckp::CBackupStorage* BackupStorage() const;
+  bool DataDriven() const { return (StateFlags & qk_vinst::sfDataDriven) != 0; }
+  ISectionSynchronizer* SectionSynchronizer() const { return Synchronizer; }
+  bool InvokeSectionMethod(qk_expr::CDataElementSection* section, DWORD number, qk_def::TValue* arguments,
+                           qk_def::TValue& result);
+  void ArmTimedActivation();
+
+ private:
+  std::vector<qk_expr::CDataElementSection*> procedureSections_;  // by procedure number
+  std::vector<qk_expr::CDataElementSection*> initialized_;        // sections Initialize has run
+  std::string lastDeclared_;  // the declaration the last resolution matched
+  bool nativeCall_ = false;   // a section's own method is being called
+  bool stackFramePushed_ = false;
+  void RunTimingOfSection(IKernelTiming* kernel, qk_expr::CDataElementSection* s, bool restart, bool useNow);
+  bool StoreBackupData(qk_expr::CDataElementSection* section, qk_expr::CDataElement* element, INT index,
+                       DWORD handle);
+};
+
+// The scheduler's timing over a running kernel core.
+class CCoreKernelTiming : public IKernelTiming {
+ public:
+  explicit CCoreKernelTiming(qk_core::CCore* core) : core_(core) {}
+  LONGLONG StartTick() override;
+  LONGLONG StartDayClock() override;
+  LONGLONG StepTime() override;
+  LONGLONG FirstCorrection() override;
+  LONGLONG SecondCorrection() override;
+  void ActivateAfter(DWORD index, DWORD delayMs, DWORD reasons) override;
+  void WakeUp() override;
+
+ private:
+  qk_core::CCore* core_;
+};
+
+// Whether an element is a data element of the given section kind family.
+bool IsScheduledSection(const qk_expr::CIdSection* section);
+bool IsChannelSection(const qk_expr::CIdSection* section);
+bool IsRemoteSection(const qk_expr::CIdSection* section);
+bool IsPassiveSection(const qk_expr::CIdSection* section);
 
 }  // namespace qk_sys

@@ -1,0 +1,578 @@
+// The scheduler: timing of data sections, preparation and action of its
+// activations, backups, archive and alarm passes, alarm event
+// notifications and the time-step brackets.
+#include "qk_sys/scheduler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "qk/cp1250.h"
+#include "qk_bckp/storage.h"
+#include "qk_comp/compiler.h"
+#include "qk_core/core.h"
+#include "qk_data/alarm.h"
+#include "qk_data/channel.h"
+#include "qk_data/expression.h"
+#include "qk_db/server.h"
+#include "qk_err/status.h"
+#include "qk_main/log.h"
+#include "rtbase/str.h"
+#include "rtbase/timing.h"
+
+namespace qk_sys {
+
+using qk_data::kNeverDue;
+using qk_expr::CDataElement;
+using qk_expr::CDataElementSection;
+using qk_expr::TTime64;
+
+namespace {
+
+const char* const kBackupOpenFailed = "Chyba při otevření zálohy: "_cz;
+const char* const kBackupWriteFailed = "Chyba při zálohování: "_cz;
+const char* const kBackupCloseFailed = "Chyba při uzavření zálohy: "_cz;
+constexpr DWORD kMessageHigh = 511;
+// Section kind bits.
+constexpr DWORD kScheduledSectionKind = qk_data::dkScheduled;
+constexpr DWORD kChannelSectionKind = qk_data::dkChannel;
+constexpr DWORD kArchivedSectionKind = qk_expr::dkArchived;
+constexpr DWORD kAlarmedSectionKind = qk_expr::dkAlarmed;
+
+bool HasBackupPeriod(const CDataElementSection* s) {
+  return s->BackupPeriod != kNoPeriodA && s->BackupPeriod != kNoPeriodB;
+}
+
+// The data elements of a section in index order.
+template <class F>
+void ForEachElement(qk_expr::CIdSection* s, F f) {
+  for (DWORD i = 0; i < s->NumberOfElements(); ++i) {
+    qk_expr::CIdTreeElem* e = s->Slot(i);
+    if (e == nullptr || !(e->GetIdKind() & qk_expr::ikDataElement)) continue;
+    f(static_cast<CDataElement*>(e));
+  }
+}
+
+// The timing of one period of an element: with an offset on the kernel
+// timer's grid shifted by B, without one from T0; with useNow the first
+// grid point after now (the first period corrected by one period either
+// way so that it lies in (now, now + P]).
+LONGLONG FirstNextTime(LONGLONG t, LONGLONG period, LONGLONG now, bool useNow, bool first) {
+  if (!useNow || period <= 0) return t;
+  const LONGLONG q = (now - t) / period;  // truncated toward zero
+  t += (q + 1) * period;
+  if (first) {
+    if (t > now + period) t -= period;
+    if (t <= now) t += period;
+  }
+  return t;
+}
+
+LONGLONG OffsetGridTime(LONGLONG a, LONGLONG b, LONGLONG period, LONGLONG offset) {
+  const LONGLONG o = offset % period;
+  const LONGLONG v = a + period;
+  LONGLONG t = v - (v % period) + o;
+  if (t > v) t -= period;
+  return t + b;
+}
+
+void ReportBackupFailure(CScheduler& s, const char* prefix, DWORD code) {
+  char text[kMessageHigh + 1] = "";
+  rtbase::StrAssign(kMessageHigh, text, DWORD(std::strlen(prefix)), prefix);
+  char detail[kMessageHigh + 1] = "";
+  qk_err::GetErrorMessage(code, kMessageHigh, detail);
+  rtbase::StrAppend(kMessageHigh, text, kMessageHigh, detail);
+  qk_main::RuntimeError(s.PCompiler, sizeof s.Name.Text - 1, s.Name.Text, kMessageHigh, text);
+}
+
+bool Failed(DWORD code) { return (code & 0xC0000000u) == 0xC0000000u; }
+
+}  // namespace
+
+bool IsScheduledSection(const qk_expr::CIdSection* s) { return s && (s->Kind & kScheduledSectionKind); }
+bool IsChannelSection(const qk_expr::CIdSection* s) { return s && (s->Kind & kChannelSectionKind); }
+bool IsRemoteSection(const qk_expr::CIdSection* s) { return s && (s->StateFlags & qk_expr::sfRemoteSection); }
+bool IsPassiveSection(const qk_expr::CIdSection* s) { return s && (s->RTFlags & qk_expr::rtfPassive); }
+
+// --- The kernel core's timing ------------------------------------------------------------------
+
+LONGLONG CCoreKernelTiming::StartTick() { return core_->RunStartTime; }
+LONGLONG CCoreKernelTiming::StartDayClock() { return core_->RunStartDayTime; }
+LONGLONG CCoreKernelTiming::StepTime() { return core_->StepTime; }
+LONGLONG CCoreKernelTiming::FirstCorrection() { return core_->RCorrection; }
+LONGLONG CCoreKernelTiming::SecondCorrection() { return core_->ACorrection; }
+void CCoreKernelTiming::ActivateAfter(DWORD index, DWORD delayMs, DWORD reasons) {
+  core_->ActivateInstrumentAfter(index, delayMs, reasons, false);
+}
+void CCoreKernelTiming::WakeUp() { core_->WakeUp(false, false, true); }
+
+// --- The receiver ----------------------------------------------------------------------------
+
+void CSchedulerReceiver::StartDENotifying(qk_expr::TDENotifyKind kind, bool immediate, void* data) {
+  Scheduler->StartDENotifying(kind, immediate, data);
+}
+void CSchedulerReceiver::DENotify(qk_expr::TDENotifyKind kind, CDataElement* element, void* data) {
+  Scheduler->DENotifyData(kind, element, data);
+}
+void CSchedulerReceiver::DENotified(qk_expr::TDENotifyKind kind) { Scheduler->DENotified(kind); }
+
+// --- Lifecycle -------------------------------------------------------------------------------
+
+CScheduler::CScheduler() {
+  StateFlags |= sfSchedulerInstrument;
+  InstrumentOptions |= qk_vinst::ioRemembersReceiver;
+  Registered.Selector = kRegisteredChain;
+  BackupQueue.Selector = kBackupQueueChain;
+  EvaluationQueue.Selector = kEvaluationChain;
+  AlarmEventQueue.Selector = kAlarmEventChain;
+}
+
+CScheduler::~CScheduler() = default;
+
+void CScheduler::InitInstrument() {
+  if (PCompiler) PNotifier = &PCompiler->Notifier;
+  PushStackFrame(false);
+  stackFramePushed_ = true;
+}
+
+void CScheduler::Done() {
+  if (stackFramePushed_) PopStackFrame();
+  stackFramePushed_ = false;
+  for (qk_expr::TReceiverHandle& r : Receivers)
+    if (r != qk_expr::kNoReceiver && PCompiler) PCompiler->ForgetDENReceiver(r);
+  if (HistoryReceiver != qk_expr::kNoReceiver && PCompiler) PCompiler->ForgetDENReceiver(HistoryReceiver);
+  if (PCompiler && PCompiler->PScheduler == this) PCompiler->PScheduler = nullptr;
+  Merger.Done();
+  CInstrument::Done();
+}
+
+qk_bckp::CBackupStorage* CScheduler::BackupStorage() const {
+  return PCompiler ? static_cast<qk_bckp::CBackupStorage*>(PCompiler->PBackupStorage) : nullptr;
+}
+
+LONGLONG CScheduler::TickNow() { return LONGLONG(rtbase::TickCount64()); }
+
+// --- Sections --------------------------------------------------------------------------------
+
+void CScheduler::RegisterSection(qk_expr::CIdSection* section) {
+  auto* s = dynamic_cast<CDataElementSection*>(section);
+  if (s == nullptr || IsRemoteSection(s)) return;
+  bool timed = HasBackupPeriod(s) && !s->BackupChain.Empty();
+  if (!DataDriven())
+    timed = timed || IsScheduledSection(s);
+  else
+    timed = timed || IsScheduledSection(s) || IsChannelSection(s);
+  if (timed) Registered.Queue(s);
+}
+
+void CScheduler::QueueEvaluatedElement(CDataElement* element) {
+  if (element && !element->IsChained(kEvaluationChain)) EvaluationQueue.Queue(element);
+}
+
+// --- Timing ----------------------------------------------------------------------------------
+
+void CScheduler::RunTimingOfSection(IKernelTiming* kernel, CDataElementSection* s, bool restart, bool useNow) {
+  const LONGLONG t0 = kernel->StartTick();
+  const LONGLONG a = kernel->StartDayClock();
+  const LONGLONG b = t0 - a;
+  const LONGLONG now = useNow ? TickNow() : t0;
+  if (!restart) s->NextBackupTime = HasBackupPeriod(s) ? qk::ULONGLONG(t0 + s->BackupPeriod) : qk::ULONGLONG(kNeverDue);
+  const bool timedElements = IsScheduledSection(s) || (DataDriven() && IsChannelSection(s));
+  if (!timedElements) return;
+  ForEachElement(s, [&](CDataElement* e) {
+    for (int which = 0; which < 2; ++which) {
+      DWORD period = kNoPeriodB, offset = kNoOffset;
+      const bool has = which == 0 ? e->GetPeriod1(period, offset) : e->GetPeriod2(period, offset);
+      if (!has) {
+        if (which == 0 && !restart && period == kEvaluateOnce) QueueEvaluatedElement(e);
+        continue;
+      }
+      LONGLONG t = 0;
+      if (offset != kNoOffset && period > 0) {
+        t = FirstNextTime(OffsetGridTime(a, b, period, offset), period, now, useNow, which == 0);
+      } else if (!restart) {
+        t = FirstNextTime(t0, period, now, useNow, which == 0);
+      } else {
+        continue;
+      }
+      if (which == 0)
+        e->SetNextTime1(TTime64(t));
+      else
+        e->SetNextTime2(TTime64(t));
+    }
+  });
+}
+
+void CScheduler::InitializeElementsTiming(IKernelTiming* kernel, CDataElementSection* section, bool restart,
+                                          bool useNow) {
+  if (kernel == nullptr) return;
+  Kernel = kernel;
+  if (section) {
+    if (IsScheduledSection(section)) RunTimingOfSection(kernel, section, restart, useNow);
+  } else {
+    CDataElementSection* s = nullptr;
+    for (bool more = Registered.GetFirst(s, false); more; more = Registered.GetNext(s, s, false))
+      RunTimingOfSection(kernel, s, restart, useNow);
+  }
+  if (restart || useNow) kernel->ActivateAfter(DWORD(RuntimeIndex), kArmNow, srInstrument);
+}
+
+void CScheduler::StartTiming(IKernelTiming* kernel) {
+  InitializeElementsTiming(kernel, nullptr, false, false);
+  if (PCompiler == nullptr || kernel == nullptr) return;
+  // The elements of remote sections read on their own period.
+  const LONGLONG t0 = kernel->StartTick();
+  qk_expr::TSectionParseData pd;
+  qk_expr::CIdSection* s = nullptr;
+  for (bool more = PCompiler->GlobalTree.GetFirstSectionOfKind(pd, kRemoteTimingKind, kRemoteTimingAny, 0,
+                                                                kRemoteTimingAll, s);
+       more; more = PCompiler->GlobalTree.GetNextSectionOfKind(pd, s)) {
+    if (!IsRemoteSection(s)) continue;
+    ForEachElement(s, [&](CDataElement* e) {
+      DWORD period = 0, offset = 0;
+      if (e->GetPeriod1(period, offset)) e->SetNextTime1(TTime64(t0 + LONGLONG(period)));
+    });
+  }
+}
+
+void CScheduler::ChangeTime(IKernelTiming* kernel) { InitializeElementsTiming(kernel, nullptr, true, false); }
+
+// --- Preparation and action ------------------------------------------------------------------
+
+void CScheduler::Prepare(DWORD reasons) {
+  StateFlags &= ~qk_vinst::sfPrepared;
+  if (reasons & srPrepareOnly) {
+    StateFlags |= qk_vinst::sfPrepared;
+    return;
+  }
+  const LONGLONG now = (reasons & srTimer) && Kernel ? Kernel->StepTime() : TickNow();
+  TTime64 earliest = TTime64(kNeverDue);
+  BackupQueue.DequeueAll();
+  AlarmEventQueue.DequeueAll();
+  const LONGLONG firstCorrection = Kernel ? Kernel->FirstCorrection() : 0;
+  const LONGLONG secondCorrection = Kernel ? Kernel->SecondCorrection() : 0;
+  char msg[kMessageHigh + 1] = "";
+  CDataElementSection* s = nullptr;
+  for (bool more = Registered.GetFirst(s, false); more; more = Registered.GetNext(s, s, false)) {
+    if (IsPassiveSection(s)) continue;
+    if (HasBackupPeriod(s)) {
+      if (LONGLONG(s->NextBackupTime) <= now) {
+        BackupQueue.Queue(s);
+        s->NextBackupTime = qk::ULONGLONG(qk_data::AddSaturated(LONGLONG(s->NextBackupTime), s->BackupPeriod));
+      }
+      qk_data::LowerNearest(earliest, LONGLONG(s->NextBackupTime));
+    }
+    if (!(IsScheduledSection(s) || (DataDriven() && IsChannelSection(s)))) continue;
+    ForEachElement(s, [&](CDataElement* e) {
+      if (e->Kind & qk_data::dkChannel) {
+        // A channel's first timing is its data time-out.
+        if (!e->IsNextTimeLE1(TTime64(now), 0, earliest)) return;
+        qk::BYTE marked = 0;
+        if (e->IsArray()) {
+          INT low = 0, high = -1;
+          e->GetArrayRange(low, high);
+          e->MarkArrayErrorString(kMessageHigh, msg, low, high, kTimeoutErrorKind, marked);
+        } else {
+          e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
+        }
+        e->IncrementNextTime1(TTime64(now), 0, earliest, false);
+        return;
+      }
+      // Kind bit 11 marks the expression classes.
+      auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
+      DWORD flags = x ? x->ExpressionFlags : 0;
+      flags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
+      bool due = false, markedOnce = false;
+      for (int which = 0; which < 2; ++which) {
+        // The correction of a timing with an offset is the second one; the
+        // period is only asked for when the two differ.
+        LONGLONG correction = firstCorrection;
+        if (firstCorrection != secondCorrection) {
+          DWORD period = kNoPeriodB, offset = kNoOffset;
+          const bool has = which == 0 ? e->GetPeriod1(period, offset) : e->GetPeriod2(period, offset);
+          if (has && offset != kNoOffset) correction = secondCorrection;
+        }
+        const bool isDue = which == 0 ? e->IsNextTimeLE1(TTime64(now), TTime64(correction), earliest)
+                                      : e->IsNextTimeLE2(TTime64(now), TTime64(correction), earliest);
+        if (!isDue) continue;
+        flags |= which == 0 ? qk_data::xfDue1 : qk_data::xfDue2;
+        if ((flags & qk_data::xfCommunicated) && !markedOnce) {
+          qk::BYTE marked = 0;
+          e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
+          markedOnce = true;
+        }
+        const bool catchUp = (flags & (which == 0 ? qk_data::xfCatchUp1 : qk_data::xfCatchUp2)) != 0;
+        if (which == 0)
+          e->IncrementNextTime1(TTime64(now), TTime64(correction), earliest, catchUp);
+        else
+          e->IncrementNextTime2(TTime64(now), TTime64(correction), earliest, catchUp);
+        due = true;
+      }
+      if (x) x->ExpressionFlags = flags;
+      if (due) QueueEvaluatedElement(e);
+    });
+  }
+  if (earliest == TTime64(kNeverDue)) {
+    NextTime = kNeverDue;
+    if (DataDriven() && PNotifier && !PNotifier->ChangeChain.Empty()) StateFlags |= qk_vinst::sfPrepared;
+    return;
+  }
+  NextTime = LONGLONG(earliest);
+  StateFlags |= qk_vinst::sfPrepared;
+}
+
+void CScheduler::Action(DWORD reasons) {
+  CInstrument::Action(reasons);
+  if (reasons & (srTimer | srInstrument)) {
+    CDataElement* e = nullptr;
+    while (EvaluationQueue.GetFirst(e, true)) {
+      auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
+      const DWORD flags = x ? x->ExpressionFlags : 0;
+      if (e->Kind & qk_data::dkScheduled) {
+        DWORD mode = reasons & kActivationModeMask;
+        if (flags & qk_data::xfDue1) mode |= kFirstPeriodDueMode;
+        if (flags & qk_data::xfDue2) mode |= kSecondPeriodDueMode;
+        e->NotifyDataEvent(qk_expr::decActivate, qk_expr::kWholeElement, false, false, mode, false);
+      }
+      if (x) x->Evaluate(flags & kEvaluationFlagsMask);
+    }
+    if (BackupStorage() && !BackupQueue.Empty()) {
+      DWORD handle = qk_bckp::kNoBackup;
+      CDataElementSection* s = nullptr;
+      bool ok = BackupQueue.GetFirst(s, false) && RealizeBackupOfSection(true, false, false, s, nullptr, -1, handle);
+      while (ok && BackupQueue.GetFirst(s, true)) ok = RealizeBackupOfSection(false, true, false, s, nullptr, -1, handle);
+      if (ok) RealizeBackupOfSection(false, false, true, nullptr, nullptr, -1, handle);
+      BackupQueue.DequeueAll();
+    }
+  }
+  if (DataDriven() && PNotifier) PNotifier->ActivateInstruments();
+  ArmTimedActivation();
+}
+
+void CScheduler::ArmTimedActivation() {
+  if (Kernel == nullptr) return;
+  const DWORD index = DWORD(RuntimeIndex);
+  if (Registered.Empty() || NextTime == kNeverDue) {
+    Kernel->ActivateAfter(index, kArmNever, srInstrument);
+    return;
+  }
+  const LONGLONG now = TickNow();
+  if (NextTime <= now) {
+    Kernel->ActivateAfter(index, kArmNow, srInstrument);
+  } else {
+    const LONGLONG delay = NextTime - now;
+    Kernel->ActivateAfter(index, delay >= LONGLONG(kArmNever) ? kArmNever - 1 : DWORD(delay), srTimer);
+  }
+}
+
+// --- Step brackets ---------------------------------------------------------------------------
+
+void CScheduler::TimeStepBegin() {
+  if (PCompiler == nullptr) return;
+  for (DWORD kind : kStepNotifyKinds) PCompiler->StartDENotifying(kind, false, nullptr);
+}
+
+void CScheduler::TimeStepEnd() {
+  if (PCompiler == nullptr) return;
+  for (DWORD kind : kStepNotifyKinds) PCompiler->DENotified(kind);
+  if (qk_db::PDBServer) qk_db::PDBServer->ExecuteReadRequests(true);
+}
+
+// --- Backup ----------------------------------------------------------------------------------
+
+bool CScheduler::StoreBackupData(CDataElementSection* section, CDataElement* element, INT index, DWORD handle) {
+  qk_bckp::CBackupStorage* storage = BackupStorage();
+  DWORD r = storage->StartStoringData(handle, section->BackupPosition);
+  const DWORD stamp = section->UpdateMode;
+  char msg[kMessageHigh + 1] = "";
+  auto store = [&](CDataElement* d) -> DWORD {
+    if (!d->IsArray()) {
+      if (!d->CheckUpdateV(true, 0, stamp)) return 0;
+      qk_def::TValue v{};
+      d->GetValueErrorString(kMessageHigh, msg, v, 0);
+      const DWORD s = storage->StoreData(DWORD(d->BackupIndex), v);
+      qk_def::DoneValue(&v);
+      return s;
+    }
+    if (DWORD s = storage->StopStoringData(false)) return s;
+    DWORD descriptor = 0;
+    d->FetchBackupArraySectionDescriptor(descriptor);
+    if (DWORD s = storage->StartStoringData(handle, descriptor)) return s;
+    INT low = 0, high = -1;
+    d->GetArrayRange(low, high);
+    const INT from = index == -1 ? low : index, to = index == -1 ? high : index;
+    for (std::int64_t i = from; i <= to; ++i) {
+      if (!d->CheckUpdateVIndex(false, INT(i), stamp)) continue;
+      qk_def::TValue v{};
+      d->GetValueErrorString(kMessageHigh, msg, v, INT(i));
+      const DWORD s = storage->StoreData(DWORD(i - low), v);
+      qk_def::DoneValue(&v);
+      if (s) return s;
+    }
+    if (DWORD s = storage->StopStoringData(false)) return s;
+    return storage->StartStoringData(handle, section->BackupPosition);
+  };
+  if (r == 0) {
+    if (element) {
+      r = store(element);
+    } else {
+      CDataElement* d = nullptr;
+      for (bool more = section->BackupChain.GetFirst(d, false); more && r == 0;
+           more = section->BackupChain.GetNext(d, d, false))
+        r = store(d);
+    }
+  }
+  const DWORD stop = storage->StopStoringData(BackupQueue.Empty());
+  if (r == 0) r = stop;
+  if (r != 0) {
+    ReportBackupFailure(*this, kBackupWriteFailed, r);
+    return false;
+  }
+  if (element == nullptr) section->UpdateMode = section->ChangeCounter;
+  return true;
+}
+
+bool CScheduler::RealizeBackupOfSection(bool open, bool write, bool close, CDataElementSection* section,
+                                        CDataElement* element, INT index, DWORD& handle) {
+  qk_bckp::CBackupStorage* storage = BackupStorage();
+  if (storage == nullptr) return true;
+  if (section && (!section->IsBackuped() || IsPassiveSection(section) || section->BackupPosition == qk_expr::kNoBackupWord))
+    return true;
+  if (open) {
+    if (const DWORD r = storage->OpenBackup(kBackupOpenId, kBackupOpenMode, 0, kBackupOpenPeriod, nullptr, handle)) {
+      if (Failed(r)) {
+        ReportBackupFailure(*this, kBackupOpenFailed, r);
+        return false;
+      }
+    }
+  }
+  if (write && section && !StoreBackupData(section, element, index, handle)) return false;
+  if (close) {
+    if (const DWORD r = storage->CloseBackup(handle, true); Failed(r)) {
+      ReportBackupFailure(*this, kBackupCloseFailed, r);
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- Archive and alarms ----------------------------------------------------------------------
+
+bool CScheduler::RealizeArchiveOfSection(CDataElementSection* section, CDataElement* element) {
+  if (section == nullptr || !(section->Kind & kArchivedSectionKind) || IsPassiveSection(section)) return false;
+  const DWORD extra = (section->Kind & kAlarmedSectionKind) ? kArchiveAndAlarmNow : kEvaluateNow;
+  auto evaluate = [&](CDataElement* e) {
+    if (auto* x = dynamic_cast<qk_data::CExpression*>(e)) x->Evaluate((x->ExpressionFlags & kEvaluationFlagsMask) | extra);
+  };
+  if (element)
+    evaluate(element);
+  else
+    ForEachElement(section, evaluate);
+  if (qk_db::PDBServer) qk_db::PDBServer->WriteToDatabase();
+  return true;
+}
+
+bool CScheduler::RealizeEvaluationOfAlarmsOfSection(CDataElementSection* section, CDataElement* element) {
+  if (section == nullptr || !(section->Kind & kAlarmedSectionKind) || IsPassiveSection(section)) return false;
+  auto evaluate = [&](CDataElement* e) {
+    if (auto* x = dynamic_cast<qk_data::CExpression*>(e))
+      x->Evaluate((x->ExpressionFlags & kEvaluationFlagsMask) | kEvaluateNow);
+  };
+  if (element)
+    evaluate(element);
+  else
+    ForEachElement(section, evaluate);
+  if (qk_db::PDBServer) qk_db::PDBServer->WriteToDatabase();
+  if (Kernel) Kernel->WakeUp();
+  return true;
+}
+
+void CScheduler::QueueAlarmEvents(CDataElement* alarmed) {
+  if (alarmed && !alarmed->IsChained(kAlarmEventChain)) AlarmEventQueue.Queue(alarmed);
+}
+
+namespace {
+
+// The limits in the order of the record's entries: low alarm, low warning,
+// high warning, high alarm.
+constexpr DWORD kEventLimitOrder[qk_data::kAlarmLimitCount] = {qk_data::alLoAlarm, qk_data::alLoWarning,
+                                                                qk_data::alHiWarning, qk_data::alHiAlarm};
+
+// The record of one alarmed expression's pending events; false when it
+// has none.
+bool BuildAlarmEventRecord(qk_data::CAlarmedExpression* e, qk_expr::TAlarmEventNotify& n) {
+  n = qk_expr::TAlarmEventNotify{};
+  for (DWORD g : kEventLimitOrder) {
+    const bool risen = (e->AlarmFlags & qk_data::AlarmRisen(g)) != 0;
+    const bool finished = (e->AlarmFlags & qk_data::AlarmFinished(g)) != 0;
+    if (!risen && !finished) continue;
+    if (n.Count >= qk_expr::kAlarmEventNotifyMax) break;
+    qk_expr::TAlarmEventRecord& r = n.Events[n.Count++];
+    // A set-off carries the expression's own stamp, a finish the step's
+    // unique one.
+    r.Event = risen ? qk_expr::aeSetOff : qk_expr::aeFinish;
+    r.EventTime = risen ? e->LastSetOff[g] : e->PExpressionEngine->GetCurrentStepUniqueUTC();
+    r.SetOffTime = e->LastSetOff[g];
+    r.Limit = qk_data::kLimitIndexOf[g];
+  }
+  return n.Count > 0;
+}
+
+}  // namespace
+
+void CScheduler::RealizeNotificationOfAlarmEvents(CDataElement* alarmed) {
+  qk_comp::CCompiler* engine = PCompiler;
+  auto notify = [&](qk_data::CAlarmedExpression* e) {
+    if (e == nullptr || e->PExpressionEngine == nullptr) return;
+    qk_expr::TAlarmEventNotify n;
+    if (!BuildAlarmEventRecord(e, n)) return;
+    e->CallEventProceduresOnNotify(n);
+    e->PExpressionEngine->DENotify(qk_expr::denkAlarmEvents, e, &n);
+  };
+  if (alarmed) {
+    auto* e = dynamic_cast<qk_data::CAlarmedExpression*>(alarmed);
+    if (e == nullptr || e->PExpressionEngine == nullptr) return;
+    e->PExpressionEngine->StartDENotifying(qk_expr::denkAlarmEvents, true, nullptr);
+    notify(e);
+    e->PExpressionEngine->DENotified(qk_expr::denkAlarmEvents);
+    return;
+  }
+  if (engine == nullptr) return;
+  engine->StartDENotifying(qk_expr::denkAlarmEvents, false, nullptr);
+  CDataElement* e = nullptr;
+  while (AlarmEventQueue.GetFirst(e, true)) notify(dynamic_cast<qk_data::CAlarmedExpression*>(e));
+  engine->DENotified(qk_expr::denkAlarmEvents);
+}
+
+void CScheduler::DENotifyData(DWORD kind, CDataElement* element, void* data) {
+  CInstrument::DENotify(kind, element, data);
+  auto* e = dynamic_cast<qk_data::CAlarmedExpression*>(element);
+  if (e == nullptr || data == nullptr) return;
+  if (kind != qk_expr::denkAlarmServer && kind != qk_expr::denkAlarmEvents) return;
+  const auto& n = *static_cast<const qk_expr::TAlarmEventNotify*>(data);
+  bool call = kind == qk_expr::denkAlarmServer;
+  for (DWORD i = 0; i < n.Count && i < qk_expr::kAlarmEventNotifyMax && !call; ++i)
+    call = n.Events[i].Event == qk_expr::aeConfirm || n.Events[i].Event == qk_expr::aeConfirmAll;
+  if (call) e->CallEventProceduresOnNotify(n);
+}
+
+bool CScheduler::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
+  (void)state, (void)errHigh, (void)errBuf;
+  if (PCompiler == nullptr) return true;
+  if (PCompiler->CompileErrorCount == 0) {
+    Receivers[0] = PCompiler->RegisterDENReceiver(qk_expr::denkAlarm, &Receiver, false, nullptr, nullptr, nullptr,
+                                                  kAlarmedElementMask, 0, kAlarmedKindBits);
+    Receivers[1] = PCompiler->RegisterDENReceiver(qk_expr::denkAlarmEvents, &Receiver, false, nullptr, nullptr,
+                                                  nullptr, kAlarmedElementMask, 0, kAlarmedKindBits);
+  }
+  qk_expr::CIdSection& root = PCompiler->GlobalTree.RootSection;
+  for (DWORD i = 0; i < root.NumberOfElements(); ++i) {
+    auto* s = dynamic_cast<CDataElementSection*>(root.Slot(i));
+    if (s == nullptr || std::find(initialized_.begin(), initialized_.end(), s) != initialized_.end()) continue;
+    s->Initialize();
+    initialized_.push_back(s);
+  }
+  return true;
+}
+
+}  // namespace qk_sys
