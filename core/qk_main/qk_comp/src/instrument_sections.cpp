@@ -464,7 +464,9 @@ bool CSectionReader::Read(DWORD runtimeIndex, CInstrument*& out) {
     DWORD before = c_.GetErrorCount();
     if (!c_.RegisterToTimer(high, msg, i) || NewErrorsFail(before)) return Fail();
     if (!IsTimerClass(i)) {
-      if (i->StateFlags & qk_vinst::sfInWindow) MakeWindow();
+      // Only a running application shows the window; compiled for editing,
+      // the instrument stays in its place with the geometry it declares.
+      if ((i->StateFlags & qk_vinst::sfInWindow) && (c_.Flags & kModeRunBuild)) MakeWindow();
       const bool first = (flags_ & rfRegisterFirst) ||
                          ((flags_ & rfFirstWhenMarked) && (i->OptionFlags & qk_vinst::ofClipboardRoot));
       before = c_.GetErrorCount();
