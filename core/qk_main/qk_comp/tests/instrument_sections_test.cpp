@@ -308,6 +308,8 @@ TEST(InstrumentSectionsTest, FailureIsReportedWhileAnInstrumentIsUpdated) {
 }
 
 TEST(InstrumentSectionsTest, WindowsAndTheSmallDeviceRuntime) {
+  // The core's start-up measures the smallest windows of the host.
+  qk_tool::Init();
   struct TCase {
     const char* Text;
     DWORD Mode;
