@@ -1,0 +1,215 @@
+// The network side of the project manager: scans of the network for the
+// servers of imported sections by the top module's scan policy, the
+// polling timers with which remote elements retry an unreachable server,
+// and the keep-alive of synchronised sections.
+#include <string>
+
+#include "ipclink/dbgout.h"
+#include "qk_attr/attributes.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/settings.h"
+#include "qk_err/codes.h"
+#include "qk_err/status.h"
+#include "qk_ipc/module.h"
+#include "qk_main/browser_link.h"
+#include "qk_main/elements.h"
+#include "qk_main/project_manager.h"
+#include "rtbase/random.h"
+#include "w32/message.h"
+#include "w32/errors.h"
+#include "w32/timer.h"
+
+namespace qk_main {
+
+namespace {
+
+constexpr char kTraceRunNow[] = "QKCL SCAN: run now";
+constexpr char kTraceRunDelayed[] = "QKCL SCAN: run delayed";
+constexpr char kTraceSkip[] = "QKCL SCAN: skip";
+constexpr char kTraceChanged[] = "QKCL SCAN: changed";
+constexpr char kTraceUnchanged[] = "QKCL SCSN: unchanged";
+constexpr char kTracePollStart[] = "QKCL POLL: start of ";
+constexpr char kTraceTick[] = "QKCL POLL: tick received";
+constexpr char kTracePollKill[] = "QKCL POLL: kill of ";
+
+// Longest element identifier in a trace.
+constexpr DWORD kTraceIdHigh = 127;
+
+// The opening state a polling tick continues a remote element in.
+constexpr DWORD kOpeningAfterPolling = 3;
+
+// The compiler whose settings apply to an element: a local module's own,
+// else the declaring module's.
+qk_comp::CCompiler* SettingsCompilerOf(CProjectElement* e) {
+  if (e->GetKind() == pekLocalModule) return e->GetCompiler();
+  return e->OwnerModule != nullptr ? e->OwnerModule->GetCompiler() : nullptr;
+}
+
+}  // namespace
+
+DWORD CMainProjectManager::ScanPolicy() {
+  qk_comp::CCompiler* top = nullptr;
+  if (!GetTopCompiler(top) || top == nullptr) return qk_comp::kSectionScanDefault;
+  return top->SettingsRecord.SectionScan;
+}
+
+DWORD CMainProjectManager::StartBrowserScan(bool ranges, bool& reports) {
+  reports = NetworkBrowserExists();
+  return BrowserStartScan(ranges);
+}
+
+void CMainProjectManager::ScanTrace(const char* text, CProjectElement* element) {
+  if (!qk_ipc::IfDebugEnabled(kScanDebugChannel)) return;
+  std::string line(text);
+  if (element != nullptr) {
+    char id[kTraceIdHigh + 1] = {};
+    element->GetLongId(kTraceIdHigh, id);
+    line += id;
+  }
+  vwthread::DbgOutSA(static_cast<DWORD>(line.size()), line.c_str());
+}
+
+DWORD CMainProjectManager::NetworkScanStart(CProjectElement* element, bool reset) {
+  if (element != nullptr) element->ElementFlags |= efWaitingForScan;
+  if ((State & pmScanRunning) != 0) return qk_err::ecCompileProjectWait;
+  if (reset && (State & pmScanResults) != 0) State &= ~(pmScanResults | pmScanChanged);
+  const char* trace = kTraceRunNow;
+  switch (ScanPolicy()) {
+    case qk_comp::kSectionScanAlways: break;
+    case qk_comp::kSectionScanOnDemand:
+      if ((State & pmScanResults) != 0) return qk_err::ecNoNextServerAvailable;
+      if ((State & pmScanSkipped) == 0) {
+        State &= ~(pmScanning | pmScanRunning | pmScanResults | pmScanChanged);
+        State |= pmScanFinished | pmScanSkipped;
+        ScanTrace(kTraceSkip, nullptr);
+        return 0;
+      }
+      trace = kTraceRunDelayed;
+      break;
+    case qk_comp::kSectionScanNever:
+      State &= ~(pmScanning | pmScanRunning | pmScanChanged);
+      State |= pmScanFinished | pmScanResults;
+      return 0;
+    default: return 0;
+  }
+  ScanTrace(trace, nullptr);
+  State &= ~(pmScanSkipped | pmScanChanged);
+  State |= pmScanRunning;
+  bool reports = false;
+  const DWORD status = StartBrowserScan((State & pmRemoteBeyondLocal) != 0, reports);
+  if (qk_err::IsError(status)) {
+    // A scan the browser refused never reports its end.
+    State &= ~pmScanRunning;
+    return status;
+  }
+  // Without a browser nothing is looked for: the scan ends at once.
+  if (!reports) NetworkScanned(false);
+  return 0;
+}
+
+DWORD CMainProjectManager::NetworkScanned(bool changed) {
+  ScanTrace(changed ? kTraceChanged : kTraceUnchanged, nullptr);
+  if ((State & pmScanRunning) != 0) {
+    State &= ~(pmScanning | pmScanFinished | pmScanRunning | pmScanResults | pmScanChanged);
+    State |= pmScanFinished | pmScanResults | (changed ? pmScanChanged : 0);
+  }
+  if (AutomatonState == cpsWaitForBrowser || Phase == phCompileData) {
+    ProceedWithAutomaton(0);
+    return 0;
+  }
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if ((e->ElementFlags & efWaitingForScan) == 0) continue;
+    e->ElementFlags &= ~efWaitingForScan;
+    if ((e->ElementFlags & efRemote) != 0) static_cast<CRemoteElement*>(e)->ProceedWithOpening(0, 0, 0, 0);
+  }
+  return 0;
+}
+
+DWORD CMainProjectManager::StartPolling(bool now, CProjectElement* element) {
+  if (!now) {
+    if (!w32::PostMessageW(GetHWnd(), kMsgStartPolling, 0, reinterpret_cast<qk::LPARAM>(element)))
+      return w32::GetLastError();
+    return 0;
+  }
+  qk_comp::CCompiler* top = nullptr;
+  if (!GetTopCompiler(top)) top = nullptr;
+  qk_comp::CCompiler* module = top;
+  DWORD delay = 0;
+  if (element != nullptr) {
+    if ((element->ElementFlags & efPollingTimer) != 0) return 0;
+    element->ElementFlags |= efPollingTimer;
+    if (qk_comp::CCompiler* own = SettingsCompilerOf(element); own != nullptr) module = own;
+    delay = module != nullptr ? module->SettingsRecord.PollingDelay : kDelayNotGiven;
+    if (delay == kDelayNotGiven && top != nullptr) delay = top->SettingsRecord.PollingDelay;
+  } else {
+    if (PollingTimer != 0) return 0;
+    delay = top != nullptr ? top->SettingsRecord.PollingDelay : kDelayNotGiven;
+  }
+  // A jitter of up to a tenth of the delay either way keeps the retries of
+  // many elements apart (none for a delay under ten milliseconds).
+  const DWORD spread = delay / 10;
+  const DWORD jitter = spread != 0 ? rtbase::Random(spread) : 0;
+  const DWORD jittered = rtbase::Random(2) == 0 ? delay - jitter : delay + jitter;
+  const DWORD recover = module != nullptr ? module->SettingsRecord.RecoverDelay : 0;
+  const DWORD floor = recover + kRecoverMarginMs;
+  const DWORD interval = jittered > floor ? jittered : floor;
+  const DWORD id = element != nullptr ? kElementTimerBase + element->ElementIndex : kGlobalPollingTimerId;
+  if (w32::SetTimer(GetHWnd(), id, interval, nullptr) == 0) {
+    if (element != nullptr) element->ElementFlags &= ~efPollingTimer;
+    return w32::GetLastError();
+  }
+  if (element != nullptr) {
+    element->PollingTimer = id;
+    ScanTrace(kTracePollStart, element);
+  } else {
+    PollingTimer = id;
+  }
+  return 0;
+}
+
+DWORD CMainProjectManager::DoPolling(DWORD timerId) {
+  w32::KillTimer(GetHWnd(), timerId);
+  if (timerId == kGlobalPollingTimerId) {
+    PollingTimer = 0;
+    return 0;
+  }
+  ScanTrace(kTraceTick, nullptr);
+  const bool running = (State & kPmRunning) != 0;
+  if (running) NetworkScanStart(nullptr, true);
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if ((e->ElementFlags & efPollingTimer) == 0 || e->PollingTimer != timerId) continue;
+    ScanTrace(kTracePollKill, e);
+    e->ElementFlags &= ~efPollingTimer;
+    e->PollingTimer = 0;
+    if (running && (e->ElementFlags & efRemote) != 0)
+      static_cast<CRemoteElement*>(e)->ProceedWithOpening(kOpeningAfterPolling, 0, 0, 0);
+  }
+  return 0;
+}
+
+void CMainProjectManager::CheckSyncKeepAlive() {
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if (e->GetKind() != pekLocalSection || e->PSection == nullptr) continue;
+    if ((e->PSection->Scope & qk_attr::sfImportance) == 0) continue;
+    auto* section = static_cast<CLocalSection*>(e);
+    if (section->KeepAliveCounter > 0)
+      --section->KeepAliveCounter;
+    else
+      section->SyncSetPassive(qk_err::ecPassiveSetDueToKeepAliveFailure);
+  }
+}
+
+void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
+  CProjectElement* e = LocalElementOf(section);
+  if (e == nullptr || e->GetKind() != pekLocalSection) return;
+  static_cast<CLocalSection*>(e)->KeepAliveCounter = 1;
+  NotifyEvent(24, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+}
+
+}  // namespace qk_main
