@@ -58,6 +58,10 @@ DWORD CMainProjectManager::StartBrowserScan(bool ranges, bool& reports) {
   return BrowserStartScan(ranges);
 }
 
+qk::UINT_PTR CMainProjectManager::SetWindowTimer(DWORD id, DWORD interval) {
+  return w32::SetTimer(GetHWnd(), id, interval, nullptr);
+}
+
 void CMainProjectManager::ScanTrace(const char* text, CProjectElement* element) {
   if (!qk_ipc::IfDebugEnabled(kScanDebugChannel)) return;
   std::string line(text);
@@ -156,7 +160,7 @@ DWORD CMainProjectManager::StartPolling(bool now, CProjectElement* element) {
   const DWORD floor = recover + kRecoverMarginMs;
   const DWORD interval = jittered > floor ? jittered : floor;
   const DWORD id = element != nullptr ? kElementTimerBase + element->ElementIndex : kGlobalPollingTimerId;
-  if (w32::SetTimer(GetHWnd(), id, interval, nullptr) == 0) {
+  if (SetWindowTimer(id, interval) == 0) {
     if (element != nullptr) element->ElementFlags &= ~efPollingTimer;
     return w32::GetLastError();
   }

@@ -266,6 +266,8 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // ranges of the configured servers. The browser's status; reports: the
   // browser will announce the end (kMsgBrowserNotify), false without one.
   virtual DWORD StartBrowserScan(bool ranges, bool& reports);
+  // Sets a timer of the manager's window (w32::SetTimer): 0 on failure.
+  virtual qk::UINT_PTR SetWindowTimer(DWORD id, DWORD interval);
   // A scan or polling trace on the browser's debug channel.
   virtual void ScanTrace(const char* text, CProjectElement* element);
   // Whether the network browser has finished starting.
