@@ -4,24 +4,36 @@
 // and the keep-alive of synchronised sections.
 #include <string>
 
+#include "qk/cp1250.h"
+
 #include "ipclink/dbgout.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/settings.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
+#include "qk_expr/server_lists.h"
 #include "qk_ipc/module.h"
 #include "qk_main/browser_link.h"
 #include "qk_main/elements.h"
+#include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "rtbase/random.h"
+#include "rtbase/str.h"
 #include "w32/message.h"
 #include "w32/errors.h"
 #include "w32/timer.h"
 
 namespace qk_main {
 
+using namespace qk::literals;
+
 namespace {
+
+const char* const kNetworkErrorPrefix = "Správa modulů - "_cz;
+// The longest element identifier and server text of a network error.
+constexpr DWORD kReportIdHigh = 127;
+constexpr DWORD kReportServerHigh = 255;
 
 constexpr char kTraceRunNow[] = "QKCL SCAN: run now";
 constexpr char kTraceRunDelayed[] = "QKCL SCAN: run delayed";
@@ -214,6 +226,34 @@ void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
   if (e == nullptr || e->GetKind() != pekLocalSection) return;
   static_cast<CLocalSection*>(e)->KeepAliveCounter = 1;
   NotifyEvent(24, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+}
+
+void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server,
+                                             DWORD point, DWORD textHigh, const char* text) {
+  if (code == 0 || element == nullptr) return;
+  const bool compiling = (State & pmCompiling) != 0;
+  std::string message = compiling ? "" : kNetworkErrorPrefix;
+  char id[kReportIdHigh + 1] = {};
+  element->GetLongId(kReportIdHigh, id);
+  message += id;
+  if (server != nullptr) {
+    char display[kReportServerHigh + 1] = {};
+    server->GetDisplayString(kReportServerHigh, display, true, element->GetKind() == pekRemoteSection);
+    message += std::string("[") + display + "]";
+  }
+  char codeText[kLogTextHigh + 1] = {};
+  qk_err::GetErrorMessage(code, kLogTextHigh, codeText);
+  message += "(" + std::to_string(point) + "): " + codeText;
+  const DWORD textLength = text != nullptr ? rtbase::StrLength(textHigh, text) : 0;
+  if (textLength != 0) message += " (" + std::string(text, textLength) + ")";
+  if (message.size() > kLogTextHigh) message.resize(kLogTextHigh);
+  if (compiling) {
+    CProjectElement* module = element->OwnerModule != nullptr ? element->OwnerModule : element;
+    const INT position = server != nullptr ? server->SourcePosition : element->DeclarationPosition;
+    AddCompileWarning(module, position, 0, 0, nullptr, static_cast<DWORD>(message.size()), message.c_str());
+  } else {
+    AddLogMessage(1, static_cast<DWORD>(message.size()), message.c_str());
+  }
 }
 
 }  // namespace qk_main

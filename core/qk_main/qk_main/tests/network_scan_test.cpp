@@ -14,6 +14,12 @@
 #include "qk_comp/settings.h"
 #include "qk_err/codes.h"
 #include "qk_main/elements.h"
+#include "qk_main/log.h"
+#include "qk/cp1250.h"
+#include "qk_err/status.h"
+#include "qk_expr/server_lists.h"
+#include "utilkit/dstring.h"
+#include "rtbase/storage.h"
 #include "rtbase/random.h"
 #include "w32/message.h"
 
@@ -63,6 +69,17 @@ class CScanProbe : public pmtest::CProbeManager {
   std::vector<TTimerSet> Timers;
   std::vector<std::pair<CProjectElement*, DWORD>> AsyncErrors;
   std::vector<DWORD> Events;
+  struct TWarning {
+    CProjectElement* Element;
+    qk::INT Position;
+    std::string Message;
+  };
+  std::vector<TWarning> Warnings;
+
+  void AddCompileWarning(CProjectElement* element, qk::INT position, DWORD, DWORD, const char*, DWORD messageHigh,
+                         const char* message) override {
+    Warnings.push_back(TWarning{element, position, std::string(message, messageHigh)});
+  }
 
   void NotifyAsynchronousError(CProjectElement* element, DWORD code) override {
     AsyncErrors.emplace_back(element, code);
@@ -420,6 +437,75 @@ TEST_F(NetworkScan, KeepAliveCreditFallsPerTickAndAnAnswerRenewsIt) {
   EXPECT_EQ(1u, p->KeepAliveCounter);
   manager->RemoveSection(top, &sync);
   manager->RemoveSection(top, &plain);
+}
+
+std::string CodeText(DWORD code) {
+  char text[kLogTextHigh + 1] = {};
+  qk_err::GetErrorMessage(code, kLogTextHigh, text);
+  return text;
+}
+
+TEST_F(NetworkScan, NetworkErrorsAreCompileWarningsWhileCompilingAndLogMessagesOtherwise) {
+  using namespace qk::literals;
+  CRemoteProbe* r = AddRemote("r", top);
+  r->DeclarationPosition = 40;
+  auto* server = utilkit::StorageNew<qk_expr::CServerListElem>();
+  vdstr::TDStringA* address = nullptr;
+  utilkit::DStrAssignChars(address, "10.1.2.3", 8);
+  server->SetAddress(address);
+  void* block = address;
+  rtbase::StorageFree(block);
+  server->SourcePosition = 77;
+  char display[256] = {};
+  server->GetDisplayString(255, display, true, false);
+  const DWORD code = qk_err::ecNoNextServerAvailable;
+  const std::string tail = "(7): " + CodeText(code);
+  const std::string longText(600, 'x');
+  struct TCase {
+    const char* Name;
+    bool Compiling;
+    qk_expr::CServerListElem* Server;
+    const char* Text;
+    std::string Expected;
+    qk::INT Position;
+  };
+  const TCase cases[] = {
+      {"compiling, no server, no text", true, nullptr, nullptr, "top.r" + tail, 40},
+      {"compiling with server and text", true, server, "timeout", "top.r[" + std::string(display) + "]" + tail + " (timeout)",
+       77},
+      {"running", false, nullptr, "", "Správa modulů - "_cz + std::string("top.r") + tail, 0},
+      {"running with server", false, server, "x", "Správa modulů - "_cz + std::string("top.r[") + display + "]" + tail +
+                                                      " (x)", 0},
+  };
+  TakeLogEntries();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    manager->State = c.Compiling ? pmCompiling : kPmRunning;
+    manager->Warnings.clear();
+    manager->ReportNetworkError(r, code, c.Server, 7, c.Text != nullptr ? 511 : 0, c.Text);
+    const std::vector<TLogEntry> logged = TakeLogEntries();
+    if (c.Compiling) {
+      ASSERT_EQ(1u, manager->Warnings.size());
+      EXPECT_EQ(top, manager->Warnings[0].Element);
+      EXPECT_EQ(c.Position, manager->Warnings[0].Position);
+      EXPECT_EQ(c.Expected, manager->Warnings[0].Message);
+      EXPECT_TRUE(logged.empty());
+    } else {
+      EXPECT_TRUE(manager->Warnings.empty());
+      ASSERT_EQ(1u, logged.size());
+      EXPECT_EQ(c.Expected, logged[0].Text);
+    }
+  }
+  // Code 0 reports nothing; a long text is cut at 511 characters.
+  manager->ReportNetworkError(r, 0, server, 7, 0, "x");
+  EXPECT_TRUE(TakeLogEntries().empty());
+  manager->ReportNetworkError(r, code, server, 7, static_cast<DWORD>(longText.size()), longText.c_str());
+  const std::vector<TLogEntry> cut = TakeLogEntries();
+  ASSERT_EQ(1u, cut.size());
+  EXPECT_EQ(kLogTextHigh, cut[0].Text.size());
+  server->Done();
+  void* s = server;
+  rtbase::StorageFree(s);
 }
 
 }  // namespace

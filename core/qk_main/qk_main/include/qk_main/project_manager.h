@@ -32,6 +32,7 @@
 
 namespace qk_expr {
 class CSourceTextBuffer;
+class CServerListElem;
 }
 
 namespace qk_main {
@@ -251,6 +252,12 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   void CheckSyncKeepAlive();
   // The kernel's answer to an is-alive check of the section.
   void IsAliveResult(qk_expr::CDataElementSection* section);
+  // A network error of an element at one of its report points, with the
+  // server concerned (or null) and a text (highest index, pointer; may be
+  // null): a compile warning of the element's module while compiling,
+  // else a log message. Code 0 reports nothing.
+  void ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server, DWORD point,
+                          DWORD textHigh, const char* text);
 
   // --- Log and run-time errors (log.cpp) -------------------------------------------------
   void RegisterLogMessage(bool flushFirst, DWORD kind, bool withTime, DWORD high, const char* text) override;
