@@ -123,6 +123,52 @@ DWORD CMainProjectManager::NetworkScanStart(CProjectElement* element, bool reset
   return 0;
 }
 
+void CMainProjectManager::NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive, bool byBrowser) {
+  // The answer names an entry by its address: it is used only while the
+  // entry is still in a list of the project.
+  bool known = false;
+  for (DWORD i = 0; !known; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if (e->PSection == nullptr || e->PSection->Servers == nullptr) continue;
+    for (vlist::CListElem* l = e->PSection->Servers->first; l != nullptr && !known; l = l->next)
+      known = l == answered;
+  }
+  if (!known) return;
+  const bool named = (answered->flags & (qk_expr::lfServerItem | qk_expr::lfAccessItem)) != 0;
+  const vdstr::TDStringA* nameText = named ? answered->AddressText : nullptr;
+  const std::string name = nameText != nullptr ? std::string(nameText->Chars(), nameText->length) : std::string();
+  bool all = true;
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if (e->PSection == nullptr || e->PSection->Servers == nullptr) continue;
+    for (vlist::CListElem* l = e->PSection->Servers->first; l != nullptr; l = l->next) {
+      auto* server = static_cast<qk_expr::CServerListElem*>(l);
+      if ((server->flags & qk_expr::lfServerItem) == 0) continue;
+      if ((server->ServerFlags & qk_attr::sfScopeRemote) == 0) {
+        server->flags |= lfServerAnswered;
+        continue;
+      }
+      if ((server->flags & lfServerAnswered) != 0) continue;
+      const vdstr::TDStringA* host = server->AddressText;
+      if (!name.empty() && host != nullptr && name == std::string(host->Chars(), host->length)) {
+        server->flags |= lfServerAnswered;
+        if (positive && server != answered) {
+          server->address = answered->address;
+          server->AddressValid = true;
+        }
+        continue;
+      }
+      all = false;
+    }
+  }
+  if (!all || (State & pmResolvingNames) == 0) return;
+  if (byBrowser && (Phase == 0 || (State & pmScanRunning) != 0)) return;
+  State = (State & ~pmResolvingNames) | pmNamesResolved;
+  ProceedWithAutomaton(0);
+}
+
 DWORD CMainProjectManager::NetworkScanned(bool changed) {
   ScanTrace(changed ? kTraceChanged : kTraceUnchanged, nullptr);
   if ((State & pmScanRunning) != 0) {

@@ -149,9 +149,16 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       }
       return true;
     }
+    case kMsgNameResolved:
+      NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam == 0, false);
+      return true;
     case kMsgBrowserNotify:
       if (wParam == kBrowserScanUnchanged || wParam == kBrowserScanChanged) {
         NetworkScanned(wParam == kBrowserScanChanged);
+        return true;
+      }
+      if (wParam >= kBrowserNameFound && wParam <= kBrowserNameNotFound) {
+        NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam != kBrowserNameNotFound, true);
         return true;
       }
       return false;

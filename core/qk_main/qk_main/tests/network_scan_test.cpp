@@ -439,6 +439,65 @@ TEST_F(NetworkScan, KeepAliveCreditFallsPerTickAndAnAnswerRenewsIt) {
   manager->RemoveSection(top, &plain);
 }
 
+// A server entry with a host name and scope bits (the caller frees it).
+qk_expr::CServerListElem* NewNamedServer(const char* host, DWORD scope) {
+  auto* server = utilkit::StorageNew<qk_expr::CServerListElem>();
+  vdstr::TDStringA* text = nullptr;
+  utilkit::DStrAssignChars(text, host, static_cast<DWORD>(std::strlen(host)));
+  server->SetAddress(text);
+  void* block = text;
+  rtbase::StorageFree(block);
+  server->ServerFlags = (server->ServerFlags & ~qk_expr::kServerScopeMask) | scope;
+  return server;
+}
+
+void FreeNamedServer(qk_expr::CServerListElem* server) {
+  server->Done();
+  void* p = server;
+  rtbase::StorageFree(p);
+}
+
+TEST_F(NetworkScan, NameAnswersCountOnlyForEntriesOfTheProject) {
+  const DWORD remote = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+  qk_expr::CDataElementSection section;
+  section.SetId(3, "sec");
+  section.Servers = new vlist::CList;
+  qk_expr::CServerListElem* a = NewNamedServer("plc-a", remote);
+  qk_expr::CServerListElem* b = NewNamedServer("plc-b", remote);
+  qk_expr::CServerListElem* local = NewNamedServer("plc-c", qk_attr::sfScopeImported);
+  section.Servers->Append(a);
+  section.Servers->Append(b);
+  section.Servers->Append(local);
+  CRemoteProbe* r = AddRemote("r", top);
+  r->PSection = &section;
+  // An entry of no list of the project, with a name of one that is.
+  qk_expr::CServerListElem* stranger = NewNamedServer("plc-b", remote);
+  stranger->address = 0x0A000009;
+
+  manager->Phase = phCompileData;
+  manager->State = pmResolvingNames;
+  Send(kMsgNameResolved, 0, stranger);
+  EXPECT_EQ(0u, b->flags & lfServerAnswered);
+  EXPECT_EQ(0u, local->flags & lfServerAnswered);
+
+  Send(kMsgNameResolved, 0, a);
+  EXPECT_NE(0u, a->flags & lfServerAnswered);
+  EXPECT_NE(0u, local->flags & lfServerAnswered);  // not imported remotely: counts as answered
+  EXPECT_EQ(pmResolvingNames, manager->State & pmNetworkBits);
+
+  // A failed resolution answers too; then the start-up goes on.
+  Send(kMsgNameResolved, 1, b);
+  EXPECT_NE(0u, b->flags & lfServerAnswered);
+  EXPECT_EQ(pmNamesResolved, manager->State & pmNetworkBits);
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgAutomatonStep); }));
+
+  r->PSection = nullptr;
+  for (qk_expr::CServerListElem* s : {a, b, local, stranger}) FreeNamedServer(s);
+  section.Servers->first = nullptr;
+  delete section.Servers;
+  section.Servers = nullptr;
+}
+
 std::string CodeText(DWORD code) {
   char text[kLogTextHigh + 1] = {};
   qk_err::GetErrorMessage(code, kLogTextHigh, text);

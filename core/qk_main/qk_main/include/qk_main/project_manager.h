@@ -33,6 +33,7 @@
 namespace qk_expr {
 class CSourceTextBuffer;
 class CServerListElem;
+class CFQDNServerListElem;
 }
 
 namespace qk_main {
@@ -73,6 +74,10 @@ inline constexpr qk::WPARAM kBrowserNameFoundAgain = 2;
 inline constexpr qk::WPARAM kBrowserNameNotFound = 3;
 inline constexpr qk::WPARAM kBrowserScanUnchanged = 4;
 inline constexpr qk::WPARAM kBrowserScanChanged = 5;
+
+// Element flag of a server list entry whose host name was answered (by
+// the resolver or the network browser, positively or not).
+inline constexpr DWORD lfServerAnswered = 1u << 2;
 
 // The global polling timer of the manager's window (an element's is
 // kElementTimerBase + its index).
@@ -239,6 +244,11 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // Starts (or by the top module's scan policy skips) a scan for the
   // element or the start-up; pending while one runs.
   virtual DWORD NetworkScanStart(CProjectElement* element, bool reset);
+  // The resolver (kMsgNameResolved) or the browser (kMsgBrowserNotify
+  // kinds 1 to 3) answered the host name of a server entry; an entry
+  // that is no longer in a runnable element's server list is ignored.
+  // When every name is answered the start-up goes on.
+  void NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive, bool byBrowser);
   // A scan ended (kMsgBrowserNotify kinds 4 and 5): 0.
   DWORD NetworkScanned(bool changed);
   void NetworkScanResultsProcessed() { State &= ~pmScanResults; }
