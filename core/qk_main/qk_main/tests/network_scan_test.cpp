@@ -22,6 +22,7 @@
 #include "rtbase/storage.h"
 #include "rtbase/random.h"
 #include "w32/message.h"
+#include "w32/window.h"
 
 namespace {
 
@@ -69,6 +70,11 @@ class CScanProbe : public pmtest::CProbeManager {
   std::vector<TTimerSet> Timers;
   std::vector<std::pair<CProjectElement*, DWORD>> AsyncErrors;
   std::vector<DWORD> Events;
+  int TimeChanges = 0;
+  void ChangeTime() override {
+    ++TimeChanges;
+    CMainProjectManager::ChangeTime();
+  }
   struct TWarning {
     CProjectElement* Element;
     qk::INT Position;
@@ -496,6 +502,13 @@ TEST_F(NetworkScan, NameAnswersCountOnlyForEntriesOfTheProject) {
   section.Servers->first = nullptr;
   delete section.Servers;
   section.Servers = nullptr;
+}
+
+TEST_F(NetworkScan, ABroadcastTimeChangeReachesChangeTime) {
+  // The manager's peer window is a top-level window: it takes the
+  // broadcast the system sends when the clock is set.
+  ASSERT_TRUE(w32::PostMessageW(w32::HWND_BROADCAST, w32::WM_TIMECHANGE, 0, 0));
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->TimeChanges == 1; }));
 }
 
 std::string CodeText(DWORD code) {
