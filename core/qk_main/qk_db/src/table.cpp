@@ -1,6 +1,7 @@
 // The table object of the history database: order, name, SQL spelling of
 // names, the creation and index statements of history and alarm tables,
 // and the end of a read on its read connection.
+#include "server_lock.h"
 #include "text_util.h"
 #include "qk_db/table.h"
 
@@ -69,6 +70,12 @@ void CTableTreeElem::Done() {
   if (Flags & tfHistoryTable) AttachElements(false, nullptr);
   if (Flags & tfAlarmTable) AttachElements(true, nullptr);
   FreeWriteRequests();
+  // The queued requests are their caches'; only the references go.
+  CServerLock lock;
+  for (vlist::CList* q : {&TimeRangeQueue, &AlarmListQueue, &AlarmListTimeRangeQueue,
+                          &AggregatedAlarmQueue, &AggregatedTimeRangeQueue})
+    q->DisposeList();
+  DataReadGroups.DisposeTree();
 }
 
 std::string CTableTreeElem::TableName() const {
@@ -222,17 +229,6 @@ void ElementColumnName(qk_expr::CIdTreeElem* element, DWORD high, char* name) {
     return;
   }
   element->GetName(high, name, false);
-}
-
-// ---- Reads ---------------------------------------------------------------------------------
-
-void CTableTreeElem::RecordsetNotify(qk::UINT msg, CDBRecordset* recordset) {
-  if (recordset == nullptr) {
-    qk_expr::AssertionFailed("PRecordset != 0");
-    return;
-  }
-  if (msg != msgRecordsetOpened && msg != msgRecordsetFailed && msg != msgRecordsetTimedOut) return;
-  if (PReadConnection != nullptr) PReadConnection->DeleteRecordset(recordset->Handle);
 }
 
 } // namespace qk_db

@@ -16,6 +16,7 @@ namespace {
 using qk_proc_test::CProcCompiler;
 using qk_test::CKitInstrument;
 using qk_vinst::kAnyType;
+using qk::DWORD;
 
 using qk_test::Texts;
 
