@@ -201,14 +201,13 @@ void CTableTreeElem::CreateSQL_CorrectHistory(vdstr::TDStringA*& statement, bool
                                               const qk_def::CUTC& now) {
   qk_def::CUTC limit = now;
   limit.JulianDate -= PDescriptor->History;
-  const std::string stamp =
-      odbclink::QuoteLiteral(PArchiveConnection->TypeInfo[odbclink::tiText], limit.ToString2().s);
   std::string table;
   QuotedTableName(table);
-  Assign(statement, alarmTable
-                        ? "DELETE FROM " + table + " WHERE (S_UTC < " + stamp +
-                              ") AND (FINISHED <> 0) AND ((CONFIRMED <> 0) OR (PRIORITY = 0))"
-                        : "DELETE FROM " + table + " WHERE (UTC < " + stamp + ")");
+  Assign(statement,
+         FillTemplate(alarmTable ? "DELETE FROM %1 WHERE (S_UTC < %2) AND (FINISHED <> 0) AND "
+                                   "((CONFIRMED <> 0) OR (PRIORITY = 0))"
+                                 : "DELETE FROM %1 WHERE (UTC < %2)",
+                      {{"%1", table}, {"%2", StampLiteral(limit)}}));
 }
 
 bool CTableTreeElem::IsCorrectHistoryTime(double now) {

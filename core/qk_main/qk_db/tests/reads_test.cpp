@@ -171,6 +171,8 @@ TEST_F(DbReads, ReadStatementsOfEachFormAndDialect) {
     const char* AlarmRowsBack; // and backward
     const char* ElementRange;
     const char* AlarmRange;
+    const char* Correction;      // 30 days of history, the step at 1 January 2005
+    const char* AlarmCorrection;
   };
   const TCase cases[] = {
       {{"SQLite", "\"", 4, false},
@@ -184,7 +186,10 @@ TEST_F(DbReads, ReadStatementsOfEachFormAndDialect) {
        "BETWEEN '%C' AND '%R') ORDER BY 1 DESC LIMIT 1000 ) a ORDER BY 1",
        "SELECT MIN(UTC) AS MIN_UTC, MAX(UTC) AS MAX_UTC FROM \"artrend\" WHERE \"x\" IS NOT NULL",
        "SELECT MIN(S_UTC) AS MIN_UTC, MAX(S_UTC) AS MAX_S_UTC, MAX(F_UTC) AS MAX_F_UTC, "
-       "MAX(C_UTC) AS MAX_C_UTC FROM \"alboiler\" WHERE ELEM_ID = 'boiler.level'"},
+       "MAX(C_UTC) AS MAX_C_UTC FROM \"alboiler\" WHERE ELEM_ID = 'boiler.level'",
+       "DELETE FROM \"artrend\" WHERE (UTC < '2453341.50000000:00000007')",
+       "DELETE FROM \"alboiler\" WHERE (S_UTC < '2453341.50000000:00000007') AND (FINISHED <> 0) "
+       "AND ((CONFIRMED <> 0) OR (PRIORITY = 0))"},
       {{"PostgreSQL", "\"", 2, false},
        "SELECT  \"UTC\", \"UTC_BIAS\", \"DST_BIAS\", \"x\", \"b\" FROM \"artrend\" WHERE \"UTC\" "
        "BETWEEN '%R' AND '%C' ORDER BY 1 LIMIT 1000",
@@ -198,7 +203,10 @@ TEST_F(DbReads, ReadStatementsOfEachFormAndDialect) {
        "\"x\" IS NOT NULL",
        "SELECT MIN(\"S_UTC\") AS \"MIN_UTC\", MAX(\"S_UTC\") AS \"MAX_S_UTC\", MAX(\"F_UTC\") AS "
        "\"MAX_F_UTC\", MAX(\"C_UTC\") AS \"MAX_C_UTC\" FROM \"alboiler\" WHERE \"ELEM_ID\" = "
-       "'boiler.level'"},
+       "'boiler.level'",
+       "DELETE FROM \"artrend\" WHERE (\"UTC\" < '2453341.50000000:00000007')",
+       "DELETE FROM \"alboiler\" WHERE (\"S_UTC\" < '2453341.50000000:00000007') AND "
+       "(\"FINISHED\" <> 0) AND ((\"CONFIRMED\" <> 0) OR (\"PRIORITY\" = 0))"},
       {{"Test", " ", 4, true},
        "SELECT TOP 1000  UTC, UTC_BIAS, DST_BIAS, x, b FROM artrend WHERE UTC BETWEEN '%R' AND "
        "'%C' ORDER BY 1",
@@ -210,8 +218,13 @@ TEST_F(DbReads, ReadStatementsOfEachFormAndDialect) {
        "(S_UTC BETWEEN '%C' AND '%R') ORDER BY 1 DESC) a ORDER BY 1",
        "SELECT MIN(UTC) AS MIN_UTC, MAX(UTC) AS MAX_UTC FROM artrend WHERE x IS NOT NULL",
        "SELECT MIN(S_UTC) AS MIN_UTC, MAX(S_UTC) AS MAX_S_UTC, MAX(F_UTC) AS MAX_F_UTC, "
-       "MAX(C_UTC) AS MAX_C_UTC FROM alboiler WHERE ELEM_ID = 'boiler.level'"},
+       "MAX(C_UTC) AS MAX_C_UTC FROM alboiler WHERE ELEM_ID = 'boiler.level'",
+       "DELETE FROM artrend WHERE (UTC < '2453341.50000000:00000007')",
+       "DELETE FROM alboiler WHERE (S_UTC < '2453341.50000000:00000007') AND (FINISHED <> 0) AND "
+       "((CONFIRMED <> 0) OR (PRIORITY = 0))"},
   };
+  sections_.Trend->Descriptor.History = 30.0;
+  boiler->AlarmTable.History = 30.0;
   qk_db::CCache cache;
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Dialect.Name);
@@ -270,6 +283,11 @@ TEST_F(DbReads, ReadStatementsOfEachFormAndDialect) {
                                                     ? "MAX(\"S_UTC\") AS \"MAX_UTC\" FROM"
                                                     : "MAX(S_UTC) AS MAX_UTC FROM"))
         << DbText(s);
+
+    history.CreateSQL_CorrectHistory(s, false, CUTC{kDay2005, 7});
+    EXPECT_EQ(k.Correction, DbText(s));
+    alarms.CreateSQL_CorrectHistory(s, true, CUTC{kDay2005, 7});
+    EXPECT_EQ(k.AlarmCorrection, DbText(s));
 
     // A table name holding placeholders keeps them.
     qk_db::CTableTreeElem oddTable(&odd->Descriptor, &conn, &conn, nullptr);
