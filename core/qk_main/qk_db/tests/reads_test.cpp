@@ -6,7 +6,9 @@
 // table, an empty alarm table's range.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -490,6 +492,46 @@ TEST_F(DbReads, AMissingTableAnswersNoDataAndAnEmptyAlarmTableKeepsItsRange) {
   EXPECT_TRUE(alarms->TableRange.First.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
   EXPECT_TRUE(alarms->TableRange.Last.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
   LogTexts();
+  sections_.Restore();
+}
+
+// Holds a connection's worker for a while.
+class CHoldingAction : public qk_db::CDBUserAction {
+public:
+  bool Run() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return true;
+  }
+};
+
+TEST_F(DbReads, AReadQueuedPastTheTimeOutAnswersTimeout) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_expr::CDataElement* x = Element("x");
+  qk_db::CTableTreeElem* table = *qk_db::HistoryTableOf(x);
+  qk_db::CDBConnection* read = table->PReadConnection;
+  read->SetTimeout(500);
+  CReadReceiver receiver;
+  auto registration = k.c.RegisterDENReceiver(qk_expr::denkHistory2, &receiver, false, x, nullptr,
+                                              nullptr, 0, 0, 0);
+  auto* hold = new CHoldingAction;
+  ASSERT_TRUE(read->ExecuteUserAction(read->Handle, 0, hold, nullptr, 0));
+  qk_db::CCache cache;
+  cache.Init(qk_db::ckHistoryValues);
+  bool merged = false;
+  table->AddReadRequest(
+      cache.NewRequest(qk_db::rqHistoryTimeRange, qk_db::hvrTimeRange, x, CUTC{}, 9), merged);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return !receiver.Notes.empty(); }));
+  EXPECT_EQ(qk_db::hrTimeout, receiver.Notes[0].Data.Result);
+  EXPECT_EQ(9u, receiver.Notes[0].Data.Hint);
+  EXPECT_TRUE(cache.Requests.IsEmpty());
+  EXPECT_FALSE(cache.IsPending(9));
+  EXPECT_TRUE(vtest::PumpUntil([&] { return hold->IsFinished(); }));
+  delete hold;
+  k.c.ForgetDENReceiver(registration);
+  cache.Done();
   sections_.Restore();
 }
 
