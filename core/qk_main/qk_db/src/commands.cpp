@@ -77,21 +77,24 @@ std::int32_t CDBCommand::Run(const vdstr::TDStringA* sql, std::int32_t& rows) {
   return rc;
 }
 
-bool CDBCommand::TableMissing() {
-  if (auto* d = static_cast<odbclink::CDiagnosticElem*>(PConnection->Diagnostics.first);
+bool TableMissingAfterFailure(odbclink::CConnection* connection, const std::string& table) {
+  if (auto* d = static_cast<odbclink::CDiagnosticElem*>(connection->Diagnostics.first);
       d != nullptr && std::strcmp(d->SQLState, kTableMissingState) == 0)
     return true;
   // Not every driver says 42S02: the catalogue answers then. Its search
   // must not lose the failure's text, which is reported when the table
   // is there.
   vdstr::TDStringA* saved = nullptr;
-  PConnection->GetLastError2(saved);
-  const std::string table = Text(TableName);
-  const bool exists = PConnection->TableExists(DWORD(std::strlen(kTableType)), kTableType,
-                                               DWORD(table.size()), table.c_str());
-  PConnection->SetErrorString(Text(saved).c_str(), nullptr, nullptr);
+  connection->GetLastError2(saved);
+  const bool exists = connection->TableExists(DWORD(std::strlen(kTableType)), kTableType,
+                                              DWORD(table.size()), table.c_str());
+  connection->SetErrorString(Text(saved).c_str(), nullptr, nullptr);
   utilkit::DStrAssign(saved, nullptr);
   return !exists;
+}
+
+bool CDBCommand::TableMissing() {
+  return TableMissingAfterFailure(PConnection, Text(TableName));
 }
 
 void CDBCommand::Post(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam) {
@@ -165,6 +168,10 @@ void CDatabaseTreeElem::Archive() {
       t->CreateSQL_CreateArchiveIndex(index);
       t->CreateSQL_InsertHistoryData(insert);
       QueueCommand(t, wkHistoryRow, nullptr, Text(insert), Text(create), Text(index));
+      {
+        CServerLock lock;
+        if (t->TableRange.Last.Less(t->ArchiveUTC)) t->TableRange.Last = t->ArchiveUTC;
+      }
     }
     if (!t->AlarmWriteQueue.IsEmpty()) {
       t->Flags |= tfAlarmsWritten;

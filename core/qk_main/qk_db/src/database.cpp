@@ -240,8 +240,12 @@ bool CDatabaseTreeElem::AddDatabaseDescriptor(bool alarm, qk_data::CDatabaseDesc
                                                 ConnectionString);
     Tables.Insert(table);
   }
-  table->Flags |= alarm ? tfAlarmTable : tfHistoryTable;
+  const DWORD flag = alarm ? tfAlarmTable : tfHistoryTable;
+  const bool first = !(table->Flags & flag);
+  table->Flags |= flag;
   table->AttachElements(alarm, table);
+  // The range of the rows already stored, once the table is known.
+  if (first) table->ReadTimeRange(alarm);
   return true;
 }
 

@@ -255,6 +255,14 @@ void CDBServer::ReadRequest() {
 
 void CDBServer::ReadFromDatabase() {
   State &= ~ssReadRequested;
+  if (!Acting()) return;
+  vtree::CAVLTreeElem* d = nullptr;
+  for (bool more = Databases.GetFirst(d); more; more = Databases.GetNext(d, d)) {
+    vtree::CAVLTree& tables = static_cast<CDatabaseTreeElem*>(d)->Tables;
+    vtree::CAVLTreeElem* t = nullptr;
+    for (bool next = tables.GetFirst(t); next; next = tables.GetNext(t, t))
+      static_cast<CTableTreeElem*>(t)->ExecuteReadRequests();
+  }
 }
 
 void CDBServer::CorrectHistory(bool force) {

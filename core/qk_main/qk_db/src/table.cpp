@@ -1,6 +1,7 @@
 // The table object of the history database: order, name, SQL spelling of
 // names, the creation and index statements of history and alarm tables,
 // and the end of a read on its read connection.
+#include "server_lock.h"
 #include "text_util.h"
 #include "qk_db/table.h"
 
@@ -69,6 +70,12 @@ void CTableTreeElem::Done() {
   if (Flags & tfHistoryTable) AttachElements(false, nullptr);
   if (Flags & tfAlarmTable) AttachElements(true, nullptr);
   FreeWriteRequests();
+  // The queued requests are their caches'; only the references go.
+  CServerLock lock;
+  for (vlist::CList* q : {&TimeRangeQueue, &AlarmListQueue, &AlarmListTimeRangeQueue,
+                          &AggregatedAlarmQueue, &AggregatedTimeRangeQueue})
+    q->DisposeList();
+  DataReadGroups.DisposeTree();
 }
 
 std::string CTableTreeElem::TableName() const {
@@ -194,14 +201,13 @@ void CTableTreeElem::CreateSQL_CorrectHistory(vdstr::TDStringA*& statement, bool
                                               const qk_def::CUTC& now) {
   qk_def::CUTC limit = now;
   limit.JulianDate -= PDescriptor->History;
-  const std::string stamp =
-      odbclink::QuoteLiteral(PArchiveConnection->TypeInfo[odbclink::tiText], limit.ToString2().s);
   std::string table;
   QuotedTableName(table);
-  Assign(statement, alarmTable
-                        ? "DELETE FROM " + table + " WHERE (S_UTC < " + stamp +
-                              ") AND (FINISHED <> 0) AND ((CONFIRMED <> 0) OR (PRIORITY = 0))"
-                        : "DELETE FROM " + table + " WHERE (UTC < " + stamp + ")");
+  Assign(statement,
+         FillTemplate(alarmTable ? "DELETE FROM %1 WHERE (S_UTC < %2) AND (FINISHED <> 0) AND "
+                                   "((CONFIRMED <> 0) OR (PRIORITY = 0))"
+                                 : "DELETE FROM %1 WHERE (UTC < %2)",
+                      {{"%1", table}, {"%2", StampLiteral(limit)}}));
 }
 
 bool CTableTreeElem::IsCorrectHistoryTime(double now) {
@@ -222,17 +228,6 @@ void ElementColumnName(qk_expr::CIdTreeElem* element, DWORD high, char* name) {
     return;
   }
   element->GetName(high, name, false);
-}
-
-// ---- Reads ---------------------------------------------------------------------------------
-
-void CTableTreeElem::RecordsetNotify(qk::UINT msg, CDBRecordset* recordset) {
-  if (recordset == nullptr) {
-    qk_expr::AssertionFailed("PRecordset != 0");
-    return;
-  }
-  if (msg != msgRecordsetOpened && msg != msgRecordsetFailed && msg != msgRecordsetTimedOut) return;
-  if (PReadConnection != nullptr) PReadConnection->DeleteRecordset(recordset->Handle);
 }
 
 } // namespace qk_db

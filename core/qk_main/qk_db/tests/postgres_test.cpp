@@ -17,6 +17,11 @@ using namespace std::string_literals;
 #include "odbclink/sqltext.h"
 #include "odbclink/texts.h"
 #include "qk/cp1250.h"
+#include "qk_db/cache.h"
+#include "qk_db/recordsets.h"
+#include "qk_expr/notifier.h"
+
+#include <vector>
 
 namespace qk_test {
 namespace {
@@ -197,6 +202,107 @@ TEST_F(DbPostgres, RowsAndAlarmsAreWrittenWithTheirTables) {
   EXPECT_TRUE(LogTexts().empty());
   (void)a;
   w.Restore();
+}
+
+// Notifications of the reads' ends (kinds 2 and 3) with the element.
+class CPgReadReceiver : public qk_expr::CDataElementNotifyReceiver {
+public:
+  struct TNote {
+    DWORD Kind;
+    qk_expr::CDataElement* Element;
+    qk_expr::THistoryNotify Data;
+  };
+  std::vector<TNote> Notes;
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override {
+    if ((kind == qk_expr::denkHistory || kind == qk_expr::denkHistory2) && data)
+      Notes.push_back({kind, element, *static_cast<const qk_expr::THistoryNotify*>(data)});
+  }
+};
+
+TEST_F(DbPostgres, WrittenRowsAndAlarmsAreReadBack) {
+  Connected k(home_.Path);
+  qk_db::CDBServer* previous = qk_db::PDBServer;
+  qk_db::PDBServer = &k.server;
+  CWriteSections w;
+  ASSERT_NO_FATAL_FAILURE(w.Make(k.c));
+  OnServer(w.Trend);
+  SetText(static_cast<qk_data::CAlarmDatabaseSection*>(w.Level->Section)->AlarmTable.DSN,
+          "server.dsn");
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = w.Element("x");
+  const qk_def::CUTC t1{2453371.5, 1}, t2{2453371.75, 2};
+  for (const auto& [t, v] : {std::pair{t1, 2.5}, std::pair{t2, 3.5}}) {
+    SetValue(x, Num(v));
+    static_cast<qk_data::CArchivedExpression*>(x)->ArchiveValue(0, nullptr, t);
+    k.server.WriteToDatabase();
+  }
+  qk_expr::TAlarmEventNotify events;
+  events.Count = 1;
+  events.Events[0] = {t1, "O'Neil", qk_expr::aeSetOff, t1, qk_expr::aeHighAlarm};
+  SetValue(w.Level, Num(7.5));
+  w.Level->PAlarmTable->ArchiveAlarm(w.Level, qk_expr::denkAlarmEvents, &events);
+  k.server.WriteToDatabase();
+  ASSERT_TRUE(vtest::PumpUntil(
+      [&] {
+        return First(admin2(), "SELECT (SELECT count(*) FROM \"artrend\") || ',' || "
+                               "(SELECT count(*) FROM \"alboiler\")") == "2,1";
+      },
+      20000));
+  qk_db::CTableTreeElem* history = *qk_db::HistoryTableOf(x);
+  qk_db::CTableTreeElem* alarms = w.Level->PAlarmTable;
+  history->ReadTimeRange(false);
+  EXPECT_TRUE(history->TableRange.First.Equal(t1));
+  EXPECT_TRUE(history->TableRange.Last.Equal(t2));
+  alarms->ReadTimeRange(true);
+  EXPECT_TRUE(alarms->TableRange.First.Equal(t1));
+
+  CPgReadReceiver receiver;
+  std::vector<qk_expr::TReceiverHandle> registrations;
+  for (qk_expr::CDataElement* e : {x, static_cast<qk_expr::CDataElement*>(w.Level)})
+    for (DWORD kind : {qk_expr::denkHistory, qk_expr::denkHistory2})
+      registrations.push_back(
+          k.c.RegisterDENReceiver(kind, &receiver, false, e, nullptr, nullptr, 0, 0, 0));
+  qk_db::CCache values, list, rows;
+  values.Init(qk_db::ckHistoryValues);
+  list.Init(qk_db::ckAlarmList);
+  rows.Init(qk_db::ckAggregatedAlarms);
+  bool merged = false;
+  history->AddReadRequest(
+      values.NewRequest(qk_db::rqHistoryTimeRange, qk_db::hvrTimeRange, x, {}, 1), merged);
+  history->AddReadRequest(
+      values.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, x, t1, 2), merged);
+  alarms->AddReadRequest(
+      list.NewRequest(qk_db::rqAlarmListTimeRange, qk_db::hvrTimeRange, w.Level, {}, 3), merged);
+  alarms->AddReadRequest(
+      list.NewRequest(qk_db::rqAlarmListData, qk_db::hvrNextValue, w.Level, t1, 4), merged);
+  alarms->AddReadRequest(rows.NewRequest(qk_db::rqAggregatedAlarmData, qk_db::hvrPreviousValue,
+                                         w.Level, qk_def::CUTC{t1.JulianDate + 1, 0}, 5),
+                         merged);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return receiver.Notes.size() >= 5; }, 20000));
+  char lastError[512] = {};
+  alarms->PReadConnection->dbgGetLastError(sizeof lastError - 1, lastError);
+  for (const auto& n : receiver.Notes) {
+    SCOPED_TRACE(n.Data.Hint);
+    SCOPED_TRACE(lastError);
+    EXPECT_EQ(qk_db::hrSuccess, n.Data.Result);
+    if (n.Data.Hint == 1) {
+      EXPECT_TRUE(n.Data.From.Equal(t1) && n.Data.To.Equal(t2));
+      EXPECT_EQ(qk_expr::denkHistory2, n.Kind);
+    }
+    if (n.Data.Hint == 3) {
+      EXPECT_TRUE(n.Data.From.Equal(t1) && n.Data.To.Equal(t1));
+      EXPECT_EQ(DWORD(qk_db::nrAlarmList), n.Data.RequestKind);
+    }
+    if (n.Data.Hint == 5) EXPECT_EQ(DWORD(qk_db::nrAggregatedAlarms), n.Data.RequestKind);
+  }
+  for (auto r : registrations)
+    k.c.ForgetDENReceiver(r);
+  values.Done();
+  list.Done();
+  rows.Done();
+  EXPECT_TRUE(LogTexts().empty());
+  w.Restore();
+  qk_db::PDBServer = previous;
 }
 
 } // namespace

@@ -17,6 +17,7 @@ using qk::DWORD;
 using qk_proc_test::CProcCompiler;
 using qk_test::CKitInstrument;
 using qk_vinst::kAnyType;
+using qk::DWORD;
 
 using qk_test::Texts;
 

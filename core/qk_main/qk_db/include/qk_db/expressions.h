@@ -30,8 +30,15 @@ inline constexpr DWORD dbsNoAlarmData = 1u << 2;
 
 // History request set bits that the expressions test.
 inline constexpr DWORD hvrExactTimeValue = 1u << 0;
+inline constexpr DWORD hvrNearestTimeValue = 1u << 1;
+inline constexpr DWORD hvrSoonerValue = 1u << 2;
 inline constexpr DWORD hvrLaterValue = 1u << 3;
+inline constexpr DWORD hvrPreviousValue = 1u << 4;
 inline constexpr DWORD hvrNextValue = 1u << 5;
+inline constexpr DWORD hvrTimeRange = 1u << 6;
+inline constexpr DWORD hvrAlarmReserved2 = 1u << 8;
+// A request set that reads backwards (earlier values).
+inline constexpr DWORD hvrBackward = hvrSoonerValue | hvrPreviousValue;
 
 class CDBArchivedExpression : public qk_data::CArchivedExpression {
 public:

@@ -13,14 +13,20 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qk/types.h"
+#include "qk_db/cache.h"
 #include "qk_expr/notify.h"
 #include "qk_net/utc.h"
 #include "utilkit/dstring.h"
 #include "utilkit/list.h"
 #include "utilkit/tree.h"
 
+namespace odbclink {
+class CConnection;
+}
 namespace qk_data {
 class CDatabaseDescriptor;
 }
@@ -35,6 +41,32 @@ using qk::DWORD;
 
 class CDBConnection;
 class CDBRecordset;
+class CRequest;
+
+// Rows a read fetches at most (the rowset of a read recordset).
+inline constexpr DWORD kReadRowLimit = 1000;
+// The table range before it is read: 1 January 1990 00:00.
+inline constexpr double kTableRangeDefaultJD = 2447892.5;
+// Name of the start-up table range read.
+inline constexpr const char* kTableRangeRecordsetName = "MinUTC";
+// Longest text of a time-stamp field read back (highest index).
+inline constexpr DWORD kStampFieldHigh = 79;
+
+// A reference to a read request in a table's queue or a recordset's list
+// (the request is its cache's).
+class CRequestRefElem : public vlist::CListElem {
+public:
+  CRequest* PRequest = nullptr;
+};
+
+// The history data requests of one requested time.
+class CReadGroupElem : public vtree::CAVLTreeElem {
+public:
+  qk_def::CUTC Time;
+  vlist::CList Requests; // of CRequestRefElem
+  qk::INT Compare(vtree::CAVLTreeElem* other) override;
+  void Done() override { Requests.DisposeList(); }
+};
 
 // Table flags.
 inline constexpr DWORD tfHistoryTable = 1u << 0;
@@ -102,6 +134,16 @@ public:
   vlist::CList AlarmWriteQueue;
   vlist::CList HistoryWriteQueue;
   double NextCorrectionTime = 0.0; // Julian date
+  // Read side, under the server's lock: the history data read groups (one
+  // a requested time), the queues of request kinds 2 to 6 and the table
+  // range.
+  vtree::CAVLTree DataReadGroups;
+  vlist::CList TimeRangeQueue;
+  vlist::CList AlarmListQueue;
+  vlist::CList AlarmListTimeRangeQueue;
+  vlist::CList AggregatedAlarmQueue;
+  vlist::CList AggregatedTimeRangeQueue;
+  CTimeRange TableRange{{kTableRangeDefaultJD, 0}, {kTableRangeDefaultJD, 0}};
 
   CTableTreeElem(qk_data::CDatabaseDescriptor* descriptor, CDBConnection* archive,
                  CDBConnection* read, vdstr::TDStringA* connectionString);
@@ -154,11 +196,51 @@ public:
   // 15125 or 15126; any other message is ignored): the recordset is
   // deleted from the read connection. GUI thread.
   void RecordsetNotify(qk::UINT msg, CDBRecordset* recordset);
+  // Queues a request (reader's thread); merged: its hint clients were
+  // given to a time-range request already queued for its element, and the
+  // caller frees it. Schedules the server's read pass.
+  void AddReadRequest(CRequest* request, bool& merged);
+  // Turns every queued request into reads on the read connection and
+  // empties the queues (GUI thread).
+  void ExecuteReadRequests();
+  // Reads the table range in the calling thread; failures leave it.
+  void ReadTimeRange(bool alarmTable);
+
+  // Read statements. The bounds stay in the text as the quoted literals
+  // of "%R" (the start) and "%C" (the other end of the window); the
+  // recordset puts the times in. Start and window (signed days) come from
+  // the first request.
+  void CreateSQL_ReadTableData(vdstr::TDStringA*& statement, qk_def::CUTC& start, double& window,
+                               vlist::CList& requests);
+  void CreateSQL_ReadDataElementTimeRange(vdstr::TDStringA*& statement,
+                                          qk_expr::CDataElement* element);
+  void CreateSQL_ReadDataElementAlarmsList(vdstr::TDStringA*& statement, qk_def::CUTC& start,
+                                           double& window, CRequest* request);
+  void CreateSQL_ReadDataElementAggregateAlarms(vdstr::TDStringA*& statement,
+                                                qk_def::CUTC& start, double& window,
+                                                CRequest* request);
+  void CreateSQL_ReadDataElementAlarmTimeRange(vdstr::TDStringA*& statement,
+                                               qk_expr::CDataElement* element, bool aggregate);
+  // Signed width in days of the first read window of a request.
+  static double ReadWindow(CRequest* request, bool alarm);
+
   // The literal of a time stamp, and the UTC and DST bias literals of now.
   std::string StampLiteral(const qk_def::CUTC& time) const;
   std::string BiasLiteral(qk::INT bias) const;
 
 private:
+  // The queue of a request kind 2 to 6 (null for others).
+  vlist::CList* QueueOf(DWORD kind);
+  // Makes, queues and opens one read; false when it could not be started
+  // (its requests are then answered with an error).
+  void RunRead(DWORD kind, CRequest* request, vlist::CList* requests, const char* statement,
+               const qk_def::CUTC& start, double window);
+  // A fixed template with its fixed names quoted when the data source
+  // folds bare names, then its placeholders filled in one pass.
+  std::string FillTemplate(const char* sqlTemplate,
+                           const std::vector<std::pair<std::string, std::string>>& values) const;
+  // The ELEM_ID literal of an element, cut as the writes cut it.
+  std::string ElementIdLiteral(qk_expr::CDataElement* element) const;
   void AppendAlarmRequest(qk_expr::CDataElement* element, DWORD kind, const std::string& sql,
                           CWriteRequest*& request);
 };
@@ -170,6 +252,13 @@ void ElementColumnName(qk_expr::CIdTreeElem* element, DWORD high, char* name);
 // The text of a time stamp in the tables: the Julian date with 8 decimals,
 // ":", the sequence word in 8 upper-case hexadecimal digits.
 std::string StampText(const qk_def::CUTC& time);
+// Whether the failure just reported by the connection says that the table
+// (unquoted name) does not exist: SQL state 42S02, or the catalogue lacks
+// it. The failure's text stays to be read.
+bool TableMissingAfterFailure(odbclink::CConnection* connection, const std::string& table);
+
+// A time stamp text of the tables; false (out unchanged) when it is none.
+bool ParseStamp(const char* text, qk_def::CUTC& out);
 // The time with its Julian date rounded to 8 decimals (as the text keeps it).
 qk_def::CUTC RoundedStamp(const qk_def::CUTC& time);
 

@@ -1,0 +1,539 @@
+// The read side of the history database: the read statements of each
+// form and dialect, the windows that periods give, and reads end to end on
+// the default SQLite file: time-range and data questions through the read
+// queues and the server's read timer up to their notifications, merged
+// time-range questions, a widening window in a sparse table, a missing
+// table, an empty alarm table's range.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "db_fixture.h"
+#include "qk_data/alarm.h"
+#include "qk_db/cache.h"
+#include "qk_db/expressions.h"
+#include "qk_db/recordsets.h"
+#include "qk_expr/notifier.h"
+#include "qk_expr/notify.h"
+
+namespace qk_test {
+namespace {
+
+using qk_def::CUTC;
+
+constexpr double kDay2005 = 2453371.5; // 1 January 2005, 0:00 UTC
+
+odbclink::TTypeInfo ReadSlot(const char* name, std::int32_t size, const char* affix) {
+  odbclink::TTypeInfo t;
+  rtbase::StrAssign(sizeof t.TypeName - 1, t.TypeName, DWORD(std::strlen(name)), name);
+  t.ColumnSize = size;
+  rtbase::StrAssign(sizeof t.LiteralPrefix - 1, t.LiteralPrefix, DWORD(std::strlen(affix)), affix);
+  rtbase::StrAssign(sizeof t.LiteralSuffix - 1, t.LiteralSuffix, DWORD(std::strlen(affix)), affix);
+  return t;
+}
+
+struct TReadDialect {
+  const char* Name;
+  const char* Quote;
+  std::uint16_t IdentifierCase;
+  bool Top;
+};
+
+void SetReadDialect(qk_db::CDBConnection& c, const TReadDialect& d) {
+  rtbase::StrAssign(sizeof c.IdentifierQuote - 1, c.IdentifierQuote, DWORD(std::strlen(d.Quote)),
+                    d.Quote);
+  c.IdentifierCase = d.IdentifierCase;
+  c.RowLimitByTop = d.Top;
+  c.TypeInfo[odbclink::tiText] = ReadSlot("varchar", 255, "'");
+  c.TypeInfo[odbclink::tiInteger] = ReadSlot("integer", 0, "");
+}
+
+// Notifications of kinds 2 and 3.
+class CReadReceiver : public qk_expr::CDataElementNotifyReceiver {
+public:
+  struct TNote {
+    DWORD Kind;
+    qk_expr::THistoryNotify Data;
+  };
+  std::vector<TNote> Notes;
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement*, void* data) override {
+    if ((kind == qk_expr::denkHistory || kind == qk_expr::denkHistory2) && data)
+      Notes.push_back({kind, *static_cast<const qk_expr::THistoryNotify*>(data)});
+  }
+};
+
+// The server as the runtime installs it, for the time of a test.
+class CInstalledServer {
+public:
+  explicit CInstalledServer(qk_db::CDBServer* server) : previous_(qk_db::PDBServer) {
+    qk_db::PDBServer = server;
+  }
+  ~CInstalledServer() { qk_db::PDBServer = previous_; }
+
+private:
+  qk_db::CDBServer* previous_;
+};
+
+class DbReads : public ::testing::Test {
+protected:
+  void SetUp() override {
+    view::Init_();
+    previousArchived_ = qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, nullptr);
+    previousAlarmed_ = qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, nullptr);
+    qk_db::RegisterExpressionCreators();
+    LogTexts();
+  }
+  void TearDown() override {
+    qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, previousArchived_);
+    qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, previousAlarmed_);
+  }
+  void Sections(CDbCompiler& c) { ASSERT_NO_FATAL_FAILURE(sections_.Make(c)); }
+  qk_expr::CDataElement* Element(const char* name) { return sections_.Element(name); }
+  qk_db::CDBAlarmedExpression* Level() { return sections_.Level; }
+
+  // Runs statements on the default database file (its own connection).
+  void Run(const std::vector<std::string>& statements) {
+    odbclink::CConnection c;
+    ASSERT_TRUE(c.OpenStringConnection(
+        ("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
+    for (const std::string& sql : statements) {
+      void* stmt = nullptr;
+      std::int32_t rows = 0;
+      EXPECT_TRUE(odbclink::Succeeded(c.Execute3(DWORD(sql.size()), sql.c_str(), stmt, rows)))
+          << sql;
+      c.Finish(stmt);
+    }
+    c.CloseConnection();
+  }
+  // The history table of the trend section with rows of x at the days
+  // (from 1 January 2005) given.
+  void HistoryRows(qk_db::CTableTreeElem* table, const std::vector<double>& days) {
+    vdstr::TDStringA* create = nullptr;
+    table->CreateSQL_CreateArchiveTable(create, false);
+    std::vector<std::string> sql{DbText(create)};
+    utilkit::DStrAssign(create, nullptr);
+    DWORD sequence = 1;
+    for (double d : days)
+      sql.push_back("INSERT INTO \"artrend\" (UTC, UTC_BIAS, DST_BIAS, \"x\") VALUES ('" +
+                    qk_db::StampText(CUTC{kDay2005 + d, sequence++}) + "', 0, 0, " +
+                    std::to_string(d) + ")");
+    Run(sql);
+  }
+
+  CTempHome home;
+  CWriteSections sections_;
+
+private:
+  qk_expr::TElementCreator previousArchived_ = nullptr, previousAlarmed_ = nullptr;
+};
+
+// The event list of boiler.level on SQLite, forward, as its template
+// reads with the values put in by hand.
+std::string FilledAlarmsList() {
+  std::string t =
+      "SELECT * FROM (SELECT S_UTC AS UTC, S_UTC_BIAS AS UTC_BIAS, S_DST_BIAS AS DST_BIAS, S_%3 AS "
+      "VALUE_X, S_OPERATOR AS OPERATOR, 1 AS EV_KIND, 1 + FINISHED + CONFIRMED AS EV_STATUS, "
+      "ELEM_ID, USER_ID, EVENT, PRIORITY, MESSAGE, S_UTC, S_UTC_BIAS, S_DST_BIAS FROM %1 WHERE "
+      "(ELEM_ID = %2) AND (S_UTC BETWEEN %4 AND %5)UNION ALL SELECT F_UTC, F_UTC_BIAS, "
+      "F_DST_BIAS, F_%3, F_OPERATOR, FINISHED, 1 + FINISHED + CONFIRMED, ELEM_ID, USER_ID, EVENT, "
+      "PRIORITY, MESSAGE, S_UTC, S_UTC_BIAS, S_DST_BIAS FROM %1 WHERE (FINISHED = 2) AND (ELEM_ID "
+      "= %2) AND (F_UTC BETWEEN %4 AND %5)UNION ALL SELECT C_UTC, C_UTC_BIAS, C_DST_BIAS, C_%3, "
+      "C_OPERATOR, CONFIRMED, 1 + FINISHED + CONFIRMED, ELEM_ID, USER_ID, EVENT, PRIORITY, "
+      "MESSAGE, S_UTC, S_UTC_BIAS, S_DST_BIAS FROM %1 WHERE (CONFIRMED = 4) AND (ELEM_ID = %2) AND "
+      "(C_UTC BETWEEN %4 AND %5)UNION ALL SELECT C_UTC, C_UTC_BIAS, C_DST_BIAS, NULL, "
+      "C_OPERATOR, CONFIRMED, NULL, ELEM_ID, NULL, NULL, PRIORITY, NULL, NULL, NULL, NULL FROM %1 "
+      "WHERE (ELEM_ID = %2) AND (C_UTC BETWEEN %4 AND %5)GROUP BY C_UTC, C_UTC_BIAS, C_DST_BIAS, "
+      "C_OPERATOR, CONFIRMED, ELEM_ID, PRIORITY HAVING (CONFIRMED=8)) a ORDER BY 1 LIMIT %0 ";
+  const std::pair<const char*, const char*> values[] = {
+      {"%0", "1000"}, {"%1", "\"alboiler\""}, {"%2", "'boiler.level'"},
+      {"%3", "VALUE_N"}, {"%4", "'%R'"}, {"%5", "'%C'"}};
+  for (const auto& [key, value] : values)
+    for (std::size_t p = t.find(key); p != std::string::npos; p = t.find(key, p))
+      t.replace(p, 2, value);
+  return t;
+}
+
+// ---- Statements ----------------------------------------------------------------------------
+
+TEST_F(DbReads, ReadStatementsOfEachFormAndDialect) {
+  CDbCompiler c(home.Path, "hello");
+  Sections(c);
+  auto* odd = c.Archive("odd", {}, "t%3%4%5");
+  qk_expr::CDataElement* oddValue = c.AddElement(odd, "v", qk_def::vtLongReal);
+  auto* boiler = static_cast<qk_data::CAlarmDatabaseSection*>(Level()->Section);
+  struct TCase {
+    TReadDialect Dialect;
+    const char* Forward;       // history values of x and b
+    const char* Backward;
+    const char* AlarmRows;     // aggregated alarms, forward
+    const char* AlarmRowsBack; // and backward
+    const char* ElementRange;
+    const char* AlarmRange;
+    const char* Correction;      // 30 days of history, the step at 1 January 2005
+    const char* AlarmCorrection;
+  };
+  const TCase cases[] = {
+      {{"SQLite", "\"", 4, false},
+       "SELECT  UTC, UTC_BIAS, DST_BIAS, \"x\", \"b\" FROM \"artrend\" WHERE UTC BETWEEN '%R' AND "
+       "'%C' ORDER BY 1 LIMIT 1000",
+       "SELECT * FROM (SELECT  UTC, UTC_BIAS, DST_BIAS, \"x\", \"b\" FROM \"artrend\" WHERE UTC "
+       "BETWEEN '%C' AND '%R' ORDER BY 1 DESC LIMIT 1000) a ORDER BY 1",
+       "SELECT * FROM \"alboiler\" WHERE (ELEM_ID = 'boiler.level') AND (S_UTC BETWEEN '%R' AND "
+       "'%C') ORDER BY 1 LIMIT 1000 ",
+       "SELECT * FROM (SELECT * FROM \"alboiler\" WHERE (ELEM_ID = 'boiler.level') AND (S_UTC "
+       "BETWEEN '%C' AND '%R') ORDER BY 1 DESC LIMIT 1000 ) a ORDER BY 1",
+       "SELECT MIN(UTC) AS MIN_UTC, MAX(UTC) AS MAX_UTC FROM \"artrend\" WHERE \"x\" IS NOT NULL",
+       "SELECT MIN(S_UTC) AS MIN_UTC, MAX(S_UTC) AS MAX_S_UTC, MAX(F_UTC) AS MAX_F_UTC, "
+       "MAX(C_UTC) AS MAX_C_UTC FROM \"alboiler\" WHERE ELEM_ID = 'boiler.level'",
+       "DELETE FROM \"artrend\" WHERE (UTC < '2453341.50000000:00000007')",
+       "DELETE FROM \"alboiler\" WHERE (S_UTC < '2453341.50000000:00000007') AND (FINISHED <> 0) "
+       "AND ((CONFIRMED <> 0) OR (PRIORITY = 0))"},
+      {{"PostgreSQL", "\"", 2, false},
+       "SELECT  \"UTC\", \"UTC_BIAS\", \"DST_BIAS\", \"x\", \"b\" FROM \"artrend\" WHERE \"UTC\" "
+       "BETWEEN '%R' AND '%C' ORDER BY 1 LIMIT 1000",
+       "SELECT * FROM (SELECT  \"UTC\", \"UTC_BIAS\", \"DST_BIAS\", \"x\", \"b\" FROM \"artrend\" "
+       "WHERE \"UTC\" BETWEEN '%C' AND '%R' ORDER BY 1 DESC LIMIT 1000) a ORDER BY 1",
+       "SELECT * FROM \"alboiler\" WHERE (\"ELEM_ID\" = 'boiler.level') AND (\"S_UTC\" BETWEEN "
+       "'%R' AND '%C') ORDER BY 1 LIMIT 1000 ",
+       "SELECT * FROM (SELECT * FROM \"alboiler\" WHERE (\"ELEM_ID\" = 'boiler.level') AND "
+       "(\"S_UTC\" BETWEEN '%C' AND '%R') ORDER BY 1 DESC LIMIT 1000 ) a ORDER BY 1",
+       "SELECT MIN(\"UTC\") AS \"MIN_UTC\", MAX(\"UTC\") AS \"MAX_UTC\" FROM \"artrend\" WHERE "
+       "\"x\" IS NOT NULL",
+       "SELECT MIN(\"S_UTC\") AS \"MIN_UTC\", MAX(\"S_UTC\") AS \"MAX_S_UTC\", MAX(\"F_UTC\") AS "
+       "\"MAX_F_UTC\", MAX(\"C_UTC\") AS \"MAX_C_UTC\" FROM \"alboiler\" WHERE \"ELEM_ID\" = "
+       "'boiler.level'",
+       "DELETE FROM \"artrend\" WHERE (\"UTC\" < '2453341.50000000:00000007')",
+       "DELETE FROM \"alboiler\" WHERE (\"S_UTC\" < '2453341.50000000:00000007') AND "
+       "(\"FINISHED\" <> 0) AND ((\"CONFIRMED\" <> 0) OR (\"PRIORITY\" = 0))"},
+      {{"Test", " ", 4, true},
+       "SELECT TOP 1000  UTC, UTC_BIAS, DST_BIAS, x, b FROM artrend WHERE UTC BETWEEN '%R' AND "
+       "'%C' ORDER BY 1",
+       "SELECT * FROM (SELECT TOP 1000  UTC, UTC_BIAS, DST_BIAS, x, b FROM artrend WHERE UTC "
+       "BETWEEN '%C' AND '%R' ORDER BY 1 DESC) a ORDER BY 1",
+       "SELECT TOP 1000 * FROM alboiler WHERE (ELEM_ID = 'boiler.level') AND (S_UTC BETWEEN '%R' "
+       "AND '%C') ORDER BY 1",
+       "SELECT * FROM (SELECT TOP 1000 * FROM alboiler WHERE (ELEM_ID = 'boiler.level') AND "
+       "(S_UTC BETWEEN '%C' AND '%R') ORDER BY 1 DESC) a ORDER BY 1",
+       "SELECT MIN(UTC) AS MIN_UTC, MAX(UTC) AS MAX_UTC FROM artrend WHERE x IS NOT NULL",
+       "SELECT MIN(S_UTC) AS MIN_UTC, MAX(S_UTC) AS MAX_S_UTC, MAX(F_UTC) AS MAX_F_UTC, "
+       "MAX(C_UTC) AS MAX_C_UTC FROM alboiler WHERE ELEM_ID = 'boiler.level'",
+       "DELETE FROM artrend WHERE (UTC < '2453341.50000000:00000007')",
+       "DELETE FROM alboiler WHERE (S_UTC < '2453341.50000000:00000007') AND (FINISHED <> 0) AND "
+       "((CONFIRMED <> 0) OR (PRIORITY = 0))"},
+  };
+  sections_.Trend->Descriptor.History = 30.0;
+  boiler->AlarmTable.History = 30.0;
+  qk_db::CCache cache;
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Dialect.Name);
+    qk_db::CDBConnection conn(1000);
+    SetReadDialect(conn, k.Dialect);
+    qk_db::CTableTreeElem history(&sections_.Trend->Descriptor, &conn, &conn, nullptr);
+    qk_db::CTableTreeElem alarms(&boiler->AlarmTable, &conn, &conn, nullptr);
+    vdstr::TDStringA* s = nullptr;
+    CUTC start;
+    double window = 0;
+    for (bool backward : {false, true}) {
+      const DWORD mode = backward ? qk_db::hvrPreviousValue : qk_db::hvrNextValue;
+      const CUTC at{kDay2005, 5};
+      qk_db::CRequest* x = cache.NewRequest(qk_db::rqHistoryData, mode, Element("x"), at, 1);
+      qk_db::CRequest* b = cache.NewRequest(qk_db::rqHistoryData, mode, Element("b"), at, 2);
+      vlist::CList refs;
+      for (qk_db::CRequest* r : {x, b}) {
+        auto* ref = utilkit::StorageNew<qk_db::CRequestRefElem>();
+        ref->PRequest = r;
+        refs.Append(ref);
+      }
+      history.CreateSQL_ReadTableData(s, start, window, refs);
+      EXPECT_EQ(backward ? k.Backward : k.Forward, DbText(s));
+      EXPECT_TRUE(start.Equal(at));
+      EXPECT_EQ(backward ? -2.0 : 2.0, window); // no period: two days
+      refs.DisposeList();
+
+      qk_db::CRequest* a =
+          cache.NewRequest(qk_db::rqAggregatedAlarmData, mode, Level(), at, 3);
+      alarms.CreateSQL_ReadDataElementAggregateAlarms(s, start, window, a);
+      EXPECT_EQ(backward ? k.AlarmRowsBack : k.AlarmRows, DbText(s));
+      EXPECT_EQ(backward ? -1.0 : 1.0, window); // alarms without a period: one day
+      alarms.CreateSQL_ReadDataElementAlarmsList(s, start, window, a);
+      const std::string list = DbText(s);
+      if (!backward && !k.Dialect.Top && k.Dialect.IdentifierCase != 2)
+        EXPECT_EQ(FilledAlarmsList(), list);
+      EXPECT_NE(std::string::npos,
+                list.find(k.Dialect.Top ? (backward ? "SELECT * FROM (SELECT TOP 1000 * FROM (SELECT"
+                                                    : "SELECT TOP 1000 * FROM (SELECT")
+                                        : (backward ? "ORDER BY 1 DESC LIMIT 1000 ) b ORDER BY 1"
+                                                    : ") a ORDER BY 1 LIMIT 1000 ")))
+          << list;
+      EXPECT_NE(std::string::npos, list.find(k.Dialect.IdentifierCase == 2
+                                                 ? "\"S_VALUE_N\" AS \"VALUE_X\""
+                                                 : "S_VALUE_N AS VALUE_X"))
+          << list;
+      for (qk_db::CRequest* r : {x, b, a})
+        cache.DeleteRequest(r);
+    }
+    history.CreateSQL_ReadDataElementTimeRange(s, Element("x"));
+    EXPECT_EQ(k.ElementRange, DbText(s));
+    alarms.CreateSQL_ReadDataElementAlarmTimeRange(s, Level(), false);
+    EXPECT_EQ(k.AlarmRange, DbText(s));
+    alarms.CreateSQL_ReadDataElementAlarmTimeRange(s, Level(), true);
+    EXPECT_NE(std::string::npos, DbText(s).find(k.Dialect.IdentifierCase == 2
+                                                    ? "MAX(\"S_UTC\") AS \"MAX_UTC\" FROM"
+                                                    : "MAX(S_UTC) AS MAX_UTC FROM"))
+        << DbText(s);
+
+    history.CreateSQL_CorrectHistory(s, false, CUTC{kDay2005, 7});
+    EXPECT_EQ(k.Correction, DbText(s));
+    alarms.CreateSQL_CorrectHistory(s, true, CUTC{kDay2005, 7});
+    EXPECT_EQ(k.AlarmCorrection, DbText(s));
+
+    // A table name holding placeholders keeps them.
+    qk_db::CTableTreeElem oddTable(&odd->Descriptor, &conn, &conn, nullptr);
+    qk_db::CRequest* v =
+        cache.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, oddValue, CUTC{}, 4);
+    vlist::CList refs;
+    auto* ref = utilkit::StorageNew<qk_db::CRequestRefElem>();
+    ref->PRequest = v;
+    refs.Append(ref);
+    oddTable.CreateSQL_ReadTableData(s, start, window, refs);
+    // (A data source without an identifier quote cannot hold the name.)
+    if (!k.Dialect.Top)
+      EXPECT_NE(std::string::npos, DbText(s).find("FROM \"t%3%4%5\" WHERE")) << DbText(s);
+    refs.DisposeList();
+    cache.DeleteRequest(v);
+    utilkit::DStrAssign(s, nullptr);
+    history.Flags = alarms.Flags = oddTable.Flags = 0;
+    history.Done();
+    alarms.Done();
+    oddTable.Done();
+  }
+  cache.Done();
+  sections_.Restore();
+}
+
+// ---- Reads on SQLite -----------------------------------------------------------------------
+
+TEST_F(DbReads, QuestionsAreReadAndNotifiedWithTheirHints) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_expr::CDataElement* x = Element("x");
+  qk_db::CTableTreeElem* table = *qk_db::HistoryTableOf(x);
+  ASSERT_NE(nullptr, table);
+  HistoryRows(table, {0.0, 0.25, 0.5, 5.0});
+  table->ReadTimeRange(false);
+  EXPECT_TRUE(table->TableRange.First.Equal(CUTC{kDay2005, 1}));
+  EXPECT_TRUE(table->TableRange.Last.Equal(CUTC{kDay2005 + 5.0, 4}));
+
+  CReadReceiver receiver;
+  std::vector<qk_expr::TReceiverHandle> registrations;
+  for (DWORD kind : {qk_expr::denkHistory, qk_expr::denkHistory2})
+    registrations.push_back(
+        k.c.RegisterDENReceiver(kind, &receiver, false, x, nullptr, nullptr, 0, 0, 0));
+
+  qk_db::CCache cache;
+  cache.Init(qk_db::ckHistoryValues);
+  bool merged = true;
+  // Two time-range questions for x: one read, both hint clients told.
+  qk_db::CRequest* range1 = cache.NewRequest(qk_db::rqHistoryTimeRange, qk_db::hvrTimeRange, x, CUTC{}, 11);
+  table->AddReadRequest(range1, merged);
+  EXPECT_FALSE(merged);
+  qk_db::CRequest* range2 = cache.NewRequest(qk_db::rqHistoryTimeRange, qk_db::hvrTimeRange, x, CUTC{}, 12);
+  table->AddReadRequest(range2, merged);
+  EXPECT_TRUE(merged);
+  cache.DeleteRequest(range2);
+  // A next value from the start, a previous value from the end, and x
+  // and n asked for at one time (one statement, two columns).
+  qk_db::CRequest* next =
+      cache.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, x, CUTC{kDay2005, 0}, 21);
+  table->AddReadRequest(next, merged);
+  qk_db::CRequest* prev = cache.NewRequest(qk_db::rqHistoryData, qk_db::hvrPreviousValue, x,
+                                           CUTC{kDay2005 + 6.0, 0}, 22);
+  table->AddReadRequest(prev, merged);
+  EXPECT_TRUE(cache.IsPending(11) && cache.IsPending(12) && cache.IsPending(21));
+  EXPECT_EQ(2u, table->DataReadGroups.count);
+
+  ASSERT_TRUE(vtest::PumpUntil([&] { return receiver.Notes.size() >= 4; }))
+      << k.server.ReadPasses << " " << receiver.Notes.size() << " " << cache.Requests.count;
+  ASSERT_EQ(4u, receiver.Notes.size());
+  // Time ranges first (queue order), then the groups in time order.
+  EXPECT_EQ(qk_expr::denkHistory2, receiver.Notes[0].Kind);
+  EXPECT_EQ(11u, receiver.Notes[0].Data.Hint);
+  EXPECT_EQ(12u, receiver.Notes[1].Data.Hint);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(qk_db::hrSuccess, receiver.Notes[i].Data.Result);
+    EXPECT_EQ(DWORD(qk_db::nrHistory), receiver.Notes[i].Data.RequestKind);
+    EXPECT_TRUE(receiver.Notes[i].Data.From.Equal(CUTC{kDay2005, 1}));
+    EXPECT_TRUE(receiver.Notes[i].Data.To.Equal(CUTC{kDay2005 + 5.0, 4}));
+  }
+  EXPECT_EQ(qk_expr::denkHistory, receiver.Notes[2].Kind);
+  EXPECT_EQ(21u, receiver.Notes[2].Data.Hint);
+  EXPECT_EQ(22u, receiver.Notes[3].Data.Hint);
+  EXPECT_EQ(qk_db::hrSuccess, receiver.Notes[2].Data.Result);
+  EXPECT_EQ(qk_db::hrSuccess, receiver.Notes[3].Data.Result);
+  // The cache learnt the range; the requests are gone, nobody pends.
+  EXPECT_EQ(qk_db::crfRangeKnown, cache.RangeFlags & (qk_db::crfRangeKnown | qk_db::crfNoData));
+  EXPECT_TRUE(cache.Requests.IsEmpty());
+  EXPECT_FALSE(cache.IsPending(11) || cache.IsPending(12) || cache.IsPending(21));
+  EXPECT_TRUE(table->TimeRangeQueue.IsEmpty());
+  EXPECT_EQ(0u, table->DataReadGroups.count);
+  // No recordset stays on the read connection.
+  odbclink::CRecordset* left = nullptr;
+  EXPECT_FALSE(table->PReadConnection->GetPRecordsetOrder(odbclink::ckRecordset, 0, left));
+
+  // Asked again: a time range of an element without values answers no data.
+  receiver.Notes.clear();
+  qk_expr::CDataElement* n = Element("n");
+  for (DWORD kind : {qk_expr::denkHistory2})
+    registrations.push_back(
+        k.c.RegisterDENReceiver(kind, &receiver, false, n, nullptr, nullptr, 0, 0, 0));
+  qk_db::CCache nCache;
+  nCache.Init(qk_db::ckHistoryValues);
+  table->AddReadRequest(
+      nCache.NewRequest(qk_db::rqHistoryTimeRange, qk_db::hvrTimeRange, n, CUTC{}, 31), merged);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return receiver.Notes.size() >= 1; }));
+  EXPECT_EQ(qk_db::hrNoData, receiver.Notes[0].Data.Result);
+  EXPECT_EQ(qk_db::crfRangeKnown | qk_db::crfNoData, nCache.RangeFlags);
+
+  for (auto r : registrations)
+    k.c.ForgetDENReceiver(r);
+  cache.Done();
+  nCache.Done();
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
+TEST_F(DbReads, ASparseTableIsReadInWideningWindows) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = dynamic_cast<qk_data::CArchivedExpression*>(Element("x"));
+  x->Period = 1000; // one second: a window of 1000 s, below a day
+  qk_db::CTableTreeElem* table = *qk_db::HistoryTableOf(x);
+  HistoryRows(table, {0.0, 3.0, 12.0, 30.0});
+  table->ReadTimeRange(false);
+
+  qk_db::CCache cache;
+  cache.Init(qk_db::ckHistoryValues);
+  qk_db::CRequest* r =
+      cache.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, x, CUTC{kDay2005 + 0.5, 0}, 1);
+  EXPECT_NEAR(1000.0 / 86400.0, qk_db::CTableTreeElem::ReadWindow(r, false), 1e-12);
+  vlist::CList refs;
+  auto* ref = utilkit::StorageNew<qk_db::CRequestRefElem>();
+  ref->PRequest = r;
+  refs.Append(ref);
+  vdstr::TDStringA* sql = nullptr;
+  CUTC start;
+  double window = 0;
+  table->CreateSQL_ReadTableData(sql, start, window, refs);
+  // The recordset opened here, as the worker opens it.
+  auto* rs = utilkit::StorageNew<qk_db::CDBRecordset>();
+  rs->InitDBRecordset(qk_db::rqHistoryData, nullptr, &refs, table, DbText(sql).c_str(), start,
+                      window);
+  EXPECT_EQ(0, std::string(rs->Name).rfind("QK_HD_", 0));
+  ASSERT_TRUE(table->PReadConnection->AddPRecordset(rs));
+  EXPECT_EQ(odbclink::rcSuccess, rs->Open());
+  // Windows of 1, 4 and 13 days from the start: the third holds two rows.
+  std::vector<std::string> bounds;
+  for (const std::string& s : rs->Statements) {
+    const std::size_t to = s.rfind("AND '") + 5;
+    bounds.push_back(s.substr(to, s.find('\'', to) - to));
+  }
+  EXPECT_EQ((std::vector<std::string>{qk_db::StampText(CUTC{kDay2005 + 1.5, 0xFFFFFFFF}),
+                                      qk_db::StampText(CUTC{kDay2005 + 4.5, 0xFFFFFFFF}),
+                                      qk_db::StampText(CUTC{kDay2005 + 13.5, 0xFFFFFFFF})}),
+            bounds);
+  EXPECT_EQ(2u, rs->RowsFetched);
+  EXPECT_EQ(qk_db::rsSuccess, r->Status & qk_db::rsResults);
+  EXPECT_FALSE(rs->StartsTable);
+  table->PReadConnection->DeleteRecordset(rs->Handle);
+  refs.DisposeList();
+  utilkit::DStrAssign(sql, nullptr);
+  cache.Done();
+  sections_.Restore();
+}
+
+TEST_F(DbReads, AMissingTableAnswersNoDataAndAnEmptyAlarmTableKeepsItsRange) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_expr::CDataElement* x = Element("x");
+  qk_db::CTableTreeElem* table = *qk_db::HistoryTableOf(x);
+  CReadReceiver receiver;
+  auto registration = k.c.RegisterDENReceiver(qk_expr::denkHistory, &receiver, false, x,
+                                              nullptr, nullptr, 0, 0, 0);
+  qk_db::CCache cache;
+  cache.Init(qk_db::ckHistoryValues);
+  bool merged = false;
+  qk_db::CRequest* r =
+      cache.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, x, CUTC{kDay2005, 0}, 5);
+  table->AddReadRequest(r, merged);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return !receiver.Notes.empty(); }));
+  EXPECT_EQ(qk_db::hrNoData, receiver.Notes[0].Data.Result);
+  EXPECT_EQ(5u, receiver.Notes[0].Data.Hint);
+  k.c.ForgetDENReceiver(registration);
+  cache.Done();
+
+  // The alarm table, created empty: its range stays 1 January 1990.
+  qk_db::CTableTreeElem* alarms = Level()->PAlarmTable;
+  ASSERT_NE(nullptr, alarms);
+  vdstr::TDStringA* create = nullptr;
+  alarms->CreateSQL_CreateAlarmTable(create);
+  Run({DbText(create)});
+  utilkit::DStrAssign(create, nullptr);
+  alarms->ReadTimeRange(true);
+  EXPECT_TRUE(alarms->TableRange.First.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
+  EXPECT_TRUE(alarms->TableRange.Last.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
+  LogTexts();
+  sections_.Restore();
+}
+
+// Holds a connection's worker for a while.
+class CHoldingAction : public qk_db::CDBUserAction {
+public:
+  bool Run() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return true;
+  }
+};
+
+TEST_F(DbReads, AReadQueuedPastTheTimeOutAnswersTimeout) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_expr::CDataElement* x = Element("x");
+  qk_db::CTableTreeElem* table = *qk_db::HistoryTableOf(x);
+  qk_db::CDBConnection* read = table->PReadConnection;
+  read->SetTimeout(500);
+  CReadReceiver receiver;
+  auto registration = k.c.RegisterDENReceiver(qk_expr::denkHistory2, &receiver, false, x, nullptr,
+                                              nullptr, 0, 0, 0);
+  auto* hold = new CHoldingAction;
+  ASSERT_TRUE(read->ExecuteUserAction(read->Handle, 0, hold, nullptr, 0));
+  qk_db::CCache cache;
+  cache.Init(qk_db::ckHistoryValues);
+  bool merged = false;
+  table->AddReadRequest(
+      cache.NewRequest(qk_db::rqHistoryTimeRange, qk_db::hvrTimeRange, x, CUTC{}, 9), merged);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return !receiver.Notes.empty(); }));
+  EXPECT_EQ(qk_db::hrTimeout, receiver.Notes[0].Data.Result);
+  EXPECT_EQ(9u, receiver.Notes[0].Data.Hint);
+  EXPECT_TRUE(cache.Requests.IsEmpty());
+  EXPECT_FALSE(cache.IsPending(9));
+  EXPECT_TRUE(vtest::PumpUntil([&] { return hold->IsFinished(); }));
+  delete hold;
+  k.c.ForgetDENReceiver(registration);
+  cache.Done();
+  sections_.Restore();
+}
+
+} // namespace
+} // namespace qk_test
