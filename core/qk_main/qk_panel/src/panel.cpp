@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_expr/convert.h"
 #include "qk_keyw/keywords.h"
+#include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_panel/messages.h"
 #include "qk_serv/instrument_manager.h"
@@ -20,7 +22,9 @@
 #include "qk_vinst/error_record.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
+#include "views/vdata.h"
 #include "views/vgr.h"
+#include "views/view.h"
 
 namespace qk_panel {
 
@@ -187,9 +191,9 @@ bool CPanel::ReadOwnEntry(DWORD high, char* err, std::string_view w, bool& known
     if (!(StateFlags & qk_vinst::sfInWindow)) return PanelRefuse(high, err, qk_panel_::_Minimize_only_in_window);
     return ReadEquExpression(high, err, MinimizeExpr, qk_def::vtBoolean);
   }
-  if (w == kwDvPage) return ReadEquExpression(high, err, PageExpr, qk_def::vtNumber);
-  if (w == kwDvLogPosX) return ReadEquExpression(high, err, LogPosXExpr, qk_def::vtNumber);
-  if (w == kwDvLogPosY) return ReadEquExpression(high, err, LogPosYExpr, qk_def::vtNumber);
+  if (w == kwDvPage) return ReadEquExpression(high, err, PageExpr, qk_def::vtLongReal);
+  if (w == kwDvLogPosX) return ReadEquExpression(high, err, LogPosXExpr, qk_def::vtLongReal);
+  if (w == kwDvLogPosY) return ReadEquExpression(high, err, LogPosYExpr, qk_def::vtLongReal);
   if (IsWord(w, qk_keyw::kwITEM)) return ReadItem(high, err);
   if (IsWord(w, qk_keyw::kwRECEIVERS)) return ReadEquReceivers(high, err, Receivers);
   known = false;
@@ -568,5 +572,16 @@ bool CPanel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& r
 }
 
 qk_vinst::CInstrument* NewPanel() { return new CPanel; }
+
+void Init_() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    vgr::Init_();
+    view::Init_();
+    vdata::Init_();
+    qk_keyw::Init_();
+    qk_main::Init_();
+  });
+}
 
 }  // namespace qk_panel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../qk_proc/tests/procedure_fixture.h"
+#include "qk_comp/messages.h"
 #include "qk_err/messages.h"
 #include "qk_panel/messages.h"
 #include "qk_panel/panel.h"
@@ -82,7 +83,8 @@ TEST(PanelTest, FaultyEntriesEndReadingWithTheirMessages) {
       {"mode = sideways;", qk_panel_::_Allowed_modes},
       {"mode = 5;", qk_err_::_Expected_identifier},
       {"container = b;", qk_err_::_Expected_constant_expression},
-      {"container = true", qk_err_::_Expected_semicolon},
+      // The last entry without ";": the reader's message at the closing word.
+      {"container = true", qk_comp_::_Read_past_instrument_end},
       {"minimize = b;", qk_panel_::_Minimize_only_in_window},
       {"nonsense = 1;", qk_err_::_Unknown_keyword},
       {"5;", qk_err_::_Expected_identifier},
@@ -113,7 +115,7 @@ TEST(PanelTest, ValuesOfTheEntries) {
                      " blink = x > 0; dv_page = x + 1; dv_id = 'TBW';",
                      &message))
       << message;
-  EXPECT_TRUE(s.c.Errors.empty()) << s.c.Errors[0].Text;
+  EXPECT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
   EXPECT_EQ(p.Mode, qk_panel::pmOffScreen);
   EXPECT_EQ(p.BlinkRate, qk_vinst::kBlinkQuick);
   EXPECT_EQ(p.Flags[qk_panel::pfContainer], 1);
@@ -209,6 +211,7 @@ struct TPanelHost {
   vwin::CWindow win;
   CPanel panel;
   TPanelHost() {
+    qk_panel::Init_();
     win.Init(vcore::TRect{0, 0, 160, 120}, vwin::wsTitle | vwin::wsFrame, "Panel");
     panel.Init(vcore::TRect{0, 0, 100, 80});
     win.Register(&panel);

@@ -166,4 +166,8 @@ class CPanel : public qk_vinst::CInstrument {
 // The instrument manager's maker of the class "panel".
 qk_vinst::CInstrument* NewPanel();
 
+// Run once before the first panel is shown: starts the framework modules
+// and the core modules a panel uses.
+void Init_();
+
 }  // namespace qk_panel
