@@ -312,7 +312,12 @@ bool CPanel::IAbleToRegister(CInstrument* subordinate, DWORD high, char* err) {
 void CPanel::RegisterView(CInstrument* subordinate, int where, CInstrument* before) {
   view::CView* v = qk_tool::GetViewFromInstr(subordinate);
   if (!v) v = subordinate;
-  if (Mode != pmNormal) v->SetWindowLess(true);
+  // Every view paints into its top window's image here: a window-less
+  // subordinate opens that image itself when the panel's paint reaches it.
+  if (Mode != pmNormal) {
+    v->SetWindowLess(true);
+    v->State |= view::sfWindowLessGC;
+  }
   view::CView* b = before ? qk_tool::GetViewFromInstr(before) : nullptr;
   if (where == rwBefore && b && b->Owner == this)
     RegisterBefore(v, b);
@@ -341,7 +346,9 @@ void CPanel::IForget(CInstrument* subordinate) {
   CInstrument::IForget(subordinate);
   view::CView* v = qk_tool::GetViewFromInstr(subordinate);
   if (!v) v = subordinate;
-  if (v->Owner == this) Forget(v);
+  if (v->Owner != this) return;
+  Forget(v);
+  if (Mode != pmNormal) v->SetWindowLess(false);
 }
 
 // Subordinates that take part in tab selection are numbered in child order

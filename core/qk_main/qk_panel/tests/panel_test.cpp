@@ -195,12 +195,14 @@ TEST(PanelTest, RegistrationOfSubordinates) {
     EXPECT_EQ(owner.Children(), (std::vector<view::CView*>{&b, &a}));
     EXPECT_EQ(a.PVOwner, &owner);
     EXPECT_EQ(a.IsWindowLess(), mode != qk_panel::pmNormal);
+    EXPECT_EQ(b.IsWindowLess(), mode != qk_panel::pmNormal);
     owner.IForget(&b);
     owner.IRegisterBefore(&b, &a);
     EXPECT_EQ(owner.Children(), (std::vector<view::CView*>{&b, &a}));
     owner.IForget(&a);
     owner.IForget(&b);
     EXPECT_TRUE(owner.Children().empty());
+    EXPECT_FALSE(a.IsWindowLess());
     EXPECT_EQ(a.PVOwner, nullptr);
   }
 }
@@ -230,6 +232,12 @@ struct TPanelHost {
     EXPECT_TRUE(vtest::SavePng(vtest::WindowImage(&win), path));
     return vtest::LoadPng(path);
   }
+  // The panel's part of a picture of the window.
+  QImage PanelPart(const QImage& image) {
+    std::int32_t ox = 0, oy = 0;
+    win.GetClientOffset(ox, oy);
+    return image.copy(ox + panel.Rect.x, oy + panel.Rect.y, panel.Rect.w, panel.Rect.h);
+  }
   // The colour (0x00BBGGRR) of a pixel of the panel.
   vgr::TColor At(const QImage& image, int x, int y) {
     std::int32_t ox = 0, oy = 0;
@@ -251,6 +259,7 @@ TEST(PanelTest, BackgroundInBothBlinkPhases) {
   ASSERT_FALSE(steady.isNull());
   EXPECT_EQ(h.At(steady, 0, 0), kPanelRed);
   EXPECT_EQ(h.At(steady, 99, 79), kPanelRed);
+  EXPECT_EQ(h.panel.Rect.w, 100);
   h.panel.Blink(true);
   EXPECT_NE(h.panel.StateFlags & qk_vinst::sfBlinkOn, 0u);
   const QImage blinking = h.Png("blink_on");
@@ -280,6 +289,37 @@ TEST(PanelTest, ActiveRectanglesFramedOnlyOutsideRunMode) {
   h.panel.InvalidateView();
   const QImage run = h.Png("items_run");
   EXPECT_EQ(h.At(run, 10, 20), kPanelRed);
+}
+
+// Panels of every mode holding the same instruments look the same.
+TEST(PanelTest, EveryModePaintsTheSamePicture) {
+  std::vector<QImage> pictures;
+  for (DWORD mode : {qk_panel::pmNormal, qk_panel::pmWindowLess, qk_panel::pmOffScreen}) {
+    TPanelHost h;
+    h.panel.Mode = mode;
+    h.panel.Color = kPanelRed;
+    CPanel inner, nested;
+    inner.Init(vcore::TRect{10, 10, 50, 40});
+    inner.Color = kPanelBlue;
+    nested.Init(vcore::TRect{30, 30, 50, 40});  // overlaps inner, later in the list: below it
+    nested.Color = 0x00FF00;
+    h.panel.IRegister(&inner);
+    h.panel.IRegister(&nested);
+    h.panel.InvalidateView();
+    pictures.push_back(h.PanelPart(h.Png("mode_" + std::to_string(mode))));
+    const QImage& p = pictures.back();
+    EXPECT_EQ(p.pixel(5, 5) & 0xFFFFFF, 0xFF0000u) << mode;
+    EXPECT_EQ(p.pixel(15, 15) & 0xFFFFFF, 0x0000FFu) << mode;
+    EXPECT_EQ(p.pixel(35, 35) & 0xFFFFFF, 0x0000FFu) << mode;
+    EXPECT_EQ(p.pixel(75, 65) & 0xFFFFFF, 0x00FF00u) << mode;
+    EXPECT_EQ(p.pixel(85, 75) & 0xFFFFFF, 0xFF0000u) << mode;
+    h.panel.IForget(&nested);
+    h.panel.IForget(&inner);
+    inner.Done();
+    nested.Done();
+  }
+  EXPECT_TRUE(vtest::SameImage(pictures[0], pictures[1]));
+  EXPECT_TRUE(vtest::SameImage(pictures[0], pictures[2]));
 }
 
 // Clicks with the first button: the first item holding the point wins,
