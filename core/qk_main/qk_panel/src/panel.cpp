@@ -25,6 +25,7 @@
 #include "views/vdata.h"
 #include "views/vgr.h"
 #include "views/view.h"
+#include "views/vwin.h"
 
 namespace qk_panel {
 
@@ -76,7 +77,7 @@ constexpr const char* kProcedureSignatures[] = {
     "DVGetPage#&I", "DVPlay#",      "DVPlayRepeat#", "DVStop#",         "DVSave#s",   "SetOverlap#l",
 };
 constexpr DWORD kProcedureCount = sizeof kProcedureSignatures / sizeof kProcedureSignatures[0];
-enum : DWORD { prSetColorIndex = 2, prSetColorRGB = 3, prGetState = 4, prSetOverlap = 19 };
+enum : DWORD { prStayOnTop = 1, prSetColorIndex = 2, prSetColorRGB = 3, prGetState = 4, prSetOverlap = 19 };
 // Keys of the tab order (key code with the shift bit).
 constexpr std::uint32_t kKeyTab = 2313;
 constexpr std::uint32_t kKeyShiftTab = 67849;
@@ -409,6 +410,8 @@ void CPanel::Blink(bool on) {
   InvalidateView();
 }
 
+// The DataView's page and position expressions will time the panel too
+// once it hosts a DataView.
 bool CPanel::NeedsTiming() { return BlinkExpr || MinimizeExpr; }
 
 void CPanel::Action(DWORD reasons) {
@@ -424,6 +427,43 @@ void CPanel::Action(DWORD reasons) {
     }
     qk_def::DoneValue(&v);
   }
+  vwin::CWindow* window = OwnWindow();
+  if (MinimizeExpr && window) {
+    qk_def::TValue v{};
+    EvaluateExpression(MinimizeExpr, qk_def::vtBoolean, v);
+    if (v.Type == qk_def::vtBoolean) {
+      const bool minimized = window->WinState() == vwin::wstMinimized;
+      if (v.Boolean && !minimized)
+        window->Minimize();
+      else if (!v.Boolean && minimized)
+        window->Restore();
+    }
+    qk_def::DoneValue(&v);
+  }
+}
+
+vwin::CWindow* CPanel::OwnWindow() {
+  if (!(StateFlags & qk_vinst::sfInWindow)) return nullptr;
+  return dynamic_cast<vwin::CWindow*>(Owner);
+}
+
+// The panel's window when it has one inside an owner, else the panel: when
+// its owner keeps its children in front of one another (the background),
+// it is taken out and registered again as the first one with or without
+// the stay-on-top option.
+void CPanel::StayOnTop(bool on) {
+  view::CView* target = OwnWindow();
+  if (!target || !target->Owner) target = this;
+  view::CNodeView* owner = target->Owner;
+  if (!owner || !dynamic_cast<view::CBackground*>(owner)) return;
+  target->Hide();
+  owner->Forget(target);
+  if (on)
+    target->Options |= view::ofStayOnTop;
+  else
+    target->Options &= ~view::ofStayOnTop;
+  owner->RegisterFirst(target);
+  target->Show();
 }
 
 void CPanel::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
@@ -492,7 +532,7 @@ void CPanel::ReceiveEvent(vcore::TEvent* event) {
   const DWORD kind = event->Kind;
   if ((kind == vcore::evKeyDown || kind == vcore::evKeyRepeat) &&
       (event->Code == kKeyTab || event->Code == kKeyShiftTab)) {
-    TabSelect(event->Code == kKeyShiftTab);
+    SelectByTab(event->Code == kKeyShiftTab);
     StopEvent(event);
   } else if (kind == vcore::evMouseMove && (StateFlags & qk_serv::kStateRunTime) &&
              ItemAt(event->X() - ScrollX, event->Y - ScrollY) != 0) {
@@ -507,7 +547,7 @@ void CPanel::ReceiveEvent(vcore::TEvent* event) {
 // Tab picks the next higher tab index (wrapping to the lowest), Shift+Tab
 // the next lower (wrapping to the highest), among the visible subordinates
 // with a tab index that the user may reach.
-void CPanel::TabSelect(bool backwards) {
+void CPanel::SelectByTab(bool backwards) {
   INT current = -1;
   if (Current) {
     auto* window = dynamic_cast<CInstrument*>(Current);
@@ -555,6 +595,17 @@ bool CPanel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& r
     return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
   if (methodId == 0 || methodId > kProcedureCount) return false;
   switch (methodId) {
+    case prStayOnTop:
+      if (arguments) StayOnTop(qk_expr::ValueToBoolean(arguments[0]) != 0);
+      break;
+    case prGetState:
+      if (arguments) {
+        vwin::CWindow* window = OwnWindow();
+        qk_expr::AssignValueBooleanEx(&arguments[0], IsSelected(), this);
+        qk_expr::AssignValueBooleanEx(&arguments[1], window && window->WinState() == vwin::wstMinimized, this);
+        qk_expr::AssignValueBooleanEx(&arguments[2], window && window->WinState() == vwin::wstMaximized, this);
+      }
+      break;
     case prSetColorIndex:
       // No DataView is hosted yet: the colour procedures always act.
       if (arguments) {

@@ -13,7 +13,9 @@
 
 #include "../../qk_proc/tests/procedure_fixture.h"
 #include "qk_comp/messages.h"
+#include "qk_comp/acl.h"
 #include "qk_err/messages.h"
+#include "qk_main/session.h"
 #include "qk_panel/messages.h"
 #include "qk_panel/panel.h"
 #include "qk_serv/instrument_manager.h"
@@ -395,6 +397,161 @@ TEST(PanelTest, ColourProcedures) {
   EXPECT_EQ(p.Color, vgr::MakeRGB(1, 2, 3));
   EXPECT_EQ(p.InstrumentGetColor(5, "color", true), 0x123456u);
   EXPECT_EQ(p.InstrumentGetColor(5, "other", true), 0u);
+}
+
+// Tab and Shift+Tab walk the tab indexes with wrap-around, skipping
+// invisible instruments, those without a tab index and those whose access
+// is denied.
+TEST(PanelTest, TabOrderWrapsAndSkips) {
+  const DWORD savedLevel = qk_main::LoginLevel;
+  qk_main::LoginLevel = 7;
+  CPanel p;
+  p.Init(vcore::TRect{0, 0, 100, 100});
+  qk_test::CKitInstrument a, none, c, hidden, denied;
+  const std::pair<qk_test::CKitInstrument*, INT> tabs[] = {{&a, 2}, {&none, -1}, {&c, 5}, {&hidden, 3}, {&denied, 4}};
+  for (const auto& [i, tab] : tabs) {
+    i->Init(vcore::TRect{0, 0, 10, 10});
+    i->TabSelect = tab;
+    p.IRegister(i);
+  }
+  hidden.Hide();
+  qk_comp::TACL onlyAdministrators{0, 1};
+  denied.PACL = &onlyAdministrators;
+  denied.ACLCount = 1;
+  auto press = [&](std::uint32_t code) {
+    vcore::TEvent key{vcore::evKeyDown, code, 0, 0};
+    p.ReceiveEvent(&key);
+    EXPECT_EQ(key.Kind, 0u);  // stopped
+    return p.Current;
+  };
+  constexpr std::uint32_t tab = 2313, shiftTab = 67849;
+  EXPECT_EQ(press(tab), &a);  // nothing selected yet: the lowest
+  EXPECT_EQ(press(tab), &c);
+  EXPECT_EQ(press(tab), &a);  // wraps to the lowest
+  EXPECT_EQ(press(shiftTab), &c);  // wraps to the highest
+  EXPECT_EQ(press(shiftTab), &a);
+  denied.PACL = nullptr;
+  denied.ACLCount = 0;
+  EXPECT_EQ(press(tab), &denied);
+  for (const auto& [i, tab] : tabs) p.IForget(i);
+  qk_main::LoginLevel = savedLevel;
+}
+
+// Outside run mode the tab indexes are left alone; at initialisation the
+// subordinates get 1, 2, 3 ... when none has one.
+TEST(PanelTest, InitializeNumbersTheTabOrder) {
+  CPanel p, sub;
+  qk_test::CKitInstrument a, b;
+  p.IRegister(&a);
+  p.IRegister(&sub);  // a panel takes no part in tab selection
+  p.IRegister(&b);
+  DWORD state = 0;
+  char err[256] = "";
+  ASSERT_TRUE(p.Initialize(state, sizeof err - 1, err));
+  EXPECT_EQ(std::vector<INT>({a.TabSelect, sub.TabSelect, b.TabSelect}), std::vector<INT>({1, -1, 2}));
+  a.TabSelect = 7;
+  b.TabSelect = -1;
+  ASSERT_TRUE(p.Initialize(state, sizeof err - 1, err));
+  EXPECT_EQ(b.TabSelect, -1);  // one has an index: nothing is numbered
+  for (qk_vinst::CInstrument* i : {static_cast<qk_vinst::CInstrument*>(&a), static_cast<qk_vinst::CInstrument*>(&sub),
+                                   static_cast<qk_vinst::CInstrument*>(&b)})
+    p.IForget(i);
+}
+
+// In run mode the mouse over an item shows the hand; elsewhere the event
+// goes on.
+TEST(PanelTest, MouseCursorOverAnItem) {
+  CPanel p;
+  auto* item = utilkit::StorageNew<CPanelItem>();
+  item->X = 10, item->Y = 10, item->Width = 20, item->Height = 20;
+  p.Items.Append(item);
+  vgr::SetStockMouse(vgr::smArrow);
+  vcore::TEvent designMove{vcore::evMouseMove, 15, 15, 0};
+  p.ReceiveEvent(&designMove);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
+  p.StateFlags |= qk_serv::kStateRunTime;
+  vcore::TEvent away{vcore::evMouseMove, 50, 50, 0};
+  p.ReceiveEvent(&away);
+  EXPECT_NE(away.Kind, 0u);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
+  vcore::TEvent over{vcore::evMouseMove, 15, 15, 0};
+  p.ReceiveEvent(&over);
+  EXPECT_EQ(over.Kind, 0u);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smHand);
+  vgr::SetStockMouse(vgr::smArrow);
+}
+
+// `minimize` in a panel that sits in a window minimises and restores it;
+// GetState tells the window's state.
+TEST(PanelTest, MinimizeConditionAndState) {
+  qk_panel::Init_();
+  TPanelSource s;
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(vcore::TRect{0, 0, 160, 120}, vwin::wsTitle | vwin::wsFrame, "Panel");
+  bg.Register(&win);
+  CPanel p;
+  p.StateFlags |= qk_vinst::sfInWindow;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "minimize = b;", &message)) << message;
+  ASSERT_NE(p.MinimizeExpr, nullptr);
+  EXPECT_TRUE(p.NeedsTiming());
+  p.Init(vcore::TRect{0, 0, 100, 80});
+  win.Register(&p);
+  char declared[256] = "", err[256] = "";
+  const DWORD getState = p.GetIdOfName(15, "GetState#&l&l&l", true, sizeof declared - 1, declared);
+  ASSERT_EQ(getState, 4u);
+  auto state = [&] {
+    qk_def::TValue out[3]{}, result{};
+    for (qk_def::TValue& o : out) qk_def::SetValueBoolean(&o, true);  // the caller's boolean variables
+    EXPECT_TRUE(p.Invoke(getState, out, result, sizeof err - 1, err));
+    return std::vector<bool>({qk_expr::ValueToBoolean(out[0]) != 0, qk_expr::ValueToBoolean(out[1]) != 0,
+                              qk_expr::ValueToBoolean(out[2]) != 0});
+  };
+  EXPECT_EQ(state(), std::vector<bool>({false, false, false}));
+  qk_def::SetValueBoolean(&s.b->At(0), true);
+  p.Action(0);
+  EXPECT_EQ(win.WinState(), vwin::wstMinimized);
+  EXPECT_EQ(state(), std::vector<bool>({false, true, false}));
+  qk_def::SetValueBoolean(&s.b->At(0), false);
+  p.Action(0);
+  EXPECT_EQ(win.WinState(), vwin::wstNormal);
+  win.Forget(&p);
+  p.Done();
+  win.Done();
+}
+
+// StayOnTop#l on a panel in the background gives it the option and puts
+// it in front; a panel inside another view is left alone.
+TEST(PanelTest, StayOnTop) {
+  qk_panel::Init_();
+  view::CBackground bg;
+  CPanel front, p, inner;
+  front.Init(vcore::TRect{0, 0, 50, 50});
+  p.Init(vcore::TRect{0, 0, 50, 50});
+  bg.Register(&front);
+  bg.Register(&p);
+  char declared[256] = "", err[256] = "";
+  const DWORD id = p.GetIdOfName(11, "StayOnTop#l", true, sizeof declared - 1, declared);
+  ASSERT_EQ(id, 1u);
+  qk_def::TValue on{}, result{};
+  qk_def::SetValueBoolean(&on, true);
+  EXPECT_TRUE(p.Invoke(id, &on, result, sizeof err - 1, err));
+  EXPECT_NE(p.Options & view::ofStayOnTop, 0u);
+  ASSERT_FALSE(bg.Children().empty());
+  EXPECT_EQ(bg.Children().front(), &p);
+  EXPECT_TRUE(p.IsVisible());
+  p.IRegister(&inner);
+  EXPECT_TRUE(inner.Invoke(id, &on, result, sizeof err - 1, err));
+  EXPECT_EQ(inner.Options & view::ofStayOnTop, 0u);
+  p.IForget(&inner);
+  qk_def::SetValueBoolean(&on, false);
+  EXPECT_TRUE(p.Invoke(id, &on, result, sizeof err - 1, err));
+  EXPECT_EQ(p.Options & view::ofStayOnTop, 0u);
+  bg.Forget(&p);
+  bg.Forget(&front);
+  p.Done();
+  front.Done();
 }
 
 }  // namespace

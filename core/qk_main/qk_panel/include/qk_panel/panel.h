@@ -20,6 +20,10 @@
 #include "qk_vinst/methods.h"
 #include "utilkit/list.h"
 
+namespace vwin {
+class CWindow;
+}
+
 namespace qk_panel {
 
 using qk::BYTE;
@@ -158,7 +162,10 @@ class CPanel : public qk_vinst::CInstrument {
   void RegisterView(qk_vinst::CInstrument* subordinate, int where, qk_vinst::CInstrument* before);
   // A click with the first button at a point of the panel.
   void Click(INT x, INT y);
-  void TabSelect(bool backwards);
+  void SelectByTab(bool backwards);
+  // The window placed for this panel (null when it has none).
+  vwin::CWindow* OwnWindow();
+  void StayOnTop(bool on);
   // The area the last PaintWindow painted (PaintNotify draws within it).
   view::TRect notifyArea_{};
 };
