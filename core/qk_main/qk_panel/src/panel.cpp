@@ -510,7 +510,7 @@ void CPanel::Click(INT x, INT y) {
   }
   if (hitItem && hitItem->Output != qk_expr::kEmptyReference) SetDataElement(hitItem->Output, hitItem->OutputIndex, on);
   if (!Receivers.IsEmpty()) MultipleInstrumentsException(Receivers, 0);
-  if (OnIndexId >= 0) {
+  if (OnIndexId != -1) {
     qk_def::TValue argument{}, result{};
     qk_def::SetValueLongReal(&argument, double(hit));
     char text[qk_vinst::kErrorTextHigh + 1] = "";

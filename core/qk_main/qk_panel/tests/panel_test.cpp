@@ -37,11 +37,12 @@ using qk_test::Texts;
 struct TPanelSource {
   CProcCompiler c;
   CTestData* b = nullptr;
+  CTestData* x = nullptr;
   TPanelSource() {
     qk_def::TValue f{};
     qk_def::SetValueBoolean(&f, false);
     b = c.Add("b", qk_def::vtBoolean, {f});
-    c.AddReal("x", 1);
+    x = c.AddReal("x", 1);
   }
   // Reads one panel section body; the message when reading ends.
   bool Read(CPanel& panel, const std::string& body, std::string* message) {
@@ -362,6 +363,31 @@ TEST(PanelTest, ClicksIntoActiveRectangles) {
   vcore::TEvent right{vcore::evMouseDown, 55, 55, vcore::mbRight};
   p.ReceiveEvent(&right);
   EXPECT_EQ(std::vector<bool>({boolOf(s.b), boolOf(b2), boolOf(b3)}), std::vector<bool>({true, false, false}));
+  p.Done();
+}
+
+// A click calls the panel's OnIndex with the item's number.
+TEST(PanelTest, OnIndexGetsTheItemNumber) {
+  TPanelSource s;
+  s.c.SettingsRecord.ProcedureInstructionLimit = 0;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p,
+                     "item; rect = 0, 0, 10, 10; end_item; item; rect = 20, 0, 10, 10; end_item;"
+                     " procedure OnIndex(index : cardinal); begin x = index end_procedure;",
+                     &message))
+      << message;
+  ASSERT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
+  ASSERT_NE(p.OnIndexId, -1);
+  p.RemapRPC();
+  s.c.Flags |= qk_vinst::kModeStartupOver;
+  CTestData* x = s.x;
+  vcore::TEvent second{vcore::evMouseDown, 25, 5, vcore::mbLeft};
+  p.ReceiveEvent(&second);
+  EXPECT_EQ(qk_expr::ValueToLongReal(x->At(0)), 2);
+  vcore::TEvent first{vcore::evMouseDown, 5, 5, vcore::mbLeft};
+  p.ReceiveEvent(&first);
+  EXPECT_EQ(qk_expr::ValueToLongReal(x->At(0)), 1);
   p.Done();
 }
 
