@@ -371,8 +371,30 @@ bool CPanel::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
 
 // --- Painting and blinking ------------------------------------------------------------------------------
 
+namespace {
+
+// Paints with a private copy of the current graphics context: the views
+// of a kind share theirs, so the panel's colours must not stay in it.
+class CPrivateContext {
+ public:
+  CPrivateContext() : saved_(vgr::GetPGraphicsContext()) {
+    if (saved_) own_ = *saved_;
+    vgr::SetGContext(&own_);
+  }
+  ~CPrivateContext() { vgr::SetGContext(saved_); }
+  CPrivateContext(const CPrivateContext&) = delete;
+  CPrivateContext& operator=(const CPrivateContext&) = delete;
+
+ private:
+  vgr::TGContext* saved_;
+  vgr::TGContext own_{};
+};
+
+}  // namespace
+
 void CPanel::PaintView() {
   const bool blinkPhase = (StateFlags & qk_vinst::sfBlinkOn) != 0;
+  CPrivateContext context;
   vgr::SetGCWriteMode(vgr::wmPaint);
   vgr::SetGCSolidPaper(true);
   vgr::SetGCPaperColor(blinkPhase ? BlinkColor : Color);
@@ -393,15 +415,18 @@ void CPanel::PaintNotify() {
   // ask that ancestor to repaint again.
   if ((State & (view::sfWindowLess | view::sfWindowLessGC)) == view::sfWindowLess) return;
   if (!InitGCRect(notifyArea_)) return;
-  const std::uint32_t mode = vgr::GetGCWriteMode();
-  vgr::SetGCWriteMode(vgr::wmXor);
-  vgr::SetGCInkColor(PanelIndexColors[kPanelIndexColors - 1]);
-  vlist::CListElem* e = nullptr;
-  for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
-    auto* item = static_cast<CPanelItem*>(e);
-    vgr::Frame(item->X, item->Y, item->Width, item->Height, 1);
+  {
+    CPrivateContext context;
+    vgr::SetGCWriteMode(vgr::wmXor);
+    vgr::SetGCInkColor(PanelIndexColors[kPanelIndexColors - 1]);
+    vgr::SetGCInkStyle(vgr::isSolid);
+    vgr::SetGCInkWidth(1);
+    vlist::CListElem* e = nullptr;
+    for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
+      auto* item = static_cast<CPanelItem*>(e);
+      vgr::Frame(item->X, item->Y, item->Width, item->Height, 1);
+    }
   }
-  vgr::SetGCWriteMode(mode);
   DoneGC();
 }
 

@@ -257,8 +257,12 @@ TEST(PanelTest, BackgroundInBothBlinkPhases) {
   TPanelHost h;
   h.panel.Color = kPanelRed;
   h.panel.BlinkColor = kPanelBlue;
+  // The views of a kind share their context: the panel's colours stay out of it.
+  const vgr::TGContext shared = *h.panel.GetPGContext(h.panel.GCKind);
   h.panel.Blink(false);
   const QImage steady = h.Png("blink_off");
+  EXPECT_EQ(h.panel.GetPGContext(h.panel.GCKind)->PaperColor, shared.PaperColor);
+  EXPECT_EQ(h.panel.GetPGContext(h.panel.GCKind)->WriteMode, shared.WriteMode);
   ASSERT_FALSE(steady.isNull());
   EXPECT_EQ(h.At(steady, 0, 0), kPanelRed);
   EXPECT_EQ(h.At(steady, 99, 79), kPanelRed);
@@ -281,7 +285,10 @@ TEST(PanelTest, ActiveRectanglesFramedOnlyOutsideRunMode) {
   item->X = 10, item->Y = 20, item->Width = 30, item->Height = 15;
   h.panel.Items.Append(item);
   h.panel.InvalidateView();
+  const vgr::TGContext shared = *h.panel.GetPGContext(h.panel.GCKind);
   const QImage design = h.Png("items_design");
+  EXPECT_EQ(h.panel.GetPGContext(h.panel.GCKind)->WriteMode, shared.WriteMode);
+  EXPECT_EQ(h.panel.GetPGContext(h.panel.GCKind)->InkColor, shared.InkColor);
   EXPECT_EQ(h.At(design, 10, 20), kPanelRed ^ 0xFFFFFF);
   EXPECT_EQ(h.At(design, 39, 34), kPanelRed ^ 0xFFFFFF);
   EXPECT_EQ(h.At(design, 11, 21), kPanelRed);  // inside the frame
