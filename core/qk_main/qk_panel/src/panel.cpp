@@ -13,7 +13,6 @@
 #include "qk_err/messages.h"
 #include "qk_expr/convert.h"
 #include "qk_keyw/keywords.h"
-#include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_panel/messages.h"
 #include "qk_serv/instrument_manager.h"
@@ -662,8 +661,6 @@ void Init_() {
     vgr::Init_();
     view::Init_();
     vdata::Init_();
-    qk_keyw::Init_();
-    qk_main::Init_();
   });
 }
 

@@ -174,7 +174,7 @@ class CPanel : public qk_vinst::CInstrument {
 qk_vinst::CInstrument* NewPanel();
 
 // Run once before the first panel is shown: starts the framework modules
-// and the core modules a panel uses.
+// a panel paints with.
 void Init_();
 
 }  // namespace qk_panel
