@@ -13,6 +13,7 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_pal/palette_node.h"
+#include "qk_panel/panel.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/instrument_library.h"
 #include "qk_serv/param_file.h"
@@ -100,6 +101,7 @@ constexpr DWORD kFindAllAttributes = 0x3FF7;
 constexpr char kSystemGroup[] = "System";
 
 TBuiltinCreator g_creators[qk_main::kSystemClassCount] = {};
+const bool gPanelMaker = (g_creators[qk_main::scPanel] = qk_panel::NewPanel, true);
 
 // A text of a buffer of the given highest index, cut where its terminator
 // is missing.

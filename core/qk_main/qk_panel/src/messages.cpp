@@ -1,0 +1,13 @@
+// Texts of the panel.
+#include "qk_panel/messages.h"
+
+namespace qk_panel_ {
+
+QK_RECORD(_Allowed_modes, "Přípustné módy jsou normal, window_less a off_screen");
+QK_RECORD(_Minimize_only_in_window, "Toto má smysl pouze je-li panel v okně");
+QK_RECORD(_Win_icon_ignored, ": parametr win_icon ignorován");
+QK_RECORD(_Internal_const_bool, "panel internal error - ReadEquConstBoolExpr");
+QK_RECORD(_Windowless_refuses_windows, "Vlastnící windowless panel nepovoluje registraci přístrojů s oknem");
+QK_RECORD(_Windowless_refuses_3d, "Vlastnící windowless panel nepovoluje registraci 3D přístrojů");
+
+}  // namespace qk_panel_

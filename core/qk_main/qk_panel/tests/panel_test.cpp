@@ -1,0 +1,590 @@
+// The panel: its defaults, the entries of its section with their messages,
+// the registration of subordinates, the background painted headless in
+// both blink phases (saved as PNG), the active rectangles' frames outside
+// run mode, clicks into the active rectangles and the colour procedures.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../qk_proc/tests/procedure_fixture.h"
+#include "qk_comp/messages.h"
+#include "qk_comp/acl.h"
+#include "qk_err/messages.h"
+#include "qk_main/session.h"
+#include "qk_panel/messages.h"
+#include "qk_panel/panel.h"
+#include "qk_serv/instrument_manager.h"
+#include "qk_tool/colors.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
+
+namespace {
+
+using qk_panel::CPanel;
+using qk_panel::CPanelItem;
+using qk_proc_test::CProcCompiler;
+using qk_proc_test::CTestData;
+using qk::DWORD;
+using qk::INT;
+using qk_test::Texts;
+
+// A compiler with a boolean variable `b` and a number `x`.
+struct TPanelSource {
+  CProcCompiler c;
+  CTestData* b = nullptr;
+  CTestData* x = nullptr;
+  TPanelSource() {
+    qk_def::TValue f{};
+    qk_def::SetValueBoolean(&f, false);
+    b = c.Add("b", qk_def::vtBoolean, {f});
+    x = c.AddReal("x", 1);
+  }
+  // Reads one panel section body; the message when reading ends.
+  bool Read(CPanel& panel, const std::string& body, std::string* message) {
+    c.SetSource(body + " end_t ;");
+    c.Protect("end_t");
+    panel.PCompiler = &c;
+    char err[qk_vinst::kErrorTextHigh + 1] = "";
+    const bool ok = panel.ReadSelf(sizeof err - 1, err);
+    *message = ok ? "" : err;
+    return ok;
+  }
+};
+
+TEST(PanelTest, DefaultsOfANewPanel) {
+  CPanel p;
+  DWORD face = 0;
+  ASSERT_TRUE(qk_tool::GetWindowsColor(qk_panel::kPanelFaceColorIndex, face));
+  EXPECT_EQ(p.Color, face);
+  EXPECT_EQ(p.BlinkColor, face);
+  EXPECT_EQ(p.Rect.w, 320);
+  EXPECT_EQ(p.Rect.h, 240);
+  EXPECT_STREQ(p.OwnerName, "background");
+  EXPECT_EQ(p.InstrumentOptions, DWORD((1u << 1) | (1u << 2) | (1u << 18) | (1u << 10)));
+  EXPECT_EQ(p.SystemMethods, 0x3F85u);
+  EXPECT_EQ(p.SystemEvents, 0xFFFF1u);
+  EXPECT_EQ(p.BlinkRate, qk_vinst::kBlinkNormal);
+  EXPECT_EQ(p.Mode, qk_panel::pmNormal);
+  EXPECT_EQ(p.OnIndexId, -1);
+  // The instrument manager makes the class "panel" with it.
+  qk_vinst::CInstrument* made = qk_panel::NewPanel();
+  EXPECT_NE(dynamic_cast<CPanel*>(made), nullptr);
+  qk_vinst::DestroyInstrument(made);
+}
+
+// Entries whose faults end the reading, with their messages.
+TEST(PanelTest, FaultyEntriesEndReadingWithTheirMessages) {
+  struct TCase {
+    const char* Body;
+    const char* Message;
+  } cases[] = {
+      {"mode = sideways;", qk_panel_::_Allowed_modes},
+      {"mode = 5;", qk_err_::_Expected_identifier},
+      {"container = b;", qk_err_::_Expected_constant_expression},
+      // The last entry without ";": the reader's message at the closing word.
+      {"container = true", qk_comp_::_Read_past_instrument_end},
+      {"minimize = b;", qk_panel_::_Minimize_only_in_window},
+      {"nonsense = 1;", qk_err_::_Unknown_keyword},
+      {"5;", qk_err_::_Expected_identifier},
+      {"colors; shade = red; end_colors;", qk_err_::_Unknown_identifier},
+      {"blink_colors; 7; end_blink_colors;", qk_err_::_Expected_identifier},
+      {"item; size = 1; end_item;", qk_err_::_Unknown_keyword},
+      {"item; 5; end_item;", qk_err_::_Expected_identifier},
+  };
+  for (const TCase& k : cases) {
+    TPanelSource s;
+    CPanel p;
+    std::string message;
+    EXPECT_FALSE(s.Read(p, k.Body, &message)) << k.Body;
+    EXPECT_EQ(message, k.Message) << k.Body;
+    p.Done();
+  }
+}
+
+TEST(PanelTest, ValuesOfTheEntries) {
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p,
+                     "mode = off_screen; blink_rate = quick; container; follow_scrollbars = false;"
+                     " load_on_show = 1 < 2; colors; color = red; end_colors;"
+                     " blink_colors; color = blue; end_blink_colors;"
+                     " item; rect = 1, 2, 30, 40; output = b; end_item; item; end_item;"
+                     " blink = x > 0; dv_page = x + 1; dv_id = 'TBW';",
+                     &message))
+      << message;
+  EXPECT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
+  EXPECT_EQ(p.Mode, qk_panel::pmOffScreen);
+  EXPECT_EQ(p.BlinkRate, qk_vinst::kBlinkQuick);
+  EXPECT_EQ(p.Flags[qk_panel::pfContainer], 1);
+  EXPECT_EQ(p.FlagExprs[qk_panel::pfContainer], nullptr);  // bare
+  EXPECT_EQ(p.Flags[qk_panel::pfFollowScrollbars], 0);
+  EXPECT_NE(p.FlagExprs[qk_panel::pfFollowScrollbars], nullptr);
+  EXPECT_EQ(p.Flags[qk_panel::pfLoadOnShow], 1);
+  EXPECT_EQ(p.Color, 0xFFu);
+  EXPECT_EQ(p.BlinkColor, 0xFF0000u);
+  EXPECT_NE(p.BlinkExpr, nullptr);
+  EXPECT_NE(p.PageExpr, nullptr);
+  EXPECT_EQ(p.GetDataViewId(), ".TBL");
+  vlist::CListElem* e = nullptr;
+  ASSERT_TRUE(p.Items.GetFirst(e));
+  auto* first = static_cast<CPanelItem*>(e);
+  EXPECT_EQ(std::vector<INT>({first->X, first->Y, first->Width, first->Height}), std::vector<INT>({1, 2, 30, 40}));
+  EXPECT_NE(first->Output, qk_expr::kEmptyReference);
+  ASSERT_TRUE(p.Items.GetNext(e));
+  EXPECT_EQ(static_cast<CPanelItem*>(e)->Output, qk_expr::kEmptyReference);
+  EXPECT_FALSE(p.Items.GetNext(e));
+
+  // Reading again starts from the defaults.
+  TPanelSource s2;
+  ASSERT_TRUE(s2.Read(p, "dv_id = 'IMG';", &message)) << message;
+  EXPECT_EQ(p.Mode, qk_panel::pmNormal);
+  EXPECT_TRUE(p.Items.IsEmpty());
+  EXPECT_EQ(p.BlinkExpr, nullptr);
+  EXPECT_EQ(p.GetDataViewId(), ".IMG");
+  p.Done();
+}
+
+TEST(PanelTest, DataViewIdsAndIgnoredWindowIcon) {
+  struct TCase {
+    const char* Body;
+    const char* Id;
+  } cases[] = {
+      {"dv_id = '.SKW';", ".SKR"},
+      {"dv_id = 'TBL';", ".TBL"},
+      {"dv_id = '.TXT';", ".TXT"},
+  };
+  for (const TCase& k : cases) {
+    TPanelSource s;
+    CPanel p;
+    std::string message;
+    ASSERT_TRUE(s.Read(p, k.Body, &message)) << message;
+    EXPECT_EQ(p.GetDataViewId(), k.Id) << k.Body;
+    p.Done();
+  }
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "win_icon = 'w.ico'; mode = window_less;", &message)) << message;
+  ASSERT_EQ(s.c.Warnings.size(), 1u);
+  EXPECT_NE(s.c.Warnings[0].Text.find(qk_panel_::_Win_icon_ignored), std::string::npos) << s.c.Warnings[0].Text;
+  EXPECT_EQ(p.Mode, qk_panel::pmWindowLess);  // reading went on
+  p.Done();
+}
+
+// Subordinates become the panel's child views; a window-less or off-screen
+// panel refuses windowed ones and paints the others window-less.
+TEST(PanelTest, RegistrationOfSubordinates) {
+  for (DWORD mode : {qk_panel::pmNormal, qk_panel::pmWindowLess, qk_panel::pmOffScreen}) {
+    SCOPED_TRACE(mode);
+    CPanel owner, a, b, windowed;
+    owner.Mode = mode;
+    windowed.StateFlags |= qk_vinst::sfInWindow;
+    char err[qk_vinst::kErrorTextHigh + 1] = "";
+    if (mode == qk_panel::pmNormal) {
+      EXPECT_TRUE(owner.IAbleToRegister(&windowed, sizeof err - 1, err)) << err;
+    } else {
+      EXPECT_FALSE(owner.IAbleToRegister(&windowed, sizeof err - 1, err));
+      EXPECT_STREQ(err, qk_panel_::_Windowless_refuses_windows);
+    }
+    ASSERT_TRUE(owner.IAbleToRegister(&a, sizeof err - 1, err)) << err;
+    owner.IRegister(&a);
+    owner.IRegisterFirst(&b);
+    EXPECT_EQ(owner.Children(), (std::vector<view::CView*>{&b, &a}));
+    EXPECT_EQ(a.PVOwner, &owner);
+    EXPECT_EQ(a.IsWindowLess(), mode != qk_panel::pmNormal);
+    EXPECT_EQ(b.IsWindowLess(), mode != qk_panel::pmNormal);
+    owner.IForget(&b);
+    owner.IRegisterBefore(&b, &a);
+    EXPECT_EQ(owner.Children(), (std::vector<view::CView*>{&b, &a}));
+    owner.IForget(&a);
+    owner.IForget(&b);
+    EXPECT_TRUE(owner.Children().empty());
+    EXPECT_FALSE(a.IsWindowLess());
+    EXPECT_EQ(a.PVOwner, nullptr);
+  }
+}
+
+// A panel alone in a window on the background.
+struct TPanelHost {
+  view::CBackground bg;
+  vwin::CWindow win;
+  CPanel panel;
+  TPanelHost() {
+    qk_panel::Init_();
+    win.Init(vcore::TRect{0, 0, 160, 120}, vwin::wsTitle | vwin::wsFrame, "Panel");
+    panel.Init(vcore::TRect{0, 0, 100, 80});
+    win.Register(&panel);
+    bg.Register(&win);
+  }
+  ~TPanelHost() {
+    win.Forget(&panel);
+    panel.Done();
+    win.Done();
+  }
+  // The window's picture written as PNG and read back.
+  QImage Png(const std::string& name) {
+    const std::string dir = ::testing::TempDir() + "qk_panel_png/";
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + name + ".png";
+    EXPECT_TRUE(vtest::SavePng(vtest::WindowImage(&win), path));
+    return vtest::LoadPng(path);
+  }
+  // The panel's part of a picture of the window.
+  QImage PanelPart(const QImage& image) {
+    std::int32_t ox = 0, oy = 0;
+    win.GetClientOffset(ox, oy);
+    return image.copy(ox + panel.Rect.x, oy + panel.Rect.y, panel.Rect.w, panel.Rect.h);
+  }
+  // The colour (0x00BBGGRR) of a pixel of the panel.
+  vgr::TColor At(const QImage& image, int x, int y) {
+    std::int32_t ox = 0, oy = 0;
+    win.GetClientOffset(ox, oy);
+    const QRgb c = image.pixel(ox + x, oy + y);
+    return vgr::MakeRGB(std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c)));
+  }
+};
+
+constexpr vgr::TColor kPanelRed = 0x0000FF;
+constexpr vgr::TColor kPanelBlue = 0xFF0000;
+
+TEST(PanelTest, BackgroundInBothBlinkPhases) {
+  TPanelHost h;
+  h.panel.Color = kPanelRed;
+  h.panel.BlinkColor = kPanelBlue;
+  // The views of a kind share their context: the panel's colours stay out of it.
+  const vgr::TGContext shared = *h.panel.GetPGContext(h.panel.GCKind);
+  h.panel.Blink(false);
+  const QImage steady = h.Png("blink_off");
+  EXPECT_EQ(h.panel.GetPGContext(h.panel.GCKind)->PaperColor, shared.PaperColor);
+  EXPECT_EQ(h.panel.GetPGContext(h.panel.GCKind)->WriteMode, shared.WriteMode);
+  ASSERT_FALSE(steady.isNull());
+  EXPECT_EQ(h.At(steady, 0, 0), kPanelRed);
+  EXPECT_EQ(h.At(steady, 99, 79), kPanelRed);
+  EXPECT_EQ(h.panel.Rect.w, 100);
+  h.panel.Blink(true);
+  EXPECT_NE(h.panel.StateFlags & qk_vinst::sfBlinkOn, 0u);
+  const QImage blinking = h.Png("blink_on");
+  EXPECT_EQ(h.At(blinking, 0, 0), kPanelBlue);
+  EXPECT_EQ(h.At(blinking, 99, 79), kPanelBlue);
+  h.panel.Blink(false);
+  EXPECT_TRUE(vtest::SameImage(steady, h.Png("blink_off_again")));
+}
+
+// Outside run mode the active rectangles show as exclusive-or frames, the
+// same after every repaint; the running application does not show them.
+TEST(PanelTest, ActiveRectanglesFramedOnlyOutsideRunMode) {
+  TPanelHost h;
+  h.panel.Color = kPanelRed;
+  auto* item = utilkit::StorageNew<CPanelItem>();
+  item->X = 10, item->Y = 20, item->Width = 30, item->Height = 15;
+  h.panel.Items.Append(item);
+  h.panel.InvalidateView();
+  const vgr::TGContext shared = *h.panel.GetPGContext(h.panel.GCKind);
+  const QImage design = h.Png("items_design");
+  EXPECT_EQ(h.panel.GetPGContext(h.panel.GCKind)->WriteMode, shared.WriteMode);
+  EXPECT_EQ(h.panel.GetPGContext(h.panel.GCKind)->InkColor, shared.InkColor);
+  EXPECT_EQ(h.At(design, 10, 20), kPanelRed ^ 0xFFFFFF);
+  EXPECT_EQ(h.At(design, 39, 34), kPanelRed ^ 0xFFFFFF);
+  EXPECT_EQ(h.At(design, 11, 21), kPanelRed);  // inside the frame
+  EXPECT_EQ(h.At(design, 9, 20), kPanelRed);
+  h.panel.InvalidateView();
+  EXPECT_TRUE(vtest::SameImage(design, h.Png("items_design_again")));
+  h.panel.StateFlags |= qk_serv::kStateRunTime;
+  h.panel.InvalidateView();
+  const QImage run = h.Png("items_run");
+  EXPECT_EQ(h.At(run, 10, 20), kPanelRed);
+}
+
+// Panels of every mode holding the same instruments look the same.
+TEST(PanelTest, EveryModePaintsTheSamePicture) {
+  std::vector<QImage> pictures;
+  for (DWORD mode : {qk_panel::pmNormal, qk_panel::pmWindowLess, qk_panel::pmOffScreen}) {
+    TPanelHost h;
+    h.panel.Mode = mode;
+    h.panel.Color = kPanelRed;
+    CPanel inner, nested;
+    inner.Init(vcore::TRect{10, 10, 50, 40});
+    inner.Color = kPanelBlue;
+    nested.Init(vcore::TRect{30, 30, 50, 40});  // overlaps inner, later in the list: below it
+    nested.Color = 0x00FF00;
+    h.panel.IRegister(&inner);
+    h.panel.IRegister(&nested);
+    h.panel.InvalidateView();
+    pictures.push_back(h.PanelPart(h.Png("mode_" + std::to_string(mode))));
+    const QImage& p = pictures.back();
+    EXPECT_EQ(p.pixel(5, 5) & 0xFFFFFF, 0xFF0000u) << mode;
+    EXPECT_EQ(p.pixel(15, 15) & 0xFFFFFF, 0x0000FFu) << mode;
+    EXPECT_EQ(p.pixel(35, 35) & 0xFFFFFF, 0x0000FFu) << mode;
+    EXPECT_EQ(p.pixel(75, 65) & 0xFFFFFF, 0x00FF00u) << mode;
+    EXPECT_EQ(p.pixel(85, 75) & 0xFFFFFF, 0xFF0000u) << mode;
+    h.panel.IForget(&nested);
+    h.panel.IForget(&inner);
+    inner.Done();
+    nested.Done();
+  }
+  EXPECT_TRUE(vtest::SameImage(pictures[0], pictures[1]));
+  EXPECT_TRUE(vtest::SameImage(pictures[0], pictures[2]));
+}
+
+// Clicks with the first button: the first item holding the point wins,
+// every other item's output is written FALSE; outside every item nothing
+// is written. The event is stopped either way.
+TEST(PanelTest, ClicksIntoActiveRectangles) {
+  TPanelSource s;
+  qk_def::TValue on{};
+  qk_def::SetValueBoolean(&on, true);
+  CTestData* b2 = s.c.Add("b2", qk_def::vtBoolean, {on});
+  CTestData* b3 = s.c.Add("b3", qk_def::vtBoolean, {on});
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p,
+                     "item; rect = 0, 0, 50, 50; output = b; end_item;"
+                     " item; rect = 10, 10, 50, 50; output = b2; end_item;"
+                     " item; rect = 70, 0, 10, 10; output = b3; end_item;",
+                     &message))
+      << message;
+  ASSERT_TRUE(s.c.Errors.empty()) << s.c.Errors[0].Text;
+  s.c.Flags |= qk_vinst::kModeStartupOver;
+  auto boolOf = [](CTestData* d) { return qk_expr::ValueToBoolean(d->At(0)) != 0; };
+  EXPECT_EQ(p.ItemAt(20, 20), 1u);
+  EXPECT_EQ(p.ItemAt(55, 55), 2u);
+  EXPECT_EQ(p.ItemAt(90, 90), 0u);
+
+  vcore::TEvent outside{vcore::evMouseDown, 90, 90, vcore::mbLeft};
+  p.ReceiveEvent(&outside);
+  EXPECT_EQ(outside.Kind, 0u);
+  EXPECT_EQ(std::vector<bool>({boolOf(s.b), boolOf(b2), boolOf(b3)}), std::vector<bool>({false, true, true}));
+
+  vcore::TEvent overlap{vcore::evMouseDown, 20, 20, vcore::mbLeft};
+  p.ReceiveEvent(&overlap);
+  EXPECT_EQ(overlap.Kind, 0u);
+  EXPECT_EQ(std::vector<bool>({boolOf(s.b), boolOf(b2), boolOf(b3)}), std::vector<bool>({true, false, false}));
+
+  // Another button is not a click.
+  vcore::TEvent right{vcore::evMouseDown, 55, 55, vcore::mbRight};
+  p.ReceiveEvent(&right);
+  EXPECT_EQ(std::vector<bool>({boolOf(s.b), boolOf(b2), boolOf(b3)}), std::vector<bool>({true, false, false}));
+  p.Done();
+}
+
+// A click calls the panel's OnIndex with the item's number.
+TEST(PanelTest, OnIndexGetsTheItemNumber) {
+  TPanelSource s;
+  s.c.SettingsRecord.ProcedureInstructionLimit = 0;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p,
+                     "item; rect = 0, 0, 10, 10; end_item; item; rect = 20, 0, 10, 10; end_item;"
+                     " procedure OnIndex(index : cardinal); begin x = index end_procedure;",
+                     &message))
+      << message;
+  ASSERT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
+  ASSERT_NE(p.OnIndexId, -1);
+  p.RemapRPC();
+  s.c.Flags |= qk_vinst::kModeStartupOver;
+  CTestData* x = s.x;
+  vcore::TEvent second{vcore::evMouseDown, 25, 5, vcore::mbLeft};
+  p.ReceiveEvent(&second);
+  EXPECT_EQ(qk_expr::ValueToLongReal(x->At(0)), 2);
+  vcore::TEvent first{vcore::evMouseDown, 5, 5, vcore::mbLeft};
+  p.ReceiveEvent(&first);
+  EXPECT_EQ(qk_expr::ValueToLongReal(x->At(0)), 1);
+  p.Done();
+}
+
+// The colour procedures: an index outside the table changes nothing.
+TEST(PanelTest, ColourProcedures) {
+  CPanel p;
+  char declared[256] = "", err[256] = "";
+  const DWORD byIndex = p.GetIdOfName(10, "SetColor#C", true, sizeof declared - 1, declared);
+  const DWORD byRGB = p.GetIdOfName(12, "SetColor#bbb", true, sizeof declared - 1, declared);
+  EXPECT_EQ(byIndex, 2u);
+  EXPECT_EQ(byRGB, 3u);
+  EXPECT_EQ(p.GetIdOfName(12, "SetOverlap#l", true, sizeof declared - 1, declared), 19u);
+  EXPECT_EQ(p.GetIdOfName(9, "Nothing#l", true, sizeof declared - 1, declared), qk_vinst::kNoMethod);
+  qk_def::TValue result{};
+  qk_def::TValue index{};
+  qk_def::SetValueCard8(&index, 9);
+  EXPECT_TRUE(p.Invoke(byIndex, &index, result, sizeof err - 1, err));
+  EXPECT_EQ(p.Color, qk_panel::PanelIndexColors[9]);
+  qk_def::SetValueCard8(&index, 16);
+  EXPECT_TRUE(p.Invoke(byIndex, &index, result, sizeof err - 1, err));
+  EXPECT_EQ(p.Color, qk_panel::PanelIndexColors[9]);
+  qk_def::TValue rgb[3]{};
+  qk_def::SetValueCard8(&rgb[0], 1);
+  qk_def::SetValueCard8(&rgb[1], 2);
+  qk_def::SetValueCard8(&rgb[2], 3);
+  EXPECT_TRUE(p.Invoke(byRGB, rgb, result, sizeof err - 1, err));
+  EXPECT_EQ(p.Color, vgr::MakeRGB(1, 2, 3));
+  EXPECT_FALSE(p.Invoke(20, rgb, result, sizeof err - 1, err));
+  // The colour operations act only on the name "color".
+  p.InstrumentSetColor(5, "color", true, 0x123456);
+  p.InstrumentSetColor(5, "other", false, 0x654321);
+  EXPECT_EQ(p.BlinkColor, 0x123456u);
+  EXPECT_EQ(p.Color, vgr::MakeRGB(1, 2, 3));
+  EXPECT_EQ(p.InstrumentGetColor(5, "color", true), 0x123456u);
+  EXPECT_EQ(p.InstrumentGetColor(5, "other", true), 0u);
+}
+
+// Tab and Shift+Tab walk the tab indexes with wrap-around, skipping
+// invisible instruments, those without a tab index and those whose access
+// is denied.
+TEST(PanelTest, TabOrderWrapsAndSkips) {
+  const DWORD savedLevel = qk_main::LoginLevel;
+  qk_main::LoginLevel = 7;
+  CPanel p;
+  p.Init(vcore::TRect{0, 0, 100, 100});
+  qk_test::CKitInstrument a, none, c, hidden, denied;
+  const std::pair<qk_test::CKitInstrument*, INT> tabs[] = {{&a, 2}, {&none, -1}, {&c, 5}, {&hidden, 3}, {&denied, 4}};
+  for (const auto& [i, tab] : tabs) {
+    i->Init(vcore::TRect{0, 0, 10, 10});
+    i->TabSelect = tab;
+    p.IRegister(i);
+  }
+  hidden.Hide();
+  qk_comp::TACL onlyAdministrators{0, 1};
+  denied.PACL = &onlyAdministrators;
+  denied.ACLCount = 1;
+  auto press = [&](std::uint32_t code) {
+    vcore::TEvent key{vcore::evKeyDown, code, 0, 0};
+    p.ReceiveEvent(&key);
+    EXPECT_EQ(key.Kind, 0u);  // stopped
+    return p.Current;
+  };
+  constexpr std::uint32_t tab = 2313, shiftTab = 67849;
+  EXPECT_EQ(press(tab), &a);  // nothing selected yet: the lowest
+  EXPECT_EQ(press(tab), &c);
+  EXPECT_EQ(press(tab), &a);  // wraps to the lowest
+  EXPECT_EQ(press(shiftTab), &c);  // wraps to the highest
+  EXPECT_EQ(press(shiftTab), &a);
+  denied.PACL = nullptr;
+  denied.ACLCount = 0;
+  EXPECT_EQ(press(tab), &denied);
+  for (const auto& [i, tab] : tabs) p.IForget(i);
+  qk_main::LoginLevel = savedLevel;
+}
+
+// Outside run mode the tab indexes are left alone; at initialisation the
+// subordinates get 1, 2, 3 ... when none has one.
+TEST(PanelTest, InitializeNumbersTheTabOrder) {
+  CPanel p, sub;
+  qk_test::CKitInstrument a, b;
+  p.IRegister(&a);
+  p.IRegister(&sub);  // a panel takes no part in tab selection
+  p.IRegister(&b);
+  DWORD state = 0;
+  char err[256] = "";
+  ASSERT_TRUE(p.Initialize(state, sizeof err - 1, err));
+  EXPECT_EQ(std::vector<INT>({a.TabSelect, sub.TabSelect, b.TabSelect}), std::vector<INT>({1, -1, 2}));
+  a.TabSelect = 7;
+  b.TabSelect = -1;
+  ASSERT_TRUE(p.Initialize(state, sizeof err - 1, err));
+  EXPECT_EQ(b.TabSelect, -1);  // one has an index: nothing is numbered
+  for (qk_vinst::CInstrument* i : {static_cast<qk_vinst::CInstrument*>(&a), static_cast<qk_vinst::CInstrument*>(&sub),
+                                   static_cast<qk_vinst::CInstrument*>(&b)})
+    p.IForget(i);
+}
+
+// In run mode the mouse over an item shows the hand; elsewhere the event
+// goes on.
+TEST(PanelTest, MouseCursorOverAnItem) {
+  CPanel p;
+  auto* item = utilkit::StorageNew<CPanelItem>();
+  item->X = 10, item->Y = 10, item->Width = 20, item->Height = 20;
+  p.Items.Append(item);
+  vgr::SetStockMouse(vgr::smArrow);
+  vcore::TEvent designMove{vcore::evMouseMove, 15, 15, 0};
+  p.ReceiveEvent(&designMove);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
+  p.StateFlags |= qk_serv::kStateRunTime;
+  vcore::TEvent away{vcore::evMouseMove, 50, 50, 0};
+  p.ReceiveEvent(&away);
+  EXPECT_NE(away.Kind, 0u);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
+  vcore::TEvent over{vcore::evMouseMove, 15, 15, 0};
+  p.ReceiveEvent(&over);
+  EXPECT_EQ(over.Kind, 0u);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smHand);
+  vgr::SetStockMouse(vgr::smArrow);
+}
+
+// `minimize` in a panel that sits in a window minimises and restores it;
+// GetState tells the window's state.
+TEST(PanelTest, MinimizeConditionAndState) {
+  qk_panel::Init_();
+  TPanelSource s;
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(vcore::TRect{0, 0, 160, 120}, vwin::wsTitle | vwin::wsFrame, "Panel");
+  bg.Register(&win);
+  CPanel p;
+  p.StateFlags |= qk_vinst::sfInWindow;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "minimize = b;", &message)) << message;
+  ASSERT_NE(p.MinimizeExpr, nullptr);
+  EXPECT_TRUE(p.NeedsTiming());
+  p.Init(vcore::TRect{0, 0, 100, 80});
+  win.Register(&p);
+  char declared[256] = "", err[256] = "";
+  const DWORD getState = p.GetIdOfName(15, "GetState#&l&l&l", true, sizeof declared - 1, declared);
+  ASSERT_EQ(getState, 4u);
+  auto state = [&] {
+    qk_def::TValue out[3]{}, result{};
+    for (qk_def::TValue& o : out) qk_def::SetValueBoolean(&o, true);  // the caller's boolean variables
+    EXPECT_TRUE(p.Invoke(getState, out, result, sizeof err - 1, err));
+    return std::vector<bool>({qk_expr::ValueToBoolean(out[0]) != 0, qk_expr::ValueToBoolean(out[1]) != 0,
+                              qk_expr::ValueToBoolean(out[2]) != 0});
+  };
+  EXPECT_EQ(state(), std::vector<bool>({false, false, false}));
+  qk_def::SetValueBoolean(&s.b->At(0), true);
+  p.Action(0);
+  EXPECT_EQ(win.WinState(), vwin::wstMinimized);
+  EXPECT_EQ(state(), std::vector<bool>({false, true, false}));
+  qk_def::SetValueBoolean(&s.b->At(0), false);
+  p.Action(0);
+  EXPECT_EQ(win.WinState(), vwin::wstNormal);
+  win.Forget(&p);
+  p.Done();
+  win.Done();
+}
+
+// StayOnTop#l on a panel in the background gives it the option and puts
+// it in front; a panel inside another view is left alone.
+TEST(PanelTest, StayOnTop) {
+  qk_panel::Init_();
+  view::CBackground bg;
+  CPanel front, p, inner;
+  front.Init(vcore::TRect{0, 0, 50, 50});
+  p.Init(vcore::TRect{0, 0, 50, 50});
+  bg.Register(&front);
+  bg.Register(&p);
+  char declared[256] = "", err[256] = "";
+  const DWORD id = p.GetIdOfName(11, "StayOnTop#l", true, sizeof declared - 1, declared);
+  ASSERT_EQ(id, 1u);
+  qk_def::TValue on{}, result{};
+  qk_def::SetValueBoolean(&on, true);
+  EXPECT_TRUE(p.Invoke(id, &on, result, sizeof err - 1, err));
+  EXPECT_NE(p.Options & view::ofStayOnTop, 0u);
+  ASSERT_FALSE(bg.Children().empty());
+  EXPECT_EQ(bg.Children().front(), &p);
+  EXPECT_TRUE(p.IsVisible());
+  p.IRegister(&inner);
+  EXPECT_TRUE(inner.Invoke(id, &on, result, sizeof err - 1, err));
+  EXPECT_EQ(inner.Options & view::ofStayOnTop, 0u);
+  p.IForget(&inner);
+  qk_def::SetValueBoolean(&on, false);
+  EXPECT_TRUE(p.Invoke(id, &on, result, sizeof err - 1, err));
+  EXPECT_EQ(p.Options & view::ofStayOnTop, 0u);
+  bg.Forget(&p);
+  bg.Forget(&front);
+  p.Done();
+  front.Done();
+}
+
+}  // namespace
