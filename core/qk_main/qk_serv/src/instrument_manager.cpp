@@ -19,6 +19,7 @@
 #include "qk_serv/param_file.h"
 #include "qk_sys/remote_calls.h"
 #include "qk_sys/scheduler.h"
+#include "qk_sys/system.h"
 #include "qk_vinst/builtin.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/case.h"
@@ -103,10 +104,9 @@ constexpr DWORD kFindAllAttributes = 0x3FF7;
 // The group every built-in class is described under.
 constexpr char kSystemGroup[] = "System";
 
-// The makers of the built-in classes, by entry of the built-in table. The
-// classes of the core itself are here from the start; the panel and the
-// system instrument enter theirs when their module starts. Entries 8 to 11
-// are procedure groups of the system instrument and are never made.
+// The makers of the built-in classes, by entry of the built-in table (the
+// panel enters its own when its module starts). Entries 8 to 11 are
+// procedure groups that the instance of "system" serves: never made.
 template <class T>
 qk_vinst::CInstrument* MakeBuiltin() {
   return new T;
@@ -119,6 +119,8 @@ TBuiltinCreator g_creators[qk_main::kSystemClassCount] = {
     MakeBuiltin<qk_vinst::CSequencer>,        // "sequencer"
     MakeBuiltin<qk_vinst::CIterator>,         // "iterator"
     MakeBuiltin<qk_vinst::CSelector>,         // "selector"
+    nullptr,                                  // "panel"
+    MakeBuiltin<qk_sys::CSystem>,             // "system"
 };
 
 // A text of a buffer of the given highest index, cut where its terminator

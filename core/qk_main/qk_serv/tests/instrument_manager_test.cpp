@@ -22,6 +22,7 @@
 #include "qk_serv/instrument_manager.h"
 #include "qk_sys/remote_calls.h"
 #include "qk_sys/scheduler.h"
+#include "qk_sys/system.h"
 #include "qk_vinst/builtin.h"
 #include "qk_vinst/instrument.h"
 #include "views/vcore.h"
@@ -59,7 +60,7 @@ class InstrumentManagerTest : public ::testing::Test {
   CInstrumentManager m_;
   char error_[256] = {};
   char detail_[256] = {};
-  static constexpr DWORD kTestMadeEntries[] = {qk_main::scPanel, qk_main::scSystem};
+  static constexpr DWORD kTestMadeEntries[] = {qk_main::scPanel};
   qk_serv::TBuiltinCreator savedCreators_[qk_main::kSystemClassCount] = {};
 
   void SetUp() override {
@@ -72,7 +73,7 @@ class InstrumentManagerTest : public ::testing::Test {
     const fs::path plugins = fs::path(QK_RUN_DIR) / "instr_test_plugins";
     for (const char* lib : kTestLibraries) fs::copy_file(plugins / (std::string(lib) + ".so"), run_ / (std::string(lib) + ".so"));
     vcore::SetRunPath(run_.string() + "/");
-    // The panel and the system instrument are the test's own here.
+    // The panel is the test's own here.
     for (DWORD i : kTestMadeEntries) savedCreators_[i] = CInstrumentManager::SetBuiltinCreator(i, MakeBuiltinTestInstrument);
     qk_vinst::SetInstrumentManager(&m_);  // instances report their end to it
     qk_main::TakeLogEntries();
@@ -297,6 +298,7 @@ TEST_F(InstrumentManagerTest, BuiltinClassesAreMadeByHandle) {
       {qk_main::scSequencer, [](auto* i) { return typeid(*i) == typeid(qk_vinst::CSequencer); }},
       {qk_main::scIterator, [](auto* i) { return typeid(*i) == typeid(qk_vinst::CIterator); }},
       {qk_main::scSelector, [](auto* i) { return typeid(*i) == typeid(qk_vinst::CSelector); }},
+      {qk_main::scSystem, [](auto* i) { return typeid(*i) == typeid(qk_sys::CSystem); }},
   };
   for (const auto& [entry, isClass] : builtins) {
     SCOPED_TRACE(qk_main::SystemClassInfo[entry].Name);

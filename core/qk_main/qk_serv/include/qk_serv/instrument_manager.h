@@ -23,7 +23,7 @@
 // icons copied from libraries; instances belong to their callers (they
 // report their end through DoneInstrument). The built-in classes are made
 // through one table of makers by entry of the built-in class table (the
-// panel and the system instrument enter theirs, SetBuiltinCreator). Threads: the GUI
+// panel enters its own, SetBuiltinCreator). Threads: the GUI
 // thread only (the release timer is a framework timer). Errors: texts in
 // the callers' buffers (CP1250), problems of libraries in the core's log.
 #pragma once
@@ -197,8 +197,9 @@ class CInstrumentManager : public view::CEventHandler, public qk_vinst::IInstrum
   void ReceiveEvent(vcore::TEvent* event) override;
 
   // Replaces the maker of a built-in class (null: the handle answers null)
-  // and answers the one it replaced. The core's own timers, schedulers and
-  // remote-call handler are makers of the table from the start.
+  // and answers the one it replaced. The core's own timers, schedulers,
+  // remote-call handler and system instrument are makers of the table from
+  // the start.
   static TBuiltinCreator SetBuiltinCreator(DWORD entry, TBuiltinCreator creator);
 
   // qk_vinst::IInstrumentManager, for the compiler and the instrument base.
