@@ -404,6 +404,8 @@ void CBlockReader::Driver() {
       StopPoint();
       continue;
     }
+    // Named before its driver is bound: the driver gets the entry's name.
+    entry->SetId(DWORD(name.size()), name.c_str());
     MustPeek();
     if (t_.Kind != vtape::tkEqual && t_.Kind != vtape::tkColon) {
       Put(kMsgHigh, msg_, qk_err_::_Expected_equ);
@@ -420,7 +422,7 @@ void CBlockReader::Driver() {
     // library is not looked up.
     if (ok && services) {
       DWORD version = 0;
-      if (!services->GetDriverLibrary(kPathHigh, library, version))
+      if (!services->GetDriverLibrary(c_, kPathHigh, library, version))
         Error(Text(_Driver_library), Text(_Bad_driver_path));
     }
     ok = ok && c_.ReadSomeToken(kMsgHigh, msg_, vtape::tkComma) &&
@@ -432,6 +434,13 @@ void CBlockReader::Driver() {
       fail();
       StopPoint();
       continue;
+    }
+    // The entry keeps the names as written (the source written back and the
+    // inspector show them).
+    if (qk_data::TDriverReadData* data = entry->PReadData) {
+      rtbase::StrAssign(qk_data::kDriverFileHigh, data->DriverFile, kPathHigh, library);
+      rtbase::StrAssign(qk_data::kDriverFileHigh, data->MapFile, kPathHigh, map);
+      rtbase::StrAssign(qk_data::kDriverFileHigh, data->ParameterFile, kPathHigh, params);
     }
     if (!Locate(params)) {
       Error(Text(_Driver_parameters), Text(_File_not_found));
@@ -478,6 +487,7 @@ void CBlockReader::Driver() {
         }
       }
     }
+    if (entry->PReadData) entry->PReadData->Invisible = invisible ? 1 : 0;
     if (!c_.ReadSomeToken(kMsgHigh, msg_, vtape::tkSemicolon)) {
       fail();
       StopPoint();
@@ -493,7 +503,6 @@ void CBlockReader::Driver() {
       }
     }
     qk_core::CDataCommunicator* communicator = entry->PCommunicator;
-    entry->SetId(DWORD(name.size()), name.c_str());
     if (!tree.AddElement(DWORD(name.size()), name.c_str(), owner.Release())) {
       Error({}, Text(qk_err_::_Identifier_redefined));
     } else if (bound && c_.PCore && communicator) {

@@ -2,6 +2,7 @@
 // the long-lived objects, global state, the system class table, the
 // version and the registry below HKEY_LOCAL_MACHINE.
 #include "qk_main/core.h"
+#include "qk_main/profiling.h"
 
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@
 #include "qk_main/project_manager.h"
 #include "qk_main/browser_link.h"
 #include "qk_serv/busy.h"
+#include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/run_messages.h"
 #include "qk_sys/module.h"
@@ -67,7 +69,8 @@ namespace {
 // Flag words of the system classes.
 
 DWORD gInitCalls = 0;
-TDriverManagerMaker gDriverMaker = nullptr;
+// The core's own driver manager unless a host or a test enters another.
+TDriverManagerMaker gDriverMaker = qk_serv::MakeDriverManager;
 TCompilerMaker gCompilerMaker = nullptr;
 std::string gUnavailable;
 bool gReconfiguration = false;
@@ -152,6 +155,7 @@ void Init_() {
   FNormalizeFont = 0;
   LogoRect = vcore::TRect{};
   DefaultIconHandle = PanelIconHandle = DriverIconHandle = LoginIconHandle = nullptr;
+  DBProfilingReset();
 }
 
 void PreInit(view::CNodeView* background) {
