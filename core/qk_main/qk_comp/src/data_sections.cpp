@@ -408,7 +408,7 @@ bool CCompiler::WriteDataSections(DWORD high, char* errorText, bool withDataBloc
       AddLine(DWORD(text.size()), text.c_str());
       if (withDataBlock) SetBarPosition(++ProgressCounter);
     }
-    if (withDataBlock && PScheduler) PScheduler->WriteProcedures(s, false);
+    if (withDataBlock && PScheduler) PScheduler->WriteProcedures(s, PSourceText && PSourceText->HumanReadable());
     if (withEndWords) {
       char endWord[kKeywordHigh + 1] = "";
       if (!qk_expr::DEKindToEndKeyword(s->Kind, kKeywordHigh, endWord)) return unknownKind(s);

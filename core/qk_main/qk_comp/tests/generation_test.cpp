@@ -15,9 +15,11 @@
 #include "qk_comp/buffers.h"
 #include "qk_comp/module_services.h"
 #include "qk_serv/apps.h"
+#include "qk_serv/instrument_manager.h"
 #include "qk_serv/sysvars.h"
 #include "section_fixture.h"
 #include "string_output.h"
+#include "views/view.h"
 
 namespace {
 
@@ -277,6 +279,88 @@ TEST_F(Generation, TokenFormReadingErrorIsReportedAndKeepsWhatWasStored) {
   EXPECT_NE(err[0], '\0');
   EXPECT_EQ(tokens.Text, std::string("\x01\x01" "a", 3));  // the token before the fault
   EXPECT_EQ(c.SourceDepth(), depth);  // the text was stopped
+}
+
+// --- The core's instrument manager ------------------------------------------------------------
+
+// The core's own instrument manager, over a class map without libraries:
+// it makes the built-in timers and names their classes.
+class GenerationByTheCore : public ::testing::Test {
+ protected:
+  qk_serv::CInstrumentManager manager;
+  CGenServices services;
+
+  void SetUp() override {
+    view::Init_();
+    char error[qk_vinst::kErrorTextHigh + 1] = "", detail[qk_vinst::kErrorTextHigh + 1] = "";
+    const std::string map = std::string(QK_TEST_DATA_DIR) + "/instr/builtin_only.ini";
+    ASSERT_TRUE(manager.Init(sizeof error - 1, error, sizeof detail - 1, detail, DWORD(map.size()), map.c_str()))
+        << error;
+    qk_vinst::SetInstrumentManager(&manager);
+  }
+  void TearDown() override {
+    qk_vinst::SetInstrumentManager(nullptr);
+    manager.DisposeData();
+  }
+};
+
+TEST_F(GenerationByTheCore, TimersSequencersAndSelectorCasesReadBackToTheSameText) {
+  const std::string source =
+      "timer\r\n"
+      "  sequencer seq1;\r\n"
+      "    timer = 0.5;\r\n"
+      "  end_sequencer;\r\n"
+      "  selector sel1;\r\n"
+      "    timer = seq1;\r\n"
+      "    case\r\n"
+      "      fast = 1 > 0;\r\n"
+      "      slow = 2 < 1;\r\n"
+      "    end_case;\r\n"
+      "  end_selector;\r\n"
+      "  sequencer slow1;\r\n"
+      "    timer = sel1.slow;\r\n"
+      "  end_sequencer;\r\n"
+      "  iterator it1;\r\n"
+      "    timer = sel1.fast;\r\n"
+      "    exit = 3 > 2;\r\n"
+      "  end_iterator;\r\n"
+      "  sequencer seq2;\r\n"
+      "    timer = seq1;\r\n"
+      "  end_sequencer;\r\n"
+      "end_timer;\r\n";
+  const TTrip trip = RoundTrip(source);
+  for (const std::string& e : trip.Errors) ADD_FAILURE() << e;
+  EXPECT_EQ(trip.First, trip.Second);
+  // The timer block in ring order, the selector's cases one after another
+  // (fast before slow, whatever the order of their subordinates' sections),
+  // each section headed by the class name the manager gives.
+  std::size_t previous = 0;
+  for (const char* head : {"timer\r\n", "  sequencer seq1;", "  selector sel1;", "case", "fast = ", "slow = ",
+                           "end_case;", "  iterator it1;", "exit = ", "  sequencer slow1;", "  sequencer seq2;",
+                           "end_timer;"}) {
+    const std::size_t at = trip.First.find(head, previous);
+    ASSERT_NE(std::string::npos, at) << head << " after " << previous << "\n" << trip.First;
+    previous = at;
+  }
+}
+
+TEST_F(GenerationByTheCore, AnInstrumentOfNoClassIsTheCompilersInternalError) {
+  CGenCompiler c;
+  TErrorRecord error;
+  ASSERT_TRUE(c.Compile("timer sequencer s; timer = 1; end_sequencer; end_timer;", error)) << error.Message;
+  CInstrument* s = nullptr;
+  DWORD cursor = 0;
+  auto* root = dynamic_cast<qk_vinst::ITimerOwner*>(c.PRootSequencer);
+  ASSERT_NE(nullptr, root);
+  ASSERT_TRUE(root->ITimedEnumerate(cursor, s));
+  const INT saved = s->ClassHandle;
+  s->ClassHandle = qk_vinst::kNoClass;
+  bool ok = true;
+  std::string message;
+  c.Write(ok, message);
+  s->ClassHandle = saved;
+  EXPECT_FALSE(ok);
+  EXPECT_EQ("Vnitřní chyba překladače"_cz, message);
 }
 
 }  // namespace

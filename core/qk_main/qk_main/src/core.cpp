@@ -31,6 +31,7 @@
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/run_messages.h"
+#include "qk_sys/module.h"
 #include "qk_tool/fonts.h"
 #include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
@@ -137,6 +138,7 @@ void Init_() {
   qk_data::Init_();
   vdlg::Init_();
   vstock::Init_();
+  qk_sys::Init_();
   qk_db::Init_();
   qk_db_::Init_();
   qk_keyw::Init_();

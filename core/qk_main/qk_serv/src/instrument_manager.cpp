@@ -8,6 +8,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_db/scheduler.h"
 #include "qk_drv/driver.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
@@ -17,6 +18,10 @@
 #include "qk_serv/busy.h"
 #include "qk_serv/instrument_library.h"
 #include "qk_serv/param_file.h"
+#include "qk_sys/remote_calls.h"
+#include "qk_sys/scheduler.h"
+#include "qk_sys/system.h"
+#include "qk_vinst/builtin.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/case.h"
 #include "rtbase/file.h"
@@ -100,8 +105,24 @@ constexpr DWORD kFindAllAttributes = 0x3FF7;
 // The group every built-in class is described under.
 constexpr char kSystemGroup[] = "System";
 
-TBuiltinCreator g_creators[qk_main::kSystemClassCount] = {};
-const bool gPanelMaker = (g_creators[qk_main::scPanel] = qk_panel::NewPanel, true);
+// The makers of the built-in classes, by entry of the built-in table.
+// Entries 8 to 11 are
+// procedure groups that the instance of "system" serves: never made.
+template <class T>
+qk_vinst::CInstrument* MakeBuiltin() {
+  return new T;
+}
+
+TBuiltinCreator g_creators[qk_main::kSystemClassCount] = {
+    MakeBuiltin<qk_sys::CScheduler>,          // "i SCHEDULER"
+    MakeBuiltin<qk_db::CDBScheduler>,         // "i ARCHIVING SCHEDULER"
+    MakeBuiltin<qk_sys::CRemoteCallHandler>,  // "i REMOTE CALL HANDLER"
+    MakeBuiltin<qk_vinst::CSequencer>,        // "sequencer"
+    MakeBuiltin<qk_vinst::CIterator>,         // "iterator"
+    MakeBuiltin<qk_vinst::CSelector>,         // "selector"
+    qk_panel::NewPanel,                       // "panel"
+    MakeBuiltin<qk_sys::CSystem>,             // "system"
+};
 
 // A text of a buffer of the given highest index, cut where its terminator
 // is missing.
@@ -221,8 +242,11 @@ CInstrumentManager::~CInstrumentManager() {
   if (qk_vinst::GetInstrumentManager() == this) qk_vinst::SetInstrumentManager(nullptr);
 }
 
-void CInstrumentManager::SetBuiltinCreator(DWORD entry, TBuiltinCreator creator) {
-  if (entry < qk_main::kSystemClassCount) g_creators[entry] = creator;
+TBuiltinCreator CInstrumentManager::SetBuiltinCreator(DWORD entry, TBuiltinCreator creator) {
+  if (entry >= qk_main::kSystemClassCount) return nullptr;
+  TBuiltinCreator previous = g_creators[entry];
+  g_creators[entry] = creator;
+  return previous;
 }
 
 bool CInstrumentManager::Init(DWORD errorHigh, char* error, DWORD detailHigh, char* detail, DWORD nameHigh,
@@ -661,6 +685,16 @@ qk_vinst::CInstrument* CInstrumentManager::MakeInstrument(INT handle, qk_comp::C
 }
 
 void CInstrumentManager::DoneInstrument(INT handle) { DoneInstrument(DWORD(handle)); }
+
+bool CInstrumentManager::GetClassName(INT handle, DWORD high, char* name) {
+  char text[kClassNameHigh + 1] = {};
+  vgr::TIcon smallIcon = nullptr, icon = nullptr;
+  DWORD flags = 0;
+  if (handle != qk_vinst::kNoClass)
+    GetClassInfoA(kClassNameHigh, text, smallIcon, icon, flags, 0, nullptr, DWORD(handle));
+  Put(high, name, text);
+  return text[0] != 0;
+}
 
 INT CInstrumentManager::SelectorClassHandle() {
   const DWORD h = qk_main::SystemClassInfo[qk_main::scSelector].ClassHandle;

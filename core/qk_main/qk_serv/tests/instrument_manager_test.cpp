@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <typeinfo>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,9 +16,14 @@
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
 #include "qk_main/log.h"
+#include "qk_db/scheduler.h"
 #include "qk_pal/palette_node.h"
 #include "qk_serv/instrument_library.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_sys/remote_calls.h"
+#include "qk_sys/scheduler.h"
+#include "qk_sys/system.h"
+#include "qk_vinst/builtin.h"
 #include "qk_vinst/instrument.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
@@ -53,6 +60,8 @@ class InstrumentManagerTest : public ::testing::Test {
   CInstrumentManager m_;
   char error_[256] = {};
   char detail_[256] = {};
+  static constexpr DWORD kTestMadeEntries[] = {qk_main::scPanel};
+  qk_serv::TBuiltinCreator savedCreators_[qk_main::kSystemClassCount] = {};
 
   void SetUp() override {
     view::Init_();
@@ -64,15 +73,15 @@ class InstrumentManagerTest : public ::testing::Test {
     const fs::path plugins = fs::path(QK_RUN_DIR) / "instr_test_plugins";
     for (const char* lib : kTestLibraries) fs::copy_file(plugins / (std::string(lib) + ".so"), run_ / (std::string(lib) + ".so"));
     vcore::SetRunPath(run_.string() + "/");
-    for (DWORD i : {qk_main::scSequencer, qk_main::scPanel, qk_main::scSystem})
-      CInstrumentManager::SetBuiltinCreator(i, MakeBuiltinTestInstrument);
+    // The panel is the test's own here.
+    for (DWORD i : kTestMadeEntries) savedCreators_[i] = CInstrumentManager::SetBuiltinCreator(i, MakeBuiltinTestInstrument);
     qk_vinst::SetInstrumentManager(&m_);  // instances report their end to it
     qk_main::TakeLogEntries();
   }
   void TearDown() override {
     qk_vinst::SetInstrumentManager(nullptr);
     m_.DisposeData();
-    for (DWORD i = 0; i < qk_main::kSystemClassCount; ++i) CInstrumentManager::SetBuiltinCreator(i, nullptr);
+    for (DWORD i : kTestMadeEntries) CInstrumentManager::SetBuiltinCreator(i, savedCreators_[i]);
     vcore::SetRunPath(savedRunPath_);
     std::error_code ec;
     fs::remove_all(run_, ec);
@@ -276,8 +285,31 @@ TEST_F(InstrumentManagerTest, ScanWritesTheClassMapOfTheRunDirectory) {
 TEST_F(InstrumentManagerTest, BuiltinClassesAreMadeByHandle) {
   ASSERT_TRUE(InitMap(InstrData("good.ini")));
   DWORD flags = 0;
-  EXPECT_EQ(nullptr, m_.MakeInstrument(Handle("core"), nullptr, flags));
-  EXPECT_EQ(nullptr, m_.MakeInstrument(Handle("iterator"), nullptr, flags));  // no creator registered
+  for (const char* group : {"core", "files", "printer", "date"})
+    EXPECT_EQ(nullptr, m_.MakeInstrument(Handle(group), nullptr, flags)) << group;
+  EXPECT_EQ(nullptr, m_.MakeInstrument(qk_serv::kNoClassHandle, nullptr, flags));
+  // The core's own classes, by the handles of their entries.
+  qk_test::CTestCompiler compiler;
+  auto made = [&](DWORD entry) { return m_.MakeInstrument(qk_main::SystemClassInfo[entry].ClassHandle, &compiler, flags); };
+  const std::vector<std::pair<DWORD, std::function<bool(qk_vinst::CInstrument*)>>> builtins = {
+      {qk_main::scScheduler, [](auto* i) { return typeid(*i) == typeid(qk_sys::CScheduler); }},
+      {qk_main::scArchivingScheduler, [](auto* i) { return typeid(*i) == typeid(qk_db::CDBScheduler); }},
+      {qk_main::scRemoteCallHandler, [](auto* i) { return typeid(*i) == typeid(qk_sys::CRemoteCallHandler); }},
+      {qk_main::scSequencer, [](auto* i) { return typeid(*i) == typeid(qk_vinst::CSequencer); }},
+      {qk_main::scIterator, [](auto* i) { return typeid(*i) == typeid(qk_vinst::CIterator); }},
+      {qk_main::scSelector, [](auto* i) { return typeid(*i) == typeid(qk_vinst::CSelector); }},
+      {qk_main::scSystem, [](auto* i) { return typeid(*i) == typeid(qk_sys::CSystem); }},
+  };
+  for (const auto& [entry, isClass] : builtins) {
+    SCOPED_TRACE(qk_main::SystemClassInfo[entry].Name);
+    flags = 0;
+    qk_vinst::CInstrument* i = made(entry);
+    ASSERT_NE(nullptr, i);
+    EXPECT_TRUE(isClass(i));
+    EXPECT_EQ(qk_serv::kBuiltinMadeFlags, flags);
+    EXPECT_EQ(INT(entry), i->ClassHandle);
+    qk_vinst::DestroyInstrument(i);
+  }
   // Without a compiler the instance gets the core's shared one.
   qk_test::CTestCompiler shared;
   qk_comp::CCompiler* const savedShared = qk_main::PDummyCompiler;
@@ -291,6 +323,15 @@ TEST_F(InstrumentManagerTest, BuiltinClassesAreMadeByHandle) {
   qk_vinst::DestroyInstrument(seq);
   EXPECT_FALSE(m_.TimerRunning);  // built-in instances hold no library
   EXPECT_EQ(5, m_.SelectorClassHandle());
+  // The names the compiler writes in the heads of sections.
+  char name[64] = "x";
+  for (const char* cls : {"sequencer", "selector", "panel", "date", "i SCHEDULER", "gauge"}) {
+    EXPECT_TRUE(m_.GetClassName(INT(Handle(cls)), sizeof name - 1, name)) << cls;
+    EXPECT_STREQ(cls, name);
+  }
+  EXPECT_FALSE(m_.GetClassName(qk_vinst::kNoClass, sizeof name - 1, name));
+  EXPECT_STREQ("", name);
+  EXPECT_FALSE(m_.GetClassName(999, sizeof name - 1, name));
   EXPECT_EQ(qk_vinst::kNoClass, m_.FindClass(4, "nothing"));
 }
 

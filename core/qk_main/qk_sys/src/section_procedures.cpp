@@ -261,7 +261,7 @@ void CScheduler::WriteLine(DWORD high, const char* text) {
   if (PCompiler) PCompiler->AddLine(high, text);
 }
 
-void CScheduler::WriteProcedures(qk_expr::CIdSection* section, bool) {
+void CScheduler::WriteProcedures(qk_expr::CIdSection* section, bool humanReadable) {
   auto* s = dynamic_cast<CDataElementSection*>(section);
   if (s == nullptr || s->FirstProcedure == nullptr) return;
   DWORD number = 0;
@@ -278,17 +278,8 @@ void CScheduler::WriteProcedures(qk_expr::CIdSection* section, bool) {
     qk_proc::ParametersToString(p->Procedure->Parameters, p->Procedure->ResultType, kSignatureHigh, parameters);
     const std::string line = "    procedure " + head + parameters;
     WriteLine(DWORD(line.size()), line.c_str());
-    // The body as it was read, line by line.
-    const std::string body(p->Procedure->Frame.SourceText, p->Procedure->Frame.SourceLength);
-    std::size_t start = 0;
-    while (start <= body.size()) {
-      std::size_t end = body.find('\n', start);
-      if (end == std::string::npos) end = body.size();
-      std::string l = body.substr(start, end - start);
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      if (!(end == body.size() && l.empty())) WriteLine(DWORD(l.size()), l.c_str());
-      start = end + 1;
-    }
+    char error[kSignatureHigh + 1] = "";
+    p->Procedure->WriteProcedure(kSignatureHigh, error, this, humanReadable);
     const std::string closing = "    end_procedure;";
     WriteLine(DWORD(closing.size()), closing.c_str());
     WriteLine(0, "");

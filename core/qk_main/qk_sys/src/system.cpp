@@ -248,16 +248,4 @@ TLookupRecord* CSystem::TakePending(DWORD serial) {
   return nullptr;
 }
 
-qk_vinst::CInstrument* MakeSystemInstrument() { return new CSystem; }
-
-void RegisterSystemClasses() {
-  for (DWORD entry = qk_main::scSystem; entry <= qk_main::scDate; ++entry)
-    qk_serv::CInstrumentManager::SetBuiltinCreator(entry, MakeSystemInstrument);
-}
-
-namespace {
-// The built-in classes of the system instrument exist from the start.
-const bool gSystemClassesRegistered = (RegisterSystemClasses(), true);
-}  // namespace
-
 }  // namespace qk_sys

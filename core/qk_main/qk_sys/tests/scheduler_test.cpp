@@ -16,7 +16,6 @@
 #include "qk_db/scheduler.h"
 #include "qk_db/server.h"
 #include "qk_expr/convert.h"
-#include "qk_sys/module.h"
 #include "qk_sys/scheduler.h"
 #include "qk_sys/section_methods.h"
 #include "scheduler_fixture.h"
@@ -612,7 +611,6 @@ class CCountingServer : public qk_db::CDBServer {
 };
 
 TEST(DBScheduler, ConnectsWritesAfterActionsAndConfirmationsAndDisconnects) {
-  qk_sys::RegisterBuiltinCreators();
   SchedulerFixture f;
   CClockScheduler<qk_db::CDBScheduler> db;
   db.PCompiler = &f.c;

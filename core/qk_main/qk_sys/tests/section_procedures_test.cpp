@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../qk_comp/tests/string_output.h"
 #include "../../qk_data/tests/expression_fixture.h"
 #include "qk/cp1250.h"
 #include "qk_comp/data_sections.h"
@@ -154,7 +155,7 @@ TEST(SectionProcedures, CompileErrorsWarningAndTheWrittenText) {
 
   auto* plant = dynamic_cast<qk_expr::CDataElementSection*>(f.c.GlobalTree.RootSection.Slot(0));
   f.sched.Lines.clear();
-  f.sched.WriteProcedures(plant, false);
+  f.sched.WriteProcedures(plant, true);
   // The procedures of the section in reading order, each between empty
   // lines, with the body as it was stored (trailing blanks dropped).
   const std::vector<std::string> golden = {
@@ -163,6 +164,18 @@ TEST(SectionProcedures, CompileErrorsWarningAndTheWrittenText) {
       "",  "    procedure OnStartup();", " begin level := 2;", "    end_procedure;", "",
       "",  "    procedure OnLevelChange();", " begin", "    end_procedure;", ""};
   EXPECT_EQ(golden, f.sched.Lines);
+  // In the token form the bodies go to the output as they were stored,
+  // between the lines of the heads and ends.
+  qk_test::CStringOutput compact(false);
+  qk_expr::CSourceTextBuffer* const savedOutput = f.c.PSourceText;
+  f.c.PSourceText = &compact;
+  f.sched.Lines.clear();
+  f.sched.WriteProcedures(plant, false);
+  f.c.PSourceText = savedOutput;
+  EXPECT_EQ(" begin begin begin level := 2; begin", compact.Text);
+  std::vector<std::string> heads = golden;
+  std::erase_if(heads, [](const std::string& l) { return l.find(" begin") == 0; });
+  EXPECT_EQ(heads, f.sched.Lines);
   // Another section has none of them.
   f.sched.Lines.clear();
   f.sched.WriteProcedures(f.c.Section("other"), false);

@@ -271,17 +271,19 @@ TEST_F(SystemInstrumentTest, DispatchRunsRegisteredBodiesAndRefusesMissingOnes) 
   qk_def::DoneValue(&result);
 }
 
-TEST(SystemInstrumentClasses, InstrumentManagerMakesTheSystemInstrumentForTheFiveEntries) {
-  qk_sys::RegisterSystemClasses();
+TEST(SystemInstrumentClasses, InstrumentManagerMakesTheSystemInstrumentByTheHandleOfSystemOnly) {
   qk_serv::CInstrumentManager manager;
   char error[256] = "", detail[256] = "";
   manager.Init(sizeof error - 1, error, sizeof detail - 1, detail, 0, "");
-  for (DWORD entry = qk_main::scSystem; entry <= qk_main::scDate; ++entry) {
-    DWORD flags = 0;
-    qk_vinst::CInstrument* made = manager.MakeInstrument(qk_main::SystemClassInfo[entry].ClassHandle, nullptr, flags);
-    EXPECT_NE(dynamic_cast<CSystem*>(made), nullptr) << entry;
-    qk_vinst::DestroyInstrument(made);
-  }
+  DWORD flags = 0;
+  qk_vinst::CInstrument* made =
+      manager.MakeInstrument(qk_main::SystemClassInfo[qk_main::scSystem].ClassHandle, nullptr, flags);
+  EXPECT_NE(dynamic_cast<CSystem*>(made), nullptr);
+  EXPECT_EQ(qk_serv::kBuiltinMadeFlags, flags);
+  qk_vinst::DestroyInstrument(made);
+  // The procedure groups are served by that instance and never made.
+  for (DWORD entry = qk_main::scCore; entry <= qk_main::scDate; ++entry)
+    EXPECT_EQ(nullptr, manager.MakeInstrument(qk_main::SystemClassInfo[entry].ClassHandle, nullptr, flags)) << entry;
 }
 
 // --- Look-ups ------------------------------------------------------------------------

@@ -4,12 +4,16 @@
 // selector whose subordinates are split into cases chosen by conditions;
 // the three read the same section entries (the iterator adds `exit`, the
 // selector `case`).
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "qk/cp1250.h"
 
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_vinst/builtin.h"
+#include "qk_vinst/description.h"
 #include "qk_vinst/messages.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
@@ -31,6 +35,23 @@ constexpr char kExitWord[] = "exit";
 constexpr char kCaseWord[] = "case";
 constexpr char kEndWord[] = "end";
 constexpr char kEndCaseWord[] = "end_case";
+constexpr char kCaseEqualSign[] = " = ";
+// The description's hints.
+const char* const kHintIteratorExit = "Podmínka ukončení cyklu"_cz;
+const char* const kHintSelectorCases = "Seznam podmínek"_cz;
+const char* const kHintSelectorCaseName = "Jméno"_cz;
+const char* const kHintSelectorCondition = "Výraz"_cz;
+// The selector's description part that lists its cases.
+constexpr DWORD kSelectorCasesPart = kFirstClassPart + 1;
+// Rule flags of a case name whose case has subordinates.
+constexpr std::uint64_t rfCaseHasSubordinates = (std::uint64_t(1) << 27) | (std::uint64_t(1) << 28);
+// Longest source text of a case's condition.
+constexpr DWORD kConditionTextHigh = 1023;
+
+DWORD SequencerTextHigh(const char* text) {
+  const DWORD n = DWORD(std::strlen(text));
+  return n ? n - 1 : 0;
+}
 
 template <std::size_t N>
 bool SequencerRefuse(DWORD high, char* err, const char (&text)[N]) {
@@ -44,6 +65,20 @@ bool ConditionHolds(CInstrument* instrument, qk_expr::TExprTreeRecord* tree) {
   const bool on = v.Type == qk_def::vtBoolean && v.Boolean != 0;
   qk_def::DoneValue(&v);
   return on;
+}
+
+// The member of the ring ending in last at the position, counted from the
+// first; null past the end. position is lowered by the ring's length when
+// the ring is shorter, so that a walk over several rings can go on.
+CInstrument* RingMember(CInstrument* last, DWORD& position) {
+  if (!last) return nullptr;
+  CInstrument* s = last->PTNext;
+  for (;;) {
+    if (position == 0) return s;
+    --position;
+    if (s == last) return nullptr;
+    s = s->PTNext;
+  }
 }
 
 }  // namespace
@@ -153,6 +188,14 @@ bool CSequencer::IEnumerate(DWORD& cursor, CInstrument*& instrument) {
   }
   instrument = s;
   cursor = s == PTLast ? kEnumerationEnd : cursor + 1;
+  return true;
+}
+
+bool CSequencer::ITimedEnumerate(DWORD& cursor, CInstrument*& subordinate) {
+  DWORD position = cursor;
+  subordinate = RingMember(PTLast, position);
+  if (!subordinate) return false;
+  ++cursor;
   return true;
 }
 
@@ -272,6 +315,11 @@ bool CIterator::ReadOwnKeyword(DWORD high, char* err, const char* word, bool& ok
   ok = ReadEquExpression(high, err, ExitExpr, qk_def::vtBoolean);
   if (!ok) ExitExpr = nullptr;
   return true;
+}
+
+void CIterator::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) {
+  if (part != kFirstClassPart || !enumerator) return;
+  DescribeKeywordEquExpression(enumerator, SequencerTextHigh(kExitWord), kExitWord, SequencerTextHigh(kHintIteratorExit), kHintIteratorExit, ExitExpr);
 }
 
 void CIterator::Done() {
@@ -432,6 +480,49 @@ void CSelector::Action(DWORD reasons) {
   }
   Cases.current = selected;
   PTLast = ring;
+}
+
+bool CSelector::ITimedEnumerate(DWORD& cursor, CInstrument*& subordinate) {
+  DWORD position = cursor;
+  subordinate = nullptr;
+  for (vlist::CListElem* e = Cases.first; e && !subordinate; e = e->next) {
+    // The selected case's ring may have changed since it was stored.
+    CInstrument* last = e == Cases.current ? PTLast : static_cast<CLastListElem*>(e)->PTLast;
+    subordinate = RingMember(last, position);
+  }
+  if (!subordinate) return false;
+  ++cursor;
+  return true;
+}
+
+void CSelector::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) {
+  if (!enumerator) return;
+  if (part == kFirstClassPart) {
+    Rule(qk_desc::stGroup, kSelectorCasesPart, SequencerTextHigh(kCaseWord), kCaseWord, SequencerTextHigh(kHintSelectorCases), kHintSelectorCases,
+         Cases.first ? rfDefined : 0, edNone, 0, "", nullptr, enumerator);
+    return;
+  }
+  if (part != kSelectorCasesPart) return;
+  auto entry = [&](const char* name, std::uint64_t nameFlags, const char* condition) {
+    Rule(qk_desc::stIdentifier, 0, kCaseNameHigh, name, SequencerTextHigh(kHintSelectorCaseName), kHintSelectorCaseName, nameFlags, edNone,
+         0, "", nullptr, enumerator);
+    Rule(qk_desc::stEqualSign, 0, SequencerTextHigh(kCaseEqualSign), kCaseEqualSign, 0, "", 0, edNone, 0, "", nullptr, enumerator);
+    Rule(qk_desc::stExpression, 0, kConditionTextHigh, condition, SequencerTextHigh(kHintSelectorCondition), kHintSelectorCondition,
+         rfEndOfStatement, edNone, 0, "", nullptr, enumerator);
+  };
+  if (!Cases.first) {
+    entry("", 0, "");
+    return;
+  }
+  for (vlist::CListElem* e = Cases.first; e; e = e->next) {
+    auto* c = static_cast<CLastListElem*>(e);
+    char condition[kConditionTextHigh + 1] = "";
+    if (c->Condition) RebuildExpression(c->Condition, kConditionTextHigh, condition);
+    std::uint64_t flags = (c->Id != 0 || c->Condition) ? rfDefined : 0;
+    // The selected case's ring is the sequencer's own.
+    if (e == Cases.current ? PTLast != nullptr : c->PTLast != nullptr) flags |= rfCaseHasSubordinates;
+    entry(c->Name, flags, condition);
+  }
 }
 
 CSelector::~CSelector() { Cases.DisposeList(); }

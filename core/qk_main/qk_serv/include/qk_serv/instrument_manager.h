@@ -22,7 +22,8 @@
 // Ownership: the manager owns its class tree, its library list and the
 // icons copied from libraries; instances belong to their callers (they
 // report their end through DoneInstrument). The built-in classes are made
-// by creators registered per handle (SetBuiltinCreator). Threads: the GUI
+// through one table of makers by entry of the built-in class table (the
+// panel enters its own, SetBuiltinCreator). Threads: the GUI
 // thread only (the release timer is a framework timer). Errors: texts in
 // the callers' buffers (CP1250), problems of libraries in the core's log.
 #pragma once
@@ -195,14 +196,20 @@ class CInstrumentManager : public view::CEventHandler, public qk_vinst::IInstrum
   void DisposeData();
   void ReceiveEvent(vcore::TEvent* event) override;
 
-  // The maker of a built-in class (null: the handle answers null).
-  static void SetBuiltinCreator(DWORD entry, TBuiltinCreator creator);
+  // Replaces the maker of a built-in class (null: the handle answers null)
+  // and answers the one it replaced. The core's own timers, schedulers,
+  // remote-call handler and system instrument are makers of the table from
+  // the start.
+  static TBuiltinCreator SetBuiltinCreator(DWORD entry, TBuiltinCreator creator);
 
   // qk_vinst::IInstrumentManager, for the compiler and the instrument base.
   INT FindClass(DWORD high, const char* name) override;
   qk_vinst::CInstrument* MakeInstrument(INT handle, qk_comp::CCompiler* compiler, DWORD& classFlags) override;
   void DoneInstrument(INT handle) override;
   INT SelectorClassHandle() override;
+  // The name of a built-in or plug-in class; false (empty name) for a
+  // handle of no class.
+  bool GetClassName(INT handle, DWORD high, char* name) override;
 
  private:
   bool ProbeLibraries(DWORD errorHigh, char* error, DWORD detailHigh, char* detail);

@@ -186,9 +186,4 @@ class CSystem : public CAbstractSystemInstrument {
   TLookupRecord* TakePending(DWORD serial);
 };
 
-// Makes a CSystem (the creator of the built-in class entries 7 to 11).
-qk_vinst::CInstrument* MakeSystemInstrument();
-// Registers that creator with the instrument manager for entries 7 to 11.
-void RegisterSystemClasses();
-
 }  // namespace qk_sys

@@ -67,6 +67,8 @@ class CSequencer : public CInstrument, public ITimerOwner {
   void IForget(CInstrument* subordinate) override;
   // Cursor 0 starts at the first subordinate, -1 is past the last.
   bool IEnumerate(DWORD& cursor, CInstrument*& instrument) override;
+  // The subordinates in ring order (the cursor counts them).
+  bool ITimedEnumerate(DWORD& cursor, CInstrument*& subordinate) override;
   // Prepares every subordinate, then itself.
   void Prepare(DWORD reasons) override;
   // Activates the prepared subordinates in ring order; one that stays
@@ -100,6 +102,8 @@ class CSequencer : public CInstrument, public ITimerOwner {
 class CIterator : public CSequencer {
  public:
   qk_expr::TExprTreeRecord* ExitExpr = nullptr;
+  // Part 16: the `exit` entry.
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   void Prepare(DWORD reasons) override;
   void Action(DWORD reasons) override;
   void Done() override;
@@ -130,6 +134,12 @@ class CSelector : public CSequencer, public ISelector {
   void Prepare(DWORD reasons) override;
   void Action(DWORD reasons) override;
   void Done() override;
+  // Part 16: the `case` section (defined when there are cases); part 17:
+  // its entries, name = condition, one empty entry without cases.
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
+  // The subordinates case by case, each case's in ring order (the cursor
+  // counts them); the selection stays as it was.
+  bool ITimedEnumerate(DWORD& cursor, CInstrument*& subordinate) override;
 
   // Case selection. The lookups walk the cases from the first; when none
   // matches they answer false and leave no case selected.
