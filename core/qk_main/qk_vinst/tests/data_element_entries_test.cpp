@@ -13,6 +13,7 @@
 
 namespace {
 
+using qk::DWORD;
 using qk_proc_test::CProcCompiler;
 using qk_test::CKitInstrument;
 using qk_vinst::kAnyType;
