@@ -3,12 +3,16 @@
 #include "qk_drv/driver2.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "qk_ipc/records.h"
 #include "rtbase/str.h"
+#include "w32/inherit.h"
 #include "w32/memory.h"
+#include "w32/module.h"
 #include "w32/process.h"
 #include "w32/sync.h"
 
@@ -21,6 +25,16 @@ const TPacketSizeArray packetSize = {598, 8, 12, 8, 17, 36, 36, 8, 17, 8, 8, 28,
 namespace {
 
 constexpr std::string_view kStubTimeoutText = "Driver stub run timeout.";
+constexpr std::string_view kNoWriteEventText = "Unable to create write handle.";
+constexpr std::string_view kNoReadEventText = "Unable to create read handle.";
+constexpr std::string_view kNoBlockText = "Unable to create write buffer.";
+constexpr std::string_view kNoHostText = "Unable to run driver stub.";
+
+std::string HexValue(std::uint64_t v) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(v));
+  return text;
+}
 
 void SetErrorText(DWORD high, char* buf, std::string_view text) {
   if (buf == nullptr) return;
@@ -239,6 +253,40 @@ bool CDriver2::Attach(DWORD errHigh, char* errBuf, w32::HANDLE hostProcess, w32:
   return packet.Bytes[kInitResultOffset] != 0;
 }
 
+bool CDriver2::Initialize(DWORD errHigh, char* errBuf, DWORD mode, DWORD nameHigh, const char* name) {
+  Mode = mode;
+  WriteEvent = w32::CreateInheritableEvent(qk::TRUE_, qk::FALSE_);
+  if (WriteEvent == nullptr) {
+    SetErrorText(errHigh, errBuf, kNoWriteEventText);
+    return false;
+  }
+  ReadEvent = w32::CreateInheritableEvent(qk::TRUE_, qk::FALSE_);
+  if (ReadEvent == nullptr) {
+    SetErrorText(errHigh, errBuf, kNoReadEventText);
+    return false;
+  }
+  Mapping = w32::CreateFileMappingW(w32::INVALID_HANDLE_VALUE, nullptr, w32::PAGE_READWRITE, 0, kBlockSize, nullptr);
+  if (Mapping == nullptr) {
+    SetErrorText(errHigh, errBuf, kNoBlockText);
+    return false;
+  }
+  // The host calls back nothing across processes: it answers its driver's
+  // callbacks itself, so the window value it gets is 0.
+  const std::string argument = std::string(kHostArgumentPrefix) + ":" + HexValue(0) + ":" +
+                               HexValue(w32::PassedHandleValue(0)) + ":" + HexValue(w32::PassedHandleValue(1)) +
+                               ":" + HexValue(w32::PassedHandleValue(2));
+  const std::string program = HostPath.empty() ? w32::RunDirectory() + "/" + kHostProgram : HostPath;
+  w32::PROCESS_INFORMATION info{};
+  if (program.empty() || program[0] != '/' ||
+      !w32::CreateProcessWithHandles({program, argument}, {WriteEvent, ReadEvent, Mapping}, &info)) {
+    SetErrorText(errHigh, errBuf, kNoHostText);
+    return false;
+  }
+  w32::CloseHandle(info.hThread);
+  // Attach takes the handles it is given; these are the same ones.
+  return Attach(errHigh, errBuf, info.hProcess, Mapping, WriteEvent, ReadEvent, nameHigh, name);
+}
+
 void CDriver2::CloseAll() {
   if (HostProcess != nullptr) w32::CloseHandle(HostProcess);
   HostProcess = nullptr;
@@ -303,6 +351,11 @@ bool CDriver2::GetInput(DWORD& status, DWORD channel, TValue& value, DWORD& aux,
   TDriverPacket packet;
   packet.SetHeader(0, cmdGetInput);
   packet.Put32(kChannelOffset, channel);
+  // The value, aux and stamp as they come in: the driver reads the type
+  // it is asked for from them.
+  packet.PutValue(kValueTypeOffset, value);
+  packet.Put32(kValueAuxOffset, aux);
+  packet.PutStamp(kValueStampOffset, stamp);
   if (!SendPacket(packet, true, true) || packet.Length() < ReplyLength(cmdGetInput)) {
     MarkDead();
     status = kStatusDeviceDown;

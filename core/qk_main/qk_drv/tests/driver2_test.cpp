@@ -1,10 +1,16 @@
 // The out-of-process driver's packets against a peer thread that plays the
 // host over the same shared block: batches and their order, compaction,
 // replies and their bounds, a silent or ended host, and the operations
-// that send nothing.
+// that send nothing. Then the driver host program with a test driver:
+// request cycles, a host killed mid-run, failed starts, and what the host
+// holds open.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -14,6 +20,8 @@
 #include "qk_drv/driver2.h"
 #include "qk_ipc/records.h"
 #include "w32/memory.h"
+#include "w32/module.h"
+#include "w32/process.h"
 #include "w32/sync.h"
 
 namespace qk_drv2 {
@@ -429,6 +437,129 @@ TEST(Driver2Packets, OperationsWithoutAPacketSendNothing) {
   EXPECT_EQ(peer.Batches().size(), 1u);
   EXPECT_FALSE(driver.HostDead());
   driver.Done();
+}
+
+// --- The host program ------------------------------------------------------------------------
+
+constexpr DWORD kDrv2CycleWaitMs = 10000;
+
+std::string Drv2HostPath() { return w32::RunDirectory() + "/../bin/drvstub"; }
+
+std::vector<int> Drv2Descriptors(DWORD pid) {
+  std::vector<int> fds;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') fds.push_back(std::atoi(e->d_name));
+    closedir(d);
+  }
+  std::sort(fds.begin(), fds.end());
+  return fds;
+}
+
+// Polls a finalize operation until it reports done (bounded).
+template <class Final>
+bool Drv2Finished(Final&& final, DWORD& status) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrv2CycleWaitMs);
+  while (std::chrono::steady_clock::now() < until) {
+    if (final(status)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+TEST(Driver2Process, RequestCyclesRunThroughTheHostAndDoneEndsIt) {
+  CDriver2 driver;
+  driver.HostPath = Drv2HostPath();
+  char err[kDrv2ErrHigh + 1] = "";
+  ASSERT_TRUE(driver.Initialize(kDrv2ErrHigh, err, 0, 63, "qkt_drv_narrow.dll")) << err;
+  const DWORD pid = w32::GetProcessId(driver.HostProcess);
+  EXPECT_EQ(Drv2Descriptors(pid), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    SCOPED_TRACE(cycle);
+    driver.InputRequest(3);
+    driver.InputRequest(4);
+    driver.InputRequestCompleted();
+    DWORD status = 1;
+    ASSERT_TRUE(Drv2Finished([&](DWORD& s) { return driver.InputFinalized(3, s); }, status));
+    EXPECT_EQ(status, 0u);
+    for (DWORD channel : {3u, 4u}) {
+      TValue v{};
+      v.Type = qk_def::vtInt32;
+      DWORD aux = 0;
+      qk_def::TUTCStamp stamp{};
+      ASSERT_TRUE(driver.GetInput(status, channel, v, aux, stamp));
+      EXPECT_EQ(v.Type, DWORD{qk_def::vtInt32});
+      EXPECT_EQ(v.Int32, std::int32_t(channel * 1000));
+      EXPECT_EQ(aux, channel);
+    }
+    TValue out{};
+    out.Type = qk_def::vtLongReal;
+    out.LongReal = 1.5 + cycle;
+    ASSERT_TRUE(driver.OutputRequest(status, 7, out, 0, {}));
+    driver.OutputRequestCompleted();
+    ASSERT_TRUE(Drv2Finished([&](DWORD& s) { return driver.OutputFinalized(7, s); }, status));
+    EXPECT_FALSE(driver.HostDead());
+  }
+  w32::HANDLE host = nullptr;
+  ASSERT_TRUE(w32::DuplicateHandle(w32::GetCurrentProcess(), driver.HostProcess, w32::GetCurrentProcess(), &host, 0,
+                                   qk::FALSE_, w32::DUPLICATE_SAME_ACCESS));
+  driver.Done();
+  EXPECT_EQ(driver.HostProcess, nullptr);
+  ASSERT_EQ(w32::WaitForSingleObject(host, kDrv2CycleWaitMs), w32::WAIT_OBJECT_0);
+  DWORD code = 1;
+  w32::GetExitCodeProcess(host, &code);
+  EXPECT_EQ(code, 0u) << "the host ends by itself on command 1";
+  w32::CloseHandle(host);
+}
+
+TEST(Driver2Process, KilledHostEndsTheNextCycleAtOnceWithDeviceDown) {
+  CDriver2 driver;
+  driver.HostPath = Drv2HostPath();
+  char err[kDrv2ErrHigh + 1] = "";
+  ASSERT_TRUE(driver.Initialize(kDrv2ErrHigh, err, 0, 63, "qkt_drv_narrow")) << err;
+  ::kill(pid_t(w32::GetProcessId(driver.HostProcess)), SIGKILL);
+  ASSERT_EQ(w32::WaitForSingleObject(driver.HostProcess, kDrv2CycleWaitMs), w32::WAIT_OBJECT_0);
+
+  const auto start = std::chrono::steady_clock::now();
+  driver.InputRequest(3);
+  driver.InputRequestCompleted();
+  DWORD status = 0;
+  EXPECT_TRUE(driver.InputFinalized(3, status));
+  EXPECT_EQ(status, kStatusDeviceDown);
+  TValue v{};
+  v.Type = qk_def::vtInt32;
+  DWORD aux = 0;
+  qk_def::TUTCStamp stamp{};
+  EXPECT_FALSE(driver.GetInput(status, 3, v, aux, stamp));
+  EXPECT_EQ(status, kStatusDeviceDown);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kExchangeTimeoutMs));
+  driver.Done();
+}
+
+TEST(Driver2Process, FailedStartsReportTheirText) {
+  struct Case {
+    const char* Host;  // null: the real host
+    const char* Library;
+    const char* Text;
+  };
+  const std::string missing = Drv2HostPath() + "-missing";
+  for (const Case c : {Case{"/bin/false", "qkt_drv_narrow", "Driver stub run timeout."},
+                       Case{"drvstub", "qkt_drv_narrow", "Unable to run driver stub."},
+                       Case{missing.c_str(), "qkt_drv_narrow", "Unable to run driver stub."},
+                       Case{nullptr, "no_such_driver.dll", "Driver library not found."},
+                       Case{nullptr, "../bin/qkt_drv_narrow", "Driver library not found."}}) {
+    SCOPED_TRACE(c.Library);
+    CDriver2 driver;
+    driver.HostPath = c.Host ? c.Host : Drv2HostPath();
+    char err[kDrv2ErrHigh + 1] = "";
+    EXPECT_FALSE(driver.Initialize(kDrv2ErrHigh, err, 0, 63, c.Library));
+    EXPECT_STREQ(err, c.Text);
+    driver.Done();
+    EXPECT_EQ(driver.Mapping, nullptr);
+    EXPECT_EQ(driver.WriteEvent, nullptr);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qk/types.h"
 #include "qk_drv/driver.h"
@@ -84,6 +85,11 @@ inline constexpr DWORD kValueTypeOffset = 12;
 inline constexpr DWORD kValueDataOffset = 16;
 inline constexpr DWORD kValueAuxOffset = 24;
 inline constexpr DWORD kValueStampOffset = 28;
+// The host's argument: this prefix, then for the callback window, the
+// write event, the read event and the mapping ":" and the value in
+// upper-case hexadecimal.
+inline constexpr char kHostArgumentPrefix[] = "drvstub_params";
+inline constexpr char kHostProgram[] = "drvstub";
 
 // The length a reply must have to hold the fields the core takes from it
 // (0: the command has no reply).
@@ -140,8 +146,19 @@ class CDriver2 : public qk_drv::CDriver {
   // Set by the host: the host is idle.
   w32::HANDLE ReadEvent = nullptr;
 
+  // The host program; empty: drvstub in the run directory. Always an
+  // absolute path: the host is never looked up in the current directory
+  // or along a search path.
+  std::string HostPath;
+
   CDriver2() = default;
   ~CDriver2() override;
+
+  // Starts the host with the mapping and both events (nothing else reaches
+  // it) and attaches to it; name is the driver library's name. Failures
+  // put one of the start-up texts into errBuf; whatever was made stays
+  // for Done to close.
+  bool Initialize(DWORD errHigh, char* errBuf, DWORD mode, DWORD nameHigh, const char* name) override;
 
   // Takes a started host with its mapping and events (this object owns
   // them from here on), waits for its readiness, sets the block's header
