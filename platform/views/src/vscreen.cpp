@@ -78,6 +78,36 @@ void InitStockContexts() {
   }
 }
 
+std::int32_t GetSystemMetrics(std::int32_t index) {
+  switch (index) {
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return NoZoomFrameWidth;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+      return ZoomFrameWidth;
+    case SM_CYCAPTION:
+      return HeightOfTitle + 1;
+    case SM_CYSMCAPTION:
+      return SmallTitleHeight + 1;
+    case SM_CXMIN:
+    case SM_CXMINTRACK:
+      return MinTrackWidth;
+    case SM_CYMIN:
+    case SM_CYMINTRACK:
+      return MinTrackHeight;
+    default:
+      return 0;
+  }
+}
+
+void AdjustWindowSize(std::int32_t& width, std::int32_t& height, bool caption, bool toolWindow, bool sizeable) {
+  const std::int32_t frame = GetSystemMetrics(sizeable ? SM_CXFRAME : SM_CXDLGFRAME);
+  width += 2 * frame;
+  height += 2 * frame;
+  if (caption) height += GetSystemMetrics(toolWindow ? SM_CYSMCAPTION : SM_CYCAPTION);
+}
+
 vgr::TGContext* GCArray(std::uint32_t kind) {
   InitStockContexts();
   return kind < kStockContextCount ? &IGCArray[kind] : &DefaultGC;

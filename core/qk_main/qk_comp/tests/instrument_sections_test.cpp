@@ -13,6 +13,7 @@
 #include "qk_comp/instrument_sections.h"
 #include "qk_err/messages.h"
 #include "qk_serv/busy.h"
+#include "qk_tool/instrument_views.h"
 #include "section_fixture.h"
 
 namespace {
@@ -306,6 +307,8 @@ TEST(InstrumentSectionsTest, FailureIsReportedWhileAnInstrumentIsUpdated) {
 }
 
 TEST(InstrumentSectionsTest, WindowsAndTheSmallDeviceRuntime) {
+  // The core's start-up measures the smallest windows of the host.
+  qk_tool::Init();
   struct TCase {
     const char* Text;
     DWORD Mode;

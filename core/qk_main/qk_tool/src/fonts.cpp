@@ -269,4 +269,19 @@ bool CreateFontA(DWORD faceHigh, const char* face, DWORD points, qk::INT resolut
   return ok;
 }
 
+void CreateDefaultTextFonts(vgr::HFONT& font10, vgr::HFONT& font9) {
+  // The empty character set part keeps the font off the framework's
+  // built-in fonts.
+  static const char kFace[] = "Courier ()";
+  static const char kStyle[] = "normal";
+  const auto make = [](DWORD points, vgr::HFONT& font) {
+    if (!CreateFontA(sizeof kFace - 1, kFace, points, 0, sizeof kStyle - 1, kStyle, false, font) || !font) {
+      if (font) vgr::ReleaseFont(font);
+      font = vgr::FixedFont();
+    }
+  };
+  make(10, font10);
+  make(9, font9);
+}
+
 }  // namespace qk_tool

@@ -3,6 +3,7 @@
 #include "qk_tool/sourcetext.h"
 
 #include <string>
+#include <string_view>
 
 #include "qk_err/codes.h"
 #include "qk_net/valuetext.h"
@@ -76,6 +77,25 @@ void GetModuleName(DWORD pathHigh, const char* path, DWORD high, char* buffer) {
   std::string name;
   for (DWORD i = start; i < len && path[i] != kDot; ++i) name += rtbase::CharLower(path[i]);
   rtbase::StrAssign(high, buffer, name.empty() ? 0 : DWORD(name.size() - 1), name.empty() ? "" : name.data());
+}
+
+qk::INT RPos(DWORD high, const char* text, DWORD subHigh, const char* sub) {
+  const std::string_view t(text, rtbase::StrLength(high, text));
+  const std::string_view s(sub, rtbase::StrLength(subHigh, sub));
+  if (t.empty()) return -1;
+  const size_t start = t.rfind(s);
+  if (start == std::string_view::npos) return -1;
+  return qk::INT(start + s.size()) - 2;
+}
+
+void MakeFileNameErrorString(DWORD high, char* buffer, DWORD pathHigh, const char* path, DWORD messageHigh,
+                             const char* message) {
+  const std::string_view p(path, rtbase::StrLength(pathHigh, path));
+  const size_t cut = p.find_last_of("\\/");
+  std::string text(cut == std::string_view::npos ? p : p.substr(cut + 1));
+  text += " - ";
+  text.append(message, rtbase::StrLength(messageHigh, message));
+  rtbase::StrAssign(high, buffer, DWORD(text.size()), text.c_str());
 }
 
 }  // namespace qk_tool

@@ -39,6 +39,22 @@ inline constexpr std::int32_t ScrollBarSize = 16;
 inline constexpr std::int32_t HeightOfFieldFrame = 2;  // the sunken frame of an edit field
 inline constexpr std::int32_t HeightOfButton = 23;
 
+// The platform's window metrics (GetSystemMetrics), as the frames above
+// draw them: a window can be dragged no smaller than the minimum track
+// size; captions are one pixel higher than their title bar.
+enum : std::int32_t {
+  SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8, SM_CYCAPTION = 4, SM_CXFRAME = 32, SM_CYFRAME = 33,
+  SM_CXMIN = 28, SM_CYMIN = 29, SM_CXMINTRACK = 34, SM_CYMINTRACK = 35, SM_CYSMCAPTION = 51,
+};
+inline constexpr std::int32_t MinTrackWidth = 112;
+inline constexpr std::int32_t MinTrackHeight = 27;
+inline constexpr std::int32_t SmallTitleHeight = 14;
+// The metric of that index; 0 for one the stand-in does not know.
+std::int32_t GetSystemMetrics(std::int32_t index);
+// The outer size of a window around a client area of width x height: its
+// frame and, with a caption, the (small, for a tool window) caption.
+void AdjustWindowSize(std::int32_t& width, std::int32_t& height, bool caption, bool toolWindow, bool sizeable);
+
 // The classic Windows colours by index (0 scroll bar, 1 desktop ... 13
 // highlight, 14 highlight text, 15 button face, 16 button shadow ...).
 inline constexpr int kWindowsColorCount = 31;

@@ -151,6 +151,7 @@ inline constexpr DWORD kModeNameMessages = 1u << 12;
 inline constexpr DWORD kModeNoStopPoll = 1u << 13;
 inline constexpr DWORD kModeNoRemote = 1u << 18;
 inline constexpr DWORD kModeRelativePaths = 1u << 22;
+inline constexpr DWORD kModeFullPaths = 1u << 23;      // file names are kept with their directories
 inline constexpr DWORD kModeCompilerDefault = (1u << 24) | (1u << 25);
 inline constexpr DWORD kModeEndOfData = 1u << 26;
 inline constexpr DWORD kModeInspector = (1u << 28) | (1u << 29);

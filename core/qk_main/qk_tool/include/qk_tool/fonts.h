@@ -36,4 +36,8 @@ bool CreateFontEx(DWORD high, const char* text, vgr::HFONT& font);
 bool CreateFontA(DWORD faceHigh, const char* face, DWORD points, qk::INT resolution, DWORD styleHigh,
                  const char* style, bool italic, vgr::HFONT& font);
 
+// The text editors' fonts: a logical Courier of normal weight at 10 and
+// at 9 points, each the framework's fixed font when it cannot be made.
+void CreateDefaultTextFonts(vgr::HFONT& font10, vgr::HFONT& font9);
+
 }  // namespace qk_tool

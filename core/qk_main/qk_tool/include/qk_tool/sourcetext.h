@@ -1,6 +1,7 @@
 // Small helpers between source text and names: splitting dotted names,
 // case-sensitive wildcard matching of identifiers, a number written through
-// a picture mask, and the module name of a path.
+// a picture mask, the module name of a path, a backward search and the
+// message about a file.
 //
 // Texts are bounded strings (highest index, characters; the text ends at
 // its first zero). Output buffers are cut at their capacity and always
@@ -34,5 +35,16 @@ void RealToMaskString(DWORD high, char* buffer, DWORD maskHigh, const char* mask
 // The part of a path after its last '\' or ':' up to its first '.', in
 // lower case ("C:\\dir\\Name.Part.dll" gives "name").
 void GetModuleName(DWORD pathHigh, const char* path, DWORD high, char* buffer);
+
+// The text searched backwards for the last place where sub ends: that
+// place's index (of the last character of sub) minus 1; for an empty sub
+// the text's length minus 2. -1 when sub does not occur or the text is
+// empty.
+qk::INT RPos(DWORD high, const char* text, DWORD subHigh, const char* sub);
+
+// The file name part of a path (after its last '\' or '/'), " - " and
+// the message.
+void MakeFileNameErrorString(DWORD high, char* buffer, DWORD pathHigh, const char* path, DWORD messageHigh,
+                             const char* message);
 
 }  // namespace qk_tool
