@@ -404,6 +404,8 @@ void CBlockReader::Driver() {
       StopPoint();
       continue;
     }
+    // Named before its driver is bound: the driver gets the entry's name.
+    entry->SetId(DWORD(name.size()), name.c_str());
     MustPeek();
     if (t_.Kind != vtape::tkEqual && t_.Kind != vtape::tkColon) {
       Put(kMsgHigh, msg_, qk_err_::_Expected_equ);
@@ -420,7 +422,7 @@ void CBlockReader::Driver() {
     // library is not looked up.
     if (ok && services) {
       DWORD version = 0;
-      if (!services->GetDriverLibrary(kPathHigh, library, version))
+      if (!services->GetDriverLibrary(c_, kPathHigh, library, version))
         Error(Text(_Driver_library), Text(_Bad_driver_path));
     }
     ok = ok && c_.ReadSomeToken(kMsgHigh, msg_, vtape::tkComma) &&
@@ -493,7 +495,6 @@ void CBlockReader::Driver() {
       }
     }
     qk_core::CDataCommunicator* communicator = entry->PCommunicator;
-    entry->SetId(DWORD(name.size()), name.c_str());
     if (!tree.AddElement(DWORD(name.size()), name.c_str(), owner.Release())) {
       Error({}, Text(qk_err_::_Identifier_redefined));
     } else if (bound && c_.PCore && communicator) {

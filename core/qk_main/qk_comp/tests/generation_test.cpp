@@ -55,7 +55,7 @@ class CGenServices : public qk_comp::IModuleServices {
   qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler&, TErrorRecord&) override { return new CGenSysVars; }
   qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CGenAppManager; }
   qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return nullptr; }
-  bool GetDriverLibrary(DWORD, const char*, DWORD& version) override {
+  bool GetDriverLibrary(qk_comp::CCompiler&, DWORD, const char*, DWORD& version) override {
     version = 1;
     return true;
   }

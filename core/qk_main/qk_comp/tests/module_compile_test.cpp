@@ -84,7 +84,7 @@ class CModServices : public qk_comp::IModuleServices {
   }
   qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CModAppManager(Apps); }
   qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return &Host; }
-  bool GetDriverLibrary(DWORD, const char* library, DWORD& version) override {
+  bool GetDriverLibrary(qk_comp::CCompiler&, DWORD, const char* library, DWORD& version) override {
     version = 1;
     return std::string(library).find("missing") == std::string::npos;
   }

@@ -234,7 +234,7 @@ class CCountingServices : public qk_comp::IModuleServices {
   }
   qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CCountingApps; }
   qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return &Host; }
-  bool GetDriverLibrary(DWORD, const char*, DWORD&) override { return false; }
+  bool GetDriverLibrary(qk_comp::CCompiler&, DWORD, const char*, DWORD&) override { return false; }
   DWORD CheckDriverParameters(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char*, DWORD,
                               const char*, DWORD, char*) override {
     return qk_comp::dcNoDriver;

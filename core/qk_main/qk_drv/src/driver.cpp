@@ -129,19 +129,25 @@ w32::FARPROC CDriverComponentDLLHelper::Proc(const char* name) const {
   return Module ? w32::GetProcAddress(Module, name) : nullptr;
 }
 
-bool CDriverComponentDLLHelper::Init(DWORD errHigh, char* errBuf, w32::HMODULE module) {
-  State = csLibrary;
-  Module = module;
+bool CDriverComponentDLLHelper::HasComponentExports(DWORD errHigh, char* errBuf,
+                                                    const std::function<bool(const char*)>& exported) {
   static constexpr const char* kGroups[][3] = {{"GetDriverInfo", "GetDriverInfoW", "GetDriverInfo, GetDriverInfoW"},
                                                 {"Version", "VersionW", "Version, VersionW"},
                                                 {"Check", "CheckW", "Check, CheckW"}};
   for (const auto& g : kGroups) {
-    if (Proc(g[0]) == nullptr && Proc(g[1]) == nullptr) {
+    if (!exported(g[0]) && !exported(g[1])) {
       SetText(errHigh, errBuf, g[2]);
       AppendText(errHigh, errBuf, NotFound());
       return false;
     }
   }
+  return true;
+}
+
+bool CDriverComponentDLLHelper::Init(DWORD errHigh, char* errBuf, w32::HMODULE module) {
+  State = csLibrary;
+  Module = module;
+  if (!HasComponentExports(errHigh, errBuf, [&](const char* name) { return Proc(name) != nullptr; })) return false;
   State = csReady;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -241,7 +242,9 @@ TEST(DriverTransfer, NumbersInEveryForm) {
 }
 
 TEST(DriverTransfer, LongTextGrowsTheScratchOnce) {
-  TBoundTestDriver d("qkt_drv_narrow");
+ for (const char* lib : {"qkt_drv_narrow", "qkt_drv_wide3"}) {
+  SCOPED_TRACE(lib);
+  TBoundTestDriver d(lib);
   ASSERT_TRUE(d.Ok);
   ASSERT_TRUE(d.Params(DrvTestParamFile("textlength 3000")));
   qk_def::TUTCStamp stamp{};
@@ -259,6 +262,7 @@ TEST(DriverTransfer, LongTextGrowsTheScratchOnce) {
     EXPECT_EQ(3008, d.Probe(2));
     qk_def::DoneValue(&v);
   }
+ }
 }
 
 TEST(DriverTransfer, RoomAskedBeyondTheLimitIsRefused) {
@@ -340,7 +344,7 @@ TEST(DriverTransfer, ShortFormsCutOutputTo255) {
 TEST(DriverTransfer, CzechTextSurvivesEveryDriverBothWays) {
   qk_def::TUTCStamp stamp{};
   const std::string czech = "Příliš žluťoučký kůň úpěl ďábelské ódy"_cz;
-  for (const char* lib : {"qkt_drv_wide", "qkt_drv_narrow", "qkt_drv_forms12"}) {
+  for (const char* lib : {"qkt_drv_wide", "qkt_drv_wide3", "qkt_drv_narrow", "qkt_drv_forms12"}) {
     SCOPED_TRACE(lib);
     TBoundTestDriver d(lib);
     ASSERT_TRUE(d.Ok);
@@ -373,5 +377,40 @@ TEST(DriverTransfer, QueryProcLongAndShortForms) {
     EXPECT_EQ(czech, DrvValueText(tout));
     qk_def::DoneValue(&tin);
     qk_def::DoneValue(&tout);
+  }
+}
+
+TEST(DriverBinding, ChannelDescriptionsOutOfBandChannelsAndBuffers) {
+  for (const char* lib : {"qkt_drv_narrow", "qkt_drv_wide"}) {
+    SCOPED_TRACE(lib);
+    TBoundTestDriver d(lib);
+    ASSERT_TRUE(d.Ok) << d.Msg;
+    char text[256] = "", name[64] = "";
+    ASSERT_TRUE(d.Driver.GetChannelDescription(12, 255, text, 63, name));
+    EXPECT_STREQ("Channel 12", text);
+    EXPECT_STREQ("ch12", name);
+    EXPECT_FALSE(d.Driver.GetChannelDescription(0, 255, text, 63, name));
+
+    // The out-of-band channels one a call, then none.
+    DWORD position = 0, channel = 0;
+    std::vector<DWORD> oob;
+    while (d.Driver.InputOOBDataQuery(position, channel) && oob.size() < 10) oob.push_back(channel);
+    EXPECT_EQ((std::vector<DWORD>{3, 7}), oob);
+
+    // A buffer within the driver's limit is taken, a larger one refused.
+    DWORD error = 0;
+    EXPECT_TRUE(d.Driver.BufferInfo(error, 4, qk_def::vtInt16, 4096));
+    EXPECT_EQ(4, d.Probe(7));
+    EXPECT_EQ(qk_def::vtInt16, d.Probe(8));
+    EXPECT_EQ(4096, d.Probe(9));
+    EXPECT_FALSE(d.Driver.BufferInfo(error, 4, qk_def::vtInt16, 4097));
+    EXPECT_EQ(qk_err::ecDriverBufferInfoFailure, error);
+    char block[16] = {};
+    ASSERT_TRUE(d.Driver.SetBufferAddr(error, 6, block));
+    EXPECT_EQ(6, d.Probe(7));
+    auto address = reinterpret_cast<void* (*)(DWORD)>(
+        reinterpret_cast<void*>(w32::GetProcAddress(d.Module, "TestDriverBufferAddress")));
+    ASSERT_NE(nullptr, address);
+    EXPECT_EQ(static_cast<void*>(block), address(d.Driver.Instance));
   }
 }

@@ -8,6 +8,15 @@
 
 namespace qk_drv_impl {
 
+CCoreDriver::~CCoreDriver() {
+  CDriver::Done();
+  if (ReleaseLibrary) {
+    auto release = std::move(ReleaseLibrary);
+    ReleaseLibrary = nullptr;
+    release();
+  }
+}
+
 bool CCoreDriver::Init(DWORD errHigh, char* errBuf, DWORD mode, DWORD, DWORD nameHigh, const char* name, void* view,
                        qk_comp::CCompiler* compiler, qk_core::CDataCommunicator* communicator,
                        w32::HMODULE module) {

@@ -27,6 +27,7 @@
 #include "qk_main/project_manager.h"
 #include "qk_main/browser_link.h"
 #include "qk_serv/busy.h"
+#include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/run_messages.h"
 #include "qk_tool/fonts.h"
@@ -66,7 +67,8 @@ namespace {
 // Flag words of the system classes.
 
 DWORD gInitCalls = 0;
-TDriverManagerMaker gDriverMaker = nullptr;
+// The core's own driver manager unless a host or a test enters another.
+TDriverManagerMaker gDriverMaker = qk_serv::MakeDriverManager;
 TCompilerMaker gCompilerMaker = nullptr;
 std::string gUnavailable;
 bool gReconfiguration = false;

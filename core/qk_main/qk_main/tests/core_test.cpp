@@ -254,6 +254,7 @@ TEST_F(CoreHost, RegistryValueRoundTripsThroughTheService) {
 }
 
 TEST_F(CoreHost, WithoutTheLaterServicesInitSucceedsAndNamesThem) {
+  qk_main::SetDriverManagerMaker(nullptr);  // the core's own manager is made by default
   ASSERT_TRUE(Init(client)) << message;
   EXPECT_FALSE(qk_main::ReconfigurationRequested());
   const std::string missing = qk_main::UnavailableServices();

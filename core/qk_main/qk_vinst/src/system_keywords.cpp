@@ -10,6 +10,8 @@
 
 #include "qk_comp/acl.h"
 #include "qk_comp/compiler.h"
+#include "qk_core/communicator.h"
+#include "qk_data/channel.h"
 #include "qk_err/messages.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
@@ -586,9 +588,13 @@ bool CInstrument::ReadEquDriverException(DWORD high, char* err) {
   if (PCompiler &&
       PCompiler->SearchIdOfKind(0, kDriverKind, 0, 0, rtbase::StrLength(sizeof name - 1, name), name, driver) &&
       driver) {
-    // The driver binding (the kernel's) registers the instrument's runtime
-    // index as an exception receiver; the element stands for the driver.
+    // The element stands for the driver. A ready instrument of a compile
+    // without errors so far receives the driver's exceptions.
     PDriverException = reinterpret_cast<qk_drv::CDriver*>(driver);
+    auto* entry = dynamic_cast<qk_data::CDriversTreeElem*>(driver);
+    if (entry != nullptr && entry->PCommunicator != nullptr && (StateFlags & sfReady) &&
+        PCompiler->GetErrorCount() == 0)
+      entry->PCommunicator->RegisterExceptionInstrument(DWORD(RuntimeIndex));
   } else {
     AddCompileError(-1, qk_err::High(qk_vinst_::_Unknown_driver), qk_vinst_::_Unknown_driver);
   }

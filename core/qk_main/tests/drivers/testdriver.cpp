@@ -18,7 +18,8 @@
 // the text last written to it, or a text of "textlength" characters. It
 // completes each cycle from a thread of its own after "delay"
 // milliseconds, through the core's callback. Its parameter file holds
-// pairs of a name and a number: textlength, delay.
+// pairs of a name and a number: textlength, delay. Every variant carries a
+// version block with the file version "5.2.0.7".
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -27,8 +28,10 @@
 #include <string>
 #include <thread>
 
+#include "../../../../platform/w32/tests/version_block.h"
 #include "qk_drv/driver_abi.h"
 #include "views/vtape.h"
+#include "w32/resource.h"
 
 using qk::BOOL;
 using qk::DWORD;
@@ -50,6 +53,15 @@ namespace {
 constexpr DWORD kTextRoom = 1023;
 constexpr DWORD kMaxInstances = 16;
 constexpr DWORD kAskedLess = 100;
+// The largest buffer the driver takes (bytes), and its out-of-band channels.
+constexpr DWORD kMaxBufferBytes = 4096;
+constexpr DWORD kOutOfBandChannels[] = {3, 7};
+
+// The version block: Czech, code page 1250.
+const w32test::TBlock kVersionBlock = w32test::MakeVersionBlock(0x0405, 1250, {{u"FileVersion", u"5.2.0.7"}});
+const w32::ResourceEntry kResources[] = {
+    {w32::RT_VERSION, 1, nullptr, kVersionBlock.data(), DWORD(kVersionBlock.size())}};
+const w32::ResourceTable kResourceTable(kResources);
 
 struct TInstance {
   bool Used = false;
@@ -67,8 +79,11 @@ struct TInstance {
   DWORD Calls = 0;                         // driver calls of the last input transfer
   DWORD Offered = 0;                       // room offered at the last call
   DWORD LastOutputLength = 0;
-  DWORD LastAnswer = 0;                    // the core's answer to the last callback
+  std::atomic<DWORD> LastAnswer{0};        // the core's answer to the last callback (any thread)
   double LastNumber = 0;
+  // The buffer announced last and the address given for it.
+  DWORD BufferChannel = 0, BufferType = 0, BufferSize = 0;
+  void* BufferAddress = nullptr;
 
   // A cycle's thread that nobody waited for ends before the library goes.
   ~TInstance() {
@@ -436,12 +451,51 @@ TD_EXPORT void TD_NAME(OutputRequest)(DWORD instance, DWORD channel, TValue valu
 #endif
 #endif
 
+// --- Channel descriptions, out-of-band input, buffers -------------------------------------
+
+TD_EXPORT BOOL TD_NAME(GetChannelDescription)(DWORD instance, DWORD channel, DWORD high, TChar* text, DWORD nameHigh,
+                                              TChar* name) {
+  if (Get(instance) == nullptr || channel == 0) return 0;
+  Put(high, text, ("Channel " + std::to_string(channel)).c_str());
+  Put(nameHigh, name, ("ch" + std::to_string(channel)).c_str());
+  return 1;
+}
+
+TD_EXPORT BOOL TD_NAME(InputOOBDataQuery)(DWORD instance, DWORD* position, DWORD* channel) {
+  if (Get(instance) == nullptr || *position >= sizeof kOutOfBandChannels / sizeof kOutOfBandChannels[0]) return 0;
+  *channel = kOutOfBandChannels[(*position)++];
+  return 1;
+}
+
+TD_EXPORT BOOL TD_NAME(BufferInfo)(DWORD instance, DWORD channel, qk::BYTE type, DWORD size) {
+  TInstance* d = Get(instance);
+  if (d == nullptr) return 0;
+  d->BufferChannel = channel;
+  d->BufferType = type;
+  d->BufferSize = size;
+  return size <= kMaxBufferBytes;
+}
+
+TD_EXPORT void TD_NAME(SetBufferAddr)(DWORD instance, DWORD channel, void* address) {
+  if (TInstance* d = Get(instance)) {
+    d->BufferChannel = channel;
+    d->BufferAddress = address;
+  }
+}
+
+// The address SetBufferAddr gave last.
+TD_EXPORT void* TestDriverBufferAddress(DWORD instance) {
+  TInstance* d = Get(instance);
+  return d ? d->BufferAddress : nullptr;
+}
+
 // --- What the tests look at ---------------------------------------------------------------
 
 // 0: firstUse (or the mode of Init3); 1: calls of the last long-text
 // transfer; 2: room offered at the last; 3: characters of the last text
 // written; 4: the core's answer to the last callback; 5: the last number
-// written; 6: request cycles.
+// written; 6: request cycles; 7, 8, 9: channel, element type and size of
+// the last buffer announced.
 TD_EXPORT double TestDriverProbe(DWORD instance, DWORD what) {
   TInstance* d = Get(instance);
   if (d == nullptr) return -1;
@@ -453,6 +507,9 @@ TD_EXPORT double TestDriverProbe(DWORD instance, DWORD what) {
     case 4: return d->LastAnswer;
     case 5: return d->LastNumber;
     case 6: return d->Cycle;
+    case 7: return d->BufferChannel;
+    case 8: return d->BufferType;
+    case 9: return d->BufferSize;
     default: return -1;
   }
 }

@@ -144,6 +144,9 @@ void SetRegistryIniRoot(const std::string& root);
 std::string GetRegistryIniPath(std::uint32_t kind = 0);
 // The same into a caller's buffer of high + 1 characters, cut to fit.
 void GetRegistryIniPath(std::uint32_t kind, std::uint32_t high, char* buffer);
+// The value of the shared settings key (kind 100) that names the folder of
+// the installed device drivers.
+inline constexpr char nameDriversFolder[] = "DriversFolder";
 void GetRegistryIniRoot(std::uint32_t high, char* buffer);
 
 // --- Clock (local time) ---------------------------------------------------

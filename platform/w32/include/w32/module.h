@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "qk/types.h"
 #include "w32/handle.h"
@@ -56,5 +57,14 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 std::string RunDirectory();
 // The native file a library name is looked up as (UTF-8).
 std::string LibraryPathFor(std::string_view utf8Name);
+
+// The names a library exports (defined global or weak symbols of default
+// or protected visibility), read from its file without loading it, so that
+// none of its code runs. The name (CP1250) is looked up as LoadLibrary
+// looks it up. False, with no names, for a file that cannot be read or is
+// not an ELF64 little-endian x86-64 shared object whose tables fit it.
+bool ReadLibraryExports(const char* name, std::vector<std::string>& names);
+// The same over the bytes of a library file.
+bool ParseLibraryExports(const std::string& file, std::vector<std::string>& names);
 
 }  // namespace w32

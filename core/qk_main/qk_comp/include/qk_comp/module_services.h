@@ -53,9 +53,10 @@ class IModuleServices {
   virtual qk_core::CCoreHost* CoreHost(CCompiler& compiler) = 0;
 
   // --- The driver manager ------------------------------------------------------------------
-  // The library's handle is known (loaded on first use); false when the
-  // library cannot be loaded. version: the library's version.
-  virtual bool GetDriverLibrary(qk::DWORD high, const char* library, qk::DWORD& version) = 0;
+  // The library's handle is known (looked up through the compiler's
+  // redirection and loaded on first use); false when the library cannot be
+  // found or loaded. version: the library's version.
+  virtual bool GetDriverLibrary(CCompiler& compiler, qk::DWORD high, const char* library, qk::DWORD& version) = 0;
   // Checks the parameter file with a temporary driver of the entry's
   // library (a TDriverCheck; the message of dcNoDriver and dcFailed in
   // msg, a warning may be reported through the compiler).

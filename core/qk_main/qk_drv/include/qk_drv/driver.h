@@ -16,6 +16,7 @@
 // or a driver error code.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,9 @@ class CDriverComponentDLLHelper {
   // Needs GetDriverInfo[W], Version[W] and Check[W]; false names the first
   // group missing.
   bool Init(DWORD errHigh, char* errBuf, w32::HMODULE module);
+  // The same check over any list of names: exported(name) says whether the
+  // library exports it (a library read from its file, not loaded).
+  static bool HasComponentExports(DWORD errHigh, char* errBuf, const std::function<bool(const char*)>& exported);
   bool Version(DWORD& version);
   bool GetDriverDescription(DWORD high, char* buf);
   bool AbleToRunInThisQK(DWORD errHigh, char* errBuf, DWORD major, DWORD minor, DWORD release);
