@@ -435,6 +435,13 @@ void CBlockReader::Driver() {
       StopPoint();
       continue;
     }
+    // The entry keeps the names as written (the source written back and the
+    // inspector show them).
+    if (qk_data::TDriverReadData* data = entry->PReadData) {
+      rtbase::StrAssign(qk_data::kDriverFileHigh, data->DriverFile, kPathHigh, library);
+      rtbase::StrAssign(qk_data::kDriverFileHigh, data->MapFile, kPathHigh, map);
+      rtbase::StrAssign(qk_data::kDriverFileHigh, data->ParameterFile, kPathHigh, params);
+    }
     if (!Locate(params)) {
       Error(Text(_Driver_parameters), Text(_File_not_found));
     } else if (services) {
@@ -480,6 +487,7 @@ void CBlockReader::Driver() {
         }
       }
     }
+    if (entry->PReadData) entry->PReadData->Invisible = invisible ? 1 : 0;
     if (!c_.ReadSomeToken(kMsgHigh, msg_, vtape::tkSemicolon)) {
       fail();
       StopPoint();

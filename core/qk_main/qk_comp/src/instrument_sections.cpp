@@ -29,6 +29,7 @@
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
+#include "qk_vinst/instrument_window.h"
 #include "qk_vinst/neighbours.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -115,14 +116,20 @@ void RemoveInstrument(vlist::CList& list, const CInstrument* i) {
   RemoveItem(list, &CInstrListElem::Instrument, i);
 }
 
-// Ends a view: an instrument through its own end, any other view through
-// the framework's.
+// Ends a view: an instrument, or the window shown in an instrument's place,
+// through the instrument's end (which takes its window with it), any other
+// view through the framework's.
 void DestroyView(view::CView* v) {
   if (!v) return;
   if (v->Options & view::ofInstrument) {
     qk_vinst::DestroyInstrument(static_cast<CInstrument*>(v));
     return;
   }
+  if (v->Options & view::ofOwnerInPlace)
+    if (auto* window = dynamic_cast<qk_vinst::CInstrumentWindow*>(v); window && window->PInstrument) {
+      qk_vinst::DestroyInstrument(window->PInstrument);
+      return;
+    }
   v->Done();
   delete v;
 }
@@ -188,6 +195,8 @@ class CSectionReader {
   bool Fail();
   void CheckName(const char* name);
   void CheckWindowSize();
+  void MakeWindow();
+  qk_vinst::CInstrumentWindow* window_ = nullptr;
 };
 
 void CSectionReader::Undo() {
@@ -287,6 +296,30 @@ void CSectionReader::CheckWindowSize() {
   } else {
     i->AddCompileError(at, qk_err::High(qk_err_::_Windowed_instrument_too_small_use_tool),
                        qk_err_::_Windowed_instrument_too_small_use_tool);
+  }
+}
+
+// The window of an instrument that asked for one: it takes the view's
+// stay-on-top flag and its disabled state, and is placed so that the
+// instrument's client area lies where the instrument's rectangle says (the
+// window's client offset counts its frame and title bar); the window keeps
+// the size it was given.
+void CSectionReader::MakeWindow() {
+  CInstrument* i = made_;
+  const view::TRect place = i->Rect;
+  auto* window = new qk_vinst::CInstrumentWindow;
+  window->Init(i);
+  window_ = window;
+  if (i->Options & view::ofStayOnTop) {
+    i->Options &= ~view::ofStayOnTop;
+    window->Options |= view::ofStayOnTop;
+  }
+  std::int32_t cx = 0, cy = 0;
+  window->GetClientOffset(cx, cy);
+  window->NewRect(view::TRect{place.x - cx - i->Rect.x, place.y - cy - i->Rect.y, window->Rect.w, window->Rect.h});
+  if (i->IsDisabled()) {
+    i->SetDisable(false);
+    window->SetDisable(true);
   }
 }
 
@@ -431,10 +464,16 @@ bool CSectionReader::Read(DWORD runtimeIndex, CInstrument*& out) {
     DWORD before = c_.GetErrorCount();
     if (!c_.RegisterToTimer(high, msg, i) || NewErrorsFail(before)) return Fail();
     if (!IsTimerClass(i)) {
+      // Only a running application shows the window; compiled for editing,
+      // the instrument stays in its place with the geometry it declares.
+      if ((i->StateFlags & qk_vinst::sfInWindow) && (c_.Flags & kModeRunBuild)) MakeWindow();
       const bool first = (flags_ & rfRegisterFirst) ||
                          ((flags_ & rfFirstWhenMarked) && (i->OptionFlags & qk_vinst::ofClipboardRoot));
       before = c_.GetErrorCount();
       if (!c_.RegisterToOwner(high, msg, i, first) || NewErrorsFail(before)) return Fail();
+      if (window_ && i->PVOwner)
+        window_->MoveView(window_->Rect.x + i->PVOwner->GetChildOriginX(),
+                          window_->Rect.y + i->PVOwner->GetChildOriginY());
     }
     before = c_.GetErrorCount();
     if (!c_.RegisterToGroups(high, msg, i) || NewErrorsFail(before)) return Fail();

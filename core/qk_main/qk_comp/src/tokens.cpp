@@ -131,12 +131,19 @@ bool CCompiler::CheckAndReadOutDataSectionIdentifier(DWORD high, char* errorText
                                                      DWORD titleHigh, const char* title, DWORD expectedHigh,
                                                      const char* expected, DWORD flags) {
   const std::string_view word = View(idHigh, id);
+  const std::string_view want = View(expectedHigh, expected);
   if (flags & kDsInProcedure) {
+    // A local section of a procedure ends at the next declaration word or
+    // at the body, or with its own end word (end_var ...), which the
+    // procedure compiler reads when it is left here.
+    if (!want.empty() && word == want) {
+      if (flags & kDsConsumeExpected) ReadToken(high, errorText, Token, false);
+      return true;
+    }
     for (std::string_view w : kProcedureWords)
       if (word == w) return true;
     return false;
   }
-  const std::string_view want = View(expectedHigh, expected);
   if (word == want) {
     if (flags & kDsConsumeExpected) ReadToken(high, errorText, Token, false);
     return true;

@@ -4,6 +4,7 @@
 // expected files); single blocks; the token form of a source.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -153,6 +154,31 @@ TEST_F(Generation, CorpusReadsBackToTheSameTextByteForByte) {
     const std::string expected = GenFixture(std::string(name) + ".expected");
     if (!expected.empty()) EXPECT_EQ(trip.First, expected) << name;
   }
+}
+
+// A driver entry is written back with the file names it was read with; its
+// parameter file must exist, so the module finds it in a folder of its own
+// through the directories block.
+TEST_F(Generation, DriverEntriesKeepTheirFileNames) {
+  const std::string folder = ::testing::TempDir() + "qk_gen_drivers";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/io.par") << "; parameters\n";
+  const std::string source = "directories\n  '*.par' = '" + folder +
+                             "';\nend_directories;\n"
+                             "driver\n"
+                             "  io = 'drv.dll', 'io.dmf', 'io.par', invisible;\n"
+                             "  plc : 'drv.dll', 'plc.dmf', 'io.par';\n"
+                             "end_driver;\n";
+  const TTrip trip = RoundTrip(source);
+  for (const std::string& e : trip.Errors) ADD_FAILURE() << e;
+  EXPECT_EQ(trip.First, trip.Second);
+  EXPECT_NE(trip.First.find("driver\r\n"
+                            "  io : 'drv.dll', 'io.dmf', 'io.par', invisible;\r\n"
+                            "  plc : 'drv.dll', 'plc.dmf', 'io.par';\r\n"
+                            "end_driver;\r\n"),
+            std::string::npos)
+      << trip.First;
+  std::filesystem::remove_all(folder);
 }
 
 // --- Single blocks ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "qk_err/messages.h"
 #include "qk_serv/busy.h"
 #include "qk_tool/instrument_views.h"
+#include "qk_vinst/instrument_window.h"
 #include "section_fixture.h"
 
 namespace {
@@ -360,6 +361,101 @@ TEST(InstrumentSectionsTest, WindowsAndTheSmallDeviceRuntime) {
     c.Clear();
     EXPECT_EQ(manager.Ended, manager.Made);
   }
+}
+
+// A meter whose view stays on top and is disabled once read, and a panel
+// that holds each subordinate's view in its place (its window, when it has
+// one).
+class CTopMeter : public CKitInstrument {
+ public:
+  void ReadFinalized() override {
+    Options |= view::ofStayOnTop;
+    SetDisable(true);
+  }
+};
+
+class CHolderPanel : public CSectionPanel {
+ public:
+  void IRegister(CInstrument* sub) override {
+    CInstrument::IRegister(sub);
+    Register(qk_tool::GetViewFromInstr(sub));
+  }
+  void IForget(CInstrument* sub) override {
+    CInstrument::IForget(sub);
+    if (view::CView* v = qk_tool::GetViewFromInstr(sub); v && v->Owner == this) Forget(v);
+  }
+};
+
+TEST(InstrumentSectionsTest, AWindowTakesTheInstrumentsPlaceFlagAndState) {
+  ASSERT_TRUE(view::Init_());
+  view::CBackground root;
+  CSectionManager manager;
+  manager.Classes.push_back({"topmeter", [] { return new CTopMeter; }, 0});
+  manager.Classes.push_back({"holder", [] { return new CHolderPanel; }, 0});
+  CSectionCompiler c;
+  c.SetSource(
+      "holder p; owner = background; position = 0, 0, 600, 400; child_origin = 100, 60; end_holder;"
+      "window topmeter w; owner = p; position = 40, 50, 300, 200; end_topmeter;"
+      "window meter b; owner = background; position = 10, 20, 300, 200; end_meter;"
+      "end_instrument");
+  const std::vector<TSectionResult> results = ReadSections(c, qk_comp::kInstrumentBlockReading);
+  ASSERT_EQ(results.size(), 3u);
+  for (const TSectionResult& r : results) ASSERT_TRUE(r.Ok && r.Instrument) << r.Message;
+  EXPECT_TRUE(c.Errors.empty()) << c.Errors[0].Text;
+  CInstrument* p = results[0].Instrument;
+
+  struct TExpect {
+    CInstrument* Instrument;
+    view::CView* Owner;
+    std::int32_t X, Y;    // where the instrument's client area lies in the owner
+    bool Moved;           // the view's stay-on-top flag and disabled state went to the window
+  } expect[] = {
+      {results[1].Instrument, p, 100 + 40, 60 + 50, true},
+      {results[2].Instrument, &root, 10, 20, false},
+  };
+  for (const TExpect& k : expect) {
+    CInstrument* i = k.Instrument;
+    SCOPED_TRACE(i->Name.Text);
+    auto* window = dynamic_cast<qk_vinst::CInstrumentWindow*>(i->Owner);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->PInstrument, i);
+    EXPECT_EQ(qk_tool::GetViewFromInstr(i), window);
+    EXPECT_EQ(window->Owner, k.Owner);
+    std::int32_t cx = 0, cy = 0;
+    window->GetClientOffset(cx, cy);
+    EXPECT_EQ(window->Rect.x + cx + i->Rect.x, k.X);
+    EXPECT_EQ(window->Rect.y + cy + i->Rect.y, k.Y);
+    EXPECT_EQ(window->Rect.w, 300);  // the window keeps its own size
+    EXPECT_EQ(window->Rect.h, 200);
+    EXPECT_FALSE(i->Options & view::ofStayOnTop);
+    EXPECT_FALSE(i->IsDisabled());
+    EXPECT_EQ((window->Options & view::ofStayOnTop) != 0, k.Moved);
+    EXPECT_EQ(window->IsDisabled(), k.Moved);
+  }
+  EXPECT_EQ(p->Children().size(), 1u);
+  // The disposal ends each instrument once, with its window.
+  c.Clear();
+  EXPECT_TRUE(root.Children().empty());
+  EXPECT_EQ(manager.Ended, manager.Made);
+}
+
+TEST(InstrumentSectionsTest, AFailedWindowedSectionTakesItsWindowAlong) {
+  ASSERT_TRUE(view::Init_());
+  view::CBackground root;
+  CSectionManager manager;
+  CSectionCompiler c;
+  // Strict reading: the unknown owner's error fails the section after the
+  // window was made and placed in the background.
+  c.SetSource("window meter w; owner = nowhere; position = 0, 0, 300, 200; end_meter;");
+  qk_vinst::TErrorRecord error;
+  CInstrument* made = nullptr;
+  EXPECT_FALSE(c.ReadInstrument(error, qk_comp::kInstrumentBlockReading | qk_comp::rfStrict, 0, made));
+  EXPECT_EQ(made, nullptr);
+  ASSERT_EQ(c.Errors.size(), 1u);
+  EXPECT_EQ(c.Errors[0].Text, qk_comp_::_Unknown_owner);
+  EXPECT_TRUE(root.Children().empty());
+  EXPECT_EQ(c.BackgroundViews.first, nullptr);
+  EXPECT_EQ(manager.Ended, manager.Made);
 }
 
 TEST(InstrumentSectionsTest, EditCompileRegistersWithTheEditModeInstruments) {

@@ -555,4 +555,64 @@ TEST_F(ModuleCompile, RunCompileThroughInitializeRunStopAndFinalize) {
   gModRunLog = nullptr;
 }
 
+
+// Procedures with declarations of their own, compiled by the real compiler
+// and run by the interpreter: a local section may close with its end word
+// (with or without ";") or simply stop at the next declaration or "begin".
+constexpr DWORD kOnStartupEvent = 1;  // its number in the event procedure table
+
+TEST_F(ModuleCompile, ProcedureLocalSectionsCompileAndRun) {
+  manager.Classes.push_back({"kit", [] { return new qk_test::CKitInstrument; }, 0});
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("var level : real; end_var;\n"
+                     "instrument\n"
+                     "  kit k;\n"
+                     "    procedure Scale(x : real) : real;\n"
+                     "      const factor = 3; end_const;\n"
+                     "      var w : real; end_var\n"
+                     "      static calls : real;\n"
+                     "    begin\n"
+                     "      calls = calls + 1;\n"
+                     "      w = x * factor;\n"
+                     "      return w + calls\n"
+                     "    end_procedure;\n"
+                     "    procedure OnStartup();\n"
+                     "      var t : real; end_var;\n"
+                     "    begin\n"
+                     "      t = 2;\n"
+                     "      level = Scale(t) + Scale(t)\n"
+                     "    end_procedure;\n"
+                     "  end_kit;\n"
+                     "end_instrument;\n",
+                     kRun, error))
+      << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  EXPECT_TRUE(c.Errors.empty()) << c.Errors[0].Text;
+  c.RemapData();
+  c.DataSatisfied();
+  ASSERT_TRUE(c.CompileCode(error)) << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  ASSERT_TRUE(c.RemapCode(error)) << error.Message;
+  ASSERT_TRUE(c.RemapRPC(error)) << error.Message;
+  ASSERT_TRUE(c.Initialize(error)) << error.Message;
+  CInstrument* k = nullptr;
+  CInstrument* i = nullptr;
+  for (bool more = c.Administrator.GetFirst(i); more && !k; more = c.Administrator.GetNext(i))
+    if (i && std::string(i->Name.Text) == "k") k = i;
+  ASSERT_NE(k, nullptr);
+  auto* level = dynamic_cast<qk_expr::CDataElement*>(c.Resolve("level"));
+  ASSERT_NE(level, nullptr);
+  const auto value = [&] {
+    qk_def::TValue v{};
+    level->GetValueIndex(v, qk_expr::kWholeElement, 0, nullptr);
+    const double r = v.Type == qk_def::vtLongReal ? v.LongReal : -1;
+    qk_def::DoneValue(&v);
+    return r;
+  };
+  ASSERT_EQ(value(), 0.0);
+  ASSERT_TRUE(k->InvokeEventProcedure(kOnStartupEvent, nullptr, false));
+  // (2 * 3 + 1) + (2 * 3 + 2): the static counter outlives each call.
+  EXPECT_EQ(value(), 15.0);
+  c.Stop(0);
+  c.Finalize(0);
+}
+
 }  // namespace

@@ -227,15 +227,6 @@ DWORD CMainProjectManager::NameResolutionCheck() {
   return (State & pmScanFinished) == 0 ? qk_err::ecCompileProjectWait : 0;
 }
 
-DWORD CMainProjectManager::NetworkScanStart(CProjectElement*, bool) {
-  // Without a network browser there is nothing to look for.
-  if (!NetworkBrowserExists()) {
-    State |= pmScanFinished;
-    return 0;
-  }
-  return BrowserStartScan();
-}
-
 bool CMainProjectManager::BrowserReady() { return NetworkBrowserIsReady(); }
 
 DWORD CMainProjectManager::AfterConfirm() {

@@ -36,7 +36,9 @@ bool NetworkBrowserIsReady() {
   return PQK_IPC_Browser != nullptr && (PQK_IPC_Browser->state.load() & qk_net::nfScanFinished) != 0;
 }
 
-DWORD BrowserStartScan() { return PQK_IPC_Browser != nullptr ? PQK_IPC_Browser->StartScan(true, true, false) : 0; }
+DWORD BrowserStartScan(bool ranges) {
+  return PQK_IPC_Browser != nullptr ? PQK_IPC_Browser->StartScan(true, true, ranges) : 0;
+}
 
 void BrowserAddScannedName(DWORD high, const char* name) {
   if (PQK_IPC_Browser != nullptr) PQK_IPC_Browser->AddScannedFQDN(high, name, true, false);

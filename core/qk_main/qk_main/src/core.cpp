@@ -2,6 +2,7 @@
 // the long-lived objects, global state, the system class table, the
 // version and the registry below HKEY_LOCAL_MACHINE.
 #include "qk_main/core.h"
+#include "qk_main/profiling.h"
 
 #include <cstring>
 #include <string>
@@ -152,6 +153,7 @@ void Init_() {
   FNormalizeFont = 0;
   LogoRect = vcore::TRect{};
   DefaultIconHandle = PanelIconHandle = DriverIconHandle = LoginIconHandle = nullptr;
+  DBProfilingReset();
 }
 
 void PreInit(view::CNodeView* background) {

@@ -119,7 +119,72 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
     DelayedStopMessage(msg, wParam, lParam);
     return true;
   }
+  const bool stopping = (State & (kPmStopping | pmStopRunning)) != 0;
   switch (msg) {
+    case w32::WM_TIMECHANGE:
+      ChangeTime();
+      return true;
+    case w32::WM_TIMER: {
+      const DWORD id = static_cast<DWORD>(wParam);
+      if (id == kKeepAliveTimerId)
+        CheckSyncKeepAlive();
+      else if (id == kGlobalPollingTimerId || (id >= kElementTimerBase && id - kElementTimerBase < ElementCount))
+        DoPolling(id);
+      return true;
+    }
+    case kMsgOpeningStep: {
+      if (stopping) return true;
+      auto* element = reinterpret_cast<CProjectElement*>(lParam);
+      if (element == nullptr || (element->ElementFlags & efRemote) == 0) return true;
+      const DWORD code = static_cast<CRemoteElement*>(element)->OpeningAutomaton(0, static_cast<DWORD>(wParam));
+      // Opened: the compile automaton goes on; pending: the element
+      // reports again.
+      if (code == 0) {
+        w32::PostMessageW(GetHWnd(), kMsgAutomatonStep, 0, 0);
+      } else if (code != qk_err::ecCompileProjectWait) {
+        if ((State & kPmRunning) != 0)
+          element->NotifyAsynchronousNetworkError(code, false, false);
+        else
+          NotifyAsynchronousError(element, code);
+      }
+      return true;
+    }
+    case kMsgNameResolved:
+      NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam == 0, false);
+      return true;
+    case kMsgBrowserNotify:
+      if (wParam == kBrowserScanUnchanged || wParam == kBrowserScanChanged) {
+        NetworkScanned(wParam == kBrowserScanChanged);
+        return true;
+      }
+      if (wParam >= kBrowserNameFound && wParam <= kBrowserNameNotFound) {
+        NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam != kBrowserNameNotFound, true);
+        return true;
+      }
+      return false;
+    case kMsgStartPolling:
+      if (!stopping) StartPolling(true, reinterpret_cast<CProjectElement*>(lParam));
+      return true;
+    case kMsgSyncSetActive:
+    case kMsgSyncSetPassive: {
+      if (stopping) return true;
+      CProjectElement* e = LocalElementOf(reinterpret_cast<qk_expr::CDataElementSection*>(lParam));
+      if (e == nullptr || e->GetKind() != pekLocalSection) return true;
+      auto* section = static_cast<CLocalSection*>(e);
+      if (msg == kMsgSyncSetActive)
+        section->SyncSetActive();
+      else
+        section->SyncSetPassive(0);
+      return true;
+    }
+    case kMsgFlushRPCStack:
+    case kMsgGetDBData:
+    case kMsgDBClientNotify:
+    case kMsgSchedulerAlarms:
+    case kMsgFlushAlarms:
+      // Remote calls, history requests and alarm notifications are dropped
+      // while the project stops; their handlers are the remote calls' own.
+      return stopping;
     case kMsgAutomatonStep:
       AutomatonStep();
       return true;

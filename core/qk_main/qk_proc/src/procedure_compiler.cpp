@@ -17,6 +17,7 @@
 #include "qk_expr/link.h"
 #include "qk_expr/signature.h"
 #include "qk_expr/tree.h"
+#include "qk_keyw/keywords.h"
 #include "qk_proc/keywords.h"
 #include "qk_proc/messages.h"
 #include "qk_proc/parameters.h"
@@ -222,6 +223,7 @@ class CProcedureCompiler {
   bool DeclareParameters();
   bool Body(const TStopSet& set);
   bool LabelNames();
+  bool SectionEnd(std::string_view endWord);
   bool Statements(TStopSet set);
   bool Statement(const TStopSet& set);
   bool If(const TStopSet& set);
@@ -505,6 +507,17 @@ bool CProcedureCompiler::LabelNames() {
   }
 }
 
+// A local section may close with its end word, which the section reader
+// leaves here; a ";" after it is read too. A section that simply stops at
+// the next declaration word or at "begin" has none.
+bool CProcedureCompiler::SectionEnd(std::string_view endWord) {
+  vtape::TToken t;
+  if (!Peek(t)) return false;
+  if (t.Kind != vtape::tkIdentifier || std::string_view(t.Text, t.Length) != endWord) return true;
+  if (!Take(t) || !Peek(t)) return false;
+  return t.Kind != vtape::tkSemicolon || Take(t);
+}
+
 bool CProcedureCompiler::Body(const TStopSet& set) {
   const TStopSet declarations = Set({ptLabel, ptConst, ptVar, ptStatic, ptBegin}) | set;
   for (;;) {
@@ -525,12 +538,15 @@ bool CProcedureCompiler::Body(const TStopSet& set) {
         break;
       case ptConst:
         ok = c_->ReadDataSection(high_, err_, kLocalSectionReading, 0, kConstSectionKind);
+        if (ok) ok = SectionEnd(qk_keyw::kwEND_CONST);
         break;
       case ptVar:
         ok = c_->ReadDataSection(high_, err_, kLocalSectionReading, 0, kVarSectionKind);
+        if (ok) ok = SectionEnd(qk_keyw::kwEND_VAR);
         break;
       case ptStatic:
         ok = c_->ReadDataSection(high_, err_, kLocalSectionReading, 0, kStaticSectionKind);
+        if (ok) ok = SectionEnd(qk_keyw::kwEND_STATIC);
         break;
       case ptBegin:
         return Statements(set);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../qk_vinst/tests/instrument_fixture.h"
+#include "qk_comp/data_sections.h"
 #include "qk_expr/convert.h"
 #include "qk_expr/element.h"
 #include "qk_expr/link.h"
@@ -154,17 +155,24 @@ class CProcCompiler : public qk_test::CKitCompiler {
     return qk_comp::CCompiler::IdentifyDataElement(errHigh, errBuf, nameHigh, name, nameFlags);
   }
 
-  // "name : type [= number] ;" items up to end_const, end_var or end_static.
-  bool ReadDataSection(DWORD high, char* err, DWORD, DWORD sectionFlags, DWORD kind) override {
+  // "name : type [= number] ;" items up to an end word (end_const, end_var,
+  // end_static), read when the flags ask for it (an instrument's local
+  // section), or a declaration word; left unread as the compiler's reader
+  // leaves them in a procedure.
+  bool ReadDataSection(DWORD high, char* err, DWORD readingFlags, DWORD sectionFlags, DWORD kind) override {
     qk_expr::CIdTree& tree = TopFrame()->Identifiers;
     qk_expr::CIdSection* s = tree.AddSection(0, 0x20, kind | sectionFlags, 0, "");
     tree.SetSection(s);
     Sections.push_back({kind, sectionFlags, {}});
     for (;;) {
       vtape::TToken t;
-      if (!ReadToken(high, err, t, false)) return false;
+      if (!ReadToken(high, err, t, true)) return false;
       const std::string word(t.Text, t.Length);
-      if (word.rfind("end_", 0) == 0) return true;
+      if (word.rfind("end_", 0) == 0)
+        return !(readingFlags & qk_comp::rdConsumeEnd) || ReadToken(high, err, t, false);
+      for (const char* ends : {"begin", "var", "static", "const", "label"})
+        if (word == ends) return true;
+      if (!ReadToken(high, err, t, false)) return false;
       const std::string name = word;
       if (!ReadToken(high, err, t, false) || t.Kind != vtape::tkColon) return Put(high, err, qk_err_::_Expected_colon);
       if (!ReadToken(high, err, t, false)) return false;

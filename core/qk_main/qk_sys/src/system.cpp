@@ -35,7 +35,7 @@ constexpr DWORD kNoAddress = 0xFFFFFFFF;
 // DescribeProcedures: the request bit of native procedures.
 constexpr DWORD kDescribeNative = 1u << 3;
 // Highest index of a compile message built here.
-constexpr DWORD kMessageHigh = 255;
+constexpr DWORD kCompileMessageHigh = 255;
 
 // The procedure name of a signature (up to its "#", at most 63 characters).
 std::string ProcedureName(DWORD high, const char* signature) {
@@ -181,9 +181,9 @@ DWORD CSystem::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, D
         AddCompileError(-1, DWORD(std::strlen(kWithdrawnCall)), kWithdrawnCall);
       } else if (viaSystem && group != kGroupSystem) {
         const std::string text = kObsoletePrefix + ProcedureName(nameHigh, signature) + kObsoleteMiddle + g.Instrument;
-        char message[kMessageHigh + 1] = {};
-        Put(kMessageHigh, message, text);
-        AddCompileWarning(rtbase::StrLength(kMessageHigh, message), message);
+        char message[kCompileMessageHigh + 1] = {};
+        Put(kCompileMessageHigh, message, text);
+        AddCompileWarning(rtbase::StrLength(kCompileMessageHigh, message), message);
       }
       if (declared != nullptr)
         rtbase::StrAssign(sigHigh, declared, DWORD(std::strlen(p.Signature)), p.Signature);

@@ -100,10 +100,7 @@ void CInstrument::Done() {
     DWORD cursor = 0;
     CInstrument* sub = nullptr;
     while (IEnumerate(cursor = 0, sub)) {
-      view::CView* holder = sub;
-      if ((sub->StateFlags & sfInWindow) && sub->Owner && sub->Owner != this) holder = sub->Owner;
-      holder->Done();
-      delete holder;
+      DestroyInstrument(sub);  // with its window, when it has one
       CInstrument* again = nullptr;
       DWORD c = 0;
       if (IEnumerate(c, again) && again == sub) Forget(sub);
@@ -131,7 +128,17 @@ void CInstrument::Done() {
 
 void DestroyInstrument(CInstrument* instrument) {
   if (!instrument) return;
+  // An instrument shown in its own window ends with the window, which
+  // does not own it.
+  view::CView* window = nullptr;
+  if ((instrument->StateFlags & sfInWindow) && instrument->Owner &&
+      (instrument->Owner->Options & view::ofOwnerInPlace))
+    window = instrument->Owner;
   instrument->Done();
+  if (window) {
+    window->Done();
+    delete window;
+  }
   delete instrument;
 }
 

@@ -18,6 +18,7 @@
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
 #include "qk_tool/literals.h"
+#include "qk_vinst/instrument_window.h"
 #include "rtbase/str.h"
 
 namespace qk_vinst {
@@ -28,7 +29,6 @@ using qk_desc::TSyntaxToken;
 
 constexpr DWORD kTextHigh = 8191;
 constexpr char kEqualSign[] = " = ";
-constexpr DWORD kDefaultWinOptions = kAllWinOptions;  // 30: nothing taken away
 constexpr DWORD kStartupGivenMask = suCallProceduresGiven | suActivateReceiversGiven | suOutputGiven;
 
 // Hints of the system properties.

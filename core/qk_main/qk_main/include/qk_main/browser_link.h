@@ -36,9 +36,10 @@ void BrowserAddScannedName(DWORD high, const char* name);
 void BrowserRemoveScannedName(DWORD high, const char* name);
 // Whether the browser has finished starting (false without one).
 bool NetworkBrowserIsReady();
-// Starts a scan of the network for the servers looked for; the browser's
+// Starts a scan of the network for the servers looked for, with ranges
+// also over the address ranges of the configured servers; the browser's
 // status (0 without a browser).
-DWORD BrowserStartScan();
+DWORD BrowserStartScan(bool ranges);
 // Whether the address and mask describe the local network (false without
 // a browser).
 bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask);

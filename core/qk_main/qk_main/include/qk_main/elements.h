@@ -14,6 +14,10 @@
 
 namespace qk_main {
 
+// One step of a remote element's opening on the manager's window: wParam
+// the opening state, lParam the element.
+inline constexpr qk::UINT kMsgOpeningStep = 1539;
+
 // The client of a remote-data connection that opens a local element.
 class CLogInADPHandler;
 
@@ -31,6 +35,16 @@ class CLocalElement : public CProjectElement {
 class CRemoteElement : public CProjectElement {
  public:
   CRemoteElement() { ElementFlags |= efRemote | efConnectInRemapCode; }
+  // One step of the opening automaton: check, then the requested state (0:
+  // go on from the current one). 0 opened, qk_err::ecCompileProjectWait
+  // pending, or an error. The connection is not opened here yet:
+  // qk_ipc::stNotImplemented.
+  virtual DWORD OpeningAutomaton(DWORD check, DWORD state);
+  // Continues the opening on the manager's thread (any thread): an error
+  // goes to NotifyAsynchronousError; otherwise kMsgOpeningStep is posted
+  // with the state and this element. The two rescan arguments are the
+  // opening automaton's own.
+  virtual void ProceedWithOpening(DWORD state, DWORD rescanAll, DWORD rescanThis, DWORD error);
 };
 
 // A module of this process, compiled from its application file.
@@ -52,6 +66,16 @@ class CLocalModule : public CLocalElement {
 
 class CLocalSection : public CLocalElement {
  public:
+  // The keep-alive credit of a synchronised section: the manager's check
+  // every kKeepAlivePeriodMs takes one, an is-alive answer sets it to 1.
+  DWORD KeepAliveCounter = 1;
+  // Switches the synchronised section to passive with the reason code (0:
+  // asked for); the sections' redundancy is not served here yet, so only
+  // the reason is kept.
+  virtual void SyncSetPassive(DWORD code) { PassiveReason = code; Passive = true; }
+  virtual void SyncSetActive() { Passive = false; }
+  bool Passive = false;
+  DWORD PassiveReason = 0;
   TProjectElementKind GetKind() override { return pekLocalSection; }
 };
 

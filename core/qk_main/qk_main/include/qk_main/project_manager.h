@@ -32,6 +32,8 @@
 
 namespace qk_expr {
 class CSourceTextBuffer;
+class CServerListElem;
+class CFQDNServerListElem;
 }
 
 namespace qk_main {
@@ -47,12 +49,45 @@ inline constexpr char kwRemoteDataSection[] = "r ds";
 inline constexpr DWORD pmResolvingNames = 1u << 18;    // host-name resolutions outstanding
 inline constexpr DWORD pmScanning = 1u << 20;          // servers are looked for on the network
 inline constexpr DWORD pmRemoteBeyondLocal = 1u << 26;  // a server lies outside the local network
+inline constexpr DWORD pmScanRunning = 1u << 22;
+inline constexpr DWORD pmScanSkipped = 1u << 23;       // an on-demand scan was skipped once
+inline constexpr DWORD pmScanResults = 1u << 24;       // scan results wait for the remote elements
+inline constexpr DWORD pmScanChanged = 1u << 25;       // the last scan changed the servers found
 inline constexpr DWORD pmCompiling = 1u << 13;
 inline constexpr DWORD pmCompiled = 1u << 14;
 
 // Messages of the manager's window.
 inline constexpr qk::UINT kMsgNameResolved = 1209;  // wParam the resolver's status, lParam the server
 inline constexpr qk::UINT kMsgBrowserNotify = 1542;
+inline constexpr qk::UINT kMsgStartPolling = 1552;    // lParam the element (0: the global timer)
+inline constexpr qk::UINT kMsgSyncSetActive = 1553;   // lParam the section
+inline constexpr qk::UINT kMsgSyncSetPassive = 1554;  // lParam the section
+inline constexpr qk::UINT kMsgFlushRPCStack = 1556;
+inline constexpr qk::UINT kMsgGetDBData = 1557;
+inline constexpr qk::UINT kMsgDBClientNotify = 1558;
+inline constexpr qk::UINT kMsgSchedulerAlarms = 1559;
+inline constexpr qk::UINT kMsgFlushAlarms = 1560;
+// Kinds of kMsgBrowserNotify (wParam): a name found (two ways), a name not
+// found, a scan finished unchanged, a scan finished with changes.
+inline constexpr qk::WPARAM kBrowserNameFound = 1;
+inline constexpr qk::WPARAM kBrowserNameFoundAgain = 2;
+inline constexpr qk::WPARAM kBrowserNameNotFound = 3;
+inline constexpr qk::WPARAM kBrowserScanUnchanged = 4;
+inline constexpr qk::WPARAM kBrowserScanChanged = 5;
+
+// Element flag of a server list entry whose host name was answered (by
+// the resolver or the network browser, positively or not).
+inline constexpr DWORD lfServerAnswered = 1u << 2;
+
+// The global polling timer of the manager's window (an element's is
+// kElementTimerBase + its index).
+inline constexpr DWORD kGlobalPollingTimerId = 129;
+// An element's polling delay that is not given: the top module's applies.
+inline constexpr DWORD kDelayNotGiven = 0xFFFFFFFE;
+// What the polling interval keeps above the recover delay (ms).
+inline constexpr DWORD kRecoverMarginMs = 100;
+// The debug channel of the scan and polling traces.
+inline constexpr DWORD kScanDebugChannel = 6;
 
 // What a remote client opens (OpenLocalServer).
 inline constexpr DWORD kOpenSection = 1;
@@ -205,6 +240,35 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // development environment (event, value, object, further value).
   virtual void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further);
 
+  // --- Network scan, polling and keep-alive (network_scan.cpp) -------------------------------
+  // Starts (or by the top module's scan policy skips) a scan for the
+  // element or the start-up; pending while one runs.
+  virtual DWORD NetworkScanStart(CProjectElement* element, bool reset);
+  // The resolver (kMsgNameResolved) or the browser (kMsgBrowserNotify
+  // kinds 1 to 3) answered the host name of a server entry; an entry
+  // that is no longer in a runnable element's server list is ignored.
+  // When every name is answered the start-up goes on.
+  void NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive, bool byBrowser);
+  // A scan ended (kMsgBrowserNotify kinds 4 and 5): 0.
+  DWORD NetworkScanned(bool changed);
+  void NetworkScanResultsProcessed() { State &= ~pmScanResults; }
+  // Starts the polling timer of the element (null: the global one); not
+  // now: posts kMsgStartPolling. 0 or the system's error.
+  DWORD StartPolling(bool now, CProjectElement* element);
+  // A polling timer ticked: 0.
+  DWORD DoPolling(DWORD timerId);
+  // Every kKeepAlivePeriodMs while running: one credit of every
+  // synchronised local section; at none left the section turns passive.
+  void CheckSyncKeepAlive();
+  // The kernel's answer to an is-alive check of the section.
+  void IsAliveResult(qk_expr::CDataElementSection* section);
+  // A network error of an element at one of its report points, with the
+  // server concerned (or null) and a text (highest index, pointer; may be
+  // null): a compile warning of the element's module while compiling,
+  // else a log message. Code 0 reports nothing.
+  void ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server, DWORD point,
+                          DWORD textHigh, const char* text);
+
   // --- Log and run-time errors (log.cpp) -------------------------------------------------
   void RegisterLogMessage(bool flushFirst, DWORD kind, bool withTime, DWORD high, const char* text) override;
   void FlushLogMessageList();
@@ -212,8 +276,17 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
                             DWORD textHigh, const char* text, DWORD code) override;
 
  protected:
-  // The network scan of a start-up (its status; pending while it runs).
-  virtual DWORD NetworkScanStart(CProjectElement* element, bool wait);
+  // The top module's scan policy (qk_comp kSectionScan...; default
+  // without a top compiler).
+  virtual DWORD ScanPolicy();
+  // Asks the network browser for a scan; with ranges, also the address
+  // ranges of the configured servers. The browser's status; reports: the
+  // browser will announce the end (kMsgBrowserNotify), false without one.
+  virtual DWORD StartBrowserScan(bool ranges, bool& reports);
+  // Sets a timer of the manager's window (w32::SetTimer): 0 on failure.
+  virtual qk::UINT_PTR SetWindowTimer(DWORD id, DWORD interval);
+  // A scan or polling trace on the browser's debug channel.
+  virtual void ScanTrace(const char* text, CProjectElement* element);
   // Whether the network browser has finished starting.
   virtual bool BrowserReady();
   // A runtime state for the administration service (nothing without a

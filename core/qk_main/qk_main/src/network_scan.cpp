@@ -1,0 +1,305 @@
+// The network side of the project manager: scans of the network for the
+// servers of imported sections by the top module's scan policy, the
+// polling timers with which remote elements retry an unreachable server,
+// and the keep-alive of synchronised sections.
+#include <string>
+
+#include "qk/cp1250.h"
+
+#include "ipclink/dbgout.h"
+#include "qk_attr/attributes.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/settings.h"
+#include "qk_err/codes.h"
+#include "qk_err/status.h"
+#include "qk_expr/server_lists.h"
+#include "qk_ipc/module.h"
+#include "qk_main/browser_link.h"
+#include "qk_main/elements.h"
+#include "qk_main/log.h"
+#include "qk_main/project_manager.h"
+#include "rtbase/random.h"
+#include "rtbase/str.h"
+#include "w32/message.h"
+#include "w32/errors.h"
+#include "w32/timer.h"
+
+namespace qk_main {
+
+using namespace qk::literals;
+
+namespace {
+
+const char* const kNetworkErrorPrefix = "Správa modulů - "_cz;
+// The longest element identifier and server text of a network error.
+constexpr DWORD kReportIdHigh = 127;
+constexpr DWORD kReportServerHigh = 255;
+
+constexpr char kTraceRunNow[] = "QKCL SCAN: run now";
+constexpr char kTraceRunDelayed[] = "QKCL SCAN: run delayed";
+constexpr char kTraceSkip[] = "QKCL SCAN: skip";
+constexpr char kTraceChanged[] = "QKCL SCAN: changed";
+constexpr char kTraceUnchanged[] = "QKCL SCSN: unchanged";
+constexpr char kTracePollStart[] = "QKCL POLL: start of ";
+constexpr char kTraceTick[] = "QKCL POLL: tick received";
+constexpr char kTracePollKill[] = "QKCL POLL: kill of ";
+
+// Longest element identifier in a trace.
+constexpr DWORD kTraceIdHigh = 127;
+
+// The opening state a polling tick continues a remote element in.
+constexpr DWORD kOpeningAfterPolling = 3;
+
+// The compiler whose settings apply to an element: a local module's own,
+// else the declaring module's.
+qk_comp::CCompiler* SettingsCompilerOf(CProjectElement* e) {
+  if (e->GetKind() == pekLocalModule) return e->GetCompiler();
+  return e->OwnerModule != nullptr ? e->OwnerModule->GetCompiler() : nullptr;
+}
+
+}  // namespace
+
+DWORD CMainProjectManager::ScanPolicy() {
+  qk_comp::CCompiler* top = nullptr;
+  if (!GetTopCompiler(top) || top == nullptr) return qk_comp::kSectionScanDefault;
+  return top->SettingsRecord.SectionScan;
+}
+
+DWORD CMainProjectManager::StartBrowserScan(bool ranges, bool& reports) {
+  reports = NetworkBrowserExists();
+  return BrowserStartScan(ranges);
+}
+
+qk::UINT_PTR CMainProjectManager::SetWindowTimer(DWORD id, DWORD interval) {
+  return w32::SetTimer(GetHWnd(), id, interval, nullptr);
+}
+
+void CMainProjectManager::ScanTrace(const char* text, CProjectElement* element) {
+  if (!qk_ipc::IfDebugEnabled(kScanDebugChannel)) return;
+  std::string line(text);
+  if (element != nullptr) {
+    char id[kTraceIdHigh + 1] = {};
+    element->GetLongId(kTraceIdHigh, id);
+    line += id;
+  }
+  vwthread::DbgOutSA(static_cast<DWORD>(line.size()), line.c_str());
+}
+
+DWORD CMainProjectManager::NetworkScanStart(CProjectElement* element, bool reset) {
+  if (element != nullptr) element->ElementFlags |= efWaitingForScan;
+  if ((State & pmScanRunning) != 0) return qk_err::ecCompileProjectWait;
+  if (reset && (State & pmScanResults) != 0) State &= ~(pmScanResults | pmScanChanged);
+  const char* trace = kTraceRunNow;
+  switch (ScanPolicy()) {
+    case qk_comp::kSectionScanAlways: break;
+    case qk_comp::kSectionScanOnDemand:
+      if ((State & pmScanResults) != 0) return qk_err::ecNoNextServerAvailable;
+      if ((State & pmScanSkipped) == 0) {
+        State &= ~(pmScanning | pmScanRunning | pmScanResults | pmScanChanged);
+        State |= pmScanFinished | pmScanSkipped;
+        ScanTrace(kTraceSkip, nullptr);
+        return 0;
+      }
+      trace = kTraceRunDelayed;
+      break;
+    case qk_comp::kSectionScanNever:
+      State &= ~(pmScanning | pmScanRunning | pmScanChanged);
+      State |= pmScanFinished | pmScanResults;
+      return 0;
+    default: return 0;
+  }
+  ScanTrace(trace, nullptr);
+  State &= ~(pmScanSkipped | pmScanChanged);
+  State |= pmScanRunning;
+  bool reports = false;
+  const DWORD status = StartBrowserScan((State & pmRemoteBeyondLocal) != 0, reports);
+  if (qk_err::IsError(status)) {
+    // A scan the browser refused never reports its end.
+    State &= ~pmScanRunning;
+    return status;
+  }
+  // Without a browser nothing is looked for: the scan ends at once.
+  if (!reports) NetworkScanned(false);
+  return 0;
+}
+
+void CMainProjectManager::NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive, bool byBrowser) {
+  // The answer names an entry by its address: it is used only while the
+  // entry is still in a list of the project.
+  bool known = false;
+  for (DWORD i = 0; !known; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if (e->PSection == nullptr || e->PSection->Servers == nullptr) continue;
+    for (vlist::CListElem* l = e->PSection->Servers->first; l != nullptr && !known; l = l->next)
+      known = l == answered;
+  }
+  if (!known) return;
+  const bool named = (answered->flags & (qk_expr::lfServerItem | qk_expr::lfAccessItem)) != 0;
+  const vdstr::TDStringA* nameText = named ? answered->AddressText : nullptr;
+  const std::string name = nameText != nullptr ? std::string(nameText->Chars(), nameText->length) : std::string();
+  bool all = true;
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if (e->PSection == nullptr || e->PSection->Servers == nullptr) continue;
+    for (vlist::CListElem* l = e->PSection->Servers->first; l != nullptr; l = l->next) {
+      auto* server = static_cast<qk_expr::CServerListElem*>(l);
+      if ((server->flags & qk_expr::lfServerItem) == 0) continue;
+      if ((server->ServerFlags & qk_attr::sfScopeRemote) == 0) {
+        server->flags |= lfServerAnswered;
+        continue;
+      }
+      if ((server->flags & lfServerAnswered) != 0) continue;
+      const vdstr::TDStringA* host = server->AddressText;
+      if (!name.empty() && host != nullptr && name == std::string(host->Chars(), host->length)) {
+        server->flags |= lfServerAnswered;
+        if (positive && server != answered) {
+          server->address = answered->address;
+          server->AddressValid = true;
+        }
+        continue;
+      }
+      all = false;
+    }
+  }
+  if (!all || (State & pmResolvingNames) == 0) return;
+  if (byBrowser && (Phase == 0 || (State & pmScanRunning) != 0)) return;
+  State = (State & ~pmResolvingNames) | pmNamesResolved;
+  ProceedWithAutomaton(0);
+}
+
+DWORD CMainProjectManager::NetworkScanned(bool changed) {
+  ScanTrace(changed ? kTraceChanged : kTraceUnchanged, nullptr);
+  if ((State & pmScanRunning) != 0) {
+    State &= ~(pmScanning | pmScanFinished | pmScanRunning | pmScanResults | pmScanChanged);
+    State |= pmScanFinished | pmScanResults | (changed ? pmScanChanged : 0);
+  }
+  if (AutomatonState == cpsWaitForBrowser || Phase == phCompileData) {
+    ProceedWithAutomaton(0);
+    return 0;
+  }
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if ((e->ElementFlags & efWaitingForScan) == 0) continue;
+    e->ElementFlags &= ~efWaitingForScan;
+    if ((e->ElementFlags & efRemote) != 0) static_cast<CRemoteElement*>(e)->ProceedWithOpening(0, 0, 0, 0);
+  }
+  return 0;
+}
+
+DWORD CMainProjectManager::StartPolling(bool now, CProjectElement* element) {
+  if (!now) {
+    if (!w32::PostMessageW(GetHWnd(), kMsgStartPolling, 0, reinterpret_cast<qk::LPARAM>(element)))
+      return w32::GetLastError();
+    return 0;
+  }
+  qk_comp::CCompiler* top = nullptr;
+  if (!GetTopCompiler(top)) top = nullptr;
+  qk_comp::CCompiler* module = top;
+  DWORD delay = 0;
+  if (element != nullptr) {
+    if ((element->ElementFlags & efPollingTimer) != 0) return 0;
+    element->ElementFlags |= efPollingTimer;
+    if (qk_comp::CCompiler* own = SettingsCompilerOf(element); own != nullptr) module = own;
+    delay = module != nullptr ? module->SettingsRecord.PollingDelay : kDelayNotGiven;
+    if (delay == kDelayNotGiven && top != nullptr) delay = top->SettingsRecord.PollingDelay;
+  } else {
+    if (PollingTimer != 0) return 0;
+    delay = top != nullptr ? top->SettingsRecord.PollingDelay : kDelayNotGiven;
+  }
+  // A jitter of up to a tenth of the delay either way keeps the retries of
+  // many elements apart (none for a delay under ten milliseconds).
+  const DWORD spread = delay / 10;
+  const DWORD jitter = spread != 0 ? rtbase::Random(spread) : 0;
+  const DWORD jittered = rtbase::Random(2) == 0 ? delay - jitter : delay + jitter;
+  const DWORD recover = module != nullptr ? module->SettingsRecord.RecoverDelay : 0;
+  const DWORD floor = recover + kRecoverMarginMs;
+  const DWORD interval = jittered > floor ? jittered : floor;
+  const DWORD id = element != nullptr ? kElementTimerBase + element->ElementIndex : kGlobalPollingTimerId;
+  if (SetWindowTimer(id, interval) == 0) {
+    if (element != nullptr) element->ElementFlags &= ~efPollingTimer;
+    return w32::GetLastError();
+  }
+  if (element != nullptr) {
+    element->PollingTimer = id;
+    ScanTrace(kTracePollStart, element);
+  } else {
+    PollingTimer = id;
+  }
+  return 0;
+}
+
+DWORD CMainProjectManager::DoPolling(DWORD timerId) {
+  w32::KillTimer(GetHWnd(), timerId);
+  if (timerId == kGlobalPollingTimerId) {
+    PollingTimer = 0;
+    return 0;
+  }
+  ScanTrace(kTraceTick, nullptr);
+  const bool running = (State & kPmRunning) != 0;
+  if (running) NetworkScanStart(nullptr, true);
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if ((e->ElementFlags & efPollingTimer) == 0 || e->PollingTimer != timerId) continue;
+    ScanTrace(kTracePollKill, e);
+    e->ElementFlags &= ~efPollingTimer;
+    e->PollingTimer = 0;
+    if (running && (e->ElementFlags & efRemote) != 0)
+      static_cast<CRemoteElement*>(e)->ProceedWithOpening(kOpeningAfterPolling, 0, 0, 0);
+  }
+  return 0;
+}
+
+void CMainProjectManager::CheckSyncKeepAlive() {
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if (e->GetKind() != pekLocalSection || e->PSection == nullptr) continue;
+    if ((e->PSection->Scope & qk_attr::sfImportance) == 0) continue;
+    auto* section = static_cast<CLocalSection*>(e);
+    if (section->KeepAliveCounter > 0)
+      --section->KeepAliveCounter;
+    else
+      section->SyncSetPassive(qk_err::ecPassiveSetDueToKeepAliveFailure);
+  }
+}
+
+void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
+  CProjectElement* e = LocalElementOf(section);
+  if (e == nullptr || e->GetKind() != pekLocalSection) return;
+  static_cast<CLocalSection*>(e)->KeepAliveCounter = 1;
+  NotifyEvent(24, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+}
+
+void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server,
+                                             DWORD point, DWORD textHigh, const char* text) {
+  if (code == 0 || element == nullptr) return;
+  const bool compiling = (State & pmCompiling) != 0;
+  std::string message = compiling ? "" : kNetworkErrorPrefix;
+  char id[kReportIdHigh + 1] = {};
+  element->GetLongId(kReportIdHigh, id);
+  message += id;
+  if (server != nullptr) {
+    char display[kReportServerHigh + 1] = {};
+    server->GetDisplayString(kReportServerHigh, display, true, element->GetKind() == pekRemoteSection);
+    message += std::string("[") + display + "]";
+  }
+  char codeText[kLogTextHigh + 1] = {};
+  qk_err::GetErrorMessage(code, kLogTextHigh, codeText);
+  message += "(" + std::to_string(point) + "): " + codeText;
+  const DWORD textLength = text != nullptr ? rtbase::StrLength(textHigh, text) : 0;
+  if (textLength != 0) message += " (" + std::string(text, textLength) + ")";
+  if (message.size() > kLogTextHigh) message.resize(kLogTextHigh);
+  if (compiling) {
+    CProjectElement* module = element->OwnerModule != nullptr ? element->OwnerModule : element;
+    const INT position = server != nullptr ? server->SourcePosition : element->DeclarationPosition;
+    AddCompileWarning(module, position, 0, 0, nullptr, static_cast<DWORD>(message.size()), message.c_str());
+  } else {
+    AddLogMessage(1, static_cast<DWORD>(message.size()), message.c_str());
+  }
+}
+
+}  // namespace qk_main
