@@ -238,6 +238,26 @@ HANDLE CreateMapping(HANDLE file, DWORD protect, DWORD high, DWORD low, const st
 
 }  // namespace
 
+namespace detail {
+
+int MappingDescriptor(HANDLE mapping) {
+  auto m = ReferenceHandleAs<MappingObject>(mapping);
+  return m && m->writable && !m->copyOnWrite ? m->fd : -1;
+}
+
+HANDLE AdoptMapping(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  auto obj = std::make_shared<MappingObject>();
+  obj->fd = fd;
+  obj->size = std::uint64_t(st.st_size);
+  obj->writable = true;
+  return AllocHandle(obj);
+}
+
+}  // namespace detail
+
 HANDLE CreateFileMappingW(HANDLE file, void*, DWORD protect, DWORD high, DWORD low, const WCHAR* name) {
   std::u16string n = name ? std::u16string(name) : std::u16string();
   return CreateMapping(file, protect, high, low, &n);

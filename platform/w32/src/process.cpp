@@ -1,6 +1,7 @@
 // Process creation with posix_spawn, process handles, environment and the
 // command line.
 #include "w32/process.h"
+#include "inherit_internal.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -132,6 +133,12 @@ std::vector<std::string> EnvironmentBlock(const void* block, bool unicode) {
 BOOL CreateProcessArgv(const std::vector<std::string>& argv, const char* currentDirectory,
                        const std::vector<std::string>* environment, const STARTUPINFOW* startup,
                        PROCESS_INFORMATION* info) {
+  return detail::SpawnArgv(argv, currentDirectory, environment, startup, {}, info);
+}
+
+BOOL detail::SpawnArgv(const std::vector<std::string>& argv, const char* currentDirectory,
+                       const std::vector<std::string>* environment, const STARTUPINFOW* startup,
+                       const std::vector<int>& passed, PROCESS_INFORMATION* info) {
   if (argv.empty() || argv[0].empty() || !info) return Fail(ERROR_INVALID_PARAMETER);
   std::string program = FindProgram(argv[0]);
   if (program.empty()) return Fail(ERROR_FILE_NOT_FOUND);
@@ -163,6 +170,13 @@ BOOL CreateProcessArgv(const std::vector<std::string>& argv, const char* current
       stdFiles.push_back(std::move(f));
     }
   }
+  // Passed descriptors become 3, 4, ... in the child; the dup2 clears
+  // their close-on-exec flag there, and only there.
+  for (std::size_t i = 0; i < passed.size(); ++i)
+    posix_spawn_file_actions_adddup2(&actions, passed[i], kFirstPassedDescriptor + int(i));
+  // With a list, nothing else reaches the child, not even descriptors this
+  // process inherited open from its own parent.
+  if (!passed.empty()) posix_spawn_file_actions_addclosefrom_np(&actions, kFirstPassedDescriptor + int(passed.size()));
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -32,6 +32,8 @@ constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kPrivateFile = 0600;
 constexpr char kFilePrefix[] = "event.";
 constexpr char kGuardName[] = ".guard";
+// The name an anonymous event's memory carries (as /proc shows it).
+constexpr char kAnonymousEventName[] = "w32-event";
 
 // The user's object folder, made when missing; empty (last error set) when
 // it cannot be made or another user could reach it.
@@ -171,6 +173,10 @@ SharedEventObject::~SharedEventObject() {
   Futex(static_cast<std::uint32_t*>(map_) + kSequenceOffset / 4, FUTEX_WAKE, INT_MAX);
   watcher_.join();
   ::munmap(map_, kStateSize);
+  if (path_.empty()) {
+    ::close(fd_);
+    return;
+  }
   // The last holder takes the file away.
   const std::string dir = path_.substr(0, path_.rfind('/'));
   Guard guard(dir);
@@ -219,6 +225,37 @@ void SharedEventObject::Watch(std::uint32_t seen) {
 std::shared_ptr<SharedEventObject> SharedEventObject::Create(std::u16string_view name, bool manual,
                                                              bool initial, bool& existed) {
   return Attach(name, Mode::kCreate, manual, initial, existed);
+}
+
+std::shared_ptr<SharedEventObject> SharedEventObject::CreateAnonymous(bool manual, bool initial) {
+  const int fd = ::memfd_create(kAnonymousEventName, MFD_CLOEXEC);
+  void* map = fd >= 0 && ::ftruncate(fd, kStateSize) == 0
+                  ? ::mmap(nullptr, kStateSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                  : MAP_FAILED;
+  if (map == MAP_FAILED) {
+    if (fd >= 0) ::close(fd);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  auto* words = static_cast<std::uint32_t*>(map);
+  words[kManualOffset / 4] = manual ? 1 : 0;
+  words[kSignaledOffset / 4] = initial ? 1 : 0;
+  words[kSequenceOffset / 4] = 0;
+  std::atomic_ref<std::uint32_t>(words[kMagicOffset / 4]).store(kMagic);
+  return std::make_shared<SharedEventObject>(fd, map, std::string());
+}
+
+std::shared_ptr<SharedEventObject> SharedEventObject::Adopt(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(kStateSize)) return nullptr;
+  void* map = ::mmap(nullptr, kStateSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) return nullptr;
+  if (std::atomic_ref<std::uint32_t>(static_cast<std::uint32_t*>(map)[kMagicOffset / 4]).load() != kMagic) {
+    ::munmap(map, kStateSize);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return std::make_shared<SharedEventObject>(fd, map, std::string());
 }
 
 std::shared_ptr<SharedEventObject> SharedEventObject::Open(std::u16string_view name) {

@@ -45,6 +45,15 @@ class SharedEventObject : public WaitableObject {
   static std::shared_ptr<SharedEventObject> Create(std::u16string_view name, bool manual,
                                                    bool initial, bool& existed);
   static std::shared_ptr<SharedEventObject> Open(std::u16string_view name);
+  // An event without a name whose state lives in anonymous shared memory:
+  // it reaches another process only by handing its descriptor to a child.
+  // Null with ERROR_NOT_ENOUGH_MEMORY.
+  static std::shared_ptr<SharedEventObject> CreateAnonymous(bool manual, bool initial);
+  // The event whose descriptor a parent handed over (this object owns it);
+  // null when the descriptor does not hold an event's state.
+  static std::shared_ptr<SharedEventObject> Adopt(int fd);
+  // The descriptor of the event's state (anonymous events hand it over).
+  int Descriptor() const { return fd_; }
 
   SharedEventObject(int fd, void* map, std::string path);
 
@@ -55,7 +64,7 @@ class SharedEventObject : public WaitableObject {
 
   int fd_;        // holds the shared lock on the name's file
   void* map_;     // the file's state, mapped shared
-  std::string path_;
+  std::string path_;  // empty for an anonymous event
   std::atomic<bool> stop_{false};
   std::thread watcher_;
 };
