@@ -398,10 +398,16 @@ bool ProcessFinalized(CDataCommunicator& c, bool duringRequest, bool collectRequ
         if (v->VStatus & D.Marked) removal.Keep(v);
         else removal.Remove(v);
       } else {
-        if (!collectRequested && (v->VStatus & D.Sent)) {
+        // A value still sent and not finalized keeps the direction open,
+        // also in a pass that collects requested values: a notice left
+        // over from the previous step would otherwise end the wait before
+        // the source has answered, and the value's read would be lost.
+        if (v->VStatus & D.Sent) {
           all = false;
-          if (v->TimeoutMS < minTimeout) minTimeout = v->TimeoutMS;
-          if (v->TimeoutMS > maxTimeout) maxTimeout = v->TimeoutMS;
+          if (!collectRequested) {
+            if (v->TimeoutMS < minTimeout) minTimeout = v->TimeoutMS;
+            if (v->TimeoutMS > maxTimeout) maxTimeout = v->TimeoutMS;
+          }
         }
         removal.Keep(v);
       }

@@ -372,4 +372,28 @@ TEST_F(CoreFixture, FourDriverThreadsLoseNothing) {
   EXPECT_FALSE(core.Flags.load() & cfInputTimedOut);
 }
 
+// A pass that also collects requested values leaves the direction open
+// while a sent value is unanswered: a notice left over from the step
+// before must not end the wait for this step's values.
+TEST_F(CoreFixture, UnansweredSentValuesKeepACollectingPassOpen) {
+  TTestCommunicator& d = AddComm("d");
+  d.later = true;
+  Start();
+  CCommunicatedValue* a = elements.NewValue();
+  CCommunicatedValue* b = elements.NewValue();
+  ASSERT_TRUE(d.MarkInput(a, 0, false));
+  ASSERT_TRUE(d.MarkInput(b, 1, false));
+  d.IssueInputRequests(true);
+  ASSERT_EQ(2u, d.PendingInputs());
+  DWORD minT = 0, maxT = 0;
+  EXPECT_FALSE(d.ProcessInputFinalized(false, true, minT, maxT));  // nothing answered yet
+  d.CompleteInputsWhere([&](CCommunicatedValue* v) { return v == a; });
+  EXPECT_FALSE(d.ProcessInputFinalized(false, true, minT, maxT));
+  EXPECT_EQ(1, elements.Count(a->Index, deCommunicated));
+  EXPECT_EQ(0, elements.Count(b->Index, deCommunicated));
+  d.CompleteInputsWhere([](CCommunicatedValue*) { return true; });
+  EXPECT_TRUE(d.ProcessInputFinalized(false, true, minT, maxT));
+  EXPECT_EQ(1, elements.Count(b->Index, deCommunicated));
+}
+
 }  // namespace qk_core_test
