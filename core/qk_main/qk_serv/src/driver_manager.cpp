@@ -19,6 +19,7 @@
 #include "qk_main/core.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_tool/sourcetext.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
@@ -327,8 +328,7 @@ bool CDriverTreeElem::AddRef(DWORD errHigh, char* err) {
     const std::string path = GetPath();
     Module = LoadComponentLibrary(kDrvMessageHigh, message, kDrvMessageHigh, detail, DWORD(path.size()), path.c_str());
     if (Module == nullptr) {
-      // The file name, " - " and the loader's message.
-      PutDrvText(errHigh, err, std::string(FileName) + " - " + message);
+      qk_tool::MakeFileNameErrorString(errHigh, err, kDriverFileNameHigh, FileName, kDrvMessageHigh, message);
       return false;
     }
   }
@@ -743,7 +743,7 @@ qk_drv_impl::CCoreDriver* CDriverManager::MakeDriver(DWORD errHigh, char* err, D
   if (e->RefCount == 1) {
     char message[kDrvMessageHigh + 1] = "", detail[kDrvMessageHigh + 1] = "";
     if (!e->CheckLibrary(kDrvMessageHigh, message, kDrvMessageHigh, detail)) {
-      PutDrvText(errHigh, err, std::string(e->FileName) + " - " + message);
+      qk_tool::MakeFileNameErrorString(errHigh, err, kDriverFileNameHigh, e->FileName, kDrvMessageHigh, message);
       e->Release();
       return nullptr;
     }
