@@ -143,7 +143,9 @@ class CRemoteElement : public CProjectElement {
 
 // A module of this process, compiled from its application file, that
 // serves its instruments and procedures to remote modules (queries by
-// name, remote calls). See local_module.cpp.
+// name, remote calls). Its phases are those of the project element until
+// the development environment's module loading is connected; Stop closes
+// its clients.
 //
 // Threads: the phases on the GUI thread; client requests on the threads
 // that deliver them; calls are performed on the GUI thread through the
@@ -162,7 +164,8 @@ class CLocalModule : public CLocalElement {
   // The compiler becomes the module's; the serializers are made.
   void Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section,
             qk_comp::CCompiler* compiler);
-  // Stops, finalises and frees the compiler, then ends the element.
+  // Closes the clients, frees the compiler and the serializers, then ends
+  // the element.
   void Done() override;
   TProjectElementKind GetKind() override { return pekLocalModule; }
   void GetFilePath(DWORD high, char* buf) override;
@@ -170,19 +173,6 @@ class CLocalModule : public CLocalElement {
   void SetFilePath(DWORD high, const char* path);
   // Both paths cut to 259 characters and upper-cased are equal.
   bool SamePath(const char* path) const;
-
-  // Phases.
-  DWORD CompileData() override;
-  DWORD RemapData() override;
-  DWORD DataSatisfied() override;
-  DWORD CompileCode() override;
-  DWORD RemapCode() override;
-  DWORD RemapRPC() override;
-  DWORD Initialize() override;
-  DWORD Run() override;
-  DWORD IsRunning() override;
-  DWORD Stop(bool afterError) override;
-  DWORD Finalize(bool afterError) override;
 
   // Admits the client, then its opened callback.
   DWORD Open(DWORD argument, CLogInADPHandler* client) override;
