@@ -15,6 +15,8 @@
 
 namespace adprec {
 
+// The message list names the stream classes unqualified.
+using namespace qk_clnt;
 using qk::BYTE;
 using qk::DWORD;
 using Bytes = std::vector<std::uint8_t>;
