@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "qk_err/codes.h"
+#include "qk_expr/element.h"
+#include "qk_expr/tree.h"
 #include "qk_main/browser_link.h"
 #include "qk_main/elements.h"
 #include "qk_main/remote_calls.h"
@@ -18,6 +20,8 @@ namespace {
 
 constexpr char kNoUserName[] = "none";
 constexpr char kUnknownClient[] = "<unknown client>";
+// The reason text a refused read gives (not sent).
+constexpr DWORD kMessageHigh = 255;
 
 void FreeString(vdstr::TDStringA*& s) { utilkit::DStrAssignChars(s, nullptr, 0); }
 
@@ -124,9 +128,28 @@ CNetworkClientCodeStub::~CNetworkClientCodeStub() {
 }
 
 // --- Data stubs ---------------------------------------------------------------------------
+namespace {
+
+void FreeDataStubParts(CClientDataStub& s) {
+  s.ClientElements.Done();
+  s.SecondElements.Done();
+  delete s.AttributeSet;
+  s.AttributeSet = nullptr;
+  if (s.HistoryLock != nullptr) {
+    w32::DeleteCriticalSection(s.HistoryLock);
+    delete s.HistoryLock;
+    s.HistoryLock = nullptr;
+  }
+  delete s.History;
+  s.History = nullptr;
+  delete s.Alarms;
+  s.Alarms = nullptr;
+}
+
+}  // namespace
+
 CClientDataStub::~CClientDataStub() {
-  ClientElements.Done();
-  SecondElements.Done();
+  FreeDataStubParts(*this);
   if (request == &OwnRequest) request = nullptr;
   OwnRequest.Done();
 }
@@ -136,6 +159,49 @@ void CClientDataStub::Init(qk_clnt::TADPFlags kind, CLocalElement* server, qk_cl
   OwningServer = server;
   OwnRequest.SetServer(server);
   CADPHandler::Init(false, kind, request != nullptr ? request : &OwnRequest, callback);
+  Values.SetHandler(this);
+  Confirmations.SetHandler(this);
+}
+
+DWORD CClientDataStub::StartUpdate(DWORD update, DWORD request, DWORD itemSize) {
+  if (UpdateClientsDeep != 0) {
+    qk_expr::AssertionFailed("UpdateClientsDeep == 0");
+    return qk_err::ecGenericCompileError;
+  }
+  state.fetch_or(kStubUpdating);
+  UpdateCounter = 0;
+  PendingUpdateOf = update;
+  ++UpdateClientsDeep;
+  return Values.StartStoring(request, itemSize, AttributeSet != nullptr, false);
+}
+
+DWORD CClientDataStub::StopUpdate(DWORD result) {
+  const DWORD r = Values.Stop(result);
+  if (!(PendingUpdateOf != 0 || LastVUpdateIn == 0)) qk_expr::AssertionFailed("PendingUpdateOf != 0 || LastVUpdateIn == 0");
+  LastVUpdateIn = LastUpdateCopy = PendingUpdateOf;
+  PendingUpdateOf = 0;
+  state.fetch_and(~kStubUpdating);
+  if (UpdateClientsDeep != 0) --UpdateClientsDeep;
+  return r;
+}
+
+DWORD CClientDataStub::ProcessSingleElementUpdate(qk_expr::CDataElement* element, DWORD attribute, qk::INT arrayIndex) {
+  if (element == nullptr) return qk_err::ecGenericCompileError;
+  qk_def::TValue value{};
+  char message[kMessageHigh + 1] = {};
+  bool read = false;
+  if (attribute == 0) {
+    read = element->GetValueErrorString(kMessageHigh, message, value, arrayIndex);
+  } else {
+    read = element->GetAttributeErrorString(kMessageHigh, message, value, arrayIndex, attribute) == 1;
+  }
+  qk::INT low = 0, high = -1;
+  element->GetArrayRange(low, high);
+  const DWORD offset = high >= low ? static_cast<DWORD>(arrayIndex - low) : 0;
+  const DWORD index = AttributeSet != nullptr ? UpdateCounter * 256 + attribute : UpdateCounter;
+  const DWORD r = read ? Values.AddValue(index, value, offset) : qk_err::ecGenericCompileError;
+  qk_def::DoneValue(&value);
+  return r;
 }
 
 bool CClientDataStub::ElementToClientIndex(DWORD serverIndex, DWORD& clientIndex) const {
@@ -144,8 +210,7 @@ bool CClientDataStub::ElementToClientIndex(DWORD serverIndex, DWORD& clientIndex
 }
 
 void CClientDataStub::Done(bool flag) {
-  ClientElements.Done();
-  SecondElements.Done();
+  FreeDataStubParts(*this);
   CLogInADPHandler::Done(flag);
 }
 

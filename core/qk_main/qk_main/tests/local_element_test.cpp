@@ -15,7 +15,9 @@
 #include "adp_recorder.h"
 #include "qk_comp/acl.h"
 #include "qk_err/codes.h"
+#include "qk_expr/element.h"
 #include "qk_expr/server_lists.h"
+#include "qk_expr/tree.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
 #include "qk_net/adpstream.h"
@@ -397,6 +399,59 @@ TEST_F(LocalElementTest, LoginHintsToClientsCarryCodeAndName) {
   element.NotifyClientsAboutLogin(lhCurrentUser, &b, "x");
   EXPECT_EQ(3u, rec.Named("cbDataHint").size());
   element.CloseAllClients(0);
+}
+
+// An element whose value at an index is ten times the index; an array
+// from 5 to 9 when told so.
+class CIndexedElement : public qk_expr::CDataElement {
+ public:
+  bool Array = false;
+  bool GetValueErrorString(DWORD, char*, qk_def::TValue& value, qk::INT index) override {
+    qk_def::SetValueInt32(&value, index * 10);
+    return true;
+  }
+  void GetArrayRange(qk::INT& low, qk::INT& high) override {
+    if (Array) {
+      low = 5;
+      high = 9;
+    }
+  }
+};
+
+TEST_F(LocalElementTest, AnUpdateSendsOneValuePerElementWithItsArrayOffset) {
+  CClientDataStub stub;
+  stub.Init(qk_clnt::afModule, &element, nullptr, &callback);
+  CIndexedElement scalar, array;
+  array.Array = true;
+  ASSERT_EQ(0u, stub.StartUpdate(7, 3, 1));
+  EXPECT_NE(0u, stub.state.load() & kStubUpdating);
+  const DWORD assertions = qk_expr::AssertionCount();
+  EXPECT_EQ(qk_err::ecGenericCompileError, stub.StartUpdate(8, 3, 1));
+  EXPECT_EQ(assertions + 1, qk_expr::AssertionCount());
+  ASSERT_EQ(0u, stub.ProcessSingleElementUpdate(&scalar, 0, 0));
+  stub.MoveToUpdateNextElement();
+  ASSERT_EQ(0u, stub.ProcessSingleElementUpdate(&array, 0, 7));
+  ASSERT_EQ(0u, stub.StopUpdate(0));
+  EXPECT_EQ(7u, stub.LastVUpdateIn);
+  EXPECT_EQ(0u, stub.PendingUpdateOf);
+  EXPECT_EQ(0u, stub.state.load() & kStubUpdating);
+  EXPECT_EQ((std::vector<std::string>{"cbStartUpdatingChangedData", "cbUpdateChangedData", "cbChangedDataUpdated"}),
+            rec.Names());
+  const Bytes& values = rec.Named("cbUpdateChangedData")[0]->Streams.at(0);
+  ASSERT_EQ(8u + 2 * (1 + 12), values.size());
+  EXPECT_EQ((Bytes{0, 1}), Bytes(values.begin() + 8, values.begin() + 10));
+  EXPECT_EQ(DWORD(qk_def::vtInt32), adprec::Get32(values, 10));
+  EXPECT_EQ(DWORD(qk_def::vtInt32) | (2u << kValueOffsetShift), adprec::Get32(values, 22));
+  EXPECT_EQ(70u, adprec::Get32(values, 26));
+  // The client's index of a server element is its rank among the client's.
+  stub.ClientElements.Init(64);
+  stub.ClientElements.Incl(3);
+  stub.ClientElements.Incl(40);
+  stub.ClientElements.AdjustBitsCount();  // the section does this once the client is connected
+  DWORD index = 0;
+  EXPECT_TRUE(stub.ElementToClientIndex(40, index));
+  EXPECT_EQ(1u, index);
+  EXPECT_FALSE(stub.ElementToClientIndex(41, index));
 }
 
 // Clients of four threads open and close while the GUI thread walks the

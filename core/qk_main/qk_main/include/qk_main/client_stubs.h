@@ -28,8 +28,14 @@
 
 #include "qk/types.h"
 #include "qk_net/adphandler.h"
+#include "qk_main/serializers.h"
 #include "qk_net/bitset.h"
+#include "w32/sync.h"
 #include "utilkit/dstring.h"
+
+namespace qk_expr {
+class CDataElement;
+}
 
 namespace qk_main {
 
@@ -48,6 +54,8 @@ inline constexpr DWORD kAdministratorLevel = 0;
 inline constexpr DWORD kUserNameHigh = 63;
 // Longest peer name shown in a display name (characters).
 inline constexpr DWORD kPeerNameHigh = 127;
+// State bit of a stub that is sending an update of changed values.
+inline constexpr DWORD kStubUpdating = 1u << 21;
 // The display name of a handler without a connection.
 inline constexpr char kNoConnectionUser[] = "none@<unknown client>";
 
@@ -176,15 +184,42 @@ class CClientDataStub : public CLogInADPHandler {
   // section keeps for it.
   qk_def::CLongBitset ClientElements;
   qk_def::CLongBitset SecondElements;
+  CConfirmationSerializer Confirmations;
+  DWORD PendingUpdateOf = 0;  // the update being sent, 0 none
+  DWORD LastVUpdateIn = 0;    // the last update sent completely
+  DWORD LastUpdateCopy = 0;   // the same, kept for the section
+  CServerValueSerializer Values;
+  DWORD UpdateCounter = 0;    // client index of the element being added
+  DWORD UpdateClientsDeep = 0;
+  // Set when the client asked for attribute updates (owned): item indexes
+  // are then element × 256 + attribute.
+  qk_clnt::TAttributeSet* AttributeSet = nullptr;
+  // Made by the section when the client may ask for history (owned); the
+  // lock guards the history serializer.
+  w32::CRITICAL_SECTION* HistoryLock = nullptr;
+  CDBDataSerializer* History = nullptr;
+  CAlarmSerializer* Alarms = nullptr;
 
   CClientDataStub() = default;
   ~CClientDataStub() override;
+  // Also points the value and confirmation serializers at this stub.
   void Init(qk_clnt::TADPFlags kind, CLocalElement* server, qk_clnt::CADPRequestInterface* request,
             qk_clnt::CADPCallbackInterface* callback);
   CLocalElement* GetOwningServer() override { return OwningServer; }
   // False when the server element is not among the client's; else its
   // client index (its rank among the client's elements).
   bool ElementToClientIndex(DWORD serverIndex, DWORD& clientIndex) const;
+
+  // An update of changed values: started for the update number and the
+  // request with the index width, one item per element (and attribute),
+  // stopped with the result. A start while one runs is a failed assertion
+  // and is refused with qk_err::ecGenericCompileError.
+  DWORD StartUpdate(DWORD update, DWORD request, DWORD itemSize);
+  DWORD StopUpdate(DWORD result);
+  // Adds the element's value (attribute 0) or attribute value at the array
+  // index (for an array the index sent is its offset from the low bound).
+  DWORD ProcessSingleElementUpdate(qk_expr::CDataElement* element, DWORD attribute, qk::INT arrayIndex);
+  void MoveToUpdateNextElement() { ++UpdateCounter; }
   void Done(bool flag) override;
 };
 
