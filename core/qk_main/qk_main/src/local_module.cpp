@@ -137,7 +137,6 @@ void CLocalModule::Init(CProjectManager* manager, CProjectElement* owner, qk_exp
                         qk_comp::CCompiler* compiler) {
   CLocalElement::Init(manager, owner, section, compiler);
   if (compiler != nullptr) compiler->PModuleElement = this;
-  if (NameSerializer == nullptr) NameSerializer = new CRPCNameSerializer;
   if (ValueSerializer == nullptr) ValueSerializer = new CRPCServerValueSerializer;
   if (Granted == nullptr) Granted = new CGrantedMethods;
   if (RequestLock == nullptr) {
@@ -150,8 +149,6 @@ void CLocalModule::Done() {
   CloseAllClients(0);
   delete PCompiler;
   PCompiler = nullptr;
-  delete NameSerializer;
-  NameSerializer = nullptr;
   delete ValueSerializer;
   ValueSerializer = nullptr;
   delete Granted;
@@ -230,11 +227,9 @@ DWORD CLocalModule::ProcedureId(qk_vinst::CInstrument* instrument, const char* n
 DWORD CLocalModule::StartQueryAndMatchInstruments(CClientCodeStub* stub, DWORD count) {
   if (!LookupClient(stub)) return qk_err::ecUnknownClient;
   const DWORD available = InstrumentCount();
-  w32::EnterCriticalSection(RequestLock);
-  DWORD r = NameSerializer->StartStoring(ssServer, false, stub, available);
-  if (r == 0 && count == 0) r = NameSerializer->Stop(0);
-  else if (r == 0 && count > available) r = NameSerializer->Stop(qk_err::ecQueryMatchBadNumberOfInstruments);
-  w32::LeaveCriticalSection(RequestLock);
+  DWORD r = stub->Names.StartStoring(ssServer, false, stub, available);
+  if (r == 0 && count == 0) r = stub->Names.Stop(0);
+  else if (r == 0 && count > available) r = stub->Names.Stop(qk_err::ecQueryMatchBadNumberOfInstruments);
   return r;
 }
 
@@ -243,7 +238,6 @@ DWORD CLocalModule::QueryAndMatchInstruments(CClientCodeStub* stub, qk_clnt::CCh
   const std::uint8_t* pos = nullptr;
   const std::uint8_t* end = nullptr;
   if (!ChunkItems(names, pos, end)) return 0;
-  w32::EnterCriticalSection(RequestLock);
   DWORD r = 0;
   while (r == 0 && pos < end) {
     char name[kInstrumentNameHigh + 1] = {};
@@ -252,28 +246,22 @@ DWORD CLocalModule::QueryAndMatchInstruments(CClientCodeStub* stub, qk_clnt::CCh
       break;
     }
     qk::INT handle = -1;
-    r = FindInstrument(name, handle) ? NameSerializer->AddInstrumentHandle(static_cast<DWORD>(handle), 0)
-                                     : NameSerializer->AddInstrumentHandle(kNoItem, qk_err::ecQueryMatchBadInstrumentName);
+    r = FindInstrument(name, handle) ? stub->Names.AddInstrumentHandle(static_cast<DWORD>(handle), 0)
+                                     : stub->Names.AddInstrumentHandle(kNoItem, qk_err::ecQueryMatchBadInstrumentName);
   }
-  w32::LeaveCriticalSection(RequestLock);
   return r;
 }
 
 DWORD CLocalModule::QueryAndMatchInstrumentsDone(CClientCodeStub* stub, DWORD) {
   if (!LookupClient(stub)) return qk_err::ecUnknownClient;
-  w32::EnterCriticalSection(RequestLock);
-  const DWORD r = NameSerializer->Stop(0);
-  w32::LeaveCriticalSection(RequestLock);
-  return r;
+  return stub->Names.Stop(0);
 }
 
 // --- Procedure queries -------------------------------------------------------------------
 DWORD CLocalModule::StartQueryAndMatchMethods(CClientCodeStub* stub, DWORD more) {
   if (!LookupClient(stub)) return qk_err::ecUnknownClient;
-  w32::EnterCriticalSection(RequestLock);
-  DWORD r = NameSerializer->StartStoring(ssServer, true, stub, more);
-  if (r == 0 && more == 0) r = NameSerializer->Stop(0);
-  w32::LeaveCriticalSection(RequestLock);
+  DWORD r = stub->Names.StartStoring(ssServer, true, stub, more);
+  if (r == 0 && more == 0) r = stub->Names.Stop(0);
   return r;
 }
 
@@ -282,7 +270,6 @@ DWORD CLocalModule::QueryAndMatchMethods(CClientCodeStub* stub, qk_clnt::CChunke
   const std::uint8_t* pos = nullptr;
   const std::uint8_t* end = nullptr;
   if (!ChunkItems(names, pos, end)) return 0;
-  w32::EnterCriticalSection(RequestLock);
   DWORD r = 0;
   qk_vinst::CInstrument* current = nullptr;
   qk::INT currentHandle = -1;
@@ -308,11 +295,11 @@ DWORD CLocalModule::QueryAndMatchMethods(CClientCodeStub* stub, qk_clnt::CChunke
       break;
     }
     if (current == nullptr) {
-      r = NameSerializer->AddMethodAnswer(kNoItem, nullptr, nullptr, 0);
+      r = stub->Names.AddMethodAnswer(kNoItem, nullptr, nullptr, 0);
       continue;
     }
     if (IsGuarded(currentName, name)) {
-      r = NameSerializer->AddMethodAnswer(kNoItem, nullptr, nullptr, 0);
+      r = stub->Names.AddMethodAnswer(kNoItem, nullptr, nullptr, 0);
       continue;
     }
     // Characters of the requested name up to and including its first "#"
@@ -336,20 +323,16 @@ DWORD CLocalModule::QueryAndMatchMethods(CClientCodeStub* stub, qk_clnt::CChunke
       }
       if (k < 3) text += kSignatureSeparator;
     }
-    r = ids.empty() ? NameSerializer->AddMethodAnswer(kNoItem, nullptr, nullptr, 0)
-                    : NameSerializer->AddMethodAnswer(static_cast<DWORD>(ids.size()), ids.data(), text.c_str(),
+    r = ids.empty() ? stub->Names.AddMethodAnswer(kNoItem, nullptr, nullptr, 0)
+                    : stub->Names.AddMethodAnswer(static_cast<DWORD>(ids.size()), ids.data(), text.c_str(),
                                                       static_cast<DWORD>(text.size()));
   }
-  w32::LeaveCriticalSection(RequestLock);
   return r;
 }
 
 DWORD CLocalModule::QueryAndMatchMethodsDone(CClientCodeStub* stub, DWORD) {
   if (!LookupClient(stub)) return qk_err::ecUnknownClient;
-  w32::EnterCriticalSection(RequestLock);
-  const DWORD r = NameSerializer->Stop(0);
-  w32::LeaveCriticalSection(RequestLock);
-  return r;
+  return stub->Names.Stop(0);
 }
 
 DWORD CLocalModule::Exception(CClientCodeStub* stub, DWORD, DWORD flags, DWORD detail) {

@@ -153,6 +153,9 @@ class CClientCodeStub : public CLogInADPHandler {
   CServerRequestCodeInterface OwnRequest;
   // The call between StartCall and FinishCall (owned), null when none.
   CRPCServerStackElem* PendingCall = nullptr;
+  // Answers this client's instrument and procedure queries: one a client,
+  // so that the queries of two clients never meet in one transfer.
+  CRPCNameSerializer Names;
 
   CClientCodeStub() = default;
   ~CClientCodeStub() override;

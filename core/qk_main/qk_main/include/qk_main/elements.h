@@ -156,12 +156,11 @@ class CLocalModule : public CLocalElement {
  public:
   static constexpr DWORD kPathHigh = 259;
   char FilePath[kPathHigh + 1] = {};
-  CRPCNameSerializer* NameSerializer = nullptr;          // owned
   CRPCServerValueSerializer* ValueSerializer = nullptr;  // owned
   CGrantedMethods* Granted = nullptr;                    // owned: what clients may call
-  w32::CRITICAL_SECTION* RequestLock = nullptr;          // owned: serialises the answers of queries
+  w32::CRITICAL_SECTION* RequestLock = nullptr;          // owned: serialises the answers of calls
 
-  // The compiler becomes the module's; the serializers are made.
+  // The compiler becomes the module's; the call serializer is made.
   void Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section,
             qk_comp::CCompiler* compiler);
   // Closes the clients, frees the compiler and the serializers, then ends
