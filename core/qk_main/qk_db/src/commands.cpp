@@ -170,7 +170,7 @@ void CDatabaseTreeElem::Archive() {
       QueueCommand(t, wkHistoryRow, nullptr, Text(insert), Text(create), Text(index));
       {
         CServerLock lock;
-        if (t->TableRange.Last.Less(t->ArchiveUTC)) t->TableRange.Last = t->ArchiveUTC;
+        if (t->TableRange.UTCmax.Less(t->ArchiveUTC)) t->TableRange.UTCmax = t->ArchiveUTC;
       }
     }
     if (!t->AlarmWriteQueue.IsEmpty()) {

@@ -251,10 +251,10 @@ TEST_F(DbPostgres, WrittenRowsAndAlarmsAreReadBack) {
   qk_db::CTableTreeElem* history = *qk_db::HistoryTableOf(x);
   qk_db::CTableTreeElem* alarms = w.Level->PAlarmTable;
   history->ReadTimeRange(false);
-  EXPECT_TRUE(history->TableRange.First.Equal(t1));
-  EXPECT_TRUE(history->TableRange.Last.Equal(t2));
+  EXPECT_TRUE(history->TableRange.UTCmin.Equal(t1));
+  EXPECT_TRUE(history->TableRange.UTCmax.Equal(t2));
   alarms->ReadTimeRange(true);
-  EXPECT_TRUE(alarms->TableRange.First.Equal(t1));
+  EXPECT_TRUE(alarms->TableRange.UTCmin.Equal(t1));
 
   CPgReadReceiver receiver;
   std::vector<qk_expr::TReceiverHandle> registrations;

@@ -327,8 +327,8 @@ TEST_F(DbReads, QuestionsAreReadAndNotifiedWithTheirHints) {
   ASSERT_NE(nullptr, table);
   HistoryRows(table, {0.0, 0.25, 0.5, 5.0});
   table->ReadTimeRange(false);
-  EXPECT_TRUE(table->TableRange.First.Equal(CUTC{kDay2005, 1}));
-  EXPECT_TRUE(table->TableRange.Last.Equal(CUTC{kDay2005 + 5.0, 4}));
+  EXPECT_TRUE(table->TableRange.UTCmin.Equal(CUTC{kDay2005, 1}));
+  EXPECT_TRUE(table->TableRange.UTCmax.Equal(CUTC{kDay2005 + 5.0, 4}));
 
   CReadReceiver receiver;
   std::vector<qk_expr::TReceiverHandle> registrations;
@@ -489,8 +489,8 @@ TEST_F(DbReads, AMissingTableAnswersNoDataAndAnEmptyAlarmTableKeepsItsRange) {
   Run({DbText(create)});
   utilkit::DStrAssign(create, nullptr);
   alarms->ReadTimeRange(true);
-  EXPECT_TRUE(alarms->TableRange.First.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
-  EXPECT_TRUE(alarms->TableRange.Last.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
+  EXPECT_TRUE(alarms->TableRange.UTCmin.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
+  EXPECT_TRUE(alarms->TableRange.UTCmax.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
   LogTexts();
   sections_.Restore();
 }
