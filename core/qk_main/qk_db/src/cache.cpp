@@ -130,7 +130,7 @@ void CCache::InsertBefore(CCacheElem* block, CCacheElem* next) {
                         : prev != nullptr && block->Times[0].Equal(prev->TimeRange.UTCmax) ? prev
                                                                                           : nullptr;
     if (owner != nullptr) {
-      owner->AddRequestedUTC(block->RequestedUTC);
+      if (!block->RequestedUTC.Empty()) owner->AddRequestedUTC(block->RequestedUTC);
       DisposeBlock(block);
       return;
     }
@@ -143,7 +143,7 @@ void CCache::InsertBefore(CCacheElem* block, CCacheElem* next) {
 void CCache::AppendAfter(CCacheElem* block, CCacheElem* last) {
   block->Trim(last, nullptr);
   if (block->Entries() == 1 && block->Times[0].Equal(last->TimeRange.UTCmax)) {
-    last->AddRequestedUTC(block->RequestedUTC);
+    if (!block->RequestedUTC.Empty()) last->AddRequestedUTC(block->RequestedUTC);
     DisposeBlock(block);
     return;
   }
@@ -191,6 +191,10 @@ bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
       InsertBefore(block, e);
       block = NewBlock();
       block->Init(request->Time, request->Element, rows);
+      // Its rows do not start at the time asked for: that time stays the
+      // first part's, so that no search takes this part for it.
+      block->RequestedUTCs.DisposeTree();
+      block->RequestedUTC.Clear();
       block->Access(now);
       block->Trim(e, nullptr);
       range = block->TimeRange;
