@@ -141,14 +141,16 @@ DWORD CCache::TimeDataLocked(DWORD mode, const qk_def::CUTC& t, TPendingRead& fi
   if (TimeInNoData(t)) return noData();
   CCacheElem* block = nullptr;
   DWORD index = 0;
-  if (GetCacheByTime(t, mode, nullptr, block)) {
-    if (GetCacheTimeIndex(t, mode, block, index)) {
-      GetCacheData(block, index, info, value);
-      return hrSuccess;
-    }
-    // The block was read for this very time and holds no entry there:
-    // the table has none, and reading again would find none.
-    if (block->TimeRange.IsBetween(t) && block->IsRequestedUTC(t)) return noData();
+  if (GetCacheByTime(t, mode, nullptr, block) && GetCacheTimeIndex(t, mode, block, index)) {
+    GetCacheData(block, index, info, value);
+    return hrSuccess;
+  }
+  // A read for this very time has ended (a block keeps the time) and the
+  // cache has no entry there: the table has none, and reading again would
+  // find none.
+  if (!Backward(mode) && !InclusiveForward(mode)) {
+    for (vlist::CBListElem* e = Elements.first; e != nullptr; e = e->next)
+      if (static_cast<CCacheElem*>(e)->IsRequestedUTC(t)) return noData();
   }
   if (!Backward(mode) || !(RangeFlags & crfRangeKnown) || !t.Less(TableRange.UTCmin)) {
     file.File = true;

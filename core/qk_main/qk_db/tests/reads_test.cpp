@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db_fixture.h"
+#include "reader_fixture.h"
 #include "qk_data/alarm.h"
 #include "qk_db/cache.h"
 #include "qk_db/expressions.h"
@@ -492,6 +493,67 @@ TEST_F(DbReads, AMissingTableAnswersNoDataAndAnEmptyAlarmTableKeepsItsRange) {
   EXPECT_TRUE(alarms->TableRange.UTCmin.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
   EXPECT_TRUE(alarms->TableRange.UTCmax.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
   LogTexts();
+  sections_.Restore();
+}
+
+// ---- A reader shaped like the merger ---------------------------------------------------------
+
+TEST_F(DbReads, AReaderAsksEveryKindOfQuestionAndWalksTenThousandRows) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  qk_db::CTableTreeElem* table = x->PTable;
+  vdstr::TDStringA* create = nullptr;
+  table->CreateSQL_CreateArchiveTable(create, false);
+  const int rows = 10000;
+  Run({DbText(create),
+       "INSERT INTO \"artrend\" (UTC, UTC_BIAS, DST_BIAS, \"x\") WITH RECURSIVE c(i) AS (SELECT 0 "
+       "UNION ALL SELECT i + 1 FROM c WHERE i < " + std::to_string(rows - 1) +
+           ") SELECT printf('%.8f:%08X', " + std::to_string(kReaderDay0) + " + i / 256.0, i + 1), 60, 0, i "
+           "FROM c"});
+  utilkit::DStrAssign(create, nullptr);
+  table->ReadTimeRange(false);
+  ASSERT_TRUE(table->TableRange.UTCmax.Equal(ReaderRowTime(rows - 1)));
+
+  CHistoryReader reader(k.c, x);
+  // The time range: pending, then a kind-3 notification, then known.
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrTimeRange, {}));
+  EXPECT_EQ(1, reader.Pendings);
+  EXPECT_TRUE(reader.Info.PrevUTC.Equal(ReaderRowTime(0)));
+  EXPECT_TRUE(reader.Info.NextUTC.Equal(ReaderRowTime(rows - 1)));
+  // An exact time: pending, a kind-2 notification with the hint, the value.
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrExactTimeValue, ReaderRowTime(5)));
+  EXPECT_EQ(2, reader.Pendings);
+  EXPECT_EQ(5.0, reader.Value.LongReal);
+  EXPECT_EQ(60, reader.Info.UTCBias);
+  EXPECT_TRUE(reader.Info.PrevUTC.Empty()) << "row 4 is not cached yet";
+  EXPECT_TRUE(reader.Info.NextUTC.Equal(ReaderRowTime(6)));
+  // The nearest value not after a time between rows 7 and 8: from the cache.
+  const qk_def::CUTC between{ReaderRowTime(7).JulianDate + kReaderStep / 2, 0};
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, between));
+  EXPECT_EQ(7.0, reader.Value.LongReal);
+  EXPECT_EQ(2, reader.Pendings);
+  // The previous value of row 5 needs the rows before it; the next one not.
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrPreviousValue, ReaderRowTime(5)));
+  EXPECT_EQ(4.0, reader.Value.LongReal);
+  EXPECT_EQ(3, reader.Pendings);
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNextValue, ReaderRowTime(5)));
+  EXPECT_EQ(6.0, reader.Value.LongReal);
+  // An exact time that no row has: read once, then known to be empty.
+  EXPECT_EQ(qk_db::hrNoData, reader.Ask(qk_db::hvrExactTimeValue, between));
+
+  // Forwards from row 0 and, from a cold cache, backwards from the last row.
+  x->Cache.Done();
+  reader.Pendings = 0;
+  std::vector<double> forward = reader.Walk(true, ReaderRowTime(0));
+  ExpectWalkWithoutGap(forward, 1, 1, rows - 1);
+  EXPECT_GT(reader.Pendings, 1);
+  x->Cache.Done();
+  std::vector<double> backward = reader.Walk(false, ReaderRowTime(rows - 1));
+  ExpectWalkWithoutGap(backward, rows - 2, -1, rows - 1);
+  EXPECT_TRUE(LogTexts().empty());
   sections_.Restore();
 }
 
