@@ -133,8 +133,16 @@ std::int32_t CDBRecordset::Open() {
       TimeRangeResult();
     return odbclink::rcSuccess;
   }
-  if (PConnection != nullptr && PTable != nullptr &&
-      TableMissingAfterFailure(PConnection, PTable->TableName())) {
+  if (PConnection != nullptr &&
+      (PConnection->Status & (odbclink::stConnectionLost | odbclink::stLossDetected))) {
+    // Said here, on the worker: by the time the failure reaches the GUI
+    // thread the connection may be back.
+    ForEachRequest([](CRequest* q) {
+      CServerLock lock;
+      q->Status = (q->Status & ~rsExecuting) | rsConnectionLost;
+    });
+  } else if (PConnection != nullptr && PTable != nullptr &&
+             TableMissingAfterFailure(PConnection, PTable->TableName())) {
     ForEachRequest([](CRequest* q) {
       CServerLock lock;
       q->Status = (q->Status & ~rsExecuting) | rsNoData | rsTableMissing;

@@ -33,6 +33,7 @@ public:
   std::vector<TNote> Notes;
   DWORD Hint = 1000;
   int Pendings = 0;
+  std::vector<DWORD> Results; // of the notifications waited for
   qk_def::TValue Value{};
   qk_expr::CHistoricalValueInfo Info;
 
@@ -77,7 +78,9 @@ public:
                                                    count, &Info);
       if (r != qk_db::hrPending) return r;
       ++Pendings;
-      if (WaitFor(Hint) == nullptr) return r;
+      const TNote* note = WaitFor(Hint);
+      if (note == nullptr) return r;
+      Results.push_back(note->Data.Result);
       Notes.clear();
       if (mode & (qk_db::hvrPreviousValue | qk_db::hvrNextValue)) {
         st = Info.SequentialState;
@@ -114,6 +117,117 @@ inline void ExpectWalkWithoutGap(const std::vector<double>& values, int from, in
       ADD_FAILURE() << "at " << i << ": " << values[i];
       return;
     }
+}
+
+// A reader's questions over rows 0 .. rows - 1 of x (written with
+// ReaderRowTime, value = row, UTC bias 60) and its walks both ways.
+inline void ExpectReaderQuestionsAndWalks(qk_comp::CCompiler& compiler, qk_db::CDBArchivedExpression* x,
+                                          int rows) {
+  CHistoryReader reader(compiler, x);
+  // The time range: pending, then a kind-3 notification, then known.
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrTimeRange, {}));
+  EXPECT_EQ(1, reader.Pendings);
+  EXPECT_TRUE(reader.Info.PrevUTC.Equal(ReaderRowTime(0)));
+  EXPECT_TRUE(reader.Info.NextUTC.Equal(ReaderRowTime(rows - 1)));
+  // An exact time: pending, a kind-2 notification with the hint, the value.
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrExactTimeValue, ReaderRowTime(5)));
+  EXPECT_EQ(2, reader.Pendings);
+  EXPECT_EQ(5.0, reader.Value.LongReal);
+  EXPECT_EQ(60, reader.Info.UTCBias);
+  EXPECT_TRUE(reader.Info.PrevUTC.Empty()) << "row 4 is not cached yet";
+  EXPECT_TRUE(reader.Info.NextUTC.Equal(ReaderRowTime(6)));
+  // The nearest value not after a time between rows 7 and 8: from the cache.
+  const qk_def::CUTC between{ReaderRowTime(7).JulianDate + kReaderStep / 2, 0};
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, between));
+  EXPECT_EQ(7.0, reader.Value.LongReal);
+  EXPECT_EQ(2, reader.Pendings);
+  // The previous value of row 5 needs the rows before it; the next one not.
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrPreviousValue, ReaderRowTime(5)));
+  EXPECT_EQ(4.0, reader.Value.LongReal);
+  EXPECT_EQ(3, reader.Pendings);
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNextValue, ReaderRowTime(5)));
+  EXPECT_EQ(6.0, reader.Value.LongReal);
+  // An exact time that no row has: read once, then known to be empty.
+  EXPECT_EQ(qk_db::hrNoData, reader.Ask(qk_db::hvrExactTimeValue, between));
+
+  // Forwards from row 0 and, from a cold cache, backwards from the last row.
+  x->Cache.Done();
+  reader.Pendings = 0;
+  std::vector<double> forward = reader.Walk(true, ReaderRowTime(0));
+  ExpectWalkWithoutGap(forward, 1, 1, rows - 1);
+  EXPECT_GT(reader.Pendings, 1);
+  x->Cache.Done();
+  std::vector<double> backward = reader.Walk(false, ReaderRowTime(rows - 1));
+  ExpectWalkWithoutGap(backward, rows - 2, -1, rows - 1);
+}
+
+// Runs a statement on a connection of the test's own.
+inline bool ExecuteOn(odbclink::CConnection& c, const std::string& sql) {
+  return c.DirectExecuteSQL(sql.c_str());
+}
+
+// The first column of the first row as text ("" when none).
+inline std::string FirstOf(odbclink::CConnection& c, const std::string& sql) {
+  static int n = 0;
+  odbclink::CRecordset* rs = nullptr;
+  std::string out;
+  if (!c.AddRecordset(("q" + std::to_string(++n)).c_str(), 1, sql.c_str(), nullptr, 0, rs)) return out;
+  if (rs->Execute() == odbclink::rcSuccess && rs->MoveToFirst() == odbclink::rcSuccess) {
+    odbclink::CField* f = nullptr;
+    vdstr::TDStringA* t = nullptr;
+    bool isNull = false;
+    if (rs->GetPFieldIndex(1, f) && f->Value.GetDString(0, t, isNull) && !isNull) out = DbText(t);
+    utilkit::DStrAssign(t, nullptr);
+  }
+  c.DeleteRecordset(rs->Handle);
+  return out;
+}
+
+// The history correction at a step against real rows of both tables (30
+// days of history): history rows 40 and 29 days old; alarms started 40
+// days before: finished and confirmed, finished and confirmed with all,
+// active, finished unconfirmed of priority 1, finished unconfirmed of
+// priority 0. The old history row, the two confirmed alarms and the one of
+// priority 0 go.
+inline void ExpectCorrectionAgainstRows(qk_db::CTableTreeElem* history, qk_db::CTableTreeElem* alarms,
+                                        odbclink::CConnection& c) {
+  const qk_def::CUTC now{kReaderDay0 + 100, 0};
+  history->PDescriptor->History = 30.0;
+  alarms->PDescriptor->History = 30.0;
+  vdstr::TDStringA* sql = nullptr;
+  history->CreateSQL_CreateArchiveTable(sql, false);
+  ASSERT_TRUE(ExecuteOn(c, DbText(sql)));
+  alarms->CreateSQL_CreateAlarmTable(sql);
+  ASSERT_TRUE(ExecuteOn(c, DbText(sql)));
+  auto stamp = [&](double daysBefore, DWORD seq) {
+    return "'" + qk_db::StampText(qk_def::CUTC{now.JulianDate - daysBefore, seq}) + "'";
+  };
+  for (double d : {40.0, 29.0})
+    ASSERT_TRUE(ExecuteOn(c, "INSERT INTO \"artrend\" (\"UTC\", \"UTC_BIAS\", \"DST_BIAS\", \"x\") VALUES (" +
+                                 stamp(d, 1) + ", 0, 0, 1)"));
+  const struct {
+    int Finished, Confirmed, Priority;
+  } alarmRows[] = {{2, 4, 2}, {2, 8, 2}, {0, 0, 2}, {2, 0, 1}, {2, 0, 0}};
+  DWORD seq = 1;
+  for (const auto& a : alarmRows)
+    ASSERT_TRUE(ExecuteOn(c, "INSERT INTO \"alboiler\" (\"S_UTC\", \"ELEM_ID\", \"FINISHED\", "
+                             "\"CONFIRMED\", \"PRIORITY\") VALUES (" +
+                                 stamp(40, seq++) + ", 'boiler.level', " + std::to_string(a.Finished) + ", " +
+                                 std::to_string(a.Confirmed) + ", " + std::to_string(a.Priority) + ")"));
+  history->CreateSQL_CorrectHistory(sql, false, now);
+  ASSERT_TRUE(ExecuteOn(c, DbText(sql))) << DbText(sql);
+  alarms->CreateSQL_CorrectHistory(sql, true, now);
+  ASSERT_TRUE(ExecuteOn(c, DbText(sql))) << DbText(sql);
+  utilkit::DStrAssign(sql, nullptr);
+  EXPECT_EQ(qk_db::StampText(qk_def::CUTC{now.JulianDate - 29.0, 1}),
+            FirstOf(c, "SELECT \"UTC\" FROM \"artrend\""));
+  auto count = [&](const std::string& from) {
+    return FirstOf(c, "SELECT CAST(COUNT(*) AS VARCHAR(10)) FROM " + from);
+  };
+  EXPECT_EQ("1", count("\"artrend\""));
+  EXPECT_EQ("2", count("\"alboiler\""));
+  EXPECT_EQ("1", count("\"alboiler\" WHERE \"FINISHED\" = 0"));
+  EXPECT_EQ("1", count("\"alboiler\" WHERE \"PRIORITY\" = 1 AND \"CONFIRMED\" = 0"));
 }
 
 } // namespace qk_test

@@ -517,43 +517,21 @@ TEST_F(DbReads, AReaderAsksEveryKindOfQuestionAndWalksTenThousandRows) {
   table->ReadTimeRange(false);
   ASSERT_TRUE(table->TableRange.UTCmax.Equal(ReaderRowTime(rows - 1)));
 
-  CHistoryReader reader(k.c, x);
-  // The time range: pending, then a kind-3 notification, then known.
-  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrTimeRange, {}));
-  EXPECT_EQ(1, reader.Pendings);
-  EXPECT_TRUE(reader.Info.PrevUTC.Equal(ReaderRowTime(0)));
-  EXPECT_TRUE(reader.Info.NextUTC.Equal(ReaderRowTime(rows - 1)));
-  // An exact time: pending, a kind-2 notification with the hint, the value.
-  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrExactTimeValue, ReaderRowTime(5)));
-  EXPECT_EQ(2, reader.Pendings);
-  EXPECT_EQ(5.0, reader.Value.LongReal);
-  EXPECT_EQ(60, reader.Info.UTCBias);
-  EXPECT_TRUE(reader.Info.PrevUTC.Empty()) << "row 4 is not cached yet";
-  EXPECT_TRUE(reader.Info.NextUTC.Equal(ReaderRowTime(6)));
-  // The nearest value not after a time between rows 7 and 8: from the cache.
-  const qk_def::CUTC between{ReaderRowTime(7).JulianDate + kReaderStep / 2, 0};
-  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, between));
-  EXPECT_EQ(7.0, reader.Value.LongReal);
-  EXPECT_EQ(2, reader.Pendings);
-  // The previous value of row 5 needs the rows before it; the next one not.
-  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrPreviousValue, ReaderRowTime(5)));
-  EXPECT_EQ(4.0, reader.Value.LongReal);
-  EXPECT_EQ(3, reader.Pendings);
-  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNextValue, ReaderRowTime(5)));
-  EXPECT_EQ(6.0, reader.Value.LongReal);
-  // An exact time that no row has: read once, then known to be empty.
-  EXPECT_EQ(qk_db::hrNoData, reader.Ask(qk_db::hvrExactTimeValue, between));
-
-  // Forwards from row 0 and, from a cold cache, backwards from the last row.
-  x->Cache.Done();
-  reader.Pendings = 0;
-  std::vector<double> forward = reader.Walk(true, ReaderRowTime(0));
-  ExpectWalkWithoutGap(forward, 1, 1, rows - 1);
-  EXPECT_GT(reader.Pendings, 1);
-  x->Cache.Done();
-  std::vector<double> backward = reader.Walk(false, ReaderRowTime(rows - 1));
-  ExpectWalkWithoutGap(backward, rows - 2, -1, rows - 1);
+  ExpectReaderQuestionsAndWalks(k.c, x, rows);
   EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
+TEST_F(DbReads, TheCorrectionDeletesOldRowsButKeepsActiveAndUnconfirmedAlarms) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  odbclink::CConnection c;
+  ASSERT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
+  ExpectCorrectionAgainstRows(static_cast<qk_db::CDBArchivedExpression*>(Element("x"))->PTable,
+                              Level()->PAlarmTable, c);
+  c.CloseConnection();
   sections_.Restore();
 }
 
