@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../core/qk_main/qk_db/tests/db_fixture.h"
@@ -104,7 +105,14 @@ double ReadThroughTheCache() {
     if (r == qk_db::hrPending) {
       const int before = t.notes.Count;
       t.k.server.ReadFromDatabase();
-      vtest::PumpUntil([&] { return t.notes.Count > before; }, 30000);
+      // The notification is posted by the read connection's worker: the
+      // GUI thread's messages are handled until it has come (no sleep
+      // between rounds, so that the wait measures the read).
+      const std::int64_t end = vtest::NowMs() + 30000;
+      while (t.notes.Count == before && vtest::NowMs() < end) {
+        view::ProcessPending();
+        std::this_thread::yield();
+      }
       continue;
     }
     if (r != qk_db::hrSuccess) break;

@@ -22,14 +22,13 @@ namespace qk_db {
 
 using detail::CServerLock;
 
-namespace {
-
-// The Julian date of the application's current time step.
 double CacheNow() {
   return PDBServer != nullptr && PDBServer->PCompiler != nullptr
              ? PDBServer->PCompiler->GetCurrentStepJD()
              : 0.0;
 }
+
+namespace {
 
 // The expiry period of blocks and no-data times, in days.
 double SweepPeriod() {

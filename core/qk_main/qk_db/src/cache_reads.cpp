@@ -52,12 +52,6 @@ void WriteState(qk_expr::TSequentialState& s, INT index, CCacheElem* block, cons
 bool Backward(DWORD mode) { return (mode & hvrBackward) != 0; }
 bool InclusiveForward(DWORD mode) { return (mode & (hvrLaterValue | hvrNextValue)) != 0; }
 
-double CacheNowJD() {
-  return PDBServer != nullptr && PDBServer->PCompiler != nullptr
-             ? PDBServer->PCompiler->GetCurrentStepJD()
-             : 0.0;
-}
-
 } // namespace
 
 // ---- Dispatch ------------------------------------------------------------------------------
@@ -280,7 +274,7 @@ bool CCache::GetCacheData(CCacheElem* b, DWORD i, qk_expr::CHistoricalValueInfo*
   }
   CServerLock lock;
   if (b->LastIndex < 0 || i > DWORD(b->LastIndex)) return false;
-  b->Access(CacheNowJD());
+  b->Access(CacheNow());
   if (Kind == ckHistoryValues) {
     if (value != nullptr) static_cast<CHistoryCacheElem*>(b)->ReadData(i, value);
   } else if (auto* alarm = dynamic_cast<qk_data::CSingleEventAlarmValueInfo*>(info)) {

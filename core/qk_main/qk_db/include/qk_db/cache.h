@@ -250,6 +250,10 @@ private:
                           qk_def::TValue* value);
 };
 
+// Now for the caches: the Julian date of the application's current time
+// step (0 without a server or compiler).
+double CacheNow();
+
 // Frees a request that is in no list: its hint-client entries, then it.
 void FreeRequest(CRequest* request);
 
