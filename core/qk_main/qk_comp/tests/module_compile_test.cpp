@@ -23,6 +23,9 @@
 #include "qk_expr/runtime_links.h"
 #include "qk_serv/apps.h"
 #include "qk_serv/sysvars.h"
+#include "qk_main/log.h"
+#include "qk_sys/module.h"
+#include "qk_sys/system.h"
 #include "section_fixture.h"
 #include "views/vcore.h"
 #include "views/view.h"
@@ -611,6 +614,47 @@ TEST_F(ModuleCompile, ProcedureLocalSectionsCompileAndRun) {
   ASSERT_TRUE(k->InvokeEventProcedure(kOnStartupEvent, nullptr, false));
   // (2 * 3 + 1) + (2 * 3 + 2): the static counter outlives each call.
   EXPECT_EQ(value(), 15.0);
+  c.Stop(0);
+  c.Finalize(0);
+}
+
+// A procedure of the application writes to the debug list through the
+// real system instrument, addressed as `core`.
+TEST_F(ModuleCompile, CoreDebugOutputOfAProcedureReachesTheDebugList) {
+  qk_sys::Init_();
+  manager.Classes[0] = {"system", [] { return new qk_sys::CSystem; }, 0};
+  manager.Classes.push_back({"kit", [] { return new qk_test::CKitInstrument; }, 0});
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("instrument\n"
+                     "  kit k;\n"
+                     "    procedure OnStartup();\n"
+                     "    begin\n"
+                     "      core.DebugOutput('hello ' + 'world');\n"
+                     "      core.DebugOutput('n =', 3)\n"
+                     "    end_procedure;\n"
+                     "  end_kit;\n"
+                     "end_instrument;\n",
+                     kRun, error))
+      << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  EXPECT_TRUE(c.Errors.empty()) << c.Errors[0].Text;
+  ASSERT_NE(dynamic_cast<qk_sys::CSystem*>(c.Administrator.PSystem), nullptr);
+  c.RemapData();
+  c.DataSatisfied();
+  ASSERT_TRUE(c.CompileCode(error)) << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  ASSERT_TRUE(c.RemapCode(error)) << error.Message;
+  ASSERT_TRUE(c.RemapRPC(error)) << error.Message;
+  ASSERT_TRUE(c.Initialize(error)) << error.Message;
+  CInstrument* k = nullptr;
+  CInstrument* i = nullptr;
+  for (bool more = c.Administrator.GetFirst(i); more && !k; more = c.Administrator.GetNext(i))
+    if (i && std::string(i->Name.Text) == "k") k = i;
+  ASSERT_NE(k, nullptr);
+  qk_main::TakeLogEntries();
+  ASSERT_TRUE(k->InvokeEventProcedure(kOnStartupEvent, nullptr, false));
+  std::vector<std::string> debug;
+  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
+    if (e.Flag & qk_main::kLogDebug) debug.push_back(e.Text);
+  EXPECT_EQ(debug, (std::vector<std::string>{"hello world", "n = 3"}));
   c.Stop(0);
   c.Finalize(0);
 }
