@@ -29,6 +29,7 @@
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "rtbase/convert.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 
 namespace qk_sys {
@@ -323,9 +324,10 @@ bool ParseElementName(const std::string& text, TElementName& out) {
     name.resize(bracket);
     const std::size_t close = rest.rfind(']');
     if (close == std::string::npos) return false;
+    const std::string digits = rest.substr(0, close);
     bool ok = false;
-    const qk::LONG index = rtbase::StrToInt(DWORD(close), rest.c_str(), kDecimalBase, ok);
-    if (!ok || close == 0) return false;
+    const qk::LONG index = rtbase::StrToInt(DWORD(digits.size()), digits.c_str(), kDecimalBase, ok);
+    if (!ok || digits.empty()) return false;
     out.HasIndex = true;
     out.Index = INT(index);
   }
@@ -426,6 +428,32 @@ constexpr DWORD kInvokeErrorHigh = 255;
 constexpr DWORD kFirstArgumentSlot = 3;
 constexpr DWORD kReturnValueSlot = 2;
 
+// The value an argument slot holds (read through its element when it is a
+// reference), converted to type unless any type will do.
+void TakeArgumentValue(const qk_def::TValue& argument, DWORD type, qk_def::TValue& out, void* caller) {
+  qk_def::DoneValue(&out);
+  out = qk_def::TValue{};
+  if (type == qk_expr::kTypeAny) {
+    qk_expr::CDataElement* e = nullptr;
+    INT index = qk_expr::kWholeElement;
+    if (qk_expr::IsByReference(argument.Type)) {
+      if (qk_expr::GetValueDataElement(argument, e, index) && e != nullptr) e->GetValueIndex(out, index, 0, caller);
+    } else {
+      qk_def::CopyValue(&out, argument);
+    }
+    return;
+  }
+  alignas(8) unsigned char data[sizeof(std::uint64_t)] = {};
+  qk_expr::ValueToTypeEx(argument, type, data, caller);
+  qk_expr::SetValueType(&out, type, type, data);
+  // A text is made into a string of our own, which SetValueType copied.
+  if (type == qk_def::vtString) {
+    void* text = nullptr;
+    std::memcpy(&text, data, sizeof text);
+    if (text != nullptr) rtbase::StorageFree(text);
+  }
+}
+
 DWORD DebugInvoke(TSystemCall& call) {
   CSystem& self = *call.Self;
   qk_comp::CCompiler* c = self.PCompiler;
@@ -475,15 +503,7 @@ DWORD DebugInvoke(TSystemCall& call) {
       p.Index = index;
     } else {
       p.Flag = qk_expr::pfConstant;
-      qk_expr::SetValueType(&p.Constant, type, 0, nullptr);
-      qk_def::TValue v{};
-      qk_expr::AssignValueEx(&v, argument, &self);
-      if (type == qk_expr::kTypeAny) {
-        qk_def::CopyValue(&p.Constant, v);
-      } else {
-        qk_expr::AssignValue(&p.Constant, v);
-      }
-      qk_def::DoneValue(&v);
+      TakeArgumentValue(argument, type, p.Constant, &self);
     }
     ++count;
   }
