@@ -781,4 +781,23 @@ TEST_F(CoreOverModule, DebugInvokeCallsByEncodedNameAndKeepsToItsSlots) {
   qk_def::DoneValue(&result);
 }
 
+TEST_F(CoreOverModule, AllTimeStepsSetsAndClearsTheKernelFlag) {
+  ASSERT_NE(c.PCore, nullptr);
+  for (const bool on : {true, false, true}) {
+    qk_def::TValue arg{};
+    qk_def::SetValueBoolean(&arg, on);
+    ASSERT_TRUE(sys->InvokeProcedure(qk_sys::kIdAllTimeSteps, &arg, nullptr, sizeof err - 1, err));
+    EXPECT_EQ((c.PCore->Flags.load() & qk_core::cfAllTimeSteps) != 0, on);
+  }
+}
+
+TEST_F(CoreOverModule, DriverQueryProcOfAnUnknownDriverFailsTheCall) {
+  for (const char* name : {"", "nodriver", "level"}) {
+    std::vector<qk_def::TValue> args{Text(name), Real(1), Real(0)};
+    EXPECT_FALSE(sys->InvokeProcedure(qk_sys::kIdDriverQueryProc, args.data(), nullptr, sizeof err - 1, err));
+    EXPECT_STREQ(err, "volání QueryProc neexistujícího ovladače"_cz) << name;
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  }
+}
+
 }  // namespace
