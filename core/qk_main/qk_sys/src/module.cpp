@@ -23,6 +23,7 @@ void Init_() {
     qk_db::Init_();
     qk_keyw::Init_();
     RegisterCoreProcedures();
+    RegisterSystemProcedures();
   });
 }
 
