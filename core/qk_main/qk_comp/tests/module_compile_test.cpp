@@ -660,6 +660,13 @@ TEST_F(ModuleCompile, CoreDebugOutputOfAProcedureReachesTheDebugList) {
   c.Finalize(0);
 }
 
+// An instrument that counts its selections.
+class CSelectProbe : public qk_test::CKitInstrument {
+ public:
+  int Selected = 0;
+  void Select() override { ++Selected; }
+};
+
 // The element access, activation and encoded-call procedures of `core`
 // over a compiled module, called through the system instrument's dispatch.
 class CoreOverModule : public ModuleCompile {
@@ -672,8 +679,10 @@ class CoreOverModule : public ModuleCompile {
     qk_sys::Init_();
     manager.Classes[0] = {"system", [] { return new qk_sys::CSystem; }, 0};
     manager.Classes.push_back({"kit", [] { return new qk_test::CKitInstrument; }, 0});
+    manager.Classes.push_back({"probe", [] { return new CSelectProbe; }, 0});
     ASSERT_TRUE(c.Data("var level : real; row : array [1..2] of real; end_var;\n"
                        "instrument\n"
+                       "  probe p; end_probe;\n"
                        "  kit k;\n"
                        "    procedure Twice(x : real) : real;\n"
                        "    begin\n"
@@ -715,6 +724,18 @@ class CoreOverModule : public ModuleCompile {
     for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
     EXPECT_EQ(result.Type, qk_def::vtCard32);
     return result.Card32;
+  }
+  static qk_def::TValue SysCard(DWORD x) {
+    qk_def::TValue v{};
+    qk_def::SetValueCard32(&v, x);
+    return v;
+  }
+  // A call whose result is a boolean (false when none was given).
+  bool Code2(DWORD id, std::vector<qk_def::TValue> args) {
+    qk_def::TValue result{};
+    EXPECT_TRUE(sys->InvokeProcedure(id, args.data(), &result, sizeof err - 1, err)) << err;
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+    return result.Type != 0 && qk_def::ValueToBoolean(result, 0);
   }
   double Element(const char* name, INT index = qk_expr::kWholeElement) {
     auto* e = dynamic_cast<qk_expr::CDataElement*>(c.Resolve(name));
@@ -798,6 +819,46 @@ TEST_F(CoreOverModule, DriverQueryProcOfAnUnknownDriverFailsTheCall) {
     EXPECT_STREQ(err, "volání QueryProc neexistujícího ovladače"_cz) << name;
     for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
   }
+}
+
+// The framework events queued since the last call: kind, x, y, info.
+std::vector<std::string> CoreTakeEvents() {
+  std::vector<std::string> r;
+  vcore::TEvent e;
+  while (vcore::PeekEventQueue(e))
+    r.push_back(std::to_string(e.Kind) + " " + std::to_string(std::int32_t(e.Code)) + " " + std::to_string(e.Y) +
+                " " + std::to_string(e.Info));
+  return r;
+}
+
+TEST_F(CoreOverModule, InputInjectionQueuesTheEventsAndNamedFormsSelectFirst) {
+  auto* probe = dynamic_cast<CSelectProbe*>(c.Administrator.GetInstrumentByName(1, "p"));
+  ASSERT_NE(probe, nullptr);
+  CoreTakeEvents();
+  using V = std::vector<std::string>;
+  Code2(qk_sys::kIdDebugKeyboardCode, {SysCard(65)});
+  EXPECT_EQ(CoreTakeEvents(), (V{"1 65 0 0", "2 65 0 0"}));
+  EXPECT_EQ(probe->Selected, 0);
+  EXPECT_TRUE(Code2(qk_sys::kIdDebugKeyboardCodeNamed, {Text("p"), SysCard(66)}));
+  EXPECT_EQ(probe->Selected, 1);
+  EXPECT_EQ(CoreTakeEvents(), (V{"1 66 0 0", "2 66 0 0"}));
+  EXPECT_FALSE(Code2(qk_sys::kIdDebugKeyboardCodeNamed, {Text("nobody"), SysCard(66)}));
+  EXPECT_FALSE(Code2(qk_sys::kIdDebugMouseClickNamed, {Text("nobody"), SysCard(1), SysCard(1), SysCard(1), SysCard(0)}));
+  EXPECT_TRUE(CoreTakeEvents().empty());
+  Code2(qk_sys::kIdDebugKeyboardChar, {Text("xyz")});
+  EXPECT_EQ(CoreTakeEvents(), (V{"1 120 0 0", "2 120 0 0"}));
+
+  Code2(qk_sys::kIdDebugMouseClick, {SysCard(10), SysCard(20), SysCard(0), SysCard(1)});
+  EXPECT_EQ(CoreTakeEvents(), (V{"16 10 20 2", "32 10 20 2"}));
+  Code2(qk_sys::kIdDebugMouseDoubleClick, {SysCard(1), SysCard(2), SysCard(1), SysCard(0)});
+  EXPECT_EQ(CoreTakeEvents(), (V{"16 1 2 1", "16 1 2 257", "32 1 2 1"}));
+  qk_def::TValue up{};
+  qk_def::SetValueInt32(&up, -2);
+  Code2(qk_sys::kIdDebugMouseDrag, {SysCard(5), SysCard(5), SysCard(3), up});
+  EXPECT_EQ(CoreTakeEvents(), (V{"16 5 5 1", "32 8 3 1"}));
+  EXPECT_TRUE(Code2(qk_sys::kIdDebugSelect, {Text("p")}));
+  EXPECT_EQ(probe->Selected, 2);
+  EXPECT_TRUE(CoreTakeEvents().empty());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "qk_main/log.h"
 #include "qk_main/profiling.h"
 #include "qk_sys/scheduler.h"
+#include "qk_tool/instrument_views.h"
 #include "qk_net/valuetext.h"
 #include "qk_sys/procedure_groups.h"
 #include "call_values.h"
@@ -40,6 +41,7 @@ namespace {
 using qk_def::TValue;
 using calls::ArgumentText;
 using calls::ResultCard32;
+using calls::ResultBoolean;
 using calls::ResultReal;
 
 // Debug entries carry a time stamp.
@@ -513,6 +515,99 @@ bool DebugInvokeBody(TSystemCall& call) {
   return true;
 }
 
+// --- Input injection ---------------------------------------------------------------------
+
+// The framework's event kinds injected here.
+constexpr std::uint32_t kEventKeyDown = 1;
+constexpr std::uint32_t kEventKeyUp = 2;
+constexpr std::uint32_t kEventMouseDown = 16;
+constexpr std::uint32_t kEventMouseUp = 32;
+// Buttons of the mouse events.
+constexpr std::uint32_t kLeftButton = 1;
+constexpr std::uint32_t kRightButton = 2;
+// The double-click field sits in the second byte of the event's Info.
+constexpr std::uint32_t kDoubleClickShift = 8;
+
+// The instrument a named form names (null when none has the name).
+qk_vinst::CInstrument* NamedInstrument(TSystemCall& call) {
+  qk_comp::CCompiler* c = call.Self->PCompiler;
+  if (c == nullptr) return nullptr;
+  const std::string name = ArgumentText(call.Params[0], kInstrumentNameHigh);
+  return c->Administrator.GetInstrumentByName(DWORD(name.size()), name.c_str());
+}
+
+bool NamedForm(DWORD id) {
+  switch (id) {
+    case kIdDebugSelect:
+    case kIdDebugMouseClickNamed:
+    case kIdDebugMouseDoubleClickNamed:
+    case kIdDebugMouseDragNamed:
+    case kIdDebugKeyboardCharNamed:
+    case kIdDebugKeyboardCodeNamed:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void InjectMouse(TSystemCall& call, qk_vinst::CInstrument* named, const TValue* p) {
+  INT x = qk_def::ValueToInt16(p[0], 0);
+  INT y = qk_def::ValueToInt16(p[1], 0);
+  if (named != nullptr) qk_tool::IConvertToAbs(named, false, x, y);
+  const bool drag = call.Id == kIdDebugMouseDrag || call.Id == kIdDebugMouseDragNamed;
+  std::uint32_t button = 0;
+  if (drag || qk_def::ValueToBoolean(p[2], 0))
+    button = kLeftButton;
+  else if (qk_def::ValueToBoolean(p[3], 0))
+    button = kRightButton;
+  CSystem& self = *call.Self;
+  self.MakeEvent(kEventMouseDown, std::uint32_t(x), y, button);
+  if (call.Id == kIdDebugMouseDoubleClick || call.Id == kIdDebugMouseDoubleClickNamed) {
+    self.MakeEvent(kEventMouseDown, std::uint32_t(x), y, button | (button << kDoubleClickShift));
+  }
+  if (drag) {
+    x += qk_def::ValueToInt16(p[2], 0);
+    y += qk_def::ValueToInt16(p[3], 0);
+  }
+  self.MakeEvent(kEventMouseUp, std::uint32_t(x), y, button);
+}
+
+bool InjectionBody(TSystemCall& call) {
+  qk_vinst::CInstrument* named = nullptr;
+  const bool namedForm = NamedForm(call.Id);
+  if (namedForm) {
+    named = NamedInstrument(call);
+    ResultBoolean(call, named != nullptr);
+    if (named == nullptr) return true;
+  }
+  const TValue* p = call.Params + (namedForm ? 1 : 0);
+  switch (call.Id) {
+    case kIdDebugSelect:
+      named->Select();
+      break;
+    case kIdDebugKeyboardChar:
+    case kIdDebugKeyboardCharNamed:
+    case kIdDebugKeyboardCode:
+    case kIdDebugKeyboardCodeNamed: {
+      if (named != nullptr) named->Select();
+      std::uint32_t key = 0;
+      if (call.Id == kIdDebugKeyboardChar || call.Id == kIdDebugKeyboardCharNamed) {
+        const std::string text = ArgumentText(p[0], 1);
+        key = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+      } else {
+        key = qk_def::ValueToCard32(p[0], 0);
+      }
+      call.Self->MakeEvent(kEventKeyDown, key);
+      call.Self->MakeEvent(kEventKeyUp, key);
+      break;
+    }
+    default:
+      InjectMouse(call, named, p);
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RegisterCoreProcedures() {
@@ -525,6 +620,7 @@ void RegisterCoreProcedures() {
   RegisterProcedureBody(kIdActivate, kIdActivate, ActivateBody);
   RegisterProcedureBody(kIdActivateScheduler, kIdActivateScheduler, ActivateSchedulerBody);
   RegisterProcedureBody(kIdFirstDebugInvoke, kIdLastDebugInvoke, DebugInvokeBody);
+  RegisterProcedureBody(kIdDebugSelect, kIdDebugKeyboardCodeNamed, InjectionBody);
   RegisterProcedureBody(kIdDebugOutput, kIdDebugOutputCharacters, DebugOutputBody);
   RegisterProcedureBody(kIdDebugClear, kIdDebugClear, DebugClearBody);
   RegisterProcedureBody(kIdDBProfilingReset, kIdDBProfilingGetTotalTime, ProfilingBody);
