@@ -24,7 +24,6 @@
 #include "qk_serv/apps.h"
 #include "qk_serv/sysvars.h"
 #include "qk_main/log.h"
-#include "qk_sys/module.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "section_fixture.h"
@@ -622,7 +621,8 @@ TEST_F(ModuleCompile, ProcedureLocalSectionsCompileAndRun) {
 // A procedure of the application writes to the debug list through the
 // real system instrument, addressed as `core`.
 TEST_F(ModuleCompile, CoreDebugOutputOfAProcedureReachesTheDebugList) {
-  qk_sys::Init_();
+  qk_sys::RegisterCoreProcedures();
+  qk_sys::RegisterSystemProcedures();
   manager.Classes[0] = {"system", [] { return new qk_sys::CSystem; }, 0};
   manager.Classes.push_back({"kit", [] { return new qk_test::CKitInstrument; }, 0});
   CModuleCompiler c;
@@ -676,7 +676,8 @@ class CoreOverModule : public ModuleCompile {
   char err[256] = "";
 
   void SetUp() override {
-    qk_sys::Init_();
+    qk_sys::RegisterCoreProcedures();
+    qk_sys::RegisterSystemProcedures();
     manager.Classes[0] = {"system", [] { return new qk_sys::CSystem; }, 0};
     manager.Classes.push_back({"kit", [] { return new qk_test::CKitInstrument; }, 0});
     manager.Classes.push_back({"probe", [] { return new CSelectProbe; }, 0});

@@ -5,7 +5,6 @@
 #include "../../../../net/qk_ipc/tests/admin_testutil.h"
 #include "qk_err/codes.h"
 #include "qk_main/core.h"
-#include "qk_sys/module.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "views/view.h"
@@ -20,7 +19,8 @@ class ClusterNoticeTest : public admintest::ServerFixture {
 
   void SetUp() override {
     view::Init_();
-    qk_sys::Init_();
+    qk_sys::RegisterCoreProcedures();
+    qk_sys::RegisterSystemProcedures();
     StartServer();
     client = utilkit::StorageNew<qk_ipc::CClientConnection>();
     const w32::sockaddr_in a = Address();

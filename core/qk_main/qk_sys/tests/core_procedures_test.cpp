@@ -8,7 +8,6 @@
 
 #include "qk_main/log.h"
 #include "qk_main/profiling.h"
-#include "qk_sys/module.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 
@@ -62,7 +61,8 @@ class CoreProceduresTest : public ::testing::Test {
   char errors[256] = "";
 
   void SetUp() override {
-    qk_sys::Init_();
+    qk_sys::RegisterCoreProcedures();
+    qk_sys::RegisterSystemProcedures();
     qk_main::TakeLogEntries();
   }
   void TearDown() override {

@@ -14,7 +14,6 @@
 
 #include "qk/cp1250.h"
 #include "qk_main/session.h"
-#include "qk_sys/module.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "w32/errors.h"
@@ -93,7 +92,8 @@ class SystemProceduresTest : public ::testing::Test {
   TValue result{};
 
   void SetUp() override {
-    qk_sys::Init_();
+    qk_sys::RegisterCoreProcedures();
+    qk_sys::RegisterSystemProcedures();
     savedLink = qk_sys::SetLoginLink(&login);
     qk_main::LoginLevel = 0;
     rtbase::StrAssign(qk_main::kLoginNameHigh, qk_main::LoginName, 4, "none");
