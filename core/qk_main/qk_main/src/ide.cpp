@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dv_note/textengine.h"
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/instrument_sections.h"
