@@ -15,6 +15,7 @@
 #include "qk_comp/textbuffer.h"
 #include "qk_expr/tree.h"
 #include "qk_main/ide.h"
+#include "qk_main/ide_text_view.h"
 #include "qk_vinst/instrument.h"
 #include "run_fixture.h"
 
@@ -261,6 +262,110 @@ TEST_F(IDEBridge, CompileMessagesNotificationsAndTheFailureSummaryReachTheEnviro
   // Every notification is passed on.
   ASSERT_EQ(manager->Notified.size(), ide->Notified.size());
   for (size_t i = 0; i < ide->Notified.size(); ++i) EXPECT_EQ(manager->Notified[i].Event, ide->Notified[i].Event);
+}
+
+// The marks of a view's lines as "line:colour" texts.
+std::vector<std::string> IdeMarks(CIDETextView& view) {
+  std::vector<std::string> out;
+  for (vlist::CBListElem* e = view.MarkList.first; e != nullptr; e = e->next) {
+    auto* m = static_cast<dv_note::CMarkListElem*>(e);
+    out.push_back(std::to_string(m->line) + ":" + std::to_string(m->color));
+  }
+  return out;
+}
+
+class IDETextViewTest : public IDEBridge {
+ protected:
+  CIDETextView* view = nullptr;
+  void SetUp() override {
+    IDEBridge::SetUp();
+    ide->TextData.SelectionMark = 11;
+    ide->TextData.ErrorMark = 22;
+    view = CreateIDETextView(true, true);
+    const char text[] = "one\ntwo\nthree";
+    view->InsertText(text, sizeof text - 1);
+    view->SetPosition(1, 0);
+  }
+  void TearDown() override {
+    if (view != nullptr) {
+      view->Done();
+      delete view;
+    }
+    IDEBridge::TearDown();
+  }
+};
+
+TEST_F(IDETextViewTest, DragMarkKeepsAMarkTheLineHadAndRemovesOnlyItsOwn) {
+  view->MarkDrag();
+  EXPECT_EQ((std::vector<std::string>{"1:11"}), IdeMarks(*view));
+  view->MarkDrag();  // shown already
+  view->UnmarkDrag();
+  EXPECT_TRUE(IdeMarks(*view).empty());
+
+  view->ToggleMark(5);  // the user's own mark
+  view->MarkDrag();
+  EXPECT_EQ((std::vector<std::string>{"1:5"}), IdeMarks(*view));
+  view->UnmarkDrag();
+  EXPECT_EQ((std::vector<std::string>{"1:5"}), IdeMarks(*view));
+}
+
+TEST_F(IDETextViewTest, ErrorMarkTakesTheSelectionMarksPlaceAndGivesItBack) {
+  view->ToggleMark(11);
+  view->MarkError();
+  EXPECT_EQ((std::vector<std::string>{"1:22"}), IdeMarks(*view));
+  view->MarkError();
+  EXPECT_EQ((std::vector<std::string>{"1:22"}), IdeMarks(*view));
+  view->UnmarkError();
+  EXPECT_EQ((std::vector<std::string>{"1:11"}), IdeMarks(*view));
+  view->UnmarkError();  // nothing shown: nothing changes
+  EXPECT_EQ((std::vector<std::string>{"1:11"}), IdeMarks(*view));
+  view->ToggleMark(11);
+  view->MarkError();
+  view->Clear();
+  EXPECT_FALSE(view->ErrorShown);
+}
+
+TEST_F(IDETextViewTest, SavedStateAndFlagsAreKeptAsTheBaseWouldNotKeepThem) {
+  view->SetSaved(false);
+  ASSERT_FALSE(view->Saved);
+  // The base's SetSaved resets the line cache; the same state must not
+  // reach it.
+  view->LineCacheLine = 2;
+  view->SetSaved(false);
+  EXPECT_EQ(2u, view->LineCacheLine);
+  view->SetSaved(true);
+  EXPECT_TRUE(view->Saved);
+  EXPECT_EQ(0u, view->LineCacheLine);
+
+  view->Flags |= dv_note::tfNotifyUpdates | dv_note::tfRealTabs;
+  const DWORD flags = view->Flags;
+  view->Clear();
+  EXPECT_EQ(flags, view->Flags);
+  EXPECT_EQ(0u, view->TextLength);
+}
+
+TEST_F(IDETextViewTest, MainViewFeedsSourceBufferFourAndIsForgottenWithItsEnd) {
+  EXPECT_EQ(view, ide->MainTextView);
+  EXPECT_EQ(view->TextData, &ide->TextData);
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  ASSERT_TRUE(ide->GetSystemSourceBuffer(sbMainText, buffer));
+  ASSERT_EQ(0u, buffer->PrepareRead());
+  char text[8] = {};
+  ASSERT_TRUE(buffer->GetSourceText(0, 7, text));
+  EXPECT_STREQ("one\ntwo", text);
+
+  // Fonts go to the text data's place of the view.
+  vgr::HFONT fixed = vgr::FixedFont();
+  view->SetFont(fixed);
+  EXPECT_EQ(fixed, ide->TextData.FirstFont);
+  view->UsesFirstFont = false;
+  EXPECT_EQ(nullptr, view->GetProperFont());
+
+  view->Done();
+  delete view;
+  view = nullptr;
+  EXPECT_EQ(nullptr, ide->MainTextView);
+  EXPECT_EQ(0u, ide->TextViewCount());
 }
 
 }  // namespace
