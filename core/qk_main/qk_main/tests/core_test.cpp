@@ -258,9 +258,11 @@ TEST_F(CoreHost, WithoutTheLaterServicesInitSucceedsAndNamesThem) {
   ASSERT_TRUE(Init(client)) << message;
   EXPECT_FALSE(qk_main::ReconfigurationRequested());
   const std::string missing = qk_main::UnavailableServices();
-  for (const char* what : {"driver manager", "compiler", "log window"})
+  for (const char* what : {"driver manager", "compiler"})
     EXPECT_NE(std::string::npos, missing.find(what)) << what;
-  EXPECT_EQ(std::string::npos, missing.find("instrument manager"));
+  for (const char* what : {"instrument manager", "log window"})
+    EXPECT_EQ(std::string::npos, missing.find(what)) << what;
+  EXPECT_NE(nullptr, qk_main::PLog);  // the message log window is made
   char notImplemented[256] = {};
   qk_err::GetErrorMessage(0x80004001, 255, notImplemented);
   bool logged = false;
