@@ -90,7 +90,7 @@ enum : DWORD {
 static_assert(idDecodeArchive == kIdLastDate);
 
 // Capacities (highest indices) of the texts.
-constexpr DWORD kClockTextHigh = 255;      // GetDateString, GetTimeString
+constexpr DWORD kDateClockTextHigh = 255;      // GetDateString, GetTimeString
 constexpr DWORD kFormattedHigh = 2047;     // a formatted date and time
 constexpr DWORD kFormattedPartHigh = 1023; // the date or the time alone
 constexpr DWORD kReadTextHigh = 1023;      // a text to read
@@ -273,13 +273,13 @@ void OutTime(TSystemCall& call, DWORD first, const TDateTime& dt) {
 }
 
 std::string ClockDateString() {
-  char text[kClockTextHigh + 1] = "";
-  vcore::GetDateStr(0, "", kClockTextHigh, text);
+  char text[kDateClockTextHigh + 1] = "";
+  vcore::GetDateStr(0, "", kDateClockTextHigh, text);
   return text;
 }
 std::string ClockTimeString() {
-  char text[kClockTextHigh + 1] = "";
-  vcore::GetTimeStr(0, "", kClockTextHigh, text);
+  char text[kDateClockTextHigh + 1] = "";
+  vcore::GetTimeStr(0, "", kDateClockTextHigh, text);
   return text;
 }
 

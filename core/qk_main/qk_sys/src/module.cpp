@@ -7,6 +7,7 @@
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
 #include "qk_sys/date_procedures.h"
+#include "qk_sys/string_procedures.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -23,6 +24,7 @@ void Init_() {
     qk_db::Init_();
     qk_keyw::Init_();
     RegisterDateProcedures();
+    RegisterStringProcedures();
   });
 }
 

@@ -287,6 +287,7 @@ TEST_F(DateProcedures, ArchiveNamesThroughTheProcedures) {
   args.push_back(DateOut(qk_def::vtString));
   Call(206);
   EXPECT_EQ("ABCAB$49", Text(args[12]));
+  qk_def::DoneValue(&args.back());
   args.pop_back();
   Call(207);
   EXPECT_EQ("ABCAB$49", Text(result));

@@ -13,7 +13,9 @@
 #include "qk_expr/convert.h"
 #include "qk_net/value.h"
 #include "qk_sys/system.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
+#include "utilkit/dstring.h"
 
 namespace qk_sys {
 
@@ -53,8 +55,12 @@ inline void OutBool(TSystemCall& call, DWORD i, bool x) {
 inline void OutReal(TSystemCall& call, DWORD i, double x) {
   qk_expr::AssignValueLongRealEx(&call.Params[i], x, call.Self);
 }
+// Every byte of the text, zeros included.
 inline void OutText(TSystemCall& call, DWORD i, const std::string& text) {
-  qk_expr::AssignValueStringEx(&call.Params[i], DWORD(text.size()), text.c_str(), call.Self);
+  vdstr::TDStringA* str = nullptr;
+  if (!text.empty()) utilkit::DStrAssignChars(str, text.data(), DWORD(text.size()));
+  qk_expr::AssignValueDStringEx(&call.Params[i], str, call.Self);
+  if (str != nullptr) rtbase::StorageFree(str);
 }
 
 // Results (nothing when the call takes none).
@@ -81,7 +87,8 @@ inline void ResultCard(TSystemCall& call, std::uint32_t x) {
 inline void ResultText(TSystemCall& call, const std::string& text) {
   if (call.Result == nullptr) return;
   qk_def::DoneValue(call.Result);
-  qk_def::SetValueString(call.Result, DWORD(text.size()), text.c_str());
+  qk_def::SetValueString(call.Result, 0, "");
+  if (!text.empty()) utilkit::DStrAssignChars(call.Result->String, text.data(), DWORD(text.size()));
 }
 
 }  // namespace qk_sys
