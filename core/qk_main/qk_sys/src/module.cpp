@@ -7,6 +7,7 @@
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
 #include "qk_sys/date_procedures.h"
+#include "qk_sys/item_procedures.h"
 #include "qk_sys/string_procedures.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
@@ -25,6 +26,7 @@ void Init_() {
     qk_keyw::Init_();
     RegisterDateProcedures();
     RegisterStringProcedures();
+    RegisterItemProcedures();
   });
 }
 
