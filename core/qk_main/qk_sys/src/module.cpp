@@ -7,6 +7,7 @@
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
 #include "qk_sys/date_procedures.h"
+#include "qk_sys/file_procedures.h"
 #include "qk_sys/item_procedures.h"
 #include "qk_sys/string_procedures.h"
 #include "views/vdlg.h"
@@ -27,6 +28,7 @@ void Init_() {
     RegisterDateProcedures();
     RegisterStringProcedures();
     RegisterItemProcedures();
+    RegisterFileProcedures();
   });
 }
 
