@@ -8,8 +8,10 @@
 // the source as it was.
 #include "qk_sys/file_procedures.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_comp/redirection.h"
@@ -20,6 +22,7 @@
 #include "utilkit/checksum.h"
 #include "utilkit/filecipher.h"
 #include "utilkit/sysmsg.h"
+#include "views/vdlg.h"
 #include "w32/errors.h"
 #include "w32/file.h"
 
@@ -39,12 +42,14 @@ enum : DWORD {
   idDecryptFile,
   idGetCRCOfFileOld,
   idGetCRCOfFile,
+  idFileBrowse,
 };
 
 constexpr DWORD kFileErrorHigh = 255;
 constexpr DWORD kFileUnknownCRC = 0xFFFFFFFF;
 constexpr DWORD kFileNotFoundCode = w32::ERROR_FILE_NOT_FOUND;
 constexpr DWORD kTempPathCapacity = 261;
+constexpr DWORD kBrowseListHigh = 1023;  // ExtList and ExtComment
 constexpr DWORD kCipherKind1 = 1;
 constexpr DWORD kCipherKind2 = 2;
 
@@ -243,6 +248,46 @@ bool ChecksumFileProcedure(TSystemCall& call) {
   return true;
 }
 
+// The items of a ";"-separated list, each trimmed of blanks.
+std::vector<std::string> BrowseItems(const std::string& list) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(';', start), list.size());
+    std::string item = list.substr(start, end - start);
+    const std::size_t first = item.find_first_not_of(' ');
+    const std::size_t last = item.find_last_not_of(' ');
+    items.push_back(first == std::string::npos ? std::string() : item.substr(first, last - first + 1));
+    start = end + 1;
+  }
+  return items;
+}
+
+// A file-open dialog with the filters of ExtList and ExtComment; the path
+// chosen goes to Path, and the result says whether one was chosen.
+bool BrowseProcedure(TSystemCall& call) {
+  const std::string title = ArgText(call, 0);
+  const std::vector<std::string> masks = BrowseItems(ArgText(call, 1, kBrowseListHigh));
+  const std::vector<std::string> comments = BrowseItems(ArgText(call, 2, kBrowseListHigh));
+  std::vector<vdlg::CMaskListElem> filters;
+  filters.reserve(masks.size());
+  for (std::size_t i = 0; i < masks.size() && !masks[i].empty(); ++i) {
+    vdlg::CMaskListElem& f = filters.emplace_back();
+    rtbase::StrAssign(sizeof f.Mask - 1, f.Mask, DWORD(masks[i].size()), masks[i].c_str());
+    const std::string comment = i < comments.size() ? comments[i] : std::string();
+    rtbase::StrAssign(sizeof f.Comment - 1, f.Comment, DWORD(comment.size()), comment.c_str());
+  }
+  for (std::size_t i = 0; i + 1 < filters.size(); ++i) filters[i].Next = &filters[i + 1];
+  char path[kArgPathHigh + 1] = "";
+  const std::string start = ArgText(call, 3, kArgPathHigh);
+  rtbase::StrAssign(kArgPathHigh, path, DWORD(start.size()), start.c_str());
+  const bool chosen = vdlg::GetInFileName(nullptr, title.c_str(), kArgPathHigh, path,
+                                          filters.empty() ? nullptr : filters.data()) == vdlg::cmOK;
+  if (chosen) OutText(call, 3, path);
+  ResultBool(call, chosen);
+  return true;
+}
+
 bool FileProcedure(TSystemCall& call) {
   switch (call.Id) {
     case idRenameFile: return RenameProcedure(call);
@@ -252,6 +297,7 @@ bool FileProcedure(TSystemCall& call) {
     case idMakePath: return PathProcedure(call);
     case idGetCRCOfFileOld:
     case idGetCRCOfFile: return ChecksumFileProcedure(call);
+    case idFileBrowse: return BrowseProcedure(call);
     default: return CipherProcedure(call);
   }
 }
@@ -262,7 +308,7 @@ TFileCipher SetFileCipher(TFileCipher cipher) { return g_cipher.exchange(cipher 
 
 void RegisterFileProcedures() {
   RegisterProcedureBody(idRenameFile, idGetTemporaryFilePath, FileProcedure);
-  RegisterProcedureBody(idSplitPath, idGetCRCOfFile, FileProcedure);
+  RegisterProcedureBody(idSplitPath, idFileBrowse, FileProcedure);
 }
 
 }  // namespace qk_sys

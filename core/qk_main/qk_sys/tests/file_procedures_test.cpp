@@ -232,4 +232,18 @@ TEST_F(FileProcedures, PathsRenamingAndTemporaryFiles) {
   fs::remove(temp);
 }
 
+TEST_F(FileProcedures, FileBrowseWritesTheChosenPath) {
+  const fs::path script = dir / "answers.txt";
+  WriteAll(script, P("chosen.txt") + "\ncancel\n");
+  setenv("QK_DIALOG_ANSWERS", script.string().c_str(), 1);
+  args = {FileArgText("Open"), FileArgText("*.txt; *.log"), FileArgText("Texts; Logs"), FileArgText(P("start.txt"))};
+  Call(131);
+  EXPECT_TRUE(result.Boolean);
+  EXPECT_EQ(P("chosen.txt"), FileText(args[3]));
+  Call(131);
+  EXPECT_FALSE(result.Boolean) << "cancelled";
+  EXPECT_EQ(P("chosen.txt"), FileText(args[3])) << "Path stays";
+  unsetenv("QK_DIALOG_ANSWERS");
+}
+
 }  // namespace
