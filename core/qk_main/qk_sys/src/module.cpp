@@ -7,6 +7,10 @@
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
 #include "qk_sys/procedure_groups.h"
+#include "qk_sys/date_procedures.h"
+#include "qk_sys/file_procedures.h"
+#include "qk_sys/item_procedures.h"
+#include "qk_sys/string_procedures.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -24,6 +28,10 @@ void Init_() {
     qk_keyw::Init_();
     RegisterCoreProcedures();
     RegisterSystemProcedures();
+    RegisterDateProcedures();
+    RegisterStringProcedures();
+    RegisterItemProcedures();
+    RegisterFileProcedures();
   });
 }
 
