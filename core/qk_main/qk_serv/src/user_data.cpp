@@ -51,7 +51,7 @@ const char* MsgCannotCreate() { return "Nelze založit soubor"_cz; }
 const char* MsgCannotWrite() { return "Do souboru nelze zapsat data o uživatelích"_cz; }
 
 void PutUserMessage(DWORD high, char* err, const char* text) {
-  if (err != nullptr) rtbase::StrAssign(high, err, DWORD(std::strlen(text)), text);
+  if (err != nullptr) AssignUserText(high, err, text);
 }
 
 int UserHexValue(char c) {
@@ -112,10 +112,16 @@ std::string UserFilePathOf(DWORD pathHigh, const char* path) {
 
 }  // namespace
 
+void AssignUserText(DWORD high, char* dst, const char* src) {
+  const std::size_t n = src != nullptr ? strnlen(src, high) : 0;
+  std::memmove(dst, src, n);
+  dst[n] = 0;
+}
+
 CUserListElem* NewUserEntry(const char* name, const char* fullName, const char* password, DWORD level) {
   auto* e = utilkit::StorageNew<CUserListElem>();
   auto put = [](char* field, const char* text) {
-    if (text != nullptr) rtbase::StrAssign(kUserFieldHigh, field, DWORD(std::strlen(text)), text);
+    if (text != nullptr) AssignUserText(kUserFieldHigh, field, text);
   };
   put(e->Name, name);
   put(e->FullName, fullName);
@@ -126,7 +132,7 @@ CUserListElem* NewUserEntry(const char* name, const char* fullName, const char* 
 
 void DefaultUserFilePath(DWORD high, char* path) {
   const std::string p = vcore::ExecPath() + kUserFileName;
-  rtbase::StrAssign(high, path, DWORD(p.size()), p.c_str());
+  AssignUserText(high, path, p.c_str());
 }
 
 void CUserDataStorage::Clear() { FreeUserEntries(List); }

@@ -47,10 +47,6 @@ const char* kCommonSection = "common";
 
 bool SameUserText(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-void AssignUserText(DWORD high, char* dst, const char* src) {
-  rtbase::StrAssign(high, dst, DWORD(std::strlen(src)), src);
-}
-
 void Wipe(char* text, std::size_t size) { std::memset(text, 0, size); }
 
 // A runtime text of a section by key, with its default.
@@ -87,7 +83,7 @@ void ReadUserField(const vcont::CEditBox* box, DWORD high, char* text) {
     return;
   }
   const std::string& t = box->Text();
-  rtbase::StrAssign(high, text, DWORD(t.size()), t.c_str());
+  AssignUserText(high, text, t.c_str());
 }
 
 void ClearUserField(vcont::CEditBox* box) {
@@ -207,7 +203,9 @@ DWORD CUserManagerWindow::ValidateUser(DWORD nameHigh, const char* name, DWORD p
 }
 
 void CUserManagerWindow::GetActualUser(DWORD& level, DWORD nameHigh, char* name, DWORD fullHigh, char* fullName) {
-  if (SameUserText(qk_main::LoginName, "root")) {
+  // The login name may fill its array without a terminator.
+  const std::string current(qk_main::LoginName, strnlen(qk_main::LoginName, sizeof qk_main::LoginName));
+  if (current == "root") {
     level = kAdminLevel;
     AssignUserText(nameHigh, name, "root");
     AssignUserText(fullHigh, fullName, "root");
@@ -216,7 +214,7 @@ void CUserManagerWindow::GetActualUser(DWORD& level, DWORD nameHigh, char* name,
   if (Storage != nullptr) {
     for (vlist::CListElem* e = Storage->List.first; e != nullptr; e = e->next) {
       auto* u = static_cast<CUserListElem*>(e);
-      if (SameUserText(u->Name, qk_main::LoginName)) {
+      if (current == u->Name) {
         level = u->Level;
         AssignUserText(nameHigh, name, u->Name);
         AssignUserText(fullHigh, fullName, u->FullName);
@@ -276,7 +274,7 @@ bool CUserManagerWindow::Login() {
           continue;
         }
         qk_main::LoginLevel = u->Level;
-        rtbase::StrAssign(qk_main::kLoginNameHigh, qk_main::LoginName, kUserFieldHigh, u->Name);
+        AssignUserText(qk_main::kLoginNameHigh, qk_main::LoginName, u->Name);
         ok = true;
         break;
       }

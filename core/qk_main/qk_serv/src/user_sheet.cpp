@@ -49,7 +49,7 @@ bool ParseUserLevel(const std::string& text, DWORD& level) {
 }
 
 void SetUserField(char* field, const std::string& text) {
-  rtbase::StrAssign(kUserFieldHigh, field, DWORD(text.size()), text.c_str());
+  AssignUserText(kUserFieldHigh, field, text.c_str());
 }
 
 void CloseUserCellEditor(view::CView*& editor) {
@@ -80,7 +80,7 @@ void CUserDataSheet::Init(CUserDataStorage* storage, w32::CRITICAL_SECTION* lock
 
 bool CUserDataSheet::DS_GetTableInfo(DWORD index, DWORD titleHigh, char* title, dv_leaf::TSheetTableInfo& info) {
   if (index != kUserTable) return false;
-  if (title != nullptr) rtbase::StrAssign(titleHigh, title, 0, "");
+  if (title != nullptr) AssignUserText(titleHigh, title, "");
   info = dv_leaf::TSheetTableInfo{};
   info.Handle = kUserTable;
   info.Options = kUserTableOptions;
@@ -98,7 +98,7 @@ bool CUserDataSheet::DS_GetColumnInfo(DWORD column, DWORD table, DWORD titleHigh
   info.WidthMode = kUserColumnWidthMode;
   info.Width = c.Width;
   info.LongestText = c.LongestText;
-  if (title != nullptr) rtbase::StrAssign(titleHigh, title, DWORD(std::strlen(c.Title)), c.Title);
+  if (title != nullptr) AssignUserText(titleHigh, title, c.Title);
   return true;
 }
 
@@ -120,7 +120,7 @@ bool CUserDataSheet::DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWO
     case ucLevel: value = std::to_string(u->Level); break;
     default: return false;  // the password is never shown
   }
-  rtbase::StrAssign(high, text, DWORD(value.size()), value.c_str());
+  AssignUserText(high, text, value.c_str());
   return true;
 }
 

@@ -2,8 +2,10 @@
 #include "qk_serv/users.h"
 
 #include <cstring>
+#include <string>
 
 #include "qk_main/session.h"
+#include "qk_serv/user_data.h"
 #include "qk_serv/user_manager.h"
 #include "rtbase/str.h"
 
@@ -21,8 +23,9 @@ DWORD CUserManager::ValidateUser(DWORD, const char*, DWORD, const char*) { retur
 
 void CUserManager::GetActualUser(DWORD& level, DWORD nameHigh, char* name, DWORD fullHigh, char* fullName) {
   level = qk_main::LoginLevel;
-  rtbase::StrAssign(nameHigh, name, qk_main::kLoginNameHigh, qk_main::LoginName);
-  rtbase::StrAssign(fullHigh, fullName, 0, "");
+  const std::string current(qk_main::LoginName, strnlen(qk_main::LoginName, sizeof qk_main::LoginName));
+  AssignUserText(nameHigh, name, current.c_str());
+  AssignUserText(fullHigh, fullName, "");
 }
 
 CUserManager* GetUserManager() { return manager; }

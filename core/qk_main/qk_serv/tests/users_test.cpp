@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "qk/cp1250.h"
-#include "../../../../net/qk_ipc/tests/admin_testutil.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/registry.h"
 #include "qk_main/core.h"
@@ -24,42 +23,14 @@
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
 #include "views/view.h"
+#include "users_fixture.h"
 
 namespace {
 
-namespace ufs = std::filesystem;
 using qk::DWORD;
+using userstest::CUsersTempHome;
 using qk_serv::CUserDataStorage;
 using qk_serv::CUserListElem;
-
-// A temporary folder that is also the home of both registry stores while
-// it lives.
-class CUsersTempHome {
- public:
-  CUsersTempHome() {
-    char tmpl[] = "/tmp/qk_users_XXXXXX";
-    Path = mkdtemp(tmpl);
-    for (auto& [name, saved] : saved_) {
-      if (const char* v = std::getenv(name.c_str())) saved = v;
-      setenv(name.c_str(), Path.c_str(), 1);
-    }
-  }
-  ~CUsersTempHome() {
-    for (auto& [name, saved] : saved_) {
-      if (saved.empty())
-        unsetenv(name.c_str());
-      else
-        setenv(name.c_str(), saved.c_str(), 1);
-    }
-    std::error_code ec;
-    ufs::remove_all(Path, ec);
-  }
-  std::string File(const char* name) const { return Path + "/" + name; }
-  std::string Path;
-
- private:
-  std::map<std::string, std::string> saved_{{"QK_HOME", ""}, {"QK_MACHINE_HOME", ""}};
-};
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -221,27 +192,7 @@ TEST(UserList, DamagedFilesGiveTheirMessageAndKeepTheList) {
   EXPECT_EQ(std::string("Nelze založit soubor"_cz), Message(err));
 }
 
-// The registry form is written through the administration service, here a
-// registry server on loopback.
-class UserRegistry : public admintest::ServerFixture {
- protected:
-  qk_ipc::CClientConnection* client = nullptr;
-  void SetUp() override {
-    StartServer();
-    client = utilkit::StorageNew<qk_ipc::CClientConnection>();
-    const w32::sockaddr_in a = Address();
-    ASSERT_EQ(0u, client->Init(false, qk_ipc::undefUniqueId, 0, &a, true, true));
-    qk_main::PQK_IPC_Client = client;
-  }
-  void TearDown() override {
-    qk_main::PQK_IPC_Client = nullptr;
-    if (client != nullptr) {
-      client->Done();
-      vwthread::ReleaseStorage(client);
-    }
-    ServerFixture::TearDown();
-  }
-};
+using UserRegistry = userstest::ServiceFixture;
 
 TEST_F(UserRegistry, FormRoundTripsThroughTheServiceAndAWrongSizeGivesAnEmptyList) {
   CUserDataStorage s;

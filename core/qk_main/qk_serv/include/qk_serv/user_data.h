@@ -62,6 +62,10 @@ class CUserListElem : public vlist::CListElem {
   DWORD Level = kNoUserLevel;
 };
 
+// Copies at most high characters of a terminated text and always
+// terminates: dst holds high + 1 characters.
+void AssignUserText(DWORD high, char* dst, const char* src);
+
 // A new entry from the storage service, with the given texts (each cut to
 // its field) and level.
 CUserListElem* NewUserEntry(const char* name, const char* fullName, const char* password, DWORD level);
