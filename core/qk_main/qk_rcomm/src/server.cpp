@@ -98,7 +98,10 @@ qk_main::CLogInADPHandler* CServerAuthorizer::OpenStub(const vnet::TAuthorizeDat
 void CServerAuthorizer::CloseRequest(const vnet::TAuthorizeData& data) {
   std::lock_guard<std::mutex> hold(lock_);
   auto it = requests_.find(data.context);
-  if (it != requests_.end() && it->second.Connection == data.connection) requests_.erase(it);
+  // Only the request the record names exactly: a forged record closes
+  // nothing.
+  if (it != requests_.end() && it->second.Connection == data.connection && it->second.Item == data.item)
+    requests_.erase(it);
 }
 
 DWORD CServerAuthorizer::srvAuthorize(vnet::TAuthorizeData& data) {
@@ -218,13 +221,13 @@ void CServerStreamManager::StopListening() {
 DWORD CServerStreamManager::OpenLocalServer(qk_adp::CADPStream* stream, const std::uint8_t* msg, DWORD&, DWORD&) {
   // The stream hands over a whole message of the open request's fixed
   // length: every field below lies inside it.
-  if (msg == nullptr || stream == nullptr || ReadLE32(msg + qk_adp::kMsgCode) != kOpenRequestCode)
-    return qk_err::ecIllegalOpenLocalServer;
+  if (msg == nullptr || ReadLE32(msg + qk_adp::kMsgCode) != kOpenRequestCode) return qk_err::ecIllegalOpenLocalServer;
   qk_main::CMainProjectManager* pm = qk_main::PProjectManager;
   const DWORD kind = ReadLE32(msg + kOpenKindOffset);
   if (pm == nullptr || (pm->State & qk_main::kPmRunning) == 0)
     return kind == qk_main::kOpenSection ? qk_err::ecUnknownSection : qk_err::ecUnknownModule;
-  if (kind != qk_main::kOpenSection && kind != qk_main::kOpenModule) return qk_err::ecIllegalOpenLocalServer;
+  if ((kind != qk_main::kOpenSection && kind != qk_main::kOpenModule) || stream == nullptr)
+    return qk_err::ecIllegalOpenLocalServer;
 
   const DWORD receiver = ReadLE32(msg + qk_adp::kMsgReceiver);
   std::string name = w32::Utf16ToCp1250(ReadOpenName(msg + kOpenFirstNameOffset));
