@@ -89,8 +89,11 @@ void CLogInADPHandler::Done(bool flag) {
 }
 
 // --- Code stubs ---------------------------------------------------------------------------
+// The embedded interfaces end before the handler's own destructor runs,
+// so the handler lets go of them here.
 CClientCodeStub::~CClientCodeStub() {
   FreeRPCServerStackElem(PendingCall);
+  if (request == &OwnRequest) request = nullptr;
   OwnRequest.Done();
 }
 
@@ -116,10 +119,15 @@ void CNetworkClientCodeStub::Init(CLocalModule* server, qk_clnt::CADPRequestInte
 
 void CNetworkClientCodeStub::Done(bool flag) { CClientCodeStub::Done(flag); }
 
+CNetworkClientCodeStub::~CNetworkClientCodeStub() {
+  if (callback == &NetworkCallback) callback = nullptr;
+}
+
 // --- Data stubs ---------------------------------------------------------------------------
 CClientDataStub::~CClientDataStub() {
   ClientElements.Done();
   SecondElements.Done();
+  if (request == &OwnRequest) request = nullptr;
   OwnRequest.Done();
 }
 
@@ -147,6 +155,10 @@ void CNetworkClientDataStub::Init(CLocalElement* server, qk_clnt::CADPRequestInt
 }
 
 void CNetworkClientDataStub::Done(bool flag) { CClientDataStub::Done(flag); }
+
+CNetworkClientDataStub::~CNetworkClientDataStub() {
+  if (callback == &NetworkCallback) callback = nullptr;
+}
 
 // --- In-process request interfaces ----------------------------------------------------------
 CClientCodeStub* CServerRequestCodeInterface::Stub() { return static_cast<CClientCodeStub*>(owner); }

@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "ipclink/frame.h"
+#include "qk_data/alarm_info.h"
+#include "qk_expr/notify.h"
 
 namespace qk_main {
 
+using qk::INT;
 using qk_clnt::CCommonStream;
 using vnet::GetLE32;
 using vnet::PutLE32;
@@ -24,6 +27,37 @@ qk_clnt::TStreamKind KindOfWidth(DWORD width) {
 
 // The answer of a send through a missing handler.
 constexpr DWORD kNoHandler = qk_clnt::stNotImplemented;
+
+// A time stamp on the wire: the Julian date's eight bytes, then the
+// sequence.
+void PutStamp(std::uint8_t* p, const qk_def::CUTC& t) {
+  std::memcpy(p, &t.JulianDate, 8);
+  PutLE32(p + 8, t.Sequence);
+}
+void PutBiases(std::uint8_t* p, INT utc, INT dst) {
+  qk_expr::TBiasPair pair;
+  qk_expr::CTransportValueInfo::SetBiases(utc, dst, pair);
+  p[0] = std::uint8_t(pair.UTCBias);
+  p[1] = std::uint8_t(std::uint16_t(pair.UTCBias) >> 8);
+  p[2] = std::uint8_t(pair.DSTBias);
+  p[3] = std::uint8_t(std::uint16_t(pair.DSTBias) >> 8);
+}
+
+bool IsNoneText(const vdstr::TDStringA* t) {
+  static constexpr char kNone[] = "none";
+  return t == nullptr || t->length == 0 ||
+         (t->length == sizeof kNone - 1 && std::memcmp(t->Chars(), kNone, sizeof kNone - 1) == 0);
+}
+bool SameText(const vdstr::TDStringA* a, const vdstr::TDStringA* b) {
+  return a != nullptr && b != nullptr && a->length == b->length && std::memcmp(a->Chars(), b->Chars(), a->length) == 0;
+}
+
+// Record places.
+constexpr DWORD kRecValue = 0, kRecStamp = 12, kRecBiases = 24, kRecAlarmFlags = 28, kRecSetOff = 32,
+                kRecPriority = 44, kRecMessage = 48, kRecOperator = 52, kRecUserId = 56, kRecFinish = 60,
+                kRecConfirmation = 88;
+// Within a finish or confirmation stage.
+constexpr DWORD kStageDate = 0, kStageBiases = 8, kStageValue = 12, kStageOperator = 24;
 
 }  // namespace
 
@@ -483,6 +517,118 @@ DWORD CAlarmSerializer::DoAction(DWORD userId, CCommonStream*, CCommonStream*) {
 DWORD CAlarmSerializer::StopAction(DWORD userId, DWORD result, DWORD) {
   if (handler_ == nullptr) return kNoHandler;
   return notification_ ? handler_->cbAlarmNotified(userId, result) : handler_->clAlarmConfirmed(userId, result);
+}
+
+// --- History records ----------------------------------------------------------------
+CDBDataSerializer::CDBDataSerializer()
+    : stream_(qk_clnt::kStreamHeader + kHistoryChunkItems * kHistoryAlarmRecord) {
+  Init(&stream_, qk_clnt::kStreamHeader, recordSize_, kHistoryChunkItems);
+}
+
+bool CDBDataSerializer::SetKind(DWORD historyKind) {
+  static constexpr DWORD kSizes[] = {0, kHistoryValueRecord, kHistorySingleEventRecord, kHistoryAlarmRecord};
+  if (historyKind < hkValues || historyKind > hkAlarms) return false;
+  kind_ = historyKind;
+  recordSize_ = kSizes[historyKind];
+  Init(&stream_, qk_clnt::kStreamHeader, recordSize_, kHistoryChunkItems);
+  return true;
+}
+
+DWORD CDBDataSerializer::StartStoring(DWORD request, DWORD flags, DWORD word) {
+  startWord_ = word;
+  return CBLOBSerializer::StartStoring(request, flags);
+}
+
+std::uint8_t* CDBDataSerializer::Record() {
+  std::uint8_t* r = stream_.Bytes() + qk_clnt::kStreamHeader + recordSize_ * ItemsInChunk();
+  std::memset(r, 0, recordSize_);
+  return r;
+}
+
+DWORD CDBDataSerializer::PutText(std::uint8_t* at, const vdstr::TDStringA* text, const vdstr::TDStringA* same) {
+  DWORD offset = kNoText;
+  if (same != nullptr && SameText(text, same) && !IsNoneText(text)) {
+    offset = kSameText;
+  } else if (!IsNoneText(text)) {
+    offset = qk_rcomm::SerializeDString(handler_, *this, text);
+  }
+  PutLE32(at, offset);
+  return 0;
+}
+
+DWORD CDBDataSerializer::AddValue(const qk_expr::CHistoricalValueInfo& info, const qk_def::TValue& value) {
+  if (kind_ != hkValues) return qk_clnt::stBadWireValue;
+  info_ = &info;
+  value_ = &value;
+  const DWORD r = Add(0, 0, 0);
+  info_ = nullptr;
+  value_ = nullptr;
+  return r;
+}
+
+DWORD CDBDataSerializer::AddSingleEventAlarm(const qk_data::CSingleEventAlarmValueInfo& info) {
+  if (kind_ != hkSingleEventAlarms) return qk_clnt::stBadWireValue;
+  single_ = &info;
+  const DWORD r = Add(0, 0, 0);
+  single_ = nullptr;
+  return r;
+}
+
+DWORD CDBDataSerializer::AddAlarm(const qk_data::CAlarmValueInfo& info) {
+  if (kind_ != hkAlarms) return qk_clnt::stBadWireValue;
+  alarm_ = &info;
+  single_ = &info;
+  const DWORD r = Add(0, 0, 0);
+  alarm_ = nullptr;
+  single_ = nullptr;
+  return r;
+}
+
+DWORD CDBDataSerializer::AddData(DWORD, DWORD, DWORD) {
+  std::uint8_t* r = Record();
+  const qk_expr::CHistoricalValueInfo& info = single_ != nullptr ? *single_ : *info_;
+  const qk_def::TValue& value = single_ != nullptr ? single_->Value : *value_;
+  const DWORD flags = info.InfoFlags & ~qk_expr::kTransportTypeMask;
+  DWORD code = qk_rcomm::SerializeValue(value, handler_, this, 0, r + kRecValue);
+  if (code != 0) return code;
+  PutLE32(r + kRecValue, (GetLE32(r + kRecValue) & qk_clnt::wvTypeMask) | flags);
+  PutStamp(r + kRecStamp, info.UTC);
+  PutBiases(r + kRecBiases, info.UTCBias, info.DSTBias);
+  if (single_ == nullptr) return 0;
+  PutLE32(r + kRecAlarmFlags, single_->AlarmFlags);
+  PutStamp(r + kRecSetOff, single_->SetOffUTC);
+  PutLE32(r + kRecPriority, single_->Priority);
+  // The message always travels (offset 0 when empty); the operator as
+  // kNoText when absent or "none".
+  PutLE32(r + kRecMessage, qk_rcomm::SerializeDString(handler_, *this, single_->Message));
+  PutText(r + kRecOperator, single_->Operator, nullptr);
+  PutLE32(r + kRecUserId, single_->UserId);
+  if (alarm_ == nullptr) return 0;
+  const qk_data::TAlarmStage* stages[2] = {&alarm_->Finish, &alarm_->Confirmation};
+  const DWORD places[2] = {kRecFinish, kRecConfirmation};
+  for (int k = 0; k < 2; ++k) {
+    std::uint8_t* p = r + places[k];
+    std::memcpy(p + kStageDate, &stages[k]->JulianDate, 8);
+    PutBiases(p + kStageBiases, stages[k]->UTCBias, stages[k]->DSTBias);
+    code = qk_rcomm::SerializeValue(stages[k]->Value, handler_, this, 0, p + kStageValue);
+    if (code != 0) return code;
+    PutText(p + kStageOperator, stages[k]->Operator, single_->Operator);
+  }
+  return 0;
+}
+
+DWORD CDBDataSerializer::StartAction(DWORD userId, DWORD flags) {
+  return handler_ != nullptr ? handler_->cbdbStartGetTableValueResponse(userId, flags, startWord_) : kNoHandler;
+}
+
+DWORD CDBDataSerializer::DoAction(DWORD userId, CCommonStream* stream, CCommonStream* blob) {
+  CBLOBSerializer::DoAction(userId, stream, blob);
+  stream_.SetHeader(qk_clnt::skDatabase, ItemsInChunk() * recordSize_ + qk_clnt::kStreamHeader);
+  return handler_ != nullptr ? handler_->cbdbGetTableValue(userId, &stream_, blob) : kNoHandler;
+}
+
+DWORD CDBDataSerializer::StopAction(DWORD userId, DWORD result, DWORD) {
+  return handler_ != nullptr ? handler_->cbdbGetTableValueResponseDone(userId, result) : kNoHandler;
 }
 
 }  // namespace qk_main

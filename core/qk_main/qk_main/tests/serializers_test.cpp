@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adp_recorder.h"
+#include "qk_data/alarm_info.h"
 #include "qk_err/codes.h"
 #include "qk_main/serializers.h"
 #include "qk_rcomm/serialize.h"
@@ -340,6 +341,69 @@ TEST(Serializers, AFailingSendEndsTheTransferWithItsCode) {
   EXPECT_EQ(10055u, r);
   // The full chunk was not taken: the next item is refused.
   EXPECT_EQ(qk_clnt::stChunkFull, s.AddInstrumentHandle(1, 0));
+}
+
+TEST(HistorySerializer, RecordsOfTheThreeKindsWithTheirTextOffsets) {
+  CRecordingHandler h;
+  CDBDataSerializer s;
+  s.SetHandler(&h);
+  EXPECT_FALSE(s.SetKind(4));
+  ASSERT_TRUE(s.SetKind(hkValues));
+  qk_expr::CHistoricalValueInfo info;
+  info.InfoFlags = 0x300;
+  info.UTC.JulianDate = 2.0;
+  info.UTC.Sequence = 7;
+  info.UTCBias = -60;
+  qk_def::TValue v = IntValue(5);
+  ASSERT_EQ(0u, s.StartStoring(3, 0x400, 9));
+  ASSERT_EQ(0u, s.AddValue(info, v));
+  ASSERT_EQ(0u, s.Stop(0));
+  EXPECT_EQ((std::vector<DWORD>{3, 0x400, 9}), h.Rec.Named("cbdbStartGetTableValueResponse").at(0)->Words);
+  Bytes want;
+  Put32(want, qk_clnt::skDatabase);
+  Put32(want, 8 + kHistoryValueRecord);
+  PutIntWire(want, qk_def::vtInt32 | 0x300, 5);
+  const double date = 2.0;
+  const auto* d = reinterpret_cast<const std::uint8_t*>(&date);
+  want.insert(want.end(), d, d + 8);
+  Put32(want, 7);
+  want.push_back(0xC4);  // -60
+  want.push_back(0xFF);
+  want.push_back(0);
+  want.push_back(0);
+  EXPECT_EQ(want, h.Rec.Named("cbdbGetTableValue").at(0)->Streams.at(0));
+
+  // A full alarm: the message always, the set-off operator, the finish
+  // operator absent ("none"), the confirmation operator the same text.
+  h.Rec.Calls.clear();
+  ASSERT_TRUE(s.SetKind(hkAlarms));
+  qk_data::CAlarmValueInfo a;
+  a.Value = IntValue(1);
+  utilkit::DStrAssignChars(a.Message, "hot", 3);
+  utilkit::DStrAssignChars(a.Operator, "anna", 4);
+  utilkit::DStrAssignChars(a.Finish.Operator, "none", 4);
+  utilkit::DStrAssignChars(a.Confirmation.Operator, "anna", 4);
+  a.Confirmation.Value = IntValue(2);
+  ASSERT_EQ(qk_clnt::stBadWireValue, s.AddValue(info, v));  // not this kind
+  ASSERT_EQ(0u, s.StartStoring(3, 0, 0));
+  ASSERT_EQ(0u, s.AddAlarm(a));
+  ASSERT_EQ(0u, s.Stop(0));
+  const auto& chunk = *h.Rec.Named("cbdbGetTableValue").at(0);
+  const Bytes& r = chunk.Streams.at(0);
+  ASSERT_EQ(8u + kHistoryAlarmRecord, r.size());
+  const Bytes& blob = chunk.Streams.at(1);
+  auto text = [&](DWORD offset) {
+    vdstr::TDStringA* t = nullptr;
+    EXPECT_TRUE(qk_rcomm::DeserializeDString(nullptr, blob.data(), DWORD(blob.size()), offset, t));
+    std::string out = t != nullptr ? std::string(t->Chars(), t->length) : std::string();
+    utilkit::DStrAssignChars(t, nullptr, 0);
+    return out;
+  };
+  EXPECT_EQ("hot", text(Get32(r, 8 + 48)));
+  EXPECT_EQ("anna", text(Get32(r, 8 + 52)));
+  EXPECT_EQ(kNoText, Get32(r, 8 + 84));
+  EXPECT_EQ(kSameText, Get32(r, 8 + 112));
+  EXPECT_EQ(2u, Get32(r, 8 + 100 + 4));
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ class CClientCodeStub : public CLogInADPHandler {
 class CNetworkClientCodeStub : public CClientCodeStub {
  public:
   qk_clnt::CADPNetworkCallbackInterface NetworkCallback;
+  ~CNetworkClientCodeStub() override;
   // Kind 11, the callback interface given or else the network one.
   void Init(CLocalModule* server, qk_clnt::CADPRequestInterface* request, qk_clnt::CADPCallbackInterface* callback);
   void Done(bool flag) override;
@@ -190,6 +191,7 @@ class CClientDataStub : public CLogInADPHandler {
 class CNetworkClientDataStub : public CClientDataStub {
  public:
   qk_clnt::CADPNetworkCallbackInterface NetworkCallback;
+  ~CNetworkClientDataStub() override;
   void Init(CLocalElement* server, qk_clnt::CADPRequestInterface* request, qk_clnt::CADPCallbackInterface* callback);
   void Done(bool flag) override;
 };

@@ -11,6 +11,7 @@
 //   update requests    CUpdateRequestSerializer index pairs (kinds 5, 6, 7)               256
 //   alarms             CAlarmSerializer       17-byte confirmations / 25-byte notices   64 / 256
 //   names, answers     CRPCNameSerializer     chunk (1024), header 12, growing buffer      80
+//   history records    CDBDataSerializer      records of 28, 60 or 116 bytes (133120)       16
 //
 // Each Add... stores one item and sends the chunk when it is full (exactly
 // a chunk's items send one chunk and leave none for the end); Stop sends a
@@ -30,6 +31,14 @@
 #include "qk_net/value.h"
 #include "qk_rcomm/serialize.h"
 #include "utilkit/dstring.h"
+
+namespace qk_expr {
+class CHistoricalValueInfo;
+}
+namespace qk_data {
+class CSingleEventAlarmValueInfo;
+class CAlarmValueInfo;
+}
 
 namespace qk_main {
 
@@ -333,6 +342,64 @@ class CAlarmSerializer : public qk_clnt::CSerializer {
   qk_clnt::CAlarmEventStream events_;
   qk_clnt::TUTCData confirmation_;
   qk_clnt::TAlarmEventRecord event_;
+};
+
+// --- History records ----------------------------------------------------------------
+// History kinds of a table answer and the size of one record of each.
+enum THistoryKind : DWORD { hkValues = 1, hkSingleEventAlarms = 2, hkAlarms = 3 };
+inline constexpr DWORD kHistoryValueRecord = 28;
+inline constexpr DWORD kHistorySingleEventRecord = 60;
+inline constexpr DWORD kHistoryAlarmRecord = 116;
+inline constexpr DWORD kHistoryChunkItems = 16;
+// A text offset of a record: no text, or the same text as the set-off's
+// operator.
+inline constexpr DWORD kNoText = 0xFFFFFFFF;
+inline constexpr DWORD kSameText = 0xFFFFFFFE;
+
+// Records of a history answer to a client:
+//   0  value (12-byte wire form, the record's flags in bits 8-31 of its type word)
+//   12 time stamp (8-byte Julian date, u32 sequence)   24 i16 UTC bias, i16 DST bias
+// alarms add
+//   28 u32 alarm flags  32 set-off time stamp (12)  44 u32 priority
+//   48 message offset  52 operator offset  56 u32 user id
+// full alarms add the finish at 60 and the confirmation at 88, each
+//   8-byte Julian date, i16 UTC bias, i16 DST bias, value (12), operator offset.
+// Text offsets point into the BLOB (kNoText, or kSameText for an operator
+// equal to the set-off's).
+class CDBDataSerializer : public qk_clnt::CBLOBSerializer {
+ public:
+  CDBDataSerializer();
+  void SetHandler(qk_clnt::CADPHandler* handler) { handler_ = handler; }
+  void* OfHandler() override { return handler_; }
+  // The kind of the next answer; false (nothing changed) for another kind.
+  bool SetKind(DWORD historyKind);
+  DWORD RecordSize() const { return recordSize_; }
+  // flags and word: what the start callback carries to the client.
+  DWORD StartStoring(DWORD request, DWORD flags, DWORD word);
+  DWORD AddValue(const qk_expr::CHistoricalValueInfo& info, const qk_def::TValue& value);
+  DWORD AddSingleEventAlarm(const qk_data::CSingleEventAlarmValueInfo& info);
+  DWORD AddAlarm(const qk_data::CAlarmValueInfo& info);
+  DWORD Stop(DWORD result) { return StopStoring(result, 0); }
+
+ protected:
+  DWORD AddData(DWORD, DWORD, DWORD) override;
+  DWORD StartAction(DWORD userId, DWORD argument) override;
+  DWORD DoAction(DWORD userId, qk_clnt::CCommonStream* stream, qk_clnt::CCommonStream* blob) override;
+  DWORD StopAction(DWORD userId, DWORD result, DWORD argument) override;
+
+ private:
+  std::uint8_t* Record();
+  DWORD PutText(std::uint8_t* at, const vdstr::TDStringA* text, const vdstr::TDStringA* same);
+
+  qk_clnt::CADPHandler* handler_ = nullptr;
+  DWORD kind_ = hkValues;
+  DWORD recordSize_ = kHistoryValueRecord;
+  DWORD startWord_ = 0;
+  qk_clnt::CCommonStream stream_;
+  const qk_expr::CHistoricalValueInfo* info_ = nullptr;
+  const qk_def::TValue* value_ = nullptr;
+  const qk_data::CSingleEventAlarmValueInfo* single_ = nullptr;
+  const qk_data::CAlarmValueInfo* alarm_ = nullptr;
 };
 
 }  // namespace qk_main
