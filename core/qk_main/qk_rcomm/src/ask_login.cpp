@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ipclink/netstatus.h"
 #include "qk/cp1250.h"
@@ -38,11 +40,9 @@ void CLoginWindow::Init(const char16_t* serverName, const char* address) {
   vwin::CWindow::Init(vcore::TRect{vcore::ScreenWidth / 2 - width / 2, vcore::ScreenDepth / 2 - height / 2, width, height},
                       kAskLoginOptions, "Přihlášení QuorvikLab"_cz);
 
-  auto group = [&](std::int32_t y, const char* title) {
-    auto* g = new vcont::CButtonGroup;
-    g->Init(vcore::TRect{u, y, groupW, 3 * line}, title);
-    Views.Add(this, g);
-  };
+  // The group frames stand behind the texts and fields: added last.
+  std::vector<std::pair<std::int32_t, const char*>> groups;
+  auto group = [&](std::int32_t y, const char* title) { groups.emplace_back(y, title); };
   auto label = [&](std::int32_t y, const char* text) {
     auto* t = new vcont::CStaticText;
     t->Init(vcore::TRect{2 * u, y, labelW, line - 2}, text);
@@ -76,6 +76,11 @@ void CLoginWindow::Init(const char16_t* serverName, const char* address) {
   cancel->Init(vcore::TRect{groupW + 2 * u, 2 * uy + line + 3, kAskButtonWidth, line + 3}, vmsg_::_Cancel,
                vcore::cmCancel);
   Views.Add(this, cancel);
+  for (const auto& [y, title] : groups) {
+    auto* g = new vcont::CButtonGroup;
+    g->Init(vcore::TRect{u, y, groupW, 3 * line}, title);
+    Views.Add(this, g);
+  }
   NameBox->Select();
 }
 
