@@ -290,7 +290,10 @@ TEST_F(DataServerUsers, WithoutUsersAnyCredentialsAreStoredInTheStub) {
 }
 
 TEST_F(DataServerUsers, UsersAreValidatedAndAskedAgainUpToTheCompilersLimit) {
+  qk_serv::ForgetUserManager();
+  const qk_serv::TUserManagerMaker saved = qk_serv::SetUserManagerMaker(qk_serv::MakeLoginWindowManager);
   auto* users = dynamic_cast<qk_serv::CUserManagerWindow*>(qk_serv::MakeUserManager());
+  qk_serv::SetUserManagerMaker(saved);
   ASSERT_NE(nullptr, users);
   users->Init(nullptr);
   users->Storage->List.Append(qk_serv::NewUserEntry("anna", "", "a1", 5));
