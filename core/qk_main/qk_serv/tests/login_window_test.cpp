@@ -150,7 +150,9 @@ TEST_F(LoginWindow, FailedLoginsShowTheirReasonAndKeepTheUser) {
     EXPECT_NE(std::string::npos, log.find("QK beep")) << c.Name;
     EXPECT_NE(std::string::npos, log.find(std::string("[Upozornění] Neúspěšný pokus o přihlášení uživatele\n") + c.Reason + " -> ok"))
         << log;
-    if (c.Password[0] != 0) EXPECT_EQ(std::string::npos, log.find(c.Password)) << log;
+    if (c.Password[0] != 0) {
+      EXPECT_EQ(std::string::npos, log.find(c.Password)) << log;
+    }
     EXPECT_STREQ("root", qk_main::LoginName);
     EXPECT_EQ(0u, qk_main::LoginLevel);
     EXPECT_TRUE(UsersEnabled());  // the earlier level-0 login stays
@@ -304,7 +306,9 @@ TEST_F(LoginWindow, ChangePasswordDialog) {
     d.RepeatField->SetText(c.Repeated);
     const std::string log = LogOf([&] { EXPECT_EQ(c.Changes, d.Confirm()) << c.User << " " << c.New; });
     EXPECT_EQ(!c.Changes, log.find("QK beep") != std::string::npos) << log;
-    if (!c.Changes) EXPECT_EQ("", d.OldField->Text() + d.NewField->Text() + d.RepeatField->Text());
+    if (!c.Changes) {
+      EXPECT_EQ("", d.OldField->Text() + d.NewField->Text() + d.RepeatField->Text());
+    }
     d.Done();
   }
   EXPECT_EQ(5u, manager->ValidateUser(63, "anna", 63, "nove"));

@@ -264,7 +264,9 @@ TEST(UserSheet, CallbacksShowNamesAndLevelsAndEditTheList) {
   EXPECT_FALSE(sheet.DS_ReadDataString(1, 3, qk_serv::ucName, 255, text, index));  // the new-user row
   for (DWORD row = 1; row <= 2; ++row)
     for (DWORD col = 0; col <= 5; ++col)
-      if (sheet.DS_ReadDataString(1, row, col, 255, text, index)) EXPECT_EQ(nullptr, std::strstr(text, "heslo"));
+      if (sheet.DS_ReadDataString(1, row, col, 255, text, index)) {
+        EXPECT_EQ(nullptr, std::strstr(text, "heslo"));
+      }
 
   ASSERT_TRUE(sheet.DS_InsertRowNumber(1, 2));
   EXPECT_FALSE(sheet.DS_InsertRowNumber(1, 4));
