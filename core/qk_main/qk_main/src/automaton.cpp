@@ -394,9 +394,9 @@ DWORD CMainProjectManager::SystemSettingsCompiled() {
   if ((State & pmCompiling) == 0) return 0;
   qk_comp::CCompiler* compiler = CurrentElement != nullptr ? CurrentElement->GetCompiler() : nullptr;
   if (compiler != nullptr) TidyBitmaps = compiler->SettingsRecord.TidyBitmaps;
-  if (StreamManager != nullptr && CurrentElement == TopElement) {
-    // The listening remote-data server is not part of this build: sections
-    // are served to this computer only, and the start goes on.
+  if (StreamManager != nullptr && CurrentElement == TopElement && compiler != nullptr &&
+      StartProjectStreamListening(StreamManager, compiler->SettingsRecord.ServerPort) != 0) {
+    // Nobody can reach the sections from other computers; the start goes on.
     AddLogSystem(1, static_cast<DWORD>(std::strlen(kServingUnavailable)), kServingUnavailable);
   }
   // The application's log settings, from the top module's settings.

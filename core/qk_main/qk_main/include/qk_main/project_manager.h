@@ -105,6 +105,8 @@ class CProjectStreamManager;
 DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out);
 void EndProjectStreamManager(CProjectStreamManager*& manager);
 void StopProjectStreamListening(CProjectStreamManager* manager);
+// Starts listening on the port (0: the default data port): 0 or the error.
+DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);
 
 class CMainProjectManager : public CProjectManager, public view::CEventHandler {
  public:
