@@ -13,7 +13,9 @@
 #include "ipclink/regroot.h"
 #include "ipclink/wthread.h"
 #include "qk5run/console_log.h"
+#include "qk5run/run_services.h"
 #include "qk5run/stop_signals.h"
+#include "qk_comp/compiler.h"
 #include "qk_ipc/browser.h"
 #include "qk_ipc/handler.h"
 #include "qk_ipc/module.h"
@@ -22,6 +24,7 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/services.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
 #include "views/view.h"
@@ -107,6 +110,15 @@ void CloseAdministration(qk_ipc::CClientConnection*& client) {
   client = nullptr;
 }
 
+// The compiler of a module: it disposes its compiled data when it ends
+// (the base class cannot, its clearing being virtual).
+class CRunCompiler : public qk_comp::CCompiler {
+ public:
+  ~CRunCompiler() override { Clear(); }
+};
+
+qk_comp::CCompiler* MakeRunCompiler() { return new CRunCompiler; }
+
 // What runs on the GUI thread while the project runs: stop requests from
 // the signals and the time limit, and the end of the run.
 class CRunControl {
@@ -168,6 +180,13 @@ int RunHost(const TCommandLine& commandLine) {
   qk_main::PreInit(&background);
   qk_ipc::CClientConnection* client = OpenAdministration(commandLine.InstanceId);
 
+  // The core makes the compilers of the modules it runs with this maker,
+  // unless the compiler's module entered its own.
+  const qk_main::TCompilerMaker previousMaker =
+      qk_main::SetCompilerMaker(qk_main::GetCompilerMaker() != nullptr ? qk_main::GetCompilerMaker() : MakeRunCompiler);
+  CRunModuleServices services(nullptr, nullptr);
+  services.Install();
+
   CConsoleLog console;
   char message[kInitTextHigh + 1] = {};
   char detail[kInitTextHigh + 1] = {};
@@ -178,6 +197,8 @@ int RunHost(const TCommandLine& commandLine) {
     if (detail[0] != 0) text += (text.empty() ? "" : ": ") + w32::Cp1250ToUtf8(detail);
     PrintError(text.empty() ? "the core cannot be started" : text);
     qk_main::Done();
+    services.Uninstall();
+    qk_main::SetCompilerMaker(previousMaker);
     CloseAdministration(client);
     return kExitFailed;
   }
@@ -225,6 +246,8 @@ int RunHost(const TCommandLine& commandLine) {
 
   if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
   qk_main::Done();
+  services.Uninstall();
+  qk_main::SetCompilerMaker(previousMaker);
   PrintSinkEntries();
   CloseAdministration(client);
   return exitCode;

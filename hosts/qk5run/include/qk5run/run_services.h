@@ -1,0 +1,114 @@
+// What a run compile asks of the process that runs it (qk_comp's module
+// services): the drivers through the core's driver manager, the kernel's
+// host of each compiler built to run, and the system-variable and
+// application managers of each compile, which their modules make.
+//
+// CRunCoreHost answers the kernel for one compiler: the settings of the
+// module's `settings` block, its file, the step's time variables, the
+// project manager's state and run event, the step bracket of the compiler's
+// state word, and the start of the scheduler's timing, which it gives the
+// kernel's times through CKernelTiming.
+//
+// Ownership: CRunModuleServices owns one core host per compiler that asked
+// (replaced when the compiler asks again) and must outlive every compiler;
+// what Make... returns belongs to the compiler. Install makes the object the
+// process's module services, Uninstall gives back the previous ones.
+// Threads: the GUI thread. Errors: MakeSysVarManager answers null with the
+// message in the record when no maker is entered or the maker fails.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "qk_comp/module_services.h"
+#include "qk_core/host.h"
+#include "qk_serv/driver_services.h"
+#include "qk_sys/scheduler.h"
+
+namespace qk_comp {
+class CCompiler;
+}
+namespace qk_core {
+class CCore;
+}
+
+namespace qk5run {
+
+using qk::DWORD;
+using qk::LONGLONG;
+
+// Bit 31 of the compiler's state word: a time step is under way.
+inline constexpr DWORD kStepUnderWay = 1u << 31;
+
+// The kernel's times and activations as the scheduler reads them.
+class CKernelTiming : public qk_sys::IKernelTiming {
+ public:
+  explicit CKernelTiming(qk_core::CCore& core) : core_(core) {}
+  LONGLONG StartTick() override;
+  LONGLONG StartDayClock() override;
+  LONGLONG StepTime() override;
+  LONGLONG FirstCorrection() override;
+  LONGLONG SecondCorrection() override;
+  void ActivateAfter(DWORD index, DWORD delayMs, DWORD reasons) override;
+  void WakeUp() override;
+
+ private:
+  qk_core::CCore& core_;
+};
+
+class CRunCoreHost : public qk_core::CCoreHost {
+ public:
+  explicit CRunCoreHost(qk_comp::CCompiler& compiler);
+  ~CRunCoreHost() override;
+
+  qk_expr::CExpressionEngine* Engine() override;
+  const qk_core::TCoreSettings& CoreSettings() override;
+  const char* FilePath() override;
+  DWORD InstrumentCount() override { return 0; }
+  qk_core::CKernelInstrument* Instrument(DWORD) override { return nullptr; }
+  qk_core::TStepTimeVariables StepTimeVariables() override;
+  DWORD ProjectManagerState() override;
+  void IsAliveResult(qk::LPARAM section) override;
+  w32::HANDLE RunEvent() override;
+  void SetStepUnderWay(bool on) override;
+  void SetStepCounter(DWORD counter) override;
+  void StartSystemTiming(qk_core::CCore* core, bool schedulerStarted) override;
+  void ShowBusyInfo(const char* title, const char* text) override;
+  void UpdateBusyInfo() override;
+  void CloseBusyInfo() override;
+
+ private:
+  qk_comp::CCompiler& compiler_;
+  qk_core::TCoreSettings settings_;
+  std::string path_;
+  LONGLONG stepTime_ = 0;
+  qk_def::TDateTime stepUtc_{}, stepZonal_{};
+  std::unique_ptr<CKernelTiming> timing_;
+};
+
+// The makers of the managers a run compile needs (null: not entered).
+using TSysVarManagerMaker = qk_serv::CSysVarManager* (*)(qk_comp::CCompiler& compiler,
+                                                        qk_vinst::TErrorRecord& error);
+using TAppManagerMaker = qk_serv::CAppManager* (*)(qk_comp::CCompiler& compiler);
+
+class CRunModuleServices : public qk_serv::CDriverModuleServices {
+ public:
+  CRunModuleServices(TSysVarManagerMaker sysVars, TAppManagerMaker apps) : sysVars_(sysVars), apps_(apps) {}
+  ~CRunModuleServices() override;
+  void Install();
+  void Uninstall();
+
+  qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler& compiler, qk_vinst::TErrorRecord& error) override;
+  qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler& compiler) override;
+  qk_core::CCoreHost* CoreHost(qk_comp::CCompiler& compiler) override;
+
+ private:
+  TSysVarManagerMaker sysVars_;
+  TAppManagerMaker apps_;
+  std::map<qk_comp::CCompiler*, std::unique_ptr<CRunCoreHost>> hosts_;
+  bool installed_ = false;
+  qk_comp::IModuleServices* previous_ = nullptr;
+};
+
+}  // namespace qk5run

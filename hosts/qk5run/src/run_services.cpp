@@ -1,0 +1,141 @@
+// The module services of a run (qk5run/run_services.h).
+#include "qk5run/run_services.h"
+
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/settings.h"
+#include "qk_core/core.h"
+#include "qk_main/core.h"
+#include "qk_main/project.h"
+#include "qk_main/project_manager.h"
+#include "qk_serv/busy.h"
+#include "qk_sys/scheduler.h"
+#include "qk_vinst/error_record.h"
+#include "rtbase/str.h"
+
+namespace qk5run {
+
+using namespace qk::literals;
+
+namespace {
+
+// A settings time of the compiler as the kernel keeps it (infinite: no limit).
+DWORD KernelTime(DWORD ms) { return ms == qk_comp::kTimeInfinite ? qk_core::kNoLimit : ms; }
+
+}  // namespace
+
+// --- The kernel's times for the scheduler ---------------------------------------------------------
+
+LONGLONG CKernelTiming::StartTick() { return core_.RunStartTime; }
+LONGLONG CKernelTiming::StartDayClock() { return core_.RunStartDayTime; }
+LONGLONG CKernelTiming::StepTime() { return core_.StepTime; }
+LONGLONG CKernelTiming::FirstCorrection() { return core_.RCorrection; }
+LONGLONG CKernelTiming::SecondCorrection() { return core_.ACorrection; }
+void CKernelTiming::ActivateAfter(DWORD index, DWORD delayMs, DWORD reasons) {
+  core_.ActivateInstrumentAfter(index, delayMs, reasons, false);
+}
+void CKernelTiming::WakeUp() { core_.WakeUp(false, true, true); }
+
+// --- The kernel's host of one compiler -------------------------------------------------------------
+
+CRunCoreHost::CRunCoreHost(qk_comp::CCompiler& compiler) : compiler_(compiler) {}
+CRunCoreHost::~CRunCoreHost() = default;
+
+qk_expr::CExpressionEngine* CRunCoreHost::Engine() { return &compiler_; }
+
+const qk_core::TCoreSettings& CRunCoreHost::CoreSettings() {
+  // Read when asked: the settings block is compiled after the kernel is made.
+  const qk_comp::TSettingsRecord& s = compiler_.SettingsRecord;
+  settings_.DataDriven = s.OperationMode == qk_comp::kOperationDataDriven;
+  settings_.HardRealTime = s.HardRealTime != 0;
+  settings_.SkipInitOutputs = s.SkipInitOutputs != 0;
+  settings_.ShowTimingInfo = s.ShowTimingInfo != 0;
+  settings_.TimeErrorLimit = KernelTime(s.TimeErrorLimit);
+  settings_.PaintTimeLimit = KernelTime(s.PaintTimeLimit);
+  settings_.InstrumentTimeLimit = KernelTime(s.InstrumentTimeLimit);
+  return settings_;
+}
+
+const char* CRunCoreHost::FilePath() {
+  char path[qk_main::CLocalModule::kPathHigh + 1] = {};
+  if (compiler_.PModuleElement != nullptr) compiler_.PModuleElement->GetFilePath(sizeof path - 1, path);
+  path_.assign(path, rtbase::StrLength(sizeof path - 1, path));
+  return path_.c_str();
+}
+
+qk_core::TStepTimeVariables CRunCoreHost::StepTimeVariables() {
+  return {&stepTime_, &compiler_.StepJD, &stepUtc_, &stepZonal_};
+}
+
+DWORD CRunCoreHost::ProjectManagerState() {
+  return qk_main::PProjectManager != nullptr ? qk_main::PProjectManager->State.load() : 0;
+}
+
+void CRunCoreHost::IsAliveResult(qk::LPARAM section) {
+  if (qk_main::PProjectManager != nullptr)
+    qk_main::PProjectManager->IsAliveResult(reinterpret_cast<qk_expr::CDataElementSection*>(section));
+}
+
+w32::HANDLE CRunCoreHost::RunEvent() {
+  return qk_main::PProjectManager != nullptr ? qk_main::PProjectManager->RunRequestEvent : nullptr;
+}
+
+void CRunCoreHost::SetStepUnderWay(bool on) {
+  if (on)
+    compiler_.Flags |= kStepUnderWay;
+  else
+    compiler_.Flags &= ~kStepUnderWay;
+}
+
+void CRunCoreHost::SetStepCounter(DWORD counter) { compiler_.StepSequence = counter; }
+
+void CRunCoreHost::StartSystemTiming(qk_core::CCore* core, bool schedulerStarted) {
+  if (core == nullptr || schedulerStarted || compiler_.PScheduler == nullptr) return;
+  timing_ = std::make_unique<CKernelTiming>(*core);
+  compiler_.PScheduler->StartTiming(timing_.get());
+}
+
+void CRunCoreHost::ShowBusyInfo(const char* title, const char* text) { qk_serv::MakeBusyInfo(title, text); }
+void CRunCoreHost::UpdateBusyInfo() { qk_serv::UpdateBusyInfo(); }
+void CRunCoreHost::CloseBusyInfo() { qk_serv::DoneBusyInfo(); }
+
+// --- The services ------------------------------------------------------------------------------
+
+CRunModuleServices::~CRunModuleServices() { Uninstall(); }
+
+void CRunModuleServices::Install() {
+  if (installed_) return;
+  previous_ = qk_comp::SetModuleServices(this);
+  installed_ = true;
+}
+
+void CRunModuleServices::Uninstall() {
+  if (!installed_) return;
+  if (qk_comp::GetModuleServices() == this) qk_comp::SetModuleServices(previous_);
+  installed_ = false;
+}
+
+qk_serv::CSysVarManager* CRunModuleServices::MakeSysVarManager(qk_comp::CCompiler& compiler,
+                                                               qk_vinst::TErrorRecord& error) {
+  qk_serv::CSysVarManager* made = sysVars_ != nullptr ? sysVars_(compiler, error) : nullptr;
+  if (made == nullptr && error.Message[0] == 0) {
+    const char* text = "Správce systémových proměnných není k dispozici"_cz;
+    rtbase::StrAssign(qk_vinst::kErrorTextHigh, error.Message, rtbase::StrLength(qk_vinst::kErrorTextHigh, text),
+                      text);
+  }
+  return made;
+}
+
+qk_serv::CAppManager* CRunModuleServices::MakeAppManager(qk_comp::CCompiler& compiler) {
+  return apps_ != nullptr ? apps_(compiler) : nullptr;
+}
+
+qk_core::CCoreHost* CRunModuleServices::CoreHost(qk_comp::CCompiler& compiler) {
+  // A compiler asks once per run compile; a new compile (or a new compiler
+  // at the address of an ended one) gets a new host.
+  std::unique_ptr<CRunCoreHost>& host = hosts_[&compiler];
+  host = std::make_unique<CRunCoreHost>(compiler);
+  return host.get();
+}
+
+}  // namespace qk5run

@@ -1,0 +1,152 @@
+// The module services of a run: the kernel's host of a compiler (its
+// settings, file, step bracket and counter) and the services' managers and
+// installation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "qk5run/run_services.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/settings.h"
+#include "qk_data/module.h"
+#include "qk_main/project.h"
+#include "qk_serv/apps.h"
+#include "qk_serv/sysvars.h"
+#include "qk_vinst/error_record.h"
+#include "rtbase/str.h"
+
+namespace {
+
+using qk::DWORD;
+
+class CServicesTestCompiler : public qk_comp::CCompiler {
+ public:
+  ~CServicesTestCompiler() override { Clear(); }
+};
+
+class CServicesTestElement : public qk_main::CProjectElement {
+ public:
+  std::string Path;
+  void GetFilePath(DWORD high, char* buf) override { rtbase::StrAssign(high, buf, DWORD(Path.size()), Path.c_str()); }
+};
+
+class CServicesTestSysVars : public qk_serv::CSysVarManager {
+ public:
+  void GetSysVar(qk_expr::CDataElement*, qk_def::TValue& value) override { value.Type = qk_def::vtNotAValue; }
+  bool SetSysVar(qk_expr::CDataElement*, qk_def::TValue) override { return false; }
+};
+
+class CServicesTestApps : public qk_serv::CAppManager {
+ public:
+  bool MakeApplication(DWORD, const char*, DWORD, const char*, const qk_serv::TAppRect&, bool, bool, DWORD,
+                       char*) override {
+    return true;
+  }
+};
+
+qk_comp::CCompiler* gSysVarsAskedBy = nullptr;
+qk_serv::CSysVarManager* MakeServicesTestSysVars(qk_comp::CCompiler& compiler, qk_vinst::TErrorRecord&) {
+  gSysVarsAskedBy = &compiler;
+  return new CServicesTestSysVars;
+}
+qk_serv::CAppManager* MakeServicesTestApps(qk_comp::CCompiler&) { return new CServicesTestApps; }
+
+class Qk5runRunServices : public ::testing::Test {
+ protected:
+  void SetUp() override { qk_data::Init_(); }
+};
+
+TEST_F(Qk5runRunServices, TheKernelHostReadsTheModuleSettingsWhenAsked) {
+  CServicesTestCompiler compiler;
+  qk5run::CRunCoreHost host(compiler);
+  const qk_core::TCoreSettings& defaults = host.CoreSettings();
+  EXPECT_FALSE(defaults.DataDriven);
+  EXPECT_EQ(30000u, defaults.TimeErrorLimit);
+  EXPECT_EQ(qk_core::kNoLimit, defaults.InstrumentTimeLimit) << "infinite is no limit";
+
+  // Settings compiled after the host was made are what it answers.
+  compiler.SettingsRecord.OperationMode = qk_comp::kOperationDataDriven;
+  compiler.SettingsRecord.HardRealTime = 1;
+  compiler.SettingsRecord.SkipInitOutputs = 1;
+  compiler.SettingsRecord.ShowTimingInfo = 1;
+  compiler.SettingsRecord.TimeErrorLimit = qk_comp::kTimeInfinite;
+  compiler.SettingsRecord.PaintTimeLimit = 250;
+  compiler.SettingsRecord.InstrumentTimeLimit = 40;
+  const qk_core::TCoreSettings& s = host.CoreSettings();
+  EXPECT_TRUE(s.DataDriven);
+  EXPECT_TRUE(s.HardRealTime);
+  EXPECT_TRUE(s.SkipInitOutputs);
+  EXPECT_TRUE(s.ShowTimingInfo);
+  EXPECT_EQ(qk_core::kNoLimit, s.TimeErrorLimit);
+  EXPECT_EQ(250u, s.PaintTimeLimit);
+  EXPECT_EQ(40u, s.InstrumentTimeLimit);
+}
+
+TEST_F(Qk5runRunServices, TheKernelHostGivesTheFileTheStepBracketAndTheCounter) {
+  CServicesTestCompiler compiler;
+  qk5run::CRunCoreHost host(compiler);
+  EXPECT_STREQ("", host.FilePath()) << "no module element";
+  CServicesTestElement element;
+  element.Path = "/apps/hello.qk";
+  compiler.PModuleElement = &element;
+  EXPECT_STREQ("/apps/hello.qk", host.FilePath());
+  compiler.PModuleElement = nullptr;
+
+  EXPECT_EQ(&compiler, host.Engine());
+  const DWORD before = compiler.Flags;
+  host.SetStepUnderWay(true);
+  EXPECT_EQ(before | qk5run::kStepUnderWay, compiler.Flags);
+  host.SetStepUnderWay(false);
+  EXPECT_EQ(before & ~qk5run::kStepUnderWay, compiler.Flags);
+  host.SetStepCounter(14);
+  EXPECT_EQ(14u, compiler.StepSequence);
+  const qk_core::TStepTimeVariables vars = host.StepTimeVariables();
+  EXPECT_EQ(&compiler.StepJD, vars.StepJD);
+  EXPECT_NE(nullptr, vars.StepTime);
+  EXPECT_NE(nullptr, vars.StepUTC);
+  EXPECT_NE(nullptr, vars.StepZonal);
+  // Without a project manager: no state, no run event (the run starts at once).
+  EXPECT_EQ(0u, host.ProjectManagerState());
+  EXPECT_EQ(nullptr, host.RunEvent());
+}
+
+TEST_F(Qk5runRunServices, ServicesMakeTheManagersAndAHostPerCompileAndGiveBackThePrevious) {
+  qk_comp::IModuleServices* before = qk_comp::GetModuleServices();
+  CServicesTestCompiler compiler;
+  {
+    qk5run::CRunModuleServices none(nullptr, nullptr);
+    none.Install();
+    EXPECT_EQ(&none, qk_comp::GetModuleServices());
+    qk_vinst::TErrorRecord error;
+    EXPECT_EQ(nullptr, none.MakeSysVarManager(compiler, error));
+    EXPECT_NE(0, error.Message[0]) << "a missing manager fails the compile with a message";
+    EXPECT_EQ(nullptr, none.MakeAppManager(compiler));
+
+    qk5run::CRunModuleServices run(MakeServicesTestSysVars, MakeServicesTestApps);
+    run.Install();
+    EXPECT_EQ(&run, qk_comp::GetModuleServices());
+    qk_vinst::TErrorRecord clean;
+    qk_serv::CSysVarManager* vars = run.MakeSysVarManager(compiler, clean);
+    EXPECT_NE(nullptr, dynamic_cast<CServicesTestSysVars*>(vars));
+    EXPECT_EQ(&compiler, gSysVarsAskedBy);
+    EXPECT_EQ(0, clean.Message[0]);
+    delete vars;
+    qk_serv::CAppManager* apps = run.MakeAppManager(compiler);
+    EXPECT_NE(nullptr, dynamic_cast<CServicesTestApps*>(apps));
+    delete apps;
+
+    qk_core::CCoreHost* first = run.CoreHost(compiler);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(&compiler, first->Engine());
+    qk_core::CCoreHost* second = run.CoreHost(compiler);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(&compiler, second->Engine());
+
+    run.Uninstall();
+    EXPECT_EQ(&none, qk_comp::GetModuleServices());
+  }
+  EXPECT_EQ(before, qk_comp::GetModuleServices()) << "the last one gave back what was there";
+}
+
+}  // namespace
