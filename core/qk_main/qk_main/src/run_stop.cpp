@@ -17,6 +17,7 @@
 #include "qk_ipc/handler.h"
 #include "qk_ipc/records.h"
 #include "qk_main/core.h"
+#include "qk_main/ide.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/run_window.h"
@@ -332,7 +333,7 @@ void CMainProjectManager::SendNotification(DWORD flags, DWORD code, DWORD value)
   PQK_IPC_Client->SendAdminRequest(record);
 }
 
-void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t, DWORD further) {
+void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) {
   switch (event) {
     case neCompileStart:
       RsLogText(lkMessage, kLogCompileStart);
@@ -365,6 +366,7 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t, 
       break;
     default: break;
   }
+  if (PIDE != nullptr) PIDE->NotifyEvent(event, value, object, further);
 }
 
 }  // namespace qk_main

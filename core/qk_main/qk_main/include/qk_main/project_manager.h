@@ -142,6 +142,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // The last summary of a failed start ("Rozběh ukončen uživatelem" or the
   // error count), as the development environment shows it.
   char CompileMessage[kLogTextHigh + 1] = {};
+  // The development environment's main text view (the environment sets and
+  // clears it, qk_main/ide.h).
+  view::CView* MainTextView = nullptr;
   vlist::CList LogQueue;  // entries of other threads; the lock guards it
 
   CMainProjectManager() = default;
