@@ -20,6 +20,8 @@ class CDWWavePlayer {
   virtual ~CDWWavePlayer() = default;
   // Plays the named file (found through the redirection when one is given).
   virtual bool PlayWaveFile(qk::DWORD nameHigh, const char* name, qk_comp::CQKRed* redirection) = 0;
+  // The player's status: 0 while it plays nothing.
+  virtual qk::DWORD GetPlayerStatus() { return 0; }
 };
 
 }  // namespace qk_serv
