@@ -6,6 +6,7 @@
 #include "qk_db/server.h"
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
+#include "qk_sys/procedure_groups.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -21,6 +22,7 @@ void Init_() {
     qk_err::Init_();
     qk_db::Init_();
     qk_keyw::Init_();
+    RegisterCoreProcedures();
   });
 }
 

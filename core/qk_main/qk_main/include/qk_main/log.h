@@ -78,6 +78,9 @@ class CLogWindowLink {
   // After a full stop: a hidden or disabled window is made visible and
   // enabled, and shown.
   virtual void ShowAfterRun() = 0;
+  // Empties the list of the kind (TLogKind); a window without lists of
+  // its own keeps nothing to empty.
+  virtual void ClearEntries(DWORD kind) { (void)kind; }
 };
 // The log window; null when there is none (entries are then dropped).
 extern CLogWindowLink* PLog;
