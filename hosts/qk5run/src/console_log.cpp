@@ -7,23 +7,23 @@
 #include <cstring>
 #include <string_view>
 
+#include "qk_log/output_hook.h"
 #include "w32/codepage.h"
 
 namespace qk5run {
 
 char LogListLetter(qk::DWORD kind) {
   switch (kind) {
-    case qk_main::lkMessage: return 'I';
-    case qk_main::lkError: return 'E';
-    case qk_main::lkSystem: return 'S';
-    case qk_main::lkDebug: return 'D';
+    case qk_main::lkMessage: return qk_log::kHookInformative;
+    case qk_main::lkError: return qk_log::kHookError;
+    case qk_main::lkSystem: return qk_log::kHookSystem;
+    case qk_main::lkDebug: return qk_log::kHookDebug;
     default: return '?';
   }
 }
 
-std::string FormatLogLines(qk::DWORD kind, const char* cp1250) {
+std::string FormatLogLines(char list, const char* cp1250) {
   const std::string text = w32::Cp1250ToUtf8(cp1250 != nullptr ? std::string_view(cp1250) : std::string_view());
-  const char letter = LogListLetter(kind);
   std::string out;
   std::size_t start = 0;
   for (;;) {
@@ -32,7 +32,7 @@ std::string FormatLogLines(qk::DWORD kind, const char* cp1250) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // A text ending in a line break gives no empty line after it.
     if (!(end == std::string::npos && line.empty() && start != 0)) {
-      out += letter;
+      out += list;
       out += ' ';
       out.append(line);
       out += '\n';
@@ -43,8 +43,8 @@ std::string FormatLogLines(qk::DWORD kind, const char* cp1250) {
   return out;
 }
 
-void WriteLogLines(qk::DWORD kind, const char* cp1250, int fd) {
-  const std::string lines = FormatLogLines(kind, cp1250);
+void WriteLogLines(char list, const char* cp1250, int fd) {
+  const std::string lines = FormatLogLines(list, cp1250);
   std::size_t done = 0;
   while (done < lines.size()) {
     const ssize_t n = ::write(fd, lines.data() + done, lines.size() - done);
@@ -54,6 +54,8 @@ void WriteLogLines(qk::DWORD kind, const char* cp1250, int fd) {
   }
 }
 
-void CConsoleLog::AddEntry(qk::DWORD kind, bool, const char* text) { WriteLogLines(kind, text, fd_); }
+void ConsoleOutputHook(char list, const char* text) { WriteLogLines(list, text); }
+
+void CConsoleLog::AddEntry(qk::DWORD kind, bool, const char* text) { WriteLogLines(LogListLetter(kind), text, fd_); }
 
 }  // namespace qk5run

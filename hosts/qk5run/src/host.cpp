@@ -14,12 +14,14 @@
 #include "ipclink/wthread.h"
 #include "qk5run/console_log.h"
 #include "qk5run/run_services.h"
+#include "qk5run/runtime_ide.h"
 #include "qk5run/stop_signals.h"
 #include "qk_comp/compiler.h"
 #include "qk_ipc/browser.h"
 #include "qk_ipc/handler.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/records.h"
+#include "qk_log/output_hook.h"
 #include "qk_main/automaton.h"
 #include "qk_main/core.h"
 #include "qk_main/log.h"
@@ -41,8 +43,6 @@ using qk::DWORD;
 
 // The message and detail buffers of the core's start-up (highest index).
 constexpr DWORD kInitTextHigh = 1023;
-// How often the loop looks whether the project has stopped by itself (ms).
-constexpr int kRunWatchMs = 50;
 constexpr int kMsPerSecond = 1000;
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "qk5run: %s\n", text.c_str()); }
@@ -90,7 +90,8 @@ DWORD SinkEntryKind(const qk_main::TLogEntry& entry) {
 }
 
 void PrintSinkEntries() {
-  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries()) WriteLogLines(SinkEntryKind(e), e.Text.c_str());
+  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
+    WriteLogLines(LogListLetter(SinkEntryKind(e)), e.Text.c_str());
 }
 
 // The administration connection of this instance: opened to the local
@@ -120,7 +121,8 @@ class CRunCompiler : public qk_comp::CCompiler {
 qk_comp::CCompiler* MakeRunCompiler() { return new CRunCompiler; }
 
 // What runs on the GUI thread while the project runs: stop requests from
-// the signals and the time limit, and the end of the run.
+// the signals and the time limit, and the end of the run, which the
+// environment reports (a full stop).
 class CRunControl {
  public:
   explicit CRunControl(qk_main::CMainProjectManager* manager) : manager_(manager) {}
@@ -130,35 +132,35 @@ class CRunControl {
     if (stopRequested_) return;
     stopRequested_ = true;
     vcore::RequestTerminateQK();
-    if (Active()) manager_->StopProject(qk_main::smNormal, false, false);
-    Check();
+    if (!stopped_ && manager_->IsRunning()) manager_->StopProject(qk_main::smNormal, false, false);
   }
-
-  // Notes a run-time error while the project runs, and ends the loop once
-  // the project has stopped.
-  void Check() {
-    if ((manager_->State.load() & qk_main::pmErrorWaits) != 0 ||
-        (manager_->StopFlags & qk_main::sfStopAfterError) != 0)
-      runtimeError_ = true;
-    if (!Active() && !ended_) {
-      ended_ = true;
-      view::Quit(0);
+  // A full stop ended the run.
+  void Stopped(bool afterError) {
+    stopped_ = true;
+    runtimeError_ = runtimeError_ || afterError;
+    if (looping_) view::Quit(0);
+  }
+  // Runs the framework's loop until the run has stopped.
+  void RunUntilStopped() {
+    if (stopped_) return;
+    if (stopRequested_) {
+      // Asked before the run had started: it stops now.
+      stopRequested_ = false;
+      RequestStop();
+      if (stopped_) return;
     }
-  }
-
-  bool Active() const {
-    const DWORD state = manager_->State.load();
-    return manager_->IsRunning() ||
-           (state & (qk_main::pmCompiling | qk_main::pmCompiled | qk_main::pmStopRunning |
-                     qk_main::pmStopDeferred | qk_main::pmDelayedStopPosted)) != 0;
+    looping_ = true;
+    view::Run();
+    looping_ = false;
   }
   bool RuntimeError() const { return runtimeError_; }
 
  private:
   qk_main::CMainProjectManager* manager_;
   bool stopRequested_ = false;
+  bool stopped_ = false;
   bool runtimeError_ = false;
-  bool ended_ = false;
+  bool looping_ = false;
 };
 
 }  // namespace
@@ -184,8 +186,10 @@ int RunHost(const TCommandLine& commandLine) {
   // unless the compiler's module entered its own.
   const qk_main::TCompilerMaker previousMaker =
       qk_main::SetCompilerMaker(qk_main::GetCompilerMaker() != nullptr ? qk_main::GetCompilerMaker() : MakeRunCompiler);
-  CRunModuleServices services(nullptr, nullptr);
+  CRunModuleServices services;
   services.Install();
+  // Every line the log window takes also goes to standard output.
+  const qk_log::TOutputHook previousHook = qk_log::SetOutputHook(ConsoleOutputHook);
 
   CConsoleLog console;
   char message[kInitTextHigh + 1] = {};
@@ -197,17 +201,22 @@ int RunHost(const TCommandLine& commandLine) {
     if (detail[0] != 0) text += (text.empty() ? "" : ": ") + w32::Cp1250ToUtf8(detail);
     PrintError(text.empty() ? "the core cannot be started" : text);
     qk_main::Done();
+    qk_log::SetOutputHook(previousHook);
     services.Uninstall();
     qk_main::SetCompilerMaker(previousMaker);
     CloseAdministration(client);
     return kExitFailed;
   }
-  // Without a log window of its own the run's log goes only here.
+  // Without a log window (its settings disable it) the run's log goes only here.
   const bool ownLog = qk_main::PLog == nullptr;
   if (ownLog) qk_main::PLog = &console;
 
   qk_main::CMainProjectManager* manager = qk_main::PProjectManager;
   CRunControl control(manager);
+  auto* environment = new CRuntimeIDE;
+  environment->OnStopped = [&control](bool afterError) { control.Stopped(afterError); };
+  qk_main::IDEInitialized(environment);
+
   CStopSignals stopSignals;
   if (!stopSignals.Install()) PrintError("SIGINT and SIGTERM cannot be caught; the run stops only by itself");
   std::unique_ptr<QSocketNotifier> notifier;
@@ -222,23 +231,14 @@ int RunHost(const TCommandLine& commandLine) {
   QObject::connect(&limit, &QTimer::timeout, [&] { control.RequestStop(); });
   if (commandLine.StopAfterGiven) limit.start(int(commandLine.StopAfterSeconds) * kMsPerSecond);
 
-  // The project runs as soon as it is compiled.
-  if (manager->RunRequestEvent != nullptr) w32::SetEvent(manager->RunRequestEvent);
+  // With the run flag the project runs as soon as it is compiled.
   const DWORD compiled =
       manager->CompileProject(qk_main::cfRunAfterCompile, DWORD(path.size()), path.c_str());
   int exitCode = kExitStopped;
   if (compiled != 0) {
     exitCode = kExitFailed;
   } else {
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] { control.Check(); });
-    watch.start(kRunWatchMs);
-    control.Check();
-    if (vcore::TerminateSignalized()) control.RequestStop();
-    if (control.Active()) view::Run();
-    watch.stop();
-    // A stop asked for while the loop was ending still runs to its end.
-    if (manager->IsRunning()) manager->StopProject(qk_main::smImmediate, false, false);
+    control.RunUntilStopped();
     if (control.RuntimeError()) exitCode = kExitRuntimeError;
   }
   limit.stop();
@@ -246,6 +246,12 @@ int RunHost(const TCommandLine& commandLine) {
 
   if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
   qk_main::Done();
+  // The environment ends after the core: the modules' compilers read the
+  // sources it loaded until they end.
+  qk_main::IDEInitialized(nullptr);
+  environment->Done();
+  delete environment;
+  qk_log::SetOutputHook(previousHook);
   services.Uninstall();
   qk_main::SetCompilerMaker(previousMaker);
   PrintSinkEntries();

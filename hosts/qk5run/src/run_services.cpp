@@ -1,21 +1,18 @@
 // The module services of a run (qk5run/run_services.h).
 #include "qk5run/run_services.h"
 
-#include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/settings.h"
 #include "qk_core/core.h"
 #include "qk_main/core.h"
 #include "qk_main/project.h"
 #include "qk_main/project_manager.h"
+#include "qk_serv/apps.h"
 #include "qk_serv/busy.h"
 #include "qk_sys/scheduler.h"
-#include "qk_vinst/error_record.h"
 #include "rtbase/str.h"
 
 namespace qk5run {
-
-using namespace qk::literals;
 
 namespace {
 
@@ -115,20 +112,7 @@ void CRunModuleServices::Uninstall() {
   installed_ = false;
 }
 
-qk_serv::CSysVarManager* CRunModuleServices::MakeSysVarManager(qk_comp::CCompiler& compiler,
-                                                               qk_vinst::TErrorRecord& error) {
-  qk_serv::CSysVarManager* made = sysVars_ != nullptr ? sysVars_(compiler, error) : nullptr;
-  if (made == nullptr && error.Message[0] == 0) {
-    const char* text = "Správce systémových proměnných není k dispozici"_cz;
-    rtbase::StrAssign(qk_vinst::kErrorTextHigh, error.Message, rtbase::StrLength(qk_vinst::kErrorTextHigh, text),
-                      text);
-  }
-  return made;
-}
-
-qk_serv::CAppManager* CRunModuleServices::MakeAppManager(qk_comp::CCompiler& compiler) {
-  return apps_ != nullptr ? apps_(compiler) : nullptr;
-}
+qk_serv::CAppManager* CRunModuleServices::MakeAppManager(qk_comp::CCompiler&) { return new qk_serv::CAppManager; }
 
 qk_core::CCoreHost* CRunModuleServices::CoreHost(qk_comp::CCompiler& compiler) {
   // A compiler asks once per run compile; a new compile (or a new compiler

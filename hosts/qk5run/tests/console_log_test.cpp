@@ -17,19 +17,21 @@ using qk5run::FormatLogLines;
 TEST(Qk5runConsoleLog, EachListHasItsLetterAndTextTurnsIntoUtf8) {
   const char* text = "Správa modulů - spuštění projektu"_cz;
   ASSERT_NE(std::string(text), "Správa modulů - spuštění projektu");  // the source is CP1250
-  EXPECT_EQ("I Správa modulů - spuštění projektu\n", FormatLogLines(qk_main::lkMessage, text));
-  EXPECT_EQ("E x\n", FormatLogLines(qk_main::lkError, "x"));
-  EXPECT_EQ("S x\n", FormatLogLines(qk_main::lkSystem, "x"));
-  EXPECT_EQ("D x\n", FormatLogLines(qk_main::lkDebug, "x"));
-  EXPECT_EQ("? x\n", FormatLogLines(7, "x"));
+  EXPECT_EQ("I Správa modulů - spuštění projektu\n", FormatLogLines('I', text));
+  const struct {
+    qk::DWORD Kind;
+    char Letter;
+  } lists[] = {{qk_main::lkMessage, 'I'}, {qk_main::lkError, 'E'}, {qk_main::lkSystem, 'S'},
+               {qk_main::lkDebug, 'D'}, {7, '?'}};
+  for (const auto& l : lists) EXPECT_EQ(l.Letter, qk5run::LogListLetter(l.Kind)) << l.Kind;
 }
 
 TEST(Qk5runConsoleLog, TextsOfSeveralLinesGiveALineEachWithTheLetter) {
-  EXPECT_EQ("E first\nE second\n", FormatLogLines(qk_main::lkError, "first\r\nsecond"));
-  EXPECT_EQ("E first\n", FormatLogLines(qk_main::lkError, "first\r\n"));
-  EXPECT_EQ("E a\nE \nE b\n", FormatLogLines(qk_main::lkError, "a\n\nb"));
-  EXPECT_EQ("I \n", FormatLogLines(qk_main::lkMessage, ""));
-  EXPECT_EQ("I \n", FormatLogLines(qk_main::lkMessage, nullptr));
+  EXPECT_EQ("E first\nE second\n", FormatLogLines('E', "first\r\nsecond"));
+  EXPECT_EQ("E first\n", FormatLogLines('E', "first\r\n"));
+  EXPECT_EQ("E a\nE \nE b\n", FormatLogLines('E', "a\n\nb"));
+  EXPECT_EQ("I \n", FormatLogLines('I', ""));
+  EXPECT_EQ("I \n", FormatLogLines('I', nullptr));
 }
 
 TEST(Qk5runConsoleLog, TheLinkWritesEveryEntryToItsDescriptor) {

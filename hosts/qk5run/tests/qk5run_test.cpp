@@ -83,6 +83,14 @@ TEST_F(Qk5runProgram, TheExampleRunsUntilTheTimeLimitAndStopsCleanly) {
   ASSERT_NE(std::string::npos, stop) << out;
   EXPECT_LT(start, running);
   EXPECT_LT(running, stop);
+  // Every line is a log line: its list's letter, a blank, the text.
+  std::size_t from = 0;
+  for (std::size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = out.substr(from, end - from);
+    EXPECT_TRUE(line.size() >= 2 && std::string("EISD").find(line[0]) != std::string::npos && line[1] == ' ')
+        << line;
+  }
+  EXPECT_EQ(out.size(), from) << "the output ends with a whole line";
 }
 
 TEST_F(Qk5runProgram, SigtermDuringTheRunStopsItCleanly) {

@@ -31,27 +31,6 @@ class CServicesTestElement : public qk_main::CProjectElement {
   void GetFilePath(DWORD high, char* buf) override { rtbase::StrAssign(high, buf, DWORD(Path.size()), Path.c_str()); }
 };
 
-class CServicesTestSysVars : public qk_serv::CSysVarManager {
- public:
-  void GetSysVar(qk_expr::CDataElement*, qk_def::TValue& value) override { value.Type = qk_def::vtNotAValue; }
-  bool SetSysVar(qk_expr::CDataElement*, qk_def::TValue) override { return false; }
-};
-
-class CServicesTestApps : public qk_serv::CAppManager {
- public:
-  bool MakeApplication(DWORD, const char*, DWORD, const char*, const qk_serv::TAppRect&, bool, bool, DWORD,
-                       char*) override {
-    return true;
-  }
-};
-
-qk_comp::CCompiler* gSysVarsAskedBy = nullptr;
-qk_serv::CSysVarManager* MakeServicesTestSysVars(qk_comp::CCompiler& compiler, qk_vinst::TErrorRecord&) {
-  gSysVarsAskedBy = &compiler;
-  return new CServicesTestSysVars;
-}
-qk_serv::CAppManager* MakeServicesTestApps(qk_comp::CCompiler&) { return new CServicesTestApps; }
-
 class Qk5runRunServices : public ::testing::Test {
  protected:
   void SetUp() override { qk_data::Init_(); }
@@ -115,27 +94,29 @@ TEST_F(Qk5runRunServices, ServicesMakeTheManagersAndAHostPerCompileAndGiveBackTh
   qk_comp::IModuleServices* before = qk_comp::GetModuleServices();
   CServicesTestCompiler compiler;
   {
-    qk5run::CRunModuleServices none(nullptr, nullptr);
-    none.Install();
-    EXPECT_EQ(&none, qk_comp::GetModuleServices());
-    qk_vinst::TErrorRecord error;
-    EXPECT_EQ(nullptr, none.MakeSysVarManager(compiler, error));
-    EXPECT_NE(0, error.Message[0]) << "a missing manager fails the compile with a message";
-    EXPECT_EQ(nullptr, none.MakeAppManager(compiler));
-
-    qk5run::CRunModuleServices run(MakeServicesTestSysVars, MakeServicesTestApps);
+    qk5run::CRunModuleServices outer;
+    outer.Install();
+    EXPECT_EQ(&outer, qk_comp::GetModuleServices());
+    qk5run::CRunModuleServices run;
     run.Install();
     EXPECT_EQ(&run, qk_comp::GetModuleServices());
-    qk_vinst::TErrorRecord clean;
-    qk_serv::CSysVarManager* vars = run.MakeSysVarManager(compiler, clean);
-    EXPECT_NE(nullptr, dynamic_cast<CServicesTestSysVars*>(vars));
-    EXPECT_EQ(&compiler, gSysVarsAskedBy);
-    EXPECT_EQ(0, clean.Message[0]);
+
+    // The managers of a compile belong to the compiler: the runtime
+    // services' own system variables of this compiler, and an application
+    // manager.
+    qk_vinst::TErrorRecord error;
+    qk_serv::CSysVarManager* vars = run.MakeSysVarManager(compiler, error);
+    ASSERT_NE(nullptr, vars) << error.Message;
+    EXPECT_EQ(&compiler, vars->PCompiler);
     delete vars;
     qk_serv::CAppManager* apps = run.MakeAppManager(compiler);
-    EXPECT_NE(nullptr, dynamic_cast<CServicesTestApps*>(apps));
+    ASSERT_NE(nullptr, apps);
+    qk::DWORD cursor = 0;
+    qk_serv::TAppInfo info;
+    EXPECT_FALSE(apps->GetFirstApp(cursor, info)) << "a new manager holds no program";
     delete apps;
 
+    // A new host for every compile, answering for its compiler.
     qk_core::CCoreHost* first = run.CoreHost(compiler);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(&compiler, first->Engine());
@@ -144,7 +125,7 @@ TEST_F(Qk5runRunServices, ServicesMakeTheManagersAndAHostPerCompileAndGiveBackTh
     EXPECT_EQ(&compiler, second->Engine());
 
     run.Uninstall();
-    EXPECT_EQ(&none, qk_comp::GetModuleServices());
+    EXPECT_EQ(&outer, qk_comp::GetModuleServices());
   }
   EXPECT_EQ(before, qk_comp::GetModuleServices()) << "the last one gave back what was there";
 }

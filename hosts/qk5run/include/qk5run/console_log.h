@@ -5,9 +5,10 @@
 // files keep 1250). A text of several lines gives one output line each,
 // every one with the letter.
 //
-// CConsoleLog is the log window of a run without one (no log window
-// module, or its settings disable it): it writes what the project manager
-// logs and nothing else.
+// ConsoleOutputHook is the log window's output hook (qk_log/output_hook.h)
+// that the host sets; CConsoleLog is the log window of a run without one
+// (its settings disable it): it writes what the project manager logs, the
+// same way.
 //
 // Threads: the GUI thread (where the project manager writes its log).
 // Errors: a failed write to standard output is ignored (the run goes on).
@@ -20,12 +21,16 @@
 
 namespace qk5run {
 
-// The letter of a log list (qk_main::TLogKind); '?' for an unknown one.
+// The letter of a log list (qk_main::TLogKind, letters of qk_log's hook);
+// '?' for an unknown one.
 char LogListLetter(qk::DWORD kind);
-// The output lines of one entry (CP1250 text), each ending in "\n".
-std::string FormatLogLines(qk::DWORD kind, const char* cp1250);
+// The output lines of one entry of a list (its letter, CP1250 text), each
+// ending in "\n".
+std::string FormatLogLines(char list, const char* cp1250);
 // Writes them to the file descriptor (standard output by default).
-void WriteLogLines(qk::DWORD kind, const char* cp1250, int fd = 1);
+void WriteLogLines(char list, const char* cp1250, int fd = 1);
+// The hook: every line the log window takes, to standard output.
+void ConsoleOutputHook(char list, const char* text);
 
 class CConsoleLog : public qk_main::CLogWindowLink {
  public:

@@ -1,7 +1,7 @@
 // What a run compile asks of the process that runs it (qk_comp's module
 // services): the drivers through the core's driver manager, the kernel's
 // host of each compiler built to run, and the system-variable and
-// application managers of each compile, which their modules make.
+// application managers of each compile (the runtime services' own).
 //
 // CRunCoreHost answers the kernel for one compiler: the settings of the
 // module's `settings` block, its file, the step's time variables, the
@@ -14,7 +14,7 @@
 // what Make... returns belongs to the compiler. Install makes the object the
 // process's module services, Uninstall gives back the previous ones.
 // Threads: the GUI thread. Errors: MakeSysVarManager answers null with the
-// message in the record when no maker is entered or the maker fails.
+// message in the record when the manager cannot be set up.
 #pragma once
 
 #include <map>
@@ -87,25 +87,18 @@ class CRunCoreHost : public qk_core::CCoreHost {
   std::unique_ptr<CKernelTiming> timing_;
 };
 
-// The makers of the managers a run compile needs (null: not entered).
-using TSysVarManagerMaker = qk_serv::CSysVarManager* (*)(qk_comp::CCompiler& compiler,
-                                                        qk_vinst::TErrorRecord& error);
-using TAppManagerMaker = qk_serv::CAppManager* (*)(qk_comp::CCompiler& compiler);
-
 class CRunModuleServices : public qk_serv::CDriverModuleServices {
  public:
-  CRunModuleServices(TSysVarManagerMaker sysVars, TAppManagerMaker apps) : sysVars_(sysVars), apps_(apps) {}
+  CRunModuleServices() = default;
   ~CRunModuleServices() override;
   void Install();
   void Uninstall();
 
-  qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler& compiler, qk_vinst::TErrorRecord& error) override;
+  // The system-variable manager is the base's (the runtime services' own).
   qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler& compiler) override;
   qk_core::CCoreHost* CoreHost(qk_comp::CCompiler& compiler) override;
 
  private:
-  TSysVarManagerMaker sysVars_;
-  TAppManagerMaker apps_;
   std::map<qk_comp::CCompiler*, std::unique_ptr<CRunCoreHost>> hosts_;
   bool installed_ = false;
   qk_comp::IModuleServices* previous_ = nullptr;
