@@ -10,6 +10,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
+#include "qk_log/log_window.h"
 #include "qk_main/browser_link.h"
 #include "qk_main/core.h"
 #include "qk_main/ide.h"
@@ -33,6 +34,7 @@ constexpr DWORD kAuLastStartPhase = phRun;
 constexpr DWORD kAuLastStopPhase = phFinalize;
 // Least milliseconds between two pumpings of the window during a compile.
 constexpr DWORD kPumpIntervalMs = 149;
+const char* const kProjectStarting = "Správa modulů - spuštění projektu"_cz;
 const char* const kCancelledByUser = "Rozběh ukončen uživatelem"_cz;
 const char* const kServingUnavailable = "Správa modulů - poskytování sekcí jiným počítačům není k dispozici"_cz;
 
@@ -396,6 +398,25 @@ DWORD CMainProjectManager::SystemSettingsCompiled() {
     // The listening remote-data server is not part of this build: sections
     // are served to this computer only, and the start goes on.
     AddLogSystem(1, static_cast<DWORD>(std::strlen(kServingUnavailable)), kServingUnavailable);
+  }
+  // The application's log settings, from the top module's settings.
+  if (compiler != nullptr && CurrentElement == TopElement && qk_log::PLogWindow != nullptr) {
+    qk_log::CLogWindow* log = qk_log::PLogWindow;
+    const qk_comp::TSettingsRecord& settings = compiler->SettingsRecord;
+    log->SetOptions(settings.LogWindowHistory, settings.IgnoreSameMessage != 0, settings.IgnoreTimeInterval,
+                    settings.LogFileSize);
+    if (settings.ClearLogOnStart != 0) {
+      log->ClearErrorList();
+      log->ClearMessageList();
+      log->ClearDebugList();
+    }
+    AddLogMessage(0, static_cast<DWORD>(std::strlen(kProjectStarting)), kProjectStarting);
+    if (log->Disabled && settings.LogWindowEnabled != 0) {
+      log->Disabled = false;
+      log->InvalidateView();
+    } else if (!log->Disabled && settings.LogWindowEnabled == 0) {
+      log->Disabled = true;
+    }
   }
   return 0;
 }

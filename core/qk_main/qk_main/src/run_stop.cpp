@@ -16,6 +16,7 @@
 #include "qk_err/codes.h"
 #include "qk_ipc/handler.h"
 #include "qk_ipc/records.h"
+#include "qk_log/log_window.h"
 #include "qk_main/core.h"
 #include "qk_main/ide.h"
 #include "qk_main/log.h"
@@ -366,6 +367,9 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t o
       break;
     default: break;
   }
+  // The log window follows the start and the end of a run.
+  if (qk_log::PLogWindow != nullptr && (event == neCompileFailed || event == neRunning || event == neStopped))
+    qk_log::PLogWindow->SetRunState(event == neRunning, event);
   if (PIDE != nullptr) PIDE->NotifyEvent(event, value, object, further);
 }
 

@@ -103,6 +103,17 @@ void AddLogError(DWORD flag, DWORD high, const char* text);
 void AddLogSystem(DWORD flag, DWORD high, const char* text);
 void AddLogDebug(DWORD flag, DWORD high, const char* text);
 
+// With a log window: clear its informative, error, system or debug list, or
+// delete that list's log file; without one they do nothing. GUI thread.
+void ClearMessageList();
+void ClearErrorList();
+void ClearSystemList();
+void ClearDebugList();
+void DeleteMessageFile();
+void DeleteErrorFile();
+void DeleteSystemFile();
+void DeleteDebugFile();
+
 // The sink's entries logged since the last call, oldest first.
 std::vector<TLogEntry> TakeLogEntries();
 // Stop requests the sink counted since the last call.
