@@ -6,7 +6,9 @@
 #include "qk_db/server.h"
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
+#include "qk_sys/date_procedures.h"
 #include "qk_sys/procedure_groups.h"
+#include "qk_sys/string_procedures.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -23,6 +25,8 @@ void Init_() {
     qk_db::Init_();
     qk_keyw::Init_();
     RegisterCoreProcedures();
+    RegisterDateProcedures();
+    RegisterStringProcedures();
   });
 }
 
