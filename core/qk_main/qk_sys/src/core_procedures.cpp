@@ -27,6 +27,7 @@
 #include "qk_sys/scheduler.h"
 #include "qk_net/valuetext.h"
 #include "qk_sys/procedure_groups.h"
+#include "call_values.h"
 #include "qk_sys/system.h"
 #include "rtbase/convert.h"
 #include "rtbase/storage.h"
@@ -37,6 +38,9 @@ namespace qk_sys {
 namespace {
 
 using qk_def::TValue;
+using calls::ArgumentText;
+using calls::ResultCard32;
+using calls::ResultReal;
 
 // Debug entries carry a time stamp.
 constexpr DWORD kDebugWithTime = 1;
@@ -58,26 +62,6 @@ constexpr double kNoMeasuredValue = -1.0;
 
 void Append(std::string& out, DWORD high, const char* text) {
   out.append(text, rtbase::StrLength(high, text));
-}
-
-// The text of a by-value string argument, cut at high + 1 characters.
-std::string ArgumentText(const TValue& v, DWORD high) {
-  std::string buffer(high + 1, '\0');
-  qk_expr::ValueToString(v, high, buffer.data());
-  buffer.resize(rtbase::StrLength(high, buffer.data()));
-  return buffer;
-}
-
-// The result of a call that uses one.
-void ResultCard32(const TSystemCall& call, DWORD x) {
-  if (call.Result == nullptr) return;
-  qk_def::DoneValue(call.Result);
-  qk_def::SetValueCard32(call.Result, x);
-}
-void ResultReal(const TSystemCall& call, double x) {
-  if (call.Result == nullptr) return;
-  qk_def::DoneValue(call.Result);
-  qk_def::SetValueLongReal(call.Result, x);
 }
 
 void WriteDebug(const std::string& text) {

@@ -27,6 +27,7 @@ void Init_() {
     RegisterCoreProcedures();
     RegisterDateProcedures();
     RegisterStringProcedures();
+    RegisterSystemProcedures();
   });
 }
 

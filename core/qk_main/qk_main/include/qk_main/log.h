@@ -81,6 +81,9 @@ class CLogWindowLink {
   // Empties the list of the kind (TLogKind); a window without lists of
   // its own keeps nothing to empty.
   virtual void ClearEntries(DWORD kind) { (void)kind; }
+  // Shows or hides the window (the application's log procedures).
+  virtual void ShowWindow() {}
+  virtual void HideWindow() {}
 };
 // The log window; null when there is none (entries are then dropped).
 extern CLogWindowLink* PLog;
