@@ -18,10 +18,11 @@ namespace fs = std::filesystem;
 using qk5run_test::CHostChild;
 using qk5run_test::WaitUntil;
 
-// The lines of the project manager on the host's standard output (UTF-8).
-const char kCompileStart[] = "I Správa modulů - spuštění projektu\n";
-const char kRunning[] = "I Správa modulů - projekt je úspěšně spuštěn\n";
-const char kStopStart[] = "I Správa modulů - zastavení projektu\n";
+// The texts of the project manager's lines on the host's standard output
+// (UTF-8; the log window may put a time stamp before them).
+const char kCompileStart[] = "Správa modulů - spuštění projektu";
+const char kRunning[] = "Správa modulů - projekt je úspěšně spuštěn";
+const char kStopStart[] = "Správa modulů - zastavení projektu";
 
 class Qk5runProgram : public ::testing::Test {
  protected:
@@ -40,8 +41,16 @@ class Qk5runProgram : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(folder, ec);
   }
-  // Where a line stands in the output (npos: missing).
-  static std::size_t At(const std::string& out, const char* line) { return out.find(line); }
+  // Where the first informative line that ends with the text stands in the
+  // output (npos: none).
+  static std::size_t At(const std::string& out, const char* text) {
+    const std::string ending = std::string(text) + "\n";
+    for (std::size_t at = out.find(ending); at != std::string::npos; at = out.find(ending, at + 1)) {
+      const std::size_t line = out.rfind('\n', at) == std::string::npos ? 0 : out.rfind('\n', at) + 1;
+      if (out.compare(line, 2, "I ") == 0) return line;
+    }
+    return std::string::npos;
+  }
 };
 
 TEST_F(Qk5runProgram, WrongCommandLinesPrintTheUsageAndStartNothing) {
