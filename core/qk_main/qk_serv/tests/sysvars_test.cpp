@@ -12,7 +12,9 @@
 #include "qk_data/simple.h"
 #include "qk_expr/idtree.h"
 #include "qk_main/session.h"
+#include "qk_serv/driver_services.h"
 #include "qk_serv/sysvars.h"
+#include "qk_vinst/error_record.h"
 #include "qk_serv/wave_player.h"
 #include "views/vscreen.h"
 #include "views/vtest.h"
@@ -246,6 +248,29 @@ TEST_F(SysVarManager, InitFailsWithoutACompilerAndOnANameTaken) {
   ASSERT_NE(qk_expr::kNoHandle, compiler.AddVarInternal(kSysVarMsgHigh, msg, 6, "minute", v, false, false));
   EXPECT_FALSE(Init());
   EXPECT_STRNE("", msg);
+}
+
+// The module services of a host that leaves the system variables to the
+// runtime services.
+class CPlainModuleServices : public qk_serv::CDriverModuleServices {
+ public:
+  qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return nullptr; }
+  qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return nullptr; }
+};
+
+TEST(SysVarServices, EveryCompileGetsTheRuntimeServicesManagerInitialised) {
+  CPlainModuleServices services;
+  qk_vinst::TErrorRecord error{};
+  qk_test::CDataCompiler compiler;
+  std::unique_ptr<qk_serv::CSysVarManager> made(services.MakeSysVarManager(compiler, error));
+  ASSERT_NE(nullptr, made) << error.Message;
+  EXPECT_EQ(&compiler, made->PCompiler);
+  EXPECT_NE(qk_expr::kNoHandle, compiler.GlobalTree.GetHandle(11, "day_in_week"));
+
+  // A second manager for the same identifiers finds its names taken.
+  std::unique_ptr<qk_serv::CSysVarManager> again(services.MakeSysVarManager(compiler, error));
+  EXPECT_EQ(nullptr, again);
+  EXPECT_STRNE("", error.Message);
 }
 
 TEST(SysVarJulianDate, CalendarDatesAcrossTheReform) {

@@ -7,6 +7,8 @@
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
 #include "qk_sys/date_procedures.h"
+#include "qk_sys/file_procedures.h"
+#include "qk_sys/item_procedures.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/string_procedures.h"
 #include "views/vdlg.h"
@@ -28,6 +30,8 @@ void Init_() {
     RegisterDateProcedures();
     RegisterStringProcedures();
     RegisterSystemProcedures();
+    RegisterItemProcedures();
+    RegisterFileProcedures();
   });
 }
 
