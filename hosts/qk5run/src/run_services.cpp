@@ -3,13 +3,11 @@
 
 #include "qk_comp/compiler.h"
 #include "qk_comp/settings.h"
-#include "qk_core/core.h"
 #include "qk_main/core.h"
 #include "qk_main/project.h"
 #include "qk_main/project_manager.h"
 #include "qk_serv/apps.h"
 #include "qk_serv/busy.h"
-#include "qk_sys/scheduler.h"
 #include "rtbase/str.h"
 
 namespace qk5run {
@@ -20,18 +18,6 @@ namespace {
 DWORD KernelTime(DWORD ms) { return ms == qk_comp::kTimeInfinite ? qk_core::kNoLimit : ms; }
 
 }  // namespace
-
-// --- The kernel's times for the scheduler ---------------------------------------------------------
-
-LONGLONG CKernelTiming::StartTick() { return core_.RunStartTime; }
-LONGLONG CKernelTiming::StartDayClock() { return core_.RunStartDayTime; }
-LONGLONG CKernelTiming::StepTime() { return core_.StepTime; }
-LONGLONG CKernelTiming::FirstCorrection() { return core_.RCorrection; }
-LONGLONG CKernelTiming::SecondCorrection() { return core_.ACorrection; }
-void CKernelTiming::ActivateAfter(DWORD index, DWORD delayMs, DWORD reasons) {
-  core_.ActivateInstrumentAfter(index, delayMs, reasons, false);
-}
-void CKernelTiming::WakeUp() { core_.WakeUp(false, true, true); }
 
 // --- The kernel's host of one compiler -------------------------------------------------------------
 
@@ -75,21 +61,6 @@ void CRunCoreHost::IsAliveResult(qk::LPARAM section) {
 
 w32::HANDLE CRunCoreHost::RunEvent() {
   return qk_main::PProjectManager != nullptr ? qk_main::PProjectManager->RunRequestEvent : nullptr;
-}
-
-void CRunCoreHost::SetStepUnderWay(bool on) {
-  if (on)
-    compiler_.Flags |= kStepUnderWay;
-  else
-    compiler_.Flags &= ~kStepUnderWay;
-}
-
-void CRunCoreHost::SetStepCounter(DWORD counter) { compiler_.StepSequence = counter; }
-
-void CRunCoreHost::StartSystemTiming(qk_core::CCore* core, bool schedulerStarted) {
-  if (core == nullptr || schedulerStarted || compiler_.PScheduler == nullptr) return;
-  timing_ = std::make_unique<CKernelTiming>(*core);
-  compiler_.PScheduler->StartTiming(timing_.get());
 }
 
 void CRunCoreHost::ShowBusyInfo(const char* title, const char* text) { qk_serv::MakeBusyInfo(title, text); }

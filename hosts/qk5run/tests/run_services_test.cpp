@@ -62,7 +62,7 @@ TEST_F(Qk5runRunServices, TheKernelHostReadsTheModuleSettingsWhenAsked) {
   EXPECT_EQ(40u, s.InstrumentTimeLimit);
 }
 
-TEST_F(Qk5runRunServices, TheKernelHostGivesTheFileTheStepBracketAndTheCounter) {
+TEST_F(Qk5runRunServices, TheKernelHostGivesTheFileAndTheStepTimeVariables) {
   CServicesTestCompiler compiler;
   qk5run::CRunCoreHost host(compiler);
   EXPECT_STREQ("", host.FilePath()) << "no module element";
@@ -73,13 +73,6 @@ TEST_F(Qk5runRunServices, TheKernelHostGivesTheFileTheStepBracketAndTheCounter) 
   compiler.PModuleElement = nullptr;
 
   EXPECT_EQ(&compiler, host.Engine());
-  const DWORD before = compiler.Flags;
-  host.SetStepUnderWay(true);
-  EXPECT_EQ(before | qk5run::kStepUnderWay, compiler.Flags);
-  host.SetStepUnderWay(false);
-  EXPECT_EQ(before & ~qk5run::kStepUnderWay, compiler.Flags);
-  host.SetStepCounter(14);
-  EXPECT_EQ(14u, compiler.StepSequence);
   const qk_core::TStepTimeVariables vars = host.StepTimeVariables();
   EXPECT_EQ(&compiler.StepJD, vars.StepJD);
   EXPECT_NE(nullptr, vars.StepTime);

@@ -3,11 +3,10 @@
 // host of each compiler built to run, and the system-variable and
 // application managers of each compile (the runtime services' own).
 //
-// CRunCoreHost answers the kernel for one compiler: the settings of the
-// module's `settings` block, its file, the step's time variables, the
-// project manager's state and run event, the step bracket of the compiler's
-// state word, and the start of the scheduler's timing, which it gives the
-// kernel's times through CKernelTiming.
+// CRunCoreHost answers the kernel for one compiler what the compiler's own
+// kernel host (qk_comp/kernel_host.h) leaves to the process: the settings
+// of the module's `settings` block, its file, the step's time variables,
+// the project manager's state and run event, and the busy box.
 //
 // Ownership: CRunModuleServices owns one core host per compiler that asked
 // (replaced when the compiler asks again) and must outlive every compiler;
@@ -24,38 +23,15 @@
 #include "qk_comp/module_services.h"
 #include "qk_core/host.h"
 #include "qk_serv/driver_services.h"
-#include "qk_sys/scheduler.h"
 
 namespace qk_comp {
 class CCompiler;
-}
-namespace qk_core {
-class CCore;
 }
 
 namespace qk5run {
 
 using qk::DWORD;
 using qk::LONGLONG;
-
-// Bit 31 of the compiler's state word: a time step is under way.
-inline constexpr DWORD kStepUnderWay = 1u << 31;
-
-// The kernel's times and activations as the scheduler reads them.
-class CKernelTiming : public qk_sys::IKernelTiming {
- public:
-  explicit CKernelTiming(qk_core::CCore& core) : core_(core) {}
-  LONGLONG StartTick() override;
-  LONGLONG StartDayClock() override;
-  LONGLONG StepTime() override;
-  LONGLONG FirstCorrection() override;
-  LONGLONG SecondCorrection() override;
-  void ActivateAfter(DWORD index, DWORD delayMs, DWORD reasons) override;
-  void WakeUp() override;
-
- private:
-  qk_core::CCore& core_;
-};
 
 class CRunCoreHost : public qk_core::CCoreHost {
  public:
@@ -71,9 +47,6 @@ class CRunCoreHost : public qk_core::CCoreHost {
   DWORD ProjectManagerState() override;
   void IsAliveResult(qk::LPARAM section) override;
   w32::HANDLE RunEvent() override;
-  void SetStepUnderWay(bool on) override;
-  void SetStepCounter(DWORD counter) override;
-  void StartSystemTiming(qk_core::CCore* core, bool schedulerStarted) override;
   void ShowBusyInfo(const char* title, const char* text) override;
   void UpdateBusyInfo() override;
   void CloseBusyInfo() override;
@@ -84,7 +57,6 @@ class CRunCoreHost : public qk_core::CCoreHost {
   std::string path_;
   LONGLONG stepTime_ = 0;
   qk_def::TDateTime stepUtc_{}, stepZonal_{};
-  std::unique_ptr<CKernelTiming> timing_;
 };
 
 class CRunModuleServices : public qk_serv::CDriverModuleServices {
