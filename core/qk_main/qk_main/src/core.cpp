@@ -28,6 +28,7 @@
 #include "qk_main/logo.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/browser_link.h"
+#include "qk_net/netbrowser.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
@@ -273,7 +274,11 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
 
   if (!NetworkBrowserExists()) {
     const DWORD status = StartNetworkBrowser(kBrowserOptions, client, PProjectManager->GetHWnd(), kMsgBrowserReport);
-    if (status != 0 && status != kBrowserPending) {
+    // Without a live administration service the browser looks for servers
+    // by broadcast instead (kBrowserOptions asks for that mode): the
+    // runtime goes on, and only what it reports to the service is lost.
+    const bool broadcastOnly = status == qk_net::stServiceNotLive && client != nullptr && !client->HasConnection();
+    if (status != 0 && status != kBrowserPending && !broadcastOnly) {
       qk_err::GetErrorMessage(status, messageHigh, message);
       return false;
     }
