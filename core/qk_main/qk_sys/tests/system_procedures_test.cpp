@@ -16,6 +16,7 @@
 #include "qk_main/session.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
+#include "rtbase/str.h"
 #include "w32/errors.h"
 #include "w32/module.h"
 
