@@ -33,6 +33,7 @@
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/run_messages.h"
+#include "qk_serv/wave_player.h"
 #include "qk_sys/module.h"
 #include "qk_tool/fonts.h"
 #include "qk_vinst/neighbours.h"
@@ -321,7 +322,9 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
 
   qk_serv::DoneBusyInfo();
   NoteUnavailable("text printer");
-  NoteUnavailable("wave player");
+  // The core's wave player (one that was installed before stays).
+  if (WavePlayer == nullptr) WavePlayer = qk_serv::CoreWavePlayer();
+  WavePlayer->SetStopOnPlay(true);
   RunMsgScanner.Init();
   NoteUnavailable("tray icon");
   NoteUnavailable("system icons");
@@ -345,6 +348,8 @@ bool StopAllowed(bool ask) { return PProjectManager != nullptr && PProjectManage
 
 void Done() {
   RunMsgScanner.Done();
+  if (WavePlayer != nullptr) WavePlayer->StopWave();
+  if (WavePlayer == qk_serv::CoreWavePlayer()) WavePlayer = nullptr;
   if (PDummyCompiler != nullptr) {
     delete PDummyCompiler;
     PDummyCompiler = nullptr;
