@@ -300,8 +300,9 @@ TEST_F(FileProcedures, CopyAndDeleteWithWildcards) {
   WriteAll(dir / "c.txt", "other");
   fs::create_directory(dir / "out");
 
-  // The older form copies every match of the source's directory.
-  args = {FileArgNum(0), FileArgText(P("*.dat")), FileArgText(P("out")), FileOut(qk_def::vtBoolean),
+  // The older form copies every match of the source's directory, each
+  // named by the target's pattern.
+  args = {FileArgNum(0), FileArgText(P("*.dat")), FileArgText(P("out/*.*")), FileOut(qk_def::vtBoolean),
           FileOut(qk_def::vtCard32)};
   Call(103);
   EXPECT_TRUE(args[3].Boolean);
@@ -371,7 +372,8 @@ TEST_F(FileProcedures, DirectoryEntriesSharedAndByHandle) {
   WriteAll(dir / "x2.log", "2");
   WriteAll(dir / "y.txt", "3");
   fs::create_directory(dir / "z.log");  // directories are skipped
-  const std::vector<std::string> wanted = {P("x1.log"), P("x2.log")};
+  // Entries are the directory joined with the name by a backslash.
+  const std::vector<std::string> wanted = {dir.string() + "\\x1.log", dir.string() + "\\x2.log"};
 
   // The shared search: 115, then 117 until it fails.
   args = {FileArgText("*.log"), FileArgText(dir.string()), FileOut(qk_def::vtString), FileOut(qk_def::vtBoolean),
