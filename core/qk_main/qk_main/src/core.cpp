@@ -27,6 +27,7 @@
 #include "qk_main/logo.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/browser_link.h"
+#include "qk_prn/ascii_printer.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
@@ -294,7 +295,7 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
 
   qk_serv::DoneBusyInfo();
   NoteUnavailable("log window");
-  NoteUnavailable("text printer");
+  ASCIIPrinter.Init();
   NoteUnavailable("wave player");
   RunMsgScanner.Init();
   NoteUnavailable("tray icon");
@@ -315,6 +316,8 @@ bool StopAllowed(bool ask) { return PProjectManager != nullptr && PProjectManage
 
 void Done() {
   RunMsgScanner.Done();
+  // A job still open reaches its printer.
+  ASCIIPrinter.ClosePrinter();
   if (PDummyCompiler != nullptr) {
     delete PDummyCompiler;
     PDummyCompiler = nullptr;

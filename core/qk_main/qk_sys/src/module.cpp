@@ -6,6 +6,8 @@
 #include "qk_db/server.h"
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
+#include "qk_prn/ascii_printer.h"
+#include "qk_sys/printer_procedures.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -21,6 +23,8 @@ void Init_() {
     qk_err::Init_();
     qk_db::Init_();
     qk_keyw::Init_();
+    qk_prn::Init_();
+    RegisterPrinterProcedures();
   });
 }
 
