@@ -119,11 +119,11 @@ void CASCIIPrinter::Clear() {
 }
 
 void CASCIIPrinter::SetTrueStr(DWORD high, const char* text) {
-  rtbase::StrAssign(kBoolTextHigh, trueText_, high, text == nullptr ? "" : text);
+  rtbase::StrAssign(kBoolTextHigh - 1, trueText_, high, text == nullptr ? "" : text);
 }
 
 void CASCIIPrinter::SetFalseStr(DWORD high, const char* text) {
-  rtbase::StrAssign(kBoolTextHigh, falseText_, high, text == nullptr ? "" : text);
+  rtbase::StrAssign(kBoolTextHigh - 1, falseText_, high, text == nullptr ? "" : text);
 }
 
 void CASCIIPrinter::SetDisablePrint(bool flag) {
@@ -135,7 +135,7 @@ void CASCIIPrinter::SetDisablePrint(bool flag) {
 
 void CASCIIPrinter::SetPrintToFile(bool flag, DWORD high, const char* name) {
   if (flag) {
-    rtbase::StrAssign(kFileNameHigh, outputFile_, high, name == nullptr ? "" : name);
+    rtbase::StrAssign(kFileNameHigh - 1, outputFile_, high, name == nullptr ? "" : name);
     options_ |= poCopyToFile;
   } else {
     outputFile_[0] = '\0';
@@ -158,7 +158,7 @@ void CASCIIPrinter::GetPrinterName(DWORD high, char* buffer) const {
 
 void CASCIIPrinter::SetPrinterName(DWORD high, const char* name) {
   if (Length(high, name) != 0)
-    rtbase::StrAssign(kPrinterNameHigh, printerName_, high, name);
+    rtbase::StrAssign(kPrinterNameHigh - 1, printerName_, high, name);
   else
     GetDefaultPrinterName(kPrinterNameHigh, printerName_);
 }

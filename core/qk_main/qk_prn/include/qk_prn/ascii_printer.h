@@ -35,7 +35,8 @@ using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
 
-// Highest indexes of the stored texts.
+// Highest indexes of the stored texts; each keeps its terminator, so it
+// holds one character fewer.
 inline constexpr DWORD kBoolTextHigh = 31;
 inline constexpr DWORD kCommandHigh = 31;
 inline constexpr DWORD kFileNameHigh = 259;
