@@ -77,7 +77,8 @@ void PrintValue(TSystemCall& call, const qk_def::TValue& v, INT width, DWORD dig
     case qk_def::vtReal: p.PrintReal(red, v.Real, digits, width); break;
     case qk_def::vtLongReal: p.PrintLngReal(red, v.LongReal, digits, width); break;
     case qk_def::vtString: {
-      const TText t = Read(v, kTextHigh);
+      // At most 255 characters, the terminator kept.
+      const TText t = Read(v, kTextHigh - 1);
       p.PrintStrAdj(red, kTextHigh, t.chars, width);
       break;
     }
