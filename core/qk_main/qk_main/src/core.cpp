@@ -28,6 +28,7 @@
 #include "qk_main/project_manager.h"
 #include "qk_main/browser_link.h"
 #include "qk_prn/ascii_printer.h"
+#include "qk_tray/icon_tray.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
@@ -163,6 +164,9 @@ void PreInit(view::CNodeView* background) {
   PBackground = background;
   // The host executable carries no icon resources on this platform.
   DefaultIconHandle = nullptr;
+  qk_tray::Init_();
+  if (IconTray.Hwnd() == nullptr) IconTray.Init();
+  IconTray.SetIcon(DefaultIconHandle);
 }
 
 bool InitializeInstrumentManager(DWORD messageHigh, char* message, DWORD detailHigh, char* detail,
@@ -298,7 +302,6 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
   ASCIIPrinter.Init();
   NoteUnavailable("wave player");
   RunMsgScanner.Init();
-  NoteUnavailable("tray icon");
   NoteUnavailable("system icons");
   NoteUnavailable("inspector panes");
   char text[256] = {};
@@ -345,6 +348,7 @@ void Done() {
     PProjectManager->Done();
     PProjectManager = nullptr;
   }
+  IconTray.Done();
   if (gTimeBaseMade) {
     qk_core::DisposeTimeDriftAdjuster();
     gTimeBaseMade = false;
