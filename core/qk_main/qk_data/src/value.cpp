@@ -348,16 +348,21 @@ DWORD CValueElement::ReadFinished(CDataElementSection* section, bool container) 
 
 bool CValueElement::IsGuarded() { return SharedSection(this); }
 
-void CValueElement::EnterDataArea(bool flag) {
+w32::CRITICAL_SECTION* CValueElement::DataAreaLock() {
   // The communicator is looked at first: most elements have none, and the
   // section walk of IsGuarded is then not needed.
-  if (flag || PCommunicator == nullptr || PCommunicator->DataLock == nullptr || !IsGuarded()) return;
-  w32::EnterCriticalSection(PCommunicator->DataLock);
+  if (PCommunicator == nullptr || PCommunicator->DataLock == nullptr || !IsGuarded()) return nullptr;
+  return PCommunicator->DataLock;
+}
+
+void CValueElement::EnterDataArea(bool flag) {
+  if (flag) return;
+  if (w32::CRITICAL_SECTION* lock = DataAreaLock()) w32::EnterCriticalSection(lock);
 }
 
 void CValueElement::LeaveDataArea(bool flag) {
-  if (flag || PCommunicator == nullptr || PCommunicator->DataLock == nullptr || !IsGuarded()) return;
-  w32::LeaveCriticalSection(PCommunicator->DataLock);
+  if (flag) return;
+  if (w32::CRITICAL_SECTION* lock = DataAreaLock()) w32::LeaveCriticalSection(lock);
 }
 
 // --- Values ----------------------------------------------------------------------------------
@@ -370,11 +375,12 @@ bool CValueElement::GetValueErrorString(DWORD high, char* msg, TValue& value, IN
     SetMessage(high, msg, "");
     return false;
   }
-  EnterDataArea(false);
+  w32::CRITICAL_SECTION* const guard = DataAreaLock();
+  if (guard) w32::EnterCriticalSection(guard);
   qk_def::DoneValue(&value);
   value = TValue{};
   qk_def::CopyValue(&value, *slot);
-  LeaveDataArea(false);
+  if (guard) w32::LeaveCriticalSection(guard);
   return true;
 }
 
@@ -401,7 +407,8 @@ bool CValueElement::StoreValueErrorString(DWORD high, char* msg, const TValue& v
   TValue* slot = ReadValue(rel);
   if (slot == nullptr) return false;
   if (slot->Type != value.Type) return TypeMismatch(high, msg);
-  EnterDataArea(lock);
+  w32::CRITICAL_SECTION* const guard = lock ? nullptr : DataAreaLock();
+  if (guard) w32::EnterCriticalSection(guard);
   TValue limited{};
   const TValue* v = &value;
   if (qk_def::IsNumericType(value.Type) && AdjustValueToLimits(value, *slot, limited)) v = &limited;
@@ -417,7 +424,7 @@ bool CValueElement::StoreValueErrorString(DWORD high, char* msg, const TValue& v
     }
   }
   if (v == &limited) qk_def::DoneValue(&limited);
-  LeaveDataArea(lock);
+  if (guard) w32::LeaveCriticalSection(guard);
   if (changed) *changed = differs;
   return true;
 }
@@ -906,14 +913,9 @@ bool CVariable::IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWORD& 
   return CValueElement::IsValidAttribute(high, msg, attribute, type);
 }
 
-void CVariable::EnterDataArea(bool flag) {
-  if (flag || !IsGuarded() || PExpressionEngine == nullptr) return;
-  w32::EnterCriticalSection(&PExpressionEngine->SecondLock);
-}
-
-void CVariable::LeaveDataArea(bool flag) {
-  if (flag || !IsGuarded() || PExpressionEngine == nullptr) return;
-  w32::LeaveCriticalSection(&PExpressionEngine->SecondLock);
+w32::CRITICAL_SECTION* CVariable::DataAreaLock() {
+  if (PExpressionEngine == nullptr || !IsGuarded()) return nullptr;
+  return &PExpressionEngine->SecondLock;
 }
 
 void CVariable::AllocateRDataArea(DWORD count) {

@@ -165,9 +165,12 @@ void CDataElement::SetCommentAddress(const char* chars, DWORD count) {
 void CDataElement::GetComment(DWORD high, char* buf) { utilkit::DStrToArray(high, buf, Comment); }
 
 CDataElementSection* CDataElement::DataSection() {
-  CIdSection* s = nullptr;
-  if (!GetSourceSection(s) || s == nullptr) return nullptr;
-  return s->AsDataElementSection();
+  // A data element is never a section itself: its section is its alias's
+  // or its own (the walk of GetSourceSection2 without the kind question,
+  // as every store of a guarded element asks this twice).
+  CIdTreeElem* alias = nullptr;
+  CIdSection* s = (HaveAlias(alias) && alias) ? alias->Section : Section;
+  return s ? s->AsDataElementSection() : nullptr;
 }
 
 bool CDataElement::IsBackuped() const { return Type != qk_def::vtBuffer && (RTFlags & rtfBackuped); }

@@ -1012,11 +1012,17 @@ bool CDataElement::CompareValuesUsingDeadBand(const TValue& newValue, const TVal
     changed = !equal;
     return equal;
   }
-  TValue old{};
-  qk_def::SetValueType(&old, (RTFlags & rtfModulo) ? 0 : 1, newValue.Type, oldValue.Type, &oldValue.Card32);
   const double a = ValueToLongReal(newValue);
-  const double b = ValueToLongReal(old);
-  qk_def::DoneValue(&old);
+  double b;
+  if (newValue.Type == oldValue.Type) {
+    // Same type: the old value needs no conversion before the compare.
+    b = ValueToLongReal(oldValue);
+  } else {
+    TValue old{};
+    qk_def::SetValueType(&old, (RTFlags & rtfModulo) ? 0 : 1, newValue.Type, oldValue.Type, &oldValue.Card32);
+    b = ValueToLongReal(old);
+    qk_def::DoneValue(&old);
+  }
   const double half = DeadBand ? ValueToLongReal(*DeadBand) / 2 : 0.0;
   if (a == b) {
     changed = DeadBand != nullptr && half == 0.0;

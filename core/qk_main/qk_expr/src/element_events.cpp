@@ -144,22 +144,24 @@ DWORD CDataElement::FillParametersWithSelf(bool own, INT index, bool asBoolean, 
 
 void CDataElement::NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue,
                                    bool viaRPC) {
-  CDataElementSection* s = DataSection();
-  const DWORD group = ValueGroup(Type);
-  const bool array = IsArray();
   DWORD ownId = kNoHandle;
-  DWORD sectionId = kNoHandle;
+  // The section's procedure: a slot of its event table, chosen by the case
+  // and looked up below only for an event that is raised (most stores
+  // raise none, and the section walk is then not needed).
+  DWORD scalarBase = kNoHandle;
+  DWORD arrayBase = kNoHandle;
   auto registerChange = [&] {
     if ((RTFlags & rtfActivateOnChange) && PExpressionEngine) PExpressionEngine->Notifier.RegisterDataChange(this);
   };
   switch (code) {
     case decActivate:
       ownId = EventProcIds[epActivate];
-      sectionId = SectionId(s, array, seScalarActivate, seArrayActivate, group);
+      scalarBase = seScalarActivate;
+      arrayBase = seArrayActivate;
       break;
     case decStartup:
     case decTerminate:
-      sectionId = s ? s->EventMethodIds[code == decStartup ? seStartup : seTerminate] : kNoHandle;
+      scalarBase = arrayBase = code == decStartup ? seStartup : seTerminate;
       break;
     case decChangeAfterStore: {
       const DWORD rt = RTFlags;
@@ -170,7 +172,8 @@ void CDataElement::NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool b
       if (!raise) return;
       registerChange();
       ownId = EventProcIds[epChange];
-      sectionId = SectionId(s, array, seScalarDataChange, seArrayDataChange, group);
+      scalarBase = seScalarDataChange;
+      arrayBase = seArrayDataChange;
       break;
     }
     case decChangeFromKernel:
@@ -180,26 +183,36 @@ void CDataElement::NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool b
       registerChange();
       if (!(RTFlags & rtfChangeProcs)) return;
       ownId = EventProcIds[epChange];
-      sectionId = SectionId(s, array, seScalarDataChange, seArrayDataChange, group);
+      scalarBase = seScalarDataChange;
+      arrayBase = seArrayDataChange;
       break;
     }
     case decWriteRequest:
       if (!(RTFlags & rtfCommunicated)) return;
       ownId = EventProcIds[epWriteRequest];
-      sectionId = SectionId(s, array, seScalarWriteRequest, seArrayWriteRequest, group);
+      scalarBase = seScalarWriteRequest;
+      arrayBase = seArrayWriteRequest;
       break;
     case decTimeout:
       ownId = EventProcIds[epTimeout];
-      sectionId = SectionId(s, array, seScalarDataTimeout, seArrayDataTimeout, group);
+      scalarBase = seScalarDataTimeout;
+      arrayBase = seArrayDataTimeout;
       break;
     case decCommunicated:
       ownId = EventProcIds[epCommunicated];
-      sectionId = SectionId(s, array, seScalarDataCommunicated, seArrayDataCommunicated, group);
+      scalarBase = seScalarDataCommunicated;
+      arrayBase = seArrayDataCommunicated;
       break;
     default:
       return;
   }
+  CDataElementSection* s = DataSection();
   if (s == nullptr) return;
+  DWORD sectionId = kNoHandle;
+  if (code == decStartup || code == decTerminate)
+    sectionId = s->EventMethodIds[scalarBase];
+  else
+    sectionId = SectionId(s, IsArray(), scalarBase, arrayBase, ValueGroup(Type));
   auto run = [&](DWORD id, bool own) {
     if (id == kNoHandle) return;
     const DWORD count = FillParametersWithSelf(own, index, asBoolean, boolValue, cardValue);

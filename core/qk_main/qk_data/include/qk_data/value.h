@@ -225,6 +225,9 @@ class CValueElement : public qk_expr::CDataElement {
   // The element's own write area (whatever slot 80 answers for writes).
   bool OwnWriteSlot(void*& slot, INT i);
   bool IsGuarded();
+  // The lock EnterDataArea and LeaveDataArea take, or null when the element
+  // needs none; a store asks once and brackets its work with the answer.
+  virtual w32::CRITICAL_SECTION* DataAreaLock();
   DWORD InitRecord(qk_core::CCommunicatedValue& record, INT i, DWORD memIndex, bool input);
   DWORD TimeAttribute(DWORD high, char* msg, DWORD& field, qk_expr::TExprTreeRecord*& source);
 };
@@ -237,8 +240,8 @@ class CVariable : public CValueElement {
   DWORD CreateRunData() override;
   void InitElement(qk_expr::CDataElementSection* section) override;
   bool IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWORD& type) override;
-  void EnterDataArea(bool flag) override;
-  void LeaveDataArea(bool flag) override;
+  // The engine's value lock for a variable of an imported or exported section.
+  w32::CRITICAL_SECTION* DataAreaLock() override;
   bool ReadArrayHead(DWORD high, char* msg, DWORD flags) override;
   DWORD ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT index, bool flag) override;
   bool ReadSelfPositional(DWORD high, char* msg) override;
