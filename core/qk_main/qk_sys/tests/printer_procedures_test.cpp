@@ -10,7 +10,6 @@
 #include "../../qk_prn/tests/printer_fixture.h"
 #include "qk_main/core.h"
 #include "qk_prn/ascii_printer.h"
-#include "qk_sys/module.h"
 #include "qk_sys/printer_procedures.h"
 #include "qk_sys/system.h"
 #include "views/vview.h"
@@ -59,7 +58,10 @@ class PrinterProcedures : public qk_prn_test::PrinterEnvironment {
 
   void SetUp() override {
     PrinterEnvironment::SetUp();
-    qk_sys::Init_();
+    // What the module's start-up registers (the start-up itself stays for
+    // the tests that count its runs).
+    qk_prn::Init_();
+    qk_sys::RegisterPrinterProcedures();
     system = new qk_sys::CSystem;
     printer.Clear();
     const std::string copy = copyFile.string();
