@@ -27,6 +27,7 @@
 #include "qk_serv/apps.h"
 #include "qk_serv/sysvars.h"
 #include "qk_sys/scheduler.h"
+#include "qk_sys/system.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/kernel_instrument.h"
@@ -180,6 +181,7 @@ bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTex
     PKernelHost = new CKernelHost(*this, *host);
     PCore = new qk_core::CCore;
     PCore->Init(PKernelHost);
+    RegisterTimeStepTracker(PKernelHost->Tracker());
   } else if (qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager()) {
     // An edit compile: a root sequencer owns the timers, the caller's
     // instrument the module's instruments.
@@ -429,7 +431,7 @@ bool CCompiler::RemapRPC(TErrorRecord& error) {
 // --- The kernel's host ---------------------------------------------------------------------------
 
 CKernelHost::CKernelHost(CCompiler& compiler, qk_core::CCoreHost& services)
-    : compiler_(compiler), services_(services) {}
+    : compiler_(compiler), services_(services), tracker_(compiler, stepCounter_) {}
 
 CKernelHost::~CKernelHost() = default;
 
@@ -453,6 +455,22 @@ DWORD CKernelHost::InstrumentCount() {
 
 qk_core::CKernelInstrument* CKernelHost::Instrument(DWORD ordinal) {
   return ordinal < instruments_.size() ? instruments_[ordinal].get() : nullptr;
+}
+
+void CKernelHost::StartSystemTiming(qk_core::CCore* core, bool schedulerStarted) {
+  if (compiler_.PSystem) compiler_.PSystem->StartTiming(core);
+  if (!schedulerStarted && compiler_.PScheduler) compiler_.PScheduler->StartTiming(core);
+}
+
+void CTimeStepTracker::TimeStepBegin() {
+  compiler_.StepSequence = stepCounter_.load();
+  if (compiler_.PScheduler) compiler_.PScheduler->TimeStepBegin();
+  qk_core::CTimeStepTracker::TimeStepBegin();
+}
+
+void CTimeStepTracker::TimeStepEnd() {
+  if (compiler_.PScheduler) compiler_.PScheduler->TimeStepEnd();
+  qk_core::CTimeStepTracker::TimeStepEnd();
 }
 
 // --- Run control ------------------------------------------------------------------------------------

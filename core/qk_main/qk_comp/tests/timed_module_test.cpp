@@ -5,7 +5,10 @@
 // activations. Then a whole module through every phase and its run
 // control: a 100 ms instrument whose compiled OnActivate procedure adds
 // one to a module variable; after about a second the variable holds one
-// per period.
+// per period. Last, the module's scheduler on the running kernel: a
+// scheduled expression of a 100 ms timing follows a variable that a timed
+// instrument counts up, and every time step is bracketed for the
+// scheduler.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +26,7 @@
 #include "qk_core/host.h"
 #include "qk_serv/apps.h"
 #include "qk_serv/sysvars.h"
+#include "qk_sys/scheduler.h"
 #include "qk_vinst/error_record.h"
 #include "rtbase/timing.h"
 #include "section_fixture.h"
@@ -322,6 +326,70 @@ TEST(CompiledModuleTiming, ProcedureOfA100msInstrumentCountsEveryPeriod) {
   const LONGLONG begun = runFor() / kPeriod + 1;
   EXPECT_LE(counted, double(begun + 1));
   EXPECT_GE(counted, double(passed));
+
+  c.Stop(0);
+  c.Finalize(0);
+}
+
+// The real scheduler, counting the step brackets the compiler's tracker
+// forwards to it.
+class CBracketCountingScheduler : public qk_sys::CScheduler {
+ public:
+  int Begun = 0;
+  int Ended = 0;
+  void TimeStepBegin() override {
+    ++Begun;
+    qk_sys::CScheduler::TimeStepBegin();
+  }
+  void TimeStepEnd() override {
+    ++Ended;
+    qk_sys::CScheduler::TimeStepEnd();
+  }
+};
+
+TEST(CompiledModuleTiming, SchedulerEvaluatesAScheduledExpressionOnTheRunningKernel) {
+  CSectionManager manager;
+  manager.Classes.push_back({"system", [] { return new CTestCalc; }, 0});
+  manager.Classes.push_back({"i ARCHIVING SCHEDULER", [] { return new CBracketCountingScheduler; }, 0});
+  manager.Classes.push_back({"counter", [] { return new CKitInstrument; }, 0});
+  CCountingServices services;
+  CCountingModule c;
+  qk_vinst::TErrorRecord error;
+  ASSERT_TRUE(c.Data("var n : real; end_var;\n"
+                     "data\n"
+                     "  schedule\n"
+                     "    copy = n {timer = 0.1};\n"
+                     "    again = n {timer = 0.1};\n"
+                     "  end_schedule;\n"
+                     "end_data;\n"
+                     "instrument\n"
+                     "  counter ticks;\n"
+                     "    timer = 0.1;\n"
+                     "    procedure OnActivate(); begin n = n + 1 end_procedure;\n"
+                     "  end_counter;\n"
+                     "end_instrument;\n",
+                     error))
+      << error.Message << c.FirstError();
+  auto* scheduler = dynamic_cast<CBracketCountingScheduler*>(c.PScheduler);
+  ASSERT_NE(scheduler, nullptr);
+  c.RemapData();
+  c.DataSatisfied();
+  ASSERT_TRUE(c.CompileCode(error)) << error.Message << c.FirstError();
+  ASSERT_TRUE(c.RemapCode(error)) << error.Message << c.FirstError();
+  ASSERT_TRUE(c.RemapRPC(error)) << error.Message << c.FirstError();
+  ASSERT_TRUE(c.Initialize(error)) << error.Message << c.FirstError();
+  w32::SetEvent(view::IdleEvent);
+  char text[256] = "";
+  ASSERT_TRUE(c.Run(sizeof text - 1, text)) << text;
+
+  // Without the scheduler's timing the copy would stay at its initial 0
+  // while n counts; with it the copy takes n's values as they rise.
+  EXPECT_TRUE(PumpKernelUntil(20000, [&] { return c.Real("copy") >= 5; }))
+      << "copy " << c.Real("copy") << " of n " << c.Real("n");
+  EXPECT_LE(c.Real("copy"), c.Real("n"));
+  EXPECT_GT(scheduler->Begun, 0);
+  EXPECT_TRUE(PumpKernelUntil(20000, [&] { return scheduler->Ended >= scheduler->Begun - 1; }));
+  EXPECT_LE(scheduler->Ended, scheduler->Begun);
 
   c.Stop(0);
   c.Finalize(0);

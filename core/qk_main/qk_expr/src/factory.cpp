@@ -2,7 +2,9 @@
 // factory operations that choose among them by kind.
 #include "qk_expr/factory.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstring>
 
 #include "qk_comp/compiler.h"
@@ -10,13 +12,13 @@
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
+#include "qk_expr/notify.h"
 #include "qk_expr/section.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
 
 namespace qk_expr {
 
-unsigned char DummyEditData[kDummyEditDataSize] = {};
 
 namespace {
 
@@ -118,7 +120,10 @@ bool CExpressionEngine::CreateElement(DWORD rtFlags, DWORD stateFlags, DWORD kin
   if ((kind & dkRemote) != 0) e->RTFlags |= rtfCommunicated;
   if ((Flags & efRunTime) != 0) {
     e->RTFlags |= rtfRun;
-    std::memset(DummyEditData, 0, sizeof DummyEditData);
+    // Elements without edit data share one scratch record: the attributes
+    // the previous element gave must not count as given for this one.
+    CDEEditData& scratch = CDataElement::ScratchEditData();
+    std::fill(std::begin(scratch.GivenAttributes), std::end(scratch.GivenAttributes), 0u);
   } else {
     e->RTFlags |= rtfEdit;
     e->CreateEditData();

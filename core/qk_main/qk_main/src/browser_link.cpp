@@ -52,4 +52,10 @@ bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask) {
   return PQK_IPC_Browser != nullptr && PQK_IPC_Browser->IsRangeLocal(network, mask);
 }
 
+bool BrowserIsConnectionLocal(vnet::CConnection* connection) {
+  if (connection == nullptr) return false;
+  if (PQK_IPC_Browser != nullptr) return PQK_IPC_Browser->IsConnectionLocal(connection);
+  return connection->remoteAddress.sin_addr.s_addr == w32::htonl(w32::INADDR_LOOPBACK);
+}
+
 }  // namespace qk_main

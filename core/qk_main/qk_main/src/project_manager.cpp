@@ -303,7 +303,7 @@ CProjectElement* CMainProjectManager::CreateSection(CProjectElement* owner, qk_e
   if ((section->Scope & (qk_attr::sfScopeShared | qk_attr::sfScopeExtra1)) != 0) {
     ElementTree.SetSection(owner != nullptr ? static_cast<qk_expr::CIdSection*>(owner) : LocalModules);
     auto* s = utilkit::StorageNew<CLocalSection>();
-    s->Init(this, owner, section);
+    s->Init(this, owner, section, owner != nullptr ? owner->GetCompiler() : nullptr);
     char id[kNameHigh + 1] = {};
     section->GetId(kNameHigh, id);
     if (AddNamed(s, static_cast<DWORD>(std::strlen(id)), id)) {

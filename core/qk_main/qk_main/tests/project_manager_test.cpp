@@ -9,6 +9,7 @@
 #include "ipclink/sockstart.h"
 #include "../../qk_comp/tests/test_compiler.h"
 #include "project_fixture.h"
+#include "qk_main/client_stubs.h"
 #include "qk_attr/attributes.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
@@ -269,7 +270,11 @@ TEST_F(ProjectManager, OpenLocalServer) {
   CSourceSection shared("Hala", kShared);
   ASSERT_NE(nullptr, manager->CreateSection(probe, &shared));
 
-  auto* client = reinterpret_cast<CLogInADPHandler*>(&shared);  // any non-null client; Open only keeps it
+  // A client of this process (the probe module only keeps it; the local
+  // section admits it without checks).
+  CClientDataStub stub;
+  stub.Init(qk_clnt::afModule, nullptr, nullptr, nullptr);
+  CLogInADPHandler* client = &stub;
   auto name = [](const char* text) {
     qk_expr::TStr128_ n{};
     std::strncpy(n.Text, text, kOpenNameHigh);
@@ -302,10 +307,12 @@ TEST_F(ProjectManager, OpenLocalServer) {
     EXPECT_EQ(reachedOpen ? probe : nullptr, out);
     EXPECT_EQ(reachedOpen ? client : nullptr, probe->Client);
   }
-  // A local section admits through its own Open (none serves yet here).
+  // A local section admits through its own Open.
   CLocalElement* out = nullptr;
-  EXPECT_EQ(qk_ipc::stNotImplemented, manager->OpenLocalServer(kOpenSection, name("pump.Hala"), 0, client, &out));
-  EXPECT_NE(nullptr, out);
+  EXPECT_EQ(0u, manager->OpenLocalServer(kOpenSection, name("pump.Hala"), 0, client, &out));
+  ASSERT_NE(nullptr, out);
+  EXPECT_TRUE(out->LookupClient(client));
+  EXPECT_EQ(0u, out->Close(client, false, 0, false, false));
   // A name of 128 characters without a terminator is refused unread past its bound.
   qk_expr::TStr128_ full;
   std::memset(full.Text, 'x', sizeof full.Text);

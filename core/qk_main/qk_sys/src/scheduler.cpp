@@ -237,6 +237,44 @@ void CScheduler::StartTiming(IKernelTiming* kernel) {
 
 void CScheduler::ChangeTime(IKernelTiming* kernel) { InitializeElementsTiming(kernel, nullptr, true, false); }
 
+void CScheduler::StartTiming(qk_core::CCore* core) {
+  if (core == nullptr) return;
+  CoreTiming.Core = core;
+  StartTiming(&CoreTiming);
+}
+
+void CScheduler::ChangeTime(qk_core::CCore* core) {
+  if (core == nullptr) return;
+  CoreTiming.Core = core;
+  ChangeTime(&CoreTiming);
+}
+
+// --- The core's timing ---------------------------------------------------------------------
+
+LONGLONG CKernelTiming::StartTick() { return Core->RunStartTime; }
+LONGLONG CKernelTiming::StartDayClock() { return Core->RunStartDayTime; }
+LONGLONG CKernelTiming::StepTime() { return Core->StepTime; }
+
+LONGLONG CKernelTiming::FirstCorrection() {
+  Core->LockFlags();
+  const LONGLONG c = Core->RCorrection;
+  Core->UnlockFlags();
+  return c;
+}
+
+LONGLONG CKernelTiming::SecondCorrection() {
+  Core->LockFlags();
+  const LONGLONG c = Core->ACorrection;
+  Core->UnlockFlags();
+  return c;
+}
+
+void CKernelTiming::ActivateAfter(DWORD index, DWORD delayMs, DWORD reasons) {
+  Core->ActivateInstrumentAfter(index, delayMs, reasons, false);
+}
+
+void CKernelTiming::WakeUp() { Core->WakeUp(false, false, true); }
+
 // --- Preparation and action ------------------------------------------------------------------
 
 void CScheduler::Prepare(DWORD reasons) {

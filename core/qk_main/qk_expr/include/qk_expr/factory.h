@@ -58,9 +58,4 @@ CIdSection* NewSectionOfClass(TSectionClass cls);
 bool ElementClassOfKind(DWORD kind, bool dataMode, TDataClass& cls);
 TSectionClass SectionClassOfKind(DWORD kind);
 
-// The block that the engine clears for each element it creates in a
-// run-time engine instead of edit data.
-inline constexpr DWORD kDummyEditDataSize = 256;
-extern unsigned char DummyEditData[kDummyEditDataSize];
-
 }  // namespace qk_expr

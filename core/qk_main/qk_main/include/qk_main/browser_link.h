@@ -16,6 +16,9 @@
 namespace qk_ipc {
 class CClientConnection;
 }
+namespace vnet {
+class CConnection;
+}
 
 namespace qk_main {
 
@@ -43,5 +46,8 @@ DWORD BrowserStartScan(bool ranges);
 // Whether the address and mask describe the local network (false without
 // a browser).
 bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask);
+// Whether the connection comes from this computer: the browser's answer;
+// without a browser only the loopback address counts.
+bool BrowserIsConnectionLocal(vnet::CConnection* connection);
 
 }  // namespace qk_main

@@ -11,6 +11,17 @@
 #pragma once
 
 #include "qk_main/project.h"
+#include "qk_net/lwarray.h"
+#include "w32/sync.h"
+
+namespace qk_vinst {
+class CInstrument;
+}
+namespace qk_clnt {
+class CCommonStream;
+class CChunkedStream;
+class CValueArrayStream;
+}
 
 namespace qk_main {
 
@@ -20,15 +31,98 @@ inline constexpr qk::UINT kMsgOpeningStep = 1539;
 
 // The client of a remote-data connection that opens a local element.
 class CLogInADPHandler;
+class CRPCNameSerializer;
+class CRPCServerValueSerializer;
+class CRPCServerStackElem;
+class CClientCodeStub;
+class CGrantedMethods;
 
-// An element served by this process.
+// Hint kind of a login hint (DataHint) and its codes.
+inline constexpr DWORD kLoginHintKind = 1;
+enum TLoginHintCode : DWORD {
+  lhCurrentUser = 1,
+  lhLoggedIn = 2,
+  lhLoginFailed = 3,
+  lhLoggedOut = 4,
+};
+// Verdict of an access check that refuses (also a refused connection kind).
+inline constexpr DWORD kAccessDenied = 5;
+// Bits of the access flags word (a module's scope, a section's scope).
+inline constexpr DWORD afSynchronizedSection = 1u << 25;
+inline constexpr DWORD afRemoteInProcessClients = 1u << 14;  // kind 10 from elsewhere
+inline constexpr DWORD afRemoteBrowsingClients = 1u << 30;   // kind 12 from elsewhere
+// Connection kinds (the stream class of the client's connection).
+inline constexpr DWORD kConnectionProject = 10;
+inline constexpr DWORD kConnectionBrowsing = 12;
+inline constexpr DWORD kConnectionRefused = 13;
+
+// The user manager's check of a client's name and password: the user's
+// level, or kNoUserLevel for a name the list does not hold or a wrong
+// password. The user manager installs it while it exists (null: there is
+// none); may be called from network threads. The previous one is returned.
+using TUserValidator = DWORD (*)(const char* name, const char* password);
+TUserValidator SetUserValidator(TUserValidator validator);
+TUserValidator GetUserValidator();
+
+// An element served by this process: it keeps the clients that opened it
+// (in admission order, under its lock), admits them, closes and
+// disconnects them and passes login hints.
+//
+// Threads: Open, Close, Disconnect, DataHint and LookupClient may run on
+// network threads; every other operation on the GUI thread. The client
+// list is read and changed only under the lock (Enter/Leave); the
+// callbacks of Close, Disconnect and CloseAllClients run with it held.
+// Lock order: the expression engine's data-area lock before this lock.
 class CLocalElement : public CProjectElement {
  public:
+  qk_def::CLWArray Clients;  // CLogInADPHandler*, guarded by Lock
+  w32::CRITICAL_SECTION* Lock = nullptr;
+
   CLocalElement() { ElementFlags |= efLocal; }
-  // Admits a remote client (argument as the client sent it). 0 or
-  // netstatus stAskAuthorization (pending) admit it; anything else refuses.
-  // Nothing here serves a client yet: qk_ipc::stNotImplemented.
+  // The project element part, the compiler, and the lock when none exists.
+  void Init(CProjectManager* manager, CProjectElement* module, qk_expr::CDataElementSection* section,
+            qk_comp::CCompiler* compiler);
+  // Closes every client with code 0, deletes the lock, ends the element.
+  void Done() override;
+  qk_comp::CCompiler* GetCompiler() override { return PCompiler; }
+  // Closes every client with code 0; 0.
+  DWORD Stop(bool afterError) override;
+
+  // Admits a client (argument: what the client sent, passed to its
+  // authorise callback). 0, vnet::stAskAuthorization (the client was asked
+  // to log in), qk_err::ecClientAlreadyExists, or the refusing verdict
+  // (the client is then closed, and a network client freed).
   virtual DWORD Open(DWORD argument, CLogInADPHandler* client);
+  // Removes the client and ends it (cbClosed, Done, and a network client
+  // is freed); qk_err::ecUnknownClient for one that is not a client unless
+  // byServer.
+  virtual DWORD Close(CLogInADPHandler* client, bool byServer, DWORD code, bool flag1, bool flag2);
+  // A hint from a client: only login hints are read; 0.
+  virtual DWORD DataHint(CLogInADPHandler* client, DWORD kind, const qk::BYTE* data, DWORD length);
+  // The client's disconnect: its cbDisconnected result, or
+  // qk_err::ecUnknownClient. The client stays listed until closed.
+  virtual DWORD Disconnect(CLogInADPHandler* client);
+  // No connected client remains.
+  virtual void rhmLastClientDisconnected() {}
+
+  // 0 allowed, kAccessDenied, or ecUnableToConnectPassiveSynchronizedSection.
+  DWORD CheckAccessToSection(CLogInADPHandler* client, DWORD accessFlags, bool& needLogin);
+  // Whether the handler is a client (under the lock).
+  bool LookupClient(CLogInADPHandler* client);
+  void CloseAllClients(DWORD code);
+  // Sends a login hint (code, name) to the target, or to every client.
+  void NotifyClientsAboutLogin(DWORD hintCode, CLogInADPHandler* target, const char* name);
+  void Enter();
+  void Leave();
+
+ protected:
+  // The access flags of the element: the module's scope for a module,
+  // else the section's scope.
+  virtual DWORD AccessFlags();
+  // Whether a synchronised section is active (a local section answers).
+  virtual bool SynchronizationActive() { return true; }
+  // The client list without the lock (the caller holds it).
+  bool IsClientLocked(CLogInADPHandler* client) const;
 };
 
 // An element mirrored from a server elsewhere.
@@ -47,25 +141,79 @@ class CRemoteElement : public CProjectElement {
   virtual void ProceedWithOpening(DWORD state, DWORD rescanAll, DWORD rescanThis, DWORD error);
 };
 
-// A module of this process, compiled from its application file.
+// A module of this process, compiled from its application file, that
+// serves its instruments and procedures to remote modules (queries by
+// name, remote calls). Its phases are those of the project element until
+// the development environment's module loading is connected; Stop closes
+// its clients.
+//
+// Threads: the phases on the GUI thread; client requests on the threads
+// that deliver them; calls are performed on the GUI thread through the
+// manager's call queue. Handles and procedure ids from a client are looked
+// up, never used as indexes; a client calls only procedures the module
+// matched for it.
 class CLocalModule : public CLocalElement {
  public:
   static constexpr DWORD kPathHigh = 259;
   char FilePath[kPathHigh + 1] = {};
+  CRPCServerValueSerializer* ValueSerializer = nullptr;  // owned
+  CGrantedMethods* Granted = nullptr;                    // owned: what clients may call
+  w32::CRITICAL_SECTION* RequestLock = nullptr;          // owned: serialises the answers of calls
 
-  // The compiler becomes the module's.
+  // The compiler becomes the module's; the call serializer is made.
   void Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section,
             qk_comp::CCompiler* compiler);
-  // Frees the compiler, then ends the element.
+  // Closes the clients, frees the compiler and the serializers, then ends
+  // the element.
   void Done() override;
   TProjectElementKind GetKind() override { return pekLocalModule; }
   void GetFilePath(DWORD high, char* buf) override;
-  qk_comp::CCompiler* GetCompiler() override { return PCompiler; }
+  void* GetInstruments() override;
   void SetFilePath(DWORD high, const char* path);
+  // Both paths cut to 259 characters and upper-cased are equal.
+  bool SamePath(const char* path) const;
+
+  // Admits the client, then its opened callback.
+  DWORD Open(DWORD argument, CLogInADPHandler* client) override;
+  DWORD Connect(CLogInADPHandler* client, DWORD options);
+
+  // Requests of clients (the stub first).
+  virtual DWORD StartQueryAndMatchInstruments(CClientCodeStub* stub, DWORD count);
+  virtual DWORD QueryAndMatchInstruments(CClientCodeStub* stub, qk_clnt::CChunkedStream* names);
+  virtual DWORD QueryAndMatchInstrumentsDone(CClientCodeStub* stub, DWORD code);
+  virtual DWORD StartQueryAndMatchMethods(CClientCodeStub* stub, DWORD more);
+  virtual DWORD QueryAndMatchMethods(CClientCodeStub* stub, qk_clnt::CChunkedStream* names);
+  virtual DWORD QueryAndMatchMethodsDone(CClientCodeStub* stub, DWORD code);
+  virtual DWORD Exception(CClientCodeStub* stub, DWORD code, DWORD flags, DWORD detail);
+  virtual DWORD Call(CClientCodeStub* stub, DWORD requestId, DWORD handle, DWORD method, bool hasResult);
+  virtual DWORD StartCall(CClientCodeStub* stub, DWORD requestId, DWORD handle, DWORD method, DWORD countWord);
+  virtual DWORD StoreCallParameters(CClientCodeStub* stub, DWORD requestId, qk_clnt::CValueArrayStream* stream,
+                                    qk_clnt::CCommonStream* blob);
+  virtual DWORD FinishCall(CClientCodeStub* stub, DWORD requestId);
+  // Answers a call the manager performed with its result code.
+  void PerformCall(CRPCServerStackElem* call, DWORD result);
+
+  // What the module serves of its instruments (the compiler's
+  // administrator): their number, the handle of a name, the name of a
+  // handle, and the instrument of a handle (null when unknown).
+  virtual DWORD InstrumentCount();
+  virtual bool FindInstrument(const char* name, qk::INT& handle);
+  virtual void InstrumentName(qk::INT handle, DWORD high, char* buf);
+  virtual qk_vinst::CInstrument* InstrumentOf(qk::INT handle);
+  // The id of a procedure of the instrument matched by name and
+  // signature, with its declared signature; qk_vinst's kNoMethod when none.
+  virtual DWORD ProcedureId(qk_vinst::CInstrument* instrument, const char* name, DWORD sigHigh, char* signature);
+
+ protected:
+  DWORD AccessFlags() override;
+  // The manager's call queue (RegisterRPCElem, kind 2): false when there
+  // is none; the call is then answered with ecCallDiscardedByServer.
+  virtual bool QueueCall(CRPCServerStackElem* call);
 };
 
 class CLocalSection : public CLocalElement {
  public:
+  bool SynchronizationActive() override { return !Passive; }
   // The keep-alive credit of a synchronised section: the manager's check
   // every kKeepAlivePeriodMs takes one, an is-alive answer sets it to 1.
   DWORD KeepAliveCounter = 1;

@@ -59,7 +59,7 @@ class CScheduler;
 
 // Instrument state bit set at construction (read by the instrument's
 // callers outside the scheduler).
-inline constexpr DWORD sfSchedulerInstrument = 1u << 19;
+inline constexpr DWORD sfSchedulerInstrument = qk_vinst::sfScheduler;
 
 // Reasons of Prepare and Action.
 inline constexpr DWORD srTimer = 1u << 0;        // timed activation: the step's time is now
@@ -131,6 +131,24 @@ class IKernelTiming {
   virtual void WakeUp() = 0;
 };
 
+// The kernel timing of a running module: T0 and A are the run's start on
+// the tick count and on the kernel timer, the corrections those the timing
+// thread applies to relative (first) and day-aligned (second) due times.
+// Threads: the GUI thread; the corrections, which the timing thread
+// writes, are read under the core's flags lock.
+class CKernelTiming : public IKernelTiming {
+ public:
+  qk_core::CCore* Core = nullptr;  // not owned
+
+  LONGLONG StartTick() override;
+  LONGLONG StartDayClock() override;
+  LONGLONG StepTime() override;
+  LONGLONG FirstCorrection() override;
+  LONGLONG SecondCorrection() override;
+  void ActivateAfter(DWORD index, DWORD delayMs, DWORD reasons) override;
+  void WakeUp() override;
+};
+
 // The history reader of GetFirstHistoricalValue: runs the section's
 // OnHistoricalValueRead when a late value arrives (notification kind 2).
 class CGHV : public qk_expr::CDataElementNotifyReceiver {
@@ -185,6 +203,8 @@ class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedRece
   INT ClassElement = -1;
   // The kernel while the application runs (null: none).
   IKernelTiming* Kernel = nullptr;
+  // The running module's core as Kernel, when the core starts the timing.
+  CKernelTiming CoreTiming;
   // The history reader's registration for late values.
   qk_expr::TReceiverHandle HistoryReceiver = qk_expr::kNoReceiver;
   // The local and remote sides of sections (null: none in this process).
@@ -213,7 +233,10 @@ class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedRece
 
   // --- Timing ------------------------------------------------------------------------------
   // The kernel starts the scheduler's timing (all sections, neither
-  // restart nor now); ChangeTime re-runs it with restart.
+  // restart nor now); ChangeTime re-runs it with restart. The core's
+  // forms time the elements through CoreTiming.
+  void StartTiming(qk_core::CCore* core) override;
+  void ChangeTime(qk_core::CCore* core) override;
   void StartTiming(IKernelTiming* kernel);
   void ChangeTime(IKernelTiming* kernel);
   // section null: every registered section.

@@ -45,6 +45,9 @@ class CDataElement;
 namespace qk_drv {
 class CDriver;
 }
+namespace qk_core {
+class CCore;
+}
 namespace vgr {
 struct TFontInfoEx;
 struct TIconObj;
@@ -103,6 +106,7 @@ inline constexpr DWORD sfBlinking = 1u << 15;
 inline constexpr DWORD sfBlinkOn = 1u << 16;
 inline constexpr DWORD sfPaintDataStale = 1u << 17;     // its own paint data are stale
 inline constexpr DWORD sfSubPaintDataStale = 1u << 18;  // a subordinate's paint data are stale
+inline constexpr DWORD sfScheduler = 1u << 19;          // the module's scheduler (set by its constructor)
 inline constexpr DWORD sfStartup = 1u << 20;
 inline constexpr DWORD sfTerminate = 1u << 21;
 
@@ -389,10 +393,12 @@ class CInstrument : public view::CNodeView {
   // Sets sfRunning and calls OnStartup; Stop calls OnTerminate with the
   // failure flag (neither reports a failing procedure).
   virtual void Run();
-  virtual void StartTiming(DWORD time) { (void)time; }
+  // The kernel starts the instrument's own timing when the run starts, and
+  // re-aligns it after a change of the system time.
+  virtual void StartTiming(qk_core::CCore* core) { (void)core; }
   virtual void Stop(bool failure);
   virtual void Finalize(bool failure) { (void)failure; }
-  virtual void ChangeTime(DWORD time) { (void)time; }
+  virtual void ChangeTime(qk_core::CCore* core) { (void)core; }
   // The step (and second step) the instrument is timed with.
   virtual bool GetCurrentTimingInfo(DWORD& step, DWORD& step2);
   // Warns about event procedures (and procedures named On...) that

@@ -1,7 +1,8 @@
 // An instrument as the runtime core activates it: the adapter that the
 // compiler running the application hands to the core for each of its
 // instruments. It forwards the activation halves, the state word, the
-// timing and blinking calls and Invoke to the instrument, and names the
+// timing (start, time change) and blinking calls and Invoke to the
+// instrument, tells the module's scheduler apart, and names the
 // instrument itself as the identity its data elements use.
 //
 // Ownership: the adapter does not own its instrument; whoever builds the
@@ -35,7 +36,10 @@ class CKernelInstrumentLink : public qk_core::CKernelInstrument {
               char* errText) override;
   DWORD TimerStep() override { return instrument_->TimerInfo.Step; }
   DWORD TimerStep2() override { return instrument_->TimerInfo.Step2; }
+  void StartTiming(qk_core::CCore* core) override { instrument_->StartTiming(core); }
+  void ChangeTime(qk_core::CCore* core) override { instrument_->ChangeTime(core); }
   void Blink(bool on) override { instrument_->Blink(on); }
+  bool IsScheduler() override { return (instrument_->StateFlags & sfScheduler) != 0; }
   bool IsTopLevelTimer() override { return (instrument_->InstrumentOptions & ioTimer) && !instrument_->PTOwner; }
   void* ElementIdentity() override { return instrument_; }
 

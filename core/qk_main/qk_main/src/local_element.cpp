@@ -1,0 +1,322 @@
+// Local elements and their clients: admission (user validation, access
+// check), closing, disconnecting and login hints (see qk_main/elements.h).
+#include <atomic>
+#include <cstring>
+
+#include "qk_comp/compiler.h"
+#include "qk_err/codes.h"
+#include "qk_expr/server_lists.h"
+#include "qk_ipc/records.h"
+#include "qk_main/client_stubs.h"
+#include "qk_main/elements.h"
+#include "rtbase/str.h"
+#include "utilkit/dstring.h"
+#include "w32/winsock.h"
+
+namespace qk_main {
+
+namespace {
+
+std::atomic<TUserValidator> userValidator{nullptr};
+
+// Every bit of an IPv4 mask.
+constexpr std::uint32_t kFullMask = 0xFFFFFFFFu;
+
+bool IsNetworkClient(const CLogInADPHandler* client) {
+  return (client->state.load() & (1u << qk_clnt::afNetworkClient)) != 0;
+}
+
+// Validates a name and password with the user manager: the level, or
+// kNoUserLevel. The administrator's level is never given on an empty
+// password (the user manager admits "root" so while no administrator
+// password is stored, which a network client must not use).
+DWORD Validate(TUserValidator validator, const vdstr::TDStringA* name, const vdstr::TDStringA* password) {
+  char n[kUserNameHigh + 1] = {};
+  char p[kUserNameHigh + 1] = {};
+  utilkit::DStrToArray(kUserNameHigh, n, name);
+  utilkit::DStrToArray(kUserNameHigh, p, password);
+  const DWORD level = validator(n, p);
+  std::memset(p, 0, sizeof p);
+  if (level == kAdministratorLevel && (password == nullptr || password->length == 0)) return kNoUserLevel;
+  return level;
+}
+
+// The user name of a login hint: UTF-16 characters up to a terminator,
+// within count bytes from at; at most kUserNameHigh characters. False when
+// no terminator lies within the bytes or the name is longer.
+bool ReadHintName(const qk::BYTE* at, DWORD count, char* name, DWORD& consumed) {
+  const DWORD units = count / 2;
+  DWORD n = 0;
+  while (n < units && (at[2 * n] | at[2 * n + 1]) != 0) ++n;
+  if (n == units || n > kUserNameHigh) return false;
+  DWORD narrow = 0;
+  char* text = qk_clnt::UnicodeToAnsi(qk_clnt::TTextForm{}.codePage, at, n, narrow);
+  rtbase::StrAssign(kUserNameHigh, name, narrow, text);
+  void* q = text;
+  rtbase::StorageFree(q);
+  consumed = 2 * (n + 1);
+  return true;
+}
+
+}  // namespace
+
+TUserValidator SetUserValidator(TUserValidator validator) { return userValidator.exchange(validator); }
+TUserValidator GetUserValidator() { return userValidator.load(); }
+
+void CLocalElement::Init(CProjectManager* manager, CProjectElement* module, qk_expr::CDataElementSection* section,
+                         qk_comp::CCompiler* compiler) {
+  CProjectElement::Init(manager, module, section);
+  PCompiler = compiler;
+  if (Lock == nullptr) {
+    Lock = new w32::CRITICAL_SECTION;
+    w32::InitializeCriticalSection(Lock);
+  }
+}
+
+void CLocalElement::Done() {
+  CloseAllClients(0);
+  if (Lock != nullptr) {
+    w32::DeleteCriticalSection(Lock);
+    delete Lock;
+    Lock = nullptr;
+  }
+  Clients.Done();
+  CProjectElement::Done();
+}
+
+DWORD CLocalElement::Stop(bool) {
+  CloseAllClients(0);
+  return 0;
+}
+
+void CLocalElement::Enter() {
+  if (Lock != nullptr) w32::EnterCriticalSection(Lock);
+}
+void CLocalElement::Leave() {
+  if (Lock != nullptr) w32::LeaveCriticalSection(Lock);
+}
+
+bool CLocalElement::IsClientLocked(CLogInADPHandler* client) const {
+  for (DWORD i = 0; i < Clients.count; ++i)
+    if (Clients.items[i] == reinterpret_cast<qk_def::TLWord>(client)) return true;
+  return false;
+}
+
+bool CLocalElement::LookupClient(CLogInADPHandler* client) {
+  Enter();
+  const bool found = IsClientLocked(client);
+  Leave();
+  return found;
+}
+
+DWORD CLocalElement::AccessFlags() { return PSection != nullptr ? PSection->Scope : 0; }
+
+DWORD CLocalElement::Open(DWORD argument, CLogInADPHandler* client) {
+  if (client == nullptr) return qk_err::ecUnknownClient;
+  if (LookupClient(client)) return qk_err::ecClientAlreadyExists;
+  if (!IsNetworkClient(client)) {
+    // A stub of this process's own remote element: no user or access check.
+    Enter();
+    const bool twice = IsClientLocked(client);
+    if (!twice) Clients.Add(reinterpret_cast<qk_def::TLWord>(client));
+    Leave();
+    return twice ? qk_err::ecClientAlreadyExists : 0;
+  }
+  client->SetLevelAtOpen(kNoUserLevel);
+  client->SetCurrentLevel(kNoUserLevel);
+  const TUserValidator validator = GetUserValidator();
+  bool unknownUser = false;
+  if (validator != nullptr) {
+    const DWORD level = Validate(validator, client->UserName, client->Password);
+    if (level == kNoUserLevel) {
+      unknownUser = true;
+      client->NameRefused = true;
+    } else {
+      client->SetLevelAtOpen(level);
+      client->SetCurrentLevel(level);
+      client->NameRefused = false;
+    }
+  }
+  bool needLogin = false;
+  DWORD verdict = 0;
+  if (!unknownUser) {
+    verdict = CheckAccessToSection(client, AccessFlags(), needLogin);
+    if (verdict == 0) {
+      Enter();
+      const bool twice = IsClientLocked(client);
+      if (!twice) Clients.Add(reinterpret_cast<qk_def::TLWord>(client));
+      Leave();
+      return twice ? qk_err::ecClientAlreadyExists : 0;
+    }
+  }
+  if (validator != nullptr && (needLogin || unknownUser)) {
+    const DWORD asked = client->cbAuthorize(argument, client->Handle());
+    if (asked == 0) return vnet::stAskAuthorization;
+    Close(client, true, asked, true, false);
+    return asked;
+  }
+  Close(client, true, verdict, true, false);
+  return verdict;
+}
+
+DWORD CLocalElement::CheckAccessToSection(CLogInADPHandler* client, DWORD accessFlags, bool& needLogin) {
+  needLogin = false;
+  if ((accessFlags & afSynchronizedSection) != 0 && !SynchronizationActive())
+    return qk_err::ecUnableToConnectPassiveSynchronizedSection;
+  TClientPeer peer;
+  client->GetPeer(peer);
+  if (qk_ipc::GetAllowedScopeInfo() != qk_ipc::kAllowedScope && !peer.local) return kAccessDenied;
+  bool kindAllowed = false;
+  switch (peer.kind) {
+    case kConnectionProject: kindAllowed = peer.local || (accessFlags & afRemoteInProcessClients) != 0; break;
+    case kConnectionBrowsing: kindAllowed = peer.local || (accessFlags & afRemoteBrowsingClients) != 0; break;
+    default: kindAllowed = false; break;  // kind 13 and every kind not named
+  }
+  if (!kindAllowed) return kAccessDenied;
+
+  w32::in_addr address{};
+  address.s_addr = peer.address;
+  w32::in_addr mask{};
+  mask.s_addr = kFullMask;
+  const DWORD level = client->LevelAtOpen();
+  Enter();
+  const DWORD clients = Clients.count + 1;
+  Leave();
+  bool part = false;
+  bool verdict = false;
+  qk_comp::CCompiler* own = GetCompiler();
+  const DWORD policy = own != nullptr ? own->SettingsRecord.DefaultAccessPolicy : qk_comp::kAccessPolicyNone;
+  if (policy != qk_comp::kAccessPolicyNone) {
+    verdict = policy == qk_comp::kAccessPolicyAllow;
+  } else {
+    qk_comp::CCompiler* top = nullptr;
+    if (Manager != nullptr && Manager->GetTopCompiler(top) && top != nullptr) {
+      verdict = top->SettingsRecord.DefaultAccessPolicy == qk_comp::kAccessPolicyAllow;
+      verdict = qk_expr::CheckAccess(verdict, top->SettingsRecord.ClientAccess, address, mask, level, clients, part);
+      needLogin = needLogin || part;
+    }
+  }
+  if (own != nullptr) {
+    verdict = qk_expr::CheckAccess(verdict, own->SettingsRecord.ClientAccess, address, mask, level, clients, part);
+    needLogin = needLogin || part;
+  }
+  if (PSection != nullptr) {
+    verdict = qk_expr::CheckAccess(verdict, PSection->Servers, address, mask, level, clients, part);
+    needLogin = needLogin || part;
+  }
+  return verdict ? 0 : kAccessDenied;
+}
+
+DWORD CLocalElement::Close(CLogInADPHandler* client, bool byServer, DWORD code, bool flag1, bool flag2) {
+  if (client == nullptr) return qk_err::ecUnknownClient;
+  Enter();
+  const bool listed = IsClientLocked(client);
+  if (!listed && !byServer) {
+    Leave();
+    return qk_err::ecUnknownClient;
+  }
+  if (listed) Clients.Remove(reinterpret_cast<qk_def::TLWord>(client), 1);
+  const bool inProcess = !IsNetworkClient(client);
+  client->cbClosed(flag1 ? 1 : 0, flag2, code);
+  client->Done(inProcess);
+  Leave();
+  if (!inProcess) delete client;
+  return 0;
+}
+
+DWORD CLocalElement::Disconnect(CLogInADPHandler* client) {
+  Enter();
+  if (client == nullptr || !IsClientLocked(client)) {
+    Leave();
+    return qk_err::ecUnknownClient;
+  }
+  const DWORD r = client->cbDisconnected(1, 0);
+  bool anyConnected = false;
+  for (DWORD i = 0; i < Clients.count && !anyConnected; ++i) {
+    auto* other = reinterpret_cast<CLogInADPHandler*>(Clients.items[i]);
+    anyConnected = other != client && (other->state.load() & qk_clnt::asConnected) != 0;
+  }
+  if (!anyConnected) rhmLastClientDisconnected();
+  Leave();
+  return r;
+}
+
+void CLocalElement::CloseAllClients(DWORD code) {
+  Enter();
+  const DWORD n = Clients.count;
+  for (DWORD i = 0; i < n; ++i) reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDisconnected(1, code);
+  rhmLastClientDisconnected();
+  for (DWORD i = 0; i < n; ++i) {
+    auto* client = reinterpret_cast<CLogInADPHandler*>(Clients.items[i]);
+    Clients.items[i] = Clients.fillValue;
+    const bool inProcess = !IsNetworkClient(client);
+    client->cbClosed(1, false, code);
+    client->Done(true);
+    if (!inProcess) delete client;
+  }
+  Clients.count = 0;
+  Clients.Done();
+  Leave();
+}
+
+DWORD CLocalElement::DataHint(CLogInADPHandler* client, DWORD kind, const BYTE* data, DWORD length) {
+  if (client == nullptr || kind != kLoginHintKind || data == nullptr || length < 4) return 0;
+  const DWORD code = vnet::GetLE32(data);
+  if (code == lhLoginFailed || code == lhLoggedOut) {
+    client->ClearCredentials();
+    client->SetCurrentLevel(kNoUserLevel);
+    return 0;
+  }
+  if (code != lhLoggedIn) return 0;
+  char name[kUserNameHigh + 1] = {};
+  DWORD consumed = 0;
+  if (!ReadHintName(data + 4, length - 4, name, consumed)) return 0;
+  // The password follows the name's terminator; the hint's length counts
+  // its characters but not its terminator.
+  const DWORD rest = length - 4 - consumed;
+  const DWORD units = rest / 2 > kUserNameHigh ? kUserNameHigh : rest / 2;
+  char password[kUserNameHigh + 1] = {};
+  DWORD narrow = 0;
+  char* text = qk_clnt::UnicodeToAnsi(qk_clnt::TTextForm{}.codePage, data + 4 + consumed, units, narrow);
+  rtbase::StrAssign(kUserNameHigh, password, narrow, text);
+  std::memset(text, 0, narrow);
+  void* q = text;
+  rtbase::StorageFree(q);
+  client->SetCredentials(name, static_cast<DWORD>(std::strlen(name)), password,
+                         static_cast<DWORD>(std::strlen(password)));
+  std::memset(password, 0, sizeof password);
+  client->SetCurrentLevel(kNoUserLevel);
+  if (const TUserValidator validator = GetUserValidator()) {
+    const DWORD level = Validate(validator, client->UserName, client->Password);
+    client->SetCurrentLevel(level);
+    client->NameRefused = level == kNoUserLevel;
+  }
+  return 0;
+}
+
+void CLocalElement::NotifyClientsAboutLogin(DWORD hintCode, CLogInADPHandler* target, const char* name) {
+  // Code, then the name in UTF-16 with its terminator.
+  BYTE hint[4 + 2 * (kUserNameHigh + 1)] = {};
+  vnet::PutLE32(hint, hintCode);
+  const DWORD length = rtbase::StrLength(kUserNameHigh, name != nullptr ? name : "");
+  DWORD units = 0;
+  char16_t* wide = qk_clnt::AnsiToUnicode(qk_clnt::TTextForm{}.codePage, name != nullptr ? name : "", length, units);
+  if (units > kUserNameHigh) units = kUserNameHigh;
+  for (DWORD i = 0; i < units; ++i) {
+    hint[4 + 2 * i] = static_cast<BYTE>(wide[i]);
+    hint[5 + 2 * i] = static_cast<BYTE>(wide[i] >> 8);
+  }
+  void* q = wide;
+  rtbase::StorageFree(q);
+  const DWORD bytes = 4 + 2 * (units + 1);
+  Enter();
+  if (target != nullptr) {
+    if (IsClientLocked(target)) target->cbDataHint(kLoginHintKind, hint, bytes);
+  } else {
+    for (DWORD i = 0; i < Clients.count; ++i)
+      reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDataHint(kLoginHintKind, hint, bytes);
+  }
+  Leave();
+}
+
+}  // namespace qk_main
