@@ -8,6 +8,7 @@
 #include "qk_keyw/keywords.h"
 #include "qk_prn/ascii_printer.h"
 #include "qk_sys/printer_procedures.h"
+#include "qk_sys/procedure_groups.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -24,6 +25,8 @@ void Init_() {
     qk_db::Init_();
     qk_keyw::Init_();
     qk_prn::Init_();
+    RegisterCoreProcedures();
+    RegisterSystemProcedures();
     RegisterPrinterProcedures();
   });
 }

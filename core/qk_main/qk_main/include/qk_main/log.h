@@ -78,6 +78,12 @@ class CLogWindowLink {
   // After a full stop: a hidden or disabled window is made visible and
   // enabled, and shown.
   virtual void ShowAfterRun() = 0;
+  // Empties the list of the kind (TLogKind); a window without lists of
+  // its own keeps nothing to empty.
+  virtual void ClearEntries(DWORD kind) { (void)kind; }
+  // Shows or hides the window (the application's log procedures).
+  virtual void ShowWindow() {}
+  virtual void HideWindow() {}
 };
 // The log window; null when there is none (entries are then dropped).
 extern CLogWindowLink* PLog;
