@@ -44,14 +44,14 @@ enum : DWORD {
 };
 
 // Buffers the arguments are read into (highest indexes).
-constexpr DWORD kNameHigh = 259;
+constexpr DWORD kPrinterNameHigh = 259;
 constexpr DWORD kTextHigh = 255;
 // Digit counts of reals: Print asks for all digits, PrintAdj for none.
 constexpr DWORD kAllDigits = 0xFFFFFFFF;
 constexpr DWORD kNoDigits = 0;
 
 struct TText {
-  char chars[kNameHigh + 1] = {};
+  char chars[kPrinterNameHigh + 1] = {};
 };
 
 TText Read(const qk_def::TValue& v, DWORD high) {
@@ -102,20 +102,20 @@ bool PrinterBody(TSystemCall& call) {
   switch (call.Id) {
     case idOpenPrinterRef:
     case idOpenPrinter: {
-      const TText doc = Read(a[0], kNameHigh);
-      return Report(call, call.Id == idOpenPrinterRef, 1, p.OpenPrinterA(kNameHigh, doc.chars));
+      const TText doc = Read(a[0], kPrinterNameHigh);
+      return Report(call, call.Id == idOpenPrinterRef, 1, p.OpenPrinterA(kPrinterNameHigh, doc.chars));
     }
     case idOpenPrinterNameRef:
     case idOpenPrinterName: {
-      const TText printer = Read(a[0], kNameHigh);
-      const TText doc = Read(a[1], kNameHigh);
+      const TText printer = Read(a[0], kPrinterNameHigh);
+      const TText doc = Read(a[1], kPrinterNameHigh);
       return Report(call, call.Id == idOpenPrinterNameRef, 2,
-                    p.OpenPrinterName(kNameHigh, printer.chars, kNameHigh, doc.chars));
+                    p.OpenPrinterName(kPrinterNameHigh, printer.chars, kPrinterNameHigh, doc.chars));
     }
     case idOpenDefaultPrinterRef:
     case idOpenDefaultPrinter: {
-      const TText doc = Read(a[0], kNameHigh);
-      return Report(call, call.Id == idOpenDefaultPrinterRef, 1, p.OpenDefaultPrinter(kNameHigh, doc.chars));
+      const TText doc = Read(a[0], kPrinterNameHigh);
+      return Report(call, call.Id == idOpenDefaultPrinterRef, 1, p.OpenDefaultPrinter(kPrinterNameHigh, doc.chars));
     }
     case idClosePrinter: p.ClosePrinter(); break;
     case idPrint: PrintValue(call, a[0], 0, kAllDigits); break;
@@ -143,7 +143,7 @@ bool PrinterBody(TSystemCall& call) {
     case idSetPrintFalseStr: p.SetFalseStr(kTextHigh, Read(a[0], kTextHigh).chars); break;
     case idSetPrintToFile:
       if (qk_expr::ValueToBoolean(a[0]))
-        p.SetPrintToFile(true, kNameHigh, Read(a[1], kNameHigh).chars);
+        p.SetPrintToFile(true, kPrinterNameHigh, Read(a[1], kPrinterNameHigh).chars);
       else
         p.SetPrintToFile(false, 0, "");
       break;
