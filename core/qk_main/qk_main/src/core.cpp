@@ -29,6 +29,8 @@
 #include "qk_main/project_manager.h"
 #include "qk_main/browser_link.h"
 #include "qk_net/netbrowser.h"
+#include "qk_prn/ascii_printer.h"
+#include "qk_tray/icon_tray.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
@@ -172,6 +174,9 @@ void PreInit(view::CNodeView* background) {
   PBackground = background;
   // The host executable carries no icon resources on this platform.
   DefaultIconHandle = nullptr;
+  qk_tray::Init_();
+  if (IconTray.Hwnd() == nullptr) IconTray.Init();
+  IconTray.SetIcon(DefaultIconHandle);
 }
 
 bool InitializeInstrumentManager(DWORD messageHigh, char* message, DWORD detailHigh, char* detail,
@@ -321,12 +326,11 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
     return false;
 
   qk_serv::DoneBusyInfo();
-  NoteUnavailable("text printer");
+  ASCIIPrinter.Init();
   // The core's wave player (one that was installed before stays).
   if (WavePlayer == nullptr) WavePlayer = qk_serv::CoreWavePlayer();
   WavePlayer->SetStopOnPlay(true);
   RunMsgScanner.Init();
-  NoteUnavailable("tray icon");
   NoteUnavailable("system icons");
   NoteUnavailable("inspector panes");
   char text[256] = {};
@@ -350,6 +354,8 @@ void Done() {
   RunMsgScanner.Done();
   if (WavePlayer != nullptr) WavePlayer->StopWave();
   if (WavePlayer == qk_serv::CoreWavePlayer()) WavePlayer = nullptr;
+  // A job still open reaches its printer.
+  ASCIIPrinter.ClosePrinter();
   if (PDummyCompiler != nullptr) {
     delete PDummyCompiler;
     PDummyCompiler = nullptr;
@@ -383,6 +389,7 @@ void Done() {
     PProjectManager->Done();
     PProjectManager = nullptr;
   }
+  IconTray.Done();
   if (gTimeBaseMade) {
     qk_core::DisposeTimeDriftAdjuster();
     gTimeBaseMade = false;
