@@ -47,6 +47,8 @@ constexpr double kFullPercent = 100.0;
 
 // Text lengths of the status cells.
 constexpr DWORD kCommErrorHigh = 79;
+// Codes above this one may have the driver's own text.
+constexpr DWORD kLastSystemStatus = 0xFFFF;
 
 // Positions at 96 dpi beyond the value columns.
 constexpr std::int32_t kMargin = 8;
@@ -507,9 +509,11 @@ void CKernelStatusWindow::RefreshCommunication() {
     Set(spCommunication, first + 1, 1, Pct(Percent(static_cast<double>(inTime), static_cast<double>(marks))));
     Set(spCommunication, first + 2, 0, Count(errors));
     Set(spCommunication, first + 2, 1, Pct(Percent(static_cast<double>(errors), static_cast<double>(marks))));
+    // The driver's own text of its codes goes in first.
     char text[kCommErrorHigh + 1] = {};
+    const bool haveText = lastError > kLastSystemStatus && c->GetErrorCodeText(lastError, kCommErrorHigh, text);
     FormatElementStatus(lastValue != nullptr, lastValue ? lastValue->Element : nullptr,
-                        lastValue ? lastValue->Index : 0, lastError, true, decimal, kCommErrorHigh, text);
+                        lastValue ? lastValue->Index : 0, lastError, haveText, decimal, kCommErrorHigh, text);
     Set(spCommunication, first + 3 + 1000, -1, text);
   };
   direction(crInputMarks, 0, c->InputMarks, c->InputsInTime, c->InputErrors, c->LastInputError,
