@@ -24,6 +24,7 @@ class StatusWindowTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
+    ASSERT_TRUE(view::Init_());  // the framework's application, for the pictures
     host.settings.ShowTimingInfo = true;
   }
   // Starts the core, opens the window and clears the counters that the
@@ -239,12 +240,17 @@ TEST_F(StatusWindowTest, OpenedOnlyWhenAskedAndEachPageRenders) {
   ASSERT_NE(nullptr, core.StatusWindow);
   CKernelStatusWindow& w = *core.StatusWindow;
   EXPECT_TRUE(w.IsVisible());
+  // A picture needs the window on a background (the process's own, or one
+  // made here when the test program has none).
+  view::CBackground background;
+  if (!view::PBackground || view::PBackground == &background) background.Register(&w);
   for (std::int32_t page = 0; page < kStatusPageCount; ++page) {
     w.Tabs.SelectTab(page);
     const QImage image = vtest::WindowImage(&w);
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(vtest::SavePng(image, ::testing::TempDir() + "status_page" + std::to_string(page) + ".png"));
   }
+  background.Forget(&w);
   core.Done();  // disposes the window
   EXPECT_EQ(nullptr, core.StatusWindow);
 }
