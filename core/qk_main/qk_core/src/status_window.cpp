@@ -127,8 +127,8 @@ vcont::CStaticText* CKernelStatusWindow::Text(TPage& p, std::int32_t x, std::int
 
 void CKernelStatusWindow::Heading(TPage& p, std::initializer_list<const char*> titles) {
   TRowViews r;
-  r.Label = Text(p, kMargin, kLabelW, "");
   const std::int32_t n = static_cast<std::int32_t>(titles.size());
+  r.Label = Text(p, kMargin, n == 3 ? kThirdX - kMargin - 2 : kLabelW, "");
   std::int32_t i = 0;
   for (const char* title : titles) {
     const std::int32_t column = i + (3 - n);  // titles fill the value columns from the right
@@ -158,12 +158,15 @@ void CKernelStatusWindow::Row(TPage& p, std::int32_t row, const char* label, std
   y_ += kStatusRowHeight;
 }
 
-void CKernelStatusWindow::Gap(TPage& p) {
+// The line between groups; a group headed by column titles starts its
+// heading inside the gap, so that a page keeps within the window.
+void CKernelStatusWindow::Gap(TPage& p, bool headed) {
+  const std::int32_t gap = headed ? kStatusGroupGap - kStatusRowHeight : kStatusGroupGap;
   auto* line = new vcont::CShadedLine;
-  line->Init(Scaled(kMargin, y_ + (kStatusGroupGap - kLineH) / 2, kStatusWidth - 3 * kMargin, kLineH));
+  line->Init(Scaled(kMargin, y_ + (gap - kLineH) / 2, kStatusWidth - 3 * kMargin, kLineH));
   p.View->Register(line);
   Own(line);
-  y_ += kStatusGroupGap;
+  y_ += gap;
 }
 
 void CKernelStatusWindow::BuildPage(std::int32_t page, const char* title) {
@@ -206,20 +209,20 @@ void CKernelStatusWindow::Init(const char* filePath, bool hardRealTime, CCore* c
   Row(t, trElapsed, "Čas od rozběhu aplikace"_cz, {kSec0, kPct0});
   Row(t, trAchieved, "Dosažený čas aplikace"_cz, {kSec0, kPct0});
   Row(t, trBehind, "Rozdíl"_cz, {kSec0, kPct0});
-  Gap(t);
+  Gap(t, true);
   Heading(t, {"Čas [ms/den]"_cz, "Čas [ms]"_cz});
   Row(t, trDrift, "Odchylka/korekce denního času"_cz, {kMs0, kMs0});
   Row(t, trStrict, "Striktní reálný čas"_cz, {hardRealTime ? "zapnuto" : "vypnuto"});
-  Gap(t);
+  Gap(t, true);
   Heading(t, {"Nejkratší"_cz, "Počet"_cz, "Počet/[s]"_cz});
   Row(t, trSteps, "Časové kroky"_cz, {kNA, kCount0, kRate0});
-  Gap(t);
+  Gap(t, true);
   Heading(t, {"Čas [ms]"_cz, "%"});
   Row(t, trAvgLength, "Průměrná délka časového kroku"_cz, {kMs0, kPct0});
   Row(t, trAvgReserve, "Průměrná rezerva časového kroku"_cz, {kMs0, kPct0});
   Row(t, trRecentLength, "Okamžitá délka časového kroku"_cz, {kMs0, kPct0});
   Row(t, trRecentReserve, "Okamžitá rezerva časového kroku"_cz, {kMs0, kPct0});
-  Gap(t);
+  Gap(t, true);
   Heading(t, {"Čas [s]"_cz, "%"});
   Row(t, trTotal, "Celkový spotřebovaný čas"_cz, {kSec0, kPct0});
   Row(t, trWait, "Čekání a synchronizace"_cz, {kSec0, kPct0});
@@ -238,17 +241,17 @@ void CKernelStatusWindow::Init(const char* filePath, bool hardRealTime, CCore* c
   Row(c, crInputErrors, "Počet chyb při čtení"_cz, {kCount0, kPct0});
   Row(c, crInputError, "Poslední chyba čtení"_cz, {});
   Row(c, crInputError + 1000, "", {});  // the error text's own line
-  Gap(c);
+  Gap(c, false);
   Row(c, crOutputMarks, "Požadavky na zápis"_cz, {kCount0, kRatePerSec0});
   Row(c, crOutputsInTime, "Zapsáno do timeoutu"_cz, {kCount0, kPct0});
   Row(c, crOutputErrors, "Počet chyb při zápisu"_cz, {kCount0, kPct0});
   Row(c, crOutputError, "Poslední chyba zápisu"_cz, {});
   Row(c, crOutputError + 1000, "", {});
-  Gap(c);
+  Gap(c, true);
   Heading(c, {"Čtení"_cz, "Zápis"_cz});
   Row(c, crSinceLast, "Čas od poslední komunikace"_cz, {kSec0, kSec0});
   Row(c, crAverage, "Průměrná doba komunikace"_cz, {kMs0, kMs0});
-  Gap(c);
+  Gap(c, true);
   Heading(c, {"Čas [s]"_cz, "%"});
   Row(c, crAllTrackers, "Spotřeba komunikací"_cz, {kSec0, kPct0});
   Row(c, crThisOne, "Spotřeba této komunikace"_cz, {kSec0, kPct0});
@@ -263,7 +266,7 @@ void CKernelStatusWindow::Init(const char* filePath, bool hardRealTime, CCore* c
   Row(e, erValue, "Současná hodnota"_cz, {kUnknown});
   Row(e, erLastError, "Poslední chyba"_cz, {});
   Row(e, erLastError + 1000, kUnknown, {});
-  Gap(e);
+  Gap(e, true);
   Heading(e, {"Počet"_cz, "Počet/[s]"_cz});
   Row(e, erRequests, "Požadavky na komunikaci"_cz, {kNone, kNone});
   Heading(e, {"Počet"_cz, "%"});
@@ -282,14 +285,14 @@ void CKernelStatusWindow::Init(const char* filePath, bool hardRealTime, CCore* c
   Row(i, irElapsed, "Čas od rozběhu aplikace"_cz, {kSec0, kPct0});
   Row(i, irAchieved, "Dosažený čas přístroje"_cz, {kNone, kNone});
   Row(i, irBehind, "Rozdíl"_cz, {kNone, kNone});
-  Gap(i);
+  Gap(i, true);
   Heading(i, {"Délka"_cz, "Počet"_cz, "%"});
   Row(i, irStep, "Časový krok"_cz, {kNone, kCount0, kPct0});
   Row(i, irLag, "Počet kroků zpracovaných ve skluzu"_cz, {kCount0, kPct0});
   Row(i, irAsync, "Počet asynchronních aktivací"_cz, {kCount0, kPct0});
   Row(i, irRate, "Počet časových kroků za 1 sekundu"_cz, {kRate0});
   Row(i, irAverage, "Průměrná spotřeba v jednom kroku"_cz, {kMs5});
-  Gap(i);
+  Gap(i, true);
   Heading(i, {"Čas [s]"_cz, "%"});
   Row(i, irAllInstruments, "Spotřeba přístrojů"_cz, {kSec0, kPct0});
   Row(i, irThisOne, "Spotřeba tohoto přístroje"_cz, {kSec0, kPct0});

@@ -107,7 +107,7 @@ class CKernelStatusWindow : public vwin::CWindow {
   std::int32_t y_ = 0;
   void Heading(TPage& p, std::initializer_list<const char*> titles);
   void Row(TPage& p, std::int32_t row, const char* label, std::initializer_list<const char*> cells);
-  void Gap(TPage& p);
+  void Gap(TPage& p, bool headed);
   vcont::CStaticText* Text(TPage& p, std::int32_t x, std::int32_t w, const char* text);
   void Own(view::CView* v);
 
