@@ -509,6 +509,7 @@ bool CCompiler::Initialize(TErrorRecord& error) {
   TimerTree.DisposeTree();
   PanelTree.DisposeTree();
   ForEachDriver(*this, [](qk_data::CDriversTreeElem& entry) { entry.DestroyReadData(); });
+  if (PCore) PCore->OpenStatusWindow();
   Flags |= kModeInitialized;
   if (CompileErrorCount == 0) {
     ClearRecord(error);

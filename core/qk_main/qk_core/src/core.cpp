@@ -157,6 +157,11 @@ bool CCore::KernelDispatchMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CCore::ReceiveEvent(vcore::TEvent* event) {
+  if (event->Kind == kTimerEvent) {
+    RefreshStatusWindow();
+    view::CEventHandler::StopEvent(event);
+    return;
+  }
   if (event->Kind == kCommandEvent && event->Code == kTimingBoxClosed && TimingErrorBox &&
       event->Data == TimingErrorBox) {
     TimingErrorBox->Done();

@@ -5,10 +5,12 @@
 
 #include "qk/cp1250.h"
 #include "qk_core/core.h"
+#include "qk_core/status_window.h"
 #include "qk_core/time_base.h"
 #include "qk_ipc/registry.h"
 #include "rtbase/str.h"
 #include "rtbase/timing.h"
+#include "views/view.h"
 
 namespace qk_core {
 
@@ -212,6 +214,23 @@ void CCore::DropInitialOutputs() {
 
 // --- Shutdown -----------------------------------------------------------------------------------------
 
+void CCore::OpenStatusWindow() {
+  if (!Compiler || !Compiler->CoreSettings().ShowTimingInfo || StatusWindow) return;
+  StatusWindow = new CKernelStatusWindow;
+  StatusWindow->Init(Compiler->FilePath(), Compiler->CoreSettings().HardRealTime, this);
+  if (view::PBackground) view::PBackground->RegisterFirst(StatusWindow);
+  StatusWindow->Show();
+}
+
+void CCore::RefreshStatusWindow() {
+  if (!StatusWindow) return;
+  const LONGLONG now = static_cast<LONGLONG>(rtbase::TickCount64());
+  const bool dataDriven = (Options.load() & ooDataDriven) != 0;
+  const LONGLONG appTime = dataDriven || (Flags.load() & cfIdleWait) ? now : StepTime;
+  const LONGLONG achieved = dataDriven || NextStepTime == kNever ? now : AfterBase;
+  StatusWindow->Refresh(RunStartTime, appTime, achieved);
+}
+
 void CCore::Done() {
   if (!ready_) return;
   ready_ = false;
@@ -232,6 +251,9 @@ void CCore::Done() {
   if (TimingErrorBox) TimingErrorBox->Done();
   delete TimingErrorBox;
   TimingErrorBox = nullptr;
+  if (StatusWindow) StatusWindow->Done();
+  delete StatusWindow;
+  StatusWindow = nullptr;
   for (DWORD i = 0; i < TrackerCount; ++i) Trackers[i]->Core.store(nullptr);
   delete[] Trackers;
   Trackers = nullptr;

@@ -3,6 +3,8 @@
 // between the two forms (see qk_data/alarm_info.h).
 #include "qk_data/alarm_info.h"
 
+#include <initializer_list>
+
 namespace qk_data {
 
 using qk_def::TValue;

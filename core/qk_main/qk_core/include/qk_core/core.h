@@ -215,6 +215,7 @@ struct TActivationRecord {
 };
 
 class CCore;
+class CKernelStatusWindow;
 
 // The timing-error message box: the framework's box left open (modeless),
 // three lines, the exclamation icon; headless its text goes to the log.
@@ -268,7 +269,7 @@ class CCore : public view::CEventHandler {
   std::int32_t BlinkTimerId = -1;
   DWORD BlinkPhase = 0;
   CTimingErrorBox* TimingErrorBox = nullptr;
-  void* StatusWindow = nullptr;
+  CKernelStatusWindow* StatusWindow = nullptr;
   qk_def::TUTCStamp StepUTCStamp{qk_def::kNoTime, 0, 0, 0};
   TStepTimeVariables StepVars{};
   DWORD DateStep = 0xFFFFFFFF;
@@ -290,13 +291,17 @@ class CCore : public view::CEventHandler {
   // thread and the data sources' threads (a remote client's finished
   // requests): atomic counters.
   std::atomic<LONGLONG> IdleWorkTime{0}, TrackerTime{0};
-  LONGLONG InstrumentTime = 0, WaitTime = 0, MessageLatency = 0;
+  // The status window reads the statistics on the GUI thread while the
+  // timing thread adds to them (and both threads add to the latency and
+  // the idle-wait time): the ones the timing thread touches are atomic.
+  LONGLONG InstrumentTime = 0, BetweenStepsTime = 0;
+  std::atomic<LONGLONG> WaitTime{0}, MessageLatency{0};
   std::atomic<LONGLONG> StepStamp{0};
-  LONGLONG WindowsEventTime = 0, BetweenStepsTime = 0, StepLengthSum = 0;
-  LONGLONG StepReserveSum = 0;
-  LONGLONG RecentStepLength = 0;
-  LONGLONG RecentStepReserve = 0;
-  ULONGLONG RecentStepCount = 0;
+  std::atomic<LONGLONG> WindowsEventTime{0}, StepLengthSum{0};
+  std::atomic<LONGLONG> StepReserveSum{0};
+  std::atomic<LONGLONG> RecentStepLength{0};
+  std::atomic<LONGLONG> RecentStepReserve{0};
+  std::atomic<ULONGLONG> RecentStepCount{0};
   LONGLONG InputStart = 0, OutputStart = 0;
   w32::CRITICAL_SECTION FlagsLock{}, IOLock{}, ActivationLock{};
   w32::HANDLE TimingThread = nullptr;
@@ -317,6 +322,11 @@ class CCore : public view::CEventHandler {
   void ResolveAllLists();
   void DropInitialOutputs();
   DWORD FillActivationRecords();
+  // Creates and shows the status window when show_timing_info is on.
+  void OpenStatusWindow();
+  // Refreshes the status window with the run's start, the application
+  // time and the achieved time (the status timer's tick).
+  void RefreshStatusWindow();
   void Done() override;
 
   // --- Framework entries ---------------------------------------------------------------
