@@ -15,8 +15,10 @@
 #include "qk_comp/instrument_sections.h"
 #include "qk_comp/redirection.h"
 #include "qk_err/record.h"
+#include "qk_expr/convert.h"
 #include "qk_panel/messages.h"
 #include "qk_panel/panel.h"
+#include "qk_vinst/error_record.h"
 #include "rtbase/str.h"
 #include "views/vdata.h"
 
@@ -52,6 +54,97 @@ bool IsImageExtension(std::string_view ext) {
 
 }  // namespace
 
+void CPanel::ResolveDataViewFile(const char* name, char (&path)[kPanelFileHigh + 1]) {
+  rtbase::StrAssign(kPanelFileHigh, path, kPanelFileHigh, name);
+  char found[kPanelFileHigh + 1] = "";
+  if (path[0] && !std::strpbrk(path, kPathMarks) && PRed && PRed->GetFullPath(kPanelFileHigh, path, kPanelFileHigh, found))
+    rtbase::StrAssign(kPanelFileHigh, path, kPanelFileHigh, found);
+}
+
+void CPanel::SwapDataView(vdata::CDataView* fresh) {
+  if (!fresh) return;
+  const vcore::TRect rect = DataView ? DataView->Rect : vcore::TRect{0, 0, Rect.w, Rect.h};
+  fresh->Init(rect);
+  fresh->SetEmbedded(true);
+  DropDataView();
+  DataView = fresh;
+  Register(DataView);
+  if (IsVisible()) DataView->Show();
+  InvalidateView();
+}
+
+bool CPanel::InvokeDataView(DWORD methodId, qk_def::TValue* arguments) {
+  // Every DataView procedure needs a DataView; those taking a file name
+  // need their argument.
+  if (!DataView) return true;
+  char text[kPanelFileHigh + 1] = "";
+  if (methodId != prDVClear) {
+    if (!arguments) return true;
+    qk_expr::ValueToString(arguments[0], kPanelFileHigh, text);
+  }
+  char path[kPanelFileHigh + 1] = "";
+  char err[qk_vinst::kErrorTextHigh + 1] = "";
+  switch (methodId) {
+    case prDVNewFile: {
+      if (!text[0]) break;
+      DataView->NewLogPos(vdata::TLogCoord{});
+      rtbase::StrAssign(kPanelFileHigh, DataViewFile, kPanelFileHigh, text);
+      ResolveDataViewFile(text, path);
+      if (!GetDataViewId().empty()) {
+        if (DataView->Open(kPanelFileHigh, path, sizeof err - 1, err)) DataView->InvalidateView();
+        break;
+      }
+      vdata::CDataView* fresh =
+          vdata::DataViewBase ? vdata::DataViewBase->InitDataViewFile(kPanelFileHigh, path, sizeof err - 1, err) : nullptr;
+      if (!fresh) break;
+      SwapDataView(fresh);
+      DataView->SetEditable(false);
+      break;
+    }
+    case prDVNewType: {
+      if (!text[0]) break;
+      std::string id = text;
+      if (id[0] != '.') id.insert(0, ".");
+      std::memset(DataViewId, 0, sizeof DataViewId);
+      std::memcpy(DataViewId, id.data(), std::min(id.size(), sizeof DataViewId));
+      const vdata::TStr3_ wanted = IdOf(GetDataViewId());
+      if (wanted == DataView->GetDataId() || !vdata::DataViewBase) break;
+      SwapDataView(vdata::DataViewBase->InitDataView(wanted));
+      break;
+    }
+    case prDVOpen:
+      ResolveDataViewFile(text, path);
+      if (DataView->Open(kPanelFileHigh, path, sizeof err - 1, err)) DataView->InvalidateView();
+      break;
+    case prDVClear:
+      DataView->Clear();
+      DataView->InvalidateView();
+      break;
+    case prDVSave:
+      ResolveDataViewFile(text, path);
+      DataView->Save(kPanelFileHigh, path, sizeof err - 1, err);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void CPanel::SetVisible(bool on) {
+  if (DataView && Flags[pfLoadOnShow]) {
+    if (on) {
+      char path[kPanelFileHigh + 1] = "";
+      char err[qk_vinst::kErrorTextHigh + 1] = "";
+      ResolveDataViewFile(DataViewFile, path);
+      if (path[0]) DataView->Open(kPanelFileHigh, path, sizeof err - 1, err);
+      DataView->SetEditable(false);
+    } else {
+      DataView->Clear();
+    }
+  }
+  CInstrument::SetVisible(on);
+}
+
 void CPanel::DropDataView() {
   if (!DataView) return;
   if (DataView->Owner) Forget(DataView);
@@ -68,12 +161,8 @@ void CPanel::AttachDataView() {
 
   // The document: a bare name is sought through the redirection.
   char path[kPanelFileHigh + 1] = "";
-  rtbase::StrAssign(kPanelFileHigh, path, kPanelFileHigh, DataViewFile);
+  ResolveDataViewFile(DataViewFile, path);
   if (path[0]) {
-    char found[kPanelFileHigh + 1] = "";
-    if (!std::strpbrk(path, kPathMarks) && PRed &&
-        PRed->GetFullPath(kPanelFileHigh, path, kPanelFileHigh, found))
-      rtbase::StrAssign(kPanelFileHigh, path, kPanelFileHigh, found);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
       AddCompileError(filePos, qk_err::High(qk_panel_::_Bad_dataview_file), qk_panel_::_Bad_dataview_file);

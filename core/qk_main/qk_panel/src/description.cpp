@@ -1,5 +1,6 @@
 // The panel's self-description (its entries for the inspector and the
 // source writer, its procedures), the files it names and its printing.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -264,7 +265,11 @@ bool CPanel::GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& ou
   if (index == kInfoDataViewFile) name = DataViewFile;
   else if (index == kInfoIconFile) name = IconFile;
   else return false;
-  rtbase::StrAssign(capacity - 1, reinterpret_cast<char*>(&out), rtbase::StrLength(kPanelFileHigh, name), name);
+  // Cut to the buffer, always terminated.
+  char* buffer = reinterpret_cast<char*>(&out);
+  const DWORD length = std::min(rtbase::StrLength(kPanelFileHigh, name), capacity - 1);
+  std::memcpy(buffer, name, length);
+  buffer[length] = '\0';
   return true;
 }
 

@@ -676,6 +676,12 @@ bool CPanel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& r
         InvalidateView();
       }
       break;
+    case prDVNewFile:
+    case prDVNewType:
+    case prDVOpen:
+    case prDVClear:
+    case prDVSave:
+      return InvokeDataView(methodId, arguments);
     default:
       break;
   }

@@ -127,7 +127,8 @@ TEST(PanelTest, ValuesOfTheEntries) {
                      " blink = x > 0; dv_page = x + 1; dv_id = 'TBW';",
                      &message))
       << message;
-  EXPECT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
+  // No ".TBL" view is installed: the type is a compile error, reading goes on.
+  EXPECT_EQ(Texts(s.c.Errors), std::vector<std::string>{qk_panel_::_Cannot_create_dataview});
   EXPECT_EQ(p.Mode, qk_panel::pmOffScreen);
   EXPECT_EQ(p.BlinkRate, qk_vinst::kBlinkQuick);
   EXPECT_EQ(p.Flags[qk_panel::pfContainer], 1);
@@ -649,7 +650,7 @@ TEST(PanelTest, DescribedEntriesReadBack) {
                      "mode = off_screen; container; load_on_show = 1 < 2; blink_rate = quick; blink = x > 0;"
                      " dv_page = x + 1; dv_id = 'IMG'; stay_on_top;"
                      " item; rect = 1, 2, 30, 40; output = b; end_item; item; rect = 5, 6, 7, 8; end_item;"
-                     " colors; color = red; end_colors;",
+                     " colors; color = 10, 20, 30; end_colors;",
                      &message))
       << message;
   CPanelSourceRecorder written(p, false);
@@ -659,10 +660,11 @@ TEST(PanelTest, DescribedEntriesReadBack) {
   TPanelSource again;
   CPanel q;
   ASSERT_TRUE(again.Read(q, written.Text, &message)) << message << "\n" << written.Text;
+  EXPECT_EQ(Texts(again.c.Errors), std::vector<std::string>{}) << written.Text;
   EXPECT_EQ(q.Mode, qk_panel::pmOffScreen);
   EXPECT_EQ(q.BlinkRate, p.BlinkRate);
   EXPECT_EQ(q.GetDataViewId(), ".IMG");
-  EXPECT_EQ(q.Color, p.Color);
+  EXPECT_EQ(q.Color, p.Color) << written.Text;
   EXPECT_EQ(q.BlinkColor, p.BlinkColor);
   for (DWORD f = 0; f < qk_panel::kPanelFlagCount; ++f) EXPECT_EQ(q.Flags[f], p.Flags[f]) << f;
   EXPECT_NE(q.BlinkExpr, nullptr);
@@ -890,8 +892,9 @@ TEST(PanelTest, DataViewBackgroundProblems) {
       EXPECT_LE(s.c.Errors[0].Position, INT(next));
     }
     ASSERT_EQ(s.c.Warnings.size(), k.Warned ? 1u : 0u);
-    if (k.Warned)
+    if (k.Warned) {
       EXPECT_NE(s.c.Warnings[0].Text.find(qk_panel_::_No_image_view), std::string::npos) << s.c.Warnings[0].Text;
+    }
     p.Done();
   }
 }
@@ -950,6 +953,82 @@ TEST(PanelTest, ReadingAgainReplacesTheDataView) {
   ASSERT_TRUE(again.Read(p, "color = red;", &message)) << message;
   EXPECT_EQ(p.DataView, nullptr);
   EXPECT_TRUE(p.Children().empty());
+  p.Done();
+}
+
+// The DataView procedures that take a file or a type: opening, clearing,
+// saving, and swapping the view for another file or type; without a
+// DataView they do nothing.
+TEST(PanelTest, DataViewFileProcedures) {
+  TPanelDocuments d;
+  d.Write("other.txt", "other text\n");
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "dv_file = " + d.Quoted("note.txt") + ";", &message)) << message;
+  ASSERT_NE(p.DataView, nullptr);
+  char err[256] = "";
+  qk_def::TValue result{};
+  auto call = [&](const char* signature, const std::string& text) {
+    char declared[256] = "";
+    const DWORD id = p.GetIdOfName(DWORD(std::strlen(signature) - 1), signature, true, sizeof declared - 1, declared);
+    qk_def::TValue argument{};
+    qk_def::SetValueString(&argument, DWORD(text.size()), text.c_str());
+    const bool answered = p.Invoke(id, &argument, result, sizeof err - 1, err);
+    qk_def::DoneValue(&argument);
+    return answered;
+  };
+  auto typeOf = [&] {
+    const vdata::TStr3_ id = p.DataView->GetDataId();
+    return std::string(id.data(), id.size());
+  };
+  EXPECT_TRUE(call("DVOpen#s", d.Dir + "other.txt"));
+  EXPECT_EQ(std::string(p.DataView->FileName), d.Dir + "other.txt");
+  EXPECT_TRUE(call("DVOpen#s", d.Dir + "missing.txt"));  // fails quietly, keeps the document
+  EXPECT_EQ(std::string(p.DataView->FileName), d.Dir + "other.txt");
+  EXPECT_TRUE(call("DVSave#s", d.Dir + "saved.txt"));
+  EXPECT_TRUE(std::filesystem::exists(d.Dir + "saved.txt"));
+  EXPECT_TRUE(call("DVClear#", ""));
+  EXPECT_TRUE(p.DataView->DataEmpty());
+  // A file of another type swaps the view; the old one's place is kept.
+  vdata::CDataView* old = p.DataView;
+  EXPECT_TRUE(call("DVNewFile#s", d.Dir + "data.ts2"));
+  ASSERT_NE(p.DataView, old);
+  EXPECT_EQ(typeOf(), ".TST");
+  EXPECT_EQ(std::string(p.DataView->FileName), d.Dir + "data.ts2");
+  EXPECT_FALSE(p.DataView->Editable);
+  EXPECT_EQ(p.Children(), std::vector<view::CView*>{p.DataView});
+  // A new type: the same one changes nothing, another swaps.
+  old = p.DataView;
+  EXPECT_TRUE(call("DVNewType#s", "TST"));
+  EXPECT_EQ(p.DataView, old);
+  EXPECT_TRUE(call("DVNewType#s", ".TXT"));
+  EXPECT_EQ(typeOf(), ".TXT");
+  EXPECT_EQ(p.GetDataViewId(), ".TXT");
+  EXPECT_EQ(p.Children().size(), 1u);
+  p.Done();
+
+  CPanel bare;
+  EXPECT_TRUE(bare.Invoke(9, nullptr, result, sizeof err - 1, err));
+  EXPECT_EQ(bare.DataView, nullptr);
+}
+
+// load_on_show: nothing is loaded while the panel is hidden; showing loads
+// the document and hiding drops it again.
+TEST(PanelTest, LoadOnShowFollowsVisibility) {
+  TPanelDocuments d;
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "load_on_show; dv_file = " + d.Quoted("note.txt") + ";", &message)) << message;
+  ASSERT_NE(p.DataView, nullptr);
+  EXPECT_TRUE(p.DataView->DataEmpty());
+  p.SetVisible(true);
+  EXPECT_FALSE(p.DataView->DataEmpty());
+  EXPECT_EQ(std::string(p.DataView->FileName), d.Dir + "note.txt");
+  EXPECT_FALSE(p.DataView->Editable);
+  p.SetVisible(false);
+  EXPECT_TRUE(p.DataView->DataEmpty());
   p.Done();
 }
 

@@ -70,6 +70,15 @@ enum : DWORD {
   kPanelFlagCount
 };
 
+// The panel's procedures whose ids the DataView code shares.
+enum : DWORD {
+  prDVNewFile = 7,
+  prDVNewType = 8,
+  prDVOpen = 9,
+  prDVClear = 10,
+  prDVSave = 18,
+};
+
 // The number of colours of the indexed colour table (SetColor#C).
 inline constexpr DWORD kPanelIndexColors = 16;
 extern const DWORD PanelIndexColors[kPanelIndexColors];
@@ -131,6 +140,9 @@ class CPanel : public qk_vinst::CInstrument {
   // is repainted after a change.
   void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
   DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
+  // With load_on_show, showing opens the DataView's document (failures
+  // ignored) and hiding empties it; then the base shows or hides.
+  void SetVisible(bool on) override;
   bool NeedsTiming() override;
   void Action(DWORD reasons) override;
   void Blink(bool on) override;
@@ -191,6 +203,13 @@ class CPanel : public qk_vinst::CInstrument {
   void AttachDataView();
   // Ends the DataView (taken out of the panel first).
   void DropDataView();
+  // A file name of the DataView as reading resolves it: a bare name
+  // through the file-name redirection when that finds the file.
+  void ResolveDataViewFile(const char* name, char (&path)[kPanelFileHigh + 1]);
+  // Puts a new DataView in the old one's place (the old one ended).
+  void SwapDataView(vdata::CDataView* fresh);
+  // The DataView procedures; file failures stay the procedure's own.
+  bool InvokeDataView(DWORD methodId, qk_def::TValue* arguments);
   // Source positions of the dv_file and dv_id entries (-1 none).
   INT dvFilePos_ = -1;
   INT dvIdPos_ = -1;
