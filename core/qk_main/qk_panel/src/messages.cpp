@@ -10,4 +10,9 @@ QK_RECORD(_Internal_const_bool, "panel internal error - ReadEquConstBoolExpr");
 QK_RECORD(_Windowless_refuses_windows, "Vlastnící windowless panel nepovoluje registraci přístrojů s oknem");
 QK_RECORD(_Windowless_refuses_3d, "Vlastnící windowless panel nepovoluje registraci 3D přístrojů");
 
+QK_RECORD(_Bad_dataview_file, "Nesprávný DataView soubor");
+QK_RECORD(_Cannot_create_dataview, "Nelze vytvořit DataView požadovaného typu");
+QK_RECORD(_No_dataview_for_file, "Neexistuje DataView pracující s daným souborem");
+QK_RECORD(_No_image_view, "Prohlížeč obrázků (DataView .IMG) není nainstalován: panel zobrazí jen své pozadí");
+
 }  // namespace qk_panel_

@@ -76,7 +76,15 @@ constexpr const char* kProcedureSignatures[] = {
     "DVGetPage#&I", "DVPlay#",      "DVPlayRepeat#", "DVStop#",         "DVSave#s",   "SetOverlap#l",
 };
 constexpr DWORD kProcedureCount = sizeof kProcedureSignatures / sizeof kProcedureSignatures[0];
-enum : DWORD { prStayOnTop = 1, prSetColorIndex = 2, prSetColorRGB = 3, prGetState = 4, prSetOverlap = 19 };
+enum : DWORD {
+  prStayOnTop = 1,
+  prSetColorIndex = 2,
+  prSetColorRGB = 3,
+  prGetState = 4,
+  prPrint = 5,
+  prPrintOriented = 6,
+  prSetOverlap = 19
+};
 // Keys of the tab order (key code with the shift bit).
 constexpr std::uint32_t kKeyTab = 2313;
 constexpr std::uint32_t kKeyShiftTab = 67849;
@@ -117,6 +125,8 @@ void CPanel::Reset() {
   DataViewFile[0] = '\0';
   DataViewFileConst = qk_vinst::kLiteralConst;
   std::memset(DataViewId, 0, sizeof DataViewId);
+  DropDataView();
+  dvFilePos_ = dvIdPos_ = -1;
   Mode = pmNormal;
   BlinkRate = qk_vinst::kBlinkNormal;
   for (qk_expr::TExprTreeRecord** e : {&BlinkExpr, &MinimizeExpr, &PageExpr, &LogPosXExpr, &LogPosYExpr})
@@ -169,6 +179,7 @@ bool CPanel::ReadSelf(DWORD high, char* err) {
   const DWORD onIndex = GetIdOfName(sizeof kOnIndexSignature - 1, kOnIndexSignature, true, sizeof declared - 1,
                                     declared);
   OnIndexId = onIndex == qk_vinst::kNoMethod ? -1 : INT(onIndex);
+  AttachDataView();
   return true;
 }
 
@@ -178,8 +189,14 @@ bool CPanel::ReadOwnEntry(DWORD high, char* err, std::string_view w, bool& known
     if (w == kFlagWords[i]) return ReadFlag(high, err, i);
   if (IsWord(w, qk_keyw::kwBLINK_RATE)) return ReadEquBlinkRate(high, err, BlinkRate);
   if (w == kwIcon) return ReadEquIcon(high, err, kPanelFileHigh, IconFile, Icon, IconConst);
-  if (w == kwDvId) return ReadDataViewId(high, err);
-  if (w == kwDvFile) return ReadEquFile(high, err, kPanelFileHigh, DataViewFile, DataViewFileConst);
+  if (w == kwDvId) {
+    dvIdPos_ = INT(GetCurrentTapeReaderOffset());
+    return ReadDataViewId(high, err);
+  }
+  if (w == kwDvFile) {
+    dvFilePos_ = INT(GetCurrentTapeReaderOffset());
+    return ReadEquFile(high, err, kPanelFileHigh, DataViewFile, DataViewFileConst);
+  }
   if (w == kwWinIcon) return ReadWinIcon(high, err);
   if (w == kwMode) return ReadMode(high, err);
   if (IsWord(w, qk_keyw::kwCOLOR)) return ReadEquColor(high, err, Color);
@@ -304,8 +321,12 @@ bool CPanel::ReadItem(DWORD high, char* err) {
 // --- Subordinates -----------------------------------------------------------------------------------
 
 bool CPanel::IAbleToRegister(CInstrument* subordinate, DWORD high, char* err) {
-  if (Mode != pmNormal && subordinate && (subordinate->StateFlags & qk_vinst::sfInWindow))
-    return PanelRefuse(high, err, qk_panel_::_Windowless_refuses_windows);
+  if (Mode != pmNormal && subordinate) {
+    if (subordinate->StateFlags & qk_vinst::sfInWindow)
+      return PanelRefuse(high, err, qk_panel_::_Windowless_refuses_windows);
+    if (subordinate->InstrumentOptions & qk_vinst::ioThreeD)
+      return PanelRefuse(high, err, qk_panel_::_Windowless_refuses_3d);
+  }
   return CInstrument::IAbleToRegister(subordinate, high, err);
 }
 
@@ -392,6 +413,8 @@ class CPrivateContext {
 }  // namespace
 
 void CPanel::PaintView() {
+  // A DataView covers the panel and paints itself.
+  if (DataView) return;
   const bool blinkPhase = (StateFlags & qk_vinst::sfBlinkOn) != 0;
   CPrivateContext context;
   vgr::SetGCWriteMode(vgr::wmPaint);
@@ -622,6 +645,12 @@ bool CPanel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& r
     case prStayOnTop:
       if (arguments) StayOnTop(qk_expr::ValueToBoolean(arguments[0]) != 0);
       break;
+    case prPrint:
+      Print(false, true);
+      break;
+    case prPrintOriented:
+      if (arguments) Print(true, qk_expr::ValueToBoolean(arguments[0]) != 0);
+      break;
     case prGetState:
       if (arguments) {
         vwin::CWindow* window = OwnWindow();
@@ -631,8 +660,8 @@ bool CPanel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& r
       }
       break;
     case prSetColorIndex:
-      // No DataView is hosted yet: the colour procedures always act.
-      if (arguments) {
+      // Behind a DataView the colour is not seen: neither form acts.
+      if (arguments && !DataView) {
         const double index = qk_expr::ValueToLongReal(arguments[0]);
         if (!(index >= 0 && index < kPanelIndexColors)) break;
         Color = PanelIndexColors[DWORD(index)];
@@ -640,13 +669,19 @@ bool CPanel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& r
       }
       break;
     case prSetColorRGB:
-      if (arguments) {
+      if (arguments && !DataView) {
         Color = vgr::MakeRGB(std::uint8_t(qk_expr::ValueToLongReal(arguments[0])),
                              std::uint8_t(qk_expr::ValueToLongReal(arguments[1])),
                              std::uint8_t(qk_expr::ValueToLongReal(arguments[2])));
         InvalidateView();
       }
       break;
+    case prDVNewFile:
+    case prDVNewType:
+    case prDVOpen:
+    case prDVClear:
+    case prDVSave:
+      return InvokeDataView(methodId, arguments);
     default:
       break;
   }

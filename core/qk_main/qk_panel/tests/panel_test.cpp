@@ -6,20 +6,29 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../../qk_proc/tests/procedure_fixture.h"
+#include "qk/cp1250.h"
 #include "qk_comp/messages.h"
 #include "qk_comp/acl.h"
+#include "qk_desc/procedures.h"
+#include "qk_vinst/description.h"
 #include "qk_err/messages.h"
 #include "qk_main/session.h"
 #include "qk_panel/messages.h"
 #include "qk_panel/panel.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_tool/colors.h"
+#include "views/vdata.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
 
@@ -118,7 +127,8 @@ TEST(PanelTest, ValuesOfTheEntries) {
                      " blink = x > 0; dv_page = x + 1; dv_id = 'TBW';",
                      &message))
       << message;
-  EXPECT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
+  // No ".TBL" view is installed: the type is a compile error, reading goes on.
+  EXPECT_EQ(Texts(s.c.Errors), std::vector<std::string>{qk_panel_::_Cannot_create_dataview});
   EXPECT_EQ(p.Mode, qk_panel::pmOffScreen);
   EXPECT_EQ(p.BlinkRate, qk_vinst::kBlinkQuick);
   EXPECT_EQ(p.Flags[qk_panel::pfContainer], 1);
@@ -182,15 +192,19 @@ TEST(PanelTest, DataViewIdsAndIgnoredWindowIcon) {
 TEST(PanelTest, RegistrationOfSubordinates) {
   for (DWORD mode : {qk_panel::pmNormal, qk_panel::pmWindowLess, qk_panel::pmOffScreen}) {
     SCOPED_TRACE(mode);
-    CPanel owner, a, b, windowed;
+    CPanel owner, a, b, windowed, threeD;
     owner.Mode = mode;
     windowed.StateFlags |= qk_vinst::sfInWindow;
+    threeD.InstrumentOptions |= qk_vinst::ioThreeD;
     char err[qk_vinst::kErrorTextHigh + 1] = "";
     if (mode == qk_panel::pmNormal) {
       EXPECT_TRUE(owner.IAbleToRegister(&windowed, sizeof err - 1, err)) << err;
+      EXPECT_TRUE(owner.IAbleToRegister(&threeD, sizeof err - 1, err)) << err;
     } else {
       EXPECT_FALSE(owner.IAbleToRegister(&windowed, sizeof err - 1, err));
       EXPECT_STREQ(err, qk_panel_::_Windowless_refuses_windows);
+      EXPECT_FALSE(owner.IAbleToRegister(&threeD, sizeof err - 1, err));
+      EXPECT_STREQ(err, qk_panel_::_Windowless_refuses_3d);
     }
     ASSERT_TRUE(owner.IAbleToRegister(&a, sizeof err - 1, err)) << err;
     owner.IRegister(&a);
@@ -585,6 +599,437 @@ TEST(PanelTest, StayOnTop) {
   bg.Forget(&front);
   p.Done();
   front.Done();
+}
+
+// Writes what a panel describes as section text, opening each sub-block
+// as the source writer does; records every hint and choice list.
+class CPanelSourceRecorder : public qk_desc::CPropertiesEnumerator {
+ public:
+  CPanelSourceRecorder(CPanel& panel, bool undefined) : panel_(panel), undefined_(undefined) {}
+  std::string Text;
+  std::vector<std::string> Hints;
+  std::vector<std::string> Lists;
+  bool Undefined() override { return undefined_; }
+  DWORD GetEnumeratorPurpose() override { return qk_vinst::kPurposeMachineText; }
+  void Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text, DWORD hintHigh,
+            const char* hint, std::uint64_t flags, qk_desc::TExclusiveAttributes, DWORD listHigh, const char* list,
+            view::CView*) override {
+    const std::string value(text, rtbase::StrLength(textHigh, text));
+    const std::string hintText(hint, rtbase::StrLength(hintHigh, hint));
+    if (!hintText.empty()) Hints.push_back(hintText);
+    const std::string listText(list, rtbase::StrLength(listHigh, list));
+    if (!listText.empty()) Lists.push_back(listText);
+    if (!(flags & qk_vinst::rfDefined) && !undefined_ && pendingEmpty_) return;
+    if (token == qk_desc::stGroup) {
+      Text += value + "; ";
+      panel_.DescribeProperties(part, this);
+      Text += "end_" + value + "; ";
+      return;
+    }
+    pendingEmpty_ = false;
+    if (token == qk_desc::stString && (value.empty() || value.front() != '\'')) Text += "'" + value + "'";
+    else Text += value;
+    if (flags & qk_vinst::rfEndOfStatement) {
+      Text += "; ";
+      pendingEmpty_ = true;
+    }
+  }
+
+ private:
+  CPanel& panel_;
+  bool undefined_;
+  bool pendingEmpty_ = true;
+};
+
+// What a panel describes reads back into a panel with the same entries.
+TEST(PanelTest, DescribedEntriesReadBack) {
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p,
+                     "mode = off_screen; container; load_on_show = 1 < 2; blink_rate = quick; blink = x > 0;"
+                     " dv_page = x + 1; dv_id = 'IMG'; stay_on_top;"
+                     " item; rect = 1, 2, 30, 40; output = b; end_item; item; rect = 5, 6, 7, 8; end_item;"
+                     " colors; color = 10, 20, 30; end_colors;",
+                     &message))
+      << message;
+  CPanelSourceRecorder written(p, false);
+  p.DescribeProperties(qk_vinst::kFirstClassPart, &written);
+  EXPECT_EQ(written.Text.find("blink_colors"), std::string::npos) << written.Text;  // the default colour
+  EXPECT_EQ(written.Text.find("follow_scrollbars"), std::string::npos) << written.Text;
+  TPanelSource again;
+  CPanel q;
+  ASSERT_TRUE(again.Read(q, written.Text, &message)) << message << "\n" << written.Text;
+  EXPECT_EQ(Texts(again.c.Errors), std::vector<std::string>{}) << written.Text;
+  EXPECT_EQ(q.Mode, qk_panel::pmOffScreen);
+  EXPECT_EQ(q.BlinkRate, p.BlinkRate);
+  EXPECT_EQ(q.GetDataViewId(), ".IMG");
+  EXPECT_EQ(q.Color, p.Color) << written.Text;
+  EXPECT_EQ(q.BlinkColor, p.BlinkColor);
+  for (DWORD f = 0; f < qk_panel::kPanelFlagCount; ++f) EXPECT_EQ(q.Flags[f], p.Flags[f]) << f;
+  EXPECT_NE(q.BlinkExpr, nullptr);
+  EXPECT_NE(q.PageExpr, nullptr);
+  EXPECT_EQ(q.LogPosXExpr, nullptr);
+  std::vector<std::vector<INT>> items;
+  for (vlist::CListElem* l = q.Items.first; l; l = l->next) {
+    auto* i = static_cast<CPanelItem*>(l);
+    items.push_back({i->X, i->Y, i->Width, i->Height, i->Output != qk_expr::kEmptyReference});
+  }
+  EXPECT_EQ(items, (std::vector<std::vector<INT>>{{1, 2, 30, 40, 1}, {5, 6, 7, 8, 0}}));
+  q.Done();
+  p.Done();
+}
+
+// The inspector sees every entry with its hint, the mode choices, and one
+// empty item when the panel has none.
+TEST(PanelTest, InspectorEntriesAndHints) {
+  CPanel p;
+  CPanelSourceRecorder all(p, true);
+  p.DescribeProperties(qk_vinst::kFirstClassPart, &all);
+  const std::string hints[] = {
+      "Způsob překreslování panelu a přístrojů do panelu vložených"_cz, "DataView soubor"_cz,
+      "Povolit šíření událostí kolečka myši k přístrojům"_cz, "Panel vždy nad ostatními okny, přístroji a panely"_cz,
+      "Seznam aktivních obdélníků (citlivých na kliknutí myší)"_cz, "Obdélník vztažený k panelu"_cz,
+      "Data element, který se má nastavit po kliknutí"_cz, "Barva panelu"_cz, "Barva panelu při blikání"_cz};
+  for (const std::string& hint : hints)
+    EXPECT_NE(std::find(all.Hints.begin(), all.Hints.end(), hint), all.Hints.end()) << hint;
+  EXPECT_NE(std::find(all.Lists.begin(), all.Lists.end(), "normal;window_less;off_screen"), all.Lists.end());
+  std::size_t items = 0;
+  for (std::size_t at = all.Text.find("item; "); at != std::string::npos; at = all.Text.find("item; ", at + 1))
+    if (at == 0 || all.Text[at - 1] == ' ') ++items;
+  EXPECT_EQ(items, 1u) << all.Text;
+  p.Done();
+}
+
+// The procedure list: the panel's own seventeen among the methods, and
+// OnIndex among the events whether written or not, never twice.
+class CPanelProcedureRecorder : public qk_desc::CProcedureEnumerator {
+ public:
+  struct TEntry {
+    bool Implemented;
+    qk_desc::TDescribeProcedureKind Kind;
+    std::string Signature;
+    std::string Names;
+  };
+  std::vector<TEntry> Entries;
+  void EnumeratedSignature2(bool implemented, DWORD kinds, DWORD sigHigh, const char* signature, DWORD namesHigh,
+                            const char* names, const vdstr::TDStringA*, void*) override {
+    Entries.push_back({implemented, qk_desc::PEKSetToPEK(kinds), std::string(signature, rtbase::StrLength(sigHigh, signature)),
+                       std::string(names, rtbase::StrLength(namesHigh, names))});
+  }
+  const TEntry* Find(const std::string& prefix) const {
+    for (const TEntry& e : Entries)
+      if (e.Signature.rfind(prefix, 0) == 0) return &e;
+    return nullptr;
+  }
+  std::size_t Count(const std::string& prefix) const {
+    std::size_t n = 0;
+    for (const TEntry& e : Entries) n += e.Signature.rfind(prefix, 0) == 0;
+    return n;
+  }
+};
+
+TEST(PanelTest, ProceduresListedToTheEnvironment) {
+  using qk_vinst::dpEvents;
+  using qk_vinst::dpMethods;
+  using qk_vinst::dpOwn;
+  using qk_vinst::dpUnimplementedEvents;
+  CPanel bare;
+  CPanelProcedureRecorder methods;
+  bare.DescribeProcedures(dpMethods, &methods);
+  const CPanelProcedureRecorder::TEntry* rgb = methods.Find("SetColor#bbb");
+  ASSERT_NE(rgb, nullptr);
+  EXPECT_EQ(rgb->Names, "Red Gree Blue");
+  EXPECT_EQ(rgb->Kind, qk_desc::pekMethod);
+  ASSERT_NE(methods.Find("DVStop#"), nullptr);
+  ASSERT_NE(methods.Find("Print#l"), nullptr);
+  EXPECT_EQ(methods.Find("Print#l")->Names, "Portrait");
+  EXPECT_EQ(methods.Find("DVSave#"), nullptr);
+  EXPECT_EQ(methods.Find("SetOverlap#"), nullptr);
+  EXPECT_EQ(methods.Find("OnIndex"), nullptr);
+  CPanelProcedureRecorder unwritten;
+  bare.DescribeProcedures(dpEvents | dpUnimplementedEvents, &unwritten);
+  ASSERT_NE(unwritten.Find("OnIndex#C"), nullptr);
+  EXPECT_FALSE(unwritten.Find("OnIndex#C")->Implemented);
+  EXPECT_EQ(unwritten.Find("OnIndex#C")->Names, "index");
+  CPanelProcedureRecorder onlyWritten;
+  bare.DescribeProcedures(dpEvents, &onlyWritten);
+  EXPECT_EQ(onlyWritten.Find("OnIndex"), nullptr);
+
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "procedure OnIndex(index : cardinal); begin x = index end_procedure;", &message)) << message;
+  CPanelProcedureRecorder written;
+  p.DescribeProcedures(dpEvents | dpOwn | dpUnimplementedEvents, &written);
+  EXPECT_EQ(written.Count("OnIndex"), 1u);
+  ASSERT_NE(written.Find("OnIndex"), nullptr);
+  EXPECT_TRUE(written.Find("OnIndex")->Implemented);
+  EXPECT_EQ(written.Find("OnIndex")->Kind, qk_desc::pekEvent);
+  p.Done();
+}
+
+// The files a panel names: the DataView file, then the icon file.
+TEST(PanelTest, FilesTheInstrumentInfoLists) {
+  CPanel p;
+  std::strcpy(p.DataViewFile, "plan.tbl");
+  char out[16] = "unchanged";
+  auto info = [&](DWORD kind, DWORD index, DWORD capacity) {
+    return p.GetInstrumentInfo(kind, index, capacity, *reinterpret_cast<qk::BYTE*>(out));
+  };
+  ASSERT_TRUE(info(0, 0, sizeof out));
+  EXPECT_STREQ(out, "plan.tbl");
+  ASSERT_TRUE(info(0, 1, sizeof out));  // no icon: still answered
+  EXPECT_STREQ(out, "");
+  std::strcpy(p.IconFile, "a-rather-long-icon-name.ico");
+  ASSERT_TRUE(info(0, 1, sizeof out));
+  EXPECT_STREQ(out, "a-rather-long-i");  // cut to the buffer
+  std::strcpy(out, "unchanged");
+  EXPECT_FALSE(info(0, 2, sizeof out));
+  EXPECT_FALSE(info(1, 0, sizeof out));
+  EXPECT_FALSE(info(0, 0, 0));
+  EXPECT_STREQ(out, "unchanged");
+}
+
+// The page size pdfinfo reports for a PDF, in points ({0, 0} when none).
+std::pair<double, double> PanelPdfPageSize(const std::string& path) {
+  const std::string cmd = "pdfinfo '" + path + "' 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::pair<double, double> size{0, 0};
+  if (!pipe) return size;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe.get()))
+    if (std::sscanf(line, "Page size: %lf x %lf", &size.first, &size.second) == 2) break;
+  return size;
+}
+
+// Print# prints with the defaults; Print#l in portrait or landscape.
+TEST(PanelTest, PrintProceduresWritePdfPages) {
+  TPanelHost h;
+  const std::string dir = ::testing::TempDir() + "qk_panel_print/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  char declared[256] = "", err[256] = "";
+  const DWORD plain = h.panel.GetIdOfName(5, "Print#", true, sizeof declared - 1, declared);
+  const DWORD oriented = h.panel.GetIdOfName(6, "Print#l", true, sizeof declared - 1, declared);
+  ASSERT_EQ(plain, 5u);
+  ASSERT_EQ(oriented, 6u);
+  struct TCase {
+    const char* File;
+    DWORD Id;
+    bool Portrait;
+  } cases[] = {{"plain.pdf", plain, true}, {"portrait.pdf", oriented, true}, {"landscape.pdf", oriented, false}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.File);
+    const std::string pdf = dir + k.File;
+    setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+    qk_def::TValue portrait{}, result{};
+    qk_def::SetValueBoolean(&portrait, k.Portrait);
+    EXPECT_TRUE(h.panel.Invoke(k.Id, &portrait, result, sizeof err - 1, err));
+    unsetenv("QK_PRINT_FILE");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const auto [w, hgt] = PanelPdfPageSize(pdf);
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(w > hgt, !k.Portrait) << w << " x " << hgt;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A folder of DataView documents for one test, and the registry listing the
+// DataView libraries of the run directory (the text view ".TXT" and the
+// test view ".TST", which also opens ".TS2").
+struct TPanelDocuments {
+  std::string Dir;
+  TPanelDocuments() {
+    qk_panel::Init_();
+    vdata::Init_();
+    vdata::DataViewBase->Scan(QK_RUN_DIR);
+    Dir = ::testing::TempDir() + "qk_panel_docs/";
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    for (const char* name : {"note.txt", "data.ts2", "plan.xyz", "photo.png"}) Write(name, "line one\nline two\n");
+  }
+  ~TPanelDocuments() { std::filesystem::remove_all(Dir); }
+  void Write(const std::string& name, const std::string& text) {
+    std::FILE* f = std::fopen((Dir + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  std::string Quoted(const std::string& name) const { return "'" + Dir + name + "'"; }
+};
+
+// The problems of a DataView background are compile errors at their entry
+// (reading still succeeds); an image without the image view is a warning.
+TEST(PanelTest, DataViewBackgroundProblems) {
+  TPanelDocuments d;
+  struct TCase {
+    std::string Body;
+    std::string Error;    // at the entry named by At
+    const char* At;
+    bool Warned;
+  } cases[] = {
+      {"dv_id = 'TXT'; dv_file = " + d.Quoted("missing.txt") + ";", qk_panel_::_Bad_dataview_file, "dv_file", false},
+      {"dv_file = " + d.Quoted("plan.xyz") + ";", qk_panel_::_No_dataview_for_file, "dv_file", false},
+      {"dv_file = " + d.Quoted("note.txt") + "; dv_id = 'QQQ';", qk_panel_::_Cannot_create_dataview, "dv_id", false},
+      {"dv_file = " + d.Quoted("photo.png") + ";", "", nullptr, true},
+      {"dv_id = 'IMG'; dv_file = " + d.Quoted("note.txt") + ";", "", nullptr, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Body);
+    TPanelSource s;
+    CPanel p;
+    std::string message;
+    ASSERT_TRUE(s.Read(p, k.Body, &message)) << message;
+    EXPECT_EQ(p.DataView, nullptr);
+    if (k.Error.empty()) {
+      EXPECT_TRUE(s.c.Errors.empty());
+    } else {
+      ASSERT_EQ(Texts(s.c.Errors), std::vector<std::string>{k.Error});
+      const std::size_t at = k.Body.find(k.At);
+      const std::size_t next = k.Body.find(';', at);
+      EXPECT_GE(s.c.Errors[0].Position, INT(at));
+      EXPECT_LE(s.c.Errors[0].Position, INT(next));
+    }
+    ASSERT_EQ(s.c.Warnings.size(), k.Warned ? 1u : 0u);
+    if (k.Warned) {
+      EXPECT_NE(s.c.Warnings[0].Text.find(qk_panel_::_No_image_view), std::string::npos) << s.c.Warnings[0].Text;
+    }
+    p.Done();
+  }
+}
+
+// A DataView background: the type from the id or the file's extension,
+// made over the panel, the document opened unless load_on_show; the panel
+// paints no colour behind it and SetColor does nothing; Done ends it.
+TEST(PanelTest, DataViewBackgroundOpensTheDocument) {
+  TPanelDocuments d;
+  struct TCase {
+    std::string Body;
+    const char* Type;
+    bool Opened;
+  } cases[] = {
+      {"dv_file = " + d.Quoted("note.txt") + ";", ".TXT", true},
+      {"dv_id = 'TST'; dv_file = " + d.Quoted("data.ts2") + ";", ".TST", true},
+      {"dv_file = " + d.Quoted("data.ts2") + ";", ".TST", true},
+      {"load_on_show; dv_file = " + d.Quoted("note.txt") + ";", ".TXT", false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Body);
+    TPanelSource s;
+    CPanel p;
+    std::string message;
+    ASSERT_TRUE(s.Read(p, k.Body, &message)) << message;
+    ASSERT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
+    ASSERT_NE(p.DataView, nullptr);
+    const vdata::TStr3_ id = p.DataView->GetDataId();
+    EXPECT_EQ(std::string(id.data(), id.size()), k.Type);
+    EXPECT_EQ(p.DataView->Owner, &p);
+    EXPECT_FALSE(p.DataView->Editable);
+    EXPECT_EQ(p.DataView->Rect.w, p.Rect.w);
+    EXPECT_EQ(p.DataView->Rect.h, p.Rect.h);
+    EXPECT_EQ(p.DataView->FileName[0] != '\0', k.Opened) << p.DataView->FileName;
+    const DWORD before = p.Color;
+    qk_def::TValue index{}, result{};
+    qk_def::SetValueLongReal(&index, 9);
+    char err[256] = "";
+    EXPECT_TRUE(p.Invoke(2, &index, result, sizeof err - 1, err));
+    EXPECT_EQ(p.Color, before);
+    p.Done();
+    EXPECT_EQ(p.DataView, nullptr);
+    EXPECT_TRUE(p.Children().empty());
+  }
+}
+
+// Reading a section again drops the DataView of the last reading.
+TEST(PanelTest, ReadingAgainReplacesTheDataView) {
+  TPanelDocuments d;
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "dv_file = " + d.Quoted("note.txt") + ";", &message)) << message;
+  ASSERT_NE(p.DataView, nullptr);
+  TPanelSource again;
+  ASSERT_TRUE(again.Read(p, "color = red;", &message)) << message;
+  EXPECT_EQ(p.DataView, nullptr);
+  EXPECT_TRUE(p.Children().empty());
+  p.Done();
+}
+
+// The DataView procedures that take a file or a type: opening, clearing,
+// saving, and swapping the view for another file or type; without a
+// DataView they do nothing.
+TEST(PanelTest, DataViewFileProcedures) {
+  TPanelDocuments d;
+  d.Write("other.txt", "other text\n");
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "dv_file = " + d.Quoted("note.txt") + ";", &message)) << message;
+  ASSERT_NE(p.DataView, nullptr);
+  char err[256] = "";
+  qk_def::TValue result{};
+  auto call = [&](const char* signature, const std::string& text) {
+    char declared[256] = "";
+    const DWORD id = p.GetIdOfName(DWORD(std::strlen(signature) - 1), signature, true, sizeof declared - 1, declared);
+    qk_def::TValue argument{};
+    qk_def::SetValueString(&argument, DWORD(text.size()), text.c_str());
+    const bool answered = p.Invoke(id, &argument, result, sizeof err - 1, err);
+    qk_def::DoneValue(&argument);
+    return answered;
+  };
+  auto typeOf = [&] {
+    const vdata::TStr3_ id = p.DataView->GetDataId();
+    return std::string(id.data(), id.size());
+  };
+  EXPECT_TRUE(call("DVOpen#s", d.Dir + "other.txt"));
+  EXPECT_EQ(std::string(p.DataView->FileName), d.Dir + "other.txt");
+  EXPECT_TRUE(call("DVOpen#s", d.Dir + "missing.txt"));  // fails quietly, keeps the document
+  EXPECT_EQ(std::string(p.DataView->FileName), d.Dir + "other.txt");
+  EXPECT_TRUE(call("DVSave#s", d.Dir + "saved.txt"));
+  EXPECT_TRUE(std::filesystem::exists(d.Dir + "saved.txt"));
+  EXPECT_TRUE(call("DVClear#", ""));
+  EXPECT_TRUE(p.DataView->DataEmpty());
+  // A file of another type swaps the view; the old one's place is kept.
+  vdata::CDataView* old = p.DataView;
+  EXPECT_TRUE(call("DVNewFile#s", d.Dir + "data.ts2"));
+  ASSERT_NE(p.DataView, old);
+  EXPECT_EQ(typeOf(), ".TST");
+  EXPECT_EQ(std::string(p.DataView->FileName), d.Dir + "data.ts2");
+  EXPECT_FALSE(p.DataView->Editable);
+  EXPECT_EQ(p.Children(), std::vector<view::CView*>{p.DataView});
+  // A new type: the same one changes nothing, another swaps.
+  old = p.DataView;
+  EXPECT_TRUE(call("DVNewType#s", "TST"));
+  EXPECT_EQ(p.DataView, old);
+  EXPECT_TRUE(call("DVNewType#s", ".TXT"));
+  EXPECT_EQ(typeOf(), ".TXT");
+  EXPECT_EQ(p.GetDataViewId(), ".TXT");
+  EXPECT_EQ(p.Children().size(), 1u);
+  p.Done();
+
+  CPanel bare;
+  EXPECT_TRUE(bare.Invoke(9, nullptr, result, sizeof err - 1, err));
+  EXPECT_EQ(bare.DataView, nullptr);
+}
+
+// load_on_show: nothing is loaded while the panel is hidden; showing loads
+// the document and hiding drops it again.
+TEST(PanelTest, LoadOnShowFollowsVisibility) {
+  TPanelDocuments d;
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "load_on_show; dv_file = " + d.Quoted("note.txt") + ";", &message)) << message;
+  ASSERT_NE(p.DataView, nullptr);
+  EXPECT_TRUE(p.DataView->DataEmpty());
+  p.SetVisible(true);
+  EXPECT_FALSE(p.DataView->DataEmpty());
+  EXPECT_EQ(std::string(p.DataView->FileName), d.Dir + "note.txt");
+  EXPECT_FALSE(p.DataView->Editable);
+  p.SetVisible(false);
+  EXPECT_TRUE(p.DataView->DataEmpty());
+  p.Done();
 }
 
 }  // namespace

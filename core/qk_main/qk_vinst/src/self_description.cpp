@@ -257,11 +257,6 @@ void CInstrument::DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnume
 
 namespace {
 
-constexpr DWORD dpEvents = 1u << 1;
-constexpr DWORD dpOwn = 1u << 2;
-constexpr DWORD dpMethods = 1u << 3;
-constexpr DWORD dpUnimplementedEvents = 1u << 4;
-
 struct TSystemMethodEntry {
   const char* Signature;
   const char* Names;

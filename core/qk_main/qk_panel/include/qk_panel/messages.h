@@ -1,5 +1,5 @@
-// Texts of the panel: the messages of its section entries and of its
-// registration refusals (records as in qk_err/record.h).
+// Texts of the panel: the messages of its section entries, of its
+// registration refusals and of its DataView background (records as in qk_err/record.h).
 #pragma once
 
 #include "qk_err/record.h"
@@ -12,5 +12,11 @@ extern const char (&_Win_icon_ignored)[30];
 extern const char (&_Internal_const_bool)[44];
 extern const char (&_Windowless_refuses_windows)[67];
 extern const char (&_Windowless_refuses_3d)[62];
+// DataView problems found after reading (compile errors), and the warning
+// of an image background while no image view is installed.
+extern const char (&_Bad_dataview_file)[26];
+extern const char (&_Cannot_create_dataview)[42];
+extern const char (&_No_dataview_for_file)[47];
+extern const char (&_No_image_view)[82];
 
 }  // namespace qk_panel_

@@ -23,6 +23,9 @@
 namespace vwin {
 class CWindow;
 }
+namespace vdata {
+class CDataView;
+}
 
 namespace qk_panel {
 
@@ -67,6 +70,15 @@ enum : DWORD {
   kPanelFlagCount
 };
 
+// The panel's procedures whose ids the DataView code shares.
+enum : DWORD {
+  prDVNewFile = 7,
+  prDVNewType = 8,
+  prDVOpen = 9,
+  prDVClear = 10,
+  prDVSave = 18,
+};
+
 // The number of colours of the indexed colour table (SetColor#C).
 inline constexpr DWORD kPanelIndexColors = 16;
 extern const DWORD PanelIndexColors[kPanelIndexColors];
@@ -95,6 +107,9 @@ class CPanel : public qk_vinst::CInstrument {
   char DataViewFile[kPanelFileHigh + 1] = {};
   DWORD DataViewFileConst = qk_vinst::kLiteralConst;
   char DataViewId[kDataViewIdHigh + 1] = {};  // not terminated when all four are used
+  // The hosted DataView (owned; made by the DataView registry, a child
+  // view of the panel while it exists).
+  vdata::CDataView* DataView = nullptr;
   DWORD Mode = pmNormal;
   DWORD BlinkRate = qk_vinst::kBlinkNormal;
   qk_expr::TExprTreeRecord* BlinkExpr = nullptr;
@@ -125,6 +140,9 @@ class CPanel : public qk_vinst::CInstrument {
   // is repainted after a change.
   void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
   DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
+  // With load_on_show, showing opens the DataView's document (failures
+  // ignored) and hiding empties it; then the base shows or hides.
+  void SetVisible(bool on) override;
   bool NeedsTiming() override;
   void Action(DWORD reasons) override;
   void Blink(bool on) override;
@@ -143,6 +161,20 @@ class CPanel : public qk_vinst::CInstrument {
   DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errText) override;
+
+  // Self-description: part 16 the panel's entries, 17 one item (each
+  // item's sub-block in turn), 18 and 19 the colour blocks.
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
+  // The base's list, the panel's procedures among the methods and
+  // "OnIndex#C" among the event procedures.
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
+  // Kind 0 lists the files the panel uses: index 0 the DataView file,
+  // index 1 the icon file (true even when empty); capacity is the size of
+  // the buffer starting at out, terminator included. Anything else false.
+  bool GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& out) override;
+  // Prints the panel (its window when it has one) with the default print
+  // parameters, or in portrait or landscape; false when the job fails.
+  bool Print(bool choose, bool portrait);
 
   // The item at a point in panel coordinates: its 1-based number, 0 when
   // none holds the point (the first in list order wins).
@@ -166,6 +198,23 @@ class CPanel : public qk_vinst::CInstrument {
   // The window placed for this panel (null when it has none).
   vwin::CWindow* OwnWindow();
   void StayOnTop(bool on);
+  // After reading: finds, creates and opens the DataView the section
+  // names; its problems are compile errors at dv_file or dv_id.
+  void AttachDataView();
+  // Ends the DataView (taken out of the panel first).
+  void DropDataView();
+  // A file name of the DataView as reading resolves it: a bare name
+  // through the file-name redirection when that finds the file.
+  void ResolveDataViewFile(const char* name, char (&path)[kPanelFileHigh + 1]);
+  // Puts a new DataView in the old one's place (the old one ended).
+  void SwapDataView(vdata::CDataView* fresh);
+  // The DataView procedures; file failures stay the procedure's own.
+  bool InvokeDataView(DWORD methodId, qk_def::TValue* arguments);
+  // Source positions of the dv_file and dv_id entries (-1 none).
+  INT dvFilePos_ = -1;
+  INT dvIdPos_ = -1;
+  // The item whose sub-block is being described.
+  CPanelItem* describedItem_ = nullptr;
   // The area the last PaintWindow painted (PaintNotify draws within it).
   view::TRect notifyArea_{};
 };

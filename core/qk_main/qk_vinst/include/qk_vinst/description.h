@@ -67,6 +67,14 @@ inline constexpr DWORD kStartupPart = 2;
 inline constexpr DWORD kLastSystemPart = 15;
 inline constexpr DWORD kFirstClassPart = 16;
 
+// Request bits of DescribeProcedures: event procedures, the instrument's
+// own procedures, the methods callable on it, and (with events) the event
+// procedures the application has not written.
+inline constexpr DWORD dpEvents = 1u << 1;
+inline constexpr DWORD dpOwn = 1u << 2;
+inline constexpr DWORD dpMethods = 1u << 3;
+inline constexpr DWORD dpUnimplementedEvents = 1u << 4;
+
 // Option bits of the source-writing enumerator (the write flags).
 inline constexpr DWORD woHumanReadable = 1u << 0;
 inline constexpr DWORD woUndefined = 1u << 1;

@@ -85,6 +85,7 @@ inline constexpr DWORD ioNoTabSelect = 1u << 18;
 inline constexpr DWORD ioNoAccess = 1u << 19;
 inline constexpr DWORD ioNoPosition = 1u << 21;
 inline constexpr DWORD ioInvalidateAfterAction = 1u << 22;
+inline constexpr DWORD ioThreeD = 1u << 24;           // paints through a 3D device of its own
 // The receiver remembers the name it was addressed by (administrator).
 inline constexpr DWORD ioRemembersReceiver = 1u << 0;
 
