@@ -204,7 +204,7 @@ public:
       }
       used_[at] = true;
       if (SameType(fields_[at]->TypeName, bare)) continue;
-      if (!Retype(column, type, "", std::string(qk_db_::_Data_element))) return false;
+      if (!Retype(column, type, "", std::string("; ") + qk_db_::_Data_element)) return false;
     }
     // Columns of elements that left the section: dropped once the user
     // agreed, since a renamed element would lose its history with them.
