@@ -15,6 +15,7 @@
 #include "db_fixture.h"
 #include "reader_fixture.h"
 #include "qk/cp1250.h"
+#include "w32/timer.h"
 
 using namespace std::string_literals;
 
@@ -58,7 +59,7 @@ public:
 class DbStructure : public ::testing::Test {
 protected:
   void SetUp() override {
-    qk_db::Init_();
+    view::Init_(); // this thread is the GUI thread
     LogTexts();
     file_ = home_.Path + "/hello.sqlite";
   }
@@ -270,6 +271,44 @@ TEST_F(DbStructure, FailedLastCopyKeepsTheTemporaryTableAndNamesIt) {
   EXPECT_TRUE(named) << ::testing::PrintToString(r.Errors);
   EXPECT_EQ("2", First("SELECT COUNT(*) FROM artrend__qktmp"));
   EXPECT_EQ("5", First("SELECT n FROM artrend__qktmp WHERE UTC LIKE '2461000.5%'"));
+}
+
+// Counts the GUI thread's timer ticks between the busy window's opening
+// and its closing.
+std::uint32_t gStructTicks = 0;
+void StructTick(w32::HWND, w32::UINT, w32::UINT_PTR, w32::DWORD) { ++gStructTicks; }
+
+class CTickingBusy : public CRecordingBusy {
+public:
+  std::uint32_t AtShow = 0, AtClose = 0;
+  void Show(const char* line1, const char* line2) override {
+    AtShow = gStructTicks;
+    CRecordingBusy::Show(line1, line2);
+  }
+  void Close() override {
+    AtClose = gStructTicks;
+    CRecordingBusy::Close();
+  }
+};
+
+TEST_F(DbStructure, GuiThreadKeepsDispatchingWhileManyRowsConvert) {
+  Seed({kLegacySeed[0],
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 5000) "
+        "INSERT INTO \"artrend\" SELECT printf('%017.8f:00000001', 2461000.5 + i / 100000.0), 0, 0, "
+        "e.id, 1, i, NULL, NULL FROM k, (SELECT 'trend.n' AS id UNION ALL SELECT 'trend.m') e"});
+  ASSERT_EQ("10000", First("SELECT COUNT(*) FROM artrend"));
+  CDbCompiler c(home_.Path, "hello");
+  c.SettingsRecord.CompactMdbOnStart = 0;
+  c.Archive("trend", {{"n", qk_def::vtInt32}, {"m", qk_def::vtInt32}});
+  CTickingBusy busy;
+  gStructTicks = 0;
+  const w32::UINT_PTR timer = w32::SetTimer(nullptr, 0, 1, &StructTick);
+  ASSERT_NE(0u, timer);
+  const TRun r = Connect(c, "");
+  w32::KillTimer(nullptr, timer);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ("5000", First("SELECT COUNT(*) FROM artrend WHERE n = m"));
+  EXPECT_LT(busy.AtShow, busy.AtClose) << "no timer tick while the rows were converted";
 }
 
 // The alarm layout's columns as the tables declare them on SQLite.
