@@ -13,6 +13,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_data/archive.h"
 #include "qk_db/server.h"
+#include "qk_db/structure.h"
 #include "qk_db/table.h"
 #include "qk_db/profiler.h"
 #include "qk_db/texts.h"
@@ -233,7 +234,7 @@ CTableTreeElem* CDatabaseTreeElem::FindTable(qk_data::CDatabaseDescriptor* descr
 }
 
 bool CDatabaseTreeElem::AddDatabaseDescriptor(bool alarm, qk_data::CDatabaseDescriptor* descriptor,
-                                              DWORD, char*) {
+                                              DWORD high, char* errorText) {
   CTableTreeElem* table = FindTable(descriptor);
   if (table == nullptr) {
     table = utilkit::StorageNew<CTableTreeElem>(descriptor, PArchiveConnection, PReadConnection,
@@ -244,8 +245,12 @@ bool CDatabaseTreeElem::AddDatabaseDescriptor(bool alarm, qk_data::CDatabaseDesc
   const bool first = !(table->Flags & flag);
   table->Flags |= flag;
   table->AttachElements(alarm, table);
+  if (!first) return true;
+  // A table left by an earlier run is checked (alarm) or brought in line
+  // with its section (history) before it is read or written.
+  if (!CheckTableStructure(table, alarm, PCompiler, high, errorText)) return false;
   // The range of the rows already stored, once the table is known.
-  if (first) table->ReadTimeRange(alarm);
+  table->ReadTimeRange(alarm);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // caches file their read requests, the pass that turns them into reads on
 // the read connection, the end of a read, and the table range read at
 // start.
+#include "columns.h"
 #include "server_lock.h"
 #include "text_util.h"
 #include "qk_db/table.h"
@@ -92,14 +93,6 @@ bool IsWordChar(char c) {
 // Template index: TOP or LIMIT, forward or backward.
 int TemplateIndex(const CDBConnection& c, bool backward) {
   return (c.RowLimitByTop ? 0 : 2) + (backward ? 1 : 0);
-}
-
-// The column part of an element's value by its declared type.
-const char* ValueColumnPart(qk_expr::CDataElement* element) {
-  const DWORD t = element->Type;
-  if (t == qk_def::vtBoolean) return "VALUE_B";
-  if (t >= qk_def::vtCard8 && t <= qk_def::vtLongReal) return "VALUE_N";
-  return "VALUE_S";
 }
 
 bool IsAlarmed(qk_expr::CDataElement* element) {

@@ -1,6 +1,7 @@
 // The table object of the history database: order, name, SQL spelling of
 // names, the creation and index statements of history and alarm tables,
 // and the end of a read on its read connection.
+#include "columns.h"
 #include "server_lock.h"
 #include "text_util.h"
 #include "qk_db/table.h"
@@ -29,28 +30,8 @@ int CompareTexts(const vdstr::TDStringA* a, const vdstr::TDStringA* b) {
 
 // The owner prefix of created tables on SQL Server 8 and later.
 constexpr const char* kOwnerPrefix = "dbo";
-constexpr const char* kTemporarySuffix = "__qktmp";
 constexpr const char* kArchiveIndexSuffix = "_UTC";
 constexpr const char* kAlarmIndexSuffix = "_S_UTC";
-
-// The columns of an alarm table and their slots.
-enum TColumnKind { ckStamp, ckKey, ckInteger, ckReal, ckBit, ckText, ckElementId, ckTiny };
-struct TAlarmColumn {
-  const char* Name;
-  TColumnKind Kind;
-};
-constexpr TAlarmColumn kAlarmColumns[] = {
-    {"S_UTC", ckKey},          {"S_UTC_BIAS", ckInteger}, {"S_DST_BIAS", ckInteger},
-    {"S_VALUE_N", ckReal},     {"S_VALUE_B", ckBit},      {"S_VALUE_S", ckText},
-    {"S_OPERATOR", ckText},    {"F_UTC", ckStamp},        {"F_UTC_BIAS", ckInteger},
-    {"F_DST_BIAS", ckInteger}, {"F_VALUE_N", ckReal},     {"F_VALUE_B", ckBit},
-    {"F_VALUE_S", ckText},     {"F_OPERATOR", ckText},    {"C_UTC", ckStamp},
-    {"C_UTC_BIAS", ckInteger}, {"C_DST_BIAS", ckInteger}, {"C_VALUE_N", ckReal},
-    {"C_VALUE_B", ckBit},      {"C_VALUE_S", ckText},     {"C_OPERATOR", ckText},
-    {"ELEM_ID", ckElementId},  {"USER_ID", ckInteger},    {"EVENT", ckTiny},
-    {"PRIORITY", ckInteger},   {"MESSAGE", ckText},       {"FINISHED", ckTiny},
-    {"CONFIRMED", ckTiny},     {"VALUE_TYPE", ckTiny},
-};
 
 } // namespace
 
@@ -85,17 +66,6 @@ std::string CTableTreeElem::TableName() const {
 bool CTableTreeElem::QuotedName(const std::string& name, std::string& quoted) const {
   return odbclink::QuoteIdentifier(name, PArchiveConnection->IdentifierQuote, quoted);
 }
-
-namespace {
-
-// Rule for text columns: the smaller of the wanted size and the slot's.
-std::string TextType(const odbclink::TTypeInfo& slot, DWORD size) {
-  DWORD n = size;
-  if (slot.ColumnSize > 0 && DWORD(slot.ColumnSize) < n) n = DWORD(slot.ColumnSize);
-  return std::string(slot.TypeName) + "(" + std::to_string(n) + ")";
-}
-
-} // namespace
 
 void CTableTreeElem::CreateSQL_CreateArchiveTable(vdstr::TDStringA*& statement, bool temporary) {
   CDBConnection& c = *PArchiveConnection;

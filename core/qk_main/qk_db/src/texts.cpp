@@ -21,6 +21,19 @@ const char* const _Invalid_column_name = "Nepřípustné jméno položky databá
 const char* const _Type_cannot_be_stored = "Typ datového elementu nelze uložit do databáze."_cz;
 const char* const _Statements_dropped =
     "Soubor neprovedených příkazů databáze obsahoval nepřípustné řádky, které nebyly provedeny: "_cz;
+const char* const _Alarm_structure_unsuitable =
+    "Struktura existující tabulky nevyhovuje pro datovou sekci alarm"_cz;
+const char* const _Cannot_convert_without_loss =
+    "Chyba databáze: Nelze konvertovat databázovou tabulku bez ztráty dat!"_cz;
+const char* const _Continue_starting = "Chcete pokračovat ve spouštění aplikace?"_cz;
+const char* const _Data_section = "Datová sekce: "_cz;
+const char* const _All_data_deleted = "Všechna data v tabulce budou smazána!"_cz;
+const char* const _Cannot_drop_table = "Nelze odstranit tabulku "_cz;
+const char* const _Converting_data = "Konverze databázových dat"_cz;
+const char* const _Converting_table = "Konverze struktury a převod dat tabulky "_cz;
+const char* const _Table_converted = "Tabulka %1 byla úspěšně převedena do nového formátu!"_cz;
+const char* const _Conversion_failed = "Chyba při konverzi struktury a převodu dat tabulky "_cz;
+const char* const _Data_kept_in_table = "Data tabulky zůstala v tabulce "_cz;
 
 void Init_() {}
 

@@ -85,6 +85,8 @@ public:
 
   explicit CDBConnection(DWORD timeoutMs);
 
+  // Whether the worker thread runs (and so takes user actions).
+  bool WorkerRunning() { return HasStatus(odbclink::stThreadRunning); }
   // Limits and server kind, after opening.
   virtual void ReadInfo();
   // The probe: a table with a primary key can be created. compileError:

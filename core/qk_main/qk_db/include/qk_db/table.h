@@ -42,6 +42,7 @@ using qk::DWORD;
 class CDBConnection;
 class CDBRecordset;
 class CRequest;
+class IStructureHost;
 
 // Rows a read fetches at most (the rowset of a read recordset).
 inline constexpr DWORD kReadRowLimit = 1000;
@@ -173,6 +174,21 @@ public:
   // source folds bare names (so that it meets the quoted columns of the
   // creation statements).
   std::string FixedName(const char* name) const;
+  // A fixed template with its fixed names quoted when the data source
+  // folds bare names, then its placeholders filled in one pass.
+  std::string FillTemplate(const char* sqlTemplate,
+                           const std::vector<std::pair<std::string, std::string>>& values) const;
+
+  // --- Structure of an existing table (structure.cpp) --------------------------------
+  // Run on the archive connection's worker before the table is read or
+  // written; the user is reached through host. False: the section cannot
+  // be added (message in the error text).
+  bool CheckAlarmTableStructure(IStructureHost& host, DWORD high, char* errorText);
+  bool AlterArchiveTable(IStructureHost& host, DWORD high, char* errorText);
+  // Converts a table in the old layout (its listed columns); converted:
+  // whether it was one.
+  bool ConvertTableFormatFromSP0toSP1(vlist::CBList& columns, bool& converted,
+                                      IStructureHost& host, DWORD high, char* errorText);
 
   // --- Writes (GUI thread, one after another; not locked) ------------------------
   // The element has a value to archive at time (already rounded to 8
@@ -235,10 +251,6 @@ private:
   // (its requests are then answered with an error).
   void RunRead(DWORD kind, CRequest* request, vlist::CList* requests, const char* statement,
                const qk_def::CUTC& start, double window);
-  // A fixed template with its fixed names quoted when the data source
-  // folds bare names, then its placeholders filled in one pass.
-  std::string FillTemplate(const char* sqlTemplate,
-                           const std::vector<std::pair<std::string, std::string>>& values) const;
   // The ELEM_ID literal of an element, cut as the writes cut it.
   std::string ElementIdLiteral(qk_expr::CDataElement* element) const;
   void AppendAlarmRequest(qk_expr::CDataElement* element, DWORD kind, const std::string& sql,

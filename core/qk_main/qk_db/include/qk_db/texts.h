@@ -17,6 +17,18 @@ extern const char* const _Invalid_table_name;
 extern const char* const _Invalid_column_name;
 extern const char* const _Type_cannot_be_stored;
 extern const char* const _Statements_dropped;
+// Checking, altering and converting existing tables.
+extern const char* const _Alarm_structure_unsuitable;
+extern const char* const _Cannot_convert_without_loss;
+extern const char* const _Continue_starting;
+extern const char* const _Data_section;
+extern const char* const _All_data_deleted;
+extern const char* const _Cannot_drop_table;
+extern const char* const _Converting_data;
+extern const char* const _Converting_table;
+extern const char* const _Table_converted;
+extern const char* const _Conversion_failed;
+extern const char* const _Data_kept_in_table;
 
 // Nothing to set up.
 void Init_();
