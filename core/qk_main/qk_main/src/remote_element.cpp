@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ipclink/dbgout.h"
+#include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
@@ -645,7 +646,7 @@ DWORD CRemoteElement::NotifyServerAboutLogin(DWORD loginKind, DWORD userHigh, co
   DWORD at = 2;
   auto put = [&](DWORD high, const char* text) {
     const DWORD n = text != nullptr ? std::min(rtbase::StrLength(high, text), kLoginHintNameMax) : 0;
-    for (DWORD i = 0; i < n; ++i) buffer[at++] = static_cast<unsigned char>(text[i]);
+    for (DWORD i = 0; i < n; ++i) buffer[at++] = qk::Cp1250ToUnicode(static_cast<unsigned char>(text[i]));
     buffer[at++] = 0;
     return n;
   };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "project_fixture.h"
+#include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
 #include "qk_err/codes.h"
 #include "qk_expr/handles.h"
@@ -23,6 +24,7 @@ namespace {
 
 using qk::DWORD;
 using namespace qk_main;
+using namespace qk::literals;
 
 constexpr DWORD kPending = qk_err::ecCompileProjectWait;
 
@@ -345,6 +347,7 @@ TEST_F(RemoteElement, TheLoginHintCarriesThePasswordOnlyWithALogin) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Kind);
     EXPECT_EQ(0u, element->NotifyServerAboutLogin(c.Kind, 63, "jana", 63, "secret"));
+    // The whole hint is what was sent: nothing of the password beyond it.
     EXPECT_EQ(kLoginHintKind, handler->HintKind);
     const std::string user = "jana";
     ASSERT_EQ(4 + 2 * (user.size() + 1 + c.Password.size()), handler->HintCount);
@@ -357,6 +360,12 @@ TEST_F(RemoteElement, TheLoginHintCarriesThePasswordOnlyWithALogin) {
     EXPECT_EQ(user, name);
     EXPECT_EQ(c.Password, password);
   }
+  // Names are converted to 16-bit characters ("Šárka" in code page 1250).
+  const std::string czech = "Šárka"_cz;
+  EXPECT_EQ(0u, element->NotifyServerAboutLogin(lhLoggedOut, 63, czech.c_str(), 0, nullptr));
+  ASSERT_GE(handler->Hint.size(), 8u);
+  EXPECT_EQ(0x0160u, handler->Hint[4] | handler->Hint[5] << 8);
+  EXPECT_EQ(0x00E1u, handler->Hint[6] | handler->Hint[7] << 8);
 }
 
 }  // namespace
