@@ -48,6 +48,7 @@ inline constexpr DWORD kAccessKindMask = aiDeny | aiAllow | aiNarrow | aiWiden;
 
 // Server flags of a server item.
 inline constexpr DWORD svMadeBySection = 1u << 0;  // the default entry of a remote section without one
+inline constexpr DWORD svFailed = 1u << 1;         // the last connection to it ended with an error
 inline constexpr DWORD svDefault = 1u << 3;        // the flags of a new item
 inline constexpr DWORD svAddressUsed = 1u << 14;
 inline constexpr DWORD svPrimary = 1u << 26;
@@ -135,6 +136,9 @@ class CServerListElem : public CFQDNServerListElem {
   void* RemoteObject = nullptr;
   DWORD Word2 = 0;
   vdstr::TDStringA* Text = nullptr;
+  // The tick count (milliseconds, wrapping) before which a remote element
+  // does not choose this entry again.
+  DWORD NextAllowedTime = 0;
 
   CServerListElem() { flags |= lfServerItem; }
 

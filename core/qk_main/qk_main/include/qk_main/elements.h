@@ -10,6 +10,8 @@
 // Threads: the manager's window thread. Errors: status codes.
 #pragma once
 
+#include <cstdint>
+
 #include "qk_main/project.h"
 #include "qk_net/lwarray.h"
 #include "w32/sync.h"
@@ -21,6 +23,10 @@ namespace qk_clnt {
 class CCommonStream;
 class CChunkedStream;
 class CValueArrayStream;
+class CADPHandler;
+}
+namespace qk_expr {
+class CServerListElem;
 }
 
 namespace qk_main {
@@ -125,20 +131,165 @@ class CLocalElement : public CProjectElement {
   bool IsClientLocked(CLogInADPHandler* client) const;
 };
 
-// An element mirrored from a server elsewhere.
+// States of a remote element's opening automaton.
+enum TRemoteElementOpeningState : DWORD {
+  reosStart = 0,
+  reosRestart = 1,
+  reosReopen = 2,
+  reosRetry = 3,
+  reosRetryPassive = 4,
+  reosFailed = 5,
+  reosSelectServer = 6,
+  reosQueryServer = 7,
+  reosOpenLocalServer = 8,
+  reosOpenRemoteServer = 9,
+  reosWaitOpened = 11,
+  reosPolling = 12,
+  reosOpened = 13,
+  reosConnect = 14,
+  reosWaitConnected = 15,
+  reosNoServer = 16,
+  reosConnected = 17,
+};
+
+// Connection marks of a remote element, kept in StateFlags of the element
+// and, identically, of its section.
+inline constexpr DWORD cmOpened = 1u << 0;     // the server's element list is known
+inline constexpr DWORD cmConnected = 1u << 1;  // connected to the server
+// Phase-state bits a remote element reads: its remote calls are remapped,
+// it runs.
+inline constexpr DWORD psRPCRemapped = 1u << 9;
+inline constexpr DWORD psRunning = 1u << 11;
+// Characters of a name in a login hint (without its final 0).
+inline constexpr DWORD kLoginHintNameMax = 63;
+
+// An element mirrored from a server elsewhere: it chooses a server from
+// its section's server list, opens it (in this process or through the
+// network browser), connects, keeps one connection handler and reopens
+// after a loss. Everything is one state machine, the opening automaton;
+// the phases only start and poll it. Subclasses give the concrete steps
+// (the rhm... operations).
+//
+// Ownership: the handler is owned; the server list is the section's and
+// the compiler the owning module's. Threads: the automaton, the phases and
+// ProcessAsynchronousNetworkError run on the manager's window thread; the
+// cb... callbacks may come from network threads and only run rhm steps and
+// post. Errors: status codes (0, qk_err::ecCompileProjectWait pending, or
+// an error).
 class CRemoteElement : public CProjectElement {
  public:
+  TRemoteElementOpeningState OpeningState = reosStart;
+  qk_expr::CServerListElem* PCurrentServer = nullptr;
+  qk_clnt::CADPHandler* Handler = nullptr;  // owned (new/delete)
+
   CRemoteElement() { ElementFlags |= efRemote | efConnectInRemapCode; }
-  // One step of the opening automaton: check, then the requested state (0:
-  // go on from the current one). 0 opened, qk_err::ecCompileProjectWait
-  // pending, or an error. The connection is not opened here yet:
-  // qk_ipc::stNotImplemented.
+
+  // The base Init, the section's kind bits 15 to 26, the owning module's
+  // compiler and the section's server list.
+  void Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section);
+  // Ends and frees the handler, then the base Done.
+  void Done() override;
+  qk_comp::CCompiler* GetCompiler() override { return PCompiler; }
+  DWORD DataCompiled() override;
+  DWORD RemapCode() override;
+  DWORD CodeSatisfied() override;
+  DWORD PrepareStop(bool afterError) override;
+  DWORD IsStopPrepared() override;
+  void ProcessAsynchronousNetworkError(DWORD code, bool closedByServer, bool terminated) override;
+
+  // One step of the opening automaton: check (a completion poll), then the
+  // requested state (0: go on from the current one).
   virtual DWORD OpeningAutomaton(DWORD check, DWORD state);
   // Continues the opening on the manager's thread (any thread): an error
-  // goes to NotifyAsynchronousError; otherwise kMsgOpeningStep is posted
-  // with the state and this element. The two rescan arguments are the
-  // opening automaton's own.
+  // goes to NotifyAsynchronousError; otherwise a scan is asked for when a
+  // rescan flag is set, and kMsgOpeningStep is posted with the state and
+  // this element.
   virtual void ProceedWithOpening(DWORD state, DWORD rescanAll, DWORD rescanThis, DWORD error);
+
+  // Phase 4: connect (when the element has elements) / wait for it.
+  DWORD StartConnect();
+  DWORD IsConnected();
+
+  // The connection (the handler's requests).
+  DWORD clClose();
+  DWORD clDisconnect();
+  // Callbacks of the connection.
+  DWORD cbOpened(void* first, void* second);
+  DWORD cbConnected(DWORD result, DWORD kind);
+  DWORD cbClosed(bool closedByServer, bool terminated, DWORD code);
+  DWORD cbDisconnected() { return 0; }
+
+  // Sends the server a login hint (kind: TLoginHintCode). The password
+  // goes into the hint only for lhLoggedIn; it is never logged.
+  DWORD NotifyServerAboutLogin(DWORD loginKind, DWORD userHigh, const char* user, DWORD passwordHigh,
+                               const char* password);
+
+  // Server choice: 0 with PCurrentServer chosen, ecNoServerDefined,
+  // ecAutomaticSelectionDisabledAndNoServerIsPrepared or
+  // ecNoNextServerAvailable.
+  DWORD GetNextSource(DWORD selectionTime);
+  // Makes the next selection take the current server again.
+  void GetBackSelectedSource(DWORD selectionTime);
+  // The 1-based position of the current server in the list.
+  bool GetCurrentServerItem(DWORD& position);
+
+  bool IsMarkedConnected() const { return (StateFlags & cmConnected) != 0; }
+  // Application events waiting for the run.
+  DWORD PendingEventCount() const { return pendingCount_; }
+
+ protected:
+  // The steps of the opening.
+  virtual DWORD rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler);
+  virtual DWORD rhmQuerySection(std::uint32_t address, std::uint32_t mask, const char* module, const char* section,
+                                void*& remoteObject);
+  virtual DWORD rhmOpenLocalServer();
+  virtual DWORD rhmOpenRemoteServer();
+  virtual DWORD rhmServerOpened();
+  virtual bool rhmIsOpened() { return false; }
+  virtual DWORD rhmOpened() { return 0; }
+  virtual DWORD rhmConnect() { return 0; }
+  virtual DWORD rhmServerConnected(DWORD result, DWORD kind);
+  virtual bool rhmIsConnected() { return IsMarkedConnected(); }
+  virtual DWORD rhmConnected();
+  virtual DWORD rhmDisconnected(bool closedByServer, bool terminated, DWORD code);
+  virtual DWORD rhmClosed(bool, bool, DWORD) { return 0; }
+
+  // The compiled application's minimum time between two choices of one
+  // server (the owning module's recover_delay, else the top module's).
+  virtual DWORD MinimumRetryInterval();
+  // The current tick count (rtbase::TickCount).
+  virtual DWORD Now();
+  // Whether the section is synchronised and, then, passive.
+  virtual bool IsSynchronized();
+  virtual bool IsPassive() { return false; }
+  // The application's event of a server connection or loss (index
+  // seServerConnect / seServerDisconnect) with its parameters: invoked at
+  // once when the remote calls are remapped, else queued until the run.
+  virtual void ServerEvent(DWORD eventIndex, DWORD count, const qk_def::TValue* params);
+  void SetMarks(DWORD marks, bool on);
+
+ private:
+  DWORD SelectServer(DWORD& result, DWORD selectionTime);
+  DWORD QueryServer(DWORD selectionTime);
+  DWORD GiveUpForNow(DWORD result);
+  bool Running() const { return (PhaseState & psRunning) != 0; }
+  bool HandlerIs(DWORD kind) const;
+  void EndHandler();
+  void Trace(const char* text);
+  DWORD lastResult_ = 0;
+  DWORD selectionTime_ = 0;
+  // Application events that waited for the run (eventIndex, parameters).
+  struct TPendingEvent {
+    DWORD EventIndex;
+    DWORD Count;
+    qk_def::TValue Params[4];
+  };
+  TPendingEvent pending_[2] = {};
+  DWORD pendingCount_ = 0;
+
+ public:
+  // Runs the events that waited for the run (phase 7).
+  DWORD Run() override;
 };
 
 // A module of this process, compiled from its application file, that
