@@ -11,6 +11,7 @@
 #include "qk_sys/file_procedures.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <string>
 #include <vector>
