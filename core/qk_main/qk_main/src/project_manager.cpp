@@ -13,6 +13,7 @@
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
+#include "qk_main/local_section.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
 #include "qk_main/core.h"

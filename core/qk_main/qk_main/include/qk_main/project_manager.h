@@ -238,7 +238,7 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   void ReceiveEvent(vcore::TEvent* event) override;
   // What the project tells the administration service, the log and the
   // development environment (event, value, object, further value).
-  virtual void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further);
+  void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) override;
 
   // --- Network scan, polling and keep-alive (network_scan.cpp) -------------------------------
   // Starts (or by the top module's scan policy skips) a scan for the
