@@ -95,7 +95,8 @@ enum TConnectStage : DWORD {
 
 // Kind bits of the streams a client sends.
 inline constexpr DWORD kBitStreamKind = 1u << 1;  // connected sets
-inline constexpr DWORD kWrittenValuesKind = (1u << 11) | (1u << 12);
+// A stream of written values: numbered values (with their confirmation ids).
+inline constexpr DWORD kWrittenValuesKind = qk_clnt::skIndex | qk_clnt::skValues;
 // Kind and type bits two elements must share to match.
 inline constexpr DWORD kMatchKindMask = 0x047D8F00;
 // The remote-use bits of an element a client connects (value, attributes).
