@@ -145,10 +145,6 @@ DWORD CLocalSection::RemapData() {
   return first;
 }
 
-DWORD CLocalSection::Run() { return 0; }
-
-DWORD CLocalSection::Stop(bool afterError) { return CLocalElement::Stop(afterError); }
-
 void CLocalSection::rhmLastClientDisconnected() { HasConnectedClients = false; }
 
 // --- Opening ---------------------------------------------------------------------------
@@ -739,8 +735,6 @@ void CLocalSection::dbServerNotify(qk_expr::TDENotifyKind kind, DWORD code, DWOR
     q->dbServerNotify(kind, code, request, first, last, element);
 }
 
-DWORD CLocalSection::cbAlarmNotify(CDataElement*, const qk_expr::TAlarmEventNotify*) { return 0; }
-
 // --- Tracker and notifier ------------------------------------------------------------------
 void CCoreTracker::Init(CLocalSection* section) {
   Section = section;
@@ -840,6 +834,16 @@ DWORD CServerRequestDataInterface::cldbGetTableValue(DWORD userId, DWORD element
                                                      qk_def::CUTC first, qk_def::CUTC second, qk_def::CUTC third,
                                                      DWORD maxRecords, DWORD flags) {
   QK_SECTION_CALL(cldbGetTableValue(DataStub(), userId, element, reserved, first, second, third, maxRecords, flags));
+}
+
+DWORD CServerRequestDataInterface::clAlarmStartConfirmation(DWORD userId) {
+  QK_SECTION_CALL(clAlarmStartConfirmation(DataStub(), userId));
+}
+DWORD CServerRequestDataInterface::clAlarmConfirm(DWORD userId, qk_clnt::CUTCStream* confirmations) {
+  QK_SECTION_CALL(clAlarmConfirm(DataStub(), userId, confirmations));
+}
+DWORD CServerRequestDataInterface::clAlarmConfirmed(DWORD userId, DWORD) {
+  QK_SECTION_CALL(clAlarmConfirmed(DataStub(), userId));
 }
 
 #undef QK_SECTION_CALL

@@ -329,6 +329,8 @@ CProjectElement* CMainProjectManager::CreateSection(CProjectElement* owner, qk_e
     s->Init(this, owner, section);
     if (NameByNumber(s)) {
       sectionElements_[section].second = s;
+      // A passive synchronised section takes its data through it.
+      if (auto* local = static_cast<CLocalSection*>(sectionElements_[section].first)) local->Remote = s;
       last = s;
     }
   }

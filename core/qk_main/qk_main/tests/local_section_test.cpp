@@ -498,4 +498,106 @@ TEST_F(LocalSectionTest, ClientsClosingWhileTimeStepsUpdateThem) {
   EXPECT_FALSE(UpdateItems(steady.Rec).empty());
 }
 
+// The texts of the last state-change invocation: previous, new.
+std::pair<std::string, std::string> LastStates(const qk_test::CTestScheduler& scheduler) {
+  if (scheduler.Invocations.empty()) return {};
+  const auto& args = scheduler.Invocations.back().Arguments;
+  return {qk_test::AsText(args[0]), qk_test::AsText(args[1])};
+}
+
+TEST_F(LocalSectionTest, RedundancySwitchesReportTheirStatesAndAPassiveSectionClosesAndRefusesClients) {
+  Make(2);
+  data->Scope |= afSynchronizedSection;
+  constexpr DWORD kStateProcedure = 0x77;
+  data->EventMethodIds[qk_expr::seSynchronizeStateChange] = kStateProcedure;
+
+  section.SyncSetActive();
+  EXPECT_EQ((std::vector<DWORD>{seSyncActive}), project.Events);
+  ASSERT_EQ(1u, compiler.Scheduler.Invocations.size());
+  EXPECT_EQ(kStateProcedure, compiler.Scheduler.Invocations[0].MethodId);
+  EXPECT_EQ((std::pair<std::string, std::string>{kSyncStateStarting, kSyncStateActive}),
+            LastStates(compiler.Scheduler));
+  // Asked again: reported again, nothing else.
+  section.SyncSetActive();
+  EXPECT_EQ((std::vector<DWORD>{seSyncActive, seSyncActive}), project.Events);
+  EXPECT_EQ(1u, compiler.Scheduler.Invocations.size());
+
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coServerDriven));
+  section.SyncSetPassive(qk_err::ecPassiveSetDueToKeepAliveFailure);
+  EXPECT_EQ(seSyncPassive, project.Events.back());
+  EXPECT_EQ((std::pair<std::string, std::string>{kSyncStateActive, kSyncStatePassive}),
+            LastStates(compiler.Scheduler));
+  ASSERT_EQ(1u, a.Rec.Named("cbClosed").size());
+  EXPECT_EQ(qk_err::ecCloseDuringSetPassive, a.Rec.Named("cbClosed")[0]->Words.at(2));
+  EXPECT_FALSE(section.LookupClient(&a.Stub));
+  bool needLogin = false;
+  EXPECT_EQ(qk_err::ecUnableToConnectPassiveSynchronizedSection,
+            section.CheckAccessToSection(&a.Stub, afSynchronizedSection, needLogin));
+  section.SyncSetPassive(0);
+  EXPECT_EQ((std::vector<DWORD>{seSyncActive, seSyncActive, seSyncPassive, seSyncPassive}), project.Events);
+  EXPECT_EQ(qk_err::ecPassiveSetDueToKeepAliveFailure, section.PassiveReason) << "the second request changed nothing";
+  EXPECT_EQ(2u, compiler.Scheduler.Invocations.size());
+}
+
+TEST_F(LocalSectionTest, AlarmEventsReachOnlyClientsThatConnectedTheElement) {
+  Make(3);
+  TSectionClient a(section), b(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Open(0, &b.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coAlarms));
+  ASSERT_EQ(0u, section.StartConnectElements(&b.Stub, coAlarms));
+  Bytes bits = adprec::Chunk(kBitStreamKind, {0x01});  // element 0 only
+  qk_clnt::CBitStream chosen(bits.data(), DWORD(bits.size()));
+  ASSERT_EQ(0u, section.ConnectElements(&b.Stub, &chosen));
+  ASSERT_EQ(0u, section.ConnectElementsDone(&b.Stub));
+  a.Rec.Calls.clear();
+  b.Rec.Calls.clear();
+
+  qk_expr::TAlarmEventNotify notify;
+  notify.Count = 1;
+  notify.Events[0].Event = qk_expr::aeSetOff;
+  Set(2, 50);
+  section.cbAlarmStartNotification();
+  EXPECT_EQ(0u, section.cbAlarmNotify(vars[2], &notify));
+  section.cbAlarmNotified();
+  ASSERT_EQ(1u, a.Rec.Named("cbAlarmNotify").size());
+  const Bytes& events = a.Rec.Named("cbAlarmNotify")[0]->Streams.at(0);
+  ASSERT_EQ(qk_clnt::kStreamHeader + qk_clnt::kAlarmItem, events.size());
+  EXPECT_EQ(2u, adprec::Get32(events, qk_clnt::kStreamHeader + 13)) << "the client's index of element 2";
+  EXPECT_TRUE(b.Rec.Named("cbAlarmNotify").empty()) << "b did not connect element 2";
+  EXPECT_TRUE(UpdateItems(a.Rec).empty()) << "a set-off forces no value";
+
+  // A confirmation event sends the element's new value at once.
+  a.Rec.Calls.clear();
+  notify.Events[0].Event = qk_expr::aeConfirm;
+  section.cbAlarmStartNotification();
+  EXPECT_EQ(0u, section.cbAlarmNotify(vars[2], &notify));
+  section.cbAlarmNotified();
+  EXPECT_EQ((std::vector<TUpdateItem>{{2, 0, 50}}), UpdateItems(a.Rec));
+  EXPECT_EQ(1u, a.Rec.Named("cbAlarmNotify").size());
+}
+
+TEST_F(LocalSectionTest, AlarmConfirmationsAreQueuedInThreeStepsAndCheckTheirStream) {
+  Make(2);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coAlarms));
+  std::thread([&] {
+    EXPECT_EQ(0u, section.clAlarmStartConfirmation(&a.Stub, 1));
+    EXPECT_EQ(qk_err::ecGenericCompileError, section.clAlarmConfirm(&a.Stub, 1, nullptr));
+    Bytes wrong = adprec::Chunk(qk_clnt::skIndex, {});
+    qk_clnt::CUTCStream bad(wrong.data(), DWORD(wrong.size()));
+    EXPECT_EQ(qk_err::ecGenericCompileError, section.clAlarmConfirm(&a.Stub, 1, &bad));
+    qk_clnt::CUTCStream stamps;
+    EXPECT_EQ(0u, section.clAlarmConfirm(&a.Stub, 1, &stamps));
+    EXPECT_EQ(0u, section.clAlarmConfirmed(&a.Stub, 1));
+  }).join();
+  EXPECT_EQ(1, project.Posts.load()) << "one wake-up for the three records";
+  section.Close(&a.Stub, true, 0, false, false);
+  EXPECT_EQ(qk_err::ecUnknownClient, section.clAlarmStartConfirmation(&a.Stub, 2));
+  project.Queues.FlushAlarmNotification();
+}
+
 }  // namespace

@@ -167,6 +167,9 @@ class CServerRequestDataInterface : public qk_clnt::CADPRequestInterface {
   DWORD clChangedDataUpdated(DWORD userId, DWORD result) override;
   DWORD cldbGetTableValue(DWORD userId, DWORD element, std::int32_t reserved, qk_def::CUTC first,
                           qk_def::CUTC second, qk_def::CUTC third, DWORD maxRecords, DWORD flags) override;
+  DWORD clAlarmStartConfirmation(DWORD userId) override;
+  DWORD clAlarmConfirm(DWORD userId, qk_clnt::CUTCStream* confirmations) override;
+  DWORD clAlarmConfirmed(DWORD userId, DWORD result) override;
 
  private:
   CLogInADPHandler* Stub();

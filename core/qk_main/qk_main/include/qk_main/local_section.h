@@ -39,6 +39,26 @@ namespace qk_main {
 
 class CLocalSection;
 
+// Synchronisation flags of a section and the names of its states.
+inline constexpr DWORD syncPassive = 1u << 6;
+inline constexpr DWORD syncActive = 1u << 7;
+inline constexpr DWORD syncPassiveMark = 1u << 8;
+inline constexpr char kSyncStateActive[] = "active";
+inline constexpr char kSyncStatePassive[] = "passive";
+inline constexpr char kSyncStateStarting[] = "starting";
+// Events of the project that the redundancy reports.
+enum TSyncEvent : DWORD {
+  seSyncRun = 19,
+  seSyncActive = 20,
+  seSyncPassive = 21,
+  seSyncStop = 22,
+  seSyncForsake = 23,
+};
+// The opening state from which a passive section's remote section connects.
+inline constexpr DWORD kPassiveOpeningState = 4;
+// The event kind of an alarm event that forces the element's new value out.
+inline constexpr DWORD kForcingAlarmEvent = qk_expr::aeConfirm;
+
 // Kinds of the history notifications of the section's elements.
 inline constexpr qk_expr::TDENotifyKind kHistoryValuesNotify = 2;
 inline constexpr qk_expr::TDENotifyKind kHistoryRangeNotify = 3;
@@ -166,16 +186,35 @@ class CLocalSection : public CLocalElement {
   // server-driven).
   DWORD DataFlow = 0;
 
-  // Switches the synchronised section to passive with the reason code (0:
-  // asked for); the sections' redundancy is not served here yet, so only
-  // the reason is kept.
-  virtual void SyncSetPassive(DWORD code) {
-    PassiveReason = code;
-    Passive = true;
-  }
-  virtual void SyncSetActive() { Passive = false; }
-  bool Passive = false;
+  // Redundancy of a synchronised section: the synchronisation flags
+  // (sync... bits; neither active nor passive: starting), the reason of
+  // the last switch to passive, and the mirror of the passive flag.
+  DWORD SyncFlags = 0;
   DWORD PassiveReason = 0;
+  bool Passive = false;
+  // The remote section that takes the data from the active peer while this
+  // one is passive (the manager's remote element of the same data
+  // section), null when there is none.
+  CRemoteElement* Remote = nullptr;
+
+  // Turns the section active: the remote client closed, data flow local,
+  // event 20, the state-change procedure. Active already: event 20 only.
+  virtual void SyncSetActive();
+  // Turns it passive (reason 0 asked for, else the keep-alive's failure):
+  // clients closed with ecCloseDuringSetPassive, data flow from the peer,
+  // the remote section opening, event 21, the state-change procedure.
+  // Passive already: event 21 only.
+  virtual void SyncSetPassive(DWORD reason);
+  // Gives up the active role (event 23 with the code).
+  void SyncForsake(DWORD code);
+  // A client's alarm confirmation in three steps, each queued with the
+  // manager; the middle one needs a time-stamp stream (else
+  // ecGenericCompileError, nothing queued).
+  DWORD clAlarmStartConfirmation(CClientDataStub* stub, DWORD requestId);
+  DWORD clAlarmConfirm(CClientDataStub* stub, DWORD requestId, qk_clnt::CUTCStream* stamps);
+  DWORD clAlarmConfirmed(CClientDataStub* stub, DWORD requestId);
+  // An alarmed expression's element is sent again to its alarm clients.
+  void PrepareForcedUpdateOfAlarmedExpression(qk_expr::CDataElement* element);
 
   // The local element with the module's compiler; the tracker unless the
   // data section is a constant section.
@@ -183,7 +222,7 @@ class CLocalSection : public CLocalElement {
             qk_comp::CCompiler* compiler);
   void Done() override;
   TProjectElementKind GetKind() override { return pekLocalSection; }
-  bool SynchronizationActive() override { return !Passive; }
+  bool SynchronizationActive() override { return (SyncFlags & syncActive) != 0; }
   DWORD RemapData() override;
   DWORD DataSatisfied() override { return 0; }
   DWORD Run() override;
@@ -231,10 +270,11 @@ class CLocalSection : public CLocalElement {
   // manager's queue.
   void dbServerNotify(qk_expr::TDENotifyKind kind, DWORD code, DWORD request, const qk_def::CUTC& first,
                       const qk_def::CUTC& last, qk_expr::CDataElement* element);
-  // Alarm notifications of the notifier (kind 4), for the alarm clients.
-  void cbAlarmStartNotification() {}
+  // Alarm notifications of the notifier (kind 4), for the alarm clients
+  // (a failing add stops the forwarding and is returned).
+  void cbAlarmStartNotification();
   DWORD cbAlarmNotify(qk_expr::CDataElement* element, const qk_expr::TAlarmEventNotify* notify);
-  void cbAlarmNotified() {}
+  void cbAlarmNotified();
   // Index width of update and write streams: 1, 2 or 4 bytes, and the
   // matching stream kind bits.
   DWORD GetStreamItemSize();
