@@ -1,5 +1,7 @@
 #include "views/vcore.h"
 
+#include <QApplication>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+
+#include "views/view.h"
 
 namespace vcore {
 
@@ -60,7 +64,23 @@ const char* KindSubkey(std::uint32_t kind) {
   }
 }
 
+std::atomic<IClock*> g_clock{nullptr};
+
 std::tm LocalNow(std::int32_t* millisecond) {
+  if (IClock* clock = g_clock.load(std::memory_order_acquire)) {
+    w32::SYSTEMTIME st;
+    clock->Now(st);
+    std::tm tm{};
+    tm.tm_year = st.wYear - 1900;
+    tm.tm_mon = st.wMonth - 1;
+    tm.tm_mday = st.wDay;
+    tm.tm_wday = st.wDayOfWeek;
+    tm.tm_hour = st.wHour;
+    tm.tm_min = st.wMinute;
+    tm.tm_sec = st.wSecond;
+    if (millisecond) *millisecond = st.wMilliseconds;
+    return tm;
+  }
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm tm{};
@@ -139,6 +159,65 @@ std::uint32_t GetTimeMS() {
   std::int32_t ms = 0;
   const std::tm tm = LocalNow(&ms);
   return static_cast<std::uint32_t>(((tm.tm_hour * 60 + tm.tm_min) * 60 + (tm.tm_sec > 59 ? 59 : tm.tm_sec)) * 1000 + ms);
+}
+
+IClock* SetClock(IClock* clock) { return g_clock.exchange(clock, std::memory_order_acq_rel); }
+
+namespace {
+
+// The local date and time now, from the installed clock or the machine's.
+w32::SYSTEMTIME LocalSystemTime() {
+  w32::SYSTEMTIME st;
+  if (IClock* clock = g_clock.load(std::memory_order_acquire))
+    clock->Now(st);
+  else
+    w32::GetLocalTime(&st);
+  return st;
+}
+
+bool SetLocalSystemTime(const w32::SYSTEMTIME& st) {
+  if (IClock* clock = g_clock.load(std::memory_order_acquire)) return clock->Set(st);
+  return w32::SetLocalTime(&st) != 0;
+}
+
+constexpr std::uint32_t kMinYear = 1601;   // the range the platform's clock takes
+constexpr std::uint32_t kMaxYear = 30827;
+
+bool IsLeapYear(std::uint32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+std::uint32_t DaysInMonth(std::uint32_t y, std::uint32_t m) {
+  static constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+}  // namespace
+
+bool SetDate(std::uint32_t year, std::uint32_t month, std::uint32_t day) {
+  if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    return false;
+  w32::SYSTEMTIME st = LocalSystemTime();
+  st.wYear = static_cast<qk::WORD>(year);
+  st.wMonth = static_cast<qk::WORD>(month);
+  st.wDay = static_cast<qk::WORD>(day);
+  return SetLocalSystemTime(st);
+}
+
+bool SetTime(std::uint32_t hour, std::uint32_t minute, std::uint32_t second, std::uint32_t hsec) {
+  if (hour > 23 || minute > 59 || second > 59 || hsec > 99) return false;
+  w32::SYSTEMTIME st = LocalSystemTime();
+  st.wHour = static_cast<qk::WORD>(hour);
+  st.wMinute = static_cast<qk::WORD>(minute);
+  st.wSecond = static_cast<qk::WORD>(second);
+  st.wMilliseconds = static_cast<qk::WORD>(hsec * 10);
+  return SetLocalSystemTime(st);
+}
+
+void MessageBeep(std::uint32_t kind) {
+  if (view::IsHeadless() || QApplication::instance() == nullptr) {
+    std::fprintf(stderr, "QK beep: %u\n", kind);
+    return;
+  }
+  QApplication::beep();
 }
 
 namespace {

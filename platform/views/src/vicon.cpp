@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "gr_internal.h"
 #include "views/vicon_format.h"
@@ -71,11 +73,12 @@ std::uint32_t PixelAt(const Reader& r, std::size_t rows, std::size_t rowBytes, s
   }
 }
 
-QImage Decode(const std::uint8_t* data, std::size_t size) {
+// The image of the container's entry `which` (0 the first).
+QImage Decode(const std::uint8_t* data, std::size_t size, std::uint32_t which = 0) {
   const Reader r(data, size);
   std::uint32_t width = 0, height = 0, count = 0, entry = 0;
-  if (!r.Tag(0, icf::kContainerTag) || !r.U32(4, width) || !r.U32(8, height) || !r.U32(12, count) || count == 0 ||
-      !r.U32(16, entry))
+  if (!r.Tag(0, icf::kContainerTag) || !r.U32(4, width) || !r.U32(8, height) || !r.U32(12, count) ||
+      which >= count || !r.U32(16 + 4 * std::size_t(which), entry))
     return QImage();
   if (width == 0 || height == 0 || width > icf::kMaxSide || height > icf::kMaxSide) return QImage();
   std::uint32_t colours = 0, mask = 0, pixels = 0;
@@ -190,6 +193,44 @@ TIcon ResIconNum(void* module, std::uint32_t id) {
 TIcon IconFromData(const std::uint8_t* data, std::size_t size) {
   if (!data) return nullptr;
   return MakeIcon(Decode(data, size));
+}
+
+namespace {
+
+// The bytes of an icon file; empty when it cannot be read or is larger
+// than any icon container.
+std::vector<std::uint8_t> ReadIconFile(const char* path) {
+  constexpr std::streamoff kMaxIconFile = 16 << 20;
+  std::vector<std::uint8_t> data;
+  if (path == nullptr) return data;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return data;
+  const std::streamoff size = in.tellg();
+  if (size <= 0 || size > kMaxIconFile) return data;
+  data.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
+  return data;
+}
+
+}  // namespace
+
+TIcon LoadIconA(const char* path) {
+  const std::vector<std::uint8_t> data = ReadIconFile(path);
+  return data.empty() ? nullptr : MakeIcon(Decode(data.data(), data.size()));
+}
+
+bool LoadIcon2(const char* path, TIcon* first, TIcon* second) {
+  const std::vector<std::uint8_t> data = ReadIconFile(path);
+  if (first != nullptr) *first = nullptr;
+  if (second != nullptr) *second = nullptr;
+  if (data.empty()) return false;
+  const QImage a = Decode(data.data(), data.size(), 0);
+  const QImage b = Decode(data.data(), data.size(), 1);
+  if (a.isNull() || b.isNull()) return false;
+  if (first != nullptr) *first = MakeIcon(a);
+  if (second != nullptr) *second = MakeIcon(b);
+  return true;
 }
 
 TIcon InitIcon(TIcon source) { return MakeIcon(ImageOf(source)); }

@@ -170,6 +170,21 @@ std::int64_t NowMs() {
       .count();
 }
 
+void CFixedClock::At(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+  // Day of the week by Zeller's congruence, Sunday = 0.
+  const int m = month < 3 ? month + 12 : month;
+  const int y = month < 3 ? year - 1 : year;
+  const int h = (day + 13 * (m + 1) / 5 + y + y / 4 - y / 100 + y / 400) % 7;  // 0 = Saturday
+  Time.wYear = static_cast<qk::WORD>(year);
+  Time.wMonth = static_cast<qk::WORD>(month);
+  Time.wDay = static_cast<qk::WORD>(day);
+  Time.wDayOfWeek = static_cast<qk::WORD>((h + 6) % 7);
+  Time.wHour = static_cast<qk::WORD>(hour);
+  Time.wMinute = static_cast<qk::WORD>(minute);
+  Time.wSecond = static_cast<qk::WORD>(second);
+  Time.wMilliseconds = static_cast<qk::WORD>(millisecond);
+}
+
 void PumpOnce() {
   view::ProcessPending();
   QThread::msleep(1);

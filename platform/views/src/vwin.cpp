@@ -3,7 +3,10 @@
 // titles.
 #include "views/vwin.h"
 
+#include <QApplication>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "gr_internal.h"
@@ -348,6 +351,14 @@ std::string CreateTitleString(const char* name, const char* file, bool modified,
   if (modified) s += " *";
   if (s.size() > high) s.resize(high);
   return s;
+}
+
+void MessageBeep() {
+  if (view::IsHeadless()) {
+    std::fprintf(stderr, "QK beep\n");
+    return;
+  }
+  QApplication::beep();
 }
 
 }  // namespace vwin

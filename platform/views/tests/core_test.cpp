@@ -8,6 +8,7 @@
 
 #include "views/vcore.h"
 #include "views/vdate.h"
+#include "views/vtest.h"
 
 namespace {
 
@@ -99,6 +100,49 @@ TEST(Core, ClockPartsAgree) {
 namespace {
 
 using namespace qk::literals;
+
+TEST(Core, AnInstalledClockIsReadAndReceivesWhatIsSet) {
+  vtest::CFixedClock clock;
+  clock.At(2024, 3, 3, 12, 0, 0, 500);  // a Sunday
+  std::int32_t y, mo, d, wd, h, mi, s, ms;
+  vcore::GetDate(y, mo, d, wd);
+  vcore::GetTime(h, mi, s, ms);
+  EXPECT_EQ((std::vector<std::int32_t>{2024, 3, 3, 0, 12, 0, 0, 500}), (std::vector<std::int32_t>{y, mo, d, wd, h, mi, s, ms}));
+  EXPECT_EQ(43200500u, vcore::GetTimeMS());
+  clock.At(2024, 3, 4);
+  vcore::GetDate(y, mo, d, wd);
+  EXPECT_EQ(1, wd) << "Monday";
+
+  clock.At(2024, 3, 4, 8, 30, 15, 250);
+  ASSERT_TRUE(vcore::SetDate(2000, 2, 29));
+  ASSERT_TRUE(vcore::SetTime(23, 59, 58, 7));
+  ASSERT_EQ(2u, clock.Sets.size());
+  const w32::SYSTEMTIME& date = clock.Sets[0];
+  EXPECT_EQ((std::vector<int>{2000, 2, 29, 8, 30, 15, 250}),
+            (std::vector<int>{date.wYear, date.wMonth, date.wDay, date.wHour, date.wMinute, date.wSecond,
+                              date.wMilliseconds}))
+      << "the time of day stays";
+  const w32::SYSTEMTIME& time = clock.Sets[1];
+  EXPECT_EQ((std::vector<int>{2024, 3, 4, 23, 59, 58, 70}),
+            (std::vector<int>{time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond,
+                              time.wMilliseconds}))
+      << "the date stays";
+  EXPECT_EQ(2024, clock.Time.wYear) << "the clock itself does not move";
+
+  // Out of range: nothing is set.
+  EXPECT_FALSE(vcore::SetDate(2001, 2, 29));
+  EXPECT_FALSE(vcore::SetDate(2001, 13, 1));
+  EXPECT_FALSE(vcore::SetDate(1600, 1, 1));
+  EXPECT_FALSE(vcore::SetTime(24, 0, 0, 0));
+  EXPECT_FALSE(vcore::SetTime(0, 60, 0, 0));
+  EXPECT_EQ(2u, clock.Sets.size());
+}
+
+TEST(Core, HeadlessBeepIsALogLine) {
+  testing::internal::CaptureStderr();
+  vcore::MessageBeep(vcore::kSimpleBeep);
+  EXPECT_EQ("QK beep: 4294967295\n", testing::internal::GetCapturedStderr());
+}
 
 TEST(Core, IniBaseKeepsSectionsInTheUsersRegistry) {
   const auto home = std::filesystem::temp_directory_path() / ("views_ini_" + std::to_string(::getpid()));

@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -304,6 +306,55 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void*, DWORD dis
   return OpenFileUtf8(Narrow(name), access, share, disposition, flags);
 }
 
+namespace {
+
+// A write to a pipe without readers fails with EPIPE; the SIGPIPE it raises
+// is blocked for this thread and taken back, so that it ends nothing.
+ssize_t WritePipe(int fd, const void* buffer, std::size_t n) {
+  sigset_t pipeSignal, previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigset_t pendingBefore;
+  sigpending(&pendingBefore);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  const ssize_t r = ::write(fd, buffer, n);
+  const int err = errno;
+  if (r < 0 && err == EPIPE && !sigismember(&pendingBefore, SIGPIPE)) {
+    const timespec none{};
+    while (::sigtimedwait(&pipeSignal, nullptr, &none) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = err;
+  return r;
+}
+
+}  // namespace
+
+BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe, void*, DWORD) {
+  if (!readPipe || !writePipe) return Fail(ERROR_INVALID_PARAMETER);
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(LastErrnoAsWin32());
+  auto reader = std::make_shared<FileObject>();
+  reader->fd = fds[0];
+  reader->canRead = true;
+  reader->pipe = true;
+  auto writer = std::make_shared<FileObject>();
+  writer->fd = fds[1];
+  writer->canWrite = true;
+  writer->pipe = true;
+  HANDLE r = AllocHandle(reader);
+  HANDLE w = r ? AllocHandle(writer) : nullptr;
+  if (!r || !w) {
+    if (r) CloseHandle(r);
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  *readPipe = r;
+  *writePipe = w;
+  SetLastError(ERROR_SUCCESS);
+  return 1;
+}
+
 BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped) {
   if (read) *read = 0;
   if (overlapped || (!buffer && toRead)) return Fail(ERROR_INVALID_PARAMETER);
@@ -320,6 +371,7 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overla
     }
     if (n == 0) break;  // end of file: success with what was read
     done += DWORD(n);
+    if (f->pipe) break;  // a pipe answers with what has arrived
   }
   if (read) *read = done;
   SetLastError(ERROR_SUCCESS);
@@ -336,7 +388,8 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* written, v
     ::lseek(f->fd, 0, SEEK_END);
   DWORD done = 0;
   while (done < toWrite) {
-    ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + done, toWrite - done);
+    const char* from = static_cast<const char*>(buffer) + done;
+    ssize_t n = f->pipe ? WritePipe(f->fd, from, toWrite - done) : ::write(f->fd, from, toWrite - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (written) *written = done;

@@ -17,6 +17,7 @@ class FileObject : public KernelObject {
   bool canRead = false, canWrite = false;
   bool writeThrough = false;
   bool deleteOnClose = false;
+  bool pipe = false;  // an end of an anonymous pipe
   std::string path;  // native UTF-8
 };
 

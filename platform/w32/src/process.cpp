@@ -373,6 +373,15 @@ BOOL TerminateProcess(HANDLE process, UINT code) {
   return 1;
 }
 
+BOOL RequestProcessEnd(HANDLE process) {
+  auto p = ReferenceHandleAs<ProcessObject>(process);
+  if (!p) return 0;
+  std::lock_guard<std::mutex> lock(p->mutex);
+  if (p->ended) return Fail(ERROR_ACCESS_DENIED);
+  ::kill(p->pid, SIGTERM);
+  return 1;
+}
+
 DWORD GetProcessId(HANDLE process) {
   if (process == GetCurrentProcess()) return DWORD(::getpid());
   auto p = ReferenceHandleAs<ProcessObject>(process);

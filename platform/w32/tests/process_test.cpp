@@ -1,6 +1,8 @@
 #include "w32/process.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -186,6 +188,58 @@ TEST(Environment, VariablesAndTheCommandLine) {
   }
   EXPECT_EQ(SplitCommandLine(GetCommandLineW()), args);
   EXPECT_EQ(GetCurrentProcessId(), DWORD(getpid()));
+}
+
+TEST(Process, EndRequestEndsARunningProgramAndNeverAnEndedOne) {
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessArgv({Self(), "--proc-child-sleep"}, nullptr, nullptr, nullptr, &pi));
+  ASSERT_TRUE(RequestProcessEnd(pi.hProcess));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, 128u + SIGTERM);
+  EXPECT_FALSE(RequestProcessEnd(pi.hProcess));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_FALSE(RequestProcessEnd(nullptr));
+}
+
+TEST(Pipe, CarriesAProgramsInputAndOutputAndABrokenPipeRaisesNoSignal) {
+  HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
+  ASSERT_TRUE(CreatePipe(&inRead, &inWrite, nullptr, 0));
+  ASSERT_TRUE(CreatePipe(&outRead, &outWrite, nullptr, 0));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = inRead;
+  si.hStdOutput = outWrite;
+  si.hStdError = outWrite;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessArgv({"/bin/cat"}, nullptr, nullptr, &si, &pi));
+  CloseHandle(inRead);
+  CloseHandle(outWrite);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(inWrite, "abc", 3, &n, nullptr));
+  EXPECT_EQ(n, 3u);
+  CloseHandle(inWrite);
+  std::string got;
+  char buffer[64];
+  // A read answers with what arrived; 0 bytes once the writer is gone.
+  while (ReadFile(outRead, buffer, sizeof buffer, &n, nullptr) && n > 0) got.append(buffer, n);
+  EXPECT_EQ(got, "abc");
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+  CloseHandle(outRead);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+
+  HANDLE r = nullptr, w = nullptr;
+  ASSERT_TRUE(CreatePipe(&r, &w, nullptr, 0));
+  CloseHandle(r);
+  EXPECT_FALSE(WriteFile(w, "x", 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+  CloseHandle(w);
+  EXPECT_FALSE(CreatePipe(nullptr, &w, nullptr, 0));
 }
 
 }  // namespace

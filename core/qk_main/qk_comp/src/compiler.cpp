@@ -13,6 +13,8 @@
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
 #include "qk_err/status.h"
+#include "qk_main/core.h"
+#include "qk_main/ide.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_vinst/error_record.h"
@@ -97,11 +99,10 @@ CCompiler::~CCompiler() {
 
 // --- Source texts ---------------------------------------------------------------------
 
-bool CCompiler::GetSourceBuffer(DWORD, qk_expr::CSourceTextBuffer*& buffer) {
-  // The system source buffers belong to the development environment, which
-  // this process does not run.
+bool CCompiler::GetSourceBuffer(DWORD bufferId, qk_expr::CSourceTextBuffer*& buffer) {
+  // The system source buffers belong to the development environment.
   buffer = nullptr;
-  return false;
+  return qk_main::PIDE != nullptr && qk_main::PIDE->GetSystemSourceBuffer(bufferId, buffer);
 }
 
 bool CCompiler::PrepareCompile(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextBuffer* buffer,

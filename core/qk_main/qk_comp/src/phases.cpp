@@ -143,6 +143,15 @@ IModuleServices* SetModuleServices(IModuleServices* services) {
   return previous;
 }
 
+qk_serv::CSysVarManager* IModuleServices::MakeSysVarManager(CCompiler& compiler, TErrorRecord& error) {
+  auto* manager = new qk_serv::CSysVarManager;
+  manager->PCompiler = &compiler;
+  ClearRecord(error);
+  if (manager->Init(kMsgHigh, error.Message)) return manager;
+  delete manager;
+  return nullptr;
+}
+
 // --- CompileData -------------------------------------------------------------------------------
 
 bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTextBuffer* buffer,

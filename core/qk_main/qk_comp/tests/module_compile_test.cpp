@@ -23,6 +23,9 @@
 #include "qk_expr/runtime_links.h"
 #include "qk_serv/apps.h"
 #include "qk_serv/sysvars.h"
+#include "qk_main/log.h"
+#include "qk_sys/procedure_groups.h"
+#include "qk_sys/system.h"
 #include "section_fixture.h"
 #include "views/vcore.h"
 #include "views/view.h"
@@ -613,6 +616,250 @@ TEST_F(ModuleCompile, ProcedureLocalSectionsCompileAndRun) {
   EXPECT_EQ(value(), 15.0);
   c.Stop(0);
   c.Finalize(0);
+}
+
+// A procedure of the application writes to the debug list through the
+// real system instrument, addressed as `core`.
+TEST_F(ModuleCompile, CoreDebugOutputOfAProcedureReachesTheDebugList) {
+  qk_sys::RegisterCoreProcedures();
+  qk_sys::RegisterSystemProcedures();
+  manager.Classes[0] = {"system", [] { return new qk_sys::CSystem; }, 0};
+  manager.Classes.push_back({"kit", [] { return new qk_test::CKitInstrument; }, 0});
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data("instrument\n"
+                     "  kit k;\n"
+                     "    procedure OnStartup();\n"
+                     "    begin\n"
+                     "      core.DebugOutput('hello ' + 'world');\n"
+                     "      core.DebugOutput('n =', 3)\n"
+                     "    end_procedure;\n"
+                     "  end_kit;\n"
+                     "end_instrument;\n",
+                     kRun, error))
+      << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  EXPECT_TRUE(c.Errors.empty()) << c.Errors[0].Text;
+  ASSERT_NE(dynamic_cast<qk_sys::CSystem*>(c.Administrator.PSystem), nullptr);
+  c.RemapData();
+  c.DataSatisfied();
+  ASSERT_TRUE(c.CompileCode(error)) << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+  ASSERT_TRUE(c.RemapCode(error)) << error.Message;
+  ASSERT_TRUE(c.RemapRPC(error)) << error.Message;
+  ASSERT_TRUE(c.Initialize(error)) << error.Message;
+  CInstrument* k = nullptr;
+  CInstrument* i = nullptr;
+  for (bool more = c.Administrator.GetFirst(i); more && !k; more = c.Administrator.GetNext(i))
+    if (i && std::string(i->Name.Text) == "k") k = i;
+  ASSERT_NE(k, nullptr);
+  qk_main::TakeLogEntries();
+  ASSERT_TRUE(k->InvokeEventProcedure(kOnStartupEvent, nullptr, false));
+  std::vector<std::string> debug;
+  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
+    if (e.Flag & qk_main::kLogDebug) debug.push_back(e.Text);
+  EXPECT_EQ(debug, (std::vector<std::string>{"hello world", "n = 3"}));
+  c.Stop(0);
+  c.Finalize(0);
+}
+
+// An instrument that counts its selections.
+class CSelectProbe : public qk_test::CKitInstrument {
+ public:
+  int Selected = 0;
+  void Select() override { ++Selected; }
+};
+
+// The element access, activation and encoded-call procedures of `core`
+// over a compiled module, called through the system instrument's dispatch.
+class CoreOverModule : public ModuleCompile {
+ protected:
+  CModuleCompiler c;
+  qk_sys::CSystem* sys = nullptr;
+  char err[256] = "";
+
+  void SetUp() override {
+    qk_sys::RegisterCoreProcedures();
+    qk_sys::RegisterSystemProcedures();
+    manager.Classes[0] = {"system", [] { return new qk_sys::CSystem; }, 0};
+    manager.Classes.push_back({"kit", [] { return new qk_test::CKitInstrument; }, 0});
+    manager.Classes.push_back({"probe", [] { return new CSelectProbe; }, 0});
+    ASSERT_TRUE(c.Data("var level : real; row : array [1..2] of real; end_var;\n"
+                       "instrument\n"
+                       "  probe p; end_probe;\n"
+                       "  kit k;\n"
+                       "    procedure Twice(x : real) : real;\n"
+                       "    begin\n"
+                       "      return 2 * x\n"
+                       "    end_procedure;\n"
+                       "  end_kit;\n"
+                       "end_instrument;\n",
+                       kRun, error))
+        << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+    c.RemapData();
+    c.DataSatisfied();
+    ASSERT_TRUE(c.CompileCode(error)) << error.Message << (c.Errors.empty() ? "" : c.Errors[0].Text);
+    ASSERT_TRUE(c.RemapCode(error)) << error.Message;
+    ASSERT_TRUE(c.RemapRPC(error)) << error.Message;
+    ASSERT_TRUE(c.Initialize(error)) << error.Message;
+    sys = dynamic_cast<qk_sys::CSystem*>(c.Administrator.PSystem);
+    ASSERT_NE(sys, nullptr);
+  }
+  void TearDown() override {
+    c.Stop(0);
+    c.Finalize(0);
+  }
+  static qk_def::TValue Text(const std::string& t) {
+    qk_def::TValue v{};
+    qk_def::SetValueString(&v, DWORD(t.size()), t.c_str());
+    return v;
+  }
+  static qk_def::TValue Real(double x) {
+    qk_def::TValue v{};
+    qk_def::SetValueLongReal(&v, x);
+    return v;
+  }
+  // The code of a call with the arguments (freed afterwards); out receives
+  // the second argument as the call left it.
+  DWORD Code(DWORD id, std::vector<qk_def::TValue> args, qk_def::TValue* out = nullptr) {
+    qk_def::TValue result{};
+    EXPECT_TRUE(sys->InvokeProcedure(id, args.data(), &result, sizeof err - 1, err)) << err;
+    if (out != nullptr && args.size() > 1) qk_def::CopyValue(out, args[args.size() - 1]);
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+    EXPECT_EQ(result.Type, qk_def::vtCard32);
+    return result.Card32;
+  }
+  static qk_def::TValue SysCard(DWORD x) {
+    qk_def::TValue v{};
+    qk_def::SetValueCard32(&v, x);
+    return v;
+  }
+  // A call whose result is a boolean (false when none was given).
+  bool Code2(DWORD id, std::vector<qk_def::TValue> args) {
+    qk_def::TValue result{};
+    EXPECT_TRUE(sys->InvokeProcedure(id, args.data(), &result, sizeof err - 1, err)) << err;
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+    return result.Type != 0 && qk_def::ValueToBoolean(result, 0);
+  }
+  double Element(const char* name, INT index = qk_expr::kWholeElement) {
+    auto* e = dynamic_cast<qk_expr::CDataElement*>(c.Resolve(name));
+    EXPECT_NE(e, nullptr) << name;
+    qk_def::TValue v{};
+    e->GetValueIndex(v, index, 0, nullptr);
+    const double r = qk_def::ValueToLongReal(v, 0);
+    qk_def::DoneValue(&v);
+    return r;
+  }
+};
+
+TEST_F(CoreOverModule, SetValueAndGetValueGiveTheirCodes) {
+  EXPECT_EQ(Code(qk_sys::kIdSetValue, {Text("level"), Real(2.5)}), 0u);
+  EXPECT_EQ(Element("level"), 2.5);
+  EXPECT_EQ(Code(qk_sys::kIdSetValue, {Text("row[2]"), Real(7)}), 0u);
+  EXPECT_EQ(Element("row", 2), 7.0);
+  qk_def::TValue out{};
+  EXPECT_EQ(Code(qk_sys::kIdGetValueReal, {Text("row[2]"), Real(0)}, &out), 0u);
+  EXPECT_EQ(qk_def::ValueToLongReal(out, 0), 7.0);
+  qk_def::DoneValue(&out);
+  out = qk_def::TValue{};
+  EXPECT_EQ(Code(qk_sys::kIdGetValueString, {Text("level"), Text("")}, &out), 0u);
+  char text[32] = "";
+  qk_def::GetValueString(out, sizeof text - 1, text);
+  EXPECT_EQ(std::string(text).substr(0, 3), "2.5");
+  qk_def::DoneValue(&out);
+
+  struct TCase {
+    const char* Name;
+    DWORD Code;
+  };
+  for (const TCase k : {TCase{"row[3]", 5}, TCase{"row", 4}, TCase{"level[1]", 3}, TCase{"level:no_such_thing", 7},
+                        TCase{"row[a]", 1}, TCase{"row[1", 1}, TCase{"row[]", 1}, TCase{"nothing", 1},
+                        TCase{"", 1}}) {
+    SCOPED_TRACE(k.Name);
+    EXPECT_EQ(Code(qk_sys::kIdGetValueReal, {Text(k.Name), Real(0)}), k.Code);
+  }
+  EXPECT_EQ(Element("level"), 2.5);  // the failed calls wrote nothing
+}
+
+TEST_F(CoreOverModule, ActivateRefusesSelfAndUnknownNames) {
+  EXPECT_EQ(Code(qk_sys::kIdActivate, {Text("self")}), 1u);
+  EXPECT_EQ(Code(qk_sys::kIdActivate, {Text("children")}), 1u);
+  EXPECT_EQ(Code(qk_sys::kIdActivate, {Text("nobody")}), 1u);
+  EXPECT_EQ(Code(qk_sys::kIdActivate, {Text("k")}), 0u);
+}
+
+TEST_F(CoreOverModule, DebugInvokeCallsByEncodedNameAndKeepsToItsSlots) {
+  // The form without argument slots cannot carry the one parameter.
+  EXPECT_EQ(Code(qk_sys::kIdFirstDebugInvoke, {Text("k"), Text("Twice#R#R"), Real(0)}), 9u);
+  EXPECT_EQ(Code(qk_sys::kIdFirstDebugInvoke, {Text("nobody"), Text("Twice#R#R"), Real(0)}), 1u);
+  EXPECT_EQ(Code(qk_sys::kIdFirstDebugInvoke + 1, {Text("k"), Text("Missing#R#R"), Real(0), Real(1)}), 2u);
+  qk_def::TValue result{};
+  {
+    std::vector<qk_def::TValue> args{Text("k"), Text("Twice#R#R"), Real(0), Real(21)};
+    qk_def::TValue code{};
+    ASSERT_TRUE(sys->InvokeProcedure(qk_sys::kIdFirstDebugInvoke + 1, args.data(), &code, sizeof err - 1, err)) << err;
+    EXPECT_EQ(code.Card32, 0u);
+    qk_def::CopyValue(&result, args[2]);
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  }
+  EXPECT_EQ(qk_def::ValueToLongReal(result, 0), 42.0);
+  qk_def::DoneValue(&result);
+}
+
+TEST_F(CoreOverModule, AllTimeStepsSetsAndClearsTheKernelFlag) {
+  ASSERT_NE(c.PCore, nullptr);
+  for (const bool on : {true, false, true}) {
+    qk_def::TValue arg{};
+    qk_def::SetValueBoolean(&arg, on);
+    ASSERT_TRUE(sys->InvokeProcedure(qk_sys::kIdAllTimeSteps, &arg, nullptr, sizeof err - 1, err));
+    EXPECT_EQ((c.PCore->Flags.load() & qk_core::cfAllTimeSteps) != 0, on);
+  }
+}
+
+TEST_F(CoreOverModule, DriverQueryProcOfAnUnknownDriverFailsTheCall) {
+  for (const char* name : {"", "nodriver", "level"}) {
+    std::vector<qk_def::TValue> args{Text(name), Real(1), Real(0)};
+    EXPECT_FALSE(sys->InvokeProcedure(qk_sys::kIdDriverQueryProc, args.data(), nullptr, sizeof err - 1, err));
+    EXPECT_STREQ(err, "volání QueryProc neexistujícího ovladače"_cz) << name;
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  }
+}
+
+// The framework events queued since the last call: kind, x, y, info.
+std::vector<std::string> CoreTakeEvents() {
+  std::vector<std::string> r;
+  vcore::TEvent e;
+  while (vcore::PeekEventQueue(e))
+    r.push_back(std::to_string(e.Kind) + " " + std::to_string(std::int32_t(e.Code)) + " " + std::to_string(e.Y) +
+                " " + std::to_string(e.Info));
+  return r;
+}
+
+TEST_F(CoreOverModule, InputInjectionQueuesTheEventsAndNamedFormsSelectFirst) {
+  auto* probe = dynamic_cast<CSelectProbe*>(c.Administrator.GetInstrumentByName(1, "p"));
+  ASSERT_NE(probe, nullptr);
+  CoreTakeEvents();
+  using V = std::vector<std::string>;
+  Code2(qk_sys::kIdDebugKeyboardCode, {SysCard(65)});
+  EXPECT_EQ(CoreTakeEvents(), (V{"1 65 0 0", "2 65 0 0"}));
+  EXPECT_EQ(probe->Selected, 0);
+  EXPECT_TRUE(Code2(qk_sys::kIdDebugKeyboardCodeNamed, {Text("p"), SysCard(66)}));
+  EXPECT_EQ(probe->Selected, 1);
+  EXPECT_EQ(CoreTakeEvents(), (V{"1 66 0 0", "2 66 0 0"}));
+  EXPECT_FALSE(Code2(qk_sys::kIdDebugKeyboardCodeNamed, {Text("nobody"), SysCard(66)}));
+  EXPECT_FALSE(Code2(qk_sys::kIdDebugMouseClickNamed, {Text("nobody"), SysCard(1), SysCard(1), SysCard(1), SysCard(0)}));
+  EXPECT_TRUE(CoreTakeEvents().empty());
+  Code2(qk_sys::kIdDebugKeyboardChar, {Text("xyz")});
+  EXPECT_EQ(CoreTakeEvents(), (V{"1 120 0 0", "2 120 0 0"}));
+
+  Code2(qk_sys::kIdDebugMouseClick, {SysCard(10), SysCard(20), SysCard(0), SysCard(1)});
+  EXPECT_EQ(CoreTakeEvents(), (V{"16 10 20 2", "32 10 20 2"}));
+  Code2(qk_sys::kIdDebugMouseDoubleClick, {SysCard(1), SysCard(2), SysCard(1), SysCard(0)});
+  EXPECT_EQ(CoreTakeEvents(), (V{"16 1 2 1", "16 1 2 257", "32 1 2 1"}));
+  qk_def::TValue up{};
+  qk_def::SetValueInt32(&up, -2);
+  Code2(qk_sys::kIdDebugMouseDrag, {SysCard(5), SysCard(5), SysCard(3), up});
+  EXPECT_EQ(CoreTakeEvents(), (V{"16 5 5 1", "32 8 3 1"}));
+  EXPECT_TRUE(Code2(qk_sys::kIdDebugSelect, {Text("p")}));
+  EXPECT_EQ(probe->Selected, 2);
+  EXPECT_TRUE(CoreTakeEvents().empty());
 }
 
 }  // namespace

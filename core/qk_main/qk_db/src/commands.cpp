@@ -78,6 +78,9 @@ std::int32_t CDBCommand::Run(const vdstr::TDStringA* sql, std::int32_t& rows) {
 }
 
 bool TableMissingAfterFailure(odbclink::CConnection* connection, const std::string& table) {
+  // A connection that has just been lost cannot tell; its table is not
+  // taken for missing.
+  if (connection->Status & (odbclink::stConnectionLost | odbclink::stLossDetected)) return false;
   if (auto* d = static_cast<odbclink::CDiagnosticElem*>(connection->Diagnostics.first);
       d != nullptr && std::strcmp(d->SQLState, kTableMissingState) == 0)
     return true;
@@ -170,7 +173,7 @@ void CDatabaseTreeElem::Archive() {
       QueueCommand(t, wkHistoryRow, nullptr, Text(insert), Text(create), Text(index));
       {
         CServerLock lock;
-        if (t->TableRange.Last.Less(t->ArchiveUTC)) t->TableRange.Last = t->ArchiveUTC;
+        if (t->TableRange.UTCmax.Less(t->ArchiveUTC)) t->TableRange.UTCmax = t->ArchiveUTC;
       }
     }
     if (!t->AlarmWriteQueue.IsEmpty()) {

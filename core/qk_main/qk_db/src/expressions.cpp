@@ -23,8 +23,9 @@ bool Imported(const qk_expr::CIdTreeElem* e) {
   return (e->StateFlags & qk_expr::sfImported) != 0;
 }
 
-// Archiving a value, shared by both expressions.
-void ArchiveInto(qk_expr::CDataElement* element, CTableTreeElem* table, DWORD& status,
+// Archiving a value, shared by both expressions: the table's row of the
+// step, the cache's write-back entry and its table range.
+void ArchiveInto(qk_expr::CDataElement* element, CTableTreeElem* table, CCache& cache, DWORD& status,
                  qk_def::CUTC& lastStored, const qk_def::CUTC& time) {
   if (table == nullptr || Imported(element)) return;
   DWORD info = 0;
@@ -36,26 +37,38 @@ void ArchiveInto(qk_expr::CDataElement* element, CTableTreeElem* table, DWORD& s
     status = (status | dbsValueWaiting) & ~dbsNoHistoryData;
   }
   table->ArchiveData(element, t);
+  cache.AddWriteBackData(t, double(qk_def::GetZonalUTCBias()), double(qk_def::GetCurrentDSTBias()));
   CServerLock lock;
   lastStored = t;
+  cache.UpdateMaxTimeRange(t);
 }
 
-// The answers of a history question that need no read: hrSuccess when
-// the question goes on to the data.
-DWORD EarlyHistoryAnswer(qk_expr::CDataElement* element, const DWORD& status,
-                         const qk_def::CUTC& lastStored, DWORD request, const qk_def::CUTC& time,
-                         const qk_expr::TSequentialState* state) {
+// A history question: the answers that need no read, else the cache's.
+DWORD AskHistory(qk_expr::CDataElement* element, CCache& cache, const DWORD& status,
+                 const qk_def::CUTC& lastStored, qk_def::TValue* value, qk::INT index, DWORD request,
+                 const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD hint,
+                 qk_expr::CHistoricalValueInfo* info) {
   if (PDBServer == nullptr || Imported(element)) return hrDatabaseError;
-  CServerLock lock;
-  if (status & dbsNoHistoryData) return hrNoData;
-  if (lastStored.Empty()) return hrSuccess;
-  const bool beyondExact = (request & hvrExactTimeValue) && lastStored.Less(RoundedStamp(time));
-  bool beyondForward = false;
-  if (request & (hvrLaterValue | hvrNextValue)) {
-    const qk_def::CUTC& from = state != nullptr ? state->Time : time;
-    beyondForward = RoundedStamp(from).GreaterOrEqual(lastStored);
+  const qk_def::CUTC* at = time.Empty() ? nullptr : &time;
+  qk_def::CUTC last;
+  {
+    CServerLock lock;
+    if (status & dbsNoHistoryData) return hrNoData;
+    last = lastStored;
   }
-  return beyondExact || beyondForward ? hrNoData : hrSuccess;
+  if (!last.Empty()) {
+    const bool beyondExact = (request & hvrExactTimeValue) && at != nullptr && last.Less(RoundedStamp(time));
+    bool beyondForward = false;
+    if (request & (hvrLaterValue | hvrNextValue)) {
+      const qk_def::CUTC* from = at != nullptr ? at : state != nullptr ? &state->Time : nullptr;
+      beyondForward = from != nullptr && RoundedStamp(*from).GreaterOrEqual(last);
+    }
+    if (beyondExact || beyondForward) {
+      cache.UpdateWriteBackRequestUTC(last);
+      return hrNoData;
+    }
+  }
+  return cache.GetHistoricalValue(value, index, request, at, state, hint, info);
 }
 
 qk_expr::CDataElement* NewDBArchivedExpression() {
@@ -70,31 +83,34 @@ qk_expr::CDataElement* NewDBAlarmedExpression() {
 // ---- Archived expression -------------------------------------------------------------------
 
 void CDBArchivedExpression::ArchiveValue(DWORD, void*, const qk_def::CUTC& time) {
-  ArchiveInto(this, PTable, DBStatus, LastStoredUTC, time);
+  ArchiveInto(this, PTable, Cache, DBStatus, LastStoredUTC, time);
 }
 
 DWORD CDBArchivedExpression::GetHistoricalValue(qk_def::TValue* value, qk::INT index,
                                                 DWORD request, const qk_def::CUTC& time,
                                                 qk_expr::TSequentialState* state, DWORD& count,
                                                 qk_expr::CHistoricalValueInfo* info) {
-  const DWORD r = EarlyHistoryAnswer(this, DBStatus, LastStoredUTC, request, time, state);
-  if (r != hrSuccess) return r;
-  return CArchivedExpression::GetHistoricalValue(value, index, request, time, state, count, info);
+  return AskHistory(this, Cache, DBStatus, LastStoredUTC, value, index, request, time, state, count,
+                    info);
+}
+
+void CDBArchivedExpression::Done() {
+  Cache.Done();
+  CArchivedExpression::Done();
 }
 
 // ---- Alarmed expression --------------------------------------------------------------------
 
 void CDBAlarmedExpression::ArchiveValue(DWORD, void*, const qk_def::CUTC& time) {
-  ArchiveInto(this, PTable, DBStatus, LastStoredUTC, time);
+  ArchiveInto(this, PTable, HistoryCache, DBStatus, LastStoredUTC, time);
 }
 
 DWORD CDBAlarmedExpression::GetHistoricalValue(qk_def::TValue* value, qk::INT index,
                                                DWORD request, const qk_def::CUTC& time,
                                                qk_expr::TSequentialState* state, DWORD& count,
                                                qk_expr::CHistoricalValueInfo* info) {
-  const DWORD r = EarlyHistoryAnswer(this, DBStatus, LastStoredUTC, request, time, state);
-  if (r != hrSuccess) return r;
-  return CAlarmedExpression::GetHistoricalValue(value, index, request, time, state, count, info);
+  return AskHistory(this, HistoryCache, DBStatus, LastStoredUTC, value, index, request, time, state,
+                    count, info);
 }
 
 DWORD CDBAlarmedExpression::GetAlarmEvent(DWORD request, const qk_def::CUTC& time,
@@ -105,7 +121,33 @@ DWORD CDBAlarmedExpression::GetAlarmEvent(DWORD request, const qk_def::CUTC& tim
     CServerLock lock;
     if (DBStatus & dbsNoAlarmData) return hrNoData;
   }
-  return CAlarmedExpression::GetAlarmEvent(request, time, state, hint, info);
+  CCache& cache = (request & hvrAlarmReserved2) ? AggregatedAlarmCache : AlarmListCache;
+  return cache.GetAlarmEvent(request, time.Empty() ? nullptr : &time, state, hint, info);
+}
+
+void CDBAlarmedExpression::Done() {
+  HistoryCache.Done();
+  AlarmListCache.Done();
+  AggregatedAlarmCache.Done();
+  CAlarmedExpression::Done();
+}
+
+void CDBAlarmedExpression::InvalidateTimeRange(DWORD mask) {
+  if (mask & cmHistory) HistoryCache.InvalidateTimeRange();
+  if (mask & cmAlarmList) AlarmListCache.InvalidateTimeRange();
+  if (mask & cmAggregatedAlarms) AggregatedAlarmCache.InvalidateTimeRange();
+}
+
+void CDBAlarmedExpression::UpdateMinTimeRange(const qk_def::CUTC& time, DWORD mask) {
+  if (mask & cmHistory) HistoryCache.UpdateMinTimeRange(time);
+  if (mask & cmAlarmList) AlarmListCache.UpdateMinTimeRange(time);
+  if (mask & cmAggregatedAlarms) AggregatedAlarmCache.UpdateMinTimeRange(time);
+}
+
+void CDBAlarmedExpression::UpdateMaxTimeRange(const qk_def::CUTC& time, DWORD mask) {
+  if (mask & cmHistory) HistoryCache.UpdateMaxTimeRange(time);
+  if (mask & cmAlarmList) AlarmListCache.UpdateMaxTimeRange(time);
+  if (mask & cmAggregatedAlarms) AggregatedAlarmCache.UpdateMaxTimeRange(time);
 }
 
 void CDBAlarmedExpression::UpdateLastAlarmUTC(const qk_def::CUTC& time) {

@@ -488,12 +488,12 @@ void CTableTreeElem::ReadTimeRange(bool alarmTable) {
       return ParseStamp(text, out);
     };
     CServerLock lock;
-    field(1, TableRange.First);
-    field(2, TableRange.Last);
+    field(1, TableRange.UTCmin);
+    field(2, TableRange.UTCmax);
     if (alarmTable) {
       for (std::uint32_t i = 3; i <= 4; ++i) {
         qk_def::CUTC t;
-        if (field(i, t) && t.Greater(TableRange.Last)) TableRange.Last = t;
+        if (field(i, t) && t.Greater(TableRange.UTCmax)) TableRange.UTCmax = t;
       }
     }
   }

@@ -95,8 +95,8 @@ std::int32_t CDBRecordset::Open() {
         CServerLock lock;
         range = PTable->TableRange;
       }
-      startsTable = Start.LessOrEqual(range.First);
-      qk_def::CUTC from = Start.Less(range.First) ? range.First : Start;
+      startsTable = Start.LessOrEqual(range.UTCmin);
+      qk_def::CUTC from = Start.Less(range.UTCmin) ? range.UTCmin : Start;
       qk_def::CUTC to = from;
       double factor = 1.0, step = 0.0;
       const bool backward = Window < 0;
@@ -105,7 +105,7 @@ std::int32_t CDBRecordset::Open() {
         to.Sequence = 0xFFFFFFFFu;
       } else {
         step = Window < -1.0 ? Window : -1.0;
-        if (to.Greater(range.Last)) to = range.Last;
+        if (to.Greater(range.UTCmax)) to = range.UTCmax;
         to.Sequence = 0;
       }
       const std::string fromText = StampText(from);
@@ -116,7 +116,7 @@ std::int32_t CDBRecordset::Open() {
         const std::int32_t first = MoveToFirst();
         if (first != odbclink::rcSuccess && first != odbclink::rcNoData) break;
         if (first == odbclink::rcSuccess && RowsFetched > 1) break;
-        if (backward ? to.LessOrEqual(range.First) : to.GreaterOrEqual(range.Last)) break;
+        if (backward ? to.LessOrEqual(range.UTCmin) : to.GreaterOrEqual(range.UTCmax)) break;
         factor *= 3.0;
         w32::Sleep(0);
       }
@@ -133,8 +133,16 @@ std::int32_t CDBRecordset::Open() {
       TimeRangeResult();
     return odbclink::rcSuccess;
   }
-  if (PConnection != nullptr && PTable != nullptr &&
-      TableMissingAfterFailure(PConnection, PTable->TableName())) {
+  if (PConnection != nullptr &&
+      (PConnection->Status & (odbclink::stConnectionLost | odbclink::stLossDetected))) {
+    // Said here, on the worker: by the time the failure reaches the GUI
+    // thread the connection may be back.
+    ForEachRequest([](CRequest* q) {
+      CServerLock lock;
+      q->Status = (q->Status & ~rsExecuting) | rsConnectionLost;
+    });
+  } else if (PConnection != nullptr && PTable != nullptr &&
+             TableMissingAfterFailure(PConnection, PTable->TableName())) {
     ForEachRequest([](CRequest* q) {
       CServerLock lock;
       q->Status = (q->Status & ~rsExecuting) | rsNoData | rsTableMissing;
@@ -149,11 +157,17 @@ void CDBRecordset::FetchFailed(CRequest* request) {
   request->Status = (request->Status & ~rsExecuting) | (lost ? rsConnectionLost : rsError);
 }
 
-void CDBRecordset::DataResult(CRequest* request, std::int32_t first) {
+void CDBRecordset::DataResult(CRequest* request, std::int32_t first, bool startsTable) {
   if (first == odbclink::rcSuccess && RowsFetched > 0) {
+    // The rows enter the cache (it locks for itself); rows of which none
+    // could be kept answer no data.
+    CRecordsetRows rows(*this);
+    const bool kept = request->PCache != nullptr && request->PCache->AddData(request, rows, startsTable);
+    if (!kept && request->PCache != nullptr) request->PCache->AddNoData(request);
     CServerLock lock;
-    request->Status = (request->Status & ~rsExecuting) | rsSuccess;
+    request->Status = (request->Status & ~rsExecuting) | (kept ? rsSuccess : rsNoData);
   } else if (first == odbclink::rcSuccess || first == odbclink::rcNoData) {
+    if (request->PCache != nullptr) request->PCache->AddNoData(request);
     CServerLock lock;
     request->Status = (request->Status & ~rsExecuting) | rsNoData;
   } else {
@@ -168,7 +182,7 @@ void CDBRecordset::HistoryDataResult(bool startsTable) {
     return;
   }
   const std::int32_t first = MoveToFirst();
-  ForEachRequest([&](CRequest* q) { DataResult(q, first); });
+  ForEachRequest([&](CRequest* q) { DataResult(q, first, startsTable); });
 }
 
 void CDBRecordset::AlarmDataResult(bool startsTable) {
@@ -177,7 +191,7 @@ void CDBRecordset::AlarmDataResult(bool startsTable) {
     qk_expr::AssertionFailed("PRequest != 0");
     return;
   }
-  DataResult(PRequest, MoveToFirst());
+  DataResult(PRequest, MoveToFirst(), startsTable);
 }
 
 void CDBRecordset::TimeRangeResult() {
@@ -205,16 +219,16 @@ void CDBRecordset::TimeRangeResult() {
   bool noMaximum = true;
   if (first == odbclink::rcSuccess && RowsFetched > 0) {
     bool isNull = true;
-    stamp(kMinField, range.First, isNull);
+    stamp(kMinField, range.UTCmin, isNull);
     if (ReadKind == rqAlarmListTimeRange) {
       for (const char* name : kMaxFields) {
         qk_def::CUTC t;
         stamp(name, t, isNull);
         if (name == kMaxFields[0]) noMaximum = isNull;
-        if (!t.Empty() && t.Greater(range.Last)) range.Last = t;
+        if (!t.Empty() && t.Greater(range.UTCmax)) range.UTCmax = t;
       }
     } else {
-      stamp(kMaxField, range.Last, isNull);
+      stamp(kMaxField, range.UTCmax, isNull);
       noMaximum = isNull;
     }
   }

@@ -14,6 +14,7 @@
 using namespace std::string_literals;
 
 #include "db_fixture.h"
+#include "reader_fixture.h"
 #include "odbclink/sqltext.h"
 #include "odbclink/texts.h"
 #include "qk/cp1250.h"
@@ -54,22 +55,7 @@ protected:
     admin_.CloseConnection();
   }
   // The first column of the first row as text ("" when none).
-  static std::string First(odbclink::CConnection& c, const std::string& sql) {
-    static int n = 0;
-    odbclink::CRecordset* rs = nullptr;
-    std::string out;
-    if (!c.AddRecordset(("q" + std::to_string(++n)).c_str(), 1, sql.c_str(), nullptr, 0, rs))
-      return out;
-    if (rs->Execute() == odbclink::rcSuccess && rs->MoveToFirst() == odbclink::rcSuccess) {
-      odbclink::CField* f = nullptr;
-      vdstr::TDStringA* t = nullptr;
-      bool isNull = false;
-      if (rs->GetPFieldIndex(1, f) && f->Value.GetDString(0, t, isNull) && !isNull) out = DbText(t);
-      utilkit::DStrAssign(t, nullptr);
-    }
-    c.DeleteRecordset(rs->Handle);
-    return out;
-  }
+  static std::string First(odbclink::CConnection& c, const std::string& sql) { return FirstOf(c, sql); }
   void OnServer(qk_data::CArchiverDatabaseSection* s) { SetText(s->Descriptor.DSN, "server.dsn"); }
   // A connection to the test's database.
   odbclink::CConnection& admin2() {
@@ -251,10 +237,10 @@ TEST_F(DbPostgres, WrittenRowsAndAlarmsAreReadBack) {
   qk_db::CTableTreeElem* history = *qk_db::HistoryTableOf(x);
   qk_db::CTableTreeElem* alarms = w.Level->PAlarmTable;
   history->ReadTimeRange(false);
-  EXPECT_TRUE(history->TableRange.First.Equal(t1));
-  EXPECT_TRUE(history->TableRange.Last.Equal(t2));
+  EXPECT_TRUE(history->TableRange.UTCmin.Equal(t1));
+  EXPECT_TRUE(history->TableRange.UTCmax.Equal(t2));
   alarms->ReadTimeRange(true);
-  EXPECT_TRUE(alarms->TableRange.First.Equal(t1));
+  EXPECT_TRUE(alarms->TableRange.UTCmin.Equal(t1));
 
   CPgReadReceiver receiver;
   std::vector<qk_expr::TReceiverHandle> registrations;
@@ -303,6 +289,64 @@ TEST_F(DbPostgres, WrittenRowsAndAlarmsAreReadBack) {
   EXPECT_TRUE(LogTexts().empty());
   w.Restore();
   qk_db::PDBServer = previous;
+}
+
+TEST_F(DbPostgres, AReaderWalksTenThousandRowsAndHearsOfALostReadConnection) {
+  Connected k(home_.Path);
+  qk_db::CDBServer* previous = qk_db::PDBServer;
+  qk_db::PDBServer = &k.server;
+  CWriteSections w;
+  ASSERT_NO_FATAL_FAILURE(w.Make(k.c));
+  OnServer(w.Trend);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(w.Element("x"));
+  qk_db::CTableTreeElem* table = x->PTable;
+  vdstr::TDStringA* create = nullptr;
+  table->CreateSQL_CreateArchiveTable(create, false);
+  ASSERT_TRUE(admin2().DirectExecuteSQL(DbText(create).c_str()));
+  utilkit::DStrAssign(create, nullptr);
+  const int rows = 10000;
+  ASSERT_TRUE(admin2().DirectExecuteSQL(
+      ("INSERT INTO \"artrend\" (\"UTC\", \"UTC_BIAS\", \"DST_BIAS\", \"x\") SELECT to_char(" +
+       std::to_string(kReaderDay0) +
+       " + i / 256.0, 'FM9999999.00000000') || ':' || lpad(upper(to_hex(i + 1)), 8, '0'), 60, 0, i "
+       "FROM generate_series(0, " + std::to_string(rows - 1) + ") AS i")
+          .c_str()));
+  table->ReadTimeRange(false);
+  ASSERT_TRUE(table->TableRange.UTCmax.Equal(ReaderRowTime(rows - 1)));
+  ExpectReaderQuestionsAndWalks(k.c, x, rows);
+
+  // The read connection's server process ends while its worker is idle:
+  // the next read is told that the connection was lost; asked again, the
+  // connection is back and the value comes.
+  qk_db::CDBConnection* read = table->PReadConnection;
+  const std::string pid = First(*read, "SELECT pg_backend_pid()");
+  ASSERT_NE("", pid);
+  ASSERT_EQ("1", First(admin_, "SELECT CASE WHEN pg_terminate_backend(" + pid + ") THEN 1 ELSE 0 END"));
+  x->Cache.Done();
+  {
+    CHistoryReader reader(k.c, x);
+    EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrExactTimeValue, ReaderRowTime(3)));
+    ASSERT_FALSE(reader.Results.empty());
+    EXPECT_EQ(qk_db::hrConnectionLost, reader.Results.front());
+    EXPECT_EQ(3.0, reader.Value.LongReal);
+  }
+  LogTexts();
+  w.Restore();
+  qk_db::PDBServer = previous;
+}
+
+TEST_F(DbPostgres, TheCorrectionDeletesOldRowsButKeepsActiveAndUnconfirmedAlarms) {
+  Connected k(home_.Path);
+  CWriteSections w;
+  ASSERT_NO_FATAL_FAILURE(w.Make(k.c));
+  OnServer(w.Trend);
+  SetText(static_cast<qk_data::CAlarmDatabaseSection*>(w.Level->Section)->AlarmTable.DSN,
+          "server.dsn");
+  ASSERT_TRUE(k.Connect()) << k.error;
+  ExpectCorrectionAgainstRows(static_cast<qk_db::CDBArchivedExpression*>(w.Element("x"))->PTable,
+                              w.Level->PAlarmTable, admin2());
+  w.Restore();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db_fixture.h"
+#include "reader_fixture.h"
 #include "qk_data/alarm.h"
 #include "qk_db/cache.h"
 #include "qk_db/expressions.h"
@@ -327,8 +328,8 @@ TEST_F(DbReads, QuestionsAreReadAndNotifiedWithTheirHints) {
   ASSERT_NE(nullptr, table);
   HistoryRows(table, {0.0, 0.25, 0.5, 5.0});
   table->ReadTimeRange(false);
-  EXPECT_TRUE(table->TableRange.First.Equal(CUTC{kDay2005, 1}));
-  EXPECT_TRUE(table->TableRange.Last.Equal(CUTC{kDay2005 + 5.0, 4}));
+  EXPECT_TRUE(table->TableRange.UTCmin.Equal(CUTC{kDay2005, 1}));
+  EXPECT_TRUE(table->TableRange.UTCmax.Equal(CUTC{kDay2005 + 5.0, 4}));
 
   CReadReceiver receiver;
   std::vector<qk_expr::TReceiverHandle> registrations;
@@ -489,9 +490,48 @@ TEST_F(DbReads, AMissingTableAnswersNoDataAndAnEmptyAlarmTableKeepsItsRange) {
   Run({DbText(create)});
   utilkit::DStrAssign(create, nullptr);
   alarms->ReadTimeRange(true);
-  EXPECT_TRUE(alarms->TableRange.First.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
-  EXPECT_TRUE(alarms->TableRange.Last.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
+  EXPECT_TRUE(alarms->TableRange.UTCmin.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
+  EXPECT_TRUE(alarms->TableRange.UTCmax.Equal(CUTC{qk_db::kTableRangeDefaultJD, 0}));
   LogTexts();
+  sections_.Restore();
+}
+
+// ---- A reader shaped like the merger ---------------------------------------------------------
+
+TEST_F(DbReads, AReaderAsksEveryKindOfQuestionAndWalksTenThousandRows) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  qk_db::CTableTreeElem* table = x->PTable;
+  vdstr::TDStringA* create = nullptr;
+  table->CreateSQL_CreateArchiveTable(create, false);
+  const int rows = 10000;
+  Run({DbText(create),
+       "INSERT INTO \"artrend\" (UTC, UTC_BIAS, DST_BIAS, \"x\") WITH RECURSIVE c(i) AS (SELECT 0 "
+       "UNION ALL SELECT i + 1 FROM c WHERE i < " + std::to_string(rows - 1) +
+           ") SELECT printf('%.8f:%08X', " + std::to_string(kReaderDay0) + " + i / 256.0, i + 1), 60, 0, i "
+           "FROM c"});
+  utilkit::DStrAssign(create, nullptr);
+  table->ReadTimeRange(false);
+  ASSERT_TRUE(table->TableRange.UTCmax.Equal(ReaderRowTime(rows - 1)));
+
+  ExpectReaderQuestionsAndWalks(k.c, x, rows);
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
+TEST_F(DbReads, TheCorrectionDeletesOldRowsButKeepsActiveAndUnconfirmedAlarms) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  odbclink::CConnection c;
+  ASSERT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
+  ExpectCorrectionAgainstRows(static_cast<qk_db::CDBArchivedExpression*>(Element("x"))->PTable,
+                              Level()->PAlarmTable, c);
+  c.CloseConnection();
   sections_.Restore();
 }
 

@@ -10,8 +10,10 @@
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
+#include "qk_log/log_window.h"
 #include "qk_main/browser_link.h"
 #include "qk_main/core.h"
+#include "qk_main/ide.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/run_window.h"
@@ -32,10 +34,7 @@ constexpr DWORD kAuLastStartPhase = phRun;
 constexpr DWORD kAuLastStopPhase = phFinalize;
 // Least milliseconds between two pumpings of the window during a compile.
 constexpr DWORD kPumpIntervalMs = 149;
-// Separators of compile messages.
-const char* const kObjectSeparator = ", objekt: ";
-const char* const kWarningSeparator = ", upozornění: "_cz;
-const char* const kErrorSeparator = ", chyba: ";
+const char* const kProjectStarting = "Správa modulů - spuštění projektu"_cz;
 const char* const kCancelledByUser = "Rozběh ukončen uživatelem"_cz;
 const char* const kServingUnavailable = "Správa modulů - poskytování sekcí jiným počítačům není k dispozici"_cz;
 
@@ -48,7 +47,7 @@ std::string AuCompileMessageText(DWORD code, DWORD labelHigh, const char* label,
   std::string out = text;
   const DWORD labelLength = label != nullptr ? rtbase::StrLength(labelHigh, label) : 0;
   const DWORD messageLength = message != nullptr ? rtbase::StrLength(messageHigh, message) : 0;
-  if (labelLength != 0) out += std::string(kObjectSeparator) + std::string(label, labelLength);
+  if (labelLength != 0) out += std::string(kCompileObjectSeparator) + std::string(label, labelLength);
   if (messageLength != 0) out += std::string(detailSeparator) + std::string(message, messageLength);
   // Without a code the message begins with the name or the detail itself.
   if (code == 0 && out.size() > 2 && out.compare(0, 2, ", ") == 0) {
@@ -62,14 +61,19 @@ std::string AuCompileMessageText(DWORD code, DWORD labelHigh, const char* label,
 
 // --- Compile messages ----------------------------------------------------------------------------
 
-void CMainProjectManager::AddCompileWarning(CProjectElement* element, INT, DWORD code, DWORD labelHigh,
+void CMainProjectManager::AddCompileWarning(CProjectElement* element, INT position, DWORD code, DWORD labelHigh,
                                             const char* label, DWORD messageHigh, const char* message) {
-  (void)element;
-  const std::string text = AuCompileMessageText(code, labelHigh, label, messageHigh, message, kWarningSeparator);
+  if (element == nullptr) element = CurrentElement;
+  if (PIDE != nullptr) {
+    PIDE->AddCompileWarningInternal(false, code, element, position, 0, kCompileObjectSeparator, labelHigh, label,
+                                    kCompileWarningSeparator, messageHigh, message);
+    return;
+  }
+  const std::string text = AuCompileMessageText(code, labelHigh, label, messageHigh, message, kCompileWarningSeparator);
   AddLogMessage(0, static_cast<DWORD>(text.size()), text.c_str());
 }
 
-void CMainProjectManager::AddCompileError(CProjectElement* element, INT, DWORD code, DWORD labelHigh,
+void CMainProjectManager::AddCompileError(CProjectElement* element, INT position, DWORD code, DWORD labelHigh,
                                           const char* label, DWORD messageHigh, const char* message) {
   if (element == nullptr) element = CurrentElement;
   if ((State & kPmRunning) != 0) {
@@ -77,7 +81,12 @@ void CMainProjectManager::AddCompileError(CProjectElement* element, INT, DWORD c
     return;
   }
   ++ErrorCount;
-  const std::string text = AuCompileMessageText(code, labelHigh, label, messageHigh, message, kErrorSeparator);
+  if (PIDE != nullptr) {
+    PIDE->AddCompileWarningInternal(true, code, element, position, 0, kCompileObjectSeparator, labelHigh, label,
+                                    kCompileErrorSeparator, messageHigh, message);
+    return;
+  }
+  const std::string text = AuCompileMessageText(code, labelHigh, label, messageHigh, message, kCompileErrorSeparator);
   AddLogError(0, static_cast<DWORD>(text.size()), text.c_str());
 }
 
@@ -194,6 +203,12 @@ DWORD CMainProjectManager::CompileProject(DWORD flags, DWORD pathHigh, const cha
       qk_err::FillErrorStringWithCount(ErrorCount, kLogTextHigh - 1, CompileMessage);
     }
     StopProject(smImmediate, true, false);
+    if (PIDE != nullptr) {
+      // The summary goes to the environment's record and its box.
+      PIDE->LastError = qk_vinst::TErrorRecord{};
+      rtbase::StrAssign(qk_vinst::kErrorTextHigh - 1, PIDE->LastError.Message, kLogTextHigh, CompileMessage);
+      PIDE->CompileError(nullptr, PIDE->LastError, false, false, false);
+    }
   }
   State &= ~pmCompiling;
   return result;
@@ -379,27 +394,54 @@ DWORD CMainProjectManager::SystemSettingsCompiled() {
   if ((State & pmCompiling) == 0) return 0;
   qk_comp::CCompiler* compiler = CurrentElement != nullptr ? CurrentElement->GetCompiler() : nullptr;
   if (compiler != nullptr) TidyBitmaps = compiler->SettingsRecord.TidyBitmaps;
-  if (StreamManager != nullptr && CurrentElement == TopElement) {
-    // The listening remote-data server is not part of this build: sections
-    // are served to this computer only, and the start goes on.
+  if (StreamManager != nullptr && CurrentElement == TopElement && compiler != nullptr &&
+      StartProjectStreamListening(StreamManager, compiler->SettingsRecord.ServerPort) != 0) {
+    // Nobody can reach the sections from other computers; the start goes on.
     AddLogSystem(1, static_cast<DWORD>(std::strlen(kServingUnavailable)), kServingUnavailable);
+  }
+  // The application's log settings, from the top module's settings.
+  if (compiler != nullptr && CurrentElement == TopElement && qk_log::PLogWindow != nullptr) {
+    qk_log::CLogWindow* log = qk_log::PLogWindow;
+    const qk_comp::TSettingsRecord& settings = compiler->SettingsRecord;
+    log->SetOptions(settings.LogWindowHistory, settings.IgnoreSameMessage != 0, settings.IgnoreTimeInterval,
+                    settings.LogFileSize);
+    if (settings.ClearLogOnStart != 0) {
+      log->ClearErrorList();
+      log->ClearMessageList();
+      log->ClearDebugList();
+    }
+    AddLogMessage(0, static_cast<DWORD>(std::strlen(kProjectStarting)), kProjectStarting);
+    if (log->Disabled && settings.LogWindowEnabled != 0) {
+      log->Disabled = false;
+      log->InvalidateView();
+    } else if (!log->Disabled && settings.LogWindowEnabled == 0) {
+      log->Disabled = true;
+    }
   }
   return 0;
 }
 
-void CMainProjectManager::ProgressBarInit(DWORD, const char*, DWORD, const char*, DWORD totalHigh,
-                                          const char* totalText, DWORD total) {
-  if (RunWindow != nullptr) RunWindow->BarInit(totalHigh, totalText, total);
+void CMainProjectManager::ProgressBarInit(DWORD titleHigh, const char* title, DWORD textHigh, const char* text,
+                                          DWORD totalHigh, const char* totalText, DWORD total) {
+  if (RunWindow != nullptr)
+    RunWindow->BarInit(totalHigh, totalText, total);
+  else if (PIDE != nullptr)
+    PIDE->IDEBarInit(total, titleHigh, title, textHigh, text, totalHigh, totalText);
 }
 
 void CMainProjectManager::ProgressBarUpdate(DWORD position) {
-  if (RunWindow == nullptr) return;
   if (CurrentElement != nullptr && CurrentElement->GetKind() != pekLocalModule) return;
-  RunWindow->BarUpdate(position);
+  if (RunWindow != nullptr)
+    RunWindow->BarUpdate(position);
+  else if (PIDE != nullptr)
+    PIDE->IDEBarUpdate(position);
 }
 
 void CMainProjectManager::ProgressBarDone() {
-  if (RunWindow != nullptr) RunWindow->BarDone();
+  if (RunWindow != nullptr)
+    RunWindow->BarDone();
+  else if (PIDE != nullptr)
+    PIDE->IDEBarDone();
 }
 
 bool CMainProjectManager::CompileShouldStop() {

@@ -23,10 +23,12 @@
 #include "qk_ipc/records.h"
 #include "qk_ipc/registry.h"
 #include "qk_keyw/keywords.h"
+#include "qk_log/log_window.h"
 #include "qk_main/log.h"
 #include "qk_main/logo.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/browser_link.h"
+#include "qk_net/netbrowser.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
@@ -39,12 +41,19 @@
 #include "views/vcont.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
+#include "views/vgr.h"
 #include "views/vini.h"
 #include "views/vstock.h"
 #include "w32/registry.h"
 #include "w32/thread.h"
 
 namespace qk_main {
+
+namespace {
+// The framework's INI setting that switches the log window off.
+const char* const kLogWindowSection = "log window";
+const char* const kLogWindowDisable = "disable";
+}  // namespace
 
 DWORD QKThreadId = 0;
 view::CNodeView* PBackground = nullptr;
@@ -265,7 +274,11 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
 
   if (!NetworkBrowserExists()) {
     const DWORD status = StartNetworkBrowser(kBrowserOptions, client, PProjectManager->GetHWnd(), kMsgBrowserReport);
-    if (status != 0 && status != kBrowserPending) {
+    // Without a live administration service the browser looks for servers
+    // by broadcast instead (kBrowserOptions asks for that mode): the
+    // runtime goes on, and only what it reports to the service is lost.
+    const bool broadcastOnly = status == qk_net::stServiceNotLive && client != nullptr && !client->HasConnection();
+    if (status != 0 && status != kBrowserPending && !broadcastOnly) {
       qk_err::GetErrorMessage(status, messageHigh, message);
       return false;
     }
@@ -274,6 +287,20 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
   if (qk_db::PDBServer == nullptr) {
     qk_db::PDBServer = new qk_db::CDBServer;
     qk_db::PDBServer->Init();
+  }
+
+  // The message log window, unless the settings switch it off.
+  if (!vcore::IniBase.ReadBool(kLogWindowSection, kLogWindowDisable, false) && qk_log::PLogWindow == nullptr) {
+    std::int32_t ax = 0, ay = 0, aw = 0, ah = 0;
+    vgr::GetWorkArea(ax, ay, aw, ah);
+    auto* window = new qk_log::CLogWindow;
+    window->Init(vcore::TRect{aw - qk_log::kDefaultWidth, ah - qk_log::kDefaultHeight, qk_log::kDefaultWidth,
+                              qk_log::kDefaultHeight},
+                 qk_log::kDefaultHistory);
+    view::CNodeView* owner = PBackground != nullptr ? PBackground : view::PBackground;
+    if (owner != nullptr) owner->Register(window);
+    window->Load();
+    PLog = window;
   }
 
   // A reconfiguration asked for by the installation: the drivers are
@@ -293,7 +320,6 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
     return false;
 
   qk_serv::DoneBusyInfo();
-  NoteUnavailable("log window");
   NoteUnavailable("text printer");
   NoteUnavailable("wave player");
   RunMsgScanner.Init();
@@ -306,10 +332,14 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
   // The project manager drops entries while no log window exists: the
   // notice goes to the core's log sink, where the host reads it.
   SinkLogMessage(lkMessage, 0, static_cast<DWORD>(line.size()), line.c_str());
+  if (qk_log::PLogWindow != nullptr && !qk_log::PLogWindow->Disabled) qk_log::PLogWindow->Show();
   return true;
 }
 
-void IDEInitialized(CIDE* ide) { PIDE = ide; }
+void IDEInitialized(CIDE* ide) {
+  PIDE = ide;
+  if (qk_log::PLogWindow != nullptr) qk_log::PLogWindow->AttachViewsToEnvironment();
+}
 
 bool StopAllowed(bool ask) { return PProjectManager != nullptr && PProjectManager->StopProjectAllowed(ask); }
 
@@ -337,6 +367,12 @@ void Done() {
     PDriverManager = nullptr;
   }
   EndNetworkBrowser();
+  if (qk_log::PLogWindow != nullptr) {
+    qk_log::CLogWindow* window = qk_log::PLogWindow;
+    if (PLog == window) PLog = nullptr;
+    window->Done();
+    delete window;
+  }
   if (PProjectManager != nullptr) {
     if (GetProjectManager() == PProjectManager) SetProjectManager(nullptr);
     PProjectManager->Done();

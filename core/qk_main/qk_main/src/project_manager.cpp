@@ -275,8 +275,11 @@ CProjectElement* CMainProjectManager::RunnableAt(DWORD index) const {
 DWORD CMainProjectManager::CreateLocalModule(CProjectElement* owner, qk_expr::CDataElementSection* section,
                                              DWORD high, const char* path, CLocalModule*& module) {
   module = nullptr;
+  // The module's name is cut to the longest identifier part (63
+  // characters), so that it always ends in a terminator and can be found
+  // again by its qualified name.
   char name[kNameHigh + 1] = {};
-  qk_tool::GetModuleName(high, path, kNameHigh, name);
+  qk_tool::GetModuleName(high, path, kNameHigh - 1, name);
   if (name[0] == 0) return qk_err::ecUnableToRunUnnamedModule;
   std::string qualified = std::string(kwDLocalInstrument) + name;
   CProjectElement* found = nullptr;
@@ -293,7 +296,7 @@ DWORD CMainProjectManager::CreateLocalModule(CProjectElement* owner, qk_expr::CD
   m->Init(this, owner, nullptr, makeCompiler != nullptr ? makeCompiler() : nullptr);
   (void)section;
   ElementTree.SetSection(LocalModules);
-  if (!AddNamed(m, static_cast<DWORD>(std::strlen(name)), name)) return qk_err::ecGenericCompileError;
+  if (!AddNamed(m, kNameHigh, name)) return qk_err::ecGenericCompileError;
   module = m;
   return 0;
 }
@@ -450,17 +453,18 @@ DWORD CMainProjectManager::IdentifyProjectElement(DWORD high, const char* id, DW
   if (p3[0] != 0) return qk_err::ecInvalidIdentifier;
   const bool qualified = p2[0] != 0;
   const char* name = qualified ? p2 : p1;
-  const DWORD length = static_cast<DWORD>(std::strlen(name));
+  // A part that fills its buffer has no terminator.
+  const DWORD length = rtbase::StrLength(qk_tool::kNamePartHigh, name);
   qk_expr::CIdSection* qualifier = nullptr;
   if (qualified) {
     qk_expr::CIdTreeElem* q = nullptr;
-    if (ElementTree.SearchId(static_cast<DWORD>(std::strlen(p1)), p1, q) && q != nullptr &&
+    if (ElementTree.SearchId(qk_tool::kNamePartHigh, p1, q) && q != nullptr &&
         (q->GetIdKind() & qk_expr::ikSection) != 0)
       qualifier = static_cast<qk_expr::CIdSection*>(q);
   }
   CProjectElement* found = nullptr;
   qk_expr::CSearchHelperIdTreeElem key;
-  key.AssignId(length, name);
+  key.AssignId(qk_tool::kNamePartHigh, name);
   key.Section = qualifier;
   vtree::CAVLTreeElem* hit = nullptr;
   if (length != 0 && ElementTree.Find(&key, hit) && hit != nullptr) {
@@ -527,9 +531,9 @@ void CMainProjectManager::SetLocalModuleFilePath(CLocalModule* module, DWORD hig
   if (linked) ElementTree.RemoveElement(module);
   char name[kNameHigh + 1] = {};
   qk_tool::GetModuleName(high, path, kNameHigh, name);
-  module->SetIdAddress(name, static_cast<DWORD>(std::strlen(name)));
+  module->SetIdAddress(name, rtbase::StrLength(kNameHigh, name));
   module->SetFilePath(high, path);
-  if (linked) ElementTree.AddElementToSection(static_cast<DWORD>(std::strlen(name)), name, home, module);
+  if (linked) ElementTree.AddElementToSection(kNameHigh, name, home, module);
 }
 
 bool CMainProjectManager::GetSourceTextBuffer(CProjectElement* element, qk_expr::CSourceTextBuffer*& buffer) {

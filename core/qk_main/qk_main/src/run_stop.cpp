@@ -16,7 +16,9 @@
 #include "qk_err/codes.h"
 #include "qk_ipc/handler.h"
 #include "qk_ipc/records.h"
+#include "qk_log/log_window.h"
 #include "qk_main/core.h"
+#include "qk_main/ide.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/run_window.h"
@@ -332,7 +334,7 @@ void CMainProjectManager::SendNotification(DWORD flags, DWORD code, DWORD value)
   PQK_IPC_Client->SendAdminRequest(record);
 }
 
-void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t, DWORD further) {
+void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) {
   switch (event) {
     case neCompileStart:
       RsLogText(lkMessage, kLogCompileStart);
@@ -365,6 +367,10 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t, 
       break;
     default: break;
   }
+  // The log window follows the start and the end of a run.
+  if (qk_log::PLogWindow != nullptr && (event == neCompileFailed || event == neRunning || event == neStopped))
+    qk_log::PLogWindow->SetRunState(event == neRunning, event);
+  if (PIDE != nullptr) PIDE->NotifyEvent(event, value, object, further);
 }
 
 }  // namespace qk_main

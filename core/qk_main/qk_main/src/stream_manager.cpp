@@ -5,6 +5,7 @@
 #include "ipclink/wthread.h"
 #include "utilkit/storage_new.h"
 #include "qk_ipc/records.h"
+#include "qk_rcomm/server.h"
 #include "qk_serv/users.h"
 #include "w32/errors.h"
 
@@ -39,7 +40,9 @@ void CProjectStreamManager::StopListening() {}
 
 DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out) {
   out = nullptr;
-  auto* manager = utilkit::StorageNew<CProjectStreamManager>();
+  // The remote-data server: it listens once the application's settings
+  // are compiled.
+  CProjectStreamManager* manager = utilkit::StorageNew<qk_rcomm::CServerStreamManager>();
   const DWORD status = manager->Init(owner);
   if (status != 0) {
     manager->Done();
@@ -56,6 +59,10 @@ void EndProjectStreamManager(CProjectStreamManager*& manager) {
   manager->Done();
   vwthread::ReleaseStorage(manager);
   manager = nullptr;
+}
+
+DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port) {
+  return manager != nullptr ? manager->StartListening(port) : w32::WSAENOTSOCK;
 }
 
 void StopProjectStreamListening(CProjectStreamManager* manager) {

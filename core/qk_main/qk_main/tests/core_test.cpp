@@ -32,10 +32,6 @@ namespace {
 
 using qk::DWORD;
 
-// The network browser's status when the administration service does not
-// answer (its header cannot join this file's).
-constexpr DWORD kBrowserServiceNotLive = 0xE1201003;
-
 // --- A double of the driver manager: what it answers is set per test -----------------------
 struct TDriverScript {
   bool InitOk = true;
@@ -258,9 +254,11 @@ TEST_F(CoreHost, WithoutTheLaterServicesInitSucceedsAndNamesThem) {
   ASSERT_TRUE(Init(client)) << message;
   EXPECT_FALSE(qk_main::ReconfigurationRequested());
   const std::string missing = qk_main::UnavailableServices();
-  for (const char* what : {"driver manager", "compiler", "log window"})
+  for (const char* what : {"driver manager", "compiler"})
     EXPECT_NE(std::string::npos, missing.find(what)) << what;
-  EXPECT_EQ(std::string::npos, missing.find("instrument manager"));
+  for (const char* what : {"instrument manager", "log window"})
+    EXPECT_EQ(std::string::npos, missing.find(what)) << what;
+  EXPECT_NE(nullptr, qk_main::PLog);  // the message log window is made
   char notImplemented[256] = {};
   qk_err::GetErrorMessage(0x80004001, 255, notImplemented);
   bool logged = false;
@@ -319,9 +317,6 @@ TEST_F(CoreHost, TheDatabaseServerLivesFromInitToDone) {
 }
 
 TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
-  char browserText[256] = {};
-  qk_err::GetErrorMessage(kBrowserServiceNotLive, 255, browserText);
-  ASSERT_NE(0, browserText[0]);
   enum TMap { mapNone, mapWithoutBegin, mapUnwritableFolder };
   struct TRow {
     const char* Name;
@@ -337,7 +332,9 @@ TEST_F(CoreHost, FailurePathsFillTheMessageAndTheDetail) {
   const std::string drivers = "Správce ovladačů zařízení"_cz;
   const std::string missingDriver = "Ovladač XY chybí"_cz;
   const TRow rows[] = {
-      {"browser error", true, mapNone, true, false, nullptr, false, browserText, "", {}},
+      // Without a live administration service the browser works by
+      // broadcast and the start goes on.
+      {"no service: browsing by broadcast", true, mapNone, true, false, nullptr, true, "", "", {"Init"}},
       {"instr.ini missing: written anew", false, mapNone, true, false, nullptr, true, "", "", {"Init"}},
       {"instr.ini without begin: written anew", false, mapWithoutBegin, true, false, nullptr, true, "", "", {"Init"}},
       {"instr.ini unusable and its scan fails", false, mapUnwritableFolder, true, false, nullptr, false, instrIni, "",

@@ -14,6 +14,7 @@
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
+#include "qk_tool/sourcetext.h"
 #include "rtbase/storage.h"
 #include "utilkit/dstring.h"
 
@@ -83,6 +84,9 @@ std::string TreeName(CProjectElement* e) {
 using ProjectManager = ManagerFixture;
 
 TEST_F(ProjectManager, LocalModulesByFileName) {
+  // A longer name is cut to the longest identifier part, and is found again.
+  const std::string kLongModuleName(qk_tool::kNamePartHigh, 'm');
+  const std::string kLongModulePath = "/apps/" + kLongModuleName + "mmmmmm.qk";
   struct TRow {
     const char* Path;
     DWORD Status;
@@ -92,6 +96,9 @@ TEST_F(ProjectManager, LocalModulesByFileName) {
       {"C:\\app\\Plant.qk", 0, "plant"},
       {"D:\\other\\PLANT.QK", 0, "plant"},  // the same module name: the same module
       {"pump.qk", 0, "pump"},
+      {"/home/op/apps/Pump.qk", 0, "pump"},  // '/' divides a path as '\\' does
+      {kLongModulePath.c_str(), 0, kLongModuleName.c_str()},
+      {kLongModulePath.c_str(), 0, kLongModuleName.c_str()},
       {"", qk_err::ecUnableToRunUnnamedModule, nullptr},
       {"C:\\dir\\", qk_err::ecUnableToRunUnnamedModule, nullptr},
   };
@@ -105,7 +112,7 @@ TEST_F(ProjectManager, LocalModulesByFileName) {
       continue;
     }
     ASSERT_NE(nullptr, m);
-    EXPECT_EQ(row.Name, IdOf(m));
+    EXPECT_EQ(std::string(row.Name), IdOf(m));
     EXPECT_EQ(pekLocalModule, m->GetKind());
     if (first == nullptr) first = m;
   }
@@ -115,8 +122,8 @@ TEST_F(ProjectManager, LocalModulesByFileName) {
   char path[260];
   first->GetFilePath(259, path);
   EXPECT_STREQ("C:\\app\\Plant.qk", path);  // the first file keeps the module
-  EXPECT_EQ(2u, manager->Runnable.count);
-  EXPECT_EQ(2u, manager->ElementCount);
+  EXPECT_EQ(3u, manager->Runnable.count);
+  EXPECT_EQ(3u, manager->ElementCount);
   EXPECT_EQ(0u, first->ElementIndex);
 }
 

@@ -25,6 +25,7 @@
 #include "qk_main/project_manager.h"
 #include "qk_main/run_window.h"
 #include "qk_main/services.h"
+#include "qk_main/session.h"
 #include "utilkit/storage_new.h"
 #include "views/view.h"
 #include "views/vtest.h"

@@ -34,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qk::DWORD;
+using qk::INT;
 using qk_serv::CInstrumentManager;
 
 const char* const kTestLibraries[] = {"instr_good",    "instr_partial", "instr_newer", "instr_refuses",

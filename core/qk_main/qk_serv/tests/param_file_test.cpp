@@ -1,6 +1,7 @@
 // Parameter files read item by item and the runtime message texts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>

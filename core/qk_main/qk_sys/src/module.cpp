@@ -6,6 +6,11 @@
 #include "qk_db/server.h"
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
+#include "qk_sys/procedure_groups.h"
+#include "qk_sys/date_procedures.h"
+#include "qk_sys/file_procedures.h"
+#include "qk_sys/item_procedures.h"
+#include "qk_sys/string_procedures.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -21,6 +26,12 @@ void Init_() {
     qk_err::Init_();
     qk_db::Init_();
     qk_keyw::Init_();
+    RegisterCoreProcedures();
+    RegisterSystemProcedures();
+    RegisterDateProcedures();
+    RegisterStringProcedures();
+    RegisterItemProcedures();
+    RegisterFileProcedures();
   });
 }
 

@@ -3,6 +3,7 @@
 // leaving on Done, no procedures, one batch of activations).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 

@@ -73,7 +73,7 @@ void GetModuleName(DWORD pathHigh, const char* path, DWORD high, char* buffer) {
   const DWORD len = rtbase::StrLength(pathHigh, path);
   DWORD start = 0;
   for (DWORD i = 0; i < len; ++i)
-    if (path[i] == '\\' || path[i] == ':') start = i + 1;
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
   std::string name;
   for (DWORD i = start; i < len && path[i] != kDot; ++i) name += rtbase::CharLower(path[i]);
   rtbase::StrAssign(high, buffer, name.empty() ? 0 : DWORD(name.size() - 1), name.empty() ? "" : name.data());

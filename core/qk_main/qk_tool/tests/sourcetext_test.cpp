@@ -55,6 +55,9 @@ TEST(SourceText, ModuleNameAndMask) {
   const char path[] = "C:\\dir\\Name.Part.dll";
   qk_tool::GetModuleName(sizeof path - 1, path, sizeof buf - 1, buf);
   EXPECT_STREQ(buf, "name");
+  const char slashes[] = "/home/plant.d/Name.Part.dll";
+  qk_tool::GetModuleName(sizeof slashes - 1, slashes, sizeof buf - 1, buf);
+  EXPECT_STREQ(buf, "name");
   const char drive[] = "D:Lib";
   qk_tool::GetModuleName(sizeof drive - 1, drive, sizeof buf - 1, buf);
   EXPECT_STREQ(buf, "lib");

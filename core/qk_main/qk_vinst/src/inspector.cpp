@@ -7,6 +7,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_main/ide.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
@@ -19,7 +20,6 @@ namespace qk_vinst {
 namespace {
 
 TInspectorMaker g_inspectorMaker = nullptr;
-TInPlaceRequestHandler g_inPlaceHandler = nullptr;
 BYTE g_transparency = 0;
 
 constexpr const char* kGroupTitle = "Skupina přístrojů"_cz;
@@ -150,14 +150,8 @@ void CInspector::Done() {
 
 // --- CInPlaceEditHelper ------------------------------------------------------------------------
 
-TInPlaceRequestHandler SetInPlaceRequestHandler(TInPlaceRequestHandler handler) {
-  const TInPlaceRequestHandler previous = g_inPlaceHandler;
-  g_inPlaceHandler = handler;
-  return previous;
-}
-
 bool CInPlaceEditHelper::IDEProcessRequest(DWORD request, const TPoint& point, CInstrument* instrument) {
-  return g_inPlaceHandler && g_inPlaceHandler(PIDE, this, request, point, instrument);
+  return PIDE != nullptr && PIDE->InPlaceEditHelperProcessRequest(this, request, point, instrument) == 0;
 }
 
 }  // namespace qk_vinst

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qk/types.h"
+#include "w32/time.h"
 
 namespace view {
 class CEventHandler;
@@ -150,10 +151,38 @@ inline constexpr char nameDriversFolder[] = "DriversFolder";
 void GetRegistryIniRoot(std::uint32_t high, char* buffer);
 
 // --- Clock (local time) ---------------------------------------------------
+// A replacement of the machine's clock. Tests install one to give the local
+// date and time that GetDate, GetTime and GetTimeMS read, and to receive what
+// SetDate and SetTime would set, so that no test changes the machine's
+// clock. Installed and removed on one thread while no other thread reads the
+// clock; the caller keeps it alive while it is installed.
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  // The local date and time now (wDayOfWeek counted from Sunday = 0).
+  virtual void Now(w32::SYSTEMTIME& local) = 0;
+  // The local date and time to set; false when it cannot be set.
+  virtual bool Set(const w32::SYSTEMTIME& local) = 0;
+};
+// Installs a clock (null: the machine's own again); the previous one is returned.
+IClock* SetClock(IClock* clock);
+
 void GetDate(std::int32_t& year, std::int32_t& month, std::int32_t& day, std::int32_t& dayOfWeek);
 void GetTime(std::int32_t& hour, std::int32_t& minute, std::int32_t& second, std::int32_t& millisecond);
 // Milliseconds since local midnight.
 std::uint32_t GetTimeMS();
+// Set the local date (the time of day stays) or the local time of day (the
+// date stays; hsec: hundredths of a second). Without an installed clock they
+// go to the machine's clock (w32::SetLocalTime); a process that may not set
+// it, or a date or time out of range, changes nothing and gives false.
+bool SetDate(std::uint32_t year, std::uint32_t month, std::uint32_t day);
+bool SetTime(std::uint32_t hour, std::uint32_t minute, std::uint32_t second, std::uint32_t hsec);
+
+// --- Sound -----------------------------------------------------------------
+// The system's message sound of the kind (0xFFFFFFFF the simple beep). A
+// headless process writes the line "QK beep: <kind>" to stderr instead.
+inline constexpr std::uint32_t kSimpleBeep = 0xFFFFFFFF;
+void MessageBeep(std::uint32_t kind);
 // Today's date and the time as text into a buffer of high + 1 characters.
 // An empty or null format gives "DD.MM.YYYY" and "HH:MM:SS"; otherwise the
 // format's "DD", "MM", "YYYY", "YY" (date) or "hh", "mm", "ss" (time) are

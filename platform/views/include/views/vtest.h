@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "views/vcore.h"
 #include "views/vview.h"
 
 namespace vtest {
@@ -48,6 +50,29 @@ template <typename Pred>
 bool PumpUntil(Pred pred, int timeoutMs = 5000);
 void PumpOnce();
 std::int64_t NowMs();
+
+// A clock that stands at the local time it is given and keeps what would
+// be set (without changing its own time); it is installed as the
+// framework's clock for its lifetime (see vcore::SetClock).
+class CFixedClock : public vcore::IClock {
+ public:
+  CFixedClock() { previous_ = vcore::SetClock(this); }
+  ~CFixedClock() override { vcore::SetClock(previous_); }
+  CFixedClock(const CFixedClock&) = delete;
+  CFixedClock& operator=(const CFixedClock&) = delete;
+  // Stands at the date and time; the day of the week follows the date.
+  void At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0);
+  w32::SYSTEMTIME Time;
+  std::vector<w32::SYSTEMTIME> Sets;
+  void Now(w32::SYSTEMTIME& local) override { local = Time; }
+  bool Set(const w32::SYSTEMTIME& local) override {
+    Sets.push_back(local);
+    return true;
+  }
+
+ private:
+  vcore::IClock* previous_ = nullptr;
+};
 
 template <typename Pred>
 bool PumpUntil(Pred pred, int timeoutMs) {

@@ -152,4 +152,8 @@ class CWindow : public view::CNodeView {
 // when modified, cut to high characters; a missing file gives the name alone.
 std::string CreateTitleString(const char* name, const char* file, bool modified = false, std::uint32_t high = 255);
 
+// The system's attention sound (a message beep); headless it writes the
+// line "QK beep" to the log instead.
+void MessageBeep();
+
 }  // namespace vwin

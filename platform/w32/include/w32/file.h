@@ -109,6 +109,13 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* securi
 // Reading at the end of the file succeeds with 0 bytes read.
 BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* overlapped);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* written, void* overlapped);
+// An anonymous pipe: its read and write ends, for ReadFile, WriteFile and
+// the standard handles of STARTUPINFO (a started program gets its own
+// copies; nothing else reaches it). ReadFile of a read end answers with
+// what arrived (at least one byte) and with 0 bytes once every write end is
+// closed. WriteFile of a write end whose readers are gone fails with
+// ERROR_BROKEN_PIPE (no signal is raised). Attributes and size are ignored.
+BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe, void* attributes, DWORD size);
 // Without distanceHigh the distance is a signed 32-bit value; with it,
 // *distanceHigh:distance is a signed 64-bit one and *distanceHigh receives
 // the high part of the new position. Failure answers

@@ -101,6 +101,10 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 // Ends the process with exitCode. FALSE with ERROR_ACCESS_DENIED when it has
 // already ended.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
+// Asks the process to end politely (the platform's quit request to its
+// main thread: SIGTERM here). FALSE with ERROR_ACCESS_DENIED when it has
+// already ended, so that a reused process id is never signalled.
+BOOL RequestProcessEnd(HANDLE process);
 DWORD GetProcessId(HANDLE process);
 DWORD GetCurrentProcessId();  // defined with the threads (thread.h)
 // Answers at once: there is no GUI input queue to wait for here. 0 for a

@@ -45,8 +45,10 @@ class IModuleServices {
   virtual ~IModuleServices() = default;
 
   // A new system-variable manager for the compiler, initialised; null
-  // with the message in the record when its initialisation failed.
-  virtual qk_serv::CSysVarManager* MakeSysVarManager(CCompiler& compiler, qk_vinst::TErrorRecord& error) = 0;
+  // with the message in the record when its initialisation failed. By
+  // default the runtime services' own manager, which puts the system
+  // constants and variables into the compiler's identifiers.
+  virtual qk_serv::CSysVarManager* MakeSysVarManager(CCompiler& compiler, qk_vinst::TErrorRecord& error);
   // A new application manager for the compiler (never null).
   virtual qk_serv::CAppManager* MakeAppManager(CCompiler& compiler) = 0;
   // The kernel's host for a module built to run (null: none can be given).

@@ -81,8 +81,9 @@ private:
   void HistoryDataResult(bool startsTable);
   void AlarmDataResult(bool startsTable);
   void TimeRangeResult();
-  // The result bit of a data read for a request from the first fetch.
-  void DataResult(CRequest* request, std::int32_t first);
+  // A data read's rows for a request (its cache's AddData or AddNoData)
+  // and its result bit, from the first fetch.
+  void DataResult(CRequest* request, std::int32_t first, bool startsTable);
   // Sets the result bit of a request after a failed fetch.
   void FetchFailed(CRequest* request);
 };

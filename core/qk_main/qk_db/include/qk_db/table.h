@@ -259,7 +259,5 @@ bool TableMissingAfterFailure(odbclink::CConnection* connection, const std::stri
 
 // A time stamp text of the tables; false (out unchanged) when it is none.
 bool ParseStamp(const char* text, qk_def::CUTC& out);
-// The time with its Julian date rounded to 8 decimals (as the text keeps it).
-qk_def::CUTC RoundedStamp(const qk_def::CUTC& time);
 
 } // namespace qk_db

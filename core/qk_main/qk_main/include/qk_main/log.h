@@ -78,6 +78,12 @@ class CLogWindowLink {
   // After a full stop: a hidden or disabled window is made visible and
   // enabled, and shown.
   virtual void ShowAfterRun() = 0;
+  // Empties the list of the kind (TLogKind); a window without lists of
+  // its own keeps nothing to empty.
+  virtual void ClearEntries(DWORD kind) { (void)kind; }
+  // Shows or hides the window (the application's log procedures).
+  virtual void ShowWindow() {}
+  virtual void HideWindow() {}
 };
 // The log window; null when there is none (entries are then dropped).
 extern CLogWindowLink* PLog;
@@ -99,6 +105,17 @@ void AddLogMessage(DWORD flag, DWORD high, const char* text);
 void AddLogError(DWORD flag, DWORD high, const char* text);
 void AddLogSystem(DWORD flag, DWORD high, const char* text);
 void AddLogDebug(DWORD flag, DWORD high, const char* text);
+
+// With a log window: clear its informative, error, system or debug list, or
+// delete that list's log file; without one they do nothing. GUI thread.
+void ClearMessageList();
+void ClearErrorList();
+void ClearSystemList();
+void ClearDebugList();
+void DeleteMessageFile();
+void DeleteErrorFile();
+void DeleteSystemFile();
+void DeleteDebugFile();
 
 // The sink's entries logged since the last call, oldest first.
 std::vector<TLogEntry> TakeLogEntries();

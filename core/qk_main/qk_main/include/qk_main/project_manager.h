@@ -106,6 +106,8 @@ class CProjectStreamManager;
 DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out);
 void EndProjectStreamManager(CProjectStreamManager*& manager);
 void StopProjectStreamListening(CProjectStreamManager* manager);
+// Starts listening on the port (0: the default data port): 0 or the error.
+DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);
 
 class CMainProjectManager : public CProjectManager, public view::CEventHandler {
  public:
@@ -145,6 +147,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // The last summary of a failed start ("Rozběh ukončen uživatelem" or the
   // error count), as the development environment shows it.
   char CompileMessage[kLogTextHigh + 1] = {};
+  // The development environment's main text view (the environment sets and
+  // clears it, qk_main/ide.h).
+  view::CView* MainTextView = nullptr;
   vlist::CList LogQueue;  // entries of other threads; the lock guards it
 
   CMainProjectManager() = default;

@@ -45,6 +45,7 @@ class CProjectStreamManager : public qk_adp::CADPStreamManager {
 // to stop listening, ended (also declared in qk_main/project_manager.h).
 DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out);
 void StopProjectStreamListening(CProjectStreamManager* manager);
+DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);
 void EndProjectStreamManager(CProjectStreamManager*& manager);
 
 }  // namespace qk_main

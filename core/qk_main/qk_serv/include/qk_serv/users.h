@@ -5,15 +5,34 @@
 // compiler's login settings make the one user manager through it.
 //
 // Ownership: the user manager made is the process's until ForgetUserManager.
-// Threads: made and set up on the GUI thread. Errors: MakeUserManager gives
-// null when no maker is entered.
+// Threads: made and set up on the GUI thread; ValidateUser may be called
+// from any thread. Errors: MakeUserManager gives null when no maker is
+// entered.
 #pragma once
+
+#include "qk/types.h"
 
 namespace qk_comp {
 class CCompiler;
 }
 
 namespace qk_serv {
+
+using qk::DWORD;
+
+// The login event the user manager passes to the project manager's
+// NotifyEvent: event kLoginNotifyEvent, value the code, object the address
+// of a TLoginEvent that lives for the call.
+inline constexpr DWORD kLoginNotifyEvent = 25;
+enum : DWORD {
+  lnLoginSucceeded = 2,
+  lnLoginFailed = 3,
+  lnLogout = 4,
+};
+struct TLoginEvent {
+  const char* Name;
+  const char* Password;
+};
 
 class CUserManager {
  public:
@@ -26,6 +45,13 @@ class CUserManager {
   virtual void ShowMinimized() = 0;
   // True hides the window and keeps it hidden; false shows it.
   virtual void SetInvisible(bool invisible) = 0;
+  // The access level of the user with this name and password, 0 for the
+  // administrator, 0xFFFFFFFF for none (the base knows no users). Does not
+  // change who is logged in. Thread-safe.
+  virtual DWORD ValidateUser(DWORD nameHigh, const char* name, DWORD passwordHigh, const char* password);
+  // The user logged in: level, name and full name (the base: LoginName,
+  // no full name and LoginLevel). GUI thread.
+  virtual void GetActualUser(DWORD& level, DWORD nameHigh, char* name, DWORD fullHigh, char* fullName);
 };
 
 // The user manager that exists, null when none does.

@@ -32,8 +32,9 @@ bool MatchCS(DWORD textHigh, const char* text, DWORD patternHigh, const char* pa
 // first '.' the decimal point, anything else literal) into buffer.
 void RealToMaskString(DWORD high, char* buffer, DWORD maskHigh, const char* mask, double x);
 
-// The part of a path after its last '\' or ':' up to its first '.', in
-// lower case ("C:\\dir\\Name.Part.dll" gives "name").
+// The part of a path after its last '\', '/' or ':' up to its first '.',
+// in lower case ("C:\\dir\\Name.Part.dll" and "/dir/Name.Part.dll" give
+// "name"; both separators divide a path on this platform).
 void GetModuleName(DWORD pathHigh, const char* path, DWORD high, char* buffer);
 
 // The text searched backwards for the last place where sub ends: that

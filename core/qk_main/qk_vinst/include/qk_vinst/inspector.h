@@ -148,14 +148,11 @@ class CInPlaceEditHelper {
   }
 
   void BindIDE(qk_main::CIDE* ide) { PIDE = ide; }
-  // Passes a request to the development environment; false without one.
+  // Passes a request to the bound development environment
+  // (InPlaceEditHelperProcessRequest); true when it answered 0, false
+  // without one.
   bool IDEProcessRequest(DWORD request, const TPoint& point, CInstrument* instrument);
 };
 
-// The development environment's handler of in-place edit requests (it
-// installs one).
-using TInPlaceRequestHandler = bool (*)(qk_main::CIDE* ide, CInPlaceEditHelper* helper, DWORD request,
-                                        const TPoint& point, CInstrument* instrument);
-TInPlaceRequestHandler SetInPlaceRequestHandler(TInPlaceRequestHandler handler);
 
 }  // namespace qk_vinst

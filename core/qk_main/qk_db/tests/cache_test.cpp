@@ -1,0 +1,552 @@
+// The history caches without a database: the time range comparison,
+// trimming, rounding and write-back blocks; rows of reads merged into the
+// block list; the sweep and the 50000-entry bound; the sequential reading
+// tables; pending hint clients; alarm rows and their event flags; rows
+// that are NULL, out of order or unreadable; and a reader's state kept
+// across sweeps that removed blocks.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db_fixture.h"
+#include "qk_data/alarm_info.h"
+#include "qk_db/cache.h"
+#include "qk_db/expressions.h"
+#include "qk_db/recordsets.h"
+
+namespace qk_test {
+namespace {
+
+using qk_def::CUTC;
+
+constexpr double kCacheDay0 = 2453371.5; // 1 January 2005, 0:00 UTC
+
+CUTC CacheDay(double d) { return CUTC{kCacheDay0 + d, 0}; }
+
+// Rows of a read given as texts by column (std::nullopt: NULL).
+class CTestRows : public qk_db::CRowSource {
+public:
+  std::vector<std::string> Names;
+  std::vector<std::vector<std::optional<std::string>>> Rows;
+
+  DWORD RowCount() override { return DWORD(Rows.size()); }
+  bool FindColumn(const char* name, DWORD& column) override {
+    for (std::size_t i = 0; i < Names.size(); ++i)
+      if (Names[i] == name) {
+        column = DWORD(i);
+        return true;
+      }
+    return false;
+  }
+  bool Real(DWORD column, DWORD row, double& value, bool& isNull) override {
+    const auto& cell = Rows.at(row).at(column);
+    isNull = !cell;
+    value = cell ? std::stod(*cell) : 0.0;
+    return true;
+  }
+  bool Boolean(DWORD column, DWORD row, bool& value, bool& isNull) override {
+    double d = 0;
+    Real(column, row, d, isNull);
+    value = d != 0;
+    return true;
+  }
+  bool Text(DWORD column, DWORD row, DWORD high, char* text, bool& isNull) override {
+    const auto& cell = Rows.at(row).at(column);
+    isNull = !cell;
+    const std::string s = cell ? cell->substr(0, high) : std::string();
+    std::memcpy(text, s.c_str(), s.size() + 1);
+    return true;
+  }
+};
+
+// History rows of x at the given days (value = the day).
+CTestRows HistoryRowsAt(const std::vector<double>& days) {
+  CTestRows r;
+  r.Names = {"UTC", "UTC_BIAS", "DST_BIAS", "x"};
+  for (double d : days)
+    r.Rows.push_back({qk_db::StampText(CacheDay(d)), "60", "0", std::to_string(d)});
+  return r;
+}
+
+// The days of every block's entries, in list order.
+std::vector<std::vector<double>> BlockDays(qk_db::CCache& cache) {
+  std::vector<std::vector<double>> out;
+  for (vlist::CBListElem* e = cache.Elements.first; e != nullptr; e = e->next) {
+    auto* b = static_cast<qk_db::CCacheElem*>(e);
+    std::vector<double> days;
+    for (DWORD i = 0; i < b->Entries(); ++i)
+      days.push_back(b->Times[i].JulianDate - kCacheDay0);
+    out.push_back(days);
+  }
+  return out;
+}
+
+std::vector<double> Days(double from, double to, double step = 1) {
+  std::vector<double> d;
+  for (double x = from; x <= to; x += step)
+    d.push_back(x);
+  return d;
+}
+
+class DbCache : public ::testing::Test {
+protected:
+  void SetUp() override {
+    view::Init_();
+    previousArchived_ = qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, nullptr);
+    previousAlarmed_ = qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, nullptr);
+    qk_db::RegisterExpressionCreators();
+    k_ = std::make_unique<Connected>(home.Path);
+    previousServer_ = qk_db::PDBServer;
+    qk_db::PDBServer = &k_->server;
+    k_->server.PCompiler = &k_->c;
+    ASSERT_NO_FATAL_FAILURE(sections_.Make(k_->c));
+    x = sections_.Element("x");
+    cache.Init(qk_db::ckHistoryValues);
+  }
+  void TearDown() override {
+    cache.Done();
+    sections_.Restore();
+    k_->server.PCompiler = nullptr;
+    // The elements end with the compiler, after the server's lock is gone.
+    qk_db::PDBServer = previousServer_;
+    k_.reset();
+    qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, previousArchived_);
+    qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, previousAlarmed_);
+  }
+  // A read of x at day `at` that returned rows at the given days.
+  bool Read(double at, const std::vector<double>& days, bool startsTable = false) {
+    CTestRows rows = HistoryRowsAt(days);
+    qk_db::CRequest* r = cache.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, x, CacheDay(at), 1);
+    const bool kept = cache.AddData(r, rows, startsTable);
+    cache.DeleteRequest(r);
+    return kept;
+  }
+  void SetNow(double jd) { k_->c.StepJD = jd; }
+
+  CTempHome home;
+  std::unique_ptr<Connected> k_;
+  CWriteSections sections_;
+  qk_expr::CDataElement* x = nullptr;
+  qk_db::CCache cache;
+
+private:
+  qk_db::CDBServer* previousServer_ = nullptr;
+  qk_expr::TElementCreator previousArchived_ = nullptr, previousAlarmed_ = nullptr;
+};
+
+// ---- Blocks ----------------------------------------------------------------------------------
+
+TEST(DbCacheBlocks, RangesCompareInTheOrderOfTheirTests) {
+  auto range = [](double a, double b) { return qk_db::CTimeRange{CacheDay(a), CacheDay(b)}; };
+  struct {
+    double A0, A1, B0, B1;
+    qk_db::TTimeRangeCompare Expected;
+  } cases[] = {
+      {5, 8, 3, 5, qk_db::trcEqualAndGreater}, {5, 8, 3, 6, qk_db::trcContainsAndGreater},
+      {5, 8, 8, 9, qk_db::trcLessAndEqual},    {5, 8, 5, 8, qk_db::trcEqual},
+      {6, 7, 5, 8, qk_db::trcContains},        {1, 2, 3, 4, qk_db::trcLess},
+      {5, 6, 3, 4, qk_db::trcGreater},         {2, 4, 3, 5, qk_db::trcLessAndContains},
+      {2, 6, 3, 5, qk_db::trcLessAndGreater},  {5, 5, 5, 5, qk_db::trcEqual},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.Expected, range(c.A0, c.A1).Compare(range(c.B0, c.B1)))
+        << c.A0 << "-" << c.A1 << " / " << c.B0 << "-" << c.B1;
+}
+
+TEST(DbCacheBlocks, TimesThatShareTheirTextCompareEqualAfterRounding) {
+  const CUTC a{kCacheDay0 + 0.123456781, 7}, b{kCacheDay0 + 0.123456784, 7};
+  EXPECT_FALSE(a.Equal(b));
+  EXPECT_TRUE(qk_db::RoundedStamp(a).Equal(qk_db::RoundedStamp(b)));
+  EXPECT_FALSE(qk_db::RoundedStamp(a).Equal(qk_db::RoundedStamp(CUTC{a.JulianDate, 8})));
+}
+
+TEST_F(DbCache, TrimmingKeepsTheRowsBetweenTheNeighboursBoundaries) {
+  auto make = [&](const std::vector<double>& days) {
+    CTestRows r = HistoryRowsAt(days);
+    auto* b = utilkit::StorageNew<qk_db::CHistoryCacheElem>();
+    b->Init(CacheDay(0), x, r);
+    return b;
+  };
+  qk_db::CHistoryCacheElem* prev = make({0, 2});
+  qk_db::CHistoryCacheElem* next = make({4, 6});
+  qk_db::CHistoryCacheElem* block = make({1, 2, 3, 4, 5});
+  ASSERT_TRUE(block->Trim(prev, next));
+  ASSERT_EQ(3u, block->Size);
+  qk_def::TValue v{};
+  for (DWORD i = 0; i < 3; ++i) {
+    EXPECT_TRUE(block->Times[i].Equal(CacheDay(2 + i)));
+    block->ReadData(i, &v);
+    EXPECT_EQ(2.0 + i, v.LongReal);
+  }
+  qk_def::DoneValue(&v);
+  // Nothing in the gap between 6 and 7: the block stays as it was.
+  qk_db::CHistoryCacheElem* late = make({7, 8});
+  qk_db::CHistoryCacheElem* early = make({1, 2});
+  EXPECT_FALSE(early->Trim(next, late));
+  EXPECT_EQ(2u, early->Size);
+  for (qk_db::CCacheElem* b : std::initializer_list<qk_db::CCacheElem*>{prev, next, block, late, early}) {
+    b->Done();
+    rtbase::StorageFree(b);
+  }
+}
+
+TEST_F(DbCache, WriteBackBlocksHoldAThousandEntriesAndChainByTheirLastEntry) {
+  auto* n = static_cast<qk_db::CDBArchivedExpression*>(sections_.Element("n"));
+  qk_db::CCache& c = n->Cache;
+  for (int i = 1; i <= 1001; ++i) {
+    SetValue(n, DbInt(i));
+    c.AddWriteBackData(CacheDay(i), 60, 0);
+    if (i == 1000) {
+      ASSERT_EQ(1u, c.Elements.count);
+      auto* full = static_cast<qk_db::CCacheElem*>(c.Elements.last);
+      EXPECT_EQ(999, full->LastIndex);
+      EXPECT_FALSE(full->AddWBData(CacheDay(2000), 0, 0)) << "the 1001st does not fit";
+      EXPECT_EQ(999, full->LastIndex);
+    }
+  }
+  ASSERT_EQ(2u, c.Elements.count);
+  auto* first = static_cast<qk_db::CHistoryCacheElem*>(c.Elements.first);
+  auto* second = static_cast<qk_db::CHistoryCacheElem*>(c.Elements.last);
+  EXPECT_FALSE(first->IsWriteBack());
+  EXPECT_TRUE(second->IsWriteBack());
+  ASSERT_EQ(1, second->LastIndex);
+  qk_def::TValue v{};
+  second->ReadData(0, &v);
+  EXPECT_EQ(1000, v.Int32);
+  EXPECT_TRUE(second->Times[0].Equal(CacheDay(1000)));
+  second->ReadData(1, &v);
+  EXPECT_EQ(1001, v.Int32);
+  EXPECT_EQ(qk_def::vtInt32, v.Type);
+  qk_def::DoneValue(&v);
+  EXPECT_EQ(1002u, c.EntryTotal);
+  // The newest value ends a forward read; the one before it is found.
+  qk_expr::CHistoricalValueInfo info;
+  CUTC t = CacheDay(1001);
+  EXPECT_EQ(qk_db::hrNoData, c.GetNextData(qk_db::hvrNextValue, &t, nullptr, 5, &info, &v));
+  EXPECT_EQ(qk_db::hrSuccess, c.GetPrevData(qk_db::hvrPreviousValue, &t, nullptr, 5, &info, &v));
+  EXPECT_EQ(1000, v.Int32);
+  qk_def::DoneValue(&v);
+}
+
+// ---- Merging reads ---------------------------------------------------------------------------
+
+TEST_F(DbCache, ReadsMergeIntoBlocksThatNeverOverlap) {
+  using TBlocks = std::vector<std::vector<double>>;
+  struct TCase {
+    const char* Name;
+    std::vector<std::vector<double>> Cached; // reads before
+    double At;
+    std::vector<double> Read;
+    TBlocks Expected;
+    int RequestedBy; // the block (index) that learns the time asked, -1 none
+  } cases[] = {
+      {"inside a block", {Days(10, 20, 2)}, 13, Days(12, 16), {Days(10, 20, 2)}, 0},
+      {"meeting at a row", {Days(10, 20, 2)}, 20, Days(20, 30), {Days(10, 20, 2), Days(20, 30)}, 1},
+      {"overlapping an end", {Days(10, 20, 2)}, 15, Days(15, 25), {Days(10, 20, 2), Days(20, 25)}, 1},
+      {"covering both sides",
+       {Days(10, 20, 2)},
+       5,
+       Days(5, 25),
+       {Days(5, 10), Days(10, 20, 2), Days(20, 25)},
+       0},
+      {"only the boundary row", {Days(0, 5), Days(10, 20, 2)}, 7, {4, 10}, {Days(0, 5), Days(10, 20, 2)}, 1},
+      {"before every block", {Days(10, 20, 2)}, 1, Days(1, 3), {Days(1, 3), Days(10, 20, 2)}, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cache.Done();
+    for (const auto& days : c.Cached)
+      ASSERT_TRUE(Read(days.front(), days));
+    EXPECT_TRUE(Read(c.At, c.Read));
+    EXPECT_EQ(c.Expected, BlockDays(cache));
+    DWORD total = 0;
+    int index = 0;
+    for (vlist::CBListElem* e = cache.Elements.first; e != nullptr; e = e->next, ++index) {
+      auto* b = static_cast<qk_db::CCacheElem*>(e);
+      total += b->Entries();
+      EXPECT_EQ(index == c.RequestedBy, b->IsRequestedUTC(CacheDay(c.At))) << index;
+    }
+    EXPECT_EQ(total, cache.EntryTotal);
+  }
+}
+
+TEST_F(DbCache, BadRowsAreLeftOutAndNullValuesKeepTheirTime) {
+  CTestRows rows = HistoryRowsAt({1, 2, 3, 4});
+  rows.Rows[1][3] = std::nullopt;  // x not archived at day 2
+  rows.Rows[2][0] = "garbage";     // a stamp that does not parse
+  rows.Rows.push_back({qk_db::StampText(CacheDay(0.5)), "0", "0", "9"}); // out of order
+  qk_db::CRequest* r = cache.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, x, CacheDay(1), 1);
+  ASSERT_TRUE(cache.AddData(r, rows, false));
+  cache.DeleteRequest(r);
+  EXPECT_EQ((std::vector<std::vector<double>>{{1, 2, 4}}), BlockDays(cache));
+  auto* b = static_cast<qk_db::CHistoryCacheElem*>(cache.Elements.first);
+  qk_def::TValue v{};
+  b->ReadData(1, &v);
+  EXPECT_EQ(0u, v.Type) << "a NULL value reads as no value";
+  b->ReadData(2, &v);
+  EXPECT_EQ(4.0, v.LongReal);
+  EXPECT_EQ(60.0, b->UTCBiases[2]);
+  qk_def::DoneValue(&v);
+
+  // Texts are cut at 255 characters; a read without any good row keeps nothing.
+  qk_db::CCache texts;
+  texts.Init(qk_db::ckHistoryValues);
+  qk_expr::CDataElement* s = sections_.Element("s");
+  CTestRows long_;
+  long_.Names = {"UTC", "UTC_BIAS", "DST_BIAS", "s"};
+  long_.Rows.push_back({qk_db::StampText(CacheDay(1)), "0", "0", std::string(300, 'a')});
+  r = texts.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, s, CacheDay(1), 1);
+  ASSERT_TRUE(texts.AddData(r, long_, false));
+  static_cast<qk_db::CHistoryCacheElem*>(texts.Elements.first)->ReadData(0, &v);
+  ASSERT_EQ(qk_def::vtString, v.Type);
+  EXPECT_EQ(std::string(255, 'a'), DbText(v.String));
+  qk_def::DoneValue(&v);
+  long_.Rows[0][0] = "x:1";
+  EXPECT_FALSE(texts.AddData(r, long_, false));
+  texts.DeleteRequest(r);
+  EXPECT_EQ(1u, texts.Elements.count);
+  texts.Done();
+}
+
+TEST_F(DbCache, AlarmListRowsGiveTheirEventFlags) {
+  qk_db::CCache& list = sections_.Level->AlarmListCache;
+  CTestRows rows;
+  rows.Names = {"UTC",      "UTC_BIAS",   "DST_BIAS", "VALUE_X", "OPERATOR", "EV_KIND",
+                "EV_STATUS", "ELEM_ID",   "USER_ID",  "EVENT",   "PRIORITY", "MESSAGE",
+                "S_UTC",    "S_UTC_BIAS", "S_DST_BIAS"};
+  const std::string start = qk_db::StampText(CacheDay(1));
+  rows.Rows.push_back({qk_db::StampText(CacheDay(2)), "60", "0", "7.5", "eva", "2", "6", "boiler.level",
+                       "3", "1", "2", "level", start, "60", "0"});
+  rows.Rows.push_back({qk_db::StampText(CacheDay(3)), "60", "0", std::nullopt, "adam", "8", "8",
+                       "boiler.level", std::nullopt, std::nullopt, "2", std::nullopt, std::nullopt,
+                       std::nullopt, std::nullopt});
+  qk_db::CRequest* r =
+      list.NewRequest(qk_db::rqAlarmListData, qk_db::hvrNextValue, sections_.Level, CacheDay(2), 1);
+  ASSERT_TRUE(list.AddData(r, rows, false));
+  list.DeleteRequest(r);
+  auto* b = static_cast<qk_db::CAlarmListCacheElem*>(list.Elements.first);
+  qk_data::CAlarmValueInfo info;
+  b->ReadData(0, info);
+  const DWORD event1 = 1u << 1;
+  EXPECT_EQ(event1 | 1u << 6 | 1u << 9 | 1u << 10 | 1u << 11, info.AlarmFlags);
+  EXPECT_EQ(7.5, info.Value.LongReal);
+  EXPECT_TRUE(info.SetOffUTC.Equal(CacheDay(1)));
+  EXPECT_EQ(2u, info.Priority);
+  EXPECT_EQ(3u, info.UserId);
+  EXPECT_EQ("level", DbText(info.Message));
+  EXPECT_EQ("eva", DbText(info.Operator));
+  b->ReadData(1, info);
+  // (A NULL event number reads as 0, as the zero-filled column holds it.)
+  EXPECT_EQ(1u << 0 | 1u << 8 | 1u << 9 | 1u << 11, info.AlarmFlags) << "confirmation of all";
+  EXPECT_EQ(0u, info.Value.Type);
+  EXPECT_EQ(qk_data::avfFinish | qk_data::avfConfirmationOfAll | qk_data::avfHasData | qk_data::avfConfirmed |
+                event1,
+            qk_db::AlarmListEventFlags(1, 2, 8));
+  info.Done();
+}
+
+// ---- Sweep -----------------------------------------------------------------------------------
+
+TEST_F(DbCache, AboveTheBoundTheLeastRecentlyReadBlockGoesAtTheSecondSweep) {
+  for (bool readBetween : {false, true}) {
+    SCOPED_TRACE(readBetween);
+    cache.Done();
+    SetNow(2461000.5);
+    ASSERT_TRUE(Read(0, Days(0, 24999)));
+    SetNow(2461000.5 + 1e-6);
+    ASSERT_TRUE(Read(30000, Days(30000, 55000)));
+    ASSERT_EQ(50001u, cache.EntryTotal);
+    auto* older = static_cast<qk_db::CCacheElem*>(cache.Elements.first);
+    const double stamp = cache.Stamp;
+    cache.Sweep();
+    EXPECT_EQ(2u, cache.Elements.count);
+    EXPECT_TRUE(older->Flags & qk_db::cefExpired) << "marked";
+    EXPECT_EQ(stamp, cache.Stamp);
+    if (readBetween) {
+      qk_expr::CHistoricalValueInfo info;
+      qk_def::TValue v{};
+      EXPECT_EQ(qk_db::hrSuccess,
+                cache.GetTimeData(qk_db::hvrExactTimeValue, CacheDay(7), 1, &info, &v));
+      qk_def::DoneValue(&v);
+    }
+    cache.Sweep();
+    if (readBetween) {
+      EXPECT_EQ(2u, cache.Elements.count);
+      EXPECT_EQ(50001u, cache.EntryTotal);
+    } else {
+      EXPECT_EQ((std::vector<std::vector<double>>{Days(30000, 55000)}), BlockDays(cache));
+      EXPECT_EQ(25001u, cache.EntryTotal);
+      EXPECT_EQ(1.0, cache.Stamp) << "the first removing sweep";
+    }
+  }
+}
+
+TEST_F(DbCache, AStateKeptAcrossTwoRemovingSweepsInOneStepIsNotTrusted) {
+  SetNow(2461000.5);
+  ASSERT_TRUE(Read(0, Days(0, 4)));
+  ASSERT_TRUE(Read(10, Days(10, 14)));
+  ASSERT_TRUE(Read(20, Days(20, 24)));
+  auto blockAt = [&](int n) {
+    vlist::CBListElem* e = cache.Elements.first;
+    while (n-- > 0)
+      e = e->next;
+    return static_cast<qk_db::CCacheElem*>(e);
+  };
+  blockAt(0)->Flags |= qk_db::cefExpired;
+  cache.Sweep();
+  ASSERT_EQ(1.0, cache.Stamp);
+  // A reader at day 11 (second block), state written now.
+  qk_expr::CHistoricalValueInfo info;
+  qk_def::TValue v{};
+  CUTC t = CacheDay(11);
+  ASSERT_EQ(qk_db::hrSuccess, cache.GetNextData(qk_db::hvrNextValue, &t, nullptr, 1, &info, &v));
+  EXPECT_EQ(12.0, v.LongReal);
+  qk_expr::TSequentialState state = info.SequentialState;
+  // The trusted state is used (the second block is found from it).
+  ASSERT_EQ(qk_db::hrSuccess, cache.GetNextData(qk_db::hvrNextValue, nullptr, &state, 1, &info, &v));
+  EXPECT_EQ(13.0, v.LongReal);
+  state = info.SequentialState;
+  // Same step: the block the state names is removed, then the cache reads
+  // that time range again into a new block.
+  blockAt(0)->Flags |= qk_db::cefExpired;
+  cache.Sweep();
+  EXPECT_EQ(2.0, cache.Stamp);
+  ASSERT_TRUE(Read(10, Days(10, 14)));
+  ASSERT_EQ(qk_db::hrSuccess, cache.GetNextData(qk_db::hvrNextValue, nullptr, &state, 1, &info, &v));
+  EXPECT_EQ(14.0, v.LongReal) << "found by the state's time";
+  qk_def::DoneValue(&v);
+}
+
+// ---- Sequential reading ----------------------------------------------------------------------
+
+TEST_F(DbCache, SequentialReadsFollowTheirTables) {
+  // Blocks 10..14 and 14..18 (contiguous), then the write-back block 30..32.
+  ASSERT_TRUE(Read(10, Days(10, 14)));
+  ASSERT_TRUE(Read(14, Days(14, 18)));
+  cache.PArchived = static_cast<qk_db::CDBArchivedExpression*>(x);
+  for (double d : {30, 31, 32}) {
+    qk_def::TValue value{};
+    qk_def::SetValueLongReal(&value, d);
+    SetValue(x, value);
+    cache.AddWriteBackData(CacheDay(d), 60, 0);
+  }
+  cache.PArchived = nullptr;
+  enum { kPrev, kNext };
+  constexpr INT kNoState = 1000;
+  struct TCase {
+    const char* Name;
+    int Way;
+    double Time;     // < 0: none
+    INT StateIndex;  // kNoState: no state
+    double StateTime;
+    DWORD Answer;
+    double Day;      // of the value given
+    INT State;       // the answer's state index
+    bool KnownRange; // the table range is known from day 10
+  } cases[] = {
+      {"prev inside a block", kPrev, 12, kNoState, 0, qk_db::hrSuccess, 11, 1, false},
+      {"prev from a block's first", kPrev, 14, kNoState, 0, qk_db::hrSuccess, 13, 3, false},
+      {"prev at the table's start", kPrev, 10, kNoState, 0, qk_db::hrNoData, 0, 0, true},
+      {"prev before the first block", kPrev, 10, kNoState, 0, qk_db::hrPending, 0, qk_db::seqPrevPending, false},
+      {"prev of an unknown time", kPrev, 5, kNoState, 0, qk_db::hrPending, 0, qk_db::seqTimePending, false},
+      {"prev pending resolved", kPrev, -1, qk_db::seqPrevPending, 14, qk_db::hrSuccess, 13, 3, false},
+      {"prev after a read found nothing", kPrev, -1, qk_db::seqTimePending, 5, qk_db::hrNoData, 0, 0, false},
+      {"next inside a block", kNext, 12, kNoState, 0, qk_db::hrSuccess, 13, 3, false},
+      {"next into the following block", kNext, 14, kNoState, 0, qk_db::hrSuccess, 15, 1, false},
+      {"next after a block read from the table", kNext, 18, kNoState, 0, qk_db::hrPending, 0,
+       qk_db::seqNextPending, false},
+      {"next from the newest value", kNext, 32, kNoState, 0, qk_db::hrNoData, 0, 0, false},
+      {"next pending without a following block", kNext, -1, qk_db::seqNextPending, 18, qk_db::hrNoData, 0, 0,
+       false},
+      {"next from an index state", kNext, -1, 2, 12, qk_db::hrSuccess, 13, 3, false},
+      {"next from a no-data state", kNext, -1, qk_db::seqNoData, 16, qk_db::hrSuccess, 17, 3, false},
+      {"next without time or state", kNext, -1, kNoState, 0, qk_db::hrNoTimeNoState, 0, 0, false},
+  };
+  qk_db::CTableTreeElem* table = nullptr;
+  qk_db::CDBConnection conn(1000);
+  table = new qk_db::CTableTreeElem(&sections_.Trend->Descriptor, &conn, &conn, nullptr);
+  static_cast<qk_db::CDBArchivedExpression*>(x)->PTable = table;
+  cache.PArchived = static_cast<qk_db::CDBArchivedExpression*>(x);
+  DWORD hint = 100;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.KnownRange)
+      cache.SetTableRange(true, {CacheDay(10), CacheDay(32)});
+    else
+      cache.InvalidateTimeRange();
+    qk_expr::CHistoricalValueInfo info;
+    qk_def::TValue v{};
+    CUTC t = CacheDay(c.Time);
+    qk_expr::TSequentialState state{};
+    state.Words[0] = DWORD(c.StateIndex);
+    state.Time = CacheDay(c.StateTime);
+    const DWORD mode = c.Way == kPrev ? qk_db::hvrPreviousValue : qk_db::hvrNextValue;
+    const CUTC* time = c.Time < 0 ? nullptr : &t;
+    qk_expr::TSequentialState* s = c.StateIndex == kNoState ? nullptr : &state;
+    const DWORD requests = cache.Requests.count;
+    const DWORD answer = c.Way == kPrev ? cache.GetPrevData(mode, time, s, ++hint, &info, &v)
+                                        : cache.GetNextData(mode, time, s, hint, &info, &v);
+    EXPECT_EQ(c.Answer, answer);
+    if (c.Answer == qk_db::hrSuccess) {
+      EXPECT_EQ(c.Day, v.LongReal);
+      EXPECT_TRUE(info.UTC.Equal(CacheDay(c.Day)));
+      EXPECT_EQ(60, info.UTCBias);
+    }
+    if (c.Answer == qk_db::hrSuccess || c.Answer == qk_db::hrPending)
+      EXPECT_EQ(c.State, INT(info.SequentialState.Words[0]));
+    EXPECT_EQ(requests + (c.Answer == qk_db::hrPending ? 1 : 0), cache.Requests.count);
+    qk_def::DoneValue(&v);
+  }
+  table->Done();
+  delete table;
+  static_cast<qk_db::CDBArchivedExpression*>(x)->PTable = nullptr;
+  cache.PArchived = nullptr;
+}
+
+TEST_F(DbCache, AHintClientAskingAgainWhilePendingFilesNoSecondRead) {
+  auto* e = static_cast<qk_db::CDBArchivedExpression*>(x);
+  qk_db::CDBConnection conn(1000);
+  auto* table = new qk_db::CTableTreeElem(&sections_.Trend->Descriptor, &conn, &conn, nullptr);
+  e->PTable = table;
+  qk_db::CCache& c = e->Cache;
+  qk_expr::CHistoricalValueInfo info;
+  qk_def::TValue v{};
+  const CUTC t = CacheDay(3);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(qk_db::hrPending,
+              c.GetHistoricalValue(&v, 0, qk_db::hvrExactTimeValue, &t, nullptr, 7, &info));
+  EXPECT_EQ(1u, c.Requests.count);
+  EXPECT_EQ(1u, table->DataReadGroups.count);
+  EXPECT_TRUE(c.IsPending(7));
+  // Another hint client asking for the same time joins the same read group.
+  EXPECT_EQ(qk_db::hrPending, c.GetHistoricalValue(&v, 0, qk_db::hvrExactTimeValue, &t, nullptr, 8, &info));
+  EXPECT_EQ(1u, table->DataReadGroups.count);
+  // A time-range question is never held back by a pending hint client.
+  EXPECT_EQ(qk_db::hrPending, c.GetHistoricalValue(&v, 0, qk_db::hvrTimeRange, nullptr, nullptr, 7, &info));
+  EXPECT_EQ(1u, table->TimeRangeQueue.count);
+  // Asking an exact time between two entries of a block reads; once that
+  // read returned the block again, the table has nothing there.
+  c.Done();
+  CTestRows rows = HistoryRowsAt({2, 4});
+  qk_db::CRequest* r = c.NewRequest(qk_db::rqHistoryData, qk_db::hvrExactTimeValue, x, CacheDay(2), 1);
+  ASSERT_TRUE(c.AddData(r, rows, false));
+  c.DeleteRequest(r);
+  EXPECT_EQ(qk_db::hrPending, c.GetHistoricalValue(&v, 0, qk_db::hvrExactTimeValue, &t, nullptr, 9, &info));
+  r = c.NewRequest(qk_db::rqHistoryData, qk_db::hvrExactTimeValue, x, t, 1);
+  CTestRows after = HistoryRowsAt({4});
+  ASSERT_TRUE(c.AddData(r, after, false));
+  c.DeleteRequest(r);
+  c.DeletePending(9);
+  EXPECT_EQ(qk_db::hrNoData, c.GetHistoricalValue(&v, 0, qk_db::hvrExactTimeValue, &t, nullptr, 9, &info));
+  EXPECT_EQ(qk_db::seqNoData, INT(info.SequentialState.Words[0]));
+  qk_def::DoneValue(&v);
+  c.Done();
+  table->Done();
+  delete table;
+  e->PTable = nullptr;
+}
+
+} // namespace
+} // namespace qk_test

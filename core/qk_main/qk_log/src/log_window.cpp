@@ -1,0 +1,706 @@
+// The message log window: its four lists and their log files, the
+// ignore-same rule, the settings of the INI section and the registry,
+// flashing on errors while minimised.
+#include "qk_log/log_window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_log/output_hook.h"
+#include "qk_main/core.h"
+#include "qk_main/ide.h"
+#include "qk_main/ide_text_view.h"
+#include "qk_main/project.h"
+#include "qk_main/project_manager.h"
+#include "rtbase/file.h"
+#include "rtbase/str.h"
+#include "views/vcore.h"
+#include "views/vdata.h"
+#include "views/vdate.h"
+#include "views/vini.h"
+#include "views/vmenu.h"
+#include "views/vmsg.h"
+#include "views/vstock.h"
+#include "w32/module.h"
+#include "w32/registry.h"
+
+namespace qk_log {
+
+using namespace qk::literals;
+
+CLogWindow* PLogWindow = nullptr;
+
+namespace {
+
+const char* const kTitle = "Okno zpráv"_cz;
+const char* const kTitleSeparator = " - ";
+const char* const kClearText = "Vymazat";
+// The tabs in their order; the list each shows.
+struct TTabDef {
+  const char* title;
+  TLogList list;
+};
+const TTabDef kTabs[kLogListCount] = {
+    {"Chybové zprávy"_cz, llError},
+    {"Ladicí zprávy"_cz, llDebug},
+    {"Informativní zprávy"_cz, llInformative},
+    {"Systémové zprávy"_cz, llSystem},
+};
+// Initial log files (relative: the run directory) and those of SetOptions.
+const char* const kInitialFiles[kLogListCount] = {"QK_MSG.LOG", "QK_ERR.LOG", "QK_DBG.LOG", "QK_SYS.LOG"};
+const char* const kOptionFiles[kLogListCount] = {"qk_msg.log", "qk_err.log", "qk_dbg.log", "qk_sys.log"};
+const char* const kRotatedExtension = "LO$";
+const char kLineEnd[] = "\r\n";
+
+// The INI section and its keys.
+const char* const kIniSection = "log window";
+const char* const kIniRect = "rect";
+const char* const kIniDisable = "disable";
+const char* const kIniIgnoreSame = "ignore same message";
+const char* const kIniIgnoreInterval = "ignore time interval";
+const char* const kIniFileSize = "log file size";
+// The registry key and its values.
+const char* const kRegKey = "Log Window";
+const char* const kRegRectangle = "rectangle";
+const char* const kRegMaximized = "maximized";
+const char* const kRegMinimized = "minimized";
+const char* const kRegActiveTab = "active tab";
+constexpr DWORD kRectangleBytes = 16;
+// The longest tail of a log file read into its list.
+constexpr DWORD kMaxLoadBytes = 4u << 20;
+
+std::int64_t SystemLocalNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const std::int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  return ms + std::int64_t(local.tm_gmtoff) * 1000;
+}
+
+TLogClock logClock = nullptr;
+
+// The framework's date and time texts of a local time.
+std::string TimeStamp(std::int64_t localMs) {
+  const std::int64_t day = localMs >= 0 ? localMs / kMsPerDay : (localMs - kMsPerDay + 1) / kMsPerDay;
+  const std::int64_t msOfDay = localMs - day * kMsPerDay;
+  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{day}}};
+  char date[64] = {};
+  char time[64] = {};
+  vdate::DMYtoDateString(static_cast<unsigned>(ymd.day()), static_cast<unsigned>(ymd.month()),
+                         static_cast<int>(ymd.year()), sizeof date - 1, date);
+  const std::int32_t seconds = static_cast<std::int32_t>(msOfDay / 1000);
+  vdate::HMStoTimeString(seconds / 3600, seconds / 60 % 60, seconds % 60, sizeof time - 1, time);
+  return std::string("[") + date + "  " + time + "] ";
+}
+
+// The path with the rotated generation's extension in place of its own.
+std::string RotatedPath(const char* path) {
+  std::string p = path;
+  const std::size_t slash = p.find_last_of("\\/");
+  const std::size_t dot = p.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.resize(dot);
+  return p + "." + kRotatedExtension;
+}
+
+std::string JoinRunDirectory(const char* name) {
+  std::string dir = w32::RunDirectory();
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+  return dir + name;
+}
+
+// Accepts "x,y,w,h" (or blanks between); false unless four numbers.
+bool ParseRect(const std::string& text, vcore::TRect& rect) {
+  std::int32_t v[4] = {};
+  const char* p = text.c_str();
+  for (int i = 0; i < 4; ++i) {
+    while (*p == ' ' || *p == ',' || *p == '\t') ++p;
+    char* end = nullptr;
+    const long n = std::strtol(p, &end, 10);
+    if (end == p) return false;
+    v[i] = static_cast<std::int32_t>(n);
+    p = end;
+  }
+  rect = vcore::TRect{v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+std::string RegistryPath() { return vcore::GetRegistryIniPath(0) + "\\" + kRegKey; }
+
+void PutI32(std::uint8_t* p, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+std::int32_t GetI32(const std::uint8_t* p) {
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= std::uint32_t(p[i]) << (8 * i);
+  return static_cast<std::int32_t>(u);
+}
+
+bool ReadDword(w32::HKEY key, const char* name, DWORD& value) {
+  DWORD type = 0;
+  std::uint8_t data[4] = {};
+  DWORD size = sizeof data;
+  if (w32::RegQueryValueExA(key, name, nullptr, &type, data, &size) != w32::ERROR_SUCCESS) return false;
+  if (type != w32::REG_DWORD || size != sizeof data) return false;
+  value = static_cast<DWORD>(GetI32(data));
+  return true;
+}
+
+void WriteDword(w32::HKEY key, const char* name, DWORD value) {
+  std::uint8_t data[4];
+  PutI32(data, static_cast<std::int32_t>(value));
+  w32::RegSetValueExA(key, name, 0, w32::REG_DWORD, data, sizeof data);
+}
+
+char HookLetter(TLogList list) {
+  switch (list) {
+    case llError: return kHookError;
+    case llDebug: return kHookDebug;
+    case llSystem: return kHookSystem;
+    default: return kHookInformative;
+  }
+}
+
+// The container of a list: the error, informative and system lists drop
+// the framework's events of kind 16 with bit 1 of their modifier byte.
+class CLogContainer : public vdata::CDataContainer {
+ public:
+  bool DropsModified = true;
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (DropsModified && event != nullptr && event->Kind == kDroppedEventKind &&
+        (event->Info & kDroppedModifierBit) != 0)
+      return;
+    vdata::CDataContainer::ReceiveEvent(event);
+  }
+};
+
+// A list's view: read-only, its pop-up menu "Vymazat" and copy; clearing
+// asks the window.
+class CLogTextView : public qk_main::CIDETextView {
+ public:
+  CLogWindow* Window = nullptr;
+  TLogList List = llInformative;
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event != nullptr && (event->Kind & vcore::evAnyCommand) != 0 && event->Code == cmClearList &&
+        Window != nullptr) {
+      StopEvent(event);
+      switch (List) {
+        case llError: Window->ClearErrorList(); break;
+        case llDebug: Window->ClearDebugList(); break;
+        case llSystem: Window->ClearSystemList(); break;
+        default: Window->ClearMessageList(); break;
+      }
+      return;
+    }
+    qk_main::CIDETextView::ReceiveEvent(event);
+  }
+};
+
+// The caret to the end of the view's last line.
+void CaretToEnd(qk_main::CIDETextView* v) {
+  const DWORD lines = v->TextLength > 0 ? v->LineCount() : 0;
+  v->SetLineIndex(lines > 0 ? lines - 1 : 0, 0);
+  v->SetLineIndex(lines > 0 ? lines - 1 : 0, v->LineLength);
+}
+
+}  // namespace
+
+TLogClock SetLogClock(TLogClock clock) {
+  const TLogClock previous = logClock;
+  logClock = clock;
+  return previous;
+}
+
+std::int64_t LogNow() { return logClock != nullptr ? logClock() : SystemLocalNow(); }
+
+DWORD TabOfList(TLogList list) {
+  for (DWORD i = 0; i < kLogListCount; ++i)
+    if (kTabs[i].list == list) return i + 1;
+  return 0;
+}
+
+CLogWindow::CLogWindow() {
+  for (DWORD i = 0; i < kLogListCount; ++i)
+    rtbase::StrAssign(kLogPathHigh - 1, Lists[i].Path, kLogPathHigh,
+                      JoinRunDirectory(kInitialFiles[i]).c_str());
+}
+
+CLogWindow::~CLogWindow() {
+  if (PLogWindow == this) PLogWindow = nullptr;
+}
+
+// --- Start and end ---------------------------------------------------------------------------------
+
+void CLogWindow::ReadIni() {
+  std::string value;
+  vcore::TRect rect;
+  if (vcore::IniBase.Get(kIniSection, kIniRect, value) && ParseRect(value, rect)) Rect = rect;
+  Disabled = vcore::IniBase.ReadBool(kIniSection, kIniDisable, Disabled);
+  IgnoreSame = vcore::IniBase.ReadBool(kIniSection, kIniIgnoreSame, IgnoreSame);
+  IgnoreInterval = kDefaultIgnoreIntervalMs;
+  if (vcore::IniBase.Get(kIniSection, kIniIgnoreInterval, value)) {
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (end != value.c_str() && seconds >= 0 && seconds < 4.0e6) IgnoreInterval = DWORD(seconds * 1000 + 0.5);
+  }
+  if (IgnoreInterval == 0) IgnoreSame = false;
+  DWORD kb = kDefaultFileSizeKB;
+  if (vcore::IniBase.Get(kIniSection, kIniFileSize, value)) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+    if (end != value.c_str() && n <= 0xFFFFFFFFul / kBytesPerKB) kb = DWORD(n);
+  }
+  FileSize = kb * kBytesPerKB;
+}
+
+void CLogWindow::Init(const vcore::TRect& rect, DWORD history) {
+  PLogWindow = this;
+  History = history;
+  Rect = rect;
+  ReadIni();
+  vwin::CWindow::Init(Rect, vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsMinBox | vwin::wsSizeable,
+                      kTitle);
+  SetMinMaxSize(kMinWidth, kMinHeight, 0, 0);
+  const vcore::TRect area = InteriorRect();
+  Tabs.Init(vcore::TRect{area.x, area.y, area.w, area.h}, vtab::tfLeft | vtab::tfTop);
+  Tabs.Resize = view::rsFill;
+  Register(&Tabs);
+  const vcore::TRect page = Tabs.PageRect();
+  for (const TTabDef& tab : kTabs) {
+    TLogListState& l = Lists[tab.list];
+    auto* text = new CLogTextView;
+    text->Window = this;
+    text->List = tab.list;
+    text->Init(nullptr, false);
+    text->SetEditable(false);
+    if (text->Menu != nullptr) {
+      text->Menu->DeallocateItems();
+      text->Menu->AddItem(kClearText, nullptr, 0, vstock::siconDelete, vstock::siconGDelete, cmClearList);
+      text->Menu->AddItem(vmsg_::_EditCopy, "Ctrl+C", 0, vstock::siconCopy, vstock::siconGCopy, cmCopyList);
+      text->Menu->Disable(cmCopyList);
+      text->Menu->InitItems();
+    }
+    auto* container = new CLogContainer;
+    container->DropsModified = tab.list != llDebug;
+    container->Init(vcore::TRect{0, 0, page.w, page.h}, text);
+    container->Resize = view::rsFill;
+    l.View = text;
+    l.Container = container;
+    Tabs.AddTab(tab.title, nullptr, nullptr, container);
+  }
+  Tabs.SelectTab(0);
+  SetIcon(false);
+  for (TLogList list : {llInformative, llError, llDebug, llSystem}) LoadList(list);
+}
+
+void CLogWindow::Load() {
+  w32::HKEY key = nullptr;
+  if (w32::RegOpenKeyExA(w32::HKEY_CURRENT_USER, RegistryPath().c_str(), 0, w32::KEY_READ, &key) !=
+      w32::ERROR_SUCCESS)
+    return;
+  DWORD type = 0;
+  std::uint8_t data[kRectangleBytes] = {};
+  DWORD size = sizeof data;
+  if (w32::RegQueryValueExA(key, kRegRectangle, nullptr, &type, data, &size) == w32::ERROR_SUCCESS &&
+      type == w32::REG_BINARY && size == kRectangleBytes) {
+    NewRect(vcore::TRect{GetI32(data), GetI32(data + 4), GetI32(data + 8), GetI32(data + 12)});
+  }
+  DWORD value = 0;
+  if (ReadDword(key, kRegMaximized, value) && value != 0) Maximize();
+  if (ReadDword(key, kRegMinimized, value) && value != 0) Minimize();
+  if (ReadDword(key, kRegActiveTab, value) && value >= 1 && value <= kLogListCount)
+    Tabs.SelectTab(static_cast<std::int32_t>(value) - 1);
+  w32::RegCloseKey(key);
+}
+
+vcore::TRect CLogWindow::SavedRect() { return WinState() != vwin::wstNormal ? NormalRect() : Rect; }
+
+void CLogWindow::Done() {
+  StopFlashing();
+  w32::HKEY key = nullptr;
+  if (w32::RegCreateKeyExA(w32::HKEY_CURRENT_USER, RegistryPath().c_str(), 0, nullptr, 0, w32::KEY_ALL_ACCESS,
+                           nullptr, &key, nullptr) == w32::ERROR_SUCCESS) {
+    const vcore::TRect r = SavedRect();
+    std::uint8_t data[kRectangleBytes];
+    PutI32(data, r.x);
+    PutI32(data + 4, r.y);
+    PutI32(data + 8, r.w);
+    PutI32(data + 12, r.h);
+    w32::RegSetValueExA(key, kRegRectangle, 0, w32::REG_BINARY, data, sizeof data);
+    WriteDword(key, kRegMinimized, WinState() == vwin::wstMinimized ? 1 : 0);
+    WriteDword(key, kRegMaximized, WinState() == vwin::wstMaximized ? 1 : 0);
+    WriteDword(key, kRegActiveTab, static_cast<DWORD>(Tabs.GetSelected() + 1));
+    w32::RegCloseKey(key);
+  }
+  for (TLogListState& l : Lists) {
+    l.LastText.clear();
+    l.HasLast = false;
+  }
+  if (PLogWindow == this) PLogWindow = nullptr;
+  if (qk_main::PLog == this) qk_main::PLog = nullptr;
+  vwin::CWindow::Done();
+  // The containers and views were ended with the window's children.
+  for (TLogListState& l : Lists) {
+    delete l.Container;
+    delete l.View;
+    l.Container = nullptr;
+    l.View = nullptr;
+  }
+}
+
+// --- Events -----------------------------------------------------------------------------------------
+
+void CLogWindow::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && event->Kind == kSaveRectEventKind && event->Code == kSaveRectEventCode) {
+    const vcore::TRect r = SavedRect();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d", r.x, r.y, r.w, r.h);
+    vcore::IniBase.WriteString(kIniSection, kIniRect, text);
+    StopEvent(event);
+    return;
+  }
+  if (event != nullptr && event->Kind == vcore::evTimer) {
+    Flash(true);
+    StopEvent(event);
+    return;
+  }
+  vwin::CWindow::ReceiveEvent(event);
+}
+
+void CLogWindow::SetSelect(bool selected) {
+  vwin::CWindow::SetSelect(selected);
+  if (!selected) return;
+  SetIcon(false);
+  FlashPending = false;
+  StopFlashing();
+}
+
+void CLogWindow::StateChanged(std::uint32_t flags) {
+  vwin::CWindow::StateChanged(flags);
+  if ((flags & vwin::scRestoredFromMin) != 0) {
+    FlashPending = false;
+    StopFlashing();
+  }
+}
+
+void CLogWindow::StartFlashing() {
+  if (flashRunning_) return;
+  flashRunning_ = true;
+  view::RegisterTimer(this, kFlashPeriodMs);
+  Flash(true);
+}
+
+void CLogWindow::StopFlashing() {
+  if (!flashRunning_) return;
+  flashRunning_ = false;
+  view::ForgetTimer(this);
+  Flash(false);
+}
+
+void CLogWindow::SetIcon(bool red) {
+  iconRed_ = red;
+  if (red)
+    SetWinIcon(static_cast<vgr::TIcon>(qk_main::LogWRedIconHandle),
+               static_cast<vgr::TIcon>(qk_main::LogWRedIconHandleBig));
+  else
+    SetWinIcon(static_cast<vgr::TIcon>(qk_main::LogWBlackIconHandle),
+               static_cast<vgr::TIcon>(qk_main::LogWBlackIconHandleBig));
+}
+
+// --- Settings of the application ----------------------------------------------------------------------
+
+void CLogWindow::SetOptions(DWORD history, bool ignoreSame, DWORD ignoreInterval, DWORD fileSizeKB) {
+  History = history;
+  IgnoreSame = ignoreSame;
+  IgnoreInterval = ignoreInterval;
+  FileSize = fileSizeKB <= 0xFFFFFFFFu / kBytesPerKB ? fileSizeKB * kBytesPerKB : 0xFFFFFFFFu;
+  qk_comp::CCompiler* top = nullptr;
+  qk_main::CProjectManager* manager = qk_main::GetProjectManager();
+  if (manager == nullptr || !manager->GetTopCompiler(top)) top = nullptr;
+  for (DWORD i = 0; i < kLogListCount; ++i) {
+    TLogListState& l = Lists[i];
+    const char* name = kOptionFiles[i];
+    char path[kLogPathHigh + 1] = {};
+    if (top == nullptr ||
+        !top->Redirection.Resolve(rtbase::StrLength(kLogPathHigh, name), name, kLogPathHigh - 1, path) ||
+        path[0] == 0)
+      rtbase::StrAssign(kLogPathHigh - 1, path, kLogPathHigh, JoinRunDirectory(name).c_str());
+    rtbase::StrAssign(kLogPathHigh - 1, l.Path, kLogPathHigh, path);
+    l.Path[kLogPathHigh] = 0;
+    CutToHistory(static_cast<TLogList>(i), History);
+  }
+}
+
+// --- Lists --------------------------------------------------------------------------------------------
+
+DWORD CLogWindow::LineCount(TLogList list) {
+  qk_main::CIDETextView* v = Lists[list].View;
+  if (v == nullptr || v->TextLength == 0) return 0;
+  return v->LineCount();
+}
+
+std::string CLogWindow::Line(TLogList list, DWORD index) {
+  qk_main::CIDETextView* v = Lists[list].View;
+  if (v == nullptr || index >= LineCount(list)) return {};
+  std::vector<char> buf(kMaxLineChars + 2, 0);
+  if (!v->GetLine(kMaxLineChars, buf.data(), index)) return {};
+  return std::string(buf.data());
+}
+
+void CLogWindow::CutToHistory(TLogList list, DWORD keep) {
+  qk_main::CIDETextView* v = Lists[list].View;
+  const DWORD lines = LineCount(list);
+  if (v == nullptr || lines <= keep) return;
+  v->SetSelectActive(false);
+  v->SetLineIndex(0, 0);
+  v->DeleteLines(lines - keep, true);
+  if (keep == 0) v->Clear();
+  CaretToEnd(v);
+  v->SetSaved(true);
+}
+
+void CLogWindow::LoadList(TLogList list) {
+  TLogListState& l = Lists[list];
+  if (l.View == nullptr) return;
+  if (FileSize != 0) {
+    rtbase::HFILE h = rtbase::FileOpenRead(kLogPathHigh, l.Path, 0);
+    if (h != rtbase::INVALID_FILE) {
+      const DWORD size = rtbase::FileSize(h);
+      rtbase::FileClose(h);
+      if (size != 0xFFFFFFFF && size >= FileSize) Rotate(list);
+    }
+  }
+  rtbase::HFILE h = rtbase::FileOpenRead(kLogPathHigh, l.Path, 0);
+  if (h == rtbase::INVALID_FILE) return;
+  const DWORD size = rtbase::FileSize(h);
+  std::string text;
+  if (size != 0xFFFFFFFF && size > 0) {
+    const DWORD take = size > kMaxLoadBytes ? kMaxLoadBytes : size;
+    rtbase::FileSeek(h, size - take);
+    text.resize(take);
+    const DWORD got = rtbase::FileRead(h, take, text.data(), take);
+    text.resize(got <= take ? got : 0);
+  }
+  rtbase::FileClose(h);
+  // Lines end in CR LF in the file and in LF in the view.
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+  if (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  l.View->Clear();
+  if (!lines.empty()) l.View->InsertText(lines.data(), static_cast<DWORD>(lines.size()));
+  CutToHistory(list, History);
+  CaretToEnd(l.View);
+  l.View->SetSaved(true);
+}
+
+void CLogWindow::Rotate(TLogList list) {
+  const char* path = Lists[list].Path;
+  const std::string old = RotatedPath(path);
+  if (rtbase::FileExists(DWORD(old.size()), old.c_str())) rtbase::FileDelete(DWORD(old.size()), old.c_str());
+  rtbase::FileRename(kLogPathHigh, path, DWORD(old.size()), old.c_str());
+  rtbase::HFILE h = rtbase::FileCreate(kLogPathHigh, path, 0);
+  if (h != rtbase::INVALID_FILE) rtbase::FileClose(h);
+}
+
+void CLogWindow::AppendToFile(TLogList list, const std::string& line) {
+  const char* path = Lists[list].Path;
+  rtbase::HFILE h = rtbase::FileAppend(kLogPathHigh, path, 0);
+  if (h == rtbase::INVALID_FILE) h = rtbase::FileCreate(kLogPathHigh, path, 0);
+  if (h == rtbase::INVALID_FILE) return;  // skipped for this line
+  const DWORD size = rtbase::FileSize(h);
+  if (size != 0xFFFFFFFF && std::uint64_t(size) + line.size() + 2 >= FileSize) {
+    rtbase::FileClose(h);
+    Rotate(list);
+    h = rtbase::FileAppend(kLogPathHigh, path, 0);
+    if (h == rtbase::INVALID_FILE) h = rtbase::FileCreate(kLogPathHigh, path, 0);
+    if (h == rtbase::INVALID_FILE) return;
+  }
+  const std::string out = line + kLineEnd;
+  rtbase::FileWrite(h, DWORD(out.size()), out.data(), DWORD(out.size()));
+  rtbase::FileClose(h);
+}
+
+void CLogWindow::AddLine(TLogList list, bool withTimeStamp, DWORD high, const char* text) {
+  if (Disabled || History == 0) return;
+  SetIcon(true);
+  TLogListState& l = Lists[list];
+  const std::string message = text != nullptr ? std::string(text, rtbase::StrLength(high, text)) : std::string();
+  const std::int64_t now = LogNow();
+  const std::int64_t day = now >= 0 ? now / kMsPerDay : (now - kMsPerDay + 1) / kMsPerDay;
+  const std::int64_t timeOfDay = now - day * kMsPerDay;
+  if (list != llDebug) {
+    if (IgnoreSame && IgnoreInterval != 0 && l.HasLast && l.LastText == message) {
+      // A repetition on a later day counts the whole days between.
+      const std::int64_t elapsed = (day - l.LastDay) * kMsPerDay + timeOfDay - l.LastTimeOfDay;
+      if (elapsed >= 0 && elapsed < std::int64_t(IgnoreInterval)) return;
+    }
+    l.LastText = message;
+    l.HasLast = true;
+    l.LastDay = day;
+    l.LastTimeOfDay = timeOfDay;
+  }
+  std::string line = withTimeStamp ? TimeStamp(now) + message : message;
+  if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
+  // A line break inside the text would make two lines of the list.
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+
+  qk_main::CIDETextView* v = l.View;
+  if (v != nullptr) {
+    v->SetSelectActive(false);
+    const DWORD before = LineCount(list);
+    const bool caretAtEnd = before == 0 || v->Line + 1 >= before;
+    const DWORD caretLine = v->Line;
+    const DWORD caretColumn = v->Column;
+    CaretToEnd(v);
+    const std::string insert = v->TextLength > 0 ? "\n" + line : line;
+    v->InsertText(insert.data(), static_cast<DWORD>(insert.size()));
+    // Past history + slack lines the oldest go, down to the history.
+    DWORD removed = 0;
+    if (before + 1 > History + kHistorySlack) {
+      removed = before + 1 - History;
+      v->SetLineIndex(0, 0);
+      v->DeleteLines(removed, true);
+      CaretToEnd(v);
+    }
+    if (!caretAtEnd) {
+      const DWORD keep = caretLine >= removed ? caretLine - removed : 0;
+      v->SetLineIndex(keep, caretColumn);
+    }
+    v->SetSaved(true);
+  }
+  CallOutputHook(HookLetter(list), line.c_str());
+
+  if (list == llError && WinState() == vwin::wstMinimized && !flashRunning_) {
+    if (FlashAllowed)
+      StartFlashing();
+    else
+      FlashPending = true;
+  }
+  if (FileSize != 0) AppendToFile(list, line);
+}
+
+void CLogWindow::AddInformativeMessage(bool withTimeStamp, DWORD high, const char* text) {
+  AddLine(llInformative, withTimeStamp, high, text);
+}
+void CLogWindow::AddErrorMessage(bool withTimeStamp, DWORD high, const char* text) {
+  AddLine(llError, withTimeStamp, high, text);
+}
+void CLogWindow::AddDebugMessage(bool withTimeStamp, DWORD high, const char* text) {
+  AddLine(llDebug, withTimeStamp, high, text);
+}
+void CLogWindow::AddSystemMessage(bool withTimeStamp, DWORD high, const char* text) {
+  AddLine(llSystem, withTimeStamp, high, text);
+}
+
+void CLogWindow::ClearList(TLogList list) {
+  TLogListState& l = Lists[list];
+  l.LastText.clear();
+  l.HasLast = false;
+  l.LastDay = l.LastTimeOfDay = 0;
+  if (l.View != nullptr) {
+    l.View->Clear();
+    static_cast<view::CView*>(l.View)->InvalidateView();
+  }
+  SetIcon(false);
+  if (list == llError) {
+    FlashPending = false;
+    StopFlashing();
+  }
+}
+
+void CLogWindow::ClearMessageList() { ClearList(llInformative); }
+void CLogWindow::ClearErrorList() { ClearList(llError); }
+void CLogWindow::ClearDebugList() { ClearList(llDebug); }
+void CLogWindow::ClearSystemList() { ClearList(llSystem); }
+
+void CLogWindow::DeleteFile(TLogList list) { rtbase::RedDelete(kLogPathHigh, Lists[list].Path); }
+
+void CLogWindow::DeleteMessageFile() { DeleteFile(llInformative); }
+void CLogWindow::DeleteErrorFile() { DeleteFile(llError); }
+void CLogWindow::DeleteDebugFile() { DeleteFile(llDebug); }
+void CLogWindow::DeleteSystemFile() { DeleteFile(llSystem); }
+
+// --- The project manager's calls ------------------------------------------------------------------------
+
+void CLogWindow::SetRunState(bool allowFlash, DWORD event) {
+  FlashAllowed = allowFlash;
+  if (allowFlash && FlashPending) StartFlashing();
+  std::string title = kTitle;
+  qk_main::CProjectElement* current = nullptr;
+  if (event == kEventProjectStarted && qk_main::PProjectManager != nullptr)
+    current = qk_main::PProjectManager->CurrentElement;
+  if (current != nullptr) {
+    char id[kLogPathHigh + 1] = {};
+    current->GetId(kLogPathHigh - 1, id);
+    title = std::string(id) + kTitleSeparator + title;
+  }
+  SetWinTitle(title.c_str());
+  FlashPending = false;
+}
+
+void CLogWindow::AttachViewsToEnvironment() {
+  qk_main::CIDE* ide = qk_main::PIDE;
+  if (ide == nullptr) return;
+  for (TLogListState& l : Lists) {
+    if (l.View == nullptr) continue;
+    l.View->Environment = ide;
+    ide->RegisterTextView(l.View, false);
+    l.View->SetTextData(&ide->TextData);
+  }
+}
+
+void CLogWindow::AddEntry(DWORD kind, bool withTime, const char* text) {
+  const DWORD high = qk_main::kLogTextHigh;
+  switch (kind) {
+    case qk_main::lkError: AddErrorMessage(withTime, high, text); break;
+    case qk_main::lkSystem: AddSystemMessage(withTime, high, text); break;
+    case qk_main::lkDebug: AddDebugMessage(withTime, high, text); break;
+    default: AddInformativeMessage(withTime, high, text); break;
+  }
+}
+
+void CLogWindow::ShowAfterRun() {
+  Disabled = false;
+  if (!IsVisible()) Show();
+}
+
+}  // namespace qk_log
+
+namespace qk_main {
+
+void ClearMessageList() {
+  if (qk_log::PLogWindow != nullptr) qk_log::PLogWindow->ClearMessageList();
+}
+void ClearErrorList() {
+  if (qk_log::PLogWindow != nullptr) qk_log::PLogWindow->ClearErrorList();
+}
+void ClearSystemList() {
+  if (qk_log::PLogWindow != nullptr) qk_log::PLogWindow->ClearSystemList();
+}
+void ClearDebugList() {
+  if (qk_log::PLogWindow != nullptr) qk_log::PLogWindow->ClearDebugList();
+}
+void DeleteMessageFile() {
+  if (qk_log::PLogWindow != nullptr) qk_log::PLogWindow->DeleteMessageFile();
+}
+void DeleteErrorFile() {
+  if (qk_log::PLogWindow != nullptr) qk_log::PLogWindow->DeleteErrorFile();
+}
+void DeleteSystemFile() {
+  if (qk_log::PLogWindow != nullptr) qk_log::PLogWindow->DeleteSystemFile();
+}
+void DeleteDebugFile() {
+  if (qk_log::PLogWindow != nullptr) qk_log::PLogWindow->DeleteDebugFile();
+}
+
+}  // namespace qk_main

@@ -1,0 +1,312 @@
+// The message log window, headless: history with its slack, the ignore-same
+// rule (also across midnight), log files and their rotation, a file that
+// cannot be written, the INI and registry settings, the output hook, the
+// entry points of the core, and a picture of the window.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "qk_log/log_window.h"
+#include "qk_log/output_hook.h"
+#include "qk_main/core.h"
+#include "qk_main/ide_text_view.h"
+#include "views/view.h"
+#include "views/vini.h"
+#include "views/vmenu.h"
+#include "views/vtab.h"
+#include "views/vtest.h"
+
+namespace {
+
+using namespace qk_log;
+using qk::DWORD;
+namespace fs = std::filesystem;
+
+std::int64_t gLogTestNow = 0;
+std::int64_t LogTestClock() { return gLogTestNow; }
+
+std::vector<std::string> gHooked;
+void LogTestHook(char list, const char* text) { gHooked.push_back(std::string(1, list) + text); }
+
+constexpr std::int64_t kDay = 20000;  // a day number of the test clock
+
+std::string LogRectText(const vcore::TRect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," + std::to_string(r.h);
+}
+
+class LogWindowTest : public ::testing::Test {
+ protected:
+  std::string home;
+  std::map<std::string, std::string> savedEnv{{"QK_HOME", ""}, {"QK_MACHINE_HOME", ""}};
+  CLogWindow* window = nullptr;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/qk_log_XXXXXX";
+    home = mkdtemp(tmpl);
+    for (auto& [name, saved] : savedEnv) {
+      if (const char* v = std::getenv(name.c_str())) saved = v;
+      setenv(name.c_str(), home.c_str(), 1);
+    }
+    ASSERT_TRUE(view::Init_());
+    SetLogClock(LogTestClock);
+    gLogTestNow = kDay * kMsPerDay + 12 * 3600 * 1000;
+    gHooked.clear();
+  }
+  void TearDown() override {
+    CloseWindow();
+    SetOutputHook(nullptr);
+    SetLogClock(nullptr);
+    for (auto& [name, saved] : savedEnv) {
+      if (saved.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), saved.c_str(), 1);
+    }
+    std::error_code ec;
+    fs::remove_all(home, ec);
+  }
+  // A window whose log files lie in the temporary folder.
+  // fileSize: the log file limit (kKeepFileSize: as the settings give it).
+  static constexpr DWORD kKeepFileSize = 0xFFFFFFFF;
+  void OpenWindow(DWORD fileSize = 0) {
+    window = new CLogWindow;
+    for (DWORD i = 0; i < kLogListCount; ++i) {
+      const std::string path = home + "/" + std::to_string(i) + ".log";
+      std::snprintf(window->Lists[i].Path, sizeof window->Lists[i].Path, "%s", path.c_str());
+    }
+    window->Init(vcore::TRect{10, 10, kDefaultWidth, kDefaultHeight}, kDefaultHistory);
+    if (fileSize != kKeepFileSize) window->FileSize = fileSize;
+  }
+  void CloseWindow() {
+    if (window == nullptr) return;
+    window->Done();
+    delete window;
+    window = nullptr;
+  }
+  void Error(const std::string& text) { window->AddErrorMessage(false, DWORD(text.size()), text.c_str()); }
+  static std::uintmax_t Size(const std::string& path) {
+    std::error_code ec;
+    const auto n = fs::file_size(path, ec);
+    return ec ? 0 : n;
+  }
+};
+
+TEST_F(LogWindowTest, ListGrowsByTheSlackBeforeItIsCutToTheHistory) {
+  OpenWindow();
+  for (int i = 0; i < 525; ++i) {
+    const std::string t = "line " + std::to_string(i);
+    window->AddInformativeMessage(false, DWORD(t.size()), t.c_str());
+  }
+  EXPECT_EQ(525u, window->LineCount(llInformative));
+  window->AddInformativeMessage(false, 8, "line 525");
+  EXPECT_EQ(500u, window->LineCount(llInformative));
+  EXPECT_EQ("line 26", window->Line(llInformative, 0));
+  EXPECT_EQ("line 525", window->Line(llInformative, 499));
+  // The application's smaller history cuts at once.
+  window->SetOptions(100, true, 500, 0);
+  EXPECT_EQ(100u, window->LineCount(llInformative));
+  EXPECT_EQ("line 525", window->Line(llInformative, 99));
+}
+
+TEST_F(LogWindowTest, RepetitionsWithinTheIntervalAreDroppedExceptInTheDebugList) {
+  OpenWindow();
+  const std::int64_t t0 = gLogTestNow;
+  Error("E1");
+  gLogTestNow = t0 + 499;
+  Error("E1");
+  EXPECT_EQ(1u, window->LineCount(llError));
+  gLogTestNow = t0 + 500;  // 0.5 s after the first: shown
+  Error("E1");
+  EXPECT_EQ(2u, window->LineCount(llError));
+  Error("E2");
+  Error("E1");  // another text came between
+  EXPECT_EQ(4u, window->LineCount(llError));
+
+  for (int i = 0; i < 3; ++i) window->AddDebugMessage(false, 1, "D");
+  EXPECT_EQ(3u, window->LineCount(llDebug));
+
+  window->IgnoreInterval = 0;  // the rule is off
+  for (int i = 0; i < 3; ++i) window->AddSystemMessage(false, 1, "S");
+  EXPECT_EQ(3u, window->LineCount(llSystem));
+}
+
+TEST_F(LogWindowTest, RepetitionAcrossMidnightIsJudgedByTheRealInterval) {
+  struct TCase {
+    std::int64_t firstMs, secondMs;
+    DWORD lines;
+  };
+  const std::int64_t midnight = (kDay + 1) * kMsPerDay;
+  const TCase cases[] = {
+      {midnight - 100, midnight + 100, 1},           // 200 ms apart: dropped
+      {midnight - 100, midnight + 400, 2},           // 500 ms apart: shown
+      {midnight - 100, midnight + kMsPerDay - 100, 2},  // a whole day apart
+  };
+  for (const TCase& c : cases) {
+    OpenWindow();
+    gLogTestNow = c.firstMs;
+    Error("same");
+    gLogTestNow = c.secondMs;
+    Error("same");
+    EXPECT_EQ(c.lines, window->LineCount(llError)) << c.secondMs - c.firstMs;
+    CloseWindow();
+  }
+}
+
+TEST_F(LogWindowTest, LogFileIsRotatedBeforeTheLineThatWouldReachItsLimit) {
+  OpenWindow(kDefaultFileSizeKB * kBytesPerKB);
+  const std::string path = window->Lists[llError].Path;
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << std::string(65530, 'x');
+  }
+  Error("0123456789");
+  const std::string rotated = home + "/1.LO$";
+  EXPECT_EQ(65530u, Size(rotated));
+  EXPECT_EQ(12u, Size(path));
+  std::ifstream in(path, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ("0123456789\r\n", content);
+  Error("second");
+  EXPECT_EQ(20u, Size(path));
+  EXPECT_EQ(65530u, Size(rotated));
+
+  // Size 0: nothing is written or rotated.
+  window->FileSize = 0;
+  Error("not written");
+  EXPECT_EQ(20u, Size(path));
+  EXPECT_EQ(3u, window->LineCount(llError));
+}
+
+TEST_F(LogWindowTest, UnwritableLogFileSkipsTheLineButTheListAndTheHookGetIt) {
+  OpenWindow(65536);
+  std::snprintf(window->Lists[llSystem].Path, sizeof window->Lists[llSystem].Path, "%s/missing/dir/s.log",
+                home.c_str());
+  SetOutputHook(LogTestHook);
+  window->AddSystemMessage(false, 4, "lost");
+  window->AddInformativeMessage(true, 4, "info");
+  EXPECT_EQ(1u, window->LineCount(llSystem));
+  EXPECT_FALSE(fs::exists(home + "/missing"));
+  ASSERT_EQ(2u, gHooked.size());
+  EXPECT_EQ("Slost", gHooked[0]);
+  // A time-stamped line: "[" date "  " time "] " text.
+  EXPECT_EQ('I', gHooked[1][0]);
+  EXPECT_EQ('[', gHooked[1][1]);
+  EXPECT_NE(std::string::npos, gHooked[1].find("  "));
+  EXPECT_EQ("] info", gHooked[1].substr(gHooked[1].size() - 6));
+  EXPECT_EQ(gHooked[1].substr(1), window->Line(llInformative, 0));
+  // The same goes to the list's file with CR LF.
+  std::ifstream in(window->Lists[llInformative].Path, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(gHooked[1].substr(1) + "\r\n", content);
+  // A disabled window takes nothing, the hook included.
+  window->Disabled = true;
+  Error("quiet");
+  EXPECT_EQ(2u, gHooked.size());
+  EXPECT_EQ(0u, window->LineCount(llError));
+}
+
+TEST_F(LogWindowTest, ListsAreLoadedFromTheirFilesCutToTheHistory) {
+  {
+    std::ofstream f(home + "/1.log", std::ios::binary);
+    for (int i = 0; i < 510; ++i) f << "old " << i << "\r\n";
+  }
+  OpenWindow();
+  EXPECT_EQ(500u, window->LineCount(llError));
+  EXPECT_EQ("old 10", window->Line(llError, 0));
+  EXPECT_EQ("old 509", window->Line(llError, 499));
+  window->ClearErrorList();
+  EXPECT_EQ(0u, window->LineCount(llError));
+  EXPECT_FALSE(window->IconRed());
+}
+
+TEST_F(LogWindowTest, IniAndRegistrySettingsRoundTrip) {
+  vcore::IniBase.WriteString("log window", "rect", "30,40,300,250");
+  vcore::IniBase.WriteBool("log window", "ignore same message", true);
+  vcore::IniBase.WriteString("log window", "ignore time interval", "1.5");
+  vcore::IniBase.WriteString("log window", "log file size", "8");
+  OpenWindow(kKeepFileSize);
+  EXPECT_EQ(1500u, window->IgnoreInterval);
+  EXPECT_TRUE(window->IgnoreSame);
+  EXPECT_EQ(8u * 1024, window->FileSize);
+  EXPECT_EQ("30,40,300,250", LogRectText(window->Rect));
+
+  window->NewRect(vcore::TRect{50, 60, 320, 240});
+  vcore::TEvent save;
+  save.Kind = kSaveRectEventKind;
+  save.Code = kSaveRectEventCode;
+  window->ReceiveEvent(&save);
+  EXPECT_EQ("50,60,320,240", vcore::IniBase.ReadString("log window", "rect"));
+  window->Tabs.SelectTab(2);
+  CloseWindow();
+
+  vcore::IniBase.WriteString("log window", "ignore time interval", "0");
+  vcore::IniBase.WriteString("log window", "rect", "not a rectangle");
+  OpenWindow();
+  EXPECT_FALSE(window->IgnoreSame);  // interval 0 switches ignoring off
+  EXPECT_EQ("10,10,270,220", LogRectText(window->Rect));  // unreadable: the default
+  window->Load();
+  EXPECT_EQ("50,60,320,240", LogRectText(window->Rect));
+  EXPECT_EQ(2, window->Tabs.GetSelected());
+}
+
+TEST_F(LogWindowTest, TabsMenusAndAPictureOfTheWindow) {
+  OpenWindow();
+  ASSERT_EQ(4, window->Tabs.TabCount());
+  EXPECT_STREQ("Chybové zprávy"_cz, window->Tabs.Title(0));
+  EXPECT_STREQ("Ladicí zprávy"_cz, window->Tabs.Title(1));
+  EXPECT_STREQ("Informativní zprávy"_cz, window->Tabs.Title(2));
+  EXPECT_STREQ("Systémové zprávy"_cz, window->Tabs.Title(3));
+  EXPECT_EQ(0, window->Tabs.GetSelected());
+  EXPECT_EQ("Okno zpráv"_cz, window->WinTitle());
+  for (const TLogListState& l : window->Lists) {
+    ASSERT_NE(nullptr, l.View->Menu);
+    EXPECT_TRUE(l.View->Menu->IsEnabled(cmClearList));
+    EXPECT_FALSE(l.View->Menu->IsEnabled(cmCopyList));
+  }
+  // The pop-up's "Vymazat" clears its own list.
+  Error("shown");
+  vcore::TEvent clear;
+  clear.Kind = vcore::evCommand;
+  clear.Code = cmClearList;
+  window->Lists[llError].View->ReceiveEvent(&clear);
+  EXPECT_EQ(0u, window->LineCount(llError));
+
+  Error("Chyba: spojení ztraceno"_cz);
+  Error("Chyba: hodnota mimo rozsah"_cz);
+  view::CBackground background;
+  background.Register(window);
+  window->NewRect(vcore::TRect{0, 0, 440, 220});  // wide enough for the four tabs
+  window->Show();
+  const QImage image = vtest::WindowImage(window);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(vtest::SavePng(image, ::testing::TempDir() + "log_window.png"));
+  CloseWindow();
+}
+
+TEST_F(LogWindowTest, CoreEntryPointsAndTheProjectManagersLinkReachTheWindow) {
+  OpenWindow();
+  qk_main::PLog = window;
+  qk_main::PLog->AddEntry(qk_main::lkDebug, false, "via link");
+  EXPECT_EQ("via link", window->Line(llDebug, 0));
+  qk_main::ClearDebugList();
+  EXPECT_EQ(0u, window->LineCount(llDebug));
+  window->FileSize = 4096;
+  window->AddSystemMessage(false, 1, "s");
+  ASSERT_TRUE(fs::exists(window->Lists[llSystem].Path));
+  qk_main::DeleteSystemFile();
+  EXPECT_FALSE(fs::exists(window->Lists[llSystem].Path));
+  CloseWindow();
+  EXPECT_EQ(nullptr, qk_main::PLog);  // Done clears the pointer
+  qk_main::ClearErrorList();          // without a window: nothing
+}
+
+}  // namespace

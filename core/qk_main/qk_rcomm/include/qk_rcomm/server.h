@@ -1,0 +1,88 @@
+// The remote-data server of a running application: the stream manager that
+// listens on the application's data port and opens its local sections and
+// modules for remote peers, and the authoriser that asks a peer for a name
+// and password when an element it opens wants one.
+//
+// A peer's authorisation record names its requester by a 32-bit handle,
+// never an address: the handle of a server-side stub of this process. The
+// authoriser accepts a record only while a request it issued for that stub
+// on that connection is open; anything else is refused with
+// vnet::stAuthorizationRefused. Credentials go to the user manager's
+// ValidateUser and to the stub, nowhere else.
+//
+// Ownership: the project manager owns the stream manager, the stream
+// manager its authoriser (made in the base's Init). Threads: StartListening
+// and StopListening on the GUI thread; the authoriser and OpenLocalServer
+// on the connection threads. Errors: status codes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+#include "ipclink/auth.h"
+#include "qk_main/stream_manager.h"
+#include "w32/winsock.h"
+
+namespace qk_main {
+class CLogInADPHandler;
+}
+
+namespace qk_rcomm {
+
+using qk::DWORD;
+
+// The data port peers use when the application gives none.
+inline constexpr DWORD kDefaultDataPort = 9034;
+// The open request of a peer: code, receiver handle, kind, two names.
+inline constexpr DWORD kOpenRequestCode = 2;
+inline constexpr DWORD kOpenKindOffset = 8;
+inline constexpr DWORD kOpenFirstNameOffset = 12;
+inline constexpr DWORD kOpenSecondNameOffset = 140;
+inline constexpr DWORD kOpenRequestLength = 268;
+// Longest realm and credentials (characters).
+inline constexpr DWORD kRealmHigh = 127;
+inline constexpr DWORD kCredentialHigh = 255;
+
+class CServerAuthorizer : public vnet::CAuthorizer {
+ public:
+  void Done() override;
+  void srvGetRealm(vnet::TAuthorizeData& data, DWORD n, char16_t* realm) override;
+  DWORD srvAuthorize(vnet::TAuthorizeData& data) override;
+  DWORD srvCheckAuthorization(vnet::TAuthorizeData& data, DWORD userHigh, const char16_t* user,
+                              DWORD passwordHigh, const char16_t* password) override;
+  bool srvRepeatAuthorization(vnet::TAuthorizeData& data) override;
+  void srvAuthorized(vnet::TAuthorizeData& data) override;
+
+  // Whether a request for the stub with this handle is open on the
+  // connection (for tests and diagnostics).
+  bool RequestOpen(vnet::CConnection* connection, DWORD handle);
+
+ private:
+  struct TRequest {
+    vnet::CConnection* Connection;
+    DWORD Item;
+    DWORD Repeats;
+  };
+  std::mutex lock_;
+  std::map<DWORD, TRequest> requests_;  // by the stub's handle
+
+  // The stub of an open request that matches the record, null otherwise.
+  qk_main::CLogInADPHandler* OpenStub(const vnet::TAuthorizeData& data, DWORD* repeats = nullptr);
+  void CloseRequest(const vnet::TAuthorizeData& data);
+};
+
+class CServerStreamManager : public qk_main::CProjectStreamManager {
+ public:
+  w32::SOCKET ListenSocket = w32::INVALID_SOCKET;
+  DWORD ListenPort = 0;
+
+  void Done() override;
+  DWORD AllocateAuthorizer(vnet::CAuthorizer*& auth) override;
+  DWORD OpenLocalServer(qk_adp::CADPStream* stream, const std::uint8_t* msg, DWORD& out1, DWORD& out2) override;
+  // Port 0: 9034, or any free port when 9034 is taken. 0 or the error.
+  DWORD StartListening(DWORD port) override;
+  void StopListening() override;
+};
+
+}  // namespace qk_rcomm

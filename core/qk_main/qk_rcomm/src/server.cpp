@@ -1,0 +1,271 @@
+// The remote-data server: listening, authorising peers, opening local
+// sections and modules.
+#include "qk_rcomm/server.h"
+
+#include <cstring>
+#include <string>
+
+#include "ipclink/ipserver.h"
+#include "ipclink/netstatus.h"
+#include "ipclink/wthread.h"
+#include "qk_comp/compiler.h"
+#include "qk_err/codes.h"
+#include "qk_main/client_stubs.h"
+#include "qk_main/core.h"
+#include "qk_main/elements.h"
+#include "qk_main/project_manager.h"
+#include "qk_net/adpmsg.h"
+#include "qk_net/adpstream.h"
+#include "qk_serv/users.h"
+#include "utilkit/storage_new.h"
+#include "w32/codepage.h"
+
+namespace qk_rcomm {
+
+namespace {
+
+// The record of the connection itself (the connection is admitted without
+// a login) and of a section's stub.
+constexpr DWORD kConnectionScope = 0;
+constexpr DWORD kSectionScope = 1;
+
+DWORD ReadLE32(const std::uint8_t* p) {
+  return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+}
+
+// A name of the open request: at most 63 UTF-16 units, ending at a zero
+// unit or at the field's end, whichever comes first.
+std::u16string ReadOpenName(const std::uint8_t* field) {
+  std::u16string name;
+  for (DWORD i = 0; i < qk_adp::kNameUnits - 1; ++i) {
+    const char16_t c = char16_t(field[2 * i] | field[2 * i + 1] << 8);
+    if (c == 0) break;
+    name += c;
+  }
+  return name;
+}
+
+void PutRealm(const std::string& text, DWORD n, char16_t* realm) {
+  const std::u16string wide = w32::Cp1250ToUtf16(text);
+  const std::size_t count = std::min<std::size_t>(wide.size(), n);
+  std::memcpy(realm, wide.data(), count * sizeof(char16_t));
+  realm[count] = 0;
+}
+
+// A wide credential as ANSI, at most kCredentialHigh characters.
+std::string AnsiCredential(DWORD high, const char16_t* text) {
+  std::u16string wide;
+  for (DWORD i = 0; text != nullptr && i <= high && text[i] != 0; ++i) wide += text[i];
+  std::string ansi = w32::Utf16ToCp1250(wide);
+  if (ansi.size() > kCredentialHigh) ansi.resize(kCredentialHigh);
+  std::fill(wide.begin(), wide.end(), u'\0');
+  return ansi;
+}
+
+void Wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
+
+}  // namespace
+
+// --- Authoriser -----------------------------------------------------------------------------------
+
+void CServerAuthorizer::Done() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    requests_.clear();
+  }
+  vnet::CAuthorizer::Done();
+}
+
+bool CServerAuthorizer::RequestOpen(vnet::CConnection* connection, DWORD handle) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto it = requests_.find(handle);
+  return it != requests_.end() && it->second.Connection == connection;
+}
+
+qk_main::CLogInADPHandler* CServerAuthorizer::OpenStub(const vnet::TAuthorizeData& data, DWORD* repeats) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = requests_.find(data.context);
+    if (it == requests_.end() || it->second.Connection != data.connection || it->second.Item != data.item)
+      return nullptr;
+    if (repeats != nullptr) *repeats = ++it->second.Repeats;
+  }
+  auto* stub = dynamic_cast<qk_main::CLogInADPHandler*>(qk_adp::FriendOfHandle(data.context));
+  if (stub == nullptr || static_cast<vnet::CConnection*>(stub->stream) != data.connection) return nullptr;
+  return stub;
+}
+
+void CServerAuthorizer::CloseRequest(const vnet::TAuthorizeData& data) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto it = requests_.find(data.context);
+  // Only the request the record names exactly: a forged record closes
+  // nothing.
+  if (it != requests_.end() && it->second.Connection == data.connection && it->second.Item == data.item)
+    requests_.erase(it);
+}
+
+DWORD CServerAuthorizer::srvAuthorize(vnet::TAuthorizeData& data) {
+  if (data.scope == kConnectionScope) return vnet::stAuthorized;
+  // The stub asks on its own connection only.
+  auto* stub = dynamic_cast<qk_main::CLogInADPHandler*>(qk_adp::FriendOfHandle(data.context));
+  if (stub == nullptr || static_cast<vnet::CConnection*>(stub->stream) != data.connection)
+    return vnet::stAuthorizationRefused;
+  std::lock_guard<std::mutex> hold(lock_);
+  auto it = requests_.find(data.context);
+  if (it == requests_.end() || it->second.Connection != data.connection || it->second.Item != data.item)
+    requests_[data.context] = TRequest{data.connection, data.item, 0};
+  return vnet::stAskAuthorization;
+}
+
+void CServerAuthorizer::srvGetRealm(vnet::TAuthorizeData& data, DWORD n, char16_t* realm) {
+  if (data.scope == kConnectionScope) {
+    qk_main::CProjectElement* top = nullptr;
+    if (qk_main::PProjectManager != nullptr && qk_main::PProjectManager->GetTopElement(top) && top != nullptr) {
+      char id[kRealmHigh + 1] = {};
+      top->GetId(kRealmHigh, id);
+      PutRealm(std::string(id, strnlen(id, sizeof id)), n, realm);
+      return;
+    }
+  } else if (data.scope == kSectionScope) {
+    qk_main::CLogInADPHandler* stub = OpenStub(data);
+    qk_main::CLocalElement* owner = stub != nullptr ? stub->GetOwningServer() : nullptr;
+    if (owner != nullptr) {
+      char id[kRealmHigh + 1] = {};
+      owner->GetLongId(kRealmHigh, id);
+      PutRealm(std::string(id, strnlen(id, sizeof id)), n, realm);
+      return;
+    }
+  }
+  vnet::CAuthorizer::srvGetRealm(data, n, realm);
+}
+
+DWORD CServerAuthorizer::srvCheckAuthorization(vnet::TAuthorizeData& data, DWORD userHigh, const char16_t* user,
+                                               DWORD passwordHigh, const char16_t* password) {
+  if (data.scope == kConnectionScope) return vnet::stAuthorized;
+  qk_main::CLogInADPHandler* stub = OpenStub(data);
+  if (stub == nullptr) return vnet::stAuthorizationRefused;
+  std::string name = AnsiCredential(userHigh, user);
+  std::string pass = AnsiCredential(passwordHigh, password);
+  DWORD result = vnet::stAuthorized;
+  qk_serv::CUserManager* users = qk_serv::GetUserManager();
+  if (users != nullptr &&
+      users->ValidateUser(DWORD(name.size()), name.c_str(), DWORD(pass.size()), pass.c_str()) ==
+          qk_main::kNoUserLevel) {
+    result = vnet::stAuthorizationRefused;
+  } else {
+    stub->SetCredentials(name.c_str(), DWORD(name.size()), pass.c_str(), DWORD(pass.size()));
+  }
+  Wipe(name);
+  Wipe(pass);
+  return result;
+}
+
+bool CServerAuthorizer::srvRepeatAuthorization(vnet::TAuthorizeData& data) {
+  if (data.scope == kConnectionScope) return vnet::CAuthorizer::srvRepeatAuthorization(data);
+  qk_comp::CCompiler* compiler = nullptr;
+  DWORD repeats = 0;
+  const bool again = qk_main::PProjectManager != nullptr && qk_main::PProjectManager->GetTopCompiler(compiler) &&
+                     compiler != nullptr && OpenStub(data, &repeats) != nullptr &&
+                     compiler->SettingsRecord.AuthorizationAttemptLimit >= repeats;
+  if (!again) CloseRequest(data);
+  return again;
+}
+
+void CServerAuthorizer::srvAuthorized(vnet::TAuthorizeData& data) {
+  if (data.scope == kConnectionScope) return;
+  qk_main::CLogInADPHandler* stub = OpenStub(data);
+  CloseRequest(data);
+  qk_main::CLocalElement* owner = stub != nullptr ? stub->GetOwningServer() : nullptr;
+  if (owner != nullptr) owner->Open(data.item, stub);
+}
+
+// --- Stream manager ----------------------------------------------------------------------------------
+
+void CServerStreamManager::Done() {
+  StopListening();
+  qk_main::CProjectStreamManager::Done();
+}
+
+DWORD CServerStreamManager::AllocateAuthorizer(vnet::CAuthorizer*& auth) {
+  auto* a = utilkit::StorageNew<CServerAuthorizer>();
+  a->Init(qk_main::PProjectManager != nullptr ? qk_main::PProjectManager->GetHWnd() : nullptr);
+  auth = a;
+  return 0;
+}
+
+DWORD CServerStreamManager::StartListening(DWORD port) {
+  StopListening();
+  w32::SOCKET s = w32::INVALID_SOCKET;
+  DWORD r = 0;
+  if (port != 0) {
+    r = ipclink::RegisterIPServerPort(port, vnet::lsStream, this, 0, &s);
+  } else {
+    r = ipclink::RegisterIPServerPort(kDefaultDataPort, vnet::lsStream, this, 0, &s);
+    if (r != 0) r = ipclink::RegisterIPServerPort(0, vnet::lsStream, this, 0, &s);
+  }
+  if (r != 0) return r;
+  ListenSocket = s;
+  w32::sockaddr_in local{};
+  int size = sizeof local;
+  if (w32::getsockname(s, reinterpret_cast<w32::sockaddr*>(&local), &size) != 0) return w32::WSAGetLastError();
+  ListenPort = w32::ntohs(local.sin_port);
+  return 0;
+}
+
+void CServerStreamManager::StopListening() {
+  if (ListenSocket != w32::INVALID_SOCKET) ipclink::ForgetIPServerSocket(ListenSocket);
+  ListenSocket = w32::INVALID_SOCKET;
+  ListenPort = 0;
+}
+
+DWORD CServerStreamManager::OpenLocalServer(qk_adp::CADPStream* stream, const std::uint8_t* msg, DWORD&, DWORD&) {
+  // The stream hands over a whole message of the open request's fixed
+  // length: every field below lies inside it.
+  if (msg == nullptr || ReadLE32(msg + qk_adp::kMsgCode) != kOpenRequestCode) return qk_err::ecIllegalOpenLocalServer;
+  qk_main::CMainProjectManager* pm = qk_main::PProjectManager;
+  const DWORD kind = ReadLE32(msg + kOpenKindOffset);
+  if (pm == nullptr || (pm->State & qk_main::kPmRunning) == 0)
+    return kind == qk_main::kOpenSection ? qk_err::ecUnknownSection : qk_err::ecUnknownModule;
+  if ((kind != qk_main::kOpenSection && kind != qk_main::kOpenModule) || stream == nullptr)
+    return qk_err::ecIllegalOpenLocalServer;
+
+  const DWORD receiver = ReadLE32(msg + qk_adp::kMsgReceiver);
+  std::string name = w32::Utf16ToCp1250(ReadOpenName(msg + kOpenFirstNameOffset));
+  if (!name.empty()) name += "." + w32::Utf16ToCp1250(ReadOpenName(msg + kOpenSecondNameOffset));
+  qk_expr::TStr128_ elementName{};
+  const std::size_t n = std::min<std::size_t>(name.size(), qk_main::kOpenNameHigh);
+  std::memcpy(elementName.Text, name.data(), n);
+  elementName.Text[n] = 0;
+
+  // The stub learns its element before the element opens it: the element
+  // may ask for a login at once, and the realm is the element's.
+  qk_main::CProjectElement* found = nullptr;
+  const DWORD mask = qk_main::KindMask(kind == qk_main::kOpenSection ? qk_main::pekLocalSection
+                                                                      : qk_main::pekLocalModule);
+  if (pm->IdentifyProjectElement(qk_main::kOpenNameHigh, elementName.Text, mask, found) != 0) found = nullptr;
+  auto* element = static_cast<qk_main::CLocalElement*>(found);
+
+  qk_main::CLogInADPHandler* stub = nullptr;
+  if (kind == qk_main::kOpenSection) {
+    auto* s = new qk_main::CNetworkClientDataStub;
+    s->Init(element, nullptr, nullptr);
+    s->NetworkCallback.SetHcbReceiver(receiver);
+    stub = s;
+  } else {
+    auto* s = new qk_main::CNetworkClientCodeStub;
+    s->Init(static_cast<qk_main::CLocalModule*>(element), nullptr, nullptr);
+    s->NetworkCallback.SetHcbReceiver(receiver);
+    stub = s;
+  }
+  stream->FriendRegister(stub);
+  qk_main::CLocalElement* opened = nullptr;
+  const DWORD r = pm->OpenLocalServer(kind, elementName, receiver, stub, &opened);
+  if (r != 0 && opened == nullptr) {
+    // No element took the stub: it is this server's to end.
+    stub->Done(true);
+    delete stub;
+  }
+  return r;
+}
+
+}  // namespace qk_rcomm

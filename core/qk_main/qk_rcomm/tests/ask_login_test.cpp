@@ -1,0 +1,95 @@
+// The client's login window for a remote server, its input scripted.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+
+#include "ipclink/netstatus.h"
+#include "qk/cp1250.h"
+#include "qk_main/core.h"
+#include "qk_rcomm/ask_login.h"
+#include "views/view.h"
+#include "views/vtest.h"
+#include "views/vview.h"
+
+namespace {
+
+using qk::DWORD;
+
+class AskLoginWindow : public ::testing::Test {
+ protected:
+  view::CBackground* background = nullptr;
+  void SetUp() override {
+    ASSERT_TRUE(view::Init_());
+    background = new view::CBackground;
+    qk_main::PBackground = background;
+  }
+  void TearDown() override {
+    qk_main::PBackground = nullptr;
+    background->Done();
+    delete background;
+  }
+  // Runs AskLogin while script acts on the window once it is shown.
+  template <class Script>
+  DWORD Ask(Script script, char (&name)[64], char (&password)[64]) {
+    std::strcpy(name, "stare");
+    std::strcpy(password, "stare");
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* w = dynamic_cast<qk_rcomm::CLoginWindow*>(background->Children().empty() ? nullptr
+                                                                                      : background->Children().front());
+      ASSERT_NE(nullptr, w);
+      script(w);
+      ran = true;
+    });
+    const DWORD r = qk_rcomm::AskLogin(u"sklad.firma.cz", "192.0.2.7:9034", 63, name, 63, password);
+    EXPECT_TRUE(ran);
+    return r;
+  }
+  static void Send(vwin::CWindow* w, std::uint32_t code) {
+    vcore::TEvent e;
+    e.Kind = vcore::evBroadcast;
+    e.Code = code;
+    w->ReceiveEvent(&e);
+  }
+};
+
+TEST_F(AskLoginWindow, ConfirmGivesTheTypedTexts) {
+  char name[64], password[64];
+  const DWORD r = Ask(
+      [&](qk_rcomm::CLoginWindow* w) {
+        EXPECT_EQ("Přihlášení QuorvikLab"_cz, w->WinTitle());
+        EXPECT_STREQ("sklad.firma.cz", w->ServerName);
+        EXPECT_STREQ("192.0.2.7:9034", w->ServerAddress);
+        w->NameBox->SetText("anna");
+        w->PasswordBox->SetText("tajne-heslo");
+        const std::string dir = ::testing::TempDir() + "qk_rcomm_png/";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(vtest::SavePng(vtest::WindowImage(w), dir + "ask_login.png"));
+        Send(w, 4);
+      },
+      name, password);
+  EXPECT_EQ(0u, r);
+  EXPECT_STREQ("anna", name);
+  EXPECT_STREQ("tajne-heslo", password);
+}
+
+TEST_F(AskLoginWindow, CancelOrCloseRefuses) {
+  for (std::uint32_t code : {std::uint32_t(vcore::cmCancel), std::uint32_t(vcore::cmClose)}) {
+    char name[64], password[64];
+    const DWORD r = Ask(
+        [&](qk_rcomm::CLoginWindow* w) {
+          w->NameBox->SetText("anna");
+          w->PasswordBox->SetText("heslo");
+          Send(w, code);
+        },
+        name, password);
+    EXPECT_EQ(vnet::stAuthorizationRefused, r) << code;
+    EXPECT_STREQ("", name);
+    EXPECT_STREQ("", password);
+  }
+}
+
+}  // namespace

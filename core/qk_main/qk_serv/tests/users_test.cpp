@@ -1,0 +1,302 @@
+// The user list: its string encoding, the user list file and the registry
+// form, and validation while the GUI thread changes the list.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "qk_ipc/records.h"
+#include "qk_ipc/registry.h"
+#include "qk_main/core.h"
+#include "utilkit/storage_new.h"
+#include "qk_serv/user_data.h"
+#include "qk_serv/user_manager.h"
+#include "qk_serv/user_sheet.h"
+#include "utilkit/regscan.h"
+#include "views/vcore.h"
+#include "views/view.h"
+#include "users_fixture.h"
+
+namespace {
+
+using qk::DWORD;
+using userstest::CUsersTempHome;
+using qk_serv::CUserDataStorage;
+using qk_serv::CUserListElem;
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct TUser {
+  std::string Name, FullName, Password;
+  DWORD Level;
+  bool operator==(const TUser&) const = default;
+};
+
+std::vector<TUser> Users(CUserDataStorage& s) {
+  std::vector<TUser> out;
+  for (vlist::CListElem* e = s.List.first; e != nullptr; e = e->next) {
+    auto* u = static_cast<CUserListElem*>(e);
+    out.push_back(TUser{u->Name, u->FullName, u->Password, u->Level});
+  }
+  return out;
+}
+
+void Fill(CUserDataStorage& s, const std::vector<TUser>& users, const char* admin) {
+  s.Clear();
+  for (const TUser& u : users)
+    s.List.Append(qk_serv::NewUserEntry(u.Name.c_str(), u.FullName.c_str(), u.Password.c_str(), u.Level));
+  std::strcpy(s.AdminPassword, admin);
+}
+
+const std::vector<TUser> kThreeUsers = {
+    {"anna", "Anna Nováková", "tajné-heslo", 5},
+    {std::string(127, 'n'), std::string(127, 'f'), std::string(127, 'p'), 0},
+    {"operátor", "", "", 0xFFFFFFFE},
+};
+
+std::string Message(const char (&text)[256]) { return text; }
+
+}  // namespace
+
+TEST(UserList, EncodingRoundTripsEveryLengthItsFieldKeeps) {
+  for (DWORD high : {qk_serv::kUserFieldHigh, qk_serv::kAdminPasswordHigh}) {
+    const DWORD max = high == qk_serv::kUserFieldHigh ? qk_serv::kUserTextMax : qk_serv::kAdminPasswordMax;
+    for (DWORD n = 1; n <= max; ++n) {
+      std::string plain;
+      for (DWORD i = 0; i < n; ++i) plain += char(0x20 + (i * 37 + n) % 0xDF);
+      std::vector<char> field(high + 1, 0);
+      std::memcpy(field.data(), plain.data(), n);
+      CUserDataStorage::EncodeString(high, field.data());
+      const std::string encoded(field.data());
+      ASSERT_EQ(2 * n, encoded.size()) << n;
+      EXPECT_EQ(std::string::npos, encoded.find_first_not_of("0123456789ABCDEF")) << n;
+      CUserDataStorage::DecodeString(high, field.data());
+      ASSERT_EQ(plain, std::string(field.data())) << "length " << n << " in a field of " << high + 1;
+    }
+  }
+  char empty[8] = "";
+  CUserDataStorage::EncodeString(7, empty);
+  EXPECT_STREQ("", empty);
+  // An odd last digit is ignored.
+  char text[64] = "heslo";
+  CUserDataStorage::EncodeString(63, text);
+  std::strcat(text, "7");
+  CUserDataStorage::DecodeString(63, text);
+  EXPECT_STREQ("heslo", text);
+}
+
+TEST(UserList, FileOfThreeUsersReadsBackAndSavesDifferOnlyInFiller) {
+  CUsersTempHome home;
+  CUserDataStorage s;
+  Fill(s, kThreeUsers, "root-heslo");
+  char err[256] = "";
+  const std::string a = home.File("a.log"), b = home.File("b.log");
+  ASSERT_TRUE(s.SaveDataToFile(255, err, DWORD(a.size()), a.c_str())) << err;
+  ASSERT_TRUE(s.SaveDataToFile(255, err, DWORD(b.size()), b.c_str())) << err;
+  const auto fa = ReadBytes(a), fb = ReadBytes(b);
+  ASSERT_EQ(2405u, fa.size());
+  ASSERT_EQ(fa.size(), fb.size());
+  EXPECT_EQ(0, std::memcmp(fa.data(), "Users Data File v4.0", 21));
+  EXPECT_EQ(3u, qk_ipc::GetU32(fa.data(), 21 + 64));
+
+  // Every string field: the same text up to its terminator, filler below
+  // 255 behind it; the levels are equal.
+  struct TField {
+    DWORD Offset, Size;
+  };
+  std::vector<TField> fields{{21, 64}};
+  for (DWORD r = 0; r < 3; ++r)
+    for (DWORD f = 0; f < 3; ++f) fields.push_back({89 + r * 772 + f * 256, 256});
+  for (const TField& f : fields) {
+    const char* ta = reinterpret_cast<const char*>(fa.data() + f.Offset);
+    const size_t len = strnlen(ta, f.Size);
+    ASSERT_LT(len, f.Size);
+    EXPECT_EQ(0, std::memcmp(fa.data() + f.Offset, fb.data() + f.Offset, len + 1)) << f.Offset;
+    for (DWORD i = DWORD(len) + 1; i < f.Size; ++i) EXPECT_NE(255, fa[f.Offset + i]) << f.Offset + i;
+  }
+  for (DWORD r = 0; r < 3; ++r)
+    EXPECT_EQ(qk_ipc::GetU32(fa.data(), 89 + r * 772 + 768), qk_ipc::GetU32(fb.data(), 89 + r * 772 + 768));
+
+  CUserDataStorage back;
+  ASSERT_TRUE(back.LoadDataFromFile(255, err, DWORD(a.size()), a.c_str())) << err;
+  EXPECT_EQ(kThreeUsers, Users(back));
+  EXPECT_STREQ("root-heslo", back.AdminPassword);
+}
+
+TEST(UserList, DamagedFilesGiveTheirMessageAndKeepTheList) {
+  CUsersTempHome home;
+  CUserDataStorage s;
+  Fill(s, kThreeUsers, "root-heslo");
+  char err[256] = "";
+  const std::string good = home.File("good.log");
+  ASSERT_TRUE(s.SaveDataToFile(255, err, DWORD(good.size()), good.c_str()));
+  const auto bytes = ReadBytes(good);
+
+  auto withCount = [&](DWORD n) {
+    auto b = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 89 + 772);
+    qk_ipc::PutU32(b.data(), 85, n);
+    return b;
+  };
+  auto badSignature = bytes;
+  badSignature[19] = '1';  // "v4.1"
+  const struct {
+    const char* What;
+    std::vector<std::uint8_t> Bytes;
+    const char* Message;
+  } cases[] = {
+      {"wrong signature", badSignature, "Nesprávný formát nebo verze souboru"_cz},
+      {"shorter than the signature", {bytes.begin(), bytes.begin() + 10}, "Nesprávný formát nebo verze souboru"_cz},
+      {"cut header", {bytes.begin(), bytes.begin() + 60}, "Soubor s daty o uživatelích je porušen"_cz},
+      {"cut record", {bytes.begin(), bytes.end() - 1}, "Soubor s daty o uživatelích je porušen"_cz},
+      {"count beyond the file", withCount(0xFFFFFFFF), "Soubor s daty o uživatelích je porušen"_cz},
+  };
+  const std::vector<TUser> before = {{"eva", "Eva", "pw", 3}};
+  for (const auto& c : cases) {
+    Fill(s, before, "stare");
+    const std::string path = home.File("bad.log");
+    WriteBytes(path, c.Bytes);
+    std::strcpy(err, "");
+    EXPECT_FALSE(s.LoadDataFromFile(255, err, DWORD(path.size()), path.c_str())) << c.What;
+    EXPECT_EQ(std::string(c.Message), Message(err)) << c.What;
+    EXPECT_EQ(before, Users(s)) << c.What;
+    EXPECT_STREQ("stare", s.AdminPassword) << c.What;
+  }
+  const std::string missing = home.File("missing.log");
+  EXPECT_FALSE(s.LoadDataFromFile(255, err, DWORD(missing.size()), missing.c_str()));
+  EXPECT_EQ(std::string("Soubor nenalezen"_cz), Message(err));
+
+  // A count of 0: an empty list and the header's administrator password.
+  const std::string none = home.File("none.log");
+  WriteBytes(none, withCount(0));
+  ASSERT_TRUE(s.LoadDataFromFile(255, err, DWORD(none.size()), none.c_str()));
+  EXPECT_TRUE(Users(s).empty());
+  EXPECT_STREQ("root-heslo", s.AdminPassword);
+
+  const std::string dir = home.File("no/such/dir/x.log");
+  EXPECT_FALSE(s.SaveDataToFile(255, err, DWORD(dir.size()), dir.c_str()));
+  EXPECT_EQ(std::string("Nelze založit soubor"_cz), Message(err));
+}
+
+using UserRegistry = userstest::ServiceFixture;
+
+TEST_F(UserRegistry, FormRoundTripsThroughTheServiceAndAWrongSizeGivesAnEmptyList) {
+  CUserDataStorage s;
+  Fill(s, kThreeUsers, "root-heslo");
+  s.SaveDataToRegistry();
+  EXPECT_EQ(3u, s.LoadedCount);
+  CUserDataStorage back;
+  back.LoadDataFromRegistry();
+  EXPECT_EQ(kThreeUsers, Users(back));
+  EXPECT_STREQ("root-heslo", back.AdminPassword);
+  EXPECT_EQ(3u, back.LoadedCount);
+
+  // The stored value as it is, then with one byte more and cut below the
+  // header.
+  const std::string key = vcore::GetRegistryIniPath(0);
+  std::vector<std::uint8_t> data(68 + 3 * 772 + 1);
+  {
+    vscan::CRegScannerA r;
+    ASSERT_TRUE(r.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(r.SetSection(5, "Users"));
+    DWORD size = DWORD(data.size()), type = 0;
+    ASSERT_TRUE(r.GetKeyData(4, "Data", data.data(), size, type));
+    ASSERT_EQ(68u + 3 * 772, size);
+    r.Done();
+  }
+  auto store = [&](DWORD size) {
+    qk_ipc::CIPCRegScanner w;
+    ASSERT_TRUE(w.Create(client, 0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(w.CreateSection(5, "Users"));
+    ASSERT_TRUE(w.SetKeyBinary(4, "Data", data.data(), size));
+    w.Done();
+  };
+  store(DWORD(data.size()));
+  back.LoadDataFromRegistry();
+  EXPECT_TRUE(Users(back).empty());
+  EXPECT_STREQ("root-heslo", back.AdminPassword);  // the header's password stays
+  store(60);
+  back.LoadDataFromRegistry();
+  EXPECT_TRUE(Users(back).empty());
+  EXPECT_STREQ("", back.AdminPassword);
+}
+
+TEST(UserSheet, CallbacksShowNamesAndLevelsAndEditTheList) {
+  ASSERT_TRUE(view::Init_());
+  CUserDataStorage s;
+  Fill(s, {{"anna", "Anna", "heslo-a", 5}, {"petr", "Petr", "heslo-p", 7}}, "");
+  qk_serv::CUserDataSheet sheet;
+  sheet.Init(&s, nullptr);
+
+  dv_leaf::TSheetTableInfo table;
+  char title[64] = "x";
+  ASSERT_TRUE(sheet.DS_GetTableInfo(1, 63, title, table));
+  EXPECT_EQ(1u, table.Handle);
+  EXPECT_EQ(-1, table.ParentNode);
+  EXPECT_EQ(79u, table.Options);
+  EXPECT_EQ(10, table.Last);
+  EXPECT_FALSE(sheet.DS_GetTableInfo(2, 63, title, table));
+  dv_leaf::TSheetColumnInfo column;
+  ASSERT_TRUE(sheet.DS_GetColumnInfo(3, 1, 63, title, column));
+  EXPECT_STREQ("UID", title);
+  EXPECT_EQ(80, column.Width);
+  EXPECT_FALSE(sheet.DS_GetColumnInfo(4, 1, 63, title, column));
+
+  EXPECT_EQ(3u, sheet.DS_ReadRowsCount(1));
+  char text[256];
+  std::int32_t index = 0;
+  ASSERT_TRUE(sheet.DS_ReadDataString(1, 2, qk_serv::ucLevel, 255, text, index));
+  EXPECT_STREQ("7", text);
+  EXPECT_FALSE(sheet.DS_ReadDataString(1, 3, qk_serv::ucName, 255, text, index));  // the new-user row
+  for (DWORD row = 1; row <= 2; ++row)
+    for (DWORD col = 0; col <= 5; ++col)
+      if (sheet.DS_ReadDataString(1, row, col, 255, text, index)) {
+        EXPECT_EQ(nullptr, std::strstr(text, "heslo"));
+      }
+
+  ASSERT_TRUE(sheet.DS_InsertRowNumber(1, 2));
+  EXPECT_FALSE(sheet.DS_InsertRowNumber(1, 4));
+  EXPECT_EQ((std::vector<TUser>{{"anna", "Anna", "heslo-a", 5}, {"new_user", "", "", 100}, {"petr", "Petr", "heslo-p", 7}}),
+            Users(s));
+
+  auto edit = [&](DWORD row, DWORD col, const char* typed) {
+    view::CView* editor = nullptr;
+    EXPECT_TRUE(sheet.DS_CreateCellEditor(1, row, col, editor));
+    static_cast<vcont::CEditBox*>(editor)->SetText(typed);
+    sheet.DS_DoneCellEditor(1, row, col, editor, false);
+    const bool open = editor != nullptr;
+    if (open) sheet.DS_DoneCellEditor(1, row, col, editor, true);  // cancel closes it
+    EXPECT_EQ(nullptr, editor);
+    return open;
+  };
+  EXPECT_TRUE(edit(2, qk_serv::ucLevel, "12a"));  // not a number: stays open, nothing stored
+  EXPECT_FALSE(edit(2, qk_serv::ucLevel, "42"));
+  EXPECT_FALSE(edit(2, qk_serv::ucName, "jana"));
+  EXPECT_TRUE(edit(2, qk_serv::ucFullName, std::string(128, 'x').c_str()));  // longer than the field keeps
+  EXPECT_FALSE(edit(4, qk_serv::ucLevel, "abc"));  // new-user row: not a number gives 100
+  EXPECT_FALSE(edit(5, qk_serv::ucName, ""));      // empty: nothing added
+  EXPECT_FALSE(edit(5, qk_serv::ucFullName, "Host"));
+  EXPECT_EQ((std::vector<TUser>{{"anna", "Anna", "heslo-a", 5},
+                                {"jana", "", "", 42},
+                                {"petr", "Petr", "heslo-p", 7},
+                                {"new_user", "", "", 100},
+                                {"new_user", "Host", "", 100}}),
+            Users(s));
+  ASSERT_TRUE(sheet.DS_DeleteRowNumber(1, 1));
+  EXPECT_FALSE(sheet.DS_DeleteRowNumber(1, 9));
+  EXPECT_EQ(5u, sheet.DS_ReadRowsCount(1));
+}

@@ -1,0 +1,73 @@
+// The runtime host's own environment: a hidden qk_main::CIDE that does for
+// a runtime what the development environment does. It loads the source of
+// every module the project manager compiles (the file as its module names
+// it, else found through the top module's `directories` rules), writes the
+// compile messages to standard error in the form of qkcheck
+// ("path:line:column: error|warning: [label: ]text", UTF-8), asks for the
+// run once a compile that was started with the run flag has compiled, and
+// tells the host when a full stop has ended the run.
+//
+// Ownership: the environment owns the source text and buffer of every
+// module it loaded until Done (or until the same module loads again).
+// Threads: the GUI thread. Errors: LoadModule answers 2 for a module whose
+// file cannot be found, or the platform's error of a file that cannot be
+// read.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "qk_main/ide.h"
+
+namespace qk_comp {
+class CLinkBuffer;
+}
+
+namespace qk5run {
+
+using qk::DWORD;
+using qk::INT;
+
+// The project manager's notifications the environment acts on.
+inline constexpr DWORD kNotifyCompileStart = 1;  // object: the compile flags
+inline constexpr DWORD kNotifyStopped = 11;      // value: the stop kind
+
+// The largest source file loaded (bytes).
+inline constexpr DWORD kMaxSourceBytes = 64u << 20;
+
+// Line and column (from 1) of a character offset of a text.
+void SourceLineColumn(const std::string& text, INT offset, INT& line, INT& column);
+
+class CRuntimeIDE : public qk_main::CIDE {
+ public:
+  CRuntimeIDE();
+  ~CRuntimeIDE() override;
+
+  // A full stop has ended the run; afterError: it followed a run-time error
+  // (or a failed start).
+  std::function<void(bool afterError)> OnStopped;
+  // Where the compile messages go (standard error by default).
+  int MessageFd = 2;
+
+  void Done() override;
+  void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) override;
+  DWORD LoadModule(qk_main::CProjectElement* element, qk_main::CProjectElement* module,
+                   qk_expr::CSourceTextBuffer*& buffer) override;
+  void AddCompileWarningInternal(bool isError, DWORD code, qk_main::CProjectElement* element, INT line, INT column,
+                                 const char* nameSeparator, DWORD nameHigh, const char* name,
+                                 const char* detailSeparator, DWORD detailHigh, const char* detail) override;
+
+ private:
+  struct TLoaded {
+    std::string Path;  // CP1250, as found
+    std::string Text;
+    std::unique_ptr<qk_comp::CLinkBuffer> Buffer;
+  };
+  // The loaded source of an element (or of the top module); null: none.
+  const TLoaded* SourceOf(qk_main::CProjectElement* element);
+  std::map<qk_main::CProjectElement*, TLoaded> modules_;
+};
+
+}  // namespace qk5run

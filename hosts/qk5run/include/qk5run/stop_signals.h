@@ -1,0 +1,40 @@
+// SIGINT and SIGTERM as stop requests of the GUI loop: the handler only
+// writes the signal's number as one byte into a pipe (a self-pipe), whose
+// reading end the GUI thread watches; the GUI thread reads the bytes and
+// acts there, where the project manager may be reached.
+//
+// Ownership: one CStopSignals at a time owns the handlers of both signals;
+// it restores the handlers it replaced and closes the pipe when it ends.
+// Threads: Install and the destructor on the GUI thread; the handler in
+// whatever thread a signal lands. Errors: Install answers false (nothing
+// installed) when the pipe or a handler cannot be made, or another object
+// holds the signals already.
+#pragma once
+
+#include <signal.h>
+
+namespace qk5run {
+
+class CStopSignals {
+ public:
+  CStopSignals() = default;
+  ~CStopSignals();
+  CStopSignals(const CStopSignals&) = delete;
+  CStopSignals& operator=(const CStopSignals&) = delete;
+
+  bool Install();
+  // The descriptor to watch for reading (-1 before Install).
+  int ReadFd() const { return readFd_; }
+  // Reads what arrived; the number of the last signal, 0 when none.
+  int Take();
+
+ private:
+  void Uninstall();
+  int readFd_ = -1;
+  int writeFd_ = -1;
+  bool installed_ = false;
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
+
+}  // namespace qk5run

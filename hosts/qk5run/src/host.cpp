@@ -1,0 +1,262 @@
+// The runtime host's run (qk5run/host.h).
+#include "qk5run/host.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ipclink/regroot.h"
+#include "ipclink/wthread.h"
+#include "qk5run/console_log.h"
+#include "qk5run/run_services.h"
+#include "qk5run/runtime_ide.h"
+#include "qk5run/stop_signals.h"
+#include "qk_comp/compiler.h"
+#include "qk_ipc/browser.h"
+#include "qk_ipc/handler.h"
+#include "qk_ipc/module.h"
+#include "qk_ipc/records.h"
+#include "qk_log/output_hook.h"
+#include "qk_main/automaton.h"
+#include "qk_main/core.h"
+#include "qk_main/log.h"
+#include "qk_main/project_manager.h"
+#include "qk_main/services.h"
+#include "utilkit/storage_new.h"
+#include "views/vcore.h"
+#include "views/view.h"
+#include "views/vview.h"
+#include "w32/codepage.h"
+#include "w32/file.h"
+#include "w32/sync.h"
+
+namespace qk5run {
+
+namespace {
+
+using qk::DWORD;
+
+// The message and detail buffers of the core's start-up (highest index).
+constexpr DWORD kInitTextHigh = 1023;
+constexpr int kMsPerSecond = 1000;
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "qk5run: %s\n", text.c_str()); }
+
+// The framework's settings root is the product's key of the runtime
+// edition; the framework appends the version key itself.
+std::string RuntimeRegistryRoot() {
+  char root[256] = {};
+  ipclink::GetRegistryRootA(false, true, true, false, sizeof root - 1, root);
+  std::string r(root);
+  const std::size_t cut = r.rfind('\\');
+  return cut == std::string::npos ? r : r.substr(0, cut);
+}
+
+// The application file as the core reads paths (CP1250, full path); false
+// with the reason when it cannot be named in CP1250 or is not a file.
+bool ApplicationPath(const std::string& utf8, std::string& path, std::string& reason) {
+  const std::string cp1250 = w32::Utf8ToCp1250(utf8);
+  if (w32::Cp1250ToUtf8(cp1250) != utf8) {
+    reason = utf8 + ": the file name cannot be written in code page 1250";
+    return false;
+  }
+  const DWORD attributes = w32::GetFileAttributesA(cp1250.c_str());
+  if (attributes == w32::INVALID_FILE_ATTRIBUTES || (attributes & w32::FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    reason = utf8 + ": no such application file";
+    return false;
+  }
+  char full[qk_main::CLocalModule::kPathHigh + 1] = {};
+  const DWORD n = w32::GetFullPathNameA(cp1250.c_str(), sizeof full, full, nullptr);
+  if (n == 0 || n >= sizeof full) {
+    reason = utf8 + ": the path is too long";
+    return false;
+  }
+  path = full;
+  return true;
+}
+
+// The list of a core log entry taken from the sink (entries logged before
+// any log window existed).
+DWORD SinkEntryKind(const qk_main::TLogEntry& entry) {
+  if ((entry.Flag & qk_main::kLogDebug) != 0) return qk_main::lkDebug;
+  if ((entry.Flag & qk_main::kLogSystem) != 0) return qk_main::lkSystem;
+  if ((entry.Flag & qk_main::kLogMessage) != 0) return qk_main::lkMessage;
+  return qk_main::lkError;
+}
+
+void PrintSinkEntries() {
+  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
+    WriteLogLines(LogListLetter(SinkEntryKind(e)), e.Text.c_str());
+}
+
+// The administration connection of this instance: opened to the local
+// service; without a service the object stays (the core reopens it at the
+// next compile) and the run goes on.
+qk_ipc::CClientConnection* OpenAdministration(const qk_ipc::TUniqueId& id) {
+  auto* client = utilkit::StorageNew<qk_ipc::CClientConnection>();
+  const DWORD status = client->Init(false, id, qk_ipc::scInstance, nullptr, true, false);
+  if (status == 0) client->NotifyState(nullptr, qk_ipc::kFirstState);
+  return client;
+}
+
+void CloseAdministration(qk_ipc::CClientConnection*& client) {
+  if (client == nullptr) return;
+  client->Done();
+  vwthread::ReleaseStorage(client);
+  client = nullptr;
+}
+
+// The compiler of a module: it disposes its compiled data when it ends
+// (the base class cannot, its clearing being virtual).
+class CRunCompiler : public qk_comp::CCompiler {
+ public:
+  ~CRunCompiler() override { Clear(); }
+};
+
+qk_comp::CCompiler* MakeRunCompiler() { return new CRunCompiler; }
+
+// What runs on the GUI thread while the project runs: stop requests from
+// the signals and the time limit, and the end of the run, which the
+// environment reports (a full stop).
+class CRunControl {
+ public:
+  explicit CRunControl(qk_main::CMainProjectManager* manager) : manager_(manager) {}
+
+  // Asks the framework to terminate and stops the project (once).
+  void RequestStop() {
+    if (stopRequested_) return;
+    stopRequested_ = true;
+    vcore::RequestTerminateQK();
+    if (!stopped_ && manager_->IsRunning()) manager_->StopProject(qk_main::smNormal, false, false);
+  }
+  // A full stop ended the run.
+  void Stopped(bool afterError) {
+    stopped_ = true;
+    runtimeError_ = runtimeError_ || afterError;
+    if (looping_) view::Quit(0);
+  }
+  // Runs the framework's loop until the run has stopped.
+  void RunUntilStopped() {
+    if (stopped_) return;
+    if (stopRequested_) {
+      // Asked before the run had started: it stops now.
+      stopRequested_ = false;
+      RequestStop();
+      if (stopped_) return;
+    }
+    looping_ = true;
+    view::Run();
+    looping_ = false;
+  }
+  bool RuntimeError() const { return runtimeError_; }
+
+ private:
+  qk_main::CMainProjectManager* manager_;
+  bool stopRequested_ = false;
+  bool stopped_ = false;
+  bool runtimeError_ = false;
+  bool looping_ = false;
+};
+
+}  // namespace
+
+int RunHost(const TCommandLine& commandLine) {
+  std::string path, reason;
+  if (!ApplicationPath(commandLine.File, path, reason)) {
+    PrintError(reason);
+    return kExitFailed;
+  }
+  if (!view::Init_()) {
+    PrintError("the window system cannot be started");
+    return kExitFailed;
+  }
+  vcore::SetRegistryIniRoot(RuntimeRegistryRoot());
+  qk_ipc::RuntimeFlag = 1;
+  qk_main::Init_();
+  view::CBackground background;
+  qk_main::PreInit(&background);
+  qk_ipc::CClientConnection* client = OpenAdministration(commandLine.InstanceId);
+
+  // The core makes the compilers of the modules it runs with this maker,
+  // unless the compiler's module entered its own.
+  const qk_main::TCompilerMaker previousMaker =
+      qk_main::SetCompilerMaker(qk_main::GetCompilerMaker() != nullptr ? qk_main::GetCompilerMaker() : MakeRunCompiler);
+  CRunModuleServices services;
+  services.Install();
+  // Every line the log window takes also goes to standard output.
+  const qk_log::TOutputHook previousHook = qk_log::SetOutputHook(ConsoleOutputHook);
+
+  CConsoleLog console;
+  char message[kInitTextHigh + 1] = {};
+  char detail[kInitTextHigh + 1] = {};
+  const bool started = qk_main::Init(kInitTextHigh, detail, kInitTextHigh, message, client, &background);
+  PrintSinkEntries();
+  if (!started || qk_main::PProjectManager == nullptr) {
+    std::string text = w32::Cp1250ToUtf8(message);
+    if (detail[0] != 0) text += (text.empty() ? "" : ": ") + w32::Cp1250ToUtf8(detail);
+    PrintError(text.empty() ? "the core cannot be started" : text);
+    qk_main::Done();
+    qk_log::SetOutputHook(previousHook);
+    services.Uninstall();
+    qk_main::SetCompilerMaker(previousMaker);
+    CloseAdministration(client);
+    return kExitFailed;
+  }
+  // Without a log window (its settings disable it) the run's log goes only here.
+  const bool ownLog = qk_main::PLog == nullptr;
+  if (ownLog) qk_main::PLog = &console;
+
+  qk_main::CMainProjectManager* manager = qk_main::PProjectManager;
+  CRunControl control(manager);
+  auto* environment = new CRuntimeIDE;
+  environment->OnStopped = [&control](bool afterError) { control.Stopped(afterError); };
+  qk_main::IDEInitialized(environment);
+
+  CStopSignals stopSignals;
+  if (!stopSignals.Install()) PrintError("SIGINT and SIGTERM cannot be caught; the run stops only by itself");
+  std::unique_ptr<QSocketNotifier> notifier;
+  if (stopSignals.ReadFd() >= 0) {
+    notifier = std::make_unique<QSocketNotifier>(stopSignals.ReadFd(), QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [&] {
+      if (stopSignals.Take() != 0) control.RequestStop();
+    });
+  }
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [&] { control.RequestStop(); });
+  if (commandLine.StopAfterGiven) limit.start(int(commandLine.StopAfterSeconds) * kMsPerSecond);
+
+  // With the run flag the project runs as soon as it is compiled.
+  const DWORD compiled =
+      manager->CompileProject(qk_main::cfRunAfterCompile, DWORD(path.size()), path.c_str());
+  int exitCode = kExitStopped;
+  if (compiled != 0) {
+    exitCode = kExitFailed;
+  } else {
+    control.RunUntilStopped();
+    if (control.RuntimeError()) exitCode = kExitRuntimeError;
+  }
+  limit.stop();
+  notifier.reset();
+
+  if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
+  qk_main::Done();
+  // The environment ends after the core: the modules' compilers read the
+  // sources it loaded until they end.
+  qk_main::IDEInitialized(nullptr);
+  environment->Done();
+  delete environment;
+  qk_log::SetOutputHook(previousHook);
+  services.Uninstall();
+  qk_main::SetCompilerMaker(previousMaker);
+  PrintSinkEntries();
+  CloseAdministration(client);
+  return exitCode;
+}
+
+}  // namespace qk5run

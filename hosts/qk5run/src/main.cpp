@@ -1,0 +1,18 @@
+// qk5run: the runtime host's program (qk5run/host.h).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qk5run/command_line.h"
+#include "qk5run/host.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  qk5run::TCommandLine commandLine;
+  if (!qk5run::ParseCommandLine(args, commandLine)) {
+    std::fprintf(stderr, "qk5run: %s\n%s\n", commandLine.Error.c_str(), qk5run::kUsage);
+    return qk5run::kExitFailed;
+  }
+  return qk5run::RunHost(commandLine);
+}

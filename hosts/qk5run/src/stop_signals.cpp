@@ -1,0 +1,83 @@
+// SIGINT and SIGTERM through a self-pipe (qk5run/stop_signals.h).
+#include "qk5run/stop_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace qk5run {
+
+namespace {
+
+// The writing end the handler uses; -1 while no object holds the signals.
+std::atomic<int> gWriteFd{-1};
+
+extern "C" void OnStopSignal(int sig) {
+  const int saved = errno;
+  const int fd = gWriteFd.load(std::memory_order_relaxed);
+  if (fd >= 0) {
+    const unsigned char byte = static_cast<unsigned char>(sig);
+    // A full pipe already holds a request: the byte may be dropped.
+    [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+CStopSignals::~CStopSignals() { Uninstall(); }
+
+bool CStopSignals::Install() {
+  if (installed_ || gWriteFd.load() >= 0) return false;
+  int fds[2] = {-1, -1};
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  readFd_ = fds[0];
+  writeFd_ = fds[1];
+  gWriteFd.store(writeFd_);
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  if (::sigaction(SIGINT, &action, &oldInt_) != 0) {
+    Uninstall();
+    return false;
+  }
+  if (::sigaction(SIGTERM, &action, &oldTerm_) != 0) {
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    Uninstall();
+    return false;
+  }
+  installed_ = true;
+  return true;
+}
+
+int CStopSignals::Take() {
+  if (readFd_ < 0) return 0;
+  int last = 0;
+  unsigned char bytes[16];
+  for (;;) {
+    const ssize_t n = ::read(readFd_, bytes, sizeof bytes);
+    if (n > 0) {
+      last = bytes[n - 1];
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return last;
+  }
+}
+
+void CStopSignals::Uninstall() {
+  if (installed_) {
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    installed_ = false;
+  }
+  if (writeFd_ >= 0 && gWriteFd.load() == writeFd_) gWriteFd.store(-1);
+  if (readFd_ >= 0) ::close(readFd_);
+  if (writeFd_ >= 0) ::close(writeFd_);
+  readFd_ = writeFd_ = -1;
+}
+
+}  // namespace qk5run

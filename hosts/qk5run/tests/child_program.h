@@ -1,0 +1,130 @@
+// The built runtime host run as a child process of a test: its arguments,
+// its environment (headless, private registry stores, runtime folder and
+// administration ports, so that runs side by side never meet), and its
+// standard output and error in files that the test reads while it runs.
+#pragma once
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qk5run_test {
+
+namespace fs = std::filesystem;
+
+// Long enough for a run under the sanitizers on a loaded machine.
+inline constexpr int kChildWaitMs = 60000;
+
+inline bool WaitUntil(const std::function<bool()>& done, int ms = kChildWaitMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+inline std::string ReadFileText(const fs::path& file) {
+  std::stringstream s;
+  s << std::ifstream(file, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+// A TCP port of the loopback that was free a moment ago.
+inline int FreeLoopbackPort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  int port = 0;
+  if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+    port = ntohs(a.sin_port);
+  if (s >= 0) ::close(s);
+  return port;
+}
+
+class CHostChild {
+ public:
+  // folder: where the child's stores, runtime folder and output files go;
+  // program: the host unless another program of the run directory is named.
+  CHostChild(const fs::path& folder, const std::vector<std::string>& args,
+             const std::string& program = QK5RUN_PROGRAM)
+      : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
+    const fs::path home = folder / "home", machine = folder / "machine", runtime = folder / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string adminPort = std::to_string(FreeLoopbackPort());
+    const std::string syncPort = std::to_string(FreeLoopbackPort());
+    std::vector<std::string> copy = args;
+    copy.insert(copy.begin(), program);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setenv("QK_HEADLESS", "1", 1);
+      ::setenv("QK_HOME", home.c_str(), 1);
+      ::setenv("QK_MACHINE_HOME", machine.c_str(), 1);
+      ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+      ::setenv("QK_ADMIN_PORT", adminPort.c_str(), 1);
+      ::setenv("QK_SYNC_PORT", syncPort.c_str(), 1);
+      const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      ::close(out);
+      ::close(err);
+      std::vector<char*> argv;
+      for (auto& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+  ~CHostChild() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  CHostChild(const CHostChild&) = delete;
+  CHostChild& operator=(const CHostChild&) = delete;
+
+  std::string Out() const { return ReadFileText(out_); }
+  std::string Err() const { return ReadFileText(err_); }
+  void Signal(int sig) const {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
+  // The exit code; -1 when the child did not end in time (it is killed)
+  // or ended by a signal.
+  int Wait(int ms = kChildWaitMs) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    const bool ended = WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, ms);
+    if (!ended) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  fs::path out_, err_;
+};
+
+}  // namespace qk5run_test
