@@ -135,6 +135,9 @@ void FreeDataStubParts(CClientDataStub& s) {
   s.SecondElements.Done();
   delete s.AttributeSet;
   s.AttributeSet = nullptr;
+  if (s.AttributeElements != nullptr) s.AttributeElements->Done();
+  delete s.AttributeElements;
+  s.AttributeElements = nullptr;
   if (s.HistoryLock != nullptr) {
     w32::DeleteCriticalSection(s.HistoryLock);
     delete s.HistoryLock;

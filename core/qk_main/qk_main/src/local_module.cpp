@@ -10,6 +10,7 @@
 #include "qk_err/codes.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
+#include "qk_main/work_queues.h"
 #include "qk_main/remote_calls.h"
 #include "qk_main/serializers.h"
 #include "qk_vinst/instrument.h"
@@ -400,7 +401,12 @@ DWORD CLocalModule::FinishCall(CClientCodeStub* stub, DWORD requestId) {
   return 0;
 }
 
-bool CLocalModule::QueueCall(CRPCServerStackElem*) { return false; }
+bool CLocalModule::QueueCall(CRPCServerStackElem* call) {
+  CWorkQueues* queues = Manager != nullptr ? Manager->GetWorkQueues() : nullptr;
+  if (queues == nullptr) return false;
+  queues->RegisterRPCElem(rpcModuleCall, call);
+  return true;
+}
 
 void CLocalModule::PerformCall(CRPCServerStackElem* call, DWORD result) {
   if (call == nullptr || call->Handler == nullptr) return;

@@ -16,6 +16,7 @@
 #include "qk_ipc/module.h"
 #include "qk_main/browser_link.h"
 #include "qk_main/elements.h"
+#include "qk_main/local_section.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "rtbase/random.h"

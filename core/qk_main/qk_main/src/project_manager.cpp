@@ -13,6 +13,8 @@
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
+#include "qk_main/local_section.h"
+#include "qk_main/work_queues.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
 #include "qk_main/core.h"
@@ -67,6 +69,9 @@ CMainProjectManager::~CMainProjectManager() = default;
 
 bool CMainProjectManager::Init() {
   if (!CreatePeerWindow()) return false;
+  Queues.Init([this](qk::UINT message, qk::WPARAM wParam, qk::LPARAM lParam) {
+    return w32::PostMessageW(GetHWnd(), message, wParam, lParam) != 0;
+  });
   Lock = new w32::CRITICAL_SECTION;
   w32::InitializeCriticalSection(Lock);
   RunRequestEvent = w32::CreateEventW(nullptr, true, false, nullptr);
@@ -77,6 +82,7 @@ bool CMainProjectManager::Init() {
 }
 
 void CMainProjectManager::Done() {
+  Queues.DoneProcessData();
   FlushLogMessageList();
   CloseRunWindow();
   if (StreamManager != nullptr) EndProjectStreamManager(StreamManager);
@@ -178,12 +184,18 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       return true;
     }
     case kMsgFlushRPCStack:
+      if (!stopping) Queues.FlushRPCStack(kFlushNow);
+      return true;
     case kMsgGetDBData:
+      if (!stopping) Queues.ProcessGetDBData(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+      return true;
+    case kMsgFlushAlarms:
+      if (!stopping) Queues.FlushAlarmNotification();
+      return true;
     case kMsgDBClientNotify:
     case kMsgSchedulerAlarms:
-    case kMsgFlushAlarms:
-      // Remote calls, history requests and alarm notifications are dropped
-      // while the project stops; their handlers are the remote calls' own.
+      // Dropped while the project stops; their handlers are the remote
+      // sections' and the scheduler's own.
       return stopping;
     case kMsgAutomatonStep:
       AutomatonStep();
@@ -320,6 +332,8 @@ CProjectElement* CMainProjectManager::CreateSection(CProjectElement* owner, qk_e
     s->Init(this, owner, section);
     if (NameByNumber(s)) {
       sectionElements_[section].second = s;
+      // A passive synchronised section takes its data through it.
+      if (auto* local = static_cast<CLocalSection*>(sectionElements_[section].first)) local->Remote = s;
       last = s;
     }
   }

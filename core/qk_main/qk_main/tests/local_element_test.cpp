@@ -20,6 +20,7 @@
 #include "qk_expr/tree.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
+#include "qk_main/local_section.h"
 #include "qk_net/adpstream.h"
 #include "recording_project.h"
 

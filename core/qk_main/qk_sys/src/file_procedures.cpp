@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 

@@ -44,6 +44,7 @@ using qk::DWORD;
 
 class CLocalElement;
 class CLocalModule;
+class CLocalSection;
 class CRPCServerStackElem;
 
 // A user level nobody holds: no user is logged in.
@@ -131,19 +132,48 @@ class CServerRequestCodeInterface : public qk_clnt::CADPRequestInterface {
 };
 
 // Requests of a client of this process to its local section: what the
-// local element serves (close, hints, disconnect); the section's own
-// requests are the section server's.
+// local element serves (close, hints, disconnect) and, once the section
+// has opened the client (SetSection), the section's own requests.
 class CServerRequestDataInterface : public qk_clnt::CADPRequestInterface {
  public:
   CLocalElement* Server = nullptr;
+  CLocalSection* Section = nullptr;
   void SetServer(CLocalElement* server) { Server = server; }
+  void SetSection(CLocalSection* section) { Section = section; }
 
   DWORD clClose(BYTE flag, bool release, DWORD reason) override;
   DWORD clDataHint(DWORD kind, const BYTE* bytes, DWORD count) override;
   DWORD clDisconnect() override;
+  // The section's requests (qk_main/local_section.h); ecUnknownClient
+  // before the section has opened the client.
+  DWORD clQueryElements() override;
+  DWORD clStartQueryAndMatchElements(DWORD count, BYTE exact) override;
+  DWORD clQueryAndMatchElements(qk_clnt::CChunkedStream* items) override;
+  DWORD clQueryAndMatchElementsDone(DWORD result) override;
+  DWORD clConnect(DWORD options) override;
+  DWORD clStartConnectElements(DWORD options) override;
+  DWORD clConnectElements(qk_clnt::CBitStream* elements) override;
+  DWORD clConnectElementsDone(DWORD result) override;
+  DWORD clStartConnectAttributes(const qk_clnt::TAttributeSet& attributes) override;
+  DWORD clConnectAttributes(qk_clnt::CBitStream* elements) override;
+  DWORD clConnectAttributesDone(DWORD result) override;
+  DWORD clUpdateRequestNotify() override;
+  DWORD clCheckUpdates(DWORD userId) override;
+  DWORD clStartCheckUpdatesOfElements(DWORD userId) override;
+  DWORD clCheckUpdatesOfElements(DWORD userId, qk_clnt::C2IndexStream* elements) override;
+  DWORD clCheckUpdatesOfElementsDone(DWORD userId, DWORD result) override;
+  DWORD clStartUpdatingChangedData(DWORD userId, BYTE flag) override;
+  DWORD clUpdateChangedData(DWORD userId, qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob) override;
+  DWORD clChangedDataUpdated(DWORD userId, DWORD result) override;
+  DWORD cldbGetTableValue(DWORD userId, DWORD element, std::int32_t reserved, qk_def::CUTC first,
+                          qk_def::CUTC second, qk_def::CUTC third, DWORD maxRecords, DWORD flags) override;
+  DWORD clAlarmStartConfirmation(DWORD userId) override;
+  DWORD clAlarmConfirm(DWORD userId, qk_clnt::CUTCStream* confirmations) override;
+  DWORD clAlarmConfirmed(DWORD userId, DWORD result) override;
 
  private:
   CLogInADPHandler* Stub();
+  class CClientDataStub* DataStub();
 };
 
 // One client of a local module.
@@ -202,6 +232,11 @@ class CClientDataStub : public CLogInADPHandler {
   w32::CRITICAL_SECTION* HistoryLock = nullptr;
   CDBDataSerializer* History = nullptr;
   CAlarmSerializer* Alarms = nullptr;
+  // The error of a running query-and-match, answered to its later chunks.
+  DWORD PendingError = 0;
+  // The elements whose attributes the client connected (owned; with
+  // AttributeSet, the attribute numbers it takes).
+  qk_def::CLongBitset* AttributeElements = nullptr;
 
   CClientDataStub() = default;
   ~CClientDataStub() override;

@@ -362,21 +362,8 @@ class CLocalModule : public CLocalElement {
   virtual bool QueueCall(CRPCServerStackElem* call);
 };
 
-class CLocalSection : public CLocalElement {
- public:
-  bool SynchronizationActive() override { return !Passive; }
-  // The keep-alive credit of a synchronised section: the manager's check
-  // every kKeepAlivePeriodMs takes one, an is-alive answer sets it to 1.
-  DWORD KeepAliveCounter = 1;
-  // Switches the synchronised section to passive with the reason code (0:
-  // asked for); the sections' redundancy is not served here yet, so only
-  // the reason is kept.
-  virtual void SyncSetPassive(DWORD code) { PassiveReason = code; Passive = true; }
-  virtual void SyncSetActive() { Passive = false; }
-  bool Passive = false;
-  DWORD PassiveReason = 0;
-  TProjectElementKind GetKind() override { return pekLocalSection; }
-};
+// Served data sections: qk_main/local_section.h.
+class CLocalSection;
 
 class CRemoteModule : public CRemoteElement {
  public:

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "qk/types.h"
 #include "qk_expr/section.h"
@@ -47,6 +48,7 @@ inline constexpr DWORD kProgressTotalHigh = 79;
 
 class CProjectManager;
 class CProjectElement;
+class CWorkQueues;
 
 // Kinds of project elements (GetKind); a kind mask has bit k for kind k.
 enum TProjectElementKind : DWORD {
@@ -219,6 +221,15 @@ class CProjectManager {
   // The window the elements post their asynchronous messages to (null:
   // none, the message is dropped).
   virtual w32::HWND ElementWindow() { return nullptr; }
+  // An event of the project for the administration and the redundancy
+  // logic (run, stop, synchronisation states); nothing here.
+  virtual void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) {
+    (void)event, (void)value, (void)object, (void)further;
+  }
+  // The queues that bring remote calls, history requests and alarm
+  // notifications to the manager's thread (qk_main/work_queues.h); null
+  // when there are none.
+  virtual CWorkQueues* GetWorkQueues() { return nullptr; }
   // An error that arose outside the manager's thread, handed over on it.
   virtual void NotifyAsynchronousError(CProjectElement* element, DWORD code) {
     (void)element;

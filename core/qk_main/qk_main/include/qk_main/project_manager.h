@@ -25,6 +25,7 @@
 #include "qk_main/elements.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
+#include "qk_main/work_queues.h"
 #include "qk_net/lwarray.h"
 #include "views/view.h"
 #include "w32/module.h"
@@ -111,6 +112,8 @@ DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);
 class CMainProjectManager : public CProjectManager, public view::CEventHandler {
  public:
   w32::CRITICAL_SECTION* Lock = nullptr;
+  // Calls, history requests and alarm notifications for this thread.
+  CWorkQueues Queues;
   qk_expr::CIdTree ElementTree;
   DWORD ElementCount = 0;
   INT WalkIndex = 0;
@@ -243,7 +246,8 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   void ReceiveEvent(vcore::TEvent* event) override;
   // What the project tells the administration service, the log and the
   // development environment (event, value, object, further value).
-  virtual void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further);
+  void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) override;
+  CWorkQueues* GetWorkQueues() override { return &Queues; }
 
   // --- Network scan, polling and keep-alive (network_scan.cpp) -------------------------------
   // Starts (or by the top module's scan policy skips) a scan for the

@@ -1,0 +1,204 @@
+// The project's three work queues, which bring network work to the GUI
+// thread: remote calls (of local modules' procedures and of data elements'
+// event procedures raised on other threads), history requests of local
+// sections' clients, and alarm notifications (acknowledgements that
+// clients send). Producers on any thread append under the queues' lock and
+// post one wake-up to the manager's window per batch; the GUI thread takes
+// the entries one at a time and never holds the lock while it performs a
+// call or answers a request.
+//
+// Ownership: a queue owns its entries from registration until they are
+// finished (Done and freed). A history request is known to the database by
+// a number from a table the queues keep, never by its address; a number
+// that is not in the table is refused.
+// Threads: Register... and dbServerNotify on any thread; Flush...,
+// Process..., PerformCall and DoneProcessData on the GUI thread.
+// Errors: status codes of qk_err; a call's code goes back to its client.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "qk/types.h"
+#include "qk_expr/notify.h"
+#include "qk_main/remote_calls.h"
+#include "qk_net/value.h"
+#include "w32/sync.h"
+
+namespace qk_comp {
+class CCompiler;
+}
+namespace qk_expr {
+class CDataElement;
+class CDataElementSection;
+}
+
+namespace qk_main {
+
+using qk::DWORD;
+
+class CClientDataStub;
+class CLocalSection;
+class CLogInADPHandler;
+
+// Kinds of queued calls.
+enum TRPCKind : DWORD {
+  rpcModuleCall = kCallOfModule,  // a remote client calls a procedure (performed first)
+  rpcDataEvent = 3,               // an element's event procedure raised on another thread
+  rpcAfterRemap4 = 4,             // performed once phase 7 has finished
+  rpcRemoteElementEvent = 5,      // a remote element's connection event, after phase 7
+};
+// The masks of FlushRPCStack (bit k: kind k).
+inline constexpr DWORD kFlushNow = (1u << rpcModuleCall) | (1u << rpcDataEvent);
+inline constexpr DWORD kFlushAfterRemap = (1u << rpcAfterRemap4) | (1u << rpcRemoteElementEvent);
+// States of a call past its filling.
+inline constexpr DWORD rcsPerforming = 4;
+inline constexpr DWORD rcsPerformed = 5;
+// Procedures of a section's connection events (kind 5).
+inline constexpr DWORD kConnectedEventProcedure = 0;
+inline constexpr DWORD kDisconnectedEventProcedure = 1;
+// A call's instrument handle that names none.
+inline constexpr qk::INT kNoInstrumentHandle = -1;
+
+// History requests: the most values a client asks for, request flags,
+// states and the end codes given to the client.
+inline constexpr DWORD kHistoryRequestMax = 256;
+inline constexpr DWORD kHistoryTimeRange = 1u << 6;
+inline constexpr DWORD kHistoryAlarmFlag = 1u << 7;
+inline constexpr DWORD kHistoryOtherAlarmFlag = 1u << 8;
+enum TDBRequestState : DWORD {
+  drsNew = 0,
+  drsWaiting = 1,
+  drsAnswered = 2,
+  drsAnsweredError = 3,
+  drsFinished = 4,
+};
+inline constexpr DWORD stHistoryMoreLater = 0x612014F1;
+inline constexpr DWORD stHistoryRangeEnd = 0x612014F2;
+inline constexpr DWORD stHistoryNothingAsked = 0x612014F3;
+inline constexpr DWORD stHistoryNoData = 0x612014F4;
+// The kind of ProcessGetDBData that processes new requests.
+inline constexpr DWORD kProcessNewRequests = 0;
+
+// Alarm notifications: kinds and the "no user" name.
+inline constexpr DWORD kAlarmEventsNotification = 4;
+inline constexpr DWORD kAlarmConfirmNotification = 5;
+inline constexpr char kNoAlarmUser[] = "none";
+
+class CGetDBDataServerElem {
+ public:
+  CClientDataStub* Stub = nullptr;
+  CLocalSection* Section = nullptr;
+  DWORD RequestId = 0;
+  DWORD Flags = 0;      // as received
+  DWORD WorkFlags = 0;  // working copy
+  qk_expr::CDataElement* Element = nullptr;
+  qk::INT ArrayIndex = 0;
+  qk_def::CUTC Time;
+  qk_def::CUTC RangeStart;
+  qk_def::CUTC RangeEnd;
+  DWORD Count = 0;  // at most kHistoryRequestMax
+  DWORD Kind = 1;   // 1 values, 2 alarms, 3 alarms of the other sort
+  // Filled while the request is answered.
+  DWORD State = drsNew;
+  DWORD Result = 0;
+  DWORD Number = 0;  // the request's number for the database
+};
+
+class CAlarmNotification {
+ public:
+  qk_comp::CCompiler* Compiler = nullptr;
+  qk_expr::CDataElementSection* Section = nullptr;  // none for start and end records
+  CLogInADPHandler* Stub = nullptr;
+  DWORD Kind = 0;
+  std::vector<std::uint8_t> Data;  // a copy of the client's stream
+  bool Start = false;
+  bool End = false;
+};
+
+class CWorkQueues {
+ public:
+  // Posts a message to the manager's window (any thread); false when it
+  // could not be posted.
+  using TPost = std::function<bool(qk::UINT message, qk::WPARAM wParam, qk::LPARAM lParam)>;
+
+  CWorkQueues();
+  virtual ~CWorkQueues();
+  CWorkQueues(const CWorkQueues&) = delete;
+  CWorkQueues& operator=(const CWorkQueues&) = delete;
+
+  // The poster and the GUI thread (the caller's).
+  void Init(TPost post);
+  bool OnGuiThread() const { return std::this_thread::get_id() == gui_; }
+  // Phase 7 has finished: calls of kinds 4 and 5 may run.
+  std::atomic<bool> Remapped{false};
+
+  // --- Calls ----------------------------------------------------------------------------
+  void RegisterRPC(DWORD kind, CLocalModule* module, qk_expr::CDataElementSection* section, qk::INT handle,
+                   DWORD procedure, DWORD countWord, const qk_def::TValue* parameters);
+  // Takes the call (state queued); see the Part of the call queue.
+  void RegisterRPCElem(DWORD kind, CRPCServerStackElem* call);
+  // Performs the queued calls whose kinds are in the mask, in order; the
+  // others stay queued, in order, for their own flush.
+  void FlushRPCStack(DWORD mask);
+  // Performs one call; the code (0, ecGenericInvokeFailure,
+  // ecUnknownCalledInstrument or the procedure's).
+  virtual DWORD PerformCall(CRPCServerStackElem* call);
+  DWORD QueuedCalls();
+
+  // --- History requests -------------------------------------------------------------------
+  void RegisterGetDBData(CGetDBDataServerElem* request);
+  // The database's answer to the request of that number: taken only while
+  // the request waits for it.
+  void dbServerNotify(qk_expr::TDENotifyKind kind, DWORD code, DWORD number, const qk_def::CUTC& first,
+                      const qk_def::CUTC& last, qk_expr::CDataElement* element);
+  // Processes the queued requests (number 0: all of them); see the Part.
+  void ProcessGetDBData(DWORD kind, DWORD number);
+  // Takes the client's requests off the queue, waits until no request is
+  // being processed, and frees them.
+  void CancelHistoryOf(CClientDataStub* stub);
+  DWORD QueuedHistoryRequests();
+
+  // --- Alarm notifications -----------------------------------------------------------------
+  void RegisterAlarmNotification(CAlarmNotification* notification);
+  void FlushAlarmNotification();
+  // Delivers one notification through the engine of its compiler:
+  // start and end records, and the acknowledgements of kind 5 (one
+  // record per confirmed alarm to the element it names; items that name
+  // no element of the section are skipped).
+  virtual void DeliverAlarmNotification(CAlarmNotification* notification);
+
+  // Frees every queued entry; queued module calls are answered
+  // ecCallDiscardedByServer.
+  void DoneProcessData();
+
+ protected:
+  // Reads and answers one history request (the lock not held); true when
+  // it is finished.
+  virtual bool ServeHistoryRequest(CGetDBDataServerElem* request, DWORD kind);
+  void FinishHistoryRequest(CGetDBDataServerElem* request);
+
+ private:
+  std::recursive_mutex lock_;
+  TPost post_;
+  std::thread::id gui_;
+  std::deque<CRPCServerStackElem*> calls_;
+  bool callWakeUpPending_ = false;
+  std::deque<CGetDBDataServerElem*> history_;
+  std::map<DWORD, CGetDBDataServerElem*> numbers_;
+  DWORD nextNumber_ = 1;
+  std::mutex idleLock_;
+  std::condition_variable_any idle_;
+  bool processing_ = false;
+  std::deque<CAlarmNotification*> alarms_;
+  bool alarmWakeUpPending_ = false;
+};
+
+}  // namespace qk_main

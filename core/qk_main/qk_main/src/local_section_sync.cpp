@@ -1,0 +1,205 @@
+// Redundancy and alarms of local sections: switching a synchronised
+// section between active and passive, alarm events forwarded to the
+// clients that take alarms, and the alarm confirmations clients send.
+#include <cstring>
+#include <vector>
+
+#include "qk_err/codes.h"
+#include "qk_expr/element.h"
+#include "qk_expr/section.h"
+#include "qk_main/local_section.h"
+#include "qk_main/work_queues.h"
+#include "qk_net/adpdata.h"
+
+namespace qk_main {
+
+namespace {
+
+// Whether the data section is a synchronised one.
+bool IsSynchronised(const qk_expr::CDataElementSection* s) { return s != nullptr && (s->Scope & afSynchronizedSection); }
+
+// Runs the section's state-change procedure with the previous and the new
+// state, when the application has one.
+void ReportStateChange(qk_expr::CDataElementSection* s, const char* previous, const char* now) {
+  if (s == nullptr) return;
+  const DWORD id = s->EventMethodIds[qk_expr::seSynchronizeStateChange];
+  if (id == qk_expr::kNoHandle) return;
+  qk_def::TValue args[2] = {};
+  qk_def::SetValueString(&args[0], static_cast<DWORD>(std::strlen(previous)), previous);
+  qk_def::SetValueString(&args[1], static_cast<DWORD>(std::strlen(now)), now);
+  // The section's argument values take the two strings over.
+  for (int i = 0; i < 2; ++i) {
+    qk_def::DoneValue(&s->Arguments[i]);
+    s->Arguments[i] = args[i];
+  }
+  qk_def::TValue result{};
+  s->Invoke(id, nullptr, result);
+  qk_def::DoneValue(&result);
+}
+
+}  // namespace
+
+// --- Run and stop of synchronised sections -------------------------------------------------------
+DWORD CLocalSection::Run() {
+  if (IsSynchronised(PSection) && Manager != nullptr)
+    Manager->NotifyEvent(seSyncRun, 0, reinterpret_cast<std::uintptr_t>(PSection), 0);
+  return 0;
+}
+
+DWORD CLocalSection::Stop(bool afterError) {
+  if (IsSynchronised(PSection) && Manager != nullptr)
+    Manager->NotifyEvent(seSyncStop, 0, reinterpret_cast<std::uintptr_t>(PSection), 0);
+  return CLocalElement::Stop(afterError);
+}
+
+// --- Switches ---------------------------------------------------------------------------------------
+void CLocalSection::SyncSetActive() {
+  const auto section = reinterpret_cast<std::uintptr_t>(PSection);
+  if (SyncFlags & syncActive) {
+    if (Manager != nullptr) Manager->NotifyEvent(seSyncActive, 0, section, 0);
+    return;
+  }
+  const bool wasPassive = (SyncFlags & syncPassive) != 0;
+  SyncFlags = (SyncFlags & ~(syncPassive | syncPassiveMark)) | syncActive;
+  Passive = false;
+  if (PSection != nullptr) {
+    PSection->SwitchDataFlow(false, true, false);
+    for (DWORD i = 0, n = PSection->NumberOfElements(); i < n; ++i)
+      if (qk_expr::CDataElement* e = ElementAt(i)) e->SwitchDataFlow(false, true, false);
+  }
+  if (Manager != nullptr) Manager->NotifyEvent(seSyncActive, 0, section, 0);
+  ReportStateChange(PSection, wasPassive ? kSyncStatePassive : kSyncStateStarting, kSyncStateActive);
+}
+
+void CLocalSection::SyncSetPassive(DWORD reason) {
+  const auto section = reinterpret_cast<std::uintptr_t>(PSection);
+  if (SyncFlags & syncPassive) {
+    if (Manager != nullptr) Manager->NotifyEvent(seSyncPassive, 0, section, 0);
+    return;
+  }
+  const bool wasActive = (SyncFlags & syncActive) != 0;
+  SyncFlags &= ~syncActive;
+  CloseAllClients(qk_err::ecCloseDuringSetPassive);
+  SyncFlags |= syncPassive | syncPassiveMark;
+  Passive = true;
+  PassiveReason = reason;
+  if (PSection != nullptr) {
+    PSection->SwitchDataFlow(true, false, true);
+    for (DWORD i = 0, n = PSection->NumberOfElements(); i < n; ++i)
+      if (qk_expr::CDataElement* e = ElementAt(i)) e->SwitchDataFlow(true, false, true);
+  }
+  if (Remote != nullptr) Remote->ProceedWithOpening(kPassiveOpeningState, 0, 0, 0);
+  if (Manager != nullptr) Manager->NotifyEvent(seSyncPassive, 0, section, 0);
+  ReportStateChange(PSection, wasActive ? kSyncStateActive : kSyncStateStarting, kSyncStatePassive);
+}
+
+void CLocalSection::SyncForsake(DWORD code) {
+  if (Manager != nullptr) Manager->NotifyEvent(seSyncForsake, code, reinterpret_cast<std::uintptr_t>(PSection), 0);
+}
+
+// --- Alarm confirmations of clients ---------------------------------------------------------------
+namespace {
+
+DWORD QueueAlarmRecord(CLocalSection* self, CClientDataStub* stub, CAlarmNotification* n) {
+  CWorkQueues* q = self->Manager != nullptr ? self->Manager->GetWorkQueues() : nullptr;
+  if (q == nullptr || !self->LookupClient(stub)) {
+    delete n;
+    return qk_err::ecUnknownClient;
+  }
+  n->Compiler = self->GetCompiler();
+  n->Stub = stub;
+  n->Kind = kAlarmConfirmNotification;
+  q->RegisterAlarmNotification(n);
+  return 0;
+}
+
+}  // namespace
+
+DWORD CLocalSection::clAlarmStartConfirmation(CClientDataStub* stub, DWORD) {
+  auto* n = new CAlarmNotification();
+  n->Start = true;
+  return QueueAlarmRecord(this, stub, n);
+}
+
+DWORD CLocalSection::clAlarmConfirm(CClientDataStub* stub, DWORD, qk_clnt::CUTCStream* stamps) {
+  if (stamps == nullptr || (stamps->Kind() & qk_clnt::skUTC) != qk_clnt::skUTC ||
+      stamps->Length() < qk_clnt::kStreamHeader)
+    return qk_err::ecGenericCompileError;
+  auto* n = new CAlarmNotification();
+  n->Section = PSection;
+  n->Data.assign(stamps->Bytes(), stamps->Bytes() + stamps->Length());
+  return QueueAlarmRecord(this, stub, n);
+}
+
+DWORD CLocalSection::clAlarmConfirmed(CClientDataStub* stub, DWORD) {
+  auto* n = new CAlarmNotification();
+  n->End = true;
+  return QueueAlarmRecord(this, stub, n);
+}
+
+// --- Alarm events to clients --------------------------------------------------------------------------
+void CLocalSection::cbAlarmStartNotification() {
+  CGuard guard(this, true);
+  for (DWORD i = 0; i < Clients.count; ++i) {
+    auto* c = dynamic_cast<CClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+    if (c != nullptr && (c->state.load() & coAlarms) && c->Alarms != nullptr) c->Alarms->StartStoring(0);
+  }
+}
+
+void CLocalSection::cbAlarmNotified() {
+  CGuard guard(this, true);
+  for (DWORD i = 0; i < Clients.count; ++i) {
+    auto* c = dynamic_cast<CClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+    if (c != nullptr && (c->state.load() & coAlarms) && c->Alarms != nullptr) c->Alarms->Stop(0);
+  }
+}
+
+DWORD CLocalSection::cbAlarmNotify(qk_expr::CDataElement* element, const qk_expr::TAlarmEventNotify* notify) {
+  if (element == nullptr || notify == nullptr || notify->Count == 0) return 0;
+  DWORD index = 0;
+  if (PSection == nullptr || !PSection->GetIndexOfElement(element, index)) return 0;
+  const DWORD count = notify->Count < qk_expr::kAlarmEventNotifyMax ? notify->Count : qk_expr::kAlarmEventNotifyMax;
+  CGuard guard(this, true);
+  std::vector<CClientDataStub*> alarmClients;
+  for (DWORD i = 0; i < Clients.count; ++i) {
+    auto* c = dynamic_cast<CClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+    if (c != nullptr && (c->state.load() & coAlarms)) alarmClients.push_back(c);
+  }
+  // 1. An event that forces the element's new state out marks it.
+  for (CClientDataStub* c : alarmClients)
+    for (DWORD e = 0; e < count; ++e)
+      if (notify->Events[e].Event == kForcingAlarmEvent) {
+        c->SecondElements.Incl(index);
+        c->state.fetch_or(csForcedUpdate);
+      }
+  // 2. Those with a forced update get it now.
+  for (CClientDataStub* c : alarmClients)
+    if (c->state.load() & csForcedUpdate) UpdateClients(false, c, 0, kUpdateOfElements);
+  // 3. The events, to the clients that connected the element.
+  for (CClientDataStub* c : alarmClients) {
+    DWORD clientIndex = 0;
+    if (c->Alarms == nullptr || !c->ElementToClientIndex(index, clientIndex)) continue;
+    for (DWORD e = 0; e < count; ++e) {
+      const qk_expr::TAlarmEventRecord& r = notify->Events[e];
+      std::uint8_t packed = 0;
+      qk_expr::PackAlarmEventNotify(r.Event, r.Limit, &packed);
+      const DWORD code = c->Alarms->AddNotification(packed, r.EventTime, clientIndex, r.SetOffTime.Sequence, r.Limit);
+      if (code != 0) return code;
+    }
+  }
+  return 0;
+}
+
+void CLocalSection::PrepareForcedUpdateOfAlarmedExpression(qk_expr::CDataElement* element) {
+  DWORD index = 0;
+  if (element == nullptr || PSection == nullptr || !PSection->GetIndexOfElement(element, index)) return;
+  CGuard guard(this, true);
+  for (DWORD i = 0; i < Clients.count; ++i) {
+    auto* c = dynamic_cast<CClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+    if (c == nullptr || (c->state.load() & coAlarms) == 0 || !c->ClientElements.In(index)) continue;
+    c->SecondElements.Incl(index);
+    c->state.fetch_or(csForcedUpdate);
+  }
+}
+
+}  // namespace qk_main

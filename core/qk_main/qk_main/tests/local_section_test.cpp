@@ -1,0 +1,603 @@
+// A local section served to in-process clients: index widths, matching,
+// connecting elements and attributes, updates at time-step ends, change
+// requests, written values with their confirmations, malformed requests,
+// history requests, and clients closing while time steps update them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../qk_data/tests/data_fixture.h"
+#include "adp_recorder.h"
+#include "qk_data/value.h"
+#include "qk_err/codes.h"
+#include "qk_main/client_stubs.h"
+#include "qk_main/local_section.h"
+#include "qk_main/work_queues.h"
+#include "recording_project.h"
+
+namespace {
+
+using adprec::Bytes;
+using adprec::CRecorder;
+using adprec::CRecordingCallback;
+using qk::DWORD;
+using namespace qk_main;
+
+// The project of the tests: its work queues and the events it is told.
+class CSectionProject : public qk_test::CRecordingProject {
+ public:
+  CWorkQueues Queues;
+  std::vector<DWORD> Events;
+  std::atomic<int> Posts{0};
+  CSectionProject() {
+    Queues.Init([this](qk::UINT, qk::WPARAM, qk::LPARAM) {
+      ++Posts;
+      return true;
+    });
+  }
+  CWorkQueues* GetWorkQueues() override { return &Queues; }
+  void NotifyEvent(DWORD event, DWORD, std::uintptr_t, DWORD) override { Events.push_back(event); }
+};
+
+// An in-process client of the section: a stub of kind 10 whose callbacks
+// are recorded.
+struct TSectionClient {
+  CRecorder Rec;
+  CRecordingCallback Callback{&Rec};
+  CClientDataStub Stub;
+  CLocalSection& Section;
+  explicit TSectionClient(CLocalSection& section) : Section(section) {
+    Stub.Init(qk_clnt::afModule, &section, nullptr, &Callback);
+  }
+  // A client that goes away is closed first (nothing when it is not listed).
+  ~TSectionClient() { Section.Close(&Stub, true, 0, false, false); }
+};
+
+// The far end of a client that answers every callback with 0, from any
+// thread.
+namespace quiet {
+// The message list names the stream classes unqualified.
+using namespace qk_clnt;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+class CQuietCallback : public qk_clnt::CADPCallbackInterface {
+ public:
+#define QK_QUIET_ANSWER(c, n, form, params, args) \
+  DWORD n params override { return 0; }
+#define QK_QUIET_SKIP(c, n, form, params, args)
+  QK_ADP_MESSAGES(QK_QUIET_SKIP, QK_QUIET_ANSWER)
+#undef QK_QUIET_ANSWER
+#undef QK_QUIET_SKIP
+};
+#pragma GCC diagnostic pop
+}  // namespace quiet
+
+// One item of an update: the item id, the array offset and the value.
+struct TUpdateItem {
+  DWORD Id;
+  DWORD Offset;
+  double Value;
+  bool operator==(const TUpdateItem&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const TUpdateItem& i) {
+  return o << "{" << i.Id << ", " << i.Offset << ", " << i.Value << "}";
+}
+
+DWORD StreamIndexWidth(DWORD kind) {
+  switch (kind & qk_clnt::skWidthMask) {
+    case qk_clnt::skWidth1: return 1;
+    case qk_clnt::skWidth2: return 2;
+    default: return 4;
+  }
+}
+
+// The items of every update the client received, in order (values of
+// numeric types only; others read as 0).
+std::vector<TUpdateItem> UpdateItems(const CRecorder& rec, DWORD* width = nullptr) {
+  std::vector<TUpdateItem> items;
+  for (const auto* call : rec.Named("cbUpdateChangedData")) {
+    const Bytes& b = call->Streams.at(0);
+    const DWORD kind = adprec::Get32(b, 0);
+    const DWORD w = StreamIndexWidth(kind);
+    if (width != nullptr) *width = w;
+    const DWORD n = (adprec::Get32(b, 4) - qk_clnt::kStreamHeader) / (w + qk_clnt::kWireValue);
+    for (DWORD i = 0; i < n; ++i) {
+      DWORD id = 0;
+      for (DWORD k = 0; k < w; ++k) id |= DWORD(b[qk_clnt::kStreamHeader + i * w + k]) << (8 * k);
+      const std::size_t at = qk_clnt::kStreamHeader + n * w + i * qk_clnt::kWireValue;
+      const DWORD type = adprec::Get32(b, at);
+      double v = 0;
+      if ((type & 0xFF) == qk_def::vtLongReal) std::memcpy(&v, &b[at + 4], sizeof v);
+      items.push_back({id, type >> 8, v});
+    }
+  }
+  return items;
+}
+
+// Confirmations: (id, code) of valued ones, (id, kNoItem) of plain ones.
+std::vector<std::pair<DWORD, DWORD>> Confirmations(const CRecorder& rec) {
+  std::vector<std::pair<DWORD, DWORD>> r;
+  for (const auto* call : rec.Named("cbConfirmWrittenData")) {
+    const Bytes& ids = call->Streams.at(0);
+    const bool valued = call->Streams.size() > 1 && !call->Streams[1].empty();
+    const DWORD n = (adprec::Get32(ids, 4) - qk_clnt::kStreamHeader) / 4;
+    for (DWORD i = 0; i < n; ++i) {
+      const DWORD id = adprec::Get32(ids, qk_clnt::kStreamHeader + 4 * i);
+      r.emplace_back(id, valued ? adprec::Get32(call->Streams[1], qk_clnt::kStreamHeader + 4 * i) : kNoItem);
+    }
+  }
+  return r;
+}
+
+class LocalSectionTest : public ::testing::Test {
+ protected:
+  // The source of an array head, read by the element "arr".
+  qk_test::CDataCompiler compiler{"array [2 .. 5] of real"};
+  CSectionProject project;
+  qk_expr::CDataElementSection* data = compiler.Section("plant");
+  std::vector<qk_data::CVariable*> vars;
+  CLocalSection section;
+
+  // Scalars "v0" ... holding their index, then the array "arr" when asked.
+  void Make(DWORD scalars, bool withArray = false, bool runData = true) {
+    char msg[qk_test::kMsgHigh + 1] = "";
+    for (DWORD i = 0; i < scalars; ++i) {
+      const std::string name = "v" + std::to_string(i);
+      auto* v = compiler.Element<qk_data::CVariable>(data, name.c_str(), qk_def::vtLongReal);
+      if (runData) {
+        v->InitElement(data);
+        EXPECT_EQ(0u, v->CreateRunData());
+        EXPECT_TRUE(v->SetValueErrorString(qk_test::kMsgHigh, msg, qk_test::Num(i), 0, qk_expr::smAssign, nullptr));
+      }
+      vars.push_back(v);
+    }
+    if (withArray) {
+      auto* a = compiler.Element<qk_data::CVariable>(data, "arr", qk_def::vtLongReal);
+      EXPECT_TRUE(a->ReadArrayHead(qk_test::kMsgHigh, msg, 0)) << msg;
+      a->InitElement(data);
+      EXPECT_EQ(0u, a->CreateRunData());
+      vars.push_back(a);
+    }
+    section.Init(&project, nullptr, data, &compiler);
+  }
+  void Set(DWORD index, double value, qk::INT at = 0) {
+    char msg[qk_test::kMsgHigh + 1] = "";
+    ASSERT_TRUE(vars[index]->SetValueErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(value), at, 0, false))
+        << msg;
+  }
+  double Get(DWORD index, qk::INT at = 0) {
+    char msg[qk_test::kMsgHigh + 1] = "";
+    qk_def::TValue v{};
+    EXPECT_TRUE(vars[index]->GetValueErrorString(qk_test::kMsgHigh, msg, v, at)) << msg;
+    const double r = qk_def::ValueToLongReal(v, 0);
+    qk_def::DoneValue(&v);
+    return r;
+  }
+  void TearDown() override {
+    section.Done();
+    project.Queues.DoneProcessData();
+  }
+};
+
+TEST_F(LocalSectionTest, IndexWidthsFollowTheElementCount) {
+  struct Case {
+    DWORD elements, width, kind;
+  } cases[] = {{255, 1, qk_clnt::stkByte}, {256, 2, qk_clnt::stkWord}, {65536, 4, qk_clnt::stkDWord}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.elements);
+    qk_test::CDataCompiler c;
+    auto* s = c.Section("wide");
+    for (DWORD i = 0; i < k.elements; ++i) {
+      const std::string name = "e" + std::to_string(i);
+      c.Element<qk_data::CVariable>(s, name.c_str(), qk_def::vtLongReal);
+    }
+    CLocalSection wide;
+    wide.Init(&project, nullptr, s, &c);
+    EXPECT_EQ(k.width, wide.GetStreamItemSize());
+    EXPECT_EQ(k.kind, wide.GetStreamItemSizeKind());
+    wide.Done();
+  }
+}
+
+TEST_F(LocalSectionTest, ConnectSendsEveryValueThenEachTimeStepOnlyWhatChanged) {
+  Make(300);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coServerDriven));
+  EXPECT_TRUE(a.Stub.state.load() & qk_clnt::asConnected);
+  EXPECT_EQ(qk_clnt::stAlreadyConnected, section.Connect(&a.Stub, coServerDriven));
+
+  DWORD width = 0;
+  std::vector<TUpdateItem> first = UpdateItems(a.Rec, &width);
+  EXPECT_EQ(2u, width) << "300 elements take 2-byte indexes";
+  ASSERT_EQ(300u, first.size());
+  for (DWORD i = 0; i < first.size(); ++i) EXPECT_EQ((TUpdateItem{i, 0, double(i)}), first[i]) << "client index = section index";
+
+  a.Rec.Calls.clear();
+  Set(7, 42);
+  Set(299, -1);
+  section.Tracker->TimeStepEnd();
+  EXPECT_EQ((std::vector<TUpdateItem>{{7, 0, 42}, {299, 0, -1}}), UpdateItems(a.Rec));
+
+  a.Rec.Calls.clear();
+  section.Tracker->TimeStepEnd();
+  EXPECT_TRUE(UpdateItems(a.Rec).empty()) << "nothing changed";
+}
+
+TEST_F(LocalSectionTest, ChosenElementsGetTheirClientIndexesAndBitsBeyondTheSectionAreIgnored) {
+  Make(10);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.StartConnectElements(&a.Stub, coServerDriven));
+  EXPECT_EQ(qk_err::ecConnectEmptyClientItems, section.ConnectElements(&a.Stub, nullptr));
+  Bytes wrongKind = adprec::Chunk(0, Bytes(4, 0xFF));
+  qk_clnt::CBitStream wrong(wrongKind.data(), DWORD(wrongKind.size()));
+  EXPECT_EQ(qk_err::ecConnectBadClientItemsStream, section.ConnectElements(&a.Stub, &wrong));
+
+  // Elements 3 and 9 from first index 2; bits past element 9 name nothing.
+  Bytes bits = adprec::Chunk(kBitStreamKind, {0x82, 0xFF, 0, 0}, 2);
+  qk_clnt::CBitStream chosen(bits.data(), DWORD(bits.size()));
+  ASSERT_EQ(0u, section.ConnectElements(&a.Stub, &chosen));
+  // A first index near the top of the range must not wrap onto element 4.
+  Bytes high = adprec::Chunk(kBitStreamKind, {0, 0, 0x10, 0}, 0xFFFFFFF0u);
+  qk_clnt::CBitStream wrapping(high.data(), DWORD(high.size()));
+  ASSERT_EQ(0u, section.ConnectElements(&a.Stub, &wrapping));
+  ASSERT_EQ(0u, section.ConnectElementsDone(&a.Stub));
+  EXPECT_EQ((std::vector<TUpdateItem>{{0, 0, 3}, {1, 0, 9}}), UpdateItems(a.Rec));
+}
+
+TEST_F(LocalSectionTest, AClientWithoutConnectedElementsGetsNoUpdateAtAll) {
+  Make(4);
+  TSectionClient a(section), b(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Open(0, &b.Stub));
+  ASSERT_EQ(0u, section.Connect(&b.Stub, 0));
+  ASSERT_EQ(0u, section.StartConnectElements(&a.Stub, 0));
+  Bytes none = adprec::Chunk(kBitStreamKind, {0});
+  qk_clnt::CBitStream empty(none.data(), DWORD(none.size()));
+  ASSERT_EQ(0u, section.ConnectElements(&a.Stub, &empty));
+  ASSERT_EQ(0u, section.ConnectElementsDone(&a.Stub));
+  a.Rec.Calls.clear();
+  EXPECT_EQ(0u, section.UpdateRequestNotify(&a.Stub));
+  section.Tracker->TimeStepEnd();
+  EXPECT_TRUE(a.Rec.Named("cbStartUpdatingChangedData").empty());
+  EXPECT_TRUE(a.Rec.Named("cbChangedDataUpdated").empty());
+
+  // The connected one, with nothing new, gets the empty answer.
+  b.Rec.Calls.clear();
+  EXPECT_EQ(0u, section.UpdateRequestNotify(&b.Stub));
+  ASSERT_EQ(1u, b.Rec.Named("cbChangedDataUpdated").size());
+  EXPECT_EQ(stNoChange, b.Rec.Named("cbChangedDataUpdated")[0]->Words.at(1));
+  // And a change is announced instead of sent.
+  b.Rec.Calls.clear();
+  Set(1, 5);
+  section.UpdateRequestNotify(&b.Stub);
+  EXPECT_EQ(1u, b.Rec.Named("cbDataChanged").size());
+  EXPECT_TRUE(UpdateItems(b.Rec).empty());
+}
+
+TEST_F(LocalSectionTest, MatchingAnswersEachDescription) {
+  Make(2, true);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  qk_data::CVariable* arr = vars.back();
+  const DWORD scalarWord = (vars[0]->Kind & ~kElementTypeMask) | vars[0]->Type;
+  const DWORD arrayWord = (arr->Kind & ~kElementTypeMask) | arr->Type;
+  Bytes items;
+  auto add = [&items](DWORD word, const std::string& name, qk::INT low = 0, qk::INT high = -1) {
+    adprec::Put32(items, word);
+    adprec::PutCounted(items, name);
+    if (word & kElementIsArray) {
+      adprec::Put32(items, DWORD(low));
+      adprec::Put32(items, DWORD(high));
+    }
+  };
+  add(scalarWord, "v1");
+  add(scalarWord, "nothing");
+  add((scalarWord ^ 0x100) , "v0");  // a kind bit that must match
+  add((scalarWord & ~kElementTypeMask) | qk_def::vtBoolean, "v0");
+  add(arrayWord, "arr", 0, 9);  // the element's range lies inside
+  add(arrayWord, "arr", 3, 4);  // the element's range is wider
+  Bytes chunk = adprec::Chunk(qk_clnt::skValues, items);
+  qk_clnt::CChunkedStream stream(chunk.data(), DWORD(chunk.size()));
+
+  ASSERT_EQ(0u, section.StartQueryAndMatchElements(&a.Stub, 3, true));
+  ASSERT_EQ(0u, section.QueryAndMatchElements(&a.Stub, &stream));
+  ASSERT_EQ(0u, section.QueryAndMatchElementsDone(&a.Stub, 0));
+  ASSERT_EQ(1u, a.Rec.Named("cbQueryElementsResponse").size());
+  const Bytes& answer = a.Rec.Named("cbQueryElementsResponse")[0]->Streams.at(0);
+  std::vector<std::pair<DWORD, DWORD>> results;
+  for (std::size_t at = qk_clnt::kChunkHeader; at + 4 <= answer.size();) {
+    const DWORD index = adprec::Get32(answer, at);
+    at += 4;
+    DWORD code = 0;
+    if (index == kNoItem) code = adprec::Get32(answer, at), at += 4;
+    results.emplace_back(index, code);
+  }
+  EXPECT_EQ((std::vector<std::pair<DWORD, DWORD>>{{1, 0},
+                                                   {kNoItem, qk_err::ecUnknownIdentifier},
+                                                   {kNoItem, qk_err::ecQueryMatchBadKindOrType},
+                                                   {kNoItem, qk_err::ecQueryMatchBadKindOrType},
+                                                   {2, 0},
+                                                   {kNoItem, qk_err::ecQueryMatchBadArrayRange}}),
+            results);
+}
+
+TEST_F(LocalSectionTest, AnExactMatchWithAnotherCountFailsEveryLaterChunk) {
+  Make(3);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.StartQueryAndMatchElements(&a.Stub, 4, true));
+  ASSERT_EQ(1u, a.Rec.Named("cbQueryElementsResponseDone").size());
+  EXPECT_EQ(qk_err::ecQueryMatchBadNumberOfElements, a.Rec.Named("cbQueryElementsResponseDone")[0]->Words.at(0));
+  Bytes chunk = adprec::Chunk(qk_clnt::skValues, {});
+  qk_clnt::CChunkedStream stream(chunk.data(), DWORD(chunk.size()));
+  EXPECT_EQ(qk_err::ecQueryMatchBadNumberOfElements, section.QueryAndMatchElements(&a.Stub, &stream));
+  EXPECT_EQ(qk_err::ecQueryMatchBadNumberOfElements, section.QueryAndMatchElements(&a.Stub, &stream));
+  EXPECT_EQ(qk_err::ecQueryMatchBadNumberOfElements, section.QueryAndMatchElementsDone(&a.Stub, 0));
+}
+
+TEST_F(LocalSectionTest, TheFirstUpdateAfterAnAttributeConnectionCarriesTheAttributesRemovedAfterIt) {
+  Make(2);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coAttributesFollow));
+  a.Rec.Calls.clear();
+  qk_clnt::TAttributeSet mask;
+  mask.bits[qk_data::vaComment / 8] |= 1u << (qk_data::vaComment % 8);
+  mask.bits[qk_data::vaType / 8] |= 1u << (qk_data::vaType % 8);
+  ASSERT_EQ(0u, section.StartConnectAttributes(&a.Stub, mask));
+  Bytes bits = adprec::Chunk(kBitStreamKind, {0x02});
+  qk_clnt::CBitStream chosen(bits.data(), DWORD(bits.size()));
+  ASSERT_EQ(0u, section.ConnectAttributes(&a.Stub, &chosen));
+  ASSERT_EQ(0u, section.ConnectAttributesDone(&a.Stub));
+  std::vector<DWORD> ids;
+  for (const TUpdateItem& i : UpdateItems(a.Rec)) ids.push_back(i.Id);
+  // Element 0: value only; element 1: its attributes, then its value.
+  EXPECT_EQ((std::vector<DWORD>{0, 256 + qk_data::vaType, 256 + qk_data::vaComment, 256}), ids);
+  ASSERT_NE(nullptr, a.Stub.AttributeSet);
+  EXPECT_EQ(0, a.Stub.AttributeSet->bits[qk_data::vaComment / 8] & (1u << (qk_data::vaComment % 8)));
+  EXPECT_NE(0, a.Stub.AttributeSet->bits[qk_data::vaType / 8] & (1u << (qk_data::vaType % 8)));
+}
+
+// A stream of written values: indexes, values, confirmation ids.
+struct TWrite {
+  DWORD Index;
+  DWORD Offset;
+  double Value;
+  DWORD Id;
+};
+Bytes WrittenValues(const std::vector<TWrite>& writes, DWORD extraKind = 0) {
+  Bytes b;
+  adprec::Put32(b, qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth2 | extraKind);
+  adprec::Put32(b, DWORD(8 + writes.size() * (2 + 12 + 4)));
+  for (const TWrite& w : writes) b.push_back(std::uint8_t(w.Index)), b.push_back(std::uint8_t(w.Index >> 8));
+  for (const TWrite& w : writes) {
+    adprec::Put32(b, qk_def::vtLongReal | (w.Offset << 8));
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, &w.Value, 8);
+    b.insert(b.end(), bytes, bytes + 8);
+  }
+  for (const TWrite& w : writes) adprec::Put32(b, w.Id);
+  return b;
+}
+
+TEST_F(LocalSectionTest, WrittenValuesAreConfirmedAndBadItemsWriteNothingOutsideAnElement) {
+  Make(3, true);  // v0 v1 v2, arr[2..5] at index 3
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, 0));
+  Bytes b = WrittenValues({{0, 0, 7, 100},
+                           {40, 0, 1, 101},           // no such element
+                           {3, 4, 1, 102},            // offset beyond arr's four values
+                           {3, 0xFFFFFF, 1, 103},     // the largest offset
+                           {1, 1, 1, 104},            // a scalar has no offsets
+                           {3, 3, 9, 105}});          // arr[5]
+  qk_clnt::CValueStream2 values(b.data(), DWORD(b.size()));
+  ASSERT_EQ(0u, section.StartUpdatingChangedData(&a.Stub, 77));
+  ASSERT_EQ(0u, section.UpdateChangedData(&a.Stub, 77, &values, nullptr));
+  ASSERT_EQ(0u, section.ChangedDataUpdated(&a.Stub, 77, 0));
+  EXPECT_EQ((std::vector<std::pair<DWORD, DWORD>>{{100, 0},
+                                                   {101, qk_err::ecBadValueIndex},
+                                                   {102, qk_err::ecBadValueIndex},
+                                                   {103, qk_err::ecBadValueIndex},
+                                                   {104, qk_err::ecBadValueIndex},
+                                                   {105, 0}}),
+            Confirmations(a.Rec));
+  EXPECT_EQ(7, Get(0));
+  EXPECT_EQ(1, Get(1));
+  EXPECT_EQ(9, Get(3, 5));
+  for (qk::INT i = 2; i < 5; ++i) EXPECT_EQ(0, Get(3, i));
+
+  // A stream of another kind is refused whole.
+  Bytes plain = b;
+  plain[1] = 0;  // skValues cleared
+  qk_clnt::CValueStream2 wrong(plain.data(), DWORD(plain.size()));
+  EXPECT_EQ(qk_err::ecGenericCompileError, section.UpdateChangedData(&a.Stub, 78, &wrong, nullptr));
+  EXPECT_EQ(qk_err::ecGenericCompileError, section.UpdateChangedData(&a.Stub, 78, nullptr, nullptr));
+}
+
+TEST_F(LocalSectionTest, AnAttributeWriteIsConfirmedOnlyWhenItFails) {
+  Make(2);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, 0));
+  // Attribute form: index = element × 256 + attribute; attribute 17
+  // (the section's automatic choice of its server) takes a number, the
+  // type attribute refuses any write.
+  constexpr DWORD kChooseServer = 17;
+  Bytes b = WrittenValues({{1 * 256 + kChooseServer, 0, 3, 200}, {1 * 256 + qk_data::vaType, 0, 3, 201}},
+                          vsAttributeForm);
+  qk_clnt::CValueStream2 values(b.data(), DWORD(b.size()));
+  ASSERT_EQ(0u, section.StartUpdatingChangedData(&a.Stub, 5));
+  ASSERT_EQ(0u, section.UpdateChangedData(&a.Stub, 5, &values, nullptr));
+  ASSERT_EQ(0u, section.ChangedDataUpdated(&a.Stub, 5, 0));
+  EXPECT_EQ((std::vector<std::pair<DWORD, DWORD>>{{201, qk_err::ecUnableToSetValue}}), Confirmations(a.Rec));
+}
+
+TEST_F(LocalSectionTest, HistoryRequestsCheckTheirElementAndAnEmptyTableIsAnsweredAtOnce) {
+  Make(2, true);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, 0));
+  const qk_def::CUTC t{};
+  EXPECT_EQ(qk_err::ecBadElementIndex, section.cldbGetTableValue(&a.Stub, 1, 9, 0, t, t, t, 10, 0));
+  EXPECT_EQ(qk_err::ecBadElementIndex, section.cldbGetTableValue(&a.Stub, 1, 2, 6, t, t, t, 10, 0));
+  EXPECT_EQ(qk_err::ecBadElementIndex, section.cldbGetTableValue(&a.Stub, 1, 0, 1, t, t, t, 10, 0));
+  EXPECT_EQ(0u, project.Queues.QueuedHistoryRequests());
+
+  EXPECT_EQ(stHistoryPending, section.cldbGetTableValue(&a.Stub, 4, 2, 5, t, t, t, 0, 0));
+  EXPECT_EQ(1u, project.Queues.QueuedHistoryRequests());
+  EXPECT_EQ(1, project.Posts.load());
+  project.Queues.ProcessGetDBData(kProcessNewRequests, 0);
+  ASSERT_EQ(1u, a.Rec.Named("cbdbGetTableValueResponseDone").size());
+  EXPECT_EQ((std::vector<DWORD>{4, stHistoryNothingAsked}), a.Rec.Named("cbdbGetTableValueResponseDone")[0]->Words);
+  EXPECT_EQ(0u, project.Queues.QueuedHistoryRequests());
+  // The database answering the finished request (number 1) is ignored.
+  project.Queues.dbServerNotify(kHistoryValuesNotify, 0, 1, t, t, vars[0]);
+  EXPECT_EQ(1, project.Posts.load());
+  // A client's history is dropped when it disconnects.
+  EXPECT_EQ(stHistoryPending, section.cldbGetTableValue(&a.Stub, 5, 0, 0, t, t, t, 8, 0));
+  a.Stub.state.fetch_or(coAlarms);
+  EXPECT_NE(qk_err::ecUnknownClient, section.Disconnect(&a.Stub));
+  EXPECT_EQ(0u, project.Queues.QueuedHistoryRequests());
+}
+
+TEST_F(LocalSectionTest, ClientsClosingWhileTimeStepsUpdateThem) {
+  Make(64);
+  std::atomic<bool> stop{false};
+  std::thread network([&] {
+    quiet::CQuietCallback quiet;
+    for (int round = 0; round < 200; ++round) {
+      CClientDataStub c;
+      c.Init(qk_clnt::afModule, &section, nullptr, &quiet);
+      EXPECT_EQ(0u, section.Open(0, &c));
+      EXPECT_EQ(0u, section.Connect(&c, coServerDriven));
+      EXPECT_EQ(0u, section.Close(&c, false, 0, false, false));
+    }
+    stop = true;
+  });
+  TSectionClient steady(section);
+  ASSERT_EQ(0u, section.Open(0, &steady.Stub));
+  ASSERT_EQ(0u, section.Connect(&steady.Stub, coServerDriven));
+  for (int step = 0; !stop.load() && step < 100000; ++step) {
+    {
+      w32::EnterCriticalSection(&compiler.EvaluateLock);
+      Set(DWORD(step % 64), step);
+      w32::LeaveCriticalSection(&compiler.EvaluateLock);
+    }
+    section.Tracker->TimeStepEnd();
+  }
+  network.join();
+  EXPECT_TRUE(stop.load());
+  EXPECT_FALSE(UpdateItems(steady.Rec).empty());
+}
+
+// The texts of the last state-change invocation: previous, new.
+std::pair<std::string, std::string> LastStates(const qk_test::CTestScheduler& scheduler) {
+  if (scheduler.Invocations.empty()) return {};
+  const auto& args = scheduler.Invocations.back().Arguments;
+  return {qk_test::AsText(args[0]), qk_test::AsText(args[1])};
+}
+
+TEST_F(LocalSectionTest, RedundancySwitchesReportTheirStatesAndAPassiveSectionClosesAndRefusesClients) {
+  Make(2);
+  data->Scope |= afSynchronizedSection;
+  constexpr DWORD kStateProcedure = 0x77;
+  data->EventMethodIds[qk_expr::seSynchronizeStateChange] = kStateProcedure;
+
+  section.SyncSetActive();
+  EXPECT_EQ((std::vector<DWORD>{seSyncActive}), project.Events);
+  ASSERT_EQ(1u, compiler.Scheduler.Invocations.size());
+  EXPECT_EQ(kStateProcedure, compiler.Scheduler.Invocations[0].MethodId);
+  EXPECT_EQ((std::pair<std::string, std::string>{kSyncStateStarting, kSyncStateActive}),
+            LastStates(compiler.Scheduler));
+  // Asked again: reported again, nothing else.
+  section.SyncSetActive();
+  EXPECT_EQ((std::vector<DWORD>{seSyncActive, seSyncActive}), project.Events);
+  EXPECT_EQ(1u, compiler.Scheduler.Invocations.size());
+
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coServerDriven));
+  section.SyncSetPassive(qk_err::ecPassiveSetDueToKeepAliveFailure);
+  EXPECT_EQ(seSyncPassive, project.Events.back());
+  EXPECT_EQ((std::pair<std::string, std::string>{kSyncStateActive, kSyncStatePassive}),
+            LastStates(compiler.Scheduler));
+  ASSERT_EQ(1u, a.Rec.Named("cbClosed").size());
+  EXPECT_EQ(qk_err::ecCloseDuringSetPassive, a.Rec.Named("cbClosed")[0]->Words.at(2));
+  EXPECT_FALSE(section.LookupClient(&a.Stub));
+  bool needLogin = false;
+  EXPECT_EQ(qk_err::ecUnableToConnectPassiveSynchronizedSection,
+            section.CheckAccessToSection(&a.Stub, afSynchronizedSection, needLogin));
+  section.SyncSetPassive(0);
+  EXPECT_EQ((std::vector<DWORD>{seSyncActive, seSyncActive, seSyncPassive, seSyncPassive}), project.Events);
+  EXPECT_EQ(qk_err::ecPassiveSetDueToKeepAliveFailure, section.PassiveReason) << "the second request changed nothing";
+  EXPECT_EQ(2u, compiler.Scheduler.Invocations.size());
+}
+
+TEST_F(LocalSectionTest, AlarmEventsReachOnlyClientsThatConnectedTheElement) {
+  Make(3);
+  TSectionClient a(section), b(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Open(0, &b.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coAlarms));
+  ASSERT_EQ(0u, section.StartConnectElements(&b.Stub, coAlarms));
+  Bytes bits = adprec::Chunk(kBitStreamKind, {0x01});  // element 0 only
+  qk_clnt::CBitStream chosen(bits.data(), DWORD(bits.size()));
+  ASSERT_EQ(0u, section.ConnectElements(&b.Stub, &chosen));
+  ASSERT_EQ(0u, section.ConnectElementsDone(&b.Stub));
+  a.Rec.Calls.clear();
+  b.Rec.Calls.clear();
+
+  qk_expr::TAlarmEventNotify notify;
+  notify.Count = 1;
+  notify.Events[0].Event = qk_expr::aeSetOff;
+  Set(2, 50);
+  section.cbAlarmStartNotification();
+  EXPECT_EQ(0u, section.cbAlarmNotify(vars[2], &notify));
+  section.cbAlarmNotified();
+  ASSERT_EQ(1u, a.Rec.Named("cbAlarmNotify").size());
+  const Bytes& events = a.Rec.Named("cbAlarmNotify")[0]->Streams.at(0);
+  ASSERT_EQ(qk_clnt::kStreamHeader + qk_clnt::kAlarmItem, events.size());
+  EXPECT_EQ(2u, adprec::Get32(events, qk_clnt::kStreamHeader + 13)) << "the client's index of element 2";
+  EXPECT_TRUE(b.Rec.Named("cbAlarmNotify").empty()) << "b did not connect element 2";
+  EXPECT_TRUE(UpdateItems(a.Rec).empty()) << "a set-off forces no value";
+
+  // A confirmation event sends the element's new value at once.
+  a.Rec.Calls.clear();
+  notify.Events[0].Event = qk_expr::aeConfirm;
+  section.cbAlarmStartNotification();
+  EXPECT_EQ(0u, section.cbAlarmNotify(vars[2], &notify));
+  section.cbAlarmNotified();
+  EXPECT_EQ((std::vector<TUpdateItem>{{2, 0, 50}}), UpdateItems(a.Rec));
+  EXPECT_EQ(1u, a.Rec.Named("cbAlarmNotify").size());
+}
+
+TEST_F(LocalSectionTest, AlarmConfirmationsAreQueuedInThreeStepsAndCheckTheirStream) {
+  Make(2);
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coAlarms));
+  std::thread([&] {
+    EXPECT_EQ(0u, section.clAlarmStartConfirmation(&a.Stub, 1));
+    EXPECT_EQ(qk_err::ecGenericCompileError, section.clAlarmConfirm(&a.Stub, 1, nullptr));
+    Bytes wrong = adprec::Chunk(qk_clnt::skIndex, {});
+    qk_clnt::CUTCStream bad(wrong.data(), DWORD(wrong.size()));
+    EXPECT_EQ(qk_err::ecGenericCompileError, section.clAlarmConfirm(&a.Stub, 1, &bad));
+    qk_clnt::CUTCStream stamps;
+    EXPECT_EQ(0u, section.clAlarmConfirm(&a.Stub, 1, &stamps));
+    EXPECT_EQ(0u, section.clAlarmConfirmed(&a.Stub, 1));
+  }).join();
+  EXPECT_EQ(1, project.Posts.load()) << "one wake-up for the three records";
+  section.Close(&a.Stub, true, 0, false, false);
+  EXPECT_EQ(qk_err::ecUnknownClient, section.clAlarmStartConfirmation(&a.Stub, 2));
+  project.Queues.FlushAlarmNotification();
+}
+
+}  // namespace
