@@ -289,6 +289,26 @@ TEST(AdpWireValues, TextIntoATextValueIsExactlyTheSentCharacters) {
   }
 }
 
+// A value shorter than 8 bytes sends zeros after its data, whatever the
+// value's bytes held before it was set.
+TEST(AdpWireValues, ShortValuesSendZerosAfterTheirData) {
+  const struct {
+    DWORD type;
+    DWORD length;
+  } cases[] = {{qk_def::vtBoolean, 1}, {qk_def::vtCard16, 2}, {qk_def::vtInt32, 4},
+               {qk_def::vtReal, 4},    {qk_def::vtInteger, 4}};
+  for (const auto& c : cases) {
+    qk_def::TValue v;
+    std::memset(&v, 0xAB, sizeof v);  // what an earlier double left
+    v.Type = c.type;
+    std::uint8_t out[12];
+    std::memset(out, 0xCD, sizeof out);
+    ASSERT_EQ(EncodeWireValue(v, 0, {false, 1250}, nullptr, out), 0u) << c.type;
+    for (DWORD i = 0; i < 8; ++i)
+      EXPECT_EQ(out[4 + i], i < c.length ? 0xAB : 0) << "type " << c.type << " byte " << i;
+  }
+}
+
 // A value by reference goes as the plain value it stands for, marked with
 // bit 18; without a resolver, or as a whole array, it does not go at all.
 qk_def::TValue* referent = nullptr;

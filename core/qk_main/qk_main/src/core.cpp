@@ -29,6 +29,8 @@
 #include "qk_main/project_manager.h"
 #include "qk_main/browser_link.h"
 #include "qk_net/netbrowser.h"
+#include "qk_prn/ascii_printer.h"
+#include "qk_tray/icon_tray.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
@@ -171,6 +173,9 @@ void PreInit(view::CNodeView* background) {
   PBackground = background;
   // The host executable carries no icon resources on this platform.
   DefaultIconHandle = nullptr;
+  qk_tray::Init_();
+  if (IconTray.Hwnd() == nullptr) IconTray.Init();
+  IconTray.SetIcon(DefaultIconHandle);
 }
 
 bool InitializeInstrumentManager(DWORD messageHigh, char* message, DWORD detailHigh, char* detail,
@@ -320,10 +325,9 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
     return false;
 
   qk_serv::DoneBusyInfo();
-  NoteUnavailable("text printer");
+  ASCIIPrinter.Init();
   NoteUnavailable("wave player");
   RunMsgScanner.Init();
-  NoteUnavailable("tray icon");
   NoteUnavailable("system icons");
   NoteUnavailable("inspector panes");
   char text[256] = {};
@@ -345,6 +349,8 @@ bool StopAllowed(bool ask) { return PProjectManager != nullptr && PProjectManage
 
 void Done() {
   RunMsgScanner.Done();
+  // A job still open reaches its printer.
+  ASCIIPrinter.ClosePrinter();
   if (PDummyCompiler != nullptr) {
     delete PDummyCompiler;
     PDummyCompiler = nullptr;
@@ -378,6 +384,7 @@ void Done() {
     PProjectManager->Done();
     PProjectManager = nullptr;
   }
+  IconTray.Done();
   if (gTimeBaseMade) {
     qk_core::DisposeTimeDriftAdjuster();
     gTimeBaseMade = false;

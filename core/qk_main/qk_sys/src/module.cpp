@@ -6,6 +6,8 @@
 #include "qk_db/server.h"
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
+#include "qk_prn/ascii_printer.h"
+#include "qk_sys/printer_procedures.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/date_procedures.h"
 #include "qk_sys/file_procedures.h"
@@ -26,12 +28,14 @@ void Init_() {
     qk_err::Init_();
     qk_db::Init_();
     qk_keyw::Init_();
+    qk_prn::Init_();
     RegisterCoreProcedures();
     RegisterSystemProcedures();
     RegisterDateProcedures();
     RegisterStringProcedures();
     RegisterItemProcedures();
     RegisterFileProcedures();
+    RegisterPrinterProcedures();
   });
 }
 

@@ -22,11 +22,11 @@ std::int32_t TitleSize() { return vcore::WinTitleSize + 2 * vcore::HeightOfTitle
 
 }  // namespace
 
-std::int32_t BarGraphTop(const vcore::TRect& logo) {
-  if (vcore::IsEmpty(logo)) return vcore::ScreenDepth / 2 - kHalfDepth;
+std::int32_t BarGraphTop(const vcore::TRect& logo, std::int32_t screenDepth) {
+  if (vcore::IsEmpty(logo)) return screenDepth / 2 - kHalfDepth;
   const std::int32_t bottom = logo.y + logo.h;
-  if (vcore::ScreenDepth - bottom < FrameSize() + TitleSize() + kRoomBelowLogo)
-    return vcore::ScreenDepth - (FrameSize() + TitleSize() + kAboveBottom);
+  if (screenDepth - bottom < FrameSize() + TitleSize() + kRoomBelowLogo)
+    return screenDepth - (FrameSize() + TitleSize() + kAboveBottom);
   return bottom + kBelowLogo;
 }
 

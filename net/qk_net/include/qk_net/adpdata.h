@@ -332,6 +332,10 @@ char* UnicodeToAnsi(DWORD codePage, const void* units, DWORD count, DWORD& n);
 inline constexpr DWORD kPointerFreeTypes = 0x7FF | (1u << qk_def::vtUnknown) | (1u << qk_def::vtNumber) |
                                            (1u << qk_def::vtInteger) | (1u << qk_def::vtDate);
 inline bool IsPointerFreeType(DWORD type) { return type < 32 && ((kPointerFreeTypes >> type) & 1) != 0; }
+// Pointer-free codes whose data take 1, 2 or 4 of the 8 bytes: the rest of
+// their wire form is sent as zeros, never as whatever the value held
+// before (the other codes send all 8 bytes as they stand).
+inline constexpr DWORD kShortWireDataTypes = 0x3FC | (1u << qk_def::vtInteger);
 // Values that own data a decoded value must release or may reuse.
 inline bool OwnsData(DWORD type) {
   return type == qk_def::vtString || type == qk_def::vtData || type == qk_def::vtBuffer;
@@ -464,7 +468,12 @@ inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm for
                              std::uint8_t* out) {
   if (IsPointerFreeType(v.Type)) {
     vnet::PutLE32(out, v.Type | (extra & ~wvTypeMask));
-    std::memcpy(out + 4, v.Bytes, 8);
+    if ((kShortWireDataTypes >> v.Type) & 1) {
+      std::memset(out + 4, 0, 8);
+      std::memcpy(out + 4, v.Bytes, qk_def::ValueDataLength(v.Type));
+    } else {
+      std::memcpy(out + 4, v.Bytes, 8);
+    }
     return 0;
   }
   if (v.Type == qk_def::vtString && !form.unicode && blob != nullptr) {

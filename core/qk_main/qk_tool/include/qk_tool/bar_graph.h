@@ -63,7 +63,7 @@ class CBarGraph : public vwin::CWindow {
 
 // The top of the progress window: below the logo rectangle (10 pixels)
 // when one is set and enough room remains, else near the screen's bottom;
-// without a logo the middle of the screen.
-std::int32_t BarGraphTop(const vcore::TRect& logo);
+// without a logo the middle of the screen (of the given height).
+std::int32_t BarGraphTop(const vcore::TRect& logo, std::int32_t screenDepth = vcore::ScreenDepth);
 
 }  // namespace qk_tool
