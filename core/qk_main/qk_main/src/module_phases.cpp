@@ -61,7 +61,7 @@ bool IsPublishedSection(qk_expr::CIdTreeElem* elem, qk_expr::CDataElementSection
 // A failed phase of the compiler: what it has not reported itself (its
 // error count did not move) is reported from the record, so that no compile
 // fails without a message.
-static DWORD CompilerFailed(CLocalModule* module, qk_comp::CCompiler* compiler, DWORD errorsBefore,
+static DWORD ModulePhaseFailed(CLocalModule* module, qk_comp::CCompiler* compiler, DWORD errorsBefore,
                             const qk_vinst::TErrorRecord& error) {
   if (compiler->CompileErrorCount == errorsBefore && module->Manager != nullptr) {
     if (error.Message[0] != 0)
@@ -74,7 +74,7 @@ static DWORD CompilerFailed(CLocalModule* module, qk_comp::CCompiler* compiler, 
 }
 
 // A failure that is not the compiler's: filed under the module's id.
-static DWORD ReportModuleError(CLocalModule* module, DWORD code) {
+static DWORD ModuleLoadFailed(CLocalModule* module, DWORD code) {
   if (code != 0 && code != qk_err::ecGenericCompileError && module->Manager != nullptr) {
     char id[kModuleIdHigh + 1] = {};
     module->GetLongId(kModuleIdHigh, id);
@@ -83,8 +83,19 @@ static DWORD ReportModuleError(CLocalModule* module, DWORD code) {
   return code;
 }
 
+// A module whose compiler could not be made cannot compile: said once, in
+// the data phase, under its id.
+static DWORD ModuleWithoutCompiler(CLocalModule* module) {
+  if (module->Manager != nullptr) {
+    char id[kModuleIdHigh + 1] = {};
+    module->GetLongId(kModuleIdHigh, id);
+    module->Manager->AddCompileError(module, -1, qk_err::ecGenericCompileError, kModuleIdHigh, id, 0, "");
+  }
+  return qk_err::ecGenericCompileError;
+}
+
 DWORD CLocalModule::CompileData() {
-  if (PCompiler == nullptr) return ReportModuleError(this, qk_err::ecGenericCompileError);
+  if (PCompiler == nullptr) return ModuleWithoutCompiler(this);
   qk_expr::CSourceTextBuffer* buffer = nullptr;
   DWORD result = PIDE != nullptr ? PIDE->LoadModule(this, this, buffer) : kLoadModuleUnavailable;
   if (result == 0 && buffer == nullptr) result = kLoadModuleUnavailable;
@@ -94,9 +105,9 @@ DWORD CLocalModule::CompileData() {
     if (PCompiler->CompileData(error, kRunDataMode, buffer, nullptr))
       PublishSections();
     else
-      result = CompilerFailed(this, PCompiler, before, error);
+      result = ModulePhaseFailed(this, PCompiler, before, error);
   }
-  return ReportModuleError(this, result);
+  return ModuleLoadFailed(this, result);
 }
 
 DWORD CLocalModule::RemapData() {
@@ -110,36 +121,36 @@ DWORD CLocalModule::DataSatisfied() {
 }
 
 DWORD CLocalModule::CompileCode() {
-  if (PCompiler == nullptr) return ReportModuleError(this, qk_err::ecGenericCompileError);
+  if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
   qk_vinst::TErrorRecord& error = ErrorRecord();
   const DWORD before = PCompiler->CompileErrorCount;
-  if (!PCompiler->CompileCode(error)) return CompilerFailed(this, PCompiler, before, error);
+  if (!PCompiler->CompileCode(error)) return ModulePhaseFailed(this, PCompiler, before, error);
   return 0;
 }
 
 DWORD CLocalModule::RemapCode() {
-  if (PCompiler == nullptr) return ReportModuleError(this, qk_err::ecGenericCompileError);
+  if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
   qk_vinst::TErrorRecord& error = ErrorRecord();
   const DWORD before = PCompiler->CompileErrorCount;
-  return PCompiler->RemapCode(error) ? 0 : CompilerFailed(this, PCompiler, before, error);
+  return PCompiler->RemapCode(error) ? 0 : ModulePhaseFailed(this, PCompiler, before, error);
 }
 
 DWORD CLocalModule::RemapRPC() {
-  if (PCompiler == nullptr) return ReportModuleError(this, qk_err::ecGenericCompileError);
+  if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
   qk_vinst::TErrorRecord& error = ErrorRecord();
   const DWORD before = PCompiler->CompileErrorCount;
-  return PCompiler->RemapRPC(error) ? 0 : CompilerFailed(this, PCompiler, before, error);
+  return PCompiler->RemapRPC(error) ? 0 : ModulePhaseFailed(this, PCompiler, before, error);
 }
 
 DWORD CLocalModule::Initialize() {
-  if (PCompiler == nullptr) return ReportModuleError(this, qk_err::ecGenericCompileError);
+  if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
   qk_vinst::TErrorRecord& error = ErrorRecord();
   const DWORD before = PCompiler->CompileErrorCount;
-  return PCompiler->Initialize(error) ? 0 : CompilerFailed(this, PCompiler, before, error);
+  return PCompiler->Initialize(error) ? 0 : ModulePhaseFailed(this, PCompiler, before, error);
 }
 
 DWORD CLocalModule::Run() {
-  if (PCompiler == nullptr) return ReportModuleError(this, qk_err::ecGenericCompileError);
+  if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
   qk_vinst::TErrorRecord& error = ErrorRecord();
   error.Message[0] = 0;
   const DWORD before = PCompiler->CompileErrorCount;
@@ -148,7 +159,7 @@ DWORD CLocalModule::Run() {
   if (!PCompiler->Run(qk_vinst::kErrorTextHigh, error.Message)) {
     error.SourcePosition = qk_vinst::kNoSourcePosition;
     error.Name[0] = 0;
-    return CompilerFailed(this, PCompiler, before, error);
+    return ModulePhaseFailed(this, PCompiler, before, error);
   }
   return 0;
 }

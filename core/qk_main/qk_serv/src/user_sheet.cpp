@@ -6,6 +6,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_serv/user_manager.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "views/vdlg.h"
 #include "views/vstock.h"
