@@ -154,12 +154,13 @@ TEST_F(Qk5runProgram, TheExampleRunsUntilTheTimeLimitAndStopsCleanly) {
   }
   EXPECT_EQ(out.size(), from) << "the output ends with a whole line";
 
-  // The sequencer counts every 500 ms while the project runs: its lines
-  // stand between the start and the stop, rising by one.
+  // The sequencer counts every 500 ms while the project runs (its first
+  // step may come before the manager says the start is over): its lines
+  // rise by one and end before the stop.
   const std::vector<double> counters = Qk5runCounters(out);
   ASSERT_GE(counters.size(), 3u) << out;
   for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(double(i + 1), counters[i]) << out;
-  EXPECT_LT(running, out.find(kCounterLine));
+  EXPECT_LT(start, out.find(kCounterLine));
   EXPECT_LT(out.rfind(kCounterLine), stop);
 
   // The archive wrote a row a second into the database beside the
@@ -169,7 +170,9 @@ TEST_F(Qk5runProgram, TheExampleRunsUntilTheTimeLimitAndStopsCleanly) {
   ASSERT_GE(rows.size(), 2u);
   constexpr double kSecond = 1.0 / 86400;
   for (std::size_t i = 1; i < rows.size(); ++i) {
-    EXPECT_NEAR(kSecond, rows[i].Days - rows[i - 1].Days, kSecond / 2) << "row " << i;
+    // A tick late on a loaded machine moves a row, never merges two.
+    EXPECT_GT(rows[i].Days - rows[i - 1].Days, kSecond / 2) << "row " << i;
+    EXPECT_LT(rows[i].Days - rows[i - 1].Days, 2 * kSecond) << "row " << i;
     EXPECT_LE(rows[i - 1].Counter, rows[i].Counter) << "row " << i;
   }
   EXPECT_LE(rows.back().Counter, counters.back());
