@@ -17,6 +17,7 @@
 #include "qk_main/ide.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
+#include "qk_serv/icons.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/storage.h"
@@ -87,6 +88,8 @@ CCompiler::CCompiler() {
   Flags |= kModeCompilerDefault;
   GlobalTree.SetEngine(qk_expr::itkGlobal, this);
   ClearBlockDescription();
+  POwnIconManager = new qk_serv::CIconManager;
+  PIconManager = POwnIconManager;
 }
 
 CCompiler::~CCompiler() {
@@ -95,6 +98,7 @@ CCompiler::~CCompiler() {
   FreeSettingsRecord(SettingsRecord, this);
   GlobalTree.DisposeTree();
   if (PComment) rtbase::StorageFree(PComment);
+  delete POwnIconManager;
 }
 
 // --- Source texts ---------------------------------------------------------------------

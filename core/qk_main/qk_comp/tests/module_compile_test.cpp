@@ -803,13 +803,15 @@ TEST_F(CoreOverModule, DebugInvokeCallsByEncodedNameAndKeepsToItsSlots) {
   qk_def::DoneValue(&result);
 }
 
-TEST_F(CoreOverModule, AllTimeStepsSetsAndClearsTheKernelFlag) {
+TEST_F(CoreOverModule, AllTimeStepsSwitchesTheKernelsCatchUp) {
   ASSERT_NE(c.PCore, nullptr);
-  for (const bool on : {true, false, true}) {
+  const DWORD others = c.PCore->Options.load() & ~qk_core::ooCatchUp;
+  for (const bool on : {false, true, false}) {
     qk_def::TValue arg{};
     qk_def::SetValueBoolean(&arg, on);
     ASSERT_TRUE(sys->InvokeProcedure(qk_sys::kIdAllTimeSteps, &arg, nullptr, sizeof err - 1, err));
-    EXPECT_EQ((c.PCore->Flags.load() & qk_core::cfAllTimeSteps) != 0, on);
+    EXPECT_EQ((c.PCore->Options.load() & qk_core::ooCatchUp) != 0, on);
+    EXPECT_EQ(c.PCore->Options.load() & ~qk_core::ooCatchUp, others) << "the other options stay";
   }
 }
 

@@ -35,6 +35,7 @@
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/run_messages.h"
+#include "qk_serv/wave_player.h"
 #include "qk_sys/module.h"
 #include "qk_tool/fonts.h"
 #include "qk_vinst/neighbours.h"
@@ -326,7 +327,9 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
 
   qk_serv::DoneBusyInfo();
   ASCIIPrinter.Init();
-  NoteUnavailable("wave player");
+  // The core's wave player (one that was installed before stays).
+  if (WavePlayer == nullptr) WavePlayer = qk_serv::CoreWavePlayer();
+  WavePlayer->SetStopOnPlay(true);
   RunMsgScanner.Init();
   NoteUnavailable("system icons");
   NoteUnavailable("inspector panes");
@@ -349,6 +352,8 @@ bool StopAllowed(bool ask) { return PProjectManager != nullptr && PProjectManage
 
 void Done() {
   RunMsgScanner.Done();
+  if (WavePlayer != nullptr) WavePlayer->StopWave();
+  if (WavePlayer == qk_serv::CoreWavePlayer()) WavePlayer = nullptr;
   // A job still open reaches its printer.
   ASCIIPrinter.ClosePrinter();
   if (PDummyCompiler != nullptr) {

@@ -23,6 +23,8 @@
 #include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_serv/run_messages.h"
+#include "qk_serv/wave_player.h"
+#include "../../qk_serv/tests/wave_fixture.h"
 #include "qk_db/server.h"
 #include "qk_vinst/neighbours.h"
 #include "utilkit/regscan.h"
@@ -301,6 +303,23 @@ TEST_F(CoreHost, RuntimeMessageTextsLiveFromInitToDone) {
   EXPECT_STREQ("Dobre", qk_main::RunMsgScanner.GetKeyPMsg(3, "_OK", 2, "OK"));
   qk_main::Done();
   EXPECT_STREQ("OK", qk_main::RunMsgScanner.GetKeyPMsg(3, "_OK", 2, "OK"));
+}
+
+TEST_F(CoreHost, TheWavePlayerPlaysFromInitAndStopsAtDone) {
+  ASSERT_EQ(nullptr, qk_main::WavePlayer);
+  ASSERT_TRUE(Init(client)) << message;
+  qk_serv::CDWWavePlayer* player = qk_main::WavePlayer;
+  ASSERT_NE(nullptr, player);
+  const std::vector<std::uint8_t> wave = wavetest::WaveBytes(20000);
+  const std::string path = (run / "long.wav").string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()), std::streamsize(wave.size()));
+  ASSERT_TRUE(player->PlayWaveFile(qk::DWORD(path.size()), path.c_str(), nullptr));
+  EXPECT_EQ(vsound::kPlayerPlaying, player->GetPlayerStatus());
+  // Stop-on-play is on: a second sound replaces the first.
+  EXPECT_TRUE(player->PlayWaveFile(qk::DWORD(path.size()), path.c_str(), nullptr));
+  qk_main::Done();
+  EXPECT_EQ(vsound::kPlayerIdle, player->GetPlayerStatus()) << "the end stops the sound";
+  EXPECT_EQ(nullptr, qk_main::WavePlayer);
 }
 
 TEST_F(CoreHost, TheDatabaseServerLivesFromInitToDone) {

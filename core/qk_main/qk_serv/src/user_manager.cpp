@@ -159,6 +159,7 @@ void CUserManagerWindow::Init(qk_comp::CCompiler*) {
   StatusLine->Init(vcore::TRect{kFieldX, 100, kFieldWidth, kUserLineHeight}, StatusText);
   Views.Add(this, StatusLine);
   view::RegisterEventHook(this, kHookMode);
+  InstallLoginLink(this);
 }
 
 void CUserManagerWindow::ShowMinimized() {
@@ -404,6 +405,7 @@ void CUserManagerWindow::StateChanged(std::uint32_t flags) {
 
 void CUserManagerWindow::Done() {
   if (!ready_) return;
+  RemoveLoginLink(this);
   ready_ = false;
   view::ForgetEventHook(this);
   WipeEntered();

@@ -17,6 +17,11 @@ bool CDWWavePlayer::GetFullPath(std::uint32_t nameHigh, const char* name, std::u
   return redirection_->GetFullPath(nameHigh, name, high, path) != 0;
 }
 
+CDWWavePlayer* CoreWavePlayer() {
+  static CDWWavePlayer player;
+  return &player;
+}
+
 }  // namespace qk_serv
 
 namespace qk_main {

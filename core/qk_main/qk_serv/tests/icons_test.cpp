@@ -1,6 +1,6 @@
 // The icon cache over icon files the test writes: one icon per name,
 // names compared exactly, the second icon of a two-icon file, and the
-// texts of a missing and of a malformed file.
+// texts of a missing and of a malformed file; the cache a compiler owns.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
 #include "qk_serv/icons.h"
 #include "views/vicon_format.h"
 #include "views/view.h"
@@ -136,6 +137,24 @@ TEST_F(IconCacheTest, GetIconAddress2GivesTheSecondIcon) {
   EXPECT_NE(icon, nullptr);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(Get("one.ico"), icon);
+}
+
+TEST_F(IconCacheTest, TheCompilerOwnsACacheWhoseIconsGoWithItsData) {
+  qk_comp::CCompiler compiler;
+  qk_serv::CIconManager* own = compiler.PIconManager;
+  ASSERT_NE(own, nullptr);
+  const std::string path = dir + "/one.ico";
+  vgr::TIcon a = own->GetIconAddress(sizeof err - 1, err, nullptr, DWORD(path.size()), path.c_str());
+  ASSERT_NE(a, nullptr) << err;
+  EXPECT_EQ(own->GetIconAddress(sizeof err - 1, err, nullptr, DWORD(path.size()), path.c_str()), a);
+  EXPECT_EQ(own->Count(), 1u);
+  compiler.DeallocateData();
+  EXPECT_EQ(compiler.PIconManager, own) << "the cache lives as long as its compiler";
+  EXPECT_EQ(own->Count(), 0u);
+
+  // A cache given by the caller stays the caller's; the own one is still
+  // freed with the compiler (the leak check sees it otherwise).
+  compiler.PIconManager = &cache;
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "qk_main/session.h"
 #include "qk_serv/user_manager.h"
 #include "qk_serv/user_sheet.h"
+#include "qk_sys/procedure_groups.h"
+#include "qk_sys/system.h"
 #include "users_fixture.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
@@ -443,6 +445,60 @@ TEST_F(LoginWindow, ValidationOnOtherThreadsWhileTheListChanges) {
   EXPECT_EQ(0, unexpected.load());
   EXPECT_GT(answers.load(), 0);
   EXPECT_EQ(5u, manager->ValidateUser(63, "anna", 63, "a1"));  // the last cancel restored the list
+}
+
+// The system instrument's login procedures reach this window.
+TEST_F(LoginWindow, LoginProceduresWorkOnTheWindow) {
+  auto* system = new qk_sys::CSystem;
+  qk_sys::RegisterSystemProcedures();
+  std::vector<qk_def::TValue> args;
+  qk_def::TValue result{};
+  char errors[256] = "";
+  const auto text = [](const char* t) {
+    qk_def::TValue v{};
+    qk_def::SetValueString(&v, 0, "");
+    qk_def::SetValueStringBuffer(&v, t, DWORD(std::strlen(t)));
+    return v;
+  };
+  const auto call = [&](DWORD id, std::vector<qk_def::TValue> given) {
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+    qk_def::DoneValue(&result);
+    result = qk_def::TValue{};
+    args = std::move(given);
+    EXPECT_TRUE(system->InvokeProcedure(id, args.data(), &result, sizeof errors - 1, errors)) << id;
+    return qk_def::ValueToCard32(result, 0);
+  };
+  AddUser("anna", "Anna", "heslo-a", 5);
+
+  EXPECT_EQ(5u, call(qk_sys::kIdGetUserLevel, {text("anna"), text("heslo-a")}));
+  EXPECT_EQ(qk_main::kNobodyLoggedIn, call(qk_sys::kIdGetUserLevel, {text("anna"), text("jine")}));
+  EXPECT_EQ(1u, call(qk_sys::kIdSetNewUserPassword, {text("anna"), text("heslo-a")}));
+  EXPECT_EQ(5u, qk_main::LoginLevel);
+  EXPECT_STREQ("anna", qk_main::LoginName);
+  EXPECT_EQ("level: 5  user: anna    Anna", Status());
+
+  // DisableLogin is the window's switch too: the hot key and the
+  // procedures do nothing until EnableLogin.
+  call(qk_sys::kIdDisableLogin, {});
+  EXPECT_EQ(1, qk_serv::LoginDisabled);
+  EXPECT_EQ(0u, call(qk_sys::kIdSetNewUserPassword, {text("root"), text("")}));
+  EXPECT_EQ(5u, qk_main::LoginLevel);
+  call(qk_sys::kIdEnableLogin, {});
+  EXPECT_EQ(0, qk_serv::LoginDisabled);
+
+  manager->ShowMinimized();
+  call(qk_sys::kIdShowLoginWindow, {});
+  EXPECT_EQ(vwin::wstNormal, manager->WinState());
+  EXPECT_EQ(manager, background->Children().front());
+  call(qk_sys::kIdHideLoginWindow, {});
+  EXPECT_EQ(vwin::wstMinimized, manager->WinState());
+
+  // Done removes the link: the procedures act as without a user manager.
+  manager->Done();
+  EXPECT_EQ(0u, call(qk_sys::kIdGetUserLevel, {text("anna"), text("heslo-a")}));
+  for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  qk_def::DoneValue(&result);
+  qk_vinst::DestroyInstrument(system);
 }
 
 }  // namespace

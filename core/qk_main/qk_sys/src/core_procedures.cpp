@@ -201,10 +201,9 @@ bool RefreshAllBody(TSystemCall& call) {
 bool AllTimeStepsBody(TSystemCall& call) {
   qk_comp::CCompiler* c = call.Self->PCompiler;
   if (c == nullptr || c->PCore == nullptr) return true;
-  if (qk_def::ValueToBoolean(call.Params[0], 0))
-    c->PCore->ChangeFlags(qk_core::cfAllTimeSteps, 0);
-  else
-    c->PCore->ChangeFlags(0, qk_core::cfAllTimeSteps);
+  // Every time step runs: the timing thread catches up missed timer
+  // periods one by one instead of skipping to the next boundary.
+  qk_core::SetCatchUp(c->PCore, qk_def::ValueToBoolean(call.Params[0], 0) != 0);
   return true;
 }
 

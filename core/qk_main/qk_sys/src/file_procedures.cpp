@@ -1,6 +1,8 @@
 // The `files` procedures that work on names through the application's
-// file-name redirection: RenameFile, GetTemporaryFilePath, SplitPath,
-// MakePath, CryptFile and DecryptFile, GetCRCOfFile.
+// file-name redirection: the file operations of qk_file (FileExists,
+// CopyFile, DeleteFile, CreateDir, DeleteDir, GetFirstEntry/GetNextEntry,
+// the full open and create paths), RenameFile, GetTemporaryFilePath,
+// SplitPath, MakePath, CryptFile and DecryptFile, GetCRCOfFile.
 //
 // Enciphering in place goes through a temporary file beside the source,
 // which replaces the source (with the source's attributes and last-write
@@ -15,6 +17,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/redirection.h"
+#include "qk_file/file_ops.h"
 #include "qk_sys/procedure_args.h"
 #include "qk_sys/string_procedures.h"
 #include "rtbase/file.h"
@@ -31,10 +34,29 @@ namespace qk_sys {
 namespace {
 
 enum : DWORD {
-  idRenameFile = 108,
+  idFileExistsOld = 101,
+  idFileExists,
+  idCopyFileOld,
+  idCopyFile,
+  idCopyFileAsync,
+  idDeleteFileOld,
+  idDeleteFile,
+  idRenameFile,
   idGetTemporaryFilePathOut,
   idGetTemporaryFilePath,
-  idSplitPath = 123,
+  idCreateDirOld,
+  idCreateDir,
+  idDeleteDirOld,
+  idDeleteDir,
+  idGetFirstEntryOld,
+  idGetFirstEntry,
+  idGetNextEntryOld,
+  idGetNextEntry,
+  idGetFullOpenPathOld,
+  idGetFullOpenPath,
+  idGetFullCreatePathOld,
+  idGetFullCreatePath,
+  idSplitPath,
   idMakePath,
   idCryptFileOld,
   idCryptFile,
@@ -44,6 +66,7 @@ enum : DWORD {
   idGetCRCOfFile,
   idFileBrowse,
 };
+static_assert(idSplitPath == 123 && idCreateDirOld == 111, "the ids of the files group");
 
 constexpr DWORD kFileErrorHigh = 255;
 constexpr DWORD kFileUnknownCRC = 0xFFFFFFFF;
@@ -109,6 +132,114 @@ void Report(TSystemCall& call, bool newer, DWORD firstOut, DWORD code, const std
     OutBool(call, firstOut, code == 0);
     OutCard(call, firstOut + 1, code);
   }
+}
+
+// Reports the outcome of a qk_file operation: the older form through ok and
+// ErrorCode, the newer one through ErrorCode, ErrorText and the result. The
+// operation's success, code and message pass on unchanged (a missing file
+// is a success with the code 2).
+void ReportOperation(TSystemCall& call, bool newer, DWORD firstOut, bool ok, DWORD code, const char* message) {
+  if (newer) {
+    OutCard(call, firstOut, code);
+    OutText(call, firstOut + 1, message);
+    ResultBool(call, ok);
+  } else {
+    OutBool(call, firstOut, ok);
+    OutCard(call, firstOut + 1, code);
+  }
+}
+
+// The qk_file operations: existence, copy, delete, directories, directory
+// entries and the full paths through the redirection.
+bool FileOperationProcedure(TSystemCall& call) {
+  const DWORD id = call.Id;
+  DWORD code = 0;
+  char message[kFileErrorHigh + 1] = "";
+  char path[qk_file::kFileNameHigh + 1] = "";
+  const auto text = [&](DWORD i) { return ArgText(call, i, kArgPathHigh); };
+  switch (id) {
+    case idFileExistsOld:
+    case idFileExists: {
+      const std::string name = text(0);
+      qk::BYTE exists = 0;
+      const bool ok = qk_file::FileExists(&Redirection(call), DWORD(name.size()), name.c_str(), exists, code,
+                                          kFileErrorHigh, message) != 0;
+      OutBool(call, 1, exists != 0);
+      ReportOperation(call, id == idFileExists, 2, ok, code, message);
+      break;
+    }
+    case idCopyFileOld:
+    case idCopyFile:
+    case idCopyFileAsync: {
+      const std::string source = text(1), target = text(2);
+      const bool ok = qk_file::CopyFileA(&Redirection(call), ArgBool(call, 0), 1, id == idCopyFileAsync,
+                                         DWORD(source.size()), source.c_str(), DWORD(target.size()), target.c_str(),
+                                         code, kFileErrorHigh, message) != 0;
+      ReportOperation(call, id != idCopyFileOld, 3, ok, code, message);
+      break;
+    }
+    case idDeleteFileOld:
+    case idDeleteFile: {
+      const std::string name = text(0);
+      const bool ok = qk_file::DeleteFileA(&Redirection(call), DWORD(name.size()), name.c_str(), code, kFileErrorHigh,
+                                           message) != 0;
+      ReportOperation(call, id == idDeleteFile, 1, ok, code, message);
+      break;
+    }
+    case idCreateDirOld:
+    case idCreateDir:
+    case idDeleteDirOld:
+    case idDeleteDir: {
+      const std::string name = text(0);
+      const bool create = id == idCreateDirOld || id == idCreateDir;
+      const bool ok = (create ? qk_file::MakeDirectories(DWORD(name.size()), name.c_str(), code, kFileErrorHigh, message)
+                              : qk_file::RemoveDirectories(DWORD(name.size()), name.c_str(), code, kFileErrorHigh,
+                                                           message)) != 0;
+      ReportOperation(call, id == idCreateDir || id == idDeleteDir, 1, ok, code, message);
+      break;
+    }
+    case idGetFirstEntryOld:
+    case idGetFirstEntry: {
+      const bool shared = id == idGetFirstEntryOld;
+      const std::string mask = text(0), directory = text(1);
+      DWORD handle = 0;
+      const bool ok = qk_file::GetFirstEntry(shared, DWORD(mask.size()), mask.c_str(), DWORD(directory.size()),
+                                             directory.c_str(), handle, qk_file::kFileNameHigh, path, code,
+                                             kFileErrorHigh, message) != 0;
+      if (shared) {
+        OutText(call, 2, path);
+        ReportOperation(call, false, 3, ok, code, message);
+      } else {
+        OutCard(call, 2, handle);
+        OutText(call, 3, path);
+        ReportOperation(call, true, 4, ok, code, message);
+      }
+      break;
+    }
+    case idGetNextEntryOld:
+    case idGetNextEntry: {
+      const bool shared = id == idGetNextEntryOld;
+      const DWORD handle = shared ? qk_file::kSharedEnumeration : ArgCard(call, 0);
+      const bool ok = qk_file::GetNextEntry(shared, handle, qk_file::kFileNameHigh, path, code, kFileErrorHigh,
+                                            message) != 0;
+      OutText(call, shared ? 0 : 1, path);
+      ReportOperation(call, !shared, shared ? 1 : 2, ok, code, message);
+      break;
+    }
+    default: {  // the full open and create paths
+      const std::string name = text(0);
+      const bool open = id == idGetFullOpenPathOld || id == idGetFullOpenPath;
+      const bool ok = (open ? qk_file::GetREDFullPath(&Redirection(call), DWORD(name.size()), name.c_str(),
+                                                      qk_file::kFileNameHigh, path, code, kFileErrorHigh, message)
+                            : qk_file::GetREDCreatePath(&Redirection(call), DWORD(name.size()), name.c_str(),
+                                                        qk_file::kFileNameHigh, path, code, kFileErrorHigh,
+                                                        message)) != 0;
+      OutText(call, 1, ok ? path : "");
+      ReportOperation(call, id == idGetFullOpenPath || id == idGetFullCreatePath, 2, ok, code, message);
+      break;
+    }
+  }
+  return true;
 }
 
 bool RenameProcedure(TSystemCall& call) {
@@ -298,7 +429,11 @@ bool FileProcedure(TSystemCall& call) {
     case idGetCRCOfFileOld:
     case idGetCRCOfFile: return ChecksumFileProcedure(call);
     case idFileBrowse: return BrowseProcedure(call);
-    default: return CipherProcedure(call);
+    case idCryptFileOld:
+    case idCryptFile:
+    case idDecryptFileOld:
+    case idDecryptFile: return CipherProcedure(call);
+    default: return FileOperationProcedure(call);
   }
 }
 
@@ -307,8 +442,7 @@ bool FileProcedure(TSystemCall& call) {
 TFileCipher SetFileCipher(TFileCipher cipher) { return g_cipher.exchange(cipher != nullptr ? cipher : ToolCipher); }
 
 void RegisterFileProcedures() {
-  RegisterProcedureBody(idRenameFile, idGetTemporaryFilePath, FileProcedure);
-  RegisterProcedureBody(idSplitPath, idFileBrowse, FileProcedure);
+  RegisterProcedureBody(idFileExistsOld, idFileBrowse, FileProcedure);
 }
 
 }  // namespace qk_sys

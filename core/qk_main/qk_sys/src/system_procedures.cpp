@@ -25,6 +25,7 @@
 #include "qk_serv/apps.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/busy_window.h"
+#include "qk_serv/user_manager.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "qk_tool/colors.h"
@@ -58,7 +59,7 @@ constexpr DWORD kUserTextHigh = 255;
 constexpr DWORD kRefusedLevel = 0xFFFFFFFF;
 enum TLoginNotice : DWORD { lnSucceeded = 2, lnFailed = 3 };
 
-bool LoginDisabled() { return gLoginLink != nullptr && gLoginLink->LoginDisabled(); }
+bool LoginDisabled() { return qk_serv::LoginDisabled != 0; }
 bool HaveUserManager() { return gLoginLink != nullptr && gLoginLink->HasUserManager(); }
 
 void SetLoginName(const std::string& name) {
@@ -116,7 +117,7 @@ bool UsersBody(TSystemCall& call) {
       break;
     case kIdDisableLogin:
     case kIdEnableLogin:
-      if (gLoginLink != nullptr) gLoginLink->SetLoginDisabled(call.Id == kIdDisableLogin);
+      qk_serv::LoginDisabled = call.Id == kIdDisableLogin ? 1 : 0;
       break;
     default:
       break;

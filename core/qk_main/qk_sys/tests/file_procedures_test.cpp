@@ -1,5 +1,6 @@
-// The `files` procedures on names: renaming, temporary files, paths,
-// enciphering in place and to a target (also when the cipher fails
+// The `files` procedures on names: existence, copying, deleting,
+// directories, directory entries, full paths, renaming, temporary files,
+// paths, enciphering in place and to a target (also when the cipher fails
 // half-way), and file checksums, in a temporary folder.
 #include <gtest/gtest.h>
 
@@ -13,8 +14,12 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_file/file_ops.h"
 #include "qk_sys/file_procedures.h"
 #include "qk_sys/system.h"
+#include "views/view.h"
+#include "views/vtest.h"
+#include "w32/path.h"
 
 namespace {
 
@@ -65,6 +70,7 @@ class FileProcedures : public ::testing::Test {
   char err[256] = "";
 
   void SetUp() override {
+    ASSERT_TRUE(view::Init_());
     qk_sys::RegisterFileProcedures();
     dir = fs::temp_directory_path() / ("qk_files_" + std::to_string(::getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -84,6 +90,29 @@ class FileProcedures : public ::testing::Test {
   }
   void Call(DWORD id) { ASSERT_TRUE(system->InvokeProcedure(id, args.data(), &result, sizeof err - 1, err)) << id; }
   std::string P(const char* name) { return (dir / name).string(); }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // One path argument and the outputs of the form: the older one (ok,
+  // ErrorCode) or the newer one (ErrorCode, ErrorText, result), after the
+  // outputs `before` of the procedure.
+  void PathCall(DWORD id, bool newer, const std::string& path, std::vector<TValue> before = {}) {
+    Clear();
+    args = {FileArgText(path)};
+    args.insert(args.end(), before.begin(), before.end());
+    if (newer)
+      args.insert(args.end(), {FileOut(qk_def::vtCard32), FileOut(qk_def::vtString)});
+    else
+      args.insert(args.end(), {FileOut(qk_def::vtBoolean), FileOut(qk_def::vtCard32)});
+    Call(id);
+  }
+  // Success and code of the last call in either form.
+  bool Ok(bool newer) const { return newer ? result.Boolean != 0 : args[args.size() - 2].Boolean != 0; }
+  DWORD Code(bool newer) const { return newer ? args[args.size() - 2].Card32 : args.back().Card32; }
 
   // CryptFile / DecryptFile, newer form: the code and the text.
   DWORD Cipher(DWORD id, DWORD kind, const std::string& src, const std::string& dst, const std::string& key,
@@ -244,6 +273,175 @@ TEST_F(FileProcedures, FileBrowseWritesTheChosenPath) {
   EXPECT_FALSE(result.Boolean) << "cancelled";
   EXPECT_EQ(P("chosen.txt"), FileText(args[3])) << "Path stays";
   unsetenv("QK_DIALOG_ANSWERS");
+}
+
+TEST_F(FileProcedures, FileExistsInBothForms) {
+  WriteAll(dir / "here.txt", "x");
+  fs::create_directory(dir / "sub");
+  const struct {
+    const char* Name;
+    bool Exists;
+    DWORD Code;
+  } cases[] = {{"here.txt", true, 0}, {"missing.txt", false, 2}, {"sub", false, 0}};
+  for (const bool newer : {false, true}) {
+    for (const auto& c : cases) {
+      PathCall(newer ? 102 : 101, newer, P(c.Name), {FileOut(qk_def::vtBoolean)});
+      EXPECT_EQ(c.Exists, args[1].Boolean != 0) << c.Name;
+      EXPECT_TRUE(Ok(newer)) << c.Name << " a missing file is no failure";
+      EXPECT_EQ(c.Code, Code(newer)) << c.Name;
+      if (newer) EXPECT_EQ("", FileText(args[3])) << c.Name;
+    }
+  }
+}
+
+TEST_F(FileProcedures, CopyAndDeleteWithWildcards) {
+  WriteAll(dir / "a.dat", "first");
+  WriteAll(dir / "b.dat", "second");
+  WriteAll(dir / "c.txt", "other");
+  fs::create_directory(dir / "out");
+
+  // The older form copies every match of the source's directory, each
+  // named by the target's pattern.
+  args = {FileArgNum(0), FileArgText(P("*.dat")), FileArgText(P("out/*.*")), FileOut(qk_def::vtBoolean),
+          FileOut(qk_def::vtCard32)};
+  Call(103);
+  EXPECT_TRUE(args[3].Boolean);
+  EXPECT_EQ(0u, args[4].Card32);
+  EXPECT_EQ("first", ReadAll(dir / "out" / "a.dat"));
+  EXPECT_EQ("second", ReadAll(dir / "out" / "b.dat"));
+  EXPECT_FALSE(fs::exists(dir / "out" / "c.txt"));
+  Clear();
+
+  // The newer form; a missing source fails with the system's code and text.
+  args = {FileArgNum(0), FileArgText(P("c.txt")), FileArgText(P("copy.txt")), FileOut(qk_def::vtCard32),
+          FileOut(qk_def::vtString)};
+  Call(104);
+  EXPECT_TRUE(result.Boolean);
+  EXPECT_EQ("other", ReadAll(dir / "copy.txt"));
+  Clear();
+  args = {FileArgNum(0), FileArgText(P("none.txt")), FileArgText(P("copy2.txt")), FileOut(qk_def::vtCard32),
+          FileOut(qk_def::vtString)};
+  Call(104);
+  EXPECT_FALSE(result.Boolean);
+  EXPECT_NE(0u, args[3].Card32);
+  EXPECT_NE("", FileText(args[4]));
+  EXPECT_FALSE(fs::exists(dir / "copy2.txt"));
+  Clear();
+
+  // In the background the call returns while the copy runs.
+  args = {FileArgNum(0), FileArgText(P("a.dat")), FileArgText(P("async.dat")), FileOut(qk_def::vtCard32),
+          FileOut(qk_def::vtString)};
+  Call(105);
+  EXPECT_TRUE(result.Boolean) << FileText(args[4]);
+  EXPECT_TRUE(vtest::PumpUntil([&] { return ReadAll(dir / "async.dat") == "first"; }));
+  EXPECT_TRUE(vtest::PumpUntil([] { return qk_file::ReapProgressWindows(), true; }));
+
+  // Deleting: a wildcard in both forms, then a name that is gone.
+  PathCall(106, false, P("out/*.dat"));
+  EXPECT_TRUE(Ok(false));
+  EXPECT_TRUE(fs::is_empty(dir / "out"));
+  PathCall(107, true, P("*.txt"));
+  EXPECT_TRUE(Ok(true));
+  EXPECT_EQ((std::vector<std::string>{"a.dat", "async.dat", "b.dat", "out"}), Names());
+  PathCall(107, true, P("copy.txt"));
+  EXPECT_FALSE(Ok(true));
+  EXPECT_NE(0u, Code(true));
+  EXPECT_NE("", FileText(args[2]));
+}
+
+TEST_F(FileProcedures, CreateAndDeleteDirectories) {
+  PathCall(111, false, P("one/two") + "\\");
+  EXPECT_TRUE(Ok(false));
+  EXPECT_TRUE(fs::is_directory(dir / "one" / "two"));
+  PathCall(112, true, P("one/two"));
+  EXPECT_TRUE(Ok(true)) << "an existing directory";
+
+  WriteAll(dir / "one" / "file", "x");
+  PathCall(114, true, P("one"));
+  EXPECT_FALSE(Ok(true)) << "it still holds files";
+  EXPECT_NE(0u, Code(true));
+  EXPECT_NE("", FileText(args[2]));
+  EXPECT_TRUE(fs::exists(dir / "one" / "file"));
+  PathCall(113, false, P("one/two"));
+  EXPECT_TRUE(Ok(false));
+  EXPECT_FALSE(fs::exists(dir / "one" / "two"));
+}
+
+TEST_F(FileProcedures, DirectoryEntriesSharedAndByHandle) {
+  WriteAll(dir / "x1.log", "1");
+  WriteAll(dir / "x2.log", "2");
+  WriteAll(dir / "y.txt", "3");
+  fs::create_directory(dir / "z.log");  // directories are skipped
+  // Entries are the directory joined with the name by a backslash.
+  const std::vector<std::string> wanted = {dir.string() + "\\x1.log", dir.string() + "\\x2.log"};
+
+  // The shared search: 115, then 117 until it fails.
+  args = {FileArgText("*.log"), FileArgText(dir.string()), FileOut(qk_def::vtString), FileOut(qk_def::vtBoolean),
+          FileOut(qk_def::vtCard32)};
+  Call(115);
+  ASSERT_TRUE(args[3].Boolean) << args[4].Card32;
+  std::vector<std::string> found = {FileText(args[2])};
+  for (int i = 0; i < 10; ++i) {
+    Clear();
+    args = {FileOut(qk_def::vtString), FileOut(qk_def::vtBoolean), FileOut(qk_def::vtCard32)};
+    Call(117);
+    if (!args[1].Boolean) break;
+    found.push_back(FileText(args[0]));
+  }
+  EXPECT_EQ("", FileText(args[0])) << "no entry at the end";
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(wanted, found);
+  Clear();
+
+  // Its own handle: the handle ends with the search.
+  args = {FileArgText("*.log"), FileArgText(dir.string()), FileOut(qk_def::vtCard32), FileOut(qk_def::vtString),
+          FileOut(qk_def::vtCard32), FileOut(qk_def::vtString)};
+  Call(116);
+  ASSERT_TRUE(result.Boolean) << FileText(args[5]);
+  const DWORD handle = args[2].Card32;
+  EXPECT_NE(qk_file::kSharedEnumeration, handle);
+  found = {FileText(args[3])};
+  const auto next = [&] {
+    Clear();
+    args = {FileArgNum(handle), FileOut(qk_def::vtString), FileOut(qk_def::vtCard32), FileOut(qk_def::vtString)};
+    Call(118);
+    return result.Boolean != 0;
+  };
+  while (found.size() < 10 && next()) found.push_back(FileText(args[1]));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(wanted, found);
+  EXPECT_FALSE(next()) << "the handle ended";
+  EXPECT_EQ(qk_file::kOwnError, args[2].Card32);
+  EXPECT_EQ("Špatný GetFirst/NextEntry handle"_cz, FileText(args[3]));
+  EXPECT_EQ(0u, qk_file::OpenEnumerations());
+  Clear();
+
+  // No directory given: the module's message with the code -1.
+  args = {FileArgText("*.log"), FileArgText(""), FileOut(qk_def::vtCard32), FileOut(qk_def::vtString),
+          FileOut(qk_def::vtCard32), FileOut(qk_def::vtString)};
+  Call(116);
+  EXPECT_FALSE(result.Boolean);
+  EXPECT_EQ(qk_file::kOwnError, args[4].Card32);
+  EXPECT_EQ("Není zadána počáteční cesta."_cz, FileText(args[5]));
+}
+
+TEST_F(FileProcedures, FullOpenAndCreatePaths) {
+  WriteAll(dir / "have.txt", "x");
+  for (const bool newer : {false, true}) {
+    PathCall(newer ? 120 : 119, newer, P("have.txt"), {FileOut(qk_def::vtString)});
+    EXPECT_TRUE(Ok(newer));
+    EXPECT_TRUE(fs::equivalent(dir / "have.txt", w32::MapPathA(FileText(args[1]).c_str()))) << FileText(args[1]);
+
+    PathCall(newer ? 120 : 119, newer, P("gone.txt"), {FileOut(qk_def::vtString)});
+    EXPECT_FALSE(Ok(newer));
+    EXPECT_EQ(qk_file::kOwnError, Code(newer));
+    EXPECT_EQ("", FileText(args[1]));
+    if (newer) EXPECT_EQ("GetREDFullPath - cesta nenalezena.", FileText(args[3]));
+
+    PathCall(newer ? 122 : 121, newer, P("new.txt"), {FileOut(qk_def::vtString)});
+    EXPECT_TRUE(Ok(newer));
+    EXPECT_EQ(fs::path(P("new.txt")), fs::path(w32::MapPathA(FileText(args[1]).c_str())));
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_main/session.h"
+#include "qk_serv/user_manager.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "rtbase/str.h"
@@ -28,14 +29,11 @@ using qk_def::TValue;
 // A user manager that knows one user and records what it is told.
 class CLoginStandIn : public qk_sys::ILoginLink {
  public:
-  bool Disabled = false;
   bool Manager = true;
   int StatusTexts = 0;
   std::vector<std::string> Notices;  // "code name password"
   int Shown = 0, Hidden = 0;
 
-  bool LoginDisabled() override { return Disabled; }
-  void SetLoginDisabled(bool disabled) override { Disabled = disabled; }
   bool HasUserManager() override { return Manager; }
   DWORD ValidateUser(const char* name, const char* password) override {
     return std::string(name) == "eva" && std::string(password) == "secret" ? 3 : 0xFFFFFFFF;
@@ -102,6 +100,7 @@ class SystemProceduresTest : public ::testing::Test {
   void TearDown() override {
     Free();
     qk_sys::SetLoginLink(savedLink);
+    qk_serv::LoginDisabled = 0;
     qk_vinst::DestroyInstrument(system);
   }
   void Free() {
@@ -121,7 +120,7 @@ class SystemProceduresTest : public ::testing::Test {
 
 TEST_F(SystemProceduresTest, SetNewUserWhileLoginIsDisabledChangesAndNotifiesNothing) {
   Call(qk_sys::kIdDisableLogin, {});
-  EXPECT_TRUE(login.Disabled);
+  EXPECT_EQ(1, qk_serv::LoginDisabled);
   Call(qk_sys::kIdSetNewUserLevel, {SysCard(7), SysText("adam")});
   Call(qk_sys::kIdSetNewUserPassword, {SysText("eva"), SysText("secret")});
   EXPECT_FALSE(qk_def::ValueToBoolean(result, 0));
@@ -135,6 +134,14 @@ TEST_F(SystemProceduresTest, SetNewUserWhileLoginIsDisabledChangesAndNotifiesNot
   EXPECT_EQ(qk_main::LoginLevel, 7u);
   EXPECT_STREQ(qk_main::LoginName, "adam");
   EXPECT_EQ(login.Notices, std::vector<std::string>{"2 adam "});
+
+  // The switch holds without a user manager too.
+  qk_sys::SetLoginLink(nullptr);
+  Call(qk_sys::kIdDisableLogin, {});
+  Call(qk_sys::kIdSetNewUserLevel, {SysCard(9), SysText("bara")});
+  EXPECT_EQ(qk_main::LoginLevel, 7u);
+  Call(qk_sys::kIdEnableLogin, {});
+  EXPECT_EQ(0, qk_serv::LoginDisabled);
 }
 
 TEST_F(SystemProceduresTest, PasswordLoginAcceptsAndRefuses) {

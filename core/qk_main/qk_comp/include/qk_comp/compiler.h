@@ -197,7 +197,11 @@ class CCompiler : public qk_expr::CExpressionEngine {
   CInstrumentsIdTree TimerTree;                            // timers, panels and groups by name
   CInstrumentsIdTree PanelTree;
   CInstrumentsIdTree GroupTree;
-  qk_serv::CIconManager* PIconManager = nullptr;           // the module's icon cache (the runtime services')
+  // The module's icon cache: the compiler's own, made with it and freed with
+  // it (its icons are disposed with the compiled data); a caller may point
+  // PIconManager at another cache, which stays the caller's.
+  qk_serv::CIconManager* PIconManager = nullptr;
+  qk_serv::CIconManager* POwnIconManager = nullptr;
   // Lists of instrument_sections.cpp (elements: instrument_sections.h).
   vlist::CBList FrameworkList;                             // CFrameworkListElem: instruments in reading order
   vlist::CList BackgroundViews;                            // CViewListElem: views registered in the background

@@ -92,7 +92,6 @@ inline constexpr DWORD cfWaitOutput = 1u << 1;
 inline constexpr DWORD cfInputPending = 1u << 2;
 inline constexpr DWORD cfWaitInput = 1u << 3;
 inline constexpr DWORD cfOutputTimedOut = 1u << 4;
-inline constexpr DWORD cfAllTimeSteps = 1u << 5;  // set and cleared by the application (core.AllTimeSteps)
 inline constexpr DWORD cfInputTimedOut = 1u << 7;
 inline constexpr DWORD cfLate = 1u << 8;
 inline constexpr DWORD cfHasStartup = 1u << 12;
@@ -116,7 +115,7 @@ inline constexpr DWORD kCoreInitialFlags = cfResolveLater;
 
 // --- Options bits ---------------------------------------------------------------------
 inline constexpr DWORD ooSoftRealTime = 1u << 0;  // hard_real_time is off
-inline constexpr DWORD ooCatchUp = 1u << 1;
+inline constexpr DWORD ooCatchUp = 1u << 1;  // run every time step (core.AllTimeSteps switches it)
 inline constexpr DWORD ooSkipInitOutputs = 1u << 2;
 inline constexpr DWORD ooDataDriven = 1u << 3;
 inline constexpr DWORD ooTimeErrorLimit = 1u << 4;

@@ -179,4 +179,10 @@ class CUserListWindow : public vwin::CWindow {
 // The maker entered by default: a new login window manager.
 CUserManager* MakeLoginWindowManager();
 
+// The system instrument's login procedures reach the window through a link
+// (qk_sys::SetLoginLink): Init installs it, Done removes it. One window at
+// a time; a second one is not linked. GUI thread.
+void InstallLoginLink(CUserManagerWindow* window);
+void RemoveLoginLink(CUserManagerWindow* window);
+
 }  // namespace qk_serv

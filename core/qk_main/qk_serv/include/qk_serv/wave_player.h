@@ -34,6 +34,14 @@ class CDWWavePlayer : public vsound::CWavePlayer {
 
 }  // namespace qk_serv
 
+namespace qk_serv {
+
+// The core's own player, made at first use and kept until the process
+// ends; the core's start-up installs it as qk_main::WavePlayer.
+CDWWavePlayer* CoreWavePlayer();
+
+}  // namespace qk_serv
+
 namespace qk_main {
 
 // The player in use (null: none).

@@ -101,14 +101,13 @@ inline constexpr qk::DWORD kSystemMenuDisableCommand = 311;
 inline constexpr qk::DWORD kExecuteOutputLimit = 64u << 20;
 
 // What the login procedures need of the user manager of a running
-// application. The user manager's maker installs one (SetLoginLink);
-// without one, the procedures act as without a user manager.
+// application. The login window installs one while it is set up
+// (SetLoginLink); without one, the procedures act as without a user
+// manager. DisableLogin and EnableLogin switch qk_serv::LoginDisabled,
+// with or without a user manager.
 class ILoginLink {
  public:
   virtual ~ILoginLink() = default;
-  // While set the login procedures do nothing.
-  virtual bool LoginDisabled() = 0;
-  virtual void SetLoginDisabled(bool disabled) = 0;
   // True while a user manager exists.
   virtual bool HasUserManager() = 0;
   // The user's level, 0xFFFFFFFF when refused.
