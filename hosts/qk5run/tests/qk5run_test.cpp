@@ -6,7 +6,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +29,53 @@ using qk5run_test::WaitUntil;
 const char kCompileStart[] = "Správa modulů - spuštění projektu";
 const char kRunning[] = "Správa modulů - projekt je úspěšně spuštěn";
 const char kStopStart[] = "Správa modulů - zastavení projektu";
+
+// The counter the example writes on each of its debug lines, in order.
+const char kCounterLine[] = "hello: čítač = ";
+std::vector<double> Qk5runCounters(const std::string& out) {
+  std::vector<double> counters;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(kCounterLine);
+    if (line.compare(0, 2, "D ") != 0 || at == std::string::npos) continue;
+    counters.push_back(std::strtod(line.c_str() + at + sizeof kCounterLine - 1, nullptr));
+  }
+  return counters;
+}
+
+// One row of the example's history table: its time (days) and the
+// archived counter.
+struct THistoryRow {
+  double Days;
+  double Counter;
+};
+// The rows of the history table in time order; false when the file or the
+// table cannot be read.
+bool Qk5runHistory(const std::string& file, std::vector<THistoryRow>& rows) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_stmt* query = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "SELECT \"UTC\", \"counter_history\" FROM \"history\" ORDER BY \"UTC\"", -1,
+                               &query, nullptr) == SQLITE_OK;
+  int step = SQLITE_DONE;
+  while (ok && (step = sqlite3_step(query)) == SQLITE_ROW) {
+    const auto* utc = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    rows.push_back(THistoryRow{utc != nullptr ? std::strtod(utc, nullptr) : 0.0, sqlite3_column_double(query, 1)});
+  }
+  ok = ok && step == SQLITE_DONE;
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return ok;
+}
+
+std::set<std::string> Qk5runListing(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
 
 class Qk5runProgram : public ::testing::Test {
  protected:
@@ -100,6 +153,62 @@ TEST_F(Qk5runProgram, TheExampleRunsUntilTheTimeLimitAndStopsCleanly) {
         << line;
   }
   EXPECT_EQ(out.size(), from) << "the output ends with a whole line";
+
+  // The sequencer counts every 500 ms while the project runs (its first
+  // step may come before the manager says the start is over): its lines
+  // rise by one and end before the stop.
+  const std::vector<double> counters = Qk5runCounters(out);
+  ASSERT_GE(counters.size(), 3u) << out;
+  for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(double(i + 1), counters[i]) << out;
+  EXPECT_LT(start, out.find(kCounterLine));
+  EXPECT_LT(out.rfind(kCounterLine), stop);
+
+  // The archive wrote a row a second into the database beside the
+  // application.
+  std::vector<THistoryRow> rows;
+  ASSERT_TRUE(Qk5runHistory((folder / "app" / "hello.sqlite").string(), rows));
+  ASSERT_GE(rows.size(), 2u);
+  constexpr double kSecond = 1.0 / 86400;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    // A tick late on a loaded machine moves a row, never merges two.
+    EXPECT_GT(rows[i].Days - rows[i - 1].Days, kSecond / 2) << "row " << i;
+    EXPECT_LT(rows[i].Days - rows[i - 1].Days, 2 * kSecond) << "row " << i;
+    EXPECT_LE(rows[i - 1].Counter, rows[i].Counter) << "row " << i;
+  }
+  EXPECT_LE(rows.back().Counter, counters.back());
+}
+
+TEST_F(Qk5runProgram, CompileErrorsAreListedWithTheirLinesAndNothingRuns) {
+  std::ifstream in(app, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  // Two expressions of the sequencer's procedure lose their operand.
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"counter = counter + 1;", "counter = counter + ;"},
+                                 {"level = counter / 10;", "level = counter / ;"}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << from;
+    text.replace(at, from.size(), to);
+  }
+  std::ofstream(app, std::ios::binary | std::ios::trunc) << text;
+  std::size_t firstLine = 1, secondLine = 1;
+  for (std::size_t i = 0; i < text.find("counter + ;"); ++i) firstLine += text[i] == '\n';
+  for (std::size_t i = 0; i < text.find("counter / ;"); ++i) secondLine += text[i] == '\n';
+
+  CHostChild child(folder, {"--stop-after", "3", app.string()});
+  EXPECT_EQ(1, child.Wait());
+  const std::string err = child.Err(), out = child.Out();
+  for (const std::size_t line : {firstLine, secondLine}) {
+    const std::string where = app.string() + ":" + std::to_string(line) + ":";
+    const std::size_t at = err.find(where);
+    ASSERT_NE(std::string::npos, at) << where << "\n" << err;
+    EXPECT_NE(std::string::npos, err.find(": error: ", at)) << err;
+  }
+  EXPECT_EQ(std::string::npos, At(out, kRunning)) << out;
+  EXPECT_TRUE(Qk5runCounters(out).empty()) << out;
+  // No history database was made; the log window keeps its files where the
+  // application's settings place them.
+  for (const std::string& name : Qk5runListing(folder / "app"))
+    EXPECT_TRUE(name == "hello.qk" || name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) << name;
 }
 
 TEST_F(Qk5runProgram, SigtermDuringTheRunStopsItCleanly) {

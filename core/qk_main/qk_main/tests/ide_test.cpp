@@ -44,7 +44,7 @@ class CBarRecorder : public CAbstractBarGraphManager {
 };
 
 // An environment that records what the core hands it.
-class CRecordingIDE : public CIDE {
+class CRecordingIDE : public CEmptySourceIDE {
  public:
   std::vector<TListed> Listed;
   std::vector<TNotification> Notified;

@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "ipclink/sockstart.h"
+#include "qk_comp/buffers.h"
+#include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
+#include "qk_main/ide.h"
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
@@ -40,6 +43,41 @@ using namespace qk_main;
 // Calls of the elements, "name:R3" (phase 3 started), "name:F3" (phase 3
 // polled), "name:direct" (finished at once by a cancelled stop).
 using TCallLog = std::vector<std::string>;
+
+// The top module's compiler: its phases succeed without a source (the
+// scripted elements stand for the project), and its run starts at once.
+class CPhaseCompiler : public qk_comp::CCompiler {
+ public:
+  bool CompileData(qk_vinst::TErrorRecord&, DWORD, qk_expr::CSourceTextBuffer* buffer,
+                   qk_vinst::CInstrument*) override {
+    return buffer != nullptr;
+  }
+  bool CompileCode(qk_vinst::TErrorRecord&) override { return true; }
+  bool RemapCode(qk_vinst::TErrorRecord&) override { return true; }
+  bool RemapRPC(qk_vinst::TErrorRecord&) override { return true; }
+  bool Initialize(qk_vinst::TErrorRecord&) override { return true; }
+  bool Run(DWORD, char*) override {
+    Flags |= qk_comp::kModeInitialized;
+    return true;
+  }
+  void Stop(qk::BYTE) override {}
+  void Finalize(qk::BYTE) override { Flags &= ~qk_comp::kModeInitialized; }
+};
+inline qk_comp::CCompiler* MakePhaseCompiler() { return new CPhaseCompiler; }
+
+// An environment that loads every module as an empty source of its own.
+class CEmptySourceIDE : public CIDE {
+ public:
+  DWORD LoadModule(CProjectElement*, CProjectElement*, qk_expr::CSourceTextBuffer*& buffer) override {
+    source_.Init(text_, 0);
+    buffer = &source_;
+    return 0;
+  }
+
+ private:
+  char text_[1] = {};
+  qk_comp::CLinkBuffer source_;
+};
 
 // An element ended by its tree (Done without its destructor): only
 // trivially destructible members.
@@ -156,11 +194,13 @@ class RunFixture : public ::testing::Test {
   view::CBackground background;
   TCallLog calls;
   TCompilerMaker savedMaker = nullptr;
+  CEmptySourceIDE environment;
 
   void SetUp() override {
     ASSERT_TRUE(view::Init_());
     ASSERT_EQ(0u, vnet::StartupSockets());
-    savedMaker = SetCompilerMaker(nullptr);
+    savedMaker = SetCompilerMaker(MakePhaseCompiler);
+    IDEInitialized(&environment);
     QKThreadId = w32::GetCurrentThreadId();
     PBackground = &background;
     manager = new CRunProbe;
@@ -173,6 +213,8 @@ class RunFixture : public ::testing::Test {
     PBackground = nullptr;
     LoginLevel = 0;
     SetCompilerMaker(savedMaker);
+    if (PIDE == &environment) IDEInitialized(nullptr);
+    environment.Done();
     vnet::CleanupSockets();
   }
 

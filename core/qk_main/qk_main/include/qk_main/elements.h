@@ -294,9 +294,11 @@ class CRemoteElement : public CProjectElement {
 
 // A module of this process, compiled from its application file, that
 // serves its instruments and procedures to remote modules (queries by
-// name, remote calls). Its phases are those of the project element until
-// the development environment's module loading is connected; Stop closes
-// its clients.
+// name, remote calls). Its phases take its compiler through data, code,
+// remapping, initialisation and the run, with the source the development
+// environment loads (qk_main::PIDE); the data phase publishes the module's
+// shared sections to the project and the last phase withdraws them. Stop
+// stops the compiler and closes the clients.
 //
 // Threads: the phases on the GUI thread; client requests on the threads
 // that deliver them; calls are performed on the GUI thread through the
@@ -323,6 +325,31 @@ class CLocalModule : public CLocalElement {
   void SetFilePath(DWORD high, const char* path);
   // Both paths cut to 259 characters and upper-cased are equal.
   bool SamePath(const char* path) const;
+
+  // --- Phases (module_phases.cpp): 0, or an error code;
+  // qk_err::ecGenericCompileError when the compiler has reported it. -----
+  // Loads the source through the environment, compiles the data part and
+  // publishes the sections.
+  DWORD CompileData() override;
+  DWORD RemapData() override;
+  DWORD DataSatisfied() override;
+  DWORD CompileCode() override;
+  DWORD RemapCode() override;
+  DWORD RemapRPC() override;
+  DWORD Initialize() override;
+  // Starts the compiler's run; a run that cannot start is reported as a
+  // compile error of the module.
+  DWORD Run() override;
+  // 0 once the compiler runs, else qk_err::ecCompileProjectWait.
+  DWORD IsRunning() override;
+  // The compiler's stop, then every client closed.
+  DWORD Stop(bool afterError) override;
+  // Withdraws the sections, ends the compiler's run data, then the element.
+  DWORD Finalize(bool afterError) override;
+  // The module's sections shared with the project become project elements
+  // (the manager's CreateSection); UnpublishSections removes them again.
+  void PublishSections();
+  void UnpublishSections(bool afterError);
 
   // Admits the client, then its opened callback.
   DWORD Open(DWORD argument, CLogInADPHandler* client) override;
