@@ -58,8 +58,9 @@ HFILE FileAppend(DWORD n, const char* name, DWORD shareMode);
 HFILE FileAppendW(DWORD n, const char16_t* name, DWORD shareMode);
 
 // Handle operations.
+inline constexpr DWORD kFileSizeFailed = 0xFFFFFFFF;
 BOOL FileClose(HFILE h);
-DWORD FileSize(HFILE h);  // 0xFFFFFFFF on failure
+DWORD FileSize(HFILE h);  // kFileSizeFailed on failure
 DWORD FileGetPos(HFILE h);
 DWORD FileSeek(HFILE h, DWORD pos);  // absolute; result: the new position
 BOOL FileTruncate(HFILE h);          // ends the file at the current position
@@ -94,7 +95,8 @@ BOOL FileDelete(DWORD n, const char* name);
 // Renames or moves a file (also to another volume); an existing newName is
 // not replaced.
 BOOL FileRename(DWORD no, const char* oldName, DWORD nn, const char* newName);
-// The platform's attribute bits (FILE_ATTR_*), or 0xFFFFFFFF (-1).
+// The platform's attribute bits (FILE_ATTR_*), or kNoFileAttributes (-1).
+inline constexpr DWORD kNoFileAttributes = 0xFFFFFFFF;
 DWORD FileGetAttr(DWORD n, const char* name);
 BOOL FileSetAttr(DWORD n, const char* name, DWORD attributes);
 

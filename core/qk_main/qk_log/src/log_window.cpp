@@ -474,14 +474,14 @@ void CLogWindow::LoadList(TLogList list) {
     if (h != rtbase::INVALID_FILE) {
       const DWORD size = rtbase::FileSize(h);
       rtbase::FileClose(h);
-      if (size != 0xFFFFFFFF && size >= FileSize) Rotate(list);
+      if (size != rtbase::kFileSizeFailed && size >= FileSize) Rotate(list);
     }
   }
   rtbase::HFILE h = rtbase::FileOpenRead(kLogPathHigh, l.Path, 0);
   if (h == rtbase::INVALID_FILE) return;
   const DWORD size = rtbase::FileSize(h);
   std::string text;
-  if (size != 0xFFFFFFFF && size > 0) {
+  if (size != rtbase::kFileSizeFailed && size > 0) {
     const DWORD take = size > kMaxLoadBytes ? kMaxLoadBytes : size;
     rtbase::FileSeek(h, size - take);
     text.resize(take);
@@ -517,7 +517,7 @@ void CLogWindow::AppendToFile(TLogList list, const std::string& line) {
   if (h == rtbase::INVALID_FILE) h = rtbase::FileCreate(kLogPathHigh, path, 0);
   if (h == rtbase::INVALID_FILE) return;  // skipped for this line
   const DWORD size = rtbase::FileSize(h);
-  if (size != 0xFFFFFFFF && std::uint64_t(size) + line.size() + 2 >= FileSize) {
+  if (size != rtbase::kFileSizeFailed && std::uint64_t(size) + line.size() + 2 >= FileSize) {
     rtbase::FileClose(h);
     Rotate(list);
     h = rtbase::FileAppend(kLogPathHigh, path, 0);

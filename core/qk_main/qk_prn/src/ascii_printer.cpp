@@ -215,7 +215,7 @@ void CASCIIPrinter::AppendToFile(FIOR::CRed2A* red, const char* bytes, DWORD cou
     if (h == rtbase::INVALID_FILE) return;
   } else {
     const DWORD size = rtbase::FileSize(h);
-    if (size != kFileSizeFailed) rtbase::FileSeek(h, size);
+    if (size != rtbase::kFileSizeFailed) rtbase::FileSeek(h, size);
   }
   rtbase::FileWrite(h, count, bytes, count);
   rtbase::FileClose(h);

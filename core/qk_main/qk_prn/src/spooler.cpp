@@ -88,7 +88,7 @@ TCommandResult RunCommand(const std::vector<std::string>& argv, rtbase::HFILE in
     w32::CloseHandle(info.hThread);
     w32::CloseHandle(info.hProcess);
     const DWORD size = rtbase::FileSize(out);
-    if (size != kFileSizeFailed && size <= kMaxCommandOutput) {
+    if (size != rtbase::kFileSizeFailed && size <= kMaxCommandOutput) {
       result.Output.resize(size);
       rtbase::FileSeek(out, 0);
       const DWORD read = rtbase::FileRead(out, size, result.Output.data(), size);

@@ -307,7 +307,7 @@ DWORD CipherInPlace(bool encrypt, DWORD kind, const std::string& key, const std:
       if (time != 0) rtbase::FileSetTime(h, time);
       rtbase::FileClose(h);
     }
-    if (attributes != 0xFFFFFFFF) rtbase::FileSetAttr(DWORD(std::strlen(temp)), temp, attributes);
+    if (attributes != rtbase::kNoFileAttributes) rtbase::FileSetAttr(DWORD(std::strlen(temp)), temp, attributes);
     if (!w32::MoveFileExA(temp, source.c_str(), w32::MOVEFILE_REPLACE_EXISTING)) code = w32::GetLastError();
   }
   if (code != 0) w32::DeleteFileA(temp);

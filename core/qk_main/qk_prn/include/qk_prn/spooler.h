@@ -36,8 +36,6 @@ inline constexpr char kLpCommand[] = "lp";
 inline constexpr char kLpstatCommand[] = "lpstat";
 // How long a spooler command may run before it is ended.
 inline constexpr DWORD kCommandTimeoutMs = 30000;
-// What rtbase::FileSize answers when it fails.
-inline constexpr DWORD kFileSizeFailed = 0xFFFFFFFF;
 
 class CPrintJob {
  public:
