@@ -17,6 +17,7 @@
 #include "qk_serv/apps.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/sysvars.h"
+#include "qk_tool/instrument_views.h"
 #include "section_fixture.h"
 #include "string_output.h"
 #include "views/view.h"
@@ -105,6 +106,9 @@ class CGenCompiler : public qk_test::CDataCompiler {
 
 class Generation : public ::testing::Test {
  protected:
+  // The window sizes the corpus's small tool windows are checked against
+  // come from the screen's metrics, as in a running core.
+  Generation() { qk_tool::Init(); }
   qk_test::CSectionManager manager;
   CGenServices services;
 };

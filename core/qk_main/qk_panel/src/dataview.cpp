@@ -180,7 +180,7 @@ bool CPanel::IEnumerate(DWORD& cursor, CInstrument*& instrument) {
 }
 
 void CPanel::SetSelect(bool on) {
-  if (DataView) {
+  if (on && DataView) {
     vcore::TEvent selected{vcore::evCommand, vdata::cmViewSelected};
     DataView->ReceiveEvent(&selected);
   }

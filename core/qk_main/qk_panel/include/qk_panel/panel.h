@@ -183,7 +183,7 @@ class CPanel : public qk_vinst::CInstrument {
   // With load_on_show, showing opens the DataView's document (failures
   // ignored) and hiding empties it; then the base shows or hides.
   void SetVisible(bool on) override;
-  // A panel with a DataView tells it first that it was selected.
+  // Selecting a panel with a DataView tells the DataView first.
   void SetSelect(bool on) override;
   // With a data container its subordinates are the container's.
   bool IEnumerate(DWORD& cursor, qk_vinst::CInstrument*& instrument) override;
