@@ -80,14 +80,14 @@ TEST(DateText, ArchiveNames) {
     const char* date;
     const char* time;
   } cases[] = {
-      {"A$$$$$.arc", true, "1.1.1988", "0.00.00"},
+      {"A$$$$$.arc", true, "1.1.1988", "0:00:00"},
       {"$$$$$", false, "", ""},                       // the code alone is too short
       {"$$$$$.arc", false, "", ""},
-      {"C:\\data\\x$$$ZV.arc", true, "1.1.1988", "23.59.00"},
-      {"/var/qk/x$$$zv", true, "1.1.1988", "23.59.00"},  // lower case is accepted
+      {"C:\\data\\x$$$ZV.arc", true, "1.1.1988", "23:59:00"},
+      {"/var/qk/x$$$zv", true, "1.1.1988", "23:59:00"},  // lower case is accepted
       {"x$$$ZW.arc", false, "", ""},                   // minute 1440
-      {"xA5YYJ.arc", true, "24.12.2004", "14.05.00"},
-      {"xZZYHK", true, "17.12.2040", "0.00.00"},
+      {"xA5YYJ.arc", true, "24.12.2004", "14:05:00"},
+      {"xZZYHK", true, "17.12.2040", "0:00:00"},
       {"xZZZZZ", false, "", ""},                       // 17 December 2040, minute 2143
       {"x$$#$$", false, "", ""},                       // not in the alphabet
   };

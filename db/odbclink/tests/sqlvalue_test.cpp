@@ -214,30 +214,30 @@ TEST_F(Value, DatesAndTimesAsTextsAndNumbers) {
   EXPECT_EQ(date, vdate::DMYtoDate(30, 12, 1899));
   v.Done();
   MakeTimestamp(1899, 12, 30, 14, 5, 9);
-  EXPECT_EQ(DString(), " 14.05.09");
+  EXPECT_EQ(DString(), " 14:05:09");
   v.Done();
   MakeTimestamp(2004, 12, 24, 14, 5, 9);
-  EXPECT_EQ(DString(), "24.12.2004  14.05.09");
+  EXPECT_EQ(DString(), "24.12.2004  14:05:09");
   std::int32_t time = 0;
   EXPECT_TRUE(v.GetTime(0, time, isNull));
   EXPECT_EQ(time, vdate::HMStoTime(14, 5, 9));
   // Texts parsed with the user's formats.
   utilkit::DStrAssignChars(s, " 1.2.2003   7.08.09", 19);
   EXPECT_TRUE(v.SetDString(0, s));
-  EXPECT_EQ(DString(), "1.2.2003  7.08.09");
+  EXPECT_EQ(DString(), "1.2.2003  7:08:09");
   utilkit::DStrAssignChars(s, "10.11.12", 8);  // no blank: a time only
   EXPECT_TRUE(v.SetDString(0, s));
   v.GetDate(0, date, isNull);
-  EXPECT_EQ(DString(), "0.0.0000  10.11.12");
+  EXPECT_EQ(DString(), "0.0.0000  10:11:12");
   EXPECT_TRUE(v.SetDate(0, vdate::DMYtoDate(29, 2, 2024)));
   EXPECT_TRUE(v.SetTime(0, vdate::HMStoTime(23, 59, 58)));
-  EXPECT_EQ(DString(), "29.2.2024  23.59.58");
+  EXPECT_EQ(DString(), "29.2.2024  23:59:58");
   v.Done();
   std::uint16_t t[3] = {0, 0, 0};
   Make(sqlTime, t, 6, 6);
   utilkit::DStrAssignChars(s, "13.14.15", 8);
   EXPECT_TRUE(v.SetDString(0, s));
-  EXPECT_EQ(DString(), "13.14.15");
+  EXPECT_EQ(DString(), "13:14:15");
   EXPECT_FALSE(v.GetDate(0, date, isNull));
   EXPECT_FALSE(v.SetDate(0, 1));
 }

@@ -321,4 +321,25 @@ void RouteInput(CView* top, vcore::TEvent& ev) {
   top->LaunchEvent(&ev);
 }
 
+bool RouteUserInput(vcore::TEvent& ev) {
+  if (PBackground == nullptr) return false;
+  if (ev.Kind & vcore::evMouse) {
+    const std::int32_t x = ev.X(), y = ev.Y;
+    CView* top = PBackground->ChildAt(x, y);
+    if (top == nullptr) return false;
+    vcore::SetMouseXY(x, y);
+    ev.Code = static_cast<std::uint32_t>(x - top->Rect.x);
+    ev.Y = y - top->Rect.y;
+    RouteInput(top, ev);
+    return true;
+  }
+  if (ev.Kind & vcore::evKeyboard) {
+    CView* top = PBackground->ActiveWindow();
+    if (top == nullptr) return false;
+    RouteInput(top, ev);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace view

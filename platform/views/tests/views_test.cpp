@@ -15,6 +15,7 @@
 #include "qk/cp1250.h"
 #include "views/vgr.h"
 #include "views/view.h"
+#include "views/vscreen.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 #include "views/vwin.h"
@@ -163,6 +164,75 @@ TEST_F(Views, ClicksReachTheTopmostVisibleEnabledViewInItsCoordinates) {
   EXPECT_EQ("win", Log().front().who);
   EXPECT_EQ(300, Log().front().x);
   EXPECT_EQ(vcore::mbRight, Log().front().info & 0xFF);
+}
+
+TEST_F(Views, InputGivenAsTheUsersGoesByScreenPositionOrToTheSelectedView) {
+  Scene s;
+  struct Case {
+    std::int32_t px, py;  // panel coordinates
+    const char* who;
+    std::int32_t x, y;    // in the receiver's coordinates
+  };
+  const Case cases[] = {
+      {60, 40, "b", 10, 10}, {25, 25, "a", 5, 5}, {145, 105, "inner", 5, 5}, {205, 25, "under", 15, 15}};
+  for (const Case& c : cases) {
+    Log().clear();
+    std::int32_t x = c.px, y = c.py;
+    s.panel.ConvertToAbs(x, y);
+    vcore::TEvent ev;
+    ev.Kind = vcore::evMouseUp;
+    ev.Code = static_cast<std::uint32_t>(x);
+    ev.Y = y;
+    ev.Info = vcore::mbRight;
+    ASSERT_TRUE(view::RouteUserInput(ev)) << c.who;
+    ASSERT_EQ(1u, Log().size()) << c.who;
+    EXPECT_EQ(c.who, Log()[0].who);
+    EXPECT_EQ(vcore::evMouseUp, Log()[0].kind);
+    EXPECT_EQ(c.x, Log()[0].x) << c.who;
+    EXPECT_EQ(c.y, Log()[0].y) << c.who;
+    EXPECT_EQ(vcore::mbRight, Log()[0].info);
+    std::int32_t mx = 0, my = 0;
+    vcore::GetMouseXY(mx, my);
+    EXPECT_EQ(x, mx);
+    EXPECT_EQ(y, my);
+  }
+  // A view that holds the mouse gets it wherever it is.
+  s.a.BeginCaptureMouse();
+  Log().clear();
+  std::int32_t x = 220, y = 30;
+  s.panel.ConvertToAbs(x, y);
+  vcore::TEvent move;
+  move.Kind = vcore::evMouseMove;
+  move.Code = static_cast<std::uint32_t>(x);
+  move.Y = y;
+  ASSERT_TRUE(view::RouteUserInput(move));
+  s.a.EndCaptureMouse();
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ("a", Log().front().who);
+  EXPECT_EQ(200, Log().front().x);
+
+  // Keys go to the selected view of the active window.
+  s.a.Select();
+  Log().clear();
+  vcore::TEvent key;
+  key.Kind = vcore::evKeyDown;
+  key.Code = vcore::MakeKeyCode('Q', 'q');
+  ASSERT_TRUE(view::RouteUserInput(key));
+  ASSERT_EQ(1u, Log().size());
+  EXPECT_EQ("a", Log()[0].who);
+
+  // Off every window, and kinds that are no input, reach nobody.
+  Log().clear();
+  vcore::TEvent off;
+  off.Kind = vcore::evMouseDown;
+  off.Code = 5;
+  off.Y = 5;
+  EXPECT_FALSE(view::RouteUserInput(off));
+  vcore::TEvent command;
+  command.Kind = vcore::evCommand;
+  command.Code = vcore::cmOK;
+  EXPECT_FALSE(view::RouteUserInput(command));
+  EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(Views, AHeldButtonRepeatsUntilReleased) {

@@ -4,11 +4,14 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "qk/cp1250.h"
 #include "qk/cp852.h"
 #include "w32/memory.h"
+#include "codepage_tables.h"
 
 namespace w32 {
 
@@ -54,13 +57,27 @@ char16_t BestFit(char16_t c) {
   }
 }
 
-enum class Page { k1250, k1252, k852, kUtf8, kBad };
+enum class Page {
+  k1250, k1252, k852, k1251, k866, k437, kIso1, kIso2, kIso5, kKoi8r,  // single-byte
+  kUtf7, kUtf8, kBad
+};
+constexpr int kSingleBytePages = int(Page::kKoi8r) + 1;
+
+bool IsSingleByte(Page p) { return int(p) < kSingleBytePages; }
 
 Page PageOf(UINT cp) {
   switch (cp) {
     case CP_ACP: case CP_THREAD_ACP: case 1250: return Page::k1250;
     case CP_OEMCP: case 852: return Page::k852;
     case 1252: return Page::k1252;
+    case 1251: return Page::k1251;
+    case 866: return Page::k866;
+    case 437: return Page::k437;
+    case 28591: return Page::kIso1;
+    case 28592: return Page::kIso2;
+    case 28595: return Page::kIso5;
+    case 20866: return Page::kKoi8r;
+    case CP_UTF7: return Page::kUtf7;
     case CP_UTF8: return Page::kUtf8;
     default: return Page::kBad;
   }
@@ -70,11 +87,19 @@ Page PageOf(UINT cp) {
 // same value, as the platform's tables do.
 char16_t DecodeByte(Page p, unsigned char b) {
   if (b < 0x80) return b;
+  const std::size_t i = b - 0x80;
   char16_t u = 0;
   switch (p) {
-    case Page::k1250: u = qk::kCp1250High[b - 0x80]; break;
-    case Page::k1252: u = b < 0xA0 ? k1252C1[b - 0x80] : char16_t(b); break;
-    case Page::k852: u = k852High[b - 0x80]; break;
+    case Page::k1250: u = qk::kCp1250High[i]; break;
+    case Page::k1252: u = b < 0xA0 ? k1252C1[i] : char16_t(b); break;
+    case Page::k852: u = k852High[i]; break;
+    case Page::k1251: u = tables::kCp1251High[i]; break;
+    case Page::k866: u = tables::kCp866High[i]; break;
+    case Page::k437: u = tables::kCp437High[i]; break;
+    case Page::kIso1: u = tables::kIso8859_1High[i]; break;
+    case Page::kIso2: u = tables::kIso8859_2High[i]; break;
+    case Page::kIso5: u = tables::kIso8859_5High[i]; break;
+    case Page::kKoi8r: u = tables::kKoi8rHigh[i]; break;
     default: break;
   }
   return u ? u : char16_t(b);
@@ -89,9 +114,14 @@ struct ReverseTable {
   int Find(char16_t u) const { return int(map[u]) - 1; }
 };
 
+// The reverse table of a single-byte page, built on first use (each holds
+// 128 KiB, so pages nobody converts to cost nothing).
 const ReverseTable& Reverse(Page p) {
-  static const ReverseTable t1250(Page::k1250), t1252(Page::k1252), t852(Page::k852);
-  return p == Page::k1252 ? t1252 : p == Page::k852 ? t852 : t1250;
+  static std::array<std::once_flag, kSingleBytePages> once;
+  static std::array<std::unique_ptr<ReverseTable>, kSingleBytePages> tables;
+  const auto i = std::size_t(p);
+  std::call_once(once[i], [p, i] { tables[i] = std::make_unique<ReverseTable>(p); });
+  return *tables[i];
 }
 
 // Decodes one UTF-8 sequence; returns false for a malformed one (then
@@ -165,6 +195,89 @@ bool Utf8Encode(std::u16string_view s, std::string& out, bool strict) {
   return true;
 }
 
+// --- UTF-7 (RFC 2152) ---------------------------------------------------------
+//
+// Letters, digits, blanks, line ends and the punctuation of the RFC's sets D
+// and O are written as themselves; '+' is written "+-"; every other UTF-16
+// unit goes into a run "+<modified base64 of the big-endian units>-". The
+// reader never refuses: bits left over at the end of a run are dropped, and
+// a byte from 0x80 up reads as the character of the same value.
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+bool IsUtf7Direct(char16_t c) {
+  if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return true;
+  return c != 0 && c < 0x80 && std::strchr(" \t\r\n'(),-./:?!\"#$%&*;<=>@[]^_`{|}", char(c)) != nullptr;
+}
+
+std::string Utf7Encode(std::u16string_view s) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char16_t c = s[i];
+    if (IsUtf7Direct(c)) {
+      out += char(c);
+      ++i;
+    } else if (c == u'+') {
+      out += "+-";
+      ++i;
+    } else {
+      out += '+';
+      std::uint32_t bits = 0;
+      int count = 0;
+      for (; i < s.size() && !IsUtf7Direct(s[i]) && s[i] != u'+'; ++i) {
+        bits = (bits << 16) | s[i];
+        count += 16;
+        while (count >= 6) {
+          count -= 6;
+          out += kBase64[(bits >> count) & 0x3F];
+        }
+      }
+      if (count > 0) out += kBase64[(bits << (6 - count)) & 0x3F];
+      out += '-';
+    }
+  }
+  return out;
+}
+
+std::u16string Utf7Decode(std::string_view s) {
+  std::u16string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i++];
+    if (c != '+') {
+      out += char16_t(static_cast<unsigned char>(c));
+      continue;
+    }
+    if (i < s.size() && s[i] == '-') {
+      out += u'+';
+      ++i;
+      continue;
+    }
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (int v; i < s.size() && (v = Base64Value(s[i])) >= 0; ++i) {
+      bits = (bits << 6) | std::uint32_t(v);
+      count += 6;
+      if (count >= 16) {
+        count -= 16;
+        out += char16_t((bits >> count) & 0xFFFF);
+      }
+    }
+    if (i < s.size() && s[i] == '-') ++i;  // the run's end mark is not text
+  }
+  return out;
+}
+
 // Copies a result into the caller's buffer with Win32's size rules.
 template <class C>
 int Deliver(const std::basic_string<C>& r, C* dst, int dstLen) {
@@ -191,7 +304,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  DWORD allowed = p == Page::kUtf8 ? MB_ERR_INVALID_CHARS : (MB_PRECOMPOSED | MB_ERR_INVALID_CHARS);
+  DWORD allowed = p == Page::kUtf7   ? 0
+                  : p == Page::kUtf8 ? MB_ERR_INVALID_CHARS
+                                     : (MB_PRECOMPOSED | MB_ERR_INVALID_CHARS);
   if (flags & ~allowed) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
@@ -199,7 +314,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
   std::size_t n = srcLen == -1 ? std::strlen(src) + 1 : std::size_t(srcLen);
   std::u16string out;
   out.reserve(n);
-  if (p == Page::kUtf8) {
+  if (p == Page::kUtf7) {
+    out = Utf7Decode(std::string_view(src, n));
+  } else if (p == Page::kUtf8) {
     if (!Utf8Decode(std::string_view(src, n), out, flags & MB_ERR_INVALID_CHARS)) {
       SetLastError(ERROR_NO_UNICODE_TRANSLATION);
       return 0;
@@ -225,6 +342,17 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen
     n = std::size_t(srcLen);
   }
   std::string out;
+  if (p == Page::kUtf7) {
+    if (flags != 0) {
+      SetLastError(ERROR_INVALID_FLAGS);
+      return 0;
+    }
+    if (defaultChar || usedDefaultChar) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    return Deliver(Utf7Encode(std::u16string_view(src, n)), dst, dstLen);
+  }
   if (p == Page::kUtf8) {
     if (flags & ~WC_ERR_INVALID_CHARS) {
       SetLastError(ERROR_INVALID_FLAGS);

@@ -14,8 +14,12 @@ namespace w32 {
 
 namespace {
 
+// What a Czech installation shows: the locale of a machine with no locale
+// of its own (C, POSIX) answers these.
 constexpr const char* kHomeDatePattern = "d.M.yyyy";
-constexpr const char* kHomeTimePattern = "H.mm.ss";
+constexpr const char* kHomeTimePattern = "H:mm:ss";
+constexpr const char* kHomeMorning = "dop.";
+constexpr const char* kHomeEvening = "odp.";
 
 // The name of the locale LC_TIME takes from the environment.
 std::string EnvLocaleName() {
@@ -44,10 +48,10 @@ bool LocaleItem(LCTYPE type, std::string& out) {
       out = plain ? kHomeTimePattern : StrftimeToPattern(nl_langinfo_l(T_FMT, loc));
       break;
     case LOCALE_S1159:
-      out = plain ? "" : Utf8ToCp1250(nl_langinfo_l(AM_STR, loc));
+      out = plain ? kHomeMorning : Utf8ToCp1250(nl_langinfo_l(AM_STR, loc));
       break;
     case LOCALE_S2359:
-      out = plain ? "" : Utf8ToCp1250(nl_langinfo_l(PM_STR, loc));
+      out = plain ? kHomeEvening : Utf8ToCp1250(nl_langinfo_l(PM_STR, loc));
       break;
     default:
       if (loc != nullptr) freelocale(loc);

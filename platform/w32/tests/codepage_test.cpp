@@ -1,7 +1,9 @@
 #include "w32/codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -29,12 +31,112 @@ std::string ToNarrow(UINT cp, const std::u16string& s, BOOL* usedDefault = nullp
 TEST(CodePage, EveryByteSurvivesARoundTripInEachSingleBytePage) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += char(b);
-  for (UINT cp : {1250u, 1252u, 852u, CP_ACP, CP_OEMCP}) {
+  for (UINT cp : {1250u, 1252u, 852u, 1251u, 866u, 437u, 28591u, 28592u, 28595u, 20866u, CP_ACP, CP_OEMCP}) {
     SCOPED_TRACE(cp);
     std::u16string w = ToWide(cp, all);
     ASSERT_EQ(w.size(), all.size());
     EXPECT_EQ(ToNarrow(cp, w), all);
   }
+}
+
+// The character the C library's iconv reads from one byte of the page, or
+// 0 when it refuses the byte as unassigned.
+char16_t CodePageTestIconvByte(const char* page, unsigned char byte) {
+  iconv_t cd = iconv_open("UTF-16LE", page);
+  if (cd == iconv_t(-1)) return 0xFFFF;
+  char in[1] = {char(byte)};
+  unsigned char out[8] = {};
+  char* ip = in;
+  char* op = reinterpret_cast<char*>(out);
+  std::size_t il = 1, ol = sizeof out;
+  std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  if (r == std::size_t(-1) || sizeof out - ol != 2) return 0;
+  return char16_t(out[0] | (out[1] << 8));
+}
+
+TEST(CodePage, SingleBytePagesAgreeWithTheCLibrary) {
+  struct Page {
+    UINT cp;
+    const char* iconvName;
+  } pages[] = {{1250, "CP1250"},        {1252, "CP1252"},        {852, "IBM852"},         {1251, "CP1251"},
+               {866, "IBM866"},         {437, "IBM437"},         {28591, "ISO-8859-1"},   {28592, "ISO-8859-2"},
+               {28595, "ISO-8859-5"},   {20866, "KOI8-R"}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.iconvName);
+    ASSERT_TRUE(IsValidCodePage(page.cp));
+    for (int b = 0; b < 256; ++b) {
+      char16_t expected = CodePageTestIconvByte(page.iconvName, static_cast<unsigned char>(b));
+      ASSERT_NE(expected, 0xFFFF) << "the C library lacks the page";
+      if (expected == 0) expected = char16_t(b);  // unassigned: the C1 character of the same value
+      EXPECT_EQ(ToWide(page.cp, std::string(1, char(b))), std::u16string(1, expected)) << b;
+    }
+  }
+}
+
+TEST(CodePage, CyrillicTextMovesBetweenItsPages) {
+  const std::u16string russian = u"Съешь же ещё этих мягких французских булок, да выпей чаю. ЁЖ";
+  for (UINT cp : {1251u, 866u, 20866u, 28595u}) {
+    SCOPED_TRACE(cp);
+    BOOL used = 7;
+    std::string narrow = ToNarrow(cp, russian, &used);
+    EXPECT_FALSE(used);
+    EXPECT_EQ(narrow.size(), russian.size());
+    EXPECT_EQ(ToWide(cp, narrow), russian);
+  }
+  // Letters a page lacks fall back to their base letter or the default character.
+  BOOL used = 0;
+  EXPECT_EQ(ToNarrow(866, u"Kůň Ж", &used), "Kun \x86");
+  EXPECT_FALSE(used);
+  EXPECT_EQ(ToNarrow(437, u"Ж", &used), "?");
+  EXPECT_TRUE(used);
+}
+
+TEST(CodePage, Utf7KnownFormsAndRoundTrip) {
+  struct Case {
+    const char16_t* text;
+    const char* utf7;
+  } cases[] = {
+      {u"Hi Mom -\u263A-!", "Hi Mom -+Jjo--!"},
+      {u"\u65E5\u672C\u8A9E", "+ZeVnLIqe-"},
+      {u"A\u2262\u0391.", "A+ImIDkQ-."},
+      {u"1 + 1", "1 +- 1"},
+      {u"Kůň", "K+AW8BSA-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf7);
+    EXPECT_EQ(ToNarrow(CP_UTF7, c.text), c.utf7);
+    EXPECT_EQ(ToWide(CP_UTF7, c.utf7), c.text);
+  }
+  // Every unit, a surrogate pair and the characters that end a run survive.
+  std::u16string all = u"+-~\\\U0001F600-a";
+  for (char16_t u = 1; u < 0x300; ++u) all += u;
+  EXPECT_EQ(ToWide(CP_UTF7, ToNarrow(CP_UTF7, all)), all);
+
+  // The C library's own UTF-7 of the same text reads back whole.
+  iconv_t cd = iconv_open("UTF-7", "UTF-16LE");
+  ASSERT_NE(cd, iconv_t(-1));
+  std::string in(reinterpret_cast<const char*>(all.data()), all.size() * 2);
+  std::string out(all.size() * 8, '\0');
+  char* ip = in.data();
+  char* op = out.data();
+  std::size_t il = in.size(), ol = out.size();
+  ASSERT_NE(iconv(cd, &ip, &il, &op, &ol), std::size_t(-1));
+  ASSERT_NE(iconv(cd, nullptr, nullptr, &op, &ol), std::size_t(-1));  // closes an open run
+  iconv_close(cd);
+  out.resize(out.size() - ol);
+  EXPECT_EQ(ToWide(CP_UTF7, out), all);
+
+  // Malformed input is read, never refused: a run's odd bits are dropped.
+  EXPECT_EQ(ToWide(CP_UTF7, "a+Z-b+"), u"ab");
+  WCHAR w[4];
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF7, MB_PRECOMPOSED, "a", 1, w, 4), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
+  char a[4];
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF7, WC_COMPOSITECHECK, u"a", 1, a, 4, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF7, 0, u"a", 1, a, 4, "?", nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST(CodePage, CzechLettersSitWhereEachPagePutsThem) {

@@ -26,13 +26,14 @@ std::string Item(LCTYPE t) {
   return n > 0 ? std::string(buf) : std::string("<fail>");
 }
 
-TEST(Locale, CLocaleAnswersTheHomeFormatsAndNoDesignators) {
+TEST(Locale, CLocaleAnswersTheCzechInstallationsFormats) {
   ScopedLang lang;
   for (const char* name : {"C", "POSIX", "C.UTF-8"}) {
     setenv("LANG", name, 1);
     EXPECT_EQ(Item(LOCALE_SSHORTDATE), "d.M.yyyy") << name;
-    EXPECT_EQ(Item(LOCALE_STIMEFORMAT), "H.mm.ss") << name;
-    EXPECT_EQ(Item(LOCALE_S2359), "") << name;
+    EXPECT_EQ(Item(LOCALE_STIMEFORMAT), "H:mm:ss") << name;
+    EXPECT_EQ(Item(LOCALE_S1159), "dop.") << name;
+    EXPECT_EQ(Item(LOCALE_S2359), "odp.") << name;
   }
   EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, 0x7777, nullptr, 0), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
@@ -76,7 +77,8 @@ TEST(Locale, DatesAndTimesAreWrittenWithPatterns) {
   } cases[] = {
       {true, nullptr, "7.2.2004"},          {true, "dd.MM.yy", "07.02.04"},
       {true, "yyyy-MM-dd 'd' ''", "2004-02-07 d '"},
-      {false, nullptr, "23.05.09"},         {false, "hh:mm:ss tt", "11:05:09 "},
+      {false, nullptr, "23:05:09"},         {false, "hh:mm:ss tt", "11:05:09 odp."},
+      {false, "h t", "11 o"},
       {false, "H:m:s", "23:5:9"},
   };
   for (const auto& c : cases) {

@@ -654,7 +654,12 @@ TEST_F(ModuleCompile, CoreDebugOutputOfAProcedureReachesTheDebugList) {
 class CSelectProbe : public qk_test::CKitInstrument {
  public:
   int Selected = 0;
+  int Updates = 0;
   void Select() override { ++Selected; }
+  void InstrumentUpdate(bool setOutput, bool callReceivers, bool callProcedures) override {
+    ++Updates;
+    qk_test::CKitInstrument::InstrumentUpdate(setOutput, callReceivers, callProcedures);
+  }
 };
 
 // The element access, activation and encoded-call procedures of `core`
@@ -803,6 +808,31 @@ TEST_F(CoreOverModule, AllTimeStepsSwitchesTheKernelsCatchUp) {
     EXPECT_EQ((c.PCore->Options.load() & qk_core::ooCatchUp) != 0, on);
     EXPECT_EQ(c.PCore->Options.load() & ~qk_core::ooCatchUp, others) << "the other options stay";
   }
+}
+
+TEST_F(CoreOverModule, RefreshAllUpdatesEveryInstrumentOnce) {
+  auto* probe = dynamic_cast<CSelectProbe*>(c.Administrator.GetInstrumentByName(1, "p"));
+  ASSERT_NE(probe, nullptr);
+  const int before = probe->Updates;
+  ASSERT_TRUE(sys->InvokeProcedure(qk_sys::kIdRefreshAll, nullptr, nullptr, sizeof err - 1, err)) << err;
+  EXPECT_EQ(probe->Updates, before + 1);
+}
+
+TEST_F(CoreOverModule, ActivateSchedulerQueuesTheSchedulersActivation) {
+  ASSERT_NE(c.PCore, nullptr);
+  ASSERT_NE(c.PScheduler, nullptr);
+  ASSERT_GE(c.PScheduler->RuntimeIndex, 0);
+  const qk_core::TActivationRecord& r = c.PCore->Records[c.PScheduler->RuntimeIndex];
+  const auto before = r.ActivationCount;
+  ASSERT_TRUE(sys->InvokeProcedure(qk_sys::kIdActivateScheduler, nullptr, nullptr, sizeof err - 1, err)) << err;
+  EXPECT_EQ(r.ActivationCount, before + 1);
+  EXPECT_NE(r.Flags & qk_core::arQueued, 0u);
+  // Without a scheduler the procedure does nothing.
+  qk_sys::CScheduler* scheduler = c.PScheduler;
+  c.PScheduler = nullptr;
+  ASSERT_TRUE(sys->InvokeProcedure(qk_sys::kIdActivateScheduler, nullptr, nullptr, sizeof err - 1, err)) << err;
+  c.PScheduler = scheduler;
+  EXPECT_EQ(r.ActivationCount, before + 1);
 }
 
 TEST_F(CoreOverModule, DriverQueryProcOfAnUnknownDriverFailsTheCall) {

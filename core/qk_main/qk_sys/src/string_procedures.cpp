@@ -129,8 +129,11 @@ bool ConvertStringProcedure(TSystemCall& call) {
 }
 
 // UTF-7 and UTF-8 take no precomposition or composite-check flags.
-DWORD MultiByteFlags(qk::INT codePage) { return codePage == 65000 || codePage == 65001 ? 0 : w32::MB_PRECOMPOSED; }
-DWORD WideFlags(qk::INT codePage) { return codePage == 65000 || codePage == 65001 ? 0 : w32::WC_COMPOSITECHECK; }
+bool TakesNoFlags(qk::INT codePage) {
+  return qk::UINT(codePage) == w32::CP_UTF7 || qk::UINT(codePage) == w32::CP_UTF8;
+}
+DWORD MultiByteFlags(qk::INT codePage) { return TakesNoFlags(codePage) ? 0 : w32::MB_PRECOMPOSED; }
+DWORD WideFlags(qk::INT codePage) { return TakesNoFlags(codePage) ? 0 : w32::WC_COMPOSITECHECK; }
 
 constexpr qk::INT kStrUtf16 = -1;
 
@@ -179,7 +182,8 @@ bool ConvertStringCodePageProcedure(TSystemCall& call) {
 }
 
 // The value of the string variable (or string array item) an argument
-// names; null when it names none.
+// names; null when it names none (an index outside the array's bounds
+// names nothing).
 qk_def::TValue* StringVariableValue(const TSystemCall& call, DWORD i) {
   qk_expr::CDataElement* element = nullptr;
   qk::INT index = 0;
@@ -189,6 +193,8 @@ qk_def::TValue* StringVariableValue(const TSystemCall& call, DWORD i) {
   if (holder->IsArray()) {
     qk::INT low = 0, high = -1;
     holder->GetArrayRange(low, high);
+    // The data area has no slot outside the bounds.
+    if (index < low || index > high) return nullptr;
     index -= low;
   }
   void* slot = nullptr;

@@ -16,6 +16,7 @@
 #include "qk_serv/instrument_manager.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
+#include "views/vview.h"
 #include "w32/winsock.h"
 
 namespace qk_sys {
@@ -123,6 +124,17 @@ qk::BOOL CSystem::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam,
   }
   result = 0;
   return qk::TRUE_;
+}
+
+void CSystem::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && event->Target == this && (event->Kind & (vcore::evMouse | vcore::evKeyboard)) != 0) {
+    // The instance shows nothing of its own: an input event addressed to it
+    // was injected and goes where the user's would.
+    view::RouteUserInput(*event);
+    view::CEventHandler::StopEvent(event);
+    return;
+  }
+  CAbstractSystemInstrument::ReceiveEvent(event);
 }
 
 void CSystem::ReleaseCallParameters() {

@@ -162,6 +162,9 @@ TEST_F(StringProcedures, WindowsCodePages) {
       {65001, 1250, "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", "\x9E" "lu\x9Dou\xE8k\xFD", 0},
       {-1, -1, std::string("a\0b\0", 4), std::string("a\0b\0", 4), 0},
       {1250, -1, "a\xE8", std::string("a\0\x0D\x01", 4), 0},
+      {1251, 866, "\xC6\xF3\xEA", "\x86\xE3\xAA", 0},          // Cyrillic between Windows and DOS
+      {1250, 65000, "K\xF9\xF2", "K+AW8BSA-", 0},                // UTF-7 takes no flags
+      {65000, 1250, "K+AW8BSA-", "K\xF9\xF2", 0},
       {1250, 65001, "", "", 0},
       {1250, 12345, "abc", "", w32::ERROR_INVALID_PARAMETER},
   };

@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_main/core.h"
+#include "qk_main/log.h"
 #include "qk_main/session.h"
+#include "qk_serv/busy.h"
 #include "qk_serv/user_manager.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "rtbase/str.h"
+#include "views/vview.h"
 #include "w32/errors.h"
 #include "w32/module.h"
 
@@ -292,6 +296,78 @@ TEST_F(SystemProceduresTest, RandLiesInTheUnitIntervalAndBeepTakesItsDuration) {
   const auto start = std::chrono::steady_clock::now();
   Call(qk_sys::kIdBeep, {SysCard(440), SysReal(0.5)});
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+// Stand-ins for the background, the log window and the busy window that
+// keep what they are told, one line each.
+class CSwitchBackground : public view::CNodeView {
+ public:
+  std::vector<std::string> Seen;
+  void ReceiveEvent(vcore::TEvent* e) override { Seen.push_back(std::to_string(e->Kind) + " " + std::to_string(e->Code)); }
+};
+class CSwitchLog : public qk_main::CLogWindowLink {
+ public:
+  std::vector<std::string> Seen;
+  void AddEntry(DWORD, bool, const char*) override {}
+  void ShowAfterRun() override {}
+  void ShowWindow() override { Seen.push_back("show"); }
+  void HideWindow() override { Seen.push_back("hide"); }
+};
+class CSwitchBusy : public qk_serv::IBusyDisplay {
+ public:
+  std::vector<std::string> Seen;
+  void Show(const char* title, const char* text) override { Seen.push_back(std::string("show ") + title + "|" + text); }
+  void SetText(const char* text) override { Seen.push_back(std::string("text ") + text); }
+  void SetText2(const char* text) override { Seen.push_back(std::string("text2 ") + text); }
+  void Close() override { Seen.push_back("close"); }
+  void Animate() override { Seen.push_back("animate"); }
+};
+
+TEST_F(SystemProceduresTest, SystemMenuAndLogWindowSwitchesReachTheirWindows) {
+  using V = std::vector<std::string>;
+  CSwitchBackground background;
+  CSwitchLog log;
+  view::CNodeView* savedBackground = qk_main::PBackground;
+  qk_main::CLogWindowLink* savedLog = qk_main::PLog;
+  qk_main::PBackground = &background;
+  qk_main::PLog = &log;
+  Call(qk_sys::kIdSystemMenuEnable, {SysBool(false)});
+  Call(qk_sys::kIdSystemMenuEnable, {SysBool(true)});
+  Call(qk_sys::kIdHideLogWindow, {});
+  Call(qk_sys::kIdShowLogWindow, {});
+  EXPECT_EQ(background.Seen, (V{"8192 311", "8192 310"}));
+  EXPECT_EQ(log.Seen, (V{"hide", "show"}));
+  // Without the windows the switches do nothing.
+  qk_main::PBackground = nullptr;
+  qk_main::PLog = nullptr;
+  Call(qk_sys::kIdSystemMenuEnable, {SysBool(true)});
+  Call(qk_sys::kIdShowLogWindow, {});
+  EXPECT_EQ(background.Seen.size(), 2u);
+  EXPECT_EQ(log.Seen.size(), 2u);
+  qk_main::PBackground = savedBackground;
+  qk_main::PLog = savedLog;
+}
+
+TEST_F(SystemProceduresTest, BusyWindowProceduresDriveTheDisplayInTheirOrder) {
+  using V = std::vector<std::string>;
+  CSwitchBusy busy;
+  qk_serv::IBusyDisplay* saved = qk_serv::GetBusyDisplay();
+  qk_serv::SetBusyDisplay(&busy);
+  Call(qk_sys::kIdMakeBusyInfo, {SysText("Překlad"_cz), SysText("modul a")});
+  Call(qk_sys::kIdUpdateBusyInfo, {});
+  Call(qk_sys::kIdUpdateNewTextBusyInfo, {SysText("modul b")});
+  Call(qk_sys::kIdSetText2BusyInfo, {SysText("krok 2")});
+  Call(qk_sys::kIdSetText2BusyInfo, {SysText("")});
+  Call(qk_sys::kIdDoneBusyInfo, {});
+  // Texts are cut to a bounded string of highest index 255 (256 characters).
+  Call(qk_sys::kIdMakeAutoUpdatingBusyInfo, {SysText("T"), SysText(std::string(300, 'x')), SysReal(0.5)});
+  Call(qk_sys::kIdDoneBusyInfo, {});
+  EXPECT_EQ(busy.Seen, (V{std::string("show ") + "Překlad"_cz + "|modul a", "animate", "text modul b", "text2 krok 2",
+                          "text2 ", "close", "show T|" + std::string(256, 'x'), "close"}));
+  qk_serv::SetBusyDisplay(nullptr);
+  Call(qk_sys::kIdMakeBusyInfo, {SysText("T"), SysText("x")});  // no display: nothing to show
+  EXPECT_EQ(busy.Seen.size(), 8u);
+  qk_serv::SetBusyDisplay(saved);
 }
 
 }  // namespace

@@ -312,6 +312,15 @@ class CBackground : public CNodeView {
 
 extern CBackground* PBackground;
 
+// Routes an input event as if the user gave it (GUI thread). A mouse event
+// carries a screen position: it goes to the first visible top-level window
+// of PBackground under that position and there, as real input does, to the
+// view under it or to the view that holds the mouse; the mouse position
+// follows. A key event goes to the active window and its selected view.
+// FALSE (and nothing happens) when no window takes the event or its kind is
+// neither mouse nor key.
+bool RouteUserInput(vcore::TEvent& event);
+
 // Event hooks: a handler registered with a mask of event kinds sees every
 // routed input event of those kinds before its target (HookedEvent is TRUE
 // while it does); the event then goes on to its target unless stopped.

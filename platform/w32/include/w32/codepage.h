@@ -2,7 +2,9 @@
 //
 // Narrow text is code page 1250 (the ANSI code page, CP_ACP); wide text is
 // UTF-16 in char16_t. The tables are built in: nothing depends on the
-// installed locales. Code pages 1250, 1252, 852 and UTF-8 are known.
+// installed locales. Known code pages: 1250, 1252, 852 (the Czech and
+// Western ones), 1251, 866, 20866 (KOI8-R) and 28595 (ISO 8859-5) for
+// Cyrillic, 437, 28591 and 28592 (ISO 8859-1 and -2), UTF-7 and UTF-8.
 #pragma once
 
 #include <cstdarg>
@@ -22,6 +24,7 @@ using qk::WCHAR;
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_OEMCP = 1;
 inline constexpr UINT CP_THREAD_ACP = 3;
+inline constexpr UINT CP_UTF7 = 65000;
 inline constexpr UINT CP_UTF8 = 65001;
 
 inline constexpr DWORD MB_PRECOMPOSED = 0x1;
@@ -44,13 +47,15 @@ BOOL IsValidCodePage(UINT codePage);
 // Single-byte code pages map every byte (an unassigned byte becomes the C1
 // control character of the same value, so text survives a round trip).
 // For UTF-8, MB_ERR_INVALID_CHARS refuses malformed input; without it a bad
-// sequence becomes U+FFFD.
+// sequence becomes U+FFFD. UTF-7 takes no flags and refuses nothing (bits
+// left over at the end of a base64 run are dropped).
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen, WCHAR* dst,
                         int dstLen);
 // A character the code page lacks becomes its best-fit letter (the letter
 // without its accent) unless WC_NO_BEST_FIT_CHARS is given, else the default
 // character ('?' or *defaultChar); *usedDefaultChar reports the latter.
-// defaultChar and usedDefaultChar must be null for CP_UTF8.
+// defaultChar and usedDefaultChar must be null for CP_UTF7 and CP_UTF8;
+// CP_UTF7 takes no flags.
 int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen, char* dst,
                         int dstLen, const char* defaultChar, BOOL* usedDefaultChar);
 

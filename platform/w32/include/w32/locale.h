@@ -6,8 +6,9 @@
 // the environment (LC_ALL, LC_TIME, LANG), read anew on every call. Its
 // strftime formats (D_FMT, T_FMT) are given back written with the Windows
 // pattern letters ("%d.%m.%Y" reads "dd.MM.yyyy"). The C and POSIX locales
-// (C.UTF-8 included) have no formats of their own: they answer "d.M.yyyy"
-// and "H.mm.ss" and have no designators (empty texts).
+// (C.UTF-8 included) have no formats of their own: they answer what a Czech
+// installation shows, "d.M.yyyy", "H:mm:ss" and the designators "dop." and
+// "odp.".
 //
 // Pattern letters: d, dd (day), M, MM (month), y, yy, yyyy (year), h, hh
 // (12-hour), H, HH (24-hour), m, mm, s, ss, t (first character of the

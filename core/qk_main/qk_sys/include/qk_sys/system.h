@@ -161,6 +161,11 @@ class CSystem : public CAbstractSystemInstrument {
   vlist::CList PendingLookups;
 
   qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
+  // Mouse and key events made for this instance (the input injection
+  // procedures make them) are routed as the user's input would be: to the
+  // window and view under the mouse position (screen coordinates), keys to
+  // the selected view. Other events go to the instrument's own handling.
+  void ReceiveEvent(vcore::TEvent* event) override;
   void Done() override;
   // With bit 3 of flags: every procedure of the class handle's group that
   // is not hidden, through the enumerator.
