@@ -29,20 +29,19 @@ using qk::DWORD;
 using namespace qk_main;
 
 constexpr DWORD kWaiting = qk_err::ecCompileProjectWait;
+constexpr double kClientStart = 1000;
 
-// Scalars "v0" ... of a section, holding their index when they have run data.
+// Scalars "v<n>" of a section, holding n + start.
 std::vector<qk_data::CVariable*> MakeScalars(qk_test::CDataCompiler& c, qk_expr::CDataElementSection* s,
-                                             const std::vector<DWORD>& numbers, bool runData) {
+                                             const std::vector<DWORD>& numbers, double start) {
   std::vector<qk_data::CVariable*> vars;
   char msg[qk_test::kMsgHigh + 1] = "";
   for (DWORD i : numbers) {
     const std::string name = "v" + std::to_string(i);
     auto* v = c.Element<qk_data::CVariable>(s, name.c_str(), qk_def::vtLongReal);
-    if (runData) {
-      v->InitElement(s);
-      EXPECT_EQ(0u, v->CreateRunData());
-      EXPECT_TRUE(v->SetValueErrorString(qk_test::kMsgHigh, msg, qk_test::Num(i), 0, qk_expr::smAssign, nullptr));
-    }
+    v->InitElement(s);
+    EXPECT_EQ(0u, v->CreateRunData());
+    EXPECT_TRUE(v->SetValueErrorString(qk_test::kMsgHigh, msg, qk_test::Num(start + i), 0, qk_expr::smAssign, nullptr));
     vars.push_back(v);
   }
   return vars;
@@ -108,11 +107,14 @@ class RemoteSectionTest : public ::testing::Test {
   // The server holds count scalars; the client declares the given ones
   // (none: it learns them by a plain query).
   void Make(DWORD count, const std::vector<DWORD>& declared, DWORD dataFlow = kDataFlowServerDriven) {
-    serverVars = MakeScalars(serverCompiler, serverData, Range(count), true);
-    clientVars = MakeScalars(clientCompiler, clientData, declared, true);
+    serverVars = MakeScalars(serverCompiler, serverData, Range(count), 0);
+    // Until the server's values arrive the client's differ from them.
+    clientVars = MakeScalars(clientCompiler, clientData, declared, kClientStart);
     server = utilkit::StorageNew<CLocalSection>();
     server->Init(manager, module, serverData, &serverCompiler);
-    ASSERT_TRUE(manager->ElementTree.AddElementToSection(5, "plant", module, server));
+    manager->ElementTree.SetSection(module);
+    server->SetIdAddress("plant", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(server));
 
     clientData->Servers = utilkit::StorageNew<vlist::CList>();
     clientData->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
