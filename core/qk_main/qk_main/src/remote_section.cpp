@@ -722,6 +722,7 @@ void CRemoteSection::CreateQueriedElements(qk_clnt::CChunkedStream* stream) {
         v->LowIndex = low;
         v->HighIndex = high;
       }
+      e->SetId(nameLength, name);
       added = PCompiler->GlobalTree.AddElementToSection(nameLength, name, PSection, e);
     }
     if (!added) {
