@@ -31,6 +31,7 @@
 #include "qk_main/local_section.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/serializers.h"
+#include "qk_main/work_queues.h"
 #include "qk_net/adpdata.h"
 #include "qk_net/netclient.h"
 #include "qk_rcomm/serialize.h"
@@ -76,6 +77,8 @@ constexpr DWORD kHintLoggedOutLast = 4;
 constexpr DWORD kMessageHigh = 255;
 constexpr DWORD kServerTextHigh = 511;
 constexpr char kServerTextSeparator[] = " -- ";
+// The kind of the alarm records a server sends.
+constexpr DWORD kAlarmEventNotification = 4;
 // A written value without array position.
 constexpr DWORD kScalarPosition = 0;
 // Attribute numbers of the section's own values.
@@ -136,11 +139,10 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   ~TRemoteSectionParts() override {
     Matched.Done();
     AttributeNumbers.Done();
-    if (AttributeElements != nullptr) {
-      AttributeElements->Done();
-      delete AttributeElements;
-    }
+    AttributeElementSet.Done();
     delete Attributes;
+    delete Alarms;
+    delete AlarmReceiver;
   }
 
   CRemoteSection* Owner;
@@ -162,7 +164,11 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   DWORD Marks = 0;
   DWORD ConnectOptions = 0;
   qk_clnt::TAttributeSet* Attributes = nullptr;      // made on first use
-  qk_def::CLongBitset* AttributeElements = nullptr;  // by position in the section
+  qk_def::CLongBitset AttributeElementSet;           // by position in the section
+  qk_def::CLongBitset* AttributeElements = nullptr;  // the set above once it was made
+  CAlarmSerializer* Alarms = nullptr;                // confirmations; sections with alarms
+  CAlarmNotifyReceiver* AlarmReceiver = nullptr;     // sections with alarms
+  bool AlarmStreamReady = false;
   qk_def::CLongBitset AttributeNumbers;              // the attribute set as the communicator reads it
   DWORD WrittenCounter = 0;
 
@@ -286,6 +292,15 @@ DWORD CClientCallbackDataInterface::cbConfirmWrittenData(DWORD userId, qk_clnt::
 DWORD CClientCallbackDataInterface::cbWrittenDataConfirmed(DWORD userId, DWORD result) {
   return Section != nullptr ? Section->cbWrittenDataConfirmed(userId, result) : 0;
 }
+DWORD CClientCallbackDataInterface::cbAlarmStartNotification(DWORD) {
+  return Section != nullptr ? Section->cbAlarmStartNotification() : 0;
+}
+DWORD CClientCallbackDataInterface::cbAlarmNotify(DWORD, qk_clnt::CAlarmEventStream* events) {
+  return Section != nullptr ? Section->cbAlarmNotify(events) : 0;
+}
+DWORD CClientCallbackDataInterface::cbAlarmNotified(DWORD, DWORD) {
+  return Section != nullptr ? Section->cbAlarmNotified() : 0;
+}
 DWORD CClientCallbackDataInterface::cbDataHint(DWORD kind, const qk::BYTE* bytes, DWORD count) {
   return Section != nullptr ? Section->cbDataHint(kind, bytes, count) : 0;
 }
@@ -305,6 +320,7 @@ void CRemoteSection::Init(CProjectManager* manager, CProjectElement* owner, qk_e
   parts_ = new TRemoteSectionParts(this);
   parts_->Callback.Init(this);
   parts_->CommunicatorReady = parts_->Communicator.Init(parts_) == 0;
+  if (SectionKind & kAlarms) parts_->Alarms = new CAlarmSerializer(false);
   JoinLocalClient();
 }
 
@@ -315,6 +331,15 @@ DWORD CRemoteSection::JoinLocalClient() {
     core->RegisterDataCommunicator(&parts_->Communicator);
     parts_->Core = core;
   }
+  // The application's confirmations of the section's alarms go to the
+  // server.
+  if ((SectionKind & kAlarms) != 0 && PCompiler != nullptr && PSection != nullptr) {
+    if (parts_->AlarmReceiver == nullptr) parts_->AlarmReceiver = new CAlarmNotifyReceiver();
+    parts_->AlarmReceiver->Section = this;
+    if (parts_->AlarmReceiver->Registration == qk_expr::kNoReceiver)
+      parts_->AlarmReceiver->Registration = PCompiler->RegisterDENReceiver(
+          qk_expr::denkAlarm, parts_->AlarmReceiver, true, PSection, nullptr, nullptr, 0, 0, 0);
+  }
   return 0;
 }
 
@@ -322,6 +347,8 @@ void CRemoteSection::LeaveLocalClient() {
   if (parts_ == nullptr) return;
   if (parts_->Core != nullptr) parts_->Core->ForgetTimeStepTracker(&parts_->Communicator);
   parts_->Core = nullptr;
+  if (parts_->AlarmReceiver != nullptr && PCompiler != nullptr)
+    PCompiler->ForgetDENReceiver(parts_->AlarmReceiver->Registration);
 }
 
 void CRemoteSection::Done() {
@@ -338,6 +365,7 @@ void CRemoteSection::Done() {
     parts_->Elements.Done();
     parts_->Requests.Done();
     parts_->Written.Done();
+    if (parts_->Alarms != nullptr) parts_->Alarms->Done();
     parts_->Callback.Done();
     if (parts_->CommunicatorReady) parts_->Communicator.Done();
     delete parts_;
@@ -535,8 +563,8 @@ void CRemoteSection::RegisterInternallyUsedAttributes(bool check, const qk_clnt:
   const DWORD n = PSection != nullptr ? PSection->NumberOfElements() : 0;
   if (parts_->Attributes == nullptr) parts_->Attributes = new qk_clnt::TAttributeSet();
   if (parts_->AttributeElements == nullptr) {
-    parts_->AttributeElements = new qk_def::CLongBitset();
-    parts_->AttributeElements->SetNumberOfBits(n);
+    parts_->AttributeElementSet.SetNumberOfBits(n);
+    parts_->AttributeElements = &parts_->AttributeElementSet;
   }
   if (parts_->AttributeNumbers.numberOfBits == 0) parts_->AttributeNumbers.SetNumberOfBits(kAttributeNumbers);
   CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
@@ -1000,6 +1028,80 @@ DWORD CRemoteSection::cbWrittenDataConfirmed(DWORD request, DWORD result) {
   }
   parts_->Communicator.NotifyOutputFinalized();
   return result;
+}
+
+// --- Alarms -------------------------------------------------------------------------------------
+
+DWORD CRemoteSection::clAlarmStartConfirmation() {
+  if (parts_ == nullptr || parts_->Alarms == nullptr || (parts_->ConnectOptions & rcAlarms) == 0 ||
+      Handler == nullptr)
+    return qk_err::ecClientIsUnableToConfirmAlarms;
+  parts_->Alarms->SetHandler(Handler);
+  const DWORD r = parts_->Alarms->StartStoring(0);
+  parts_->AlarmStreamReady = r == 0;
+  return r;
+}
+
+DWORD CRemoteSection::clAlarmConfirm(CDataElement* element, const qk_expr::TAlarmConfirmationRequest* request) {
+  if (parts_ == nullptr || !parts_->AlarmStreamReady || request == nullptr) return qk_err::ecClientIsUnableToConfirmAlarms;
+  const DWORD index = ServerIndexOf(element);
+  if (index == kNoItem) return qk_err::ecBadElementIndex;  // not an element of this connection
+  return parts_->Alarms->AddConfirmation(static_cast<std::uint8_t>(request->Alarm), request->ConfirmationUTC(), index);
+}
+
+DWORD CRemoteSection::clAlarmConfirmed() {
+  if (parts_ == nullptr || !parts_->AlarmStreamReady) return qk_err::ecClientIsUnableToConfirmAlarms;
+  parts_->AlarmStreamReady = false;
+  return parts_->Alarms->Stop(0);
+}
+
+// Hands an alarm record of the server to the project's queue, which gives
+// it to the alarm system on the window thread.
+DWORD CRemoteSection::QueueAlarmRecord(CAlarmNotification* record) {
+  CWorkQueues* queues = Manager != nullptr ? Manager->GetWorkQueues() : nullptr;
+  if (queues == nullptr) {
+    delete record;
+    return 0;
+  }
+  record->Compiler = PCompiler;
+  record->Kind = kAlarmEventNotification;
+  queues->RegisterAlarmNotification(record);
+  return 0;
+}
+
+DWORD CRemoteSection::cbAlarmStartNotification() {
+  auto* record = new CAlarmNotification();
+  record->Start = true;
+  return QueueAlarmRecord(record);
+}
+
+DWORD CRemoteSection::cbAlarmNotify(qk_clnt::CAlarmEventStream* events) {
+  if (events == nullptr || events->Kind() != qk_clnt::skAlarmEvents || events->Length() < qk_clnt::kStreamHeader) {
+    qk_expr::AssertionFailed("alarm event stream");
+    return qk_err::ecGenericCompileError;
+  }
+  auto* record = new CAlarmNotification();
+  record->Section = PSection;
+  record->Data.assign(events->Bytes(), events->Bytes() + events->Length());
+  return QueueAlarmRecord(record);
+}
+
+DWORD CRemoteSection::cbAlarmNotified() {
+  auto* record = new CAlarmNotification();
+  record->End = true;
+  return QueueAlarmRecord(record);
+}
+
+void CAlarmNotifyReceiver::StartDENotifying(qk_expr::TDENotifyKind, bool, void*) {
+  if (Section != nullptr) Section->clAlarmStartConfirmation();
+}
+
+void CAlarmNotifyReceiver::DENotify(qk_expr::TDENotifyKind, CDataElement* element, void* data) {
+  if (Section != nullptr) Section->clAlarmConfirm(element, static_cast<const qk_expr::TAlarmConfirmationRequest*>(data));
+}
+
+void CAlarmNotifyReceiver::DENotified(qk_expr::TDENotifyKind) {
+  if (Section != nullptr) Section->clAlarmConfirmed();
 }
 
 // --- Callbacks: hints -------------------------------------------------------------------------

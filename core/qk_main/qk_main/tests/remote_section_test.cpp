@@ -106,7 +106,10 @@ class RemoteSectionTest : public ::testing::Test {
   }
   // The server holds count scalars; the client declares the given ones
   // (none: it learns them by a plain query).
-  void Make(DWORD count, const std::vector<DWORD>& declared, DWORD dataFlow = kDataFlowServerDriven) {
+  void Make(DWORD count, const std::vector<DWORD>& declared, DWORD dataFlow = kDataFlowServerDriven,
+            DWORD kindBits = 0) {
+    serverData->SectionKind |= kindBits;
+    clientData->SectionKind |= kindBits;
     serverVars = MakeScalars(serverCompiler, serverData, Range(count), 0);
     // Until the server's values arrive the client's differ from them.
     clientVars = MakeScalars(clientCompiler, clientData, declared, kClientStart);
@@ -402,6 +405,44 @@ TEST_F(RemoteSectionTest, AShorterServerSectionNamesTheServerWithoutItsPassword)
   section->GetErrorMessage(qk_err::ecQueryMatchError, sizeof text - 1, text);
   EXPECT_EQ(nullptr, std::strstr(text, " -- "));
   section->PCurrentServer = nullptr;
+}
+
+TEST_F(RemoteSectionTest, ASectionWithAlarmsConnectsItsAttributesAndConfirmsAlarms) {
+  Make(3, {0, 2}, kDataFlowServerDriven, CRemoteSection::kAlarms);
+  OpenAndConnect();
+  EXPECT_EQ(rcServerDriven | rcElementSetFollows | rcSectionAttributes | rcAlarms | rcAttributesFollow,
+            section->ConnectOptions());
+  EXPECT_EQ(0.0, ValueOf(clientVars[0]));
+  EXPECT_EQ(2.0, ValueOf(clientVars[1]));
+  SetValue(serverVars[2], 12);
+  server->Tracker->TimeStepEnd();
+  EXPECT_EQ(12.0, ValueOf(clientVars[1])) << "values in the attribute form";
+
+  // A confirmation goes out in three steps; an element of another section
+  // names nothing at the server.
+  qk_expr::TAlarmConfirmationRequest request;
+  request.Alarm = qk_expr::aeConfirmAll;
+  EXPECT_EQ(0u, section->clAlarmStartConfirmation());
+  EXPECT_EQ(0u, section->clAlarmConfirm(clientVars[1], &request));
+  EXPECT_EQ(qk_err::ecBadElementIndex, section->clAlarmConfirm(serverVars[0], &request));
+  EXPECT_EQ(0u, section->clAlarmConfirmed());
+  EXPECT_EQ(qk_err::ecClientIsUnableToConfirmAlarms, section->clAlarmConfirm(clientVars[1], &request))
+      << "after the end";
+
+  // The server's alarm events must come as an alarm event stream.
+  adprec::Bytes wrong = adprec::Chunk(qk_clnt::skUTC, {});
+  qk_clnt::CAlarmEventStream notAlarms(wrong.data(), DWORD(wrong.size()));
+  EXPECT_EQ(qk_err::ecGenericCompileError, section->cbAlarmNotify(&notAlarms));
+  qk_clnt::CAlarmEventStream events;
+  EXPECT_EQ(0u, section->cbAlarmStartNotification());
+  EXPECT_EQ(0u, section->cbAlarmNotify(&events));
+  EXPECT_EQ(0u, section->cbAlarmNotified());
+}
+
+TEST_F(RemoteSectionTest, ASectionWithoutAlarmsCannotConfirmThem) {
+  Make(1, {0});
+  OpenAndConnect();
+  EXPECT_EQ(qk_err::ecClientIsUnableToConfirmAlarms, section->clAlarmStartConfirmation());
 }
 
 }  // namespace

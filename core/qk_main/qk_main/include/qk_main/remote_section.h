@@ -25,6 +25,8 @@
 #include "qk_main/elements.h"
 #include "qk_net/adphandler.h"
 #include "qk_net/bitset.h"
+#include "qk_expr/notifier.h"
+#include "qk_expr/notify.h"
 
 namespace qk_expr {
 class CDataElement;
@@ -39,6 +41,7 @@ struct CCommunicatedValue;
 namespace qk_main {
 
 class CRemoteSection;
+class CAlarmNotification;
 struct TRemoteSectionParts;
 
 // Connect options a remote section sends (what each asks of the server).
@@ -97,8 +100,27 @@ class CClientCallbackDataInterface : public qk_clnt::CADPCallbackInterface {
   DWORD cbStartConfirmWrittenData(DWORD userId, qk::BYTE flag) override;
   DWORD cbConfirmWrittenData(DWORD userId, qk_clnt::CIndexStream* ids, qk_clnt::CCommonStream* codes) override;
   DWORD cbWrittenDataConfirmed(DWORD userId, DWORD result) override;
+  DWORD cbAlarmStartNotification(DWORD userId) override;
+  DWORD cbAlarmNotify(DWORD userId, qk_clnt::CAlarmEventStream* events) override;
+  DWORD cbAlarmNotified(DWORD userId, DWORD result) override;
   DWORD cbDataHint(DWORD kind, const qk::BYTE* bytes, DWORD count) override;
   DWORD cbDisconnected(qk::BYTE flag, DWORD reason) override;
+};
+
+// The application's confirmations of the alarms of a remote section's
+// elements (notification kind 5), sent to the server by the section.
+class CAlarmNotifyReceiver : public qk_expr::CDataElementNotifyReceiver {
+ public:
+  CRemoteSection* Section = nullptr;
+  qk_expr::TReceiverHandle Registration = qk_expr::kNoReceiver;
+
+  void StartDENotifying(qk_expr::TDENotifyKind kind, bool immediate, void* data) override;
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
+  void DENotified(qk_expr::TDENotifyKind kind) override;
+  bool ConvertNotifyData(qk_expr::TDENotifyKind, qk_expr::TDENotifyKind, qk_expr::CDataElement*, void*, void*,
+                         DWORD) override {
+    return false;
+  }
 };
 
 class CRemoteSection : public CRemoteElement {
@@ -152,7 +174,19 @@ class CRemoteSection : public CRemoteElement {
   DWORD GetStreamItemSize();
   DWORD GetStreamItemSizeKind();
 
+  // Alarm confirmations of the application: the start (the connection
+  // must take alarms, else ecClientIsUnableToConfirmAlarms), one per
+  // confirmed alarm, and the end.
+  DWORD clAlarmStartConfirmation();
+  DWORD clAlarmConfirm(qk_expr::CDataElement* element, const qk_expr::TAlarmConfirmationRequest* request);
+  DWORD clAlarmConfirmed();
+
   // --- Callbacks (from CClientCallbackDataInterface) ------------------------------
+  // The server's alarm events go to the project's queue (a record each for
+  // the start, every chunk and the end).
+  DWORD cbAlarmStartNotification();
+  DWORD cbAlarmNotify(qk_clnt::CAlarmEventStream* events);
+  DWORD cbAlarmNotified();
   DWORD cbOpenedHint(DWORD kind, const qk::BYTE* data, DWORD length);
   DWORD cbStartQueryElementsResponse(DWORD count);
   DWORD cbQueryElementsResponse(qk_clnt::CChunkedStream* stream);
@@ -202,6 +236,7 @@ class CRemoteSection : public CRemoteElement {
   void ApplyMatchAnswers(qk_clnt::CChunkedStream* stream);
   DWORD StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob);
   bool Synchronised() const;
+  DWORD QueueAlarmRecord(CAlarmNotification* record);
 
   TRemoteSectionParts* parts_ = nullptr;  // owned; made by Init, freed by Done
   qk::INT matchPosition_ = -1;
