@@ -445,4 +445,21 @@ TEST_F(RemoteSectionTest, ASectionWithoutAlarmsCannotConfirmThem) {
   EXPECT_EQ(qk_err::ecClientIsUnableToConfirmAlarms, section->clAlarmStartConfirmation());
 }
 
+TEST_F(RemoteSectionTest, AnElementTheServerRefusesEndsTheOpeningAsynchronously) {
+  Make(3, {0, 7});  // the server has no "v7"
+  const DWORD r = section->DataCompiled();
+  ASSERT_TRUE(r == 0 || r == kWaiting);
+  auto reported = [&] {
+    for (const pmtest::TPosted& p : manager->Posted)
+      if (p.Msg == kMsgNetworkError && p.WParam == qk_err::ecQueryMatchError &&
+          p.LParam == reinterpret_cast<qk::LPARAM>(static_cast<CProjectElement*>(section)))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(pmtest::PumpProjectUntil(reported));
+  EXPECT_FALSE(section->StateFlags & cmOpened);
+  EXPECT_EQ(0u, section->ServerIndexOf(clientVars[0]));
+  EXPECT_EQ(kNoItem, section->ServerIndexOf(clientVars[1]));
+}
+
 }  // namespace
