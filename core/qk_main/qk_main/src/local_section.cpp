@@ -161,7 +161,9 @@ DWORD CLocalSection::Open(DWORD argument, CLogInADPHandler* client) {
     CGuard guard(this, false);
     stub->ClientElements.SetNumberOfBits(NumberOfElements());
   }
-  const DWORD opened = stub->cbOpened(stub->Handle(), 0, options);
+  // The open word names the section (its handle; never 0, which the
+  // client reads as not opened).
+  const DWORD opened = stub->cbOpened(stub->Handle(), Handle, options);
   // Nobody is logged in at this computer until the user manager says so.
   NotifyClientsAboutLogin(lhCurrentUser, stub, "");
   if (opened != 0) return opened;

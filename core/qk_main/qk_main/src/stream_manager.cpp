@@ -53,6 +53,8 @@ DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& ou
   return 0;
 }
 
+qk_adp::CADPStreamManager* ProjectStreamManagerBase(CProjectStreamManager* manager) { return manager; }
+
 void EndProjectStreamManager(CProjectStreamManager*& manager) {
   if (manager == nullptr) return;
   manager->StopListening();

@@ -15,6 +15,7 @@
 #include "qk_expr/handles.h"
 #include "qk_expr/server_lists.h"
 #include "qk_main/elements.h"
+#include "qk_main/remote_section.h"
 #include "qk_net/adphandler.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"

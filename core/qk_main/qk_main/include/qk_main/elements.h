@@ -397,9 +397,7 @@ class CRemoteModule : public CRemoteElement {
   TProjectElementKind GetKind() override { return pekRemoteModule; }
 };
 
-class CRemoteSection : public CRemoteElement {
- public:
-  TProjectElementKind GetKind() override { return pekRemoteSection; }
-};
+// Imported data sections: qk_main/remote_section.h.
+class CRemoteSection;
 
 }  // namespace qk_main

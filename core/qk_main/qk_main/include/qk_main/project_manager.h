@@ -31,6 +31,9 @@
 #include "w32/module.h"
 #include "w32/sync.h"
 
+namespace qk_adp {
+class CADPStreamManager;
+}
 namespace qk_expr {
 class CSourceTextBuffer;
 class CServerListElem;
@@ -105,6 +108,9 @@ class CProjectStreamManager;
 // header stays out of the element's translation units.
 DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out);
 void EndProjectStreamManager(CProjectStreamManager*& manager);
+// The network layer's stream manager it is (for the project's network
+// clients).
+qk_adp::CADPStreamManager* ProjectStreamManagerBase(CProjectStreamManager* manager);
 void StopProjectStreamListening(CProjectStreamManager* manager);
 // Starts listening on the port (0: the default data port): 0 or the error.
 DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);

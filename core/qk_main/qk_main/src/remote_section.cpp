@@ -1,0 +1,1129 @@
+// The remote section: matching or learning the server's elements,
+// connecting with the section's options and element sets, values received
+// into the elements, written values sent with their numbers and their
+// confirmations, hints of the server; and the callback interface that
+// forwards the connection's callbacks to the section.
+#include "qk_main/remote_section.h"
+
+#include <algorithm>
+#include <memory>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_core/core.h"
+#include "qk_data/communicators.h"
+#include "qk_data/reading.h"
+#include "qk_data/value.h"
+#include "qk_err/codes.h"
+#include "qk_err/status.h"
+#include "qk_expr/element.h"
+#include "qk_expr/factory.h"
+#include "qk_expr/idtree.h"
+#include "qk_expr/section.h"
+#include "qk_expr/server_lists.h"
+#include "qk_expr/tree.h"
+#include "qk_main/client_stubs.h"
+#include "qk_main/local_section.h"
+#include "qk_main/project_manager.h"
+#include "qk_main/serializers.h"
+#include "qk_main/work_queues.h"
+#include "qk_net/adpdata.h"
+#include "qk_net/netclient.h"
+#include "qk_rcomm/serialize.h"
+#include "rtbase/storage.h"
+#include "rtbase/str.h"
+#include "utilkit/dstring.h"
+
+namespace qk_main {
+
+using qk_expr::CDataElement;
+
+namespace {
+
+// Marks of the section's connection.
+constexpr DWORD mkSendElementSet = 1u << 0;   // the element set goes with the connect
+constexpr DWORD mkQueryFailed = 1u << 1;      // an element of the plain query could not be made
+constexpr DWORD mkMatchFailed = 1u << 2;      // the server refused an element of the match
+constexpr DWORD mkServerPushes = 1u << 3;     // connected server-driven
+constexpr DWORD mkPeriodic = 1u << 4;         // a scheduled section's updates come each period
+// Kind bits of a created element: remote, from the server, and (unless the
+// server says the element keeps its values itself, bit 26) read from it.
+constexpr DWORD kCreatedKindBits = (1u << 17) | (1u << 23);
+constexpr DWORD kCreatedReadBit = 1u << 18;
+constexpr DWORD kServerKeepsValue = 1u << 26;
+// An element that has no value source of its own.
+constexpr DWORD kNoValueSourceBit = 1u << 8;
+constexpr DWORD kValueSourceKindBit = 1u << 30;
+// Kinds of the report of a query failure.
+constexpr DWORD kReportIdConflict = 2;
+constexpr DWORD kReportNotAdded = 3;
+constexpr DWORD kReportMatch = 4;
+// A match answer that carries an error code.
+constexpr DWORD kMatchRefused = 0xFFFFFFFF;
+// The opened hint of a scheduled section: its period (one 32-bit value).
+constexpr DWORD kPeriodHintKind = 1;
+constexpr DWORD kPeriodHintLength = 4;
+// Login kinds of a server's data hint whose text names the user.
+constexpr DWORD kHintUserFirst = 1;
+constexpr DWORD kHintUserLast = 2;
+constexpr DWORD kHintLoggedOutFirst = 3;
+constexpr DWORD kHintLoggedOutLast = 4;
+// Message texts.
+constexpr DWORD kMessageHigh = 255;
+constexpr DWORD kServerTextHigh = 511;
+constexpr char kServerTextSeparator[] = " -- ";
+// The kind of the alarm records a server sends.
+constexpr DWORD kAlarmEventNotification = 4;
+// A written value without array position.
+constexpr DWORD kScalarPosition = 0;
+// Attribute numbers of the section's own values.
+constexpr DWORD kAttributeNumbers = qk_data::kAttributeCount;
+
+DWORD WidthOfCount(DWORD n) { return n < 256 ? 1 : n <= 65535 ? 2 : 4; }
+
+void IncludeInSet(qk_clnt::TAttributeSet& set, DWORD a) {
+  if (a < kAttributeNumbers) set.bits[a / 8] |= static_cast<std::uint8_t>(1u << (a % 8));
+}
+void ExcludeFromSet(qk_clnt::TAttributeSet& set, DWORD a) {
+  if (a < kAttributeNumbers) set.bits[a / 8] &= static_cast<std::uint8_t>(~(1u << (a % 8)));
+}
+bool InSet(const qk_clnt::TAttributeSet& set, DWORD a) {
+  return a < kAttributeNumbers && (set.bits[a / 8] >> (a % 8)) & 1u;
+}
+
+// The byte k of a bit set (bit j of byte k is bit 8k + j of the set).
+std::uint8_t SetByte(const qk_def::CLongBitset& set, DWORD k) {
+  return static_cast<std::uint8_t>(set.words[k / 4] >> (8 * (k % 4)));
+}
+
+}  // namespace
+
+// --- The section's parts -----------------------------------------------------------------
+
+struct TRemoteSectionParts;
+
+// The section's update-request stream as the communicator fills it.
+class CSectionRequests final : public qk_data::CUpdateRequestStream {
+ public:
+  TRemoteSectionParts* Parts = nullptr;
+  DWORD StartStoring(DWORD counter, DWORD itemSize) override;
+  DWORD Add(DWORD serverIndex, DWORD arrayIndex, DWORD reserved) override;
+  DWORD StopStoring(DWORD result, DWORD argument) override;
+};
+
+// The section's stream of written values: each value travels with the
+// number under which it waits for its confirmation.
+class CSectionValues final : public qk_data::CValueStream {
+ public:
+  TRemoteSectionParts* Parts = nullptr;
+  DWORD StartStoring(DWORD counter, DWORD itemSize, bool attributes, DWORD flag) override;
+  DWORD Add(DWORD item, const qk_def::TValue& value, const qk_core::CCommunicatedValue& record) override;
+  DWORD StopStoring(DWORD result, DWORD argument) override;
+
+ private:
+  bool open_ = false;
+};
+
+// What a remote section owns. The kernel's communicator talks to the
+// section through this port.
+struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
+  explicit TRemoteSectionParts(CRemoteSection* owner) : Owner(owner) {
+    RequestPort.Parts = this;
+    ValuePort.Parts = this;
+  }
+  ~TRemoteSectionParts() override {
+    Matched.Done();
+    AttributeNumbers.Done();
+    AttributeElementSet.Done();
+    delete Attributes;
+    delete Alarms;
+    delete AlarmReceiver;
+  }
+
+  CRemoteSection* Owner;
+  CClientCallbackDataInterface Callback;
+  CElementSerializer Elements;
+  CUpdateRequestSerializer Requests;
+  CClientValueSerializer Written;
+  CSectionRequests RequestPort;
+  CSectionValues ValuePort;
+  qk_data::CRemoteClientCommunicator Communicator;
+  bool CommunicatorReady = false;
+  qk_core::CCore* Core = nullptr;  // the kernel the communicator joined
+
+  qk_def::CLongBitset Matched;             // by server index
+  DWORD ServerCount = 0;                   // elements the server announced
+  std::vector<CDataElement*> ByServer;     // own elements by server index (during a match)
+  std::vector<CDataElement*> ClientOrder;  // client index -> element, fixed at connecting
+  std::unordered_map<CDataElement*, DWORD> ServerIndexes;
+  DWORD Marks = 0;
+  DWORD ConnectOptions = 0;
+  qk_clnt::TAttributeSet* Attributes = nullptr;      // made on first use
+  qk_def::CLongBitset AttributeElementSet;           // by position in the section
+  qk_def::CLongBitset* AttributeElements = nullptr;  // the set above once it was made
+  CAlarmSerializer* Alarms = nullptr;                // confirmations; sections with alarms
+  CAlarmNotifyReceiver* AlarmReceiver = nullptr;     // sections with alarms
+  bool AlarmStreamReady = false;
+  qk_def::CLongBitset AttributeNumbers;              // the attribute set as the communicator reads it
+  DWORD WrittenCounter = 0;
+
+  // Written values waiting for their confirmation: the number a value
+  // travels with is its slot + 1 here (never an address).
+  struct TWrite {
+    qk_core::CCommunicatedValue* Record = nullptr;
+    DWORD Request = 0;
+  };
+  mutable std::mutex WriteLock;
+  std::vector<TWrite> Writes;
+  DWORD WriteRequest = 0;  // the number of the last write request
+
+  DWORD RegisterWrite(qk_core::CCommunicatedValue* record) {
+    std::lock_guard<std::mutex> lock(WriteLock);
+    for (std::size_t i = 0; i < Writes.size(); ++i)
+      if (Writes[i].Record == nullptr) {
+        Writes[i] = {record, WriteRequest};
+        return static_cast<DWORD>(i + 1);
+      }
+    Writes.push_back({record, WriteRequest});
+    return static_cast<DWORD>(Writes.size());
+  }
+
+  // --- CRemoteSectionPort ---
+  qk_expr::CIdTreeElem* LocalModule() override { return Owner->OwnerModule; }
+  qk_expr::CDataElementSection* DataSection() override { return Owner->PSection; }
+  DWORD ConnectionFlags() override { return ConnectOptions; }
+  DWORD GetStreamItemSize() override { return Owner->GetStreamItemSize(); }
+  DWORD ServerIndex(CDataElement* element) override { return Owner->ServerIndexOf(element); }
+  const qk_def::CLongBitset* RegisteredAttributes() override {
+    return Attributes != nullptr ? &AttributeNumbers : nullptr;
+  }
+  qk_data::CUpdateRequestStream& UpdateRequests() override { return RequestPort; }
+  qk_data::CValueStream& Values() override { return ValuePort; }
+  DWORD clUpdateRequestNotify() override { return Owner->clUpdateRequestNotify(); }
+  void SetWrittenCounter(DWORD counter) override { WrittenCounter = counter; }
+};
+
+DWORD CSectionRequests::StartStoring(DWORD counter, DWORD itemSize) {
+  Parts->Requests.SetHandler(Parts->Owner->Handler);
+  return Parts->Requests.StartStoring(counter, itemSize);
+}
+DWORD CSectionRequests::Add(DWORD serverIndex, DWORD arrayIndex, DWORD) {
+  return Parts->Requests.AddRequest(serverIndex, arrayIndex == qk_data::kScalarRequestIndex ? kNoItem : arrayIndex);
+}
+DWORD CSectionRequests::StopStoring(DWORD result, DWORD) { return Parts->Requests.Stop(result); }
+
+DWORD CSectionValues::StartStoring(DWORD, DWORD itemSize, bool attributes, DWORD) {
+  Parts->Written.SetHandler(Parts->Owner->Handler);
+  DWORD request;
+  {
+    std::lock_guard<std::mutex> lock(Parts->WriteLock);
+    request = ++Parts->WriteRequest;
+  }
+  const DWORD r = Parts->Written.StartStoring(request, itemSize, attributes, false);
+  open_ = r == 0;
+  return r;
+}
+
+DWORD CSectionValues::Add(DWORD item, const qk_def::TValue& value, const qk_core::CCommunicatedValue& record) {
+  if (!open_) return qk_err::ecClientNotOpened;
+  DWORD offset = kScalarPosition;
+  if (CDataElement* e = record.Element; e != nullptr && e->IsArray() && record.Index != qk_core::kWholeElement) {
+    qk::INT low = 0, high = -1;
+    e->GetArrayRange(low, high);
+    offset = static_cast<DWORD>(qk::LONGLONG(record.Index) - low);
+  }
+  const DWORD id = Parts->RegisterWrite(const_cast<qk_core::CCommunicatedValue*>(&record));
+  return Parts->Written.AddValue(item, value, offset, id);
+}
+
+DWORD CSectionValues::StopStoring(DWORD result, DWORD) {
+  if (!open_) return qk_err::ecClientNotOpened;
+  open_ = false;
+  return Parts->Written.Stop(result);
+}
+
+// --- The callback interface ------------------------------------------------------------------
+
+void CClientCallbackDataInterface::Done() {
+  Section = nullptr;
+  qk_clnt::CADPCallbackInterface::Done();
+}
+
+DWORD CClientCallbackDataInterface::cbOpened(DWORD, DWORD, DWORD) {
+  return Section != nullptr ? Section->cbOpened(nullptr, nullptr) : 0;
+}
+DWORD CClientCallbackDataInterface::cbOpenedHint(DWORD kind, const qk::BYTE* bytes, DWORD count) {
+  return Section != nullptr ? Section->cbOpenedHint(kind, bytes, count) : 0;
+}
+DWORD CClientCallbackDataInterface::cbStartQueryElementsResponse(DWORD count) {
+  return Section != nullptr ? Section->cbStartQueryElementsResponse(count) : 0;
+}
+DWORD CClientCallbackDataInterface::cbQueryElementsResponse(qk_clnt::CChunkedStream* items) {
+  return Section != nullptr ? Section->cbQueryElementsResponse(items) : 0;
+}
+DWORD CClientCallbackDataInterface::cbQueryElementsResponseDone(DWORD result) {
+  return Section != nullptr ? Section->cbQueryElementsResponseDone(result) : 0;
+}
+DWORD CClientCallbackDataInterface::cbClosed(qk::BYTE flag, bool release, DWORD reason) {
+  return Section != nullptr ? Section->cbClosed(flag != 0, release, reason) : 0;
+}
+DWORD CClientCallbackDataInterface::cbConnected(DWORD result, DWORD state) {
+  return Section != nullptr ? Section->cbConnected(result, state) : 0;
+}
+DWORD CClientCallbackDataInterface::cbDataChanged() { return Section != nullptr ? Section->cbDataChanged() : 0; }
+DWORD CClientCallbackDataInterface::cbStartUpdatingChangedData(DWORD, qk::BYTE) { return 0; }
+DWORD CClientCallbackDataInterface::cbUpdateChangedData(DWORD, qk_clnt::CValueStream* values,
+                                                        qk_clnt::CCommonStream* blob) {
+  return Section != nullptr ? Section->cbUpdateChangedData(values, blob) : 0;
+}
+DWORD CClientCallbackDataInterface::cbChangedDataUpdated(DWORD, DWORD result) {
+  return Section != nullptr ? Section->cbChangedDataUpdated(result) : 0;
+}
+DWORD CClientCallbackDataInterface::cbStartConfirmWrittenData(DWORD, qk::BYTE) { return 0; }
+DWORD CClientCallbackDataInterface::cbConfirmWrittenData(DWORD userId, qk_clnt::CIndexStream* ids,
+                                                         qk_clnt::CCommonStream* codes) {
+  return Section != nullptr ? Section->cbConfirmWrittenData(userId, ids, codes) : 0;
+}
+DWORD CClientCallbackDataInterface::cbWrittenDataConfirmed(DWORD userId, DWORD result) {
+  return Section != nullptr ? Section->cbWrittenDataConfirmed(userId, result) : 0;
+}
+DWORD CClientCallbackDataInterface::cbAlarmStartNotification(DWORD) {
+  return Section != nullptr ? Section->cbAlarmStartNotification() : 0;
+}
+DWORD CClientCallbackDataInterface::cbAlarmNotify(DWORD, qk_clnt::CAlarmEventStream* events) {
+  return Section != nullptr ? Section->cbAlarmNotify(events) : 0;
+}
+DWORD CClientCallbackDataInterface::cbAlarmNotified(DWORD, DWORD) {
+  return Section != nullptr ? Section->cbAlarmNotified() : 0;
+}
+DWORD CClientCallbackDataInterface::cbDataHint(DWORD kind, const qk::BYTE* bytes, DWORD count) {
+  return Section != nullptr ? Section->cbDataHint(kind, bytes, count) : 0;
+}
+DWORD CClientCallbackDataInterface::cbDisconnected(qk::BYTE, DWORD) {
+  return Section != nullptr ? Section->cbDisconnected() : 0;
+}
+
+// --- Life ---------------------------------------------------------------------------------
+
+CRemoteSection::CRemoteSection() { SectionKind |= kRemoteSectionKindBit; }
+
+void CRemoteSection::Init(CProjectManager* manager, CProjectElement* owner, qk_expr::CDataElementSection* section) {
+  CRemoteElement::Init(manager, owner, section);
+  SectionKind |= kRemoteSectionKindBit;
+  matchPosition_ = -1;
+  updatePeriod_ = kUpdatePeriodUnknown;
+  parts_ = new TRemoteSectionParts(this);
+  parts_->Callback.Init(this);
+  parts_->CommunicatorReady = parts_->Communicator.Init(parts_) == 0;
+  if (SectionKind & kAlarms) parts_->Alarms = new CAlarmSerializer(false);
+  JoinLocalClient();
+}
+
+DWORD CRemoteSection::JoinLocalClient() {
+  if (parts_ == nullptr) return 0;
+  qk_core::CCore* core = PCompiler != nullptr ? PCompiler->PCore : nullptr;
+  if (core != nullptr && parts_->CommunicatorReady) {
+    core->RegisterDataCommunicator(&parts_->Communicator);
+    parts_->Core = core;
+  }
+  // The application's confirmations of the section's alarms go to the
+  // server.
+  if ((SectionKind & kAlarms) != 0 && PCompiler != nullptr && PSection != nullptr) {
+    if (parts_->AlarmReceiver == nullptr) parts_->AlarmReceiver = new CAlarmNotifyReceiver();
+    parts_->AlarmReceiver->Section = this;
+    if (parts_->AlarmReceiver->Registration == qk_expr::kNoReceiver)
+      parts_->AlarmReceiver->Registration = PCompiler->RegisterDENReceiver(
+          qk_expr::denkAlarm, parts_->AlarmReceiver, true, PSection, nullptr, nullptr, 0, 0, 0);
+  }
+  return 0;
+}
+
+void CRemoteSection::LeaveLocalClient() {
+  if (parts_ == nullptr) return;
+  if (parts_->Core != nullptr) parts_->Core->ForgetTimeStepTracker(&parts_->Communicator);
+  parts_->Core = nullptr;
+  if (parts_->AlarmReceiver != nullptr && PCompiler != nullptr)
+    PCompiler->ForgetDENReceiver(parts_->AlarmReceiver->Registration);
+}
+
+void CRemoteSection::Done() {
+  // The server forgets this client before its handler ends; the handler may
+  // still call back while it ends, so it is ended before the parts.
+  clClose();
+  if (Handler != nullptr) {
+    Handler->Done(false);
+    delete Handler;
+    Handler = nullptr;
+  }
+  if (parts_ != nullptr) {
+    LeaveLocalClient();
+    parts_->Elements.Done();
+    parts_->Requests.Done();
+    parts_->Written.Done();
+    if (parts_->Alarms != nullptr) parts_->Alarms->Done();
+    parts_->Callback.Done();
+    if (parts_->CommunicatorReady) parts_->Communicator.Done();
+    delete parts_;
+    parts_ = nullptr;
+  }
+  CRemoteElement::Done();
+}
+
+void CRemoteSection::GetFilePath(DWORD high, char* buf) {
+  if (OwnerModule != nullptr) {
+    OwnerModule->GetFilePath(high, buf);
+  } else if (buf != nullptr) {
+    buf[0] = '\0';
+  }
+}
+
+void CRemoteSection::GetErrorMessage(DWORD code, DWORD high, char* buf) {
+  CRemoteElement::GetErrorMessage(code, high, buf);
+  if (code != qk_err::ecQueryMatchBadNumberOfElements || PCurrentServer == nullptr) return;
+  char server[kServerTextHigh + 1] = {};
+  // Shown to the user: the login password is not written.
+  qk_expr::CIdTreeElem::ServerAttributeToString(PCurrentServer, 0, true, true, true, kServerTextHigh, server, false);
+  rtbase::StrAppend(high, buf, sizeof kServerTextSeparator - 1, kServerTextSeparator);
+  rtbase::StrAppend(high, buf, kServerTextHigh, server);
+}
+
+// --- Helpers ------------------------------------------------------------------------------
+
+bool CRemoteSection::Synchronised() const { return PSection != nullptr && (PSection->Scope & afSynchronizedSection) != 0; }
+
+CDataElement* CRemoteSection::SectionElement(DWORD index) {
+  if (PSection == nullptr || index >= PSection->NumberOfElements()) return nullptr;
+  qk_expr::CIdTreeElem* elem = nullptr;
+  return PSection->GetIndex(index, elem) ? dynamic_cast<CDataElement*>(elem) : nullptr;
+}
+
+const qk_def::CLongBitset& CRemoteSection::Matched() const { return parts_->Matched; }
+
+DWORD CRemoteSection::ServerIndexOf(CDataElement* element) const {
+  if (parts_ == nullptr) return kNoItem;
+  auto it = parts_->ServerIndexes.find(element);
+  return it == parts_->ServerIndexes.end() ? kNoItem : it->second;
+}
+
+DWORD CRemoteSection::ConnectOptions() const { return parts_ != nullptr ? parts_->ConnectOptions : 0; }
+qk::INT CRemoteSection::UpdatePeriod() const { return updatePeriod_; }
+bool CRemoteSection::SendsElementSet() const { return parts_ != nullptr && (parts_->Marks & mkSendElementSet) != 0; }
+qk_data::CRemoteClientCommunicator* CRemoteSection::Communicator() {
+  return parts_ != nullptr ? &parts_->Communicator : nullptr;
+}
+DWORD CRemoteSection::PendingWrites() const {
+  if (parts_ == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(parts_->WriteLock);
+  return static_cast<DWORD>(std::count_if(parts_->Writes.begin(), parts_->Writes.end(),
+                                          [](const TRemoteSectionParts::TWrite& w) { return w.Record != nullptr; }));
+}
+
+DWORD CRemoteSection::GetStreamItemSize() {
+  return WidthOfCount(parts_ != nullptr ? parts_->Matched.numberOfSetBits : 0);
+}
+
+DWORD CRemoteSection::GetStreamItemSizeKind() {
+  switch (GetStreamItemSize()) {
+    case 1: return qk_clnt::stkByte;
+    case 2: return qk_clnt::stkWord;
+    default: return qk_clnt::stkDWord;
+  }
+}
+
+qk::ULONGLONG CRemoteSection::CompilerTime() {
+  if (PCompiler == nullptr || PCompiler->PCore == nullptr || PCompiler->PCore->StepTime < 0) return 0;
+  return static_cast<qk::ULONGLONG>(PCompiler->PCore->StepTime);
+}
+
+// --- Phases -------------------------------------------------------------------------------
+
+DWORD CRemoteSection::CompileCode() {
+  if (PSection == nullptr || NumberOfElements() != 0) return 0;
+  // An imported section without elements connects to nothing: it counts as
+  // connected at once.
+  char id[kMessageHigh + 1] = {};
+  GetLongId(kMessageHigh, id);
+  if (Manager != nullptr)
+    Manager->AddCompileWarning(this, DeclarationPosition, qk_err::ecEmptySectionWillNotBeConnected, 0, nullptr,
+                               static_cast<DWORD>(std::strlen(id)), id);
+  cbConnected(0, qk_clnt::kConnectedState);
+  return 0;
+}
+
+// --- Steps of the opening ------------------------------------------------------------------
+
+DWORD CRemoteSection::rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler) {
+  if (kind == qk_clnt::afModule) {
+    auto* stub = new CClientDataStub;
+    stub->Init(qk_clnt::afModule, nullptr, nullptr, &parts_->Callback);
+    handler = stub;
+    return 0;
+  }
+  if (kind == qk_clnt::afNetworkClient) {
+    auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
+    auto* client = new qk_clnt::CNetworkClient;
+    client->Init(pm != nullptr ? ProjectStreamManagerBase(pm->StreamManager) : nullptr, true, nullptr,
+                 &parts_->Callback);
+    handler = client;
+    return 0;
+  }
+  return CRemoteElement::rhmCreateClient(kind, handler);
+}
+
+DWORD CRemoteSection::rhmOpenLocalServer() {
+  auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
+  auto* client = dynamic_cast<CLogInADPHandler*>(Handler);
+  if (pm == nullptr || client == nullptr || PCurrentServer == nullptr) return qk_err::ecIllegalOpenLocalServer;
+  qk_expr::TStr128_ name{};
+  char module[kRemoteElementNameHigh + 1] = {};
+  char section[kRemoteElementNameHigh + 1] = {};
+  PCurrentServer->GetModuleId(kRemoteElementNameHigh, module, true, false);
+  PCurrentServer->GetSectionId(kRemoteElementNameHigh, section, true, false);
+  rtbase::StrAssign(kOpenNameHigh, name.Text, kRemoteElementNameHigh, module);
+  if (module[0] != '\0') rtbase::StrAppend(kOpenNameHigh, name.Text, 1, ".");
+  rtbase::StrAppend(kOpenNameHigh, name.Text, kRemoteElementNameHigh, section);
+  return pm->OpenLocalServer(kOpenSection, name, 0, client, nullptr);
+}
+
+DWORD CRemoteSection::rhmServerOpened() {
+  CRemoteElement::rhmServerOpened();
+  return NumberOfElements() != 0 ? clQueryAndMatchElements() : clQueryElements();
+}
+
+DWORD CRemoteSection::rhmServerConnected(DWORD, DWORD kind) {
+  if (kind == ccsAttributesSent && parts_ != nullptr && parts_->Attributes != nullptr &&
+      (parts_->ConnectOptions & rcAttributesFollow) != 0)
+    return ConnectAttributes();
+  if (kind == qk_clnt::kConnectedState && parts_ != nullptr && (parts_->Marks & mkPeriodic) != 0 && updatePeriod_ > 0)
+    nextUpdateTime_ = CompilerTime() + static_cast<qk::ULONGLONG>(updatePeriod_);
+  return 0;
+}
+
+DWORD CRemoteSection::rhmDisconnected(bool closedByServer, bool terminated, DWORD code) {
+  // A confirmation can no longer come: the numbers of waiting writes are
+  // forgotten (the kernel's time-out finishes their values).
+  if (parts_ != nullptr) {
+    std::lock_guard<std::mutex> lock(parts_->WriteLock);
+    parts_->Writes.clear();
+  }
+  return CRemoteElement::rhmDisconnected(closedByServer, terminated, code);
+}
+
+// --- Requests -----------------------------------------------------------------------------
+
+DWORD CRemoteSection::clQueryElements() {
+  if (Handler == nullptr || (Handler->state.load() & qk_clnt::asOpened) == 0) return qk_err::ecClientNotOpened;
+  parts_->Matched.ExclAll();
+  matchPosition_ = -1;
+  return Handler->clQueryElements();
+}
+
+DWORD CRemoteSection::clQueryAndMatchElements() {
+  if (Handler == nullptr || (Handler->state.load() & qk_clnt::asOpened) == 0) return qk_err::ecClientNotOpened;
+  parts_->Matched.ExclAll();
+  parts_->ServerIndexes.clear();
+  parts_->ByServer.clear();
+  matchPosition_ = 0;
+  const DWORD n = NumberOfElements();
+  DWORD r = parts_->Elements.StartStoring(ssClient, Handler, n, Synchronised());
+  if (r != 0) return r;
+  char name[kRemoteElementNameHigh + 1] = {};
+  for (DWORD i = 0; i < n; ++i) {
+    CDataElement* e = SectionElement(i);
+    if (e == nullptr) continue;
+    e->GetId(kRemoteElementNameHigh, name);
+    qk::INT low = 0, high = -1;
+    const bool array = e->IsArray();
+    if (array) e->GetArrayRange(low, high);
+    r = parts_->Elements.AddElement((e->Kind & ~kElementTypeMask) | (array ? kElementIsArray : 0), e->Type, name,
+                                    static_cast<DWORD>(std::strlen(name)), static_cast<DWORD>(low),
+                                    static_cast<DWORD>(high));
+    if (r != 0) {
+      parts_->Elements.Stop(r);
+      return r;
+    }
+  }
+  return parts_->Elements.Stop(0);
+}
+
+DWORD CRemoteSection::clUpdateRequestNotify() {
+  if (Handler == nullptr || parts_ == nullptr) return 0;
+  // Only a section that reads its values on request asks.
+  if ((parts_->ConnectOptions & qk_data::ccRequestModeMask) != qk_data::ccClientRequests) return 0;
+  return Handler->clUpdateRequestNotify();
+}
+
+void CRemoteSection::RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) {
+  if (parts_ == nullptr) return;
+  const DWORD n = PSection != nullptr ? PSection->NumberOfElements() : 0;
+  if (parts_->Attributes == nullptr) parts_->Attributes = new qk_clnt::TAttributeSet();
+  if (parts_->AttributeElements == nullptr) {
+    parts_->AttributeElementSet.SetNumberOfBits(n);
+    parts_->AttributeElements = &parts_->AttributeElementSet;
+  }
+  if (parts_->AttributeNumbers.numberOfBits == 0) parts_->AttributeNumbers.SetNumberOfBits(kAttributeNumbers);
+  CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
+  char message[kMessageHigh + 1] = {};
+  for (DWORD a = 0; a < kAttributeNumbers; ++a) {
+    if (!InSet(attributes, a)) continue;
+    if (check) {
+      DWORD type = 0;
+      if (a < kFirstCheckedAttribute || a > kLastCheckedAttribute || holder == nullptr ||
+          !holder->IsValidAttribute(kMessageHigh, message, a, type))
+        continue;
+    }
+    IncludeInSet(*parts_->Attributes, a);
+    parts_->AttributeNumbers.Incl(a);
+  }
+  parts_->AttributeElements->InclAll();
+}
+
+// Sends a set of bits in pieces of at most kElementSetPiece bytes, each a
+// bit stream (kind, piece + 12, first bit) through clConnectElements or
+// clConnectAttributes.
+DWORD CRemoteSection::SendSet(const qk_def::CLongBitset& set, DWORD streamKind, bool attributes) {
+  const DWORD bytes = static_cast<DWORD>((qk::ULONGLONG(set.numberOfBits) + 7) / 8);
+  qk_clnt::CBitStream stream;
+  for (DWORD at = 0; at < bytes; at += kElementSetPiece) {
+    const DWORD piece = std::min(kElementSetPiece, bytes - at);
+    std::uint8_t* p = stream.Bytes();
+    std::memset(p + qk_clnt::kChunkHeader, 0, kElementSetPiece);
+    for (DWORD k = 0; k < piece; ++k) p[qk_clnt::kChunkHeader + k] = SetByte(set, at + k);
+    stream.SetHeader(streamKind, piece + qk_clnt::kChunkHeader);
+    vnet::PutLE32(p + qk_clnt::kStreamHeader, at * 8);
+    const DWORD r = attributes ? Handler->clConnectAttributes(&stream) : Handler->clConnectElements(&stream);
+    if (r != 0) return r;
+  }
+  return 0;
+}
+
+DWORD CRemoteSection::rhmConnect() {
+  if (Handler == nullptr || parts_ == nullptr) return qk_err::ecClientNotOpened;
+  const DWORD kind = SectionKind;
+  // The data_flow_mode marks sit in the section's connection flags.
+  const DWORD connection = PSection != nullptr ? PSection->StateFlags : 0;
+  DWORD options = 0;
+  if (parts_->Marks & mkSendElementSet) options |= rcElementSetFollows;
+  if (Synchronised())
+    options |= rcServerDriven | rcNoMarking;
+  else if (kind & (kArchive | kAlarms))
+    options |= rcSectionAttributes;
+  if ((connection & dfServerDriven) != 0 || (DataFlow & kDataFlowServerDriven) != 0) options |= rcServerDriven;
+  if (connection & dfUseCurrentValues) options |= rcNoMarking;
+  if (kind & kAlarms) {
+    options |= rcAlarms;
+    qk_clnt::TAttributeSet alarms{};
+    for (DWORD a : kAlarmAttributes) IncludeInSet(alarms, a);
+    RegisterInternallyUsedAttributes(false, alarms);
+  }
+  if (parts_->Attributes != nullptr) options |= rcAttributesFollow;
+  parts_->ConnectOptions = options;
+  if (options & rcServerDriven)
+    parts_->Marks |= mkServerPushes;
+  else
+    parts_->Marks &= ~mkServerPushes;
+  if (kind & kScheduled)
+    parts_->Marks |= mkPeriodic;
+  else
+    parts_->Marks &= ~mkPeriodic;
+
+  // The client indexes of the values the server sends follow the set it
+  // connects: the matched elements by rank, or every server element.
+  parts_->ClientOrder.clear();
+  std::vector<CDataElement*> byServer(parts_->ServerCount, nullptr);
+  for (const auto& [element, index] : parts_->ServerIndexes)
+    if (index < byServer.size()) byServer[index] = element;
+  if (options & rcElementSetFollows) {
+    DWORD bit = 0;
+    for (bool more = parts_->Matched.GetFirstBit(bit); more; more = parts_->Matched.GetNextBit(bit, bit))
+      parts_->ClientOrder.push_back(bit < byServer.size() ? byServer[bit] : nullptr);
+  } else {
+    parts_->ClientOrder = std::move(byServer);
+  }
+
+  if ((options & rcElementSetFollows) == 0) return Handler->clConnect(options);
+  DWORD r = Handler->clStartConnectElements(options);
+  if (r == 0) r = SendSet(parts_->Matched, kElementSetStreamKind, false);
+  if (r == 0) r = Handler->clConnectElementsDone(0);
+  return r;
+}
+
+DWORD CRemoteSection::ConnectAttributes() {
+  if (parts_ == nullptr || parts_->Attributes == nullptr || parts_->AttributeElements == nullptr) {
+    qk_expr::AssertionFailed("attribute set");
+    return 0;
+  }
+  DWORD r = Handler != nullptr ? Handler->clStartConnectAttributes(*parts_->Attributes) : qk_err::ecClientNotOpened;
+  if (r == 0) r = SendSet(*parts_->AttributeElements, kAttributeSetStreamKind, true);
+  if (r == 0) r = Handler->clConnectAttributesDone(0);
+  if (r != 0) {
+    NotifyAsynchronousNetworkError(r, false, false);
+    return r;
+  }
+  for (DWORD a : kAttributesAskedOnce) {
+    ExcludeFromSet(*parts_->Attributes, a);
+    parts_->AttributeNumbers.Excl(a);
+  }
+  return 0;
+}
+
+// --- Callbacks: the element list ------------------------------------------------------------
+
+DWORD CRemoteSection::cbOpenedHint(DWORD kind, const qk::BYTE* data, DWORD length) {
+  if (kind != kPeriodHintKind) return 0;
+  if (length != kPeriodHintLength || data == nullptr) return qk_err::ecOpenedHintBadLength;
+  if (SectionKind & kScheduled) updatePeriod_ = static_cast<qk::INT>(vnet::GetLE32(data));
+  return 0;
+}
+
+DWORD CRemoteSection::cbStartQueryElementsResponse(DWORD count) {
+  if (parts_ == nullptr) return 0;
+  parts_->ServerCount = count;
+  parts_->Matched.SetNumberOfBits(count);
+  parts_->Matched.ExclAll();
+  parts_->Marks &= ~(mkQueryFailed | mkMatchFailed);
+  parts_->ByServer.clear();
+  if (matchPosition_ >= 0 && !Synchronised()) parts_->ByServer.assign(count, nullptr);
+  return 0;
+}
+
+void CRemoteSection::CreateQueriedElements(qk_clnt::CChunkedStream* stream) {
+  if (PSection == nullptr || PCompiler == nullptr) {
+    parts_->Marks |= mkQueryFailed;
+    return;
+  }
+  const std::uint8_t* bytes = stream->Bytes();
+  const std::uint8_t* end = bytes + stream->Length();
+  const std::uint8_t* pos = bytes + qk_clnt::kChunkHeader;
+  DWORD index = stream->FirstItem();
+  char name[kRemoteElementNameHigh + 1] = {};
+  char message[kMessageHigh + 1] = {};
+  auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
+  for (; pos < end; ++index) {
+    // Each item: flags with the type in the low byte, the counted name,
+    // and for an array its low and high index; the server index must lie
+    // below the count the server announced.
+    if (end - pos < 4 || index >= parts_->ServerCount) {
+      parts_->Marks |= mkQueryFailed;
+      return;
+    }
+    const DWORD flags = vnet::GetLE32(pos);
+    pos += 4;
+    if (!qk_rcomm::DeserializeString(Handler, pos, end, kRemoteElementNameHigh, name)) {
+      parts_->Marks |= mkQueryFailed;
+      return;
+    }
+    qk::INT low = 0, high = -1;
+    if (flags & kElementIsArray) {
+      if (end - pos < 8) {
+        parts_->Marks |= mkQueryFailed;
+        return;
+      }
+      low = static_cast<qk::INT>(vnet::GetLE32(pos));
+      high = static_cast<qk::INT>(vnet::GetLE32(pos + 4));
+      pos += 8;
+    }
+    const DWORD nameLength = static_cast<DWORD>(std::strlen(name));
+    qk_expr::CIdTreeElem* existing = nullptr;
+    if (PCompiler->GlobalTree.SearchIdSection(kRemoteElementNameHigh, name, PSection, existing) && existing != nullptr) {
+      if (pm != nullptr) pm->ReportNetworkError(this, qk_err::ecQueryElementsErrorIdConflict, PCurrentServer,
+                                                kReportIdConflict, nameLength, name);
+      parts_->Marks |= mkQueryFailed;
+      continue;
+    }
+    qk_expr::TDataClass cls = qk_expr::dcVariable;
+    qk_expr::ElementClassOfKind(flags & ~kElementTypeMask, false, cls);
+    CDataElement* e = qk_expr::NewElementOfClass(cls);
+    if (e == nullptr) e = qk_expr::NewElementOfClass(qk_expr::dcVariable);
+    bool added = false;
+    if (e != nullptr) {
+      e->Kind |= (flags & ~(kElementTypeMask | kElementIsArray)) | kCreatedKindBits;
+      if ((flags & kServerKeepsValue) == 0) e->Kind |= kCreatedReadBit;
+      qk_data::SetElementType(e, flags & kElementTypeMask);
+      if (auto* v = dynamic_cast<qk_data::CValueElement*>(e); v != nullptr && (flags & kElementIsArray) != 0) {
+        v->Kind |= qk_expr::dkArray;
+        v->LowIndex = low;
+        v->HighIndex = high;
+      }
+      e->SetId(nameLength, name);
+      added = PCompiler->GlobalTree.AddElementToSection(nameLength, name, PSection, e);
+    }
+    if (!added) {
+      if (e != nullptr) {
+        e->Done();
+        void* p = e;
+        rtbase::StorageFree(p);
+      }
+      if (pm != nullptr)
+        pm->ReportNetworkError(this, qk_err::ecQueryElementsErrorAddElement, PCurrentServer, kReportNotAdded,
+                               nameLength, name);
+      parts_->Marks |= mkQueryFailed;
+      continue;
+    }
+    e->InitElement(PSection);
+    if (auto* v = dynamic_cast<qk_data::CValueElement*>(e); v != nullptr) {
+      if (e->Kind & kNoValueSourceBit)
+        e->Kind &= ~kValueSourceKindBit;
+      else
+        v->PCommunicator = &parts_->Communicator;
+    }
+    (void)message;
+    parts_->Matched.Incl(index);
+    parts_->ServerIndexes[e] = index;
+  }
+}
+
+void CRemoteSection::ApplyMatchAnswers(qk_clnt::CChunkedStream* stream) {
+  const std::uint8_t* bytes = stream->Bytes();
+  const std::uint8_t* end = bytes + stream->Length();
+  const std::uint8_t* pos = bytes + qk_clnt::kChunkHeader;
+  auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
+  char display[kMessageHigh + 1] = {};
+  while (pos < end) {
+    if (end - pos < 4) {
+      parts_->Marks |= mkMatchFailed;
+      return;
+    }
+    const DWORD answer = vnet::GetLE32(pos);
+    pos += 4;
+    CDataElement* e = matchPosition_ >= 0 ? SectionElement(static_cast<DWORD>(matchPosition_)) : nullptr;
+    ++matchPosition_;
+    if (answer == kMatchRefused) {
+      DWORD code = qk_err::ecQueryMatchError;
+      if (end - pos >= 4) {
+        code = vnet::GetLE32(pos);
+        pos += 4;
+      }
+      parts_->Marks |= mkMatchFailed;
+      if (e != nullptr) e->GetDisplayNameIndex(0, kMessageHigh, display);
+      if (pm != nullptr)
+        pm->ReportNetworkError(this, code, PCurrentServer, kReportMatch, static_cast<DWORD>(std::strlen(display)),
+                               display);
+      continue;
+    }
+    // An answer for no element of ours, or a server index beyond the
+    // count the server announced, is a failed match.
+    if (e == nullptr || answer >= parts_->ServerCount) {
+      parts_->Marks |= mkMatchFailed;
+      continue;
+    }
+    parts_->Matched.Incl(answer);
+    parts_->ServerIndexes[e] = answer;
+    if (!Synchronised() && answer < parts_->ByServer.size()) parts_->ByServer[answer] = e;
+  }
+}
+
+DWORD CRemoteSection::cbQueryElementsResponse(qk_clnt::CChunkedStream* stream) {
+  if (parts_ == nullptr) return 0;
+  if (matchPosition_ < 0) {
+    if ((parts_->Marks & mkQueryFailed) != 0 || stream == nullptr) return 0;
+    if (stream->Length() < qk_clnt::kChunkHeader) {
+      parts_->Marks |= mkQueryFailed;
+      return 0;
+    }
+    CreateQueriedElements(stream);
+    return 0;
+  }
+  if (stream == nullptr || stream->Length() < qk_clnt::kChunkHeader) {
+    parts_->Marks |= mkMatchFailed;
+    return qk_err::ecQueryMatchError;
+  }
+  ApplyMatchAnswers(stream);
+  return 0;
+}
+
+DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
+  if (parts_ == nullptr) return 0;
+  const bool matching = matchPosition_ >= 0;
+  if (result == 0) {
+    if (!matching && (parts_->Marks & mkQueryFailed) != 0) {
+      parts_->Matched.ExclAll();
+      // The elements this query made are taken out again.
+      if (PCompiler != nullptr)
+        for (const auto& [element, index] : parts_->ServerIndexes) PCompiler->GlobalTree.DeleteElement(element);
+      parts_->ServerIndexes.clear();
+      result = qk_err::ecQueryElementsError;
+    } else if (matching && (parts_->Marks & mkMatchFailed) != 0) {
+      matchPosition_ = -1;
+      result = qk_err::ecQueryMatchError;
+    }
+  } else if (result == qk_err::ecQueryMatchBadNumberOfElements) {
+    parts_->Marks |= mkMatchFailed;
+  }
+  if (result == 0) SetMarks(cmOpened, true);
+  if (matching && result == 0) {
+    if (Synchronised()) {
+      parts_->Marks &= ~mkSendElementSet;
+    } else if (parts_->Matched.numberOfSetBits < parts_->ByServer.size()) {
+      parts_->Marks |= mkSendElementSet;
+    } else {
+      parts_->Marks &= ~mkSendElementSet;
+    }
+  }
+  parts_->ByServer.clear();
+  matchPosition_ = -1;
+  if ((parts_->Marks & (mkQueryFailed | mkMatchFailed)) == 0 || Synchronised()) {
+    ProceedWithOpening(0, 0, 0, result);
+    return result;
+  }
+  NotifyAsynchronousNetworkError(result, false, false);
+  return 0;
+}
+
+// --- Callbacks: values -----------------------------------------------------------------------
+
+DWORD CRemoteSection::cbDataChanged() {
+  // A section that reads on request asks for the elements the kernel wants.
+  if (parts_ == nullptr || (parts_->ConnectOptions & qk_data::ccRequestModeMask) != qk_data::ccClientRequests)
+    return 0;
+  qk_data::CUpdateRequestStream& requests = parts_->UpdateRequests();
+  if (const DWORD r = requests.StartStoring(0, GetStreamItemSize())) return r;
+  parts_->Communicator.RepeatInputRequests(false);
+  return requests.StopStoring(0, 0);
+}
+
+DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob) {
+  const DWORD kind = values->Kind();
+  const bool attributeForm = (kind & vsAttributeForm) != 0;
+  const bool sectionAttributes = attributeForm && (kind & vsSectionAttributes) != 0;
+  const bool pushed = (parts_->Marks & mkServerPushes) != 0;
+  const std::uint8_t* blobBytes = blob != nullptr ? blob->Bytes() : nullptr;
+  const DWORD blobLength = blob != nullptr ? blob->Length() : 0;
+  char message[kMessageHigh + 1] = {};
+  for (DWORD p = 0, n = values->GetNumberOfItems(); p < n; ++p) {
+    const std::uint8_t* wire = values->ValueOfItem(p);
+    if (wire == nullptr) return qk_err::ecBadElementIndex;
+    const DWORD item = values->GetIndexOfItem(p);
+    const DWORD offset = vnet::GetLE32(wire) >> kValueOffsetShift;
+    qk_def::TValue value{};
+    bool reference = false;
+    if (qk_rcomm::DeserializeStringValue(Handler, wire, blobBytes, blobLength, value, reference) != 0) {
+      qk_def::DoneValue(&value);
+      return qk_err::ecUnableToSetValue;
+    }
+    DWORD result = 0;
+    if (sectionAttributes) {
+      CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
+      if (holder == nullptr || item == 0 || item >= kAttributeNumbers ||
+          !holder->SetAttributeErrorStringInternal(kMessageHigh, message, value, 0, item, true, false))
+        result = qk_err::ecUnableToSetValue;
+    } else {
+      const DWORD client = attributeForm ? item >> kValueOffsetShift : item;
+      const DWORD attribute = attributeForm ? item & (kAttributeNumbers - 1) : 0;
+      CDataElement* e = client < parts_->ClientOrder.size() ? parts_->ClientOrder[client] : nullptr;
+      qk::INT at = 0;
+      if (e == nullptr) {
+        result = qk_err::ecBadElementIndex;
+      } else if (e->IsArray()) {
+        qk::INT low = 0, high = -1;
+        e->GetArrayRange(low, high);
+        // A position outside the element's range names nothing.
+        if (qk::LONGLONG(offset) > qk::LONGLONG(high) - low)
+          result = qk_err::ecBadElementIndex;
+        else
+          at = static_cast<qk::INT>(low + qk::LONGLONG(offset));
+      } else if (offset != 0) {
+        result = qk_err::ecBadElementIndex;
+      }
+      if (result == 0) {
+        if (attribute != 0) {
+          if (!e->SetAttributeErrorStringInternal(kMessageHigh, message, value, at, attribute, true, false))
+            result = qk_err::ecUnableToSetValue;
+        } else if (!e->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed, true)) {
+          result = qk_err::ecUnableToStoreValue;
+        }
+      }
+    }
+    qk_def::DoneValue(&value);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+DWORD CRemoteSection::cbUpdateChangedData(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob) {
+  if (parts_ == nullptr) return 0;
+  if (values == nullptr || (values->Kind() & kWrittenValuesKind) != kWrittenValuesKind ||
+      qk_clnt::IndexWidth(values->Kind()) == 0) {
+    qk_expr::AssertionFailed("value stream");
+    return qk_err::ecGenericCompileError;
+  }
+  const bool pushed = (parts_->Marks & mkServerPushes) != 0;
+  if (pushed) parts_->Communicator.BeginPushedUpdate();
+  const DWORD r = StoreReceived(values, blob);
+  if (pushed) parts_->Communicator.EndPushedUpdate();
+  return r;
+}
+
+DWORD CRemoteSection::cbChangedDataUpdated(DWORD result) {
+  if (parts_ == nullptr) return 0;
+  if ((parts_->Marks & mkServerPushes) == 0) {
+    parts_->Communicator.FinalizeReading(result);
+    parts_->Communicator.NotifyInputFinalized();
+  }
+  if (!qk_err::IsSuccess(result)) return result;
+  if ((parts_->Marks & mkPeriodic) != 0 && updatePeriod_ > 0) nextUpdateTime_ += static_cast<qk::ULONGLONG>(updatePeriod_);
+  return 0;
+}
+
+DWORD CRemoteSection::cbConfirmWrittenData(DWORD request, qk_clnt::CIndexStream* ids, qk_clnt::CCommonStream* codes) {
+  if (parts_ == nullptr) return 0;
+  if (ids == nullptr || (ids->Kind() & qk_clnt::skIndex) == 0 || qk_clnt::IndexWidth(ids->Kind()) == 0) {
+    qk_expr::AssertionFailed("index stream");
+    return qk_err::ecGenericCompileError;
+  }
+  // The codes of valued confirmations: one 4-byte number an identifier.
+  std::unique_ptr<qk_clnt::CIndexStream> codeView;
+  if (codes != nullptr) {
+    if ((codes->Kind() & qk_clnt::skIndex) == 0 || qk_clnt::IndexWidth(codes->Kind()) != 4) {
+      qk_expr::AssertionFailed("error stream");
+      return qk_err::ecGenericCompileError;
+    }
+    codeView = std::make_unique<qk_clnt::CIndexStream>(codes->Bytes(), codes->Length());
+  }
+  const DWORD n = ids->GetNumberOfItems();
+  const DWORD valued = codeView != nullptr ? codeView->GetNumberOfItems() : 0;
+  qk_core::CDataCommunicator& c = parts_->Communicator;
+  std::lock_guard<std::mutex> lock(parts_->WriteLock);
+  for (DWORD p = 0; p < n; ++p) {
+    const DWORD id = ids->GetIndexOfItem(p);
+    // A number that names no waiting write of this section is ignored.
+    if (id == 0 || id > parts_->Writes.size() || parts_->Writes[id - 1].Record == nullptr) continue;
+    TRemoteSectionParts::TWrite& w = parts_->Writes[id - 1];
+    if (codeView != nullptr) {
+      if (p >= valued) continue;
+      const DWORD code = codeView->GetIndexOfItem(p);
+      w32::EnterCriticalSection(&c.ListLock);
+      if (code == 0) {
+        w.Record->VStatus |= qk_core::vsOutputDone;
+      } else {
+        w.Record->VStatus |= qk_core::vsInputError;
+        w.Record->LastError = code;
+      }
+      w32::LeaveCriticalSection(&c.ListLock);
+    } else if (request >= w.Request) {
+      w32::EnterCriticalSection(&c.ListLock);
+      w.Record->VStatus |= qk_core::vsOutputDone;
+      w32::LeaveCriticalSection(&c.ListLock);
+    } else {
+      continue;
+    }
+    w = {};
+  }
+  return 0;
+}
+
+DWORD CRemoteSection::cbWrittenDataConfirmed(DWORD request, DWORD result) {
+  if (parts_ == nullptr) return result;
+  parts_->Communicator.FinalizeWriting(request, result);
+  {
+    // Whatever this request left unconfirmed is finished by the result.
+    std::lock_guard<std::mutex> lock(parts_->WriteLock);
+    for (TRemoteSectionParts::TWrite& w : parts_->Writes)
+      if (w.Record != nullptr && w.Request <= request) w = {};
+  }
+  parts_->Communicator.NotifyOutputFinalized();
+  return result;
+}
+
+// --- Alarms -------------------------------------------------------------------------------------
+
+DWORD CRemoteSection::clAlarmStartConfirmation() {
+  if (parts_ == nullptr || parts_->Alarms == nullptr || (parts_->ConnectOptions & rcAlarms) == 0 ||
+      Handler == nullptr)
+    return qk_err::ecClientIsUnableToConfirmAlarms;
+  parts_->Alarms->SetHandler(Handler);
+  const DWORD r = parts_->Alarms->StartStoring(0);
+  parts_->AlarmStreamReady = r == 0;
+  return r;
+}
+
+DWORD CRemoteSection::clAlarmConfirm(CDataElement* element, const qk_expr::TAlarmConfirmationRequest* request) {
+  if (parts_ == nullptr || !parts_->AlarmStreamReady || request == nullptr) return qk_err::ecClientIsUnableToConfirmAlarms;
+  const DWORD index = ServerIndexOf(element);
+  if (index == kNoItem) return qk_err::ecBadElementIndex;  // not an element of this connection
+  return parts_->Alarms->AddConfirmation(static_cast<std::uint8_t>(request->Alarm), request->ConfirmationUTC(), index);
+}
+
+DWORD CRemoteSection::clAlarmConfirmed() {
+  if (parts_ == nullptr || !parts_->AlarmStreamReady) return qk_err::ecClientIsUnableToConfirmAlarms;
+  parts_->AlarmStreamReady = false;
+  return parts_->Alarms->Stop(0);
+}
+
+// Hands an alarm record of the server to the project's queue, which gives
+// it to the alarm system on the window thread.
+DWORD CRemoteSection::QueueAlarmRecord(CAlarmNotification* record) {
+  CWorkQueues* queues = Manager != nullptr ? Manager->GetWorkQueues() : nullptr;
+  if (queues == nullptr) {
+    delete record;
+    return 0;
+  }
+  record->Compiler = PCompiler;
+  record->Kind = kAlarmEventNotification;
+  queues->RegisterAlarmNotification(record);
+  return 0;
+}
+
+DWORD CRemoteSection::cbAlarmStartNotification() {
+  auto* record = new CAlarmNotification();
+  record->Start = true;
+  return QueueAlarmRecord(record);
+}
+
+DWORD CRemoteSection::cbAlarmNotify(qk_clnt::CAlarmEventStream* events) {
+  if (events == nullptr || events->Kind() != qk_clnt::skAlarmEvents || events->Length() < qk_clnt::kStreamHeader) {
+    qk_expr::AssertionFailed("alarm event stream");
+    return qk_err::ecGenericCompileError;
+  }
+  auto* record = new CAlarmNotification();
+  record->Section = PSection;
+  record->Data.assign(events->Bytes(), events->Bytes() + events->Length());
+  return QueueAlarmRecord(record);
+}
+
+DWORD CRemoteSection::cbAlarmNotified() {
+  auto* record = new CAlarmNotification();
+  record->End = true;
+  return QueueAlarmRecord(record);
+}
+
+void CAlarmNotifyReceiver::StartDENotifying(qk_expr::TDENotifyKind, bool, void*) {
+  if (Section != nullptr) Section->clAlarmStartConfirmation();
+}
+
+void CAlarmNotifyReceiver::DENotify(qk_expr::TDENotifyKind, CDataElement* element, void* data) {
+  if (Section != nullptr) Section->clAlarmConfirm(element, static_cast<const qk_expr::TAlarmConfirmationRequest*>(data));
+}
+
+void CAlarmNotifyReceiver::DENotified(qk_expr::TDENotifyKind) {
+  if (Section != nullptr) Section->clAlarmConfirmed();
+}
+
+// --- Callbacks: hints -------------------------------------------------------------------------
+
+DWORD CRemoteSection::cbDataHint(DWORD kind, const qk::BYTE* data, DWORD length) {
+  if (PCurrentServer == nullptr || kind != kLoginHintKind || data == nullptr || length < 4) return 0;
+  const DWORD login = vnet::GetLE32(data);
+  if (login >= kHintUserFirst && login <= kHintUserLast) {
+    // A 16-bit text up to its 0, within the hint and at most 63 characters.
+    char name[kLoginHintNameMax + 1] = {};
+    DWORD n = 0;
+    for (DWORD at = 4; at + 2 <= length && n < kLoginHintNameMax; at += 2) {
+      const std::uint16_t unit = static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
+      if (unit == 0) break;
+      const int b = qk::UnicodeToCp1250(unit);
+      name[n++] = static_cast<char>(b < 0 ? '?' : b);
+    }
+    utilkit::DStrAssignChars(PCurrentServer->LoginName, name, n);
+  } else if (login >= kHintLoggedOutFirst && login <= kHintLoggedOutLast) {
+    utilkit::DStrAssignChars(PCurrentServer->LoginName, kLoggedOutUser, sizeof kLoggedOutUser - 1);
+  }
+  return 0;
+}
+
+}  // namespace qk_main

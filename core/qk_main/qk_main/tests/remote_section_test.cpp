@@ -1,0 +1,465 @@
+// An imported section against a local section of this process: matching
+// and plain queries, connect options, element sets in pieces, values
+// arriving into the elements, written values with their confirmations,
+// the server's hints, and malformed answers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../qk_data/tests/data_fixture.h"
+#include "adp_recorder.h"
+#include "project_fixture.h"
+#include "qk_attr/attributes.h"
+#include "qk_data/communicators.h"
+#include "qk_err/codes.h"
+#include "qk_expr/server_lists.h"
+#include "qk_main/client_stubs.h"
+#include "qk_main/local_section.h"
+#include "qk_main/remote_section.h"
+#include "recording_project.h"
+#include "rtbase/storage.h"
+#include "utilkit/dstring.h"
+#include "utilkit/storage_new.h"
+
+namespace {
+
+using qk::DWORD;
+using namespace qk_main;
+
+constexpr DWORD kWaiting = qk_err::ecCompileProjectWait;
+constexpr double kClientStart = 1000;
+
+// Scalars "v<n>" of a section, holding n + start.
+std::vector<qk_data::CVariable*> MakeScalars(qk_test::CDataCompiler& c, qk_expr::CDataElementSection* s,
+                                             const std::vector<DWORD>& numbers, double start) {
+  std::vector<qk_data::CVariable*> vars;
+  char msg[qk_test::kMsgHigh + 1] = "";
+  for (DWORD i : numbers) {
+    const std::string name = "v" + std::to_string(i);
+    auto* v = c.Element<qk_data::CVariable>(s, name.c_str(), qk_def::vtLongReal);
+    v->InitElement(s);
+    EXPECT_EQ(0u, v->CreateRunData());
+    EXPECT_TRUE(v->SetValueErrorString(qk_test::kMsgHigh, msg, qk_test::Num(start + i), 0, qk_expr::smAssign, nullptr));
+    vars.push_back(v);
+  }
+  return vars;
+}
+
+double ValueOf(qk_expr::CDataElement* e) {
+  char msg[qk_test::kMsgHigh + 1] = "";
+  qk_def::TValue v{};
+  EXPECT_TRUE(e->GetValueErrorString(qk_test::kMsgHigh, msg, v, 0)) << msg;
+  const double r = qk_def::ValueToLongReal(v, 0);
+  qk_def::DoneValue(&v);
+  return r;
+}
+
+void SetValue(qk_expr::CDataElement* e, double x) {
+  char msg[qk_test::kMsgHigh + 1] = "";
+  ASSERT_TRUE(e->SetValueErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(x), 0, 0, false)) << msg;
+}
+
+std::vector<DWORD> Range(DWORD n) {
+  std::vector<DWORD> r;
+  for (DWORD i = 0; i < n; ++i) r.push_back(i);
+  return r;
+}
+
+// The project manager of the tests, which also keeps its compile warnings.
+class CWarningProbe : public pmtest::CProbeManager {
+ public:
+  std::vector<DWORD> Warnings;
+  void AddCompileWarning(CProjectElement* element, qk::INT position, DWORD code, DWORD labelHigh, const char* label,
+                         DWORD messageHigh, const char* message) override {
+    Warnings.push_back(code);
+    pmtest::CProbeManager::AddCompileWarning(element, position, code, labelHigh, label, messageHigh, message);
+  }
+};
+
+// A local section "pump.plant" of this project and an imported section
+// whose only server it is.
+class RemoteSectionTest : public ::testing::Test {
+ protected:
+  CWarningProbe* manager = nullptr;
+  qk_test::CDataCompiler serverCompiler;
+  qk_test::CDataCompiler clientCompiler;
+  qk_expr::CDataElementSection* serverData = serverCompiler.Section("plant");
+  qk_expr::CDataElementSection* clientData = clientCompiler.Section("plant");
+  qk_test::CTestElement clientModule;
+  pmtest::CProbeModule* module = nullptr;
+  CLocalSection* server = nullptr;
+  CRemoteSection* section = nullptr;
+  std::vector<qk_data::CVariable*> serverVars, clientVars;
+
+  void SetUp() override {
+    manager = new CWarningProbe;
+    ASSERT_TRUE(manager->Init());
+    ASSERT_TRUE(manager->CreateElementSections());
+    module = utilkit::StorageNew<pmtest::CProbeModule>();
+    module->Init(manager, nullptr, nullptr, nullptr);
+    manager->ElementTree.SetSection(manager->LocalModules);
+    module->SetIdAddress("pump", 4);
+    ASSERT_TRUE(manager->AddRunnableElement(module));
+    clientModule.Compiler = &clientCompiler;
+  }
+  // The server holds count scalars; the client declares the given ones
+  // (none: it learns them by a plain query).
+  void Make(DWORD count, const std::vector<DWORD>& declared, DWORD dataFlow = kDataFlowServerDriven,
+            DWORD kindBits = 0) {
+    serverData->SectionKind |= kindBits;
+    clientData->SectionKind |= kindBits;
+    serverVars = MakeScalars(serverCompiler, serverData, Range(count), 0);
+    // Until the server's values arrive the client's differ from them.
+    clientVars = MakeScalars(clientCompiler, clientData, declared, kClientStart);
+    server = utilkit::StorageNew<CLocalSection>();
+    server->Init(manager, module, serverData, &serverCompiler);
+    manager->ElementTree.SetSection(module);
+    server->SetIdAddress("plant", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(server));
+
+    clientData->Servers = utilkit::StorageNew<vlist::CList>();
+    clientData->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
+    auto* entry = utilkit::StorageNew<qk_expr::CServerListElem>();
+    entry->ServerFlags |= qk_attr::sfScopeImported;
+    utilkit::DStrAssignChars(entry->ModulePath, "pump", 4);
+    utilkit::DStrAssignChars(entry->RemoteSectionName, "plant", 5);
+    clientData->Servers->Append(entry);
+
+    section = utilkit::StorageNew<CRemoteSection>();
+    section->Init(manager, &clientModule, clientData);
+    section->DataFlow = dataFlow;
+    manager->ElementTree.SetSection(manager->RemoteSections);
+    section->SetIdAddress("plant", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(section));
+  }
+  // Phase 1 (opened) and phase 4 (connected), each polled until done.
+  void OpenAndConnect() {
+    DWORD r = section->DataCompiled();
+    ASSERT_TRUE(r == 0 || r == kWaiting) << std::hex << r;
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kWaiting; }));
+    ASSERT_EQ(reosOpened, section->OpeningState);
+    ASSERT_EQ(0u, section->RemapCode());
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
+    ASSERT_EQ(reosConnected, section->OpeningState);
+    ASSERT_TRUE(section->IsMarkedConnected());
+  }
+  void TearDown() override {
+    if (manager != nullptr) manager->Done();
+  }
+  // Two elements of a server of count elements, the second the last one:
+  // it is connected (and updated) only when every piece of the set arrives
+  // with its first bit number.
+  void CheckPieces(DWORD count) {
+    Make(count, {3, count - 1});
+    OpenAndConnect();
+    EXPECT_TRUE(section->SendsElementSet());
+    EXPECT_EQ(2u, section->Matched().numberOfSetBits);
+    EXPECT_EQ(count, section->Matched().numberOfBits);
+    EXPECT_EQ(1u, section->GetStreamItemSize());
+    EXPECT_EQ(3.0, ValueOf(clientVars[0]));
+    EXPECT_EQ(double(count - 1), ValueOf(clientVars[1]));
+    SetValue(serverVars[count - 1], -5);
+    server->Tracker->TimeStepEnd();
+    EXPECT_EQ(-5.0, ValueOf(clientVars[1]));
+  }
+};
+
+TEST_F(RemoteSectionTest, MatchedElementsTakeTheServersValuesAndEveryChange) {
+  Make(6, {4, 1});
+  OpenAndConnect();
+  EXPECT_EQ(4u, section->ServerIndexOf(clientVars[0]));
+  EXPECT_EQ(1u, section->ServerIndexOf(clientVars[1]));
+  EXPECT_TRUE(section->SendsElementSet()) << "two of six server elements";
+  EXPECT_EQ(rcServerDriven | rcElementSetFollows, section->ConnectOptions());
+  EXPECT_EQ(4.0, ValueOf(clientVars[0]));
+  EXPECT_EQ(1.0, ValueOf(clientVars[1]));
+
+  SetValue(serverVars[4], 40);
+  SetValue(serverVars[1], 10);
+  SetValue(serverVars[2], 20);  // not imported
+  server->Tracker->TimeStepEnd();
+  EXPECT_EQ(40.0, ValueOf(clientVars[0]));
+  EXPECT_EQ(10.0, ValueOf(clientVars[1]));
+}
+
+TEST_F(RemoteSectionTest, ASectionDeclaringEveryElementConnectsWithoutASet) {
+  Make(3, {0, 1, 2});
+  OpenAndConnect();
+  EXPECT_FALSE(section->SendsElementSet());
+  EXPECT_EQ(rcServerDriven, section->ConnectOptions());
+  for (DWORD i = 0; i < 3; ++i) EXPECT_EQ(double(i), ValueOf(clientVars[i]));
+}
+
+// 20,000 bits (2,500 bytes) fit one piece; 70,000 bits (8,750 bytes) take
+// two, the first of 8,192 bytes.
+TEST_F(RemoteSectionTest, AnElementSetOf20000BitsGoesInOnePiece) { CheckPieces(20000); }
+TEST_F(RemoteSectionTest, AnElementSetOf70000BitsGoesInTwoPieces) { CheckPieces(70000); }
+
+TEST_F(RemoteSectionTest, APlainQueryCreatesTheServersElements) {
+  Make(3, {});
+  DWORD r = section->DataCompiled();
+  ASSERT_TRUE(r == 0 || r == kWaiting);
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kWaiting; }));
+  ASSERT_EQ(reosOpened, section->OpeningState);
+  ASSERT_EQ(3u, clientData->NumberOfElements());
+  for (DWORD i = 0; i < 3; ++i) {
+    qk_expr::CIdTreeElem* found = nullptr;
+    const std::string name = "v" + std::to_string(i);
+    ASSERT_TRUE(clientCompiler.GlobalTree.SearchIdSection(63, name.c_str(), clientData, found));
+    auto* e = dynamic_cast<qk_expr::CDataElement*>(found);
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(i, section->ServerIndexOf(e));
+    EXPECT_EQ(DWORD{qk_def::vtLongReal}, e->Type);
+    EXPECT_NE(0u, e->Kind & qk_expr::dkRemote);
+  }
+}
+
+TEST_F(RemoteSectionTest, WrittenValuesReachTheServerAndAreConfirmed) {
+  Make(4, {2, 3});
+  OpenAndConnect();
+  qk_core::CCommunicatedValue records[2];
+  records[0].Element = clientVars[0];
+  records[0].Value = qk_test::Num(22);
+  records[0].VStatus = qk_core::vsOutputRequested;
+  records[1].Element = clientVars[1];
+  records[1].Value = qk_test::Num(33);
+  records[1].VStatus = qk_core::vsOutputRequested;
+  qk_data::CRemoteClientCommunicator* c = section->Communicator();
+  ASSERT_TRUE(c->OutputRequestStart());
+  DWORD error = 0;
+  for (auto& rec : records) ASSERT_TRUE(c->OutputRequest(error, &rec, false));
+  c->OutputRequestCompleted();
+  EXPECT_EQ(22.0, ValueOf(serverVars[2]));
+  EXPECT_EQ(33.0, ValueOf(serverVars[3]));
+  for (auto& rec : records) {
+    DWORD code = 1;
+    EXPECT_TRUE(c->OutputFinalized(&rec, code));
+    EXPECT_EQ(0u, code);
+  }
+  EXPECT_EQ(0u, section->PendingWrites());
+}
+
+TEST_F(RemoteSectionTest, AValueTheServerCannotStoreEndsWithItsError) {
+  Make(2, {0, 1});
+  OpenAndConnect();
+  qk_core::CCommunicatedValue ok, refused;
+  ok.Element = clientVars[0];
+  ok.Value = qk_test::Num(5);
+  refused.Element = clientVars[1];
+  refused.Value = qk_test::Str("no number");
+  qk_data::CRemoteClientCommunicator* c = section->Communicator();
+  ASSERT_TRUE(c->OutputRequestStart());
+  DWORD error = 0;
+  ASSERT_TRUE(c->OutputRequest(error, &ok, false));
+  ASSERT_TRUE(c->OutputRequest(error, &refused, false));
+  c->OutputRequestCompleted();
+  qk_def::DoneValue(&refused.Value);
+  EXPECT_EQ(0u, section->PendingWrites());
+  DWORD code = 1;
+  EXPECT_TRUE(c->OutputFinalized(&ok, code));
+  EXPECT_EQ(0u, code);
+  EXPECT_TRUE(c->OutputFinalized(&refused, code));
+  EXPECT_EQ(qk_err::ecUnableToSetValue, code);
+  EXPECT_EQ(5.0, ValueOf(serverVars[0]));
+  EXPECT_EQ(1.0, ValueOf(serverVars[1])) << "unchanged";
+}
+
+TEST_F(RemoteSectionTest, AnEmptyImportedSectionWarnsAndCountsAsConnected) {
+  Make(2, {});
+  EXPECT_EQ(0u, section->CompileCode());
+  EXPECT_EQ(std::vector<DWORD>{qk_err::ecEmptySectionWillNotBeConnected}, manager->Warnings);
+  EXPECT_TRUE(section->IsMarkedConnected());
+}
+
+// A value stream as a server sends it: 1-byte indexes, then 12-byte values.
+adprec::Bytes ValueStream(const std::vector<std::pair<DWORD, adprec::Bytes>>& items, DWORD kind) {
+  adprec::Bytes b;
+  adprec::Put32(b, kind);
+  adprec::Put32(b, DWORD(qk_clnt::kStreamHeader + items.size() * (1 + qk_clnt::kWireValue)));
+  for (const auto& i : items) b.push_back(static_cast<std::uint8_t>(i.first));
+  for (const auto& i : items) b.insert(b.end(), i.second.begin(), i.second.end());
+  return b;
+}
+// The 12-byte wire form of a real (type word with the array offset) or of
+// an ANSI text at an offset of the BLOB.
+adprec::Bytes WireReal(double x, DWORD offset = 0) {
+  adprec::Bytes b;
+  adprec::Put32(b, qk_def::vtLongReal | (offset << kValueOffsetShift));
+  std::uint8_t data[8];
+  std::memcpy(data, &x, 8);
+  b.insert(b.end(), data, data + 8);
+  return b;
+}
+adprec::Bytes WireText(DWORD at, DWORD count) {
+  adprec::Bytes b;
+  adprec::Put32(b, qk_clnt::wvAnsiText);
+  adprec::Put32(b, at);
+  adprec::Put32(b, count);
+  return b;
+}
+
+TEST_F(RemoteSectionTest, MalformedAnswersEndWithTheirErrorAndChangeNothing) {
+  Make(2, {0, 1});
+  OpenAndConnect();
+  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
+  adprec::Bytes blob = {0x00, 0x28, 0, 0, 10, 0, 0, 0, 'a', 'b'};  // BLOB of 10 bytes
+  struct TCase {
+    const char* What;
+    adprec::Bytes Stream;
+    DWORD Result;
+  } cases[] = {
+      {"not a value stream", ValueStream({{0, WireReal(9)}}, qk_clnt::skIndex | qk_clnt::skWidth1),
+       qk_err::ecGenericCompileError},
+      {"client index beyond the connected elements", ValueStream({{2, WireReal(9)}}, values), qk_err::ecBadElementIndex},
+      {"array offset on a scalar", ValueStream({{1, WireReal(9, 1)}}, values), qk_err::ecBadElementIndex},
+      {"text beyond its BLOB", ValueStream({{0, WireText(8, 40)}}, values), qk_err::ecUnableToSetValue},
+      {"text before the BLOB's data", ValueStream({{0, WireText(2, 2)}}, values), qk_err::ecUnableToSetValue},
+  };
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    qk_clnt::CValueStream stream(c.Stream.data(), DWORD(c.Stream.size()));
+    qk_clnt::CCommonStream strings(blob.data(), DWORD(blob.size()));
+    EXPECT_EQ(c.Result, section->cbUpdateChangedData(&stream, &strings));
+    EXPECT_EQ(0.0, ValueOf(clientVars[0]));
+    EXPECT_EQ(1.0, ValueOf(clientVars[1]));
+  }
+  // A well-formed one is taken.
+  adprec::Bytes good = ValueStream({{1, WireReal(7)}}, values);
+  qk_clnt::CValueStream stream(good.data(), DWORD(good.size()));
+  EXPECT_EQ(0u, section->cbUpdateChangedData(&stream, nullptr));
+  EXPECT_EQ(7.0, ValueOf(clientVars[1]));
+
+  // Hints: an opened hint of the wrong length; confirmations of the wrong
+  // kind, and numbers that name no waiting write.
+  const std::uint8_t three[3] = {1, 2, 3};
+  EXPECT_EQ(qk_err::ecOpenedHintBadLength, section->cbOpenedHint(1, three, 3));
+  adprec::Bytes notIndexes = adprec::Chunk(qk_clnt::skValues, {1, 0, 0, 0});
+  qk_clnt::CIndexStream wrong(notIndexes.data(), DWORD(notIndexes.size()));
+  EXPECT_EQ(qk_err::ecGenericCompileError, section->cbConfirmWrittenData(1, &wrong, nullptr));
+  adprec::Bytes ids;
+  adprec::Put32(ids, qk_clnt::skWriteErrors);
+  adprec::Put32(ids, 16);
+  adprec::Put32(ids, 0);
+  adprec::Put32(ids, 77);
+  qk_clnt::CIndexStream unknown(ids.data(), DWORD(ids.size()));
+  EXPECT_EQ(0u, section->cbConfirmWrittenData(1, &unknown, nullptr));
+}
+
+TEST_F(RemoteSectionTest, TheServersLoginHintNamesItsUserWithinTheHint) {
+  Make(1, {0});
+  OpenAndConnect();
+  auto hint = [](DWORD kind, const std::u16string& text, bool terminated) {
+    adprec::Bytes b;
+    adprec::Put32(b, kind);
+    for (char16_t u : text) b.push_back(std::uint8_t(u)), b.push_back(std::uint8_t(u >> 8));
+    if (terminated) b.push_back(0), b.push_back(0);
+    return b;
+  };
+  auto user = [&] {
+    return std::string(section->PCurrentServer->LoginName != nullptr ? section->PCurrentServer->LoginName->Chars()
+                                                                      : "",
+                       section->PCurrentServer->LoginName != nullptr ? section->PCurrentServer->LoginName->length : 0);
+  };
+  struct TCase {
+    DWORD Kind;
+    std::u16string Text;
+    bool Terminated;
+    std::string User;
+  } cases[] = {
+      {lhCurrentUser, u"oper\u0161tor", true, "oper\x9Ator"},  // CP1250
+      {lhLoggedIn, u"cut", false, "cut"},                   // ends with the hint
+      {lhLoginFailed, u"x", true, "none"},
+      {lhLoggedOut, u"", true, "none"},
+      {lhLoggedIn, std::u16string(100, u'a'), true, std::string(63, 'a')},
+  };
+  for (const TCase& c : cases) {
+    adprec::Bytes b = hint(c.Kind, c.Text, c.Terminated);
+    EXPECT_EQ(0u, section->cbDataHint(kLoginHintKind, b.data(), DWORD(b.size())));
+    EXPECT_EQ(c.User, user());
+  }
+  adprec::Bytes other = hint(9, u"z", true);
+  section->cbDataHint(kLoginHintKind, other.data(), DWORD(other.size()));
+  EXPECT_EQ(std::string(63, 'a'), user()) << "other kinds are ignored";
+}
+
+TEST_F(RemoteSectionTest, AShorterServerSectionNamesTheServerWithoutItsPassword) {
+  Make(1, {0});
+  auto* entry = static_cast<qk_expr::CServerListElem*>(clientData->Servers->first);
+  utilkit::DStrAssignChars(entry->LoginName, "op", 2);
+  utilkit::DStrAssignChars(entry->LoginPassword, "secret", 6);
+  char base[512] = "", text[1024] = "";
+  section->GetErrorMessage(qk_err::ecQueryMatchBadNumberOfElements, sizeof base - 1, base);
+  EXPECT_EQ(nullptr, std::strstr(base, " -- ")) << "no current server, no server text";
+  section->PCurrentServer = entry;
+  section->GetErrorMessage(qk_err::ecQueryMatchBadNumberOfElements, sizeof text - 1, text);
+  const std::string message = text;
+  ASSERT_EQ(0u, message.find(base));
+  const std::string tail = message.substr(std::strlen(base));
+  EXPECT_EQ(0u, tail.find(" -- ")) << message;
+  EXPECT_NE(std::string::npos, tail.find("plant")) << message;
+  EXPECT_NE(std::string::npos, tail.find("pump")) << message;
+  EXPECT_EQ(std::string::npos, tail.find("secret")) << message;
+  // Other codes keep their text alone.
+  section->GetErrorMessage(qk_err::ecQueryMatchError, sizeof text - 1, text);
+  EXPECT_EQ(nullptr, std::strstr(text, " -- "));
+  section->PCurrentServer = nullptr;
+}
+
+TEST_F(RemoteSectionTest, ASectionWithAlarmsConnectsItsAttributesAndConfirmsAlarms) {
+  Make(3, {0, 2}, kDataFlowServerDriven, CRemoteSection::kAlarms);
+  OpenAndConnect();
+  EXPECT_EQ(rcServerDriven | rcElementSetFollows | rcSectionAttributes | rcAlarms | rcAttributesFollow,
+            section->ConnectOptions());
+  EXPECT_EQ(0.0, ValueOf(clientVars[0]));
+  EXPECT_EQ(2.0, ValueOf(clientVars[1]));
+  SetValue(serverVars[2], 12);
+  server->Tracker->TimeStepEnd();
+  EXPECT_EQ(12.0, ValueOf(clientVars[1])) << "values in the attribute form";
+
+  // A confirmation goes out in three steps; an element of another section
+  // names nothing at the server.
+  qk_expr::TAlarmConfirmationRequest request;
+  request.Alarm = qk_expr::aeConfirmAll;
+  EXPECT_EQ(0u, section->clAlarmStartConfirmation());
+  EXPECT_EQ(0u, section->clAlarmConfirm(clientVars[1], &request));
+  EXPECT_EQ(qk_err::ecBadElementIndex, section->clAlarmConfirm(serverVars[0], &request));
+  EXPECT_EQ(0u, section->clAlarmConfirmed());
+  EXPECT_EQ(qk_err::ecClientIsUnableToConfirmAlarms, section->clAlarmConfirm(clientVars[1], &request))
+      << "after the end";
+
+  // The server's alarm events must come as an alarm event stream.
+  adprec::Bytes wrong = adprec::Chunk(qk_clnt::skUTC, {});
+  qk_clnt::CAlarmEventStream notAlarms(wrong.data(), DWORD(wrong.size()));
+  EXPECT_EQ(qk_err::ecGenericCompileError, section->cbAlarmNotify(&notAlarms));
+  qk_clnt::CAlarmEventStream events;
+  EXPECT_EQ(0u, section->cbAlarmStartNotification());
+  EXPECT_EQ(0u, section->cbAlarmNotify(&events));
+  EXPECT_EQ(0u, section->cbAlarmNotified());
+}
+
+TEST_F(RemoteSectionTest, ASectionWithoutAlarmsCannotConfirmThem) {
+  Make(1, {0});
+  OpenAndConnect();
+  EXPECT_EQ(qk_err::ecClientIsUnableToConfirmAlarms, section->clAlarmStartConfirmation());
+}
+
+TEST_F(RemoteSectionTest, AnElementTheServerRefusesEndsTheOpeningAsynchronously) {
+  Make(3, {0, 7});  // the server has no "v7"
+  const DWORD r = section->DataCompiled();
+  ASSERT_TRUE(r == 0 || r == kWaiting);
+  auto reported = [&] {
+    for (const pmtest::TPosted& p : manager->Posted)
+      if (p.Msg == kMsgNetworkError && p.WParam == qk_err::ecQueryMatchError &&
+          p.LParam == reinterpret_cast<qk::LPARAM>(static_cast<CProjectElement*>(section)))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(pmtest::PumpProjectUntil(reported));
+  EXPECT_FALSE(section->StateFlags & cmOpened);
+  EXPECT_EQ(0u, section->ServerIndexOf(clientVars[0]));
+  EXPECT_EQ(kNoItem, section->ServerIndexOf(clientVars[1]));
+}
+
+}  // namespace
