@@ -577,6 +577,10 @@ DWORD CInstrumentAdministrator::RegisterCalledMethod(INT handle, DWORD high, con
   CInstrumentsTreeElem* e = EntryOf(handle);
   if (e && (e->Flags & efRemote) && e->Module) {
     e->Flags |= efRemoteMethods;
+    // The module's call handler files the method under the instrument it
+    // is addressed to.
+    if (auto* addressed = dynamic_cast<qk_vinst::IAddressedReceiver*>(e->Module->GetCallHandler()))
+      addressed->SetCurrentReceiver(handle);
     return e->Module->AddMethod(high, name);
   }
   return 0;

@@ -420,9 +420,12 @@ void CLocalModule::PerformCall(CRPCServerStackElem* call, DWORD result) {
       ValueSerializer->SetHandler(handler);
       code = ValueSerializer->StartStoring(call->RequestId, 0);
       for (DWORD i = 0; code == 0 && i < call->Count(); ++i) {
+        // A by-reference parameter goes back marked as one: only such a
+        // value may be written into the caller's variable.
         qk_def::TValue& v = call->Parameters[i];
+        const DWORD extra = v.Type & qk_clnt::wvFromReference;
         v.Type &= ~qk_clnt::wvFromReference;
-        code = ValueSerializer->AddValue(v);
+        code = ValueSerializer->AddValue(v, extra);
       }
       if (code == 0 && (call->CountWord & kCallHasResult) != 0) code = ValueSerializer->AddValue(call->Result);
       if (code == 0) code = ValueSerializer->Stop(0);

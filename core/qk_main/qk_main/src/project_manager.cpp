@@ -15,6 +15,7 @@
 #include "qk_err/codes.h"
 #include "qk_main/local_section.h"
 #include "qk_main/remote_section.h"
+#include "qk_main/remote_module.h"
 #include "qk_main/work_queues.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"

@@ -251,17 +251,19 @@ CRPCValueSerializer::CRPCValueSerializer() {
   Init(&stream_, qk_clnt::kChunkHeader, qk_clnt::kWireValue, kValueChunkItems);
 }
 
-DWORD CRPCValueSerializer::AddValue(const qk_def::TValue& value) {
+DWORD CRPCValueSerializer::AddValue(const qk_def::TValue& value, DWORD extra) {
   pending_ = &value;
+  pendingExtra_ = extra;
   const DWORD r = Add(0, 0, 0);
   pending_ = nullptr;
+  pendingExtra_ = 0;
   return r;
 }
 
 DWORD CRPCValueSerializer::AddData(DWORD, DWORD, DWORD) {
   if (pending_ == nullptr) return qk_clnt::stBadWireValue;
   std::uint8_t* wire = stream_.Bytes() + qk_clnt::kChunkHeader + qk_clnt::kWireValue * ItemsInChunk();
-  return qk_rcomm::SerializeValue(*pending_, handler_, this, 0, wire);
+  return qk_rcomm::SerializeValue(*pending_, handler_, this, pendingExtra_, wire);
 }
 
 DWORD CRPCValueSerializer::DoAction(DWORD userId, CCommonStream* stream, CCommonStream* blob) {

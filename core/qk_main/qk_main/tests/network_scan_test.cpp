@@ -14,6 +14,7 @@
 #include "qk_comp/settings.h"
 #include "qk_err/codes.h"
 #include "qk_main/elements.h"
+#include "qk_main/remote_module.h"
 #include "qk_main/local_section.h"
 #include "qk_main/log.h"
 #include "qk/cp1250.h"

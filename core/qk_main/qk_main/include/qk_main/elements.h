@@ -392,10 +392,8 @@ class CLocalModule : public CLocalElement {
 // Served data sections: qk_main/local_section.h.
 class CLocalSection;
 
-class CRemoteModule : public CRemoteElement {
- public:
-  TProjectElementKind GetKind() override { return pekRemoteModule; }
-};
+// Modules served elsewhere: qk_main/remote_module.h.
+class CRemoteModule;
 
 // Imported data sections: qk_main/remote_section.h.
 class CRemoteSection;

@@ -174,8 +174,10 @@ class CRPCValueSerializer : public qk_clnt::CBLOBSerializer {
   void SetHandler(qk_clnt::CADPHandler* handler) { handler_ = handler; }
   qk_clnt::CADPHandler* Handler() const { return handler_; }
   void* OfHandler() override { return handler_; }
-  // One 12-byte value (text into the BLOB).
-  DWORD AddValue(const qk_def::TValue& value);
+  // One 12-byte value (text into the BLOB); extra is ORed into its wire
+  // type word (qk_clnt::wvFromReference for a by-reference parameter
+  // answered back).
+  DWORD AddValue(const qk_def::TValue& value, DWORD extra = 0);
   DWORD Stop(DWORD result) { return StopStoring(result, 0); }
 
  protected:
@@ -187,6 +189,7 @@ class CRPCValueSerializer : public qk_clnt::CBLOBSerializer {
   qk_clnt::CADPHandler* handler_ = nullptr;
   qk_clnt::CValueArrayStream stream_;
   const qk_def::TValue* pending_ = nullptr;
+  DWORD pendingExtra_ = 0;
 };
 
 // A performed call's parameters and result, answered to the client.

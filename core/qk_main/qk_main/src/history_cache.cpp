@@ -1,0 +1,504 @@
+// The history cache of a remote section (see qk_main/history_cache.h).
+#include "qk_main/history_cache.h"
+
+#include <cstring>
+
+#include "ipclink/frame.h"
+#include "qk_err/codes.h"
+#include "qk_main/serializers.h"
+#include "qk_rcomm/serialize.h"
+#include "rtbase/timing.h"
+
+namespace qk_main {
+
+namespace {
+
+// The most samples one answer asks for.
+constexpr DWORD kSamplesAsked = static_cast<DWORD>(kSamplesPerBuffer);
+
+qk_def::CUTC ReadTime(const std::uint8_t* at) {
+  qk_def::CUTC t;
+  std::memcpy(&t.JulianDate, at, sizeof t.JulianDate);
+  t.Sequence = vnet::GetLE32(at + 8);
+  return t;
+}
+
+void SetIndexOf(qk_expr::CHistoricalValueInfo& info, INT index) {
+  info.SequentialState.Position = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(index));
+}
+
+INT IndexOf(const qk_expr::TSequentialState& state) {
+  return static_cast<INT>(static_cast<std::intptr_t>(state.Position));
+}
+
+DWORD KindOf(DWORD flags) {
+  if ((flags & hrTimeRange) != 0) return hbTimeRange;
+  if ((flags & hrAlarms) == 0) return hbValues;
+  return (flags & hrFullAlarms) != 0 ? hbAlarms : hbSingleEventAlarms;
+}
+
+}  // namespace
+
+qk_def::CUTC FailureMark() {
+  qk_def::CUTC t;
+  std::uint8_t bytes[8];
+  vnet::PutLE32(bytes, kFailureMark0);
+  vnet::PutLE32(bytes + 4, kFailureMark1);
+  std::memcpy(&t.JulianDate, bytes, sizeof bytes);
+  return t;
+}
+
+bool IsFailureMark(const qk_def::CUTC& time) {
+  std::uint8_t bytes[8];
+  std::memcpy(bytes, &time.JulianDate, sizeof bytes);
+  return vnet::GetLE32(bytes) == kFailureMark0 && vnet::GetLE32(bytes + 4) == kFailureMark1;
+}
+
+// --- Buffers -------------------------------------------------------------------------------------
+DWORD CDBCacheBuffer::RecordSize() const {
+  switch (BufferKind) {
+    case hbValues: return kHistoryValueRecord;
+    case hbSingleEventAlarms: return kHistorySingleEventRecord;
+    case hbAlarms: return kHistoryAlarmRecord;
+    default: return 0;
+  }
+}
+
+void CDBCacheBuffer::Done(bool freeArea) {
+  if (Samples != nullptr)
+    for (INT i = 0; i < kSamplesPerBuffer; ++i) Samples[i].Done();
+  if (freeArea) {
+    delete[] Samples;
+    Samples = nullptr;
+    delete[] RawRecords;
+    RawRecords = nullptr;
+  }
+}
+
+void CDBCacheBuffer::PrepareData(DWORD kind, const qk_def::CUTC* time) {
+  if (kind != BufferKind) {
+    Done(true);
+    if (kind == hbValues) Samples = new qk_expr::CTransportValueInfo[kSamplesPerBuffer];
+    if (kind == hbSingleEventAlarms || kind == hbAlarms) {
+      BufferKind = kind;
+      RawRecords = new std::uint8_t[std::size_t{RecordSize()} * kSamplesPerBuffer]();
+    }
+  } else {
+    Done(false);
+  }
+  BufferKind = kind;
+  First = -1;
+  Last = 0;
+  StoreIndex = 0;
+  Direction = 1;
+  if (time != nullptr)
+    RequestTime = *time;
+  else
+    RequestTime.Clear();
+  FirstTime.Clear();
+  LastTime.Clear();
+  Element = nullptr;
+}
+
+DWORD CDBCacheBuffer::Occupied() const { return Empty() ? 0 : static_cast<DWORD>(Last - First + 1); }
+
+bool CDBCacheBuffer::SetIndex(INT index, const std::uint8_t* record, const qk_clnt::CADPHandler* handler,
+                              const std::uint8_t* blob, DWORD blobLength) {
+  if (index < 0 || index >= kSamplesPerBuffer) return false;
+  if (BufferKind == hbValues && Samples != nullptr) {
+    qk_expr::CTransportValueInfo& s = Samples[index];
+    s.Done();
+    bool byReference = false;
+    if (qk_rcomm::DeserializeStringValue(handler, record, blob, blobLength, s.Value, byReference) != 0) return false;
+    s.OwnsValue = true;
+    s.SetFlags(vnet::GetLE32(record) & ~qk_clnt::wvTypeMask);
+    s.UTC = ReadTime(record + kRecordTimeOffset);
+    std::memcpy(&s.Biases.UTCBias, record + 24, 2);
+    std::memcpy(&s.Biases.DSTBias, record + 26, 2);
+    return true;
+  }
+  if (RawRecords != nullptr) {
+    std::memcpy(RawRecords + std::size_t{RecordSize()} * index, record, RecordSize());
+    return true;
+  }
+  return false;
+}
+
+qk_def::CUTC CDBCacheBuffer::SampleTime(INT index) const {
+  if (index < 0 || index >= kSamplesPerBuffer) return qk_def::CUTC{};
+  if (BufferKind == hbValues && Samples != nullptr) return Samples[index].UTC;
+  if (RawRecords != nullptr) return ReadTime(RawRecords + std::size_t{RecordSize()} * index + kRecordTimeOffset);
+  return qk_def::CUTC{};
+}
+
+bool CDBCacheBuffer::InRange(DWORD flags, const qk_def::CUTC& time) const {
+  if (time.Less(FirstTime) || time.Greater(LastTime)) return time.Equal(RequestTime);
+  if ((flags & hrNext) != 0 && time.Equal(LastTime)) return (Status & hrDataEndAfter) != 0;
+  if ((flags & hrPrevious) != 0 && time.Equal(FirstTime)) return (Status & hrDataEndBefore) != 0;
+  return true;
+}
+
+void CDBCacheBuffer::Take(INT position, qk_expr::CHistoricalValueInfo& info, qk_def::TValue* value) {
+  if (BufferKind == hbValues && Samples != nullptr) {
+    qk_def::TValue ignored{};
+    Samples[position].ToValueInfo(info, value != nullptr ? *value : ignored, true);
+    qk_def::DoneValue(&ignored);
+  }
+  info.UTC = SampleTime(position);
+}
+
+bool CDBCacheBuffer::GetSample(DWORD flags, INT knownIndex, const qk_def::CUTC& time,
+                               qk_expr::CHistoricalValueInfo& info, qk_def::TValue* value) {
+  info.ClearTimes();
+  info.UTC = time;
+  SetIndexOf(info, -1);
+  if (Empty() || BufferKind == hbTimeRange) return false;
+  INT position = -1;
+  bool found = false;
+  auto exact = [&](INT p) {
+    if ((flags & hrPrevious) != 0) {
+      found = p != First;
+      position = found ? p - 1 : p;
+    } else if ((flags & hrNext) != 0) {
+      found = p != Last;
+      position = found ? p + 1 : p;
+    } else {
+      found = true;
+      position = p;
+    }
+  };
+  const qk_def::CUTC first = SampleTime(First);
+  const qk_def::CUTC last = SampleTime(Last);
+  if (time.Less(first)) {
+    found = (flags & hrNext) != 0;
+    position = found ? First : First - 1;
+  } else if (time.Greater(last)) {
+    found = (flags & (hrAtOrBefore | hrPrevious)) != 0;
+    position = found ? Last : Last + 1;
+  } else if (knownIndex >= First && knownIndex <= Last && (flags & (hrPrevious | hrNext)) != 0 &&
+             SampleTime(knownIndex).Equal(time)) {
+    exact(knownIndex);
+  } else {
+    INT lo = First;
+    INT hi = Last;
+    for (;;) {
+      INT mid = lo + (hi - lo) / 2;
+      if (mid < First) mid = First;
+      if (mid > Last) mid = Last;
+      const qk_def::CUTC t = SampleTime(mid);
+      if (t.Equal(time)) {
+        exact(mid);
+        break;
+      }
+      if (lo >= hi) {
+        const bool after = !t.Empty() && t.Greater(time);
+        if ((flags & hrExact) != 0) {
+          position = mid;
+        } else if ((flags & (hrAtOrAfter | hrNext)) != 0) {
+          if (after) {
+            found = true;
+            position = mid;
+          } else {
+            found = mid != Last;
+            position = found ? mid + 1 : mid;
+          }
+        } else if (!after) {
+          found = true;
+          position = mid;
+        } else {
+          found = mid != First;
+          position = found ? mid - 1 : mid;
+        }
+        break;
+      }
+      if (t.Empty() || t.Greater(time))
+        hi = mid > First ? mid - 1 : First;
+      else
+        lo = mid + 1;
+    }
+  }
+  if (found) Take(position, info, value);
+  SetIndexOf(info, position);
+  if (position > First && position - 1 <= Last) info.PrevUTC = SampleTime(position - 1);
+  if (position < Last && position + 1 >= First) info.NextUTC = SampleTime(position + 1);
+  return found;
+}
+
+// --- The cache -------------------------------------------------------------------------------------
+CDBCache::CDBCache() {
+  for (DWORD i = 0; i < kCacheFirstBuffers; ++i) slots_.push_back(new TSlot);
+}
+
+CDBCache::~CDBCache() {
+  for (TSlot* s : slots_) {
+    s->Buffer.Done(true);
+    delete s;
+  }
+}
+
+DWORD CDBCache::Now() { return rtbase::TickCount(); }
+
+DWORD CDBCache::Buffers() const { return static_cast<DWORD>(slots_.size()); }
+
+CDBCacheBuffer* CDBCache::Buffer(DWORD request) {
+  if (request >= slots_.size() || slots_[request] == nullptr || !slots_[request]->InUse) return nullptr;
+  return &slots_[request]->Buffer;
+}
+
+DWORD CDBCache::Allocate() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  for (DWORD i = 0; i < slots_.size(); ++i) {
+    if (slots_[i] == nullptr) slots_[i] = new TSlot;
+    if (!slots_[i]->InUse) {
+      slots_[i]->InUse = true;
+      return i;
+    }
+  }
+  const DWORD at = static_cast<DWORD>(slots_.size());
+  for (DWORD i = 0; i < kCacheGrowBy; ++i) slots_.push_back(new TSlot);
+  slots_[at]->InUse = true;
+  return at;
+}
+
+void CDBCache::Release(DWORD request) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  if (request >= slots_.size() || slots_[request] == nullptr) return;
+  slots_[request]->Buffer.Done(true);
+  delete slots_[request];
+  slots_[request] = nullptr;
+}
+
+DWORD CDBCache::dbGetTableValue(const void* element, DWORD serverIndex, qk_clnt::CADPHandler* handler, DWORD flags,
+                                const qk_def::CUTC* time, const qk_expr::TSequentialState* state,
+                                DWORD requestValue, qk_expr::CHistoricalValueInfo& info, qk_def::TValue* value) {
+  // 1. What is asked.
+  const bool range = (flags & hrTimeRange) != 0;
+  qk_def::CUTC requestTime;
+  INT known = -1;
+  DWORD stateBuffer = 0xFFFFFFFF;
+  if ((flags & (hrExact | hrAtTime | hrPrevious | hrNext | hrTimeRange)) == 0) return qk_err::ecDBGenericError;
+  if (!range && (flags & (hrExact | hrAtTime)) != 0) {
+    if (time == nullptr) return qk_err::ecDBGenericError;
+    requestTime = *time;
+  } else if (!range) {
+    if (time != nullptr) {
+      requestTime = *time;
+    } else if (state != nullptr) {
+      known = IndexOf(*state);
+      stateBuffer = state->Words[0];
+      requestTime = state->Time;
+    } else {
+      return qk_err::ecDBGenericError;
+    }
+    if (IsFailureMark(requestTime)) {
+      // The earlier request failed: its error, without sending again.
+      return time != nullptr ? 0xFFFFFFFF : static_cast<DWORD>(known);
+    }
+  }
+  const DWORD kind = KindOf(flags);
+  if (!range && requestTime.Empty()) return qk_err::ecDBGenericError;
+
+  // 2. The cache.
+  DWORD candidate = 0xFFFFFFFF;
+  const DWORD now = Now();
+  auto visit = [&](DWORD number, DWORD& result) -> bool {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    CDBCacheBuffer* b = Buffer(number);
+    if (b == nullptr || (b->Status & hrOutstanding) != 0) return false;
+    if (b->BufferKind == hbFree) {
+      if (number < candidate) candidate = number;
+      return false;
+    }
+    bool answered = false;
+    if (b->Element == element && b->BufferKind == kind) {
+      if (range) {
+        info.PrevUTC = b->FirstTime;
+        info.NextUTC = b->LastTime;
+        result = 0;
+        answered = true;
+      } else if (b->InRange(flags, requestTime)) {
+        info.SequentialState.Words[0] = number;
+        if (b->GetSample(flags, known, requestTime, info, value)) {
+          b->LastUse = now;
+          result = 0;
+        } else {
+          if ((flags & hrNext) != 0 && (b->Status & hrDataEndAfter) != 0 && requestTime.Equal(b->LastTime))
+            b->Status &= ~hrDataEndAfter;
+          if ((flags & hrPrevious) != 0 && (b->Status & hrDataEndBefore) != 0 && requestTime.Equal(b->FirstTime))
+            b->Status &= ~hrDataEndBefore;
+          result = qk_err::ecDBNoData;
+        }
+        answered = true;
+      }
+    }
+    if (now - b->LastUse > kBufferRetireMs) {
+      if (slots_.size() < kCacheTrimFrom) {
+        b->Done(false);
+        b->Status = 0;
+        b->BufferKind = hbFree;
+        b->Element = nullptr;
+        if (number < candidate) candidate = number;
+      } else {
+        Release(number);
+      }
+    }
+    return answered;
+  };
+  DWORD result = 0;
+  if (stateBuffer != 0xFFFFFFFF && visit(stateBuffer, result)) return result;
+  for (DWORD n = 0; n < Buffers(); ++n)
+    if (n != stateBuffer && visit(n, result)) return result;
+
+  // 3. A buffer for the request.
+  DWORD number = candidate;
+  if (number == 0xFFFFFFFF) {
+    number = Allocate();
+  } else {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    slots_[number]->InUse = true;
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    CDBCacheBuffer* b = Buffer(number);
+    b->PrepareData(kind, range ? nullptr : &requestTime);
+    b->Status = flags | hrOutstanding;
+    b->Element = element;
+    b->RequestValue = requestValue;
+    b->LastUse = now;
+    b->Result = 0;
+  }
+  // 4. The request.
+  const DWORD sent = handler != nullptr
+                         ? handler->cldbGetTableValue(number, serverIndex, 0, requestTime, qk_def::CUTC{},
+                                                      qk_def::CUTC{}, kSamplesAsked, flags)
+                         : qk_err::ecClientNotOpened;
+  // 5. Its outcome.
+  if (sent == 0 || sent == kSendUnderWay || sent == qk_err::ecCompileProjectWait) {
+    info.UTC = requestTime;
+    SetIndexOf(info, -1);
+    return qk_err::ecCompileProjectWait;
+  }
+  info.UTC = FailureMark();
+  SetIndexOf(info, static_cast<INT>(sent));
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  if (CDBCacheBuffer* b = Buffer(number); b != nullptr) {
+    b->Status = 0;
+    b->BufferKind = hbFree;
+    b->Element = nullptr;
+  }
+  return sent;
+}
+
+// --- Answers ------------------------------------------------------------------------------------------
+DWORD CDBCache::cbdbTimeRangeGot(DWORD request, DWORD result, const qk_def::CUTC& first, const qk_def::CUTC& last) {
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    CDBCacheBuffer* b = Buffer(request);
+    if (b == nullptr || (b->Status & hrTimeRange) == 0 || (b->Status & hrOutstanding) == 0)
+      return qk_err::ecDBGenericError;
+    b->Result = result;
+    b->FirstTime = first;
+    b->LastTime = last;
+  }
+  NotifyAnswer(request);
+  return 0;
+}
+
+DWORD CDBCache::cbdbStartGetTableValueResponse(DWORD request, DWORD flags, DWORD startIndex) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  CDBCacheBuffer* b = Buffer(request);
+  if (b == nullptr || b->BufferKind == hbTimeRange || (b->Status & hrOutstanding) == 0)
+    return qk_err::ecDBGenericError;
+  // A peer's index: the buffer holds 256 samples.
+  if (startIndex >= static_cast<DWORD>(kSamplesPerBuffer)) return qk_err::ecDBGenericError;
+  b->StoreIndex = static_cast<INT>(startIndex);
+  b->Status = (b->Status & ~kHistoryDirectionFlags) | (flags & kHistoryDirectionFlags);
+  b->Direction = (flags & hrDown) != 0 ? -1 : 1;
+  return 0;
+}
+
+DWORD CDBCache::cbdbGetTableValue(DWORD request, qk_clnt::CCommonStream* records, qk_clnt::CCommonStream* blob,
+                                  const qk_clnt::CADPHandler* handler) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  CDBCacheBuffer* b = Buffer(request);
+  if (b == nullptr || b->BufferKind == hbTimeRange || (b->Status & hrOutstanding) == 0 || records == nullptr ||
+      records->Bytes() == nullptr || records->Length() < qk_clnt::kStreamHeader ||
+      records->Length() > records->Capacity())
+    return qk_err::ecDBGenericError;
+  if (b->Direction > 0 && b->First < 0) b->First = b->StoreIndex;
+  if (b->Direction < 0 && b->Last == 0) b->Last = b->StoreIndex;
+  const DWORD size = b->RecordSize();
+  const DWORD count = size != 0 ? (records->Length() - qk_clnt::kStreamHeader) / size : 0;
+  const std::uint8_t* blobBytes = blob != nullptr ? blob->Bytes() : nullptr;
+  const DWORD blobLength = blob != nullptr ? blob->Length() : 0;
+  for (DWORD i = 0; i < count; ++i) {
+    // The answer stays within the buffer in both directions.
+    if (!b->SetIndex(b->StoreIndex, records->Bytes() + qk_clnt::kStreamHeader + std::size_t{i} * size, handler,
+                     blobBytes, blobLength))
+      break;
+    b->StoreIndex += b->Direction;
+  }
+  if (b->Direction > 0)
+    b->Last = b->StoreIndex - 1;
+  else
+    b->First = b->StoreIndex + 1;
+  return 0;
+}
+
+DWORD CDBCache::cbdbGetTableValueResponseDone(DWORD request, DWORD result) {
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    CDBCacheBuffer* b = Buffer(request);
+    if (b == nullptr || (b->Status & hrOutstanding) == 0) return qk_err::ecDBGenericError;
+    b->Result = result;
+    if (result == kAnswerContinues) return 0;
+  }
+  NotifyAnswer(request);
+  return 0;
+}
+
+void CDBCache::FinishAnswer(DWORD request) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  CDBCacheBuffer* b = Buffer(request);
+  if (b == nullptr) return;
+  if (b->BufferKind != hbTimeRange) {
+    if (b->Empty()) {
+      b->Result = qk_err::ecDBNoData;
+      b->FirstTime.Clear();
+      b->LastTime.Clear();
+    } else {
+      b->FirstTime = b->SampleTime(b->First);
+      b->LastTime = b->SampleTime(b->Last);
+    }
+    // The answer reached the end of the data on its side.
+    if (b->Result == kAnswerDataEnd) {
+      b->Result = 0;
+      b->Status |= (b->Status & hrUp) != 0 ? hrDataEndAfter : hrDataEndBefore;
+    }
+  }
+  b->LastUse = Now();
+  b->Status &= ~hrOutstanding;
+}
+
+void CDBCache::ConnectionLost() {
+  std::vector<DWORD> waiting;
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    for (DWORD n = 0; n < slots_.size(); ++n) {
+      CDBCacheBuffer* b = Buffer(n);
+      if (b == nullptr || (b->Status & hrOutstanding) == 0) continue;
+      b->Result = kHistoryConnectionLost;
+      b->FirstTime.Clear();
+      b->LastTime.Clear();
+      waiting.push_back(n);
+    }
+  }
+  for (DWORD n : waiting) NotifyAnswer(n);
+}
+
+void CDBCache::NotifyAnswer(DWORD request) {
+  if (NotifyWindow == nullptr) return;
+  w32::PostMessageW(NotifyWindow, kMsgHistoryAnswer, request, reinterpret_cast<qk::LPARAM>(Section));
+}
+
+}  // namespace qk_main

@@ -1,0 +1,233 @@
+// The history cache of a remote section: samples found before, at,
+// between and after cached ones for each search, requests answered from
+// the cache or sent, the end of the data answered once, the failure mark,
+// buffers of other elements and kinds, and answers outside the buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "adp_recorder.h"
+#include "qk_err/codes.h"
+#include "qk_main/history_cache.h"
+#include "qk_main/serializers.h"
+
+namespace {
+
+using qk::DWORD;
+using qk::INT;
+using namespace qk_main;
+
+qk_def::CUTC At(double t) {
+  qk_def::CUTC u;
+  u.JulianDate = t;
+  return u;
+}
+
+// A cache whose clock is the test's.
+class CClockedCache : public CDBCache {
+ public:
+  DWORD Clock = 1000;
+  DWORD Now() override { return Clock; }
+};
+
+// The section's connection: records the history requests and answers
+// Answer.
+class CHistoryHandler : public qk_clnt::CADPHandler {
+ public:
+  struct TRequest {
+    DWORD Id, Element, Flags;
+    double Time;
+  };
+  std::vector<TRequest> Requests;
+  DWORD Answer = 0;
+  CHistoryHandler() { Init(true, qk_clnt::afSection, nullptr, nullptr); }
+  ~CHistoryHandler() override { Done(false); }
+  DWORD rcldbGetTableValue(DWORD id, DWORD element, std::int32_t, qk_def::CUTC first, qk_def::CUTC, qk_def::CUTC,
+                           DWORD, DWORD flags) override {
+    Requests.push_back({id, element, flags, first.JulianDate});
+    return Answer;
+  }
+};
+
+class HistoryCacheTest : public ::testing::Test {
+ protected:
+  CClockedCache cache;
+  CHistoryHandler handler;
+  int elementA = 0, elementB = 0;
+
+  // The server's answer to the last request: the samples (time, value)
+  // running up from start, then the end of the answer.
+  void AnswerLast(const std::vector<std::pair<double, std::int32_t>>& samples, DWORD start = 0,
+                  DWORD result = 0) {
+    const DWORD id = handler.Requests.back().Id;
+    ASSERT_EQ(0u, cache.cbdbStartGetTableValueResponse(id, hrUp, start));
+    adprec::Bytes records;
+    for (auto [t, v] : samples) {
+      adprec::Put32(records, qk_def::vtInt32);
+      adprec::Put32(records, DWORD(v));
+      adprec::Put32(records, 0);
+      std::uint8_t date[8];
+      std::memcpy(date, &t, 8);
+      records.insert(records.end(), date, date + 8);
+      adprec::Put32(records, 0);
+      adprec::Put32(records, 0);  // biases
+    }
+    adprec::Bytes stream;
+    adprec::Put32(stream, qk_clnt::skDatabase);
+    adprec::Put32(stream, DWORD(8 + records.size()));
+    stream.insert(stream.end(), records.begin(), records.end());
+    qk_clnt::CCommonStream s(stream.data(), DWORD(stream.size()));
+    ASSERT_EQ(0u, cache.cbdbGetTableValue(id, &s, nullptr, &handler));
+    ASSERT_EQ(0u, cache.cbdbGetTableValueResponseDone(id, result));
+    cache.FinishAnswer(id);
+  }
+  DWORD Ask(const void* element, DWORD flags, double t, qk_expr::CHistoricalValueInfo& info,
+            qk_def::TValue* value = nullptr) {
+    const qk_def::CUTC time = At(t);
+    return cache.dbGetTableValue(element, 7, &handler, flags, &time, nullptr, 0, info, value);
+  }
+  // Element A's values at 10, 20 and 30 in the cache.
+  void FillABuffer() {
+    qk_expr::CHistoricalValueInfo info;
+    ASSERT_EQ(qk_err::ecCompileProjectWait, Ask(&elementA, hrAtTime, 20, info));
+    AnswerLast({{10, 1}, {20, 2}, {30, 3}});
+  }
+};
+
+TEST_F(HistoryCacheTest, SamplesBeforeAtBetweenAndAfterForEachSearch) {
+  FillABuffer();
+  CDBCacheBuffer* b = cache.Buffer(handler.Requests.back().Id);
+  ASSERT_NE(nullptr, b);
+  ASSERT_EQ(3u, b->Occupied());
+  struct TRow {
+    DWORD Flags;
+    double Time;
+    bool Found;
+    double Taken;  // the sample's time when found
+    double Prev, Next;
+  } rows[] = {
+      {hrAtTime, 20, true, 20, 10, 30},
+      {hrAtTime | hrExact, 15, false, 0, 0, 0},
+      {hrAtTime | hrAtOrAfter, 15, true, 20, 10, 30},
+      {hrAtTime | hrAtOrBefore, 15, true, 10, 0, 20},
+      {hrAtTime, 25, true, 20, 10, 30},
+      {hrNext, 5, true, 10, 0, 20},
+      {hrAtTime, 5, false, 0, 0, 0},
+      {hrAtTime | hrAtOrBefore, 35, true, 30, 20, 0},
+      {hrPrevious, 35, true, 30, 20, 0},
+      {hrAtTime | hrAtOrAfter, 35, false, 0, 0, 0},
+      {hrNext, 20, true, 30, 20, 0},
+      {hrPrevious, 20, true, 10, 0, 20},
+      {hrNext, 30, false, 0, 0, 0},
+      {hrPrevious, 10, false, 0, 0, 0},
+      {hrNext, 15, true, 20, 10, 30},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "flags " << row.Flags << " at " << row.Time);
+    qk_expr::CHistoricalValueInfo info;
+    qk_def::TValue value{};
+    EXPECT_EQ(row.Found, b->GetSample(row.Flags, -1, At(row.Time), info, &value));
+    if (row.Found) {
+      EXPECT_EQ(row.Taken, info.UTC.JulianDate);
+      EXPECT_EQ(qk_def::vtInt32, value.Type);
+      EXPECT_EQ(INT(row.Taken / 10), value.Int32);
+      EXPECT_EQ(row.Prev, info.PrevUTC.JulianDate);
+      EXPECT_EQ(row.Next, info.NextUTC.JulianDate);
+    }
+    qk_def::DoneValue(&value);
+  }
+}
+
+TEST_F(HistoryCacheTest, NeighbouringRequestsAreAnsweredFromTheCache) {
+  FillABuffer();
+  const std::size_t sent = handler.Requests.size();
+  qk_expr::CHistoricalValueInfo info;
+  qk_def::TValue value{};
+  EXPECT_EQ(0u, Ask(&elementA, hrAtTime | hrAtOrAfter, 15, info, &value));
+  EXPECT_EQ(20.0, info.UTC.JulianDate);
+  EXPECT_EQ(2, value.Int32);
+  // A sequential request from that sample's state.
+  qk_expr::TSequentialState state = info.SequentialState;
+  state.Time = info.UTC;
+  EXPECT_EQ(0u, cache.dbGetTableValue(&elementA, 7, &handler, hrNext, nullptr, &state, 0, info, &value));
+  EXPECT_EQ(30.0, info.UTC.JulianDate);
+  EXPECT_EQ(sent, handler.Requests.size());
+  qk_def::DoneValue(&value);
+}
+
+TEST_F(HistoryCacheTest, TheDataEndIsAnsweredOnceThenTheServerIsAskedAgain) {
+  qk_expr::CHistoricalValueInfo info;
+  ASSERT_EQ(qk_err::ecCompileProjectWait, Ask(&elementA, hrAtTime, 20, info));
+  AnswerLast({{10, 1}, {20, 2}, {30, 3}}, 0, kAnswerDataEnd);
+  const std::size_t sent = handler.Requests.size();
+  EXPECT_EQ(qk_err::ecDBNoData, Ask(&elementA, hrNext, 30, info));
+  EXPECT_EQ(sent, handler.Requests.size());
+  EXPECT_EQ(qk_err::ecCompileProjectWait, Ask(&elementA, hrNext, 30, info));
+  EXPECT_EQ(sent + 1, handler.Requests.size());
+}
+
+TEST_F(HistoryCacheTest, AFailedSendingLeavesTheMarkAndItsErrorIsReturnedWithoutSending) {
+  handler.Answer = 10061;
+  qk_expr::CHistoricalValueInfo info;
+  EXPECT_EQ(10061u, Ask(&elementA, hrAtTime, 20, info));
+  EXPECT_TRUE(IsFailureMark(info.UTC));
+  qk_expr::TSequentialState state = info.SequentialState;
+  state.Time = info.UTC;
+  const std::size_t sent = handler.Requests.size();
+  EXPECT_EQ(10061u, cache.dbGetTableValue(&elementA, 7, &handler, hrNext, nullptr, &state, 0, info, nullptr));
+  EXPECT_EQ(sent, handler.Requests.size());
+  // The failed buffer is free again for the next request.
+  handler.Answer = 0;
+  EXPECT_EQ(qk_err::ecCompileProjectWait, Ask(&elementA, hrAtTime, 20, info));
+  EXPECT_EQ(handler.Requests[0].Id, handler.Requests.back().Id);
+}
+
+TEST_F(HistoryCacheTest, ABufferOfAnotherElementOrKindNeverAnswers) {
+  FillABuffer();
+  const std::size_t sent = handler.Requests.size();
+  qk_expr::CHistoricalValueInfo info;
+  EXPECT_EQ(qk_err::ecCompileProjectWait, Ask(&elementB, hrAtTime, 20, info));
+  EXPECT_EQ(qk_err::ecCompileProjectWait, Ask(&elementA, hrAtTime | hrAlarms, 20, info));
+  EXPECT_EQ(sent + 2, handler.Requests.size());
+  EXPECT_NE(handler.Requests[sent].Id, handler.Requests[sent + 1].Id);
+}
+
+TEST_F(HistoryCacheTest, UnusedBuffersAreRetiredAndThePoolGrowsByTwo) {
+  FillABuffer();
+  qk_expr::CHistoricalValueInfo info;
+  // Four requests waiting at once: the pool of four grows by two.
+  for (int i = 0; i < 4; ++i) Ask(&elementB, hrAtTime, 100 + i, info);
+  EXPECT_EQ(kCacheFirstBuffers + kCacheGrowBy, cache.Buffers());
+  // After 150 ms unused, element A's buffer is cleared and used again.
+  const DWORD filled = handler.Requests[0].Id;
+  cache.Clock += kBufferRetireMs + 1;
+  EXPECT_EQ(qk_err::ecCompileProjectWait, Ask(&elementA, hrAtTime, 500, info));
+  EXPECT_EQ(filled, handler.Requests.back().Id);
+}
+
+TEST_F(HistoryCacheTest, AnswersOutsideTheBufferOrForUnknownRequestsAreRefused) {
+  qk_expr::CHistoricalValueInfo info;
+  ASSERT_EQ(qk_err::ecCompileProjectWait, Ask(&elementA, hrAtTime, 20, info));
+  const DWORD id = handler.Requests.back().Id;
+  EXPECT_EQ(qk_err::ecDBGenericError, cache.cbdbStartGetTableValueResponse(id, hrUp, 256));
+  EXPECT_EQ(qk_err::ecDBGenericError, cache.cbdbStartGetTableValueResponse(id + 40, hrUp, 0));
+  EXPECT_EQ(qk_err::ecDBGenericError, cache.cbdbGetTableValueResponseDone(id + 40, 0));
+  EXPECT_EQ(qk_err::ecDBGenericError, cache.cbdbTimeRangeGot(id, 0, At(1), At(2)));
+  // Down from index 1: two samples fit, the third would go below 0.
+  ASSERT_EQ(0u, cache.cbdbStartGetTableValueResponse(id, hrDown, 1));
+  adprec::Bytes stream;
+  adprec::Put32(stream, qk_clnt::skDatabase);
+  adprec::Put32(stream, 8 + 3 * kHistoryValueRecord);
+  for (int i = 0; i < 3; ++i) {
+    adprec::Put32(stream, qk_def::vtInt32);
+    for (DWORD k = 4; k < kHistoryValueRecord; k += 4) adprec::Put32(stream, 0);
+  }
+  qk_clnt::CCommonStream s(stream.data(), DWORD(stream.size()));
+  ASSERT_EQ(0u, cache.cbdbGetTableValue(id, &s, nullptr, &handler));
+  CDBCacheBuffer* b = cache.Buffer(id);
+  EXPECT_EQ(0, b->First);
+  EXPECT_EQ(1, b->Last);
+}
+
+}  // namespace
