@@ -12,6 +12,7 @@
 
 #include "odbclink/connection.h"
 #include "qk_comp/compiler.h"
+#include "qk_db/cache.h"
 #include "qk_db/connection.h"
 #include "qk_db/database.h"
 #include "qk_db/server.h"
@@ -217,6 +218,7 @@ void CDatabaseTreeElem::QueueCommand(CTableTreeElem* table, DWORD kind,
 
 void CDBServer::WriteToDatabase() {
   if (!Acting()) return;
+  CacheNow(); // every step: the caches' step time follows it
   vtree::CAVLTreeElem* e = nullptr;
   for (bool more = Databases.GetFirst(e); more; more = Databases.GetNext(e, e))
     static_cast<CDatabaseTreeElem*>(e)->Archive();
