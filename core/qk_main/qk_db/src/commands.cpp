@@ -81,7 +81,7 @@ std::int32_t CDBCommand::Run(const vdstr::TDStringA* sql, std::int32_t& rows) {
 bool TableMissingAfterFailure(odbclink::CConnection* connection, const std::string& table) {
   // A connection that has just been lost cannot tell; its table is not
   // taken for missing.
-  if (connection->Status & (odbclink::stConnectionLost | odbclink::stLossDetected)) return false;
+  if (ConnectionStatusHas(*connection, odbclink::stConnectionLost | odbclink::stLossDetected)) return false;
   if (auto* d = static_cast<odbclink::CDiagnosticElem*>(connection->Diagnostics.first);
       d != nullptr && std::strcmp(d->SQLState, kTableMissingState) == 0)
     return true;
