@@ -6,9 +6,13 @@
 #include "qk_db/cache.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
+#include "dbgcon/dbgcon.h"
 #include "qk_comp/compiler.h"
 #include "qk_db/expressions.h"
+#include "qk_db/profiler.h"
 #include "qk_db/recordsets.h"
 #include "qk_db/server.h"
 #include "qk_db/table.h"
@@ -17,18 +21,39 @@
 #include "qk_expr/tree.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
+#include "w32/thread.h"
 
 namespace qk_db {
 
 using detail::CServerLock;
 
 double CacheNow() {
-  return PDBServer != nullptr && PDBServer->PCompiler != nullptr
-             ? PDBServer->PCompiler->GetCurrentStepJD()
-             : 0.0;
+  CDBServer* server = PDBServer;
+  if (server == nullptr) return 0.0;
+  // Only the server's thread reads the compiler's step time (the GUI
+  // thread writes it); the other threads take its last copy.
+  if (w32::GetCurrentThreadId() != server->OwnerThread)
+    return server->StepJD.load(std::memory_order_relaxed);
+  const double now = server->PCompiler != nullptr ? server->PCompiler->GetCurrentStepJD() : 0.0;
+  server->StepJD.store(now, std::memory_order_relaxed);
+  return now;
 }
 
 namespace {
+
+// The debug output of the merge walk.
+constexpr const char* kTraceAddData = "CCache.AddData";
+constexpr const char* kCompareNames[] = {
+    "trcEqual",          "trcContains",         "trcEqualAndGreater",
+    "trcLessAndEqual",   "trcContainsAndGreater", "trcLessAndContains",
+    "trcGreater",        "trcLess",             "trcLessAndGreater"};
+
+void TraceMerge(TTimeRangeCompare order) {
+  dbgcon::WriteStr("Compare");
+  dbgcon::WriteDelim();
+  dbgcon::WriteStr(DWORD(order) < std::size(kCompareNames) ? kCompareNames[order] : "?");
+  dbgcon::WriteLn();
+}
 
 // The expiry period of blocks and no-data times, in days.
 double SweepPeriod() {
@@ -152,6 +177,7 @@ void CCache::AppendAfter(CCacheElem* block, CCacheElem* last) {
 
 bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
   CServerLock lock;
+  const bool trace = (DebugSwitches & dsTrace) != 0;
   Sweep();
   const double now = CacheNow();
   CCacheElem* block = NewBlock();
@@ -166,13 +192,16 @@ bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
   CTimeRange range = block->TimeRange;
   auto* e = static_cast<CCacheElem*>(Elements.first);
   while (e != nullptr) {
-    switch (range.Compare(e->TimeRange)) {
+    const TTimeRangeCompare order = range.Compare(e->TimeRange);
+    if (trace) TraceMerge(order);
+    switch (order) {
     case trcEqual:
     case trcContains:
       // Already cached: the block only learns the time asked for.
       e->AddRequestedUTC(block->RequestedUTC);
       if (block->Flags & cefStartsTable) e->Flags |= cefStartsTable;
       DisposeBlock(block);
+      if (trace) DbgWriteCacheList(kTraceAddData, e);
       return true;
     case trcEqualAndGreater:
     case trcContainsAndGreater:
@@ -183,6 +212,7 @@ bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
     case trcLessAndContains:
     case trcLess:
       InsertBefore(block, e);
+      if (trace) DbgWriteCacheList(kTraceAddData, block);
       return true;
     case trcLessAndGreater: {
       // The rows cover e and reach past it on both sides: the part before
@@ -208,7 +238,37 @@ bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
     EntryTotal += block->Entries();
     Elements.Append(block);
   }
+  if (trace) DbgWriteCacheList(kTraceAddData, block);
   return true;
+}
+
+void CCache::DbgWriteCacheList(const char* text, const CCacheElem* marked) {
+  CServerLock lock;
+  dbgcon::WriteStr(text);
+  dbgcon::WriteLn();
+  const CCacheElem* previous = nullptr;
+  for (auto* b = static_cast<const CCacheElem*>(Elements.first); b != nullptr;
+       b = static_cast<const CCacheElem*>(b->next)) {
+    CTimeRange range;
+    b->GetTimeRange(range);
+    dbgcon::WriteStr(b->IsWriteBack() ? "WB UTCmin :" : b == marked ? "N! UTCmin :" : "-- UTCmin :");
+    dbgcon::WriteStr(StampText(range.UTCmin).c_str());
+    dbgcon::WriteStr(" || UTCmax :");
+    dbgcon::WriteStr(StampText(range.UTCmax).c_str());
+    dbgcon::WriteStr(" || Size : ");
+    dbgcon::WriteCard(b->Size);
+    dbgcon::WriteStr(" || LastIndex : ");
+    dbgcon::WriteInt(b->LastIndex);
+    dbgcon::WriteStr(" || ADDRESS : ");
+    dbgcon::WriteCard(reinterpret_cast<std::uintptr_t>(b));
+    dbgcon::WriteLn();
+    if (previous != nullptr) {
+      CTimeRange before;
+      previous->GetTimeRange(before);
+      if (range.UTCmin.Less(before.UTCmax)) qk_expr::AssertionFailed("FAsserte");
+    }
+    previous = b;
+  }
 }
 
 void CCache::AddWriteBackData(const qk_def::CUTC& time, double utcBias, double dstBias) {

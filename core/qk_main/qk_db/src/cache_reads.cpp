@@ -6,11 +6,13 @@
 #include "qk_db/cache.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "qk_comp/compiler.h"
 #include "qk_data/alarm_info.h"
 #include "qk_db/expressions.h"
+#include "qk_db/profiler.h"
 #include "qk_db/server.h"
 #include "qk_expr/notify.h"
 #include "qk_expr/tree.h"
@@ -20,6 +22,37 @@ namespace qk_db {
 using detail::CServerLock;
 
 namespace {
+
+// The debug profiler's names of a question and of the time between two.
+constexpr const char* kProfileQuestion = "GetHistoricalValue";
+constexpr const char* kProfileBetween = "BETWEEN GetHistoricalValue";
+
+// With the profile switch on, times a question of a cache and the interval
+// since its previous one (under the server's lock: readers ask on threads
+// of their own).
+class CQuestionProfile {
+public:
+  explicit CQuestionProfile(CCache& cache) : cache_(cache), on_((DebugSwitches & dsProfile) != 0) {
+    if (!on_) return;
+    CServerLock lock;
+    if (cache_.ProfilerHandle != 0) Profiler.Stop(cache_.ProfilerHandle, "");
+    Profiler.Start(handle_, kProfileQuestion);
+  }
+  DWORD End(DWORD result) {
+    if (!on_) return result;
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%08X", unsigned(result));
+    CServerLock lock;
+    Profiler.Stop(handle_, text);
+    Profiler.Start(cache_.ProfilerHandle, kProfileBetween);
+    return result;
+  }
+
+private:
+  CCache& cache_;
+  bool on_;
+  DWORD handle_ = 0;
+};
 
 // The words of a sequential state that the cache uses: the block in the
 // position word, the index in the first word, the time, and the stamp in
@@ -59,11 +92,12 @@ bool InclusiveForward(DWORD mode) { return (mode & (hvrLaterValue | hvrNextValue
 DWORD CCache::GetHistoricalValue(qk_def::TValue* value, qk::INT, DWORD mode, const qk_def::CUTC* time,
                                  qk_expr::TSequentialState* state, DWORD hintClient,
                                  qk_expr::CHistoricalValueInfo* info) {
+  CQuestionProfile profile(*this);
   DWORD r = hrDatabaseError;
   if (mode & hvrTimeRange)
     r = GetTimeRange(mode, hintClient, info);
   else if (IsPending(hintClient))
-    return hrPending;
+    return profile.End(hrPending);
   else if (mode & (hvrExactTimeValue | hvrNearestTimeValue))
     r = time != nullptr ? GetTimeData(mode, *time, hintClient, info, value) : hrNoTimeNoState;
   else if (mode & hvrPreviousValue)
@@ -76,17 +110,21 @@ DWORD CCache::GetHistoricalValue(qk_def::TValue* value, qk::INT, DWORD mode, con
     if (info->UTC.Equal(info->NextUTC))
       qk_expr::AssertionFailed("(*ValueInfo).UTC.Empty() || ! (*ValueInfo).UTC.Equal((*ValueInfo).NextUTC)");
   }
-  return r;
+  return profile.End(r);
 }
 
 DWORD CCache::GetAlarmEvent(DWORD mode, const qk_def::CUTC* time, qk_expr::TSequentialState* state,
                             DWORD hintClient, qk_expr::CHistoricalValueInfo* info) {
-  if (mode & hvrTimeRange) return GetTimeRange(mode, hintClient, info);
+  CQuestionProfile profile(*this);
+  if (mode & hvrTimeRange) return profile.End(GetTimeRange(mode, hintClient, info));
   if (mode & (hvrExactTimeValue | hvrNearestTimeValue))
-    return time != nullptr ? GetTimeData(mode, *time, hintClient, info, nullptr) : hrNoTimeNoState;
-  if (mode & hvrPreviousValue) return GetPrevData(mode, time, state, hintClient, info, nullptr);
-  if (mode & hvrNextValue) return GetNextData(mode, time, state, hintClient, info, nullptr);
-  return hrDatabaseError;
+    return profile.End(time != nullptr ? GetTimeData(mode, *time, hintClient, info, nullptr)
+                                       : hrNoTimeNoState);
+  if (mode & hvrPreviousValue)
+    return profile.End(GetPrevData(mode, time, state, hintClient, info, nullptr));
+  if (mode & hvrNextValue)
+    return profile.End(GetNextData(mode, time, state, hintClient, info, nullptr));
+  return profile.End(hrDatabaseError);
 }
 
 DWORD CCache::GetTimeRange(DWORD mode, DWORD hintClient, qk_expr::CHistoricalValueInfo* info) {

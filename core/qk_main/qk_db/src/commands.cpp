@@ -12,6 +12,7 @@
 
 #include "odbclink/connection.h"
 #include "qk_comp/compiler.h"
+#include "qk_db/cache.h"
 #include "qk_db/connection.h"
 #include "qk_db/database.h"
 #include "qk_db/server.h"
@@ -80,7 +81,7 @@ std::int32_t CDBCommand::Run(const vdstr::TDStringA* sql, std::int32_t& rows) {
 bool TableMissingAfterFailure(odbclink::CConnection* connection, const std::string& table) {
   // A connection that has just been lost cannot tell; its table is not
   // taken for missing.
-  if (connection->Status & (odbclink::stConnectionLost | odbclink::stLossDetected)) return false;
+  if (ConnectionStatusHas(*connection, odbclink::stConnectionLost | odbclink::stLossDetected)) return false;
   if (auto* d = static_cast<odbclink::CDiagnosticElem*>(connection->Diagnostics.first);
       d != nullptr && std::strcmp(d->SQLState, kTableMissingState) == 0)
     return true;
@@ -217,6 +218,7 @@ void CDatabaseTreeElem::QueueCommand(CTableTreeElem* table, DWORD kind,
 
 void CDBServer::WriteToDatabase() {
   if (!Acting()) return;
+  CacheNow(); // every step: the caches' step time follows it
   vtree::CAVLTreeElem* e = nullptr;
   for (bool more = Databases.GetFirst(e); more; more = Databases.GetNext(e, e))
     static_cast<CDatabaseTreeElem*>(e)->Archive();

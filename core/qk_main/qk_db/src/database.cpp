@@ -12,6 +12,8 @@
 #include "odbclink/texts.h"
 #include "qk_comp/compiler.h"
 #include "qk_data/archive.h"
+#include "qk_expr/tree.h"
+#include "qk_db/expressions.h"
 #include "qk_db/server.h"
 #include "qk_db/structure.h"
 #include "qk_db/table.h"
@@ -322,6 +324,7 @@ void CDatabaseTreeElem::CorrectHistory(bool force) {
     auto* t = static_cast<CTableTreeElem*>(e);
     if (t->PDescriptor->History == qk_data::kHistoryUndefined) continue;
     if (!force && !t->IsCorrectHistoryTime(now.JulianDate)) continue;
+    DWORD mask = 0;
     for (bool alarmTable : {false, true}) {
       const DWORD kind = alarmTable ? tfAlarmTable : tfHistoryTable;
       const DWORD written = alarmTable ? tfAlarmsWritten : tfHistoryWritten;
@@ -331,6 +334,18 @@ void CDatabaseTreeElem::CorrectHistory(bool force) {
       t->CreateSQL_CorrectHistory(sql, alarmTable, now);
       PArchiveConnection->ExecuteSQL(Text(sql).c_str(), nullptr, 0, false, true, nullptr);
       utilkit::DStrAssign(sql, nullptr);
+      mask |= alarmTable ? cmAlarmList | cmAggregatedAlarms : cmHistory;
+    }
+    if (mask == 0) continue;
+    // The rows deleted may hold the ends of the caches' time ranges.
+    qk_expr::CIdSection* section = t->PDescriptor->POwner;
+    qk_expr::CIdTreeElem* element = nullptr;
+    for (bool next = section != nullptr && section->GetFirst(element); next;
+         next = section->GetNext(element)) {
+      if (auto* alarmed = dynamic_cast<CDBAlarmedExpression*>(element))
+        alarmed->InvalidateTimeRange(mask);
+      else if (auto* archived = dynamic_cast<CDBArchivedExpression*>(element))
+        archived->InvalidateTimeRange();
     }
   }
 }

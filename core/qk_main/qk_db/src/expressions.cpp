@@ -4,6 +4,7 @@
 #include "server_lock.h"
 #include "qk_db/expressions.h"
 
+#include "dbgcon/dbgcon.h"
 #include "qk_data/value.h"
 #include "qk_db/cache.h"
 #include "qk_db/server.h"
@@ -18,6 +19,10 @@ namespace qk_db {
 using detail::CServerLock;
 
 namespace {
+
+// The debug output's line when an alarmed expression's history cache
+// forgets its range.
+constexpr const char* kInvalidateTrace = "** CDBAlarmedExpression.InvalidateTimeRange";
 
 bool Imported(const qk_expr::CIdTreeElem* e) {
   return (e->StateFlags & qk_expr::sfImported) != 0;
@@ -132,8 +137,16 @@ void CDBAlarmedExpression::Done() {
   CAlarmedExpression::Done();
 }
 
+void CDBArchivedExpression::InvalidateTimeRange() {
+  Cache.InvalidateTimeRange();
+}
+
 void CDBAlarmedExpression::InvalidateTimeRange(DWORD mask) {
-  if (mask & cmHistory) HistoryCache.InvalidateTimeRange();
+  if (mask & cmHistory) {
+    HistoryCache.InvalidateTimeRange();
+    dbgcon::WriteStr(kInvalidateTrace);
+    dbgcon::WriteLn();
+  }
   if (mask & cmAlarmList) AlarmListCache.InvalidateTimeRange();
   if (mask & cmAggregatedAlarms) AggregatedAlarmCache.InvalidateTimeRange();
 }

@@ -436,7 +436,7 @@ void CTableTreeElem::RecordsetNotify(qk::UINT msg, CDBRecordset* recordset) {
     return;
   }
   if (msg != msgRecordsetOpened && msg != msgRecordsetFailed && msg != msgRecordsetTimedOut) return;
-  const bool lost = PReadConnection != nullptr && (PReadConnection->Status & odbclink::stConnectionLost);
+  const bool lost = PReadConnection != nullptr && ConnectionStatusHas(*PReadConnection, odbclink::stConnectionLost);
   recordset->ForEachRequest([&](CRequest* q) {
     {
       CServerLock lock;

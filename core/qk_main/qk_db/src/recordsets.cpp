@@ -134,7 +134,7 @@ std::int32_t CDBRecordset::Open() {
     return odbclink::rcSuccess;
   }
   if (PConnection != nullptr &&
-      (PConnection->Status & (odbclink::stConnectionLost | odbclink::stLossDetected))) {
+      ConnectionStatusHas(*PConnection, odbclink::stConnectionLost | odbclink::stLossDetected)) {
     // Said here, on the worker: by the time the failure reaches the GUI
     // thread the connection may be back.
     ForEachRequest([](CRequest* q) {
@@ -152,7 +152,7 @@ std::int32_t CDBRecordset::Open() {
 }
 
 void CDBRecordset::FetchFailed(CRequest* request) {
-  const bool lost = PConnection->Status & odbclink::stConnectionLost;
+  const bool lost = ConnectionStatusHas(*PConnection, odbclink::stConnectionLost);
   CServerLock lock;
   request->Status = (request->Status & ~rsExecuting) | (lost ? rsConnectionLost : rsError);
 }

@@ -20,6 +20,7 @@
 #include "qk_data/alarm.h"
 #include "qk_data/archive.h"
 #include "qk_data/module.h"
+#include "qk_db/cache.h"
 #include "qk_db/database.h"
 #include "qk_db/expressions.h"
 #include "qk_db/profiler.h"
@@ -39,6 +40,7 @@
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vstock.h"
+#include "w32/message.h"
 #include "w32/thread.h"
 
 namespace qk_db {
@@ -169,6 +171,7 @@ CDBServer::~CDBServer() {
 }
 
 void CDBServer::Init() {
+  OwnerThread = w32::GetCurrentThreadId();
   LoadSettings();
   CreatePeerWindow();
   w32::InitializeCriticalSection(&Lock);
@@ -249,12 +252,22 @@ void CDBServer::ReceiveEvent(vcore::TEvent* event) {
 }
 
 void CDBServer::ReadRequest() {
+  if (w32::GetCurrentThreadId() != OwnerThread) {
+    // State and the timers belong to the server's thread.
+    if (readPosted_.exchange(true)) return;
+    w32::HWND hwnd = GetHWnd();
+    if (hwnd == nullptr || !w32::PostMessageW(hwnd, msgReadRequested, 0, 0))
+      readPosted_.store(false);
+    return;
+  }
+  CacheNow(); // the caches' step time, for the reads to come
   if (!(State & ssReadTimerRegistered)) StartTimer(kReadTimerId, kReadTimerPeriodMs);
   State |= ssReadRequested | ssReadTimerRegistered;
 }
 
 void CDBServer::ReadFromDatabase() {
   State &= ~ssReadRequested;
+  CacheNow();
   if (!Acting()) return;
   vtree::CAVLTreeElem* d = nullptr;
   for (bool more = Databases.GetFirst(d); more; more = Databases.GetNext(d, d)) {
@@ -334,6 +347,10 @@ qk::BOOL CDBServer::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lPara
     return 1;
   case msgWriteFailed:
     LogWriteFailure(reinterpret_cast<vdstr::TDStringA*>(wParam), lParam);
+    return 1;
+  case msgReadRequested:
+    readPosted_.store(false);
+    ReadRequest();
     return 1;
   case msgRecordsetOpened:
   case msgRecordsetFailed:

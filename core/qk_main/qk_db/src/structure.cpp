@@ -181,10 +181,10 @@ public:
     const std::string integer = c_.TypeInfo[odbclink::tiInteger].TypeName;
     // The fixed columns.
     if (!Fixed(kUtcColumn, text + "(" + std::to_string(kTimeStampColumnSize) + ")",
-               " PRIMARY KEY", {text.c_str(), c_.TypeInfo[odbclink::tiFixedText].TypeName}))
+               " PRIMARY KEY", {odbclink::tiText, odbclink::tiFixedText}))
       return false;
     for (const char* bias : {kUtcBiasColumn, kDstBiasColumn})
-      if (!Fixed(bias, integer, "", {integer.c_str()})) return false;
+      if (!Fixed(bias, integer, "", {odbclink::tiInteger})) return false;
     // The elements' columns.
     qk_expr::CIdSection* section = t_.PDescriptor->POwner;
     qk_expr::CIdTreeElem* e = nullptr;
@@ -271,16 +271,23 @@ private:
   }
   bool Execute(const std::string& sql) { return c_.DirectExecuteSQL(sql.c_str()); }
 
+  // A fixed column is accepted in the type of any of the slots: by the
+  // slot's name, or by its SQL data type where the catalogue names the
+  // type its own way (PostgreSQL lists char(n) as "bpchar").
   bool Fixed(const char* name, const std::string& type, const char* tail,
-             std::initializer_list<const char*> accepted) {
+             std::initializer_list<int> slots) {
     const int at = Find(name);
     if (at < 0) {
       adds_.push_back(Definition(name, type, tail));
       return true;
     }
     used_[at] = true;
-    for (const char* a : accepted)
-      if (SameType(fields_[at]->TypeName, a)) return true;
+    const odbclink::CField& field = *fields_[at];
+    for (int slot : slots) {
+      const odbclink::TTypeInfo& info = c_.TypeInfo[slot];
+      if (SameType(field.TypeName, info.TypeName)) return true;
+      if (info.DataType != 0 && field.DataType == info.DataType) return true;
+    }
     return Retype(name, type, tail, " ");
   }
 

@@ -2,18 +2,21 @@
 // trimming, rounding and write-back blocks; rows of reads merged into the
 // block list; the sweep and the 50000-entry bound; the sequential reading
 // tables; pending hint clients; alarm rows and their event flags; rows
-// that are NULL, out of order or unreadable; and a reader's state kept
-// across sweeps that removed blocks.
+// that are NULL, out of order or unreadable; a reader's state kept
+// across sweeps that removed blocks; the debug trace and profile.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "db_fixture.h"
+#include "dbgcon/dbgcon.h"
 #include "qk_data/alarm_info.h"
 #include "qk_db/cache.h"
 #include "qk_db/expressions.h"
+#include "qk_db/profiler.h"
 #include "qk_db/recordsets.h"
 
 namespace qk_test {
@@ -546,6 +549,59 @@ TEST_F(DbCache, AHintClientAskingAgainWhilePendingFilesNoSecondRead) {
   table->Done();
   delete table;
   e->PTable = nullptr;
+}
+
+TEST_F(DbCache, DebugSwitchesTraceTheMergeListTheBlocksAndProfileTheQuestions) {
+  std::vector<std::string> lines;
+  const bool wasEnabled = dbgcon::Enabled();
+  dbgcon::Enable(true);
+  dbgcon::SetSink([&](const std::string& line) { lines.push_back(line); });
+  qk_db::DebugSwitches = qk_db::dsTrace;
+  ASSERT_TRUE(Read(0, {0, 1}));
+  lines.clear();
+  ASSERT_TRUE(Read(5, {5, 6})); // after the first block
+  ASSERT_EQ(4u, lines.size()) << ::testing::PrintToString(lines);
+  EXPECT_EQ("Compare : trcGreater", lines[0]);
+  EXPECT_EQ("CCache.AddData", lines[1]);
+  EXPECT_EQ(0u, lines[2].find("-- UTCmin :" + qk_db::StampText(CacheDay(0)) + " || UTCmax :" +
+                              qk_db::StampText(CacheDay(1)) + " || Size : "))
+      << lines[2];
+  EXPECT_EQ(0u, lines[3].find("N! UTCmin :" + qk_db::StampText(CacheDay(5)))) << lines[3];
+  EXPECT_NE(std::string::npos, lines[3].find(" || LastIndex : 1 || ADDRESS : ")) << lines[3];
+  // Blocks out of order are an assertion of the dump.
+  auto* first = static_cast<qk_db::CCacheElem*>(cache.Elements.first);
+  const CUTC end = first->TimeRange.UTCmax;
+  first->TimeRange.UTCmax = CacheDay(5.5);
+  const DWORD assertions = qk_expr::AssertionCount();
+  cache.DbgWriteCacheList("check", nullptr);
+  EXPECT_EQ(assertions + 1, qk_expr::AssertionCount());
+  first->TimeRange.UTCmax = end;
+
+  // The profiler times each question and the interval between two.
+  const std::string log = home.Path + "/profile.txt";
+  qk_db::DebugSwitches = qk_db::dsProfile;
+  qk_db::Profiler.Init(log.c_str());
+  qk_def::TValue v{};
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(qk_db::hrSuccess, cache.GetHistoricalValue(&v, 0, qk_db::hvrExactTimeValue,
+                                                         &first->TimeRange.UTCmin, nullptr, 1, nullptr));
+  qk_def::DoneValue(&v);
+  qk_db::DebugSwitches = 0;
+  qk_db::Profiler.Done();
+  std::ifstream in(log);
+  std::vector<std::string> profile;
+  for (std::string line; std::getline(in, line);)
+    profile.push_back(line.substr(line.find(" | ") + 3));
+  auto entry = [](const char* name, const char* text) {
+    char line[128] = {};
+    std::snprintf(line, sizeof line, "%-30s | %s\r", name, text);
+    return std::string(line);
+  };
+  const std::string question = entry("GetHistoricalValue", "00000000"),
+                    between = entry("BETWEEN GetHistoricalValue", "");
+  EXPECT_EQ((std::vector<std::string>{question, between, question, between}), profile);
+  dbgcon::SetSink(nullptr);
+  dbgcon::Enable(wasEnabled);
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "qk_serv/busy.h"
 #include "views/view.h"
 #include "views/vtest.h"
+#include "w32/thread.h"
 
 namespace qk_test {
 
@@ -314,6 +315,7 @@ private:
 class CTestServer : public qk_db::CDBServer {
 public:
   std::map<DWORD, int> Started;
+  std::vector<DWORD> TimerThreads; // the thread of each StartTimer
   int ReadPasses = 0;
   std::function<void(CScriptedConnection&)> Script;
 
@@ -337,6 +339,7 @@ public:
 protected:
   void StartTimer(DWORD id, DWORD periodMs) override {
     ++Started[id];
+    TimerThreads.push_back(w32::GetCurrentThreadId());
     CDBServer::StartTimer(id, periodMs);
   }
 };

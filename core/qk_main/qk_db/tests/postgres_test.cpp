@@ -1,8 +1,9 @@
 // The history database on the PostgreSQL server that scripts/test starts
 // (QK_TEST_POSTGRES: the connection-string prefix), reached through a file
 // data source: connecting, the server's column-name limit, the statements
-// file named after the database, a lost and resumed connection, and the
-// writes (tables made on the first row, quoted fixed names, alarm rows).
+// file named after the database, a lost and resumed connection, the
+// writes (tables made on the first row, quoted fixed names, alarm rows),
+// the reads, and the structure check of tables left by an earlier run.
 // Without the variable the tests skip.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@ using namespace std::string_literals;
 
 #include "db_fixture.h"
 #include "reader_fixture.h"
+#include "scheduler_run_fixture.h"
+#include "structure_fixture.h"
 #include "odbclink/sqltext.h"
 #include "odbclink/texts.h"
 #include "qk/cp1250.h"
@@ -190,6 +193,18 @@ TEST_F(DbPostgres, RowsAndAlarmsAreWrittenWithTheirTables) {
   w.Restore();
 }
 
+TEST_F(DbPostgres, TheDatabaseSchedulerArchivesOneRowAStepAndItsAlarms) {
+  Connected k(home_.Path);
+  CWriteSections w;
+  ASSERT_NO_FATAL_FAILURE(w.Make(k.c));
+  OnServer(w.Trend);
+  SetText(static_cast<qk_data::CAlarmDatabaseSection*>(w.Level->Section)->AlarmTable.DSN,
+          "server.dsn");
+  ExpectSchedulerArchivesRowsAndAlarms(k, w, [&](const std::string& sql) { return RowsOf(admin2(), sql); });
+  EXPECT_TRUE(LogTexts().empty());
+  w.Restore();
+}
+
 // Notifications of the reads' ends (kinds 2 and 3) with the element.
 class CPgReadReceiver : public qk_expr::CDataElementNotifyReceiver {
 public:
@@ -347,6 +362,38 @@ TEST_F(DbPostgres, TheCorrectionDeletesOldRowsButKeepsActiveAndUnconfirmedAlarms
   ExpectCorrectionAgainstRows(static_cast<qk_db::CDBArchivedExpression*>(w.Element("x"))->PTable,
                               w.Level->PAlarmTable, admin2());
   w.Restore();
+}
+
+// ---- Tables left by an earlier run ------------------------------------------------------
+
+class DbPostgresStructure : public DbPostgres {
+protected:
+  TStructSource Source() {
+    return {prefix_ + "Database=" + database_ + ";",
+            [](qk_data::CDatabaseDescriptor& d) { SetText(d.DSN, "server.dsn"); },
+            "int4", "float8", "bool", "int2", true};
+  }
+};
+
+TEST_F(DbPostgresStructure, HistoryTableIsBroughtInLineWithItsSection) {
+  CStructureRunner run(home_.Path, Source());
+  ExpectHistoryTableAlterations(run);
+}
+
+TEST_F(DbPostgresStructure, OldLayoutIsConvertedOneRowPerTimeStamp) {
+  CStructureRunner run(home_.Path, Source());
+  ExpectLegacyTableConverted(run);
+  ExpectOneElementCopyWithoutParentheses(run);
+}
+
+TEST_F(DbPostgresStructure, FailedLastCopyKeepsTheTemporaryTableAndNamesIt) {
+  CStructureRunner run(home_.Path, Source());
+  ExpectFailedLastCopyKeepsTheTemporaryTable(run);
+}
+
+TEST_F(DbPostgresStructure, AlarmTableIsCheckedByColumnClasses) {
+  CStructureRunner run(home_.Path, Source());
+  ExpectAlarmTableCheckedByColumnClasses(run);
 }
 
 } // namespace

@@ -535,6 +535,33 @@ TEST_F(DbReads, TheCorrectionDeletesOldRowsButKeepsActiveAndUnconfirmedAlarms) {
   sections_.Restore();
 }
 
+TEST_F(DbReads, TheCorrectionMakesTheCachesOfItsTablesForgetTheirRanges) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  // History lengths for the trend table and the boiler's alarm table; the
+  // boiler's history table keeps everything.
+  sections_.Trend->Descriptor.History = 30.0;
+  auto* boiler = static_cast<qk_data::CAlarmDatabaseSection*>(Level()->Section);
+  boiler->AlarmTable.History = 30.0;
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  qk_db::CCache* caches[] = {&x->Cache, &Level()->HistoryCache, &Level()->AlarmListCache,
+                             &Level()->AggregatedAlarmCache};
+  for (qk_db::CCache* c : caches) {
+    c->UpdateMinTimeRange(CUTC{kDay2005, 1});
+    c->UpdateMaxTimeRange(CUTC{kDay2005 + 1, 2});
+    ASSERT_TRUE(c->RangeFlags & qk_db::crfRangeKnown);
+  }
+  k.server.CorrectHistory(true);
+  EXPECT_FALSE(x->Cache.RangeFlags & qk_db::crfRangeKnown);
+  EXPECT_TRUE(x->Cache.TableRange.UTCmax.Empty());
+  EXPECT_TRUE(Level()->HistoryCache.RangeFlags & qk_db::crfRangeKnown) << "its table is not corrected";
+  EXPECT_FALSE(Level()->AlarmListCache.RangeFlags & qk_db::crfRangeKnown);
+  EXPECT_FALSE(Level()->AggregatedAlarmCache.RangeFlags & qk_db::crfRangeKnown);
+  sections_.Restore();
+}
+
 // Holds a connection's worker for a while.
 class CHoldingAction : public qk_db::CDBUserAction {
 public:

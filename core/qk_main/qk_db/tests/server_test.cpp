@@ -12,6 +12,7 @@
 #include "db_fixture.h"
 #include "odbclink/texts.h"
 #include "qk/cp1250.h"
+#include "qk_db/cache.h"
 #include "qk_db/recordsets.h"
 #include "qk_db/table.h"
 #include "qk_db/texts.h"
@@ -496,6 +497,31 @@ TEST_F(DbServer, TwoReadRequestsGiveOneRegistrationAndOnePass) {
   EXPECT_EQ(1, k.server.ReadPasses);
   k.server.ExecuteReadRequests(true);
   EXPECT_EQ(1, k.server.ReadPasses);
+}
+
+TEST_F(DbServer, ReadersOnTheirOwnThreadsLeaveStateAndStepTimeToTheServersThread) {
+  Connected k(home.Path);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_db::CDBServer* previous = qk_db::PDBServer;
+  qk_db::PDBServer = &k.server;
+  k.c.StepJD = 2461000.5;
+  EXPECT_EQ(2461000.5, qk_db::CacheNow()); // the server's thread: the compiler's, kept
+  k.c.StepJD = 2461001.5;                  // the next step, not yet seen by the server
+  double seen = 0.0;
+  std::thread reader([&] {
+    seen = qk_db::CacheNow();
+    k.server.ReadRequest();
+    k.server.ReadRequest();
+  });
+  reader.join();
+  EXPECT_EQ(2461000.5, seen) << "a reader's thread takes the server's copy";
+  EXPECT_FALSE(k.server.State & qk_db::ssReadRequested) << "State is the server's thread's";
+  EXPECT_EQ(0, k.server.Started[qk_db::kReadTimerId]);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return k.server.ReadPasses == 1; }));
+  EXPECT_EQ(1, k.server.Started[qk_db::kReadTimerId]);
+  EXPECT_EQ(std::vector<DWORD>{w32::GetCurrentThreadId()}, k.server.TimerThreads);
+  EXPECT_EQ(2461001.5, k.server.StepJD.load()) << "the read pass took the step's time";
+  qk_db::PDBServer = previous;
 }
 
 TEST_F(DbServer, CompactionShrinksTheFileBehindTheBusyWindow) {

@@ -1,7 +1,8 @@
 // The write side of the history database: the statement texts of each
 // dialect (history row, alarm start, finish and confirmations, creation
 // and index statements), and the writes end to end on the default SQLite
-// file: rows with NULLs, a stale element, alarm rows and their
+// file: rows with NULLs, a stale element, the database scheduler's steps
+// and alarms, alarm rows and their
 // confirmation notices, a table dropped behind the application, a column
 // dropped behind it, long and odd texts; the expressions' early answers.
 #include <gtest/gtest.h>
@@ -12,13 +13,13 @@
 #include <vector>
 
 #include "db_fixture.h"
+#include "scheduler_run_fixture.h"
 #include "qk_data/alarm.h"
 #include "qk_data/value.h"
 #include "qk_db/cache.h"
 #include "qk_db/commands.h"
 #include "qk_db/expressions.h"
 #include "qk_db/scheduler.h"
-#include "../../qk_sys/tests/scheduler_fixture.h"
 #include "qk_expr/notify.h"
 #include "qk_main/session.h"
 #include "qk/cp1250.h"
@@ -111,24 +112,7 @@ protected:
     odbclink::CConnection c;
     EXPECT_TRUE(c.OpenStringConnection(
         ("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
-    odbclink::CRecordset* rs = nullptr;
-    std::string out = "<fail>";
-    if (c.AddRecordset("q", 100, sql.c_str(), nullptr, 0, rs) &&
-        rs->Execute() == odbclink::rcSuccess) {
-      out.clear();
-      if (rs->MoveToFirst() != odbclink::rcSuccess) rs->RowsFetched = 0;
-      for (std::uint64_t i = 0; i < rs->RowsFetched; ++i) {
-        out += i ? "|" : "";
-        odbclink::CField* f = nullptr;
-        for (std::uint32_t k = 1; rs->GetPFieldIndex(k, f); ++k) {
-          vdstr::TDStringA* t = nullptr;
-          bool isNull = false;
-          f->Value.GetDString(std::uint32_t(i), t, isNull);
-          out += (k > 1 ? "," : "") + (isNull ? std::string("<null>") : DbText(t));
-          utilkit::DStrAssign(t, nullptr);
-        }
-      }
-    }
+    const std::string out = RowsOf(c, sql);
     c.CloseConnection();
     return out;
   }
@@ -140,9 +124,10 @@ protected:
   qk_data::CArchiverDatabaseSection* trend = nullptr;
   qk_db::CDBAlarmedExpression* level = nullptr;
 
+  CWriteSections sections_;
+
 private:
   qk_expr::TElementCreator previousArchived_ = nullptr, previousAlarmed_ = nullptr;
-  CWriteSections sections_;
 };
 
 // ---- Statement texts -----------------------------------------------------------------------
@@ -458,49 +443,14 @@ TEST_F(DbWrites, RowsAlarmsAndNoticesReachTheDefaultDatabase) {
   RestoreSections();
 }
 
-TEST_F(DbWrites, TheDatabaseSchedulerArchivesOneRowAStep) {
+TEST_F(DbWrites, TheDatabaseSchedulerArchivesOneRowAStepAndItsAlarms) {
   Connected k(home.Path);
   Sections(k.c);
-  qk_db::CDBServer* previousServer = qk_db::PDBServer;
-  qk_db::PDBServer = &k.server;
-  qk_sys_fixture::CClockScheduler<qk_db::CDBScheduler> scheduler;
-  qk_sys_fixture::CScriptedKernelTiming kernel;
-  scheduler.PCompiler = &k.c;
-  scheduler.RuntimeIndex = 1;
-  k.c.PScheduler = &scheduler;
-  // Initialize connects the database.
-  DWORD state = 0;
-  char error[256] = "";
-  ASSERT_TRUE(scheduler.Initialize(state, sizeof error - 1, error)) << error;
-  ASSERT_NE(nullptr, k.server.FirstDatabase());
-  // Every element each second, n every other second.
-  for (const char* name : {"b", "n", "x", "s"})
-    static_cast<qk_data::CScheduledExpression*>(Element(name))->Period = std::string(name) == "n" ? 2000 : 1000;
-  scheduler.RegisterSection(trend);
-  kernel.T0 = 5000;
-  kernel.A = 1000;
-  scheduler.StartTiming(&kernel);
-  for (int step = 0; step < 3; ++step) {
-    k.c.StepJD = kLastDay2004 + step;
-    ++k.c.StepSequence;
-    SetValue(Element("b"), DbBool(step % 2 == 0));
-    SetValue(Element("n"), DbInt(step));
-    SetValue(Element("x"), Num(step + 0.5));
-    SetValue(Element("s"), Str(("v" + std::to_string(step)).c_str()));
-    kernel.Step = scheduler.Now = kernel.T0 + step * 1000;
-    scheduler.Prepare(qk_sys::srTimer);
-    scheduler.Action(qk_sys::srTimer);  // archives the due elements and starts the write pass
-  }
-  EXPECT_TRUE(WaitFor("SELECT UTC, b, n, x, s FROM artrend ORDER BY UTC",
-                      "2453370.50000000:00000001,true,0,0.5,v0|"
-                      "2453371.50000000:00000002,false,<null>,1.5,v1|"
-                      "2453372.50000000:00000003,true,2,2.5,v2"))
-      << Query("SELECT * FROM artrend ORDER BY UTC");
-  scheduler.Finalize(false);
-  EXPECT_EQ(nullptr, k.server.FirstDatabase()) << "Finalize disconnects";
+  odbclink::CConnection c;
+  ASSERT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
+  ExpectSchedulerArchivesRowsAndAlarms(k, sections_, [&](const std::string& sql) { return RowsOf(c, sql); });
+  c.CloseConnection();
   EXPECT_TRUE(LogTexts().empty());
-  k.c.PScheduler = &k.c.Scheduler;
-  qk_db::PDBServer = previousServer;
   RestoreSections();
 }
 

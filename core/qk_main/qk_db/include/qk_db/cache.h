@@ -143,6 +143,8 @@ public:
   vlist::CList Requests;  // of CRequest, owned
   DWORD EntryTotal = 0;
   double Stamp = kNoStamp;
+  // The debug profiler's measurement between two questions (0: none).
+  DWORD ProfilerHandle = 0;
 
   CCache() = default;
   CCache(const CCache&) = delete;
@@ -169,6 +171,10 @@ public:
   // block when the cache holds more than kCacheEntryBound entries.
   void Sweep();
   bool TimeInNoData(const qk_def::CUTC& time);
+  // Debug output: text, then one line a block (marked: the block just
+  // added); a block that starts before the previous one ends is an
+  // assertion.
+  void DbgWriteCacheList(const char* text, const CCacheElem* marked);
 
   // --- The table range ---------------------------------------------------------------
   // What a time-range read found: the element's rows span range, or
@@ -251,7 +257,9 @@ private:
 };
 
 // Now for the caches: the Julian date of the application's current time
-// step (0 without a server or compiler).
+// step (0 without a server or compiler). On the server's thread it is read
+// from the compiler and kept in the server's StepJD; other threads (the
+// read worker, readers of their own) get that copy.
 double CacheNow();
 
 // Frees a request that is in no list: its hint-client entries, then it.

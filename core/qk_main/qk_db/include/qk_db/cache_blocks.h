@@ -41,7 +41,7 @@ using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
 
-// The Part's order of the comparison results is the order of the tests.
+// The order of the comparison results is the order in which Compare tests them.
 enum TTimeRangeCompare : DWORD {
   trcEqual = 0,
   trcContains = 1,

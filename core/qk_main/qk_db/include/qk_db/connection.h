@@ -25,6 +25,7 @@
 #include "odbclink/connection.h"
 #include "qk/types.h"
 #include "utilkit/tree.h"
+#include "w32/sync.h"
 
 namespace qk_db {
 
@@ -121,5 +122,14 @@ private:
 
 // SQL Server 8 or later, from the upper-cased name and version texts.
 bool IsSQLServer8(const char* dbmsName, const char* dbmsVersion);
+
+// Whether any of the status bits is set, read under the connection's
+// queue lock (its worker changes them): any thread.
+inline bool ConnectionStatusHas(odbclink::CODBC& connection, std::uint32_t bits) {
+  w32::EnterCriticalSection(&connection.QueueLock);
+  const bool set = (connection.Status & bits) != 0;
+  w32::LeaveCriticalSection(&connection.QueueLock);
+  return set;
+}
 
 } // namespace qk_db

@@ -58,6 +58,8 @@ public:
 
   CDBArchivedExpression() { Cache.Init(ckHistoryValues, this, nullptr); }
   void Done() override;
+  // Forgets the cache's table range (the history correction deleted rows).
+  void InvalidateTimeRange();
   void ArchiveValue(DWORD flags, void* descriptor, const qk_def::CUTC& time) override;
   DWORD GetHistoricalValue(qk_def::TValue* value, qk::INT index, DWORD request,
                            const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD& count,

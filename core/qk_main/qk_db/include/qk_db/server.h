@@ -24,6 +24,7 @@
 // only connection strings, never a message, a log entry or a trace.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "odbclink/odbc.h"
@@ -69,6 +70,9 @@ enum : qk::UINT {
   msgConfirmationFailed = 16026,
   msgConfirmationTimedOut = 16027,
   msgWriteFailed = 16028, // wParam: a vdstr::TDStringA* that the receiver releases
+  // A reader asked for a read pass on a thread of its own: the GUI thread
+  // arms the read timer (no parameters).
+  msgReadRequested = 16029,
 };
 
 // The ODBC workers' end messages of a read recordset: opened, failed, timed
@@ -122,6 +126,13 @@ public:
   DWORD Timeout = kDefaultTimeoutMs;
   DWORD Sweep = kDefaultSweepMs;
   double SweepDays = kDefaultSweepMs / kMsPerDay;
+  // The Julian date of the application's current step as the server's
+  // thread last saw it: the caches read it on the workers' and readers'
+  // threads, where the compiler's own step time (written by the GUI
+  // thread) must not be read.
+  std::atomic<double> StepJD{0.0};
+  // The thread the server lives on (Init's).
+  DWORD OwnerThread = 0;
 
   CDBServer() = default;
   ~CDBServer() override;
@@ -153,6 +164,8 @@ public:
   virtual bool CompactDatabase(const char* path, DWORD high, char* errorText);
 
   // Arms the read timer (once) and asks for a read pass on its next tick.
+  // Any thread: off the server's thread it posts msgReadRequested (once
+  // until the server's thread took it) and the server's thread does it.
   virtual void ReadRequest();
   // The read pass: clears the request.
   virtual void ReadFromDatabase();
@@ -190,6 +203,7 @@ private:
   void ConfirmationNotice(qk::UINT msg, qk::WPARAM wParam);
   bool lockReady_ = false;
   bool done_ = false;
+  std::atomic<bool> readPosted_{false};
 };
 
 // The server of the core: made by the core's start-up, null before and
