@@ -14,6 +14,7 @@
 #include "qk/cp1250.h"
 #include "qk_core/status_window.h"
 #include "views/vcore.h"
+#include "views/vgr.h"
 #include "views/view.h"
 #include "views/vtest.h"
 
@@ -342,6 +343,10 @@ TEST_F(StatusWindowTest, OpenedOnlyWhenAskedAndEachPageRenders) {
   ASSERT_NE(nullptr, core.StatusWindow);
   CKernelStatusWindow& w = *core.StatusWindow;
   EXPECT_TRUE(w.IsVisible());
+  // The program's icon 109 (the test program carries one).
+  ASSERT_NE(nullptr, vgr::ResIconNum(nullptr, kApplicationIconId));
+  EXPECT_EQ(vgr::ResIconNum(nullptr, kApplicationIconId), w.SmallIcon());
+  EXPECT_EQ(w.SmallIcon(), w.LargeIcon());
   // A picture needs the window on a background (the process's own, or one
   // made here when the test program has none).
   view::CBackground background;

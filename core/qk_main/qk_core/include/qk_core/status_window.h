@@ -54,6 +54,8 @@ inline constexpr std::int32_t kStatusPageCount = 4;
 inline constexpr std::uint32_t kStatusDumpKey = 0x64D00;
 // The element combo box's command (an element entry chosen).
 inline constexpr std::uint32_t kElementChosenCommand = 70;
+// The application's icon in the program's resources: the window's icon.
+inline constexpr std::uint32_t kApplicationIconId = 109;
 
 // Geometry at 96 dpi.
 inline constexpr std::int32_t kStatusWidth = 350;
