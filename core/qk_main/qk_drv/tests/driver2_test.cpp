@@ -22,6 +22,8 @@
 
 #include "qk_drv/driver2.h"
 #include "qk_ipc/records.h"
+#include "qk_main/core.h"
+#include "qk_serv/driver_manager.h"
 #include "w32/memory.h"
 #include "w32/message.h"
 #include "w32/module.h"
@@ -564,6 +566,30 @@ TEST(Driver2Process, FailedStartsReportTheirText) {
     EXPECT_EQ(driver.Mapping, nullptr);
     EXPECT_EQ(driver.WriteEvent, nullptr);
   }
+}
+
+TEST(Driver2Process, DoneGivesTheManagersLibrarySlotBack) {
+  qk_serv::CDriverManager manager;
+  qk_main::CDriverManagerLink* previous = qk_main::PDriverManager;
+  qk_main::PDriverManager = &manager;
+  const std::string path = w32::RunDirectory() + "/../bin/qkt_drv_narrow.so";
+  qk_serv::CDriverTreeElem* entry = manager.Tree.AddDriver(DWORD(path.size()), path.c_str());
+  ASSERT_NE(entry, nullptr);
+  char err[kDrv2ErrHigh + 1] = "";
+  ASSERT_TRUE(entry->AddRef(kDrv2ErrHigh, err)) << err;
+  ASSERT_EQ(entry->RefCount, 1u);
+  {
+    CDriver2 driver;
+    driver.HostPath = Drv2HostPath();
+    driver.ManagerIndex = qk::INT(entry->Handle);
+    ASSERT_TRUE(driver.Initialize(kDrv2ErrHigh, err, 0, 63, "qkt_drv_narrow")) << err;
+    driver.Done();
+    EXPECT_EQ(entry->RefCount, 0u);
+    driver.Done();  // once only
+  }
+  EXPECT_EQ(entry->RefCount, 0u);
+  qk_main::PDriverManager = previous;
+  manager.Done();
 }
 
 // A receptor that takes the callbacks itself, so that what reaches the
