@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "thread_state.h"
@@ -257,6 +258,8 @@ bool ServeSentLocked(ThreadState& ts, std::unique_lock<std::mutex>& lock) {
       r = proc(rec->hwnd, rec->msg, rec->wParam, rec->lParam);
       lock.lock();
       --ts.servingSends;
+    } else {
+      rec->failed = true;
     }
     rec->result = r;
     rec->done = true;
@@ -358,20 +361,28 @@ BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) 
   return 1;
 }
 
-LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// The send that SendMessageW and SendMessageTimeoutW share. The message is
+// queued for the window's thread and the caller waits until it ran, until
+// `deadline` (none: no limit), serving the messages sent to it unless
+// `block`. Answers whether the procedure ran; *result its answer, *error
+// the failure.
+bool SendAndWait(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool block,
+                 std::optional<Clock::time_point> deadline, LRESULT* result, DWORD* error) {
   ThreadState& self = CurrentThread();
   std::unique_lock<std::mutex> lock(WaitLock());
+  *error = ERROR_INVALID_WINDOW_HANDLE;
   auto w = FindWindowLocked(hwnd);
-  if (!w) {
-    lock.unlock();
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
+  if (!w) return false;
+  if (w->ownerTid == self.tid) {
+    *result = CallWindowLocked(lock, hwnd, msg, wParam, lParam);
+    return true;
   }
-  if (w->ownerTid == self.tid) return CallWindowLocked(lock, hwnd, msg, wParam, lParam);
 
   auto target = FindThreadLocked(w->ownerTid);
   auto me = FindThreadLocked(self.tid);
-  if (!target || !target->queue || !me) return 0;
+  if (!target || !target->queue || !me) return false;
   EnsureQueueLocked(self);
   auto rec = std::make_shared<SendRecord>();
   rec->hwnd = hwnd;
@@ -389,9 +400,51 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // Serve what others send to us while we wait, so that two threads sending
   // to each other both get through.
   while (!rec->done) {
-    if (!ServeSentLocked(self, lock)) self.wait.cv.wait(lock);
+    if (!block && ServeSentLocked(self, lock)) continue;
+    if (!deadline) {
+      self.wait.cv.wait(lock);
+      continue;
+    }
+    if (Clock::now() < *deadline) {
+      self.wait.cv.wait_until(lock, *deadline);
+      continue;
+    }
+    // Out of time: a message still queued is withdrawn; one under way
+    // finishes in its thread and nobody reads its result.
+    auto owner = FindThreadLocked(w->ownerTid);
+    if (owner && owner->queue) {
+      auto& sent = owner->queue->sent;
+      sent.erase(std::remove(sent.begin(), sent.end(), rec), sent.end());
+    }
+    *error = ERROR_TIMEOUT;
+    return false;
   }
-  return rec->result;
+  if (rec->failed) return false;
+  *result = rec->result;
+  return true;
+}
+
+}  // namespace
+
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  DWORD error = 0;
+  if (SendAndWait(hwnd, msg, wParam, lParam, false, std::nullopt, &result, &error)) return result;
+  SetLastError(error);
+  return 0;
+}
+
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                            qk::DWORD_PTR* result) {
+  LRESULT answer = 0;
+  DWORD error = 0;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  if (!SendAndWait(hwnd, msg, wParam, lParam, (flags & SMTO_BLOCK) != 0, deadline, &answer, &error)) {
+    SetLastError(error);
+    return 0;
+  }
+  if (result) *result = static_cast<qk::DWORD_PTR>(answer);
+  return 1;
 }
 
 BOOL InSendMessage() { return CurrentThread().servingSends > 0 ? 1 : 0; }

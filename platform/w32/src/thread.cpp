@@ -143,6 +143,7 @@ void EndCurrentThread() {
     if (ts->queue) {
       for (auto& rec : ts->queue->sent) {
         rec->result = 0;
+        rec->failed = true;
         rec->done = true;
         NotifyLocked(*rec->sender);
       }

@@ -40,6 +40,8 @@ struct SendRecord {
   LPARAM lParam;
   LRESULT result = 0;
   bool done = false;
+  // Done without the procedure having run (the window or its thread went).
+  bool failed = false;
   std::shared_ptr<ThreadState> sender;
 };
 

@@ -226,6 +226,92 @@ TEST(Sending, TargetThreadEndingReleasesSender) {
   CloseHandle(leave);
 }
 
+TEST(SendingWithTimeout, AnswerWithinTheLimitOrWithdrawnWhenLate) {
+  // A served window answers; the result comes through the out argument.
+  WindowThread target;
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(target.hwnd(), kMsgAsk, 20, 0, SMTO_NORMAL, 5000, &answer), 0);
+  EXPECT_EQ(answer, 41u);
+
+  // A thread that does not read its queue: the send ends with ERROR_TIMEOUT
+  // and the message, never taken, does not run later.
+  HANDLE created = CreateEventW(nullptr, 1, 0, nullptr);
+  HANDLE read = CreateEventW(nullptr, 1, 0, nullptr);
+  Seen seen;
+  HWND w = nullptr;
+  std::thread idle([&] {
+    w = MakeWindow(&seen);
+    SetEvent(created);
+    WaitForSingleObject(read, 20000);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    DestroyWindow(w);
+  });
+  ASSERT_EQ(WaitForSingleObject(created, 2000), WAIT_OBJECT_0);
+  answer = 77;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SendMessageTimeoutW(w, kMsgRecord, 9, 0, SMTO_NORMAL, 50, &answer), 0);
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(50));
+  EXPECT_EQ(answer, 77u) << "no result is given for a late message";
+  SetEvent(read);
+  idle.join();
+  EXPECT_TRUE(seen.msgs.empty()) << "the withdrawn message ran";
+
+  // No window (any more).
+  EXPECT_EQ(SendMessageTimeoutW(w, kMsgAsk, 1, 0, SMTO_NORMAL, 50, nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  CloseHandle(created);
+  CloseHandle(read);
+}
+
+TEST(SendingWithTimeout, TargetThreadEndingFailsTheSend) {
+  HANDLE created = CreateEventW(nullptr, 1, 0, nullptr);
+  HANDLE leave = CreateEventW(nullptr, 1, 0, nullptr);
+  HWND w = nullptr;
+  std::thread t([&] {
+    w = MakeWindow(nullptr);
+    SetEvent(created);
+    WaitForSingleObject(leave, 20000);  // never reads its queue
+  });
+  ASSERT_EQ(WaitForSingleObject(created, 2000), WAIT_OBJECT_0);
+  std::thread ender([&] {
+    std::this_thread::sleep_for(milliseconds(20));
+    SetEvent(leave);
+  });
+  // Ended before the procedure ran: a failure, not an answer of 0.
+  EXPECT_EQ(SendMessageTimeoutW(w, kMsgAsk, 1, 0, SMTO_NORMAL, 20000, nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  t.join();
+  ender.join();
+  CloseHandle(created);
+  CloseHandle(leave);
+}
+
+TEST(SendingWithTimeout, BlockServesNothingSentBackWhileWaiting) {
+  Seen mine;
+  HWND w = MakeWindow(&mine);
+  WindowThread target;
+  target.seen.relayTo = w;
+  // The target sends back to our window while we wait: served normally...
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(target.hwnd(), kMsgRelay, 5, 0, SMTO_NORMAL, 5000, &answer), 0);
+  EXPECT_EQ(answer, 12u);
+  // ...but not with SMTO_BLOCK, so the send runs out of time; the relayed
+  // message is served once we read our queue again.
+  mine.askThread = 0;
+  EXPECT_EQ(SendMessageTimeoutW(target.hwnd(), kMsgRelay, 5, 0, SMTO_BLOCK, 100, &answer), 0);
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  EXPECT_EQ(mine.askThread, 0u);
+  MSG m;
+  for (int i = 0; i < 2000 && mine.askThread == 0; ++i) {
+    PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  EXPECT_EQ(mine.askThread, GetCurrentThreadId());
+  DestroyWindow(w);
+}
+
 TEST(MsgWait, WakesForPostedMessageAndHandles) {
   HANDLE e = CreateEventW(nullptr, 0, 0, nullptr);
   MSG m;

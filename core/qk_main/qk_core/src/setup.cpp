@@ -10,6 +10,7 @@
 #include "qk_ipc/registry.h"
 #include "rtbase/str.h"
 #include "rtbase/timing.h"
+#include "views/vgr.h"
 #include "views/view.h"
 
 namespace qk_core {
@@ -219,6 +220,9 @@ void CCore::OpenStatusWindow() {
   StatusWindow = new CKernelStatusWindow;
   StatusWindow->Init(Compiler->FilePath(), Compiler->CoreSettings().HardRealTime, this);
   if (view::PBackground) view::PBackground->RegisterFirst(StatusWindow);
+  // The program's own icon, small and large alike (null: the default).
+  const vgr::TIcon icon = vgr::ResIconNum(nullptr, kApplicationIconId);
+  StatusWindow->SetWinIcon(icon, icon);
   StatusWindow->Show();
 }
 

@@ -9,7 +9,12 @@
 #include "qk/cp1250.h"
 #include "qk_core/communicator.h"
 #include "qk_core/core.h"
+#include "qk_core/host.h"
 #include "qk_core/time_base.h"
+#include "qk_expr/convert.h"
+#include "qk_expr/element.h"
+#include "qk_expr/engine.h"
+#include "qk_expr/idtree.h"
 #include "qk_main/log.h"
 #include "rtbase/convert.h"
 #include "rtbase/timing.h"
@@ -47,11 +52,20 @@ constexpr double kFullPercent = 100.0;
 
 // Text lengths of the status cells.
 constexpr DWORD kCommErrorHigh = 79;
+constexpr DWORD kElementValueHigh = 31;
+constexpr DWORD kElementErrorHigh = 255;
+// The longest element name looked up.
+constexpr DWORD kElementNameHigh = 255;
+// The timeout of a value that never times out.
+constexpr DWORD kNoTimeout = 0xFFFFFFFF;
 // Codes above this one may have the driver's own text.
 constexpr DWORD kLastSystemStatus = 0xFFFF;
 
 // Positions at 96 dpi beyond the value columns.
 constexpr std::int32_t kMargin = 8;
+// Where a page's first row (or its combo box) starts: the tab's frame is
+// margin enough, and the timing page needs the room for its last row.
+constexpr std::int32_t kPageTop = 2;
 constexpr std::int32_t kLabelW = kStatusValueX - kMargin - 2;
 constexpr std::int32_t kThirdX = 110;  // the first cell of a three-cell row
 constexpr std::int32_t kThirdW = 80;
@@ -175,7 +189,7 @@ void CKernelStatusWindow::BuildPage(std::int32_t page, const char* title) {
   p.View = new view::CNodeView;
   p.View->Init(vcore::TRect{0, 0, area.w, area.h});
   Own(p.View);
-  y_ = kMargin;
+  y_ = kPageTop;
   if (page != spTiming) {
     p.Box = new vcont::CComboBox;
     p.Box->Init(Scaled(kMargin, y_, kStatusWidth - 3 * kMargin, kBoxH),
@@ -315,6 +329,12 @@ void CKernelStatusWindow::Done() {
 }
 
 void CKernelStatusWindow::ReceiveEvent(vcore::TEvent* event) {
+  if (event->Kind == vcore::evCommand && event->Code == kElementChosenCommand && ElementBox &&
+      event->Data == ElementBox) {
+    ChooseElement();
+    StopEvent(event);
+    return;
+  }
   if (event->Kind == vcore::evKeyDown && event->Code == kStatusDumpKey && core_) {
     char text[64];
     std::snprintf(text, sizeof text, "%s%X", kCoreStatus, static_cast<unsigned>(core_->Flags.load()));
@@ -377,6 +397,7 @@ void CKernelStatusWindow::Refresh(LONGLONG startTime, LONGLONG appTime, LONGLONG
   switch (Tabs.GetSelected()) {
     case spTiming: RefreshTiming(startTime, appTime, achievedTime); break;
     case spCommunication: RefreshCommunication(); break;
+    case spElements: RefreshElement(); break;
     case spInstruments: RefreshInstrument(startTime, appTime); break;
     default: break;
   }
@@ -535,6 +556,137 @@ void CKernelStatusWindow::RefreshCommunication() {
   Set(spCommunication, crAllTrackers, 1, Pct(kFullPercent));
   Set(spCommunication, crThisOne, 0, TickSec(mine));
   Set(spCommunication, crThisOne, 1, Pct(Percent(static_cast<double>(mine), static_cast<double>(all))));
+  p.PreviousMoment = nowMs;
+}
+
+// --- The element page ----------------------------------------------------------------------
+
+bool ParseElementEntry(const std::string& entry, std::string& name, bool& indexed, qk::INT& index) {
+  const auto first = entry.find_first_not_of(' ');
+  const auto last = entry.find_last_not_of(' ');
+  if (first == std::string::npos) return false;
+  const std::string text = entry.substr(first, last - first + 1);
+  const auto open = text.find('[');
+  indexed = open != std::string::npos;
+  index = 0;
+  name = text.substr(0, indexed ? open : text.size());
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty() || name.size() > kElementNameHigh) return false;
+  if (!indexed) return true;
+  if (text.back() != ']') return false;
+  std::string digits = text.substr(open + 1, text.size() - open - 2);
+  const auto a = digits.find_first_not_of(' ');
+  const auto b = digits.find_last_not_of(' ');
+  if (a == std::string::npos) return false;
+  digits = digits.substr(a, b - a + 1);
+  std::size_t at = digits[0] == '-' ? 1 : 0;
+  if (at == digits.size()) return false;
+  long long value = 0;
+  for (; at < digits.size(); ++at) {
+    if (digits[at] < '0' || digits[at] > '9') return false;
+    value = value * 10 + (digits[at] - '0');
+    if (value > 0x80000000LL) return false;
+  }
+  if (digits[0] == '-') value = -value;
+  if (value > 0x7FFFFFFFLL || value < -0x80000000LL) return false;
+  index = static_cast<qk::INT>(value);
+  return true;
+}
+
+void CKernelStatusWindow::ChooseElement() {
+  if (!ElementBox || !core_) return;
+  const std::string entry = ElementBox->GetText();
+  element_ = nullptr;
+  elementValue_ = nullptr;
+  std::string name;
+  bool indexed = false;
+  qk::INT index = 0;
+  qk_expr::CDataElement* e = nullptr;
+  qk_expr::CExpressionEngine* engine = core_->Compiler ? core_->Compiler->Engine() : nullptr;
+  if (engine && ParseElementEntry(entry, name, indexed, index)) {
+    qk_expr::CIdTreeElem* found = nullptr;
+    if (engine->GlobalTree.SearchId(static_cast<DWORD>(name.size()), name.c_str(), found) && found) {
+      qk_expr::CIdTreeElem* self = found;
+      if (found->GetIdKind() & qk_expr::ikAlias) found->GetSelf(self);
+      if (self && (self->GetIdKind() & qk_expr::ikDataElement)) e = static_cast<qk_expr::CDataElement*>(self);
+    }
+  }
+  // An array needs an index valid for it, a scalar takes none.
+  if (e && (indexed != e->IsArray() || (indexed && !e->IsValidIndex(index)))) e = nullptr;
+
+  const char* const rows[] = {kNone, kNone, kUnknown, kUnknown};
+  const std::int32_t rowIds[] = {erCommunicator, erNumber, erDirection, erValue};
+  for (int r = 0; r < 4; ++r) Set(spElements, rowIds[r], 0, rows[r]);
+  Set(spElements, erLastError + 1000, -1, kUnknown);
+  for (std::int32_t r : {erRequests, erInTime, erTimeout, erSinceLast, erAverage, erRecent})
+    for (std::int32_t cell : {0, 1}) Set(spElements, r, cell, kNone);
+  if (!e) return;
+
+  element_ = e;
+  elementIndex_ = indexed ? index : qk_expr::kWholeElement;
+  CElementServices* services = ElementServices();
+  elementValue_ = services ? services->CommunicatedValue(e, elementIndex_) : nullptr;
+  if (elementValue_) {
+    char commName[kCommNameHigh + 1] = {};
+    if (CDataCommunicator* c = services->Communicator(e)) c->GetName(kCommNameHigh, commName);
+    Set(spElements, erCommunicator, 0, commName);
+    Set(spElements, erNumber, 0, std::to_string(elementValue_->Index));
+  }
+  const bool input = (e->Kind & qk_expr::dkInput) != 0;
+  const bool output = (e->Kind & qk_expr::dkOutput) != 0;
+  Set(spElements, erDirection, 0, !input ? "výstup"_cz : output ? "vstup i výstup"_cz : "vstup");
+  // A valid entry is kept in the list, with the element's icon.
+  bool listed = false;
+  for (std::int32_t i = 0; i < ElementBox->Count() && !listed; ++i) {
+    const vcont::TListItem* item = ElementBox->List ? ElementBox->List->Item(i) : nullptr;
+    listed = item && item->Text == entry;
+  }
+  if (!listed) ElementBox->AddString(entry.c_str(), e->GetIcon());
+  ElementBox->SetText(entry.c_str());
+  pages_[spElements].PreviousSubject = nullptr;
+  RefreshElement();
+}
+
+void CKernelStatusWindow::RefreshElement() {
+  if (!element_) return;
+  const bool decimal = (core_->Options.load() & ooDecimalCodes) != 0;
+  char value[kElementValueHigh + 1] = {};
+  char status[kElementErrorHigh + 1] = {};
+  CCommunicatedValue* v = elementValue_;
+  if (!v) {
+    qk_def::TValue current{};
+    if (element_->GetValueIndex(current, elementIndex_, 0, nullptr))
+      qk_expr::ValueToString(current, kElementValueHigh, value);
+    qk_def::DoneValue(&current);
+    FormatElementStatus(false, nullptr, 0, 0, false, decimal, kElementErrorHigh, status);
+    Set(spElements, erValue, 0, value);
+    Set(spElements, erLastError + 1000, -1, status);
+    return;
+  }
+  TPage& p = pages_[spElements];
+  const LONGLONG nowMs = static_cast<LONGLONG>(rtbase::TickCount64());
+  const LONGLONG nowTicks = rtbase::ReadCounter();
+  if (p.PreviousSubject != v) {
+    p.PreviousSubject = v;
+    p.PreviousCount[0] = v->Requests;
+  }
+  qk_expr::ValueToString(v->Value, kElementValueHigh, value);
+  FormatElementStatus(true, element_, elementIndex_, v->LastError, false, decimal, kElementErrorHigh, status);
+  Set(spElements, erValue, 0, value);
+  Set(spElements, erLastError + 1000, -1, status);
+  Set(spElements, erRequests, 0, Count(v->Requests));
+  Set(spElements, erRequests, 1, StatusNumber(Rate(p, 0, v->Requests, nowMs), kRateDecimals));
+  Set(spElements, erInTime, 0, Count(v->InTime));
+  Set(spElements, erInTime, 1, Pct(Percent(static_cast<double>(v->InTime), static_cast<double>(v->Requests))));
+  Set(spElements, erTimeout, 0, v->TimeoutMS == kNoTimeout ? kInfinite : Sec(v->TimeoutMS / 1000.0));
+  Set(spElements, erSinceLast, 0, Sec(SinceStamp(v->LastDone, nowTicks)));
+  Set(spElements, erAverage, 0,
+      Ms(Ratio(rtbase::CounterToMsReal(v->TotalTime), static_cast<double>(v->Completions))));
+  // The recent average covers the interval since the previous refresh.
+  Set(spElements, erRecent, 0,
+      Ms(Ratio(rtbase::CounterToMsReal(v->RecentTime), static_cast<double>(v->RecentCompletions))));
+  v->RecentTime = 0;
+  v->RecentCompletions = 0;
   p.PreviousMoment = nowMs;
 }
 

@@ -90,7 +90,7 @@ class TTestInstrument : public CKernelInstrument {
 
 class TTestHost : public CCoreHost {
  public:
-  qk_expr::CExpressionEngine* Engine() override { return nullptr; }
+  qk_expr::CExpressionEngine* Engine() override { return engine; }
   const TCoreSettings& CoreSettings() override { return settings; }
   const char* FilePath() override { return "/apps/plant.qk"; }
   DWORD InstrumentCount() override { return fakeCount ? fakeCount : static_cast<DWORD>(instruments.size()); }
@@ -108,6 +108,7 @@ class TTestHost : public CCoreHost {
   }
 
   TCoreSettings settings;
+  qk_expr::CExpressionEngine* engine = nullptr;  // the application's identifiers
   std::vector<std::unique_ptr<TTestInstrument>> instruments;
   DWORD fakeCount = 0;
   DWORD pmState = 0;
@@ -157,6 +158,17 @@ class TTestElements : public CElementServices {
     auto it = readable.find(channel);
     return it == readable.end() ? nullptr : it->second;
   }
+  CCommunicatedValue* CommunicatedValue(qk_expr::CDataElement* element, INT index) override {
+    auto it = communicated.find({element, index});
+    return it == communicated.end() ? nullptr : it->second;
+  }
+  CDataCommunicator* Communicator(qk_expr::CDataElement* element) override {
+    auto it = communicators.find(element);
+    return it == communicators.end() ? nullptr : it->second;
+  }
+  // Communicated values by element and index, and the elements' communicators.
+  std::map<std::pair<qk_expr::CDataElement*, INT>, CCommunicatedValue*> communicated;
+  std::map<qk_expr::CDataElement*, CDataCommunicator*> communicators;
 
   // A new value at the next memory index, its element index the same.
   CCommunicatedValue* NewValue(DWORD timeoutMS = 1000) {

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "../../qk_expr/tests/expr_engine.h"
 #include "core_fixture.h"
 #include "qk/cp1250.h"
 #include "qk_core/status_window.h"
 #include "views/vcore.h"
+#include "views/vgr.h"
 #include "views/view.h"
 #include "views/vtest.h"
 
@@ -171,6 +173,107 @@ TEST_F(StatusWindowTest, CommunicatorPageShowsTheChosenCommunicator) {
   EXPECT_EQ(0u, w.PageText().find("[plc]\n"));
 }
 
+// A test element whose current value reads as its first value.
+class StatusTestElement : public qk_expr_test::CTestElement {
+ public:
+  bool GetValueErrorString(DWORD, char*, qk_def::TValue& value, INT) override {
+    qk_def::CopyValue(&value, Values.at(0));
+    return true;
+  }
+};
+
+TEST_F(StatusWindowTest, ElementEntriesAreCheckedAndTheirCommunicationShown) {
+  qk_expr_test::CExprEngine engine(true);
+  qk_expr::CIdSection* section = engine.GlobalTree.AddSection(0, 0x20, 0, 2, "sec");
+  using qk_expr_test::AddReal;
+  const DWORD variable = qk_expr_test::kVariable;
+  auto* level = utilkit::StorageNew<StatusTestElement>();
+  level->Kind = qk_expr_test::kScalar | variable | qk_expr::dkInput;
+  level->Type = qk_def::vtLongReal;
+  level->Values.emplace_back();
+  qk_def::SetValueLongReal(&level->Values[0], 2.5);
+  level->SetId(4, "level");
+  engine.GlobalTree.AddElementToSection(4, "level", section, level);
+  AddReal(engine, section, "valve", qk_expr_test::kScalar | variable | qk_expr::dkOutput, {1});
+  auto* temps = AddReal(engine, section, "temps", qk_expr::dkArray | variable | qk_expr::dkInput | qk_expr::dkOutput,
+                        {1, 2, 3}, 1);
+  host.engine = &engine;
+  AddComm("plc");
+  CCommunicatedValue record;
+  record.Element = temps;
+  record.Index = 2;
+  qk_def::SetValueLongReal(&record.Value, 7.25);
+  record.Requests = 10;
+  record.InTime = 8;
+  record.TimeoutMS = 1500;
+  record.TotalTime = MsTicks(40);
+  record.Completions = 8;
+  record.RecentTime = MsTicks(6);
+  record.RecentCompletions = 2;
+  elements.communicated[{temps, 2}] = &record;
+  elements.communicators[temps] = comms[0].get();
+
+  CKernelStatusWindow& w = Open();
+  w.Tabs.SelectTab(spElements);
+  auto choose = [&](const char* entry) {
+    w.ElementBox->SetText(entry);
+    vcore::TEvent chosen;
+    chosen.Kind = vcore::evCommand;
+    chosen.Code = kElementChosenCommand;
+    chosen.Data = w.ElementBox;
+    w.ReceiveEvent(&chosen);
+  };
+  const Cells noCommunicator{"Jméno komunikace"_cz, "<none>"};
+  // An index on a scalar, none (or one outside) on an array, an unknown
+  // name or a broken index: all invalid, none of them kept in the list.
+  for (const char* entry : {"level[1]", "temps", "temps[4]", "temps[0]", "pump", "temps[x]", "temps[2", ""}) {
+    SCOPED_TRACE(entry);
+    choose(entry);
+    EXPECT_EQ(noCommunicator, Row(spElements, 200));
+    EXPECT_EQ((Cells{"Číslo elementu"_cz, "<none>"}), Row(spElements, 201));
+    EXPECT_EQ((Cells{"Směr elementu"_cz, "<unknown>"}), Row(spElements, 202));
+    EXPECT_EQ(0, w.ElementBox->Count());
+  }
+
+  // A communicated array element: its communicator, number and direction,
+  // its value and counters.
+  choose("temps[2]");
+  EXPECT_EQ((Cells{"Jméno komunikace"_cz, "plc"}), Row(spElements, 200));
+  EXPECT_EQ((Cells{"Číslo elementu"_cz, "2"}), Row(spElements, 201));
+  EXPECT_EQ((Cells{"Směr elementu"_cz, "vstup i výstup"_cz}), Row(spElements, 202));
+  EXPECT_EQ(0u, Row(spElements, 203).at(1).find("7.25"));
+  EXPECT_EQ((Cells{"Požadavky na komunikaci"_cz, "10", "0.0"}), Row(spElements, 0));
+  EXPECT_EQ((Cells{"Ukončeno do timeoutu"_cz, "8", "80.00"}), Row(spElements, 1));
+  EXPECT_EQ((Cells{"Timeout", "1.500 s"}), Row(spElements, 2));
+  EXPECT_EQ((Cells{"Průměrná doba komunikace"_cz, "5.000 ms"}), Row(spElements, 4));
+  EXPECT_EQ((Cells{"Okamžitá doba komunikace"_cz, "3.000 ms"}), Row(spElements, 5));
+  EXPECT_EQ(1, w.ElementBox->Count());
+  // The recent average covers only the interval since the previous refresh.
+  w.Refresh(0, 1000, 1000);
+  EXPECT_EQ("0.000 ms", Row(spElements, 5).at(1));
+  record.RecentTime = MsTicks(9);
+  record.RecentCompletions = 1;
+  record.TimeoutMS = 0xFFFFFFFF;
+  w.Refresh(0, 2000, 2000);
+  EXPECT_EQ("9.000 ms", Row(spElements, 5).at(1));
+  EXPECT_EQ("infinite", Row(spElements, 2).at(1));
+  choose("temps[2]");
+  EXPECT_EQ(1, w.ElementBox->Count()) << "an entry is listed once";
+
+  // Without communication: the current value, an OK status, no counters.
+  choose("level");
+  EXPECT_EQ(noCommunicator, Row(spElements, 200));
+  EXPECT_EQ((Cells{"Směr elementu"_cz, "vstup"}), Row(spElements, 202));
+  EXPECT_EQ(0u, Row(spElements, 203).at(1).find("2.5"));
+  EXPECT_NE(std::string::npos, w.PageText().find("element OK (0)"));
+  EXPECT_EQ((Cells{"Požadavky na komunikaci"_cz, "<none>", "<none>"}), Row(spElements, 0));
+  EXPECT_EQ(2, w.ElementBox->Count());
+  choose("valve");
+  EXPECT_EQ((Cells{"Směr elementu"_cz, "výstup"_cz}), Row(spElements, 202));
+  core.Done();
+  host.engine = nullptr;
+}
+
 TEST_F(StatusWindowTest, InstrumentPageForTimedUntimedAndBurstedInstruments) {
   host.Add(calls, "pump").timerFlags = tifTimerEntry | tifTimeStep;
   host.Add(calls, "panel");
@@ -240,12 +343,23 @@ TEST_F(StatusWindowTest, OpenedOnlyWhenAskedAndEachPageRenders) {
   ASSERT_NE(nullptr, core.StatusWindow);
   CKernelStatusWindow& w = *core.StatusWindow;
   EXPECT_TRUE(w.IsVisible());
+  // The program's icon 109 (the test program carries one).
+  ASSERT_NE(nullptr, vgr::ResIconNum(nullptr, kApplicationIconId));
+  EXPECT_EQ(vgr::ResIconNum(nullptr, kApplicationIconId), w.SmallIcon());
+  EXPECT_EQ(w.SmallIcon(), w.LargeIcon());
   // A picture needs the window on a background (the process's own, or one
   // made here when the test program has none).
   view::CBackground background;
   if (!view::PBackground || view::PBackground == &background) background.Register(&w);
   for (std::int32_t page = 0; page < kStatusPageCount; ++page) {
     w.Tabs.SelectTab(page);
+    // Every row lies whole within its page (drawn, not clipped).
+    const CKernelStatusWindow::TPage& shown = w.Page(page);
+    ASSERT_FALSE(shown.Rows.empty());
+    for (const auto& row : shown.Rows) {
+      const vcore::TRect r = row.Label->Rect;
+      EXPECT_LE(r.y + r.h, shown.View->Rect.h) << "page " << page << ", row " << row.Row;
+    }
     const QImage image = vtest::WindowImage(&w);
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(vtest::SavePng(image, ::testing::TempDir() + "status_page" + std::to_string(page) + ".png"));

@@ -2,10 +2,12 @@
 // value memory (see qk_data/element_services.h).
 #include "qk_data/element_services.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "qk_core/communicator.h"
 #include "qk_data/channel.h"
+#include "qk_data/value.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/idtree.h"
@@ -34,6 +36,22 @@ void CDataElementServices::DisplayName(qk_expr::CDataElement* element, INT index
 
 void CDataElementServices::AppendSpaceAndName(qk_expr::CDataElement* element, DWORD high, char* text) {
   if (element) qk_expr::AppendSpaceAndName(high, text, false, true, false, element, qk_expr::kWholeElement, 0);
+}
+
+qk_core::CCommunicatedValue* CDataElementServices::CommunicatedValue(qk_expr::CDataElement* element, INT index) {
+  auto* v = dynamic_cast<CValueElement*>(element);
+  if (v == nullptr || !v->IsCommunicated()) return nullptr;
+  qk_def::TValue* value = nullptr;
+  bool direct = false;
+  if (!v->GetPValue(index, value, direct) || value == nullptr) return nullptr;
+  // A communicated element's value is the first field of its record.
+  static_assert(offsetof(qk_core::CCommunicatedValue, Value) == 0);
+  return reinterpret_cast<qk_core::CCommunicatedValue*>(value);
+}
+
+qk_core::CDataCommunicator* CDataElementServices::Communicator(qk_expr::CDataElement* element) {
+  auto* v = dynamic_cast<CValueElement*>(element);
+  return v ? v->PCommunicator : nullptr;
 }
 
 qk_core::CCommunicatedValue* CDataElementServices::FindReadableChannel(qk_expr::CIdSection* section,

@@ -214,6 +214,11 @@ void CDriver::Init(w32::HMODULE module) {
   ComponentInfo.Init(kDriverTextHigh, ignored, module);
 }
 
+DWORD CDriver::RegisterHandle() {
+  if (handle_ == 0) handle_ = Handles().Register(this);
+  return handle_;
+}
+
 void CDriver::ReleaseHandle() {
   if (handle_ == 0) return;
   Handles().Release(handle_);
@@ -274,7 +279,7 @@ bool CDriver::Initialize(DWORD errHigh, char* errBuf, DWORD mode, DWORD nameHigh
     AppendText(errHigh, errBuf, " : Nelze vytvořit ovladač."_cz);
     return false;
   }
-  if (handle_ == 0) handle_ = Handles().Register(this);
+  RegisterHandle();
   if (entries_[epInit3]) {
     if (wide_) {
       const std::u16string w = Widen(sizeof Name - 1, Name);
@@ -475,6 +480,10 @@ void CDriver::DriverProc(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e) {
 
 DWORD CDriver::DriverCallBackA(DWORD, void*) { return kCallbackNotHandled; }
 DWORD CDriver::DriverCallBackW(DWORD, void*) { return kCallbackNotHandled; }
+
+DWORD CallDriverObject(DWORD driverObject, const std::function<DWORD(CDriver&)>& call) {
+  return Handles().Call(driverObject, call);
+}
 
 extern "C" __attribute__((visibility("default"))) DWORD QKDriverCallback(DWORD driverObject, DWORD code,
                                                                         void* pointer) {

@@ -3,15 +3,19 @@
 #include "qk_drv/driver2.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "qk_ipc/records.h"
+#include "qk_main/core.h"
+#include "qk_serv/driver_manager.h"
 #include "rtbase/str.h"
 #include "w32/inherit.h"
 #include "w32/memory.h"
+#include "w32/message.h"
 #include "w32/module.h"
 #include "w32/process.h"
 #include "w32/sync.h"
@@ -24,6 +28,7 @@ const TPacketSizeArray packetSize = {598, 8, 12, 8, 17, 36, 36, 8, 17, 8, 8, 28,
 
 namespace {
 
+constexpr std::string_view kNoReceptorText = "Unable to create callback receptor.";
 constexpr std::string_view kStubTimeoutText = "Driver stub run timeout.";
 constexpr std::string_view kNoWriteEventText = "Unable to create write handle.";
 constexpr std::string_view kNoReadEventText = "Unable to create read handle.";
@@ -219,6 +224,7 @@ bool CDriver2::ReadPacket(TDriverPacket& packet) {
 
 bool CDriver2::Attach(DWORD errHigh, char* errBuf, w32::HANDLE hostProcess, w32::HANDLE mapping,
                       w32::HANDLE writeEvent, w32::HANDLE readEvent, DWORD nameHigh, const char* name) {
+  RegisterHandle();
   HostProcess = hostProcess;
   Mapping = mapping;
   WriteEvent = writeEvent;
@@ -255,6 +261,11 @@ bool CDriver2::Attach(DWORD errHigh, char* errBuf, w32::HANDLE hostProcess, w32:
 
 bool CDriver2::Initialize(DWORD errHigh, char* errBuf, DWORD mode, DWORD nameHigh, const char* name) {
   Mode = mode;
+  EventHandler = new CDriverEventHandler;
+  if (!EventHandler->CreatePeerWindow()) {
+    SetErrorText(errHigh, errBuf, kNoReceptorText);
+    return false;
+  }
   WriteEvent = w32::CreateInheritableEvent(qk::TRUE_, qk::FALSE_);
   if (WriteEvent == nullptr) {
     SetErrorText(errHigh, errBuf, kNoWriteEventText);
@@ -270,9 +281,10 @@ bool CDriver2::Initialize(DWORD errHigh, char* errBuf, DWORD mode, DWORD nameHig
     SetErrorText(errHigh, errBuf, kNoBlockText);
     return false;
   }
-  // The host calls back nothing across processes: it answers its driver's
-  // callbacks itself, so the window value it gets is 0.
-  const std::string argument = std::string(kHostArgumentPrefix) + ":" + HexValue(0) + ":" +
+  // The window's value is handed on as the argument's first value; our host
+  // answers its driver's callbacks itself and sends nothing across.
+  const auto window = reinterpret_cast<std::uintptr_t>(EventHandler->GetHWnd());
+  const std::string argument = std::string(kHostArgumentPrefix) + ":" + HexValue(window) + ":" +
                                HexValue(w32::PassedHandleValue(0)) + ":" + HexValue(w32::PassedHandleValue(1)) +
                                ":" + HexValue(w32::PassedHandleValue(2));
   const std::string program = HostPath.empty() ? w32::RunDirectory() + "/" + kHostProgram : HostPath;
@@ -288,6 +300,8 @@ bool CDriver2::Initialize(DWORD errHigh, char* errBuf, DWORD mode, DWORD nameHig
 }
 
 void CDriver2::CloseAll() {
+  // Callbacks under way finish first; later ones find no object.
+  ReleaseHandle();
   if (HostProcess != nullptr) w32::CloseHandle(HostProcess);
   HostProcess = nullptr;
   if (SharedBlock != nullptr) w32::UnmapViewOfFile(SharedBlock);
@@ -295,6 +309,11 @@ void CDriver2::CloseAll() {
   for (w32::HANDLE* h : {&Mapping, &WriteEvent, &ReadEvent}) {
     if (*h != nullptr) w32::CloseHandle(*h);
     *h = nullptr;
+  }
+  if (EventHandler != nullptr) {
+    EventHandler->Done();
+    delete EventHandler;
+    EventHandler = nullptr;
   }
 }
 
@@ -310,6 +329,11 @@ void CDriver2::Done() {
   }
   dead_ = true;
   CloseAll();
+  // The library slot the driver manager counted for this object.
+  if (ManagerIndex >= 0) {
+    if (qk_serv::CDriverManager* manager = qk_serv::GetDriverManager()) manager->DoneDriver(DWORD(ManagerIndex));
+    ManagerIndex = -1;
+  }
 }
 
 // --- Driver operations ----------------------------------------------------------------------
@@ -408,4 +432,55 @@ void CDriver2::DriverProc(DWORD, DWORD, DWORD, DWORD, DWORD) {}
 bool CDriver2::QueryProc(DWORD&, const TValue&, TValue&) { return false; }
 DWORD CDriver2::DriverCallBack(DWORD, void*) { return kNoCallbackAnswer; }
 
+// --- Callbacks ------------------------------------------------------------------------------
+
+qk::BOOL CDriverEventHandler::ReceiveMsg(qk::UINT, qk::WPARAM, qk::LPARAM, qk::LRESULT& result) {
+  result = 0;
+  return qk::FALSE_;
+}
+
+// --- The host-side counterpart ----------------------------------------------------------------
+
+void CRunDriver2::Done() {}
+DWORD CRunDriver2::Exec() { return 0; }
+void CRunDriver2::Init(DWORD, const char*) {}
+bool CRunDriver2::Initialize(DWORD, char*, DWORD, const char*, DWORD, const char*, DWORD, void*, qk::BYTE, void*) {
+  return false;
+}
+void CRunDriver2::InputRequest(DWORD) {}
+void CRunDriver2::InputRequestCompleted() {}
+bool CRunDriver2::InputFinalized(DWORD, DWORD&) { return false; }
+void CRunDriver2::GetInput(DWORD, TValue&, DWORD&, qk_def::TUTCStamp&) {}
+void CRunDriver2::OutputRequest(DWORD, const TValue&, DWORD, const qk_def::TUTCStamp&) {}
+void CRunDriver2::OutputRequestCompleted() {}
+bool CRunDriver2::OutputFinalized(DWORD, DWORD&) { return false; }
+bool CRunDriver2::BufferInfo(DWORD, qk::BYTE, DWORD) { return false; }
+void CRunDriver2::SetBufferAddr(DWORD, void*) {}
+void CRunDriver2::DriverProc(DWORD, DWORD, DWORD, DWORD, DWORD) {}
+DWORD CRunDriver2::DriverCallBack(DWORD, void*) { return 0; }
+void CRunDriver2::QueryProc(const TValue&, TValue&) {}
+
+void Init_() {
+  static std::atomic<int> calls{0};
+  if (calls.fetch_add(1) != 0) return;
+  // The framework's modules come with the core library's.
+  qk_main::Init_();
+}
+
 }  // namespace qk_drv2
+
+extern "C" __attribute__((visibility("default"))) qk::DWORD QKDriver2Callback(qk::DWORD driverObject,
+                                                                              qk::DWORD code, void* value) {
+  using namespace qk_drv2;
+  if (code > kLastForwardedCallback) return kNoCallbackAnswer;
+  return qk_drv::CallDriverObject(driverObject, [&](qk_drv::CDriver& driver) -> DWORD {
+    auto* d2 = dynamic_cast<CDriver2*>(&driver);
+    if (d2 == nullptr) return kNoCallbackAnswer;
+    const w32::HWND window = d2->EventHandler ? d2->EventHandler->GetHWnd() : nullptr;
+    qk::DWORD_PTR answer = 0;
+    if (!w32::SendMessageTimeoutW(window, w32::WM_USER, code, reinterpret_cast<qk::LPARAM>(value), w32::SMTO_NORMAL,
+                                  kCallbackTimeoutMs, &answer))
+      return kCallbackNotTaken;
+    return DWORD(answer);
+  });
+}

@@ -9,7 +9,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -19,7 +22,10 @@
 
 #include "qk_drv/driver2.h"
 #include "qk_ipc/records.h"
+#include "qk_main/core.h"
+#include "qk_serv/driver_manager.h"
 #include "w32/memory.h"
+#include "w32/message.h"
 #include "w32/module.h"
 #include "w32/process.h"
 #include "w32/sync.h"
@@ -560,6 +566,132 @@ TEST(Driver2Process, FailedStartsReportTheirText) {
     EXPECT_EQ(driver.Mapping, nullptr);
     EXPECT_EQ(driver.WriteEvent, nullptr);
   }
+}
+
+TEST(Driver2Process, DoneGivesTheManagersLibrarySlotBack) {
+  qk_serv::CDriverManager manager;
+  qk_main::CDriverManagerLink* previous = qk_main::PDriverManager;
+  qk_main::PDriverManager = &manager;
+  const std::string path = w32::RunDirectory() + "/../bin/qkt_drv_narrow.so";
+  qk_serv::CDriverTreeElem* entry = manager.Tree.AddDriver(DWORD(path.size()), path.c_str());
+  ASSERT_NE(entry, nullptr);
+  char err[kDrv2ErrHigh + 1] = "";
+  ASSERT_TRUE(entry->AddRef(kDrv2ErrHigh, err)) << err;
+  ASSERT_EQ(entry->RefCount, 1u);
+  {
+    CDriver2 driver;
+    driver.HostPath = Drv2HostPath();
+    driver.ManagerIndex = qk::INT(entry->Handle);
+    ASSERT_TRUE(driver.Initialize(kDrv2ErrHigh, err, 0, 63, "qkt_drv_narrow")) << err;
+    driver.Done();
+    EXPECT_EQ(entry->RefCount, 0u);
+    driver.Done();  // once only
+  }
+  EXPECT_EQ(entry->RefCount, 0u);
+  qk_main::PDriverManager = previous;
+  manager.Done();
+}
+
+// A receptor that takes the callbacks itself, so that what reaches the
+// window can be seen.
+class Drv2Receptor : public CDriverEventHandler {
+ public:
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
+    if (msg != w32::WM_USER) return CDriverEventHandler::ReceiveMsg(msg, wParam, lParam, result);
+    Code = DWORD(wParam);
+    Value = reinterpret_cast<void*>(lParam);
+    Thread = w32::GetCurrentThreadId();
+    result = kDrv2Answer + qk::LRESULT(wParam);
+    return qk::TRUE_;
+  }
+  static constexpr qk::LRESULT kDrv2Answer = 40;
+  DWORD Code = kDrv2NoReply;
+  void* Value = nullptr;
+  DWORD Thread = 0;
+};
+
+// Calls QKDriver2Callback from another thread while this one serves its
+// messages (bounded); the answer.
+DWORD Drv2CallFromThread(DWORD object, DWORD code, void* value) {
+  std::atomic<bool> done{false};
+  DWORD answer = 0;
+  std::thread caller([&] {
+    answer = QKDriver2Callback(object, code, value);
+    done = true;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrv2CycleWaitMs);
+  w32::MSG m;
+  while (!done && std::chrono::steady_clock::now() < until) {
+    while (w32::PeekMessageW(&m, nullptr, 0, 0, w32::PM_REMOVE)) w32::DispatchMessageW(&m);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  caller.join();
+  return answer;
+}
+
+TEST(Driver2Process, CallbacksReachTheHandlersWindowOnItsThread) {
+  CDriver2 driver;
+  driver.HostPath = Drv2HostPath();
+  char err[kDrv2ErrHigh + 1] = "";
+  ASSERT_TRUE(driver.Initialize(kDrv2ErrHigh, err, 0, 63, "qkt_drv_narrow")) << err;
+  ASSERT_NE(driver.EventHandler, nullptr);
+  const DWORD object = driver.DriverObject();
+  ASSERT_NE(object, 0u);
+
+  // The host's argument: the window, then the write event, the read event
+  // and the mapping, in upper-case hexadecimal.
+  std::ifstream cmdline("/proc/" + std::to_string(w32::GetProcessId(driver.HostProcess)) + "/cmdline");
+  const std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+  char window[24];
+  std::snprintf(window, sizeof window, "%llX",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(driver.EventHandler->GetHWnd())));
+  const std::string expected = std::string("drvstub_params:") + window + ":";
+  ASSERT_NE(args.find('\0'), std::string::npos);
+  const std::string argument = args.substr(args.find('\0') + 1);
+  EXPECT_EQ(argument.compare(0, expected.size(), expected), 0) << argument;
+  EXPECT_EQ(argument.find_first_of("abcdef", sizeof "drvstub_params"), std::string::npos) << argument;
+  EXPECT_EQ(std::count(argument.begin(), argument.end(), ':'), 4) << argument;
+
+  // The handler's own window answers with the default.
+  EXPECT_EQ(Drv2CallFromThread(object, 0, nullptr), 0u);
+  EXPECT_EQ(QKDriver2Callback(object, 2, nullptr), 0u);
+
+  // What reaches the window: WM_USER with the code and the value, run on
+  // the window's thread; the window's result is the answer.
+  driver.EventHandler->Done();
+  delete driver.EventHandler;
+  auto* receptor = new Drv2Receptor;
+  driver.EventHandler = receptor;
+  ASSERT_TRUE(receptor->CreatePeerWindow());
+  int token = 0;
+  EXPECT_EQ(Drv2CallFromThread(object, 1, &token), DWORD(Drv2Receptor::kDrv2Answer + 1));
+  EXPECT_EQ(receptor->Code, 1u);
+  EXPECT_EQ(receptor->Value, &token);
+  EXPECT_EQ(receptor->Thread, w32::GetCurrentThreadId());
+
+  // Codes above 2, handles of no such object or of another kind.
+  receptor->Code = kDrv2NoReply;
+  EXPECT_EQ(QKDriver2Callback(object, 3, nullptr), kNoCallbackAnswer);
+  EXPECT_EQ(QKDriver2Callback(0, 0, nullptr), kNoCallbackAnswer);
+  EXPECT_EQ(receptor->Code, kDrv2NoReply);
+  driver.Done();
+  EXPECT_EQ(driver.EventHandler, nullptr);
+  EXPECT_EQ(QKDriver2Callback(object, 0, nullptr), kNoCallbackAnswer) << "a driver that is done takes none";
+}
+
+TEST(Driver2Process, CallbackWhoseWindowIsGoneAnswersNotTaken) {
+  // The receptor's window lives on a thread that has ended: no window takes
+  // the message (the host exited before readiness, so the start failed).
+  CDriver2 driver;
+  driver.HostPath = "/bin/false";
+  std::thread starter([&] {
+    char err[kDrv2ErrHigh + 1] = "";
+    EXPECT_FALSE(driver.Initialize(kDrv2ErrHigh, err, 0, 63, "qkt_drv_narrow"));
+  });
+  starter.join();
+  ASSERT_NE(driver.DriverObject(), 0u);
+  EXPECT_EQ(QKDriver2Callback(driver.DriverObject(), 0, nullptr), kCallbackNotTaken);
+  driver.Done();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 namespace w32 {
 
+using qk::DWORD_PTR;
 using qk::LPARAM;
 using qk::LRESULT;
 using qk::UINT;
@@ -109,6 +110,23 @@ BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 // window that does not exist, and 0 when the window or its thread goes
 // away before the message was served.
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// --- SendMessageTimeoutW options --------------------------------------------
+// Serve messages sent to the caller while it waits (as SendMessageW).
+inline constexpr UINT SMTO_NORMAL = 0x0000;
+// Serve none: the caller only waits.
+inline constexpr UINT SMTO_BLOCK = 0x0001;
+
+// SendMessageW that waits at most timeoutMs for the window's thread to run
+// the message. Nonzero when the procedure ran, its result then in *result
+// (when given). 0 with ERROR_TIMEOUT when the time ran out: a message the
+// window's thread has not taken yet is withdrawn, one it is running
+// finishes and its result is dropped. 0 with ERROR_INVALID_WINDOW_HANDLE
+// for a window that does not exist, or whose thread or window goes away
+// before the message ran. In the window's own thread the procedure is
+// called directly, without a limit.
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                            DWORD_PTR* result);
 
 // Reads the next message, waiting for one. Returns 0 for WM_QUIT, -1 for a
 // bad window filter (ERROR_INVALID_WINDOW_HANDLE), else nonzero. hwnd null

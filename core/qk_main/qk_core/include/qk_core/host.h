@@ -35,6 +35,7 @@ using qk::LPARAM;
 
 struct CCommunicatedValue;
 class CCore;
+class CDataCommunicator;
 
 // A time setting in ms that is not set (no limit) has one of these values.
 inline constexpr DWORD kNoLimit = 0xFFFFFFFF;
@@ -192,6 +193,18 @@ class CElementServices {
   // channel number in the section; null when no such element or not a
   // readable channel.
   virtual CCommunicatedValue* FindReadableChannel(qk_expr::CIdSection* section, DWORD channel) = 0;
+  // The communicated value of the element at index (what the element's
+  // GetPValue gives) and the communicator that moves the element's values;
+  // null when it has none.
+  virtual CCommunicatedValue* CommunicatedValue(qk_expr::CDataElement* element, INT index) {
+    (void)element;
+    (void)index;
+    return nullptr;
+  }
+  virtual CDataCommunicator* Communicator(qk_expr::CDataElement* element) {
+    (void)element;
+    return nullptr;
+  }
 };
 
 // The process's element services (null until the data element module

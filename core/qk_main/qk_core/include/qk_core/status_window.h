@@ -32,6 +32,10 @@
 #include "views/vtab.h"
 #include "views/vwin.h"
 
+namespace qk_expr {
+class CDataElement;
+}
+
 namespace qk_core {
 
 using qk::DWORD;
@@ -40,6 +44,7 @@ using qk::ULONGLONG;
 
 class CCore;
 class CDataCommunicator;
+struct CCommunicatedValue;
 
 // The pages, in the order of their tabs.
 enum TStatusPage : std::int32_t { spTiming = 0, spCommunication = 1, spElements = 2, spInstruments = 3 };
@@ -49,6 +54,8 @@ inline constexpr std::int32_t kStatusPageCount = 4;
 inline constexpr std::uint32_t kStatusDumpKey = 0x64D00;
 // The element combo box's command (an element entry chosen).
 inline constexpr std::uint32_t kElementChosenCommand = 70;
+// The application's icon in the program's resources: the window's icon.
+inline constexpr std::uint32_t kApplicationIconId = 109;
 
 // Geometry at 96 dpi.
 inline constexpr std::int32_t kStatusWidth = 350;
@@ -71,8 +78,9 @@ class CKernelStatusWindow : public vwin::CWindow {
   // Recomputes the visible page: start, application and achieved time in
   // ms of rtbase::TickCount64 (achieved kNever: none).
   void Refresh(LONGLONG startTime, LONGLONG appTime, LONGLONG achievedTime);
-  // Key 0x64D00 logs the core's flags; command 70 from the element box is
-  // taken; other events go to the framework window.
+  // Key 0x64D00 logs the core's flags; command 70 from the element box
+  // chooses the element its entry names; other events go to the framework
+  // window.
   void ReceiveEvent(vcore::TEvent* event) override;
   void Done() override;
 
@@ -100,6 +108,8 @@ class CKernelStatusWindow : public vwin::CWindow {
     ULONGLONG PreviousCount[2] = {0, 0};
     const void* PreviousSubject = nullptr;  // whose counters PreviousCount holds
   };
+  // A page's views and rows (kStatusPageCount pages).
+  const TPage& Page(std::int32_t page) const { return pages_[page]; }
 
  private:
   // Building.
@@ -115,6 +125,10 @@ class CKernelStatusWindow : public vwin::CWindow {
   void RefreshTiming(LONGLONG start, LONGLONG app, LONGLONG achieved);
   void RefreshCommunication();
   void RefreshInstrument(LONGLONG start, LONGLONG app);
+  void RefreshElement();
+  // Takes the element box's entry: a name of the application's identifier
+  // tree, with an index in brackets for an array and none for a scalar.
+  void ChooseElement();
   void FillCommunicators();
   void FillInstruments();
   CDataCommunicator* ChosenCommunicator();
@@ -127,7 +141,16 @@ class CKernelStatusWindow : public vwin::CWindow {
   std::vector<view::CView*> owned_;
   std::vector<const void*> listedCommunicators_;
   DWORD listedInstruments_ = 0;
+  // The element chosen on the element page (null: none or an invalid
+  // entry), its index and its communicated value (null: not communicated).
+  qk_expr::CDataElement* element_ = nullptr;
+  qk::INT elementIndex_ = 0;
+  CCommunicatedValue* elementValue_ = nullptr;
 };
+
+// An element entry: a name, optionally followed by a decimal index in
+// brackets. False for anything else.
+bool ParseElementEntry(const std::string& entry, std::string& name, bool& indexed, qk::INT& index);
 
 // Fixed-point text of x with the given decimals and suffix (as the window
 // shows numbers).

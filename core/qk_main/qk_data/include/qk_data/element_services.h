@@ -44,6 +44,10 @@ class CDataElementServices : public qk_core::CElementServices {
   // channel the kernel reads (an input or bidirectional one): the value
   // record of its read area.
   qk_core::CCommunicatedValue* FindReadableChannel(qk_expr::CIdSection* section, DWORD channel) override;
+  // The read area's record of a communicated value element (as its
+  // GetPValue gives its value) and the element's communicator.
+  qk_core::CCommunicatedValue* CommunicatedValue(qk_expr::CDataElement* element, INT index) override;
+  qk_core::CDataCommunicator* Communicator(qk_expr::CDataElement* element) override;
 
   // The engine whose value memory the indexes name (null: none).
   void Attach(qk_expr::CExpressionEngine* engine);

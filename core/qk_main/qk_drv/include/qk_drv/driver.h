@@ -224,14 +224,18 @@ class CDriver {
     epQueryProc, epGetInput2, epOutputRequest2, epGetInput3, epOutputRequest3, epQueryProc3, epCount
   };
 
+ protected:
+  // Gives the object its driver-object handle (once); the handle.
+  DWORD RegisterHandle();
+  // Releases the driver object's handle, waiting for callbacks under way.
+  void ReleaseHandle();
+
  private:
   template <class F>
   F Entry(TEntry e) const {
     return reinterpret_cast<F>(entries_[e]);
   }
   bool Bind(DWORD errHigh, char* errBuf);
-  // Releases the driver object's handle, waiting for callbacks under way.
-  void ReleaseHandle();
   // Text out of the driver into the scratch string: the value's text.
   void TakeScratchText(qk_def::TValue& value, DWORD length);
   // The form-3 string exchange with one regrowth; false with status set.
@@ -250,6 +254,11 @@ class CDriver {
   std::vector<char> narrowScratch_;
   std::vector<char16_t> wideScratch_;
 };
+
+// Runs call with the live driver object of a driver-object handle, which
+// stays alive until call returns (its Done waits); kCallbackNotHandled for
+// an unknown or released handle.
+DWORD CallDriverObject(DWORD driverObject, const std::function<DWORD(CDriver&)>& call);
 
 // The callbacks of driver libraries (plain exported functions).
 extern "C" DWORD QKDriverCallback(DWORD driverObject, DWORD code, void* pointer);

@@ -11,8 +11,13 @@
 // idle); the host works only between the core's setting of the write
 // event and its own setting of the read event.
 //
-// Ownership: a CDriver2 owns the host process, the mapping, the view and
-// both events; Done closes them. Threads: one driver object runs one
+// The host calls back through the window of the object's event handler
+// (WM_USER, wParam the code, lParam the value), or through
+// QKDriver2Callback with the object's driver-object handle.
+//
+// Ownership: a CDriver2 owns its event handler, the host process, the
+// mapping, the view and both events; Done closes them and gives the
+// driver manager's library slot back. Threads: one driver object runs one
 // operation at a time (no lock of its own), as every driver object.
 // Errors: every wait is bounded and also ends when the host ends. A host
 // that does not answer in time, ends, or leaves a broken header or reply is
@@ -26,6 +31,7 @@
 
 #include "qk/types.h"
 #include "qk_drv/driver.h"
+#include "views/view.h"
 #include "w32/handle.h"
 
 namespace qk_drv2 {
@@ -131,13 +137,28 @@ inline constexpr DWORD kStatusDeviceDown = 7;
 // The answer of a callback nobody takes.
 inline constexpr DWORD kNoCallbackAnswer = 0xFFFFFFFF;
 
+// How long a callback waits for the handler's window to take it.
+inline constexpr DWORD kCallbackTimeoutMs = 5000;
+// The highest callback code sent on to the handler's window.
+inline constexpr DWORD kLastForwardedCallback = 2;
+// The answer of a callback whose window did not take it.
+inline constexpr DWORD kCallbackNotTaken = 1;
+
 // True for values that are addresses in one process (strings, buffers):
 // they cannot cross to the host.
 bool IsAddressValue(DWORD type);
 
+// The receiver of the host's callbacks: a handler with a window of its own
+// (made on the thread that initialises the driver), which handles no
+// message itself, so that a callback is answered by the window's default.
+class CDriverEventHandler : public view::CEventHandler {
+ public:
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
+};
+
 class CDriver2 : public qk_drv::CDriver {
  public:
-  void* EventHandler = nullptr;
+  CDriverEventHandler* EventHandler = nullptr;
   std::uint8_t* SharedBlock = nullptr;
   w32::HANDLE HostProcess = nullptr;
   w32::HANDLE Mapping = nullptr;
@@ -154,20 +175,24 @@ class CDriver2 : public qk_drv::CDriver {
   CDriver2() = default;
   ~CDriver2() override;
 
-  // Starts the host with the mapping and both events (nothing else reaches
-  // it) and attaches to it; name is the driver library's name. Failures
+  // Makes the callback receptor, starts the host with the mapping and both
+  // events (nothing else reaches it) and attaches to it; name is the driver
+  // library's name. Failures
   // put one of the start-up texts into errBuf; whatever was made stays
   // for Done to close.
   bool Initialize(DWORD errHigh, char* errBuf, DWORD mode, DWORD nameHigh, const char* name) override;
 
   // Takes a started host with its mapping and events (this object owns
-  // them from here on), waits for its readiness, sets the block's header
+  // them from here on), registers the driver-object handle that callbacks
+  // name, waits for its readiness, sets the block's header
   // and sends command 0 with the name and ParameterFile; the answer is the
   // host's result byte and errBuf its text. A host that ends or does not
   // get ready in time: "Driver stub run timeout.".
   bool Attach(DWORD errHigh, char* errBuf, w32::HANDLE hostProcess, w32::HANDLE mapping, w32::HANDLE writeEvent,
               w32::HANDLE readEvent, DWORD nameHigh, const char* name);
 
+  // Command 1, the host's end (bounded), every handle closed, the event
+  // handler ended, the driver manager's slot (ManagerIndex) given back.
   void Done() override;
   void InputRequest(DWORD channel) override;
   void InputRequestCompleted() override;
@@ -216,4 +241,47 @@ class CDriver2 : public qk_drv::CDriver {
   bool dead_ = false;
 };
 
+// The host-side counterpart of CDriver2 for code that runs a driver in a
+// host process: the driver operations without the instance argument, all
+// empty here (the answers FALSE or 0), to be given their work by a
+// derived class.
+class CRunDriver2 : public view::CEventHandler {
+ public:
+  // The four values of the host's argument, as the host takes them.
+  DWORD CallbackWindow = 0;
+  DWORD WriteEvent = 0;
+  DWORD ReadEvent = 0;
+  DWORD Mapping = 0;
+
+  void Done() override;
+  virtual DWORD Exec();
+  virtual void Init(DWORD high, const char* text);
+  virtual bool Initialize(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name, DWORD fileHigh,
+                          const char* file, DWORD number, void* pointer, qk::BYTE flag, void* pointer2);
+  virtual void InputRequest(DWORD channel);
+  virtual void InputRequestCompleted();
+  virtual bool InputFinalized(DWORD channel, DWORD& status);
+  virtual void GetInput(DWORD channel, qk_def::TValue& value, DWORD& aux, qk_def::TUTCStamp& stamp);
+  virtual void OutputRequest(DWORD channel, const qk_def::TValue& value, DWORD aux, const qk_def::TUTCStamp& stamp);
+  virtual void OutputRequestCompleted();
+  virtual bool OutputFinalized(DWORD channel, DWORD& status);
+  virtual bool BufferInfo(DWORD channel, qk::BYTE flag, DWORD size);
+  virtual void SetBufferAddr(DWORD channel, void* address);
+  virtual void DriverProc(DWORD a, DWORD b, DWORD c, DWORD d, DWORD e);
+  virtual DWORD DriverCallBack(DWORD code, void* pointer);
+  virtual void QueryProc(const qk_def::TValue& input, qk_def::TValue& output);
+};
+
+// Initialises the module once (later calls only count): the framework's
+// modules and the core library's.
+void Init_();
+
 }  // namespace qk_drv2
+
+// The callback of an out-of-process driver's host: codes 0 to 2 go to the
+// window of the driver object's event handler as WM_USER (wParam the code,
+// lParam the value), waiting at most kCallbackTimeoutMs; the answer is the
+// window's result, or kCallbackNotTaken when the window did not take it.
+// kNoCallbackAnswer for an unknown handle, one of another kind of driver,
+// or a code above 2. Any thread.
+extern "C" qk::DWORD QKDriver2Callback(qk::DWORD driverObject, qk::DWORD code, void* value);
