@@ -34,7 +34,6 @@ constexpr DWORD kAuLastStartPhase = phRun;
 constexpr DWORD kAuLastStopPhase = phFinalize;
 // Least milliseconds between two pumpings of the window during a compile.
 constexpr DWORD kPumpIntervalMs = 149;
-const char* const kProjectStarting = "Správa modulů - spuštění projektu"_cz;
 const char* const kCancelledByUser = "Rozběh ukončen uživatelem"_cz;
 const char* const kServingUnavailable = "Správa modulů - poskytování sekcí jiným počítačům není k dispozici"_cz;
 
@@ -252,7 +251,7 @@ DWORD CMainProjectManager::AfterConfirm() {
       if (e == nullptr) break;
       if (e->GetKind() != pekLocalSection || e->PSection == nullptr) continue;
       if ((e->PSection->Scope & qk_attr::sfImportance) != 0)
-        NotifyEvent(18, 0, reinterpret_cast<std::uintptr_t>(e->PSection), 0);
+        NotifyEvent(neSyncCheck, 0, reinterpret_cast<std::uintptr_t>(e->PSection), 0);
     }
   }
   return 0;
@@ -410,7 +409,8 @@ DWORD CMainProjectManager::SystemSettingsCompiled() {
       log->ClearMessageList();
       log->ClearDebugList();
     }
-    AddLogMessage(0, static_cast<DWORD>(std::strlen(kProjectStarting)), kProjectStarting);
+    // The start line of the compile start, after the lists were cleared.
+    WritePendingStartLine();
     if (log->Disabled && settings.LogWindowEnabled != 0) {
       log->Disabled = false;
       log->InvalidateView();

@@ -28,15 +28,9 @@ constexpr DWORD kModuleIdHigh = 128;
 // without the sections the compiler makes for itself.
 constexpr DWORD kPublishedSectionKinds = 0x0F00;
 constexpr DWORD kUnpublishedKindFlag = 0x02000000;
-// The remote-access bits a module takes from its compiler's module scope.
-constexpr DWORD kModuleAccessBits = 0x60007000;
+// Sections and modules that are served to other computers.
 constexpr DWORD kServedScope = qk_attr::sfScopeShared | qk_attr::sfScopeExtra1;
 constexpr DWORD kPublishedScope = kServedScope | qk_attr::sfScopeImported;
-// Project manager events of publishing.
-constexpr DWORD kEventSectionPublished = 14;
-constexpr DWORD kEventSectionWithdrawn = 15;
-constexpr DWORD kEventModuleServes = 16;
-constexpr DWORD kEventModuleWithdrawn = 17;
 
 // The environment's record of a compile run (a private one without an
 // environment).
@@ -188,7 +182,7 @@ void CLocalModule::PublishSections() {
   CMainProjectManager* manager = MainManager(Manager);
   if (manager == nullptr) return;
   if ((ElementFlags & kServedScope) != 0)
-    manager->NotifyEvent(kEventModuleServes, 0, reinterpret_cast<std::uintptr_t>(this), 0);
+    manager->NotifyEvent(neModulePublished, 0, reinterpret_cast<std::uintptr_t>(this), 0);
   vtree::CAVLTreeElem* at = nullptr;
   for (bool more = PCompiler->GlobalTree.GetFirst(at); more && at != nullptr;
        more = PCompiler->GlobalTree.GetNext(at, at)) {
@@ -196,7 +190,7 @@ void CLocalModule::PublishSections() {
     if (!IsPublishedSection(static_cast<qk_expr::CIdTreeElem*>(at), section)) continue;
     manager->CreateSection(this, section);
     if ((section->Scope & kServedScope) != 0)
-      manager->NotifyEvent(kEventSectionPublished, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+      manager->NotifyEvent(neSectionPublished, 0, reinterpret_cast<std::uintptr_t>(section), 0);
   }
 }
 
@@ -209,12 +203,12 @@ void CLocalModule::UnpublishSections(bool afterError) {
     qk_expr::CDataElementSection* section = nullptr;
     if (!IsPublishedSection(static_cast<qk_expr::CIdTreeElem*>(at), section)) continue;
     if ((section->Scope & kServedScope) != 0)
-      manager->NotifyEvent(kEventSectionWithdrawn, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+      manager->NotifyEvent(neSectionWithdrawn, 0, reinterpret_cast<std::uintptr_t>(section), 0);
     if (CProjectElement* local = manager->LocalElementOf(section)) local->Finalize(afterError);
     if (CProjectElement* remote = manager->RemoteElementOf(section)) remote->Finalize(afterError);
     manager->RemoveSection(this, section);
   }
-  manager->NotifyEvent(kEventModuleWithdrawn, 0, reinterpret_cast<std::uintptr_t>(this), 0);
+  manager->NotifyEvent(neModuleWithdrawn, 0, reinterpret_cast<std::uintptr_t>(this), 0);
 }
 
 }  // namespace qk_main

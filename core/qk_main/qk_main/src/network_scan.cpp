@@ -272,7 +272,7 @@ void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
   CProjectElement* e = LocalElementOf(section);
   if (e == nullptr || e->GetKind() != pekLocalSection) return;
   static_cast<CLocalSection*>(e)->KeepAliveCounter = 1;
-  NotifyEvent(24, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+  NotifyEvent(neKeepAliveAnswered, 0, reinterpret_cast<std::uintptr_t>(section), 0);
 }
 
 void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server,

@@ -150,7 +150,7 @@ DWORD CMainProjectManager::RunProject() {
   if (RunRequestEvent != nullptr) w32::SetEvent(RunRequestEvent);
   w32::Sleep(0);
   NotifyEvent(neRunning, 0, 0, 0);
-  NotifyEvent(25, 1, 0, 0);
+  NotifyEvent(neLoginChanged, lhCurrentUser, 0, 0);
   State |= kPmRunning;
   return 0;
 }
@@ -247,7 +247,7 @@ void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial)
     TopElement = CurrentElement = nullptr;
     State &= ~(pmKeepAlive | pmNetworkBits);
     if (StreamManager != nullptr) {
-      NotifyEvent(13, 0, 0, 0);
+      NotifyEvent(neServerStopped, 0, 0, 0);
       EndProjectStreamManager(StreamManager);
     }
   }
@@ -334,20 +334,34 @@ void CMainProjectManager::SendNotification(DWORD flags, DWORD code, DWORD value)
   PQK_IPC_Client->SendAdminRequest(record);
 }
 
+void CMainProjectManager::WritePendingStartLine() {
+  if (!StartLinePending) return;
+  StartLinePending = false;
+  RsLogText(lkMessage, kLogCompileStart);
+}
+
 void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) {
   switch (event) {
     case neCompileStart:
-      RsLogText(lkMessage, kLogCompileStart);
+      // With a log window the line waits for the application's log
+      // settings (they may clear the lists first); it is written once.
+      StartLinePending = true;
+      if (qk_log::PLogWindow == nullptr) WritePendingStartLine();
       if (PQK_IPC_Client != nullptr) PQK_IPC_Client->CheckAndRenewConnection();
       ReportState(kStateCompileStarted);
       break;
     case neCompileFailed:
+      WritePendingStartLine();
       RsLogText(lkError, value == kFailedByUser ? kLogCancelled : kLogCompileFailed);
       SendNotification(kStartFailedNotification, qk_err::ecGenericCompileError, value);
       break;
-    case neCompiled: ReportState(kStateCompiled); break;
+    case neCompiled:
+      WritePendingStartLine();
+      ReportState(kStateCompiled);
+      break;
     case neRunStart: ReportState(kStateRunStarted); break;
     case neRunning:
+      WritePendingStartLine();
       RsLogText(lkMessage, kLogRunning);
       ReportState(kStateRunning);
       break;
@@ -365,7 +379,8 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t o
         vcore::ForceTerminateQK(false);
       }
       break;
-    default: break;
+    case neLoginChanged: NotifyLogin(value, object); break;
+    default: NotifyAdministration(event, value, object, further); break;
   }
   // The log window follows the start and the end of a run.
   if (qk_log::PLogWindow != nullptr && (event == neCompileFailed || event == neRunning || event == neStopped))

@@ -18,9 +18,11 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "qk_expr/idtree.h"
+#include "qk_ipc/records.h"
 #include "qk_main/automaton.h"
 #include "qk_main/elements.h"
 #include "qk_main/log.h"
@@ -76,6 +78,22 @@ inline constexpr qk::WPARAM kBrowserNameNotFound = 3;
 inline constexpr qk::WPARAM kBrowserScanUnchanged = 4;
 inline constexpr qk::WPARAM kBrowserScanChanged = 5;
 
+// Events of NotifyEvent beyond the run states (the synchronised sections'
+// own, 19 to 23, are TSyncEvent of qk_main/local_section.h).
+enum TNotifyEvent : DWORD {
+  neServerListens = 12,     // object: the data server's port
+  neServerStopped = 13,     // object: the port
+  neSectionPublished = 14,  // object: the data section
+  neSectionWithdrawn = 15,  // object: the data section
+  neModulePublished = 16,   // object: the local module
+  neModuleWithdrawn = 17,   // object: the local module
+  neSyncCheck = 18,         // object: a synchronised data section
+  neKeepAliveAnswered = 24, // object: the data section
+  neLoginChanged = 25,      // value: TLoginHintCode; object: qk_serv::TLoginEvent or 0
+};
+// The access bits of a module's scope (its settings' module scope).
+inline constexpr DWORD kModuleAccessBits = 0x60007000;
+
 // Element flag of a server list entry whose host name was answered (by
 // the resolver or the network browser, positively or not).
 inline constexpr DWORD lfServerAnswered = 1u << 2;
@@ -105,6 +123,8 @@ class CProjectStreamManager;
 // header stays out of the element's translation units.
 DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out);
 void EndProjectStreamManager(CProjectStreamManager*& manager);
+// The identity the stream manager announces (undefined without one).
+qk_ipc::TUniqueId ProjectStreamIdentity(CProjectStreamManager* manager);
 void StopProjectStreamListening(CProjectStreamManager* manager);
 // Starts listening on the port (0: the default data port): 0 or the error.
 DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);
@@ -151,6 +171,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // clears it, qk_main/ide.h).
   view::CView* MainTextView = nullptr;
   vlist::CList LogQueue;  // entries of other threads; the lock guards it
+  // The compile start's log line waits for the application's log settings
+  // (written by WritePendingStartLine, once per start).
+  bool StartLinePending = false;
 
   CMainProjectManager() = default;
   ~CMainProjectManager() override;
@@ -248,6 +271,20 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // development environment (event, value, object, further value).
   void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) override;
   CWorkQueues* GetWorkQueues() override { return &Queues; }
+  // A service-control report of a section or a project element: a warning
+  // is logged as the code's text, " -- " and the object's name; an error
+  // goes to the element (a data section's own project element) as an
+  // asynchronous error.
+  virtual void ServiceControlWarning(qk_expr::CDataElementSection* object, DWORD code);
+  virtual void ServiceControlError(qk_expr::CDataElementSection* object, DWORD code);
+  // The 32-bit handle by which administration records name an object
+  // (given on first use), the object of a handle (0: none), and the end of
+  // a handle when its object is withdrawn.
+  DWORD AdminHandleOf(std::uintptr_t object);
+  std::uintptr_t AdminObjectOf(DWORD handle) const;
+  void ReleaseAdminHandle(std::uintptr_t object);
+  // Writes the compile start's log line when it still waits.
+  void WritePendingStartLine();
 
   // --- Network scan, polling and keep-alive (network_scan.cpp) -------------------------------
   // Starts (or by the top module's scan policy skips) a scan for the
@@ -303,6 +340,8 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   virtual void ReportState(DWORD state);
   // Administration request 31 (notification): flags, code and value.
   virtual void SendNotification(DWORD flags, DWORD code, DWORD value);
+  // Any other administration record (nothing without a connection).
+  virtual void SendAdminRecord(std::uint8_t* record);
   // The error box after a stop that followed a run-time error.
   virtual void ShowRuntimeErrorBox(const char* name, const char* text);
   // The core's network browser as the servers of imported sections use
@@ -332,7 +371,16 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   bool AddNamed(CProjectElement* element, DWORD high, const char* name);
   bool NameByNumber(CProjectElement* element);
   void Forget(CProjectElement* element);
+  // notifications.cpp: the events 12 to 24 and 25.
+  void NotifyAdministration(DWORD event, DWORD value, std::uintptr_t object, DWORD further);
+  void NotifyLogin(DWORD value, std::uintptr_t object);
+  void CheckSynchronizedSection(qk_expr::CDataElementSection* section);
+  void SendHandleRecord(DWORD adminId, std::uintptr_t object, bool withValue, DWORD value);
+  void SendPublishRecord(std::uintptr_t object, DWORD attributes, DWORD kind, DWORD value,
+                         const std::u16string& name, const std::u16string& owner);
   std::map<qk_expr::CDataElementSection*, std::pair<CProjectElement*, CProjectElement*>> sectionElements_;
+  std::map<std::uintptr_t, DWORD> adminHandles_;
+  DWORD lastAdminHandle_ = 0;
 };
 
 }  // namespace qk_main
