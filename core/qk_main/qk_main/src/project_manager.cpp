@@ -21,6 +21,7 @@
 #include "qk_main/log.h"
 #include "qk_main/services.h"
 #include "qk_main/browser_link.h"
+#include "qk_sys/scheduler.h"
 #include "qk_tool/sourcetext.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -193,10 +194,15 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       if (!stopping) Queues.FlushAlarmNotification();
       return true;
     case kMsgDBClientNotify:
-    case kMsgSchedulerAlarms:
-      // Dropped while the project stops; their handlers are the remote
-      // sections' and the scheduler's own.
+      // Dropped while the project stops; the handler is the remote
+      // sections' own.
       return stopping;
+    case kMsgSchedulerAlarms:
+      // A scheduler's alarm events wait for their notification (dropped
+      // while the project stops).
+      if (!stopping && lParam != 0)
+        reinterpret_cast<qk_sys::CScheduler*>(lParam)->RealizeNotificationOfAlarmEvents(nullptr);
+      return true;
     case kMsgAutomatonStep:
       AutomatonStep();
       return true;

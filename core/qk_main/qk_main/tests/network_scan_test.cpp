@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../qk_comp/tests/test_compiler.h"
@@ -413,6 +414,21 @@ TEST_F(NetworkScan, StoppingDropsTheRowsOfOpeningPollingSynchronisationAndRemote
   EXPECT_EQ(0u, local->PassiveReason);
   Send(kMsgSyncSetActive, 0, &sync);
   EXPECT_FALSE(local->Passive);
+  manager->RemoveSection(top, &sync);
+}
+
+TEST_F(NetworkScan, TheAdministrationsSyncRequestsArePostedAndSwitchTheSection) {
+  qk_expr::CDataElementSection sync;
+  sync.SetId(4, "sync");
+  sync.Scope = qk_attr::sfScopeShared | qk_attr::sfImportance;
+  auto* local = static_cast<CLocalSection*>(manager->CreateSection(top, &sync));
+  ASSERT_NE(nullptr, local);
+  // Asked from another thread, the switch happens on the manager's.
+  std::thread asker([&] { manager->SyncSetPassiveRequest(&sync); });
+  asker.join();
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return local->Passive; }));
+  manager->SyncSetActiveRequest(&sync);
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !local->Passive; }));
   manager->RemoveSection(top, &sync);
 }
 

@@ -306,6 +306,13 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // Every kKeepAlivePeriodMs while running: one credit of every
   // synchronised local section; at none left the section turns passive.
   void CheckSyncKeepAlive();
+  // Asks the kernel of the section's compiler whether it is alive (it
+  // answers with IsAliveResult on its own window; nothing without one).
+  void IsAlive(qk_expr::CDataElementSection* section);
+  // The administration asks a synchronised section to turn active or
+  // passive: posted, so any thread may ask (kMsgSyncSetActive/Passive).
+  void SyncSetActiveRequest(qk_expr::CDataElementSection* section);
+  void SyncSetPassiveRequest(qk_expr::CDataElementSection* section);
   // The kernel's answer to an is-alive check of the section.
   void IsAliveResult(qk_expr::CDataElementSection* section);
   // A network error of an element at one of its report points, with the
