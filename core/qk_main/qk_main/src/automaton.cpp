@@ -430,7 +430,12 @@ void CMainProjectManager::ProgressBarInit(DWORD titleHigh, const char* title, DW
 }
 
 void CMainProjectManager::ProgressBarUpdate(DWORD position) {
-  if (CurrentElement != nullptr && CurrentElement->GetKind() != pekLocalModule) return;
+  if (CurrentElement != nullptr) {
+    if (CurrentElement->GetKind() != pekLocalModule) return;
+    // Positions inside an included text are not the module's own.
+    qk_comp::CCompiler* compiler = CurrentElement->GetCompiler();
+    if (compiler != nullptr && compiler->SourceDepth() != 1) return;
+  }
   if (RunWindow != nullptr)
     RunWindow->BarUpdate(position);
   else if (PIDE != nullptr)

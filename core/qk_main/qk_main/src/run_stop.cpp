@@ -309,6 +309,9 @@ bool CMainProjectManager::CheckStopRequest() {
 }
 
 void CMainProjectManager::ChangeTime() {
+  // The kernel's time base first: the cores re-align to it.
+  if (qk_core::CTimeDriftAdjuster* timeBase = qk_core::PTimeDriftAdjuster.load())
+    timeBase->ResetTimeBase(false, true, false);
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;

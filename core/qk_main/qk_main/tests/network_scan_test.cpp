@@ -13,6 +13,7 @@
 #include "project_fixture.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/settings.h"
+#include "qk_core/time_base.h"
 #include "qk_err/codes.h"
 #include "qk_main/elements.h"
 #include "qk_main/local_section.h"
@@ -524,8 +525,16 @@ TEST_F(NetworkScan, NameAnswersCountOnlyForEntriesOfTheProject) {
 TEST_F(NetworkScan, ABroadcastTimeChangeReachesChangeTime) {
   // The manager's peer window is a top-level window: it takes the
   // broadcast the system sends when the clock is set.
+  const bool made = qk_core::PTimeDriftAdjuster.load() == nullptr;
+  if (made) qk_core::CreateTimeDriftAdjuster();
+  qk_core::CTimeDriftAdjuster* timeBase = qk_core::PTimeDriftAdjuster.load();
+  ASSERT_NE(nullptr, timeBase);
+  const DWORD version = timeBase->Snapshot().Version;
   ASSERT_TRUE(w32::PostMessageW(w32::HWND_BROADCAST, w32::WM_TIMECHANGE, 0, 0));
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->TimeChanges == 1; }));
+  // The kernel's time base starts over from the new clock.
+  EXPECT_NE(version, timeBase->Snapshot().Version);
+  if (made) qk_core::DisposeTimeDriftAdjuster();
 }
 
 std::string CodeText(DWORD code) {
