@@ -22,6 +22,8 @@
 #include "qk_main/services.h"
 #include "qk_main/browser_link.h"
 #include "qk_sys/scheduler.h"
+#include "qk_tray/icon_tray.h"
+#include "views/vmsg.h"
 #include "qk_tool/sourcetext.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -79,10 +81,15 @@ bool CMainProjectManager::Init() {
   ContinueEvent = w32::CreateEventW(nullptr, true, false, nullptr);
   HistoryIdleEvent = w32::CreateEventW(nullptr, true, true, nullptr);
   Runnable.Init(0);
+  // The tray icon's client, with the product's name as the tip.
+  TrayClient.Owner = this;
+  IconTray.AddIcon(&TrayClient, true);
+  TrayClient.SetTip(static_cast<DWORD>(std::strlen(vmsg::__CommonName)), vmsg::__CommonName);
   return true;
 }
 
 void CMainProjectManager::Done() {
+  IconTray.RemoveIcon(&TrayClient);
   Queues.DoneProcessData();
   FlushLogMessageList();
   CloseRunWindow();

@@ -26,6 +26,7 @@
 #include "rtbase/str.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
+#include "views/vmsg.h"
 #include "views/view.h"
 #include "views/vview.h"
 #include "w32/message.h"
@@ -358,10 +359,18 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t o
       RsLogText(lkError, value == kFailedByUser ? kLogCancelled : kLogCompileFailed);
       SendNotification(kStartFailedNotification, qk_err::ecGenericCompileError, value);
       break;
-    case neCompiled:
+    case neCompiled: {
       WritePendingStartLine();
       ReportState(kStateCompiled);
+      std::string tip = vmsg::__CommonName;
+      if (TopElement != nullptr) {
+        char id[kOpenNameHigh + 1] = {};
+        TopElement->GetId(kOpenNameHigh, id);
+        tip = tip + " (" + id + ")";
+      }
+      TrayClient.SetTip(static_cast<DWORD>(tip.size()), tip.c_str());
       break;
+    }
     case neRunStart: ReportState(kStateRunStarted); break;
     case neRunning:
       WritePendingStartLine();
@@ -371,6 +380,7 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t o
     case neStopStart:
       RsLogText(lkMessage, kLogStopStart);
       ReportState(kStateStopStarted);
+      TrayClient.SetTip(static_cast<DWORD>(std::strlen(vmsg::__CommonName)), vmsg::__CommonName);
       break;
     case neStopped:
       ReportState(kStateStopped);

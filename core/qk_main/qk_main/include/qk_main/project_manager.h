@@ -29,7 +29,9 @@
 #include "qk_main/project.h"
 #include "qk_main/work_queues.h"
 #include "qk_net/lwarray.h"
+#include "qk_tray/icon_tray.h"
 #include "views/view.h"
+#include "views/vmenu.h"
 #include "w32/module.h"
 #include "w32/sync.h"
 
@@ -129,8 +131,30 @@ void StopProjectStreamListening(CProjectStreamManager* manager);
 // Starts listening on the port (0: the default data port): 0 or the error.
 DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);
 
+class CMainProjectManager;
+
+// Commands of the tray icon's menu.
+enum TTrayCommand : DWORD {
+  kTrayAbout = 900,
+  kTrayStop = 901,
+  kTrayLogin = 902,
+  kTrayLogWindow = 903,
+};
+
+// The manager's client of the process's tray icon: always willing, kept by
+// its owner, and it takes both mouse buttons to the owner's menu.
+class CQKTrayIcon : public qk_tray::CTrayIcon {
+ public:
+  CMainProjectManager* Owner = nullptr;
+  bool Activate() override { return true; }
+  bool FREEAllowed() override { return false; }
+  bool QueryIfCommand(qk::UINT message) override;
+  void ProcessCommand(qk::UINT message) override;
+};
+
 class CMainProjectManager : public CProjectManager, public view::CEventHandler {
  public:
+  CQKTrayIcon TrayClient;
   w32::CRITICAL_SECTION* Lock = nullptr;
   // Calls, history requests and alarm notifications for this thread.
   CWorkQueues Queues;
@@ -321,6 +345,18 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // else a log message. Code 0 reports nothing.
   void ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server, DWORD point,
                           DWORD textHigh, const char* text);
+
+  // --- The tray icon's menu (tray_menu.cpp) ---------------------------------------------------
+  // A click on the tray icon: the menu is built, shown above the mouse and
+  // its choice carried out.
+  virtual void ProcessTrayIconCommand(qk::UINT message);
+  // The items: About; when compiled also log-in (disabled without a user
+  // manager), stop (disabled while stopping is not allowed) and, where
+  // offered, the log window with its check mark.
+  void BuildTrayMenu(view::CAbstractMenu& menu);
+  // Carries out a command of the menu (0 or an unknown one: nothing).
+  void DoTrayCommand(DWORD command);
+  bool LogWindowOffered();
 
   // --- Log and run-time errors (log.cpp) -------------------------------------------------
   void RegisterLogMessage(bool flushFirst, DWORD kind, bool withTime, DWORD high, const char* text) override;
