@@ -133,7 +133,11 @@ bool CMainProjectManager::RunWindowModally() {
 }
 
 void CMainProjectManager::SetWindowStatus(DWORD status, CProjectElement* element) {
-  if (RunWindow != nullptr) RunWindow->SetPhaseStatus(Phase, status, element);
+  ShowPhaseStep(Phase, status, element);
+}
+
+void CMainProjectManager::ShowPhaseStep(DWORD phase, DWORD status, CProjectElement* element) {
+  if (RunWindow != nullptr) RunWindow->SetPhaseStatus(phase, status, element);
 }
 
 // --- CompileProject ------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "qk_main/elements.h"
 #include "qk_main/ide.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/run_window.h"
 #include "qk_vinst/error_record.h"
 
 namespace qk_main {
@@ -90,10 +91,13 @@ static DWORD ModuleWithoutCompiler(CLocalModule* module) {
 
 DWORD CLocalModule::CompileData() {
   if (PCompiler == nullptr) return ModuleWithoutCompiler(this);
+  CMainProjectManager* manager = MainManager(Manager);
+  if (manager != nullptr) manager->ShowPhaseStep(phCompileData, psOpening, this);
   qk_expr::CSourceTextBuffer* buffer = nullptr;
   DWORD result = PIDE != nullptr ? PIDE->LoadModule(this, this, buffer) : kLoadModuleUnavailable;
   if (result == 0 && buffer == nullptr) result = kLoadModuleUnavailable;
   if (result == 0) {
+    if (manager != nullptr) manager->ShowPhaseStep(phCompileData, psTranslating, this);
     qk_vinst::TErrorRecord& error = ErrorRecord();
     const DWORD before = PCompiler->CompileErrorCount;
     if (PCompiler->CompileData(error, kRunDataMode, buffer, nullptr))
@@ -116,6 +120,10 @@ DWORD CLocalModule::DataSatisfied() {
 
 DWORD CLocalModule::CompileCode() {
   if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
+  if (CMainProjectManager* manager = MainManager(Manager)) {
+    manager->ShowPhaseStep(phCompileCode, psOpening, this);
+    manager->ShowPhaseStep(phCompileCode, psTranslating, this);
+  }
   qk_vinst::TErrorRecord& error = ErrorRecord();
   const DWORD before = PCompiler->CompileErrorCount;
   if (!PCompiler->CompileCode(error)) return ModulePhaseFailed(this, PCompiler, before, error);

@@ -278,6 +278,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // 0: posts the step message; another code is an asynchronous error.
   void ProceedWithAutomaton(DWORD code);
   virtual bool BeQuiet() { return false; }
+  // The run-project window's line of a phase shows a step (TPhaseStatus of
+  // qk_main/run_window.h) for an element; nothing without the window.
+  void ShowPhaseStep(DWORD phase, DWORD status, CProjectElement* element);
 
   // --- Running and stopping (run_stop.cpp) -------------------------------------------------
   virtual DWORD RunProject();
