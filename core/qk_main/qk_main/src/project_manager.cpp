@@ -3,6 +3,7 @@
 // sections, and the local servers remote clients open.
 #include "qk_main/project_manager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -455,6 +456,24 @@ void CMainProjectManager::ReleaseFQDNsAndStopServers(CProjectElement*, qk_expr::
     const std::string host = Text(server->AddressText);
     if (!host.empty()) ForgetScannedName(static_cast<DWORD>(host.size()), host.c_str());
   }
+}
+
+INT CMatchingSearchHelper::Compare(vtree::CAVLTreeElem* node) {
+  auto* candidate = static_cast<qk_expr::CIdTreeElem*>(node);
+  char name[qk_tool::kNamePartHigh + 1] = {};
+  char pattern[qk_tool::kNamePartHigh + 1] = {};
+  const DWORD nameLength =
+      candidate->Id != nullptr ? std::min<DWORD>(candidate->Id->length, qk_tool::kNamePartHigh) : 0;
+  if (nameLength != 0) std::memcpy(name, candidate->Id->Chars(), nameLength);
+  const DWORD patternLength = std::min<DWORD>(NameLength, qk_tool::kNamePartHigh);
+  if (patternLength != 0) std::memcpy(pattern, Name, patternLength);
+  if (!qk_tool::MatchCS(qk_tool::kNamePartHigh, name, qk_tool::kNamePartHigh, pattern)) {
+    const int order = std::strcmp(name, pattern);
+    if (order != 0) return order < 0 ? 1 : -1;
+  }
+  if (patternLength == 0) return 0;
+  if (candidate->Section != nullptr && ModuleFilter != nullptr) return ModuleFilter->Compare(candidate->Section);
+  return 0;
 }
 
 DWORD CMainProjectManager::IdentifyProjectElement(DWORD high, const char* id, DWORD mask,

@@ -119,6 +119,17 @@ inline constexpr DWORD kOpenNameHigh = 128;
 class CRunProjectWindow;
 class CProjectStreamManager;
 
+// A search key of the element tree that selects names by a wildcard
+// pattern ("?" one character, "*" any run; letter case counts): a name
+// (its first 63 characters) that the pattern matches compares equal, and
+// then, with a module filter, the filter decides against the candidate's
+// section; any other name orders against the pattern as the tree does.
+class CMatchingSearchHelper : public qk_expr::CSearchHelperIdTreeElem {
+ public:
+  qk_expr::CIdSection* ModuleFilter = nullptr;  // null: any section
+  INT Compare(vtree::CAVLTreeElem* node) override;
+};
+
 // The stream manager of a compile, made and initialised with its owner
 // (status of its Init; on failure nothing is left), and its end. They live
 // beside the stream manager (qk_main/stream_manager.h), whose network
