@@ -18,7 +18,12 @@
 #include "qk_ipc/server.h"
 #include "qk_main/core.h"
 #include "qk_main/elements.h"
+// Qt's "slots" keyword macro (from tests built beside this one) must not
+// reach the network headers that the local section's header includes.
+#pragma push_macro("slots")
+#undef slots
 #include "qk_main/local_section.h"
+#pragma pop_macro("slots")
 #include "qk_main/log.h"
 #include "qk_main/session.h"
 #include "qk_serv/users.h"

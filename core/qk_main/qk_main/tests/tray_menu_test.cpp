@@ -32,7 +32,7 @@ std::vector<std::uint32_t> TrayCommands(const view::CAbstractMenu& menu) {
 class TrayMenu : public RunFixture {
  protected:
   void Compile() {
-    AddElement("anlage");
+    AddElement("a");
     ASSERT_EQ(0u, manager->CompileProject(0, sizeof kTrayTopPath - 1, kTrayTopPath));
     ASSERT_NE(0u, manager->State & pmCompiled);
   }
