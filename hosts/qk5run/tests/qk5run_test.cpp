@@ -146,7 +146,9 @@ TEST_F(Qk5runProgram, TheExampleRunsUntilTheTimeLimitAndStopsCleanly) {
   EXPECT_LT(start, running);
   EXPECT_LT(running, stop);
   // The start is logged once, after the application's log settings.
-  EXPECT_EQ(std::string::npos, out.find(kCompileStart, start + 1)) << out;
+  const std::size_t first = out.find(kCompileStart);
+  ASSERT_NE(std::string::npos, first);
+  EXPECT_EQ(std::string::npos, out.find(kCompileStart, first + 1)) << out;
   // Every line is a log line: its list's letter, a blank, the text.
   std::size_t from = 0;
   for (std::size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
