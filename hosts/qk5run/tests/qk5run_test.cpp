@@ -145,6 +145,10 @@ TEST_F(Qk5runProgram, TheExampleRunsUntilTheTimeLimitAndStopsCleanly) {
   ASSERT_NE(std::string::npos, stop) << out;
   EXPECT_LT(start, running);
   EXPECT_LT(running, stop);
+  // The start is logged once, after the application's log settings.
+  const std::size_t first = out.find(kCompileStart);
+  ASSERT_NE(std::string::npos, first);
+  EXPECT_EQ(std::string::npos, out.find(kCompileStart, first + 1)) << out;
   // Every line is a log line: its list's letter, a blank, the text.
   std::size_t from = 0;
   for (std::size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
@@ -209,6 +213,30 @@ TEST_F(Qk5runProgram, CompileErrorsAreListedWithTheirLinesAndNothingRuns) {
   // application's settings place them.
   for (const std::string& name : Qk5runListing(folder / "app"))
     EXPECT_TRUE(name == "hello.qk" || name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) << name;
+}
+
+TEST_F(Qk5runProgram, AnUnknownTypeIsTheCompilersErrorAlone) {
+  std::ifstream in(app, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string from = "counter : real", to = "counter : foo";
+  const std::size_t at = text.find(from);
+  ASSERT_NE(std::string::npos, at);
+  text.replace(at, from.size(), to);
+  std::ofstream(app, std::ios::binary | std::ios::trunc) << text;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
+
+  CHostChild child(folder, {"--stop-after", "3", app.string()});
+  EXPECT_EQ(1, child.Wait());
+  const std::string err = child.Err(), out = child.Out();
+  const std::string where = app.string() + ":" + std::to_string(line) + ":";
+  EXPECT_NE(std::string::npos, err.find(where + std::to_string(at - text.rfind('\n', at) + to.size())))
+      << err;
+  EXPECT_NE(std::string::npos, err.find("Neznámý typ")) << err;
+  // No internal fault of the value functions beside it.
+  EXPECT_EQ(std::string::npos, err.find("Assertion failed")) << err;
+  EXPECT_EQ(std::string::npos, At(out, kRunning)) << out;
 }
 
 TEST_F(Qk5runProgram, SigtermDuringTheRunStopsItCleanly) {

@@ -30,6 +30,10 @@ using namespace qk_expr;
 
 namespace {
 
+// The type of an element whose declaration gave none (the compiler has
+// reported the error): its initial value is kept as read, not converted.
+constexpr DWORD kValueTypeNotGiven = 0;
+
 LONGLONG PlatformCounter() {
   w32::LARGE_INTEGER c{};
   w32::QueryPerformanceCounter(&c);
@@ -226,7 +230,7 @@ DWORD CValueElement::InitRecord(CCommunicatedValue& record, INT i, DWORD memInde
       return qk_err::ecDriverBufferAllocatedFailed;
   } else {
     qk_def::CopyValue(&record.Value, InitValue);
-    if (record.Value.Type != Type) ConvertValue(Type, &record.Value);
+    if (Type != kValueTypeNotGiven && record.Value.Type != Type) ConvertValue(Type, &record.Value);
   }
   if (!input && !(StateFlags & sfDataFlowOn) && PCommunicator && PExpressionEngine &&
       !PExpressionEngine->SkipInitOutputs)
@@ -254,7 +258,7 @@ DWORD CValueElement::CreateRunData() {
         auto* v = static_cast<TValue*>(p);
         *v = TValue{};
         qk_def::CopyValue(v, InitValue);
-        if (v->Type != Type) ConvertValue(Type, v);
+        if (Type != kValueTypeNotGiven && v->Type != Type) ConvertValue(Type, v);
       }
     }
   }
@@ -268,7 +272,7 @@ DWORD CValueElement::CreateRunData() {
         auto* v = static_cast<TValue*>(p);
         *v = TValue{};
         qk_def::CopyValue(v, InitValue);
-        if (v->Type != Type) ConvertValue(Type, v);
+        if (Type != kValueTypeNotGiven && v->Type != Type) ConvertValue(Type, v);
         continue;
       }
       auto* w = static_cast<CCommunicatedValue*>(p);

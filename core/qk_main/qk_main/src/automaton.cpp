@@ -34,7 +34,6 @@ constexpr DWORD kAuLastStartPhase = phRun;
 constexpr DWORD kAuLastStopPhase = phFinalize;
 // Least milliseconds between two pumpings of the window during a compile.
 constexpr DWORD kPumpIntervalMs = 149;
-const char* const kProjectStarting = "Správa modulů - spuštění projektu"_cz;
 const char* const kCancelledByUser = "Rozběh ukončen uživatelem"_cz;
 const char* const kServingUnavailable = "Správa modulů - poskytování sekcí jiným počítačům není k dispozici"_cz;
 
@@ -134,7 +133,11 @@ bool CMainProjectManager::RunWindowModally() {
 }
 
 void CMainProjectManager::SetWindowStatus(DWORD status, CProjectElement* element) {
-  if (RunWindow != nullptr) RunWindow->SetPhaseStatus(Phase, status, element);
+  ShowPhaseStep(Phase, status, element);
+}
+
+void CMainProjectManager::ShowPhaseStep(DWORD phase, DWORD status, CProjectElement* element) {
+  if (RunWindow != nullptr) RunWindow->SetPhaseStatus(phase, status, element);
 }
 
 // --- CompileProject ------------------------------------------------------------------------------
@@ -252,7 +255,7 @@ DWORD CMainProjectManager::AfterConfirm() {
       if (e == nullptr) break;
       if (e->GetKind() != pekLocalSection || e->PSection == nullptr) continue;
       if ((e->PSection->Scope & qk_attr::sfImportance) != 0)
-        NotifyEvent(18, 0, reinterpret_cast<std::uintptr_t>(e->PSection), 0);
+        NotifyEvent(neSyncCheck, 0, reinterpret_cast<std::uintptr_t>(e->PSection), 0);
     }
   }
   return 0;
@@ -410,7 +413,8 @@ DWORD CMainProjectManager::SystemSettingsCompiled() {
       log->ClearMessageList();
       log->ClearDebugList();
     }
-    AddLogMessage(0, static_cast<DWORD>(std::strlen(kProjectStarting)), kProjectStarting);
+    // The start line of the compile start, after the lists were cleared.
+    WritePendingStartLine();
     if (log->Disabled && settings.LogWindowEnabled != 0) {
       log->Disabled = false;
       log->InvalidateView();
@@ -430,7 +434,12 @@ void CMainProjectManager::ProgressBarInit(DWORD titleHigh, const char* title, DW
 }
 
 void CMainProjectManager::ProgressBarUpdate(DWORD position) {
-  if (CurrentElement != nullptr && CurrentElement->GetKind() != pekLocalModule) return;
+  if (CurrentElement != nullptr) {
+    if (CurrentElement->GetKind() != pekLocalModule) return;
+    // Positions inside an included text are not the module's own.
+    qk_comp::CCompiler* compiler = CurrentElement->GetCompiler();
+    if (compiler != nullptr && compiler->SourceDepth() != 1) return;
+  }
   if (RunWindow != nullptr)
     RunWindow->BarUpdate(position);
   else if (PIDE != nullptr)

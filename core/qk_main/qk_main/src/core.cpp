@@ -35,6 +35,7 @@
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/run_messages.h"
+#include "qk_serv/user_manager.h"
 #include "qk_serv/wave_player.h"
 #include "qk_sys/module.h"
 #include "qk_tool/fonts.h"
@@ -57,6 +58,9 @@ namespace {
 // The framework's INI setting that switches the log window off.
 const char* const kLogWindowSection = "log window";
 const char* const kLogWindowDisable = "disable";
+// The head of the start-up notice that names the services this build does
+// not have yet (the system's status texts have none for "not implemented").
+const char* const kServicesUnavailable = "Služby, které nejsou k dispozici: "_cz;
 }  // namespace
 
 DWORD QKThreadId = 0;
@@ -335,15 +339,16 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
   if (WavePlayer == nullptr) WavePlayer = qk_serv::CoreWavePlayer();
   WavePlayer->SetStopOnPlay(true);
   RunMsgScanner.Init();
+  // The system icons and the inspector panes have no implementation in
+  // this build.
   NoteUnavailable("system icons");
   NoteUnavailable("inspector panes");
-  char text[256] = {};
-  qk_err::GetErrorMessage(qk_ipc::stNotImplemented, sizeof text - 1, text);
-  const std::string line = std::string(text) + ": " + gUnavailable;
+  const std::string line = std::string(kServicesUnavailable) + gUnavailable;
   // The project manager drops entries while no log window exists: the
   // notice goes to the core's log sink, where the host reads it.
   SinkLogMessage(lkMessage, 0, static_cast<DWORD>(line.size()), line.c_str());
   if (qk_log::PLogWindow != nullptr && !qk_log::PLogWindow->Disabled) qk_log::PLogWindow->Show();
+  qk_serv::LoginDisabled = 0;
   return true;
 }
 

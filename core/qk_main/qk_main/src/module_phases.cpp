@@ -12,6 +12,7 @@
 #include "qk_main/elements.h"
 #include "qk_main/ide.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/run_window.h"
 #include "qk_vinst/error_record.h"
 
 namespace qk_main {
@@ -28,15 +29,9 @@ constexpr DWORD kModuleIdHigh = 128;
 // without the sections the compiler makes for itself.
 constexpr DWORD kPublishedSectionKinds = 0x0F00;
 constexpr DWORD kUnpublishedKindFlag = 0x02000000;
-// The remote-access bits a module takes from its compiler's module scope.
-constexpr DWORD kModuleAccessBits = 0x60007000;
+// Sections and modules that are served to other computers.
 constexpr DWORD kServedScope = qk_attr::sfScopeShared | qk_attr::sfScopeExtra1;
 constexpr DWORD kPublishedScope = kServedScope | qk_attr::sfScopeImported;
-// Project manager events of publishing.
-constexpr DWORD kEventSectionPublished = 14;
-constexpr DWORD kEventSectionWithdrawn = 15;
-constexpr DWORD kEventModuleServes = 16;
-constexpr DWORD kEventModuleWithdrawn = 17;
 
 // The environment's record of a compile run (a private one without an
 // environment).
@@ -96,10 +91,13 @@ static DWORD ModuleWithoutCompiler(CLocalModule* module) {
 
 DWORD CLocalModule::CompileData() {
   if (PCompiler == nullptr) return ModuleWithoutCompiler(this);
+  CMainProjectManager* manager = MainManager(Manager);
+  if (manager != nullptr) manager->ShowPhaseStep(phCompileData, psOpening, this);
   qk_expr::CSourceTextBuffer* buffer = nullptr;
   DWORD result = PIDE != nullptr ? PIDE->LoadModule(this, this, buffer) : kLoadModuleUnavailable;
   if (result == 0 && buffer == nullptr) result = kLoadModuleUnavailable;
   if (result == 0) {
+    if (manager != nullptr) manager->ShowPhaseStep(phCompileData, psTranslating, this);
     qk_vinst::TErrorRecord& error = ErrorRecord();
     const DWORD before = PCompiler->CompileErrorCount;
     if (PCompiler->CompileData(error, kRunDataMode, buffer, nullptr))
@@ -122,6 +120,10 @@ DWORD CLocalModule::DataSatisfied() {
 
 DWORD CLocalModule::CompileCode() {
   if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
+  if (CMainProjectManager* manager = MainManager(Manager)) {
+    manager->ShowPhaseStep(phCompileCode, psOpening, this);
+    manager->ShowPhaseStep(phCompileCode, psTranslating, this);
+  }
   qk_vinst::TErrorRecord& error = ErrorRecord();
   const DWORD before = PCompiler->CompileErrorCount;
   if (!PCompiler->CompileCode(error)) return ModulePhaseFailed(this, PCompiler, before, error);
@@ -188,7 +190,7 @@ void CLocalModule::PublishSections() {
   CMainProjectManager* manager = MainManager(Manager);
   if (manager == nullptr) return;
   if ((ElementFlags & kServedScope) != 0)
-    manager->NotifyEvent(kEventModuleServes, 0, reinterpret_cast<std::uintptr_t>(this), 0);
+    manager->NotifyEvent(neModulePublished, 0, reinterpret_cast<std::uintptr_t>(this), 0);
   vtree::CAVLTreeElem* at = nullptr;
   for (bool more = PCompiler->GlobalTree.GetFirst(at); more && at != nullptr;
        more = PCompiler->GlobalTree.GetNext(at, at)) {
@@ -196,7 +198,7 @@ void CLocalModule::PublishSections() {
     if (!IsPublishedSection(static_cast<qk_expr::CIdTreeElem*>(at), section)) continue;
     manager->CreateSection(this, section);
     if ((section->Scope & kServedScope) != 0)
-      manager->NotifyEvent(kEventSectionPublished, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+      manager->NotifyEvent(neSectionPublished, 0, reinterpret_cast<std::uintptr_t>(section), 0);
   }
 }
 
@@ -209,12 +211,12 @@ void CLocalModule::UnpublishSections(bool afterError) {
     qk_expr::CDataElementSection* section = nullptr;
     if (!IsPublishedSection(static_cast<qk_expr::CIdTreeElem*>(at), section)) continue;
     if ((section->Scope & kServedScope) != 0)
-      manager->NotifyEvent(kEventSectionWithdrawn, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+      manager->NotifyEvent(neSectionWithdrawn, 0, reinterpret_cast<std::uintptr_t>(section), 0);
     if (CProjectElement* local = manager->LocalElementOf(section)) local->Finalize(afterError);
     if (CProjectElement* remote = manager->RemoteElementOf(section)) remote->Finalize(afterError);
     manager->RemoveSection(this, section);
   }
-  manager->NotifyEvent(kEventModuleWithdrawn, 0, reinterpret_cast<std::uintptr_t>(this), 0);
+  manager->NotifyEvent(neModuleWithdrawn, 0, reinterpret_cast<std::uintptr_t>(this), 0);
 }
 
 }  // namespace qk_main

@@ -10,6 +10,7 @@
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/settings.h"
+#include "qk_core/core.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
@@ -268,11 +269,26 @@ void CMainProjectManager::CheckSyncKeepAlive() {
   }
 }
 
+void CMainProjectManager::IsAlive(qk_expr::CDataElementSection* section) {
+  if (section == nullptr) return;
+  qk_comp::CCompiler* compiler = section->PExpressionEngine;
+  if (compiler == nullptr || compiler->PCore == nullptr || compiler->PCore->GetHWnd() == nullptr) return;
+  w32::PostMessageW(compiler->PCore->GetHWnd(), qk_core::WM_ISALIVERESULT, 0, reinterpret_cast<qk::LPARAM>(section));
+}
+
+void CMainProjectManager::SyncSetActiveRequest(qk_expr::CDataElementSection* section) {
+  w32::PostMessageW(GetHWnd(), kMsgSyncSetActive, 0, reinterpret_cast<qk::LPARAM>(section));
+}
+
+void CMainProjectManager::SyncSetPassiveRequest(qk_expr::CDataElementSection* section) {
+  w32::PostMessageW(GetHWnd(), kMsgSyncSetPassive, 0, reinterpret_cast<qk::LPARAM>(section));
+}
+
 void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
   CProjectElement* e = LocalElementOf(section);
   if (e == nullptr || e->GetKind() != pekLocalSection) return;
   static_cast<CLocalSection*>(e)->KeepAliveCounter = 1;
-  NotifyEvent(24, 0, reinterpret_cast<std::uintptr_t>(section), 0);
+  NotifyEvent(neKeepAliveAnswered, 0, reinterpret_cast<std::uintptr_t>(section), 0);
 }
 
 void CMainProjectManager::ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server,

@@ -3,6 +3,7 @@
 // sections, and the local servers remote clients open.
 #include "qk_main/project_manager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,9 @@
 #include "qk_main/log.h"
 #include "qk_main/services.h"
 #include "qk_main/browser_link.h"
+#include "qk_sys/scheduler.h"
+#include "qk_tray/icon_tray.h"
+#include "views/vmsg.h"
 #include "qk_tool/sourcetext.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -80,10 +84,15 @@ bool CMainProjectManager::Init() {
   ContinueEvent = w32::CreateEventW(nullptr, true, false, nullptr);
   HistoryIdleEvent = w32::CreateEventW(nullptr, true, true, nullptr);
   Runnable.Init(0);
+  // The tray icon's client, with the product's name as the tip.
+  TrayClient.Owner = this;
+  IconTray.AddIcon(&TrayClient, true);
+  TrayClient.SetTip(static_cast<DWORD>(std::strlen(vmsg::__CommonName)), vmsg::__CommonName);
   return true;
 }
 
 void CMainProjectManager::Done() {
+  IconTray.RemoveIcon(&TrayClient);
   Queues.DoneProcessData();
   FlushLogMessageList();
   CloseRunWindow();
@@ -195,10 +204,15 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       if (!stopping) Queues.FlushAlarmNotification();
       return true;
     case kMsgDBClientNotify:
-    case kMsgSchedulerAlarms:
-      // Dropped while the project stops; their handlers are the remote
-      // sections' and the scheduler's own.
+      // Dropped while the project stops; the handler is the remote
+      // sections' own.
       return stopping;
+    case kMsgSchedulerAlarms:
+      // A scheduler's alarm events wait for their notification (dropped
+      // while the project stops).
+      if (!stopping && lParam != 0)
+        reinterpret_cast<qk_sys::CScheduler*>(lParam)->RealizeNotificationOfAlarmEvents(nullptr);
+      return true;
     case kMsgAutomatonStep:
       AutomatonStep();
       return true;
@@ -444,6 +458,24 @@ void CMainProjectManager::ReleaseFQDNsAndStopServers(CProjectElement*, qk_expr::
     const std::string host = Text(server->AddressText);
     if (!host.empty()) ForgetScannedName(static_cast<DWORD>(host.size()), host.c_str());
   }
+}
+
+INT CMatchingSearchHelper::Compare(vtree::CAVLTreeElem* node) {
+  auto* candidate = static_cast<qk_expr::CIdTreeElem*>(node);
+  char name[qk_tool::kNamePartHigh + 1] = {};
+  char pattern[qk_tool::kNamePartHigh + 1] = {};
+  const DWORD nameLength =
+      candidate->Id != nullptr ? std::min<DWORD>(candidate->Id->length, qk_tool::kNamePartHigh) : 0;
+  if (nameLength != 0) std::memcpy(name, candidate->Id->Chars(), nameLength);
+  const DWORD patternLength = std::min<DWORD>(NameLength, qk_tool::kNamePartHigh);
+  if (patternLength != 0) std::memcpy(pattern, Name, patternLength);
+  if (!qk_tool::MatchCS(qk_tool::kNamePartHigh, name, qk_tool::kNamePartHigh, pattern)) {
+    const int order = std::strcmp(name, pattern);
+    if (order != 0) return order < 0 ? 1 : -1;
+  }
+  if (patternLength == 0) return 0;
+  if (candidate->Section != nullptr && ModuleFilter != nullptr) return ModuleFilter->Compare(candidate->Section);
+  return 0;
 }
 
 DWORD CMainProjectManager::IdentifyProjectElement(DWORD high, const char* id, DWORD mask,

@@ -26,6 +26,7 @@
 #include "rtbase/str.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
+#include "views/vmsg.h"
 #include "views/view.h"
 #include "views/vview.h"
 #include "w32/message.h"
@@ -150,7 +151,7 @@ DWORD CMainProjectManager::RunProject() {
   if (RunRequestEvent != nullptr) w32::SetEvent(RunRequestEvent);
   w32::Sleep(0);
   NotifyEvent(neRunning, 0, 0, 0);
-  NotifyEvent(25, 1, 0, 0);
+  NotifyEvent(neLoginChanged, lhCurrentUser, 0, 0);
   State |= kPmRunning;
   return 0;
 }
@@ -247,7 +248,7 @@ void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial)
     TopElement = CurrentElement = nullptr;
     State &= ~(pmKeepAlive | pmNetworkBits);
     if (StreamManager != nullptr) {
-      NotifyEvent(13, 0, 0, 0);
+      NotifyEvent(neServerStopped, 0, 0, 0);
       EndProjectStreamManager(StreamManager);
     }
   }
@@ -309,6 +310,9 @@ bool CMainProjectManager::CheckStopRequest() {
 }
 
 void CMainProjectManager::ChangeTime() {
+  // The kernel's time base first: the cores re-align to it.
+  if (qk_core::CTimeDriftAdjuster* timeBase = qk_core::PTimeDriftAdjuster.load())
+    timeBase->ResetTimeBase(false, true, false);
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;
@@ -334,26 +338,49 @@ void CMainProjectManager::SendNotification(DWORD flags, DWORD code, DWORD value)
   PQK_IPC_Client->SendAdminRequest(record);
 }
 
+void CMainProjectManager::WritePendingStartLine() {
+  if (!StartLinePending) return;
+  StartLinePending = false;
+  RsLogText(lkMessage, kLogCompileStart);
+}
+
 void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) {
   switch (event) {
     case neCompileStart:
-      RsLogText(lkMessage, kLogCompileStart);
+      // With a log window the line waits for the application's log
+      // settings (they may clear the lists first); it is written once.
+      StartLinePending = true;
+      if (qk_log::PLogWindow == nullptr) WritePendingStartLine();
       if (PQK_IPC_Client != nullptr) PQK_IPC_Client->CheckAndRenewConnection();
       ReportState(kStateCompileStarted);
       break;
     case neCompileFailed:
+      WritePendingStartLine();
       RsLogText(lkError, value == kFailedByUser ? kLogCancelled : kLogCompileFailed);
       SendNotification(kStartFailedNotification, qk_err::ecGenericCompileError, value);
       break;
-    case neCompiled: ReportState(kStateCompiled); break;
+    case neCompiled: {
+      WritePendingStartLine();
+      ReportState(kStateCompiled);
+      std::string tip = vmsg::__CommonName;
+      if (TopElement != nullptr) {
+        char id[kOpenNameHigh + 1] = {};
+        TopElement->GetId(kOpenNameHigh, id);
+        tip = tip + " (" + id + ")";
+      }
+      TrayClient.SetTip(static_cast<DWORD>(tip.size()), tip.c_str());
+      break;
+    }
     case neRunStart: ReportState(kStateRunStarted); break;
     case neRunning:
+      WritePendingStartLine();
       RsLogText(lkMessage, kLogRunning);
       ReportState(kStateRunning);
       break;
     case neStopStart:
       RsLogText(lkMessage, kLogStopStart);
       ReportState(kStateStopStarted);
+      TrayClient.SetTip(static_cast<DWORD>(std::strlen(vmsg::__CommonName)), vmsg::__CommonName);
       break;
     case neStopped:
       ReportState(kStateStopped);
@@ -365,7 +392,8 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t o
         vcore::ForceTerminateQK(false);
       }
       break;
-    default: break;
+    case neLoginChanged: NotifyLogin(value, object); break;
+    default: NotifyAdministration(event, value, object, further); break;
   }
   // The log window follows the start and the end of a run.
   if (qk_log::PLogWindow != nullptr && (event == neCompileFailed || event == neRunning || event == neStopped))

@@ -63,6 +63,10 @@ void EndProjectStreamManager(CProjectStreamManager*& manager) {
   manager = nullptr;
 }
 
+qk_ipc::TUniqueId ProjectStreamIdentity(CProjectStreamManager* manager) {
+  return manager != nullptr ? manager->ownerId : qk_ipc::undefUniqueId;
+}
+
 DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port) {
   return manager != nullptr ? manager->StartListening(port) : w32::WSAENOTSOCK;
 }

@@ -23,6 +23,7 @@
 #include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_serv/run_messages.h"
+#include "qk_serv/user_manager.h"
 #include "qk_serv/wave_player.h"
 #include "../../qk_serv/tests/wave_fixture.h"
 #include "qk_db/server.h"
@@ -255,7 +256,9 @@ TEST_F(CoreHost, RegistryValueRoundTripsThroughTheService) {
 TEST_F(CoreHost, WithoutTheLaterServicesInitSucceedsAndNamesThem) {
   qk_main::SetDriverManagerMaker(nullptr);  // the core's own manager is made by default
   qk_tool::ResetMinWindowSizes();
+  qk_serv::LoginDisabled = 1;  // a flag left by an earlier run
   ASSERT_TRUE(Init(client)) << message;
+  EXPECT_EQ(0, qk_serv::LoginDisabled);
   // The window metrics were read: a tool window's client may be smaller
   // than the size kept before the start-up.
   qk_tool::TSize toolClient;
@@ -268,11 +271,10 @@ TEST_F(CoreHost, WithoutTheLaterServicesInitSucceedsAndNamesThem) {
   for (const char* what : {"instrument manager", "log window"})
     EXPECT_EQ(std::string::npos, missing.find(what)) << what;
   EXPECT_NE(nullptr, qk_main::PLog);  // the message log window is made
-  char notImplemented[256] = {};
-  qk_err::GetErrorMessage(0x80004001, 255, notImplemented);
+  // The notice names them after a readable head (never an empty status text).
   bool logged = false;
   for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
-    if (e.Text == std::string(notImplemented) + ": " + missing) logged = true;
+    if (e.Text == "Služby, které nejsou k dispozici: "_cz + missing) logged = true;
   EXPECT_TRUE(logged);
   EXPECT_EQ(nullptr, qk_main::PDriverManager);
   EXPECT_NE(0u, qk_main::QKThreadId);

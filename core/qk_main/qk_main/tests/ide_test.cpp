@@ -205,6 +205,27 @@ TEST_F(IDEBridge, ProgressBarGoesToTheBarGraphManagerMadeOnFirstUse) {
   ide->UpdateComponentsDependentData();
 }
 
+TEST_F(IDEBridge, ProgressWhileTheCompilerReadsAnIncludedTextIsNotShown) {
+  CLocalModule* module = nullptr;
+  ASSERT_EQ(0u, manager->CreateLocalModule(nullptr, nullptr, 6, "top.qk", module));
+  qk_comp::CCompiler* compiler = module->GetCompiler();
+  ASSERT_NE(nullptr, compiler);
+  qk_expr::CSourceTextBuffer root, included;
+  manager->CurrentElement = module;
+  manager->ProgressBarInit(5, "title", 0, "", 0, "", 100);
+  compiler->PushSourceText(&root);
+  manager->ProgressBarUpdate(10);
+  compiler->PushSourceText(&included);
+  manager->ProgressBarUpdate(20);
+  qk_expr::CSourceTextBuffer* popped = nullptr;
+  ASSERT_TRUE(compiler->PopSourceText(popped));
+  manager->ProgressBarUpdate(30);
+  ASSERT_TRUE(compiler->PopSourceText(popped));
+  manager->ProgressBarDone();
+  manager->CurrentElement = nullptr;
+  EXPECT_EQ((std::vector<std::string>{"init title 100", "update 10", "update 30", "done"}), ide->BarCalls);
+}
+
 TEST_F(IDEBridge, ColoredIdsHoldTheKeywordsTheFileAndTheClassNames) {
   const std::string path = ::testing::TempDir() + "ide_keyw_test.ini";
   {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "qk/cp1250.h"
 #include "qk_err/codes.h"
 #include "run_fixture.h"
 
 namespace {
 
 using namespace runtest;
+using namespace qk::literals;
 
 constexpr char kPhasesTopPath[] = "/tmp/quorvik_run/phases.qk";
 
@@ -19,10 +21,20 @@ constexpr char kPhasesTopPath[] = "/tmp/quorvik_run/phases.qk";
 // in the record without reporting it.
 DWORD gFailingPhase = 0;
 constexpr char kPhaseFailure[] = "phase failed";
+// The run window's line of a phase while the module loads and compiles.
+CMainProjectManager* gPhasesManager = nullptr;
+std::string gStatusAtLoad, gStatusAtCompileCode;
+std::string PhaseLine(DWORD phase) {
+  if (gPhasesManager == nullptr || gPhasesManager->RunWindow == nullptr) return "(no window)";
+  return gPhasesManager->RunWindow->StatusText(phase);
+}
 
 class CFailingPhaseCompiler : public CPhaseCompiler {
  public:
-  bool CompileCode(qk_vinst::TErrorRecord& error) override { return Answer(phCompileCode, error); }
+  bool CompileCode(qk_vinst::TErrorRecord& error) override {
+    gStatusAtCompileCode = PhaseLine(phCompileCode);
+    return Answer(phCompileCode, error);
+  }
   bool Initialize(qk_vinst::TErrorRecord& error) override { return Answer(phInitialize, error); }
   bool Run(DWORD high, char* text) override {
     if (gFailingPhase != phRun) return CPhaseCompiler::Run(high, text);
@@ -56,6 +68,7 @@ class CListingIDE : public CEmptySourceIDE {
 
   DWORD LoadModule(CProjectElement* element, CProjectElement* module, qk_expr::CSourceTextBuffer*& buffer) override {
     ++Loads;
+    gStatusAtLoad = PhaseLine(phCompileData);
     if (LoadCode != 0) {
       buffer = nullptr;
       return LoadCode;
@@ -78,9 +91,11 @@ class ModulePhases : public RunFixture {
     IDEInitialized(&ide);
     QuietOnRunError = 1;
     SetCompilerMaker(MakeFailingPhaseCompiler);
+    gPhasesManager = manager;
   }
   void TearDown() override {
     gFailingPhase = 0;
+    gPhasesManager = nullptr;
     QuietOnRunError = 0;
     IDEInitialized(nullptr);
     ide.Done();
@@ -98,6 +113,9 @@ TEST_F(ModulePhases, TheTopModuleIsLoadedOnceAndGoesThroughEveryPhase) {
   EXPECT_NE(0u, compiler->Flags & qk_comp::kModeInitialized) << "the run has started";
   EXPECT_EQ(0u, manager->TopElement->IsRunning());
   EXPECT_TRUE(ide.Listed.empty());
+  // The window said which module was being opened and which translated.
+  EXPECT_EQ("otevírá se phases"_cz, gStatusAtLoad);
+  EXPECT_EQ("překládá se phases"_cz, gStatusAtCompileCode);
 }
 
 TEST_F(ModulePhases, AFailingPhaseIsListedOnceWithItsTextAndEndsTheStart) {

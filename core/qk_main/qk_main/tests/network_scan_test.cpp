@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../qk_comp/tests/test_compiler.h"
 #include "project_fixture.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/settings.h"
+#include "qk_core/time_base.h"
 #include "qk_err/codes.h"
 #include "qk_main/elements.h"
 #include "qk_main/remote_module.h"
@@ -417,6 +419,21 @@ TEST_F(NetworkScan, StoppingDropsTheRowsOfOpeningPollingSynchronisationAndRemote
   manager->RemoveSection(top, &sync);
 }
 
+TEST_F(NetworkScan, TheAdministrationsSyncRequestsArePostedAndSwitchTheSection) {
+  qk_expr::CDataElementSection sync;
+  sync.SetId(4, "sync");
+  sync.Scope = qk_attr::sfScopeShared | qk_attr::sfImportance;
+  auto* local = static_cast<CLocalSection*>(manager->CreateSection(top, &sync));
+  ASSERT_NE(nullptr, local);
+  // Asked from another thread, the switch happens on the manager's.
+  std::thread asker([&] { manager->SyncSetPassiveRequest(&sync); });
+  asker.join();
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return local->Passive; }));
+  manager->SyncSetActiveRequest(&sync);
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !local->Passive; }));
+  manager->RemoveSection(top, &sync);
+}
+
 TEST_F(NetworkScan, KeepAliveCreditFallsPerTickAndAnAnswerRenewsIt) {
   qk_expr::CDataElementSection sync, plain;
   sync.SetId(4, "sync");
@@ -509,8 +526,16 @@ TEST_F(NetworkScan, NameAnswersCountOnlyForEntriesOfTheProject) {
 TEST_F(NetworkScan, ABroadcastTimeChangeReachesChangeTime) {
   // The manager's peer window is a top-level window: it takes the
   // broadcast the system sends when the clock is set.
+  const bool made = qk_core::PTimeDriftAdjuster.load() == nullptr;
+  if (made) qk_core::CreateTimeDriftAdjuster();
+  qk_core::CTimeDriftAdjuster* timeBase = qk_core::PTimeDriftAdjuster.load();
+  ASSERT_NE(nullptr, timeBase);
+  const DWORD version = timeBase->Snapshot().Version;
   ASSERT_TRUE(w32::PostMessageW(w32::HWND_BROADCAST, w32::WM_TIMECHANGE, 0, 0));
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->TimeChanges == 1; }));
+  // The kernel's time base starts over from the new clock.
+  EXPECT_NE(version, timeBase->Snapshot().Version);
+  if (made) qk_core::DisposeTimeDriftAdjuster();
 }
 
 std::string CodeText(DWORD code) {

@@ -266,6 +266,44 @@ TEST_F(ProjectManager, IdentifyProjectElement) {
   EXPECT_EQ(2u + 1u, manager->Runnable.count);  // nothing changed
 }
 
+TEST_F(ProjectManager, MatchingSearchSelectsNamesByPatternAndModule) {
+  CLocalModule* plant = nullptr;
+  CLocalModule* other = nullptr;
+  ASSERT_EQ(0u, manager->CreateLocalModule(nullptr, nullptr, 8, "plant.qk", plant));
+  ASSERT_EQ(0u, manager->CreateLocalModule(nullptr, nullptr, 8, "other.qk", other));
+  CSourceSection kotel("Kotel", kShared);
+  CProjectElement* kotelElement = manager->CreateSection(plant, &kotel);
+  ASSERT_NE(nullptr, kotelElement);
+  ASSERT_EQ(plant, kotelElement->Section);
+
+  struct TRow {
+    const char* Pattern;
+    qk_expr::CIdSection* Filter;
+    int Sign;  // of Compare against the element "Kotel" of plant
+  };
+  const TRow rows[] = {
+      {"Kotel", nullptr, 0},  {"Ko*", nullptr, 0},    {"K?tel", nullptr, 0},   {"*", nullptr, 0},
+      {"", nullptr, 0},       {"Ko*", plant, 0},      {"kotel", nullptr, 1},   // letter case counts: "k" > "K"
+      {"A*", nullptr, -1},    {"Kotelna", nullptr, 1}, {"K?t", nullptr, -1},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Pattern);
+    CMatchingSearchHelper key;
+    key.AssignId(Len(row.Pattern), row.Pattern);
+    key.ModuleFilter = row.Filter;
+    const int r = key.Compare(kotelElement);
+    EXPECT_EQ(row.Sign, r == 0 ? 0 : (r < 0 ? -1 : 1));
+    key.Done();
+  }
+  // A matching name under another module is told apart by the filter.
+  CMatchingSearchHelper key;
+  key.AssignId(Len("Ko*"), "Ko*");
+  key.ModuleFilter = other;
+  EXPECT_EQ(other->Compare(plant), key.Compare(kotelElement));
+  EXPECT_NE(0, key.Compare(kotelElement));
+  key.Done();
+}
+
 TEST_F(ProjectManager, OpenLocalServer) {
   // A module whose Open answers what the test sets.
   auto* probe = utilkit::StorageNew<pmtest::CProbeModule>();

@@ -18,16 +18,20 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "qk_expr/idtree.h"
+#include "qk_ipc/records.h"
 #include "qk_main/automaton.h"
 #include "qk_main/elements.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_main/work_queues.h"
 #include "qk_net/lwarray.h"
+#include "qk_tray/icon_tray.h"
 #include "views/view.h"
+#include "views/vmenu.h"
 #include "w32/module.h"
 #include "w32/sync.h"
 
@@ -79,6 +83,22 @@ inline constexpr qk::WPARAM kBrowserNameNotFound = 3;
 inline constexpr qk::WPARAM kBrowserScanUnchanged = 4;
 inline constexpr qk::WPARAM kBrowserScanChanged = 5;
 
+// Events of NotifyEvent beyond the run states (the synchronised sections'
+// own, 19 to 23, are TSyncEvent of qk_main/local_section.h).
+enum TNotifyEvent : DWORD {
+  neServerListens = 12,     // object: the data server's port
+  neServerStopped = 13,     // object: the port
+  neSectionPublished = 14,  // object: the data section
+  neSectionWithdrawn = 15,  // object: the data section
+  neModulePublished = 16,   // object: the local module
+  neModuleWithdrawn = 17,   // object: the local module
+  neSyncCheck = 18,         // object: a synchronised data section
+  neKeepAliveAnswered = 24, // object: the data section
+  neLoginChanged = 25,      // value: TLoginHintCode; object: qk_serv::TLoginEvent or 0
+};
+// The access bits of a module's scope (its settings' module scope).
+inline constexpr DWORD kModuleAccessBits = 0x60007000;
+
 // Element flag of a server list entry whose host name was answered (by
 // the resolver or the network browser, positively or not).
 inline constexpr DWORD lfServerAnswered = 1u << 2;
@@ -102,6 +122,17 @@ inline constexpr DWORD kOpenNameHigh = 128;
 class CRunProjectWindow;
 class CProjectStreamManager;
 
+// A search key of the element tree that selects names by a wildcard
+// pattern ("?" one character, "*" any run; letter case counts): a name
+// (its first 63 characters) that the pattern matches compares equal, and
+// then, with a module filter, the filter decides against the candidate's
+// section; any other name orders against the pattern as the tree does.
+class CMatchingSearchHelper : public qk_expr::CSearchHelperIdTreeElem {
+ public:
+  qk_expr::CIdSection* ModuleFilter = nullptr;  // null: any section
+  INT Compare(vtree::CAVLTreeElem* node) override;
+};
+
 // The stream manager of a compile, made and initialised with its owner
 // (status of its Init; on failure nothing is left), and its end. They live
 // beside the stream manager (qk_main/stream_manager.h), whose network
@@ -111,12 +142,36 @@ void EndProjectStreamManager(CProjectStreamManager*& manager);
 // The network layer's stream manager it is (for the project's network
 // clients).
 qk_adp::CADPStreamManager* ProjectStreamManagerBase(CProjectStreamManager* manager);
+// The identity the stream manager announces (undefined without one).
+qk_ipc::TUniqueId ProjectStreamIdentity(CProjectStreamManager* manager);
 void StopProjectStreamListening(CProjectStreamManager* manager);
 // Starts listening on the port (0: the default data port): 0 or the error.
 DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);
 
+class CMainProjectManager;
+
+// Commands of the tray icon's menu.
+enum TTrayCommand : DWORD {
+  kTrayAbout = 900,
+  kTrayStop = 901,
+  kTrayLogin = 902,
+  kTrayLogWindow = 903,
+};
+
+// The manager's client of the process's tray icon: always willing, kept by
+// its owner, and it takes both mouse buttons to the owner's menu.
+class CQKTrayIcon : public qk_tray::CTrayIcon {
+ public:
+  CMainProjectManager* Owner = nullptr;
+  bool Activate() override { return true; }
+  bool FREEAllowed() override { return false; }
+  bool QueryIfCommand(qk::UINT message) override;
+  void ProcessCommand(qk::UINT message) override;
+};
+
 class CMainProjectManager : public CProjectManager, public view::CEventHandler {
  public:
+  CQKTrayIcon TrayClient;
   w32::CRITICAL_SECTION* Lock = nullptr;
   // Calls, history requests and alarm notifications for this thread.
   CWorkQueues Queues;
@@ -157,6 +212,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // clears it, qk_main/ide.h).
   view::CView* MainTextView = nullptr;
   vlist::CList LogQueue;  // entries of other threads; the lock guards it
+  // The compile start's log line waits for the application's log settings
+  // (written by WritePendingStartLine, once per start).
+  bool StartLinePending = false;
 
   CMainProjectManager() = default;
   ~CMainProjectManager() override;
@@ -237,6 +295,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // 0: posts the step message; another code is an asynchronous error.
   void ProceedWithAutomaton(DWORD code);
   virtual bool BeQuiet() { return false; }
+  // The run-project window's line of a phase shows a step (TPhaseStatus of
+  // qk_main/run_window.h) for an element; nothing without the window.
+  void ShowPhaseStep(DWORD phase, DWORD status, CProjectElement* element);
 
   // --- Running and stopping (run_stop.cpp) -------------------------------------------------
   virtual DWORD RunProject();
@@ -254,6 +315,20 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // development environment (event, value, object, further value).
   void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) override;
   CWorkQueues* GetWorkQueues() override { return &Queues; }
+  // A service-control report of a section or a project element: a warning
+  // is logged as the code's text, " -- " and the object's name; an error
+  // goes to the element (a data section's own project element) as an
+  // asynchronous error.
+  virtual void ServiceControlWarning(qk_expr::CDataElementSection* object, DWORD code);
+  virtual void ServiceControlError(qk_expr::CDataElementSection* object, DWORD code);
+  // The 32-bit handle by which administration records name an object
+  // (given on first use), the object of a handle (0: none), and the end of
+  // a handle when its object is withdrawn.
+  DWORD AdminHandleOf(std::uintptr_t object);
+  std::uintptr_t AdminObjectOf(DWORD handle) const;
+  void ReleaseAdminHandle(std::uintptr_t object);
+  // Writes the compile start's log line when it still waits.
+  void WritePendingStartLine();
 
   // --- Network scan, polling and keep-alive (network_scan.cpp) -------------------------------
   // Starts (or by the top module's scan policy skips) a scan for the
@@ -275,6 +350,13 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // Every kKeepAlivePeriodMs while running: one credit of every
   // synchronised local section; at none left the section turns passive.
   void CheckSyncKeepAlive();
+  // Asks the kernel of the section's compiler whether it is alive (it
+  // answers with IsAliveResult on its own window; nothing without one).
+  void IsAlive(qk_expr::CDataElementSection* section);
+  // The administration asks a synchronised section to turn active or
+  // passive: posted, so any thread may ask (kMsgSyncSetActive/Passive).
+  void SyncSetActiveRequest(qk_expr::CDataElementSection* section);
+  void SyncSetPassiveRequest(qk_expr::CDataElementSection* section);
   // The kernel's answer to an is-alive check of the section.
   void IsAliveResult(qk_expr::CDataElementSection* section);
   // A network error of an element at one of its report points, with the
@@ -283,6 +365,18 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // else a log message. Code 0 reports nothing.
   void ReportNetworkError(CProjectElement* element, DWORD code, qk_expr::CServerListElem* server, DWORD point,
                           DWORD textHigh, const char* text);
+
+  // --- The tray icon's menu (tray_menu.cpp) ---------------------------------------------------
+  // A click on the tray icon: the menu is built, shown above the mouse and
+  // its choice carried out.
+  virtual void ProcessTrayIconCommand(qk::UINT message);
+  // The items: About; when compiled also log-in (disabled without a user
+  // manager), stop (disabled while stopping is not allowed) and, where
+  // offered, the log window with its check mark.
+  void BuildTrayMenu(view::CAbstractMenu& menu);
+  // Carries out a command of the menu (0 or an unknown one: nothing).
+  void DoTrayCommand(DWORD command);
+  bool LogWindowOffered();
 
   // --- Log and run-time errors (log.cpp) -------------------------------------------------
   void RegisterLogMessage(bool flushFirst, DWORD kind, bool withTime, DWORD high, const char* text) override;
@@ -309,6 +403,8 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   virtual void ReportState(DWORD state);
   // Administration request 31 (notification): flags, code and value.
   virtual void SendNotification(DWORD flags, DWORD code, DWORD value);
+  // Any other administration record (nothing without a connection).
+  virtual void SendAdminRecord(std::uint8_t* record);
   // The error box after a stop that followed a run-time error.
   virtual void ShowRuntimeErrorBox(const char* name, const char* text);
   // The core's network browser as the servers of imported sections use
@@ -338,7 +434,16 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   bool AddNamed(CProjectElement* element, DWORD high, const char* name);
   bool NameByNumber(CProjectElement* element);
   void Forget(CProjectElement* element);
+  // notifications.cpp: the events 12 to 24 and 25.
+  void NotifyAdministration(DWORD event, DWORD value, std::uintptr_t object, DWORD further);
+  void NotifyLogin(DWORD value, std::uintptr_t object);
+  void CheckSynchronizedSection(qk_expr::CDataElementSection* section);
+  void SendHandleRecord(DWORD adminId, std::uintptr_t object, bool withValue, DWORD value);
+  void SendPublishRecord(std::uintptr_t object, DWORD attributes, DWORD kind, DWORD value,
+                         const std::u16string& name, const std::u16string& owner);
   std::map<qk_expr::CDataElementSection*, std::pair<CProjectElement*, CProjectElement*>> sectionElements_;
+  std::map<std::uintptr_t, DWORD> adminHandles_;
+  DWORD lastAdminHandle_ = 0;
 };
 
 }  // namespace qk_main

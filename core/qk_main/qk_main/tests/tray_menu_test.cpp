@@ -1,0 +1,139 @@
+// The tray icon's client and its menu: what the menu offers before and
+// after a compile, the stop question, the log window's switch and the
+// menu run through the dialog script.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "qk_log/log_window.h"
+#include "qk_main/session.h"
+#include "qk_tray/icon_tray.h"
+#include "run_fixture.h"
+#include "views/vmenu.h"
+#include "views/vmsg.h"
+#include "views/vshell.h"
+
+namespace {
+
+using namespace runtest;
+using namespace qk::literals;
+
+constexpr char kTrayTopPath[] = "/tmp/quorvik_tray/anlage.qk";
+
+std::vector<std::uint32_t> TrayCommands(const view::CAbstractMenu& menu) {
+  std::vector<std::uint32_t> commands;
+  for (const view::TMenuItemRec& item : menu.Items()) commands.push_back(item.Command);
+  return commands;
+}
+
+class TrayMenu : public RunFixture {
+ protected:
+  void Compile() {
+    AddElement("a");
+    ASSERT_EQ(0u, manager->CompileProject(0, sizeof kTrayTopPath - 1, kTrayTopPath));
+    ASSERT_NE(0u, manager->State & pmCompiled);
+  }
+  void TearDown() override {
+    unsetenv("QK_MSGBOX_ANSWERS");
+    unsetenv("QK_DIALOG_ANSWERS");
+    RunFixture::TearDown();
+  }
+};
+
+TEST_F(TrayMenu, TheClientTakesBothButtonsAndTheTipNamesTheCompiledProject) {
+  EXPECT_TRUE(IconTray.Holds(&manager->TrayClient));
+  EXPECT_TRUE(manager->TrayClient.IsActive());
+  EXPECT_TRUE(manager->TrayClient.QueryIfCommand(vshell::WM_LBUTTONDOWN));
+  EXPECT_TRUE(manager->TrayClient.QueryIfCommand(vshell::WM_RBUTTONDOWN));
+  EXPECT_FALSE(manager->TrayClient.QueryIfCommand(vshell::WM_RBUTTONDOWN + 1));
+  EXPECT_STREQ(vmsg::__CommonName, IconTray.Tip());
+  Compile();
+  EXPECT_EQ(std::string(vmsg::__CommonName) + " (anlage)", IconTray.Tip());
+  ASSERT_EQ(0u, manager->RunProject());
+  manager->StopProject(smImmediate, false, false);
+  EXPECT_STREQ(vmsg::__CommonName, IconTray.Tip());
+}
+
+TEST_F(TrayMenu, BeforeACompileOnlyAboutThenLoginAndStopWithTheirStates) {
+  {
+    view::CPopUpMenu menu;
+    manager->BuildTrayMenu(menu);
+    EXPECT_EQ((std::vector<std::uint32_t>{kTrayAbout}), TrayCommands(menu));
+  }
+  Compile();
+  view::CPopUpMenu menu;
+  manager->BuildTrayMenu(menu);
+  // About, a line, log-in, stop; no log window here, so no log item.
+  const std::vector<view::TMenuItemRec>& items = menu.Items();
+  ASSERT_EQ(4u, items.size());
+  EXPECT_NE(0u, items[1].Flags & view::misLine);
+  EXPECT_EQ(kTrayLogin, items[2].Command);
+  EXPECT_EQ("Alt+Ctrl+Space", items[2].Shortcut);
+  EXPECT_FALSE(menu.IsEnabled(kTrayLogin));  // no user manager
+  EXPECT_EQ("Zastavit aplikaci anlage"_cz, items[3].Text);
+  EXPECT_TRUE(menu.IsEnabled(kTrayStop));
+  // A user the stop access refuses sees the item disabled.
+  LoginLevel = 5;
+  view::CPopUpMenu refused;
+  manager->BuildTrayMenu(refused);
+  EXPECT_FALSE(refused.IsEnabled(kTrayStop));
+}
+
+TEST_F(TrayMenu, StopAsksFirstAndOnlyYesStops) {
+  Compile();
+  ASSERT_EQ(0u, manager->RunProject());
+  setenv("QK_MSGBOX_ANSWERS", "no", 1);
+  manager->DoTrayCommand(kTrayStop);
+  EXPECT_TRUE(manager->IsRunning());
+  // The menu's choice through the dialog script, answered Yes.
+  const std::string script = ::testing::TempDir() + "qk_main_tray_script.txt";
+  {
+    std::ofstream out(script);
+    out << kTrayStop << "\n";
+  }
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
+  manager->ProcessTrayIconCommand(vshell::WM_RBUTTONDOWN);
+  EXPECT_TRUE(RunLoopUntil([&] { return !manager->IsRunning(); }));
+  EXPECT_EQ(1u, manager->Count(11));
+  std::remove(script.c_str());
+}
+
+TEST_F(TrayMenu, TheLogWindowItemSwitchesTheWindow) {
+  auto* log = new qk_log::CLogWindow;
+  const std::string folder = ::testing::TempDir();
+  for (DWORD i = 0; i < qk_log::kLogListCount; ++i) {
+    const std::string path = folder + "qk_main_tray_" + std::to_string(i) + ".log";
+    std::snprintf(log->Lists[i].Path, sizeof log->Lists[i].Path, "%s", path.c_str());
+  }
+  log->Init(vcore::TRect{10, 10, qk_log::kDefaultWidth, qk_log::kDefaultHeight}, qk_log::kDefaultHistory);
+  background.Register(log);
+  log->Show();
+  Compile();
+  {
+    view::CPopUpMenu menu;
+    manager->BuildTrayMenu(menu);
+    ASSERT_NE(nullptr, menu.FindItem(kTrayLogWindow));
+    EXPECT_TRUE(menu.IsChecked(kTrayLogWindow));
+  }
+  manager->DoTrayCommand(kTrayLogWindow);
+  EXPECT_TRUE(log->Disabled);
+  EXPECT_FALSE(log->IsVisible());
+  {
+    view::CPopUpMenu menu;
+    manager->BuildTrayMenu(menu);
+    EXPECT_FALSE(menu.IsChecked(kTrayLogWindow));
+  }
+  manager->DoTrayCommand(kTrayLogWindow);
+  EXPECT_FALSE(log->Disabled);
+  EXPECT_TRUE(log->IsVisible());
+  log->Done();
+  delete log;
+  for (DWORD i = 0; i < qk_log::kLogListCount; ++i)
+    std::remove((folder + "qk_main_tray_" + std::to_string(i) + ".log").c_str());
+}
+
+}  // namespace
