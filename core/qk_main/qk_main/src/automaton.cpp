@@ -255,6 +255,8 @@ DWORD CMainProjectManager::AfterConfirm() {
         NotifyEvent(18, 0, reinterpret_cast<std::uintptr_t>(e->PSection), 0);
     }
   }
+  // The calls held until the procedures were remapped run now.
+  if (Phase == phRun) Queues.RemapDone();
   return 0;
 }
 

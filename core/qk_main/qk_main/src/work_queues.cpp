@@ -16,6 +16,7 @@
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
 #include "qk_main/local_section.h"
+#include "qk_main/profiling.h"
 #include "qk_main/project_manager.h"
 #include "qk_net/adpdata.h"
 #include "qk_vinst/instrument.h"
@@ -41,6 +42,9 @@ bool ResolveReference(const qk_def::TValue& reference, qk_def::TValue* plain) {
 
 bool InMask(DWORD mask, DWORD kind) { return kind < 32 && (mask >> kind) & 1u; }
 bool HeldForRemap(DWORD kind) { return kind == rpcAfterRemap4 || kind == rpcRemoteElementEvent; }
+
+// The owner of the stop-watches that the engines run (their stop names none).
+constexpr DWORD kEngineMeasuring = 1;
 
 }  // namespace
 
@@ -70,6 +74,21 @@ void CWorkQueues::FreeParameterStubs() {
   stubsUsed_ = 0;
 }
 
+// --- The engines' link ---------------------------------------------------------------------
+void CEngineLink::RegisterRPC(DWORD kind, void* module, qk_expr::CDataElementSection* section, DWORD flags,
+                              DWORD methodId, DWORD count, qk_def::TValue* arguments) {
+  queues_->RegisterRPC(kind, static_cast<CLocalModule*>(module), section, static_cast<qk::INT>(flags), methodId, count,
+                       arguments);
+}
+
+void CEngineLink::StartSingleMeasuring(DWORD measurement, qk_expr::CDataElement*) {
+  qk_main::StartSingleMeasuring(measurement, kEngineMeasuring);
+}
+
+void CEngineLink::StopSingleMeasuring(DWORD measurement, bool success) {
+  qk_main::StopSingleMeasuring(success, measurement, kEngineMeasuring);
+}
+
 void CWorkQueues::Init(TPost post) {
   post_ = std::move(post);
   gui_ = std::this_thread::get_id();
@@ -90,6 +109,7 @@ void CWorkQueues::RegisterRPCElem(DWORD kind, CRPCServerStackElem* call) {
   if (call == nullptr) return;
   call->Kind = kind;
   bool wake = false;
+  const bool held = HeldForRemap(kind) && !Remapped.load();
   {
     std::lock_guard<std::recursive_mutex> g(lock_);
     call->State = rcsQueued;
@@ -98,12 +118,12 @@ void CWorkQueues::RegisterRPCElem(DWORD kind, CRPCServerStackElem* call) {
     else
       calls_.push_back(call);
     // One wake-up a batch of flushable calls, whatever else waits queued.
-    if (!HeldForRemap(kind) && !callWakeUpPending_) {
+    if (!held && !callWakeUpPending_) {
       callWakeUpPending_ = true;
       wake = true;
     }
   }
-  if (HeldForRemap(kind)) return;
+  if (held) return;
   if (OnGuiThread()) {
     FlushRPCStack(kFlushNow);
   } else if (wake && post_) {
@@ -111,7 +131,13 @@ void CWorkQueues::RegisterRPCElem(DWORD kind, CRPCServerStackElem* call) {
   }
 }
 
+void CWorkQueues::RemapDone() {
+  Remapped = true;
+  FlushRPCStack(kFlushAfterRemap);
+}
+
 void CWorkQueues::FlushRPCStack(DWORD mask) {
+  if (Remapped.load()) mask |= kFlushAfterRemap;
   for (;;) {
     CRPCServerStackElem* call = nullptr;
     {
@@ -677,6 +703,7 @@ void CWorkQueues::DoneProcessData() {
     alarms.swap(alarms_);
     calls.swap(calls_);
     callWakeUpPending_ = alarmWakeUpPending_ = false;
+    Remapped = false;
   }
   for (CGetDBDataServerElem* r : history) FinishHistoryRequest(r);
   for (CAlarmNotification* n : alarms) delete n;

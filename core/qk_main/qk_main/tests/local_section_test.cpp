@@ -468,6 +468,18 @@ TEST_F(LocalSectionTest, HistoryRequestsCheckTheirElementAndAnEmptyTableIsAnswer
   EXPECT_EQ(0u, project.Queues.QueuedHistoryRequests());
 }
 
+TEST_F(LocalSectionTest, TheEngineQueuesEventProceduresRaisedOnOtherThreadsWithTheManager) {
+  Make(1);
+  qk_expr::CProjectManagerLink* link = compiler.Links.ProjectManager;
+  ASSERT_EQ(&project.Queues.EngineLink, link);
+  std::thread([&] { link->RegisterRPC(rpcDataEvent, nullptr, data, 0, 5, 0, nullptr); }).join();
+  EXPECT_EQ(1u, project.Queues.QueuedCalls());
+  EXPECT_EQ(1, project.Posts.load());
+  section.Done();
+  EXPECT_EQ(nullptr, compiler.Links.ProjectManager);
+  project.Queues.DoneProcessData();
+}
+
 TEST_F(LocalSectionTest, ClientsClosingWhileTimeStepsUpdateThem) {
   Make(64);
   std::atomic<bool> stop{false};

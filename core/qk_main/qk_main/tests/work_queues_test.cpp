@@ -87,10 +87,17 @@ TEST_F(WorkQueuesTest, ACallHeldForPhaseSevenSurvivesAnEarlierFlush) {
   EXPECT_EQ((std::vector<DWORD>{9, 0}), rec.Named("cbiCall")[0]->Words);
   EXPECT_EQ(2u, queues.QueuedCalls());
 
-  queues.FlushRPCStack(kFlushAfterRemap);
+  queues.RemapDone();
   EXPECT_EQ((std::vector<std::pair<DWORD, DWORD>>{{rpcModuleCall, 20}, {rpcRemoteElementEvent, 50}, {rpcAfterRemap4, 40}}),
             queues.Performed);
   EXPECT_EQ(0u, queues.QueuedCalls());
+  // Once remapped, such a call runs like the others; released queues hold them again.
+  queues.RegisterRPCElem(rpcRemoteElementEvent, Call(rpcRemoteElementEvent, 51));
+  EXPECT_EQ(4u, queues.Performed.size());
+  queues.DoneProcessData();
+  queues.RegisterRPCElem(rpcRemoteElementEvent, Call(rpcRemoteElementEvent, 52));
+  EXPECT_EQ(4u, queues.Performed.size());
+  EXPECT_EQ(1u, queues.QueuedCalls());
 }
 
 TEST_F(WorkQueuesTest, CallsFromFourThreadsWakeTheManagerOncePerBatch) {

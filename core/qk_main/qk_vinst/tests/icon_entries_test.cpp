@@ -13,6 +13,7 @@
 
 namespace {
 
+using qk::DWORD;
 using qk_test::CKitCompiler;
 using qk_test::CKitInstrument;
 

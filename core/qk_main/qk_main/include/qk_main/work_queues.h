@@ -29,6 +29,7 @@
 
 #include "qk/types.h"
 #include "qk_expr/notify.h"
+#include "qk_expr/runtime_links.h"
 #include "qk_main/remote_calls.h"
 #include "qk_net/value.h"
 #include "w32/sync.h"
@@ -165,8 +166,28 @@ class CAlarmNotification {
   bool End = false;
 };
 
+class CWorkQueues;
+
+// The engines' link to the project manager (qk_expr::TRuntimeLinks): the
+// event procedures that elements raise on other threads go to the call
+// queue, and history reads are timed on the profiling stop-watches.
+class CEngineLink : public qk_expr::CProjectManagerLink {
+ public:
+  explicit CEngineLink(CWorkQueues* queues) : queues_(queues) {}
+  void RegisterRPC(DWORD kind, void* module, qk_expr::CDataElementSection* section, DWORD flags, DWORD methodId,
+                   DWORD count, qk_def::TValue* arguments) override;
+  void StartSingleMeasuring(DWORD measurement, qk_expr::CDataElement* element) override;
+  void StopSingleMeasuring(DWORD measurement, bool success) override;
+
+ private:
+  CWorkQueues* queues_;
+};
+
 class CWorkQueues {
  public:
+  // What the engines of the project's sections are linked to.
+  CEngineLink EngineLink{this};
+
   // Posts a message to the manager's window (any thread); false when it
   // could not be posted.
   using TPost = std::function<bool(qk::UINT message, qk::WPARAM wParam, qk::LPARAM lParam)>;
@@ -179,16 +200,20 @@ class CWorkQueues {
   // The poster and the GUI thread (the caller's).
   void Init(TPost post);
   bool OnGuiThread() const { return std::this_thread::get_id() == gui_; }
-  // Phase 7 has finished: calls of kinds 4 and 5 may run.
+  // Phase 7 has finished: calls of kinds 4 and 5 may run. From then on
+  // they are performed like the others, until DoneProcessData.
   std::atomic<bool> Remapped{false};
+  // Phase 7 has finished: Remapped, and the held calls performed in order.
+  void RemapDone();
 
   // --- Calls ----------------------------------------------------------------------------
   void RegisterRPC(DWORD kind, CLocalModule* module, qk_expr::CDataElementSection* section, qk::INT handle,
                    DWORD procedure, DWORD countWord, const qk_def::TValue* parameters);
   // Takes the call (state queued); see the Part of the call queue.
   void RegisterRPCElem(DWORD kind, CRPCServerStackElem* call);
-  // Performs the queued calls whose kinds are in the mask, in order; the
-  // others stay queued, in order, for their own flush.
+  // Performs the queued calls whose kinds are in the mask (with kinds 4
+  // and 5 once Remapped), in order; the others stay queued, in order, for
+  // their own flush.
   void FlushRPCStack(DWORD mask);
   // Turns the call's by-reference parameters (wvFromReference) into
   // references to parameter stubs that hold their values, so that the
@@ -228,7 +253,7 @@ class CWorkQueues {
   virtual void DeliverAlarmNotification(CAlarmNotification* notification);
 
   // Frees every queued entry; queued module calls are answered
-  // ecCallDiscardedByServer.
+  // ecCallDiscardedByServer. Calls of kinds 4 and 5 are held again.
   void DoneProcessData();
 
  protected:
