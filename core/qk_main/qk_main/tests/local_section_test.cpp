@@ -551,6 +551,20 @@ TEST_F(LocalSectionTest, RedundancySwitchesReportTheirStatesAndAPassiveSectionCl
   EXPECT_EQ((std::vector<DWORD>{seSyncActive, seSyncActive, seSyncPassive, seSyncPassive}), project.Events);
   EXPECT_EQ(qk_err::ecPassiveSetDueToKeepAliveFailure, section.PassiveReason) << "the second request changed nothing";
   EXPECT_EQ(2u, compiler.Scheduler.Invocations.size());
+
+  // Active again: the connection of the section's remote section to the
+  // peer is closed.
+  CRemoteElement remote;
+  auto* peer = new adprec::CRecordingHandler();
+  peer->state |= qk_clnt::asOpened;
+  remote.Handler = peer;
+  section.Remote = &remote;
+  section.SyncSetActive();
+  EXPECT_EQ(1u, peer->Rec.Named("clClose").size());
+  EXPECT_EQ((std::pair<std::string, std::string>{kSyncStatePassive, kSyncStateActive}), LastStates(compiler.Scheduler));
+  section.Remote = nullptr;
+  remote.Handler = nullptr;
+  delete peer;
 }
 
 TEST_F(LocalSectionTest, AlarmEventsReachOnlyClientsThatConnectedTheElement) {
