@@ -489,9 +489,7 @@ bool CLocalSection::PrepareUpdate(CClientDataStub* stub, DWORD requestId, DWORD 
   return stub->StartUpdate(PSection != nullptr ? PSection->ChangeCounter : 0, requestId, GetStreamItemSize()) == 0;
 }
 
-void CLocalSection::SendElement(CClientDataStub* stub, CDataElement* e, DWORD mode) {
-  DWORD index = 0;
-  if (PSection == nullptr || !PSection->GetIndexOfElement(e, index)) return;
+void CLocalSection::SendElement(CClientDataStub* stub, CDataElement* e, DWORD index, DWORD mode) {
   const bool attributes =
       stub->AttributeSet != nullptr && stub->AttributeElements != nullptr && stub->AttributeElements->In(index);
   const bool every = (mode & umEveryValue) != 0;
@@ -522,7 +520,7 @@ void CLocalSection::UpdateClients(bool lock, CClientDataStub* stub, DWORD reques
     DWORD bit = 0;
     for (bool more = stub->ClientElements.GetFirstBit(bit); more; more = stub->ClientElements.GetNextBit(bit, bit)) {
       if (all || stub->SecondElements.In(bit))
-        if (CDataElement* e = ElementAt(bit)) SendElement(stub, e, mode);
+        if (CDataElement* e = ElementAt(bit)) SendElement(stub, e, bit, mode);
       stub->MoveToUpdateNextElement();
     }
     stub->StopUpdate(0);
@@ -541,7 +539,7 @@ void CLocalSection::UpdateClients(bool lock, CClientDataStub* stub, DWORD reques
       if (!c->ClientElements.In(i)) continue;
       if ((mode & umAllConnected) || (c->state.load() & coServerDriven) || c->SecondElements.In(i)) {
         if (e == nullptr) e = ElementAt(i);
-        if (e != nullptr) SendElement(c, e, mode);
+        if (e != nullptr) SendElement(c, e, i, mode);
       }
       c->MoveToUpdateNextElement();
     }
