@@ -12,6 +12,7 @@
 #include "utilkit/storage_new.h"
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
+#include "qk_expr/engine.h"
 #include "qk_expr/section.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
@@ -543,6 +544,41 @@ bool CWorkQueues::ServeTable(CGetDBDataServerElem* r) {
     if (!goesOn) return true;
     RestartBackward(r);
   }
+}
+
+// --- History answers of remote sections ----------------------------------------------------
+qk_expr::TDENotifyKind FinishHistoryBuffer(THistoryBufferAnswer& b, qk_expr::THistoryNotify& record) {
+  const bool range = (b.Status & kHistoryTimeRange) != 0;
+  const qk_expr::TDENotifyKind kind = range ? kHistoryRangeNotify : kHistoryValuesNotify;
+  if (!range && b.Count == 0) {
+    b.Result = qk_err::ecDBNoData;
+    b.First.Clear();
+    b.Last.Clear();
+  }
+  DWORD code = b.Result;
+  if (code == stHistoryRangeEnd || code == stHistoryNothingAsked) {
+    code = 0;
+  } else if (code == stHistoryNoData) {
+    code = 0;
+    b.Status |= (b.Status & kHistoryUp) ? kBufferDataEndAfter : kBufferDataEndBefore;
+  }
+  b.Status &= ~kBufferOutstanding;
+  record = qk_expr::THistoryNotify{};
+  record.RequestKind = kind;
+  record.Result = code;
+  record.Hint = b.RequestValue;
+  record.From = b.First;
+  record.To = b.Last;
+  return kind;
+}
+
+void CWorkQueues::dbClientNotify(qk_expr::CDataElement* element, qk_expr::TDENotifyKind kind,
+                                 qk_expr::THistoryNotify& record) {
+  qk_comp::CCompiler* engine = element != nullptr ? element->PExpressionEngine : nullptr;
+  if (engine == nullptr) return;
+  engine->StartDENotifyingInternal(true, kind, false, nullptr);
+  engine->DENotifyInternal(true, kind, element, &record);
+  engine->DENotifiedInternal(true, kind);
 }
 
 void CWorkQueues::FinishHistoryRequest(CGetDBDataServerElem* request) {

@@ -579,4 +579,73 @@ TEST(WorkQueuesAlarms, AlarmEventsArriveInBatchesOfFiveForOneElement) {
   compiler.ForgetDENReceiver(events);
 }
 
+// --- History answers of remote sections ----------------------------------------------------
+
+TEST(WorkQueuesClientHistory, AFinishedBufferTellsItsElementWhatCameAndWhereTheDataEnd) {
+  const qk_def::CUTC first{1001, 0}, last{1009, 0};
+  struct Case {
+    const char* name;
+    DWORD status, result, count;
+    qk_expr::TDENotifyKind kind;
+    DWORD code, endBits;
+    bool range;  // the record carries first and last
+  } cases[] = {
+      {"found", 0, 0, 9, kHistoryValuesNotify, 0, 0, true},
+      {"range end", 0, stHistoryRangeEnd, 9, kHistoryValuesNotify, 0, 0, true},
+      {"nothing asked", 0, stHistoryNothingAsked, 9, kHistoryValuesNotify, 0, 0, true},
+      {"no data going up", kHistoryUp, stHistoryNoData, 9, kHistoryValuesNotify, 0, kBufferDataEndAfter, true},
+      {"no data going down", kHistoryDown, stHistoryNoData, 9, kHistoryValuesNotify, 0, kBufferDataEndBefore, true},
+      {"failed", 0, qk_err::ecDBError_ConnectionLost, 9, kHistoryValuesNotify, qk_err::ecDBError_ConnectionLost, 0, true},
+      {"empty", 0, 0, 0, kHistoryValuesNotify, qk_err::ecDBNoData, 0, false},
+      {"time range", kHistoryTimeRange, 0, 0, kHistoryRangeNotify, 0, 0, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    THistoryBufferAnswer b;
+    b.Status = k.status | kBufferOutstanding;
+    b.Result = k.result;
+    b.Count = k.count;
+    b.First = first;
+    b.Last = last;
+    b.RequestValue = 42;
+    qk_expr::THistoryNotify record;
+    EXPECT_EQ(k.kind, FinishHistoryBuffer(b, record));
+    EXPECT_EQ(k.code, record.Result);
+    EXPECT_EQ(42u, record.Hint);
+    EXPECT_EQ(k.status | k.endBits, b.Status) << "no longer outstanding";
+    EXPECT_EQ(k.range ? first.JulianDate : 0.0, record.From.JulianDate);
+    EXPECT_EQ(k.range ? last.JulianDate : 0.0, record.To.JulianDate);
+  }
+}
+
+// Records the history notifications it receives.
+class CHistoryReceiver : public qk_expr::CDataElementNotifyReceiver {
+ public:
+  std::vector<std::string> Seen;
+  void StartDENotifying(qk_expr::TDENotifyKind kind, bool, void*) override { Seen.push_back("start " + std::to_string(kind)); }
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement*, void* data) override {
+    const auto* n = static_cast<const qk_expr::THistoryNotify*>(data);
+    Seen.push_back("notify " + std::to_string(kind) + " " + std::to_string(n->Hint));
+  }
+  void DENotified(qk_expr::TDENotifyKind kind) override { Seen.push_back("end " + std::to_string(kind)); }
+};
+
+TEST(WorkQueuesClientHistory, TheAnswerReachesTheElementsReceiversThroughItsEngine) {
+  qk_test::CDataCompiler compiler;
+  qk_expr::CDataElementSection* data = compiler.Section("remote");
+  auto* e = compiler.Element<qk_data::CVariable>(data, "r", qk_def::vtLongReal);
+  e->Kind |= qk_expr::dkArchived;
+  CHistoryReceiver receiver;
+  qk_expr::TReceiverHandle h =
+      compiler.RegisterDENReceiver(kHistoryValuesNotify, &receiver, false, nullptr, nullptr, nullptr, ~0u, 0, 0);
+  THistoryBufferAnswer b;
+  b.Count = 3;
+  b.RequestValue = 7;
+  qk_expr::THistoryNotify record;
+  CWorkQueues queues;
+  queues.dbClientNotify(e, FinishHistoryBuffer(b, record), record);
+  EXPECT_EQ((std::vector<std::string>{"start 2", "notify 2 7", "end 2"}), receiver.Seen);
+  compiler.ForgetDENReceiver(h);
+}
+
 }  // namespace

@@ -166,6 +166,30 @@ class CAlarmNotification {
   bool End = false;
 };
 
+// The answer a remote section's history cache has received for one of its
+// buffers, as far as the notification of the waiting element needs it.
+// The cache fills it under its lock from the buffer, FinishHistoryBuffer
+// settles it, and the cache takes Status back.
+struct THistoryBufferAnswer {
+  DWORD Status = 0;        // the request flags and the buffer's bits (kBuffer...)
+  DWORD RequestValue = 0;  // what the element gave with its request
+  DWORD Result = 0;        // the server's end code
+  DWORD Count = 0;         // samples held (values and alarms)
+  qk_def::CUTC First;      // value buffers: the first and the last sample's
+  qk_def::CUTC Last;       // time; range buffers: the range
+  qk_expr::CDataElement* Element = nullptr;
+};
+// Bits of a buffer's status beside the request flags.
+inline constexpr DWORD kBufferOutstanding = 1u << 9;
+inline constexpr DWORD kBufferDataEndAfter = 1u << 12;
+inline constexpr DWORD kBufferDataEndBefore = 1u << 13;
+// Settles a buffer whose answer has come: the request no longer
+// outstanding, an empty value buffer answered "no data" with an empty
+// range, the end of the data marked after or before the samples (by the
+// direction of the last pass); gives the notification's kind (2 values, 3
+// a range) and fills its record.
+qk_expr::TDENotifyKind FinishHistoryBuffer(THistoryBufferAnswer& buffer, qk_expr::THistoryNotify& record);
+
 class CWorkQueues;
 
 // The engines' link to the project manager (qk_expr::TRuntimeLinks): the
@@ -240,6 +264,11 @@ class CWorkQueues {
   // being processed, and frees them.
   void CancelHistoryOf(CClientDataStub* stub);
   DWORD QueuedHistoryRequests();
+
+  // A remote section's history answer (message 1558, after
+  // FinishHistoryBuffer, no lock held): the element's receivers of the kind
+  // get the record through its engine.
+  void dbClientNotify(qk_expr::CDataElement* element, qk_expr::TDENotifyKind kind, qk_expr::THistoryNotify& record);
 
   // --- Alarm notifications -----------------------------------------------------------------
   void RegisterAlarmNotification(CAlarmNotification* notification);
