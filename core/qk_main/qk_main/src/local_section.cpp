@@ -107,7 +107,8 @@ DWORD CLocalSection::GetStreamItemSizeKind() {
 void CLocalSection::Init(CProjectManager* manager, CProjectElement* module, qk_expr::CDataElementSection* section,
                          qk_comp::CCompiler* compiler) {
   CLocalElement::Init(manager, module, section, compiler);
-  // Event procedures that clients' writes raise run from the manager's call queue.
+  // Event procedures that clients' writes raise run from the manager's call
+  // queue (the manager outlives the engines of its project).
   CWorkQueues* queues = manager != nullptr ? manager->GetWorkQueues() : nullptr;
   if (compiler != nullptr && queues != nullptr) compiler->Links.ProjectManager = &queues->EngineLink;
   if (section != nullptr && (section->SectionKind & dskConstant) == 0 && Tracker == nullptr) {
@@ -132,9 +133,6 @@ void CLocalSection::Done() {
     delete Notifier;
     Notifier = nullptr;
   }
-  CWorkQueues* queues = Manager != nullptr ? Manager->GetWorkQueues() : nullptr;
-  if (PCompiler != nullptr && queues != nullptr && PCompiler->Links.ProjectManager == &queues->EngineLink)
-    PCompiler->Links.ProjectManager = nullptr;
   CLocalElement::Done();
 }
 

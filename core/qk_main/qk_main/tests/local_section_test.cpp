@@ -475,8 +475,6 @@ TEST_F(LocalSectionTest, TheEngineQueuesEventProceduresRaisedOnOtherThreadsWithT
   std::thread([&] { link->RegisterRPC(rpcDataEvent, nullptr, data, 0, 5, 0, nullptr); }).join();
   EXPECT_EQ(1u, project.Queues.QueuedCalls());
   EXPECT_EQ(1, project.Posts.load());
-  section.Done();
-  EXPECT_EQ(nullptr, compiler.Links.ProjectManager);
   project.Queues.DoneProcessData();
 }
 
