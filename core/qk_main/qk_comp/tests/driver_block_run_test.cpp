@@ -28,6 +28,7 @@
 #include "qk_serv/driver_services.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/sysvars.h"
+#include "module_services_double.h"
 #include "section_fixture.h"
 #include "views/vcore.h"
 #include "views/view.h"
@@ -39,28 +40,14 @@ namespace fs = std::filesystem;
 using qk::DWORD;
 using qk::INT;
 
-class CBlockRunSysVars : public qk_serv::CSysVarManager {
- public:
-  void GetSysVar(qk_expr::CDataElement*, qk_def::TValue& value) override { value.Type = qk_def::vtNotAValue; }
-  bool SetSysVar(qk_expr::CDataElement*, qk_def::TValue) override { return false; }
-};
-
-class CBlockRunApps : public qk_serv::CAppManager {
- public:
-  bool MakeApplication(DWORD, const char*, DWORD, const char*, const qk_serv::TAppRect&, bool, bool, DWORD,
-                       char*) override {
-    return true;
-  }
-};
-
 // The module services of a host: the real driver part, a test kernel host.
 class CBlockRunServices : public qk_serv::CDriverModuleServices {
  public:
   qk_core_test::TTestHost Host;
   qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler&, qk_vinst::TErrorRecord&) override {
-    return new CBlockRunSysVars;
+    return new qk_test::CNoValueSysVars;
   }
-  qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CBlockRunApps; }
+  qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new qk_test::CAcceptingApps; }
   qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return &Host; }
 };
 

@@ -17,6 +17,8 @@
 #include "qk_serv/apps.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/sysvars.h"
+#include "qk_tool/instrument_views.h"
+#include "module_services_double.h"
 #include "section_fixture.h"
 #include "string_output.h"
 #include "views/view.h"
@@ -45,19 +47,10 @@ class CGenAppManager : public qk_serv::CAppManager {
   }
 };
 
-class CGenSysVars : public qk_serv::CSysVarManager {
+// Drivers are found and take their parameters; applications are kept.
+class CGenServices : public qk_test::CModuleServicesDouble {
  public:
-  void GetSysVar(qk_expr::CDataElement*, qk_def::TValue& value) override { value.Type = qk_def::vtNotAValue; }
-  bool SetSysVar(qk_expr::CDataElement*, qk_def::TValue) override { return false; }
-};
-
-class CGenServices : public qk_comp::IModuleServices {
- public:
-  CGenServices() { previous_ = qk_comp::SetModuleServices(this); }
-  ~CGenServices() override { qk_comp::SetModuleServices(previous_); }
-  qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler&, TErrorRecord&) override { return new CGenSysVars; }
   qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CGenAppManager; }
-  qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return nullptr; }
   bool GetDriverLibrary(qk_comp::CCompiler&, DWORD, const char*, DWORD& version) override {
     version = 1;
     return true;
@@ -66,13 +59,6 @@ class CGenServices : public qk_comp::IModuleServices {
                               const char*, DWORD, char*) override {
     return qk_comp::dcOk;
   }
-  void BindDriver(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char*, DWORD, const char*,
-                  bool) override {}
-  void RunDriver(qk_data::CDriversTreeElem&) override {}
-  void StopDriver(qk_data::CDriversTreeElem&) override {}
-
- private:
-  qk_comp::IModuleServices* previous_ = nullptr;
 };
 
 // A compiler of a whole module for editing, its background a panel.
@@ -105,6 +91,8 @@ class CGenCompiler : public qk_test::CDataCompiler {
 
 class Generation : public ::testing::Test {
  protected:
+  // Windowed instruments are checked against the platform's minimum sizes.
+  void SetUp() override { qk_tool::Init(); }
   qk_test::CSectionManager manager;
   CGenServices services;
 };

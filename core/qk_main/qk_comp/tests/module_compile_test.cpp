@@ -26,6 +26,7 @@
 #include "qk_main/log.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
+#include "module_services_double.h"
 #include "section_fixture.h"
 #include "views/vcore.h"
 #include "views/view.h"
@@ -38,12 +39,6 @@ using qk_vinst::CInstrument;
 using qk_vinst::TErrorRecord;
 
 // --- Doubles of the runtime services ---------------------------------------------------------
-
-class CModSysVars : public qk_serv::CSysVarManager {
- public:
-  void GetSysVar(qk_expr::CDataElement*, qk_def::TValue& value) override { value.Type = qk_def::vtNotAValue; }
-  bool SetSysVar(qk_expr::CDataElement*, qk_def::TValue) override { return false; }
-};
 
 struct TAppEntry {
   std::string File, Params;
@@ -69,10 +64,9 @@ struct TDriverCall {
   bool Invisible;
 };
 
-class CModServices : public qk_comp::IModuleServices {
+class CModServices : public qk_test::CModuleServicesDouble {
  public:
-  CModServices() { previous_ = qk_comp::SetModuleServices(this); }
-  ~CModServices() override { qk_comp::SetModuleServices(previous_); }
+  CModServices() : CModuleServicesDouble(&Host) {}
 
   std::vector<TAppEntry> Apps;
   std::vector<TDriverCall> Checked, Bound;
@@ -81,12 +75,11 @@ class CModServices : public qk_comp::IModuleServices {
   qk_core_test::TTestHost Host;
 
   qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler&, TErrorRecord& error) override {
-    if (!FailSysVars) return new CModSysVars;
+    if (!FailSysVars) return new qk_test::CNoValueSysVars;
     std::snprintf(error.Message, sizeof error.Message, "system variables refused");
     return nullptr;
   }
   qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CModAppManager(Apps); }
-  qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return &Host; }
   bool GetDriverLibrary(qk_comp::CCompiler&, DWORD, const char* library, DWORD& version) override {
     version = 1;
     return std::string(library).find("missing") == std::string::npos;
@@ -102,9 +95,6 @@ class CModServices : public qk_comp::IModuleServices {
   }
   void RunDriver(qk_data::CDriversTreeElem&) override { ++Runs; }
   void StopDriver(qk_data::CDriversTreeElem&) override { ++Stops; }
-
- private:
-  qk_comp::IModuleServices* previous_ = nullptr;
 };
 
 // --- Instruments whose run operations a test scripts ---------------------------------------------

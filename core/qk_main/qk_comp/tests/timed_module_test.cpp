@@ -29,6 +29,7 @@
 #include "qk_sys/scheduler.h"
 #include "qk_vinst/error_record.h"
 #include "rtbase/timing.h"
+#include "module_services_double.h"
 #include "section_fixture.h"
 #include "views/view.h"
 #include "w32/message.h"
@@ -211,45 +212,12 @@ TEST(CompiledModuleTiming, InstrumentOfA100msTimerIsActivatedEveryPeriod) {
 
 // --- A whole module with a counting procedure ---------------------------------------------------
 
-class CCountingSysVars : public qk_serv::CSysVarManager {
- public:
-  void GetSysVar(qk_expr::CDataElement*, qk_def::TValue& value) override { value.Type = qk_def::vtNotAValue; }
-  bool SetSysVar(qk_expr::CDataElement*, qk_def::TValue) override { return false; }
-};
-
-class CCountingApps : public qk_serv::CAppManager {
- public:
-  bool MakeApplication(DWORD, const char*, DWORD, const char*, const qk_serv::TAppRect&, bool, bool, DWORD,
-                       char*) override {
-    return true;
-  }
-};
-
 // The services of a module without drivers: the kernel's host gives the
 // settings and the step's time variables.
-class CCountingServices : public qk_comp::IModuleServices {
+class CCountingServices : public qk_test::CModuleServicesDouble {
  public:
-  CCountingServices() { previous_ = qk_comp::SetModuleServices(this); }
-  ~CCountingServices() override { qk_comp::SetModuleServices(previous_); }
+  CCountingServices() : CModuleServicesDouble(&Host) {}
   qk_core_test::TTestHost Host;
-
-  qk_serv::CSysVarManager* MakeSysVarManager(qk_comp::CCompiler&, qk_vinst::TErrorRecord&) override {
-    return new CCountingSysVars;
-  }
-  qk_serv::CAppManager* MakeAppManager(qk_comp::CCompiler&) override { return new CCountingApps; }
-  qk_core::CCoreHost* CoreHost(qk_comp::CCompiler&) override { return &Host; }
-  bool GetDriverLibrary(qk_comp::CCompiler&, DWORD, const char*, DWORD&) override { return false; }
-  DWORD CheckDriverParameters(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char*, DWORD,
-                              const char*, DWORD, char*) override {
-    return qk_comp::dcNoDriver;
-  }
-  void BindDriver(qk_comp::CCompiler&, qk_data::CDriversTreeElem&, DWORD, const char*, DWORD, const char*,
-                  bool) override {}
-  void RunDriver(qk_data::CDriversTreeElem&) override {}
-  void StopDriver(qk_data::CDriversTreeElem&) override {}
-
- private:
-  qk_comp::IModuleServices* previous_ = nullptr;
 };
 
 // The module's compiler: it makes its own scheduler, reads its source

@@ -38,6 +38,7 @@
 #include "qk_serv/wave_player.h"
 #include "qk_sys/module.h"
 #include "qk_tool/fonts.h"
+#include "qk_tool/instrument_views.h"
 #include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
@@ -256,6 +257,9 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
     qk_core::CreateTimeDriftAdjuster();
     gTimeBaseMade = true;
   }
+  // The minimum window sizes the compiler checks windowed instruments
+  // against come from the platform's window metrics.
+  qk_tool::Init();
   QKThreadId = w32::GetCurrentThreadId();
   PQK_IPC_Client = client;
   PBackground = background;

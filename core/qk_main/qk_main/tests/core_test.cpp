@@ -27,6 +27,7 @@
 #include "../../qk_serv/tests/wave_fixture.h"
 #include "qk_db/server.h"
 #include "qk_vinst/neighbours.h"
+#include "qk_tool/instrument_views.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
 
@@ -253,7 +254,13 @@ TEST_F(CoreHost, RegistryValueRoundTripsThroughTheService) {
 
 TEST_F(CoreHost, WithoutTheLaterServicesInitSucceedsAndNamesThem) {
   qk_main::SetDriverManagerMaker(nullptr);  // the core's own manager is made by default
+  qk_tool::ResetMinWindowSizes();
   ASSERT_TRUE(Init(client)) << message;
+  // The window metrics were read: a tool window's client may be smaller
+  // than the size kept before the start-up.
+  qk_tool::TSize toolClient;
+  qk_tool::GetMinClientSize(true, toolClient);
+  EXPECT_LT(toolClient.Width, qk_tool::kDefaultMinInnerSize.Width);
   EXPECT_FALSE(qk_main::ReconfigurationRequested());
   const std::string missing = qk_main::UnavailableServices();
   for (const char* what : {"driver manager", "compiler"})
