@@ -321,7 +321,10 @@ bool CDataView::PrevPrintLogPos(TLogCoord& pos) {
   return true;
 }
 
-void CDataView::Play(bool) {}
+void CDataView::Play(std::uint32_t) {}
+std::uint32_t CDataView::GetCapabilities() { return 0; }
+std::uint32_t CDataView::GetPage() { return 0; }
+void CDataView::SetPage(std::uint32_t) {}
 
 bool CDataView::DataCompatible(const TStr3_& id) { return id != NilId && SameId(id, GetDataId()); }
 

@@ -309,6 +309,35 @@ TEST(Colors, ReadFromWordsAndNumbers) {
   EXPECT_EQ(color >> 24, 0x8Fu);
 }
 
+// A colour written back as source text (the property editors and the
+// source writers do so) reads back as the same colour, followed by the ";"
+// of its entry: every palette word, a system colour word and a number triple.
+TEST(Colors, WrittenColorReadsBack) {
+  const DWORD colors[] = {0x000000, 0x7F0000, 0x007F00, 0x7F7F00, 0x00007F, 0x7F007F, 0x007F7F, 0xBFBFBF,
+                          0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+                          0x123456};
+  for (DWORD color : colors) {
+    char text[64] = "";
+    qk_tool::CreateColorString(color, false, 63, text);
+    SCOPED_TRACE(text);
+    qk_test::CTestCompiler c(std::string(text) + ";");
+    char err[64] = "";
+    DWORD read = 0;
+    ASSERT_TRUE(c.ReadColor(63, err, read)) << err;
+    EXPECT_EQ(read, color);
+    EXPECT_TRUE(c.Errors.empty());
+  }
+  DWORD face = 0;
+  ASSERT_TRUE(qk_tool::GetWindowsColor(15, face));
+  char text[64] = "";
+  qk_tool::CreateColorString(face, false, 63, text);
+  qk_test::CTestCompiler c(std::string(text) + ";");
+  char err[64] = "";
+  DWORD read = 0;
+  ASSERT_TRUE(c.ReadColor(63, err, read));
+  EXPECT_EQ(read, face);
+}
+
 TEST(Colors, TextsAndBack) {
   const struct {
     DWORD color;

@@ -14,15 +14,19 @@
 #include "qk_expr/convert.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/log.h"
+#include "qk_pal/thumbnail_container.h"
 #include "qk_panel/messages.h"
+#include "qk_panel/palette.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_tool/colors.h"
 #include "qk_tool/instrument_views.h"
+#include "qk_tool/module.h"
 #include "qk_vinst/error_record.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/vdata.h"
 #include "views/vgr.h"
+#include "views/vini.h"
 #include "views/view.h"
 #include "views/vwin.h"
 
@@ -339,13 +343,32 @@ void CPanel::RegisterView(CInstrument* subordinate, int where, CInstrument* befo
     v->SetWindowLess(true);
     v->State |= view::sfWindowLessGC;
   }
+  // In the container when there is one, else in the panel; always in
+  // front of the DataView.
+  view::CNodeView* owner = SubordinateOwner();
   view::CView* b = before ? qk_tool::GetViewFromInstr(before) : nullptr;
-  if (where == rwBefore && b && b->Owner == this)
-    RegisterBefore(v, b);
-  else if (where == rwFirst)
-    RegisterFirst(v);
+  if (where == rwBefore && b && b->Owner == owner) {
+    owner->RegisterBefore(v, b);
+    return;
+  }
+  view::CView* anchor = nullptr;
+  if (where == rwFirst) {
+    for (view::CView* c : owner->Children())
+      if (c != v && (SubordinateOfView(c) || c == DataView)) {
+        anchor = c;
+        break;
+      }
+    if (!anchor) {
+      owner->RegisterFirst(v);
+      return;
+    }
+  } else if (DataView && DataView->Owner == owner && DataView != v) {
+    anchor = DataView;
+  }
+  if (anchor)
+    owner->RegisterBefore(v, anchor);
   else
-    Register(v);
+    owner->Register(v);
 }
 
 void CPanel::IRegister(CInstrument* subordinate) {
@@ -367,8 +390,8 @@ void CPanel::IForget(CInstrument* subordinate) {
   CInstrument::IForget(subordinate);
   view::CView* v = qk_tool::GetViewFromInstr(subordinate);
   if (!v) v = subordinate;
-  if (v->Owner != this) return;
-  Forget(v);
+  if (!v->Owner || v->Owner != SubordinateOwner()) return;
+  v->Owner->Forget(v);
   if (Mode != pmNormal) v->SetWindowLess(false);
 }
 
@@ -457,9 +480,14 @@ void CPanel::Blink(bool on) {
   InvalidateView();
 }
 
-// The DataView's page and position expressions will time the panel too
-// once it hosts a DataView.
-bool CPanel::NeedsTiming() { return BlinkExpr || MinimizeExpr; }
+// Conditions to evaluate, or a DataView whose page or position follows
+// an expression, need activations.
+bool CPanel::NeedsTiming() {
+  if (BlinkExpr || MinimizeExpr) return true;
+  if (!DataView) return false;
+  const DWORD caps = DataView->GetCapabilities();
+  return ((caps & vdata::dcPages) && PageExpr) || ((caps & vdata::dcLogPos) && (LogPosXExpr || LogPosYExpr));
+}
 
 void CPanel::Action(DWORD reasons) {
   CInstrument::Action(reasons);
@@ -487,6 +515,7 @@ void CPanel::Action(DWORD reasons) {
     }
     qk_def::DoneValue(&v);
   }
+  DataViewAction();
 }
 
 vwin::CWindow* CPanel::OwnWindow() {
@@ -571,7 +600,13 @@ void CPanel::Click(INT x, INT y) {
 
 void CPanel::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
-  if (event->Kind == vcore::evMouseWheel && !Flags[pfAllowMouseWheel]) {
+  if (event->Kind == vcore::evMouseWheel && !Flags[pfAllowMouseWheel] && !Container) {
+    StopEvent(event);
+    return;
+  }
+  // The container's report of a scroll: the subordinates follow it.
+  if (event->Kind == vcore::evBroadcast && event->Code == cmPanelScrollShift) {
+    FollowScroll(static_cast<INT>(event->Info), event->Y);
     StopEvent(event);
     return;
   }
@@ -596,13 +631,14 @@ void CPanel::ReceiveEvent(vcore::TEvent* event) {
 // with a tab index that the user may reach.
 void CPanel::SelectByTab(bool backwards) {
   INT current = -1;
-  if (Current) {
-    auto* window = dynamic_cast<CInstrument*>(Current);
+  view::CView* currentView = SubordinateOwner()->Current;
+  if (currentView) {
+    auto* window = dynamic_cast<CInstrument*>(currentView);
     CInstrument* selected = window;
     DWORD cursor = 0;
     CInstrument* s = nullptr;
     while (IEnumerate(cursor, s))
-      if (qk_tool::GetViewFromInstr(s) == Current) selected = s;
+      if (qk_tool::GetViewFromInstr(s) == currentView) selected = s;
     if (selected) current = selected->TabSelect;
   }
   CInstrument* best = nullptr;
@@ -680,6 +716,13 @@ bool CPanel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& r
     case prDVNewType:
     case prDVOpen:
     case prDVClear:
+    case prDVSetPos:
+    case prDVSetPage:
+    case prDVGetPos:
+    case prDVGetPage:
+    case prDVPlay:
+    case prDVPlayRepeat:
+    case prDVStop:
     case prDVSave:
       return InvokeDataView(methodId, arguments);
     default:
@@ -690,12 +733,21 @@ bool CPanel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& r
 
 qk_vinst::CInstrument* NewPanel() { return new CPanel; }
 
+// The modules a panel builds on, in their order; those that keep no state
+// to start have no initialiser here. The core's own initialiser is left
+// to the core, which runs it before any panel exists (its first run sets
+// the core's globals to their starting values).
 void Init_() {
   static std::once_flag once;
   std::call_once(once, [] {
     vgr::Init_();
     view::Init_();
+    vcore::Init_();
+    qk_pal::Init_();
     vdata::Init_();
+    qk_keyw::Init_();
+    qk_pane_::Init_();
+    qk_tool::Init_();
   });
 }
 

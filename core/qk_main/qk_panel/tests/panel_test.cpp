@@ -23,7 +23,9 @@
 #include "qk_desc/procedures.h"
 #include "qk_vinst/description.h"
 #include "qk_err/messages.h"
+#include "qk_main/core.h"
 #include "qk_main/session.h"
+#include "qk_expr/convert.h"
 #include "qk_panel/messages.h"
 #include "qk_panel/panel.h"
 #include "qk_serv/instrument_manager.h"
@@ -31,6 +33,7 @@
 #include "views/vdata.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
+#include "w32/module.h"
 
 namespace {
 
@@ -1030,6 +1033,201 @@ TEST(PanelTest, LoadOnShowFollowsVisibility) {
   p.SetVisible(false);
   EXPECT_TRUE(p.DataView->DataEmpty());
   p.Done();
+}
+
+// What the test DataView (".TST") has received, one line each.
+std::string PanelJournal(vdata::CDataView* view) {
+  using TJournal = const char* (*)(vdata::CDataView*);
+  const vdata::CDVListElem* type = vdata::DataViewBase->Find(view->GetDataId());
+  if (!type || !type->Module) return "";
+  auto journal = reinterpret_cast<TJournal>(w32::GetProcAddress(type->Module, "dv_qktest_Journal"));
+  return journal ? journal(view) : "";
+}
+
+bool PanelJournalHas(vdata::CDataView* view, const std::string& line) {
+  return ("\n" + PanelJournal(view)).find("\n" + line + "\n") != std::string::npos;
+}
+
+// Calls a panel procedure by signature with number arguments; the
+// arguments as they came back.
+std::vector<double> PanelCall(CPanel& p, const char* signature, std::vector<double> args) {
+  char declared[256] = "", err[256] = "";
+  const DWORD id = p.GetIdOfName(DWORD(std::strlen(signature) - 1), signature, true, sizeof declared - 1, declared);
+  EXPECT_NE(id, qk_vinst::kNoMethod) << signature;
+  qk_def::TValue values[3]{}, result{};
+  for (std::size_t i = 0; i < args.size(); ++i) qk_def::SetValueLongReal(&values[i], args[i]);
+  EXPECT_TRUE(p.Invoke(id, values, result, sizeof err - 1, err)) << signature;
+  for (std::size_t i = 0; i < args.size(); ++i) args[i] = qk_expr::ValueToLongReal(values[i]);
+  return args;
+}
+
+// A DataView in a data container: the container is known by its class id,
+// holds the subordinates in front of the DataView in their order, and its
+// scrolling moves them with follow_scrollbars (clicks follow the shift);
+// a thumb's track command acts only in track mode.
+TEST(PanelTest, ContainerScrollingMovesTheSubordinates) {
+  TPanelDocuments d;
+  for (bool follow : {true, false}) {
+    SCOPED_TRACE(follow);
+    TPanelSource s;
+    CPanel p, a, b;
+    std::string message;
+    ASSERT_TRUE(s.Read(p,
+                       std::string("container;") + (follow ? " follow_scrollbars;" : "") +
+                           " item; rect = 10, 10, 20, 20; output = b; end_item; dv_id = 'TST'; dv_file = " +
+                           d.Quoted("data.ts2") + ";",
+                       &message))
+        << message;
+    ASSERT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
+    ASSERT_NE(p.Container, nullptr);
+    ASSERT_NE(p.DataView, nullptr);
+    EXPECT_EQ(p.Container->ClassId(), qk_panel::kPanelContainerClassId);
+    EXPECT_EQ(p.Container->DataView(), p.DataView);
+    EXPECT_EQ(p.Children(), std::vector<view::CView*>{p.Container});
+    EXPECT_TRUE(PanelJournalHas(p.DataView, "command 576")) << PanelJournal(p.DataView);
+    EXPECT_NE(p.DataView->DVOptions & vdata::dvoPanelBackground, 0u);
+    a.Init(vcore::TRect{5, 40, 10, 10});
+    b.Init(vcore::TRect{50, 60, 10, 10});
+    p.IRegister(&a);
+    p.IRegister(&b);
+    EXPECT_EQ(p.Container->Children(), (std::vector<view::CView*>{&a, &b, p.DataView}));
+    std::vector<qk_vinst::CInstrument*> listed;
+    DWORD cursor = 0;
+    qk_vinst::CInstrument* i = nullptr;
+    while (p.IEnumerate(cursor, i)) listed.push_back(i);
+    EXPECT_EQ(listed, (std::vector<qk_vinst::CInstrument*>{&a, &b}));
+
+    vcore::TEvent track{vcore::evBroadcast, vdata::cmTrackToY, 0, 3};
+    p.Container->ReceiveEvent(&track);  // not in track mode: the DataView's own
+    EXPECT_EQ(p.DataView->LogPos.y, 0);
+    EXPECT_TRUE(PanelJournalHas(p.DataView, "command 67"));
+    vcore::TEvent scroll{vcore::evBroadcast, vdata::cmScrollToY, 0, 3};
+    p.Container->ReceiveEvent(&scroll);
+    EXPECT_EQ(p.DataView->LogPos.y, 3);
+    EXPECT_TRUE(PanelJournalHas(p.DataView, "shift 0 -3")) << PanelJournal(p.DataView);
+    p.Container->TrackMode = true;
+    vcore::TEvent trackX{vcore::evBroadcast, vdata::cmTrackToX, 0, 2};
+    p.Container->ReceiveEvent(&trackX);
+    EXPECT_EQ(p.DataView->LogPos.x, 2);
+    const INT dx = follow ? -2 : 0, dy = follow ? -3 : 0;
+    EXPECT_EQ(a.Rect.x, 5 + dx);
+    EXPECT_EQ(a.Rect.y, 40 + dy);
+    EXPECT_EQ(b.Rect.y, 60 + dy);
+    EXPECT_EQ(p.ScrollX, dx);
+    EXPECT_EQ(p.ScrollY, dy);
+    // The item lies at 10, 10 of the document: a click at its shown place.
+    s.c.Flags |= qk_vinst::kModeStartupOver;
+    qk_def::SetValueBoolean(&s.b->At(0), false);
+    vcore::TEvent press{vcore::evMouseDown, DWORD(10 + dx), 10 + dy, vcore::mbLeft};
+    p.ReceiveEvent(&press);
+    EXPECT_NE(qk_expr::ValueToBoolean(s.b->At(0)), 0);
+    p.IForget(&a);
+    p.IForget(&b);
+    a.Done();
+    b.Done();
+    p.Done();
+    EXPECT_EQ(p.Container, nullptr);
+  }
+}
+
+// Swapping the DataView of a container keeps the subordinates in their
+// order in front of the new one; ending the panel's container gives them
+// back to the panel.
+TEST(PanelTest, SwappedDataViewKeepsTheSubordinatesOrder) {
+  TPanelDocuments d;
+  TPanelSource s;
+  CPanel p, a, b;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "container; dv_file = " + d.Quoted("data.ts2") + ";", &message)) << message;
+  ASSERT_NE(p.Container, nullptr);
+  p.IRegister(&a);
+  p.IRegister(&b);
+  char err[256] = "";
+  qk_def::TValue type{}, result{};
+  qk_def::SetValueString(&type, 3, "TXT");
+  char declared[256] = "";
+  const DWORD id = p.GetIdOfName(10, "DVNewType#s", true, sizeof declared - 1, declared);
+  EXPECT_TRUE(p.Invoke(id, &type, result, sizeof err - 1, err));
+  qk_def::DoneValue(&type);
+  const vdata::TStr3_ now = p.DataView->GetDataId();
+  EXPECT_EQ(std::string(now.data(), now.size()), ".TXT");
+  EXPECT_EQ(p.Container->DataView(), p.DataView);
+  EXPECT_EQ(p.Container->Children(), (std::vector<view::CView*>{&a, &b, p.DataView}));
+  // Reading again ends the container; the subordinates are not ended with it.
+  TPanelSource again;
+  ASSERT_TRUE(again.Read(p, "color = red;", &message)) << message;
+  EXPECT_EQ(p.Container, nullptr);
+  EXPECT_EQ(p.Children(), (std::vector<view::CView*>{&a, &b}));
+  p.IForget(&a);
+  p.IForget(&b);
+  a.Done();
+  b.Done();
+  p.Done();
+}
+
+// dv_page and dv_logpos_x/_y on each activation (values truncated; a
+// missing coordinate is kept), the procedures of position, page and play,
+// and the select notification; a DataView without those capabilities
+// answers zeros and takes nothing.
+TEST(PanelTest, PagePositionAndPlayOfTheDataView) {
+  TPanelDocuments d;
+  TPanelSource s;
+  CPanel p;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "dv_page = x + 1; dv_logpos_y = x * 2; dv_file = " + d.Quoted("data.ts2") + ";", &message))
+      << message;
+  ASSERT_NE(p.DataView, nullptr);
+  EXPECT_TRUE(p.NeedsTiming());
+  s.x->At(0).LongReal = 1.7;
+  p.Action(0);
+  EXPECT_EQ(p.DataView->GetPage(), 2u);
+  EXPECT_EQ(p.DataView->LogPos, (vdata::TLogCoord{0, 3}));
+  EXPECT_TRUE(PanelJournalHas(p.DataView, "shift 0 -3")) << PanelJournal(p.DataView);
+  EXPECT_EQ(PanelCall(p, "DVGetPage#&I", {0}), std::vector<double>{2});
+  PanelCall(p, "DVSetPos#II", {4, 5});
+  EXPECT_EQ(PanelCall(p, "DVGetPos#&I&I", {0, 0}), (std::vector<double>{4, 5}));
+  PanelCall(p, "DVSetPage#I", {7});
+  EXPECT_EQ(p.DataView->GetPage(), 7u);
+  PanelCall(p, "DVPlay#", {});
+  PanelCall(p, "DVPlayRepeat#", {});
+  PanelCall(p, "DVStop#", {});
+  EXPECT_NE(PanelJournal(p.DataView).find("play 1\nplay 3\nplay 0\n"), std::string::npos) << PanelJournal(p.DataView);
+  p.SetSelect(true);
+  EXPECT_TRUE(PanelJournalHas(p.DataView, "command 584"));
+  p.Done();
+
+  // The text view has neither pages nor positions set from outside.
+  TPanelSource t;
+  CPanel q;
+  ASSERT_TRUE(t.Read(q, "dv_page = 3; dv_file = " + d.Quoted("note.txt") + ";", &message)) << message;
+  ASSERT_NE(q.DataView, nullptr);
+  EXPECT_FALSE(q.NeedsTiming());
+  PanelCall(q, "DVSetPos#II", {4, 5});
+  EXPECT_EQ(q.DataView->LogPos, (vdata::TLogCoord{0, 0}));
+  EXPECT_EQ(PanelCall(q, "DVGetPos#&I&I", {9, 9}), (std::vector<double>{0, 0}));
+  EXPECT_EQ(PanelCall(q, "DVGetPage#&I", {9}), std::vector<double>{0});
+  q.Done();
+  // Without a DataView a panel needs no activations for them.
+  CPanel bare;
+  EXPECT_FALSE(bare.NeedsTiming());
+}
+
+// The core's tidy_bitmaps setting is passed on to a new DataView.
+TEST(PanelTest, TidyBitmapsReachTheDataView) {
+  TPanelDocuments d;
+  const qk::BYTE saved = qk_main::TidyBitmaps;
+  for (qk::BYTE tidy : {qk::BYTE(0), qk::BYTE(1)}) {
+    qk_main::TidyBitmaps = tidy;
+    TPanelSource s;
+    CPanel p;
+    std::string message;
+    ASSERT_TRUE(s.Read(p, "dither_bitmaps; dv_file = " + d.Quoted("data.ts2") + ";", &message)) << message;
+    ASSERT_NE(p.DataView, nullptr);
+    EXPECT_EQ(PanelJournalHas(p.DataView, "command 579"), tidy != 0);
+    EXPECT_FALSE(PanelJournalHas(p.DataView, "command 578"));  // dithering is for images only
+    p.Done();
+  }
+  qk_main::TidyBitmaps = saved;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "qk_main/log.h"
 #include "qk_pal/palette_node.h"
 #include "qk_panel/panel.h"
+#include "qk_panel/palette.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/instrument_library.h"
 #include "qk_serv/param_file.h"
@@ -631,8 +632,10 @@ void CInstrumentManager::ReceiveEvent(vcore::TEvent* event) {
 }
 
 qk_pal::CAbstractPaletteNode* CInstrumentManager::MakeInstrumentPalette(DWORD handle, const vcore::TRect& rect) {
+  if (handle == qk_main::SystemClassInfo[qk_main::scPanel].ClassHandle && handle != kNoClassHandle)
+    return qk_panel::MakePanelPalette(rect.x, rect.y, rect.w, rect.h);
   CInstrumentClassElem* e = nullptr;
-  if (!SearchClass(handle, e)) return nullptr;  // the panel's page comes with the panel instrument
+  if (!SearchClass(handle, e)) return nullptr;
   TInstrumentLibrary& lib = *e->Library;
   if (!AcquireLibrary(lib)) return nullptr;
   auto make = Bind<TLibMakeInstrumentPalette>(lib.Module, kExportMakeInstrumentPalette);

@@ -18,6 +18,7 @@
 #include "qk_main/log.h"
 #include "qk_db/scheduler.h"
 #include "qk_pal/palette_node.h"
+#include "qk_panel/palette.h"
 #include "qk_serv/instrument_library.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_sys/remote_calls.h"
@@ -390,6 +391,21 @@ TEST_F(InstrumentManagerTest, PalettePagesHoldTheirLibrary) {
   EXPECT_EQ(nullptr, m_.MakeInstrumentPalette(Handle("dial"), vcore::TRect{0, 0, 100, 40}));
   EXPECT_EQ(nullptr, w32::GetModuleHandleA(path.c_str()));
   EXPECT_EQ(0u, m_.Libraries.front().RefCount);
+}
+
+// The panel class's page is the panel's own: its thumbnails make the
+// panel class; the manager ends it through the node.
+TEST_F(InstrumentManagerTest, ThePanelPageComesFromThePanel) {
+  ASSERT_TRUE(InitMap(InstrData("good.ini")));
+  const DWORD panel = Handle("panel");
+  ASSERT_NE(panel, qk_serv::kNoClassHandle);
+  qk_pal::CAbstractPaletteNode* page = m_.MakeInstrumentPalette(panel, vcore::TRect{0, 0, 340, 130});
+  auto* panelPage = dynamic_cast<qk_panel::CPanelThumbnailContainer*>(page);
+  ASSERT_NE(panelPage, nullptr);
+  ASSERT_NE(panelPage->View(), nullptr);
+  EXPECT_EQ(panelPage->View()->GetElemCount(), 3u);
+  EXPECT_EQ(panelPage->View()->GetElemClassHandle(0), panel);
+  m_.DoneInstrumentPalette(panel, page);
 }
 
 TEST_F(InstrumentManagerTest, TheCompilerMakesPluginInstrumentsThroughTheManager) {

@@ -16,6 +16,7 @@ namespace {
 using qk::DWORD;
 using qk_test::CKitCompiler;
 using qk_test::CKitInstrument;
+using qk::DWORD;
 
 // Knows "a.ico" with both looks and "b.ico" without a disabled look; any
 // other file cannot be loaded. Records every question.

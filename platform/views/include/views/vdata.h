@@ -115,6 +115,48 @@ enum : std::uint32_t {
   cmEditDelete = 212,
 };
 
+// Commands a DataView's embedder sends it (all of kind 0x2000 unless said
+// otherwise); the base ignores them, a DataView that cares acts on them.
+enum : std::uint32_t {
+  cmDocumentAttached = 576,  // the view now shows its embedder's document
+  cmDitherBitmaps = 578,     // dither colour bitmaps when painting them
+  cmTidyBitmaps = 579,       // keep bitmaps in the display's own form
+  cmViewSelected = 584,      // kind 0x1000: the embedder was selected
+};
+
+// Commands a data container takes (kind 0x2000; Info the new logical
+// coordinate as a signed value): scrolling to a logical x (y), and the
+// same while the scroll bar's thumb is dragged (acted on only in track
+// mode). cmUpdateScrollBars brings the container's bars up to date.
+enum : std::uint32_t {
+  cmScrollToX = 64,
+  cmTrackToX = 65,
+  cmScrollToY = 66,
+  cmTrackToY = 67,
+  cmUpdateScrollBars = 598,
+};
+
+// Capability bits of a DataView (GetCapabilities): logical positions set
+// from outside, pages, a document that plays.
+enum : std::uint32_t {
+  dcLogPos = 1u << 0,
+  dcPages = 1u << 1,
+  dcPlay = 1u << 2,
+};
+
+// Play modes: stop, play once, play over and over.
+enum : std::uint32_t {
+  pmStop = 0,
+  pmPlayOnce = 1,
+  pmPlayRepeat = 3,
+};
+
+// DataView option bits (Options): the view is the background of an
+// instrument panel.
+enum : std::uint32_t {
+  dvoPanelBackground = 1u << 16,
+};
+
 class CDataContainer;
 
 class CDataView : public view::CNodeView {
@@ -175,8 +217,16 @@ class CDataView : public view::CNodeView {
   virtual bool FirstPrintLogPos(TLogCoord& pos);
   virtual bool NextPrintLogPos(TLogCoord& pos);
   virtual bool PrevPrintLogPos(TLogCoord& pos);
-  // Plays or stops a moving document (the base has none).
-  virtual void Play(bool on);
+  // Plays a moving document once or over and over, or stops it (pmStop
+  // ...; the base has none).
+  virtual void Play(std::uint32_t mode);
+  // What the view can do besides showing a document (dc... bits; the base
+  // none).
+  virtual std::uint32_t GetCapabilities();
+  // The page shown (from 1) of a paged document, and showing another (the
+  // base: 0, and nothing).
+  virtual std::uint32_t GetPage();
+  virtual void SetPage(std::uint32_t page);
   // Whether the view gives data of the id (the base: its own id).
   virtual bool DataCompatible(const TStr3_& id);
   virtual void CopyData(CDataView* source);
@@ -238,6 +288,7 @@ class CDataView : public view::CNodeView {
   vwin::CWindow* DataWindow = nullptr;  // the window of GetDataWindow
   std::uint32_t PrintPage = 0;          // the page being printed (from 1)
   TLogCoord PrintPos;                   // its logical position
+  std::uint32_t DVOptions = 0;          // dvo... bits
 
   // --- Helpers -------------------------------------------------------------------------------------
   void SetFileNames(const char* name);
@@ -267,6 +318,12 @@ class CDataContainer : public view::CNodeView {
   // (scroll bars follow it); the base does nothing.
   virtual void DataViewChanged();
   CDataView* DataView() const { return dataView_; }
+
+  // The DataView follows a scroll bar's thumb while it is dragged.
+  bool TrackMode = false;
+  // Set when the DataView's picture cannot be shifted and is to be painted
+  // whole after the next scroll.
+  bool FullRepaint = false;
 
  private:
   void TakeIn(CDataView* dataView);

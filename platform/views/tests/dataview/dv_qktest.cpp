@@ -1,6 +1,9 @@
 // A DataView library for the tests of the DataView machinery: type ".TST",
 // opening ".TST" and ".TS2" files. Its document is the file's bytes, kept
 // as they are and written back unchanged; it paints them as lines of text.
+// It has pages, logical positions set from outside and a play state, and
+// keeps a journal of the commands, positions, pages and play modes it
+// receives (read through the exported NAME_Journal).
 // Built several times under different names (QK_TEST_DATAVIEW_NS), one of
 // them answering another version (QK_TEST_DATAVIEW_VERSION).
 #include <cstdint>
@@ -84,6 +87,28 @@ class CTestView : public vdata::CDataView {
   }
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
+  std::uint32_t GetCapabilities() override { return vdata::dcLogPos | vdata::dcPages | vdata::dcPlay; }
+  std::uint32_t GetPage() override { return page_; }
+  void SetPage(std::uint32_t page) override {
+    page_ = page;
+    Note("page " + std::to_string(page));
+  }
+  void Play(std::uint32_t mode) override { Note("play " + std::to_string(mode)); }
+  void NewLogPos(vdata::TLogCoord pos) override {
+    if (!(pos == LogPos)) Note("pos " + std::to_string(pos.x) + " " + std::to_string(pos.y));
+    vdata::CDataView::NewLogPos(pos);
+  }
+  void ShiftView(std::int32_t dx, std::int32_t dy) override {
+    Note("shift " + std::to_string(dx) + " " + std::to_string(dy));
+    vdata::CDataView::ShiftView(dx, dy);
+  }
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event && (event->Kind & vcore::evAnyCommand)) Note("command " + std::to_string(event->Code));
+    vdata::CDataView::ReceiveEvent(event);
+  }
+  // One line for each thing received, oldest first.
+  std::string Journal;
+
  private:
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines(1);
@@ -93,10 +118,18 @@ class CTestView : public vdata::CDataView {
     }
     return lines;
   }
+  void Note(const std::string& line) { Journal += line + "\n"; }
   std::vector<std::uint8_t> bytes_;
+  std::uint32_t page_ = 0;
 };
 
 }  // namespace
+
+// The journal of a view this library made (empty for any other view).
+const char* Journal(vdata::CDataView* view) {
+  auto* test = dynamic_cast<CTestView*>(view);
+  return test ? test->Journal.c_str() : "";
+}
 
 vdata::CDataView* InitDataView() {
   auto* view = new CTestView;
@@ -128,3 +161,9 @@ void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon) {
 
 #define QK_EXPORT_TEST_DATAVIEW(ns) QK_DATAVIEW_EXPORTS(ns)
 QK_EXPORT_TEST_DATAVIEW(QK_TEST_DATAVIEW_NS)
+#define QK_EXPORT_TEST_JOURNAL2(ns)                                                                 \
+  extern "C" __attribute__((visibility("default"))) const char* ns##_Journal(vdata::CDataView* view) { \
+    return ns::Journal(view);                                                                         \
+  }
+#define QK_EXPORT_TEST_JOURNAL(ns) QK_EXPORT_TEST_JOURNAL2(ns)
+QK_EXPORT_TEST_JOURNAL(QK_TEST_DATAVIEW_NS)

@@ -1,5 +1,5 @@
 // Texts of the panel: the messages of its section entries, of its
-// registration refusals and of its DataView background (records as in qk_err/record.h).
+// registration refusals, of its DataView background and of its palette page (records as in qk_err/record.h).
 #pragma once
 
 #include "qk_err/record.h"
@@ -18,5 +18,9 @@ extern const char (&_Bad_dataview_file)[26];
 extern const char (&_Cannot_create_dataview)[42];
 extern const char (&_No_dataview_for_file)[47];
 extern const char (&_No_image_view)[82];
+// The palette's texts of the three painting modes.
+extern const char (&_Palette_normal)[177];
+extern const char (&_Palette_window_less)[251];
+extern const char (&_Palette_off_screen)[173];
 
 }  // namespace qk_panel_

@@ -19,12 +19,10 @@
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/methods.h"
 #include "utilkit/list.h"
+#include "views/vdata.h"
 
 namespace vwin {
 class CWindow;
-}
-namespace vdata {
-class CDataView;
 }
 
 namespace qk_panel {
@@ -76,7 +74,46 @@ enum : DWORD {
   prDVNewType = 8,
   prDVOpen = 9,
   prDVClear = 10,
+  prDVSetPos = 11,
+  prDVSetPage = 12,
+  prDVGetPos = 13,
+  prDVGetPage = 14,
+  prDVPlay = 15,
+  prDVPlayRepeat = 16,
+  prDVStop = 17,
   prDVSave = 18,
+};
+
+// The class id by which the system knows a panel's data container.
+inline constexpr std::uint32_t kPanelContainerClassId = 28224;
+// The command a panel's data container sends the panel after its DataView
+// scrolled (kind 0x2000): Info the horizontal and Y the vertical pixel
+// shift of the picture, both signed.
+inline constexpr std::uint32_t cmPanelScrollShift = 802;
+
+class CPanel;
+
+// The container a panel puts its DataView in when `container` is given:
+// it scrolls the DataView by the commands of the data containers and
+// tells the panel how far the picture moved, so that the subordinates can
+// follow. Ownership: the panel owns it (and it does not own the DataView).
+// Threads: GUI thread only.
+class CPanelDataContainer : public vdata::CDataContainer {
+ public:
+  void ReceiveEvent(vcore::TEvent* event) override;
+  std::uint32_t ClassId() override { return kPanelContainerClassId; }
+
+  // The DataView's logical position at the last notification.
+  vdata::TLogCoord LastPos;
+  // From the panel's disable_controls and disable_scrollbars.
+  bool DisableControls = false;
+  bool DisableScrollbars = false;
+
+ private:
+  // After a handled command: the pixel shift of the change since the last
+  // notification goes to the owner; after a scroll the picture is shifted
+  // (or painted whole).
+  void Notify(bool scrolled, const vdata::TLogCoord& before);
 };
 
 // The number of colours of the indexed colour table (SetColor#C).
@@ -110,6 +147,9 @@ class CPanel : public qk_vinst::CInstrument {
   // The hosted DataView (owned; made by the DataView registry, a child
   // view of the panel while it exists).
   vdata::CDataView* DataView = nullptr;
+  // The data container holding the DataView (owned; present with
+  // `container`).
+  CPanelDataContainer* Container = nullptr;
   DWORD Mode = pmNormal;
   DWORD BlinkRate = qk_vinst::kBlinkNormal;
   qk_expr::TExprTreeRecord* BlinkExpr = nullptr;
@@ -143,6 +183,10 @@ class CPanel : public qk_vinst::CInstrument {
   // With load_on_show, showing opens the DataView's document (failures
   // ignored) and hiding empties it; then the base shows or hides.
   void SetVisible(bool on) override;
+  // Selecting a panel with a DataView tells the DataView first.
+  void SetSelect(bool on) override;
+  // With a data container its subordinates are the container's.
+  bool IEnumerate(DWORD& cursor, qk_vinst::CInstrument*& instrument) override;
   bool NeedsTiming() override;
   void Action(DWORD reasons) override;
   void Blink(bool on) override;
@@ -210,6 +254,18 @@ class CPanel : public qk_vinst::CInstrument {
   void SwapDataView(vdata::CDataView* fresh);
   // The DataView procedures; file failures stay the procedure's own.
   bool InvokeDataView(DWORD methodId, qk_def::TValue* arguments);
+  // The node the subordinates' views live in: the container, else the panel.
+  view::CNodeView* SubordinateOwner();
+  // The subordinate instrument a child view stands for (an instrument, or
+  // the window shown in an instrument's place); null for other views.
+  static qk_vinst::CInstrument* SubordinateOfView(view::CView* child);
+  // A new logical position (a coordinate not given keeps its value): the
+  // DataView is scrolled and its picture shifted, or painted whole.
+  void SetDataViewPos(const INT* x, const INT* y);
+  // The page and position steps of an activation.
+  void DataViewAction();
+  // A shift the container reported: the subordinates follow it.
+  void FollowScroll(INT dx, INT dy);
   // Source positions of the dv_file and dv_id entries (-1 none).
   INT dvFilePos_ = -1;
   INT dvIdPos_ = -1;
