@@ -258,6 +258,8 @@ DWORD CMainProjectManager::AfterConfirm() {
         NotifyEvent(neSyncCheck, 0, reinterpret_cast<std::uintptr_t>(e->PSection), 0);
     }
   }
+  // The calls held until the procedures were remapped run now.
+  if (Phase == phRun) Queues.RemapDone();
   return 0;
 }
 

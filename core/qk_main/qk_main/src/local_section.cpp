@@ -107,6 +107,10 @@ DWORD CLocalSection::GetStreamItemSizeKind() {
 void CLocalSection::Init(CProjectManager* manager, CProjectElement* module, qk_expr::CDataElementSection* section,
                          qk_comp::CCompiler* compiler) {
   CLocalElement::Init(manager, module, section, compiler);
+  // Event procedures that clients' writes raise run from the manager's call
+  // queue (the manager outlives the engines of its project).
+  CWorkQueues* queues = manager != nullptr ? manager->GetWorkQueues() : nullptr;
+  if (compiler != nullptr && queues != nullptr) compiler->Links.ProjectManager = &queues->EngineLink;
   if (section != nullptr && (section->SectionKind & dskConstant) == 0 && Tracker == nullptr) {
     Tracker = new CCoreTracker();
     Tracker->Init(this);

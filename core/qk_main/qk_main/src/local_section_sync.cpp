@@ -4,12 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
 #include "qk_main/local_section.h"
 #include "qk_main/work_queues.h"
 #include "qk_net/adpdata.h"
+#include "qk_sys/scheduler.h"
 
 namespace qk_main {
 
@@ -62,10 +64,19 @@ void CLocalSection::SyncSetActive() {
   const bool wasPassive = (SyncFlags & syncPassive) != 0;
   SyncFlags = (SyncFlags & ~(syncPassive | syncPassiveMark)) | syncActive;
   Passive = false;
+  // The data no longer comes from the peer: its connection is closed, and
+  // the pending reads and writes of the elements end with it.
+  if (Remote != nullptr) Remote->clClose();
   if (PSection != nullptr) {
     PSection->SwitchDataFlow(false, true, false);
     for (DWORD i = 0, n = PSection->NumberOfElements(); i < n; ++i)
       if (qk_expr::CDataElement* e = ElementAt(i)) e->SwitchDataFlow(false, true, false);
+  }
+  // The elements' timing starts again from now on the module's kernel.
+  qk_sys::CScheduler* scheduler = PCompiler != nullptr ? PCompiler->PScheduler : nullptr;
+  if (scheduler != nullptr && PCompiler->PCore != nullptr && PSection != nullptr) {
+    scheduler->CoreTiming.Core = PCompiler->PCore;
+    scheduler->InitializeElementsTiming(&scheduler->CoreTiming, PSection, false, true);
   }
   if (Manager != nullptr) Manager->NotifyEvent(seSyncActive, 0, section, 0);
   ReportStateChange(PSection, wasPassive ? kSyncStatePassive : kSyncStateStarting, kSyncStateActive);

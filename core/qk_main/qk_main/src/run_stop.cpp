@@ -239,6 +239,8 @@ void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial)
     KeepAliveTimer = 0;
     if (PLog != nullptr) PLog->ShowAfterRun();
     if (cancelled) FinishAllElementsAtOnce(afterError);
+    // Queued work names the elements: released before they go.
+    Queues.DoneProcessData();
     Runnable.Done();
     Runnable.Init(0);
     ElementCount = 0;

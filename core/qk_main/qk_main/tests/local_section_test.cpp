@@ -468,6 +468,16 @@ TEST_F(LocalSectionTest, HistoryRequestsCheckTheirElementAndAnEmptyTableIsAnswer
   EXPECT_EQ(0u, project.Queues.QueuedHistoryRequests());
 }
 
+TEST_F(LocalSectionTest, TheEngineQueuesEventProceduresRaisedOnOtherThreadsWithTheManager) {
+  Make(1);
+  qk_expr::CProjectManagerLink* link = compiler.Links.ProjectManager;
+  ASSERT_EQ(&project.Queues.EngineLink, link);
+  std::thread([&] { link->RegisterRPC(rpcDataEvent, nullptr, data, 0, 5, 0, nullptr); }).join();
+  EXPECT_EQ(1u, project.Queues.QueuedCalls());
+  EXPECT_EQ(1, project.Posts.load());
+  project.Queues.DoneProcessData();
+}
+
 TEST_F(LocalSectionTest, ClientsClosingWhileTimeStepsUpdateThem) {
   Make(64);
   std::atomic<bool> stop{false};
@@ -539,6 +549,20 @@ TEST_F(LocalSectionTest, RedundancySwitchesReportTheirStatesAndAPassiveSectionCl
   EXPECT_EQ((std::vector<DWORD>{seSyncActive, seSyncActive, seSyncPassive, seSyncPassive}), project.Events);
   EXPECT_EQ(qk_err::ecPassiveSetDueToKeepAliveFailure, section.PassiveReason) << "the second request changed nothing";
   EXPECT_EQ(2u, compiler.Scheduler.Invocations.size());
+
+  // Active again: the connection of the section's remote section to the
+  // peer is closed.
+  CRemoteElement remote;
+  auto* peer = new adprec::CRecordingHandler();
+  peer->state |= qk_clnt::asOpened;
+  remote.Handler = peer;
+  section.Remote = &remote;
+  section.SyncSetActive();
+  EXPECT_EQ(1u, peer->Rec.Named("clClose").size());
+  EXPECT_EQ((std::pair<std::string, std::string>{kSyncStatePassive, kSyncStateActive}), LastStates(compiler.Scheduler));
+  section.Remote = nullptr;
+  remote.Handler = nullptr;
+  delete peer;
 }
 
 TEST_F(LocalSectionTest, AlarmEventsReachOnlyClientsThatConnectedTheElement) {
