@@ -5,7 +5,9 @@
 
 #include "ipclink/frame.h"
 #include "qk_err/codes.h"
+#include "qk_main/project_manager.h"
 #include "qk_main/serializers.h"
+#include "qk_main/work_queues.h"
 #include "qk_rcomm/serialize.h"
 #include "rtbase/timing.h"
 
@@ -457,27 +459,32 @@ DWORD CDBCache::cbdbGetTableValueResponseDone(DWORD request, DWORD result) {
   return 0;
 }
 
-void CDBCache::FinishAnswer(DWORD request) {
+qk_expr::TDENotifyKind CDBCache::FinishAnswer(DWORD request, qk_expr::THistoryNotify& record,
+                                              const void*& element) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   CDBCacheBuffer* b = Buffer(request);
-  if (b == nullptr) return;
-  if (b->BufferKind != hbTimeRange) {
-    if (b->Empty()) {
-      b->Result = qk_err::ecDBNoData;
-      b->FirstTime.Clear();
-      b->LastTime.Clear();
-    } else {
-      b->FirstTime = b->SampleTime(b->First);
-      b->LastTime = b->SampleTime(b->Last);
-    }
-    // The answer reached the end of the data on its side.
-    if (b->Result == kAnswerDataEnd) {
-      b->Result = 0;
-      b->Status |= (b->Status & hrUp) != 0 ? hrDataEndAfter : hrDataEndBefore;
-    }
+  if (b == nullptr || (b->Status & hrOutstanding) == 0) return kNoHistoryAnswer;
+  const bool range = b->BufferKind == hbTimeRange;
+  THistoryBufferAnswer answer;
+  answer.Status = b->Status;
+  answer.RequestValue = b->RequestValue;
+  answer.Result = b->Result;
+  answer.Count = range ? 0 : b->Occupied();
+  if (range) {
+    answer.First = b->FirstTime;
+    answer.Last = b->LastTime;
+  } else if (!b->Empty()) {
+    answer.First = b->SampleTime(b->First);
+    answer.Last = b->SampleTime(b->Last);
   }
+  const qk_expr::TDENotifyKind kind = FinishHistoryBuffer(answer, record);
+  b->Status = answer.Status;
+  b->Result = answer.Result;
+  b->FirstTime = answer.First;
+  b->LastTime = answer.Last;
   b->LastUse = Now();
-  b->Status &= ~hrOutstanding;
+  element = b->Element;
+  return kind;
 }
 
 void CDBCache::ConnectionLost() {
@@ -498,7 +505,7 @@ void CDBCache::ConnectionLost() {
 
 void CDBCache::NotifyAnswer(DWORD request) {
   if (NotifyWindow == nullptr) return;
-  w32::PostMessageW(NotifyWindow, kMsgHistoryAnswer, request, reinterpret_cast<qk::LPARAM>(Section));
+  w32::PostMessageW(NotifyWindow, kMsgDBClientNotify, request, reinterpret_cast<qk::LPARAM>(Section));
 }
 
 }  // namespace qk_main

@@ -203,10 +203,19 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
     case kMsgFlushAlarms:
       if (!stopping) Queues.FlushAlarmNotification();
       return true;
-    case kMsgDBClientNotify:
-      // Dropped while the project stops; the handler is the remote
-      // sections' own.
-      return stopping;
+    case kMsgDBClientNotify: {
+      // A remote section's history answer is complete (dropped while the
+      // project stops). The section is one of the manager's elements
+      // still, or the answer is dropped.
+      if (stopping) return true;
+      auto* element = reinterpret_cast<CProjectElement*>(lParam);
+      for (DWORD i = 0; element != nullptr && i < Runnable.count; ++i)
+        if (RunnableAt(i) == element && element->GetKind() == pekRemoteSection) {
+          static_cast<CRemoteSection*>(element)->dbClientNotify(static_cast<DWORD>(wParam));
+          break;
+        }
+      return true;
+    }
     case kMsgSchedulerAlarms:
       // A scheduler's alarm events wait for their notification (dropped
       // while the project stops).

@@ -28,6 +28,7 @@
 #include "qk_expr/server_lists.h"
 #include "qk_expr/tree.h"
 #include "qk_main/client_stubs.h"
+#include "qk_main/history_cache.h"
 #include "qk_main/local_section.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/serializers.h"
@@ -129,10 +130,48 @@ class CSectionValues final : public qk_data::CValueStream {
   bool open_ = false;
 };
 
+// The data section's link to its remote section: the state of the
+// connection for the section's attributes, and the history of its
+// elements.
+class CSectionLink final : public qk_expr::CRemoteSectionLink {
+ public:
+  explicit CSectionLink(CRemoteSection* owner) : Owner(owner) {}
+  CRemoteSection* Owner;
+
+  bool IsConnected() override { return Owner->IsMarkedConnected(); }
+  qk::INT CurrentServerItem() override {
+    DWORD position = 0;
+    return Owner->GetCurrentServerItem(position) ? static_cast<qk::INT>(position) - 1 : -1;
+  }
+  bool CurrentServer(qk_expr::TServerDescription& server) override {
+    const qk_expr::CServerListElem* s = Owner->PCurrentServer;
+    if (s == nullptr) return false;
+    server = qk_expr::TServerDescription{};
+    server.Flags = s->ServerFlags;
+    server.Address = s->AddressText;
+    server.ModulePath = s->ModulePath;
+    server.RemoteName = s->RemoteSectionName;
+    // The password stays with the server list: nothing the section's
+    // attributes show needs it.
+    server.LoginName = s->LoginName;
+    server.AllowInteractiveLogon = s->AllowInteractiveLogon != 0;
+    return true;
+  }
+  DWORD dbGetHistoricalValue(CDataElement* element, qk_def::TValue* value, qk::INT, DWORD request,
+                             const qk_def::CUTC& time, qk_expr::TSequentialState* state, DWORD& count,
+                             qk_expr::CHistoricalValueInfo* info) override {
+    return Owner->dbGetHistoricalValue(element, value, request, time.Empty() ? nullptr : &time, state, count, info);
+  }
+  DWORD dbGetAlarmEvent(CDataElement* element, DWORD request, const qk_def::CUTC& time,
+                        qk_expr::TSequentialState* state, DWORD hint, qk_expr::CHistoricalValueInfo* info) override {
+    return Owner->dbGetAlarmEvent(element, request, time.Empty() ? nullptr : &time, state, hint, info);
+  }
+};
+
 // What a remote section owns. The kernel's communicator talks to the
 // section through this port.
 struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
-  explicit TRemoteSectionParts(CRemoteSection* owner) : Owner(owner) {
+  explicit TRemoteSectionParts(CRemoteSection* owner) : Owner(owner), Link(owner) {
     RequestPort.Parts = this;
     ValuePort.Parts = this;
   }
@@ -146,6 +185,8 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   }
 
   CRemoteSection* Owner;
+  CSectionLink Link;
+  CDBCache History;
   CClientCallbackDataInterface Callback;
   CElementSerializer Elements;
   CUpdateRequestSerializer Requests;
@@ -304,6 +345,20 @@ DWORD CClientCallbackDataInterface::cbAlarmNotified(DWORD, DWORD) {
 DWORD CClientCallbackDataInterface::cbDataHint(DWORD kind, const qk::BYTE* bytes, DWORD count) {
   return Section != nullptr ? Section->cbDataHint(kind, bytes, count) : 0;
 }
+DWORD CClientCallbackDataInterface::cbdbTimeRangeGot(DWORD userId, DWORD result, DWORD, qk_def::CUTC first,
+                                                    qk_def::CUTC last) {
+  return Section != nullptr ? Section->cbdbTimeRangeGot(userId, result, first, last) : 0;
+}
+DWORD CClientCallbackDataInterface::cbdbStartGetTableValueResponse(DWORD userId, DWORD flags, DWORD startIndex) {
+  return Section != nullptr ? Section->cbdbStartGetTableValueResponse(userId, flags, startIndex) : 0;
+}
+DWORD CClientCallbackDataInterface::cbdbGetTableValue(DWORD userId, qk_clnt::CCommonStream* records,
+                                                     qk_clnt::CCommonStream* blob) {
+  return Section != nullptr ? Section->cbdbGetTableValue(userId, records, blob) : 0;
+}
+DWORD CClientCallbackDataInterface::cbdbGetTableValueResponseDone(DWORD userId, DWORD result) {
+  return Section != nullptr ? Section->cbdbGetTableValueResponseDone(userId, result) : 0;
+}
 DWORD CClientCallbackDataInterface::cbDisconnected(qk::BYTE, DWORD) {
   return Section != nullptr ? Section->cbDisconnected() : 0;
 }
@@ -319,6 +374,10 @@ void CRemoteSection::Init(CProjectManager* manager, CProjectElement* owner, qk_e
   updatePeriod_ = kUpdatePeriodUnknown;
   parts_ = new TRemoteSectionParts(this);
   parts_->Callback.Init(this);
+  // History answers are finished on the manager's window thread.
+  parts_->History.NotifyWindow = manager != nullptr ? manager->ElementWindow() : nullptr;
+  parts_->History.Section = static_cast<CProjectElement*>(this);
+  if (PSection != nullptr && PSection->PRemoteSection == nullptr) PSection->PRemoteSection = &parts_->Link;
   parts_->CommunicatorReady = parts_->Communicator.Init(parts_) == 0;
   if (SectionKind & kAlarms) parts_->Alarms = new CAlarmSerializer(false);
   JoinLocalClient();
@@ -361,6 +420,7 @@ void CRemoteSection::Done() {
     Handler = nullptr;
   }
   if (parts_ != nullptr) {
+    if (PSection != nullptr && PSection->PRemoteSection == &parts_->Link) PSection->PRemoteSection = nullptr;
     LeaveLocalClient();
     parts_->Elements.Done();
     parts_->Requests.Done();
@@ -510,6 +570,8 @@ DWORD CRemoteSection::rhmDisconnected(bool closedByServer, bool terminated, DWOR
   if (parts_ != nullptr) {
     std::lock_guard<std::mutex> lock(parts_->WriteLock);
     parts_->Writes.clear();
+    // Viewers waiting for history are released with the connection's end.
+    parts_->History.ConnectionLost();
   }
   return CRemoteElement::rhmDisconnected(closedByServer, terminated, code);
 }
@@ -1124,6 +1186,84 @@ DWORD CRemoteSection::cbDataHint(DWORD kind, const qk::BYTE* data, DWORD length)
     utilkit::DStrAssignChars(PCurrentServer->LoginName, kLoggedOutUser, sizeof kLoggedOutUser - 1);
   }
   return 0;
+}
+
+// --- History -------------------------------------------------------------------------------
+
+CDBCache* CRemoteSection::HistoryCache() { return parts_ != nullptr ? &parts_->History : nullptr; }
+
+DWORD CRemoteSection::dbGetAlarmEvent(CDataElement* element, DWORD flags, const qk_def::CUTC* time,
+                                      qk_expr::TSequentialState* state, DWORD requestValue,
+                                      qk_expr::CHistoricalValueInfo* info) {
+  if (parts_ == nullptr || info == nullptr) return qk_err::ecDBGenericError;
+  const DWORD serverIndex = ServerIndexOf(element);
+  if (serverIndex == kNoItem) return qk_err::ecDBGenericError;
+  return parts_->History.dbGetTableValue(element, serverIndex, Handler, flags, time, state, requestValue, *info,
+                                         nullptr);
+}
+
+DWORD CRemoteSection::dbGetHistoricalValue(CDataElement* element, qk_def::TValue* value, DWORD flags,
+                                           const qk_def::CUTC* time, qk_expr::TSequentialState* state,
+                                           DWORD requestValue, qk_expr::CHistoricalValueInfo* info) {
+  if (parts_ == nullptr) return qk_err::ecDBGenericError;
+  const DWORD serverIndex = ServerIndexOf(element);
+  if (serverIndex == kNoItem) return qk_err::ecDBGenericError;
+  // The cache fills a record of its own; the caller's gets what the
+  // outcome warrants.
+  qk_expr::CHistoricalValueInfo own;
+  qk_def::TValue found{};
+  const bool range = (flags & hrTimeRange) != 0;
+  const DWORD r = parts_->History.dbGetTableValue(element, serverIndex, Handler, flags, time, state, requestValue,
+                                                  own, range ? nullptr : &found);
+  if (r == 0 && !range && value != nullptr) {
+    qk_def::DoneValue(value);
+    *value = found;
+    found = qk_def::TValue{};
+  }
+  qk_def::DoneValue(&found);
+  if (info == nullptr) return r;
+  if (r == 0 || r == qk_err::ecDBNoData) {
+    *info = own;
+  } else {
+    info->SequentialState.Position = own.SequentialState.Position;
+    info->SequentialState.Words[0] = own.SequentialState.Words[0];
+    info->UTC = own.UTC;
+    info->PrevUTC = own.PrevUTC;
+    info->NextUTC = own.NextUTC;
+  }
+  return r;
+}
+
+DWORD CRemoteSection::cbdbTimeRangeGot(DWORD request, DWORD result, const qk_def::CUTC& first,
+                                       const qk_def::CUTC& last) {
+  return parts_ != nullptr ? parts_->History.cbdbTimeRangeGot(request, result, first, last) : 0;
+}
+
+DWORD CRemoteSection::cbdbStartGetTableValueResponse(DWORD request, DWORD flags, DWORD startIndex) {
+  return parts_ != nullptr ? parts_->History.cbdbStartGetTableValueResponse(request, flags, startIndex) : 0;
+}
+
+DWORD CRemoteSection::cbdbGetTableValue(DWORD request, qk_clnt::CCommonStream* records,
+                                        qk_clnt::CCommonStream* blob) {
+  return parts_ != nullptr ? parts_->History.cbdbGetTableValue(request, records, blob, Handler) : 0;
+}
+
+DWORD CRemoteSection::cbdbGetTableValueResponseDone(DWORD request, DWORD result) {
+  return parts_ != nullptr ? parts_->History.cbdbGetTableValueResponseDone(request, result) : 0;
+}
+
+void CRemoteSection::dbClientNotify(DWORD request) {
+  if (parts_ == nullptr) return;
+  qk_expr::THistoryNotify record;
+  const void* asked = nullptr;
+  const qk_expr::TDENotifyKind kind = parts_->History.FinishAnswer(request, record, asked);
+  if (kind == kNoHistoryAnswer || asked == nullptr) return;
+  // The cache names the element only; it is told only while it is still
+  // one of this section's.
+  auto it = parts_->ServerIndexes.find(static_cast<CDataElement*>(const_cast<void*>(asked)));
+  if (it == parts_->ServerIndexes.end()) return;
+  CWorkQueues* queues = Manager != nullptr ? Manager->GetWorkQueues() : nullptr;
+  if (queues != nullptr) queues->dbClientNotify(it->first, kind, record);
 }
 
 }  // namespace qk_main

@@ -550,8 +550,12 @@ bool CWorkQueues::ServeTable(CGetDBDataServerElem* r) {
 qk_expr::TDENotifyKind FinishHistoryBuffer(THistoryBufferAnswer& b, qk_expr::THistoryNotify& record) {
   const bool range = (b.Status & kHistoryTimeRange) != 0;
   const qk_expr::TDENotifyKind kind = range ? kHistoryRangeNotify : kHistoryValuesNotify;
+  // An empty answer of the server is "no data"; a request that failed
+  // (the connection ended, the server's error) keeps its error.
+  const bool answered = b.Result == 0 || b.Result == stHistoryMoreLater || b.Result == stHistoryRangeEnd ||
+                        b.Result == stHistoryNothingAsked || b.Result == stHistoryNoData;
   if (!range && b.Count == 0) {
-    b.Result = qk_err::ecDBNoData;
+    if (answered) b.Result = qk_err::ecDBNoData;
     b.First.Clear();
     b.Last.Clear();
   }

@@ -80,7 +80,9 @@ class HistoryCacheTest : public ::testing::Test {
     qk_clnt::CCommonStream s(stream.data(), DWORD(stream.size()));
     ASSERT_EQ(0u, cache.cbdbGetTableValue(id, &s, nullptr, &handler));
     ASSERT_EQ(0u, cache.cbdbGetTableValueResponseDone(id, result));
-    cache.FinishAnswer(id);
+    qk_expr::THistoryNotify record;
+    const void* asked = nullptr;
+    cache.FinishAnswer(id, record, asked);
   }
   DWORD Ask(const void* element, DWORD flags, double t, qk_expr::CHistoricalValueInfo& info,
             qk_def::TValue* value = nullptr) {

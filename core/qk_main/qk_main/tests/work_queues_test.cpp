@@ -23,6 +23,7 @@
 #include "qk_expr/section.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
+#include "qk_main/history_cache.h"
 #include "qk_main/local_section.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/work_queues.h"
@@ -597,6 +598,9 @@ TEST(WorkQueuesClientHistory, AFinishedBufferTellsItsElementWhatCameAndWhereTheD
       {"no data going down", kHistoryDown, stHistoryNoData, 9, kHistoryValuesNotify, 0, kBufferDataEndBefore, true},
       {"failed", 0, qk_err::ecDBError_ConnectionLost, 9, kHistoryValuesNotify, qk_err::ecDBError_ConnectionLost, 0, true},
       {"empty", 0, 0, 0, kHistoryValuesNotify, qk_err::ecDBNoData, 0, false},
+      {"empty at its data end", kHistoryUp, stHistoryNoData, 0, kHistoryValuesNotify, qk_err::ecDBNoData, 0, false},
+      {"empty, the connection lost", 0, kHistoryConnectionLost, 0, kHistoryValuesNotify, kHistoryConnectionLost,
+       0, false},
       {"time range", kHistoryTimeRange, 0, 0, kHistoryRangeNotify, 0, 0, true},
   };
   for (const Case& k : cases) {

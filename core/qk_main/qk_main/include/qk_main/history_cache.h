@@ -16,7 +16,8 @@
 // elements it serves (never owns them). Threads: requests run on the
 // window thread, the answer's callbacks on the connection's thread; both
 // take the cache's lock around the buffer they touch. The final step of
-// an answer goes back to the window thread as kMsgHistoryAnswer. Errors:
+// an answer goes back to the window thread as the project manager's
+// kMsgDBClientNotify (wParam the buffer number, lParam Section). Errors:
 // status codes (0 found, qk_err::ecCompileProjectWait sent, ecDBNoData,
 // ecDBGenericError for a bad request, else the sending's error).
 #pragma once
@@ -77,9 +78,8 @@ inline constexpr DWORD kAnswerContinues = 0x612014F1;
 inline constexpr DWORD kAnswerDataEnd = 0x612014F4;
 // The connection's end, given to every waiting request.
 inline constexpr DWORD kHistoryConnectionLost = 10054;
-// The message that finishes an answer on the window thread: wParam the
-// buffer number, lParam the cache's section.
-inline constexpr qk::UINT kMsgHistoryAnswer = 1558;
+// FinishAnswer's kind when no request of the number waited.
+inline constexpr qk_expr::TDENotifyKind kNoHistoryAnswer = 0;
 // Where a transport record keeps its time stamp.
 inline constexpr DWORD kRecordTimeOffset = 12;
 
@@ -163,12 +163,15 @@ class CDBCache {
   DWORD cbdbGetTableValue(DWORD request, qk_clnt::CCommonStream* records, qk_clnt::CCommonStream* blob,
                           const qk_clnt::CADPHandler* handler);
   DWORD cbdbGetTableValueResponseDone(DWORD request, DWORD result);
-  // The cache's part of finishing an answer on the window thread (the
-  // project manager's notification does the rest): a sample buffer takes
-  // the times of its first and last sample (an empty one answers no data),
-  // an answer that reached the data's end marks that side, and the request
-  // no longer waits.
-  void FinishAnswer(DWORD request);
+  // Finishing an answer on the window thread (kMsgDBClientNotify): the
+  // buffer of a number whose request waits is settled as the project
+  // manager's notification asks (FinishHistoryBuffer: a sample buffer's
+  // range is the time of its first and last sample, an empty one answers
+  // no data, an answer that reached the data's end marks that side, the
+  // request no longer waits) and its last use is now. Gives the kind of
+  // the notification with its record and the element that asked;
+  // kNoHistoryAnswer (nothing filled) for a number that waits for nothing.
+  qk_expr::TDENotifyKind FinishAnswer(DWORD request, qk_expr::THistoryNotify& record, const void*& element);
   // The connection ended: every waiting request gets
   // kHistoryConnectionLost and is finished.
   void ConnectionLost();

@@ -42,6 +42,7 @@ namespace qk_main {
 
 class CRemoteSection;
 class CAlarmNotification;
+class CDBCache;
 struct TRemoteSectionParts;
 
 // Connect options a remote section sends (what each asks of the server).
@@ -105,6 +106,11 @@ class CClientCallbackDataInterface : public qk_clnt::CADPCallbackInterface {
   DWORD cbAlarmNotified(DWORD userId, DWORD result) override;
   DWORD cbDataHint(DWORD kind, const qk::BYTE* bytes, DWORD count) override;
   DWORD cbDisconnected(qk::BYTE flag, DWORD reason) override;
+  // The server's history answers, for the section's history cache.
+  DWORD cbdbTimeRangeGot(DWORD userId, DWORD result, DWORD reserved, qk_def::CUTC first, qk_def::CUTC last) override;
+  DWORD cbdbStartGetTableValueResponse(DWORD userId, DWORD flags, DWORD startIndex) override;
+  DWORD cbdbGetTableValue(DWORD userId, qk_clnt::CCommonStream* records, qk_clnt::CCommonStream* blob) override;
+  DWORD cbdbGetTableValueResponseDone(DWORD userId, DWORD result) override;
 };
 
 // The application's confirmations of the alarms of a remote section's
@@ -197,6 +203,38 @@ class CRemoteSection : public CRemoteElement {
   DWORD cbConfirmWrittenData(DWORD request, qk_clnt::CIndexStream* ids, qk_clnt::CCommonStream* codes);
   DWORD cbWrittenDataConfirmed(DWORD request, DWORD result);
   DWORD cbDataHint(DWORD kind, const qk::BYTE* data, DWORD length);
+
+  // --- History ----------------------------------------------------------------------
+  // The section's elements ask their history here (the data section's
+  // remote link forwards it); each request is answered from the section's
+  // history cache or sent to the server (qk_main/history_cache.h). time:
+  // null for a sequential request that continues from state. An element
+  // the server does not know (no server index) is a bad request
+  // (ecDBGenericError).
+  // A value: the found value and information; "no data" gives the
+  // information; any other code only the information's index, buffer
+  // number and times (the failure mark of a failed sending among them).
+  DWORD dbGetHistoricalValue(CDataElement* element, qk_def::TValue* value, DWORD flags, const qk_def::CUTC* time,
+                             qk_expr::TSequentialState* state, DWORD requestValue,
+                             qk_expr::CHistoricalValueInfo* info);
+  // An alarm event (flags with hrAlarms), straight from the cache.
+  DWORD dbGetAlarmEvent(CDataElement* element, DWORD flags, const qk_def::CUTC* time,
+                        qk_expr::TSequentialState* state, DWORD requestValue, qk_expr::CHistoricalValueInfo* info);
+  // Nothing of a remote element's history is kept beyond the cache, which
+  // retires its buffers by itself: nothing to sweep.
+  void dbSweep(CDataElement*) {}
+  // The server's answers (connection thread), handed to the cache.
+  DWORD cbdbTimeRangeGot(DWORD request, DWORD result, const qk_def::CUTC& first, const qk_def::CUTC& last);
+  DWORD cbdbStartGetTableValueResponse(DWORD request, DWORD flags, DWORD startIndex);
+  DWORD cbdbGetTableValue(DWORD request, qk_clnt::CCommonStream* records, qk_clnt::CCommonStream* blob);
+  DWORD cbdbGetTableValueResponseDone(DWORD request, DWORD result);
+  // The answer of a cache buffer is complete (message kMsgDBClientNotify,
+  // window thread): the buffer is finished and, when the element that
+  // asked is still one of this section's, its engine notifies the
+  // element's receivers of the kind (values or the time range).
+  void dbClientNotify(DWORD request);
+  // The section's history cache (null before Init and after Done).
+  CDBCache* HistoryCache();
 
   // --- State ------------------------------------------------------------------------
   // The server indexes of the elements this client uses.
