@@ -1,0 +1,288 @@
+// History of an imported section's archived element, read on the importing
+// side: the element's request goes through its remote section's history
+// cache to a local section of this process, whose element reads an SQLite
+// history table; the answer comes back through the manager's window and
+// reaches the element's receivers. Values before, at, between and after
+// the rows, the time range, a request that waits while the database reads,
+// and a lost connection releasing a waiting request.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../qk_db/tests/db_fixture.h"
+#include "../../qk_db/tests/reader_fixture.h"
+#include "project_fixture.h"
+#include "qk_attr/attributes.h"
+#include "qk_db/cache.h"
+#include "qk_db/expressions.h"
+#include "qk_err/codes.h"
+#include "qk_expr/notifier.h"
+#include "qk_expr/notify.h"
+#include "qk_expr/server_lists.h"
+#include "qk_main/history_cache.h"
+#include "qk_main/local_section.h"
+#include "qk_main/remote_section.h"
+#include "qk_main/work_queues.h"
+#include "utilkit/dstring.h"
+#include "utilkit/storage_new.h"
+
+namespace {
+
+using qk::DWORD;
+using qk_test::ReaderRowTime;
+using namespace qk_main;
+
+constexpr int kRemoteRows = 600;
+
+// The history database for the time of a test.
+class CInstalledHistoryServer {
+ public:
+  explicit CInstalledHistoryServer(qk_db::CDBServer* server) : previous_(qk_db::PDBServer) {
+    qk_db::PDBServer = server;
+  }
+  ~CInstalledHistoryServer() { qk_db::PDBServer = previous_; }
+
+ private:
+  qk_db::CDBServer* previous_;
+};
+
+// The history notifications of the importing side's element.
+class CRemoteHistoryReceiver : public qk_expr::CDataElementNotifyReceiver {
+ public:
+  std::vector<qk_expr::THistoryNotify> Notes;
+  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement*, void* data) override {
+    if ((kind == kHistoryValuesNotify || kind == kHistoryRangeNotify) && data != nullptr)
+      Notes.push_back(*static_cast<const qk_expr::THistoryNotify*>(data));
+  }
+  const qk_expr::THistoryNotify* Of(DWORD hint) const {
+    for (const auto& n : Notes)
+      if (n.Hint == hint) return &n;
+    return nullptr;
+  }
+};
+
+// Server: the archive section "trend" of module "pump" (x holds the row
+// number at each row's time), served by a local section. Client: an
+// imported "trend" declaring x, whose only server it is.
+class RemoteHistoryTest : public ::testing::Test {
+ protected:
+  qk_test::CTempHome home;
+  qk_test::Connected db{home.Path};
+  CInstalledHistoryServer installed{&db.server};
+  qk_test::CWriteSections sections;
+  pmtest::CProbeManager* manager = nullptr;
+  pmtest::CProbeModule* module = nullptr;
+  CLocalSection* server = nullptr;
+  qk_test::CDataCompiler clientCompiler;
+  qk_expr::CDataElementSection* clientData = clientCompiler.Section("trend");
+  qk_test::CTestElement clientModule;
+  CRemoteSection* section = nullptr;
+  qk_data::CVariable* x = nullptr;
+  CRemoteHistoryReceiver receiver;
+  std::vector<qk_expr::TReceiverHandle> registrations;
+  DWORD hint = 500;
+  qk_def::TValue value{};
+  qk_expr::CHistoricalValueInfo info;
+
+  void SetUp() override {
+    view::Init_();
+    previousArchived_ = qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, nullptr);
+    previousAlarmed_ = qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, nullptr);
+    qk_db::RegisterExpressionCreators();
+    ASSERT_NO_FATAL_FAILURE(sections.Make(db.c));
+    ASSERT_TRUE(db.Connect()) << db.error;
+    ASSERT_NO_FATAL_FAILURE(FillHistory());
+
+    manager = new pmtest::CProbeManager;
+    ASSERT_TRUE(manager->Init());
+    ASSERT_TRUE(manager->CreateElementSections());
+    module = utilkit::StorageNew<pmtest::CProbeModule>();
+    module->Init(manager, nullptr, nullptr, nullptr);
+    manager->ElementTree.SetSection(manager->LocalModules);
+    module->SetIdAddress("pump", 4);
+    ASSERT_TRUE(manager->AddRunnableElement(module));
+    server = utilkit::StorageNew<CLocalSection>();
+    server->Init(manager, module, sections.Trend, &db.c);
+    manager->ElementTree.SetSection(module);
+    server->SetIdAddress("trend", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(server));
+
+    // The importing side's x, archived at the server; the compiler marks
+    // the section remote and the element's data as flowing from it.
+    clientModule.Compiler = &clientCompiler;
+    x = clientCompiler.Element<qk_data::CVariable>(clientData, "x", qk_def::vtLongReal);
+    x->InitElement(clientData);
+    ASSERT_EQ(0u, x->CreateRunData());
+    x->Kind |= qk_expr::dkArchived;
+    x->StateFlags |= qk_expr::sfDataFlowOn;
+    clientData->StateFlags |= qk_expr::sfRemoteSection;
+    clientData->Servers = utilkit::StorageNew<vlist::CList>();
+    clientData->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
+    auto* entry = utilkit::StorageNew<qk_expr::CServerListElem>();
+    entry->ServerFlags |= qk_attr::sfScopeImported;
+    utilkit::DStrAssignChars(entry->ModulePath, "pump", 4);
+    utilkit::DStrAssignChars(entry->RemoteSectionName, "trend", 5);
+    clientData->Servers->Append(entry);
+    section = utilkit::StorageNew<CRemoteSection>();
+    section->Init(manager, &clientModule, clientData);
+    section->DataFlow = kDataFlowServerDriven;
+    manager->ElementTree.SetSection(manager->RemoteSections);
+    section->SetIdAddress("trend", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(section));
+    ASSERT_EQ(clientData->PRemoteSection != nullptr, true) << "the section links its data section";
+
+    const DWORD opened = section->DataCompiled();
+    ASSERT_TRUE(opened == 0 || opened == qk_err::ecCompileProjectWait) << std::hex << opened;
+    ASSERT_TRUE(pmtest::PumpProjectUntil(
+        [&] { return section->OpeningAutomaton(1, 0) != qk_err::ecCompileProjectWait; }));
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != qk_err::ecCompileProjectWait; }));
+    ASSERT_TRUE(section->IsMarkedConnected());
+
+    for (DWORD kind : {kHistoryValuesNotify, kHistoryRangeNotify})
+      registrations.push_back(clientCompiler.RegisterDENReceiver(kind, &receiver, false, x, nullptr, nullptr, 0, 0, 0));
+  }
+  void TearDown() override {
+    for (auto r : registrations) clientCompiler.ForgetDENReceiver(r);
+    qk_def::DoneValue(&value);
+    if (manager != nullptr) manager->Done();
+    sections.Restore();
+    qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, previousArchived_);
+    qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, previousAlarmed_);
+  }
+
+  // Rows 0 .. kRemoteRows - 1 of x in its history table.
+  void FillHistory() {
+    auto* archived = static_cast<qk_db::CDBArchivedExpression*>(sections.Element("x"));
+    qk_db::CTableTreeElem* table = archived->PTable;
+    vdstr::TDStringA* create = nullptr;
+    table->CreateSQL_CreateArchiveTable(create, false);
+    const std::vector<std::string> statements{
+        qk_test::DbText(create),
+        "INSERT INTO \"artrend\" (UTC, UTC_BIAS, DST_BIAS, \"x\") WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL "
+        "SELECT i + 1 FROM c WHERE i < " +
+            std::to_string(kRemoteRows - 1) + ") SELECT printf('%.8f:%08X', " + std::to_string(qk_test::kReaderDay0) +
+            " + i / 256.0, i + 1), 60, 0, i FROM c"};
+    utilkit::DStrAssign(create, nullptr);
+    odbclink::CConnection c;
+    ASSERT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
+    for (const std::string& sql : statements) {
+      void* stmt = nullptr;
+      std::int32_t rows = 0;
+      EXPECT_TRUE(odbclink::Succeeded(c.Execute3(DWORD(sql.size()), sql.c_str(), stmt, rows))) << sql;
+      c.Finish(stmt);
+    }
+    c.CloseConnection();
+    table->ReadTimeRange(false);
+    ASSERT_TRUE(table->TableRange.UTCmax.Equal(ReaderRowTime(kRemoteRows - 1)));
+  }
+
+  // One request of x as a viewer makes it (a new hint each time).
+  DWORD AskOnce(DWORD flags, const qk_def::CUTC& time) {
+    ++hint;
+    DWORD count = hint;
+    info = qk_expr::CHistoricalValueInfo{};
+    return x->GetHistoricalValueInternal(&value, 0, flags, time, nullptr, count, &info);
+  }
+  // The notification of the last request, waited for (bounded).
+  const qk_expr::THistoryNotify* Answer() {
+    const DWORD h = hint;
+    pmtest::PumpProjectUntil([&] { return receiver.Of(h) != nullptr; }, 30000);
+    return receiver.Of(h);
+  }
+  // A request asked again after its pending answer has come, as a viewer
+  // does; pendings counts the answers waited for.
+  DWORD Ask(DWORD flags, const qk_def::CUTC& time, int& pendings) {
+    DWORD r = AskOnce(flags, time);
+    if (r != qk_err::ecCompileProjectWait) return r;
+    ++pendings;
+    const qk_expr::THistoryNotify* n = Answer();
+    if (n == nullptr) return r;
+    if (n->Result != 0) return n->Result;
+    return AskOnce(flags, time);
+  }
+  double Value() const { return qk_def::ValueToLongReal(value, 0); }
+
+ private:
+  qk_expr::TElementCreator previousArchived_ = nullptr, previousAlarmed_ = nullptr;
+};
+
+TEST_F(RemoteHistoryTest, ValuesBeforeAroundAndAfterATimeComeThroughTheCache) {
+  int pendings = 0;
+  // The time range: asked of the server once, then known.
+  ASSERT_EQ(0u, Ask(qk_db::hvrTimeRange, qk_def::CUTC{}, pendings));
+  EXPECT_EQ(1, pendings);
+  EXPECT_TRUE(info.PrevUTC.Equal(ReaderRowTime(0)));
+  EXPECT_TRUE(info.NextUTC.Equal(ReaderRowTime(kRemoteRows - 1)));
+
+  // A value at a row's time; its neighbours come with it.
+  ASSERT_EQ(0u, Ask(qk_db::hvrExactTimeValue, ReaderRowTime(300), pendings));
+  EXPECT_EQ(2, pendings);
+  EXPECT_EQ(300.0, Value());
+  EXPECT_TRUE(info.UTC.Equal(ReaderRowTime(300)));
+  EXPECT_TRUE(info.PrevUTC.Equal(ReaderRowTime(299)));
+  EXPECT_TRUE(info.NextUTC.Equal(ReaderRowTime(301)));
+
+  // Around that time the cache answers without the server.
+  const qk_def::CUTC between{ReaderRowTime(303).JulianDate + qk_test::kReaderStep / 2, 0};
+  struct Case {
+    const char* name;
+    DWORD flags;
+    qk_def::CUTC time;
+    double expected;
+  } around[] = {
+      {"at or before, between rows", qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, between, 303},
+      {"at or after, between rows", qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue, between, 304},
+      {"previous", qk_db::hvrPreviousValue, ReaderRowTime(300), 299},
+      {"next", qk_db::hvrNextValue, ReaderRowTime(300), 301},
+  };
+  for (const Case& k : around) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(0u, AskOnce(k.flags, k.time));
+    EXPECT_EQ(k.expected, Value());
+  }
+  EXPECT_EQ(qk_db::hrNoData, AskOnce(qk_db::hvrExactTimeValue, between)) << "no row at that time";
+
+  // Before the first row and after the last: the server is asked again.
+  const qk_def::CUTC before{ReaderRowTime(0).JulianDate - 1, 0};
+  const qk_def::CUTC after{ReaderRowTime(kRemoteRows - 1).JulianDate + 1, 0};
+  EXPECT_EQ(0u, Ask(qk_db::hvrNextValue, before, pendings));
+  EXPECT_EQ(0.0, Value());
+  EXPECT_EQ(0u, Ask(qk_db::hvrPreviousValue, after, pendings));
+  EXPECT_EQ(double(kRemoteRows - 1), Value());
+  EXPECT_EQ(4, pendings);
+  EXPECT_EQ(qk_db::hrNoData, Ask(qk_db::hvrExactTimeValue, after, pendings));
+}
+
+TEST_F(RemoteHistoryTest, ARequestWaitsWhileTheDatabaseReadsAndItsAnswerNamesIt) {
+  // The first request cannot be answered at once: the viewer's record
+  // names the time asked, no sample, and the answer comes with its hint.
+  ASSERT_EQ(qk_err::ecCompileProjectWait, AskOnce(qk_db::hvrExactTimeValue, ReaderRowTime(42)));
+  EXPECT_TRUE(info.UTC.Equal(ReaderRowTime(42)));
+  EXPECT_EQ(~std::uintptr_t{0}, info.SequentialState.Position) << "no sample yet";
+  EXPECT_EQ(nullptr, receiver.Of(hint)) << "nothing is answered before the window runs";
+  const qk_expr::THistoryNotify* n = Answer();
+  ASSERT_NE(nullptr, n);
+  EXPECT_EQ(0u, n->Result);
+  EXPECT_TRUE(!n->From.Greater(ReaderRowTime(42)) && !n->To.Less(ReaderRowTime(42)))
+      << "the answer's range holds the time asked";
+  ASSERT_EQ(0u, AskOnce(qk_db::hvrExactTimeValue, ReaderRowTime(42)));
+  EXPECT_EQ(42.0, Value());
+}
+
+TEST_F(RemoteHistoryTest, ALostConnectionReleasesAWaitingRequest) {
+  ASSERT_EQ(qk_err::ecCompileProjectWait, AskOnce(qk_db::hvrExactTimeValue, ReaderRowTime(7)));
+  // The server side goes away before its answer came.
+  section->ProcessAsynchronousNetworkError(qk_err::ecClientNotOpened, true, false);
+  const qk_expr::THistoryNotify* n = Answer();
+  ASSERT_NE(nullptr, n) << "the waiting viewer is released";
+  EXPECT_EQ(kHistoryConnectionLost, n->Result);
+  EXPECT_TRUE(n->From.Empty() && n->To.Empty());
+  // The database's late answer finds no waiting request and is not
+  // notified a second time.
+  const std::size_t notes = receiver.Notes.size();
+  pmtest::PumpProjectUntil([&] { return manager->Queues.QueuedHistoryRequests() == 0; }, 30000);
+  EXPECT_EQ(notes, receiver.Notes.size());
+}
+
+}  // namespace
