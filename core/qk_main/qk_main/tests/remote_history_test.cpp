@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+// The protocol's headers come before the fixtures': those bring the GUI
+// toolkit, whose keyword macros would take the protocol stream's members.
+#include "qk_main/history_cache.h"
+#include "qk_main/local_section.h"
+#include "qk_main/remote_section.h"
+#include "qk_main/work_queues.h"
+
 #include "../../qk_db/tests/db_fixture.h"
 #include "../../qk_db/tests/reader_fixture.h"
 #include "project_fixture.h"
@@ -20,10 +27,6 @@
 #include "qk_expr/notifier.h"
 #include "qk_expr/notify.h"
 #include "qk_expr/server_lists.h"
-#include "qk_main/history_cache.h"
-#include "qk_main/local_section.h"
-#include "qk_main/remote_section.h"
-#include "qk_main/work_queues.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
 

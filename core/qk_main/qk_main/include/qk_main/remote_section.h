@@ -214,15 +214,15 @@ class CRemoteSection : public CRemoteElement {
   // A value: the found value and information; "no data" gives the
   // information; any other code only the information's index, buffer
   // number and times (the failure mark of a failed sending among them).
-  DWORD dbGetHistoricalValue(CDataElement* element, qk_def::TValue* value, DWORD flags, const qk_def::CUTC* time,
-                             qk_expr::TSequentialState* state, DWORD requestValue,
+  DWORD dbGetHistoricalValue(qk_expr::CDataElement* element, qk_def::TValue* value, DWORD flags,
+                             const qk_def::CUTC* time, qk_expr::TSequentialState* state, DWORD requestValue,
                              qk_expr::CHistoricalValueInfo* info);
   // An alarm event (flags with hrAlarms), straight from the cache.
-  DWORD dbGetAlarmEvent(CDataElement* element, DWORD flags, const qk_def::CUTC* time,
+  DWORD dbGetAlarmEvent(qk_expr::CDataElement* element, DWORD flags, const qk_def::CUTC* time,
                         qk_expr::TSequentialState* state, DWORD requestValue, qk_expr::CHistoricalValueInfo* info);
   // Nothing of a remote element's history is kept beyond the cache, which
   // retires its buffers by itself: nothing to sweep.
-  void dbSweep(CDataElement*) {}
+  void dbSweep(qk_expr::CDataElement*) {}
   // The server's answers (connection thread), handed to the cache.
   DWORD cbdbTimeRangeGot(DWORD request, DWORD result, const qk_def::CUTC& first, const qk_def::CUTC& last);
   DWORD cbdbStartGetTableValueResponse(DWORD request, DWORD flags, DWORD startIndex);
