@@ -105,6 +105,9 @@ class RemoteHistoryTest : public ::testing::Test {
     manager->ElementTree.SetSection(manager->LocalModules);
     module->SetIdAddress("pump", 4);
     ASSERT_TRUE(manager->AddRunnableElement(module));
+    // Both sides declare the section archived.
+    sections.Trend->SectionKind |= dskArchive;
+    clientData->SectionKind |= dskArchive;
     server = utilkit::StorageNew<CLocalSection>();
     server->Init(manager, module, sections.Trend, &db.c);
     manager->ElementTree.SetSection(module);
@@ -117,7 +120,8 @@ class RemoteHistoryTest : public ::testing::Test {
     x = clientCompiler.Element<qk_data::CVariable>(clientData, "x", qk_def::vtLongReal);
     x->InitElement(clientData);
     ASSERT_EQ(0u, x->CreateRunData());
-    x->Kind |= qk_expr::dkArchived;
+    // The compiler gives an imported element the kind of the server's.
+    x->Kind = (x->Kind & ~kMatchKindMask) | (sections.Element("x")->Kind & kMatchKindMask) | qk_expr::dkArchived;
     x->StateFlags |= qk_expr::sfDataFlowOn;
     clientData->StateFlags |= qk_expr::sfRemoteSection;
     clientData->Servers = utilkit::StorageNew<vlist::CList>();
@@ -139,8 +143,10 @@ class RemoteHistoryTest : public ::testing::Test {
     ASSERT_TRUE(opened == 0 || opened == qk_err::ecCompileProjectWait) << std::hex << opened;
     ASSERT_TRUE(pmtest::PumpProjectUntil(
         [&] { return section->OpeningAutomaton(1, 0) != qk_err::ecCompileProjectWait; }));
+    ASSERT_EQ(reosOpened, section->OpeningState);
+    ASSERT_EQ(0u, section->RemapCode()) << Codes();
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != qk_err::ecCompileProjectWait; }));
-    ASSERT_TRUE(section->IsMarkedConnected());
+    ASSERT_TRUE(section->IsMarkedConnected()) << Codes();
 
     for (DWORD kind : {kHistoryValuesNotify, kHistoryRangeNotify})
       registrations.push_back(clientCompiler.RegisterDENReceiver(kind, &receiver, false, x, nullptr, nullptr, 0, 0, 0));
@@ -203,6 +209,15 @@ class RemoteHistoryTest : public ::testing::Test {
     if (n == nullptr) return r;
     if (n->Result != 0) return n->Result;
     return AskOnce(flags, time);
+  }
+  std::string Codes() const {
+    std::string t;
+    char b[16];
+    for (const auto& e : manager->CompileErrors) {
+      std::snprintf(b, sizeof b, " %08X", e.Code);
+      t += b;
+    }
+    return t;
   }
   double Value() const { return qk_def::ValueToLongReal(value, 0); }
 
