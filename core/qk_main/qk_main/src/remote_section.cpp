@@ -377,7 +377,6 @@ void CRemoteSection::Init(CProjectManager* manager, CProjectElement* owner, qk_e
   // History answers are finished on the manager's window thread.
   parts_->History.NotifyWindow = manager != nullptr ? manager->ElementWindow() : nullptr;
   parts_->History.Section = static_cast<CProjectElement*>(this);
-  if (PSection != nullptr && PSection->PRemoteSection == nullptr) PSection->PRemoteSection = &parts_->Link;
   parts_->CommunicatorReady = parts_->Communicator.Init(parts_) == 0;
   if (SectionKind & kAlarms) parts_->Alarms = new CAlarmSerializer(false);
   JoinLocalClient();
@@ -420,7 +419,6 @@ void CRemoteSection::Done() {
     Handler = nullptr;
   }
   if (parts_ != nullptr) {
-    if (PSection != nullptr && PSection->PRemoteSection == &parts_->Link) PSection->PRemoteSection = nullptr;
     LeaveLocalClient();
     parts_->Elements.Done();
     parts_->Requests.Done();
@@ -1191,6 +1189,8 @@ DWORD CRemoteSection::cbDataHint(DWORD kind, const qk::BYTE* data, DWORD length)
 // --- History -------------------------------------------------------------------------------
 
 CDBCache* CRemoteSection::HistoryCache() { return parts_ != nullptr ? &parts_->History : nullptr; }
+
+qk_expr::CRemoteSectionLink* CRemoteSection::SectionLink() { return parts_ != nullptr ? &parts_->Link : nullptr; }
 
 DWORD CRemoteSection::dbGetAlarmEvent(CDataElement* element, DWORD flags, const qk_def::CUTC* time,
                                       qk_expr::TSequentialState* state, DWORD requestValue,

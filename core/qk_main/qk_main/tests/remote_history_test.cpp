@@ -137,7 +137,8 @@ class RemoteHistoryTest : public ::testing::Test {
     manager->ElementTree.SetSection(manager->RemoteSections);
     section->SetIdAddress("trend", 5);
     ASSERT_TRUE(manager->AddRunnableElement(section));
-    ASSERT_EQ(clientData->PRemoteSection != nullptr, true) << "the section links its data section";
+    clientData->PRemoteSection = section->SectionLink();
+    ASSERT_NE(nullptr, clientData->PRemoteSection);
 
     const DWORD opened = section->DataCompiled();
     ASSERT_TRUE(opened == 0 || opened == qk_err::ecCompileProjectWait) << std::hex << opened;
@@ -153,6 +154,7 @@ class RemoteHistoryTest : public ::testing::Test {
   }
   void TearDown() override {
     for (auto r : registrations) clientCompiler.ForgetDENReceiver(r);
+    clientData->PRemoteSection = nullptr;
     qk_def::DoneValue(&value);
     if (manager != nullptr) manager->Done();
     sections.Restore();

@@ -30,6 +30,7 @@
 
 namespace qk_expr {
 class CDataElement;
+class CRemoteSectionLink;
 }
 namespace qk_data {
 class CRemoteClientCommunicator;
@@ -235,6 +236,11 @@ class CRemoteSection : public CRemoteElement {
   void dbClientNotify(DWORD request);
   // The section's history cache (null before Init and after Done).
   CDBCache* HistoryCache();
+  // What the data section's PRemoteSection names, so that its elements
+  // reach this section (connection state, history); made by Init, ended
+  // by Done. The section does not set it itself: the data section may end
+  // before it, so whoever links the two unlinks them.
+  qk_expr::CRemoteSectionLink* SectionLink();
 
   // --- State ------------------------------------------------------------------------
   // The server indexes of the elements this client uses.
