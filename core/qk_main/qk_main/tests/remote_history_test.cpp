@@ -198,7 +198,7 @@ class RemoteHistoryTest : public ::testing::Test {
   // The notification of the last request, waited for (bounded).
   const qk_expr::THistoryNotify* Answer() {
     const DWORD h = hint;
-    pmtest::PumpProjectUntil([&] { return receiver.Of(h) != nullptr; }, 30000);
+    vtest::PumpUntil([&] { return receiver.Of(h) != nullptr; }, 30000);
     return receiver.Of(h);
   }
   // A request asked again after its pending answer has come, as a viewer
@@ -227,12 +227,7 @@ class RemoteHistoryTest : public ::testing::Test {
   qk_expr::TElementCreator previousArchived_ = nullptr, previousAlarmed_ = nullptr;
 };
 
-// Disabled until the serving side's database answers reach its history
-// queue: the serving section's read of the database waits for a
-// notification its section-wide receiver never gets, so the answer's
-// second pass never comes (the cache side is covered by
-// HistoryCacheTest and ALostConnectionReleasesAWaitingRequest below).
-TEST_F(RemoteHistoryTest, DISABLED_ValuesBeforeAroundAndAfterATimeComeThroughTheCache) {
+TEST_F(RemoteHistoryTest, ValuesAtAndAroundATimeComeThroughTheCache) {
   int pendings = 0;
   // The time range: asked of the server once, then known.
   ASSERT_EQ(0u, Ask(qk_db::hvrTimeRange, qk_def::CUTC{}, pendings));
@@ -268,19 +263,25 @@ TEST_F(RemoteHistoryTest, DISABLED_ValuesBeforeAroundAndAfterATimeComeThroughThe
   }
   EXPECT_EQ(qk_db::hrNoData, AskOnce(qk_db::hvrExactTimeValue, between)) << "no row at that time";
 
-  // Before the first row and after the last: the server is asked again.
+  EXPECT_EQ(2, pendings) << "the cache answered around the time";
+}
+
+// Disabled: the request for the next value from before the first row stays
+// pending (its answer never comes), and the previous value from after the
+// last row gives row 598, not 599. Which side is wrong is not known yet.
+TEST_F(RemoteHistoryTest, DISABLED_ValuesBeforeTheFirstAndAfterTheLastRowAreAskedOfTheServer) {
+  int pendings = 0;
   const qk_def::CUTC before{ReaderRowTime(0).JulianDate - 1, 0};
   const qk_def::CUTC after{ReaderRowTime(kRemoteRows - 1).JulianDate + 1, 0};
   EXPECT_EQ(0u, Ask(qk_db::hvrNextValue, before, pendings));
   EXPECT_EQ(0.0, Value());
   EXPECT_EQ(0u, Ask(qk_db::hvrPreviousValue, after, pendings));
   EXPECT_EQ(double(kRemoteRows - 1), Value());
-  EXPECT_EQ(4, pendings);
+  EXPECT_EQ(2, pendings);
   EXPECT_EQ(qk_db::hrNoData, Ask(qk_db::hvrExactTimeValue, after, pendings));
 }
 
-// Disabled for the same reason as the test above.
-TEST_F(RemoteHistoryTest, DISABLED_ARequestWaitsWhileTheDatabaseReadsAndItsAnswerNamesIt) {
+TEST_F(RemoteHistoryTest, ARequestWaitsWhileTheDatabaseReadsAndItsAnswerNamesIt) {
   // The first request cannot be answered at once: the viewer's record
   // names the time asked, no sample, and the answer comes with its hint.
   ASSERT_EQ(qk_err::ecCompileProjectWait, AskOnce(qk_db::hvrExactTimeValue, ReaderRowTime(42)));
@@ -307,7 +308,7 @@ TEST_F(RemoteHistoryTest, ALostConnectionReleasesAWaitingRequest) {
   // The database's late answer finds no waiting request and is not
   // notified a second time.
   const std::size_t notes = receiver.Notes.size();
-  pmtest::PumpProjectUntil([&] { return manager->Queues.QueuedHistoryRequests() == 0; }, 30000);
+  vtest::PumpUntil([&] { return manager->Queues.QueuedHistoryRequests() == 0; }, 30000);
   EXPECT_EQ(notes, receiver.Notes.size());
 }
 
