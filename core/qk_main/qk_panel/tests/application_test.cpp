@@ -342,4 +342,92 @@ TEST_F(PanelApplication, EveryModePaintsTheSamePicture) {
   EXPECT_EQ(background.Children().front(), hindmost);
 }
 
+// A folder with a document of the test DataView (".TS2", fifty lines).
+struct TPanelAppDocument {
+  std::string Dir = ::testing::TempDir() + "qk_panel_app_docs/";
+  TPanelAppDocument() {
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    std::FILE* f = std::fopen((Dir + "lines.ts2").c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (!f) return;
+    for (int i = 0; i < 50; ++i) std::fprintf(f, "line %d\n", i);
+    std::fclose(f);
+  }
+  ~TPanelAppDocument() { std::filesystem::remove_all(Dir); }
+};
+
+// A DataView background in a container with a subordinate panel in front
+// of it. The application's OnIndex sets and reads back the DataView's page
+// and position through the panel's procedures; the scroll moves the
+// subordinate with the picture (follow_scrollbars). A second panel's page
+// follows a dv_page expression while the module runs.
+TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
+  TPanelAppDocument doc;
+  Build(
+      "var\n"
+      "  px : longint; py : longint; page : longint;\n"
+      "  page_no : real {init_value = 3};\n"
+      "end_var;\n"
+      "instrument\n"
+      "  panel plan;\n"
+      "    owner = background;\n"
+      "    position = 0, 0, 200, 160;\n"
+      "    colors; color = red; end_colors;\n"
+      "    container; follow_scrollbars;\n"
+      "    dv_id = 'TST'; dv_file = '" + doc.Dir + "lines.ts2';\n"
+      "    item; rect = 150, 120, 40, 30; end_item;\n"
+      "    procedure OnIndex(index : cardinal);\n"
+      "    begin\n"
+      "      plan.DVSetPage(5);\n"
+      "      plan.DVGetPage(page);\n"
+      "      plan.DVSetPos(0, 2);\n"
+      "      plan.DVGetPos(px, py)\n"
+      "    end_procedure;\n"
+      "  end_panel;\n"
+      "  panel marker;\n"
+      "    owner = plan;\n"
+      "    position = 20, 40, 30, 20;\n"
+      "    colors; color = blue; end_colors;\n"
+      "  end_panel;\n"
+      "  panel pager;\n"
+      "    owner = background;\n"
+      "    position = 300, 0, 100, 80;\n"
+      "    timer = 0.1;\n"
+      "    dv_file = '" + doc.Dir + "lines.ts2';\n"
+      "    dv_page = page_no;\n"
+      "  end_panel;\n"
+      "end_instrument;\n");
+  CPanel* plan = module.Panel("plan");
+  CPanel* marker = module.Panel("marker");
+  CPanel* pager = module.Panel("pager");
+  ASSERT_TRUE(plan && marker && pager);
+  ASSERT_NE(plan->Container, nullptr);
+  ASSERT_NE(plan->DataView, nullptr);
+  EXPECT_EQ(plan->Container->Children(), (std::vector<view::CView*>{marker, plan->DataView}));
+
+  const QImage before = Png(plan, "dataview_before");
+  EXPECT_EQ(At(before, 25, 45), kAppBlue);     // the subordinate in front
+  EXPECT_NE(At(before, 100, 100), kAppRed);    // the DataView covers the panel's colour
+  EXPECT_NE(At(before, 100, 100), kAppBlue);
+
+  ClickAt(170, 135);
+  EXPECT_EQ(module.Real("page"), 5);
+  EXPECT_EQ(plan->DataView->GetPage(), 5u);
+  EXPECT_EQ(module.Real("px"), 0);
+  EXPECT_EQ(module.Real("py"), 2);
+  EXPECT_EQ(plan->DataView->LogPos, (vdata::TLogCoord{0, 2}));
+  // Two lines scrolled: the subordinate moved up with the picture.
+  EXPECT_LT(plan->ScrollY, 0);
+  EXPECT_EQ(marker->Rect.y, 40 + plan->ScrollY);
+  const QImage after = Png(plan, "dataview_after");
+  EXPECT_EQ(At(after, 25, marker->Rect.y + 5), kAppBlue);
+  EXPECT_NE(At(after, 25, 40 + 15), kAppBlue);
+
+  // The page expression is applied on the running module's activations.
+  ASSERT_NE(pager->DataView, nullptr);
+  Run();
+  EXPECT_TRUE(PumpUntil([&] { return pager->DataView->GetPage() == 3u; })) << pager->DataView->GetPage();
+}
+
 }  // namespace
