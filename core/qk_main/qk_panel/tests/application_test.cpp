@@ -30,6 +30,7 @@
 #include "views/vdata.h"
 #include "views/vtest.h"
 #include "views/view.h"
+#include "views/vwin.h"
 #include "w32/message.h"
 #include "w32/sync.h"
 
@@ -229,6 +230,16 @@ TEST_F(PanelApplication, ClicksIntoNestedPanelsRunTheApplicationsProcedures) {
   EXPECT_EQ(At(before, 120, 40), kAppBlue);
   EXPECT_EQ(At(before, 10, 10), kAppRed) << "the running application shows no item frames";
 
+  // The hand over an item, the arrow elsewhere.
+  vgr::SetStockMouse(vgr::smArrow);
+  vcore::TEvent over{vcore::evMouseMove, 20, 20, 0};
+  ASSERT_TRUE(view::RouteUserInput(over));
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smHand);
+  vgr::SetStockMouse(vgr::smArrow);
+  vcore::TEvent away{vcore::evMouseMove, 180, 130, 0};
+  ASSERT_TRUE(view::RouteUserInput(away));
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
+
   // Outside every item: nothing written, nothing called.
   ClickAt(180, 130);
   EXPECT_TRUE(module.Boolean("first"));
@@ -288,8 +299,7 @@ TEST_F(PanelApplication, BlinkingPanelPaintsBothPhases) {
   qk_def::SetValueBoolean(&no, false);
   auto* element = dynamic_cast<qk_expr::CDataElement*>(module.Resolve("blinking"));
   ASSERT_NE(element, nullptr);
-  char err[256] = "";
-  ASSERT_TRUE(element->SetValueIndex(no, qk_expr::kWholeElement, 0, sizeof err - 1, err)) << err;
+  ASSERT_TRUE(element->SetValueIndex(no, qk_expr::kWholeElement, 0, nullptr));
   ASSERT_TRUE(PumpUntil([&] { return !(lamp->StateFlags & qk_vinst::sfBlinking) && !blinkOn(); }));
   EXPECT_EQ(At(Png(lamp, "blink_stopped"), 40, 30), kAppRed);
 }
@@ -428,6 +438,51 @@ TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
   ASSERT_NE(pager->DataView, nullptr);
   Run();
   EXPECT_TRUE(PumpUntil([&] { return pager->DataView->GetPage() == 3u; })) << pager->DataView->GetPage();
+}
+
+// A panel in a window follows its minimize condition while the module
+// runs: minimised when it holds, restored when it no longer does.
+TEST_F(PanelApplication, MinimizeOfAPanelInAWindow) {
+  Build(
+      "var small : boolean {init_value = false}; end_var;\n"
+      "instrument\n"
+      "  window panel shown;\n"
+      "    owner = background;\n"
+      "    position = 0, 0, 200, 150;\n"
+      "    timer = 0.1;\n"
+      "    minimize = small;\n"
+      "  end_panel;\n"
+      "end_instrument;\n");
+  CPanel* shown = module.Panel("shown");
+  ASSERT_NE(shown, nullptr);
+  auto* window = dynamic_cast<vwin::CWindow*>(shown->Owner);
+  ASSERT_NE(window, nullptr);
+  Run();
+  auto setSmall = [&](bool on) {
+    qk_def::TValue v{};
+    qk_def::SetValueBoolean(&v, on);
+    auto* element = dynamic_cast<qk_expr::CDataElement*>(module.Resolve("small"));
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->SetValueIndex(v, qk_expr::kWholeElement, 0, nullptr));
+  };
+  EXPECT_EQ(window->WinState(), vwin::wstNormal);
+  setSmall(true);
+  EXPECT_TRUE(PumpUntil([&] { return window->WinState() == vwin::wstMinimized; }));
+  setSmall(false);
+  EXPECT_TRUE(PumpUntil([&] { return window->WinState() == vwin::wstNormal; }));
+}
+
+// A window-less panel refuses a subordinate in a window with its text;
+// a normal panel takes it.
+TEST_F(PanelApplication, WindowLessPanelRefusesAWindowedSubordinate) {
+  std::string message;
+  EXPECT_FALSE(module.Build(
+      "instrument\n"
+      "  panel flat; owner = background; position = 0, 0, 200, 150; mode = window_less; end_panel;\n"
+      "  window panel boxed; owner = flat; position = 10, 10, 100, 80; end_panel;\n"
+      "end_instrument;\n",
+      message));
+  EXPECT_EQ(message, qk_panel_::_Windowless_refuses_windows);
 }
 
 }  // namespace
