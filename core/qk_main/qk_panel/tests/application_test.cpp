@@ -103,6 +103,7 @@ class PanelApplication : public ::testing::Test {
   qk_serv::CInstrumentManager* savedManager = nullptr;
   CPanelAppServices services;
   CPanelAppModule module;
+  bool built = false;
   bool running = false;
 
   void SetUp() override {
@@ -120,7 +121,7 @@ class PanelApplication : public ::testing::Test {
   }
   void TearDown() override {
     if (running) module.Stop(0);
-    module.Finalize(0);
+    if (built) module.Finalize(0);
     module.Clear();
     qk_main::PInstrumentManager = savedManager;
     qk_vinst::SetInstrumentManager(nullptr);
@@ -129,7 +130,8 @@ class PanelApplication : public ::testing::Test {
 
   void Build(const std::string& text) {
     std::string message;
-    ASSERT_TRUE(module.Build(text, message)) << message;
+    built = module.Build(text, message);
+    ASSERT_TRUE(built) << message;
   }
   void Run() {
     w32::SetEvent(view::IdleEvent);
