@@ -402,6 +402,12 @@ TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
       "    position = 20, 40, 30, 20;\n"
       "    colors; color = blue; end_colors;\n"
       "  end_panel;\n"
+      "  panel switch;\n"
+      "    owner = background;\n"
+      "    position = 300, 200, 40, 40;\n"
+      "    item; rect = 0, 0, 40, 40; end_item;\n"
+      "    procedure OnIndex(index : cardinal); begin plan.DVNewType('TXT') end_procedure;\n"
+      "  end_panel;\n"
       "  panel pager;\n"
       "    owner = background;\n"
       "    position = 300, 0, 100, 80;\n"
@@ -435,6 +441,15 @@ TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
   const QImage after = Png(plan, "dataview_after");
   EXPECT_EQ(At(after, 25, marker->Rect.y + 5), kAppBlue);
   EXPECT_NE(At(after, 25, 40 + 15), kAppBlue);
+
+  // Another panel's procedure swaps the view's type: the subordinate stays
+  // in front of the new one.
+  vdata::CDataView* old = plan->DataView;
+  ClickAt(310, 210);
+  ASSERT_NE(plan->DataView, old);
+  const vdata::TStr3_ id = plan->DataView->GetDataId();
+  EXPECT_EQ(std::string(id.data(), id.size()), ".TXT");
+  EXPECT_EQ(plan->Container->Children(), (std::vector<view::CView*>{marker, plan->DataView}));
 
   // The page expression is applied on the running module's activations.
   ASSERT_NE(pager->DataView, nullptr);
