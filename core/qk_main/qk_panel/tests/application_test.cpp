@@ -402,7 +402,7 @@ TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
       "    position = 20, 40, 30, 20;\n"
       "    colors; color = blue; end_colors;\n"
       "  end_panel;\n"
-      "  panel switch;\n"
+      "  panel swapper;\n"
       "    owner = background;\n"
       "    position = 300, 200, 40, 40;\n"
       "    item; rect = 0, 0, 40, 40; end_item;\n"
