@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -51,13 +52,21 @@ class CPanelAppModule : public qk_test::CDataCompiler {
     text_ = text;
     source_.Init(text_.data(), DWORD(text_.size()));
     qk_vinst::TErrorRecord error;
+    const char* phase = "data";
     bool ok = CompileData(error, qk_comp::kModeRunBuild, &source_, nullptr);
     if (ok) {
       RemapData();
       DataSatisfied();
-      ok = CompileCode(error) && RemapCode(error) && RemapRPC(error) && Initialize(error);
+      ok = (phase = "code", CompileCode(error)) && (phase = "remap", RemapCode(error)) &&
+           (phase = "rpc", RemapRPC(error)) && (phase = "initialize", Initialize(error));
     }
     message = Errors.empty() ? std::string(error.Message) : Errors[0].Text;
+    if (!ok || !Errors.empty()) {
+      // The first message as the test checks it; every message for the log.
+      std::string all = std::string(phase) + ": " + error.Message;
+      for (const qk_test::TCompileMessage& m : Errors) all += "\n" + m.Name + ": " + m.Text;
+      std::fprintf(stderr, "%s\n", all.c_str());
+    }
     return ok && Errors.empty();
   }
   qk_def::TValue Value(const std::string& name) {
@@ -206,7 +215,7 @@ TEST_F(PanelApplication, ClicksIntoNestedPanelsRunTheApplicationsProcedures) {
       "  panel main;\n"
       "    owner = background;\n"
       "    position = 0, 0, 200, 150;\n"
-      "    colors; color = red; end_colors;\n"
+      "    colors; color = lred; end_colors;\n"
       "    item; rect = 10, 10, 40, 40; output = first; end_item;\n"
       "    item; rect = 30, 30, 40, 40; output = second; end_item;\n"
       "    procedure OnIndex(index : cardinal);\n"
@@ -218,7 +227,7 @@ TEST_F(PanelApplication, ClicksIntoNestedPanelsRunTheApplicationsProcedures) {
       "  panel inner;\n"
       "    owner = main;\n"
       "    position = 100, 20, 60, 50;\n"
-      "    colors; color = blue; end_colors;\n"
+      "    colors; color = lblue; end_colors;\n"
       "  end_panel;\n"
       "end_instrument;\n");
   CPanel* main = module.Panel("main");
@@ -277,8 +286,8 @@ TEST_F(PanelApplication, BlinkingPanelPaintsBothPhases) {
       "    owner = background;\n"
       "    position = 0, 0, 80, 60;\n"
       "    timer = 0.1;\n"
-      "    colors; color = red; end_colors;\n"
-      "    blink_colors; color = blue; end_blink_colors;\n"
+      "    colors; color = lred; end_colors;\n"
+      "    blink_colors; color = lblue; end_blink_colors;\n"
       "    blink_rate = quick;\n"
       "    blink = blinking;\n"
       "  end_panel;\n"
@@ -316,14 +325,14 @@ TEST_F(PanelApplication, EveryModePaintsTheSamePicture) {
     const std::string top = "top" + std::to_string(m);
     text += "  panel " + top + "; owner = background; position = " + std::to_string(m * 10) +
             ", 0, 120, 90; mode = " + modes[m] +
-            "; colors; color = red; end_colors;"
+            "; colors; color = lred; end_colors;"
             " item; rect = 110, 0, 10, 10; end_item;"
             " procedure OnIndex(index : cardinal); begin " + top + ".StayOnTop(true) end_procedure;"
             " end_panel;\n"
             "  panel a" + std::to_string(m) + "; owner = " + top +
-            "; position = 10, 10, 50, 40; colors; color = blue; end_colors; end_panel;\n"
+            "; position = 10, 10, 50, 40; colors; color = lblue; end_colors; end_panel;\n"
             "  panel b" + std::to_string(m) + "; owner = " + top +
-            "; position = 30, 30, 50, 40; colors; color = lime; end_colors; end_panel;\n";
+            "; position = 30, 30, 50, 40; colors; color = lgreen; end_colors; end_panel;\n";
   }
   text += "end_instrument;\n";
   Build(text);
@@ -385,7 +394,7 @@ TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
       "  panel plan;\n"
       "    owner = background;\n"
       "    position = 0, 0, 200, 160;\n"
-      "    colors; color = red; end_colors;\n"
+      "    colors; color = lred; end_colors;\n"
       "    container; follow_scrollbars;\n"
       "    dv_id = 'TST'; dv_file = '" + doc.Dir + "lines.ts2';\n"
       "    item; rect = 150, 120, 40, 30; end_item;\n"
@@ -400,7 +409,7 @@ TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
       "  panel marker;\n"
       "    owner = plan;\n"
       "    position = 20, 40, 30, 20;\n"
-      "    colors; color = blue; end_colors;\n"
+      "    colors; color = lblue; end_colors;\n"
       "  end_panel;\n"
       "  panel swapper;\n"
       "    owner = background;\n"
