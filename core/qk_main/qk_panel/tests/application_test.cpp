@@ -444,7 +444,11 @@ TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
   EXPECT_EQ(module.Real("px"), 0);
   EXPECT_EQ(module.Real("py"), 2);
   EXPECT_EQ(plan->DataView->LogPos, (vdata::TLogCoord{0, 2}));
-  // Two lines scrolled: the subordinate moved up with the picture.
+  // The scroll bar takes the view two lines further: the subordinate moves
+  // up with the picture.
+  vcore::TEvent scroll{vcore::evBroadcast, vdata::cmScrollToY, 0, 4};
+  plan->Container->ReceiveEvent(&scroll);
+  EXPECT_EQ(plan->DataView->LogPos, (vdata::TLogCoord{0, 4}));
   EXPECT_LT(plan->ScrollY, 0);
   EXPECT_EQ(marker->Rect.y, 40 + plan->ScrollY);
   const QImage after = Png(plan, "dataview_after");
