@@ -381,7 +381,8 @@ struct TPanelAppDocument {
 // A DataView background in a container with a subordinate panel in front
 // of it. The application's OnIndex sets and reads back the DataView's page
 // and position through the panel's procedures; the scroll moves the
-// subordinate with the picture (follow_scrollbars). A second panel's page
+// subordinate with the picture (follow_scrollbars). The colour procedures
+// change nothing behind the DataView. A second panel's page
 // follows a dv_page expression while the module runs.
 TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
   TPanelAppDocument doc;
@@ -403,7 +404,9 @@ TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
       "      plan.DVSetPage(5);\n"
       "      plan.DVGetPage(page);\n"
       "      plan.DVSetPos(0, 2);\n"
-      "      plan.DVGetPos(px, py)\n"
+      "      plan.DVGetPos(px, py);\n"
+      "      plan.SetColor(9);\n"
+      "      plan.SetColor(1, 2, 3)\n"
       "    end_procedure;\n"
       "  end_panel;\n"
       "  panel marker;\n"
@@ -444,6 +447,7 @@ TEST_F(PanelApplication, DataViewBackgroundDrivenByTheApplication) {
   EXPECT_EQ(module.Real("px"), 0);
   EXPECT_EQ(module.Real("py"), 2);
   EXPECT_EQ(plan->DataView->LogPos, (vdata::TLogCoord{0, 2}));
+  EXPECT_EQ(plan->Color, kAppRed) << "the colour procedures do nothing behind a DataView";
   // The scroll bar takes the view two lines further: the subordinate moves
   // up with the picture.
   vcore::TEvent scroll{vcore::evBroadcast, vdata::cmScrollToY, 0, 4};
