@@ -13,6 +13,7 @@
 #include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
 #include "qk_bckp/storage.h"
+#include "qk_data/channel.h"
 #include "qk_db/scheduler.h"
 #include "qk_db/server.h"
 #include "qk_expr/convert.h"
@@ -158,6 +159,87 @@ TEST(SchedulerTiming, PrepareAndActionEvaluateDueElementsAndReArm) {
       EXPECT_EQ(qk_sys::srTimer, arm.Reasons) << k.name;
     }
   }
+}
+
+// A data-mode channel that records the scheduler's input marks instead of
+// handing them to a driver's communicator.
+class CMarkRecordingChannel : public qk_data::CDataModeChannel {
+ public:
+  struct TMark {
+    INT First, Last;
+    DWORD Mode;
+  };
+  std::vector<TMark> Marks;
+  bool MarkErrorString(DWORD, char*, INT index, DWORD mode, qk::BYTE& marked) override {
+    Marks.push_back({index, index, mode});
+    marked = 1;
+    return true;
+  }
+  bool MarkArrayErrorString(DWORD, char*, INT first, INT last, DWORD mode, qk::BYTE& marked) override {
+    Marks.push_back({first, last, mode});
+    marked = 1;
+    return true;
+  }
+};
+
+TEST(SchedulerTiming, ChannelTimeOutInDataDrivenOperationMarksErrorKindThree) {
+  constexpr LONGLONG now = 5000000;
+  constexpr DWORD kDelay = 20;
+  qk_test::CCountingCompiler c;
+  CClockScheduler<> sched;
+  CScriptedKernelTiming kernel;
+  sched.PCompiler = &c;
+  sched.RuntimeIndex = INT(kSchedulerIndex);
+  sched.Kernel = &kernel;
+  sched.StateFlags |= qk_vinst::sfDataDriven;
+  c.ActivationDelay = kDelay;
+  auto* channels = c.Section("inputs");
+  channels->Kind |= qk_data::dkChannel;
+  auto* scalar = c.Element<CMarkRecordingChannel>(channels, "level", qk_def::vtLongReal);
+  auto* array = c.Element<CMarkRecordingChannel>(channels, "temps", qk_def::vtLongReal);
+  array->Kind |= qk_expr::dkArray;
+  array->LowIndex = 3;
+  array->HighIndex = 7;
+  auto* unwatched = c.Element<CMarkRecordingChannel>(channels, "spare", qk_def::vtLongReal);
+  auto* early = c.Element<CMarkRecordingChannel>(channels, "later", qk_def::vtLongReal);
+  for (auto* ch : {scalar, array, unwatched, early}) ch->PExpressionEngine = &c;
+  scalar->Period = 1000;
+  scalar->NextTime = now - 1;
+  array->Period = 2000;
+  array->NextTime = now;
+  unwatched->NextTime = now - 1;  // no time-out: never monitored
+  early->Period = 1000;
+  early->NextTime = now + 300;
+  sched.RegisterSection(channels);
+  kernel.Step = now;
+  sched.Now = now;
+  sched.Prepare(qk_sys::srTimer);
+
+  ASSERT_EQ(1u, scalar->Marks.size());
+  EXPECT_EQ(3u, scalar->Marks[0].Mode);  // error kind 3: the data time-out
+  ASSERT_EQ(1u, array->Marks.size());
+  EXPECT_EQ(3, array->Marks[0].First);
+  EXPECT_EQ(7, array->Marks[0].Last);
+  EXPECT_EQ(3u, array->Marks[0].Mode);
+  EXPECT_TRUE(unwatched->Marks.empty());
+  EXPECT_TRUE(early->Marks.empty());
+  // The next time-out is counted from now, the engine's activation delay
+  // added; the earliest of them arms the scheduler.
+  EXPECT_EQ(qk_expr::TTime64(now + 1000 + kDelay), scalar->NextTime);
+  EXPECT_EQ(qk_expr::TTime64(now + 2000 + kDelay), array->NextTime);
+  EXPECT_EQ(qk_expr::TTime64(now - 1), unwatched->NextTime);
+  EXPECT_TRUE(sched.StateFlags & qk_vinst::sfPrepared);
+  sched.Action(qk_sys::srTimer);
+  ASSERT_FALSE(kernel.Arms.empty());
+  EXPECT_EQ(300u, kernel.Arms.back().Delay);
+  EXPECT_EQ(qk_sys::srTimer, kernel.Arms.back().Reasons);
+
+  // Outside data-driven operation channels are not timed.
+  sched.StateFlags &= ~qk_vinst::sfDataDriven;
+  sched.Now = kernel.Step = now + 5000;
+  sched.Prepare(qk_sys::srTimer);
+  EXPECT_EQ(1u, scalar->Marks.size());
+  EXPECT_EQ(1u, array->Marks.size());
 }
 
 TEST(SchedulerTiming, NoRegisteredSectionAsksForNoTimedActivation) {
