@@ -120,7 +120,6 @@ void CSchedulerReceiver::DENotified(qk_expr::TDENotifyKind kind) { Scheduler->DE
 
 CScheduler::CScheduler() {
   StateFlags |= sfSchedulerInstrument;
-  InstrumentOptions |= qk_vinst::ioRemembersReceiver;
   Registered.Selector = kRegisteredChain;
   BackupQueue.Selector = kBackupQueueChain;
   EvaluationQueue.Selector = kEvaluationChain;

@@ -510,30 +510,37 @@ TEST(SchedulerIds, EveryMethodOnAnAllowedAndARefusedSectionKind) {
   synchronized->Kind = 0x800000;
   synchronized->Scope |= qk_attr::sfImportance;
   // Where each method is allowed: the section kinds by name.
+  const std::string data = "variables channels scheduled archived alarmed";
   const std::vector<std::pair<DWORD, std::string>> allowed = {
-      {81, "variables channels scheduled archived alarmed"},
-      {82, "variables channels scheduled archived alarmed"},
-      {83, "channels"},
-      {86, "variables channels scheduled archived alarmed"},
-      {89, "variables channels scheduled archived alarmed"},
-      {92, "scheduled archived alarmed"},
-      {94, "archived"},
-      {96, "alarmed"},
-      {98, "archived"},
-      {100, "sync"},
-      {102, "imported sync"},
-      {103, ""},
-      {104, ""},
-      {105, "imported sync"},
+      {81, data},         {82, data},         {83, "channels"},   {84, "channels"},   {85, "channels"},
+      {86, data},         {87, data},         {88, data},         {89, data},         {90, data},
+      {91, data},         {92, "scheduled archived alarmed"},     {93, "scheduled archived alarmed"},
+      {94, "archived"},   {95, "archived"},   {96, "alarmed"},    {97, "alarmed"},    {98, "archived"},
+      {99, "archived"},   {100, "sync"},      {101, "sync"},      {102, "imported sync"},
+      {103, ""},          {104, ""},          {105, "imported sync"},
   };
+  ASSERT_EQ(qk_sys::kLastSectionMethod - qk_sys::kFirstSectionMethod + 1, allowed.size());
+  sections.push_back(synchronized);
+  sched.ComputeIdShift();
   for (const auto& [number, where] : allowed) {
     std::string got;
     for (qk_expr::CDataElementSection* s : sections) {
       char name[32] = "";
       s->GetId(31, name);
-      if (sched.IsProcedureAllowed(s, number, false)) got += (got.empty() ? "" : " ") + std::string(name);
+      if (sched.IsProcedureAllowed(s, number, false)) {
+        got += (got.empty() ? "" : " ") + std::string(name);
+        continue;
+      }
+      // A call on a refused section kind is answered FALSE and leaves the
+      // result alone.
+      DWORD index = 0;
+      ASSERT_TRUE(sched.SectionIndex(s, index));
+      qk_def::TValue args[5] = {}, result{};
+      qk_def::SetValueInt32(&result, 77);
+      char err[64] = "";
+      EXPECT_FALSE(sched.Invoke(sched.MethodId(number, index), args, result, 63, err)) << number << " " << name;
+      EXPECT_EQ(77, result.Int32) << number << " " << name;
     }
-    if (sched.IsProcedureAllowed(synchronized, number, false)) got += (got.empty() ? "" : " ") + std::string("sync");
     EXPECT_EQ(where, got) << number;
   }
   EXPECT_FALSE(sched.IsProcedureAllowed(sections[0], 43, false));

@@ -28,6 +28,7 @@
 #include "qk_data/expression.h"
 #include "qk_data/merger.h"
 #include "qk_expr/section.h"
+#include "qk_sys/system.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
 
@@ -180,7 +181,7 @@ class CSchedulerReceiver : public qk_expr::CDataElementNotifyReceiver {
   CScheduler* Scheduler;
 };
 
-class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedReceiver {
+class CScheduler : public CAbstractSystemInstrument {
  public:
   LONGLONG NextTime = qk_data::kNeverDue;
   qk_expr::CDataSectionChain Registered;
@@ -198,9 +199,9 @@ class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedRece
   CGHV HistoryReader;
   CMRG Merger;
   CSchedulerReceiver Receiver{this};
-  // The administrator's handle of the section name a call addresses
-  // (rhSelf or rhEmpty: the current section).
-  INT ClassElement = -1;
+  // ClassElement (the system instrument's) is the administrator's handle
+  // of the section name a call addresses (rhSelf or rhEmpty: the current
+  // section).
   // The kernel while the application runs (null: none).
   IKernelTiming* Kernel = nullptr;
   // The running module's core as Kernel, when the core starts the timing.
@@ -228,7 +229,6 @@ class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedRece
   DWORD GetIdOfName(DWORD sigHigh, const char* signature, bool strict, DWORD outHigh, char* out) override;
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errBuf) override;
-  void SetCurrentReceiver(INT handle) override { ClassElement = handle; }
   void WriteLine(DWORD high, const char* text) override;
 
   // --- Timing ------------------------------------------------------------------------------
