@@ -17,6 +17,8 @@
 #include "qk_db/scheduler.h"
 #include "qk_db/server.h"
 #include "qk_expr/convert.h"
+#include "qk_expr/notifier.h"
+#include "qk_expr/notify.h"
 #include "qk_sys/scheduler.h"
 #include "qk_sys/section_methods.h"
 #include "scheduler_fixture.h"
@@ -603,6 +605,117 @@ TEST(SchedulerSections, SynchronizationServerAndHistoryMethods) {
   EXPECT_EQ(0xFFFFFFFFu, sched.GetFirstHistoricalValue(vars, args));
   EXPECT_EQ(0xFFFFFFFFu, sched.GetFirstHistoricalValue(trend, args));
   EXPECT_EQ(4.5, args[2].LongReal);
+}
+
+// An archived element of the history database: each read answers the
+// next value of a script (one day apart from day 2), or, while pending,
+// is queued and answered later through the engine's notifier with the
+// reader's hint.
+class CScriptedHistory : public qk_expr::CDataElement {
+ public:
+  std::vector<double> Values;
+  size_t Next = 0;
+  bool Pending = false;
+  std::vector<std::pair<DWORD, DWORD>> Queued;  // request, hint
+
+  DWORD GetHistoricalValue(qk_def::TValue* value, INT, DWORD request, const qk_def::CUTC&,
+                           qk_expr::TSequentialState* state, DWORD& count, qk_expr::CHistoricalValueInfo* info) override {
+    if (Pending) {
+      Queued.push_back({request, count});
+      return qk_data::ecDBPending;
+    }
+    if (Next >= Values.size()) return qk_data::ecDBNoData;
+    info->ClearTimes();
+    if (value) qk_def::SetValueLongReal(value, Values[Next]);
+    info->UTC.JulianDate = 2.0 + double(Next);
+    ++Next;
+    info->SequentialState.Words[0] = DWORD(Next);
+    if (state) state->Words[0] = DWORD(Next);
+    return 0;
+  }
+  // The database's later answer to the first queued read.
+  void Answer(DWORD result) {
+    ASSERT_FALSE(Queued.empty());
+    qk_expr::THistoryNotify n;
+    n.RequestKind = Queued.front().first;
+    n.Hint = Queued.front().second;
+    n.Result = result;
+    Queued.erase(Queued.begin());
+    PExpressionEngine->DENotify(qk_expr::denkHistory, this, &n);
+  }
+};
+
+TEST(SchedulerSections, MergedHistoryReadingAndLateValuesRunOnHistoricalValueRead) {
+  constexpr DWORD kOnRead = 0x2345;
+  qk_test::CCountingCompiler c;  // c.Scheduler records the section's event calls
+  CClockScheduler<> sched;
+  sched.PCompiler = &c;
+  auto* trend = c.Section("trend");
+  trend->Kind = 0x300800;
+  trend->HistoricalValueReadId = kOnRead;
+  auto* h = c.Element<CScriptedHistory>(trend, "level", qk_def::vtLongReal);
+  h->Kind |= qk_expr::dkArchived;
+  h->PExpressionEngine = &c;
+  h->Values = {12.5, 13.5};
+  sched.ComputeIdShift();
+  DWORD index = 0;
+  ASSERT_TRUE(sched.SectionIndex(trend, index));
+  qk_expr::TParameter p;
+  p.DataElement = h;
+  qk_def::TValue args[3] = {}, next[1] = {}, result{};
+  char err[64] = "";
+  qk_expr::SetValueDataElement(&args[0], &p);
+  auto first = [&](double jd) {
+    qk_def::SetValueLongReal(&args[1], jd);
+    qk_def::SetValueLongReal(&args[2], -1);
+    EXPECT_TRUE(sched.Invoke(sched.MethodId(qk_sys::smGetFirstHistoricalValue, index), args, result, 63, err));
+    return result.Card32;
+  };
+  auto following = [&] {
+    qk_def::SetValueLongReal(&next[0], -1);
+    EXPECT_TRUE(sched.Invoke(sched.MethodId(qk_sys::smGetNextHistoricalValue, index), next, result, 63, err));
+    return result.Card32;
+  };
+
+  // JD 1.0: merged reading through the merger, then its next value.
+  ASSERT_EQ(0u, first(1.0));
+  EXPECT_EQ(12.5, args[2].LongReal);
+  EXPECT_EQ(0u, following());
+  EXPECT_EQ(13.5, next[0].LongReal);
+  EXPECT_EQ(qk_data::ecDBNoData, following());
+  EXPECT_EQ(-1.0, next[0].LongReal);
+
+  // A merged read that must be fetched first answers pending; the late
+  // answer runs OnHistoricalValueRead with its code.
+  h->Next = 0;
+  h->Pending = true;
+  EXPECT_EQ(qk_data::ecDBPending, first(1.0));
+  EXPECT_EQ(-1.0, args[2].LongReal);
+  ASSERT_EQ(1u, h->Queued.size());
+  EXPECT_TRUE(c.Scheduler.Invocations.empty());
+  h->Answer(0);
+  ASSERT_EQ(1u, c.Scheduler.Invocations.size());
+  EXPECT_EQ(kOnRead, c.Scheduler.Invocations[0].MethodId);
+  EXPECT_EQ(0, c.Scheduler.Invocations[0].Arguments[0].Int32);
+
+  // Any other JD reads the element itself; its late value too runs the
+  // event, with the database's code.
+  h->Pending = false;
+  h->Next = 0;
+  ASSERT_EQ(0u, first(2459000.5));
+  EXPECT_EQ(12.5, args[2].LongReal);
+  EXPECT_EQ(0u, following());
+  EXPECT_EQ(13.5, next[0].LongReal);
+  h->Pending = true;
+  EXPECT_EQ(qk_data::ecDBPending, first(2459000.5));
+  ASSERT_EQ(1u, h->Queued.size());
+  h->Answer(qk_data::ecDBNoData);
+  ASSERT_EQ(2u, c.Scheduler.Invocations.size());
+  EXPECT_EQ(kOnRead, c.Scheduler.Invocations[1].MethodId);
+  EXPECT_EQ(qk_data::ecDBNoData, DWORD(c.Scheduler.Invocations[1].Arguments[0].Int32));
+  for (auto& v : args) qk_def::DoneValue(&v);
+  qk_def::DoneValue(&next[0]);
+  qk_def::DoneValue(&result);
 }
 
 // --- Binary streams ------------------------------------------------------------------------------
