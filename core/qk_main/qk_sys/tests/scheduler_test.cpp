@@ -6,6 +6,7 @@
 // scheduler's calls of the database server.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -164,21 +165,28 @@ TEST(SchedulerTiming, PrepareAndActionEvaluateDueElementsAndReArm) {
 }
 
 // A data-mode channel that records the scheduler's input marks instead of
-// handing them to a driver's communicator.
+// handing them to a driver's communicator. (The tree ends its elements
+// without their destructors: the record is a plain array.)
 class CMarkRecordingChannel : public qk_data::CDataModeChannel {
  public:
   struct TMark {
     INT First, Last;
     DWORD Mode;
   };
-  std::vector<TMark> Marks;
+  static constexpr size_t kMarksKept = 4;
+  TMark Marks[kMarksKept] = {};
+  size_t MarkCount = 0;
   bool MarkErrorString(DWORD, char*, INT index, DWORD mode, qk::BYTE& marked) override {
-    Marks.push_back({index, index, mode});
-    marked = 1;
-    return true;
+    return Mark({index, index, mode}, marked);
   }
   bool MarkArrayErrorString(DWORD, char*, INT first, INT last, DWORD mode, qk::BYTE& marked) override {
-    Marks.push_back({first, last, mode});
+    return Mark({first, last, mode}, marked);
+  }
+
+ private:
+  bool Mark(TMark m, qk::BYTE& marked) {
+    if (MarkCount < kMarksKept) Marks[MarkCount] = m;
+    ++MarkCount;
     marked = 1;
     return true;
   }
@@ -217,14 +225,14 @@ TEST(SchedulerTiming, ChannelTimeOutInDataDrivenOperationMarksErrorKindThree) {
   sched.Now = now;
   sched.Prepare(qk_sys::srTimer);
 
-  ASSERT_EQ(1u, scalar->Marks.size());
+  ASSERT_EQ(1u, scalar->MarkCount);
   EXPECT_EQ(3u, scalar->Marks[0].Mode);  // error kind 3: the data time-out
-  ASSERT_EQ(1u, array->Marks.size());
+  ASSERT_EQ(1u, array->MarkCount);
   EXPECT_EQ(3, array->Marks[0].First);
   EXPECT_EQ(7, array->Marks[0].Last);
   EXPECT_EQ(3u, array->Marks[0].Mode);
-  EXPECT_TRUE(unwatched->Marks.empty());
-  EXPECT_TRUE(early->Marks.empty());
+  EXPECT_EQ(0u, unwatched->MarkCount);
+  EXPECT_EQ(0u, early->MarkCount);
   // The next time-out is counted from now, the engine's activation delay
   // added; the earliest of them arms the scheduler.
   EXPECT_EQ(qk_expr::TTime64(now + 1000 + kDelay), scalar->NextTime);
@@ -240,8 +248,8 @@ TEST(SchedulerTiming, ChannelTimeOutInDataDrivenOperationMarksErrorKindThree) {
   sched.StateFlags &= ~qk_vinst::sfDataDriven;
   sched.Now = kernel.Step = now + 5000;
   sched.Prepare(qk_sys::srTimer);
-  EXPECT_EQ(1u, scalar->Marks.size());
-  EXPECT_EQ(1u, array->Marks.size());
+  EXPECT_EQ(1u, scalar->MarkCount);
+  EXPECT_EQ(1u, array->MarkCount);
 }
 
 TEST(SchedulerTiming, NoRegisteredSectionAsksForNoTimedActivation) {
@@ -607,40 +615,44 @@ TEST(SchedulerSections, SynchronizationServerAndHistoryMethods) {
   EXPECT_EQ(4.5, args[2].LongReal);
 }
 
-// An archived element of the history database: each read answers the
-// next value of a script (one day apart from day 2), or, while pending,
-// is queued and answered later through the engine's notifier with the
-// reader's hint.
+// An archived element of the history database: a script of values one
+// day apart from day 2; a read at a time answers the first, a next read
+// the one after the state's position (Words[0], 1-based). While pending,
+// a read is kept and answered later through the engine's notifier with
+// the reader's hint. (The tree ends its elements without their
+// destructors: plain arrays.)
 class CScriptedHistory : public qk_expr::CDataElement {
  public:
-  std::vector<double> Values;
-  size_t Next = 0;
+  double Values[2] = {12.5, 13.5};
   bool Pending = false;
-  std::vector<std::pair<DWORD, DWORD>> Queued;  // request, hint
+  size_t Queued = 0;  // reads kept (one answered at a time)
+  DWORD QueuedRequest = 0, QueuedHint = 0;
 
   DWORD GetHistoricalValue(qk_def::TValue* value, INT, DWORD request, const qk_def::CUTC&,
                            qk_expr::TSequentialState* state, DWORD& count, qk_expr::CHistoricalValueInfo* info) override {
     if (Pending) {
-      Queued.push_back({request, count});
+      ++Queued;
+      QueuedRequest = request;
+      QueuedHint = count;
       return qk_data::ecDBPending;
     }
-    if (Next >= Values.size()) return qk_data::ecDBNoData;
+    const size_t i = request == qk_expr::hrNext && state ? size_t(state->Words[0]) : 0;
+    if (i >= std::size(Values)) return qk_data::ecDBNoData;
     info->ClearTimes();
-    if (value) qk_def::SetValueLongReal(value, Values[Next]);
-    info->UTC.JulianDate = 2.0 + double(Next);
-    ++Next;
-    info->SequentialState.Words[0] = DWORD(Next);
-    if (state) state->Words[0] = DWORD(Next);
+    if (value) qk_def::SetValueLongReal(value, Values[i]);
+    info->UTC.JulianDate = 2.0 + double(i);
+    info->SequentialState.Words[0] = DWORD(i + 1);
+    if (state) state->Words[0] = DWORD(i + 1);
     return 0;
   }
-  // The database's later answer to the first queued read.
+  // The database's later answer to the read kept.
   void Answer(DWORD result) {
-    ASSERT_FALSE(Queued.empty());
+    ASSERT_EQ(1u, Queued);
+    Queued = 0;
     qk_expr::THistoryNotify n;
-    n.RequestKind = Queued.front().first;
-    n.Hint = Queued.front().second;
+    n.RequestKind = QueuedRequest;
+    n.Hint = QueuedHint;
     n.Result = result;
-    Queued.erase(Queued.begin());
     PExpressionEngine->DENotify(qk_expr::denkHistory, this, &n);
   }
 };
@@ -656,7 +668,6 @@ TEST(SchedulerSections, MergedHistoryReadingAndLateValuesRunOnHistoricalValueRea
   auto* h = c.Element<CScriptedHistory>(trend, "level", qk_def::vtLongReal);
   h->Kind |= qk_expr::dkArchived;
   h->PExpressionEngine = &c;
-  h->Values = {12.5, 13.5};
   sched.ComputeIdShift();
   DWORD index = 0;
   ASSERT_TRUE(sched.SectionIndex(trend, index));
@@ -687,11 +698,10 @@ TEST(SchedulerSections, MergedHistoryReadingAndLateValuesRunOnHistoricalValueRea
 
   // A merged read that must be fetched first answers pending; the late
   // answer runs OnHistoricalValueRead with its code.
-  h->Next = 0;
   h->Pending = true;
   EXPECT_EQ(qk_data::ecDBPending, first(1.0));
   EXPECT_EQ(-1.0, args[2].LongReal);
-  ASSERT_EQ(1u, h->Queued.size());
+  ASSERT_EQ(1u, h->Queued);
   EXPECT_TRUE(c.Scheduler.Invocations.empty());
   h->Answer(0);
   ASSERT_EQ(1u, c.Scheduler.Invocations.size());
@@ -701,14 +711,13 @@ TEST(SchedulerSections, MergedHistoryReadingAndLateValuesRunOnHistoricalValueRea
   // Any other JD reads the element itself; its late value too runs the
   // event, with the database's code.
   h->Pending = false;
-  h->Next = 0;
   ASSERT_EQ(0u, first(2459000.5));
   EXPECT_EQ(12.5, args[2].LongReal);
   EXPECT_EQ(0u, following());
   EXPECT_EQ(13.5, next[0].LongReal);
   h->Pending = true;
   EXPECT_EQ(qk_data::ecDBPending, first(2459000.5));
-  ASSERT_EQ(1u, h->Queued.size());
+  ASSERT_EQ(1u, h->Queued);
   h->Answer(qk_data::ecDBNoData);
   ASSERT_EQ(2u, c.Scheduler.Invocations.size());
   EXPECT_EQ(kOnRead, c.Scheduler.Invocations[1].MethodId);
