@@ -1,8 +1,10 @@
 // The scheduler over a scripted kernel clock: timing of scheduled elements
-// (offset grid, T0, useNow), preparation with catch-up and skipping, the
-// action's evaluations and re-arming, backups over a recording storage
-// with its failures, the alarm event record, method ids and the table of
-// section procedures, the binary stream methods, and the database
+// (offset grid, T0, useNow), preparation with catch-up and skipping, data
+// time-outs of channels in data-driven operation, the action's
+// evaluations and re-arming, backups over a recording storage with its
+// failures, the alarm event record, method ids and the table of section
+// procedures on every section kind, history reading (merged and of one
+// element, late answers), the binary stream methods, and the database
 // scheduler's calls of the database server.
 #include <gtest/gtest.h>
 
