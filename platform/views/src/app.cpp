@@ -5,11 +5,16 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -46,10 +51,14 @@ struct State {
   std::atomic<bool> initialized{false};
   std::atomic<qk::DWORD> guiTid{0};
   std::atomic<bool> wakePosted{false};
-  // Counts wake events handed to Qt. Qt's own queue lock is not seen by the
-  // thread checker, so the event is published by a release here and taken
-  // by an acquire before the GUI thread reads it.
+  // Counts wakes. A wake is published by a release here and taken by an
+  // acquire before the GUI thread drains.
   std::atomic<std::uint32_t> wakesSent{0};
+  // Other threads wake the GUI thread through this counter descriptor,
+  // which the GUI loop watches: they never touch Qt's queue of posted
+  // events, whose lock the thread checker cannot see (set before
+  // `initialized`; -1: none, wakes are posted events).
+  int wakeFd = -1;
   std::atomic<bool> terminate{false};           // the loops end
   std::atomic<bool> terminateRequested{false};  // a host asked to end (close request, signal)
   std::atomic<bool> forceExit{false};
@@ -79,6 +88,16 @@ class Bridge : public QObject {
   void customEvent(QEvent* e) override {
     S().wakesSent.load(std::memory_order_acquire);
     if (e->type() == kWakeEvent) Drain();
+  }
+
+  // Another thread woke the loop through the descriptor.
+  void OnWakeDescriptor() {
+    State& s = S();
+    std::uint64_t count = 0;
+    while (read(s.wakeFd, &count, sizeof count) == sizeof count) {
+    }
+    s.wakesSent.load(std::memory_order_acquire);
+    Drain();
   }
 
   void Drain() {
@@ -157,11 +176,13 @@ class Bridge : public QObject {
 void Wake() {
   State& s = S();
   if (!s.initialized.load() || !s.bridge) return;
-  if (!s.wakePosted.exchange(true)) {
-    auto* e = new QEvent(kWakeEvent);
-    s.wakesSent.fetch_add(1, std::memory_order_release);
-    QCoreApplication::postEvent(s.bridge, e);
+  if (s.wakePosted.exchange(true)) return;
+  s.wakesSent.fetch_add(1, std::memory_order_release);
+  if (s.wakeFd >= 0 && s.guiTid.load() != w32::GetCurrentThreadId()) {
+    const std::uint64_t one = 1;
+    if (write(s.wakeFd, &one, sizeof one) == static_cast<ssize_t>(sizeof one)) return;
   }
+  QCoreApplication::postEvent(s.bridge, new QEvent(kWakeEvent));
 }
 
 bool WantHeadless() {
@@ -224,6 +245,11 @@ bool Init_() {
   QCoreApplication::setQuitLockEnabled(false);
   QApplication::setQuitOnLastWindowClosed(false);
   s.bridge = new Bridge;
+  s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (s.wakeFd >= 0) {
+    auto* notifier = new QSocketNotifier(s.wakeFd, QSocketNotifier::Read, s.bridge);
+    QObject::connect(notifier, &QSocketNotifier::activated, s.bridge, [] { S().bridge->OnWakeDescriptor(); });
+  }
   const qk::DWORD tid = w32::GetCurrentThreadId();
   s.guiTid.store(tid);
   w32::MSG m;

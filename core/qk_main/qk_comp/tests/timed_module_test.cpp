@@ -30,6 +30,7 @@
 #include "qk_vinst/error_record.h"
 #include "rtbase/timing.h"
 #include "module_services_double.h"
+#include "running_module.h"
 #include "section_fixture.h"
 #include "views/view.h"
 #include "w32/message.h"
@@ -133,26 +134,6 @@ class CModuleCompiler : public CKitCompiler, public qk_core::CCoreHost {
   void IsAliveResult(w32::LPARAM) override {}
 };
 
-// Dispatches the kernel's messages, idle like the framework between them,
-// until the condition holds or the time is up.
-bool PumpKernelUntil(int ms, const std::function<bool()>& until) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    w32::MSG msg{};
-    bool any = false;
-    while (w32::PeekMessageW(&msg, nullptr, 0, 0, w32::PM_REMOVE)) {
-      w32::DispatchMessageW(&msg);
-      any = true;
-    }
-    if (until()) return true;
-    if (!any) {
-      w32::SetEvent(view::IdleEvent);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-  }
-  return false;
-}
-
 TEST(CompiledModuleTiming, InstrumentOfA100msTimerIsActivatedEveryPeriod) {
   CSectionManager manager;
   manager.Classes.push_back({"ticker", [] { return new CTickTimer; }, 0});
@@ -211,42 +192,6 @@ TEST(CompiledModuleTiming, InstrumentOfA100msTimerIsActivatedEveryPeriod) {
 }
 
 // --- A whole module with a counting procedure ---------------------------------------------------
-
-// The services of a module without drivers: the kernel's host gives the
-// settings and the step's time variables.
-class CCountingServices : public qk_test::CModuleServicesDouble {
- public:
-  CCountingServices() : CModuleServicesDouble(&Host) {}
-  qk_core_test::TTestHost Host;
-};
-
-// The module's compiler: it makes its own scheduler, reads its source
-// from a buffer of its own and reads a global variable's value.
-class CCountingModule : public qk_test::CDataCompiler {
- public:
-  CCountingModule() { PScheduler = nullptr; }
-  ~CCountingModule() override { Clear(); }
-
-  bool Data(const std::string& text, qk_vinst::TErrorRecord& error) {
-    text_ = text;
-    source_.Init(text_.data(), DWORD(text_.size()));
-    return CompileData(error, qk_comp::kModeRunBuild, &source_, nullptr);
-  }
-  double Real(const std::string& name) {
-    auto* e = dynamic_cast<qk_expr::CDataElement*>(Resolve(name));
-    if (!e) return -1;
-    qk_def::TValue v{};
-    e->GetValueIndex(v, qk_expr::kWholeElement, 0, nullptr);
-    const double r = v.Type == qk_def::vtLongReal ? v.LongReal : -1;
-    qk_def::DoneValue(&v);
-    return r;
-  }
-  std::string FirstError() const { return Errors.empty() ? std::string() : Errors[0].Text; }
-
- private:
-  std::string text_;
-  qk_comp::CLinkBuffer source_;
-};
 
 TEST(CompiledModuleTiming, ProcedureOfA100msInstrumentCountsEveryPeriod) {
   CSectionManager manager;

@@ -80,7 +80,9 @@ bool CLocalSection::IsMarkingMode(const CClientDataStub* stub) const {
   return (s & coMarkingOn) != 0 && (s & coMarkingOff) == 0;
 }
 
-DWORD CLocalSection::SectionKind() const { return PSection != nullptr ? PSection->SectionKind : 0; }
+// The data section's kind flags are its Kind (the compiler keeps the block
+// marks in SectionKind).
+DWORD CLocalSection::SectionKind() const { return PSection != nullptr ? PSection->Kind : 0; }
 
 CDataElement* CLocalSection::ElementAt(DWORD index) {
   if (PSection == nullptr || index >= PSection->NumberOfElements()) return nullptr;
@@ -111,7 +113,7 @@ void CLocalSection::Init(CProjectManager* manager, CProjectElement* module, qk_e
   // queue (the manager outlives the engines of its project).
   CWorkQueues* queues = manager != nullptr ? manager->GetWorkQueues() : nullptr;
   if (compiler != nullptr && queues != nullptr) compiler->Links.ProjectManager = &queues->EngineLink;
-  if (section != nullptr && (section->SectionKind & dskConstant) == 0 && Tracker == nullptr) {
+  if (section != nullptr && (section->Kind & dskConstant) == 0 && Tracker == nullptr) {
     Tracker = new CCoreTracker();
     Tracker->Init(this);
   }

@@ -1,24 +1,43 @@
 // A local section served to in-process clients: index widths, matching,
 // connecting elements and attributes, updates at time-step ends, change
 // requests, written values with their confirmations, malformed requests,
-// history requests, and clients closing while time steps update them.
+// history requests (also answered from a real SQLite history database,
+// with reads pending while the database reads), clients closing while time
+// steps update them, and a section of a module running on its kernel
+// turning active.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../../qk_comp/tests/running_module.h"
+#include "../../qk_comp/tests/section_fixture.h"
 #include "../../qk_data/tests/data_fixture.h"
 #include "adp_recorder.h"
+#include "qk_core/core.h"
+#include "qk_data/expression.h"
 #include "qk_data/value.h"
 #include "qk_err/codes.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/local_section.h"
+#include "qk_main/project_manager.h"
 #include "qk_main/work_queues.h"
+#include "qk_sys/scheduler.h"
 #include "recording_project.h"
+// The history database's fixtures bring the GUI toolkit's headers, whose
+// keyword macros must come after the remote-data streams above.
+#include "../../qk_db/tests/db_fixture.h"
+#include "../../qk_db/tests/reader_fixture.h"
+#include "history_answer.h"
+#include "qk_db/expressions.h"
+#include "qk_db/server.h"
 
 namespace {
 
@@ -622,6 +641,279 @@ TEST_F(LocalSectionTest, AlarmConfirmationsAreQueuedInThreeStepsAndCheckTheirStr
   section.Close(&a.Stub, true, 0, false, false);
   EXPECT_EQ(qk_err::ecUnknownClient, section.clAlarmStartConfirmation(&a.Stub, 2));
   project.Queues.FlushAlarmNotification();
+}
+
+// The module's scheduler with a clock the test sets while the section
+// turns active; it records the reasons of its activations.
+class CRestartingScheduler : public qk_sys::CScheduler {
+ public:
+  qk::LONGLONG ScriptedNow = -1;  // -1: the real tick count
+  std::vector<DWORD> Reasons;
+  qk::LONGLONG TickNow() override { return ScriptedNow >= 0 ? ScriptedNow : CScheduler::TickNow(); }
+  void Prepare(DWORD reasons) override {
+    Reasons.push_back(reasons);
+    CScheduler::Prepare(reasons);
+  }
+  bool ActivatedBy(DWORD reason, std::size_t from) const {
+    for (std::size_t i = from; i < Reasons.size(); ++i)
+      if (Reasons[i] & reason) return true;
+    return false;
+  }
+};
+
+TEST(LocalSectionOnTheKernel, TurningActiveRestartsTheSectionsTimingFromNow) {
+  qk_test::CSectionManager manager;
+  manager.Classes.push_back({"system", [] { return new qk_test::CTestCalc; }, 0});
+  manager.Classes.push_back({"i ARCHIVING SCHEDULER", [] { return new CRestartingScheduler; }, 0});
+  qk_test::CCountingServices services;
+  qk_test::CCountingModule c;
+  qk_vinst::TErrorRecord error;
+  ASSERT_TRUE(c.Data("var n : real; end_var;\n"
+                     "data\n"
+                     "  schedule\n"
+                     "    hourly = n {timer = 3600};\n"
+                     "  end_schedule;\n"
+                     "end_data;\n",
+                     error))
+      << error.Message << c.FirstError();
+  auto* scheduler = dynamic_cast<CRestartingScheduler*>(c.PScheduler);
+  ASSERT_NE(scheduler, nullptr);
+  c.RemapData();
+  c.DataSatisfied();
+  ASSERT_TRUE(c.CompileCode(error)) << error.Message << c.FirstError();
+  ASSERT_TRUE(c.RemapCode(error)) << error.Message << c.FirstError();
+  ASSERT_TRUE(c.RemapRPC(error)) << error.Message << c.FirstError();
+  ASSERT_TRUE(c.Initialize(error)) << error.Message << c.FirstError();
+  w32::SetEvent(view::IdleEvent);
+  char text[256] = "";
+  ASSERT_TRUE(c.Run(sizeof text - 1, text)) << text;
+  ASSERT_NE(c.PCore, nullptr);
+
+  auto* hourly = dynamic_cast<qk_data::CScheduledExpression*>(c.Resolve("hourly"));
+  ASSERT_NE(hourly, nullptr);
+  auto* data = static_cast<qk_expr::CDataElementSection*>(hourly->Section);
+  data->Scope |= afSynchronizedSection;
+  CSectionProject project;
+  CLocalSection section;
+  section.Init(&project, nullptr, data, &c);
+  // The run's first step evaluates the element on its timer; nothing else
+  // activates the scheduler before an hour has passed.
+  EXPECT_TRUE(qk_test::PumpKernelUntil(20000, [&] { return !scheduler->Reasons.empty(); }));
+  EXPECT_FALSE(scheduler->ActivatedBy(qk_sys::srInstrument, 0));
+
+  // Two and a half hours into the run: the element's next time is the
+  // first of its grid from the run's start after now, and the scheduler is
+  // activated at once.
+  constexpr qk::LONGLONG kHour = 3600 * 1000;
+  const qk::LONGLONG start = c.PCore->RunStartTime;
+  const std::size_t before = scheduler->Reasons.size();
+  scheduler->ScriptedNow = start + 2 * kHour + kHour / 2;
+  section.SyncSetActive();
+  EXPECT_EQ(start + 3 * kHour, hourly->NextTime);
+  EXPECT_EQ((std::vector<DWORD>{seSyncActive}), project.Events);
+  EXPECT_TRUE(qk_test::PumpKernelUntil(20000, [&] { return scheduler->ActivatedBy(qk_sys::srInstrument, before); }));
+  scheduler->ScriptedNow = -1;
+
+  section.Done();
+  project.Queues.DoneProcessData();
+  c.Stop(0);
+  c.Finalize(0);
+}
+
+// --- History from a real database -----------------------------------------------------------
+
+// The project of the history tests: its work queues, whose wake-ups for
+// history requests are handled as the manager handles message 1557 on the
+// GUI thread.
+class CHistorySectionProject : public qk_test::CRecordingProject {
+ public:
+  CWorkQueues Queues;
+  std::vector<DWORD> Handled;  // the kind of each wake-up handled
+  CHistorySectionProject() {
+    Queues.Init([this](qk::UINT message, qk::WPARAM kind, qk::LPARAM number) {
+      EXPECT_EQ(kMsgGetDBData, message);
+      std::lock_guard<std::mutex> g(lock_);
+      posted_.emplace_back(DWORD(kind), DWORD(number));
+      return true;
+    });
+  }
+  CWorkQueues* GetWorkQueues() override { return &Queues; }
+  void HandlePosted() {
+    std::deque<std::pair<DWORD, DWORD>> posted;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      posted.swap(posted_);
+    }
+    for (const auto& [kind, number] : posted) {
+      Handled.push_back(kind);
+      Queues.ProcessGetDBData(kind, number);
+    }
+  }
+
+ private:
+  std::mutex lock_;
+  std::deque<std::pair<DWORD, DWORD>> posted_;
+};
+
+// A client whose callback also keeps the range of each time-range answer.
+class CRangeRecordingCallback : public CRecordingCallback {
+ public:
+  using CRecordingCallback::CRecordingCallback;
+  std::vector<std::pair<qk_def::CUTC, qk_def::CUTC>> Ranges;
+  DWORD cbdbTimeRangeGot(DWORD userId, DWORD word1, DWORD word2, qk_def::CUTC start, qk_def::CUTC end) override {
+    Ranges.emplace_back(start, end);
+    return CRecordingCallback::cbdbTimeRangeGot(userId, word1, word2, start, end);
+  }
+};
+
+// A client of a section with a history buffer.
+struct THistoryClient {
+  CRecorder Rec;
+  CRangeRecordingCallback Callback{&Rec};
+  CClientDataStub Stub;
+  CLocalSection& Section;
+  explicit THistoryClient(CLocalSection& section) : Section(section) {
+    Stub.Init(qk_clnt::afModule, &section, nullptr, &Callback);
+    Stub.History = new CDBDataSerializer();
+    Stub.History->SetHandler(&Stub);
+  }
+  ~THistoryClient() { Section.Close(&Stub, true, 0, false, false); }
+};
+
+class LocalSectionHistory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view::Init_();
+    previousArchived_ = qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, nullptr);
+    previousAlarmed_ = qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, nullptr);
+    qk_db::RegisterExpressionCreators();
+  }
+  void TearDown() override {
+    qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, previousArchived_);
+    qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, previousAlarmed_);
+  }
+  // Runs statements on the application's database file (a connection of
+  // the test's own).
+  void Run(const std::vector<std::string>& statements) {
+    odbclink::CConnection c;
+    ASSERT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
+    for (const std::string& sql : statements) EXPECT_TRUE(qk_test::ExecuteOn(c, sql)) << sql;
+    c.CloseConnection();
+  }
+  // The index of the element in the section served.
+  static DWORD IndexOf(CLocalSection& section, qk_expr::CDataElement* e) {
+    for (DWORD i = 0; i < section.PSection->NumberOfElements(); ++i)
+      if (section.ElementAt(i) == e) return i;
+    ADD_FAILURE() << "not in the section";
+    return 0;
+  }
+
+  qk_test::CTempHome home;
+  qk_test::CWriteSections sections;
+
+ private:
+  qk_expr::TElementCreator previousArchived_ = nullptr, previousAlarmed_ = nullptr;
+};
+
+TEST_F(LocalSectionHistory, ATableAndAnAlarmRangeAreAnsweredFromTheDatabase) {
+  qk_test::Connected k(home.Path);
+  // The server as the runtime installs it, until the server ends.
+  struct TInstalledServer {
+    qk_db::CDBServer* Previous = qk_db::PDBServer;
+    ~TInstalledServer() { qk_db::PDBServer = Previous; }
+  } installed;
+  qk_db::PDBServer = &k.server;
+  ASSERT_NO_FATAL_FAILURE(sections.Make(k.c));
+  // The elements' caches go while the server is still installed.
+  struct TCachesDone {
+    qk_test::CWriteSections& Sections;
+    ~TCachesDone() {
+      for (qk_expr::CIdTreeElem* e : Sections.Elements())
+        if (auto* a = dynamic_cast<qk_db::CDBArchivedExpression*>(e)) a->Cache.Done();
+      if (Sections.Level != nullptr) {
+        Sections.Level->HistoryCache.Done();
+        Sections.Level->AlarmListCache.Done();
+        Sections.Level->AggregatedAlarmCache.Done();
+      }
+      Sections.Restore();
+    }
+  } cachesDone{sections};
+  ASSERT_TRUE(k.Connect()) << k.error;
+  // Twenty rows of x (value = row) and two alarms of the level.
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(sections.Element("x"));
+  vdstr::TDStringA* create = nullptr;
+  x->PTable->CreateSQL_CreateArchiveTable(create, false);
+  std::vector<std::string> sql{qk_test::DbText(create)};
+  for (int i = 0; i < 20; ++i)
+    sql.push_back("INSERT INTO \"artrend\" (UTC, UTC_BIAS, DST_BIAS, \"x\") VALUES ('" +
+                  qk_db::StampText(qk_test::ReaderRowTime(i)) + "', 0, 0, " + std::to_string(i) + ")");
+  sections.Level->PAlarmTable->CreateSQL_CreateAlarmTable(create);
+  sql.push_back(qk_test::DbText(create));
+  for (int i : {3, 7})
+    sql.push_back("INSERT INTO \"alboiler\" (\"S_UTC\", \"ELEM_ID\", \"FINISHED\", \"CONFIRMED\", \"PRIORITY\") "
+                  "VALUES ('" + qk_db::StampText(qk_test::ReaderRowTime(i)) + "', 'boiler.level', 2, 0, 2)");
+  utilkit::DStrAssign(create, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Run(sql));
+  x->PTable->ReadTimeRange(false);
+
+  CHistorySectionProject project;
+  CLocalSection trend, boiler;
+  trend.Init(&project, nullptr, sections.Trend, &k.c);
+  boiler.Init(&project, nullptr, static_cast<qk_expr::CDataElementSection*>(sections.Level->Section), &k.c);
+  {
+    THistoryClient a(trend), b(boiler);
+    for (THistoryClient* c : {&a, &b}) ASSERT_EQ(0u, c->Section.Open(0, &c->Stub));
+    // The alarm section's client takes alarms; any client of an archive
+    // section gets its history.
+    ASSERT_EQ(0u, trend.Connect(&a.Stub, 0));
+    ASSERT_EQ(0u, boiler.Connect(&b.Stub, coAlarms));
+
+    // Twelve values around row 10: rows 10 to 13 from place 8 up, then
+    // rows 9 to 2 from place 7 down. The reads wait for the database in
+    // between, and each interrupted pass tells the client more follows.
+    EXPECT_EQ(stHistoryPending, trend.cldbGetTableValue(&a.Stub, 4, IndexOf(trend, x), 0, qk_test::ReaderRowTime(10),
+                                                        qk_def::CUTC{}, qk_def::CUTC{}, 12, qk_expr::hrValueAt));
+    EXPECT_TRUE(vtest::PumpUntil(
+        [&] {
+          project.HandlePosted();
+          return !a.Rec.Named("cbdbGetTableValueResponseDone").empty() &&
+                 qk_test::ReadAnswer(a.Rec).Ends.back() != stHistoryMoreLater;
+        },
+        30000))
+        << "wake-ups " << project.Handled.size() << ", calls " << a.Rec.Calls.size() << ", reads "
+        << k.server.ReadPasses;
+    const qk_test::THistoryAnswer answer = qk_test::ReadAnswer(a.Rec);
+    std::map<qk::INT, double> places;
+    for (int row = 2; row <= 13; ++row) places[row - 2] = qk_test::ReaderRowTime(row).JulianDate;
+    EXPECT_EQ(places, answer.Places);
+    ASSERT_FALSE(answer.Ends.empty());
+    EXPECT_EQ(0u, answer.Ends.back());
+    for (std::size_t i = 0; i + 1 < answer.Ends.size(); ++i) EXPECT_EQ(stHistoryMoreLater, answer.Ends[i]);
+    EXPECT_NE(std::count(project.Handled.begin(), project.Handled.end(), kHistoryValuesNotify), 0)
+        << "a read waited for the database";
+    EXPECT_EQ(0u, project.Queues.QueuedHistoryRequests());
+
+    // The time range of the level's alarm events: from the first alarm to
+    // the last.
+    EXPECT_EQ(stHistoryPending, boiler.cldbGetTableValue(&b.Stub, 5, IndexOf(boiler, sections.Level), 0,
+                                                         qk_def::CUTC{}, qk_def::CUTC{}, qk_def::CUTC{}, 0,
+                                                         kHistoryTimeRange | kHistoryAlarmFlag));
+    EXPECT_TRUE(vtest::PumpUntil(
+        [&] {
+          project.HandlePosted();
+          return !b.Callback.Ranges.empty();
+        },
+        30000));
+    ASSERT_EQ(1u, b.Rec.Named("cbdbTimeRangeGot").size());
+    EXPECT_EQ((std::vector<DWORD>{5, 0, kHistoryTimeRange | kHistoryAlarmFlag}),
+              b.Rec.Named("cbdbTimeRangeGot")[0]->Words);
+    EXPECT_TRUE(b.Callback.Ranges[0].first.Equal(qk_test::ReaderRowTime(3)));
+    EXPECT_TRUE(b.Callback.Ranges[0].second.Equal(qk_test::ReaderRowTime(7)));
+    EXPECT_EQ(0u, project.Queues.QueuedHistoryRequests());
+  }
+  trend.Done();
+  boiler.Done();
+  project.Queues.DoneProcessData();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "qk_data/value.h"
 #include "qk_expr/convert.h"
 #include "adp_recorder.h"
+#include "history_answer.h"
 #include "qk_err/codes.h"
 #include "qk_expr/section.h"
 #include "qk_main/client_stubs.h"
@@ -32,6 +33,8 @@ namespace {
 
 using adprec::CRecorder;
 using adprec::CRecordingCallback;
+using qk_test::ReadAnswer;
+using qk_test::THistoryAnswer;
 using qk::DWORD;
 using namespace qk_main;
 
@@ -266,36 +269,6 @@ class CHistoryVariable : public qk_data::CVariable {
   }
 };
 
-// What a client's history buffer receives, as the client stores it: the
-// date at each place of the answer, and the end code of each pass.
-struct THistoryAnswer {
-  std::map<qk::INT, double> Places;
-  std::vector<DWORD> Ends;
-  std::vector<DWORD> Directions;  // kHistoryUp or kHistoryDown of each pass
-};
-THistoryAnswer ReadAnswer(const CRecorder& rec) {
-  THistoryAnswer a;
-  qk::INT at = 0, step = 1;
-  for (const auto& c : rec.Calls) {
-    if (c.Name == "cbdbStartGetTableValueResponse") {
-      at = qk::INT(c.Words[2]);
-      step = (c.Words[1] & kHistoryDown) ? -1 : 1;
-      a.Directions.push_back(c.Words[1] & (kHistoryUp | kHistoryDown));
-    } else if (c.Name == "cbdbGetTableValue") {
-      const adprec::Bytes& b = c.Streams.at(0);
-      for (std::size_t r = qk_clnt::kStreamHeader; r + kHistoryValueRecord <= b.size(); r += kHistoryValueRecord) {
-        double jd = 0;
-        std::memcpy(&jd, &b[r + 12], sizeof jd);
-        EXPECT_EQ(0u, a.Places.count(at)) << "a place filled twice";
-        a.Places[at] = jd;
-        at += step;
-      }
-    } else if (c.Name == "cbdbGetTableValueResponseDone") {
-      a.Ends.push_back(c.Words[1]);
-    }
-  }
-  return a;
-}
 // The places from first with consecutive dates from date, count of them.
 std::map<qk::INT, double> Dates(qk::INT first, double date, int count, int step = 1) {
   std::map<qk::INT, double> m;

@@ -84,7 +84,7 @@ inline constexpr DWORD coAttributesFollow = 1u << 6;
 inline constexpr DWORD coAlarms = 1u << 7;
 inline constexpr DWORD csForcedUpdate = 1u << 16;
 
-// Kind bits of the data section served.
+// Kind bits of the data section served (its Kind).
 inline constexpr DWORD dskConstant = 1u << 8;
 inline constexpr DWORD dskScheduled = 1u << 20;
 inline constexpr DWORD dskArchive = 1u << 21;
