@@ -341,6 +341,7 @@ void CUserManagerWindow::RaiseFromHotKey() {
   Show();
   Select();
   if (Owner != nullptr) Owner->MoveToFirst(this);
+  vwin::SetForegroundWindow(this);
 }
 
 void CUserManagerWindow::ReceiveEvent(vcore::TEvent* event) {
@@ -399,6 +400,9 @@ void CUserManagerWindow::StateChanged(std::uint32_t flags) {
     if (Owner != nullptr) Owner->MoveToFirst(this);
   } else if (flags & vwin::scMinimized) {
     if (NameField != nullptr) NameField->Select();
+    // The input goes back to the view the operator worked in before.
+    if (Owner != nullptr && Owner->Current != nullptr && Owner->Current != this)
+      vwin::SetForegroundWindow(Owner->Current);
     if (Invisible) Hide();
   }
 }

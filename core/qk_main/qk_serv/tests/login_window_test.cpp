@@ -236,6 +236,14 @@ TEST_F(LoginWindow, HotKeyRaisesTheWindowUnlessLoginIsDisabled) {
   hotKey();
   EXPECT_EQ(vwin::wstNormal, manager->WinState());
   EXPECT_EQ(manager, background->Children().front());
+  EXPECT_EQ(manager, vwin::ForegroundWindow());
+
+  // Minimised again, the window hands the input back to the view the
+  // operator works in.
+  other->Select();
+  manager->Minimize();
+  EXPECT_EQ(vwin::wstMinimized, manager->WinState());
+  EXPECT_EQ(other, vwin::ForegroundWindow());
   other->Done();
   delete other;
 }
