@@ -39,6 +39,8 @@ constexpr std::int32_t kListWidth = 520, kListHeight = 400, kListEditorHeight = 
 constexpr std::int32_t kListButtonsY = 375;
 // The event hook sees every key.
 constexpr std::uint32_t kHookMode = vcore::evKeyDown;
+// Hot-key characters of the login window's buttons that are not the first.
+constexpr DWORD kLogoutHotPos = 1, kUsersHotPos = 3;
 // Decimal digits of a 32-bit level.
 constexpr DWORD kLevelDigitsHigh = 10;
 
@@ -56,12 +58,31 @@ std::string RunMsgText(const char* section, const char* key, const char* default
                                            defaultText);
 }
 std::string LoginText(const char* key, const char* defaultText) { return RunMsgText(kLoginSection, key, defaultText); }
-std::string CommonText(const char* key, const char* defaultText) { return RunMsgText(kCommonSection, key, defaultText); }
 
-vcont::CButton* AddUserButton(COwnedViews& views, view::CNodeView* owner, std::int32_t x, std::int32_t y, const std::string& text,
+// The caption of a button with the position of its underlined hot-key
+// character (the key followed by "P"; the default when absent).
+struct TCaption {
+  std::string Text;
+  std::int32_t HotPos;
+};
+TCaption RunMsgCaption(const char* section, const char* key, const char* defaultText, DWORD defaultPos) {
+  TCaption c{RunMsgText(section, key, defaultText), 0};
+  const std::string posKey = std::string(key) + "P";
+  c.HotPos = std::int32_t(qk_main::RunMsgScanner.GetKeyHotPos(DWORD(posKey.size()), posKey.c_str(), defaultPos));
+  return c;
+}
+TCaption LoginCaption(const char* key, const char* defaultText, DWORD defaultPos = 0) {
+  return RunMsgCaption(kLoginSection, key, defaultText, defaultPos);
+}
+TCaption CommonCaption(const char* key, const char* defaultText) {
+  return RunMsgCaption(kCommonSection, key, defaultText, 0);
+}
+
+vcont::CButton* AddUserButton(COwnedViews& views, view::CNodeView* owner, std::int32_t x, std::int32_t y, const TCaption& caption,
                           DWORD command, bool isDefault = false) {
   auto* b = new vcont::CButton;
-  b->Init(vcore::TRect{x, y, kUserButtonWidth, kUserButtonHeight}, text.c_str(), command, isDefault);
+  b->Init(vcore::TRect{x, y, kUserButtonWidth, kUserButtonHeight}, caption.Text.c_str(), command, isDefault);
+  b->SetHotPos(caption.HotPos);
   return views.Add(owner, b);
 }
 
@@ -147,13 +168,13 @@ void CUserManagerWindow::Init(qk_comp::CCompiler*) {
   Views.Add(this, icon);
   NameField = AddUserField<vcont::CEditBox>(Views, this, kFieldX, 25, kFieldWidth, LoginText("_Name", "Jméno"_cz), 5);
   PasswordField = AddUserField<CMaskedEditBox>(Views, this, kFieldX, 70, kFieldWidth, LoginText("_Password", "Heslo"_cz), 50);
-  AddUserButton(Views, this, kLeftButtonsX, 8, LoginText("_Login", "Přihlášení"_cz), cmUserLogin);
-  AddUserButton(Views, this, kLeftButtonsX, 36, LoginText("_Logout", "Odhlášení"_cz), cmUserLogout);
-  AddUserButton(Views, this, kLeftButtonsX, 64, LoginText("_ChPass", "Změna hesla"_cz), cmUserChangePassword);
-  UsersButton = AddUserButton(Views, this, kLeftButtonsX, 92, LoginText("_UsList", "Uživatelé"_cz), cmUserList);
+  AddUserButton(Views, this, kLeftButtonsX, 8, LoginCaption("_Login", "Přihlášení"_cz), cmUserLogin);
+  AddUserButton(Views, this, kLeftButtonsX, 36, LoginCaption("_Logout", "Odhlášení"_cz, kLogoutHotPos), cmUserLogout);
+  AddUserButton(Views, this, kLeftButtonsX, 64, LoginCaption("_ChPass", "Změna hesla"_cz), cmUserChangePassword);
+  UsersButton = AddUserButton(Views, this, kLeftButtonsX, 92, LoginCaption("_UsList", "Uživatelé"_cz, kUsersHotPos), cmUserList);
   UsersButton->SetDisable(true);
-  OkButton = AddUserButton(Views, this, kRightButtonsX, 8, CommonText("_OK", vmsg_::_OK), vcore::cmOK, true);
-  AddUserButton(Views, this, kRightButtonsX, 36, CommonText("_Close", vmsg_::_Close), vcore::cmClose);
+  OkButton = AddUserButton(Views, this, kRightButtonsX, 8, CommonCaption("_OK", vmsg_::_OK), vcore::cmOK, true);
+  AddUserButton(Views, this, kRightButtonsX, 36, CommonCaption("_Close", vmsg_::_Close), vcore::cmClose);
   StatusLine = new vcont::CStaticText;
   AssignUserText(kStatusTextHigh, StatusText, "level: 4294967295  user: none");
   StatusLine->Init(vcore::TRect{kFieldX, 100, kFieldWidth, kUserLineHeight}, StatusText);
@@ -444,8 +465,8 @@ void CChangePasswordWindow::Init(std::int32_t x, std::int32_t y, const char* use
   OldField = AddUserField<CMaskedEditBox>(Views, this, 10, 20, 190, LoginText("_Prompt1", "Staré heslo"_cz), 5);
   NewField = AddUserField<CMaskedEditBox>(Views, this, 10, 55, 190, LoginText("_Prompt2", "Nové heslo"_cz), 40);
   RepeatField = AddUserField<CMaskedEditBox>(Views, this, 10, 90, 190, LoginText("_Prompt3", "Opakujte nové heslo"_cz), 75);
-  AddUserButton(Views, this, 210, 10, CommonText("_OK", vmsg_::_OK), vcore::cmOK, true);
-  AddUserButton(Views, this, 210, 40, CommonText("_Cancel", vmsg_::_Cancel), vcore::cmCancel);
+  AddUserButton(Views, this, 210, 10, CommonCaption("_OK", vmsg_::_OK), vcore::cmOK, true);
+  AddUserButton(Views, this, 210, 40, CommonCaption("_Cancel", vmsg_::_Cancel), vcore::cmCancel);
   OldField->Select();
 }
 
@@ -528,8 +549,8 @@ void CUserListWindow::Init(std::int32_t x, std::int32_t y, CUserDataStorage* sto
   auto* line = new vcont::CShadedLine;
   line->Init(vcore::TRect{2, kListEditorHeight, kListWidth - 4, 2});
   Views.Add(this, line);
-  AddUserButton(Views, this, kListWidth / 3 - kUserButtonWidth / 2, kListButtonsY, CommonText("_OK", vmsg_::_OK), vcore::cmOK, true);
-  AddUserButton(Views, this, (kListWidth / 3) * 2 - kUserButtonWidth / 2, kListButtonsY, CommonText("_Cancel", vmsg_::_Cancel),
+  AddUserButton(Views, this, kListWidth / 3 - kUserButtonWidth / 2, kListButtonsY, CommonCaption("_OK", vmsg_::_OK), vcore::cmOK, true);
+  AddUserButton(Views, this, (kListWidth / 3) * 2 - kUserButtonWidth / 2, kListButtonsY, CommonCaption("_Cancel", vmsg_::_Cancel),
             vcore::cmCancel);
 }
 
