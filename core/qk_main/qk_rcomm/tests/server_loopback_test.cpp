@@ -12,9 +12,11 @@
 #include "../../qk_main/tests/project_fixture.h"
 #include "../../qk_main/tests/recording_project.h"
 #include "../../../../net/qk_net/tests/adp_testutil.h"
+#include "../../qk_serv/tests/users_fixture.h"
 #include "ipclink/ipserver.h"
 #include "ipclink/sockstart.h"
 #include "qk_attr/attributes.h"
+#include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_expr/server_lists.h"
 #include "qk_main/local_section.h"
@@ -23,6 +25,9 @@
 #include "qk_net/adpmsg.h"
 #include "qk_net/netclient.h"
 #include "qk_rcomm/server.h"
+#include "qk_serv/user_manager.h"
+#include "views/view.h"
+#include "views/vview.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
 #include "w32/winsock.h"
@@ -96,7 +101,7 @@ class DataServerLoopback : public ::testing::Test {
     vnet::CIPServer* ip = nullptr;
     ASSERT_EQ(0u, ipclink::RunIPCServer(true, 0, &ip));
 
-    manager = new pmtest::CProbeManager;
+    if (manager == nullptr) manager = new pmtest::CProbeManager;
     ASSERT_TRUE(manager->Init());
     PProjectManager = manager;
     ASSERT_TRUE(manager->CreateElementSections());
@@ -259,6 +264,120 @@ TEST_F(DataServerLoopback, MalformedOpenRequestsOfARawStreamAreRefusedAndOthersA
   ASSERT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
   ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kLoopWaiting; }));
   EXPECT_EQ(reosOpened, section->OpeningState);
+}
+
+// The project's answer to a server's request for credentials: the next
+// name and password of a list, for every request posted to its window.
+class CAnsweringProbe : public pmtest::CProbeManager {
+ public:
+  struct TCredentials {
+    std::u16string Name, Password;
+  };
+  std::vector<TCredentials> Answers;
+  std::size_t Asked = 0, Refused = 0;
+  qk_comp::CCompiler* Compiler = nullptr;
+
+  bool GetTopCompiler(qk_comp::CCompiler*& compiler) override {
+    compiler = Compiler;
+    return compiler != nullptr;
+  }
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
+    if (msg != vnet::cmAuthorizationRequested && msg != vnet::cmAuthorizationRefused &&
+        msg != vnet::cmAuthorizationGranted)
+      return pmtest::CProbeManager::ReceiveMsg(msg, wParam, lParam, result);
+    auto* record = reinterpret_cast<vnet::CAuthorizeData*>(lParam);
+    vnet::CAuthorizer* auth = StreamManager != nullptr ? StreamManager->authorizer : nullptr;
+    if (auth == nullptr) return true;
+    vnet::TAuthorizeData data;
+    if (auth->cliGetData(record, data)) {
+      if (msg == vnet::cmAuthorizationRefused) ++Refused;
+      if (msg == vnet::cmAuthorizationRequested) {
+        if (Asked < Answers.size()) {
+          const TCredentials& c = Answers[Asked];
+          auth->cliCheckAuthorization(data, DWORD(c.Name.size()), c.Name.c_str(), DWORD(c.Password.size()),
+                                      c.Password.c_str());
+        } else {
+          auth->KillAuthorization(data);
+        }
+        ++Asked;
+      }
+    }
+    auth->cliDataProcessed(record);
+    result = 0;
+    return true;
+  }
+};
+
+class DataServerLoopbackUsers : public DataServerLoopback {
+ protected:
+  userstest::CUsersTempHome home;
+  view::CBackground* background = nullptr;
+  qk_comp::CCompiler compiler;
+  CAnsweringProbe* answering = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(view::Init_());
+    QKThreadId = w32::GetCurrentThreadId();
+    background = new view::CBackground;
+    PBackground = background;
+    answering = new CAnsweringProbe;
+    answering->Compiler = &compiler;
+    compiler.SettingsRecord.AuthorizationAttemptLimit = 2;
+    manager = answering;
+    qk_serv::ForgetUserManager();
+    const qk_serv::TUserManagerMaker saved = qk_serv::SetUserManagerMaker(qk_serv::MakeLoginWindowManager);
+    auto* users = dynamic_cast<qk_serv::CUserManagerWindow*>(qk_serv::MakeUserManager());
+    qk_serv::SetUserManagerMaker(saved);
+    ASSERT_NE(nullptr, users);
+    users->Init(nullptr);
+    users->Storage->List.Append(qk_serv::NewUserEntry("anna", "", "a1", 5));
+    DataServerLoopback::SetUp();
+  }
+  void TearDown() override {
+    DataServerLoopback::TearDown();
+    qk_serv::ForgetUserManager();
+    PBackground = nullptr;
+    background->Done();
+    delete background;
+  }
+  // Opens the imported section; the opening's end state.
+  DWORD OpenImported() {
+    const DWORD r = section->DataCompiled();
+    EXPECT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kLoopWaiting; }));
+    return section->OpeningState;
+  }
+};
+
+TEST_F(DataServerLoopbackUsers, APeerIsAskedAgainUpToTheLimitAndTheRightPasswordOpensTheSection) {
+  // "root" without an administrator password and a wrong password are
+  // asked again (the compiler allows two repeats); the third answer is right.
+  answering->Answers = {{u"root", u""}, {u"anna", u"spatne"}, {u"anna", u"a1"}};
+  Make(2);
+  EXPECT_EQ(DWORD(reosOpened), OpenImported());
+  EXPECT_EQ(3u, answering->Asked);
+  ASSERT_EQ(1u, server->Clients.OccupiedElements());
+  CLogInADPHandler* stub = nullptr;
+  ASSERT_TRUE(server->Clients.GetFirst2(stub));
+  const char* chars = nullptr;
+  DWORD length = 0;
+  utilkit::DStrGet(stub->UserName, chars, length);
+  EXPECT_EQ("anna", std::string(chars != nullptr ? chars : "", length));
+}
+
+TEST_F(DataServerLoopbackUsers, APeerPastTheLimitIsRefused) {
+  answering->Answers = {{u"anna", u"x"}, {u"anna", u"y"}, {u"anna", u"z"}, {u"anna", u"a1"}};
+  Make(2);
+  section->DataCompiled();
+  // Three wrong answers: the request ends with a refusal, the fourth
+  // answer is never asked for, and nobody is the section's client.
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] {
+    section->OpeningAutomaton(1, 0);
+    return answering->Refused != 0;
+  }));
+  EXPECT_EQ(3u, answering->Asked);
+  EXPECT_TRUE(server->Clients.Empty());
+  EXPECT_NE(DWORD(reosOpened), section->OpeningState);
 }
 
 }  // namespace
