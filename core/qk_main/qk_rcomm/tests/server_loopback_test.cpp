@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// Qt's "slots" keyword macro (from tests built beside this one) must not
+// reach the network headers.
+#pragma push_macro("slots")
+#undef slots
 #include "../../qk_data/tests/data_fixture.h"
 #include "../../qk_main/tests/project_fixture.h"
 #include "../../qk_main/tests/recording_project.h"
@@ -26,11 +30,12 @@
 #include "qk_net/netclient.h"
 #include "qk_rcomm/server.h"
 #include "qk_serv/user_manager.h"
-#include "views/view.h"
-#include "views/vview.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
 #include "w32/winsock.h"
+#pragma pop_macro("slots")
+#include "views/view.h"
+#include "views/vview.h"
 
 namespace {
 
