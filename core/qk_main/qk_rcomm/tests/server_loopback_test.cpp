@@ -52,8 +52,18 @@ class CLoopbackRemoteSection : public CRemoteSection {
  public:
   qk_clnt::CSectionTreeElem* Found = nullptr;
   DWORD Queries = 0;
+  DWORD OpenResult = 0, CloseCode = 0;
 
  protected:
+  DWORD rhmOpenRemoteServer() override { return OpenResult = CRemoteSection::rhmOpenRemoteServer(); }
+  DWORD rhmClosed(bool byServer, bool terminated, DWORD code) override {
+    CloseCode = code | 0x1;
+    return CRemoteSection::rhmClosed(byServer, terminated, code);
+  }
+  DWORD rhmDisconnected(bool byServer, bool terminated, DWORD code) override {
+    CloseCode = code;
+    return CRemoteSection::rhmDisconnected(byServer, terminated, code);
+  }
   DWORD rhmQuerySection(std::uint32_t, std::uint32_t, const char*, const char*, void*& remote) override {
     ++Queries;
     remote = Found;
@@ -143,6 +153,9 @@ class DataServerLoopback : public ::testing::Test {
       serverVars.push_back(LoopScalar(serverCompiler, serverData, name.c_str(), i));
       clientVars.push_back(LoopScalar(clientCompiler, clientData, name.c_str(), 1000 + i));
     }
+    // The serving application lets every client in (its access list is
+    // not what is tested here).
+    serverCompiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
     server = utilkit::StorageNew<CLocalSection>();
     server->Init(manager, module, serverData, &serverCompiler);
     manager->ElementTree.SetSection(module);
@@ -181,8 +194,10 @@ TEST_F(DataServerLoopback, ARemoteSectionOpensTheLocalSectionOverTcpAndTakesItsV
   Make(3);
   const DWORD r = section->DataCompiled();
   ASSERT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
-  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kLoopWaiting; }));
-  ASSERT_EQ(reosOpened, section->OpeningState);
+  DWORD opening = kLoopWaiting;
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return (opening = section->OpeningAutomaton(1, 0)) != kLoopWaiting; }));
+  for (const auto& e : manager->CompileErrors) ADD_FAILURE() << "compile error " << std::hex << e.Code;
+  ASSERT_EQ(reosOpened, section->OpeningState) << std::hex << opening << " " << r << " " << section->Queries << " " << section->OpenResult << " " << section->CloseCode;
   EXPECT_EQ(1u, section->Queries);
   // The peer came over TCP: the local section's client is a network stub.
   EXPECT_TRUE(port->StreamExists(kLoopbackAddr, port->ListenPort));

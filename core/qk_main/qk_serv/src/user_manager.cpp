@@ -2,12 +2,14 @@
 #include "qk_serv/user_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
+#include "qk_main/elements.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/session.h"
 #include "qk_serv/run_messages.h"
@@ -138,6 +140,20 @@ CUserManager* MakeLoginWindowManager() { return new CUserManagerWindow; }
 
 CUserManagerWindow::~CUserManagerWindow() { Done(); }
 
+namespace {
+
+// The login window whose list checks the peers that open local sections
+// and modules, while it lives.
+std::atomic<CUserManagerWindow*> validatingWindow{nullptr};
+
+DWORD ValidateWithLoginWindow(const char* name, const char* password) {
+  CUserManagerWindow* window = validatingWindow.load();
+  if (window == nullptr) return kNoUserLevel;
+  return window->ValidateUser(DWORD(std::strlen(name)), name, DWORD(std::strlen(password)), password);
+}
+
+}  // namespace
+
 void CUserManagerWindow::Init(qk_comp::CCompiler*) {
   Storage = new CUserDataStorage;
   w32::InitializeCriticalSection(&Lock);
@@ -181,6 +197,9 @@ void CUserManagerWindow::Init(qk_comp::CCompiler*) {
   Views.Add(this, StatusLine);
   view::RegisterEventHook(this, kHookMode);
   InstallLoginLink(this);
+  // Peers that open a local section or module are checked against this list.
+  validatingWindow.store(this);
+  qk_main::SetUserValidator(ValidateWithLoginWindow);
 }
 
 void CUserManagerWindow::ShowMinimized() {
@@ -430,6 +449,8 @@ void CUserManagerWindow::StateChanged(std::uint32_t flags) {
 
 void CUserManagerWindow::Done() {
   if (!ready_) return;
+  CUserManagerWindow* self = this;
+  if (validatingWindow.compare_exchange_strong(self, nullptr)) qk_main::SetUserValidator(nullptr);
   RemoveLoginLink(this);
   ready_ = false;
   view::ForgetEventHook(this);
