@@ -134,6 +134,14 @@ class DataServerLoopback : public ::testing::Test {
     manager->State |= kPmRunning;
   }
   void TearDown() override {
+    // The imported section closes and its stream ends before the manager.
+    if (section != nullptr && port != nullptr && port->StreamExists(kLoopbackAddr, port->ListenPort)) {
+      if (section->OpeningState == reosOpened || section->OpeningState == reosConnected)
+        section->clClose();
+      else
+        port->ReleaseStream(0, kLoopbackAddr, port->ListenPort, true);
+      EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !port->StreamExists(kLoopbackAddr, port->ListenPort); }));
+    }
     if (manager != nullptr) {
       manager->State &= ~kPmRunning;
       manager->Done();  // ends its stream manager and deletes itself
