@@ -108,7 +108,13 @@ class DataServerLoopback : public ::testing::Test {
   qk_clnt::CSectionTreeElem found;
   std::vector<qk_data::CVariable*> serverVars, clientVars;
 
+  view::CBackground* background = nullptr;
+
   void SetUp() override {
+    ASSERT_TRUE(view::Init_());
+    QKThreadId = w32::GetCurrentThreadId();
+    background = new view::CBackground;
+    PBackground = background;
     ASSERT_EQ(0u, vnet::StartupSockets());
     w32::in_addr lo;
     lo.s_addr = kLoopbackAddr;
@@ -152,6 +158,11 @@ class DataServerLoopback : public ::testing::Test {
     serverEntry.Done();
     ipclink::StopIPCServer();
     vnet::CleanupSockets();
+    PBackground = nullptr;
+    if (background != nullptr) {
+      background->Done();
+      delete background;
+    }
   }
   // The server holds v0..v(count-1) = 0..count-1; the client declares them
   // all, holding other values until the server's arrive.
@@ -339,15 +350,11 @@ class CAnsweringProbe : public pmtest::CProbeManager {
 class DataServerLoopbackUsers : public DataServerLoopback {
  protected:
   userstest::CUsersTempHome home;
-  view::CBackground* background = nullptr;
   qk_comp::CCompiler compiler;
   CAnsweringProbe* answering = nullptr;
 
   void SetUp() override {
     ASSERT_TRUE(view::Init_());
-    QKThreadId = w32::GetCurrentThreadId();
-    background = new view::CBackground;
-    PBackground = background;
     answering = new CAnsweringProbe;
     answering->Compiler = &compiler;
     compiler.SettingsRecord.AuthorizationAttemptLimit = 2;
@@ -362,11 +369,8 @@ class DataServerLoopbackUsers : public DataServerLoopback {
     DataServerLoopback::SetUp();
   }
   void TearDown() override {
-    DataServerLoopback::TearDown();
     qk_serv::ForgetUserManager();
-    PBackground = nullptr;
-    background->Done();
-    delete background;
+    DataServerLoopback::TearDown();
   }
   // Opens the imported section; the opening's end state.
   DWORD OpenImported() {
