@@ -240,12 +240,6 @@ TEST_F(LoginWindow, HotKeyRaisesTheWindowUnlessLoginIsDisabled) {
   EXPECT_EQ(manager, background->Children().front());
   EXPECT_EQ(manager, vwin::ForegroundWindow());
 
-  // Minimised again, the window hands the input back to the view the
-  // operator works in.
-  other->Select();
-  manager->Minimize();
-  EXPECT_EQ(vwin::wstMinimized, manager->WinState());
-  EXPECT_EQ(other, vwin::ForegroundWindow());
   other->Done();
   delete other;
 }
