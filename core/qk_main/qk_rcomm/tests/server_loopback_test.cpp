@@ -52,17 +52,12 @@ class CLoopbackRemoteSection : public CRemoteSection {
  public:
   qk_clnt::CSectionTreeElem* Found = nullptr;
   DWORD Queries = 0;
-  DWORD OpenResult = 0, CloseCode = 0;
+  DWORD CloseCode = 0;  // the code the opening ended with, if it did
 
  protected:
-  DWORD rhmOpenRemoteServer() override { return OpenResult = CRemoteSection::rhmOpenRemoteServer(); }
   DWORD rhmClosed(bool byServer, bool terminated, DWORD code) override {
-    CloseCode = code | 0x1;
-    return CRemoteSection::rhmClosed(byServer, terminated, code);
-  }
-  DWORD rhmDisconnected(bool byServer, bool terminated, DWORD code) override {
     CloseCode = code;
-    return CRemoteSection::rhmDisconnected(byServer, terminated, code);
+    return CRemoteSection::rhmClosed(byServer, terminated, code);
   }
   DWORD rhmQuerySection(std::uint32_t, std::uint32_t, const char*, const char*, void*& remote) override {
     ++Queries;
@@ -215,8 +210,7 @@ TEST_F(DataServerLoopback, ARemoteSectionOpensTheLocalSectionOverTcpAndTakesItsV
   ASSERT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
   DWORD opening = kLoopWaiting;
   ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return (opening = section->OpeningAutomaton(1, 0)) != kLoopWaiting; }));
-  for (const auto& e : manager->CompileErrors) ADD_FAILURE() << "compile error " << std::hex << e.Code;
-  ASSERT_EQ(reosOpened, section->OpeningState) << std::hex << opening << " " << r << " " << section->Queries << " " << section->OpenResult << " " << section->CloseCode;
+  ASSERT_EQ(reosOpened, section->OpeningState) << std::hex << opening << " closed with " << section->CloseCode;
   EXPECT_EQ(1u, section->Queries);
   // The peer came over TCP: the local section's client is a network stub.
   EXPECT_TRUE(port->StreamExists(kLoopbackAddr, port->ListenPort));

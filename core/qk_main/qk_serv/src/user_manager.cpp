@@ -439,10 +439,15 @@ void CUserManagerWindow::StateChanged(std::uint32_t flags) {
   if (flags & vwin::scRestoredFromMin) {
     if (Owner != nullptr) Owner->MoveToFirst(this);
   } else if (flags & vwin::scMinimized) {
+    // Selecting the name field selects its window too: the owner's current
+    // view is read first. The input goes back to the view the operator
+    // worked in before.
+    view::CView* current = Owner != nullptr ? Owner->Current : nullptr;
     if (NameField != nullptr) NameField->Select();
-    // The input goes back to the view the operator worked in before.
-    if (Owner != nullptr && Owner->Current != nullptr && Owner->Current != this)
-      vwin::SetForegroundWindow(Owner->Current);
+    if (current != nullptr && current != this) {
+      current->Select();
+      vwin::SetForegroundWindow(current);
+    }
     if (Invisible) Hide();
   }
 }

@@ -240,6 +240,14 @@ TEST_F(LoginWindow, HotKeyRaisesTheWindowUnlessLoginIsDisabled) {
   EXPECT_EQ(manager, background->Children().front());
   EXPECT_EQ(manager, vwin::ForegroundWindow());
 
+  // Minimised again, the window hands the input back to the view the
+  // operator works in.
+  other->Select();
+  manager->Minimize();
+  EXPECT_EQ(vwin::wstMinimized, manager->WinState());
+  EXPECT_EQ(other, vwin::ForegroundWindow());
+  EXPECT_EQ(other, background->Current);
+
   other->Done();
   delete other;
 }
