@@ -174,7 +174,7 @@ bool CServerAuthorizer::srvRepeatAuthorization(vnet::TAuthorizeData& data) {
     qk_main::CLogInADPHandler* stub = OpenStub(data);
     CloseRequest(data);
     bool ours = false;
-    {
+    if (stub != nullptr) {  // only the request the record names exactly
       std::lock_guard<std::mutex> hold(lock_);
       ours = adopted_.erase(data.context) != 0;
     }
