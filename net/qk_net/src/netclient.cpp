@@ -318,16 +318,15 @@ void CNetworkClient::DetachFromSection(bool release) {
 }
 
 void CNetworkClient::Done(bool flag) {
-  if (!flag && (state.load() & asOwnRequestInterface)) {
+  // The base forgets the request interface whatever the flag: a client's
+  // own one is freed here, or nothing would reach it again.
+  CADPRequestInterface* own = nullptr;
+  if (state.load() & asOwnRequestInterface) {
     state.fetch_and(~asOwnRequestInterface);
-    CADPRequestInterface* own = request;
-    SetRequestInterface(nullptr);
-    if (own != nullptr) {
-      own->Done();
-      delete own;
-    }
+    own = request;
   }
-  CADPHandler::Done(flag);
+  CADPHandler::Done(flag);  // ends the request interface
+  delete own;
 }
 
 // --- Stand-alone client ---------------------------------------------------------------------------------

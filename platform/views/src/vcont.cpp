@@ -94,7 +94,24 @@ void CButton::PaintView() {
   vgr::SetGCInkColor(gc->BShadow);
   vgr::Frame(0, 0, Rect.w, Rect.h, IsDefault ? 2 : 1);
   const std::int32_t w = vgr::GetTextW2(vgr::GetGCFont(), static_cast<std::uint32_t>(text_.size()), text_.data());
-  ControlText((Rect.w - w) / 2, (Rect.h - LineHeight()) / 2, text_);
+  const std::int32_t x = (Rect.w - w) / 2;
+  const std::int32_t y = (Rect.h - LineHeight()) / 2;
+  ControlText(x, y, text_);
+  if (HotPos >= 0 && static_cast<std::size_t>(HotPos) < text_.size()) {
+    // The hot-key character is underlined in the text's colour, on the
+    // last line of the text's cell.
+    const vgr::HFONT font = vgr::GetGCFont();
+    const std::int32_t from = x + vgr::GetTextW2(font, static_cast<std::uint32_t>(HotPos), text_.data());
+    const std::int32_t width = vgr::GetTextW2(font, 1, text_.data() + HotPos);
+    const std::int32_t under = y + LineHeight() - 1;
+    vgr::SetGCInkColor(gc->TextColor);
+    vgr::Line(from, under, from + std::max(width, 1) - 1, under);
+  }
+}
+
+void CButton::SetHotPos(std::int32_t pos) {
+  HotPos = pos;
+  InvalidateView();
 }
 
 void CButton::Pressed() { SendCommand(Command); }

@@ -353,6 +353,23 @@ std::string CreateTitleString(const char* name, const char* file, bool modified,
   return s;
 }
 
+namespace {
+const view::CView* g_foreground = nullptr;
+}
+
+void SetForegroundWindow(view::CView* window) {
+  if (!view::Alive(window)) return;
+  g_foreground = window;
+  if (view::TopWindow* t = view::TopOf(window); t != nullptr && t->widget != nullptr) {
+    t->widget->raise();
+    t->widget->activateWindow();
+  }
+}
+
+view::CView* ForegroundWindow() {
+  return view::Alive(g_foreground) ? const_cast<view::CView*>(g_foreground) : nullptr;
+}
+
 void MessageBeep() {
   if (view::IsHeadless()) {
     std::fprintf(stderr, "QK beep\n");

@@ -5,7 +5,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,72 @@ TEST_F(Controls, ADialogLooksAsItsGoldenWithStockAndWithOverridingContexts) {
     EXPECT_EQ(qRgb(0, 0, 96) & 0xFFFFFF, inside);
     d.win.Done();
   }
+}
+
+}  // namespace controls_tests
+
+namespace controls_tests {
+
+// The pixels in which two pictures of one window differ.
+std::vector<QPoint> ChangedPixels(const QImage& a, const QImage& b) {
+  std::vector<QPoint> out;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) out.emplace_back(x, y);
+  return out;
+}
+
+TEST_F(Controls, AButtonUnderlinesTheCharacterAtItsHotPosition) {
+  view::CBackground bg;
+  Dialog d;
+  bg.Register(&d.win);
+  const QImage plain = vtest::WindowImage(&d.win);
+  // Underlines of "Storno" under its first and its second character: one
+  // row inside the button, the second starting where the first ends.
+  std::int32_t firstEnd = -1;
+  for (std::int32_t pos : {0, 1}) {
+    d.cancel.SetHotPos(pos);
+    const std::vector<QPoint> changed = ChangedPixels(plain, vtest::WindowImage(&d.win));
+    ASSERT_FALSE(changed.empty()) << pos;
+    const int row = changed.front().y();
+    int from = changed.front().x(), to = from;
+    for (const QPoint& p : changed) {
+      EXPECT_EQ(row, p.y()) << pos;
+      from = std::min(from, p.x());
+      to = std::max(to, p.x());
+    }
+    const int left = d.cx + d.cancel.Rect.x, top = d.cy + d.cancel.Rect.y;
+    EXPECT_TRUE(from > left && to < left + d.cancel.Rect.w) << pos;
+    EXPECT_TRUE(row > top && row < top + d.cancel.Rect.h) << pos;
+    if (pos == 0) firstEnd = to;
+    else EXPECT_EQ(firstEnd + 1, from);
+  }
+  // A position outside the text underlines nothing.
+  for (std::int32_t pos : {-1, 6, 100}) {
+    d.cancel.SetHotPos(pos);
+    EXPECT_TRUE(ChangedPixels(plain, vtest::WindowImage(&d.win)).empty()) << pos;
+  }
+  d.win.Done();
+}
+
+TEST_F(Controls, TheForegroundWindowIsTheOneMadeSoLastWhileItLives) {
+  view::CBackground bg;
+  auto first = std::make_unique<vwin::CWindow>();
+  vwin::CWindow second;
+  first->Init(TRect{0, 0, 120, 80}, vwin::wsTitle | vwin::wsFrame, "A");
+  second.Init(TRect{40, 40, 120, 80}, vwin::wsTitle | vwin::wsFrame, "B");
+  bg.Register(first.get());
+  bg.Register(&second);
+  vwin::SetForegroundWindow(first.get());
+  EXPECT_EQ(first.get(), vwin::ForegroundWindow());
+  vwin::SetForegroundWindow(&second);
+  EXPECT_EQ(&second, vwin::ForegroundWindow());
+  vwin::SetForegroundWindow(first.get());
+  EXPECT_EQ(first.get(), vwin::ForegroundWindow());
+  first->Done();
+  first.reset();
+  EXPECT_EQ(nullptr, vwin::ForegroundWindow());
+  second.Done();
 }
 
 }  // namespace controls_tests

@@ -72,6 +72,7 @@ void CServerAuthorizer::Done() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     requests_.clear();
+    adopted_.clear();
   }
   vnet::CAuthorizer::Done();
 }
@@ -167,14 +168,38 @@ bool CServerAuthorizer::srvRepeatAuthorization(vnet::TAuthorizeData& data) {
   const bool again = qk_main::PProjectManager != nullptr && qk_main::PProjectManager->GetTopCompiler(compiler) &&
                      compiler != nullptr && OpenStub(data, &repeats) != nullptr &&
                      compiler->SettingsRecord.AuthorizationAttemptLimit >= repeats;
-  if (!again) CloseRequest(data);
+  if (!again) {
+    // The request ends refused: no element took its stub, which is this
+    // server's to end.
+    qk_main::CLogInADPHandler* stub = OpenStub(data);
+    CloseRequest(data);
+    bool ours = false;
+    if (stub != nullptr) {  // only the request the record names exactly
+      std::lock_guard<std::mutex> hold(lock_);
+      ours = adopted_.erase(data.context) != 0;
+    }
+    if (stub != nullptr && ours) {
+      stub->Done(true);
+      delete stub;
+    }
+  }
   return again;
+}
+
+void CServerAuthorizer::AdoptStub(DWORD handle) {
+  std::lock_guard<std::mutex> hold(lock_);
+  adopted_.insert(handle);
 }
 
 void CServerAuthorizer::srvAuthorized(vnet::TAuthorizeData& data) {
   if (data.scope == kConnectionScope) return;
   qk_main::CLogInADPHandler* stub = OpenStub(data);
   CloseRequest(data);
+  if (stub != nullptr) {
+    // Granted: the element takes the stub.
+    std::lock_guard<std::mutex> hold(lock_);
+    adopted_.erase(data.context);
+  }
   qk_main::CLocalElement* owner = stub != nullptr ? stub->GetOwningServer() : nullptr;
   if (owner != nullptr) owner->Open(data.item, stub);
 }
@@ -264,6 +289,11 @@ DWORD CServerStreamManager::OpenLocalServer(qk_adp::CADPStream* stream, const st
     // No element took the stub: it is this server's to end.
     stub->Done(true);
     delete stub;
+  } else if (auto* auth = dynamic_cast<CServerAuthorizer*>(authorizer);
+             auth != nullptr && auth->RequestOpen(stream, stub->Handle())) {
+    // The element asks the peer for a login first: the stub stays this
+    // server's until the login is granted.
+    auth->AdoptStub(stub->Handle());
   }
   return r;
 }

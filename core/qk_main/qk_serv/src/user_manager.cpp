@@ -2,12 +2,14 @@
 #include "qk_serv/user_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
+#include "qk_main/elements.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/session.h"
 #include "qk_serv/run_messages.h"
@@ -39,6 +41,8 @@ constexpr std::int32_t kListWidth = 520, kListHeight = 400, kListEditorHeight = 
 constexpr std::int32_t kListButtonsY = 375;
 // The event hook sees every key.
 constexpr std::uint32_t kHookMode = vcore::evKeyDown;
+// Hot-key characters of the login window's buttons that are not the first.
+constexpr DWORD kLogoutHotPos = 1, kUsersHotPos = 3;
 // Decimal digits of a 32-bit level.
 constexpr DWORD kLevelDigitsHigh = 10;
 
@@ -56,12 +60,31 @@ std::string RunMsgText(const char* section, const char* key, const char* default
                                            defaultText);
 }
 std::string LoginText(const char* key, const char* defaultText) { return RunMsgText(kLoginSection, key, defaultText); }
-std::string CommonText(const char* key, const char* defaultText) { return RunMsgText(kCommonSection, key, defaultText); }
 
-vcont::CButton* AddUserButton(COwnedViews& views, view::CNodeView* owner, std::int32_t x, std::int32_t y, const std::string& text,
+// The caption of a button with the position of its underlined hot-key
+// character (the key followed by "P"; the default when absent).
+struct TCaption {
+  std::string Text;
+  std::int32_t HotPos;
+};
+TCaption RunMsgCaption(const char* section, const char* key, const char* defaultText, DWORD defaultPos) {
+  TCaption c{RunMsgText(section, key, defaultText), 0};
+  const std::string posKey = std::string(key) + "P";
+  c.HotPos = std::int32_t(qk_main::RunMsgScanner.GetKeyHotPos(DWORD(posKey.size()), posKey.c_str(), defaultPos));
+  return c;
+}
+TCaption LoginCaption(const char* key, const char* defaultText, DWORD defaultPos = 0) {
+  return RunMsgCaption(kLoginSection, key, defaultText, defaultPos);
+}
+TCaption CommonCaption(const char* key, const char* defaultText) {
+  return RunMsgCaption(kCommonSection, key, defaultText, 0);
+}
+
+vcont::CButton* AddUserButton(COwnedViews& views, view::CNodeView* owner, std::int32_t x, std::int32_t y, const TCaption& caption,
                           DWORD command, bool isDefault = false) {
   auto* b = new vcont::CButton;
-  b->Init(vcore::TRect{x, y, kUserButtonWidth, kUserButtonHeight}, text.c_str(), command, isDefault);
+  b->Init(vcore::TRect{x, y, kUserButtonWidth, kUserButtonHeight}, caption.Text.c_str(), command, isDefault);
+  b->SetHotPos(caption.HotPos);
   return views.Add(owner, b);
 }
 
@@ -117,6 +140,20 @@ CUserManager* MakeLoginWindowManager() { return new CUserManagerWindow; }
 
 CUserManagerWindow::~CUserManagerWindow() { Done(); }
 
+namespace {
+
+// The login window whose list checks the peers that open local sections
+// and modules, while it lives.
+std::atomic<CUserManagerWindow*> validatingWindow{nullptr};
+
+DWORD ValidateWithLoginWindow(const char* name, const char* password) {
+  CUserManagerWindow* window = validatingWindow.load();
+  if (window == nullptr) return kNoUserLevel;
+  return window->ValidateUser(DWORD(std::strlen(name)), name, DWORD(std::strlen(password)), password);
+}
+
+}  // namespace
+
 void CUserManagerWindow::Init(qk_comp::CCompiler*) {
   Storage = new CUserDataStorage;
   w32::InitializeCriticalSection(&Lock);
@@ -147,19 +184,22 @@ void CUserManagerWindow::Init(qk_comp::CCompiler*) {
   Views.Add(this, icon);
   NameField = AddUserField<vcont::CEditBox>(Views, this, kFieldX, 25, kFieldWidth, LoginText("_Name", "Jméno"_cz), 5);
   PasswordField = AddUserField<CMaskedEditBox>(Views, this, kFieldX, 70, kFieldWidth, LoginText("_Password", "Heslo"_cz), 50);
-  AddUserButton(Views, this, kLeftButtonsX, 8, LoginText("_Login", "Přihlášení"_cz), cmUserLogin);
-  AddUserButton(Views, this, kLeftButtonsX, 36, LoginText("_Logout", "Odhlášení"_cz), cmUserLogout);
-  AddUserButton(Views, this, kLeftButtonsX, 64, LoginText("_ChPass", "Změna hesla"_cz), cmUserChangePassword);
-  UsersButton = AddUserButton(Views, this, kLeftButtonsX, 92, LoginText("_UsList", "Uživatelé"_cz), cmUserList);
+  AddUserButton(Views, this, kLeftButtonsX, 8, LoginCaption("_Login", "Přihlášení"_cz), cmUserLogin);
+  AddUserButton(Views, this, kLeftButtonsX, 36, LoginCaption("_Logout", "Odhlášení"_cz, kLogoutHotPos), cmUserLogout);
+  AddUserButton(Views, this, kLeftButtonsX, 64, LoginCaption("_ChPass", "Změna hesla"_cz), cmUserChangePassword);
+  UsersButton = AddUserButton(Views, this, kLeftButtonsX, 92, LoginCaption("_UsList", "Uživatelé"_cz, kUsersHotPos), cmUserList);
   UsersButton->SetDisable(true);
-  OkButton = AddUserButton(Views, this, kRightButtonsX, 8, CommonText("_OK", vmsg_::_OK), vcore::cmOK, true);
-  AddUserButton(Views, this, kRightButtonsX, 36, CommonText("_Close", vmsg_::_Close), vcore::cmClose);
+  OkButton = AddUserButton(Views, this, kRightButtonsX, 8, CommonCaption("_OK", vmsg_::_OK), vcore::cmOK, true);
+  AddUserButton(Views, this, kRightButtonsX, 36, CommonCaption("_Close", vmsg_::_Close), vcore::cmClose);
   StatusLine = new vcont::CStaticText;
   AssignUserText(kStatusTextHigh, StatusText, "level: 4294967295  user: none");
   StatusLine->Init(vcore::TRect{kFieldX, 100, kFieldWidth, kUserLineHeight}, StatusText);
   Views.Add(this, StatusLine);
   view::RegisterEventHook(this, kHookMode);
   InstallLoginLink(this);
+  // Peers that open a local section or module are checked against this list.
+  validatingWindow.store(this);
+  qk_main::SetUserValidator(ValidateWithLoginWindow);
 }
 
 void CUserManagerWindow::ShowMinimized() {
@@ -341,6 +381,7 @@ void CUserManagerWindow::RaiseFromHotKey() {
   Show();
   Select();
   if (Owner != nullptr) Owner->MoveToFirst(this);
+  vwin::SetForegroundWindow(this);
 }
 
 void CUserManagerWindow::ReceiveEvent(vcore::TEvent* event) {
@@ -398,13 +439,23 @@ void CUserManagerWindow::StateChanged(std::uint32_t flags) {
   if (flags & vwin::scRestoredFromMin) {
     if (Owner != nullptr) Owner->MoveToFirst(this);
   } else if (flags & vwin::scMinimized) {
+    // Selecting the name field selects its window too: the owner's current
+    // view is read first. The input goes back to the view the operator
+    // worked in before.
+    view::CView* current = Owner != nullptr ? Owner->Current : nullptr;
     if (NameField != nullptr) NameField->Select();
+    if (current != nullptr && current != this) {
+      current->Select();
+      vwin::SetForegroundWindow(current);
+    }
     if (Invisible) Hide();
   }
 }
 
 void CUserManagerWindow::Done() {
   if (!ready_) return;
+  CUserManagerWindow* self = this;
+  if (validatingWindow.compare_exchange_strong(self, nullptr)) qk_main::SetUserValidator(nullptr);
   RemoveLoginLink(this);
   ready_ = false;
   view::ForgetEventHook(this);
@@ -440,8 +491,8 @@ void CChangePasswordWindow::Init(std::int32_t x, std::int32_t y, const char* use
   OldField = AddUserField<CMaskedEditBox>(Views, this, 10, 20, 190, LoginText("_Prompt1", "Staré heslo"_cz), 5);
   NewField = AddUserField<CMaskedEditBox>(Views, this, 10, 55, 190, LoginText("_Prompt2", "Nové heslo"_cz), 40);
   RepeatField = AddUserField<CMaskedEditBox>(Views, this, 10, 90, 190, LoginText("_Prompt3", "Opakujte nové heslo"_cz), 75);
-  AddUserButton(Views, this, 210, 10, CommonText("_OK", vmsg_::_OK), vcore::cmOK, true);
-  AddUserButton(Views, this, 210, 40, CommonText("_Cancel", vmsg_::_Cancel), vcore::cmCancel);
+  AddUserButton(Views, this, 210, 10, CommonCaption("_OK", vmsg_::_OK), vcore::cmOK, true);
+  AddUserButton(Views, this, 210, 40, CommonCaption("_Cancel", vmsg_::_Cancel), vcore::cmCancel);
   OldField->Select();
 }
 
@@ -524,8 +575,8 @@ void CUserListWindow::Init(std::int32_t x, std::int32_t y, CUserDataStorage* sto
   auto* line = new vcont::CShadedLine;
   line->Init(vcore::TRect{2, kListEditorHeight, kListWidth - 4, 2});
   Views.Add(this, line);
-  AddUserButton(Views, this, kListWidth / 3 - kUserButtonWidth / 2, kListButtonsY, CommonText("_OK", vmsg_::_OK), vcore::cmOK, true);
-  AddUserButton(Views, this, (kListWidth / 3) * 2 - kUserButtonWidth / 2, kListButtonsY, CommonText("_Cancel", vmsg_::_Cancel),
+  AddUserButton(Views, this, kListWidth / 3 - kUserButtonWidth / 2, kListButtonsY, CommonCaption("_OK", vmsg_::_OK), vcore::cmOK, true);
+  AddUserButton(Views, this, (kListWidth / 3) * 2 - kUserButtonWidth / 2, kListButtonsY, CommonCaption("_Cancel", vmsg_::_Cancel),
             vcore::cmCancel);
 }
 

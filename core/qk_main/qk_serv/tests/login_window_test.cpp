@@ -17,11 +17,13 @@
 #include "qk/cp1250.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/session.h"
+#include "qk_serv/run_messages.h"
 #include "qk_serv/user_manager.h"
 #include "qk_serv/user_sheet.h"
 #include "qk_sys/procedure_groups.h"
 #include "qk_sys/system.h"
 #include "users_fixture.h"
+#include "views/vcore.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
 
@@ -236,6 +238,16 @@ TEST_F(LoginWindow, HotKeyRaisesTheWindowUnlessLoginIsDisabled) {
   hotKey();
   EXPECT_EQ(vwin::wstNormal, manager->WinState());
   EXPECT_EQ(manager, background->Children().front());
+  EXPECT_EQ(manager, vwin::ForegroundWindow());
+
+  // Minimised again, the window hands the input back to the view the
+  // operator works in.
+  other->Select();
+  manager->Minimize();
+  EXPECT_EQ(vwin::wstMinimized, manager->WinState());
+  EXPECT_EQ(other, vwin::ForegroundWindow());
+  EXPECT_EQ(other, background->Current);
+
   other->Done();
   delete other;
 }
@@ -499,6 +511,31 @@ TEST_F(LoginWindow, LoginProceduresWorkOnTheWindow) {
   for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
   qk_def::DoneValue(&result);
   qk_vinst::DestroyInstrument(system);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginWindow, ButtonsUnderlineTheHotKeysOfTheRuntimeTexts) {
+  EXPECT_EQ(3, manager->UsersButton->HotPos);
+  EXPECT_EQ(0, manager->OkButton->HotPos);
+
+  // The texts file of the run directory moves them.
+  const std::string savedRun = vcore::RunPath();
+  const std::string dir = ::testing::TempDir() + "qk_login_runmsg/";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + qk_serv::fileQKRunMsg) << "[login]\r\n_UsListP = 5\r\n[common]\r\n_OKP = 1\r\n";
+  vcore::SetRunPath(dir);
+  ASSERT_TRUE(qk_main::RunMsgScanner.Init());
+  delete manager;
+  manager = new CUserManagerWindow;
+  manager->Init(nullptr);
+  EXPECT_EQ(5, manager->UsersButton->HotPos);
+  EXPECT_EQ(1, manager->OkButton->HotPos);
+  qk_main::RunMsgScanner.Done();
+  vcore::SetRunPath(savedRun);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

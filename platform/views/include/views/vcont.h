@@ -120,8 +120,12 @@ class CButton : public CControl {
   // it the one Enter presses in its dialog.
   void Init(const TRect& rect, const char* text, std::uint32_t command, bool isDefault = false);
   void PaintView() override;
+  // The position of the character underlined as the button's hot key
+  // (0 is the first character); none when outside the text.
+  void SetHotPos(std::int32_t pos);
   std::uint32_t Command = 0;
   bool IsDefault = false;
+  std::int32_t HotPos = -1;
 
  protected:
   void Pressed() override;

@@ -152,6 +152,13 @@ class CWindow : public view::CNodeView {
 // when modified, cut to high characters; a missing file gives the name alone.
 std::string CreateTitleString(const char* name, const char* file, bool modified = false, std::uint32_t high = 255);
 
+// Makes a top-level view the window that takes the user's input (the
+// system's foreground window): its screen window is raised and activated.
+// ForegroundWindow answers the view made so last while it lives, else
+// null. GUI thread.
+void SetForegroundWindow(view::CView* window);
+view::CView* ForegroundWindow();
+
 // The system's attention sound (a message beep); headless it writes the
 // line "QK beep" to the log instead.
 void MessageBeep();

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "ipclink/auth.h"
 #include "qk_main/stream_manager.h"
@@ -57,6 +58,9 @@ class CServerAuthorizer : public vnet::CAuthorizer {
   // Whether a request for the stub with this handle is open on the
   // connection (for tests and diagnostics).
   bool RequestOpen(vnet::CConnection* connection, DWORD handle);
+  // The stub with this handle was made by the server for a peer's open
+  // request: a refused request ends it.
+  void AdoptStub(DWORD handle);
 
  private:
   struct TRequest {
@@ -66,6 +70,7 @@ class CServerAuthorizer : public vnet::CAuthorizer {
   };
   std::mutex lock_;
   std::map<DWORD, TRequest> requests_;  // by the stub's handle
+  std::set<DWORD> adopted_;              // handles of stubs this server made, awaiting a login
 
   // The stub of an open request that matches the record, null otherwise.
   qk_main::CLogInADPHandler* OpenStub(const vnet::TAuthorizeData& data, DWORD* repeats = nullptr);

@@ -1,0 +1,409 @@
+// The remote-data server on loopback with a real peer: a remote section of
+// the project opens the project's own local section through the data port
+// over TCP on 127.0.0.1 and takes its values; a raw stream that sends
+// malformed open requests is refused while the server goes on serving.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Qt's "slots" keyword macro (from tests built beside this one) must not
+// reach the network headers.
+#pragma push_macro("slots")
+#undef slots
+#include "../../qk_data/tests/data_fixture.h"
+#include "../../qk_main/tests/project_fixture.h"
+#include "../../qk_main/tests/recording_project.h"
+#include "../../../../net/qk_net/tests/adp_testutil.h"
+#include "../../qk_serv/tests/users_fixture.h"
+#include "ipclink/ipserver.h"
+#include "ipclink/sockstart.h"
+#include "qk_attr/attributes.h"
+#include "qk_comp/compiler.h"
+#include "qk_err/codes.h"
+#include "qk_expr/server_lists.h"
+#include "qk_main/local_section.h"
+#include "qk_main/remote_section.h"
+#include "qk_main/stream_manager.h"
+#include "qk_net/adpmsg.h"
+#include "qk_net/netclient.h"
+#include "qk_rcomm/server.h"
+#include "qk_serv/user_manager.h"
+#include "utilkit/dstring.h"
+#include "utilkit/storage_new.h"
+#include "w32/winsock.h"
+#pragma pop_macro("slots")
+#include "views/view.h"
+#include "views/vview.h"
+
+namespace {
+
+using qk::DWORD;
+using namespace qk_main;
+
+constexpr DWORD kLoopWaiting = qk_err::ecCompileProjectWait;
+const DWORD kLoopbackAddr = w32::htonl(w32::INADDR_LOOPBACK);
+
+// A remote section whose server the network browser found on this
+// machine's data port: the browser's answer to the query is the section
+// entry the test describes.
+class CLoopbackRemoteSection : public CRemoteSection {
+ public:
+  qk_clnt::CSectionTreeElem* Found = nullptr;
+  DWORD Queries = 0;
+  DWORD CloseCode = 0;  // the code the opening ended with, if it did
+
+ protected:
+  DWORD rhmClosed(bool byServer, bool terminated, DWORD code) override {
+    CloseCode = code;
+    return CRemoteSection::rhmClosed(byServer, terminated, code);
+  }
+  DWORD rhmQuerySection(std::uint32_t, std::uint32_t, const char*, const char*, void*& remote) override {
+    ++Queries;
+    remote = Found;
+    return 0;
+  }
+};
+
+double LoopValueOf(qk_expr::CDataElement* e) {
+  char msg[qk_test::kMsgHigh + 1] = "";
+  qk_def::TValue v{};
+  EXPECT_TRUE(e->GetValueErrorString(qk_test::kMsgHigh, msg, v, 0)) << msg;
+  const double r = qk_def::ValueToLongReal(v, 0);
+  qk_def::DoneValue(&v);
+  return r;
+}
+
+qk_data::CVariable* LoopScalar(qk_test::CDataCompiler& c, qk_expr::CDataElementSection* s, const char* name,
+                               double value) {
+  char msg[qk_test::kMsgHigh + 1] = "";
+  auto* v = c.Element<qk_data::CVariable>(s, name, qk_def::vtLongReal);
+  v->InitElement(s);
+  EXPECT_EQ(0u, v->CreateRunData());
+  EXPECT_TRUE(v->SetValueErrorString(qk_test::kMsgHigh, msg, qk_test::Num(value), 0, qk_expr::smAssign, nullptr));
+  return v;
+}
+
+// The project "pump" serving its local section "plant" on a loopback data
+// port, and importing it again over the network.
+class DataServerLoopback : public ::testing::Test {
+ protected:
+  pmtest::CProbeManager* manager = nullptr;
+  qk_test::CDataCompiler serverCompiler;
+  qk_test::CDataCompiler clientCompiler;
+  qk_expr::CDataElementSection* serverData = serverCompiler.Section("plant");
+  qk_expr::CDataElementSection* clientData = clientCompiler.Section("plant");
+  qk_test::CTestElement clientModule;
+  pmtest::CProbeModule* module = nullptr;
+  CLocalSection* server = nullptr;
+  CLoopbackRemoteSection* section = nullptr;
+  qk_rcomm::CServerStreamManager* port = nullptr;
+  qk_clnt::CServerListElem serverEntry;
+  qk_clnt::CSectionTreeElem found;
+  std::vector<qk_data::CVariable*> serverVars, clientVars;
+
+  view::CBackground* background = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(view::Init_());
+    QKThreadId = w32::GetCurrentThreadId();
+    background = new view::CBackground;
+    PBackground = background;
+    ASSERT_EQ(0u, vnet::StartupSockets());
+    w32::in_addr lo;
+    lo.s_addr = kLoopbackAddr;
+    vnet::SetListenAddress(lo);
+    vnet::CIPServer* ip = nullptr;
+    ASSERT_EQ(0u, ipclink::RunIPCServer(true, 0, &ip));
+
+    if (manager == nullptr) manager = new pmtest::CProbeManager;
+    ASSERT_TRUE(manager->Init());
+    PProjectManager = manager;
+    ASSERT_TRUE(manager->CreateElementSections());
+    module = utilkit::StorageNew<pmtest::CProbeModule>();
+    module->Init(manager, nullptr, nullptr, nullptr);
+    manager->ElementTree.SetSection(manager->LocalModules);
+    module->SetIdAddress("pump", 4);
+    ASSERT_TRUE(manager->AddRunnableElement(module));
+    clientModule.Compiler = &clientCompiler;
+
+    ASSERT_EQ(0u, NewProjectStreamManager(manager, manager->StreamManager));
+    port = dynamic_cast<qk_rcomm::CServerStreamManager*>(manager->StreamManager);
+    ASSERT_NE(nullptr, port);
+    ASSERT_EQ(0u, port->StartListening(0));
+    manager->State |= kPmRunning;
+  }
+  void TearDown() override {
+    // The imported section closes and its stream ends before the manager.
+    if (section != nullptr && port != nullptr && port->StreamExists(kLoopbackAddr, port->ListenPort)) {
+      if (section->OpeningState == reosOpened || section->OpeningState == reosConnected)
+        section->clClose();
+      else
+        port->ReleaseStream(0, kLoopbackAddr, port->ListenPort, true);
+      EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !port->StreamExists(kLoopbackAddr, port->ListenPort); }));
+    }
+    if (manager != nullptr) {
+      manager->State &= ~kPmRunning;
+      manager->Done();  // ends its stream manager and deletes itself
+    }
+    PProjectManager = nullptr;
+    found.server = nullptr;
+    found.Done();
+    serverEntry.Done();
+    ipclink::StopIPCServer();
+    vnet::CleanupSockets();
+    PBackground = nullptr;
+    if (background != nullptr) {
+      background->Done();
+      delete background;
+    }
+  }
+  // The server holds v0..v(count-1) = 0..count-1; the client declares them
+  // all, holding other values until the server's arrive.
+  void Make(DWORD count) {
+    for (DWORD i = 0; i < count; ++i) {
+      const std::string name = "v" + std::to_string(i);
+      serverVars.push_back(LoopScalar(serverCompiler, serverData, name.c_str(), i));
+      clientVars.push_back(LoopScalar(clientCompiler, clientData, name.c_str(), 1000 + i));
+    }
+    // The serving application lets every client in (its access list is
+    // not what is tested here).
+    serverCompiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
+    server = utilkit::StorageNew<CLocalSection>();
+    server->Init(manager, module, serverData, &serverCompiler);
+    manager->ElementTree.SetSection(module);
+    server->SetIdAddress("plant", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(server));
+
+    // The server list names "pump.plant" on another machine: the opening
+    // queries the network and opens what the query found.
+    clientData->Servers = utilkit::StorageNew<vlist::CList>();
+    clientData->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
+    auto* entry = utilkit::StorageNew<qk_expr::CServerListElem>();
+    entry->ServerFlags |= qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+    entry->address = kLoopbackAddr;
+    utilkit::DStrAssignChars(entry->ModulePath, "pump", 4);
+    utilkit::DStrAssignChars(entry->RemoteSectionName, "plant", 5);
+    clientData->Servers->Append(entry);
+
+    serverEntry.address = kLoopbackAddr;
+    found.kind = qk_clnt::skSection;
+    found.server = &serverEntry;
+    found.descriptor = {1, ProjectStreamIdentity(manager->StreamManager), port->ListenPort};
+    utilkit::WDStrAssignChars(found.name, u"plant", 5);
+    utilkit::WDStrAssignChars(found.ownerName, u"pump", 4);
+
+    section = utilkit::StorageNew<CLoopbackRemoteSection>();
+    section->Found = &found;
+    section->Init(manager, &clientModule, clientData);
+    section->DataFlow = kDataFlowServerDriven;
+    manager->ElementTree.SetSection(manager->RemoteSections);
+    section->SetIdAddress("plant", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(section));
+  }
+};
+
+TEST_F(DataServerLoopback, ARemoteSectionOpensTheLocalSectionOverTcpAndTakesItsValues) {
+  Make(3);
+  const DWORD r = section->DataCompiled();
+  ASSERT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
+  DWORD opening = kLoopWaiting;
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return (opening = section->OpeningAutomaton(1, 0)) != kLoopWaiting; }));
+  ASSERT_EQ(reosOpened, section->OpeningState) << std::hex << opening << " closed with " << section->CloseCode;
+  EXPECT_EQ(1u, section->Queries);
+  // The peer came over TCP: the local section's client is a network stub.
+  EXPECT_TRUE(port->StreamExists(kLoopbackAddr, port->ListenPort));
+  ASSERT_EQ(0u, section->RemapCode());
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kLoopWaiting; }));
+  ASSERT_EQ(reosConnected, section->OpeningState);
+
+  // The server's values arrive, and so does every later change.
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return LoopValueOf(clientVars[2]) == 2.0; }));
+  EXPECT_EQ(0.0, LoopValueOf(clientVars[0]));
+  EXPECT_EQ(1.0, LoopValueOf(clientVars[1]));
+  char msg[qk_test::kMsgHigh + 1] = "";
+  ASSERT_TRUE(serverVars[1]->SetValueErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(-7), 0, 0, false))
+      << msg;
+  server->Tracker->TimeStepEnd();
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return LoopValueOf(clientVars[1]) == -7.0; }));
+}
+
+// An open request as a raw peer writes it: code, receiver, kind and two
+// wide names of the given units (no terminator when they fill the field).
+qk_adp_test::Bytes RawOpenRequest(DWORD code, DWORD kind, const std::u16string& first, const std::u16string& second) {
+  qk_adp_test::Bytes m(qk_rcomm::kOpenRequestLength, 0);
+  qk_adp_test::Put32(m, qk_adp::kMsgCode, code);
+  qk_adp_test::Put32(m, qk_adp::kMsgReceiver, 0x51);
+  qk_adp_test::Put32(m, qk_rcomm::kOpenKindOffset, kind);
+  auto name = [&](DWORD at, const std::u16string& text) {
+    for (std::size_t i = 0; i < text.size() && i < qk_adp::kNameUnits; ++i) {
+      m[at + 2 * i] = std::uint8_t(text[i]);
+      m[at + 2 * i + 1] = std::uint8_t(text[i] >> 8);
+    }
+  };
+  name(qk_rcomm::kOpenFirstNameOffset, first);
+  name(qk_rcomm::kOpenSecondNameOffset, second);
+  return m;
+}
+
+TEST_F(DataServerLoopback, MalformedOpenRequestsOfARawStreamAreRefusedAndOthersAreStillServed) {
+  Make(2);
+  // Well-formed messages that ask for what is not there are answered with
+  // the refusal's code; the stream stays.
+  const std::u16string full(qk_adp::kNameUnits, u'\x0158');  // fills the field, no terminator
+  const struct {
+    const char* What;
+    qk_adp_test::Bytes Msg;
+    DWORD Refusal;
+  } refused[] = {
+      {"kind 3", RawOpenRequest(qk_rcomm::kOpenRequestCode, 3, u"pump", u"plant"), qk_err::ecIllegalOpenLocalServer},
+      {"unknown section", RawOpenRequest(qk_rcomm::kOpenRequestCode, kOpenSection, u"pump", u"tank"),
+       qk_err::ecUnknownSection},
+      {"names without terminator", RawOpenRequest(qk_rcomm::kOpenRequestCode, kOpenSection, full, full),
+       qk_err::ecUnknownSection},
+      {"a module that is a section", RawOpenRequest(qk_rcomm::kOpenRequestCode, kOpenModule, u"pump", u"plant"),
+       qk_err::ecUnknownModule},
+  };
+  qk_adp_test::CaptureStream raw;
+  raw.manager = port;
+  for (const auto& c : refused) {
+    raw.sent.clear();
+    raw.Feed(c.Msg);
+    EXPECT_FALSE(raw.ended) << c.What;
+    ASSERT_EQ(1u, raw.sent.size()) << c.What;
+    const qk_adp_test::Bytes& answer = raw.sent.back();
+    ASSERT_GE(answer.size(), qk_adp::kOpenedRefusal + 4) << c.What;
+    EXPECT_EQ(DWORD(qk_adp::adp_cbOpened), qk_adp_test::Get32(answer, qk_adp::kMsgCode)) << c.What;
+    EXPECT_EQ(0x51u, qk_adp_test::Get32(answer, qk_adp::kMsgReceiver)) << c.What;
+    EXPECT_EQ(c.Refusal, qk_adp_test::Get32(answer, qk_adp::kOpenedRefusal)) << c.What;
+  }
+  // A request cut short or with an unknown code ends that stream only.
+  for (const DWORD length : {DWORD(12), qk_rcomm::kOpenRequestLength - 1}) {
+    qk_adp_test::CaptureStream cut;
+    cut.manager = port;
+    qk_adp_test::Bytes m = RawOpenRequest(qk_rcomm::kOpenRequestCode, kOpenSection, u"pump", u"plant");
+    m.resize(length);
+    cut.Feed(m);
+    EXPECT_TRUE(cut.ended) << length;
+    EXPECT_TRUE(cut.sent.empty()) << length;
+    cut.FriendForgetAll();
+  }
+  raw.FriendForgetAll();
+  EXPECT_TRUE(server->Clients.Empty());
+
+  // The real peer is served all the same.
+  const DWORD r = section->DataCompiled();
+  ASSERT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kLoopWaiting; }));
+  EXPECT_EQ(reosOpened, section->OpeningState);
+}
+
+// The project's answer to a server's request for credentials: the next
+// name and password of a list, for every request posted to its window.
+class CAnsweringProbe : public pmtest::CProbeManager {
+ public:
+  struct TCredentials {
+    std::u16string Name, Password;
+  };
+  std::vector<TCredentials> Answers;
+  std::size_t Asked = 0, Refused = 0;
+  qk_comp::CCompiler* Compiler = nullptr;
+
+  bool GetTopCompiler(qk_comp::CCompiler*& compiler) override {
+    compiler = Compiler;
+    return compiler != nullptr;
+  }
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
+    if (msg != vnet::cmAuthorizationRequested && msg != vnet::cmAuthorizationRefused &&
+        msg != vnet::cmAuthorizationGranted)
+      return pmtest::CProbeManager::ReceiveMsg(msg, wParam, lParam, result);
+    auto* record = reinterpret_cast<vnet::CAuthorizeData*>(lParam);
+    vnet::CAuthorizer* auth = StreamManager != nullptr ? StreamManager->authorizer : nullptr;
+    if (auth == nullptr) return true;
+    vnet::TAuthorizeData data;
+    if (auth->cliGetData(record, data)) {
+      if (msg == vnet::cmAuthorizationRefused) ++Refused;
+      if (msg == vnet::cmAuthorizationRequested) {
+        if (Asked < Answers.size()) {
+          const TCredentials& c = Answers[Asked];
+          auth->cliCheckAuthorization(data, DWORD(c.Name.size()), c.Name.c_str(), DWORD(c.Password.size()),
+                                      c.Password.c_str());
+        } else {
+          auth->KillAuthorization(data);
+        }
+        ++Asked;
+      }
+    }
+    auth->cliDataProcessed(record);
+    result = 0;
+    return true;
+  }
+};
+
+class DataServerLoopbackUsers : public DataServerLoopback {
+ protected:
+  userstest::CUsersTempHome home;
+  qk_comp::CCompiler compiler;
+  CAnsweringProbe* answering = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(view::Init_());
+    answering = new CAnsweringProbe;
+    answering->Compiler = &compiler;
+    compiler.SettingsRecord.AuthorizationAttemptLimit = 2;
+    manager = answering;
+    qk_serv::ForgetUserManager();
+    const qk_serv::TUserManagerMaker saved = qk_serv::SetUserManagerMaker(qk_serv::MakeLoginWindowManager);
+    auto* users = dynamic_cast<qk_serv::CUserManagerWindow*>(qk_serv::MakeUserManager());
+    qk_serv::SetUserManagerMaker(saved);
+    ASSERT_NE(nullptr, users);
+    users->Init(nullptr);
+    users->Storage->List.Append(qk_serv::NewUserEntry("anna", "", "a1", 5));
+    DataServerLoopback::SetUp();
+  }
+  void TearDown() override {
+    qk_serv::ForgetUserManager();
+    DataServerLoopback::TearDown();
+  }
+  // Opens the imported section; the opening's end state.
+  DWORD OpenImported() {
+    const DWORD r = section->DataCompiled();
+    EXPECT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kLoopWaiting; }));
+    return section->OpeningState;
+  }
+};
+
+TEST_F(DataServerLoopbackUsers, APeerIsAskedAgainUpToTheLimitAndTheRightPasswordOpensTheSection) {
+  // "root" without an administrator password and a wrong password are
+  // asked again (the compiler allows two repeats); the third answer is right.
+  answering->Answers = {{u"root", u""}, {u"anna", u"spatne"}, {u"anna", u"a1"}};
+  Make(2);
+  EXPECT_EQ(DWORD(reosOpened), OpenImported());
+  EXPECT_EQ(3u, answering->Asked);
+  ASSERT_EQ(1u, server->Clients.OccupiedElements());
+  CLogInADPHandler* stub = nullptr;
+  ASSERT_TRUE(server->Clients.GetFirst2(stub));
+  const char* chars = nullptr;
+  DWORD length = 0;
+  utilkit::DStrGet(stub->UserName, chars, length);
+  EXPECT_EQ("anna", std::string(chars != nullptr ? chars : "", length));
+}
+
+TEST_F(DataServerLoopbackUsers, APeerPastTheLimitIsRefused) {
+  answering->Answers = {{u"anna", u"x"}, {u"anna", u"y"}, {u"anna", u"z"}, {u"anna", u"a1"}};
+  Make(2);
+  section->DataCompiled();
+  // Three wrong answers: the request ends with a refusal, the fourth
+  // answer is never asked for, and nobody is the section's client.
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] {
+    section->OpeningAutomaton(1, 0);
+    return answering->Refused != 0;
+  }));
+  EXPECT_EQ(3u, answering->Asked);
+  EXPECT_TRUE(server->Clients.Empty());
+  EXPECT_NE(DWORD(reosOpened), section->OpeningState);
+}
+
+}  // namespace
