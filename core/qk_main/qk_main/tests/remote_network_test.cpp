@@ -15,6 +15,7 @@
 
 #include "../../../../net/qk_ipc/tests/admin_testutil.h"
 #include "../../qk_data/tests/data_fixture.h"
+#include "adp_recorder.h"
 #include "ipclink/ipserver.h"
 #include "ipclink/sockstart.h"
 #include "project_fixture.h"
@@ -25,9 +26,12 @@
 #include "qk_ipc/module.h"
 #include "qk_ipc/records.h"
 #include "qk_ipc/server.h"
+#include "qk_main/client_stubs.h"
 #include "qk_main/core.h"
 #include "qk_main/local_section.h"
 #include "qk_main/remote_section.h"
+#include "qk_main/serializers.h"
+#include "qk_net/adpdata.h"
 #include "qk_net/netbrowser.h"
 #include "qk_rcomm/server.h"
 #include "utilkit/dstring.h"
@@ -240,6 +244,16 @@ class RemoteNetworkTest : public ::testing::Test {
     ASSERT_EQ(reosConnected, section->OpeningState);
     ASSERT_TRUE(section->IsMarkedConnected());
   }
+  // The serving side's stub of the section's connection: the far end
+  // that the malformed answers come from.
+  CNetworkClientDataStub* ServingStub() {
+    CNetworkClientDataStub* stub = nullptr;
+    w32::EnterCriticalSection(server->Lock);
+    if (server->Clients.count == 1)
+      stub = dynamic_cast<CNetworkClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(server->Clients.items[0]));
+    w32::LeaveCriticalSection(server->Lock);
+    return stub;
+  }
   bool WaitForValue(qk_expr::CDataElement* e, double x) {
     return pmtest::PumpProjectUntil([&] { return NetValueOf(e) == x; }, kNetWaitMs);
   }
@@ -312,6 +326,106 @@ TEST_F(RemoteNetworkTest, LosingTheServerEndsTheConnectionAndForgetsWaitingWrite
   EXPECT_EQ(0u, section->PendingWrites());
   // The values kept are the last ones the server sent.
   EXPECT_EQ(2.0, NetValueOf(clientVars[2]));
+}
+
+// A value stream as a server sends it: 1-byte indexes, then 12-byte
+// values; the length field as given (0: the true length).
+adprec::Bytes NetValueStream(const std::vector<std::pair<DWORD, adprec::Bytes>>& items, DWORD kind,
+                             DWORD length = 0) {
+  adprec::Bytes b;
+  adprec::Put32(b, kind);
+  adprec::Put32(b, length != 0 ? length : DWORD(qk_clnt::kStreamHeader + items.size() * (1 + qk_clnt::kWireValue)));
+  adprec::Put32(b, 0);
+  for (const auto& i : items) b.push_back(static_cast<std::uint8_t>(i.first));
+  for (const auto& i : items) b.insert(b.end(), i.second.begin(), i.second.end());
+  return b;
+}
+adprec::Bytes NetWireReal(double x, DWORD offset = 0) {
+  adprec::Bytes b;
+  adprec::Put32(b, qk_def::vtLongReal | (offset << kValueOffsetShift));
+  std::uint8_t data[8];
+  std::memcpy(data, &x, 8);
+  b.insert(b.end(), data, data + 8);
+  return b;
+}
+
+// Answers the section cannot take, sent by the far end over the socket: the
+// section's values stay as they were, and a good change afterwards still
+// arrives unless the protocol ended the connection, which then ends alone:
+// the server keeps serving.
+TEST_F(RemoteNetworkTest, MalformedAnswersFromThePeerChangeNothingAndCrashNothing) {
+  Make(2, {0, 1});
+  Publish(clientData->Kind);
+  OpenAndConnect();
+  ASSERT_TRUE(WaitForValue(clientVars[0], 0));
+  ASSERT_TRUE(WaitForValue(clientVars[1], 1));
+  CNetworkClientDataStub* stub = ServingStub();
+  ASSERT_NE(nullptr, stub);
+  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
+  const struct {
+    const char* What;
+    adprec::Bytes Stream;
+  } cases[] = {
+      {"not a value stream", NetValueStream({{0, NetWireReal(9)}}, qk_clnt::skIndex | qk_clnt::skWidth1)},
+      {"client index beyond the connection", NetValueStream({{2, NetWireReal(9)}}, values)},
+      {"array offset on a scalar", NetValueStream({{1, NetWireReal(9, 1)}}, values)},
+      {"unknown value type", NetValueStream({{0, adprec::Bytes(12, 0xEE)}}, values)},
+      {"one value cut short", NetValueStream({{0, NetWireReal(9)}}, values, qk_clnt::kStreamHeader + 5)},
+      {"header alone", NetValueStream({}, values, qk_clnt::kStreamHeader)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    adprec::Bytes bytes = c.Stream;
+    qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
+    stub->NetworkCallback.cbUpdateChangedData(1, &stream, nullptr);
+    stub->NetworkCallback.cbChangedDataUpdated(1, 0);
+  }
+  // Then hints and confirmations that name nothing, and a section answer
+  // out of turn.
+  const std::uint8_t three[3] = {1, 2, 3};
+  stub->NetworkCallback.cbOpenedHint(1, three, 3);
+  adprec::Bytes ids;
+  adprec::Put32(ids, qk_clnt::skWriteErrors);
+  adprec::Put32(ids, 16);
+  adprec::Put32(ids, 0);
+  adprec::Put32(ids, 77);
+  qk_clnt::CIndexStream unknown(ids.data(), DWORD(ids.size()));
+  stub->NetworkCallback.cbStartConfirmWrittenData(1, 0);
+  stub->NetworkCallback.cbConfirmWrittenData(1, &unknown, nullptr);
+  stub->NetworkCallback.cbWrittenDataConfirmed(1, 0);
+  adprec::Bytes query = adprec::Chunk(qk_clnt::skIndex, {0, 0, 0, 0});
+  qk_clnt::CChunkedStream outOfTurn(query.data(), DWORD(query.size()));
+  stub->NetworkCallback.cbQueryElementsResponse(&outOfTurn);
+
+  // A good change travels behind them: once it arrived, everything before
+  // it has been handled.
+  NetSetValue(serverVars[1], 11);
+  server->Tracker->TimeStepEnd();
+  EXPECT_TRUE(WaitForValue(clientVars[1], 11));
+  EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
+  EXPECT_TRUE(section->IsMarkedConnected());
+  EXPECT_EQ(0u, section->PendingWrites());
+}
+
+// A stream whose length field runs past the end of what arrived breaks
+// the protocol: that connection ends, nothing else.
+TEST_F(RemoteNetworkTest, AStreamLongerThanItsMessageEndsOnlyThatConnection) {
+  Make(2, {0, 1});
+  Publish(clientData->Kind);
+  OpenAndConnect();
+  ASSERT_TRUE(WaitForValue(clientVars[1], 1));
+  CNetworkClientDataStub* stub = ServingStub();
+  ASSERT_NE(nullptr, stub);
+  // The sender cuts a stream at its block: the length field stays as large.
+  adprec::Bytes bytes = NetValueStream({{0, NetWireReal(9)}}, qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1,
+                                       4096);
+  qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
+  stub->NetworkCallback.cbUpdateChangedData(1, &stream, nullptr);
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !section->IsMarkedConnected(); }, kNetWaitMs));
+  EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
+  EXPECT_EQ(1.0, NetValueOf(clientVars[1]));
+  // The server still listens.
+  EXPECT_NE(0u, dynamic_cast<qk_rcomm::CServerStreamManager*>(serving)->ListenPort);
 }
 
 }  // namespace
