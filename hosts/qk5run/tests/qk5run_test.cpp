@@ -160,12 +160,21 @@ TEST_F(Qk5runProgram, TheExampleRunsUntilTheTimeLimitAndStopsCleanly) {
 
   // The sequencer counts every 500 ms while the project runs (its first
   // step may come before the manager says the start is over): its lines
-  // rise by one and end before the stop.
+  // rise by one. The stop line is written when the stop begins; the
+  // kernel goes on stepping until the modules are stopped, so the steps
+  // already due may still follow it, and nothing else does.
   const std::vector<double> counters = Qk5runCounters(out);
   ASSERT_GE(counters.size(), 3u) << out;
   for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(double(i + 1), counters[i]) << out;
   EXPECT_LT(start, out.find(kCounterLine));
-  EXPECT_LT(out.rfind(kCounterLine), stop);
+  EXPECT_LT(out.find(kCounterLine), stop) << "the sequencer counted before the stop";
+  const std::size_t afterStop = out.find('\n', stop);
+  ASSERT_NE(std::string::npos, afterStop);
+  for (std::size_t end, next = afterStop + 1; (end = out.find('\n', next)) != std::string::npos; next = end + 1) {
+    const std::string line = out.substr(next, end - next);
+    EXPECT_TRUE(line.compare(0, 2, "D ") == 0 && line.find(kCounterLine) != std::string::npos)
+        << "only the sequencer's last steps follow the stop line: " << line;
+  }
 
   // The archive wrote a row a second into the database beside the
   // application.

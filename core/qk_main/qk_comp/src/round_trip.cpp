@@ -17,6 +17,7 @@
 #include "qk_comp/messages.h"
 #include "qk_comp/textbuffer.h"
 #include "qk_err/status.h"
+#include "qk_panel/panel.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/error_record.h"
@@ -189,6 +190,41 @@ bool SelectCaseOf(qk_vinst::ISelector* selector, CInstrument* sub) {
   return selector->SetCaseName(sizeof caseName - 1, caseName);
 }
 
+// How far the scrolling of its panel moved a subordinate: the panel's
+// scroll offset when the subordinate's owner is a built-in panel whose
+// subordinates follow the scroll bars of its data container and the
+// subordinate is held by that container; false (no shift) otherwise.
+bool PanelScrollShift(CInstrument* sub, INT& dx, INT& dy) {
+  auto* panel = dynamic_cast<qk_panel::CPanel*>(sub->PVOwner);
+  if (!panel || !panel->Flags[qk_panel::pfFollowScrollbars] || !panel->Container) return false;
+  view::CView* holder = qk_tool::GetViewFromInstr(sub);
+  if (!holder || holder->Owner != panel->Container) return false;
+  dx = panel->ScrollX;
+  dy = panel->ScrollY;
+  return dx != 0 || dy != 0;
+}
+
+// While it lives, the instrument's position is the one it has with its
+// panel not scrolled (source generation writes that one).
+class CUnscrolledPosition {
+ public:
+  CUnscrolledPosition(CInstrument* instrument, bool active) : instrument_(instrument) {
+    if (!active || !PanelScrollShift(instrument, dx_, dy_)) dx_ = dy_ = 0;
+    instrument_->Position.x -= dx_;
+    instrument_->Position.y -= dy_;
+  }
+  ~CUnscrolledPosition() {
+    instrument_->Position.x += dx_;
+    instrument_->Position.y += dy_;
+  }
+  CUnscrolledPosition(const CUnscrolledPosition&) = delete;
+  CUnscrolledPosition& operator=(const CUnscrolledPosition&) = delete;
+
+ private:
+  CInstrument* instrument_;
+  INT dx_ = 0, dy_ = 0;
+};
+
 void FailRecord(qk_vinst::TErrorRecord& error, DWORD high, const char* text, INT position) {
   rtbase::StrAssign(qk_vinst::kErrorTextHigh, error.Message, high, text);
   error.SourcePosition = position;
@@ -217,9 +253,13 @@ bool CCompiler::WriteInstrument(DWORD high, char* errorText, CInstrument* instru
   const std::string head = std::string(className) + " " + instrument->Name.Text + ";";
   AddIndentedLine(DWORD(head.size() - 1), head.c_str());
   if (human) PSourceText->SetIndentation(kBodyIndentation);
-  instrument->PushStackFrame(false);
-  const bool ok = instrument->WriteSelf(high, errorText, writeFlags | qk_vinst::woPrepared);
-  instrument->PopStackFrame();
+  bool ok = false;
+  {
+    const CUnscrolledPosition unscrolled(instrument, (Flags & kModeGenerating) != 0);
+    instrument->PushStackFrame(false);
+    ok = instrument->WriteSelf(high, errorText, writeFlags | qk_vinst::woPrepared);
+    instrument->PopStackFrame();
+  }
   if (human) PSourceText->SetIndentation(kHeadIndentation);
   e.Finish();
   const std::string end = std::string("end_") + className + ";";
@@ -413,7 +453,12 @@ bool CCompiler::ReplaceInstrument(qk_vinst::TErrorRecord& error, DWORD requestFl
   // Handing over the subordinates.
   if (IsPanel(made)) {
     for (CInstrument* sub : panelSubs) {
+      // The new panel is not scrolled: each takes its unscrolled place.
+      INT dx = 0, dy = 0;
+      const bool shifted = PanelScrollShift(sub, dx, dy);
       old->IForget(sub);
+      if (view::CView* holder = qk_tool::GetViewFromInstr(sub); shifted && holder)
+        holder->MoveView(holder->Rect.x - dx, holder->Rect.y - dy);
       made->IRegister(sub);
       rtbase::StrAssign(sizeof sub->OwnerName - 1, sub->OwnerName, sizeof made->Name.Text - 1, made->Name.Text);
       sub->InstrumentRegistered();

@@ -16,6 +16,7 @@
 #include "qk_serv/apps.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/instrument.h"
+#include "qk_vinst/instrument_window.h"
 #include "qk_vinst/neighbours.h"
 #include "qk_tool/literals.h"
 #include "rtbase/str.h"
@@ -73,6 +74,25 @@ std::vector<T*> TopElements(CCompiler& c) {
         if (auto* t = dynamic_cast<T*>(section->Slot(k))) found.push_back(t);
   }
   return found;
+}
+
+// The instruments of a name tree, in the order of their names.
+std::vector<CInstrument*> TreeInstruments(CInstrumentsIdTree& tree) {
+  std::vector<CInstrument*> found;
+  vtree::CAVLTreeElem* e = nullptr;
+  for (bool more = tree.GetFirst(e); more && e; more = tree.GetNext(e, e))
+    if (CInstrument* i = static_cast<CInstrumentIdTreeElem*>(e)->Instrument) found.push_back(i);
+  return found;
+}
+
+// The instrument an entry of the invisible-view list stands for: the
+// instrument's own view, or the window it is shown in; null for any other
+// view.
+CInstrument* InstrumentOfListedView(view::CView* v) {
+  if (auto* instrument = dynamic_cast<CInstrument*>(v)) return instrument;
+  if (auto* window = dynamic_cast<qk_vinst::CInstrumentWindow*>(v))
+    return dynamic_cast<CInstrument*>(window->Interior);
+  return nullptr;
 }
 
 }  // namespace
@@ -182,6 +202,12 @@ bool CCompiler::GenerateBlock(DWORD high, char* errorText, DWORD index) {
       if (PRootSequencer && !CollectTimers(high, errorText, PRootSequencer, timers)) return false;
       if (timers.empty() && !framework) return true;
       AddLine(9, framework ? "framework" : "timer");
+      // The groups come first, so that a timer's grouped_in finds them when
+      // the text is read back.
+      for (CInstrument* g : TreeInstruments(GroupTree)) {
+        if (!WriteInstrument(high, errorText, g, kGenerateWriteFlags)) return false;
+        CountWritten();
+      }
       for (CInstrument* t : timers) {
         if (!WriteInstrument(high, errorText, t, kGenerateWriteFlags)) return false;
         CountWritten();
@@ -199,11 +225,13 @@ bool CCompiler::GenerateBlock(DWORD high, char* errorText, DWORD index) {
       AddEOL();
       if (!WritePanelContents(high, errorText, PBackground)) return false;
       for (vlist::CListElem* l = InvisibleViews.first; l; l = l->next) {
-        auto* instrument = dynamic_cast<CInstrument*>(static_cast<CViewListElem*>(l)->View);
+        CInstrument* instrument = InstrumentOfListedView(static_cast<CViewListElem*>(l)->View);
         if (!instrument) {
           Put(high, errorText, qk_comp_::_Internal_error);
           return false;
         }
+        // Groups are listed here too; the framework block holds them.
+        if (instrument->InstrumentOptions & qk_vinst::ioGroup) continue;
         if (!WriteInstrument(high, errorText, instrument, kGenerateWriteFlags)) return false;
         CountWritten();
       }

@@ -14,10 +14,12 @@
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/module_services.h"
+#include "qk_panel/panel.h"
 #include "qk_serv/apps.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_serv/sysvars.h"
 #include "qk_tool/instrument_views.h"
+#include "qk_vinst/instrument_window.h"
 #include "module_services_double.h"
 #include "section_fixture.h"
 #include "string_output.h"
@@ -83,10 +85,19 @@ class CGenCompiler : public qk_test::CDataCompiler {
     return out.Text;
   }
   static constexpr DWORD kBothHalves = (1u << 7) | (1u << 8);
+  // The buffers the round trip of one instrument writes and reads.
+  bool GetSourceBuffer(DWORD id, qk_expr::CSourceTextBuffer*& buffer) override {
+    switch (id) {
+      case qk_expr::kLinkBufferId: buffer = &link_; return true;
+      case qk_expr::kReadWriteBufferId: buffer = &rw_; return true;
+      default: buffer = nullptr; return false;
+    }
+  }
 
  private:
   std::string text_;
-  qk_comp::CLinkBuffer source_;
+  qk_comp::CLinkBuffer source_, link_;
+  qk_comp::CRWBuffer rw_;
 };
 
 class Generation : public ::testing::Test {
@@ -135,7 +146,8 @@ TTrip RoundTrip(const std::string& source) {
 
 TEST_F(Generation, CorpusReadsBackToTheSameTextByteForByte) {
   // Each source; those with an expected file must be written as it stands.
-  for (const char* name : {"timers", "panels", "procedures", "settings", "invisible", "applications", "quoting"}) {
+  for (const char* name : {"timers", "panels", "procedures", "settings", "invisible", "applications", "quoting",
+                           "groups"}) {
     const std::string source = GenFixture(std::string(name) + ".qk");
     ASSERT_FALSE(source.empty()) << name;
     const TTrip trip = RoundTrip(source);
@@ -223,6 +235,33 @@ TEST_F(Generation, InstrumentBlockWithoutOwnerInstrumentIsAnInternalError) {
   ASSERT_TRUE(c.PrepareGenerate(sizeof err - 1, err, &out, true));
   EXPECT_FALSE(c.GenerateBlock(sizeof err - 1, err, qk_comp::bkInstrument));
   EXPECT_STREQ(err, "Vnitřní chyba"_cz);
+}
+
+// An entry of the invisible-view list that is the window an instrument is
+// shown in writes that instrument; any other view fails the generation.
+TEST_F(Generation, InvisibleWindowEntryWritesItsInstrument) {
+  CGenCompiler c;
+  TErrorRecord error;
+  ASSERT_TRUE(c.Compile("instrument calc k; rem = 'in a window'; end_calc; end_instrument;", error))
+      << error.Message;
+  ASSERT_EQ(c.InvisibleViews.count, 1u);
+  auto* entry = static_cast<qk_comp::CViewListElem*>(c.InvisibleViews.first);
+  view::CView* own = entry->View;
+  qk_vinst::CInstrumentWindow window;
+  window.Interior = own;
+  entry->View = &window;
+  bool ok = false;
+  std::string message;
+  const std::string code = c.Write(ok, message, 1u << 8);
+  EXPECT_TRUE(ok) << message;
+  EXPECT_NE(code.find("  calc k;\r\n    rem = 'in a window';\r\n  end_calc;"), std::string::npos) << code;
+  view::CView stranger;
+  entry->View = &stranger;
+  c.Write(ok, message, 1u << 8);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(message, "Vnitřní chyba"_cz);
+  window.Interior = nullptr;
+  entry->View = own;
 }
 
 // --- Token form -----------------------------------------------------------------------------
@@ -330,6 +369,60 @@ TEST_F(GenerationByTheCore, TimersSequencersAndSelectorCasesReadBackToTheSameTex
     ASSERT_NE(std::string::npos, at) << head << " after " << previous << "\n" << trip.First;
     previous = at;
   }
+}
+
+// A panel whose subordinates follow the scroll bars of its data container:
+// source generation (mode bit 6) writes a subordinate at its place in the
+// unscrolled panel and leaves it where it is shown; replacing the panel
+// puts the subordinates back at those places in the new one.
+TEST_F(GenerationByTheCore, ScrolledPanelContentsAreWrittenUnscrolled) {
+  CGenCompiler c;
+  TErrorRecord error;
+  ASSERT_TRUE(c.Compile("instrument panel p; owner = background; position = 0, 0, 300, 200; end_panel;"
+                        " panel q; owner = p; position = 40, 50, 60, 70; end_panel; end_instrument;",
+                        error))
+      << error.Message;
+  CInstrument *pi = nullptr, *q = nullptr;
+  ASSERT_TRUE(c.PanelTree.SearchIdInstrument(1, "p", pi));
+  ASSERT_TRUE(c.PanelTree.SearchIdInstrument(1, "q", q));
+  auto* p = dynamic_cast<qk_panel::CPanel*>(pi);
+  ASSERT_NE(p, nullptr);
+  // The subordinate moves into a data container, which scrolls by 20, 30.
+  p->IForget(q);
+  p->Container = new qk_panel::CPanelDataContainer;
+  p->Register(p->Container);
+  p->IRegister(q);
+  ASSERT_EQ(q->Owner, p->Container);
+  p->Flags[qk_panel::pfFollowScrollbars] = 1;
+  vcore::TEvent shift{vcore::evBroadcast, qk_panel::cmPanelScrollShift, -30, DWORD(-20)};
+  p->ReceiveEvent(&shift);
+  ASSERT_EQ(q->Position.x, 20);
+  ASSERT_EQ(q->Position.y, 20);
+
+  bool ok = false;
+  std::string message;
+  constexpr DWORD kGenerating = 1u << 6;
+  std::string code = c.Write(ok, message, (1u << 8) | kGenerating);
+  ASSERT_TRUE(ok) << message;
+  EXPECT_NE(code.find("  panel q;\r\n    owner = p;\r\n    position = 40, 50, 60, 70;"), std::string::npos) << code;
+  EXPECT_EQ(q->Position.x, 20);  // shown where it was
+  EXPECT_EQ(q->Position.y, 20);
+  // Without bit 6 the place as shown is written.
+  code = c.Write(ok, message, 1u << 8);
+  ASSERT_TRUE(ok) << message;
+  EXPECT_NE(code.find("position = 20, 20, 60, 70;"), std::string::npos) << code;
+
+  // The replacement is not scrolled: the subordinate takes its unscrolled place.
+  CInstrument* edited = nullptr;
+  char err[qk_vinst::kErrorTextHigh + 1] = "";
+  ASSERT_TRUE(c.GetInstrumentClone(sizeof err - 1, err, edited, p, true)) << err;
+  CInstrument* made = nullptr;
+  ASSERT_TRUE(c.UpdateInstrument(error, 1, p, edited, made, 0)) << error.Message;
+  qk_vinst::DestroyInstrument(edited);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(q->PVOwner, made);
+  EXPECT_EQ(q->Position.x, 40);
+  EXPECT_EQ(q->Position.y, 50);
 }
 
 TEST_F(GenerationByTheCore, AnInstrumentOfNoClassIsTheCompilersInternalError) {

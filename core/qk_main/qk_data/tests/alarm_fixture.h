@@ -22,34 +22,17 @@ namespace qk_test {
 inline DWORD gAlarmTicks = 0;
 inline DWORD ScriptedAlarmTicks() { return gAlarmTicks; }
 
-// What RealizeNotificationOfAlarmEvents does for one alarmed expression:
-// a set-off event for each risen limit (at its last set-off time), a
-// finish event for each finished one (at the step's unique time), in the
-// order low warning, high warning, low alarm, high alarm; then the event
-// procedures and the receivers of kind 4.
+// The scheduler's alarm-event notification, recording each record it
+// builds for one alarmed expression.
 class CAlarmScheduler : public CTestScheduler {
  public:
   std::vector<qk_expr::TAlarmEventNotify> Notifications;
 
   void RealizeNotificationOfAlarmEvents(qk_expr::CDataElement* element) override {
-    auto* e = dynamic_cast<qk_data::CAlarmedExpression*>(element);
-    if (e == nullptr || e->PExpressionEngine == nullptr) return;
     qk_expr::TAlarmEventNotify n;
-    for (DWORD g = 0; g < qk_data::kAlarmLimitCount && n.Count < qk_expr::kAlarmEventNotifyMax; ++g) {
-      const bool risen = (e->AlarmFlags & qk_data::AlarmRisen(g)) != 0;
-      const bool finished = (e->AlarmFlags & qk_data::AlarmFinished(g)) != 0;
-      if (!risen && !finished) continue;
-      qk_expr::TAlarmEventRecord& r = n.Events[n.Count++];
-      r.Event = risen ? qk_expr::aeSetOff : qk_expr::aeFinish;
-      r.EventTime = risen ? e->LastSetOff[g] : e->PExpressionEngine->GetCurrentStepUniqueUTC();
-      r.SetOffTime = e->LastSetOff[g];
-      r.Limit = qk_data::kLimitIndexOf[g];
-    }
-    Notifications.push_back(n);
-    e->CallEventProceduresOnNotify(n);
-    e->PExpressionEngine->StartDENotifying(qk_expr::denkAlarmEvents, true, &n);
-    e->PExpressionEngine->DENotify(qk_expr::denkAlarmEvents, e, &n);
-    e->PExpressionEngine->DENotified(qk_expr::denkAlarmEvents);
+    auto* e = dynamic_cast<qk_data::CAlarmedExpression*>(element);
+    if (e != nullptr && e->PExpressionEngine != nullptr && AlarmEventRecord(e, n)) Notifications.push_back(n);
+    CTestScheduler::RealizeNotificationOfAlarmEvents(element);
   }
 
   // The events of the last notification as "S1 F3" (set-off or finish and

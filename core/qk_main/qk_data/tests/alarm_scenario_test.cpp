@@ -57,7 +57,7 @@ TEST(AlarmScenario, StatesEventsAndSequenceNumbers) {
         {95, 0, HwActive | HaRisen, "S4"},
         {50, 0, HwFinished | HaFinished, "F3 F4"},
         {50, 0, 0, ""},
-        {5, 0, LwRisen | LaRisen, "S1 S0"}}},
+        {5, 0, LwRisen | LaRisen, "S0 S1"}}},  // the record in kind order: low alarm first
       {"set-off delay restarted by an interruption",
        qk_def::vtLongReal,
        "a",

@@ -26,7 +26,7 @@ void CDBScheduler::Finalize(bool failure) {
 }
 
 void CDBScheduler::StartDENotifying(DWORD kind, bool flag, void* data) {
-  qk_vinst::CInstrument::StartDENotifying(kind, flag, data);
+  CScheduler::StartDENotifying(kind, flag, data);
 }
 
 void CDBScheduler::DENotifyData(DWORD kind, qk_expr::CDataElement* element, void* data) {

@@ -100,10 +100,14 @@ DWORD CLocalModule::CompileData() {
     if (manager != nullptr) manager->ShowPhaseStep(phCompileData, psTranslating, this);
     qk_vinst::TErrorRecord& error = ErrorRecord();
     const DWORD before = PCompiler->CompileErrorCount;
-    if (PCompiler->CompileData(error, kRunDataMode, buffer, nullptr))
+    if (PCompiler->CompileData(error, kRunDataMode, buffer, nullptr)) {
+      // Clients named by host name in the access list get their addresses
+      // before the module serves them.
+      if (manager != nullptr) manager->GetFQDNsAndRunServers(nullptr, nullptr, PCompiler->SettingsRecord.ClientAccess);
       PublishSections();
-    else
+    } else {
       result = ModulePhaseFailed(this, PCompiler, before, error);
+    }
   }
   return ModuleLoadFailed(this, result);
 }

@@ -3,6 +3,7 @@
 // polling timers with which remote elements retry an unreachable server,
 // and the keep-alive of synchronised sections.
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 
@@ -125,40 +126,56 @@ DWORD CMainProjectManager::NetworkScanStart(CProjectElement* element, bool reset
   return 0;
 }
 
+// The lists whose entries may wait for a host name: the server list of
+// every runnable element and the client access list of every local
+// module's compiler (resolved when its data was compiled).
+static std::vector<vlist::CList*> ListsWaitingForNames(const CMainProjectManager& manager) {
+  std::vector<vlist::CList*> lists;
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = manager.RunnableAt(i);
+    if (e == nullptr) break;
+    if (e->PSection != nullptr && e->PSection->Servers != nullptr) lists.push_back(e->PSection->Servers);
+    qk_comp::CCompiler* compiler = e->GetKind() == pekLocalModule ? e->GetCompiler() : nullptr;
+    if (compiler != nullptr && compiler->SettingsRecord.ClientAccess != nullptr)
+      lists.push_back(compiler->SettingsRecord.ClientAccess);
+  }
+  return lists;
+}
+
 void CMainProjectManager::NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive, bool byBrowser) {
   // The answer names an entry by its address: it is used only while the
   // entry is still in a list of the project.
+  const std::vector<vlist::CList*> lists = ListsWaitingForNames(*this);
   bool known = false;
-  for (DWORD i = 0; !known; ++i) {
-    CProjectElement* e = RunnableAt(i);
-    if (e == nullptr) break;
-    if (e->PSection == nullptr || e->PSection->Servers == nullptr) continue;
-    for (vlist::CListElem* l = e->PSection->Servers->first; l != nullptr && !known; l = l->next)
-      known = l == answered;
-  }
+  for (vlist::CList* list : lists)
+    for (vlist::CListElem* l = list->first; l != nullptr && !known; l = l->next) known = l == answered;
   if (!known) return;
   const bool named = (answered->flags & (qk_expr::lfServerItem | qk_expr::lfAccessItem)) != 0;
   const vdstr::TDStringA* nameText = named ? answered->AddressText : nullptr;
   const std::string name = nameText != nullptr ? std::string(nameText->Chars(), nameText->length) : std::string();
+  // The resolver wrote the address into the answered entry itself.
+  if (positive) answered->AddressValid = true;
   bool all = true;
-  for (DWORD i = 0;; ++i) {
-    CProjectElement* e = RunnableAt(i);
-    if (e == nullptr) break;
-    if (e->PSection == nullptr || e->PSection->Servers == nullptr) continue;
-    for (vlist::CListElem* l = e->PSection->Servers->first; l != nullptr; l = l->next) {
-      auto* server = static_cast<qk_expr::CServerListElem*>(l);
-      if ((server->flags & qk_expr::lfServerItem) == 0) continue;
-      if ((server->ServerFlags & qk_attr::sfScopeRemote) == 0) {
-        server->flags |= lfServerAnswered;
+  for (vlist::CList* list : lists) {
+    for (vlist::CListElem* l = list->first; l != nullptr; l = l->next) {
+      auto* entry = static_cast<qk_expr::CFQDNServerListElem*>(l);
+      if ((entry->flags & qk_expr::lfAccessItem) != 0) {
+        // An access item waits only when its address comes from a name.
+        if (entry->AddressValid || entry->AddressText == nullptr || entry->AddressText->length == 0)
+          entry->flags |= lfServerAnswered;
+      } else if ((entry->flags & qk_expr::lfServerItem) == 0) {
+        continue;
+      } else if ((static_cast<qk_expr::CServerListElem*>(entry)->ServerFlags & qk_attr::sfScopeRemote) == 0) {
+        entry->flags |= lfServerAnswered;
         continue;
       }
-      if ((server->flags & lfServerAnswered) != 0) continue;
-      const vdstr::TDStringA* host = server->AddressText;
+      if ((entry->flags & lfServerAnswered) != 0) continue;
+      const vdstr::TDStringA* host = entry->AddressText;
       if (!name.empty() && host != nullptr && name == std::string(host->Chars(), host->length)) {
-        server->flags |= lfServerAnswered;
-        if (positive && server != answered) {
-          server->address = answered->address;
-          server->AddressValid = true;
+        entry->flags |= lfServerAnswered;
+        if (positive && entry != answered) {
+          entry->address = answered->address;
+          entry->AddressValid = true;
         }
         continue;
       }

@@ -397,12 +397,28 @@ bool CMainProjectManager::RangeIsLocal(std::uint32_t network, std::uint32_t mask
   return BrowserIsRangeLocal(network, mask);
 }
 
+void CMainProjectManager::ResolveAccessItemName(qk_expr::CAccessListElem* item) {
+  // Only a client given by host name needs its address; the answer
+  // (NameAnswered) finds the item in its module's access list.
+  if (item->AddressValid || item->AddressText == nullptr || item->AddressText->length == 0) return;
+  const std::string host = Text(item->AddressText);
+  State |= pmResolvingNames;
+  vnet::GetAddressOfNameAsyncA(static_cast<DWORD>(host.size()), host.c_str(), this, nullptr, GetHWnd(),
+                               kMsgNameResolved, reinterpret_cast<qk::LPARAM>(item),
+                               reinterpret_cast<w32::in_addr*>(&item->address));
+}
+
 void CMainProjectManager::GetFQDNsAndRunServers(CProjectElement* owner, qk_expr::CDataElementSection* section,
                                                 vlist::CList* servers) {
   if (servers == nullptr) return;
   for (vlist::CListElem* e = servers->first; e != nullptr; e = e->next) {
-    auto* server = static_cast<qk_expr::CServerListElem*>(e);
-    if ((server->flags & qk_expr::lfServerItem) == 0) continue;
+    auto* entry = static_cast<qk_expr::CFQDNServerListElem*>(e);
+    if ((entry->flags & qk_expr::lfAccessItem) != 0) {
+      ResolveAccessItemName(static_cast<qk_expr::CAccessListElem*>(entry));
+      continue;
+    }
+    if ((entry->flags & qk_expr::lfServerItem) == 0) continue;
+    auto* server = static_cast<qk_expr::CServerListElem*>(entry);
     const bool imported = (server->ServerFlags & qk_attr::sfScopeImported) != 0;
     const bool remote = (server->ServerFlags & qk_attr::sfScopeRemote) != 0;
     const bool noMask = server->Mask.s_addr == 0xFFFFFFFFu;

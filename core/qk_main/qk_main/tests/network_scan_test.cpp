@@ -21,6 +21,7 @@
 #include "qk_main/log.h"
 #include "qk/cp1250.h"
 #include "qk_err/status.h"
+#include "ipclink/sockstart.h"
 #include "qk_expr/server_lists.h"
 #include "utilkit/dstring.h"
 #include "rtbase/storage.h"
@@ -521,6 +522,52 @@ TEST_F(NetworkScan, NameAnswersCountOnlyForEntriesOfTheProject) {
   section.Servers->first = nullptr;
   delete section.Servers;
   section.Servers = nullptr;
+}
+
+qk_expr::CAccessListElem* NewAccessItemFor(const char* client) {
+  auto* item = utilkit::StorageNew<qk_expr::CAccessListElem>();
+  vdstr::TDStringA* text = nullptr;
+  utilkit::DStrAssignChars(text, client, static_cast<DWORD>(std::strlen(client)));
+  item->SetAddress(text);
+  void* block = text;
+  rtbase::StorageFree(block);
+  item->flags |= qk_expr::aiAllow;
+  return item;
+}
+
+TEST_F(NetworkScan, AClientNamedByHostInTheAccessListIsResolvedAndTheStartUpGoesOn) {
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  auto* list = new vlist::CList;
+  qk_expr::CAccessListElem* named = NewAccessItemFor("localhost");
+  qk_expr::CAccessListElem* dotted = NewAccessItemFor("10.1.2.3");
+  list->Append(named);
+  list->Append(dotted);
+  TopSettings().ClientAccess = list;
+  ASSERT_FALSE(named->AddressValid);
+  ASSERT_TRUE(dotted->AddressValid);
+
+  manager->Phase = phCompileData;
+  manager->GetFQDNsAndRunServers(nullptr, nullptr, list);
+  EXPECT_EQ(pmResolvingNames, manager->State & pmNetworkBits) << "the named client waits for its address";
+  // The resolver answers the window; the answer is known as an entry of
+  // the top module's access list, and with every name answered the
+  // start-up goes on.
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return (manager->State & pmNamesResolved) != 0; }));
+  EXPECT_EQ(pmNamesResolved, manager->State & pmNetworkBits);
+  EXPECT_TRUE(named->AddressValid);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&named->address);
+  EXPECT_EQ(127, bytes[0]) << "localhost resolves to a loopback address";
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgAutomatonStep); }));
+
+  TopSettings().ClientAccess = nullptr;
+  for (qk_expr::CAccessListElem* item : {named, dotted}) {
+    item->Done();
+    void* p = item;
+    rtbase::StorageFree(p);
+  }
+  list->first = nullptr;
+  delete list;
+  vnet::CleanupSockets();
 }
 
 TEST_F(NetworkScan, ABroadcastTimeChangeReachesChangeTime) {

@@ -12,6 +12,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_expr/convert.h"
+#include "qk_expr/signature.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/log.h"
 #include "qk_pal/thumbnail_container.h"
@@ -666,9 +667,16 @@ void CPanel::SelectByTab(bool backwards) {
 DWORD CPanel::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || !signature) return id;
-  const std::string_view s(signature, rtbase::StrLength(nameHigh, signature));
-  for (DWORD i = 0; i < kProcedureCount; ++i)
-    if (s == kProcedureSignatures[i]) return i + 1;
+  // A call's signature carries the types of its arguments: it fits a
+  // procedure by the matching rules, and the caller gets the declared
+  // signature back to convert the arguments by.
+  for (DWORD i = 0; i < kProcedureCount; ++i) {
+    const char* own = kProcedureSignatures[i];
+    const DWORD ownHigh = DWORD(std::strlen(own));
+    if (!qk_expr::Match2(ownHigh, own, nameHigh, signature, strict)) continue;
+    if (declared) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
+    return i + 1;
+  }
   return qk_vinst::kNoMethod;
 }
 

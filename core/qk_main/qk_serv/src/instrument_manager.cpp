@@ -147,7 +147,9 @@ std::string SystemMessage(DWORD code) {
   return s;
 }
 
-void Log(const std::string& line) { qk_main::AddLogMessage(0, DWORD(line.size()), line.c_str()); }
+// A line of the system-message list, with the log window's time stamp.
+constexpr DWORD kLogWithTimeStamp = 1;
+void Log(const std::string& line) { qk_main::AddLogSystem(kLogWithTimeStamp, DWORD(line.size()), line.c_str()); }
 
 std::string Quoted(const char* name) { return std::string(" '") + name + "'"; }
 

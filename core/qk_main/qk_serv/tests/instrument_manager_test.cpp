@@ -191,7 +191,14 @@ TEST_F(InstrumentManagerTest, FailingLibrariesLoseTheirClassesAndAreLogged) {
       bad + "instr_missing'",
       bad + "../instr_test_plugins/instr_good'",
   };
-  EXPECT_EQ(expected, LogTexts());
+  const std::vector<qk_main::TLogEntry> entries = qk_main::TakeLogEntries();
+  std::vector<std::string> texts;
+  for (const qk_main::TLogEntry& e : entries) {
+    texts.push_back(e.Text);
+    // The system-message list, each line with its time stamp.
+    EXPECT_EQ(qk_main::kLogSystem | 1u, e.Flag) << e.Text;
+  }
+  EXPECT_EQ(expected, texts);
   // Probing leaves no library loaded.
   EXPECT_EQ(nullptr, w32::GetModuleHandleA((run_ / "instr_good.so").c_str()));
   unsetenv("QK_MSGBOX_ANSWERS");

@@ -64,7 +64,7 @@ void CMethodTreeElem::Done() {
 
 // --- The handler -----------------------------------------------------------------------------
 
-CRemoteCallHandler::CRemoteCallHandler() { InstrumentOptions |= qk_vinst::ioRemembersReceiver; }
+CRemoteCallHandler::CRemoteCallHandler() = default;
 
 bool CRemoteCallHandler::ResultKindOf(DWORD sigHigh, const char* signature, DWORD& kind) {
   const std::string s = SignatureText(sigHigh, signature);

@@ -120,7 +120,6 @@ void CSchedulerReceiver::DENotified(qk_expr::TDENotifyKind kind) { Scheduler->DE
 
 CScheduler::CScheduler() {
   StateFlags |= sfSchedulerInstrument;
-  InstrumentOptions |= qk_vinst::ioRemembersReceiver;
   Registered.Selector = kRegisteredChain;
   BackupQueue.Selector = kBackupQueueChain;
   EvaluationQueue.Selector = kEvaluationChain;
@@ -536,9 +535,9 @@ namespace {
 constexpr DWORD kEventLimitOrder[qk_data::kAlarmLimitCount] = {qk_data::alLoAlarm, qk_data::alLoWarning,
                                                                 qk_data::alHiWarning, qk_data::alHiAlarm};
 
-// The record of one alarmed expression's pending events; false when it
-// has none.
-bool BuildAlarmEventRecord(qk_data::CAlarmedExpression* e, qk_expr::TAlarmEventNotify& n) {
+}  // namespace
+
+bool CScheduler::AlarmEventRecord(qk_data::CAlarmedExpression* e, qk_expr::TAlarmEventNotify& n) {
   n = qk_expr::TAlarmEventNotify{};
   for (DWORD g : kEventLimitOrder) {
     const bool risen = (e->AlarmFlags & qk_data::AlarmRisen(g)) != 0;
@@ -556,14 +555,12 @@ bool BuildAlarmEventRecord(qk_data::CAlarmedExpression* e, qk_expr::TAlarmEventN
   return n.Count > 0;
 }
 
-}  // namespace
-
 void CScheduler::RealizeNotificationOfAlarmEvents(CDataElement* alarmed) {
   qk_comp::CCompiler* engine = PCompiler;
   auto notify = [&](qk_data::CAlarmedExpression* e) {
     if (e == nullptr || e->PExpressionEngine == nullptr) return;
     qk_expr::TAlarmEventNotify n;
-    if (!BuildAlarmEventRecord(e, n)) return;
+    if (!AlarmEventRecord(e, n)) return;
     e->CallEventProceduresOnNotify(n);
     e->PExpressionEngine->DENotify(qk_expr::denkAlarmEvents, e, &n);
   };

@@ -15,6 +15,8 @@
 #include "qk_desc/procedures.h"
 #include "qk_err/messages.h"
 #include "qk_expr/convert.h"
+#include "qk_expr/notifier.h"
+#include "qk_expr/notify.h"
 #include "qk_expr/signature.h"
 #include "qk_proc/parameters.h"
 #include "qk_proc/procedure.h"
@@ -53,8 +55,6 @@ constexpr DWORD kEventSectionShift = 8;
 constexpr DWORD kHistoryNotApplicable = 0xFFFFFFFF;
 // The serialisation buffer grows in steps of this many bytes.
 constexpr DWORD kStreamStep = 256;
-// The notification kind of a late historical value.
-constexpr DWORD kHistoryValueNotify = 2;
 // The synchronized scope of a section.
 constexpr DWORD kScopeSynchronized = qk_attr::sfImportance;
 
@@ -659,11 +659,10 @@ void CScheduler::Stop(bool failure) {
 namespace {
 
 // Runs the section's OnHistoricalValueRead with the result code.
-void RunHistoricalValueRead(CDataElement* element, void* data) {
+void RunHistoricalValueRead(CDataElement* element, DWORD code) {
   qk_expr::CIdSection* source = element ? element->GetSourceSection2() : nullptr;
   auto* s = dynamic_cast<CDataElementSection*>(source);
   if (s == nullptr) return;
-  const DWORD code = data ? static_cast<const DWORD*>(data)[1] : 0;
   qk_def::DoneValue(&s->Arguments[0]);
   qk_def::SetValueInt32(&s->Arguments[0], std::int32_t(code));
   qk_def::TValue result{};
@@ -674,13 +673,18 @@ void RunHistoricalValueRead(CDataElement* element, void* data) {
 }  // namespace
 
 void CGHV::DENotify(qk_expr::TDENotifyKind kind, CDataElement* element, void* data) {
-  if (kind != kHistoryValueNotify || !Active) return;
-  RunHistoricalValueRead(element, data);
+  if (kind != qk_expr::denkHistory || !Active || data == nullptr) return;
+  RunHistoricalValueRead(element, static_cast<const qk_expr::THistoryNotify*>(data)->Result);
 }
 
-void CMRG::DENotify(qk_expr::TDENotifyKind kind, CDataElement* element, void* data) {
-  (void)kind;
-  RunHistoricalValueRead(element ? element : LastElement, data);
+void CScheduler::StartDENotifying(DWORD kind, bool immediate, void* data) {
+  CAbstractSystemInstrument::StartDENotifying(kind, immediate, data);
+  // The merger of merged reading tells its instrument, the scheduler, of
+  // a late answer with its record.
+  if (kind == qk_expr::denkHistory && MergedReading && data != nullptr) {
+    const auto* answer = static_cast<const qk_data::TMergerNotifyRecord*>(data);
+    RunHistoricalValueRead(answer->Element ? answer->Element : Merger.LastElement, answer->Result);
+  }
 }
 
 DWORD CScheduler::GetFirstHistoricalValue(CDataElementSection* s, qk_def::TValue* arguments) {
@@ -693,6 +697,8 @@ DWORD CScheduler::GetFirstHistoricalValue(CDataElementSection* s, qk_def::TValue
   qk_def::TValue value{};
   if (jd == 1.0) {
     MergedReading = true;
+    // The element reader stays registered but no longer answers.
+    HistoryReader.Active = false;
     Merger.Done();
     Merger.Init(this, qk_data::hvkValues);
     Merger.LastElement = e;
@@ -701,11 +707,14 @@ DWORD CScheduler::GetFirstHistoricalValue(CDataElementSection* s, qk_def::TValue
     if (code == 0) qk_def::CopyValue(&value, Merger.Info.Value);
   } else {
     MergedReading = false;
+    // The reader listens for late values of the element it reads.
+    if (PCompiler && (HistoryReceiver == qk_expr::kNoReceiver || HistoryReader.Element != e)) {
+      if (HistoryReceiver != qk_expr::kNoReceiver) PCompiler->ForgetDENReceiver(HistoryReceiver);
+      HistoryReceiver = PCompiler->RegisterDENReceiver(qk_expr::denkHistory, &HistoryReader, false, e,
+                                                       nullptr, nullptr, 0, 0, 0);
+    }
     HistoryReader.Element = e;
     HistoryReader.Active = true;
-    if (PCompiler && HistoryReceiver == qk_expr::kNoReceiver)
-      HistoryReceiver = PCompiler->RegisterDENReceiver(kHistoryValueNotify, &HistoryReader, false, e,
-                                                       nullptr, nullptr, 0, 0, 0);
     DWORD count = 0;
     code = e->GetHistoricalValueIndexTime(value, index == qk_expr::kWholeElement ? 0 : index, qk_def::CUTC{},
                                           count, HistoryReader.Info, this);

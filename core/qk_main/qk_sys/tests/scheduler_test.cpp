@@ -1,11 +1,14 @@
 // The scheduler over a scripted kernel clock: timing of scheduled elements
-// (offset grid, T0, useNow), preparation with catch-up and skipping, the
-// action's evaluations and re-arming, backups over a recording storage
-// with its failures, the alarm event record, method ids and the table of
-// section procedures, the binary stream methods, and the database
+// (offset grid, T0, useNow), preparation with catch-up and skipping, data
+// time-outs of channels in data-driven operation, the action's
+// evaluations and re-arming, backups over a recording storage with its
+// failures, the alarm event record, method ids and the table of section
+// procedures on every section kind, history reading (merged and of one
+// element, late answers), the binary stream methods, and the database
 // scheduler's calls of the database server.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,9 +16,12 @@
 #include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
 #include "qk_bckp/storage.h"
+#include "qk_data/channel.h"
 #include "qk_db/scheduler.h"
 #include "qk_db/server.h"
 #include "qk_expr/convert.h"
+#include "qk_expr/notifier.h"
+#include "qk_expr/notify.h"
 #include "qk_sys/scheduler.h"
 #include "qk_sys/section_methods.h"
 #include "scheduler_fixture.h"
@@ -158,6 +164,94 @@ TEST(SchedulerTiming, PrepareAndActionEvaluateDueElementsAndReArm) {
       EXPECT_EQ(qk_sys::srTimer, arm.Reasons) << k.name;
     }
   }
+}
+
+// A data-mode channel that records the scheduler's input marks instead of
+// handing them to a driver's communicator. (The tree ends its elements
+// without their destructors: the record is a plain array.)
+class CMarkRecordingChannel : public qk_data::CDataModeChannel {
+ public:
+  struct TMark {
+    INT First, Last;
+    DWORD Mode;
+  };
+  static constexpr size_t kMarksKept = 4;
+  TMark Marks[kMarksKept] = {};
+  size_t MarkCount = 0;
+  bool MarkErrorString(DWORD, char*, INT index, DWORD mode, qk::BYTE& marked) override {
+    return Mark({index, index, mode}, marked);
+  }
+  bool MarkArrayErrorString(DWORD, char*, INT first, INT last, DWORD mode, qk::BYTE& marked) override {
+    return Mark({first, last, mode}, marked);
+  }
+
+ private:
+  bool Mark(TMark m, qk::BYTE& marked) {
+    if (MarkCount < kMarksKept) Marks[MarkCount] = m;
+    ++MarkCount;
+    marked = 1;
+    return true;
+  }
+};
+
+TEST(SchedulerTiming, ChannelTimeOutInDataDrivenOperationMarksErrorKindThree) {
+  constexpr LONGLONG now = 5000000;
+  constexpr DWORD kDelay = 20;
+  qk_test::CCountingCompiler c;
+  CClockScheduler<> sched;
+  CScriptedKernelTiming kernel;
+  sched.PCompiler = &c;
+  sched.RuntimeIndex = INT(kSchedulerIndex);
+  sched.Kernel = &kernel;
+  sched.StateFlags |= qk_vinst::sfDataDriven;
+  c.ActivationDelay = kDelay;
+  auto* channels = c.Section("inputs");
+  channels->Kind |= qk_data::dkChannel;
+  auto* scalar = c.Element<CMarkRecordingChannel>(channels, "level", qk_def::vtLongReal);
+  auto* array = c.Element<CMarkRecordingChannel>(channels, "temps", qk_def::vtLongReal);
+  array->Kind |= qk_expr::dkArray;
+  array->LowIndex = 3;
+  array->HighIndex = 7;
+  auto* unwatched = c.Element<CMarkRecordingChannel>(channels, "spare", qk_def::vtLongReal);
+  auto* early = c.Element<CMarkRecordingChannel>(channels, "later", qk_def::vtLongReal);
+  for (auto* ch : {scalar, array, unwatched, early}) ch->PExpressionEngine = &c;
+  scalar->Period = 1000;
+  scalar->NextTime = now - 1;
+  array->Period = 2000;
+  array->NextTime = now;
+  unwatched->NextTime = now - 1;  // no time-out: never monitored
+  early->Period = 1000;
+  early->NextTime = now + 300;
+  sched.RegisterSection(channels);
+  kernel.Step = now;
+  sched.Now = now;
+  sched.Prepare(qk_sys::srTimer);
+
+  ASSERT_EQ(1u, scalar->MarkCount);
+  EXPECT_EQ(3u, scalar->Marks[0].Mode);  // error kind 3: the data time-out
+  ASSERT_EQ(1u, array->MarkCount);
+  EXPECT_EQ(3, array->Marks[0].First);
+  EXPECT_EQ(7, array->Marks[0].Last);
+  EXPECT_EQ(3u, array->Marks[0].Mode);
+  EXPECT_EQ(0u, unwatched->MarkCount);
+  EXPECT_EQ(0u, early->MarkCount);
+  // The next time-out is counted from now, the engine's activation delay
+  // added; the earliest of them arms the scheduler.
+  EXPECT_EQ(qk_expr::TTime64(now + 1000 + kDelay), scalar->NextTime);
+  EXPECT_EQ(qk_expr::TTime64(now + 2000 + kDelay), array->NextTime);
+  EXPECT_EQ(qk_expr::TTime64(now - 1), unwatched->NextTime);
+  EXPECT_TRUE(sched.StateFlags & qk_vinst::sfPrepared);
+  sched.Action(qk_sys::srTimer);
+  ASSERT_FALSE(kernel.Arms.empty());
+  EXPECT_EQ(300u, kernel.Arms.back().Delay);
+  EXPECT_EQ(qk_sys::srTimer, kernel.Arms.back().Reasons);
+
+  // Outside data-driven operation channels are not timed.
+  sched.StateFlags &= ~qk_vinst::sfDataDriven;
+  sched.Now = kernel.Step = now + 5000;
+  sched.Prepare(qk_sys::srTimer);
+  EXPECT_EQ(1u, scalar->MarkCount);
+  EXPECT_EQ(1u, array->MarkCount);
 }
 
 TEST(SchedulerTiming, NoRegisteredSectionAsksForNoTimedActivation) {
@@ -428,30 +522,37 @@ TEST(SchedulerIds, EveryMethodOnAnAllowedAndARefusedSectionKind) {
   synchronized->Kind = 0x800000;
   synchronized->Scope |= qk_attr::sfImportance;
   // Where each method is allowed: the section kinds by name.
+  const std::string data = "variables channels scheduled archived alarmed";
   const std::vector<std::pair<DWORD, std::string>> allowed = {
-      {81, "variables channels scheduled archived alarmed"},
-      {82, "variables channels scheduled archived alarmed"},
-      {83, "channels"},
-      {86, "variables channels scheduled archived alarmed"},
-      {89, "variables channels scheduled archived alarmed"},
-      {92, "scheduled archived alarmed"},
-      {94, "archived"},
-      {96, "alarmed"},
-      {98, "archived"},
-      {100, "sync"},
-      {102, "imported sync"},
-      {103, ""},
-      {104, ""},
-      {105, "imported sync"},
+      {81, data},         {82, data},         {83, "channels"},   {84, "channels"},   {85, "channels"},
+      {86, data},         {87, data},         {88, data},         {89, data},         {90, data},
+      {91, data},         {92, "scheduled archived alarmed"},     {93, "scheduled archived alarmed"},
+      {94, "archived"},   {95, "archived"},   {96, "alarmed"},    {97, "alarmed"},    {98, "archived"},
+      {99, "archived"},   {100, "sync"},      {101, "sync"},      {102, "imported sync"},
+      {103, ""},          {104, ""},          {105, "imported sync"},
   };
+  ASSERT_EQ(qk_sys::kLastSectionMethod - qk_sys::kFirstSectionMethod + 1, allowed.size());
+  sections.push_back(synchronized);
+  sched.ComputeIdShift();
   for (const auto& [number, where] : allowed) {
     std::string got;
     for (qk_expr::CDataElementSection* s : sections) {
       char name[32] = "";
       s->GetId(31, name);
-      if (sched.IsProcedureAllowed(s, number, false)) got += (got.empty() ? "" : " ") + std::string(name);
+      if (sched.IsProcedureAllowed(s, number, false)) {
+        got += (got.empty() ? "" : " ") + std::string(name);
+        continue;
+      }
+      // A call on a refused section kind is answered FALSE and leaves the
+      // result alone.
+      DWORD index = 0;
+      ASSERT_TRUE(sched.SectionIndex(s, index));
+      qk_def::TValue args[5] = {}, result{};
+      qk_def::SetValueInt32(&result, 77);
+      char err[64] = "";
+      EXPECT_FALSE(sched.Invoke(sched.MethodId(number, index), args, result, 63, err)) << number << " " << name;
+      EXPECT_EQ(77, result.Int32) << number << " " << name;
     }
-    if (sched.IsProcedureAllowed(synchronized, number, false)) got += (got.empty() ? "" : " ") + std::string("sync");
     EXPECT_EQ(where, got) << number;
   }
   EXPECT_FALSE(sched.IsProcedureAllowed(sections[0], 43, false));
@@ -514,6 +615,118 @@ TEST(SchedulerSections, SynchronizationServerAndHistoryMethods) {
   EXPECT_EQ(0xFFFFFFFFu, sched.GetFirstHistoricalValue(vars, args));
   EXPECT_EQ(0xFFFFFFFFu, sched.GetFirstHistoricalValue(trend, args));
   EXPECT_EQ(4.5, args[2].LongReal);
+}
+
+// An archived element of the history database: a script of values one
+// day apart from day 2; a read at a time answers the first, a next read
+// the one after the state's position (Words[0], 1-based). While pending,
+// a read is kept and answered later through the engine's notifier with
+// the reader's hint. (The tree ends its elements without their
+// destructors: plain arrays.)
+class CScriptedHistory : public qk_expr::CDataElement {
+ public:
+  double Values[2] = {12.5, 13.5};
+  bool Pending = false;
+  size_t Queued = 0;  // reads kept (one answered at a time)
+  DWORD QueuedRequest = 0, QueuedHint = 0;
+
+  DWORD GetHistoricalValue(qk_def::TValue* value, INT, DWORD request, const qk_def::CUTC&,
+                           qk_expr::TSequentialState* state, DWORD& count, qk_expr::CHistoricalValueInfo* info) override {
+    if (Pending) {
+      ++Queued;
+      QueuedRequest = request;
+      QueuedHint = count;
+      return qk_data::ecDBPending;
+    }
+    const size_t i = request == qk_expr::hrNext && state ? size_t(state->Words[0]) : 0;
+    if (i >= std::size(Values)) return qk_data::ecDBNoData;
+    info->ClearTimes();
+    if (value) qk_def::SetValueLongReal(value, Values[i]);
+    info->UTC.JulianDate = 2.0 + double(i);
+    info->SequentialState.Words[0] = DWORD(i + 1);
+    if (state) state->Words[0] = DWORD(i + 1);
+    return 0;
+  }
+  // The database's later answer to the read kept.
+  void Answer(DWORD result) {
+    ASSERT_EQ(1u, Queued);
+    Queued = 0;
+    qk_expr::THistoryNotify n;
+    n.RequestKind = QueuedRequest;
+    n.Hint = QueuedHint;
+    n.Result = result;
+    PExpressionEngine->DENotify(qk_expr::denkHistory, this, &n);
+  }
+};
+
+TEST(SchedulerSections, MergedHistoryReadingAndLateValuesRunOnHistoricalValueRead) {
+  constexpr DWORD kOnRead = 0x2345;
+  qk_test::CCountingCompiler c;  // c.Scheduler records the section's event calls
+  CClockScheduler<> sched;
+  sched.PCompiler = &c;
+  auto* trend = c.Section("trend");
+  trend->Kind = 0x300800;
+  trend->HistoricalValueReadId = kOnRead;
+  auto* h = c.Element<CScriptedHistory>(trend, "level", qk_def::vtLongReal);
+  h->Kind |= qk_expr::dkArchived;
+  h->PExpressionEngine = &c;
+  sched.ComputeIdShift();
+  DWORD index = 0;
+  ASSERT_TRUE(sched.SectionIndex(trend, index));
+  qk_expr::TParameter p;
+  p.DataElement = h;
+  qk_def::TValue args[3] = {}, next[1] = {}, result{};
+  char err[64] = "";
+  qk_expr::SetValueDataElement(&args[0], &p);
+  auto first = [&](double jd) {
+    qk_def::SetValueLongReal(&args[1], jd);
+    qk_def::SetValueLongReal(&args[2], -1);
+    EXPECT_TRUE(sched.Invoke(sched.MethodId(qk_sys::smGetFirstHistoricalValue, index), args, result, 63, err));
+    return result.Card32;
+  };
+  auto following = [&] {
+    qk_def::SetValueLongReal(&next[0], -1);
+    EXPECT_TRUE(sched.Invoke(sched.MethodId(qk_sys::smGetNextHistoricalValue, index), next, result, 63, err));
+    return result.Card32;
+  };
+
+  // JD 1.0: merged reading through the merger, then its next value.
+  ASSERT_EQ(0u, first(1.0));
+  EXPECT_EQ(12.5, args[2].LongReal);
+  EXPECT_EQ(0u, following());
+  EXPECT_EQ(13.5, next[0].LongReal);
+  EXPECT_EQ(qk_data::ecDBNoData, following());
+  EXPECT_EQ(-1.0, next[0].LongReal);
+
+  // A merged read that must be fetched first answers pending; the late
+  // answer runs OnHistoricalValueRead with its code.
+  h->Pending = true;
+  EXPECT_EQ(qk_data::ecDBPending, first(1.0));
+  EXPECT_EQ(-1.0, args[2].LongReal);
+  ASSERT_EQ(1u, h->Queued);
+  EXPECT_TRUE(c.Scheduler.Invocations.empty());
+  h->Answer(0);
+  ASSERT_EQ(1u, c.Scheduler.Invocations.size());
+  EXPECT_EQ(kOnRead, c.Scheduler.Invocations[0].MethodId);
+  EXPECT_EQ(0, c.Scheduler.Invocations[0].Arguments[0].Int32);
+
+  // Any other JD reads the element itself; its late value too runs the
+  // event, with the database's code.
+  h->Pending = false;
+  ASSERT_EQ(0u, first(2459000.5));
+  EXPECT_EQ(12.5, args[2].LongReal);
+  EXPECT_EQ(0u, following());
+  EXPECT_EQ(13.5, next[0].LongReal);
+  h->Pending = true;
+  EXPECT_EQ(qk_data::ecDBPending, first(2459000.5));
+  ASSERT_EQ(1u, h->Queued);
+  h->Answer(qk_data::ecDBNoData);
+  ASSERT_EQ(2u, c.Scheduler.Invocations.size());
+  EXPECT_EQ(kOnRead, c.Scheduler.Invocations[1].MethodId);
+  EXPECT_EQ(qk_data::ecDBNoData, DWORD(c.Scheduler.Invocations[1].Arguments[0].Int32));
+  for (auto& v : args) qk_def::DoneValue(&v);
+  qk_def::DoneValue(&next[0]);
+  qk_def::DoneValue(&result);
 }
 
 // --- Binary streams ------------------------------------------------------------------------------

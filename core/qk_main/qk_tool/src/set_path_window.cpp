@@ -7,19 +7,17 @@
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/redirection.h"
+#include "qk_file/file_ops.h"
 #include "qk_main/core.h"
 #include "qk_tool/file_paths.h"
 #include "rtbase/file.h"
 #include "rtbase/redir.h"
 #include "rtbase/str.h"
 #include "rtbase/wildcard.h"
-#include "utilkit/sysmsg.h"
 #include "views/vdlg.h"
 #include "views/vmsg.h"
 #include "views/vscreen.h"
 #include "views/vview.h"
-#include "w32/errors.h"
-#include "w32/file.h"
 
 namespace qk_tool {
 
@@ -40,6 +38,8 @@ constexpr std::int32_t kSetPathWidth = 480, kSetPathHeight = 210;
 constexpr std::int32_t kSetPathDesignDpi = 96;
 constexpr std::int32_t kSetPathTextX = 100, kSetPathTextWidth = 370, kSetPathRowHeight = 15;
 constexpr DWORD kSetPathHigh = kFileNameHigh;
+// The highest index of the copy's error message.
+constexpr DWORD kCopyMessageHigh = 255;
 
 std::string SetPathNameText(const char* name) { return name ? std::string(name, rtbase::StrLength(kSetPathHigh, name)) : ""; }
 
@@ -178,10 +178,13 @@ bool CSetPathWindow::Apply() {
     AddDirectoryToRedirection(*PRed, FileName);
     KeepNamePart();
   } else if (CopyFile.Checked()) {
-    // The copy overwrites what the target holds.
-    if (!w32::CopyFileA(FileName, Target, 0)) {
-      char message[256] = {};
-      utilkit::GetSystemErrorText(w32::GetLastError(), sizeof message - 1, message);
+    // The core's copy, through the redirection: it overwrites what the
+    // target holds; one file, no progress window, no wildcards, and the
+    // dialog waits for it.
+    DWORD error = 0;
+    char message[kCopyMessageHigh + 1] = {};
+    if (!qk_file::CopyFileA(PRed, 0, 0, 0, rtbase::StrLength(kSetPathHigh, FileName), FileName,
+                            rtbase::StrLength(kSetPathHigh, Target), Target, error, kCopyMessageHigh, message)) {
       vdlg::DoMessageBox(this, vmsg_::_Error, message, nullptr, nullptr, vdlg::mbOK, vdlg::miStop);
       return false;
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -437,6 +438,8 @@ TEST_F(SetPathDialogTest, AFailedCopyKeepsTheDialogOpenAndCancelEmptiesTheName) 
 
 TEST_F(SetPathDialogTest, ACopyGoesWhereTheRedirectionPlacesTheKind) {
   fs::create_directories(root / "sounds");
+  // An older file of the name is there already: the copy replaces it.
+  std::ofstream(root / "sounds" / "lone.wav") << "an older and longer sound";
   compiler.Redirection.AppendDirectory(compiler.Redirection.AppendRule(5, "*.wav"), 6, "sounds");
   const std::string lone = Path("elsewhere/lone.wav");
   char name[qk_tool::kFileNameHigh + 1] = {};
@@ -444,7 +447,8 @@ TEST_F(SetPathDialogTest, ACopyGoesWhereTheRedirectionPlacesTheKind) {
   EXPECT_TRUE(Run(name, {[](qk_tool::CSetPathWindow& d) { Click(d, d.CopyFile); },
                          [](qk_tool::CSetPathWindow& d) { Click(d, d.Ok); }}));
   EXPECT_STREQ(name, "lone.wav");
-  EXPECT_TRUE(fs::exists(root / "sounds" / "lone.wav"));
+  std::ifstream copied(root / "sounds" / "lone.wav");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "RIFF");
 
   // The third choice switches full paths on and keeps the name.
   rtbase::StrAssign(qk_tool::kFileNameHigh, name, DWORD(lone.size()), lone.c_str());

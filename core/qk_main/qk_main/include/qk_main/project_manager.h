@@ -42,6 +42,7 @@ namespace qk_expr {
 class CSourceTextBuffer;
 class CServerListElem;
 class CFQDNServerListElem;
+class CAccessListElem;
 }
 
 namespace qk_main {
@@ -335,10 +336,14 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // element or the start-up; pending while one runs.
   virtual DWORD NetworkScanStart(CProjectElement* element, bool reset);
   // The resolver (kMsgNameResolved) or the browser (kMsgBrowserNotify
-  // kinds 1 to 3) answered the host name of a server entry; an entry
-  // that is no longer in a runnable element's server list is ignored.
+  // kinds 1 to 3) answered the host name of a server entry or of a client
+  // access item; an entry that is no longer in a runnable element's server
+  // list or a local module's access list is ignored.
   // When every name is answered the start-up goes on.
   void NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive, bool byBrowser);
+  // Starts the resolution of a client access item given by host name (its
+  // answer comes as kMsgNameResolved); any other item is left as it is.
+  void ResolveAccessItemName(qk_expr::CAccessListElem* item);
   // A scan ended (kMsgBrowserNotify kinds 4 and 5): 0.
   DWORD NetworkScanned(bool changed);
   void NetworkScanResultsProcessed() { State &= ~pmScanResults; }

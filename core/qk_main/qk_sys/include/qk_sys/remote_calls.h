@@ -20,6 +20,7 @@
 
 #include "qk/types.h"
 #include "qk_net/value.h"
+#include "qk_sys/system.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
 #include "utilkit/tree.h"
@@ -75,16 +76,13 @@ class CMethodTreeElem : public vtree::CAVLTreeElem {
   void SetMethodType(DWORD kind, const char* tail, DWORD remoteId);
 };
 
-class CRemoteCallHandler : public qk_vinst::CInstrument, public qk_vinst::IAddressedReceiver {
+class CRemoteCallHandler : public CAbstractSystemInstrument {
  public:
   IRemoteCallModule* RemoteModule = nullptr;
   vtree::CAVLTree Methods;
   CMethodTreeElem** MethodArray = nullptr;
   DWORD Capacity = 0;
   INT LastIndex = -1;
-  // The administrator's handle of the instrument the call addresses
-  // (rhNone between calls).
-  INT ClassElement = -1;
 
   CRemoteCallHandler();
 
@@ -100,7 +98,6 @@ class CRemoteCallHandler : public qk_vinst::CInstrument, public qk_vinst::IAddre
   DWORD Invoke2(DWORD methodId, DWORD argumentCount, qk_def::TValue* arguments, qk_def::TValue& result,
                 DWORD errHigh, char* errBuf) override;
   void Done() override;
-  void SetCurrentReceiver(INT handle) override { ClassElement = handle; }
 
   // The result kind of a call signature: the letter after its second "#";
   // rkNoResult without one; false for any other letter.

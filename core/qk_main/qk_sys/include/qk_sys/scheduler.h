@@ -28,6 +28,7 @@
 #include "qk_data/expression.h"
 #include "qk_data/merger.h"
 #include "qk_expr/section.h"
+#include "qk_sys/system.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
 
@@ -37,6 +38,9 @@ class CBackupStorage;
 namespace qk_core {
 class CCore;
 }
+namespace qk_data {
+class CAlarmedExpression;
+}
 namespace qk_desc {
 class CProcedureEnumerator;
 }
@@ -44,6 +48,7 @@ namespace qk_expr {
 class CDataElement;
 class CIdSection;
 class CIdTreeElem;
+struct TAlarmEventNotify;
 }  // namespace qk_expr
 namespace qk_proc {
 class CProcedureListElem;
@@ -160,13 +165,13 @@ class CGHV : public qk_expr::CDataElementNotifyReceiver {
   void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
 };
 
-// The merger of merged history reading: every notification runs the
-// section's OnHistoricalValueRead.
+// The merger of merged history reading. Its instrument is the scheduler,
+// which runs the section's OnHistoricalValueRead when the merger tells it
+// of a late answer.
 class CMRG : public qk_data::CHistoricalValueMerger {
  public:
   qk_data::CMergerValueInfo Info;            // the sequential read state and value
   qk_expr::CDataElement* LastElement = nullptr;
-  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement* element, void* data) override;
 };
 
 // The scheduler as a receiver of the notifier: passes each round on to
@@ -180,7 +185,7 @@ class CSchedulerReceiver : public qk_expr::CDataElementNotifyReceiver {
   CScheduler* Scheduler;
 };
 
-class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedReceiver {
+class CScheduler : public CAbstractSystemInstrument {
  public:
   LONGLONG NextTime = qk_data::kNeverDue;
   qk_expr::CDataSectionChain Registered;
@@ -198,9 +203,9 @@ class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedRece
   CGHV HistoryReader;
   CMRG Merger;
   CSchedulerReceiver Receiver{this};
-  // The administrator's handle of the section name a call addresses
-  // (rhSelf or rhEmpty: the current section).
-  INT ClassElement = -1;
+  // ClassElement (the system instrument's) is the administrator's handle
+  // of the section name a call addresses (rhSelf or rhEmpty: the current
+  // section).
   // The kernel while the application runs (null: none).
   IKernelTiming* Kernel = nullptr;
   // The running module's core as Kernel, when the core starts the timing.
@@ -228,8 +233,9 @@ class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedRece
   DWORD GetIdOfName(DWORD sigHigh, const char* signature, bool strict, DWORD outHigh, char* out) override;
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errBuf) override;
-  void SetCurrentReceiver(INT handle) override { ClassElement = handle; }
   void WriteLine(DWORD high, const char* text) override;
+  // The merger's late answers of merged history reading (kind 2).
+  void StartDENotifying(DWORD kind, bool immediate, void* data) override;
 
   // --- Timing ------------------------------------------------------------------------------
   // The kernel starts the scheduler's timing (all sections, neither
@@ -266,6 +272,9 @@ class CScheduler : public qk_vinst::CInstrument, public qk_vinst::IAddressedRece
   virtual void RealizeNotificationOfAlarmEvents(qk_expr::CDataElement* alarmed);
   // Queues an alarmed expression for the next batch of alarm events.
   void QueueAlarmEvents(qk_expr::CDataElement* alarmed);
+  // The alarm-event record of an alarmed expression's pending events, in
+  // kind order; false when it has none.
+  static bool AlarmEventRecord(qk_data::CAlarmedExpression* alarmed, qk_expr::TAlarmEventNotify& record);
 
   // --- Notifications -----------------------------------------------------------------------
   // The notifier's deliveries to the scheduler (kinds 4 and 6 carry an
