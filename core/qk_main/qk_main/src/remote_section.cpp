@@ -28,12 +28,14 @@
 #include "qk_expr/server_lists.h"
 #include "qk_expr/tree.h"
 #include "qk_main/client_stubs.h"
+#include "qk_main/core.h"
 #include "qk_main/history_cache.h"
 #include "qk_main/local_section.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/serializers.h"
 #include "qk_main/work_queues.h"
 #include "qk_net/adpdata.h"
+#include "qk_net/netbrowser.h"
 #include "qk_net/netclient.h"
 #include "qk_rcomm/serialize.h"
 #include "rtbase/storage.h"
@@ -531,6 +533,20 @@ DWORD CRemoteSection::rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler
     return 0;
   }
   return CRemoteElement::rhmCreateClient(kind, handler);
+}
+
+DWORD CRemoteSection::rhmQuerySection(std::uint32_t address, std::uint32_t mask, const char* module,
+                                      const char* section, void*& remoteObject) {
+  remoteObject = nullptr;
+  if (PQK_IPC_Browser == nullptr || PSection == nullptr) return qk_err::ecNoNextServerAvailable;
+  // A server publishes its section with the section's identifier flags as
+  // the value the browser compares, so the query asks for the same.
+  qk_net::CNetSection* found = nullptr;
+  const DWORD r = PQK_IPC_Browser->QuerySection(address, mask, PSection->Kind, rtbase::StrLength(kOpenNameHigh, module),
+                                                module, rtbase::StrLength(kOpenNameHigh, section), section, found,
+                                                false, true, false, false);
+  remoteObject = found;
+  return r;
 }
 
 DWORD CRemoteSection::rhmOpenLocalServer() {

@@ -2,6 +2,7 @@
 // typed round trips, the stored forms, missing keys and values of the
 // wrong type or size, sections made on demand, and the progress window's
 // place on a 768-pixel screen.
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -263,6 +263,10 @@ class CRemoteSection : public CRemoteElement {
 
  protected:
   DWORD rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler) override;
+  // The network browser's choice of a server publishing module.section
+  // (both names are masks) with the same identifier flags.
+  DWORD rhmQuerySection(std::uint32_t address, std::uint32_t mask, const char* module, const char* section,
+                        void*& remoteObject) override;
   DWORD rhmOpenLocalServer() override;
   DWORD rhmServerOpened() override;
   bool rhmIsOpened() override { return (StateFlags & cmOpened) != 0; }

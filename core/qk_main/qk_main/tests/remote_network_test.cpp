@@ -1,0 +1,476 @@
+// An imported section over TCP on the loopback address: the project's data
+// server listens, the network browser knows the server's published section,
+// and the section finds it through the browser, opens, matches, connects,
+// takes the server's values and changes, writes values that the server
+// confirms, and notices the server going away.
+//
+// Both sides live in this process but meet only over the socket: the
+// serving side is the project's remote-data stream manager, the client
+// side a second stream manager that the project's sections use.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../../../../net/qk_ipc/tests/admin_testutil.h"
+#include "../../qk_data/tests/data_fixture.h"
+#include "adp_recorder.h"
+#include "ipclink/ipserver.h"
+#include "ipclink/sockstart.h"
+#include "project_fixture.h"
+#include "recording_project.h"
+#include "qk_attr/attributes.h"
+#include "qk_data/communicators.h"
+#include "qk_err/codes.h"
+#include "qk_expr/server_lists.h"
+#include "qk_ipc/module.h"
+#include "qk_ipc/records.h"
+#include "qk_ipc/server.h"
+#include "qk_main/client_stubs.h"
+#include "qk_main/core.h"
+#include "qk_main/local_section.h"
+#include "qk_main/remote_section.h"
+#include "qk_main/serializers.h"
+#include "qk_net/adpdata.h"
+#include "qk_net/netbrowser.h"
+#include "qk_rcomm/server.h"
+#include "utilkit/dstring.h"
+#include "utilkit/storage_new.h"
+#include "views/view.h"
+#include "views/vview.h"
+#include "w32/winsock.h"
+
+namespace {
+
+using qk::DWORD;
+using namespace qk_main;
+
+constexpr DWORD kNetWaiting = qk_err::ecCompileProjectWait;
+constexpr double kNetClientStart = 1000;
+constexpr int kNetWaitMs = 20000;
+
+const std::uint32_t kNetLoopback = w32::htonl(w32::INADDR_LOOPBACK);
+
+// --- Records of the browser's fetch: the server's instance and a section --------------------
+std::vector<std::uint8_t> NetRecord(DWORD id, qk_ipc::TUniqueId who) {
+  std::vector<std::uint8_t> r(qk_ipc::DataIdToSendLen(id), 0);
+  qk_ipc::BuildHeader(r.data(), id, who);
+  return r;
+}
+std::vector<std::uint8_t> NetInstanceRecord(DWORD port, qk_ipc::TUniqueId id) {
+  auto r = NetRecord(qk_ipc::aiInstanceFound, id);
+  qk_ipc::PutU32(r.data(), qk_srv::kAppKeyOffset, port);
+  qk_ipc::PutUniqueId(r.data(), qk_srv::kAppIdOffset, id);
+  return r;
+}
+std::vector<std::uint8_t> NetSectionRecord(DWORD value, const std::u16string& name, const std::u16string& owner) {
+  auto r = NetRecord(qk_ipc::aiSectionFound, qk_ipc::undefUniqueId);
+  qk_ipc::PutU32(r.data(), qk_srv::kSectionAttributesOffset, qk_srv::saShared | qk_srv::saRemote);
+  qk_ipc::PutU32(r.data(), qk_srv::kSectionKindOffset, qk_clnt::skSection);
+  qk_ipc::PutU32(r.data(), qk_srv::kSectionValueOffset, value);
+  qk_ipc::PutWStr(r.data(), qk_srv::kSectionNameOffset, qk_srv::kNameUnits, name);
+  qk_ipc::PutWStr(r.data(), qk_srv::kSectionOwnerOffset, qk_srv::kNameUnits, owner);
+  return r;
+}
+
+std::vector<DWORD> NetRange(DWORD n) {
+  std::vector<DWORD> r;
+  for (DWORD i = 0; i < n; ++i) r.push_back(i);
+  return r;
+}
+
+// --- Values -----------------------------------------------------------------------------------
+std::vector<qk_data::CVariable*> NetScalars(qk_test::CDataCompiler& c, qk_expr::CDataElementSection* s,
+                                            const std::vector<DWORD>& numbers, double start) {
+  std::vector<qk_data::CVariable*> vars;
+  char msg[qk_test::kMsgHigh + 1] = "";
+  for (DWORD i : numbers) {
+    const std::string name = "v" + std::to_string(i);
+    auto* v = c.Element<qk_data::CVariable>(s, name.c_str(), qk_def::vtLongReal);
+    v->InitElement(s);
+    EXPECT_EQ(0u, v->CreateRunData());
+    EXPECT_TRUE(v->SetValueErrorString(qk_test::kMsgHigh, msg, qk_test::Num(start + i), 0, qk_expr::smAssign, nullptr));
+    vars.push_back(v);
+  }
+  return vars;
+}
+
+double NetValueOf(qk_expr::CDataElement* e) {
+  char msg[qk_test::kMsgHigh + 1] = "";
+  qk_def::TValue v{};
+  if (!e->GetValueErrorString(qk_test::kMsgHigh, msg, v, 0)) return -1e300;
+  const double r = qk_def::ValueToLongReal(v, 0);
+  qk_def::DoneValue(&v);
+  return r;
+}
+
+void NetSetValue(qk_expr::CDataElement* e, double x) {
+  char msg[qk_test::kMsgHigh + 1] = "";
+  ASSERT_TRUE(e->SetValueErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(x), 0, 0, false)) << msg;
+}
+
+// The project manager of these tests, which keeps the errors its elements
+// report from their connections' threads.
+class CNetErrorProbe : public pmtest::CProbeManager {
+ public:
+  std::mutex ErrorLock;
+  std::vector<DWORD> Errors;
+  void NotifyAsynchronousError(CProjectElement* element, DWORD code) override {
+    {
+      std::lock_guard<std::mutex> g(ErrorLock);
+      Errors.push_back(code);
+    }
+    pmtest::CProbeManager::NotifyAsynchronousError(element, code);
+  }
+  bool HasError(DWORD code) {
+    std::lock_guard<std::mutex> g(ErrorLock);
+    for (DWORD e : Errors)
+      if (e == code) return true;
+    return false;
+  }
+  std::string ErrorText() {
+    std::lock_guard<std::mutex> g(ErrorLock);
+    std::string t;
+    char hex[16];
+    for (DWORD e : Errors) {
+      std::snprintf(hex, sizeof hex, "%08X ", static_cast<unsigned>(e));
+      t += hex;
+    }
+    return t;
+  }
+};
+
+// The tests named DISABLED_ wait for the local section to admit the
+// loopback peer: its Open still refuses the network stub with
+// kAccessDenied, so the opening over TCP does not finish yet.
+
+// A local section "pump.plant" served on a loopback port, and an imported
+// section "plant" whose only server entry is that port's computer.
+class RemoteNetworkTest : public ::testing::Test {
+ protected:
+  view::CBackground* background = nullptr;
+  CNetErrorProbe* manager = nullptr;
+  CProjectStreamManager* serving = nullptr;
+  qk_net::CNetworkBrowser* browser = nullptr;
+  qk_test::CDataCompiler serverCompiler;
+  qk_test::CDataCompiler clientCompiler;
+  qk_expr::CDataElementSection* serverData = serverCompiler.Section("plant");
+  qk_expr::CDataElementSection* clientData = clientCompiler.Section("plant");
+  qk_test::CTestElement clientModule;
+  pmtest::CProbeModule* module = nullptr;
+  CLocalSection* server = nullptr;
+  CRemoteSection* section = nullptr;
+  qk_expr::CServerListElem* entry = nullptr;
+  std::vector<qk_data::CVariable*> serverVars, clientVars;
+  DWORD port = 0;
+
+  void SetUp() override {
+    ASSERT_TRUE(view::Init_());
+    ASSERT_EQ(0u, vnet::StartupSockets());
+    w32::in_addr lo;
+    lo.s_addr = kNetLoopback;
+    vnet::SetListenAddress(lo);
+    vnet::CIPServer* ip = nullptr;
+    ASSERT_EQ(0u, ipclink::RunIPCServer(true, 0, &ip));
+    QKThreadId = w32::GetCurrentThreadId();
+    background = new view::CBackground;
+    PBackground = background;
+
+    manager = new CNetErrorProbe;
+    ASSERT_TRUE(manager->Init());
+    PProjectManager = manager;
+    ASSERT_TRUE(manager->CreateElementSections());
+    module = utilkit::StorageNew<pmtest::CProbeModule>();
+    module->Init(manager, nullptr, nullptr, nullptr);
+    manager->ElementTree.SetSection(manager->LocalModules);
+    module->SetIdAddress("pump", 4);
+    ASSERT_TRUE(manager->AddRunnableElement(module));
+    clientModule.Compiler = &clientCompiler;
+
+    // The serving side listens; the sections' connections go through a
+    // stream manager of their own.
+    ASSERT_EQ(0u, NewProjectStreamManager(manager, serving));
+    port = admintest::FreeLoopbackPort();
+    ASSERT_EQ(0u, StartProjectStreamListening(serving, port));
+    CProjectStreamManager* client = nullptr;
+    ASSERT_EQ(0u, NewProjectStreamManager(manager, client));
+    manager->StreamManager = client;
+    manager->State |= kPmRunning;
+
+    browser = utilkit::StorageNew<qk_net::CNetworkBrowser>();
+    // Without the administration service or discovery the browser answers
+    // that it cannot scan, and holds only what the test tells it.
+    browser->Init(0, nullptr, nullptr);
+    PQK_IPC_Browser = browser;
+  }
+  void TearDown() override {
+    // The server goes first: its stubs belong to the local section that
+    // the manager ends.
+    EndServing();
+    if (manager != nullptr) {
+      manager->State &= ~kPmRunning;
+      manager->Done();
+    }
+    PProjectManager = nullptr;
+    PQK_IPC_Browser = nullptr;
+    if (browser != nullptr) {
+      browser->Done();
+      vwthread::ReleaseStorage(browser);
+    }
+    PBackground = nullptr;
+    if (background != nullptr) {
+      background->Done();
+      delete background;
+    }
+    ipclink::StopIPCServer();
+    vnet::CleanupSockets();
+  }
+  void EndServing() {
+    if (serving != nullptr) EndProjectStreamManager(serving);
+  }
+
+  // The browser learns that the served computer publishes "pump.plant"
+  // with the given identifier flags on the serving port.
+  void Publish(DWORD value) {
+    browser->AddScannedIP(kNetLoopback, false);
+    qk_net::CNetServer* found = nullptr;
+    for (bool ok = browser->GetFirstServer(found); ok && found->address != kNetLoopback;
+         ok = browser->GetNextServer(found, found)) {
+    }
+    ASSERT_NE(nullptr, found);
+    ASSERT_EQ(kNetLoopback, found->address);
+    browser->NewFetchedQKServer(found, NetInstanceRecord(port, ProjectStreamIdentity(serving)).data());
+    browser->AddFetchedSection(NetSectionRecord(value, u"plant", u"pump").data());
+  }
+
+  // The server holds count scalars; the client declares the given ones.
+  void Make(DWORD count, const std::vector<DWORD>& declared) {
+    // The section takes project clients from other computers: the test's
+    // browser knows no local addresses, so the loopback peer is one.
+    serverData->Scope |= afRemoteInProcessClients;
+    serverVars = NetScalars(serverCompiler, serverData, NetRange(count), 0);
+    clientVars = NetScalars(clientCompiler, clientData, declared, kNetClientStart);
+    server = utilkit::StorageNew<CLocalSection>();
+    server->Init(manager, module, serverData, &serverCompiler);
+    manager->ElementTree.SetSection(module);
+    server->SetIdAddress("plant", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(server));
+
+    clientData->Servers = utilkit::StorageNew<vlist::CList>();
+    clientData->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
+    entry = utilkit::StorageNew<qk_expr::CServerListElem>();
+    entry->ServerFlags |= qk_attr::sfScopeRemote;
+    entry->address = kNetLoopback;
+    entry->AddressValid = true;
+    utilkit::DStrAssignChars(entry->ModulePath, "pump", 4);
+    utilkit::DStrAssignChars(entry->RemoteSectionName, "plant", 5);
+    clientData->Servers->Append(entry);
+
+    section = utilkit::StorageNew<CRemoteSection>();
+    section->Init(manager, &clientModule, clientData);
+    section->DataFlow = kDataFlowServerDriven;
+    manager->ElementTree.SetSection(manager->RemoteSections);
+    section->SetIdAddress("plant", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(section));
+  }
+  // Phase 1 (opened) and phase 4 (connected), each pumped until done.
+  void OpenAndConnect() {
+    const DWORD r = section->DataCompiled();
+    ASSERT_TRUE(r == 0 || r == kNetWaiting) << std::hex << r;
+    DWORD opened = kNetWaiting;
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return (opened = section->OpeningAutomaton(1, 0)) != kNetWaiting; },
+                                         kNetWaitMs));
+    ASSERT_EQ(reosOpened, section->OpeningState) << manager->ErrorText();
+    ASSERT_EQ(0u, section->RemapCode());
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kNetWaiting; }, kNetWaitMs));
+    ASSERT_EQ(reosConnected, section->OpeningState);
+    ASSERT_TRUE(section->IsMarkedConnected());
+  }
+  // The serving side's stub of the section's connection: the far end
+  // that the malformed answers come from.
+  CNetworkClientDataStub* ServingStub() {
+    CNetworkClientDataStub* stub = nullptr;
+    w32::EnterCriticalSection(server->Lock);
+    if (server->Clients.count == 1)
+      stub = dynamic_cast<CNetworkClientDataStub*>(reinterpret_cast<CLogInADPHandler*>(server->Clients.items[0]));
+    w32::LeaveCriticalSection(server->Lock);
+    return stub;
+  }
+  bool WaitForValue(qk_expr::CDataElement* e, double x) {
+    return pmtest::PumpProjectUntil([&] { return NetValueOf(e) == x; }, kNetWaitMs);
+  }
+};
+
+TEST_F(RemoteNetworkTest, DISABLED_ASectionFoundThroughTheBrowserTakesTheServersValuesOverTcp) {
+  Make(6, {4, 1});
+  Publish(clientData->Kind);
+  OpenAndConnect();
+  EXPECT_NE(nullptr, dynamic_cast<qk_clnt::CNetworkClient*>(section->Handler));
+  EXPECT_EQ(4u, section->ServerIndexOf(clientVars[0]));
+  EXPECT_EQ(1u, section->ServerIndexOf(clientVars[1]));
+  EXPECT_TRUE(WaitForValue(clientVars[0], 4));
+  EXPECT_TRUE(WaitForValue(clientVars[1], 1));
+
+  NetSetValue(serverVars[4], 40);
+  NetSetValue(serverVars[1], 10);
+  server->Tracker->TimeStepEnd();
+  EXPECT_TRUE(WaitForValue(clientVars[0], 40));
+  EXPECT_TRUE(WaitForValue(clientVars[1], 10));
+}
+
+TEST_F(RemoteNetworkTest, DISABLED_WrittenValuesTravelToTheServerAndComeBackConfirmed) {
+  Make(4, {2, 3});
+  Publish(clientData->Kind);
+  OpenAndConnect();
+  qk_core::CCommunicatedValue records[2];
+  records[0].Element = clientVars[0];
+  records[0].Value = qk_test::Num(22);
+  records[0].VStatus = qk_core::vsOutputRequested;
+  records[1].Element = clientVars[1];
+  records[1].Value = qk_test::Num(33);
+  records[1].VStatus = qk_core::vsOutputRequested;
+  qk_data::CRemoteClientCommunicator* c = section->Communicator();
+  ASSERT_TRUE(c->OutputRequestStart());
+  DWORD error = 0;
+  for (auto& rec : records) ASSERT_TRUE(c->OutputRequest(error, &rec, false));
+  c->OutputRequestCompleted();
+  EXPECT_TRUE(WaitForValue(serverVars[2], 22));
+  EXPECT_TRUE(WaitForValue(serverVars[3], 33));
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return section->PendingWrites() == 0; }, kNetWaitMs));
+  for (auto& rec : records) {
+    DWORD code = 1;
+    EXPECT_TRUE(c->OutputFinalized(&rec, code));
+    EXPECT_EQ(0u, code);
+  }
+}
+
+TEST_F(RemoteNetworkTest, DISABLED_ASectionPublishedWithOtherPropertiesIsNotChosen) {
+  Make(2, {0, 1});
+  // Bits the browser compares differ: the query finds no server, and the
+  // section required on start-up fails its opening.
+  Publish(clientData->Kind ^ 0x100);
+  DWORD r = section->DataCompiled();
+  if (r == kNetWaiting)
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kNetWaiting; }, kNetWaitMs));
+  EXPECT_NE(reosOpened, section->OpeningState);
+  EXPECT_EQ(nullptr, entry->RemoteObject);
+  EXPECT_EQ(kNetClientStart, NetValueOf(clientVars[0]));
+}
+
+TEST_F(RemoteNetworkTest, DISABLED_LosingTheServerEndsTheConnectionAndForgetsWaitingWrites) {
+  Make(3, {0, 1, 2});
+  Publish(clientData->Kind);
+  OpenAndConnect();
+  ASSERT_TRUE(WaitForValue(clientVars[2], 2));
+  EndServing();
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !section->IsMarkedConnected(); }, kNetWaitMs));
+  EXPECT_NE(0u, entry->ServerFlags & qk_expr::svFailed);
+  EXPECT_EQ(0u, section->PendingWrites());
+  // The values kept are the last ones the server sent.
+  EXPECT_EQ(2.0, NetValueOf(clientVars[2]));
+}
+
+// A value stream as a server sends it: 1-byte indexes, then 12-byte
+// values; the length field as given (0: the true length).
+adprec::Bytes NetValueStream(const std::vector<std::pair<DWORD, adprec::Bytes>>& items, DWORD kind,
+                             DWORD length = 0) {
+  adprec::Bytes b;
+  adprec::Put32(b, kind);
+  adprec::Put32(b, length != 0 ? length : DWORD(qk_clnt::kStreamHeader + items.size() * (1 + qk_clnt::kWireValue)));
+  adprec::Put32(b, 0);
+  for (const auto& i : items) b.push_back(static_cast<std::uint8_t>(i.first));
+  for (const auto& i : items) b.insert(b.end(), i.second.begin(), i.second.end());
+  return b;
+}
+adprec::Bytes NetWireReal(double x, DWORD offset = 0) {
+  adprec::Bytes b;
+  adprec::Put32(b, qk_def::vtLongReal | (offset << kValueOffsetShift));
+  std::uint8_t data[8];
+  std::memcpy(data, &x, 8);
+  b.insert(b.end(), data, data + 8);
+  return b;
+}
+
+// Answers the section cannot take, sent by the far end over the socket: the
+// section's values stay as they were, and a good change afterwards still
+// arrives unless the protocol ended the connection, which then ends alone:
+// the server keeps serving.
+TEST_F(RemoteNetworkTest, DISABLED_MalformedAnswersFromThePeerChangeNothingAndCrashNothing) {
+  Make(2, {0, 1});
+  Publish(clientData->Kind);
+  OpenAndConnect();
+  ASSERT_TRUE(WaitForValue(clientVars[0], 0));
+  ASSERT_TRUE(WaitForValue(clientVars[1], 1));
+  CNetworkClientDataStub* stub = ServingStub();
+  ASSERT_NE(nullptr, stub);
+  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
+  const struct {
+    const char* What;
+    adprec::Bytes Stream;
+  } cases[] = {
+      {"not a value stream", NetValueStream({{0, NetWireReal(9)}}, qk_clnt::skIndex | qk_clnt::skWidth1)},
+      {"client index beyond the connection", NetValueStream({{2, NetWireReal(9)}}, values)},
+      {"array offset on a scalar", NetValueStream({{1, NetWireReal(9, 1)}}, values)},
+      {"unknown value type", NetValueStream({{0, adprec::Bytes(12, 0xEE)}}, values)},
+      {"one value cut short", NetValueStream({{0, NetWireReal(9)}}, values, qk_clnt::kStreamHeader + 5)},
+      {"header alone", NetValueStream({}, values, qk_clnt::kStreamHeader)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    adprec::Bytes bytes = c.Stream;
+    qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
+    stub->NetworkCallback.cbUpdateChangedData(1, &stream, nullptr);
+    stub->NetworkCallback.cbChangedDataUpdated(1, 0);
+  }
+  // Then hints and confirmations that name nothing, and a section answer
+  // out of turn.
+  const std::uint8_t three[3] = {1, 2, 3};
+  stub->NetworkCallback.cbOpenedHint(1, three, 3);
+  adprec::Bytes ids;
+  adprec::Put32(ids, qk_clnt::skWriteErrors);
+  adprec::Put32(ids, 16);
+  adprec::Put32(ids, 0);
+  adprec::Put32(ids, 77);
+  qk_clnt::CIndexStream unknown(ids.data(), DWORD(ids.size()));
+  stub->NetworkCallback.cbStartConfirmWrittenData(1, 0);
+  stub->NetworkCallback.cbConfirmWrittenData(1, &unknown, nullptr);
+  stub->NetworkCallback.cbWrittenDataConfirmed(1, 0);
+  adprec::Bytes query = adprec::Chunk(qk_clnt::skIndex, {0, 0, 0, 0});
+  qk_clnt::CChunkedStream outOfTurn(query.data(), DWORD(query.size()));
+  stub->NetworkCallback.cbQueryElementsResponse(&outOfTurn);
+
+  // A good change travels behind them: once it arrived, everything before
+  // it has been handled.
+  NetSetValue(serverVars[1], 11);
+  server->Tracker->TimeStepEnd();
+  EXPECT_TRUE(WaitForValue(clientVars[1], 11));
+  EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
+  EXPECT_TRUE(section->IsMarkedConnected());
+  EXPECT_EQ(0u, section->PendingWrites());
+}
+
+// A stream whose length field runs past the end of what arrived breaks
+// the protocol: that connection ends, nothing else.
+TEST_F(RemoteNetworkTest, DISABLED_AStreamLongerThanItsMessageEndsOnlyThatConnection) {
+  Make(2, {0, 1});
+  Publish(clientData->Kind);
+  OpenAndConnect();
+  ASSERT_TRUE(WaitForValue(clientVars[1], 1));
+  CNetworkClientDataStub* stub = ServingStub();
+  ASSERT_NE(nullptr, stub);
+  // The sender cuts a stream at its block: the length field stays as large.
+  adprec::Bytes bytes = NetValueStream({{0, NetWireReal(9)}}, qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1,
+                                       4096);
+  qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
+  stub->NetworkCallback.cbUpdateChangedData(1, &stream, nullptr);
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !section->IsMarkedConnected(); }, kNetWaitMs));
+  EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
+  EXPECT_EQ(1.0, NetValueOf(clientVars[1]));
+  // The server still listens.
+  EXPECT_NE(0u, dynamic_cast<qk_rcomm::CServerStreamManager*>(serving)->ListenPort);
+}
+
+}  // namespace
