@@ -31,6 +31,7 @@
 #include "qk_net/adphandler.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
+#include "w32/errors.h"
 #include "w32/message.h"
 
 namespace qk_main {
@@ -77,7 +78,7 @@ inline constexpr DWORD kAnswerContinues = 0x612014F1;
 // runs to).
 inline constexpr DWORD kAnswerDataEnd = 0x612014F4;
 // The connection's end, given to every waiting request.
-inline constexpr DWORD kHistoryConnectionLost = 10054;
+inline constexpr DWORD kHistoryConnectionLost = w32::WSAECONNRESET;
 // FinishAnswer's kind when no request of the number waited.
 inline constexpr qk_expr::TDENotifyKind kNoHistoryAnswer = 0;
 // Where a transport record keeps its time stamp.

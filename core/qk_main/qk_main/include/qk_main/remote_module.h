@@ -40,6 +40,7 @@
 #include "qk_net/value.h"
 #include "qk_sys/remote_calls.h"
 #include "w32/handle.h"
+#include "w32/errors.h"
 
 namespace qk_main {
 
@@ -49,7 +50,7 @@ class CRemoteModule;
 inline constexpr DWORD kCallTimeoutMs = 1000;
 // The code a call waiting when its connection ends returns (the socket's
 // connection-reset code).
-inline constexpr DWORD kCallConnectionLost = 10054;
+inline constexpr DWORD kCallConnectionLost = w32::WSAECONNRESET;
 // A method answer's text keeps this many characters; one part's remote
 // name keeps kRemoteNameHigh of them.
 inline constexpr DWORD kMethodAnswerHigh = 1023;
