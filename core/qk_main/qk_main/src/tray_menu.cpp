@@ -2,6 +2,7 @@
 // menu a click on the icon opens: the about box, log-in, stopping the
 // application, the message log window and the modules' timing windows.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "qk/cp1250.h"
@@ -80,7 +81,7 @@ void CMainProjectManager::BuildTrayMenu(view::CAbstractMenu& menu) {
     menu.AddItem(kLogItem, nullptr, -1, nullptr, nullptr, kTrayLogWindow);
     if (!qk_log::PLogWindow->Disabled) menu.Check(kTrayLogWindow);
   }
-  auto* timing = new view::CPopUpMenu;
+  auto timing = std::make_unique<view::CPopUpMenu>();
   for (DWORD i = 0; i < Runnable.count; ++i) {
     CProjectElement* module = RunnableAt(i);
     if (TimingModuleOf(kTrayTimingFirst + module->ElementIndex) != module) continue;
@@ -91,12 +92,9 @@ void CMainProjectManager::BuildTrayMenu(view::CAbstractMenu& menu) {
     const qk_core::CCore* core = module->GetCompiler()->PCore;
     if (core != nullptr && core->StatusWindow != nullptr && !core->StatusWindow->IsDisabled()) timing->Check(command);
   }
-  if (timing->Items().empty()) {
-    delete timing;
-    return;
-  }
+  if (timing->Items().empty()) return;
   menu.AddLine();
-  menu.AddMenu(kTimingMenu, -1, nullptr, nullptr, timing);
+  menu.AddMenu(kTimingMenu, -1, nullptr, nullptr, timing.release());
 }
 
 CProjectElement* CMainProjectManager::TimingModuleOf(DWORD command) {
