@@ -487,19 +487,37 @@ void FreeNamedServer(qk_expr::CServerListElem* server) {
   rtbase::StorageFree(p);
 }
 
+// A section "sec" whose server list a remote element of the project
+// reads; its end takes the section from the element and frees the servers.
+class CScanServedSection {
+ public:
+  qk_expr::CDataElementSection Section;
+  CScanServedSection(CProjectElement* element, std::initializer_list<qk_expr::CServerListElem*> servers)
+      : element_(element), servers_(servers) {
+    Section.SetId(3, "sec");
+    Section.Servers = new vlist::CList;
+    for (qk_expr::CServerListElem* s : servers_) Section.Servers->Append(s);
+    element_->PSection = &Section;
+  }
+  ~CScanServedSection() {
+    element_->PSection = nullptr;
+    for (qk_expr::CServerListElem* s : servers_) FreeNamedServer(s);
+    Section.Servers->first = nullptr;
+    delete Section.Servers;
+    Section.Servers = nullptr;
+  }
+
+ private:
+  CProjectElement* element_;
+  std::vector<qk_expr::CServerListElem*> servers_;
+};
+
 TEST_F(NetworkScan, NameAnswersCountOnlyForEntriesOfTheProject) {
   const DWORD remote = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
-  qk_expr::CDataElementSection section;
-  section.SetId(3, "sec");
-  section.Servers = new vlist::CList;
   qk_expr::CServerListElem* a = NewNamedServer("plc-a", remote);
   qk_expr::CServerListElem* b = NewNamedServer("plc-b", remote);
   qk_expr::CServerListElem* local = NewNamedServer("plc-c", qk_attr::sfScopeImported);
-  section.Servers->Append(a);
-  section.Servers->Append(b);
-  section.Servers->Append(local);
-  CRemoteProbe* r = AddRemote("r", top);
-  r->PSection = &section;
+  CScanServedSection served(AddRemote("r", top), {a, b, local});
   // An entry of no list of the project, with a name of one that is.
   qk_expr::CServerListElem* stranger = NewNamedServer("plc-b", remote);
   stranger->address = 0x0A000009;
@@ -521,11 +539,7 @@ TEST_F(NetworkScan, NameAnswersCountOnlyForEntriesOfTheProject) {
   EXPECT_EQ(pmNamesResolved, manager->State & pmNetworkBits);
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgAutomatonStep); }));
 
-  r->PSection = nullptr;
-  for (qk_expr::CServerListElem* s : {a, b, local, stranger}) FreeNamedServer(s);
-  section.Servers->first = nullptr;
-  delete section.Servers;
-  section.Servers = nullptr;
+  FreeNamedServer(stranger);
 }
 
 qk_expr::CAccessListElem* NewAccessItemFor(const char* client) {
@@ -607,15 +621,10 @@ class CScanTestBrowser {
 TEST_F(NetworkScan, BrowserAnswersNameTheProjectsServersByHostName) {
   CScanTestBrowser browser;
   const DWORD remote = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
-  qk_expr::CDataElementSection section;
-  section.SetId(3, "sec");
-  section.Servers = new vlist::CList;
   qk_expr::CServerListElem* a = NewNamedServer("plc-a", remote);
   qk_expr::CServerListElem* b = NewNamedServer("plc-b", remote);
   qk_expr::CServerListElem* c = NewNamedServer("plc-c", remote);
-  for (qk_expr::CServerListElem* s : {a, b, c}) section.Servers->Append(s);
-  CRemoteProbe* r = AddRemote("r", top);
-  r->PSection = &section;
+  CScanServedSection served(AddRemote("r", top), {a, b, c});
   // Not the browser's: the project's own kind of entry, with a name the
   // project looks for.
   qk_expr::CServerListElem* stranger = NewNamedServer("plc-a", remote);
@@ -663,11 +672,7 @@ TEST_F(NetworkScan, BrowserAnswersNameTheProjectsServersByHostName) {
   EXPECT_EQ(pmNamesResolved, manager->State & pmNetworkBits);
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgAutomatonStep); }));
 
-  r->PSection = nullptr;
-  for (qk_expr::CServerListElem* s : {a, b, c, stranger}) FreeNamedServer(s);
-  section.Servers->first = nullptr;
-  delete section.Servers;
-  section.Servers = nullptr;
+  FreeNamedServer(stranger);
 }
 
 TEST_F(NetworkScan, AServerLookedForByTheBrowserGetsTheAddressItsNameResolvesTo) {
@@ -676,19 +681,15 @@ TEST_F(NetworkScan, AServerLookedForByTheBrowserGetsTheAddressItsNameResolvesTo)
     CScanTestBrowser browser;
     browser.Browser->RegisterNotifyReceiver(manager->GetHWnd(), kMsgBrowserNotify);
     const DWORD remote = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
-    qk_expr::CDataElementSection section;
-    section.SetId(3, "sec");
-    section.Servers = new vlist::CList;
     qk_expr::CServerListElem* server = NewNamedServer("localhost", remote);
-    section.Servers->Append(server);
     CRemoteProbe* r = AddRemote("r", top);
-    r->PSection = &section;
+    CScanServedSection served(r, {server});
 
     manager->Phase = phCompileData;
     // An imported remote server given by name is looked for by the browser
     // (the probe records the name; the browser is asked as the manager
     // asks it).
-    manager->GetFQDNsAndRunServers(r, &section, section.Servers);
+    manager->GetFQDNsAndRunServers(r, &served.Section, served.Section.Servers);
     EXPECT_EQ(pmResolvingNames | pmScanning, manager->State & pmNetworkBits);
     ASSERT_EQ(1u, manager->Scanned.size());
     const std::string& host = manager->Scanned[0];
@@ -701,11 +702,6 @@ TEST_F(NetworkScan, AServerLookedForByTheBrowserGetsTheAddressItsNameResolvesTo)
     EXPECT_EQ(127, bytes[0]) << "localhost resolves to a loopback address";
     EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgAutomatonStep); }));
 
-    r->PSection = nullptr;
-    FreeNamedServer(server);
-    section.Servers->first = nullptr;
-    delete section.Servers;
-    section.Servers = nullptr;
   }
   vnet::CleanupSockets();
 }
