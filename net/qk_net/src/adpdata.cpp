@@ -163,7 +163,7 @@ CValueStream::CValueStream(bool trailingWords)
 void CValueStream::Init(TStreamKind kind) {
   SetHeader(KindWord(kind) | skValues, kStreamHeader);
   compact_ = false;
-  width_ = IndexWidth(Kind());
+  SetWidth(IndexWidth(Kind()));
   count_ = 0;
   Layout();
 }
@@ -184,6 +184,18 @@ void CValueStream::SetTrailingWord(DWORD position, DWORD word) {
 bool CValueStream::PrepareSelfForSend(DWORD count) {
   const DWORD w = IndexWidth(Kind());
   if (w == 0 || count > kValuesMax || compact_) return false;
+  // The numbers to their width, through a block of their own so that the
+  // loop moves many at a time.
+  std::uint8_t* numbers = bytes_ + kStreamHeader;
+  if (w != kFilledIndex) {
+    std::uint8_t packed[2 * kValuesMax];
+    if (w == 1) {
+      for (DWORD i = 0; i < count; ++i) packed[i] = static_cast<std::uint8_t>(GetLE32(numbers + kFilledIndex * i));
+    } else {
+      for (DWORD i = 0; i < count; ++i) PutLE16(packed + 2 * i, GetLE32(numbers + kFilledIndex * i));
+    }
+    std::memcpy(numbers, packed, count * w);
+  }
   std::uint8_t* values = bytes_ + kStreamHeader + count * w;
   std::memmove(values, bytes_ + kStreamHeader + kIndexBytes, kWireValue * count);
   DWORD length = kStreamHeader + count * (w + kWireValue);
@@ -193,7 +205,8 @@ bool CValueStream::PrepareSelfForSend(DWORD count) {
   }
   SetHeader(Kind(), length);
   compact_ = true;
-  Measure();
+  count_ = count;
+  Layout();
   return true;
 }
 

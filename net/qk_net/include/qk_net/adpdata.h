@@ -256,8 +256,10 @@ class C2IndexStream : public CCommonStream {
   bool PrepareSelfForSend(DWORD count, bool withSecondWords);
 };
 
-// Numbers from 8, values (12-byte wire forms) at 8 + 1024 in memory; with
-// trailing words (CValueStream2) those at 8 + 1024 + 960.
+// While it is filled: each element number a 4-byte word from 8 (whatever
+// the kind's width), the values (12-byte wire forms) at 8 + 1024, and with
+// trailing words (CValueStream2) those at 8 + 1024 + 960. PrepareSelfForSend
+// packs the numbers to the kind's width and the areas to the wire layout.
 class CValueStream : public CCommonStream {
  public:
   explicit CValueStream(bool trailingWords = false);
@@ -271,12 +273,15 @@ class CValueStream : public CCommonStream {
   DWORD GetNumberOfItems() const { return compact_ ? count_ : CountFilled(); }
   // Read and written on every item of a chunk: inline, each with one
   // bound (the layout keeps them). In a loop over the items of a view
-  // the bound is the loop's own and the compiler drops it.
+  // the bound is the loop's own and the compiler drops it. A number is
+  // read as the 4 bytes at its place with the bytes beyond the kind's
+  // width masked off: in a dense stream every number is followed by at
+  // least its wire form, so the 4 bytes lie within the stream.
   DWORD GetIndexOfItem(DWORD position) const {
-    return position < readItems_ ? GetIndexN(bytes_ + kStreamHeader + position * width_, width_) : 0;
+    return position < readItems_ ? vnet::GetLE32(bytes_ + kStreamHeader + (position << shift_)) & indexMask_ : 0;
   }
   void SetIndexOfItem(DWORD position, DWORD number) {
-    if (position < writeItems_) PutIndexN(bytes_ + kStreamHeader + position * width_, width_, number);
+    if (position < writeItems_) vnet::PutLE32(bytes_ + kStreamHeader + kFilledIndex * position, number);
   }
   // The 12-byte wire form of an item; null beyond the items.
   std::uint8_t* ValueOfItem(DWORD position) {
@@ -292,7 +297,7 @@ class CValueStream : public CCommonStream {
  private:
   // Counts the items of a dense stream once (none below the header).
   void Measure() {
-    width_ = IndexWidth(Kind());
+    SetWidth(IndexWidth(Kind()));
     count_ = width_ == 0 ? 0 : BodyLength() / ItemBytes(width_);
     if (count_ > kValuesMax) count_ = kValuesMax;
     Layout();
@@ -302,18 +307,28 @@ class CValueStream : public CCommonStream {
   void Layout() {
     if (compact_) {
       // Dense: numbers, then the wire forms right after them.
+      shift_ = width_ == 4 ? 2 : width_ == 2 ? 1 : 0;
       readItems_ = count_;
       writeItems_ = 0;
       valueItems_ = count_;
       valuesAt_ = kStreamHeader + count_ * width_;
     } else {
-      // Being filled: the areas of their full size.
+      // Being filled: the areas of their full size, a word per number.
+      shift_ = kFilledShift;
       readItems_ = width_ == 0 ? 0 : kValuesMax;
       writeItems_ = readItems_;
       valueItems_ = kValuesMax;
       valuesAt_ = kStreamHeader + kIndexBytes;
     }
   }
+  void SetWidth(DWORD width) {
+    width_ = width;
+    indexMask_ = width == 4 ? 0xFFFFFFFFu : width == 2 ? 0xFFFFu : 0xFFu;
+  }
+  // Bytes a number takes while the stream is filled.
+  static constexpr DWORD kFilledShift = 2;
+  static constexpr DWORD kFilledIndex = 1u << kFilledShift;
+  static_assert(kFilledIndex * kValuesMax <= kIndexBytes, "a word per number fits the area of numbers");
   // Bytes of one item on the wire: number, wire form, trailing word.
   DWORD ItemBytes(DWORD width) const { return width + kWireValue + (trailing_ ? 4 : 0); }
   // The items the length of a stream being filled gives.
@@ -322,6 +337,8 @@ class CValueStream : public CCommonStream {
   bool compact_ = false;  // a received or prepared stream: areas are dense
   DWORD count_ = 0;       // items of a dense stream
   DWORD width_ = 0;       // width of its element numbers
+  DWORD shift_ = 0;       // log2 of the bytes a number takes in memory
+  DWORD indexMask_ = 0;   // the bits of a number of that width
   // Items whose numbers can be read and written, items with a wire form,
   // and the offset of the first wire form.
   DWORD readItems_ = 0;
