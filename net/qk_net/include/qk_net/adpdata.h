@@ -582,7 +582,7 @@ inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm for
     std::memcpy(out + 4, &data, 8);
     return 0;
   }
-  if (v.Type == qk_def::vtString && !form.unicode && blob != nullptr) {
+  if (type == qk_def::vtString && !form.unicode && blob != nullptr) {
     const DWORD count = v.String != nullptr ? v.String->length : 0;
     const DWORD offset = blob->AddBLOB(count != 0 ? v.String->Chars() : nullptr, count);
     vnet::PutLE32(out, wvAnsiText | (extra & ~wvTypeMask));
