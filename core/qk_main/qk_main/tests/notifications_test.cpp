@@ -121,6 +121,8 @@ class AdminNotifications : public ::testing::Test {
   CLocalModule* top = nullptr;
 
   void SetUp() override {
+    // Events raised on views are delivered by the framework's loop.
+    ASSERT_TRUE(view::Init_());
     manager = new CAdminProbe;
     ASSERT_TRUE(manager->Init());
     const TCompilerMaker previous = SetCompilerMaker(MakeNotifyCompiler);
@@ -275,9 +277,23 @@ TEST_F(AdminNotifications, LoginChangesAreLoggedAndRaisedOnTheBackground) {
   CLogLines log;
   view::CNodeView* savedBackground = PBackground;
   CLogWindowLink* savedLog = PLog;
+  const DWORD savedThread = QKThreadId;
+  // The globals point at this test's objects only while it runs, however
+  // it ends.
+  struct TRestore {
+    view::CNodeView* Background;
+    CLogWindowLink* Log;
+    DWORD Thread;
+    ~TRestore() {
+      SetProjectManager(nullptr);
+      LoginName[0] = 0;
+      QKThreadId = Thread;
+      PLog = Log;
+      PBackground = Background;
+    }
+  } restore{savedBackground, savedLog, savedThread};
   PBackground = &background;
   PLog = &log;
-  const DWORD savedThread = QKThreadId;
   QKThreadId = w32::GetCurrentThreadId();
   std::snprintf(LoginName, sizeof LoginName, "%s", "novak");
   struct TCase {
@@ -311,11 +327,6 @@ TEST_F(AdminNotifications, LoginChangesAreLoggedAndRaisedOnTheBackground) {
   vtest::PumpUntil([] { return false; }, 0);
   EXPECT_TRUE(log.Lines.empty());
   EXPECT_TRUE(background.Events.empty());
-  SetProjectManager(nullptr);
-  LoginName[0] = 0;
-  QKThreadId = savedThread;
-  PLog = savedLog;
-  PBackground = savedBackground;
 }
 
 // A driver that records the commands it is given (command, first argument)
