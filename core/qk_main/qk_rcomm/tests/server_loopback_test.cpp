@@ -4,6 +4,7 @@
 // malformed open requests is refused while the server goes on serving.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -308,6 +309,9 @@ class CAnsweringProbe : public pmtest::CProbeManager {
   };
   std::vector<TCredentials> Answers;
   std::size_t Asked = 0, Refused = 0;
+  // Takes requests but neither answers nor refuses them (a user who has
+  // not answered the dialog yet).
+  bool Silent = false;
   qk_comp::CCompiler* Compiler = nullptr;
 
   bool GetTopCompiler(qk_comp::CCompiler*& compiler) override {
@@ -324,7 +328,9 @@ class CAnsweringProbe : public pmtest::CProbeManager {
     vnet::TAuthorizeData data;
     if (auth->cliGetData(record, data)) {
       if (msg == vnet::cmAuthorizationRefused) ++Refused;
-      if (msg == vnet::cmAuthorizationRequested) {
+      if (msg == vnet::cmAuthorizationRequested && Silent) {
+        ++Asked;
+      } else if (msg == vnet::cmAuthorizationRequested) {
         if (Asked < Answers.size()) {
           const TCredentials& c = Answers[Asked];
           auth->cliCheckAuthorization(data, DWORD(c.Name.size()), c.Name.c_str(), DWORD(c.Password.size()),
@@ -404,6 +410,91 @@ TEST_F(DataServerLoopbackUsers, APeerPastTheLimitIsRefused) {
   EXPECT_EQ(3u, answering->Asked);
   EXPECT_TRUE(server->Clients.Empty());
   EXPECT_NE(DWORD(reosOpened), section->OpeningState);
+}
+
+// A peer that speaks the stream's protocol but writes its open request by
+// hand, on a stream of its own to the data port, and takes whatever comes
+// back.
+class CRawOpenPeer : public qk_adp::CADPStreamFriend {
+ public:
+  std::atomic<bool> Ready{false};
+  std::atomic<DWORD> Received{0};
+  DWORD InitFinished() override {
+    Ready = true;
+    return 0;
+  }
+  DWORD ProcessReceivedData(const std::uint8_t*, DWORD, bool& handled) override {
+    handled = true;
+    ++Received;
+    return 0;
+  }
+};
+
+class DataServerLoopbackDrops : public DataServerLoopbackUsers {
+ protected:
+  CRawOpenPeer peer;
+  vnet::CConnection* peerStream = nullptr;  // the manager's
+  qk_rcomm::CServerAuthorizer* auth = nullptr;
+
+  // The peer connects, opens "pump.plant" and is asked to log in; the
+  // handle of the stub the server keeps for it.
+  DWORD OpenAndBeAsked() {
+    auth = dynamic_cast<qk_rcomm::CServerAuthorizer*>(port->authorizer);
+    EXPECT_NE(nullptr, auth);
+    if (auth == nullptr) return 0;
+    const DWORD r = port->GetStream(peer.Handle(), true, ProjectStreamIdentity(manager->StreamManager), kLoopbackAddr,
+                                    port->ListenPort, peerStream);
+    EXPECT_TRUE(r == 0 || r == qk_clnt::stConnecting) << std::hex << r;
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return peer.Ready.load(); }));
+    qk_adp_test::Bytes m = RawOpenRequest(qk_rcomm::kOpenRequestCode, kOpenSection, u"pump", u"plant");
+    qk_adp_test::Put32(m, qk_adp::kMsgReceiver, peer.Handle());
+    EXPECT_EQ(0u, peer.ADPSend(m.data(), true));
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return answering->Asked == 1 && auth->StubsAwaitingLogin().size() == 1; }));
+    const std::vector<DWORD> kept = auth->StubsAwaitingLogin();
+    return kept.empty() ? 0 : kept.front();
+  }
+  // Whether the local section has no client (read under its lock: the
+  // connection threads change the list).
+  bool NoClient() {
+    server->Enter();
+    const bool none = server->Clients.Empty();
+    server->Leave();
+    return none;
+  }
+  // The peer's stream ends; the server's end of it follows.
+  void Drop() {
+    ASSERT_NE(nullptr, peerStream);
+    peerStream->Terminate(vnet::foClose, true);
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !port->StreamExists(kLoopbackAddr, port->ListenPort); }));
+  }
+};
+
+TEST_F(DataServerLoopbackDrops, APeerThatLeavesBeforeAnsweringTakesItsWaitingStubWithIt) {
+  answering->Silent = true;
+  Make(2);
+  const DWORD stub = OpenAndBeAsked();
+  ASSERT_NE(0u, stub);
+  ASSERT_NE(nullptr, qk_adp::FriendOfHandle(stub));
+  EXPECT_TRUE(NoClient());
+  Drop();
+  // No answer and no refusal will come: the stub ends with the connection.
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return qk_adp::FriendOfHandle(stub) == nullptr; }));
+  EXPECT_TRUE(auth->StubsAwaitingLogin().empty());
+  EXPECT_TRUE(NoClient());
+}
+
+TEST_F(DataServerLoopbackDrops, APeerThatLeavesWhileItsAnswerTravelsLeavesNothingBehind) {
+  // The right credentials go out and the peer leaves at once: whether the
+  // server grants the login before it sees the end or not, no stub stays
+  // and the section keeps no client.
+  answering->Answers = {{u"anna", u"a1"}};
+  Make(2);
+  const DWORD stub = OpenAndBeAsked();
+  ASSERT_NE(0u, stub);
+  Drop();
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] {
+    return qk_adp::FriendOfHandle(stub) == nullptr && auth->StubsAwaitingLogin().empty() && NoClient();
+  }));
 }
 
 }  // namespace
