@@ -35,6 +35,9 @@
 #include "utilkit/storage_new.h"
 #include "w32/winsock.h"
 #pragma pop_macro("slots")
+#include <QTimer>
+
+#include "qk_rcomm/ask_login.h"
 #include "views/view.h"
 #include "views/vview.h"
 
@@ -54,6 +57,15 @@ class CLoopbackRemoteSection : public CRemoteSection {
   qk_clnt::CSectionTreeElem* Found = nullptr;
   DWORD Queries = 0;
   DWORD CloseCode = 0;  // the code the opening ended with, if it did
+  // How often the element was told that the server closed with "Chyba
+  // autorizace" (a plain count: the element tree ends elements without
+  // their destructors).
+  DWORD AuthorizationRefusals = 0;
+
+  void ProcessAsynchronousNetworkError(DWORD code, bool closedByServer, bool terminated) override {
+    if (code == vnet::stAuthorizationRefused && closedByServer && !terminated) ++AuthorizationRefusals;
+    CRemoteSection::ProcessAsynchronousNetworkError(code, closedByServer, terminated);
+  }
 
  protected:
   DWORD rhmClosed(bool byServer, bool terminated, DWORD code) override {
@@ -300,9 +312,22 @@ TEST_F(DataServerLoopback, MalformedOpenRequestsOfARawStreamAreRefusedAndOthersA
   EXPECT_EQ(reosOpened, section->OpeningState);
 }
 
-// The project's answer to a server's request for credentials: the next
-// name and password of a list, for every request posted to its window.
-class CAnsweringProbe : public pmtest::CProbeManager {
+// The project manager with the top compiler that sets the server's repeat
+// limit; it answers requests for credentials itself.
+class CCompilerProbe : public pmtest::CProbeManager {
+ public:
+  qk_comp::CCompiler* Compiler = nullptr;
+
+  bool GetTopCompiler(qk_comp::CCompiler*& compiler) override {
+    compiler = Compiler;
+    return compiler != nullptr;
+  }
+};
+
+// A stand-in for the project's answer to a server's request for
+// credentials: the next name and password of a list, for every request
+// posted to its window.
+class CAnsweringProbe : public CCompilerProbe {
  public:
   struct TCredentials {
     std::u16string Name, Password;
@@ -312,12 +337,7 @@ class CAnsweringProbe : public pmtest::CProbeManager {
   // Takes requests but neither answers nor refuses them (a user who has
   // not answered the dialog yet).
   bool Silent = false;
-  qk_comp::CCompiler* Compiler = nullptr;
 
-  bool GetTopCompiler(qk_comp::CCompiler*& compiler) override {
-    compiler = Compiler;
-    return compiler != nullptr;
-  }
   qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
     if (msg != vnet::cmAuthorizationRequested && msg != vnet::cmAuthorizationRefused &&
         msg != vnet::cmAuthorizationGranted)
@@ -351,14 +371,18 @@ class DataServerLoopbackUsers : public DataServerLoopback {
  protected:
   userstest::CUsersTempHome home;
   qk_comp::CCompiler compiler;
-  CAnsweringProbe* answering = nullptr;
+  CAnsweringProbe* answering = nullptr;  // null when the project answers itself
+
+  // The project manager of the test: by default the stand-in that answers
+  // from its list.
+  virtual CCompilerProbe* MakeProbe() { return answering = new CAnsweringProbe; }
 
   void SetUp() override {
     ASSERT_TRUE(view::Init_());
-    answering = new CAnsweringProbe;
-    answering->Compiler = &compiler;
+    CCompilerProbe* probe = MakeProbe();
+    probe->Compiler = &compiler;
     compiler.SettingsRecord.AuthorizationAttemptLimit = 2;
-    manager = answering;
+    manager = probe;
     qk_serv::ForgetUserManager();
     const qk_serv::TUserManagerMaker saved = qk_serv::SetUserManagerMaker(qk_serv::MakeLoginWindowManager);
     auto* users = dynamic_cast<qk_serv::CUserManagerWindow*>(qk_serv::MakeUserManager());
@@ -496,5 +520,119 @@ TEST_F(DataServerLoopbackDrops, APeerThatLeavesWhileItsAnswerTravelsLeavesNothin
     return qk_adp::FriendOfHandle(stub) == nullptr && auth->StubsAwaitingLogin().empty() && NoClient();
   }));
 }
+
+// The project answers a server's requests for credentials itself: with
+// the login its server entry gives, then from its remote login dialog.
+class DataServerLoopbackLogin : public DataServerLoopbackUsers {
+ protected:
+  CCompilerProbe* MakeProbe() override { return new CCompilerProbe; }
+
+  struct TDialog {
+    std::string Server, Address;
+  };
+  std::vector<TDialog> dialogs;
+  // What the user does in the dialog: types these and logs in, or cancels.
+  bool confirm = true;
+  std::string typedName = "anna", typedPassword = "a1";
+
+  // The imported section's server entry logs in as given.
+  void Login(const char* name, const char* password, bool interactive) {
+    vlist::CListElem* e = nullptr;
+    ASSERT_TRUE(clientData->Servers->GetFirst(e));
+    auto* entry = static_cast<qk_expr::CServerListElem*>(e);
+    utilkit::DStrAssignChars(entry->LoginName, name, DWORD(std::strlen(name)));
+    utilkit::DStrAssignChars(entry->LoginPassword, password, DWORD(std::strlen(password)));
+    entry->AllowInteractiveLogon = interactive ? 1 : 0;
+  }
+  // Runs the opening with a user at the screen who answers each login
+  // dialog as the test says.
+  template <class Pred>
+  bool OpenWithUser(Pred done) {
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      for (view::CView* v : background->Children()) {
+        auto* w = dynamic_cast<qk_rcomm::CLoginWindow*>(v);
+        if (w == nullptr || w->NameBox == nullptr) continue;
+        dialogs.push_back(TDialog{w->ServerName, w->ServerAddress});
+        w->NameBox->SetText(typedName.c_str());
+        w->PasswordBox->SetText(typedPassword.c_str());
+        vcore::TEvent event;
+        event.Kind = vcore::evBroadcast;
+        event.Code = confirm ? 4 : vcore::cmCancel;
+        w->ReceiveEvent(&event);
+        return;
+      }
+    });
+    user.start();
+    const DWORD r = section->DataCompiled();
+    EXPECT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
+    return pmtest::PumpProjectUntil([&] {
+      section->OpeningAutomaton(1, 0);
+      return done();
+    });
+  }
+  std::string ClientUser() {
+    server->Enter();
+    CLogInADPHandler* stub = nullptr;
+    std::string user;
+    if (server->Clients.GetFirst2(stub) && stub != nullptr) {
+      const char* chars = nullptr;
+      DWORD length = 0;
+      utilkit::DStrGet(stub->UserName, chars, length);
+      user.assign(chars != nullptr ? chars : "", length);
+    }
+    server->Leave();
+    return user;
+  }
+};
+
+TEST_F(DataServerLoopbackLogin, TheServerEntrysLoginComesFirstThenTheUserLogsInInTheDialog) {
+  Make(2);
+  Login("anna", "spatne", true);
+  ASSERT_TRUE(OpenWithUser([&] { return section->OpeningState == reosOpened; })) << section->OpeningState;
+  // The entry's wrong password went first; the server asked again and
+  // the user logged in through the dialog, which named the server.
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ("127.0.0.1", dialogs[0].Address);
+  EXPECT_EQ("anna", ClientUser());
+  EXPECT_NE(0u, section->PhaseState & psLogonOffered);
+}
+
+TEST_F(DataServerLoopbackLogin, TheServerEntrysRightLoginOpensWithoutTheDialog) {
+  Make(2);
+  Login("anna", "a1", true);
+  ASSERT_TRUE(OpenWithUser([&] { return section->OpeningState == reosOpened; })) << section->OpeningState;
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_EQ("anna", ClientUser());
+}
+
+struct TLoginRefusal {
+  const char* What;
+  bool Interactive, Confirm;
+  std::size_t Dialogs;
+};
+
+class DataServerLoopbackRefusal : public DataServerLoopbackLogin,
+                                  public ::testing::WithParamInterface<TLoginRefusal> {};
+
+TEST_P(DataServerLoopbackRefusal, TheElementHearsOfTheRefusalAndNobodyIsAClient) {
+  const TLoginRefusal& c = GetParam();
+  Make(2);
+  Login("anna", "spatne", c.Interactive);
+  confirm = c.Confirm;
+  // The refusal (message 1200) reaches the element as the server's
+  // closing with "Chyba autorizace", although the server also ends the
+  // connection right after it.
+  ASSERT_TRUE(OpenWithUser([&] { return section->AuthorizationRefusals != 0; }));
+  ASSERT_GE(dialogs.size(), c.Dialogs);
+  if (c.Dialogs == 0) EXPECT_TRUE(dialogs.empty());
+  EXPECT_EQ("", ClientUser());
+}
+
+INSTANTIATE_TEST_SUITE_P(Login, DataServerLoopbackRefusal,
+                         ::testing::Values(TLoginRefusal{"NoInteractiveLogin", false, true, 0},
+                                           TLoginRefusal{"DialogCancelled", true, false, 1}),
+                         [](const ::testing::TestParamInfo<TLoginRefusal>& info) { return std::string(info.param.What); });
 
 }  // namespace
