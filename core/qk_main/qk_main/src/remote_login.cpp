@@ -97,8 +97,11 @@ CRemoteElement* CMainProjectManager::RemoteElementOfAuthorization(const vnet::TA
 void CMainProjectManager::AuthorizationMessage(qk::UINT msg, vnet::CAuthorizeData* record) {
   // The record belongs to the authoriser of the project's streams; without
   // them it went with their authoriser.
-  qk_adp::CADPStreamManager* streams = ProjectStreamManagerBase(StreamManager);
-  vnet::CAuthorizer* auth = streams != nullptr ? streams->authorizer : nullptr;
+  auto currentAuthorizer = [this]() -> vnet::CAuthorizer* {
+    qk_adp::CADPStreamManager* streams = ProjectStreamManagerBase(StreamManager);
+    return streams != nullptr ? streams->authorizer : nullptr;
+  };
+  vnet::CAuthorizer* auth = currentAuthorizer();
   if (auth == nullptr) return;
   vnet::TAuthorizeData data;
   // The record holds its connection until it is released below.
@@ -121,6 +124,13 @@ void CMainProjectManager::AuthorizationMessage(qk::UINT msg, vnet::CAuthorizeDat
         // Asked again: the user logs in. The element is not touched after
         // the dialog, which may outlive it.
         answer = AskServerLogin(data.connection, server, name, password) == 0;
+        // The project may have closed its streams meanwhile, and their
+        // authoriser released the record with them.
+        if (currentAuthorizer() != auth || !auth->cliGetData(record, data)) {
+          Wipe(name);
+          Wipe(password);
+          return;
+        }
       }
       if (answer)
         GiveCredentials(auth, data, name, password);
