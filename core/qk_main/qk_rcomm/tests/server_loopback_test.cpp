@@ -56,7 +56,9 @@ class CLoopbackRemoteSection : public CRemoteSection {
  public:
   qk_clnt::CSectionTreeElem* Found = nullptr;
   DWORD Queries = 0;
-  DWORD CloseCode = 0;  // the code the opening ended with, if it did
+  // The code the opening ended with, if it did (set on the connection
+  // thread).
+  std::atomic<DWORD> CloseCode{0};
   // How often the element was told that the server closed with "Chyba
   // autorizace" (a plain count: the element tree ends elements without
   // their destructors).
@@ -240,6 +242,26 @@ TEST_F(DataServerLoopback, ARemoteSectionOpensTheLocalSectionOverTcpAndTakesItsV
       << msg;
   server->Tracker->TimeStepEnd();
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return LoopValueOf(clientVars[1]) == -7.0; }));
+}
+
+TEST_F(DataServerLoopback, APeerTheSectionTurnsAwayIsRefusedAndLeavesNoStub) {
+  Make(2);
+  // This application lets no client in: the section refuses the peer and
+  // ends the stub the server made for it.
+  serverCompiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyDeny;
+  const DWORD r = section->DataCompiled();
+  ASSERT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] {
+    section->OpeningAutomaton(1, 0);
+    return section->CloseCode != 0;
+  }));
+  EXPECT_NE(DWORD(reosOpened), section->OpeningState);
+  server->Enter();
+  EXPECT_TRUE(server->Clients.Empty());
+  server->Leave();
+  auto* auth = dynamic_cast<qk_rcomm::CServerAuthorizer*>(port->authorizer);
+  ASSERT_NE(nullptr, auth);
+  EXPECT_TRUE(auth->StubsAwaitingLogin().empty());
 }
 
 // An open request as a raw peer writes it: code, receiver, kind and two
