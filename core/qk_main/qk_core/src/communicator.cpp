@@ -6,6 +6,7 @@
 #include "qk/cp1250.h"
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 
 #include "qk_core/core.h"
@@ -160,11 +161,34 @@ class CCallStamp {
   DWORD pending_ = 0;
 };
 
-// Starts fetching a value record into the cache.
-void PrefetchRecord(const CCommunicatedValue* v) {
-  if (!v) return;
-  const char* p = reinterpret_cast<const char*>(v);
-  for (std::size_t offset = 0; offset < sizeof(CCommunicatedValue); offset += 64) __builtin_prefetch(p + offset, 1);
+// A list pass learns where a record is only from the record before it, so
+// each record would wait for the memory of its own. The values of a list
+// mostly lie in value memory one after another at an even distance (an
+// element's values, or elements marked in order): a pass guesses the record
+// kPrefetchLinks links on from the last link it followed and starts fetching
+// the bytes [from, to) of it. A wrong guess only fetches memory for nothing
+// (a prefetch never faults), so the guess is computed on plain integers.
+constexpr std::uintptr_t kPrefetchLinks = 8;
+constexpr std::size_t kCacheLine = 64;
+
+std::uintptr_t GuessAhead(const CCommunicatedValue* v, const CCommunicatedValue* next) {
+  const auto a = reinterpret_cast<std::uintptr_t>(v);
+  const auto b = reinterpret_cast<std::uintptr_t>(next);
+  return b + kPrefetchLinks * (b - a);
+}
+
+// The whole record (a collecting pass reads and writes most of it).
+void PrefetchRecordAhead(const CCommunicatedValue* v, const CCommunicatedValue* next) {
+  const std::uintptr_t guess = GuessAhead(v, next);
+  for (std::uintptr_t p = guess; p < guess + sizeof(CCommunicatedValue) + kCacheLine - 1; p += kCacheLine)
+    __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
+}
+
+// The fields at the given offsets.
+template <std::size_t... Offsets>
+void PrefetchFieldsAhead(const CCommunicatedValue* v, const CCommunicatedValue* next) {
+  const std::uintptr_t guess = GuessAhead(v, next);
+  (__builtin_prefetch(reinterpret_cast<const void*>(guess + Offsets), 1), ...);
 }
 
 // Has the core take the communicator into its list of those with values
@@ -219,7 +243,11 @@ void IssueRequests(CDataCommunicator& c, bool started) {
   if (c.Status.load() & D.Indexed) return;
   const bool send = started && (c.Options & D.SendOption);
   const LONGLONG start = rtbase::ReadCounter();  // the cycle's requests start together
-  for (CCommunicatedValue* v = ValueOf(c.*D.Head); v; v = ValueOf(v->*D.Next)) {
+  for (CCommunicatedValue* v = ValueOf(c.*D.Head), *next; v; v = next) {
+    next = ValueOf(v->*D.Next);
+    // The fields this pass reads and writes.
+    if (next)
+      PrefetchFieldsAhead<offsetof(CCommunicatedValue, VStatus), offsetof(CCommunicatedValue, RequestStart)>(v, next);
     const DWORD status = v->VStatus;
     if (!(status & D.Marked) || (status & D.TimedOut)) continue;
     if (!send || (status & vsStartValid)) {
@@ -392,8 +420,7 @@ bool ProcessFinalized(CDataCommunicator& c, bool duringRequest, bool collectRequ
     const DWORD take = collectRequested ? D.Sent | D.Requested : D.Sent;
     for (CCommunicatedValue* v = ValueOf(c.*D.Head); v;) {
       CCommunicatedValue* next = ValueOf(v->*D.Next);
-      // The next record is fetched while this one is collected.
-      PrefetchRecord(next);
+      if (next) PrefetchRecordAhead(v, next);
       if ((v->VStatus & take) && FinalizeValue<D>(c, v, stamp)) {
         if (v->VStatus & D.Marked) removal.Keep(v);
         else removal.Remove(v);
