@@ -132,7 +132,7 @@ constexpr TDirection kOutput{
 class CCallStamp {
  public:
   // Values collected under one bracket by a collecting pass.
-  static constexpr DWORD kPassRun = 32;
+  static constexpr DWORD kPassRun = 128;
 
   // stamp: the counter at the start of the first call, moved to the end of
   // the last; run: the calls of one bracket (1: every call its own).
@@ -299,12 +299,48 @@ void CountFailure(CDataCommunicator& c, CCommunicatedValue* v, DWORD error) {
   c.*D.LastErrorValue = v;
 }
 
+// The engine that a communicator's run-time errors are reported for.
+qk_expr::CExpressionEngine* EngineOf(CDataCommunicator& c) {
+  CCore* core = c.Core;
+  return core && core->Compiler ? core->Compiler->Engine() : nullptr;
+}
+
+// Asks the data source for a finalized input and stores it into its
+// element (CDataCommunicator::ReadInput; the collecting pass calls it here,
+// not through the library's exported entry).
+bool ReadInputOf(CDataCommunicator& c, CCommunicatedValue* v) {
+  v->TimeStamp = qk_def::TUTCStamp{qk_def::kNoTime, 0, 0, 0};
+  const DWORD mark = v->ChangeMark;
+  qk_def::TValue local = v->Value;
+  if (local.Type == qk_def::vtString || local.Type == qk_def::vtData) local.String = nullptr;
+  DWORD error = 0;
+  const bool ok = c.GetInput(error, local, v);
+  if (ok) {
+    char text[kErrorTextHigh + 1];
+    text[0] = 0;
+    CElementServices* s = Services();
+    if (s && !s->StoreValue(v->Element, v->Index, local, kErrorTextHigh, text)) {
+      s->AppendSpaceAndName(v->Element, kErrorTextHigh, text);
+      qk_main::RuntimeError(EngineOf(c), 0xFFFFFFFF, kCoreSourceName, kErrorTextHigh, text);
+    } else if (v->ChangeMark != mark) {
+      v->VStatus |= vsChanged;
+    }
+  } else {
+    if (error == qk_err::ecDriverOverwrittenString || error == qk_err::ecDriverOverwrittenBuffer) {
+      qk_main::RuntimeError(EngineOf(c), 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
+    }
+    CountFailure<kInput>(c, v, error);
+  }
+  ReleaseLocal(local);
+  return ok;
+}
+
 // Fetches a finalized input into its element (when the communicator
 // fetches) and raises its events.
 void FetchInput(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stamp) {
   bool ok = true;
   if (c.Options & coFetchInput) {
-    ok = c.ReadInput(v);
+    ok = ReadInputOf(c, v);
     stamp.Ended();
   }
   CElementServices* s = Services();
@@ -717,37 +753,7 @@ void CDataCommunicator::GetInputValue(CCommunicatedValue* v, LONGLONG& t) {
   FetchInput(*this, v, stamp);
 }
 
-bool CDataCommunicator::ReadInput(CCommunicatedValue* v) {
-  v->TimeStamp = qk_def::TUTCStamp{qk_def::kNoTime, 0, 0, 0};
-  const DWORD mark = v->ChangeMark;
-  qk_def::TValue local = v->Value;
-  if (local.Type == qk_def::vtString || local.Type == qk_def::vtData) local.String = nullptr;
-  DWORD error = 0;
-  const bool ok = GetInput(error, local, v);
-  // The engine the run-time errors go to (asked only when one is raised).
-  auto engine = [this]() -> qk_expr::CExpressionEngine* {
-    CCore* core = Core;
-    return core && core->Compiler ? core->Compiler->Engine() : nullptr;
-  };
-  if (ok) {
-    char text[kErrorTextHigh + 1];
-    text[0] = 0;
-    CElementServices* s = Services();
-    if (s && !s->StoreValue(v->Element, v->Index, local, kErrorTextHigh, text)) {
-      s->AppendSpaceAndName(v->Element, kErrorTextHigh, text);
-      qk_main::RuntimeError(engine(), 0xFFFFFFFF, kCoreSourceName, kErrorTextHigh, text);
-    } else if (v->ChangeMark != mark) {
-      v->VStatus |= vsChanged;
-    }
-  } else {
-    if (error == qk_err::ecDriverOverwrittenString || error == qk_err::ecDriverOverwrittenBuffer) {
-      qk_main::RuntimeError(engine(), 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
-    }
-    MarkInputError(v, error);
-  }
-  ReleaseLocal(local);
-  return ok;
-}
+bool CDataCommunicator::ReadInput(CCommunicatedValue* v) { return ReadInputOf(*this, v); }
 
 void CDataCommunicator::MarkInputError(CCommunicatedValue* v, DWORD error) { CountFailure<kInput>(*this, v, error); }
 
