@@ -387,7 +387,9 @@ bool FinalizeValue(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stam
 // The values a collecting pass takes out of its list. They leave in runs
 // of consecutive values, under one ListLock each: a value stays when it
 // was marked or requested anew after it was collected (before the run left
-// its list), and it is then kept where it stands.
+// its list), and it is then kept where it stands. The run is kept as an
+// array of its values: unlinking then reads them without following the
+// links once more.
 template <const TDirection& D>
 class CListRemoval {
  public:
@@ -400,7 +402,7 @@ class CListRemoval {
 
   // v, the value after the last one passed, leaves the list.
   void Remove(CCommunicatedValue* v) {
-    if (!count_) first_ = v;
+    run_[count_] = v;
     if (++count_ == kRun) Flush();
   }
   // v, the value after the last one passed, stays in the list.
@@ -412,8 +414,10 @@ class CListRemoval {
   void Flush() {
     if (!count_) return;
     CListGuard guard(&c_.ListLock, true);
-    CCommunicatedValue* v = first_;
     for (DWORD i = 0; i < count_; ++i) {
+      // The values of a run are consecutive in the list: marking only
+      // appends, and a value still in the list is not appended again.
+      CCommunicatedValue* v = run_[i];
       CCommunicatedValue* next = ValueOf(v->*D.Next);
       if (v->VStatus & (D.Marked | D.Requested | D.Sent)) {
         kept_ = v;
@@ -425,7 +429,6 @@ class CListRemoval {
         v->*D.Next = 0;
         if (!(c_.*D.Head)) c_.Status.fetch_and(~D.ListFull);
       }
-      v = next;
     }
     count_ = 0;
   }
@@ -433,7 +436,7 @@ class CListRemoval {
  private:
   CDataCommunicator& c_;
   CCommunicatedValue* kept_ = nullptr;  // the last value kept (null: the head)
-  CCommunicatedValue* first_ = nullptr;
+  CCommunicatedValue* run_[kRun];
   DWORD count_ = 0;
 };
 
