@@ -166,7 +166,7 @@ class CCallStamp {
 // mostly lie in value memory one after another at an even distance (an
 // element's values, or elements marked in order): a pass guesses the record
 // kPrefetchLinks links on from the last link it followed and starts fetching
-// the bytes [from, to) of it. A wrong guess only fetches memory for nothing
+// what it uses of that record. A wrong guess only fetches memory for nothing
 // (a prefetch never faults), so the guess is computed on plain integers.
 constexpr std::uintptr_t kPrefetchLinks = 8;
 constexpr std::size_t kCacheLine = 64;
