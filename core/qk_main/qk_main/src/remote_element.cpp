@@ -40,6 +40,9 @@ constexpr DWORD kReportLoss = 1;
 constexpr DWORD kReportGiveUp = 7;
 constexpr DWORD kReportQuery = 8;
 constexpr DWORD kReportNoServer = 9;
+// The least spacing of two choices of one server entry (ms): one selection
+// round takes every entry at most once.
+constexpr DWORD kLeastRetryTicks = 1;
 // Longest identifiers in traces and compile messages.
 constexpr DWORD kIdHigh = 63;
 constexpr DWORD kLongIdHigh = 255;
@@ -163,7 +166,10 @@ DWORD CRemoteElement::GetNextSource(DWORD selectionTime) {
     qk_expr::CServerListElem* s = ServerEntry(l);
     if (s != nullptr && (s->ServerFlags & qk_expr::svFailed) == 0 &&
         !TickBefore(selectionTime, s->NextAllowedTime)) {
-      s->NextAllowedTime = selectionTime + MinimumRetryInterval();
+      // At least one tick on: with no retry interval set, an entry whose
+      // query found nothing would otherwise be taken again at the same
+      // selection time, and the selection would never end.
+      s->NextAllowedTime = selectionTime + std::max(MinimumRetryInterval(), kLeastRetryTicks);
       PCurrentServer = s;
       return 0;
     }

@@ -262,6 +262,18 @@ TEST_F(RemoteElement, ServerChoiceSkipsFailedAndWaitingEntriesAndVisitsTheOldOne
   EXPECT_EQ(a, element->PCurrentServer);
 }
 
+TEST_F(RemoteElement, WithoutARetryIntervalOneSelectionTakesAnEntryOnce) {
+  qk_expr::CServerListElem* a = AddServer();
+  element->Retry = 0;
+  EXPECT_EQ(0u, element->GetNextSource(1000));
+  EXPECT_EQ(a, element->PCurrentServer);
+  // An entry whose query found nothing is not the next choice of the same
+  // round: the opening ends instead of asking again and again.
+  EXPECT_EQ(qk_err::ecNoNextServerAvailable, element->GetNextSource(1000));
+  EXPECT_EQ(0u, element->GetNextSource(1001));
+  EXPECT_EQ(a, element->PCurrentServer);
+}
+
 TEST_F(RemoteElement, AFailedServerIsChosenAgainOnlyAfterAPollingTick) {
   qk_expr::CServerListElem* server = AddServer();
   element->Retry = 0;

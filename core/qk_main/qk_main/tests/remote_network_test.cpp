@@ -23,6 +23,7 @@
 #include "project_fixture.h"
 #include "recording_project.h"
 #include "qk_attr/attributes.h"
+#include "qk_comp/settings.h"
 #include "qk_data/communicators.h"
 #include "qk_err/codes.h"
 #include "qk_expr/server_lists.h"
@@ -143,10 +144,6 @@ class CNetErrorProbe : public pmtest::CProbeManager {
   }
 };
 
-// The tests named DISABLED_ wait for the local section to admit the
-// loopback peer: its Open still refuses the network stub with
-// kAccessDenied, so the opening over TCP does not finish yet.
-
 // A local section "pump.plant" served on a loopback port, and an imported
 // section "plant" whose only server entry is that port's computer.
 class RemoteNetworkTest : public ::testing::Test {
@@ -251,6 +248,8 @@ class RemoteNetworkTest : public ::testing::Test {
     // The section takes project clients from other computers: the test's
     // browser knows no local addresses, so the loopback peer is one.
     serverData->Scope |= afRemoteInProcessClients;
+    // The serving application lets every peer in unless a rule says otherwise.
+    serverCompiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
     serverVars = NetScalars(serverCompiler, serverData, NetRange(count), 0);
     clientVars = NetScalars(clientCompiler, clientData, declared, kNetClientStart);
     server = utilkit::StorageNew<CLocalSection>();
@@ -304,7 +303,7 @@ class RemoteNetworkTest : public ::testing::Test {
   }
 };
 
-TEST_F(RemoteNetworkTest, DISABLED_ASectionFoundThroughTheBrowserTakesTheServersValuesOverTcp) {
+TEST_F(RemoteNetworkTest, ASectionFoundThroughTheBrowserTakesTheServersValuesOverTcp) {
   Make(6, {4, 1});
   Publish(clientData->Kind);
   OpenAndConnect();
@@ -321,7 +320,7 @@ TEST_F(RemoteNetworkTest, DISABLED_ASectionFoundThroughTheBrowserTakesTheServers
   EXPECT_TRUE(WaitForValue(clientVars[1], 10));
 }
 
-TEST_F(RemoteNetworkTest, DISABLED_WrittenValuesTravelToTheServerAndComeBackConfirmed) {
+TEST_F(RemoteNetworkTest, WrittenValuesTravelToTheServerAndComeBackConfirmed) {
   Make(4, {2, 3});
   Publish(clientData->Kind);
   OpenAndConnect();
@@ -347,7 +346,7 @@ TEST_F(RemoteNetworkTest, DISABLED_WrittenValuesTravelToTheServerAndComeBackConf
   }
 }
 
-TEST_F(RemoteNetworkTest, DISABLED_ASectionPublishedWithOtherPropertiesIsNotChosen) {
+TEST_F(RemoteNetworkTest, ASectionPublishedWithOtherPropertiesIsNotChosen) {
   Make(2, {0, 1});
   // Bits the browser compares differ: the query finds no server, and the
   // section required on start-up fails its opening.
@@ -360,7 +359,7 @@ TEST_F(RemoteNetworkTest, DISABLED_ASectionPublishedWithOtherPropertiesIsNotChos
   EXPECT_EQ(kNetClientStart, NetValueOf(clientVars[0]));
 }
 
-TEST_F(RemoteNetworkTest, DISABLED_LosingTheServerEndsTheConnectionAndForgetsWaitingWrites) {
+TEST_F(RemoteNetworkTest, LosingTheServerEndsTheConnectionAndForgetsWaitingWrites) {
   Make(3, {0, 1, 2});
   Publish(clientData->Kind);
   OpenAndConnect();
@@ -398,7 +397,7 @@ adprec::Bytes NetWireReal(double x, DWORD offset = 0) {
 // section's values stay as they were, and a good change afterwards still
 // arrives unless the protocol ended the connection, which then ends alone:
 // the server keeps serving.
-TEST_F(RemoteNetworkTest, DISABLED_MalformedAnswersFromThePeerChangeNothingAndCrashNothing) {
+TEST_F(RemoteNetworkTest, MalformedAnswersFromThePeerChangeNothingAndCrashNothing) {
   Make(2, {0, 1});
   Publish(clientData->Kind);
   OpenAndConnect();
@@ -454,7 +453,7 @@ TEST_F(RemoteNetworkTest, DISABLED_MalformedAnswersFromThePeerChangeNothingAndCr
 
 // A stream whose length field runs past the end of what arrived breaks
 // the protocol: that connection ends, nothing else.
-TEST_F(RemoteNetworkTest, DISABLED_AStreamLongerThanItsMessageEndsOnlyThatConnection) {
+TEST_F(RemoteNetworkTest, AStreamLongerThanItsMessageEndsOnlyThatConnection) {
   Make(2, {0, 1});
   Publish(clientData->Kind);
   OpenAndConnect();
