@@ -615,6 +615,7 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     vwthread::DbgOutSA(static_cast<DWORD>(n), line);
   }
   const bool wasConnected = IsMarkedConnected();
+  const bool hadServer = PCurrentServer != nullptr;
   const bool flagged = closedByServer || terminated;
   if (!flagged)
     clClose();
@@ -638,6 +639,13 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     return;
   }
   if (IsSynchronized() && !IsPassive()) return;
+  if (!wasConnected && !hadServer && (state & kPmRunning) != 0) {
+    // A reopening that found no server lost nothing: opening again at once
+    // would make the same choice, without end. The polling tick retries.
+    if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->StartPolling(true, this);
+    OpeningState = reosPolling;
+    return;
+  }
   ProceedWithOpening(reosReopen, 0, (state & kPmRunning) != 0 && flagged ? 1 : 0, 0);
 }
 

@@ -344,6 +344,31 @@ TEST_F(RemoteElement, ALostConnectionMarksTheServerFailedQueuesTheEventAndReopen
   EXPECT_EQ(section->Servers->last, element->PCurrentServer);
 }
 
+TEST_F(RemoteElement, AReopeningThatFindsNoServerWaitsForThePollingTick) {
+  qk_expr::CServerListElem* server = AddServer();
+  element->Opened = true;
+  element->PhaseState |= psRunning;
+  manager->State |= kPmRunning;
+  section->Scope &= ~qk_attr::kRequiredBits;
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosStart));
+  element->ProcessAsynchronousNetworkError(10054, true, false);
+  EXPECT_EQ(std::vector<qk::WPARAM>{reosReopen}, TakeOpeningSteps());
+  // The only server failed: the reopening finds none, and its error
+  // reaches the element the way the manager hands it on.
+  const DWORD code = element->OpeningAutomaton(0, reosReopen);
+  ASSERT_EQ(qk_err::ecNoNextServerAvailable, code);
+  element->ProcessAsynchronousNetworkError(code, false, false);
+  // No reopening at once (that would repeat the same choice for ever):
+  // the element polls, and the tick chooses the server again.
+  EXPECT_TRUE(TakeOpeningSteps().empty());
+  EXPECT_EQ(reosPolling, element->OpeningState);
+  EXPECT_NE(0u, element->PollingTimer);
+  element->Clock += element->Retry;
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosRetry));
+  EXPECT_EQ(server, element->PCurrentServer);
+  manager->State &= ~kPmRunning;
+}
+
 TEST_F(RemoteElement, TheLoginHintCarriesThePasswordOnlyWithALogin) {
   struct TCase {
     DWORD Kind;
