@@ -140,6 +140,7 @@ void CRemoteElement::EndHandler() {
   Handler->Done(false);
   delete Handler;
   Handler = nullptr;
+  handlerEnded_ = false;
 }
 
 void CRemoteElement::Trace(const char* text) {
@@ -375,7 +376,8 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
       case reosQueryServer: QueryServer(selectionTime_); break;
       case reosOpenLocalServer: {
         if (Handler != nullptr && !HandlerIs(qk_clnt::afModule)) EndHandler();
-        DWORD result = Handler == nullptr ? rhmCreateClient(qk_clnt::afModule, Handler) : 0;
+        DWORD result = Handler == nullptr || handlerEnded_ ? rhmCreateClient(qk_clnt::afModule, Handler) : 0;
+        handlerEnded_ = false;
         if (result == 0) result = rhmOpenLocalServer();
         if (result == 0) {
           OpeningState = reosWaitOpened;
@@ -392,7 +394,9 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
           break;
         }
         if (Handler != nullptr && !HandlerIs(qk_clnt::afNetworkClient)) EndHandler();
-        DWORD result = Handler == nullptr ? rhmCreateClient(qk_clnt::afNetworkClient, Handler) : 0;
+        DWORD result =
+            Handler == nullptr || handlerEnded_ ? rhmCreateClient(qk_clnt::afNetworkClient, Handler) : 0;
+        handlerEnded_ = false;
         if (result == 0) result = rhmOpenRemoteServer();
         if (result == 0 || result == kWouldBlock) {
           OpeningState = reosWaitOpened;
@@ -629,7 +633,12 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     if (code != 0) PCurrentServer->ServerFlags |= qk_expr::svFailed;
     if (network && flagged) rhmClosed(closedByServer, terminated, code);
   }
-  if (!keepHandler && Handler != nullptr) Handler->Done(true);
+  // A handler that is not kept is ended; it stays allocated (a network
+  // thread may still be leaving it), and the reopening sets it up again.
+  if (!keepHandler && Handler != nullptr) {
+    Handler->Done(true);
+    handlerEnded_ = true;
+  }
   if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr)
     pm->ReportNetworkError(this, code, PCurrentServer, kReportLoss, 0, nullptr);
   PCurrentServer = nullptr;

@@ -518,15 +518,19 @@ DWORD CRemoteSection::CompileCode() {
 // --- Steps of the opening ------------------------------------------------------------------
 
 DWORD CRemoteSection::rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler) {
+  // The callback interface of an ended handler let go of the section.
+  parts_->Callback.Init(this);
   if (kind == qk_clnt::afModule) {
-    auto* stub = new CClientDataStub;
+    auto* stub = handler != nullptr ? dynamic_cast<CClientDataStub*>(handler) : new CClientDataStub;
+    if (stub == nullptr) return qk_err::ecUnsupportedClientType;
     stub->Init(qk_clnt::afModule, nullptr, nullptr, &parts_->Callback);
     handler = stub;
     return 0;
   }
   if (kind == qk_clnt::afNetworkClient) {
     auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
-    auto* client = new qk_clnt::CNetworkClient;
+    auto* client = handler != nullptr ? dynamic_cast<qk_clnt::CNetworkClient*>(handler) : new qk_clnt::CNetworkClient;
+    if (client == nullptr) return qk_err::ecUnsupportedClientType;
     client->Init(pm != nullptr ? ProjectStreamManagerBase(pm->StreamManager) : nullptr, true, nullptr,
                  &parts_->Callback);
     handler = client;

@@ -83,7 +83,8 @@ class CScriptedSection : public CRemoteSection {
   DWORD rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler) override {
     CreatedKind = kind;
     ++Creates;
-    auto* h = new CRecordingHandler;
+    // An ended handler is set up again in place.
+    auto* h = handler != nullptr ? static_cast<CRecordingHandler*>(handler) : new CRecordingHandler;
     h->Init(true, static_cast<qk_clnt::TADPFlags>(kind), nullptr, nullptr);
     handler = h;
     return 0;
@@ -327,6 +328,7 @@ TEST_F(RemoteElement, ALostConnectionMarksTheServerFailedQueuesTheEventAndReopen
   element->cbConnected(0, qk_clnt::kConnectedState);
   EXPECT_EQ(0u, element->OpeningAutomaton(0, 0));
   EXPECT_EQ(reosConnected, element->OpeningState);
+  const int creates = element->Creates;
   CRecordingHandler* handler = element->Recorder();
 
   TakeOpeningSteps();
@@ -342,6 +344,10 @@ TEST_F(RemoteElement, ALostConnectionMarksTheServerFailedQueuesTheEventAndReopen
   // The reopening takes the other server.
   EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosReopen));
   EXPECT_EQ(section->Servers->last, element->PCurrentServer);
+  // Ending took the handler's interfaces: the reopening sets the same
+  // handler up again.
+  EXPECT_EQ(creates + 1, element->Creates);
+  EXPECT_EQ(handler, element->Handler);
 }
 
 TEST_F(RemoteElement, AReopeningThatFindsNoServerWaitsForThePollingTick) {

@@ -52,6 +52,7 @@ using namespace qk_main;
 constexpr DWORD kNetWaiting = qk_err::ecCompileProjectWait;
 constexpr double kNetClientStart = 1000;
 constexpr int kNetWaitMs = 20000;
+constexpr DWORD kNetPollingMs = 50;
 
 const std::uint32_t kNetLoopback = w32::htonl(w32::INADDR_LOOPBACK);
 
@@ -204,8 +205,17 @@ class RemoteNetworkTest : public ::testing::Test {
     PQK_IPC_Browser = browser;
   }
   void TearDown() override {
-    // The server goes first: its stubs belong to the local section that
-    // the manager ends.
+    // The section closes and its stream ends first, as a project that
+    // stops does; then the server, whose stubs belong to the local section
+    // that the manager ends.
+    CProjectStreamManager* client = manager != nullptr ? manager->StreamManager : nullptr;
+    if (section != nullptr && client != nullptr && client->StreamExists(kNetLoopback, port)) {
+      if (section->OpeningState == reosOpened || section->OpeningState == reosConnected)
+        section->clClose();
+      else
+        client->ReleaseStream(0, kNetLoopback, port, true);
+      EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !client->StreamExists(kNetLoopback, port); }, kNetWaitMs));
+    }
     EndServing();
     if (manager != nullptr) {
       manager->State &= ~kPmRunning;
@@ -258,6 +268,9 @@ class RemoteNetworkTest : public ::testing::Test {
     server->SetIdAddress("plant", 5);
     ASSERT_TRUE(manager->AddRunnableElement(server));
 
+    // A lost server is tried again at the next polling tick, soon.
+    clientCompiler.SettingsRecord.RecoverDelay = 0;
+    clientCompiler.SettingsRecord.PollingDelay = kNetPollingMs;
     clientData->Servers = utilkit::StorageNew<vlist::CList>();
     clientData->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
     entry = utilkit::StorageNew<qk_expr::CServerListElem>();
@@ -393,10 +406,25 @@ adprec::Bytes NetWireReal(double x, DWORD offset = 0) {
   return b;
 }
 
-// Answers the section cannot take, sent by the far end over the socket: the
-// section's values stay as they were, and a good change afterwards still
-// arrives unless the protocol ended the connection, which then ends alone:
-// the server keeps serving.
+// Sends a value update as the far end's protocol layer would, but with
+// the stream length the message announces given by the caller: the
+// sending side's own serializer never announces more than it sends.
+DWORD NetSendUpdateAnnouncing(CNetworkClientDataStub* stub, adprec::Bytes bytes, DWORD announced) {
+  qk_adp::TADPCall call;
+  call.code = qk_adp::adp_cbUpdateChangedData;
+  call.receiver = stub->NetworkCallback.receiver;
+  call.words[0] = 1;  // the user id
+  call.streamKind[0] = adprec::Get32(bytes, 0);
+  call.streamLength[0] = announced;
+  std::uint8_t msg[qk_adp::kMessageArea] = {};
+  if (qk_adp::BuildADPMessage(call, msg, sizeof msg) == 0) return qk_adp::stProtocolError;
+  qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
+  return stub->stream->ADPSendStreams(msg, &stream, nullptr, true);
+}
+
+// Answers the section cannot take, sent by the far end over the socket:
+// the section's values stay as they were, the connection stays, and a
+// good change afterwards still arrives.
 TEST_F(RemoteNetworkTest, MalformedAnswersFromThePeerChangeNothingAndCrashNothing) {
   Make(2, {0, 1});
   Publish(clientData->Kind);
@@ -414,8 +442,6 @@ TEST_F(RemoteNetworkTest, MalformedAnswersFromThePeerChangeNothingAndCrashNothin
       {"client index beyond the connection", NetValueStream({{2, NetWireReal(9)}}, values)},
       {"array offset on a scalar", NetValueStream({{1, NetWireReal(9, 1)}}, values)},
       {"unknown value type", NetValueStream({{0, adprec::Bytes(12, 0xEE)}}, values)},
-      {"one value cut short", NetValueStream({{0, NetWireReal(9)}}, values, qk_clnt::kStreamHeader + 5)},
-      {"header alone", NetValueStream({}, values, qk_clnt::kStreamHeader)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -449,27 +475,53 @@ TEST_F(RemoteNetworkTest, MalformedAnswersFromThePeerChangeNothingAndCrashNothin
   EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
   EXPECT_TRUE(section->IsMarkedConnected());
   EXPECT_EQ(0u, section->PendingWrites());
+  EXPECT_TRUE(manager->Errors.empty()) << manager->ErrorText();
 }
 
-// A stream whose length field runs past the end of what arrived breaks
-// the protocol: that connection ends, nothing else.
-TEST_F(RemoteNetworkTest, AStreamLongerThanItsMessageEndsOnlyThatConnection) {
+// Streams that break the protocol end the connection they came on, and
+// nothing else: the values stay, the server keeps serving, and the
+// section, back at the next polling tick, takes the server's values again.
+TEST_F(RemoteNetworkTest, StreamsThatBreakTheProtocolEndOnlyThatConnection) {
   Make(2, {0, 1});
   Publish(clientData->Kind);
   OpenAndConnect();
   ASSERT_TRUE(WaitForValue(clientVars[1], 1));
-  CNetworkClientDataStub* stub = ServingStub();
-  ASSERT_NE(nullptr, stub);
-  // The sender cuts a stream at its block: the length field stays as large.
-  adprec::Bytes bytes = NetValueStream({{0, NetWireReal(9)}}, qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1,
-                                       4096);
-  qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
-  stub->NetworkCallback.cbUpdateChangedData(1, &stream, nullptr);
-  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !section->IsMarkedConnected(); }, kNetWaitMs));
-  EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
-  EXPECT_EQ(1.0, NetValueOf(clientVars[1]));
-  // The server still listens.
-  EXPECT_NE(0u, dynamic_cast<qk_rcomm::CServerStreamManager*>(serving)->ListenPort);
+  // The project runs: a lost server is opened and connected again.
+  section->PhaseState |= psRunning;
+  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
+  const adprec::Bytes one = NetValueStream({{0, NetWireReal(9)}}, values);
+  const struct {
+    const char* What;
+    adprec::Bytes Stream;
+    DWORD Announced;  // the length the message gives
+  } cases[] = {
+      {"longer than what follows it", one, 4096},
+      {"a value cut short", one, DWORD(one.size()) - 5},
+      {"the header alone", one, qk_clnt::kStreamHeader},
+  };
+  double expected = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsMarkedConnected() && ServingStub() != nullptr; },
+                                         kNetWaitMs)) << "DBG state " << section->OpeningState << " conn " << section->IsMarkedConnected() << " clients " << server->Clients.count << " run " << (section->PhaseState & psRunning) << " timer " << section->PollingTimer << " flags " << entry->ServerFlags << " errors " << manager->ErrorText();
+    CNetworkClientDataStub* stub = ServingStub();
+    ASSERT_NE(nullptr, stub);
+    // One good change first, to know the connection works.
+    expected += 10;
+    NetSetValue(serverVars[1], expected);
+    server->Tracker->TimeStepEnd();
+    ASSERT_TRUE(WaitForValue(clientVars[1], expected));
+    EXPECT_EQ(0u, NetSendUpdateAnnouncing(stub, c.Stream, c.Announced));
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !section->IsMarkedConnected(); }, kNetWaitMs));
+    EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
+    EXPECT_EQ(expected, NetValueOf(clientVars[1]));
+    EXPECT_NE(0u, dynamic_cast<qk_rcomm::CServerStreamManager*>(serving)->ListenPort);
+  }
+  // Back once more: the server's values arrive as at the start.
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsMarkedConnected(); }, kNetWaitMs));
+  NetSetValue(serverVars[0], 5);
+  server->Tracker->TimeStepEnd();
+  EXPECT_TRUE(WaitForValue(clientVars[0], 5));
 }
 
 }  // namespace
