@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "../../../../net/qk_ipc/tests/admin_testutil.h"
+#include "../../qk_comp/tests/test_compiler.h"
 #include "../../qk_data/tests/data_fixture.h"
 #include "adp_recorder.h"
 #include "ipclink/ipserver.h"
 #include "ipclink/sockstart.h"
 #include "project_fixture.h"
 #include "recording_project.h"
+#include "served_module.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/settings.h"
 #include "qk_data/communicators.h"
@@ -33,6 +35,7 @@
 #include "qk_main/client_stubs.h"
 #include "qk_main/core.h"
 #include "qk_main/local_section.h"
+#include "qk_main/remote_module.h"
 #include "qk_main/remote_section.h"
 #include "qk_main/serializers.h"
 #include "qk_net/adpdata.h"
@@ -68,10 +71,11 @@ std::vector<std::uint8_t> NetInstanceRecord(DWORD port, qk_ipc::TUniqueId id) {
   qk_ipc::PutUniqueId(r.data(), qk_srv::kAppIdOffset, id);
   return r;
 }
-std::vector<std::uint8_t> NetSectionRecord(DWORD value, const std::u16string& name, const std::u16string& owner) {
+std::vector<std::uint8_t> NetSectionRecord(DWORD value, const std::u16string& name, const std::u16string& owner,
+                                           DWORD kind = qk_clnt::skSection) {
   auto r = NetRecord(qk_ipc::aiSectionFound, qk_ipc::undefUniqueId);
   qk_ipc::PutU32(r.data(), qk_srv::kSectionAttributesOffset, qk_srv::saShared | qk_srv::saRemote);
-  qk_ipc::PutU32(r.data(), qk_srv::kSectionKindOffset, qk_clnt::skSection);
+  qk_ipc::PutU32(r.data(), qk_srv::kSectionKindOffset, kind);
   qk_ipc::PutU32(r.data(), qk_srv::kSectionValueOffset, value);
   qk_ipc::PutWStr(r.data(), qk_srv::kSectionNameOffset, qk_srv::kNameUnits, name);
   qk_ipc::PutWStr(r.data(), qk_srv::kSectionOwnerOffset, qk_srv::kNameUnits, owner);
@@ -161,6 +165,8 @@ class RemoteNetworkTest : public ::testing::Test {
   pmtest::CProbeModule* module = nullptr;
   CLocalSection* server = nullptr;
   CRemoteSection* section = nullptr;
+  // The importing element whose connection the tear-down closes first.
+  CRemoteElement* importer = nullptr;
   qk_expr::CServerListElem* entry = nullptr;
   std::vector<qk_data::CVariable*> serverVars, clientVars;
   DWORD port = 0;
@@ -209,9 +215,9 @@ class RemoteNetworkTest : public ::testing::Test {
     // stops does; then the server, whose stubs belong to the local section
     // that the manager ends.
     CProjectStreamManager* client = manager != nullptr ? manager->StreamManager : nullptr;
-    if (section != nullptr && client != nullptr && client->StreamExists(kNetLoopback, port)) {
-      if (section->OpeningState == reosOpened || section->OpeningState == reosConnected)
-        section->clClose();
+    if (importer != nullptr && client != nullptr && client->StreamExists(kNetLoopback, port)) {
+      if (importer->OpeningState == reosOpened || importer->OpeningState == reosConnected)
+        importer->clClose();
       else
         client->ReleaseStream(0, kNetLoopback, port, true);
       EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !client->StreamExists(kNetLoopback, port); }, kNetWaitMs));
@@ -252,6 +258,18 @@ class RemoteNetworkTest : public ::testing::Test {
     browser->NewFetchedQKServer(found, NetInstanceRecord(port, ProjectStreamIdentity(serving)).data());
     browser->AddFetchedSection(NetSectionRecord(value, u"plant", u"pump").data());
   }
+  // The browser learns that the served computer publishes the module
+  // "plant" (a module carries its name as owner too, and no value).
+  void PublishModule() {
+    browser->AddScannedIP(kNetLoopback, false);
+    qk_net::CNetServer* found = nullptr;
+    for (bool ok = browser->GetFirstServer(found); ok && found->address != kNetLoopback;
+         ok = browser->GetNextServer(found, found)) {
+    }
+    ASSERT_NE(nullptr, found);
+    browser->NewFetchedQKServer(found, NetInstanceRecord(port, ProjectStreamIdentity(serving)).data());
+    browser->AddFetchedSection(NetSectionRecord(0, u"plant", u"plant", qk_clnt::skModule).data());
+  }
 
   // The server holds count scalars; the client declares the given ones.
   void Make(DWORD count, const std::vector<DWORD>& declared) {
@@ -282,6 +300,7 @@ class RemoteNetworkTest : public ::testing::Test {
     clientData->Servers->Append(entry);
 
     section = utilkit::StorageNew<CRemoteSection>();
+    importer = section;
     section->Init(manager, &clientModule, clientData);
     section->DataFlow = kDataFlowServerDriven;
     manager->ElementTree.SetSection(manager->RemoteSections);
@@ -522,6 +541,155 @@ TEST_F(RemoteNetworkTest, StreamsThatBreakTheProtocolEndOnlyThatConnection) {
   NetSetValue(serverVars[0], 5);
   server->Tracker->TimeStepEnd();
   EXPECT_TRUE(WaitForValue(clientVars[0], 5));
+}
+
+// The module "plant" of the serving side, with its instrument "pump",
+// and a remote module "r1" whose only server entry is the served
+// computer: the module is found through the browser and reached over TCP.
+class RemoteNetworkModuleTest : public RemoteNetworkTest {
+ protected:
+  qk_test::CTestCompiler* servingCompiler = new qk_test::CTestCompiler;
+  qk_test::CTestCompiler importingCompiler;
+  std::vector<qk_vinst::CInstrument*> instruments;
+  rmtest::TServedCalls served;
+  rmtest::CServingModule* plant = nullptr;
+  CRemoteModule* remote = nullptr;
+  qk_expr::CDataElementSection* imported = nullptr;
+  qk::INT pumpOnServer = -1;
+
+  void SetUp() override {
+    RemoteNetworkTest::SetUp();
+    if (HasFatalFailure()) return;
+    servingCompiler->SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
+    plant = utilkit::StorageNew<rmtest::CServingModule>();
+    plant->Calls = &served;
+    plant->Init(manager, nullptr, nullptr, servingCompiler);
+    manager->ElementTree.SetSection(manager->LocalModules);
+    plant->SetIdAddress("plant", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(plant));
+    auto* pump = new rmtest::CServedTable;
+    std::strcpy(pump->Name.Text, "pump");
+    pump->Procedures = {{"Swap#ll", {0x301, "Swap#ll"}}, {"Get##R", {0x201, "Get##R"}}};
+    servingCompiler->Administrator.AddSystemInstrument(pump);
+    instruments.push_back(pump);
+    pumpOnServer = servingCompiler->Administrator.FindEntry(4, "pump")->Handle;
+
+    imported = utilkit::StorageNew<qk_expr::CDataElementSection>();
+    imported->Servers = utilkit::StorageNew<vlist::CList>();
+    imported->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
+    entry = utilkit::StorageNew<qk_expr::CServerListElem>();
+    entry->ServerFlags |= qk_attr::sfScopeRemote;
+    entry->address = kNetLoopback;
+    entry->AddressValid = true;
+    utilkit::DStrAssignChars(entry->ModulePath, "plant", 5);
+    imported->Servers->Append(entry);
+    remote = utilkit::StorageNew<CRemoteModule>();
+    importer = remote;
+    remote->Init(manager, nullptr, imported);
+    manager->ElementTree.SetSection(manager->RemoteModules);
+    remote->SetIdAddress("r1", 2);
+    ASSERT_TRUE(manager->AddRunnableElement(remote));
+    importingCompiler.Flags |= qk_comp::kModeRunBuild;
+    remote->Instruments->PCompiler = &importingCompiler;
+    PublishModule();
+  }
+  void TearDown() override {
+    RemoteNetworkTest::TearDown();
+    for (auto* c : served.Queue) FreeRPCServerStackElem(c);
+    for (auto* i : instruments) qk_vinst::DestroyInstrument(i);
+    if (imported != nullptr) {
+      imported->Done();
+      void* p = imported;
+      rtbase::StorageFree(p);
+    }
+  }
+  // The application's call of the imported module's instrument and its
+  // procedures, as its compilation registers them.
+  void Calls(const std::vector<std::string>& procedures) {
+    qk::INT handle = -1;
+    ASSERT_EQ(0u, importingCompiler.Administrator.RegisterReceiver(nullptr, nullptr, 0, "", -1, remote, 4, "pump",
+                                                                    true, false, handle));
+    for (const std::string& p : procedures)
+      ASSERT_EQ(0u, importingCompiler.Administrator.RegisterCalledMethod(handle, DWORD(p.size()), p.c_str()));
+  }
+  // Opening in the data phase, connecting in the code-remapping phase.
+  void Connect() {
+    const DWORD r = remote->OpeningAutomaton(0, reosStart);
+    ASSERT_TRUE(r == 0 || r == kNetWaiting) << std::hex << r;
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return remote->OpeningState == reosOpened; }, kNetWaitMs))
+        << remote->OpeningState << " " << manager->ErrorText();
+    ASSERT_NE(nullptr, dynamic_cast<qk_clnt::CNetworkClient*>(remote->Handler));
+    ASSERT_EQ(0u, remote->StartConnect());
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return remote->OpeningState == reosConnected; }, kNetWaitMs))
+        << remote->OpeningState;
+  }
+};
+
+TEST_F(RemoteNetworkModuleTest, ACallOverTcpBringsItsByReferenceParametersBack) {
+  Calls({"Swap#ll"});
+  Connect();
+  qk_def::TValue params[2] = {};
+  qk_def::SetValueInt32(&params[0], 1);
+  qk_def::SetValueInt32(&params[1], 2);
+  qk_def::TValue result{};
+  rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x301, 2, params, &result); });
+  CRPCServerStackElem* c = served.Next();
+  ASSERT_NE(nullptr, c);
+  ASSERT_EQ(2u, c->Count());
+  EXPECT_EQ(1, c->Parameters[0].Int32);
+  EXPECT_EQ(2, c->Parameters[1].Int32);
+  c->Parameters[0].Int32 = 2;
+  c->Parameters[1].Int32 = 1;
+  qk_def::SetValueBoolean(&c->Result, 1);
+  plant->PerformCall(c, 0);
+  call.Thread.join();
+  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(2, params[0].Int32);
+  EXPECT_EQ(1, params[1].Int32);
+  EXPECT_EQ(qk_def::vtBoolean, result.Type);
+  EXPECT_EQ(0u, remote->Calls->Pending());
+  FreeRPCServerStackElem(c);
+}
+
+TEST_F(RemoteNetworkModuleTest, TheCallHandlersInvokeReachesTheModuleOverTcp) {
+  Calls({"Get#"});
+  Connect();
+  // The application's call through the remote call handler: its method
+  // number (index × result kinds + result kind) selects it.
+  remote->CallHandler->SetCurrentReceiver(-1);
+  qk_def::TValue result{};
+  rmtest::TCallThread call([&] {
+    char error[256] = {};
+    return remote->CallHandler->Invoke2(0 * qk_sys::kResultKinds + qk_sys::rkLongReal, 0, nullptr, result,
+                                        sizeof error - 1, error);
+  });
+  CRPCServerStackElem* c = served.Next();
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ(0x201u, c->MethodId);
+  qk_def::SetValueLongReal(&c->Result, 2.5);
+  plant->PerformCall(c, 0);
+  call.Thread.join();
+  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(qk_def::vtLongReal, result.Type);
+  EXPECT_EQ(2.5, result.LongReal);
+  FreeRPCServerStackElem(c);
+}
+
+TEST_F(RemoteNetworkModuleTest, LosingTheServerMidCallAnswersWithTheResetCode) {
+  Calls({"Get#"});
+  Connect();
+  qk_def::TValue result{};
+  qk_def::SetValueLongReal(&result, -1.0);
+  rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result); });
+  CRPCServerStackElem* c = served.Next();
+  ASSERT_NE(nullptr, c);
+  EndServing();
+  call.Thread.join();
+  EXPECT_EQ(kCallConnectionLost, call.Code);
+  EXPECT_LT(call.Millis(), long(kCallTimeoutMs));
+  EXPECT_EQ(-1.0, result.LongReal);
+  EXPECT_EQ(0u, remote->Calls->Pending());
+  FreeRPCServerStackElem(c);
 }
 
 }  // namespace
