@@ -690,6 +690,15 @@ TEST_F(RemoteNetworkModuleTest, LosingTheServerMidCallAnswersWithTheResetCode) {
   EXPECT_EQ(-1.0, result.LongReal);
   EXPECT_EQ(0u, remote->Calls->Pending());
   FreeRPCServerStackElem(c);
+  // The call was answered at the disconnection; the close follows it on
+  // the connection's thread. The module is done with it once its handler
+  // is no longer opened and the loss has reached the module.
+  EXPECT_TRUE(pmtest::PumpProjectUntil(
+      [&] {
+        return remote->Handler != nullptr && (remote->Handler->state.load() & qk_clnt::asOpened) == 0 &&
+               !remote->IsMarkedConnected();
+      },
+      kNetWaitMs));
 }
 
 }  // namespace
