@@ -522,7 +522,8 @@ TEST_F(RemoteNetworkTest, StreamsThatBreakTheProtocolEndOnlyThatConnection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsMarkedConnected() && ServingStub() != nullptr; },
-                                         kNetWaitMs)) << "DBG state " << section->OpeningState << " conn " << section->IsMarkedConnected() << " clients " << server->Clients.count << " run " << (section->PhaseState & psRunning) << " timer " << section->PollingTimer << " flags " << entry->ServerFlags << " errors " << manager->ErrorText();
+                                         kNetWaitMs))
+        << "opening state " << section->OpeningState << ", errors " << manager->ErrorText();
     CNetworkClientDataStub* stub = ServingStub();
     ASSERT_NE(nullptr, stub);
     // One good change first, to know the connection works.
