@@ -167,7 +167,7 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       return true;
     }
     case kMsgNameResolved:
-      NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam == 0, false);
+      NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam == 0);
       return true;
     case kMsgBrowserNotify:
       if (wParam == kBrowserScanUnchanged || wParam == kBrowserScanChanged) {
@@ -175,7 +175,7 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
         return true;
       }
       if (wParam >= kBrowserNameFound && wParam <= kBrowserNameNotFound) {
-        NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam != kBrowserNameNotFound, true);
+        BrowserNameAnswered(reinterpret_cast<const void*>(lParam), wParam != kBrowserNameNotFound);
         return true;
       }
       return false;

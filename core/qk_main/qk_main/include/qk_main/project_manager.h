@@ -157,6 +157,9 @@ enum TTrayCommand : DWORD {
   kTrayStop = 901,
   kTrayLogin = 902,
   kTrayLogWindow = 903,
+  // The timing window of a local module: this plus the module's element
+  // index.
+  kTrayTimingFirst = 904,
 };
 
 // The manager's client of the process's tray icon: always willing, kept by
@@ -335,12 +338,18 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // Starts (or by the top module's scan policy skips) a scan for the
   // element or the start-up; pending while one runs.
   virtual DWORD NetworkScanStart(CProjectElement* element, bool reset);
-  // The resolver (kMsgNameResolved) or the browser (kMsgBrowserNotify
-  // kinds 1 to 3) answered the host name of a server entry or of a client
-  // access item; an entry that is no longer in a runnable element's server
-  // list or a local module's access list is ignored.
-  // When every name is answered the start-up goes on.
-  void NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive, bool byBrowser);
+  // The resolver (kMsgNameResolved) answered the host name of a server
+  // entry or of a client access item; an entry that is no longer in a
+  // runnable element's server list or a local module's access list is
+  // ignored. When every name is answered the start-up goes on.
+  void NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive);
+  // The network browser (kMsgBrowserNotify kinds 1 to 3) answered a host
+  // name the project looks for: entry is the browser's own server entry,
+  // and every not yet answered server of the project with that host name
+  // is answered (positively: with the entry's address). An object that is
+  // none of the browser's entries is ignored. When every name is answered
+  // the start-up goes on once a phase has begun and no scan runs.
+  void BrowserNameAnswered(const void* entry, bool positive);
   // Starts the resolution of a client access item given by host name (its
   // answer comes as kMsgNameResolved); any other item is left as it is.
   void ResolveAccessItemName(qk_expr::CAccessListElem* item);
@@ -376,12 +385,17 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // its choice carried out.
   virtual void ProcessTrayIconCommand(qk::UINT message);
   // The items: About; when compiled also log-in (disabled without a user
-  // manager), stop (disabled while stopping is not allowed) and, where
-  // offered, the log window with its check mark.
+  // manager), stop (disabled while stopping is not allowed), where offered
+  // the log window with its check mark, and the submenu of the timing
+  // windows of the local modules that show timing information, each
+  // checked while its window is enabled.
   void BuildTrayMenu(view::CAbstractMenu& menu);
   // Carries out a command of the menu (0 or an unknown one: nothing).
   void DoTrayCommand(DWORD command);
   bool LogWindowOffered();
+  // The local module of a timing command (kTrayTimingFirst + its element
+  // index) that shows timing information; null for any other command.
+  CProjectElement* TimingModuleOf(DWORD command);
 
   // --- Log and run-time errors (log.cpp) -------------------------------------------------
   void RegisterLogMessage(bool flushFirst, DWORD kind, bool withTime, DWORD high, const char* text) override;
@@ -439,6 +453,11 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   bool AddNamed(CProjectElement* element, DWORD high, const char* name);
   bool NameByNumber(CProjectElement* element);
   void Forget(CProjectElement* element);
+  // network_scan.cpp: a host name was answered (with the address, network
+  // order, when positive); own is the answered list entry of the resolver
+  // (null for the browser's answers).
+  void ApplyNameAnswer(const std::string& name, bool positive, std::uint32_t address,
+                       qk_expr::CFQDNServerListElem* own, bool byBrowser);
   // notifications.cpp: the events 12 to 24 and 25.
   void NotifyAdministration(DWORD event, DWORD value, std::uintptr_t object, DWORD further);
   void NotifyLogin(DWORD value, std::uintptr_t object);
