@@ -122,7 +122,6 @@ CScheduler::CScheduler() {
   StateFlags |= sfSchedulerInstrument;
   Registered.Selector = kRegisteredChain;
   BackupQueue.Selector = kBackupQueueChain;
-  EvaluationQueue.Selector = kEvaluationChain;
   AlarmEventQueue.Selector = kAlarmEventChain;
 }
 
@@ -165,7 +164,9 @@ void CScheduler::RegisterSection(qk_expr::CIdSection* section) {
 }
 
 void CScheduler::QueueEvaluatedElement(CDataElement* element) {
-  if (element && !element->IsChained(kEvaluationChain)) EvaluationQueue.Queue(element);
+  if (element == nullptr) return;
+  const auto pending = EvaluationQueue.begin() + std::ptrdiff_t(evaluated_);
+  if (std::find(pending, EvaluationQueue.end(), element) == EvaluationQueue.end()) EvaluationQueue.push_back(element);
 }
 
 // --- Timing ----------------------------------------------------------------------------------
@@ -288,6 +289,18 @@ void CScheduler::Prepare(DWORD reasons) {
   AlarmEventQueue.DequeueAll();
   const LONGLONG firstCorrection = Kernel ? Kernel->FirstCorrection() : 0;
   const LONGLONG secondCorrection = Kernel ? Kernel->SecondCorrection() : 0;
+  const bool differentCorrections = firstCorrection != secondCorrection;
+  // Elements queued before this preparation (by the timing's start or a
+  // preparation whose action has not run) are looked up before queueing
+  // again; otherwise each element is visited once and queued at most once.
+  std::vector<CDataElement*> held;
+  if (!EvaluationQueue.empty()) {
+    held.assign(EvaluationQueue.begin() + std::ptrdiff_t(evaluated_), EvaluationQueue.end());
+    std::sort(held.begin(), held.end());
+  }
+  auto QueueDue = [&](CDataElement* e) {
+    if (held.empty() || !std::binary_search(held.begin(), held.end(), e)) EvaluationQueue.push_back(e);
+  };
   char msg[kMessageHigh + 1] = "";
   CDataElementSection* s = nullptr;
   for (bool more = Registered.GetFirst(s, false); more; more = Registered.GetNext(s, s, false)) {
@@ -301,7 +314,8 @@ void CScheduler::Prepare(DWORD reasons) {
     }
     if (!(IsScheduledSection(s) || (DataDriven() && IsChannelSection(s)))) continue;
     ForEachElement(s, [&](CDataElement* e) {
-      if (e->Kind & qk_data::dkChannel) {
+      const DWORD kind = e->Kind;
+      if (kind & qk_data::dkChannel) {
         // A channel's first timing is its data time-out.
         if (!e->IsNextTimeLE1(TTime64(now), 0, earliest)) return;
         qk::BYTE marked = 0;
@@ -315,16 +329,19 @@ void CScheduler::Prepare(DWORD reasons) {
         e->IncrementNextTime1(TTime64(now), 0, earliest, false);
         return;
       }
-      // Kind bit 11 marks the expression classes.
-      auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
-      DWORD flags = x ? x->ExpressionFlags : 0;
-      flags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
-      bool due = false, markedOnce = false;
-      for (int which = 0; which < 2; ++which) {
+      // Kind bit 11 marks the expression classes; only alarmed expressions
+      // (kind bit 22) have a second timing, the others answer the base's
+      // "never due" and are not asked.
+      auto* x = (kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
+      const int timings = (kind & qk_expr::dkAlarmed) ? 2 : 1;
+      const DWORD before = x ? x->ExpressionFlags : 0;
+      DWORD flags = before & ~(qk_data::xfDue1 | qk_data::xfDue2);
+      bool markedOnce = false;
+      for (int which = 0; which < timings; ++which) {
         // The correction of a timing with an offset is the second one; the
         // period is only asked for when the two differ.
         LONGLONG correction = firstCorrection;
-        if (firstCorrection != secondCorrection) {
+        if (differentCorrections) {
           DWORD period = kNoPeriodB, offset = kNoOffset;
           const bool has = which == 0 ? e->GetPeriod1(period, offset) : e->GetPeriod2(period, offset);
           if (has && offset != kNoOffset) correction = secondCorrection;
@@ -343,10 +360,10 @@ void CScheduler::Prepare(DWORD reasons) {
           e->IncrementNextTime1(TTime64(now), TTime64(correction), earliest, catchUp);
         else
           e->IncrementNextTime2(TTime64(now), TTime64(correction), earliest, catchUp);
-        due = true;
       }
-      if (x) x->ExpressionFlags = flags;
-      if (due) QueueEvaluatedElement(e);
+      // Written only when a due mark changes: most elements are not due.
+      if (x && flags != before) x->ExpressionFlags = flags;
+      if (flags & (qk_data::xfDue1 | qk_data::xfDue2)) QueueDue(e);
     });
   }
   if (earliest == TTime64(kNeverDue)) {
@@ -361,8 +378,9 @@ void CScheduler::Prepare(DWORD reasons) {
 void CScheduler::Action(DWORD reasons) {
   CInstrument::Action(reasons);
   if (reasons & (srTimer | srInstrument)) {
-    CDataElement* e = nullptr;
-    while (EvaluationQueue.GetFirst(e, true)) {
+    evaluated_ = 0;
+    while (evaluated_ < EvaluationQueue.size()) {
+      CDataElement* e = EvaluationQueue[evaluated_++];
       auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
       const DWORD flags = x ? x->ExpressionFlags : 0;
       if (e->Kind & qk_data::dkScheduled) {
@@ -373,6 +391,8 @@ void CScheduler::Action(DWORD reasons) {
       }
       if (x) x->Evaluate(flags & kEvaluationFlagsMask);
     }
+    EvaluationQueue.clear();
+    evaluated_ = 0;
     if (BackupStorage() && !BackupQueue.Empty()) {
       DWORD handle = qk_bckp::kNoBackup;
       CDataElementSection* s = nullptr;
