@@ -329,6 +329,8 @@ class CScheduler : public CAbstractSystemInstrument {
   // The part of EvaluationQueue the running action has taken (an element
   // queued again while the action runs is evaluated again).
   std::size_t evaluated_ = 0;
+  // The slots of the section being prepared (capacity kept).
+  std::vector<qk_expr::CIdTreeElem*> slots_;
   void RunTimingOfSection(IKernelTiming* kernel, qk_expr::CDataElementSection* s, bool restart, bool useNow);
   bool StoreBackupData(qk_expr::CDataElementSection* section, qk_expr::CDataElement* element, INT index,
                        DWORD handle);
