@@ -57,7 +57,7 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
 // in memory; each reads members spread over an element's first lines
 // (kind, due marks, next time and period). Asking for the elements a few
 // places ahead hides most of the memory's latency; it changes nothing.
-constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kPrefetchAhead = 4;
 constexpr std::size_t kPrefetchBytes = 384;  // the scheduled classes' timing members lie here
 constexpr std::size_t kCacheLine = 64;
 
