@@ -226,10 +226,17 @@ int RunHost(const TCommandLine& commandLine) {
       if (stopSignals.Take() != 0) control.RequestStop();
     });
   }
+  // The time limit counts the run: armed at the start so that a compile
+  // or start that never ends is stopped too, and armed anew once the
+  // project runs, so a slow compile does not eat the running time.
   QTimer limit;
   limit.setSingleShot(true);
   QObject::connect(&limit, &QTimer::timeout, [&] { control.RequestStop(); });
-  if (commandLine.StopAfterGiven) limit.start(int(commandLine.StopAfterSeconds) * kMsPerSecond);
+  const int limitMs = int(commandLine.StopAfterSeconds) * kMsPerSecond;
+  if (commandLine.StopAfterGiven) {
+    limit.start(limitMs);
+    environment->OnRunning = [&limit, limitMs] { limit.start(limitMs); };
+  }
 
   // With the run flag the project runs as soon as it is compiled.
   const DWORD compiled =

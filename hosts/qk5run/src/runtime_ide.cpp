@@ -110,6 +110,8 @@ void CRuntimeIDE::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, D
     // run request event is set at the compile's start.
     if ((object & qk_main::cfRunAfterCompile) != 0 && manager != nullptr && manager->RunRequestEvent != nullptr)
       w32::SetEvent(manager->RunRequestEvent);
+  } else if (event == kNotifyRunning) {
+    if (OnRunning) OnRunning();
   } else if (event == kNotifyStopped) {
     const bool full = value == qk_main::skFull || value == qk_main::skFullAfterError;
     if (full && OnStopped) OnStopped(value == qk_main::skFullAfterError);

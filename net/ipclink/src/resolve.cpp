@@ -1,5 +1,6 @@
 #include "ipclink/resolve.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -19,6 +20,42 @@ std::atomic<CResolver*> g_resolver{nullptr};
 // thread is waited for without the lock, and a look-up asked meanwhile (from
 // that thread or any other) fails at once instead of making a new resolver.
 bool g_resolverClosing = false;
+// Callers between taking the shared resolver and leaving it, counted
+// under their own short lock (never held while a resolver is made, whose
+// thread may be one of those callers): the take-down waits until none is
+// left, so no caller starts or withdraws a request on a resolver that is
+// being freed. Lock order: g_resolverMutex before g_useMutex.
+std::mutex g_useMutex;
+int g_resolverUsers = 0;
+std::condition_variable g_resolverIdle;
+
+// One caller's use of the shared resolver, made on first need when asked
+// to; null while the resolver is taken down.
+class CSharedResolverUse {
+ public:
+  explicit CSharedResolverUse(bool create) {
+    if (Take() || !create) return;
+    if (SharedResolver() != nullptr) Take();
+  }
+  ~CSharedResolverUse() {
+    if (resolver_ == nullptr) return;
+    std::lock_guard<std::mutex> lock(g_useMutex);
+    if (--g_resolverUsers == 0) g_resolverIdle.notify_all();
+  }
+  CSharedResolverUse(const CSharedResolverUse&) = delete;
+  CSharedResolverUse& operator=(const CSharedResolverUse&) = delete;
+  CResolver* get() const { return resolver_; }
+
+ private:
+  bool Take() {
+    std::lock_guard<std::mutex> lock(g_useMutex);
+    resolver_ = g_resolver.load();
+    if (resolver_ != nullptr) ++g_resolverUsers;
+    return resolver_ != nullptr;
+  }
+
+  CResolver* resolver_ = nullptr;
+};
 
 // A 0-terminated copy of at most 255 characters of a bounded text.
 void BoundedName(DWORD high, const char* name, char (&out)[256]) {
@@ -110,7 +147,8 @@ DWORD CResolver::PendingCount() {
 DWORD CResolver::Start(CPendingDNSRequest* r, const char* name, w32::in_addr address,
                        DWORD milliseconds) {
   w32::HWND hwnd = Hwnd();
-  if (r->synchronous) {
+  const bool sync = r->synchronous;  // an asynchronous request may be answered and gone once unlocked
+  if (sync) {
     r->event = w32::CreateEventW(nullptr, 1, 0, nullptr);
     if (r->event == nullptr) {
       DWORD e = w32::GetLastError();
@@ -120,6 +158,19 @@ DWORD CResolver::Start(CPendingDNSRequest* r, const char* name, w32::in_addr add
     }
   }
   requests.Lock();
+  if (closed) {
+    // Taken down meanwhile: the request is never started.
+    requests.Unlock();
+    if (sync) {
+      w32::CloseHandle(r->event);
+      r->event = nullptr;
+    }
+    r->error = w32::WSANOTINITIALISED;
+    r->Done();
+    r->~CPendingDNSRequest();
+    rtbase::StorageFree(r);
+    return w32::WSANOTINITIALISED;
+  }
   requests.Append(r);
   if (name != nullptr) {
     r->task = w32::WSAAsyncGetHostByName(hwnd, kResolverAnswer, name, r->answer, sizeof r->answer);
@@ -127,7 +178,6 @@ DWORD CResolver::Start(CPendingDNSRequest* r, const char* name, w32::in_addr add
     r->task = w32::WSAAsyncGetHostByAddr(hwnd, kResolverAnswer, reinterpret_cast<const char*>(&address),
                                          4, w32::AF_INET, r->answer, sizeof r->answer);
   }
-  const bool sync = r->synchronous;  // an asynchronous request may be answered and gone once unlocked
   DWORD startError = r->task == nullptr ? static_cast<DWORD>(w32::WSAGetLastError()) : 0;
   if (startError != 0) {
     // Not started: withdrawn at once, the requestor told the error.
@@ -159,7 +209,7 @@ DWORD CResolver::Start(CPendingDNSRequest* r, const char* name, w32::in_addr add
   if (r->answered) {
     result = r->error;
   } else {
-    result = w == w32::WAIT_OBJECT_0 ? r->error : 10060;
+    result = w == w32::WAIT_OBJECT_0 ? r->error : w32::WSAETIMEDOUT;
   }
   r->~CPendingDNSRequest();
   rtbase::StorageFree(r);
@@ -170,7 +220,7 @@ DWORD CResolver::StartGetAddressOfName(DWORD high, const char* name, const void*
                                        bool synchronous, DWORD milliseconds, w32::HANDLE event,
                                        w32::HWND window, qk::UINT message, qk::LPARAM lParam,
                                        w32::in_addr* addressOut) {
-  if (!synchronous && Hwnd() == nullptr) return 87;
+  if (!synchronous && Hwnd() == nullptr) return w32::ERROR_INVALID_PARAMETER;
   char text[256];
   BoundedName(high, name, text);
   auto* r = utilkit::StorageNew<CPendingDNSRequest>();
@@ -191,7 +241,7 @@ DWORD CResolver::StartGetNameOfAddress(w32::in_addr address, const void* request
                                        DWORD milliseconds, w32::HANDLE event, w32::HWND window,
                                        qk::UINT message, qk::LPARAM lParam, bool wide,
                                        void* stringVar) {
-  if (!synchronous && Hwnd() == nullptr) return 87;
+  if (!synchronous && Hwnd() == nullptr) return w32::ERROR_INVALID_PARAMETER;
   auto* r = utilkit::StorageNew<CPendingDNSRequest>();
   r->kind = wide ? rkNameOfAddressW : rkNameOfAddressA;
   r->result = stringVar;
@@ -316,10 +366,14 @@ bool CResolver::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, q
   return true;
 }
 
-void CResolver::Finalize() {
-  if (flags.load() & vwthread::wfFinalized) return;
+void CResolver::Close() {
   vlist::CList taken;
   requests.Lock();
+  if (closed) {
+    requests.Unlock();
+    return;
+  }
+  closed = true;
   vlist::CListElem* e;
   bool ok = requests.GetFirst(e);
   while (ok) {
@@ -329,7 +383,7 @@ void CResolver::Finalize() {
       // Wake the waiting caller; it releases the request.
       if (r->task != nullptr) w32::WSACancelAsyncRequest(r->task);
       r->task = nullptr;
-      r->error = 10060;
+      r->error = w32::WSAETIMEDOUT;
       r->answered = true;
       w32::SetEvent(r->event);
     } else {
@@ -345,6 +399,11 @@ void CResolver::Finalize() {
     r->~CPendingDNSRequest();
     rtbase::StorageFree(r);
   }
+}
+
+void CResolver::Finalize() {
+  if (flags.load() & vwthread::wfFinalized) return;
+  Close();
   vwthread::CWorker::Finalize();
   requests.DoneLock();
 }
@@ -368,6 +427,7 @@ CResolver* SharedResolver() {
 
 CResolver* ExchangeSharedResolver(CResolver* r) {
   std::lock_guard<std::mutex> lock(g_resolverMutex);
+  std::lock_guard<std::mutex> useLock(g_useMutex);
   return g_resolver.exchange(r);
 }
 
@@ -376,12 +436,20 @@ void DestroySharedResolver() {
   CResolver* r = nullptr;
   {
     std::lock_guard<std::mutex> lock(g_resolverMutex);
+    std::lock_guard<std::mutex> useLock(g_useMutex);
     r = g_resolver.exchange(nullptr);
     if (r == nullptr) return;
     g_resolverClosing = true;
   }
   // Not under the lock: the resolver's thread may be asking for the shared
-  // resolver right now, and the take-down waits for that thread.
+  // resolver right now, and the take-down waits for that thread. Closing
+  // first refuses new requests and wakes the callers waiting for answers,
+  // so the callers still using it leave soon.
+  r->Close();
+  {
+    std::unique_lock<std::mutex> lock(g_useMutex);
+    g_resolverIdle.wait(lock, [] { return g_resolverUsers == 0; });
+  }
   r->DelayedDoneAndFree(true, true);
   std::lock_guard<std::mutex> lock(g_resolverMutex);
   g_resolverClosing = false;
@@ -389,19 +457,20 @@ void DestroySharedResolver() {
 }  // namespace detail
 
 void KillPendingRequests(const void* requestor) {
-  CResolver* r = g_resolver.load(std::memory_order_acquire);
-  if (r != nullptr) r->RemoveRequestOfRequestor(requestor);
+  CSharedResolverUse use(false);
+  if (use.get() != nullptr) use.get()->RemoveRequestOfRequestor(requestor);
 }
 
 // --- Synchronous ------------------------------------------------------------------------
 
 DWORD GetAddressOfNameSyncA(DWORD high, const char* name, w32::in_addr* address, DWORD milliseconds) {
-  if (address == nullptr) return 87;
+  if (address == nullptr) return w32::ERROR_INVALID_PARAMETER;
   char text[256];
   BoundedName(high, name, text);
   if (ParseDottedAddress(text, static_cast<DWORD>(std::strlen(text)), *address)) return 0;
-  CResolver* r = SharedResolver();
-  if (r == nullptr) return 87;
+  CSharedResolverUse use(true);
+  CResolver* r = use.get();
+  if (r == nullptr) return w32::ERROR_INVALID_PARAMETER;
   return r->StartGetAddressOfName(255, text, nullptr, true, milliseconds, nullptr, nullptr, 0, 0,
                                   address);
 }
@@ -414,17 +483,19 @@ DWORD GetAddressOfNameSyncW(DWORD high, const char16_t* name, w32::in_addr* addr
 }
 
 DWORD GetNameOfAddressSyncA(w32::in_addr address, vdstr::TDStringA** var, DWORD milliseconds) {
-  if (var == nullptr) return 87;
-  CResolver* r = SharedResolver();
-  if (r == nullptr) return 87;
+  if (var == nullptr) return w32::ERROR_INVALID_PARAMETER;
+  CSharedResolverUse use(true);
+  CResolver* r = use.get();
+  if (r == nullptr) return w32::ERROR_INVALID_PARAMETER;
   return r->StartGetNameOfAddress(address, nullptr, true, milliseconds, nullptr, nullptr, 0, 0, false,
                                   var);
 }
 
 DWORD GetNameOfAddressSyncW(w32::in_addr address, vdstr::TDStringW** var, DWORD milliseconds) {
-  if (var == nullptr) return 87;
-  CResolver* r = SharedResolver();
-  if (r == nullptr) return 87;
+  if (var == nullptr) return w32::ERROR_INVALID_PARAMETER;
+  CSharedResolverUse use(true);
+  CResolver* r = use.get();
+  if (r == nullptr) return w32::ERROR_INVALID_PARAMETER;
   return r->StartGetNameOfAddress(address, nullptr, true, milliseconds, nullptr, nullptr, 0, 0, true,
                                   var);
 }
@@ -434,7 +505,7 @@ DWORD GetLocalNameSync(vdstr::TDStringA** var, DWORD milliseconds) {
 }
 
 DWORD GetRemoteNameSync(w32::SOCKET socket, vdstr::TDStringA** var, DWORD milliseconds) {
-  if (socket == w32::INVALID_SOCKET) return 10038;
+  if (socket == w32::INVALID_SOCKET) return w32::WSAENOTSOCK;
   w32::sockaddr_in peer{};
   int len = sizeof peer;
   if (w32::getpeername(socket, reinterpret_cast<w32::sockaddr*>(&peer), &len) != 0) {
@@ -449,7 +520,7 @@ void GetAddressOfNameAsyncA(DWORD high, const char* name, const void* requestor,
                             w32::HWND window, qk::UINT message, qk::LPARAM lParam,
                             w32::in_addr* address) {
   if (address == nullptr) {
-    PostAnswer(event, window, message, lParam, 87);
+    PostAnswer(event, window, message, lParam, w32::ERROR_INVALID_PARAMETER);
     return;
   }
   char text[256];
@@ -458,9 +529,10 @@ void GetAddressOfNameAsyncA(DWORD high, const char* name, const void* requestor,
     PostAnswer(event, window, message, lParam, 0);
     return;
   }
-  CResolver* r = SharedResolver();
+  CSharedResolverUse use(true);
+  CResolver* r = use.get();
   if (r == nullptr) {
-    PostAnswer(event, window, message, lParam, 87);
+    PostAnswer(event, window, message, lParam, w32::ERROR_INVALID_PARAMETER);
     return;
   }
   // A failure to start is reported to the requestor by the request itself.
@@ -479,12 +551,13 @@ namespace {
 void NameAsync(w32::in_addr address, const void* requestor, w32::HANDLE event, w32::HWND window,
                qk::UINT message, qk::LPARAM lParam, bool wide, void* var) {
   if (var == nullptr) {
-    PostAnswer(event, window, message, lParam, 87);
+    PostAnswer(event, window, message, lParam, w32::ERROR_INVALID_PARAMETER);
     return;
   }
-  CResolver* r = SharedResolver();
+  CSharedResolverUse use(true);
+  CResolver* r = use.get();
   if (r == nullptr) {
-    PostAnswer(event, window, message, lParam, 87);
+    PostAnswer(event, window, message, lParam, w32::ERROR_INVALID_PARAMETER);
     return;
   }
   r->StartGetNameOfAddress(address, requestor, false, 0, event, window, message, lParam, wide, var);
@@ -513,7 +586,7 @@ void GetRemoteNameAsync(w32::SOCKET socket, const void* requestor, w32::HANDLE e
                         w32::HWND window, qk::UINT message, qk::LPARAM lParam,
                         vdstr::TDStringA** var) {
   if (socket == w32::INVALID_SOCKET) {
-    PostAnswer(event, window, message, lParam, 10038);
+    PostAnswer(event, window, message, lParam, w32::WSAENOTSOCK);
     return;
   }
   w32::sockaddr_in peer{};

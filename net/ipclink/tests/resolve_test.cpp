@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ipclink/sockstart.h"
 #include "rtbase/storage.h"
@@ -198,6 +201,43 @@ TEST_F(ResolveTest, SynchronousTimeOutWithdrawsTheRequest) {
   EXPECT_EQ(a.s_addr, 0x01010101u);
   r->DelayedDoneAndFree(false, true);
   blocker->DelayedDoneAndFree(false, true);
+}
+
+TEST_F(ResolveTest, TakingTheResolverDownWhileOthersAskAnswersEveryRequestOnce) {
+  // Threads keep asking while the shared resolver is taken down and made
+  // again: every request is answered, refused or withdrawn exactly once,
+  // and none is left behind in a resolver that is gone (the leak checker
+  // of the sanitizer build sees those).
+  constexpr int kRounds = 20;
+  constexpr int kAskers = 3;
+  std::atomic<bool> stop{false};
+  std::atomic<int> unanswered{0};
+  std::vector<std::thread> askers;
+  for (int t = 0; t < kAskers; ++t) {
+    askers.emplace_back([&stop, &unanswered] {
+      w32::HANDLE e = w32::CreateEventW(nullptr, 1, 0, nullptr);
+      for (int i = 0; i < 2000 && !stop.load(); ++i) {
+        vdstr::TDStringA* name = nullptr;
+        w32::ResetEvent(e);
+        GetNameOfAddressAsyncA(w32::in_addr{w32::htonl(0x7F000001)}, &name, e, nullptr, 0, 0, &name);
+        if (w32::WaitForSingleObject(e, 10000) != w32::WAIT_OBJECT_0) {
+          ++unanswered;
+          KillPendingRequests(&name);
+        }
+        void* p = name;
+        if (p != nullptr) rtbase::StorageFree(p);
+      }
+      w32::CloseHandle(e);
+    });
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    ASSERT_EQ(StartupSockets(), 0u);
+    w32::Sleep(1);
+    CleanupSockets();
+  }
+  stop = true;
+  for (auto& t : askers) t.join();
+  EXPECT_EQ(unanswered.load(), 0);
 }
 
 }  // namespace

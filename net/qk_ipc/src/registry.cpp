@@ -26,7 +26,6 @@ constexpr int kMaxClearDepth = 512;     // levels of subkeys emptied
 // Stream class of the scanner's own connection.
 constexpr vnet::TStreamClass kScannerStreamClass = 4;
 constexpr DWORD kRootHigh = 255;
-constexpr DWORD kUtf7 = 65000;
 
 std::string Text(DWORD n, const char* s) {
   return s != nullptr ? std::string(s, rtbase::StrLength(n, s)) : std::string();
@@ -448,7 +447,7 @@ void A2UP(DWORD codePage, const char* source, DWORD sourceBytes, char16_t*& buff
     count = 0;
     return;
   }
-  const DWORD flagsOf = codePage == kUtf7 || codePage == w32::CP_UTF8 ? 0 : w32::MB_PRECOMPOSED;
+  const DWORD flagsOf = codePage == w32::CP_UTF7 || codePage == w32::CP_UTF8 ? 0 : w32::MB_PRECOMPOSED;
   const int length = static_cast<int>(sourceBytes);
   const bool made = buffer == nullptr;  // then it has room for a terminator
   if (made) {
@@ -467,7 +466,7 @@ void U2AP(DWORD codePage, const char16_t* source, DWORD sourceChars, char*& buff
     count = 0;
     return;
   }
-  const DWORD flagsOf = codePage == kUtf7 || codePage == w32::CP_UTF8 ? 0 : w32::WC_COMPOSITECHECK;
+  const DWORD flagsOf = codePage == w32::CP_UTF7 || codePage == w32::CP_UTF8 ? 0 : w32::WC_COMPOSITECHECK;
   const int length = static_cast<int>(sourceChars);
   const bool made = buffer == nullptr;
   if (made) {

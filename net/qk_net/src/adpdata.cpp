@@ -53,15 +53,6 @@ DWORD KindWord(TStreamKind kind) { return skIndex | ((1u << kind) & skWidthMask)
 
 }  // namespace
 
-DWORD IndexWidth(DWORD kind) {
-  switch (kind & skWidthMask) {
-    case skWidth1: return 1;
-    case skWidth2: return 2;
-    case skWidth4: return 4;
-    default: return 0;
-  }
-}
-
 // --- Streams ------------------------------------------------------------------------------
 CCommonStream::CCommonStream(DWORD capacity) {
   if (capacity < kStreamHeader) capacity = kStreamHeader;
@@ -73,24 +64,14 @@ CCommonStream::CCommonStream(DWORD capacity) {
   owned_ = true;
   SetHeader(0, kStreamHeader);
 }
-CCommonStream::CCommonStream(std::uint8_t* bytes, DWORD length) : bytes_(bytes), capacity_(length) {}
-CCommonStream::~CCommonStream() {
-  if (owned_) {
-    void* p = bytes_;
-    rtbase::StorageFree(p);
-  }
+void CCommonStream::FreeBlock(std::uint8_t* bytes) {
+  void* p = bytes;
+  rtbase::StorageFree(p);
 }
 void CCommonStream::Rebind(std::uint8_t* bytes, DWORD length) {
   if (owned_) return;
   bytes_ = bytes;
   capacity_ = length;
-}
-DWORD CCommonStream::Kind() const { return capacity_ >= kStreamHeader ? GetLE32(bytes_) : 0; }
-DWORD CCommonStream::Length() const {
-  if (capacity_ < kStreamHeader) return 0;
-  const DWORD n = GetLE32(bytes_ + 4);
-  // A length beyond the block is never believed.
-  return n <= capacity_ ? n : capacity_;
 }
 void CCommonStream::SetHeader(DWORD kind, DWORD length) {
   PutLE32(bytes_, kind);
@@ -113,7 +94,7 @@ bool CBitStream::GetBit(DWORD k) const {
 void CIndexStream::Init(TStreamKind kind) { SetHeader(KindWord(kind), kStreamHeader); }
 DWORD CIndexStream::GetNumberOfItems() const {
   const DWORD w = IndexWidth(Kind());
-  return w == 0 ? 0 : (Length() - kStreamHeader) / w;
+  return w == 0 ? 0 : BodyLength() / w;
 }
 DWORD CIndexStream::GetIndexOfItem(DWORD position) const {
   const DWORD w = IndexWidth(Kind());
@@ -136,7 +117,7 @@ void C2IndexStream::Init(TStreamKind kind) { SetHeader(KindWord(kind), kStreamHe
 DWORD C2IndexStream::GetNumberOfItems() const {
   const DWORD w = IndexWidth(Kind());
   if (w == 0) return 0;
-  return (Length() - kStreamHeader) / ((Kind() & skSecondWords) ? w + 4 : w);
+  return BodyLength() / ((Kind() & skSecondWords) ? w + 4 : w);
 }
 void C2IndexStream::SetItemIndex1(DWORD position, DWORD number) {
   const DWORD w = IndexWidth(Kind());
@@ -179,43 +160,16 @@ bool C2IndexStream::PrepareSelfForSend(DWORD count, bool withSecondWords) {
 CValueStream::CValueStream(bool trailingWords)
     : CCommonStream(kStreamHeader + kIndexBytes + kWireValue * kValuesMax + (trailingWords ? 4 * kValuesMax : 0)),
       trailing_(trailingWords) {}
-CValueStream::CValueStream(std::uint8_t* b, DWORD n, bool trailingWords)
-    : CCommonStream(b, n), trailing_(trailingWords), compact_(true) {
-  Measure();
-}
-void CValueStream::Measure() {
-  width_ = IndexWidth(Kind());
-  count_ = width_ == 0 ? 0 : (Length() - kStreamHeader) / (width_ + kWireValue + (trailing_ ? 4 : 0));
-  if (count_ > kValuesMax) count_ = kValuesMax;
-  Layout();
-}
-void CValueStream::Layout() {
-  if (compact_) {
-    // Dense: numbers, then the wire forms right after them.
-    readItems_ = count_;
-    writeItems_ = 0;
-    valueItems_ = count_;
-    valuesAt_ = kStreamHeader + count_ * width_;
-  } else {
-    // Being filled: the areas of their full size.
-    readItems_ = width_ == 0 ? 0 : kValuesMax;
-    writeItems_ = readItems_;
-    valueItems_ = kValuesMax;
-    valuesAt_ = kStreamHeader + kIndexBytes;
-  }
-}
 void CValueStream::Init(TStreamKind kind) {
   SetHeader(KindWord(kind) | skValues, kStreamHeader);
   compact_ = false;
-  width_ = IndexWidth(Kind());
+  SetWidth(IndexWidth(Kind()));
   count_ = 0;
   Layout();
 }
-DWORD CValueStream::GetNumberOfItems() const {
-  if (compact_) return count_;
+DWORD CValueStream::CountFilled() const {
   const DWORD w = IndexWidth(Kind());
-  if (w == 0) return 0;
-  return (Length() - kStreamHeader) / (w + kWireValue + (trailing_ ? 4 : 0));
+  return w == 0 ? 0 : BodyLength() / ItemBytes(w);
 }
 DWORD CValueStream::GetTrailingWord(DWORD position) const {
   if (!trailing_ || position >= kValuesMax) return 0;
@@ -230,6 +184,18 @@ void CValueStream::SetTrailingWord(DWORD position, DWORD word) {
 bool CValueStream::PrepareSelfForSend(DWORD count) {
   const DWORD w = IndexWidth(Kind());
   if (w == 0 || count > kValuesMax || compact_) return false;
+  // The numbers to their width, through a block of their own so that the
+  // loop moves many at a time.
+  std::uint8_t* numbers = bytes_ + kStreamHeader;
+  if (w != kFilledIndex) {
+    std::uint8_t packed[2 * kValuesMax];
+    if (w == 1) {
+      for (DWORD i = 0; i < count; ++i) packed[i] = static_cast<std::uint8_t>(GetLE32(numbers + kFilledIndex * i));
+    } else {
+      for (DWORD i = 0; i < count; ++i) PutLE16(packed + 2 * i, GetLE32(numbers + kFilledIndex * i));
+    }
+    std::memcpy(numbers, packed, count * w);
+  }
   std::uint8_t* values = bytes_ + kStreamHeader + count * w;
   std::memmove(values, bytes_ + kStreamHeader + kIndexBytes, kWireValue * count);
   DWORD length = kStreamHeader + count * (w + kWireValue);
@@ -239,11 +205,12 @@ bool CValueStream::PrepareSelfForSend(DWORD count) {
   }
   SetHeader(Kind(), length);
   compact_ = true;
-  Measure();
+  count_ = count;
+  Layout();
   return true;
 }
 
-DWORD CUTCStream::GetNumberOfItems() const { return (Length() - kStreamHeader) / kUTCItem; }
+DWORD CUTCStream::GetNumberOfItems() const { return BodyLength() / kUTCItem; }
 bool CUTCStream::GetItem(DWORD position, TUTCData& item) const {
   if (position >= GetNumberOfItems()) return false;
   const std::uint8_t* p = bytes_ + kStreamHeader + kUTCItem * position;
@@ -264,7 +231,7 @@ void CUTCStream::PrepareSelfForSend(DWORD count) {
   SetHeader(skUTC, kStreamHeader + kUTCItem * count);
 }
 
-DWORD CAlarmEventStream::GetNumberOfItems() const { return (Length() - kStreamHeader) / kAlarmItem; }
+DWORD CAlarmEventStream::GetNumberOfItems() const { return BodyLength() / kAlarmItem; }
 bool CAlarmEventStream::GetItem(DWORD position, TAlarmEventRecord& item) const {
   if (position >= GetNumberOfItems()) return false;
   const std::uint8_t* p = bytes_ + kStreamHeader + kAlarmItem * position;
@@ -340,8 +307,9 @@ std::atomic<TByReferenceResolver> byReferenceResolver{nullptr};
 
 void SetByReferenceResolver(TByReferenceResolver resolver) { byReferenceResolver.store(resolver); }
 
-DWORD EncodeWireValueOther(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
-                           std::uint8_t* out) {
+DWORD EncodeWireValueOther(const qk_def::TValue& v, DWORD extra, bool unicode, DWORD codePage,
+                           CBLOBSerializer* blob, std::uint8_t* out) {
+  const TTextForm form{unicode, codePage};
   const DWORD type = v.Type & wvTypeMask;
   if (v.Type & wvNotSerializable) return stBadWireValue;
   if (v.Type & wvByReference) {
@@ -386,8 +354,9 @@ DWORD EncodeWireValueOther(const qk_def::TValue& v, DWORD extra, const TTextForm
   return 0;
 }
 
-DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
-                           const TTextForm& form, qk_def::TValue* out) {
+DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength, bool unicode,
+                           DWORD codePage, qk_def::TValue* out) {
+  const TTextForm form{unicode, codePage};
   const DWORD type = GetLE32(wire) & wvTypeMask;
   // A text value decoded into a text value keeps (and reuses) its string;
   // a value without owned data needs no release.

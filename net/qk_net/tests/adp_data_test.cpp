@@ -68,6 +68,87 @@ TEST(AdpStreams, IndexStreamsCountTheirItemsBySecondWords) {
   EXPECT_EQ(none.GetNumberOfItems(), 0u);
 }
 
+// Element numbers of every width: set out of order while the stream is
+// filled (a number wider than the kind keeps its low bytes), packed for
+// sending, and read back both from the prepared stream and from a view of
+// exactly its bytes (the last number of the view is read at its very end).
+TEST(AdpStreams, ValueStreamNumbersOfEveryWidthSurvivePacking) {
+  const struct {
+    TStreamKind kind;
+    DWORD width;
+    DWORD mask;
+  } cases[] = {{stkByte, 1, 0xFF}, {stkWord, 2, 0xFFFF}, {stkDWord, 4, 0xFFFFFFFF}};
+  constexpr DWORD kItems = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    CValueStream s;
+    s.Init(c.kind);
+    for (DWORD i = kItems; i-- > 0;) {
+      s.SetIndexOfItem(i, 0x12345678u + 0x1111u * i);
+      qk_def::TValue v;
+      qk_def::InitValue(&v);
+      qk_def::SetValueENumber(&v, i + 0.5);
+      ASSERT_EQ(EncodeWireValue(v, 0, {}, nullptr, s.ValueOfItem(i)), 0u);
+    }
+    for (DWORD i = 0; i < kItems; ++i) EXPECT_EQ(s.GetIndexOfItem(i), (0x12345678u + 0x1111u * i) & c.mask);
+    ASSERT_TRUE(s.PrepareSelfForSend(kItems));
+    ASSERT_EQ(s.Length(), 8u + kItems * (c.width + 12u));
+    const Bytes wire(s.Bytes(), s.Bytes() + s.Length());
+    for (DWORD i = 0; i < kItems; ++i) {
+      DWORD number = 0;
+      for (DWORD b = 0; b < c.width; ++b) number |= DWORD{wire[8 + i * c.width + b]} << (8 * b);
+      EXPECT_EQ(number, (0x12345678u + 0x1111u * i) & c.mask) << i;
+      EXPECT_EQ(Get32(wire, 8 + kItems * c.width + 12 * i), qk_def::vtNumber) << i;
+    }
+    Bytes exact = wire;
+    CValueStream view(exact.data(), static_cast<DWORD>(exact.size()));
+    ASSERT_EQ(view.GetNumberOfItems(), kItems);
+    for (DWORD i = 0; i < kItems; ++i) {
+      EXPECT_EQ(view.GetIndexOfItem(i), (0x12345678u + 0x1111u * i) & c.mask);
+      EXPECT_EQ(s.GetIndexOfItem(i), view.GetIndexOfItem(i));
+      qk_def::TValue v;
+      qk_def::InitValue(&v);
+      ASSERT_EQ(DecodeWireValue(view.ValueOfItem(i), nullptr, 0, {}, &v), 0u);
+      EXPECT_EQ(v.LongReal, i + 0.5);
+    }
+    EXPECT_EQ(view.GetIndexOfItem(kItems), 0u);
+    EXPECT_EQ(view.ValueOfItem(kItems), nullptr);
+  }
+}
+
+// A received stream whose length word is below its own header has no
+// items: nothing is read beyond its bytes.
+TEST(AdpStreams, AStreamShorterThanItsHeaderHasNoItems) {
+  Bytes b(64, 0xEE);
+  auto header = [&b](DWORD kind, DWORD length) {
+    for (DWORD i = 0; i < 4; ++i) {
+      b[i] = static_cast<std::uint8_t>(kind >> (8 * i));
+      b[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    }
+  };
+  for (DWORD length : {0u, 4u, 7u}) {
+    SCOPED_TRACE(length);
+    header(skIndex | skWidth2 | skValues, length);
+    CValueStream values(b.data(), static_cast<DWORD>(b.size()));
+    EXPECT_EQ(values.GetNumberOfItems(), 0u);
+    EXPECT_EQ(values.GetIndexOfItem(0), 0u);
+    EXPECT_EQ(values.ValueOfItem(0), nullptr);
+    header(skIndex | skWidth1, length);
+    EXPECT_EQ(CIndexStream(b.data(), static_cast<DWORD>(b.size())).GetNumberOfItems(), 0u);
+    EXPECT_EQ(C2IndexStream(b.data(), static_cast<DWORD>(b.size())).GetNumberOfItems(), 0u);
+    header(skUTC, length);
+    CUTCStream stamps(b.data(), static_cast<DWORD>(b.size()));
+    TUTCData stamp;
+    EXPECT_EQ(stamps.GetNumberOfItems(), 0u);
+    EXPECT_FALSE(stamps.GetItem(0, stamp));
+    header(skAlarmEvents, length);
+    CAlarmEventStream events(b.data(), static_cast<DWORD>(b.size()));
+    TAlarmEventRecord event;
+    EXPECT_EQ(events.GetNumberOfItems(), 0u);
+    EXPECT_FALSE(events.GetItem(0, event));
+  }
+}
+
 // A serializer of changed values: element numbers (2 bytes) and values,
 // text in the BLOB; every chunk "sent" is kept as its stream and BLOB bytes.
 class ValueSerializer : public CBLOBSerializer {
@@ -292,11 +373,14 @@ TEST(AdpWireValues, TextIntoATextValueIsExactlyTheSentCharacters) {
 // A value shorter than 8 bytes sends zeros after its data, whatever the
 // value's bytes held before it was set.
 TEST(AdpWireValues, ShortValuesSendZerosAfterTheirData) {
+  // Every code whose data hold no pointer, with the bytes its data take.
   const struct {
     DWORD type;
     DWORD length;
-  } cases[] = {{qk_def::vtBoolean, 1}, {qk_def::vtCard16, 2}, {qk_def::vtInt32, 4},
-               {qk_def::vtReal, 4},    {qk_def::vtInteger, 4}};
+  } cases[] = {{qk_def::vtNotAValue, 8}, {qk_def::vtBoolean, 1},  {qk_def::vtCard8, 1},   {qk_def::vtCard16, 2},
+               {qk_def::vtCard32, 4},    {qk_def::vtInt8, 1},     {qk_def::vtInt16, 2},   {qk_def::vtInt32, 4},
+               {qk_def::vtReal, 4},      {qk_def::vtLongReal, 8}, {qk_def::vtUnknown, 8}, {qk_def::vtNumber, 8},
+               {qk_def::vtInteger, 4},   {qk_def::vtDate, 8},     {0, 8}};
   for (const auto& c : cases) {
     qk_def::TValue v;
     std::memset(&v, 0xAB, sizeof v);  // what an earlier double left

@@ -52,6 +52,26 @@ bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask) {
   return PQK_IPC_Browser != nullptr && PQK_IPC_Browser->IsRangeLocal(network, mask);
 }
 
+bool BrowserEntryName(const void* entry, std::string& name, std::uint32_t& address) {
+  name.clear();
+  address = 0;
+  if (PQK_IPC_Browser == nullptr || entry == nullptr) return false;
+  qk_net::CNetworkBrowser& browser = *PQK_IPC_Browser;
+  browser.Lock();
+  const qk_net::CNetServer* found = nullptr;
+  for (vlist::CList* list : {static_cast<vlist::CList*>(&browser.servers), &browser.retired})
+    for (vlist::CListElem* e = list->first; e != nullptr && found == nullptr; e = e->next)
+      if (e == entry) found = static_cast<const qk_net::CNetServer*>(e);
+  if (found != nullptr) {
+    if (found->hostName != nullptr) name.assign(found->hostName->Chars(), found->hostName->length);
+    // An entry made for a name that turned out to be a known computer's
+    // keeps the answer only where the resolver wrote it.
+    address = found->address != 0 ? found->address : found->resolved.s_addr;
+  }
+  browser.Unlock();
+  return found != nullptr;
+}
+
 bool BrowserIsConnectionLocal(vnet::CConnection* connection) {
   if (connection == nullptr) return false;
   if (PQK_IPC_Browser != nullptr) return PQK_IPC_Browser->IsConnectionLocal(connection);

@@ -142,12 +142,11 @@ static std::vector<vlist::CList*> ListsWaitingForNames(const CMainProjectManager
   return lists;
 }
 
-void CMainProjectManager::NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive, bool byBrowser) {
+void CMainProjectManager::NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive) {
   // The answer names an entry by its address: it is used only while the
   // entry is still in a list of the project.
-  const std::vector<vlist::CList*> lists = ListsWaitingForNames(*this);
   bool known = false;
-  for (vlist::CList* list : lists)
+  for (vlist::CList* list : ListsWaitingForNames(*this))
     for (vlist::CListElem* l = list->first; l != nullptr && !known; l = l->next) known = l == answered;
   if (!known) return;
   const bool named = (answered->flags & (qk_expr::lfServerItem | qk_expr::lfAccessItem)) != 0;
@@ -155,8 +154,22 @@ void CMainProjectManager::NameAnswered(qk_expr::CFQDNServerListElem* answered, b
   const std::string name = nameText != nullptr ? std::string(nameText->Chars(), nameText->length) : std::string();
   // The resolver wrote the address into the answered entry itself.
   if (positive) answered->AddressValid = true;
+  ApplyNameAnswer(name, positive, answered->address, answered, false);
+}
+
+void CMainProjectManager::BrowserNameAnswered(const void* entry, bool positive) {
+  // The browser names its own entry, which stays valid while the browser
+  // lives; anything else is not an answer.
+  std::string name;
+  std::uint32_t address = 0;
+  if (!BrowserEntryName(entry, name, address)) return;
+  ApplyNameAnswer(name, positive && address != 0, address, nullptr, true);
+}
+
+void CMainProjectManager::ApplyNameAnswer(const std::string& name, bool positive, std::uint32_t address,
+                                          qk_expr::CFQDNServerListElem* own, bool byBrowser) {
   bool all = true;
-  for (vlist::CList* list : lists) {
+  for (vlist::CList* list : ListsWaitingForNames(*this)) {
     for (vlist::CListElem* l = list->first; l != nullptr; l = l->next) {
       auto* entry = static_cast<qk_expr::CFQDNServerListElem*>(l);
       if ((entry->flags & qk_expr::lfAccessItem) != 0) {
@@ -173,8 +186,8 @@ void CMainProjectManager::NameAnswered(qk_expr::CFQDNServerListElem* answered, b
       const vdstr::TDStringA* host = entry->AddressText;
       if (!name.empty() && host != nullptr && name == std::string(host->Chars(), host->length)) {
         entry->flags |= lfServerAnswered;
-        if (positive && entry != answered) {
-          entry->address = answered->address;
+        if (positive && entry != own) {
+          entry->address = address;
           entry->AddressValid = true;
         }
         continue;

@@ -9,6 +9,8 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_data/channel.h"
+#include "qk_drv/driver.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
@@ -45,6 +47,12 @@ const char* const kLogLoggedIn = "Správce uživatelů - přihlášení uživate
 const char* const kLogLoginFailed = "Správce uživatelů - neúspěšné přihlášení uživatele "_cz;
 const char* const kLogLoggedOut = "Správa uživatelů - odhlášení uživatele"_cz;
 
+// The drivers' command that gives them the login level (first argument;
+// 0xFFFFFFFF: nobody logged in). Its second argument would be the user's
+// name, which a 32-bit argument cannot carry and which drivers do not read:
+// it goes as 0.
+constexpr DWORD kDriverLoginLevel = 6;
+
 // The separator of a service-control warning's text and object name.
 const char* const kServiceWarningSeparator = " -- ";
 
@@ -54,6 +62,25 @@ std::u16string WideId(qk_expr::CIdTreeElem* element) {
   char id[kOpenNameHigh + 1] = {};
   element->GetId(kOpenNameHigh, id);
   return w32::Cp1250ToUtf16(id);
+}
+
+// Every driver entry of a module's global identifiers (at the root or in a
+// section) that has its driver learns the login level.
+void TellDriversTheLoginLevel(qk_comp::CCompiler& compiler, DWORD level) {
+  auto tell = [level](qk_expr::CIdTreeElem* element) {
+    auto* entry = dynamic_cast<qk_data::CDriversTreeElem*>(element);
+    if (entry == nullptr) return false;
+    if (entry->PDriver != nullptr) entry->PDriver->DriverProc(kDriverLoginLevel, level, 0, 0, 0);
+    return true;
+  };
+  qk_expr::CIdTree& tree = compiler.GlobalTree;
+  for (DWORD i = 0; i < tree.RootSection.NumberOfElements(); ++i) {
+    qk_expr::CIdTreeElem* element = tree.RootSection.Slot(i);
+    if (tell(element)) continue;
+    auto* section = dynamic_cast<qk_expr::CIdSection*>(element);
+    if (section == nullptr) continue;
+    for (DWORD k = 0; k < section->NumberOfElements(); ++k) tell(section->Slot(k));
+  }
 }
 
 void LogLine(DWORD kind, const std::string& text) {
@@ -229,11 +256,14 @@ void CMainProjectManager::NotifyLogin(DWORD value, std::uintptr_t object) {
       break;
     default: break;
   }
-  // The start of a run only tells the modules; a change goes to servers and clients too.
-  if (value == lhCurrentUser) return;
+  // Every local module's drivers learn the level; the start of a run tells
+  // only the modules, a change goes to servers and clients too.
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;
+    if (e->GetKind() == pekLocalModule && e->GetCompiler() != nullptr)
+      TellDriversTheLoginLevel(*e->GetCompiler(), LoginLevel);
+    if (value == lhCurrentUser) continue;
     switch (e->GetKind()) {
       case pekRemoteModule:
       case pekRemoteSection:

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "ipclink/auth.h"
 #include "ipclink/netstatus.h"
 #include "ipclink/resolve.h"
 #include "qk_attr/attributes.h"
@@ -166,8 +167,13 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       }
       return true;
     }
+    case vnet::cmAuthorizationRequested:
+    case vnet::cmAuthorizationGranted:
+    case vnet::cmAuthorizationRefused:
+      AuthorizationMessage(msg, reinterpret_cast<vnet::CAuthorizeData*>(lParam));
+      return true;
     case kMsgNameResolved:
-      NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam == 0, false);
+      NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam == 0);
       return true;
     case kMsgBrowserNotify:
       if (wParam == kBrowserScanUnchanged || wParam == kBrowserScanChanged) {
@@ -175,7 +181,7 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
         return true;
       }
       if (wParam >= kBrowserNameFound && wParam <= kBrowserNameNotFound) {
-        NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam != kBrowserNameNotFound, true);
+        BrowserNameAnswered(reinterpret_cast<const void*>(lParam), wParam != kBrowserNameNotFound);
         return true;
       }
       return false;

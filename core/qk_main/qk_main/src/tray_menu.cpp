@@ -1,13 +1,17 @@
 // The project manager's client of the process's tray icon and the pop-up
-// menu a click on the icon opens: log-in, stopping the application and the
-// message log window.
+// menu a click on the icon opens: the about box, log-in, stopping the
+// application, the message log window and the modules' timing windows.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_core/core.h"
+#include "qk_core/status_window.h"
 #include "qk_log/log_window.h"
 #include "qk_main/core.h"
+#include "qk_main/logo.h"
 #include "qk_main/project_manager.h"
 #include "qk_serv/user_manager.h"
 #include "qk_serv/users.h"
@@ -29,6 +33,10 @@ const char* const kStopItem = "Zastavit aplikaci"_cz;
 const char* const kLogItem = "Okno zpráv"_cz;
 const char* const kStopQuestion = "Skutečně si přejete zastavit běžící aplikaci?"_cz;
 const char* const kStopTitle = "Quorvik Lab";
+const char* const kTimingMenu = "Okna časování"_cz;
+
+// The longest module name a timing item shows.
+constexpr DWORD kTimingNameHigh = 63;
 
 // The menu stands this many pixels above the mouse.
 constexpr std::int32_t kMenuAboveMouse = 2;
@@ -73,6 +81,32 @@ void CMainProjectManager::BuildTrayMenu(view::CAbstractMenu& menu) {
     menu.AddItem(kLogItem, nullptr, -1, nullptr, nullptr, kTrayLogWindow);
     if (!qk_log::PLogWindow->Disabled) menu.Check(kTrayLogWindow);
   }
+  auto timing = std::make_unique<view::CPopUpMenu>();
+  for (DWORD i = 0; i < Runnable.count; ++i) {
+    CProjectElement* module = RunnableAt(i);
+    if (TimingModuleOf(kTrayTimingFirst + module->ElementIndex) != module) continue;
+    char id[kTimingNameHigh + 1] = {};
+    module->GetId(kTimingNameHigh, id);
+    const DWORD command = kTrayTimingFirst + module->ElementIndex;
+    timing->AddItem(id, nullptr, -1, nullptr, nullptr, command);
+    const qk_core::CCore* core = module->GetCompiler()->PCore;
+    if (core != nullptr && core->StatusWindow != nullptr && !core->StatusWindow->IsDisabled()) timing->Check(command);
+  }
+  if (timing->Items().empty()) return;
+  menu.AddLine();
+  menu.AddMenu(kTimingMenu, -1, nullptr, nullptr, timing.release());
+}
+
+CProjectElement* CMainProjectManager::TimingModuleOf(DWORD command) {
+  if (command < kTrayTimingFirst) return nullptr;
+  const DWORD index = command - kTrayTimingFirst;
+  for (DWORD i = 0; i < Runnable.count; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e->ElementIndex != index || e->GetKind() != pekLocalModule) continue;
+    qk_comp::CCompiler* compiler = e->GetCompiler();
+    return compiler != nullptr && compiler->SettingsRecord.ShowTimingInfo != 0 ? e : nullptr;
+  }
+  return nullptr;
 }
 
 void CMainProjectManager::DoTrayCommand(DWORD command) {
@@ -105,7 +139,25 @@ void CMainProjectManager::DoTrayCommand(DWORD command) {
       }
       break;
     }
-    default: break;  // nothing chosen, or the About box this build lacks
+    case kTrayAbout: DoLogoBox(PBackground); break;
+    default: {
+      // A module's timing window (its kernel's), switched as the log
+      // window is; a module without one has nothing to switch.
+      CProjectElement* module = TimingModuleOf(command);
+      qk_core::CCore* core = module != nullptr ? module->GetCompiler()->PCore : nullptr;
+      qk_core::CKernelStatusWindow* window = core != nullptr ? core->StatusWindow : nullptr;
+      if (window == nullptr) break;
+      if (!window->IsDisabled()) {
+        window->SetDisable(true);
+        window->Hide();
+      } else {
+        window->SetDisable(false);
+        window->Restore();
+        window->Show();
+        window->Select();
+      }
+      break;
+    }
   }
 }
 

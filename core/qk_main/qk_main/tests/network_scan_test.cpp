@@ -23,6 +23,10 @@
 #include "qk_err/status.h"
 #include "ipclink/sockstart.h"
 #include "qk_expr/server_lists.h"
+#include "qk_main/browser_link.h"
+#include "qk_main/core.h"
+#include "qk_net/netbrowser.h"
+#include "ipclink/wthread.h"
 #include "utilkit/dstring.h"
 #include "rtbase/storage.h"
 #include "rtbase/random.h"
@@ -483,19 +487,37 @@ void FreeNamedServer(qk_expr::CServerListElem* server) {
   rtbase::StorageFree(p);
 }
 
+// A section "sec" whose server list a remote element of the project
+// reads; its end takes the section from the element and frees the servers.
+class CScanServedSection {
+ public:
+  qk_expr::CDataElementSection Section;
+  CScanServedSection(CProjectElement* element, std::initializer_list<qk_expr::CServerListElem*> servers)
+      : element_(element), servers_(servers) {
+    Section.SetId(3, "sec");
+    Section.Servers = new vlist::CList;
+    for (qk_expr::CServerListElem* s : servers_) Section.Servers->Append(s);
+    element_->PSection = &Section;
+  }
+  ~CScanServedSection() {
+    element_->PSection = nullptr;
+    for (qk_expr::CServerListElem* s : servers_) FreeNamedServer(s);
+    Section.Servers->first = nullptr;
+    delete Section.Servers;
+    Section.Servers = nullptr;
+  }
+
+ private:
+  CProjectElement* element_;
+  std::vector<qk_expr::CServerListElem*> servers_;
+};
+
 TEST_F(NetworkScan, NameAnswersCountOnlyForEntriesOfTheProject) {
   const DWORD remote = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
-  qk_expr::CDataElementSection section;
-  section.SetId(3, "sec");
-  section.Servers = new vlist::CList;
   qk_expr::CServerListElem* a = NewNamedServer("plc-a", remote);
   qk_expr::CServerListElem* b = NewNamedServer("plc-b", remote);
   qk_expr::CServerListElem* local = NewNamedServer("plc-c", qk_attr::sfScopeImported);
-  section.Servers->Append(a);
-  section.Servers->Append(b);
-  section.Servers->Append(local);
-  CRemoteProbe* r = AddRemote("r", top);
-  r->PSection = &section;
+  CScanServedSection served(AddRemote("r", top), {a, b, local});
   // An entry of no list of the project, with a name of one that is.
   qk_expr::CServerListElem* stranger = NewNamedServer("plc-b", remote);
   stranger->address = 0x0A000009;
@@ -517,11 +539,7 @@ TEST_F(NetworkScan, NameAnswersCountOnlyForEntriesOfTheProject) {
   EXPECT_EQ(pmNamesResolved, manager->State & pmNetworkBits);
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgAutomatonStep); }));
 
-  r->PSection = nullptr;
-  for (qk_expr::CServerListElem* s : {a, b, local, stranger}) FreeNamedServer(s);
-  section.Servers->first = nullptr;
-  delete section.Servers;
-  section.Servers = nullptr;
+  FreeNamedServer(stranger);
 }
 
 qk_expr::CAccessListElem* NewAccessItemFor(const char* client) {
@@ -567,6 +585,124 @@ TEST_F(NetworkScan, AClientNamedByHostInTheAccessListIsResolvedAndTheStartUpGoes
   }
   list->first = nullptr;
   delete list;
+  vnet::CleanupSockets();
+}
+
+// The core's network browser for one test: it runs without the
+// administration service or discovery, so it holds only the entries a test
+// gives it (or those of the names it is asked to look for).
+class CScanTestBrowser {
+ public:
+  qk_net::CNetworkBrowser* Browser = utilkit::StorageNew<qk_net::CNetworkBrowser>();
+  CScanTestBrowser() {
+    Browser->Init(0, nullptr, nullptr);
+    PQK_IPC_Browser = Browser;
+  }
+  ~CScanTestBrowser() {
+    PQK_IPC_Browser = nullptr;
+    Browser->Done();
+    vwthread::ReleaseStorage(Browser);
+  }
+  // An entry of the browser for a host name, as it keeps one after a look-up
+  // (address: its own; resolved: where the look-up wrote its answer).
+  qk_net::CNetServer* Entry(const char* host, std::uint32_t address, std::uint32_t resolved) {
+    qk_net::CNetServer* e = nullptr;
+    Browser->AllocateServer(e);
+    e->SetFQDN(static_cast<DWORD>(std::strlen(host)), host, false);
+    e->address = address;
+    e->resolved.s_addr = resolved;
+    Browser->Lock();
+    Browser->retired.Append(e);
+    Browser->Unlock();
+    return e;
+  }
+};
+
+TEST_F(NetworkScan, BrowserAnswersNameTheProjectsServersByHostName) {
+  CScanTestBrowser browser;
+  const DWORD remote = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+  qk_expr::CServerListElem* a = NewNamedServer("plc-a", remote);
+  qk_expr::CServerListElem* b = NewNamedServer("plc-b", remote);
+  qk_expr::CServerListElem* c = NewNamedServer("plc-c", remote);
+  CScanServedSection served(AddRemote("r", top), {a, b, c});
+  // Not the browser's: the project's own kind of entry, with a name the
+  // project looks for.
+  qk_expr::CServerListElem* stranger = NewNamedServer("plc-a", remote);
+  stranger->address = 0x0900000A;
+
+  manager->Phase = phCompileData;
+  manager->State = pmResolvingNames | pmScanRunning;
+  struct TCase {
+    const char* Name;
+    qk::WPARAM Kind;
+    const void* Entry;
+    qk_expr::CServerListElem* Server;  // the server it answers (null: none)
+    bool Valid;
+    std::uint32_t Address;
+  };
+  const TCase cases[] = {
+      {"an object that is not the browser's", kBrowserNameFound, stranger, nullptr, false, 0},
+      {"an entry whose name the project does not use", kBrowserNameFound, browser.Entry("plc-x", 0x0500000A, 0),
+       nullptr, false, 0},
+      {"found", kBrowserNameFound, browser.Entry("plc-a", 0x0100000A, 0x0100000A), a, true, 0x0100000A},
+      {"found as a computer the browser knew", kBrowserNameFoundAgain, browser.Entry("plc-b", 0, 0x0200000A), b, true,
+       0x0200000A},
+      {"not found", kBrowserNameNotFound, browser.Entry("plc-c", 0, 0), c, false, 0},
+  };
+  std::vector<qk_expr::CServerListElem*> answered;
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    Send(kMsgBrowserNotify, t.Kind, t.Entry);
+    if (t.Server != nullptr) answered.push_back(t.Server);
+    for (qk_expr::CServerListElem* s : {a, b, c}) {
+      const bool isAnswered = std::find(answered.begin(), answered.end(), s) != answered.end();
+      EXPECT_EQ(isAnswered, (s->flags & lfServerAnswered) != 0);
+    }
+    if (t.Server != nullptr) {
+      EXPECT_EQ(t.Valid, t.Server->AddressValid);
+      if (t.Valid) EXPECT_EQ(t.Address, t.Server->address);
+    }
+  }
+  // Every name is answered, but while a scan runs the start-up waits for it.
+  EXPECT_EQ(pmResolvingNames | pmScanRunning, manager->State & pmNetworkBits);
+  EXPECT_FALSE(manager->Received(kMsgAutomatonStep));
+  manager->State &= ~pmScanRunning;
+  Send(kMsgBrowserNotify, kBrowserNameFound, browser.Entry("plc-a", 0x0300000A, 0x0300000A));
+  EXPECT_EQ(0x0100000Au, a->address) << "an answered server keeps its first answer";
+  EXPECT_EQ(pmNamesResolved, manager->State & pmNetworkBits);
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgAutomatonStep); }));
+
+  FreeNamedServer(stranger);
+}
+
+TEST_F(NetworkScan, AServerLookedForByTheBrowserGetsTheAddressItsNameResolvesTo) {
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  {
+    CScanTestBrowser browser;
+    browser.Browser->RegisterNotifyReceiver(manager->GetHWnd(), kMsgBrowserNotify);
+    const DWORD remote = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+    qk_expr::CServerListElem* server = NewNamedServer("localhost", remote);
+    CRemoteProbe* r = AddRemote("r", top);
+    CScanServedSection served(r, {server});
+
+    manager->Phase = phCompileData;
+    // An imported remote server given by name is looked for by the browser
+    // (the probe records the name; the browser is asked as the manager
+    // asks it).
+    manager->GetFQDNsAndRunServers(r, &served.Section, served.Section.Servers);
+    EXPECT_EQ(pmResolvingNames | pmScanning, manager->State & pmNetworkBits);
+    ASSERT_EQ(1u, manager->Scanned.size());
+    const std::string& host = manager->Scanned[0];
+    EXPECT_EQ("localhost", host);
+    BrowserAddScannedName(static_cast<DWORD>(host.size()), host.c_str());
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return (manager->State & pmNamesResolved) != 0; }));
+    EXPECT_NE(0u, server->flags & lfServerAnswered);
+    EXPECT_TRUE(server->AddressValid);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&server->address);
+    EXPECT_EQ(127, bytes[0]) << "localhost resolves to a loopback address";
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgAutomatonStep); }));
+
+  }
   vnet::CleanupSockets();
 }
 

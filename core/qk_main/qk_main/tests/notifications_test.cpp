@@ -11,6 +11,8 @@
 #include "project_fixture.h"
 #include "qk/cp1250.h"
 #include "qk_attr/attributes.h"
+#include "qk_data/channel.h"
+#include "qk_drv/driver.h"
 #include "qk_err/codes.h"
 #include "qk_err/status.h"
 #include "qk_expr/server_lists.h"
@@ -119,6 +121,8 @@ class AdminNotifications : public ::testing::Test {
   CLocalModule* top = nullptr;
 
   void SetUp() override {
+    // Events raised on views are delivered by the framework's loop.
+    ASSERT_TRUE(view::Init_());
     manager = new CAdminProbe;
     ASSERT_TRUE(manager->Init());
     const TCompilerMaker previous = SetCompilerMaker(MakeNotifyCompiler);
@@ -273,9 +277,23 @@ TEST_F(AdminNotifications, LoginChangesAreLoggedAndRaisedOnTheBackground) {
   CLogLines log;
   view::CNodeView* savedBackground = PBackground;
   CLogWindowLink* savedLog = PLog;
+  const DWORD savedThread = QKThreadId;
+  // The globals point at this test's objects only while it runs, however
+  // it ends.
+  struct TRestore {
+    view::CNodeView* Background;
+    CLogWindowLink* Log;
+    DWORD Thread;
+    ~TRestore() {
+      SetProjectManager(nullptr);
+      LoginName[0] = 0;
+      QKThreadId = Thread;
+      PLog = Log;
+      PBackground = Background;
+    }
+  } restore{savedBackground, savedLog, savedThread};
   PBackground = &background;
   PLog = &log;
-  const DWORD savedThread = QKThreadId;
   QKThreadId = w32::GetCurrentThreadId();
   std::snprintf(LoginName, sizeof LoginName, "%s", "novak");
   struct TCase {
@@ -309,11 +327,54 @@ TEST_F(AdminNotifications, LoginChangesAreLoggedAndRaisedOnTheBackground) {
   vtest::PumpUntil([] { return false; }, 0);
   EXPECT_TRUE(log.Lines.empty());
   EXPECT_TRUE(background.Events.empty());
-  SetProjectManager(nullptr);
-  LoginName[0] = 0;
-  QKThreadId = savedThread;
-  PLog = savedLog;
-  PBackground = savedBackground;
+}
+
+// A driver that records the commands it is given (command, first argument)
+// into a list the test keeps: the driver itself goes with its entry.
+class CLoginLevelDriver : public qk_drv::CDriver {
+ public:
+  std::vector<std::pair<DWORD, DWORD>>* Calls = nullptr;
+  void DriverProc(DWORD a, DWORD b, DWORD, DWORD, DWORD) override { Calls->emplace_back(a, b); }
+};
+
+TEST_F(AdminNotifications, EveryLoginChangeGivesEachDriverOfTheModulesTheLevel) {
+  qk_comp::CCompiler* compiler = top->GetCompiler();
+  ASSERT_NE(nullptr, compiler);
+  std::vector<std::pair<DWORD, DWORD>> atRoot, inSection;
+  auto addDriver = [&](qk_expr::CIdSection* section, const char* name, std::vector<std::pair<DWORD, DWORD>>* calls) {
+    auto* entry = utilkit::StorageNew<qk_data::CDriversTreeElem>();
+    entry->SetId(static_cast<DWORD>(std::strlen(name)), name);
+    EXPECT_TRUE(compiler->GlobalTree.AddElementToSection(0, nullptr, section, entry));
+    if (calls == nullptr) return;
+    auto* driver = new CLoginLevelDriver;
+    driver->Calls = calls;
+    entry->PDriver = driver;
+  };
+  addDriver(&compiler->GlobalTree.RootSection, "plc", &atRoot);
+  qk_expr::CIdSection* lines = compiler->GlobalTree.AddSection(0, 0, 0, 5, "linky");
+  ASSERT_NE(nullptr, lines);
+  addDriver(lines, "modbus", &inSection);
+  addDriver(lines, "unbound", nullptr);  // an entry whose driver was not loaded
+
+  const DWORD savedLevel = LoginLevel;
+  constexpr DWORD kNobody = 0xFFFFFFFF;
+  struct TCase {
+    DWORD Value, Level;
+  };
+  // The start of a run too: only the servers and clients are left out then.
+  const TCase cases[] = {{lhCurrentUser, kNobody}, {lhLoggedIn, 3}, {lhLoginFailed, 3}, {lhLoggedOut, kNobody}};
+  size_t n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Value);
+    LoginLevel = c.Level;
+    manager->NotifyEvent(neLoginChanged, c.Value, 0, 0);
+    ++n;
+    for (const auto* calls : {&atRoot, &inSection}) {
+      ASSERT_EQ(n, calls->size());
+      EXPECT_EQ(std::make_pair(DWORD{6}, c.Level), calls->back());
+    }
+  }
+  LoginLevel = savedLevel;
 }
 
 TEST_F(AdminNotifications, ServiceControlReportsReachTheLogOrTheElement) {

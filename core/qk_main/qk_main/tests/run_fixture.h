@@ -162,9 +162,12 @@ class CRunProbe : public CMainProjectManager {
   }
 
  protected:
+  // Recorded, and sent on to the administration connection when a test
+  // gave the core one.
   void ReportState(DWORD state) override {
     States.push_back(state);
     std::fprintf(stderr, "state %u\n", state);
+    CMainProjectManager::ReportState(state);
   }
   void ShowRuntimeErrorBox(const char* name, const char* text) override {
     Boxes.push_back(std::string(name) + "|" + text);

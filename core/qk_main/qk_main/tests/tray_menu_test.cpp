@@ -1,6 +1,7 @@
 // The tray icon's client and its menu: what the menu offers before and
-// after a compile, the stop question, the log window's switch and the
-// menu run through the dialog script.
+// after a compile, the stop question, the log window's switch, the timing
+// windows of the modules, the about box and the menu run through the
+// dialog script.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,7 +9,11 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_core/core.h"
+#include "qk_core/status_window.h"
 #include "qk_log/log_window.h"
+#include "qk_main/logo.h"
 #include "qk_main/session.h"
 #include "qk_tray/icon_tray.h"
 #include "run_fixture.h"
@@ -134,6 +139,102 @@ TEST_F(TrayMenu, TheLogWindowItemSwitchesTheWindow) {
   delete log;
   for (DWORD i = 0; i < qk_log::kLogListCount; ++i)
     std::remove((folder + "qk_main_tray_" + std::to_string(i) + ".log").c_str());
+}
+
+// The menu's choice for the next run of a pop-up, through the dialog
+// script (removed by the fixture's end).
+void ScriptTrayChoice(DWORD command) {
+  const std::string script = ::testing::TempDir() + "qk_main_tray_choice.txt";
+  std::ofstream(script) << command << "\n";
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+}
+
+TEST_F(TrayMenu, TheTimingWindowOfAModuleThatShowsTimingSwitchesFromItsSubmenu) {
+  Compile();
+  CProjectElement* top = manager->TopElement;
+  qk_comp::CCompiler* compiler = top->GetCompiler();
+  ASSERT_NE(nullptr, compiler);
+  const DWORD command = kTrayTimingFirst + top->ElementIndex;
+  {
+    view::CPopUpMenu menu;
+    manager->BuildTrayMenu(menu);
+    EXPECT_EQ(nullptr, menu.FindItem(command)) << "no module shows timing information";
+    EXPECT_FALSE(menu.Items().back().Sub);
+  }
+  compiler->SettingsRecord.ShowTimingInfo = 1;
+  auto* core = new qk_core::CCore;
+  compiler->PCore = core;
+  // Before its kernel opened the window the item is there, unchecked, and
+  // switches nothing.
+  {
+    view::CPopUpMenu menu;
+    manager->BuildTrayMenu(menu);
+    ASSERT_NE(nullptr, menu.FindItem(command));
+    EXPECT_FALSE(menu.IsChecked(command));
+    manager->DoTrayCommand(command);
+  }
+  core->StatusWindow = new qk_core::CKernelStatusWindow;
+  core->StatusWindow->Init(kTrayTopPath, false, core);
+  background.Register(core->StatusWindow);
+  core->StatusWindow->Show();
+  {
+    view::CPopUpMenu menu;
+    manager->BuildTrayMenu(menu);
+    // ... a line, then the submenu with the module's name, checked.
+    const std::vector<view::TMenuItemRec>& items = menu.Items();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_NE(0u, items[items.size() - 2].Flags & view::misLine);
+    EXPECT_EQ("Okna časování"_cz, items.back().Text);
+    ASSERT_TRUE(items.back().Sub);
+    const std::vector<view::TMenuItemRec>& timing = items.back().Sub->Items();
+    ASSERT_EQ(1u, timing.size());
+    EXPECT_EQ(command, timing[0].Command);
+    EXPECT_EQ("anlage", timing[0].Text);
+    EXPECT_TRUE(menu.IsChecked(command));
+  }
+  // Chosen from the menu: disabled and hidden, then back.
+  ScriptTrayChoice(command);
+  manager->ProcessTrayIconCommand(vshell::WM_LBUTTONDOWN);
+  EXPECT_TRUE(core->StatusWindow->IsDisabled());
+  EXPECT_FALSE(core->StatusWindow->IsVisible());
+  {
+    view::CPopUpMenu menu;
+    manager->BuildTrayMenu(menu);
+    EXPECT_FALSE(menu.IsChecked(command));
+  }
+  ScriptTrayChoice(command);
+  manager->ProcessTrayIconCommand(vshell::WM_LBUTTONDOWN);
+  EXPECT_FALSE(core->StatusWindow->IsDisabled());
+  EXPECT_TRUE(core->StatusWindow->IsVisible());
+  // A command of no module that shows timing changes nothing.
+  manager->DoTrayCommand(command + 1);
+  compiler->SettingsRecord.ShowTimingInfo = 0;
+  manager->DoTrayCommand(command);
+  EXPECT_TRUE(core->StatusWindow->IsVisible());
+
+  compiler->PCore = nullptr;
+  core->StatusWindow->Done();
+  delete core->StatusWindow;
+  core->StatusWindow = nullptr;
+  delete core;
+  std::remove((::testing::TempDir() + "qk_main_tray_choice.txt").c_str());
+}
+
+std::vector<view::CView*> gTrayLogoOwners;
+void RecordTrayLogoBox(view::CView* owner) { gTrayLogoOwners.push_back(owner); }
+
+TEST_F(TrayMenu, AboutShowsTheInstalledLogoBoxOverTheBackground) {
+  gTrayLogoOwners.clear();
+  // Without a logo box the command shows nothing.
+  const TLogoBox previous = SetLogoBox(nullptr);
+  manager->DoTrayCommand(kTrayAbout);
+  SetLogoBox(RecordTrayLogoBox);
+  ScriptTrayChoice(kTrayAbout);
+  manager->ProcessTrayIconCommand(vshell::WM_RBUTTONDOWN);
+  SetLogoBox(previous);
+  ASSERT_EQ(1u, gTrayLogoOwners.size());
+  EXPECT_EQ(&background, gTrayLogoOwners[0]);
+  std::remove((::testing::TempDir() + "qk_main_tray_choice.txt").c_str());
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // compile messages to standard error in the form of qkcheck
 // ("path:line:column: error|warning: [label: ]text", UTF-8), asks for the
 // run once a compile that was started with the run flag has compiled, and
-// tells the host when a full stop has ended the run.
+// tells the host when the project runs and when a full stop has ended the
+// run.
 //
 // Ownership: the environment owns the source text and buffer of every
 // module it loaded until Done (or until the same module loads again).
@@ -32,6 +33,7 @@ using qk::INT;
 
 // The project manager's notifications the environment acts on.
 inline constexpr DWORD kNotifyCompileStart = 1;  // object: the compile flags
+inline constexpr DWORD kNotifyRunning = 5;       // the project runs
 inline constexpr DWORD kNotifyStopped = 11;      // value: the stop kind
 
 // The largest source file loaded (bytes).
@@ -48,6 +50,8 @@ class CRuntimeIDE : public qk_main::CIDE {
   // A full stop has ended the run; afterError: it followed a run-time error
   // (or a failed start).
   std::function<void(bool afterError)> OnStopped;
+  // The project has started and runs.
+  std::function<void()> OnRunning;
   // Where the compile messages go (standard error by default).
   int MessageFd = 2;
 

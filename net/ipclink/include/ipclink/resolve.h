@@ -59,12 +59,20 @@ class CPendingDNSRequest : public vlist::CListElem {
 class CResolver : public vwthread::CWorker {
  public:
   vlist::CLockedList requests;  // CPendingDNSRequest, own critical section
+  // Set (under the list's lock) once the resolver is closed: a request
+  // started afterwards fails at once with WSANOTINITIALISED.
+  bool closed = false;
 
   // Registers the resolver with the default dispatcher (large class) and
   // creates the list's critical section.
   DWORD Init();
   bool ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
   void Finalize() override;
+  // Refuses further requests and withdraws the pending ones: waiting
+  // synchronous callers wake with WSAETIMEDOUT, asynchronous requestors are
+  // told. Finalize closes first; the shared resolver's take-down closes
+  // before it waits for the callers still using it.
+  void Close();
 
   DWORD StartGetAddressOfName(DWORD high, const char* name, const void* requestor, bool synchronous,
                               DWORD milliseconds, w32::HANDLE event, w32::HWND window,

@@ -16,6 +16,7 @@
 // used by one thread at a time.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -101,23 +102,47 @@ inline constexpr DWORD stNotImplemented = 0x80004001;  // E_NOTIMPL
 
 // The width in bytes of the element numbers of an index-bearing kind, or 0
 // when the kind has not exactly one width bit.
-DWORD IndexWidth(DWORD kind);
+inline DWORD IndexWidth(DWORD kind) {
+  switch (kind & skWidthMask) {
+    case skWidth1: return 1;
+    case skWidth2: return 2;
+    case skWidth4: return 4;
+    default: return 0;
+  }
+}
 
-// Element numbers of 1, 2 or 4 bytes, little-endian.
+// Element numbers of 1, 2 or 4 bytes, little-endian. A 2-byte number
+// moves as one word: read back soon after it was written, it is then
+// taken from the one store that wrote it.
+inline DWORD GetLE16(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  } else {
+    return DWORD{p[0]} | (DWORD{p[1]} << 8);
+  }
+}
+inline void PutLE16(std::uint8_t* p, DWORD v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto w = static_cast<std::uint16_t>(v);
+    std::memcpy(p, &w, 2);
+  } else {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+  }
+}
 inline DWORD GetIndexN(const std::uint8_t* p, DWORD width) {
   switch (width) {
     case 1: return p[0];
-    case 2: return DWORD{p[0]} | (DWORD{p[1]} << 8);
+    case 2: return GetLE16(p);
     default: return vnet::GetLE32(p);
   }
 }
 inline void PutIndexN(std::uint8_t* p, DWORD width, DWORD v) {
   switch (width) {
     case 1: p[0] = static_cast<std::uint8_t>(v); break;
-    case 2:
-      p[0] = static_cast<std::uint8_t>(v);
-      p[1] = static_cast<std::uint8_t>(v >> 8);
-      break;
+    case 2: PutLE16(p, v); break;
     default: vnet::PutLE32(p, v);
   }
 }
@@ -148,13 +173,28 @@ class CCommonStream {
   // A zero-filled owned block of capacity bytes (at least the header).
   explicit CCommonStream(DWORD capacity);
   // A view of a received stream: bytes hold header and length bytes.
-  CCommonStream(std::uint8_t* bytes, DWORD length);
-  ~CCommonStream();
+  CCommonStream(std::uint8_t* bytes, DWORD length) : bytes_(bytes), capacity_(length) {}
+  // The header accessors and the life of a view are inline: a view made
+  // for one received chunk then lives in registers, and its bounds are
+  // known once for the whole chunk.
+  ~CCommonStream() {
+    if (owned_) FreeBlock(bytes_);
+  }
   CCommonStream(const CCommonStream&) = delete;
   CCommonStream& operator=(const CCommonStream&) = delete;
 
-  DWORD Kind() const;
-  DWORD Length() const;
+  DWORD Kind() const { return capacity_ >= kStreamHeader ? vnet::GetLE32(bytes_) : 0; }
+  // The header's length; a length beyond the block is never believed.
+  DWORD Length() const {
+    if (capacity_ < kStreamHeader) return 0;
+    const DWORD n = vnet::GetLE32(bytes_ + 4);
+    return n <= capacity_ ? n : capacity_;
+  }
+  // The bytes after the header (none when the length is below it).
+  DWORD BodyLength() const {
+    const DWORD n = Length();
+    return n < kStreamHeader ? 0 : n - kStreamHeader;
+  }
   void SetHeader(DWORD kind, DWORD length);
   std::uint8_t* Bytes() { return bytes_; }
   const std::uint8_t* Bytes() const { return bytes_; }
@@ -163,6 +203,7 @@ class CCommonStream {
   void Rebind(std::uint8_t* bytes, DWORD length);
 
  protected:
+  static void FreeBlock(std::uint8_t* bytes);
   std::uint8_t* bytes_ = nullptr;
   DWORD capacity_ = 0;
   bool owned_ = false;
@@ -215,22 +256,32 @@ class C2IndexStream : public CCommonStream {
   bool PrepareSelfForSend(DWORD count, bool withSecondWords);
 };
 
-// Numbers from 8, values (12-byte wire forms) at 8 + 1024 in memory; with
-// trailing words (CValueStream2) those at 8 + 1024 + 960.
+// While it is filled: each element number a 4-byte word from 8 (whatever
+// the kind's width), the values (12-byte wire forms) at 8 + 1024, and with
+// trailing words (CValueStream2) those at 8 + 1024 + 960. PrepareSelfForSend
+// packs the numbers to the kind's width and the areas to the wire layout.
 class CValueStream : public CCommonStream {
  public:
   explicit CValueStream(bool trailingWords = false);
-  CValueStream(std::uint8_t* b, DWORD n, bool trailingWords = false);
+  // A view of received bytes; its items are counted here, once.
+  CValueStream(std::uint8_t* b, DWORD n, bool trailingWords = false)
+      : CCommonStream(b, n), trailing_(trailingWords), compact_(true) {
+    Measure();
+  }
   void Init(TStreamKind kind);
   bool HasTrailingWords() const { return trailing_; }
-  DWORD GetNumberOfItems() const;
+  DWORD GetNumberOfItems() const { return compact_ ? count_ : CountFilled(); }
   // Read and written on every item of a chunk: inline, each with one
-  // bound (the layout keeps them).
+  // bound (the layout keeps them). In a loop over the items of a view
+  // the bound is the loop's own and the compiler drops it. A number is
+  // read as the 4 bytes at its place with the bytes beyond the kind's
+  // width masked off: in a dense stream every number is followed by at
+  // least its wire form, so the 4 bytes lie within the stream.
   DWORD GetIndexOfItem(DWORD position) const {
-    return position < readItems_ ? GetIndexN(bytes_ + kStreamHeader + position * width_, width_) : 0;
+    return position < readItems_ ? vnet::GetLE32(bytes_ + kStreamHeader + (position << shift_)) & indexMask_ : 0;
   }
   void SetIndexOfItem(DWORD position, DWORD number) {
-    if (position < writeItems_) PutIndexN(bytes_ + kStreamHeader + position * width_, width_, number);
+    if (position < writeItems_) vnet::PutLE32(bytes_ + kStreamHeader + kFilledIndex * position, number);
   }
   // The 12-byte wire form of an item; null beyond the items.
   std::uint8_t* ValueOfItem(DWORD position) {
@@ -244,15 +295,50 @@ class CValueStream : public CCommonStream {
   bool PrepareSelfForSend(DWORD count);
 
  private:
-  // Counts the items of a dense stream once.
-  void Measure();
+  // Counts the items of a dense stream once (none below the header).
+  void Measure() {
+    SetWidth(IndexWidth(Kind()));
+    count_ = width_ == 0 ? 0 : BodyLength() / ItemBytes(width_);
+    if (count_ > kValuesMax) count_ = kValuesMax;
+    Layout();
+  }
   // Sets the bounds and the value area from the form, the count and the
   // width.
-  void Layout();
+  void Layout() {
+    if (compact_) {
+      // Dense: numbers, then the wire forms right after them.
+      shift_ = width_ == 4 ? 2 : width_ == 2 ? 1 : 0;
+      readItems_ = count_;
+      writeItems_ = 0;
+      valueItems_ = count_;
+      valuesAt_ = kStreamHeader + count_ * width_;
+    } else {
+      // Being filled: the areas of their full size, a word per number.
+      shift_ = kFilledShift;
+      readItems_ = width_ == 0 ? 0 : kValuesMax;
+      writeItems_ = readItems_;
+      valueItems_ = kValuesMax;
+      valuesAt_ = kStreamHeader + kIndexBytes;
+    }
+  }
+  void SetWidth(DWORD width) {
+    width_ = width;
+    indexMask_ = width == 4 ? 0xFFFFFFFFu : width == 2 ? 0xFFFFu : 0xFFu;
+  }
+  // Bytes a number takes while the stream is filled.
+  static constexpr DWORD kFilledShift = 2;
+  static constexpr DWORD kFilledIndex = 1u << kFilledShift;
+  static_assert(kFilledIndex * kValuesMax <= kIndexBytes, "a word per number fits the area of numbers");
+  // Bytes of one item on the wire: number, wire form, trailing word.
+  DWORD ItemBytes(DWORD width) const { return width + kWireValue + (trailing_ ? 4 : 0); }
+  // The items the length of a stream being filled gives.
+  DWORD CountFilled() const;
   bool trailing_ = false;
   bool compact_ = false;  // a received or prepared stream: areas are dense
   DWORD count_ = 0;       // items of a dense stream
   DWORD width_ = 0;       // width of its element numbers
+  DWORD shift_ = 0;       // log2 of the bytes a number takes in memory
+  DWORD indexMask_ = 0;   // the bits of a number of that width
   // Items whose numbers can be read and written, items with a wire form,
   // and the offset of the first wire form.
   DWORD readItems_ = 0;
@@ -336,6 +422,25 @@ inline bool IsPointerFreeType(DWORD type) { return type < 32 && ((kPointerFreeTy
 // their wire form is sent as zeros, never as whatever the value held
 // before (the other codes send all 8 bytes as they stand).
 inline constexpr DWORD kShortWireDataTypes = 0x3FC | (1u << qk_def::vtInteger);
+// The data bytes each code below 32 sends, as a mask over the 8 data
+// bytes read as one number in this computer's byte order: the encoder
+// copies every pointer-free value with one load, one AND and one store.
+inline constexpr auto kWireDataMasks = [] {
+  struct {
+    std::uint64_t of[32];
+  } masks{};
+  for (DWORD t = 0; t < 32; ++t) {
+    DWORD n = 8;
+    if ((kShortWireDataTypes >> t) & 1) {
+      n = t == qk_def::vtBoolean || t == qk_def::vtCard8 || t == qk_def::vtInt8    ? 1
+          : t == qk_def::vtCard16 || t == qk_def::vtInt16                            ? 2
+                                                                                      : 4;
+    }
+    const std::uint64_t low = n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+    masks.of[t] = std::endian::native == std::endian::little ? low : ~(~std::uint64_t{0} >> (8 * n));
+  }
+  return masks;
+}();
 // Values that own data a decoded value must release or may reuse.
 inline bool OwnsData(DWORD type) {
   return type == qk_def::vtString || type == qk_def::vtData || type == qk_def::vtBuffer;
@@ -347,8 +452,10 @@ inline bool OwnsData(DWORD type) {
 // as its plain value with bit 18 set. 0, or stBadWireValue for a type that
 // cannot travel (pointers other than text, bit 17, a reference nobody
 // resolves) or text without a BLOB.
-DWORD EncodeWireValueOther(const qk_def::TValue& v, DWORD extra, const TTextForm& form, CBLOBSerializer* blob,
-                           std::uint8_t* out);
+// The out-of-line halves take the text form as its two words, so that
+// the inline halves build no form on the path of numbers.
+DWORD EncodeWireValueOther(const qk_def::TValue& v, DWORD extra, bool unicode, DWORD codePage,
+                           CBLOBSerializer* blob, std::uint8_t* out);
 inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm form, CBLOBSerializer* blob,
                              std::uint8_t* out);
 // Turns a received wire form into a value (the caller's value is released
@@ -357,8 +464,8 @@ inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm for
 // (16 ANSI in the form's code page, 17 UTF-16) whose offset is at least 8
 // and whose characters lie within the BLOB (blob: the BLOB stream's bytes,
 // header included). stBadWireValue for anything else.
-DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
-                           const TTextForm& form, qk_def::TValue* out);
+DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength, bool unicode,
+                           DWORD codePage, qk_def::TValue* out);
 inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
                              TTextForm form, qk_def::TValue* out) {
   const DWORD type = vnet::GetLE32(wire) & wvTypeMask;
@@ -377,7 +484,7 @@ inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob,
       return 0;
     }
   }
-  return DecodeWireValueOther(wire, blob, blobLength, form, out);
+  return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
 }
 // Turns a value by reference into the plain value it stands for (plain
 // is initialised by the caller and released by it); false when it cannot.
@@ -466,17 +573,16 @@ class CBLOBSerializer : public CSerializer {
 // Numbers and ANSI text inline; everything else out of line.
 inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm form, CBLOBSerializer* blob,
                              std::uint8_t* out) {
-  if (IsPointerFreeType(v.Type)) {
-    vnet::PutLE32(out, v.Type | (extra & ~wvTypeMask));
-    if ((kShortWireDataTypes >> v.Type) & 1) {
-      std::memset(out + 4, 0, 8);
-      std::memcpy(out + 4, v.Bytes, qk_def::ValueDataLength(v.Type));
-    } else {
-      std::memcpy(out + 4, v.Bytes, 8);
-    }
+  const DWORD type = v.Type;
+  if (IsPointerFreeType(type)) {
+    std::uint64_t data;
+    std::memcpy(&data, v.Bytes, 8);
+    data &= kWireDataMasks.of[type];
+    vnet::PutLE32(out, type | (extra & ~wvTypeMask));
+    std::memcpy(out + 4, &data, 8);
     return 0;
   }
-  if (v.Type == qk_def::vtString && !form.unicode && blob != nullptr) {
+  if (type == qk_def::vtString && !form.unicode && blob != nullptr) {
     const DWORD count = v.String != nullptr ? v.String->length : 0;
     const DWORD offset = blob->AddBLOB(count != 0 ? v.String->Chars() : nullptr, count);
     vnet::PutLE32(out, wvAnsiText | (extra & ~wvTypeMask));
@@ -484,7 +590,7 @@ inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm for
     vnet::PutLE32(out + 8, count);
     return 0;
   }
-  return EncodeWireValueOther(v, extra, form, blob, out);
+  return EncodeWireValueOther(v, extra, form.unicode, form.codePage, blob, out);
 }
 
 }  // namespace qk_clnt

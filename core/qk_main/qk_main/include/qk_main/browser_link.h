@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qk/types.h"
 #include "w32/window.h"
@@ -46,6 +47,12 @@ DWORD BrowserStartScan(bool ranges);
 // Whether the address and mask describe the local network (false without
 // a browser).
 bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask);
+// What one of the browser's server entries (the object its notifications
+// name) holds: its host name and its address (network order; the address
+// its name resolved to when the entry has none of its own). False when
+// there is no browser or the object is none of its entries, listed or
+// retired; the entry is read under the browser's lock.
+bool BrowserEntryName(const void* entry, std::string& name, std::uint32_t& address);
 // Whether the connection comes from this computer: the browser's answer;
 // without a browser only the loopback address counts.
 bool BrowserIsConnectionLocal(vnet::CConnection* connection);

@@ -38,6 +38,11 @@
 namespace qk_adp {
 class CADPStreamManager;
 }
+namespace vnet {
+class CAuthorizeData;
+class CConnection;
+struct TAuthorizeData;
+}
 namespace qk_expr {
 class CSourceTextBuffer;
 class CServerListElem;
@@ -157,6 +162,9 @@ enum TTrayCommand : DWORD {
   kTrayStop = 901,
   kTrayLogin = 902,
   kTrayLogWindow = 903,
+  // The timing window of a local module: this plus the module's element
+  // index.
+  kTrayTimingFirst = 904,
 };
 
 // The manager's client of the process's tray icon: always willing, kept by
@@ -335,12 +343,18 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // Starts (or by the top module's scan policy skips) a scan for the
   // element or the start-up; pending while one runs.
   virtual DWORD NetworkScanStart(CProjectElement* element, bool reset);
-  // The resolver (kMsgNameResolved) or the browser (kMsgBrowserNotify
-  // kinds 1 to 3) answered the host name of a server entry or of a client
-  // access item; an entry that is no longer in a runnable element's server
-  // list or a local module's access list is ignored.
-  // When every name is answered the start-up goes on.
-  void NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive, bool byBrowser);
+  // The resolver (kMsgNameResolved) answered the host name of a server
+  // entry or of a client access item; an entry that is no longer in a
+  // runnable element's server list or a local module's access list is
+  // ignored. When every name is answered the start-up goes on.
+  void NameAnswered(qk_expr::CFQDNServerListElem* answered, bool positive);
+  // The network browser (kMsgBrowserNotify kinds 1 to 3) answered a host
+  // name the project looks for: entry is the browser's own server entry,
+  // and every not yet answered server of the project with that host name
+  // is answered (positively: with the entry's address). An object that is
+  // none of the browser's entries is ignored. When every name is answered
+  // the start-up goes on once a phase has begun and no scan runs.
+  void BrowserNameAnswered(const void* entry, bool positive);
   // Starts the resolution of a client access item given by host name (its
   // answer comes as kMsgNameResolved); any other item is left as it is.
   void ResolveAccessItemName(qk_expr::CAccessListElem* item);
@@ -376,12 +390,37 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // its choice carried out.
   virtual void ProcessTrayIconCommand(qk::UINT message);
   // The items: About; when compiled also log-in (disabled without a user
-  // manager), stop (disabled while stopping is not allowed) and, where
-  // offered, the log window with its check mark.
+  // manager), stop (disabled while stopping is not allowed), where offered
+  // the log window with its check mark, and the submenu of the timing
+  // windows of the local modules that show timing information, each
+  // checked while its window is enabled.
   void BuildTrayMenu(view::CAbstractMenu& menu);
   // Carries out a command of the menu (0 or an unknown one: nothing).
   void DoTrayCommand(DWORD command);
   bool LogWindowOffered();
+  // The local module of a timing command (kTrayTimingFirst + its element
+  // index) that shows timing information; null for any other command.
+  CProjectElement* TimingModuleOf(DWORD command);
+
+  // --- Credentials remote servers ask for (remote_login.cpp) ---------------------------------
+  // A message of the project streams' authoriser (vnet::cmAuthorizationRequested,
+  // Granted or Refused) with its pending record. A request is answered for
+  // the remote element whose connection it concerns: the credentials of
+  // the element's current server the first time, then, where the server
+  // allows an interactive login, what the user types in the remote login
+  // dialog; otherwise, or without such an element, it is refused. A
+  // refusal reaches the element as the network error "Chyba autorizace".
+  // The record is released in every case.
+  void AuthorizationMessage(qk::UINT msg, vnet::CAuthorizeData* record);
+  // The remote module or section whose connection handler the data names
+  // (its item) on the data's connection; null when none is. With answered,
+  // also the element whose request on that connection was answered, even
+  // when the connection has let its handler go since (a refusal arrives
+  // just before the server closes).
+  CRemoteElement* RemoteElementOfAuthorization(const vnet::TAuthorizeData& data, bool answered = false);
+  // The connection each handler's last answered login request came on (by
+  // the handler's handle), until the server grants or refuses it.
+  std::map<DWORD, vnet::CConnection*> AnsweredLogins;
 
   // --- Log and run-time errors (log.cpp) -------------------------------------------------
   void RegisterLogMessage(bool flushFirst, DWORD kind, bool withTime, DWORD high, const char* text) override;
@@ -439,6 +478,11 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   bool AddNamed(CProjectElement* element, DWORD high, const char* name);
   bool NameByNumber(CProjectElement* element);
   void Forget(CProjectElement* element);
+  // network_scan.cpp: a host name was answered (with the address, network
+  // order, when positive); own is the answered list entry of the resolver
+  // (null for the browser's answers).
+  void ApplyNameAnswer(const std::string& name, bool positive, std::uint32_t address,
+                       qk_expr::CFQDNServerListElem* own, bool byBrowser);
   // notifications.cpp: the events 12 to 24 and 25.
   void NotifyAdministration(DWORD event, DWORD value, std::uintptr_t object, DWORD further);
   void NotifyLogin(DWORD value, std::uintptr_t object);
