@@ -1,9 +1,10 @@
 // What the project tells the administration service beyond its run states:
 // the data server and the published sections and modules, the checks and
 // state changes of synchronised sections, the keep-alive answers, the
-// login changes (log, framework events, servers and clients), and the two
-// service-control reports. Records name an object by a 32-bit handle the
-// manager gives it on first use and takes back when it is withdrawn.
+// login changes (log, framework events, login receivers, drivers, servers
+// and clients), and the two service-control reports. Records name an
+// object by a 32-bit handle the manager gives it on first use and takes back
+// when it is withdrawn.
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "qk_main/project_manager.h"
 #include "qk_main/session.h"
 #include "qk_serv/users.h"
+#include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 #include "views/view.h"
 #include "views/vview.h"
@@ -53,6 +55,10 @@ const char* const kLogLoggedOut = "Správa uživatelů - odhlášení uživatele
 // it goes as 0.
 constexpr DWORD kDriverLoginLevel = 6;
 
+// The reason with which the instruments a module's login settings name
+// (`receivers`) are activated on a login change.
+constexpr DWORD kLoginReceiversReason = 0;
+
 // The separator of a service-control warning's text and object name.
 const char* const kServiceWarningSeparator = " -- ";
 
@@ -81,6 +87,17 @@ void TellDriversTheLoginLevel(qk_comp::CCompiler& compiler, DWORD level) {
     if (section == nullptr) continue;
     for (DWORD k = 0; k < section->NumberOfElements(); ++k) tell(section->Slot(k));
   }
+}
+
+// The instruments that a module's login settings name as receivers of the
+// login change are activated, sent by the module's system instrument (the
+// instrument that stands for the module) in one batch. A module without such
+// a list, or without a system instrument, raises nothing.
+void ActivateTheLoginReceivers(qk_comp::CCompiler& compiler) {
+  vlist::CList* receivers = compiler.SettingsRecord.LoginReceivers;
+  qk_vinst::CInstrument* system = compiler.Administrator.PSystem;
+  if (receivers == nullptr || system == nullptr) return;
+  system->MultipleInstrumentsException(*receivers, kLoginReceiversReason);
 }
 
 void LogLine(DWORD kind, const std::string& text) {
@@ -256,13 +273,16 @@ void CMainProjectManager::NotifyLogin(DWORD value, std::uintptr_t object) {
       break;
     default: break;
   }
-  // Every local module's drivers learn the level; the start of a run tells
-  // only the modules, a change goes to servers and clients too.
+  // Every local module activates its login receivers, then its drivers learn
+  // the level; the start of a run tells only the modules, a change goes to
+  // servers and clients too.
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;
-    if (e->GetKind() == pekLocalModule && e->GetCompiler() != nullptr)
+    if (e->GetKind() == pekLocalModule && e->GetCompiler() != nullptr) {
+      ActivateTheLoginReceivers(*e->GetCompiler());
       TellDriversTheLoginLevel(*e->GetCompiler(), LoginLevel);
+    }
     if (value == lhCurrentUser) continue;
     switch (e->GetKind()) {
       case pekRemoteModule:

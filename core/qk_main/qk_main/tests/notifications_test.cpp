@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "qk_main/log.h"
 #include "qk_main/session.h"
 #include "qk_serv/users.h"
+#include "qk_vinst/instrument.h"
 #include "rtbase/storage.h"
 #include "utilkit/dstring.h"
 #include "views/vtest.h"
@@ -374,6 +376,142 @@ TEST_F(AdminNotifications, EveryLoginChangeGivesEachDriverOfTheModulesTheLevel) 
       EXPECT_EQ(std::make_pair(DWORD{6}, c.Level), calls->back());
     }
   }
+  LoginLevel = savedLevel;
+}
+
+// The running module's kernel as exception delivery sees it: activations,
+// the batch lock and the wake-up, in order, in a log the drivers share.
+class CLoginActivationKernel : public qk_comp::IActivationKernel {
+ public:
+  std::vector<std::string>* Log = nullptr;
+  void EnterActivationLock() override { Log->push_back("lock"); }
+  void LeaveActivationLock() override { Log->push_back("unlock"); }
+  void WakeUp() override { Log->push_back("wake"); }
+  void ActivateInstrument(qk::INT index, DWORD reasons, bool locked) override {
+    Log->push_back("activate " + std::to_string(index) + " r" + std::to_string(reasons) + (locked ? " locked" : ""));
+  }
+  void ActivateInstrumentAfter(qk::INT index, DWORD delay, DWORD reasons, bool) override {
+    Log->push_back("after " + std::to_string(index) + " " + std::to_string(delay) + " r" + std::to_string(reasons));
+  }
+};
+
+class CLoginLoggingDriver : public qk_drv::CDriver {
+ public:
+  std::vector<std::string>* Log = nullptr;
+  void DriverProc(DWORD a, DWORD b, DWORD, DWORD, DWORD) override {
+    Log->push_back("driver " + std::to_string(a) + " " + std::to_string(b));
+  }
+};
+
+// A running module for the login receivers: its compiler in run time after
+// the start-up, a kernel that logs, a system instrument, a driver and named
+// instruments; everything is taken back from the compiler however the test
+// ends (the compiler frees the receivers list).
+class CLoginReceiversModule {
+ public:
+  std::vector<std::string> Log;
+
+  explicit CLoginReceiversModule(qk_comp::CCompiler& compiler) : compiler_(compiler), savedFlags_(compiler.Flags) {
+    compiler_.Flags |= qk_expr::efRunTime | qk_vinst::kModeStartupOver;
+    kernel_.Log = &Log;
+    compiler_.Administrator.PKernel = &kernel_;
+    system_.PCompiler = &compiler_;
+    auto* entry = utilkit::StorageNew<qk_data::CDriversTreeElem>();
+    entry->SetId(3, "plc");
+    EXPECT_TRUE(compiler_.GlobalTree.AddElementToSection(0, nullptr, &compiler_.GlobalTree.RootSection, entry));
+    auto* driver = new CLoginLoggingDriver;
+    driver->Log = &Log;
+    entry->PDriver = driver;
+  }
+  ~CLoginReceiversModule() {
+    for (auto& i : instruments_) compiler_.Administrator.RemoveInstrument(i.get());
+    if (compiler_.Administrator.PSystem == &system_) compiler_.Administrator.PSystem = nullptr;
+    compiler_.Administrator.PKernel = nullptr;
+    compiler_.Flags = savedFlags_;
+  }
+  void GiveSystemInstrument() { compiler_.Administrator.PSystem = &system_; }
+  void TakeSystemInstrument() { compiler_.Administrator.PSystem = nullptr; }
+  // An instrument of that name at that runtime index.
+  void AddInstrument(const char* name, qk::INT runtimeIndex) {
+    auto& i = instruments_.emplace_back(std::make_unique<qk_vinst::CInstrument>());
+    std::strcpy(i->Name.Text, name);
+    i->RuntimeIndex = runtimeIndex;
+    compiler_.Administrator.AddInstrument(i.get());
+  }
+  // Names the instruments of that name as receivers of the login change.
+  void AddReceiver(const char* name) {
+    qk::INT handle = 0;
+    ASSERT_TRUE(compiler_.Administrator.GetReceiverHandle(static_cast<DWORD>(std::strlen(name)), name, true, handle));
+    vlist::CList*& list = compiler_.SettingsRecord.LoginReceivers;
+    if (list == nullptr) list = new vlist::CList;
+    auto* receiver = utilkit::StorageNew<qk_vinst::CReceiverListElem>();
+    receiver->Receiver = handle;
+    list->Append(receiver);
+  }
+  void GiveEmptyReceiversList() {
+    if (compiler_.SettingsRecord.LoginReceivers == nullptr) compiler_.SettingsRecord.LoginReceivers = new vlist::CList;
+  }
+
+ private:
+  qk_comp::CCompiler& compiler_;
+  const DWORD savedFlags_;
+  CLoginActivationKernel kernel_;
+  qk_vinst::CInstrument system_;
+  std::vector<std::unique_ptr<qk_vinst::CInstrument>> instruments_;
+};
+
+TEST_F(AdminNotifications, EveryLoginChangeActivatesTheModulesLoginReceiversBeforeItsDrivers) {
+  qk_comp::CCompiler* compiler = top->GetCompiler();
+  ASSERT_NE(nullptr, compiler);
+  CLoginReceiversModule module(*compiler);
+  module.GiveSystemInstrument();
+  module.AddInstrument("pump", 4);
+  module.AddInstrument("valve", 7);  // two instruments under one name
+  module.AddInstrument("valve", 8);
+  module.AddInstrument("fan", 9);  // not a receiver
+  module.AddReceiver("pump");
+  module.AddReceiver("valve");
+
+  const DWORD savedLevel = LoginLevel;
+  LoginLevel = 3;
+  const std::string byInstrument = " r" + std::to_string(qk_vinst::rsByInstrument) + " locked";
+  // One batch per change, with reason 0 (at once, not after a delay), then
+  // the drivers; the start of a run as well.
+  for (DWORD value : {lhCurrentUser, lhLoggedIn, lhLoginFailed, lhLoggedOut}) {
+    SCOPED_TRACE(value);
+    module.Log.clear();
+    manager->NotifyEvent(neLoginChanged, value, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"lock", "activate 4" + byInstrument, "activate 7" + byInstrument,
+                                        "activate 8" + byInstrument, "unlock", "wake", "driver 6 3"}),
+              module.Log);
+  }
+  LoginLevel = savedLevel;
+}
+
+TEST_F(AdminNotifications, AModuleWithoutLoginReceiversOrSystemInstrumentRaisesNothing) {
+  qk_comp::CCompiler* compiler = top->GetCompiler();
+  ASSERT_NE(nullptr, compiler);
+  CLoginReceiversModule module(*compiler);
+  module.AddInstrument("pump", 4);
+  const DWORD savedLevel = LoginLevel;
+  LoginLevel = 2;
+  auto change = [&] {
+    module.Log.clear();
+    manager->NotifyEvent(neLoginChanged, lhLoggedIn, 0, 0);
+    return module.Log;
+  };
+  const std::vector<std::string> driverOnly{"driver 6 2"};
+  module.GiveSystemInstrument();
+  EXPECT_EQ(driverOnly, change()) << "no receivers list";
+  module.GiveEmptyReceiversList();
+  EXPECT_EQ(driverOnly, change()) << "an empty receivers list";
+  module.AddReceiver("pump");
+  module.TakeSystemInstrument();
+  EXPECT_EQ(driverOnly, change()) << "no system instrument";
+  // The same module with both raises.
+  module.GiveSystemInstrument();
+  const std::string byInstrument = " r" + std::to_string(qk_vinst::rsByInstrument) + " locked";
+  EXPECT_EQ((std::vector<std::string>{"lock", "activate 4" + byInstrument, "unlock", "wake", "driver 6 2"}), change());
   LoginLevel = savedLevel;
 }
 
