@@ -783,6 +783,7 @@ void CCompiler::DeallocateData() {
   PAppManager = nullptr;
   if (POwnSystem) {
     if (Administrator.PSystem == POwnSystem) Administrator.PSystem = nullptr;
+    PSystem = nullptr;
     qk_vinst::DestroyInstrument(POwnSystem);
     POwnSystem = nullptr;
   }

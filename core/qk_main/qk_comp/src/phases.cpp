@@ -219,6 +219,7 @@ bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTex
     if (system) {
       Administrator.PSystem = system;
       POwnSystem = system;
+      PSystem = dynamic_cast<qk_sys::CSystem*>(system);
       if (mode & kDataDrivenMode) system->StateFlags |= kSystemDataDriven;
     }
     const INT schedulerClass = manager->FindClass(qk_err::High(_Scheduler_class), _Scheduler_class);

@@ -183,7 +183,7 @@ class CCompiler : public qk_expr::CExpressionEngine {
   INT BackupIndex = -1;                                    // -1 none
   qk_serv::CSysVarManager* PSysVarManager = nullptr;
   qk_serv::CAppManager* PAppManager = nullptr;
-  qk_sys::CSystem* PSystem = nullptr;
+  qk_sys::CSystem* PSystem = nullptr;                      // POwnSystem as the system class, null none
   qk_sys::CScheduler* PScheduler = nullptr;                // the scheduler instrument it keeps
   qk_core::CCore* PCore = nullptr;
   CKernelHost* PKernelHost = nullptr;                      // the kernel's host, with PCore (owned)
