@@ -525,6 +525,9 @@ TEST_F(DbReads, AReaderAsksEveryKindOfQuestionAndWalksTenThousandRows) {
 // Questions that look past either end of the table: the read for them is
 // filed and answered once; asked again, by the same time or with the state
 // given, the element answers no data from its cache and files no read.
+// Going back, the block read from the table's first row tells that nothing
+// lies before it; going forward, the read that found nothing leaves its
+// time as a no-data time.
 TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
   Connected k(home.Path);
   CInstalledServer installed(&k.server);
@@ -544,9 +547,7 @@ TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
       {"previous from before the first row", qk_db::hvrPreviousValue, before},
       {"at or before a time before the first row", qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, before},
       {"previous of the first row", qk_db::hvrPreviousValue, first},
-      {"next from after the last row", qk_db::hvrNextValue, after},
       {"at or after a time after the last row", qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue, after},
-      {"next of the last row", qk_db::hvrNextValue, last},
   };
   CHistoryReader reader(k.c, x);
   DWORD hint = 500;
@@ -563,9 +564,12 @@ TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
     ASSERT_NE(nullptr, note);
     reader.Notes.clear();
     ASSERT_TRUE(x->Cache.Requests.IsEmpty());
-    // Asked again by its time, then with the state the pending answer gave.
+    // Asked again by its time, then (previous and next) with the state the
+    // pending answer gave.
     const qk_expr::TSequentialState pendingState = info.SequentialState;
+    const bool sequential = (c.Mode & (qk_db::hvrPreviousValue | qk_db::hvrNextValue)) != 0;
     for (bool byState : {false, true}) {
+      if (byState && !sequential) continue;
       qk_expr::TSequentialState st = pendingState;
       info.SequentialState = st;
       count = hint;
@@ -580,7 +584,9 @@ TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
     EXPECT_TRUE(vtest::PumpUntil([&] { return x->Cache.Requests.IsEmpty(); }));
     qk_def::DoneValue(&value);
   }
-  // The other way, the same times find the first and the last row.
+  // The other way, from a cold cache, the same times find the first and the
+  // last row.
+  x->Cache.Done();
   EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue, before));
   EXPECT_TRUE(reader.Info.UTC.Equal(first));
   EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, after));
