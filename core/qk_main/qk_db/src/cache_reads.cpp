@@ -487,7 +487,12 @@ DWORD CCache::GetNextDataLocked(DWORD mode, const qk_def::CUTC* time, qk_expr::T
   const TCacheState s = state != nullptr ? ReadState(*state) : TCacheState{};
   if (time != nullptr || s.Index == seqNoData) {
     const qk_def::CUTC t = time != nullptr ? RoundedStamp(*time) : s.Time;
-    if (!find(t)) return SequentialPending(seqTimePending, nullptr, t, file, info);
+    // A read from this time found nothing: the table holds nothing there
+    // on, and reading again would find nothing.
+    if (!find(t)) {
+      if (TimeInNoData(t)) return hrNoData;
+      return SequentialPending(seqTimePending, nullptr, t, file, info);
+    }
     return after(std::int32_t(i), t);
   }
   const qk_def::CUTC& st = s.Time;

@@ -547,6 +547,7 @@ TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
       {"previous from before the first row", qk_db::hvrPreviousValue, before},
       {"at or before a time before the first row", qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, before},
       {"previous of the first row", qk_db::hvrPreviousValue, first},
+      {"next from after the last row", qk_db::hvrNextValue, after},
       {"at or after a time after the last row", qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue, after},
   };
   CHistoryReader reader(k.c, x);
