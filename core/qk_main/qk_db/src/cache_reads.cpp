@@ -184,6 +184,9 @@ DWORD CCache::TimeDataLocked(DWORD mode, const qk_def::CUTC& t, TPendingRead& fi
     for (vlist::CBListElem* e = Elements.first; e != nullptr; e = e->next)
       if (static_cast<CCacheElem*>(e)->IsRequestedUTC(t)) return noData();
   }
+  // Going back from before the table's first row finds nothing: a read
+  // from there would bring the first rows again and no answer.
+  if (Backward(mode) && NothingUpTo(t)) return noData();
   if (!Backward(mode) || !(RangeFlags & crfRangeKnown) || !t.Less(TableRange.UTCmin)) {
     file.File = true;
     file.Time = t;
@@ -193,6 +196,15 @@ DWORD CCache::TimeDataLocked(DWORD mode, const qk_def::CUTC& t, TPendingRead& fi
 }
 
 // ---- Searches ------------------------------------------------------------------------------
+
+bool CCache::FirstOfTable(const CCacheElem* b) const {
+  return b != nullptr && b == Elements.first && (b->Flags & cefStartsTable) != 0;
+}
+
+bool CCache::NothingUpTo(const qk_def::CUTC& t) const {
+  const auto* first = static_cast<const CCacheElem*>(Elements.first);
+  return FirstOfTable(first) && t.Less(first->TimeRange.UTCmin);
+}
 
 bool CCache::GetCacheByTime(const qk_def::CUTC& t, DWORD mode, const qk_expr::TSequentialState* state,
                             CCacheElem*& block) {
@@ -385,22 +397,34 @@ DWORD CCache::GetPrevDataLocked(DWORD mode, const qk_def::CUTC* time, qk_expr::T
   auto find = [&](const qk_def::CUTC& t) {
     return GetCacheByTime(t, mode, state, b) && GetCacheTimeIndex(t, mode, b, i);
   };
+  // Nothing found at or before the time: no data when the cache holds the
+  // table's start after it, else a read.
+  auto notFound = [&](const qk_def::CUTC& t) {
+    if (NothingUpTo(t)) return hrNoData;
+    return SequentialPending(seqTimePending, nullptr, t, file, info);
+  };
+  // The first entry of b was reached and no block before it joins it: no
+  // data when b begins with the table's first row, else a read.
+  auto beforeBlock = [&](const qk_def::CUTC& t) {
+    if (FirstOfTable(b)) return hrNoData;
+    return SequentialPending(seqPrevPending, b, t, file, info);
+  };
   if (time != nullptr) {
     const qk_def::CUTC t = RoundedStamp(*time);
-    if (!find(t)) return SequentialPending(seqTimePending, nullptr, t, file, info);
+    if (!find(t)) return notFound(t);
     if (i > 0) return give(b, i - 1);
     if (GetPrevCache(b, p)) return prevLast(p);
     if ((RangeFlags & crfRangeKnown) && t.LessOrEqual(TableRange.UTCmin)) return hrNoData;
-    return SequentialPending(seqPrevPending, b, t, file, info);
+    return beforeBlock(t);
   }
   const TCacheState s = ReadState(*state);
   const qk_def::CUTC& st = s.Time;
   switch (s.Index) {
   case seqNoData:
-    if (!find(st)) return SequentialPending(seqTimePending, nullptr, st, file, info);
+    if (!find(st)) return notFound(st);
     if (i > 0) return give(b, i - 1);
     if (GetPrevCache(b, p)) return prevLast(p);
-    return SequentialPending(seqPrevPending, b, st, file, info);
+    return beforeBlock(st);
   case seqPrevPending:
     if (!GetCacheByTime(st, mode, state, b))
       return SequentialPending(seqTimePending, nullptr, st, file, info);
@@ -409,10 +433,9 @@ DWORD CCache::GetPrevDataLocked(DWORD mode, const qk_def::CUTC* time, qk_expr::T
     if (!find(st)) return hrNoData;
     if (i > 0) return give(b, i - 1);
     if (GetPrevCache(b, p)) return prevLast(p);
-    return SequentialPending(seqPrevPending, b, st, file, info);
+    return beforeBlock(st);
   default: {
-    if (!GetCacheByTime(st, mode, state, b))
-      return SequentialPending(seqTimePending, nullptr, st, file, info);
+    if (!GetCacheByTime(st, mode, state, b)) return notFound(st);
     // The state's own entry when its block is the one found; else the
     // entry of its time in the block found.
     std::int32_t at = -1;
@@ -422,7 +445,7 @@ DWORD CCache::GetPrevDataLocked(DWORD mode, const qk_def::CUTC* time, qk_expr::T
       at = std::int32_t(i);
     if (at > 0) return give(b, DWORD(at - 1));
     if (GetPrevCache(b, p)) return prevLast(p);
-    return SequentialPending(seqPrevPending, b, st, file, info);
+    return beforeBlock(st);
   }
   }
 }
@@ -464,7 +487,12 @@ DWORD CCache::GetNextDataLocked(DWORD mode, const qk_def::CUTC* time, qk_expr::T
   const TCacheState s = state != nullptr ? ReadState(*state) : TCacheState{};
   if (time != nullptr || s.Index == seqNoData) {
     const qk_def::CUTC t = time != nullptr ? RoundedStamp(*time) : s.Time;
-    if (!find(t)) return SequentialPending(seqTimePending, nullptr, t, file, info);
+    // A read from this time found nothing: the table holds nothing there
+    // on, and reading again would find nothing.
+    if (!find(t)) {
+      if (TimeInNoData(t)) return hrNoData;
+      return SequentialPending(seqTimePending, nullptr, t, file, info);
+    }
     return after(std::int32_t(i), t);
   }
   const qk_def::CUTC& st = s.Time;

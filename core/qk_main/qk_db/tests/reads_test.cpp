@@ -522,6 +522,81 @@ TEST_F(DbReads, AReaderAsksEveryKindOfQuestionAndWalksTenThousandRows) {
   sections_.Restore();
 }
 
+// Questions that look past either end of the table: the read for them is
+// filed and answered once; asked again, by the same time or with the state
+// given, the element answers no data from its cache and files no read.
+// Going back, the block read from the table's first row tells that nothing
+// lies before it; going forward, the read that found nothing leaves its
+// time as a no-data time.
+TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  qk_db::CTableTreeElem* table = x->PTable;
+  HistoryRows(table, {1.0, 1.25, 2.0});
+  table->ReadTimeRange(false);
+  const CUTC first{kDay2005 + 1.0, 1}, last{kDay2005 + 2.0, 3};
+  const CUTC before{kDay2005 + 0.5, 0}, after{kDay2005 + 2.5, 0};
+  const struct {
+    const char* Name;
+    DWORD Mode;
+    CUTC Time;
+  } cases[] = {
+      {"previous from before the first row", qk_db::hvrPreviousValue, before},
+      {"at or before a time before the first row", qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, before},
+      {"previous of the first row", qk_db::hvrPreviousValue, first},
+      {"next from after the last row", qk_db::hvrNextValue, after},
+      {"at or after a time after the last row", qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue, after},
+  };
+  CHistoryReader reader(k.c, x);
+  DWORD hint = 500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    x->Cache.Done();
+    ++hint;
+    qk_def::TValue value{};
+    qk_expr::CHistoricalValueInfo info;
+    DWORD count = hint;
+    DWORD r = x->GetHistoricalValue(&value, 0, c.Mode, c.Time, nullptr, count, &info);
+    ASSERT_EQ(qk_db::hrPending, r);
+    const CHistoryReader::TNote* note = reader.WaitFor(hint);
+    ASSERT_NE(nullptr, note);
+    reader.Notes.clear();
+    ASSERT_TRUE(x->Cache.Requests.IsEmpty());
+    // Asked again by its time, then (previous and next) with the state the
+    // pending answer gave.
+    const qk_expr::TSequentialState pendingState = info.SequentialState;
+    const bool sequential = (c.Mode & (qk_db::hvrPreviousValue | qk_db::hvrNextValue)) != 0;
+    for (bool byState : {false, true}) {
+      if (byState && !sequential) continue;
+      qk_expr::TSequentialState st = pendingState;
+      info.SequentialState = st;
+      count = hint;
+      r = x->GetHistoricalValue(&value, 0, c.Mode, byState ? CUTC{} : c.Time, byState ? &st : nullptr,
+                                count, &info);
+      EXPECT_EQ(qk_db::hrNoData, r) << (byState ? "by state" : "by time");
+      EXPECT_TRUE(x->Cache.Requests.IsEmpty()) << (byState ? "by state" : "by time");
+      EXPECT_FALSE(x->Cache.IsPending(hint));
+      EXPECT_EQ(0u, table->DataReadGroups.count);
+    }
+    // A read filed against the rule is answered before the cache is emptied.
+    EXPECT_TRUE(vtest::PumpUntil([&] { return x->Cache.Requests.IsEmpty(); }));
+    qk_def::DoneValue(&value);
+  }
+  // The other way, from a cold cache, the same times find the first and the
+  // last row.
+  x->Cache.Done();
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue, before));
+  EXPECT_TRUE(reader.Info.UTC.Equal(first));
+  EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, after));
+  EXPECT_TRUE(reader.Info.UTC.Equal(last));
+  x->Cache.Done();
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
 TEST_F(DbReads, TheCorrectionDeletesOldRowsButKeepsActiveAndUnconfirmedAlarms) {
   Connected k(home.Path);
   CInstalledServer installed(&k.server);

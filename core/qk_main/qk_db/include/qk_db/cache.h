@@ -234,6 +234,13 @@ private:
   void AppendAfter(CCacheElem* block, CCacheElem* last);
   // Whether the block is one of this cache's.
   bool Holds(const CCacheElem* block) const;
+  // Whether the block begins with the table's first row (lock held): it is
+  // the first block and was read from the table's start (cefStartsTable),
+  // so nothing of the table lies before its first entry.
+  bool FirstOfTable(const CCacheElem* block) const;
+  // Whether the table holds nothing at or before time (lock held): the
+  // first block begins with the table's first row, later than time.
+  bool NothingUpTo(const qk_def::CUTC& time) const;
   // A read to file once the lock is left.
   struct TPendingRead {
     bool File = false;
