@@ -1,7 +1,9 @@
 // Local elements and their clients: admission (user validation, access
 // check), closing, disconnecting and login hints (see qk_main/elements.h).
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
@@ -9,8 +11,11 @@
 #include "qk_ipc/records.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
+#include "qk_net/adpstream.h"
 #include "rtbase/str.h"
 #include "utilkit/dstring.h"
+#include "w32/sync.h"
+#include "w32/thread.h"
 #include "w32/winsock.h"
 
 namespace qk_main {
@@ -57,6 +62,18 @@ bool ReadHintName(const qk::BYTE* at, DWORD count, char* name, DWORD& consumed) 
   consumed = 2 * (n + 1);
   return true;
 }
+
+// The lock a network client's answers are sent under (its connection's),
+// or null for a client of this process, whose answers are direct calls.
+w32::CRITICAL_SECTION* SendLockOf(CLogInADPHandler* client) {
+  if (!IsNetworkClient(client)) return nullptr;
+  qk_adp::CADPStream* stream = client->stream;
+  return stream != nullptr ? stream->lock : nullptr;
+}
+
+// Milliseconds a walk of the clients pauses when a client's connection is
+// busy (its thread may be waiting for the element's lock).
+constexpr DWORD kBusyConnectionBackOff = 1;
 
 }  // namespace
 
@@ -309,14 +326,42 @@ void CLocalElement::NotifyClientsAboutLogin(DWORD hintCode, CLogInADPHandler* ta
   void* q = wide;
   rtbase::StorageFree(q);
   const DWORD bytes = 4 + 2 * (units + 1);
-  Enter();
   if (target != nullptr) {
-    if (IsClientLocked(target)) target->cbDataHint(kLoginHintKind, hint, bytes);
-  } else {
-    for (DWORD i = 0; i < Clients.count; ++i)
-      reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDataHint(kLoginHintKind, hint, bytes);
+    // One client: its caller keeps it alive, so the list is only asked and
+    // the hint goes out after the lock is let go. Sending takes the
+    // connection's lock, and the connection's thread holds that lock while
+    // it hands the client's requests to this element, which take the
+    // element's lock: the element's lock is never held while sending here.
+    if (LookupClient(target)) target->cbDataHint(kLoginHintKind, hint, bytes);
+    return;
   }
-  Leave();
+  // Every client: the list is walked under the element's lock, so that no
+  // client leaves (and is freed) while its hint goes out. A network
+  // client's connection lock is only tried: its thread may be holding it
+  // while it waits for this element's lock. Then the element's lock is let
+  // go for a moment and the walk goes on with the clients not yet told
+  // (known by handle: a handle is not given again while the walk lasts,
+  // an address may be).
+  std::vector<DWORD> told;
+  for (;;) {
+    bool busy = false;
+    Enter();
+    for (DWORD i = 0; i < Clients.count; ++i) {
+      auto* client = reinterpret_cast<CLogInADPHandler*>(Clients.items[i]);
+      if (std::find(told.begin(), told.end(), client->Handle()) != told.end()) continue;
+      w32::CRITICAL_SECTION* sendLock = SendLockOf(client);
+      if (sendLock != nullptr && !w32::TryEnterCriticalSection(sendLock)) {
+        busy = true;
+        break;
+      }
+      client->cbDataHint(kLoginHintKind, hint, bytes);
+      if (sendLock != nullptr) w32::LeaveCriticalSection(sendLock);
+      told.push_back(client->Handle());
+    }
+    Leave();
+    if (!busy) return;
+    w32::Sleep(kBusyConnectionBackOff);
+  }
 }
 
 }  // namespace qk_main
