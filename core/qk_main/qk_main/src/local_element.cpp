@@ -1,6 +1,5 @@
 // Local elements and their clients: admission (user validation, access
 // check), closing, disconnecting and login hints (see qk_main/elements.h).
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -70,10 +69,6 @@ w32::CRITICAL_SECTION* SendLockOf(CLogInADPHandler* client) {
   qk_adp::CADPStream* stream = client->stream;
   return stream != nullptr ? stream->lock : nullptr;
 }
-
-// Milliseconds a walk of the clients pauses when a client's connection is
-// busy (its thread may be waiting for the element's lock).
-constexpr DWORD kBusyConnectionBackOff = 1;
 
 }  // namespace
 
@@ -335,33 +330,41 @@ void CLocalElement::NotifyClientsAboutLogin(DWORD hintCode, CLogInADPHandler* ta
     if (LookupClient(target)) target->cbDataHint(kLoginHintKind, hint, bytes);
     return;
   }
-  // Every client: the list is walked under the element's lock, so that no
-  // client leaves (and is freed) while its hint goes out. A network
-  // client's connection lock is only tried: its thread may be holding it
-  // while it waits for this element's lock. Then the element's lock is let
-  // go for a moment and the walk goes on with the clients not yet told
-  // (known by handle: a handle is not given again while the walk lasts,
-  // an address may be).
-  std::vector<DWORD> told;
+  // Every client: sent under the element's lock, so that no client leaves
+  // (and is freed) while its hint goes out, and under every client's
+  // connection lock, taken before anything is sent.
   for (;;) {
-    bool busy = false;
+    CHeldConnections held;
     Enter();
-    for (DWORD i = 0; i < Clients.count; ++i) {
-      auto* client = reinterpret_cast<CLogInADPHandler*>(Clients.items[i]);
-      if (std::find(told.begin(), told.end(), client->Handle()) != told.end()) continue;
-      w32::CRITICAL_SECTION* sendLock = SendLockOf(client);
-      if (sendLock != nullptr && !w32::TryEnterCriticalSection(sendLock)) {
-        busy = true;
-        break;
-      }
-      client->cbDataHint(kLoginHintKind, hint, bytes);
-      if (sendLock != nullptr) w32::LeaveCriticalSection(sendLock);
-      told.push_back(client->Handle());
+    const bool ready = TryHoldClientConnections(held);
+    if (ready) {
+      for (DWORD i = 0; i < Clients.count; ++i)
+        reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDataHint(kLoginHintKind, hint, bytes);
+      held.Release();
     }
     Leave();
-    if (!busy) return;
+    if (ready) return;
     w32::Sleep(kBusyConnectionBackOff);
   }
+}
+
+bool CLocalElement::TryHoldClientConnections(CHeldConnections& held) {
+  for (DWORD i = 0; i < Clients.count; ++i) {
+    w32::CRITICAL_SECTION* lock = SendLockOf(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+    if (lock == nullptr) continue;
+    if (!w32::TryEnterCriticalSection(lock)) {
+      held.Release();
+      return false;
+    }
+    held.locks_.push_back(lock);
+  }
+  return true;
+}
+
+void CHeldConnections::Release() {
+  // Let go in the reverse order of taking.
+  for (auto it = locks_.rbegin(); it != locks_.rend(); ++it) w32::LeaveCriticalSection(*it);
+  locks_.clear();
 }
 
 }  // namespace qk_main
