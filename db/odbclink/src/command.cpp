@@ -236,7 +236,9 @@ bool CRecordset::UserAction(std::uint32_t) { return false; }
 void CRecordset::ClearFieldData() {
   RowsFetched = 0;
   if (PRowStatus) std::memset(PRowStatus, 0, sizeof(std::uint16_t) * RowsetSize);
-  for (vlist::CBListElem* e = Fields.first; e != nullptr; e = e->next) static_cast<CField*>(e)->ClearData();
+  // The fetch writes the data of every row it fetches, and a row whose
+  // indicator is 0 reads as no data: the indicators are enough.
+  for (vlist::CBListElem* e = Fields.first; e != nullptr; e = e->next) static_cast<CField*>(e)->Value.ClearIndicators();
 }
 
 std::int32_t CRecordset::AfterFetch(std::int32_t rc) {

@@ -110,11 +110,10 @@ void CSQLValue::Init(std::int16_t sqlType, std::int32_t columnSize, std::uint32_
     ElementSize = 256;
   }
   // Other types keep CType and ElementSize of the cleared value (0).
+  // The data is not cleared: a row counts only once its indicator says it
+  // was written (a fetch or a setter writes the element first).
   BufferSize = ElementSize * std::int32_t(rowCount);
-  if (BufferSize > 0) {
-    rtbase::StorageAllocate(PData, std::size_t(BufferSize));
-    std::memset(PData, 0, std::size_t(BufferSize));
-  }
+  if (BufferSize > 0) rtbase::StorageAllocate(PData, std::size_t(BufferSize));
   if (rowCount > 0) {
     rtbase::StorageAllocate(PIndicators, sizeof(std::int64_t) * rowCount);
     std::memset(PIndicators, 0, sizeof(std::int64_t) * rowCount);
@@ -129,6 +128,10 @@ void CSQLValue::Done() {
 
 void CSQLValue::Clear() {
   if (PData) std::memset(PData, 0, std::size_t(BufferSize));
+  ClearIndicators();
+}
+
+void CSQLValue::ClearIndicators() {
   if (PIndicators) std::memset(PIndicators, 0, sizeof(std::int64_t) * RowCount);
 }
 
@@ -273,6 +276,31 @@ bool CSQLValue::GetDString(std::uint32_t row, utilkit::TDStringA*& var, bool& is
 }
 
 bool CSQLValue::GetString(std::uint32_t row, DWORD high, char* chars, bool& isNull) const {
+  if (CType == ctChar) {
+    // A text element goes straight into the array, as GetDString and
+    // DStrToArray would put it there.
+    isNull = false;
+    qk::BYTE* p = nullptr;
+    std::size_t n = 0;
+    bool ok = true;
+    if (IsNULL(row)) {
+      isNull = true;
+    } else if (!IsValidData(row) || !GetPDataIndex(row, p)) {
+      ok = false;
+    } else {
+      const std::int64_t ind = PIndicators[row];
+      std::size_t limit = std::size_t(ElementSize > 0 ? ElementSize - 1 : 0);
+      if (ind >= 0 && std::size_t(ind) < limit) limit = std::size_t(ind);
+      while (n < limit && p[n] != 0) ++n;
+    }
+    if (chars != nullptr) {
+      const std::uint64_t room = std::uint64_t(high) + 1;
+      if (n > room) n = std::size_t(room);
+      if (n > 0) std::memmove(chars, p, n);
+      if (n < room) chars[n] = 0;
+    }
+    return ok;
+  }
   utilkit::TDStringA* t = nullptr;
   bool ok = GetDString(row, t, isNull);
   if (t) {
@@ -449,11 +477,22 @@ void CSQLValue::Utf8RowsToAnsi(std::uint32_t rows) {
     std::size_t n = std::size_t(ElementSize - 1);
     if (ind > 0 && std::size_t(ind) < n) n = std::size_t(ind);
     std::size_t len = 0;
-    while (len < n && p[len] != 0) ++len;
+    bool ascii = true;
+    while (len < n && p[len] != 0) {
+      ascii = ascii && p[len] < 0x80;
+      ++len;
+    }
+    if (ascii) {
+      // Plain ASCII is the same in both code pages: only the cut applies.
+      if (len > kMaxTextChars) len = kMaxTextChars;
+      p[len] = 0;
+      PIndicators[r] = std::int64_t(len);
+      continue;
+    }
     std::string a = Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(p), len));
-    if (a.size() > 255) a.resize(255);
-    std::memset(p, 0, std::size_t(ElementSize));
+    if (a.size() > kMaxTextChars) a.resize(kMaxTextChars);
     std::memcpy(p, a.data(), a.size());
+    p[a.size()] = 0;
     PIndicators[r] = std::int64_t(a.size());
   }
 }

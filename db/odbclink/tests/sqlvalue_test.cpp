@@ -254,6 +254,68 @@ TEST_F(Value, DriverTextsTurnIntoTheCodePage) {
   EXPECT_EQ(v.PIndicators[1], indNull);
 }
 
+TEST_F(Value, PlainDriverTextsAreKeptAndCut) {
+  // Rows of plain ASCII: the indicator becomes the text's length (at most
+  // 255), and the text ends with a NUL.
+  const std::string longText(300, 'a');
+  v.Init(sqlVarChar, 0, 4, ifUtf8Room);
+  std::memset(v.PData, '#', std::size_t(v.BufferSize));  // what an earlier fetch left
+  std::memcpy(v.PData, "2453371.50000000:00000001", 26);
+  v.PIndicators[0] = 25;
+  std::memcpy(v.PData + 768, longText.data(), longText.size());
+  v.PIndicators[1] = std::int64_t(longText.size());
+  std::memcpy(v.PData + 2 * 768, "abc\0def", 8);
+  v.PIndicators[2] = indNoTotal;
+  v.PIndicators[3] = 0;  // not fetched
+  v.Utf8RowsToAnsi(4);
+  EXPECT_EQ(v.PIndicators[0], 25);
+  EXPECT_STREQ(reinterpret_cast<char*>(v.PData), "2453371.50000000:00000001");
+  EXPECT_EQ(v.PIndicators[1], 255);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(v.PData + 768)), longText.substr(0, 255));
+  EXPECT_EQ(v.PIndicators[2], 3);
+  EXPECT_EQ(v.PIndicators[3], 0);
+  EXPECT_EQ(v.PData[3 * 768], '#');
+}
+
+TEST_F(Value, TextsGoIntoArraysWithinTheirBounds) {
+  v.Init(sqlVarChar, 0, 4, 0);
+  std::memcpy(v.PData, "hello world", 11);
+  v.PIndicators[0] = 11;
+  v.PIndicators[1] = indNull;
+  v.PIndicators[2] = 0;  // no data
+  std::memcpy(v.PData + 3 * 256, "abcdef", 6);
+  v.PIndicators[3] = 3;
+  struct Case {
+    std::uint32_t row;
+    qk::DWORD high;
+    bool ok, isNull;
+    std::string text;
+  } cases[] = {{0, 63, true, false, "hello world"}, {0, 4, true, false, "hello"}, {1, 63, true, true, ""},
+               {2, 63, false, false, ""},            {3, 63, true, false, "abc"},  {7, 63, false, false, ""}};
+  for (const Case& c : cases) {
+    char out[64];
+    std::memset(out, '#', sizeof out);
+    bool isNull = !c.isNull;
+    EXPECT_EQ(v.GetString(c.row, c.high, out, isNull), c.ok) << c.row << "/" << c.high;
+    EXPECT_EQ(isNull, c.isNull) << c.row;
+    EXPECT_EQ(std::string(out, c.text.size()), c.text) << c.row << "/" << c.high;
+    // The array ends after the text unless the text fills it.
+    if (c.text.size() <= c.high) EXPECT_EQ(out[c.text.size()], 0) << c.row << "/" << c.high;
+    else EXPECT_EQ(out[c.high + 1], '#');
+  }
+}
+
+TEST_F(Value, RowsWithClearedIndicatorsReadAsNoData) {
+  MakeDouble(2.5);
+  double d = 0;
+  bool isNull = true;
+  ASSERT_TRUE(v.GetLongReal(0, d, isNull));
+  v.ClearIndicators();
+  EXPECT_FALSE(v.GetLongReal(0, d, isNull));
+  EXPECT_FALSE(v.IsValidData(0));
+  EXPECT_EQ(v.PIndicators[1], 0);
+}
+
 TEST(Field, ShowFieldWritesLabelledLines) {
   std::vector<std::string> lines;
   dbgcon::SetSink([&](const std::string& l) { lines.push_back(l); });

@@ -75,6 +75,9 @@ void CDBRecordset::Done() {
 
 std::int32_t CDBRecordset::Open() {
   std::int32_t rc = odbclink::rcInvalidHandle;
+  // The fetch of the first block of the last data statement: the rows stay
+  // in the fields for the results.
+  std::int32_t first = odbclink::rcNoData;
   bool startsTable = false;
   if (PConnection == nullptr || PSQLCommand == nullptr || PTable == nullptr) {
     qk_expr::AssertionFailed("PConnection != 0 && PSQLCommand != 0");
@@ -113,7 +116,7 @@ std::int32_t CDBRecordset::Open() {
         to.JulianDate += factor * step;
         rc = run(ReplaceAll(ReplaceAll(statement, kBoundStart, fromText), kBoundEnd, StampText(to)));
         if (!odbclink::Succeeded(rc)) break;
-        const std::int32_t first = MoveToFirst();
+        first = MoveToFirst();
         if (first != odbclink::rcSuccess && first != odbclink::rcNoData) break;
         if (first == odbclink::rcSuccess && RowsFetched > 1) break;
         if (backward ? to.LessOrEqual(range.UTCmin) : to.GreaterOrEqual(range.UTCmax)) break;
@@ -126,9 +129,9 @@ std::int32_t CDBRecordset::Open() {
   }
   if (odbclink::Succeeded(rc)) {
     if (ReadKind == rqHistoryData)
-      HistoryDataResult(startsTable);
+      HistoryDataResult(first, startsTable);
     else if (ReadKind == rqAlarmListData || ReadKind == rqAggregatedAlarmData)
-      AlarmDataResult(startsTable);
+      AlarmDataResult(first, startsTable);
     else
       TimeRangeResult();
     return odbclink::rcSuccess;
@@ -175,23 +178,22 @@ void CDBRecordset::DataResult(CRequest* request, std::int32_t first, bool starts
   }
 }
 
-void CDBRecordset::HistoryDataResult(bool startsTable) {
+void CDBRecordset::HistoryDataResult(std::int32_t first, bool startsTable) {
   StartsTable = startsTable;
   if (Requests.IsEmpty()) {
     qk_expr::AssertionFailed("! TableRqList.Empty()");
     return;
   }
-  const std::int32_t first = MoveToFirst();
   ForEachRequest([&](CRequest* q) { DataResult(q, first, startsTable); });
 }
 
-void CDBRecordset::AlarmDataResult(bool startsTable) {
+void CDBRecordset::AlarmDataResult(std::int32_t first, bool startsTable) {
   StartsTable = startsTable;
   if (PRequest == nullptr) {
     qk_expr::AssertionFailed("PRequest != 0");
     return;
   }
-  DataResult(PRequest, MoveToFirst(), startsTable);
+  DataResult(PRequest, first, startsTable);
 }
 
 void CDBRecordset::TimeRangeResult() {

@@ -117,7 +117,29 @@ std::string StampText(const qk_def::CUTC& time) {
   return time.ToString2().s;
 }
 
+namespace {
+
+// The stamp's text carries the date as a decimal of 8 places; below this
+// bound that is the date times 10^8 rounded half to even, printed whole.
+constexpr double kStampPlacesScale = 1e8;
+constexpr std::uint64_t kStampPlacesDivisor = 100000000u;
+constexpr double kDirectRoundingBound = 1e10;
+
+} // namespace
+
 qk_def::CUTC RoundedStamp(const qk_def::CUTC& time) {
+  const double date = time.JulianDate;
+  if (std::isfinite(date) && !std::signbit(date) && date < kDirectRoundingBound) {
+    // What printing the date and reading its text back gives, without the
+    // text: the whole part and the 8 decimals, each exact as a double, and
+    // the decimals divided by 10^8 as the reading does.
+    const std::uint64_t scaled = std::uint64_t(std::nearbyint(date * kStampPlacesScale));
+    qk_def::CUTC t;
+    t.JulianDate = double(scaled / kStampPlacesDivisor) +
+                   double(scaled % kStampPlacesDivisor) / kStampPlacesScale;
+    t.Sequence = time.Sequence;
+    return t;
+  }
   const std::string text = StampText(time);
   qk_def::CUTC t;
   t.FromString(DWORD(text.size()), text.c_str());

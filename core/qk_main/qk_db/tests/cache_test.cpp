@@ -6,7 +6,9 @@
 // across sweeps that removed blocks; the debug trace and profile.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +165,45 @@ TEST(DbCacheBlocks, TimesThatShareTheirTextCompareEqualAfterRounding) {
   EXPECT_FALSE(a.Equal(b));
   EXPECT_TRUE(qk_db::RoundedStamp(a).Equal(qk_db::RoundedStamp(b)));
   EXPECT_FALSE(qk_db::RoundedStamp(a).Equal(qk_db::RoundedStamp(CUTC{a.JulianDate, 8})));
+}
+
+TEST(DbCacheBlocks, RoundingGivesWhatTheStampsTextReadsBackAs) {
+  // The rounding is defined by the text: print the stamp, read it back.
+  auto throughText = [](const CUTC& t) {
+    CUTC r;
+    const std::string text = t.ToString2().s;
+    r.FromString(DWORD(text.size()), text.c_str());
+    return r;
+  };
+  std::vector<double> dates = {0.0,
+                               kCacheDay0,
+                               kCacheDay0 + 0.123456785,
+                               kCacheDay0 + 1.0 / 3.0,
+                               kCacheDay0 + 0.5 / 256.0,
+                               2447892.5,
+                               0.000000005,
+                               0.000000015,
+                               0.999999995,
+                               12345.000000125,
+                               9999999999.99999,
+                               1e12};
+  // Dates spread over a year, dates that sit near a half of the last
+  // decimal, and dates of every size below the direct rounding's bound.
+  std::uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double fraction = double(seed >> 11) / 9007199254740992.0;
+    dates.push_back(kCacheDay0 + 365.0 * fraction);
+    dates.push_back(kCacheDay0 + std::floor(fraction * 1e8) / 1e8 + 0.5e-8);
+    dates.push_back(double(seed % 100000000u) + fraction);
+  }
+  for (double d : dates) {
+    const CUTC t{d, 0x1234ABCDu};
+    const CUTC expected = throughText(t);
+    const CUTC got = qk_db::RoundedStamp(t);
+    ASSERT_TRUE(got.Equal(expected))
+        << std::setprecision(17) << d << ": " << got.JulianDate << " against " << expected.JulianDate;
+  }
 }
 
 TEST_F(DbCache, TrimmingKeepsTheRowsBetweenTheNeighboursBoundaries) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "ipclink/auth.h"
 #include "ipclink/netstatus.h"
 #include "ipclink/resolve.h"
 #include "qk_attr/attributes.h"
@@ -166,6 +167,11 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       }
       return true;
     }
+    case vnet::cmAuthorizationRequested:
+    case vnet::cmAuthorizationGranted:
+    case vnet::cmAuthorizationRefused:
+      AuthorizationMessage(msg, reinterpret_cast<vnet::CAuthorizeData*>(lParam));
+      return true;
     case kMsgNameResolved:
       NameAnswered(reinterpret_cast<qk_expr::CFQDNServerListElem*>(lParam), wParam == 0);
       return true;

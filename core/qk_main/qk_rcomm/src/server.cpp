@@ -64,16 +64,25 @@ std::string AnsiCredential(DWORD high, const char16_t* text) {
 
 void Wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
 
+// Ends a stub the server made that no element took.
+void EndStub(qk_main::CLogInADPHandler* stub) {
+  stub->Done(true);
+  delete stub;
+}
+
 }  // namespace
 
 // --- Authoriser -----------------------------------------------------------------------------------
 
 void CServerAuthorizer::Done() {
+  std::map<DWORD, TAdopted> kept;
   {
     std::lock_guard<std::mutex> hold(lock_);
     requests_.clear();
-    adopted_.clear();
+    kept.swap(adopted_);
   }
+  // Stubs still waiting for a login when the server ends are its own.
+  for (auto& [handle, entry] : kept) EndStub(entry.Stub);
   vnet::CAuthorizer::Done();
 }
 
@@ -83,26 +92,68 @@ bool CServerAuthorizer::RequestOpen(vnet::CConnection* connection, DWORD handle)
   return it != requests_.end() && it->second.Connection == connection;
 }
 
-qk_main::CLogInADPHandler* CServerAuthorizer::OpenStub(const vnet::TAuthorizeData& data, DWORD* repeats) {
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    auto it = requests_.find(data.context);
-    if (it == requests_.end() || it->second.Connection != data.connection || it->second.Item != data.item)
-      return nullptr;
-    if (repeats != nullptr) *repeats = ++it->second.Repeats;
-  }
+bool CServerAuthorizer::MatchesLocked(const vnet::TAuthorizeData& data) {
+  auto it = requests_.find(data.context);
+  return it != requests_.end() && it->second.Connection == data.connection && it->second.Item == data.item;
+}
+
+qk_main::CLogInADPHandler* CServerAuthorizer::OpenStubLocked(const vnet::TAuthorizeData& data) {
+  if (!MatchesLocked(data)) return nullptr;
   auto* stub = dynamic_cast<qk_main::CLogInADPHandler*>(qk_adp::FriendOfHandle(data.context));
   if (stub == nullptr || static_cast<vnet::CConnection*>(stub->stream) != data.connection) return nullptr;
   return stub;
 }
 
-void CServerAuthorizer::CloseRequest(const vnet::TAuthorizeData& data) {
+bool CServerAuthorizer::TakeRequest(const vnet::TAuthorizeData& data, qk_main::CLogInADPHandler*& stub,
+                                    bool& adopted) {
+  stub = nullptr;
+  adopted = false;
   std::lock_guard<std::mutex> hold(lock_);
-  auto it = requests_.find(data.context);
   // Only the request the record names exactly: a forged record closes
   // nothing.
-  if (it != requests_.end() && it->second.Connection == data.connection && it->second.Item == data.item)
-    requests_.erase(it);
+  if (!MatchesLocked(data)) return false;
+  if (auto it = adopted_.find(data.context); it != adopted_.end() && it->second.Connection == data.connection) {
+    stub = it->second.Stub;
+    adopted = true;
+    adopted_.erase(it);
+  } else {
+    stub = OpenStubLocked(data);
+  }
+  requests_.erase(data.context);
+  return true;
+}
+
+bool CServerAuthorizer::AdoptStub(vnet::CConnection* connection, DWORD handle, qk_main::CLogInADPHandler* stub) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto it = requests_.find(handle);
+  if (stub == nullptr || it == requests_.end() || it->second.Connection != connection) return false;
+  adopted_[handle] = TAdopted{connection, stub};
+  return true;
+}
+
+void CServerAuthorizer::ConnectionEnded(vnet::CConnection* connection) {
+  std::vector<qk_main::CLogInADPHandler*> ended;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto it = requests_.begin(); it != requests_.end();)
+      it = it->second.Connection == connection ? requests_.erase(it) : std::next(it);
+    for (auto it = adopted_.begin(); it != adopted_.end();) {
+      if (it->second.Connection == connection) {
+        ended.push_back(it->second.Stub);
+        it = adopted_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (qk_main::CLogInADPHandler* stub : ended) EndStub(stub);
+}
+
+std::vector<DWORD> CServerAuthorizer::StubsAwaitingLogin() {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::vector<DWORD> handles;
+  for (const auto& [handle, entry] : adopted_) handles.push_back(handle);
+  return handles;
 }
 
 DWORD CServerAuthorizer::srvAuthorize(vnet::TAuthorizeData& data) {
@@ -112,9 +163,7 @@ DWORD CServerAuthorizer::srvAuthorize(vnet::TAuthorizeData& data) {
   if (stub == nullptr || static_cast<vnet::CConnection*>(stub->stream) != data.connection)
     return vnet::stAuthorizationRefused;
   std::lock_guard<std::mutex> hold(lock_);
-  auto it = requests_.find(data.context);
-  if (it == requests_.end() || it->second.Connection != data.connection || it->second.Item != data.item)
-    requests_[data.context] = TRequest{data.connection, data.item, 0};
+  if (!MatchesLocked(data)) requests_[data.context] = TRequest{data.connection, data.item, 0};
   return vnet::stAskAuthorization;
 }
 
@@ -128,11 +177,20 @@ void CServerAuthorizer::srvGetRealm(vnet::TAuthorizeData& data, DWORD n, char16_
       return;
     }
   } else if (data.scope == kSectionScope) {
-    qk_main::CLogInADPHandler* stub = OpenStub(data);
-    qk_main::CLocalElement* owner = stub != nullptr ? stub->GetOwningServer() : nullptr;
-    if (owner != nullptr) {
-      char id[kRealmHigh + 1] = {};
-      owner->GetLongId(kRealmHigh, id);
+    char id[kRealmHigh + 1] = {};
+    bool found = false;
+    {
+      // The stub stays while its request is open: its connection's end
+      // closes the request before it ends the stub.
+      std::lock_guard<std::mutex> hold(lock_);
+      qk_main::CLogInADPHandler* stub = OpenStubLocked(data);
+      qk_main::CLocalElement* owner = stub != nullptr ? stub->GetOwningServer() : nullptr;
+      if (owner != nullptr) {
+        owner->GetLongId(kRealmHigh, id);
+        found = true;
+      }
+    }
+    if (found) {
       PutRealm(std::string(id, strnlen(id, sizeof id)), n, realm);
       return;
     }
@@ -143,8 +201,10 @@ void CServerAuthorizer::srvGetRealm(vnet::TAuthorizeData& data, DWORD n, char16_
 DWORD CServerAuthorizer::srvCheckAuthorization(vnet::TAuthorizeData& data, DWORD userHigh, const char16_t* user,
                                                DWORD passwordHigh, const char16_t* password) {
   if (data.scope == kConnectionScope) return vnet::stAuthorized;
-  qk_main::CLogInADPHandler* stub = OpenStub(data);
-  if (stub == nullptr) return vnet::stAuthorizationRefused;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (OpenStubLocked(data) == nullptr) return vnet::stAuthorizationRefused;
+  }
   std::string name = AnsiCredential(userHigh, user);
   std::string pass = AnsiCredential(passwordHigh, password);
   DWORD result = vnet::stAuthorized;
@@ -154,7 +214,13 @@ DWORD CServerAuthorizer::srvCheckAuthorization(vnet::TAuthorizeData& data, DWORD
           qk_main::kNoUserLevel) {
     result = vnet::stAuthorizationRefused;
   } else {
-    stub->SetCredentials(name.c_str(), DWORD(name.size()), pass.c_str(), DWORD(pass.size()));
+    // Looked up again: the connection may have ended meanwhile.
+    std::lock_guard<std::mutex> hold(lock_);
+    qk_main::CLogInADPHandler* stub = OpenStubLocked(data);
+    if (stub != nullptr)
+      stub->SetCredentials(name.c_str(), DWORD(name.size()), pass.c_str(), DWORD(pass.size()));
+    else
+      result = vnet::stAuthorizationRefused;
   }
   Wipe(name);
   Wipe(pass);
@@ -164,44 +230,37 @@ DWORD CServerAuthorizer::srvCheckAuthorization(vnet::TAuthorizeData& data, DWORD
 bool CServerAuthorizer::srvRepeatAuthorization(vnet::TAuthorizeData& data) {
   if (data.scope == kConnectionScope) return vnet::CAuthorizer::srvRepeatAuthorization(data);
   qk_comp::CCompiler* compiler = nullptr;
-  DWORD repeats = 0;
-  const bool again = qk_main::PProjectManager != nullptr && qk_main::PProjectManager->GetTopCompiler(compiler) &&
-                     compiler != nullptr && OpenStub(data, &repeats) != nullptr &&
-                     compiler->SettingsRecord.AuthorizationAttemptLimit >= repeats;
-  if (!again) {
-    // The request ends refused: no element took its stub, which is this
-    // server's to end.
-    qk_main::CLogInADPHandler* stub = OpenStub(data);
-    CloseRequest(data);
-    bool ours = false;
-    if (stub != nullptr) {  // only the request the record names exactly
-      std::lock_guard<std::mutex> hold(lock_);
-      ours = adopted_.erase(data.context) != 0;
-    }
-    if (stub != nullptr && ours) {
-      stub->Done(true);
-      delete stub;
-    }
+  const bool haveLimit =
+      qk_main::PProjectManager != nullptr && qk_main::PProjectManager->GetTopCompiler(compiler) && compiler != nullptr;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = requests_.find(data.context);
+    if (haveLimit && MatchesLocked(data) && OpenStubLocked(data) != nullptr &&
+        compiler->SettingsRecord.AuthorizationAttemptLimit >= ++it->second.Repeats)
+      return true;
   }
-  return again;
-}
-
-void CServerAuthorizer::AdoptStub(DWORD handle) {
-  std::lock_guard<std::mutex> hold(lock_);
-  adopted_.insert(handle);
+  // The request ends refused: no element took its stub, which is this
+  // server's to end when it made it.
+  qk_main::CLogInADPHandler* stub = nullptr;
+  bool adopted = false;
+  if (TakeRequest(data, stub, adopted) && adopted) EndStub(stub);
+  return false;
 }
 
 void CServerAuthorizer::srvAuthorized(vnet::TAuthorizeData& data) {
   if (data.scope == kConnectionScope) return;
-  qk_main::CLogInADPHandler* stub = OpenStub(data);
-  CloseRequest(data);
-  if (stub != nullptr) {
-    // Granted: the element takes the stub.
-    std::lock_guard<std::mutex> hold(lock_);
-    adopted_.erase(data.context);
+  qk_main::CLogInADPHandler* stub = nullptr;
+  bool adopted = false;
+  if (!TakeRequest(data, stub, adopted) || stub == nullptr) return;
+  // Granted: the element takes the stub. Should it ask for a login once
+  // more (the user's level is not enough), the server keeps the stub again.
+  qk_main::CLocalElement* owner = stub->GetOwningServer();
+  if (owner == nullptr) {
+    if (adopted) EndStub(stub);
+    return;
   }
-  qk_main::CLocalElement* owner = stub != nullptr ? stub->GetOwningServer() : nullptr;
-  if (owner != nullptr) owner->Open(data.item, stub);
+  const DWORD r = owner->Open(data.item, stub);
+  if (adopted && r == vnet::stAskAuthorization) AdoptStub(data.connection, data.context, stub);
 }
 
 // --- Stream manager ----------------------------------------------------------------------------------
@@ -283,19 +342,27 @@ DWORD CServerStreamManager::OpenLocalServer(qk_adp::CADPStream* stream, const st
     stub = s;
   }
   stream->FriendRegister(stub);
+  // Read now: an element that refuses the peer ends the stub.
+  const DWORD handle = stub->Handle();
   qk_main::CLocalElement* opened = nullptr;
   const DWORD r = pm->OpenLocalServer(kind, elementName, receiver, stub, &opened);
   if (r != 0 && opened == nullptr) {
     // No element took the stub: it is this server's to end.
-    stub->Done(true);
-    delete stub;
-  } else if (auto* auth = dynamic_cast<CServerAuthorizer*>(authorizer);
-             auth != nullptr && auth->RequestOpen(stream, stub->Handle())) {
-    // The element asks the peer for a login first: the stub stays this
-    // server's until the login is granted.
-    auth->AdoptStub(stub->Handle());
+    EndStub(stub);
+  } else if (auto* auth = dynamic_cast<CServerAuthorizer*>(authorizer); auth != nullptr && r == 0) {
+    // When the element asked the peer for a login first, the stub stays
+    // this server's until the login is granted.
+    auth->AdoptStub(stream, handle, stub);
   }
   return r;
+}
+
+void CServerStreamManager::ConnectionTerminated(vnet::CConnection* connection, DWORD reason, DWORD error,
+                                                bool afterError) {
+  // A peer that leaves before its login ends takes its waiting stubs with
+  // it: no answer and no refusal will come for them.
+  if (auto* auth = dynamic_cast<CServerAuthorizer*>(authorizer); auth != nullptr) auth->ConnectionEnded(connection);
+  qk_main::CProjectStreamManager::ConnectionTerminated(connection, reason, error, afterError);
 }
 
 }  // namespace qk_rcomm

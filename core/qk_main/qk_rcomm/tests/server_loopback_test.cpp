@@ -4,6 +4,7 @@
 // malformed open requests is refused while the server goes on serving.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@
 #include "utilkit/storage_new.h"
 #include "w32/winsock.h"
 #pragma pop_macro("slots")
+#include <QTimer>
+
+#include "qk_rcomm/ask_login.h"
 #include "views/view.h"
 #include "views/vview.h"
 
@@ -52,7 +56,18 @@ class CLoopbackRemoteSection : public CRemoteSection {
  public:
   qk_clnt::CSectionTreeElem* Found = nullptr;
   DWORD Queries = 0;
-  DWORD CloseCode = 0;  // the code the opening ended with, if it did
+  // The code the opening ended with, if it did (set on the connection
+  // thread).
+  std::atomic<DWORD> CloseCode{0};
+  // How often the element was told that the server closed with "Chyba
+  // autorizace" (a plain count: the element tree ends elements without
+  // their destructors).
+  DWORD AuthorizationRefusals = 0;
+
+  void ProcessAsynchronousNetworkError(DWORD code, bool closedByServer, bool terminated) override {
+    if (code == vnet::stAuthorizationRefused && closedByServer && !terminated) ++AuthorizationRefusals;
+    CRemoteSection::ProcessAsynchronousNetworkError(code, closedByServer, terminated);
+  }
 
  protected:
   DWORD rhmClosed(bool byServer, bool terminated, DWORD code) override {
@@ -229,6 +244,26 @@ TEST_F(DataServerLoopback, ARemoteSectionOpensTheLocalSectionOverTcpAndTakesItsV
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return LoopValueOf(clientVars[1]) == -7.0; }));
 }
 
+TEST_F(DataServerLoopback, APeerTheSectionTurnsAwayIsRefusedAndLeavesNoStub) {
+  Make(2);
+  // This application lets no client in: the section refuses the peer and
+  // ends the stub the server made for it.
+  serverCompiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyDeny;
+  const DWORD r = section->DataCompiled();
+  ASSERT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] {
+    section->OpeningAutomaton(1, 0);
+    return section->CloseCode != 0;
+  }));
+  EXPECT_NE(DWORD(reosOpened), section->OpeningState);
+  server->Enter();
+  EXPECT_TRUE(server->Clients.Empty());
+  server->Leave();
+  auto* auth = dynamic_cast<qk_rcomm::CServerAuthorizer*>(port->authorizer);
+  ASSERT_NE(nullptr, auth);
+  EXPECT_TRUE(auth->StubsAwaitingLogin().empty());
+}
+
 // An open request as a raw peer writes it: code, receiver, kind and two
 // wide names of the given units (no terminator when they fill the field).
 qk_adp_test::Bytes RawOpenRequest(DWORD code, DWORD kind, const std::u16string& first, const std::u16string& second) {
@@ -299,21 +334,32 @@ TEST_F(DataServerLoopback, MalformedOpenRequestsOfARawStreamAreRefusedAndOthersA
   EXPECT_EQ(reosOpened, section->OpeningState);
 }
 
-// The project's answer to a server's request for credentials: the next
-// name and password of a list, for every request posted to its window.
-class CAnsweringProbe : public pmtest::CProbeManager {
+// The project manager with the top compiler that sets the server's repeat
+// limit; it answers requests for credentials itself.
+class CCompilerProbe : public pmtest::CProbeManager {
  public:
-  struct TCredentials {
-    std::u16string Name, Password;
-  };
-  std::vector<TCredentials> Answers;
-  std::size_t Asked = 0, Refused = 0;
   qk_comp::CCompiler* Compiler = nullptr;
 
   bool GetTopCompiler(qk_comp::CCompiler*& compiler) override {
     compiler = Compiler;
     return compiler != nullptr;
   }
+};
+
+// A stand-in for the project's answer to a server's request for
+// credentials: the next name and password of a list, for every request
+// posted to its window.
+class CAnsweringProbe : public CCompilerProbe {
+ public:
+  struct TCredentials {
+    std::u16string Name, Password;
+  };
+  std::vector<TCredentials> Answers;
+  std::size_t Asked = 0, Refused = 0;
+  // Takes requests but neither answers nor refuses them (a user who has
+  // not answered the dialog yet).
+  bool Silent = false;
+
   qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
     if (msg != vnet::cmAuthorizationRequested && msg != vnet::cmAuthorizationRefused &&
         msg != vnet::cmAuthorizationGranted)
@@ -324,7 +370,9 @@ class CAnsweringProbe : public pmtest::CProbeManager {
     vnet::TAuthorizeData data;
     if (auth->cliGetData(record, data)) {
       if (msg == vnet::cmAuthorizationRefused) ++Refused;
-      if (msg == vnet::cmAuthorizationRequested) {
+      if (msg == vnet::cmAuthorizationRequested && Silent) {
+        ++Asked;
+      } else if (msg == vnet::cmAuthorizationRequested) {
         if (Asked < Answers.size()) {
           const TCredentials& c = Answers[Asked];
           auth->cliCheckAuthorization(data, DWORD(c.Name.size()), c.Name.c_str(), DWORD(c.Password.size()),
@@ -345,14 +393,18 @@ class DataServerLoopbackUsers : public DataServerLoopback {
  protected:
   userstest::CUsersTempHome home;
   qk_comp::CCompiler compiler;
-  CAnsweringProbe* answering = nullptr;
+  CAnsweringProbe* answering = nullptr;  // null when the project answers itself
+
+  // The project manager of the test: by default the stand-in that answers
+  // from its list.
+  virtual CCompilerProbe* MakeProbe() { return answering = new CAnsweringProbe; }
 
   void SetUp() override {
     ASSERT_TRUE(view::Init_());
-    answering = new CAnsweringProbe;
-    answering->Compiler = &compiler;
+    CCompilerProbe* probe = MakeProbe();
+    probe->Compiler = &compiler;
     compiler.SettingsRecord.AuthorizationAttemptLimit = 2;
-    manager = answering;
+    manager = probe;
     qk_serv::ForgetUserManager();
     const qk_serv::TUserManagerMaker saved = qk_serv::SetUserManagerMaker(qk_serv::MakeLoginWindowManager);
     auto* users = dynamic_cast<qk_serv::CUserManagerWindow*>(qk_serv::MakeUserManager());
@@ -405,5 +457,204 @@ TEST_F(DataServerLoopbackUsers, APeerPastTheLimitIsRefused) {
   EXPECT_TRUE(server->Clients.Empty());
   EXPECT_NE(DWORD(reosOpened), section->OpeningState);
 }
+
+// A peer that speaks the stream's protocol but writes its open request by
+// hand, on a stream of its own to the data port, and takes whatever comes
+// back.
+class CRawOpenPeer : public qk_adp::CADPStreamFriend {
+ public:
+  std::atomic<bool> Ready{false};
+  std::atomic<DWORD> Received{0};
+  DWORD InitFinished() override {
+    Ready = true;
+    return 0;
+  }
+  DWORD ProcessReceivedData(const std::uint8_t*, DWORD, bool& handled) override {
+    handled = true;
+    ++Received;
+    return 0;
+  }
+};
+
+class DataServerLoopbackDrops : public DataServerLoopbackUsers {
+ protected:
+  CRawOpenPeer peer;
+  vnet::CConnection* peerStream = nullptr;  // the manager's
+  qk_rcomm::CServerAuthorizer* auth = nullptr;
+
+  // The peer connects, opens "pump.plant" and is asked to log in; the
+  // handle of the stub the server keeps for it.
+  DWORD OpenAndBeAsked() {
+    auth = dynamic_cast<qk_rcomm::CServerAuthorizer*>(port->authorizer);
+    EXPECT_NE(nullptr, auth);
+    if (auth == nullptr) return 0;
+    const DWORD r = port->GetStream(peer.Handle(), true, ProjectStreamIdentity(manager->StreamManager), kLoopbackAddr,
+                                    port->ListenPort, peerStream);
+    EXPECT_TRUE(r == 0 || r == qk_clnt::stConnecting) << std::hex << r;
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return peer.Ready.load(); }));
+    qk_adp_test::Bytes m = RawOpenRequest(qk_rcomm::kOpenRequestCode, kOpenSection, u"pump", u"plant");
+    qk_adp_test::Put32(m, qk_adp::kMsgReceiver, peer.Handle());
+    EXPECT_EQ(0u, peer.ADPSend(m.data(), true));
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return answering->Asked == 1 && auth->StubsAwaitingLogin().size() == 1; }));
+    const std::vector<DWORD> kept = auth->StubsAwaitingLogin();
+    return kept.empty() ? 0 : kept.front();
+  }
+  // Whether the local section has no client (read under its lock: the
+  // connection threads change the list).
+  bool NoClient() {
+    server->Enter();
+    const bool none = server->Clients.Empty();
+    server->Leave();
+    return none;
+  }
+  // The peer's stream ends; the server's end of it follows.
+  void Drop() {
+    ASSERT_NE(nullptr, peerStream);
+    peerStream->Terminate(vnet::foClose, true);
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !port->StreamExists(kLoopbackAddr, port->ListenPort); }));
+  }
+};
+
+TEST_F(DataServerLoopbackDrops, APeerThatLeavesBeforeAnsweringTakesItsWaitingStubWithIt) {
+  answering->Silent = true;
+  Make(2);
+  const DWORD stub = OpenAndBeAsked();
+  ASSERT_NE(0u, stub);
+  ASSERT_NE(nullptr, qk_adp::FriendOfHandle(stub));
+  EXPECT_TRUE(NoClient());
+  Drop();
+  // No answer and no refusal will come: the stub ends with the connection.
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return qk_adp::FriendOfHandle(stub) == nullptr; }));
+  EXPECT_TRUE(auth->StubsAwaitingLogin().empty());
+  EXPECT_TRUE(NoClient());
+}
+
+TEST_F(DataServerLoopbackDrops, APeerThatLeavesWhileItsAnswerTravelsLeavesNothingBehind) {
+  // The right credentials go out and the peer leaves at once: whether the
+  // server grants the login before it sees the end or not, no stub stays
+  // and the section keeps no client.
+  answering->Answers = {{u"anna", u"a1"}};
+  Make(2);
+  const DWORD stub = OpenAndBeAsked();
+  ASSERT_NE(0u, stub);
+  Drop();
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] {
+    return qk_adp::FriendOfHandle(stub) == nullptr && auth->StubsAwaitingLogin().empty() && NoClient();
+  }));
+}
+
+// The project answers a server's requests for credentials itself: with
+// the login its server entry gives, then from its remote login dialog.
+class DataServerLoopbackLogin : public DataServerLoopbackUsers {
+ protected:
+  CCompilerProbe* MakeProbe() override { return new CCompilerProbe; }
+
+  struct TDialog {
+    std::string Server, Address;
+  };
+  std::vector<TDialog> dialogs;
+  // What the user does in the dialog: types these and logs in, or cancels.
+  bool confirm = true;
+  std::string typedName = "anna", typedPassword = "a1";
+
+  // The imported section's server entry logs in as given.
+  void Login(const char* name, const char* password, bool interactive) {
+    vlist::CListElem* e = nullptr;
+    ASSERT_TRUE(clientData->Servers->GetFirst(e));
+    auto* entry = static_cast<qk_expr::CServerListElem*>(e);
+    utilkit::DStrAssignChars(entry->LoginName, name, DWORD(std::strlen(name)));
+    utilkit::DStrAssignChars(entry->LoginPassword, password, DWORD(std::strlen(password)));
+    entry->AllowInteractiveLogon = interactive ? 1 : 0;
+  }
+  // Runs the opening with a user at the screen who answers each login
+  // dialog as the test says.
+  template <class Pred>
+  bool OpenWithUser(Pred done) {
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      for (view::CView* v : background->Children()) {
+        auto* w = dynamic_cast<qk_rcomm::CLoginWindow*>(v);
+        if (w == nullptr || w->NameBox == nullptr) continue;
+        dialogs.push_back(TDialog{w->ServerName, w->ServerAddress});
+        w->NameBox->SetText(typedName.c_str());
+        w->PasswordBox->SetText(typedPassword.c_str());
+        vcore::TEvent event;
+        event.Kind = vcore::evBroadcast;
+        event.Code = confirm ? 4 : vcore::cmCancel;
+        w->ReceiveEvent(&event);
+        return;
+      }
+    });
+    user.start();
+    const DWORD r = section->DataCompiled();
+    EXPECT_TRUE(r == 0 || r == kLoopWaiting) << std::hex << r;
+    return pmtest::PumpProjectUntil([&] {
+      section->OpeningAutomaton(1, 0);
+      return done();
+    });
+  }
+  std::string ClientUser() {
+    server->Enter();
+    CLogInADPHandler* stub = nullptr;
+    std::string user;
+    if (server->Clients.GetFirst2(stub) && stub != nullptr) {
+      const char* chars = nullptr;
+      DWORD length = 0;
+      utilkit::DStrGet(stub->UserName, chars, length);
+      user.assign(chars != nullptr ? chars : "", length);
+    }
+    server->Leave();
+    return user;
+  }
+};
+
+TEST_F(DataServerLoopbackLogin, TheServerEntrysLoginComesFirstThenTheUserLogsInInTheDialog) {
+  Make(2);
+  Login("anna", "spatne", true);
+  ASSERT_TRUE(OpenWithUser([&] { return section->OpeningState == reosOpened; })) << section->OpeningState;
+  // The entry's wrong password went first; the server asked again and
+  // the user logged in through the dialog, which named the server.
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ("127.0.0.1", dialogs[0].Address);
+  EXPECT_EQ("anna", ClientUser());
+  EXPECT_NE(0u, section->PhaseState & psLogonOffered);
+}
+
+TEST_F(DataServerLoopbackLogin, TheServerEntrysRightLoginOpensWithoutTheDialog) {
+  Make(2);
+  Login("anna", "a1", true);
+  ASSERT_TRUE(OpenWithUser([&] { return section->OpeningState == reosOpened; })) << section->OpeningState;
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_EQ("anna", ClientUser());
+}
+
+struct TLoginRefusal {
+  const char* What;
+  bool Interactive, Confirm;
+  std::size_t Dialogs;
+};
+
+class DataServerLoopbackRefusal : public DataServerLoopbackLogin,
+                                  public ::testing::WithParamInterface<TLoginRefusal> {};
+
+TEST_P(DataServerLoopbackRefusal, TheElementHearsOfTheRefusalAndNobodyIsAClient) {
+  const TLoginRefusal& c = GetParam();
+  Make(2);
+  Login("anna", "spatne", c.Interactive);
+  confirm = c.Confirm;
+  // The refusal (message 1200) reaches the element as the server's
+  // closing with "Chyba autorizace", although the server also ends the
+  // connection right after it.
+  ASSERT_TRUE(OpenWithUser([&] { return section->AuthorizationRefusals != 0; }));
+  ASSERT_GE(dialogs.size(), c.Dialogs);
+  if (c.Dialogs == 0) EXPECT_TRUE(dialogs.empty());
+  EXPECT_EQ("", ClientUser());
+}
+
+INSTANTIATE_TEST_SUITE_P(Login, DataServerLoopbackRefusal,
+                         ::testing::Values(TLoginRefusal{"NoInteractiveLogin", false, true, 0},
+                                           TLoginRefusal{"DialogCancelled", true, false, 1}),
+                         [](const ::testing::TestParamInfo<TLoginRefusal>& info) { return std::string(info.param.What); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 // Errors: getters and setters answer false (see each), never throw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qk/types.h"
@@ -52,6 +53,8 @@ inline constexpr std::uint32_t ifUtf8Room = 0x2;
 inline constexpr std::int32_t kCharElementSize = 256;
 inline constexpr std::int32_t kUtf8CharElementSize = 768;  // 255 characters of 3 bytes, and a NUL
 inline constexpr std::int32_t kNumericTextElementSize = 32;
+// The longest text a fetched CP1250 element keeps.
+inline constexpr std::size_t kMaxTextChars = 255;
 
 bool IsBooleanType(std::int16_t sqlType);
 bool IsStringType(std::int16_t sqlType);
@@ -72,9 +75,15 @@ class CSQLValue {
   // writes them on this platform.
   std::int64_t* PIndicators = nullptr;
 
+  // Lays out and allocates the buffers; every indicator starts at 0 (no
+  // row written), the data is left as allocated.
   void Init(std::int16_t sqlType, std::int32_t columnSize, std::uint32_t rowCount, std::uint32_t initFlags);
   void Done();
+  // Zeroes both buffers.
   void Clear();
+  // Zeroes the indicators only (every row unwritten); for a buffer that
+  // a fetch writes again.
+  void ClearIndicators();
 
   bool IsBoolean() const { return IsBooleanType(SQLType); }
   bool IsNumber() const { return IsNumericType(SQLType); }

@@ -78,8 +78,10 @@ public:
   bool StartsTable = false;
 
 private:
-  void HistoryDataResult(bool startsTable);
-  void AlarmDataResult(bool startsTable);
+  // The data reads' results from the first block, which the widening
+  // already fetched (its fetch result is first).
+  void HistoryDataResult(std::int32_t first, bool startsTable);
+  void AlarmDataResult(std::int32_t first, bool startsTable);
   void TimeRangeResult();
   // A data read's rows for a request (its cache's AddData or AddNoData)
   // and its result bit, from the first fetch.

@@ -38,6 +38,11 @@
 namespace qk_adp {
 class CADPStreamManager;
 }
+namespace vnet {
+class CAuthorizeData;
+class CConnection;
+struct TAuthorizeData;
+}
 namespace qk_expr {
 class CSourceTextBuffer;
 class CServerListElem;
@@ -396,6 +401,26 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // The local module of a timing command (kTrayTimingFirst + its element
   // index) that shows timing information; null for any other command.
   CProjectElement* TimingModuleOf(DWORD command);
+
+  // --- Credentials remote servers ask for (remote_login.cpp) ---------------------------------
+  // A message of the project streams' authoriser (vnet::cmAuthorizationRequested,
+  // Granted or Refused) with its pending record. A request is answered for
+  // the remote element whose connection it concerns: the credentials of
+  // the element's current server the first time, then, where the server
+  // allows an interactive login, what the user types in the remote login
+  // dialog; otherwise, or without such an element, it is refused. A
+  // refusal reaches the element as the network error "Chyba autorizace".
+  // The record is released in every case.
+  void AuthorizationMessage(qk::UINT msg, vnet::CAuthorizeData* record);
+  // The remote module or section whose connection handler the data names
+  // (its item) on the data's connection; null when none is. With answered,
+  // also the element whose request on that connection was answered, even
+  // when the connection has let its handler go since (a refusal arrives
+  // just before the server closes).
+  CRemoteElement* RemoteElementOfAuthorization(const vnet::TAuthorizeData& data, bool answered = false);
+  // The connection each handler's last answered login request came on (by
+  // the handler's handle), until the server grants or refuses it.
+  std::map<DWORD, vnet::CConnection*> AnsweredLogins;
 
   // --- Log and run-time errors (log.cpp) -------------------------------------------------
   void RegisterLogMessage(bool flushFirst, DWORD kind, bool withTime, DWORD high, const char* text) override;

@@ -11,15 +11,20 @@
 // ValidateUser and to the stub, nowhere else.
 //
 // Ownership: the project manager owns the stream manager, the stream
-// manager its authoriser (made in the base's Init). Threads: StartListening
-// and StopListening on the GUI thread; the authoriser and OpenLocalServer
-// on the connection threads. Errors: status codes.
+// manager its authoriser (made in the base's Init). A stub the server made
+// for a peer is the server's while the peer's login is asked for: it ends
+// the stub when the login is refused or the peer's connection ends, and
+// hands it to the element when the login is granted.
+//
+// Threads: StartListening and StopListening on the GUI thread; the
+// authoriser and OpenLocalServer on the connection threads; a connection
+// may end on any thread. Errors: status codes.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <set>
+#include <vector>
 
 #include "ipclink/auth.h"
 #include "qk_main/stream_manager.h"
@@ -58,9 +63,18 @@ class CServerAuthorizer : public vnet::CAuthorizer {
   // Whether a request for the stub with this handle is open on the
   // connection (for tests and diagnostics).
   bool RequestOpen(vnet::CConnection* connection, DWORD handle);
-  // The stub with this handle was made by the server for a peer's open
-  // request: a refused request ends it.
-  void AdoptStub(DWORD handle);
+  // The stub (with this handle) was made by the server for a peer's open
+  // request on the connection: while a login request for it is open there,
+  // the server keeps it until the login ends. Refused, or its connection
+  // ended, the server ends it; granted, the element takes it. False (not
+  // kept) when no request for it is open on that connection.
+  bool AdoptStub(vnet::CConnection* connection, DWORD handle, qk_main::CLogInADPHandler* stub);
+  // The connection ended: its open requests are closed and the stubs kept
+  // for it are ended (any thread).
+  void ConnectionEnded(vnet::CConnection* connection);
+  // Handles of the stubs kept while they wait for a login (for tests and
+  // diagnostics).
+  std::vector<DWORD> StubsAwaitingLogin();
 
  private:
   struct TRequest {
@@ -68,13 +82,25 @@ class CServerAuthorizer : public vnet::CAuthorizer {
     DWORD Item;
     DWORD Repeats;
   };
+  struct TAdopted {
+    vnet::CConnection* Connection;
+    qk_main::CLogInADPHandler* Stub;
+  };
+  // Guards both tables. A stub leaves adopted_ under it exactly once: who
+  // takes it out ends it or hands it on.
   std::mutex lock_;
   std::map<DWORD, TRequest> requests_;  // by the stub's handle
-  std::set<DWORD> adopted_;              // handles of stubs this server made, awaiting a login
+  std::map<DWORD, TAdopted> adopted_;   // by the stub's handle
 
-  // The stub of an open request that matches the record, null otherwise.
-  qk_main::CLogInADPHandler* OpenStub(const vnet::TAuthorizeData& data, DWORD* repeats = nullptr);
-  void CloseRequest(const vnet::TAuthorizeData& data);
+  // Under lock_: whether the record names an open request exactly.
+  bool MatchesLocked(const vnet::TAuthorizeData& data);
+  // Under lock_: the stub of an open request that matches the record, null
+  // otherwise.
+  qk_main::CLogInADPHandler* OpenStubLocked(const vnet::TAuthorizeData& data);
+  // Closes the request the record names exactly and takes its stub out of
+  // adopted_. False when the record names no open request (nothing
+  // changed); stub: the request's stub, adopted: whether the server kept it.
+  bool TakeRequest(const vnet::TAuthorizeData& data, qk_main::CLogInADPHandler*& stub, bool& adopted);
 };
 
 class CServerStreamManager : public qk_main::CProjectStreamManager {
@@ -85,6 +111,9 @@ class CServerStreamManager : public qk_main::CProjectStreamManager {
   void Done() override;
   DWORD AllocateAuthorizer(vnet::CAuthorizer*& auth) override;
   DWORD OpenLocalServer(qk_adp::CADPStream* stream, const std::uint8_t* msg, DWORD& out1, DWORD& out2) override;
+  // Stubs that still wait for a login on the connection are ended, then
+  // the base tells the stream's friends and releases it.
+  void ConnectionTerminated(vnet::CConnection* connection, DWORD reason, DWORD error, bool afterError) override;
   // Port 0: 9034, or any free port when 9034 is taken. 0 or the error.
   DWORD StartListening(DWORD port) override;
   void StopListening() override;
