@@ -71,19 +71,6 @@ using TUserValidator = DWORD (*)(const char* name, const char* password);
 TUserValidator SetUserValidator(TUserValidator validator);
 TUserValidator GetUserValidator();
 
-// An element served by this process: it keeps the clients that opened it
-// (in admission order, under its lock), admits them, closes and
-// disconnects them and passes login hints.
-//
-// Threads: Open, Close, Disconnect, DataHint and LookupClient may run on
-// network threads; every other operation on the GUI thread. The client
-// list is read and changed only under the lock (Enter/Leave); the
-// callbacks of Close, Disconnect and CloseAllClients run with it held.
-// Lock order: the expression engine's data-area lock before this lock. A
-// connection's thread holds the connection's lock while it hands a
-// client's request to the element, so sends to every client that start
-// under this lock take the clients' connection locks together first, by
-// trying only (TryHoldClientConnections), and back off when one is busy.
 class CLocalElement;
 
 // Connection locks held together for one walk of an element's clients;
@@ -105,6 +92,19 @@ class CHeldConnections {
 // busy (its thread may be waiting for the element's lock).
 inline constexpr DWORD kBusyConnectionBackOff = 1;
 
+// An element served by this process: it keeps the clients that opened it
+// (in admission order, under its lock), admits them, closes and
+// disconnects them and passes login hints.
+//
+// Threads: Open, Close, Disconnect, DataHint and LookupClient may run on
+// network threads; every other operation on the GUI thread. The client
+// list is read and changed only under the lock (Enter/Leave); the
+// callbacks of Close, Disconnect and CloseAllClients run with it held.
+// Lock order: the expression engine's data-area lock before this lock. A
+// connection's thread holds the connection's lock while it hands a
+// client's request to the element, so sends to every client that start
+// under this lock take the clients' connection locks together first, by
+// trying only (TryHoldClientConnections), and back off when one is busy.
 class CLocalElement : public CProjectElement {
  public:
   qk_def::CLWArray Clients;  // CLogInADPHandler*, guarded by Lock
