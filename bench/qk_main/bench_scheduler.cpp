@@ -1,10 +1,17 @@
 // One time step of the scheduler: Prepare and Action over 10,000 scheduled
 // expressions in 10 sections with mixed periods and offsets (due checks,
-// advances, the evaluation queue, the evaluations of the due elements and
-// the re-arming), beside a loop over a vector of the same next times doing
-// the same compare-and-advance.
+// advances, the evaluation queue, each due element's activation event and
+// evaluation call, and the re-arming), beside a loop over a vector of the
+// same next times doing the same compare-and-advance.
+//
+// The expressions are constants, so an evaluation call finds nothing to
+// compute: the comparison is the scheduler's timing work against the
+// plain loop, which computes nothing either. Computing the expressions of
+// due elements is measured by bench_scheduled.cpp (scheduled_pass) and the
+// expression benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,8 +55,9 @@ struct TPrepare {
       auto* s = dynamic_cast<qk_data::CScheduledSection*>(compiler.GlobalTree.AddSection(
           0, 0, qk_data::dkScheduled, qk::DWORD(sectionName.size()), sectionName.c_str()));
       for (int i = 0; i < kPrepareElementsPerSection; ++i, ++n) {
-        qkbench::MakeBenchScheduled(compiler, s, "e" + std::to_string(n), "a + " + std::to_string(n),
-                                    kPrepareTimers[n % (sizeof kPrepareTimers / sizeof kPrepareTimers[0])]);
+        auto* e = qkbench::MakeBenchScheduled(compiler, s, "e" + std::to_string(n), "2 * " + std::to_string(n),
+                                              kPrepareTimers[n % (sizeof kPrepareTimers / sizeof kPrepareTimers[0])]);
+        if (!(e->ExpressionFlags & qk_data::xfConstant)) std::abort();  // the figure assumes constants
       }
       scheduler.RegisterSection(s);
     }

@@ -317,6 +317,11 @@ void CNetworkClient::DetachFromSection(bool release) {
   attachedServer = nullptr;
 }
 
+void CNetworkClient::TerminateConnection(DWORD operation, DWORD code, bool afterError) {
+  if (operation == vnet::foClose && code == 0 && (state.load() & asOpened) != 0) code = kServerWentAway;
+  CADPHandler::TerminateConnection(operation, code, afterError);
+}
+
 void CNetworkClient::Done(bool flag) {
   // The base forgets the request interface whatever the flag: a client's
   // own one is freed here, or nothing would reach it again.

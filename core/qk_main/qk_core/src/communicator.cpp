@@ -6,6 +6,7 @@
 #include "qk/cp1250.h"
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 
 #include "qk_core/core.h"
@@ -131,7 +132,7 @@ constexpr TDirection kOutput{
 class CCallStamp {
  public:
   // Values collected under one bracket by a collecting pass.
-  static constexpr DWORD kPassRun = 32;
+  static constexpr DWORD kPassRun = 128;
 
   // stamp: the counter at the start of the first call, moved to the end of
   // the last; run: the calls of one bracket (1: every call its own).
@@ -160,11 +161,34 @@ class CCallStamp {
   DWORD pending_ = 0;
 };
 
-// Starts fetching a value record into the cache.
-void PrefetchRecord(const CCommunicatedValue* v) {
-  if (!v) return;
-  const char* p = reinterpret_cast<const char*>(v);
-  for (std::size_t offset = 0; offset < sizeof(CCommunicatedValue); offset += 64) __builtin_prefetch(p + offset, 1);
+// A list pass learns where a record is only from the record before it, so
+// each record would wait for the memory of its own. The values of a list
+// mostly lie in value memory one after another at an even distance (an
+// element's values, or elements marked in order): a pass guesses the record
+// kPrefetchLinks links on from the last link it followed and starts fetching
+// what it uses of that record. A wrong guess only fetches memory for nothing
+// (a prefetch never faults), so the guess is computed on plain integers.
+constexpr std::uintptr_t kPrefetchLinks = 8;
+constexpr std::size_t kCacheLine = 64;
+
+std::uintptr_t GuessAhead(const CCommunicatedValue* v, const CCommunicatedValue* next) {
+  const auto a = reinterpret_cast<std::uintptr_t>(v);
+  const auto b = reinterpret_cast<std::uintptr_t>(next);
+  return b + kPrefetchLinks * (b - a);
+}
+
+// The whole record (a collecting pass reads and writes most of it).
+void PrefetchRecordAhead(const CCommunicatedValue* v, const CCommunicatedValue* next) {
+  const std::uintptr_t guess = GuessAhead(v, next);
+  for (std::uintptr_t p = guess; p < guess + sizeof(CCommunicatedValue) + kCacheLine - 1; p += kCacheLine)
+    __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
+}
+
+// The fields at the given offsets.
+template <std::size_t... Offsets>
+void PrefetchFieldsAhead(const CCommunicatedValue* v, const CCommunicatedValue* next) {
+  const std::uintptr_t guess = GuessAhead(v, next);
+  (__builtin_prefetch(reinterpret_cast<const void*>(guess + Offsets), 1), ...);
 }
 
 // Has the core take the communicator into its list of those with values
@@ -219,7 +243,11 @@ void IssueRequests(CDataCommunicator& c, bool started) {
   if (c.Status.load() & D.Indexed) return;
   const bool send = started && (c.Options & D.SendOption);
   const LONGLONG start = rtbase::ReadCounter();  // the cycle's requests start together
-  for (CCommunicatedValue* v = ValueOf(c.*D.Head); v; v = ValueOf(v->*D.Next)) {
+  for (CCommunicatedValue* v = ValueOf(c.*D.Head), *next; v; v = next) {
+    next = ValueOf(v->*D.Next);
+    // The fields this pass reads and writes.
+    if (next)
+      PrefetchFieldsAhead<offsetof(CCommunicatedValue, VStatus), offsetof(CCommunicatedValue, RequestStart)>(v, next);
     const DWORD status = v->VStatus;
     if (!(status & D.Marked) || (status & D.TimedOut)) continue;
     if (!send || (status & vsStartValid)) {
@@ -271,12 +299,48 @@ void CountFailure(CDataCommunicator& c, CCommunicatedValue* v, DWORD error) {
   c.*D.LastErrorValue = v;
 }
 
+// The engine that a communicator's run-time errors are reported for.
+qk_expr::CExpressionEngine* EngineOf(CDataCommunicator& c) {
+  CCore* core = c.Core;
+  return core && core->Compiler ? core->Compiler->Engine() : nullptr;
+}
+
+// Asks the data source for a finalized input and stores it into its
+// element (CDataCommunicator::ReadInput; the collecting pass calls it here,
+// not through the library's exported entry).
+bool ReadInputOf(CDataCommunicator& c, CCommunicatedValue* v) {
+  v->TimeStamp = qk_def::TUTCStamp{qk_def::kNoTime, 0, 0, 0};
+  const DWORD mark = v->ChangeMark;
+  qk_def::TValue local = v->Value;
+  if (local.Type == qk_def::vtString || local.Type == qk_def::vtData) local.String = nullptr;
+  DWORD error = 0;
+  const bool ok = c.GetInput(error, local, v);
+  if (ok) {
+    char text[kErrorTextHigh + 1];
+    text[0] = 0;
+    CElementServices* s = Services();
+    if (s && !s->StoreValue(v->Element, v->Index, local, kErrorTextHigh, text)) {
+      s->AppendSpaceAndName(v->Element, kErrorTextHigh, text);
+      qk_main::RuntimeError(EngineOf(c), 0xFFFFFFFF, kCoreSourceName, kErrorTextHigh, text);
+    } else if (v->ChangeMark != mark) {
+      v->VStatus |= vsChanged;
+    }
+  } else {
+    if (error == qk_err::ecDriverOverwrittenString || error == qk_err::ecDriverOverwrittenBuffer) {
+      qk_main::RuntimeError(EngineOf(c), 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
+    }
+    CountFailure<kInput>(c, v, error);
+  }
+  ReleaseLocal(local);
+  return ok;
+}
+
 // Fetches a finalized input into its element (when the communicator
 // fetches) and raises its events.
 void FetchInput(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stamp) {
   bool ok = true;
   if (c.Options & coFetchInput) {
-    ok = c.ReadInput(v);
+    ok = ReadInputOf(c, v);
     stamp.Ended();
   }
   CElementServices* s = Services();
@@ -323,7 +387,9 @@ bool FinalizeValue(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stam
 // The values a collecting pass takes out of its list. They leave in runs
 // of consecutive values, under one ListLock each: a value stays when it
 // was marked or requested anew after it was collected (before the run left
-// its list), and it is then kept where it stands.
+// its list), and it is then kept where it stands. The run is kept as an
+// array of its values: unlinking then reads them without following the
+// links once more.
 template <const TDirection& D>
 class CListRemoval {
  public:
@@ -336,7 +402,7 @@ class CListRemoval {
 
   // v, the value after the last one passed, leaves the list.
   void Remove(CCommunicatedValue* v) {
-    if (!count_) first_ = v;
+    run_[count_] = v;
     if (++count_ == kRun) Flush();
   }
   // v, the value after the last one passed, stays in the list.
@@ -348,8 +414,10 @@ class CListRemoval {
   void Flush() {
     if (!count_) return;
     CListGuard guard(&c_.ListLock, true);
-    CCommunicatedValue* v = first_;
     for (DWORD i = 0; i < count_; ++i) {
+      // The values of a run are consecutive in the list: marking only
+      // appends, and a value still in the list is not appended again.
+      CCommunicatedValue* v = run_[i];
       CCommunicatedValue* next = ValueOf(v->*D.Next);
       if (v->VStatus & (D.Marked | D.Requested | D.Sent)) {
         kept_ = v;
@@ -361,7 +429,6 @@ class CListRemoval {
         v->*D.Next = 0;
         if (!(c_.*D.Head)) c_.Status.fetch_and(~D.ListFull);
       }
-      v = next;
     }
     count_ = 0;
   }
@@ -369,7 +436,7 @@ class CListRemoval {
  private:
   CDataCommunicator& c_;
   CCommunicatedValue* kept_ = nullptr;  // the last value kept (null: the head)
-  CCommunicatedValue* first_ = nullptr;
+  CCommunicatedValue* run_[kRun];
   DWORD count_ = 0;
 };
 
@@ -392,8 +459,7 @@ bool ProcessFinalized(CDataCommunicator& c, bool duringRequest, bool collectRequ
     const DWORD take = collectRequested ? D.Sent | D.Requested : D.Sent;
     for (CCommunicatedValue* v = ValueOf(c.*D.Head); v;) {
       CCommunicatedValue* next = ValueOf(v->*D.Next);
-      // The next record is fetched while this one is collected.
-      PrefetchRecord(next);
+      if (next) PrefetchRecordAhead(v, next);
       if ((v->VStatus & take) && FinalizeValue<D>(c, v, stamp)) {
         if (v->VStatus & D.Marked) removal.Keep(v);
         else removal.Remove(v);
@@ -690,37 +756,7 @@ void CDataCommunicator::GetInputValue(CCommunicatedValue* v, LONGLONG& t) {
   FetchInput(*this, v, stamp);
 }
 
-bool CDataCommunicator::ReadInput(CCommunicatedValue* v) {
-  v->TimeStamp = qk_def::TUTCStamp{qk_def::kNoTime, 0, 0, 0};
-  const DWORD mark = v->ChangeMark;
-  qk_def::TValue local = v->Value;
-  if (local.Type == qk_def::vtString || local.Type == qk_def::vtData) local.String = nullptr;
-  DWORD error = 0;
-  const bool ok = GetInput(error, local, v);
-  // The engine the run-time errors go to (asked only when one is raised).
-  auto engine = [this]() -> qk_expr::CExpressionEngine* {
-    CCore* core = Core;
-    return core && core->Compiler ? core->Compiler->Engine() : nullptr;
-  };
-  if (ok) {
-    char text[kErrorTextHigh + 1];
-    text[0] = 0;
-    CElementServices* s = Services();
-    if (s && !s->StoreValue(v->Element, v->Index, local, kErrorTextHigh, text)) {
-      s->AppendSpaceAndName(v->Element, kErrorTextHigh, text);
-      qk_main::RuntimeError(engine(), 0xFFFFFFFF, kCoreSourceName, kErrorTextHigh, text);
-    } else if (v->ChangeMark != mark) {
-      v->VStatus |= vsChanged;
-    }
-  } else {
-    if (error == qk_err::ecDriverOverwrittenString || error == qk_err::ecDriverOverwrittenBuffer) {
-      qk_main::RuntimeError(engine(), 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
-    }
-    MarkInputError(v, error);
-  }
-  ReleaseLocal(local);
-  return ok;
-}
+bool CDataCommunicator::ReadInput(CCommunicatedValue* v) { return ReadInputOf(*this, v); }
 
 void CDataCommunicator::MarkInputError(CCommunicatedValue* v, DWORD error) { CountFailure<kInput>(*this, v, error); }
 

@@ -189,6 +189,41 @@ TEST_F(CoreFixture, LongInputListCollectedInRuns) {
   EXPECT_EQ(0u, left.back()->NextInput);
 }
 
+// A value marked anew while a pass runs is appended behind the last value
+// of a run not yet unlinked: it is what the list keeps, at both of its ends.
+TEST_F(CoreFixture, ValueMarkedDuringPassFollowsAnUnlinkedRun) {
+  TTestCommunicator& d = AddComm("d");
+  d.later = true;
+  Start();
+  constexpr int kValues = 100;  // one full run of values and one still open at the end
+  std::vector<CCommunicatedValue*> values;
+  for (int i = 0; i < kValues; ++i) values.push_back(elements.NewValue());
+  CCommunicatedValue* fresh = elements.NewValue();
+  for (int i = 0; i < kValues; ++i) ASSERT_TRUE(d.MarkInput(values[i], static_cast<DWORD>(i), false));
+  d.IssueInputRequests(true);
+  d.CompleteInputsWhere([](CCommunicatedValue*) { return true; });
+  elements.onEvent = [&](INT index, DWORD event) {
+    if (index == values[kValues - 1]->Index && event == deCommunicated) {
+      core.SequenceNumber.fetch_add(1);
+      EXPECT_TRUE(d.MarkInput(fresh, static_cast<DWORD>(fresh->Index), false));
+    }
+  };
+  DWORD minT = 0, maxT = 0;
+  EXPECT_TRUE(d.ProcessInputFinalized(false, false, minT, maxT));
+  elements.onEvent = nullptr;
+
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fresh), d.InputHead);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fresh), d.InputTail);
+  EXPECT_EQ(0u, fresh->NextInput);
+  EXPECT_TRUE(fresh->VStatus & vsInInputList);
+  EXPECT_TRUE(d.Status.load() & csInputListFull);
+  for (int i = 0; i < kValues; ++i) {
+    EXPECT_FALSE(values[i]->VStatus & vsInInputList) << i;
+    EXPECT_EQ(0u, values[i]->NextInput) << i;
+    EXPECT_EQ(1, elements.Count(values[i]->Index, deCommunicated)) << i;
+  }
+}
+
 // Error lines: one per new code, the exact texts, recovery on success.
 TEST_F(CoreFixture, CommunicationErrorsLoggedOncePerCode) {
   struct TCase {

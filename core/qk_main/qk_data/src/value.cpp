@@ -408,20 +408,31 @@ bool CValueElement::StoreValueErrorString(DWORD high, char* msg, const TValue& v
                                           bool* changed, bool lock) {
   INT rel = 0;
   if (!Relative(index, rel)) return false;
-  TValue* slot = ReadValue(rel);
-  if (slot == nullptr) return false;
+  // One look-up gives the value and, for a communicated element, its record.
+  void* area = nullptr;
+  if (!GetRDataArea(area, rel) || area == nullptr) return false;
+  CCommunicatedValue* record = IsCommunicated() ? static_cast<CCommunicatedValue*>(area) : nullptr;
+  TValue* slot = record != nullptr ? &record->Value : static_cast<TValue*>(area);
   if (slot->Type != value.Type) return TypeMismatch(high, msg);
   w32::CRITICAL_SECTION* const guard = lock ? nullptr : DataAreaLock();
   if (guard) w32::EnterCriticalSection(guard);
   TValue limited{};
   const TValue* v = &value;
-  if (qk_def::IsNumericType(value.Type) && AdjustValueToLimits(value, *slot, limited)) v = &limited;
+  if (qk_def::IsNumericType(value.Type) && (LoRange != nullptr || HiRange != nullptr) &&
+      AdjustValueToLimits(value, *slot, limited))
+    v = &limited;
   bool differs = true;
   if (mode & (smDetectChanges | smCompare | smOutputChanged)) CompareValuesUsingDeadBand(*v, *slot, differs);
   const bool assign = (mode & smAssign) || ((mode & smCompare) && differs);
-  CCommunicatedValue* record = ReadRecord(rel);
   if (assign) {
-    qk_def::AssignValue(slot, (RTFlags & rtfModulo) ? 0 : 1, *v);
+    // A real or an integer into a place of its own type is the same number
+    // whatever the clipping: copied without the conversion.
+    if (v->Type == slot->Type && v->Type == qk_def::vtLongReal)
+      slot->LongReal = v->LongReal;
+    else if (v->Type == slot->Type && v->Type == qk_def::vtInt32)
+      slot->Int32 = v->Int32;
+    else
+      qk_def::AssignValue(slot, (RTFlags & rtfModulo) ? 0 : 1, *v);
     if (record) {
       record->VStatus |= rsValueSet | qk_core::vsChanged;
       if ((mode & smNotifyCommunicator) && PCommunicator) PCommunicator->QueuePushedValue(record);

@@ -134,7 +134,15 @@ qk_def::CUTC CDBCacheBuffer::SampleTime(INT index) const {
 }
 
 bool CDBCacheBuffer::InRange(DWORD flags, const qk_def::CUTC& time) const {
-  if (time.Less(FirstTime) || time.Greater(LastTime)) return time.Equal(RequestTime);
+  if (time.Less(FirstTime) || time.Greater(LastTime)) {
+    // Outside its samples a buffer knows only what its own request asked
+    // at its time: around that time, or the values on one side of it. A
+    // question for the other side, or for the time itself after a
+    // previous or next request (which passes over a value at the time),
+    // goes to the server.
+    if (!time.Equal(RequestTime)) return false;
+    return (Status & (hrExact | hrAtTime)) != 0 || (Status & flags & (hrPrevious | hrNext)) != 0;
+  }
   if ((flags & hrNext) != 0 && time.Equal(LastTime)) return (Status & hrDataEndAfter) != 0;
   if ((flags & hrPrevious) != 0 && time.Equal(FirstTime)) return (Status & hrDataEndBefore) != 0;
   return true;

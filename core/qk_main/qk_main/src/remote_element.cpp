@@ -40,6 +40,9 @@ constexpr DWORD kReportLoss = 1;
 constexpr DWORD kReportGiveUp = 7;
 constexpr DWORD kReportQuery = 8;
 constexpr DWORD kReportNoServer = 9;
+// The least spacing of two choices of one server entry (ms): one selection
+// round takes every entry at most once.
+constexpr DWORD kLeastRetryTicks = 1;
 // Longest identifiers in traces and compile messages.
 constexpr DWORD kIdHigh = 63;
 constexpr DWORD kLongIdHigh = 255;
@@ -137,6 +140,7 @@ void CRemoteElement::EndHandler() {
   Handler->Done(false);
   delete Handler;
   Handler = nullptr;
+  handlerEnded_ = false;
 }
 
 void CRemoteElement::Trace(const char* text) {
@@ -163,7 +167,10 @@ DWORD CRemoteElement::GetNextSource(DWORD selectionTime) {
     qk_expr::CServerListElem* s = ServerEntry(l);
     if (s != nullptr && (s->ServerFlags & qk_expr::svFailed) == 0 &&
         !TickBefore(selectionTime, s->NextAllowedTime)) {
-      s->NextAllowedTime = selectionTime + MinimumRetryInterval();
+      // At least one tick on: with no retry interval set, an entry whose
+      // query found nothing would otherwise be taken again at the same
+      // selection time, and the selection would never end.
+      s->NextAllowedTime = selectionTime + std::max(MinimumRetryInterval(), kLeastRetryTicks);
       PCurrentServer = s;
       return 0;
     }
@@ -369,7 +376,8 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
       case reosQueryServer: QueryServer(selectionTime_); break;
       case reosOpenLocalServer: {
         if (Handler != nullptr && !HandlerIs(qk_clnt::afModule)) EndHandler();
-        DWORD result = Handler == nullptr ? rhmCreateClient(qk_clnt::afModule, Handler) : 0;
+        DWORD result = Handler == nullptr || handlerEnded_ ? rhmCreateClient(qk_clnt::afModule, Handler) : 0;
+        handlerEnded_ = false;
         if (result == 0) result = rhmOpenLocalServer();
         if (result == 0) {
           OpeningState = reosWaitOpened;
@@ -386,7 +394,9 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
           break;
         }
         if (Handler != nullptr && !HandlerIs(qk_clnt::afNetworkClient)) EndHandler();
-        DWORD result = Handler == nullptr ? rhmCreateClient(qk_clnt::afNetworkClient, Handler) : 0;
+        DWORD result =
+            Handler == nullptr || handlerEnded_ ? rhmCreateClient(qk_clnt::afNetworkClient, Handler) : 0;
+        handlerEnded_ = false;
         if (result == 0) result = rhmOpenRemoteServer();
         if (result == 0 || result == kWouldBlock) {
           OpeningState = reosWaitOpened;
@@ -609,6 +619,7 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     vwthread::DbgOutSA(static_cast<DWORD>(n), line);
   }
   const bool wasConnected = IsMarkedConnected();
+  const bool hadServer = PCurrentServer != nullptr;
   const bool flagged = closedByServer || terminated;
   if (!flagged)
     clClose();
@@ -622,7 +633,12 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     if (code != 0) PCurrentServer->ServerFlags |= qk_expr::svFailed;
     if (network && flagged) rhmClosed(closedByServer, terminated, code);
   }
-  if (!keepHandler && Handler != nullptr) Handler->Done(true);
+  // A handler that is not kept is ended; it stays allocated (a network
+  // thread may still be leaving it), and the reopening sets it up again.
+  if (!keepHandler && Handler != nullptr) {
+    Handler->Done(true);
+    handlerEnded_ = true;
+  }
   if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr)
     pm->ReportNetworkError(this, code, PCurrentServer, kReportLoss, 0, nullptr);
   PCurrentServer = nullptr;
@@ -632,6 +648,13 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     return;
   }
   if (IsSynchronized() && !IsPassive()) return;
+  if (!wasConnected && !hadServer && (state & kPmRunning) != 0) {
+    // A reopening that found no server lost nothing: opening again at once
+    // would make the same choice, without end. The polling tick retries.
+    if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->StartPolling(true, this);
+    OpeningState = reosPolling;
+    return;
+  }
   ProceedWithOpening(reosReopen, 0, (state & kPmRunning) != 0 && flagged ? 1 : 0, 0);
 }
 

@@ -269,8 +269,11 @@ DWORD CRemoteModule::AddMethod(DWORD high, const char* name) {
 
 // --- Opening ---------------------------------------------------------------------------------------
 DWORD CRemoteModule::rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler) {
+  // The callback interface of an ended handler let go of the module.
+  if (Callback != nullptr) Callback->Init(this);
   if (kind == qk_clnt::afModule) {
-    auto* stub = new CClientCodeStub;
+    auto* stub = handler != nullptr ? dynamic_cast<CClientCodeStub*>(handler) : new CClientCodeStub;
+    if (stub == nullptr) return qk_err::ecUnsupportedClientType;
     stub->Init(qk_clnt::afModule, nullptr, nullptr, Callback);
     handler = stub;
     return 0;
@@ -278,7 +281,8 @@ DWORD CRemoteModule::rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler)
   if (kind == qk_clnt::afNetworkClient) {
     auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
     if (pm == nullptr || pm->StreamManager == nullptr) return qk_err::ecUnsupportedClientType;
-    auto* client = new qk_clnt::CNetworkClient;
+    auto* client = handler != nullptr ? dynamic_cast<qk_clnt::CNetworkClient*>(handler) : new qk_clnt::CNetworkClient;
+    if (client == nullptr) return qk_err::ecUnsupportedClientType;
     client->Init(pm->StreamManager, true, nullptr, Callback);
     handler = client;
     return 0;

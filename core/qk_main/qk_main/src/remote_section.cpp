@@ -518,15 +518,19 @@ DWORD CRemoteSection::CompileCode() {
 // --- Steps of the opening ------------------------------------------------------------------
 
 DWORD CRemoteSection::rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler) {
+  // The callback interface of an ended handler let go of the section.
+  parts_->Callback.Init(this);
   if (kind == qk_clnt::afModule) {
-    auto* stub = new CClientDataStub;
+    auto* stub = handler != nullptr ? dynamic_cast<CClientDataStub*>(handler) : new CClientDataStub;
+    if (stub == nullptr) return qk_err::ecUnsupportedClientType;
     stub->Init(qk_clnt::afModule, nullptr, nullptr, &parts_->Callback);
     handler = stub;
     return 0;
   }
   if (kind == qk_clnt::afNetworkClient) {
     auto* pm = dynamic_cast<CMainProjectManager*>(Manager);
-    auto* client = new qk_clnt::CNetworkClient;
+    auto* client = handler != nullptr ? dynamic_cast<qk_clnt::CNetworkClient*>(handler) : new qk_clnt::CNetworkClient;
+    if (client == nullptr) return qk_err::ecUnsupportedClientType;
     client->Init(pm != nullptr ? ProjectStreamManagerBase(pm->StreamManager) : nullptr, true, nullptr,
                  &parts_->Callback);
     handler = client;
@@ -971,17 +975,22 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
   const std::uint8_t* blobBytes = blob != nullptr ? blob->Bytes() : nullptr;
   const DWORD blobLength = blob != nullptr ? blob->Length() : 0;
   char message[kMessageHigh + 1] = {};
+  // The connection's text form is the same for every value of the stream,
+  // and one value decodes them all in turn (the decoder releases or reuses
+  // what it held).
+  const qk_clnt::TTextForm form = Handler != nullptr ? Handler->TextForm() : qk_clnt::TTextForm{};
+  qk_def::TValue value{};
+  struct TValueEnd {
+    qk_def::TValue& V;
+    ~TValueEnd() { qk_def::DoneValue(&V); }
+  } valueEnd{value};
+  const std::vector<CDataElement*>& elements = parts_->ClientOrder;
   for (DWORD p = 0, n = values->GetNumberOfItems(); p < n; ++p) {
     const std::uint8_t* wire = values->ValueOfItem(p);
     if (wire == nullptr) return qk_err::ecBadElementIndex;
     const DWORD item = values->GetIndexOfItem(p);
     const DWORD offset = vnet::GetLE32(wire) >> kValueOffsetShift;
-    qk_def::TValue value{};
-    bool reference = false;
-    if (qk_rcomm::DeserializeStringValue(Handler, wire, blobBytes, blobLength, value, reference) != 0) {
-      qk_def::DoneValue(&value);
-      return qk_err::ecUnableToSetValue;
-    }
+    if (qk_clnt::DecodeWireValue(wire, blobBytes, blobLength, form, &value) != 0) return qk_err::ecUnableToSetValue;
     DWORD result = 0;
     if (sectionAttributes) {
       CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
@@ -991,7 +1000,7 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
     } else {
       const DWORD client = attributeForm ? item >> kValueOffsetShift : item;
       const DWORD attribute = attributeForm ? item & (kAttributeNumbers - 1) : 0;
-      CDataElement* e = client < parts_->ClientOrder.size() ? parts_->ClientOrder[client] : nullptr;
+      CDataElement* e = client < elements.size() ? elements[client] : nullptr;
       qk::INT at = 0;
       if (e == nullptr) {
         result = qk_err::ecBadElementIndex;
@@ -1015,7 +1024,6 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
         }
       }
     }
-    qk_def::DoneValue(&value);
     if (result != 0) return result;
   }
   return 0;

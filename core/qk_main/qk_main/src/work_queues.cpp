@@ -368,6 +368,8 @@ struct THistoryPass {
   CGetDBDataServerElem* R;
   CDBDataSerializer* Out;
   bool Forward;
+  // The database has answered the read this pass waited for.
+  bool ReadAnswered = false;
   DWORD Code = 0;  // the failure of peFailed
 
   TPassEnd Run(bool haveCurrent, qk_def::TValue& value, qk_data::CAlarmValueInfo& info) {
@@ -378,9 +380,23 @@ struct THistoryPass {
     if (Code != 0) return peFailed;
     for (;;) {
       if (!haveCurrent) {
+        // From a time, the database's previous and next values are those
+        // beside the value found at the time, which skips a value when the
+        // time lies between two or outside the history; the first value of
+        // the pass is therefore the nearest one on its side of the time.
+        const bool fromTime = !R->CursorValid;
+        const qk_def::CUTC from = R->Cursor;
+        const DWORD mode = fromTime ? (R->WorkFlags & ~kHistoryRequestBits) |
+                                          (Forward ? kHistoryAtOrAfter : kHistoryAtOrBefore)
+                                    : R->WorkFlags;
         qk_expr::TSequentialState state = R->CursorState;
-        const DWORD read = ReadHistory(R, R->WorkFlags, R->CursorValid ? qk_def::CUTC{} : R->Cursor,
-                                       R->CursorValid ? &state : nullptr, value, info);
+        const DWORD read =
+            ReadHistory(R, mode, fromTime ? from : qk_def::CUTC{}, fromTime ? nullptr : &state, value, info);
+        // A read from a time that the database has answered and still
+        // cannot give found nothing there: asking again would only read
+        // the same rows again, for ever.
+        if (read == stHistoryPending && fromTime && ReadAnswered) return peNoData;
+        ReadAnswered = false;
         if (read == stHistoryPending) return pePending;
         if (read == qk_err::ecDBNoData) return peNoData;
         if (read != 0) {
@@ -390,6 +406,8 @@ struct THistoryPass {
         R->Cursor = info.UTC;
         R->CursorState = info.SequentialState;
         R->CursorValid = true;
+        // The value at the time itself lies neither before nor after it.
+        if (fromTime && info.UTC.Equal(from)) continue;
       }
       haveCurrent = false;
       if (Forward ? (!R->RangeEnd.Empty() && info.UTC.GreaterOrEqual(R->RangeEnd))
@@ -464,6 +482,7 @@ bool CWorkQueues::ServeTable(CGetDBDataServerElem* r) {
   } guard{value};
   bool haveCurrent = false;
   const bool answeredNoData = r->State == drsAnswered && r->Result == qk_err::ecDBNoData;
+  bool answeredRead = r->Window != hwNone && r->State == drsAnswered && r->Result == 0;
   r->State = drsAnswered;
 
   if (r->Window == hwNone) {
@@ -520,7 +539,8 @@ bool CWorkQueues::ServeTable(CGetDBDataServerElem* r) {
     const bool forward = r->Window == hwAroundTime || r->Window == hwForward;
     // A window around a time goes on down once its upper part ends.
     const bool goesOn = forward && (r->WorkFlags & kHistoryUp) != 0;
-    THistoryPass pass{r, client->History, forward};
+    THistoryPass pass{r, client->History, forward, answeredRead};
+    answeredRead = false;
     const TPassEnd end = pass.Run(haveCurrent, value, info);
     haveCurrent = false;
     switch (end) {

@@ -97,6 +97,9 @@ class AdminCycle : public RunFixture {
     client = utilkit::StorageNew<qk_ipc::CClientConnection>();
     ASSERT_EQ(0u, client->Init(false, kCycleInstance, qk_ipc::scInstance, nullptr, true, false));
     client->NotifyState(nullptr, qk_ipc::kFirstState);
+    // A host's first state is long known when it compiles: the service
+    // relays the instance's records to the tool in the order it took them.
+    ASSERT_TRUE(ToolSaw(NotifyIdOf(qk_ipc::kFirstState)));
     PQK_IPC_Client = client;
     SetProjectManager(manager);
     PLog = &log;

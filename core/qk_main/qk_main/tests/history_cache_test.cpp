@@ -169,6 +169,46 @@ TEST_F(HistoryCacheTest, TheDataEndIsAnsweredOnceThenTheServerIsAskedAgain) {
   EXPECT_EQ(sent + 1, handler.Requests.size());
 }
 
+// At its request time, before or after its samples, a buffer answers what
+// its own request asked: the server's next values from a time say nothing
+// about the values before it or at it; an answer around a time says
+// everything about that time.
+TEST_F(HistoryCacheTest, OutsideItsSamplesABufferAnswersOnlyWhatItsRequestAsked) {
+  qk_expr::CHistoricalValueInfo info;
+  ASSERT_EQ(qk_err::ecCompileProjectWait, Ask(&elementA, hrNext, 5, info));
+  AnswerLast({{10, 1}, {20, 2}, {30, 3}});
+  ASSERT_EQ(qk_err::ecCompileProjectWait, Ask(&elementA, hrAtTime, 40, info));
+  AnswerLast({{10, 1}, {20, 2}, {30, 3}});
+  constexpr DWORD kSent = qk_err::ecCompileProjectWait;
+  struct TRow {
+    DWORD Flags;
+    double Time;
+    DWORD Result;
+    double Taken;  // the sample's time when found
+  } rows[] = {
+      {hrNext, 5, 0, 10},
+      {hrPrevious, 5, kSent, 0},
+      {hrAtTime | hrExact, 5, kSent, 0},
+      {hrAtTime | hrAtOrAfter, 5, kSent, 0},
+      {hrAtTime | hrAtOrBefore, 40, 0, 30},
+      {hrPrevious, 40, 0, 30},
+      {hrAtTime | hrExact, 40, qk_err::ecDBNoData, 0},
+      {hrNext, 40, qk_err::ecDBNoData, 0},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "flags " << row.Flags << " at " << row.Time);
+    const std::size_t sent = handler.Requests.size();
+    qk_def::TValue value{};
+    EXPECT_EQ(row.Result, Ask(&elementA, row.Flags, row.Time, info, &value));
+    EXPECT_EQ(sent + (row.Result == kSent ? 1 : 0), handler.Requests.size());
+    if (row.Result == 0) {
+      EXPECT_EQ(row.Taken, info.UTC.JulianDate);
+      EXPECT_EQ(INT(row.Taken / 10), value.Int32);
+    }
+    qk_def::DoneValue(&value);
+  }
+}
+
 TEST_F(HistoryCacheTest, AFailedSendingLeavesTheMarkAndItsErrorIsReturnedWithoutSending) {
   handler.Answer = 10061;
   qk_expr::CHistoricalValueInfo info;

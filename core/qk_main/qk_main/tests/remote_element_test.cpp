@@ -83,7 +83,8 @@ class CScriptedSection : public CRemoteSection {
   DWORD rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler) override {
     CreatedKind = kind;
     ++Creates;
-    auto* h = new CRecordingHandler;
+    // An ended handler is set up again in place.
+    auto* h = handler != nullptr ? static_cast<CRecordingHandler*>(handler) : new CRecordingHandler;
     h->Init(true, static_cast<qk_clnt::TADPFlags>(kind), nullptr, nullptr);
     handler = h;
     return 0;
@@ -262,6 +263,18 @@ TEST_F(RemoteElement, ServerChoiceSkipsFailedAndWaitingEntriesAndVisitsTheOldOne
   EXPECT_EQ(a, element->PCurrentServer);
 }
 
+TEST_F(RemoteElement, WithoutARetryIntervalOneSelectionTakesAnEntryOnce) {
+  qk_expr::CServerListElem* a = AddServer();
+  element->Retry = 0;
+  EXPECT_EQ(0u, element->GetNextSource(1000));
+  EXPECT_EQ(a, element->PCurrentServer);
+  // An entry whose query found nothing is not the next choice of the same
+  // round: the opening ends instead of asking again and again.
+  EXPECT_EQ(qk_err::ecNoNextServerAvailable, element->GetNextSource(1000));
+  EXPECT_EQ(0u, element->GetNextSource(1001));
+  EXPECT_EQ(a, element->PCurrentServer);
+}
+
 TEST_F(RemoteElement, AFailedServerIsChosenAgainOnlyAfterAPollingTick) {
   qk_expr::CServerListElem* server = AddServer();
   element->Retry = 0;
@@ -315,6 +328,7 @@ TEST_F(RemoteElement, ALostConnectionMarksTheServerFailedQueuesTheEventAndReopen
   element->cbConnected(0, qk_clnt::kConnectedState);
   EXPECT_EQ(0u, element->OpeningAutomaton(0, 0));
   EXPECT_EQ(reosConnected, element->OpeningState);
+  const int creates = element->Creates;
   CRecordingHandler* handler = element->Recorder();
 
   TakeOpeningSteps();
@@ -330,6 +344,35 @@ TEST_F(RemoteElement, ALostConnectionMarksTheServerFailedQueuesTheEventAndReopen
   // The reopening takes the other server.
   EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosReopen));
   EXPECT_EQ(section->Servers->last, element->PCurrentServer);
+  // Ending took the handler's interfaces: the reopening sets the same
+  // handler up again.
+  EXPECT_EQ(creates + 1, element->Creates);
+  EXPECT_EQ(handler, element->Handler);
+}
+
+TEST_F(RemoteElement, AReopeningThatFindsNoServerWaitsForThePollingTick) {
+  qk_expr::CServerListElem* server = AddServer();
+  element->Opened = true;
+  element->PhaseState |= psRunning;
+  manager->State |= kPmRunning;
+  section->Scope &= ~qk_attr::kRequiredBits;
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosStart));
+  element->ProcessAsynchronousNetworkError(10054, true, false);
+  EXPECT_EQ(std::vector<qk::WPARAM>{reosReopen}, TakeOpeningSteps());
+  // The only server failed: the reopening finds none, and its error
+  // reaches the element the way the manager hands it on.
+  const DWORD code = element->OpeningAutomaton(0, reosReopen);
+  ASSERT_EQ(qk_err::ecNoNextServerAvailable, code);
+  element->ProcessAsynchronousNetworkError(code, false, false);
+  // No reopening at once (that would repeat the same choice for ever):
+  // the element polls, and the tick chooses the server again.
+  EXPECT_TRUE(TakeOpeningSteps().empty());
+  EXPECT_EQ(reosPolling, element->OpeningState);
+  EXPECT_NE(0u, element->PollingTimer);
+  element->Clock += element->Retry;
+  EXPECT_EQ(kPending, element->OpeningAutomaton(0, reosRetry));
+  EXPECT_EQ(server, element->PCurrentServer);
+  manager->State &= ~kPmRunning;
 }
 
 TEST_F(RemoteElement, TheLoginHintCarriesThePasswordOnlyWithALogin) {

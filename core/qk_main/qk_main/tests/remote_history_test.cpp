@@ -266,19 +266,45 @@ TEST_F(RemoteHistoryTest, ValuesAtAndAroundATimeComeThroughTheCache) {
   EXPECT_EQ(2, pendings) << "the cache answered around the time";
 }
 
-// Disabled: the request for the next value from before the first row stays
-// pending (its answer never comes), and the previous value from after the
-// last row gives row 598, not 599. Which side is wrong is not known yet.
-TEST_F(RemoteHistoryTest, DISABLED_ValuesBeforeTheFirstAndAfterTheLastRowAreAskedOfTheServer) {
-  int pendings = 0;
+// Previous and next values from times without a row: the nearest row on
+// that side of the time, whether the server or the cache answers. The
+// rows 256 to 343 lie in no buffer of the first two requests, so the
+// questions between rows 300 and 301 go to the server.
+TEST_F(RemoteHistoryTest, PreviousAndNextFromTimesWithoutARowAreTheNearestRowOnThatSide) {
   const qk_def::CUTC before{ReaderRowTime(0).JulianDate - 1, 0};
   const qk_def::CUTC after{ReaderRowTime(kRemoteRows - 1).JulianDate + 1, 0};
-  EXPECT_EQ(0u, Ask(qk_db::hvrNextValue, before, pendings));
-  EXPECT_EQ(0.0, Value());
-  EXPECT_EQ(0u, Ask(qk_db::hvrPreviousValue, after, pendings));
-  EXPECT_EQ(double(kRemoteRows - 1), Value());
-  EXPECT_EQ(2, pendings);
-  EXPECT_EQ(qk_db::hrNoData, Ask(qk_db::hvrExactTimeValue, after, pendings));
+  const qk_def::CUTC between{ReaderRowTime(300).JulianDate + qk_test::kReaderStep / 2, 0};
+  constexpr double kNoRow = -1;
+  struct Case {
+    const char* name;
+    DWORD flags;
+    qk_def::CUTC time;
+    double expected;  // kNoRow: no data
+    bool asked;       // the server is asked
+  } cases[] = {
+      {"next from before the first row", qk_db::hvrNextValue, before, 0, true},
+      {"previous from after the last row", qk_db::hvrPreviousValue, after, kRemoteRows - 1, true},
+      {"the first row again, from the cache", qk_db::hvrNextValue, before, 0, false},
+      {"next from between two rows", qk_db::hvrNextValue, between, 301, true},
+      {"previous from the same time", qk_db::hvrPreviousValue, between, 300, true},
+      {"previous from before the first row", qk_db::hvrPreviousValue, before, kNoRow, true},
+      {"at the time after the last row", qk_db::hvrExactTimeValue, after, kNoRow, true},
+      {"at or before that time, from the cache", qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, after,
+       kRemoteRows - 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int pendings = 0;
+    const DWORD r = Ask(k.flags, k.time, pendings);
+    EXPECT_EQ(k.asked ? 1 : 0, pendings);
+    if (k.expected == kNoRow) {
+      EXPECT_EQ(qk_db::hrNoData, r);
+    } else {
+      ASSERT_EQ(0u, r);
+      EXPECT_EQ(k.expected, Value());
+      EXPECT_TRUE(info.UTC.Equal(ReaderRowTime(int(k.expected))));
+    }
+  }
 }
 
 TEST_F(RemoteHistoryTest, ARequestWaitsWhileTheDatabaseReadsAndItsAnswerNamesIt) {

@@ -16,6 +16,7 @@
 
 #include "../../qk_comp/tests/test_compiler.h"
 #include "adp_recorder.h"
+#include "served_module.h"
 #include "project_fixture.h"
 #include "qk_attr/attributes.h"
 #include "qk_err/codes.h"
@@ -37,73 +38,7 @@ using namespace qk_main;
 
 constexpr DWORD kPending = qk_err::ecCompileProjectWait;
 
-// A served instrument whose procedures are a table: requested name ->
-// id and the signature it reports.
-class CServedTable : public qk_vinst::CInstrument {
- public:
-  std::map<std::string, std::pair<DWORD, std::string>> Procedures;
-  DWORD GetIdOfName(DWORD nameHigh, const char* name, bool, DWORD sigHigh, char* declared) override {
-    auto it = Procedures.find(std::string(name, std::strlen(name) < nameHigh ? std::strlen(name) : nameHigh));
-    if (it == Procedures.end()) return qk_vinst::kNoMethod;
-    rtbase::StrAssign(sigHigh, declared, DWORD(it->second.second.size()), it->second.second.c_str());
-    return it->second.first;
-  }
-};
-
-// The calls a served module received, performed by the test's thread.
-struct TServedCalls {
-  std::mutex Lock;
-  std::vector<CRPCServerStackElem*> Queue;
-  std::vector<std::string> Requests;  // "Call" or "StartCall", as they came
-  CRPCServerStackElem* Next(int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-      {
-        std::lock_guard<std::mutex> g(Lock);
-        if (!Queue.empty()) {
-          CRPCServerStackElem* c = Queue.front();
-          Queue.erase(Queue.begin());
-          return c;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return nullptr;
-  }
-};
-
-// A local module whose calls go to the test (ended by the manager's tree:
-// no owning members).
-class CServingModule : public CLocalModule {
- public:
-  TServedCalls* Calls = nullptr;
-
-  DWORD Call(CClientCodeStub* stub, DWORD requestId, DWORD handle, DWORD method, bool hasResult) override {
-    Note("Call");
-    return CLocalModule::Call(stub, requestId, handle, method, hasResult);
-  }
-  DWORD StartCall(CClientCodeStub* stub, DWORD requestId, DWORD handle, DWORD method, DWORD countWord) override {
-    // A single call starts itself; only a start of its own is noted.
-    if (noting_) Note("StartCall");
-    noting_ = true;
-    return CLocalModule::StartCall(stub, requestId, handle, method, countWord);
-  }
-
- private:
-  void Note(const char* request) {
-    std::lock_guard<std::mutex> g(Calls->Lock);
-    Calls->Requests.push_back(request);
-    noting_ = std::strcmp(request, "Call") != 0;
-  }
-  bool noting_ = true;
-
- protected:
-  bool QueueCall(CRPCServerStackElem* call) override {
-    std::lock_guard<std::mutex> g(Calls->Lock);
-    Calls->Queue.push_back(call);
-    return true;
-  }
-};
+using namespace rmtest;
 
 class RemoteModuleTest : public pmtest::ManagerFixture {
  protected:
@@ -223,27 +158,6 @@ TEST_F(RemoteModuleTest, WithoutMethodsConnectsWithoutAMethodRequest) {
   EXPECT_FALSE(server->Granted->Granted(pumpOnServer, 0x101));
 }
 
-
-// A call made on a thread of its own, as the application's procedures run.
-struct TCallThread {
-  std::thread Thread;
-  std::atomic<bool> Done{false};
-  DWORD Code = 0xFFFFFFFF;
-  std::chrono::steady_clock::time_point Start, End;
-  template <class F>
-  explicit TCallThread(F call) {
-    Start = std::chrono::steady_clock::now();
-    Thread = std::thread([this, call] {
-      Code = call();
-      End = std::chrono::steady_clock::now();
-      Done = true;
-    });
-  }
-  ~TCallThread() {
-    if (Thread.joinable()) Thread.join();
-  }
-  long Millis() const { return long(std::chrono::duration_cast<std::chrono::milliseconds>(End - Start).count()); }
-};
 
 TEST_F(RemoteModuleTest, ACallWithAResultAndNoParametersIsOneRequest) {
   Calls("pump", {"Get#"});

@@ -16,13 +16,16 @@
 #include <vector>
 
 #include "../../../../net/qk_ipc/tests/admin_testutil.h"
+#include "../../qk_comp/tests/test_compiler.h"
 #include "../../qk_data/tests/data_fixture.h"
 #include "adp_recorder.h"
 #include "ipclink/ipserver.h"
 #include "ipclink/sockstart.h"
 #include "project_fixture.h"
 #include "recording_project.h"
+#include "served_module.h"
 #include "qk_attr/attributes.h"
+#include "qk_comp/settings.h"
 #include "qk_data/communicators.h"
 #include "qk_err/codes.h"
 #include "qk_expr/server_lists.h"
@@ -32,6 +35,7 @@
 #include "qk_main/client_stubs.h"
 #include "qk_main/core.h"
 #include "qk_main/local_section.h"
+#include "qk_main/remote_module.h"
 #include "qk_main/remote_section.h"
 #include "qk_main/serializers.h"
 #include "qk_net/adpdata.h"
@@ -51,6 +55,7 @@ using namespace qk_main;
 constexpr DWORD kNetWaiting = qk_err::ecCompileProjectWait;
 constexpr double kNetClientStart = 1000;
 constexpr int kNetWaitMs = 20000;
+constexpr DWORD kNetPollingMs = 50;
 
 const std::uint32_t kNetLoopback = w32::htonl(w32::INADDR_LOOPBACK);
 
@@ -66,10 +71,11 @@ std::vector<std::uint8_t> NetInstanceRecord(DWORD port, qk_ipc::TUniqueId id) {
   qk_ipc::PutUniqueId(r.data(), qk_srv::kAppIdOffset, id);
   return r;
 }
-std::vector<std::uint8_t> NetSectionRecord(DWORD value, const std::u16string& name, const std::u16string& owner) {
+std::vector<std::uint8_t> NetSectionRecord(DWORD value, const std::u16string& name, const std::u16string& owner,
+                                           DWORD kind = qk_clnt::skSection) {
   auto r = NetRecord(qk_ipc::aiSectionFound, qk_ipc::undefUniqueId);
   qk_ipc::PutU32(r.data(), qk_srv::kSectionAttributesOffset, qk_srv::saShared | qk_srv::saRemote);
-  qk_ipc::PutU32(r.data(), qk_srv::kSectionKindOffset, qk_clnt::skSection);
+  qk_ipc::PutU32(r.data(), qk_srv::kSectionKindOffset, kind);
   qk_ipc::PutU32(r.data(), qk_srv::kSectionValueOffset, value);
   qk_ipc::PutWStr(r.data(), qk_srv::kSectionNameOffset, qk_srv::kNameUnits, name);
   qk_ipc::PutWStr(r.data(), qk_srv::kSectionOwnerOffset, qk_srv::kNameUnits, owner);
@@ -143,10 +149,6 @@ class CNetErrorProbe : public pmtest::CProbeManager {
   }
 };
 
-// The tests named DISABLED_ wait for the local section to admit the
-// loopback peer: its Open still refuses the network stub with
-// kAccessDenied, so the opening over TCP does not finish yet.
-
 // A local section "pump.plant" served on a loopback port, and an imported
 // section "plant" whose only server entry is that port's computer.
 class RemoteNetworkTest : public ::testing::Test {
@@ -163,6 +165,8 @@ class RemoteNetworkTest : public ::testing::Test {
   pmtest::CProbeModule* module = nullptr;
   CLocalSection* server = nullptr;
   CRemoteSection* section = nullptr;
+  // The importing element whose connection the tear-down closes first.
+  CRemoteElement* importer = nullptr;
   qk_expr::CServerListElem* entry = nullptr;
   std::vector<qk_data::CVariable*> serverVars, clientVars;
   DWORD port = 0;
@@ -207,8 +211,17 @@ class RemoteNetworkTest : public ::testing::Test {
     PQK_IPC_Browser = browser;
   }
   void TearDown() override {
-    // The server goes first: its stubs belong to the local section that
-    // the manager ends.
+    // The section closes and its stream ends first, as a project that
+    // stops does; then the server, whose stubs belong to the local section
+    // that the manager ends.
+    CProjectStreamManager* client = manager != nullptr ? manager->StreamManager : nullptr;
+    if (importer != nullptr && client != nullptr && client->StreamExists(kNetLoopback, port)) {
+      if (importer->OpeningState == reosOpened || importer->OpeningState == reosConnected)
+        importer->clClose();
+      else
+        client->ReleaseStream(0, kNetLoopback, port, true);
+      EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !client->StreamExists(kNetLoopback, port); }, kNetWaitMs));
+    }
     EndServing();
     if (manager != nullptr) {
       manager->State &= ~kPmRunning;
@@ -245,12 +258,26 @@ class RemoteNetworkTest : public ::testing::Test {
     browser->NewFetchedQKServer(found, NetInstanceRecord(port, ProjectStreamIdentity(serving)).data());
     browser->AddFetchedSection(NetSectionRecord(value, u"plant", u"pump").data());
   }
+  // The browser learns that the served computer publishes the module
+  // "plant" (a module carries its name as owner too, and no value).
+  void PublishModule() {
+    browser->AddScannedIP(kNetLoopback, false);
+    qk_net::CNetServer* found = nullptr;
+    for (bool ok = browser->GetFirstServer(found); ok && found->address != kNetLoopback;
+         ok = browser->GetNextServer(found, found)) {
+    }
+    ASSERT_NE(nullptr, found);
+    browser->NewFetchedQKServer(found, NetInstanceRecord(port, ProjectStreamIdentity(serving)).data());
+    browser->AddFetchedSection(NetSectionRecord(0, u"plant", u"plant", qk_clnt::skModule).data());
+  }
 
   // The server holds count scalars; the client declares the given ones.
   void Make(DWORD count, const std::vector<DWORD>& declared) {
     // The section takes project clients from other computers: the test's
     // browser knows no local addresses, so the loopback peer is one.
     serverData->Scope |= afRemoteInProcessClients;
+    // The serving application lets every peer in unless a rule says otherwise.
+    serverCompiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
     serverVars = NetScalars(serverCompiler, serverData, NetRange(count), 0);
     clientVars = NetScalars(clientCompiler, clientData, declared, kNetClientStart);
     server = utilkit::StorageNew<CLocalSection>();
@@ -259,6 +286,9 @@ class RemoteNetworkTest : public ::testing::Test {
     server->SetIdAddress("plant", 5);
     ASSERT_TRUE(manager->AddRunnableElement(server));
 
+    // A lost server is tried again at the next polling tick, soon.
+    clientCompiler.SettingsRecord.RecoverDelay = 0;
+    clientCompiler.SettingsRecord.PollingDelay = kNetPollingMs;
     clientData->Servers = utilkit::StorageNew<vlist::CList>();
     clientData->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
     entry = utilkit::StorageNew<qk_expr::CServerListElem>();
@@ -270,6 +300,7 @@ class RemoteNetworkTest : public ::testing::Test {
     clientData->Servers->Append(entry);
 
     section = utilkit::StorageNew<CRemoteSection>();
+    importer = section;
     section->Init(manager, &clientModule, clientData);
     section->DataFlow = kDataFlowServerDriven;
     manager->ElementTree.SetSection(manager->RemoteSections);
@@ -304,7 +335,7 @@ class RemoteNetworkTest : public ::testing::Test {
   }
 };
 
-TEST_F(RemoteNetworkTest, DISABLED_ASectionFoundThroughTheBrowserTakesTheServersValuesOverTcp) {
+TEST_F(RemoteNetworkTest, ASectionFoundThroughTheBrowserTakesTheServersValuesOverTcp) {
   Make(6, {4, 1});
   Publish(clientData->Kind);
   OpenAndConnect();
@@ -321,7 +352,7 @@ TEST_F(RemoteNetworkTest, DISABLED_ASectionFoundThroughTheBrowserTakesTheServers
   EXPECT_TRUE(WaitForValue(clientVars[1], 10));
 }
 
-TEST_F(RemoteNetworkTest, DISABLED_WrittenValuesTravelToTheServerAndComeBackConfirmed) {
+TEST_F(RemoteNetworkTest, WrittenValuesTravelToTheServerAndComeBackConfirmed) {
   Make(4, {2, 3});
   Publish(clientData->Kind);
   OpenAndConnect();
@@ -347,7 +378,7 @@ TEST_F(RemoteNetworkTest, DISABLED_WrittenValuesTravelToTheServerAndComeBackConf
   }
 }
 
-TEST_F(RemoteNetworkTest, DISABLED_ASectionPublishedWithOtherPropertiesIsNotChosen) {
+TEST_F(RemoteNetworkTest, ASectionPublishedWithOtherPropertiesIsNotChosen) {
   Make(2, {0, 1});
   // Bits the browser compares differ: the query finds no server, and the
   // section required on start-up fails its opening.
@@ -360,7 +391,7 @@ TEST_F(RemoteNetworkTest, DISABLED_ASectionPublishedWithOtherPropertiesIsNotChos
   EXPECT_EQ(kNetClientStart, NetValueOf(clientVars[0]));
 }
 
-TEST_F(RemoteNetworkTest, DISABLED_LosingTheServerEndsTheConnectionAndForgetsWaitingWrites) {
+TEST_F(RemoteNetworkTest, LosingTheServerEndsTheConnectionAndForgetsWaitingWrites) {
   Make(3, {0, 1, 2});
   Publish(clientData->Kind);
   OpenAndConnect();
@@ -394,11 +425,26 @@ adprec::Bytes NetWireReal(double x, DWORD offset = 0) {
   return b;
 }
 
-// Answers the section cannot take, sent by the far end over the socket: the
-// section's values stay as they were, and a good change afterwards still
-// arrives unless the protocol ended the connection, which then ends alone:
-// the server keeps serving.
-TEST_F(RemoteNetworkTest, DISABLED_MalformedAnswersFromThePeerChangeNothingAndCrashNothing) {
+// Sends a value update as the far end's protocol layer would, but with
+// the stream length the message announces given by the caller: the
+// sending side's own serializer never announces more than it sends.
+DWORD NetSendUpdateAnnouncing(CNetworkClientDataStub* stub, adprec::Bytes bytes, DWORD announced) {
+  qk_adp::TADPCall call;
+  call.code = qk_adp::adp_cbUpdateChangedData;
+  call.receiver = stub->NetworkCallback.receiver;
+  call.words[0] = 1;  // the user id
+  call.streamKind[0] = adprec::Get32(bytes, 0);
+  call.streamLength[0] = announced;
+  std::uint8_t msg[qk_adp::kMessageArea] = {};
+  if (qk_adp::BuildADPMessage(call, msg, sizeof msg) == 0) return qk_adp::stProtocolError;
+  qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
+  return stub->stream->ADPSendStreams(msg, &stream, nullptr, true);
+}
+
+// Answers the section cannot take, sent by the far end over the socket:
+// the section's values stay as they were, the connection stays, and a
+// good change afterwards still arrives.
+TEST_F(RemoteNetworkTest, MalformedAnswersFromThePeerChangeNothingAndCrashNothing) {
   Make(2, {0, 1});
   Publish(clientData->Kind);
   OpenAndConnect();
@@ -415,8 +461,6 @@ TEST_F(RemoteNetworkTest, DISABLED_MalformedAnswersFromThePeerChangeNothingAndCr
       {"client index beyond the connection", NetValueStream({{2, NetWireReal(9)}}, values)},
       {"array offset on a scalar", NetValueStream({{1, NetWireReal(9, 1)}}, values)},
       {"unknown value type", NetValueStream({{0, adprec::Bytes(12, 0xEE)}}, values)},
-      {"one value cut short", NetValueStream({{0, NetWireReal(9)}}, values, qk_clnt::kStreamHeader + 5)},
-      {"header alone", NetValueStream({}, values, qk_clnt::kStreamHeader)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -450,27 +494,212 @@ TEST_F(RemoteNetworkTest, DISABLED_MalformedAnswersFromThePeerChangeNothingAndCr
   EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
   EXPECT_TRUE(section->IsMarkedConnected());
   EXPECT_EQ(0u, section->PendingWrites());
+  EXPECT_TRUE(manager->Errors.empty()) << manager->ErrorText();
 }
 
-// A stream whose length field runs past the end of what arrived breaks
-// the protocol: that connection ends, nothing else.
-TEST_F(RemoteNetworkTest, DISABLED_AStreamLongerThanItsMessageEndsOnlyThatConnection) {
+// Streams that break the protocol end the connection they came on, and
+// nothing else: the values stay, the server keeps serving, and the
+// section, back at the next polling tick, takes the server's values again.
+TEST_F(RemoteNetworkTest, StreamsThatBreakTheProtocolEndOnlyThatConnection) {
   Make(2, {0, 1});
   Publish(clientData->Kind);
   OpenAndConnect();
   ASSERT_TRUE(WaitForValue(clientVars[1], 1));
-  CNetworkClientDataStub* stub = ServingStub();
-  ASSERT_NE(nullptr, stub);
-  // The sender cuts a stream at its block: the length field stays as large.
-  adprec::Bytes bytes = NetValueStream({{0, NetWireReal(9)}}, qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1,
-                                       4096);
-  qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
-  stub->NetworkCallback.cbUpdateChangedData(1, &stream, nullptr);
-  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !section->IsMarkedConnected(); }, kNetWaitMs));
-  EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
-  EXPECT_EQ(1.0, NetValueOf(clientVars[1]));
-  // The server still listens.
-  EXPECT_NE(0u, dynamic_cast<qk_rcomm::CServerStreamManager*>(serving)->ListenPort);
+  // The project runs: a lost server is opened and connected again.
+  section->PhaseState |= psRunning;
+  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
+  const adprec::Bytes one = NetValueStream({{0, NetWireReal(9)}}, values);
+  const struct {
+    const char* What;
+    adprec::Bytes Stream;
+    DWORD Announced;  // the length the message gives
+  } cases[] = {
+      {"longer than what follows it", one, 4096},
+      {"a value cut short", one, DWORD(one.size()) - 5},
+      {"the header alone", one, qk_clnt::kStreamHeader},
+  };
+  double expected = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsMarkedConnected() && ServingStub() != nullptr; },
+                                         kNetWaitMs))
+        << "opening state " << section->OpeningState << ", errors " << manager->ErrorText();
+    CNetworkClientDataStub* stub = ServingStub();
+    ASSERT_NE(nullptr, stub);
+    // One good change first, to know the connection works.
+    expected += 10;
+    NetSetValue(serverVars[1], expected);
+    server->Tracker->TimeStepEnd();
+    ASSERT_TRUE(WaitForValue(clientVars[1], expected));
+    EXPECT_EQ(0u, NetSendUpdateAnnouncing(stub, c.Stream, c.Announced));
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !section->IsMarkedConnected(); }, kNetWaitMs));
+    EXPECT_EQ(0.0, NetValueOf(clientVars[0]));
+    EXPECT_EQ(expected, NetValueOf(clientVars[1]));
+    EXPECT_NE(0u, dynamic_cast<qk_rcomm::CServerStreamManager*>(serving)->ListenPort);
+  }
+  // Back once more: the server's values arrive as at the start.
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsMarkedConnected(); }, kNetWaitMs));
+  NetSetValue(serverVars[0], 5);
+  server->Tracker->TimeStepEnd();
+  EXPECT_TRUE(WaitForValue(clientVars[0], 5));
+}
+
+// The module "plant" of the serving side, with its instrument "pump",
+// and a remote module "r1" whose only server entry is the served
+// computer: the module is found through the browser and reached over TCP.
+class RemoteNetworkModuleTest : public RemoteNetworkTest {
+ protected:
+  qk_test::CTestCompiler* servingCompiler = new qk_test::CTestCompiler;
+  qk_test::CTestCompiler importingCompiler;
+  std::vector<qk_vinst::CInstrument*> instruments;
+  rmtest::TServedCalls served;
+  rmtest::CServingModule* plant = nullptr;
+  CRemoteModule* remote = nullptr;
+  qk_expr::CDataElementSection* imported = nullptr;
+  qk::INT pumpOnServer = -1;
+
+  void SetUp() override {
+    RemoteNetworkTest::SetUp();
+    if (HasFatalFailure()) return;
+    servingCompiler->SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
+    plant = utilkit::StorageNew<rmtest::CServingModule>();
+    plant->Calls = &served;
+    plant->Init(manager, nullptr, nullptr, servingCompiler);
+    manager->ElementTree.SetSection(manager->LocalModules);
+    plant->SetIdAddress("plant", 5);
+    ASSERT_TRUE(manager->AddRunnableElement(plant));
+    auto* pump = new rmtest::CServedTable;
+    std::strcpy(pump->Name.Text, "pump");
+    pump->Procedures = {{"Swap#ll", {0x301, "Swap#ll"}}, {"Get##R", {0x201, "Get##R"}}};
+    servingCompiler->Administrator.AddSystemInstrument(pump);
+    instruments.push_back(pump);
+    pumpOnServer = servingCompiler->Administrator.FindEntry(4, "pump")->Handle;
+
+    imported = utilkit::StorageNew<qk_expr::CDataElementSection>();
+    imported->Servers = utilkit::StorageNew<vlist::CList>();
+    imported->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
+    entry = utilkit::StorageNew<qk_expr::CServerListElem>();
+    entry->ServerFlags |= qk_attr::sfScopeRemote;
+    entry->address = kNetLoopback;
+    entry->AddressValid = true;
+    utilkit::DStrAssignChars(entry->ModulePath, "plant", 5);
+    imported->Servers->Append(entry);
+    remote = utilkit::StorageNew<CRemoteModule>();
+    importer = remote;
+    remote->Init(manager, nullptr, imported);
+    manager->ElementTree.SetSection(manager->RemoteModules);
+    remote->SetIdAddress("r1", 2);
+    ASSERT_TRUE(manager->AddRunnableElement(remote));
+    importingCompiler.Flags |= qk_comp::kModeRunBuild;
+    remote->Instruments->PCompiler = &importingCompiler;
+    PublishModule();
+  }
+  void TearDown() override {
+    RemoteNetworkTest::TearDown();
+    for (auto* c : served.Queue) FreeRPCServerStackElem(c);
+    for (auto* i : instruments) qk_vinst::DestroyInstrument(i);
+    if (imported != nullptr) {
+      imported->Done();
+      void* p = imported;
+      rtbase::StorageFree(p);
+    }
+  }
+  // The application's call of the imported module's instrument and its
+  // procedures, as its compilation registers them.
+  void Calls(const std::vector<std::string>& procedures) {
+    qk::INT handle = -1;
+    ASSERT_EQ(0u, importingCompiler.Administrator.RegisterReceiver(nullptr, nullptr, 0, "", -1, remote, 4, "pump",
+                                                                    true, false, handle));
+    for (const std::string& p : procedures)
+      ASSERT_EQ(0u, importingCompiler.Administrator.RegisterCalledMethod(handle, DWORD(p.size()), p.c_str()));
+  }
+  // Opening in the data phase, connecting in the code-remapping phase.
+  void Connect() {
+    const DWORD r = remote->OpeningAutomaton(0, reosStart);
+    ASSERT_TRUE(r == 0 || r == kNetWaiting) << std::hex << r;
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return remote->OpeningState == reosOpened; }, kNetWaitMs))
+        << remote->OpeningState << " " << manager->ErrorText();
+    ASSERT_NE(nullptr, dynamic_cast<qk_clnt::CNetworkClient*>(remote->Handler));
+    ASSERT_EQ(0u, remote->StartConnect());
+    ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return remote->OpeningState == reosConnected; }, kNetWaitMs))
+        << remote->OpeningState;
+  }
+};
+
+TEST_F(RemoteNetworkModuleTest, ACallOverTcpBringsItsByReferenceParametersBack) {
+  Calls({"Swap#ll"});
+  Connect();
+  qk_def::TValue params[2] = {};
+  qk_def::SetValueInt32(&params[0], 1);
+  qk_def::SetValueInt32(&params[1], 2);
+  qk_def::TValue result{};
+  rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x301, 2, params, &result); });
+  CRPCServerStackElem* c = served.Next();
+  ASSERT_NE(nullptr, c);
+  ASSERT_EQ(2u, c->Count());
+  EXPECT_EQ(1, c->Parameters[0].Int32);
+  EXPECT_EQ(2, c->Parameters[1].Int32);
+  c->Parameters[0].Int32 = 2;
+  c->Parameters[1].Int32 = 1;
+  qk_def::SetValueBoolean(&c->Result, 1);
+  plant->PerformCall(c, 0);
+  call.Thread.join();
+  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(2, params[0].Int32);
+  EXPECT_EQ(1, params[1].Int32);
+  EXPECT_EQ(qk_def::vtBoolean, result.Type);
+  EXPECT_EQ(0u, remote->Calls->Pending());
+  FreeRPCServerStackElem(c);
+}
+
+TEST_F(RemoteNetworkModuleTest, TheCallHandlersInvokeReachesTheModuleOverTcp) {
+  Calls({"Get#"});
+  Connect();
+  // The application's call through the remote call handler: its method
+  // number (index × result kinds + result kind) selects it.
+  remote->CallHandler->SetCurrentReceiver(-1);
+  qk_def::TValue result{};
+  rmtest::TCallThread call([&] {
+    char error[256] = {};
+    return remote->CallHandler->Invoke2(0 * qk_sys::kResultKinds + qk_sys::rkLongReal, 0, nullptr, result,
+                                        sizeof error - 1, error);
+  });
+  CRPCServerStackElem* c = served.Next();
+  ASSERT_NE(nullptr, c);
+  EXPECT_EQ(0x201u, c->MethodId);
+  qk_def::SetValueLongReal(&c->Result, 2.5);
+  plant->PerformCall(c, 0);
+  call.Thread.join();
+  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(qk_def::vtLongReal, result.Type);
+  EXPECT_EQ(2.5, result.LongReal);
+  FreeRPCServerStackElem(c);
+}
+
+TEST_F(RemoteNetworkModuleTest, LosingTheServerMidCallAnswersWithTheResetCode) {
+  Calls({"Get#"});
+  Connect();
+  qk_def::TValue result{};
+  qk_def::SetValueLongReal(&result, -1.0);
+  rmtest::TCallThread call([&] { return remote->cliCall(DWORD(pumpOnServer), 0x201, 0, nullptr, &result); });
+  CRPCServerStackElem* c = served.Next();
+  ASSERT_NE(nullptr, c);
+  EndServing();
+  call.Thread.join();
+  EXPECT_EQ(kCallConnectionLost, call.Code);
+  EXPECT_LT(call.Millis(), long(kCallTimeoutMs));
+  EXPECT_EQ(-1.0, result.LongReal);
+  EXPECT_EQ(0u, remote->Calls->Pending());
+  FreeRPCServerStackElem(c);
+  // The call was answered at the disconnection; the close follows it on
+  // the connection's thread. The module is done with it once its handler
+  // is no longer opened and the loss has reached the module.
+  EXPECT_TRUE(pmtest::PumpProjectUntil(
+      [&] {
+        return remote->Handler != nullptr && (remote->Handler->state.load() & qk_clnt::asOpened) == 0 &&
+               !remote->IsMarkedConnected();
+      },
+      kNetWaitMs));
 }
 
 }  // namespace

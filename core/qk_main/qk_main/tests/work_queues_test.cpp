@@ -252,15 +252,17 @@ class CHistoryVariable : public qk_data::CVariable {
     }
     // The date of the answer: sequentially from the state, else from the time.
     const double from = state != nullptr ? state->Time.JulianDate : time.JulianDate;
+    // The nearest sample on the side asked; outside the data, its first or
+    // its last one.
     double at = 0;
     if (request & kHistoryPrevious)
-      at = std::ceil(from) - 1;
+      at = std::min(std::ceil(from) - 1, last);
     else if (request & kHistoryNext)
-      at = std::floor(from) + 1;
+      at = std::max(std::floor(from) + 1, kFirstSample);
     else if (request & (1u << 2))  // at or before the time
-      at = std::floor(from);
+      at = std::min(std::floor(from), last);
     else
-      at = std::ceil(from);
+      at = std::max(std::ceil(from), kFirstSample);
     if (at < kFirstSample || at > last) return qk_expr::hrNoValue;
     info->UTC = qk_def::CUTC{at, 0};
     info->SequentialState.Time = info->UTC;
@@ -365,6 +367,8 @@ TEST_F(HistoryWindowsTest, WindowsOfValues) {
       {"previous, lower limit", kHistoryPrevious, 1010, 10, 1005, 0, Dates(9, 1009, 4, -1), {stHistoryRangeEnd}},
       {"next", kHistoryNext, last - 10, 20, 0, 0, Dates(0, last - 9, 10), {stHistoryNoData}},
       {"next, window end", kHistoryNext, 1000, 5, 0, 0, Dates(0, 1001, 5), {stHistoryRangeEnd}},
+      // From a sample's own time the window starts after it.
+      {"next from a sample", kHistoryNext, 1010, 3, 0, 0, Dates(0, 1011, 3), {stHistoryRangeEnd}},
       {"next, upper limit", kHistoryNext, 1000, 50, 0, 1003, Dates(0, 1001, 2), {stHistoryRangeEnd}},
       {"nothing asked", kHistoryNext, 1000, 0, 0, 0, {}, {stHistoryNothingAsked}},
       {"no request bits", 1u << 2, 1000, 10, 0, 0, {}, {qk_err::ecDBGenericError}},

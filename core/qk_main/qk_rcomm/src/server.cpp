@@ -315,7 +315,15 @@ DWORD CServerStreamManager::OpenLocalServer(qk_adp::CADPStream* stream, const st
 
   const DWORD receiver = ReadLE32(msg + qk_adp::kMsgReceiver);
   std::string name = w32::Utf16ToCp1250(ReadOpenName(msg + kOpenFirstNameOffset));
-  if (!name.empty()) name += "." + w32::Utf16ToCp1250(ReadOpenName(msg + kOpenSecondNameOffset));
+  const std::string second = w32::Utf16ToCp1250(ReadOpenName(msg + kOpenSecondNameOffset));
+  if (kind == qk_main::kOpenModule && (name.empty() || name == second)) {
+    // A module has no owner: it is published with its name in both
+    // fields (or the owner empty), and "m.m" would name a section "m" of
+    // module "m".
+    name = second;
+  } else if (!name.empty()) {
+    name += "." + second;
+  }
   qk_expr::TStr128_ elementName{};
   const std::size_t n = std::min<std::size_t>(name.size(), qk_main::kOpenNameHigh);
   std::memcpy(elementName.Text, name.data(), n);

@@ -179,6 +179,8 @@ TEST_F(DataServer, OpenRequestsGiveTheirCodesAndTheElementName) {
       {"section", true, OpenRequest(2, 9, 1, u"modul", u"sekce"), qk_err::ecUnknownSection, "modul.sekce"},
       {"empty first name", true, OpenRequest(2, 9, 1, u"", u"sekce"), qk_err::ecUnknownSection, ""},
       {"module", true, OpenRequest(2, 9, 2, u"modul", u""), qk_err::ecUnknownModule, "modul."},
+      {"module as published", true, OpenRequest(2, 9, 2, u"modul", u"modul"), qk_err::ecUnknownModule, "modul"},
+      {"module without owner", true, OpenRequest(2, 9, 2, u"", u"modul"), qk_err::ecUnknownModule, "modul"},
       {"names without terminator", true, OpenRequest(2, 9, 1, longName, longName), qk_err::ecUnknownSection,
        longOpened.c_str()},
   };

@@ -53,6 +53,28 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
   }
 }
 
+// The preparation and the action walk thousands of elements that lie apart
+// in memory; each reads members spread over an element's first lines
+// (kind, due marks, next time and period). Asking for the elements a few
+// places ahead hides most of the memory's latency; it changes nothing.
+constexpr std::size_t kPrefetchAhead = 4;
+constexpr std::size_t kPrefetchBytes = 384;  // the scheduled classes' timing members lie here
+constexpr std::size_t kCacheLine = 64;
+
+inline void PrefetchElement(const void* element) {
+  const char* p = static_cast<const char*>(element);
+  for (std::size_t k = 0; k < kPrefetchBytes; k += kCacheLine) __builtin_prefetch(p + k);
+}
+
+// The slots of a section in index order, into a list whose capacity the
+// caller keeps (empty slots left out).
+void CollectSlots(qk_expr::CIdSection* s, std::vector<qk_expr::CIdTreeElem*>& slots) {
+  slots.clear();
+  const DWORD n = s->NumberOfElements();
+  for (DWORD i = 0; i < n; ++i)
+    if (qk_expr::CIdTreeElem* e = s->Slot(i)) slots.push_back(e);
+}
+
 // The timing of one period of an element: with an offset on the kernel
 // timer's grid shifted by B, without one from T0; with useNow the first
 // grid point after now (the first period corrected by one period either
@@ -122,7 +144,6 @@ CScheduler::CScheduler() {
   StateFlags |= sfSchedulerInstrument;
   Registered.Selector = kRegisteredChain;
   BackupQueue.Selector = kBackupQueueChain;
-  EvaluationQueue.Selector = kEvaluationChain;
   AlarmEventQueue.Selector = kAlarmEventChain;
 }
 
@@ -165,7 +186,9 @@ void CScheduler::RegisterSection(qk_expr::CIdSection* section) {
 }
 
 void CScheduler::QueueEvaluatedElement(CDataElement* element) {
-  if (element && !element->IsChained(kEvaluationChain)) EvaluationQueue.Queue(element);
+  if (element == nullptr) return;
+  const auto pending = EvaluationQueue.begin() + std::ptrdiff_t(evaluated_);
+  if (std::find(pending, EvaluationQueue.end(), element) == EvaluationQueue.end()) EvaluationQueue.push_back(element);
 }
 
 // --- Timing ----------------------------------------------------------------------------------
@@ -288,7 +311,73 @@ void CScheduler::Prepare(DWORD reasons) {
   AlarmEventQueue.DequeueAll();
   const LONGLONG firstCorrection = Kernel ? Kernel->FirstCorrection() : 0;
   const LONGLONG secondCorrection = Kernel ? Kernel->SecondCorrection() : 0;
+  const bool differentCorrections = firstCorrection != secondCorrection;
+  // Elements queued before this preparation (by the timing's start or a
+  // preparation whose action has not run) are looked up before queueing
+  // again; otherwise each element is visited once and queued at most once.
+  std::vector<CDataElement*> held;
+  if (!EvaluationQueue.empty()) {
+    held.assign(EvaluationQueue.begin() + std::ptrdiff_t(evaluated_), EvaluationQueue.end());
+    std::sort(held.begin(), held.end());
+  }
+  auto QueueDue = [&](CDataElement* e) {
+    if (held.empty() || !std::binary_search(held.begin(), held.end(), e)) EvaluationQueue.push_back(e);
+  };
   char msg[kMessageHigh + 1] = "";
+  // One element: a channel's data time-out, or the due checks and advances
+  // of an element's timings and its queueing.
+  auto PrepareElement = [&](CDataElement* e) {
+    const DWORD kind = e->Kind;
+    if (kind & qk_data::dkChannel) {
+      // A channel's first timing is its data time-out.
+      if (!e->IsNextTimeLE1(TTime64(now), 0, earliest)) return;
+      qk::BYTE marked = 0;
+      if (e->IsArray()) {
+        INT low = 0, high = -1;
+        e->GetArrayRange(low, high);
+        e->MarkArrayErrorString(kMessageHigh, msg, low, high, kTimeoutErrorKind, marked);
+      } else {
+        e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
+      }
+      e->IncrementNextTime1(TTime64(now), 0, earliest, false);
+      return;
+    }
+    // Kind bit 11 marks the expression classes; only alarmed expressions
+    // (kind bit 22) have a second timing, the others answer the base's
+    // "never due" and are not asked.
+    auto* x = (kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
+    const int timings = (kind & qk_expr::dkAlarmed) ? 2 : 1;
+    const DWORD before = x ? x->ExpressionFlags : 0;
+    DWORD flags = before & ~(qk_data::xfDue1 | qk_data::xfDue2);
+    bool markedOnce = false;
+    for (int which = 0; which < timings; ++which) {
+      // The correction of a timing with an offset is the second one; the
+      // period is only asked for when the two differ.
+      LONGLONG correction = firstCorrection;
+      if (differentCorrections) {
+        DWORD period = kNoPeriodB, offset = kNoOffset;
+        const bool has = which == 0 ? e->GetPeriod1(period, offset) : e->GetPeriod2(period, offset);
+        if (has && offset != kNoOffset) correction = secondCorrection;
+      }
+      const bool isDue = which == 0 ? e->IsNextTimeLE1(TTime64(now), TTime64(correction), earliest)
+                                    : e->IsNextTimeLE2(TTime64(now), TTime64(correction), earliest);
+      if (!isDue) continue;
+      flags |= which == 0 ? qk_data::xfDue1 : qk_data::xfDue2;
+      if ((flags & qk_data::xfCommunicated) && !markedOnce) {
+        qk::BYTE marked = 0;
+        e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
+        markedOnce = true;
+      }
+      const bool catchUp = (flags & (which == 0 ? qk_data::xfCatchUp1 : qk_data::xfCatchUp2)) != 0;
+      if (which == 0)
+        e->IncrementNextTime1(TTime64(now), TTime64(correction), earliest, catchUp);
+      else
+        e->IncrementNextTime2(TTime64(now), TTime64(correction), earliest, catchUp);
+    }
+    // Written only when a due mark changes: most elements are not due.
+    if (x && flags != before) x->ExpressionFlags = flags;
+    if (flags & (qk_data::xfDue1 | qk_data::xfDue2)) QueueDue(e);
+  };
   CDataElementSection* s = nullptr;
   for (bool more = Registered.GetFirst(s, false); more; more = Registered.GetNext(s, s, false)) {
     if (IsPassiveSection(s)) continue;
@@ -300,54 +389,12 @@ void CScheduler::Prepare(DWORD reasons) {
       qk_data::LowerNearest(earliest, LONGLONG(s->NextBackupTime));
     }
     if (!(IsScheduledSection(s) || (DataDriven() && IsChannelSection(s)))) continue;
-    ForEachElement(s, [&](CDataElement* e) {
-      if (e->Kind & qk_data::dkChannel) {
-        // A channel's first timing is its data time-out.
-        if (!e->IsNextTimeLE1(TTime64(now), 0, earliest)) return;
-        qk::BYTE marked = 0;
-        if (e->IsArray()) {
-          INT low = 0, high = -1;
-          e->GetArrayRange(low, high);
-          e->MarkArrayErrorString(kMessageHigh, msg, low, high, kTimeoutErrorKind, marked);
-        } else {
-          e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
-        }
-        e->IncrementNextTime1(TTime64(now), 0, earliest, false);
-        return;
-      }
-      // Kind bit 11 marks the expression classes.
-      auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
-      DWORD flags = x ? x->ExpressionFlags : 0;
-      flags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
-      bool due = false, markedOnce = false;
-      for (int which = 0; which < 2; ++which) {
-        // The correction of a timing with an offset is the second one; the
-        // period is only asked for when the two differ.
-        LONGLONG correction = firstCorrection;
-        if (firstCorrection != secondCorrection) {
-          DWORD period = kNoPeriodB, offset = kNoOffset;
-          const bool has = which == 0 ? e->GetPeriod1(period, offset) : e->GetPeriod2(period, offset);
-          if (has && offset != kNoOffset) correction = secondCorrection;
-        }
-        const bool isDue = which == 0 ? e->IsNextTimeLE1(TTime64(now), TTime64(correction), earliest)
-                                      : e->IsNextTimeLE2(TTime64(now), TTime64(correction), earliest);
-        if (!isDue) continue;
-        flags |= which == 0 ? qk_data::xfDue1 : qk_data::xfDue2;
-        if ((flags & qk_data::xfCommunicated) && !markedOnce) {
-          qk::BYTE marked = 0;
-          e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
-          markedOnce = true;
-        }
-        const bool catchUp = (flags & (which == 0 ? qk_data::xfCatchUp1 : qk_data::xfCatchUp2)) != 0;
-        if (which == 0)
-          e->IncrementNextTime1(TTime64(now), TTime64(correction), earliest, catchUp);
-        else
-          e->IncrementNextTime2(TTime64(now), TTime64(correction), earliest, catchUp);
-        due = true;
-      }
-      if (x) x->ExpressionFlags = flags;
-      if (due) QueueEvaluatedElement(e);
-    });
+    CollectSlots(s, slots_);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (i + kPrefetchAhead < slots_.size()) PrefetchElement(slots_[i + kPrefetchAhead]);
+      if (!(slots_[i]->GetIdKind() & qk_expr::ikDataElement)) continue;
+      PrepareElement(static_cast<CDataElement*>(slots_[i]));
+    }
   }
   if (earliest == TTime64(kNeverDue)) {
     NextTime = kNeverDue;
@@ -361,8 +408,11 @@ void CScheduler::Prepare(DWORD reasons) {
 void CScheduler::Action(DWORD reasons) {
   CInstrument::Action(reasons);
   if (reasons & (srTimer | srInstrument)) {
-    CDataElement* e = nullptr;
-    while (EvaluationQueue.GetFirst(e, true)) {
+    evaluated_ = 0;
+    while (evaluated_ < EvaluationQueue.size()) {
+      if (evaluated_ + kPrefetchAhead < EvaluationQueue.size())
+        PrefetchElement(EvaluationQueue[evaluated_ + kPrefetchAhead]);
+      CDataElement* e = EvaluationQueue[evaluated_++];
       auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
       const DWORD flags = x ? x->ExpressionFlags : 0;
       if (e->Kind & qk_data::dkScheduled) {
@@ -373,6 +423,8 @@ void CScheduler::Action(DWORD reasons) {
       }
       if (x) x->Evaluate(flags & kEvaluationFlagsMask);
     }
+    EvaluationQueue.clear();
+    evaluated_ = 0;
     if (BackupStorage() && !BackupQueue.Empty()) {
       DWORD handle = qk_bckp::kNoBackup;
       CDataElementSection* s = nullptr;

@@ -254,6 +254,51 @@ TEST(SchedulerTiming, ChannelTimeOutInDataDrivenOperationMarksErrorKindThree) {
   EXPECT_EQ(1u, array->MarkCount);
 }
 
+// An alarmed expression's archive timer is its second timing: with an
+// offset it is corrected by the kernel's second correction, it sets the
+// second due mark and advances on its own; an element still queued from a
+// preparation whose action has not run is queued once.
+TEST(SchedulerTiming, AlarmedArchiveTimerIsTheSecondTimingAndAnElementIsQueuedOnce) {
+  constexpr LONGLONG now = 7000000;
+  qk_test::AlarmFixture f;
+  CClockScheduler<> sched;
+  CScriptedKernelTiming kernel;
+  sched.PCompiler = &f.c;
+  sched.RuntimeIndex = INT(kSchedulerIndex);
+  sched.Kernel = &kernel;
+  f.c.PScheduler = &sched;
+  auto* x = f.Element("x");
+  x->Period = 5000;  // no offset: the first correction
+  x->NextTime = now + 4000;
+  x->ArchivePeriod = 1000;
+  x->ArchiveOffset = 0;  // an offset: the second correction
+  x->NextTime2 = qk_expr::TTime64(now + 100);
+  x->ExpressionFlags &= ~qk_data::xfCatchUp2;
+  kernel.First = 0;
+  kernel.Second = -200;  // due only with the second correction
+  sched.RegisterSection(f.s);
+  kernel.Step = sched.Now = now;
+  sched.Prepare(qk_sys::srTimer);
+  EXPECT_TRUE(x->ExpressionFlags & qk_data::xfDue2);
+  EXPECT_FALSE(x->ExpressionFlags & qk_data::xfDue1);
+  EXPECT_EQ(qk_expr::TTime64(now + 1100), x->NextTime2);
+  EXPECT_EQ(now + 4000, x->NextTime);
+  ASSERT_EQ(1u, sched.EvaluationQueue.size());
+  EXPECT_EQ(x, sched.EvaluationQueue[0]);
+
+  kernel.Step = sched.Now = now + 1000;
+  sched.Prepare(qk_sys::srTimer);
+  EXPECT_EQ(qk_expr::TTime64(now + 2100), x->NextTime2);
+  EXPECT_EQ(1u, sched.EvaluationQueue.size()) << "queued once";
+  sched.Action(qk_sys::srTimer);
+  EXPECT_TRUE(sched.EvaluationQueue.empty());
+  ASSERT_FALSE(kernel.Arms.empty());
+  // The earliest is the archive timer's, corrected: now + 1900.
+  EXPECT_EQ(900u, kernel.Arms.back().Delay);
+  EXPECT_EQ(qk_sys::srTimer, kernel.Arms.back().Reasons);
+  f.c.PScheduler = &f.scheduler;
+}
+
 TEST(SchedulerTiming, NoRegisteredSectionAsksForNoTimedActivation) {
   SchedulerFixture f;
   f.sched.Kernel = &f.kernel;

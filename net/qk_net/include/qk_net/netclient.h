@@ -34,6 +34,7 @@
 #include "qk_net/value.h"
 #include "utilkit/dstring.h"
 #include "utilkit/tree.h"
+#include "w32/winsock.h"
 
 namespace qk_net {
 class CNetElement;
@@ -201,6 +202,10 @@ class CSection : public CSectionTreeElem {
   void SetStateFlag(DWORD n);
 };
 
+// The code a client's end carries when its server closed the socket under
+// an open section (the socket's reset code).
+inline constexpr DWORD kServerWentAway = w32::WSAECONNRESET;
+
 // --- Network client --------------------------------------------------------------------------------
 class CNetworkClient : public CADPHandler {
  public:
@@ -218,6 +223,10 @@ class CNetworkClient : public CADPHandler {
   DWORD rcbOpened(DWORD handle, DWORD openWord, DWORD options) override;
   // The stream's hello is over: a pending open goes out.
   DWORD InitFinished() override;
+  // The stream ended. A server that closes its socket while this client's
+  // open stands went away without closing the section: the client hears
+  // of it as a lost connection (kServerWentAway), not as an orderly end.
+  void TerminateConnection(DWORD operation, DWORD code, bool afterError) override;
 
  private:
   DWORD SendOpen();

@@ -141,28 +141,31 @@ inline constexpr char kCoreSourceName[] = "QuorvikLab Core";
 // Length of a communicator's name text (characters, terminator apart).
 inline constexpr DWORD kCommNameHigh = 63;
 
-// One communicated element value.
+// One communicated element value. The value comes first (value memory is
+// an array of these records and the engine reads the value where the
+// record starts); the fields a marking and a request pass touch follow it
+// close together, so those passes read little of each record; no padding.
 struct CCommunicatedValue {
   qk_def::TValue Value{};                 // the value as transferred
   std::uintptr_t NextInput = 0;           // pointer or memory index
   std::uintptr_t NextOutput = 0;
   DWORD VStatus = 0;
   DWORD Sequence = kNoStep;               // low 32 bits of the step that marked it for input
+  ULONGLONG Requests = 0;
+  LONGLONG RequestStart = 0;              // counter stamps and tick sums
+  LONGLONG LastDone = 0;
   qk_expr::CDataElement* Element = nullptr;
   INT Index = 0;                          // element index, kWholeElement for the whole element
+  DWORD ChangeMark = 0;                   // moved by the element's store when the value changes
   DWORD TimeoutMS = 0;
   DWORD Aux = 0;                          // the data source's status word of the value (qos)
-  DWORD ChangeMark = 0;                   // moved by the element's store when the value changes
   DWORD LastError = 0;
-  ULONGLONG Requests = 0;
+  DWORD RecentCompletions = 0;
   ULONGLONG InTime = 0;
   qk_def::TUTCStamp TimeStamp{qk_def::kNoTime, 0, 0, 0};
-  LONGLONG LastDone = 0;                  // counter stamps and tick sums
-  LONGLONG RequestStart = 0;
   LONGLONG TotalTime = 0;
   LONGLONG RecentTime = 0;
   ULONGLONG Completions = 0;
-  DWORD RecentCompletions = 0;
 
   // Prepares a record for use (construction in place).
   void Reset() { *this = CCommunicatedValue{}; }

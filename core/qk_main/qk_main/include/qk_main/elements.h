@@ -271,7 +271,9 @@ class CRemoteElement : public CProjectElement {
   DWORD PendingEventCount() const { return pendingCount_; }
 
  protected:
-  // The steps of the opening.
+  // The steps of the opening. rhmCreateClient: handler is null for a new
+  // handler of the kind, or a handler of that kind ended after a loss,
+  // which is set up again in place.
   virtual DWORD rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler);
   virtual DWORD rhmQuerySection(std::uint32_t address, std::uint32_t mask, const char* module, const char* section,
                                 void*& remoteObject);
@@ -311,6 +313,8 @@ class CRemoteElement : public CProjectElement {
   void Trace(const char* text);
   DWORD lastResult_ = 0;
   DWORD selectionTime_ = 0;
+  // The handler was ended after a loss: it is set up again before reuse.
+  bool handlerEnded_ = false;
   // Application events that waited for the run (eventIndex, parameters).
   struct TPendingEvent {
     DWORD EventIndex;

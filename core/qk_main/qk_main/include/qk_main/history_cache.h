@@ -124,7 +124,10 @@ class CDBCacheBuffer {
                 DWORD blobLength);
   // The time of the sample at the index.
   qk_def::CUTC SampleTime(INT index) const;
-  // Whether the buffer answers a request of the flags for the time.
+  // Whether the buffer answers a request of the flags for the time: any
+  // request within its samples; outside them only one at its request time
+  // that its own request answered (one for that time, or a previous or a
+  // next value like its own).
   bool InRange(DWORD flags, const qk_def::CUTC& time) const;
   // The sample a request asks for: found (info and, when given, value
   // filled) or not (info's index the position next to where it would be).

@@ -90,6 +90,11 @@ enum TDBRequestState : DWORD {
 inline constexpr DWORD kHistoryAtTime = (1u << 0) | (1u << 1);
 inline constexpr DWORD kHistoryPrevious = 1u << 4;
 inline constexpr DWORD kHistoryNext = 1u << 5;
+// The first read of a pass that starts from a time rather than from a
+// value read before: the nearest value at or before (backward) or at or
+// after (forward) the time; a value at the time itself is passed over.
+inline constexpr DWORD kHistoryAtOrBefore = (1u << 1) | (1u << 2);
+inline constexpr DWORD kHistoryAtOrAfter = (1u << 1) | (1u << 3);
 inline constexpr DWORD kHistoryRequestBits = 0x3F;
 inline constexpr DWORD kHistoryUp = 1u << 10;
 inline constexpr DWORD kHistoryDown = 1u << 11;

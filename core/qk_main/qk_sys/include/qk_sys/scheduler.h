@@ -21,6 +21,7 @@
 // warnings; section methods that do not apply answer false or do nothing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,6 @@ inline constexpr DWORD kEvaluateOnce = 0xFFFFFFFF;
 // The scheduler's queues: chain selectors.
 inline constexpr DWORD kRegisteredChain = 0;
 inline constexpr DWORD kBackupQueueChain = 1;
-inline constexpr DWORD kEvaluationChain = 1;
 inline constexpr DWORD kAlarmEventChain = 3;
 // Error kind marked on elements whose time-out passed.
 inline constexpr DWORD kTimeoutErrorKind = 3;
@@ -190,7 +190,10 @@ class CScheduler : public CAbstractSystemInstrument {
   LONGLONG NextTime = qk_data::kNeverDue;
   qk_expr::CDataSectionChain Registered;
   qk_expr::CDataSectionChain BackupQueue;
-  qk_expr::CDataElementChain EvaluationQueue;
+  // The elements to evaluate in the next action, in queue order (the
+  // scheduler's own list: no link in the elements; its capacity is kept
+  // from step to step).
+  std::vector<qk_expr::CDataElement*> EvaluationQueue;
   qk_expr::CDataElementNotifier* PNotifier = nullptr;
   qk_expr::TReceiverHandle Receivers[2] = {qk_expr::kNoReceiver, qk_expr::kNoReceiver};
   DWORD IdShift = 0;                 // b
@@ -323,6 +326,11 @@ class CScheduler : public CAbstractSystemInstrument {
   std::string lastDeclared_;  // the declaration the last resolution matched
   bool nativeCall_ = false;   // a section's own method is being called
   bool stackFramePushed_ = false;
+  // The part of EvaluationQueue the running action has taken (an element
+  // queued again while the action runs is evaluated again).
+  std::size_t evaluated_ = 0;
+  // The slots of the section being prepared (capacity kept).
+  std::vector<qk_expr::CIdTreeElem*> slots_;
   void RunTimingOfSection(IKernelTiming* kernel, qk_expr::CDataElementSection* s, bool restart, bool useNow);
   bool StoreBackupData(qk_expr::CDataElementSection* section, qk_expr::CDataElement* element, INT index,
                        DWORD handle);
