@@ -2,6 +2,7 @@
 // check), closing, disconnecting and login hints (see qk_main/elements.h).
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
@@ -9,8 +10,11 @@
 #include "qk_ipc/records.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
+#include "qk_net/adpstream.h"
 #include "rtbase/str.h"
 #include "utilkit/dstring.h"
+#include "w32/sync.h"
+#include "w32/thread.h"
 #include "w32/winsock.h"
 
 namespace qk_main {
@@ -56,6 +60,14 @@ bool ReadHintName(const qk::BYTE* at, DWORD count, char* name, DWORD& consumed) 
   rtbase::StorageFree(q);
   consumed = 2 * (n + 1);
   return true;
+}
+
+// The lock a network client's answers are sent under (its connection's),
+// or null for a client of this process, whose answers are direct calls.
+w32::CRITICAL_SECTION* SendLockOf(CLogInADPHandler* client) {
+  if (!IsNetworkClient(client)) return nullptr;
+  qk_adp::CADPStream* stream = client->stream;
+  return stream != nullptr ? stream->lock : nullptr;
 }
 
 }  // namespace
@@ -309,14 +321,50 @@ void CLocalElement::NotifyClientsAboutLogin(DWORD hintCode, CLogInADPHandler* ta
   void* q = wide;
   rtbase::StorageFree(q);
   const DWORD bytes = 4 + 2 * (units + 1);
-  Enter();
   if (target != nullptr) {
-    if (IsClientLocked(target)) target->cbDataHint(kLoginHintKind, hint, bytes);
-  } else {
-    for (DWORD i = 0; i < Clients.count; ++i)
-      reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDataHint(kLoginHintKind, hint, bytes);
+    // One client: its caller keeps it alive, so the list is only asked and
+    // the hint goes out after the lock is let go. Sending takes the
+    // connection's lock, and the connection's thread holds that lock while
+    // it hands the client's requests to this element, which take the
+    // element's lock: the element's lock is never held while sending here.
+    if (LookupClient(target)) target->cbDataHint(kLoginHintKind, hint, bytes);
+    return;
   }
-  Leave();
+  // Every client: sent under the element's lock, so that no client leaves
+  // (and is freed) while its hint goes out, and under every client's
+  // connection lock, taken before anything is sent.
+  for (;;) {
+    CHeldConnections held;
+    Enter();
+    const bool ready = TryHoldClientConnections(held);
+    if (ready) {
+      for (DWORD i = 0; i < Clients.count; ++i)
+        reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDataHint(kLoginHintKind, hint, bytes);
+      held.Release();
+    }
+    Leave();
+    if (ready) return;
+    w32::Sleep(kBusyConnectionBackOff);
+  }
+}
+
+bool CLocalElement::TryHoldClientConnections(CHeldConnections& held) {
+  for (DWORD i = 0; i < Clients.count; ++i) {
+    w32::CRITICAL_SECTION* lock = SendLockOf(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+    if (lock == nullptr) continue;
+    if (!w32::TryEnterCriticalSection(lock)) {
+      held.Release();
+      return false;
+    }
+    held.locks_.push_back(lock);
+  }
+  return true;
+}
+
+void CHeldConnections::Release() {
+  // Let go in the reverse order of taking.
+  for (auto it = locks_.rbegin(); it != locks_.rend(); ++it) w32::LeaveCriticalSection(*it);
+  locks_.clear();
 }
 
 }  // namespace qk_main

@@ -15,6 +15,7 @@
 #include "qk_expr/section.h"
 #include "qk_main/work_queues.h"
 #include "qk_rcomm/serialize.h"
+#include "w32/thread.h"
 
 namespace qk_main {
 
@@ -511,7 +512,28 @@ void CLocalSection::SendElement(CClientDataStub* stub, CDataElement* e, DWORD in
 
 void CLocalSection::UpdateClients(bool lock, CClientDataStub* stub, DWORD requestId, DWORD mode) {
   if (!HasConnectedClients) return;
-  CGuard guard(this, lock);
+  if (stub != nullptr || !lock) {
+    CGuard guard(this, lock);
+    SendUpdates(stub, requestId, mode);
+    return;
+  }
+  // An update of every client takes their connection locks before it
+  // sends, by trying; when one is busy the section's locks are let go for
+  // a moment.
+  for (;;) {
+    {
+      CGuard guard(this, true);
+      CHeldConnections held;
+      if (TryHoldClientConnections(held)) {
+        SendUpdates(nullptr, requestId, mode);
+        return;
+      }
+    }
+    w32::Sleep(kBusyConnectionBackOff);
+  }
+}
+
+void CLocalSection::SendUpdates(CClientDataStub* stub, DWORD requestId, DWORD mode) {
   if (Clients.count == 0) {
     if (PSection != nullptr) PSection->Scope &= ~kScopeHasClients;
     return;

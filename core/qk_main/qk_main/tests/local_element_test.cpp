@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "qk_main/local_section.h"
 #include "qk_net/adpstream.h"
 #include "recording_project.h"
+#include "w32/sync.h"
 
 namespace {
 
@@ -400,6 +402,74 @@ TEST_F(LocalElementTest, LoginHintsToClientsCarryCodeAndName) {
   element.NotifyClientsAboutLogin(lhCurrentUser, &b, "x");
   EXPECT_EQ(3u, rec.Named("cbDataHint").size());
   element.CloseAllClients(0);
+}
+
+// Sends a hint the way a network client's callback does: under its
+// connection's lock. The lock is waited for with a deadline, so that a
+// sender holding a lock the connection's holder waits for shows as a
+// hint that could not be sent instead of a hang.
+class CConnectionLockCallback : public qk_clnt::CADPCallbackInterface {
+ public:
+  w32::CRITICAL_SECTION* ConnectionLock = nullptr;
+  std::atomic<bool> Waiting{false};
+  std::atomic<int> Sent{0}, Stuck{0};
+  void SetOwningHandler(qk_clnt::CADPHandler*) override {}
+  void Done() override {}
+  DWORD cbDataHint(DWORD, const qk::BYTE*, DWORD) override {
+    Waiting = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!w32::TryEnterCriticalSection(ConnectionLock)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ++Stuck;
+        return 0;
+      }
+      std::this_thread::yield();
+    }
+    ++Sent;
+    w32::LeaveCriticalSection(ConnectionLock);
+    return 0;
+  }
+};
+
+// A connection's thread holds its lock while it serves a request that
+// takes the element's lock; meanwhile the element sends that client a
+// login hint. The connection's thread asks for the element's lock once
+// the sender holds it (or is already waiting for the connection), so the
+// two orders meet every time.
+TEST_F(LocalElementTest, LoginHintsMeetAConnectionThreadThatWantsTheElement) {
+  struct TCase {
+    const char* what;
+    bool toOne;
+  };
+  for (const TCase c : {TCase{"one client", true}, TCase{"every client", false}}) {
+    SCOPED_TRACE(c.what);
+    qk_adp::CADPStream stream;
+    CConnectionLockCallback hints;
+    hints.ConnectionLock = stream.lock;
+    auto* client = new CNetClient(&hints, kConnectionProject, true, nullptr);
+    ASSERT_EQ(0u, element.Open(0, client));
+    stream.FriendRegister(client);
+    std::atomic<bool> holding{false};
+    std::thread connection([&] {
+      stream.Enter();
+      holding = true;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (!hints.Waiting && std::chrono::steady_clock::now() < deadline) {
+        if (!w32::TryEnterCriticalSection(element.Lock)) break;  // the sender holds it
+        w32::LeaveCriticalSection(element.Lock);
+        std::this_thread::yield();
+      }
+      element.LookupClient(client);
+      stream.Leave();
+    });
+    while (!holding) std::this_thread::yield();
+    element.NotifyClientsAboutLogin(lhLoggedIn, c.toOne ? client : nullptr, "anna");
+    connection.join();
+    EXPECT_EQ(1, hints.Sent.load());
+    EXPECT_EQ(0, hints.Stuck.load());
+    stream.FriendForget(client);
+    element.Close(client, true, 0, false, false);
+  }
 }
 
 // An element whose value at an index is ten times the index; an array

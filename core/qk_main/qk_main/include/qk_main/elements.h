@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qk_main/project.h"
 #include "qk_net/lwarray.h"
@@ -70,6 +71,27 @@ using TUserValidator = DWORD (*)(const char* name, const char* password);
 TUserValidator SetUserValidator(TUserValidator validator);
 TUserValidator GetUserValidator();
 
+class CLocalElement;
+
+// Connection locks held together for one walk of an element's clients;
+// let go when this ends. Not shared between threads.
+class CHeldConnections {
+ public:
+  CHeldConnections() = default;
+  CHeldConnections(const CHeldConnections&) = delete;
+  CHeldConnections& operator=(const CHeldConnections&) = delete;
+  ~CHeldConnections() { Release(); }
+  void Release();
+
+ private:
+  friend class CLocalElement;
+  std::vector<w32::CRITICAL_SECTION*> locks_;
+};
+
+// Milliseconds a walk of the clients pauses when a client's connection is
+// busy (its thread may be waiting for the element's lock).
+inline constexpr DWORD kBusyConnectionBackOff = 1;
+
 // An element served by this process: it keeps the clients that opened it
 // (in admission order, under its lock), admits them, closes and
 // disconnects them and passes login hints.
@@ -78,7 +100,11 @@ TUserValidator GetUserValidator();
 // network threads; every other operation on the GUI thread. The client
 // list is read and changed only under the lock (Enter/Leave); the
 // callbacks of Close, Disconnect and CloseAllClients run with it held.
-// Lock order: the expression engine's data-area lock before this lock.
+// Lock order: the expression engine's data-area lock before this lock. A
+// connection's thread holds the connection's lock while it hands a
+// client's request to the element, so sends to every client that start
+// under this lock take the clients' connection locks together first, by
+// trying only (TryHoldClientConnections), and back off when one is busy.
 class CLocalElement : public CProjectElement {
  public:
   qk_def::CLWArray Clients;  // CLogInADPHandler*, guarded by Lock
@@ -117,7 +143,14 @@ class CLocalElement : public CProjectElement {
   bool LookupClient(CLogInADPHandler* client);
   void CloseAllClients(DWORD code);
   // Sends a login hint (code, name) to the target, or to every client.
+  // Takes the lock itself; never called with it held.
   void NotifyClientsAboutLogin(DWORD hintCode, CLogInADPHandler* target, const char* name);
+  // With the lock held: tries the connection lock of every network client
+  // (the lock its answers are sent under; a client of this process has
+  // none) and keeps them in held. False, with none held, when one is busy:
+  // the caller lets go of its own locks for kBusyConnectionBackOff and
+  // tries again.
+  bool TryHoldClientConnections(CHeldConnections& held);
   void Enter();
   void Leave();
 

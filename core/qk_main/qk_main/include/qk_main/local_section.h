@@ -305,6 +305,9 @@ class CLocalSection : public CLocalElement {
   void ConnectBits(CClientDataStub* stub, qk_clnt::CBitStream* bits, bool attributes);
   // Prepares a client for an update; true when its update started.
   bool PrepareUpdate(CClientDataStub* stub, DWORD requestId, DWORD mode);
+  // UpdateClients' work, with the section's locks (and for every client,
+  // the clients' connection locks) held.
+  void SendUpdates(CClientDataStub* stub, DWORD requestId, DWORD mode);
   void SendElement(CClientDataStub* stub, qk_expr::CDataElement* element, DWORD index, DWORD mode);
   bool MarkConnected(CClientDataStub* stub);
 };
