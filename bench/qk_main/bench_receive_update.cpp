@@ -98,8 +98,11 @@ struct TReceiveBench {
     if (qk_def::ValueToLongReal(last, 0) != next - 1 + (kReceiveElements - 1) % kReceiveChunk) std::abort();
   }
   ~TReceiveBench() {
-    section.Done();
+    // The server goes first: it tells its client, which must still be there
+    // (the bench joined the two by hand, so the client's end does not reach
+    // the server).
     server.Done();
+    section.Done();
   }
 
   // Values in every chunk (both sides read the same bytes).
