@@ -18,14 +18,23 @@ namespace {
 constexpr UINT kMsgClockPing = WM_APP + 41;
 constexpr DWORD kWaitMs = 10000;
 
+// What a window received, each message counted apart: a clock set by
+// another program (tests run side by side) reaches every top-level window
+// with WM_TIMECHANGE at any time, and must not count as the broadcast.
+struct TClockCounts {
+  std::atomic<int> Pings{0};
+  std::atomic<int> TimeChanges{0};
+};
+
 LRESULT ClockWatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* count = reinterpret_cast<std::atomic<int>*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* counts = reinterpret_cast<TClockCounts*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (msg == WM_NCCREATE) {
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
     return 1;
   }
-  if ((msg == kMsgClockPing || msg == WM_TIMECHANGE) && count) ++*count;
+  if (counts != nullptr && msg == kMsgClockPing) ++counts->Pings;
+  if (counts != nullptr && msg == WM_TIMECHANGE) ++counts->TimeChanges;
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -40,8 +49,8 @@ const char16_t* ClockWatchClass() {
   return name;
 }
 
-HWND MakeClockWatchWindow(HWND parent, std::atomic<int>* count) {
-  return CreateWindowExW(0, ClockWatchClass(), u"", 0, 0, 0, 0, 0, parent, nullptr, nullptr, count);
+HWND MakeClockWatchWindow(HWND parent, TClockCounts* counts) {
+  return CreateWindowExW(0, ClockWatchClass(), u"", 0, 0, 0, 0, 0, parent, nullptr, nullptr, counts);
 }
 
 // Dispatches the calling thread's messages until pred holds or the time is up.
@@ -60,7 +69,7 @@ bool PumpClockWatch(P pred, DWORD ms = kWaitMs) {
 }  // namespace
 
 TEST(ClockWatch, BroadcastReachesTopLevelWindowsOfEveryThreadOnly) {
-  std::atomic<int> mine{0}, messageOnly{0}, child{0}, other{0}, gone{0};
+  TClockCounts mine, messageOnly, child, other, gone;
   HWND top = MakeClockWatchWindow(nullptr, &mine);
   HWND quiet = MakeClockWatchWindow(HWND_MESSAGE, &messageOnly);
   HWND inner = MakeClockWatchWindow(top, &child);
@@ -79,12 +88,12 @@ TEST(ClockWatch, BroadcastReachesTopLevelWindowsOfEveryThreadOnly) {
   ASSERT_EQ(WaitForSingleObject(made, kWaitMs), WAIT_OBJECT_0);
 
   EXPECT_TRUE(PostMessageW(HWND_BROADCAST, kMsgClockPing, 0, 0));
-  EXPECT_TRUE(PumpClockWatch([&] { return mine.load() == 1 && other.load() == 1; }));
+  EXPECT_TRUE(PumpClockWatch([&] { return mine.Pings.load() == 1 && other.Pings.load() == 1; }));
   stop = true;
   t.join();
-  EXPECT_EQ(messageOnly.load(), 0);
-  EXPECT_EQ(child.load(), 0);
-  EXPECT_EQ(gone.load(), 0);
+  EXPECT_EQ(messageOnly.Pings.load(), 0);
+  EXPECT_EQ(child.Pings.load(), 0);
+  EXPECT_EQ(gone.Pings.load(), 0);
   DestroyWindow(inner);
   DestroyWindow(quiet);
   DestroyWindow(top);
@@ -94,7 +103,7 @@ TEST(ClockWatch, BroadcastReachesTopLevelWindowsOfEveryThreadOnly) {
 // Setting the clock needs the right to do so: the clock is moved one
 // nanosecond forward, which the kernel reports to the watch like any set.
 TEST(ClockWatch, SettingTheWallClockPostsTimeChangeToTopLevelWindows) {
-  std::atomic<int> top{0}, messageOnly{0};
+  TClockCounts top, messageOnly;
   HWND w = MakeClockWatchWindow(nullptr, &top);
   HWND quiet = MakeClockWatchWindow(HWND_MESSAGE, &messageOnly);
   ASSERT_TRUE(w && quiet);
@@ -111,10 +120,10 @@ TEST(ClockWatch, SettingTheWallClockPostsTimeChangeToTopLevelWindows) {
       if (errno == EPERM) GTEST_SKIP() << "no right to set the clock";
       FAIL() << "clock_adjtime failed: " << errno;
     }
-    seen = PumpClockWatch([&] { return top.load() > 0; }, kWaitMs / 20);
+    seen = PumpClockWatch([&] { return top.TimeChanges.load() > 0; }, kWaitMs / 20);
   }
   EXPECT_TRUE(seen);
-  EXPECT_EQ(messageOnly.load(), 0);
+  EXPECT_EQ(messageOnly.TimeChanges.load(), 0);
   DestroyWindow(quiet);
   DestroyWindow(w);
 }
