@@ -214,7 +214,8 @@ bool CCache::LastOfTable(const CCacheElem* b) const {
   // write-back block after this one), any element's of the table (the
   // table's last row moves with every row this process archives), or one
   // the element's known range has learnt of.
-  if ((RangeFlags & (crfRangeKnown | crfMaximumSet)) && TableRange.UTCmax.Greater(end)) return false;
+  const bool rangeKnown = (RangeFlags & (crfRangeKnown | crfMaximumSet)) != 0;
+  if (rangeKnown && TableRange.UTCmax.Greater(end)) return false;
   const CTableTreeElem* table = nullptr;
   const qk_def::CUTC* lastStored = nullptr;
   if (PArchived != nullptr) {

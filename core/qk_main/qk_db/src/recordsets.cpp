@@ -169,7 +169,8 @@ void CDBRecordset::DataResult(CRequest* request, std::int32_t first, bool starts
     // The rows enter the cache (it locks for itself); rows of which none
     // could be kept answer no data.
     CRecordsetRows rows(*this);
-    const bool kept = request->PCache != nullptr && request->PCache->AddData(request, rows, startsTable, tableEnd);
+    const bool kept = request->PCache != nullptr &&
+                      request->PCache->AddData(request, rows, startsTable, tableEnd);
     if (!kept && request->PCache != nullptr) request->PCache->AddNoData(request);
     CServerLock lock;
     request->Status = (request->Status & ~rsExecuting) | (kept ? rsSuccess : rsNoData);

@@ -616,8 +616,8 @@ TEST_F(DbReads, ARowArchivedAfterTheTablesEndWasReadIsNotHidden) {
   table->ReadTimeRange(false);
   auto rowCount = [&] {
     odbclink::CConnection c;
-    if (!c.OpenStringConnection(("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()))
-      return std::string("<no connection>");
+    const std::string source = "DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;";
+    if (!c.OpenStringConnection(source.c_str())) return std::string("<no connection>");
     const std::string rows = RowsOf(c, "SELECT count(*) FROM \"artrend\"");
     c.CloseConnection();
     return rows;
