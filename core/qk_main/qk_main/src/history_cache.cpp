@@ -1,13 +1,17 @@
 // The history cache of a remote section (see qk_main/history_cache.h).
 #include "qk_main/history_cache.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "ipclink/dbgout.h"
 #include "ipclink/frame.h"
 #include "qk_err/codes.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/serializers.h"
 #include "qk_main/work_queues.h"
+#include "qk_err/status.h"
+#include "qk_ipc/module.h"
 #include "qk_rcomm/serialize.h"
 #include "rtbase/timing.h"
 
@@ -31,6 +35,47 @@ void SetIndexOf(qk_expr::CHistoricalValueInfo& info, INT index) {
 
 INT IndexOf(const qk_expr::TSequentialState& state) {
   return static_cast<INT>(static_cast<std::intptr_t>(state.Position));
+}
+
+// The traces of the server's answers (debug channel 7).
+constexpr char kTraceSuccess[] = "$$ ADPD VALUE RESPONSE SUCCESS 1: ";
+constexpr char kTraceOtherSuccess[] = "$$ ADPD VALUE RESPONSE SUCCESS 2: ";
+constexpr char kTracePending[] = "$$ ADPD VALUE RESPONSE PENDING: ";
+constexpr char kTraceNoData[] = "$$ ADPD VALUE RESPONSE NO DATA: ";
+
+// The line of an answer's end: the outcome, the request (its number, its
+// flags and the local time it asked for) and, for a success, the local
+// times of the first and the last sample received. Empty for an error,
+// which has no trace.
+std::string AnswerTrace(DWORD request, const CDBCacheBuffer& b, DWORD result) {
+  const char* head = nullptr;
+  // Every other code that is not an error (the informative ends, the data
+  // end among them) is the second kind of success.
+  const bool success = result == 0 || (result != qk_err::ecDBNoData && result != kAnswerContinues &&
+                                       !qk_err::IsError(result));
+  if (result == 0)
+    head = kTraceSuccess;
+  else if (result == kAnswerContinues)
+    head = kTracePending;
+  else if (result == qk_err::ecDBNoData)
+    head = kTraceNoData;
+  else if (success)
+    head = kTraceOtherSuccess;
+  else
+    return std::string();
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, "request %u flags %X at ", static_cast<unsigned>(request),
+                static_cast<unsigned>(b.Status & ~hrOutstanding));
+  std::string line = head;
+  line += numbers;
+  line += qk_def::UTCToLocalString(b.RequestTime).c_str();
+  if (success && !b.Empty()) {
+    line += ", ";
+    line += qk_def::UTCToLocalString(b.SampleTime(b.First)).c_str();
+    line += " - ";
+    line += qk_def::UTCToLocalString(b.SampleTime(b.Last)).c_str();
+  }
+  return line;
 }
 
 DWORD KindOf(DWORD flags) {
@@ -460,6 +505,10 @@ DWORD CDBCache::cbdbGetTableValueResponseDone(DWORD request, DWORD result) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     CDBCacheBuffer* b = Buffer(request);
     if (b == nullptr || (b->Status & hrOutstanding) == 0) return qk_err::ecDBGenericError;
+    if (qk_ipc::IfDebugEnabled(kHistoryDebugChannel)) {
+      const std::string line = AnswerTrace(request, *b, result);
+      if (!line.empty()) WriteTrace(line);
+    }
     b->Result = result;
     if (result == kAnswerContinues) return 0;
   }
@@ -509,6 +558,10 @@ void CDBCache::ConnectionLost() {
     }
   }
   for (DWORD n : waiting) NotifyAnswer(n);
+}
+
+void CDBCache::WriteTrace(const std::string& line) {
+  vwthread::DbgOutSA(static_cast<DWORD>(line.size()), line.c_str());
 }
 
 void CDBCache::NotifyAnswer(DWORD request) {

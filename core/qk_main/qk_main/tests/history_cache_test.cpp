@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "adp_recorder.h"
 #include "qk_err/codes.h"
+#include "qk_ipc/module.h"
 #include "qk_main/history_cache.h"
 #include "qk_main/serializers.h"
 
@@ -24,11 +27,13 @@ qk_def::CUTC At(double t) {
   return u;
 }
 
-// A cache whose clock is the test's.
+// A cache whose clock is the test's and which keeps its trace lines.
 class CClockedCache : public CDBCache {
  public:
   DWORD Clock = 1000;
+  std::vector<std::string> Traces;
   DWORD Now() override { return Clock; }
+  void WriteTrace(const std::string& line) override { Traces.push_back(line); }
 };
 
 // The section's connection: records the history requests and answers
@@ -270,6 +275,53 @@ TEST_F(HistoryCacheTest, AnswersOutsideTheBufferOrForUnknownRequestsAreRefused) 
   CDBCacheBuffer* b = cache.Buffer(id);
   EXPECT_EQ(0, b->First);
   EXPECT_EQ(1, b->Last);
+}
+
+// Debug channel 7 traces the end of each answer: its outcome, the
+// request, and for a success the local times of the first and the last
+// sample; nothing while the channel (or debug output) is off, and nothing
+// for an error.
+TEST_F(HistoryCacheTest, AnswersAreTracedOnlyWhileChannelSevenIsOn) {
+  const DWORD saved = qk_ipc::DebugInfo.load();
+  const DWORD channel = 1u | (1u << kHistoryDebugChannel);
+  struct TCase {
+    DWORD Info;
+    DWORD Result;
+    const char* Head;  // null: no line
+  } cases[] = {
+      {channel, 0, "$$ ADPD VALUE RESPONSE SUCCESS 1: "},
+      {channel, kAnswerDataEnd, "$$ ADPD VALUE RESPONSE SUCCESS 2: "},
+      {channel, kAnswerContinues, "$$ ADPD VALUE RESPONSE PENDING: "},
+      {channel, qk_err::ecDBNoData, "$$ ADPD VALUE RESPONSE NO DATA: "},
+      {channel, kHistoryConnectionLost, nullptr},
+      {1u | (1u << 6), 0, nullptr},  // another channel
+      {1u << kHistoryDebugChannel, 0, nullptr},  // debug output off
+  };
+  int elements[std::size(cases)] = {};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(i);
+    qk_ipc::DebugInfo.store(c.Info);
+    cache.Traces.clear();
+    qk_expr::CHistoricalValueInfo info;
+    ASSERT_EQ(qk_err::ecCompileProjectWait, Ask(&elements[i], hrAtTime, 20, info));
+    const DWORD id = handler.Requests.back().Id;
+    AnswerLast({{10, 1}, {20, 2}, {30, 3}}, 0, c.Result);
+    if (c.Head == nullptr) {
+      EXPECT_TRUE(cache.Traces.empty()) << cache.Traces.front();
+      continue;
+    }
+    ASSERT_EQ(1u, cache.Traces.size());
+    const std::string& line = cache.Traces[0];
+    EXPECT_EQ(0u, line.find(c.Head)) << line;
+    EXPECT_NE(std::string::npos, line.find("request " + std::to_string(id) + " ")) << line;
+    EXPECT_NE(std::string::npos, line.find(qk_def::UTCToLocalString(At(20)).c_str())) << line;
+    const bool success = c.Result == 0 || c.Result == kAnswerDataEnd;
+    const std::string samples = std::string(qk_def::UTCToLocalString(At(10)).c_str()) + " - " +
+                                qk_def::UTCToLocalString(At(30)).c_str();
+    EXPECT_EQ(success, line.find(samples) != std::string::npos) << line;
+  }
+  qk_ipc::DebugInfo.store(saved);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "qk/types.h"
@@ -83,6 +84,8 @@ inline constexpr DWORD kHistoryConnectionLost = w32::WSAECONNRESET;
 inline constexpr qk_expr::TDENotifyKind kNoHistoryAnswer = 0;
 // Where a transport record keeps its time stamp.
 inline constexpr DWORD kRecordTimeOffset = 12;
+// The debug channel of the traces of the server's answers ("$$ ADPD ").
+inline constexpr DWORD kHistoryDebugChannel = 7;
 
 // The failure mark as a time; whether a time carries it.
 qk_def::CUTC FailureMark();
@@ -166,6 +169,9 @@ class CDBCache {
   DWORD cbdbStartGetTableValueResponse(DWORD request, DWORD flags, DWORD startIndex);
   DWORD cbdbGetTableValue(DWORD request, qk_clnt::CCommonStream* records, qk_clnt::CCommonStream* blob,
                           const qk_clnt::CADPHandler* handler);
+  // The end of an answer; while debug channel 7 is on, its trace line
+  // (the outcome, the request, the local times of the first and the last
+  // sample) is written first.
   DWORD cbdbGetTableValueResponseDone(DWORD request, DWORD result);
   // Finishing an answer on the window thread (kMsgDBClientNotify): the
   // buffer of a number whose request waits is settled as the project
@@ -192,6 +198,8 @@ class CDBCache {
  protected:
   // Hands the finished answer to the window thread.
   virtual void NotifyAnswer(DWORD request);
+  // Writes one trace line to the debug output (tests keep them).
+  virtual void WriteTrace(const std::string& line);
 
  private:
   struct TSlot {
