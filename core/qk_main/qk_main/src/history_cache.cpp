@@ -14,11 +14,14 @@
 #include "qk_ipc/module.h"
 #include "qk_rcomm/serialize.h"
 #include "rtbase/timing.h"
+#include "utilkit/dstring.h"
 
 namespace qk_main {
 
 namespace {
 
+// The text of an alarm record that carries none.
+constexpr char kNoAlarmText[] = "none";
 // The most samples one answer asks for.
 constexpr DWORD kSamplesAsked = static_cast<DWORD>(kSamplesPerBuffer);
 
@@ -84,6 +87,63 @@ DWORD KindOf(DWORD flags) {
   return (flags & hrFullAlarms) != 0 ? hbAlarms : hbSingleEventAlarms;
 }
 
+// One text of an alarm record: kNoText gives "none", another offset the
+// BLOB's string there (false when it does not lie within the BLOB).
+bool DecodeAlarmText(const qk_clnt::CADPHandler* handler, const std::uint8_t* blob, DWORD blobLength, DWORD offset,
+                     vdstr::TDStringA*& text) {
+  if (offset == kNoText) {
+    utilkit::DStrAssignChars(text, kNoAlarmText, sizeof kNoAlarmText - 1);
+    return true;
+  }
+  return qk_rcomm::DeserializeDString(handler, blob, blobLength, offset, text);
+}
+
+void ReadBiases(const std::uint8_t* at, qk_expr::TBiasPair& biases) {
+  std::memcpy(&biases.UTCBias, at, 2);
+  std::memcpy(&biases.DSTBias, at + 2, 2);
+}
+
+// A received alarm record (60 bytes, or 116 for a whole alarm) into the
+// cache's form, its value and texts decoded from the BLOB.
+bool DecodeAlarm(qk_data::CTransportAlarmValueInfo& a, const std::uint8_t* record, bool whole,
+                 const qk_clnt::CADPHandler* handler, const std::uint8_t* blob, DWORD blobLength) {
+  a.Done();
+  a.OwnsTexts = true;  // what is decoded below, the stages' values among it
+  bool byReference = false;
+  if (qk_rcomm::DeserializeStringValue(handler, record + kRecValue, blob, blobLength, a.Value, byReference) != 0)
+    return false;
+  a.OwnsValue = true;
+  a.SetFlags(vnet::GetLE32(record + kRecValue) & ~qk_clnt::wvTypeMask);
+  a.UTC = ReadTime(record + kRecStamp);
+  ReadBiases(record + kRecBiases, a.Biases);
+  a.AlarmFlags = vnet::GetLE32(record + kRecAlarmFlags);
+  a.SetOffUTC = ReadTime(record + kRecSetOff);
+  a.Priority = vnet::GetLE32(record + kRecPriority);
+  a.UserId = vnet::GetLE32(record + kRecUserId);
+  if (!DecodeAlarmText(handler, blob, blobLength, vnet::GetLE32(record + kRecMessage), a.Message) ||
+      !DecodeAlarmText(handler, blob, blobLength, vnet::GetLE32(record + kRecOperator), a.Operator))
+    return false;
+  if (!whole) return true;
+  qk_data::TTransportAlarmStage* stages[2] = {&a.Finish, &a.Confirmation};
+  const DWORD places[2] = {kRecFinish, kRecConfirmation};
+  for (int k = 0; k < 2; ++k) {
+    const std::uint8_t* p = record + places[k];
+    qk_data::TTransportAlarmStage& stage = *stages[k];
+    std::memcpy(&stage.JulianDate, p + kStageDate, sizeof stage.JulianDate);
+    ReadBiases(p + kStageBiases, stage.Biases);
+    if (qk_rcomm::DeserializeStringValue(handler, p + kStageValue, blob, blobLength, stage.Value, byReference) != 0)
+      return false;
+    const DWORD offset = vnet::GetLE32(p + kStageOperator);
+    if (offset == kSameText) {
+      const DWORD n = a.Operator != nullptr ? a.Operator->length : 0;
+      utilkit::DStrAssignChars(stage.Operator, a.Operator != nullptr ? a.Operator->Chars() : "", n);
+    } else if (!DecodeAlarmText(handler, blob, blobLength, offset, stage.Operator)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 qk_def::CUTC FailureMark() {
@@ -114,11 +174,13 @@ DWORD CDBCacheBuffer::RecordSize() const {
 void CDBCacheBuffer::Done(bool freeArea) {
   if (Samples != nullptr)
     for (INT i = 0; i < kSamplesPerBuffer; ++i) Samples[i].Done();
+  if (Alarms != nullptr)
+    for (INT i = 0; i < kSamplesPerBuffer; ++i) Alarms[i].Done();
   if (freeArea) {
     delete[] Samples;
     Samples = nullptr;
-    delete[] RawRecords;
-    RawRecords = nullptr;
+    delete[] Alarms;
+    Alarms = nullptr;
   }
 }
 
@@ -126,10 +188,7 @@ void CDBCacheBuffer::PrepareData(DWORD kind, const qk_def::CUTC* time) {
   if (kind != BufferKind) {
     Done(true);
     if (kind == hbValues) Samples = new qk_expr::CTransportValueInfo[kSamplesPerBuffer];
-    if (kind == hbSingleEventAlarms || kind == hbAlarms) {
-      BufferKind = kind;
-      RawRecords = new std::uint8_t[std::size_t{RecordSize()} * kSamplesPerBuffer]();
-    }
+    if (kind == hbSingleEventAlarms || kind == hbAlarms) Alarms = new qk_data::CTransportAlarmValueInfo[kSamplesPerBuffer];
   } else {
     Done(false);
   }
@@ -159,22 +218,19 @@ bool CDBCacheBuffer::SetIndex(INT index, const std::uint8_t* record, const qk_cl
     if (qk_rcomm::DeserializeStringValue(handler, record, blob, blobLength, s.Value, byReference) != 0) return false;
     s.OwnsValue = true;
     s.SetFlags(vnet::GetLE32(record) & ~qk_clnt::wvTypeMask);
-    s.UTC = ReadTime(record + kRecordTimeOffset);
-    std::memcpy(&s.Biases.UTCBias, record + 24, 2);
-    std::memcpy(&s.Biases.DSTBias, record + 26, 2);
+    s.UTC = ReadTime(record + kRecStamp);
+    ReadBiases(record + kRecBiases, s.Biases);
     return true;
   }
-  if (RawRecords != nullptr) {
-    std::memcpy(RawRecords + std::size_t{RecordSize()} * index, record, RecordSize());
-    return true;
-  }
+  if ((BufferKind == hbSingleEventAlarms || BufferKind == hbAlarms) && Alarms != nullptr)
+    return DecodeAlarm(Alarms[index], record, BufferKind == hbAlarms, handler, blob, blobLength);
   return false;
 }
 
 qk_def::CUTC CDBCacheBuffer::SampleTime(INT index) const {
   if (index < 0 || index >= kSamplesPerBuffer) return qk_def::CUTC{};
   if (BufferKind == hbValues && Samples != nullptr) return Samples[index].UTC;
-  if (RawRecords != nullptr) return ReadTime(RawRecords + std::size_t{RecordSize()} * index + kRecordTimeOffset);
+  if (Alarms != nullptr) return Alarms[index].UTC;
   return qk_def::CUTC{};
 }
 
@@ -198,6 +254,13 @@ void CDBCacheBuffer::Take(INT position, qk_expr::CHistoricalValueInfo& info, qk_
     qk_def::TValue ignored{};
     Samples[position].ToValueInfo(info, value != nullptr ? *value : ignored, true);
     qk_def::DoneValue(&ignored);
+  } else if (Alarms != nullptr) {
+    // The caller's record of an alarm request is an alarm record (a whole
+    // alarm's, or a single event's); it takes copies of the texts.
+    if (auto* whole = dynamic_cast<qk_data::CAlarmValueInfo*>(&info); whole != nullptr && BufferKind == hbAlarms)
+      Alarms[position].ToValueInfo(*whole, true);
+    else if (auto* single = dynamic_cast<qk_data::CSingleEventAlarmValueInfo*>(&info); single != nullptr)
+      Alarms[position].CTransportSingleEventAlarmValueInfo::ToValueInfo(*single, true);
   }
   info.UTC = SampleTime(position);
 }

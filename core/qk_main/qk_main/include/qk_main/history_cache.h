@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "qk/types.h"
+#include "qk_data/alarm_info.h"
 #include "qk_expr/notify.h"
 #include "qk_net/adphandler.h"
 #include "qk_net/utc.h"
@@ -96,10 +97,11 @@ class CDBCacheBuffer {
  public:
   DWORD Status = 0;
   DWORD BufferKind = hbFree;
-  // The samples of a value buffer (owned); an alarm buffer keeps the
-  // received records as they came, in RawRecords.
+  // The samples of a value buffer, or of an alarm buffer (the stages of a
+  // whole alarm left empty for single events), decoded with their values
+  // and texts (owned).
   qk_expr::CTransportValueInfo* Samples = nullptr;
-  std::uint8_t* RawRecords = nullptr;
+  qk_data::CTransportAlarmValueInfo* Alarms = nullptr;
   INT First = -1;
   INT Last = 0;
   INT StoreIndex = 0;
@@ -120,9 +122,10 @@ class CDBCacheBuffer {
   bool Empty() const { return Last < First || First < 0; }
   // The bytes of one received record of the buffer's kind.
   DWORD RecordSize() const;
-  // Stores a received record at the index, its value decoded from the
-  // BLOB; false for an index outside 0 to 255 or a record that cannot be
-  // decoded.
+  // Stores a received record at the index, its value and, for alarms, its
+  // texts decoded from the BLOB (a text offset of kNoText gives "none", an
+  // operator of a stage with kSameText the set-off's operator); false for
+  // an index outside 0 to 255 or a record that cannot be decoded.
   bool SetIndex(INT index, const std::uint8_t* record, const qk_clnt::CADPHandler* handler, const std::uint8_t* blob,
                 DWORD blobLength);
   // The time of the sample at the index.
