@@ -522,6 +522,16 @@ void CRemoteSection::DropUnreferencedElements() {
     if (e != nullptr && (e->StateFlags & qk_expr::sfReferenced) == 0) dropped.push_back({e, i});
   }
   if (dropped.empty()) return;
+  // The section's chain of retained values may hold them already (it is
+  // filled when the data are read back): it keeps the others alone.
+  if (!PSection->BackupChain.Empty()) {
+    std::vector<CDataElement*> kept;
+    CDataElement* e = nullptr;
+    while (PSection->BackupChain.GetFirst(e, true))
+      if (std::none_of(dropped.begin(), dropped.end(), [e](const TDropped& d) { return d.Element == e; }))
+        kept.push_back(e);
+    for (CDataElement* k : kept) PSection->BackupChain.Queue(k);
+  }
   for (const TDropped& d : dropped) {
     // The matched set is by server index: the bit the server connects.
     // The attribute-element set is by position in the section as it was.

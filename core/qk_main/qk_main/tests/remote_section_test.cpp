@@ -502,6 +502,9 @@ TEST_F(RemoteSectionTest, OnlyTheElementsTheApplicationUsesAreConnected) {
   qk_data::CVariable* v3 = clientVars[3];
   EXPECT_EQ(v1, UseInSource(clientCompiler, "plant.v1"));
   EXPECT_EQ(v3, UseInSource(clientCompiler, "plant.v3"));
+  // Read back from a backup, v0 and v1 wait to be stored again.
+  clientData->BackupChain.Queue(clientVars[0]);
+  clientData->BackupChain.Queue(v1);
 
   EXPECT_EQ(0u, section->CompileCode());
   EXPECT_TRUE(manager->Warnings.empty());
@@ -513,6 +516,10 @@ TEST_F(RemoteSectionTest, OnlyTheElementsTheApplicationUsesAreConnected) {
   const qk_def::CLongBitset& matched = section->Matched();
   EXPECT_EQ(2u, matched.numberOfSetBits);
   EXPECT_TRUE(matched.In(1) && matched.In(3));
+  std::vector<qk_expr::CDataElement*> waiting;
+  qk_expr::CDataElement* e = nullptr;
+  while (clientData->BackupChain.GetFirst(e, true)) waiting.push_back(e);
+  EXPECT_EQ(std::vector<qk_expr::CDataElement*>{v1}, waiting) << "the dropped one left the chain";
 
   // Phase 4: the set sent names v1 and v3 alone, and only they take values.
   ASSERT_EQ(0u, section->RemapCode());
