@@ -83,8 +83,6 @@ inline constexpr DWORD kAnswerDataEnd = 0x612014F4;
 inline constexpr DWORD kHistoryConnectionLost = w32::WSAECONNRESET;
 // FinishAnswer's kind when no request of the number waited.
 inline constexpr qk_expr::TDENotifyKind kNoHistoryAnswer = 0;
-// Where a transport record keeps its time stamp.
-inline constexpr DWORD kRecordTimeOffset = 12;
 // The debug channel of the traces of the server's answers ("$$ ADPD ").
 inline constexpr DWORD kHistoryDebugChannel = 7;
 
