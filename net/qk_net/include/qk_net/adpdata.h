@@ -433,7 +433,8 @@ inline bool IsPointerFreeType(DWORD type) { return type < 32 && ((kPointerFreeTy
 inline constexpr DWORD kShortWireDataTypes = 0x3FC | (1u << qk_def::vtInteger);
 // The data bytes each code below 32 sends, as a mask over the 8 data
 // bytes read as one number in this computer's byte order: the encoder
-// copies every pointer-free value with one load, one AND and one store.
+// copies every pointer-free value with one load, one AND (none for a
+// number, whose 8 bytes all count) and one store.
 inline constexpr auto kWireDataMasks = [] {
   struct {
     std::uint64_t of[32];
@@ -592,11 +593,12 @@ class CBLOBSerializer : public CSerializer {
 inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm form, CBLOBSerializer* blob,
                              std::uint8_t* out) {
   const DWORD type = v.Type;
-  // Numbers, the commonest values, are known pointer-free at one compare.
+  // Numbers, the commonest values, are known pointer-free at one compare
+  // and send all 8 bytes.
   if (type == qk_def::vtNumber || IsPointerFreeType(type)) {
     std::uint64_t data;
     std::memcpy(&data, v.Bytes, 8);
-    data &= kWireDataMasks.of[type];
+    if (type != qk_def::vtNumber) data &= kWireDataMasks.of[type];
     vnet::PutLE32(out, type | (extra & ~wvTypeMask));
     std::memcpy(out + 4, &data, 8);
     return 0;
