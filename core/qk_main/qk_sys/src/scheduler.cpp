@@ -60,6 +60,8 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
 constexpr std::size_t kPrefetchAhead = 4;
 constexpr std::size_t kPrefetchBytes = 384;  // the scheduled classes' timing members lie here
 constexpr std::size_t kCacheLine = 64;
+// A visit of the preparation that only clears the last due marks.
+constexpr std::uint32_t kClearMarksOnly = 0x80000000u;
 
 inline void PrefetchElement(const void* element) {
   const char* p = static_cast<const char*>(element);
@@ -436,23 +438,26 @@ void CScheduler::Prepare(DWORD reasons) {
       std::fill(dueAt_.begin() + std::ptrdiff_t(t->First), dueAt_.begin() + std::ptrdiff_t(end), TTime64(0));
       t->TimingRevision = s->TimingRevision;
     }
-    // The due marks of the last preparation are cleared; the elements due
-    // now set them again.
-    for (std::uint32_t i : t->Marked) {
-      auto* x = static_cast<qk_data::CExpression*>(timed_[i]);
-      x->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
+    // The entries to visit, in slot order: those whose tick has come, and
+    // those whose due marks the last preparation set, which are cleared
+    // (an element due again clears and sets its own).
+    visits_.clear();
+    auto marked = t->Marked.cbegin();
+    for (std::size_t i = t->First; i < end; ++i) {
+      const bool isDue = nowTick >= dueAt_[i];
+      if (!isDue && dueAt_[i] < earliest) earliest = dueAt_[i];
+      const bool wasMarked = marked != t->Marked.cend() && *marked == i;
+      if (wasMarked) ++marked;
+      if (isDue || wasMarked) visits_.push_back(std::uint32_t(i) | (isDue ? 0 : kClearMarksOnly));
     }
     t->Marked.clear();
-    dueNow_.clear();
-    for (std::size_t i = t->First; i < end; ++i) {
-      if (nowTick >= dueAt_[i])
-        dueNow_.push_back(std::uint32_t(i));
-      else if (dueAt_[i] < earliest)
-        earliest = dueAt_[i];
-    }
-    for (std::size_t j = 0; j < dueNow_.size(); ++j) {
-      if (j + kPrefetchAhead < dueNow_.size()) PrefetchElement(timed_[dueNow_[j + kPrefetchAhead]]);
-      const std::uint32_t i = dueNow_[j];
+    for (std::size_t j = 0; j < visits_.size(); ++j) {
+      if (j + kPrefetchAhead < visits_.size()) PrefetchElement(timed_[visits_[j + kPrefetchAhead] & ~kClearMarksOnly]);
+      const std::uint32_t i = visits_[j] & ~kClearMarksOnly;
+      if (visits_[j] & kClearMarksOnly) {
+        static_cast<qk_data::CExpression*>(timed_[i])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
+        continue;
+      }
       TTime64 due = TTime64(kNeverDue);
       if (PrepareElement(timed_[i], due)) t->Marked.push_back(i);
       dueAt_[i] = due;

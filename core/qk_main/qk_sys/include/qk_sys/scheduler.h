@@ -351,7 +351,7 @@ class CScheduler : public CAbstractSystemInstrument {
   std::vector<TTimedSection> timedSections_;  // the registered ones, in chain order
   std::vector<qk_expr::TTime64> dueAt_;
   std::vector<qk_expr::CDataElement*> timed_;
-  std::vector<std::uint32_t> dueNow_;  // the due entries of the section being prepared (capacity kept)
+  std::vector<std::uint32_t> visits_;  // the entries the section's preparation visits (capacity kept)
   bool relist_ = true;
   LONGLONG listedCorrections_[2] = {0, 0};
   void ListTimedSections(LONGLONG firstCorrection, LONGLONG secondCorrection);
