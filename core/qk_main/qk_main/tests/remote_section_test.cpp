@@ -660,6 +660,56 @@ TEST_F(RemoteSectionTest, TheProjectLinksAnImportedSectionToItsRemoteSection) {
   EXPECT_EQ(nullptr, clientData->PRemoteSection);
 }
 
+// The attributes an instrument reads from the imported section reach the
+// remote section through the data section: those the section's elements
+// have, for the elements the application uses.
+TEST_F(RemoteSectionTest, AttributesTheApplicationReadsAreAskedOfTheServerForTheElementsItUses) {
+  constexpr DWORD kHighLimit = 46;          // an attribute of numeric variables
+  constexpr DWORD kBeyondChecked = 150;     // past the numbers a check takes
+  Make(4, {0, 1, 2, 3});
+  // The section's own element, which says what attributes its elements
+  // have; the section owns it.
+  auto* container = utilkit::StorageNew<qk_data::CVariable>();
+  container->PExpressionEngine = &clientCompiler;
+  container->Section = clientData;
+  container->Type = qk_def::vtLongReal;
+  container->RTFlags |= qk_data::rtfCommonContainer;
+  clientData->CommonContainer = container;
+  clientData->SectionKind |= qk_expr::skRemoteAttributes;
+  clientData->RTFlags |= qk_expr::rtfRun;
+  clientData->PRemoteSection = section->SectionLink();
+  OpenOnly(section);
+  UseInSource(clientCompiler, "plant.v1");
+  UseInSource(clientCompiler, "plant.v3");
+  qk_clnt::TAttributeSet used{};
+  for (DWORD a : {kHighLimit, kBeyondChecked}) used.bits[a / 8] |= std::uint8_t(1u << (a % 8));
+  clientData->RegisterInternallyUsedAttributes(used);
+  const qk_def::CLongBitset* registered = section->Communicator()->PRemoteSection->RegisteredAttributes();
+  ASSERT_NE(nullptr, registered);
+  EXPECT_TRUE(registered->In(kHighLimit));
+  EXPECT_FALSE(registered->In(kBeyondChecked));
+
+  // Phase 3 drops v0 and v2; the set of elements whose attributes are
+  // wanted keeps v1 and v3.
+  EXPECT_EQ(0u, section->CompileCode());
+  ASSERT_EQ(2u, clientData->NumberOfElements());
+  char msg[qk_test::kMsgHigh + 1] = "";
+  ASSERT_TRUE(serverVars[1]->SetAttributeErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(99), 0, kHighLimit,
+                                                             false, false))
+      << msg;
+  ASSERT_EQ(0u, section->RemapCode());
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
+  ASSERT_EQ(reosConnected, section->OpeningState);
+  EXPECT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
+  for (DWORD i = 0; i < serverVars.size(); ++i)
+    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RTFlags & kRemoteUseAttributes) != 0) << "server element " << i;
+  qk_def::TValue limit{};
+  EXPECT_EQ(1u, clientVars[1]->GetAttributeErrorString(qk_test::kMsgHigh, msg, limit, 0, kHighLimit)) << msg;
+  EXPECT_EQ(99.0, qk_def::ValueToLongReal(limit, 0));
+  qk_def::DoneValue(&limit);
+  clientData->PRemoteSection = nullptr;
+}
+
 // --- Alarm events of the server -----------------------------------------------------------
 
 // Keeps who raised the alarm events delivered to the importing module.
