@@ -146,6 +146,10 @@ class RemoteSectionTest : public ::testing::Test {
     ASSERT_TRUE(r == 0 || r == kWaiting) << std::hex << r;
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kWaiting; }));
     ASSERT_EQ(reosOpened, section->OpeningState);
+    ConnectOpened();
+  }
+  // Phase 4 of an opened section, polled until done.
+  void ConnectOpened() {
     ASSERT_EQ(0u, section->RemapCode());
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
     ASSERT_EQ(reosConnected, section->OpeningState);
@@ -522,9 +526,7 @@ TEST_F(RemoteSectionTest, OnlyTheElementsTheApplicationUsesAreConnected) {
   EXPECT_EQ(std::vector<qk_expr::CDataElement*>{v1}, waiting) << "the dropped one left the chain";
 
   // Phase 4: the set sent names v1 and v3 alone, and only they take values.
-  ASSERT_EQ(0u, section->RemapCode());
-  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
-  ASSERT_EQ(reosConnected, section->OpeningState);
+  ConnectOpened();
   EXPECT_EQ(rcServerDriven | rcElementSetFollows, section->ConnectOptions());
   for (DWORD i = 0; i < serverVars.size(); ++i)
     EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RTFlags & kRemoteUseValue) != 0) << "server element " << i;
@@ -593,9 +595,7 @@ TEST_F(RemoteSectionTest, ElementsDeclaredInAnotherOrderThanTheServersReachTheRi
   qk_data::CVariable* v3 = clientVars[2];
   OpenOnly(section);
   EXPECT_EQ((std::vector<qk_expr::CIdTreeElem*>{v1, v3, v4}), SectionOrder(clientData)) << "the server's order";
-  ASSERT_EQ(0u, section->RemapCode());
-  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
-  ASSERT_EQ(reosConnected, section->OpeningState);
+  ConnectOpened();
   ASSERT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
 
   // The server connected the attributes of exactly the elements imported.
@@ -697,9 +697,7 @@ TEST_F(RemoteSectionTest, AttributesTheApplicationReadsAreAskedOfTheServerForThe
   ASSERT_TRUE(serverVars[1]->SetAttributeErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(99), 0, kHighLimit,
                                                              false, false))
       << msg;
-  ASSERT_EQ(0u, section->RemapCode());
-  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
-  ASSERT_EQ(reosConnected, section->OpeningState);
+  ConnectOpened();
   EXPECT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
   for (DWORD i = 0; i < serverVars.size(); ++i)
     EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RTFlags & kRemoteUseAttributes) != 0) << "server element " << i;
