@@ -137,6 +137,12 @@ bool CDataElementSection::IsBackuped() {
   return !((StateFlags & sfImportedOnly) && (Scope & (scImportedNoBackup1 | scImportedNoBackup2)));
 }
 
+void CDataElementSection::RegisterInternallyUsedAttributes(const qk_clnt::TAttributeSet& attributes) {
+  // Only an imported section of a running application asks its server.
+  if ((SectionKind & skRemoteAttributes) == 0 || (RTFlags & rtfRun) == 0 || PRemoteSection == nullptr) return;
+  PRemoteSection->RegisterInternallyUsedAttributes(true, attributes);
+}
+
 vgr::TIcon CDataElementSection::GetIconOfKind() { return CommonContainer ? CommonContainer->GetIconOfKind() : nullptr; }
 
 DWORD CDataElementSection::SetAttributeData(DWORD purpose, DWORD attribute, INT index, char* text, bool& flag) {

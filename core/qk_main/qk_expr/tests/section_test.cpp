@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "element_fixture.h"
 #include "qk_err/codes.h"
 #include "qk_expr/engine.h"
+#include "qk_net/adpdata.h"
 
 namespace {
 
@@ -51,6 +53,62 @@ TEST(DataSection, CreateWithAndWithoutBackup) {
   s = Create(c, global, 0, 0, "o", code);
   EXPECT_FALSE(s->RTFlags & rtfBackuped);
   Free(s);
+}
+
+// A remote section record that keeps the attribute sets handed to it.
+class CAttributeRecordLink : public CRemoteSectionLink {
+ public:
+  struct TCall {
+    bool Check;
+    qk_clnt::TAttributeSet Attributes;
+  };
+  std::vector<TCall> Calls;
+  bool IsConnected() override { return false; }
+  INT CurrentServerItem() override { return -1; }
+  bool CurrentServer(TServerDescription&) override { return false; }
+  DWORD dbGetHistoricalValue(CDataElement*, qk_def::TValue*, INT, DWORD, const qk_def::CUTC&, TSequentialState*,
+                             DWORD&, CHistoricalValueInfo*) override {
+    return qk_err::ecDBNoData;
+  }
+  void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) override {
+    Calls.push_back({check, attributes});
+  }
+};
+
+TEST(DataSection, OnlyAnImportedSectionOfARunningApplicationHandsOnTheAttributesItsReadersUse) {
+  qk_clnt::TAttributeSet used{};
+  used.bits[97 / 8] |= 1u << (97 % 8);
+  used.bits[3 / 8] |= 1u << (3 % 8);
+  struct TCase {
+    const char* What;
+    DWORD Kind;
+    DWORD RT;
+    bool Handed;
+  } cases[] = {
+      {"imported, running", skRemoteAttributes, rtfRun, true},
+      {"imported, not running", skRemoteAttributes, 0, false},
+      {"local, running", 0, rtfRun, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    CElementCompiler c;
+    DWORD code = 1;
+    CDataElementSection* s = Create(c, k.Kind, 0, 0, "imp", code);
+    ASSERT_NE(s, nullptr);
+    s->RTFlags |= k.RT;
+    CAttributeRecordLink link;
+    s->PRemoteSection = &link;
+    s->RegisterInternallyUsedAttributes(used);
+    ASSERT_EQ(link.Calls.size(), k.Handed ? 1u : 0u);
+    if (k.Handed) {
+      EXPECT_TRUE(link.Calls[0].Check) << "the remote section keeps only the attributes its elements have";
+      EXPECT_EQ(0, std::memcmp(link.Calls[0].Attributes.bits, used.bits, sizeof used.bits));
+    }
+    // Without its record the section has nobody to tell.
+    s->PRemoteSection = nullptr;
+    s->RegisterInternallyUsedAttributes(used);
+    Free(s);
+  }
 }
 
 TEST(DataSection, CommonContainer) {

@@ -170,6 +170,9 @@ class CSectionLink final : public qk_expr::CRemoteSectionLink {
                         qk_expr::TSequentialState* state, DWORD hint, qk_expr::CHistoricalValueInfo* info) override {
     return Owner->dbGetAlarmEvent(element, request, time.Empty() ? nullptr : &time, state, hint, info);
   }
+  void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) override {
+    Owner->RegisterInternallyUsedAttributes(check, attributes);
+  }
 };
 
 // What a remote section owns. The kernel's communicator talks to the
@@ -226,6 +229,18 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   mutable std::mutex WriteLock;
   std::vector<TWrite> Writes;
   DWORD WriteRequest = 0;  // the number of the last write request
+
+  // The section's elements moved (put in server order, or some dropped):
+  // the attribute-element set, kept by position, moves with them. Bit j
+  // of the new set is bit from[j] of the old one.
+  void MoveAttributeElements(const std::vector<DWORD>& from) {
+    if (AttributeElements == nullptr) return;
+    std::vector<DWORD> kept;
+    for (DWORD j = 0; j < from.size(); ++j)
+      if (AttributeElementSet.In(from[j])) kept.push_back(j);
+    AttributeElementSet.SetNumberOfBits(static_cast<DWORD>(from.size()));
+    for (DWORD j : kept) AttributeElementSet.Incl(j);
+  }
 
   DWORD RegisterWrite(qk_core::CCommunicatedValue* record) {
     std::lock_guard<std::mutex> lock(WriteLock);
@@ -532,17 +547,24 @@ void CRemoteSection::DropUnreferencedElements() {
         kept.push_back(e);
     for (CDataElement* k : kept) PSection->BackupChain.Queue(k);
   }
+  // The attribute-element set is by position: the kept elements close up,
+  // and their bits with them.
+  std::vector<DWORD> keptPositions;
+  for (DWORD i = 0, n = PSection->NumberOfElements(), next = 0; i < n; ++i) {
+    if (next < dropped.size() && dropped[next].Position == i)
+      ++next;
+    else
+      keptPositions.push_back(i);
+  }
   for (const TDropped& d : dropped) {
     // The matched set is by server index: the bit the server connects.
-    // The attribute-element set is by position in the section as it was.
     if (auto it = parts_->ServerIndexes.find(d.Element); it != parts_->ServerIndexes.end()) {
       if (it->second < parts_->Matched.numberOfBits) parts_->Matched.Excl(it->second);
       parts_->ServerIndexes.erase(it);
     }
-    if (parts_->AttributeElements != nullptr && d.Position < parts_->AttributeElements->numberOfBits)
-      parts_->AttributeElements->Excl(d.Position);
     PCompiler->GlobalTree.DeleteElement(d.Element);
   }
+  parts_->MoveAttributeElements(keptPositions);
   parts_->Marks |= mkSendElementSet;
 }
 
@@ -688,7 +710,10 @@ void CRemoteSection::RegisterInternallyUsedAttributes(bool check, const qk_clnt:
   if (parts_ == nullptr) return;
   const DWORD n = PSection != nullptr ? PSection->NumberOfElements() : 0;
   if (parts_->Attributes == nullptr) parts_->Attributes = new qk_clnt::TAttributeSet();
-  if (parts_->AttributeElements == nullptr) {
+  // Every element of the section is included: the set follows the
+  // section's present count (elements learnt from the server come after
+  // an early registration).
+  if (parts_->AttributeElements == nullptr || parts_->AttributeElementSet.numberOfBits != n) {
     parts_->AttributeElementSet.SetNumberOfBits(n);
     parts_->AttributeElements = &parts_->AttributeElementSet;
   }
@@ -784,8 +809,19 @@ DWORD CRemoteSection::ConnectAttributes() {
     qk_expr::AssertionFailed("attribute set");
     return 0;
   }
+  // The server reads the set by its own element indexes; the section
+  // keeps it by position.
+  qk_def::CLongBitset byServer;
+  byServer.SetNumberOfBits(parts_->ServerCount);
+  DWORD position = 0;
+  for (bool more = parts_->AttributeElements->GetFirstBit(position); more;
+       more = parts_->AttributeElements->GetNextBit(position, position)) {
+    const DWORD index = ServerIndexOf(SectionElement(position));
+    if (index < parts_->ServerCount) byServer.Incl(index);
+  }
   DWORD r = Handler != nullptr ? Handler->clStartConnectAttributes(*parts_->Attributes) : qk_err::ecClientNotOpened;
-  if (r == 0) r = SendSet(*parts_->AttributeElements, kAttributeSetStreamKind, true);
+  if (r == 0) r = SendSet(byServer, kAttributeSetStreamKind, true);
+  byServer.Done();
   if (r == 0) r = Handler->clConnectAttributesDone(0);
   if (r != 0) {
     NotifyAsynchronousNetworkError(r, false, false);
@@ -985,10 +1021,12 @@ DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
   if (matching && result == 0) {
     if (Synchronised()) {
       parts_->Marks &= ~mkSendElementSet;
-    } else if (parts_->Matched.numberOfSetBits < parts_->ByServer.size()) {
-      parts_->Marks |= mkSendElementSet;
     } else {
-      parts_->Marks &= ~mkSendElementSet;
+      if (parts_->Matched.numberOfSetBits < parts_->ByServer.size())
+        parts_->Marks |= mkSendElementSet;
+      else
+        parts_->Marks &= ~mkSendElementSet;
+      ArrangeInServerOrder();
     }
   }
   parts_->ByServer.clear();
@@ -999,6 +1037,38 @@ DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
   }
   NotifyAsynchronousNetworkError(result, false, false);
   return 0;
+}
+
+// After a match the section's elements stand in the order of their server
+// indexes, so that the client's index of an element (its rank among the
+// connected ones, which alarm events and acknowledgements name) is its
+// position in the section. Slots that took no part in the match keep
+// their order behind the matched ones.
+void CRemoteSection::ArrangeInServerOrder() {
+  if (PSection == nullptr) return;
+  qk_def::CLWArray& slots = PSection->Elements;
+  const DWORD n = slots.count;
+  std::unordered_map<qk_expr::CIdTreeElem*, DWORD> slotOf;
+  for (DWORD i = 0; i < n; ++i)
+    if (qk_expr::CIdTreeElem* slot = PSection->Slot(i)) slotOf.emplace(slot->GetSelf2(), i);
+  std::vector<DWORD> from;  // new position -> old position
+  std::vector<bool> placed(n, false);
+  for (CDataElement* e : parts_->ByServer) {
+    if (e == nullptr) continue;
+    auto it = slotOf.find(e);
+    if (it == slotOf.end() || placed[it->second]) continue;
+    placed[it->second] = true;
+    from.push_back(it->second);
+  }
+  for (DWORD i = 0; i < n; ++i)
+    if (!placed[i]) from.push_back(i);
+  bool moved = false;
+  for (DWORD j = 0; j < n; ++j) moved = moved || from[j] != j;
+  // A reopening that finds the same server order changes nothing.
+  if (!moved) return;
+  std::vector<qk_def::TLWord> words(slots.items, slots.items + n);
+  for (DWORD j = 0; j < n; ++j) slots.SetIndex(j, words[from[j]]);
+  parts_->MoveAttributeElements(from);
 }
 
 // --- Callbacks: values -----------------------------------------------------------------------

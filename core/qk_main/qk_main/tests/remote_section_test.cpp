@@ -146,6 +146,10 @@ class RemoteSectionTest : public ::testing::Test {
     ASSERT_TRUE(r == 0 || r == kWaiting) << std::hex << r;
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kWaiting; }));
     ASSERT_EQ(reosOpened, section->OpeningState);
+    ConnectOpened();
+  }
+  // Phase 4 of an opened section, polled until done.
+  void ConnectOpened() {
     ASSERT_EQ(0u, section->RemapCode());
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
     ASSERT_EQ(reosConnected, section->OpeningState);
@@ -522,9 +526,7 @@ TEST_F(RemoteSectionTest, OnlyTheElementsTheApplicationUsesAreConnected) {
   EXPECT_EQ(std::vector<qk_expr::CDataElement*>{v1}, waiting) << "the dropped one left the chain";
 
   // Phase 4: the set sent names v1 and v3 alone, and only they take values.
-  ASSERT_EQ(0u, section->RemapCode());
-  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
-  ASSERT_EQ(reosConnected, section->OpeningState);
+  ConnectOpened();
   EXPECT_EQ(rcServerDriven | rcElementSetFollows, section->ConnectOptions());
   for (DWORD i = 0; i < serverVars.size(); ++i)
     EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RTFlags & kRemoteUseValue) != 0) << "server element " << i;
@@ -559,6 +561,92 @@ TEST_F(RemoteSectionTest, ASectionThisModuleAlsoServesKeepsItsUnusedElements) {
   EXPECT_EQ(2u, section->Matched().numberOfSetBits);
 }
 
+// --- A client that declares the server's elements in its own order -----------------------
+
+// Keeps the elements the alarm events delivered to the importing module
+// were meant for.
+class CAlarmElementProbe : public qk_expr::CDataElementNotifyReceiver {
+ public:
+  std::vector<qk_expr::CDataElement*> Elements;
+  bool ConvertNotifyData(qk_expr::TDENotifyKind, qk_expr::TDENotifyKind, qk_expr::CDataElement*, void*, void*,
+                         DWORD) override {
+    return false;
+  }
+  void DENotify(qk_expr::TDENotifyKind, qk_expr::CDataElement* element, void*) override {
+    Elements.push_back(element);
+  }
+};
+
+std::vector<qk_expr::CIdTreeElem*> SectionOrder(qk_expr::CDataElementSection* s) {
+  std::vector<qk_expr::CIdTreeElem*> order;
+  for (DWORD i = 0; i < s->NumberOfElements(); ++i) {
+    qk_expr::CIdTreeElem* e = nullptr;
+    s->GetIndex(i, e);
+    order.push_back(e);
+  }
+  return order;
+}
+
+TEST_F(RemoteSectionTest, ElementsDeclaredInAnotherOrderThanTheServersReachTheRightOnes) {
+  // Server elements 4, 1 and 3 of six, declared in that order.
+  Make(6, {4, 1, 3}, kDataFlowServerDriven, CRemoteSection::kAlarms);
+  qk_data::CVariable* v4 = clientVars[0];
+  qk_data::CVariable* v1 = clientVars[1];
+  qk_data::CVariable* v3 = clientVars[2];
+  OpenOnly(section);
+  EXPECT_EQ((std::vector<qk_expr::CIdTreeElem*>{v1, v3, v4}), SectionOrder(clientData)) << "the server's order";
+  ConnectOpened();
+  ASSERT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
+
+  // The server connected the attributes of exactly the elements imported.
+  for (DWORD i = 0; i < serverVars.size(); ++i)
+    EXPECT_EQ(i == 1 || i == 3 || i == 4, (serverVars[i]->RTFlags & kRemoteUseAttributes) != 0)
+        << "server element " << i;
+
+  // Values.
+  EXPECT_EQ(4.0, ValueOf(v4));
+  EXPECT_EQ(1.0, ValueOf(v1));
+  EXPECT_EQ(3.0, ValueOf(v3));
+  for (DWORD i = 0; i < serverVars.size(); ++i) SetValue(serverVars[i], 10.0 * i + 5);
+  server->Tracker->TimeStepEnd();
+  EXPECT_EQ(45.0, ValueOf(v4));
+  EXPECT_EQ(15.0, ValueOf(v1));
+  EXPECT_EQ(35.0, ValueOf(v3));
+
+  // Written values.
+  qk_core::CCommunicatedValue records[2];
+  records[0].Element = v4;
+  records[0].Value = qk_test::Num(-4);
+  records[1].Element = v3;
+  records[1].Value = qk_test::Num(-3);
+  // With attributes connected a record says what of it was written.
+  for (auto& rec : records) rec.VStatus = qk_core::vsOutputRequested | qk_core::vsValueWritten;
+  qk_data::CRemoteClientCommunicator* c = section->Communicator();
+  ASSERT_TRUE(c->OutputRequestStart());
+  DWORD error = 0;
+  for (auto& rec : records) ASSERT_TRUE(c->OutputRequest(error, &rec, false));
+  c->OutputRequestCompleted();
+  EXPECT_EQ(-4.0, ValueOf(serverVars[4]));
+  EXPECT_EQ(-3.0, ValueOf(serverVars[3]));
+  EXPECT_EQ(15.0, ValueOf(serverVars[1])) << "untouched";
+
+  // Alarm events of server element 4 name it by its client index.
+  CAlarmElementProbe probe;
+  qk_expr::TReceiverHandle registration =
+      clientCompiler.RegisterDENReceiver(qk_expr::denkAlarmEvents, &probe, false, nullptr, nullptr, nullptr, ~0u, 0, 0);
+  qk_expr::TAlarmEventNotify events;
+  events.Count = 1;
+  events.Events[0].Event = qk_expr::aeSetOff;
+  events.Events[0].Limit = qk_expr::aeHighAlarm;
+  events.Events[0].EventTime = qk_def::CUTC{5, 0};
+  server->cbAlarmStartNotification();
+  EXPECT_EQ(0u, server->cbAlarmNotify(serverVars[4], &events));
+  server->cbAlarmNotified();
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !probe.Elements.empty(); }));
+  EXPECT_EQ(std::vector<qk_expr::CDataElement*>{v4}, probe.Elements);
+  clientCompiler.ForgetDENReceiver(registration);
+}
+
 // --- The data section's link ----------------------------------------------------------------
 
 TEST_F(RemoteSectionTest, TheProjectLinksAnImportedSectionToItsRemoteSection) {
@@ -570,6 +658,54 @@ TEST_F(RemoteSectionTest, TheProjectLinksAnImportedSectionToItsRemoteSection) {
   EXPECT_FALSE(clientData->PRemoteSection->IsConnected());
   manager->RemoveSection(module, clientData);
   EXPECT_EQ(nullptr, clientData->PRemoteSection);
+}
+
+// The attributes an instrument reads from the imported section reach the
+// remote section through the data section: those the section's elements
+// have, for the elements the application uses.
+TEST_F(RemoteSectionTest, AttributesTheApplicationReadsAreAskedOfTheServerForTheElementsItUses) {
+  constexpr DWORD kHighLimit = 46;          // an attribute of numeric variables
+  constexpr DWORD kBeyondChecked = 150;     // past the numbers a check takes
+  Make(4, {0, 1, 2, 3});
+  // The section's own element, which says what attributes its elements
+  // have; the section owns it.
+  auto* container = utilkit::StorageNew<qk_data::CVariable>();
+  container->PExpressionEngine = &clientCompiler;
+  container->Section = clientData;
+  container->Type = qk_def::vtLongReal;
+  container->RTFlags |= qk_data::rtfCommonContainer;
+  clientData->CommonContainer = container;
+  clientData->SectionKind |= qk_expr::skRemoteAttributes;
+  clientData->RTFlags |= qk_expr::rtfRun;
+  clientData->PRemoteSection = section->SectionLink();
+  OpenOnly(section);
+  UseInSource(clientCompiler, "plant.v1");
+  UseInSource(clientCompiler, "plant.v3");
+  qk_clnt::TAttributeSet used{};
+  for (DWORD a : {kHighLimit, kBeyondChecked}) used.bits[a / 8] |= std::uint8_t(1u << (a % 8));
+  clientData->RegisterInternallyUsedAttributes(used);
+  const qk_def::CLongBitset* registered = section->Communicator()->PRemoteSection->RegisteredAttributes();
+  ASSERT_NE(nullptr, registered);
+  EXPECT_TRUE(registered->In(kHighLimit));
+  EXPECT_FALSE(registered->In(kBeyondChecked));
+
+  // Phase 3 drops v0 and v2; the set of elements whose attributes are
+  // wanted keeps v1 and v3.
+  EXPECT_EQ(0u, section->CompileCode());
+  ASSERT_EQ(2u, clientData->NumberOfElements());
+  char msg[qk_test::kMsgHigh + 1] = "";
+  ASSERT_TRUE(serverVars[1]->SetAttributeErrorStringInternal(qk_test::kMsgHigh, msg, qk_test::Num(99), 0, kHighLimit,
+                                                             false, false))
+      << msg;
+  ConnectOpened();
+  EXPECT_NE(0u, section->ConnectOptions() & rcAttributesFollow);
+  for (DWORD i = 0; i < serverVars.size(); ++i)
+    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RTFlags & kRemoteUseAttributes) != 0) << "server element " << i;
+  qk_def::TValue limit{};
+  EXPECT_EQ(1u, clientVars[1]->GetAttributeErrorString(qk_test::kMsgHigh, msg, limit, 0, kHighLimit)) << msg;
+  EXPECT_EQ(99.0, qk_def::ValueToLongReal(limit, 0));
+  qk_def::DoneValue(&limit);
+  clientData->PRemoteSection = nullptr;
 }
 
 // --- Alarm events of the server -----------------------------------------------------------

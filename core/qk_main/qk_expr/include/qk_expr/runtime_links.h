@@ -19,6 +19,10 @@
 #include "qk_net/value.h"
 #include "utilkit/dstring.h"
 
+namespace qk_clnt {
+struct TAttributeSet;
+}
+
 namespace qk_expr {
 
 using qk::DWORD;
@@ -106,6 +110,13 @@ class CRemoteSectionLink {
   virtual bool LinkElementData(CDataElement* element) {
     (void)element;
     return false;
+  }
+  // Attributes of the section's elements that the application reads
+  // (instruments, viewers) and so wants from the server; check: only those
+  // the section's elements have. A record that connects nothing ignores
+  // them.
+  virtual void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) {
+    (void)check, (void)attributes;
   }
 };
 

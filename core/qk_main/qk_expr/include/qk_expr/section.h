@@ -127,6 +127,11 @@ class CDataElementSection : public CIdSection {
 
   bool IsEmpty();
   bool IsBackuped();
+  // The attributes the application reads from the section's elements: an
+  // imported section of a running application hands them to its remote
+  // section, which takes those its elements have (checked); otherwise
+  // nothing.
+  void RegisterInternallyUsedAttributes(const qk_clnt::TAttributeSet& attributes);
   vgr::TIcon GetIconOfKind();
   // While edited with a container: forwarded to it; else ecGenericCompileError.
   DWORD SetAttributeData(DWORD purpose, DWORD attribute, INT index, char* text, bool& flag);
