@@ -254,7 +254,17 @@ DWORD CLocalElement::Disconnect(CLogInADPHandler* client) {
 }
 
 void CLocalElement::CloseAllClients(DWORD code) {
-  Enter();
+  // The clients are told under the element's lock and under every client's
+  // connection lock, taken by trying only (a connection's thread holds its
+  // lock while it hands a request to this element, which takes the
+  // element's lock): a busy connection makes the walk start again.
+  CHeldConnections held;
+  for (;;) {
+    Enter();
+    if (TryHoldClientConnections(held)) break;
+    Leave();
+    w32::Sleep(kBusyConnectionBackOff);
+  }
   const DWORD n = Clients.count;
   for (DWORD i = 0; i < n; ++i) reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDisconnected(1, code);
   rhmLastClientDisconnected();
@@ -268,6 +278,9 @@ void CLocalElement::CloseAllClients(DWORD code) {
   }
   Clients.count = 0;
   Clients.Done();
+  // The connections' locks outlive their clients: a stream is freed by its
+  // manager, never by the client that leaves it.
+  held.Release();
   Leave();
 }
 

@@ -935,7 +935,6 @@ DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
   } else if (result == qk_err::ecQueryMatchBadNumberOfElements) {
     parts_->Marks |= mkMatchFailed;
   }
-  if (result == 0) SetMarks(cmOpened, true);
   if (matching && result == 0) {
     if (Synchronised()) {
       parts_->Marks &= ~mkSendElementSet;
@@ -947,6 +946,9 @@ DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
   }
   parts_->ByServer.clear();
   matchPosition_ = -1;
+  // Opened last: the window thread connects with what was set above once
+  // it sees the mark.
+  if (result == 0) MarkFromConnection(cmOpened);
   if ((parts_->Marks & (mkQueryFailed | mkMatchFailed)) == 0 || Synchronised()) {
     ProceedWithOpening(0, 0, 0, result);
     return result;
@@ -1016,12 +1018,17 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
         result = qk_err::ecBadElementIndex;
       }
       if (result == 0) {
+        // This runs on the connection's thread: the element's data area is
+        // held around the whole store, its flags included, as the kernel's
+        // readers hold it (the store itself then takes nothing more).
+        e->EnterDataArea(false);
         if (attribute != 0) {
           if (!e->SetAttributeErrorStringInternal(kMessageHigh, message, value, at, attribute, true, false))
             result = qk_err::ecUnableToSetValue;
         } else if (!e->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed, true)) {
           result = qk_err::ecUnableToStoreValue;
         }
+        e->LeaveDataArea(false);
       }
     }
     if (result != 0) return result;

@@ -274,12 +274,16 @@ class RemoteNetworkTest : public ::testing::Test {
   // The server holds count scalars; the client declares the given ones.
   void Make(DWORD count, const std::vector<DWORD>& declared) {
     // The section takes project clients from other computers: the test's
-    // browser knows no local addresses, so the loopback peer is one.
-    serverData->Scope |= afRemoteInProcessClients;
+    // browser knows no local addresses, so the loopback peer is one. As
+    // compiled, the served section is exported and the client's imported,
+    // so that their values are guarded for the connections' threads.
+    serverData->Scope |= afRemoteInProcessClients | qk_expr::scExported;
     // The serving application lets every peer in unless a rule says otherwise.
     serverCompiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
     serverVars = NetScalars(serverCompiler, serverData, NetRange(count), 0);
+    // The client holds values of its own until the server's arrive.
     clientVars = NetScalars(clientCompiler, clientData, declared, kNetClientStart);
+    clientData->Scope |= qk_expr::scImported;
     server = utilkit::StorageNew<CLocalSection>();
     server->Init(manager, module, serverData, &serverCompiler);
     manager->ElementTree.SetSection(module);
