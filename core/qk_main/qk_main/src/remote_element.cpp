@@ -620,9 +620,11 @@ DWORD CRemoteElement::cbConnected(DWORD result, DWORD kind) {
 }
 
 DWORD CRemoteElement::cbClosed(bool closedByServer, bool terminated, DWORD code) {
-  if (PCurrentServer != nullptr && (PCurrentServer->ServerFlags & qk_attr::sfScopeRemote) != 0 && Handler != nullptr)
-    if (auto* client = dynamic_cast<qk_clnt::CNetworkClient*>(Handler); client != nullptr)
-      client->DetachFromSection(terminated);
+  // The connection's thread: the current server belongs to the window
+  // thread, which forgets it when it handles the loss. The handler that
+  // closes is a network client exactly when that server is a network one.
+  if (auto* client = dynamic_cast<qk_clnt::CNetworkClient*>(Handler); client != nullptr)
+    client->DetachFromSection(terminated);
   rhmClosed(closedByServer, terminated, code);
   NotifyAsynchronousNetworkError(code, closedByServer, terminated);
   return code;
