@@ -36,6 +36,7 @@
 #include "qk_ipc/server.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/core.h"
+#include "qk_main/history_cache.h"
 #include "qk_main/local_section.h"
 #include "qk_main/remote_module.h"
 #include "qk_main/remote_section.h"
@@ -635,12 +636,12 @@ TEST_F(RemoteNetworkHistoryTest, ValuesAtBeforeAndAfterATimeComeFromTheServersDa
     double expected;  // kNoRow: no data
     bool asked;       // the server is asked
   } cases[] = {
-      {"at a row's time", qk_db::hvrExactTimeValue, ReaderRowTime(300), 300, true},
-      {"previous of that row, from the cache", qk_db::hvrPreviousValue, ReaderRowTime(300), 299, false},
-      {"next of that row, from the cache", qk_db::hvrNextValue, ReaderRowTime(300), 301, false},
       {"next from before the first row", qk_db::hvrNextValue, before, 0, true},
       {"previous from after the last row", qk_db::hvrPreviousValue, after, kLast, true},
       {"previous from before the first row", qk_db::hvrPreviousValue, before, kNoRow, true},
+      {"at a row's time", qk_db::hvrExactTimeValue, ReaderRowTime(300), 300, true},
+      {"previous of that row, from the cache", qk_db::hvrPreviousValue, ReaderRowTime(300), 299, false},
+      {"next of that row, from the cache", qk_db::hvrNextValue, ReaderRowTime(300), 301, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
