@@ -82,6 +82,9 @@ constexpr DWORD kServerTextHigh = 511;
 constexpr char kServerTextSeparator[] = " -- ";
 // The kind of the alarm records a server sends.
 constexpr DWORD kAlarmEventNotification = 4;
+// The lock flag of a store made on a connection's thread: the element's
+// data area is not held, so the store takes it itself.
+constexpr bool kDataAreaNotHeld = false;
 // A written value without array position.
 constexpr DWORD kScalarPosition = 0;
 // Attribute numbers of the section's own values.
@@ -1018,17 +1021,15 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
         result = qk_err::ecBadElementIndex;
       }
       if (result == 0) {
-        // This runs on the connection's thread: the element's data area is
-        // held around the whole store, its flags included, as the kernel's
-        // readers hold it (the store itself then takes nothing more).
-        e->EnterDataArea(false);
         if (attribute != 0) {
           if (!e->SetAttributeErrorStringInternal(kMessageHigh, message, value, at, attribute, true, false))
             result = qk_err::ecUnableToSetValue;
-        } else if (!e->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed, true)) {
+        } else if (!e->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed,
+                                                     kDataAreaNotHeld)) {
+          // The connection's thread: the store takes the element's data
+          // area, as the kernel's readers do.
           result = qk_err::ecUnableToStoreValue;
         }
-        e->LeaveDataArea(false);
       }
     }
     if (result != 0) return result;
