@@ -62,14 +62,6 @@ bool ReadHintName(const qk::BYTE* at, DWORD count, char* name, DWORD& consumed) 
   return true;
 }
 
-// The lock a network client's answers are sent under (its connection's),
-// or null for a client of this process, whose answers are direct calls.
-w32::CRITICAL_SECTION* SendLockOf(CLogInADPHandler* client) {
-  if (!IsNetworkClient(client)) return nullptr;
-  qk_adp::CADPStream* stream = client->stream;
-  return stream != nullptr ? stream->lock : nullptr;
-}
-
 }  // namespace
 
 TUserValidator SetUserValidator(TUserValidator validator) { return userValidator.exchange(validator); }
@@ -363,7 +355,7 @@ void CLocalElement::NotifyClientsAboutLogin(DWORD hintCode, CLogInADPHandler* ta
 
 bool CLocalElement::TryHoldClientConnections(CHeldConnections& held) {
   for (DWORD i = 0; i < Clients.count; ++i) {
-    w32::CRITICAL_SECTION* lock = SendLockOf(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+    w32::CRITICAL_SECTION* lock = reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->SendLock();
     if (lock == nullptr) continue;
     if (!w32::TryEnterCriticalSection(lock)) {
       held.Release();

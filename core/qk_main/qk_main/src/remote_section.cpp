@@ -949,10 +949,11 @@ DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
   }
   parts_->ByServer.clear();
   matchPosition_ = -1;
-  // Opened last: the window thread connects with what was set above once
-  // it sees the mark.
+  const bool proceed = (parts_->Marks & (mkQueryFailed | mkMatchFailed)) == 0 || Synchronised();
+  // Opened last: once the window thread sees the mark it connects with the
+  // marks set above, and this thread reads them no more.
   if (result == 0) MarkFromConnection(cmOpened);
-  if ((parts_->Marks & (mkQueryFailed | mkMatchFailed)) == 0 || Synchronised()) {
+  if (proceed) {
     ProceedWithOpening(0, 0, 0, result);
     return result;
   }
