@@ -374,13 +374,16 @@ void CValueElement::LeaveDataArea(bool flag) {
 bool CValueElement::GetValueErrorString(DWORD high, char* msg, TValue& value, INT index) {
   INT rel = 0;
   if (!Relative(index, rel)) return false;
+  // The slot is found under the lock too: a connection's thread changes
+  // the element's flags beside the value.
+  w32::CRITICAL_SECTION* const guard = DataAreaLock();
+  if (guard) w32::EnterCriticalSection(guard);
   TValue* slot = ReadValue(rel);
   if (slot == nullptr) {
+    if (guard) w32::LeaveCriticalSection(guard);
     SetMessage(high, msg, "");
     return false;
   }
-  w32::CRITICAL_SECTION* const guard = DataAreaLock();
-  if (guard) w32::EnterCriticalSection(guard);
   qk_def::DoneValue(&value);
   value = TValue{};
   qk_def::CopyValue(&value, *slot);

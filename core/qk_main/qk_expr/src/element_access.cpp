@@ -245,11 +245,15 @@ bool CDataElement::StoreValueErrorStringInternal(DWORD high, char* msg, const TV
   if (report) *report = false;
   if (!StoreValueErrorString(high, msg, value, index, mode & ~kSlotClearedBits, report, lock)) return false;
   CDataElement* target = AliasTarget(this);
+  // A store may come from a connection's thread: the flags change inside
+  // the data area, as the value did.
   for (CDataElement* e : {this, target}) {
+    e->EnterDataArea(lock);
     if (external)
       e->RTFlags |= rtfModifiedExternally;
     else
       e->RTFlags &= ~rtfModifiedExternally;
+    e->LeaveDataArea(lock);
   }
   if (report && *report) {
     target->IncVSequenceNumber(index);
@@ -267,11 +271,15 @@ bool CDataElement::SetValueErrorStringInternal(DWORD high, char* msg, const TVal
     return false;
   CDataElement* target = AliasTarget(this);
   target->NotifyDataEvent(decWriteRequest, index, false, false, 0, external);
+  // A client's write comes from a connection's thread: the flags change
+  // inside the data area, as the value did.
   for (CDataElement* e : {this, target}) {
+    e->EnterDataArea(false);
     if (external)
       e->RTFlags |= rtfModifiedExternally;
     else
       e->RTFlags &= ~rtfModifiedExternally;
+    e->LeaveDataArea(false);
   }
   if (changed) {
     target->IncVSequenceNumber(index);

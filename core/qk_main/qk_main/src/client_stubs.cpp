@@ -87,6 +87,11 @@ void CLogInADPHandler::GetDisplayUserName(DWORD high, char* buf) {
   rtbase::StrAppend(high, buf, kPeerNameHigh, client);
 }
 
+w32::CRITICAL_SECTION* CLogInADPHandler::SendLock() {
+  if ((state.load() & (1u << qk_clnt::afNetworkClient)) == 0) return nullptr;
+  return stream != nullptr ? stream->lock : nullptr;
+}
+
 void CLogInADPHandler::Done(bool flag) {
   ClearCredentials();
   CADPHandler::Done(flag);

@@ -62,14 +62,6 @@ bool ReadHintName(const qk::BYTE* at, DWORD count, char* name, DWORD& consumed) 
   return true;
 }
 
-// The lock a network client's answers are sent under (its connection's),
-// or null for a client of this process, whose answers are direct calls.
-w32::CRITICAL_SECTION* SendLockOf(CLogInADPHandler* client) {
-  if (!IsNetworkClient(client)) return nullptr;
-  qk_adp::CADPStream* stream = client->stream;
-  return stream != nullptr ? stream->lock : nullptr;
-}
-
 }  // namespace
 
 TUserValidator SetUserValidator(TUserValidator validator) { return userValidator.exchange(validator); }
@@ -254,7 +246,17 @@ DWORD CLocalElement::Disconnect(CLogInADPHandler* client) {
 }
 
 void CLocalElement::CloseAllClients(DWORD code) {
-  Enter();
+  // The clients are told under the element's lock and under every client's
+  // connection lock, taken by trying only (a connection's thread holds its
+  // lock while it hands a request to this element, which takes the
+  // element's lock): a busy connection makes the walk start again.
+  CHeldConnections held;
+  for (;;) {
+    Enter();
+    if (TryHoldClientConnections(held)) break;
+    Leave();
+    w32::Sleep(kBusyConnectionBackOff);
+  }
   const DWORD n = Clients.count;
   for (DWORD i = 0; i < n; ++i) reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->cbDisconnected(1, code);
   rhmLastClientDisconnected();
@@ -268,6 +270,9 @@ void CLocalElement::CloseAllClients(DWORD code) {
   }
   Clients.count = 0;
   Clients.Done();
+  // The connections' locks outlive their clients: a stream is freed by its
+  // manager, never by the client that leaves it.
+  held.Release();
   Leave();
 }
 
@@ -350,7 +355,7 @@ void CLocalElement::NotifyClientsAboutLogin(DWORD hintCode, CLogInADPHandler* ta
 
 bool CLocalElement::TryHoldClientConnections(CHeldConnections& held) {
   for (DWORD i = 0; i < Clients.count; ++i) {
-    w32::CRITICAL_SECTION* lock = SendLockOf(reinterpret_cast<CLogInADPHandler*>(Clients.items[i]));
+    w32::CRITICAL_SECTION* lock = reinterpret_cast<CLogInADPHandler*>(Clients.items[i])->SendLock();
     if (lock == nullptr) continue;
     if (!w32::TryEnterCriticalSection(lock)) {
       held.Release();

@@ -194,6 +194,16 @@ DWORD CLocalSection::Disconnect(CLogInADPHandler* client) {
   return r;
 }
 
+DWORD CLocalSection::Close(CLogInADPHandler* client, bool byServer, DWORD code, bool flag1, bool flag2) {
+  // A client that goes without disconnecting (its connection was lost) may
+  // still have history requests waiting for the window: they must not
+  // outlive it.
+  auto* stub = dynamic_cast<CClientDataStub*>(client);
+  if (stub != nullptr && LookupClient(stub))
+    if (CWorkQueues* q = Manager != nullptr ? Manager->GetWorkQueues() : nullptr) q->CancelHistoryOf(stub);
+  return CLocalElement::Close(client, byServer, code, flag1, flag2);
+}
+
 // --- Queries ---------------------------------------------------------------------------
 DWORD CLocalSection::QueryElements(CClientDataStub* stub) {
   CGuard guard(this, true);

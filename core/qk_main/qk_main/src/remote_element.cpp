@@ -27,6 +27,8 @@
 #include "rtbase/timing.h"
 #include "utilkit/dstring.h"
 #include "w32/message.h"
+#include "w32/thread.h"
+#include "w32/window.h"
 
 namespace qk_main {
 
@@ -129,6 +131,19 @@ void CRemoteElement::SetMarks(DWORD marks, bool on) {
     StateFlags &= ~marks;
     if (PSection != nullptr) PSection->StateFlags &= ~marks;
   }
+}
+
+void CRemoteElement::MarkFromConnection(DWORD marks) {
+  w32::HWND window = Manager != nullptr ? Manager->ElementWindow() : nullptr;
+  if (window == nullptr || w32::GetWindowThreadProcessId(window, nullptr) == w32::GetCurrentThreadId()) {
+    SetMarks(marks, true);
+    return;
+  }
+  arrivedMarks_.fetch_or(marks);
+}
+
+void CRemoteElement::TakeArrivedMarks() {
+  if (const DWORD marks = arrivedMarks_.exchange(0); marks != 0) SetMarks(marks, true);
 }
 
 bool CRemoteElement::HandlerIs(DWORD kind) const {
@@ -334,6 +349,7 @@ DWORD CRemoteElement::QueryServer(DWORD selectionTime) {
 }
 
 DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
+  TakeArrivedMarks();
   if (Manager != nullptr && (Manager->State & kPmStopping) != 0) return 0;
   if (state != 0 && (Running() || OpeningState != reosConnected || (StateFlags & cmOpened) != 0))
     OpeningState = static_cast<TRemoteElementOpeningState>(state);
@@ -577,6 +593,7 @@ DWORD CRemoteElement::clClose() {
 }
 
 DWORD CRemoteElement::clDisconnect() {
+  TakeArrivedMarks();
   if (Handler == nullptr || (Handler->state.load() & qk_clnt::asConnected) == 0) return 0;
   if (IsMarkedConnected()) {
     SetMarks(cmConnected, false);
@@ -596,16 +613,18 @@ DWORD CRemoteElement::cbConnected(DWORD result, DWORD kind) {
   if (result != 0) {
     ProceedWithOpening(0, 0, 0, result);
   } else if (kind == qk_clnt::kConnectedState) {
-    SetMarks(cmConnected, true);
+    MarkFromConnection(cmConnected);
     ProceedWithOpening(0, 0, 0, 0);
   }
   return result;
 }
 
 DWORD CRemoteElement::cbClosed(bool closedByServer, bool terminated, DWORD code) {
-  if (PCurrentServer != nullptr && (PCurrentServer->ServerFlags & qk_attr::sfScopeRemote) != 0 && Handler != nullptr)
-    if (auto* client = dynamic_cast<qk_clnt::CNetworkClient*>(Handler); client != nullptr)
-      client->DetachFromSection(terminated);
+  // The connection's thread: the current server belongs to the window
+  // thread, which forgets it when it handles the loss. The handler that
+  // closes is a network client exactly when that server is a network one.
+  if (auto* client = dynamic_cast<qk_clnt::CNetworkClient*>(Handler); client != nullptr)
+    client->DetachFromSection(terminated);
   rhmClosed(closedByServer, terminated, code);
   NotifyAsynchronousNetworkError(code, closedByServer, terminated);
   return code;
@@ -618,6 +637,8 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
                                 static_cast<unsigned>(code));
     vwthread::DbgOutSA(static_cast<DWORD>(n), line);
   }
+  // A connection that was made before it was lost counts as connected.
+  TakeArrivedMarks();
   const bool wasConnected = IsMarkedConnected();
   const bool hadServer = PCurrentServer != nullptr;
   const bool flagged = closedByServer || terminated;

@@ -82,6 +82,9 @@ constexpr DWORD kServerTextHigh = 511;
 constexpr char kServerTextSeparator[] = " -- ";
 // The kind of the alarm records a server sends.
 constexpr DWORD kAlarmEventNotification = 4;
+// The lock flag of a store made on a connection's thread: the element's
+// data area is not held, so the store takes it itself.
+constexpr bool kDataAreaNotHeld = false;
 // Between the user and the computer of an alarm's source text.
 constexpr char kAlarmSourceComputer[] = "@";
 // A written value without array position.
@@ -1017,7 +1020,6 @@ DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
   } else if (result == qk_err::ecQueryMatchBadNumberOfElements) {
     parts_->Marks |= mkMatchFailed;
   }
-  if (result == 0) SetMarks(cmOpened, true);
   if (matching && result == 0) {
     if (Synchronised()) {
       parts_->Marks &= ~mkSendElementSet;
@@ -1031,7 +1033,11 @@ DWORD CRemoteSection::cbQueryElementsResponseDone(DWORD result) {
   }
   parts_->ByServer.clear();
   matchPosition_ = -1;
-  if ((parts_->Marks & (mkQueryFailed | mkMatchFailed)) == 0 || Synchronised()) {
+  const bool proceed = (parts_->Marks & (mkQueryFailed | mkMatchFailed)) == 0 || Synchronised();
+  // Opened last: once the window thread sees the mark it connects with the
+  // marks set above, and this thread reads them no more.
+  if (result == 0) MarkFromConnection(cmOpened);
+  if (proceed) {
     ProceedWithOpening(0, 0, 0, result);
     return result;
   }
@@ -1135,7 +1141,10 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
         if (attribute != 0) {
           if (!e->SetAttributeErrorStringInternal(kMessageHigh, message, value, at, attribute, true, false))
             result = qk_err::ecUnableToSetValue;
-        } else if (!e->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed, true)) {
+        } else if (!e->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed,
+                                                     kDataAreaNotHeld)) {
+          // The connection's thread: the store takes the element's data
+          // area, as the kernel's readers do.
           result = qk_err::ecUnableToStoreValue;
         }
       }

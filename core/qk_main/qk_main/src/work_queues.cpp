@@ -264,6 +264,7 @@ void CWorkQueues::dbServerNotify(qk_expr::TDENotifyKind kind, DWORD code, DWORD 
 
 void CWorkQueues::ProcessGetDBData(DWORD kind, DWORD number) {
   CGetDBDataServerElem* last = nullptr;
+  bool retry = false;
   {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (history_.empty()) return;
@@ -290,11 +291,29 @@ void CWorkQueues::ProcessGetDBData(DWORD kind, DWORD number) {
       }
     }
     bool finished = false;
+    bool busy = false;
     {
-      w32::CRITICAL_SECTION* clientLock = r->Stub != nullptr ? r->Stub->HistoryLock : nullptr;
-      if (clientLock != nullptr) w32::EnterCriticalSection(clientLock);
-      finished = ServeHistoryRequest(r, kind);
-      if (clientLock != nullptr) w32::LeaveCriticalSection(clientLock);
+      // The client's connection lock before its history lock, by trying
+      // only: a connection's thread holds the connection's lock when it
+      // hands over the client's leaving, which takes the history lock and
+      // waits for this walk. A busy connection is tried again later.
+      w32::CRITICAL_SECTION* sendLock = r->Stub != nullptr ? r->Stub->SendLock() : nullptr;
+      busy = sendLock != nullptr && !w32::TryEnterCriticalSection(sendLock);
+      if (!busy) {
+        w32::CRITICAL_SECTION* clientLock = r->Stub != nullptr ? r->Stub->HistoryLock : nullptr;
+        if (clientLock != nullptr) w32::EnterCriticalSection(clientLock);
+        finished = ServeHistoryRequest(r, kind);
+        if (clientLock != nullptr) w32::LeaveCriticalSection(clientLock);
+        if (sendLock != nullptr) w32::LeaveCriticalSection(sendLock);
+      }
+    }
+    if (busy) {
+      {
+        std::lock_guard<std::recursive_mutex> g(lock_);
+        history_.push_back(r);
+      }
+      retry = true;
+      continue;
     }
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (finished) {
@@ -309,6 +328,8 @@ void CWorkQueues::ProcessGetDBData(DWORD kind, DWORD number) {
     processing_ = false;
   }
   idle_.notify_all();
+  // A request whose connection was busy waits for the next message.
+  if (retry && post_) post_(kMsgGetDBData, kind, number);
 }
 
 bool CWorkQueues::ServeHistoryRequest(CGetDBDataServerElem* r, DWORD kind) {

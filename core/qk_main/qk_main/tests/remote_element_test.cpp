@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "project_fixture.h"
@@ -216,6 +217,27 @@ TEST_F(RemoteElement, ALocalServerOpensInPhaseOneAndConnectsInPhaseFour) {
   EXPECT_EQ(1, element->Recorder()->Closes);
   EXPECT_FALSE(element->IsMarkedConnected());
   EXPECT_EQ(0u, element->IsStopPrepared());
+}
+
+// A connection's thread writes neither the element's marks nor its
+// section's: it hands them over, and the step it posts sets them on the
+// manager's window thread.
+TEST_F(RemoteElement, MarksFromAConnectionsThreadAreSetByTheWindowsStep) {
+  AddServer();
+  EXPECT_EQ(kPending, element->DataCompiled());
+  element->Opened = true;
+  EXPECT_EQ(0u, element->OpeningAutomaton(1, 0));
+  EXPECT_EQ(0u, element->RemapCode());
+  element->Handler->state |= qk_clnt::asConnected;
+  std::thread connection([&] { element->cbConnected(0, qk_clnt::kConnectedState); });
+  connection.join();
+  EXPECT_FALSE(element->IsMarkedConnected());
+  EXPECT_EQ(0u, section->StateFlags & cmConnected);
+  EXPECT_EQ(std::vector<qk::WPARAM>{0}, TakeOpeningSteps());
+  EXPECT_EQ(0u, element->CodeSatisfied());
+  EXPECT_EQ(reosConnected, element->OpeningState);
+  EXPECT_TRUE(element->IsMarkedConnected());
+  EXPECT_NE(0u, section->StateFlags & cmConnected);
 }
 
 TEST_F(RemoteElement, AnElementWithoutElementsDoesNotConnectInPhaseFour) {

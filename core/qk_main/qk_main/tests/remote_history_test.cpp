@@ -17,8 +17,7 @@
 #include "qk_main/remote_section.h"
 #include "qk_main/work_queues.h"
 
-#include "../../qk_db/tests/db_fixture.h"
-#include "../../qk_db/tests/reader_fixture.h"
+#include "history_served.h"
 #include "project_fixture.h"
 #include "qk_attr/attributes.h"
 #include "qk_db/cache.h"
@@ -36,43 +35,16 @@ using qk::DWORD;
 using qk_test::ReaderRowTime;
 using namespace qk_main;
 
-constexpr int kRemoteRows = 600;
-
-// The history database for the time of a test.
-class CInstalledHistoryServer {
- public:
-  explicit CInstalledHistoryServer(qk_db::CDBServer* server) : previous_(qk_db::PDBServer) {
-    qk_db::PDBServer = server;
-  }
-  ~CInstalledHistoryServer() { qk_db::PDBServer = previous_; }
-
- private:
-  qk_db::CDBServer* previous_;
-};
-
-// The history notifications of the importing side's element.
-class CRemoteHistoryReceiver : public qk_expr::CDataElementNotifyReceiver {
- public:
-  std::vector<qk_expr::THistoryNotify> Notes;
-  void DENotify(qk_expr::TDENotifyKind kind, qk_expr::CDataElement*, void* data) override {
-    if ((kind == kHistoryValuesNotify || kind == kHistoryRangeNotify) && data != nullptr)
-      Notes.push_back(*static_cast<const qk_expr::THistoryNotify*>(data));
-  }
-  const qk_expr::THistoryNotify* Of(DWORD hint) const {
-    for (const auto& n : Notes)
-      if (n.Hint == hint) return &n;
-    return nullptr;
-  }
-};
+constexpr int kRemoteRows = rhtest::kHistoryRows;
 
 // Server: the archive section "trend" of module "pump" (x holds the row
 // number at each row's time), served by a local section. Client: an
 // imported "trend" declaring x, whose only server it is.
-class RemoteHistoryTest : public ::testing::Test {
+class RemoteHistoryTest : public ::testing::Test, protected rhtest::CHistoryViewer {
  protected:
   qk_test::CTempHome home;
   qk_test::Connected db{home.Path};
-  CInstalledHistoryServer installed{&db.server};
+  rhtest::CInstalledHistoryServer installed{&db.server};
   qk_test::CWriteSections sections;
   pmtest::CProbeManager* manager = nullptr;
   pmtest::CProbeModule* module = nullptr;
@@ -81,12 +53,6 @@ class RemoteHistoryTest : public ::testing::Test {
   qk_expr::CDataElementSection* clientData = clientCompiler.Section("trend");
   qk_test::CTestElement clientModule;
   CRemoteSection* section = nullptr;
-  qk_data::CVariable* x = nullptr;
-  CRemoteHistoryReceiver receiver;
-  std::vector<qk_expr::TReceiverHandle> registrations;
-  DWORD hint = 500;
-  qk_def::TValue value{};
-  qk_expr::CHistoricalValueInfo info;
 
   void SetUp() override {
     view::Init_();
@@ -95,7 +61,7 @@ class RemoteHistoryTest : public ::testing::Test {
     qk_db::RegisterExpressionCreators();
     ASSERT_NO_FATAL_FAILURE(sections.Make(db.c));
     ASSERT_TRUE(db.Connect()) << db.error;
-    ASSERT_NO_FATAL_FAILURE(FillHistory());
+    ASSERT_NO_FATAL_FAILURE(rhtest::FillHistoryRows(sections, home.Path));
 
     manager = new pmtest::CProbeManager;
     ASSERT_TRUE(manager->Init());
@@ -149,69 +115,17 @@ class RemoteHistoryTest : public ::testing::Test {
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != qk_err::ecCompileProjectWait; }));
     ASSERT_TRUE(section->IsMarkedConnected()) << Codes();
 
-    for (DWORD kind : {kHistoryValuesNotify, kHistoryRangeNotify})
-      registrations.push_back(clientCompiler.RegisterDENReceiver(kind, &receiver, false, x, nullptr, nullptr, 0, 0, 0));
+    Watch(clientCompiler);
   }
   void TearDown() override {
-    for (auto r : registrations) clientCompiler.ForgetDENReceiver(r);
+    Unwatch(clientCompiler);
     clientData->PRemoteSection = nullptr;
-    qk_def::DoneValue(&value);
     if (manager != nullptr) manager->Done();
     sections.Restore();
     qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, previousArchived_);
     qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, previousAlarmed_);
   }
 
-  // Rows 0 .. kRemoteRows - 1 of x in its history table.
-  void FillHistory() {
-    auto* archived = static_cast<qk_db::CDBArchivedExpression*>(sections.Element("x"));
-    qk_db::CTableTreeElem* table = archived->PTable;
-    vdstr::TDStringA* create = nullptr;
-    table->CreateSQL_CreateArchiveTable(create, false);
-    const std::vector<std::string> statements{
-        qk_test::DbText(create),
-        "INSERT INTO \"artrend\" (UTC, UTC_BIAS, DST_BIAS, \"x\") WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL "
-        "SELECT i + 1 FROM c WHERE i < " +
-            std::to_string(kRemoteRows - 1) + ") SELECT printf('%.8f:%08X', " + std::to_string(qk_test::kReaderDay0) +
-            " + i / 256.0, i + 1), 60, 0, i FROM c"};
-    utilkit::DStrAssign(create, nullptr);
-    odbclink::CConnection c;
-    ASSERT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
-    for (const std::string& sql : statements) {
-      void* stmt = nullptr;
-      std::int32_t rows = 0;
-      EXPECT_TRUE(odbclink::Succeeded(c.Execute3(DWORD(sql.size()), sql.c_str(), stmt, rows))) << sql;
-      c.Finish(stmt);
-    }
-    c.CloseConnection();
-    table->ReadTimeRange(false);
-    ASSERT_TRUE(table->TableRange.UTCmax.Equal(ReaderRowTime(kRemoteRows - 1)));
-  }
-
-  // One request of x as a viewer makes it (a new hint each time).
-  DWORD AskOnce(DWORD flags, const qk_def::CUTC& time) {
-    ++hint;
-    DWORD count = hint;
-    info = qk_expr::CHistoricalValueInfo{};
-    return x->GetHistoricalValueInternal(&value, 0, flags, time, nullptr, count, &info);
-  }
-  // The notification of the last request, waited for (bounded).
-  const qk_expr::THistoryNotify* Answer() {
-    const DWORD h = hint;
-    vtest::PumpUntil([&] { return receiver.Of(h) != nullptr; }, 30000);
-    return receiver.Of(h);
-  }
-  // A request asked again after its pending answer has come, as a viewer
-  // does; pendings counts the answers waited for.
-  DWORD Ask(DWORD flags, const qk_def::CUTC& time, int& pendings) {
-    DWORD r = AskOnce(flags, time);
-    if (r != qk_err::ecCompileProjectWait) return r;
-    ++pendings;
-    const qk_expr::THistoryNotify* n = Answer();
-    if (n == nullptr) return r;
-    if (n->Result != 0) return n->Result;
-    return AskOnce(flags, time);
-  }
   std::string Codes() const {
     std::string t;
     char b[16];
@@ -221,8 +135,6 @@ class RemoteHistoryTest : public ::testing::Test {
     }
     return t;
   }
-  double Value() const { return qk_def::ValueToLongReal(value, 0); }
-
  private:
   qk_expr::TElementCreator previousArchived_ = nullptr, previousAlarmed_ = nullptr;
 };

@@ -9,9 +9,11 @@
 // side a second stream manager that the project's sections use.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "qk_ipc/server.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/core.h"
+#include "qk_main/history_cache.h"
 #include "qk_main/local_section.h"
 #include "qk_main/remote_module.h"
 #include "qk_main/remote_section.h"
@@ -46,6 +49,8 @@
 #include "views/view.h"
 #include "views/vview.h"
 #include "w32/winsock.h"
+
+#include "history_served.h"
 
 namespace {
 
@@ -151,6 +156,7 @@ class CNetErrorProbe : public pmtest::CProbeManager {
 
 // A local section "pump.plant" served on a loopback port, and an imported
 // section "plant" whose only server entry is that port's computer.
+// Published, opened and connected by the tests themselves.
 class RemoteNetworkTest : public ::testing::Test {
  protected:
   view::CBackground* background = nullptr;
@@ -273,19 +279,31 @@ class RemoteNetworkTest : public ::testing::Test {
 
   // The server holds count scalars; the client declares the given ones.
   void Make(DWORD count, const std::vector<DWORD>& declared) {
-    // The section takes project clients from other computers: the test's
-    // browser knows no local addresses, so the loopback peer is one.
-    serverData->Scope |= afRemoteInProcessClients;
-    // The serving application lets every peer in unless a rule says otherwise.
-    serverCompiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
     serverVars = NetScalars(serverCompiler, serverData, NetRange(count), 0);
+    // The client holds values of its own until the server's arrive.
     clientVars = NetScalars(clientCompiler, clientData, declared, kNetClientStart);
+    ASSERT_NO_FATAL_FAILURE(Serve(serverData, serverCompiler));
+    ASSERT_NO_FATAL_FAILURE(Import());
+  }
+  // The local section "pump.plant" serving the data section.
+  void Serve(qk_expr::CDataElementSection* data, qk_comp::CCompiler& compiler) {
+    // The section takes project clients from other computers: the test's
+    // browser knows no local addresses, so the loopback peer is one. As
+    // compiled, the served section is exported and the client's imported,
+    // so that their values are guarded for the connections' threads.
+    data->Scope |= afRemoteInProcessClients | qk_expr::scExported;
+    // The serving application lets every peer in unless a rule says otherwise.
+    compiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
     server = utilkit::StorageNew<CLocalSection>();
-    server->Init(manager, module, serverData, &serverCompiler);
+    server->Init(manager, module, data, &compiler);
     manager->ElementTree.SetSection(module);
     server->SetIdAddress("plant", 5);
     ASSERT_TRUE(manager->AddRunnableElement(server));
-
+  }
+  // The remote section "plant" of the client's data section, whose only
+  // server entry is the served computer.
+  void Import() {
+    clientData->Scope |= qk_expr::scImported;
     // A lost server is tried again at the next polling tick, soon.
     clientCompiler.SettingsRecord.RecoverDelay = 0;
     clientCompiler.SettingsRecord.PollingDelay = kNetPollingMs;
@@ -542,6 +560,125 @@ TEST_F(RemoteNetworkTest, StreamsThatBreakTheProtocolEndOnlyThatConnection) {
   NetSetValue(serverVars[0], 5);
   server->Tracker->TimeStepEnd();
   EXPECT_TRUE(WaitForValue(clientVars[0], 5));
+}
+
+// The serving side's "pump.plant" is the archive section "trend", whose x
+// keeps its rows in an SQLite history table; the client's imported section
+// declares x, is connected over TCP, and asks for x's history through its
+// history cache, as a viewer of x does.
+class RemoteNetworkHistoryTest : public RemoteNetworkTest, protected rhtest::CHistoryViewer {
+ protected:
+  qk_test::CTempHome home;
+  qk_test::Connected db{home.Path};
+  rhtest::CInstalledHistoryServer installed{&db.server};
+  qk_test::CWriteSections sections;
+  qk_expr::TElementCreator previousArchived = nullptr, previousAlarmed = nullptr;
+
+  void SetUp() override {
+    RemoteNetworkTest::SetUp();
+    if (HasFatalFailure()) return;
+    previousArchived = qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, nullptr);
+    previousAlarmed = qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, nullptr);
+    qk_db::RegisterExpressionCreators();
+    ASSERT_NO_FATAL_FAILURE(sections.Make(db.c));
+    ASSERT_TRUE(db.Connect()) << db.error;
+    ASSERT_NO_FATAL_FAILURE(rhtest::FillHistoryRows(sections, home.Path));
+    // Both sides declare the section archived.
+    sections.Trend->SectionKind |= dskArchive;
+    ASSERT_NO_FATAL_FAILURE(Serve(sections.Trend, db.c));
+    clientData->SectionKind |= dskArchive;
+    x = clientCompiler.Element<qk_data::CVariable>(clientData, "x", qk_def::vtLongReal);
+    x->InitElement(clientData);
+    ASSERT_EQ(0u, x->CreateRunData());
+    // The compiler gives an imported element the kind of the server's, and
+    // marks the section remote and the element's data as flowing from it.
+    x->Kind = (x->Kind & ~kMatchKindMask) | (sections.Element("x")->Kind & kMatchKindMask) | qk_expr::dkArchived;
+    x->StateFlags |= qk_expr::sfDataFlowOn;
+    clientData->StateFlags |= qk_expr::sfRemoteSection;
+    ASSERT_NO_FATAL_FAILURE(Import());
+    clientData->PRemoteSection = section->SectionLink();
+    ASSERT_NE(nullptr, clientData->PRemoteSection);
+    ASSERT_NO_FATAL_FAILURE(Publish(clientData->Kind));
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect());
+    Watch(clientCompiler);
+  }
+  void TearDown() override {
+    Unwatch(clientCompiler);
+    clientData->PRemoteSection = nullptr;
+    RemoteNetworkTest::TearDown();
+    sections.Restore();
+    if (previousArchived != nullptr || previousAlarmed != nullptr) {
+      qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, previousArchived);
+      qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, previousAlarmed);
+    }
+  }
+};
+
+// Each question goes over the socket to the serving side's database, or is
+// answered by the cache from an earlier answer: the value is the row's,
+// and the server is asked only when the cache cannot answer.
+TEST_F(RemoteNetworkHistoryTest, ValuesAtBeforeAndAfterATimeComeFromTheServersDatabase) {
+  using qk_test::ReaderRowTime;
+  constexpr int kLast = rhtest::kHistoryRows - 1;
+  int pendings = 0;
+  ASSERT_EQ(0u, Ask(qk_db::hvrTimeRange, qk_def::CUTC{}, pendings));
+  EXPECT_EQ(1, pendings);
+  EXPECT_TRUE(info.PrevUTC.Equal(ReaderRowTime(0)));
+  EXPECT_TRUE(info.NextUTC.Equal(ReaderRowTime(kLast)));
+
+  const qk_def::CUTC before{ReaderRowTime(0).JulianDate - 1, 0};
+  const qk_def::CUTC after{ReaderRowTime(kLast).JulianDate + 1, 0};
+  constexpr double kNoRow = -1;
+  const struct {
+    const char* name;
+    DWORD flags;
+    qk_def::CUTC time;
+    double expected;  // kNoRow: no data
+    bool asked;       // the server is asked
+  } cases[] = {
+      {"next from before the first row", qk_db::hvrNextValue, before, 0, true},
+      {"previous from after the last row", qk_db::hvrPreviousValue, after, kLast, true},
+      {"previous from before the first row", qk_db::hvrPreviousValue, before, kNoRow, true},
+      {"at a row's time", qk_db::hvrExactTimeValue, ReaderRowTime(300), 300, true},
+      {"previous of that row, from the cache", qk_db::hvrPreviousValue, ReaderRowTime(300), 299, false},
+      {"next of that row, from the cache", qk_db::hvrNextValue, ReaderRowTime(300), 301, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    pendings = 0;
+    const DWORD r = Ask(k.flags, k.time, pendings);
+    EXPECT_EQ(k.asked ? 1 : 0, pendings);
+    if (k.expected == kNoRow) {
+      EXPECT_EQ(qk_db::hrNoData, r);
+    } else {
+      ASSERT_EQ(0u, r);
+      EXPECT_EQ(k.expected, Value());
+      EXPECT_TRUE(info.UTC.Equal(ReaderRowTime(int(k.expected))));
+    }
+  }
+  EXPECT_TRUE(section->IsMarkedConnected());
+}
+
+// A request the serving side holds, unanswered, when the server goes away
+// is answered at the loss with the reset code, and only once.
+TEST_F(RemoteNetworkHistoryTest, LosingTheServerReleasesAWaitingRequestWithTheResetCode) {
+  ASSERT_EQ(qk_err::ecCompileProjectWait, AskOnce(qk_db::hvrExactTimeValue, qk_test::ReaderRowTime(7)));
+  // The serving side queues the request for its window, which does not run
+  // here: the request waits there until the server is gone.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNetWaitMs);
+  while (manager->Queues.QueuedHistoryRequests() == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(1u, manager->Queues.QueuedHistoryRequests()) << "the request reached the serving side";
+  EndServing();
+  const qk_expr::THistoryNotify* n = Answer();
+  ASSERT_NE(nullptr, n) << "the waiting viewer is released";
+  EXPECT_EQ(kHistoryConnectionLost, n->Result);
+  EXPECT_TRUE(n->From.Empty() && n->To.Empty());
+  // The serving side's queue empties without answering anyone again.
+  const std::size_t notes = receiver.Notes.size();
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Queues.QueuedHistoryRequests() == 0; }, kNetWaitMs));
+  EXPECT_EQ(notes, receiver.Notes.size());
+  EXPECT_FALSE(section->IsMarkedConnected());
 }
 
 // The module "plant" of the serving side, with its instrument "pump",

@@ -177,11 +177,16 @@ class DataServerLoopback : public ::testing::Test {
   // The server holds v0..v(count-1) = 0..count-1; the client declares them
   // all, holding other values until the server's arrive.
   void Make(DWORD count) {
+    // As compiled: the served section is exported, the client's imported
+    // (once it holds its own values), and their values are guarded for the
+    // connections' threads.
+    serverData->Scope |= qk_expr::scExported;
     for (DWORD i = 0; i < count; ++i) {
       const std::string name = "v" + std::to_string(i);
       serverVars.push_back(LoopScalar(serverCompiler, serverData, name.c_str(), i));
       clientVars.push_back(LoopScalar(clientCompiler, clientData, name.c_str(), 1000 + i));
     }
+    clientData->Scope |= qk_expr::scImported;
     // The serving application lets every client in (its access list is
     // not what is tested here).
     serverCompiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;

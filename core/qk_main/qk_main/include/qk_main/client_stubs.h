@@ -99,6 +99,11 @@ class CLogInADPHandler : public qk_clnt::CADPHandler {
   // Replaces the name and password (count characters each, at most 63).
   void SetCredentials(const char* name, DWORD nameCount, const char* password, DWORD passwordCount);
   void ClearCredentials();
+  // The lock a network client's answers are sent under (its connection's),
+  // or null for a client of this process, whose answers are direct calls.
+  // The connection's thread holds it while it hands the client's requests
+  // to the element.
+  w32::CRITICAL_SECTION* SendLock();
   // Frees the strings and ends the handler.
   void Done(bool flag) override;
 };

@@ -10,6 +10,7 @@
 // Threads: the manager's window thread. Errors: status codes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -186,7 +187,9 @@ enum TRemoteElementOpeningState : DWORD {
 };
 
 // Connection marks of a remote element, kept in StateFlags of the element
-// and, identically, of its section.
+// and, identically, of its section. Both words are written on the
+// manager's window thread only: a connection's thread hands its marks over
+// (MarkFromConnection) and the window thread sets them.
 inline constexpr DWORD cmOpened = 1u << 0;     // the server's element list is known
 inline constexpr DWORD cmConnected = 1u << 1;  // connected to the server
 // Phase-state bits a remote element reads: its remote calls are remapped,
@@ -206,8 +209,8 @@ inline constexpr DWORD kLoginHintNameMax = 63;
 // Ownership: the handler is owned; the server list is the section's and
 // the compiler the owning module's. Threads: the automaton, the phases and
 // ProcessAsynchronousNetworkError run on the manager's window thread; the
-// cb... callbacks may come from network threads and only run rhm steps and
-// post. Errors: status codes (0, qk_err::ecCompileProjectWait pending, or
+// cb... callbacks may come from network threads and only run rhm steps,
+// hand marks over and post. Errors: status codes (0, qk_err::ecCompileProjectWait pending, or
 // an error).
 class CRemoteElement : public CProjectElement {
  public:
@@ -301,7 +304,14 @@ class CRemoteElement : public CProjectElement {
   // seServerConnect / seServerDisconnect) with its parameters: invoked at
   // once when the remote calls are remapped, else queued until the run.
   virtual void ServerEvent(DWORD eventIndex, DWORD count, const qk_def::TValue* params);
+  // Sets or clears marks on element and section (window thread).
   void SetMarks(DWORD marks, bool on);
+  // A connection callback's marks (any thread): set at once on the window
+  // thread, otherwise kept until the window thread takes them
+  // (TakeArrivedMarks) at its next step, which the callback posts.
+  void MarkFromConnection(DWORD marks);
+  // Sets the marks that connection callbacks handed over (window thread).
+  void TakeArrivedMarks();
 
  private:
   DWORD SelectServer(DWORD& result, DWORD selectionTime);
@@ -315,6 +325,8 @@ class CRemoteElement : public CProjectElement {
   DWORD selectionTime_ = 0;
   // The handler was ended after a loss: it is set up again before reuse.
   bool handlerEnded_ = false;
+  // Marks handed over by connection threads, not yet set.
+  std::atomic<DWORD> arrivedMarks_{0};
   // Application events that waited for the run (eventIndex, parameters).
   struct TPendingEvent {
     DWORD EventIndex;

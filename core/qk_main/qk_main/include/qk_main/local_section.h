@@ -229,6 +229,9 @@ class CLocalSection : public CLocalElement {
   DWORD Stop(bool afterError) override;
   DWORD Open(DWORD argument, CLogInADPHandler* client) override;
   DWORD Disconnect(CLogInADPHandler* client) override;
+  // Cancels the client's queued history requests, then the element's Close
+  // (which frees a network client).
+  DWORD Close(CLogInADPHandler* client, bool byServer, DWORD code, bool flag1, bool flag2) override;
   void rhmLastClientDisconnected() override;
 
   // --- Requests of a client (the stub first; 0 or an error) -----------------------
