@@ -133,24 +133,6 @@ bool CValueElement::Relative(INT index, INT& relative) {
   return true;
 }
 
-namespace {
-
-bool AreaSlot(CExpressionEngine* engine, bool communicated, DWORD area, bool array, INT i, void*& slot) {
-  if (area == kNoArea || engine == nullptr) return false;
-  if (communicated) {
-    void* p = nullptr;
-    if (!engine->ValueMemGetC(area, p)) return false;
-    slot = static_cast<CCommunicatedValue*>(p) + (array ? i : 0);
-  } else {
-    TValue* p = nullptr;
-    if (!engine->ValueMemGetS(area, p)) return false;
-    slot = p + (array ? i : 0);
-  }
-  return true;
-}
-
-}  // namespace
-
 bool CValueElement::GetRDataArea(void*& slot, INT i) {
   return AreaSlot(PExpressionEngine, IsCommunicated(), RDataArea, IsArray(), i, slot);
 }
@@ -408,9 +390,15 @@ bool CValueElement::StoreValueErrorString(DWORD high, char* msg, const TValue& v
                                           bool* changed, bool lock) {
   INT rel = 0;
   if (!Relative(index, rel)) return false;
-  // One look-up gives the value and, for a communicated element, its record.
   void* area = nullptr;
-  if (!GetRDataArea(area, rel) || area == nullptr) return false;
+  if (!GetRDataArea(area, rel)) return false;
+  return StoreIntoSlot(high, msg, value, area, mode, changed, lock);
+}
+
+bool CValueElement::StoreIntoSlot(DWORD high, char* msg, const TValue& value, void* area, DWORD mode, bool* changed,
+                                  bool lock) {
+  if (area == nullptr) return false;
+  // One look-up gave the value and, for a communicated element, its record.
   CCommunicatedValue* record = IsCommunicated() ? static_cast<CCommunicatedValue*>(area) : nullptr;
   TValue* slot = record != nullptr ? &record->Value : static_cast<TValue*>(area);
   if (slot->Type != value.Type) return TypeMismatch(high, msg);

@@ -169,8 +169,10 @@ class CValueElement : public qk_expr::CDataElement {
   void EnterDataArea(bool flag) override;
   void LeaveDataArea(bool flag) override;
   bool GetValueErrorString(DWORD high, char* msg, qk_def::TValue& value, INT index) override;
+  // Final: callers that resolved a slot beforehand store through
+  // StoreIntoSlot, which must stay what this slot does.
   bool StoreValueErrorString(DWORD high, char* msg, const qk_def::TValue& value, INT index, DWORD mode,
-                             bool* changed, bool lock) override;
+                             bool* changed, bool lock) final;
   bool SetValueErrorString(DWORD high, char* msg, const qk_def::TValue& value, INT index, DWORD mode,
                            bool* changed) override;
   bool PeekValueErrorString(DWORD high, char* msg, qk_def::TValue& value, INT index, bool flag) override;
@@ -204,8 +206,33 @@ class CValueElement : public qk_expr::CDataElement {
     return true;
   }
   // The slot of index i (arrays: relative to the area; scalars: i ignored).
-  virtual bool GetRDataArea(void*& slot, INT i);  // 79
+  // Final: AreaSlot over RDataArea is where reads land.
+  virtual bool GetRDataArea(void*& slot, INT i) final;  // 79
   virtual bool GetWDataArea(void*& slot, INT i);  // 80
+
+  // Slot 50's store into a slot resolved beforehand (GetRDataArea's answer
+  // for the index): the type check, limits, the comparison the mode asks
+  // for, the assignment and a communicated record's status; lock as slot
+  // 50's (true: the caller holds the data-area lock).
+  bool StoreIntoSlot(DWORD high, char* msg, const qk_def::TValue& value, void* area, DWORD mode, bool* changed,
+                     bool lock);
+  // The slot at position i (arrays) of an area of the engine's value
+  // memory: a record of the C memory for a communicated element, a value of
+  // the S memory otherwise; false without the area.
+  static bool AreaSlot(qk_expr::CExpressionEngine* engine, bool communicated, DWORD area, bool array, INT i,
+                       void*& slot) {
+    if (area == qk_expr::kNoArea || engine == nullptr) return false;
+    if (communicated) {
+      void* p = nullptr;
+      if (!engine->ValueMemGetC(area, p)) return false;
+      slot = static_cast<qk_core::CCommunicatedValue*>(p) + (array ? i : 0);
+    } else {
+      qk_def::TValue* p = nullptr;
+      if (!engine->ValueMemGetS(area, p)) return false;
+      slot = p + (array ? i : 0);
+    }
+    return true;
+  }
 
   void FillReadCommunicationInfo(const qk_core::CCommunicatedValue& record, DWORD& info);
   bool IsCommunicated() const { return (RTFlags & qk_expr::rtfCommunicated) != 0; }
