@@ -1056,9 +1056,13 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
     if (!attributeForm && p + kReceivePrefetchAhead < n) {
       const DWORD ahead = values->GetIndexOfItem(p + kReceivePrefetchAhead);
       if (ahead < receivers.size() && receivers[ahead].Element != nullptr) {
-        // The flags a store sets and the limits it reads.
-        __builtin_prefetch(&receivers[ahead].Element->RTFlags, 1);
-        __builtin_prefetch(&receivers[ahead].Element->LoRange);
+        // The flags a store sets, its dead band and its limits (they may
+        // straddle a cache line each).
+        CDataElement* e = receivers[ahead].Element;
+        __builtin_prefetch(&e->RTFlags, 1);
+        __builtin_prefetch(&e->DeadBand);
+        __builtin_prefetch(&e->LoRange);
+        __builtin_prefetch(&e->HiRange);
       }
     }
     const DWORD offset = vnet::GetLE32(wire) >> kValueOffsetShift;

@@ -214,6 +214,7 @@ class CValueElement : public qk_expr::CDataElement {
   // for the index): the type check, limits, the comparison the mode asks
   // for, the assignment and a communicated record's status; lock as slot
   // 50's (true: the caller holds the data-area lock).
+  // Inline: a received update runs it for every value.
   bool StoreIntoSlot(DWORD high, char* msg, const qk_def::TValue& value, void* area, DWORD mode, bool* changed,
                      bool lock);
   // The slot at position i (arrays) of an area of the engine's value
@@ -256,8 +257,48 @@ class CValueElement : public qk_expr::CDataElement {
   // needs none; a store asks once and brackets its work with the answer.
   virtual w32::CRITICAL_SECTION* DataAreaLock();
   DWORD InitRecord(qk_core::CCommunicatedValue& record, INT i, DWORD memIndex, bool input);
+  // "nesprávný typ" into the caller's buffer; false.
+  static bool TypeMismatch(DWORD high, char* msg);
   DWORD TimeAttribute(DWORD high, char* msg, DWORD& field, qk_expr::TExprTreeRecord*& source);
 };
+
+inline bool CValueElement::StoreIntoSlot(DWORD high, char* msg, const qk_def::TValue& value, void* area, DWORD mode,
+                                         bool* changed, bool lock) {
+  if (area == nullptr) return false;
+  // One look-up gave the value and, for a communicated element, its record.
+  auto* record = IsCommunicated() ? static_cast<qk_core::CCommunicatedValue*>(area) : nullptr;
+  qk_def::TValue* slot = record != nullptr ? &record->Value : static_cast<qk_def::TValue*>(area);
+  if (slot->Type != value.Type) return TypeMismatch(high, msg);
+  w32::CRITICAL_SECTION* const guard = lock ? nullptr : DataAreaLock();
+  if (guard) w32::EnterCriticalSection(guard);
+  qk_def::TValue limited{};
+  const qk_def::TValue* v = &value;
+  if (qk_def::IsNumericType(value.Type) && (LoRange != nullptr || HiRange != nullptr) &&
+      AdjustValueToLimits(value, *slot, limited))
+    v = &limited;
+  bool differs = true;
+  if (mode & (qk_expr::smDetectChanges | qk_expr::smCompare | qk_expr::smOutputChanged))
+    CompareValuesUsingDeadBand(*v, *slot, differs);
+  const bool assign = (mode & qk_expr::smAssign) || ((mode & qk_expr::smCompare) && differs);
+  if (assign) {
+    // A real or an integer into a place of its own type is the same number
+    // whatever the clipping: copied without the conversion.
+    if (v->Type == slot->Type && v->Type == qk_def::vtLongReal)
+      slot->LongReal = v->LongReal;
+    else if (v->Type == slot->Type && v->Type == qk_def::vtInt32)
+      slot->Int32 = v->Int32;
+    else
+      qk_def::AssignValue(slot, (RTFlags & qk_expr::rtfModulo) ? 0 : 1, *v);
+    if (record) {
+      record->VStatus |= rsValueSet | qk_core::vsChanged;
+      if ((mode & qk_expr::smNotifyCommunicator) && PCommunicator) PCommunicator->QueuePushedValue(record);
+    }
+  }
+  if (v == &limited) qk_def::DoneValue(&limited);
+  if (guard) w32::LeaveCriticalSection(guard);
+  if (changed) *changed = differs;
+  return true;
+}
 
 class CVariable : public CValueElement {
  public:
