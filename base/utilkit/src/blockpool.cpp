@@ -87,12 +87,6 @@ bool CBlockArray::Add(const void* source, qk::DWORD& index) {
   return true;
 }
 
-bool CBlockArray::GetPtr(qk::DWORD index, void*& ptr) {
-  if (data == nullptr || index >= capacity - freeCount) return false;
-  ptr = BlockAt(index);
-  return true;
-}
-
 bool CBlockArray::Get(qk::DWORD index, void* destination) {
   void* p = nullptr;
   if (!GetPtr(index, p)) return false;

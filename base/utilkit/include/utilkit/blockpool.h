@@ -47,8 +47,13 @@ class CBlockArray {
   bool Allocate(qk::DWORD& index, void*& ptr) { return TakeNext(index, ptr); }
   // Allocate, then copies blockSize bytes from source into the block.
   bool Add(const void* source, qk::DWORD& index);
-  // The address of a block that was handed out.
-  bool GetPtr(qk::DWORD index, void*& ptr);
+  // The address of a block that was handed out (inline: value stores look
+  // up a slot for every value they store).
+  bool GetPtr(qk::DWORD index, void*& ptr) {
+    if (data == nullptr || index >= capacity - freeCount) return false;
+    ptr = BlockAt(index);
+    return true;
+  }
   // GetPtr, then copies blockSize bytes to destination.
   bool Get(qk::DWORD index, void* destination);
   qk::DWORD Count() const { return capacity - freeCount; }

@@ -49,11 +49,6 @@ LONGLONG PlatformFrequency() {
 std::atomic<TCounterSource> gCounter{&PlatformCounter};
 std::atomic<LONGLONG> gFrequency{0};
 
-// "nesprávný typ" into the caller's buffer; false.
-bool TypeMismatch(DWORD high, char* msg) {
-  SetMessage(high, msg, qk_err_::_Type_mismatch);
-  return false;
-}
 
 void MarkGiven(CDataElement* e, DWORD attribute) {
   e->EditData()->GivenAttributes[attribute / 32] |= 1u << (attribute % 32);
@@ -133,26 +128,13 @@ bool CValueElement::Relative(INT index, INT& relative) {
   return true;
 }
 
-namespace {
-
-bool AreaSlot(CExpressionEngine* engine, bool communicated, DWORD area, bool array, INT i, void*& slot) {
-  if (area == kNoArea || engine == nullptr) return false;
-  if (communicated) {
-    void* p = nullptr;
-    if (!engine->ValueMemGetC(area, p)) return false;
-    slot = static_cast<CCommunicatedValue*>(p) + (array ? i : 0);
-  } else {
-    TValue* p = nullptr;
-    if (!engine->ValueMemGetS(area, p)) return false;
-    slot = p + (array ? i : 0);
-  }
-  return true;
-}
-
-}  // namespace
-
 bool CValueElement::GetRDataArea(void*& slot, INT i) {
   return AreaSlot(PExpressionEngine, IsCommunicated(), RDataArea, IsArray(), i, slot);
+}
+
+bool CValueElement::TypeMismatch(DWORD high, char* msg) {
+  SetMessage(high, msg, qk_err_::_Type_mismatch);
+  return false;
 }
 
 bool CValueElement::GetWDataArea(void*& slot, INT i) { return OwnWriteSlot(slot, i); }
@@ -411,40 +393,9 @@ bool CValueElement::StoreValueErrorString(DWORD high, char* msg, const TValue& v
                                           bool* changed, bool lock) {
   INT rel = 0;
   if (!Relative(index, rel)) return false;
-  // One look-up gives the value and, for a communicated element, its record.
   void* area = nullptr;
-  if (!GetRDataArea(area, rel) || area == nullptr) return false;
-  CCommunicatedValue* record = IsCommunicated() ? static_cast<CCommunicatedValue*>(area) : nullptr;
-  TValue* slot = record != nullptr ? &record->Value : static_cast<TValue*>(area);
-  if (slot->Type != value.Type) return TypeMismatch(high, msg);
-  w32::CRITICAL_SECTION* const guard = lock ? nullptr : DataAreaLock();
-  if (guard) w32::EnterCriticalSection(guard);
-  TValue limited{};
-  const TValue* v = &value;
-  if (qk_def::IsNumericType(value.Type) && (LoRange != nullptr || HiRange != nullptr) &&
-      AdjustValueToLimits(value, *slot, limited))
-    v = &limited;
-  bool differs = true;
-  if (mode & (smDetectChanges | smCompare | smOutputChanged)) CompareValuesUsingDeadBand(*v, *slot, differs);
-  const bool assign = (mode & smAssign) || ((mode & smCompare) && differs);
-  if (assign) {
-    // A real or an integer into a place of its own type is the same number
-    // whatever the clipping: copied without the conversion.
-    if (v->Type == slot->Type && v->Type == qk_def::vtLongReal)
-      slot->LongReal = v->LongReal;
-    else if (v->Type == slot->Type && v->Type == qk_def::vtInt32)
-      slot->Int32 = v->Int32;
-    else
-      qk_def::AssignValue(slot, (RTFlags & rtfModulo) ? 0 : 1, *v);
-    if (record) {
-      record->VStatus |= rsValueSet | qk_core::vsChanged;
-      if ((mode & smNotifyCommunicator) && PCommunicator) PCommunicator->QueuePushedValue(record);
-    }
-  }
-  if (v == &limited) qk_def::DoneValue(&limited);
-  if (guard) w32::LeaveCriticalSection(guard);
-  if (changed) *changed = differs;
-  return true;
+  if (!GetRDataArea(area, rel)) return false;
+  return StoreIntoSlot(high, msg, value, area, mode, changed, lock);
 }
 
 bool CValueElement::SetValueErrorString(DWORD high, char* msg, const TValue& value, INT index, DWORD mode,

@@ -74,12 +74,6 @@ void FailEvaluation(CDataElement* e, DWORD code, INT index = 0, DWORD attribute 
   }
 }
 
-// The element that an alias stands for (the element itself otherwise).
-CDataElement* AliasTarget(CDataElement* e) {
-  CIdTreeElem* self = e->GetSelf2();
-  return self && (self->GetIdKind() & ikDataElement) ? static_cast<CDataElement*>(self) : e;
-}
-
 bool NumericElement(const CDataElement& e) { return qk_def::IsNumericType(e.Type); }
 
 // A numeric value holder of the element: created with its type when
@@ -186,17 +180,6 @@ DWORD CDataElement::WriteSource(void* caller) const {
                                                                                               : wsInstrument;
 }
 
-DWORD CDataElement::StoreMode(bool haveChanged, bool special) const {
-  DWORD m = DeadBand ? smCompare : 0;
-  if (RTFlags & (rtfBackuped | rtfActivateOnChange | rtfStoreChanges | rtfChangeProcs)) m = smDetectChanges;
-  if (haveChanged || (m & (smDetectChanges | smCompare | smOutputChanged)))
-    m |= smCompare;
-  else
-    m = smAssign;
-  if (special) m |= smNotifyCommunicator;
-  return m;
-}
-
 DWORD CDataElement::WriteMode(DWORD mode) const {
   if (mode & smDefaultSource) mode = (mode & ~smDefaultSource) | WriteSource(nullptr);
   DWORD cleared = smDetectChanges | smAssign | smCompare | smNotifyCommunicator;
@@ -236,31 +219,16 @@ bool CDataElement::IsTrackedAttribute(DWORD a) {
 
 // --- Internal setters ---------------------------------------------------------------------------------
 
+CDataElement* CDataElement::AliasTarget() {
+  CIdTreeElem* self = GetSelf2();
+  return self && (self->GetIdKind() & ikDataElement) ? static_cast<CDataElement*>(self) : this;
+}
+
 bool CDataElement::StoreValueErrorStringInternal(DWORD high, char* msg, const TValue& value, INT index,
                                                  bool* changed, bool external, bool special, bool lock) {
-  const DWORD mode = StoreMode(changed != nullptr, special);
-  bool local = false;
-  bool* report = changed;
-  if (report == nullptr && (mode & smCompare)) report = &local;
-  if (report) *report = false;
-  if (!StoreValueErrorString(high, msg, value, index, mode & ~kSlotClearedBits, report, lock)) return false;
-  CDataElement* target = AliasTarget(this);
-  // A store may come from a connection's thread: the flags change inside
-  // the data area, as the value did.
-  for (CDataElement* e : {this, target}) {
-    e->EnterDataArea(lock);
-    if (external)
-      e->RTFlags |= rtfModifiedExternally;
-    else
-      e->RTFlags &= ~rtfModifiedExternally;
-    e->LeaveDataArea(lock);
-  }
-  if (report && *report) {
-    target->IncVSequenceNumber(index);
-    target->NotifyDataEvent(decChangeAfterStore, index, false, false, 0, external);
-    target->CheckIfClientsShouldBeNotified();
-  }
-  return true;
+  return StoreWithSteps(
+      [&](DWORD mode, bool* report) { return StoreValueErrorString(high, msg, value, index, mode, report, lock); },
+      AliasTarget(), index, changed, external, special, lock);
 }
 
 bool CDataElement::SetValueErrorStringInternal(DWORD high, char* msg, const TValue& value, INT index, DWORD mode,
@@ -269,7 +237,7 @@ bool CDataElement::SetValueErrorStringInternal(DWORD high, char* msg, const TVal
   bool changed = false;
   if (!SetValueErrorString(high, msg, value, index, m & ~kSlotClearedBits, (m & smCompare) ? &changed : nullptr))
     return false;
-  CDataElement* target = AliasTarget(this);
+  CDataElement* target = AliasTarget();
   target->NotifyDataEvent(decWriteRequest, index, false, false, 0, external);
   // A client's write comes from a connection's thread: the flags change
   // inside the data area, as the value did.

@@ -132,19 +132,10 @@ void CExpressionEngine::ValueMemAllocC(DWORD count, DWORD& index) {
   AllocFrom(ValueMemC.array, count, kValueMemCInitial, false, index);
 }
 
-bool CExpressionEngine::ValueMemGetS(DWORD index, qk_def::TValue*& ptr) {
-  void* p = nullptr;
-  if (!ValueMemS.array.GetPtr(index, p)) return false;
-  ptr = static_cast<qk_def::TValue*>(p);
-  return true;
-}
-
 qk_def::TValue* CExpressionEngine::ValueMemGetS2(DWORD index) {
   qk_def::TValue* p = nullptr;
   return ValueMemGetS(index, p) ? p : nullptr;
 }
-
-bool CExpressionEngine::ValueMemGetC(DWORD index, void*& ptr) { return ValueMemC.array.GetPtr(index, ptr); }
 
 void* CExpressionEngine::ValueMemGetC2(DWORD index) {
   void* p = nullptr;

@@ -178,6 +178,47 @@ class CSectionLink final : public qk_expr::CRemoteSectionLink {
   }
 };
 
+namespace {
+
+// What a client index names, resolved when the section connects (the
+// element tree and the elements' run data stand while it is connected): a
+// received value then goes into its slot without looking the element's
+// area, bounds or alias up again.
+struct TReceiver {
+  CDataElement* Element = nullptr;  // null: the index names no element
+  CDataElement* Target = nullptr;   // what the element stands for when it is an alias
+  // The element when it keeps its values in a read area (the slot is found
+  // from the area here); null: the element's own store slot is called.
+  qk_data::CValueElement* Value = nullptr;
+  qk_expr::CExpressionEngine* Engine = nullptr;
+  DWORD Area = qk_expr::kNoArea;
+  bool Array = false;
+  qk::INT Low = 0;
+  qk::INT High = -1;
+
+  static TReceiver Of(CDataElement* e) {
+    TReceiver r;
+    if (e == nullptr) return r;
+    r.Element = e;
+    r.Target = e->AliasTarget();
+    r.Array = e->IsArray();
+    if (r.Array) e->GetArrayRange(r.Low, r.High);
+    auto* v = dynamic_cast<qk_data::CValueElement*>(e);
+    if (v != nullptr && v->PExpressionEngine != nullptr && v->RDataArea != qk_expr::kNoArea) {
+      r.Value = v;
+      r.Engine = v->PExpressionEngine;
+      r.Area = v->RDataArea;
+    }
+    return r;
+  }
+};
+
+// Items ahead of the one being stored whose element is fetched into the
+// cache meanwhile (the element objects lie apart; their slots do not).
+constexpr DWORD kReceivePrefetchAhead = 8;
+
+}  // namespace
+
 // What a remote section owns. The kernel's communicator talks to the
 // section through this port.
 struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
@@ -210,7 +251,7 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   qk_def::CLongBitset Matched;             // by server index
   DWORD ServerCount = 0;                   // elements the server announced
   std::vector<CDataElement*> ByServer;     // own elements by server index (during a match)
-  std::vector<CDataElement*> ClientOrder;  // client index -> element, fixed at connecting
+  std::vector<TReceiver> ClientOrder;      // client index -> element, fixed at connecting
   std::unordered_map<CDataElement*, DWORD> ServerIndexes;
   DWORD Marks = 0;
   DWORD ConnectOptions = 0;
@@ -795,9 +836,10 @@ DWORD CRemoteSection::rhmConnect() {
   if (options & rcElementSetFollows) {
     DWORD bit = 0;
     for (bool more = parts_->Matched.GetFirstBit(bit); more; more = parts_->Matched.GetNextBit(bit, bit))
-      parts_->ClientOrder.push_back(bit < byServer.size() ? byServer[bit] : nullptr);
+      parts_->ClientOrder.push_back(TReceiver::Of(bit < byServer.size() ? byServer[bit] : nullptr));
   } else {
-    parts_->ClientOrder = std::move(byServer);
+    parts_->ClientOrder.reserve(byServer.size());
+    for (CDataElement* e : byServer) parts_->ClientOrder.push_back(TReceiver::Of(e));
   }
 
   if ((options & rcElementSetFollows) == 0) return Handler->clConnect(options);
@@ -1089,6 +1131,33 @@ DWORD CRemoteSection::cbDataChanged() {
   return requests.StopStoring(0, 0);
 }
 
+namespace {
+
+// A value received for the element at position `at` (offset: the position
+// within an array's range) is stored as received from the network
+// (StoreValueErrorStringInternal, the pushed mark as its special flag); a
+// value element's slot comes from its resolved read area. This runs on the
+// connection's thread: the store takes the element's data area, as the
+// kernel's readers do.
+bool StoreReceivedValue(const TReceiver& r, qk::INT at, DWORD offset, const qk_def::TValue& value, char* message,
+                        bool pushed) {
+  if (r.Value == nullptr)
+    return r.Element->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed,
+                                                    kDataAreaNotHeld);
+  qk_data::CValueElement* v = r.Value;
+  void* slot = nullptr;
+  if (!qk_data::CValueElement::AreaSlot(r.Engine, v->IsCommunicated(), r.Area, r.Array, static_cast<qk::INT>(offset),
+                                        slot))
+    return false;
+  return v->StoreWithSteps(
+      [&](DWORD mode, bool* report) {
+        return v->StoreIntoSlot(kMessageHigh, message, value, slot, mode, report, kDataAreaNotHeld);
+      },
+      r.Target, at, nullptr, true, pushed, kDataAreaNotHeld);
+}
+
+}  // namespace
+
 DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob) {
   const DWORD kind = values->Kind();
   const bool attributeForm = (kind & vsAttributeForm) != 0;
@@ -1106,11 +1175,23 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
     qk_def::TValue& V;
     ~TValueEnd() { qk_def::DoneValue(&V); }
   } valueEnd{value};
-  const std::vector<CDataElement*>& elements = parts_->ClientOrder;
+  const std::vector<TReceiver>& receivers = parts_->ClientOrder;
   for (DWORD p = 0, n = values->GetNumberOfItems(); p < n; ++p) {
     const std::uint8_t* wire = values->ValueOfItem(p);
     if (wire == nullptr) return qk_err::ecBadElementIndex;
     const DWORD item = values->GetIndexOfItem(p);
+    if (!attributeForm && p + kReceivePrefetchAhead < n) {
+      const DWORD ahead = values->GetIndexOfItem(p + kReceivePrefetchAhead);
+      if (ahead < receivers.size() && receivers[ahead].Element != nullptr) {
+        // The flags a store sets, its dead band and its limits (they may
+        // straddle a cache line each).
+        CDataElement* e = receivers[ahead].Element;
+        __builtin_prefetch(&e->RTFlags, 1);
+        __builtin_prefetch(&e->DeadBand);
+        __builtin_prefetch(&e->LoRange);
+        __builtin_prefetch(&e->HiRange);
+      }
+    }
     const DWORD offset = vnet::GetLE32(wire) >> kValueOffsetShift;
     if (qk_clnt::DecodeWireValue(wire, blobBytes, blobLength, form, &value) != 0) return qk_err::ecUnableToSetValue;
     DWORD result = 0;
@@ -1122,18 +1203,17 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
     } else {
       const DWORD client = attributeForm ? item >> kValueOffsetShift : item;
       const DWORD attribute = attributeForm ? item & (kAttributeNumbers - 1) : 0;
-      CDataElement* e = client < elements.size() ? elements[client] : nullptr;
+      const TReceiver* r = client < receivers.size() ? &receivers[client] : nullptr;
+      CDataElement* e = r != nullptr ? r->Element : nullptr;
       qk::INT at = 0;
       if (e == nullptr) {
         result = qk_err::ecBadElementIndex;
-      } else if (e->IsArray()) {
-        qk::INT low = 0, high = -1;
-        e->GetArrayRange(low, high);
+      } else if (r->Array) {
         // A position outside the element's range names nothing.
-        if (qk::LONGLONG(offset) > qk::LONGLONG(high) - low)
+        if (qk::LONGLONG(offset) > qk::LONGLONG(r->High) - r->Low)
           result = qk_err::ecBadElementIndex;
         else
-          at = static_cast<qk::INT>(low + qk::LONGLONG(offset));
+          at = static_cast<qk::INT>(r->Low + qk::LONGLONG(offset));
       } else if (offset != 0) {
         result = qk_err::ecBadElementIndex;
       }
@@ -1141,10 +1221,7 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
         if (attribute != 0) {
           if (!e->SetAttributeErrorStringInternal(kMessageHigh, message, value, at, attribute, true, false))
             result = qk_err::ecUnableToSetValue;
-        } else if (!e->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed,
-                                                     kDataAreaNotHeld)) {
-          // The connection's thread: the store takes the element's data
-          // area, as the kernel's readers do.
+        } else if (!StoreReceivedValue(*r, at, offset, value, message, pushed)) {
           result = qk_err::ecUnableToStoreValue;
         }
       }

@@ -761,4 +761,107 @@ TEST_F(RemoteSectionTest, TheServersAlarmEventsNameTheServersUserAndComputer) {
   clientCompiler.ForgetDENReceiver(registration);
 }
 
+// --- Values received into the elements ----------------------------------------------------------
+
+// An array "a" of positions 2 to 4 on both sides, holding start + position.
+qk_data::CVariable* MakeReceiveArray(qk_test::CDataCompiler& c, qk_expr::CDataElementSection* s, double start) {
+  auto* v = c.Element<qk_data::CVariable>(s, "a", qk_def::vtLongReal);
+  v->Kind |= qk_expr::dkArray;
+  v->LowIndex = 2;
+  v->HighIndex = 4;
+  v->InitElement(s);
+  EXPECT_EQ(0u, v->CreateRunData());
+  char msg[qk_test::kMsgHigh + 1] = "";
+  for (qk::INT i = 2; i <= 4; ++i)
+    EXPECT_TRUE(v->SetValueErrorString(qk_test::kMsgHigh, msg, qk_test::Num(start + i), i, qk_expr::smAssign, nullptr));
+  return v;
+}
+
+double ValueAt(qk_expr::CDataElement* e, qk::INT index) {
+  char msg[qk_test::kMsgHigh + 1] = "";
+  qk_def::TValue v{};
+  EXPECT_TRUE(e->GetValueErrorString(qk_test::kMsgHigh, msg, v, index)) << msg;
+  const double r = qk_def::ValueToLongReal(v, 0);
+  qk_def::DoneValue(&v);
+  return r;
+}
+
+// Attribute numbers of an element: dead band, low and high limit.
+constexpr DWORD kReceiveDeadBand = 37;
+constexpr DWORD kReceiveLoRange = 43;
+constexpr DWORD kReceiveHiRange = 44;
+
+adprec::Bytes WireInt(qk::INT x) {
+  adprec::Bytes b;
+  adprec::Put32(b, qk_def::vtInt32);
+  adprec::Put32(b, static_cast<DWORD>(x));
+  adprec::Put32(b, 0);
+  return b;
+}
+
+void SetNumberAttribute(qk_expr::CDataElement* e, DWORD attribute, double x) {
+  char msg[qk_test::kMsgHigh + 1] = "";
+  ASSERT_EQ(1u, e->SetAttributeErrorString(qk_test::kMsgHigh, msg, qk_test::Num(x), 0, attribute)) << msg;
+}
+
+// Received values go to the slot of their position, take the element's
+// limits and dead band as they stand when the value arrives (set after
+// connecting here), and a stored change counts the element's sequence
+// number up; a position outside an array and a value of another type
+// change nothing.
+TEST_F(RemoteSectionTest, ReceivedValuesTakeTheirPositionLimitsAndDeadBandAsTheyStand) {
+  MakeReceiveArray(serverCompiler, serverData, 0);
+  qk_data::CVariable* array = MakeReceiveArray(clientCompiler, clientData, kClientStart);
+  Make(2, {0, 1});
+  OpenAndConnect();
+  const DWORD arrayItem = section->ServerIndexOf(array);
+  ASSERT_LT(arrayItem, 3u);
+  EXPECT_FALSE(section->SendsElementSet()) << "the client declares every server element";
+  const DWORD scalarItem = section->ServerIndexOf(clientVars[0]);
+  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
+  auto receive = [&](DWORD item, const adprec::Bytes& wire) {
+    adprec::Bytes b = ValueStream({{item, wire}}, values);
+    qk_clnt::CValueStream stream(b.data(), DWORD(b.size()));
+    return section->cbUpdateChangedData(&stream, nullptr);
+  };
+
+  // Array positions: the offset counts from the low bound.
+  EXPECT_EQ(0u, receive(arrayItem, WireReal(70, 0)));
+  EXPECT_EQ(0u, receive(arrayItem, WireReal(72, 2)));
+  EXPECT_EQ(70.0, ValueAt(array, 2));
+  EXPECT_EQ(0.0 + 3, ValueAt(array, 3)) << "unchanged";
+  EXPECT_EQ(72.0, ValueAt(array, 4));
+  EXPECT_EQ(qk_err::ecBadElementIndex, receive(arrayItem, WireReal(99, 3)));
+  EXPECT_EQ(72.0, ValueAt(array, 4));
+
+  // The limits set after connecting clip a received value.
+  qk_data::CVariable* v = clientVars[0];
+  SetNumberAttribute(v, kReceiveLoRange, -10);
+  SetNumberAttribute(v, kReceiveHiRange, 10);
+  struct TCase {
+    double Sent;
+    double Stored;
+  } clipped[] = {{500, 10}, {-500, -10}, {4, 4}};
+  for (const TCase& c : clipped) {
+    EXPECT_EQ(0u, receive(scalarItem, WireReal(c.Sent)));
+    EXPECT_EQ(c.Stored, ValueOf(v)) << c.Sent;
+  }
+  EXPECT_NE(0u, v->RTFlags & qk_expr::rtfModifiedExternally);
+
+  // A dead band set after connecting: a change within it is not stored; a
+  // change beyond it is, and counts the sequence number up.
+  SetNumberAttribute(v, kReceiveDeadBand, 2);
+  const std::uintptr_t before = v->VSequence;
+  EXPECT_EQ(0u, receive(scalarItem, WireReal(5)));
+  EXPECT_EQ(4.0, ValueOf(v));
+  EXPECT_EQ(before, v->VSequence);
+  EXPECT_EQ(0u, receive(scalarItem, WireReal(8)));
+  EXPECT_EQ(8.0, ValueOf(v));
+  EXPECT_NE(before, v->VSequence);
+
+  // An integer for a real element is refused.
+  EXPECT_EQ(qk_err::ecUnableToStoreValue, receive(scalarItem, WireInt(3)));
+  EXPECT_EQ(8.0, ValueOf(v));
+}
+
 }  // namespace

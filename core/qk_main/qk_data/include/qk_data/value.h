@@ -169,8 +169,10 @@ class CValueElement : public qk_expr::CDataElement {
   void EnterDataArea(bool flag) override;
   void LeaveDataArea(bool flag) override;
   bool GetValueErrorString(DWORD high, char* msg, qk_def::TValue& value, INT index) override;
+  // Final: callers that resolved a slot beforehand store through
+  // StoreIntoSlot, which must stay what this slot does.
   bool StoreValueErrorString(DWORD high, char* msg, const qk_def::TValue& value, INT index, DWORD mode,
-                             bool* changed, bool lock) override;
+                             bool* changed, bool lock) final;
   bool SetValueErrorString(DWORD high, char* msg, const qk_def::TValue& value, INT index, DWORD mode,
                            bool* changed) override;
   bool PeekValueErrorString(DWORD high, char* msg, qk_def::TValue& value, INT index, bool flag) override;
@@ -204,8 +206,34 @@ class CValueElement : public qk_expr::CDataElement {
     return true;
   }
   // The slot of index i (arrays: relative to the area; scalars: i ignored).
-  virtual bool GetRDataArea(void*& slot, INT i);  // 79
+  // Final: AreaSlot over RDataArea is where reads land.
+  virtual bool GetRDataArea(void*& slot, INT i) final;  // 79
   virtual bool GetWDataArea(void*& slot, INT i);  // 80
+
+  // Slot 50's store into a slot resolved beforehand (GetRDataArea's answer
+  // for the index): the type check, limits, the comparison the mode asks
+  // for, the assignment and a communicated record's status; lock as slot
+  // 50's (true: the caller holds the data-area lock).
+  // Inline: a received update runs it for every value.
+  bool StoreIntoSlot(DWORD high, char* msg, const qk_def::TValue& value, void* area, DWORD mode, bool* changed,
+                     bool lock);
+  // The slot at position i (arrays) of an area of the engine's value
+  // memory: a record of the C memory for a communicated element, a value of
+  // the S memory otherwise; false without the area.
+  static bool AreaSlot(qk_expr::CExpressionEngine* engine, bool communicated, DWORD area, bool array, INT i,
+                       void*& slot) {
+    if (area == qk_expr::kNoArea || engine == nullptr) return false;
+    if (communicated) {
+      void* p = nullptr;
+      if (!engine->ValueMemGetC(area, p)) return false;
+      slot = static_cast<qk_core::CCommunicatedValue*>(p) + (array ? i : 0);
+    } else {
+      qk_def::TValue* p = nullptr;
+      if (!engine->ValueMemGetS(area, p)) return false;
+      slot = p + (array ? i : 0);
+    }
+    return true;
+  }
 
   void FillReadCommunicationInfo(const qk_core::CCommunicatedValue& record, DWORD& info);
   bool IsCommunicated() const { return (RTFlags & qk_expr::rtfCommunicated) != 0; }
@@ -229,8 +257,48 @@ class CValueElement : public qk_expr::CDataElement {
   // needs none; a store asks once and brackets its work with the answer.
   virtual w32::CRITICAL_SECTION* DataAreaLock();
   DWORD InitRecord(qk_core::CCommunicatedValue& record, INT i, DWORD memIndex, bool input);
+  // "nesprávný typ" into the caller's buffer; false.
+  static bool TypeMismatch(DWORD high, char* msg);
   DWORD TimeAttribute(DWORD high, char* msg, DWORD& field, qk_expr::TExprTreeRecord*& source);
 };
+
+inline bool CValueElement::StoreIntoSlot(DWORD high, char* msg, const qk_def::TValue& value, void* area, DWORD mode,
+                                         bool* changed, bool lock) {
+  if (area == nullptr) return false;
+  // One look-up gave the value and, for a communicated element, its record.
+  auto* record = IsCommunicated() ? static_cast<qk_core::CCommunicatedValue*>(area) : nullptr;
+  qk_def::TValue* slot = record != nullptr ? &record->Value : static_cast<qk_def::TValue*>(area);
+  if (slot->Type != value.Type) return TypeMismatch(high, msg);
+  w32::CRITICAL_SECTION* const guard = lock ? nullptr : DataAreaLock();
+  if (guard) w32::EnterCriticalSection(guard);
+  qk_def::TValue limited{};
+  const qk_def::TValue* v = &value;
+  if (qk_def::IsNumericType(value.Type) && (LoRange != nullptr || HiRange != nullptr) &&
+      AdjustValueToLimits(value, *slot, limited))
+    v = &limited;
+  bool differs = true;
+  if (mode & (qk_expr::smDetectChanges | qk_expr::smCompare | qk_expr::smOutputChanged))
+    CompareValuesUsingDeadBand(*v, *slot, differs);
+  const bool assign = (mode & qk_expr::smAssign) || ((mode & qk_expr::smCompare) && differs);
+  if (assign) {
+    // A real or an integer into a place of its own type is the same number
+    // whatever the clipping: copied without the conversion.
+    if (v->Type == slot->Type && v->Type == qk_def::vtLongReal)
+      slot->LongReal = v->LongReal;
+    else if (v->Type == slot->Type && v->Type == qk_def::vtInt32)
+      slot->Int32 = v->Int32;
+    else
+      qk_def::AssignValue(slot, (RTFlags & qk_expr::rtfModulo) ? 0 : 1, *v);
+    if (record) {
+      record->VStatus |= rsValueSet | qk_core::vsChanged;
+      if ((mode & qk_expr::smNotifyCommunicator) && PCommunicator) PCommunicator->QueuePushedValue(record);
+    }
+  }
+  if (v == &limited) qk_def::DoneValue(&limited);
+  if (guard) w32::LeaveCriticalSection(guard);
+  if (changed) *changed = differs;
+  return true;
+}
 
 class CVariable : public CValueElement {
  public:

@@ -461,8 +461,29 @@ class CDataElement : public CIdTreeElem {
                                    bool external);
   bool SetAttributeErrorStringInternal(DWORD high, char* msg, const qk_def::TValue& value, INT index,
                                        DWORD attribute, bool external, bool noCompare);
+  // The steps of StoreValueErrorStringInternal around the store itself, for
+  // callers that resolved the element's slot beforehand: store(mode, report)
+  // stores the value (slot 50's work, report as slot 50's changed);
+  // target is the element an alias stands for (the element itself
+  // otherwise). After a store, the element and its target are marked as
+  // modified externally or not, and a change counts the target's sequence
+  // number up and raises its data event.
+  // The element that an alias stands for (the element itself otherwise).
+  CDataElement* AliasTarget();
+  template <class TStore>
+  bool StoreWithSteps(TStore&& store, CDataElement* target, INT index, bool* changed, bool external, bool special,
+                      bool lock);
   // The mode word a store (slot 50) and a write (slot 51) are called with.
-  DWORD StoreMode(bool haveChanged, bool special) const;
+  DWORD StoreMode(bool haveChanged, bool special) const {
+    DWORD m = DeadBand ? smCompare : 0;
+    if (RTFlags & (rtfBackuped | rtfActivateOnChange | rtfStoreChanges | rtfChangeProcs)) m = smDetectChanges;
+    if (haveChanged || (m & (smDetectChanges | smCompare | smOutputChanged)))
+      m |= smCompare;
+    else
+      m = smAssign;
+    if (special) m |= smNotifyCommunicator;
+    return m;
+  }
   DWORD WriteMode(DWORD mode) const;
   static bool IsTrackedAttribute(DWORD attribute);
 
@@ -544,6 +565,33 @@ class CDataElement : public CIdTreeElem {
   bool HistoryIndexOfExpression(TExprTreeRecord* indexExpr, void* caller, void* procedure, bool sequential,
                                 INT& index, DWORD& result);
 };
+
+template <class TStore>
+bool CDataElement::StoreWithSteps(TStore&& store, CDataElement* target, INT index, bool* changed, bool external,
+                                  bool special, bool lock) {
+  const DWORD mode = StoreMode(changed != nullptr, special);
+  bool local = false;
+  bool* report = changed;
+  if (report == nullptr && (mode & smCompare)) report = &local;
+  if (report) *report = false;
+  if (!store(mode & ~kSlotClearedBits, report)) return false;
+  // A store may come from a connection's thread: the flags change inside
+  // the data area, as the value did (lock set: the caller holds it).
+  for (CDataElement* e : {this, target}) {
+    e->EnterDataArea(lock);
+    if (external)
+      e->RTFlags |= rtfModifiedExternally;
+    else
+      e->RTFlags &= ~rtfModifiedExternally;
+    e->LeaveDataArea(lock);
+  }
+  if (report && *report) {
+    target->IncVSequenceNumber(index);
+    target->NotifyDataEvent(decChangeAfterStore, index, false, false, 0, external);
+    target->CheckIfClientsShouldBeNotified();
+  }
+  return true;
+}
 
 // Ends an object made with utilkit::StorageNew and frees its storage.
 template <class T>

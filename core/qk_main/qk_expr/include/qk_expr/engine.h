@@ -241,11 +241,18 @@ class CExpressionEngine : public view::CEventHandler {
   void ValueMemInit();
   void ValueMemDone();
   void ValueMemAllocS(DWORD count, DWORD& index);
-  bool ValueMemGetS(DWORD index, qk_def::TValue*& ptr);
+  // The slot look-ups are inline: every value stored or read goes through
+  // one of them.
+  bool ValueMemGetS(DWORD index, qk_def::TValue*& ptr) {
+    void* p = nullptr;
+    if (!ValueMemS.array.GetPtr(index, p)) return false;
+    ptr = static_cast<qk_def::TValue*>(p);
+    return true;
+  }
   qk_def::TValue* ValueMemGetS2(DWORD index);
   void ValueMemFreeS(DWORD& index) { index = kNoArea; }
   void ValueMemAllocC(DWORD count, DWORD& index);
-  bool ValueMemGetC(DWORD index, void*& ptr);
+  bool ValueMemGetC(DWORD index, void*& ptr) { return ValueMemC.array.GetPtr(index, ptr); }
   void* ValueMemGetC2(DWORD index);
   void ValueMemFreeC(DWORD& index) { index = kNoArea; }
 
