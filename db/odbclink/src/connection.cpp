@@ -321,6 +321,7 @@ void CConnection::Enqueue(TExecuteRequest* r) {
   if (r->Handle == kNoHandle) ReportAssertion("PRequest->Handle != 4294967295");
   Lock();
   ExecuteQueue.Append(r);
+  if (r->Deadline < EarliestDeadline) EarliestDeadline = r->Deadline;
   Unlock();
   if (WorkEvent != nullptr) w32::SetEvent(WorkEvent);
 }

@@ -3,6 +3,7 @@
 #include "text_util.h"
 #include "odbclink/sqltext.h"
 
+#include <algorithm>
 
 #include "odbclink/odbc.h"
 #include "qk/cp1250.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr const char* kPostgresDriverMark = "POSTGRESQL";
 constexpr const char* kBoolsAsCharKey = "BoolsAsChar";
+// Bytes below it are ASCII, the same in CP1250 and in UTF-8.
+constexpr unsigned char kFirstNonAscii = 0x80;
 
 
 std::string ReplaceUnassigned(std::string_view ansi) {
@@ -27,6 +30,9 @@ std::string ReplaceUnassigned(std::string_view ansi) {
 }  // namespace
 
 std::string AnsiToUtf8(std::string_view ansi) {
+  // ASCII text (most statements) is already its UTF-8 form.
+  if (std::all_of(ansi.begin(), ansi.end(), [](unsigned char c) { return c < kFirstNonAscii; }))
+    return std::string(ansi);
   std::string out = w32::Cp1250ToUtf8(ansi);
   // Bytes the code page leaves unassigned are not sent as control characters.
   for (unsigned char c : ansi)

@@ -97,6 +97,10 @@ void CODBC::FailPurge() {
 void CODBC::TimeoutPurge() {
   if (Timeout == kNoTimeout) return;
   double now = NowJulianUtc();
+  // Runs after every request: a long queue of rows without deadlines is
+  // not walked each time.
+  if (!(EarliestDeadline < now)) return;
+  double earliest = kNoTimeout;
   vlist::CBListElem* e = ExecuteQueue.first;
   while (e != nullptr) {
     vlist::CBListElem* next = e->next;
@@ -107,9 +111,12 @@ void CODBC::TimeoutPurge() {
       if (r->PCommand != nullptr) r->PCommand->Flags = (r->PCommand->Flags & ~(cfQueued | cfExecuting)) | cfFailed;
       if (!(r->RequestFlags & rfCancelled)) PostPurged(*this, *r, kMsgTimedOutOffset, &CODBC::PostResult);
       ReleaseRequest(r);
+    } else if (r->Deadline < earliest) {
+      earliest = r->Deadline;
     }
     e = next;
   }
+  EarliestDeadline = earliest;
 }
 
 bool CODBC::InitThread() {

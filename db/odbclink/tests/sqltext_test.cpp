@@ -29,6 +29,8 @@ TEST(SqlText, CodePagesBothWays) {
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToAnsi(c.in), c.out);
   EXPECT_EQ(AnsiToUtf8("\x81"), "?");  // a byte CP1250 leaves unassigned
+  const std::string ascii("INSERT 'a'\t\0\x7F", 13);  // ASCII, with a NUL and DEL, goes as it is
+  EXPECT_EQ(AnsiToUtf8(ascii), ascii);
 }
 
 TEST(SqlText, IdentifiersAreQuotedOrRefused) {

@@ -21,7 +21,9 @@
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/view.h"
+#include "qk_net/utc.h"
 #include "w32/message.h"
+#include "w32/thread.h"
 
 namespace qk_db {
 
@@ -215,6 +217,34 @@ void CDatabaseTreeElem::QueueCommand(CTableTreeElem* table, DWORD kind,
 }
 
 // ---- The server ---------------------------------------------------------------------------
+
+void CDBServer::StepBiases(qk::INT& utcBias, qk::INT& dstBias) {
+  if (PCompiler == nullptr || w32::GetCurrentThreadId() != OwnerThread) {
+    utcBias = qk_def::GetZonalUTCBias();
+    dstBias = qk_def::GetCurrentDSTBias();
+    return;
+  }
+  const DWORD step = PCompiler->StepSequence;
+  const double stepJD = PCompiler->GetCurrentStepJD();
+  if (!biasesTaken_ || step != biasStep_ || stepJD != biasStepJD_) {
+    utcBias_ = qk_def::GetZonalUTCBias();
+    dstBias_ = qk_def::GetCurrentDSTBias();
+    biasStep_ = step;
+    biasStepJD_ = stepJD;
+    biasesTaken_ = true;
+  }
+  utcBias = utcBias_;
+  dstBias = dstBias_;
+}
+
+void StepBiases(qk::INT& utcBias, qk::INT& dstBias) {
+  if (CDBServer* server = PDBServer) {
+    server->StepBiases(utcBias, dstBias);
+    return;
+  }
+  utcBias = qk_def::GetZonalUTCBias();
+  dstBias = qk_def::GetCurrentDSTBias();
+}
 
 void CDBServer::WriteToDatabase() {
   if (!Acting()) return;

@@ -37,13 +37,14 @@ void ArchiveInto(qk_expr::CDataElement* element, CTableTreeElem* table, CCache& 
   element->GetCommunicationInfo(0, info);
   if (info & qk_data::ciStale) return;
   const qk_def::CUTC t = RoundedStamp(time);
-  {
-    CServerLock lock;
-    status = (status | dbsValueWaiting) & ~dbsNoHistoryData;
-  }
-  table->ArchiveData(element, t);
-  cache.AddWriteBackData(t, double(qk_def::GetZonalUTCBias()), double(qk_def::GetCurrentDSTBias()));
+  qk::INT utcBias = 0, dstBias = 0;
+  StepBiases(utcBias, dstBias);
+  // One hold of the lock for the element's whole state (the cache takes it
+  // again inside).
   CServerLock lock;
+  status = (status | dbsValueWaiting) & ~dbsNoHistoryData;
+  table->ArchiveData(element, t);
+  cache.AddWriteBackData(t, double(utcBias), double(dstBias));
   lastStored = t;
   cache.UpdateMaxTimeRange(t);
 }

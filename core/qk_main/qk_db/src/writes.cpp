@@ -188,8 +188,9 @@ void CTableTreeElem::CreateSQL_InsertHistoryData(vdstr::TDStringA*& statement) {
   CDBConnection& c = *PArchiveConnection;
   std::string columns = " (" + FixedName("UTC") + ", " + FixedName("UTC_BIAS") + ", " +
                         FixedName("DST_BIAS");
-  std::string values = StampLiteral(ArchiveUTC) + ", " + BiasLiteral(qk_def::GetZonalUTCBias()) +
-                       ", " + BiasLiteral(qk_def::GetCurrentDSTBias());
+  qk::INT utcBias = 0, dstBias = 0;
+  StepBiases(utcBias, dstBias);
+  std::string values = StampLiteral(ArchiveUTC) + ", " + BiasLiteral(utcBias) + ", " + BiasLiteral(dstBias);
   qk_expr::CIdSection* section = PDescriptor->POwner;
   qk_expr::CIdTreeElem* e = nullptr;
   for (bool more = section && section->GetFirst(e); more; more = section->GetNext(e)) {
@@ -290,8 +291,10 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
 
   std::string table;
   QuotedTableName(table);
-  const std::string utcBias = BiasLiteral(qk_def::GetZonalUTCBias());
-  const std::string dstBias = BiasLiteral(qk_def::GetCurrentDSTBias());
+  qk::INT stepUTCBias = 0, stepDSTBias = 0;
+  StepBiases(stepUTCBias, stepDSTBias);
+  const std::string utcBias = BiasLiteral(stepUTCBias);
+  const std::string dstBias = BiasLiteral(stepDSTBias);
   std::string elementId = element->GetLongName2(false).Text;
   CWriteRequest* request = nullptr;
 

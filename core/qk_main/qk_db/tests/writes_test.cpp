@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db_fixture.h"
@@ -552,6 +554,66 @@ TEST_F(DbWrites, ExpressionsRefuseWhatTheDatabaseCannotHold) {
   server.Done();
   qk_def::DoneValue(&v);
   RestoreSections();
+}
+
+// Sets TZ while it lives and restores it.
+class CBiasZoneScope {
+public:
+  explicit CBiasZoneScope(const char* tz) {
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    Set(tz);
+  }
+  ~CBiasZoneScope() {
+    if (had_) {
+      Set(old_.c_str());
+    } else {
+      unsetenv("TZ");
+      tzset();
+    }
+  }
+  static void Set(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+
+private:
+  bool had_ = false;
+  std::string old_;
+};
+
+TEST(DbStepBiases, TakenOnceAStepOnTheServersThreadAndAtEveryCallElsewhere) {
+  CTempHome home;
+  Connected k(home.Path);
+  k.server.PCompiler = &k.c;
+  CBiasZoneScope zone("XXX-2");
+  const qk::INT east = qk_def::GetZonalUTCBias();
+  k.c.StepSequence = 7;
+  k.c.StepJD = 2453371.5;
+  qk::INT utc = 1, dst = 1;
+  k.server.StepBiases(utc, dst);
+  EXPECT_EQ(utc, east);
+  EXPECT_EQ(dst, 0);
+  CBiasZoneScope::Set("YYY5");
+  const qk::INT west = qk_def::GetZonalUTCBias();
+  ASSERT_NE(west, east);
+  // The same step keeps the biases it started with.
+  k.server.StepBiases(utc, dst);
+  EXPECT_EQ(utc, east);
+  // Another thread asks the zone itself.
+  qk::INT other = 0, otherDst = 0;
+  std::thread([&] { k.server.StepBiases(other, otherDst); }).join();
+  EXPECT_EQ(other, west);
+  // A new step number, and a new step time alone, take the zone again.
+  ++k.c.StepSequence;
+  k.server.StepBiases(utc, dst);
+  EXPECT_EQ(utc, west);
+  CBiasZoneScope::Set("XXX-2");
+  k.c.StepJD += 1.0 / 86400.0;
+  k.server.StepBiases(utc, dst);
+  EXPECT_EQ(utc, east);
+  k.server.PCompiler = nullptr;
 }
 
 } // namespace

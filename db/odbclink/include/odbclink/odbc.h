@@ -289,6 +289,11 @@ class CODBC {
   void* RunningStmt = nullptr;
   // Pause before the next try of a failing retry command (ms).
   std::uint32_t RetryPauseMs = 0;
+  // No queued request has a deadline before this one (kNoTimeout: none
+  // has one), under QueueLock. It may lag behind removals, never behind
+  // arrivals, so the time-out purge walks the queue only when a request
+  // may be due.
+  double EarliestDeadline = kNoTimeout;
 
   static qk::DWORD WorkerMain(void* self);
   // Status bits read under QueueLock.

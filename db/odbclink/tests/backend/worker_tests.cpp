@@ -208,6 +208,30 @@ TEST_F(WorkerTest, FailingRetryPausesKeepsOrderAndStopsPromptly) {
   EXPECT_EQ(c.notExecuted, std::vector<std::uint32_t>{72});
 }
 
+TEST_F(WorkerTest, RequestsBehindAFailingRetryTimeOutEachInTurn) {
+  ASSERT_TRUE(c.OpenStringConnection(cs.c_str()));
+  CCommand* bad = nullptr;
+  CRecordset* first = nullptr;
+  CRecordset* second = nullptr;
+  ASSERT_TRUE(c.AddCommand("bad", "INSERT INTO no_such_table (x) VALUES (1)", &owner, 81, bad));
+  ASSERT_TRUE(c.AddRecordset("first", 1, "SELECT 1", &owner, 82, first));
+  ASSERT_TRUE(c.AddRecordset("second", 1, "SELECT 1", &owner, 83, second));
+  c.SetTimeout(1000);
+  ASSERT_TRUE(c.InitThread());
+  ASSERT_TRUE(c.ExecuteCommand(bad->Handle, true, false));
+  ASSERT_TRUE(c.OpenRecordset(first->Handle));
+  // The failing command stays first; the purge after its pause takes the
+  // open whose deadline passed.
+  ASSERT_TRUE(Expect(msgRecordsetBase + kMsgTimedOutOffset, first->Handle, 82));
+  // A request queued after that purge found nothing else due is still
+  // timed out once its own deadline passes.
+  ASSERT_TRUE(c.OpenRecordset(second->Handle));
+  ASSERT_TRUE(Expect(msgRecordsetBase + kMsgTimedOutOffset, second->Handle, 83));
+  EXPECT_FALSE(c.IsExecuted(bad->Handle));
+  c.DoneThread();
+  EXPECT_EQ(owner.Count([](const Note& n) { return n.lParam == 82 || n.lParam == 83; }), 0u);
+}
+
 TEST_F(WorkerTest, LostConnectionReconnectsAndRunsTheCommandAgain) {
   if (!qkt::OnPostgres()) GTEST_SKIP() << "a server connection is ended only on PostgreSQL";
   Recorder notify;

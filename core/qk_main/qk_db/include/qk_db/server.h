@@ -183,6 +183,11 @@ public:
   CDBRecordset* FindRecordset(DWORD handle);
   // Whether messages are acted upon (connected, not disconnecting).
   bool Acting() const { return (State & (ssConnected | ssDisconnecting)) == ssConnected; }
+  // The UTC bias and DST bias (minutes) of the application's current step,
+  // which the written rows and the write-back cache entries carry. On the
+  // server's thread the time zone is asked once a step (a new step number
+  // or step time of the compiler); elsewhere at every call.
+  void StepBiases(qk::INT& utcBias, qk::INT& dstBias);
 
 protected:
   // A new database for the connection string (taken over).
@@ -203,12 +208,22 @@ private:
   void ConfirmationNotice(qk::UINT msg, qk::WPARAM wParam);
   bool lockReady_ = false;
   bool done_ = false;
+  // The step the biases were taken for (server's thread only).
+  bool biasesTaken_ = false;
+  DWORD biasStep_ = 0;
+  double biasStepJD_ = 0.0;
+  qk::INT utcBias_ = 0;
+  qk::INT dstBias_ = 0;
   std::atomic<bool> readPosted_{false};
 };
 
 // The server of the core: made by the core's start-up, null before and
 // after.
 extern CDBServer* PDBServer;
+
+// The current step's biases (CDBServer::StepBiases), or the time zone's
+// current ones when there is no server.
+void StepBiases(qk::INT& utcBias, qk::INT& dstBias);
 
 // Runs fn on a thread of its own while the GUI thread keeps dispatching
 // (messages, timers, framework events) in a nested loop; update is called
