@@ -745,6 +745,10 @@ DWORD CDataCommunicator::MarkInputs(CCommunicatedValue* const* values, DWORD fir
   CListGuard guard(&ListLock, false);
   DWORD marked = 0;
   for (DWORD i = 0; i < count; ++i) {
+    // The run names the records ahead: their marking fields are fetched
+    // while the values before them are marked.
+    if (i + kPrefetchLinks < count && values[i + kPrefetchLinks])
+      __builtin_prefetch(&values[i + kPrefetchLinks]->VStatus, 1);
     CCommunicatedValue* value = values[i];
     if (!value) continue;
     if (!force) {
@@ -759,11 +763,11 @@ DWORD CDataCommunicator::MarkInputs(CCommunicatedValue* const* values, DWORD fir
     value->VStatus = (value->VStatus | vsInputMarked) & ~vsInputMarkClears;
     if (!locked) guard.Take();
     value->Requests += 1;
-    InputMarks += 1;
     value->Sequence = step;
     if (!(value->VStatus & vsInInputList)) AppendToList<kInput>(*this, value, firstMemIndex + i, indexed);
     ++marked;
   }
+  if (marked) InputMarks += marked;  // under the list lock still
   return marked;
 }
 
