@@ -40,8 +40,6 @@ constexpr DWORD kSectionRequired = 0x300000u;
 // foundSet bits.
 constexpr DWORD kFoundAlias = 1u << 1;
 constexpr DWORD kFoundThis = 1u << 2;
-// The element's flag bit: referenced by the source.
-constexpr DWORD kReferenced = 1u << 2;
 constexpr char kThis[] = "this";
 constexpr DWORD kCodeTextHigh = 255;
 // The kind of the stand-in for an element that an imported remote section
@@ -162,12 +160,14 @@ qk_expr::CDataElement* CCompiler::IdentifyDataElement(DWORD errHigh, char* errBu
   };
   auto failWith = [&](const auto& record) { return fail(qk_err::High(record), record); };
   auto finish = [&](qk_expr::CIdTreeElem* e) -> qk_expr::CDataElement* {
-    e->StateFlags |= kReferenced;
+    e->StateFlags |= qk_expr::sfReferenced;
     qk_expr::CIdTreeElem* self = e;
     if (e->GetIdKind() & qk_expr::ikAlias) {
       foundSet |= kFoundAlias;
       if (!e->GetSelf(self) || !self || !(self->GetIdKind() & qk_expr::ikDataElement))
         return failWith(qk_err_::_Identifier_is_not_dataelement);
+      // The element a line reaches through its alias is used as well.
+      self->StateFlags |= qk_expr::sfReferenced;
     }
     return static_cast<qk_expr::CDataElement*>(self);
   };

@@ -32,7 +32,6 @@ constexpr DWORD kDriverSection = 1u << 6;
 constexpr DWORD kImportedRemote = 0x20000000u | 0x20u;
 constexpr DWORD kRequired = 0x100000u;
 constexpr DWORD kFoundAlias = 1u << 1, kFoundThis = 1u << 2;
-constexpr DWORD kReferenced = 1u << 2;
 
 class Names : public ::testing::Test {
  public:
@@ -114,7 +113,7 @@ TEST_F(Names, PlainQualifiedAndFaultyNames) {
     EXPECT_EQ(std::string(err), k.message);
     if (e) {
       EXPECT_EQ(found, 0u);
-      EXPECT_TRUE(e->StateFlags & kReferenced);
+      EXPECT_TRUE(e->StateFlags & qk_expr::sfReferenced);
     }
   }
   // The current section stands for a missing section name.
@@ -133,8 +132,10 @@ TEST_F(Names, ThisLocalFramesAndAliases) {
   alias->Target = v;
   alias->SetId(63, "w");
   ASSERT_TRUE(c.GlobalTree.AddElementToSection(63, "w", sec2, alias));
+  v->StateFlags &= ~qk_expr::sfReferenced;
   EXPECT_EQ(Find("w"), v);
   EXPECT_EQ(found, kFoundAlias);
+  EXPECT_TRUE(v->StateFlags & qk_expr::sfReferenced) << "used through its alias";
 
   // A local identifier hides the module's for its plain name only.
   qk_expr::CStackFrame local;

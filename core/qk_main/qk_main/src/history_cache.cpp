@@ -1,20 +1,27 @@
 // The history cache of a remote section (see qk_main/history_cache.h).
 #include "qk_main/history_cache.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "ipclink/dbgout.h"
 #include "ipclink/frame.h"
 #include "qk_err/codes.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/serializers.h"
 #include "qk_main/work_queues.h"
+#include "qk_err/status.h"
+#include "qk_ipc/module.h"
 #include "qk_rcomm/serialize.h"
 #include "rtbase/timing.h"
+#include "utilkit/dstring.h"
 
 namespace qk_main {
 
 namespace {
 
+// The text of an alarm record that carries none.
+constexpr char kNoAlarmText[] = "none";
 // The most samples one answer asks for.
 constexpr DWORD kSamplesAsked = static_cast<DWORD>(kSamplesPerBuffer);
 
@@ -33,10 +40,108 @@ INT IndexOf(const qk_expr::TSequentialState& state) {
   return static_cast<INT>(static_cast<std::intptr_t>(state.Position));
 }
 
+// The traces of the server's answers (debug channel 7).
+constexpr char kTraceSuccess[] = "$$ ADPD VALUE RESPONSE SUCCESS 1: ";
+constexpr char kTraceOtherSuccess[] = "$$ ADPD VALUE RESPONSE SUCCESS 2: ";
+constexpr char kTracePending[] = "$$ ADPD VALUE RESPONSE PENDING: ";
+constexpr char kTraceNoData[] = "$$ ADPD VALUE RESPONSE NO DATA: ";
+
+// The line of an answer's end: the outcome, the request (its number, its
+// flags and the local time it asked for) and, for a success, the local
+// times of the first and the last sample received. Empty for an error,
+// which has no trace.
+std::string AnswerTrace(DWORD request, const CDBCacheBuffer& b, DWORD result) {
+  const char* head = nullptr;
+  // Every other code that is not an error (the informative ends, the data
+  // end among them) is the second kind of success.
+  const bool success = result == 0 || (result != qk_err::ecDBNoData && result != kAnswerContinues &&
+                                       !qk_err::IsError(result));
+  if (result == 0)
+    head = kTraceSuccess;
+  else if (result == kAnswerContinues)
+    head = kTracePending;
+  else if (result == qk_err::ecDBNoData)
+    head = kTraceNoData;
+  else if (success)
+    head = kTraceOtherSuccess;
+  else
+    return std::string();
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, "request %u flags %X at ", static_cast<unsigned>(request),
+                static_cast<unsigned>(b.Status & ~hrOutstanding));
+  std::string line = head;
+  line += numbers;
+  line += qk_def::UTCToLocalString(b.RequestTime).c_str();
+  if (success && !b.Empty()) {
+    line += ", ";
+    line += qk_def::UTCToLocalString(b.SampleTime(b.First)).c_str();
+    line += " - ";
+    line += qk_def::UTCToLocalString(b.SampleTime(b.Last)).c_str();
+  }
+  return line;
+}
+
 DWORD KindOf(DWORD flags) {
   if ((flags & hrTimeRange) != 0) return hbTimeRange;
   if ((flags & hrAlarms) == 0) return hbValues;
   return (flags & hrFullAlarms) != 0 ? hbAlarms : hbSingleEventAlarms;
+}
+
+// One text of an alarm record: kNoText gives "none", another offset the
+// BLOB's string there (false when it does not lie within the BLOB).
+bool DecodeAlarmText(const qk_clnt::CADPHandler* handler, const std::uint8_t* blob, DWORD blobLength, DWORD offset,
+                     vdstr::TDStringA*& text) {
+  if (offset == kNoText) {
+    utilkit::DStrAssignChars(text, kNoAlarmText, sizeof kNoAlarmText - 1);
+    return true;
+  }
+  return qk_rcomm::DeserializeDString(handler, blob, blobLength, offset, text);
+}
+
+void ReadBiases(const std::uint8_t* at, qk_expr::TBiasPair& biases) {
+  std::memcpy(&biases.UTCBias, at, 2);
+  std::memcpy(&biases.DSTBias, at + 2, 2);
+}
+
+// A received alarm record (60 bytes, or 116 for a whole alarm) into the
+// cache's form, its value and texts decoded from the BLOB.
+bool DecodeAlarm(qk_data::CTransportAlarmValueInfo& a, const std::uint8_t* record, bool whole,
+                 const qk_clnt::CADPHandler* handler, const std::uint8_t* blob, DWORD blobLength) {
+  a.Done();
+  a.OwnsTexts = true;  // what is decoded below, the stages' values among it
+  bool byReference = false;
+  if (qk_rcomm::DeserializeStringValue(handler, record + kRecValue, blob, blobLength, a.Value, byReference) != 0)
+    return false;
+  a.OwnsValue = true;
+  a.SetFlags(vnet::GetLE32(record + kRecValue) & ~qk_clnt::wvTypeMask);
+  a.UTC = ReadTime(record + kRecStamp);
+  ReadBiases(record + kRecBiases, a.Biases);
+  a.AlarmFlags = vnet::GetLE32(record + kRecAlarmFlags);
+  a.SetOffUTC = ReadTime(record + kRecSetOff);
+  a.Priority = vnet::GetLE32(record + kRecPriority);
+  a.UserId = vnet::GetLE32(record + kRecUserId);
+  if (!DecodeAlarmText(handler, blob, blobLength, vnet::GetLE32(record + kRecMessage), a.Message) ||
+      !DecodeAlarmText(handler, blob, blobLength, vnet::GetLE32(record + kRecOperator), a.Operator))
+    return false;
+  if (!whole) return true;
+  qk_data::TTransportAlarmStage* stages[2] = {&a.Finish, &a.Confirmation};
+  const DWORD places[2] = {kRecFinish, kRecConfirmation};
+  for (int k = 0; k < 2; ++k) {
+    const std::uint8_t* p = record + places[k];
+    qk_data::TTransportAlarmStage& stage = *stages[k];
+    std::memcpy(&stage.JulianDate, p + kStageDate, sizeof stage.JulianDate);
+    ReadBiases(p + kStageBiases, stage.Biases);
+    if (qk_rcomm::DeserializeStringValue(handler, p + kStageValue, blob, blobLength, stage.Value, byReference) != 0)
+      return false;
+    const DWORD offset = vnet::GetLE32(p + kStageOperator);
+    if (offset == kSameText) {
+      const DWORD n = a.Operator != nullptr ? a.Operator->length : 0;
+      utilkit::DStrAssignChars(stage.Operator, a.Operator != nullptr ? a.Operator->Chars() : "", n);
+    } else if (!DecodeAlarmText(handler, blob, blobLength, offset, stage.Operator)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -69,11 +174,13 @@ DWORD CDBCacheBuffer::RecordSize() const {
 void CDBCacheBuffer::Done(bool freeArea) {
   if (Samples != nullptr)
     for (INT i = 0; i < kSamplesPerBuffer; ++i) Samples[i].Done();
+  if (Alarms != nullptr)
+    for (INT i = 0; i < kSamplesPerBuffer; ++i) Alarms[i].Done();
   if (freeArea) {
     delete[] Samples;
     Samples = nullptr;
-    delete[] RawRecords;
-    RawRecords = nullptr;
+    delete[] Alarms;
+    Alarms = nullptr;
   }
 }
 
@@ -81,10 +188,7 @@ void CDBCacheBuffer::PrepareData(DWORD kind, const qk_def::CUTC* time) {
   if (kind != BufferKind) {
     Done(true);
     if (kind == hbValues) Samples = new qk_expr::CTransportValueInfo[kSamplesPerBuffer];
-    if (kind == hbSingleEventAlarms || kind == hbAlarms) {
-      BufferKind = kind;
-      RawRecords = new std::uint8_t[std::size_t{RecordSize()} * kSamplesPerBuffer]();
-    }
+    if (kind == hbSingleEventAlarms || kind == hbAlarms) Alarms = new qk_data::CTransportAlarmValueInfo[kSamplesPerBuffer];
   } else {
     Done(false);
   }
@@ -114,22 +218,19 @@ bool CDBCacheBuffer::SetIndex(INT index, const std::uint8_t* record, const qk_cl
     if (qk_rcomm::DeserializeStringValue(handler, record, blob, blobLength, s.Value, byReference) != 0) return false;
     s.OwnsValue = true;
     s.SetFlags(vnet::GetLE32(record) & ~qk_clnt::wvTypeMask);
-    s.UTC = ReadTime(record + kRecordTimeOffset);
-    std::memcpy(&s.Biases.UTCBias, record + 24, 2);
-    std::memcpy(&s.Biases.DSTBias, record + 26, 2);
+    s.UTC = ReadTime(record + kRecStamp);
+    ReadBiases(record + kRecBiases, s.Biases);
     return true;
   }
-  if (RawRecords != nullptr) {
-    std::memcpy(RawRecords + std::size_t{RecordSize()} * index, record, RecordSize());
-    return true;
-  }
+  if ((BufferKind == hbSingleEventAlarms || BufferKind == hbAlarms) && Alarms != nullptr)
+    return DecodeAlarm(Alarms[index], record, BufferKind == hbAlarms, handler, blob, blobLength);
   return false;
 }
 
 qk_def::CUTC CDBCacheBuffer::SampleTime(INT index) const {
   if (index < 0 || index >= kSamplesPerBuffer) return qk_def::CUTC{};
   if (BufferKind == hbValues && Samples != nullptr) return Samples[index].UTC;
-  if (RawRecords != nullptr) return ReadTime(RawRecords + std::size_t{RecordSize()} * index + kRecordTimeOffset);
+  if (Alarms != nullptr) return Alarms[index].UTC;
   return qk_def::CUTC{};
 }
 
@@ -153,6 +254,13 @@ void CDBCacheBuffer::Take(INT position, qk_expr::CHistoricalValueInfo& info, qk_
     qk_def::TValue ignored{};
     Samples[position].ToValueInfo(info, value != nullptr ? *value : ignored, true);
     qk_def::DoneValue(&ignored);
+  } else if (Alarms != nullptr) {
+    // The caller's record of an alarm request is an alarm record (a whole
+    // alarm's, or a single event's); it takes copies of the texts.
+    if (auto* whole = dynamic_cast<qk_data::CAlarmValueInfo*>(&info); whole != nullptr && BufferKind == hbAlarms)
+      Alarms[position].ToValueInfo(*whole, true);
+    else if (auto* single = dynamic_cast<qk_data::CSingleEventAlarmValueInfo*>(&info); single != nullptr)
+      Alarms[position].CTransportSingleEventAlarmValueInfo::ToValueInfo(*single, true);
   }
   info.UTC = SampleTime(position);
 }
@@ -460,6 +568,10 @@ DWORD CDBCache::cbdbGetTableValueResponseDone(DWORD request, DWORD result) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     CDBCacheBuffer* b = Buffer(request);
     if (b == nullptr || (b->Status & hrOutstanding) == 0) return qk_err::ecDBGenericError;
+    if (qk_ipc::IfDebugEnabled(kHistoryDebugChannel)) {
+      const std::string line = AnswerTrace(request, *b, result);
+      if (!line.empty()) WriteTrace(line);
+    }
     b->Result = result;
     if (result == kAnswerContinues) return 0;
   }
@@ -509,6 +621,10 @@ void CDBCache::ConnectionLost() {
     }
   }
   for (DWORD n : waiting) NotifyAnswer(n);
+}
+
+void CDBCache::WriteTrace(const std::string& line) {
+  vwthread::DbgOutSA(static_cast<DWORD>(line.size()), line.c_str());
 }
 
 void CDBCache::NotifyAnswer(DWORD request) {

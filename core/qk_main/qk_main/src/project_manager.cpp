@@ -363,6 +363,11 @@ CProjectElement* CMainProjectManager::CreateSection(CProjectElement* owner, qk_e
     s->Init(this, owner, section);
     if (NameByNumber(s)) {
       sectionElements_[section].second = s;
+      // The section's elements reach the connection (its state, their
+      // history) through it; RemoveElement unlinks it. A project that
+      // ends as a whole ends the modules, and with them their sections,
+      // together with their remote sections.
+      section->PRemoteSection = s->SectionLink();
       // A passive synchronised section takes its data through it.
       if (auto* local = static_cast<CLocalSection*>(sectionElements_[section].first)) local->Remote = s;
       last = s;
@@ -370,6 +375,12 @@ CProjectElement* CMainProjectManager::CreateSection(CProjectElement* owner, qk_e
   }
   if (last != nullptr) GetFQDNsAndRunServers(owner, section, section->Servers);
   return last;
+}
+
+void CMainProjectManager::UnlinkRemoteSection(qk_expr::CDataElementSection* section, CProjectElement* remote) {
+  auto* r = dynamic_cast<CRemoteSection*>(remote);
+  if (section != nullptr && r != nullptr && section->PRemoteSection == r->SectionLink())
+    section->PRemoteSection = nullptr;
 }
 
 CProjectElement* CMainProjectManager::LocalElementOf(qk_expr::CDataElementSection* section) {
@@ -393,6 +404,7 @@ void CMainProjectManager::RemoveElement(CProjectElement* owner, qk_expr::CDataEl
   auto it = sectionElements_.find(section);
   if (it == sectionElements_.end() || (it->second.first == nullptr && it->second.second == nullptr)) return;
   ReleaseFQDNsAndStopServers(owner, section, section != nullptr ? section->Servers : nullptr);
+  UnlinkRemoteSection(section, it->second.second);
   if (it->second.first != nullptr) Forget(it->second.first);
   if (it->second.second != nullptr) Forget(it->second.second);
   sectionElements_.erase(it);

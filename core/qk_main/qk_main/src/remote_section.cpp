@@ -82,6 +82,8 @@ constexpr DWORD kServerTextHigh = 511;
 constexpr char kServerTextSeparator[] = " -- ";
 // The kind of the alarm records a server sends.
 constexpr DWORD kAlarmEventNotification = 4;
+// Between the user and the computer of an alarm's source text.
+constexpr char kAlarmSourceComputer[] = "@";
 // A written value without array position.
 constexpr DWORD kScalarPosition = 0;
 // Attribute numbers of the section's own values.
@@ -502,8 +504,52 @@ qk::ULONGLONG CRemoteSection::CompilerTime() {
 
 // --- Phases -------------------------------------------------------------------------------
 
+// The elements of the section that no source line uses (the compiler
+// marks the ones a name resolves to) leave the element tree; the server is
+// asked only for the others, so the element set goes with the connect. A
+// section this module also serves (shared or synchronised) keeps them all:
+// its clients may use them.
+void CRemoteSection::DropUnreferencedElements() {
+  if (parts_ == nullptr || PSection == nullptr || PCompiler == nullptr) return;
+  if (Synchronised() || (PSection->Scope & qk_expr::scExported) != 0) return;
+  struct TDropped {
+    CDataElement* Element;
+    DWORD Position;
+  };
+  std::vector<TDropped> dropped;
+  for (DWORD i = 0, n = PSection->NumberOfElements(); i < n; ++i) {
+    CDataElement* e = SectionElement(i);
+    if (e != nullptr && (e->StateFlags & qk_expr::sfReferenced) == 0) dropped.push_back({e, i});
+  }
+  if (dropped.empty()) return;
+  // The section's chain of retained values may hold them already (it is
+  // filled when the data are read back): it keeps the others alone.
+  if (!PSection->BackupChain.Empty()) {
+    std::vector<CDataElement*> kept;
+    CDataElement* e = nullptr;
+    while (PSection->BackupChain.GetFirst(e, true))
+      if (std::none_of(dropped.begin(), dropped.end(), [e](const TDropped& d) { return d.Element == e; }))
+        kept.push_back(e);
+    for (CDataElement* k : kept) PSection->BackupChain.Queue(k);
+  }
+  for (const TDropped& d : dropped) {
+    // The matched set is by server index: the bit the server connects.
+    // The attribute-element set is by position in the section as it was.
+    if (auto it = parts_->ServerIndexes.find(d.Element); it != parts_->ServerIndexes.end()) {
+      if (it->second < parts_->Matched.numberOfBits) parts_->Matched.Excl(it->second);
+      parts_->ServerIndexes.erase(it);
+    }
+    if (parts_->AttributeElements != nullptr && d.Position < parts_->AttributeElements->numberOfBits)
+      parts_->AttributeElements->Excl(d.Position);
+    PCompiler->GlobalTree.DeleteElement(d.Element);
+  }
+  parts_->Marks |= mkSendElementSet;
+}
+
 DWORD CRemoteSection::CompileCode() {
-  if (PSection == nullptr || NumberOfElements() != 0) return 0;
+  if (PSection == nullptr) return 0;
+  DropUnreferencedElements();
+  if (NumberOfElements() != 0) return 0;
   // An imported section without elements connects to nothing: it counts as
   // connected at once.
   char id[kMessageHigh + 1] = {};
@@ -1167,7 +1213,24 @@ DWORD CRemoteSection::cbAlarmNotify(qk_clnt::CAlarmEventStream* events) {
   auto* record = new CAlarmNotification();
   record->Section = PSection;
   record->Data.assign(events->Bytes(), events->Bytes() + events->Length());
+  record->User = AlarmSourceText();
   return QueueAlarmRecord(record);
+}
+
+// Who raised the server's alarm events: the user logged in at the current
+// server and, for a server found on the network, "@" and its computer.
+std::string CRemoteSection::AlarmSourceText() const {
+  const qk_expr::CServerListElem* server = PCurrentServer;
+  if (server == nullptr) return std::string();
+  std::string text = server->LoginName != nullptr && server->LoginName->length != 0
+                         ? std::string(server->LoginName->Chars(), server->LoginName->length)
+                         : std::string(kLoggedOutUser);
+  const auto* remote = static_cast<const qk_clnt::CSectionTreeElem*>(server->RemoteObject);
+  if (remote != nullptr && remote->server != nullptr && remote->server->hostName != nullptr) {
+    text += kAlarmSourceComputer;
+    text.append(remote->server->hostName->Chars(), remote->server->hostName->length);
+  }
+  return text;
 }
 
 DWORD CRemoteSection::cbAlarmNotified() {

@@ -52,13 +52,6 @@ bool SameText(const vdstr::TDStringA* a, const vdstr::TDStringA* b) {
   return a != nullptr && b != nullptr && a->length == b->length && std::memcmp(a->Chars(), b->Chars(), a->length) == 0;
 }
 
-// Record places.
-constexpr DWORD kRecValue = 0, kRecStamp = 12, kRecBiases = 24, kRecAlarmFlags = 28, kRecSetOff = 32,
-                kRecPriority = 44, kRecMessage = 48, kRecOperator = 52, kRecUserId = 56, kRecFinish = 60,
-                kRecConfirmation = 88;
-// Within a finish or confirmation stage.
-constexpr DWORD kStageDate = 0, kStageBiases = 8, kStageValue = 12, kStageOperator = 24;
-
 }  // namespace
 
 // --- Growing chunks ---------------------------------------------------------------------

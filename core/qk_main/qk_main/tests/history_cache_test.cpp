@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "adp_recorder.h"
 #include "qk_err/codes.h"
+#include "qk_ipc/module.h"
 #include "qk_main/history_cache.h"
 #include "qk_main/serializers.h"
+#include "qk_data/alarm_info.h"
+#include "utilkit/dstring.h"
 
 namespace {
 
@@ -24,11 +29,13 @@ qk_def::CUTC At(double t) {
   return u;
 }
 
-// A cache whose clock is the test's.
+// A cache whose clock is the test's and which keeps its trace lines.
 class CClockedCache : public CDBCache {
  public:
   DWORD Clock = 1000;
+  std::vector<std::string> Traces;
   DWORD Now() override { return Clock; }
+  void WriteTrace(const std::string& line) override { Traces.push_back(line); }
 };
 
 // The section's connection: records the history requests and answers
@@ -270,6 +277,172 @@ TEST_F(HistoryCacheTest, AnswersOutsideTheBufferOrForUnknownRequestsAreRefused) 
   CDBCacheBuffer* b = cache.Buffer(id);
   EXPECT_EQ(0, b->First);
   EXPECT_EQ(1, b->Last);
+}
+
+// Debug channel 7 traces the end of each answer: its outcome, the
+// request, and for a success the local times of the first and the last
+// sample; nothing while the channel (or debug output) is off, and nothing
+// for an error.
+TEST_F(HistoryCacheTest, AnswersAreTracedOnlyWhileChannelSevenIsOn) {
+  const DWORD saved = qk_ipc::DebugInfo.load();
+  const DWORD channel = 1u | (1u << kHistoryDebugChannel);
+  struct TCase {
+    DWORD Info;
+    DWORD Result;
+    const char* Head;  // null: no line
+  } cases[] = {
+      {channel, 0, "$$ ADPD VALUE RESPONSE SUCCESS 1: "},
+      {channel, kAnswerDataEnd, "$$ ADPD VALUE RESPONSE SUCCESS 2: "},
+      {channel, kAnswerContinues, "$$ ADPD VALUE RESPONSE PENDING: "},
+      {channel, qk_err::ecDBNoData, "$$ ADPD VALUE RESPONSE NO DATA: "},
+      {channel, kHistoryConnectionLost, nullptr},
+      {1u | (1u << 6), 0, nullptr},  // another channel
+      {1u << kHistoryDebugChannel, 0, nullptr},  // debug output off
+  };
+  int elements[std::size(cases)] = {};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(i);
+    qk_ipc::DebugInfo.store(c.Info);
+    cache.Traces.clear();
+    qk_expr::CHistoricalValueInfo info;
+    ASSERT_EQ(qk_err::ecCompileProjectWait, Ask(&elements[i], hrAtTime, 20, info));
+    const DWORD id = handler.Requests.back().Id;
+    AnswerLast({{10, 1}, {20, 2}, {30, 3}}, 0, c.Result);
+    if (c.Head == nullptr) {
+      EXPECT_TRUE(cache.Traces.empty()) << cache.Traces.front();
+      continue;
+    }
+    ASSERT_EQ(1u, cache.Traces.size());
+    const std::string& line = cache.Traces[0];
+    EXPECT_EQ(0u, line.find(c.Head)) << line;
+    EXPECT_NE(std::string::npos, line.find("request " + std::to_string(id) + " ")) << line;
+    EXPECT_NE(std::string::npos, line.find(qk_def::UTCToLocalString(At(20)).c_str())) << line;
+    const bool success = c.Result == 0 || c.Result == kAnswerDataEnd;
+    const std::string samples = std::string(qk_def::UTCToLocalString(At(10)).c_str()) + " - " +
+                                qk_def::UTCToLocalString(At(30)).c_str();
+    EXPECT_EQ(success, line.find(samples) != std::string::npos) << line;
+  }
+  qk_ipc::DebugInfo.store(saved);
+}
+
+// The callbacks of a connection that hand the server's history answers to
+// the cache, keeping a copy of the last records and BLOB.
+class CCacheAnswers : public qk_clnt::CADPCallbackInterface {
+ public:
+  CDBCache* Cache = nullptr;
+  qk_clnt::CADPHandler* Handler = nullptr;
+  adprec::Bytes Records, Blob;
+  DWORD cbdbStartGetTableValueResponse(DWORD id, DWORD flags, DWORD word) override {
+    return Cache->cbdbStartGetTableValueResponse(id, flags, word);
+  }
+  DWORD cbdbGetTableValue(DWORD id, qk_clnt::CCommonStream* records, qk_clnt::CCommonStream* blob) override {
+    Records.assign(records->Bytes(), records->Bytes() + records->Length());
+    Blob.clear();
+    if (blob != nullptr) Blob.assign(blob->Bytes(), blob->Bytes() + blob->Length());
+    return Cache->cbdbGetTableValue(id, records, blob, Handler);
+  }
+  DWORD cbdbGetTableValueResponseDone(DWORD id, DWORD result) override {
+    return Cache->cbdbGetTableValueResponseDone(id, result);
+  }
+};
+
+std::string TextOfAlarm(const vdstr::TDStringA* t) { return t != nullptr ? std::string(t->Chars(), t->length) : ""; }
+
+qk_def::TValue AlarmInt(std::int32_t x) {
+  qk_def::TValue v{};
+  qk_def::SetValueInt32(&v, x);
+  return v;
+}
+
+// Alarm records come with their texts: the message, the operator ("none"
+// when the server sends none) and, for a whole alarm, the operators of the
+// finish and the confirmation (the set-off's operator when the server says
+// "the same"); a text beyond the BLOB is refused with its record.
+TEST_F(HistoryCacheTest, AlarmRecordsBringTheirTextsFromTheServer) {
+  CCacheAnswers answers;
+  answers.Cache = &cache;
+  qk_clnt::CADPHandler server;
+  server.Init(true, qk_clnt::afSection, nullptr, &answers);
+  answers.Handler = &server;
+  CDBDataSerializer serializer;
+  serializer.SetHandler(&server);
+  const qk_def::CUTC at = At(20);
+  auto ask = [&](const void* element, DWORD flags, qk_expr::CHistoricalValueInfo& into) {
+    return cache.dbGetTableValue(element, 7, &handler, flags, &at, nullptr, 0, into, nullptr);
+  };
+  auto finish = [&](DWORD id) {
+    qk_expr::THistoryNotify record;
+    const void* asked = nullptr;
+    cache.FinishAnswer(id, record, asked);
+  };
+
+  // A whole alarm.
+  const DWORD whole = hrAtTime | hrAlarms | hrFullAlarms;
+  qk_data::CAlarmValueInfo sent;
+  ASSERT_EQ(qk_err::ecCompileProjectWait, ask(&elementA, whole, sent));
+  DWORD id = handler.Requests.back().Id;
+  sent.UTC = at;
+  sent.Value = AlarmInt(1);
+  sent.Priority = 3;
+  sent.UserId = 9;
+  utilkit::DStrAssignChars(sent.Message, "hot", 3);
+  utilkit::DStrAssignChars(sent.Operator, "anna", 4);
+  sent.Confirmation.Value = AlarmInt(2);
+  utilkit::DStrAssignChars(sent.Confirmation.Operator, "anna", 4);  // travels as "the same"
+  ASSERT_TRUE(serializer.SetKind(hkAlarms));
+  ASSERT_EQ(0u, serializer.StartStoring(id, hrUp, 0));
+  ASSERT_EQ(0u, serializer.AddAlarm(sent));
+  ASSERT_EQ(0u, serializer.Stop(0));
+  finish(id);
+  qk_data::CAlarmValueInfo got;
+  ASSERT_EQ(0u, ask(&elementA, whole, got));
+  EXPECT_TRUE(got.UTC.Equal(at));
+  EXPECT_EQ(1, got.Value.Int32);
+  EXPECT_EQ(3u, got.Priority);
+  EXPECT_EQ(9u, got.UserId);
+  EXPECT_EQ("hot", TextOfAlarm(got.Message));
+  EXPECT_EQ("anna", TextOfAlarm(got.Operator));
+  EXPECT_EQ("none", TextOfAlarm(got.Finish.Operator));
+  EXPECT_EQ("anna", TextOfAlarm(got.Confirmation.Operator));
+  EXPECT_EQ(2, got.Confirmation.Value.Int32);
+
+  // A single event whose operator the server does not name.
+  qk_data::CSingleEventAlarmValueInfo event;
+  ASSERT_EQ(qk_err::ecCompileProjectWait, ask(&elementB, hrAtTime | hrAlarms, event));
+  id = handler.Requests.back().Id;
+  event.UTC = at;
+  event.Value = AlarmInt(4);
+  utilkit::DStrAssignChars(event.Message, "low", 3);
+  ASSERT_TRUE(serializer.SetKind(hkSingleEventAlarms));
+  ASSERT_EQ(0u, serializer.StartStoring(id, hrUp, 0));
+  ASSERT_EQ(0u, serializer.AddSingleEventAlarm(event));
+  ASSERT_EQ(0u, serializer.Stop(0));
+  finish(id);
+  qk_data::CSingleEventAlarmValueInfo single;
+  ASSERT_EQ(0u, ask(&elementB, hrAtTime | hrAlarms, single));
+  EXPECT_EQ(4, single.Value.Int32);
+  EXPECT_EQ("low", TextOfAlarm(single.Message));
+  EXPECT_EQ("none", TextOfAlarm(single.Operator));
+
+  // The same record with its message placed beyond the BLOB: not stored.
+  int elementC = 0;
+  qk_data::CSingleEventAlarmValueInfo refused;
+  ASSERT_EQ(qk_err::ecCompileProjectWait, ask(&elementC, hrAtTime | hrAlarms, refused));
+  id = handler.Requests.back().Id;
+  adprec::Bytes records = answers.Records;
+  const DWORD beyond = DWORD(answers.Blob.size()) + 4;
+  for (int k = 0; k < 4; ++k) records[qk_clnt::kStreamHeader + kRecMessage + k] = std::uint8_t(beyond >> (8 * k));
+  qk_clnt::CCommonStream r(records.data(), DWORD(records.size()));
+  qk_clnt::CCommonStream b(answers.Blob.data(), DWORD(answers.Blob.size()));
+  ASSERT_EQ(0u, cache.cbdbStartGetTableValueResponse(id, hrUp, 0));
+  ASSERT_EQ(0u, cache.cbdbGetTableValue(id, &r, &b, &server));
+  ASSERT_EQ(0u, cache.cbdbGetTableValueResponseDone(id, 0));
+  CDBCacheBuffer* buffer = cache.Buffer(id);
+  ASSERT_NE(nullptr, buffer);
+  EXPECT_EQ(0u, buffer->Occupied());
+  finish(id);
+  server.Done(false);
 }
 
 }  // namespace

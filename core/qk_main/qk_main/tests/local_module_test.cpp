@@ -20,6 +20,7 @@
 #include "qk_main/serializers.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/methods.h"
+#include "served_module.h"
 
 namespace {
 
@@ -32,18 +33,9 @@ using qk::DWORD;
 using qk::INT;
 using namespace qk_main;
 
-// An instrument whose procedures are a table: requested name -> id and
-// the signature it reports.
-class CTableInstrument : public qk_vinst::CInstrument {
- public:
-  std::map<std::string, std::pair<DWORD, std::string>> Procedures;
-  DWORD GetIdOfName(DWORD nameHigh, const char* name, bool, DWORD sigHigh, char* declared) override {
-    auto it = Procedures.find(std::string(name, std::strlen(name) < nameHigh ? std::strlen(name) : nameHigh));
-    if (it == Procedures.end()) return qk_vinst::kNoMethod;
-    rtbase::StrAssign(sigHigh, declared, DWORD(it->second.second.size()), it->second.second.c_str());
-    return it->second.first;
-  }
-};
+// An instrument whose procedures are a table (shared with the remote-module
+// tests).
+using CTableInstrument = rmtest::CServedTable;
 
 // Calls go to a queue the test performs.
 class CQueueingModule : public CLocalModule {

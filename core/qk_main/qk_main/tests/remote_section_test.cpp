@@ -1,7 +1,9 @@
 // An imported section against a local section of this process: matching
 // and plain queries, connect options, element sets in pieces, values
 // arriving into the elements, written values with their confirmations,
-// the server's hints, and malformed answers.
+// the server's hints, and malformed answers; the elements no source line
+// uses left out of the connection, the data section's link to its remote
+// section, and who raised the server's alarm events.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,10 +16,14 @@
 #include "qk_attr/attributes.h"
 #include "qk_data/communicators.h"
 #include "qk_err/codes.h"
+#include "qk_expr/element.h"
 #include "qk_expr/server_lists.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/local_section.h"
+#include "qk_main/project_manager.h"
 #include "qk_main/remote_section.h"
+#include "qk_net/adpdata.h"
+#include "qk_net/netclient.h"
 #include "recording_project.h"
 #include "rtbase/storage.h"
 #include "utilkit/dstring.h"
@@ -460,6 +466,163 @@ TEST_F(RemoteSectionTest, AnElementTheServerRefusesEndsTheOpeningAsynchronously)
   EXPECT_FALSE(section->StateFlags & cmOpened);
   EXPECT_EQ(0u, section->ServerIndexOf(clientVars[0]));
   EXPECT_EQ(kNoItem, section->ServerIndexOf(clientVars[1]));
+}
+
+// --- Elements the application uses ---------------------------------------------------------
+
+// Phase 1 only: the section opened (its elements matched or learnt).
+void OpenOnly(CRemoteSection* section) {
+  const DWORD r = section->DataCompiled();
+  ASSERT_TRUE(r == 0 || r == kWaiting) << std::hex << r;
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kWaiting; }));
+  ASSERT_EQ(reosOpened, section->OpeningState);
+}
+
+// A source line of the importing module naming an element, as the
+// compiler resolves it.
+qk_expr::CDataElement* UseInSource(qk_comp::CCompiler& compiler, const std::string& name) {
+  char err[256] = "";
+  DWORD found = 0;
+  qk_expr::CDataElement* e = compiler.IdentifyDataElement(sizeof err - 1, err, DWORD(name.size()), name.c_str(), found);
+  EXPECT_NE(nullptr, e) << err;
+  return e;
+}
+
+bool InClientTree(qk_test::CDataCompiler& compiler, qk_expr::CDataElementSection* section, const char* name) {
+  qk_expr::CIdTreeElem* found = nullptr;
+  return compiler.GlobalTree.SearchIdSection(63, name, section, found) && found != nullptr;
+}
+
+TEST_F(RemoteSectionTest, OnlyTheElementsTheApplicationUsesAreConnected) {
+  Make(4, {0, 1, 2, 3});  // declares every element of the server
+  OpenOnly(section);
+  ASSERT_FALSE(section->SendsElementSet()) << "every server element matched";
+  ASSERT_EQ(4u, section->Matched().numberOfSetBits);
+  qk_data::CVariable* v1 = clientVars[1];
+  qk_data::CVariable* v3 = clientVars[3];
+  EXPECT_EQ(v1, UseInSource(clientCompiler, "plant.v1"));
+  EXPECT_EQ(v3, UseInSource(clientCompiler, "plant.v3"));
+  // Read back from a backup, v0 and v1 wait to be stored again.
+  clientData->BackupChain.Queue(clientVars[0]);
+  clientData->BackupChain.Queue(v1);
+
+  EXPECT_EQ(0u, section->CompileCode());
+  EXPECT_TRUE(manager->Warnings.empty());
+  EXPECT_EQ(2u, clientData->NumberOfElements());
+  for (const char* unused : {"v0", "v2"}) EXPECT_FALSE(InClientTree(clientCompiler, clientData, unused)) << unused;
+  EXPECT_TRUE(InClientTree(clientCompiler, clientData, "v1"));
+  EXPECT_TRUE(InClientTree(clientCompiler, clientData, "v3"));
+  EXPECT_TRUE(section->SendsElementSet());
+  const qk_def::CLongBitset& matched = section->Matched();
+  EXPECT_EQ(2u, matched.numberOfSetBits);
+  EXPECT_TRUE(matched.In(1) && matched.In(3));
+  std::vector<qk_expr::CDataElement*> waiting;
+  qk_expr::CDataElement* e = nullptr;
+  while (clientData->BackupChain.GetFirst(e, true)) waiting.push_back(e);
+  EXPECT_EQ(std::vector<qk_expr::CDataElement*>{v1}, waiting) << "the dropped one left the chain";
+
+  // Phase 4: the set sent names v1 and v3 alone, and only they take values.
+  ASSERT_EQ(0u, section->RemapCode());
+  ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->IsConnected() != kWaiting; }));
+  ASSERT_EQ(reosConnected, section->OpeningState);
+  EXPECT_EQ(rcServerDriven | rcElementSetFollows, section->ConnectOptions());
+  for (DWORD i = 0; i < serverVars.size(); ++i)
+    EXPECT_EQ(i == 1 || i == 3, (serverVars[i]->RTFlags & kRemoteUseValue) != 0) << "server element " << i;
+  EXPECT_EQ(1.0, ValueOf(v1));
+  EXPECT_EQ(3.0, ValueOf(v3));
+  for (DWORD i = 0; i < serverVars.size(); ++i) SetValue(serverVars[i], 10.0 * i + 5);
+  server->Tracker->TimeStepEnd();
+  EXPECT_EQ(15.0, ValueOf(v1));
+  EXPECT_EQ(35.0, ValueOf(v3));
+}
+
+TEST_F(RemoteSectionTest, ASectionWhoseLearntElementsAreAllUnusedWarnsAndCountsAsConnected) {
+  Make(3, {});
+  OpenOnly(section);
+  ASSERT_EQ(3u, clientData->NumberOfElements()) << "learnt from the server";
+  EXPECT_EQ(0u, section->CompileCode());
+  EXPECT_EQ(0u, clientData->NumberOfElements());
+  EXPECT_EQ(0u, section->Matched().numberOfSetBits);
+  EXPECT_EQ(std::vector<DWORD>{qk_err::ecEmptySectionWillNotBeConnected}, manager->Warnings);
+  EXPECT_TRUE(section->IsMarkedConnected());
+  // Phase 4 asks the server nothing and is done at once.
+  EXPECT_EQ(0u, section->RemapCode());
+  EXPECT_EQ(0u, section->CodeSatisfied());
+}
+
+TEST_F(RemoteSectionTest, ASectionThisModuleAlsoServesKeepsItsUnusedElements) {
+  Make(3, {0, 1});
+  clientData->Scope |= qk_expr::scExported;
+  OpenOnly(section);
+  EXPECT_EQ(0u, section->CompileCode());
+  EXPECT_EQ(2u, clientData->NumberOfElements());
+  EXPECT_EQ(2u, section->Matched().numberOfSetBits);
+}
+
+// --- The data section's link ----------------------------------------------------------------
+
+TEST_F(RemoteSectionTest, TheProjectLinksAnImportedSectionToItsRemoteSection) {
+  clientData->Scope |= qk_attr::sfScopeImported;
+  auto* remote = dynamic_cast<CRemoteSection*>(manager->CreateSection(module, clientData));
+  ASSERT_NE(nullptr, remote);
+  ASSERT_NE(nullptr, remote->SectionLink());
+  EXPECT_EQ(remote->SectionLink(), clientData->PRemoteSection);
+  EXPECT_FALSE(clientData->PRemoteSection->IsConnected());
+  manager->RemoveSection(module, clientData);
+  EXPECT_EQ(nullptr, clientData->PRemoteSection);
+}
+
+// --- Alarm events of the server -----------------------------------------------------------
+
+// Keeps who raised the alarm events delivered to the importing module.
+class CAlarmUserProbe : public qk_expr::CDataElementNotifyReceiver {
+ public:
+  std::vector<std::string> Users;
+  bool ConvertNotifyData(qk_expr::TDENotifyKind, qk_expr::TDENotifyKind, qk_expr::CDataElement*, void*, void*,
+                         DWORD) override {
+    return false;
+  }
+  void DENotify(qk_expr::TDENotifyKind, qk_expr::CDataElement*, void* data) override {
+    const auto* n = static_cast<const qk_expr::TAlarmEventNotify*>(data);
+    for (DWORD i = 0; i < n->Count; ++i) Users.emplace_back(n->Events[i].UserName);
+  }
+};
+
+TEST_F(RemoteSectionTest, TheServersAlarmEventsNameTheServersUserAndComputer) {
+  Make(2, {0, 1}, kDataFlowServerDriven, CRemoteSection::kAlarms);
+  OpenAndConnect();
+  CAlarmUserProbe probe;
+  qk_expr::TReceiverHandle registration =
+      clientCompiler.RegisterDENReceiver(qk_expr::denkAlarmEvents, &probe, false, nullptr, nullptr, nullptr, ~0u, 0, 0);
+  qk_clnt::CAlarmEventStream events;
+  qk_clnt::TAlarmEventRecord item;
+  qk_expr::PackAlarmEventNotify(qk_expr::aeSetOff, qk_expr::aeHighAlarm, &item.events);
+  item.stamp = qk_def::CUTC{5, 0};
+  item.element = 1;
+  events.SetItem(0, item);
+  events.PrepareSelfForSend(1);
+  auto notify = [&] {
+    probe.Users.clear();
+    EXPECT_EQ(0u, section->cbAlarmStartNotification());
+    EXPECT_EQ(0u, section->cbAlarmNotify(&events));
+    EXPECT_EQ(0u, section->cbAlarmNotified());
+    EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return !probe.Users.empty(); }));
+    return probe.Users.empty() ? std::string("(none)") : probe.Users[0];
+  };
+  // A server of this process: its user alone ("none" until it names one).
+  EXPECT_EQ(kLoggedOutUser, notify());
+  utilkit::DStrAssignChars(section->PCurrentServer->LoginName, "oper", 4);
+  EXPECT_EQ("oper", notify());
+  // A server found on the network: "@" and its computer follow.
+  qk_clnt::CServerListElem computer;
+  computer.SetFQDN(63, "plc7.plant", false);
+  qk_clnt::CSectionTreeElem found;
+  found.server = &computer;
+  section->PCurrentServer->RemoteObject = &found;
+  EXPECT_EQ("oper@plc7.plant", notify());
+  section->PCurrentServer->RemoteObject = nullptr;
+  computer.Done();
+  clientCompiler.ForgetDENReceiver(registration);
 }
 
 }  // namespace

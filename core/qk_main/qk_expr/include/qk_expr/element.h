@@ -79,6 +79,9 @@ inline constexpr DWORD rtfCommunicated = 1u << 26;
 // StateFlags bits of a data element (and of a section).
 inline constexpr DWORD sfImported = 1u << 0;
 inline constexpr DWORD sfRemoteSection = 1u << 1;  // of a section: it is remote
+// A source line uses the element (the compiler marks every element a name
+// resolves to); an imported section drops the elements without it.
+inline constexpr DWORD sfReferenced = 1u << 2;
 inline constexpr DWORD sfUseCurrentValues = 1u << 3;
 inline constexpr DWORD sfServerDriven = 1u << 4;
 inline constexpr DWORD sfFlowPassive = 1u << 6;

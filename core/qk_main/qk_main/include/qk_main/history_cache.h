@@ -24,9 +24,11 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "qk/types.h"
+#include "qk_data/alarm_info.h"
 #include "qk_expr/notify.h"
 #include "qk_net/adphandler.h"
 #include "qk_net/utc.h"
@@ -81,8 +83,8 @@ inline constexpr DWORD kAnswerDataEnd = 0x612014F4;
 inline constexpr DWORD kHistoryConnectionLost = w32::WSAECONNRESET;
 // FinishAnswer's kind when no request of the number waited.
 inline constexpr qk_expr::TDENotifyKind kNoHistoryAnswer = 0;
-// Where a transport record keeps its time stamp.
-inline constexpr DWORD kRecordTimeOffset = 12;
+// The debug channel of the traces of the server's answers ("$$ ADPD ").
+inline constexpr DWORD kHistoryDebugChannel = 7;
 
 // The failure mark as a time; whether a time carries it.
 qk_def::CUTC FailureMark();
@@ -93,10 +95,11 @@ class CDBCacheBuffer {
  public:
   DWORD Status = 0;
   DWORD BufferKind = hbFree;
-  // The samples of a value buffer (owned); an alarm buffer keeps the
-  // received records as they came, in RawRecords.
+  // The samples of a value buffer, or of an alarm buffer (the stages of a
+  // whole alarm left empty for single events), decoded with their values
+  // and texts (owned).
   qk_expr::CTransportValueInfo* Samples = nullptr;
-  std::uint8_t* RawRecords = nullptr;
+  qk_data::CTransportAlarmValueInfo* Alarms = nullptr;
   INT First = -1;
   INT Last = 0;
   INT StoreIndex = 0;
@@ -117,9 +120,10 @@ class CDBCacheBuffer {
   bool Empty() const { return Last < First || First < 0; }
   // The bytes of one received record of the buffer's kind.
   DWORD RecordSize() const;
-  // Stores a received record at the index, its value decoded from the
-  // BLOB; false for an index outside 0 to 255 or a record that cannot be
-  // decoded.
+  // Stores a received record at the index, its value and, for alarms, its
+  // texts decoded from the BLOB (a text offset of kNoText gives "none", an
+  // operator of a stage with kSameText the set-off's operator); false for
+  // an index outside 0 to 255 or a record that cannot be decoded.
   bool SetIndex(INT index, const std::uint8_t* record, const qk_clnt::CADPHandler* handler, const std::uint8_t* blob,
                 DWORD blobLength);
   // The time of the sample at the index.
@@ -166,6 +170,9 @@ class CDBCache {
   DWORD cbdbStartGetTableValueResponse(DWORD request, DWORD flags, DWORD startIndex);
   DWORD cbdbGetTableValue(DWORD request, qk_clnt::CCommonStream* records, qk_clnt::CCommonStream* blob,
                           const qk_clnt::CADPHandler* handler);
+  // The end of an answer; while debug channel 7 is on, its trace line
+  // (the outcome, the request, the local times of the first and the last
+  // sample) is written first.
   DWORD cbdbGetTableValueResponseDone(DWORD request, DWORD result);
   // Finishing an answer on the window thread (kMsgDBClientNotify): the
   // buffer of a number whose request waits is settled as the project
@@ -192,6 +199,8 @@ class CDBCache {
  protected:
   // Hands the finished answer to the window thread.
   virtual void NotifyAnswer(DWORD request);
+  // Writes one trace line to the debug output (tests keep them).
+  virtual void WriteTrace(const std::string& line);
 
  private:
   struct TSlot {

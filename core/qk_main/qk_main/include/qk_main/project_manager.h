@@ -478,6 +478,8 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   bool AddNamed(CProjectElement* element, DWORD high, const char* name);
   bool NameByNumber(CProjectElement* element);
   void Forget(CProjectElement* element);
+  // Clears the data section's link when it names this remote section.
+  void UnlinkRemoteSection(qk_expr::CDataElementSection* section, CProjectElement* remote);
   // network_scan.cpp: a host name was answered (with the address, network
   // order, when positive); own is the answered list entry of the resolver
   // (null for the browser's answers).

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qk_main/elements.h"
 #include "qk_net/adphandler.h"
@@ -160,8 +161,9 @@ class CRemoteSection : public CRemoteElement {
   DWORD JoinLocalClient();
   void LeaveLocalClient();
 
-  // Phase 3: an empty section counts as connected at once (warning
-  // ecEmptySectionWillNotBeConnected).
+  // Phase 3: the elements no source line uses are dropped (the element set
+  // then goes with the connect); a section left empty counts as connected
+  // at once (warning ecEmptySectionWillNotBeConnected).
   DWORD CompileCode() override;
 
   // --- Requests --------------------------------------------------------------------
@@ -284,7 +286,9 @@ class CRemoteSection : public CRemoteElement {
   void ApplyMatchAnswers(qk_clnt::CChunkedStream* stream);
   DWORD StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob);
   bool Synchronised() const;
+  void DropUnreferencedElements();
   DWORD QueueAlarmRecord(CAlarmNotification* record);
+  std::string AlarmSourceText() const;
 
   TRemoteSectionParts* parts_ = nullptr;  // owned; made by Init, freed by Done
   qk::INT matchPosition_ = -1;

@@ -369,6 +369,11 @@ inline constexpr DWORD kSameText = 0xFFFFFFFE;
 //   8-byte Julian date, i16 UTC bias, i16 DST bias, value (12), operator offset.
 // Text offsets point into the BLOB (kNoText, or kSameText for an operator
 // equal to the set-off's).
+inline constexpr DWORD kRecValue = 0, kRecStamp = 12, kRecBiases = 24, kRecAlarmFlags = 28, kRecSetOff = 32,
+                       kRecPriority = 44, kRecMessage = 48, kRecOperator = 52, kRecUserId = 56, kRecFinish = 60,
+                       kRecConfirmation = 88;
+// Within a finish or confirmation stage.
+inline constexpr DWORD kStageDate = 0, kStageBiases = 8, kStageValue = 12, kStageOperator = 24;
 class CDBDataSerializer : public qk_clnt::CBLOBSerializer {
  public:
   CDBDataSerializer();
