@@ -378,7 +378,6 @@ class CInputRun {
         // Refused by its element: reported, then its events alone.
         s->AppendSpaceAndName(run_[done].Record->Element, kErrorTextHigh, text);
         qk_main::RuntimeError(EngineOf(c_), 0xFFFFFFFF, kCoreSourceName, kErrorTextHigh, text);
-        ReleaseLocal(run_[done].Value);
         run_[done].Read = false;
       }
     } else {
