@@ -158,8 +158,9 @@ bool C2IndexStream::PrepareSelfForSend(DWORD count, bool withSecondWords) {
 }
 
 CValueStream::CValueStream(bool trailingWords)
-    : CCommonStream(kStreamHeader + kIndexBytes + kWireValue * kValuesMax + (trailingWords ? 4 * kValuesMax : 0)),
-      trailing_(trailingWords) {}
+    : CCommonStream(kFilledNumbersAt + kFilledIndex * kValuesMax), trailing_(trailingWords) {
+  Layout();
+}
 void CValueStream::Init(TStreamKind kind) {
   SetHeader(KindWord(kind) | skValues, kStreamHeader);
   compact_ = false;
@@ -172,35 +173,38 @@ DWORD CValueStream::CountFilled() const {
   return w == 0 ? 0 : BodyLength() / ItemBytes(w);
 }
 DWORD CValueStream::GetTrailingWord(DWORD position) const {
-  if (!trailing_ || position >= kValuesMax) return 0;
-  if (!compact_) return GetLE32(bytes_ + kStreamHeader + kIndexBytes + kWireValue * kValuesMax + 4 * position);
-  if (position >= count_) return 0;
-  return GetLE32(bytes_ + kStreamHeader + count_ * (width_ + kWireValue) + 4 * position);
+  if (!trailing_ || position >= valueItems_) return 0;
+  return GetLE32(values_ + kWireValue * valueItems_ + 4 * position);
 }
 void CValueStream::SetTrailingWord(DWORD position, DWORD word) {
   if (!trailing_ || position >= kValuesMax || compact_) return;
-  PutLE32(bytes_ + kStreamHeader + kIndexBytes + kWireValue * kValuesMax + 4 * position, word);
+  PutLE32(values_ + kWireValue * kValuesMax + 4 * position, word);
 }
 bool CValueStream::PrepareSelfForSend(DWORD count) {
   const DWORD w = IndexWidth(Kind());
   if (w == 0 || count > kValuesMax || compact_) return false;
-  // The numbers to their width, through a block of their own so that the
-  // loop moves many at a time.
+  // The numbers to their width in front of the wire forms, through a block
+  // of their own so that the loop moves many at a time (and the receiver's
+  // reads find them in few stores).
   std::uint8_t* numbers = bytes_ + kStreamHeader;
-  if (w != kFilledIndex) {
+  if (w == kFilledIndex) {
+    std::memcpy(numbers, numbers_, kFilledIndex * count);
+  } else {
     std::uint8_t packed[2 * kValuesMax];
+    const std::uint8_t* words = numbers_;
     if (w == 1) {
-      for (DWORD i = 0; i < count; ++i) packed[i] = static_cast<std::uint8_t>(GetLE32(numbers + kFilledIndex * i));
+      for (DWORD i = 0; i < count; ++i) packed[i] = static_cast<std::uint8_t>(GetLE32(words + kFilledIndex * i));
     } else {
-      for (DWORD i = 0; i < count; ++i) PutLE16(packed + 2 * i, GetLE32(numbers + kFilledIndex * i));
+      for (DWORD i = 0; i < count; ++i) PutLE16(packed + 2 * i, GetLE32(words + kFilledIndex * i));
     }
     std::memcpy(numbers, packed, count * w);
   }
-  std::uint8_t* values = bytes_ + kStreamHeader + count * w;
-  std::memmove(values, bytes_ + kStreamHeader + kIndexBytes, kWireValue * count);
+  // A chunk that is not full: its wire forms and trailing words move up.
+  std::uint8_t* values = numbers + count * w;
   DWORD length = kStreamHeader + count * (w + kWireValue);
+  if (count != kValuesMax) std::memmove(values, values_, kWireValue * count);
   if (trailing_) {
-    std::memmove(bytes_ + length, bytes_ + kStreamHeader + kIndexBytes + kWireValue * kValuesMax, 4 * count);
+    if (count != kValuesMax) std::memmove(bytes_ + length, values_ + kWireValue * kValuesMax, 4 * count);
     length += 4 * count;
   }
   SetHeader(Kind(), length);
@@ -431,6 +435,19 @@ DWORD CSerializer::StartStoring(DWORD userId, DWORD argument) {
   inChunk_ = 0;
   sent_ = 0;
   return StartAction(userId, argument);
+}
+
+DWORD CSerializer::AddClosingItem(DWORD w1, DWORD w2, DWORD w3, DWORD& status) {
+  const DWORD n = inChunk_;
+  if (n >= perChunk_) {
+    status = stChunkFull;
+    return n;
+  }
+  status = AddData(w1, w2, w3);
+  if (status & kErrorBit) return n;
+  inChunk_ = n + 1;
+  status = SendFullChunk();
+  return inChunk_;
 }
 
 DWORD CSerializer::SendFullChunk() {

@@ -72,47 +72,83 @@ TEST(AdpStreams, IndexStreamsCountTheirItemsBySecondWords) {
 // filled (a number wider than the kind keeps its low bytes), packed for
 // sending, and read back both from the prepared stream and from a view of
 // exactly its bytes (the last number of the view is read at its very end).
+// A chunk that is not full moves its wire forms up to its numbers; a full
+// one is sent where it was filled.
 TEST(AdpStreams, ValueStreamNumbersOfEveryWidthSurvivePacking) {
   const struct {
     TStreamKind kind;
     DWORD width;
     DWORD mask;
   } cases[] = {{stkByte, 1, 0xFF}, {stkWord, 2, 0xFFFF}, {stkDWord, 4, 0xFFFFFFFF}};
-  constexpr DWORD kItems = 5;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.width);
-    CValueStream s;
-    s.Init(c.kind);
-    for (DWORD i = kItems; i-- > 0;) {
-      s.SetIndexOfItem(i, 0x12345678u + 0x1111u * i);
+    for (const DWORD items : {5u, kValuesMax}) {
+      SCOPED_TRACE(testing::Message() << "width " << c.width << ", items " << items);
+      CValueStream s;
+      s.Init(c.kind);
+      for (DWORD i = items; i-- > 0;) {
+        s.SetIndexOfItem(i, 0x12345678u + 0x1111u * i);
+        qk_def::TValue v;
+        qk_def::InitValue(&v);
+        qk_def::SetValueENumber(&v, i + 0.5);
+        ASSERT_EQ(EncodeWireValue(v, 0, {}, nullptr, s.ValueOfItem(i)), 0u);
+      }
+      for (DWORD i = 0; i < items; ++i) EXPECT_EQ(s.GetIndexOfItem(i), (0x12345678u + 0x1111u * i) & c.mask);
+      ASSERT_TRUE(s.PrepareSelfForSend(items));
+      ASSERT_EQ(s.Length(), 8u + items * (c.width + 12u));
+      const Bytes wire(s.Bytes(), s.Bytes() + s.Length());
+      for (DWORD i = 0; i < items; ++i) {
+        DWORD number = 0;
+        for (DWORD b = 0; b < c.width; ++b) number |= DWORD{wire[8 + i * c.width + b]} << (8 * b);
+        EXPECT_EQ(number, (0x12345678u + 0x1111u * i) & c.mask) << i;
+        EXPECT_EQ(Get32(wire, 8 + items * c.width + 12 * i), qk_def::vtNumber) << i;
+      }
+      Bytes exact = wire;
+      CValueStream view(exact.data(), static_cast<DWORD>(exact.size()));
+      ASSERT_EQ(view.GetNumberOfItems(), items);
+      for (DWORD i = 0; i < items; ++i) {
+        EXPECT_EQ(view.GetIndexOfItem(i), (0x12345678u + 0x1111u * i) & c.mask);
+        EXPECT_EQ(s.GetIndexOfItem(i), view.GetIndexOfItem(i));
+        qk_def::TValue v;
+        qk_def::InitValue(&v);
+        ASSERT_EQ(DecodeWireValue(view.ValueOfItem(i), nullptr, 0, {}, &v), 0u);
+        EXPECT_EQ(v.LongReal, i + 0.5);
+      }
+      EXPECT_EQ(view.GetIndexOfItem(items), 0u);
+      EXPECT_EQ(view.ValueOfItem(items), nullptr);
+    }
+  }
+}
+
+// The trailing words of the client's form go after the wire forms, for a
+// chunk that is not full as for a full one, and a view finds them there.
+TEST(AdpStreams, TrailingWordsFollowTheWireForms) {
+  for (const DWORD items : {3u, kValuesMax}) {
+    SCOPED_TRACE(items);
+    CValueStream2 s;
+    s.Init(stkWord);
+    for (DWORD i = 0; i < items; ++i) {
+      s.SetIndexOfItem(i, 500 + i);
       qk_def::TValue v;
       qk_def::InitValue(&v);
-      qk_def::SetValueENumber(&v, i + 0.5);
+      qk_def::SetValueENumber(&v, i);
       ASSERT_EQ(EncodeWireValue(v, 0, {}, nullptr, s.ValueOfItem(i)), 0u);
+      s.SetTrailingWord(i, 0xA0000000u + i);
     }
-    for (DWORD i = 0; i < kItems; ++i) EXPECT_EQ(s.GetIndexOfItem(i), (0x12345678u + 0x1111u * i) & c.mask);
-    ASSERT_TRUE(s.PrepareSelfForSend(kItems));
-    ASSERT_EQ(s.Length(), 8u + kItems * (c.width + 12u));
-    const Bytes wire(s.Bytes(), s.Bytes() + s.Length());
-    for (DWORD i = 0; i < kItems; ++i) {
-      DWORD number = 0;
-      for (DWORD b = 0; b < c.width; ++b) number |= DWORD{wire[8 + i * c.width + b]} << (8 * b);
-      EXPECT_EQ(number, (0x12345678u + 0x1111u * i) & c.mask) << i;
-      EXPECT_EQ(Get32(wire, 8 + kItems * c.width + 12 * i), qk_def::vtNumber) << i;
+    EXPECT_EQ(s.GetTrailingWord(items - 1), 0xA0000000u + items - 1);
+    ASSERT_TRUE(s.PrepareSelfForSend(items));
+    Bytes wire(s.Bytes(), s.Bytes() + s.Length());
+    ASSERT_EQ(wire.size(), 8u + items * (2u + 12u + 4u));
+    for (DWORD i = 0; i < items; ++i) {
+      EXPECT_EQ(Get32(wire, 8 + 2 * items + 12 * i), qk_def::vtNumber) << i;
+      EXPECT_EQ(Get32(wire, 8 + 14 * items + 4 * i), 0xA0000000u + i) << i;
     }
-    Bytes exact = wire;
-    CValueStream view(exact.data(), static_cast<DWORD>(exact.size()));
-    ASSERT_EQ(view.GetNumberOfItems(), kItems);
-    for (DWORD i = 0; i < kItems; ++i) {
-      EXPECT_EQ(view.GetIndexOfItem(i), (0x12345678u + 0x1111u * i) & c.mask);
-      EXPECT_EQ(s.GetIndexOfItem(i), view.GetIndexOfItem(i));
-      qk_def::TValue v;
-      qk_def::InitValue(&v);
-      ASSERT_EQ(DecodeWireValue(view.ValueOfItem(i), nullptr, 0, {}, &v), 0u);
-      EXPECT_EQ(v.LongReal, i + 0.5);
+    CValueStream2 view(wire.data(), static_cast<DWORD>(wire.size()));
+    ASSERT_EQ(view.GetNumberOfItems(), items);
+    for (DWORD i = 0; i < items; ++i) {
+      EXPECT_EQ(view.GetIndexOfItem(i), 500 + i);
+      EXPECT_EQ(view.GetTrailingWord(i), 0xA0000000u + i);
     }
-    EXPECT_EQ(view.GetIndexOfItem(kItems), 0u);
-    EXPECT_EQ(view.ValueOfItem(kItems), nullptr);
+    EXPECT_EQ(view.GetTrailingWord(items), 0u);
   }
 }
 
@@ -237,6 +273,31 @@ TEST(AdpSerializer, EightyValuesMakeAChunkAndAFullChunkRefusesMore) {
   EXPECT_EQ(s.Add(79, 0, 0), 10055u);
   EXPECT_EQ(s.Add(80, 0, 0), stChunkFull);
   EXPECT_EQ(s.ItemsInChunk(), 80u);
+}
+
+// A value that cannot travel is refused where it comes, in the middle of a
+// chunk or as the one that would fill it: the count stays, nothing is
+// sent, and the next value takes its place.
+TEST(AdpSerializer, ARefusedValueLeavesTheChunkAsItWas) {
+  for (const DWORD at : {0u, kValuesMax - 1}) {
+    SCOPED_TRACE(at);
+    ValueSerializer s;
+    qk_def::TValue buffer;
+    qk_def::InitValue(&buffer);
+    buffer.Type = qk_def::vtBuffer;  // a pointer the wire cannot carry
+    s.values = {Number(4), buffer};
+    s.StartStoring(1, 0);
+    for (DWORD i = 0; i < at; ++i) ASSERT_EQ(s.Add(i, 0, 0), 0u);
+    EXPECT_EQ(s.Add(at, 1, 0), stBadWireValue);
+    EXPECT_EQ(s.ItemsInChunk(), at);
+    EXPECT_TRUE(s.chunks.empty());
+    EXPECT_EQ(s.Add(at, 0, 0), 0u);
+    s.StopStoring(0, 0);
+    ASSERT_EQ(s.chunks.size(), 1u);
+    EXPECT_EQ(s.chunks[0].size(), 8u + (at + 1) * 14u);
+    EXPECT_EQ(s.ItemsSent(), at + 1);
+    s.values.pop_back();
+  }
 }
 
 TEST(AdpSerializer, AStopWithAnEmptyChunkSendsOnlyTheDoneMessage) {

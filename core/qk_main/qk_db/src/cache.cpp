@@ -175,11 +175,10 @@ void CCache::AppendAfter(CCacheElem* block, CCacheElem* last) {
   Elements.Append(block);
 }
 
-bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
+bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable,
+                     const qk_def::CUTC& tableEnd) {
   CServerLock lock;
-  const bool trace = (DebugSwitches & dsTrace) != 0;
   Sweep();
-  const double now = CacheNow();
   CCacheElem* block = NewBlock();
   if (block == nullptr) return false;
   block->Init(request->Time, request->Element, rows);
@@ -188,6 +187,28 @@ bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
     return false;
   }
   if (startsTable) block->Flags |= cefStartsTable;
+  const bool endsTable = !tableEnd.Empty() && block->TimeRange.UTCmax.Equal(tableEnd);
+  MergeBlock(request, rows, block);
+  if (endsTable) MarkTableEnd(tableEnd);
+  return true;
+}
+
+void CCache::MarkTableEnd(const qk_def::CUTC& end) {
+  // The block may have been absorbed by one that already ends there, or
+  // split around one: the block that ends at the row carries the mark.
+  for (auto* b = static_cast<CCacheElem*>(Elements.last); b != nullptr;
+       b = static_cast<CCacheElem*>(b->prev)) {
+    if (b->TimeRange.UTCmax.Equal(end)) {
+      b->Flags |= cefEndsTable;
+      return;
+    }
+    if (b->TimeRange.UTCmax.Less(end)) return;
+  }
+}
+
+void CCache::MergeBlock(CRequest* request, CRowSource& rows, CCacheElem* block) {
+  const bool trace = (DebugSwitches & dsTrace) != 0;
+  const double now = CacheNow();
   block->Access(now);
   CTimeRange range = block->TimeRange;
   auto* e = static_cast<CCacheElem*>(Elements.first);
@@ -202,7 +223,7 @@ bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
       if (block->Flags & cefStartsTable) e->Flags |= cefStartsTable;
       DisposeBlock(block);
       if (trace) DbgWriteCacheList(kTraceAddData, e);
-      return true;
+      return;
     case trcEqualAndGreater:
     case trcContainsAndGreater:
     case trcGreater:
@@ -213,7 +234,7 @@ bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
     case trcLess:
       InsertBefore(block, e);
       if (trace) DbgWriteCacheList(kTraceAddData, block);
-      return true;
+      return;
     case trcLessAndGreater: {
       // The rows cover e and reach past it on both sides: the part before
       // e now, the part after it from e's end on.
@@ -239,7 +260,6 @@ bool CCache::AddData(CRequest* request, CRowSource& rows, bool startsTable) {
     Elements.Append(block);
   }
   if (trace) DbgWriteCacheList(kTraceAddData, block);
-  return true;
 }
 
 void CCache::DbgWriteCacheList(const char* text, const CCacheElem* marked) {

@@ -14,6 +14,7 @@
 #include "qk_db/expressions.h"
 #include "qk_db/profiler.h"
 #include "qk_db/server.h"
+#include "qk_db/table.h"
 #include "qk_expr/notify.h"
 #include "qk_expr/tree.h"
 
@@ -204,6 +205,28 @@ bool CCache::FirstOfTable(const CCacheElem* b) const {
 bool CCache::NothingUpTo(const qk_def::CUTC& t) const {
   const auto* first = static_cast<const CCacheElem*>(Elements.first);
   return FirstOfTable(first) && t.Less(first->TimeRange.UTCmin);
+}
+
+bool CCache::LastOfTable(const CCacheElem* b) const {
+  if (b == nullptr || b != Elements.last || !(b->Flags & cefEndsTable)) return false;
+  const qk_def::CUTC& end = b->TimeRange.UTCmax;
+  // A row archived after the read: the element's own (it also leaves a
+  // write-back block after this one), any element's of the table (the
+  // table's last row moves with every row this process archives), or one
+  // the element's known range has learnt of.
+  const bool rangeKnown = (RangeFlags & (crfRangeKnown | crfMaximumSet)) != 0;
+  if (rangeKnown && TableRange.UTCmax.Greater(end)) return false;
+  const CTableTreeElem* table = nullptr;
+  const qk_def::CUTC* lastStored = nullptr;
+  if (PArchived != nullptr) {
+    table = PArchived->PTable;
+    lastStored = &PArchived->LastStoredUTC;
+  } else if (PAlarmed != nullptr) {
+    table = PAlarmed->PTable;
+    lastStored = &PAlarmed->LastStoredUTC;
+  }
+  if (table == nullptr || table->TableRange.UTCmax.Greater(end)) return false;
+  return lastStored == nullptr || !lastStored->Greater(end);
 }
 
 bool CCache::GetCacheByTime(const qk_def::CUTC& t, DWORD mode, const qk_expr::TSequentialState* state,
@@ -477,11 +500,12 @@ DWORD CCache::GetNextDataLocked(DWORD mode, const qk_def::CUTC* time, qk_expr::T
     return GetCacheByTime(t, mode, state, b) && GetCacheTimeIndex(t, mode, b, i);
   };
   // From entry at of b: the next entry, the next block's second, or the
-  // end (the write-back block is the newest data) or a read.
+  // end (the write-back block is the newest data; a block that ends with
+  // the table's last row, nothing archived since) or a read.
   auto after = [&](std::int32_t at, const qk_def::CUTC& searched) {
     if (at >= 0 && at < b->LastIndex) return give(b, DWORD(at + 1));
     if (GetNextCache(b, n)) return nextSecond(n);
-    if (b->IsWriteBack()) return hrNoData;
+    if (b->IsWriteBack() || LastOfTable(b)) return hrNoData;
     return SequentialPending(seqNextPending, b, searched, file, info);
   };
   const TCacheState s = state != nullptr ? ReadState(*state) : TCacheState{};

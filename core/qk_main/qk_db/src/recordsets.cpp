@@ -79,6 +79,8 @@ std::int32_t CDBRecordset::Open() {
   // in the fields for the results.
   std::int32_t first = odbclink::rcNoData;
   bool startsTable = false;
+  // Of a forward history read: the table's last row as the read knows it.
+  qk_def::CUTC tableEnd;
   if (PConnection == nullptr || PSQLCommand == nullptr || PTable == nullptr) {
     qk_expr::AssertionFailed("PConnection != 0 && PSQLCommand != 0");
   } else {
@@ -103,6 +105,7 @@ std::int32_t CDBRecordset::Open() {
       qk_def::CUTC to = from;
       double factor = 1.0, step = 0.0;
       const bool backward = Window < 0;
+      if (ReadKind == rqHistoryData && !backward) tableEnd = range.UTCmax;
       if (!backward) {
         step = Window > 1.0 ? Window : 1.0;
         to.Sequence = 0xFFFFFFFFu;
@@ -129,7 +132,7 @@ std::int32_t CDBRecordset::Open() {
   }
   if (odbclink::Succeeded(rc)) {
     if (ReadKind == rqHistoryData)
-      HistoryDataResult(first, startsTable);
+      HistoryDataResult(first, startsTable, tableEnd);
     else if (ReadKind == rqAlarmListData || ReadKind == rqAggregatedAlarmData)
       AlarmDataResult(first, startsTable);
     else
@@ -160,12 +163,14 @@ void CDBRecordset::FetchFailed(CRequest* request) {
   request->Status = (request->Status & ~rsExecuting) | (lost ? rsConnectionLost : rsError);
 }
 
-void CDBRecordset::DataResult(CRequest* request, std::int32_t first, bool startsTable) {
+void CDBRecordset::DataResult(CRequest* request, std::int32_t first, bool startsTable,
+                              const qk_def::CUTC& tableEnd) {
   if (first == odbclink::rcSuccess && RowsFetched > 0) {
     // The rows enter the cache (it locks for itself); rows of which none
     // could be kept answer no data.
     CRecordsetRows rows(*this);
-    const bool kept = request->PCache != nullptr && request->PCache->AddData(request, rows, startsTable);
+    const bool kept = request->PCache != nullptr &&
+                      request->PCache->AddData(request, rows, startsTable, tableEnd);
     if (!kept && request->PCache != nullptr) request->PCache->AddNoData(request);
     CServerLock lock;
     request->Status = (request->Status & ~rsExecuting) | (kept ? rsSuccess : rsNoData);
@@ -178,13 +183,14 @@ void CDBRecordset::DataResult(CRequest* request, std::int32_t first, bool starts
   }
 }
 
-void CDBRecordset::HistoryDataResult(std::int32_t first, bool startsTable) {
+void CDBRecordset::HistoryDataResult(std::int32_t first, bool startsTable,
+                                     const qk_def::CUTC& tableEnd) {
   StartsTable = startsTable;
   if (Requests.IsEmpty()) {
     qk_expr::AssertionFailed("! TableRqList.Empty()");
     return;
   }
-  ForEachRequest([&](CRequest* q) { DataResult(q, first, startsTable); });
+  ForEachRequest([&](CRequest* q) { DataResult(q, first, startsTable, tableEnd); });
 }
 
 void CDBRecordset::AlarmDataResult(std::int32_t first, bool startsTable) {
@@ -193,7 +199,7 @@ void CDBRecordset::AlarmDataResult(std::int32_t first, bool startsTable) {
     qk_expr::AssertionFailed("PRequest != 0");
     return;
   }
-  DataResult(PRequest, first, startsTable);
+  DataResult(PRequest, first, startsTable, qk_def::CUTC{});
 }
 
 void CDBRecordset::TimeRangeResult() {

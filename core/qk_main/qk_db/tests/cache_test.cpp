@@ -120,11 +120,15 @@ protected:
     qk_expr::SetElementCreator(qk_expr::dcArchivedExpression, previousArchived_);
     qk_expr::SetElementCreator(qk_expr::dcAlarmedExpression, previousAlarmed_);
   }
-  // A read of x at day `at` that returned rows at the given days.
-  bool Read(double at, const std::vector<double>& days, bool startsTable = false) {
+  // A read of x at day `at` that returned rows at the given days (a
+  // forward read that knew the table's last row at day tableEnd, when one
+  // is given).
+  bool Read(double at, const std::vector<double>& days, bool startsTable = false,
+            std::optional<double> tableEnd = std::nullopt) {
     CTestRows rows = HistoryRowsAt(days);
     qk_db::CRequest* r = cache.NewRequest(qk_db::rqHistoryData, qk_db::hvrNextValue, x, CacheDay(at), 1);
-    const bool kept = cache.AddData(r, rows, startsTable);
+    const bool kept =
+        cache.AddData(r, rows, startsTable, tableEnd ? CacheDay(*tableEnd) : qk_def::CUTC{});
     cache.DeleteRequest(r);
     return kept;
   }
@@ -313,6 +317,38 @@ TEST_F(DbCache, ReadsMergeIntoBlocksThatNeverOverlap) {
       EXPECT_EQ(index == c.RequestedBy, b->IsRequestedUTC(CacheDay(c.At))) << index;
     }
     EXPECT_EQ(total, cache.EntryTotal);
+  }
+}
+
+// A read whose rows reach the table's last row marks the block that ends
+// there once merged: its own, the block that already held its rows, or the
+// part after a block it was split around; rows short of the last row mark
+// nothing.
+TEST_F(DbCache, TheBlockEndingWithTheTablesLastRowIsMarked) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::vector<double>> Cached;
+    double At;
+    std::vector<double> Read;
+    double TableEnd;
+    std::vector<bool> Marked; // by block, in list order
+  } cases[] = {
+      {"a block of its own", {}, 1, Days(1, 3), 3, {true}},
+      {"rows a block already holds", {Days(1, 5)}, 5, {5}, 5, {true}},
+      {"split around a block", {Days(3, 4)}, 1, Days(1, 6), 6, {false, false, true}},
+      {"before a later block", {Days(8, 9)}, 1, Days(1, 3), 3, {true, false}},
+      {"short of the last row", {}, 1, Days(1, 2), 3, {false}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cache.Done();
+    for (const auto& days : c.Cached)
+      ASSERT_TRUE(Read(days.front(), days));
+    ASSERT_TRUE(Read(c.At, c.Read, false, c.TableEnd));
+    std::vector<bool> marked;
+    for (vlist::CBListElem* e = cache.Elements.first; e != nullptr; e = e->next)
+      marked.push_back((static_cast<qk_db::CCacheElem*>(e)->Flags & qk_db::cefEndsTable) != 0);
+    EXPECT_EQ(c.Marked, marked);
   }
 }
 

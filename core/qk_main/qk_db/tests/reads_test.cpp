@@ -14,6 +14,7 @@
 
 #include "db_fixture.h"
 #include "reader_fixture.h"
+#include "scheduler_run_fixture.h"
 #include "qk_data/alarm.h"
 #include "qk_db/cache.h"
 #include "qk_db/expressions.h"
@@ -527,7 +528,8 @@ TEST_F(DbReads, AReaderAsksEveryKindOfQuestionAndWalksTenThousandRows) {
 // given, the element answers no data from its cache and files no read.
 // Going back, the block read from the table's first row tells that nothing
 // lies before it; going forward, the read that found nothing leaves its
-// time as a no-data time.
+// time as a no-data time, and the block read up to the table's last row
+// tells that nothing lies after it.
 TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
   Connected k(home.Path);
   CInstalledServer installed(&k.server);
@@ -548,6 +550,7 @@ TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
       {"at or before a time before the first row", qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, before},
       {"previous of the first row", qk_db::hvrPreviousValue, first},
       {"next from after the last row", qk_db::hvrNextValue, after},
+      {"next of the last row", qk_db::hvrNextValue, last},
       {"at or after a time after the last row", qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue, after},
   };
   CHistoryReader reader(k.c, x);
@@ -592,6 +595,61 @@ TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
   EXPECT_TRUE(reader.Info.UTC.Equal(first));
   EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, after));
   EXPECT_TRUE(reader.Info.UTC.Equal(last));
+  x->Cache.Done();
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
+// What a read learnt of the table's end does not hide a row archived after
+// it: another element's row (the element's column NULL: an empty value)
+// moves the table's last row; the element's own row also leaves its
+// write-back entry. Each case first reads up to the table's last row, so
+// that the next value after it is no data.
+TEST_F(DbReads, ARowArchivedAfterTheTablesEndWasReadIsNotHidden) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  qk_db::CTableTreeElem* table = x->PTable;
+  HistoryRows(table, {1.0, 2.0});
+  table->ReadTimeRange(false);
+  auto rowCount = [&] {
+    odbclink::CConnection c;
+    const std::string source = "DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;";
+    if (!c.OpenStringConnection(source.c_str())) return std::string("<no connection>");
+    const std::string rows = RowsOf(c, "SELECT count(*) FROM \"artrend\"");
+    c.CloseConnection();
+    return rows;
+  };
+  const struct {
+    const char* Name;
+    const char* Archiving;
+    qk_def::TValue Value;
+    CUTC From, Archived;
+    DWORD Type;
+  } cases[] = {
+      {"another element's row", "b", DbBool(true), {kDay2005 + 2.0, 2}, {kDay2005 + 3.0, 3}, 0},
+      {"the element's own row", "x", Num(7.0), {kDay2005 + 3.0, 3}, {kDay2005 + 4.0, 4},
+       qk_def::vtLongReal},
+  };
+  CHistoryReader reader(k.c, x);
+  int rows = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    x->Cache.Done();
+    ASSERT_EQ(qk_db::hrNoData, reader.Ask(qk_db::hvrNextValue, c.From));
+    qk_expr::CDataElement* e = Element(c.Archiving);
+    SetValue(e, c.Value);
+    static_cast<qk_data::CArchivedExpression*>(e)->ArchiveValue(0, nullptr, c.Archived);
+    k.server.WriteToDatabase();
+    ++rows;
+    ASSERT_TRUE(vtest::PumpUntil([&] { return rowCount() == std::to_string(rows); }, 20000));
+    EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNextValue, c.From));
+    EXPECT_TRUE(reader.Info.UTC.Equal(c.Archived));
+    EXPECT_EQ(c.Type, reader.Value.Type);
+    if (c.Type == qk_def::vtLongReal) EXPECT_EQ(7.0, reader.Value.LongReal);
+  }
   x->Cache.Done();
   EXPECT_TRUE(LogTexts().empty());
   sections_.Restore();

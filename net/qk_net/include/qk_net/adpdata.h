@@ -256,10 +256,14 @@ class C2IndexStream : public CCommonStream {
   bool PrepareSelfForSend(DWORD count, bool withSecondWords);
 };
 
-// While it is filled: each element number a 4-byte word from 8 (whatever
-// the kind's width), the values (12-byte wire forms) at 8 + 1024, and with
-// trailing words (CValueStream2) those at 8 + 1024 + 960. PrepareSelfForSend
-// packs the numbers to the kind's width and the areas to the wire layout.
+// While it is filled, the wire forms (12 bytes each) and trailing words
+// (CValueStream2) already lie where a full chunk of the kind's width sends
+// them: the wire forms at 8 + 80 × width, the trailing words after the 80
+// wire forms. Each element number is kept as a 4-byte word (whatever the
+// kind's width) in an area of its own behind them. PrepareSelfForSend packs
+// the numbers to the kind's width in front of the wire forms and, for a
+// chunk that is not full, moves the wire forms and trailing words up to
+// them: a full chunk is sent where it was filled.
 class CValueStream : public CCommonStream {
  public:
   explicit CValueStream(bool trailingWords = false);
@@ -272,23 +276,23 @@ class CValueStream : public CCommonStream {
   bool HasTrailingWords() const { return trailing_; }
   DWORD GetNumberOfItems() const { return compact_ ? count_ : CountFilled(); }
   // Read and written on every item of a chunk: inline, each with one
-  // bound (the layout keeps them). In a loop over the items of a view
-  // the bound is the loop's own and the compiler drops it. A number is
-  // read as the 4 bytes at its place with the bytes beyond the kind's
-  // width masked off: in a dense stream every number is followed by at
-  // least its wire form, so the 4 bytes lie within the stream.
+  // bound and one base (the layout keeps them). In a loop over the items
+  // of a view the bound is the loop's own and the compiler drops it. A
+  // number is read as the 4 bytes at its place with the bytes beyond the
+  // kind's width masked off: in a dense stream every number is followed by
+  // at least its wire form, so the 4 bytes lie within the stream.
   DWORD GetIndexOfItem(DWORD position) const {
-    return position < readItems_ ? vnet::GetLE32(bytes_ + kStreamHeader + (position << shift_)) & indexMask_ : 0;
+    return position < readItems_ ? vnet::GetLE32(numbers_ + (position << shift_)) & indexMask_ : 0;
   }
   void SetIndexOfItem(DWORD position, DWORD number) {
-    if (position < writeItems_) vnet::PutLE32(bytes_ + kStreamHeader + kFilledIndex * position, number);
+    if (position < writeItems_) vnet::PutLE32(numbers_ + kFilledIndex * position, number);
   }
   // The 12-byte wire form of an item; null beyond the items.
   std::uint8_t* ValueOfItem(DWORD position) {
     return const_cast<std::uint8_t*>(static_cast<const CValueStream*>(this)->ValueOfItem(position));
   }
   const std::uint8_t* ValueOfItem(DWORD position) const {
-    return position < valueItems_ ? bytes_ + valuesAt_ + kWireValue * position : nullptr;
+    return position < valueItems_ ? values_ + kWireValue * position : nullptr;
   }
   DWORD GetTrailingWord(DWORD position) const;
   void SetTrailingWord(DWORD position, DWORD word);
@@ -302,33 +306,37 @@ class CValueStream : public CCommonStream {
     if (count_ > kValuesMax) count_ = kValuesMax;
     Layout();
   }
-  // Sets the bounds and the value area from the form, the count and the
-  // width.
+  // Sets the bounds and the places of the numbers and wire forms from the
+  // form, the count and the width.
   void Layout() {
     if (compact_) {
       // Dense: numbers, then the wire forms right after them.
+      numbers_ = bytes_ + kStreamHeader;
       shift_ = width_ == 4 ? 2 : width_ == 2 ? 1 : 0;
       readItems_ = count_;
       writeItems_ = 0;
       valueItems_ = count_;
-      valuesAt_ = kStreamHeader + count_ * width_;
+      values_ = bytes_ + kStreamHeader + count_ * width_;
     } else {
-      // Being filled: the areas of their full size, a word per number.
+      // Being filled: a word per number in its own area, the wire forms
+      // where a full chunk sends them.
+      numbers_ = bytes_ + kFilledNumbersAt;
       shift_ = kFilledShift;
       readItems_ = width_ == 0 ? 0 : kValuesMax;
       writeItems_ = readItems_;
       valueItems_ = kValuesMax;
-      valuesAt_ = kStreamHeader + kIndexBytes;
+      values_ = bytes_ + kStreamHeader + kValuesMax * width_;
     }
   }
   void SetWidth(DWORD width) {
     width_ = width;
     indexMask_ = width == 4 ? 0xFFFFFFFFu : width == 2 ? 0xFFFFu : 0xFFu;
   }
-  // Bytes a number takes while the stream is filled.
+  // Bytes a number takes while the stream is filled, and where those words
+  // lie: behind a full chunk of the widest numbers and its trailing words.
   static constexpr DWORD kFilledShift = 2;
   static constexpr DWORD kFilledIndex = 1u << kFilledShift;
-  static_assert(kFilledIndex * kValuesMax <= kIndexBytes, "a word per number fits the area of numbers");
+  static constexpr DWORD kFilledNumbersAt = kStreamHeader + kValuesMax * (4 + kWireValue + 4);
   // Bytes of one item on the wire: number, wire form, trailing word.
   DWORD ItemBytes(DWORD width) const { return width + kWireValue + (trailing_ ? 4 : 0); }
   // The items the length of a stream being filled gives.
@@ -339,12 +347,13 @@ class CValueStream : public CCommonStream {
   DWORD width_ = 0;       // width of its element numbers
   DWORD shift_ = 0;       // log2 of the bytes a number takes in memory
   DWORD indexMask_ = 0;   // the bits of a number of that width
-  // Items whose numbers can be read and written, items with a wire form,
-  // and the offset of the first wire form.
+  // Items whose numbers can be read and written, and items with a wire form.
   DWORD readItems_ = 0;
   DWORD writeItems_ = 0;
-  DWORD valueItems_ = kValuesMax;
-  DWORD valuesAt_ = kStreamHeader + kIndexBytes;
+  DWORD valueItems_ = 0;
+  // The first number and the first wire form (within the bytes).
+  std::uint8_t* numbers_ = nullptr;
+  std::uint8_t* values_ = nullptr;
 };
 class CValueStream2 : public CValueStream {
  public:
@@ -424,7 +433,8 @@ inline bool IsPointerFreeType(DWORD type) { return type < 32 && ((kPointerFreeTy
 inline constexpr DWORD kShortWireDataTypes = 0x3FC | (1u << qk_def::vtInteger);
 // The data bytes each code below 32 sends, as a mask over the 8 data
 // bytes read as one number in this computer's byte order: the encoder
-// copies every pointer-free value with one load, one AND and one store.
+// copies every pointer-free value with one load, one AND (none for a
+// number, whose 8 bytes all count) and one store.
 inline constexpr auto kWireDataMasks = [] {
   struct {
     std::uint64_t of[32];
@@ -469,7 +479,8 @@ DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, D
 inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
                              TTextForm form, qk_def::TValue* out) {
   const DWORD type = vnet::GetLE32(wire) & wvTypeMask;
-  if (IsPointerFreeType(type) && !OwnsData(out->Type)) {
+  // Numbers, the commonest values, are known pointer-free at one compare.
+  if ((type == qk_def::vtNumber || IsPointerFreeType(type)) && !OwnsData(out->Type)) {
     out->Type = type;
     std::memcpy(out->Bytes, wire + 4, 8);
     return 0;
@@ -508,19 +519,23 @@ class CSerializer {
 
   void Init(CCommonStream* stream, DWORD itemOffset, DWORD itemSize, DWORD itemsPerChunk);
   virtual DWORD StartStoring(DWORD userId, DWORD argument);
-  // Called on every item: the counting is inline, the sending of a full
-  // chunk is not. AddData stores the item and leaves the counts alone.
+  // Called on every item. An item that leaves room in its chunk is counted
+  // inline with one compare; the item that fills the chunk (and one that
+  // finds the chunk still full because it could not be sent) goes out of
+  // line. Both paths store the count from a register, so a run of Adds
+  // keeps it there instead of waiting for its own store to read it again.
+  // AddData stores the item and leaves the counts alone.
   DWORD Add(DWORD w1, DWORD w2, DWORD w3) {
-    // The counts are read once: the item's bytes stored in between might,
-    // for all the compiler knows, be them.
     const DWORD n = inChunk_;
-    const DWORD per = perChunk_;
-    if (n >= per) return stChunkFull;
-    const DWORD r = AddData(w1, w2, w3);
-    if (r & kErrorBit) return r;
-    inChunk_ = n + 1;
-    if (n + 1 < per) return 0;
-    return SendFullChunk();
+    DWORD r;
+    if (n + 1 < perChunk_) {
+      r = AddData(w1, w2, w3);
+      const bool failed = (r & kErrorBit) != 0;
+      inChunk_ = failed ? n : n + 1;
+      return failed ? r : 0;
+    }
+    inChunk_ = AddClosingItem(w1, w2, w3, r);
+    return r;
   }
   DWORD StopStoring(DWORD result, DWORD argument);
 
@@ -529,6 +544,10 @@ class CSerializer {
 
  protected:
   static constexpr DWORD kErrorBit = 0x80000000u;
+  // Adds the item that fills the chunk and sends the chunk (stChunkFull
+  // when it is still full); status gets the result, the count left is
+  // returned.
+  DWORD AddClosingItem(DWORD w1, DWORD w2, DWORD w3, DWORD& status);
   DWORD SendFullChunk();
   CCommonStream* stream_ = nullptr;
   DWORD itemOffset_ = 0;
@@ -574,10 +593,12 @@ class CBLOBSerializer : public CSerializer {
 inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm form, CBLOBSerializer* blob,
                              std::uint8_t* out) {
   const DWORD type = v.Type;
-  if (IsPointerFreeType(type)) {
+  // Numbers, the commonest values, are known pointer-free at one compare
+  // and send all 8 bytes.
+  if (type == qk_def::vtNumber || IsPointerFreeType(type)) {
     std::uint64_t data;
     std::memcpy(&data, v.Bytes, 8);
-    data &= kWireDataMasks.of[type];
+    if (type != qk_def::vtNumber) data &= kWireDataMasks.of[type];
     vnet::PutLE32(out, type | (extra & ~wvTypeMask));
     std::memcpy(out + 4, &data, 8);
     return 0;

@@ -160,8 +160,13 @@ public:
 
   // --- Data entering the cache -------------------------------------------------------
   // The rows of a read for request: a new block merged into the list.
+  // startsTable: the read ran from at or before the table's first row.
+  // tableEnd: of a forward history read, the table's last row as the read
+  // knew it (empty otherwise); when the rows reach it, the block that ends
+  // there is marked cefEndsTable.
   // False when no row could be kept (the read then found no data).
-  bool AddData(CRequest* request, CRowSource& rows, bool startsTable);
+  bool AddData(CRequest* request, CRowSource& rows, bool startsTable,
+               const qk_def::CUTC& tableEnd = qk_def::CUTC{});
   // The read for request found nothing.
   void AddNoData(CRequest* request);
   // A value the element has just archived (history caches).
@@ -232,6 +237,10 @@ private:
   void DisposeBlock(CCacheElem* block);
   void InsertBefore(CCacheElem* block, CCacheElem* next);
   void AppendAfter(CCacheElem* block, CCacheElem* last);
+  // Merges a new block of request's rows into the list (lock held).
+  void MergeBlock(CRequest* request, CRowSource& rows, CCacheElem* block);
+  // Marks the block that ends at the table's last row end (lock held).
+  void MarkTableEnd(const qk_def::CUTC& end);
   // Whether the block is one of this cache's.
   bool Holds(const CCacheElem* block) const;
   // Whether the block begins with the table's first row (lock held): it is
@@ -241,6 +250,12 @@ private:
   // Whether the table holds nothing at or before time (lock held): the
   // first block begins with the table's first row, later than time.
   bool NothingUpTo(const qk_def::CUTC& time) const;
+  // Whether the block ends with the table's last row (lock held): it is the
+  // last block, carries cefEndsTable, and nothing was archived after its
+  // end since (neither the element's last archived time, nor the table's
+  // last row, which every row this process archives moves, nor the
+  // element's known range reaches past it).
+  bool LastOfTable(const CCacheElem* block) const;
   // A read to file once the lock is left.
   struct TPendingRead {
     bool File = false;

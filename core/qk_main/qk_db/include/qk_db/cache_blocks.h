@@ -77,6 +77,10 @@ qk_def::CUTC RoundedStamp(const qk_def::CUTC& time);
 inline constexpr DWORD cefExpired = 1u << 1;
 inline constexpr DWORD cefWriteBack = 1u << 2;
 inline constexpr DWORD cefStartsTable = 1u << 7;
+// The block ends with the last row that the table held when a forward
+// history read reached it (valid only while nothing was archived after it:
+// CCache checks that before it answers from the mark).
+inline constexpr DWORD cefEndsTable = 1u << 8;
 
 // Entries of a write-back block.
 inline constexpr DWORD kWriteBackEntries = 1000;

@@ -79,13 +79,15 @@ public:
 
 private:
   // The data reads' results from the first block, which the widening
-  // already fetched (its fetch result is first).
-  void HistoryDataResult(std::int32_t first, bool startsTable);
+  // already fetched (its fetch result is first); tableEnd: of a forward
+  // history read, the table's last row as the read knew it.
+  void HistoryDataResult(std::int32_t first, bool startsTable, const qk_def::CUTC& tableEnd);
   void AlarmDataResult(std::int32_t first, bool startsTable);
   void TimeRangeResult();
   // A data read's rows for a request (its cache's AddData or AddNoData)
   // and its result bit, from the first fetch.
-  void DataResult(CRequest* request, std::int32_t first, bool startsTable);
+  void DataResult(CRequest* request, std::int32_t first, bool startsTable,
+                  const qk_def::CUTC& tableEnd);
   // Sets the result bit of a request after a failed fetch.
   void FetchFailed(CRequest* request);
 };
