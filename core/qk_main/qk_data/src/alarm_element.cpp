@@ -202,6 +202,7 @@ void CAlarmedExpression::InitElement(CDataElementSection* section) {
   if (container == nullptr || container == this) return;
   ArchivePeriod = container->ArchivePeriod;
   ArchiveOffset = container->ArchiveOffset;
+  TimingChanged();
   Id = container->Id;
   Priority = container->Priority;
   utilkit::DStrAssign(Message, container->Message);
@@ -364,6 +365,7 @@ DWORD CAlarmedExpression::SetAttributeErrorString(DWORD high, char* msg, const T
       if (attribute == laArchiveOffset) ArchiveOffset = ValueToTimeMS(value);
       if (attribute == laId) Id = ValueToCard32(value);
       if (attribute == laPriority) Priority = ValueToCard32(value);
+      if (attribute == laArchivePeriod || attribute == laArchiveOffset) TimingChanged();
       return kAttrDone;
     case laMessage: ValueToDString(value, Message); return kAttrDone;
     case laWarningMessage: ValueToDString(value, WarningMessage); return kAttrDone;
@@ -471,6 +473,7 @@ DWORD CAlarmedExpression::ReadAttributeData(DWORD high, char* msg, DWORD attribu
         KeepTree(c, ed ? &ed->ArchiveOffsetExpression : nullptr, tree);
         ArchiveOffset = ms;
       }
+      TimingChanged();
       break;
     }
     case laArchiveCondition:
@@ -535,6 +538,7 @@ DWORD CAlarmedExpression::ReadFinished(CDataElementSection* section, bool contai
     } else {
       ArchivePeriod = DWORD(Period);
       ArchiveOffset = DWORD(Offset);
+      TimingChanged();
     }
   }
   const bool numericElement = qk_def::IsNumericType(Type);

@@ -645,7 +645,10 @@ DWORD CChannel::ReadFinished(CDataElementSection* section, bool container) {
 void CDataModeChannel::InitElement(CDataElementSection* section) {
   CChannel::InitElement(section);
   if (section)
-    if (auto* c = dynamic_cast<CDataModeChannel*>(section->CommonContainer); c && c != this) Period = c->Period;
+    if (auto* c = dynamic_cast<CDataModeChannel*>(section->CommonContainer); c && c != this) {
+      Period = c->Period;
+      TimingChanged();
+    }
 }
 
 bool CDataModeChannel::GetPeriod1(DWORD& period, DWORD& offset) {
@@ -721,6 +724,7 @@ DWORD CDataModeChannel::SetAttributeErrorString(DWORD high, char* msg, const TVa
                                                 DWORD attribute) {
   if (attribute == vaPeriod) {
     Period = ValueToTimeMS(value);
+    TimingChanged();
     return kAttrDone;
   }
   return CChannel::SetAttributeErrorString(high, msg, value, index, attribute);
@@ -735,12 +739,16 @@ DWORD CDataModeChannel::ReadAttributeData(DWORD high, char* msg, DWORD attribute
   auto* ed = ChannelEditData();
   KeepTree(PExpressionEngine, ed ? &ed->PeriodExpression : nullptr, tree);
   Period = ms;
+  TimingChanged();
   SetGiven(this, vaTimer, true);
   return kAttrDone;
 }
 
 DWORD CDataModeChannel::ReadFinished(CDataElementSection* section, bool container) {
-  if (!container && Period == kTimeUndefined) Period = Timeout == kTimeUndefined ? 0 : Timeout;
+  if (!container && Period == kTimeUndefined) {
+    Period = Timeout == kTimeUndefined ? 0 : Timeout;
+    TimingChanged();
+  }
   return CChannel::ReadFinished(section, container);
 }
 

@@ -538,6 +538,7 @@ void CScheduledExpression::InitElement(CDataElementSection* section) {
   if (container && container != this) {
     Period = container->Period;
     Offset = container->Offset;
+    TimingChanged();
     ExpressionFlags = (ExpressionFlags & ~(xfFirstAction | xfSecondAction)) |
                       (container->ExpressionFlags & (xfFirstAction | xfSecondAction));
   }
@@ -759,6 +760,7 @@ DWORD CScheduledExpression::SetAttributeErrorString(DWORD high, char* msg, const
       return kAttrFailed;
     }
     (attribute == xaPeriod ? Period : Offset) = INT(ValueToTimeMS(value));
+    TimingChanged();
     return kAttrDone;
   }
   return CExpression::SetAttributeErrorString(high, msg, value, index, attribute);
@@ -784,6 +786,7 @@ DWORD CScheduledExpression::ReadAttributeData(DWORD high, char* msg, DWORD attri
         KeepTree(c, ed ? &ed->OffsetExpression : nullptr, tree);
         Offset = INT(ms);
       }
+      TimingChanged();
       break;
     }
     case xaCondition: {

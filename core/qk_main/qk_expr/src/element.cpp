@@ -173,6 +173,11 @@ CDataElementSection* CDataElement::DataSection() {
   return s ? s->AsDataElementSection() : nullptr;
 }
 
+void CDataElement::TimingChanged() {
+  // The section whose slots list the element: the one a scheduler walks.
+  if (CDataElementSection* s = Section ? Section->AsDataElementSection() : nullptr) ++s->TimingRevision;
+}
+
 bool CDataElement::IsBackuped() const { return Type != qk_def::vtBuffer && (RTFlags & rtfBackuped); }
 
 // --- InitElement and the data flow ----------------------------------------------------------

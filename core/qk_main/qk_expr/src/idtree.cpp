@@ -294,6 +294,7 @@ CIdTreeElem* CIdSection::Slot(DWORD index) const {
 
 void CIdSection::AddId(CIdTreeElem* elem) {
   Elements.Add(reinterpret_cast<qk_def::TLWord>(elem));
+  ++ListRevision;
   elem->OrderNumber = NextOrderNumber++;
   elem->Section = this;
 }
@@ -301,16 +302,19 @@ void CIdSection::AddId(CIdTreeElem* elem) {
 void CIdSection::InsertIdIndex(DWORD index, CIdTreeElem* elem) {
   // An index past the end appends (the array refuses it otherwise).
   Elements.InsertIndex(std::min(index, Elements.count), reinterpret_cast<qk_def::TLWord>(elem));
+  ++ListRevision;
   elem->Section = this;
 }
 
 void CIdSection::InsertId(CIdTreeElem* before, CIdTreeElem* elem) {
   Elements.Insert(reinterpret_cast<qk_def::TLWord>(before), reinterpret_cast<qk_def::TLWord>(elem));
+  ++ListRevision;
   elem->Section = this;
 }
 
 void CIdSection::RemoveId(CIdTreeElem* elem) {
   Elements.Remove(reinterpret_cast<qk_def::TLWord>(elem), 1);
+  ++ListRevision;
   if (elem->Section == this) elem->Section = nullptr;
 }
 

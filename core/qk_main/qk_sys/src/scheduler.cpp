@@ -53,26 +53,19 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
   }
 }
 
-// The preparation and the action walk thousands of elements that lie apart
+// The preparation and the action ask thousands of elements that lie apart
 // in memory; each reads members spread over an element's first lines
 // (kind, due marks, next time and period). Asking for the elements a few
 // places ahead hides most of the memory's latency; it changes nothing.
 constexpr std::size_t kPrefetchAhead = 4;
 constexpr std::size_t kPrefetchBytes = 384;  // the scheduled classes' timing members lie here
 constexpr std::size_t kCacheLine = 64;
+// A visit of the preparation that only clears the last due marks.
+constexpr std::uint32_t kClearMarksOnly = 0x80000000u;
 
 inline void PrefetchElement(const void* element) {
   const char* p = static_cast<const char*>(element);
   for (std::size_t k = 0; k < kPrefetchBytes; k += kCacheLine) __builtin_prefetch(p + k);
-}
-
-// The slots of a section in index order, into a list whose capacity the
-// caller keeps (empty slots left out).
-void CollectSlots(qk_expr::CIdSection* s, std::vector<qk_expr::CIdTreeElem*>& slots) {
-  slots.clear();
-  const DWORD n = s->NumberOfElements();
-  for (DWORD i = 0; i < n; ++i)
-    if (qk_expr::CIdTreeElem* e = s->Slot(i)) slots.push_back(e);
 }
 
 // The timing of one period of an element: with an offset on the kernel
@@ -115,6 +108,12 @@ bool IsScheduledSection(const qk_expr::CIdSection* s) { return s && (s->Kind & k
 bool IsChannelSection(const qk_expr::CIdSection* s) { return s && (s->Kind & kChannelSectionKind); }
 bool IsRemoteSection(const qk_expr::CIdSection* s) { return s && (s->StateFlags & qk_expr::sfRemoteSection); }
 bool IsPassiveSection(const qk_expr::CIdSection* s) { return s && (s->RTFlags & qk_expr::rtfPassive); }
+
+namespace {
+// The sections whose elements the scheduler may time: scheduled sections,
+// and channel sections in data-driven operation.
+bool MayTimeElements(const qk_expr::CIdSection* s) { return IsScheduledSection(s) || IsChannelSection(s); }
+}  // namespace
 
 // --- The kernel core's timing ------------------------------------------------------------------
 
@@ -182,7 +181,10 @@ void CScheduler::RegisterSection(qk_expr::CIdSection* section) {
     timed = timed || IsScheduledSection(s);
   else
     timed = timed || IsScheduledSection(s) || IsChannelSection(s);
-  if (timed) Registered.Queue(s);
+  if (timed) {
+    Registered.Queue(s);
+    relist_ = true;
+  }
 }
 
 void CScheduler::QueueEvaluatedElement(CDataElement* element) {
@@ -229,6 +231,7 @@ void CScheduler::InitializeElementsTiming(IKernelTiming* kernel, CDataElementSec
                                           bool useNow) {
   if (kernel == nullptr) return;
   Kernel = kernel;
+  relist_ = true;  // next times written: every element is asked again
   if (section) {
     if (IsScheduledSection(section)) RunTimingOfSection(kernel, section, restart, useNow);
   } else {
@@ -299,6 +302,41 @@ void CKernelTiming::WakeUp() { Core->WakeUp(false, false, true); }
 
 // --- Preparation and action ------------------------------------------------------------------
 
+void CScheduler::ListTimedSections(LONGLONG firstCorrection, LONGLONG secondCorrection) {
+  bool listed = !relist_;
+  std::size_t k = 0;
+  CDataElementSection* s = nullptr;
+  for (bool more = Registered.GetFirst(s, false); more && listed; more = Registered.GetNext(s, s, false)) {
+    if (!MayTimeElements(s)) continue;
+    listed = k < timedSections_.size() && timedSections_[k].Section == s &&
+             timedSections_[k].ListRevision == s->ListRevision;
+    ++k;
+  }
+  listed = listed && k == timedSections_.size();
+  const bool sameCorrections = listedCorrections_[0] == firstCorrection && listedCorrections_[1] == secondCorrection;
+  listedCorrections_[0] = firstCorrection;
+  listedCorrections_[1] = secondCorrection;
+  relist_ = false;
+  if (listed) {
+    // A tick holds the correction it was answered with.
+    if (!sameCorrections) std::fill(dueAt_.begin(), dueAt_.end(), qk_expr::TTime64(0));
+    return;
+  }
+  timedSections_.clear();
+  timed_.clear();
+  for (bool more = Registered.GetFirst(s, false); more; more = Registered.GetNext(s, s, false)) {
+    if (!MayTimeElements(s)) continue;
+    TTimedSection& t = timedSections_.emplace_back();
+    t.Section = s;
+    t.First = timed_.size();
+    t.ListRevision = s->ListRevision;
+    t.TimingRevision = s->TimingRevision;
+    ForEachElement(s, [&](CDataElement* e) { timed_.push_back(e); });
+    t.Count = timed_.size() - t.First;
+  }
+  dueAt_.assign(timed_.size(), qk_expr::TTime64(0));
+}
+
 void CScheduler::Prepare(DWORD reasons) {
   StateFlags &= ~qk_vinst::sfPrepared;
   if (reasons & srPrepareOnly) {
@@ -306,15 +344,17 @@ void CScheduler::Prepare(DWORD reasons) {
     return;
   }
   const LONGLONG now = (reasons & srTimer) && Kernel ? Kernel->StepTime() : TickNow();
+  const TTime64 nowTick = TTime64(now);
   TTime64 earliest = TTime64(kNeverDue);
   BackupQueue.DequeueAll();
   AlarmEventQueue.DequeueAll();
   const LONGLONG firstCorrection = Kernel ? Kernel->FirstCorrection() : 0;
   const LONGLONG secondCorrection = Kernel ? Kernel->SecondCorrection() : 0;
   const bool differentCorrections = firstCorrection != secondCorrection;
+  ListTimedSections(firstCorrection, secondCorrection);
   // Elements queued before this preparation (by the timing's start or a
   // preparation whose action has not run) are looked up before queueing
-  // again; otherwise each element is visited once and queued at most once.
+  // again; otherwise each element is asked once and queued at most once.
   std::vector<CDataElement*> held;
   if (!EvaluationQueue.empty()) {
     held.assign(EvaluationQueue.begin() + std::ptrdiff_t(evaluated_), EvaluationQueue.end());
@@ -324,13 +364,14 @@ void CScheduler::Prepare(DWORD reasons) {
     if (held.empty() || !std::binary_search(held.begin(), held.end(), e)) EvaluationQueue.push_back(e);
   };
   char msg[kMessageHigh + 1] = "";
-  // One element: a channel's data time-out, or the due checks and advances
-  // of an element's timings and its queueing.
-  auto PrepareElement = [&](CDataElement* e) {
+  // One element whose tick has come: a channel's data time-out, or the due
+  // checks and advances of an element's timings and its queueing. due
+  // receives the element's next tick; true when its due marks were set.
+  auto PrepareElement = [&](CDataElement* e, TTime64& due) -> bool {
     const DWORD kind = e->Kind;
     if (kind & qk_data::dkChannel) {
       // A channel's first timing is its data time-out.
-      if (!e->IsNextTimeLE1(TTime64(now), 0, earliest)) return;
+      if (!e->IsNextTimeLE1(nowTick, 0, due)) return false;
       qk::BYTE marked = 0;
       if (e->IsArray()) {
         INT low = 0, high = -1;
@@ -339,8 +380,8 @@ void CScheduler::Prepare(DWORD reasons) {
       } else {
         e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
       }
-      e->IncrementNextTime1(TTime64(now), 0, earliest, false);
-      return;
+      e->IncrementNextTime1(nowTick, 0, due, false);
+      return false;
     }
     // Kind bit 11 marks the expression classes; only alarmed expressions
     // (kind bit 22) have a second timing, the others answer the base's
@@ -359,8 +400,8 @@ void CScheduler::Prepare(DWORD reasons) {
         const bool has = which == 0 ? e->GetPeriod1(period, offset) : e->GetPeriod2(period, offset);
         if (has && offset != kNoOffset) correction = secondCorrection;
       }
-      const bool isDue = which == 0 ? e->IsNextTimeLE1(TTime64(now), TTime64(correction), earliest)
-                                    : e->IsNextTimeLE2(TTime64(now), TTime64(correction), earliest);
+      const bool isDue = which == 0 ? e->IsNextTimeLE1(nowTick, TTime64(correction), due)
+                                    : e->IsNextTimeLE2(nowTick, TTime64(correction), due);
       if (!isDue) continue;
       flags |= which == 0 ? qk_data::xfDue1 : qk_data::xfDue2;
       if ((flags & qk_data::xfCommunicated) && !markedOnce) {
@@ -370,16 +411,19 @@ void CScheduler::Prepare(DWORD reasons) {
       }
       const bool catchUp = (flags & (which == 0 ? qk_data::xfCatchUp1 : qk_data::xfCatchUp2)) != 0;
       if (which == 0)
-        e->IncrementNextTime1(TTime64(now), TTime64(correction), earliest, catchUp);
+        e->IncrementNextTime1(nowTick, TTime64(correction), due, catchUp);
       else
-        e->IncrementNextTime2(TTime64(now), TTime64(correction), earliest, catchUp);
+        e->IncrementNextTime2(nowTick, TTime64(correction), due, catchUp);
     }
-    // Written only when a due mark changes: most elements are not due.
     if (x && flags != before) x->ExpressionFlags = flags;
-    if (flags & (qk_data::xfDue1 | qk_data::xfDue2)) QueueDue(e);
+    if (!(flags & (qk_data::xfDue1 | qk_data::xfDue2))) return false;
+    QueueDue(e);
+    return x != nullptr;
   };
+  std::size_t listed = 0;
   CDataElementSection* s = nullptr;
   for (bool more = Registered.GetFirst(s, false); more; more = Registered.GetNext(s, s, false)) {
+    TTimedSection* t = MayTimeElements(s) ? &timedSections_[listed++] : nullptr;
     if (IsPassiveSection(s)) continue;
     if (HasBackupPeriod(s)) {
       if (LONGLONG(s->NextBackupTime) <= now) {
@@ -388,12 +432,36 @@ void CScheduler::Prepare(DWORD reasons) {
       }
       qk_data::LowerNearest(earliest, LONGLONG(s->NextBackupTime));
     }
-    if (!(IsScheduledSection(s) || (DataDriven() && IsChannelSection(s)))) continue;
-    CollectSlots(s, slots_);
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      if (i + kPrefetchAhead < slots_.size()) PrefetchElement(slots_[i + kPrefetchAhead]);
-      if (!(slots_[i]->GetIdKind() & qk_expr::ikDataElement)) continue;
-      PrepareElement(static_cast<CDataElement*>(slots_[i]));
+    if (t == nullptr || !(IsScheduledSection(s) || DataDriven())) continue;
+    const std::size_t end = t->First + t->Count;
+    if (t->TimingRevision != s->TimingRevision) {
+      std::fill(dueAt_.begin() + std::ptrdiff_t(t->First), dueAt_.begin() + std::ptrdiff_t(end), TTime64(0));
+      t->TimingRevision = s->TimingRevision;
+    }
+    // The entries to visit, in slot order: those whose tick has come, and
+    // those whose due marks the last preparation set, which are cleared
+    // (an element due again clears and sets its own).
+    visits_.clear();
+    auto marked = t->Marked.cbegin();
+    for (std::size_t i = t->First; i < end; ++i) {
+      const bool isDue = nowTick >= dueAt_[i];
+      if (!isDue && dueAt_[i] < earliest) earliest = dueAt_[i];
+      const bool wasMarked = marked != t->Marked.cend() && *marked == i;
+      if (wasMarked) ++marked;
+      if (isDue || wasMarked) visits_.push_back(std::uint32_t(i) | (isDue ? 0 : kClearMarksOnly));
+    }
+    t->Marked.clear();
+    for (std::size_t j = 0; j < visits_.size(); ++j) {
+      if (j + kPrefetchAhead < visits_.size()) PrefetchElement(timed_[visits_[j + kPrefetchAhead] & ~kClearMarksOnly]);
+      const std::uint32_t i = visits_[j] & ~kClearMarksOnly;
+      if (visits_[j] & kClearMarksOnly) {
+        static_cast<qk_data::CExpression*>(timed_[i])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
+        continue;
+      }
+      TTime64 due = TTime64(kNeverDue);
+      if (PrepareElement(timed_[i], due)) t->Marked.push_back(i);
+      dueAt_[i] = due;
+      if (due < earliest) earliest = due;
     }
   }
   if (earliest == TTime64(kNeverDue)) {

@@ -8,6 +8,7 @@
 // scheduler's calls of the database server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -60,8 +61,9 @@ struct SchedulerFixture {
   }
   ~SchedulerFixture() { c.PScheduler = &c.Scheduler; }
 
-  qk_data::CScheduledExpression* Timed(const char* name, const char* timer) {
-    auto* e = c.Element<qk_data::CScheduledExpression>(s, name, qk_def::vtLongReal);
+  template <class T = qk_data::CScheduledExpression>
+  T* Timed(const char* name, const char* timer) {
+    auto* e = c.Element<T>(s, name, qk_def::vtLongReal);
     e->InitElement(s);
     c.SetSource("a + 1");
     EXPECT_EQ(qk_data::kAttrDone, e->ReadAttributeData(kMsgHigh, msg, qk_data::xaExpression, 0, false)) << msg;
@@ -72,7 +74,19 @@ struct SchedulerFixture {
     return e;
   }
   int Evaluations(qk_data::CExpression* e) { return c.Evaluations[e->PExpression]; }
+  // One time step at now: preparation and action.
+  void Step(LONGLONG now) {
+    ++c.StepSequence;
+    kernel.Step = sched.Now = now;
+    sched.Prepare(qk_sys::srTimer);
+    sched.Action(qk_sys::srTimer);
+  }
 };
+
+// Times written through the attributes: 4294967.294 s is "undefined",
+// 4294967.295 s "infinite".
+const qk_def::TValue kUndefinedSeconds = qk_test::Num(4294967.294);
+const qk_def::TValue kInfiniteSeconds = qk_test::Num(4294967.295);
 
 TEST(SchedulerTiming, OffsetGridT0AndUseNow) {
   // Whatever the start, a minute with offset 0 falls on whole minutes of
@@ -297,6 +311,181 @@ TEST(SchedulerTiming, AlarmedArchiveTimerIsTheSecondTimingAndAnElementIsQueuedOn
   EXPECT_EQ(900u, kernel.Arms.back().Delay);
   EXPECT_EQ(qk_sys::srTimer, kernel.Arms.back().Reasons);
   f.c.PScheduler = &f.scheduler;
+}
+
+// The scheduler keeps each element's next due tick and asks only the
+// elements whose tick has come, so a period written at run time must reach
+// it: a period set undefined and defined again is due again, for a
+// scheduled expression, an alarmed expression's archive timer and a
+// channel's data time-out.
+TEST(SchedulerTiming, APeriodSetUndefinedAndDefinedAgainIsDueAgain) {
+  constexpr LONGLONG now = 20000000;
+  {
+    SchedulerFixture f;
+    auto* x = f.Timed("x", "1");
+    x->StateFlags |= qk_data::sfRemoteStub;  // the elements whose times are written at run time
+    f.sched.RegisterSection(f.s);
+    f.sched.Kernel = &f.kernel;
+    x->NextTime = now;
+    const int before = f.Evaluations(x);
+    f.Step(now);
+    ASSERT_EQ(before + 1, f.Evaluations(x));
+    ASSERT_EQ(qk_data::kAttrDone, x->SetAttributeErrorString(kMsgHigh, f.msg, kUndefinedSeconds, 0, qk_data::xaPeriod));
+    f.Step(now + 1000);
+    f.Step(now + 2000);
+    EXPECT_EQ(before + 1, f.Evaluations(x)) << "no period, never due";
+    ASSERT_EQ(qk_data::kAttrDone, x->SetAttributeErrorString(kMsgHigh, f.msg, qk_test::Num(1), 0, qk_data::xaPeriod));
+    f.Step(now + 3000);
+    EXPECT_EQ(before + 2, f.Evaluations(x)) << "defined again: due at once";
+    EXPECT_EQ(now + 2000, x->NextTime) << "catching up one period";
+  }
+  {
+    qk_test::AlarmFixture f;
+    CClockScheduler<> sched;
+    CScriptedKernelTiming kernel;
+    sched.PCompiler = &f.c;
+    sched.RuntimeIndex = INT(kSchedulerIndex);
+    sched.Kernel = &kernel;
+    f.c.PScheduler = &sched;
+    auto* x = f.Element("x");
+    x->StateFlags |= qk_expr::sfImportedOnly;
+    x->Period = 3600000;
+    x->NextTime = now + 3600000;
+    x->ArchivePeriod = 1000;
+    x->NextTime2 = qk_expr::TTime64(now);
+    sched.RegisterSection(f.s);
+    auto prepare = [&](LONGLONG t) {
+      kernel.Step = sched.Now = t;
+      sched.Prepare(qk_sys::srTimer);
+      const bool due = (x->ExpressionFlags & qk_data::xfDue2) != 0;
+      sched.Action(qk_sys::srTimer);
+      return due;
+    };
+    EXPECT_TRUE(prepare(now));
+    ASSERT_EQ(qk_data::kAttrDone,
+              x->SetAttributeErrorString(kMsgHigh, f.msg, kUndefinedSeconds, 0, qk_data::laArchivePeriod));
+    EXPECT_FALSE(prepare(now + 1000));
+    EXPECT_FALSE(prepare(now + 2000));
+    ASSERT_EQ(qk_data::kAttrDone,
+              x->SetAttributeErrorString(kMsgHigh, f.msg, qk_test::Num(1), 0, qk_data::laArchivePeriod));
+    EXPECT_TRUE(prepare(now + 3000)) << "the archive timer defined again";
+    EXPECT_EQ(qk_expr::TTime64(now + 2000), x->NextTime2) << "catching up one period";
+    f.c.PScheduler = &f.scheduler;
+  }
+  {
+    qk_test::CCountingCompiler c;
+    CClockScheduler<> sched;
+    CScriptedKernelTiming kernel;
+    sched.PCompiler = &c;
+    sched.RuntimeIndex = INT(kSchedulerIndex);
+    sched.Kernel = &kernel;
+    sched.StateFlags |= qk_vinst::sfDataDriven;
+    auto* channels = c.Section("inputs");
+    channels->Kind |= qk_data::dkChannel;
+    auto* ch = c.Element<CMarkRecordingChannel>(channels, "level", qk_def::vtLongReal);
+    ch->PExpressionEngine = &c;
+    ch->Period = 1000;
+    ch->NextTime = qk_expr::TTime64(now);
+    sched.RegisterSection(channels);
+    auto prepare = [&](LONGLONG t) {
+      kernel.Step = sched.Now = t;
+      sched.Prepare(qk_sys::srTimer);
+      sched.Action(qk_sys::srTimer);
+      return ch->MarkCount;
+    };
+    EXPECT_EQ(1u, prepare(now));
+    char msg[kMsgHigh + 1] = "";
+    ASSERT_EQ(qk_data::kAttrDone, ch->SetAttributeErrorString(kMsgHigh, msg, kInfiniteSeconds, 0, qk_data::vaPeriod));
+    EXPECT_EQ(1u, prepare(now + 2000)) << "no time-out";
+    ASSERT_EQ(qk_data::kAttrDone, ch->SetAttributeErrorString(kMsgHigh, msg, qk_test::Num(1), 0, qk_data::vaPeriod));
+    EXPECT_EQ(2u, prepare(now + 3000)) << "the time-out defined again";
+  }
+}
+
+// A period changed at run time advances the element from its next time
+// on; an offset written at run time moves the element to the second
+// correction, and a change of the kernel's corrections moves every due
+// tick.
+TEST(SchedulerTiming, PeriodsOffsetsAndCorrectionsChangedAtRunTimeTakeEffect) {
+  constexpr LONGLONG now = 30000000;
+  struct Case {
+    const char* name;
+    LONGLONG at;     // the step after the change
+    bool due;        // evaluated at it
+    LONGLONG after;  // NextTime after it
+  };
+  auto run = [&](const Case& k, const std::function<void(SchedulerFixture&, qk_data::CScheduledExpression*)>& change) {
+    SchedulerFixture f;
+    auto* x = f.Timed("x", "1");
+    x->StateFlags |= qk_data::sfRemoteStub;
+    f.kernel.Second = -500;  // the correction of timings with an offset
+    f.sched.RegisterSection(f.s);
+    f.sched.Kernel = &f.kernel;
+    x->NextTime = now;
+    const int before = f.Evaluations(x);
+    f.Step(now);
+    ASSERT_EQ(before + 1, f.Evaluations(x)) << k.name;
+    change(f, x);
+    f.Step(k.at);
+    EXPECT_EQ(before + (k.due ? 2 : 1), f.Evaluations(x)) << k.name;
+    EXPECT_EQ(k.after, x->NextTime) << k.name;
+  };
+  run({"a period of 5 s: due at the old next time, then 5 s on", now + 1000, true, now + 6000},
+      [](SchedulerFixture& f, qk_data::CScheduledExpression* x) {
+        ASSERT_EQ(qk_data::kAttrDone, x->SetAttributeErrorString(kMsgHigh, f.msg, qk_test::Num(5), 0, qk_data::xaPeriod));
+      });
+  run({"an offset: the second correction makes it due 500 ms early", now + 700, true, now + 2000},
+      [](SchedulerFixture& f, qk_data::CScheduledExpression* x) {
+        ASSERT_EQ(qk_data::kAttrDone, x->SetAttributeErrorString(kMsgHigh, f.msg, qk_test::Num(0), 0, qk_data::xaOffset));
+      });
+  run({"the first correction lowered by 400 ms", now + 700, true, now + 2000},
+      [](SchedulerFixture& f, qk_data::CScheduledExpression*) { f.kernel.First = -400; });
+  run({"nothing changed: not yet due", now + 700, false, now + 1000},
+      [](SchedulerFixture&, qk_data::CScheduledExpression*) {});
+}
+
+// An expression that counts the scheduler's due checks of its timing.
+class CCountingScheduled : public qk_data::CScheduledExpression {
+ public:
+  int Checks = 0;
+  bool IsNextTimeLE1(qk_expr::TTime64 now, qk_expr::TTime64 shift, qk_expr::TTime64& nearest) override {
+    ++Checks;
+    return CScheduledExpression::IsNextTimeLE1(now, shift, nearest);
+  }
+};
+
+// Only elements whose tick has come are asked; the due marks of an element
+// due at the last step and not at this one are cleared all the same; an
+// element added to a timed section is timed from the next step, one
+// taken out is no longer asked.
+TEST(SchedulerTiming, OnlyDueElementsAreAskedAndTheListFollowsTheSection) {
+  constexpr LONGLONG now = 40000000;
+  SchedulerFixture f;
+  auto* fast = f.Timed<CCountingScheduled>("fast", "1");
+  auto* slow = f.Timed<CCountingScheduled>("slow", "10");
+  f.sched.RegisterSection(f.s);
+  f.sched.Kernel = &f.kernel;
+  fast->NextTime = slow->NextTime = now;
+  f.Step(now);
+  EXPECT_TRUE(slow->ExpressionFlags & qk_data::xfDue1);
+  EXPECT_EQ(1, slow->Checks);
+  f.Step(now + 1000);
+  EXPECT_EQ(1, slow->Checks) << "not due: not asked";
+  EXPECT_FALSE(slow->ExpressionFlags & qk_data::xfDue1) << "the last step's due mark is cleared";
+  EXPECT_TRUE(fast->ExpressionFlags & qk_data::xfDue1);
+  EXPECT_EQ(2, fast->Checks);
+  ASSERT_FALSE(f.kernel.Arms.empty());
+  EXPECT_EQ(1000u, f.kernel.Arms.back().Delay) << "the earliest tick arms the scheduler";
+
+  auto* late = f.Timed<CCountingScheduled>("late", "1");
+  late->NextTime = now + 2000;
+  const int before = f.Evaluations(late);
+  f.s->RemoveId(fast);
+  f.Step(now + 2000);
+  EXPECT_EQ(before + 1, f.Evaluations(late)) << "added: timed";
+  EXPECT_EQ(2, fast->Checks) << "taken out: not asked";
+  EXPECT_EQ(now + 2000, fast->NextTime);
+  f.s->AddId(fast);  // back in its section, as the tree's end expects it
 }
 
 TEST(SchedulerTiming, NoRegisteredSectionAsksForNoTimedActivation) {

@@ -396,6 +396,10 @@ class CDataElement : public CIdTreeElem {
   void GetComment(DWORD high, char* buf);
   // The element's section as a data element section (null for none).
   CDataElementSection* DataSection();
+  // Every writer of the element's period or offset (of either timing) calls
+  // this after the write: it moves the TimingRevision of the data section
+  // listing the element, so that a scheduler timing it reads it again.
+  void TimingChanged();
   bool IsArray() const { return (Kind & dkArray) != 0; }
   bool IsBackuped() const;
 

@@ -217,6 +217,10 @@ class CIdSection : public CIdTreeElem {
  public:
   qk_def::CLWArray Elements;  // element pointers in declaration order
   DWORD NextOrderNumber = 0;
+  // Counts the changes of Elements made by AddId, InsertIdIndex, InsertId
+  // and RemoveId: a reader that keeps the slots (the scheduler) lists them
+  // again when it moves.
+  DWORD ListRevision = 0;
   DWORD SectionKind = kNewSectionKind;
   INT SourcePosition = -1;
 

@@ -86,6 +86,10 @@ class CDataElementSection : public CIdSection {
   DWORD EventMethodIds[kSectionEventCount];
   DWORD HistoricalValueReadId = kNoHandle;
   DWORD ConnectedClients = 0;       // remote clients connected to the exported section
+  // Counts the run-time writes of its elements' periods and offsets
+  // (CDataElement::TimingChanged): the scheduler reads their timing again
+  // when it moves.
+  DWORD TimingRevision = 0;
   qk_def::TValue Arguments[kSectionArgumentCount] = {};
   TParameter Parameters[kSectionArgumentCount] = {};
 

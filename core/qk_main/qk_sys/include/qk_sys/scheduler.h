@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -329,8 +330,32 @@ class CScheduler : public CAbstractSystemInstrument {
   // The part of EvaluationQueue the running action has taken (an element
   // queued again while the action runs is evaluated again).
   std::size_t evaluated_ = 0;
-  // The slots of the section being prepared (capacity kept).
-  std::vector<qk_expr::CIdTreeElem*> slots_;
+
+  // The scheduler's copy of what the due check needs of the elements of
+  // its scheduled and channel sections: per element the tick at which the
+  // earliest of its timings falls due, as the element last answered it
+  // (its correction included; 0: to be asked). A preparation reads these
+  // ticks and asks only the elements whose tick has come, in slot order.
+  // The elements are listed again when the registered sections or a
+  // section's slots change (ListRevision) and when timing starts again; a
+  // section's ticks are asked again when a writer of its elements' periods
+  // or offsets moved its TimingRevision, all of them when the kernel's
+  // corrections change.
+  struct TTimedSection {
+    qk_expr::CDataElementSection* Section = nullptr;
+    std::size_t First = 0, Count = 0;  // its entries in dueAt_ and timed_
+    DWORD ListRevision = 0, TimingRevision = 0;
+    // The entries whose due marks the last preparation of the section set.
+    std::vector<std::uint32_t> Marked;
+  };
+  std::vector<TTimedSection> timedSections_;  // the registered ones, in chain order
+  std::vector<qk_expr::TTime64> dueAt_;
+  std::vector<qk_expr::CDataElement*> timed_;
+  std::vector<std::uint32_t> visits_;  // the entries the section's preparation visits (capacity kept)
+  bool relist_ = true;
+  LONGLONG listedCorrections_[2] = {0, 0};
+  void ListTimedSections(LONGLONG firstCorrection, LONGLONG secondCorrection);
+
   void RunTimingOfSection(IKernelTiming* kernel, qk_expr::CDataElementSection* s, bool restart, bool useNow);
   bool StoreBackupData(qk_expr::CDataElementSection* section, qk_expr::CDataElement* element, INT index,
                        DWORD handle);
