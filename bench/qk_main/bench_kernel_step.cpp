@@ -26,7 +26,7 @@ using namespace qk_core;
 constexpr int kValues = 10000;
 
 // The variables the values are stored into, and the value memory.
-class CVariables : public CElementServices {
+class CVariables final : public CElementServices {
  public:
   CVariables() : values(kValues), variables(kValues) {
     for (int i = 0; i < kValues; ++i) {
@@ -43,6 +43,9 @@ class CVariables : public CElementServices {
     if (var.Int32 != value.Int32) ++values[static_cast<std::size_t>(index)].ChangeMark;
     var = value;
     return true;
+  }
+  DWORD StoreInputs(TCollectedInput* run, DWORD count, DWORD errHigh, char* err) override {
+    return StoreInputRun(*this, run, count, errHigh, err);
   }
   void DisplayName(qk_expr::CDataElement*, INT, DWORD, char* text) override { text[0] = 0; }
   void AppendSpaceAndName(qk_expr::CDataElement*, DWORD, char*) override {}
@@ -72,8 +75,15 @@ class CReader : public CKernelInstrument {
   void SetTimerStep(DWORD, DWORD) override {}
   void PrepareActivate(DWORD) override {
     flags_ |= isfPrepared;
+    // A run of values at a time, as an element marks its array.
+    constexpr int kRun = 64;
+    CCommunicatedValue* run[kRun];
     w32::EnterCriticalSection(&source_.ListLock);
-    for (int i = 0; i < kValues; ++i) source_.MarkInputOrQueueNotify(&vars_.values[i], i, true, false, true);
+    for (int first = 0; first < kValues; first += kRun) {
+      const int count = kValues - first < kRun ? kValues - first : kRun;
+      for (int i = 0; i < count; ++i) run[i] = &vars_.values[static_cast<std::size_t>(first + i)];
+      source_.MarkInputs(run, static_cast<DWORD>(first), static_cast<DWORD>(count), true, false, true);
+    }
     w32::LeaveCriticalSection(&source_.ListLock);
   }
   void Activate(DWORD) override { flags_ &= ~isfPrepared; }

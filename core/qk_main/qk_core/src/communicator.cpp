@@ -40,19 +40,28 @@ CCommunicatedValue* ResolveValueLink(std::uintptr_t link, bool indexed) {
 std::uintptr_t LinkOf(CCommunicatedValue* v) { return reinterpret_cast<std::uintptr_t>(v); }
 CCommunicatedValue* ValueOf(std::uintptr_t link) { return reinterpret_cast<CCommunicatedValue*>(link); }
 
+// Holds a list lock from when it is taken to the end of the scope.
 class CListGuard {
  public:
-  CListGuard(w32::CRITICAL_SECTION* cs, bool take) : cs_(take ? cs : nullptr) {
-    if (cs_) w32::EnterCriticalSection(cs_);
+  CListGuard(w32::CRITICAL_SECTION* cs, bool take) : cs_(cs) {
+    if (take) Take();
   }
   ~CListGuard() {
-    if (cs_) w32::LeaveCriticalSection(cs_);
+    if (held_) w32::LeaveCriticalSection(cs_);
   }
   CListGuard(const CListGuard&) = delete;
   CListGuard& operator=(const CListGuard&) = delete;
 
+  // Takes the lock unless it is held already.
+  void Take() {
+    if (held_) return;
+    w32::EnterCriticalSection(cs_);
+    held_ = true;
+  }
+
  private:
   w32::CRITICAL_SECTION* cs_;
+  bool held_ = false;
 };
 
 // Releases what a local copy of a value owns (strings); a buffer block
@@ -305,60 +314,96 @@ qk_expr::CExpressionEngine* EngineOf(CDataCommunicator& c) {
   return core && core->Compiler ? core->Compiler->Engine() : nullptr;
 }
 
-// Asks the data source for a finalized input and stores it into its
-// element (CDataCommunicator::ReadInput; the collecting pass calls it here,
-// not through the library's exported entry).
-bool ReadInputOf(CDataCommunicator& c, CCommunicatedValue* v) {
+// Asks the data source for a finalized input: in.Value is the value read
+// (for a string value the copy starts without text) and in.Read is set
+// when it answered. A failed read is counted and logged here.
+bool ReadFromSource(CDataCommunicator& c, TCollectedInput& in) {
+  CCommunicatedValue* v = in.Record;
   v->TimeStamp = qk_def::TUTCStamp{qk_def::kNoTime, 0, 0, 0};
-  const DWORD mark = v->ChangeMark;
-  qk_def::TValue local = v->Value;
-  if (local.Type == qk_def::vtString || local.Type == qk_def::vtData) local.String = nullptr;
+  in.Value = v->Value;
+  if (in.Value.Type == qk_def::vtString || in.Value.Type == qk_def::vtData) in.Value.String = nullptr;
   DWORD error = 0;
-  const bool ok = c.GetInput(error, local, v);
-  if (ok) {
-    char text[kErrorTextHigh + 1];
-    text[0] = 0;
-    CElementServices* s = Services();
-    if (s && !s->StoreValue(v->Element, v->Index, local, kErrorTextHigh, text)) {
-      s->AppendSpaceAndName(v->Element, kErrorTextHigh, text);
-      qk_main::RuntimeError(EngineOf(c), 0xFFFFFFFF, kCoreSourceName, kErrorTextHigh, text);
-    } else if (v->ChangeMark != mark) {
-      v->VStatus |= vsChanged;
-    }
-  } else {
+  in.Read = c.GetInput(error, in.Value, v);
+  if (!in.Read) {
     if (error == qk_err::ecDriverOverwrittenString || error == qk_err::ecDriverOverwrittenBuffer) {
       qk_main::RuntimeError(EngineOf(c), 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
     }
     CountFailure<kInput>(c, v, error);
   }
-  ReleaseLocal(local);
-  return ok;
+  return in.Read;
 }
 
-// Fetches a finalized input into its element (when the communicator
-// fetches) and raises its events.
-void FetchInput(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stamp) {
-  bool ok = true;
-  if (c.Options & coFetchInput) {
-    ok = ReadInputOf(c, v);
-    stamp.Ended();
+// The finalized inputs of a collecting pass, fetched one by one from their
+// data source as they are collected; their values are stored and their
+// events raised a run at a time, by one call of the element services, in
+// the order they were collected. A value is read from its source (when
+// the communicator fetches), then stored; a value its element refuses
+// stops the application with the element's message and still has its
+// events; then data event 8, data event 4 when it changed, and the
+// recovery line of a value whose error was logged and that was read.
+class CInputRun {
+ public:
+  static constexpr DWORD kRun = 64;
+
+  explicit CInputRun(CDataCommunicator& c) : c_(c) {}
+  ~CInputRun() { Flush(); }
+  CInputRun(const CInputRun&) = delete;
+  CInputRun& operator=(const CInputRun&) = delete;
+
+  // A finalized input joins the run (read from its source now).
+  void Fetch(CCommunicatedValue* v, CCallStamp& stamp) {
+    TCollectedInput& in = run_[count_];
+    in.Record = v;
+    failed_[count_] = false;
+    if (c_.Options & coFetchInput) {
+      failed_[count_] = !ReadFromSource(c_, in);
+      stamp.Ended();
+    } else {
+      in.Value = qk_def::TValue{};
+      in.Read = false;
+    }
+    if (++count_ == kRun) Flush();
   }
-  CElementServices* s = Services();
-  if (s) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, 0);
-  if (v->VStatus & vsChanged) {
-    v->VStatus &= ~vsChanged;
-    if (s) s->NotifyDataEvent(v->Element, deChange, v->Index, 0);
+
+  // Stores the run and raises its events.
+  void Flush() {
+    if (!count_) return;
+    const DWORD count = count_;
+    count_ = 0;
+    if (CElementServices* s = Services()) {
+      char text[kErrorTextHigh + 1];
+      for (DWORD done = 0; done < count;) {
+        done += s->StoreInputs(run_ + done, count - done, kErrorTextHigh, text);
+        if (done == count) break;
+        // Refused by its element: reported, then its events alone.
+        s->AppendSpaceAndName(run_[done].Record->Element, kErrorTextHigh, text);
+        qk_main::RuntimeError(EngineOf(c_), 0xFFFFFFFF, kCoreSourceName, kErrorTextHigh, text);
+        run_[done].Read = false;
+      }
+    } else {
+      for (DWORD i = 0; i < count; ++i) run_[i].Record->VStatus &= ~vsChanged;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+      ReleaseLocal(run_[i].Value);
+      CCommunicatedValue* v = run_[i].Record;
+      if (!failed_[i] && (v->VStatus & vsErrorLogged)) {
+        v->VStatus &= ~vsErrorLogged;
+        c_.LogCommError(v, 0);
+      }
+    }
   }
-  if (ok && (v->VStatus & vsErrorLogged)) {
-    v->VStatus &= ~vsErrorLogged;
-    c.LogCommError(v, 0);
-  }
-}
+
+ private:
+  CDataCommunicator& c_;
+  TCollectedInput run_[kRun];
+  bool failed_[kRun];  // the data source failed the read
+  DWORD count_ = 0;
+};
 
 // Collects one finalized value; false when the data source has not
-// finished it.
+// finished it. A successful input joins inputs.
 template <const TDirection& D>
-bool FinalizeValue(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stamp) {
+bool FinalizeValue(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stamp, CInputRun& inputs) {
   DWORD error = 0;
   const bool done = (c.*D.Finalized)(v, error);
   // A successful input that is fetched next is timed with the fetch: one
@@ -369,7 +414,7 @@ bool FinalizeValue(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stam
   if (error == 0) {
     v->VStatus = (v->VStatus & ~(D.Requested | D.TimedOut | D.Failed | D.Sent)) | D.OK;
     if constexpr (D.Input) {
-      FetchInput(c, v, stamp);
+      inputs.Fetch(v, stamp);
     } else {
       if (CElementServices* s = Services()) s->NotifyDataEvent(v->Element, deCommunicated, v->Index, 0);
       if (v->VStatus & vsErrorLogged) {
@@ -395,7 +440,9 @@ class CListRemoval {
  public:
   static constexpr DWORD kRun = 64;
 
-  explicit CListRemoval(CDataCommunicator& c) : c_(c) {}
+  // inputs: the pass's inputs, stored (their events raised) before values
+  // leave the list.
+  CListRemoval(CDataCommunicator& c, CInputRun& inputs) : c_(c), inputs_(inputs) {}
   ~CListRemoval() { Flush(); }
   CListRemoval(const CListRemoval&) = delete;
   CListRemoval& operator=(const CListRemoval&) = delete;
@@ -413,6 +460,7 @@ class CListRemoval {
 
   void Flush() {
     if (!count_) return;
+    inputs_.Flush();
     CListGuard guard(&c_.ListLock, true);
     for (DWORD i = 0; i < count_; ++i) {
       // The values of a run are consecutive in the list: marking only
@@ -435,6 +483,7 @@ class CListRemoval {
 
  private:
   CDataCommunicator& c_;
+  CInputRun& inputs_;
   CCommunicatedValue* kept_ = nullptr;  // the last value kept (null: the head)
   CCommunicatedValue* run_[kRun];
   DWORD count_ = 0;
@@ -455,12 +504,13 @@ bool ProcessFinalized(CDataCommunicator& c, bool duringRequest, bool collectRequ
     }
     LONGLONG t = rtbase::ReadCounter();
     CCallStamp stamp(c, t, CCallStamp::kPassRun);
-    CListRemoval<D> removal(c);
+    CInputRun inputs(c);
+    CListRemoval<D> removal(c, inputs);
     const DWORD take = collectRequested ? D.Sent | D.Requested : D.Sent;
     for (CCommunicatedValue* v = ValueOf(c.*D.Head); v;) {
       CCommunicatedValue* next = ValueOf(v->*D.Next);
       if (next) PrefetchRecordAhead(v, next);
-      if ((v->VStatus & take) && FinalizeValue<D>(c, v, stamp)) {
+      if ((v->VStatus & take) && FinalizeValue<D>(c, v, stamp, inputs)) {
         if (v->VStatus & D.Marked) removal.Keep(v);
         else removal.Remove(v);
       } else {
@@ -519,6 +569,10 @@ void NotifyFinalized(CDataCommunicator& c) {
 }
 
 }  // namespace
+
+DWORD CElementServices::StoreInputs(TCollectedInput* run, DWORD count, DWORD errHigh, char* err) {
+  return StoreInputRun(*this, run, count, errHigh, err);
+}
 
 void SetElementServices(CElementServices* services) { gServices.store(services, std::memory_order_release); }
 CElementServices* ElementServices() { return Services(); }
@@ -674,31 +728,46 @@ bool CDataCommunicator::MarkInput(CCommunicatedValue* value, DWORD memIndex, boo
 
 bool CDataCommunicator::MarkInputOrQueueNotify(CCommunicatedValue* value, DWORD memIndex, bool wakeCore, bool force,
                                                bool locked) {
-  const bool indexed = Status.load() & csInputIndexed;
   if (!value) {
     if (memIndex == kNoIndex) return false;  // "MemIndex != 4294967295"
     value = ResolveValueLink(memIndex, true);
     if (!value) return false;
-  } else if (indexed && memIndex == kNoIndex) {
-    return false;  // an index list needs the value's index
   }
+  return MarkInputs(&value, memIndex, 1, wakeCore, force, locked) != 0;
+}
+
+DWORD CDataCommunicator::MarkInputs(CCommunicatedValue* const* values, DWORD firstMemIndex, DWORD count,
+                                    bool wakeCore, bool force, bool locked) {
+  const bool indexed = Status.load() & csInputIndexed;
+  if (indexed && firstMemIndex == kNoIndex) return 0;  // an index list needs the values' indexes
   const DWORD step = CurrentSequenceNumber();
-  if (!force) {
-    if ((value->VStatus & vsFixed) || value->Sequence == step) return false;
-    if (value->VStatus & vsInputRequested) {
-      value->VStatus |= vsMarkedWhileRunning;
-      return false;
+  CListGuard guard(&ListLock, false);
+  DWORD marked = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    // The run names the records ahead: their marking fields are fetched
+    // while the values before them are marked.
+    if (i + kPrefetchLinks < count && values[i + kPrefetchLinks])
+      __builtin_prefetch(&values[i + kPrefetchLinks]->VStatus, 1);
+    CCommunicatedValue* value = values[i];
+    if (!value) continue;
+    if (!force) {
+      if ((value->VStatus & vsFixed) || value->Sequence == step) continue;
+      if (value->VStatus & vsInputRequested) {
+        value->VStatus |= vsMarkedWhileRunning;
+        continue;
+      }
     }
+    if (wakeCore) LinkToCore<kInput>(*this);
+    if (value->VStatus & vsInputMarked) continue;
+    value->VStatus = (value->VStatus | vsInputMarked) & ~vsInputMarkClears;
+    if (!locked) guard.Take();
+    value->Requests += 1;
+    value->Sequence = step;
+    if (!(value->VStatus & vsInInputList)) AppendToList<kInput>(*this, value, firstMemIndex + i, indexed);
+    ++marked;
   }
-  if (wakeCore) LinkToCore<kInput>(*this);
-  if (value->VStatus & vsInputMarked) return false;
-  value->VStatus = (value->VStatus | vsInputMarked) & ~vsInputMarkClears;
-  CListGuard guard(&ListLock, !locked);
-  value->Requests += 1;
-  InputMarks += 1;
-  value->Sequence = step;
-  if (!(value->VStatus & vsInInputList)) AppendToList<kInput>(*this, value, memIndex, indexed);
-  return true;
+  if (marked) InputMarks += marked;  // under the list lock still
+  return marked;
 }
 
 bool CDataCommunicator::MarkOutput(CCommunicatedValue* value, DWORD memIndex, bool wakeCore, bool locked) {
@@ -743,7 +812,8 @@ bool CDataCommunicator::ProcessOutputFinalized(bool duringRequest, bool collectR
 
 bool CDataCommunicator::FinalizeInputValue(CCommunicatedValue* v, LONGLONG& t) {
   CCallStamp stamp(*this, t, 1);
-  return FinalizeValue<kInput>(*this, v, stamp);
+  CInputRun inputs(*this);
+  return FinalizeValue<kInput>(*this, v, stamp, inputs);
 }
 
 void CDataCommunicator::GetInputValue(CCommunicatedValue* v) {
@@ -753,16 +823,16 @@ void CDataCommunicator::GetInputValue(CCommunicatedValue* v) {
 
 void CDataCommunicator::GetInputValue(CCommunicatedValue* v, LONGLONG& t) {
   CCallStamp stamp(*this, t, 1);
-  FetchInput(*this, v, stamp);
+  CInputRun inputs(*this);
+  inputs.Fetch(v, stamp);
 }
-
-bool CDataCommunicator::ReadInput(CCommunicatedValue* v) { return ReadInputOf(*this, v); }
 
 void CDataCommunicator::MarkInputError(CCommunicatedValue* v, DWORD error) { CountFailure<kInput>(*this, v, error); }
 
 bool CDataCommunicator::FinalizeOutputValue(CCommunicatedValue* v, LONGLONG& t) {
   CCallStamp stamp(*this, t, 1);
-  return FinalizeValue<kOutput>(*this, v, stamp);
+  CInputRun none(*this);
+  return FinalizeValue<kOutput>(*this, v, stamp, none);
 }
 
 // --- Time-outs --------------------------------------------------------------------------------------------

@@ -49,6 +49,98 @@ TEST_F(CoreFixture, MarkingRules) {
   EXPECT_TRUE(core.Flags.load() & cfOutputPending);
 }
 
+// A run of values is marked exactly as the same values one by one: the
+// same bits, requests, steps and list order, and the same count; a missing
+// record is passed over. Both forms are checked on lists of pointers and of
+// memory indexes.
+TEST_F(CoreFixture, MarkingARunMarksAsOneByOne) {
+  TTestCommunicator& one = AddComm("one");
+  TTestCommunicator& run = AddComm("run");
+  struct TCase {
+    const char* what;
+    DWORD status;  // VStatus before marking
+    bool markedThisStep;
+  };
+  const std::vector<TCase> cases{{"plain", 0, false},
+                                 {"fixed", vsFixed, false},
+                                 {"requested", vsInputRequested, false},
+                                 {"marked this step", 0, true},
+                                 {"old result bits", vsInputOK | vsInputFailed | vsPushed, false},
+                                 {"plain again", 0, false}};
+  const DWORD n = static_cast<DWORD>(cases.size());
+  for (bool indexed : {true, false}) {
+    SCOPED_TRACE(indexed ? "index lists" : "pointer lists");
+    elements.memory.clear();
+    // Value memory: the run's values first, then the same values for the
+    // one-by-one marking.
+    for (int copy = 0; copy < 2; ++copy)
+      for (const TCase& c : cases) {
+        CCommunicatedValue* v = elements.NewValue();
+        v->VStatus = c.status;
+      }
+    for (TTestCommunicator* c : {&one, &run}) {
+      c->InputHead = c->InputTail = indexed ? kNoIndex : 0;
+      c->InputMarks = 0;
+      if (indexed) c->Status.fetch_or(csInputIndexed);
+      else c->Status.fetch_and(~csInputIndexed);
+    }
+    const DWORD step = run.CurrentSequenceNumber();
+    std::vector<CCommunicatedValue*> values;
+    for (DWORD i = 0; i < n; ++i) {
+      values.push_back(elements.memory[i].get());
+      if (cases[i].markedThisStep) values[i]->Sequence = elements.memory[n + i]->Sequence = step;
+    }
+    values.insert(values.begin() + 2, nullptr);  // a missing record
+    DWORD singles = 0;
+    for (DWORD i = 0; i < n; ++i)
+      if (one.MarkInputOrQueueNotify(elements.memory[n + i].get(), n + i, true, false, false)) ++singles;
+    // The missing record takes memory index 2 in the run: the values after
+    // it stand one index further on.
+    std::vector<CCommunicatedValue*> shifted(values);
+    elements.memory.insert(elements.memory.begin() + 2, nullptr);
+    const DWORD marked = run.MarkInputs(shifted.data(), 0, static_cast<DWORD>(shifted.size()), true, false, false);
+    elements.memory.erase(elements.memory.begin() + 2);
+    EXPECT_EQ(singles, marked);
+    EXPECT_EQ(3u, marked);
+    EXPECT_EQ(one.InputMarks, run.InputMarks);
+    for (DWORD i = 0; i < n; ++i) {
+      const CCommunicatedValue& a = *elements.memory[n + i];
+      const CCommunicatedValue& b = *elements.memory[i];
+      EXPECT_EQ(a.VStatus, b.VStatus) << cases[i].what;
+      EXPECT_EQ(a.Requests, b.Requests) << cases[i].what;
+      EXPECT_EQ(a.Sequence, b.Sequence) << cases[i].what;
+    }
+    EXPECT_TRUE(elements.memory[2]->VStatus & vsMarkedWhileRunning);
+    // The lists hold the same values in the same order.
+    auto order = [&](TTestCommunicator& c, DWORD base) {
+      std::vector<DWORD> out;
+      for (CCommunicatedValue* v = c.FirstInput(); v && out.size() <= n; v = c.NextInputOf(v))
+        for (DWORD i = 0; i < n; ++i)
+          if (elements.memory[base + i].get() == v) out.push_back(i);
+      return out;
+    };
+    if (indexed) {
+      // In index form the run's values stand one index on after the gap.
+      std::vector<DWORD> got;
+      for (std::uintptr_t link = run.InputHead; link != kNoIndex && got.size() <= n;) {
+        const DWORD k = static_cast<DWORD>(link);
+        got.push_back(k > 2 ? k - 1 : k);
+        link = elements.memory[k > 2 ? k - 1 : k]->NextInput;
+      }
+      EXPECT_EQ((std::vector<DWORD>{0, 4, 5}), got);
+      EXPECT_EQ(order(one, n), (std::vector<DWORD>{0, 4, 5}));
+    } else {
+      EXPECT_EQ(order(one, n), order(run, 0));
+      EXPECT_EQ((std::vector<DWORD>{0, 4, 5}), order(run, 0));
+    }
+  }
+  // A list in index form refuses a run without indexes.
+  run.Status.fetch_or(csInputIndexed);
+  CCommunicatedValue* v = elements.NewValue();
+  EXPECT_EQ(0u, run.MarkInputs(&v, static_cast<DWORD>(kNoIndex), 1, true, false, false));
+  EXPECT_EQ(0u, v->Requests);
+}
+
 // Values marked while the data is compiled are kept by memory index and
 // resolved when the communicator is registered, or later with every list.
 TEST_F(CoreFixture, IndexListsResolvedAtOrAfterRegistration) {
@@ -308,6 +400,35 @@ TEST_F(CoreFixture, FatalCommunicationErrorsStopTheApplication) {
   log = TakeLogTexts();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(std::string("QuorvikLab Core, nesprávný typ kanal"), log[0]);
+}
+
+// The inputs of a collecting pass are stored a run at a time; each value
+// still has its own events in its own order (8, then 4 when it changed),
+// and a value its element refuses stops the application once, keeps its
+// event 8 and leaves the values after it stored.
+TEST_F(CoreFixture, CollectedRunKeepsEachValuesEventsAroundARefusedStore) {
+  TTestCommunicator& d = AddComm("d");
+  Start();
+  std::vector<CCommunicatedValue*> values;
+  for (int i = 0; i < 4; ++i) values.push_back(elements.NewValue());
+  elements.stored[2] = 1;  // value 2 reads what its element holds: no change
+  elements.refuseIndexes = {1};
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(d.MarkInput(values[i], static_cast<DWORD>(i), false));
+  elements.TakeEvents();
+  ASSERT_TRUE(Step());
+  std::vector<std::pair<INT, DWORD>> got;
+  for (const auto& e : elements.TakeEvents())
+    if (e.event == deCommunicated || e.event == deChange) got.emplace_back(e.index, e.event);
+  EXPECT_EQ((std::vector<std::pair<INT, DWORD>>{
+                {0, deCommunicated}, {0, deChange}, {1, deCommunicated}, {2, deCommunicated}, {3, deCommunicated},
+                {3, deChange}}),
+            got);
+  EXPECT_EQ(1u, qk_main::TakeStopRequests());
+  EXPECT_EQ((std::vector<std::string>{"QuorvikLab Core, nesprávný typ kanal"}), TakeLogTexts());
+  EXPECT_EQ(1, elements.stored[0]);
+  EXPECT_EQ(0u, elements.stored.count(1));
+  EXPECT_EQ(1, elements.stored[3]);
+  for (CCommunicatedValue* v : values) EXPECT_FALSE(v->VStatus & (vsChanged | vsInInputList));
 }
 
 // Out-of-band input: channels that name a readable channel are fetched at

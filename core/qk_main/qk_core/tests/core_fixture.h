@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -136,7 +137,7 @@ class TTestElements : public CElementServices {
     if (onEvent) onEvent(index, event);
   }
   bool StoreValue(qk_expr::CDataElement*, INT index, qk_def::TValue& value, DWORD errHigh, char* err) override {
-    if (refuseStore) {
+    if (refuseStore || refuseIndexes.count(index)) {
       std::snprintf(err, errHigh + 1, "nesprávný typ");
       return false;
     }
@@ -199,6 +200,7 @@ class TTestElements : public CElementServices {
   std::map<INT, std::int32_t> stored;
   std::map<DWORD, CCommunicatedValue*> readable;
   bool refuseStore = false;
+  std::set<INT> refuseIndexes;  // the stores of these indexes are refused
   // Called after an event is recorded (on the thread that raised it).
   std::function<void(INT index, DWORD event)> onEvent;
 };

@@ -29,6 +29,10 @@ bool CDataElementServices::StoreValue(qk_expr::CDataElement* element, INT index,
   return element->StoreValueErrorStringInternal(errHigh, err, value, index, nullptr, false, false, false);
 }
 
+DWORD CDataElementServices::StoreInputs(qk_core::TCollectedInput* run, DWORD count, DWORD errHigh, char* err) {
+  return qk_core::StoreInputRun(*this, run, count, errHigh, err);
+}
+
 void CDataElementServices::DisplayName(qk_expr::CDataElement* element, INT index, DWORD high, char* text) {
   if (high + 1 > 0) text[0] = '\0';
   if (element) element->GetDisplayNameIndex(index, high, text);

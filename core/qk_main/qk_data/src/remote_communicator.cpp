@@ -62,10 +62,10 @@ void CRemoteClientCommunicator::GetName(DWORD high, char* buffer) {
   rtbase::StrAppend(high, buffer, kNamePartHigh, section);
 }
 
-bool CRemoteClientCommunicator::MarkInputOrQueueNotify(CCommunicatedValue* value, DWORD memIndex, bool wakeCore,
-                                                       bool force, bool locked) {
-  if (!force && PRemoteSection && (PRemoteSection->ConnectionFlags() & ccServerPushes)) return false;
-  return CDataCommunicator::MarkInputOrQueueNotify(value, memIndex, wakeCore, force, locked);
+DWORD CRemoteClientCommunicator::MarkInputs(CCommunicatedValue* const* values, DWORD firstMemIndex, DWORD count,
+                                            bool wakeCore, bool force, bool locked) {
+  if (!force && PRemoteSection && (PRemoteSection->ConnectionFlags() & ccServerPushes)) return 0;
+  return CDataCommunicator::MarkInputs(values, firstMemIndex, count, wakeCore, force, locked);
 }
 
 bool CRemoteClientCommunicator::InputRequestStart() {

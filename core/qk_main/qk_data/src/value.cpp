@@ -556,10 +556,16 @@ bool CValueElement::MarkArrayErrorString(DWORD high, char* msg, INT first, INT l
     SetMessage(high, msg, "");
     return false;
   }
+  // The records are marked a run at a time (a record that is missing is
+  // none of the run).
+  constexpr INT kMarkRun = 64;
+  CCommunicatedValue* run[kMarkRun];
   w32::EnterCriticalSection(&PCommunicator->ListLock);
-  for (INT i = a; i <= b; ++i)
-    if (CCommunicatedValue* r = ReadRecord(i))
-      if (PCommunicator->MarkInputOrQueueNotify(r, RDataArea + DWORD(i), true, false, true)) marked = 1;
+  for (INT from = a; from <= b; from += kMarkRun) {
+    const INT count = b - from + 1 < kMarkRun ? b - from + 1 : kMarkRun;
+    for (INT i = 0; i < count; ++i) run[i] = ReadRecord(from + i);
+    if (PCommunicator->MarkInputs(run, RDataArea + DWORD(from), DWORD(count), true, false, true)) marked = 1;
+  }
   w32::LeaveCriticalSection(&PCommunicator->ListLock);
   return true;
 }

@@ -74,9 +74,14 @@ class CRecordingCommunicator : public qk_core::CDataCommunicator {
     Outputs.push_back(value);
     return true;
   }
-  bool MarkInputOrQueueNotify(CCommunicatedValue* value, DWORD, bool, bool, bool) override {
-    Inputs.push_back(value);
-    return true;
+  DWORD MarkInputs(CCommunicatedValue* const* values, DWORD, DWORD count, bool, bool, bool) override {
+    DWORD marked = 0;
+    for (DWORD i = 0; i < count; ++i)
+      if (values[i]) {
+        Inputs.push_back(values[i]);
+        ++marked;
+      }
+    return marked;
   }
   void WakeUp(bool, bool) override { ++WakeUps; }
 

@@ -34,6 +34,7 @@
 
 #include "ipclink/wthread.h"
 #include "qk/types.h"
+#include "qk_core/host.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
 #include "w32/sync.h"
@@ -256,10 +257,15 @@ class CDataCommunicator : public CTimeStepTracker {
   virtual void GetName(DWORD high, char* buffer);
   virtual bool GetCorrespondingSection(qk_expr::CIdSection*& section);
   virtual bool GetErrorCodeText(DWORD code, DWORD high, char* buffer);
-  // Marks a value (or the one at memIndex in value memory) for the next
-  // input cycle; see the marking rules in communicator.cpp.
-  virtual bool MarkInputOrQueueNotify(CCommunicatedValue* value, DWORD memIndex, bool wakeCore, bool force,
-                                      bool locked);
+  // Marks a run of values for the next input cycle, each as
+  // MarkInputOrQueueNotify marks one: values[i] is the value at value memory
+  // index firstMemIndex + i (kNoIndex: the values have no index; a null
+  // entry is no value and is passed over). The run shares one step number,
+  // and one ListLock when the caller does not hold it. Answers how many
+  // values were newly marked. The one marking operation that data sources
+  // override.
+  virtual DWORD MarkInputs(CCommunicatedValue* const* values, DWORD firstMemIndex, DWORD count, bool wakeCore,
+                           bool force, bool locked);
   virtual bool InputRequestStart() { return true; }
   virtual void InputRequest(CCommunicatedValue* value) { (void)value; }
   virtual void InputRequestCompleted() {}
@@ -273,6 +279,10 @@ class CDataCommunicator : public CTimeStepTracker {
   virtual bool OutputFinalized(CCommunicatedValue* value, DWORD& error);
 
   // --- Called by the element and the core -------------------------------------------
+  // Marks a value (or the one at memIndex in value memory) for the next
+  // input cycle (MarkInputs of one value); see the marking rules in
+  // communicator.cpp.
+  bool MarkInputOrQueueNotify(CCommunicatedValue* value, DWORD memIndex, bool wakeCore, bool force, bool locked);
   bool MarkInput(CCommunicatedValue* value, DWORD memIndex, bool locked);
   void ResolveLists();
   void IssueInputRequests(bool started);
@@ -316,9 +326,36 @@ class CDataCommunicator : public CTimeStepTracker {
   // Fetches a finalized input into its element and raises its events.
   void GetInputValue(CCommunicatedValue* value);
   void GetInputValue(CCommunicatedValue* value, LONGLONG& stamp);
-  bool ReadInput(CCommunicatedValue* value);
   void MarkInputError(CCommunicatedValue* value, DWORD error);
 };
+
+// The work of CElementServices::StoreInputs over the per-value operations
+// of the services s: the base runs it over its virtual operations, and a
+// final services class runs it over its own, which then bind directly.
+// Value by value in the order of the run: the value read is stored (when
+// there is one; a changed ChangeMark sets VStatus bit 25), then data event 8
+// and, when bit 25 is set, data event 4 (bit 25 cleared). Stops at a value
+// its element refuses, before that value's events: answers its position,
+// with the element's message in err; answers count when the run is done.
+template <class Services>
+DWORD StoreInputRun(Services& s, TCollectedInput* run, DWORD count, DWORD errHigh, char* err) {
+  for (DWORD i = 0; i < count; ++i) {
+    TCollectedInput& in = run[i];
+    CCommunicatedValue* v = in.Record;
+    if (in.Read) {
+      const DWORD mark = v->ChangeMark;
+      err[0] = 0;
+      if (!s.StoreValue(v->Element, v->Index, in.Value, errHigh, err)) return i;
+      if (v->ChangeMark != mark) v->VStatus |= vsChanged;
+    }
+    s.NotifyDataEvent(v->Element, deCommunicated, v->Index, 0);
+    if (v->VStatus & vsChanged) {
+      v->VStatus &= ~vsChanged;
+      s.NotifyDataEvent(v->Element, deChange, v->Index, 0);
+    }
+  }
+  return count;
+}
 
 // Writes the status text of a communicated value (see FormatElementStatus
 // in status_text.cpp): "element: NAME, kód: " when withName, then

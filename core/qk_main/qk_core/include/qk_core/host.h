@@ -173,6 +173,15 @@ CTimeBase* TimeBase();
 // Project manager state bits that mean it is stopping the application.
 inline constexpr DWORD pmsStopping = (1u << 8) | (1u << 9);
 
+// One input a collecting pass has read from its data source, handed to
+// the element services to store (CElementServices::StoreInputs). The pass
+// fills every field (a run is kept without initialising it first).
+struct TCollectedInput {
+  CCommunicatedValue* Record;
+  qk_def::TValue Value;  // what the data source answered (the pass owns it)
+  bool Read;             // Value is to be stored (false: only the events)
+};
+
 // What the communicators need of data elements and value memory.
 class CElementServices {
  public:
@@ -185,6 +194,11 @@ class CElementServices {
   // message in err.
   virtual bool StoreValue(qk_expr::CDataElement* element, INT index, qk_def::TValue& value, DWORD errHigh,
                           char* err) = 0;
+  // Stores the values of a run of collected inputs into their elements
+  // and raises their data events, value by value (StoreInputRun in
+  // qk_core/communicator.h says how). The default runs over the per-value
+  // operations above; services override it to run over their own.
+  virtual DWORD StoreInputs(TCollectedInput* run, DWORD count, DWORD errHigh, char* err);
   // The element's display name with its index (kWholeElement: none).
   virtual void DisplayName(qk_expr::CDataElement* element, INT index, DWORD high, char* text) = 0;
   // Appends " " and the element's name to text.

@@ -171,8 +171,8 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   // "module.section".
   void GetName(DWORD high, char* buffer) override;
   // While the server pushes changes, only forced marks queue a value.
-  bool MarkInputOrQueueNotify(qk_core::CCommunicatedValue* value, DWORD memIndex, bool wakeCore, bool force,
-                              bool locked) override;
+  DWORD MarkInputs(qk_core::CCommunicatedValue* const* values, DWORD firstMemIndex, DWORD count, bool wakeCore,
+                   bool force, bool locked) override;
   bool InputRequestStart() override;
   void InputRequest(qk_core::CCommunicatedValue* value) override;
   void InputRequestCompleted() override;

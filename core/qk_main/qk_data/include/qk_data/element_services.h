@@ -29,7 +29,7 @@ namespace qk_data {
 using qk::DWORD;
 using qk::INT;
 
-class CDataElementServices : public qk_core::CElementServices {
+class CDataElementServices final : public qk_core::CElementServices {
  public:
   qk_core::CCommunicatedValue* ValueMemGetC2(DWORD memIndex) override;
   // The element's data event for the index (code 7 time-out, 8
@@ -38,6 +38,9 @@ class CDataElementServices : public qk_core::CElementServices {
   // Through the element's internal store, as input from a data source.
   bool StoreValue(qk_expr::CDataElement* element, INT index, qk_def::TValue& value, DWORD errHigh,
                   char* err) override;
+  // A run of collected inputs stored and their events raised through the
+  // two operations above, called directly.
+  DWORD StoreInputs(qk_core::TCollectedInput* run, DWORD count, DWORD errHigh, char* err) override;
   void DisplayName(qk_expr::CDataElement* element, INT index, DWORD high, char* text) override;
   void AppendSpaceAndName(qk_expr::CDataElement* element, DWORD high, char* text) override;
   // The channel named by the decimal number in the section, when it is a
