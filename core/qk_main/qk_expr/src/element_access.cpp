@@ -227,7 +227,9 @@ CDataElement* CDataElement::AliasTarget() {
 bool CDataElement::StoreValueErrorStringInternal(DWORD high, char* msg, const TValue& value, INT index,
                                                  bool* changed, bool external, bool special, bool lock) {
   return StoreWithSteps(
-      [&](DWORD mode, bool* report) { return StoreValueErrorString(high, msg, value, index, mode, report, lock); },
+      [&](DWORD mode, bool* report) {
+        return StoreValueErrorString(high, msg, value, index, mode, report, kDataAreaHeld);
+      },
       AliasTarget(), index, changed, external, special, lock);
 }
 

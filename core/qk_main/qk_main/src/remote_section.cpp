@@ -82,9 +82,6 @@ constexpr DWORD kServerTextHigh = 511;
 constexpr char kServerTextSeparator[] = " -- ";
 // The kind of the alarm records a server sends.
 constexpr DWORD kAlarmEventNotification = 4;
-// The lock flag of a store made on a connection's thread: the element's
-// data area is not held, so the store takes it itself.
-constexpr bool kDataAreaNotHeld = false;
 // Between the user and the computer of an alarm's source text.
 constexpr char kAlarmSourceComputer[] = "@";
 // A written value without array position.
@@ -1143,7 +1140,7 @@ bool StoreReceivedValue(const TReceiver& r, qk::INT at, DWORD offset, const qk_d
                         bool pushed) {
   if (r.Value == nullptr)
     return r.Element->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed,
-                                                    kDataAreaNotHeld);
+                                                    qk_expr::kDataAreaNotHeld);
   qk_data::CValueElement* v = r.Value;
   void* slot = nullptr;
   if (!qk_data::CValueElement::AreaSlot(r.Engine, v->IsCommunicated(), r.Area, r.Array, static_cast<qk::INT>(offset),
@@ -1151,9 +1148,9 @@ bool StoreReceivedValue(const TReceiver& r, qk::INT at, DWORD offset, const qk_d
     return false;
   return v->StoreWithSteps(
       [&](DWORD mode, bool* report) {
-        return v->StoreIntoSlot(kMessageHigh, message, value, slot, mode, report, kDataAreaNotHeld);
+        return v->StoreIntoSlot(kMessageHigh, message, value, slot, mode, report, qk_expr::kDataAreaHeld);
       },
-      r.Target, at, nullptr, true, pushed, kDataAreaNotHeld);
+      r.Target, at, nullptr, true, pushed, qk_expr::kDataAreaNotHeld);
 }
 
 }  // namespace

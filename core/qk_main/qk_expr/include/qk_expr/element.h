@@ -37,6 +37,11 @@ namespace qk_expr {
 
 // Kind bits of a data element (the kind itself is under kDEKindMask,
 // qk_expr/reference.h).
+// The lock flag of the element's data-area calls (EnterDataArea,
+// StoreValueErrorString …): set when the caller holds the data area.
+inline constexpr bool kDataAreaHeld = true;
+inline constexpr bool kDataAreaNotHeld = false;
+
 inline constexpr DWORD dkConst = 1u << 8;
 inline constexpr DWORD dkExpression = 1u << 11;
 inline constexpr DWORD dkArray = 1u << 16;
@@ -461,15 +466,25 @@ class CDataElement : public CIdTreeElem {
                                    bool external);
   bool SetAttributeErrorStringInternal(DWORD high, char* msg, const qk_def::TValue& value, INT index,
                                        DWORD attribute, bool external, bool noCompare);
-  // The steps of StoreValueErrorStringInternal around the store itself, for
-  // callers that resolved the element's slot beforehand: store(mode, report)
-  // stores the value (slot 50's work, report as slot 50's changed);
-  // target is the element an alias stands for (the element itself
-  // otherwise). After a store, the element and its target are marked as
-  // modified externally or not, and a change counts the target's sequence
-  // number up and raises its data event.
   // The element that an alias stands for (the element itself otherwise).
   CDataElement* AliasTarget();
+  // The steps of StoreValueErrorStringInternal around the store itself, for
+  // callers that resolved the element's slot beforehand: store(mode, report)
+  // stores the value (slot 50's work, report as slot 50's changed) and is
+  // called inside the element's data area, so it stores as one whose caller
+  // holds it (kDataAreaHeld); lock set: the caller holds the data area
+  // already. target is the element an alias stands for (the element itself
+  // otherwise). After a store, the element and its target are marked as
+  // modified externally or not (inside their data areas, since a store may
+  // come from a connection's thread), and a change counts the target's
+  // sequence number up and raises its data event, outside the data area.
+  // Sets or clears rtfModifiedExternally; the caller holds the data area.
+  void MarkModifiedExternally(bool external) {
+    if (external)
+      RTFlags |= rtfModifiedExternally;
+    else
+      RTFlags &= ~rtfModifiedExternally;
+  }
   template <class TStore>
   bool StoreWithSteps(TStore&& store, CDataElement* target, INT index, bool* changed, bool external, bool special,
                       bool lock);
@@ -574,16 +589,15 @@ bool CDataElement::StoreWithSteps(TStore&& store, CDataElement* target, INT inde
   bool* report = changed;
   if (report == nullptr && (mode & smCompare)) report = &local;
   if (report) *report = false;
-  if (!store(mode & ~kSlotClearedBits, report)) return false;
-  // A store may come from a connection's thread: the flags change inside
-  // the data area, as the value did (lock set: the caller holds it).
-  for (CDataElement* e : {this, target}) {
-    e->EnterDataArea(lock);
-    if (external)
-      e->RTFlags |= rtfModifiedExternally;
-    else
-      e->RTFlags &= ~rtfModifiedExternally;
-    e->LeaveDataArea(lock);
+  EnterDataArea(lock);
+  const bool stored = store(mode & ~kSlotClearedBits, report);
+  if (stored) MarkModifiedExternally(external);
+  LeaveDataArea(lock);
+  if (!stored) return false;
+  if (target != this) {
+    target->EnterDataArea(lock);
+    target->MarkModifiedExternally(external);
+    target->LeaveDataArea(lock);
   }
   if (report && *report) {
     target->IncVSequenceNumber(index);
