@@ -43,6 +43,20 @@ class CInstalledHistoryServer {
   qk_db::CDBServer* previous_;
 };
 
+// The importing side's x, archived at the server. The compiler gives an
+// imported element the kind of the server's and marks its data as flowing
+// from the server, and the section as remote.
+inline void ImportArchivedX(qk_test::CDataCompiler& compiler, qk_expr::CDataElementSection* clientData,
+                            qk_test::CWriteSections& sections, qk_data::CVariable*& x) {
+  x = compiler.Element<qk_data::CVariable>(clientData, "x", qk_def::vtLongReal);
+  x->InitElement(clientData);
+  ASSERT_EQ(0u, x->CreateRunData());
+  x->Kind = (x->Kind & ~qk_main::kMatchKindMask) | (sections.Element("x")->Kind & qk_main::kMatchKindMask) |
+            qk_expr::dkArchived;
+  x->StateFlags |= qk_expr::sfDataFlowOn;
+  clientData->StateFlags |= qk_expr::sfRemoteSection;
+}
+
 // Writes rows 0 .. kHistoryRows - 1 of x into the history table of the
 // archive section "trend" (database hello.sqlite in folder) and lets the
 // table learn its time range.

@@ -80,16 +80,8 @@ class RemoteHistoryTest : public ::testing::Test, protected rhtest::CHistoryView
     server->SetIdAddress("trend", 5);
     ASSERT_TRUE(manager->AddRunnableElement(server));
 
-    // The importing side's x, archived at the server; the compiler marks
-    // the section remote and the element's data as flowing from it.
     clientModule.Compiler = &clientCompiler;
-    x = clientCompiler.Element<qk_data::CVariable>(clientData, "x", qk_def::vtLongReal);
-    x->InitElement(clientData);
-    ASSERT_EQ(0u, x->CreateRunData());
-    // The compiler gives an imported element the kind of the server's.
-    x->Kind = (x->Kind & ~kMatchKindMask) | (sections.Element("x")->Kind & kMatchKindMask) | qk_expr::dkArchived;
-    x->StateFlags |= qk_expr::sfDataFlowOn;
-    clientData->StateFlags |= qk_expr::sfRemoteSection;
+    ASSERT_NO_FATAL_FAILURE(rhtest::ImportArchivedX(clientCompiler, clientData, sections, x));
     clientData->Servers = utilkit::StorageNew<vlist::CList>();
     clientData->Scope |= qk_expr::scSelectServerAutomatically | qk_attr::sfRequiredOnStartup;
     auto* entry = utilkit::StorageNew<qk_expr::CServerListElem>();

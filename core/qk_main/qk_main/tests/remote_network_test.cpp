@@ -587,14 +587,7 @@ class RemoteNetworkHistoryTest : public RemoteNetworkTest, protected rhtest::CHi
     sections.Trend->SectionKind |= dskArchive;
     ASSERT_NO_FATAL_FAILURE(Serve(sections.Trend, db.c));
     clientData->SectionKind |= dskArchive;
-    x = clientCompiler.Element<qk_data::CVariable>(clientData, "x", qk_def::vtLongReal);
-    x->InitElement(clientData);
-    ASSERT_EQ(0u, x->CreateRunData());
-    // The compiler gives an imported element the kind of the server's, and
-    // marks the section remote and the element's data as flowing from it.
-    x->Kind = (x->Kind & ~kMatchKindMask) | (sections.Element("x")->Kind & kMatchKindMask) | qk_expr::dkArchived;
-    x->StateFlags |= qk_expr::sfDataFlowOn;
-    clientData->StateFlags |= qk_expr::sfRemoteSection;
+    ASSERT_NO_FATAL_FAILURE(rhtest::ImportArchivedX(clientCompiler, clientData, sections, x));
     ASSERT_NO_FATAL_FAILURE(Import());
     clientData->PRemoteSection = section->SectionLink();
     ASSERT_NE(nullptr, clientData->PRemoteSection);
