@@ -178,16 +178,19 @@ class CSectionLink final : public qk_expr::CRemoteSectionLink {
 namespace {
 
 // What a client index names, resolved when the section connects (the
-// element tree and the elements' run data stand while it is connected): a
-// received value then goes into its slot without looking the element's
-// area, bounds or alias up again.
+// element tree, the elements' run data, their communicators and sections
+// stand while it is connected): a received value then goes into its slot
+// without looking the element's area, bounds, alias or lock up again.
 struct TReceiver {
   CDataElement* Element = nullptr;  // null: the index names no element
   CDataElement* Target = nullptr;   // what the element stands for when it is an alias
   // The element when it keeps its values in a read area (the slot is found
-  // from the area here); null: the element's own store slot is called.
+  // from the area here) and its alias target needs no other data area;
+  // null: the element's own store slot is called, in its own data area.
   qk_data::CValueElement* Value = nullptr;
   qk_expr::CExpressionEngine* Engine = nullptr;
+  // The data area's lock of Value and its target (null: none is needed).
+  w32::CRITICAL_SECTION* Lock = nullptr;
   DWORD Area = qk_expr::kNoArea;
   bool Array = false;
   qk::INT Low = 0;
@@ -201,13 +204,44 @@ struct TReceiver {
     r.Array = e->IsArray();
     if (r.Array) e->GetArrayRange(r.Low, r.High);
     auto* v = dynamic_cast<qk_data::CValueElement*>(e);
-    if (v != nullptr && v->PExpressionEngine != nullptr && v->RDataArea != qk_expr::kNoArea) {
-      r.Value = v;
-      r.Engine = v->PExpressionEngine;
-      r.Area = v->RDataArea;
-    }
+    if (v == nullptr || v->PExpressionEngine == nullptr || v->RDataArea == qk_expr::kNoArea) return r;
+    w32::CRITICAL_SECTION* const lock = v->DataAreaLock();
+    auto* target = dynamic_cast<qk_data::CValueElement*>(r.Target);
+    w32::CRITICAL_SECTION* const targetLock = target == nullptr ? nullptr : target == v ? lock : target->DataAreaLock();
+    if (targetLock != nullptr && targetLock != lock) return r;
+    r.Value = v;
+    r.Engine = v->PExpressionEngine;
+    r.Area = v->RDataArea;
+    r.Lock = lock;
     return r;
   }
+};
+
+// The data area a run of received values is stored in: taken by the first
+// store that needs it and held across the following stores of the same
+// lock, left before anything that may run the application's code or take
+// other data areas (data events, attribute writes, stores through the
+// element's own slot) and at the end of the stream.
+class CReceiveAreaHold {
+ public:
+  CReceiveAreaHold() = default;
+  CReceiveAreaHold(const CReceiveAreaHold&) = delete;
+  CReceiveAreaHold& operator=(const CReceiveAreaHold&) = delete;
+  ~CReceiveAreaHold() { Leave(); }
+
+  void Hold(w32::CRITICAL_SECTION* lock) {
+    if (lock == held_) return;
+    Leave();
+    if (lock != nullptr) w32::EnterCriticalSection(lock);
+    held_ = lock;
+  }
+  void Leave() {
+    if (held_ != nullptr) w32::LeaveCriticalSection(held_);
+    held_ = nullptr;
+  }
+
+ private:
+  w32::CRITICAL_SECTION* held_ = nullptr;
 };
 
 // Items ahead of the one being stored whose element is fetched into the
@@ -1132,25 +1166,38 @@ namespace {
 
 // A value received for the element at position `at` (offset: the position
 // within an array's range) is stored as received from the network
-// (StoreValueErrorStringInternal, the pushed mark as its special flag); a
-// value element's slot comes from its resolved read area. This runs on the
-// connection's thread: the store takes the element's data area, as the
-// kernel's readers do.
+// (StoreValueErrorStringInternal, the pushed mark as its special flag). This
+// runs on the connection's thread: the store takes the element's data area,
+// as the kernel's readers do. A value element's slot comes from its
+// resolved read area, inside the data area `hold` keeps for the run of
+// values; a reported change leaves it before the target's sequence number,
+// data event and clients, so they come in item order as for single stores.
 bool StoreReceivedValue(const TReceiver& r, qk::INT at, DWORD offset, const qk_def::TValue& value, char* message,
-                        bool pushed) {
-  if (r.Value == nullptr)
+                        bool pushed, CReceiveAreaHold& hold) {
+  if (r.Value == nullptr) {
+    hold.Leave();
     return r.Element->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed,
                                                     qk_expr::kDataAreaNotHeld);
+  }
   qk_data::CValueElement* v = r.Value;
+  hold.Hold(r.Lock);
   void* slot = nullptr;
   if (!qk_data::CValueElement::AreaSlot(r.Engine, v->IsCommunicated(), r.Area, r.Array, static_cast<qk::INT>(offset),
                                         slot))
     return false;
-  return v->StoreWithSteps(
-      [&](DWORD mode, bool* report) {
-        return v->StoreIntoSlot(kMessageHigh, message, value, slot, mode, report, qk_expr::kDataAreaHeld);
-      },
-      r.Target, at, nullptr, true, pushed, qk_expr::kDataAreaNotHeld);
+  bool reported = false;
+  if (!v->StoreInDataArea(
+          [&](DWORD mode, bool* report) {
+            return v->StoreIntoSlot(kMessageHigh, message, value, slot, mode, report, qk_expr::kDataAreaHeld);
+          },
+          nullptr, true, pushed, reported))
+    return false;
+  if (r.Target != v) r.Target->MarkModifiedExternally(true);
+  if (reported) {
+    hold.Leave();
+    r.Target->ChangedByStore(at, true);
+  }
+  return true;
 }
 
 }  // namespace
@@ -1173,6 +1220,7 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
     ~TValueEnd() { qk_def::DoneValue(&V); }
   } valueEnd{value};
   const std::vector<TReceiver>& receivers = parts_->ClientOrder;
+  CReceiveAreaHold hold;
   for (DWORD p = 0, n = values->GetNumberOfItems(); p < n; ++p) {
     const std::uint8_t* wire = values->ValueOfItem(p);
     if (wire == nullptr) return qk_err::ecBadElementIndex;
@@ -1180,13 +1228,11 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
     if (!attributeForm && p + kReceivePrefetchAhead < n) {
       const DWORD ahead = values->GetIndexOfItem(p + kReceivePrefetchAhead);
       if (ahead < receivers.size() && receivers[ahead].Element != nullptr) {
-        // The flags a store sets, its dead band and its limits (they may
-        // straddle a cache line each).
+        // The flags a store sets, and beside them its dead band and limits
+        // (the span may straddle two cache lines).
         CDataElement* e = receivers[ahead].Element;
         __builtin_prefetch(&e->RTFlags, 1);
-        __builtin_prefetch(&e->DeadBand);
-        __builtin_prefetch(&e->LoRange);
-        __builtin_prefetch(&e->HiRange);
+        __builtin_prefetch(reinterpret_cast<const char*>(&e->HiRange + 1) - 1);
       }
     }
     const DWORD offset = vnet::GetLE32(wire) >> kValueOffsetShift;
@@ -1194,6 +1240,7 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
     DWORD result = 0;
     if (sectionAttributes) {
       CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
+      hold.Leave();
       if (holder == nullptr || item == 0 || item >= kAttributeNumbers ||
           !holder->SetAttributeErrorStringInternal(kMessageHigh, message, value, 0, item, true, false))
         result = qk_err::ecUnableToSetValue;
@@ -1216,9 +1263,10 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
       }
       if (result == 0) {
         if (attribute != 0) {
+          hold.Leave();
           if (!e->SetAttributeErrorStringInternal(kMessageHigh, message, value, at, attribute, true, false))
             result = qk_err::ecUnableToSetValue;
-        } else if (!StoreReceivedValue(*r, at, offset, value, message, pushed)) {
+        } else if (!StoreReceivedValue(*r, at, offset, value, message, pushed, hold)) {
           result = qk_err::ecUnableToStoreValue;
         }
       }

@@ -235,6 +235,11 @@ class CValueElement : public qk_expr::CDataElement {
     return true;
   }
 
+  // The lock EnterDataArea and LeaveDataArea take, or null when the element
+  // needs none; a store asks once and brackets its work with the answer. It
+  // follows the element's communicator and section, so it stands as long
+  // as they do (a receiver that stores many values holds it across them).
+  virtual w32::CRITICAL_SECTION* DataAreaLock();
   void FillReadCommunicationInfo(const qk_core::CCommunicatedValue& record, DWORD& info);
   bool IsCommunicated() const { return (RTFlags & qk_expr::rtfCommunicated) != 0; }
   // The number of slots of an area (64-bit: bounds read from source cannot wrap).
@@ -253,9 +258,6 @@ class CValueElement : public qk_expr::CDataElement {
   // The element's own write area (whatever slot 80 answers for writes).
   bool OwnWriteSlot(void*& slot, INT i);
   bool IsGuarded();
-  // The lock EnterDataArea and LeaveDataArea take, or null when the element
-  // needs none; a store asks once and brackets its work with the answer.
-  virtual w32::CRITICAL_SECTION* DataAreaLock();
   DWORD InitRecord(qk_core::CCommunicatedValue& record, INT i, DWORD memIndex, bool input);
   // "nesprávný typ" into the caller's buffer; false.
   static bool TypeMismatch(DWORD high, char* msg);

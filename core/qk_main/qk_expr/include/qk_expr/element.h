@@ -213,18 +213,22 @@ using TTime64 = qk::ULONGLONG;
 
 class CDataElement : public CIdTreeElem {
  public:
+  // First, right behind the tree's RTFlags: what every store reads (the
+  // dead band and the range its values are clipped to) lies beside the
+  // flags it sets, so a stream of stores touches one or two lines of each
+  // element object, not four.
+  qk_def::TValue* DeadBand = nullptr;
+  qk_def::TValue* LoRange = nullptr;
+  qk_def::TValue* HiRange = nullptr;
   DWORD Type = 0;            // value type code; 0 not given yet, 13 untyped
   DWORD ChannelNumber = 0;
   qk_def::TValue InitValue{};  // for Type 12: element type (1 byte) and length (16 bits) in the data
   vdstr::TDStringA* Comment = nullptr;
-  qk_def::TValue* DeadBand = nullptr;
   vdstr::TDStringA* Mask = nullptr;
   INT Color = -1;
   void* Font = nullptr;
   vdstr::TDStringA* User0 = nullptr;
   vdstr::TDStringA* User1 = nullptr;
-  qk_def::TValue* LoRange = nullptr;
-  qk_def::TValue* HiRange = nullptr;
   qk_def::TValue* LoLimit = nullptr;
   qk_def::TValue* HiLimit = nullptr;
   CDEEditData* PEditData = nullptr;
@@ -478,6 +482,24 @@ class CDataElement : public CIdTreeElem {
   // modified externally or not (inside their data areas, since a store may
   // come from a connection's thread), and a change counts the target's
   // sequence number up and raises its data event, outside the data area.
+  template <class TStore>
+  bool StoreWithSteps(TStore&& store, CDataElement* target, INT index, bool* changed, bool external, bool special,
+                      bool lock);
+  // The part of StoreWithSteps inside the element's data area, for callers
+  // that hold it across several stores: the mode, the store and the
+  // element's own mark (not its target's). reported: the store asked for a
+  // comparison and the value changed; the caller then calls ChangedByStore
+  // on the target once it has left the data area.
+  template <class TStore>
+  bool StoreInDataArea(TStore&& store, bool* changed, bool external, bool special, bool& reported);
+  // What a reported change does, outside the data area: the sequence number
+  // of the index counts up, the data event "change after a store" is raised
+  // and waiting clients are woken.
+  void ChangedByStore(INT index, bool external) {
+    IncVSequenceNumber(index);
+    NotifyDataEvent(decChangeAfterStore, index, false, false, 0, external);
+    CheckIfClientsShouldBeNotified();
+  }
   // Sets or clears rtfModifiedExternally; the caller holds the data area.
   void MarkModifiedExternally(bool external) {
     if (external)
@@ -485,9 +507,6 @@ class CDataElement : public CIdTreeElem {
     else
       RTFlags &= ~rtfModifiedExternally;
   }
-  template <class TStore>
-  bool StoreWithSteps(TStore&& store, CDataElement* target, INT index, bool* changed, bool external, bool special,
-                      bool lock);
   // The mode word a store (slot 50) and a write (slot 51) are called with.
   DWORD StoreMode(bool haveChanged, bool special) const {
     DWORD m = DeadBand ? smCompare : 0;
@@ -582,16 +601,24 @@ class CDataElement : public CIdTreeElem {
 };
 
 template <class TStore>
-bool CDataElement::StoreWithSteps(TStore&& store, CDataElement* target, INT index, bool* changed, bool external,
-                                  bool special, bool lock) {
+bool CDataElement::StoreInDataArea(TStore&& store, bool* changed, bool external, bool special, bool& reported) {
   const DWORD mode = StoreMode(changed != nullptr, special);
   bool local = false;
   bool* report = changed;
   if (report == nullptr && (mode & smCompare)) report = &local;
   if (report) *report = false;
-  EnterDataArea(lock);
   const bool stored = store(mode & ~kSlotClearedBits, report);
   if (stored) MarkModifiedExternally(external);
+  reported = stored && report != nullptr && *report;
+  return stored;
+}
+
+template <class TStore>
+bool CDataElement::StoreWithSteps(TStore&& store, CDataElement* target, INT index, bool* changed, bool external,
+                                  bool special, bool lock) {
+  bool reported = false;
+  EnterDataArea(lock);
+  const bool stored = StoreInDataArea(store, changed, external, special, reported);
   LeaveDataArea(lock);
   if (!stored) return false;
   if (target != this) {
@@ -599,11 +626,7 @@ bool CDataElement::StoreWithSteps(TStore&& store, CDataElement* target, INT inde
     target->MarkModifiedExternally(external);
     target->LeaveDataArea(lock);
   }
-  if (report && *report) {
-    target->IncVSequenceNumber(index);
-    target->NotifyDataEvent(decChangeAfterStore, index, false, false, 0, external);
-    target->CheckIfClientsShouldBeNotified();
-  }
+  if (reported) target->ChangedByStore(index, external);
   return true;
 }
 
