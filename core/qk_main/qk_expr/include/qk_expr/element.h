@@ -501,11 +501,11 @@ class CDataElement : public CIdTreeElem {
     CheckIfClientsShouldBeNotified();
   }
   // Sets or clears rtfModifiedExternally; the caller holds the data area.
+  // Written only when it changes: a stream of received values, all marked
+  // alike, then leaves the element's cache line clean.
   void MarkModifiedExternally(bool external) {
-    if (external)
-      RTFlags |= rtfModifiedExternally;
-    else
-      RTFlags &= ~rtfModifiedExternally;
+    const DWORD flags = external ? RTFlags | rtfModifiedExternally : RTFlags & ~rtfModifiedExternally;
+    if (flags != RTFlags) RTFlags = flags;
   }
   // The mode word a store (slot 50) and a write (slot 51) are called with.
   DWORD StoreMode(bool haveChanged, bool special) const {
