@@ -6,6 +6,7 @@
 #include "qk_main/remote_section.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <cstring>
 #include <mutex>
@@ -177,26 +178,35 @@ class CSectionLink final : public qk_expr::CRemoteSectionLink {
 
 namespace {
 
+// Where a value element keeps its values: its engine's value memory and
+// the lock of its data area (null: none is needed). A section's elements
+// share one or a few, so the table of client indexes names them by number.
+struct TReceiveSite {
+  qk_expr::CExpressionEngine* Engine = nullptr;
+  w32::CRITICAL_SECTION* Lock = nullptr;
+};
+constexpr std::uint16_t kNoReceiveSite = 0xFFFF;
+
 // What a client index names, resolved when the section connects (the
 // element tree, the elements' run data, their communicators and sections
 // stand while it is connected): a received value then goes into its slot
 // without looking the element's area, bounds, alias or lock up again.
+// Kept to 32 bytes: a chunk walks the table beside the value slots.
 struct TReceiver {
   CDataElement* Element = nullptr;  // null: the index names no element
   CDataElement* Target = nullptr;   // what the element stands for when it is an alias
-  // The element when it keeps its values in a read area (the slot is found
-  // from the area here) and its alias target needs no other data area;
-  // null: the element's own store slot is called, in its own data area.
-  qk_data::CValueElement* Value = nullptr;
-  qk_expr::CExpressionEngine* Engine = nullptr;
-  // The data area's lock of Value and its target (null: none is needed).
-  w32::CRITICAL_SECTION* Lock = nullptr;
-  DWORD Area = qk_expr::kNoArea;
-  bool Array = false;
+  DWORD Area = qk_expr::kNoArea;    // the read area of a value element with a site
   qk::INT Low = 0;
   qk::INT High = -1;
+  // The site of a value element whose values lie in its read area and
+  // whose alias target needs no other data area (the slot is found from
+  // the area here); kNoReceiveSite: the element's own store slot is
+  // called, in its own data area.
+  std::uint16_t Site = kNoReceiveSite;
+  bool Array = false;
 
-  static TReceiver Of(CDataElement* e) {
+  // The receiver of e; a value element's site is found in sites or added.
+  static TReceiver Of(CDataElement* e, std::vector<TReceiveSite>& sites) {
     TReceiver r;
     if (e == nullptr) return r;
     r.Element = e;
@@ -209,13 +219,22 @@ struct TReceiver {
     auto* target = dynamic_cast<qk_data::CValueElement*>(r.Target);
     w32::CRITICAL_SECTION* const targetLock = target == nullptr ? nullptr : target == v ? lock : target->DataAreaLock();
     if (targetLock != nullptr && targetLock != lock) return r;
-    r.Value = v;
-    r.Engine = v->PExpressionEngine;
+    const TReceiveSite site{v->PExpressionEngine, lock};
+    std::size_t at = sites.size();
+    while (at > 0 && (sites[at - 1].Engine != site.Engine || sites[at - 1].Lock != site.Lock)) --at;
+    if (at == 0) {
+      if (sites.size() >= kNoReceiveSite) return r;
+      sites.push_back(site);
+      at = sites.size();
+    }
+    r.Site = static_cast<std::uint16_t>(at - 1);
     r.Area = v->RDataArea;
-    r.Lock = lock;
     return r;
   }
+  // The value element of a receiver with a site.
+  qk_data::CValueElement* Value() const { return static_cast<qk_data::CValueElement*>(Element); }
 };
+static_assert(sizeof(TReceiver) == 32);
 
 // The data area a run of received values is stored in: taken by the first
 // store that needs it and held across the following stores of the same
@@ -283,6 +302,7 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   DWORD ServerCount = 0;                   // elements the server announced
   std::vector<CDataElement*> ByServer;     // own elements by server index (during a match)
   std::vector<TReceiver> ClientOrder;      // client index -> element, fixed at connecting
+  std::vector<TReceiveSite> ReceiveSites;  // what ClientOrder's sites name
   std::unordered_map<CDataElement*, DWORD> ServerIndexes;
   DWORD Marks = 0;
   DWORD ConnectOptions = 0;
@@ -861,16 +881,18 @@ DWORD CRemoteSection::rhmConnect() {
   // The client indexes of the values the server sends follow the set it
   // connects: the matched elements by rank, or every server element.
   parts_->ClientOrder.clear();
+  parts_->ReceiveSites.clear();
   std::vector<CDataElement*> byServer(parts_->ServerCount, nullptr);
   for (const auto& [element, index] : parts_->ServerIndexes)
     if (index < byServer.size()) byServer[index] = element;
   if (options & rcElementSetFollows) {
     DWORD bit = 0;
     for (bool more = parts_->Matched.GetFirstBit(bit); more; more = parts_->Matched.GetNextBit(bit, bit))
-      parts_->ClientOrder.push_back(TReceiver::Of(bit < byServer.size() ? byServer[bit] : nullptr));
+      parts_->ClientOrder.push_back(
+          TReceiver::Of(bit < byServer.size() ? byServer[bit] : nullptr, parts_->ReceiveSites));
   } else {
     parts_->ClientOrder.reserve(byServer.size());
-    for (CDataElement* e : byServer) parts_->ClientOrder.push_back(TReceiver::Of(e));
+    for (CDataElement* e : byServer) parts_->ClientOrder.push_back(TReceiver::Of(e, parts_->ReceiveSites));
   }
 
   if ((options & rcElementSetFollows) == 0) return Handler->clConnect(options);
@@ -1172,18 +1194,19 @@ namespace {
 // resolved read area, inside the data area `hold` keeps for the run of
 // values; a reported change leaves it before the target's sequence number,
 // data event and clients, so they come in item order as for single stores.
-bool StoreReceivedValue(const TReceiver& r, qk::INT at, DWORD offset, const qk_def::TValue& value, char* message,
-                        bool pushed, CReceiveAreaHold& hold) {
-  if (r.Value == nullptr) {
+bool StoreReceivedValue(const TReceiver& r, const std::vector<TReceiveSite>& sites, qk::INT at, DWORD offset,
+                        const qk_def::TValue& value, char* message, bool pushed, CReceiveAreaHold& hold) {
+  if (r.Site == kNoReceiveSite) {
     hold.Leave();
     return r.Element->StoreValueErrorStringInternal(kMessageHigh, message, value, at, nullptr, true, pushed,
                                                     qk_expr::kDataAreaNotHeld);
   }
-  qk_data::CValueElement* v = r.Value;
-  hold.Hold(r.Lock);
+  const TReceiveSite& site = sites[r.Site];
+  qk_data::CValueElement* v = r.Value();
+  hold.Hold(site.Lock);
   void* slot = nullptr;
-  if (!qk_data::CValueElement::AreaSlot(r.Engine, v->IsCommunicated(), r.Area, r.Array, static_cast<qk::INT>(offset),
-                                        slot))
+  if (!qk_data::CValueElement::AreaSlot(site.Engine, v->IsCommunicated(), r.Area, r.Array,
+                                        static_cast<qk::INT>(offset), slot))
     return false;
   bool reported = false;
   if (!v->StoreInDataArea(
@@ -1266,7 +1289,7 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
           hold.Leave();
           if (!e->SetAttributeErrorStringInternal(kMessageHigh, message, value, at, attribute, true, false))
             result = qk_err::ecUnableToSetValue;
-        } else if (!StoreReceivedValue(*r, at, offset, value, message, pushed, hold)) {
+        } else if (!StoreReceivedValue(*r, parts_->ReceiveSites, at, offset, value, message, pushed, hold)) {
           result = qk_err::ecUnableToStoreValue;
         }
       }

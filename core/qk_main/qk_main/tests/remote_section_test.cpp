@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../qk_data/tests/data_fixture.h"
@@ -17,6 +18,7 @@
 #include "qk_data/communicators.h"
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
+#include "qk_expr/runtime_links.h"
 #include "qk_expr/server_lists.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/local_section.h"
@@ -28,6 +30,7 @@
 #include "rtbase/storage.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
+#include "w32/sync.h"
 
 namespace {
 
@@ -862,6 +865,112 @@ TEST_F(RemoteSectionTest, ReceivedValuesTakeTheirPositionLimitsAndDeadBandAsThey
   // An integer for a real element is refused.
   EXPECT_EQ(qk_err::ecUnableToStoreValue, receive(scalarItem, WireInt(3)));
   EXPECT_EQ(8.0, ValueOf(v));
+}
+
+
+// Whether a thread other than the caller's can take the lock now.
+bool ReceiveLockFreeElsewhere(w32::CRITICAL_SECTION* lock) {
+  bool free = false;
+  std::thread other([&] {
+    free = w32::TryEnterCriticalSection(lock) != 0;
+    if (free) w32::LeaveCriticalSection(lock);
+  });
+  other.join();
+  return free;
+}
+
+// The kernel as a received change reaches it: each wake-up of the section's
+// clients notes the three elements' values as they stand and whether
+// another thread could take their data area at that moment.
+class CReceiveOrderKernel : public qk_expr::CKernelLink {
+ public:
+  std::vector<qk_data::CVariable*> Watched;
+  w32::CRITICAL_SECTION* Lock = nullptr;
+  struct TWake {
+    std::vector<double> Values;
+    bool AreaFree;
+  };
+  std::vector<TWake> Wakes;
+
+  void Enter() override {}
+  void Leave() override {}
+  void WakeUp() override {}
+  void ActivateInstrument(void*, DWORD) override {}
+  void ActivateInstrumentAfter(void*, DWORD, DWORD) override {}
+  void SignalClientsPending() override {
+    TWake w{{}, ReceiveLockFreeElsewhere(Lock)};
+    for (qk_data::CVariable* v : Watched) w.Values.push_back(ValueOf(v));
+    Wakes.push_back(w);
+  }
+};
+
+// The values of one chunk are stored in item order; the change each one
+// reports wakes the section's clients right after its own store (before
+// the next item's) and outside the elements' data area, which the chunk
+// otherwise holds across its stores; a chunk that ends on an index naming
+// nothing keeps the values before it and leaves the data area free.
+TEST_F(RemoteSectionTest, AChunksChangesFollowItsItemsOutsideTheDataArea) {
+  // Imported: other threads reach its elements, which take their data area.
+  clientData->Scope |= qk_expr::scImported;
+  Make(3, {0, 1, 2});
+  OpenAndConnect();
+  w32::CRITICAL_SECTION* const lock = clientVars[0]->DataAreaLock();
+  ASSERT_NE(nullptr, lock) << "the elements of an imported section are guarded";
+  CReceiveOrderKernel kernel;
+  kernel.Watched = clientVars;
+  kernel.Lock = lock;
+  // The step of a stored change that calls out of the element is the
+  // wake-up of the clients of a section this module also serves: made to
+  // call here by serving the section to a client of its own, its elements
+  // without data flow (until the end of the test).
+  struct TServedMeanwhile {
+    qk_expr::CDataElementSection* Data;
+    qk_test::CDataCompiler* Compiler;
+    std::vector<qk_data::CVariable*> Elements;
+    DWORD Scope;
+    ~TServedMeanwhile() {
+      Compiler->Links.Kernel = nullptr;
+      Data->ConnectedClients = 0;
+      Data->Scope = Scope;
+      for (qk_data::CVariable* v : Elements) v->StateFlags |= qk_expr::sfDataFlowOn;
+    }
+  } served{clientData, &clientCompiler, clientVars, clientData->Scope};
+  clientData->Scope |= qk_expr::scExported;
+  clientData->ConnectedClients = 1;
+  for (qk_data::CVariable* v : clientVars) {
+    ASSERT_NE(0u, v->StateFlags & qk_expr::sfDataFlowOn);
+    v->StateFlags &= ~qk_expr::sfDataFlowOn;
+  }
+  clientCompiler.Links.Kernel = &kernel;
+  for (qk_data::CVariable* v : clientVars) SetNumberAttribute(v, kReceiveDeadBand, 1);
+  std::vector<DWORD> items;
+  for (qk_data::CVariable* v : clientVars) items.push_back(section->ServerIndexOf(v));
+  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
+  auto receive = [&](const std::vector<std::pair<DWORD, adprec::Bytes>>& chunk) {
+    adprec::Bytes b = ValueStream(chunk, values);
+    qk_clnt::CValueStream stream(b.data(), DWORD(b.size()));
+    return section->cbUpdateChangedData(&stream, nullptr);
+  };
+
+  // The second item is within the dead band of its element (no change).
+  const double b = ValueOf(clientVars[1]), c = ValueOf(clientVars[2]);
+  EXPECT_EQ(0u, receive({{items[0], WireReal(10)}, {items[1], WireReal(b + 0.25)}, {items[2], WireReal(30)},
+                         {items[0], WireReal(11)}}));
+  ASSERT_EQ(3u, kernel.Wakes.size());
+  const std::vector<double> seen[] = {{10, b, c}, {10, b, 30}, {11, b, 30}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(seen[i], kernel.Wakes[i].Values) << "wake " << i;
+    EXPECT_TRUE(kernel.Wakes[i].AreaFree) << "wake " << i;
+  }
+
+  // A bad index after two good items.
+  kernel.Wakes.clear();
+  EXPECT_EQ(qk_err::ecBadElementIndex,
+            receive({{items[1], WireReal(20)}, {items[2], WireReal(40)}, {7, WireReal(50)}}));
+  EXPECT_EQ(20.0, ValueOf(clientVars[1]));
+  EXPECT_EQ(40.0, ValueOf(clientVars[2]));
+  EXPECT_EQ(2u, kernel.Wakes.size());
+  EXPECT_TRUE(ReceiveLockFreeElsewhere(lock));
 }
 
 }  // namespace
