@@ -396,7 +396,8 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
     if (r >= kFirstAttachError) return r;
   }
   Lock();
-  c->controller = this;
+  // The controller was set when the stream was made: the connection's own
+  // thread reads it as records arrive.
   if (isNew) c->incoming = !connectNow;
   CIPTreeElem* e = c->entry != nullptr ? c->entry : EntryOf(c->remoteAddress.sin_addr.s_addr, false);
   if (e == nullptr) {
