@@ -625,7 +625,7 @@ class DataServerLoopbackLogin : public DataServerLoopbackUsers {
         w->PasswordBox->SetText(typedPassword.c_str());
         vcore::TEvent event;
         event.Kind = vcore::evBroadcast;
-        event.Code = confirm ? 4 : vcore::cmCancel;
+        event.Code = confirm ? vcore::cmOK : vcore::cmCancel;
         w->ReceiveEvent(&event);
         return;
       }
