@@ -414,6 +414,12 @@ TEST(AdpWireValues, TextIntoATextValueIsExactlyTheSentCharacters) {
       {"longer text here", wire(16, 8, 0), qk_def::vtString, ""},
       {"longer text here", wire(qk_def::vtInt32, 77, 0), qk_def::vtInt32, ""},
       {"longer text here", wire(16, 8, 9), qk_def::vtEmpty, ""},  // beyond the BLOB
+      // Offsets in the header, or so high that offset + count wraps, never
+      // pass as text in place.
+      {"longer text here", wire(16, 7, 1), qk_def::vtEmpty, ""},
+      {"longer text here", wire(16, 0, 8), qk_def::vtEmpty, ""},
+      {"longer text here", wire(16, 0xFFFFFFF8u, 8), qk_def::vtEmpty, ""},
+      {"longer text here", wire(16, 0xFFFFFFFFu, 1), qk_def::vtEmpty, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + (c.before ? c.before : "(number)"));

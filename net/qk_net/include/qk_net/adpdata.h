@@ -479,23 +479,33 @@ DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, D
 inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
                              TTextForm form, qk_def::TValue* out) {
   const DWORD type = vnet::GetLE32(wire) & wvTypeMask;
-  // Numbers, the commonest values, are known pointer-free at one compare.
-  if ((type == qk_def::vtNumber || IsPointerFreeType(type)) && !OwnsData(out->Type)) {
-    out->Type = type;
-    std::memcpy(out->Bytes, wire + 4, 8);
-    return 0;
-  }
-  // ANSI text into a text value whose string has room: copied in place.
-  if (type == wvAnsiText && out->Type == qk_def::vtString && out->String != nullptr && blob != nullptr) {
-    const DWORD offset = vnet::GetLE32(wire + 4);
-    const DWORD count = vnet::GetLE32(wire + 8);
-    if (offset >= kStreamHeader && std::uint64_t{offset} + count <= blobLength && count <= out->String->capacity) {
-      CopyBytes(reinterpret_cast<std::uint8_t*>(out->String->Chars()), blob + offset, count);
-      out->String->length = count;
-      return 0;
+  // Numbers, the commonest values, are known at one compare, ANSI text at
+  // the next; the pointer-free test is left to the rest.
+  if (type != qk_def::vtNumber) [[unlikely]] {
+    // ANSI text into a text value whose string has room: copied in place.
+    // Its characters lie within the BLOB when offset - 8, taken as an
+    // unsigned word (an offset below 8 wraps beyond any length), plus the
+    // count stays within the length - 8 (no BLOB: no length).
+    if (type == wvAnsiText && out->Type == qk_def::vtString && out->String != nullptr) {
+      const DWORD offset = vnet::GetLE32(wire + 4);
+      const DWORD count = vnet::GetLE32(wire + 8);
+      const DWORD length = blob != nullptr ? blobLength : 0;
+      if (std::uint64_t{static_cast<DWORD>(offset - kStreamHeader)} + count + kStreamHeader <= length &&
+          count <= out->String->capacity) {
+        CopyBytes(reinterpret_cast<std::uint8_t*>(out->String->Chars()), blob + offset, count);
+        out->String->length = count;
+        return 0;
+      }
     }
+    if (!IsPointerFreeType(type)) return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
   }
-  return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
+  // A pointer-free value into a value that owns no data.
+  if (OwnsData(out->Type)) [[unlikely]] {
+    return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
+  }
+  out->Type = type;
+  std::memcpy(out->Bytes, wire + 4, 8);
+  return 0;
 }
 // Turns a value by reference into the plain value it stands for (plain
 // is initialised by the caller and released by it); false when it cannot.
@@ -568,12 +578,14 @@ class CBLOBSerializer : public CSerializer {
   DWORD StartStoring(DWORD userId, DWORD argument) override;
   // Copies count bytes and gives the offset (from the BLOB's start, header
   // included) at which they start.
+  // Bytes that fit the block are copied inline after one compare (the
+  // block always keeps one byte to spare, so an empty block or an empty
+  // text goes out of line too, where nothing is copied for it).
   DWORD AddBLOB(const void* bytes, DWORD count) {
-    if (count == 0) return used_;
-    if (std::uint64_t{used_} + count >= capacity_) return AddBLOBGrowing(bytes, count);
     const DWORD at = used_;
+    if (std::uint64_t{at} + count >= capacity_ || count == 0) [[unlikely]] return AddBLOBGrowing(bytes, count);
     CopyBytes(block_ + at, static_cast<const std::uint8_t*>(bytes), count);
-    used_ += count;
+    used_ = at + count;
     return at;
   }
   void ReserveBLOBSpace(DWORD count);
@@ -589,29 +601,38 @@ class CBLOBSerializer : public CSerializer {
   CCommonStream view_{nullptr, 0};
 };
 
-// Numbers and ANSI text inline; everything else out of line.
+// Numbers, the other pointer-free codes and ANSI text inline; everything
+// else out of line. Numbers, the commonest values, are known at one
+// compare, text at the next: the pointer-free test is left to the rest.
 inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm form, CBLOBSerializer* blob,
                              std::uint8_t* out) {
   const DWORD type = v.Type;
-  // Numbers, the commonest values, are known pointer-free at one compare
-  // and send all 8 bytes.
-  if (type == qk_def::vtNumber || IsPointerFreeType(type)) {
-    std::uint64_t data;
-    std::memcpy(&data, v.Bytes, 8);
-    if (type != qk_def::vtNumber) data &= kWireDataMasks.of[type];
-    vnet::PutLE32(out, type | (extra & ~wvTypeMask));
-    std::memcpy(out + 4, &data, 8);
-    return 0;
+  const DWORD marks = extra & ~wvTypeMask;
+  if (type != qk_def::vtNumber) [[unlikely]] {
+    if (type == qk_def::vtString && !form.unicode && blob != nullptr) {
+      const qk_def::TDStringA* text = v.String;
+      DWORD count = 0;
+      const char* chars = nullptr;
+      if (text != nullptr) {
+        count = text->length;
+        chars = text->Chars();
+      }
+      const DWORD offset = blob->AddBLOB(chars, count);
+      vnet::PutLE32(out, wvAnsiText | marks);
+      vnet::PutLE32(out + 4, offset);
+      vnet::PutLE32(out + 8, count);
+      return 0;
+    }
+    if (!IsPointerFreeType(type)) return EncodeWireValueOther(v, extra, form.unicode, form.codePage, blob, out);
   }
-  if (type == qk_def::vtString && !form.unicode && blob != nullptr) {
-    const DWORD count = v.String != nullptr ? v.String->length : 0;
-    const DWORD offset = blob->AddBLOB(count != 0 ? v.String->Chars() : nullptr, count);
-    vnet::PutLE32(out, wvAnsiText | (extra & ~wvTypeMask));
-    vnet::PutLE32(out + 4, offset);
-    vnet::PutLE32(out + 8, count);
-    return 0;
-  }
-  return EncodeWireValueOther(v, extra, form.unicode, form.codePage, blob, out);
+  // A pointer-free value: all 8 bytes of a number, the data bytes of the
+  // others with the rest as zeros.
+  std::uint64_t data;
+  std::memcpy(&data, v.Bytes, 8);
+  if (type != qk_def::vtNumber) data &= kWireDataMasks.of[type];
+  vnet::PutLE32(out, type | marks);
+  std::memcpy(out + 4, &data, 8);
+  return 0;
 }
 
 }  // namespace qk_clnt
