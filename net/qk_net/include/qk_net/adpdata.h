@@ -280,9 +280,11 @@ class CValueStream : public CCommonStream {
   // of a view the bound is the loop's own and the compiler drops it. A
   // number is read as the 4 bytes at its place with the bytes beyond the
   // kind's width masked off: in a dense stream every number is followed by
-  // at least its wire form, so the 4 bytes lie within the stream.
+  // at least its wire form, so the 4 bytes lie within the stream. Its place
+  // is position × step, which a loop over the items turns into a pointer
+  // it steps.
   DWORD GetIndexOfItem(DWORD position) const {
-    return position < readItems_ ? vnet::GetLE32(numbers_ + (position << shift_)) & indexMask_ : 0;
+    return position < readItems_ ? vnet::GetLE32(numbers_ + position * step_) & indexMask_ : 0;
   }
   void SetIndexOfItem(DWORD position, DWORD number) {
     if (position < writeItems_) vnet::PutLE32(numbers_ + kFilledIndex * position, number);
@@ -312,7 +314,7 @@ class CValueStream : public CCommonStream {
     if (compact_) {
       // Dense: numbers, then the wire forms right after them.
       numbers_ = bytes_ + kStreamHeader;
-      shift_ = width_ == 4 ? 2 : width_ == 2 ? 1 : 0;
+      step_ = width_;
       readItems_ = count_;
       writeItems_ = 0;
       valueItems_ = count_;
@@ -321,7 +323,7 @@ class CValueStream : public CCommonStream {
       // Being filled: a word per number in its own area, the wire forms
       // where a full chunk sends them.
       numbers_ = bytes_ + kFilledNumbersAt;
-      shift_ = kFilledShift;
+      step_ = kFilledIndex;
       readItems_ = width_ == 0 ? 0 : kValuesMax;
       writeItems_ = readItems_;
       valueItems_ = kValuesMax;
@@ -334,8 +336,7 @@ class CValueStream : public CCommonStream {
   }
   // Bytes a number takes while the stream is filled, and where those words
   // lie: behind a full chunk of the widest numbers and its trailing words.
-  static constexpr DWORD kFilledShift = 2;
-  static constexpr DWORD kFilledIndex = 1u << kFilledShift;
+  static constexpr DWORD kFilledIndex = 4;
   static constexpr DWORD kFilledNumbersAt = kStreamHeader + kValuesMax * (4 + kWireValue + 4);
   // Bytes of one item on the wire: number, wire form, trailing word.
   DWORD ItemBytes(DWORD width) const { return width + kWireValue + (trailing_ ? 4 : 0); }
@@ -345,7 +346,7 @@ class CValueStream : public CCommonStream {
   bool compact_ = false;  // a received or prepared stream: areas are dense
   DWORD count_ = 0;       // items of a dense stream
   DWORD width_ = 0;       // width of its element numbers
-  DWORD shift_ = 0;       // log2 of the bytes a number takes in memory
+  DWORD step_ = 0;        // bytes from one number to the next in memory
   DWORD indexMask_ = 0;   // the bits of a number of that width
   // Items whose numbers can be read and written, and items with a wire form.
   DWORD readItems_ = 0;
