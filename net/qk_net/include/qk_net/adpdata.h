@@ -487,14 +487,16 @@ inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob,
     // Its characters lie within the BLOB when offset - 8, taken as an
     // unsigned word (an offset below 8 wraps beyond any length), plus the
     // count stays within the length - 8 (no BLOB: no length).
-    if (type == wvAnsiText && out->Type == qk_def::vtString && out->String != nullptr) {
+    if (type == wvAnsiText && out->Type == qk_def::vtString) {
+      qk_def::TDStringA* const text = out->String;
       const DWORD offset = vnet::GetLE32(wire + 4);
       const DWORD count = vnet::GetLE32(wire + 8);
       const DWORD length = blob != nullptr ? blobLength : 0;
-      if (std::uint64_t{static_cast<DWORD>(offset - kStreamHeader)} + count + kStreamHeader <= length &&
-          count <= out->String->capacity) {
-        CopyBytes(reinterpret_cast<std::uint8_t*>(out->String->Chars()), blob + offset, count);
-        out->String->length = count;
+      if (text != nullptr &&
+          std::uint64_t{static_cast<DWORD>(offset - kStreamHeader)} + count + kStreamHeader <= length &&
+          count <= text->capacity) {
+        CopyBytes(reinterpret_cast<std::uint8_t*>(text->Chars()), blob + offset, count);
+        text->length = count;
         return 0;
       }
     }
