@@ -580,11 +580,11 @@ class CBLOBSerializer : public CSerializer {
   CCommonStream* GetBLOB() override;
   DWORD StartStoring(DWORD userId, DWORD argument) override;
   // Copies count bytes and gives the offset (from the BLOB's start, header
-  // included) at which they start.
-  // Bytes that fit the block are copied inline after one compare: the
-  // block always keeps one byte to spare, and an empty text, whose count
-  // less one wraps to the highest word, goes out of line too (as does any
-  // text while there is no block), where nothing is copied for it.
+  // included) at which they start. Bytes that fit the block are copied
+  // inline after one compare: the block always keeps one byte to spare,
+  // and an empty text, whose count less one wraps to the highest word,
+  // goes out of line too (as does any text while there is no block),
+  // where nothing is copied for it.
   DWORD AddBLOB(const void* bytes, DWORD count) {
     const DWORD at = used_;
     if (std::uint64_t{at} + static_cast<DWORD>(count - 1) + 1 >= capacity_) [[unlikely]] {
