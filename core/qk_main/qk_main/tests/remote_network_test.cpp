@@ -456,7 +456,7 @@ DWORD NetSendUpdateAnnouncing(CNetworkClientDataStub* stub, adprec::Bytes bytes,
   std::uint8_t msg[qk_adp::kMessageArea] = {};
   if (qk_adp::BuildADPMessage(call, msg, sizeof msg) == 0) return qk_adp::stProtocolError;
   qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
-  return stub->stream->ADPSendStreams(msg, &stream, nullptr, true);
+  return stub->stream.load()->ADPSendStreams(msg, &stream, nullptr, true);
 }
 
 // Answers the section cannot take, sent by the far end over the socket:
