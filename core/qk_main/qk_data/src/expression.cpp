@@ -80,18 +80,6 @@ bool XpEvaluateCondition(CExpressionEngine* engine, TExprTreeRecord* tree) {
 
 }  // namespace
 
-LONGLONG AddSaturated(LONGLONG a, LONGLONG b) {
-  LONGLONG r = 0;
-  if (__builtin_add_overflow(a, b, &r))
-    return b > 0 ? std::numeric_limits<LONGLONG>::max() : std::numeric_limits<LONGLONG>::min();
-  return r;
-}
-
-void LowerNearest(TTime64& nearest, LONGLONG due) {
-  const TTime64 d = due > 0 ? TTime64(due) : 0;
-  if (d < nearest) nearest = d;
-}
-
 LONGLONG NextGridTime(LONGLONG next, LONGLONG now, LONGLONG period, bool catchUp) {
   // A period of zero is due at every pass; nothing divides by it.
   if (period <= 0) return now;
@@ -267,7 +255,9 @@ void CExpression::Evaluate(DWORD flags) {
     if (section == nullptr) section = dynamic_cast<CScheduledSection*>(DataSection());
     if (section) section->Evaluate(flags);
     first = ActionAllowed(section, flags, kActionFirst);
-    second = ActionAllowed(section, flags, kActionSecond);
+    // Only an archived element has a second action (archiving on its own
+    // timing): the others are not asked, their answer is never used.
+    second = (Kind & dkArchived) && ActionAllowed(section, flags, kActionSecond);
     if (!first && !second) {
       EvaluationSequence = engine->StepSequence;
       return;

@@ -19,6 +19,8 @@
 // kAttrFailed with one Czech message.
 #pragma once
 
+#include <limits>
+
 #include "qk/types.h"
 #include "qk_data/value.h"
 #include "qk_expr/section.h"
@@ -259,8 +261,18 @@ TInsideStepQuery SetInsideStepQuery(TInsideStepQuery query);
 // grid: period 0 (or a code below it) gives now, catch-up one period on,
 // otherwise the first grid point after now, missed periods skipped
 // (division truncating toward zero).
-qk::LONGLONG AddSaturated(qk::LONGLONG a, qk::LONGLONG b);
-void LowerNearest(qk_expr::TTime64& nearest, qk::LONGLONG due);
+// The first two are inline: the scheduler's due check runs them for every
+// element that falls due.
+inline qk::LONGLONG AddSaturated(qk::LONGLONG a, qk::LONGLONG b) {
+  qk::LONGLONG r = 0;
+  if (__builtin_add_overflow(a, b, &r))
+    return b > 0 ? std::numeric_limits<qk::LONGLONG>::max() : std::numeric_limits<qk::LONGLONG>::min();
+  return r;
+}
+inline void LowerNearest(qk_expr::TTime64& nearest, qk::LONGLONG due) {
+  const qk_expr::TTime64 d = due > 0 ? qk_expr::TTime64(due) : 0;
+  if (d < nearest) nearest = d;
+}
 qk::LONGLONG NextGridTime(qk::LONGLONG next, qk::LONGLONG now, qk::LONGLONG period, bool catchUp);
 
 // Creators of the expression and scheduled classes and of the schedule
