@@ -86,6 +86,8 @@ LONGLONG NextGridTime(LONGLONG next, LONGLONG now, LONGLONG period, bool catchUp
   if (catchUp) return AddSaturated(next, period);
   LONGLONG diff = 0;
   if (__builtin_sub_overflow(now, next, &diff)) diff = std::numeric_limits<LONGLONG>::max();
+  // The usual case, due within its period: one period on, no division.
+  if (diff >= 0 && diff < period) return AddSaturated(next, period);
   LONGLONG step = 0;
   if (__builtin_mul_overflow(diff / period + 1, period, &step)) step = std::numeric_limits<LONGLONG>::max();
   return AddSaturated(next, step);
