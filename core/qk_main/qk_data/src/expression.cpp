@@ -78,6 +78,17 @@ bool XpEvaluateCondition(CExpressionEngine* engine, TExprTreeRecord* tree) {
   return r;
 }
 
+// The section's condition once per time step unless forced (the body of
+// CScheduledSection::Evaluate, which each due element asks for first).
+inline void EvaluateSection(CScheduledSection& section, DWORD flags) {
+  CExpressionEngine* engine = section.PExpressionEngine;
+  if (engine == nullptr) return;
+  if ((flags & kForcedMask) || section.SectionEvaluationSequence != engine->StepSequence) {
+    section.EvaluateInternal(flags);
+    section.SectionEvaluationSequence = engine->StepSequence;
+  }
+}
+
 }  // namespace
 
 LONGLONG NextGridTime(LONGLONG next, LONGLONG now, LONGLONG period, bool catchUp) {
@@ -255,7 +266,7 @@ void CExpression::Evaluate(DWORD flags) {
   if (scheduled) {
     CScheduledSection* section = PScheduledSection;
     if (section == nullptr) section = dynamic_cast<CScheduledSection*>(DataSection());
-    if (section) section->Evaluate(flags);
+    if (section) EvaluateSection(*section, flags);
     first = ActionAllowed(section, flags, kActionFirst);
     // Only an archived element has a second action (archiving on its own
     // timing): the others are not asked, their answer is never used.
@@ -465,21 +476,11 @@ DWORD CExpression::ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT
 
 // --- CScheduledSection ----------------------------------------------------------------------
 
-void CScheduledSection::Evaluate(DWORD flags) {
-  CExpressionEngine* engine = PExpressionEngine;
-  if (engine == nullptr) return;
-  if ((flags & kForcedMask) || SectionEvaluationSequence != engine->StepSequence) {
-    EvaluateInternal(flags);
-    SectionEvaluationSequence = engine->StepSequence;
-  }
-}
+void CScheduledSection::Evaluate(DWORD flags) { EvaluateSection(*this, flags); }
 
-CScheduledExpression* CScheduledSection::Container() {
-  if (CommonContainer != containerSeen_) {
-    containerSeen_ = CommonContainer;
-    container_ = dynamic_cast<CScheduledExpression*>(CommonContainer);
-  }
-  return container_;
+void CScheduledSection::SeeContainer() {
+  containerSeen_ = CommonContainer;
+  container_ = dynamic_cast<CScheduledExpression*>(CommonContainer);
 }
 
 void CScheduledSection::EvaluateInternal(DWORD) {

@@ -187,8 +187,8 @@ DWORD CDataElement::FillParametersWithSelf(bool own, INT index, bool asBoolean, 
   return 3;
 }
 
-void CDataElement::NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue,
-                                   bool viaRPC) {
+void CDataElement::RaiseDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue,
+                                  bool viaRPC) {
   if (code >= kEventCodeCount) return;
   auto registerChange = [&] {
     if ((RTFlags & rtfActivateOnChange) && PExpressionEngine) PExpressionEngine->Notifier.RegisterDataChange(this);
@@ -219,8 +219,7 @@ void CDataElement::NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool b
     default:
       break;
   }
-  // The common case: no procedure is bound for the event (a scheduled
-  // element's activation at every period, most stores).
+  // No procedure is bound for the event (most stores).
   if (!(BoundEvents & DataEventBit(code))) return;
   CDataElementSection* s = DataSection();
   if (s == nullptr) return;

@@ -178,12 +178,16 @@ class CScheduledSection : public qk_expr::CDataElementSection {
   void Evaluate(DWORD flags);
   virtual void EvaluateInternal(DWORD flags);  // 28
   // The common container as a scheduled expression (null: none); the
-  // answer is kept until the container changes.
-  CScheduledExpression* Container();
+  // answer is kept until the container changes (every due element asks).
+  CScheduledExpression* Container() {
+    if (CommonContainer != containerSeen_) SeeContainer();
+    return container_;
+  }
 
  private:
   qk_expr::CDataElement* containerSeen_ = nullptr;
   CScheduledExpression* container_ = nullptr;
+  void SeeContainer();
 };
 
 class CScheduledExpression : public CExpression {

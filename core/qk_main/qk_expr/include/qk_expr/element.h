@@ -149,8 +149,11 @@ enum TDataEventCode : DWORD {
   decCommunicated = 8,
 };
 
-// The bit of a data event code in CDataElement::BoundEvents.
+// The bit of a data event code in CDataElement::BoundEvents, and the
+// events of a change, which have receivers besides procedures.
 constexpr DWORD DataEventBit(DWORD code) { return code < 32 ? 1u << code : 0; }
+inline constexpr DWORD kChangeDataEvents =
+    DataEventBit(decChangeAfterStore) | DataEventBit(decChangeFromKernel) | DataEventBit(decChangeAfterWrite);
 
 // The event procedures of an element, in the order of EventProcIds.
 inline constexpr DWORD epActivate = 0;
@@ -561,7 +564,15 @@ class CDataElement : public CIdTreeElem {
   using CIdTreeElem::GetIdOfEventName;
   // The own procedure of the scheduler's system event index (-1: none).
   DWORD GetIdOfEventName(DWORD eventIndex);
-  void NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue, bool viaRPC);
+  // Raises a data event: its receivers (instruments activated on change)
+  // and the own and the section's procedure. An event that is no change
+  // and has no bound procedure (a scheduled element's activation at every
+  // period, as a rule) is decided here, on BoundEvents, without a call.
+  void NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue, bool viaRPC) {
+    if (!(BoundEvents & DataEventBit(code)) && !(kChangeDataEvents & DataEventBit(code))) return;
+    RaiseDataEvent(code, index, asBoolean, boolValue, cardValue, viaRPC);
+  }
+  void RaiseDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue, bool viaRPC);
   DWORD FillParametersWithSelf(bool own, INT index, bool asBoolean, bool boolValue, DWORD cardValue);
   void CheckIfClientsShouldBeNotified();
   void RegisterInstrumentToNotify(void* instrument);
