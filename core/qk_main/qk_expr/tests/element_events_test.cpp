@@ -164,6 +164,12 @@ TEST_F(EventTest, OnlyEventsWithABoundProcedureRunOne) {
     k.element->NotifyDataEvent(k.code, kWholeElement, false, false, 7, false);
     EXPECT_EQ(Calls(3), k.calls) << k.element->GetId2().Text << " code " << k.code;
   }
+  // An element that joins the section later (as a remote section's do)
+  // takes the section's procedures without a binding by name.
+  auto* late = c.Element(s, "late", qk_def::vtLongReal);
+  late->InitElement(s);
+  late->NotifyDataEvent(decTimeout, kWholeElement, false, false, 7, false);
+  EXPECT_EQ(Calls(2), (std::vector<std::string>{"27(&late,7)"}));
   // Binding again after the procedures went away: nothing runs.
   c.Scheduler.Ids.clear();
   std::fill(std::begin(s->EventMethodIds), std::end(s->EventMethodIds), kNoHandle);
