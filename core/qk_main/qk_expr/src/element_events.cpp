@@ -140,12 +140,19 @@ void CDataElement::RemapMethods(CIdSection*) {
 }
 
 void CDataElement::UpdateBoundEvents() {
+  // An event counts as bound when the element has its own procedure or the
+  // section has one for any value group, scalar or array: the word then
+  // stays right when the element's type or kind changes later, and the
+  // event's own lookup picks the slot.
   CDataElementSection* s = DataSection();
   DWORD bound = 0;
   for (DWORD code = 0; code < kEventCodeCount; ++code) {
-    DWORD ownId = kNoHandle, sectionId = kNoHandle;
-    EventIds(*this, s, code, ownId, sectionId);
-    if (ownId != kNoHandle || sectionId != kNoHandle) bound |= DataEventBit(code);
+    const TEventSlots& slots = kEventSlots[code];
+    bool any = slots.Own < kEventProcCount && EventProcIds[slots.Own] != kNoHandle;
+    const DWORD groups = slots.Grouped ? vgString + 1 : 1;
+    for (DWORD g = 0; s && g < groups && !any; ++g)
+      any = s->EventMethodIds[slots.ScalarBase + g] != kNoHandle || s->EventMethodIds[slots.ArrayBase + g] != kNoHandle;
+    if (any) bound |= DataEventBit(code);
   }
   BoundEvents = bound;
 }

@@ -164,6 +164,10 @@ TEST_F(EventTest, OnlyEventsWithABoundProcedureRunOne) {
     k.element->NotifyDataEvent(k.code, kWholeElement, false, false, 7, false);
     EXPECT_EQ(Calls(3), k.calls) << k.element->GetId2().Text << " code " << k.code;
   }
+  // A type given after the binding: the event finds its new group's slot.
+  flag->Type = qk_def::vtLongReal;
+  flag->NotifyDataEvent(decTimeout, kWholeElement, false, false, 7, false);
+  EXPECT_EQ(Calls(2), (std::vector<std::string>{"27(&flag,7)"}));
   // An element that joins the section later (as a remote section's do)
   // takes the section's procedures without a binding by name.
   auto* late = c.Element(s, "late", qk_def::vtLongReal);
