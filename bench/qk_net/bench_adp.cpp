@@ -113,8 +113,10 @@ void Theirs(Plain& p) {
       if (p.texts && i % 2 == 1) {
         std::memcpy(&p.blob[used], "T-0042", 6);
         const DWORD at = used;
+        const DWORD count = 6;
         std::memcpy(w + 4, &at, 4);
-        used += 6;
+        std::memcpy(w + 8, &count, 4);
+        used += count;
       }
     }
     for (DWORD i = 0; i < kValuesMax; ++i) {

@@ -65,6 +65,23 @@ bool SameNames(const CProjectElementListElem* s, const std::u16string& name,
   return NameOf(s->name) == name && NameOf(s->ownerName) == owner;
 }
 
+// This computer's address toward a peer: the service address, else the
+// local end of the connection the entry holds once it is connected; 0 when
+// neither is known.
+std::uint32_t OwnAddressToward(const CIPTreeElem* e) {
+  const TServiceSettings& st = ServiceSettings();
+  if (st.addressSet) return st.address.s_addr;
+  if (e->connection != nullptr && e->connection->CStatusRequired(vnet::csConnected))
+    return e->connection->localAddress.sin_addr.s_addr;
+  return 0;
+}
+
+// Two computers that connect to each other at once keep the connection the
+// lower address opened.
+bool OpensKeptConnection(std::uint32_t own, const CIPTreeElem* e) {
+  return w32::ntohl(own) < w32::ntohl(e->address);
+}
+
 }  // namespace
 
 // --- Connections ----------------------------------------------------------------------------------
@@ -379,7 +396,8 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
     if (r >= kFirstAttachError) return r;
   }
   Lock();
-  c->controller = this;
+  // The controller was set when the stream was made: the connection's own
+  // thread reads it as records arrive.
   if (isNew) c->incoming = !connectNow;
   CIPTreeElem* e = c->entry != nullptr ? c->entry : EntryOf(c->remoteAddress.sin_addr.s_addr, false);
   if (e == nullptr) {
@@ -398,22 +416,24 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
     if (e->connection == nullptr) {
       e->connection = c;
       if (!local) e->second = c;
+    } else if (!local && e->connection != c && e->connection->incoming) {
+      // The peer's connection came first, but this one is the one both keep
+      // (this computer has the lower address): the peer ends its own when
+      // this one arrives, so the records go out on this one from now on.
+      // The peer's stays linked until then, and what it still brings is
+      // handled.
+      const std::uint32_t own = OwnAddressToward(e);
+      if (own != 0 && OpensKeptConnection(own, e)) e->connection = e->second = c;
     }
   } else {
     if (e->connection == nullptr) {
       e->connection = c;
     } else if (!local && e->connection != c) {
       // Two computers that connect to each other at once must keep the same
-      // one of the two connections: the one the lower address opened. The
-      // own address is the service address, else the local end of the
-      // connection held; without either, a connection that is up stays.
-      std::uint32_t own = 0;
-      const TServiceSettings& st = ServiceSettings();
-      if (st.addressSet)
-        own = st.address.s_addr;
-      else if (e->connection->CStatusRequired(vnet::csConnected))
-        own = e->connection->localAddress.sin_addr.s_addr;
-      const bool keepOld = own != 0 ? w32::ntohl(own) < w32::ntohl(e->address)
+      // one of the two connections: the one the lower address opened.
+      // Without an own address, a connection that is up stays.
+      const std::uint32_t own = OwnAddressToward(e);
+      const bool keepOld = own != 0 ? OpensKeptConnection(own, e)
                                     : e->connection->CStatusRequired(vnet::csReady);
       if (keepOld) {
         // Refused before it is set up: the stream manager drops the new
@@ -453,6 +473,9 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
     Unlock();
     return kNoConnection;
   }
+  // Of two connections opened at once, the one the entry does not hold
+  // ends without the peer: the peer is still reached through the other.
+  const bool reachedOtherwise = e->connection != nullptr && e->connection != c && e->second != c;
   for (CSyncServerCRListElem* p : std::vector<CSyncServerCRListElem*>(e->pairings)) {
     if (!(key == 0 || p->section->syncKey == key)) continue;
     // A lost connection answers for its peer.
@@ -468,7 +491,7 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
     // must not keep this copy passive at every later takeover check, or no
     // copy would ever be active again. A peer that comes back tells its
     // state anew.
-    if (c->incoming || key == 0) {
+    if (!reachedOtherwise && (c->incoming || key == 0)) {
       const DWORD previous = p->server->state;
       if (key == 0) p->server->state = ssNone;
       CheckAndUndertakeIfNeeded(p->section, previous, p->server);

@@ -147,12 +147,15 @@ DWORD CServer::Init(bool flag) {
 
 void CServer::Finalize() {
   ipclink::ForgetIPServerPort(AdminPort(), vnet::lsStream);
+  // Out of the thread before the peer controller goes: an instance
+  // connection that closes meanwhile is handled on that thread and tells
+  // the controller that its sections failed.
+  CConnectionManager::Finalize();
   if (peers != nullptr) {
     peers->Done();
     vwthread::ReleaseStorage(peers);
     peers = nullptr;
   }
-  CConnectionManager::Finalize();
   if (fetching.lock != nullptr) {
     fetching.Lock();
     fetching.DisposeList();

@@ -618,5 +618,85 @@ TEST_F(SyncController, APassiveCopyTakesOverWhenItsStrongerPassivePeerIsLost) {
   EXPECT_EQ(nsRequestedActive, s->negotiationState);
 }
 
+// Two computers that connect to each other at once keep the connection the
+// lower address opened. Here the peer's connection arrives first, then this
+// computer's own; the one that is not kept ends. The peer stays reached
+// through the kept one: it keeps its known state, and a copy that gives up
+// activity tells it so, which is what lets the peer take over.
+TEST_F(SyncController, OfTwoConnectionsOpenedAtOnceTheKeptOneCarriesTheRecords) {
+  const TServiceSettings& settings = ServiceSettings();
+  const std::uint32_t own =
+      settings.addressSet ? settings.address.s_addr : w32::htonl(0xC633640A);  // 198.51.100.10
+  for (const bool ownIsLower : {true, false}) {
+    SCOPED_TRACE(ownIsLower ? "own address lower" : "own address higher");
+    TestObjects local;
+    RecordingController ctl;
+    auto* s = utilkit::StorageNew<CProjectElementListElem>();
+    local.sections.push_back(s);
+    s->attributes = saSynchronised;
+    s->kind = skSection;
+    s->handle = 1;
+    SetName(s->name, u"Pump");
+    SetName(s->ownerName, u"Plant");
+    auto* peer = utilkit::StorageNew<CSyncServerListElem>();
+    const std::uint32_t ownHost = static_cast<std::uint32_t>(w32::ntohl(own));
+    peer->address = static_cast<std::uint32_t>(w32::htonl(ownIsLower ? ownHost + 1 : ownHost - 1));
+    SetName(peer->name, u"Pump");
+    SetName(peer->ownerName, u"Plant");
+    s->servers.Append(peer);
+    ctl.own.push_back(s);
+    ctl.numbers = {5};
+    ctl.NotifySyncEvent(seRegistered, s, 0);
+    ctl.NotifySyncEvent(seStarted, s, 0);
+
+    auto connection = [&](bool connected) {
+      auto* c = utilkit::StorageNew<CPeerConnection>();
+      c->controller = &ctl;
+      c->remoteAddress.sin_addr.s_addr = peer->address;
+      if (connected) {
+        c->status = vnet::csConnected | vnet::csReady;
+        c->localAddress.sin_addr.s_addr = own;
+      }
+      local.connections.push_back(c);
+      return c;
+    };
+    CPeerConnection* theirs = connection(true);
+    ASSERT_EQ(0u, ctl.AttachAction(0, true, false, qk_ipc::undefUniqueId, theirs));
+    CPeerConnection* ours = connection(false);
+    ASSERT_EQ(0u, ctl.AttachAction(s->syncKey, false, true, qk_ipc::undefUniqueId, ours));
+    CIPTreeElem* e = ctl.PeerEntry(peer->address);
+    ASSERT_NE(nullptr, e);
+    CPeerConnection* kept = ownIsLower ? ours : theirs;
+    CPeerConnection* dropped = ownIsLower ? theirs : ours;
+    EXPECT_EQ(kept, e->connection);
+
+    // The peer allows this copy to be active and is passive itself.
+    DWORD cookie = 0;
+    for (CSyncServerCRListElem* p : e->pairings) cookie = p->cookie;
+    ctl.ProcessRemoteEvent(theirs, Answer(cookie, 5, rsAllow, nsPassive));
+    ASSERT_EQ(nsRequestedActive, s->negotiationState);
+    ctl.NotifySyncEvent(seActiveAcknowledged, s, 0);
+    ASSERT_EQ(nsActive, s->negotiationState);
+
+    // The connection that is not kept ends.
+    ctl.DetachAction(0, true, false, dropped);
+    EXPECT_EQ(kept, e->connection);
+    EXPECT_EQ(DWORD(nsPassive), peer->state);
+
+    // Activity is given up: the peer is told.
+    ctl.toPeers.clear();
+    ctl.NotifySyncEvent(seFailure, s, 0);
+    ASSERT_EQ(nsRequestedPassive, s->negotiationState);
+    ASSERT_EQ(1u, ctl.toPeers.size());
+    EXPECT_EQ(DWORD(skStateNotification), ctl.toPeers[0].kind);
+    EXPECT_EQ(DWORD(nsRequestedPassive), ctl.toPeers[0].state);
+
+    // The kept connection ends too: now the peer is lost.
+    ctl.DetachAction(0, true, false, kept);
+    EXPECT_EQ(nullptr, e->connection);
+    EXPECT_EQ(DWORD(ssNone), peer->state);
+  }
+}
+
 }  // namespace
 }  // namespace qk_srv

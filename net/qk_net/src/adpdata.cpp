@@ -505,6 +505,7 @@ DWORD CBLOBSerializer::StartStoring(DWORD userId, DWORD argument) {
 }
 
 DWORD CBLOBSerializer::AddBLOBGrowing(const void* bytes, DWORD count) {
+  if (count == 0) return used_;
   ReserveBLOBSpace(count);
   const DWORD at = used_;
   std::memcpy(block_ + at, bytes, count);

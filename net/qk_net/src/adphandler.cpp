@@ -135,24 +135,27 @@ TADPUnpacker::TADPUnpacker(const TADPCall& call, TADPReceivedStreams& streams) :
 
 // --- Interfaces ----------------------------------------------------------------------------------
 DWORD CADPInterface::ADPSend(const std::uint8_t* msg, bool push) {
-  if (owner == nullptr || owner->stream == nullptr) return stNoStream;
-  return owner->stream->ADPSend(msg, 0, push);
+  CADPStream* s = owner != nullptr ? owner->stream.load() : nullptr;
+  if (s == nullptr) return stNoStream;
+  return s->ADPSend(msg, 0, push);
 }
 DWORD CADPInterface::ADPSendSingleStream(std::uint8_t* msg, CCommonStream* s, DWORD place, bool push) {
-  if (owner == nullptr || owner->stream == nullptr) return stNoStream;
+  CADPStream* to = owner != nullptr ? owner->stream.load() : nullptr;
+  if (to == nullptr) return stNoStream;
   if (place == 0) place = kSingleKind;
   PutLE32(msg + place, s->Kind());
   PutLE32(msg + place + 4, s->Length());
-  return owner->stream->ADPSendStreams(msg, s, nullptr, push);
+  return to->ADPSendStreams(msg, s, nullptr, push);
 }
 DWORD CADPInterface::ADPSendUserIdStreams(std::uint8_t* msg, CCommonStream* first, CCommonStream* second,
                                           bool push) {
-  if (owner == nullptr || owner->stream == nullptr) return stNoStream;
+  CADPStream* to = owner != nullptr ? owner->stream.load() : nullptr;
+  if (to == nullptr) return stNoStream;
   PutLE32(msg + kFirstKind, first->Kind());
   PutLE32(msg + kFirstLength, first->Length());
   PutLE32(msg + kSecondKind, second != nullptr ? second->Kind() : 0);
   PutLE32(msg + kSecondLength, second != nullptr ? second->Length() : 0);
-  return owner->stream->ADPSendStreams(msg, first, second, push);
+  return to->ADPSendStreams(msg, first, second, push);
 }
 
 DWORD CADPInterface::SendCall(DWORD code, TADPCall& call, CCommonStream* s1, CCommonStream* s2) {
@@ -208,11 +211,11 @@ DWORD CADPNetworkRequestInterface::Send(DWORD code, TADPCall& call, CCommonStrea
 }
 
 DWORD CADPNetworkCallbackInterface::Send(DWORD code, TADPCall& call, CCommonStream* s1, CCommonStream* s2) {
-  if (owner == nullptr || owner->stream == nullptr) return stNoStream;
+  CADPStream* s = owner != nullptr ? owner->stream.load() : nullptr;
+  if (s == nullptr) return stNoStream;
   call.receiver = receiver;
   if (code != adp_cbClosed) return SendCall(code, call, s1, s2);
   // The close goes out, then this handler lets go of its stream.
-  CADPStream* s = owner->stream;
   s->Enter();
   vnet::CConnectionCreator* creator = s->manager;
   const DWORD address = s->remoteAddress.sin_addr.s_addr;
@@ -229,8 +232,8 @@ DWORD CADPNetworkCallbackInterface::Send(DWORD code, TADPCall& call, CCommonStre
 }
 
 DWORD CADPNetworkCallbackInterface::cbAuthorize(DWORD item, DWORD context) {
-  if (owner == nullptr || owner->stream == nullptr) return stNoStream;
-  CADPStream* s = owner->stream;
+  CADPStream* s = owner != nullptr ? owner->stream.load() : nullptr;
+  if (s == nullptr) return stNoStream;
   if (s->PAuthorizer == nullptr) return stNotImplemented;
   vnet::TAuthorizeData data;
   data.connection = s;
@@ -261,21 +264,22 @@ void CADPHandler::SetCallbackInterface(CADPCallbackInterface* cb) {
 
 // --- Text ----------------------------------------------------------------------------------------------
 TTextForm CADPHandler::TextForm() const {
-  return stream != nullptr ? stream->TextForm() : TTextForm{false, kSystemCodePage};
+  const CADPStream* s = stream.load();
+  return s != nullptr ? s->TextForm() : TTextForm{false, kSystemCodePage};
 }
 bool CADPHandler::HToNInfo(DWORD& charSize) const {
-  if (stream != nullptr) return stream->HToNInfo(charSize);
+  if (const CADPStream* s = stream.load(); s != nullptr) return s->HToNInfo(charSize);
   charSize = 1;
   return false;
 }
 bool CADPHandler::NToHInfo(DWORD& charSize) const {
-  if (stream != nullptr) return stream->NToHInfo(charSize);
+  if (const CADPStream* s = stream.load(); s != nullptr) return s->NToHInfo(charSize);
   charSize = 1;
   return false;
 }
 bool CADPHandler::HToN(const char* text, DWORD count, const void*& wire, DWORD& wireCount, DWORD& bytes,
                        DWORD& kind, char* buffer, DWORD capacity) const {
-  if (stream != nullptr) return stream->HToN(text, count, wire, wireCount, bytes, kind);
+  if (const CADPStream* s = stream.load(); s != nullptr) return s->HToN(text, count, wire, wireCount, bytes, kind);
   kind = wvAnsiText;
   if (buffer != nullptr) {
     const DWORD n = count < capacity ? count : capacity;
@@ -291,7 +295,7 @@ bool CADPHandler::HToN(const char* text, DWORD count, const void*& wire, DWORD& 
 }
 bool CADPHandler::NToH(const void* wire, DWORD count, const char*& text, DWORD& textCount, DWORD& bytes,
                        char* buffer, DWORD capacity) const {
-  if (stream != nullptr) return stream->NToH(wire, count, text, textCount, bytes);
+  if (const CADPStream* s = stream.load(); s != nullptr) return s->NToH(wire, count, text, textCount, bytes);
   if (buffer != nullptr) {
     const DWORD n = count < capacity ? count : capacity;
     std::memcpy(buffer, wire, n);
@@ -459,11 +463,12 @@ DWORD CADPHandler::ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length)
   const bool twice = IsStreamedTwiceUserId(code);
   const DWORD kind2 = twice ? GetLE32(msg + kSecondKind) : 0;
   const DWORD length2 = twice ? GetLE32(msg + kSecondLength) : 0;
-  if (stream == nullptr) return stNoStream;
+  CADPStream* s = stream.load();
+  if (s == nullptr) return stNoStream;
   if (flags & ffReceiving1) {
     FinishFriendStreamReceiving();
-    std::uint8_t* b1 = stream->SlotBytes(0);
-    std::uint8_t* b2 = stream->SlotBytes(1);
+    std::uint8_t* b1 = s->SlotBytes(0);
+    std::uint8_t* b2 = s->SlotBytes(1);
     PutLE32(b1, kind1);
     PutLE32(b1 + 4, length1);
     PutLE32(b2, kind2);
@@ -476,7 +481,7 @@ DWORD CADPHandler::ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length)
       if (CheckADPStream(code, 1, kind2, length2) != 0) return stProtocolError;
       return PrepareFriendStreamReceiving(msg, length, 1, length2);
     }
-    std::uint8_t* b1 = stream->SlotBytes(0);
+    std::uint8_t* b1 = s->SlotBytes(0);
     PutLE32(b1, kind1);
     PutLE32(b1 + 4, length1);
     return Dispatch(msg, length, b1, length1, nullptr, 0);

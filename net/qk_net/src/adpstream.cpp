@@ -68,10 +68,16 @@ CADPStreamFriend::CADPStreamFriend() {
   t.friends[handle_] = this;
 }
 CADPStreamFriend::~CADPStreamFriend() {
-  if (stream != nullptr) stream->FriendForget(this);
-  THandleTable& t = Handles();
-  std::lock_guard<std::mutex> g(t.lock);
-  t.friends.erase(handle_);
+  if (CADPStream* s = stream.load(); s != nullptr) s->FriendForget(this);
+  {
+    THandleTable& t = Handles();
+    std::lock_guard<std::mutex> g(t.lock);
+    t.friends.erase(handle_);
+  }
+  WaitForCalls();
+}
+void CADPStreamFriend::WaitForCalls() {
+  std::lock_guard<std::recursive_mutex> wait(*calls_);
 }
 CADPStreamFriend* FriendOfHandle(DWORD handle) {
   THandleTable& t = Handles();
@@ -86,27 +92,32 @@ DWORD CADPStreamFriend::ProcessReceivedData(const std::uint8_t* msg, DWORD lengt
 }
 void CADPStreamFriend::TerminateConnection(DWORD, DWORD, bool) { FinishFriendStreamReceiving(); }
 void CADPStreamFriend::Done(bool) {
-  if (stream != nullptr) stream->FriendForget(this);
+  if (CADPStream* s = stream.load(); s != nullptr) s->FriendForget(this);
+  // A call of the stream's thread that is still inside (it may have made
+  // the friend leave the stream itself) ends first.
+  WaitForCalls();
 }
 DWORD CADPStreamFriend::ADPMessageToMethodCall(const std::uint8_t*, DWORD) { return stNotImplemented; }
 
 DWORD CADPStreamFriend::ADPSend(const std::uint8_t* msg, bool push) {
-  if (stream == nullptr) return stNoStream;
-  return stream->ADPSend(msg, 0, push);
+  CADPStream* s = stream.load();
+  if (s == nullptr) return stNoStream;
+  return s->ADPSend(msg, 0, push);
 }
 DWORD CADPStreamFriend::PrepareFriendStreamReceiving(const std::uint8_t* msg, DWORD length, DWORD slot,
                                                      DWORD streamLength) {
   if (flags & (ffReceiving0 | ffReceiving1)) return stStreamBusy;
-  if (stream == nullptr) return stNoStream;
+  CADPStream* s = stream.load();
+  if (s == nullptr) return stNoStream;
   flags |= slot == 0 ? ffReceiving0 : ffReceiving1;
-  const DWORD r = stream->PrepareFriendStreamReceiving(msg, length, this, slot, streamLength);
+  const DWORD r = s->PrepareFriendStreamReceiving(msg, length, this, slot, streamLength);
   if (r != 0 && r != vnet::stProcessed) flags &= ~(ffReceiving0 | ffReceiving1);
   return r;
 }
 void CADPStreamFriend::FinishFriendStreamReceiving() {
   const bool was = (flags & (ffReceiving0 | ffReceiving1)) != 0;
   flags &= ~(ffReceiving0 | ffReceiving1);
-  if (was && stream != nullptr) stream->FinishFriendStreamReceiving(this);
+  if (CADPStream* s = stream.load(); was && s != nullptr) s->FinishFriendStreamReceiving(this);
 }
 
 // --- Receive buffers -----------------------------------------------------------------------------
@@ -383,8 +394,8 @@ bool CADPStream::NToH(const void* wire, DWORD count, const char*& text, DWORD& t
 }
 
 void CADPStream::FriendRegister(CADPStreamFriend* f) {
-  if (f == nullptr || f->stream == this || friends.lock == nullptr) return;
-  if (f->stream != nullptr) f->stream->FriendForget(f);
+  if (f == nullptr || f->stream.load() == this || friends.lock == nullptr) return;
+  if (CADPStream* old = f->stream.load(); old != nullptr) old->FriendForget(f);
   friends.Lock();
   friends.Append(f);
   AddRef();
@@ -436,7 +447,11 @@ void CADPStream::FriendNotifyConnected() {
   if (friends.lock == nullptr) return;
   friends.Lock();
   vlist::CListElem* e = nullptr;
-  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) static_cast<CADPStreamFriend*>(e)->Connected();
+  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) {
+    auto* f = static_cast<CADPStreamFriend*>(e);
+    CADPStreamFriend::CCall call(f);
+    f->Connected();
+  }
   friends.Unlock();
 }
 
@@ -445,7 +460,9 @@ void CADPStream::FriendNotifyInitFinished() {
   friends.Lock();
   vlist::CListElem* e = nullptr;
   for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) {
-    static_cast<CADPStreamFriend*>(e)->InitFinished();
+    auto* f = static_cast<CADPStreamFriend*>(e);
+    CADPStreamFriend::CCall call(f);
+    f->InitFinished();
   }
   friends.Unlock();
 }
@@ -466,7 +483,11 @@ DWORD CADPStream::FriendNotifyProcessReceivedData(const std::uint8_t* msg, DWORD
   }
   previousCode = lastCode;
   lastCode = code;
-  const DWORD r = f->ProcessReceivedData(msg, length, handled);
+  DWORD r = 0;
+  {
+    CADPStreamFriend::CCall call(f);
+    r = f->ProcessReceivedData(msg, length, handled);
+  }
   friends.Unlock();
   return r;
 }
@@ -486,7 +507,9 @@ void CADPStream::FriendNotifyTerminateConnection(DWORD operation, DWORD code, bo
   vlist::CListElem* e = nullptr;
   for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) told.push_back(static_cast<CADPStreamFriend*>(e));
   for (CADPStreamFriend* f : told) {
-    if (friends.Locate(f)) f->TerminateConnection(operation, code, afterError);
+    if (!friends.Locate(f)) continue;
+    CADPStreamFriend::CCall call(f);
+    f->TerminateConnection(operation, code, afterError);
   }
   friends.Unlock();
 }

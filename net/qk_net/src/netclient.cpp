@@ -306,8 +306,8 @@ void CNetworkClient::DetachFromSection(bool release) {
   openPending_.store(false);
   if (attached == nullptr) return;
   ClientDebug("QKCL Detach");
-  if (stream != nullptr) {
-    const w32::sockaddr_in& a = stream->remoteAddress;
+  if (qk_adp::CADPStream* s = stream.load(); s != nullptr) {
+    const w32::sockaddr_in& a = s->remoteAddress;
     manager->ReleaseStream(Handle(), a.sin_addr.s_addr, w32::ntohs(a.sin_port), release);
   } else if (attachedServer != nullptr) {
     manager->ReleaseStream(Handle(), attachedServer->address, attached->descriptor.port, release);

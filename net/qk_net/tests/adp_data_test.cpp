@@ -338,6 +338,69 @@ TEST(AdpSerializer, TextGoesIntoTheBLOBWhichIsEmptiedAfterEveryChunk) {
   }
 }
 
+// Texts of every short length (none, 1 to 3, 4 to 7, 8 to 16 and longer
+// characters), sent one after another while the BLOB grows from nothing:
+// each lands right after the one before, the BLOB holds exactly their
+// characters, and each comes back whole, in place into a text value with
+// room and into a value that holds no text. An empty text alone makes no
+// BLOB.
+TEST(AdpSerializer, TextsOfEveryShortLengthGoThroughTheBLOBAndBack) {
+  std::vector<std::string> texts;
+  for (DWORD n = 0; n <= 40; ++n) {
+    std::string t;
+    for (DWORD k = 0; k < n; ++k) t.push_back(static_cast<char>('a' + (n + k) % 26));
+    texts.push_back(t);
+  }
+  ValueSerializer s;
+  for (const auto& t : texts) s.values.push_back(Text(t.c_str()));
+  s.StartStoring(1, 0);
+  ASSERT_EQ(s.Add(0, 0, 0), 0u);  // the empty text, before there is a block
+  EXPECT_EQ(s.BLOBCapacity(), 0u);
+  for (DWORD i = 1; i < texts.size(); ++i) ASSERT_EQ(s.Add(i, i, 0), 0u);
+  s.StopStoring(0, 0);
+  ASSERT_EQ(s.chunks.size(), 1u);
+  const Bytes& c = s.chunks[0];
+  const Bytes& blob = s.blobs[0];
+  std::string all;
+  for (const auto& t : texts) all += t;
+  ASSERT_EQ(blob.size(), 8u + all.size());
+  EXPECT_EQ(std::string(blob.begin() + 8, blob.end()), all);
+
+  CValueStream view(const_cast<std::uint8_t*>(c.data()), static_cast<DWORD>(c.size()));
+  ASSERT_EQ(view.GetNumberOfItems(), texts.size());
+  DWORD offset = 8;
+  for (DWORD i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::uint8_t* wire = view.ValueOfItem(i);
+    EXPECT_EQ(Get32(c, static_cast<DWORD>(wire - c.data())), wvAnsiText);
+    EXPECT_EQ(Get32(c, static_cast<DWORD>(wire - c.data()) + 4), offset);
+    EXPECT_EQ(Get32(c, static_cast<DWORD>(wire - c.data()) + 8), texts[i].size());
+    offset += static_cast<DWORD>(texts[i].size());
+    qk_def::TValue roomy = Text("a text with room for forty-one characters");
+    qk_def::TValue empty;
+    qk_def::InitValue(&empty);
+    for (qk_def::TValue* v : {&roomy, &empty}) {
+      ASSERT_EQ(DecodeWireValue(wire, blob.data(), static_cast<DWORD>(blob.size()), {}, v), 0u);
+      ASSERT_EQ(v->Type, qk_def::vtString);
+      const DWORD length = v->String != nullptr ? v->String->length : 0;
+      EXPECT_EQ(std::string(length != 0 ? v->String->Chars() : "", length), texts[i]);
+      qk_def::DoneValue(v);
+    }
+  }
+
+  ValueSerializer lone;
+  lone.values = {Text("")};
+  lone.StartStoring(1, 0);
+  ASSERT_EQ(lone.Add(0, 0, 0), 0u);
+  lone.StopStoring(0, 0);
+  ASSERT_EQ(lone.chunks.size(), 1u);
+  EXPECT_TRUE(lone.blobs[0].empty());
+  EXPECT_EQ(Get32(lone.chunks[0], 10 + 4), 8u);
+  EXPECT_EQ(Get32(lone.chunks[0], 10 + 8), 0u);
+  for (auto& v : s.values) qk_def::DoneValue(&v);
+  for (auto& v : lone.values) qk_def::DoneValue(&v);
+}
+
 TEST(AdpWireValues, ReceivedValuesArePointerFreeOrTextWithinTheBLOB) {
   Bytes blob(8, 0);
   for (char c : std::string("Hi")) blob.push_back(static_cast<std::uint8_t>(c));
@@ -414,6 +477,12 @@ TEST(AdpWireValues, TextIntoATextValueIsExactlyTheSentCharacters) {
       {"longer text here", wire(16, 8, 0), qk_def::vtString, ""},
       {"longer text here", wire(qk_def::vtInt32, 77, 0), qk_def::vtInt32, ""},
       {"longer text here", wire(16, 8, 9), qk_def::vtEmpty, ""},  // beyond the BLOB
+      // Offsets in the header, or so high that offset + count wraps, never
+      // pass as text in place.
+      {"longer text here", wire(16, 7, 1), qk_def::vtEmpty, ""},
+      {"longer text here", wire(16, 0, 8), qk_def::vtEmpty, ""},
+      {"longer text here", wire(16, 0xFFFFFFF8u, 8), qk_def::vtEmpty, ""},
+      {"longer text here", wire(16, 0xFFFFFFFFu, 1), qk_def::vtEmpty, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + (c.before ? c.before : "(number)"));

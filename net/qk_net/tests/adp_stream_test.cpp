@@ -4,7 +4,12 @@
 // stream.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "adp_testutil.h"
 #include "ipclink/auth.h"
@@ -422,6 +427,70 @@ TEST(AdpHandler, OperationsNobodyServesGiveTheirDefaults) {
       {"clCheckUser", h.clCheckUser(kUser, kUser), stNotImplemented},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+// A friend whose end makes it leave its stream from inside the call, as a
+// closing client does, and then goes on with its own fields until the
+// test lets it finish.
+// The marks are the test's, so that they outlive the friend.
+struct LeavingMarks {
+  std::atomic<bool> inside{false};   // the call has made the friend leave
+  std::atomic<bool> release{false};  // the call may finish
+  std::atomic<bool> left{false};     // the call has finished
+};
+class LeavingFriend : public CADPStreamFriend {
+ public:
+  explicit LeavingFriend(LeavingMarks& marks) : marks_(marks) {}
+  DWORD lastCode = 0;
+
+  void TerminateConnection(DWORD, DWORD code, bool) override {
+    CADPStreamFriend::Done(false);
+    marks_.inside = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!marks_.release && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    lastCode = code;
+    marks_.left = true;
+  }
+
+ private:
+  LeavingMarks& marks_;
+};
+
+// The end of a connection reaches a friend that leaves its stream in that
+// call; its owner ends it (Done) and frees it on another thread meanwhile:
+// Done returns only after the call has left the friend.
+TEST(AdpStream, DoneWaitsForACallThatMadeTheFriendLeaveItsStream) {
+  CaptureStream s;
+  LeavingMarks marks;
+  auto* f = new LeavingFriend(marks);
+  s.FriendRegister(f);
+
+  std::thread connection([&] { s.FriendNotifyTerminateConnection(vnet::foClose, 0x2746, false); });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!marks.inside && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  if (!marks.inside) marks.release = true;
+  ASSERT_TRUE(marks.inside.load()) << (connection.join(), "the end never reached the friend");
+  EXPECT_EQ(nullptr, f->stream.load()) << "the friend left its stream";
+
+  std::atomic<bool> doneReturned{false};
+  std::atomic<bool> leftBeforeDone{false};
+  std::thread owner([&] {
+    f->Done(false);
+    leftBeforeDone = marks.left.load();
+    doneReturned = true;
+    delete f;
+  });
+  // Done must not return while the call is inside: on a loaded machine
+  // this wait may end before the owner even reached Done, and the order
+  // checked below still holds.
+  const auto grace = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (!doneReturned && std::chrono::steady_clock::now() < grace) std::this_thread::yield();
+  EXPECT_FALSE(doneReturned.load()) << "Done returned while the call was inside";
+  marks.release = true;
+  connection.join();
+  owner.join();
+  EXPECT_TRUE(leftBeforeDone.load());
+  EXPECT_TRUE(s.FriendForget(nullptr)) << "no friend is left";
 }
 
 }  // namespace

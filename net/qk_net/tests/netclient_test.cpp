@@ -384,7 +384,7 @@ TEST_F(StandAloneClient, AttachingTwiceDetachesFromTheFirstSection) {
   EXPECT_EQ(stHasStream, c.StartCommunication());
   ASSERT_EQ(0u, c.AttachToSection(&second, false));
   EXPECT_EQ(&second, c.attached);
-  EXPECT_EQ(nullptr, c.stream);
+  EXPECT_EQ(nullptr, c.stream.load());
   EXPECT_TRUE(WaitUntil([&] { return !client->StreamExists(kLoopbackAddress, port); }));
   c.DetachFromSection(false);
   c.Done(false);

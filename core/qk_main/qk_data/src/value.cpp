@@ -425,7 +425,9 @@ bool CValueElement::SetValueErrorString(DWORD high, char* msg, const TValue& val
     }
     if (wr && PCommunicator && ((mode & smOutputAlways) || ((mode & smOutputChanged) && differs))) {
       w32::EnterCriticalSection(&PCommunicator->ListLock);
-      const bool queued = PCommunicator->MarkOutput(wr, WDataArea + DWORD(rel), false, true);
+      // The communicator joins the kernel's output list, so that the next
+      // step sends the write.
+      const bool queued = PCommunicator->MarkOutput(wr, WDataArea + DWORD(rel), true, true);
       w32::LeaveCriticalSection(&PCommunicator->ListLock);
       if (queued) {
         wr->VStatus |= qk_core::vsValueWritten;

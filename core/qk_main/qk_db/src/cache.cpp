@@ -224,8 +224,21 @@ void CCache::MergeBlock(CRequest* request, CRowSource& rows, CCacheElem* block) 
       DisposeBlock(block);
       if (trace) DbgWriteCacheList(kTraceAddData, e);
       return;
-    case trcEqualAndGreater:
     case trcContainsAndGreater:
+      // The rows begin with e's first row and reach past its end: e holds
+      // the start of what was asked, so it learns the time asked (and that
+      // it starts the table); the part past e goes on without them, so
+      // that no search takes that part for the time.
+      if (range.UTCmin.Equal(e->TimeRange.UTCmin)) {
+        if (!block->RequestedUTC.Empty()) e->AddRequestedUTC(block->RequestedUTC);
+        if (block->Flags & cefStartsTable) e->Flags |= cefStartsTable;
+        block->RequestedUTCs.DisposeTree();
+        block->RequestedUTC.Clear();
+        block->Flags &= ~cefStartsTable;
+      }
+      e = static_cast<CCacheElem*>(e->next);
+      continue;
+    case trcEqualAndGreater:
     case trcGreater:
       e = static_cast<CCacheElem*>(e->next);
       continue;

@@ -301,6 +301,12 @@ TEST_F(DbCache, ReadsMergeIntoBlocksThatNeverOverlap) {
        0},
       {"only the boundary row", {Days(0, 5), Days(10, 20, 2)}, 7, {4, 10}, {Days(0, 5), Days(10, 20, 2)}, 1},
       {"before every block", {Days(10, 20, 2)}, 1, Days(1, 3), {Days(1, 3), Days(10, 20, 2)}, 0},
+      {"from before two blocks, into the second",
+       {Days(10, 14), Days(14, 20)},
+       5,
+       Days(10, 17),
+       {Days(10, 14), Days(14, 20)},
+       0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -324,6 +330,27 @@ TEST_F(DbCache, ReadsMergeIntoBlocksThatNeverOverlap) {
 // there once merged: its own, the block that already held its rows, or the
 // part after a block it was split around; rows short of the last row mark
 // nothing.
+// A read from before the table's first row whose rows begin with a cached
+// block and reach into the next one: the first block then answers that
+// time, later and sooner, without a read.
+TEST_F(DbCache, AReadFromBeforeTheTableThatReachesPastItsFirstBlockLeavesTheTablesStartWithIt) {
+  ASSERT_TRUE(Read(10, Days(10, 14)));
+  ASSERT_TRUE(Read(14, Days(14, 20)));
+  ASSERT_TRUE(Read(5, Days(10, 17), true));
+  auto* first = static_cast<qk_db::CCacheElem*>(cache.Elements.first);
+  EXPECT_NE(0u, first->Flags & qk_db::cefStartsTable);
+  const DWORD requests = cache.Requests.count;
+  qk_expr::CHistoricalValueInfo info;
+  qk_def::TValue v{};
+  EXPECT_EQ(qk_db::hrSuccess,
+            cache.GetTimeData(qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue, CacheDay(5), 201, &info, &v));
+  EXPECT_EQ(10.0, v.LongReal);
+  EXPECT_EQ(qk_db::hrNoData,
+            cache.GetTimeData(qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, CacheDay(5), 202, &info, &v));
+  EXPECT_EQ(requests, cache.Requests.count) << "no read filed";
+  qk_def::DoneValue(&v);
+}
+
 TEST_F(DbCache, TheBlockEndingWithTheTablesLastRowIsMarked) {
   struct TCase {
     const char* Name;

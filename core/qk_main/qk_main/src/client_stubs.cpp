@@ -46,11 +46,12 @@ void CLogInADPHandler::ClearCredentials() {
 
 bool CLogInADPHandler::GetPeer(TClientPeer& peer) {
   peer = TClientPeer{};
-  if (stream == nullptr) return false;
-  const vnet::CConnection& c = *stream;
+  qk_adp::CADPStream* s = stream.load();
+  if (s == nullptr) return false;
+  const vnet::CConnection& c = *s;
   peer.address = c.remoteAddress.sin_addr.s_addr;
   peer.kind = c.localVersion.words[vnet::kVersionStreamClass];
-  peer.local = BrowserIsConnectionLocal(stream);
+  peer.local = BrowserIsConnectionLocal(s);
   if (c.remoteName != nullptr) {
     DWORD n = 0;
     char* narrow = qk_clnt::UnicodeToAnsi(qk_clnt::TTextForm{}.codePage, c.remoteName->Chars(),
@@ -89,7 +90,8 @@ void CLogInADPHandler::GetDisplayUserName(DWORD high, char* buf) {
 
 w32::CRITICAL_SECTION* CLogInADPHandler::SendLock() {
   if ((state.load() & (1u << qk_clnt::afNetworkClient)) == 0) return nullptr;
-  return stream != nullptr ? stream->lock : nullptr;
+  const qk_adp::CADPStream* s = stream.load();
+  return s != nullptr ? s->lock : nullptr;
 }
 
 void CLogInADPHandler::Done(bool flag) {

@@ -970,12 +970,9 @@ void CRemoteSection::CreateQueriedElements(qk_clnt::CChunkedStream* stream) {
       continue;
     }
     e->InitElement(PSection);
-    if (auto* v = dynamic_cast<qk_data::CValueElement*>(e); v != nullptr) {
-      if (e->Kind & kNoValueSourceBit)
-        e->Kind &= ~kValueSourceKindBit;
-      else
-        v->PCommunicator = &parts_->Communicator;
-    }
+    if (dynamic_cast<qk_data::CValueElement*>(e) != nullptr && (e->Kind & kNoValueSourceBit) != 0)
+      e->Kind &= ~kValueSourceKindBit;
+    GiveValueSource(e);
     (void)message;
     parts_->Matched.Incl(index);
     parts_->ServerIndexes[e] = index;
@@ -1018,8 +1015,21 @@ void CRemoteSection::ApplyMatchAnswers(qk_clnt::CChunkedStream* stream) {
     }
     parts_->Matched.Incl(answer);
     parts_->ServerIndexes[e] = answer;
-    if (!Synchronised() && answer < parts_->ByServer.size()) parts_->ByServer[answer] = e;
+    // A synchronised section's elements take the communicator when the
+    // section turns passive; until then their values are its own.
+    if (!Synchronised()) {
+      if (answer < parts_->ByServer.size()) parts_->ByServer[answer] = e;
+      GiveValueSource(e);
+    }
   }
+}
+
+// The section's communicator carries the values of an element the server
+// serves: what the application writes to it goes to the server. A
+// constant has no value source.
+void CRemoteSection::GiveValueSource(CDataElement* e) {
+  auto* v = dynamic_cast<qk_data::CValueElement*>(e);
+  if (v != nullptr && (e->Kind & kNoValueSourceBit) == 0) v->PCommunicator = &parts_->Communicator;
 }
 
 DWORD CRemoteSection::cbQueryElementsResponse(qk_clnt::CChunkedStream* stream) {

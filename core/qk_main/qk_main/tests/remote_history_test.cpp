@@ -211,6 +211,18 @@ TEST_F(RemoteHistoryTest, PreviousAndNextFromTimesWithoutARowAreTheNearestRowOnT
   }
 }
 
+// A read at a row leaves the server's reader inside the table: the first
+// row is still found from before it afterwards.
+TEST_F(RemoteHistoryTest, TheFirstRowIsFoundFromBeforeItAfterAReadInsideTheTable) {
+  int pendings = 0;
+  ASSERT_EQ(0u, Ask(qk_db::hvrExactTimeValue, ReaderRowTime(300), pendings));
+  EXPECT_EQ(300.0, Value());
+  ASSERT_EQ(0u, Ask(qk_db::hvrNextValue, {ReaderRowTime(0).JulianDate - 1, 0}, pendings));
+  EXPECT_EQ(2, pendings);
+  EXPECT_EQ(0.0, Value());
+  EXPECT_TRUE(info.UTC.Equal(ReaderRowTime(0)));
+}
+
 TEST_F(RemoteHistoryTest, ARequestWaitsWhileTheDatabaseReadsAndItsAnswerNamesIt) {
   // The first request cannot be answered at once: the viewer's record
   // names the time asked, no sample, and the answer comes with its hint.

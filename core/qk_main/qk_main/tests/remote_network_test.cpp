@@ -456,7 +456,7 @@ DWORD NetSendUpdateAnnouncing(CNetworkClientDataStub* stub, adprec::Bytes bytes,
   std::uint8_t msg[qk_adp::kMessageArea] = {};
   if (qk_adp::BuildADPMessage(call, msg, sizeof msg) == 0) return qk_adp::stProtocolError;
   qk_clnt::CValueStream stream(bytes.data(), DWORD(bytes.size()));
-  return stub->stream->ADPSendStreams(msg, &stream, nullptr, true);
+  return stub->stream.load()->ADPSendStreams(msg, &stream, nullptr, true);
 }
 
 // Answers the section cannot take, sent by the far end over the socket:
@@ -629,12 +629,12 @@ TEST_F(RemoteNetworkHistoryTest, ValuesAtBeforeAndAfterATimeComeFromTheServersDa
     double expected;  // kNoRow: no data
     bool asked;       // the server is asked
   } cases[] = {
-      {"next from before the first row", qk_db::hvrNextValue, before, 0, true},
-      {"previous from after the last row", qk_db::hvrPreviousValue, after, kLast, true},
-      {"previous from before the first row", qk_db::hvrPreviousValue, before, kNoRow, true},
       {"at a row's time", qk_db::hvrExactTimeValue, ReaderRowTime(300), 300, true},
       {"previous of that row, from the cache", qk_db::hvrPreviousValue, ReaderRowTime(300), 299, false},
       {"next of that row, from the cache", qk_db::hvrNextValue, ReaderRowTime(300), 301, false},
+      {"next from before the first row", qk_db::hvrNextValue, before, 0, true},
+      {"previous from after the last row", qk_db::hvrPreviousValue, after, kLast, true},
+      {"previous from before the first row", qk_db::hvrPreviousValue, before, kNoRow, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);

@@ -14,6 +14,7 @@
 #include "adp_recorder.h"
 #include "project_fixture.h"
 #include "qk_attr/attributes.h"
+#include "qk_core/core.h"
 #include "qk_data/communicators.h"
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
@@ -98,6 +99,9 @@ class RemoteSectionTest : public ::testing::Test {
   CLocalSection* server = nullptr;
   CRemoteSection* section = nullptr;
   std::vector<qk_data::CVariable*> serverVars, clientVars;
+  // Scope bits the client's section has when its elements are made (the
+  // compiler's imported scope gives them communication records).
+  DWORD clientScope = 0;
 
   void SetUp() override {
     manager = new CWarningProbe;
@@ -118,6 +122,7 @@ class RemoteSectionTest : public ::testing::Test {
     clientData->SectionKind |= kindBits;
     serverVars = MakeScalars(serverCompiler, serverData, Range(count), 0);
     // Until the server's values arrive the client's differ from them.
+    clientData->Scope |= clientScope;
     clientVars = MakeScalars(clientCompiler, clientData, declared, kClientStart);
     server = utilkit::StorageNew<CLocalSection>();
     server->Init(manager, module, serverData, &serverCompiler);
@@ -249,6 +254,53 @@ TEST_F(RemoteSectionTest, WrittenValuesReachTheServerAndAreConfirmed) {
     EXPECT_EQ(0u, code);
   }
   EXPECT_EQ(0u, section->PendingWrites());
+}
+
+// The kernel's output part of a step: the communicators in its output list
+// with values marked send them and are then waiting for their answers.
+void RunKernelOutputPass(qk_core::CCore& core) {
+  for (qk_core::CDataCommunicator* c = core.OutputListHead; c != nullptr; c = c->NextOutput) {
+    if ((c->Status.load() & qk_core::csOutputMarked) == 0) continue;
+    c->IssueOutputRequests(c->OutputRequestStart());
+    c->OutputRequestCompleted();
+    c->Status.fetch_and(~qk_core::csOutputMarked);
+    c->Status.fetch_or(qk_core::csOutputRequested);
+  }
+}
+
+// The application writes declared elements of its imported section as
+// compiled code does; the communicator of the section joins the kernel's
+// output list, the kernel's next step sends the writes, the server's
+// elements take the values and the writes are confirmed.
+TEST_F(RemoteSectionTest, AnApplicationsWriteToDeclaredElementsReachesTheServerAndIsConfirmed) {
+  auto* kernel = new qk_core::CCore;
+  kernel->Init(nullptr);
+  clientCompiler.PCore = kernel;
+  clientScope = qk_expr::scImported;
+  Make(4, {3, 1});
+  kernel->ResolveAllLists();  // the data are satisfied
+  OpenAndConnect();
+  qk_data::CRemoteClientCommunicator* c = section->Communicator();
+  for (qk_data::CVariable* v : clientVars) EXPECT_EQ(c, v->PCommunicator) << "the section carries its values";
+
+  ASSERT_TRUE(clientVars[0]->SetValueIndex(qk_test::Num(33), qk_expr::kWholeElement, 0, nullptr));
+  ASSERT_TRUE(clientVars[1]->SetValueIndex(qk_test::Num(11), qk_expr::kWholeElement, 0, nullptr));
+  EXPECT_EQ(3.0, ValueOf(serverVars[3])) << "nothing is sent before the step";
+  EXPECT_EQ(c, kernel->OutputListHead) << "the kernel learns of the writes";
+
+  RunKernelOutputPass(*kernel);
+  EXPECT_EQ(33.0, ValueOf(serverVars[3]));
+  EXPECT_EQ(11.0, ValueOf(serverVars[1]));
+  EXPECT_EQ(2.0, ValueOf(serverVars[2])) << "untouched";
+  DWORD shortest = 0, longest = 0;
+  EXPECT_TRUE(c->ProcessOutputFinalized(false, true, shortest, longest)) << "every write confirmed";
+  EXPECT_EQ(0u, section->PendingWrites());
+  EXPECT_EQ(nullptr, c->FirstOutput());
+
+  section->LeaveLocalClient();
+  clientCompiler.PCore = nullptr;
+  kernel->Done();
+  delete kernel;
 }
 
 TEST_F(RemoteSectionTest, AValueTheServerCannotStoreEndsWithItsError) {

@@ -364,33 +364,68 @@ class CAnsweringProbe : public CCompilerProbe {
   // Takes requests but neither answers nor refuses them (a user who has
   // not answered the dialog yet).
   bool Silent = false;
+  // Keeps each request open until AnswerHeld (a user who answers the
+  // dialog when the test says so).
+  bool Hold = false;
 
   qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
     if (msg != vnet::cmAuthorizationRequested && msg != vnet::cmAuthorizationRefused &&
         msg != vnet::cmAuthorizationGranted)
       return pmtest::CProbeManager::ReceiveMsg(msg, wParam, lParam, result);
     auto* record = reinterpret_cast<vnet::CAuthorizeData*>(lParam);
-    vnet::CAuthorizer* auth = StreamManager != nullptr ? StreamManager->authorizer : nullptr;
+    vnet::CAuthorizer* auth = Authorizer();
     if (auth == nullptr) return true;
+    result = 0;
     vnet::TAuthorizeData data;
+    if (msg == vnet::cmAuthorizationRequested && Hold) {
+      if (auth->cliGetData(record, data)) {
+        Held.push_back(record);
+        ++Asked;
+      }
+      return true;  // processed when it is answered
+    }
     if (auth->cliGetData(record, data)) {
       if (msg == vnet::cmAuthorizationRefused) ++Refused;
       if (msg == vnet::cmAuthorizationRequested && Silent) {
         ++Asked;
       } else if (msg == vnet::cmAuthorizationRequested) {
-        if (Asked < Answers.size()) {
-          const TCredentials& c = Answers[Asked];
-          auth->cliCheckAuthorization(data, DWORD(c.Name.size()), c.Name.c_str(), DWORD(c.Password.size()),
-                                      c.Password.c_str());
-        } else {
-          auth->KillAuthorization(data);
-        }
+        Answer(auth, data);
         ++Asked;
       }
     }
     auth->cliDataProcessed(record);
-    result = 0;
     return true;
+  }
+  // Answers the requests kept so far, in order, from the list; a request
+  // whose connection has ended meanwhile is only let go.
+  void AnswerHeld() {
+    vnet::CAuthorizer* auth = Authorizer();
+    std::size_t next = Asked - Held.size();
+    for (vnet::CAuthorizeData* record : Held) {
+      vnet::TAuthorizeData data;
+      if (auth != nullptr && auth->cliGetData(record, data)) {
+        AnswerWith(auth, data, next);
+        auth->cliDataProcessed(record);
+      }
+      ++next;
+    }
+    Held.clear();
+  }
+
+ private:
+  std::vector<vnet::CAuthorizeData*> Held;
+
+  vnet::CAuthorizer* Authorizer() { return StreamManager != nullptr ? StreamManager->authorizer : nullptr; }
+  void Answer(vnet::CAuthorizer* auth, vnet::TAuthorizeData& data) { AnswerWith(auth, data, Asked); }
+  // The answer-th credentials of the list, or giving up past its end.
+  void AnswerWith(vnet::CAuthorizer* auth, vnet::TAuthorizeData& data, std::size_t answer) {
+    if (answer < Answers.size()) {
+      const TCredentials& c = Answers[answer];
+      auth->cliCheckAuthorization(data, DWORD(c.Name.size()), c.Name.c_str(), DWORD(c.Password.size()),
+                                  c.Password.c_str());
+    } else {
+      auth->KillAuthorization(data);
+    }
   }
 };
 
@@ -537,11 +572,15 @@ TEST_F(DataServerLoopbackDrops, APeerThatLeavesBeforeAnsweringTakesItsWaitingStu
 TEST_F(DataServerLoopbackDrops, APeerThatLeavesWhileItsAnswerTravelsLeavesNothingBehind) {
   // The right credentials go out and the peer leaves at once: whether the
   // server grants the login before it sees the end or not, no stub stays
-  // and the section keeps no client.
+  // and the section keeps no client. The answer is held until the server
+  // is seen waiting for it: answered at once, the login could be granted
+  // before the waiting stub is ever seen.
   answering->Answers = {{u"anna", u"a1"}};
+  answering->Hold = true;
   Make(2);
   const DWORD stub = OpenAndBeAsked();
   ASSERT_NE(0u, stub);
+  answering->AnswerHeld();
   Drop();
   EXPECT_TRUE(pmtest::PumpProjectUntil([&] {
     return qk_adp::FriendOfHandle(stub) == nullptr && auth->StubsAwaitingLogin().empty() && NoClient();
@@ -586,7 +625,7 @@ class DataServerLoopbackLogin : public DataServerLoopbackUsers {
         w->PasswordBox->SetText(typedPassword.c_str());
         vcore::TEvent event;
         event.Kind = vcore::evBroadcast;
-        event.Code = confirm ? 4 : vcore::cmCancel;
+        event.Code = confirm ? vcore::cmOK : vcore::cmCancel;
         w->ReceiveEvent(&event);
         return;
       }

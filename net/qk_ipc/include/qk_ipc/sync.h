@@ -190,7 +190,7 @@ struct CIPTreeElem {
 
 class CPeerConnection : public vnet::CConnection {
  public:
-  CPeerController* controller = nullptr;
+  CPeerController* controller = nullptr;  // set when made, before the connection runs
   CIPTreeElem* entry = nullptr;  // under the controller's locks
   bool incoming = false;
 

@@ -280,9 +280,11 @@ class CValueStream : public CCommonStream {
   // of a view the bound is the loop's own and the compiler drops it. A
   // number is read as the 4 bytes at its place with the bytes beyond the
   // kind's width masked off: in a dense stream every number is followed by
-  // at least its wire form, so the 4 bytes lie within the stream.
+  // at least its wire form, so the 4 bytes lie within the stream. Its place
+  // is position × step, which a loop over the items turns into a pointer
+  // it steps.
   DWORD GetIndexOfItem(DWORD position) const {
-    return position < readItems_ ? vnet::GetLE32(numbers_ + (position << shift_)) & indexMask_ : 0;
+    return position < readItems_ ? vnet::GetLE32(numbers_ + position * step_) & indexMask_ : 0;
   }
   void SetIndexOfItem(DWORD position, DWORD number) {
     if (position < writeItems_) vnet::PutLE32(numbers_ + kFilledIndex * position, number);
@@ -312,7 +314,7 @@ class CValueStream : public CCommonStream {
     if (compact_) {
       // Dense: numbers, then the wire forms right after them.
       numbers_ = bytes_ + kStreamHeader;
-      shift_ = width_ == 4 ? 2 : width_ == 2 ? 1 : 0;
+      step_ = width_;
       readItems_ = count_;
       writeItems_ = 0;
       valueItems_ = count_;
@@ -321,7 +323,7 @@ class CValueStream : public CCommonStream {
       // Being filled: a word per number in its own area, the wire forms
       // where a full chunk sends them.
       numbers_ = bytes_ + kFilledNumbersAt;
-      shift_ = kFilledShift;
+      step_ = kFilledIndex;
       readItems_ = width_ == 0 ? 0 : kValuesMax;
       writeItems_ = readItems_;
       valueItems_ = kValuesMax;
@@ -334,8 +336,7 @@ class CValueStream : public CCommonStream {
   }
   // Bytes a number takes while the stream is filled, and where those words
   // lie: behind a full chunk of the widest numbers and its trailing words.
-  static constexpr DWORD kFilledShift = 2;
-  static constexpr DWORD kFilledIndex = 1u << kFilledShift;
+  static constexpr DWORD kFilledIndex = 4;
   static constexpr DWORD kFilledNumbersAt = kStreamHeader + kValuesMax * (4 + kWireValue + 4);
   // Bytes of one item on the wire: number, wire form, trailing word.
   DWORD ItemBytes(DWORD width) const { return width + kWireValue + (trailing_ ? 4 : 0); }
@@ -345,7 +346,7 @@ class CValueStream : public CCommonStream {
   bool compact_ = false;  // a received or prepared stream: areas are dense
   DWORD count_ = 0;       // items of a dense stream
   DWORD width_ = 0;       // width of its element numbers
-  DWORD shift_ = 0;       // log2 of the bytes a number takes in memory
+  DWORD step_ = 0;        // bytes from one number to the next in memory
   DWORD indexMask_ = 0;   // the bits of a number of that width
   // Items whose numbers can be read and written, and items with a wire form.
   DWORD readItems_ = 0;
@@ -479,23 +480,35 @@ DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, D
 inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
                              TTextForm form, qk_def::TValue* out) {
   const DWORD type = vnet::GetLE32(wire) & wvTypeMask;
-  // Numbers, the commonest values, are known pointer-free at one compare.
-  if ((type == qk_def::vtNumber || IsPointerFreeType(type)) && !OwnsData(out->Type)) {
-    out->Type = type;
-    std::memcpy(out->Bytes, wire + 4, 8);
-    return 0;
-  }
-  // ANSI text into a text value whose string has room: copied in place.
-  if (type == wvAnsiText && out->Type == qk_def::vtString && out->String != nullptr && blob != nullptr) {
-    const DWORD offset = vnet::GetLE32(wire + 4);
-    const DWORD count = vnet::GetLE32(wire + 8);
-    if (offset >= kStreamHeader && std::uint64_t{offset} + count <= blobLength && count <= out->String->capacity) {
-      CopyBytes(reinterpret_cast<std::uint8_t*>(out->String->Chars()), blob + offset, count);
-      out->String->length = count;
-      return 0;
+  // Numbers, the commonest values, are known at one compare, ANSI text at
+  // the next; the pointer-free test is left to the rest.
+  if (type != qk_def::vtNumber) [[unlikely]] {
+    // ANSI text into a text value whose string has room: copied in place.
+    // Its characters lie within the BLOB when offset - 8, taken as an
+    // unsigned word (an offset below 8 wraps beyond any length), plus the
+    // count stays within the length - 8 (no BLOB: no length).
+    if (type == wvAnsiText && out->Type == qk_def::vtString) {
+      qk_def::TDStringA* const text = out->String;
+      const DWORD offset = vnet::GetLE32(wire + 4);
+      const DWORD count = vnet::GetLE32(wire + 8);
+      const DWORD length = blob != nullptr ? blobLength : 0;
+      if (text != nullptr &&
+          std::uint64_t{static_cast<DWORD>(offset - kStreamHeader)} + count + kStreamHeader <= length &&
+          count <= text->capacity) {
+        CopyBytes(reinterpret_cast<std::uint8_t*>(text->Chars()), blob + offset, count);
+        text->length = count;
+        return 0;
+      }
     }
+    if (!IsPointerFreeType(type)) return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
   }
-  return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
+  // A pointer-free value into a value that owns no data.
+  if (OwnsData(out->Type)) [[unlikely]] {
+    return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
+  }
+  out->Type = type;
+  std::memcpy(out->Bytes, wire + 4, 8);
+  return 0;
 }
 // Turns a value by reference into the plain value it stands for (plain
 // is initialised by the caller and released by it); false when it cannot.
@@ -567,13 +580,18 @@ class CBLOBSerializer : public CSerializer {
   CCommonStream* GetBLOB() override;
   DWORD StartStoring(DWORD userId, DWORD argument) override;
   // Copies count bytes and gives the offset (from the BLOB's start, header
-  // included) at which they start.
+  // included) at which they start. Bytes that fit the block are copied
+  // inline after one compare: the block always keeps one byte to spare,
+  // and an empty text, whose count less one wraps to the highest word,
+  // goes out of line too (as does any text while there is no block),
+  // where nothing is copied for it.
   DWORD AddBLOB(const void* bytes, DWORD count) {
-    if (count == 0) return used_;
-    if (std::uint64_t{used_} + count >= capacity_) return AddBLOBGrowing(bytes, count);
     const DWORD at = used_;
+    if (std::uint64_t{at} + static_cast<DWORD>(count - 1) + 1 >= capacity_) [[unlikely]] {
+      return AddBLOBGrowing(bytes, count);
+    }
     CopyBytes(block_ + at, static_cast<const std::uint8_t*>(bytes), count);
-    used_ += count;
+    used_ = at + count;
     return at;
   }
   void ReserveBLOBSpace(DWORD count);
@@ -589,29 +607,38 @@ class CBLOBSerializer : public CSerializer {
   CCommonStream view_{nullptr, 0};
 };
 
-// Numbers and ANSI text inline; everything else out of line.
+// Numbers, the other pointer-free codes and ANSI text inline; everything
+// else out of line. Numbers, the commonest values, are known at one
+// compare, text at the next: the pointer-free test is left to the rest.
 inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm form, CBLOBSerializer* blob,
                              std::uint8_t* out) {
   const DWORD type = v.Type;
-  // Numbers, the commonest values, are known pointer-free at one compare
-  // and send all 8 bytes.
-  if (type == qk_def::vtNumber || IsPointerFreeType(type)) {
-    std::uint64_t data;
-    std::memcpy(&data, v.Bytes, 8);
-    if (type != qk_def::vtNumber) data &= kWireDataMasks.of[type];
-    vnet::PutLE32(out, type | (extra & ~wvTypeMask));
-    std::memcpy(out + 4, &data, 8);
-    return 0;
+  const DWORD marks = extra & ~wvTypeMask;
+  if (type != qk_def::vtNumber) [[unlikely]] {
+    if (type == qk_def::vtString && !form.unicode && blob != nullptr) {
+      const qk_def::TDStringA* text = v.String;
+      DWORD count = 0;
+      const char* chars = nullptr;
+      if (text != nullptr) {
+        count = text->length;
+        chars = text->Chars();
+      }
+      const DWORD offset = blob->AddBLOB(chars, count);
+      vnet::PutLE32(out, wvAnsiText | marks);
+      vnet::PutLE32(out + 4, offset);
+      vnet::PutLE32(out + 8, count);
+      return 0;
+    }
+    if (!IsPointerFreeType(type)) return EncodeWireValueOther(v, extra, form.unicode, form.codePage, blob, out);
   }
-  if (type == qk_def::vtString && !form.unicode && blob != nullptr) {
-    const DWORD count = v.String != nullptr ? v.String->length : 0;
-    const DWORD offset = blob->AddBLOB(count != 0 ? v.String->Chars() : nullptr, count);
-    vnet::PutLE32(out, wvAnsiText | (extra & ~wvTypeMask));
-    vnet::PutLE32(out + 4, offset);
-    vnet::PutLE32(out + 8, count);
-    return 0;
-  }
-  return EncodeWireValueOther(v, extra, form.unicode, form.codePage, blob, out);
+  // A pointer-free value: all 8 bytes of a number, the data bytes of the
+  // others with the rest as zeros.
+  std::uint64_t data;
+  std::memcpy(&data, v.Bytes, 8);
+  if (type != qk_def::vtNumber) data &= kWireDataMasks.of[type];
+  vnet::PutLE32(out, type | marks);
+  std::memcpy(out + 4, &data, 8);
+  return 0;
 }
 
 }  // namespace qk_clnt

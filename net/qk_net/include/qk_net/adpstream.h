@@ -26,6 +26,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "ipclink/buffers.h"
 #include "ipclink/connection.h"
@@ -111,10 +113,17 @@ class CAuxFlatBuffer : public vnet::CFlatBuffer {
   void Prepare(DWORD newLimit, DWORD header);
 };
 
+// A friend's stream is set and cleared under the stream's friend-list lock
+// on whichever thread registers or forgets it (the connection's own when
+// the connection ends), and read on any thread: it is atomic. The stream's
+// calls into a friend (messages, the end, the notifications) run inside
+// the friend's call lock, and Done waits on it: a call that forgot the
+// friend at the stream itself (a closing handler detaching) has left the
+// friend before Done returns, so that its owner may free it.
 class CADPStreamFriend : public vlist::CListElem {
  public:
   DWORD flags = 0;
-  CADPStream* stream = nullptr;
+  std::atomic<CADPStream*> stream{nullptr};
   std::uint8_t message[kMessageArea] = {};
 
   CADPStreamFriend();
@@ -125,13 +134,15 @@ class CADPStreamFriend : public vlist::CListElem {
   // This friend's receiver handle.
   DWORD Handle() const { return handle_; }
 
-  virtual void SetStream(CADPStream* s) { stream = s; }
+  virtual void SetStream(CADPStream* s) { stream.store(s); }
   virtual DWORD Connected() { return 0; }
   virtual DWORD InitFinished() { return 0; }
   virtual DWORD ProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled);
   // Finishes any stream receiving.
   virtual void TerminateConnection(DWORD operation, DWORD code, bool afterError);
-  // Forgets the friend at its stream.
+  // Forgets the friend at its stream, then waits for a call of the
+  // stream's thread still inside this friend (on that thread itself it
+  // does not wait).
   virtual void Done(bool flag);
   virtual DWORD ADPMessageToMethodCall(const std::uint8_t* msg, DWORD length);
 
@@ -142,8 +153,26 @@ class CADPStreamFriend : public vlist::CListElem {
   DWORD PrepareFriendStreamReceiving(const std::uint8_t* msg, DWORD length, DWORD slot, DWORD streamLength);
   void FinishFriendStreamReceiving();
 
+  // A call of the stream into this friend, held while it runs. The lock
+  // outlives the friend while a call holds it: a server's stub may end and
+  // be freed by its own call.
+  class CCall {
+   public:
+    explicit CCall(CADPStreamFriend* f) : lock_(f->calls_) { lock_->lock(); }
+    ~CCall() { lock_->unlock(); }
+    CCall(const CCall&) = delete;
+    CCall& operator=(const CCall&) = delete;
+
+   private:
+    std::shared_ptr<std::recursive_mutex> lock_;
+  };
+
  private:
+  // Returns once no call of another thread is inside this friend.
+  void WaitForCalls();
+
   DWORD handle_ = 0;
+  std::shared_ptr<std::recursive_mutex> calls_ = std::make_shared<std::recursive_mutex>();
 };
 
 // The friend of a handle, or null.

@@ -284,6 +284,7 @@ class CRemoteSection : public CRemoteElement {
   DWORD SendSet(const qk_def::CLongBitset& set, DWORD streamKind, bool attributes);
   void CreateQueriedElements(qk_clnt::CChunkedStream* stream);
   void ApplyMatchAnswers(qk_clnt::CChunkedStream* stream);
+  void GiveValueSource(qk_expr::CDataElement* e);
   void ArrangeInServerOrder();
   DWORD StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob);
   bool Synchronised() const;
