@@ -78,19 +78,18 @@ bool XpEvaluateCondition(CExpressionEngine* engine, TExprTreeRecord* tree) {
   return r;
 }
 
+// The section's condition once per time step unless forced (the body of
+// CScheduledSection::Evaluate, which each due element asks for first).
+inline void EvaluateSection(CScheduledSection& section, DWORD flags) {
+  CExpressionEngine* engine = section.PExpressionEngine;
+  if (engine == nullptr) return;
+  if ((flags & kForcedMask) || section.SectionEvaluationSequence != engine->StepSequence) {
+    section.EvaluateInternal(flags);
+    section.SectionEvaluationSequence = engine->StepSequence;
+  }
+}
+
 }  // namespace
-
-LONGLONG AddSaturated(LONGLONG a, LONGLONG b) {
-  LONGLONG r = 0;
-  if (__builtin_add_overflow(a, b, &r))
-    return b > 0 ? std::numeric_limits<LONGLONG>::max() : std::numeric_limits<LONGLONG>::min();
-  return r;
-}
-
-void LowerNearest(TTime64& nearest, LONGLONG due) {
-  const TTime64 d = due > 0 ? TTime64(due) : 0;
-  if (d < nearest) nearest = d;
-}
 
 LONGLONG NextGridTime(LONGLONG next, LONGLONG now, LONGLONG period, bool catchUp) {
   // A period of zero is due at every pass; nothing divides by it.
@@ -98,6 +97,8 @@ LONGLONG NextGridTime(LONGLONG next, LONGLONG now, LONGLONG period, bool catchUp
   if (catchUp) return AddSaturated(next, period);
   LONGLONG diff = 0;
   if (__builtin_sub_overflow(now, next, &diff)) diff = std::numeric_limits<LONGLONG>::max();
+  // The usual case, due within its period: one period on, no division.
+  if (diff >= 0 && diff < period) return AddSaturated(next, period);
   LONGLONG step = 0;
   if (__builtin_mul_overflow(diff / period + 1, period, &step)) step = std::numeric_limits<LONGLONG>::max();
   return AddSaturated(next, step);
@@ -265,9 +266,11 @@ void CExpression::Evaluate(DWORD flags) {
   if (scheduled) {
     CScheduledSection* section = PScheduledSection;
     if (section == nullptr) section = dynamic_cast<CScheduledSection*>(DataSection());
-    if (section) section->Evaluate(flags);
+    if (section) EvaluateSection(*section, flags);
     first = ActionAllowed(section, flags, kActionFirst);
-    second = ActionAllowed(section, flags, kActionSecond);
+    // Only an archived element has a second action (archiving on its own
+    // timing): the others are not asked, their answer is never used.
+    second = (Kind & dkArchived) && ActionAllowed(section, flags, kActionSecond);
     if (!first && !second) {
       EvaluationSequence = engine->StepSequence;
       return;
@@ -473,21 +476,11 @@ DWORD CExpression::ReadAttributeData(DWORD high, char* msg, DWORD attribute, INT
 
 // --- CScheduledSection ----------------------------------------------------------------------
 
-void CScheduledSection::Evaluate(DWORD flags) {
-  CExpressionEngine* engine = PExpressionEngine;
-  if (engine == nullptr) return;
-  if ((flags & kForcedMask) || SectionEvaluationSequence != engine->StepSequence) {
-    EvaluateInternal(flags);
-    SectionEvaluationSequence = engine->StepSequence;
-  }
-}
+void CScheduledSection::Evaluate(DWORD flags) { EvaluateSection(*this, flags); }
 
-CScheduledExpression* CScheduledSection::Container() {
-  if (CommonContainer != containerSeen_) {
-    containerSeen_ = CommonContainer;
-    container_ = dynamic_cast<CScheduledExpression*>(CommonContainer);
-  }
-  return container_;
+void CScheduledSection::SeeContainer() {
+  containerSeen_ = CommonContainer;
+  container_ = dynamic_cast<CScheduledExpression*>(CommonContainer);
 }
 
 void CScheduledSection::EvaluateInternal(DWORD) {

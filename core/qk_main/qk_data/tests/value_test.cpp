@@ -340,6 +340,7 @@ TEST(Variable, StoreWithChangeDetectionRaisesChangeOnce) {
   v->InitElement(s);
   v->RTFlags |= qk_expr::rtfStoreChanges | qk_expr::rtfChangeProcs;
   v->EventProcIds[qk_expr::epChange] = 42;
+  v->UpdateBoundEvents();
   ASSERT_EQ(0u, v->CreateRunData());
   char msg[kMsgHigh + 1] = "";
   const DWORD counter = s->ChangeCounter;

@@ -191,6 +191,13 @@ constexpr DWORD kFromContainerRT = (0x7Fu << 1) | rtfChangeProcs | rtfSource2 | 
 
 void CDataElement::InitElement(CDataElementSection* section) {
   if (section == nullptr) return;
+  // On every way out the element takes the procedures its section has
+  // bound for its kind and type (an element added while the application
+  // runs is never bound by name).
+  struct TBoundOnExit {
+    CDataElement* Element;
+    ~TBoundOnExit() { Element->UpdateBoundEvents(); }
+  } boundOnExit{this};
   RTFlags |= section->RTFlags & kFromSectionRT;
   RTFlags &= ~rtfRestricted;
   CDataElement* container = section->CommonContainer;

@@ -55,6 +55,39 @@ DWORD SectionId(CDataElementSection* s, bool array, DWORD scalarBase, DWORD arra
   return s ? s->EventMethodIds[(array ? arrayBase : scalarBase) + group] : kNoHandle;
 }
 
+// Where the procedures of a data event are bound: the element's own slot
+// (kEventProcCount: none) and the section's event table slots of a scalar
+// and of an array, grouped by value group unless the event is the
+// section's own (start-up, termination).
+struct TEventSlots {
+  DWORD Own;
+  DWORD ScalarBase;
+  DWORD ArrayBase;
+  bool Grouped;
+};
+constexpr TEventSlots kEventSlots[] = {
+    {epActivate, seScalarActivate, seArrayActivate, true},                    // decActivate
+    {kEventProcCount, seStartup, seStartup, false},                           // decStartup
+    {kEventProcCount, seTerminate, seTerminate, false},                       // decTerminate
+    {epChange, seScalarDataChange, seArrayDataChange, true},                  // decChangeAfterStore
+    {epChange, seScalarDataChange, seArrayDataChange, true},                  // decChangeFromKernel
+    {epWriteRequest, seScalarWriteRequest, seArrayWriteRequest, true},        // decWriteRequest
+    {epChange, seScalarDataChange, seArrayDataChange, true},                  // decChangeAfterWrite
+    {epTimeout, seScalarDataTimeout, seArrayDataTimeout, true},               // decTimeout
+    {epCommunicated, seScalarDataCommunicated, seArrayDataCommunicated, true},  // decCommunicated
+};
+constexpr DWORD kEventCodeCount = sizeof kEventSlots / sizeof kEventSlots[0];
+
+// The own and the section's procedure of an event (kNoHandle: none).
+void EventIds(CDataElement& e, CDataElementSection* s, DWORD code, DWORD& ownId, DWORD& sectionId) {
+  const TEventSlots& slots = kEventSlots[code];
+  ownId = slots.Own < kEventProcCount ? e.EventProcIds[slots.Own] : kNoHandle;
+  if (!slots.Grouped)
+    sectionId = s ? s->EventMethodIds[slots.ScalarBase] : kNoHandle;
+  else
+    sectionId = SectionId(s, e.IsArray(), slots.ScalarBase, slots.ArrayBase, ValueGroup(e.Type));
+}
+
 void SetArgument(TValue& v, DWORD type, const void* data) { SetValueType(&v, type, type, data); }
 
 }  // namespace
@@ -94,6 +127,7 @@ void CDataElement::RemapMethods(CIdSection*) {
     rtbase::StrAppend(kEventNameHigh, name, DWORD(std::strlen(suffix)), suffix);
     EventProcIds[e] = CIdTreeElem::GetIdOfEventName(kEventNameHigh, name);
   }
+  UpdateBoundEvents();
   if (Type != qk_def::vtBoolean && Type != qk_def::vtString && !qk_def::IsNumericType(Type)) return;
   const DWORD group = ValueGroup(Type);
   CDataElementSection* s = DataSection();
@@ -103,6 +137,24 @@ void CDataElement::RemapMethods(CIdSection*) {
   else if (EventProcIds[epCommunicated] != kNoHandle ||
            SectionId(s, IsArray(), seScalarDataCommunicated, seArrayDataCommunicated, group) != kNoHandle)
     RTFlags |= rtfChangeOrCommProcs;
+}
+
+void CDataElement::UpdateBoundEvents() {
+  // An event counts as bound when the element has its own procedure or the
+  // section has one for any value group, scalar or array: the word then
+  // stays right when the element's type or kind changes later, and the
+  // event's own lookup picks the slot.
+  CDataElementSection* s = DataSection();
+  DWORD bound = 0;
+  for (DWORD code = 0; code < kEventCodeCount; ++code) {
+    const TEventSlots& slots = kEventSlots[code];
+    bool any = slots.Own < kEventProcCount && EventProcIds[slots.Own] != kNoHandle;
+    const DWORD groups = slots.Grouped ? vgString + 1 : 1;
+    for (DWORD g = 0; s && g < groups && !any; ++g)
+      any = s->EventMethodIds[slots.ScalarBase + g] != kNoHandle || s->EventMethodIds[slots.ArrayBase + g] != kNoHandle;
+    if (any) bound |= DataEventBit(code);
+  }
+  BoundEvents = bound;
 }
 
 DWORD CDataElement::FillParametersWithSelf(bool own, INT index, bool asBoolean, bool boolValue, DWORD cardValue) {
@@ -142,27 +194,14 @@ DWORD CDataElement::FillParametersWithSelf(bool own, INT index, bool asBoolean, 
   return 3;
 }
 
-void CDataElement::NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue,
-                                   bool viaRPC) {
-  DWORD ownId = kNoHandle;
-  // The section's procedure: a slot of its event table, chosen by the case
-  // and looked up below only for an event that is raised (most stores
-  // raise none, and the section walk is then not needed).
-  DWORD scalarBase = kNoHandle;
-  DWORD arrayBase = kNoHandle;
+void CDataElement::RaiseDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue,
+                                  bool viaRPC) {
+  if (code >= kEventCodeCount) return;
   auto registerChange = [&] {
     if ((RTFlags & rtfActivateOnChange) && PExpressionEngine) PExpressionEngine->Notifier.RegisterDataChange(this);
   };
+  // Whether the event is raised at all, and its receivers.
   switch (code) {
-    case decActivate:
-      ownId = EventProcIds[epActivate];
-      scalarBase = seScalarActivate;
-      arrayBase = seArrayActivate;
-      break;
-    case decStartup:
-    case decTerminate:
-      scalarBase = arrayBase = code == decStartup ? seStartup : seTerminate;
-      break;
     case decChangeAfterStore: {
       const DWORD rt = RTFlags;
       const bool raise = ((rt & rtfChangeProcs) && !(rt & rtfCommunicated)) ||
@@ -171,9 +210,6 @@ void CDataElement::NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool b
                          ((rt & rtfMarkRefused) && (rt & rtfCommunicated) && !(StateFlags & sfDataFlowOn));
       if (!raise) return;
       registerChange();
-      ownId = EventProcIds[epChange];
-      scalarBase = seScalarDataChange;
-      arrayBase = seArrayDataChange;
       break;
     }
     case decChangeFromKernel:
@@ -182,37 +218,21 @@ void CDataElement::NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool b
       if (code == decChangeAfterWrite && (Kind & bidirectional) == bidirectional) return;
       registerChange();
       if (!(RTFlags & rtfChangeProcs)) return;
-      ownId = EventProcIds[epChange];
-      scalarBase = seScalarDataChange;
-      arrayBase = seArrayDataChange;
       break;
     }
     case decWriteRequest:
       if (!(RTFlags & rtfCommunicated)) return;
-      ownId = EventProcIds[epWriteRequest];
-      scalarBase = seScalarWriteRequest;
-      arrayBase = seArrayWriteRequest;
-      break;
-    case decTimeout:
-      ownId = EventProcIds[epTimeout];
-      scalarBase = seScalarDataTimeout;
-      arrayBase = seArrayDataTimeout;
-      break;
-    case decCommunicated:
-      ownId = EventProcIds[epCommunicated];
-      scalarBase = seScalarDataCommunicated;
-      arrayBase = seArrayDataCommunicated;
       break;
     default:
-      return;
+      break;
   }
+  // No procedure is bound for the event (most stores).
+  if (!(BoundEvents & DataEventBit(code))) return;
   CDataElementSection* s = DataSection();
   if (s == nullptr) return;
-  DWORD sectionId = kNoHandle;
-  if (code == decStartup || code == decTerminate)
-    sectionId = s->EventMethodIds[scalarBase];
-  else
-    sectionId = SectionId(s, IsArray(), scalarBase, arrayBase, ValueGroup(Type));
+  DWORD ownId = kNoHandle, sectionId = kNoHandle;
+  EventIds(*this, s, code, ownId, sectionId);
+  const bool sectionOwnEvent = !kEventSlots[code].Grouped;
   auto run = [&](DWORD id, bool own) {
     if (id == kNoHandle) return;
     const DWORD count = FillParametersWithSelf(own, index, asBoolean, boolValue, cardValue);
@@ -229,7 +249,7 @@ void CDataElement::NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool b
     qk_def::DoneValue(&result);
   };
   run(ownId, true);
-  run(sectionId, code == decStartup || code == decTerminate);
+  run(sectionId, sectionOwnEvent);
 }
 
 void CDataElement::CheckIfClientsShouldBeNotified() {

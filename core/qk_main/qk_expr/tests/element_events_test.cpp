@@ -95,6 +95,7 @@ TEST_F(EventTest, NotifyDataEventRunsOwnThenSectionProcedure) {
   s->EventMethodIds[seScalarWriteRequest + n] = 25;
   s->EventMethodIds[seScalarDataTimeout + n] = 27;
   s->EventMethodIds[seScalarDataCommunicated + n] = 28;
+  x->UpdateBoundEvents();
   const struct {
     DWORD code;
     DWORD rt;
@@ -125,15 +126,67 @@ TEST_F(EventTest, NotifyDataEventRunsOwnThenSectionProcedure) {
   auto* a = c.Element(s, "a", qk_def::vtString, true, 0, 9);
   a->EventProcIds[epTimeout] = 40;
   s->EventMethodIds[seArrayDataTimeout + vgString] = 41;
+  a->UpdateBoundEvents();
   a->NotifyDataEvent(decTimeout, 4, false, false, 0, false);
   EXPECT_EQ(Calls(3), (std::vector<std::string>{"40(4,0)", "41(&a[],4,0)"}));
   EXPECT_EQ(s->Parameters[0].Index, 4);
+}
+
+// The binding records which events have a procedure; an event without one
+// runs nothing, and binding again follows the ids.
+TEST_F(EventTest, OnlyEventsWithABoundProcedureRunOne) {
+  auto* x = c.Element(s, "x", qk_def::vtLongReal);
+  auto* flag = c.Element(s, "flag", qk_def::vtBoolean);
+  auto* a = c.Element(s, "a", qk_def::vtString, true, 0, 9);
+  // Nothing is bound before the first binding.
+  for (CDataElement* e : {x, flag, a}) e->NotifyDataEvent(decActivate, kWholeElement, false, false, 7, false);
+  EXPECT_EQ(Calls(2), (std::vector<std::string>{}));
+  Bind("On_x_Activate#C", 100);
+  s->EventMethodIds[seScalarDataTimeout + vgNumerical] = 27;
+  s->EventMethodIds[seArrayActivate + vgString] = 31;
+  s->EventMethodIds[seTerminate] = 22;
+  s->RemapMethods(s);
+  const struct {
+    CDataElement* element;
+    DWORD code;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {x, decActivate, {"100(7)"}},         // own only
+      {x, decTimeout, {"27(&x,7)"}},        // the section's, numerical group
+      {x, decCommunicated, {}},             // none
+      {x, decTerminate, {"22(7)"}},         // the section's own event
+      {flag, decTimeout, {}},               // another value group
+      {flag, decActivate, {}},
+      {a, decActivate, {"31(&a[],2147483647,7)"}},  // the array slot of the string group
+      {a, decTimeout, {}},
+  };
+  for (const auto& k : cases) {
+    k.element->NotifyDataEvent(k.code, kWholeElement, false, false, 7, false);
+    EXPECT_EQ(Calls(3), k.calls) << k.element->GetId2().Text << " code " << k.code;
+  }
+  // A type given after the binding: the event finds its new group's slot.
+  flag->Type = qk_def::vtLongReal;
+  flag->NotifyDataEvent(decTimeout, kWholeElement, false, false, 7, false);
+  EXPECT_EQ(Calls(2), (std::vector<std::string>{"27(&flag,7)"}));
+  // An element that joins the section later (as a remote section's do)
+  // takes the section's procedures without a binding by name.
+  auto* late = c.Element(s, "late", qk_def::vtLongReal);
+  late->InitElement(s);
+  late->NotifyDataEvent(decTimeout, kWholeElement, false, false, 7, false);
+  EXPECT_EQ(Calls(2), (std::vector<std::string>{"27(&late,7)"}));
+  // Binding again after the procedures went away: nothing runs.
+  c.Scheduler.Ids.clear();
+  std::fill(std::begin(s->EventMethodIds), std::end(s->EventMethodIds), kNoHandle);
+  s->RemapMethods(s);
+  for (const auto& k : cases) k.element->NotifyDataEvent(k.code, kWholeElement, false, false, 7, false);
+  EXPECT_EQ(Calls(3), (std::vector<std::string>{}));
 }
 
 TEST_F(EventTest, WritesRaiseWriteRequestAndChange) {
   auto* x = c.Element(s, "x", qk_def::vtLongReal);
   x->EventProcIds[epChange] = 11;
   x->EventProcIds[epWriteRequest] = 14;
+  x->UpdateBoundEvents();
   x->RTFlags = rtfChangeProcs | rtfCommunicated;
   ASSERT_TRUE(x->SetValueIndex(Real(5), kWholeElement, 0, nullptr));
   EXPECT_EQ(Calls(1), (std::vector<std::string>{"14(0)", "11(0)"}));

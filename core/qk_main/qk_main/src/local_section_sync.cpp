@@ -9,6 +9,7 @@
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
 #include "qk_main/local_section.h"
+#include "qk_main/remote_section.h"
 #include "qk_main/work_queues.h"
 #include "qk_net/adpdata.h"
 #include "qk_sys/scheduler.h"
@@ -67,10 +68,15 @@ void CLocalSection::SyncSetActive() {
   // The data no longer comes from the peer: its connection is closed, and
   // the pending reads and writes of the elements end with it.
   if (Remote != nullptr) Remote->clClose();
+  // The elements' values are their own again.
+  auto* remote = dynamic_cast<CRemoteSection*>(Remote);
   if (PSection != nullptr) {
     PSection->SwitchDataFlow(false, true, false);
     for (DWORD i = 0, n = PSection->NumberOfElements(); i < n; ++i)
-      if (qk_expr::CDataElement* e = ElementAt(i)) e->SwitchDataFlow(false, true, false);
+      if (qk_expr::CDataElement* e = ElementAt(i)) {
+        e->SwitchDataFlow(false, true, false);
+        if (remote != nullptr) remote->TakeBackValueSource(e);
+      }
   }
   // The elements' timing starts again from now on the module's kernel.
   qk_sys::CScheduler* scheduler = PCompiler != nullptr ? PCompiler->PScheduler : nullptr;
@@ -94,10 +100,16 @@ void CLocalSection::SyncSetPassive(DWORD reason) {
   SyncFlags |= syncPassive | syncPassiveMark;
   Passive = true;
   PassiveReason = reason;
+  // The data come from the active peer, and what the application writes
+  // goes to it: the section's remote section carries the elements' values.
+  auto* remote = dynamic_cast<CRemoteSection*>(Remote);
   if (PSection != nullptr) {
     PSection->SwitchDataFlow(true, false, true);
     for (DWORD i = 0, n = PSection->NumberOfElements(); i < n; ++i)
-      if (qk_expr::CDataElement* e = ElementAt(i)) e->SwitchDataFlow(true, false, true);
+      if (qk_expr::CDataElement* e = ElementAt(i)) {
+        e->SwitchDataFlow(true, false, true);
+        if (remote != nullptr) remote->GiveValueSource(e);
+      }
   }
   if (Remote != nullptr) Remote->ProceedWithOpening(kPassiveOpeningState, 0, 0, 0);
   if (Manager != nullptr) Manager->NotifyEvent(seSyncPassive, 0, section, 0);

@@ -1085,7 +1085,12 @@ void CRemoteSection::ApplyMatchAnswers(qk_clnt::CChunkedStream* stream) {
 // constant has no value source.
 void CRemoteSection::GiveValueSource(CDataElement* e) {
   auto* v = dynamic_cast<qk_data::CValueElement*>(e);
-  if (v != nullptr && (e->Kind & kNoValueSourceBit) == 0) v->PCommunicator = &parts_->Communicator;
+  if (v != nullptr && parts_ != nullptr && (e->Kind & kNoValueSourceBit) == 0)
+    v->PCommunicator = &parts_->Communicator;
+}
+void CRemoteSection::TakeBackValueSource(CDataElement* e) {
+  auto* v = dynamic_cast<qk_data::CValueElement*>(e);
+  if (v != nullptr && parts_ != nullptr && v->PCommunicator == &parts_->Communicator) v->PCommunicator = nullptr;
 }
 
 DWORD CRemoteSection::cbQueryElementsResponse(qk_clnt::CChunkedStream* stream) {

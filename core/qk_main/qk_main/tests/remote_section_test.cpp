@@ -306,6 +306,26 @@ TEST_F(RemoteSectionTest, AnApplicationsWriteToDeclaredElementsReachesTheServerA
   delete kernel;
 }
 
+// A synchronised copy's elements are carried by its remote section only
+// while the copy is passive: then the active peer serves their values and
+// takes what the application writes; active again, they are the copy's own.
+TEST_F(RemoteSectionTest, ASynchronisedCopyHandsItsElementsToTheRemoteSectionWhilePassive) {
+  clientScope = afSynchronizedSection;
+  Make(3, {0, 2});
+  CLocalSection copy;
+  copy.Init(manager, &clientModule, clientData, &clientCompiler);
+  copy.Remote = section;
+  for (qk_data::CVariable* v : clientVars) ASSERT_EQ(nullptr, v->PCommunicator);
+
+  copy.SyncSetPassive(0);
+  for (qk_data::CVariable* v : clientVars) EXPECT_EQ(section->Communicator(), v->PCommunicator) << "passive";
+  copy.SyncSetActive();
+  for (qk_data::CVariable* v : clientVars) EXPECT_EQ(nullptr, v->PCommunicator) << "active again";
+
+  copy.Remote = nullptr;
+  copy.Done();
+}
+
 TEST_F(RemoteSectionTest, AValueTheServerCannotStoreEndsWithItsError) {
   Make(2, {0, 1});
   OpenAndConnect();

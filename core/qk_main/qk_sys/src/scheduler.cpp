@@ -54,18 +54,48 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
 }
 
 // The preparation and the action ask thousands of elements that lie apart
-// in memory; each reads members spread over an element's first lines
-// (kind, due marks, next time and period). Asking for the elements a few
-// places ahead hides most of the memory's latency; it changes nothing.
+// in memory. Asking for the lines of the elements a few places ahead hides
+// most of the memory's latency; it changes nothing. Only the lines the due
+// path reads are asked for (more would fill the processor's miss queue):
+// the head (virtual table, engine, section, kind) and the tail from the
+// data element's bound events word to the end of the scheduled
+// expression's members (flags, sequences, condition, period, next time).
 constexpr std::size_t kPrefetchAhead = 4;
-constexpr std::size_t kPrefetchBytes = 384;  // the scheduled classes' timing members lie here
 constexpr std::size_t kCacheLine = 64;
 // A visit of the preparation that only clears the last due marks.
 constexpr std::uint32_t kClearMarksOnly = 0x80000000u;
 
-inline void PrefetchElement(const void* element) {
-  const char* p = static_cast<const char*>(element);
-  for (std::size_t k = 0; k < kPrefetchBytes; k += kCacheLine) __builtin_prefetch(p + k);
+inline void PrefetchDueElement(const CDataElement* e) {
+  const char* base = reinterpret_cast<const char*>(e);
+  __builtin_prefetch(base);
+  __builtin_prefetch(&e->Kind);
+  const char* tail = reinterpret_cast<const char*>(&e->BoundEvents);
+  const char* end = base + sizeof(qk_data::CScheduledExpression) - 1;
+  for (; tail < end; tail += kCacheLine) __builtin_prefetch(tail);
+  __builtin_prefetch(end);
+}
+
+// The entries of a section in [first, end) that its preparation visits,
+// in slot order, written to out (room for all of them): those whose tick
+// has come, and those in marked (ascending) with kClearMarksOnly unless
+// their tick has come. The earliest tick still to come lowers earliest.
+// Answers their number.
+std::size_t CollectVisits(const TTime64* dueAt, std::size_t first, std::size_t end, TTime64 now,
+                          const std::uint32_t* marked, const std::uint32_t* markedEnd, std::uint32_t* out,
+                          TTime64& earliest) {
+  std::uint32_t* const start = out;
+  TTime64 lowest = earliest;
+  for (std::size_t i = first; i < end; ++i) {
+    const TTime64 due = dueAt[i];
+    const bool isDue = now >= due;
+    if (!isDue && due < lowest) lowest = due;
+    const bool wasMarked = marked != markedEnd && *marked == i;
+    marked += wasMarked ? 1 : 0;
+    *out = std::uint32_t(i) | (isDue ? 0 : kClearMarksOnly);
+    out += (isDue || wasMarked) ? 1 : 0;
+  }
+  earliest = lowest;
+  return std::size_t(out - start);
 }
 
 // The timing of one period of an element: with an offset on the kernel
@@ -441,18 +471,13 @@ void CScheduler::Prepare(DWORD reasons) {
     // The entries to visit, in slot order: those whose tick has come, and
     // those whose due marks the last preparation set, which are cleared
     // (an element due again clears and sets its own).
-    visits_.clear();
-    auto marked = t->Marked.cbegin();
-    for (std::size_t i = t->First; i < end; ++i) {
-      const bool isDue = nowTick >= dueAt_[i];
-      if (!isDue && dueAt_[i] < earliest) earliest = dueAt_[i];
-      const bool wasMarked = marked != t->Marked.cend() && *marked == i;
-      if (wasMarked) ++marked;
-      if (isDue || wasMarked) visits_.push_back(std::uint32_t(i) | (isDue ? 0 : kClearMarksOnly));
-    }
+    if (visits_.size() < t->Count) visits_.resize(t->Count);
+    const std::size_t visits =
+        CollectVisits(dueAt_.data(), t->First, end, nowTick, t->Marked.data(), t->Marked.data() + t->Marked.size(),
+                      visits_.data(), earliest);
     t->Marked.clear();
-    for (std::size_t j = 0; j < visits_.size(); ++j) {
-      if (j + kPrefetchAhead < visits_.size()) PrefetchElement(timed_[visits_[j + kPrefetchAhead] & ~kClearMarksOnly]);
+    for (std::size_t j = 0; j < visits; ++j) {
+      if (j + kPrefetchAhead < visits) PrefetchDueElement(timed_[visits_[j + kPrefetchAhead] & ~kClearMarksOnly]);
       const std::uint32_t i = visits_[j] & ~kClearMarksOnly;
       if (visits_[j] & kClearMarksOnly) {
         static_cast<qk_data::CExpression*>(timed_[i])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
@@ -479,7 +504,7 @@ void CScheduler::Action(DWORD reasons) {
     evaluated_ = 0;
     while (evaluated_ < EvaluationQueue.size()) {
       if (evaluated_ + kPrefetchAhead < EvaluationQueue.size())
-        PrefetchElement(EvaluationQueue[evaluated_ + kPrefetchAhead]);
+        PrefetchDueElement(EvaluationQueue[evaluated_ + kPrefetchAhead]);
       CDataElement* e = EvaluationQueue[evaluated_++];
       auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
       const DWORD flags = x ? x->ExpressionFlags : 0;

@@ -19,6 +19,8 @@
 // kAttrFailed with one Czech message.
 #pragma once
 
+#include <limits>
+
 #include "qk/types.h"
 #include "qk_data/value.h"
 #include "qk_expr/section.h"
@@ -176,12 +178,16 @@ class CScheduledSection : public qk_expr::CDataElementSection {
   void Evaluate(DWORD flags);
   virtual void EvaluateInternal(DWORD flags);  // 28
   // The common container as a scheduled expression (null: none); the
-  // answer is kept until the container changes.
-  CScheduledExpression* Container();
+  // answer is kept until the container changes (every due element asks).
+  CScheduledExpression* Container() {
+    if (CommonContainer != containerSeen_) SeeContainer();
+    return container_;
+  }
 
  private:
   qk_expr::CDataElement* containerSeen_ = nullptr;
   CScheduledExpression* container_ = nullptr;
+  void SeeContainer();
 };
 
 class CScheduledExpression : public CExpression {
@@ -259,8 +265,18 @@ TInsideStepQuery SetInsideStepQuery(TInsideStepQuery query);
 // grid: period 0 (or a code below it) gives now, catch-up one period on,
 // otherwise the first grid point after now, missed periods skipped
 // (division truncating toward zero).
-qk::LONGLONG AddSaturated(qk::LONGLONG a, qk::LONGLONG b);
-void LowerNearest(qk_expr::TTime64& nearest, qk::LONGLONG due);
+// The first two are inline: the scheduler's due check runs them for every
+// element that falls due.
+inline qk::LONGLONG AddSaturated(qk::LONGLONG a, qk::LONGLONG b) {
+  qk::LONGLONG r = 0;
+  if (__builtin_add_overflow(a, b, &r))
+    return b > 0 ? std::numeric_limits<qk::LONGLONG>::max() : std::numeric_limits<qk::LONGLONG>::min();
+  return r;
+}
+inline void LowerNearest(qk_expr::TTime64& nearest, qk::LONGLONG due) {
+  const qk_expr::TTime64 d = due > 0 ? qk_expr::TTime64(due) : 0;
+  if (d < nearest) nearest = d;
+}
 qk::LONGLONG NextGridTime(qk::LONGLONG next, qk::LONGLONG now, qk::LONGLONG period, bool catchUp);
 
 // Creators of the expression and scheduled classes and of the schedule

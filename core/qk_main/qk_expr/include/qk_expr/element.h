@@ -149,6 +149,12 @@ enum TDataEventCode : DWORD {
   decCommunicated = 8,
 };
 
+// The bit of a data event code in CDataElement::BoundEvents, and the
+// events of a change, which have receivers besides procedures.
+constexpr DWORD DataEventBit(DWORD code) { return code < 32 ? 1u << code : 0; }
+inline constexpr DWORD kChangeDataEvents =
+    DataEventBit(decChangeAfterStore) | DataEventBit(decChangeFromKernel) | DataEventBit(decChangeAfterWrite);
+
 // The event procedures of an element, in the order of EventProcIds.
 inline constexpr DWORD epActivate = 0;
 inline constexpr DWORD epChange = 1;
@@ -239,6 +245,11 @@ class CDataElement : public CIdTreeElem {
   std::uintptr_t VSequence = 0;  // a number, or for an array a block of numbers
   std::uintptr_t ASequence = 0;
   DWORD EventProcIds[kEventProcCount] = {kNoHandle, kNoHandle, kNoHandle, kNoHandle, kNoHandle};
+  // The data events (bit DataEventBit(code)) that have an own or a section
+  // procedure: NotifyDataEvent leaves an event whose bit is clear at once,
+  // after its receivers, with no call. None at construction, as no id is
+  // bound; UpdateBoundEvents sets it from the ids.
+  DWORD BoundEvents = 0;
 
   CDataElement() = default;
 
@@ -252,8 +263,13 @@ class CDataElement : public CIdTreeElem {
   void DestroyEditData() override;
   DWORD CreateRunData() override;
   void DestroyRunData() override;
-  // Binds the element's own event procedures and sets the handler bits.
+  // Binds the element's own event procedures and sets the handler bits
+  // and BoundEvents.
   void RemapMethods(CIdSection* section) override;
+  // Sets BoundEvents from the own ids and those of the section's event
+  // table. Every writer of EventProcIds, or of a section's data event
+  // slots, calls it for the elements concerned (the binding does).
+  void UpdateBoundEvents();
 
   // --- Slots 20-73 with their base behaviour ------------------------------------
   virtual void FillMandatoryAttributes() {}                      // 20
@@ -567,7 +583,15 @@ class CDataElement : public CIdTreeElem {
   using CIdTreeElem::GetIdOfEventName;
   // The own procedure of the scheduler's system event index (-1: none).
   DWORD GetIdOfEventName(DWORD eventIndex);
-  void NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue, bool viaRPC);
+  // Raises a data event: its receivers (instruments activated on change)
+  // and the own and the section's procedure. An event that is no change
+  // and has no bound procedure (a scheduled element's activation at every
+  // period, as a rule) is decided here, on BoundEvents, without a call.
+  void NotifyDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue, bool viaRPC) {
+    if (!(BoundEvents & DataEventBit(code)) && !(kChangeDataEvents & DataEventBit(code))) return;
+    RaiseDataEvent(code, index, asBoolean, boolValue, cardValue, viaRPC);
+  }
+  void RaiseDataEvent(DWORD code, INT index, bool asBoolean, bool boolValue, DWORD cardValue, bool viaRPC);
   DWORD FillParametersWithSelf(bool own, INT index, bool asBoolean, bool boolValue, DWORD cardValue);
   void CheckIfClientsShouldBeNotified();
   void RegisterInstrumentToNotify(void* instrument);

@@ -256,6 +256,12 @@ class CRemoteSection : public CRemoteElement {
   // Whether the element set is sent at connecting.
   bool SendsElementSet() const;
   qk_data::CRemoteClientCommunicator* Communicator();
+  // The section's communicator becomes the element's value source (what
+  // the application writes goes to the server); a constant gets none.
+  void GiveValueSource(qk_expr::CDataElement* e);
+  // The element's values are its own again: it leaves the communicator
+  // when that is its value source.
+  void TakeBackValueSource(qk_expr::CDataElement* e);
   // Sends the written values of the records (the kernel's output cycle
   // through the communicator): each travels with a number the
   // confirmation names.
@@ -284,7 +290,6 @@ class CRemoteSection : public CRemoteElement {
   DWORD SendSet(const qk_def::CLongBitset& set, DWORD streamKind, bool attributes);
   void CreateQueriedElements(qk_clnt::CChunkedStream* stream);
   void ApplyMatchAnswers(qk_clnt::CChunkedStream* stream);
-  void GiveValueSource(qk_expr::CDataElement* e);
   void ArrangeInServerOrder();
   DWORD StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob);
   bool Synchronised() const;
