@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,23 @@ class CRemoteHistoryReceiver : public qk_expr::CDataElementNotifyReceiver {
   }
 };
 
+// One question of a viewer and what it must get: the row whose value and
+// time come back (CHistoryViewer::kNoRow: no data), and whether the server
+// is asked.
+struct THistoryCase {
+  const char* name;
+  DWORD flags;
+  qk_def::CUTC time;
+  double expected;
+  bool asked;
+};
+
 // A viewer of the importing side's element x: each request carries a hint
 // of its own, and the answer of a pending one is waited for (bounded).
 class CHistoryViewer {
  protected:
+  // The expected row of a question answered with no data.
+  static constexpr double kNoRow = -1;
   qk_data::CVariable* x = nullptr;
   CRemoteHistoryReceiver receiver;
   DWORD hint = 500;
@@ -146,6 +160,22 @@ class CHistoryViewer {
     return AskOnce(flags, time);
   }
   double Value() const { return qk_def::ValueToLongReal(value, 0); }
+  // Asks the cases in their order, each checked against its answer.
+  void CheckCases(std::initializer_list<THistoryCase> cases) {
+    for (const THistoryCase& k : cases) {
+      SCOPED_TRACE(k.name);
+      int pendings = 0;
+      const DWORD r = Ask(k.flags, k.time, pendings);
+      EXPECT_EQ(k.asked ? 1 : 0, pendings);
+      if (k.expected == kNoRow) {
+        EXPECT_EQ(qk_db::hrNoData, r);
+      } else {
+        ASSERT_EQ(0u, r);
+        EXPECT_EQ(k.expected, Value());
+        EXPECT_TRUE(info.UTC.Equal(qk_test::ReaderRowTime(int(k.expected))));
+      }
+    }
+  }
 
  private:
   std::vector<qk_expr::TReceiverHandle> registrations_;

@@ -178,14 +178,7 @@ TEST_F(RemoteHistoryTest, PreviousAndNextFromTimesWithoutARowAreTheNearestRowOnT
   const qk_def::CUTC before{ReaderRowTime(0).JulianDate - 1, 0};
   const qk_def::CUTC after{ReaderRowTime(kRemoteRows - 1).JulianDate + 1, 0};
   const qk_def::CUTC between{ReaderRowTime(300).JulianDate + qk_test::kReaderStep / 2, 0};
-  constexpr double kNoRow = -1;
-  struct Case {
-    const char* name;
-    DWORD flags;
-    qk_def::CUTC time;
-    double expected;  // kNoRow: no data
-    bool asked;       // the server is asked
-  } cases[] = {
+  CheckCases({
       {"next from before the first row", qk_db::hvrNextValue, before, 0, true},
       {"previous from after the last row", qk_db::hvrPreviousValue, after, kRemoteRows - 1, true},
       {"the first row again, from the cache", qk_db::hvrNextValue, before, 0, false},
@@ -195,20 +188,7 @@ TEST_F(RemoteHistoryTest, PreviousAndNextFromTimesWithoutARowAreTheNearestRowOnT
       {"at the time after the last row", qk_db::hvrExactTimeValue, after, kNoRow, true},
       {"at or before that time, from the cache", qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, after,
        kRemoteRows - 1, false},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    int pendings = 0;
-    const DWORD r = Ask(k.flags, k.time, pendings);
-    EXPECT_EQ(k.asked ? 1 : 0, pendings);
-    if (k.expected == kNoRow) {
-      EXPECT_EQ(qk_db::hrNoData, r);
-    } else {
-      ASSERT_EQ(0u, r);
-      EXPECT_EQ(k.expected, Value());
-      EXPECT_TRUE(info.UTC.Equal(ReaderRowTime(int(k.expected))));
-    }
-  }
+  });
 }
 
 // A read at a row leaves the server's reader inside the table: the first

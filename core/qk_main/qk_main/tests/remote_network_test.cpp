@@ -621,34 +621,14 @@ TEST_F(RemoteNetworkHistoryTest, ValuesAtBeforeAndAfterATimeComeFromTheServersDa
 
   const qk_def::CUTC before{ReaderRowTime(0).JulianDate - 1, 0};
   const qk_def::CUTC after{ReaderRowTime(kLast).JulianDate + 1, 0};
-  constexpr double kNoRow = -1;
-  const struct {
-    const char* name;
-    DWORD flags;
-    qk_def::CUTC time;
-    double expected;  // kNoRow: no data
-    bool asked;       // the server is asked
-  } cases[] = {
+  CheckCases({
       {"at a row's time", qk_db::hvrExactTimeValue, ReaderRowTime(300), 300, true},
       {"previous of that row, from the cache", qk_db::hvrPreviousValue, ReaderRowTime(300), 299, false},
       {"next of that row, from the cache", qk_db::hvrNextValue, ReaderRowTime(300), 301, false},
       {"next from before the first row", qk_db::hvrNextValue, before, 0, true},
       {"previous from after the last row", qk_db::hvrPreviousValue, after, kLast, true},
       {"previous from before the first row", qk_db::hvrPreviousValue, before, kNoRow, true},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.name);
-    pendings = 0;
-    const DWORD r = Ask(k.flags, k.time, pendings);
-    EXPECT_EQ(k.asked ? 1 : 0, pendings);
-    if (k.expected == kNoRow) {
-      EXPECT_EQ(qk_db::hrNoData, r);
-    } else {
-      ASSERT_EQ(0u, r);
-      EXPECT_EQ(k.expected, Value());
-      EXPECT_TRUE(info.UTC.Equal(ReaderRowTime(int(k.expected))));
-    }
-  }
+  });
   EXPECT_TRUE(section->IsMarkedConnected());
 }
 
