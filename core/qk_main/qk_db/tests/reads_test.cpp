@@ -97,11 +97,12 @@ protected:
   qk_expr::CDataElement* Element(const char* name) { return sections_.Element(name); }
   qk_db::CDBAlarmedExpression* Level() { return sections_.Level; }
 
+  // The connection string of the default database file.
+  std::string DefaultSource() const { return "DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;"; }
   // Runs statements on the default database file (its own connection).
   void Run(const std::vector<std::string>& statements) {
     odbclink::CConnection c;
-    ASSERT_TRUE(c.OpenStringConnection(
-        ("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
+    ASSERT_TRUE(c.OpenStringConnection(DefaultSource().c_str()));
     for (const std::string& sql : statements) {
       void* stmt = nullptr;
       std::int32_t rows = 0;
@@ -616,8 +617,7 @@ TEST_F(DbReads, ARowArchivedAfterTheTablesEndWasReadIsNotHidden) {
   table->ReadTimeRange(false);
   auto rowCount = [&] {
     odbclink::CConnection c;
-    const std::string source = "DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;";
-    if (!c.OpenStringConnection(source.c_str())) return std::string("<no connection>");
+    if (!c.OpenStringConnection(DefaultSource().c_str())) return std::string("<no connection>");
     const std::string rows = RowsOf(c, "SELECT count(*) FROM \"artrend\"");
     c.CloseConnection();
     return rows;
@@ -661,7 +661,7 @@ TEST_F(DbReads, TheCorrectionDeletesOldRowsButKeepsActiveAndUnconfirmedAlarms) {
   Sections(k.c);
   ASSERT_TRUE(k.Connect()) << k.error;
   odbclink::CConnection c;
-  ASSERT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + home.Path + "/hello.sqlite;").c_str()));
+  ASSERT_TRUE(c.OpenStringConnection(DefaultSource().c_str()));
   ExpectCorrectionAgainstRows(static_cast<qk_db::CDBArchivedExpression*>(Element("x"))->PTable,
                               Level()->PAlarmTable, c);
   c.CloseConnection();
