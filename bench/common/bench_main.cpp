@@ -1,10 +1,12 @@
 // Main of every benchmark program: the Google Benchmark cases first, then
-// the side-by-side ratios.
+// the side-by-side ratios (with QK_RATIO set in the environment, only those
+// whose name contains its text: QK_RATIO=kernel runs kernel_step_vs_copy).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "ratio.h"
@@ -30,7 +32,9 @@ int RegisterRatio(std::string what, std::function<void()> ours, std::function<vo
 }
 
 void RunRatios() {
+  const char* only = std::getenv("QK_RATIO");
   for (auto& c : Registry()) {
+    if (only && c.what.find(only) == std::string::npos) continue;
     // Warm both sides, then take the best of several alternating rounds.
     c.ours();
     c.theirs();
