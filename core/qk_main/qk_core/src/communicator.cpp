@@ -173,24 +173,19 @@ class CCallStamp {
 // A list pass learns where a record is only from the record before it, so
 // each record would wait for the memory of its own. The values of a list
 // mostly lie in value memory one after another at an even distance (an
-// element's values, or elements marked in order): a pass guesses the record
-// kPrefetchLinks links on from the last link it followed and starts fetching
-// what it uses of that record. A wrong guess only fetches memory for nothing
-// (a prefetch never faults), so the guess is computed on plain integers.
+// element's values, or elements marked in order): the marking and request
+// passes guess the record kPrefetchLinks links on from the last link they
+// followed and start fetching the fields they use of it. A wrong guess only
+// fetches memory for nothing (a prefetch never faults), so the guess is
+// computed on plain integers. The collecting pass reads whole records and
+// does enough work on each for the processor's own stride prefetcher to
+// keep ahead of it; fetching its records by hand measured slower.
 constexpr std::uintptr_t kPrefetchLinks = 8;
-constexpr std::size_t kCacheLine = 64;
 
 std::uintptr_t GuessAhead(const CCommunicatedValue* v, const CCommunicatedValue* next) {
   const auto a = reinterpret_cast<std::uintptr_t>(v);
   const auto b = reinterpret_cast<std::uintptr_t>(next);
   return b + kPrefetchLinks * (b - a);
-}
-
-// The whole record (a collecting pass reads and writes most of it).
-void PrefetchRecordAhead(const CCommunicatedValue* v, const CCommunicatedValue* next) {
-  const std::uintptr_t guess = GuessAhead(v, next);
-  for (std::uintptr_t p = guess; p < guess + sizeof(CCommunicatedValue) + kCacheLine - 1; p += kCacheLine)
-    __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
 }
 
 // The fields at the given offsets.
@@ -269,28 +264,61 @@ void IssueRequests(CDataCommunicator& c, bool started) {
   }
 }
 
-// The statistics of a completed request, stamped t.
+// The statistics of the requests a pass completes. A value's own counters
+// are counted at once; the communicator's totals are added up over the pass
+// and written when it ends (the end of the scope), so that the
+// data source's calls between the values do not make each addition wait
+// for the one before it to reach memory. Whether the core waits for the
+// direction is read once: only the core's own messages, handled on this
+// thread and not while the pass runs, change it.
 template <const TDirection& D>
-void CountCompletion(CDataCommunicator& c, CCommunicatedValue* v, LONGLONG t) {
-  c.*D.LastDone = t;
-  v->LastDone = t;
-  if (v->VStatus & vsStartValid) {
-    v->VStatus &= ~vsStartValid;
-    v->Completions += 1;
-    c.*D.Done += 1;
-    LONGLONG d = t - v->RequestStart;
-    if (d < 0) d = 0;
-    v->TotalTime += d;
-    c.*D.Time += d;
-    v->RecentCompletions += 1;
-    v->RecentTime += d;
+class CCompletionCounts {
+ public:
+  explicit CCompletionCounts(CDataCommunicator& c) : c_(c) {
+    CCore* core = c.Core;
+    coreWaits_ = core && (core->Flags.load() & D.CoreWaits);
   }
-  CCore* core = c.Core;
-  if (core && (core->Flags.load() & D.CoreWaits) && !(v->VStatus & D.TimedOut)) {
-    v->InTime += 1;
-    c.*D.InTime += 1;
+  ~CCompletionCounts() {
+    if (!counted_) return;
+    c_.*D.LastDone = lastDone_;
+    c_.*D.Done += done_;
+    c_.*D.Time += time_;
+    c_.*D.InTime += inTime_;
   }
-}
+  CCompletionCounts(const CCompletionCounts&) = delete;
+  CCompletionCounts& operator=(const CCompletionCounts&) = delete;
+
+  // A request of v completed, stamped t.
+  void Completed(CCommunicatedValue* v, LONGLONG t) {
+    counted_ = true;
+    lastDone_ = t;
+    v->LastDone = t;
+    if (v->VStatus & vsStartValid) {
+      v->VStatus &= ~vsStartValid;
+      v->Completions += 1;
+      done_ += 1;
+      LONGLONG d = t - v->RequestStart;
+      if (d < 0) d = 0;
+      v->TotalTime += d;
+      time_ += d;
+      v->RecentCompletions += 1;
+      v->RecentTime += d;
+    }
+    if (coreWaits_ && !(v->VStatus & D.TimedOut)) {
+      v->InTime += 1;
+      inTime_ += 1;
+    }
+  }
+
+ private:
+  CDataCommunicator& c_;
+  bool coreWaits_ = false;
+  bool counted_ = false;
+  LONGLONG lastDone_ = 0;
+  ULONGLONG done_ = 0;
+  LONGLONG time_ = 0;
+  ULONGLONG inTime_ = 0;
+};
 
 // A failed request: the value's bits, the error line once per code and the
 // error counters.
@@ -314,22 +342,25 @@ qk_expr::CExpressionEngine* EngineOf(CDataCommunicator& c) {
   return core && core->Compiler ? core->Compiler->Engine() : nullptr;
 }
 
+// A read the data source failed: counted and logged.
+[[gnu::cold, gnu::noinline]] void ReadFailed(CDataCommunicator& c, CCommunicatedValue* v, DWORD error) {
+  if (error == qk_err::ecDriverOverwrittenString || error == qk_err::ecDriverOverwrittenBuffer) {
+    qk_main::RuntimeError(EngineOf(c), 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
+  }
+  CountFailure<kInput>(c, v, error);
+}
+
 // Asks the data source for a finalized input: in.Value is the value read
 // (for a string value the copy starts without text) and in.Read is set
 // when it answered. A failed read is counted and logged here.
-bool ReadFromSource(CDataCommunicator& c, TCollectedInput& in) {
+inline bool ReadFromSource(CDataCommunicator& c, TCollectedInput& in) {
   CCommunicatedValue* v = in.Record;
   v->TimeStamp = qk_def::TUTCStamp{qk_def::kNoTime, 0, 0, 0};
   in.Value = v->Value;
   if (in.Value.Type == qk_def::vtString || in.Value.Type == qk_def::vtData) in.Value.String = nullptr;
   DWORD error = 0;
   in.Read = c.GetInput(error, in.Value, v);
-  if (!in.Read) {
-    if (error == qk_err::ecDriverOverwrittenString || error == qk_err::ecDriverOverwrittenBuffer) {
-      qk_main::RuntimeError(EngineOf(c), 0xFFFFFFFF, kCoreSourceName, 0xFFFFFFFF, OverwriteText());
-    }
-    CountFailure<kInput>(c, v, error);
-  }
+  if (!in.Read) ReadFailed(c, v, error);
   return in.Read;
 }
 
@@ -401,16 +432,18 @@ class CInputRun {
 };
 
 // Collects one finalized value; false when the data source has not
-// finished it. A successful input joins inputs.
+// finished it. A successful input joins inputs. Inlined into the
+// collecting pass: the call per value measured a twentieth of the step.
 template <const TDirection& D>
-bool FinalizeValue(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stamp, CInputRun& inputs) {
+[[gnu::always_inline]] inline bool FinalizeValue(CDataCommunicator& c, CCommunicatedValue* v, CCallStamp& stamp,
+                                                CCompletionCounts<D>& counts, CInputRun& inputs) {
   DWORD error = 0;
   const bool done = (c.*D.Finalized)(v, error);
   // A successful input that is fetched next is timed with the fetch: one
   // bracket for both calls into the data source.
   if (!done || error != 0 || !(c.Options & D.FetchOption)) stamp.Ended();
   if (!done) return false;
-  CountCompletion<D>(c, v, stamp.Now());
+  counts.Completed(v, stamp.Now());
   if (error == 0) {
     v->VStatus = (v->VStatus & ~(D.Requested | D.TimedOut | D.Failed | D.Sent)) | D.OK;
     if constexpr (D.Input) {
@@ -504,13 +537,13 @@ bool ProcessFinalized(CDataCommunicator& c, bool duringRequest, bool collectRequ
     }
     LONGLONG t = rtbase::ReadCounter();
     CCallStamp stamp(c, t, CCallStamp::kPassRun);
+    CCompletionCounts<D> counts(c);
     CInputRun inputs(c);
     CListRemoval<D> removal(c, inputs);
     const DWORD take = collectRequested ? D.Sent | D.Requested : D.Sent;
     for (CCommunicatedValue* v = ValueOf(c.*D.Head); v;) {
       CCommunicatedValue* next = ValueOf(v->*D.Next);
-      if (next) PrefetchRecordAhead(v, next);
-      if ((v->VStatus & take) && FinalizeValue<D>(c, v, stamp, inputs)) {
+      if ((v->VStatus & take) && FinalizeValue<D>(c, v, stamp, counts, inputs)) {
         if (v->VStatus & D.Marked) removal.Keep(v);
         else removal.Remove(v);
       } else {
@@ -743,6 +776,9 @@ DWORD CDataCommunicator::MarkInputs(CCommunicatedValue* const* values, DWORD fir
   const DWORD step = CurrentSequenceNumber();
   CListGuard guard(&ListLock, false);
   DWORD marked = 0;
+  // The core learns of the communicator at the first value that passes
+  // the tests below; its list then holds it for the rest of the run.
+  bool linkToCore = wakeCore;
   for (DWORD i = 0; i < count; ++i) {
     // The run names the records ahead: their marking fields are fetched
     // while the values before them are marked.
@@ -757,7 +793,10 @@ DWORD CDataCommunicator::MarkInputs(CCommunicatedValue* const* values, DWORD fir
         continue;
       }
     }
-    if (wakeCore) LinkToCore<kInput>(*this);
+    if (linkToCore) {
+      LinkToCore<kInput>(*this);
+      linkToCore = false;
+    }
     if (value->VStatus & vsInputMarked) continue;
     value->VStatus = (value->VStatus | vsInputMarked) & ~vsInputMarkClears;
     if (!locked) guard.Take();
@@ -812,8 +851,9 @@ bool CDataCommunicator::ProcessOutputFinalized(bool duringRequest, bool collectR
 
 bool CDataCommunicator::FinalizeInputValue(CCommunicatedValue* v, LONGLONG& t) {
   CCallStamp stamp(*this, t, 1);
+  CCompletionCounts<kInput> counts(*this);
   CInputRun inputs(*this);
-  return FinalizeValue<kInput>(*this, v, stamp, inputs);
+  return FinalizeValue<kInput>(*this, v, stamp, counts, inputs);
 }
 
 void CDataCommunicator::GetInputValue(CCommunicatedValue* v) {
@@ -831,8 +871,9 @@ void CDataCommunicator::MarkInputError(CCommunicatedValue* v, DWORD error) { Cou
 
 bool CDataCommunicator::FinalizeOutputValue(CCommunicatedValue* v, LONGLONG& t) {
   CCallStamp stamp(*this, t, 1);
+  CCompletionCounts<kOutput> counts(*this);
   CInputRun none(*this);
-  return FinalizeValue<kOutput>(*this, v, stamp, none);
+  return FinalizeValue<kOutput>(*this, v, stamp, counts, none);
 }
 
 // --- Time-outs --------------------------------------------------------------------------------------------
