@@ -461,6 +461,18 @@ void KillPendingRequests(const void* requestor) {
   if (use.get() != nullptr) use.get()->RemoveRequestOfRequestor(requestor);
 }
 
+void ReadResultPlaces(void (*read)(void* context), void* context) {
+  CSharedResolverUse use(false);
+  CResolver* r = use.get();
+  if (r == nullptr) {
+    read(context);
+    return;
+  }
+  r->requests.Lock();
+  read(context);
+  r->requests.Unlock();
+}
+
 // --- Synchronous ------------------------------------------------------------------------
 
 DWORD GetAddressOfNameSyncA(DWORD high, const char* name, w32::in_addr* address, DWORD milliseconds) {

@@ -179,6 +179,33 @@ TEST_F(ResolveTest, KillPendingRequestsNotifiesOnlyThatRequestor) {
   rec.Done();
 }
 
+// A thread other than the requestor's reads result places under the lock
+// the answers are written under: while it reads, no answer can be stored,
+// and the lock is free again afterwards.
+TEST_F(ResolveTest, ResultPlacesAreReadUnderTheLockAnswersAreWrittenUnder) {
+  CResolver* r = SharedResolver();
+  ASSERT_NE(r, nullptr);
+  auto freeForAnotherThread = [r] {
+    bool free = false;
+    std::thread other([&] {
+      free = w32::TryEnterCriticalSection(r->requests.lock) != 0;
+      if (free) w32::LeaveCriticalSection(r->requests.lock);
+    });
+    other.join();
+    return free;
+  };
+  bool freeWhileReading = true;
+  int reads = 0;
+  auto read = [&] {
+    ++reads;
+    freeWhileReading = freeForAnotherThread();
+  };
+  ReadResultPlaces(read);
+  EXPECT_EQ(reads, 1);
+  EXPECT_FALSE(freeWhileReading);
+  EXPECT_TRUE(freeForAnotherThread());
+}
+
 TEST_F(ResolveTest, SynchronousTimeOutWithdrawsTheRequest) {
   // A resolver whose thread is held busy cannot take its answer in time.
   auto* blocker = utilkit::StorageNew<Blocker>();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ipclink/resolve.h"
 #include "qk_err/codes.h"
 #include "qk_expr/element.h"
 #include "qk_expr/tree.h"
@@ -48,18 +49,25 @@ bool CLogInADPHandler::GetPeer(TClientPeer& peer) {
   peer = TClientPeer{};
   qk_adp::CADPStream* s = stream.load();
   if (s == nullptr) return false;
-  const vnet::CConnection& c = *s;
-  peer.address = c.remoteAddress.sin_addr.s_addr;
-  peer.kind = c.localVersion.words[vnet::kVersionStreamClass];
+  peer.kind = s->localVersion.words[vnet::kVersionStreamClass];
   peer.local = BrowserIsConnectionLocal(s);
-  if (c.remoteName != nullptr) {
+  // The remote address and name are filled in by look-ups of the shared
+  // resolver, which may still be running (the name of a server end is
+  // looked up as the connection is accepted), and the connection's own
+  // thread replaces and frees the name under its lock: both locks are held.
+  auto read = [s, &peer] {
+    peer.address = s->remoteAddress.sin_addr.s_addr;
+    if (s->remoteName == nullptr) return;
     DWORD n = 0;
-    char* narrow = qk_clnt::UnicodeToAnsi(qk_clnt::TTextForm{}.codePage, c.remoteName->Chars(),
-                                          c.remoteName->length, n);
+    char* narrow = qk_clnt::UnicodeToAnsi(qk_clnt::TTextForm{}.codePage, s->remoteName->Chars(),
+                                          s->remoteName->length, n);
     rtbase::StrAssign(kPeerNameHigh, peer.name, n, narrow);
     void* p = narrow;
     rtbase::StorageFree(p);
-  }
+  };
+  s->Enter();
+  vnet::ReadResultPlaces(read);
+  s->Leave();
   return true;
 }
 

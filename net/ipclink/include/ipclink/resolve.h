@@ -130,6 +130,17 @@ void GetRemoteNameAsync(w32::SOCKET socket, const void* requestor, w32::HANDLE e
 // (each is notified once).
 void KillPendingRequests(const void* requestor);
 
+// Runs read(context) under the lock the shared resolver writes result
+// places under (alone when there is no shared resolver). The requestor's
+// own thread reads a place after the answer's message and needs none; any
+// other thread reads a place whose request may still be pending this way.
+// read must not start or withdraw requests.
+void ReadResultPlaces(void (*read)(void* context), void* context);
+template <class F>
+void ReadResultPlaces(F& read) {
+  ReadResultPlaces([](void* context) { (*static_cast<F*>(context))(); }, &read);
+}
+
 // Text of at most 255 characters as a dotted IPv4 address ("a.b.c.d" only):
 // true and the address in network order.
 bool ParseDottedAddress(const char* text, DWORD length, w32::in_addr& out);
