@@ -24,6 +24,7 @@
 #include "qk/types.h"
 #include "qk_data/value.h"
 #include "qk_expr/section.h"
+#include "rtbase/storage.h"
 
 namespace qk_data {
 
@@ -190,7 +191,11 @@ class CScheduledSection : public qk_expr::CDataElementSection {
   void SeeContainer();
 };
 
-class CScheduledExpression : public CExpression {
+// Aligned to a cache line: at every time step the scheduler reads, of
+// thousands of these, the head (virtual table, engine, kind) and the tail
+// from the data element's bound events to the timing below; aligned, those
+// are three lines of the object rather than up to five.
+class alignas(rtbase::kCacheLineSize) CScheduledExpression : public CExpression {
  public:
   qk_expr::TExprTreeRecord* PCondition = nullptr;
   INT Period = kPeriodUndefined;
