@@ -11,10 +11,15 @@
 
 namespace utilkit {
 
+// A type aligned beyond what the heap guarantees gets a block aligned to
+// its own alignment.
 template <class T, class... Args>
 T* StorageNew(Args&&... args) {
   void* p = nullptr;
-  rtbase::StorageAllocate(p, sizeof(T));
+  if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    rtbase::StorageAllocateAligned(p, sizeof(T), alignof(T));
+  else
+    rtbase::StorageAllocate(p, sizeof(T));
   return new (p) T(std::forward<Args>(args)...);
 }
 
