@@ -513,13 +513,16 @@ inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob,
     }
     if (!IsPointerFreeType(type)) return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
   }
-  // A pointer-free value into a value that owns no data.
-  if (OwnsData(out->Type)) [[unlikely]] {
-    return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
+  // A pointer-free value into a value that owns no data: most often one of
+  // the same type (an element keeps its type from one chunk to the next),
+  // which owns nothing since the type is pointer-free, known at one compare.
+  const DWORD had = out->Type;
+  if (had == type || !OwnsData(had)) [[likely]] {
+    out->Type = type;
+    std::memcpy(out->Bytes, wire + 4, 8);
+    return 0;
   }
-  out->Type = type;
-  std::memcpy(out->Bytes, wire + 4, 8);
-  return 0;
+  return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
 }
 // Turns a value by reference into the plain value it stands for (plain
 // is initialised by the caller and released by it); false when it cannot.
