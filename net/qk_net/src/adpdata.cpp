@@ -157,8 +157,26 @@ bool C2IndexStream::PrepareSelfForSend(DWORD count, bool withSecondWords) {
   return true;
 }
 
+// Packs the 80 numbers to Width bytes each, little-endian, through a block
+// of its own: the loop and the copy have fixed sizes, and the compiler
+// moves many numbers at a time.
+template <DWORD Width>
+void CValueStream::PackNumbers() {
+  std::uint8_t packed[Width * kValuesMax];
+  for (DWORD i = 0; i < kValuesMax; ++i) {
+    if constexpr (Width == 1) {
+      packed[i] = static_cast<std::uint8_t>(numbers_[i]);
+    } else if constexpr (Width == 2) {
+      PutLE16(packed + Width * i, numbers_[i]);
+    } else {
+      PutLE32(packed + Width * i, numbers_[i]);
+    }
+  }
+  std::memcpy(bytes_ + kStreamHeader, packed, sizeof packed);
+}
+
 CValueStream::CValueStream(bool trailingWords)
-    : CCommonStream(kFilledNumbersAt + kFilledIndex * kValuesMax), trailing_(trailingWords) {
+    : CCommonStream(kBlockBytes), trailing_(trailingWords), numbers_() {
   Layout();
 }
 void CValueStream::Init(TStreamKind kind) {
@@ -183,24 +201,19 @@ void CValueStream::SetTrailingWord(DWORD position, DWORD word) {
 bool CValueStream::PrepareSelfForSend(DWORD count) {
   const DWORD w = IndexWidth(Kind());
   if (w == 0 || count > kValuesMax || compact_) return false;
-  // The numbers to their width in front of the wire forms, through a block
-  // of their own so that the loop moves many at a time (and the receiver's
-  // reads find them in few stores).
-  std::uint8_t* numbers = bytes_ + kStreamHeader;
-  if (w == kFilledIndex) {
-    std::memcpy(numbers, numbers_, kFilledIndex * count);
-  } else {
-    std::uint8_t packed[2 * kValuesMax];
-    const std::uint8_t* words = numbers_;
-    if (w == 1) {
-      for (DWORD i = 0; i < count; ++i) packed[i] = static_cast<std::uint8_t>(GetLE32(words + kFilledIndex * i));
-    } else {
-      for (DWORD i = 0; i < count; ++i) PutLE16(packed + 2 * i, GetLE32(words + kFilledIndex * i));
-    }
-    std::memcpy(numbers, packed, count * w);
+  // The numbers to their width in front of the wire forms. All 80 are
+  // packed, whatever the count: the 80 × width bytes after the header hold
+  // nothing else while the stream is filled (its wire forms start behind
+  // them), and the words beyond the count hold earlier numbers or zeros.
+  // The bytes beyond the count lie outside the length or are overwritten by
+  // the wire forms below. The words keep the numbers for GetIndexOfItem.
+  switch (w) {
+    case 1: PackNumbers<1>(); break;
+    case 2: PackNumbers<2>(); break;
+    default: PackNumbers<4>();
   }
   // A chunk that is not full: its wire forms and trailing words move up.
-  std::uint8_t* values = numbers + count * w;
+  std::uint8_t* values = bytes_ + kStreamHeader + count * w;
   DWORD length = kStreamHeader + count * (w + kWireValue);
   if (count != kValuesMax) std::memmove(values, values_, kWireValue * count);
   if (trailing_) {

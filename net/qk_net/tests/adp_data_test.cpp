@@ -476,6 +476,9 @@ TEST(AdpWireValues, TextIntoATextValueIsExactlyTheSentCharacters) {
       {"longer text here", wire(16, 8, 7), qk_def::vtString, std::string("Ahoj\0x!", 7)},
       {"longer text here", wire(16, 8, 0), qk_def::vtString, ""},
       {"longer text here", wire(qk_def::vtInt32, 77, 0), qk_def::vtInt32, ""},
+      // A number into a number (the same type) and into another type.
+      {nullptr, wire(qk_def::vtNumber, 0, 0x40040000), qk_def::vtNumber, ""},
+      {nullptr, wire(qk_def::vtInt32, 77, 0), qk_def::vtInt32, ""},
       {"longer text here", wire(16, 8, 9), qk_def::vtEmpty, ""},  // beyond the BLOB
       // Offsets in the header, or so high that offset + count wraps, never
       // pass as text in place.
@@ -495,6 +498,8 @@ TEST(AdpWireValues, TextIntoATextValueIsExactlyTheSentCharacters) {
       EXPECT_EQ(std::string(v.String ? v.String->Chars() : "", length), c.text);
     } else if (c.type == qk_def::vtInt32) {
       EXPECT_EQ(v.Int32, 77);
+    } else if (c.type == qk_def::vtNumber) {
+      EXPECT_EQ(v.LongReal, 2.5);
     }
     qk_def::DoneValue(&v);
   }

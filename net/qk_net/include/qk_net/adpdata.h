@@ -259,11 +259,13 @@ class C2IndexStream : public CCommonStream {
 // While it is filled, the wire forms (12 bytes each) and trailing words
 // (CValueStream2) already lie where a full chunk of the kind's width sends
 // them: the wire forms at 8 + 80 × width, the trailing words after the 80
-// wire forms. Each element number is kept as a 4-byte word (whatever the
-// kind's width) in an area of its own behind them. PrepareSelfForSend packs
-// the numbers to the kind's width in front of the wire forms and, for a
-// chunk that is not full, moves the wire forms and trailing words up to
-// them: a full chunk is sent where it was filled.
+// wire forms. The element numbers are kept as words in the stream object
+// itself (whatever the kind's width). PrepareSelfForSend packs them to the
+// kind's width in front of the wire forms and, for a chunk that is not
+// full, moves the wire forms and trailing words up to them: a full chunk is
+// sent where it was filled. A view of received bytes reads its numbers into
+// the same words once, when it is made, so that every stream gives the
+// number of an item with one indexed load.
 class CValueStream : public CCommonStream {
  public:
   explicit CValueStream(bool trailingWords = false);
@@ -276,18 +278,15 @@ class CValueStream : public CCommonStream {
   bool HasTrailingWords() const { return trailing_; }
   DWORD GetNumberOfItems() const { return compact_ ? count_ : CountFilled(); }
   // Read and written on every item of a chunk: inline, each with one
-  // bound and one base (the layout keeps them). In a loop over the items
-  // of a view the bound is the loop's own and the compiler drops it. A
-  // number is read as the 4 bytes at its place with the bytes beyond the
-  // kind's width masked off: in a dense stream every number is followed by
-  // at least its wire form, so the 4 bytes lie within the stream. Its place
-  // is position × step, which a loop over the items turns into a pointer
-  // it steps.
+  // bound. In a loop over the items of a view the bound is the loop's own
+  // and the compiler drops it. The words of a stream being filled hold the
+  // numbers as they were given: the bytes beyond the kind's width are
+  // masked off when they are read (and are never sent).
   DWORD GetIndexOfItem(DWORD position) const {
-    return position < readItems_ ? vnet::GetLE32(numbers_ + position * step_) & indexMask_ : 0;
+    return position < readItems_ ? numbers_[position] & indexMask_ : 0;
   }
   void SetIndexOfItem(DWORD position, DWORD number) {
-    if (position < writeItems_) vnet::PutLE32(numbers_ + kFilledIndex * position, number);
+    if (position < writeItems_) numbers_[position] = number;
   }
   // The 12-byte wire form of an item; null beyond the items.
   std::uint8_t* ValueOfItem(DWORD position) {
@@ -301,29 +300,38 @@ class CValueStream : public CCommonStream {
   bool PrepareSelfForSend(DWORD count);
 
  private:
-  // Counts the items of a dense stream once (none below the header).
+  // Counts the items of a dense stream once (none below the header) and
+  // reads their numbers into the words.
   void Measure() {
     SetWidth(IndexWidth(Kind()));
     count_ = width_ == 0 ? 0 : BodyLength() / ItemBytes(width_);
     if (count_ > kValuesMax) count_ = kValuesMax;
+    const std::uint8_t* p = bytes_ + kStreamHeader;
+    switch (width_) {
+      case 1:
+        for (DWORD i = 0; i < count_; ++i) numbers_[i] = p[i];
+        break;
+      case 2:
+        for (DWORD i = 0; i < count_; ++i) numbers_[i] = GetLE16(p + 2 * i);
+        break;
+      case 4:
+        for (DWORD i = 0; i < count_; ++i) numbers_[i] = vnet::GetLE32(p + 4 * i);
+        break;
+      default: break;
+    }
     Layout();
   }
-  // Sets the bounds and the places of the numbers and wire forms from the
-  // form, the count and the width.
+  // Sets the bounds and the place of the wire forms from the form, the
+  // count and the width.
   void Layout() {
     if (compact_) {
       // Dense: numbers, then the wire forms right after them.
-      numbers_ = bytes_ + kStreamHeader;
-      step_ = width_;
       readItems_ = count_;
       writeItems_ = 0;
       valueItems_ = count_;
       values_ = bytes_ + kStreamHeader + count_ * width_;
     } else {
-      // Being filled: a word per number in its own area, the wire forms
-      // where a full chunk sends them.
-      numbers_ = bytes_ + kFilledNumbersAt;
-      step_ = kFilledIndex;
+      // Being filled: the wire forms where a full chunk sends them.
       readItems_ = width_ == 0 ? 0 : kValuesMax;
       writeItems_ = readItems_;
       valueItems_ = kValuesMax;
@@ -334,27 +342,30 @@ class CValueStream : public CCommonStream {
     width_ = width;
     indexMask_ = width == 4 ? 0xFFFFFFFFu : width == 2 ? 0xFFFFu : 0xFFu;
   }
-  // Bytes a number takes while the stream is filled, and where those words
-  // lie: behind a full chunk of the widest numbers and its trailing words.
-  static constexpr DWORD kFilledIndex = 4;
-  static constexpr DWORD kFilledNumbersAt = kStreamHeader + kValuesMax * (4 + kWireValue + 4);
+  // The owned block: a full chunk of the widest numbers, its wire forms
+  // and trailing words.
+  static constexpr DWORD kBlockBytes = kStreamHeader + kValuesMax * (4 + kWireValue + 4);
   // Bytes of one item on the wire: number, wire form, trailing word.
   DWORD ItemBytes(DWORD width) const { return width + kWireValue + (trailing_ ? 4 : 0); }
   // The items the length of a stream being filled gives.
   DWORD CountFilled() const;
+  // Packs the 80 numbers to Width bytes each in front of the wire forms.
+  template <DWORD Width>
+  void PackNumbers();
   bool trailing_ = false;
   bool compact_ = false;  // a received or prepared stream: areas are dense
   DWORD count_ = 0;       // items of a dense stream
   DWORD width_ = 0;       // width of its element numbers
-  DWORD step_ = 0;        // bytes from one number to the next in memory
   DWORD indexMask_ = 0;   // the bits of a number of that width
   // Items whose numbers can be read and written, and items with a wire form.
   DWORD readItems_ = 0;
   DWORD writeItems_ = 0;
   DWORD valueItems_ = 0;
-  // The first number and the first wire form (within the bytes).
-  std::uint8_t* numbers_ = nullptr;
+  // The first wire form (within the bytes).
   std::uint8_t* values_ = nullptr;
+  // The element numbers of the items, one word each: zeros in a stream
+  // that owns its block, and the received numbers (only those) in a view.
+  DWORD numbers_[kValuesMax];
 };
 class CValueStream2 : public CValueStream {
  public:
@@ -502,13 +513,16 @@ inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob,
     }
     if (!IsPointerFreeType(type)) return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
   }
-  // A pointer-free value into a value that owns no data.
-  if (OwnsData(out->Type)) [[unlikely]] {
-    return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
+  // A pointer-free value into a value that owns no data: most often one of
+  // the same type (an element keeps its type from one chunk to the next),
+  // which owns nothing since the type is pointer-free, known at one compare.
+  const DWORD had = out->Type;
+  if (had == type || !OwnsData(had)) [[likely]] {
+    out->Type = type;
+    std::memcpy(out->Bytes, wire + 4, 8);
+    return 0;
   }
-  out->Type = type;
-  std::memcpy(out->Bytes, wire + 4, 8);
-  return 0;
+  return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
 }
 // Turns a value by reference into the plain value it stands for (plain
 // is initialised by the caller and released by it); false when it cannot.
