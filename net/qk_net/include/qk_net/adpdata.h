@@ -477,6 +477,12 @@ inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm for
 // header included). stBadWireValue for anything else.
 DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength, bool unicode,
                            DWORD codePage, qk_def::TValue* out);
+// A wire form of a pointer-free type (IsPointerFreeType) into a value that
+// owns no data: the type and the 8 data bytes (the aux word is left).
+inline void DecodePointerFreeWireValue(DWORD type, const std::uint8_t* wire, qk_def::TValue* out) {
+  out->Type = type;
+  std::memcpy(out->Bytes, wire + 4, 8);
+}
 inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
                              TTextForm form, qk_def::TValue* out) {
   const DWORD type = vnet::GetLE32(wire) & wvTypeMask;
@@ -506,8 +512,7 @@ inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob,
   if (OwnsData(out->Type)) [[unlikely]] {
     return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);
   }
-  out->Type = type;
-  std::memcpy(out->Bytes, wire + 4, 8);
+  DecodePointerFreeWireValue(type, wire, out);
   return 0;
 }
 // Turns a value by reference into the plain value it stands for (plain
