@@ -389,6 +389,10 @@ bool CValueElement::PeekValueErrorString(DWORD high, char* msg, TValue& value, I
   return true;
 }
 
+void CValueElement::AssignConverted(TValue* slot, TValue v) {
+  qk_def::AssignValue(slot, (RTFlags & qk_expr::rtfModulo) ? 0 : 1, v);
+}
+
 bool CValueElement::StoreValueErrorString(DWORD high, char* msg, const TValue& value, INT index, DWORD mode,
                                           bool* changed, bool lock) {
   INT rel = 0;

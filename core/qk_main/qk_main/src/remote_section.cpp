@@ -258,14 +258,11 @@ class CReceiveAreaHold {
     if (held_ != nullptr) w32::LeaveCriticalSection(held_);
     held_ = nullptr;
   }
+  w32::CRITICAL_SECTION* Held() const { return held_; }
 
  private:
   w32::CRITICAL_SECTION* held_ = nullptr;
 };
-
-// Items ahead of the one being stored whose element is fetched into the
-// cache meanwhile (the element objects lie apart; their slots do not).
-constexpr DWORD kReceivePrefetchAhead = 8;
 
 }  // namespace
 
@@ -1201,6 +1198,51 @@ DWORD CRemoteSection::cbDataChanged() {
 
 namespace {
 
+// What the items of one received stream share: the table of client
+// indexes, the text form and BLOB their values are decoded with, whether
+// the server pushes them, and the data area held across a run of stores.
+struct TReceiveRun {
+  const std::vector<TReceiver>& Receivers;
+  const std::vector<TReceiveSite>& Sites;
+  const std::uint8_t* Blob = nullptr;
+  DWORD BlobLength = 0;
+  // The connection's text form is the same for every value of the stream.
+  qk_clnt::TTextForm Form{};
+  bool Pushed = false;
+  // The value of the general path: one value decodes them all in turn (the
+  // decoder releases or reuses what it held).
+  qk_def::TValue Value{};
+  char Message[kMessageHigh + 1] = {};
+  CReceiveAreaHold Hold;
+
+  TReceiveRun(const std::vector<TReceiver>& receivers, const std::vector<TReceiveSite>& sites)
+      : Receivers(receivers), Sites(sites) {}
+  TReceiveRun(const TReceiveRun&) = delete;
+  TReceiveRun& operator=(const TReceiveRun&) = delete;
+  ~TReceiveRun() {
+    Hold.Leave();
+    qk_def::DoneValue(&Value);
+  }
+};
+
+// The receiver and position an item of an element names in the table of
+// client indexes (count receivers): 0, or ecBadElementIndex when the client
+// index names no element or the position (offset) lies outside the
+// element's range (a scalar has position 0 only).
+DWORD AddressReceived(const TReceiver* receivers, std::size_t count, DWORD client, DWORD offset, const TReceiver*& r,
+                      qk::INT& at) {
+  if (client >= count || receivers[client].Element == nullptr) return qk_err::ecBadElementIndex;
+  r = &receivers[client];
+  if (r->Array) {
+    // A position outside the element's range names nothing.
+    if (qk::LONGLONG(offset) > qk::LONGLONG(r->High) - r->Low) return qk_err::ecBadElementIndex;
+    at = static_cast<qk::INT>(r->Low + qk::LONGLONG(offset));
+  } else if (offset != 0) {
+    return qk_err::ecBadElementIndex;
+  }
+  return 0;
+}
+
 // A value received for the element at position `at` (offset: the position
 // within an array's range) is stored as received from the network
 // (StoreValueErrorStringInternal, the pushed mark as its special flag). This
@@ -1238,76 +1280,141 @@ bool StoreReceivedValue(const TReceiver& r, const std::vector<TReceiveSite>& sit
   return true;
 }
 
+// The element objects lie apart and a large section's do not stay in the
+// cache: the lines every store reads (the flags, and beside them the dead
+// band and limits; the span may straddle two lines) are asked for once for
+// all the items of a stream of element values, before the first is stored,
+// so that they arrive while the items before them are stored.
+[[gnu::noinline]] void PrefetchReceivers(const TReceiveRun& run, const qk_clnt::CValueStream& values, DWORD n) {
+  const TReceiver* const receivers = run.Receivers.data();
+  const std::size_t count = run.Receivers.size();
+  for (DWORD p = 0; p < n; ++p) {
+    const DWORD client = values.GetIndexOfItem(p);
+    if (client >= count) continue;
+    if (const CDataElement* e = receivers[client].Element) {
+      __builtin_prefetch(&e->RTFlags, 1);
+      __builtin_prefetch(reinterpret_cast<const char*>(&e->HiRange + 1) - 1);
+    }
+  }
+}
+
+// Stores the items of a stream of element values (not attributes) from
+// position p on while each is a common one; answers the position of the
+// first that is not (n when none is left), which then takes the general
+// path. A common item names a value element with a site, by a pointer-free
+// wire form (it decodes without the BLOB and cannot fail), and the
+// element's store is a plain assignment into a slot of the value's type
+// (no dead band, limits or change detection: nothing compared, nothing
+// reported, no step outside the data area): it is stored as
+// StoreReceivedValue would store it, with nothing in between. An item that
+// is not common is left as it was. Out of line and with nothing else in
+// it, so that the loop keeps what it needs in registers: an update runs it
+// for nearly every value.
+[[gnu::noinline]] DWORD StorePlainRun(TReceiveRun& run, const qk_clnt::CValueStream& values, DWORD p, DWORD n) {
+  // Read once: nothing stored below changes them.
+  const TReceiver* const receivers = run.Receivers.data();
+  const std::size_t count = run.Receivers.size();
+  const TReceiveSite* const sites = run.Sites.data();
+  const bool pushed = run.Pushed;
+  // The data area held, kept here while the loop runs (only this loop
+  // changes it meanwhile).
+  w32::CRITICAL_SECTION* held = run.Hold.Held();
+  for (; p < n; ++p) {
+    const std::uint8_t* wire = values.ValueOfItem(p);
+    if (wire == nullptr) break;
+    const DWORD word = vnet::GetLE32(wire);
+    const DWORD offset = word >> kValueOffsetShift;
+    const DWORD type = word & qk_clnt::wvTypeMask;
+    const DWORD client = values.GetIndexOfItem(p);
+    // AddressReceived's checks; a receiver with a site has an element.
+    if (client >= count) break;
+    const TReceiver& r = receivers[client];
+    if (r.Site == kNoReceiveSite || (r.Array ? qk::LONGLONG(offset) > qk::LONGLONG(r.High) - r.Low : offset != 0) ||
+        !qk_clnt::IsPointerFreeType(type))
+      break;
+    const TReceiveSite& site = sites[r.Site];
+    if (site.Lock != held) {
+      run.Hold.Hold(site.Lock);
+      held = site.Lock;
+    }
+    qk_data::CValueElement* v = r.Value();
+    void* slot = nullptr;
+    qk_def::TValue value{};
+    qk_clnt::DecodePointerFreeWireValue(type, wire, &value);
+    if (!qk_data::CValueElement::AreaSlot(site.Engine, v->IsCommunicated(), r.Area, r.Array,
+                                          static_cast<qk::INT>(offset), slot) ||
+        !v->StorePlainIntoSlot(value, slot, true, pushed))
+      break;
+    if (r.Target != v) r.Target->MarkModifiedExternally(true);
+  }
+  return p;
+}
+
+// The general path of an item of an element: its value decoded into the
+// run's value, then stored as its attribute and its addressing (what
+// AddressReceived answered) say. Out of line: the plain path's loop keeps
+// its registers.
+[[gnu::noinline]] DWORD StoreReceivedItem(TReceiveRun& run, const std::uint8_t* wire, const TReceiver* r,
+                                          DWORD attribute, qk::INT at, DWORD offset, DWORD addressed) {
+  if (qk_clnt::DecodeWireValue(wire, run.Blob, run.BlobLength, run.Form, &run.Value) != 0)
+    return qk_err::ecUnableToSetValue;
+  if (addressed != 0) return addressed;
+  if (attribute != 0) {
+    run.Hold.Leave();
+    if (!r->Element->SetAttributeErrorStringInternal(kMessageHigh, run.Message, run.Value, at, attribute, true,
+                                                     false))
+      return qk_err::ecUnableToSetValue;
+    return 0;
+  }
+  if (!StoreReceivedValue(*r, run.Sites, at, offset, run.Value, run.Message, run.Pushed, run.Hold))
+    return qk_err::ecUnableToStoreValue;
+  return 0;
+}
+
+// An item of a stream of the section's own attributes: the attribute
+// number is the item; the section's common container holds them.
+[[gnu::noinline]] DWORD StoreReceivedSectionAttribute(TReceiveRun& run, const std::uint8_t* wire, DWORD item,
+                                                      qk_expr::CDataElementSection* section) {
+  if (qk_clnt::DecodeWireValue(wire, run.Blob, run.BlobLength, run.Form, &run.Value) != 0)
+    return qk_err::ecUnableToSetValue;
+  CDataElement* holder = section != nullptr ? section->CommonContainer : nullptr;
+  run.Hold.Leave();
+  if (holder == nullptr || item == 0 || item >= kAttributeNumbers ||
+      !holder->SetAttributeErrorStringInternal(kMessageHigh, run.Message, run.Value, 0, item, true, false))
+    return qk_err::ecUnableToSetValue;
+  return 0;
+}
+
 }  // namespace
 
 DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob) {
   const DWORD kind = values->Kind();
   const bool attributeForm = (kind & vsAttributeForm) != 0;
   const bool sectionAttributes = attributeForm && (kind & vsSectionAttributes) != 0;
-  const bool pushed = (parts_->Marks & mkServerPushes) != 0;
-  const std::uint8_t* blobBytes = blob != nullptr ? blob->Bytes() : nullptr;
-  const DWORD blobLength = blob != nullptr ? blob->Length() : 0;
-  char message[kMessageHigh + 1] = {};
-  // The connection's text form is the same for every value of the stream,
-  // and one value decodes them all in turn (the decoder releases or reuses
-  // what it held).
-  const qk_clnt::TTextForm form = Handler != nullptr ? Handler->TextForm() : qk_clnt::TTextForm{};
-  qk_def::TValue value{};
-  struct TValueEnd {
-    qk_def::TValue& V;
-    ~TValueEnd() { qk_def::DoneValue(&V); }
-  } valueEnd{value};
-  const std::vector<TReceiver>& receivers = parts_->ClientOrder;
-  CReceiveAreaHold hold;
-  for (DWORD p = 0, n = values->GetNumberOfItems(); p < n; ++p) {
+  TReceiveRun run(parts_->ClientOrder, parts_->ReceiveSites);
+  run.Pushed = (parts_->Marks & mkServerPushes) != 0;
+  run.Blob = blob != nullptr ? blob->Bytes() : nullptr;
+  run.BlobLength = blob != nullptr ? blob->Length() : 0;
+  run.Form = Handler != nullptr ? Handler->TextForm() : qk_clnt::TTextForm{};
+  const DWORD n = values->GetNumberOfItems();
+  if (!attributeForm) PrefetchReceivers(run, *values, n);
+  for (DWORD p = 0; p < n; ++p) {
+    // Values of elements run the plain path until an item needs more.
+    if (!attributeForm && (p = StorePlainRun(run, *values, p, n)) == n) break;
     const std::uint8_t* wire = values->ValueOfItem(p);
     if (wire == nullptr) return qk_err::ecBadElementIndex;
-    const DWORD item = values->GetIndexOfItem(p);
-    if (!attributeForm && p + kReceivePrefetchAhead < n) {
-      const DWORD ahead = values->GetIndexOfItem(p + kReceivePrefetchAhead);
-      if (ahead < receivers.size() && receivers[ahead].Element != nullptr) {
-        // The flags a store sets, and beside them its dead band and limits
-        // (the span may straddle two cache lines).
-        CDataElement* e = receivers[ahead].Element;
-        __builtin_prefetch(&e->RTFlags, 1);
-        __builtin_prefetch(reinterpret_cast<const char*>(&e->HiRange + 1) - 1);
-      }
-    }
-    const DWORD offset = vnet::GetLE32(wire) >> kValueOffsetShift;
-    if (qk_clnt::DecodeWireValue(wire, blobBytes, blobLength, form, &value) != 0) return qk_err::ecUnableToSetValue;
+    const DWORD index = values->GetIndexOfItem(p);
     DWORD result = 0;
     if (sectionAttributes) {
-      CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
-      hold.Leave();
-      if (holder == nullptr || item == 0 || item >= kAttributeNumbers ||
-          !holder->SetAttributeErrorStringInternal(kMessageHigh, message, value, 0, item, true, false))
-        result = qk_err::ecUnableToSetValue;
+      result = StoreReceivedSectionAttribute(run, wire, index, PSection);
     } else {
-      const DWORD client = attributeForm ? item >> kValueOffsetShift : item;
-      const DWORD attribute = attributeForm ? item & (kAttributeNumbers - 1) : 0;
-      const TReceiver* r = client < receivers.size() ? &receivers[client] : nullptr;
-      CDataElement* e = r != nullptr ? r->Element : nullptr;
+      const DWORD client = attributeForm ? index >> kValueOffsetShift : index;
+      const DWORD attribute = attributeForm ? index & (kAttributeNumbers - 1) : 0;
+      const DWORD offset = vnet::GetLE32(wire) >> kValueOffsetShift;
+      const TReceiver* r = nullptr;
       qk::INT at = 0;
-      if (e == nullptr) {
-        result = qk_err::ecBadElementIndex;
-      } else if (r->Array) {
-        // A position outside the element's range names nothing.
-        if (qk::LONGLONG(offset) > qk::LONGLONG(r->High) - r->Low)
-          result = qk_err::ecBadElementIndex;
-        else
-          at = static_cast<qk::INT>(r->Low + qk::LONGLONG(offset));
-      } else if (offset != 0) {
-        result = qk_err::ecBadElementIndex;
-      }
-      if (result == 0) {
-        if (attribute != 0) {
-          hold.Leave();
-          if (!e->SetAttributeErrorStringInternal(kMessageHigh, message, value, at, attribute, true, false))
-            result = qk_err::ecUnableToSetValue;
-        } else if (!StoreReceivedValue(*r, parts_->ReceiveSites, at, offset, value, message, pushed, hold)) {
-          result = qk_err::ecUnableToStoreValue;
-        }
-      }
+      const DWORD addressed = AddressReceived(run.Receivers.data(), run.Receivers.size(), client, offset, r, at);
+      result = StoreReceivedItem(run, wire, r, attribute, at, offset, addressed);
     }
     if (result != 0) return result;
   }

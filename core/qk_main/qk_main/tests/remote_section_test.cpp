@@ -940,6 +940,49 @@ TEST_F(RemoteSectionTest, ReceivedValuesTakeTheirPositionLimitsAndDeadBandAsThey
 }
 
 
+// The elements of an imported section keep their values in records of the
+// section's communicator: a value the server pushes is stored in the
+// record, which is marked set and changed, whether its element
+// takes a plain assignment or a comparison with its dead band; a value of
+// another type in the same chunk stops the chunk there with the values
+// before it stored.
+TEST_F(RemoteSectionTest, PushedValuesOfImportedElementsReachTheirRecordsInItemOrder) {
+  clientScope = qk_expr::scImported;
+  Make(3, {0, 1, 2});
+  OpenAndConnect();
+  SetNumberAttribute(clientVars[1], kReceiveDeadBand, 1);
+  std::vector<DWORD> items;
+  for (qk_data::CVariable* v : clientVars) items.push_back(section->ServerIndexOf(v));
+  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
+  auto receive = [&](const std::vector<std::pair<DWORD, adprec::Bytes>>& chunk) {
+    adprec::Bytes b = ValueStream(chunk, values);
+    qk_clnt::CValueStream stream(b.data(), DWORD(b.size()));
+    return section->cbUpdateChangedData(&stream, nullptr);
+  };
+  auto record = [](qk_data::CVariable* v) {
+    void* slot = nullptr;
+    EXPECT_TRUE(v->IsCommunicated());
+    EXPECT_TRUE(v->GetRDataArea(slot, 0));
+    return static_cast<qk_core::CCommunicatedValue*>(slot);
+  };
+  const DWORD marks = qk_data::rsValueSet | qk_core::vsChanged;
+  for (qk_data::CVariable* v : clientVars) record(v)->VStatus &= ~marks;
+
+  EXPECT_EQ(0u, receive({{items[0], WireReal(10)}, {items[1], WireReal(20)}, {items[2], WireReal(30)}}));
+  const double stored[] = {10, 20, 30};
+  for (std::size_t i = 0; i < clientVars.size(); ++i) {
+    EXPECT_EQ(stored[i], ValueOf(clientVars[i])) << i;
+    EXPECT_EQ(marks, record(clientVars[i])->VStatus & marks) << i;
+    EXPECT_NE(0u, clientVars[i]->RTFlags & qk_expr::rtfModifiedExternally) << i;
+  }
+
+  EXPECT_EQ(qk_err::ecUnableToStoreValue,
+            receive({{items[2], WireReal(31)}, {items[0], WireInt(11)}, {items[1], WireReal(40)}}));
+  EXPECT_EQ(31.0, ValueOf(clientVars[2]));
+  EXPECT_EQ(10.0, ValueOf(clientVars[0]));
+  EXPECT_EQ(20.0, ValueOf(clientVars[1])) << "after the refused item";
+}
+
 // Whether a thread other than the caller's can take the lock now.
 bool ReceiveLockFreeElsewhere(w32::CRITICAL_SECTION* lock) {
   bool free = false;

@@ -488,6 +488,12 @@ inline DWORD EncodeWireValue(const qk_def::TValue& v, DWORD extra, TTextForm for
 // header included). stBadWireValue for anything else.
 DWORD DecodeWireValueOther(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength, bool unicode,
                            DWORD codePage, qk_def::TValue* out);
+// A wire form of a pointer-free type (IsPointerFreeType) into a value that
+// owns no data: the type and the 8 data bytes (the aux word is left).
+inline void DecodePointerFreeWireValue(DWORD type, const std::uint8_t* wire, qk_def::TValue* out) {
+  out->Type = type;
+  std::memcpy(out->Bytes, wire + 4, 8);
+}
 inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob, DWORD blobLength,
                              TTextForm form, qk_def::TValue* out) {
   const DWORD type = vnet::GetLE32(wire) & wvTypeMask;
@@ -518,8 +524,7 @@ inline DWORD DecodeWireValue(const std::uint8_t* wire, const std::uint8_t* blob,
   // which owns nothing since the type is pointer-free, known at one compare.
   const DWORD had = out->Type;
   if (had == type || !OwnsData(had)) [[likely]] {
-    out->Type = type;
-    std::memcpy(out->Bytes, wire + 4, 8);
+    DecodePointerFreeWireValue(type, wire, out);
     return 0;
   }
   return DecodeWireValueOther(wire, blob, blobLength, form.unicode, form.codePage, out);

@@ -217,6 +217,16 @@ class CValueElement : public qk_expr::CDataElement {
   // Inline: a received update runs it for every value.
   bool StoreIntoSlot(DWORD high, char* msg, const qk_def::TValue& value, void* area, DWORD mode, bool* changed,
                      bool lock);
+  // What StoreInDataArea does with StoreIntoSlot, for a store that is a
+  // plain assignment (no change asked for; the element has no dead band,
+  // no limits and nothing that detects changes) into a slot of the value's
+  // own type: the assignment, the record's
+  // status (special: the value is offered to the communicator) and the
+  // element's "modified externally" mark; the caller holds the data area.
+  // False, with nothing changed, for any other store: the caller then
+  // stores through StoreInDataArea, which reaches the same result.
+  // Inline: a received update runs it for every value.
+  bool StorePlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special);
   // The slot at position i (arrays) of an area of the engine's value
   // memory: a record of the C memory for a communicated element, a value of
   // the S memory otherwise; false without the area.
@@ -261,6 +271,15 @@ class CValueElement : public qk_expr::CDataElement {
   DWORD InitRecord(qk_core::CCommunicatedValue& record, INT i, DWORD memIndex, bool input);
   // "nesprávný typ" into the caller's buffer; false.
   static bool TypeMismatch(DWORD high, char* msg);
+  // The assignment a store ends with: v into slot (of the record, when the
+  // element is communicated), the record's status and, when the mode asks,
+  // the communicator's notice of a pushed value.
+  void AssignIntoSlot(qk_def::TValue* slot, qk_core::CCommunicatedValue* record, const qk_def::TValue& v,
+                      DWORD mode);
+  // The assignment with conversion (the element's modulo flag chooses
+  // between wrapping and clipping). Out of line: the caller's value then
+  // stays where it is (in registers) on the paths that copy it directly.
+  void AssignConverted(qk_def::TValue* slot, qk_def::TValue v);
   DWORD TimeAttribute(DWORD high, char* msg, DWORD& field, qk_expr::TExprTreeRecord*& source);
 };
 
@@ -282,23 +301,39 @@ inline bool CValueElement::StoreIntoSlot(DWORD high, char* msg, const qk_def::TV
   if (mode & (qk_expr::smDetectChanges | qk_expr::smCompare | qk_expr::smOutputChanged))
     CompareValuesUsingDeadBand(*v, *slot, differs);
   const bool assign = (mode & qk_expr::smAssign) || ((mode & qk_expr::smCompare) && differs);
-  if (assign) {
-    // A real or an integer into a place of its own type is the same number
-    // whatever the clipping: copied without the conversion.
-    if (v->Type == slot->Type && v->Type == qk_def::vtLongReal)
-      slot->LongReal = v->LongReal;
-    else if (v->Type == slot->Type && v->Type == qk_def::vtInt32)
-      slot->Int32 = v->Int32;
-    else
-      qk_def::AssignValue(slot, (RTFlags & qk_expr::rtfModulo) ? 0 : 1, *v);
-    if (record) {
-      record->VStatus |= rsValueSet | qk_core::vsChanged;
-      if ((mode & qk_expr::smNotifyCommunicator) && PCommunicator) PCommunicator->QueuePushedValue(record);
-    }
-  }
+  if (assign) AssignIntoSlot(slot, record, *v, mode);
   if (v == &limited) qk_def::DoneValue(&limited);
   if (guard) w32::LeaveCriticalSection(guard);
   if (changed) *changed = differs;
+  return true;
+}
+
+inline void CValueElement::AssignIntoSlot(qk_def::TValue* slot, qk_core::CCommunicatedValue* record,
+                                          const qk_def::TValue& v, DWORD mode) {
+  // A real or an integer into a place of its own type is the same number
+  // whatever the clipping: copied without the conversion.
+  if (v.Type == slot->Type && v.Type == qk_def::vtLongReal)
+    slot->LongReal = v.LongReal;
+  else if (v.Type == slot->Type && v.Type == qk_def::vtInt32)
+    slot->Int32 = v.Int32;
+  else
+    AssignConverted(slot, v);
+  if (record) {
+    record->VStatus |= rsValueSet | qk_core::vsChanged;
+    if ((mode & qk_expr::smNotifyCommunicator) && PCommunicator) PCommunicator->QueuePushedValue(record);
+  }
+}
+
+inline bool CValueElement::StorePlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special) {
+  // StoreMode would answer smAssign (with smNotifyCommunicator when special)
+  // and StoreIntoSlot would neither clip nor compare: what is left of them
+  // is the type check and the assignment.
+  if (area == nullptr || !StoresByAssignment() || (LoRange != nullptr) | (HiRange != nullptr)) return false;
+  auto* record = IsCommunicated() ? static_cast<qk_core::CCommunicatedValue*>(area) : nullptr;
+  qk_def::TValue* slot = record != nullptr ? &record->Value : static_cast<qk_def::TValue*>(area);
+  if (slot->Type != value.Type) return false;
+  AssignIntoSlot(slot, record, value, special ? qk_expr::smAssign | qk_expr::smNotifyCommunicator : qk_expr::smAssign);
+  MarkModifiedExternally(external);
   return true;
 }
 

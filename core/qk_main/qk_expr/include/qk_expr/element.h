@@ -523,10 +523,15 @@ class CDataElement : public CIdTreeElem {
     const DWORD flags = external ? RTFlags | rtfModifiedExternally : RTFlags & ~rtfModifiedExternally;
     if (flags != RTFlags) RTFlags = flags;
   }
+  // The run-time flags under which a store compares to detect a change.
+  static constexpr DWORD kStoreDetectsChanges = rtfBackuped | rtfActivateOnChange | rtfStoreChanges | rtfChangeProcs;
+  // Whether a store that is not asked for a change assigns without a
+  // comparison: StoreMode answers smAssign then, so nothing is reported.
+  bool StoresByAssignment() const { return DeadBand == nullptr && !(RTFlags & kStoreDetectsChanges); }
   // The mode word a store (slot 50) and a write (slot 51) are called with.
   DWORD StoreMode(bool haveChanged, bool special) const {
     DWORD m = DeadBand ? smCompare : 0;
-    if (RTFlags & (rtfBackuped | rtfActivateOnChange | rtfStoreChanges | rtfChangeProcs)) m = smDetectChanges;
+    if (RTFlags & kStoreDetectsChanges) m = smDetectChanges;
     if (haveChanged || (m & (smDetectChanges | smCompare | smOutputChanged)))
       m |= smCompare;
     else
