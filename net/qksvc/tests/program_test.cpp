@@ -193,13 +193,19 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   auto* tool = utilkit::StorageNew<Tool>();
   const w32::sockaddr_in address = qk_ipc::LocalServiceAddress();
   ASSERT_EQ(0u, tool->Init(false, qk_ipc::TUniqueId{1, 2}, qk_ipc::scAdminTool, &address, true, true));
-  service.Signal(SIGUSR1);
-  EXPECT_TRUE(WaitFor([&] { return service.Err().find("pozastavena") != std::string::npos; }));
-  EXPECT_TRUE(WaitFor([&] { return !CanConnect(port); }));
+  // The connect has ended when the service's listening socket took the
+  // connection, not when the service accepted it: an answer shows that it
+  // did, before the pause closes the listening socket and with it what
+  // waits there.
   std::uint8_t enumerate[16] = {};
   qk_ipc::BuildHeader(enumerate, qk_ipc::aiEnumerateSections, qk_ipc::TUniqueId{1, 2});
   tool->SendRaw(enumerate, sizeof enumerate);
-  EXPECT_TRUE(WaitFor([&] { return tool->brackets.load() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return tool->brackets.load() == 2; }));
+  service.Signal(SIGUSR1);
+  EXPECT_TRUE(WaitFor([&] { return service.Err().find("pozastavena") != std::string::npos; }));
+  EXPECT_TRUE(WaitFor([&] { return !CanConnect(port); }));
+  tool->SendRaw(enumerate, sizeof enumerate);
+  EXPECT_TRUE(WaitFor([&] { return tool->brackets.load() == 4; }));
 
   service.Signal(SIGUSR2);
   EXPECT_TRUE(WaitFor([&] { return service.Err().find("rozběhnuta") != std::string::npos; }));
