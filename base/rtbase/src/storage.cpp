@@ -47,21 +47,6 @@ void StorageAllocate(void*& p, std::size_t size) {
   p = b;
 }
 
-void StorageAllocateAligned(void*& p, std::size_t size, std::size_t alignment) {
-  if (size == 0) {
-    p = nullptr;
-    return;
-  }
-  void* b = nullptr;
-  // posix_memalign's blocks are released by free, as StorageFree does.
-  if (size > kMaxBlock || posix_memalign(&b, alignment, size) != 0) detail::OutOfMemoryStop();
-  if (StorageFillMode == 1)
-    std::memset(b, 0, size);
-  else if (StorageFillMode != 0)
-    std::memset(b, StorageFillMode, size);
-  p = b;
-}
-
 void StorageFree(void*& p) {
   if (!p) {
     ReportNilBlock();

@@ -36,33 +36,6 @@ TEST(Storage, AllocateFillsAsTheModeSays) {
   }
 }
 
-TEST(Storage, AlignedBlocksStartOnTheirAlignmentAndFillAsTheModeSays) {
-  FillModeGuard guard;
-  void* p = reinterpret_cast<void*>(1);
-  rtbase::StorageAllocateAligned(p, 0, 64);
-  EXPECT_EQ(p, nullptr);
-
-  rtbase::StorageFillMode = 0xCC;
-  for (std::size_t alignment : {std::size_t(16), rtbase::kCacheLineSize, std::size_t(4096)}) {
-    // Several blocks in a row, so that one does not start aligned by chance.
-    std::vector<unsigned char*> blocks;
-    for (int n = 0; n < 8; ++n) {
-      unsigned char* b = nullptr;
-      rtbase::StorageAllocateAligned(b, 72, alignment);
-      ASSERT_NE(b, nullptr);
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % alignment, 0u) << alignment;
-      for (int i = 0; i < 72; ++i) ASSERT_EQ(b[i], 0xCC) << alignment << " at " << i;
-      EXPECT_GE(rtbase::StorageBlockSize(b), 72u);
-      blocks.push_back(b);
-    }
-    // Released as any other block.
-    for (unsigned char*& b : blocks) {
-      rtbase::StorageFree(b);
-      EXPECT_EQ(b, nullptr);
-    }
-  }
-}
-
 TEST(Storage, ReallocateKeepsContentsAndReleasesOnZero) {
   char* p = nullptr;
   rtbase::StorageAllocate(p, 4);
@@ -95,12 +68,6 @@ TEST(Storage, OutOfMemoryEndsTheProcess) {
       {
         void* p = nullptr;
         rtbase::StorageAllocate(p, SIZE_MAX);
-      },
-      ::testing::ExitedWithCode(255), "");
-  EXPECT_EXIT(
-      {
-        void* p = nullptr;
-        rtbase::StorageAllocateAligned(p, SIZE_MAX, rtbase::kCacheLineSize);
       },
       ::testing::ExitedWithCode(255), "");
 }

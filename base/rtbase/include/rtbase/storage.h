@@ -23,13 +23,6 @@ extern qk::BYTE StorageFillMode;
 // Size 0 sets p to nil; otherwise p receives a new block of size bytes,
 // filled as StorageFillMode says. Never returns nil for a size above 0.
 void StorageAllocate(void*& p, std::size_t size);
-// As StorageAllocate, the block starting at a multiple of alignment (a
-// power of two, at least the size of a pointer). It is released, like any
-// other block, by StorageFree.
-void StorageAllocateAligned(void*& p, std::size_t size, std::size_t alignment);
-// The processor's cache line: objects read in bulk on hot paths are laid
-// out and aligned to it.
-inline constexpr std::size_t kCacheLineSize = 64;
 // Releases the block and sets p to nil. A nil p is an assertion failure
 // (module "storage") and releases nothing.
 void StorageFree(void*& p);
@@ -53,12 +46,6 @@ template <class T>
 inline void StorageAllocate(T*& p, std::size_t size) {
   void* v = nullptr;
   StorageAllocate(v, size);
-  p = static_cast<T*>(v);
-}
-template <class T>
-inline void StorageAllocateAligned(T*& p, std::size_t size, std::size_t alignment) {
-  void* v = nullptr;
-  StorageAllocateAligned(v, size, alignment);
   p = static_cast<T*>(v);
 }
 template <class T>

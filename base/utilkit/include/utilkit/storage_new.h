@@ -11,15 +11,10 @@
 
 namespace utilkit {
 
-// A type aligned beyond what the heap guarantees gets a block aligned to
-// its own alignment.
 template <class T, class... Args>
 T* StorageNew(Args&&... args) {
   void* p = nullptr;
-  if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-    rtbase::StorageAllocateAligned(p, sizeof(T), alignof(T));
-  else
-    rtbase::StorageAllocate(p, sizeof(T));
+  rtbase::StorageAllocate(p, sizeof(T));
   return new (p) T(std::forward<Args>(args)...);
 }
 

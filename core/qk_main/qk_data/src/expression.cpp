@@ -574,6 +574,19 @@ bool CScheduledExpression::GetPeriod1(DWORD& period, DWORD& offset) {
 
 void CScheduledExpression::SetNextTime1(TTime64 time) { NextTime = LONGLONG(time); }
 
+bool CScheduledExpression::IsNextTimeLE1(TTime64 now, TTime64 shift, TTime64& nearest) {
+  if (Period == kPeriodUndefined || Period == kPeriodInfinite) return false;
+  const LONGLONG due = AddSaturated(NextTime, LONGLONG(shift));
+  if (now >= TTime64(due > 0 ? due : 0)) return true;
+  LowerNearest(nearest, due);
+  return false;
+}
+
+void CScheduledExpression::IncrementNextTime1(TTime64 now, TTime64 shift, TTime64& nearest, bool catchUp) {
+  NextTime = NextGridTime(NextTime, LONGLONG(now), Period, catchUp);
+  LowerNearest(nearest, AddSaturated(NextTime, LONGLONG(shift)));
+}
+
 bool CScheduledExpression::IsChained(DWORD chain) {
   if (chain != kTimedChain) return CExpression::IsChained(chain);
   return ChainNext != kNotChainedElement;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <typeinfo>
 
 #include "qk/cp1250.h"
 #include "qk_bckp/storage.h"
@@ -18,7 +17,6 @@
 #include "qk_db/server.h"
 #include "qk_err/status.h"
 #include "qk_main/log.h"
-#include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "rtbase/timing.h"
 
@@ -57,45 +55,24 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
 
 // The preparation and the action ask thousands of elements that lie apart
 // in memory. Asking for the lines of the elements a few places ahead hides
-// most of the memory's latency; it changes nothing. Only the lines each pass
-// reads are asked for: more would fill the processor's miss queue, and what
-// the preparation brings in should still be in the cache when the action
-// reads it (a step's due elements fill most of it). Of a scheduled
-// expression: the head (virtual table, engine, section, kind), the data
-// element's bound events word (read by the action only), and the tail from
-// the expression's flags to the end of the scheduled expression's members
-// (flags, sequences, condition, period, next time), which is all that a
-// visit clearing the last due marks reads.
+// most of the memory's latency; it changes nothing. Only the lines the due
+// path reads are asked for (more would fill the processor's miss queue):
+// the head (virtual table, engine, section, kind) and the tail from the
+// data element's bound events word to the end of the scheduled
+// expression's members (flags, sequences, condition, period, next time).
 constexpr std::size_t kPrefetchAhead = 4;
-constexpr std::size_t kCacheLine = rtbase::kCacheLineSize;
+constexpr std::size_t kCacheLine = 64;
 // A visit of the preparation that only clears the last due marks.
 constexpr std::uint32_t kClearMarksOnly = 0x80000000u;
 
-// The lines of e from offset bytes on to the end of a scheduled expression.
-inline void PrefetchFrom(const CDataElement* e, std::size_t offset) {
-  const char* base = reinterpret_cast<const char*>(e);
-  const char* end = base + sizeof(qk_data::CScheduledExpression) - 1;
-  for (const char* line = base + offset; line < end; line += kCacheLine) __builtin_prefetch(line);
-  __builtin_prefetch(end);
-}
-
-// The same for a tail shorter than a line (the expression's flags and the
-// members after them), which lies in one line or two.
-inline void PrefetchTail(const CDataElement* e, std::size_t offset) {
-  const char* base = reinterpret_cast<const char*>(e);
-  __builtin_prefetch(base + offset);
-  __builtin_prefetch(base + sizeof(qk_data::CScheduledExpression) - 1);
-}
-
-inline void PrefetchHead(const CDataElement* e) {
-  __builtin_prefetch(e);
-  __builtin_prefetch(&e->Kind);
-}
-
-// What the action reads of a queued element.
 inline void PrefetchDueElement(const CDataElement* e) {
-  PrefetchHead(e);
-  PrefetchFrom(e, std::size_t(reinterpret_cast<const char*>(&e->BoundEvents) - reinterpret_cast<const char*>(e)));
+  const char* base = reinterpret_cast<const char*>(e);
+  __builtin_prefetch(base);
+  __builtin_prefetch(&e->Kind);
+  const char* tail = reinterpret_cast<const char*>(&e->BoundEvents);
+  const char* end = base + sizeof(qk_data::CScheduledExpression) - 1;
+  for (; tail < end; tail += kCacheLine) __builtin_prefetch(tail);
+  __builtin_prefetch(end);
 }
 
 // The entries of a section in [first, end) that its preparation visits,
@@ -377,7 +354,6 @@ void CScheduler::ListTimedSections(LONGLONG firstCorrection, LONGLONG secondCorr
   }
   timedSections_.clear();
   timed_.clear();
-  exactClass_.clear();
   for (bool more = Registered.GetFirst(s, false); more; more = Registered.GetNext(s, s, false)) {
     if (!MayTimeElements(s)) continue;
     TTimedSection& t = timedSections_.emplace_back();
@@ -385,14 +361,7 @@ void CScheduler::ListTimedSections(LONGLONG firstCorrection, LONGLONG secondCorr
     t.First = timed_.size();
     t.ListRevision = s->ListRevision;
     t.TimingRevision = s->TimingRevision;
-    ForEachElement(s, [&](CDataElement* e) {
-      if (flagsOffset_ == 0 && (e->Kind & qk_expr::dkExpression)) {
-        const auto* x = static_cast<const qk_data::CExpression*>(e);
-        flagsOffset_ = std::size_t(reinterpret_cast<const char*>(&x->ExpressionFlags) - reinterpret_cast<const char*>(e));
-      }
-      timed_.push_back(e);
-      exactClass_.push_back(typeid(*e) == typeid(qk_data::CScheduledExpression));
-    });
+    ForEachElement(s, [&](CDataElement* e) { timed_.push_back(e); });
     t.Count = timed_.size() - t.First;
   }
   dueAt_.assign(timed_.size(), qk_expr::TTime64(0));
@@ -428,20 +397,9 @@ void CScheduler::Prepare(DWORD reasons) {
   // One element whose tick has come: a channel's data time-out, or the due
   // checks and advances of an element's timings and its queueing. due
   // receives the element's next tick; true when its due marks were set.
-  // kExact: the element is of exactly the scheduled expression class and
-  // the two corrections are equal. Its timing functions are then called
-  // directly (inline) rather than through the element's virtual table, and
-  // only its first timing is asked: the class has no second one (the base's
-  // "never due"). Nor is its kind read: the class is an expression and no
-  // channel (those kind bits are the classes' own, set by their
-  // constructors and never changed), so the pass reads nothing of the
-  // object but its flags and timing. Every other element is asked through
-  // the virtual table, so a class that times itself differently keeps its
-  // own answers.
-  auto PrepareElement = [&]<bool kExact>(CDataElement* e, TTime64& due) -> bool {
-    using qk_data::CScheduledExpression;
-    const DWORD kind = kExact ? qk_data::kScheduledExpressionKind : e->Kind;
-    if (!kExact && (kind & qk_data::dkChannel)) {
+  auto PrepareElement = [&](CDataElement* e, TTime64& due) -> bool {
+    const DWORD kind = e->Kind;
+    if (kind & qk_data::dkChannel) {
       // A channel's first timing is its data time-out.
       if (!e->IsNextTimeLE1(nowTick, 0, due)) return false;
       qk::BYTE marked = 0;
@@ -455,32 +413,11 @@ void CScheduler::Prepare(DWORD reasons) {
       e->IncrementNextTime1(nowTick, 0, due, false);
       return false;
     }
-    auto isDueAt = [&](int which, LONGLONG correction) {
-      if constexpr (kExact) {
-        (void)which;
-        return static_cast<CScheduledExpression*>(e)->CScheduledExpression::IsNextTimeLE1(
-            nowTick, TTime64(correction), due);
-      } else {
-        return which == 0 ? e->IsNextTimeLE1(nowTick, TTime64(correction), due)
-                          : e->IsNextTimeLE2(nowTick, TTime64(correction), due);
-      }
-    };
-    auto advance = [&](int which, LONGLONG correction, bool catchUp) {
-      if constexpr (kExact) {
-        (void)which;
-        static_cast<CScheduledExpression*>(e)->CScheduledExpression::IncrementNextTime1(
-            nowTick, TTime64(correction), due, catchUp);
-      } else if (which == 0) {
-        e->IncrementNextTime1(nowTick, TTime64(correction), due, catchUp);
-      } else {
-        e->IncrementNextTime2(nowTick, TTime64(correction), due, catchUp);
-      }
-    };
     // Kind bit 11 marks the expression classes; only alarmed expressions
     // (kind bit 22) have a second timing, the others answer the base's
     // "never due" and are not asked.
     auto* x = (kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
-    const int timings = !kExact && (kind & qk_expr::dkAlarmed) ? 2 : 1;
+    const int timings = (kind & qk_expr::dkAlarmed) ? 2 : 1;
     const DWORD before = x ? x->ExpressionFlags : 0;
     DWORD flags = before & ~(qk_data::xfDue1 | qk_data::xfDue2);
     bool markedOnce = false;
@@ -488,19 +425,25 @@ void CScheduler::Prepare(DWORD reasons) {
       // The correction of a timing with an offset is the second one; the
       // period is only asked for when the two differ.
       LONGLONG correction = firstCorrection;
-      if (!kExact && differentCorrections) {
+      if (differentCorrections) {
         DWORD period = kNoPeriodB, offset = kNoOffset;
         const bool has = which == 0 ? e->GetPeriod1(period, offset) : e->GetPeriod2(period, offset);
         if (has && offset != kNoOffset) correction = secondCorrection;
       }
-      if (!isDueAt(which, correction)) continue;
+      const bool isDue = which == 0 ? e->IsNextTimeLE1(nowTick, TTime64(correction), due)
+                                    : e->IsNextTimeLE2(nowTick, TTime64(correction), due);
+      if (!isDue) continue;
       flags |= which == 0 ? qk_data::xfDue1 : qk_data::xfDue2;
       if ((flags & qk_data::xfCommunicated) && !markedOnce) {
         qk::BYTE marked = 0;
         e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
         markedOnce = true;
       }
-      advance(which, correction, (flags & (which == 0 ? qk_data::xfCatchUp1 : qk_data::xfCatchUp2)) != 0);
+      const bool catchUp = (flags & (which == 0 ? qk_data::xfCatchUp1 : qk_data::xfCatchUp2)) != 0;
+      if (which == 0)
+        e->IncrementNextTime1(nowTick, TTime64(correction), due, catchUp);
+      else
+        e->IncrementNextTime2(nowTick, TTime64(correction), due, catchUp);
     }
     if (x && flags != before) x->ExpressionFlags = flags;
     if (!(flags & (qk_data::xfDue1 | qk_data::xfDue2))) return false;
@@ -534,23 +477,14 @@ void CScheduler::Prepare(DWORD reasons) {
                       visits_.data(), earliest);
     t->Marked.clear();
     for (std::size_t j = 0; j < visits; ++j) {
-      if (j + kPrefetchAhead < visits) {
-        const std::uint32_t ahead = visits_[j + kPrefetchAhead];
-        const std::uint32_t entry = ahead & ~kClearMarksOnly;
-        if (!(ahead & kClearMarksOnly) && !exactClass_[entry]) PrefetchHead(timed_[entry]);
-        PrefetchTail(timed_[entry], flagsOffset_);
-      }
+      if (j + kPrefetchAhead < visits) PrefetchDueElement(timed_[visits_[j + kPrefetchAhead] & ~kClearMarksOnly]);
       const std::uint32_t i = visits_[j] & ~kClearMarksOnly;
       if (visits_[j] & kClearMarksOnly) {
         static_cast<qk_data::CExpression*>(timed_[i])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
         continue;
       }
       TTime64 due = TTime64(kNeverDue);
-      CDataElement* const e = timed_[i];
-      const bool marked = !differentCorrections && exactClass_[i]
-                              ? PrepareElement.template operator()<true>(e, due)
-                              : PrepareElement.template operator()<false>(e, due);
-      if (marked) t->Marked.push_back(i);
+      if (PrepareElement(timed_[i], due)) t->Marked.push_back(i);
       dueAt_[i] = due;
       if (due < earliest) earliest = due;
     }

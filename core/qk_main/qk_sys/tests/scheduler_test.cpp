@@ -488,37 +488,6 @@ TEST(SchedulerTiming, OnlyDueElementsAreAskedAndTheListFollowsTheSection) {
   f.s->AddId(fast);  // back in its section, as the tree's end expects it
 }
 
-// An expression whose own due check never finds it due.
-class CNeverDueScheduled : public qk_data::CScheduledExpression {
- public:
-  bool IsNextTimeLE1(qk_expr::TTime64, qk_expr::TTime64, qk_expr::TTime64&) override { return false; }
-};
-
-// The scheduler times plain scheduled expressions without asking their
-// class through the virtual table; an element of a class with its own due
-// check, between two plain ones of the same timer, is still asked through
-// its own: it is neither marked, advanced nor evaluated, while both plain
-// ones are.
-TEST(SchedulerTiming, AClassWithItsOwnDueCheckIsAskedThroughIt) {
-  constexpr LONGLONG now = 40000000;
-  SchedulerFixture f;
-  auto* first = f.Timed("first", "1");
-  auto* own = f.Timed<CNeverDueScheduled>("own", "1");
-  auto* last = f.Timed("last", "1");
-  f.sched.RegisterSection(f.s);
-  f.sched.Kernel = &f.kernel;
-  first->NextTime = own->NextTime = last->NextTime = now;
-  const int ownEvaluations = f.Evaluations(own);
-  f.Step(now);
-  for (qk_data::CScheduledExpression* plain : {first, last}) {
-    EXPECT_TRUE(plain->ExpressionFlags & qk_data::xfDue1);
-    EXPECT_EQ(now + 1000, plain->NextTime);
-  }
-  EXPECT_FALSE(own->ExpressionFlags & qk_data::xfDue1);
-  EXPECT_EQ(now, own->NextTime);
-  EXPECT_EQ(ownEvaluations, f.Evaluations(own));
-}
-
 TEST(SchedulerTiming, NoRegisteredSectionAsksForNoTimedActivation) {
   SchedulerFixture f;
   f.sched.Kernel = &f.kernel;

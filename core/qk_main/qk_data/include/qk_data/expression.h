@@ -24,7 +24,6 @@
 #include "qk/types.h"
 #include "qk_data/value.h"
 #include "qk_expr/section.h"
-#include "rtbase/storage.h"
 
 namespace qk_data {
 
@@ -191,11 +190,7 @@ class CScheduledSection : public qk_expr::CDataElementSection {
   void SeeContainer();
 };
 
-// Aligned to a cache line: at every time step the scheduler reads, of
-// thousands of these, the head (virtual table, engine, kind) and the tail
-// from the data element's bound events to the timing below; aligned, those
-// are three lines of the object rather than up to five.
-class alignas(rtbase::kCacheLineSize) CScheduledExpression : public CExpression {
+class CScheduledExpression : public CExpression {
  public:
   qk_expr::TExprTreeRecord* PCondition = nullptr;
   INT Period = kPeriodUndefined;
@@ -213,9 +208,6 @@ class alignas(rtbase::kCacheLineSize) CScheduledExpression : public CExpression 
   bool IsValidAttribute(DWORD high, char* msg, DWORD attribute, DWORD& type) override;
   bool GetPeriod1(DWORD& period, DWORD& offset) override;
   void SetNextTime1(qk_expr::TTime64 time) override;
-  // The due check and advance of the period: inline (below), so that the
-  // scheduler, which asks thousands of elements of exactly this class at
-  // every step, calls them directly.
   bool IsNextTimeLE1(qk_expr::TTime64 now, qk_expr::TTime64 shift, qk_expr::TTime64& nearest) override;
   void IncrementNextTime1(qk_expr::TTime64 now, qk_expr::TTime64 shift, qk_expr::TTime64& nearest,
                           bool catchUp) override;
@@ -290,20 +282,5 @@ qk::LONGLONG NextGridTime(qk::LONGLONG next, qk::LONGLONG now, qk::LONGLONG peri
 // Creators of the expression and scheduled classes and of the schedule
 // section.
 void RegisterExpressionCreators();
-
-inline bool CScheduledExpression::IsNextTimeLE1(qk_expr::TTime64 now, qk_expr::TTime64 shift,
-                                                qk_expr::TTime64& nearest) {
-  if (Period == kPeriodUndefined || Period == kPeriodInfinite) return false;
-  const qk::LONGLONG due = AddSaturated(NextTime, qk::LONGLONG(shift));
-  if (now >= qk_expr::TTime64(due > 0 ? due : 0)) return true;
-  LowerNearest(nearest, due);
-  return false;
-}
-
-inline void CScheduledExpression::IncrementNextTime1(qk_expr::TTime64 now, qk_expr::TTime64 shift,
-                                                     qk_expr::TTime64& nearest, bool catchUp) {
-  NextTime = NextGridTime(NextTime, qk::LONGLONG(now), Period, catchUp);
-  LowerNearest(nearest, AddSaturated(NextTime, qk::LONGLONG(shift)));
-}
 
 }  // namespace qk_data

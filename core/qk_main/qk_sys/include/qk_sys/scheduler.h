@@ -351,15 +351,7 @@ class CScheduler : public CAbstractSystemInstrument {
   std::vector<TTimedSection> timedSections_;  // the registered ones, in chain order
   std::vector<qk_expr::TTime64> dueAt_;
   std::vector<qk_expr::CDataElement*> timed_;
-  // Per entry: the element is of exactly the scheduled expression class
-  // (an object's class never changes), whose timing the preparation reads
-  // without its virtual table.
-  std::vector<bool> exactClass_;
   std::vector<std::uint32_t> visits_;  // the entries the section's preparation visits (capacity kept)
-  // Where an expression's flags lie in its object (the same for every
-  // expression class), taken from the first expression listed; the
-  // preparation asks for the lines from there on ahead of its visits.
-  std::size_t flagsOffset_ = 0;
   bool relist_ = true;
   LONGLONG listedCorrections_[2] = {0, 0};
   void ListTimedSections(LONGLONG firstCorrection, LONGLONG secondCorrection);
