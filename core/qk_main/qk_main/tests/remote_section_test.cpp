@@ -367,6 +367,13 @@ adprec::Bytes ValueStream(const std::vector<std::pair<DWORD, adprec::Bytes>>& it
   for (const auto& i : items) b.insert(b.end(), i.second.begin(), i.second.end());
   return b;
 }
+// One update of element values received by s: a value stream with 1-byte
+// indexes and no BLOB, as the server pushes it.
+DWORD ReceiveValues(CRemoteSection* s, const std::vector<std::pair<DWORD, adprec::Bytes>>& items) {
+  adprec::Bytes b = ValueStream(items, qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1);
+  qk_clnt::CValueStream stream(b.data(), DWORD(b.size()));
+  return s->cbUpdateChangedData(&stream, nullptr);
+}
 // The 12-byte wire form of a real (type word with the array offset) or of
 // an ANSI text at an offset of the BLOB.
 adprec::Bytes WireReal(double x, DWORD offset = 0) {
@@ -893,12 +900,7 @@ TEST_F(RemoteSectionTest, ReceivedValuesTakeTheirPositionLimitsAndDeadBandAsThey
   ASSERT_LT(arrayItem, 3u);
   EXPECT_FALSE(section->SendsElementSet()) << "the client declares every server element";
   const DWORD scalarItem = section->ServerIndexOf(clientVars[0]);
-  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
-  auto receive = [&](DWORD item, const adprec::Bytes& wire) {
-    adprec::Bytes b = ValueStream({{item, wire}}, values);
-    qk_clnt::CValueStream stream(b.data(), DWORD(b.size()));
-    return section->cbUpdateChangedData(&stream, nullptr);
-  };
+  auto receive = [&](DWORD item, const adprec::Bytes& wire) { return ReceiveValues(section, {{item, wire}}); };
 
   // Array positions: the offset counts from the low bound.
   EXPECT_EQ(0u, receive(arrayItem, WireReal(70, 0)));
@@ -953,11 +955,8 @@ TEST_F(RemoteSectionTest, PushedValuesOfImportedElementsReachTheirRecordsInItemO
   SetNumberAttribute(clientVars[1], kReceiveDeadBand, 1);
   std::vector<DWORD> items;
   for (qk_data::CVariable* v : clientVars) items.push_back(section->ServerIndexOf(v));
-  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
   auto receive = [&](const std::vector<std::pair<DWORD, adprec::Bytes>>& chunk) {
-    adprec::Bytes b = ValueStream(chunk, values);
-    qk_clnt::CValueStream stream(b.data(), DWORD(b.size()));
-    return section->cbUpdateChangedData(&stream, nullptr);
+    return ReceiveValues(section, chunk);
   };
   auto record = [](qk_data::CVariable* v) {
     void* slot = nullptr;
@@ -1060,11 +1059,8 @@ TEST_F(RemoteSectionTest, AChunksChangesFollowItsItemsOutsideTheDataArea) {
   for (qk_data::CVariable* v : clientVars) SetNumberAttribute(v, kReceiveDeadBand, 1);
   std::vector<DWORD> items;
   for (qk_data::CVariable* v : clientVars) items.push_back(section->ServerIndexOf(v));
-  const DWORD values = qk_clnt::skIndex | qk_clnt::skValues | qk_clnt::skWidth1;
   auto receive = [&](const std::vector<std::pair<DWORD, adprec::Bytes>>& chunk) {
-    adprec::Bytes b = ValueStream(chunk, values);
-    qk_clnt::CValueStream stream(b.data(), DWORD(b.size()));
-    return section->cbUpdateChangedData(&stream, nullptr);
+    return ReceiveValues(section, chunk);
   };
 
   // The second item is within the dead band of its element (no change).
