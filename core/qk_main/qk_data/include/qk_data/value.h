@@ -220,9 +220,9 @@ class CValueElement : public qk_expr::CDataElement {
   // What StoreInDataArea does with StoreIntoSlot, for a store that is a
   // plain assignment (no change asked for; the element has no dead band,
   // no limits and nothing that detects changes) into a slot of the value's
-  // own type: the assignment, the record's
-  // status (special: the value is offered to the communicator) and the
-  // element's "modified externally" mark; the caller holds the data area.
+  // own type: the assignment, the record's status (special: the value is
+  // offered to the communicator) and the element's "modified externally"
+  // mark; the caller holds the data area.
   // False, with nothing changed, for any other store: the caller then
   // stores through StoreInDataArea, which reaches the same result.
   // Inline: a received update runs it for every value.
