@@ -62,8 +62,6 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
 // expression's members (flags, sequences, condition, period, next time).
 constexpr std::size_t kPrefetchAhead = 4;
 constexpr std::size_t kCacheLine = 64;
-// A visit of the preparation that only clears the last due marks.
-constexpr std::uint32_t kClearMarksOnly = 0x80000000u;
 
 inline void PrefetchDueElement(const CDataElement* e) {
   const char* base = reinterpret_cast<const char*>(e);
@@ -75,24 +73,26 @@ inline void PrefetchDueElement(const CDataElement* e) {
   __builtin_prefetch(end);
 }
 
-// The entries of a section in [first, end) that its preparation visits,
-// in slot order, written to out (room for all of them): those whose tick
-// has come, and those in marked (ascending) with kClearMarksOnly unless
-// their tick has come. The earliest tick still to come lowers earliest.
-// Answers their number.
-std::size_t CollectVisits(const TTime64* dueAt, std::size_t first, std::size_t end, TTime64 now,
-                          const std::uint32_t* marked, const std::uint32_t* markedEnd, std::uint32_t* out,
-                          TTime64& earliest) {
+// The entries of a section in [first, end) whose tick has come, in slot
+// order, written to out (room for all of them); the earliest tick still to
+// come lowers earliest. Answers their number. Whether an entry is due
+// follows no pattern a branch predictor learns, so the pass has no branch
+// on an entry: an index is written at every entry and kept by advancing
+// the end only when its tick has come.
+std::size_t CollectDue(const TTime64* dueAt, std::size_t first, std::size_t end, TTime64 now, std::uint32_t* out,
+                       TTime64& earliest) {
   std::uint32_t* const start = out;
   TTime64 lowest = earliest;
   for (std::size_t i = first; i < end; ++i) {
     const TTime64 due = dueAt[i];
-    const bool isDue = now >= due;
-    if (!isDue && due < lowest) lowest = due;
-    const bool wasMarked = marked != markedEnd && *marked == i;
-    marked += wasMarked ? 1 : 0;
-    *out = std::uint32_t(i) | (isDue ? 0 : kClearMarksOnly);
-    out += (isDue || wasMarked) ? 1 : 0;
+    TTime64 isDue = now >= due ? 1 : 0;
+    // Held as a number: the compiler would otherwise turn the uses below
+    // back into a branch on the comparison.
+    asm("" : "+r"(isDue));
+    // A due entry's tick counts as the largest (all bits set).
+    lowest = std::min(lowest, due | (TTime64(0) - isDue));
+    *out = std::uint32_t(i);
+    out += isDue;
   }
   earliest = lowest;
   return std::size_t(out - start);
@@ -468,21 +468,18 @@ void CScheduler::Prepare(DWORD reasons) {
       std::fill(dueAt_.begin() + std::ptrdiff_t(t->First), dueAt_.begin() + std::ptrdiff_t(end), TTime64(0));
       t->TimingRevision = s->TimingRevision;
     }
-    // The entries to visit, in slot order: those whose tick has come, and
-    // those whose due marks the last preparation set, which are cleared
-    // (an element due again clears and sets its own).
-    if (visits_.size() < t->Count) visits_.resize(t->Count);
-    const std::size_t visits =
-        CollectVisits(dueAt_.data(), t->First, end, nowTick, t->Marked.data(), t->Marked.data() + t->Marked.size(),
-                      visits_.data(), earliest);
-    t->Marked.clear();
-    for (std::size_t j = 0; j < visits; ++j) {
-      if (j + kPrefetchAhead < visits) PrefetchDueElement(timed_[visits_[j + kPrefetchAhead] & ~kClearMarksOnly]);
-      const std::uint32_t i = visits_[j] & ~kClearMarksOnly;
-      if (visits_[j] & kClearMarksOnly) {
+    // The due marks the last preparation set are cleared where the tick has
+    // not come again (an element due again clears and sets its own); then
+    // the entries whose tick has come are visited in slot order.
+    for (const std::uint32_t i : t->Marked)
+      if (nowTick < dueAt_[i])
         static_cast<qk_data::CExpression*>(timed_[i])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
-        continue;
-      }
+    t->Marked.clear();
+    if (visits_.size() < t->Count) visits_.resize(t->Count);
+    const std::size_t visits = CollectDue(dueAt_.data(), t->First, end, nowTick, visits_.data(), earliest);
+    for (std::size_t j = 0; j < visits; ++j) {
+      if (j + kPrefetchAhead < visits) PrefetchDueElement(timed_[visits_[j + kPrefetchAhead]]);
+      const std::uint32_t i = visits_[j];
       TTime64 due = TTime64(kNeverDue);
       if (PrepareElement(timed_[i], due)) t->Marked.push_back(i);
       dueAt_[i] = due;
