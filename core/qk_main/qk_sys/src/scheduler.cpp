@@ -468,23 +468,26 @@ void CScheduler::Prepare(DWORD reasons) {
       std::fill(dueAt_.begin() + std::ptrdiff_t(t->First), dueAt_.begin() + std::ptrdiff_t(end), TTime64(0));
       t->TimingRevision = s->TimingRevision;
     }
-    // The due marks the last preparation set are cleared where the tick has
-    // not come again (an element due again clears and sets its own); then
-    // the entries whose tick has come are visited in slot order.
+    // The due marks the last preparation set are cleared (an element due
+    // again sets its own when it is visited); then the entries whose tick
+    // has come are visited in slot order. The entries whose marks a visit
+    // sets are kept at the front of the visit list (never ahead of the
+    // visit) and become the section's marked list.
     for (const std::uint32_t i : t->Marked)
-      if (nowTick < dueAt_[i])
-        static_cast<qk_data::CExpression*>(timed_[i])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
-    t->Marked.clear();
+      static_cast<qk_data::CExpression*>(timed_[i])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
     if (visits_.size() < t->Count) visits_.resize(t->Count);
-    const std::size_t visits = CollectDue(dueAt_.data(), t->First, end, nowTick, visits_.data(), earliest);
+    std::uint32_t* const visit = visits_.data();
+    const std::size_t visits = CollectDue(dueAt_.data(), t->First, end, nowTick, visit, earliest);
+    std::size_t marked = 0;
     for (std::size_t j = 0; j < visits; ++j) {
-      if (j + kPrefetchAhead < visits) PrefetchDueElement(timed_[visits_[j + kPrefetchAhead]]);
-      const std::uint32_t i = visits_[j];
+      if (j + kPrefetchAhead < visits) PrefetchDueElement(timed_[visit[j + kPrefetchAhead]]);
+      const std::uint32_t i = visit[j];
       TTime64 due = TTime64(kNeverDue);
-      if (PrepareElement(timed_[i], due)) t->Marked.push_back(i);
+      if (PrepareElement(timed_[i], due)) visit[marked++] = i;
       dueAt_[i] = due;
       if (due < earliest) earliest = due;
     }
+    t->Marked.assign(visit, visit + marked);
   }
   if (earliest == TTime64(kNeverDue)) {
     NextTime = kNeverDue;
