@@ -17,6 +17,7 @@
 #include "qk_db/server.h"
 #include "qk_err/status.h"
 #include "qk_main/log.h"
+#include "qk_sys/due_scan.h"
 #include "rtbase/str.h"
 #include "rtbase/timing.h"
 
@@ -71,31 +72,6 @@ inline void PrefetchDueElement(const CDataElement* e) {
   const char* end = base + sizeof(qk_data::CScheduledExpression) - 1;
   for (; tail < end; tail += kCacheLine) __builtin_prefetch(tail);
   __builtin_prefetch(end);
-}
-
-// The entries of a section in [first, end) whose tick has come, in slot
-// order, written to out (room for all of them); the earliest tick still to
-// come lowers earliest. Answers their number. Whether an entry is due
-// follows no pattern a branch predictor learns, so the pass has no branch
-// on an entry: an index is written at every entry and kept by advancing
-// the end only when its tick has come.
-std::size_t CollectDue(const TTime64* dueAt, std::size_t first, std::size_t end, TTime64 now, std::uint32_t* out,
-                       TTime64& earliest) {
-  std::uint32_t* const start = out;
-  TTime64 lowest = earliest;
-  for (std::size_t i = first; i < end; ++i) {
-    const TTime64 due = dueAt[i];
-    TTime64 isDue = now >= due ? 1 : 0;
-    // Held as a number: the compiler would otherwise turn the uses below
-    // back into a branch on the comparison.
-    asm("" : "+r"(isDue));
-    // A due entry's tick counts as the largest (all bits set).
-    lowest = std::min(lowest, due | (TTime64(0) - isDue));
-    *out = std::uint32_t(i);
-    out += isDue;
-  }
-  earliest = lowest;
-  return std::size_t(out - start);
 }
 
 // The timing of one period of an element: with an offset on the kernel
@@ -475,7 +451,7 @@ void CScheduler::Prepare(DWORD reasons) {
     // visit) and become the section's marked list.
     for (const std::uint32_t i : t->Marked)
       static_cast<qk_data::CExpression*>(timed_[i])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
-    if (visits_.size() < t->Count) visits_.resize(t->Count);
+    if (visits_.size() < t->Count + kDueScanSlack) visits_.resize(t->Count + kDueScanSlack);
     std::uint32_t* const visit = visits_.data();
     const std::size_t visits = CollectDue(dueAt_.data(), t->First, end, nowTick, visit, earliest);
     std::size_t marked = 0;
