@@ -62,6 +62,7 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
 // data element's bound events word to the end of the scheduled
 // expression's members (flags, sequences, condition, period, next time).
 constexpr std::size_t kPrefetchAhead = 4;
+constexpr std::size_t kClearAhead = 16;
 constexpr std::size_t kCacheLine = 64;
 
 inline void PrefetchDueElement(const CDataElement* e) {
@@ -449,8 +450,12 @@ void CScheduler::Prepare(DWORD reasons) {
     // has come are visited in slot order. The entries whose marks a visit
     // sets are kept at the front of the visit list (never ahead of the
     // visit) and become the section's marked list.
-    for (const std::uint32_t i : t->Marked)
-      static_cast<qk_data::CExpression*>(timed_[i])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
+    const std::size_t clears = t->Marked.size();
+    for (std::size_t k = 0; k < clears; ++k) {
+      if (k + kClearAhead < clears)
+        __builtin_prefetch(&static_cast<qk_data::CExpression*>(timed_[t->Marked[k + kClearAhead]])->ExpressionFlags, 1);
+      static_cast<qk_data::CExpression*>(timed_[t->Marked[k]])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
+    }
     if (visits_.size() < t->Count + kDueScanSlack) visits_.resize(t->Count + kDueScanSlack);
     std::uint32_t* const visit = visits_.data();
     const std::size_t visits = CollectDue(dueAt_.data(), t->First, end, nowTick, visit, earliest);
