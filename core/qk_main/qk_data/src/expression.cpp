@@ -218,6 +218,10 @@ bool CExpression::EvaluateValue(DWORD high, char* msg, DWORD& flags) {
   ExpressionFlags &= ~(xfChanged | kCommGatheredMask);
   if (ExpressionFlags & xfConstant) return true;
   if (!HasTree() || PExpressionEngine == nullptr) return true;
+  return EvaluateTree(high, msg, flags);
+}
+
+bool CExpression::EvaluateTree(DWORD high, char* msg, DWORD& flags) {
   // The communicated inputs report their state in the engine's data error
   // word while the tree is evaluated.
   const bool communicated = (ExpressionFlags & xfCommunicated) != 0;

@@ -131,7 +131,10 @@ class CExpression : public CVariable {
   vgr::TIcon GetIcon() override;
 
   // --- Slots 81-85 ----------------------------------------------------------------
-  virtual bool EvaluateValue(DWORD high, char* msg, DWORD& flags);                       // 81
+  // No class evaluates its value otherwise, so Evaluate calls this one
+  // directly; a constant, or an element without a tree, has nothing to
+  // compute and only has its change and communication marks cleared.
+  virtual bool EvaluateValue(DWORD high, char* msg, DWORD& flags) final;  // 81
   virtual void ArchiveValue(DWORD flags, void* descriptor, const qk_def::CUTC& time) {  // 82
     (void)flags, (void)descriptor, (void)time;
   }
@@ -160,6 +163,10 @@ class CExpression : public CVariable {
   // when the result is an error value.
   bool EvaluateIntoReadSlot();
   void FreeExpressionData();
+
+ private:
+  // The tree evaluated and stored (EvaluateValue's work when there is one).
+  [[gnu::noinline]] bool EvaluateTree(DWORD high, char* msg, DWORD& flags);
 };
 
 class CScheduledEditData : public CVariableEditData {
