@@ -62,6 +62,8 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
 // data element's bound events word to the end of the scheduled
 // expression's members (flags, sequences, condition, period, next time).
 constexpr std::size_t kPrefetchAhead = 4;
+// Clearing the last due marks does nothing but write one word of each
+// element, so it asks for them further ahead.
 constexpr std::size_t kClearAhead = 16;
 constexpr std::size_t kCacheLine = 64;
 
@@ -450,11 +452,14 @@ void CScheduler::Prepare(DWORD reasons) {
     // has come are visited in slot order. The entries whose marks a visit
     // sets are kept at the front of the visit list (never ahead of the
     // visit) and become the section's marked list.
+    // (Only expressions are marked.)
+    auto markedFlags = [&](std::size_t k) -> DWORD& {
+      return static_cast<qk_data::CExpression*>(timed_[t->Marked[k]])->ExpressionFlags;
+    };
     const std::size_t clears = t->Marked.size();
     for (std::size_t k = 0; k < clears; ++k) {
-      if (k + kClearAhead < clears)
-        __builtin_prefetch(&static_cast<qk_data::CExpression*>(timed_[t->Marked[k + kClearAhead]])->ExpressionFlags, 1);
-      static_cast<qk_data::CExpression*>(timed_[t->Marked[k]])->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
+      if (k + kClearAhead < clears) __builtin_prefetch(&markedFlags(k + kClearAhead), 1);
+      markedFlags(k) &= ~(qk_data::xfDue1 | qk_data::xfDue2);
     }
     if (visits_.size() < t->Count + kDueScanSlack) visits_.resize(t->Count + kDueScanSlack);
     std::uint32_t* const visit = visits_.data();
