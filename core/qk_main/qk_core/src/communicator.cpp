@@ -958,6 +958,12 @@ void CDataCommunicator::BeginPushedUpdate() {
 }
 
 bool CDataCommunicator::QueuePushedValue(CCommunicatedValue* value) {
+  // The connection's thread stores a pushed update while the kernel takes
+  // collected values out of the input list: the append and the status
+  // written after it are done under the list lock, taken here (the store
+  // holds the element's data area; the kernel never takes a data area
+  // while it holds the list, so the order is the same everywhere).
+  CListGuard guard(&ListLock, true);
   if (!MarkInputOrQueueNotify(value, static_cast<DWORD>(kNoIndex), false, true, true)) return false;
   Status.fetch_or(csPushedQueued);
   value->VStatus = (value->VStatus & ~vsInputMarked) | vsInputRequested | vsInputSent | vsPushed;

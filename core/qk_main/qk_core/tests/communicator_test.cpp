@@ -1,6 +1,9 @@
 // Data communicators: marking, index lists, pushed updates, error lines,
 // notifications from data source threads and communicators that leave.
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "core_fixture.h"
 #include "qk/cp1250.h"
@@ -207,6 +210,31 @@ TEST_F(CoreFixture, PushedUpdateCollected) {
   r.BeginPushedUpdate();
   r.EndPushedUpdate();
   EXPECT_FALSE(r.Status.load() & csPushedUpdate);
+}
+
+// A pushed value is queued under the list lock: the connection's thread
+// that stores it waits while the kernel holds the list, and the value is
+// in the list once it has the lock.
+TEST_F(CoreFixture, PushedValueIsQueuedUnderTheListLock) {
+  TTestCommunicator& r = AddComm("r");
+  Start();
+  CCommunicatedValue* a = elements.NewValue();
+  r.BeginPushedUpdate();
+  std::atomic<bool> queued{false};
+  w32::EnterCriticalSection(&r.ListLock);
+  std::thread connection([&] {
+    EXPECT_TRUE(r.QueuePushedValue(a));
+    queued = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(queued.load());
+  EXPECT_EQ(0u, r.InputHead);
+  w32::LeaveCriticalSection(&r.ListLock);
+  connection.join();
+  EXPECT_TRUE(queued.load());
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a), r.InputHead);
+  EXPECT_TRUE(a->VStatus & vsPushed);
+  r.EndPushedUpdate();
 }
 
 // A long list is collected in runs: the values answered leave it, the
