@@ -1291,22 +1291,28 @@ bool StoreReceivedValue(const TReceiver& r, const std::vector<TReceiveSite>& sit
 
 // The element objects lie apart and a large section's do not stay in the
 // cache: the lines every store reads (the flags, and beside them the dead
-// band and limits; the span may straddle two lines) are asked for once for
-// all the items of a stream of element values, before the first is stored,
-// so that they arrive while the items before them are stored.
-[[gnu::noinline]] void PrefetchReceivers(const TReceiveRun& run, const qk_clnt::CValueStream::TItems& items,
-                                         DWORD n) {
-  const TReceiver* const receivers = run.Receivers.data();
-  const std::size_t count = run.Receivers.size();
-  const DWORD end = std::min(n, items.Count);
-  for (DWORD p = 0; p < end; ++p) {
-    const DWORD client = items.Numbers[p] & items.Mask;
-    if (client >= count) continue;
-    if (const CDataElement* e = receivers[client].Element) {
-      __builtin_prefetch(&e->RTFlags, 1);
-      __builtin_prefetch(reinterpret_cast<const char*>(&e->HiRange + 1) - 1);
-    }
+// band and limits; the span may straddle two lines) are asked for
+// kReceivePrefetchAhead items ahead of the store, while the items before
+// them are stored. Asking for a whole chunk's at once measured slower: the
+// lines asked for last arrive no sooner, and those of the first items
+// still keep their stores waiting.
+constexpr DWORD kReceivePrefetchAhead = 12;
+
+inline void PrefetchReceiver(const TReceiver* receivers, std::size_t count, DWORD client) {
+  if (client >= count) return;
+  if (const CDataElement* e = receivers[client].Element) {
+    __builtin_prefetch(&e->RTFlags, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&e->HiRange + 1) - 1);
   }
+}
+
+// The lines of the first items of a stream of element values, before the
+// first is stored (the stores ask for those of the items after them).
+[[gnu::noinline]] void PrefetchFirstReceivers(const TReceiveRun& run, const qk_clnt::CValueStream::TItems& items,
+                                              DWORD n) {
+  const DWORD end = std::min({n, items.Count, kReceivePrefetchAhead});
+  for (DWORD p = 0; p < end; ++p)
+    PrefetchReceiver(run.Receivers.data(), run.Receivers.size(), items.Numbers[p] & items.Mask);
 }
 
 // The receiver of an item of an element whose addressing and wire form
@@ -1340,6 +1346,7 @@ inline const TReceiver* PlainReceiver(const TReceiver* receivers, std::size_t co
   const DWORD mask = items.Mask;
   if (engine == nullptr) return p;
   for (; number != last; ++number, wire += qk_clnt::kWireValue) {
+    if (last - number > kReceivePrefetchAhead) PrefetchReceiver(receivers, count, number[kReceivePrefetchAhead] & mask);
     const DWORD client = *number & mask;
     if (client >= count) break;
     const TReceiver& r = receivers[client];
@@ -1461,7 +1468,7 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
   run.Form = Handler != nullptr ? Handler->TextForm() : qk_clnt::TTextForm{};
   const DWORD n = values->GetNumberOfItems();
   const qk_clnt::CValueStream::TItems items = values->Items();
-  if (!attributeForm) PrefetchReceivers(run, items, n);
+  if (!attributeForm) PrefetchFirstReceivers(run, items, n);
   for (DWORD p = 0; p < n; ++p) {
     // Values of elements run the plain path until an item needs more.
     if (!attributeForm && (p = StorePlainRun(run, items, p, n)) == n) break;
