@@ -186,6 +186,9 @@ struct TReceiveSite {
   w32::CRITICAL_SECTION* Lock = nullptr;
 };
 constexpr std::uint16_t kNoReceiveSite = 0xFFFF;
+// The most positions a receiver counts (the range of an item's position is
+// far below it).
+constexpr DWORD kAllPositions = 0xFFFFFFFF;
 
 // What a client index names, resolved when the section connects (the
 // element tree, the elements' run data, their communicators and sections
@@ -197,7 +200,11 @@ struct TReceiver {
   CDataElement* Target = nullptr;   // what the element stands for when it is an alias
   DWORD Area = qk_expr::kNoArea;    // the read area of a value element with a site
   qk::INT Low = 0;
-  qk::INT High = -1;
+  // The positions an item may name: an array's range (Low on), a scalar's
+  // position 0; none without an element. An item's position is below 2^24
+  // (the bits of its wire form's first word above the type), so the count
+  // kept to 32 bits answers every position as the whole range would.
+  DWORD Positions = 0;
   // The site of a value element whose values lie in its read area and
   // whose alias target needs no other data area (the slot is found from
   // the area here); kNoReceiveSite: the element's own store slot is
@@ -212,7 +219,13 @@ struct TReceiver {
     r.Element = e;
     r.Target = e->AliasTarget();
     r.Array = e->IsArray();
-    if (r.Array) e->GetArrayRange(r.Low, r.High);
+    r.Positions = 1;
+    if (r.Array) {
+      qk::INT high = -1;
+      e->GetArrayRange(r.Low, high);
+      const qk::LONGLONG positions = qk::LONGLONG(high) - r.Low + 1;
+      r.Positions = positions <= 0 ? 0 : positions >= kAllPositions ? kAllPositions : static_cast<DWORD>(positions);
+    }
     auto* v = dynamic_cast<qk_data::CValueElement*>(e);
     if (v == nullptr || v->PExpressionEngine == nullptr || v->RDataArea == qk_expr::kNoArea) return r;
     w32::CRITICAL_SECTION* const lock = v->DataAreaLock();
@@ -1233,13 +1246,9 @@ DWORD AddressReceived(const TReceiver* receivers, std::size_t count, DWORD clien
                       qk::INT& at) {
   if (client >= count || receivers[client].Element == nullptr) return qk_err::ecBadElementIndex;
   r = &receivers[client];
-  if (r->Array) {
-    // A position outside the element's range names nothing.
-    if (qk::LONGLONG(offset) > qk::LONGLONG(r->High) - r->Low) return qk_err::ecBadElementIndex;
-    at = static_cast<qk::INT>(r->Low + qk::LONGLONG(offset));
-  } else if (offset != 0) {
-    return qk_err::ecBadElementIndex;
-  }
+  // A position outside the element's range names nothing.
+  if (offset >= r->Positions) return qk_err::ecBadElementIndex;
+  if (r->Array) at = static_cast<qk::INT>(r->Low + qk::LONGLONG(offset));
   return 0;
 }
 
@@ -1282,70 +1291,131 @@ bool StoreReceivedValue(const TReceiver& r, const std::vector<TReceiveSite>& sit
 
 // The element objects lie apart and a large section's do not stay in the
 // cache: the lines every store reads (the flags, and beside them the dead
-// band and limits; the span may straddle two lines) are asked for once for
-// all the items of a stream of element values, before the first is stored,
-// so that they arrive while the items before them are stored.
-[[gnu::noinline]] void PrefetchReceivers(const TReceiveRun& run, const qk_clnt::CValueStream& values, DWORD n) {
-  const TReceiver* const receivers = run.Receivers.data();
-  const std::size_t count = run.Receivers.size();
-  for (DWORD p = 0; p < n; ++p) {
-    const DWORD client = values.GetIndexOfItem(p);
-    if (client >= count) continue;
-    if (const CDataElement* e = receivers[client].Element) {
-      __builtin_prefetch(&e->RTFlags, 1);
-      __builtin_prefetch(reinterpret_cast<const char*>(&e->HiRange + 1) - 1);
-    }
+// band and limits; the span may straddle two lines) are asked for
+// kReceivePrefetchAhead items ahead of the store, while the items before
+// them are stored. Asking for a whole chunk's at once measured slower: the
+// lines asked for last arrive no sooner, and those of the first items
+// still keep their stores waiting.
+constexpr DWORD kReceivePrefetchAhead = 12;
+
+inline void PrefetchReceiver(const TReceiver* receivers, std::size_t count, DWORD client) {
+  if (client >= count) return;
+  if (const CDataElement* e = receivers[client].Element) {
+    __builtin_prefetch(&e->RTFlags, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&e->HiRange + 1) - 1);
   }
+}
+
+// The lines of the first items of a stream of element values, before the
+// first is stored (the stores ask for those of the items after them).
+[[gnu::noinline]] void PrefetchFirstReceivers(const TReceiveRun& run, const qk_clnt::CValueStream::TItems& items,
+                                              DWORD n) {
+  const DWORD end = std::min({n, items.Count, kReceivePrefetchAhead});
+  for (DWORD p = 0; p < end; ++p)
+    PrefetchReceiver(run.Receivers.data(), run.Receivers.size(), items.Numbers[p] & items.Mask);
+}
+
+// The receiver of an item of an element whose addressing and wire form
+// suit the plain path: AddressReceived's checks passed (client index below
+// the table, position within the element's range), a receiver with a site
+// (it has an element) and a pointer-free wire form (it decodes without the
+// BLOB and cannot fail); null otherwise.
+inline const TReceiver* PlainReceiver(const TReceiver* receivers, std::size_t count, DWORD client, DWORD word) {
+  if (client >= count) return nullptr;
+  const TReceiver* const r = &receivers[client];
+  if (r->Site == kNoReceiveSite || (word >> kValueOffsetShift) >= r->Positions ||
+      !qk_clnt::IsPointerFreeType(word & qk_clnt::wvTypeMask))
+    return nullptr;
+  return r;
+}
+
+// The loop of the plain path that calls nothing, so that what it keeps
+// stays in registers: from position p on, while each item names a
+// receiver of the site whose data area is held (engine: that site's) and
+// its store is a copy (CopyPlainIntoSlot), the item is stored; answers the
+// position of the first item it leaves, as it was, to StorePlainRun. The
+// checks are PlainReceiver's: the held site is a site, and the types a
+// copy takes are pointer-free (decoded here before the store looks at the
+// type, into a value of this loop only).
+[[gnu::noinline]] DWORD StoreCopiedRun(const TReceiver* receivers, std::size_t count,
+                                       const qk_clnt::CValueStream::TItems& items, DWORD p, DWORD end,
+                                       std::uint16_t site, qk_expr::CExpressionEngine* engine, bool pushed) {
+  const DWORD* number = items.Numbers + p;
+  const DWORD* const last = items.Numbers + end;
+  const std::uint8_t* wire = items.Values + qk_clnt::kWireValue * p;
+  const DWORD mask = items.Mask;
+  if (engine == nullptr) return p;
+  for (; number != last; ++number, wire += qk_clnt::kWireValue) {
+    if (last - number > kReceivePrefetchAhead) PrefetchReceiver(receivers, count, number[kReceivePrefetchAhead] & mask);
+    const DWORD client = *number & mask;
+    if (client >= count) break;
+    const TReceiver& r = receivers[client];
+    const DWORD word = vnet::GetLE32(wire);
+    const DWORD offset = word >> kValueOffsetShift;
+    if (r.Site != site || offset >= r.Positions) break;
+    qk_data::CValueElement* const v = r.Value();
+    void* slot = nullptr;
+    qk_def::TValue value{};
+    qk_clnt::DecodePointerFreeWireValue(word & qk_clnt::wvTypeMask, wire, &value);
+    // A scalar's position is 0 here (its Positions): its slot is the
+    // area's first, as for an array's position 0.
+    if (!qk_data::CValueElement::AreaSlot(engine, v->IsCommunicated(), r.Area, true, static_cast<qk::INT>(offset),
+                                          slot) ||
+        !v->CopyPlainIntoSlot(value, slot, true, pushed))
+      break;
+    if (r.Target != v) r.Target->MarkModifiedExternally(true);
+  }
+  return static_cast<DWORD>(number - items.Numbers);
 }
 
 // Stores the items of a stream of element values (not attributes) from
 // position p on while each is a common one; answers the position of the
 // first that is not (n when none is left), which then takes the general
 // path. A common item names a value element with a site, by a pointer-free
-// wire form (it decodes without the BLOB and cannot fail), and the
-// element's store is a plain assignment into a slot of the value's type
-// (no dead band, limits or change detection: nothing compared, nothing
-// reported, no step outside the data area): it is stored as
-// StoreReceivedValue would store it, with nothing in between. An item that
-// is not common is left as it was. Out of line and with nothing else in
-// it, so that the loop keeps what it needs in registers: an update runs it
-// for nearly every value.
-[[gnu::noinline]] DWORD StorePlainRun(TReceiveRun& run, const qk_clnt::CValueStream& values, DWORD p, DWORD n) {
-  // Read once: nothing stored below changes them.
+// wire form (PlainReceiver), and the element's store is a plain assignment
+// into a slot of the value's type (no dead band, limits or change
+// detection: nothing compared, nothing reported, no step outside the data
+// area): it is stored as StoreReceivedValue would store it, with nothing in
+// between. An item that is not common is left as it was. Runs of items of
+// one site whose stores are copies go through StoreCopiedRun; the item it
+// leaves is taken here, with what may call (taking the site's data area,
+// the assignment with conversion, the pushed-value notice).
+[[gnu::noinline]] DWORD StorePlainRun(TReceiveRun& run, const qk_clnt::CValueStream::TItems& items, DWORD p,
+                                      DWORD n) {
+  // Read once: nothing stored below changes them. The items are walked
+  // within the count both of the stream's accessors answer for; an item
+  // beyond it goes to the general path, which asks the accessors.
   const TReceiver* const receivers = run.Receivers.data();
   const std::size_t count = run.Receivers.size();
-  const TReceiveSite* const sites = run.Sites.data();
-  const bool pushed = run.Pushed;
-  // The data area held, kept here while the loop runs (only this loop
-  // changes it meanwhile).
-  w32::CRITICAL_SECTION* held = run.Hold.Held();
-  for (; p < n; ++p) {
-    const std::uint8_t* wire = values.ValueOfItem(p);
-    if (wire == nullptr) break;
-    const DWORD word = vnet::GetLE32(wire);
-    const DWORD offset = word >> kValueOffsetShift;
-    const DWORD type = word & qk_clnt::wvTypeMask;
-    const DWORD client = values.GetIndexOfItem(p);
-    // AddressReceived's checks; a receiver with a site has an element.
-    if (client >= count) break;
-    const TReceiver& r = receivers[client];
-    if (r.Site == kNoReceiveSite || (r.Array ? qk::LONGLONG(offset) > qk::LONGLONG(r.High) - r.Low : offset != 0) ||
-        !qk_clnt::IsPointerFreeType(type))
+  const DWORD end = std::min(n, items.Count);
+  // The site whose data area this loop took, and its engine. A site always
+  // names the same lock, and only this loop changes the hold while it
+  // runs, so an item of the same site finds its lock held. The first item
+  // asks the hold (the general path may have left it).
+  std::uint16_t site = kNoReceiveSite;
+  qk_expr::CExpressionEngine* engine = nullptr;
+  while (p < end) {
+    if (site != kNoReceiveSite && (p = StoreCopiedRun(receivers, count, items, p, end, site, engine, run.Pushed)) == end)
       break;
-    const TReceiveSite& site = sites[r.Site];
-    if (site.Lock != held) {
-      run.Hold.Hold(site.Lock);
-      held = site.Lock;
+    const std::uint8_t* const wire = items.Values + qk_clnt::kWireValue * p;
+    const DWORD word = vnet::GetLE32(wire);
+    const TReceiver* const r = PlainReceiver(receivers, count, items.Numbers[p] & items.Mask, word);
+    if (r == nullptr) break;
+    if (r->Site != site) {
+      site = r->Site;
+      run.Hold.Hold(run.Sites[site].Lock);
+      engine = run.Sites[site].Engine;
     }
-    qk_data::CValueElement* v = r.Value();
+    qk_data::CValueElement* const v = r->Value();
     void* slot = nullptr;
     qk_def::TValue value{};
-    qk_clnt::DecodePointerFreeWireValue(type, wire, &value);
-    if (!qk_data::CValueElement::AreaSlot(site.Engine, v->IsCommunicated(), r.Area, r.Array,
-                                          static_cast<qk::INT>(offset), slot) ||
-        !v->StorePlainIntoSlot(value, slot, true, pushed))
+    qk_clnt::DecodePointerFreeWireValue(word & qk_clnt::wvTypeMask, wire, &value);
+    if (!qk_data::CValueElement::AreaSlot(engine, v->IsCommunicated(), r->Area, r->Array,
+                                          static_cast<qk::INT>(word >> kValueOffsetShift), slot) ||
+        !v->StorePlainIntoSlot(value, slot, true, run.Pushed))
       break;
-    if (r.Target != v) r.Target->MarkModifiedExternally(true);
+    if (r->Target != v) r->Target->MarkModifiedExternally(true);
+    ++p;
   }
   return p;
 }
@@ -1397,10 +1467,11 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
   run.BlobLength = blob != nullptr ? blob->Length() : 0;
   run.Form = Handler != nullptr ? Handler->TextForm() : qk_clnt::TTextForm{};
   const DWORD n = values->GetNumberOfItems();
-  if (!attributeForm) PrefetchReceivers(run, *values, n);
+  const qk_clnt::CValueStream::TItems items = values->Items();
+  if (!attributeForm) PrefetchFirstReceivers(run, items, n);
   for (DWORD p = 0; p < n; ++p) {
     // Values of elements run the plain path until an item needs more.
-    if (!attributeForm && (p = StorePlainRun(run, *values, p, n)) == n) break;
+    if (!attributeForm && (p = StorePlainRun(run, items, p, n)) == n) break;
     const std::uint8_t* wire = values->ValueOfItem(p);
     if (wire == nullptr) return qk_err::ecBadElementIndex;
     const DWORD index = values->GetIndexOfItem(p);

@@ -941,6 +941,63 @@ TEST_F(RemoteSectionTest, ReceivedValuesTakeTheirPositionLimitsAndDeadBandAsThey
   EXPECT_EQ(8.0, ValueOf(v));
 }
 
+// Chunks of several items: the values before an item that ends the chunk
+// stay stored and none after it is; an item the plain store does not take
+// (an element with a dead band) is stored in its place and the items after
+// it go on; array positions count from the low bound wherever the item
+// stands in the chunk.
+TEST_F(RemoteSectionTest, ItemsOfOneChunkAreStoredUpToTheOneThatEndsIt) {
+  MakeReceiveArray(serverCompiler, serverData, 0);
+  qk_data::CVariable* array = MakeReceiveArray(clientCompiler, clientData, kClientStart);
+  Make(3, {0, 1, 2});
+  OpenAndConnect();
+  qk_data::CVariable* const s0 = clientVars[0];
+  qk_data::CVariable* const s1 = clientVars[1];
+  qk_data::CVariable* const s2 = clientVars[2];
+  SetNumberAttribute(s1, kReceiveDeadBand, 1);
+  const DWORD i0 = section->ServerIndexOf(s0), i1 = section->ServerIndexOf(s1), i2 = section->ServerIndexOf(s2);
+  const DWORD ia = section->ServerIndexOf(array);
+  constexpr DWORD kNoItem = 9;
+  const double a3 = 0.0 + 3;  // the server's, taken on connecting
+  struct TCase {
+    const char* What;
+    std::vector<std::pair<DWORD, adprec::Bytes>> Chunk;
+    DWORD Result;
+    std::vector<double> After;  // s0, s1, s2, a[2], a[3], a[4]
+  } cases[] = {
+      {"every item stored",
+       {{i0, WireReal(1)}, {i2, WireReal(2)}, {ia, WireReal(30, 0)}, {ia, WireReal(40, 2)}, {i1, WireReal(5)},
+        {i0, WireReal(6)}},
+       0,
+       {6, 5, 2, 30, a3, 40}},
+      {"a position beyond the array",
+       {{i0, WireReal(7)}, {i2, WireReal(8)}, {ia, WireReal(9, 3)}, {i0, WireReal(10)}},
+       qk_err::ecBadElementIndex,
+       {7, 5, 8, 30, a3, 40}},
+      {"a value of another type after one within the dead band",
+       {{i0, WireReal(11)}, {i2, WireReal(12)}, {i1, WireReal(5.5)}, {ia, WireReal(13, 1)}, {i2, WireInt(14)},
+        {i0, WireReal(15)}},
+       qk_err::ecUnableToStoreValue,
+       {11, 5, 12, 30, 13, 40}},
+      {"a position on a scalar",
+       {{i0, WireReal(16)}, {i2, WireReal(17)}, {i0, WireReal(18, 1)}, {i2, WireReal(19)}},
+       qk_err::ecBadElementIndex,
+       {16, 5, 17, 30, 13, 40}},
+      {"an index naming no element",
+       {{i0, WireReal(20)}, {i2, WireReal(21)}, {kNoItem, WireReal(22)}, {i0, WireReal(23)}},
+       qk_err::ecBadElementIndex,
+       {20, 5, 21, 30, 13, 40}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(c.Result, ReceiveValues(section, c.Chunk));
+    const std::vector<double> after = {ValueOf(s0),        ValueOf(s1),        ValueOf(s2),
+                                       ValueAt(array, 2), ValueAt(array, 3), ValueAt(array, 4)};
+    EXPECT_EQ(c.After, after);
+  }
+  EXPECT_NE(0u, s2->RTFlags & qk_expr::rtfModifiedExternally);
+}
+
 
 // The elements of an imported section keep their values in records of the
 // section's communicator: a value the server pushes is stored in the

@@ -298,6 +298,21 @@ class CValueStream : public CCommonStream {
   DWORD GetTrailingWord(DWORD position) const;
   void SetTrailingWord(DWORD position, DWORD word);
   bool PrepareSelfForSend(DWORD count);
+  // The items as a walk over them reads them, without a bound per item:
+  // item p (p < Count) has the number Numbers[p] & Mask (what
+  // GetIndexOfItem answers) and its wire form at Values + kWireValue * p
+  // (what ValueOfItem answers). Count is the items both accessors answer
+  // for; beyond it the accessors give their own answers. Valid while the
+  // stream is not changed.
+  struct TItems {
+    const DWORD* Numbers;
+    const std::uint8_t* Values;
+    DWORD Mask;
+    DWORD Count;
+  };
+  TItems Items() const {
+    return {numbers_, values_, indexMask_, readItems_ < valueItems_ ? readItems_ : valueItems_};
+  }
 
  private:
   // Counts the items of a dense stream once (none below the header) and

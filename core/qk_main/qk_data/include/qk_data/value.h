@@ -227,6 +227,13 @@ class CValueElement : public qk_expr::CDataElement {
   // stores through StoreInDataArea, which reaches the same result.
   // Inline: a received update runs it for every value.
   bool StorePlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special);
+  // StorePlainIntoSlot when its store is a copy and calls nothing: the
+  // value's type is one AssignIntoSlot copies, and no pushed-value notice
+  // is due (not special, a bare value, or no communicator). False, with
+  // nothing changed, for any other store: the caller then stores through
+  // StorePlainIntoSlot, which reaches the same result. A receiver's loop
+  // runs it for every value and keeps its registers: nothing here calls.
+  bool CopyPlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special);
   // The slot at position i (arrays) of an area of the engine's value
   // memory: a record of the C memory for a communicated element, a value of
   // the S memory otherwise; false without the area.
@@ -276,6 +283,12 @@ class CValueElement : public qk_expr::CDataElement {
   // the communicator's notice of a pushed value.
   void AssignIntoSlot(qk_def::TValue* slot, qk_core::CCommunicatedValue* record, const qk_def::TValue& v,
                       DWORD mode);
+  // Whether a store that is not asked for a change assigns without a
+  // comparison and without limits.
+  bool StoresPlainly() const { return StoresByAssignment() && (LoRange == nullptr) & (HiRange == nullptr); }
+  // The types AssignIntoSlot copies into a slot of the same type: a real or
+  // an integer is the same number whatever the clipping.
+  static bool IsCopiedType(DWORD type) { return type == qk_def::vtLongReal || type == qk_def::vtInt32; }
   // The assignment with conversion (the element's modulo flag chooses
   // between wrapping and clipping). Out of line: the caller's value then
   // stays where it is (in registers) on the paths that copy it directly.
@@ -310,8 +323,8 @@ inline bool CValueElement::StoreIntoSlot(DWORD high, char* msg, const qk_def::TV
 
 inline void CValueElement::AssignIntoSlot(qk_def::TValue* slot, qk_core::CCommunicatedValue* record,
                                           const qk_def::TValue& v, DWORD mode) {
-  // A real or an integer into a place of its own type is the same number
-  // whatever the clipping: copied without the conversion.
+  // IsCopiedType's types into a place of their own type: copied without
+  // the conversion.
   if (v.Type == slot->Type && v.Type == qk_def::vtLongReal)
     slot->LongReal = v.LongReal;
   else if (v.Type == slot->Type && v.Type == qk_def::vtInt32)
@@ -328,11 +341,24 @@ inline bool CValueElement::StorePlainIntoSlot(const qk_def::TValue& value, void*
   // StoreMode would answer smAssign (with smNotifyCommunicator when special)
   // and StoreIntoSlot would neither clip nor compare: what is left of them
   // is the type check and the assignment.
-  if (area == nullptr || !StoresByAssignment() || (LoRange != nullptr) | (HiRange != nullptr)) return false;
+  if (area == nullptr || !StoresPlainly()) return false;
   auto* record = IsCommunicated() ? static_cast<qk_core::CCommunicatedValue*>(area) : nullptr;
   qk_def::TValue* slot = record != nullptr ? &record->Value : static_cast<qk_def::TValue*>(area);
   if (slot->Type != value.Type) return false;
   AssignIntoSlot(slot, record, value, special ? qk_expr::smAssign | qk_expr::smNotifyCommunicator : qk_expr::smAssign);
+  MarkModifiedExternally(external);
+  return true;
+}
+
+inline bool CValueElement::CopyPlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special) {
+  // StorePlainIntoSlot's store with its calls ruled out: the copy of
+  // AssignIntoSlot, and its notice only when it would do nothing.
+  if (area == nullptr || !IsCopiedType(value.Type) || !StoresPlainly()) return false;
+  auto* record = IsCommunicated() ? static_cast<qk_core::CCommunicatedValue*>(area) : nullptr;
+  if (record != nullptr && special && PCommunicator != nullptr) return false;
+  qk_def::TValue* slot = record != nullptr ? &record->Value : static_cast<qk_def::TValue*>(area);
+  if (slot->Type != value.Type) return false;
+  AssignIntoSlot(slot, record, value, qk_expr::smAssign);
   MarkModifiedExternally(external);
   return true;
 }
