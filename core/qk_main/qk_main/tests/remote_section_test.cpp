@@ -998,7 +998,6 @@ TEST_F(RemoteSectionTest, ItemsOfOneChunkAreStoredUpToTheOneThatEndsIt) {
   EXPECT_NE(0u, s2->RTFlags & qk_expr::rtfModifiedExternally);
 }
 
-
 // The elements of an imported section keep their values in records of the
 // section's communicator: a value the server pushes is stored in the
 // record, which is marked set and changed, whether its element
