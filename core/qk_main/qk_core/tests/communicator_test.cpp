@@ -220,12 +220,16 @@ TEST_F(CoreFixture, PushedValueIsQueuedUnderTheListLock) {
   Start();
   CCommunicatedValue* a = elements.NewValue();
   r.BeginPushedUpdate();
-  std::atomic<bool> queued{false};
+  std::atomic<bool> started{false}, queued{false};
   w32::EnterCriticalSection(&r.ListLock);
   std::thread connection([&] {
+    started = true;
     EXPECT_TRUE(r.QueuePushedValue(a));
     queued = true;
   });
+  EXPECT_TRUE(PumpUntil([&] { return started.load(); }));
+  // Nothing shows a thread waiting for a lock: it is given time to get
+  // past the lock if it did not take it.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(queued.load());
   EXPECT_EQ(0u, r.InputHead);

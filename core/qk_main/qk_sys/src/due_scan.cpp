@@ -12,6 +12,14 @@ namespace qk_sys {
 
 using qk_expr::TTime64;
 
+namespace {
+// Entries a step of the wide form takes (two vectors of eight ticks, one
+// of sixteen indexes); past its answer it writes at most this many.
+constexpr std::size_t kWideStep = 16;
+constexpr std::size_t kTicksPerVector = 8;
+static_assert(kWideStep <= kDueScanSlack);
+}  // namespace
+
 std::size_t CollectDueOneByOne(const TTime64* dueAt, std::size_t first, std::size_t end, TTime64 now,
                                std::uint32_t* out, TTime64& earliest) {
   std::uint32_t* const start = out;
@@ -48,9 +56,9 @@ __attribute__((target("avx512f"))) std::size_t CollectDueWide(const TTime64* due
   const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   __m512i lowest = _mm512_set1_epi64(static_cast<long long>(earliest));
   std::size_t i = first;
-  for (; i + 16 <= end; i += 16) {
+  for (; i + kWideStep <= end; i += kWideStep) {
     const __m512i a = _mm512_loadu_si512(dueAt + i);
-    const __m512i b = _mm512_loadu_si512(dueAt + i + 8);
+    const __m512i b = _mm512_loadu_si512(dueAt + i + kTicksPerVector);
     const __mmask8 dueA = _mm512_cmple_epu64_mask(a, ticks);
     const __mmask8 dueB = _mm512_cmple_epu64_mask(b, ticks);
     lowest = _mm512_mask_min_epu64(lowest, static_cast<__mmask8>(~dueA), lowest, a);

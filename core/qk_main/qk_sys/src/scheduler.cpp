@@ -451,8 +451,8 @@ void CScheduler::Prepare(DWORD reasons) {
     // again sets its own when it is visited); then the entries whose tick
     // has come are visited in slot order. The entries whose marks a visit
     // sets are kept at the front of the visit list (never ahead of the
-    // visit) and become the section's marked list.
-    // (Only expressions are marked.)
+    // visit) and become the section's marked list. Only expressions are
+    // marked.
     auto markedFlags = [&](std::size_t k) -> DWORD& {
       return static_cast<qk_data::CExpression*>(timed_[t->Marked[k]])->ExpressionFlags;
     };
