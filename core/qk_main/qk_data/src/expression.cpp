@@ -307,7 +307,7 @@ void CExpression::Evaluate(DWORD flags) {
 }
 
 void CExpression::EvaluateForReader() {
-  if (!(StateFlags & sfServerMirror)) Evaluate(ExpressionFlags & kEvaluatePassMask);
+  if (!(StateFlags & sfServerMirror)) Evaluate(DueFlags() & kEvaluatePassMask);
 }
 
 bool CExpression::GetValueErrorString(DWORD high, char* msg, TValue& value, INT index) {

@@ -62,9 +62,6 @@ void ForEachElement(qk_expr::CIdSection* s, F f) {
 // data element's bound events word to the end of the scheduled
 // expression's members (flags, sequences, condition, period, next time).
 constexpr std::size_t kPrefetchAhead = 4;
-// Clearing the last due marks does nothing but write one word of each
-// element, so it asks for them further ahead.
-constexpr std::size_t kClearAhead = 16;
 constexpr std::size_t kCacheLine = 64;
 
 inline void PrefetchDueElement(const CDataElement* e) {
@@ -346,6 +343,14 @@ void CScheduler::ListTimedSections(LONGLONG firstCorrection, LONGLONG secondCorr
   dueAt_.assign(timed_.size(), qk_expr::TTime64(0));
 }
 
+void CScheduler::ClearStoredDueMarks(std::size_t first, std::size_t end) {
+  for (std::size_t i = first; i < end; ++i) {
+    CDataElement* e = timed_[i];
+    if (e->Kind & qk_expr::dkExpression)
+      static_cast<qk_data::CExpression*>(e)->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
+  }
+}
+
 void CScheduler::Prepare(DWORD reasons) {
   StateFlags &= ~qk_vinst::sfPrepared;
   if (reasons & srPrepareOnly) {
@@ -374,13 +379,13 @@ void CScheduler::Prepare(DWORD reasons) {
   };
   char msg[kMessageHigh + 1] = "";
   // One element whose tick has come: a channel's data time-out, or the due
-  // checks and advances of an element's timings and its queueing. due
-  // receives the element's next tick; true when its due marks were set.
-  auto PrepareElement = [&](CDataElement* e, TTime64& due) -> bool {
+  // checks and advances of an element's timings, its due marks and its
+  // queueing. due receives the element's next tick.
+  auto PrepareElement = [&](CDataElement* e, TTime64& due) {
     const DWORD kind = e->Kind;
     if (kind & qk_data::dkChannel) {
       // A channel's first timing is its data time-out.
-      if (!e->IsNextTimeLE1(nowTick, 0, due)) return false;
+      if (!e->IsNextTimeLE1(nowTick, 0, due)) return;
       qk::BYTE marked = 0;
       if (e->IsArray()) {
         INT low = 0, high = -1;
@@ -390,15 +395,15 @@ void CScheduler::Prepare(DWORD reasons) {
         e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
       }
       e->IncrementNextTime1(nowTick, 0, due, false);
-      return false;
+      return;
     }
     // Kind bit 11 marks the expression classes; only alarmed expressions
     // (kind bit 22) have a second timing, the others answer the base's
     // "never due" and are not asked.
     auto* x = (kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
     const int timings = (kind & qk_expr::dkAlarmed) ? 2 : 1;
-    const DWORD before = x ? x->ExpressionFlags : 0;
-    DWORD flags = before & ~(qk_data::xfDue1 | qk_data::xfDue2);
+    const DWORD flags = x ? x->ExpressionFlags : 0;
+    DWORD marks = 0;
     bool markedOnce = false;
     for (int which = 0; which < timings; ++which) {
       // The correction of a timing with an offset is the second one; the
@@ -412,7 +417,7 @@ void CScheduler::Prepare(DWORD reasons) {
       const bool isDue = which == 0 ? e->IsNextTimeLE1(nowTick, TTime64(correction), due)
                                     : e->IsNextTimeLE2(nowTick, TTime64(correction), due);
       if (!isDue) continue;
-      flags |= which == 0 ? qk_data::xfDue1 : qk_data::xfDue2;
+      marks |= which == 0 ? qk_data::xfDue1 : qk_data::xfDue2;
       if ((flags & qk_data::xfCommunicated) && !markedOnce) {
         qk::BYTE marked = 0;
         e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
@@ -424,10 +429,9 @@ void CScheduler::Prepare(DWORD reasons) {
       else
         e->IncrementNextTime2(nowTick, TTime64(correction), due, catchUp);
     }
-    if (x && flags != before) x->ExpressionFlags = flags;
-    if (!(flags & (qk_data::xfDue1 | qk_data::xfDue2))) return false;
+    if (marks == 0) return;
+    if (x) x->SetDueMarks(marks);
     QueueDue(e);
-    return x != nullptr;
   };
   std::size_t listed = 0;
   CDataElementSection* s = nullptr;
@@ -447,33 +451,23 @@ void CScheduler::Prepare(DWORD reasons) {
       std::fill(dueAt_.begin() + std::ptrdiff_t(t->First), dueAt_.begin() + std::ptrdiff_t(end), TTime64(0));
       t->TimingRevision = s->TimingRevision;
     }
-    // The due marks the last preparation set are cleared (an element due
-    // again sets its own when it is visited); then the entries whose tick
-    // has come are visited in slot order. The entries whose marks a visit
-    // sets are kept at the front of the visit list (never ahead of the
-    // visit) and become the section's marked list. Only expressions are
-    // marked.
-    auto markedFlags = [&](std::size_t k) -> DWORD& {
-      return static_cast<qk_data::CExpression*>(timed_[t->Marked[k]])->ExpressionFlags;
-    };
-    const std::size_t clears = t->Marked.size();
-    for (std::size_t k = 0; k < clears; ++k) {
-      if (k + kClearAhead < clears) __builtin_prefetch(&markedFlags(k + kClearAhead), 1);
-      markedFlags(k) &= ~(qk_data::xfDue1 | qk_data::xfDue2);
-    }
+    // The due marks of every element are cleared by moving the section's
+    // count of preparations (an element's marks count only when set at the
+    // current count); once in 2^32 preparations the count wraps and the
+    // stored marks are cleared, so that no old mark is taken for a current
+    // one. Then the entries whose tick has come are visited in slot order.
+    if (++s->DuePreparation == 0) ClearStoredDueMarks(t->First, end);
     if (visits_.size() < t->Count + kDueScanSlack) visits_.resize(t->Count + kDueScanSlack);
     std::uint32_t* const visit = visits_.data();
     const std::size_t visits = CollectDue(dueAt_.data(), t->First, end, nowTick, visit, earliest);
-    std::size_t marked = 0;
     for (std::size_t j = 0; j < visits; ++j) {
       if (j + kPrefetchAhead < visits) PrefetchDueElement(timed_[visit[j + kPrefetchAhead]]);
       const std::uint32_t i = visit[j];
       TTime64 due = TTime64(kNeverDue);
-      if (PrepareElement(timed_[i], due)) visit[marked++] = i;
+      PrepareElement(timed_[i], due);
       dueAt_[i] = due;
       if (due < earliest) earliest = due;
     }
-    t->Marked.assign(visit, visit + marked);
   }
   if (earliest == TTime64(kNeverDue)) {
     NextTime = kNeverDue;
@@ -493,7 +487,7 @@ void CScheduler::Action(DWORD reasons) {
         PrefetchDueElement(EvaluationQueue[evaluated_ + kPrefetchAhead]);
       CDataElement* e = EvaluationQueue[evaluated_++];
       auto* x = (e->Kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
-      const DWORD flags = x ? x->ExpressionFlags : 0;
+      const DWORD flags = x ? x->DueFlags() : 0;
       if (e->Kind & qk_data::dkScheduled) {
         DWORD mode = reasons & kActivationModeMask;
         if (flags & qk_data::xfDue1) mode |= kFirstPeriodDueMode;
@@ -630,7 +624,7 @@ bool CScheduler::RealizeArchiveOfSection(CDataElementSection* section, CDataElem
   if (section == nullptr || !(section->Kind & kArchivedSectionKind) || IsPassiveSection(section)) return false;
   const DWORD extra = (section->Kind & kAlarmedSectionKind) ? kArchiveAndAlarmNow : kEvaluateNow;
   auto evaluate = [&](CDataElement* e) {
-    if (auto* x = dynamic_cast<qk_data::CExpression*>(e)) x->Evaluate((x->ExpressionFlags & kEvaluationFlagsMask) | extra);
+    if (auto* x = dynamic_cast<qk_data::CExpression*>(e)) x->Evaluate((x->DueFlags() & kEvaluationFlagsMask) | extra);
   };
   if (element)
     evaluate(element);
@@ -644,7 +638,7 @@ bool CScheduler::RealizeEvaluationOfAlarmsOfSection(CDataElementSection* section
   if (section == nullptr || !(section->Kind & kAlarmedSectionKind) || IsPassiveSection(section)) return false;
   auto evaluate = [&](CDataElement* e) {
     if (auto* x = dynamic_cast<qk_data::CExpression*>(e))
-      x->Evaluate((x->ExpressionFlags & kEvaluationFlagsMask) | kEvaluateNow);
+      x->Evaluate((x->DueFlags() & kEvaluationFlagsMask) | kEvaluateNow);
   };
   if (element)
     evaluate(element);

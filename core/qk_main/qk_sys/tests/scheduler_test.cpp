@@ -163,7 +163,7 @@ TEST(SchedulerTiming, PrepareAndActionEvaluateDueElementsAndReArm) {
     f.sched.Prepare(qk_sys::srTimer);
     EXPECT_TRUE(f.sched.StateFlags & qk_vinst::sfPrepared) << k.name;
     EXPECT_EQ(k.after, e->NextTime) << k.name;
-    EXPECT_EQ(k.due, (e->ExpressionFlags & qk_data::xfDue1) != 0) << k.name;
+    EXPECT_EQ(k.due, (e->DueFlags() & qk_data::xfDue1) != 0) << k.name;
     const int before = f.Evaluations(e);
     f.sched.Action(qk_sys::srTimer);
     EXPECT_EQ(k.due ? 1 : 0, f.Evaluations(e) - before) << k.name;
@@ -293,8 +293,8 @@ TEST(SchedulerTiming, AlarmedArchiveTimerIsTheSecondTimingAndAnElementIsQueuedOn
   sched.RegisterSection(f.s);
   kernel.Step = sched.Now = now;
   sched.Prepare(qk_sys::srTimer);
-  EXPECT_TRUE(x->ExpressionFlags & qk_data::xfDue2);
-  EXPECT_FALSE(x->ExpressionFlags & qk_data::xfDue1);
+  EXPECT_TRUE(x->DueFlags() & qk_data::xfDue2);
+  EXPECT_FALSE(x->DueFlags() & qk_data::xfDue1);
   EXPECT_EQ(qk_expr::TTime64(now + 1100), x->NextTime2);
   EXPECT_EQ(now + 4000, x->NextTime);
   ASSERT_EQ(1u, sched.EvaluationQueue.size());
@@ -357,7 +357,7 @@ TEST(SchedulerTiming, APeriodSetUndefinedAndDefinedAgainIsDueAgain) {
     auto prepare = [&](LONGLONG t) {
       kernel.Step = sched.Now = t;
       sched.Prepare(qk_sys::srTimer);
-      const bool due = (x->ExpressionFlags & qk_data::xfDue2) != 0;
+      const bool due = (x->DueFlags() & qk_data::xfDue2) != 0;
       sched.Action(qk_sys::srTimer);
       return due;
     };
@@ -467,12 +467,12 @@ TEST(SchedulerTiming, OnlyDueElementsAreAskedAndTheListFollowsTheSection) {
   f.sched.Kernel = &f.kernel;
   fast->NextTime = slow->NextTime = now;
   f.Step(now);
-  EXPECT_TRUE(slow->ExpressionFlags & qk_data::xfDue1);
+  EXPECT_TRUE(slow->DueFlags() & qk_data::xfDue1);
   EXPECT_EQ(1, slow->Checks);
   f.Step(now + 1000);
   EXPECT_EQ(1, slow->Checks) << "not due: not asked";
-  EXPECT_FALSE(slow->ExpressionFlags & qk_data::xfDue1) << "the last step's due mark is cleared";
-  EXPECT_TRUE(fast->ExpressionFlags & qk_data::xfDue1);
+  EXPECT_FALSE(slow->DueFlags() & qk_data::xfDue1) << "the last step's due mark is cleared";
+  EXPECT_TRUE(fast->DueFlags() & qk_data::xfDue1);
   EXPECT_EQ(2, fast->Checks);
   ASSERT_FALSE(f.kernel.Arms.empty());
   EXPECT_EQ(1000u, f.kernel.Arms.back().Delay) << "the earliest tick arms the scheduler";
@@ -486,6 +486,35 @@ TEST(SchedulerTiming, OnlyDueElementsAreAskedAndTheListFollowsTheSection) {
   EXPECT_EQ(2, fast->Checks) << "taken out: not asked";
   EXPECT_EQ(now + 2000, fast->NextTime);
   f.s->AddId(fast);  // back in its section, as the tree's end expects it
+}
+
+// A preparation clears the due marks of its section's elements by moving
+// the section's count of preparations, also when the section's slots have
+// changed and are listed again. When the count wraps, a mark stored at the
+// same count 2^32 preparations earlier is cleared, not taken for a current
+// one.
+TEST(SchedulerTiming, DueMarksStayClearedWhenListedAgainAndAcrossTheCountsWrap) {
+  constexpr LONGLONG now = 40000000;
+  SchedulerFixture f;
+  auto* fast = f.Timed("fast", "1");
+  auto* slow = f.Timed("slow", "10");
+  f.sched.RegisterSection(f.s);
+  f.sched.Kernel = &f.kernel;
+  fast->NextTime = slow->NextTime = now;
+  f.Step(now);
+  ASSERT_TRUE(slow->DueFlags() & qk_data::xfDue1);
+  f.Timed("late", "1");  // the section's slots change: they are listed again
+  f.Step(now + 1000);
+  EXPECT_FALSE(slow->DueFlags() & qk_data::xfDue1) << "due only at the step before the section was listed again";
+  // slow's mark is still stored; as if it had been set 2^32 preparations
+  // before the one that wraps the count to its stamp.
+  ASSERT_TRUE(slow->ExpressionFlags & qk_data::xfDue1);
+  f.s->DuePreparation = 0xFFFFFFFF;
+  slow->DueStamp = 0;
+  f.Step(now + 2000);
+  EXPECT_EQ(0u, f.s->DuePreparation);
+  EXPECT_FALSE(slow->DueFlags() & qk_data::xfDue1) << "not due at the wrapping preparation";
+  EXPECT_TRUE(fast->DueFlags() & qk_data::xfDue1) << "due at the wrapping preparation";
 }
 
 TEST(SchedulerTiming, NoRegisteredSectionAsksForNoTimedActivation) {

@@ -149,9 +149,28 @@ class CExpression : public CVariable {
   // ExpressionFlags AND kEvaluatePassMask, plus the forced bits 22 and 23).
   void Evaluate(DWORD flags);
 
+  // ExpressionFlags with due marks that a later preparation of the section
+  // cleared taken out. An element no section lists keeps its marks as set.
+  DWORD DueFlags() const {
+    const qk_expr::CIdSection* s = Section;
+    if (s != nullptr && DueStamp != s->DuePreparation) return ExpressionFlags & ~(xfDue1 | xfDue2);
+    return ExpressionFlags;
+  }
+  // Sets the due marks of the section's current preparation (marks: xfDue1,
+  // xfDue2 or both), replacing the earlier ones.
+  void SetDueMarks(DWORD marks) {
+    ExpressionFlags = (ExpressionFlags & ~(xfDue1 | xfDue2)) | marks;
+    DueStamp = Section != nullptr ? Section->DuePreparation : 0;
+  }
+
   bool HasTree() const { return PExpression != nullptr && !(ExpressionFlags & xfText); }
   // The scheduled section the element was initialised in (null: none).
   CScheduledSection* PScheduledSection = nullptr;
+  // The count of its section's preparations at which the scheduler set the
+  // due marks in ExpressionFlags (xfDue1, xfDue2): marks set at an earlier
+  // one have been cleared by a later preparation and do not count. Readers
+  // of the marks ask DueFlags.
+  DWORD DueStamp = 0;
   // The expression as source text ("" without one).
   void ExpressionText(DWORD high, char* text);
 

@@ -109,6 +109,12 @@ class CIdTreeElem : public vtree::CIndexedAVLTreeElem {
   DWORD RTFlags = 0;
   DWORD StateFlags = 0;
   DWORD Handle = kNoHandle;
+  // Of a section: counts the scheduler's preparations of its elements. A
+  // preparation clears the due marks of all of them by moving it, and an
+  // element's marks count only when they were set at the current count
+  // (qk_data::CExpression::DueStamp). It fills the word beside Handle, so
+  // no identifier grows for it; other identifiers leave it at 0.
+  DWORD DuePreparation = 0;
   CIdTree* LinkedTree = nullptr;  // the tree the element is linked into
 
   CIdTreeElem();

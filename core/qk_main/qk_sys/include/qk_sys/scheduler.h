@@ -345,8 +345,6 @@ class CScheduler : public CAbstractSystemInstrument {
     qk_expr::CDataElementSection* Section = nullptr;
     std::size_t First = 0, Count = 0;  // its entries in dueAt_ and timed_
     DWORD ListRevision = 0, TimingRevision = 0;
-    // The entries whose due marks the last preparation of the section set.
-    std::vector<std::uint32_t> Marked;
   };
   std::vector<TTimedSection> timedSections_;  // the registered ones, in chain order
   std::vector<qk_expr::TTime64> dueAt_;
@@ -355,6 +353,8 @@ class CScheduler : public CAbstractSystemInstrument {
   bool relist_ = true;
   LONGLONG listedCorrections_[2] = {0, 0};
   void ListTimedSections(LONGLONG firstCorrection, LONGLONG secondCorrection);
+  // Clears the due marks stored in the expressions of entries [first, end).
+  void ClearStoredDueMarks(std::size_t first, std::size_t end);
 
   void RunTimingOfSection(IKernelTiming* kernel, qk_expr::CDataElementSection* s, bool restart, bool useNow);
   bool StoreBackupData(qk_expr::CDataElementSection* section, qk_expr::CDataElement* element, INT index,
