@@ -214,10 +214,9 @@ void CExpression::SwitchDataFlow(bool on, bool keep, bool local) {
 // --- CExpression: evaluation --------------------------------------------------------------
 
 bool CExpression::EvaluateValue(DWORD high, char* msg, DWORD& flags) {
-  flags &= ~(xfChanged | kCommGatheredMask);
-  ExpressionFlags &= ~(xfChanged | kCommGatheredMask);
-  if (ExpressionFlags & xfConstant) return true;
-  if (!HasTree() || PExpressionEngine == nullptr) return true;
+  flags &= ~kEvaluationMarks;
+  ExpressionFlags &= ~kEvaluationMarks;
+  if (!HasComputation()) return true;
   return EvaluateTree(high, msg, flags);
 }
 
@@ -280,6 +279,19 @@ void CExpression::Evaluate(DWORD flags) {
       return;
     }
   }
+  // A value with nothing to compute and no archive or alarm action (a
+  // constant, as a rule) only loses its change and communication marks, as
+  // in EvaluateValue, without the frame of the evaluation.
+  if (!(Kind & (dkAlarmed | dkArchived)) && !HasComputation()) {
+    ExpressionFlags &= ~kEvaluationMarks;
+    EvaluationSequence = engine->StepSequence;
+    return;
+  }
+  EvaluateAndAct(flags, forced, first, second);
+}
+
+void CExpression::EvaluateAndAct(DWORD flags, bool forced, bool first, bool second) {
+  CExpressionEngine* engine = PExpressionEngine;
   // The time an archived value is stored with: the step's, or now for a
   // forced evaluation outside the steps.
   auto stamp = [engine, forced] {

@@ -380,8 +380,9 @@ void CScheduler::Prepare(DWORD reasons) {
   char msg[kMessageHigh + 1] = "";
   // One element whose tick has come: a channel's data time-out, or the due
   // checks and advances of an element's timings, its due marks and its
-  // queueing. due receives the element's next tick.
-  auto PrepareElement = [&](CDataElement* e, TTime64& due) {
+  // queueing. due receives the element's next tick; preparation is the
+  // count of preparations of the element's section.
+  auto PrepareElement = [&](CDataElement* e, TTime64& due, DWORD preparation) {
     const DWORD kind = e->Kind;
     if (kind & qk_data::dkChannel) {
       // A channel's first timing is its data time-out.
@@ -397,15 +398,13 @@ void CScheduler::Prepare(DWORD reasons) {
       e->IncrementNextTime1(nowTick, 0, due, false);
       return;
     }
-    // Kind bit 11 marks the expression classes; only alarmed expressions
-    // (kind bit 22) have a second timing, the others answer the base's
-    // "never due" and are not asked.
     auto* x = (kind & qk_expr::dkExpression) ? static_cast<qk_data::CExpression*>(e) : nullptr;
-    const int timings = (kind & qk_expr::dkAlarmed) ? 2 : 1;
     const DWORD flags = x ? x->ExpressionFlags : 0;
     DWORD marks = 0;
-    bool markedOnce = false;
-    for (int which = 0; which < timings; ++which) {
+    // One timing (0: the first, 1: the second): its due check, its mark and
+    // its advance; an element with the error-marking option is marked at
+    // its first due timing only.
+    auto timing = [&](int which) {
       // The correction of a timing with an offset is the second one; the
       // period is only asked for when the two differ.
       LONGLONG correction = firstCorrection;
@@ -416,21 +415,25 @@ void CScheduler::Prepare(DWORD reasons) {
       }
       const bool isDue = which == 0 ? e->IsNextTimeLE1(nowTick, TTime64(correction), due)
                                     : e->IsNextTimeLE2(nowTick, TTime64(correction), due);
-      if (!isDue) continue;
-      marks |= which == 0 ? qk_data::xfDue1 : qk_data::xfDue2;
-      if ((flags & qk_data::xfCommunicated) && !markedOnce) {
+      if (!isDue) return;
+      if ((flags & qk_data::xfCommunicated) && marks == 0) {
         qk::BYTE marked = 0;
         e->MarkErrorString(kMessageHigh, msg, 0, kTimeoutErrorKind, marked);
-        markedOnce = true;
       }
+      marks |= which == 0 ? qk_data::xfDue1 : qk_data::xfDue2;
       const bool catchUp = (flags & (which == 0 ? qk_data::xfCatchUp1 : qk_data::xfCatchUp2)) != 0;
       if (which == 0)
         e->IncrementNextTime1(nowTick, TTime64(correction), due, catchUp);
       else
         e->IncrementNextTime2(nowTick, TTime64(correction), due, catchUp);
-    }
+    };
+    timing(0);
+    // Kind bit 11 marks the expression classes; only alarmed expressions
+    // (kind bit 22) have a second timing, the others answer the base's
+    // "never due" and are not asked.
+    if (kind & qk_expr::dkAlarmed) timing(1);
     if (marks == 0) return;
-    if (x) x->SetDueMarks(marks);
+    if (x) x->SetDueMarks(marks, preparation);
     QueueDue(e);
   };
   std::size_t listed = 0;
@@ -464,7 +467,7 @@ void CScheduler::Prepare(DWORD reasons) {
       if (j + kPrefetchAhead < visits) PrefetchDueElement(timed_[visit[j + kPrefetchAhead]]);
       const std::uint32_t i = visit[j];
       TTime64 due = TTime64(kNeverDue);
-      PrepareElement(timed_[i], due);
+      PrepareElement(timed_[i], due, s->DuePreparation);
       dueAt_[i] = due;
       if (due < earliest) earliest = due;
     }

@@ -157,10 +157,11 @@ class CExpression : public CVariable {
     return ExpressionFlags;
   }
   // Sets the due marks of the section's current preparation (marks: xfDue1,
-  // xfDue2 or both), replacing the earlier ones.
-  void SetDueMarks(DWORD marks) {
+  // xfDue2 or both), replacing the earlier ones; preparation is the count
+  // of the section that lists the element.
+  void SetDueMarks(DWORD marks, DWORD preparation) {
     ExpressionFlags = (ExpressionFlags & ~(xfDue1 | xfDue2)) | marks;
-    DueStamp = Section != nullptr ? Section->DuePreparation : 0;
+    DueStamp = preparation;
   }
 
   bool HasTree() const { return PExpression != nullptr && !(ExpressionFlags & xfText); }
@@ -186,6 +187,17 @@ class CExpression : public CVariable {
  private:
   // The tree evaluated and stored (EvaluateValue's work when there is one).
   [[gnu::noinline]] bool EvaluateTree(DWORD high, char* msg, DWORD& flags);
+  // What EvaluateValue clears before it computes.
+  static constexpr DWORD kEvaluationMarks = xfChanged | kCommGatheredMask;
+  // False for a constant and an element without a tree or engine: its
+  // evaluation computes nothing.
+  bool HasComputation() const {
+    return !(ExpressionFlags & xfConstant) && HasTree() && PExpressionEngine != nullptr;
+  }
+  // Evaluate's work once its actions are decided: the value evaluated and
+  // stored (a failure reported as a runtime error), then the archive and
+  // alarm actions allowed.
+  [[gnu::noinline]] void EvaluateAndAct(DWORD flags, bool forced, bool first, bool second);
 };
 
 class CScheduledEditData : public CVariableEditData {
