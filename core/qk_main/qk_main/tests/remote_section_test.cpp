@@ -1038,6 +1038,53 @@ TEST_F(RemoteSectionTest, PushedValuesOfImportedElementsReachTheirRecordsInItemO
   EXPECT_EQ(20.0, ValueOf(clientVars[1])) << "after the refused item";
 }
 
+// Values of an imported section that the server does not push (the
+// records' communicator is not told of them): each goes into its element's
+// record, marked set and changed, and marks its element modified
+// externally, wherever it stands in a chunk; a value of another type ends
+// the chunk with the values before it stored and none after it.
+TEST_F(RemoteSectionTest, ValuesForRecordsThatAreNotPushedAreStoredUpToTheItemThatEndsTheChunk) {
+  clientScope = qk_expr::scImported;
+  Make(3, {0, 1, 2}, 0);
+  OpenAndConnect();
+  std::vector<DWORD> items;
+  for (qk_data::CVariable* v : clientVars) items.push_back(section->ServerIndexOf(v));
+  auto record = [](qk_data::CVariable* v) {
+    void* slot = nullptr;
+    EXPECT_TRUE(v->IsCommunicated());
+    EXPECT_TRUE(v->GetRDataArea(slot, 0));
+    return static_cast<qk_core::CCommunicatedValue*>(slot);
+  };
+  const DWORD marks = qk_data::rsValueSet | qk_core::vsChanged;
+  for (qk_data::CVariable* v : clientVars) {
+    record(v)->VStatus &= ~marks;
+    v->RTFlags &= ~qk_expr::rtfModifiedExternally;
+  }
+
+  EXPECT_EQ(0u, ReceiveValues(section, {{items[2], WireReal(30)},
+                                        {items[0], WireReal(10)},
+                                        {items[1], WireReal(20)},
+                                        {items[0], WireReal(11)}}));
+  const double stored[] = {11, 20, 30};
+  for (std::size_t i = 0; i < clientVars.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(stored[i], ValueOf(clientVars[i]));
+    EXPECT_EQ(marks, record(clientVars[i])->VStatus & marks);
+    EXPECT_NE(0u, clientVars[i]->RTFlags & qk_expr::rtfModifiedExternally);
+  }
+
+  for (qk_data::CVariable* v : clientVars) record(v)->VStatus &= ~marks;
+  EXPECT_EQ(qk_err::ecUnableToStoreValue, ReceiveValues(section, {{items[1], WireReal(21)},
+                                                                  {items[2], WireInt(31)},
+                                                                  {items[0], WireReal(12)}}));
+  EXPECT_EQ(21.0, ValueOf(clientVars[1]));
+  EXPECT_EQ(marks, record(clientVars[1])->VStatus & marks);
+  EXPECT_EQ(30.0, ValueOf(clientVars[2])) << "the refused item";
+  EXPECT_EQ(0u, record(clientVars[2])->VStatus & marks);
+  EXPECT_EQ(11.0, ValueOf(clientVars[0])) << "after the refused item";
+  EXPECT_EQ(0u, record(clientVars[0])->VStatus & marks);
+}
+
 // Whether a thread other than the caller's can take the lock now.
 bool ReceiveLockFreeElsewhere(w32::CRITICAL_SECTION* lock) {
   bool free = false;
