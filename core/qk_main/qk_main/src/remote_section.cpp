@@ -1428,9 +1428,9 @@ template <bool Records>
     if (site != kNoReceiveSite) {
       const DWORD* const number = items.Numbers + p;
       const std::uint8_t* const wire = items.Values + qk_clnt::kWireValue * p;
-      const DWORD* const left = records ? StoreCopiedRun<true>(run, number, end - p, wire, engine, site)
-                                        : StoreCopiedRun<false>(run, number, end - p, wire, engine, site);
-      if ((p = static_cast<DWORD>(left - items.Numbers)) == end) break;
+      const DWORD* const stopped = records ? StoreCopiedRun<true>(run, number, end - p, wire, engine, site)
+                                           : StoreCopiedRun<false>(run, number, end - p, wire, engine, site);
+      if ((p = static_cast<DWORD>(stopped - items.Numbers)) == end) break;
     }
     const std::uint8_t* const wire = items.Values + qk_clnt::kWireValue * p;
     const DWORD word = vnet::GetLE32(wire);
