@@ -211,6 +211,11 @@ struct TReceiver {
   // called, in its own data area.
   std::uint16_t Site = kNoReceiveSite;
   bool Array = false;
+  // A scalar that stands for itself (not an array, Target is Element): its
+  // only position is 0, and a store marks only the element. The call-free
+  // loop of the plain path stores such an item without Positions, Low or
+  // Target.
+  bool Direct = false;
 
   // The receiver of e; a value element's site is found in sites or added.
   static TReceiver Of(CDataElement* e, std::vector<TReceiveSite>& sites) {
@@ -219,6 +224,7 @@ struct TReceiver {
     r.Element = e;
     r.Target = e->AliasTarget();
     r.Array = e->IsArray();
+    r.Direct = !r.Array && r.Target == e;
     r.Positions = 1;
     if (r.Array) {
       qk::INT high = -1;
@@ -1222,6 +1228,7 @@ struct TReceiveRun {
   // The connection's text form is the same for every value of the stream.
   qk_clnt::TTextForm Form{};
   bool Pushed = false;
+  DWORD Mask = 0;  // the stream's index mask (CValueStream::Items)
   // The value of the general path: one value decodes them all in turn (the
   // decoder releases or reuses what it held).
   qk_def::TValue Value{};
@@ -1295,8 +1302,9 @@ bool StoreReceivedValue(const TReceiver& r, const std::vector<TReceiveSite>& sit
 // kReceivePrefetchAhead items ahead of the store, while the items before
 // them are stored. Asking for a whole chunk's at once measured slower: the
 // lines asked for last arrive no sooner, and those of the first items
-// still keep their stores waiting.
-constexpr DWORD kReceivePrefetchAhead = 12;
+// still keep their stores waiting. Eight items ahead measured best for the
+// call-free loop (against 6, 10, 12 and 16).
+constexpr DWORD kReceivePrefetchAhead = 8;
 
 inline void PrefetchReceiver(const TReceiver* receivers, std::size_t count, DWORD client) {
   if (client >= count) return;
@@ -1330,42 +1338,59 @@ inline const TReceiver* PlainReceiver(const TReceiver* receivers, std::size_t co
 }
 
 // The loop of the plain path that calls nothing, so that what it keeps
-// stays in registers: from position p on, while each item names a
-// receiver of the site whose data area is held (engine: that site's) and
-// its store is a copy (CopyPlainIntoSlot), the item is stored; answers the
-// position of the first item it leaves, as it was, to StorePlainRun. The
-// checks are PlainReceiver's: the held site is a site, and the types a
-// copy takes are pointer-free (decoded here before the store looks at the
-// type, into a value of this loop only).
-[[gnu::noinline]] DWORD StoreCopiedRun(const TReceiver* receivers, std::size_t count,
-                                       const qk_clnt::CValueStream::TItems& items, DWORD p, DWORD end,
-                                       std::uint16_t site, qk_expr::CExpressionEngine* engine, bool pushed) {
-  const DWORD* number = items.Numbers + p;
-  const DWORD* const last = items.Numbers + end;
-  const std::uint8_t* wire = items.Values + qk_clnt::kWireValue * p;
-  const DWORD mask = items.Mask;
-  if (engine == nullptr) return p;
-  for (; number != last; ++number, wire += qk_clnt::kWireValue) {
-    if (last - number > kReceivePrefetchAhead) PrefetchReceiver(receivers, count, number[kReceivePrefetchAhead] & mask);
+// stays in registers: from `number` on (`left` items, their wire forms
+// from `wire` on), while each item names a receiver of the site whose data
+// area is held (engine: that site's), its element keeps its values in the
+// memory Records names (communication records or bare values), and its
+// store is a copy (PlainCopySlot), the item is stored; answers the number
+// of the first item it leaves, as it was, to StorePlainRun. The checks are
+// PlainReceiver's: the held site is a site, and the types a copy takes are
+// pointer-free (decoded here once the slot is known). One instance for
+// each memory keeps a single slot look-up in the loop.
+template <bool Records>
+[[gnu::noinline]] const DWORD* StoreCopiedRun(const TReceiveRun& run, const DWORD* number, std::size_t left,
+                                              const std::uint8_t* wire, qk_expr::CExpressionEngine* engine,
+                                              std::uint16_t site) {
+  const TReceiver* const receivers = run.Receivers.data();
+  const std::size_t count = run.Receivers.size();
+  const DWORD mask = run.Mask;
+  // Checked once here so that AreaSlot's check drops out of the loop.
+  if (engine == nullptr) return number;
+  // Each item but the last kReceivePrefetchAhead asks for the lines of the
+  // item that far ahead of it.
+  for (; left != 0; --left, ++number, wire += qk_clnt::kWireValue) {
+    if (left > kReceivePrefetchAhead) PrefetchReceiver(receivers, count, number[kReceivePrefetchAhead] & mask);
     const DWORD client = *number & mask;
-    if (client >= count) break;
+    if (client >= count) [[unlikely]] break;
     const TReceiver& r = receivers[client];
     const DWORD word = vnet::GetLE32(wire);
     const DWORD offset = word >> kValueOffsetShift;
-    if (r.Site != site || offset >= r.Positions) break;
-    qk_data::CValueElement* const v = r.Value();
-    void* slot = nullptr;
-    qk_def::TValue value{};
-    qk_clnt::DecodePointerFreeWireValue(word & qk_clnt::wvTypeMask, wire, &value);
-    // A scalar's position is 0 here (its Positions): its slot is the
-    // area's first, as for an array's position 0.
-    if (!qk_data::CValueElement::AreaSlot(engine, v->IsCommunicated(), r.Area, true, static_cast<qk::INT>(offset),
-                                          slot) ||
-        !v->CopyPlainIntoSlot(value, slot, true, pushed))
+    if (r.Site != site) [[unlikely]] break;
+    // The store of the item at position `at` of its element (direct: the
+    // receiver is Direct). Written out twice below, so that a direct
+    // receiver's store, the common one, keeps neither the position nor the
+    // target in a register.
+    auto store = [&](DWORD at, bool direct) {
+      qk_data::CValueElement* const v = r.Value();
+      if (v->IsCommunicated() != Records) [[unlikely]] return false;
+      const DWORD type = word & qk_clnt::wvTypeMask;
+      void* const found = v->PlainCopySlot(engine, r.Area, static_cast<qk::INT>(at), type, run.Pushed);
+      if (found == nullptr) [[unlikely]] return false;
+      qk_def::TValue value{};
+      qk_clnt::DecodePointerFreeWireValue(type, wire, &value);
+      v->CopyIntoPlainSlot(found, value, true);
+      if (!direct && r.Target != v) r.Target->MarkModifiedExternally(true);
+      return true;
+    };
+    // A direct receiver's only position is 0 (Positions is 1): its slot is
+    // the area's first, as for an array's position 0.
+    if (r.Direct) [[likely]] {
+      if (offset != 0 || !store(0, true)) [[unlikely]] break;
+    } else if (offset >= r.Positions || !store(offset, false)) [[unlikely]] {
       break;
-    if (r.Target != v) r.Target->MarkModifiedExternally(true);
+    }
   }
-  return static_cast<DWORD>(number - items.Numbers);
+  return number;
 }
 
 // Stores the items of a stream of element values (not attributes) from
@@ -1394,17 +1419,33 @@ inline const TReceiver* PlainReceiver(const TReceiver* receivers, std::size_t co
   // asks the hold (the general path may have left it).
   std::uint16_t site = kNoReceiveSite;
   qk_expr::CExpressionEngine* engine = nullptr;
+  // The memory of the element the last item was stored in (or opened the
+  // site's run): the call-free loop that is tried next. An item of the
+  // other memory leaves that loop and is stored here, and the loop of its
+  // memory takes over after it.
+  bool records = false;
   while (p < end) {
-    if (site != kNoReceiveSite && (p = StoreCopiedRun(receivers, count, items, p, end, site, engine, run.Pushed)) == end)
-      break;
+    if (site != kNoReceiveSite) {
+      const DWORD* const number = items.Numbers + p;
+      const std::uint8_t* const wire = items.Values + qk_clnt::kWireValue * p;
+      const DWORD* const stopped = records ? StoreCopiedRun<true>(run, number, end - p, wire, engine, site)
+                                           : StoreCopiedRun<false>(run, number, end - p, wire, engine, site);
+      if ((p = static_cast<DWORD>(stopped - items.Numbers)) == end) break;
+    }
     const std::uint8_t* const wire = items.Values + qk_clnt::kWireValue * p;
     const DWORD word = vnet::GetLE32(wire);
     const TReceiver* const r = PlainReceiver(receivers, count, items.Numbers[p] & items.Mask, word);
     if (r == nullptr) break;
     if (r->Site != site) {
+      // The item opens a run of its site: the call-free loop of its
+      // element's memory tries it first, and it comes back here (its site
+      // now held, so this branch is not taken again) only when that loop
+      // leaves it.
       site = r->Site;
       run.Hold.Hold(run.Sites[site].Lock);
       engine = run.Sites[site].Engine;
+      records = r->Value()->IsCommunicated();
+      continue;
     }
     qk_data::CValueElement* const v = r->Value();
     void* slot = nullptr;
@@ -1415,6 +1456,7 @@ inline const TReceiver* PlainReceiver(const TReceiver* receivers, std::size_t co
         !v->StorePlainIntoSlot(value, slot, true, run.Pushed))
       break;
     if (r->Target != v) r->Target->MarkModifiedExternally(true);
+    records = v->IsCommunicated();
     ++p;
   }
   return p;
@@ -1468,6 +1510,7 @@ DWORD CRemoteSection::StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCom
   run.Form = Handler != nullptr ? Handler->TextForm() : qk_clnt::TTextForm{};
   const DWORD n = values->GetNumberOfItems();
   const qk_clnt::CValueStream::TItems items = values->Items();
+  run.Mask = items.Mask;
   if (!attributeForm) PrefetchFirstReceivers(run, items, n);
   for (DWORD p = 0; p < n; ++p) {
     // Values of elements run the plain path until an item needs more.

@@ -998,6 +998,15 @@ TEST_F(RemoteSectionTest, ItemsOfOneChunkAreStoredUpToTheOneThatEndsIt) {
   EXPECT_NE(0u, s2->RTFlags & qk_expr::rtfModifiedExternally);
 }
 
+// The communication record an element of an imported section keeps its
+// value in.
+qk_core::CCommunicatedValue* RecordOf(qk_data::CVariable* v) {
+  void* slot = nullptr;
+  EXPECT_TRUE(v->IsCommunicated());
+  EXPECT_TRUE(v->GetRDataArea(slot, 0));
+  return static_cast<qk_core::CCommunicatedValue*>(slot);
+}
+
 // The elements of an imported section keep their values in records of the
 // section's communicator: a value the server pushes is stored in the
 // record, which is marked set and changed, whether its element
@@ -1014,20 +1023,14 @@ TEST_F(RemoteSectionTest, PushedValuesOfImportedElementsReachTheirRecordsInItemO
   auto receive = [&](const std::vector<std::pair<DWORD, adprec::Bytes>>& chunk) {
     return ReceiveValues(section, chunk);
   };
-  auto record = [](qk_data::CVariable* v) {
-    void* slot = nullptr;
-    EXPECT_TRUE(v->IsCommunicated());
-    EXPECT_TRUE(v->GetRDataArea(slot, 0));
-    return static_cast<qk_core::CCommunicatedValue*>(slot);
-  };
   const DWORD marks = qk_data::rsValueSet | qk_core::vsChanged;
-  for (qk_data::CVariable* v : clientVars) record(v)->VStatus &= ~marks;
+  for (qk_data::CVariable* v : clientVars) RecordOf(v)->VStatus &= ~marks;
 
   EXPECT_EQ(0u, receive({{items[0], WireReal(10)}, {items[1], WireReal(20)}, {items[2], WireReal(30)}}));
   const double stored[] = {10, 20, 30};
   for (std::size_t i = 0; i < clientVars.size(); ++i) {
     EXPECT_EQ(stored[i], ValueOf(clientVars[i])) << i;
-    EXPECT_EQ(marks, record(clientVars[i])->VStatus & marks) << i;
+    EXPECT_EQ(marks, RecordOf(clientVars[i])->VStatus & marks) << i;
     EXPECT_NE(0u, clientVars[i]->RTFlags & qk_expr::rtfModifiedExternally) << i;
   }
 
@@ -1036,6 +1039,47 @@ TEST_F(RemoteSectionTest, PushedValuesOfImportedElementsReachTheirRecordsInItemO
   EXPECT_EQ(31.0, ValueOf(clientVars[2]));
   EXPECT_EQ(10.0, ValueOf(clientVars[0]));
   EXPECT_EQ(20.0, ValueOf(clientVars[1])) << "after the refused item";
+}
+
+// Values of an imported section that the server does not push (the
+// records' communicator is not told of them): each goes into its element's
+// record, marked set and changed, and marks its element modified
+// externally, wherever it stands in a chunk; a value of another type ends
+// the chunk with the values before it stored and none after it.
+TEST_F(RemoteSectionTest, ValuesForRecordsThatAreNotPushedAreStoredUpToTheItemThatEndsTheChunk) {
+  clientScope = qk_expr::scImported;
+  Make(3, {0, 1, 2}, 0);
+  OpenAndConnect();
+  std::vector<DWORD> items;
+  for (qk_data::CVariable* v : clientVars) items.push_back(section->ServerIndexOf(v));
+  const DWORD marks = qk_data::rsValueSet | qk_core::vsChanged;
+  for (qk_data::CVariable* v : clientVars) {
+    RecordOf(v)->VStatus &= ~marks;
+    v->RTFlags &= ~qk_expr::rtfModifiedExternally;
+  }
+
+  EXPECT_EQ(0u, ReceiveValues(section, {{items[2], WireReal(30)},
+                                        {items[0], WireReal(10)},
+                                        {items[1], WireReal(20)},
+                                        {items[0], WireReal(11)}}));
+  const double stored[] = {11, 20, 30};
+  for (std::size_t i = 0; i < clientVars.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(stored[i], ValueOf(clientVars[i]));
+    EXPECT_EQ(marks, RecordOf(clientVars[i])->VStatus & marks);
+    EXPECT_NE(0u, clientVars[i]->RTFlags & qk_expr::rtfModifiedExternally);
+  }
+
+  for (qk_data::CVariable* v : clientVars) RecordOf(v)->VStatus &= ~marks;
+  EXPECT_EQ(qk_err::ecUnableToStoreValue, ReceiveValues(section, {{items[1], WireReal(21)},
+                                                                  {items[2], WireInt(31)},
+                                                                  {items[0], WireReal(12)}}));
+  EXPECT_EQ(21.0, ValueOf(clientVars[1]));
+  EXPECT_EQ(marks, RecordOf(clientVars[1])->VStatus & marks);
+  EXPECT_EQ(30.0, ValueOf(clientVars[2])) << "the refused item";
+  EXPECT_EQ(0u, RecordOf(clientVars[2])->VStatus & marks);
+  EXPECT_EQ(11.0, ValueOf(clientVars[0])) << "after the refused item";
+  EXPECT_EQ(0u, RecordOf(clientVars[0])->VStatus & marks);
 }
 
 // Whether a thread other than the caller's can take the lock now.

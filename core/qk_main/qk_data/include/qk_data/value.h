@@ -227,13 +227,22 @@ class CValueElement : public qk_expr::CDataElement {
   // stores through StoreInDataArea, which reaches the same result.
   // Inline: a received update runs it for every value.
   bool StorePlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special);
-  // StorePlainIntoSlot when its store is a copy and calls nothing: the
-  // value's type is one AssignIntoSlot copies, and no pushed-value notice
-  // is due (not special, a bare value, or no communicator). False, with
-  // nothing changed, for any other store: the caller then stores through
-  // StorePlainIntoSlot, which reaches the same result. A receiver's loop
-  // runs it for every value and keeps its registers: nothing here calls.
-  bool CopyPlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special);
+  // StorePlainIntoSlot's store when it is a copy that calls nothing, in two
+  // steps, so that a receiver's loop that runs them for every value keeps
+  // its registers and decodes a value only once its slot is known; the
+  // caller holds the data area across both. PlainCopySlot answers where a
+  // value of `type` goes at position i (0 for a scalar) of the read area
+  // `area` of engine's value memory (AreaSlot's answer: a record or a bare
+  // value), when the element stores plainly, the type is one
+  // AssignIntoSlot copies and the slot holds that type, and no
+  // pushed-value notice is due (not special, a bare value, or no
+  // communicator); null, with nothing changed, for any other store (the
+  // caller then stores through StorePlainIntoSlot, which reaches the same
+  // result). CopyIntoPlainSlot then stores a value of that type into the
+  // answer: the copy, a record's status and the element's "modified
+  // externally" mark.
+  void* PlainCopySlot(qk_expr::CExpressionEngine* engine, DWORD area, INT i, DWORD type, bool special);
+  void CopyIntoPlainSlot(void* found, const qk_def::TValue& value, bool external);
   // The slot at position i (arrays) of an area of the engine's value
   // memory: a record of the C memory for a communicated element, a value of
   // the S memory otherwise; false without the area.
@@ -283,6 +292,9 @@ class CValueElement : public qk_expr::CDataElement {
   // the communicator's notice of a pushed value.
   void AssignIntoSlot(qk_def::TValue* slot, qk_core::CCommunicatedValue* record, const qk_def::TValue& v,
                       DWORD mode);
+  // AssignIntoSlot's copy of IsCopiedType's types into a place of their own
+  // type, with the record's status: calls nothing.
+  static void CopyIntoSlot(qk_def::TValue* slot, qk_core::CCommunicatedValue* record, const qk_def::TValue& v);
   // Whether a store that is not asked for a change assigns without a
   // comparison and without limits.
   bool StoresPlainly() const { return StoresByAssignment() && (LoRange == nullptr) & (HiRange == nullptr); }
@@ -321,20 +333,26 @@ inline bool CValueElement::StoreIntoSlot(DWORD high, char* msg, const qk_def::TV
   return true;
 }
 
+inline void CValueElement::CopyIntoSlot(qk_def::TValue* slot, qk_core::CCommunicatedValue* record,
+                                        const qk_def::TValue& v) {
+  if (v.Type == qk_def::vtLongReal)
+    slot->LongReal = v.LongReal;
+  else
+    slot->Int32 = v.Int32;
+  if (record) record->VStatus |= rsValueSet | qk_core::vsChanged;
+}
+
 inline void CValueElement::AssignIntoSlot(qk_def::TValue* slot, qk_core::CCommunicatedValue* record,
                                           const qk_def::TValue& v, DWORD mode) {
   // IsCopiedType's types into a place of their own type: copied without
   // the conversion.
-  if (v.Type == slot->Type && v.Type == qk_def::vtLongReal)
-    slot->LongReal = v.LongReal;
-  else if (v.Type == slot->Type && v.Type == qk_def::vtInt32)
-    slot->Int32 = v.Int32;
-  else
+  if (v.Type == slot->Type && IsCopiedType(v.Type)) {
+    CopyIntoSlot(slot, record, v);
+  } else {
     AssignConverted(slot, v);
-  if (record) {
-    record->VStatus |= rsValueSet | qk_core::vsChanged;
-    if ((mode & qk_expr::smNotifyCommunicator) && PCommunicator) PCommunicator->QueuePushedValue(record);
+    if (record) record->VStatus |= rsValueSet | qk_core::vsChanged;
   }
+  if (record && (mode & qk_expr::smNotifyCommunicator) && PCommunicator) PCommunicator->QueuePushedValue(record);
 }
 
 inline bool CValueElement::StorePlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special) {
@@ -350,17 +368,29 @@ inline bool CValueElement::StorePlainIntoSlot(const qk_def::TValue& value, void*
   return true;
 }
 
-inline bool CValueElement::CopyPlainIntoSlot(const qk_def::TValue& value, void* area, bool external, bool special) {
+inline void* CValueElement::PlainCopySlot(qk_expr::CExpressionEngine* engine, DWORD area, INT i, DWORD type,
+                                          bool special) {
   // StorePlainIntoSlot's store with its calls ruled out: the copy of
   // AssignIntoSlot, and its notice only when it would do nothing.
-  if (area == nullptr || !IsCopiedType(value.Type) || !StoresPlainly()) return false;
-  auto* record = IsCommunicated() ? static_cast<qk_core::CCommunicatedValue*>(area) : nullptr;
-  if (record != nullptr && special && PCommunicator != nullptr) return false;
-  qk_def::TValue* slot = record != nullptr ? &record->Value : static_cast<qk_def::TValue*>(area);
-  if (slot->Type != value.Type) return false;
-  AssignIntoSlot(slot, record, value, qk_expr::smAssign);
-  MarkModifiedExternally(external);
-  return true;
+  if (!IsCopiedType(type) || !StoresPlainly()) return nullptr;
+  const bool communicated = IsCommunicated();
+  if (communicated && special && PCommunicator != nullptr) return nullptr;
+  void* found = nullptr;
+  if (!AreaSlot(engine, communicated, area, true, i, found)) return nullptr;
+  const qk_def::TValue* slot =
+      communicated ? &static_cast<qk_core::CCommunicatedValue*>(found)->Value : static_cast<qk_def::TValue*>(found);
+  return slot->Type == type ? found : nullptr;
+}
+
+inline void CValueElement::CopyIntoPlainSlot(void* found, const qk_def::TValue& value, bool external) {
+  auto* record = IsCommunicated() ? static_cast<qk_core::CCommunicatedValue*>(found) : nullptr;
+  qk_def::TValue* slot = record != nullptr ? &record->Value : static_cast<qk_def::TValue*>(found);
+  // The mark before the copy, so that it tests the flags PlainCopySlot
+  // read, with no store in between; a stream of received values mostly
+  // finds it as wanted and writes nothing. Nobody sees the order: the
+  // caller holds the data area.
+  if (external != ((RTFlags & qk_expr::rtfModifiedExternally) != 0)) MarkModifiedExternally(external);
+  CopyIntoSlot(slot, record, value);
 }
 
 class CVariable : public CValueElement {
