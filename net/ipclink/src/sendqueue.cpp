@@ -10,7 +10,33 @@
 namespace vnet {
 
 namespace {
+
 bool IsHeld(const CIOBuffer* b) { return (b->flags & kHeldBufferFlag) != 0; }
+
+// A held buffer becomes an ordinary one of the ready connection: its data,
+// stored plain, are ciphered now (under the connection's lock).
+void ReleaseHeld(CConnection& c, CIOBuffer* b) {
+  b->flags &= ~kHeldBufferFlag;
+  std::uint8_t* place;
+  DWORD count;
+  if ((c.options & coCipher) && c.cipherer != nullptr && b->Get(place, count)) {
+    c.cipherer->CipherAndStore(place, place, count);
+  }
+}
+
+// Once the connection is ready, the user data held for the handshake go
+// first: they are released, in queue order, before anything is queued
+// behind them. Data queued afterwards then neither overtake them on the
+// wire nor take the cipher's stream ahead of them.
+void ReleaseAllHeld(CConnection& c) {
+  if (!(c.status.load() & csReady)) return;
+  vlist::CListElem* e;
+  for (bool ok = c.sendQueue.GetFirst(e); ok; ok = c.sendQueue.GetNext(e)) {
+    CIOBuffer* b = static_cast<CIOBuffer*>(e);
+    if (IsHeld(b)) ReleaseHeld(c, b);
+  }
+}
+
 }  // namespace
 
 DWORD CConnection::Send(const void* data, DWORD length, DWORD total, bool immediate) {
@@ -88,6 +114,10 @@ DWORD CConnection::AllocateSendBuffer(bool held, DWORD length, DWORD reserve, CI
                                       std::uint8_t*& place) {
   DWORD limit = 0x100000;
   if (!GetParameter(piSendQueueLimit, 4, &limit)) limit = 0x100000;
+  // Before the connection is ready, data not held (the handshake's own
+  // messages) go in front of the held user data; after it, no buffer is
+  // held any more and everything joins the end of the queue.
+  if (!held) ReleaseAllHeld(*this);
   std::uint64_t sum = 0;
   CIOBuffer* firstHeld = nullptr;
   vlist::CListElem* e;
@@ -171,12 +201,7 @@ DWORD CConnection::DoSend() {
         e = e->next;
         continue;
       }
-      b->flags &= ~kHeldBufferFlag;
-      std::uint8_t* place;
-      DWORD count;
-      if ((options & coCipher) && cipherer != nullptr && b->Get(place, count)) {
-        cipherer->CipherAndStore(place, place, count);
-      }
+      ReleaseHeld(*this, b);
     }
     DWORD s;
     do {

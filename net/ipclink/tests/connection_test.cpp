@@ -66,8 +66,18 @@ class TestConn : public CConnection {
     ms = durations[timer];
     return true;
   }
+  // Called in the connection's thread once it is ready, before the queued
+  // data are kicked.
+  std::function<void()> whenReady;
+
   DWORD InitFinished() override {
     DWORD r = CConnection::InitFinished();
+    std::function<void()> call;
+    {
+      std::lock_guard<std::mutex> l(probe->m);
+      call = whenReady;
+    }
+    if (call) call();
     std::lock_guard<std::mutex> l(probe->m);
     probe->ready = true;
     probe->cv.notify_all();
@@ -372,6 +382,26 @@ class ConnectionTest : public ::testing::Test {
     w32::ioctlsocket(s, w32::FIONBIO, &one);
     return s;
   }
+  // A client connected to a raw server socket (s), which has read the
+  // client's version frame: the handshake waits for the server's half.
+  TestConn* ClientOfRawServer(w32::SOCKET& s) {
+    DWORD rawPort;
+    w32::SOCKET listener = RawListen(rawPort);
+    TestConn* client = NewClient();
+    if (Connect(client, rawPort) != 0) return nullptr;
+    s = RawAccept(listener);
+    Bytes first;
+    return RawRecv(s, 41, first) ? client : nullptr;
+  }
+  // The raw server's half of the handshake: the client becomes ready.
+  static void GrantRawClient(w32::SOCKET s) {
+    ASSERT_TRUE(RawSend(s, Internal(imServerVersion, VersionPayload(0))));
+    ASSERT_TRUE(RawSend(s, Internal(imAuthGranted, Bytes(12, 0))));
+    DWORD code;
+    Bytes payload;
+    ASSERT_TRUE(RawReadInternal(s, code, payload));
+    EXPECT_EQ(code, static_cast<DWORD>(imClientReady));
+  }
 
   TestCreator* creator = nullptr;
   w32::SOCKET listenSocket = w32::INVALID_SOCKET;
@@ -466,6 +496,31 @@ TEST_F(ConnectionTest, ClientHandshakeAndFrameTypesOnTheWire) {
   }
 }
 
+// A message queued as the connection becomes ready, while the data held for
+// the handshake still wait in the queue, leaves after them.
+TEST_F(ConnectionTest, DataQueuedAsTheConnectionBecomesReadyFollowTheHeldData) {
+  w32::SOCKET s = w32::INVALID_SOCKET;
+  TestConn* client = ClientOfRawServer(s);
+  ASSERT_NE(client, nullptr);
+  const Bytes held = Pattern(100, 1), early = Pattern(100, 2), late = Pattern(100, 3);
+  ASSERT_EQ(client->Send(held.data(), 100, 100, false), 0u);
+  {
+    std::lock_guard<std::mutex> l(client->probe->m);
+    client->whenReady = [&] {
+      client->Send(early.data(), 100, 100, false);
+      client->Send(late.data(), 100, 100, false);
+    };
+  }
+  ASSERT_NO_FATAL_FAILURE(GrantRawClient(s));
+  for (const Bytes* expected : {&held, &early, &late}) {
+    Bytes h, body;
+    ASSERT_TRUE(RawRecv(s, 2, h));
+    ASSERT_EQ(h, (Bytes{1, 100}));
+    ASSERT_TRUE(RawRecv(s, 100, body));
+    EXPECT_EQ(body, *expected);
+  }
+}
+
 TEST_F(ConnectionTest, KeepAliveProbeIsAnswered) {
   w32::SOCKET s = Keep(RawClientHandshake(port));
   ASSERT_NE(s, w32::INVALID_SOCKET);
@@ -539,13 +594,9 @@ TEST_F(ConnectionTest, WatchdogEndsASilentPeerButNotAnAnsweringOne) {
 }
 
 TEST_F(ConnectionTest, SendQueueRefusesBeyondItsLimitAndRecovers) {
-  DWORD rawPort;
-  w32::SOCKET listener = RawListen(rawPort);
-  TestConn* client = NewClient();
-  ASSERT_EQ(Connect(client, rawPort), 0u);
-  w32::SOCKET s = RawAccept(listener);
-  Bytes first;
-  ASSERT_TRUE(RawRecv(s, 41, first));
+  w32::SOCKET s = w32::INVALID_SOCKET;
+  TestConn* client = ClientOfRawServer(s);
+  ASSERT_NE(client, nullptr);
 
   // Not ready yet: user data are held and count against the limit.
   Bytes block = Pattern(10000, 5);
@@ -561,12 +612,7 @@ TEST_F(ConnectionTest, SendQueueRefusesBeyondItsLimitAndRecovers) {
   EXPECT_LE(accepted * (block.size() + 3), 0x100000u + 2 * (block.size() + 3));
 
   // Ready: the held data leave and the queue takes data again.
-  ASSERT_TRUE(RawSend(s, Internal(imServerVersion, VersionPayload(0))));
-  ASSERT_TRUE(RawSend(s, Internal(imAuthGranted, Bytes(12, 0))));
-  DWORD code;
-  Bytes payload;
-  ASSERT_TRUE(RawReadInternal(s, code, payload));
-  EXPECT_EQ(code, static_cast<DWORD>(imClientReady));
+  ASSERT_NO_FATAL_FAILURE(GrantRawClient(s));
   for (size_t i = 0; i < accepted; ++i) {
     Bytes h, body;
     ASSERT_TRUE(RawRecv(s, 3, h));
