@@ -346,8 +346,7 @@ void CScheduler::ListTimedSections(LONGLONG firstCorrection, LONGLONG secondCorr
 void CScheduler::ClearStoredDueMarks(std::size_t first, std::size_t end) {
   for (std::size_t i = first; i < end; ++i) {
     CDataElement* e = timed_[i];
-    if (e->Kind & qk_expr::dkExpression)
-      static_cast<qk_data::CExpression*>(e)->ExpressionFlags &= ~(qk_data::xfDue1 | qk_data::xfDue2);
+    if (e->Kind & qk_expr::dkExpression) static_cast<qk_data::CExpression*>(e)->ClearStoredDueMarks();
   }
 }
 

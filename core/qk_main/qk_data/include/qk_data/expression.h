@@ -37,6 +37,7 @@ inline constexpr DWORD xfCommTimeout = 1u << 18;
 inline constexpr DWORD xfCommStale = 1u << 19;
 inline constexpr DWORD xfDue1 = 1u << 20;           // the first period fell due
 inline constexpr DWORD xfDue2 = 1u << 21;           // the second period fell due
+inline constexpr DWORD kDueMarks = xfDue1 | xfDue2;  // both due marks
 inline constexpr DWORD xfEvaluateNow = 1u << 22;    // scheduler: archive or evaluate now
 inline constexpr DWORD xfArchiveNow = 1u << 23;     // scheduler: archive now (alarm section)
 inline constexpr DWORD xfCondition = 1u << 24;      // result of the condition
@@ -153,16 +154,18 @@ class CExpression : public CVariable {
   // cleared taken out. An element no section lists keeps its marks as set.
   DWORD DueFlags() const {
     const qk_expr::CIdSection* s = Section;
-    if (s != nullptr && DueStamp != s->DuePreparation) return ExpressionFlags & ~(xfDue1 | xfDue2);
+    if (s != nullptr && DueStamp != s->DuePreparation) return ExpressionFlags & ~kDueMarks;
     return ExpressionFlags;
   }
   // Sets the due marks of the section's current preparation (marks: xfDue1,
   // xfDue2 or both), replacing the earlier ones; preparation is the count
   // of the section that lists the element.
   void SetDueMarks(DWORD marks, DWORD preparation) {
-    ExpressionFlags = (ExpressionFlags & ~(xfDue1 | xfDue2)) | marks;
+    ExpressionFlags = (ExpressionFlags & ~kDueMarks) | marks;
     DueStamp = preparation;
   }
+  // Clears the stored due marks, whatever count they were set at.
+  void ClearStoredDueMarks() { ExpressionFlags &= ~kDueMarks; }
 
   bool HasTree() const { return PExpression != nullptr && !(ExpressionFlags & xfText); }
   // The scheduled section the element was initialised in (null: none).
