@@ -153,6 +153,31 @@ TEST_F(Sheet, ShowTableKeepsEachTablesPositionAndSelection) {
   EXPECT_EQ(sheet.currentTable->state & tsSelectionKinds, tsCellSelected);
 }
 
+TEST_F(Sheet, FittedTablesFollowTheSheetsWidth) {
+  sheet.FindTable(kLines)->flags |= tfFitToWidth;
+  ASSERT_TRUE(sheet.ShowTable(kLines));
+  EXPECT_EQ(sheet.currentTable->totalWidth, 400);
+  sheet.NewRect({0, 0, 520, 300});
+  EXPECT_EQ(sheet.currentTable->totalWidth, 520);
+  EXPECT_EQ(sheet.LogDim.x, 520 / 8);
+  EXPECT_EQ(sheet.LogSize.x, 520 / 8);
+}
+
+TEST_F(Sheet, UpdatesOfCellsAndRowsAreTold) {
+  ASSERT_TRUE(sheet.ShowTable(kLines));
+  ASSERT_TRUE(sheet.SelRowNumber(2));
+  sheet.Take();
+  sheet.UpdateCell(kLines, 2, 1);
+  sheet.UpdateRow(kLines, 2);
+  sheet.UpdateRow(kMeasures, 2);  // not the shown table
+  EXPECT_EQ(sheet.Take(), (std::vector<std::string>{"Notify 3 2 2 0", "Notify 6 2 2 0"}));
+  // A table shrinking under the selection moves it and tells so.
+  sheet.source[1].rows = 1;
+  sheet.UpdateTable(kLines);
+  EXPECT_EQ(sheet.selRow, 1u);
+  EXPECT_EQ(sheet.Notifications(), (std::vector<std::string>{"Notify 5 2 1 0", "Notify 1 2 1 0"}));
+}
+
 TEST_F(Sheet, RemovingTables) {
   ASSERT_TRUE(sheet.ShowTable(kLines));
   sheet.RemoveTable(kLines);  // the shown second of three: the third follows
