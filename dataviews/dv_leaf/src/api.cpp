@@ -308,16 +308,21 @@ bool CSheetDataView::ShowTable(DWORD handle) {
   SetLogDimension(t->totalWidth / kLogUnit, LogDim.y);
   vdata::CDataView::NewLogPos({t->savedX, t->savedY});
   currentHandle = handle;
+  const bool none = (t->state & tsSelectionKinds) == 0;
+  bool restored = false;
   if ((t->state & tsRowSelected) != 0) {
-    SelRowNumber(t->savedRow);
+    restored = SelRowNumber(t->savedRow);
   } else if ((t->state & tsColumnSelected) != 0) {
-    SelColumnNumber(t->savedColumn);
+    restored = SelColumnNumber(t->savedColumn);
   } else if ((t->state & tsCellSelected) != 0) {
-    SelCellNumber(t->savedRow, t->savedColumn);
-  } else {
+    restored = SelCellNumber(t->savedRow, t->savedColumn);
+  }
+  // A saved selection that no longer exists (the table lost its rows)
+  // leaves none rather than the other table's row and column.
+  if (!restored) {
     selRow = selColumn = 0;
     t->state &= ~tsSelectionKinds;
-    Scroll(0, 0);
+    if (none) Scroll(0, 0);
   }
   if (tableTree != nullptr) tableTree->SelectTable(handle);
   NewRect(Rect);

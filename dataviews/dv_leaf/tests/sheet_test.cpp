@@ -151,6 +151,15 @@ TEST_F(Sheet, ShowTableKeepsEachTablesPositionAndSelection) {
   EXPECT_EQ(sheet.selRow, 30u);
   EXPECT_EQ(sheet.selColumn, 2u);
   EXPECT_EQ(sheet.currentTable->state & tsSelectionKinds, tsCellSelected);
+  // A table whose saved row is gone shows no selection, not the other's.
+  ASSERT_TRUE(sheet.ShowTable(kLines));
+  ASSERT_TRUE(sheet.SelRowNumber(4));
+  ASSERT_TRUE(sheet.ShowTable(kMeasures));
+  sheet.source[1].rows = 0;
+  ASSERT_TRUE(sheet.ShowTable(kLines));
+  EXPECT_EQ(sheet.selRow, 0u);
+  EXPECT_EQ(sheet.selColumn, 0u);
+  EXPECT_EQ(sheet.currentTable->state & tsSelectionKinds, 0u);
 }
 
 TEST_F(Sheet, FittedTablesFollowTheSheetsWidth) {
