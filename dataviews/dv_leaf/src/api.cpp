@@ -9,6 +9,7 @@
 #include "dv_leaf/sheet.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
+#include "views/vmenu.h"
 
 namespace dv_leaf {
 
@@ -72,6 +73,12 @@ void CSheetDataView::SetFont(vgr::HFONT font, DWORD textColour, bool allColumns)
 
 void CSheetDataView::SetWordWrap(bool on) {
   drawFlags = on ? drawFlags | dfWordWrap : drawFlags & ~dfWordWrap;
+  view::CAbstractMenu* menus[] = {Menu, friendMenu};
+  for (view::CAbstractMenu* menu : menus) {
+    if (menu == nullptr) continue;
+    if (on) menu->Check(cmWordWrap);
+    else menu->Uncheck(cmWordWrap);
+  }
   RepaintParts(rpSheet);
 }
 
@@ -171,7 +178,8 @@ void CSheetDataView::NewTableElem(CTableListElem* before, DWORD handle, const CT
 }
 
 void CSheetDataView::SetTreeTitle(DWORD high, const char* name, vgr::TIcon icon) {
-  const std::size_t n = name == nullptr ? 0 : std::min<std::size_t>(strnlen(name, std::size_t(high) + 1), kTreeTitleHigh);
+  const std::size_t n =
+      name == nullptr ? 0 : std::min<std::size_t>(strnlen(name, std::size_t(high) + 1), kTreeTitleHigh);
   if (n > 0) std::memcpy(treeTitle, name, n);
   treeTitle[n] = '\0';
   treeTitleIcon = icon;

@@ -28,7 +28,8 @@ void Init_() {
 }
 
 vgr::TIcon InfoIcon() {
-  if (infoIcon == nullptr) infoIcon = vgr::ResIconNum(w32::ModuleOfAddress(reinterpret_cast<const void*>(&infoIcon)), kInfoIconId);
+  if (infoIcon == nullptr)
+    infoIcon = vgr::ResIconNum(w32::ModuleOfAddress(reinterpret_cast<const void*>(&infoIcon)), kInfoIconId);
   return infoIcon;
 }
 

@@ -187,7 +187,10 @@ vgr::HFONT TextToFont(qk::DWORD high, char* text) {
     s.Family = family;
     s.Size = size;
     const bool bold = info.Weight == vgr::fwBold;
-    s.Style = info.Italic && bold ? vgr::fsBoldItalic : info.Italic ? vgr::fsItalic : bold ? vgr::fsBold : vgr::fsNormal;
+    s.Style = info.Italic && bold ? vgr::fsBoldItalic
+              : info.Italic       ? vgr::fsItalic
+              : bold              ? vgr::fsBold
+                                  : vgr::fsNormal;
     font = vgr::GetFont(s);
   } else {
     info.OutPrecision = kOutPrecision;

@@ -183,9 +183,8 @@ void CTableTreePane::RemoveItem(DWORD id) {
   for (std::size_t k = 0; k < gone.size(); ++k)
     for (const TItem& i : items_)
       if (i.attr.parentId == gone[k] && i.attr.id != gone[k]) gone.push_back(i.attr.id);
-  items_.erase(std::remove_if(items_.begin(), items_.end(),
-                              [&](const TItem& i) { return std::find(gone.begin(), gone.end(), i.attr.id) != gone.end(); }),
-               items_.end());
+  const auto removed = [&](const TItem& i) { return std::find(gone.begin(), gone.end(), i.attr.id) != gone.end(); };
+  items_.erase(std::remove_if(items_.begin(), items_.end(), removed), items_.end());
   if (std::find(gone.begin(), gone.end(), selected_) != gone.end()) selected_ = kNoHandle;
 }
 

@@ -14,6 +14,7 @@
 #include "qk/cp1250.h"
 #include "sheet_double.h"
 #include "views/vdata.h"
+#include "views/vmenu.h"
 
 using namespace qk::literals;
 
@@ -185,6 +186,16 @@ TEST_F(Sheet, UpdatesOfCellsAndRowsAreTold) {
   sheet.UpdateTable(kLines);
   EXPECT_EQ(sheet.selRow, 1u);
   EXPECT_EQ(sheet.Notifications(), (std::vector<std::string>{"Notify 5 2 1 0", "Notify 1 2 1 0"}));
+}
+
+TEST_F(Sheet, WordWrapIsTheDrawFlagAndTheMenuMark) {
+  sheet.Menu->AddItem("Zalamovat", nullptr, 0, nullptr, nullptr, cmWordWrap);
+  sheet.SetWordWrap(true);
+  EXPECT_EQ(sheet.drawFlags, DWORD(dfRowLines | dfColumnLines | dfWordWrap));
+  EXPECT_NE(sheet.Menu->Items().front().Flags & view::misChecked, 0u);
+  sheet.SetWordWrap(false);
+  EXPECT_EQ(sheet.drawFlags, DWORD(kDrawFlagsDefault));
+  EXPECT_EQ(sheet.Menu->Items().front().Flags & view::misChecked, 0u);
 }
 
 TEST_F(Sheet, RemovingTables) {

@@ -104,8 +104,8 @@ enum : DWORD {
   snTreeCommand1073 = 10,
 };
 // Commands of the sheet: the context menu, the friend views' rebuild after
-// the table tree's split bar moved.
-enum : DWORD { cmSheetContextMenu = 1080, cmRebuildFriends = 1072 };
+// the table tree's split bar moved, the word wrap item of its menus.
+enum : DWORD { cmSheetContextMenu = 1080, cmRebuildFriends = 1072, cmWordWrap = 1023 };
 // The width of a new table tree pane, and the split bar width that -1 gives.
 inline constexpr std::int32_t kTableTreeWidth = 150;
 inline constexpr std::int32_t kDefaultSplitBarWidth = 8;
