@@ -509,6 +509,37 @@ TEST_F(Sheet, FriendViewsComeInTheirOrder) {
   }
 }
 
+TEST_F(Sheet, TheTableTreeFollowsTheTables) {
+  CRecordingSheet s;
+  s.Init({0, 0, 400, 300}, soTableTree, 5, "Sheet");
+  vcom::CRect rect{0, 0, 400, 300};
+  ASSERT_EQ(s.InitFriendView(rect), s.tableTree);
+  Describe(s);
+  s.nodes.push_back({300, 999, "Sirotek"});  // its parent is not in the tree: top level
+  s.SetData();
+  const auto ids = [&s] {
+    std::vector<DWORD> out;
+    for (const CTableTreePane::TItem* i : s.tableTree->ItemsInOrder()) out.push_back(i->attr.id);
+    return out;
+  };
+  // Children in the order they came: the nodes before the tables.
+  EXPECT_EQ(ids(), (std::vector<DWORD>{100, 200, kLines, kMeasures, 300, kSummary}));
+  ASSERT_TRUE(s.ShowTable(kLines));
+  EXPECT_EQ(s.GetSelTreeItemId(), kLines);
+  s.InsertTable(kSummary, 7, kNoHandle, "Nová"_cz, nullptr, nullptr, nullptr, kDefaultColour, 0, 0, 0, 0);
+  EXPECT_EQ(ids(), (std::vector<DWORD>{100, 200, kLines, kMeasures, 300, 7, kSummary}));
+  s.ChangeTreeNode(7, "Jiná"_cz, nullptr, nullptr, nullptr, 0x0000FF, 5);
+  EXPECT_STREQ(s.FindTable(7)->item.name, "Jiná"_cz);
+  s.ChangeTreeNode(4242, "nikde", nullptr, nullptr, nullptr, 0, 0);  // not in the tree: nothing
+  s.RemoveTable(kLines);
+  EXPECT_EQ(ids(), (std::vector<DWORD>{100, 200, kMeasures, 300, 7, kSummary}));
+  EXPECT_EQ(s.GetSelTreeItemId(), 7u);  // the table that followed is shown and chosen
+  s.SetTableTreeSplitBarWidth(-1);
+  EXPECT_EQ(s.tableTree->SplitBarWidth, kDefaultSplitBarWidth);
+  s.DoneFriendViews();
+  s.Done();
+}
+
 TEST_F(Sheet, KeptFriendViewsAreReusedByARebuild) {
   CRecordingSheet s;
   s.Init({0, 0, 400, 300}, soTableTree | soColumnHeader, 5, "Sheet");
