@@ -135,13 +135,6 @@ std::int32_t ResolutionOr96(std::int32_t res) {
   return res < kMinResolution || res > kMaxResolution ? GetResolution() : res;
 }
 
-std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
-  if (c == 0) return -1;
-  const std::int64_t p = static_cast<std::int64_t>(a) * b;
-  const std::int64_t q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
-  return static_cast<std::int32_t>(q);
-}
-
 TFontObj* Make(const TFontInfoEx& in) {
   auto* f = new TFontObj;
   f->info = in;
@@ -521,6 +514,14 @@ void OutParagraph(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h
     ly += f->height;
   }
   p->restore();
+}
+
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
+  if (c == 0) return -1;
+  const std::int64_t p = static_cast<std::int64_t>(a) * b;
+  const std::int64_t q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
+  if (q > INT32_MAX || q < INT32_MIN) return -1;
+  return static_cast<std::int32_t>(q);
 }
 
 }  // namespace vgr

@@ -264,5 +264,15 @@ def main():
                 f.write(c.png())
 
 
+def write_icons(out, drawings, size=16):
+    """Draws each icon of a table {file name: drawing} into a PNG file in out."""
+    os.makedirs(out, exist_ok=True)
+    for name, draw in drawings.items():
+        c = Canvas(size)
+        draw(c)
+        with open(os.path.join(out, name), 'wb') as f:
+            f.write(c.png())
+
+
 if __name__ == '__main__':
     main()

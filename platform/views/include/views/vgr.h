@@ -439,6 +439,11 @@ bool LoadIcon2(const char* path, TIcon* first, TIcon* second);
 // The image of a made icon (null for other icons).
 const TImage* IconImage(TIcon icon);
 
+// a * b / c rounded to the nearest whole number, halves away from zero, as
+// the platform converts points and pixels; -1 for c = 0 and for a result
+// that does not fit 32 bits.
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
+
 // Readies drawing (the framework's application first); false when the
 // framework cannot start. Any number of calls.
 bool Init_();
