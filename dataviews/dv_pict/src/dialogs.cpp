@@ -350,6 +350,9 @@ void CRealCountBox2::RealToText(double value, std::string& text) {
 }
 
 void CRealCountBox2::UpdateText() {
+  // The base writes the box's value; it is read back and written again
+  // through RealToText.
+  vcont::CRealCountBox::UpdateText();
   std::string text;
   RealToText(GetValue(), text);
   vcont::CEditBox::SetText(text.c_str());
