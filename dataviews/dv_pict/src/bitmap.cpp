@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "dv_pict/dialogs.h"
 #include "dv_pict/images.h"
@@ -141,37 +142,28 @@ void PutSmall(std::uint8_t* row, std::uint32_t x, std::uint32_t bits, std::uint3
   }
 }
 
-// One destination row from one source row: each destination column takes
-// the first source pixel mapped to it; columns after the last mapped one
-// repeat the row's last pixel.
-template <std::uint32_t kBytes>
-void ZoomRowBytes(const std::uint8_t* src, std::uint32_t srcW, std::uint8_t* dst, std::uint32_t dstW,
-                  std::uint32_t sx) {
+// The source column of each destination column: the first source pixel
+// mapped to it; columns after the last mapped one repeat the row's last
+// pixel. The same for every row, so it is worked out once.
+std::vector<std::uint32_t> ColumnMap(std::uint32_t srcW, std::uint32_t dstW, std::uint32_t sx) {
+  std::vector<std::uint32_t> map(dstW, srcW - 1);
   std::uint32_t col = 0;
-  const std::uint8_t* last = src;
   for (std::uint32_t k = 0; k < srcW && col < dstW; ++k) {
-    const std::uint64_t c64 = (std::uint64_t{k} * sx) >> kScaleShift;
-    if (c64 < col) continue;
-    const std::uint32_t c = static_cast<std::uint32_t>(std::min<std::uint64_t>(c64, dstW - 1));
-    last = src + k * kBytes;
-    for (; col <= c; ++col) std::memcpy(dst + col * kBytes, last, kBytes);
+    const std::uint64_t c = (std::uint64_t{k} * sx) >> kScaleShift;
+    for (; col <= c && col < dstW; ++col) map[col] = k;
   }
-  if (srcW) last = src + (srcW - 1) * kBytes;
-  for (; col < dstW; ++col) std::memcpy(dst + col * kBytes, last, kBytes);
+  return map;
 }
 
-void ZoomRowSmall(const std::uint8_t* src, std::uint32_t srcW, std::uint8_t* dst, std::uint32_t dstW,
-                  std::uint32_t sx, std::uint32_t bits) {
-  std::uint32_t col = 0;
-  for (std::uint32_t k = 0; k < srcW && col < dstW; ++k) {
-    const std::uint64_t c64 = (std::uint64_t{k} * sx) >> kScaleShift;
-    if (c64 < col) continue;
-    const std::uint32_t c = static_cast<std::uint32_t>(std::min<std::uint64_t>(c64, dstW - 1));
-    const std::uint32_t v = GetSmall(src, k, bits);
-    for (; col <= c; ++col) PutSmall(dst, col, bits, v);
-  }
-  const std::uint32_t v = srcW ? GetSmall(src, srcW - 1, bits) : 0;
-  for (; col < dstW; ++col) PutSmall(dst, col, bits, v);
+template <std::uint32_t kBytes>
+void ZoomRowBytes(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, const std::uint32_t* map,
+                  std::uint32_t dstW) {
+  for (std::uint32_t col = 0; col < dstW; ++col) std::memcpy(dst + col * kBytes, src + map[col] * kBytes, kBytes);
+}
+
+void ZoomRowSmall(const std::uint8_t* src, std::uint8_t* dst, const std::uint32_t* map, std::uint32_t dstW,
+                  std::uint32_t bits) {
+  for (std::uint32_t col = 0; col < dstW; ++col) PutSmall(dst, col, bits, GetSmall(src, map[col], bits));
 }
 
 }  // namespace
@@ -200,6 +192,7 @@ TPackedBitmap* ZoomBitmap(const TPackedBitmap* b, std::uint32_t width, std::uint
   const std::uint32_t sy = static_cast<std::uint32_t>(s.m[1][1]);
   const std::uint8_t* src = Pixels(b);
   const std::uint32_t srcBpl = GetBPL(b);
+  const std::vector<std::uint32_t> map = ColumnMap(srcW, width, sx);
 
   std::uint32_t next = 0;
   for (std::uint32_t j = 0; j < srcH && next < height; ++j) {
@@ -209,11 +202,11 @@ TPackedBitmap* ZoomBitmap(const TPackedBitmap* b, std::uint32_t width, std::uint
     const std::uint8_t* srow = src + std::size_t{srcBpl} * j;
     std::uint8_t* drow = dst + std::size_t{dstBpl} * next;
     switch (bits) {
-      case 1: case 4: ZoomRowSmall(srow, srcW, drow, width, sx, bits); break;
-      case 8: ZoomRowBytes<1>(srow, srcW, drow, width, sx); break;
-      case 16: ZoomRowBytes<2>(srow, srcW, drow, width, sx); break;
-      case 24: ZoomRowBytes<3>(srow, srcW, drow, width, sx); break;
-      default: ZoomRowBytes<4>(srow, srcW, drow, width, sx); break;
+      case 1: case 4: ZoomRowSmall(srow, drow, map.data(), width, bits); break;
+      case 8: ZoomRowBytes<1>(srow, drow, map.data(), width); break;
+      case 16: ZoomRowBytes<2>(srow, drow, map.data(), width); break;
+      case 24: ZoomRowBytes<3>(srow, drow, map.data(), width); break;
+      default: ZoomRowBytes<4>(srow, drow, map.data(), width); break;
     }
     for (std::uint32_t y = next + 1; y <= r; ++y) std::memcpy(dst + std::size_t{dstBpl} * y, drow, dstBpl);
     next = r + 1;

@@ -14,6 +14,8 @@ namespace img_dth {
 
 using img_dlg::TPackedBitmap;
 
+std::int32_t ClampLevel(std::int32_t level) { return std::min(std::max(level, 0), 255); }
+
 namespace {
 
 constexpr std::uint32_t kGreen555 = 0x3E0;
@@ -128,7 +130,20 @@ std::uint8_t Grey(Rgb c) { return static_cast<std::uint8_t>((77u * c.r + 153u * 
 // Grey levels of a picture row (from the top) into an error row.
 void LoadGrey(const Source& s, std::uint32_t y, std::int16_t* row) {
   const std::uint8_t* p = s.TopRow(std::min(y, s.height - 1));
-  for (std::uint32_t x = 0; x < s.width; ++x) row[x + kMargin] = Grey(s.Pixel(p, x, false));
+  std::int16_t* out = row + kMargin;
+  switch (s.depth) {  // the common depths without a call per pixel
+    case 24:
+      for (std::uint32_t x = 0; x < s.width; ++x, p += 3)
+        out[x] = static_cast<std::int16_t>((77u * p[2] + 153u * p[1] + 26u * p[0]) >> 8);
+      break;
+    case 32:
+      for (std::uint32_t x = 0; x < s.width; ++x, p += 4)
+        out[x] = static_cast<std::int16_t>((77u * p[2] + 153u * p[1] + 26u * p[0]) >> 8);
+      break;
+    default:
+      for (std::uint32_t x = 0; x < s.width; ++x) out[x] = Grey(s.Pixel(p, x, false));
+      break;
+  }
 }
 
 inline void SetBit(std::uint8_t* row, std::uint32_t x, bool on) {
@@ -137,6 +152,33 @@ inline void SetBit(std::uint8_t* row, std::uint32_t x, bool on) {
     row[x >> 3] |= m;
   else
     row[x >> 3] &= static_cast<std::uint8_t>(~m);
+}
+
+// One row of Floyd-Steinberg diffusion of the grey level: r0 the row being
+// quantised, r1 the row below; bits go into the zeroed destination row.
+// Each place of r1 takes its three shares from three pixels in turn (as
+// the right, middle and left neighbour), clamped after each, so the two
+// places still open ride in registers; the quantising has no branch.
+void FloydSteinbergRow(std::int16_t* __restrict r0, std::int16_t* __restrict r1, std::uint32_t width,
+                       bool rightToLeft, std::uint8_t* __restrict out) {
+  const int dir = rightToLeft ? -1 : 1;
+  std::int32_t x = rightToLeft ? static_cast<std::int32_t>(width) - 1 : 0;
+  std::int32_t pos = x + static_cast<std::int32_t>(kMargin);
+  std::int32_t v = r0[pos];
+  std::int32_t here = r1[pos];       // has the share of the pixel before
+  std::int32_t behind = r1[pos - dir];  // has the shares of the two before
+  for (std::uint32_t i = 0; i < width; ++i, x += dir, pos += dir) {
+    const std::int32_t white = v >= kThreshold;
+    out[x >> 3] |= static_cast<std::uint8_t>(white << (7 - (x & 7)));
+    const std::int32_t e = v - (kWhiteLevel & -white);
+    v = ClampLevel(r0[pos + dir] + ((7 * e) >> 4));
+    r0[pos + dir] = static_cast<std::int16_t>(v);
+    r1[pos - dir] = static_cast<std::int16_t>(ClampLevel(behind + ((3 * e) >> 4)));
+    behind = ClampLevel(here + ((5 * e) >> 4));
+    here = ClampLevel(r1[pos + dir] + (e >> 4));
+  }
+  r1[pos - dir] = static_cast<std::int16_t>(behind);
+  r1[pos] = static_cast<std::int16_t>(here);
 }
 
 void GreyDiffusion(const Source& s, std::uint8_t* dst, std::uint32_t dstBpl, std::uint32_t method) {
@@ -150,6 +192,12 @@ void GreyDiffusion(const Source& s, std::uint8_t* dst, std::uint32_t dstBpl, std
   }
   const bool fs = method == dmFloydSteinberg;
   for (std::uint32_t y = 0; y < s.height; ++y) {
+    if (fs) {  // the common case, in registers
+      FloydSteinbergRow(win[0], win[1], s.width, y & 1, dst + std::size_t{dstBpl} * (s.height - 1 - y));
+      std::swap(win[0], win[1]);
+      LoadGrey(s, y + k.rows, win[1]);
+      continue;
+    }
     std::uint8_t* out = dst + std::size_t{dstBpl} * (s.height - 1 - y);
     const bool rightToLeft = y & 1;
     const int dir = rightToLeft ? -1 : 1;
@@ -161,14 +209,6 @@ void GreyDiffusion(const Source& s, std::uint8_t* dst, std::uint32_t dstBpl, std
       const bool white = v >= kThreshold;
       SetBit(out, x, white);
       const std::int32_t e = white ? v - kWhiteLevel : v;
-      if (fs) {  // the common case, unrolled
-        std::int16_t* r1 = win[1];
-        r0[pos + dir] = AddClamped(r0[pos + dir], (7 * e) >> 4);
-        r1[pos - dir] = AddClamped(r1[pos - dir], (3 * e) >> 4);
-        r1[pos] = AddClamped(r1[pos], (5 * e) >> 4);
-        r1[pos + dir] = AddClamped(r1[pos + dir], e >> 4);
-        continue;
-      }
       for (const Tap& t : k.taps) {
         std::int16_t& level = win[t.row][pos + t.d * dir];
         level = AddClamped(level, Share(e, t));
@@ -469,6 +509,5 @@ std::uint16_t PackRGB555(std::uint32_t red, std::uint32_t green, std::uint32_t b
   return static_cast<std::uint16_t>((red / 8) * 1024 + (green / 8) * 32 + blue / 8);
 }
 
-std::int32_t ClampLevel(std::int32_t level) { return level < 0 ? 0 : level > 255 ? 255 : level; }
 
 }  // namespace img_dth

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "dv_pict/dialogs.h"
 #include "dv_pict/images.h"
+#include "utilkit/storage_new.h"
 #include "pict_fixtures.h"
 #include "views/vstream.h"
 
@@ -142,6 +144,33 @@ TEST_F(Reader, SkipsAcrossBufferBlocks) {
   CDataBuffer empty;
   EXPECT_EQ(0u, empty.GetByte());  // without a stream
   EXPECT_FALSE(empty.delivered);
+}
+
+}  // namespace pict_tests
+
+namespace pict_tests {
+
+TEST(AnimationLists, StepRoundAndFreeTheirBlocks) {
+  img_dlg::COAnimList list;
+  img_dlg::COAnimElem* elems[3];
+  for (auto*& e : elems) {
+    e = utilkit::StorageNew<img_dlg::COAnimElem>();
+    rtbase::StorageAllocate(e->block, 16);
+    rtbase::StorageAllocate(e->block2, 16);
+    list.Append(e);
+  }
+  vlist::CListElem* at = nullptr;
+  ASSERT_TRUE(list.GetFirst(at));
+  EXPECT_EQ(elems[0], at);
+  EXPECT_TRUE(list.GetNext(at));
+  EXPECT_EQ(elems[0], list.previous);
+  EXPECT_EQ(elems[1], at);
+  EXPECT_TRUE(list.GetNext2(at));
+  EXPECT_EQ(elems[2], at);
+  EXPECT_TRUE(list.GetNext2(at));  // from the last back to the first
+  EXPECT_EQ(elems[0], at);
+  list.Clear();  // the sanitizer sees any block left
+  EXPECT_EQ(0u, list.count);
 }
 
 }  // namespace pict_tests
