@@ -391,6 +391,10 @@ bool WrRLcode3(vstream::CStream* stream, const std::uint8_t* firstRow, std::uint
 void RdRLcode(vstream::CStream* stream, std::uint8_t* firstRow, std::uint32_t rows, std::uint32_t count,
               std::uint32_t stride) {
   if (rows == 0 || count == 0) return;
+  // Rows of more bytes than their stride would overlap and run past the
+  // last row in memory.
+  if (rows > 1 && count > stride) count = stride;
+  if (count == 0) return;
   CDataBuffer in;
   in.Init(stream);
   std::uint32_t row = 0, col = 0;

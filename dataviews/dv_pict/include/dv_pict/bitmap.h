@@ -170,7 +170,8 @@ std::uint32_t SizeRLcode(const std::uint8_t* firstRow, std::uint32_t rows, std::
                          std::uint32_t count);
 // Decodes into rows of count bytes from firstRow downwards by stride; a
 // run is clipped at the end of the last row, and decoding stops there or at
-// the end of the data. The caller's rows must exist.
+// the end of the data. Of several rows each takes at most stride bytes.
+// The caller's rows must exist.
 void RdRLcode(vstream::CStream* stream, std::uint8_t* firstRow, std::uint32_t rows, std::uint32_t count,
               std::uint32_t stride);
 
