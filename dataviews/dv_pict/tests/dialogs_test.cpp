@@ -156,6 +156,16 @@ TEST_F(Dialogs, TheInformationWindowOfAnRle4Picture) {
   EXPECT_EQ(vcore::cmOK, Run(box, {[&] { seen = vtest::WindowImage(&box); }, [&] { Close(box); }}));
   ExpectGolden("info_rle4", seen, 0, 0.02);
   DoneBitmap(elem.bitmap);
+
+  // Without an element the pane shows the display record in five lines.
+  TBitmap display;
+  display.first.width = 20;
+  display.first.height = 10;
+  display.displayBitsPerPixel = 32;
+  CInfoPane pane;
+  pane.Init(nullptr, &display);
+  EXPECT_EQ(5u, pane.Lines());
+  EXPECT_EQ((vgr::GetTextD(vgr::DefaultFont()) + 5) * 5 + 5 + CInfoPane::kBottomMargin, pane.Rect.h);
 }
 
 TEST_F(Dialogs, TheProgressBarMovesEveryTenthRowAndNests) {
