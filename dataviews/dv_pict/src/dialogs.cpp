@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 #include "dv_pict/texts.h"
 #include "qk/cp1250.h"
