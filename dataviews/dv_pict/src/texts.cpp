@@ -1,0 +1,58 @@
+// The texts of the image library.
+#include "dv_pict/texts.h"
+
+#include "qk/cp1250.h"
+
+using namespace qk::literals;
+
+namespace dv_pict_ {
+
+const char* const _NotValidImage = "Neplatný formát obrázku."_cz;
+const char* const _StatusFile = "Soubor : ";
+const char* const _File = "Soubor:";
+const char* const _Colors = " barev";
+const char* const _TwoColor = " barvy";
+const char* const _PictureType = "Typ obrázku : "_cz;
+const char* const _VistamereMode = "Mód Windows : "_cz;
+const char* const _bytes = " B";
+const char* const _DataSize = "Velikost obrázku: "_cz;
+const char* const _FileSize = "Velikost souboru: ";
+const char* const _CompressType2 = "Typ komprese: ";
+const char* const _Unknown = "Neznámý"_cz;
+const char* const _CCITT4 = "CCITT Group 4";
+const char* const _Huffman = "Huffmanova komprese";
+const char* const _RLE4 = "4 bitová RLE komprese"_cz;
+const char* const _RLE8 = "8 bitová RLE komprese"_cz;
+const char* const _RLE = "RLE komprese";
+const char* const _LZW = "LZW komprese";
+const char* const _NoCompress = "Bez komprese";
+const char* const _TrueColor = "16 mil. barev";
+const char* const _256Color = "256 barev";
+const char* const _16Color = "16 barev";
+const char* const _BlackWhite = "Černobílý"_cz;
+const char* const _TypePicture = "Typ obrázku"_cz;
+const char* const _OriginalSize = "Původní velikost"_cz;
+const char* const _AspectRatio = "Zachovávat poměr stran"_cz;
+const char* const _Compress = "Typ komprese ";
+const char* const _PictureSize = "Velikost obrázku"_cz;
+const char* const _IconDimension = "Rozměry ikony"_cz;
+const char* const _Dither = "Dither";
+const char* const _MatrixDispersion3 = "Maticové rozptýlení 3"_cz;
+const char* const _MatrixDispersion2 = "Maticové rozptýlení 2"_cz;
+const char* const _MatrixDispersion1 = "Maticové rozptýlení 1"_cz;
+const char* const _RandomDispersion = "Náhodné rozptýlení"_cz;
+const char* const _Stevenson = "Stevenson-Arce";
+const char* const _Jarvis = "Jarvis-Judice-Ninke";
+const char* const _Siera = "Sierra";
+const char* const _Stucki = "Stucki";
+const char* const _Burges = "Burges";
+const char* const _FloydSteinberg = "Floyd-Steinberg";
+const char* const _SavePicture = "Uložení obrázku"_cz;
+const char* const _Depth = "Výška"_cz;
+const char* const _Width = "Šířka"_cz;
+const char* const _YPos = "Y ";
+const char* const _XPos = "X ";
+const char* const _Cut = "Výřez"_cz;
+const char* const _Info = "Info";
+
+}  // namespace dv_pict_

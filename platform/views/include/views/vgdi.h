@@ -1,0 +1,144 @@
+// The graphics device interface under Win32's names, for the image code:
+// information contexts on the display, the display's pixel format and
+// device bitmaps made from packed device-independent bitmaps. A device
+// bitmap holds an image of this layer (vgr::TImage), so whatever paints it
+// paints the layer's images.
+//
+// Handles are values of w32's handle table, never pointers: a value that
+// is unknown, already deleted or of another kind is refused (the call
+// fails with ERROR_INVALID_HANDLE) and never dereferenced.
+//
+// The packed bitmap: a 40-byte BITMAPINFOHEADER, its colour table (2, 16
+// or 256 RGBQUAD entries for 1, 4 and 8 bits per pixel; three 32-bit masks
+// for 16 and 32 bits with BI_BITFIELDS) and rows padded to 4 bytes, bottom
+// row first for a positive height. 16-bit pixels without masks are 5-5-5.
+//
+// Threads: any thread; the objects are shared through the handle table.
+#pragma once
+
+#include <cstdint>
+
+#include "qk/types.h"
+#include "views/vgr.h"
+
+namespace w32 {
+
+struct HGDIOBJ__ {};
+using HGDIOBJ = HGDIOBJ__*;
+struct HBITMAP__ : HGDIOBJ__ {};
+using HBITMAP = HBITMAP__*;
+struct HDC__ {};
+using HDC = HDC__*;
+
+struct BITMAPINFOHEADER {
+  std::uint32_t biSize;
+  std::int32_t biWidth;
+  std::int32_t biHeight;
+  std::uint16_t biPlanes;
+  std::uint16_t biBitCount;
+  std::uint32_t biCompression;
+  std::uint32_t biSizeImage;
+  std::int32_t biXPelsPerMeter;
+  std::int32_t biYPelsPerMeter;
+  std::uint32_t biClrUsed;
+  std::uint32_t biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+  std::uint8_t rgbBlue;
+  std::uint8_t rgbGreen;
+  std::uint8_t rgbRed;
+  std::uint8_t rgbReserved;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+// The 40-byte pixel format descriptor.
+struct PIXELFORMATDESCRIPTOR {
+  std::uint16_t nSize;
+  std::uint16_t nVersion;
+  std::uint32_t dwFlags;
+  std::uint8_t iPixelType;
+  std::uint8_t cColorBits;
+  std::uint8_t cRedBits;
+  std::uint8_t cRedShift;
+  std::uint8_t cGreenBits;
+  std::uint8_t cGreenShift;
+  std::uint8_t cBlueBits;
+  std::uint8_t cBlueShift;
+  std::uint8_t cAlphaBits;
+  std::uint8_t cAlphaShift;
+  std::uint8_t cAccumBits;
+  std::uint8_t cAccumRedBits;
+  std::uint8_t cAccumGreenBits;
+  std::uint8_t cAccumBlueBits;
+  std::uint8_t cAccumAlphaBits;
+  std::uint8_t cDepthBits;
+  std::uint8_t cStencilBits;
+  std::uint8_t cAuxBuffers;
+  std::uint8_t iLayerType;
+  std::uint8_t bReserved;
+  std::uint32_t dwLayerMask;
+  std::uint32_t dwVisibleMask;
+  std::uint32_t dwDamageMask;
+};
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40);
+
+// Compression codes of the header.
+inline constexpr std::uint32_t BI_RGB = 0;
+inline constexpr std::uint32_t BI_RLE8 = 1;
+inline constexpr std::uint32_t BI_RLE4 = 2;
+inline constexpr std::uint32_t BI_BITFIELDS = 3;
+// GetDeviceCaps indexes.
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+// CreateDIBitmap: the bits are given; the colour table holds colours.
+inline constexpr qk::DWORD CBM_INIT = 0x4;
+inline constexpr qk::UINT DIB_RGB_COLORS = 0;
+// Pixel format flags and type.
+inline constexpr qk::DWORD PFD_DRAW_TO_WINDOW = 0x4;
+inline constexpr qk::DWORD PFD_DRAW_TO_BITMAP = 0x8;
+inline constexpr qk::DWORD PFD_SUPPORT_GDI = 0x10;
+inline constexpr std::uint8_t PFD_TYPE_RGBA = 0;
+
+// The display's depth: the layer's window images are 32-bit true colour
+// (8 bits of red, green and blue), one plane.
+inline constexpr int kDisplayBitsPerPixel = 32;
+
+// An information context on a device: only "DISPLAY" (any case) is known;
+// other devices give null with ERROR_INVALID_PARAMETER. The other
+// arguments are not used.
+HDC CreateICA(const char* driver, const char* device, const char* port, const void* devMode);
+// BITSPIXEL and PLANES of the device; 0 for other indexes and for a bad
+// handle.
+int GetDeviceCaps(HDC dc, int index);
+// The display has one pixel format (1). Fills up to bytes bytes of the
+// descriptor of format 1 (when descriptor is not null) and gives the number
+// of formats; 0 for a bad handle or another format number.
+int DescribePixelFormat(HDC dc, int format, qk::UINT bytes, PIXELFORMATDESCRIPTOR* descriptor);
+// A device bitmap of the header's size. With CBM_INIT the pixels come from
+// bits, read by the header of info (its colour table or masks following
+// it); otherwise the bitmap is black. Null for a bad handle
+// (ERROR_INVALID_HANDLE) and for a header this layer cannot show (width
+// or height 0 or above 65535, a bit count other than 1, 4, 8, 16, 24, 32,
+// a compression other than BI_RGB and BI_BITFIELDS) with
+// ERROR_INVALID_PARAMETER.
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, qk::DWORD init, const void* bits,
+                       const BITMAPINFO* info, qk::UINT usage);
+// Deletes a bitmap; FALSE for a bad handle.
+qk::BOOL DeleteObject(HGDIOBJ object);
+// Deletes a context; FALSE for a bad handle.
+qk::BOOL DeleteDC(HDC dc);
+
+// The image of a device bitmap (null for a bad handle); valid until the
+// bitmap is deleted.
+const vgr::TImage* GetBitmapImage(HBITMAP bitmap);
+// The image of a packed bitmap as the device bitmaps show it (a null image
+// for a header CreateDIBitmap refuses).
+vgr::TImage ImageFromPackedBitmap(const BITMAPINFOHEADER* header, const void* colors, const void* bits);
+
+}  // namespace w32

@@ -1,0 +1,213 @@
+// The graphics device interface of the image code: information contexts on
+// the display, its pixel format, and device bitmaps made from packed
+// bitmaps. Objects live in w32's handle table, so every handle is checked.
+#include "views/vgdi.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+#include "w32/errors.h"
+#include "w32/handle.h"
+
+namespace w32 {
+
+namespace {
+
+constexpr char kDisplayDevice[] = "DISPLAY";
+constexpr int kDisplayFormats = 1;
+constexpr int kDisplayPlanes = 1;
+constexpr std::int32_t kMaxSide = 65535;
+constexpr std::uint32_t kMask555Red = 0x7C00, kMask555Green = 0x03E0, kMask555Blue = 0x001F;
+constexpr std::uint32_t kMask888Red = 0xFF0000, kMask888Green = 0x00FF00, kMask888Blue = 0x0000FF;
+
+class DeviceContext : public KernelObject {
+ public:
+  int bitsPerPixel = kDisplayBitsPerPixel;
+};
+
+class DeviceBitmap : public KernelObject {
+ public:
+  explicit DeviceBitmap(QImage img) : image(std::move(img)) {}
+  QImage image;
+};
+
+std::shared_ptr<DeviceContext> Dc(HDC dc) {
+  return ReferenceHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
+}
+
+// A channel of a pixel by its mask, widened to 8 bits.
+struct Channel {
+  std::uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+  explicit Channel(std::uint32_t m) : mask(m) {
+    if (!m) return;
+    while (!((m >> shift) & 1)) ++shift;
+    while (shift + bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
+  }
+  std::uint8_t Of(std::uint32_t v) const {
+    if (!bits) return 0;
+    const std::uint32_t f = (v & mask) >> shift;
+    if (bits >= 8) return static_cast<std::uint8_t>(f >> (bits - 8));
+    // Repeat the field's top bits into the low bits.
+    std::uint32_t out = 0;
+    for (int have = 0; have < 8; have += bits) out = (out << bits) | f;
+    const int total = ((8 + bits - 1) / bits) * bits;
+    return static_cast<std::uint8_t>(out >> (total - 8));
+  }
+};
+
+bool Showable(const BITMAPINFOHEADER* h) {
+  if (!h || h->biWidth <= 0 || h->biWidth > kMaxSide || h->biHeight == 0 || h->biHeight < -kMaxSide ||
+      h->biHeight > kMaxSide)
+    return false;
+  switch (h->biBitCount) {
+    case 1: case 4: case 8: case 24:
+      return h->biCompression == BI_RGB;
+    case 16: case 32:
+      return h->biCompression == BI_RGB || h->biCompression == BI_BITFIELDS;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QImage ImageFromPackedBitmap(const BITMAPINFOHEADER* h, const void* colors, const void* bits) {
+  if (!Showable(h)) return QImage();
+  const int w = h->biWidth;
+  const bool bottomUp = h->biHeight > 0;
+  const int rows = bottomUp ? h->biHeight : -h->biHeight;
+  QImage img(w, rows, QImage::Format_RGB32);
+  if (img.isNull()) return img;
+  img.fill(0xFF000000u);
+  if (!bits) return img;
+  const std::size_t stride = ((static_cast<std::size_t>(w) * h->biBitCount + 31) >> 5) << 2;
+  const auto* table = static_cast<const RGBQUAD*>(colors);
+  std::uint32_t masks[3] = {kMask555Red, kMask555Green, kMask555Blue};
+  if (h->biBitCount == 32) {
+    masks[0] = kMask888Red;
+    masks[1] = kMask888Green;
+    masks[2] = kMask888Blue;
+  }
+  if (h->biCompression == BI_BITFIELDS && colors) std::memcpy(masks, colors, sizeof masks);
+  const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+  auto entry = [&](unsigned i) -> QRgb {
+    if (!table) return qRgb(0, 0, 0);
+    return qRgb(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue);
+  };
+  for (int y = 0; y < rows; ++y) {
+    const auto* src = static_cast<const std::uint8_t*>(bits) + stride * static_cast<std::size_t>(y);
+    auto* dst = reinterpret_cast<QRgb*>(img.scanLine(bottomUp ? rows - 1 - y : y));
+    for (int x = 0; x < w; ++x) {
+      switch (h->biBitCount) {
+        case 1: dst[x] = entry((src[x >> 3] >> (7 - (x & 7))) & 1); break;
+        case 4: dst[x] = entry((x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4)); break;
+        case 8: dst[x] = entry(src[x]); break;
+        case 16: {
+          const std::uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
+          dst[x] = qRgb(red.Of(v), green.Of(v), blue.Of(v));
+          break;
+        }
+        case 24: dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
+        default: {
+          const std::uint8_t* p = src + 4 * x;
+          const std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+          dst[x] = qRgb(red.Of(v), green.Of(v), blue.Of(v));
+          break;
+        }
+      }
+    }
+  }
+  return img;
+}
+
+HDC CreateICA(const char* driver, const char*, const char*, const void*) {
+  if (!driver || strcasecmp(driver, kDisplayDevice) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return reinterpret_cast<HDC>(AllocHandle(std::make_shared<DeviceContext>()));
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+  const auto c = Dc(dc);
+  if (!c) return 0;
+  if (index == BITSPIXEL) return c->bitsPerPixel;
+  if (index == PLANES) return kDisplayPlanes;
+  return 0;
+}
+
+int DescribePixelFormat(HDC dc, int format, qk::UINT bytes, PIXELFORMATDESCRIPTOR* descriptor) {
+  const auto c = Dc(dc);
+  if (!c) return 0;
+  if (format != 1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (descriptor) {
+    PIXELFORMATDESCRIPTOR d{};
+    d.nSize = sizeof d;
+    d.nVersion = 1;
+    d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI;
+    d.iPixelType = PFD_TYPE_RGBA;
+    d.cColorBits = static_cast<std::uint8_t>(c->bitsPerPixel);
+    d.cRedBits = d.cGreenBits = d.cBlueBits = 8;
+    d.cRedShift = 16;
+    d.cGreenShift = 8;
+    d.cBlueShift = 0;
+    std::memcpy(descriptor, &d, bytes < sizeof d ? bytes : sizeof d);
+  }
+  return kDisplayFormats;
+}
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, qk::DWORD init, const void* bits,
+                       const BITMAPINFO* info, qk::UINT) {
+  if (!Dc(dc)) return nullptr;
+  const BITMAPINFOHEADER* form = (init & CBM_INIT) && info ? &info->bmiHeader : header;
+  if (!Showable(header) || !Showable(form)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  QImage img;
+  if (init & CBM_INIT) {
+    img = ImageFromPackedBitmap(form, info ? reinterpret_cast<const std::uint8_t*>(info) + sizeof(BITMAPINFOHEADER)
+                                           : nullptr,
+                                bits);
+    const int rows = header->biHeight > 0 ? header->biHeight : -header->biHeight;
+    if (!img.isNull() && (img.width() != header->biWidth || img.height() != rows))
+      img = img.copy(0, 0, header->biWidth, rows);
+  } else {
+    img = QImage(header->biWidth, header->biHeight > 0 ? header->biHeight : -header->biHeight,
+                 QImage::Format_RGB32);
+    if (!img.isNull()) img.fill(0xFF000000u);
+  }
+  if (img.isNull()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return reinterpret_cast<HBITMAP>(AllocHandle(std::make_shared<DeviceBitmap>(std::move(img))));
+}
+
+qk::BOOL DeleteObject(HGDIOBJ object) {
+  const HANDLE h = reinterpret_cast<HANDLE>(object);
+  if (!ReferenceHandleAs<DeviceBitmap>(h)) return 0;
+  return CloseHandle(h);
+}
+
+qk::BOOL DeleteDC(HDC dc) {
+  const HANDLE h = reinterpret_cast<HANDLE>(dc);
+  if (!Dc(dc)) return 0;
+  return CloseHandle(h);
+}
+
+const vgr::TImage* GetBitmapImage(HBITMAP bitmap) {
+  const auto b = ReferenceHandleAs<DeviceBitmap>(reinterpret_cast<HANDLE>(static_cast<HGDIOBJ>(bitmap)));
+  // The object stays alive in the table until DeleteObject.
+  return b ? &b->image : nullptr;
+}
+
+}  // namespace w32
