@@ -97,9 +97,13 @@ void CTableTreeElem::CalcColumnsWidth(CSheetView* sheet) {
 bool CTableTreeElem::MeasureOptimalWidths(CSheetView* sheet) {
   if (!sheet->DS_PrepareTableData(Handle)) return false;
   vlist::CBListElem* e = nullptr;
-  for (bool ok = Columns.GetFirst(e); ok; ok = Columns.GetNext(e))
-    Col(e)->OptimalWidth =
+  // The title (with a column header) and the minimal width hold even when
+  // there is no row to measure.
+  for (bool ok = Columns.GetFirst(e); ok; ok = Columns.GetNext(e)) {
+    const std::int32_t title =
         HasColumnHeader() ? vgr::GetTextW(TableFont(), kColumnNameHigh, Col(e)->Name) + kCellMargin : 0;
+    Col(e)->OptimalWidth = utilkit::MaxInt(title, Col(e)->MinWidth);
+  }
   char text[kCellTextSize];
   const qk::DWORD rows = sheet->GetTableRows(Handle);
   for (qk::DWORD row = 1; row <= rows; ++row) {

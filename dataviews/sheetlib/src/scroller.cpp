@@ -59,8 +59,10 @@ void CSheetScroller::ReceiveEvent(vcore::TEvent* event) {
   if (!event) return;
   const vcore::TEvent seen = *event;
   view::CScroller::ReceiveEvent(event);
+  // Outside the part of the sheet that shows: the bars' corner, or beside
+  // a sheet smaller than the scroller.
   if (seen.Kind == vcore::evMouseDown && (seen.Button() & kFirstButton) && Sheet && Sheet->CellEditor &&
-      !vcore::Contains(Sheet->Rect, seen.X(), seen.Y)) {
+      !vcore::Contains(vcore::Intersect(Sheet->Rect, ViewRect()), seen.X(), seen.Y)) {
     Send(Sheet, vcore::evCommand, cmCloseEditor);
     return;
   }

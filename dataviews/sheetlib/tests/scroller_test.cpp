@@ -1,0 +1,113 @@
+// The scroller that hosts a sheet: its steps and extent, the selection
+// kept in view, its scroll command and the press outside the sheet that
+// closes the cell editor.
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "test_sheet.h"
+#include "views/vscreen.h"
+
+namespace sheetlib_test {
+namespace {
+
+using namespace sheetlib;
+
+struct Hosted {
+  SheetPtr sheet;
+  CSheetScroller* scroller = nullptr;
+  ~Hosted() {
+    // The scroller ends its content with it; the sheet is ended first.
+    sheet.reset();
+    scroller->Done();
+    delete scroller;
+  }
+};
+
+void Host(Hosted& h, DWORD rows) {
+  h.sheet = NewTreeSheet(rows);
+  h.scroller = new CSheetScroller;
+  h.scroller->Init(vcore::TRect{0, 0, 216, 136}, h.sheet.get());
+}
+
+TEST(SheetScroller, StepsExtentAndBorderColour) {
+  Hosted h;
+  Host(h, 100);
+  CSheetScroller* sc = h.scroller;
+  EXPECT_EQ(h.sheet->Scroller, sc);
+  EXPECT_TRUE(sc->TrackMode);
+  EXPECT_EQ(sc->VBar->Step(), kScrollStep);
+  EXPECT_EQ(sc->HBar->Step(), kScrollStep);
+  EXPECT_EQ(sc->VBar->Max(), h.sheet->T(kRoot)->Rect.height - 1);
+  ASSERT_TRUE(sc->PGContext && (sc->PGContext->Flags & vgr::gcOwned));
+  EXPECT_EQ(sc->PGContext->PaperColor, h.sheet->BorderColor);
+  h.sheet->SetBorderColor(0x00FF00);
+  EXPECT_EQ(sc->PGContext->PaperColor, 0x00FF00u);
+  EXPECT_EQ(sc->VBar->PGContext->PaperColor, 0x00FF00u);
+  EXPECT_NE(vcore::GCArray(35)->PaperColor, 0x00FF00u);  // the stock context is untouched
+  ASSERT_TRUE(h.sheet->SelTableRow(kRoot, 1));
+  sc->Update();
+  EXPECT_EQ(sc->VBar->Step(), h.sheet->T(kRoot)->RowDepth + 1);
+}
+
+TEST(SheetScroller, TheSelectionStaysInView) {
+  Hosted h;
+  Host(h, 100);
+  CSheetScroller* sc = h.scroller;
+  const vcore::TRect v = sc->ViewRect();
+  auto inView = [&](const vcom::CRect& r) {
+    return r.y - sc->ScrollY() >= 0 && r.y - sc->ScrollY() + r.height <= v.h;
+  };
+  vcom::CRect r;
+  ASSERT_TRUE(h.sheet->SelTableRow(kRoot, 60));
+  h.sheet->GetTableRowRect(kRoot, 60, r);
+  EXPECT_GT(sc->ScrollY(), 0);
+  EXPECT_TRUE(inView(r));
+  EXPECT_EQ(r.y - sc->ScrollY() + r.height, v.h);  // scrolled just far enough
+  ASSERT_TRUE(h.sheet->SelTableCell(kRoot, 2, 1));
+  h.sheet->GetTableCellRect(kRoot, 2, 1, r);
+  EXPECT_TRUE(inView(r));
+  EXPECT_EQ(sc->ScrollY(), r.y);
+  ASSERT_TRUE(h.sheet->SelTableCell(kRoot, 90, 4 - 2));
+  h.sheet->GetTableCellRect(kRoot, 90, 2, r);
+  EXPECT_TRUE(inView(r));
+}
+
+TEST(SheetScroller, ScrollCommandAndAPressOutsideTheSheet) {
+  Hosted h;
+  Host(h, 100);
+  CSheetScroller* sc = h.scroller;
+  vcore::TEvent ev;
+  ev.Kind = kScrollToKind;
+  ev.Code = cmScrollTo;
+  ev.Info = 8;
+  ev.Y = 40;
+  sc->ReceiveEvent(&ev);
+  EXPECT_EQ(ev.Kind, 0u);
+  EXPECT_EQ(sc->ScrollX(), 8);
+  EXPECT_EQ(sc->ScrollY(), 40);
+
+  // A press on the corner between the bars, outside the sheet, closes the
+  // editor when its data pass the check (the data are dropped).
+  h.sheet->ShowCellEditor(kRoot, 6, 1);
+  ASSERT_NE(h.sheet->CellEditor, nullptr);
+  const vcore::TRect v = sc->ViewRect();
+  auto press = [&] {
+    vcore::TEvent down;
+    down.Kind = vcore::evMouseDown;
+    down.Code = std::uint32_t(v.w + 4);
+    down.Y = v.h + 4;
+    down.Info = 1;
+    sc->ReceiveEvent(&down);
+  };
+  h.sheet->checks = false;
+  press();
+  EXPECT_NE(h.sheet->CellEditor, nullptr);
+  h.sheet->checks = true;
+  press();
+  EXPECT_EQ(h.sheet->CellEditor, nullptr);
+  EXPECT_EQ(h.sheet->doneEditors, (std::vector<std::pair<DWORD, DWORD>>{{6, 1}}));
+}
+
+}  // namespace
+}  // namespace sheetlib_test
