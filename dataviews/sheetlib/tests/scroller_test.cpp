@@ -5,8 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
+
 #include "test_sheet.h"
 #include "views/vscreen.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
 
 namespace sheetlib_test {
 namespace {
@@ -107,6 +112,43 @@ TEST(SheetScroller, ScrollCommandAndAPressOutsideTheSheet) {
   press();
   EXPECT_EQ(h.sheet->CellEditor, nullptr);
   EXPECT_EQ(h.sheet->doneEditors, (std::vector<std::pair<DWORD, DWORD>>{{6, 1}}));
+}
+
+TEST(SheetScroller, PaintsTheCornerBetweenTheBars) {
+  sheetlib::Init_();
+  view::CBackground bg;
+  auto* win = new vwin::CWindow;
+  win->Init(vcore::TRect{10, 10, 320, 260}, 0, "sheet");
+  bg.RegisterFirst(win);
+  win->Show();
+  {
+    Hosted h;
+    Host(h, 100);
+    win->Register(h.scroller);
+    const vgr::TColor border = vgr::MakeRGB(0, 200, 0);
+    h.sheet->SetBorderColor(border);
+    vtest::WindowImage(win);  // what is pending is painted
+    const vcore::TRect v = h.scroller->ViewRect();
+    // The scroller's own painting, read before its children paint over it.
+    auto paintAndRead = [&](std::int32_t x, std::int32_t y) {
+      EXPECT_TRUE(h.scroller->InitGC());
+      h.scroller->PaintView();
+      h.scroller->DoneGC();
+      h.scroller->ConvertToAbs(x, y);
+      const QColor c = vtest::WindowImage(win).pixelColor(x - win->Rect.x, y - win->Rect.y);
+      return vgr::MakeRGB(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
+    };
+    const std::int32_t mid = vcore::ScrollBarSize / 2;
+    ASSERT_NE(vcore::GCArray(4)->PaperColor, border);
+    EXPECT_EQ(paintAndRead(v.w + mid, v.h + mid), vcore::GCArray(4)->PaperColor);
+    EXPECT_EQ(paintAndRead(v.w - mid, v.h - mid), border);
+    // Two bars that both leave the corner: the scroller's own paper shows.
+    h.scroller->HBar->State |= view::sfDisabled;
+    h.scroller->VBar->State |= view::sfDisabled;
+    EXPECT_EQ(paintAndRead(v.w + mid, v.h + mid), border);
+  }
+  win->Done();
+  delete win;
 }
 
 }  // namespace

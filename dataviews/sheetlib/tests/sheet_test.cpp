@@ -273,6 +273,15 @@ TEST(SheetLayout, ExpandingAndCollapsing) {
   EXPECT_EQ((std::array<DWORD, 3>{t, r, c}), (std::array<DWORD, 3>{1, 1, 1}));
   EXPECT_EQ(s->notes, (std::vector<std::array<DWORD, 4>>{{nkCell, 1, 1, 1}}));
   EXPECT_EQ(s->T(10)->FirstLine, kNoHandle);  // no longer laid out
+
+  // Option 8: opening sets optimal widths and aligns the columns, which
+  // leaves the shown ones in user mode.
+  s->Options |= soRefitOnExpand;
+  s->ExpandTable(11);
+  EXPECT_TRUE(s->IsTableExpanded(11));
+  EXPECT_EQ(s->C(1, 1)->Mode, cmUser);
+  EXPECT_EQ(s->C(11, 1)->Mode, cmUser);
+  EXPECT_EQ(s->C(1, 1)->Width, s->C(1, 1)->UserWidth);
 }
 
 TEST(SheetLayout, DeletingColumnsAndTables) {

@@ -23,7 +23,9 @@
 // to null.
 //
 // Ownership: the view owns its tables (elements.h). The scroller links
-// itself into Scroller; the view does not own it.
+// itself into Scroller; the view does not own it. Views are made after
+// sheetlib::Init_ (the view copies the framework's stock contexts when it
+// is constructed).
 //
 // Numbers: handles are the user's, kNoHandle none; rows and columns count
 // from 1, column numbers include hidden columns. Colours are 0x00BBGGRR,
