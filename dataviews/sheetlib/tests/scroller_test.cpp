@@ -78,6 +78,38 @@ TEST(SheetScroller, TheSelectionStaysInView) {
   EXPECT_TRUE(inView(r));
 }
 
+TEST(SheetScroller, PagesAndOpenedSubTablesComeIntoView) {
+  Hosted h;
+  Host(h, 100);
+  CSheetScroller* sc = h.scroller;
+  TestSheet& s = *h.sheet;
+  CTableTreeElem* root = s.T(kRoot);
+  const std::int32_t d = root->RowDepth, visible = sc->ViewRect().h;
+  ASSERT_TRUE(s.SelTableRow(kRoot, 1));
+  ASSERT_TRUE(s.SelNextPage());
+  // One visible height (and half a row) below the first row.
+  const DWORD page = DWORD((visible + d / 2 + d) / (d + 1));
+  EXPECT_EQ(s.SelRowNumber, page);
+  EXPECT_EQ(s.T(kRoot)->Status & tsSelection, tsRow);
+  ASSERT_TRUE(s.SelTableCell(kRoot, 50, 1));
+  ASSERT_TRUE(s.SelPrevPage());
+  EXPECT_EQ(s.SelColumnNumber, 1u);
+  EXPECT_LT(s.SelRowNumber, 50u);
+  EXPECT_GE(s.SelRowNumber, 50u - page - 1);
+  ASSERT_TRUE(s.SelTableCell(kRoot, 2, 1));
+  ASSERT_TRUE(s.SelPrevPage());  // above the top: the first row
+  EXPECT_EQ(s.SelRowNumber, 1u);
+
+  // A sub-table opened while something is selected is scrolled into view.
+  s.rows[kSubB] = 40;
+  ASSERT_TRUE(s.SelTableRow(kRoot, 1));
+  sc->ScrollTo(0, 0);
+  s.ExpandTable(kSubB);
+  CTableTreeElem* b = s.T(kSubB);
+  ASSERT_GT(b->Rect.height, visible);
+  EXPECT_EQ(sc->ScrollY(), b->Rect.y);  // taller than the view: its top at the top
+}
+
 TEST(SheetScroller, ScrollCommandAndAPressOutsideTheSheet) {
   Hosted h;
   Host(h, 100);
