@@ -4,7 +4,6 @@
 
 #include "sheetlib/elements.h"
 #include "sheet_internal.h"
-#include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
 #include "views/vscreen.h"
 #include "views/vview.h"
@@ -21,19 +20,6 @@ const TRowModeNames cRowModeNames = {"default", "optimal", "user"};
 const TEffectNames cEffectNames = {"flat", "raised", "sunken"};
 
 namespace {
-
-// Releases every element of a list without ending it.
-template <class List, class Elem>
-void FreeElements(List& list) {
-  Elem* e = list.first;
-  while (e) {
-    Elem* next = e->next;
-    void* p = e;
-    rtbase::StorageFree(p);
-    e = next;
-  }
-  list.Reset();
-}
 
 // A rectangle holds x when x <= px < x + width, the same for y.
 bool Holds(const vcom::CRect& r, std::int32_t x, std::int32_t y) {
@@ -90,9 +76,9 @@ qk::INT CTableTreeElem::Compare(vtree::CAVLTreeElem* other) {
 }
 
 void CTableTreeElem::Done() {
-  FreeElements<vlist::CList, vlist::CListElem>(TopBorders);
-  FreeElements<vlist::CList, vlist::CListElem>(HeaderRects);
-  FreeElements<vlist::CBList, vlist::CBListElem>(Columns);
+  TopBorders.DisposeList();
+  HeaderRects.DisposeList();
+  Columns.DisposeList();
   NodeCells.DisposeTree();
 }
 
