@@ -116,9 +116,8 @@ namespace {
 
 enum class Walk { Prev, Next };
 
-}  // namespace
-
-static qk::BOOLEAN EditOtherCell(CSheetView* v, Walk walk) {
+// Opens the editor on the editable cell before or after the edited one.
+qk::BOOLEAN EditOtherCell(CSheetView* v, Walk walk) {
   if (v->EditTable == kNoHandle) return 0;
   qk::DWORD t = v->EditTable, r = v->EditRow, c = v->EditColumn;
   if (!(walk == Walk::Next ? v->FindNextEditableCell(t, r, c) : v->FindPrevEditableCell(t, r, c))) return 0;
@@ -126,6 +125,8 @@ static qk::BOOLEAN EditOtherCell(CSheetView* v, Walk walk) {
   if (v->GetSelTable() == t && v->SelRowNumber == r && v->SelColumnNumber == c) v->DS_Notify(nkCell, t, r, c);
   return 1;
 }
+
+}  // namespace
 
 qk::BOOLEAN CSheetView::EditPrevCell() { return EditOtherCell(this, Walk::Prev); }
 

@@ -389,15 +389,8 @@ namespace {
 
 enum class Page { Up, Down };
 
-}  // namespace
-
-static qk::BOOLEAN MovePage(CSheetView* v, Page page);
-
-qk::BOOLEAN CSheetView::SelPrevPage() { return MovePage(this, Page::Up); }
-
-qk::BOOLEAN CSheetView::SelNextPage() { return MovePage(this, Page::Down); }
-
-static qk::BOOLEAN MovePage(CSheetView* v, Page page) {
+// Moves the selection one visible page, keeping its kind (cell or row).
+qk::BOOLEAN MovePage(CSheetView* v, Page page) {
   CTableTreeElem* sel = v->SelTableElem;
   if (!sel) return 0;
   const bool cell = (sel->Status & tsCell) != 0;
@@ -419,7 +412,7 @@ static qk::BOOLEAN MovePage(CSheetView* v, Page page) {
     y = ref.y - visible;
     if (y < 0) {
       if (!haveFirst) return 0;
-      return cell ? v->SelTableCell(Table(first)->Handle, 1, column) : v->SelTableRow(Table(first)->Handle, 1);
+      return select(Table(first)->Handle, 1);
     }
     y += sel->RowDepth / 2;
   } else {
@@ -436,6 +429,12 @@ static qk::BOOLEAN MovePage(CSheetView* v, Page page) {
   }
   return select(t->Handle, row);
 }
+
+}  // namespace
+
+qk::BOOLEAN CSheetView::SelPrevPage() { return MovePage(this, Page::Up); }
+
+qk::BOOLEAN CSheetView::SelNextPage() { return MovePage(this, Page::Down); }
 
 // --- Hit tests ------------------------------------------------------------------------------------
 
