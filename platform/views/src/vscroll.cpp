@@ -273,4 +273,17 @@ void CScroller::ReceiveEvent(vcore::TEvent* event) {
   CNodeView::ReceiveEvent(event);
 }
 
+void CScroller::ScrollBy(std::int32_t dx, std::int32_t dy) {
+  const TRect v = ViewRect();
+  const std::int32_t x = std::clamp(x_ + dx, 0, std::max(0, extentW_ - v.w));
+  const std::int32_t y = std::clamp(y_ + dy, 0, std::max(0, extentH_ - v.h));
+  ScrollTo(x, y);
+}
+
+void CScroller::SetSteps(std::int32_t stepX, std::int32_t stepY) {
+  stepX_ = std::max(1, stepX);
+  stepY_ = std::max(1, stepY);
+  Layout();
+}
+
 }  // namespace view

@@ -79,6 +79,10 @@ class CScroller : public CNodeView {
   void NewRect(const TRect& rect) override;
   // Shows the content from (x, y) on.
   virtual void ScrollTo(std::int32_t x, std::int32_t y);
+  // Moves the shown part by dx, dy, kept within the extent.
+  void ScrollBy(std::int32_t dx, std::int32_t dy);
+  // The arrows' steps (at least 1).
+  void SetSteps(std::int32_t stepX, std::int32_t stepY);
   std::int32_t ScrollX() const { return x_; }
   std::int32_t ScrollY() const { return y_; }
   // The area that shows the content (this view's coordinates).
