@@ -24,6 +24,7 @@
 #include "views/vstock.h"
 #include "views/vwin.h"
 #include "w32/message.h"
+#include "w32/path.h"
 
 namespace qk_dapi {
 
@@ -131,6 +132,8 @@ class CDriverWindow : public vwin::CWindow {
   std::vector<TDriverControlElem> controls_;
   std::vector<std::unique_ptr<view::CView>> owned_;
   std::unique_ptr<view::CMenuBar> menu_;
+  // The window's interior, under its menu bar: the controls' owner.
+  std::unique_ptr<view::CDBNodeView> interior_;
   std::unique_ptr<qk_serv::CIconManager> icons_ = std::make_unique<qk_serv::CIconManager>();
   bool hooked_ = false;
 };
@@ -140,8 +143,11 @@ vgr::TIcon CDriverWindow::FindIcon(const char* fileName) {
   if (red == nullptr) return nullptr;
   char path[kPathHigh + 1] = {};
   red->Resolve(kPathHigh, fileName, kPathHigh, path);
+  // The icon manager is handed the native form of the resolved path: it
+  // looks for the file as it is given.
+  const std::string native = w32::MapPathA(std::string_view(path, strnlen(path, kPathHigh + 1)));
   char message[kMessageHigh + 1] = {};
-  return icons_->GetIconAddress(kMessageHigh, message, red, kPathHigh, path);
+  return icons_->GetIconAddress(kMessageHigh, message, nullptr, std::uint32_t(native.size()), native.c_str());
 }
 
 view::CView* CDriverWindow::MakeControl(TDriverWindowItem& it) {
@@ -257,9 +263,15 @@ bool CDriverWindow::Build() {
                menu_.get());
           SetWinIcon(static_cast<vgr::TIcon>(qk_main::DriverIconHandle),
                      static_cast<vgr::TIcon>(qk_main::DriverIconHandleBig));
+          interior_ = std::make_unique<view::CDBNodeView>();
+          interior_->Init(InteriorRect());
+          interior_->Resize = view::rsFill;
+          Register(interior_.get());
         }
+      } else if (!interior_) {
+        // A control before the window item has no window to go to.
       } else if (view::CView* control = MakeControl(*item)) {
-        Register(control);
+        interior_->Register(control);
         controls_.push_back({control, item});
       }
     }
@@ -421,11 +433,10 @@ bool CDriverWindow::Refused(TEvent* event) {
   if (login_ <= def_.AccessLevel) return false;
   bool mine = false;
   if (event->Kind & vcore::evMouse) {
-    std::int32_t x = 0, y = 0;
+    std::int32_t x = 0, y = 0, left = 0, top = 0;
     vcore::GetMouseXY(x, y);
-    const TRect in = InteriorRect();
-    const std::int32_t left = Rect.x + ClientX + in.x, top = Rect.y + ClientY + in.y;
-    mine = x >= left && y >= top && x < left + in.w && y < top + in.h;
+    interior_->ConvertToAbs(left, top);
+    mine = x >= left && y >= top && x < left + interior_->Rect.w && y < top + interior_->Rect.h;
   } else if (event->Kind & kKeyKinds) {
     mine = view::PBackground != nullptr && view::PBackground->ActiveWindow() == this;
   }
@@ -519,7 +530,7 @@ void CDriverWindow::ReceiveEvent(TEvent* event) {
   const std::uint32_t code = event->Code;
   if (code == vcore::cmClose || code == cmCloseRequest) return CloseQuestion(event);
   if (code >= ncFocusedFirst && code <= ncFocusedLast) {
-    view::CView* focused = Current;
+    view::CView* focused = interior_.get();
     while (auto* node = dynamic_cast<view::CNodeView*>(focused)) {
       if (node->Current == nullptr) break;
       focused = node->Current;

@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "qk/cp1250.h"
-#include "qk_comp/compiler.h"
+#include "app_environment.h"
 #include "qk_dapi/qk_dapi.h"
-#include "qk_drv_impl/core_driver.h"
 #include "qk_main/log.h"
 #include "rtbase/file.h"
 #include "rtbase/textfile.h"
@@ -198,24 +197,13 @@ std::string Native(std::string path) {
   return path;
 }
 
-// A driver object of a running application: the core's callback gives the
-// compiler's redirection to whoever holds the handle.
-class TApplicationDriver : public qk_drv_impl::CCoreDriver {
- public:
-  DWORD Environment() { return RegisterHandle(); }
-};
-
 TEST_F(DapiFiles, PathsAndFilesGoThroughTheApplicationsRedirection) {
   fs::create_directories(dir_ / "params");
   fs::create_directories(dir_ / "new");
   Write("params/plant.par", "begin\nend\n");
   Write("app.red", "*.par = params; new\n*.log = new\n");
-  qk_comp::CCompiler compiler;
-  const std::string red = (dir_ / "app.red").string();
-  compiler.Redirection.Load(DWORD(red.size()), red.c_str());
-  TApplicationDriver driver;
-  driver.Compiler = &compiler;
-  const DWORD env = driver.Environment();
+  dapi_test::TApplication app((dir_ / "app.red").string());
+  const DWORD env = app.Environment();
   ASSERT_NE(0u, env);
 
   char path[qk_dapi::kPathHigh + 1] = "";
@@ -266,7 +254,6 @@ TEST_F(DapiFiles, PathsAndFilesGoThroughTheApplicationsRedirection) {
   const std::string dotted = (dir_ / "params" / ".." / "params" / "plant.par").string();
   qk_dapi::ExpandPath(env, DWORD(dotted.size()), dotted.c_str(), qk_dapi::kPathHigh, expanded);
   EXPECT_EQ(full, Native(expanded));
-  driver.Done();
 }
 
 TEST(DapiFilesWithoutApplication, AnUnknownEnvironmentOpensNothing) {

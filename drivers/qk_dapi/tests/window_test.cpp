@@ -4,6 +4,8 @@
 // scripted answers, the access guard, message boxes, and timers.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -17,11 +19,13 @@
 #include <vector>
 
 #include "../src/dapi_internal.h"
+#include "app_environment.h"
 #include "qk/cp1250.h"
 #include "qk_dapi/qk_dapi.h"
 #include "qk_main/core.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
+#include "views/vicon_format.h"
 #include "views/view.h"
 #include "views/vstock.h"
 #include "views/vtest.h"
@@ -47,7 +51,7 @@ struct TTestDriver {
   int Saves = 0;
   bool IsModified = false;
   bool LoadAnswers = false;
-  std::uint32_t Access = 3, Login = 3;
+  std::uint32_t Access = 3, Login = 3, Environment = 0;
   bool WithModified = true;
 
   TTestDriver() { Put(ComboTexts[2], "tři"_cz); }
@@ -99,7 +103,7 @@ struct TTestDriver {
   TDriverWindowDef Def() {
     TDriverWindowDef d{};
     d.UserData = this;
-    d.Environment = 0;
+    d.Environment = Environment;
     d.Load = [](void* u, const char* name, std::uint32_t high, char* message) -> TDriverBool {
       auto* t = static_cast<TTestDriver*>(u);
       t->Loads.push_back(name);
@@ -149,13 +153,13 @@ class DriverWindows : public ::testing::Test {
     window_ = CreateDriverWindow(&def_);
     return static_cast<vwin::CWindow*>(window_);
   }
-  // The window's controls in the order they were made (its bars aside).
+  // The window's controls in the order they were made: the children of
+  // its interior, the one child beside its menu bar.
   std::vector<view::CView*> Controls() {
-    std::vector<view::CView*> out;
     auto* w = static_cast<vwin::CWindow*>(window_);
     for (view::CView* c : w->Children())
-      if (c != w->MenuBar) out.push_back(c);
-    return out;
+      if (auto* interior = dynamic_cast<view::CNodeView*>(c); interior && c != w->MenuBar) return interior->Children();
+    return {};
   }
   void Command(std::uint32_t kind, std::uint32_t code, void* data = nullptr) {
     vcore::TEvent e;
@@ -197,7 +201,22 @@ TEST_F(DriverWindows, WithoutAWindowItemThereIsNoWindowAndASecondOneIsSkipped) {
 }
 
 TEST_F(DriverWindows, AllKindsRenderAsTheGolden) {
+  // The icons come from icon files found through the application's
+  // redirection.
+  const fs::path dir = fs::temp_directory_path() / ("qk_dapi_icons_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "icons");
+  std::ofstream(dir / "app.red") << "*.ico = icons\n";
+  QImage square(32, 32, QImage::Format_ARGB32);
+  square.fill(qRgb(0, 128, 0));
+  for (int i = 4; i < 28; ++i) square.setPixel(i, i, qRgb(255, 255, 0));
+  const std::vector<std::uint8_t> icon = icf::EncodeIcon(square);
+  std::ofstream(dir / "icons" / "plant.ico", std::ios::binary)
+      .write(reinterpret_cast<const char*>(icon.data()), std::streamsize(icon.size()));
+  dapi_test::TApplication app((dir / "app.red").string());
   driver_.AllKinds();
+  Put(driver_.Items[2].Icon.FileName, "plant.ico");
+  Put(driver_.Items[10].IconButton.FileName, "plant.ico");
+  driver_.Environment = app.Environment();
   driver_.Skip.push_back(true);  // the index past the last is asked for too
   driver_.Items.emplace_back();
   vwin::CWindow* w = Make();
@@ -215,6 +234,10 @@ TEST_F(DriverWindows, AllKindsRenderAsTheGolden) {
   std::int64_t differ = 0;
   // Texts differ slightly between font builds.
   EXPECT_TRUE(vtest::SameImage(image, want, 0, 0.01, &differ)) << differ << " pixels differ";
+  DestroyDriverWindow(window_);
+  window_ = nullptr;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST_F(DriverWindows, UserChangesAreReadBackWithThePositionOfTheControl) {
@@ -233,7 +256,7 @@ TEST_F(DriverWindows, UserChangesAreReadBackWithThePositionOfTheControl) {
   edit->Select();
   vtest::KeyPress(w, vcore::VK_END, 0);
   vtest::KeyPress(w, '7', '7');
-  EXPECT_STREQ("12.57", driver_.Items[4].Edit.Text);
+  EXPECT_STREQ("12.57", driver_.Items[3].Edit.Text);
   ASSERT_FALSE(driver_.Changed.empty());
   EXPECT_EQ(3u, driver_.Changed.back());
 
@@ -241,15 +264,15 @@ TEST_F(DriverWindows, UserChangesAreReadBackWithThePositionOfTheControl) {
   std::int32_t x = 5, y = 5;
   check->ConvertToAbs(x, y);
   vtest::Click(w, x - w->Rect.x, y - w->Rect.y);
-  EXPECT_EQ(0, driver_.Items[8].Check.State);
+  EXPECT_EQ(0, driver_.Items[7].Check.State);
   EXPECT_EQ(7u, driver_.Changed.back());
 
   // The combo box's edit part reports the combo box.
   combo->SetSel(2);
   ASSERT_NE(nullptr, combo->Edit);
   Command(vcore::evCommand, vcont::ncTextChanged, combo->Edit);
-  EXPECT_EQ(2, driver_.Items[6].Combo.Selected);
-  EXPECT_STREQ("tři"_cz, driver_.Items[6].Combo.Text);
+  EXPECT_EQ(2, driver_.Items[5].Combo.Selected);
+  EXPECT_STREQ("tři"_cz, driver_.Items[5].Combo.Text);
   EXPECT_EQ(5u, driver_.Changed.back());
   // A notification from outside the window reports nothing.
   const std::size_t before = driver_.Changed.size();
@@ -262,7 +285,7 @@ TEST_F(DriverWindows, UserChangesAreReadBackWithThePositionOfTheControl) {
   Command(vcore::evBroadcast, 5001);
   EXPECT_EQ(std::vector<std::uint32_t>{0}, driver_.Confirms);
   EXPECT_EQ(0u, last_.Kind) << "stopped";
-  Command(vcore::evBroadcast, 5003, c[8]);
+  Command(vcore::evBroadcast, 5003, c[9]);
   EXPECT_EQ(std::vector<std::int32_t>{77}, driver_.Buttons);
 }
 
@@ -271,20 +294,20 @@ TEST_F(DriverWindows, RecordsAreWrittenIntoTheControlsFromAnotherThread) {
   ASSERT_NE(nullptr, Make());
   const auto c = Controls();
   auto* edit = static_cast<vcont::CEditBox*>(c[2]);
-  auto* bar = static_cast<vcont::CValueBar*>(c[9]);
-  auto* group = static_cast<vcont::CButtonGroup*>(c[7]);
+  auto* bar = static_cast<vcont::CValueBar*>(c[10]);
+  auto* group = static_cast<vcont::CButtonGroup*>(c[8]);
   EXPECT_EQ(2u, group->GetValue());
-  Put(driver_.Items[4].Edit.Text, "99");
-  driver_.Items[12].Bar.Position = 75;
-  driver_.Items[10].Group.Data[0] = 1;
+  Put(driver_.Items[3].Edit.Text, "99");
+  driver_.Items[11].Bar.Position = 75;
+  driver_.Items[9].Group.Data[0] = 1;
   std::thread([this] { MsgSetDialogData(window_); }).join();
   EXPECT_TRUE(vtest::PumpUntil([&] { return edit->Text() == "99"; }));
   EXPECT_EQ(75, bar->Value());
   EXPECT_EQ(1u, group->GetValue());
 
-  Put(driver_.Items[4].Edit.Text, "1");
-  driver_.Items[12].Bar.Position = 10;
-  std::thread([this] { MsgSetDialogDataItem(window_, 10); }).join();
+  Put(driver_.Items[3].Edit.Text, "1");
+  driver_.Items[11].Bar.Position = 10;
+  std::thread([this] { MsgSetDialogDataItem(window_, 11); }).join();
   EXPECT_TRUE(vtest::PumpUntil([&] { return bar->Value() == 10; }));
   EXPECT_EQ("99", edit->Text()) << "only the item at that position";
   // Positions 0 and one past the last do nothing.
@@ -295,9 +318,9 @@ TEST_F(DriverWindows, RecordsAreWrittenIntoTheControlsFromAnotherThread) {
   // A combo box with no texts and the reload byte is emptied.
   auto* combo = static_cast<vcont::CComboBox*>(c[4]);
   EXPECT_EQ(3, combo->Count());
-  driver_.Items[6].Combo.Count = 0;
-  driver_.Items[6].Combo.Reload = 1;
-  driver_.Items[6].Combo.Selected = -1;
+  driver_.Items[5].Combo.Count = 0;
+  driver_.Items[5].Combo.Reload = 1;
+  driver_.Items[5].Combo.Selected = -1;
   SetDialogDataItem(window_, 5);
   EXPECT_EQ(0, combo->Count());
 }

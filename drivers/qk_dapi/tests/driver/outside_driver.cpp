@@ -149,3 +149,12 @@ OD_EXPORT DWORD GetInput3(DWORD instance, DWORD channel, qk_def::TValue* value, 
 }
 
 OD_EXPORT void OutputRequest3(DWORD, DWORD, qk_def::TValue, DWORD, const qk_def::TUTCStamp*) {}
+
+// The kernel's window commands: this driver has no window.
+OD_EXPORT void DriverProc(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) {}
+
+OD_EXPORT BOOL QueryErrorCode(DWORD, DWORD code, DWORD high, char* text) {
+  if (code == 0) return 0;
+  Put(high, text, "outside driver error");
+  return 1;
+}
