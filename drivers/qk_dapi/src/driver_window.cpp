@@ -76,6 +76,12 @@ constexpr char kParamExtension[] = "PAR";
 // A bounded text of a record as a framework text (up to its highest index).
 std::string Text(const char* s, std::uint32_t high = kTextHigh) { return std::string(s, strnlen(s, high + 1)); }
 
+// Appends the count consecutive texts of a record to a list or combo box.
+template <class TBox>
+void AddTexts(TBox* box, std::int32_t count, const char* texts) {
+  for (std::int32_t i = 0; i < count && texts != nullptr; ++i) box->AddString(Text(texts + i * (kTextHigh + 1)).c_str());
+}
+
 void Store(char* dst, const std::string& s) { rtbase::StrAssign(kTextHigh, dst, std::uint32_t(s.size()), s.c_str()); }
 
 // One control and the address of its item.
@@ -83,6 +89,34 @@ struct TDriverControlElem {
   view::CView* Control;
   TDriverWindowItem* Item;
 };
+
+// A message box over a window (over the core's background when there is
+// none), in the framework's terms; the driver's answer: 1 OK, 3 Yes, 4 No,
+// 2 any other.
+std::uint32_t ShowMessage(vwin::CWindow* window, std::uint32_t buttons, std::uint32_t option, const char* title,
+                          const char* l1, const char* l2, const char* l3, std::uint32_t iconKind, bool restore) {
+  vgr::TIcon icon = iconKind == mwIconEMark   ? vstock::iconEMark
+                    : iconKind == mwIconQMark ? vstock::iconQMark
+                    : iconKind == mwIconStop  ? vstock::iconStop
+                                              : vstock::iconInfo;
+  if (window != nullptr && restore && window->WinState() == vwin::wstMinimized) {
+    window->Select();
+    window->Restore();
+  }
+  const std::uint32_t set = buttons == bsYesNoCancel ? vdlg::mbYesNoCancel
+                            : buttons == bsYesNo     ? vdlg::mbYesNo
+                                                     : vdlg::mbOK;
+  const std::uint32_t count = set == vdlg::mbYesNoCancel ? 3 : set == vdlg::mbYesNo ? 2 : 1;
+  const std::uint32_t defaultButton = option >= 1 && option <= count ? option - 1 : 0;
+  view::CEventHandler* owner = window;
+  if (owner == nullptr) owner = qk_main::PBackground;
+  switch (vdlg::DoMessageBox2(owner, title, l1, l2, l3, set, icon, defaultButton)) {
+    case vdlg::cmOK: return mwOK;
+    case vdlg::cmYes: return mwYes;
+    case vdlg::cmNo: return mwNo;
+    default: return mwOther;
+  }
+}
 
 class CDriverWindow : public vwin::CWindow {
  public:
@@ -178,7 +212,7 @@ view::CView* CDriverWindow::MakeControl(TDriverWindowItem& it) {
     case ikCombo: {
       auto* c = Make<vcont::CComboBox>();
       c->Init(r, it.Combo.Style);
-      for (std::int32_t i = 0; i < it.Combo.Count; ++i) c->AddString(Text(it.Combo.Texts + i * (kTextHigh + 1)).c_str());
+      AddTexts(c, it.Combo.Count, it.Combo.Texts);
       c->SetSel(it.Combo.Selected);
       return c;
     }
@@ -234,7 +268,7 @@ view::CView* CDriverWindow::MakeControl(TDriverWindowItem& it) {
     case ikList: {
       auto* c = Make<vcont::CListBox>();
       c->Init(r);
-      for (std::int32_t i = 0; i < it.List.Count; ++i) c->AddString(Text(it.List.Texts + i * (kTextHigh + 1)).c_str());
+      AddTexts(c, it.List.Count, it.List.Texts);
       c->SetSel(it.List.Selected);
       return c;
     }
@@ -359,8 +393,7 @@ void CDriverWindow::Write(const TDriverControlElem& e) {
       auto* c = static_cast<vcont::CComboBox*>(e.Control);
       if (it.Combo.Reload != 0 && !c->Dropped()) {
         c->DeleteAll();
-        for (std::int32_t i = 0; i < it.Combo.Count; ++i)
-          c->AddString(Text(it.Combo.Texts + i * (kTextHigh + 1)).c_str());
+        AddTexts(c, it.Combo.Count, it.Combo.Texts);
         c->ListUpdated();
       }
       c->SetSel(it.Combo.Selected);
@@ -385,8 +418,7 @@ void CDriverWindow::Write(const TDriverControlElem& e) {
       auto* c = static_cast<vcont::CListBox*>(e.Control);
       if (it.List.Reload != 0) {
         c->DeleteAll();
-        for (std::int32_t i = 0; i < it.List.Count; ++i)
-          c->AddString(Text(it.List.Texts + i * (kTextHigh + 1)).c_str());
+        AddTexts(c, it.List.Count, it.List.Texts);
       }
       c->SetSel(it.List.Selected);
       c->InvalidateView();
@@ -448,25 +480,7 @@ bool CDriverWindow::Refused(TEvent* event) {
 
 std::uint32_t CDriverWindow::Message(std::uint32_t buttons, std::uint32_t option, const char* title, const char* l1,
                                      const char* l2, const char* l3, std::uint32_t iconKind, bool restore) {
-  vgr::TIcon icon = iconKind == mwIconEMark   ? vstock::iconEMark
-                    : iconKind == mwIconQMark ? vstock::iconQMark
-                    : iconKind == mwIconStop  ? vstock::iconStop
-                                              : vstock::iconInfo;
-  if (restore && WinState() == vwin::wstMinimized) {
-    Select();
-    Restore();
-  }
-  const std::uint32_t set = buttons == bsYesNoCancel ? vdlg::mbYesNoCancel
-                            : buttons == bsYesNo     ? vdlg::mbYesNo
-                                                     : vdlg::mbOK;
-  const std::uint32_t count = set == vdlg::mbYesNoCancel ? 3 : set == vdlg::mbYesNo ? 2 : 1;
-  const std::uint32_t defaultButton = option >= 1 && option <= count ? option - 1 : 0;
-  switch (vdlg::DoMessageBox2(this, title, l1, l2, l3, set, icon, defaultButton)) {
-    case vdlg::cmOK: return mwOK;
-    case vdlg::cmYes: return mwYes;
-    case vdlg::cmNo: return mwNo;
-    default: return mwOther;
-  }
+  return ShowMessage(this, buttons, option, title, l1, l2, l3, iconKind, restore);
 }
 
 std::uint32_t CDriverWindow::SaveQuestion() {
@@ -661,8 +675,9 @@ std::uint32_t MessageWindow(TDriverWindow window, std::uint32_t buttonSet, std::
                             std::uint32_t line2High, const char* line2, std::uint32_t line3High, const char* line3,
                             std::uint32_t iconKind, TDriverBool restore) {
   auto text = [](std::uint32_t high, const char* s) { return s ? std::string(s, strnlen(s, std::size_t(high) + 1)) : std::string(); };
-  return W(window)->Message(buttonSet, buttonOption, text(titleHigh, title).c_str(), text(line1High, line1).c_str(),
-                            text(line2High, line2).c_str(), text(line3High, line3).c_str(), iconKind, restore != 0);
+  return qk_dapi::ShowMessage(W(window), buttonSet, buttonOption, text(titleHigh, title).c_str(),
+                              text(line1High, line1).c_str(), text(line2High, line2).c_str(),
+                              text(line3High, line3).c_str(), iconKind, restore != 0);
 }
 
 TDriverBool GetInFileName(std::uint32_t, const char* title, std::uint32_t nameHigh, char* name) {

@@ -409,6 +409,9 @@ TEST_F(DriverWindows, MessageWindowAnswers) {
     ::setenv("QK_MSGBOX_ANSWERS", (std::string(c.Answer) + "," + std::to_string(c.Set)).c_str(), 1);
     EXPECT_EQ(c.Want, MessageWindow(window_, c.Set, 1, 5, "Titul", 4, "line", 0, "", 0, "", 3, 1));
   }
+  // Without a window the box stands over the background.
+  ::setenv("QK_MSGBOX_ANSWERS", "no", 1);
+  EXPECT_EQ(4u, MessageWindow(nullptr, 5, 1, 5, "Titul", 4, "line", 0, "", 0, "", 2, 1));
 }
 
 TEST_F(DriverWindows, TimersCountFromOneAndADestroyedTimerNeverTicks) {
