@@ -26,11 +26,8 @@ void ClosePorts();
 
 // The timer state (timers.cpp): cleared at load.
 void ResetTimers();
-
-}  // namespace qk_dapi
-
-namespace qk_dapi {
 // The sequence number of a timer, counted from 1 since the library loaded
 // (0 for null); for the library's tests.
 qk::DWORD TimerSequence(void* timer);
+
 }  // namespace qk_dapi
