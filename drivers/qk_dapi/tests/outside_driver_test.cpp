@@ -43,6 +43,13 @@ TEST(OutsideDriver, RunsInAnApplicationWithItsParameterFilePortAndTimer) {
   const fs::path dir = fs::temp_directory_path() / ("qk_dapi_outside_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  struct TRemove {
+    fs::path Dir;
+    ~TRemove() {
+      std::error_code ec;
+      fs::remove_all(Dir, ec);
+    }
+  } remove{dir};
   for (const char* name : {"outside.par", "outside.dmf"}) fs::copy_file(fs::path(QK_TEST_DATA_DIR) / name, dir / name);
   std::string app = qk5run_test::ReadFileText(fs::path(QK_TEST_DATA_DIR) / "outside.qk");
   for (std::size_t at; (at = app.find("@DIR@")) != std::string::npos;) app.replace(at, 5, dir.string());
@@ -63,8 +70,6 @@ TEST(OutsideDriver, RunsInAnApplicationWithItsParameterFilePortAndTimer) {
   EXPECT_EQ(kPortByte, ports.back());
   EXPECT_GT(ticks.back(), ticks.front()) << "the timer ticks while the application runs";
   EXPECT_NE(std::string::npos, out.find("outside driver: ready")) << out;
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace
