@@ -28,7 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : seen) QK_FUZZ_CHECK(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)));
   }
 
-  static const std::string path = "/tmp/qk_dapi_text_fuzz_" + std::to_string(::getpid());
+  // The parameter file of every input, removed when the process ends.
+  static const struct TScratch {
+    std::string Path = "/tmp/qk_dapi_text_fuzz_" + std::to_string(::getpid());
+    ~TScratch() { std::remove(Path.c_str()); }
+  } scratch;
+  const std::string& path = scratch.Path;
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
