@@ -203,12 +203,16 @@ bool SetDate(std::uint32_t year, std::uint32_t month, std::uint32_t day) {
 }
 
 bool SetTime(std::uint32_t hour, std::uint32_t minute, std::uint32_t second, std::uint32_t hsec) {
-  if (hour > 23 || minute > 59 || second > 59 || hsec > 99) return false;
+  return hsec <= 99 && SetTimeMS(hour, minute, second, hsec * 10);
+}
+
+bool SetTimeMS(std::uint32_t hour, std::uint32_t minute, std::uint32_t second, std::uint32_t millisecond) {
+  if (hour > 23 || minute > 59 || second > 59 || millisecond > 999) return false;
   w32::SYSTEMTIME st = LocalSystemTime();
   st.wHour = static_cast<qk::WORD>(hour);
   st.wMinute = static_cast<qk::WORD>(minute);
   st.wSecond = static_cast<qk::WORD>(second);
-  st.wMilliseconds = static_cast<qk::WORD>(hsec * 10);
+  st.wMilliseconds = static_cast<qk::WORD>(millisecond);
   return SetLocalSystemTime(st);
 }
 

@@ -135,7 +135,12 @@ TEST(Core, AnInstalledClockIsReadAndReceivesWhatIsSet) {
   EXPECT_FALSE(vcore::SetDate(1600, 1, 1));
   EXPECT_FALSE(vcore::SetTime(24, 0, 0, 0));
   EXPECT_FALSE(vcore::SetTime(0, 60, 0, 0));
+  EXPECT_FALSE(vcore::SetTime(0, 0, 0, 100));
+  EXPECT_FALSE(vcore::SetTimeMS(0, 0, 0, 1000));
   EXPECT_EQ(2u, clock.Sets.size());
+  ASSERT_TRUE(vcore::SetTimeMS(1, 2, 3, 999));
+  ASSERT_EQ(3u, clock.Sets.size());
+  EXPECT_EQ(999, clock.Sets[2].wMilliseconds);
 }
 
 TEST(Core, HeadlessBeepIsALogLine) {

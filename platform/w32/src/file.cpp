@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "device_internal.h"
 #include "file_internal.h"
 #include "w32/codepage.h"
 #include "w32/path.h"
@@ -295,7 +296,9 @@ HANDLE CreateFileW(const WCHAR* name, DWORD access, DWORD share, void*, DWORD di
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  return OpenFileUtf8(Wide(name), access, share, disposition, flags);
+  const std::string n = Wide(name);
+  if (IsDeviceName(n)) return OpenDevice(n, access);
+  return OpenFileUtf8(n, access, share, disposition, flags);
 }
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void*, DWORD disposition, DWORD flags, HANDLE) {
@@ -303,7 +306,9 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void*, DWORD dis
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  return OpenFileUtf8(Narrow(name), access, share, disposition, flags);
+  const std::string n = Narrow(name);
+  if (IsDeviceName(n)) return OpenDevice(n, access);
+  return OpenFileUtf8(n, access, share, disposition, flags);
 }
 
 namespace {

@@ -18,6 +18,7 @@ class FileObject : public KernelObject {
   bool writeThrough = false;
   bool deleteOnClose = false;
   bool pipe = false;  // an end of an anonymous pipe
+  bool portDevice = false;  // the port device (device.cpp)
   std::string path;  // native UTF-8
 };
 

@@ -177,6 +177,8 @@ std::uint32_t GetTimeMS();
 // it, or a date or time out of range, changes nothing and gives false.
 bool SetDate(std::uint32_t year, std::uint32_t month, std::uint32_t day);
 bool SetTime(std::uint32_t hour, std::uint32_t minute, std::uint32_t second, std::uint32_t hsec);
+// The same with milliseconds (0 to 999) in place of hundredths.
+bool SetTimeMS(std::uint32_t hour, std::uint32_t minute, std::uint32_t second, std::uint32_t millisecond);
 
 // --- Sound -----------------------------------------------------------------
 // The system's message sound of the kind (0xFFFFFFFF the simple beep). A
