@@ -164,6 +164,11 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
   return nullptr;
 }
 
+std::size_t GlobalBlockCount() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_blocks.size();
+}
+
 BOOL OpenClipboard(HWND) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);
