@@ -50,6 +50,14 @@ std::string BlockText(w32::HGLOBAL block, std::size_t skip, std::uint16_t* flags
   return text;
 }
 
+// The item of that name, compared without case as atoms are.
+template <class Map>
+auto FindItem(Map& items, const std::string& name) {
+  for (auto it = items.begin(); it != items.end(); ++it)
+    if (SameName(it->first, name)) return it;
+  return items.end();
+}
+
 }  // namespace
 
 std::string AtomText(w32::ATOM atom) {
@@ -250,7 +258,7 @@ void Server::AnswerRequest(const std::string& name, std::uint16_t format, w32::A
   w32::HWND client;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = items_.find(name);
+    auto it = FindItem(items_, name);
     known = it != items_.end();
     if (known) item = it->second;
     client = client_;
@@ -340,7 +348,7 @@ w32::LRESULT Server::Handle(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wParam, w
       std::uint32_t delay = 0;
       {
         std::lock_guard<std::mutex> lock(mu_);
-        if (auto it = items_.find(name); it != items_.end()) delay = it->second.delayMs;
+        if (auto it = FindItem(items_, name); it != items_.end()) delay = it->second.delayMs;
         mostInFlight_ = std::max(mostInFlight_, ++inFlight_);
       }
       if (delay) {
@@ -367,13 +375,13 @@ w32::LRESULT Server::Handle(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wParam, w
       Answer answer = Answer::kValue;
       {
         std::lock_guard<std::mutex> lock(mu_);
-        if (auto it = items_.find(name); it != items_.end()) answer = it->second.answer;
+        if (auto it = FindItem(items_, name); it != items_.end()) answer = it->second.answer;
         else answer = Answer::kNegative;
         if (answer == Answer::kValue) {
           if (msg == w32::WM_DDE_ADVISE) {
             links_.push_back({name, format, (flags & w32::DDE_FDEFERUPD) != 0, (flags & w32::DDE_FACKREQ) != 0});
           } else {
-            items_[name].value = data;
+            FindItem(items_, name)->second.value = data;
           }
         }
       }
