@@ -160,6 +160,9 @@ BOOL CDDEClient::OpenThread() {
   std::lock_guard<std::mutex> lock(threadLock_);
   if (ThreadHandle) return 1;
   if (!StartedEvent) return 0;
+  // Servers of the user's other processes are reached through the DDE bus;
+  // a process that cannot join it still talks with its own windows.
+  w32::DdeJoinBus();
   w32::ResetEvent(StartedEvent);
   DWORD id = 0;
   ThreadHandle = w32::CreateThread(nullptr, 0, &CDDEClient::ThreadBody, this, 0, &id);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -19,141 +20,13 @@
 
 #include "dde_test_server.h"
 #include "ddelink/ddelink.h"
+#include "test_client.h"
 #include "views/vcore.h"
 
 namespace {
 
-using ddelink::BOOL;
-using ddelink::BYTE;
-using ddelink::DWORD;
-using ddelink::WORD;
+using namespace ddelinktest;
 using ddetest::Answer;
-
-constexpr DWORD kWaitMs = 5000;
-constexpr DWORD kShortTimeout = 150;
-
-void CopyName(DWORD high, char* buffer, const std::string& text) {
-  const std::size_t n = std::min<std::size_t>(high, text.size());
-  text.copy(buffer, n);
-  buffer[n] = '\0';
-}
-
-struct Completion {
-  DWORD id;
-  std::string name;
-  std::string data;
-  WORD format;
-  DWORD code;
-  DWORD time;
-  DWORD freeDuring;  // GetRequestsFree() while it was reported
-};
-
-class TestClient : public ddelink::CDDEClient {
- public:
-  std::string service = "QkTest";
-  std::string topic = "Plant";
-
-  BOOL GetDDEServiceName(DWORD high, char* buffer) override {
-    CopyName(high, buffer, service);
-    return 1;
-  }
-  BOOL GetDDEClientName(DWORD high, char* buffer) override {
-    CopyName(high, buffer, "QkTest.Client");
-    return 1;
-  }
-  BOOL GetDDEInitiateTopic(DWORD high, char* buffer) override {
-    CopyName(high, buffer, topic);
-    return 1;
-  }
-  void RequestCompleted(DWORD id, DWORD high, const char* name, const void* data, DWORD length, WORD format,
-                        DWORD code, DWORD time) override {
-    Completion c{id, std::string(name, strnlen(name, high + 1)),
-                 data ? std::string(static_cast<const char*>(data), length) : std::string(), format, code, time,
-                 GetRequestsFree()};
-    if (auto nul = c.data.find('\0'); nul != std::string::npos) c.data.resize(nul);
-    std::lock_guard<std::mutex> lock(mu_);
-    completions_.push_back(c);
-    cv_.notify_all();
-  }
-  BOOL DataAdvised(DWORD high, const char* name, const void* data, DWORD length, WORD, DWORD) override {
-    std::lock_guard<std::mutex> lock(mu_);
-    advised_.emplace_back(std::string(name, strnlen(name, high + 1)),
-                          data ? std::string(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), length))
-                               : std::string("<notice>"));
-    cv_.notify_all();
-    return adviseAnswer_;
-  }
-  void ClientError(DWORD code) override {
-    std::lock_guard<std::mutex> lock(mu_);
-    errors_.push_back(code);
-    cv_.notify_all();
-  }
-
-  // The first completion of the identifier, waiting for it.
-  std::optional<Completion> WaitFor(DWORD id, DWORD ms = kWaitMs) {
-    std::unique_lock<std::mutex> lock(mu_);
-    std::optional<Completion> found;
-    cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-      for (const auto& c : completions_)
-        if (c.id == id) {
-          found = c;
-          return true;
-        }
-      return false;
-    });
-    return found;
-  }
-  bool WaitCount(std::size_t n, DWORD ms = kWaitMs) {
-    std::unique_lock<std::mutex> lock(mu_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return completions_.size() >= n; });
-  }
-  std::vector<Completion> Completions() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return completions_;
-  }
-  std::vector<DWORD> Errors() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return errors_;
-  }
-  std::vector<std::pair<std::string, std::string>> Advised(std::size_t n, DWORD ms = kWaitMs) {
-    std::unique_lock<std::mutex> lock(mu_);
-    cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return advised_.size() >= n; });
-    return advised_;
-  }
-  void SetAdviseAnswer(bool on) {
-    std::lock_guard<std::mutex> lock(mu_);
-    adviseAnswer_ = on;
-  }
-  void Forget() {
-    std::lock_guard<std::mutex> lock(mu_);
-    completions_.clear();
-  }
-
-  bool Register(BYTE kind, DWORD id, const std::string& item = "", const std::string& data = "",
-                DWORD timeout = 0, WORD format = w32::CF_TEXT) {
-    return RegisterRequest(kind, id, 255, item.c_str(), data.data(), static_cast<DWORD>(data.size()), timeout, format, 1);
-  }
-
- private:
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<Completion> completions_;
-  std::vector<DWORD> errors_;
-  std::vector<std::pair<std::string, std::string>> advised_;
-  bool adviseAnswer_ = true;
-};
-
-// What a conversation may leave behind in the process.
-struct Leftovers {
-  std::size_t blocks = w32::GlobalBlockCount();
-  std::size_t pairs = w32::PackedDDElParamCount();
-  void Expect() const {
-    EXPECT_EQ(w32::GlobalBlockCount(), blocks);
-    EXPECT_EQ(w32::PackedDDElParamCount(), pairs);
-  }
-};
-
-void ExpectNoAtom(const std::string& name) { EXPECT_EQ(w32::GlobalFindAtomA(name.c_str()), 0) << name; }
 
 class DdeClient : public ::testing::Test {
  protected:
@@ -534,3 +407,16 @@ TEST_F(DdeClient, TwoThreadsRegisterWhileTheClientWorks) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  // The client joins the user's DDE bus: this run's bus lives in a folder
+  // of its own, so that runs side by side never meet.
+  char folder[] = "/tmp/ddelink_client_XXXXXX";
+  if (!::mkdtemp(folder)) return 1;
+  ::setenv("XDG_RUNTIME_DIR", folder, 1);
+  testing::InitGoogleTest(&argc, argv);
+  const int rc = RUN_ALL_TESTS();
+  w32::DdeLeaveBus();
+  std::filesystem::remove_all(folder);
+  return rc;
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "bus_internal.h"
 #include "dde/dde.h"
 #include "w32/codepage.h"
 
@@ -107,20 +108,32 @@ UINT GlobalGetAtomNameA(ATOM atom, char* buffer, int size) {
   return static_cast<UINT>(n);
 }
 
-ATOM GlobalDeleteAtom(ATOM atom) {
+namespace {
+
+bool DeleteReference(ATOM atom) {
   AtomTable& t = Atoms();
   std::lock_guard<std::mutex> lock(t.lock);
   AtomEntry* e = FindEntryLocked(t, atom);
   if (!e) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return atom;
+    return false;
   }
   if (--e->references == 0) {
     t.byKey.erase(Key(e->name.c_str()));
     e->name.clear();
   }
+  return true;
+}
+
+}  // namespace
+
+ATOM GlobalDeleteAtom(ATOM atom) {
+  if (!DeleteReference(atom)) return atom;
+  ddebus::AtomDeleted(atom);
   return 0;
 }
+
+void ddebus::DeleteAtomQuietly(ATOM atom) { DeleteReference(atom); }
 
 UINT GlobalAtomReferences(ATOM atom) {
   AtomTable& t = Atoms();

@@ -129,3 +129,28 @@ bool IsPackedDdeMessage(UINT msg);
 std::size_t PackedDDElParamCount();
 
 }  // namespace w32
+
+// --- The user's DDE bus ---------------------------------------------------------------
+// Windows of this process exchange DDE messages through w32's queues. Once
+// the process joins the bus, windows of the user's other processes on this
+// machine that joined it are reached too: an initiate broadcast goes on to
+// every such process, and a window of another process appears here as a
+// proxy window (a window of this process routed to that process and window)
+// that carries every DDE message posted or sent to it. Atoms and blocks
+// cross as copies that stay linked with their originals: deleting an atom
+// or freeing a block on either side lets go of both, and a block that comes
+// back names the original again. A peer that goes away ends the
+// conversations of its proxies with WM_DDE_TERMINATE and frees the copies
+// it held. Nothing else is reachable: the bus listens on a Unix socket in
+// the user's object folder (w32/user_objects.h) and refuses peers of other
+// users.
+//
+// Joining is process-wide and idempotent. FALSE with ERROR_ACCESS_DENIED
+// when the object folder is not usable, or with the socket's error.
+namespace w32 {
+BOOL DdeJoinBus();
+// Leaves the bus: no new peers, connections closed (their conversations
+// end as with a peer that went away).
+void DdeLeaveBus();
+bool DdeIsProxyWindow(HWND hwnd);
+}  // namespace w32
