@@ -50,6 +50,9 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // How long a reader waits for a window of this process to take the answer
 // to an initiate.
 constexpr UINT kDeliverSendMs = 5000;
+// The longest a reader relays a peer's initiate to the windows here,
+// whatever time the peer says it has left.
+constexpr std::uint32_t kMaxRelayMs = 30000;
 
 struct Connection {
   int fd = -1;
@@ -425,7 +428,7 @@ void Relay(const ConnPtr& c, const Frame& f) {
     t_relaying = true;
     SendMessageTimeoutW(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(proxy),
                         static_cast<LPARAM>(app | (static_cast<qk::UINT_PTR>(topic) << 16)), SMTO_ABORTIFHUNG,
-                        f.timeLeftMs, nullptr);
+                        std::min(f.timeLeftMs, kMaxRelayMs), nullptr);
     t_relaying = false;
   }
   if (app) GlobalDeleteAtom(app);
