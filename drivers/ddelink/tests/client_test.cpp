@@ -217,7 +217,9 @@ TEST_F(DdeClient, ServerTerminateCancelsPendingThenEnds) {
   ASSERT_TRUE(client.Register(ddelink::rkRequest, 21, "Mute", "", ddelink::kNeverTimesOut));
   ASSERT_TRUE(client.Register(ddelink::rkRequest, 22, "Mute", "", ddelink::kNeverTimesOut));
   ASSERT_TRUE(client.Register(ddelink::rkWait, 23, "", "", ddelink::kNeverTimesOut));
-  while (server.Count(w32::WM_DDE_REQUEST) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 2500 && server.Count(w32::WM_DDE_REQUEST) < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(server.Count(w32::WM_DDE_REQUEST), 2u);
   server.Terminate();
   ASSERT_TRUE(client.WaitCount(4));
   const auto done = client.Completions();
@@ -288,7 +290,9 @@ TEST_F(DdeClient, ElapsedTimeWrapsAtMidnight) {
     ASSERT_TRUE(client.Register(ddelink::rkConnect, 1));
     ASSERT_EQ(client.WaitFor(1)->code, ddelink::ccDone);
     ASSERT_TRUE(client.Register(ddelink::rkWait, 2, "", "", 2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // sent at 23:59:59.000
+    // Started at 23:59:59.000 once the client thread took it.
+    for (int i = 0; i < 2500 && !client.Table[0].Active; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(client.Table[0].Active);
     clock.At(0, 0, 0, 999);
     client.WakeUpClient();
     EXPECT_FALSE(client.WaitFor(2, 100));
