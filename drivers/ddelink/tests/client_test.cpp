@@ -290,9 +290,14 @@ TEST_F(DdeClient, ElapsedTimeWrapsAtMidnight) {
     ASSERT_TRUE(client.Register(ddelink::rkConnect, 1));
     ASSERT_EQ(client.WaitFor(1)->code, ddelink::ccDone);
     ASSERT_TRUE(client.Register(ddelink::rkWait, 2, "", "", 2000));
-    // Started at 23:59:59.000 once the client thread took it.
-    for (int i = 0; i < 2500 && !client.Table[0].Active; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(client.Table[0].Active);
+    // Started at 23:59:59.000 once the client thread took it (the connect
+    // may still hold its slot: it is released after it was reported).
+    ddelink::TClientRequest* wait = nullptr;
+    for (DWORD i = 0; i < client.Capacity; ++i)
+      if (client.Table[i].InUse == ddelink::kSlotInUse && client.Table[i].Kind == ddelink::rkWait) wait = &client.Table[i];
+    ASSERT_NE(wait, nullptr);
+    for (int i = 0; i < 2500 && !wait->Active; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(wait->Active);
     clock.At(0, 0, 0, 999);
     client.WakeUpClient();
     EXPECT_FALSE(client.WaitFor(2, 100));

@@ -46,6 +46,8 @@ struct Completion {
 
 class TestClient : public ddelink::CDDEClient {
  public:
+  // A test that stops early still ends the thread before this object goes.
+  ~TestClient() override { Done(); }
   std::string service = "QkTest";
   std::string topic = "Plant";
 
