@@ -3,6 +3,7 @@
 // again gives exactly the bytes it was read from (the format has one way to
 // write each frame); it never reads past the input or asks for an unbounded
 // allocation.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
