@@ -1,5 +1,6 @@
 // Global memory blocks and the process-wide clipboard.
 #include "w32/clipboard.h"
+#include "w32/user_objects.h"
 
 #include <atomic>
 #include <cstdint>
@@ -107,6 +108,10 @@ std::optional<std::u16string> TextLocked() {
 
 } // namespace
 
+namespace {
+std::atomic<GlobalFreeHook> g_freeHook{nullptr};
+}  // namespace
+
 HGLOBAL GlobalAlloc(UINT, std::size_t bytes) {
   if (bytes > 0x7FFFFFFF) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -154,14 +159,23 @@ std::size_t GlobalSize(HGLOBAL mem) {
 }
 
 HGLOBAL GlobalFree(HGLOBAL mem) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::unique_lock<std::mutex> lock(g_mutex);
   Block* b = FindBlock(mem);
   if (!b || b->onClipboard) {
     SetLastError(ERROR_INVALID_HANDLE);
     return mem;
   }
   g_blocks.erase(reinterpret_cast<std::uintptr_t>(mem));
+  lock.unlock();
+  if (auto hook = g_freeHook.load()) hook(mem);
   return nullptr;
+}
+
+GlobalFreeHook SetGlobalFreeHook(GlobalFreeHook hook) { return g_freeHook.exchange(hook); }
+
+std::size_t GlobalBlockCount() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_blocks.size();
 }
 
 BOOL OpenClipboard(HWND) {

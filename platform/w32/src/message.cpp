@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -434,11 +435,45 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+namespace {
+
+std::atomic<BroadcastSendHook> g_broadcastHook{nullptr};
+
+// A send to every top-level window, then to the hook, within one deadline.
+void SendBroadcast(UINT msg, WPARAM wParam, LPARAM lParam, bool block, Clock::time_point deadline) {
+  std::vector<HWND> targets;
+  {
+    std::lock_guard<std::mutex> lock(WaitLock());
+    State().windows.ForEach([&](std::uintptr_t v, const std::shared_ptr<Window>& w) {
+      if (w->topLevel && !w->destroying) targets.push_back(ToHwnd(v));
+    });
+  }
+  for (HWND h : targets) {
+    if (Clock::now() >= deadline) return;
+    LRESULT ignored = 0;
+    DWORD error = 0;
+    SendAndWait(h, msg, wParam, lParam, block, deadline, &ignored, &error);
+  }
+  if (auto hook = g_broadcastHook.load()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left > 0) hook(msg, wParam, lParam, static_cast<UINT>(left));
+  }
+}
+
+}  // namespace
+
+BroadcastSendHook SetBroadcastSendHook(BroadcastSendHook hook) { return g_broadcastHook.exchange(hook); }
+
 LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                             qk::DWORD_PTR* result) {
   LRESULT answer = 0;
   DWORD error = 0;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  if (hwnd == HWND_BROADCAST) {
+    SendBroadcast(msg, wParam, lParam, (flags & SMTO_BLOCK) != 0, deadline);
+    if (result) *result = 0;
+    return 1;
+  }
   if (!SendAndWait(hwnd, msg, wParam, lParam, (flags & SMTO_BLOCK) != 0, deadline, &answer, &error)) {
     SetLastError(error);
     return 0;

@@ -486,4 +486,21 @@ const CommandLine& TheCommandLine() {
 const WCHAR* GetCommandLineW() { return TheCommandLine().wide.c_str(); }
 const char* GetCommandLineA() { return TheCommandLine().narrow.c_str(); }
 
+UINT WinExec(const char* commandLine, UINT) {
+  if (!commandLine || !*commandLine) return 0;
+  std::string line = commandLine;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, 0, 0, nullptr, nullptr, &startup, &info)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return error;
+    if (error == ERROR_BAD_EXE_FORMAT) return ERROR_BAD_FORMAT;
+    return 0;
+  }
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  return WINEXEC_STARTED;
+}
+
 }  // namespace w32

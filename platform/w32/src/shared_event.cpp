@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "w32/codepage.h"
+#include "w32/user_objects.h"
 
 namespace w32::detail {
 namespace {
@@ -28,28 +29,13 @@ constexpr std::size_t kSequenceOffset = 12;
 constexpr std::size_t kStateSize = 16;
 constexpr std::uint32_t kMagic = 0x56454B51;  // "QKEV"
 constexpr std::size_t kMaxFileName = NAME_MAX;
-constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kPrivateFile = 0600;
 constexpr char kFilePrefix[] = "event.";
 constexpr char kGuardName[] = ".guard";
 // The name an anonymous event's memory carries (as /proc shows it).
 constexpr char kAnonymousEventName[] = "w32-event";
 
-// The user's object folder, made when missing; empty (last error set) when
-// it cannot be made or another user could reach it.
-std::string ObjectFolder() {
-  const char* run = std::getenv("XDG_RUNTIME_DIR");
-  const std::string dir = run && *run ? std::string(run) + "/quorvik-objects"
-                                      : "/tmp/quorvik-objects-" + std::to_string(::getuid());
-  ::mkdir(dir.c_str(), kPrivateFolder);
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-      (st.st_mode & 077) != 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return {};
-  }
-  return dir;
-}
+std::string ObjectFolder() { return UserObjectFolder(); }
 
 // The file of a name: letters, digits, '_', '-' and '.' stand for
 // themselves, every other byte of the UTF-8 name is written as %XX.
@@ -264,3 +250,23 @@ std::shared_ptr<SharedEventObject> SharedEventObject::Open(std::u16string_view n
 }
 
 }  // namespace w32::detail
+
+namespace w32 {
+
+std::string UserObjectFolder() {
+  constexpr mode_t kOthersAccess = 077;
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  const std::string dir = run && *run ? std::string(run) + "/quorvik-objects"
+                                      : "/tmp/quorvik-objects-" + std::to_string(::getuid());
+  constexpr mode_t kPrivateFolder = 0700;
+  ::mkdir(dir.c_str(), kPrivateFolder);
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & kOthersAccess) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return {};
+  }
+  return dir;
+}
+
+}  // namespace w32

@@ -265,6 +265,49 @@ TEST(SendingWithTimeout, AnswerWithinTheLimitOrWithdrawnWhenLate) {
   CloseHandle(read);
 }
 
+std::atomic<UINT> g_hookLeft{0};
+void RecordHook(UINT msg, WPARAM, LPARAM, UINT timeLeftMs) {
+  if (msg == kMsgRecord) g_hookLeft = timeLeftMs + 1;
+}
+
+TEST(SendingWithTimeout, BroadcastReachesEveryTopLevelWindowWithinOneLimit) {
+  WindowThread a;
+  WindowThread b;
+  // A window whose thread never reads its queue costs the rest of the time,
+  // not a limit of its own, and the broadcast still succeeds.
+  HANDLE created = CreateEventW(nullptr, 1, 0, nullptr);
+  HANDLE leave = CreateEventW(nullptr, 1, 0, nullptr);
+  Seen idleSeen;
+  std::thread idle([&] {
+    HWND w = MakeWindow(&idleSeen);
+    SetEvent(created);
+    WaitForSingleObject(leave, 20000);
+    DestroyWindow(w);
+  });
+  ASSERT_EQ(WaitForSingleObject(created, 2000), WAIT_OBJECT_0);
+  ASSERT_EQ(SetBroadcastSendHook(&RecordHook), nullptr);
+  DWORD_PTR answer = 5;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_NE(SendMessageTimeoutW(HWND_BROADCAST, kMsgRecord, 3, 0, SMTO_ABORTIFHUNG, 200, &answer), 0);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, milliseconds(1500));
+  EXPECT_EQ(answer, 0u);
+  EXPECT_EQ(SetBroadcastSendHook(nullptr), &RecordHook);
+  for (WindowThread* t : {&a, &b}) {
+    std::lock_guard<std::mutex> l(t->seen.m);
+    ASSERT_EQ(t->seen.msgs.size(), 1u);
+    EXPECT_EQ(t->seen.msgs[0].first, 3u);
+  }
+  // The hook comes after the windows, with what is left of the limit (the
+  // idle window took it all, or nearly).
+  EXPECT_LE(g_hookLeft.load(), 201u);
+  SetEvent(leave);
+  idle.join();
+  EXPECT_TRUE(idleSeen.msgs.empty());
+  CloseHandle(created);
+  CloseHandle(leave);
+}
+
 TEST(SendingWithTimeout, TargetThreadEndingFailsTheSend) {
   HANDLE created = CreateEventW(nullptr, 1, 0, nullptr);
   HANDLE leave = CreateEventW(nullptr, 1, 0, nullptr);

@@ -162,6 +162,17 @@ TEST_F(Processes, CommandLinesAreSplitWithoutAShell) {
   EXPECT_EQ(Slurp(out), "two words|a\"b|ž|");
 }
 
+TEST_F(Processes, WinExecStartsFromTheCommandLineWithoutAShell) {
+  const std::string out = dir_ + "/winexec.txt";
+  std::string line = "\"" + Self() + "\" --proc-child-args \"" + out + "\" \"two words\" $HOME;x";
+  EXPECT_GT(WinExec(line.c_str(), SW_SHOWMINNOACTIVE), 31u);
+  std::string got;
+  for (int i = 0; i < 3000 && (got = Slurp(out)).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(got, "two words|$HOME;x|");
+  EXPECT_EQ(WinExec((dir_ + "/missing program").c_str(), SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(WinExec("", SW_SHOWNORMAL), 0u);
+}
+
 TEST(Environment, VariablesAndTheCommandLine) {
   ASSERT_TRUE(SetEnvironmentVariableA("QK_W32_TEST", "hodnota ž"_cz));
   EXPECT_STREQ(std::getenv("QK_W32_TEST"), "hodnota ž");  // UTF-8 for the platform

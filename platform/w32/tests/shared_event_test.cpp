@@ -16,6 +16,7 @@
 #include "w32/message.h"
 #include "w32/process.h"
 #include "w32/sync.h"
+#include "w32/user_objects.h"
 
 namespace w32 {
 namespace {
@@ -200,6 +201,9 @@ TEST(SharedEvents, AnObjectFolderOthersCanReachIsRefused) {
   setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
   EXPECT_EQ(CreateEventW(nullptr, 1, 0, Name("QkOpenFolder").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(UserObjectFolder(), "");
+  chmod((dir + "/quorvik-objects").c_str(), 0700);
+  EXPECT_EQ(UserObjectFolder(), dir + "/quorvik-objects");
   setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
   std::filesystem::remove_all(dir);
 }

@@ -56,6 +56,8 @@ std::size_t GlobalSize(HGLOBAL mem); // 0 for a bad handle
 // Null on success; the handle itself when it was not a block. A block owned
 // by the clipboard is not released (the clipboard frees it).
 HGLOBAL GlobalFree(HGLOBAL mem);
+// Number of blocks held (for leak checks in tests).
+std::size_t GlobalBlockCount();
 
 // --- Clipboard ------------------------------------------------------------------
 inline constexpr UINT CF_TEXT = 1;

@@ -116,6 +116,9 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 inline constexpr UINT SMTO_NORMAL = 0x0000;
 // Serve none: the caller only waits.
 inline constexpr UINT SMTO_BLOCK = 0x0001;
+// Kept for callers written for Win32: a window that does not answer in time
+// is always given up here.
+inline constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
 
 // SendMessageW that waits at most timeoutMs for the window's thread to run
 // the message. Nonzero when the procedure ran, its result then in *result
@@ -125,6 +128,11 @@ inline constexpr UINT SMTO_BLOCK = 0x0001;
 // for a window that does not exist, or whose thread or window goes away
 // before the message ran. In the window's own thread the procedure is
 // called directly, without a limit.
+// HWND_BROADCAST (window.h) sends to every top-level window of the process
+// in turn, and then hands the message to the broadcast hook (below), all
+// within the one limit: windows not reached in time miss the message, and
+// the call answers nonzero (*result 0), as a broadcast tells nothing of
+// single windows.
 LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                             DWORD_PTR* result);
 
@@ -179,5 +187,15 @@ BOOL InSendMessage();
 // from that thread, with PeekMessageW(PM_NOREMOVE)).
 using QueueWakeHook = std::function<void()>;
 BOOL SetQueueWakeHook(DWORD threadId, QueueWakeHook hook);
+
+// --- Broadcast hook ----------------------------------------------------------
+//
+// Extends SendMessageTimeoutW(HWND_BROADCAST) beyond this process: after the
+// process's own windows the hook is called in the sending thread with the
+// message and the time left (ms); it sends the message on and returns when
+// done or out of time, serving messages sent to the caller meanwhile. One
+// hook per process; null removes it. Answers the previous hook.
+using BroadcastSendHook = void (*)(UINT msg, WPARAM wParam, LPARAM lParam, UINT timeLeftMs);
+BroadcastSendHook SetBroadcastSendHook(BroadcastSendHook hook);
 
 }  // namespace w32

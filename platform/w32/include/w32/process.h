@@ -120,6 +120,21 @@ DWORD GetEnvironmentVariableA(const char* name, char* buffer, DWORD size);
 BOOL SetEnvironmentVariableW(const WCHAR* name, const WCHAR* value);
 BOOL SetEnvironmentVariableA(const char* name, const char* value);
 
+// --- WinExec ---------------------------------------------------------------
+// Show states of a started program's window (kept; there is no screen).
+inline constexpr UINT SW_HIDE = 0;
+inline constexpr UINT SW_SHOWNORMAL = 1;
+inline constexpr UINT SW_SHOWMINNOACTIVE = 7;
+// What WinExec answers once the program runs (any value above 31 means so).
+inline constexpr UINT WINEXEC_STARTED = 33;
+
+// Starts the program of a command line (CP1250), split into an argument
+// vector as CreateProcessA splits it, never through a shell, and lets it run
+// on its own. Answers WINEXEC_STARTED, or a value of 31 or less:
+// ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_BAD_FORMAT, or 0 for
+// any other failure (an empty command line among them).
+UINT WinExec(const char* commandLine, UINT showCommand);
+
 // This process's command line, built from its arguments.
 const WCHAR* GetCommandLineW();
 const char* GetCommandLineA();
