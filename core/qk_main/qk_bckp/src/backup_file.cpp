@@ -829,11 +829,19 @@ DWORD CBackupFile::CheckRecords() {
     const INT next = GetI32(Names.Block(b));
     if (next != kNone && (next < 0 || DWORD(next) >= Names.Count())) return qk_err::ecBackupBadItemIndex;
   }
-  // Every string value is a chain of blocks in use; the free chain holds
+  // Every string value is a chain of blocks in use, and no block serves two
+  // values (a store frees the old chain of its value); the free chain holds
   // only free blocks, each once.
   const TArea& strings = Values[qk_def::vtString];
-  for (DWORD s = 0; s < strings.Count(); ++s)
-    if (CheckChain(Pool, 4, Get32(strings.Block(s))) != 0) return qk_err::ecBackupBadItemIndex;
+  std::vector<bool> held(Pool.Capacity, false);
+  for (DWORD s = 0; s < strings.Count(); ++s) {
+    const DWORD first = Get32(strings.Block(s));
+    if (CheckChain(Pool, 4, first) != 0) return qk_err::ecBackupBadItemIndex;
+    for (DWORD b = first; b != DWORD(kNone); b = Get32(Pool.Block(b) + 4)) {
+      if (held[b]) return qk_err::ecBackupBadItemIndex;
+      held[b] = true;
+    }
+  }
   std::vector<bool> seen(Pool.Capacity, false);
   DWORD b = Pool.NextIndex;
   for (DWORD k = 0; k < Pool.FreeCount; ++k) {

@@ -112,6 +112,7 @@ TEST(BackupFile, CorruptFilesGiveTheirCodes) {
       {"broken string chain", [](auto& b) { PutLE32(&b[1640 + 2 * 64 + 4], 40); }, index},
       {"string chain into a free block", [](auto& b) { PutLE32(&b[1640 + 2 * 64 + 4], 9); }, index},
       {"cyclic string chain", [](auto& b) { PutLE32(&b[1640 + 3 * 64 + 4], 2); }, index},
+      {"two strings on one chain", [](auto& b) { PutLE32(&b[1152 + 8], vnet::GetLE32(&b[1152 + 4])); }, index},
       {"cyclic name chain", [](auto& b) { PutLE32(&b[1192], 0); }, index},
       {"cyclic free chain", [](auto& b) { PutLE32(&b[1640 + 6 * 64], 4); }, index},
       {"parent beyond the records", [](auto& b) { PutLE32(&b[448 + 160 + 156], 9); }, index},
