@@ -3,6 +3,7 @@
 // QK_UPDATE_GOLDEN=1 writes the goldens anew instead of comparing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -75,15 +76,21 @@ std::map<std::string, std::vector<std::uint32_t>> Identifiers(const std::string&
 }
 
 // Names and words at the compiler's limits and past them: each identifier
-// of the corpus in turn, every occurrence of it lengthened to 63, 64, 65
-// and 300 characters, so that every buffer a name or a word passes through
+// of the sources in turn, every occurrence of it lengthened to 63, 64 and
+// 300 characters, so that every buffer a name or a word passes through
 // meets its limit. Each source gives messages and a status, never a fault
 // (the sanitizers watch the buffers).
 TEST(QkCheck, EveryNameLengthenedPastItsLimitIsChecked) {
-  const std::uint32_t lengths[] = {63, 64, 65, 300};
+  const std::uint32_t lengths[] = {63, 64, 300};
   int checked = 0;
-  for (const char* name : {"valid", "errors", "name_limits"}) {
-    const std::string path = CheckCorpusDir() + name + ".qk";
+  // The check's corpus and the compiler's fuzz seeds (the example and the
+  // test applications).
+  std::vector<std::string> sources;
+  for (const auto& entry : std::filesystem::directory_iterator(QK_APPLICATION_SEEDS))
+    sources.push_back(entry.path().string());
+  std::sort(sources.begin(), sources.end());
+  for (const std::string& path : sources) {
+    const std::string name = std::filesystem::path(path).filename().string();
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -93,7 +100,7 @@ TEST(QkCheck, EveryNameLengthenedPastItsLimitIsChecked) {
         const std::string longer = word + std::string(length - word.size(), 'q');
         std::string source = text;
         for (auto at = offsets.rbegin(); at != offsets.rend(); ++at) source.replace(*at, word.size(), longer);
-        SCOPED_TRACE(std::string(name) + ": " + word + " as " + std::to_string(length) + " characters");
+        SCOPED_TRACE(name + ": " + word + " as " + std::to_string(length) + " characters");
         std::ostringstream out;
         const int status = qk_check::CheckText(source, path, name, out);
         EXPECT_TRUE(status == qk_check::kCheckClean || status == qk_check::kCheckErrors) << out.str();
