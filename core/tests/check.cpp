@@ -134,6 +134,10 @@ int CheckSource(const std::string& path, const std::string& shown, std::ostream&
     out << shown << ": error: cannot read the file\n";
     return kCheckUnreadable;
   }
+  return CheckText(text, path, shown, out);
+}
+
+int CheckText(const std::string& text, const std::string& path, const std::string& shown, std::ostream& out) {
   qk_data::Init_();
 
   CCheckProjectManager manager;

@@ -21,5 +21,8 @@ inline constexpr int kCheckUnreadable = 2;
 
 // Checks the file at path; shown is the path written in the messages.
 int CheckSource(const std::string& path, const std::string& shown, std::ostream& out);
+// Checks a source held in memory as the file at path (its folder is the
+// module's).
+int CheckText(const std::string& text, const std::string& path, const std::string& shown, std::ostream& out);
 
 }  // namespace qk_check

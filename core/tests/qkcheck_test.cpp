@@ -3,14 +3,19 @@
 // QK_UPDATE_GOLDEN=1 writes the goldens anew instead of comparing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "check.h"
+#include "views/vtape.h"
 
 namespace {
 
@@ -47,7 +52,7 @@ TEST_P(QkCheckCorpus, MatchesGolden) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, QkCheckCorpus,
                          ::testing::Values("valid", "errors", "missing_semicolon", "broken_block",
-                                           "empty_application"));
+                                           "empty_application", "name_limits"));
 
 TEST(QkCheck, ValidApplicationIsCleanAndUnreadableFileIsStatusTwo) {
   std::ostringstream out;
@@ -57,6 +62,53 @@ TEST(QkCheck, ValidApplicationIsCleanAndUnreadableFileIsStatusTwo) {
   EXPECT_EQ(qk_check::CheckSource(CheckCorpusDir() + "no_such_file.qk", "no_such_file.qk", none),
             qk_check::kCheckUnreadable);
   EXPECT_EQ(none.str(), "no_such_file.qk: error: cannot read the file\n");
+}
+
+// Every identifier of a source, with the offsets of its occurrences.
+std::map<std::string, std::vector<std::uint32_t>> Identifiers(const std::string& text) {
+  std::map<std::string, std::vector<std::uint32_t>> words;
+  vtape::CStringTapeReader reader(text);
+  vtape::TToken t;
+  std::uint32_t error = 0;
+  while (reader.ReadToken(error, t, false) && t.Kind != vtape::tkEnd)
+    if (t.Kind == vtape::tkIdentifier) words[std::string(t.Text, t.Length)].push_back(reader.GetTokenPosition().Offset);
+  return words;
+}
+
+// Names and words at the compiler's limits and past them: each identifier
+// of the sources in turn, every occurrence of it lengthened to 63, 64 and
+// 300 characters, so that every buffer a name or a word passes through
+// meets its limit. Each source gives messages and a status, never a fault
+// (the sanitizers watch the buffers).
+TEST(QkCheck, EveryNameLengthenedPastItsLimitIsChecked) {
+  const std::uint32_t lengths[] = {63, 64, 300};
+  int checked = 0;
+  // The check's corpus and the compiler's fuzz seeds (the example and the
+  // test applications).
+  std::vector<std::string> sources;
+  for (const auto& entry : std::filesystem::directory_iterator(QK_APPLICATION_SEEDS))
+    sources.push_back(entry.path().string());
+  std::sort(sources.begin(), sources.end());
+  for (const std::string& path : sources) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [word, offsets] : Identifiers(text)) {
+      for (std::uint32_t length : lengths) {
+        if (word.size() >= length) continue;
+        const std::string longer = word + std::string(length - word.size(), 'q');
+        std::string source = text;
+        for (auto at = offsets.rbegin(); at != offsets.rend(); ++at) source.replace(*at, word.size(), longer);
+        SCOPED_TRACE(name + ": " + word + " as " + std::to_string(length) + " characters");
+        std::ostringstream out;
+        const int status = qk_check::CheckText(source, path, name, out);
+        EXPECT_TRUE(status == qk_check::kCheckClean || status == qk_check::kCheckErrors) << out.str();
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 100);
 }
 
 }  // namespace

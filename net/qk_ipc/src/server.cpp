@@ -215,6 +215,20 @@ bool CServer::IsPeerLocal(vnet::CBatchConnection* connection) {
   return IsThisComputerAddress(a) || (browser != nullptr && browser->IsAddressLocal(a));
 }
 
+bool CServer::MayWriteMachineStore(vnet::CBatchConnection* connection) {
+  if (!IsPeerLocal(connection)) return false;
+  // The machine store is read by every user of the computer: only root and
+  // the service's own user (the instances it starts among them) change it.
+  w32::sockaddr_in peer{}, own{};
+  connection->Enter();
+  peer = connection->remoteAddress;
+  own = connection->localAddress;
+  connection->Leave();
+  std::uint32_t user = 0;
+  return LocalPeerUser(peer.sin_addr.s_addr, peer.sin_port, own.sin_addr.s_addr, own.sin_port, user) &&
+         MayChangeMachine(user);
+}
+
 CServerElem* CServer::EntryOf(vnet::CBatchConnection* connection) {
   table.Lock();
   CConnectionElem* e = nullptr;
@@ -223,12 +237,12 @@ CServerElem* CServer::EntryOf(vnet::CBatchConnection* connection) {
   return static_cast<CServerElem*>(e);
 }
 
-CQuorvikLabServerElem* CServer::InstanceOf(const TUniqueId& id) {
+CQuorvikLabServerElem* CServer::InstanceOf(vnet::CBatchConnection* connection, const TUniqueId& id) {
   table.Lock();
   CConnectionElem* e = nullptr;
   FindConnectionId(id, e);
   table.Unlock();
-  if (e == nullptr || e->connectionClass != ccInstance) return nullptr;
+  if (e == nullptr || e->connectionClass != ccInstance || e->connection != connection) return nullptr;
   return static_cast<CQuorvikLabServerElem*>(e);
 }
 
@@ -342,6 +356,15 @@ void CServer::HandleStateRecord(vnet::CBatchConnection* connection, std::uint8_t
     CConnectionElem* named = nullptr;
     FindConnection(connection, own);
     FindConnectionId(id, named);
+    if (state == kFirstState && IsDefined(id) && !setRequest && named != nullptr && named->connection != nullptr &&
+        named->connection != connection) {
+      // An id belongs to the connection that registered it until that
+      // connection ends: another peer that claims it is refused and let go.
+      table.Unlock();
+      Debug("instance id already registered by another connection: " + std::to_string(stAlreadyOpen));
+      connection->Terminate(vnet::foUser, false, true);
+      return;
+    }
     if (state == kFirstState && IsDefined(id) && !setRequest) {
       vtree::CAVLTreeElem2* out = nullptr;
       if (own != nullptr && own != named) {
@@ -361,8 +384,12 @@ void CServer::HandleStateRecord(vnet::CBatchConnection* connection, std::uint8_t
       named->connectionClass = ccInstance;
       named->state = state;
       table.Insert(named);
-    } else if (named != nullptr) {
+    } else if (named != nullptr && named->connection == connection) {
       named->state = state;
+    } else if (!setRequest) {
+      // An instance reports only its own state.
+      table.Unlock();
+      return;
     }
     table.Unlock();
   } else if (setRequest && IsPeerLocal(connection)) {
@@ -418,14 +445,14 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
       NotifyAdmins(record, id, 0);
       break;
     case aiApplicationInfo:
-      if (CQuorvikLabServerElem* i = InstanceOf(id)) {
+      if (CQuorvikLabServerElem* i = InstanceOf(connection, id)) {
         i->appKey = GetU32(record, kAppKeyOffset);
         i->appId = GetUniqueId(record, kAppIdOffset);
         SetName(i->appName, GetWStr(record, kAppNameOffset, kNameUnits));
       }
       break;
     case aiApplicationGone:
-      if (CQuorvikLabServerElem* i = InstanceOf(id))
+      if (CQuorvikLabServerElem* i = InstanceOf(connection, id))
         if (i->appKey == GetU32(record, kAppKeyOffset)) i->appKey = 0;
       break;
     case aiPublishSection: {
@@ -445,7 +472,7 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
         SendImmediate(connection, answer, DataIdToSendLen(aiPublishError));
       }
       CConnectionElem* e = nullptr;
-      if (FindConnectionId(id, e) && e->connectionClass == ccInstance &&
+      if (FindConnectionId(id, e) && e->connectionClass == ccInstance && e->connection == connection &&
           PublishStatusAllows(status))
         static_cast<CQuorvikLabServerElem*>(e)->PublishSection(attributes, kind, value, handle,
                                                                name, owner);
@@ -455,7 +482,7 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
     case aiUnpublishSection: {
       table.Lock();
       CConnectionElem* e = nullptr;
-      if (FindConnectionId(id, e) && e->connectionClass == ccInstance) {
+      if (FindConnectionId(id, e) && e->connectionClass == ccInstance && e->connection == connection) {
         auto* instance = static_cast<CQuorvikLabServerElem*>(e);
         const DWORD handle = GetU32(record, kSectionHandleOffset);
         // A synchronised section stops before it goes.
@@ -476,7 +503,7 @@ void CServer::DataReceived(vnet::CBatchConnection* connection, std::uint8_t* rec
       const std::u16string owner = GetWStr(record, kSyncOwnerOffset, kNameUnits);
       table.Lock();
       CConnectionElem* e = nullptr;
-      if (FindConnectionId(id, e) && e->connectionClass == ccInstance) {
+      if (FindConnectionId(id, e) && e->connectionClass == ccInstance && e->connection == connection) {
         auto* instance = static_cast<CQuorvikLabServerElem*>(e);
         DWORD status = stAdminSuccess;
         if (CheckPublishSyncServerError(instance, handle, address, name, owner, status)) {
@@ -542,7 +569,7 @@ void CServer::HandleRegistryRecord(vnet::CBatchConnection* connection,
                                    const std::uint8_t* record, DWORD length) {
   const DWORD adminId = GetAdminId(record);
   const TUniqueId id = GetSystemId(record);
-  const bool local = IsPeerLocal(connection);
+  const bool local = MayWriteMachineStore(connection);
   auto answer = [&](DWORD answerId, DWORD status) {
     std::uint8_t a[kMaxFixedLength] = {};
     BuildRegistryAnswer(a, answerId, id, status);

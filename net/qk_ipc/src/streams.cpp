@@ -40,7 +40,11 @@ qk::INT CStreamTreeElem::Compare(vtree::CAVLTreeElem* other) {
   auto* o = static_cast<CStreamTreeElem*>(other);
   if (qk::INT c = Order(address, o->address)) return c;
   if (qk::INT c = Order(port, o->port)) return c;
-  return Order(closing != 0, o->closing != 0);
+  if (qk::INT c = Order(closing != 0, o->closing != 0)) return c;
+  if (closing == 0) return 0;
+  // Closing elements of one endpoint stay apart, so that each can be taken
+  // out of the table by itself.
+  return Order(reinterpret_cast<std::uintptr_t>(this), reinterpret_cast<std::uintptr_t>(o));
 }
 
 void CStreamTreeElem::Done() {
@@ -49,6 +53,13 @@ void CStreamTreeElem::Done() {
   if (s == nullptr) return;
   // The manager hears nothing more of a stream it let go.
   s->AssignConnectionManager(nullptr);
+  if (ended) {
+    // Its own end's report let go of it, which may come from inside its
+    // set-up (an accepted connection that failed there): the connection
+    // then goes once the set-up is over.
+    s->DelayedDone();
+    return;
+  }
   // A stream that never joined a dispatcher has nobody to release it later.
   s->DelayedDoneAndFree(false, s->dispatcher.load() == nullptr);
 }
@@ -88,10 +99,7 @@ void CStreamManager::Done() {
     for (CStreamTreeElem* e : elements) {
       if (e->stream != nullptr) e->stream->Finalize();
     }
-    for (CStreamTreeElem* e : elements) {
-      e->Done();
-      rtbase::StorageFree(e);
-    }
+    for (CStreamTreeElem* e : elements) Dispose(e);
     table.DoneLock();
   }
   if (authorizer != nullptr) {
@@ -167,6 +175,7 @@ DWORD CStreamManager::GetStream(DWORD key, bool connectNow, const TUniqueId& own
       Debug(connectNow ? "ADPS GET L " : "ADPS GET R ", s, address, port);
   }
   vnet::CConnection* stream = e->stream;
+  ++e->busy;
   Leave();
 
   DWORD r = AttachAction(key, isNew, connectNow, owner, stream);
@@ -178,20 +187,17 @@ DWORD CStreamManager::GetStream(DWORD key, bool connectNow, const TUniqueId& own
   if (vnet::IsError(r) && r != stConnectPending) {
     Debug("ADPS FORCED", nullptr, address, port);
     DetachAction(key, isNew, false, stream);
-    if (isNew) {
-      Enter();
-      vtree::CAVLTreeElem* out = nullptr;
-      // An element that the stream's own report closed meanwhile stays
-      // until the manager ends, as every closing element does.
-      const bool drop = !e->closing && table.Remove(e, out);
-      Leave();
-      if (drop) {
-        e->Done();
-        rtbase::StorageFree(e);
-      }
-    }
+    // A new stream goes, and so does one that the stream's own report closed
+    // meanwhile and left to this call.
+    Enter();
+    const bool drop = TakeOut(e, isNew || (e->closing && stream->IsEmpty()));
+    Leave();
+    if (drop) Dispose(e);
     return r;
   }
+  Enter();
+  --e->busy;
+  Leave();
   connection = stream;
   return 0;
 }
@@ -204,26 +210,42 @@ void CStreamManager::ReleaseStream(DWORD key, DWORD address, DWORD port, bool no
     Leave();
     return;
   }
-  if (key == 0) {
+  if (key == 0 && !e->closing) {
+    // Its place in the table changes with the flag.
+    vtree::CAVLTreeElem* out = nullptr;
+    table.Remove(e, out);
     e->closing = 1;
+    table.Insert(e);
     Debug("ADPS REL ALL CLOSED ", nullptr, address, port);
   }
   vnet::CConnection* s = e->stream;
   const bool last = key == 0 || s->RefCount.load() == 1;
+  ++e->busy;
   Leave();
 
   DetachAction(key, last, notify, s);
 
   Enter();
-  vtree::CAVLTreeElem* out = nullptr;
-  // A closing element is not found again: it stays until the manager ends.
-  if (!s->IsEmpty() || e->closing || !table.Remove(e, out)) {
+  // A stream that still has users or data stays, and so does one that
+  // another call is still working with (the last of them decides). A closing
+  // element is never found again, so it goes here once it is empty.
+  if (!TakeOut(e, s->IsEmpty())) {
     Debug("ADPS REL T ", s, address, port);
     Leave();
     return;
   }
   Leave();
   if (IfDebugEnabled(dbgSharedStreams)) Debug(notify ? "ADPS REL N " : "ADPS REL L ", s, address, port);
+  Dispose(e);
+}
+
+bool CStreamManager::TakeOut(CStreamTreeElem* e, bool unwanted) {
+  if (--e->busy != 0 || !unwanted) return false;
+  vtree::CAVLTreeElem* out = nullptr;
+  return table.Remove(e, out) && out == e;
+}
+
+void CStreamManager::Dispose(CStreamTreeElem* e) {
   e->Done();
   rtbase::StorageFree(e);
 }
@@ -254,9 +276,31 @@ DWORD CStreamManager::CreateConnection(DWORD, DWORD peerPort, const w32::sockadd
 }
 
 void CStreamManager::ConnectionTerminated(vnet::CConnection* connection, DWORD, DWORD, bool) {
-  if (connection == nullptr) return;
-  ReleaseStream(0, connection->remoteAddress.sin_addr.s_addr,
-                w32::ntohs(connection->remoteAddress.sin_port), true);
+  if (connection == nullptr || ShuttingDown()) return;
+  // The endpoint the stream's element was made for: an accepted connection
+  // whose set-up failed (a peer that reset it at once) no longer knows its
+  // peer's address.
+  DWORD address = connection->remoteAddress.sin_addr.s_addr;
+  qk::WORD port = connection->remoteAddress.sin_port;
+  Enter();
+  if (CStreamTreeElem* e = ElementOf(connection)) {
+    address = e->address;
+    port = e->port;
+    e->ended = 1;
+  }
+  Leave();
+  ReleaseStream(0, address, w32::ntohs(port), true);
+}
+
+CStreamTreeElem* CStreamManager::ElementOf(vnet::CConnection* connection) {
+  CStreamTreeElem* live = FindLive(connection->remoteAddress.sin_addr.s_addr, w32::ntohs(connection->remoteAddress.sin_port));
+  if (live != nullptr && live->stream == connection) return live;
+  vtree::CAVLTreeElem* e = nullptr;
+  for (bool more = table.GetFirst(e); more && e != nullptr; more = table.GetNext(e, e)) {
+    auto* x = static_cast<CStreamTreeElem*>(e);
+    if (x->stream == connection && !x->closing) return x;
+  }
+  return nullptr;
 }
 
 }  // namespace qk_ipc

@@ -1,5 +1,6 @@
 // Shared helpers of the loopback tests of the administration library:
-// temporary registry homes, bounded waits, and a small administration
+// temporary registry homes, bounded waits, peers that come and go, and a
+// small administration
 // server built on the connection manager that keeps every record it gets
 // and carries the registry records out with the raw functions.
 #pragma once
@@ -78,6 +79,25 @@ inline DWORD FreeLoopbackPort(DWORD except = 0) {
   return port;  // none free: the server's bind reports it
 }
 
+// A peer that connects to a loopback port and goes at once: with reset the
+// connection is reset, otherwise closed normally. False when it could not
+// connect.
+inline bool ConnectAndGo(DWORD port, bool reset) {
+  w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+  if (s == w32::INVALID_SOCKET) return false;
+  w32::sockaddr_in to{};
+  to.sin_family = w32::AF_INET;
+  to.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+  to.sin_port = w32::htons(static_cast<w32::u_short>(port));
+  const bool connected = w32::connect(s, reinterpret_cast<w32::sockaddr*>(&to), sizeof to) == 0;
+  if (connected && reset) {
+    w32::linger l{1, 0};
+    w32::setsockopt(s, w32::SOL_SOCKET, w32::SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
+  }
+  w32::closesocket(s);
+  return connected;
+}
+
 // A bounded string of a literal: (highest index, characters).
 #define BS(s) static_cast<qk::DWORD>(std::string(s).size()), std::string(s).c_str()
 
@@ -93,6 +113,8 @@ class TempHomes {
   ~TempHomes() {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
+  // A file of the folder.
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
  private:
   std::string dir_;

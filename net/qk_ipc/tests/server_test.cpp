@@ -3,10 +3,17 @@
 // and the gates for peers that are not on this computer.
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin_testutil.h"
@@ -159,24 +166,44 @@ class Server : public ::testing::Test {
 admintest::TempHomes* Server::homes = nullptr;
 TestServer* Server::server = nullptr;
 
-TEST_F(Server, InstanceReconnectingWithItsIdKeepsOneEntry) {
+// The connection that the entry of an id is bound to (its own end's port,
+// network order; 0 when none).
+w32::u_short BoundPort(TestServer* server, TUniqueId id) {
+  server->table.Lock();
+  CConnectionElem* e = nullptr;
+  const w32::u_short port = server->FindConnectionId(id, e) && e->connection != nullptr
+                                ? e->connection->remoteAddress.sin_port
+                                : 0;
+  server->table.Unlock();
+  return port;
+}
+
+TEST_F(Server, ASecondRegistrationOfALiveInstancesIdIsRefused) {
   const TUniqueId id{0x11, 0x22};
   Peer* first = Instance(id);
+  Peer* tool = Open(scAdminTool, TUniqueId{0x13, 0x14});
   Peer* second = Open(scInstance, id);
   second->NotifyState(nullptr, 1);
-  // The entry of the id now belongs to the second connection.
-  ASSERT_TRUE(WaitFor([&] {
-    server->table.Lock();
-    CConnectionElem* e = nullptr;
-    const bool rebound = server->FindConnectionId(id, e) && e->connection != nullptr &&
-                         e->connection->remoteAddress.sin_port == second->LocalPort();
-    server->table.Unlock();
-    return rebound;
-  }));
+  // The claimant is let go; the entry stays the first's.
+  ASSERT_TRUE(WaitFor([&] { return !second->HasConnection(); }));
+  EXPECT_EQ(first->LocalPort(), BoundPort(server, id));
   EXPECT_EQ(1u, Entries(qk_srv::ccInstance, id));
+  // Relays for the id still reach the first, and the claimant's leaving
+  // reported nothing about the instance.
+  tool->Raw(Record(aiRelayMessage, id));
+  ASSERT_TRUE(WaitFor([&] { return first->Of(aiRelayMessage).size() == 1; }));
+  EXPECT_TRUE(tool->Of(aiNotifyState10).empty());
+  EXPECT_TRUE(tool->Of(aiNotifyState1).empty());
+
+  // Once the first has ended, the id may be registered anew.
+  first->Done();
+  vwthread::ReleaseStorage(first);
+  peers.erase(std::find(peers.begin(), peers.end(), first));
+  ASSERT_TRUE(WaitFor([&] { return Entries(qk_srv::ccInstance, id) == 0; }));
+  Peer* third = Instance(id);
+  EXPECT_EQ(third->LocalPort(), BoundPort(server, id));
   // The set-state record of an instance sets its own state only.
-  Bytes set = Record(aiSetState4, id);
-  second->Raw(set);
+  third->Raw(Record(aiSetState4, id));
   ASSERT_TRUE(WaitFor([&] {
     server->table.Lock();
     CConnectionElem* e = nullptr;
@@ -184,8 +211,28 @@ TEST_F(Server, InstanceReconnectingWithItsIdKeepsOneEntry) {
     server->table.Unlock();
     return four;
   }));
-  EXPECT_TRUE(first->Of(aiSetState4).empty());
-  EXPECT_TRUE(second->Of(aiSetState4).empty());
+  EXPECT_TRUE(third->Of(aiSetState4).empty());
+}
+
+TEST_F(Server, AnInstanceSpeaksOnlyForItsOwnId) {
+  const TUniqueId id{0x15, 0x16}, other{0x17, 0x18};
+  Peer* owner = Instance(id);
+  Peer* intruder = Instance(other);
+  Peer* tool = Open(scAdminTool, TUniqueId{0x19, 0x1A});
+  // States and sections under another's id are not taken.
+  intruder->Raw(Record(aiNotifyState10, id));
+  intruder->Raw(Section(aiPublishSection, id, 0, 1, 0, u"Cizi", u"", 5));
+  // Its own state goes through, after the others.
+  intruder->NotifyState(nullptr, 6);
+  ASSERT_TRUE(WaitFor([&] { return tool->Of(aiNotifyState1 + 5).size() == 1; }));
+  EXPECT_TRUE(tool->Of(aiNotifyState10).empty());
+  server->table.Lock();
+  CConnectionElem* e = nullptr;
+  ASSERT_TRUE(server->FindConnectionId(id, e));
+  EXPECT_EQ(nullptr, static_cast<qk_srv::CQuorvikLabServerElem*>(e)->items.first);
+  EXPECT_EQ(1u, e->state);
+  server->table.Unlock();
+  EXPECT_TRUE(owner->HasConnection());
 }
 
 TEST_F(Server, PublishedSectionsAreEnumeratedByteForByteAndDuplicatesAnswered) {
@@ -410,6 +457,74 @@ TEST_F(Server, BrokenRegistryWritesAreDiscarded) {
   EXPECT_TRUE(WaitFor([&] { return Entries(qk_srv::ccInstance, TUniqueId{0xC1, 0xC2}) == 0; }));
   DWORD type = 0, size = 0;
   EXPECT_NE(0u, GetLMRawRegistryData(BS(kRoot), BS("Big"), type, nullptr, size));
+}
+
+// A socket table in which the peer's end of its connection to the service
+// belongs to a user.
+std::string SocketTableWith(w32::u_short peerPort, w32::u_short servicePort, unsigned user) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "   0: 0100007F:%04X 0100007F:%04X 01 00000000:00000000 00:00000000 00000000 %5u        0 4242 1\n",
+                unsigned(w32::ntohs(peerPort)), unsigned(w32::ntohs(servicePort)), user);
+  return std::string("  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n") +
+         line;
+}
+
+// The machine store is everyone's on the computer: a peer of another local
+// user neither writes nor deletes there; the service's own user does.
+TEST_F(Server, MachineStoreChangesOfAnotherLocalUserAreRefused) {
+  Peer* tool = Open(scAdminTool, TUniqueId{0xC5, 0xC6});
+  std::uint8_t b = 1;
+  ASSERT_EQ(0u, tool->SetLMRegistryData(BS(kRoot), BS("Kept"), w32::REG_BINARY, &b, 1));
+  const std::string table = homes->Path("sockets");
+  std::ofstream(table) << SocketTableWith(tool->LocalPort(), LocalServiceAddress().sin_port, 65534);
+  qk_srv::SetSocketTableFile(table);
+  std::uint8_t other = 2;
+  EXPECT_EQ(stRegistryFailed, tool->SetLMRegistryData(BS(kRoot), BS("Kept"), w32::REG_BINARY, &other, 1));
+  EXPECT_EQ(stRegistryFailed, tool->DeleteLMRegistryData(BS(kRoot), BS("Kept")));
+  EXPECT_EQ(stRegistryFailed, tool->CreateLMRegistryKey(BS(kRoot), BS("K")));
+  // The same peer as the service's own user.
+  std::ofstream(table) << SocketTableWith(tool->LocalPort(), LocalServiceAddress().sin_port, geteuid());
+  EXPECT_EQ(0u, tool->CreateLMRegistryKey(BS(kRoot), BS("K")));
+  qk_srv::SetSocketTableFile("/proc/net/tcp");
+  DWORD type = 0, size = 1;
+  std::uint8_t back = 0;
+  ASSERT_EQ(0u, GetLMRawRegistryData(BS(kRoot), BS("Kept"), type, &back, size));
+  EXPECT_EQ(1, back);
+}
+
+// The kernel's table names the user that made the peer's socket.
+TEST(PeerUser, TheKernelNamesTheOwnerOfAPeersSocket) {
+  if (geteuid() != 0) GTEST_SKIP() << "a socket of another user needs root";
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  w32::SOCKET listener = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+  w32::sockaddr_in at{};
+  at.sin_family = w32::AF_INET;
+  at.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+  ASSERT_EQ(0, w32::bind(listener, reinterpret_cast<w32::sockaddr*>(&at), sizeof at));
+  int length = sizeof at;
+  ASSERT_EQ(0, w32::getsockname(listener, reinterpret_cast<w32::sockaddr*>(&at), &length));
+  ASSERT_EQ(0, w32::listen(listener, 4));
+  // A socket made by a thread that acts as another user for files.
+  w32::SOCKET peer = w32::INVALID_SOCKET;
+  std::thread([&] {
+    setfsuid(65534);
+    peer = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+    setfsuid(0);
+  }).join();
+  ASSERT_NE(w32::INVALID_SOCKET, peer);
+  ASSERT_EQ(0, w32::connect(peer, reinterpret_cast<w32::sockaddr*>(&at), sizeof at));
+  w32::sockaddr_in mine{};
+  length = sizeof mine;
+  ASSERT_EQ(0, w32::getsockname(peer, reinterpret_cast<w32::sockaddr*>(&mine), &length));
+  std::uint32_t user = 0;
+  ASSERT_TRUE(qk_srv::LocalPeerUser(mine.sin_addr.s_addr, mine.sin_port, at.sin_addr.s_addr, at.sin_port, user));
+  EXPECT_EQ(65534u, user);
+  EXPECT_FALSE(qk_srv::MayChangeMachine(user));
+  EXPECT_TRUE(qk_srv::MayChangeMachine(0));
+  w32::closesocket(peer);
+  w32::closesocket(listener);
+  vnet::CleanupSockets();
 }
 
 TEST_F(Server, RemotePeersGetNoRegistryWritesAndNoRelays) {

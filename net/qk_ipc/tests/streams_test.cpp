@@ -286,6 +286,16 @@ TEST_F(Streams, StreamThatEndedIsReplacedByANewOne) {
   EXPECT_TRUE(client->StreamExists(kLoopback, port));
 }
 
+TEST_F(Streams, IncomingConnectionsThatEndLeaveNoElements) {
+  // Peers that connect and go, closing or resetting: the termination report
+  // of each stream takes its element out and disposes it.
+  constexpr int kPeers = 40;
+  for (int i = 0; i < kPeers; ++i) ASSERT_TRUE(admintest::ConnectAndGo(port, i % 2 != 0));
+  ASSERT_TRUE(WaitFor([&] { return server->Copy(server->incoming).size() == std::size_t(kPeers); }));
+  EXPECT_TRUE(WaitFor([&] { return server->Count() == 0; })) << server->Count() << " elements left";
+  for (DWORD r : server->Copy(server->incoming)) EXPECT_EQ(0u, r);
+}
+
 TEST_F(Streams, ShuttingDownManagerGivesNoStreams) {
   client->Done();
   vnet::CConnection* c = nullptr;

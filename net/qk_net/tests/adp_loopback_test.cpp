@@ -4,9 +4,12 @@
 // answer through the network callback interface.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../qk_ipc/tests/admin_testutil.h"
 #include "adp_testutil.h"
 #include "ipclink/ipserver.h"
 #include "ipclink/sockstart.h"
@@ -412,6 +416,85 @@ TEST_F(AdpLoopback, AServerHandlerThatClosesLetsGoOfItsStream) {
   EXPECT_TRUE(WaitFor([&] { return (h.state.load() & asOpened) == 0; }));
   EXPECT_TRUE(WaitFor([&] { return !sh->OnStream(); }));
   Detach(h);
+}
+
+// --- Connections that end ----------------------------------------------------------------------
+
+// Threads of this process.
+std::size_t Threads() {
+  std::size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocator counts what it has handed out (their runtime
+// has it; the compiler brings no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes handed out by the allocator and not yet given back.
+std::size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+class AdpDataPort : public AdpLoopback {
+ protected:
+  static DWORD Streams(qk_ipc::CStreamManager* m) {
+    m->Enter();
+    const DWORD n = m->table.count;
+    m->Leave();
+    return n;
+  }
+  DWORD ServerStreams() { return Streams(server); }
+  // Rounds of connections that end in each way a peer can end them: closed
+  // at once, reset, and closed after the hello by a client that let go of
+  // its stream. Each round's streams are gone before the next starts.
+  void EndConnections(int rounds, int plainPerRound, int greetedPerRound) {
+    for (int round = 0; round < rounds; ++round) {
+      for (int i = 0; i < plainPerRound; ++i) ASSERT_TRUE(admintest::ConnectAndGo(port, i % 2 != 0));
+      for (int i = 0; i < greetedPerRound; ++i) {
+        ClientHandler h;
+        ASSERT_NE(Attach(h), nullptr);
+        Detach(h);
+      }
+      ASSERT_TRUE(WaitFor([&] { return ServerStreams() == 0 && Streams(client) == 0; }))
+          << "round " << round << ": " << ServerStreams() << " streams left";
+    }
+  }
+  // Threads come back as the dispatchers empty; a few may linger briefly.
+  bool ThreadsBackNear(std::size_t start) {
+    return WaitFor([&] { return Threads() <= start + 2; });
+  }
+};
+
+TEST_F(AdpDataPort, EveryEndedConnectionLetsGoOfItsStreamAndThread) {
+  EndConnections(1, 10, 2);  // the dispatchers that every later round uses
+  const std::size_t threads = Threads();
+  EndConnections(4, 60, 5);
+  EXPECT_EQ(0u, ServerStreams());
+  EXPECT_TRUE(ThreadsBackNear(threads)) << Threads() << " threads, " << threads << " at the start";
+}
+
+// 8,000 connections: threads and memory end where they started.
+TEST_F(AdpDataPort, SLOW_EightThousandConnectionsLeaveThreadsAndMemoryWhereTheyStarted) {
+  EndConnections(1, 20, 4);
+  const std::size_t threads = Threads();
+  const std::size_t bytes = AllocatedBytes();
+  EndConnections(40, 190, 10);
+  EXPECT_TRUE(ThreadsBackNear(threads)) << Threads() << " threads, " << threads << " at the start";
+  // A stream and its buffers take some kilobytes: 8,000 kept would be tens
+  // of megabytes.
+  constexpr std::size_t kSlack = 2u << 20;
+  EXPECT_TRUE(WaitFor([&] { return AllocatedBytes() <= bytes + kSlack; }))
+      << AllocatedBytes() << " bytes in use, " << bytes << " at the start";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "ipclink/frame.h"
 #include "qk_err/codes.h"
@@ -664,6 +665,25 @@ bool Inside(INT offset, std::uint64_t bytes, std::size_t size) {
   return offset >= 0 && std::uint64_t(offset) + bytes <= size;
 }
 
+// The byte ranges of an opened file that its structures occupy. Every one
+// lies inside the file (checked before it is added); no two may share a
+// byte, or a store into one would change what was checked in the other.
+class CFileRanges {
+ public:
+  void Add(INT offset, std::uint64_t bytes) {
+    if (offset != kNone && bytes != 0) ranges_.push_back({std::uint64_t(offset), std::uint64_t(offset) + bytes});
+  }
+  bool Disjoint() {
+    std::sort(ranges_.begin(), ranges_.end());
+    for (std::size_t i = 1; i < ranges_.size(); ++i)
+      if (ranges_[i].first < ranges_[i - 1].second) return false;
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges_;  // [begin, end)
+};
+
 }  // namespace
 
 DWORD CBackupFile::CheckChain(const TArea& area, DWORD blockOffset, DWORD first) const {
@@ -747,8 +767,35 @@ DWORD CBackupFile::Open(BYTE* bytes, std::size_t size, bool writable) {
       return qk_err::ecBackupFileCorrupted;
     if (n > 0 && w.Items == nullptr) return qk_err::ecBackupFileCorrupted;
   }
+  if (!AreasDisjoint(bytes)) return qk_err::ecBackupFileCorrupted;
   if (const DWORD r = CheckRecords()) return r;
   return 0;
+}
+
+bool CBackupFile::AreasDisjoint(const BYTE* bytes) const {
+  CFileRanges ranges;
+  ranges.Add(0, kHeaderSize);
+  // The pool's descriptor is rewritten with its filler when a changed file
+  // is closed.
+  ranges.Add(Records.DescriptorOffset, kDescriptorSize);
+  ranges.Add(Names.DescriptorOffset, kDescriptorSize);
+  ranges.Add(Pool.DescriptorOffset, kDescriptorSize + kAlign - kDescriptorSize % kAlign);
+  if (Records.Data) ranges.Add(Records.DataOffset, std::uint64_t(Records.Count()) * kRecordSize);
+  if (Names.Data) ranges.Add(Names.DataOffset, std::uint64_t(Names.Count()) * kNameBlockSize);
+  if (Pool.Data) ranges.Add(Pool.DataOffset, std::uint64_t(Pool.Capacity) * kPoolBlockSize);
+  const INT table = GetI32(bytes + hoValueTable);
+  if (table != kNone) ranges.Add(table, kValueTableSize);
+  for (const TArea& a : Values)
+    if (a.Data) ranges.Add(a.DataOffset, std::uint64_t(a.Count()) * a.BlockSize);
+  if (SectionOrder) ranges.Add(SectionOrderOffset, std::uint64_t(RecordCount()) * 4);
+  for (DWORD r = 0; r < RecordCount(); ++r) {
+    const TRecordWork& w = Work[r];
+    const std::uint64_t n = ItemCount(r);
+    if (w.Items) ranges.Add(INT(w.Items - bytes), n * kItemSize);
+    if (w.Names) ranges.Add(INT(w.Names - bytes), n * 4);
+    if (w.NameOrder) ranges.Add(INT(w.NameOrder - bytes), n * 4);
+  }
+  return ranges.Disjoint();
 }
 
 DWORD CBackupFile::CheckRecords() {
@@ -782,11 +829,19 @@ DWORD CBackupFile::CheckRecords() {
     const INT next = GetI32(Names.Block(b));
     if (next != kNone && (next < 0 || DWORD(next) >= Names.Count())) return qk_err::ecBackupBadItemIndex;
   }
-  // Every string value is a chain of blocks in use; the free chain holds
+  // Every string value is a chain of blocks in use, and no block serves two
+  // values (a store frees the old chain of its value); the free chain holds
   // only free blocks, each once.
   const TArea& strings = Values[qk_def::vtString];
-  for (DWORD s = 0; s < strings.Count(); ++s)
-    if (CheckChain(Pool, 4, Get32(strings.Block(s))) != 0) return qk_err::ecBackupBadItemIndex;
+  std::vector<bool> held(Pool.Capacity, false);
+  for (DWORD s = 0; s < strings.Count(); ++s) {
+    const DWORD first = Get32(strings.Block(s));
+    if (CheckChain(Pool, 4, first) != 0) return qk_err::ecBackupBadItemIndex;
+    for (DWORD b = first; b != DWORD(kNone); b = Get32(Pool.Block(b) + 4)) {
+      if (held[b]) return qk_err::ecBackupBadItemIndex;
+      held[b] = true;
+    }
+  }
   std::vector<bool> seen(Pool.Capacity, false);
   DWORD b = Pool.NextIndex;
   for (DWORD k = 0; k < Pool.FreeCount; ++k) {

@@ -112,6 +112,7 @@ TEST(BackupFile, CorruptFilesGiveTheirCodes) {
       {"broken string chain", [](auto& b) { PutLE32(&b[1640 + 2 * 64 + 4], 40); }, index},
       {"string chain into a free block", [](auto& b) { PutLE32(&b[1640 + 2 * 64 + 4], 9); }, index},
       {"cyclic string chain", [](auto& b) { PutLE32(&b[1640 + 3 * 64 + 4], 2); }, index},
+      {"two strings on one chain", [](auto& b) { PutLE32(&b[1152 + 8], vnet::GetLE32(&b[1152 + 4])); }, index},
       {"cyclic name chain", [](auto& b) { PutLE32(&b[1192], 0); }, index},
       {"cyclic free chain", [](auto& b) { PutLE32(&b[1640 + 6 * 64], 4); }, index},
       {"parent beyond the records", [](auto& b) { PutLE32(&b[448 + 160 + 156], 9); }, index},
@@ -122,6 +123,60 @@ TEST(BackupFile, CorruptFilesGiveTheirCodes) {
     CBackupFile f;
     EXPECT_EQ(f.Open(bytes.data(), bytes.size(), false), c.Code) << c.What;
   }
+}
+
+// Areas laid over each other: a store into one would change what Open
+// checked in the other (a record's counts and indexes, the header's
+// offsets), so such a file is refused as damaged, also for reading.
+TEST(BackupFile, OverlappingAreasAreRefused) {
+  using vnet::GetLE32;
+  using vnet::PutLE32;
+  const std::vector<BYTE> golden = Golden();
+  const DWORD records = GetLE32(&golden[hoRecordData]);
+  const DWORD table = GetLE32(&golden[hoValueTable]);
+  const DWORD pool = GetLE32(&golden[hoPoolData]);
+  const DWORD firstItems = GetLE32(&golden[records + roItems]);
+  const DWORD secondItems = GetLE32(&golden[records + kRecordSize + roItems]);
+  struct TCase {
+    const char* What;
+    DWORD Field;  // the header field moved
+    DWORD To;
+  };
+  const TCase cases[] = {
+      {"int32 values over the record table", hoValueData + 4 * qk_def::vtInt32, records},
+      {"card16 values over the header", hoValueData + 4 * qk_def::vtCard16, 8},
+      {"long real values over the value table", hoValueData + 4 * qk_def::vtLongReal, table},
+      {"string slots over the pool", hoValueData + 4 * qk_def::vtString, pool},
+      {"name blocks over the record table", hoNameData, records + 8},
+      {"section order over the header", hoSectionOrder, 4},
+      {"pool descriptor inside the record table", hoPoolDescriptor, records + 16},
+  };
+  for (const TCase& c : cases) {
+    std::vector<BYTE> bytes = golden;
+    PutLE32(&bytes[c.Field], c.To);
+    for (bool writable : {false, true}) {
+      CBackupFile f;
+      EXPECT_EQ(f.Open(bytes.data(), bytes.size(), writable), qk_err::ecBackupFileCorrupted) << c.What;
+    }
+  }
+  // A record's items laid over another record's items.
+  std::vector<BYTE> bytes = golden;
+  PutLE32(&bytes[records + kRecordSize + roItems], firstItems);
+  CBackupFile f;
+  EXPECT_EQ(f.Open(bytes.data(), bytes.size(), true), qk_err::ecBackupFileCorrupted);
+  EXPECT_NE(firstItems, secondItems);
+
+  // The golden file itself and a patched copy of it still open.
+  bytes = golden;
+  CBackupFile g;
+  ASSERT_EQ(g.Open(bytes.data(), bytes.size(), true), 0u);
+  ASSERT_EQ(g.Store(0, 7, Str(std::string(300, 'y'))), 0u);
+  for (const auto& p : g.PoolPatches()) {
+    if (bytes.size() < p.Offset + p.Bytes.size()) bytes.resize(p.Offset + p.Bytes.size());
+    std::memcpy(bytes.data() + p.Offset, p.Bytes.data(), p.Bytes.size());
+  }
+  CBackupFile h;
+  EXPECT_EQ(h.Open(bytes.data(), bytes.size(), true), 0u);
 }
 
 // Reads everything an opened file offers, as the storage and the editor do.

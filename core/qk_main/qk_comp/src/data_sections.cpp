@@ -40,6 +40,7 @@ namespace sections_ {
 
 using bounded::Put;
 using bounded::View;
+using bounded::Keep;
 using qk_err::TRecordRef;
 
 // The words of one section kind: block names in the section form (in a
@@ -250,10 +251,10 @@ bool CCompiler::ReadDataSection(DWORD high, char* errorText, DWORD flags, DWORD 
     // The name, checked against the names visible from the frame.
     ReadToken(high, errorText, t, false);
     qk_expr::TStr63_ name{};
-    rtbase::StrAssign(sizeof name.Text - 1, name.Text, DWORD(id.size()), id.c_str());
+    Keep(name.Text, DWORD(id.size()), id.c_str());
     const DWORD nameLength = rtbase::StrLength(sizeof name.Text - 1, name.Text);
     qk_expr::CSearchHelperIdTreeElem probe;
-    if (CheckNewIdConflictSection(high, errorText, nullptr, nameLength, name.Text, &probe)) {
+    if (CheckNewIdConflictSection(high, errorText, nullptr, sizeof name.Text - 1, name.Text, &probe)) {
       if (!recover()) return false;
       continue;
     }

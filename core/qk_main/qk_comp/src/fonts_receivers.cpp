@@ -221,7 +221,7 @@ bool CCompiler::ReadFontEx(DWORD high, char* errorText, vgr::TFontInfoEx& info, 
 bool CCompiler::ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const char* owner, INT& handle) {
   if (!ReadSomeToken(high, errorText, vtape::tkIdentifier)) return false;
   qk_expr::TStr63_ name{};
-  rtbase::StrAssign(sizeof name.Text - 1, name.Text, kTokenTextHigh, TokenText());
+  bounded::Keep(name.Text, kTokenTextHigh, TokenText());
   DWORD module = qk_expr::kNoHandle;
   qk_expr::CIdTreeElem* e = nullptr;
   if (GlobalTree.SearchId(sizeof name.Text - 1, name.Text, e) && e && (e->GetIdKind() & qk_expr::ikSection) &&
@@ -229,7 +229,7 @@ bool CCompiler::ReadReceiver(DWORD high, char* errorText, DWORD ownerHigh, const
     module = e->Handle;
     if (!ReadSomeToken(high, errorText, vtape::tkPoint) || !ReadSomeToken(high, errorText, vtape::tkIdentifier))
       return false;
-    rtbase::StrAssign(sizeof name.Text - 1, name.Text, kTokenTextHigh, TokenText());
+    bounded::Keep(name.Text, kTokenTextHigh, TokenText());
   }
   DWORD id = 0;
   const DWORD code = RemapInstrument(module, sizeof name.Text - 1, name.Text, false, PCompiledInstrument, ownerHigh,

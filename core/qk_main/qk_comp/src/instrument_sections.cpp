@@ -416,7 +416,7 @@ bool CSectionReader::Read(DWORD runtimeIndex, CInstrument*& out) {
   if (!c_.ReadToken(high, msg, t, false)) return Fail();
   bool nameTaken = false;
   if (t.Kind == vtape::tkIdentifier) {
-    rtbase::StrAssign(sizeof i->Name.Text - 1, i->Name.Text, t.Length, t.Text);
+    bounded::Keep(i->Name.Text, t.Length, t.Text);
     rtbase::StrAssign(high, error_.Name, sizeof i->Name.Text - 1, i->Name.Text);
     if ((flags_ & rfRegister) && !IsTimerClass(i)) CheckName(i->Name.Text);
     if (!c_.ReadSomeToken(high, msg, vtape::tkSemicolon)) return Fail();

@@ -506,6 +506,24 @@ TEST_F(ModuleCompile, StopAndFinalizeWithoutAKernelReachTheInstrumentsOnly) {
   gModRunLog = nullptr;
 }
 
+// A name of 64 characters is kept in 63, so that the administrator finds
+// the instrument by it however its owner's name fills the bytes after it:
+// an instrument given up on its error leaves the administrator, and stopping
+// the module reaches only what is left.
+TEST_F(ModuleCompile, AnInstrumentNamedPastItsLimitLeavesNothingBehind) {
+  const std::string name = "p" + std::string(63, 'a'), owner = "o" + std::string(63, 'b');
+  CModuleCompiler c;
+  ASSERT_TRUE(c.Data(
+      "instrument panel " + name + "; owner = " + owner + "; unknown_word = 1; end_panel; end_instrument;", kRun,
+      error));
+  EXPECT_FALSE(c.CompileCode(error));
+  ASSERT_FALSE(c.Errors.empty());
+  EXPECT_EQ(c.Errors[0].Name, name.substr(0, 63));
+  c.Stop(0);
+  c.Finalize(0);
+  EXPECT_EQ(c.Administrator.Items(), 0u);
+}
+
 TEST_F(ModuleCompile, RunCompileThroughInitializeRunStopAndFinalize) {
   TRunLog log;
   gModRunLog = &log;

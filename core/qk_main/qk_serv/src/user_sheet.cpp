@@ -60,13 +60,17 @@ void CloseUserCellEditor(view::CView*& editor) {
   editor = nullptr;
 }
 
+// Made by a function of its own: clang 14 fails on the code-page literal
+// inside a lambda that initialises a static.
+vdlg::CMaskListElem MakeUserFileMasks() {
+  vdlg::CMaskListElem m;
+  std::strcpy(m.Mask, "*.log");
+  std::strcpy(m.Comment, "Soubory s daty o uživatelích [*.log]"_cz);
+  return m;
+}
+
 vdlg::CMaskListElem* UserFileMasks() {
-  static vdlg::CMaskListElem masks = [] {
-    vdlg::CMaskListElem m;
-    std::strcpy(m.Mask, "*.log");
-    std::strcpy(m.Comment, "Soubory s daty o uživatelích [*.log]"_cz);
-    return m;
-  }();
+  static vdlg::CMaskListElem masks = MakeUserFileMasks();
   return &masks;
 }
 

@@ -103,7 +103,9 @@ bool CInstrument::ReadIdentifier(DWORD high, char* err, DWORD nameHigh, char* na
   vtape::TToken t;
   if (!ReadToken(high, err, t, true)) return false;
   if (t.Kind != vtape::tkIdentifier) return KitFail(high, err, qk_err_::_Expected_identifier);
-  rtbase::StrAssign(nameHigh, name, t.Length, t.Text);
+  // At most nameHigh characters and a terminator: callers compare the word
+  // as a C string.
+  rtbase::StrExtract(nameHigh, name, t.Length, t.Text, 0, nameHigh);
   return ReadToken(high, err, t, false);
 }
 

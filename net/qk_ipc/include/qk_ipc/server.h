@@ -248,10 +248,13 @@ class CServer : public qk_ipc::CConnectionManager {
   void SendImmediate(vnet::CBatchConnection* connection, const std::uint8_t* record,
                      DWORD length);
   CServerElem* EntryOf(vnet::CBatchConnection* connection);
+  // A peer on this computer whose local user may change the machine store.
+  bool MayWriteMachineStore(vnet::CBatchConnection* connection);
   // Records 38, 41 to 44 and 47 to 52 of an instance about one of its
   // synchronised sections.
   void HandleSyncRecord(vnet::CBatchConnection* connection, const std::uint8_t* record);
-  CQuorvikLabServerElem* InstanceOf(const TUniqueId& id);
+  // The instance entry of the id when this connection registered it.
+  CQuorvikLabServerElem* InstanceOf(vnet::CBatchConnection* connection, const TUniqueId& id);
 };
 
 // Starts the process's IP server and makes the server; the server is
@@ -265,6 +268,17 @@ bool IsSystemRegistryPath(const std::u16string& path);
 // A loopback address or an address of an interface of this computer
 // (network order).
 bool IsThisComputerAddress(std::uint32_t address);
+// The local user that owns the peer's end of a TCP connection on this
+// computer (addresses and ports as in a sockaddr_in, network order); false
+// when the kernel's table of sockets does not hold it.
+bool LocalPeerUser(std::uint32_t peerAddress, std::uint16_t peerPort, std::uint32_t ownAddress,
+                   std::uint16_t ownPort, std::uint32_t& user);
+// Whether a local user may change what is machine-wide: root and the
+// service's own user.
+bool MayChangeMachine(std::uint32_t user);
+// The table of sockets LocalPeerUser reads (the kernel's by default); tests
+// name a table of their own.
+void SetSocketTableFile(const std::string& file);
 // The computer of this service: with a service address set (services side
 // by side on one machine, as in tests) that address only, else as
 // IsThisComputerAddress.

@@ -14,7 +14,9 @@
 // and released with vwthread::ReleaseStorage. Streams come from
 // AllocateStream (made from the storage service); an element's stream is
 // handed to the worker library for a delayed destruction when the element
-// is disposed. Done takes every stream of the table out of its thread
+// is disposed: when its last user releases it and it is empty, or, once its
+// connection has ended (closing), as soon as it is empty; the last call
+// that works with the element outside the lock disposes it. Done takes every stream of the table out of its thread
 // before it lets go of it, which waits for a termination report running
 // there (ConnectionTerminated): once Done has returned no stream of the
 // table reports to the manager any more, and it may be released. A release
@@ -58,12 +60,16 @@ class CStreamTreeElem : public vtree::CAVLTreeElem {
   vnet::CConnection* stream = nullptr;
   qk::BYTE inUse = 0;
   qk::BYTE closing = 0;
+  // Calls working with the stream outside the lock (under the lock).
+  DWORD busy = 0;
+  // Its stream has reported its end (under the lock).
+  qk::BYTE ended = 0;
   // The endpoint, as stored in the stream's remote address (network order).
   DWORD address = 0;
   qk::WORD port = 0;
 
-  // By address, then port, then live before closing; two closing elements
-  // of one endpoint are equal.
+  // By address, then port, then live before closing; closing elements of
+  // one endpoint by their place in memory, so each is found by itself.
   qk::INT Compare(vtree::CAVLTreeElem* other) override;
   // Hands the stream over for a delayed destruction.
   void Done() override;
@@ -106,6 +112,13 @@ class CStreamManager : public vnet::CConnectionCreator {
   bool ShuttingDown() const;
   // With the lock held: the live element of the endpoint, or null.
   CStreamTreeElem* FindLive(DWORD address, DWORD port);
+  // With the lock held: the live element of a stream, or null.
+  CStreamTreeElem* ElementOf(vnet::CConnection* connection);
+  // With the lock held: ends one call's work with the element; when it was
+  // the last and the element is unwanted, takes it out of the table (true).
+  bool TakeOut(CStreamTreeElem* e, bool unwanted);
+  // Disposes an element out of the table (its stream delayed).
+  static void Dispose(CStreamTreeElem* e);
 };
 
 }  // namespace qk_ipc

@@ -11,7 +11,8 @@
 // kept here, never in the file's bytes (the file holds zeros there).
 //
 // Opening checks the whole file before any value is used: every descriptor
-// and data area lies inside the file, every block size is the format's, and
+// and data area lies inside the file and apart from every other, every
+// block size is the format's, and
 // every record, item, name and pool index and every string chain stays
 // inside its array. Ownership: the object owns its arrays, not the opened
 // bytes. Threads: one thread at a time. Errors: the system's status codes.
@@ -194,6 +195,8 @@ class CBackupFile {
   DWORD AllocateName(const std::u16string& text, DWORD& first);
   DWORD TakeSlot(DWORD type, DWORD& index);
   DWORD CheckRecords();
+  // No two structures of the opened bytes share a byte.
+  bool AreasDisjoint(const BYTE* bytes) const;
   DWORD CheckChain(const TArea& area, DWORD blockOffset, DWORD first) const;
   std::vector<DWORD> BuildSectionOrder() const;
   std::vector<DWORD> BuildNameOrder(DWORD record) const;
