@@ -51,6 +51,13 @@ struct TPaintedScene {
     // top, which may hold a title.
     return whole.copy(cx, cy, whole.width() - 2 * cx, whole.height() - cy - cx).convertToFormat(QImage::Format_RGB32);
   }
+  // Runs the drawing in the window's graphics context, as an instrument
+  // paints between its own paints.
+  void Draw(const std::function<void()>& draw) {
+    if (!Window.InitGC()) return;
+    draw();
+    Window.DoneGC();
+  }
   // The window painted anew, whole.
   QImage Repainted() {
     Window.InvalidateView();

@@ -355,6 +355,9 @@ void CBufferPainter::FlowStep() {
     PreviousX = CurrentX;
   }
   if (Owner == nullptr) return;
+  // The caller may have the owner's graphics context open: its painter
+  // lets go of the picture while the pixels move (it comes back by itself).
+  vgr::ReleaseResources();
   Owner->ShiftRect(view::TRect{X0, Y0 - kScrollAbove, W, H + kBackgroundExtra}, -dx, 0);
   GridPhase += dx;
   // The new strip, painted now: the owner's painting runs the full paint

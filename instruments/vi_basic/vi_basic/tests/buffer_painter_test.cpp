@@ -76,6 +76,10 @@ struct TGraph {
     A.Push();
     B.Push();
   }
+  // One new value's paint, in the window's graphics context.
+  void Step() {
+    Scene.Draw([this] { Painter.AllPaint(0); });
+  }
 };
 
 TEST(BufferPainter, FullPaintsOfTheThreeModesEqualTheirGoldens) {
@@ -95,7 +99,7 @@ TEST(BufferPainter, EveryFlowingStepScrollsToThePictureOfAFullPaint) {
   g.Scene.Repainted();
   for (int step = 1; step <= 90; ++step) {
     g.Push();
-    g.Painter.AllPaint(0);
+    g.Step();
     const QImage scrolled = g.Scene.Picture();
     const QImage full = g.Scene.Repainted();
     std::int64_t differ = 0;
@@ -108,9 +112,11 @@ TEST(BufferPainter, ANarrowGraphPaintsEveryStepWhole) {
   TGraph g(vi_basic::bpFlowGraph, 60, 40);
   g.Scene.Repainted();
   g.Push();
-  g.Painter.AllPaint(0);
+  g.Step();
   EXPECT_EQ(g.Painter.FlowCounter, 1) << "no scrolling step was taken";
   EXPECT_EQ(g.Painter.GridPhase, 0);
+  const QImage stepped = g.Scene.Picture();
+  EXPECT_TRUE(vtest::SameImage(stepped, g.Scene.Repainted())) << "the step painted the new values whole";
 }
 
 TEST(BufferPainter, RegistrationStructureAndPositions) {
@@ -217,7 +223,7 @@ TEST(BufferPainter, AnEmptyRangeAndValuesThatAreNoNumbersPaintSafely) {
     EXPECT_EQ(Count(img, 0x00FF00), 0);
     EXPECT_GT(Count(img, 0x007F7F), 0) << "the grid is drawn";
     same.Push();
-    same.Painter.AllPaint(0);
+    same.Step();
     img = same.Scene.Picture();
     EXPECT_EQ(Count(img, 0x00FF00), 0);
 
@@ -235,7 +241,7 @@ TEST(BufferPainter, AnEmptyRangeAndValuesThatAreNoNumbersPaintSafely) {
     EXPECT_GT(greenOnBottom, 100);
     odd.Push();
     odd.A.Values.back() = nan;
-    odd.Painter.AllPaint(0);
+    odd.Step();
   }
   // A range of no numbers at all.
   TGraph wild(vi_basic::bpFlowGraph, 60, 200);
@@ -254,7 +260,7 @@ TEST(BufferPainter, OtherModesAndPaintersWithoutBuffersPaintLittle) {
   QImage img = scene.Repainted();
   EXPECT_GT(Count(img, vi_basic::kBufferPaperColor), 100 * 200);
   EXPECT_GT(Count(img, vi_basic::kBufferGridColor), 0);
-  p.AllPaint(0);  // without buffers a step paints whole, with no owner scrolling
+  scene.Draw([&] { p.AllPaint(0); });  // without buffers a step paints whole, nothing scrolls
   p.SetMode(5);
   img = scene.Repainted();
   EXPECT_EQ(Count(img, vi_basic::kBufferPaperColor), 0);
