@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace vi_basic {
 
@@ -30,13 +31,6 @@ constexpr long double kMaxPixelOffset = 1 << 22;
 INT ToInt(std::int64_t v) {
   return INT(std::clamp<std::int64_t>(v, std::numeric_limits<INT>::min(), std::numeric_limits<INT>::max()));
 }
-
-// The visible columns of the current graphics context.
-struct TClipColumns {
-  INT Min = vgr::GetMinX();
-  INT Max = vgr::GetMaxX();
-  bool Misses(INT x1, INT x2) const { return std::max(x1, x2) < Min || std::min(x1, x2) > Max; }
-};
 
 }  // namespace
 
@@ -92,6 +86,8 @@ void CBufferPainter::CopyFrom(const CBufferPainter& other) {
   FlowCounter = other.FlowCounter;
   PreviousX = other.PreviousX;
   CurrentX = other.CurrentX;
+  scale_ = other.scale_;
+  rangeUsable_ = other.rangeUsable_;
 }
 
 void CBufferPainter::ClearList() {
@@ -182,20 +178,23 @@ void CBufferPainter::SetNextPos() {
 
 // --- Geometry ---------------------------------------------------------------------------
 
-bool CBufferPainter::RangeUsable() const {
-  if (!std::isfinite(Min) || !std::isfinite(Max) || Max == Min) return false;
-  const long double scale = (static_cast<long double>(H) + 1) / (static_cast<long double>(Max) - Min);
-  return std::isfinite(scale);
+bool CBufferPainter::RangeUsable() const { return rangeUsable_; }
+
+void CBufferPainter::UpdateScale() {
+  rangeUsable_ = false;
+  if (!std::isfinite(Min) || !std::isfinite(Max) || Max == Min) return;
+  scale_ = (static_cast<long double>(H) + 1) / (static_cast<long double>(Max) - Min);
+  rangeUsable_ = std::isfinite(scale_);
 }
 
 INT CBufferPainter::ValueY(double value) const {
   const std::int64_t bottom = std::int64_t(Y0) + H;
-  if (!RangeUsable() || std::isnan(value)) return ToInt(bottom);
-  const long double scale = (static_cast<long double>(H) + 1) / (static_cast<long double>(Max) - Min);
-  long double offset = scale * (static_cast<long double>(value) - Min);
+  if (!rangeUsable_ || std::isnan(value)) return ToInt(bottom);
+  long double offset = scale_ * (static_cast<long double>(value) - Min);
   if (std::isnan(offset)) offset = 0;
+  // Held within range first, so the conversion (toward zero) is defined.
   offset = std::clamp(offset, -kMaxPixelOffset, kMaxPixelOffset);
-  return ToInt(bottom - std::int64_t(std::trunc(offset)));
+  return ToInt(bottom - std::int64_t(offset));
 }
 
 INT CBufferPainter::Points() const {
@@ -274,8 +273,7 @@ void CBufferPainter::Segment(INT x1, INT y1, INT x2, INT y2, vgr::TColor color) 
 
 void CBufferPainter::FullPaintFlowing() {
   Background();
-  const bool data = HasData();
-  if (!data) {
+  if (!HasData()) {
     Grid(X0, X0 + W - 1, true);
     return;
   }
@@ -289,24 +287,26 @@ void CBufferPainter::FullPaintFlowing() {
   const bool flowing = Mode == bpFlowGraph;
   const INT c = flowing ? std::clamp(FlowCounter, 1, n - 1) : 1;
   const INT shift = flowing ? PositionX(c - 1) - X0 : 0;
-  const TClipColumns clip;
-  for (INT i = 0; i < Count; ++i) Records[i].Y1 = Records[i].Buffer ? ValueY(Records[i].Buffer[1]) : Y0 + H;
-  INT previous = X0;
-  INT v = c;
-  for (INT k = 2; k <= n; ++k) {
+  // Data index k + 1 lands at point k: the first at X0, the others at the
+  // positions from c on, wrapping from N - 1 to 1, moved by what has
+  // scrolled.
+  std::vector<INT> xs(std::size_t(n), X0);
+  for (INT k = 2, v = c; k <= n; ++k) {
     INT x = PositionX(v);
     if (flowing && v < c) x += W - 1;
-    x -= shift;
-    const bool hidden = clip.Misses(previous, x);
-    for (INT i = 0; i < Count; ++i) {
-      TBufRecord& r = Records[i];
-      if (r.Buffer == nullptr || r.Disabled) continue;
-      const INT y = ValueY(r.Buffer[k]);
-      if (!hidden) Segment(previous, r.Y1, x, y, r.Color);
-      r.Y1 = y;
-    }
-    previous = x;
+    xs[std::size_t(k - 1)] = x - shift;
     if (++v > n - 1) v = 1;
+  }
+  const TVisible visible = VisiblePoints(xs);
+  std::vector<INT> ys(xs.size());
+  for (INT i = 0; i < Count; ++i) {
+    TBufRecord& r = Records[i];
+    if (r.Buffer == nullptr) continue;
+    r.Y1 = ValueY(r.Buffer[1]);
+    if (r.Disabled) continue;
+    for (std::size_t k = visible.First; k <= visible.Last; ++k) ys[k] = ValueY(r.Buffer[k + 1]);
+    Polyline(xs, ys, visible, r.Color);
+    r.Y1 = ValueY(r.Buffer[n]);
   }
 }
 
@@ -320,26 +320,38 @@ void CBufferPainter::FullPaintSweeping() {
   vgr::SetGCWriteMode(vgr::wmCopy);
   const INT n = Points();
   const INT p = std::clamp(Position, 1, n);
-  const TClipColumns clip;
-  // Values first to last at positions from first on, one polyline.
+  // Values first to last at positions from first on, one line per buffer.
   auto run = [&](INT firstValue, INT lastValue, INT firstPosition) {
+    if (lastValue <= firstValue) return;
+    std::vector<INT> xs(std::size_t(lastValue - firstValue + 1)), ys(xs.size());
+    for (std::size_t j = 0; j < xs.size(); ++j) xs[j] = PositionX(firstPosition + INT(j));
+    const TVisible visible = VisiblePoints(xs);
     for (INT i = 0; i < Count; ++i) {
-      TBufRecord& r = Records[i];
+      const TBufRecord& r = Records[i];
       if (r.Buffer == nullptr || r.Disabled) continue;
-      INT px = PositionX(firstPosition);
-      INT py = ValueY(r.Buffer[firstValue]);
-      for (INT k = firstValue + 1, j = firstPosition + 1; k <= lastValue; ++k, ++j) {
-        const INT x = PositionX(j);
-        const INT y = ValueY(r.Buffer[k]);
-        if (!clip.Misses(px, x)) Segment(px, py, x, y, r.Color);
-        px = x;
-        py = y;
-      }
+      for (std::size_t j = visible.First; j <= visible.Last; ++j) ys[j] = ValueY(r.Buffer[firstValue + INT(j)]);
+      Polyline(xs, ys, visible, r.Color);
     }
   };
   if (p > 1) run(n - p + 2, n, 0);
   run(1, n - p + 1, p - 1);
   Grid(X0, X0 + W - 1, true);
+}
+
+CBufferPainter::TVisible CBufferPainter::VisiblePoints(const std::vector<INT>& xs) {
+  // The points are in ascending x: the segments that reach into the clip.
+  const INT minX = vgr::GetMinX(), maxX = vgr::GetMaxX();
+  TVisible v{0, xs.empty() ? 0 : xs.size() - 1};
+  while (v.First + 1 < xs.size() && xs[v.First + 1] < minX) ++v.First;
+  while (v.Last > v.First + 1 && xs[v.Last - 1] > maxX) --v.Last;
+  return v;
+}
+
+void CBufferPainter::Polyline(const std::vector<INT>& xs, const std::vector<INT>& ys, const TVisible& visible,
+                              vgr::TColor color) {
+  if (visible.Last <= visible.First) return;
+  vgr::SetGCInkColor(color);
+  vgr::PolyLine(std::uint32_t(visible.Last - visible.First + 1), xs.data() + visible.First, ys.data() + visible.First);
 }
 
 // --- Incremental paints ----------------------------------------------------------------
@@ -445,6 +457,7 @@ void CBufferPainter::LineFlowStep() {
 
 void CBufferPainter::AllPaint(BOOL full) {
   if (Mode != bpFlowGraph && Mode != bpSweepGraph && Mode != bpLineFlowGraph) return;
+  UpdateScale();
   const bool data = HasData();
   if (!full && (!data || W < Points())) full = 1;
   if (full) {

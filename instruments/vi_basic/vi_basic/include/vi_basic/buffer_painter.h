@@ -30,6 +30,9 @@
 // DoneGC, or its painting). Errors: none reported.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "qk/types.h"
 #include "utilkit/list.h"
 #include "views/vgr.h"
@@ -135,6 +138,8 @@ class CBufferPainter {
   void AllPaint(BOOL full);
 
  private:
+  // The scale of values to pixels, taken from the range at each paint.
+  void UpdateScale();
   bool RangeUsable() const;
   // N as a count of positions; whether there are buffers to draw.
   INT Points() const;
@@ -145,6 +150,15 @@ class CBufferPainter {
   void Grid(INT a, INT b, bool full);
   void Background();
   void Segment(INT x1, INT y1, INT x2, INT y2, vgr::TColor color);
+  // The points of an ascending line whose segments reach into the clip.
+  struct TVisible {
+    std::size_t First;
+    std::size_t Last;
+  };
+  static TVisible VisiblePoints(const std::vector<INT>& xs);
+  // The segments between the visible points, in one colour.
+  static void Polyline(const std::vector<INT>& xs, const std::vector<INT>& ys, const TVisible& visible,
+                       vgr::TColor color);
   void FullPaintFlowing();
   void FullPaintSweeping();
   void FlowStep();
@@ -152,6 +166,9 @@ class CBufferPainter {
   void LineFlowStep();
   void CopyFrom(const CBufferPainter& other);
   void ClearList();
+
+  long double scale_ = 0;
+  bool rangeUsable_ = false;
 };
 
 }  // namespace vi_basic
