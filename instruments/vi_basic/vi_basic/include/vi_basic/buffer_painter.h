@@ -21,8 +21,8 @@
 // Values become pixels only inside the range: with max equal to min, or
 // for a value that is not a number, a value is drawn at min, and with max
 // equal to min no data lines are drawn at all (background, grid and limit
-// lines only). Values far outside the range are held a few screens away
-// from the graph, so no conversion ever overflows.
+// lines only). Values far outside the range are held some four million
+// pixels from the graph's bottom, so no conversion ever overflows.
 //
 // Ownership: the painter owns its registration list and its records, not
 // the buffers nor the owner view. Threads: the GUI thread; painting goes
