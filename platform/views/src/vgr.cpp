@@ -519,4 +519,15 @@ bool MouseShown() { return G().hideCount == 0; }
 
 bool Init_() { return view::Init_(); }
 
+void PolyLine(std::uint32_t count, const std::int32_t* xs, const std::int32_t* ys) {
+  QPainter* p = CurrentPainter();
+  if (!p || count < 2 || !xs || !ys) return;
+  p->setPen(InkPen(*GetPGraphicsContext()));
+  p->setBrush(Qt::NoBrush);
+  // Separate lines, as Line draws them (a polyline would join them).
+  std::vector<QLine> lines(std::min<std::uint32_t>(count, 1u << 24) - 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = QLine(xs[i], ys[i], xs[i + 1], ys[i + 1]);
+  p->drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
 }  // namespace vgr

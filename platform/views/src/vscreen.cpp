@@ -78,6 +78,8 @@ void InitStockContexts() {
   }
 }
 
+bool StockContextsReady() { return g_stockReady; }
+
 std::int32_t GetSystemMetrics(std::int32_t index) {
   switch (index) {
     case SM_CXDLGFRAME:

@@ -281,3 +281,27 @@ TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
 }
 
 }  // namespace
+
+// A polyline sets the pixels of its segments drawn one by one, in every
+// direction, for steep, flat and single-pixel steps, in each write mode.
+TEST_F(Graphics, APolylineIsItsSegmentsDrawnByLine) {
+  const std::int32_t xs[] = {2, 9, 15, 15, 30, 31, 31, 20, 3, 3, 40};
+  const std::int32_t ys[] = {30, 2, 28, 28, 5, 33, 6, 6, 18, 19, 19};
+  constexpr std::uint32_t n = sizeof xs / sizeof xs[0];
+  for (const std::uint32_t mode : {vgr::wmCopy, vgr::wmPaint}) {
+    SCOPED_TRACE(mode);
+    const QImage segments = Draw(44, 36, [&](vgr::TGContext& gc) {
+      gc.WriteMode = mode;
+      gc.InkColor = kGreen;
+      for (std::uint32_t i = 1; i < n; ++i) vgr::Line(xs[i - 1], ys[i - 1], xs[i], ys[i]);
+    });
+    const QImage poly = Draw(44, 36, [&](vgr::TGContext& gc) {
+      gc.WriteMode = mode;
+      gc.InkColor = kGreen;
+      vgr::PolyLine(n, xs, ys);
+      vgr::PolyLine(1, xs, ys);  // a single point draws nothing
+    });
+    EXPECT_GT(Count(poly, kGreen), 100);
+    EXPECT_TRUE(vtest::SameImage(segments, poly));
+  }
+}

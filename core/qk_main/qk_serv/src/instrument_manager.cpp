@@ -34,7 +34,9 @@
 #include "views/vview.h"
 #include "w32/codepage.h"
 #include "w32/errors.h"
+#include "w32/file.h"
 #include "w32/module.h"
+#include "w32/thread.h"
 
 namespace qk_main {
 
@@ -94,6 +96,8 @@ const char* const kBusyWrongVersion = "Nesprávná verze DLL"_cz;
 // The class map's words.
 constexpr char kMapEnd[] = "end";
 constexpr char kMapEndOfFile[] = "end.";
+// The map is written to a file of this suffix first.
+constexpr char kMapTemporarySuffix[] = ".tmp";
 constexpr char kMapHeader[] = "virtual instruments INI file";
 constexpr char kMapBegin[] = "begin";
 constexpr char kLineEnd[] = "\r\n";
@@ -465,13 +469,20 @@ bool CInstrumentManager::ScanInstrumentsWriteIni(DWORD errorHigh, char* error) {
   DoneBusyInfo();
   const std::string target = dir + fileInstrIni;
   Put(errorHigh, error, "");
+  // The map is written beside its place and renamed into it, so a host
+  // that reads it meanwhile sees the old map or the new one, never a part.
+  const std::string temporary = target + "." + std::to_string(w32::GetCurrentProcessId()) + kMapTemporarySuffix;
   bool saved = false;
-  rtbase::HFILE out = rtbase::FileCreate(DWORD(target.size()), target.c_str(), 0);
+  rtbase::HFILE out = rtbase::FileCreate(DWORD(temporary.size()), temporary.c_str(), 0);
   if (out != rtbase::INVALID_FILE) {
     saved = rtbase::FileWrite(out, 0, text.data(), DWORD(text.size())) != 0;
     saved = (rtbase::FileClose(out) != 0) && saved;
+    saved = saved && w32::MoveFileExA(temporary.c_str(), target.c_str(), w32::MOVEFILE_REPLACE_EXISTING) != 0;
   }
-  if (!saved) Put(errorHigh, error, SystemMessage(w32::GetLastError()));
+  if (!saved) {
+    Put(errorHigh, error, SystemMessage(w32::GetLastError()));
+    rtbase::FileDelete(DWORD(temporary.size()), temporary.c_str());
+  }
   vgr::SetStockMouse(kMouseNormal);
   return saved;
 }

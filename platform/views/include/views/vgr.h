@@ -448,4 +448,8 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
 // framework cannot start. Any number of calls.
 bool Init_();
 
+// Lines in the ink from point to point (xs[i], ys[i]), count points: the
+// pixels of Line for each segment in turn (not joined), in one call.
+void PolyLine(std::uint32_t count, const std::int32_t* xs, const std::int32_t* ys);
+
 }  // namespace vgr

@@ -87,6 +87,8 @@ extern vgr::TGContext DefaultGC;
 vgr::TGContext* GCArray(std::uint32_t kind);
 // Fills the table (fonts need the Qt application); Init_ of view calls it.
 void InitStockContexts();
+// TRUE once the table is filled (false before the framework has started).
+bool StockContextsReady();
 
 // The mouse: its position on the screen, a range that holds it (a
 // rectangle on the screen) and the scan code of the last key. Headless the
