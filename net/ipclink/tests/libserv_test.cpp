@@ -4,30 +4,42 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "ipc_testutil.h"
 #include "ipclink/libserv.h"
-#include "ipclink/resolve.h"
+#include "w32/thread.h"
 
 namespace {
 
 using namespace ipctest;
 
+// The threads of the process but the platform layer's own helper threads
+// (the socket notifier, name-lookup threads and the like, which stay for a
+// while after they were last needed, as an operating system's would).
 int ThreadCount() {
   int n = 0;
   if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+      std::string name;
+      std::getline(comm, name);
+      if (!comm) continue;  // the thread ended while the folder was read
+      n += name.rfind(w32::kHelperThreadPrefix, 0) != 0;
+    }
     closedir(d);
   }
   return n;
 }
 
-// Waits until at most `target` threads run.
-bool WaitThreads(int target, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+// Waits until at most `target` threads run; the bound only keeps a broken
+// take-down from hanging the run.
+bool WaitThreads(int target) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (ThreadCount() > target) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -91,37 +103,14 @@ int Session() {
   return during;
 }
 
-// Name lookups from several threads at once, so that the platform's pool
-// of lookup threads has grown to its full size.
-void FillLookupPool() {
-  ASSERT_EQ(0u, vnet::StartupSockets());
-  for (int round = 0; round < 3; ++round) {
-    std::vector<std::thread> askers;
-    for (int k = 0; k < 8; ++k) {
-      askers.emplace_back([] {
-        w32::in_addr lo;
-        lo.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
-        vdstr::TDStringA* name = nullptr;
-        vnet::GetNameOfAddressSyncA(lo, &name, 2000);
-        if (name != nullptr) rtbase::StorageFree(name);
-      });
-    }
-    for (auto& t : askers) t.join();
-  }
-  vnet::CleanupSockets();
-}
-
 TEST(LibraryStop, UserDoneLeavesNoThreadOfTheNetworkLayers) {
-  // The platform layer keeps helper threads of its own (the socket
-  // notifier, idle name-lookup threads), as an operating system would: a
-  // first session starts them, so that the count before the second one
-  // holds exactly those.
-  FillLookupPool();
+  // A first session sets up what the library keeps for the process; the
+  // second one then starts from the count the test compares with.
   Session();
   const int baseline = SettledThreadCount();
   const int during = Session();
   EXPECT_GT(during, baseline);  // the session did run threads of its own
-  EXPECT_TRUE(WaitThreads(baseline, 5000)) << ThreadCount() << " threads, " << baseline << " before";
+  EXPECT_TRUE(WaitThreads(baseline)) << ThreadCount() << " threads, " << baseline << " before";
   EXPECT_FALSE(vwthread::DefaultDispatcherExists());
 }
 

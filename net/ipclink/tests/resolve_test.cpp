@@ -47,19 +47,6 @@ class Recorder : public vwthread::CMessageHandler {
   }
 };
 
-// A worker whose thread can be held busy.
-class Blocker : public vwthread::CWorker {
- public:
-  w32::HANDLE release = w32::CreateEventW(nullptr, 1, 0, nullptr);
-  bool ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
-    if (vwthread::CWorker::ReceiveMsg(msg, wParam, lParam, result)) return true;
-    if (msg != 1234) return false;
-    w32::WaitForSingleObject(release, 10000);
-    result = 0;
-    return true;
-  }
-};
-
 std::string Text(vdstr::TDStringA* s) { return s == nullptr ? std::string() : std::string(s->Chars(), s->length); }
 
 class ResolveTest : public ::testing::Test {
@@ -206,28 +193,34 @@ TEST_F(ResolveTest, ResultPlacesAreReadUnderTheLockAnswersAreWrittenUnder) {
   EXPECT_TRUE(freeForAnotherThread());
 }
 
+// A resolver whose own thread can be held busy: message 1234 waits for the
+// release event, whichever thread the dispatcher placed the resolver in.
+class BusyResolver : public CResolver {
+ public:
+  w32::HANDLE release = w32::CreateEventW(nullptr, 1, 0, nullptr);
+  ~BusyResolver() override { w32::CloseHandle(release); }
+  bool ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override {
+    if (msg != 1234) return CResolver::ReceiveMsg(msg, wParam, lParam, result);
+    w32::WaitForSingleObject(release, 10000);
+    result = 0;
+    return true;
+  }
+};
+
 TEST_F(ResolveTest, SynchronousTimeOutWithdrawsTheRequest) {
   // A resolver whose thread is held busy cannot take its answer in time.
-  auto* blocker = utilkit::StorageNew<Blocker>();
-  ASSERT_EQ(blocker->Init(nullptr, vwthread::wfLargeThread), 0u);
-  auto* r = utilkit::StorageNew<CResolver>();
+  auto* r = utilkit::StorageNew<BusyResolver>();
   ASSERT_EQ(r->Init(), 0u);
-  if (blocker->thread.load() != r->thread.load()) {
-    blocker->DelayedDoneAndFree(true, true);
-    r->DelayedDoneAndFree(true, true);
-    GTEST_SKIP() << "the two workers were placed in different threads";
-  }
-  ASSERT_TRUE(blocker->PostMessageA(1234, 0, 0));
+  ASSERT_TRUE(r->PostMessageA(1234, 0, 0));
   w32::in_addr a{0x01010101};
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(r->StartGetAddressOfName(8, "localhost", nullptr, true, 150, nullptr, nullptr, 0, 0, &a), 10060u);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(140));
   EXPECT_EQ(r->PendingCount(), 0u);
-  w32::SetEvent(blocker->release);
+  w32::SetEvent(r->release);
   w32::Sleep(50);  // a late answer, if any, is ignored
   EXPECT_EQ(a.s_addr, 0x01010101u);
   r->DelayedDoneAndFree(false, true);
-  blocker->DelayedDoneAndFree(false, true);
 }
 
 TEST_F(ResolveTest, TakingTheResolverDownWhileOthersAskAnswersEveryRequestOnce) {

@@ -13,6 +13,7 @@
 
 #include "gr_internal.h"
 #include "views/vicon_format.h"
+#include "w32/path.h"
 #include "w32/resource.h"
 
 namespace vgr {
@@ -197,13 +198,14 @@ TIcon IconFromData(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-// The bytes of an icon file; empty when it cannot be read or is larger
-// than any icon container.
+// The bytes of an icon file named in the system's form (code page 1250,
+// either separator); empty when it cannot be read or is larger than any
+// icon container.
 std::vector<std::uint8_t> ReadIconFile(const char* path) {
   constexpr std::streamoff kMaxIconFile = 16 << 20;
   std::vector<std::uint8_t> data;
   if (path == nullptr) return data;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in(w32::MapPathA(path), std::ios::binary | std::ios::ate);
   if (!in) return data;
   const std::streamoff size = in.tellg();
   if (size <= 0 || size > kMaxIconFile) return data;

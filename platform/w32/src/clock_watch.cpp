@@ -14,6 +14,7 @@
 
 #include "thread_state.h"
 #include "w32/message.h"
+#include "w32/thread.h"
 #include "w32/window.h"
 
 namespace w32 {
@@ -33,6 +34,7 @@ bool ArmClockTimer(int fd) {
 // Runs for the life of the process (the thread is detached and holds no
 // lock while it waits).
 void WatchClock(int fd) {
+  NameHelperThread("clock");
   while (ArmClockTimer(fd)) {
     std::uint64_t expirations = 0;
     const ssize_t got = read(fd, &expirations, sizeof expirations);

@@ -13,6 +13,7 @@
 #include "thread_state.h"
 #include "w32/clock.h"
 #include "w32/sync.h"
+#include "w32/thread.h"
 #include "w32/timer.h"
 #include "w32/window.h"
 
@@ -170,6 +171,7 @@ Queue* TimerQueueLocked(ThreadState& self, HWND hwnd, ThreadState** owner) {
 }
 
 void WatcherLoop() {
+  NameHelperThread("messages");
   WindowState& s = State();
   std::unique_lock<std::mutex> lock(WaitLock());
   for (;;) {

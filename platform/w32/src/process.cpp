@@ -21,6 +21,7 @@
 #include "w32/codepage.h"
 #include "w32/module.h"
 #include "w32/path.h"
+#include "w32/thread.h"
 #include "fail.h"
 
 extern char** environ;
@@ -45,6 +46,7 @@ class ProcessObject : public SignalObject {
 // is made, so TerminateProcess never signals a reused pid.
 void Watch(std::shared_ptr<ProcessObject> proc) {
   std::thread([proc] {
+    NameHelperThread("process");
     siginfo_t si{};
     while (::waitid(P_PID, id_t(proc->pid), &si, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
     }

@@ -26,6 +26,7 @@ constexpr int kAfInet = AF_INET;
 
 #include "socket_names.h"
 
+#include "w32/thread.h"
 #include "w32/winsock.h"
 
 namespace w32 {
@@ -286,6 +287,7 @@ class ResolverPool {
   static constexpr std::chrono::seconds kIdleExit{30};
 
   void Run() {
+    NameHelperThread("lookup");
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
       while (queue_.empty()) {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "w32/codepage.h"
+#include "w32/thread.h"
 #include "w32/user_objects.h"
 
 namespace w32::detail {
@@ -197,6 +198,7 @@ void SharedEventObject::Set(bool on) {
 }
 
 void SharedEventObject::Watch(std::uint32_t seen) {
+  NameHelperThread("events");
   auto* sequence = static_cast<std::uint32_t*>(map_) + kSequenceOffset / 4;
   while (!stop_.load()) {
     Futex(sequence, FUTEX_WAIT, seen);

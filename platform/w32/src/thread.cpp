@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -229,6 +230,12 @@ int GetThreadPriority(HANDLE thread) {
 }
 
 void ExitProcess(qk::UINT exitCode) { std::_Exit(static_cast<int>(exitCode)); }
+
+void NameHelperThread(const char* what) {
+  char name[16];  // the system's limit, the terminator included
+  std::snprintf(name, sizeof name, "%s%s", kHelperThreadPrefix, what);
+  pthread_setname_np(pthread_self(), name);
+}
 
 void Sleep(DWORD milliseconds) {
   if (milliseconds == 0) {

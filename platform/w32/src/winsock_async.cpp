@@ -42,6 +42,7 @@ constexpr unsigned long kFionRead = FIONREAD;
 
 #include "socket_names.h"
 
+#include "w32/thread.h"
 #include "w32/window.h"
 #include "w32/winsock.h"
 
@@ -295,6 +296,7 @@ class Notifier {
   }
 
   void Run() {
+    NameHelperThread("sockets");
     ::epoll_event evs[64];
     for (;;) {
       int n = ::epoll_wait(epfd_, evs, 64, -1);

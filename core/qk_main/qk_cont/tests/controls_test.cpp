@@ -8,12 +8,12 @@
 #include <QImage>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../../../../platform/views/tests/golden_files.h"
 #include "qk_cont/controls.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
@@ -52,13 +52,11 @@ struct TControlHost {
     delete control;
     win.Done();
   }
-  // The window's picture written as PNG and read back.
+  // The window's picture, compared with its golden.
   QImage Png(const std::string& name) {
-    const std::string dir = ::testing::TempDir() + "qk_cont_png/";
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + name + ".png";
-    EXPECT_TRUE(vtest::SavePng(vtest::WindowImage(&win), path));
-    return vtest::LoadPng(path);
+    const QImage image = vtest::WindowImage(&win);
+    ExpectGolden("controls_" + name, image, 48, 0.03);
+    return image;
   }
 };
 

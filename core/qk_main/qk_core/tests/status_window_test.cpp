@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../../platform/views/tests/golden_files.h"
 #include "../../qk_expr/tests/expr_engine.h"
 #include "core_fixture.h"
 #include "qk/cp1250.h"
@@ -362,7 +363,7 @@ TEST_F(StatusWindowTest, OpenedOnlyWhenAskedAndEachPageRenders) {
     }
     const QImage image = vtest::WindowImage(&w);
     ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(vtest::SavePng(image, ::testing::TempDir() + "status_page" + std::to_string(page) + ".png"));
+    ExpectGolden("status_page" + std::to_string(page), image, 48, 0.03);
   }
   background.Forget(&w);
   core.Done();  // disposes the window

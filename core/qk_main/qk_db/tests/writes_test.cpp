@@ -211,10 +211,38 @@ const TGolden kGoldens[] = {
      nullptr, nullptr, nullptr},
 };
 
+// Sets TZ while it lives and restores it.
+class CBiasZoneScope {
+public:
+  explicit CBiasZoneScope(const char* tz) {
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    Set(tz);
+  }
+  ~CBiasZoneScope() {
+    if (had_) {
+      Set(old_.c_str());
+    } else {
+      unsetenv("TZ");
+      tzset();
+    }
+  }
+  static void Set(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+
+private:
+  bool had_ = false;
+  std::string old_;
+};
+
 TEST_F(DbWrites, StatementTextsOfEachDialect) {
-  // The biases of the step are the machine's; the texts assume UTC.
-  if (qk_def::GetZonalUTCBias() != 0 || qk_def::GetCurrentDSTBias() != 0)
-    GTEST_SKIP() << "the machine's time zone is not UTC";
+  // The biases of the step are the machine's; the texts are written in UTC.
+  CBiasZoneScope zone("UTC0");
+  ASSERT_EQ(0, qk_def::GetZonalUTCBias());
+  ASSERT_EQ(0, qk_def::GetCurrentDSTBias());
   CDbCompiler c(home.Path, "hello");
   Sections(c);
   SetValue(Element("b"), DbBool(true));
@@ -555,33 +583,6 @@ TEST_F(DbWrites, ExpressionsRefuseWhatTheDatabaseCannotHold) {
   qk_def::DoneValue(&v);
   RestoreSections();
 }
-
-// Sets TZ while it lives and restores it.
-class CBiasZoneScope {
-public:
-  explicit CBiasZoneScope(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    Set(tz);
-  }
-  ~CBiasZoneScope() {
-    if (had_) {
-      Set(old_.c_str());
-    } else {
-      unsetenv("TZ");
-      tzset();
-    }
-  }
-  static void Set(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-
-private:
-  bool had_ = false;
-  std::string old_;
-};
 
 TEST(DbStepBiases, TakenOnceAStepOnTheServersThreadAndAtEveryCallElsewhere) {
   CTempHome home;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../../platform/views/tests/golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_log/log_window.h"
 #include "qk_log/output_hook.h"
@@ -288,7 +289,7 @@ TEST_F(LogWindowTest, TabsMenusAndAPictureOfTheWindow) {
   window->Show();
   const QImage image = vtest::WindowImage(window);
   ASSERT_FALSE(image.isNull());
-  EXPECT_TRUE(vtest::SavePng(image, ::testing::TempDir() + "log_window.png"));
+  ExpectGolden("log_window", image, 48, 0.03);
   CloseWindow();
 }
 

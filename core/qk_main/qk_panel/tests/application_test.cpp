@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../../../platform/views/tests/golden_files.h"
 #include "../../qk_comp/tests/module_services_double.h"
 #include "../../qk_core/tests/core_fixture.h"
 #include "../../qk_data/tests/data_fixture.h"
@@ -182,13 +183,11 @@ class PanelApplication : public ::testing::Test {
     EXPECT_TRUE(view::RouteUserInput(key));
   }
 
-  // The top-level panel's picture, written as PNG and read back.
+  // The top-level panel's picture, compared with its golden.
   static QImage Png(CPanel* top, const std::string& name) {
-    const std::string dir = ::testing::TempDir() + "qk_panel_app_png/";
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + name + ".png";
-    EXPECT_TRUE(vtest::SavePng(vtest::WindowImage(top), path));
-    return vtest::LoadPng(path);
+    const QImage image = vtest::WindowImage(top);
+    ExpectGolden("application_" + name, image, 48, 0.03);
+    return image;
   }
   // The colour (0x00BBGGRR) of a pixel of a picture.
   static vgr::TColor At(const QImage& image, int x, int y) {

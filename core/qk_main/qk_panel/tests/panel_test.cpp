@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../../platform/views/tests/golden_files.h"
 #include "../../qk_proc/tests/procedure_fixture.h"
 #include "qk/cp1250.h"
 #include "qk_comp/messages.h"
@@ -244,13 +245,13 @@ struct TPanelHost {
     panel.Done();
     win.Done();
   }
-  // The window's picture written as PNG and read back.
+  // The window's picture.
+  QImage Picture() { return vtest::WindowImage(&win); }
+  // The window's picture, compared with its golden.
   QImage Png(const std::string& name) {
-    const std::string dir = ::testing::TempDir() + "qk_panel_png/";
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + name + ".png";
-    EXPECT_TRUE(vtest::SavePng(vtest::WindowImage(&win), path));
-    return vtest::LoadPng(path);
+    const QImage image = Picture();
+    ExpectGolden("panel_" + name, image, 48, 0.03);
+    return image;
   }
   // The panel's part of a picture of the window.
   QImage PanelPart(const QImage& image) {
@@ -290,7 +291,7 @@ TEST(PanelTest, BackgroundInBothBlinkPhases) {
   EXPECT_EQ(h.At(blinking, 0, 0), kPanelBlue);
   EXPECT_EQ(h.At(blinking, 99, 79), kPanelBlue);
   h.panel.Blink(false);
-  EXPECT_TRUE(vtest::SameImage(steady, h.Png("blink_off_again")));
+  EXPECT_TRUE(vtest::SameImage(steady, h.Picture()));
 }
 
 // Outside run mode the active rectangles show as exclusive-or frames, the
@@ -311,7 +312,7 @@ TEST(PanelTest, ActiveRectanglesFramedOnlyOutsideRunMode) {
   EXPECT_EQ(h.At(design, 11, 21), kPanelRed);  // inside the frame
   EXPECT_EQ(h.At(design, 9, 20), kPanelRed);
   h.panel.InvalidateView();
-  EXPECT_TRUE(vtest::SameImage(design, h.Png("items_design_again")));
+  EXPECT_TRUE(vtest::SameImage(design, h.Picture()));
   h.panel.StateFlags |= qk_serv::kStateRunTime;
   h.panel.InvalidateView();
   const QImage run = h.Png("items_run");

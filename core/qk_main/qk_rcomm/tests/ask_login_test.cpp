@@ -3,9 +3,9 @@
 
 #include <QTimer>
 
-#include <filesystem>
 #include <string>
 
+#include "../../../../platform/views/tests/golden_files.h"
 #include "ipclink/netstatus.h"
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
@@ -65,9 +65,7 @@ TEST_F(AskLoginWindow, ConfirmGivesTheTypedTexts) {
         EXPECT_STREQ("192.0.2.7:9034", w->ServerAddress);
         w->NameBox->SetText("anna");
         w->PasswordBox->SetText("tajne-heslo");
-        const std::string dir = ::testing::TempDir() + "qk_rcomm_png/";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(vtest::SavePng(vtest::WindowImage(w), dir + "ask_login.png"));
+        ExpectGolden("ask_login", vtest::WindowImage(w), 48, 0.03);
         Send(w, 4);
       },
       name, password);

@@ -8,6 +8,7 @@
 #include "qk/cp1250.h"
 #include "qk_comp/redirection.h"
 #include "rtbase/str.h"
+#include "w32/path.h"
 
 namespace qk_serv {
 
@@ -26,9 +27,11 @@ std::string IconPath(qk_comp::CQKRed* redirection, const std::string& name) {
   return name;
 }
 
+// The path is in the system's form (backslashes, drive letters, any case),
+// as the redirection gives it: it is looked up as the file system sees it.
 bool FileExists(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(w32::MapPathA(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void PutError(qk::DWORD high, char* err, const char* text, const std::string& path) {

@@ -96,6 +96,20 @@ TEST_F(IconCacheTest, OneFileGivesOneIconAndNamesDifferingInCaseAreTwo) {
   EXPECT_EQ(cache.Count(), 0u);
 }
 
+// A redirection gives full paths in the system's form, components
+// separated by backslashes: such a path names the same file.
+TEST_F(IconCacheTest, APathWithBackslashesNamesTheFile) {
+  std::string path = dir + "/two.ico";
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  vgr::TIcon icon = nullptr, disabled = nullptr;
+  ASSERT_TRUE(cache.GetIconAddress2(sizeof err - 1, err, nullptr, DWORD(path.size()), path.c_str(), icon, disabled))
+      << err;
+  EXPECT_NE(icon, nullptr);
+  EXPECT_NE(disabled, nullptr);
+  EXPECT_NE(cache.GetIconAddress(sizeof err - 1, err, nullptr, DWORD(path.size()), path.c_str()), nullptr) << err;
+}
+
 TEST_F(IconCacheTest, MissingAndMalformedFilesGiveTheirTexts) {
   struct TCase {
     const char* Name;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../../../platform/views/tests/golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/session.h"
@@ -57,12 +58,6 @@ std::string LogOf(F&& work) {
   ::testing::internal::CaptureStderr();
   work();
   return ::testing::internal::GetCapturedStderr();
-}
-
-std::string PngDir() {
-  const std::string dir = ::testing::TempDir() + "qk_serv_login_png/";
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 class LoginWindow : public userstest::ServiceFixture {
@@ -336,7 +331,7 @@ TEST_F(LoginWindow, ChangePasswordDialog) {
   QTimer::singleShot(0, [&] {
     auto* d = dynamic_cast<qk_serv::CChangePasswordWindow*>(background->Children().front());
     ASSERT_NE(nullptr, d);
-    EXPECT_TRUE(vtest::SavePng(vtest::WindowImage(d), PngDir() + "change_password.png"));
+    ExpectGolden("login_change_password", vtest::WindowImage(d), 48, 0.03);
     d->OldField->SetText("nove");
     d->NewField->SetText("nejnovejsi");
     d->RepeatField->SetText("nejnovejsi");
@@ -377,11 +372,11 @@ TEST_F(LoginWindow, UserListDialogOnlyAtLevelZeroOkSavesCancelRestores) {
 
   Type("root", "");
   Command(manager, qk_serv::cmUserLogin);
-  auto runDialog = [&](std::uint32_t closing, const char* png) {
-    QTimer::singleShot(0, [&, closing, png] {
+  auto runDialog = [&](std::uint32_t closing, const char* golden) {
+    QTimer::singleShot(0, [&, closing, golden] {
       auto* d = dynamic_cast<qk_serv::CUserListWindow*>(background->Children().front());
       ASSERT_NE(nullptr, d);
-      EXPECT_TRUE(vtest::SavePng(vtest::WindowImage(d), PngDir() + png));
+      ExpectGolden(golden, vtest::WindowImage(d), 48, 0.03);
       qk_serv::CUserDataSheet& sheet = d->Editor->Sheet;
       ASSERT_TRUE(sheet.DS_InsertRowNumber(qk_serv::kUserTable, 1));
       ASSERT_TRUE(sheet.DS_DeleteRowNumber(qk_serv::kUserTable, 2));
@@ -389,12 +384,12 @@ TEST_F(LoginWindow, UserListDialogOnlyAtLevelZeroOkSavesCancelRestores) {
     });
     Command(manager, qk_serv::cmUserList);
   };
-  runDialog(vcore::cmCancel, "user_list.png");
+  runDialog(vcore::cmCancel, "login_user_list");
   ASSERT_NE(nullptr, manager->Storage->EntryAt(1));
   EXPECT_STREQ("anna", manager->Storage->EntryAt(1)->Name);
   EXPECT_EQ(1u, manager->Storage->List.count);
 
-  runDialog(vcore::cmOK, "user_list_ok.png");
+  runDialog(vcore::cmOK, "login_user_list");  // the list as it was: the cancel changed nothing
   EXPECT_STREQ("new_user", manager->Storage->EntryAt(1)->Name);
   qk_serv::CUserDataStorage stored;
   stored.LoadDataFromRegistry();

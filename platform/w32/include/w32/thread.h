@@ -37,6 +37,15 @@ DWORD GetCurrentProcessId();
 // Sleeps for the given milliseconds; Sleep(0) yields the processor.
 void Sleep(DWORD milliseconds);
 
+// The layer's own helper threads (the socket notifier, name-lookup threads,
+// message and clock watchers, process waiters) carry names that begin with
+// this prefix, so that debuggers, /proc and the tests that count a
+// program's threads can tell them from the program's own.
+inline constexpr char kHelperThreadPrefix[] = "w32 ";
+// Names the calling thread as a helper thread: the prefix, then `what`
+// (the whole name cut at the system's 15 characters).
+void NameHelperThread(const char* what);
+
 // Thread priorities, mapped to the nice value of the thread (-5 for above
 // normal). A thread started with CreateThread only. Where the system
 // refuses a raised priority (an unprivileged process) the thread keeps its
