@@ -115,6 +115,7 @@ QKNETDRV_EXPORT void InputRequest(DWORD, DWORD) {}
 QKNETDRV_EXPORT void InputRequestCompleted(DWORD) {}
 QKNETDRV_EXPORT BOOL InputFinalized(DWORD, DWORD, DWORD*) { return 0; }
 QKNETDRV_EXPORT void GetInput(DWORD, DWORD, TValue*) {}
+QKNETDRV_EXPORT void OutputRequest(DWORD, DWORD, TValue) {}
 QKNETDRV_EXPORT void OutputRequestCompleted(DWORD) {}
 
 // Output never reports an error.

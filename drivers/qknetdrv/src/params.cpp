@@ -57,8 +57,8 @@ constexpr DWORD kDecimal = 10, kHexadecimal = 16;
 constexpr DWORD kMaxPort = 65535;
 
 const char* NotFoundText() { return "Nenalezen soubor parametrů"_cz; }
-constexpr char kMissingPrefix[] = "Chybí parametr: ";
-constexpr char kWrongPrefix[] = "Špatný parametr ";
+const char* MissingPrefix() { return "Chybí parametr: "_cz; }
+const char* WrongPrefix() { return "Špatný parametr "_cz; }
 
 struct TTypeName {
   const char* Name;
@@ -164,11 +164,11 @@ class CParameterReader {
   }
 
   bool Missing(const char* key) {
-    Assign(std::string(kMissingPrefix) + key);
+    Assign(std::string(MissingPrefix()) + key);
     return false;
   }
   bool Wrong(const char* key, const std::string& value) {
-    Assign(std::string(kWrongPrefix) + key + ": " + value);
+    Assign(std::string(WrongPrefix()) + key + ": " + value);
     return false;
   }
   void Assign(const std::string& text) {

@@ -151,7 +151,7 @@ TEST_F(NetDriver, UnknownAndReleasedNumbersFindNothing) {
     status = 7;
     EXPECT_EQ(0, OutputFinalized(unknown, 1, &status));
     EXPECT_EQ(7u, status);
-    Run(unknown);
+    ::Run(unknown);
     Stop(unknown);
     Done(unknown);
     DisposeDriver(unknown);

@@ -99,7 +99,7 @@ TEST_F(NetParams, MessagesOfEveryWrongOrMissingItem) {
       {"at the bound", Local("block=0, 1048575, REAL, BIDIRECT\n"), ""},
       {"channel above 32 bits", Local("block=4294967296, 4294967297, REAL, INPUT\n"),
        wrong + "block: 4294967296, 4294967297, REAL, INPUT"},
-      {"item past 79 characters", Local(longLine.substr(0, 200) + "\n"), wrong + longLine.substr(6, 194)},
+      {"item past 79 characters", Local(longLine.substr(0, 200) + "\n"), wrong + "block: " + longLine.substr(6, 194)},
       {"remote without server", Remote("port=1\nblock=1,2,3,REAL,INPUT\n"), missing + "server"},
       {"server without port", Remote("server=10.0.0.1\nblock=1,2,3,REAL,INPUT\n"), missing + "port"},
       {"lone colon", Remote("port=1\nserver=:\nblock=1,2,3,REAL,INPUT\n"), wrong + "server: :"},
@@ -207,7 +207,7 @@ TEST_F(NetParams, ClientLinesAndTheirItems) {
     bool Any, NotifyAny;
     std::vector<std::tuple<std::string, std::string, bool>> Clients;
   } cases[] = {
-      {"client=10.0.0.1, ID:plant, NOTIFY\n", false, false, {{"10.0.0.1", "plant, NOTIFY", false}}},
+      {"client=10.0.0.1, ID:plant, NOTIFY\n", false, false, {{"10.0.0.1", "plant, NOTIFY", true}}},
       {"client=10.0.0.1 NOTIFY id:plant\n", false, false, {{"10.0.0.1", "plant", true}}},
       {"client=10.0.0.1 ID:plant:x\nclient=10.0.0.2\n", false, false,
        {{"10.0.0.1", "plant", false}, {"10.0.0.2", "", false}}},

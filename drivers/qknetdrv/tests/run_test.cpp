@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 constexpr int kStopped = 0, kFailed = 1;
 
 // A listening socket of the loopback that holds a port for the test.
-class CHeldPort {
+class CPortHolder {
  public:
-  CHeldPort() {
+  CPortHolder() {
     socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -32,7 +32,7 @@ class CHeldPort {
         ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
       port_ = ntohs(a.sin_port);
   }
-  ~CHeldPort() { ::close(socket_); }
+  ~CPortHolder() { ::close(socket_); }
   int Port() const { return port_; }
 
  private:
@@ -78,7 +78,7 @@ TEST_F(NetApplication, RunsWithTheDriverServingOnTheLoopback) {
 }
 
 TEST_F(NetApplication, AFailedStartEndsAsAFailedCompile) {
-  const CHeldPort held;
+  const CPortHolder held;
   ASSERT_NE(0, held.Port());
   const struct {
     const char* What;
