@@ -98,7 +98,7 @@ TEST_F(NetApplication, AFailedStartEndsAsAFailedCompile) {
       Parameters(c.Parameters);
     std::string out, err;
     EXPECT_EQ(kFailed, RunApp(out, err)) << out << err;
-    EXPECT_NE(std::string::npos, (out + err).find(c.Error)) << out << err;
+    EXPECT_NE(std::string::npos, err.find(c.Error)) << out << err;
     EXPECT_NE(std::string::npos, out.find(c.Debug)) << out;
     EXPECT_EQ(std::string::npos, out.find("QKNETDRV INIT")) << out;
   }
