@@ -109,8 +109,8 @@ QKNETDRV_EXPORT void Stop(DWORD) {}
 QKNETDRV_EXPORT BOOL BufferInfo(DWORD, DWORD, qk::BYTE, DWORD) { return 0; }
 QKNETDRV_EXPORT void SetBufferAddr(DWORD, DWORD, void*) {}
 
-// The exchange of channel values goes over the connections; until a
-// request cycle is served, input never completes.
+// The request cycle of the channels: input never completes and output is
+// not taken.
 QKNETDRV_EXPORT void InputRequest(DWORD, DWORD) {}
 QKNETDRV_EXPORT void InputRequestCompleted(DWORD) {}
 QKNETDRV_EXPORT BOOL InputFinalized(DWORD, DWORD, DWORD*) { return 0; }

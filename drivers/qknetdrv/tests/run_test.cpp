@@ -83,12 +83,17 @@ TEST_F(NetApplication, AFailedStartEndsAsAFailedCompile) {
   const struct {
     const char* What;
     std::string Parameters, Error, Debug;
+    const char* Address = "127.0.0.1";
   } cases[] = {
       {"missing file", "", "Nenalezen soubor parametrů", ""},
       {"wrong block", Server(qk5run_test::FreeLoopbackPort(), "1, 0, REAL, INPUT"),
        "Špatný parametr block: 1, 0, REAL, INPUT", ""},
       {"port held", Server(held.Port()), "Server: Chyba při navázání spojení. Ověřte port a IP adresu.",
        "QkNetDrv init - A process on the machine is already bound to the same fully-qualified address"},
+      // An address of no interface of this machine (documentation range).
+      {"foreign address", Server(qk5run_test::FreeLoopbackPort()),
+       "Server: Chyba při navázání spojení. Ověřte port a IP adresu.",
+       "QkNetDrv init - The specified address is not a valid address for this machine", "192.0.2.1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -96,6 +101,7 @@ TEST_F(NetApplication, AFailedStartEndsAsAFailedCompile) {
       fs::remove(folder / "app" / "net.par");
     else
       Parameters(c.Parameters);
+    ::setenv("QK_NETDRV_ADDRESS", c.Address, 1);
     std::string out, err;
     EXPECT_EQ(kFailed, RunApp(out, err)) << out << err;
     EXPECT_NE(std::string::npos, err.find(c.Error)) << out << err;
