@@ -169,7 +169,7 @@ TEST_F(NetDriver, ListensUntilDoneAndLeavesNoDescriptorBehind) {
   End(instance);
   TakeLogged();
 
-  const std::size_t before = OpenDescriptors();
+  const std::size_t before = OpenDescriptors(), threads = Threads();
   const int port = CHeldPort::Free();
   instance = MakeDriver();
   ASSERT_EQ(1, Start(instance, Server(port, "log_net_events=2\n"), message)) << message;
@@ -182,6 +182,7 @@ TEST_F(NetDriver, ListensUntilDoneAndLeavesNoDescriptorBehind) {
   Done(instance);  // a second Done does nothing
   DisposeDriver(instance);
   EXPECT_EQ(before, OpenDescriptors());
+  EXPECT_EQ(threads, Threads());
 }
 
 TEST_F(NetDriver, StartUpFailuresAndDoneAfterThem) {

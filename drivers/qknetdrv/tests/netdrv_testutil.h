@@ -74,11 +74,14 @@ inline TLogged TakeLogged() {
   return logged;
 }
 
-// The open descriptors of the process.
-inline std::size_t OpenDescriptors() {
+// The entries of a folder of /proc/self: the open descriptors ("fd") or
+// the threads ("task") of the process.
+inline std::size_t ProcessEntries(const char* folder) {
   std::size_t n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(fs::path("/proc/self") / folder)) ++n;
   return n;
 }
+inline std::size_t OpenDescriptors() { return ProcessEntries("fd"); }
+inline std::size_t Threads() { return ProcessEntries("task"); }
 
 }  // namespace qknetdrv_test
