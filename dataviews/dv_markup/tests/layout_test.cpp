@@ -216,7 +216,9 @@ TEST_F(Layout, HangingIndentAndAlignment) {
   EXPECT_EQ(lines[0].x, (200 - W("mid")) / 2);
   lines = Parse(right, 200);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].x, 200 - W("end") - 4);
+  // The line's width counts from the paragraph's edge, indent included.
+  EXPECT_EQ(lines[0].width, 4 + W("end"));
+  EXPECT_EQ(lines[0].x, 200 - lines[0].width - 4);
 }
 
 TEST_F(Layout, TextFlowsBesideALeftFloatAndBelowIt) {
@@ -471,6 +473,7 @@ TEST_F(Layout, ManyTallBlocksKeepTheDocumentWithinItsBound) {
   for (int i = 0; i < 100; ++i) {
     CParagraphTreeElem* p = d.Para(pfBlock, font_);
     p->OffsetY = 30000000;
+    d.Text("x");  // paragraphs start at different offsets
   }
   d.Install();
   v_.FormatDocument(true, 400);

@@ -134,7 +134,7 @@ TEST(DecToRoman, AHugeNumberStopsAtTheTextsCapacity) {
 }
 
 TEST(CardToCharStr, WritesLetterDigitsWithinTheCapacity) {
-  const std::pair<DWORD, const char*> cases[] = {{1, "A"}, {25, "Y"}, {26, "A@"}, {27, "AA"}, {0, "@"}, {702, "Z@"}};
+  const std::pair<DWORD, const char*> cases[] = {{1, "A"}, {25, "Y"}, {26, "A@"}, {27, "AA"}, {0, "@"}, {52, "B@"}, {702, "AA@"}};
   for (const auto& [v, text] : cases) {
     char out[16];
     bool ok = false;

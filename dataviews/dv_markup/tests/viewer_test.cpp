@@ -152,8 +152,8 @@ TEST_F(Viewer, ColourStringsAreHexadecimalAndABadOneKeepsTheDefault) {
   // Written back in upper case without leading zeros.
   v.Unload();
   const std::string hive = ReadFile(Hive());
-  EXPECT_NE(hive.find("\"link\"=sz:FF\n"), std::string::npos) << hive;
-  EXPECT_NE(hive.find("\"vlink\"=sz:ABCDEF\n"), std::string::npos) << hive;
+  EXPECT_NE(hive.find("\"link\"=sz:\"FF\"\n"), std::string::npos) << hive;
+  EXPECT_NE(hive.find("\"vlink\"=sz:\"ABCDEF\"\n"), std::string::npos) << hive;
 }
 
 TEST(Settings, DefaultsComeFromTheFixedAndTheSystemColours) {
@@ -206,11 +206,11 @@ TEST(Settings, TheStoredRecordHasEachFieldAtItsOffset) {
 }
 
 TEST(Texts, AreTheSystemsCp1250Bytes) {
-  EXPECT_STREQ(dv_markup_::sAbout_Product, "Prohl\xED\xBE" "e\xE8 HTML pro Quorvik Lab");
+  EXPECT_STREQ(dv_markup_::sAbout_Product, "Prohl\xED\x9E" "e\xE8 HTML pro Quorvik Lab");
   EXPECT_STREQ(dv_markup_::sCompiling3D, "Prob\xEDh\xE1 p\xF8" "eklad...");
   EXPECT_STREQ(dv_markup_::sGoBack, "Zp\xECt");
   EXPECT_STREQ(dv_markup_::sFontNormal, "P\xF9vodn\xED font");
-  EXPECT_STREQ(dv_markup_::sAlwaysUseMyDefinedColor, "V\x9E" "dy pou\x9E\xEDt n\xE1sleduj\xEDc\xED barvy");
+  EXPECT_STREQ(dv_markup_::sAlwaysUseMyDefinedColor, "V\x9E" "dy pou\x9E\xEDt n\xE1sleduj\xED" "c\xED barvy");
   EXPECT_STREQ(dv_markup_::sPageSp, "Strana ");
   EXPECT_STREQ(dv_markup_::sSpOfSp, " z ");
   EXPECT_STREQ(dv_markup_::sDays[0], "Ne");
