@@ -205,6 +205,7 @@ CHTMLViewer::~CHTMLViewer() {
   // A viewer that was never ended still lets its structures and fonts go.
   DeallocateStructures(true);
   Fonts.Done();
+  if (Font && Font != vgr::DefaultFont()) vgr::ReleaseFont(Font);
 }
 
 bool CHTMLViewer::Init(const vcore::TRect& rect) {

@@ -380,6 +380,34 @@ TEST_F(Layout, FormattingAParagraphAgainMovesTheLaterOnes) {
   EXPECT_EQ(c->Y, cy + kSpaceAbove);
 }
 
+TEST_F(Layout, MeasuringLeavesTheLinesAndTheParagraphAsTheyWere) {
+  Doc d(v_);
+  CParagraphTreeElem* p = d.Para(pfWraps | pfSpaceAbove, font_);
+  d.Text("alpha beta gamma");
+  d.Install();
+  v_.FormatDocument(true, 400);
+  const auto before = Lines(p);
+  ASSERT_EQ(before.size(), 1u);
+  const TPlace narrow = v_.GetParagraphMaximalDimensions(false, p, W("alpha beta") + 2 * v_.MarginX);
+  EXPECT_EQ(narrow.X, p->X + W("alpha beta"));
+  EXPECT_EQ(narrow.W, 2 * (fp_.Ascent + fp_.Descent));  // no space above
+  const TPlace kept = v_.GetParagraphMaximalDimensions(true, p, 400);
+  EXPECT_EQ(kept.W, kSpaceAbove + fp_.Ascent + fp_.Descent);
+  EXPECT_EQ(Lines(p).size(), 1u);
+  EXPECT_EQ(p->Flags, pfWraps | pfSpaceAbove);
+  EXPECT_EQ(p->Width, 400 - p->X);
+}
+
+TEST_F(Layout, FormattingLaterHandsTheWorkToTheIdleState) {
+  v_.State = stCompiling;
+  v_.FormatDocument(false, 321);
+  EXPECT_EQ(v_.State, stFormatting);
+  EXPECT_EQ(v_.ResumeState, stCompiling);
+  EXPECT_EQ(v_.FormatPhase, 1u);
+  EXPECT_EQ(v_.FormatWidth, 321);
+  EXPECT_EQ(v_.HideDocument, 1);
+}
+
 TEST_F(Layout, TheFirstInstalledFaceOfTheListIsTaken) {
   vgr::TFontInfoEx info;
   std::strcpy(info.FaceName, "Times New Roman");
