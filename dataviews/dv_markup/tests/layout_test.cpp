@@ -4,6 +4,9 @@
 // Expected positions come from the fonts' own measures.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,7 +105,12 @@ std::vector<TLine> Lines(const CParagraphTreeElem* p) {
 
 class Layout : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+  static void SetUpTestSuite() {
+    // Nothing here reads settings, but the framework gets a home of its own.
+    const std::string home = ::testing::TempDir() + "qk_dv_markup_layout_" + std::to_string(::getpid());
+    setenv("QK_HOME", home.c_str(), 1);
+    ASSERT_TRUE(view::Init_());
+  }
   void SetUp() override {
     v_.Rect = {0, 0, 400, 300};
     v_.PixelsPerInch = vgr::GetResolution();

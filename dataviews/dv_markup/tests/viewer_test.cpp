@@ -35,6 +35,8 @@ std::string ReadFile(const fs::path& p) {
 class Viewer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    const std::string home = ::testing::TempDir() + "qk_dv_markup_viewer_" + std::to_string(::getpid());
+    setenv("QK_HOME", home.c_str(), 1);
     ASSERT_TRUE(view::Init_());
     vdata::Init_();
   }
