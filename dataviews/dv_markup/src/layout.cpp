@@ -341,7 +341,13 @@ struct TLineBuilder {
 
   // An embedded object met on the line.
   void Object(CDataViewTreeElem* e) {
-    if (inLink && e->Border < kLinkBorder) e->Border = kLinkBorder;
+    if (inLink && e->Border < kLinkBorder) {
+      // The advance was measured with the old border: the line takes the
+      // new one too, so that the text after the object does not overlap it.
+      const std::int32_t grow = 2 * (kLinkBorder - ClampScreen(e->Border));
+      e->Border = kLinkBorder;
+      if (!(e->ObjAlign & (oaFloatLeft | oaFloatRight))) x += grow;
+    }
     const std::int64_t W = v.GetDataViewWidth(e), D = v.GetDataViewDepth(e);
     std::int64_t oa, od;
     if (e->ObjAlign & oaTop) {

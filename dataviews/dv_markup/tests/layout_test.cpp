@@ -388,6 +388,27 @@ TEST_F(Layout, FormattingAParagraphAgainMovesTheLaterOnes) {
   EXPECT_EQ(c->Y, cy + kSpaceAbove);
 }
 
+TEST_F(Layout, ObjectsRaiseTheirLineAndGetABorderInsideALink) {
+  Doc d(v_);
+  CParagraphTreeElem* p = d.Para(pfWraps, font_);
+  d.Text("a ");
+  d.Esc(escLinkStart, 0);
+  CDataViewTreeElem* linked = d.Object(oaBottom, 20, 60);
+  d.Esc(escLinkEnd);
+  CDataViewTreeElem* plain = d.Object(oaBaselineMiddle, 10, 9);
+  d.Text(" b");
+  d.Install();
+  const auto lines = Parse(p, 300);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(linked->Border, kLinkBorder);  // kept after the link ends
+  EXPECT_EQ(plain->Border, 0);
+  const std::int32_t depth = 60 + 2 * kLinkBorder;
+  EXPECT_EQ(lines[0].ascent, depth);  // its bottom on the baseline
+  EXPECT_EQ(lines[0].baseline, depth);
+  EXPECT_EQ(lines[0].descent, std::max(fp_.Descent, 9 / 2));
+  EXPECT_EQ(lines[0].width, W("a ") + 20 + 2 * kLinkBorder + 10 + W(" b"));
+}
+
 TEST_F(Layout, MeasuringLeavesTheLinesAndTheParagraphAsTheyWere) {
   Doc d(v_);
   CParagraphTreeElem* p = d.Para(pfWraps | pfSpaceAbove, font_);
