@@ -57,4 +57,7 @@ struct TIconObj {
   QImage image;
 };
 
+// True when the face table of the fonts names the face (vfont.cpp).
+bool FaceIsMapped(const char* face);
+
 }  // namespace vgr

@@ -524,4 +524,11 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
   return static_cast<std::int32_t>(q);
 }
 
+bool FaceIsMapped(const char* face) {
+  const std::string u = Upper(face);
+  for (const FaceMap& m : kFaces)
+    if (u == m.face) return true;
+  return false;
+}
+
 }  // namespace vgr

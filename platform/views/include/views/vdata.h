@@ -321,6 +321,11 @@ class CDataContainer : public view::CNodeView {
 
   // The DataView follows a scroll bar's thumb while it is dragged.
   bool TrackMode = false;
+  void SetTrackMode(bool on) { TrackMode = on; }
+  // The container's option set; element coTrackWhenShown asks a DataView
+  // shown on its own (not embedded) to switch track mode on.
+  std::uint32_t ContainerOptions = 0;
+  static constexpr std::uint32_t coTrackWhenShown = 1u << 9;
   // Set when the DataView's picture cannot be shifted and is to be painted
   // whole after the next scroll.
   bool FullRepaint = false;

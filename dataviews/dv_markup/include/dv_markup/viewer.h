@@ -1,0 +1,333 @@
+// The HTML viewer: the document view of the HTML DataView, its settings
+// record and registry settings, its font table and the paragraph layout.
+//
+// CHTMLViewer holds the HTML source in a text component (SourceView), the
+// compiled document (the model of records.h) and the layout of its
+// paragraphs. It compiles, paints and follows links in idle-time steps
+// (the library's later modules add those operations).
+//
+// The font table: every font the document uses is a number in the viewer's
+// CFontTable, which holds one framework font for each distinct description
+// and lives as long as the viewer; a number not in the table gives the
+// viewer's base font. Numbers are what the compiled text's font operands
+// and the records' Font fields hold.
+//
+// THTMLSettings is stored byte for byte inside documents: 567 bytes at
+// fixed offsets, written and read field by field (WriteSettings,
+// ReadSettings).
+//
+// Ownership: the viewer owns its text and image components, every record
+// of its trees and lists and the fonts of its table. Threads: GUI thread
+// only. Errors: Init answers false when a component cannot be made;
+// registry failures leave the defaults.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "dv_markup/records.h"
+#include "utilkit/list.h"
+#include "utilkit/tree.h"
+#include "views/vdata.h"
+#include "views/vgdi.h"
+#include "views/vgr.h"
+
+namespace dv_note {
+class CTextView;
+}
+
+namespace dv_markup {
+
+using dv_markupb::DWORD;
+
+// The document's type id.
+extern const vdata::TStr3_ HTMLId;
+
+// --- Settings --------------------------------------------------------------------------------
+enum : std::uint32_t {
+  ciImageFrame = 0,
+  ciPaper = 1,
+  ciText = 2,
+  ciLink = 3,
+  ciVisitedLink = 4,
+  ciPressedLink = 5,
+  kColorCount = 6,
+};
+inline constexpr std::uint32_t kWallpaperHigh = 511;
+
+struct THTMLSettings {
+  std::uint8_t SmoothScrolling = 0;
+  std::uint8_t UseDefaultColors = 0;
+  std::uint8_t UnderlinedLinks = 1;
+  std::array<char, kWallpaperHigh + 1> Wallpaper{};
+  std::array<vgr::TColor, kColorCount> Colors{};
+  std::array<vgr::TColor, kColorCount> DocColors{};
+  std::uint32_t DocColorSet = 0;  // bit i: colour i came from the document
+  bool operator==(const THTMLSettings&) const = default;
+};
+// The defaults: the fixed colours and the system's window and window-text
+// colours, DocColors a copy of Colors.
+THTMLSettings DefaultSettings();
+
+// The stored record.
+inline constexpr std::size_t kSettingsSize = 567;
+inline constexpr std::size_t kSetSmoothScrolling = 0;
+inline constexpr std::size_t kSetUseDefaultColors = 1;
+inline constexpr std::size_t kSetUnderlinedLinks = 2;
+inline constexpr std::size_t kSetWallpaper = 3;
+inline constexpr std::size_t kSetColors = 515;
+inline constexpr std::size_t kSetDocColors = 539;
+inline constexpr std::size_t kSetDocColorSet = 563;
+using TSettingsRecord = std::array<std::uint8_t, kSettingsSize>;
+void WriteSettings(const THTMLSettings& settings, TSettingsRecord& record);
+// Reads a stored record; the wallpaper URL is cut at its last character so
+// that it always ends.
+void ReadSettings(const TSettingsRecord& record, THTMLSettings& settings);
+
+// The settings key below the application's registry path, and its section.
+inline constexpr char kSettingsKey[] = "\\HTML DataView";
+inline constexpr char kSettingsSection[] = "main";
+
+// --- Fonts -------------------------------------------------------------------------------------
+// The document's fonts by description. Fonts stay until Done.
+class CFontTable {
+ public:
+  // Keeps the table small whatever a document asks for.
+  static constexpr std::size_t kMaxFonts = 1024;
+
+  // The number of a description, made on first use; the base font's number
+  // (kBaseFontNumber) when the table is full or the font cannot be made.
+  std::uint32_t Number(const vgr::TFontInfoEx& info);
+  // The font of a number; base for a number not in the table.
+  vgr::HFONT Font(std::uint32_t number, vgr::HFONT base) const;
+  // The number of a font of the table (a font not in it: the description
+  // read from the font).
+  std::uint32_t NumberOf(vgr::HFONT font);
+  std::size_t Size() const { return entries_.size(); }
+  void Done();
+
+ private:
+  struct TEntry {
+    vgr::TFontInfoEx Info;
+    vgr::HFONT Font;
+  };
+  std::vector<TEntry> entries_;
+};
+// Number 0 (kDefaultFontNumber) is the framework's default font; numbers
+// that are not in the table give the viewer's base font.
+inline constexpr std::uint32_t kBaseFontNumber = 0xFFFFFFFF;
+
+// --- The viewer ------------------------------------------------------------------------------
+// Layout constants.
+inline constexpr std::int32_t kSpaceAbove = 12;
+inline constexpr std::int32_t kLevelIndent = 30;
+inline constexpr std::int32_t kNoWrapWidth = 0x3FFFFFFF;
+inline constexpr std::int32_t kMaxDocumentPos = 0x3FFFFFFF;
+inline constexpr std::int32_t kLinkBorder = 2;
+inline constexpr std::int32_t kFloatMarginW = 4;
+inline constexpr std::int32_t kScreenClamp = 32000;
+inline constexpr std::int32_t kScreenMargin = 10;
+// The document font sizes, in points, that the font step moves over.
+inline constexpr std::array<std::int32_t, 7> kFontSizes = {9, 10, 12, 14, 18, 24, 36};
+inline constexpr std::int32_t kFontStepMax = 7;
+inline constexpr int kNormalSizeIndex = 2;
+// Accessory families of GetDocumentFont: up to five names.
+inline constexpr std::size_t kFaceListCount = 5;
+using TFaceList = std::array<std::array<char, vgr::kFaceNameSize>, kFaceListCount>;
+
+// States (State, ResumeState).
+enum : std::uint32_t { stIdle = 1, stStarting = 2, stCompiling = 3, stLoading = 4, stFormatting = 5 };
+// CommandEnabling bits.
+enum : std::uint32_t {
+  ceFindNext = 1u << 0,
+  ceSource = 1u << 1,
+  ceStop = 1u << 2,
+  ceBack = 1u << 3,
+  ceCopy = 1u << 4,
+  ceReload = 1u << 5,
+  ceHistory = 1u << 6,
+};
+inline constexpr std::uint32_t kInitialCommands = 0x3F;
+inline constexpr std::uint32_t kInitialFindOptions = 0x94;
+inline constexpr std::uint32_t kNoSearch = 0xFFFFFFFF;
+inline constexpr std::uint32_t kNoPrintPage = 0x7FFFFFFF;
+// The command a peer handler gets when the viewer ends.
+inline constexpr std::uint32_t cmViewerDone = 602;
+// The base's view option this viewer sets, the option it takes out of the
+// DataView flags, its graphic context kind and flag word.
+inline constexpr std::uint32_t kViewerOption = 0x40;
+inline constexpr std::uint32_t kViewerGCKind = 15;
+inline constexpr std::uint32_t kViewerFlagWord = 1;
+// The rectangle of a viewer made by the registry.
+inline constexpr vcore::TRect kInitialRect{0, 0, 400, 300};
+
+struct TLineBuilder;
+
+class CHTMLViewer : public vdata::CDataView {
+ public:
+  CHTMLViewer();
+  ~CHTMLViewer() override;
+
+  bool Init(const vcore::TRect& rect);
+
+  // --- The DataView's operations, in the base's order ---------------------------------
+  void Done() override;
+  void LoadModule() override;
+  vdata::TStr3_ GetDataId() override;
+  // The HTML view is never editable, whatever is asked.
+  void SetEditable(bool editable) override;
+  void SetEmbedded(bool embedded) override;
+
+  // --- Added operations ---------------------------------------------------------------------
+  // A new viewer showing this one's document (owned by the caller).
+  virtual CHTMLViewer* Copy();
+  // A document font: the first face of the list that is installed, else
+  // the description's own face; gives its number in the font table.
+  virtual std::uint32_t GetDocumentFont(const vgr::TFontInfoEx& info, const TFaceList* faces);
+  virtual bool GetDocumentFontInfoEx(std::uint32_t font, vgr::TFontInfoEx& info);
+
+  // --- Settings ----------------------------------------------------------------------------------
+  void Load();
+  void Unload();
+
+  // --- Model and layout ---------------------------------------------------------------------------
+  // Reads the sequence whose code byte p addresses (the byte after 0x1B),
+  // which the caller has checked to lie in the text (WalkItem); gives the
+  // advance in pixels.
+  std::int32_t ReadESC(dv_markupb::CParagraphTreeElem* paragraph, std::int32_t x, const std::uint8_t* p,
+                       std::uint8_t& code, std::uint32_t& font, std::uint32_t& color,
+                       dv_markupb::CDataViewTreeElem*& object, std::int32_t& extra);
+  // The display font (scaled by FontStep) of a document font number.
+  vgr::HFONT SetGCFont(std::uint32_t font, w32::HDC dc, bool select);
+  // The document font number of a display font.
+  std::uint32_t GetGCFont(vgr::HFONT font, w32::HDC dc);
+  vgr::HFONT FontOf(std::uint32_t number) const { return Fonts.Font(number, Font); }
+
+  std::int32_t GetDataViewX(dv_markupb::CDataViewTreeElem* e);
+  std::int32_t GetDataViewY(dv_markupb::CDataViewTreeElem* e);
+  std::int32_t GetDataViewW(dv_markupb::CDataViewTreeElem* e);
+  std::int32_t GetDataViewD(dv_markupb::CDataViewTreeElem* e);
+  std::int32_t GetDataViewWidth(dv_markupb::CDataViewTreeElem* e);
+  std::int32_t GetDataViewDepth(dv_markupb::CDataViewTreeElem* e);
+
+  void ParseParagraphIntoLines(bool measureOnly, dv_markupb::CParagraphTreeElem* p, std::int32_t& right,
+                               std::int32_t& height);
+  dv_markupb::TPlace GetParagraphMaximalDimensions(bool keepSpaceAbove, dv_markupb::CParagraphTreeElem* p,
+                                                   std::int32_t width);
+  std::int32_t GetParagraphY(dv_markupb::CParagraphTreeElem* p);
+  std::int32_t GetParagraphD(dv_markupb::CParagraphTreeElem* p);
+  bool FormatActualParagraph(std::int32_t width);
+  void FormatParagraph(dv_markupb::CParagraphTreeElem* p, bool adjustPosition, bool repaint);
+  void FormatDocument(bool immediate, std::int32_t width);
+  bool FitLogDim(std::int32_t width, std::int32_t height);
+  void DeallocateDVPaintList();
+  // Frees the document: paragraphs, links, labels, maps, floats, and with
+  // freeText the compiled text and the back and history lists.
+  void DeallocateStructures(bool freeText);
+  // Every entry of the back and history lists forgets its pixel delta.
+  void ResetBackList();
+
+  // --- Fields ----------------------------------------------------------------------------------
+  std::int32_t ScreenMarginX = kScreenMargin;
+  std::int32_t ScreenMarginY = kScreenMargin;
+  std::int32_t PrintMarginX = 0;
+  std::int32_t PrintMarginY = 0;
+  dv_note::CTextView* SourceView = nullptr;
+  vdata::CDataView* ImageView = nullptr;
+  vdata::CDataView* WallpaperView = nullptr;
+  void* Compiler = nullptr;
+  view::CEventHandler* PeerHandler = nullptr;
+  view::CEventHandler* LinkHandler = nullptr;
+  view::CMenuBar* MenuBar = nullptr;
+  view::CView* ToolBox = nullptr;
+  view::CView* StatusBar = nullptr;
+  view::CView* ActivityView = nullptr;
+  std::uint32_t CommandEnabling = kInitialCommands;
+  std::uint32_t ResumeState = 0;
+  std::uint32_t State = 0;
+  std::uint32_t FormatPhase = 0;
+  std::uint8_t FirstIdle = 0;
+  std::uint32_t SavedProgress = 0;
+  std::int32_t FormatWidth = 0;
+  std::int32_t UnitX = 1;
+  std::int32_t UnitY = 1;
+  std::int32_t MarginX = kScreenMargin;
+  std::int32_t MarginY = kScreenMargin;
+  std::uint8_t* Text = nullptr;  // storage service block
+  std::uint32_t TextCapacity = 0;
+  std::uint32_t TextLength = 0;
+  std::uint32_t CharsToRead = 0;
+  vtree::CAVLTree Anchors;
+  vtree::CAVLTree LinkLabels;
+  vtree::CAVLTree Labels;
+  vtree::CAVLTree Maps;
+  vtree::CAVLTree Paragraphs;
+  std::uint32_t ParagraphCount = 0;
+  std::uint32_t DataViewCount = 0;
+  std::uint32_t DelayedOffset = 0;
+  std::int32_t DelayedDelta = 0;
+  std::array<char, 512> DelayedLabel{};
+  std::uint8_t DelayedURLPending = 0;
+  std::uint8_t DelayedPending = 0;
+  std::uint8_t DelayedIsPosition = 0;
+  vlist::CList DVMapList;
+  std::uint8_t FloatsActive = 0;
+  vlist::CBList Floats;
+  std::uint8_t DirectOpen = 0;
+  std::uint8_t RecompileOnLabel = 0;
+  std::uint8_t FormatWhileCompiling = 1;
+  std::uint8_t ImageMode = 0;
+  dv_markupb::CParagraphTreeElem* ReformatFrom = nullptr;
+  std::int32_t FormattedWidth = 0;
+  std::int32_t FormattedHeight = 0;
+  std::uint8_t LoadDataViews = 1;
+  std::uint8_t LoadIterating = 0;
+  dv_markupb::CParagraphTreeElem* LoadParagraph = nullptr;
+  dv_markupb::CDataViewTreeElem* LoadElement = nullptr;
+  vgr::TColor SavedPaper = 0;
+  std::uint32_t NextPrintY = 0;
+  std::int32_t ListMarkX = 0;
+  std::uint8_t HasWallpaper = 0;
+  std::uint8_t PendingWallpaper = 0;
+  std::uint8_t EraseBackground = 1;
+  std::uint8_t HideDocument = 0;
+  std::uint8_t XORPainting = 0;
+  vgr::HFONT Font = nullptr;  // the document's base font
+  vlist::CList DVPaintList;
+  std::uint8_t HasSelection = 0;
+  std::uint32_t SelStart = 0;
+  std::uint32_t SelEnd = 0;
+  std::int32_t FontStep = 0;
+  vgr::HFONT PrintFont = nullptr;
+  std::array<char, 256> FindText{};
+  std::uint32_t FindOptions = kInitialFindOptions;
+  std::uint32_t FindFrom = 0;
+  std::uint32_t FindTo = 0;
+  vlist::CList BackList;
+  vlist::CList HistoryList;
+  std::array<char, 512> DocumentURL{};
+  THTMLSettings Settings;
+  std::array<char, 256> Title{};
+  std::array<char, 512> LastURL{};
+  std::int32_t PixelsPerInch = 0;
+
+  // The framework's DataView flag word (the viewer only sets it).
+  std::uint32_t DataViewFlags = 0;
+  CFontTable Fonts;
+
+ private:
+  friend struct TLineBuilder;
+  // Parents being formatted for a nested paragraph (bounded, so that a
+  // chain of parents cannot recurse without end).
+  std::uint32_t parentDepth_ = 0;
+};
+
+// The list element of DVPaintList and DVMapList: an object element.
+class CObjectListElem : public vlist::CListElem {
+ public:
+  dv_markupb::CDataViewTreeElem* Element = nullptr;
+};
+
+}  // namespace dv_markup
