@@ -54,6 +54,11 @@ CSheetView::~CSheetView() {
   // frees its tables (the data source is gone by now, so it is not asked).
   Tables.DisposeTree();
   if (Scroller && Scroller->Sheet == this) Scroller->Sheet = nullptr;
+  for (vgr::HFONT f : madeFonts_) vgr::ReleaseFont(f);
+}
+
+void CSheetView::KeepFont(vgr::HFONT font) {
+  if (font) madeFonts_.push_back(font);
 }
 
 void CSheetView::Init(const vcore::TRect& rect) { view::CNodeView::Init(rect); }

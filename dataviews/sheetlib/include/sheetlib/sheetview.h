@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "sheetlib/elements.h"
@@ -316,6 +317,14 @@ class CSheetView : public view::CNodeView {
   // Calls left to the current walk of the sheet order: tables that open
   // each other in a loop end the walk instead of the stack.
   std::uint32_t walkBudget_ = 0;
+
+ public:
+  // Keeps a font the view made (from stored settings or a font dialog)
+  // until the view is destroyed; null is ignored.
+  void KeepFont(vgr::HFONT font);
+
+ private:
+  std::vector<vgr::HFONT> madeFonts_;
 };
 
 // Hosts a sheet view: scrolls it in steps of kScrollStep (vertically by
