@@ -124,13 +124,18 @@ const IconSlot kIcons[] = {
     {riWhite, &PiconWhite, &GiconWhite},
 };
 
+void MakeIcons() {
+  w32::HMODULE self = w32::ModuleOfAddress(reinterpret_cast<const void*>(&kIcons));
+  for (const IconSlot& s : kIcons)
+    if (!*s.normal) vgr::InitResIconsNum(self, s.id, s.normal, s.gray);
+}
+
 // Makes the icons when the library is loaded and releases them when it is
-// unloaded.
+// unloaded. The library's icon table is registered by another static
+// object of the library, which may come later: the initialiser makes what
+// is still missing.
 struct IconLife {
-  IconLife() {
-    w32::HMODULE self = w32::ModuleOfAddress(reinterpret_cast<const void*>(&kIcons));
-    for (const IconSlot& s : kIcons) vgr::InitResIconsNum(self, s.id, s.normal, s.gray);
-  }
+  IconLife() { MakeIcons(); }
   ~IconLife() {
     for (const IconSlot& s : kIcons) vgr::DoneIcons(*s.normal, *s.gray);
   }
@@ -144,6 +149,7 @@ int g_initCount = 0;
 void Init_() {
   if (g_initCount++ > 0) return;
   vgr::Init_();
+  MakeIcons();
 }
 
 }  // namespace sheetlib_

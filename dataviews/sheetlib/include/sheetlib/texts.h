@@ -123,7 +123,8 @@ extern vgr::TIcon PiconLMagenta, GiconLMagenta;
 extern vgr::TIcon PiconLYellow, GiconLYellow;
 extern vgr::TIcon PiconWhite, GiconWhite;
 
-// The library's run-once initialiser: readies the framework's graphics.
+// The library's run-once initialiser: readies the framework's graphics and
+// makes the icons that could not be made when the library was loaded.
 void Init_();
 
 }  // namespace sheetlib_
