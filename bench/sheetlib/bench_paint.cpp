@@ -16,6 +16,7 @@
 
 #include "ratio.h"
 #include "sheetlib/sheetview.h"
+#include "text_sheet.h"
 
 namespace sheetlib_paint_bench {
 
@@ -26,19 +27,7 @@ constexpr DWORD kColumns = 8;
 constexpr DWORD kTable = 1;
 constexpr std::int32_t kColumnWidth = 90;
 
-class PageSheet : public sheetlib::CSheetView {
- public:
-  std::vector<std::string> texts;  // row by row
-  DWORD DS_ReadRowsCount(DWORD) override { return kRows; }
-  qk::BOOLEAN DS_ReadCellData(DWORD, DWORD row, DWORD column, DWORD high, char* text, vgr::TIcon&, vgr::HFONT&,
-                              vgr::TColor&, vgr::TColor&) override {
-    const std::string& s = texts[(row - 1) * kColumns + (column - 1)];
-    const std::size_t n = std::min<std::size_t>(s.size(), high);
-    std::memcpy(text, s.data(), n);
-    text[n] = '\0';
-    return 1;
-  }
-};
+using PageSheet = sheetlib_bench::TextSheet;
 
 struct Page {
   PageSheet* sheet = nullptr;
@@ -46,7 +35,7 @@ struct Page {
   QFont font;
   Page() {
     sheetlib::Init_();
-    sheet = new PageSheet;
+    sheet = new PageSheet(kRows, kColumns);
     sheet->Init(vcore::TRect{0, 0, 800, 800});
     static const char* words[] = {"Tank", "Pump 12", "Open", "21.5", "Alarm", "Flow", "High", "Motor"};
     for (DWORD r = 0; r < kRows; ++r)
