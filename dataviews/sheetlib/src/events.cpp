@@ -55,8 +55,6 @@ enum : std::uint32_t {
   kNumPlus = 0x6B2B,
   kNumMinus = 0x6D2D,
 };
-// The framework's settings event with this code is not a command.
-constexpr std::uint32_t kSettingsKind = vcore::evSettings;
 // Room a column's user menu item text has (highest index).
 constexpr qk::DWORD kUserMenuTextHigh = 79;
 
@@ -105,8 +103,7 @@ void CSheetView::ReceiveEvent(vcore::TEvent* event) {
   const std::uint32_t kind = event->Kind;
   if (kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
     if (KeyCommand(event)) StopEvent(event);
-  } else if ((kind & vcore::evAnyCommand) && kind != kSettingsKind &&
-             (kind == vcore::evCommand || event->Target == this)) {
+  } else if ((kind & vcore::evAnyCommand) && (kind == vcore::evCommand || event->Target == this)) {
     const std::uint32_t command = event->Code;
     if ((command >= cmInsertRow && command <= cmOneSubTable) || command == cmCloseEditor) {
       StopEvent(event);
