@@ -16,6 +16,7 @@
 
 #include "ratio.h"
 #include "sheetlib/sheetview.h"
+#include "text_sheet.h"
 
 namespace sheetlib_bench {
 
@@ -25,20 +26,7 @@ constexpr DWORD kRows = 100000;
 constexpr DWORD kColumns = 4;
 constexpr DWORD kTable = 1;
 
-// A data source over texts made once.
-class BenchSheet : public sheetlib::CSheetView {
- public:
-  std::vector<std::string> texts;  // row by row, four a row
-  DWORD DS_ReadRowsCount(DWORD) override { return kRows; }
-  qk::BOOLEAN DS_ReadCellData(DWORD, DWORD row, DWORD column, DWORD high, char* text, vgr::TIcon&, vgr::HFONT&,
-                              vgr::TColor&, vgr::TColor&) override {
-    const std::string& s = texts[(row - 1) * kColumns + (column - 1)];
-    const std::size_t n = std::min<std::size_t>(s.size(), high);
-    std::memcpy(text, s.data(), n);
-    text[n] = '\0';
-    return 1;
-  }
-};
+using BenchSheet = TextSheet;
 
 sheetlib::CTableTreeElem* TableOf(sheetlib::CSheetView* s, DWORD handle) {
   sheetlib::CTableTreeElem* t = nullptr;
@@ -51,7 +39,7 @@ struct Data {
   QFont font;
   Data() {
     sheetlib::Init_();
-    sheet = new BenchSheet;
+    sheet = new BenchSheet(kRows, kColumns);
     sheet->Init(vcore::TRect{0, 0, 800, 600});
     static const char* words[] = {"Tank level", "Pump 12", "Valve open", "Temperature", "Alarm", "Flow",
                                   "Pressure high", "Motor"};

@@ -14,7 +14,10 @@ namespace sheetlib {
 using sheetlib_::Col;
 using sheetlib_::Node;
 using sheetlib_::Table;
+using sheetlib_::ColumnFont;
+using sheetlib_::IconBeside;
 using sheetlib_::ToViewRect;
+using sheetlib_::Trim;
 
 namespace {
 
@@ -27,23 +30,6 @@ constexpr std::int32_t kIconGap = 4;
 constexpr std::int32_t kDefaultDigits = 15;
 constexpr std::int32_t kGripWidth = 6;
 constexpr std::int32_t kGripHalf = 3;
-
-vgr::HFONT ColumnFont(const CColumnListElem* c, const CTableTreeElem* t) {
-  return c->Font ? c->Font : t->TableFont();
-}
-
-// The icon beside the text takes room (it is not centred over the text).
-bool IconBeside(const CColumnListElem* c) { return (c->Flags & cfIcon) && !(c->IconAlign & alCenter); }
-
-// Cuts leading and trailing blanks and tabs off the text in place.
-char* Trim(char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  char* end = text;
-  while (*end) ++end;
-  while (end > text && (end[-1] == ' ' || end[-1] == '\t')) --end;
-  *end = '\0';
-  return text;
-}
 
 }  // namespace
 

@@ -21,10 +21,9 @@ using sheetlib_::ToViewRect;
 
 namespace {
 
-// Stock contexts the view copies: its own look, the headers, the border.
-constexpr std::uint32_t kViewContext = view::gckText;      // 12
-constexpr std::uint32_t kHeaderContext = view::gckHeader;  // 18
-constexpr std::uint32_t kBorderContext = 35;
+using sheetlib_::kBorderContext;
+using sheetlib_::kHeaderContext;
+using sheetlib_::kViewContext;
 constexpr std::uint32_t kScrollBarContext = 31;
 // Room around the row numbers of a row header without a column header.
 constexpr std::int32_t kRowNumberMargin = 8;
@@ -55,6 +54,11 @@ CSheetView::~CSheetView() {
   // frees its tables (the data source is gone by now, so it is not asked).
   Tables.DisposeTree();
   if (Scroller && Scroller->Sheet == this) Scroller->Sheet = nullptr;
+  for (vgr::HFONT f : madeFonts_) vgr::ReleaseFont(f);
+}
+
+void CSheetView::KeepFont(vgr::HFONT font) {
+  if (font) madeFonts_.push_back(font);
 }
 
 void CSheetView::Init(const vcore::TRect& rect) { view::CNodeView::Init(rect); }

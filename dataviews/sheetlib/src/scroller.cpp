@@ -2,6 +2,7 @@
 // initialiser.
 #include "dbgcon/dbgcon.h"
 #include "sheetlib/sheetview.h"
+#include "sheetlib/texts.h"
 #include "views/vcont.h"
 #include "views/vdlg.h"
 #include "views/view.h"
@@ -88,7 +89,7 @@ int initCount = 0;
 
 void Init_() {
   if (initCount++ > 0) return;
-  vgr::Init_();
+  sheetlib_::Init_();
   view::Init_();
   vcont::Init_();
   vdlg::Init_();

@@ -89,6 +89,21 @@ class TestSheet : public sheetlib::CSheetView {
   }
   void DS_CancelTableData(DWORD t) override { log.push_back("cancel " + std::to_string(t)); }
   qk::BOOLEAN DS_IsTitleRow(DWORD t, DWORD r) override { return titles.count({t, r}) ? 1 : 0; }
+  // Title rows read their text from the cell texts of column 0 and their
+  // papers from titlePapers (the defaults when absent).
+  std::map<std::pair<DWORD, DWORD>, std::pair<vgr::TColor, vgr::TColor>> titlePapers;
+  qk::BOOLEAN DS_ReadTitleRow(DWORD t, DWORD r, vgr::TIcon&, DWORD high, char* text, vgr::HFONT&, vgr::TColor&,
+                              vgr::TColor& paper1, vgr::TColor& paper2) override {
+    auto it = texts.find({t, r, 0});
+    if (it == texts.end()) return 0;
+    std::strncpy(text, it->second.c_str(), high);
+    auto p = titlePapers.find({t, r});
+    if (p != titlePapers.end()) {
+      paper1 = p->second.first;
+      paper2 = p->second.second;
+    }
+    return 1;
+  }
   void DS_Notify(DWORD kind, DWORD t, DWORD r, DWORD c) override { notes.push_back({kind, t, r, c}); }
   qk::BOOLEAN DS_AppendRow(DWORD t) override {
     log.push_back("append " + std::to_string(t));

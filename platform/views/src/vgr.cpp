@@ -6,6 +6,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -221,7 +222,16 @@ QRect CurrentClipLocal() {
   return d->clip.translated(-d->origin);
 }
 
-std::uint32_t GetColors() { return kTrueColour; }
+namespace {
+std::atomic<std::uint32_t> g_displayColors{0};
+}  // namespace
+
+std::uint32_t GetColors() {
+  const std::uint32_t colors = g_displayColors.load(std::memory_order_relaxed);
+  return colors ? colors : kTrueColour;
+}
+
+void SetDisplayColors(std::uint32_t colors) { g_displayColors.store(colors, std::memory_order_relaxed); }
 
 const TPattern& GetStockPattern(std::uint32_t number) {
   const auto& p = StockPatterns();

@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "sheetlib/elements.h"
@@ -85,6 +86,52 @@ inline constexpr std::int32_t kScrollStep = 8;
 // cmCloseEditor, which the scroller sends on a press outside the sheet.
 inline constexpr std::uint32_t kScrollToKind = 0x3000;
 enum : std::uint32_t { cmCloseEditor = 1033, cmScrollTo = 1100 };
+
+// The commands the view takes (kind 0x1000, or another command kind
+// addressed to it); keys and menus send them, and so may a derived class
+// or another view.
+enum : std::uint32_t {
+  cmInsertRow = 1010,
+  cmDeleteRow = 1011,
+  cmFontDialog = 1020,
+  cmCellsDialog = 1021,
+  cmColumnsDialog = 1022,
+  cmWordWrap = 1023,
+  cmEditCell = 1030,
+  cmEditPrevCell = 1031,
+  cmEditNextCell = 1032,
+  cmHideColumn = 1040,
+  cmDefaultWidth = 1041,
+  cmOptimalWidth = 1042,
+  cmMinimalWidth = 1043,
+  cmMaximalWidth = 1044,
+  cmAlignColumnsRight = 1045,
+  cmAlignColumnsLeft = 1046,
+  cmDefaultDepth = 1047,
+  cmOptimalDepth = 1048,
+  cmJustifyLeft = 1049,
+  cmJustifyCenter = 1050,
+  cmJustifyRight = 1051,
+  cmSelUp = 1060,
+  cmSelDown = 1061,
+  cmSelLeft = 1062,
+  cmSelRight = 1063,
+  cmSelHome = 1064,
+  cmSelEnd = 1065,
+  cmSelFirstCell = 1066,
+  cmSelLastCell = 1067,
+  cmSelPrevCell = 1068,
+  cmSelNextCell = 1069,
+  cmSelPrevPage = 1070,
+  cmSelNextPage = 1071,
+  cmExpandNode = 1080,
+  cmCollapseNode = 1081,
+  cmOneSubTable = 1082,
+};
+// The kind of the commands of a column's user menu, sent to its handler.
+inline constexpr std::uint32_t kUserMenuKind = 0x2000;
+// The stock cursor over a column's resize grip.
+inline constexpr std::uint32_t kColumnWidthCursor = 22;
 
 class CSheetView : public view::CNodeView {
  public:
@@ -316,6 +363,38 @@ class CSheetView : public view::CNodeView {
   // Calls left to the current walk of the sheet order: tables that open
   // each other in a loop end the walk instead of the stack.
   std::uint32_t walkBudget_ = 0;
+
+ public:
+  // Keeps a font the view made (from stored settings or a font dialog)
+  // until the view is destroyed; null is ignored.
+  void KeepFont(vgr::HFONT font);
+
+ private:
+  // Events: keys into commands, the commands, the mouse, the menus.
+  bool KeyCommand(vcore::TEvent* event);
+  void DoCommand(std::uint32_t command);
+  void LeftPress(std::int32_t x, std::int32_t y);
+  void RightPress(std::int32_t x, std::int32_t y);
+  void DoubleClick(std::int32_t x, std::int32_t y);
+  void DragTo(std::int32_t x);
+  void EndDrag();
+  void ToggleNode(CNodeCellTreeElem* cell);
+  void TableMenu(CTableTreeElem* table);
+  void ColumnMenu(CTableTreeElem* table, qk::DWORD number, CColumnListElem* column, std::int32_t x,
+                  std::int32_t y);
+  void TableCommand(CTableTreeElem* table, std::uint32_t command);
+  void ColumnCommand(CTableTreeElem* table, CColumnListElem* column, std::uint32_t command,
+                     view::CEventHandler* handler);
+  // Lays the table out again after a change of its columns.
+  void Relayout(CTableTreeElem* table);
+  // The font dialog on a font and colour; true with both chosen.
+  bool AskFont(vgr::HFONT& font, vgr::TColor& color);
+
+  std::vector<vgr::HFONT> madeFonts_;
+  // The column whose width is being dragged, its table, the last x.
+  CTableTreeElem* dragTable_ = nullptr;
+  CColumnListElem* dragColumn_ = nullptr;
+  std::int32_t dragX_ = 0;
 };
 
 // Hosts a sheet view: scrolls it in steps of kScrollStep (vertically by

@@ -33,8 +33,11 @@ constexpr TColor MakeRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 constexpr std::uint8_t GetRed(TColor c) { return static_cast<std::uint8_t>(c & 0xFF); }
 constexpr std::uint8_t GetGreen(TColor c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
 constexpr std::uint8_t GetBlue(TColor c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
-// Number of colours of the display (always true colour here: 16777216).
+// Number of colours of the display (true colour here: 16777216, unless a
+// test stands in a display of fewer colours with SetDisplayColors; 0 goes
+// back to true colour).
 std::uint32_t GetColors();
+void SetDisplayColors(std::uint32_t colors);
 
 // --- Patterns ---------------------------------------------------------------
 // 8 rows of 8 bits, top row first, bit 7 the leftmost pixel; a set bit takes
