@@ -68,6 +68,7 @@ class CRecordingSheet : public CSheetDataView {
   bool createAnswer = true;
   bool giveEditor = true;
   bool checkAnswer = true;
+  bool updateOnDone = false;    // DS_DoneCellEditor updates its table
   int shifts = 0;
   int repaints = 0;
   std::vector<bool> discards;   // of DS_DoneCellEditor, in order
@@ -205,6 +206,7 @@ class CRecordingSheet : public CSheetDataView {
       delete editor;
       editor = nullptr;
     }
+    if (updateOnDone) UpdateTable(table);
   }
   bool DS_CheckCellEditorData(DWORD table, DWORD row, DWORD column, view::CView*) override {
     calls.push_back(Call("Check", {table, row, column}));
