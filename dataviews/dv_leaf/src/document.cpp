@@ -10,6 +10,7 @@
 #include "dv_leaf/fonttext.h"
 #include "dv_leaf/friends.h"
 #include "dv_leaf/sheet.h"
+#include "menus.h"
 #include "qk/cp1250.h"
 #include "rtbase/storage.h"
 #include "views/vmenu.h"
@@ -111,10 +112,10 @@ void CSheetDataView::Init(const vcore::TRect& rect, DWORD opts, DWORD nameHigh, 
   options = opts;
   CopyBounded(kCaptionHigh, caption, nameHigh, name);
   Caption = caption;
-  // The DataView menu holds the sheet's own items only; the painting and
-  // menu code builds them unless soNoMenu.
+  // The DataView menu holds the sheet's own items only, none with soNoMenu.
   if (Menu != nullptr) Menu->DeallocateItems();
   Clear();
+  if ((options & soNoMenu) == 0) FillSheetMenu(Menu, options, drawFlags);
 }
 
 void CSheetDataView::Done() {
@@ -439,8 +440,6 @@ void CSheetDataView::RebuildFriends(DWORD keep) {
   keepFriends = 0;
 }
 
-view::CMenuBar* CSheetDataView::InitFriendMenu() { return vdata::CDataView::InitFriendMenu(); }
-view::CView* CSheetDataView::InitFriendToolBox() { return vdata::CDataView::InitFriendToolBox(); }
 
 view::CView* CSheetDataView::InitFriendStatusBar() {
   if (statusBar != nullptr) return nullptr;
@@ -457,7 +456,6 @@ void CSheetDataView::DoneFriendWinViews() {
 
 // --- Operations built by the painting, printing and input code -----------------------------------------
 
-void CSheetDataView::ReceiveEvent(vcore::TEvent* event) { vdata::CDataView::ReceiveEvent(event); }
 void CSheetDataView::PaintView() { vdata::CDataView::PaintView(); }
 bool CSheetDataView::FirstPrintPage() { return vdata::CDataView::FirstPrintPage(); }
 bool CSheetDataView::NextPrintPage() { return vdata::CDataView::NextPrintPage(); }

@@ -28,13 +28,6 @@ namespace {
 
 enum : DWORD { kData = 1, kOther = 2, kBranch = 255, kLeafNode = 16 };
 
-TTestColumn Column(const char* title) {
-  TTestColumn c;
-  c.title = title;
-  c.width = 40;
-  return c;
-}
-
 // Two tables: "Data" (columns A, B, C) under node 255, which is under
 // node 16, and "Druhá" (X, Y) at the top.
 void Describe(CRecordingSheet& s) {
@@ -45,13 +38,13 @@ void Describe(CRecordingSheet& s) {
   data.name = "Data";
   data.flags = tfColumnTitles | tfCellSelect;
   data.rows = 4;
-  data.columns = {Column("A"), Column("B"), Column("C")};
+  data.columns = {Named("A"), Named("B"), Named("C")};
   TTestTable other;
   other.handle = kOther;
   other.name = "Druhá"_cz;
   other.flags = tfRowSelect;
   other.rows = 2;
-  other.columns = {Column("X"), Column("Y")};
+  other.columns = {Named("X"), Named("Y")};
   s.source = {data, other};
 }
 

@@ -24,14 +24,6 @@ namespace {
 
 enum : DWORD { kMeasures = 1, kLines = 2, kSummary = 3 };
 
-TTestColumn Named(const char* title, DWORD flags = 0) {
-  TTestColumn c;
-  c.title = title;
-  c.contentFlags = flags;
-  c.width = 40;
-  return c;
-}
-
 // Tables 1 and 2 under the nodes 100 and 200 (200 under 100), table 3 at
 // the top. Table 1: 50 rows, rows 1 and 2 titles, the last row for
 // appending, column 3 hidden and column 5 not selectable.
@@ -189,13 +181,13 @@ TEST_F(Sheet, UpdatesOfCellsAndRowsAreTold) {
 }
 
 TEST_F(Sheet, WordWrapIsTheDrawFlagAndTheMenuMark) {
-  sheet.Menu->AddItem("Zalamovat", nullptr, 0, nullptr, nullptr, cmWordWrap);
+  ASSERT_NE(sheet.Menu->FindItem(cmWordWrap), nullptr);
   sheet.SetWordWrap(true);
   EXPECT_EQ(sheet.drawFlags, DWORD(dfRowLines | dfColumnLines | dfWordWrap));
-  EXPECT_NE(sheet.Menu->Items().front().Flags & view::misChecked, 0u);
+  EXPECT_TRUE(sheet.Menu->IsChecked(cmWordWrap));
   sheet.SetWordWrap(false);
   EXPECT_EQ(sheet.drawFlags, DWORD(kDrawFlagsDefault));
-  EXPECT_EQ(sheet.Menu->Items().front().Flags & view::misChecked, 0u);
+  EXPECT_FALSE(sheet.Menu->IsChecked(cmWordWrap));
 }
 
 TEST_F(Sheet, RemovingTables) {

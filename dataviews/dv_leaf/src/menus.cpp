@@ -1,0 +1,90 @@
+// The sheet's menus: its DataView menu, the menu bar and the tool box of
+// its own window. The Options items open the font, cell-effect and
+// column-list dialogs and switch word wrap (the commands are handled in
+// events.cpp).
+#include "menus.h"
+
+#include "qk/cp1250.h"
+#include "views/vdata.h"
+#include "views/vmenu.h"
+#include "views/vmsg.h"
+#include "views/vstock.h"
+#include "views/vtool.h"
+
+using namespace qk::literals;
+
+namespace dv_leaf {
+
+namespace {
+
+// The Options items.
+enum : DWORD { cmFontDialog = 1020, cmCellsDialog = 1021, cmColumnsDialog = 1022 };
+const char* const _FontItem = "Písmo..."_cz;
+const char* const _CellsItem = "Buňky..."_cz;
+const char* const _ColumnsItem = "Sloupce..."_cz;
+const char* const _WordWrapItem = "Lámat řádky"_cz;
+
+// The document items (New, Open, Save, Save as) and a line.
+void AddDocumentItems(view::CPopUpMenu* file) {
+  file->AddItem(vmsg_::_FileNew, "Ctrl+N", 0, nullptr, nullptr, vdata::cmFileNew);
+  file->AddItem(vmsg_::_FileOpen, "Ctrl+O", 0, nullptr, nullptr, vdata::cmFileOpen);
+  file->AddItem(vmsg_::_FileSave, "Ctrl+S", 0, nullptr, nullptr, vdata::cmFileSave);
+  file->AddItem(vmsg_::_FileSaveAs, "Ctrl+Shift+S", 1, nullptr, nullptr, vdata::cmFileSaveAs);
+  file->AddLine();
+}
+
+void AddPrintItems(view::CPopUpMenu* file) {
+  file->AddItem(vmsg_::_FilePrint, "Ctrl+P", 0, nullptr, nullptr, vdata::cmFilePrint);
+  file->AddItem(vmsg_::_FilePrinterSetup, nullptr, 1, nullptr, nullptr, vdata::cmFilePrinterSetup);
+  file->AddItem(vmsg_::_FilePageSetup, nullptr, 10, nullptr, nullptr, vdata::cmFilePageSetup);
+}
+
+view::CPopUpMenu* OptionsMenu(DWORD drawFlags) {
+  auto* options = new view::CPopUpMenu;
+  options->AddItem(_FontItem, nullptr, 0, nullptr, nullptr, cmFontDialog);
+  options->AddItem(_CellsItem, nullptr, 0, nullptr, nullptr, cmCellsDialog);
+  options->AddItem(_ColumnsItem, nullptr, 0, nullptr, nullptr, cmColumnsDialog);
+  options->AddItem(_WordWrapItem, nullptr, 0, nullptr, nullptr, cmWordWrap);
+  if ((drawFlags & dfWordWrap) != 0) options->Check(cmWordWrap);
+  return options;
+}
+
+}  // namespace
+
+void FillSheetMenu(view::CPopUpMenu* menu, DWORD options, DWORD drawFlags) {
+  if (menu == nullptr) return;
+  auto* file = new view::CPopUpMenu;
+  if ((options & soFileMenu) != 0) AddDocumentItems(file);
+  AddPrintItems(file);
+  menu->AddMenu(vmsg_::_File, 0, nullptr, nullptr, file);
+  menu->AddLine();
+  menu->AddMenu(vmsg_::_Options, 1, nullptr, nullptr, OptionsMenu(drawFlags));
+  menu->InitItems();
+}
+
+view::CMenuBar* CSheetDataView::InitFriendMenu() {
+  if (friendMenu != nullptr) return nullptr;
+  auto* file = new view::CPopUpMenu;
+  AddDocumentItems(file);
+  AddPrintItems(file);
+  file->AddLine();
+  file->AddItem(vmsg_::_FileExit, nullptr, 0, nullptr, nullptr, vdata::cmFileExit);
+  friendMenu = new view::CMenuBar;
+  friendMenu->AddMenu(vmsg_::_File, 0, nullptr, nullptr, file);
+  friendMenu->AddMenu(vmsg_::_Options, 1, nullptr, nullptr, OptionsMenu(drawFlags));
+  friendMenu->InitItems();
+  return friendMenu;
+}
+
+view::CView* CSheetDataView::InitFriendToolBox() {
+  if (friendToolBox != nullptr) return nullptr;
+  friendToolBox = new vtool::CToolBox;
+  friendToolBox->Init(vcore::TRect{});
+  friendToolBox->AddTool(vstock::siconNew, vstock::siconGNew, vdata::cmFileNew, vmsg_::_FileNew);
+  friendToolBox->AddTool(vstock::siconOpen, vstock::siconGOpen, vdata::cmFileOpen, vmsg_::_FileOpen);
+  friendToolBox->AddTool(vstock::siconSave, vstock::siconGSave, vdata::cmFileSave, vmsg_::_FileSave);
+  friendToolBox->AddTool(vstock::siconPrinter, vstock::siconGPrinter, vdata::cmFilePrint, vmsg_::_FilePrint);
+  return friendToolBox;
+}
+
+}  // namespace dv_leaf
