@@ -7,6 +7,7 @@
 
 #include "dv_leaf/friends.h"
 #include "dv_leaf/sheet.h"
+#include "menus.h"
 #include "views/vcore.h"
 
 namespace dv_leaf {
@@ -108,6 +109,7 @@ bool TableCommand(CSheetDataView& s, DWORD command, DWORD kind) {
     case cmEditNext: s.EditNextCell(); break;
     case cmDiscardEdit: s.HideCellEditor(true); break;
     case cmWordWrap: s.SetWordWrap((s.drawFlags & dfWordWrap) == 0); break;
+    case cmSheetContextMenu: RunContextMenu(s); break;
     case cmAcceptEdit:
       if (cells && s.cellEditor != nullptr) s.HideCellEditor(false);
       break;

@@ -1,13 +1,16 @@
-// The sheet's menus: its DataView menu, the menu bar and the tool box of
-// its own window. The Options items open the font, cell-effect and
+// The sheet's menus: its DataView menu, the context menu of its corner,
+// the menu bar and the tool box of its own window. The Options items open the font, cell-effect and
 // column-list dialogs and switch word wrap (the commands are handled in
 // events.cpp).
 #include "menus.h"
+
+#include "dv_leaf/friends.h"
 
 #include "qk/cp1250.h"
 #include "views/vdata.h"
 #include "views/vmenu.h"
 #include "views/vmsg.h"
+#include "views/vscreen.h"
 #include "views/vstock.h"
 #include "views/vtool.h"
 
@@ -19,6 +22,19 @@ namespace {
 
 // The Options items.
 enum : DWORD { cmFontDialog = 1020, cmCellsDialog = 1021, cmColumnsDialog = 1022 };
+// The context menu's width and height items.
+enum : DWORD {
+  cmStandardWidth = 1041,
+  cmOptimalWidth = 1042,
+  cmMaximalWidth = 1043,
+  cmStandardHeight = 1044,
+  cmOptimalHeight = 1045,
+};
+const char* const _StandardWidthItem = "Standardní šířka"_cz;
+const char* const _OptimalWidthItem = "Přizpůsobit šířku"_cz;
+const char* const _MaximalWidthItem = "Maximální šířka"_cz;
+const char* const _StandardHeightItem = "Standardní výška"_cz;
+const char* const _OptimalHeightItem = "Přizpůsobit výšku"_cz;
 const char* const _FontItem = "Písmo..."_cz;
 const char* const _CellsItem = "Buňky..."_cz;
 const char* const _ColumnsItem = "Sloupce..."_cz;
@@ -49,7 +65,58 @@ view::CPopUpMenu* OptionsMenu(DWORD drawFlags) {
   return options;
 }
 
+// Every shown column of the shown table takes the width mode; the columns
+// are measured again.
+void SetShownColumnsMode(CSheetDataView& s, DWORD mode) {
+  for (CColumnListElem* c : Elems<CColumnListElem>(s.currentTable->columns)) {
+    if (c->Hidden()) continue;
+    c->widthMode = mode;
+    c->stateFlags &= ~csUserWidth;
+  }
+  s.currentTable->CalcColumnsWidth(&s);
+  s.NewLogDim({s.currentTable->totalWidth / kLogUnit, s.LogDim.y});
+  if (s.columnView != nullptr) s.columnView->InvalidateView();
+  s.InvalidateView();
+}
+
 }  // namespace
+
+vcore::TRect PopUpPlace(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  if (x + w >= vcore::ScreenWidth) x = vcore::ScreenWidth - w;
+  if (y + h >= vcore::ScreenDepth) y = vcore::ScreenDepth - h;
+  return {x, y, w, h};
+}
+
+void RunContextMenu(CSheetDataView& s) {
+  if ((s.options & soNoContextMenu) != 0 || s.currentTable == nullptr) return;
+  view::CPopUpMenu menu;
+  auto* print = new view::CPopUpMenu;
+  AddPrintItems(print);
+  menu.AddMenu(vmsg_::_FilePrint, 0, nullptr, nullptr, print);
+  menu.AddMenu(vmsg_::_Options, 1, nullptr, nullptr, OptionsMenu(s.drawFlags));
+  menu.AddLine();
+  menu.AddItem(_StandardWidthItem, nullptr, 1, nullptr, nullptr, cmStandardWidth);
+  menu.AddItem(_OptimalWidthItem, nullptr, 2, nullptr, nullptr, cmOptimalWidth);
+  menu.AddItem(_MaximalWidthItem, nullptr, 0, nullptr, nullptr, cmMaximalWidth);
+  menu.AddLine();
+  menu.AddItem(_StandardHeightItem, nullptr, 3, nullptr, nullptr, cmStandardHeight);
+  menu.AddItem(_OptimalHeightItem, nullptr, 8, nullptr, nullptr, cmOptimalHeight);
+  menu.InitItems();
+  std::int32_t mx = 0, my = 0;
+  vcore::GetMouseXY(mx, my);
+  const vcore::TRect at = PopUpPlace(mx, my, menu.Rect.w, menu.Rect.h);
+  const DWORD choice = menu.DoMenu(at.x, at.y);
+  menu.DeallocateItems();
+  switch (choice) {
+    case cmStandardWidth: SetShownColumnsMode(s, wmStandard); break;
+    case cmOptimalWidth: SetShownColumnsMode(s, wmOptimal); break;
+    case cmMaximalWidth: SetShownColumnsMode(s, wmMaximal); break;
+    case cmStandardHeight: s.SetRowMode(rmStandard, 0); break;
+    case cmOptimalHeight: s.SetRowMode(rmOptimal, 0); break;
+    case 0: break;
+    default: view::CEventHandler::Send(&s, vcore::evBroadcast, choice); break;
+  }
+}
 
 void FillSheetMenu(view::CPopUpMenu* menu, DWORD options, DWORD drawFlags) {
   if (menu == nullptr) return;

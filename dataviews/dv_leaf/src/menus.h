@@ -12,4 +12,12 @@ namespace dv_leaf {
 // and the Options pop-up, its word wrap item checked by drawFlags.
 void FillSheetMenu(view::CPopUpMenu* menu, DWORD options, DWORD drawFlags);
 
+// Where a pop-up menu of the size opens for the mouse at (x, y): moved left
+// and up so that it stays on the screen.
+vcore::TRect PopUpPlace(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+
+// The context menu of the sheet's corner (unless soNoContextMenu), run at
+// the mouse; its choice is carried out.
+void RunContextMenu(CSheetDataView& sheet);
+
 }  // namespace dv_leaf

@@ -3,10 +3,16 @@
 // table tree's commands and the notification that closes the editor.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../src/menus.h"
 #include "dv_leaf/friends.h"
 #include "sheet_double.h"
 #include "qk/cp1250.h"
@@ -272,6 +278,42 @@ TEST_F(Events, MenusAndToolBoxHoldTheirItems) {
   EXPECT_EQ(sheet.InitFriendToolBox(), nullptr);
   sheet.DoneFriendWinViews();
   EXPECT_EQ(sheet.friendMenu, nullptr);
+}
+
+// The corner's context menu, answered by the dialog script: column widths,
+// row heights and the Options items sent back as commands; nothing with
+// option 6; kept on the screen.
+TEST_F(Events, TheContextMenuCarriesOutItsChoice) {
+  const std::string script = (std::filesystem::path(::testing::TempDir()) /
+                              ("qk_dv_leaf_menu_" + std::to_string(::getpid()) + ".txt")).string();
+  std::ofstream(script) << "1042\n1045\n1023\n";
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  ASSERT_TRUE(sheet.ShowTable(kGrid));
+  CColumnListElem* a = sheet.ColumnAt(1);
+  ASSERT_NE(a, nullptr);
+  a->stateFlags |= csUserWidth;
+  EXPECT_TRUE(Send(vcore::evCommand, cmSheetContextMenu));
+  for (CColumnListElem* c : Elems<CColumnListElem>(sheet.currentTable->columns)) {
+    EXPECT_EQ(c->widthMode, wmOptimal);
+    EXPECT_EQ(c->stateFlags & csUserWidth, 0u);
+  }
+  Send(vcore::evCommand, cmSheetContextMenu);
+  EXPECT_EQ(sheet.currentTable->rowMode, rmOptimal);
+  sheet.options |= soNoContextMenu;
+  Send(vcore::evCommand, cmSheetContextMenu);  // takes no answer
+  sheet.options &= ~soNoContextMenu;
+  Send(vcore::evCommand, cmSheetContextMenu);
+  EXPECT_NE(sheet.drawFlags & dfWordWrap, 0u);
+  unsetenv("QK_DIALOG_ANSWERS");
+  std::filesystem::remove(script);
+
+  // Near the bottom right corner the menu opens above and left of the mouse.
+  const vcore::TRect corner = PopUpPlace(vcore::ScreenWidth - 10, vcore::ScreenDepth - 5, 120, 90);
+  EXPECT_EQ(corner.x, vcore::ScreenWidth - 120);
+  EXPECT_EQ(corner.y, vcore::ScreenDepth - 90);
+  const vcore::TRect free = PopUpPlace(40, 50, 120, 90);
+  EXPECT_EQ(free.x, 40);
+  EXPECT_EQ(free.y, 50);
 }
 
 }  // namespace dv_leaf::test::events
