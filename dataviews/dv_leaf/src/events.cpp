@@ -8,7 +8,11 @@
 #include "dv_leaf/friends.h"
 #include "dv_leaf/sheet.h"
 #include "menus.h"
+#include "qk/cp1250.h"
 #include "views/vcore.h"
+#include "views/vdlg.h"
+
+using namespace qk::literals;
 
 namespace dv_leaf {
 
@@ -42,6 +46,8 @@ enum : DWORD {
   cmTreeCommand74 = 1071,
   cmTreeCommand93 = 1073,
 };
+// The question of the font dialog when columns have fonts or colours of their own.
+const char* const _FontForAllColumns = "Nastavit zvolené písmo pro všechny sloupce?"_cz;
 // The notification (evSettings) that closes the editor as a discard.
 constexpr std::uint32_t kCloseEditorNotice = 1;
 
@@ -154,6 +160,30 @@ bool TableCommand(CSheetDataView& s, DWORD command, DWORD kind) {
 }
 
 }  // namespace
+
+// The font dialog on the sheet's font and colour; with columns of their
+// own font or colour the user chooses whether they take it too. The sheet
+// owns the chosen font.
+void CSheetDataView::RunFontDialog() {
+  vgr::HFONT chosen = nullptr;
+  vgr::TColor colour = gc->TextColor;
+  if (vdlg::GetFont(this, 0, gc->Font, gc->TextColor, false, false, false, nullptr, chosen, colour) != vcore::cmOK)
+    return;
+  bool own = false;
+  for (CColumnListElem* c : Elems<CColumnListElem>(currentTable->columns))
+    own = own || c->font != nullptr || c->colour != kDefaultColour;
+  const std::uint32_t answer =
+      own ? vdlg::DoMessageBox(this, caption, _FontForAllColumns, nullptr, nullptr, vdlg::mbYesNoCancel,
+                               vdlg::miQuestion)
+          : vcore::cmNo;
+  if (answer != vcore::cmYes && answer != vcore::cmNo) {
+    vgr::ReleaseFont(chosen);
+    return;
+  }
+  SetFont(chosen, colour, answer == vcore::cmYes);
+  if (chosen == ownedFont_) vgr::ReleaseFont(chosen);  // the sheet holds this font already
+  else TakeFont(chosen, true);
+}
 
 void CSheetDataView::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;
@@ -269,6 +299,10 @@ void CSheetDataView::ReceiveEvent(vcore::TEvent* event) {
         // Only a container rebuilds the friends, keeping tree, header and numbers.
         handled = dynamic_cast<vdata::CDataContainer*>(Owner) != nullptr;
         if (handled) RebuildFriends(kfTableTree | kfColumnHeader | kfRowNumbers);
+        break;
+      case cmFontDialog:
+        handled = shown;
+        if (handled) RunFontDialog();
         break;
       default:
         handled = shown && TableCommand(*this, command, kind);

@@ -20,8 +20,6 @@ namespace dv_leaf {
 
 namespace {
 
-// The Options items.
-enum : DWORD { cmFontDialog = 1020, cmCellsDialog = 1021, cmColumnsDialog = 1022 };
 // The context menu's width and height items.
 enum : DWORD {
   cmStandardWidth = 1041,

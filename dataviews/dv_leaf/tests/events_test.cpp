@@ -316,4 +316,32 @@ TEST_F(Events, TheContextMenuCarriesOutItsChoice) {
   EXPECT_EQ(free.y, 50);
 }
 
+// The font dialog: a chosen font for the sheet, and with a column of its
+// own colour the question whether every column takes it.
+TEST_F(Events, TheFontDialogAsksAboutColumnsOfTheirOwn) {
+  const std::string script = (std::filesystem::path(::testing::TempDir()) /
+                              ("qk_dv_leaf_font_" + std::to_string(::getpid()) + ".txt")).string();
+  std::ofstream(script) << "Arial, 12, bold\nArial, 14, normal\ncancel\n";
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
+  ASSERT_TRUE(sheet.ShowTable(kGrid));
+  EXPECT_TRUE(Send(vcore::evCommand, cmFontDialog));
+  vgr::TFontInfoEx info;
+  ASSERT_TRUE(vgr::GetFontInfoEx(sheet.gc->Font, info));
+  EXPECT_STREQ(info.FaceName, "Arial");
+  EXPECT_EQ(info.Weight, vgr::fwBold);
+  // A column of its own colour: "yes" gives every column the sheet's.
+  sheet.ColumnAt(2)->colour = 0x0000FF;
+  Send(vcore::evCommand, cmFontDialog);
+  EXPECT_EQ(sheet.ColumnAt(2)->colour, kDefaultColour);
+  ASSERT_TRUE(vgr::GetFontInfoEx(sheet.gc->Font, info));
+  EXPECT_EQ(info.Weight, vgr::fwNormal);
+  const vgr::HFONT before = sheet.gc->Font;
+  Send(vcore::evCommand, cmFontDialog);  // cancelled: nothing changes
+  EXPECT_EQ(sheet.gc->Font, before);
+  unsetenv("QK_DIALOG_ANSWERS");
+  unsetenv("QK_MSGBOX_ANSWERS");
+  std::filesystem::remove(script);
+}
+
 }  // namespace dv_leaf::test::events

@@ -114,6 +114,9 @@ enum : DWORD {
 // Commands of the sheet: the context menu, the friend views' rebuild after
 // the table tree's split bar moved, the word wrap item of its menus.
 enum : DWORD { cmSheetContextMenu = 1080, cmRebuildFriends = 1072, cmWordWrap = 1023 };
+// The Options items of the sheet's menus: the font, cell-effect and
+// column-list dialogs.
+enum : DWORD { cmFontDialog = 1020, cmCellsDialog = 1021, cmColumnsDialog = 1022 };
 // The width of a new table tree pane, and the split bar width that -1 gives.
 inline constexpr std::int32_t kTableTreeWidth = 150;
 inline constexpr std::int32_t kDefaultSplitBarWidth = 8;
@@ -395,6 +398,7 @@ class CSheetDataView : public vdata::CDataView {
   std::int32_t ColumnScrollX(const CColumnListElem* column);
   void PlaceCellEditor();
   bool RowOperation(DWORD row, bool insert);
+  void RunFontDialog();
 
   // The settings file and registry code (settings.cpp).
   friend class CSheetSettings;
