@@ -344,4 +344,30 @@ TEST_F(Events, TheFontDialogAsksAboutColumnsOfTheirOwn) {
   std::filesystem::remove(script);
 }
 
+// After the table tree's split bar moved, a sheet in a container rebuilds
+// its friend views keeping the tree, the header and the row numbers.
+TEST_F(Events, ASplitBarCommandRebuildsTheFriendsInAContainer) {
+  EXPECT_FALSE(Send(vcore::evCommand, cmRebuildFriends));  // not in a container: left alone
+  CRecordingSheet s;
+  s.Init({0, 0, 400, 300}, soTableTree | soColumnHeader | soRowNumbers, 5, "Sheet");
+  vdata::CDataContainer container;
+  container.Init({0, 0, 400, 300}, &s);
+  CTableTreePane* tree = s.tableTree;
+  CColumnView* header = s.columnView;
+  CNumberView* numbers = s.numberView;
+  ASSERT_NE(tree, nullptr);
+  vcore::TEvent e;
+  e.Kind = vcore::evCommand;
+  e.Code = cmRebuildFriends;
+  s.ReceiveEvent(&e);
+  EXPECT_EQ(e.Kind, 0u);
+  EXPECT_EQ(s.tableTree, tree);
+  EXPECT_EQ(s.columnView, header);
+  EXPECT_EQ(s.numberView, numbers);
+  EXPECT_EQ(tree->Owner, &container);
+  EXPECT_EQ(header->Owner, &container);
+  container.Done();
+  s.Done();
+}
+
 }  // namespace dv_leaf::test::events
