@@ -352,7 +352,7 @@ void CSheetDataView::HideTable() {
 
 void CSheetDataView::UpdateCell(DWORD handle, DWORD row, DWORD position) {
   if (currentTable == nullptr || handle != currentHandle) return;
-  vcom::CRect r;
+  vcore::TRect r;
   GetCellRect(row, position, r);
   if (!vcore::IsEmpty(r)) InvalidateRect(r);
   DS_Notify(snCellUpdated, currentHandle, selRow, selColumn);
@@ -381,7 +381,7 @@ void CSheetDataView::UpdateTable(DWORD handle) {
 
 // --- Cell editor and rows -------------------------------------------------------------------------------------
 
-void CSheetDataView::GetCellRect(DWORD row, DWORD position, vcom::CRect& rect) {
+void CSheetDataView::GetCellRect(DWORD row, DWORD position, vcore::TRect& rect) {
   rect = {};
   const CColumnListElem* c = ColumnAt(position);
   if (c == nullptr) return;
@@ -393,7 +393,7 @@ void CSheetDataView::PlaceCellEditor() {
   const CColumnListElem* c = ColumnAt(editColumn);
   if (c == nullptr) return;
   if (c->Hidden()) return HideCellEditor(false);
-  vcom::CRect r;
+  vcore::TRect r;
   GetCellRect(editRow, editColumn, r);
   cellEditor->NewRect(r);
 }
@@ -410,7 +410,7 @@ void CSheetDataView::ShowCellEditor(DWORD row, DWORD position) {
     editRow = row;
     editColumn = position;
     cellEditor = editor;
-    vcom::CRect r;
+    vcore::TRect r;
     GetCellRect(row, position, r);
     editor->NewRect(r);
     Register(editor);
@@ -420,7 +420,7 @@ void CSheetDataView::ShowCellEditor(DWORD row, DWORD position) {
   }
   cellEditor = nullptr;
   editRow = editColumn = 0;
-  vcom::CRect r;
+  vcore::TRect r;
   GetCellRect(row, position, r);
   if (!vcore::IsEmpty(r)) InvalidateRect({r.x + 1, r.y + 1, r.w - 1, r.h - 1});
 }
@@ -431,10 +431,14 @@ void CSheetDataView::HideCellEditor(bool discard) {
   if (c == nullptr) return;
   busy |= sbClosingEditor;
   if (!discard && !DS_CheckCellEditorData(currentHandle, editRow, c->handle, cellEditor)) discard = true;
+  // The sheet lets the editor go before its source destroys it, so that a
+  // source that updates the table from DS_DoneCellEditor finds no editor to
+  // place.
   view::CView* editor = cellEditor;
-  DS_DoneCellEditor(currentHandle, editRow, c->handle, editor, discard);
+  const DWORD row = editRow;
   cellEditor = nullptr;
   editRow = editColumn = 0;
+  DS_DoneCellEditor(currentHandle, row, c->handle, editor, discard);
   busy &= ~sbClosingEditor;
 }
 
@@ -552,7 +556,7 @@ bool CSheetDataView::GetPosCell(std::int32_t x, std::int32_t y, DWORD& row, DWOR
   return false;
 }
 
-void CSheetDataView::GetTreeItemRect(DWORD id, DWORD flag, vcom::CRect& rect) {
+void CSheetDataView::GetTreeItemRect(DWORD id, DWORD flag, vcore::TRect& rect) {
   rect = {};
   if (tableTree != nullptr) tableTree->ItemRect(id, flag, rect);
 }

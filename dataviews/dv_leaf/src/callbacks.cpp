@@ -93,7 +93,7 @@ bool CSheetDataView::DS_ReadTitleRow(DWORD, DWORD, vgr::TIcon& icon, DWORD high,
   return false;
 }
 
-void CSheetDataView::DS_PaintDataCell(DWORD, DWORD, DWORD, const vcom::CRect&, bool) {}
+void CSheetDataView::DS_PaintDataCell(DWORD, DWORD, DWORD, const vcore::TRect&, bool) {}
 
 bool CSheetDataView::DS_ReadDataString(DWORD, DWORD, DWORD, DWORD high, char* text, DWORD& textColour) {
   Empty(high, text);

@@ -10,6 +10,7 @@
 #include "dv_leaf/fonttext.h"
 #include "dv_leaf/friends.h"
 #include "dv_leaf/sheet.h"
+#include "menus.h"
 #include "qk/cp1250.h"
 #include "rtbase/storage.h"
 #include "views/vmenu.h"
@@ -25,11 +26,8 @@ const char* const _SheetSettingsFiles = "Nastavení Sheet DataView (*.sht)"_cz;
 namespace {
 
 constexpr const char* kModuleName = "dv_leaf.dll";
-constexpr const char* kAllTables = "*";
 // The view options word of a sheet.
 constexpr std::uint32_t kSheetViewOptions = 0x8001;
-// The stock contexts the sheet's context is made of.
-constexpr std::uint32_t kFontContext = 27;
 
 void CopyBounded(DWORD high, char* to, DWORD fromHigh, const char* from) {
   const std::size_t n = from == nullptr ? 0 : std::min<std::size_t>(strnlen(from, std::size_t(fromHigh) + 1), high);
@@ -83,6 +81,7 @@ CSheetDataView::~CSheetDataView() {
   FreeTables();
   rowSelection.DisposeTree();
   if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
+  for (vgr::HFONT f : columnFonts_) vgr::ReleaseFont(f);
 }
 
 void CSheetDataView::ResetContext() {
@@ -91,7 +90,7 @@ void CSheetDataView::ResetContext() {
   gc->InkColor = gc->TShadow;
   gc->FrameworkWord1 = 0;
   gc->Pattern = vgr::GetStockPattern(vgr::spSolid);
-  gc->Font = vcore::GCArray(kFontContext)->Font;
+  gc->Font = vcore::GCArray(kSheetFontContext)->Font;
   gc->Flags = flags | vgr::gcOwned;
   TakeFont(gc->Font, false);
 }
@@ -108,15 +107,15 @@ void CSheetDataView::RecalcRowHeight() {
   rowHeight = cellHeight + 2 * vcore::HeightOfFrame + 1;
 }
 
-void CSheetDataView::Init(const vcom::CRect& rect, DWORD opts, DWORD nameHigh, const char* name) {
+void CSheetDataView::Init(const vcore::TRect& rect, DWORD opts, DWORD nameHigh, const char* name) {
   vdata::CDataView::Init(rect);
   options = opts;
   CopyBounded(kCaptionHigh, caption, nameHigh, name);
   Caption = caption;
-  // The DataView menu holds the sheet's own items only; the painting and
-  // menu code builds them unless soNoMenu.
+  // The DataView menu holds the sheet's own items only, none with soNoMenu.
   if (Menu != nullptr) Menu->DeallocateItems();
   Clear();
+  if ((options & soNoMenu) == 0) FillSheetMenu(Menu, options, drawFlags);
 }
 
 void CSheetDataView::Done() {
@@ -309,7 +308,7 @@ void CSheetDataView::NewLogDim(vdata::TLogCoord dim) {
 
 void CSheetDataView::SetLogDimension(std::int32_t x, std::int32_t y) { NewLogDim({x, y}); }
 
-void CSheetDataView::NewRect(const vcom::CRect& rect) {
+void CSheetDataView::NewRect(const vcore::TRect& rect) {
   const std::int32_t oldWidth = Rect.w;
   vdata::CDataView::NewRect(rect);
   if (currentTable != nullptr && (currentTable->flags & tfFitToWidth) != 0 && rect.w != oldWidth) {
@@ -330,7 +329,7 @@ void CSheetDataView::RepaintParts(DWORD parts) {
 
 // --- Friend views ------------------------------------------------------------------------------------------
 
-view::CView* CSheetDataView::InitFriendView(vcom::CRect& rect) {
+view::CView* CSheetDataView::InitFriendView(vcore::TRect& rect) {
   const auto wanted = [this](DWORD option, const view::CView* v, DWORD keep) {
     return (options & option) != 0 && (v == nullptr || (keepFriends & keep) != 0);
   };
@@ -361,7 +360,7 @@ view::CView* CSheetDataView::InitFriendView(vcom::CRect& rect) {
     return titleView;
   }
   if (wanted(soRowNumbers, numberView, kfRowNumbers)) {
-    const vcom::CRect at{rect.x, rect.y, 0, rect.h - vcore::ScrollBarSize};
+    const vcore::TRect at{rect.x, rect.y, 0, rect.h - vcore::ScrollBarSize};
     if (numberView == nullptr) {
       numberView = new CNumberView;
       numberView->Init(at, this);
@@ -374,7 +373,7 @@ view::CView* CSheetDataView::InitFriendView(vcom::CRect& rect) {
     return numberView;
   }
   if (wanted(soColumnHeader, columnView, kfColumnHeader)) {
-    const vcom::CRect at{rect.x, rect.y, rect.w - vcore::ScrollBarSize, 0};
+    const vcore::TRect at{rect.x, rect.y, rect.w - vcore::ScrollBarSize, 0};
     if (columnView == nullptr) {
       columnView = new CColumnView;
       columnView->Init(at, this);
@@ -385,7 +384,7 @@ view::CView* CSheetDataView::InitFriendView(vcom::CRect& rect) {
     rect.y += h;
     rect.h -= h;
     if (numberView != nullptr) {
-      const vcom::CRect& n = numberView->Rect;
+      const vcore::TRect& n = numberView->Rect;
       numberView->NewRect({n.x, n.y + h, n.w, n.h - h});
     }
     keepFriends &= ~kfColumnHeader;
@@ -399,14 +398,14 @@ view::CView* CSheetDataView::InitFriendView(vcom::CRect& rect) {
     return cornerView;
   }
   if (header && rightCorner == nullptr && columnView != nullptr) {
-    const vcom::CRect& c = columnView->Rect;
+    const vcore::TRect& c = columnView->Rect;
     rightCorner = new CSheetCornerView;
     rightCorner->Init({c.x + c.w, c.y, vcore::ScrollBarSize, c.h}, nullptr, 0);
     rightCorner->Resize = view::rsRight;
     return rightCorner;
   }
   if (numbers && bottomCorner == nullptr && numberView != nullptr) {
-    const vcom::CRect& n = numberView->Rect;
+    const vcore::TRect& n = numberView->Rect;
     bottomCorner = new CSheetCornerView;
     bottomCorner->Init({n.x, n.y + n.h, n.w, vcore::ScrollBarSize}, nullptr, 0);
     bottomCorner->Resize = view::rsBottom;
@@ -441,8 +440,6 @@ void CSheetDataView::RebuildFriends(DWORD keep) {
   keepFriends = 0;
 }
 
-view::CMenuBar* CSheetDataView::InitFriendMenu() { return vdata::CDataView::InitFriendMenu(); }
-view::CView* CSheetDataView::InitFriendToolBox() { return vdata::CDataView::InitFriendToolBox(); }
 
 view::CView* CSheetDataView::InitFriendStatusBar() {
   if (statusBar != nullptr) return nullptr;
@@ -459,7 +456,6 @@ void CSheetDataView::DoneFriendWinViews() {
 
 // --- Operations built by the painting, printing and input code -----------------------------------------
 
-void CSheetDataView::ReceiveEvent(vcore::TEvent* event) { vdata::CDataView::ReceiveEvent(event); }
 void CSheetDataView::PaintView() { vdata::CDataView::PaintView(); }
 bool CSheetDataView::FirstPrintPage() { return vdata::CDataView::FirstPrintPage(); }
 bool CSheetDataView::NextPrintPage() { return vdata::CDataView::NextPrintPage(); }
@@ -470,9 +466,5 @@ bool CSheetDataView::PrevPrintLogPos(vdata::TLogCoord& pos) { return vdata::CDat
 void CSheetDataView::PaintSelRow() {}
 void CSheetDataView::PaintSelColumn() {}
 void CSheetDataView::PaintSelCell() {}
-bool CSheetDataView::ReadSettings(DWORD, const char*) { return false; }
-bool CSheetDataView::WriteSettings(DWORD, const char*) { return false; }
-bool CSheetDataView::RegistryReadSettings(DWORD, const char*) { return false; }
-bool CSheetDataView::RegistryWriteSettings(DWORD, const char*) { return false; }
 
 }  // namespace dv_leaf

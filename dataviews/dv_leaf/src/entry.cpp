@@ -39,7 +39,7 @@ namespace dv_leaf {
 
 namespace {
 // The sheet the registry makes.
-constexpr vcom::CRect kInitialRect{0, 0, 640, 480};
+constexpr vcore::TRect kInitialRect{0, 0, 640, 480};
 constexpr DWORD kInitialOptions = 0;
 bool initialised = false;
 }  // namespace

@@ -18,7 +18,7 @@ std::int32_t MenuFramed(vgr::HFONT font) { return vgr::GetTextD(font) + 2 * vcor
 
 // --- Column header ----------------------------------------------------------------------------------------------
 
-void CColumnView::Init(const vcom::CRect& rect, CSheetDataView* sheet) {
+void CColumnView::Init(const vcore::TRect& rect, CSheetDataView* sheet) {
   view::CNodeView::Init(rect);
   MakeOwnContext(kFriendContext)->TextJustify = kHeaderJustify;
   Sheet = sheet;
@@ -37,7 +37,7 @@ void CColumnView::SetFont(vgr::HFONT font) {
 
 // --- Row numbers ------------------------------------------------------------------------------------------------
 
-void CNumberView::Init(const vcom::CRect& rect, CSheetDataView* sheet) {
+void CNumberView::Init(const vcore::TRect& rect, CSheetDataView* sheet) {
   view::CView::Init(rect);
   MakeOwnContext(kFriendContext)->TextJustify = kNumberJustify;
   Sheet = sheet;
@@ -56,7 +56,7 @@ void CNumberView::SetFont(vgr::HFONT font) {
 
 // --- Title view, status bar, corners ----------------------------------------------------------------------------
 
-void CSheetTitleView::Init(const vcom::CRect& rect, CSheetDataView* sheet) {
+void CSheetTitleView::Init(const vcore::TRect& rect, CSheetDataView* sheet) {
   view::CView::Init(rect);
   MakeOwnContext(kFriendContext)->TextJustify = kTitleJustify;
   Sheet = sheet;
@@ -69,14 +69,14 @@ void CSheetTitleView::SetFont(vgr::HFONT font) {
   InvalidateView();
 }
 
-void CSheetStatusBar::Init(const vcom::CRect& rect, CSheetDataView* sheet) {
+void CSheetStatusBar::Init(const vcore::TRect& rect, CSheetDataView* sheet) {
   view::CView::Init(rect);
   GCKind = view::gckStatus;
   Sheet = sheet;
   NewRect({rect.x, rect.y, rect.w, vgr::GetTextD(GetPGContext(GCKind)->Font) + 2 * vcore::HeightOfFrame});
 }
 
-void CSheetCornerView::Init(const vcom::CRect& rect, view::CEventHandler* receiver, std::uint32_t command) {
+void CSheetCornerView::Init(const vcore::TRect& rect, view::CEventHandler* receiver, std::uint32_t command) {
   view::CView::Init(rect);
   GCKind = kFriendContext;
   Options &= ~view::ofSelectable;
@@ -97,7 +97,7 @@ void CSheetCornerView::ReceiveEvent(vcore::TEvent* event) {
 
 // --- Table tree pane --------------------------------------------------------------------------------------------
 
-void CTableTreePane::Init(const vcom::CRect& rect, CSheetDataView* sheet) {
+void CTableTreePane::Init(const vcore::TRect& rect, CSheetDataView* sheet) {
   view::CNodeView::Init(rect);
   GCKind = kFriendContext;
   Sheet = sheet;
@@ -111,7 +111,7 @@ void CTableTreePane::Init(const vcom::CRect& rect, CSheetDataView* sheet) {
   EmptyTree();
 }
 
-void CTableTreePane::NewRect(const vcom::CRect& rect) {
+void CTableTreePane::NewRect(const vcore::TRect& rect) {
   view::CNodeView::NewRect(rect);
   SplitBarRect = {rect.w - SplitBarWidth, 0, SplitBarWidth, rect.h};
 }
@@ -225,6 +225,6 @@ bool CTableTreePane::SelectTable(DWORD id) {
   return false;
 }
 
-void CTableTreePane::ItemRect(DWORD, DWORD, vcom::CRect& rect) { rect = {}; }
+void CTableTreePane::ItemRect(DWORD, DWORD, vcore::TRect& rect) { rect = {}; }
 
 }  // namespace dv_leaf

@@ -35,6 +35,15 @@ struct TTestColumn {
   DWORD iconJustify = kIconJustifyDefault;
 };
 
+// A column of 40 pixels' minimum width.
+inline TTestColumn Named(const char* title, DWORD flags = 0) {
+  TTestColumn c;
+  c.title = title;
+  c.contentFlags = flags;
+  c.width = 40;
+  return c;
+}
+
 struct TTestTable {
   DWORD handle = 0;
   DWORD parent = kNoHandle;
@@ -68,6 +77,7 @@ class CRecordingSheet : public CSheetDataView {
   bool createAnswer = true;
   bool giveEditor = true;
   bool checkAnswer = true;
+  bool updateOnDone = false;    // DS_DoneCellEditor updates its table
   int shifts = 0;
   int repaints = 0;
   std::vector<bool> discards;   // of DS_DoneCellEditor, in order
@@ -205,6 +215,11 @@ class CRecordingSheet : public CSheetDataView {
       delete editor;
       editor = nullptr;
     }
+    if (updateOnDone) UpdateTable(table);
+  }
+  bool DS_EditRowNumber(DWORD table, DWORD row) override {
+    calls.push_back(Call("EditRow", {table, row}));
+    return false;
   }
   bool DS_CheckCellEditorData(DWORD table, DWORD row, DWORD column, view::CView*) override {
     calls.push_back(Call("Check", {table, row, column}));

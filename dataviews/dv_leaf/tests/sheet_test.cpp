@@ -24,14 +24,6 @@ namespace {
 
 enum : DWORD { kMeasures = 1, kLines = 2, kSummary = 3 };
 
-TTestColumn Named(const char* title, DWORD flags = 0) {
-  TTestColumn c;
-  c.title = title;
-  c.contentFlags = flags;
-  c.width = 40;
-  return c;
-}
-
 // Tables 1 and 2 under the nodes 100 and 200 (200 under 100), table 3 at
 // the top. Table 1: 50 rows, rows 1 and 2 titles, the last row for
 // appending, column 3 hidden and column 5 not selectable.
@@ -189,13 +181,13 @@ TEST_F(Sheet, UpdatesOfCellsAndRowsAreTold) {
 }
 
 TEST_F(Sheet, WordWrapIsTheDrawFlagAndTheMenuMark) {
-  sheet.Menu->AddItem("Zalamovat", nullptr, 0, nullptr, nullptr, cmWordWrap);
+  ASSERT_NE(sheet.Menu->FindItem(cmWordWrap), nullptr);
   sheet.SetWordWrap(true);
   EXPECT_EQ(sheet.drawFlags, DWORD(dfRowLines | dfColumnLines | dfWordWrap));
-  EXPECT_NE(sheet.Menu->Items().front().Flags & view::misChecked, 0u);
+  EXPECT_TRUE(sheet.Menu->IsChecked(cmWordWrap));
   sheet.SetWordWrap(false);
   EXPECT_EQ(sheet.drawFlags, DWORD(kDrawFlagsDefault));
-  EXPECT_EQ(sheet.Menu->Items().front().Flags & view::misChecked, 0u);
+  EXPECT_FALSE(sheet.Menu->IsChecked(cmWordWrap));
 }
 
 TEST_F(Sheet, RemovingTables) {
@@ -258,7 +250,7 @@ TEST_F(Sheet, CellEditor) {
   ASSERT_NE(sheet.cellEditor, nullptr);
   EXPECT_EQ(sheet.cellEditor->Owner, &sheet);
   EXPECT_EQ(sheet.editColumn, 4u);
-  vcom::CRect cell;
+  vcore::TRect cell;
   sheet.GetCellRect(3, 4, cell);
   EXPECT_EQ(sheet.cellEditor->Rect.x, cell.x);
   EXPECT_EQ(sheet.cellEditor->Rect.w, cell.w);
@@ -282,6 +274,14 @@ TEST_F(Sheet, CellEditor) {
   ASSERT_NE(check, calls.end());
   EXPECT_EQ(*(check + 1), "DoneEditor 1 3 1 0");
   EXPECT_NE(std::find(check, calls.end(), "Create 1 3 2"), calls.end());
+  // A source that updates its table as the editor closes (a row added)
+  // finds the editor already let go.
+  sheet.updateOnDone = true;
+  sheet.HideCellEditor(false);
+  EXPECT_EQ(sheet.cellEditor, nullptr);
+  EXPECT_EQ(sheet.editRow, 0u);
+  sheet.updateOnDone = false;
+  sheet.ShowCellEditor(3, 1);
   // Clear takes an open editor down through its source.
   sheet.Clear();
   EXPECT_EQ(sheet.cellEditor, nullptr);
@@ -386,7 +386,7 @@ TEST_F(Sheet, QueriesAboutCells) {
   EXPECT_EQ(position, 4u);
   EXPECT_FALSE(sheet.GetPosCell(sheet.currentTable->totalWidth + 5, 0, row, position));
   EXPECT_EQ(row, 0u);
-  vcom::CRect r;
+  vcore::TRect r;
   sheet.GetCellRect(3, 4, r);
   EXPECT_EQ(r.x, d->x - 1);
   EXPECT_EQ(r.y, 2 * sheet.rowHeight - 1);
@@ -469,8 +469,8 @@ TEST_F(Sheet, FriendViewsComeInTheirOrder) {
     SCOPED_TRACE(c.options);
     CRecordingSheet s;
     s.Init({0, 0, 400, 300}, c.options, 5, "Sheet");
-    vcom::CRect rect{0, 0, 400, 300};
-    std::vector<std::unique_ptr<vcom::CRect>> seen;
+    vcore::TRect rect{0, 0, 400, 300};
+    std::vector<std::unique_ptr<vcore::TRect>> seen;
     std::vector<const char*> kinds;
     std::int32_t numbersTop = -1;
     for (int i = 0; i < 10; ++i) {
@@ -497,6 +497,8 @@ TEST_F(Sheet, FriendViewsComeInTheirOrder) {
               std::vector<std::string>(c.kinds.begin(), c.kinds.end()));
     if (s.columnView != nullptr) {
       EXPECT_EQ(s.columnView->Rect.w, 400 - vcore::ScrollBarSize - s.numberView->Rect.w);
+      // A header is its text's height and a menu frame (2 pixels) above and below it.
+      EXPECT_EQ(s.columnView->Rect.h, vgr::GetTextD(s.SheetFont()) + 4);
       EXPECT_EQ(rect.y, s.titleView->Rect.h + s.columnView->Rect.h);
       EXPECT_EQ(s.numberView->Rect.w, kPlainFriendSize);  // no table numbers its rows
       EXPECT_EQ(s.cornerView->Command, DWORD(cmSheetContextMenu));
@@ -512,7 +514,7 @@ TEST_F(Sheet, FriendViewsComeInTheirOrder) {
 TEST_F(Sheet, TheTableTreeFollowsTheTables) {
   CRecordingSheet s;
   s.Init({0, 0, 400, 300}, soTableTree, 5, "Sheet");
-  vcom::CRect rect{0, 0, 400, 300};
+  vcore::TRect rect{0, 0, 400, 300};
   ASSERT_EQ(s.InitFriendView(rect), s.tableTree);
   Describe(s);
   s.nodes.push_back({300, 999, "Sirotek"});  // its parent is not in the tree: top level

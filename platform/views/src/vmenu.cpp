@@ -235,7 +235,7 @@ std::uint32_t CAbstractMenu::CommandOfKey(std::uint32_t keyCode) const {
 }
 
 std::int32_t CMenuBar::BarHeight() {
-  return std::max(vcore::HeightOfMenu, vgr::GetTextD(vgr::MenuFont()) + 2 * kMenuBarPadY);
+  return std::max(vcore::MenuBarHeight, vgr::GetTextD(vgr::MenuFont()) + 2 * kMenuBarPadY);
 }
 
 void CMenuBar::PaintView() {

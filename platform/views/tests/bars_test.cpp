@@ -317,6 +317,7 @@ TEST_F(Bars, AWindowLaysItsBarsAlongItsEdgesAndItsMenuBarSendsTheChosenCommand) 
   EXPECT_EQ(0, bar.Rect.y);
   EXPECT_EQ(cw, bar.Rect.w);
   EXPECT_EQ(view::CMenuBar::BarHeight(), bar.Rect.h);
+  EXPECT_GE(bar.Rect.h, vcore::MenuBarHeight);  // a line, not the menus' 2-pixel frame
   EXPECT_EQ(bar.Rect.h, tools.Rect.y);
   EXPECT_EQ(cw, tools.Rect.w);
   EXPECT_EQ(ch - 22, status.Rect.y);

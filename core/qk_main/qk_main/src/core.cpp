@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "dv_leaf/sheet.h"
 #include "dv_note/textview.h"
 #include "ipclink/libserv.h"
 #include "ipclink/wthread.h"
@@ -148,6 +149,7 @@ void Init_() {
   vwthread::Init_();
   vnet::Init_();
   dv_note::Init_();
+  dv_leaf::Init_();
   qk_ipc_::Init_();
   InitNetworkModules();
   qk_attr_::Init_();

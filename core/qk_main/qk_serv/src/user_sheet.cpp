@@ -16,10 +16,14 @@ namespace qk_serv {
 
 namespace {
 
-// The table as the sheet shows it.
-constexpr DWORD kUserTableOptions = 79;
-constexpr std::int32_t kUserTableLast = 10;
-constexpr DWORD kUserColumnWidthMode = 4;
+// The sheet: the column header and the row numbers, no caption.
+constexpr DWORD kUserSheetOptions = dv_leaf::soColumnHeader | dv_leaf::soRowNumbers;
+// The table as the sheet shows it: row numbers, column titles, cell and
+// row selection, fitted to the sheet's width; rows of a fixed depth.
+constexpr DWORD kUserTableFlags = dv_leaf::tfRowNumbers | dv_leaf::tfColumnTitles | dv_leaf::tfCellSelect |
+                                  dv_leaf::tfRowSelect | dv_leaf::tfFitToWidth;
+constexpr std::int32_t kUserTableRowDepth = 10;
+constexpr DWORD kUserColumnWidthMode = dv_leaf::wmUser;
 struct TUserColumn {
   const char* Title;
   std::int32_t Width;
@@ -53,6 +57,14 @@ void SetUserField(char* field, const std::string& text) {
   AssignUserText(kUserFieldHigh, field, text.c_str());
 }
 
+// The text of a cell editor (an edit box; anything else reads as empty).
+std::string EditorText(view::CView* editor) {
+  auto* box = dynamic_cast<vcont::CEditBox*>(editor);
+  return box != nullptr ? box->Text() : std::string();
+}
+
+bool UserColumn(DWORD column) { return column >= 1 && column <= kUserColumnCount; }
+
 void CloseUserCellEditor(view::CView*& editor) {
   if (editor == nullptr) return;
   editor->Done();
@@ -78,32 +90,44 @@ vdlg::CMaskListElem* UserFileMasks() {
 
 // --- Sheet ----------------------------------------------------------------------------------------
 
-void CUserDataSheet::Init(CUserDataStorage* storage, w32::CRITICAL_SECTION* lock) {
+void CUserDataSheet::Init(const vcore::TRect& rect, CUserDataStorage* storage, w32::CRITICAL_SECTION* lock) {
   Storage = storage;
   Lock = lock;
+  dv_leaf::CSheetDataView::Init(rect, kUserSheetOptions, 0, "");
 }
 
-bool CUserDataSheet::DS_GetTableInfo(DWORD index, DWORD titleHigh, char* title, dv_leaf::TSheetTableInfo& info) {
+bool CUserDataSheet::DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId,
+                                     char* name, vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font,
+                                     DWORD& textColour, DWORD& reserved, DWORD& tableFlags, DWORD& rowMode,
+                                     std::int32_t& rowDepth) {
+  // The base gives the answers of "no table" and "no item attributes".
+  dv_leaf::CSheetDataView::DS_GetTableInfo(index, maskHigh, mask, handle, parentId, name, icon, secondIcon, font,
+                                           textColour, reserved, tableFlags, rowMode, rowDepth);
   if (index != kUserTable) return false;
-  if (title != nullptr) AssignUserText(titleHigh, title, "");
-  info = dv_leaf::TSheetTableInfo{};
-  info.Handle = kUserTable;
-  info.Options = kUserTableOptions;
-  info.Last = kUserTableLast;
+  handle = kUserTable;
+  tableFlags = kUserTableFlags;
+  rowMode = dv_leaf::rmStandard;
+  rowDepth = kUserTableRowDepth;
   return true;
 }
 
-bool CUserDataSheet::DS_GetColumnInfo(DWORD column, DWORD table, DWORD titleHigh, char* title,
-                                      dv_leaf::TSheetColumnInfo& info) {
-  if (table != kUserTable || column < 1 || column > kUserColumnCount) return false;
-  const TUserColumn& c = kUserColumns[column - 1];
-  const std::int32_t minWidth = info.MinWidth;
-  info = dv_leaf::TSheetColumnInfo{};
-  info.MinWidth = minWidth;
-  info.WidthMode = kUserColumnWidthMode;
-  info.Width = c.Width;
-  info.LongestText = c.LongestText;
-  if (title != nullptr) AssignUserText(titleHigh, title, c.Title);
+bool CUserDataSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode,
+                                      DWORD& contentFlags, std::int32_t& width, std::int32_t& userWidth,
+                                      DWORD& textJustify, DWORD& iconJustify, DWORD& maxChars, vcom::TPoint& iconSize,
+                                      vgr::HFONT& font, DWORD& colour) {
+  if (table != kUserTable || !UserColumn(index)) return false;
+  const TUserColumn& c = kUserColumns[index - 1];
+  // The minimum width stays as the sheet preset it.
+  widthMode = kUserColumnWidthMode;
+  contentFlags = 0;
+  userWidth = c.Width;
+  textJustify = iconJustify = 0;
+  maxChars = c.LongestText;
+  iconSize = {};
+  font = nullptr;
+  colour = dv_leaf::kDefaultColour;
+  if (title != nullptr) AssignUserText(high, title, c.Title);
+  (void)width;
   return true;
 }
 
@@ -113,8 +137,8 @@ DWORD CUserDataSheet::DS_ReadRowsCount(DWORD table) {
 }
 
 bool CUserDataSheet::DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD high, char* text,
-                                       std::int32_t& index) {
-  index = -1;
+                                       DWORD& textColour) {
+  textColour = dv_leaf::kDefaultColour;
   if (table != kUserTable || Storage == nullptr) return false;
   CUserListElem* u = Storage->EntryAt(row);
   if (u == nullptr) return false;
@@ -152,12 +176,15 @@ bool CUserDataSheet::DS_DeleteRowNumber(DWORD table, DWORD row) {
 
 bool CUserDataSheet::DS_CreateCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor) {
   editor = nullptr;
-  if (table != kUserTable || Storage == nullptr || column < 1 || column > kUserColumnCount) return false;
+  if (table != kUserTable || Storage == nullptr || !UserColumn(column)) return false;
   std::string text;
-  if (CUserListElem* u = Storage->EntryAt(row)) {
-    text = column == ucName ? u->Name : column == ucFullName ? u->FullName : std::to_string(u->Level);
-  } else {
-    text = column == ucName ? kNewUserName : column == ucFullName ? "" : kNewUserLevelText;
+  {
+    CUserListLock hold(Lock);
+    if (CUserListElem* u = Storage->EntryAt(row)) {
+      text = column == ucName ? u->Name : column == ucFullName ? u->FullName : std::to_string(u->Level);
+    } else {
+      text = column == ucName ? kNewUserName : column == ucFullName ? "" : kNewUserLevelText;
+    }
   }
   auto* box = new vcont::CEditBox;
   box->Init(vcore::TRect{}, kUserFieldHigh, text.c_str());
@@ -165,38 +192,51 @@ bool CUserDataSheet::DS_CreateCellEditor(DWORD table, DWORD row, DWORD column, v
   return true;
 }
 
-void CUserDataSheet::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor, bool cancel) {
+bool CUserDataSheet::DS_CheckCellEditorData(DWORD table, DWORD row, DWORD column, view::CView* editor) {
+  if (table != kUserTable || Storage == nullptr || !UserColumn(column)) return false;
+  const std::string text = EditorText(editor);
+  if (column != ucLevel && text.size() > kUserTextMax) {
+    vwin::MessageBeep();  // the stored field could not keep it
+    return false;
+  }
+  if (column != ucLevel) return true;
+  CUserListLock hold(Lock);
+  DWORD level = 0;
+  // A stored user's level must be a number; the new-user row takes the default.
+  return Storage->EntryAt(row) == nullptr || ParseUserLevel(text, level);
+}
+
+void CUserDataSheet::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor, bool discard) {
   if (editor == nullptr) return;
-  if (cancel || table != kUserTable || Storage == nullptr || column < 1 || column > kUserColumnCount) {
+  // A caller that skipped the check still stores nothing it would refuse.
+  if (discard || !DS_CheckCellEditorData(table, row, column, editor)) {
     CloseUserCellEditor(editor);
     return;
   }
-  auto* box = dynamic_cast<vcont::CEditBox*>(editor);
-  const std::string text = box != nullptr ? box->Text() : std::string();
-  if (column != ucLevel && text.size() > kUserTextMax) {
-    vwin::MessageBeep();  // the stored field could not keep it: refused, the editor stays
-    return;
-  }
-  CUserListLock hold(Lock);
-  if (CUserListElem* u = Storage->EntryAt(row)) {
-    if (column == ucLevel) {
-      DWORD level = 0;
-      if (!ParseUserLevel(text, level)) return;  // not a number: the editor stays open
-      u->Level = level;
-    } else {
-      SetUserField(column == ucName ? u->Name : u->FullName, text);
+  const std::string text = EditorText(editor);
+  bool added = false;
+  {
+    CUserListLock hold(Lock);
+    if (CUserListElem* u = Storage->EntryAt(row)) {
+      if (column == ucLevel) {
+        ParseUserLevel(text, u->Level);
+      } else {
+        SetUserField(column == ucName ? u->Name : u->FullName, text);
+      }
+    } else if (!text.empty()) {
+      CUserListElem* entry = NewUserEntry(kNewUserName, "", "", kNewUserLevel);
+      if (column == ucLevel) {
+        DWORD level = kNewUserLevel;
+        if (ParseUserLevel(text, level)) entry->Level = level;
+      } else {
+        SetUserField(column == ucName ? entry->Name : entry->FullName, text);
+      }
+      Storage->List.Append(entry);
+      added = true;
     }
-  } else if (!text.empty()) {
-    CUserListElem* added = NewUserEntry(kNewUserName, "", "", kNewUserLevel);
-    if (column == ucLevel) {
-      DWORD level = kNewUserLevel;
-      if (ParseUserLevel(text, level)) added->Level = level;
-    } else {
-      SetUserField(column == ucName ? added->Name : added->FullName, text);
-    }
-    Storage->List.Append(added);
   }
   CloseUserCellEditor(editor);
+  if (added) UpdateTable(kUserTable);
 }
 
 // --- Editor pane --------------------------------------------------------------------------------------
@@ -207,9 +247,15 @@ void CUserDataEditor::Init(const vcore::TRect& rect, CUserDataStorage* storage, 
   view::CNodeView::Init(rect);
   Storage = storage;
   Lock = lock;
-  Sheet.Init(storage, lock);
-  // The sheet fills (0, kUserSheetTop, width, height - kUserButtonsBelow) once the
-  // sheet DataView is there; the buttons stand below it.
+  // The sheet fills the pane above the buttons, in a data container that
+  // places its column header and row numbers.
+  const vcore::TRect sheetRect{0, kUserSheetTop, rect.w, rect.h - kUserButtonsBelow};
+  Sheet.Init(sheetRect, storage, lock);
+  auto* container = new vdata::CDataContainer;
+  container->Init(sheetRect, &Sheet);
+  Container = Views.Add(this, container);
+  Sheet.SetData();
+  Sheet.ShowTable(kUserTable);
   const std::int32_t y = rect.h - kUserButtonsFromBottom;
   struct TEditorButton {
     const char* Text;
@@ -249,7 +295,11 @@ void CUserDataEditor::Import() {
     CUserListLock hold(Lock);
     ok = Storage->LoadDataFromFile(kUserPathHigh, message, kUserPathHigh, Path);
   }
-  if (!ok) vdlg::DoMessageBox(this, "Chyba"_cz, message, nullptr, nullptr, vdlg::mbOK, vdlg::miStop);
+  if (ok) {
+    Sheet.UpdateTable(kUserTable);
+  } else {
+    vdlg::DoMessageBox(this, "Chyba"_cz, message, nullptr, nullptr, vdlg::mbOK, vdlg::miStop);
+  }
 }
 
 void CUserDataEditor::Export() {
@@ -271,9 +321,12 @@ void CUserDataEditor::ReceiveEvent(vcore::TEvent* event) {
   if (event != nullptr && (event->Kind & vcore::evAnyCommand) != 0) {
     switch (event->Code) {
       case cmInsertUserRow:
-      case cmDeleteUserRow:
-        // Rows are inserted and deleted at the sheet's selection.
         StopEvent(event);
+        Sheet.InsertRow();
+        return;
+      case cmDeleteUserRow:
+        StopEvent(event);
+        Sheet.DeleteRow();
         return;
       case cmImportUsers:
         StopEvent(event);
@@ -290,9 +343,13 @@ void CUserDataEditor::ReceiveEvent(vcore::TEvent* event) {
 }
 
 void CUserDataEditor::Done() {
+  // An open cell editor is dropped: the dialog has kept or restored the
+  // list by now, and a late edit would change the list it left.
+  Sheet.HideCellEditor(true);
+  view::CDBNodeView::Done();  // the container lets the sheet go
   Sheet.Done();
-  view::CDBNodeView::Done();
   Views.Clear();
+  Container = nullptr;
 }
 
 }  // namespace qk_serv

@@ -240,31 +240,46 @@ TEST(UserSheet, CallbacksShowNamesAndLevelsAndEditTheList) {
   CUserDataStorage s;
   Fill(s, {{"anna", "Anna", "heslo-a", 5}, {"petr", "Petr", "heslo-p", 7}}, "");
   qk_serv::CUserDataSheet sheet;
-  sheet.Init(&s, nullptr);
+  sheet.Init(vcore::TRect{0, 0, 400, 300}, &s, nullptr);
 
-  dv_leaf::TSheetTableInfo table;
+  DWORD handle = 0, parent = 0, textColour = 0, reserved = 0, flags = 0, rowMode = 9;
+  std::int32_t rowDepth = 0;
+  vgr::TIcon icon = nullptr, second = nullptr;
+  vgr::HFONT font = nullptr;
+  char name[dv_leaf::kNameHigh + 1] = "x";
+  ASSERT_TRUE(sheet.DS_GetTableInfo(1, 1, "*", handle, parent, name, icon, second, font, textColour, reserved, flags,
+                                    rowMode, rowDepth));
+  EXPECT_EQ(1u, handle);
+  EXPECT_EQ(dv_leaf::kNoHandle, parent);
+  EXPECT_STREQ("", name);
+  EXPECT_EQ(79u, flags);
+  EXPECT_EQ(dv_leaf::rmStandard, rowMode);
+  EXPECT_EQ(10, rowDepth);
+  EXPECT_FALSE(sheet.DS_GetTableInfo(2, 1, "*", handle, parent, name, icon, second, font, textColour, reserved, flags,
+                                     rowMode, rowDepth));
   char title[64] = "x";
-  ASSERT_TRUE(sheet.DS_GetTableInfo(1, 63, title, table));
-  EXPECT_EQ(1u, table.Handle);
-  EXPECT_EQ(-1, table.ParentNode);
-  EXPECT_EQ(79u, table.Options);
-  EXPECT_EQ(10, table.Last);
-  EXPECT_FALSE(sheet.DS_GetTableInfo(2, 63, title, table));
-  dv_leaf::TSheetColumnInfo column;
-  ASSERT_TRUE(sheet.DS_GetColumnInfo(3, 1, 63, title, column));
+  DWORD widthMode = 0, contentFlags = 9, textJustify = 9, iconJustify = 9, maxChars = 0, colour = 0;
+  std::int32_t width = 33, userWidth = 0;
+  vcom::TPoint iconSize;
+  ASSERT_TRUE(sheet.DS_GetColumnInfo(3, 1, 63, title, widthMode, contentFlags, width, userWidth, textJustify,
+                                     iconJustify, maxChars, iconSize, font, colour));
   EXPECT_STREQ("UID", title);
-  EXPECT_EQ(80, column.Width);
-  EXPECT_FALSE(sheet.DS_GetColumnInfo(4, 1, 63, title, column));
+  EXPECT_EQ(dv_leaf::wmUser, widthMode);
+  EXPECT_EQ(80, userWidth);
+  EXPECT_EQ(33, width);  // the minimum width stays as preset
+  EXPECT_EQ(10u, maxChars);
+  EXPECT_EQ(dv_leaf::kDefaultColour, colour);
+  EXPECT_FALSE(sheet.DS_GetColumnInfo(4, 1, 63, title, widthMode, contentFlags, width, userWidth, textJustify,
+                                      iconJustify, maxChars, iconSize, font, colour));
 
   EXPECT_EQ(3u, sheet.DS_ReadRowsCount(1));
   char text[256];
-  std::int32_t index = 0;
-  ASSERT_TRUE(sheet.DS_ReadDataString(1, 2, qk_serv::ucLevel, 255, text, index));
+  ASSERT_TRUE(sheet.DS_ReadDataString(1, 2, qk_serv::ucLevel, 255, text, colour));
   EXPECT_STREQ("7", text);
-  EXPECT_FALSE(sheet.DS_ReadDataString(1, 3, qk_serv::ucName, 255, text, index));  // the new-user row
+  EXPECT_FALSE(sheet.DS_ReadDataString(1, 3, qk_serv::ucName, 255, text, colour));  // the new-user row
   for (DWORD row = 1; row <= 2; ++row)
     for (DWORD col = 0; col <= 5; ++col)
-      if (sheet.DS_ReadDataString(1, row, col, 255, text, index)) {
+      if (sheet.DS_ReadDataString(1, row, col, 255, text, colour)) {
         EXPECT_EQ(nullptr, std::strstr(text, "heslo"));
       }
 
@@ -273,23 +288,30 @@ TEST(UserSheet, CallbacksShowNamesAndLevelsAndEditTheList) {
   EXPECT_EQ((std::vector<TUser>{{"anna", "Anna", "heslo-a", 5}, {"new_user", "", "", 100}, {"petr", "Petr", "heslo-p", 7}}),
             Users(s));
 
+  // An edit as the sheet runs it: the check, then the end of the editor,
+  // discarding what the check refused. Answers whether it was stored.
   auto edit = [&](DWORD row, DWORD col, const char* typed) {
     view::CView* editor = nullptr;
     EXPECT_TRUE(sheet.DS_CreateCellEditor(1, row, col, editor));
     static_cast<vcont::CEditBox*>(editor)->SetText(typed);
-    sheet.DS_DoneCellEditor(1, row, col, editor, false);
-    const bool open = editor != nullptr;
-    if (open) sheet.DS_DoneCellEditor(1, row, col, editor, true);  // cancel closes it
-    EXPECT_EQ(nullptr, editor);
-    return open;
+    const bool accepted = sheet.DS_CheckCellEditorData(1, row, col, editor);
+    sheet.DS_DoneCellEditor(1, row, col, editor, !accepted);
+    EXPECT_EQ(nullptr, editor);  // closed either way
+    return accepted;
   };
-  EXPECT_TRUE(edit(2, qk_serv::ucLevel, "12a"));  // not a number: stays open, nothing stored
-  EXPECT_FALSE(edit(2, qk_serv::ucLevel, "42"));
-  EXPECT_FALSE(edit(2, qk_serv::ucName, "jana"));
-  EXPECT_TRUE(edit(2, qk_serv::ucFullName, std::string(128, 'x').c_str()));  // longer than the field keeps
-  EXPECT_FALSE(edit(4, qk_serv::ucLevel, "abc"));  // new-user row: not a number gives 100
-  EXPECT_FALSE(edit(5, qk_serv::ucName, ""));      // empty: nothing added
-  EXPECT_FALSE(edit(5, qk_serv::ucFullName, "Host"));
+  EXPECT_FALSE(edit(2, qk_serv::ucLevel, "12a"));  // not a number: discarded, nothing stored
+  EXPECT_TRUE(edit(2, qk_serv::ucLevel, "42"));
+  EXPECT_TRUE(edit(2, qk_serv::ucName, "jana"));
+  EXPECT_FALSE(edit(2, qk_serv::ucFullName, std::string(128, 'x').c_str()));  // longer than the field keeps
+  EXPECT_TRUE(edit(4, qk_serv::ucLevel, "abc"));  // new-user row: not a number gives 100
+  EXPECT_TRUE(edit(5, qk_serv::ucName, ""));      // empty: nothing added
+  EXPECT_TRUE(edit(5, qk_serv::ucFullName, "Host"));
+  // A caller that skips the check stores nothing the check refuses.
+  view::CView* editor = nullptr;
+  ASSERT_TRUE(sheet.DS_CreateCellEditor(1, 1, qk_serv::ucLevel, editor));
+  static_cast<vcont::CEditBox*>(editor)->SetText("x1");
+  sheet.DS_DoneCellEditor(1, 1, qk_serv::ucLevel, editor, false);
+  EXPECT_EQ(nullptr, editor);
   EXPECT_EQ((std::vector<TUser>{{"anna", "Anna", "heslo-a", 5},
                                 {"jana", "", "", 42},
                                 {"petr", "Petr", "heslo-p", 7},
@@ -299,4 +321,67 @@ TEST(UserSheet, CallbacksShowNamesAndLevelsAndEditTheList) {
   ASSERT_TRUE(sheet.DS_DeleteRowNumber(1, 1));
   EXPECT_FALSE(sheet.DS_DeleteRowNumber(1, 9));
   EXPECT_EQ(5u, sheet.DS_ReadRowsCount(1));
+  sheet.Done();
+}
+
+// The editor pane shows the storage's users in its sheet; its row commands
+// insert and delete at the sheet's selection, and a refused edit in the
+// sheet's own editor is dropped.
+TEST(UserSheet, EditorShowsTheListAndEditsAtTheSelection) {
+  ASSERT_TRUE(view::Init_());
+  CUserDataStorage s;
+  Fill(s, {{"anna", "Anna", "heslo-a", 5}, {"petr", "Petr", "heslo-p", 7}}, "");
+  w32::CRITICAL_SECTION lock;
+  w32::InitializeCriticalSection(&lock);
+  qk_serv::CUserDataEditor editor;
+  editor.Init(vcore::TRect{0, 0, 520, 370}, &s, &lock);
+  qk_serv::CUserDataSheet& sheet = editor.Sheet;
+  ASSERT_NE(nullptr, editor.Container);
+  EXPECT_EQ(&sheet, editor.Container->DataView());
+  const vcore::TRect area = editor.Container->Rect;
+  EXPECT_EQ((std::vector<std::int32_t>{0, 4, 520, 336}), (std::vector<std::int32_t>{area.x, area.y, area.w, area.h}));
+  EXPECT_EQ(qk_serv::kUserTable, sheet.currentHandle);
+  EXPECT_STREQ("", sheet.caption);
+  EXPECT_EQ(3u, sheet.RowCount());
+  EXPECT_NE(nullptr, sheet.columnView);
+  EXPECT_NE(nullptr, sheet.numberView);
+  ASSERT_NE(nullptr, sheet.ColumnAt(2));
+  EXPECT_STREQ("Celé jméno uživatele"_cz, sheet.ColumnAt(2)->title);
+
+  auto command = [&](DWORD code) {
+    vcore::TEvent e;
+    e.Kind = vcore::evCommand;
+    e.Code = code;
+    editor.ReceiveEvent(&e);
+    EXPECT_EQ(0u, e.Kind);  // consumed
+  };
+  ASSERT_TRUE(sheet.SelRowNumber(2));
+  command(qk_serv::cmInsertUserRow);
+  EXPECT_EQ((std::vector<TUser>{{"anna", "Anna", "heslo-a", 5}, {"new_user", "", "", 100}, {"petr", "Petr", "heslo-p", 7}}),
+            Users(s));
+  EXPECT_EQ(4u, sheet.RowCount());
+  ASSERT_TRUE(sheet.SelRowNumber(1));
+  command(qk_serv::cmDeleteUserRow);
+  EXPECT_EQ((std::vector<TUser>{{"new_user", "", "", 100}, {"petr", "Petr", "heslo-p", 7}}), Users(s));
+  EXPECT_EQ(3u, sheet.RowCount());
+
+  sheet.ShowCellEditor(1, qk_serv::ucLevel);
+  ASSERT_NE(nullptr, sheet.cellEditor);
+  static_cast<vcont::CEditBox*>(sheet.cellEditor)->SetText("1x");
+  sheet.HideCellEditor(false);
+  EXPECT_EQ(nullptr, sheet.cellEditor);  // refused and dropped
+  EXPECT_EQ(100u, s.EntryAt(1)->Level);
+  sheet.ShowCellEditor(3, qk_serv::ucName);  // the row for a new user
+  ASSERT_NE(nullptr, sheet.cellEditor);
+  static_cast<vcont::CEditBox*>(sheet.cellEditor)->SetText("eva");
+  sheet.HideCellEditor(false);
+  EXPECT_STREQ("eva", s.EntryAt(3)->Name);
+  EXPECT_EQ(4u, sheet.RowCount());  // the sheet follows the added user
+  // An editor still open when the pane ends stores nothing.
+  sheet.ShowCellEditor(1, qk_serv::ucName);
+  ASSERT_NE(nullptr, sheet.cellEditor);
+  static_cast<vcont::CEditBox*>(sheet.cellEditor)->SetText("late");
+  editor.Done();
+  EXPECT_STREQ("new_user", s.EntryAt(1)->Name);
+  w32::DeleteCriticalSection(&lock);
 }

@@ -39,7 +39,7 @@ inline constexpr std::uint32_t kTitleJustify = vgr::tjCenter | vgr::tjTop;
 class CColumnView : public view::CNodeView {
  public:
   // Places the view, remembers the sheet and takes the sheet's font.
-  void Init(const vcom::CRect& rect, CSheetDataView* sheet);
+  void Init(const vcore::TRect& rect, CSheetDataView* sheet);
   // Shown: the font's text height + 2 x the menu frame high; hidden: 20.
   void SetFont(vgr::HFONT font);
   CSheetDataView* Sheet = nullptr;
@@ -48,7 +48,7 @@ class CColumnView : public view::CNodeView {
 
 class CNumberView : public view::CView {
  public:
-  void Init(const vcom::CRect& rect, CSheetDataView* sheet);
+  void Init(const vcore::TRect& rect, CSheetDataView* sheet);
   // With a shown table that numbers its rows: the width of "00000" + 2 x
   // the menu frame + 8; otherwise 20.
   void SetFont(vgr::HFONT font);
@@ -63,8 +63,8 @@ class CTableTreePane : public view::CNodeView {
     bool expanded = false;
   };
 
-  void Init(const vcom::CRect& rect, CSheetDataView* sheet);
-  void NewRect(const vcom::CRect& rect) override;
+  void Init(const vcore::TRect& rect, CSheetDataView* sheet);
+  void NewRect(const vcore::TRect& rect) override;
   void SetItemHeight(std::int32_t height);
   // -1 gives the default width.
   void SetSplitBarWidth(std::int32_t width);
@@ -86,7 +86,7 @@ class CTableTreePane : public view::CNodeView {
   DWORD SelectedItemId() const { return selected_; }
   // Selects the first item of the id, depth first; false when none.
   bool SelectTable(DWORD id);
-  void ItemRect(DWORD id, DWORD flag, vcom::CRect& rect);
+  void ItemRect(DWORD id, DWORD flag, vcore::TRect& rect);
   // The items depth first (children after their parent, in order).
   std::vector<const TItem*> ItemsInOrder() const;
 
@@ -94,7 +94,7 @@ class CTableTreePane : public view::CNodeView {
   std::uint32_t ItemHeight = 0xFFFFFFFF;
   std::int32_t SplitBarWidth = 8;
   std::int32_t TitleHeight = 0;
-  vcom::CRect SplitBarRect;
+  vcore::TRect SplitBarRect;
 
  private:
   TItem* Find(DWORD id);
@@ -105,7 +105,7 @@ class CTableTreePane : public view::CNodeView {
 
 class CSheetTitleView : public view::CView {
  public:
-  void Init(const vcom::CRect& rect, CSheetDataView* sheet);
+  void Init(const vcore::TRect& rect, CSheetDataView* sheet);
   // The height of one title line: the font's text height + 2 x the menu frame.
   void SetFont(vgr::HFONT font);
   CSheetDataView* Sheet = nullptr;
@@ -114,14 +114,14 @@ class CSheetTitleView : public view::CView {
 class CSheetStatusBar : public view::CView {
  public:
   // The text height of its font + 2 x the window frame high.
-  void Init(const vcom::CRect& rect, CSheetDataView* sheet);
+  void Init(const vcore::TRect& rect, CSheetDataView* sheet);
   CSheetDataView* Sheet = nullptr;
 };
 
 class CSheetCornerView : public view::CView {
  public:
   // receiver may be null (a filler); command is sent to it on a right click.
-  void Init(const vcom::CRect& rect, view::CEventHandler* receiver, std::uint32_t command);
+  void Init(const vcore::TRect& rect, view::CEventHandler* receiver, std::uint32_t command);
   void ReceiveEvent(vcore::TEvent* event) override;
   view::CEventHandler* Receiver = nullptr;
   std::uint32_t Command = 0;

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dv_leaf/tables.h"
 #include "qk/types.h"
@@ -39,6 +40,7 @@
 #include "views/vcom.h"
 #include "views/vdata.h"
 #include "views/vgr.h"
+#include "w32/registry.h"
 
 namespace view {
 class CMenuBar;
@@ -48,6 +50,10 @@ class CEventHandler;
 namespace vtool {
 class CToolBox;
 }
+namespace vscan {
+class CTextScanner;
+class CRegScannerA;
+}  // namespace vscan
 
 namespace dv_leaf {
 
@@ -67,6 +73,8 @@ inline constexpr DWORD kCaptionHigh = 79;
 inline constexpr DWORD kTreeTitleHigh = 79;
 inline constexpr DWORD kTableMaskHigh = 127;
 inline constexpr DWORD kFontTextHigh = 255;
+// The table mask that asks for every table.
+inline constexpr const char* kAllTables = "*";
 
 // Options given to Init.
 enum : DWORD {
@@ -106,11 +114,17 @@ enum : DWORD {
 // Commands of the sheet: the context menu, the friend views' rebuild after
 // the table tree's split bar moved, the word wrap item of its menus.
 enum : DWORD { cmSheetContextMenu = 1080, cmRebuildFriends = 1072, cmWordWrap = 1023 };
+// The Options items of the sheet's menus: the font, cell-effect and
+// column-list dialogs.
+enum : DWORD { cmFontDialog = 1020, cmCellsDialog = 1021, cmColumnsDialog = 1022 };
 // The width of a new table tree pane, and the split bar width that -1 gives.
 inline constexpr std::int32_t kTableTreeWidth = 150;
 inline constexpr std::int32_t kDefaultSplitBarWidth = 8;
 // Logical x counts units of this many pixels.
 inline constexpr std::int32_t kLogUnit = 8;
+// The stock context whose font a new sheet takes (its other values are
+// those of the text context, view::gckText).
+inline constexpr std::uint32_t kSheetFontContext = 27;
 
 // A marked row (rowSelection).
 class CRowSelectionElem : public vtree::CAVLTreeElem {
@@ -129,13 +143,13 @@ class CSheetDataView : public vdata::CDataView {
 
   // The view's Init with the rectangle; options; caption := name (79
   // characters); the DataView menu emptied (rebuilt unless soNoMenu); Clear.
-  void Init(const vcom::CRect& rect, DWORD options, DWORD nameHigh, const char* name);
+  void Init(const vcore::TRect& rect, DWORD options, DWORD nameHigh, const char* name);
 
   // --- Framework operations --------------------------------------------------------------------------
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   void SetSelect(bool on) override;
-  void NewRect(const vcom::CRect& rect) override;
+  void NewRect(const vcore::TRect& rect) override;
   void PaintView() override;
   void LoadModule() override;
   vdata::TStr3_ GetDataId() override;
@@ -162,7 +176,7 @@ class CSheetDataView : public vdata::CDataView {
   bool AbleSave(DWORD high, const char* id) override;
   void GetOpenId(DWORD high, char* id, DWORD descHigh, char* desc) override;
   void GetSaveId(DWORD high, char* id, DWORD descHigh, char* desc) override;
-  view::CView* InitFriendView(vcom::CRect& rect) override;
+  view::CView* InitFriendView(vcore::TRect& rect) override;
   void DoneFriendViews() override;
   view::CMenuBar* InitFriendMenu() override;
   view::CView* InitFriendToolBox() override;
@@ -255,17 +269,26 @@ class CSheetDataView : public vdata::CDataView {
   virtual void SetRowSelection(DWORD row);
   virtual bool IsRowSelected(DWORD row);
   virtual void CancelMultipleSelection();
-  virtual void GetCellRect(DWORD row, DWORD position, vcom::CRect& rect);
+  virtual void GetCellRect(DWORD row, DWORD position, vcore::TRect& rect);
   virtual bool GetPosCell(std::int32_t x, std::int32_t y, DWORD& row, DWORD& position);
-  virtual void GetTreeItemRect(DWORD id, DWORD flag, vcom::CRect& rect);
+  virtual void GetTreeItemRect(DWORD id, DWORD flag, vcore::TRect& rect);
   virtual void SetTableTreeHeight(std::int32_t height);
   virtual void SetTableTreeSplitBarWidth(std::int32_t width);
 
-  // --- 8. Settings (settings files and the registry) -------------------------------------------------
-  virtual bool ReadSettings(DWORD high, const char* path);
-  virtual bool WriteSettings(DWORD high, const char* path);
-  virtual bool RegistryReadSettings(DWORD high, const char* key);
-  virtual bool RegistryWriteSettings(DWORD high, const char* key);
+  // --- 8. Settings (settings files and the registry, dv_leaf/settings.h) ------------------------------
+  // The look, the shown table and each table's row mode, column order and
+  // column settings, read from or written into a settings scanner the
+  // caller opened (and saves). The error text is cleared; both answer true.
+  virtual bool ReadSettings(vscan::CTextScanner& scanner, DWORD errHigh, char* err);
+  virtual bool WriteSettings(vscan::CTextScanner& scanner, DWORD errHigh, char* err);
+  // The same under a registry key (with the expanded branches of the table
+  // tree); false when the key cannot be opened (or created), and for any
+  // machine name but the empty one. clear: everything below the key goes
+  // first.
+  virtual bool RegistryReadSettings(DWORD machineHigh, const char* machine, DWORD keyHigh, const char* key,
+                                    w32::HKEY root);
+  virtual bool RegistryWriteSettings(DWORD machineHigh, const char* machine, DWORD keyHigh, const char* key,
+                                     w32::HKEY root, bool clear);
 
   // --- 9. Data-source callbacks (the base answers harmlessly) -------------------------------------------
   virtual void DS_Notify(DWORD code, DWORD a, DWORD b, DWORD c);
@@ -294,7 +317,7 @@ class CSheetDataView : public vdata::CDataView {
   virtual bool DS_IsTitleRow(DWORD table, DWORD row);
   virtual bool DS_ReadTitleRow(DWORD table, DWORD row, vgr::TIcon& icon, DWORD high, char* text, vgr::HFONT& font,
                                DWORD& textColour, DWORD& paper, DWORD& secondPaper);
-  virtual void DS_PaintDataCell(DWORD table, DWORD row, DWORD column, const vcom::CRect& rect, bool focused);
+  virtual void DS_PaintDataCell(DWORD table, DWORD row, DWORD column, const vcore::TRect& rect, bool focused);
   virtual bool DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD high, char* text, DWORD& textColour);
   virtual bool DS_ReadDataPIcon(DWORD table, DWORD row, DWORD column, vgr::TIcon& icon);
   virtual bool DS_AppendRow(DWORD table);
@@ -375,8 +398,13 @@ class CSheetDataView : public vdata::CDataView {
   std::int32_t ColumnScrollX(const CColumnListElem* column);
   void PlaceCellEditor();
   bool RowOperation(DWORD row, bool insert);
+  void RunFontDialog();
+
+  // The settings file and registry code (settings.cpp).
+  friend class CSheetSettings;
 
   vgr::HFONT ownedFont_ = nullptr;  // a font the sheet made for itself
+  std::vector<vgr::HFONT> columnFonts_;  // fonts the settings made for columns
 };
 
 // The library's DataView entry points.

@@ -9,20 +9,15 @@
 #include <vector>
 
 #include "dv_leaf/fonttext.h"
+#include "headless_views.h"
 #include "qk_fuzz.h"
-#include "views/view.h"
 
 namespace {
 constexpr qk::DWORD kTextHigh = 255;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    setenv("QK_HEADLESS", "1", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return view::Init_();
-  }();
-  (void)ready;
+  StartHeadlessViews();
   // The text in a buffer of exactly its size (no terminator when it is
   // full), so that a read or write past it is seen.
   const std::size_t n = size > kTextHigh + 1 ? kTextHigh + 1 : size;

@@ -1,6 +1,8 @@
 // The framework's common small records that pass through the interfaces of
 // DataViews and their data sources: a point (or a size: x is the width, y
-// the height) and the rectangle, which is the views' own vcore::TRect.
+// the height). Rectangles of these interfaces are the views' own
+// vcore::TRect; vcom::CRect is the base layer's rectangle (utilkit/rect.h),
+// which a unit may include beside this header.
 //
 // Plain values; no threads, no errors.
 #pragma once
@@ -16,7 +18,5 @@ struct TPoint {
   std::int32_t y = 0;
   bool operator==(const TPoint&) const = default;
 };
-
-using CRect = vcore::TRect;
 
 }  // namespace vcom

@@ -1,22 +1,25 @@
-// The user list editor: the sheet's data source over the user list (names,
-// full names and levels; the password is never shown) and the editor pane
-// with its four buttons (insert row, delete row, import, export).
+// The user list editor: a sheet DataView over the user list (names, full
+// names and levels; the password is never shown) and the editor pane that
+// holds it in a data container above its four buttons (insert row, delete
+// row, import, export).
 //
 // Ownership: the sheet and the editor show a storage they do not own; the
-// editor owns its children. Threads: the GUI thread; every change of the
-// list holds the lock they are given (null: none), the lock ValidateUser
-// takes. Errors: a level that is not a decimal number keeps the cell's
-// editor open; a text longer than a stored field keeps (127 characters)
-// is refused with a beep, never cut.
+// editor owns its children and its sheet. Threads: the GUI thread; every
+// change of the list holds the lock they are given (null: none), the lock
+// ValidateUser takes. Errors: an edit whose level is not a decimal number,
+// or whose text is longer than a stored field keeps (127 characters, with a
+// beep), is refused by DS_CheckCellEditorData: the sheet then closes the
+// cell's editor as a discard and nothing is stored or cut.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "qk_serv/sheet_callbacks.h"
+#include "dv_leaf/sheet.h"
 #include "qk_serv/user_data.h"
 #include "views/vcont.h"
+#include "views/vdata.h"
 #include "w32/sync.h"
 
 namespace qk_serv {
@@ -48,23 +51,35 @@ class CUserDataSheet : public dv_leaf::CSheetDataView {
   CUserDataStorage* Storage = nullptr;  // not owned
   w32::CRITICAL_SECTION* Lock = nullptr;
 
-  void Init(CUserDataStorage* storage, w32::CRITICAL_SECTION* lock);
+  // The sheet over the rectangle with the column header and the row
+  // numbers and no caption; its table is read when the editor has put it
+  // in its container (SetData, ShowTable).
+  void Init(const vcore::TRect& rect, CUserDataStorage* storage, w32::CRITICAL_SECTION* lock);
 
-  bool DS_GetTableInfo(DWORD index, DWORD titleHigh, char* title, dv_leaf::TSheetTableInfo& info) override;
-  bool DS_GetColumnInfo(DWORD column, DWORD table, DWORD titleHigh, char* title,
-                        dv_leaf::TSheetColumnInfo& info) override;
+  bool DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId, char* name,
+                       vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font, DWORD& textColour,
+                       DWORD& reserved, DWORD& tableFlags, DWORD& rowMode, std::int32_t& rowDepth) override;
+  bool DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode, DWORD& contentFlags,
+                        std::int32_t& width, std::int32_t& userWidth, DWORD& textJustify, DWORD& iconJustify,
+                        DWORD& maxChars, vcom::TPoint& iconSize, vgr::HFONT& font, DWORD& colour) override;
   DWORD DS_ReadRowsCount(DWORD table) override;
-  bool DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD high, char* text, std::int32_t& index) override;
+  bool DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD high, char* text, DWORD& textColour) override;
   bool DS_InsertRowNumber(DWORD table, DWORD row) override;
   bool DS_DeleteRowNumber(DWORD table, DWORD row) override;
   bool DS_CreateCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor) override;
-  void DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor, bool cancel) override;
+  // Refuses a level that is not a decimal number on a stored user's row and
+  // a name or full name longer than a stored field keeps (with a beep).
+  bool DS_CheckCellEditorData(DWORD table, DWORD row, DWORD column, view::CView* editor) override;
+  // Stores the edit unless discarded (or refused by the check), then
+  // closes and deletes the editor.
+  void DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor, bool discard) override;
 };
 
 class CUserDataEditor : public view::CDBNodeView {
  public:
   char Path[kUserPathHigh + 1] = {};  // the last import or export
   CUserDataSheet Sheet;
+  vdata::CDataContainer* Container = nullptr;  // among Views
   CUserDataStorage* Storage = nullptr;  // not owned
   w32::CRITICAL_SECTION* Lock = nullptr;
   bool CompactButtons = false;  // set by the owner before Init
