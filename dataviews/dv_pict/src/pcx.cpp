@@ -33,10 +33,10 @@ std::uint8_t PlaneIndex(const std::uint8_t* line, std::uint32_t bpl, std::uint32
 }
 
 void StoreLine(Layout layout, const std::uint8_t* line, std::uint32_t bpl, std::uint32_t planes, std::uint8_t* row,
-               std::uint32_t width, std::uint32_t rowBytes) {
+               std::uint32_t width, std::uint32_t usedBytes) {
   switch (layout) {
     case Layout::kBytes:
-      std::memcpy(row, line, std::min(bpl, rowBytes));
+      std::memcpy(row, line, std::min(bpl, usedBytes));
       break;
     case Layout::kTwoBits:
       for (std::uint32_t x = 0; x < width && x / 4 < bpl; ++x)
@@ -105,7 +105,8 @@ TOBitmap* RdPCX(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
     }
   }
 
-  const std::uint32_t width = img_dlg::GetWidth(b), height = img_dlg::GetDepth(b), rowBytes = img_dlg::GetBPL(b);
+  const std::uint32_t width = img_dlg::GetWidth(b), height = img_dlg::GetDepth(b);
+  const std::uint32_t usedBytes = (width * depth + 7) / 8;  // the row without its padding
   img_dlg::SetBarGraph(height);
   // Lines are at most 4 planes of 65535 bytes.
   std::vector<std::uint8_t> line(std::size_t{planes} * bpl);
@@ -113,7 +114,7 @@ TOBitmap* RdPCX(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   for (std::uint32_t y = 0; y < height; ++y) {
     std::fill(line.begin(), line.end(), 0);
     const bool whole = in.ReadLine(line.data(), static_cast<std::uint32_t>(line.size()));
-    StoreLine(layout, line.data(), bpl, planes, TopRow(b, y), width, rowBytes);
+    StoreLine(layout, line.data(), bpl, planes, TopRow(b, y), width, usedBytes);
     img_dlg::UpdateBarGraph();
     if (!whole) break;
   }
