@@ -96,6 +96,11 @@ TOBitmap* ReadOld(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   for (std::uint32_t y = 0; y < height; ++y) {
     std::uint8_t* row = TopRow(b, y);
     const std::uint64_t line = planeRow * y;
+    // Past the stream's data every row is the same: copy the first such.
+    if (y > 0 && line - planeRow >= planes.size()) {
+      std::memcpy(row, TopRow(b, y - 1), img_dlg::GetBPL(b));
+      continue;
+    }
     for (std::uint32_t x = 0; x < width; ++x) {
       std::uint8_t v = 0;
       for (std::uint32_t k = 0; k < kOldPlanes; ++k) v |= static_cast<std::uint8_t>(bit(first + k * plane + line, x) << k);

@@ -15,6 +15,7 @@ using namespace io;
 namespace {
 
 constexpr std::uint32_t kEncodingRL = 1;
+constexpr std::uint32_t kMaxPcxSide = 0x10000, kMaxPcxLine = 0xFFFF;
 constexpr std::uint32_t kMapEntries = 16;
 constexpr std::uint32_t kPaletteEntries = 256;
 // Header fields.
@@ -141,6 +142,8 @@ bool WrPCX(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t msgHigh, c
     h[kBitsAt] = 8;
     bpl = (width + 1) & ~1u;
   }
+  // The header states sides and line lengths in 16 bits.
+  if (width > kMaxPcxSide || height > kMaxPcxSide || bpl > kMaxPcxLine) return false;
   h[kPlanesAt] = static_cast<std::uint8_t>(planes);
   Put16(h + kLineAt, bpl);
   if (bits == 4)

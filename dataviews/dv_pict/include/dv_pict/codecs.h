@@ -71,7 +71,8 @@ inline constexpr std::uint32_t kPcxPaletteBytes = 768;
 
 TOBitmap* RdPCX(vstream::CStream* stream, std::uint32_t msgHigh, char* msg);
 // 1, 4 and 8 bits as one plane, 16 and 24 bits as three planes of 8 bits;
-// any other depth fails after the header.
+// any other depth fails after the header. Sides above 65536 and lines
+// above 65535 bytes, which the header cannot state, fail at once.
 bool WrPCX(vstream::CStream* stream, const TPackedBitmap* bitmap, std::uint32_t msgHigh, char* msg);
 
 // --- Own raster file ----------------------------------------------------------
