@@ -87,7 +87,8 @@ TOBitmap* ReadOld(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   const std::uint64_t planeRow = (std::uint64_t{width} + 7) / 8, plane = planeRow * height;
   const std::uint64_t want = plane * (kOldPlanes + (mask ? 1 : 0));
   std::vector<std::uint8_t> planes(static_cast<std::size_t>(std::min<std::uint64_t>(want, s->Size() - s->GetPos())));
-  s->RdBin(static_cast<std::uint32_t>(planes.size()), planes.data(), static_cast<std::uint32_t>(planes.size()));
+  if (!planes.empty())
+    s->RdBin(static_cast<std::uint32_t>(planes.size()), planes.data(), static_cast<std::uint32_t>(planes.size()));
   const auto bit = [&](std::uint64_t at, std::uint32_t x) -> std::uint8_t {
     at += x / 8;
     return at < planes.size() ? (planes[at] >> (7 - x % 8)) & 1 : 0;

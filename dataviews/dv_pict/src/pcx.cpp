@@ -37,7 +37,7 @@ void StoreLine(Layout layout, const std::uint8_t* line, std::uint32_t bpl, std::
                std::uint32_t width, std::uint32_t usedBytes) {
   switch (layout) {
     case Layout::kBytes:
-      std::memcpy(row, line, std::min(bpl, usedBytes));
+      if (bpl) std::memcpy(row, line, std::min(bpl, usedBytes));  // no line at all for 0
       break;
     case Layout::kTwoBits:
       for (std::uint32_t x = 0; x < width && x / 4 < bpl; ++x)
