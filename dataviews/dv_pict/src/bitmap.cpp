@@ -388,6 +388,33 @@ bool WrRLcode3(vstream::CStream* stream, const std::uint8_t* firstRow, std::uint
   return true;
 }
 
+CRLDecoder::CRLDecoder(vstream::CStream* source) { in_.Init(source); }
+
+bool CRLDecoder::ReadLine(std::uint8_t* line, std::uint32_t length) {
+  std::uint32_t col = 0;
+  while (col < length) {
+    if (run_ == 0) {
+      const std::uint8_t c = in_.GetByte();
+      if (!in_.delivered) return false;
+      run_ = 1;
+      value_ = c;
+      if (c >= kRLEscape) {
+        run_ = c == kRLEscape ? 1 : c - kRLEscape;
+        value_ = in_.GetByte();
+        if (!in_.delivered) {
+          run_ = 0;
+          return false;
+        }
+      }
+    }
+    const std::uint32_t take = std::min(run_, length - col);
+    std::memset(line + col, value_, take);
+    run_ -= take;
+    col += take;
+  }
+  return true;
+}
+
 void RdRLcode(vstream::CStream* stream, std::uint8_t* firstRow, std::uint32_t rows, std::uint32_t count,
               std::uint32_t stride) {
   if (rows == 0 || count == 0) return;
@@ -395,33 +422,9 @@ void RdRLcode(vstream::CStream* stream, std::uint8_t* firstRow, std::uint32_t ro
   // last row in memory.
   if (rows > 1 && count > stride) count = stride;
   if (count == 0) return;
-  CDataBuffer in;
-  in.Init(stream);
-  std::uint32_t row = 0, col = 0;
+  CRLDecoder in(stream);
   std::uint8_t* p = firstRow;
-  while (row < rows) {
-    const std::uint8_t c = in.GetByte();
-    if (!in.delivered) break;
-    std::uint32_t n = 1;
-    std::uint8_t v = c;
-    if (c >= kRLEscape) {
-      n = c == kRLEscape ? 1 : c - kRLEscape;
-      v = in.GetByte();
-      if (!in.delivered) break;
-    }
-    while (n > 0 && row < rows) {
-      const std::uint32_t take = std::min(n, count - col);
-      std::memset(p + col, v, take);
-      n -= take;
-      col += take;
-      if (col == count) {
-        col = 0;
-        ++row;
-        p -= std::ptrdiff_t{stride};
-      }
-    }
-  }
-  in.Done();
+  for (std::uint32_t row = 0; row < rows && in.ReadLine(p, count); ++row) p -= std::ptrdiff_t{stride};
 }
 
 // --- Display ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dv_pict/registry.h"
 #include "dv_pict/texts.h"
 #include "qk/cp1250.h"
 #include "rtbase/convert.h"
@@ -374,12 +375,16 @@ constexpr std::int32_t kSaveWidth = 310;
 constexpr std::uint32_t kMaxWidth = 20000;
 constexpr double kMaxHeight = 2147483647.0;
 
-// The compression names of a format (the registry's lists of the formats
-// that have them).
-std::vector<const char*> CompressionNames(const vdata::TStr3_& id) {
-  if (IsId(id, ".IMG")) return {dv_pict_::_NoCompress, dv_pict_::_RLE};
-  if (IsId(id, ".TIF")) return {dv_pict_::_NoCompress, dv_pict_::_LZW, dv_pict_::_RLE};
-  return {};
+// The compression names of a format, by the registry's steps.
+std::vector<std::string> CompressionNames(const vdata::TStr3_& id) {
+  std::vector<std::string> names;
+  const std::string type = vdata::IdText(id);
+  char name[kDescHigh + 1] = {};
+  for (std::uint32_t code = kCompressEnd;;) {
+    GetCompression(type.c_str(), code, kDescHigh, name);
+    if (code == kCompressEnd) return names;
+    names.emplace_back(name);
+  }
 }
 
 }  // namespace
@@ -439,12 +444,12 @@ void CSaveBox::Init(const vdata::TStr3_& id, std::uint32_t imageDepth, std::uint
     Body.Register(&DitherList);
     y += 30;
   }
-  const std::vector<const char*> names = CompressionNames(id);
+  const std::vector<std::string> names = CompressionNames(id);
   ShowsCompression = !names.empty();
   if (ShowsCompression) {
     CompressLabel.Init(TRect{8, y + 2, 90, 18}, dv_pict_::_Compress);
     CompressList.Init(TRect{100, y, kSaveWidth - 108, 22}, vcont::CComboBox::kListOnly | 1);
-    for (const char* t : names) CompressList.AddString(t);
+    for (const std::string& t : names) CompressList.AddString(t.c_str());
     CompressList.SetSel(0);
     Body.Register(&CompressLabel);
     Body.Register(&CompressList);

@@ -54,5 +54,16 @@ const char* const _YPos = "Y ";
 const char* const _XPos = "X ";
 const char* const _Cut = "Výřez"_cz;
 const char* const _Info = "Info";
+const char* const _FormatPCX = "PCX formát"_cz;
+const char* const _FormatGIF = "GIF formát"_cz;
+const char* const _FormatTIFF = "TIFF formát"_cz;
+const char* const _FormatBMP = "Windows BMP formát"_cz;
+const char* const _FormatJPEG = "JPEG formát"_cz;
+const char* const _FormatPNG = "PNG formát"_cz;
+const char* const _FormatTarga = "Targa formát"_cz;
+const char* const _FormatIMG = "Quorvik Lab IMG formát"_cz;
+const char* const _FormatIcon = "Quorvik Lab icon formát"_cz;
+const char* const _FormatXBM = "XBM formát"_cz;
+const char* const _FormatFLI = "FLI, FLC, CEL formát"_cz;
 
 }  // namespace dv_pict_

@@ -61,4 +61,8 @@ std::uint32_t SetStandardColor(std::uint32_t depth, std::uint32_t* table, std::u
 std::uint16_t PackRGB555(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
 std::int32_t ClampLevel(std::int32_t level);
 
+// Run-once initialiser of the module: img_dlg::Init_, then the
+// framework's graphics.
+void Init_();
+
 }  // namespace img_dth

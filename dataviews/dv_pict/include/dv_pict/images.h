@@ -117,4 +117,21 @@ class CDataBuffer {
   std::uint8_t current = 0;
 };
 
+// --- Run-length lines ------------------------------------------------------------------
+// Reads the run-length code of bitmap.h line by line through a buffered
+// reader: a run that passes the end of a line continues at the start of
+// the next.
+class CRLDecoder {
+ public:
+  explicit CRLDecoder(vstream::CStream* source);
+  // Decodes the next length bytes into line; false when the data ended
+  // first (the bytes decoded so far are in place, the rest untouched).
+  bool ReadLine(std::uint8_t* line, std::uint32_t length);
+
+ private:
+  CDataBuffer in_;
+  std::uint32_t run_ = 0;  // copies of value_ still due
+  std::uint8_t value_ = 0;
+};
+
 }  // namespace img_dlg

@@ -52,5 +52,17 @@ extern const char* const _YPos;
 extern const char* const _XPos;
 extern const char* const _Cut;
 extern const char* const _Info;
+// The format descriptions of the open and save lists.
+extern const char* const _FormatPCX;
+extern const char* const _FormatGIF;
+extern const char* const _FormatTIFF;
+extern const char* const _FormatBMP;
+extern const char* const _FormatJPEG;
+extern const char* const _FormatPNG;
+extern const char* const _FormatTarga;
+extern const char* const _FormatIMG;
+extern const char* const _FormatIcon;
+extern const char* const _FormatXBM;
+extern const char* const _FormatFLI;
 
 }  // namespace dv_pict_

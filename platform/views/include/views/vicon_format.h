@@ -13,6 +13,9 @@
 //   mask       a ".D01" block: 1 is transparent
 //
 // Without a colour table the standard table of the depth is used.
+//
+// The single-icon form (the framework's own icons, and ".NIC" files) is
+// defined at the end of this file.
 #pragma once
 
 #include <QColor>
@@ -143,6 +146,42 @@ inline std::vector<std::uint8_t> EncodeIcon(const QImage& source) {
     out.insert(out.end(), row.begin(), row.end());
   }
   return out;
+}
+
+// --- Single icon ----------------------------------------------------------------
+// ".NIC", an optional mask block, then one colour block. A block is a tag,
+// u16 width and u16 height, then its rows top first: the mask block
+// ".IBW" rows of (width + 7) / 8 bytes (not padded), the colour block
+// ".I04" or ".I08" rows of 4 or 8 bits padded to 2 bytes. The colours are
+// the standard table of the depth.
+inline constexpr char kSingleTag[] = ".NIC";
+inline constexpr char kSingleMaskTag[] = ".IBW";
+inline constexpr char kSingleTag4[] = ".I04";
+inline constexpr char kSingleTag8[] = ".I08";
+inline constexpr std::uint32_t kSingleBlockHeadBytes = 8;
+
+struct SingleBlockHead {
+  char tag[4] = {};
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+inline SingleBlockHead ParseSingleBlockHead(const std::uint8_t* p) {
+  SingleBlockHead h;
+  for (int i = 0; i < 4; ++i) h.tag[i] = static_cast<char>(p[i]);
+  h.width = static_cast<std::uint32_t>(p[4] | p[5] << 8);
+  h.height = static_cast<std::uint32_t>(p[6] | p[7] << 8);
+  return h;
+}
+inline bool HasTag(const SingleBlockHead& h, const char* tag) {
+  return h.tag[0] == tag[0] && h.tag[1] == tag[1] && h.tag[2] == tag[2] && h.tag[3] == tag[3];
+}
+// The bits of a colour block's tag; 0 for any other tag.
+inline std::uint32_t SingleColourBits(const SingleBlockHead& h) {
+  return HasTag(h, kSingleTag4) ? 4 : HasTag(h, kSingleTag8) ? 8 : 0;
+}
+inline std::uint64_t SingleMaskRowBytes(std::uint32_t width) { return (std::uint64_t{width} + 7) / 8; }
+inline std::uint64_t SingleRowBytes(std::uint32_t width, std::uint32_t bits) {
+  return (std::uint64_t{width} * bits + 15) / 16 * 2;
 }
 
 }  // namespace icf

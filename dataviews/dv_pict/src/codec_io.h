@@ -1,0 +1,99 @@
+// Helpers the library's codecs share: little-endian fields, whole reads,
+// the refusal message and the reader result of one decoded bitmap.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "dv_pict/bitmap.h"
+#include "dv_pict/images.h"
+#include "dv_pict/texts.h"
+#include "rtbase/storage.h"
+#include "rtbase/str.h"
+#include "views/vstream.h"
+
+namespace img_cbmp::io {
+
+// The own formats keep 16-bit sides.
+inline constexpr std::uint32_t kMaxSide16 = 0xFFFF;
+
+inline std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+inline void Put16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void Put32(std::uint8_t* p, std::uint32_t v) {
+  Put16(p, v);
+  Put16(p + 2, v >> 16);
+}
+inline bool SameTag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+
+// True when all n bytes were read.
+inline bool ReadAll(vstream::CStream* s, void* buf, std::uint32_t n) { return s->RdBin(n, buf, n) == n; }
+inline void WriteAll(vstream::CStream* s, const void* buf, std::uint32_t n) { s->WrBin(n, buf, n); }
+// Seeks when the position lies within the stream.
+inline bool SeekWithin(vstream::CStream* s, std::uint64_t pos) {
+  if (pos > s->Size()) return false;
+  s->Seek(static_cast<std::uint32_t>(pos));
+  return true;
+}
+
+inline void ClearMessage(std::uint32_t high, char* msg) {
+  if (msg) rtbase::StrAssign(high, msg, 0, "");
+}
+// The readers' refusal: the message, and null.
+inline img_dlg::TOBitmap* Refuse(std::uint32_t high, char* msg) {
+  if (msg)
+    rtbase::StrAssign(high, msg, static_cast<qk::DWORD>(std::strlen(dv_pict_::_NotValidImage)),
+                      dv_pict_::_NotValidImage);
+  return nullptr;
+}
+
+// A reader result holding the bitmap (taken over): its size, the source
+// depth and the stream's size.
+inline img_dlg::TOBitmap* Result(img_dlg::TPackedBitmap* b, std::uint32_t sourceBits, vstream::CStream* s,
+                                 std::uint32_t compression = 0) {
+  img_dlg::TOBitmap* r = img_dlg::InitBitmap();
+  r->first.bitmap = b;
+  r->first.width = img_dlg::GetWidth(b);
+  r->first.height = img_dlg::GetDepth(b);
+  r->bitsPerPixel = sourceBits;
+  r->fileSize = s->Size();
+  r->compression = compression;
+  return r;
+}
+
+// Sets pixel x of a 4-bit row whose nibble is still 0.
+inline void OrNibble(std::uint8_t* row, std::uint32_t x, std::uint8_t v) {
+  row[x / 2] |= static_cast<std::uint8_t>(x & 1 ? v : v << 4);
+}
+
+// Row y from the top of the picture (rows are stored bottom-up).
+inline std::uint8_t* TopRow(const img_dlg::TPackedBitmap* b, std::uint32_t y) {
+  return img_dlg::GetBitmapAddr(b) + std::size_t{img_dlg::GetBPL(b)} * (img_dlg::GetDepth(b) - 1 - y);
+}
+inline std::uint8_t* Entry(const img_dlg::TPackedBitmap* b, std::uint32_t i) {
+  return img_dlg::GetColorAddr(b) + 4 * i;
+}
+// Copies the standard table of the bitmap's depth (1, 4 or 8 bits) into it.
+inline void StandardTable(img_dlg::TPackedBitmap* b) {
+  img_dlg::TQRGBTable t;
+  img_dlg::MakeColorTable(img_dlg::GetBPP(b), t);
+  if (std::uint8_t* c = img_dlg::GetColorAddr(b)) std::memcpy(c, t.data(), img_dlg::GetColorSize(b));
+}
+// Triples red, green, blue into the first n entries of the table.
+inline void TriplesToTable(img_dlg::TPackedBitmap* b, const std::uint8_t* rgb, std::uint32_t n) {
+  const std::uint32_t room = img_dlg::GetColorSize(b) / img_dlg::kEntrySize;
+  for (std::uint32_t i = 0; i < n && i < room; ++i) {
+    std::uint8_t* e = Entry(b, i);
+    e[0] = rgb[3 * i + 2];
+    e[1] = rgb[3 * i + 1];
+    e[2] = rgb[3 * i];
+    e[3] = 0;
+  }
+}
+
+}  // namespace img_cbmp::io
