@@ -7,6 +7,10 @@
 //   writes give when driven directly: the stamp "JJJJJJJ.DDDDDDDD:SSSSSSSS"
 //   inside the run and rising, true, -7, a third to fifteen digits and the
 //   fixture's CP1250 text (UTF-8 in the file) with its quotes kept.
+// - cycle.qk: the kernel's timer activates a sequencer whose OnActivate
+//   gets the reasons word; it calls another instrument's procedure with a
+//   by-reference result written back through a data element, and a call
+//   cycle ends at the second entry with its log text.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -130,6 +134,41 @@ TEST_F(CompiledApplication, TheArchiveSectionWritesARowASecondWithItsValuesAndSt
     EXPECT_EQ("0.333333333333333", r.X);
     EXPECT_EQ("Příliš 'ok'", r.S) << "SQLite keeps the text in UTF-8";
   }
+}
+
+// ---- The run cycle ----------------------------------------------------------------------------
+
+// The numbers the application writes after the text on its debug lines,
+// in order.
+std::vector<double> Numbers(const std::vector<std::string>& lines, const std::string& text) {
+  std::vector<double> numbers;
+  for (const std::string& line : lines)
+    numbers.push_back(std::strtod(line.c_str() + line.find(text) + text.size(), nullptr));
+  return numbers;
+}
+
+TEST_F(CompiledApplication, TimedActivationsRunOnActivateAndInstrumentsCallEachOther) {
+  ASSERT_NO_FATAL_FAILURE(Run("cycle.qk", "3"));
+  const std::vector<double> reasons = Numbers(Lines('D', "cycle reasons = "), "cycle reasons = ");
+  const std::vector<double> steps = Numbers(Lines('D', "cycle step = "), "cycle step = ");
+  const std::vector<double> ys = Numbers(Lines('D', "cycle y = "), "cycle y = ");
+  ASSERT_GE(steps.size(), 3u) << out;
+  ASSERT_EQ(steps.size(), reasons.size()) << out;
+  ASSERT_EQ(steps.size(), ys.size()) << out;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    // The timer's bit alone: no data, no continuation.
+    EXPECT_EQ(1.0, reasons[i]);
+    EXPECT_EQ(double(i + 1), steps[i]);
+    // Bump's by-reference parameter came back into y.
+    EXPECT_EQ(10 * steps[i], ys[i]);
+  }
+  // helper.Bump -> cycle.Back -> helper.Bump: the second entry of Bump is
+  // refused with its text (the log may fold its repeats), and
+  // nothing else goes wrong.
+  const std::vector<std::string> recursion = Lines('E', "procedure Bump volána rekurzivně - volání ignorováno");
+  EXPECT_FALSE(recursion.empty()) << out;
+  EXPECT_EQ(recursion.size(), Lines('E', "").size()) << out;
 }
 
 }  // namespace
