@@ -157,8 +157,9 @@ TEST_F(CompiledApplication, TimedActivationsRunOnActivateAndInstrumentsCallEachO
   ASSERT_EQ(steps.size(), ys.size()) << out;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
-    // The timer's bit alone: no data, no continuation.
-    EXPECT_EQ(1.0, reasons[i]);
+    // The timer's bit alone (a step begun late adds bit 8): no data, no
+    // continuation.
+    EXPECT_EQ(1u, unsigned(reasons[i]) & ~0x100u) << reasons[i];
     EXPECT_EQ(double(i + 1), steps[i]);
     // Bump's by-reference parameter came back into y.
     EXPECT_EQ(10 * steps[i], ys[i]);
