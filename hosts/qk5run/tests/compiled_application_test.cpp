@@ -1,0 +1,175 @@
+// Compiled applications end to end: the runtime host compiles a fixture of
+// tests/data with the real compiler and runs it through the kernel in UTC
+// for a few seconds.
+// - trend.qk: its archive section (a boolean, a longint, a real and a
+//   string archived every second) writes one row a second into its SQLite
+//   history database, with the columns, values and stamps that the history
+//   writes give when driven directly: the stamp "JJJJJJJ.DDDDDDDD:SSSSSSSS"
+//   inside the run and rising, true, -7, a third to fifteen digits and the
+//   fixture's CP1250 text (UTF-8 in the file) with its quotes kept.
+// - cycle.qk: the kernel's timer activates a sequencer whose OnActivate
+//   gets the reasons word; it calls another instrument's procedure with a
+//   by-reference result written back through a data element, and a call
+//   cycle ends at the second entry with its log text.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk5run_test::CHostChild;
+
+double JulianNow() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count() / 86400 + 2440587.5;
+}
+
+// A fixture of tests/data copied into a folder of the test's own and run
+// by the host in UTC for the given seconds.
+class CompiledApplication : public ::testing::Test {
+ protected:
+  fs::path folder;
+  std::string out;
+  double before = 0, after = 0;
+
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("qk5run_compiled_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder / "app");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  void Run(const char* fixture, const char* seconds) {
+    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, folder / "app" / fixture);
+    const char* tz = std::getenv("TZ");
+    const std::string savedTz = tz ? tz : "";
+    ::setenv("TZ", "UTC", 1);
+    before = JulianNow();
+    CHostChild child(folder, {"--stop-after", seconds, (folder / "app" / fixture).string()});
+    if (tz) ::setenv("TZ", savedTz.c_str(), 1); else ::unsetenv("TZ");
+    ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+    after = JulianNow();
+    out = child.Out();
+  }
+  // The lines of the output that begin with the list's letter and contain
+  // the text.
+  std::vector<std::string> Lines(char list, const std::string& text) const {
+    std::vector<std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.size() > 2 && line[0] == list && line[1] == ' ' && line.find(text) != std::string::npos)
+        found.push_back(line);
+    return found;
+  }
+};
+
+// ---- History rows -----------------------------------------------------------------------------
+
+// The columns of a row as SQLite gives them back as text.
+struct TTrendRow {
+  std::string Utc, B, N, X, S;
+};
+
+std::string Column(sqlite3_stmt* query, int i) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, i));
+  return text != nullptr ? std::string(text, sqlite3_column_bytes(query, i)) : "<null>";
+}
+
+bool ReadTrend(const fs::path& file, std::vector<TTrendRow>& rows) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_stmt* query = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "SELECT UTC, b, n, x, s FROM artrend ORDER BY UTC", -1, &query,
+                               nullptr) == SQLITE_OK;
+  int step = SQLITE_DONE;
+  while (ok && (step = sqlite3_step(query)) == SQLITE_ROW)
+    rows.push_back({Column(query, 0), Column(query, 1), Column(query, 2), Column(query, 3), Column(query, 4)});
+  ok = ok && step == SQLITE_DONE;
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return ok;
+}
+
+TEST_F(CompiledApplication, TheArchiveSectionWritesARowASecondWithItsValuesAndStamps) {
+  ASSERT_NO_FATAL_FAILURE(Run("trend.qk", "3"));
+  EXPECT_EQ(std::vector<std::string>{}, Lines('E', ""));
+
+  std::vector<TTrendRow> rows;
+  ASSERT_TRUE(ReadTrend(folder / "app" / "trend.sqlite", rows)) << out;
+  ASSERT_GE(rows.size(), 2u) << out;
+  const std::regex stamp("[0-9]{7}\\.[0-9]{8}:[0-9A-F]{8}");
+  constexpr double kSecond = 1.0 / 86400;
+  double previous = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TTrendRow& r = rows[i];
+    SCOPED_TRACE("row " + std::to_string(i) + " " + r.Utc);
+    EXPECT_TRUE(std::regex_match(r.Utc, stamp));
+    const double day = std::strtod(r.Utc.c_str(), nullptr);
+    EXPECT_GE(day, before - kSecond);
+    EXPECT_LE(day, after + kSecond);
+    if (i > 0) {
+      EXPECT_GT(day - previous, kSecond / 2) << "a row a second, never two merged";
+    }
+    previous = day;
+    EXPECT_EQ("1", r.B);
+    EXPECT_EQ(-7.0, std::strtod(r.N.c_str(), nullptr)) << r.N;
+    EXPECT_EQ("0.333333333333333", r.X);
+    EXPECT_EQ("Příliš 'ok'", r.S) << "SQLite keeps the text in UTF-8";
+  }
+}
+
+// ---- The run cycle ----------------------------------------------------------------------------
+
+// The numbers the application writes after the text on its debug lines,
+// in order.
+std::vector<double> Numbers(const std::vector<std::string>& lines, const std::string& text) {
+  std::vector<double> numbers;
+  for (const std::string& line : lines)
+    numbers.push_back(std::strtod(line.c_str() + line.find(text) + text.size(), nullptr));
+  return numbers;
+}
+
+TEST_F(CompiledApplication, TimedActivationsRunOnActivateAndInstrumentsCallEachOther) {
+  ASSERT_NO_FATAL_FAILURE(Run("cycle.qk", "3"));
+  const std::vector<double> reasons = Numbers(Lines('D', "cycle reasons = "), "cycle reasons = ");
+  const std::vector<double> steps = Numbers(Lines('D', "cycle step = "), "cycle step = ");
+  const std::vector<double> ys = Numbers(Lines('D', "cycle y = "), "cycle y = ");
+  ASSERT_GE(steps.size(), 3u) << out;
+  ASSERT_EQ(steps.size(), reasons.size()) << out;
+  ASSERT_EQ(steps.size(), ys.size()) << out;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    // The timer's bit alone (a step begun late adds bit 8): no data, no
+    // continuation.
+    EXPECT_EQ(1u, unsigned(reasons[i]) & ~0x100u) << reasons[i];
+    EXPECT_EQ(double(i + 1), steps[i]);
+    // Bump's by-reference parameter came back into y.
+    EXPECT_EQ(10 * steps[i], ys[i]);
+  }
+  // helper.Bump -> cycle.Back -> helper.Bump: the second entry of Bump is
+  // refused with its text (the log may fold its repeats), and
+  // nothing else goes wrong.
+  const std::vector<std::string> recursion = Lines('E', "procedure Bump volána rekurzivně - volání ignorováno");
+  EXPECT_FALSE(recursion.empty()) << out;
+  EXPECT_EQ(recursion.size(), Lines('E', "").size()) << out;
+}
+
+}  // namespace
