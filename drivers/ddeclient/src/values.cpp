@@ -65,7 +65,7 @@ bool TypeFits(DWORD valueType, DWORD channelType) {
 // A whole value of its type as a 64-bit number.
 std::int64_t WholeOf(DWORD type, const void* bytes) {
   TChannelValue v{};
-  std::memcpy(v.Bytes, bytes, sizeof v.Bytes);
+  std::memcpy(v.Bytes, bytes, WidthOf(type));
   switch (type) {
     case vtCard8: return v.Card8;
     case vtCard16: return v.Card16;
@@ -228,7 +228,8 @@ bool OutputText(const TSettings& s, DWORD type, const TChannelValue& v, std::str
     else rtbase::CardToStr(DWORD(n), kNumberTextMax - 1, buffer, 10, ok);
   } else if (IsReal(type)) {
     const double x = type == vtReal32 ? double(v.Real) : v.LongReal;
-    rtbase::LngRealToStr(type == vtReal32 ? kReal32Digits : kReal64Digits, false, x, kNumberTextMax - 1, buffer, ok);
+    ok = std::isfinite(x);
+    if (ok) rtbase::LngRealToStr(type == vtReal32 ? kReal32Digits : kReal64Digits, false, x, kNumberTextMax - 1, buffer, ok);
     if (ok) {
       if (char* point = std::strchr(buffer, '.')) *point = s.DecimalChar;
     }

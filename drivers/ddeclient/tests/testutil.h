@@ -68,7 +68,16 @@ class CRecordingClient : public CDriverDDEClient {
     ++InFlight;
     return 1;
   }
-  void WakeUpClient() override { ++Wakes; }
+  // While set, a wake runs the pump and the server confirms a disconnect,
+  // as a closing driver needs it.
+  bool AnswerDisconnects = false;
+  void WakeUpClient() override {
+    ++Wakes;
+    if (!AnswerDisconnects) return;
+    Driver->Pump();
+    if (InFlight != 0 && !Registrations.empty() && Registrations.back().Kind == ddelink::rkDisconnect)
+      Answer(idConnection, ddelink::ccDone);
+  }
   BOOL ReleaseRequests(BOOL, BOOL, BOOL) override { return 1; }
   // The server's answer to the last registration with this identifier.
   void Answer(DWORD id, DWORD code, const std::string& data = std::string(), WORD format = kCfText) {
@@ -110,6 +119,7 @@ class DriverTest : public ::testing::Test {
     callbacks.clear();
   }
   void TearDown() override {
+    if (client != nullptr && driver != nullptr && driver->Client == client) client->AnswerDisconnects = true;
     if (driver != nullptr) driver->Done();
     TakeLog();
   }
