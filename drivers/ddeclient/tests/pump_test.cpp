@@ -188,7 +188,7 @@ TEST_F(Pump, RefusedAdvisesDisconnectWithALogLinePerChannel) {
 }
 
 TEST_F(Pump, ReconnectsAfterRepeatedFailures) {
-  ASSERT_TRUE(Start(Channels("operation_attempts = 100\n", "1 = real input, 'A'\n")));
+  ASSERT_TRUE(Start(Channels("operation_attempts = 100\n", "1 = real input, 'A'\n"), 2));
   BringUp();
   for (int i = 0; i < 20; ++i) {
     driver->InputRequest(1);

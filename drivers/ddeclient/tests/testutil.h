@@ -43,6 +43,7 @@ struct TRegistration {
   std::string Data;
   DWORD Timeout;
   WORD Format;
+  bool Open = true;  // not answered yet
 };
 
 class CRecordingClient : public CDriverDDEClient {
@@ -75,15 +76,25 @@ class CRecordingClient : public CDriverDDEClient {
     ++Wakes;
     if (!AnswerDisconnects) return;
     Driver->Pump();
-    if (InFlight != 0 && !Registrations.empty() && Registrations.back().Kind == ddelink::rkDisconnect)
+    if (InFlight != 0 && Registrations.back().Open && Registrations.back().Kind == ddelink::rkDisconnect)
       Answer(idConnection, ddelink::ccDone);
   }
   BOOL ReleaseRequests(BOOL, BOOL, BOOL) override { return 1; }
   // The server's answer to the last registration with this identifier.
   void Answer(DWORD id, DWORD code, const std::string& data = std::string(), WORD format = kCfText) {
     ASSERT_GT(InFlight, 0u);
+    for (auto& r : Registrations)
+      if (r.Open && r.Id == id) {
+        r.Open = false;
+        break;
+      }
     --InFlight;
     Driver->Completed(id, data.empty() ? nullptr : data.c_str(), DWORD(data.size()), format, code, 0);
+  }
+  // Ends every open request as a closing conversation does.
+  void CancelOpen() {
+    for (std::size_t i = 0; i < Registrations.size(); ++i)
+      if (Registrations[i].Open) Answer(Registrations[i].Id, ddelink::ccCancelled);
   }
   // The last registrations' identifiers.
   std::vector<DWORD> Ids(std::size_t from = 0) const {
@@ -119,7 +130,10 @@ class DriverTest : public ::testing::Test {
     callbacks.clear();
   }
   void TearDown() override {
-    if (client != nullptr && driver != nullptr && driver->Client == client) client->AnswerDisconnects = true;
+    if (client != nullptr && driver != nullptr && driver->Client == client) {
+      client->CancelOpen();
+      client->AnswerDisconnects = true;
+    }
     if (driver != nullptr) driver->Done();
     TakeLog();
   }
