@@ -510,7 +510,10 @@ void CDDEDriver::Schedule() {
   if (n == 0) return;
   if (Cursor >= n) Cursor = 0;
   const DWORD start = Cursor;
-  if (start == 0 && !BlockPlanMade) {
+  // The block plan is made when a pass begins (at whatever channel the
+  // cursor stands): a pass that resumes after an earlier stop keeps the
+  // plan it was made with.
+  if (!BlockPlanMade) {
     MakeBlockPlan();
     BlockPlanMade = 1;
   }
