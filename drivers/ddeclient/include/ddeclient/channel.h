@@ -94,7 +94,7 @@ struct TChannel {
   TChannelValue Input{};
   TChannelValue Output{};
   DWORD ReadRetries = 0, WriteRetries = 0;
-  DWORD LastRead = 0, LastWrite = 0;    // millisecond of the day
+  std::atomic<DWORD> LastRead{0}, LastWrite{0};  // millisecond of the day of the last success
   DWORD ReadTime = 0, WriteTime = 0;    // accumulated ms of the successful operations
   DWORD ReadStart = 0, WriteStart = 0;  // millisecond of the day
   DWORD Timeout = 0;                    // ms; 0: the client's default
