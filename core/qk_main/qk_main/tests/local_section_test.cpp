@@ -816,6 +816,40 @@ TEST(LocalSectionOnTheKernel, AClientAskingForTheSectionAttributesNeverReceivesA
   m.Stop();
 }
 
+// A section's element that reads its database's password back, as an
+// element of the database sections would if it ever gave it out.
+class CPasswordReadingContainer : public qk_data::CVariable {
+ public:
+  DWORD GetAttributeErrorString(DWORD, char*, qk_def::TValue& value, qk::INT, DWORD attribute) override {
+    const char* text = attribute == kDsnAttribute ? "plant"
+                       : attribute == kPasswordAttribute || attribute == kArchivePasswordAttribute ? "secret"
+                                                                                                   : nullptr;
+    if (text == nullptr) return 0;
+    qk_def::DoneValue(&value);
+    qk_def::SetValueString(&value, DWORD(std::strlen(text)), text);
+    return 1;
+  }
+};
+
+// Whatever the section's element reads, the section sends both passwords
+// empty.
+TEST_F(LocalSectionTest, ThePasswordsGoOutEmptyWhateverTheSectionsElementReads) {
+  Make(2);
+  CPasswordReadingContainer container;
+  container.Section = data;
+  data->CommonContainer = &container;
+  struct TTakenBack {
+    qk_expr::CDataElementSection* Section;
+    ~TTakenBack() { Section->CommonContainer = nullptr; }
+  } takenBack{data};
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coServerDriven | coSectionAttributes));
+  const std::map<DWORD, std::string> texts = SectionAttributeTexts(a.Rec);
+  EXPECT_EQ((std::map<DWORD, std::string>{{kDsnAttribute, "plant"}, {kPasswordAttribute, ""}, {kArchivePasswordAttribute, ""}}),
+            texts);
+}
+
 // --- History from a real database -----------------------------------------------------------
 
 // The project of the history tests: its work queues, whose wake-ups for
