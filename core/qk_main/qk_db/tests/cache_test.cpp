@@ -278,6 +278,31 @@ TEST_F(DbCache, WriteBackBlocksHoldAThousandEntriesAndChainByTheirLastEntry) {
   qk_def::DoneValue(&v);
 }
 
+// A reader asking past the newest value moves the request time of the
+// block being written back up to the time it names: forward only, and the
+// next archived value sets it again.
+TEST_F(DbCache, TheWriteBacksRequestTimeMovesForwardOnly) {
+  auto* n = static_cast<qk_db::CDBArchivedExpression*>(sections_.Element("n"));
+  qk_db::CCache& c = n->Cache;
+  SetValue(n, DbInt(1));
+  c.AddWriteBackData(CacheDay(1), 60, 0);
+  auto* block = static_cast<qk_db::CCacheElem*>(c.Elements.last);
+  ASSERT_TRUE(block->IsWriteBack());
+  EXPECT_TRUE(block->LastWBUTC.Equal(CacheDay(1)));
+  struct TStep {
+    double Day;
+    double Expected;
+  } steps[] = {{3, 3}, {2, 3}, {3, 3}, {5, 5}};
+  for (const TStep& s : steps) {
+    c.UpdateWriteBackRequestUTC(CacheDay(s.Day));
+    EXPECT_TRUE(block->LastWBUTC.Equal(CacheDay(s.Expected))) << "asked at day " << s.Day;
+  }
+  SetValue(n, DbInt(2));
+  c.AddWriteBackData(CacheDay(6), 60, 0);
+  ASSERT_EQ(block, c.Elements.last);
+  EXPECT_TRUE(block->LastWBUTC.Equal(CacheDay(6)));
+}
+
 // ---- Merging reads ---------------------------------------------------------------------------
 
 TEST_F(DbCache, ReadsMergeIntoBlocksThatNeverOverlap) {

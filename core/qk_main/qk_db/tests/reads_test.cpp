@@ -655,6 +655,71 @@ TEST_F(DbReads, ARowArchivedAfterTheTablesEndWasReadIsNotHidden) {
   sections_.Restore();
 }
 
+// An alarm question goes to the cache its reader names: without the second
+// alarm-cache bit to the alarm list (start, finish and confirmation each
+// an event), with it to the aggregated alarms (a record an alarm, known
+// by its start). One alarm started, finished and confirmed at three times
+// tells the two apart by where their time ranges end.
+TEST_F(DbReads, AlarmQuestionsReachTheCacheTheirReaderNames) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  qk_db::CDBAlarmedExpression* level = Level();
+  const CUTC started{kDay2005, 1}, finished{kDay2005 + 0.25, 2}, confirmed{kDay2005 + 0.5, 3};
+  vdstr::TDStringA* create = nullptr;
+  level->PAlarmTable->CreateSQL_CreateAlarmTable(create);
+  const std::string table = DbText(create);
+  utilkit::DStrAssign(create, nullptr);
+  Run({table, "INSERT INTO \"alboiler\" (\"S_UTC\", \"F_UTC\", \"C_UTC\", \"ELEM_ID\", \"FINISHED\", \"CONFIRMED\", "
+              "\"PRIORITY\") VALUES ('" +
+                  qk_db::StampText(started) + "', '" + qk_db::StampText(finished) + "', '" +
+                  qk_db::StampText(confirmed) + "', 'boiler.level', 2, 4, 2)"});
+
+  CReadReceiver receiver;
+  std::vector<qk_expr::TReceiverHandle> registrations;
+  for (DWORD kind : {qk_expr::denkHistory, qk_expr::denkHistory2})
+    registrations.push_back(k.c.RegisterDENReceiver(kind, &receiver, false, level, nullptr, nullptr, 0, 0, 0));
+  struct TCase {
+    const char* Name;
+    DWORD Cache;  // the reader's cache bit
+    DWORD RequestKind;
+    qk_db::CCache* Asked;
+    qk_db::CCache* Other;
+    CUTC Last;
+  } cases[] = {
+      {"alarm list", 0, qk_db::nrAlarmList, &level->AlarmListCache, &level->AggregatedAlarmCache, confirmed},
+      {"aggregated alarms", qk_db::hvrAlarmReserved2, qk_db::nrAggregatedAlarms, &level->AggregatedAlarmCache,
+       &level->AlarmListCache, started},
+  };
+  DWORD hint = 40;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    receiver.Notes.clear();
+    ++hint;
+    qk_expr::CHistoricalValueInfo info;
+    // As the history requests of a section's clients ask.
+    const DWORD request = qk_db::hvrTimeRange | c.Cache;
+    ASSERT_EQ(qk_db::hrPending, level->GetAlarmEventInternal(request, CUTC{}, nullptr, hint, &info));
+    ASSERT_TRUE(vtest::PumpUntil([&] { return !receiver.Notes.empty(); }, 20000));
+    EXPECT_EQ(hint, receiver.Notes[0].Data.Hint);
+    EXPECT_EQ(c.RequestKind, receiver.Notes[0].Data.RequestKind);
+    EXPECT_EQ(qk_db::hrSuccess, receiver.Notes[0].Data.Result);
+    ASSERT_EQ(qk_db::hrSuccess, level->GetAlarmEventInternal(request, CUTC{}, nullptr, hint, &info));
+    EXPECT_TRUE(info.PrevUTC.Equal(started)) << info.PrevUTC.JulianDate;
+    EXPECT_TRUE(info.NextUTC.Equal(c.Last)) << info.NextUTC.JulianDate;
+    EXPECT_TRUE(c.Asked->RangeFlags & qk_db::crfRangeKnown);
+    EXPECT_FALSE(c.Other->RangeFlags & qk_db::crfRangeKnown) << "the other cache was not asked";
+    c.Asked->InvalidateTimeRange();
+  }
+  for (auto r : registrations)
+    k.c.ForgetDENReceiver(r);
+  level->AlarmListCache.Done();
+  level->AggregatedAlarmCache.Done();
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
 TEST_F(DbReads, TheCorrectionDeletesOldRowsButKeepsActiveAndUnconfirmedAlarms) {
   Connected k(home.Path);
   CInstalledServer installed(&k.server);

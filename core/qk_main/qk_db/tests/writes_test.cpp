@@ -558,6 +558,13 @@ TEST_F(DbWrites, ExpressionsRefuseWhatTheDatabaseCannotHold) {
   EXPECT_EQ(qk_db::hrNoData,
             x->GetHistoricalValue(&v, 0, qk_db::hvrExactTimeValue,
                                   CUTC{kLastDay2004 + 1.0 / 86400, 0}, nullptr, count, nullptr));
+  EXPECT_TRUE(x->Cache.Requests.IsEmpty()) << "answered without a read";
+  // The write-back's request time is the last archived time, not the
+  // question's (which lies beyond anything stored).
+  auto* written = static_cast<qk_db::CCacheElem*>(x->Cache.Elements.last);
+  ASSERT_NE(nullptr, written);
+  ASSERT_TRUE(written->IsWriteBack());
+  EXPECT_TRUE(written->LastWBUTC.Equal(CUTC{kLastDay2004, 5})) << written->LastWBUTC.JulianDate;
   qk_expr::TSequentialState state;
   state.Time = CUTC{kLastDay2004, 5};
   EXPECT_EQ(qk_db::hrNoData, x->GetHistoricalValue(&v, 0, qk_db::hvrNextValue, CUTC{}, &state,

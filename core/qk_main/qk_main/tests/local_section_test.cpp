@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -661,33 +662,48 @@ class CRestartingScheduler : public qk_sys::CScheduler {
   }
 };
 
+// A module compiled from its data text and run on its kernel, with the
+// system instrument and the restarting scheduler.
+struct TRunningModule {
+  qk_test::CSectionManager Manager;
+  qk_test::CCountingServices Services;
+  qk_test::CCountingModule C;
+  TRunningModule() {
+    Manager.Classes.push_back({"system", [] { return new qk_test::CTestCalc; }, 0});
+    Manager.Classes.push_back({"i ARCHIVING SCHEDULER", [] { return new CRestartingScheduler; }, 0});
+  }
+  // Compiles and runs the text (a fatal failure when it cannot).
+  void Start(const std::string& data) {
+    qk_vinst::TErrorRecord error;
+    ASSERT_TRUE(C.Data(data, error)) << error.Message << C.FirstError();
+    C.RemapData();
+    C.DataSatisfied();
+    ASSERT_TRUE(C.CompileCode(error)) << error.Message << C.FirstError();
+    ASSERT_TRUE(C.RemapCode(error)) << error.Message << C.FirstError();
+    ASSERT_TRUE(C.RemapRPC(error)) << error.Message << C.FirstError();
+    ASSERT_TRUE(C.Initialize(error)) << error.Message << C.FirstError();
+    w32::SetEvent(view::IdleEvent);
+    char text[256] = "";
+    ASSERT_TRUE(C.Run(sizeof text - 1, text)) << text;
+    ASSERT_NE(C.PCore, nullptr);
+  }
+  void Stop() {
+    C.Stop(0);
+    C.Finalize(0);
+  }
+};
+
 TEST(LocalSectionOnTheKernel, TurningActiveRestartsTheSectionsTimingFromNow) {
-  qk_test::CSectionManager manager;
-  manager.Classes.push_back({"system", [] { return new qk_test::CTestCalc; }, 0});
-  manager.Classes.push_back({"i ARCHIVING SCHEDULER", [] { return new CRestartingScheduler; }, 0});
-  qk_test::CCountingServices services;
-  qk_test::CCountingModule c;
-  qk_vinst::TErrorRecord error;
-  ASSERT_TRUE(c.Data("var n : real; end_var;\n"
-                     "data\n"
-                     "  schedule\n"
-                     "    hourly = n {timer = 3600};\n"
-                     "  end_schedule;\n"
-                     "end_data;\n",
-                     error))
-      << error.Message << c.FirstError();
+  TRunningModule m;
+  qk_test::CCountingModule& c = m.C;
+  ASSERT_NO_FATAL_FAILURE(m.Start("var n : real; end_var;\n"
+                                  "data\n"
+                                  "  schedule\n"
+                                  "    hourly = n {timer = 3600};\n"
+                                  "  end_schedule;\n"
+                                  "end_data;\n"));
   auto* scheduler = dynamic_cast<CRestartingScheduler*>(c.PScheduler);
   ASSERT_NE(scheduler, nullptr);
-  c.RemapData();
-  c.DataSatisfied();
-  ASSERT_TRUE(c.CompileCode(error)) << error.Message << c.FirstError();
-  ASSERT_TRUE(c.RemapCode(error)) << error.Message << c.FirstError();
-  ASSERT_TRUE(c.RemapRPC(error)) << error.Message << c.FirstError();
-  ASSERT_TRUE(c.Initialize(error)) << error.Message << c.FirstError();
-  w32::SetEvent(view::IdleEvent);
-  char text[256] = "";
-  ASSERT_TRUE(c.Run(sizeof text - 1, text)) << text;
-  ASSERT_NE(c.PCore, nullptr);
 
   auto* hourly = dynamic_cast<qk_data::CScheduledExpression*>(c.Resolve("hourly"));
   ASSERT_NE(hourly, nullptr);
@@ -716,8 +732,122 @@ TEST(LocalSectionOnTheKernel, TurningActiveRestartsTheSectionsTimingFromNow) {
 
   section.Done();
   project.Queues.DoneProcessData();
-  c.Stop(0);
-  c.Finalize(0);
+  m.Stop();
+}
+
+// The section attributes a client received at connect: attribute -> text
+// (the attributes arrive as one value stream before the first update).
+std::map<DWORD, std::string> SectionAttributeTexts(const CRecorder& rec) {
+  std::map<DWORD, std::string> texts;
+  const auto calls = rec.Named("cbUpdateChangedData");
+  if (calls.empty() || calls[0]->Streams.size() < 2) return texts;
+  Bytes values = calls[0]->Streams[0];
+  const Bytes& blob = calls[0]->Streams[1];
+  qk_clnt::CValueStream stream(values.data(), DWORD(values.size()));
+  for (DWORD i = 0; i < stream.GetNumberOfItems(); ++i) {
+    qk_def::TValue v{};
+    const std::uint8_t* wire = stream.ValueOfItem(i);
+    const bool unicode = wire[0] == qk_clnt::wvUnicodeText;
+    if (qk_clnt::DecodeWireValueOther(wire, blob.empty() ? nullptr : blob.data(), DWORD(blob.size()), unicode, 1250,
+                                      &v) == 0 &&
+        v.Type == qk_def::vtString)
+      texts[stream.GetIndexOfItem(i)] = v.String != nullptr ? std::string(v.String->Chars(), v.String->length) : "";
+    qk_def::DoneValue(&v);
+  }
+  return texts;
+}
+
+// Passwords written in the application's source never reach a client,
+// neither the archive section's nor the alarm section's two (its alarm
+// table's and its history table's), while the data source and the user
+// name of the same tables do.
+TEST(LocalSectionOnTheKernel, AClientAskingForTheSectionAttributesNeverReceivesAPassword) {
+  TRunningModule m;
+  qk_test::CCountingModule& c = m.C;
+  ASSERT_NO_FATAL_FAILURE(m.Start(
+      "var n : real; end_var;\n"
+      "data\n"
+      "  archive trend\n"
+      "  { dsn = 'plant'; user_name = 'op'; password = 'trend-secret'; table_name = 'artrend' };\n"
+      "    x = n {timer = 1};\n"
+      "  end_archive;\n"
+      "  alarm boiler\n"
+      "  { dsn = 'alarms'; user_name = 'al'; password = 'alarm-secret'; table_name = 'alboiler';\n"
+      "    archive_timer = 1; archive_dsn = 'hist'; archive_user_name = 'hi';\n"
+      "    archive_password = 'archive-secret'; archive_table_name = 'arboiler' };\n"
+      "    level = n;\n"
+      "  end_alarm;\n"
+      "end_data;\n"));
+  struct TCase {
+    const char* Element;
+    std::map<DWORD, std::string> Expected;  // of the attributes named here
+  } cases[] = {
+      {"x", {{kDsnAttribute, "plant"}, {kUserNameAttribute, "op"}, {kPasswordAttribute, ""}}},
+      {"level",
+       {{kDsnAttribute, "alarms"},
+        {kUserNameAttribute, "al"},
+        {kPasswordAttribute, ""},
+        {kArchiveDsnAttribute, "hist"},
+        {kArchiveUserNameAttribute, "hi"},
+        {kArchivePasswordAttribute, ""}}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Element);
+    auto* e = dynamic_cast<qk_expr::CDataElement*>(c.Resolve(k.Element));
+    ASSERT_NE(e, nullptr);
+    CSectionProject project;
+    CLocalSection section;
+    section.Init(&project, nullptr, static_cast<qk_expr::CDataElementSection*>(e->Section), &c);
+    {
+      TSectionClient a(section);
+      ASSERT_EQ(0u, section.Open(0, &a.Stub));
+      ASSERT_EQ(0u, section.Connect(&a.Stub, coServerDriven | coSectionAttributes));
+      const std::map<DWORD, std::string> texts = SectionAttributeTexts(a.Rec);
+      for (const auto& [attribute, text] : k.Expected) {
+        ASSERT_TRUE(texts.count(attribute)) << "attribute " << attribute << " was not sent";
+        EXPECT_EQ(text, texts.at(attribute)) << "attribute " << attribute;
+      }
+      for (const auto& [attribute, text] : texts)
+        EXPECT_EQ(std::string::npos, text.find("secret")) << "attribute " << attribute << ": " << text;
+    }
+    section.Done();
+    project.Queues.DoneProcessData();
+  }
+  m.Stop();
+}
+
+// A section's element that reads its database's password back, as an
+// element of the database sections would if it ever gave it out.
+class CPasswordReadingContainer : public qk_data::CVariable {
+ public:
+  DWORD GetAttributeErrorString(DWORD, char*, qk_def::TValue& value, qk::INT, DWORD attribute) override {
+    const char* text = attribute == kDsnAttribute ? "plant"
+                       : attribute == kPasswordAttribute || attribute == kArchivePasswordAttribute ? "secret"
+                                                                                                   : nullptr;
+    if (text == nullptr) return 0;
+    qk_def::DoneValue(&value);
+    qk_def::SetValueString(&value, DWORD(std::strlen(text)), text);
+    return 1;
+  }
+};
+
+// Whatever the section's element reads, the section sends both passwords
+// empty.
+TEST_F(LocalSectionTest, ThePasswordsGoOutEmptyWhateverTheSectionsElementReads) {
+  Make(2);
+  CPasswordReadingContainer container;
+  container.Section = data;
+  data->CommonContainer = &container;
+  struct TTakenBack {
+    qk_expr::CDataElementSection* Section;
+    ~TTakenBack() { Section->CommonContainer = nullptr; }
+  } takenBack{data};
+  TSectionClient a(section);
+  ASSERT_EQ(0u, section.Open(0, &a.Stub));
+  ASSERT_EQ(0u, section.Connect(&a.Stub, coServerDriven | coSectionAttributes));
+  const std::map<DWORD, std::string> texts = SectionAttributeTexts(a.Rec);
+  EXPECT_EQ((std::map<DWORD, std::string>{{kDsnAttribute, "plant"}, {kPasswordAttribute, ""}, {kArchivePasswordAttribute, ""}}),
+            texts);
 }
 
 // --- History from a real database -----------------------------------------------------------
