@@ -154,6 +154,15 @@ private:
   }
 };
 
+// A medium frame announcing `announced` bytes, with the first half of the
+// record as what follows its header.
+Bytes HalfRecord(const Bytes& record, DWORD announced) {
+  Bytes b{vnet::ftMedium, static_cast<std::uint8_t>(announced),
+          static_cast<std::uint8_t>(announced >> 8)};
+  b.insert(b.end(), record.begin(), record.begin() + record.size() / 2);
+  return b;
+}
+
 class KeepAliveOfTheAdminPort : public ::testing::Test {
 protected:
   admintest::TempHomes homes;
@@ -222,18 +231,9 @@ TEST_F(KeepAliveOfTheAdminPort, StalledPeersAreEndedWhilePeersThatAnswerStayServ
       {"version sent, never ready", false, {}},
       {"a frame of 0xFFFFFFFF bytes announced", true, {vnet::ftLong, 0xFF, 0xFF, 0xFF, 0xFF}},
       {"half a record in a frame that promises all of it", true,
-       [&] {
-         Bytes b{vnet::ftMedium, static_cast<std::uint8_t>(record.size()),
-                 static_cast<std::uint8_t>(record.size() >> 8)};
-         b.insert(b.end(), record.begin(), record.begin() + record.size() / 2);
-         return b;
-       }()},
+       HalfRecord(record, static_cast<DWORD>(record.size()))},
       {"half a record in a frame of its own", true,
-       [&] {
-         Bytes b{vnet::ftShort, static_cast<std::uint8_t>(record.size() / 2)};
-         b.insert(b.end(), record.begin(), record.begin() + record.size() / 2);
-         return b;
-       }()},
+       HalfRecord(record, static_cast<DWORD>(record.size() / 2))},
   };
   std::vector<RawPeer> raw(std::size(cases));
   for (size_t i = 0; i < raw.size(); ++i) {
