@@ -36,6 +36,7 @@ constexpr DWORD kBitsInWord = 32;
 constexpr char kServiceProgram[] = "qksvc.exe";
 constexpr char kIpclinkModule[] = "libipclink.so";
 constexpr DWORD kPathHigh = 259;
+constexpr DWORD kLowestPort = 1;
 constexpr DWORD kHighestPort = 65535;
 
 std::atomic<DWORD> g_initCalls{0};
@@ -62,7 +63,9 @@ void ReadNumber(const char* name, DWORD low, DWORD high, const char* what, DWORD
 }
 
 // A port setting: 1..65535.
-void ReadPort(const char* name, DWORD& port) { ReadNumber(name, 1, kHighestPort, "a port", port); }
+void ReadPort(const char* name, DWORD& port) {
+  ReadNumber(name, kLowestPort, kHighestPort, "a port", port);
+}
 
 void ReadSettings() {
   ReadPort("QK_ADMIN_PORT", g_settings.adminPort);
