@@ -36,6 +36,7 @@ constexpr DWORD kBitsInWord = 32;
 constexpr char kServiceProgram[] = "qksvc.exe";
 constexpr char kIpclinkModule[] = "libipclink.so";
 constexpr DWORD kPathHigh = 259;
+constexpr DWORD kLowestPort = 1;
 constexpr DWORD kHighestPort = 65535;
 
 std::atomic<DWORD> g_initCalls{0};
@@ -46,23 +47,31 @@ void DebugLine(const std::string& line) {
   vwthread::DbgOutSA(static_cast<DWORD>(line.size()), line.c_str());
 }
 
-// A port setting: 1..65535 in decimal, else the default stays.
-void ReadPort(const char* name, DWORD& port) {
+// A whole number setting in decimal between low and high; otherwise the
+// default stays and the debug output says so.
+void ReadNumber(const char* name, DWORD low, DWORD high, const char* what, DWORD& value) {
   const char* v = std::getenv(name);
   if (v == nullptr || *v == 0) return;
   char* end = nullptr;
   errno = 0;
   const unsigned long n = std::strtoul(v, &end, 10);
-  if (errno != 0 || end == v || *end != 0 || n == 0 || n > kHighestPort) {
-    DebugLine(std::string("qk_ipc: setting ") + name + " is not a port; default kept");
+  if (errno != 0 || end == v || *end != 0 || n < low || n > high) {
+    DebugLine(std::string("qk_ipc: setting ") + name + " is not " + what + "; default kept");
     return;
   }
-  port = static_cast<DWORD>(n);
+  value = static_cast<DWORD>(n);
+}
+
+// A port setting: 1..65535.
+void ReadPort(const char* name, DWORD& port) {
+  ReadNumber(name, kLowestPort, kHighestPort, "a port", port);
 }
 
 void ReadSettings() {
   ReadPort("QK_ADMIN_PORT", g_settings.adminPort);
   ReadPort("QK_SYNC_PORT", g_settings.syncPort);
+  ReadNumber("QK_ADMIN_KEEPALIVE_MS", kMinAdminKeepAlive, kMaxAdminKeepAlive,
+             "a keep-alive time", g_settings.keepAlive);
   const char* a = std::getenv("QK_ADMIN_ADDRESS");
   if (a != nullptr && *a != 0) {
     const w32::u_long v = w32::inet_addr(a);
@@ -109,6 +118,7 @@ const TServiceSettings& ServiceSettings() {
 
 DWORD AdminPort() { return ServiceSettings().adminPort; }
 DWORD SyncPort() { return ServiceSettings().syncPort; }
+DWORD AdminKeepAlive() { return ServiceSettings().keepAlive; }
 
 w32::sockaddr_in LocalServiceAddress() {
   const TServiceSettings& s = ServiceSettings();

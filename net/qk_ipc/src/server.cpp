@@ -41,6 +41,32 @@ char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char1
 
 bool IsWithinDword(DWORD kind) { return kind < 32; }
 
+// The watchdog of a connection looks once every this many keep-alive
+// rounds, as the connection's own periods do (30 s and 60 s).
+constexpr DWORD kKeepAliveRoundsPerWatchDog = 2;
+
+// Options of an accepted connection: enciphered, and probed and watched so
+// that a peer that stops answering, whatever it was in the middle of
+// (a frame, a record, the handshake), is ended and costs nothing more.
+constexpr DWORD kAcceptedOptions = vnet::coCipher | vnet::coKeepAlive | vnet::coTimeouts;
+
+// A connection of the administration port: its keep-alive and watchdog
+// periods follow the service's keep-alive setting.
+class CAdminPortConnection : public vnet::CBatchConnection {
+ public:
+  bool GetTimerDuration(DWORD timer, DWORD& milliseconds) override {
+    if (timer == vnet::tiKeepAlive) {
+      milliseconds = AdminKeepAlive();
+      return true;
+    }
+    if (timer == vnet::tiWatchDog) {
+      milliseconds = AdminKeepAlive() * kKeepAliveRoundsPerWatchDog;
+      return true;
+    }
+    return vnet::CBatchConnection::GetTimerDuration(timer, milliseconds);
+  }
+};
+
 }  // namespace
 
 void SetName(TWStr63& field, const std::u16string& text) {
@@ -250,7 +276,7 @@ DWORD CServer::CreateConnection(DWORD, DWORD, const w32::sockaddr_in&,
                                 vnet::CConnection*& connection, DWORD& setOptions,
                                 DWORD& clearOptions, DWORD& streamParameter,
                                 vnet::CCipherer*& cipherer, vnet::CAuthorizer*& authorizer) {
-  auto* c = utilkit::StorageNew<vnet::CBatchConnection>();
+  vnet::CBatchConnection* c = utilkit::StorageNew<CAdminPortConnection>();
   c->SetNotifyParameters(vnet::NotifyBit(vnet::neReady) | vnet::NotifyBit(vnet::neReceived) |
                              vnet::NotifyBit(vnet::neTerminated),
                          Hwnd(), vnet::cmBatchNotify, nullptr);
@@ -259,7 +285,7 @@ DWORD CServer::CreateConnection(DWORD, DWORD, const w32::sockaddr_in&,
   entry->connection = c;
   table.Insert(entry);
   connection = c;
-  setOptions = vnet::coCipher;
+  setOptions = kAcceptedOptions;
   clearOptions = vnet::coSelfRelease;
   streamParameter = kAdminStreamParameter;
   cipherer = nullptr;

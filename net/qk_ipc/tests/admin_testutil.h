@@ -98,6 +98,18 @@ inline bool ConnectAndGo(DWORD port, bool reset) {
   return connected;
 }
 
+// A client of the local service (a CSingleConnection or a class derived
+// from it) with the stream class and id, connected in the calling thread
+// and kept in peers, whose owner ends them.
+template <class Peer>
+Peer* OpenPeer(std::vector<Peer*>& peers, DWORD streamClass, qk_ipc::TUniqueId id) {
+  auto* p = utilkit::StorageNew<Peer>();
+  const w32::sockaddr_in a = qk_ipc::LocalServiceAddress();
+  EXPECT_EQ(0u, p->Init(false, id, streamClass, &a, true, true));
+  peers.push_back(p);
+  return p;
+}
+
 // A bounded string of a literal: (highest index, characters).
 #define BS(s) static_cast<qk::DWORD>(std::string(s).size()), std::string(s).c_str()
 

@@ -137,11 +137,7 @@ class Server : public ::testing::Test {
     server->toolsRemote = false;
   }
   Peer* Open(DWORD streamClass, TUniqueId id) {
-    auto* p = utilkit::StorageNew<Peer>();
-    const w32::sockaddr_in a = LocalServiceAddress();
-    EXPECT_EQ(0u, p->Init(false, id, streamClass, &a, true, true));
-    peers.push_back(p);
-    return p;
+    return admintest::OpenPeer(peers, streamClass, id);
   }
   // Entries of the table with the class (and the id, when defined).
   DWORD Entries(DWORD cls, TUniqueId id = undefUniqueId) {

@@ -53,16 +53,26 @@ bool IfDebugEnabled(DWORD bit);
 // --- Ports and address ---------------------------------------------------------------------
 inline constexpr DWORD kDefaultAdminPort = 9037;
 inline constexpr DWORD kDefaultSyncPort = 9036;
+// The keep-alive time of the administration server's connections, in
+// milliseconds: a probe goes out every such time, and a peer that stops
+// answering is ended after two to four of them. The default is the
+// connections' own.
+inline constexpr DWORD kDefaultAdminKeepAlive = 30000;
+inline constexpr DWORD kMinAdminKeepAlive = 10;
+inline constexpr DWORD kMaxAdminKeepAlive = 86400000;  // a day
 
 struct TServiceSettings {
   DWORD adminPort = kDefaultAdminPort;  // host order
   DWORD syncPort = kDefaultSyncPort;    // host order
+  DWORD keepAlive = kDefaultAdminKeepAlive;  // milliseconds
   bool addressSet = false;
   w32::in_addr address{};               // network order; meaningful when addressSet
 };
 const TServiceSettings& ServiceSettings();
 DWORD AdminPort();
 DWORD SyncPort();
+// QK_ADMIN_KEEPALIVE_MS, else kDefaultAdminKeepAlive.
+DWORD AdminKeepAlive();
 // The address of the local service: QK_ADMIN_ADDRESS, else 127.0.0.1, with
 // the administration port.
 w32::sockaddr_in LocalServiceAddress();
