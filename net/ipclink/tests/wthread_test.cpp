@@ -468,6 +468,11 @@ TEST(WaitedHandles, A190HandlesAThread) {
     hs.push_back(w32::CreateEventW(nullptr, 0, 0, nullptr));
     ASSERT_EQ(d->RegisterHandle(false, hs.back(), &owner, rfSetEvent, notify, nullptr, 0, 0, 0), 0u);
     EXPECT_EQ(d->ThreadCount(), i < 190 ? 1u : 2u) << i;
+    // The next registration counts the first thread's places only once the
+    // thread has taken this handle into its table: while it moves the place
+    // from reserved to occupied, a count taken meanwhile may see it in both
+    // and send the handle to a new thread a place early.
+    ASSERT_TRUE(WaitUntil([&] { return first->waitTable.Reserved.load() == 0; })) << i;
   }
   ASSERT_TRUE(WaitUntil([&] { return first->waitTable.Occupied.load() == 191u; }));
   // The last handle of a full table is waited on like the first.
