@@ -5,8 +5,6 @@
 // SELECT of the same range and column run in a plain loop through the same
 // ODBC driver (what the reader itself costs), and, for the record, through
 // SQLite's C API.
-#include <sql.h>
-#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <string>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "../../core/qk_main/qk_db/tests/db_fixture.h"
+#include "bench_history_odbc.h"
 #include "qk_db/cache.h"
 #include "qk_db/expressions.h"
 #include "qk_expr/notifier.h"
@@ -150,57 +149,15 @@ double ReadWithSqlite() {
   return sum;
 }
 
-// The ODBC connection of the plain loop, opened once, as the history
-// server's read connection is.
-class COdbcReader {
- public:
-  SQLHENV env = SQL_NULL_HENV;
-  SQLHDBC dbc = SQL_NULL_HDBC;
-  bool connected = false;
-
-  explicit COdbcReader(const std::string& file) {
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    std::string text = odbclink::ConnectionAttribute("DRIVER", odbclink::kSQLiteDriver) +
-                       odbclink::ConnectionAttribute("Database", file);
-    SQLCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    const SQLRETURN r = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out,
-                                         sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
-    connected = SQL_SUCCEEDED(r);
-    if (!connected) std::fprintf(stderr, "history bench: no ODBC connection to %s\n", file.c_str());
-  }
-};
-
-// The same rows of the same column through the same driver: one statement,
-// its columns bound, every row fetched into an array.
+// The same rows of the same column through the same driver, in a plain
+// loop.
 double ReadWithOdbc() {
   THistoryTable& t = Table();
-  static COdbcReader* reader = new COdbcReader(t.file);
-  if (!reader->connected) return 0;
-  SQLHSTMT stmt = SQL_NULL_HSTMT;
-  SQLAllocHandle(SQL_HANDLE_STMT, reader->dbc, &stmt);
-  std::string select = "SELECT UTC, UTC_BIAS, DST_BIAS, \"c42\" FROM \"arbig\" WHERE UTC > '" +
-                       qk_db::StampText(qk_def::CUTC{kDay0, 1}) + "' ORDER BY 1";
-  std::vector<double> values;
-  if (SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(select.data()), SQL_NTS))) {
-    SQLCHAR utc[40];
-    SQLINTEGER utcBias = 0, dstBias = 0;
-    double value = 0;
-    SQLLEN utcLength = 0, utcBiasLength = 0, dstBiasLength = 0, valueLength = 0;
-    SQLBindCol(stmt, 1, SQL_C_CHAR, utc, sizeof utc, &utcLength);
-    SQLBindCol(stmt, 2, SQL_C_SLONG, &utcBias, 0, &utcBiasLength);
-    SQLBindCol(stmt, 3, SQL_C_SLONG, &dstBias, 0, &dstBiasLength);
-    SQLBindCol(stmt, 4, SQL_C_DOUBLE, &value, 0, &valueLength);
-    while (SQL_SUCCEEDED(SQLFetch(stmt)))
-      values.push_back(value);
-  }
-  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-  double sum = 0;
-  for (double v : values)
-    sum += v;
-  return sum;
+  static const std::string connection = odbclink::ConnectionAttribute("DRIVER", odbclink::kSQLiteDriver) +
+                                        odbclink::ConnectionAttribute("Database", t.file);
+  return qkbench::SumOfFourthColumnThroughOdbc(
+      connection, "SELECT UTC, UTC_BIAS, DST_BIAS, \"c42\" FROM \"arbig\" WHERE UTC > '" +
+                      qk_db::StampText(qk_def::CUTC{kDay0, 1}) + "' ORDER BY 1");
 }
 
 QK_RATIO(
