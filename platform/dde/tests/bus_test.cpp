@@ -112,14 +112,21 @@ TEST(DdeBus, APeerOfAnotherUserIsRefusedAndLogged) {
   const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(file, 2);
   const int got = Probe(BroadcastFrame(), {}, kNobody);
-  ::usleep(100000);
+  // The bus's thread writes the refusal once it has read the peer's
+  // credentials: wait for the line (bounded), not for a time.
+  const std::string refusal = "refused a peer of user 65534";
+  std::string text;
+  for (int i = 0; i < 1000 && text.find(refusal) == std::string::npos; ++i) {
+    std::stringstream read;
+    read << std::ifstream(log).rdbuf();
+    text = read.str();
+    if (text.find(refusal) == std::string::npos) ::usleep(5000);
+  }
   ::dup2(saved, 2);
   ::close(file);
   ::close(saved);
   EXPECT_EQ(got, 0);
-  std::stringstream text;
-  text << std::ifstream(log).rdbuf();
-  EXPECT_NE(text.str().find("refused a peer of user 65534"), std::string::npos) << text.str();
+  EXPECT_NE(text.find(refusal), std::string::npos) << text;
   std::filesystem::remove(log);
 }
 
