@@ -13,44 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "../../../core/qk_main/qk_drv/tests/driver_plugin_test.h"
 #include "qk_drv/driver_abi.h"
 #include "qk_main/log.h"
 #include "qk_net/value.h"
-
-extern "C" {
-qk::DWORD Version();
-qk::BOOL Check(qk::DWORD high, char* message, qk::DWORD, qk::DWORD, qk::DWORD, qk::DWORD interfaceMajor,
-               qk::DWORD interfaceMinor);
-void GetDriverInfo(qk::DWORD high, char* text);
-qk::DWORD MakeDriver();
-void DisposeDriver(qk::DWORD instance);
-qk::BOOL Init(qk::DWORD instance, qk::DWORD fileHigh, const char* file, qk::DWORD messageHigh, char* message,
-              qk::DWORD reserved, qk::BOOL flag, qk::DWORD context, qk_drv::TDriverCallback callback);
-void Done(qk::DWORD instance);
-void Run(qk::DWORD instance);
-void Stop(qk::DWORD instance);
-qk::BOOL OutputFinalized(qk::DWORD instance, qk::DWORD channel, qk::DWORD* status);
-}
 
 namespace qknetdrv_test {
 
 namespace fs = std::filesystem;
 
-// The capacities the kernel gives Init.
-inline constexpr qk::DWORD kMessageHigh = 255, kFileHigh = 259;
-// The kernel's driver object as the tests give it.
-inline constexpr qk::DWORD kContext = 4242;
+using drvtest::kContext;
+using drvtest::kFileHigh;
+using drvtest::kMessageHigh;
+using drvtest::WriteAll;
 
 // A new empty folder named after the running test.
-inline fs::path TestFolder(const char* kind) {
-  const fs::path dir = fs::temp_directory_path() / (std::string("qknetdrv_") + kind + "_" + std::to_string(::getpid()) +
-                                                    "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-inline void WriteAll(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+inline fs::path TestFolder(const char* kind) { return drvtest::TestFolder("qknetdrv", kind); }
 
 // The callback codes the driver sent, with the context it gave.
 inline std::vector<qk::DWORD> CallbackCodes;
@@ -69,7 +47,7 @@ inline TLogged TakeLogged() {
   TLogged logged;
   for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries()) {
     if ((e.Flag & qk_main::kLogDebug) != 0) logged.Debug.push_back(e.Text);
-    else if (e.Flag == 1) logged.Errors.push_back(e.Text);
+    else if (e.Flag == qk_main::kLogRuntimeError) logged.Errors.push_back(e.Text);
   }
   return logged;
 }

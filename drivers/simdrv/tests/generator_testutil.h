@@ -14,57 +14,28 @@
 #include <string>
 #include <vector>
 
+#include "../../../core/qk_main/qk_drv/tests/driver_plugin_test.h"
 #include "qk_drv/driver_abi.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
 #include "views/view.h"
 
-extern "C" {
-qk::DWORD Version();
-qk::BOOL Check(qk::DWORD high, char* message, qk::DWORD, qk::DWORD, qk::DWORD, qk::DWORD interfaceMajor,
-               qk::DWORD interfaceMinor);
-void GetDriverInfo(qk::DWORD high, char* text);
-qk::DWORD MakeDriver();
-void DisposeDriver(qk::DWORD instance);
-qk::BOOL Init(qk::DWORD instance, qk::DWORD fileHigh, const char* file, qk::DWORD messageHigh, char* message,
-              qk::DWORD accessLevel, qk::BOOL flag, qk::DWORD context, qk_drv::TDriverCallback callback);
-void Done(qk::DWORD instance);
-qk::BOOL InputFinalized(qk::DWORD instance, qk::DWORD channel, qk::DWORD* status);
-qk::BOOL OutputFinalized(qk::DWORD instance, qk::DWORD channel, qk::DWORD* status);
-void GetInput2(qk::DWORD instance, qk::DWORD channel, qk_def::TValue* value, qk::DWORD* status,
-               qk_def::TUTCStamp* stamp);
-void GetInput(qk::DWORD instance, qk::DWORD channel, qk_def::TValue* value);
-void OutputRequest(qk::DWORD instance, qk::DWORD channel, qk_def::TValue value);
-void DriverProc(qk::DWORD instance, qk::DWORD command, qk::DWORD p1, qk::DWORD p2, qk::DWORD p3, qk::DWORD p4);
-void QueryProc3(qk::DWORD instance, qk_def::TValue name, qk_def::TValue parameter, qk_def::TValue* result);
-}
-
 namespace simdrv_test {
 
 namespace fs = std::filesystem;
 
-// The capacities the kernel gives Init.
-inline constexpr qk::DWORD kMessageHigh = 255, kFileHigh = 259;
-// The kernel's driver object as the tests give it.
-inline constexpr qk::DWORD kContext = 4242;
+using drvtest::kContext;
+using drvtest::kFileHigh;
+using drvtest::kMessageHigh;
+using drvtest::WriteAll;
 
 // A new empty folder named after the running test.
-inline fs::path TestFolder(const char* kind) {
-  const fs::path dir = fs::temp_directory_path() / (std::string("simdrv_") + kind + "_" + std::to_string(::getpid()) +
-                                                    "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+inline fs::path TestFolder(const char* kind) { return drvtest::TestFolder("simdrv", kind); }
 
 inline std::string ReadAll(const fs::path& file) {
   std::stringstream s;
   s << std::ifstream(file, std::ios::binary).rdbuf();
   return s.str();
-}
-
-inline void WriteAll(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
 }
 
 // The background view the callback answers (code 1025); the compiler
