@@ -13,7 +13,6 @@
 //   cycle ends at the second entry with its log text.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "child_program.h"
+#include "history_rows.h"
 
 namespace {
 
@@ -85,27 +85,11 @@ struct TTrendRow {
   std::string Utc, B, N, X, S;
 };
 
-std::string Column(sqlite3_stmt* query, int i) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, i));
-  return text != nullptr ? std::string(text, sqlite3_column_bytes(query, i)) : "<null>";
-}
-
 bool ReadTrend(const fs::path& file, std::vector<TTrendRow>& rows) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return false;
-  }
-  sqlite3_stmt* query = nullptr;
-  bool ok = sqlite3_prepare_v2(db, "SELECT UTC, b, n, x, s FROM artrend ORDER BY UTC", -1, &query,
-                               nullptr) == SQLITE_OK;
-  int step = SQLITE_DONE;
-  while (ok && (step = sqlite3_step(query)) == SQLITE_ROW)
-    rows.push_back({Column(query, 0), Column(query, 1), Column(query, 2), Column(query, 3), Column(query, 4)});
-  ok = ok && step == SQLITE_DONE;
-  sqlite3_finalize(query);
-  sqlite3_close(db);
-  return ok;
+  std::vector<std::vector<std::string>> text;
+  if (!qk5run_test::QueryRows(file, "SELECT UTC, b, n, x, s FROM artrend ORDER BY UTC", text)) return false;
+  for (const auto& r : text) rows.push_back({r[0], r[1], r[2], r[3], r[4]});
+  return true;
 }
 
 TEST_F(CompiledApplication, TheArchiveSectionWritesARowASecondWithItsValuesAndStamps) {

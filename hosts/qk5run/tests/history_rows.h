@@ -1,0 +1,40 @@
+// The rows that an application's archive wrote into its SQLite history
+// file, read back by the tests as text (SQLite's text of each column,
+// "<null>" for a NULL).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qk5run_test {
+
+inline constexpr const char* kNullColumn = "<null>";
+
+// The rows of the query in file; false when the file cannot be opened or
+// the query fails.
+inline bool QueryRows(const std::filesystem::path& file, const char* sql, std::vector<std::vector<std::string>>& rows) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_stmt* query = nullptr;
+  bool ok = sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK;
+  int step = SQLITE_DONE;
+  while (ok && (step = sqlite3_step(query)) == SQLITE_ROW) {
+    std::vector<std::string>& row = rows.emplace_back();
+    for (int i = 0; i < sqlite3_column_count(query); ++i) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, i));
+      row.push_back(text != nullptr ? std::string(text, sqlite3_column_bytes(query, i)) : kNullColumn);
+    }
+  }
+  ok = ok && step == SQLITE_DONE;
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return ok;
+}
+
+}  // namespace qk5run_test
