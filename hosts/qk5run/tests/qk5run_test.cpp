@@ -221,7 +221,7 @@ TEST_F(Qk5runProgram, CompileErrorsAreListedWithTheirLinesAndNothingRuns) {
   // No history database was made; the log window keeps its files where the
   // application's settings place them.
   for (const std::string& name : Qk5runListing(folder / "app"))
-    EXPECT_TRUE(name == "hello.qk" || name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) << name;
+    EXPECT_TRUE(name == "hello.qk" || (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0)) << name;
 }
 
 TEST_F(Qk5runProgram, AnUnknownTypeIsTheCompilersErrorAlone) {
