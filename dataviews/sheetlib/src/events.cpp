@@ -469,6 +469,16 @@ void CSheetView::TableCommand(CTableTreeElem* t, std::uint32_t command) {
       Relayout(t);
       return;
     }
+    case cmCellsDialog: {
+      const qk::DWORD options = Options;
+      if (!CellEffectDialog(t)) return;
+      if (Options != options) DS_Notify(nkOptions, kNoHandle, 0, 0);
+      InvalidateView();
+      return;
+    }
+    case cmColumnsDialog:
+      if (ColumnListDialog(t)) Relayout(t);
+      return;
     case cmAlignColumnsRight: AlignColumns(1); return;
     case cmAlignColumnsLeft: AlignColumns(0); return;
     case cmOneSubTable:
@@ -544,6 +554,9 @@ void CSheetView::ColumnCommand(CTableTreeElem* t, CColumnListElem* c, std::uint3
     case cmJustifyLeft: c->Align = alLeft; break;
     case cmJustifyCenter: c->Align = alCenter; break;
     case cmJustifyRight: c->Align = alRight; break;
+    case cmColumnsDialog:
+      if (!ColumnListDialog(t)) return;
+      break;
     default:
       if (handler) Send(handler, kUserMenuKind, command);
       return;

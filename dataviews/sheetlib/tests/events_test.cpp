@@ -156,6 +156,17 @@ TEST_F(SheetEvents, GripDoubleClickAndDragHeldAtMinimalWidth) {
   EXPECT_EQ(c->Width, 30);
 }
 
+TEST_F(SheetEvents, TheGripShowsTheColumnWidthCursor) {
+  std::int32_t x = 0, y = 0;
+  Header(kRoot, 1, x, y);
+  vgr::SetStockMouse(vgr::smArrow);
+  Mouse(vcore::evMouseMove, x, y, 0);  // the middle of the header: no grip
+  EXPECT_EQ(vgr::GetStockMouse(), std::uint32_t(vgr::smArrow));
+  Grip(kRoot, 1, x, y);
+  Mouse(vcore::evMouseMove, x, y, 0);
+  EXPECT_EQ(vgr::GetStockMouse(), std::uint32_t(vgr::smColumnWidth));
+}
+
 TEST_F(SheetEvents, MenusAnsweredByScript) {
   // A column that cannot be hidden has no hide item: the scripted hide is
   // no choice, and the next answer justifies it right.

@@ -502,15 +502,29 @@ void GetWorkArea(std::int32_t& x, std::int32_t& y, std::int32_t& w, std::int32_t
   h = kScreenHeight - kTaskBarHeight;
 }
 
-void SetStockMouse(std::uint32_t number) {
-  G().stockMouse = number < smStockMouseCount ? number : smArrow;
-  if (!view::IsGuiThread() || view::IsHeadless()) return;
+namespace {
+
+// The shape of a stock cursor; the arrow for numbers that name none.
+bool StockShape(std::uint32_t number, Qt::CursorShape& shape) {
   static const Qt::CursorShape kShapes[smStockMouseCount] = {
       Qt::ArrowCursor, Qt::CrossCursor, Qt::SizeAllCursor, Qt::UpArrowCursor, Qt::PointingHandCursor,
       Qt::SizeHorCursor, Qt::IBeamCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
       Qt::WaitCursor, Qt::WhatsThisCursor, Qt::ForbiddenCursor};
+  if (number < smStockMouseCount) shape = kShapes[number];
+  else if (number == smColumnWidth) shape = Qt::SplitHCursor;
+  else if (number == smRowHeight) shape = Qt::SplitVCursor;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+void SetStockMouse(std::uint32_t number) {
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  G().stockMouse = StockShape(number, shape) ? number : smArrow;
+  if (!view::IsGuiThread() || view::IsHeadless()) return;
   QApplication::restoreOverrideCursor();
-  QApplication::setOverrideCursor(QCursor(G().hideCount > 0 ? Qt::BlankCursor : kShapes[G().stockMouse]));
+  QApplication::setOverrideCursor(QCursor(G().hideCount > 0 ? Qt::BlankCursor : shape));
 }
 
 std::uint32_t GetStockMouse() { return G().stockMouse; }

@@ -272,6 +272,13 @@ TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
   EXPECT_EQ(vgr::smHand, vgr::GetStockMouse());
   vgr::SetStockMouse(77);
   EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
+  // The two grips stand apart from the numbers in a row; those between name none.
+  vgr::SetStockMouse(vgr::smColumnWidth);
+  EXPECT_EQ(vgr::smColumnWidth, vgr::GetStockMouse());
+  vgr::SetStockMouse(vgr::smRowHeight);
+  EXPECT_EQ(vgr::smRowHeight, vgr::GetStockMouse());
+  vgr::SetStockMouse(15);
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
   vgr::HideMouse();
   vgr::HideMouse();
   vgr::ShowMouse();

@@ -131,7 +131,7 @@ enum : std::uint32_t {
 // The kind of the commands of a column's user menu, sent to its handler.
 inline constexpr std::uint32_t kUserMenuKind = 0x2000;
 // The stock cursor over a column's resize grip.
-inline constexpr std::uint32_t kColumnWidthCursor = 22;
+inline constexpr std::uint32_t kColumnWidthCursor = vgr::smColumnWidth;
 
 class CSheetView : public view::CNodeView {
  public:
@@ -289,6 +289,14 @@ class CSheetView : public view::CNodeView {
   virtual qk::BOOLEAN DS_CheckCellEditorData(qk::DWORD table, qk::DWORD row, qk::DWORD column,
                                              view::CView* editor);
 
+  // --- Dialogs ------------------------------------------------------------------------------
+  // The framework's font dialog on a font and colour; true with both chosen.
+  bool AskFont(vgr::HFONT& font, vgr::TColor& color);
+  // The cell-effect dialog ("Buňky...") and the column-list dialog
+  // ("Sloupce...") of a table; true when confirmed and applied.
+  bool CellEffectDialog(CTableTreeElem* table);
+  bool ColumnListDialog(CTableTreeElem* table);
+
   // --- The selection --------------------------------------------------------------------
   qk::DWORD GetSelTable() const;
   qk::DWORD GetSelRow() const;
@@ -387,8 +395,6 @@ class CSheetView : public view::CNodeView {
                      view::CEventHandler* handler);
   // Lays the table out again after a change of its columns.
   void Relayout(CTableTreeElem* table);
-  // The font dialog on a font and colour; true with both chosen.
-  bool AskFont(vgr::HFONT& font, vgr::TColor& color);
 
   std::vector<vgr::HFONT> madeFonts_;
   // The column whose width is being dragged, its table, the last x.

@@ -237,7 +237,9 @@ enum : std::uint32_t {
   smBusy = 10,
   smHelp = 11,
   smRefused = 12,
-  smStockMouseCount = 13,
+  smStockMouseCount = 13,  // 0 to 12 in a row; the grips below stand apart
+  smColumnWidth = 22,      // a column's width grip (a bar with arrows left and right)
+  smRowHeight = 23,        // a row's height grip (a bar with arrows up and down)
 };
 // Sets the cursor of the application; unknown numbers give the arrow.
 void SetStockMouse(std::uint32_t number);
