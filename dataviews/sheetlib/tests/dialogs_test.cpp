@@ -44,8 +44,9 @@ class SheetDialogs : public ::testing::Test {
   // Opens a table menu with a right press on the root's corner while the
   // steps run one by one from a timer, each on the dialog that is open.
   template <class Box>
-  void OpenFromTableMenu(std::uint32_t command, std::vector<std::function<void(Box&)>> steps) {
-    Script(std::to_string(command) + "\n");
+  void OpenFromTableMenu(std::uint32_t command, std::vector<std::function<void(Box&)>> steps,
+                         const std::string& laterAnswers = "") {
+    Script(std::to_string(command) + "\n" + laterAnswers);
     std::size_t next = 0;
     bool found = false;
     QTimer timer;
@@ -242,6 +243,28 @@ TEST_F(SheetDialogs, TheColumnListEditsWorkingCopiesThatOkCopiesBack) {
   EXPECT_EQ(s_->C(kRoot, 2)->Align, DWORD(alRight));
   EXPECT_FALSE(s_->C(kRoot, 3)->IsHidden());
   EXPECT_EQ(s_->C(kRoot, 4)->TextColor, kDefaultColor);
+}
+
+TEST_F(SheetDialogs, TheFontButtonGivesTheColumnItsOwnFont) {
+  OpenFromTableMenu<CColumnListBox>(
+      cmColumnsDialog,
+      {
+          [&](CColumnListBox& box) { ClickOn(box, box.DefaultFont); },
+          [&](CColumnListBox& box) {
+            EXPECT_FALSE(box.FontButton.IsDisabled());
+            ClickOn(box, box.FontButton);  // the font dialog takes the script's next answer
+          },
+          [&](CColumnListBox& box) {
+            EXPECT_NE(box.Records[0].Font, nullptr);
+            ClickOn(box, box.Ok);
+          },
+      },
+      "Arial, 12, bold\n");
+  vgr::TFontInfoEx info;
+  ASSERT_NE(s_->C(kRoot, 1)->Font, nullptr);
+  ASSERT_TRUE(vgr::GetFontInfoEx(s_->C(kRoot, 1)->Font, info));
+  EXPECT_STREQ(info.FaceName, "Arial");
+  EXPECT_EQ(info.Weight, vgr::fwBold);
 }
 
 TEST(SheetColors, TheSixteenNamedColours) {
