@@ -12,6 +12,7 @@
 #include "sheetlib/texts.h"
 #include "utilkit/rect.h"
 #include "views/vcore.h"
+#include "views/vmsg.h"
 #include "views/vscreen.h"
 
 namespace sheetlib {
@@ -197,8 +198,8 @@ void CCellEffectBox::Init(CSheetView* sheet, std::int32_t x, std::int32_t y) {
   SampleGroup.Register(&Sample);
   Body.Register(&SampleGroup);
 
-  Ok.Init(Scaled(350, 15, 80, kButtonHeight), "OK", vcore::cmOK, true);
-  Cancel.Init(Scaled(350, 45, 80, kButtonHeight), "Cancel", vcore::cmCancel);
+  Ok.Init(Scaled(350, 15, 80, kButtonHeight), vmsg_::_OK, vcore::cmOK, true);
+  Cancel.Init(Scaled(350, 45, 80, kButtonHeight), vmsg_::_Cancel, vcore::cmCancel);
   Body.Register(&Ok);
   Body.Register(&Cancel);
 
@@ -313,8 +314,8 @@ void CColumnListBox::Init(CSheetView* sheet, CTableTreeElem* table) {
   }
   Body.Register(&AlignGroup);
 
-  Ok.Init(Scaled(270, 10, 80, kButtonHeight), "OK", vcore::cmOK, true);
-  Cancel.Init(Scaled(270, 40, 80, kButtonHeight), "Cancel", vcore::cmCancel);
+  Ok.Init(Scaled(270, 10, 80, kButtonHeight), vmsg_::_OK, vcore::cmOK, true);
+  Cancel.Init(Scaled(270, 40, 80, kButtonHeight), vmsg_::_Cancel, vcore::cmCancel);
   FontButton.Init(Scaled(270, 80, 80, kButtonHeight), sheetlib_::_FontDot, cmFontDialog);
   FontButton.Receiver = this;
   DefaultFont.Init(Scaled(270, 110, 80, kLineHeight), sheetlib_::_DefaultFont);
