@@ -27,7 +27,13 @@ bool g_resolverClosing = false;
 // being freed. Lock order: g_resolverMutex before g_useMutex.
 std::mutex g_useMutex;
 int g_resolverUsers = 0;
-std::condition_variable g_resolverIdle;
+// Lives to the end of the process: the dispatcher's threads are not
+// stopped at exit, and one may still leave the resolver (and notify) while
+// the process's static objects are destroyed.
+std::condition_variable& ResolverIdle() {
+  static auto* idle = new std::condition_variable;
+  return *idle;
+}
 
 // One caller's use of the shared resolver, made on first need when asked
 // to; null while the resolver is taken down.
@@ -40,7 +46,7 @@ class CSharedResolverUse {
   ~CSharedResolverUse() {
     if (resolver_ == nullptr) return;
     std::lock_guard<std::mutex> lock(g_useMutex);
-    if (--g_resolverUsers == 0) g_resolverIdle.notify_all();
+    if (--g_resolverUsers == 0) ResolverIdle().notify_all();
   }
   CSharedResolverUse(const CSharedResolverUse&) = delete;
   CSharedResolverUse& operator=(const CSharedResolverUse&) = delete;
@@ -448,7 +454,7 @@ void DestroySharedResolver() {
   r->Close();
   {
     std::unique_lock<std::mutex> lock(g_useMutex);
-    g_resolverIdle.wait(lock, [] { return g_resolverUsers == 0; });
+    ResolverIdle().wait(lock, [] { return g_resolverUsers == 0; });
   }
   r->DelayedDoneAndFree(true, true);
   std::lock_guard<std::mutex> lock(g_resolverMutex);

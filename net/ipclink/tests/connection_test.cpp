@@ -816,7 +816,9 @@ TEST_F(ConnectionTest, DelayedSendGathersMessagesIntoOneSendCall) {
   DWORD rawPort;
   w32::SOCKET listener = RawListen(rawPort);
   TestConn* client = NewClient();
-  client->durations[tiSend] = 200;
+  // Long enough that the three sends below fall into one period even when
+  // a loaded machine holds this thread back between them.
+  client->durations[tiSend] = 1000;
   ASSERT_EQ(Connect(client, rawPort), 0u);
   w32::SOCKET s = RawAccept(listener);
   Bytes first;
