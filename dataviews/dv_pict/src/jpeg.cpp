@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+// After jpeglib.h, whose types it uses.
 #include <jerror.h>
 
 #include "codec_io.h"
@@ -94,13 +95,13 @@ void SetSource(JpegRead& r, vstream::CStream* s) {
   r.cinfo.src = &r.source.pub;
 }
 
-// The bitmap of the output, all pixels white; null when the output has
-// neither one nor three components or exceeds the pixel limit.
+// The bitmap of the output, all pixels white; null when the output is
+// neither grey nor RGB or exceeds the pixel limit.
 TPackedBitmap* NewBitmap(const jpeg_decompress_struct& c) {
   std::uint32_t bits = 0;
-  if (c.out_color_space == JCS_GRAYSCALE && c.out_color_components == 1)
+  if (c.out_color_space == JCS_GRAYSCALE)
     bits = kGreyBits;
-  else if (c.out_color_space == JCS_RGB && c.out_color_components == static_cast<int>(kRgbSamples))
+  else if (c.out_color_space == JCS_RGB)
     bits = kColourBits;
   if (bits == 0 ||
       img_dlg::PixelBytes(c.image_width, c.image_height, bits) > img_dlg::kMaxPixelBytes)
@@ -135,7 +136,9 @@ void Decode(JpegRead& r, vstream::CStream* s) {
   r.result = img_dlg::InitBitmap();
   r.result->first.bitmap = b;
   jpeg_start_decompress(&c);
-  if (c.output_width != img_dlg::GetWidth(b) || c.output_height != img_dlg::GetDepth(b)) {
+  const int samples = img_dlg::GetBPP(b) == kColourBits ? static_cast<int>(kRgbSamples) : 1;
+  if (c.output_width != img_dlg::GetWidth(b) || c.output_height != img_dlg::GetDepth(b) ||
+      c.output_components != samples) {
     img_dlg::DoneBitmap(r.result);
     return;
   }
