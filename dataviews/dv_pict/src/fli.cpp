@@ -310,9 +310,7 @@ TOBitmap* RdFLI(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
     return Refuse(msgHigh, msg);
   }
   std::memcpy(img_dlg::GetColorAddr(b), table.data(), img_dlg::GetColorSize(b));
-  TOBitmap* r = img_dlg::InitBitmap();
-  r->first.bitmap = b;
-  return r;
+  return SizeResult(b, s);
 }
 
 } // namespace img_cbmp

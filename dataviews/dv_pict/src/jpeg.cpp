@@ -133,8 +133,7 @@ void Decode(JpegRead& r, vstream::CStream* s) {
   // Checked before the decompressor sizes its own buffers by the header.
   TPackedBitmap* b = NewBitmap(c);
   if (!b) return;
-  r.result = img_dlg::InitBitmap();
-  r.result->first.bitmap = b;
+  r.result = SizeResult(b, s);
   jpeg_start_decompress(&c);
   const int samples = img_dlg::GetBPP(b) == kColourBits ? static_cast<int>(kRgbSamples) : 1;
   if (c.output_width != img_dlg::GetWidth(b) || c.output_height != img_dlg::GetDepth(b) ||
@@ -165,7 +164,6 @@ TOBitmap* RdJPG(vstream::CStream* s, std::uint32_t, char*) {
   JpegRead r{};
   Decode(r, s);
   if (r.created) jpeg_destroy_decompress(&r.cinfo);
-  if (r.result) r.result->fileSize = s->Size();
   return r.result;
 }
 

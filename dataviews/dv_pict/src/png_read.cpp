@@ -631,10 +631,7 @@ TOBitmap* RdPNG(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   case TPNGReader::Outcome::kDone:
     break;
   }
-  TOBitmap* r = img_dlg::InitBitmap();
-  r->first.bitmap = reader.Release();
-  r->fileSize = s->Size();
-  return r;
+  return SizeResult(reader.Release(), s);
 }
 
 } // namespace img_cbmp

@@ -169,9 +169,7 @@ TOBitmap* RdXBM(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
       }
     }
   }
-  TOBitmap* r = img_dlg::InitBitmap();
-  r->first.bitmap = b;
-  return r;
+  return SizeResult(b, s);
 }
 
 } // namespace img_cbmp

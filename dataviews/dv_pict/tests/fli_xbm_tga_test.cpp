@@ -83,7 +83,7 @@ TEST(FliReader, FirstFrameChunks) {
     EXPECT_EQ(V({1, 2, 3, 3}), Row(got->bmp(), 1));
     EXPECT_EQ(0x0A141Eu, Entry(got->bmp(), 1));
     EXPECT_EQ(0x28323Cu, Entry(got->bmp(), 2));
-    EXPECT_EQ(0u, got->r->fileSize);
+    EXPECT_EQ(4u, got->r->first.width);
   }
   {
     SCOPED_TRACE("64-level colours and byte run: later chunks are not read");
@@ -244,6 +244,7 @@ TEST(XbmReader, TextForms) {
     ASSERT_EQ(1u, img_dlg::GetBPP(got->bmp()));
     ASSERT_EQ(c.width, img_dlg::GetWidth(got->bmp()));
     ASSERT_EQ(c.height, img_dlg::GetDepth(got->bmp()));
+    EXPECT_EQ(c.text.size(), got->r->fileSize);
     EXPECT_EQ(0x000000u, Entry(got->bmp(), 0));
     EXPECT_EQ(0xFFFFFFu, Entry(got->bmp(), 1));
     for (std::uint32_t y = 0; y < c.height; ++y)
