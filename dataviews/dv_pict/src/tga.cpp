@@ -32,6 +32,8 @@ enum : std::uint8_t {
 constexpr std::uint8_t kRightToLeft = 0x10, kTopFirst = 0x20;
 // A packet head of this value or more repeats one element.
 constexpr std::uint8_t kRunHead = 128;
+// Elements of the longest packet.
+constexpr std::uint32_t kMaxPacket = 128;
 constexpr std::uint32_t kFifteenBits = 15, kSixteenBits = 16;
 constexpr std::uint32_t kEntries = 256;
 
@@ -105,6 +107,18 @@ TOBitmap* RdTGA(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   if (!SeekWithin(s, std::uint64_t{kTgaHeaderSize} + h[kIdLengthAt])) return nullptr;
 
   const std::uint32_t bits = depth == kFifteenBits ? kSixteenBits : depth;
+  // Rows: an element is a byte for depths 1 and 8, a pixel otherwise; a
+  // row of depth 4 reads nothing.
+  const std::uint32_t element = bits <= 8 ? 1 : bits / 8;
+  const std::uint32_t rowBytes = (width * bits + 7) / 8; // 16-bit sides: no overflow
+  const bool readable = bits != 4;
+  // A file too short for its rows ends with null anyway: it is told before
+  // the bitmap is allocated. A run-length row takes a packet for every 128
+  // elements at least.
+  const std::uint64_t packets = (rowBytes / element + kMaxPacket - 1) / kMaxPacket;
+  const std::uint64_t least =
+      readable ? std::uint64_t{height} * (runLength ? packets * (1 + element) : rowBytes) : 0;
+  if (std::uint64_t{s->GetPos()} + mapBytes + least > s->Size()) return nullptr;
   TPackedBitmap* b = img_dlg::AllocPackedBitmap(width, height, bits);
   if (!b) return nullptr;
   const auto fail = [&]() -> TOBitmap* {
@@ -129,11 +143,6 @@ TOBitmap* RdTGA(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
     std::memcpy(img_dlg::GetColorAddr(b), table.data(), img_dlg::GetColorSize(b));
   }
 
-  // Rows: an element is a byte for depths 1 and 8, a pixel otherwise; a
-  // row of depth 4 reads nothing.
-  const std::uint32_t element = bits <= 8 ? 1 : bits / 8;
-  const std::uint32_t rowBytes = (width * bits + 7) / 8;
-  const bool readable = bits != 4;
   const bool topFirst = h[kDescriptorAt] & kTopFirst, mirror = h[kDescriptorAt] & kRightToLeft;
   img_dlg::CDataBuffer in;
   in.Init(s);
