@@ -1,7 +1,8 @@
 // The PNG, JPEG and Targa codecs against the libraries that read and write
 // the same formats: a 1024 x 768 RGB picture decoded and encoded beside
 // libpng, decoded from JPEG beside libjpeg driven directly, and read from a
-// run-length Targa file beside Qt's Targa reader.
+// run-length Targa file beside Qt's Targa reader on the same picture stored
+// plain (the only Targa type Qt reads).
 #include <jpeglib.h>
 #include <png.h>
 
@@ -16,6 +17,7 @@
 #include "ratio.h"
 #include "rtbase/storage.h"
 #include "views/vstream.h"
+#include "../../dataviews/dv_pict/tests/reference_codecs.h"
 
 namespace {
 
@@ -50,27 +52,11 @@ void ReadFn(png_structp png, png_bytep out, png_size_t n) {
   in->p += n;
   in->left -= n;
 }
-void WriteFn(png_structp png, png_bytep data, png_size_t n) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + n);
-}
-void FlushFn(png_structp) {}
-
 std::vector<std::uint8_t> LibPngWrite(const std::vector<std::uint8_t>& px) {
-  std::vector<std::uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(png, &out, WriteFn, FlushFn);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, kPngLevel);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-  png_write_info(png, info);
+  std::vector<const std::uint8_t*> rows(kHeight);
   for (std::uint32_t y = 0; y < kHeight; ++y)
-    png_write_row(png, const_cast<png_bytep>(&px[std::size_t{y} * kWidth * 3]));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
+    rows[y] = &px[std::size_t{y} * kWidth * 3];
+  return pict_tests::EncodePng(kWidth, kHeight, PNG_COLOR_TYPE_RGB, 8, false, rows, kPngLevel);
 }
 
 void LibPngRead(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>& rows) {
@@ -90,7 +76,7 @@ void LibPngRead(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>
 struct Inputs {
   std::vector<std::uint8_t> rgb;
   img_dlg::TPackedBitmap* bitmap = nullptr;
-  std::vector<std::uint8_t> png, jpeg, tga;
+  std::vector<std::uint8_t> png, jpeg, tga, tgaPlain;
   Inputs() : rgb(Pixels()) {
     bitmap = img_dlg::AllocPackedBitmap(kWidth, kHeight, 24);
     for (std::uint32_t y = 0; y < kHeight; ++y) {
@@ -105,40 +91,23 @@ struct Inputs {
     }
     png = LibPngWrite(rgb);
     jpeg = JpegFile();
-    tga = TgaFile();
+    tga = TgaFile(true);
+    tgaPlain = TgaFile(false);
   }
 
   std::vector<std::uint8_t> JpegFile() const {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = kWidth;
-    c.image_height = kHeight;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, kJpegQuality, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    for (std::uint32_t y = 0; y < kHeight; ++y) {
-      JSAMPROW row = const_cast<JSAMPROW>(&rgb[std::size_t{y} * kWidth * 3]);
-      jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::vector<std::uint8_t> file(out, out + size);
-    std::free(out);
-    return file;
+    return pict_tests::EncodeJpeg(kWidth, kHeight, 3, JCS_RGB, kJpegQuality,
+                                  [&](std::uint32_t x, std::uint32_t y, int k) {
+                                    return rgb[(std::size_t{y} * kWidth + x) * 3 + k];
+                                  });
   }
 
-  // Type 10, 24 bits, bottom row first: runs where the pattern is flat,
-  // literal packets of up to 128 pixels elsewhere.
-  std::vector<std::uint8_t> TgaFile() const {
+  // 24 bits, bottom row first; type 10 with runs where the pattern is
+  // flat and literal packets of up to 128 pixels elsewhere, or type 2
+  // (Qt's Targa reader takes no other type).
+  std::vector<std::uint8_t> TgaFile(bool runLength) const {
     std::vector<std::uint8_t> f(img_cbmp::kTgaHeaderSize, 0);
-    f[2] = 10;
+    f[2] = runLength ? 10 : 2;
     f[12] = kWidth & 255;
     f[13] = kWidth >> 8;
     f[14] = kHeight & 255;
@@ -146,6 +115,11 @@ struct Inputs {
     f[16] = 24;
     for (std::uint32_t y = kHeight; y-- > 0;) {
       const std::uint8_t* row = &rgb[std::size_t{y} * kWidth * 3];
+      if (!runLength) {
+        for (std::uint32_t x = 0; x < kWidth; ++x)
+          f.insert(f.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+        continue;
+      }
       for (std::uint32_t x = 0; x < kWidth;) {
         std::uint32_t n = 1;
         while (x + n < kWidth && n < 128 && std::memcmp(row + 3 * x, row + 3 * (x + n), 3) == 0)
@@ -164,6 +138,10 @@ struct Inputs {
         x += n;
       }
     }
+    // The footer of the newer form, without which Qt does not take the file.
+    static constexpr char kFooter[] = "TRUEVISION-XFILE.";
+    f.insert(f.end(), 8, 0);
+    f.insert(f.end(), kFooter, kFooter + sizeof kFooter);
     return f;
   }
 };
@@ -177,6 +155,7 @@ void Read(img_cbmp::TReader reader, const std::vector<std::uint8_t>& file) {
   vstream::CMemoryStream s;
   s.Init(file.data(), static_cast<std::uint32_t>(file.size()));
   img_dlg::TOBitmap* r = reader(&s, 0, nullptr);
+  if (!r) std::abort();
   qkbench::Keep(r->first.width);
   img_dlg::DoneBitmap(r);
 }
@@ -187,6 +166,7 @@ void PngDecodeOurs() {
 void PngDecodeTheirs() {
   std::vector<std::uint8_t> rows;
   LibPngRead(In().png, rows);
+  if (rows.empty()) std::abort();
   qkbench::Keep(rows.size());
 }
 
@@ -225,11 +205,12 @@ void TgaDecodeOurs() {
 }
 void TgaDecodeTheirs() {
   QImage q;
-  q.loadFromData(In().tga.data(), static_cast<int>(In().tga.size()), "TGA");
+  if (!q.loadFromData(In().tgaPlain.data(), static_cast<int>(In().tgaPlain.size()), "TGA"))
+    std::abort();
   qkbench::Keep(q.width());
 }
 
-} // namespace
+}  // namespace
 
 QK_RATIO("png_decode_vs_libpng", PngDecodeOurs, PngDecodeTheirs);
 QK_RATIO("png_encode_vs_libpng", PngEncodeOurs, PngEncodeTheirs);

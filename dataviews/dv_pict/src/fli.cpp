@@ -129,7 +129,7 @@ private:
   bool ByteRun(Cursor& in) {
     for (std::uint32_t y = 0; y < height_; ++y) {
       if (!in.Has(1)) return false;
-      in.U8(); // the packet count, not used
+      in.U8();  // the packet count, not used
       for (std::uint32_t x = 0; x < width_;) {
         if (!in.Has(1)) return false;
         const auto count = static_cast<std::int8_t>(in.U8());
@@ -193,7 +193,7 @@ private:
       if (!in.Has(2)) return false;
       const std::uint16_t word = in.U16();
       if ((word & kOpMask) == kOpSkipLines) {
-        y += 0x10000u - word; // minus the word as a signed value
+        y += 0x10000u - word;  // minus the word as a signed value
         continue;
       }
       std::uint32_t packets = word;
@@ -242,7 +242,7 @@ bool DecodeFrame(vstream::CStream* s, std::uint32_t subChunks, CFliDecoder& deco
   for (std::uint32_t i = 0; i < subChunks && !(colour && pixels); ++i) {
     const std::uint32_t start = s->GetPos();
     std::uint8_t head[kSubHeadSize];
-    if (!ReadAll(s, head, sizeof head)) continue; // nothing more to read
+    if (!ReadAll(s, head, sizeof head)) continue;  // nothing more to read
     const std::uint32_t size = Le32(head);
     if (size < kSubHeadSize) return false;
     // The data, as far as the stream holds it; the decoders check each read.
@@ -256,7 +256,7 @@ bool DecodeFrame(vstream::CStream* s, std::uint32_t subChunks, CFliDecoder& deco
   return true;
 }
 
-} // namespace
+}  // namespace
 
 TOBitmap* RdFLI(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   std::uint8_t h[kFliHeaderSize] = {};
@@ -300,7 +300,7 @@ TOBitmap* RdFLI(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
                   static_cast<std::uint8_t>(rgb[3 * i + 1] * kLevelFactor),
                   static_cast<std::uint8_t>(rgb[3 * i] * kLevelFactor), 0};
     for (std::uint32_t y = 0; ok && y < height; ++y)
-      if (s->RdBin(width, TopRow(b, y), width) != width) break; // short pixel data stays 0
+      if (s->RdBin(width, TopRow(b, y), width) != width) break;  // short pixel data stays 0
   } else {
     CFliDecoder decoder(b, table);
     ok = DecodeFrame(s, subChunks, decoder);
@@ -313,4 +313,4 @@ TOBitmap* RdFLI(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   return SizeResult(b, s);
 }
 
-} // namespace img_cbmp
+}  // namespace img_cbmp

@@ -62,4 +62,4 @@ inline std::uint8_t Paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   return pb <= pc ? b : c;
 }
 
-} // namespace img_cbmp::png
+}  // namespace img_cbmp::png

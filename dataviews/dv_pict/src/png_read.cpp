@@ -146,7 +146,7 @@ public:
   std::uint32_t Take(const std::uint8_t*& p, std::uint32_t max) {
     if (remaining_ <= 0) return 0;
     if (position >= count) {
-      CDataBuffer::GetByte(); // refills the buffer
+      CDataBuffer::GetByte();  // refills the buffer
       if (!delivered) return 0;
       --position;
     }
@@ -427,7 +427,7 @@ private:
         return true;
       }
       if (in_.Seen(kIEND)) return false;
-      if (in_.Remaining() > 0) return false; // the stream ended inside the chunk
+      if (in_.Remaining() > 0) return false;  // the stream ended inside the chunk
       in_.FinishChunk();
       if (!in_.ReadChunkHeader() || in_.Seen(kIEND)) return false;
     }
@@ -619,7 +619,7 @@ private:
   std::uint8_t significant_[4] = {}, alpha_[256] = {};
 };
 
-} // namespace
+}  // namespace
 
 TOBitmap* RdPNG(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   TPNGReader reader(s);
@@ -634,4 +634,4 @@ TOBitmap* RdPNG(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   return SizeResult(reader.Release(), s);
 }
 
-} // namespace img_cbmp
+}  // namespace img_cbmp

@@ -217,11 +217,11 @@ private:
   std::vector<std::uint8_t> candidates_[kFilterPaeth + 1];
 };
 
-} // namespace
+}  // namespace
 
 bool WrPNG(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t, char*) {
   if (!b) return false;
   return CPngWriter(s, b).Write();
 }
 
-} // namespace img_cbmp
+}  // namespace img_cbmp

@@ -88,7 +88,7 @@ void Mirror(std::uint8_t* row, std::uint32_t width, std::uint32_t bits) {
   }
 }
 
-} // namespace
+}  // namespace
 
 TOBitmap* RdTGA(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   if (s->Size() <= kTgaMinFileSize) return Refuse(msgHigh, msg);
@@ -110,7 +110,7 @@ TOBitmap* RdTGA(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   // Rows: an element is a byte for depths 1 and 8, a pixel otherwise; a
   // row of depth 4 reads nothing.
   const std::uint32_t element = bits <= 8 ? 1 : bits / 8;
-  const std::uint32_t rowBytes = (width * bits + 7) / 8; // 16-bit sides: no overflow
+  const std::uint32_t rowBytes = (width * bits + 7) / 8;  // 16-bit sides: no overflow
   const bool readable = bits != 4;
   // A file too short for its rows ends with null anyway: it is told before
   // the bitmap is allocated. A run-length row takes a packet for every 128
@@ -148,7 +148,7 @@ TOBitmap* RdTGA(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   in.Init(s);
   img_dlg::SetBarGraph(height);
   std::uint8_t value[4] = {};
-  std::uint32_t run = 0, literal = 0; // elements of the current packet still due
+  std::uint32_t run = 0, literal = 0;  // elements of the current packet still due
   for (std::uint32_t i = 0; i < height; ++i) {
     std::uint8_t* row = TopRow(b, topFirst ? i : height - 1 - i);
     if (readable && !runLength) {
@@ -189,4 +189,4 @@ TOBitmap* RdTGA(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   return Result(b, depth, s, runLength ? kTgaRunLength : kTgaPlain);
 }
 
-} // namespace img_cbmp
+}  // namespace img_cbmp

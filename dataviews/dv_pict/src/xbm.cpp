@@ -86,7 +86,7 @@ public:
       any = true;
       if (c == kCR) {
         c = in_.GetByte();
-        if (in_.delivered && c != kLF) --in_.position; // not a line feed: read it again
+        if (in_.delivered && c != kLF) --in_.position;  // not a line feed: read it again
         break;
       }
       if (c == kLF) break;
@@ -111,7 +111,7 @@ std::uint8_t Pixels(std::uint8_t v) {
   return static_cast<std::uint8_t>(~r);
 }
 
-} // namespace
+}  // namespace
 
 TOBitmap* RdXBM(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   CLineReader lines(s);
@@ -172,4 +172,4 @@ TOBitmap* RdXBM(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   return SizeResult(b, s);
 }
 
-} // namespace img_cbmp
+}  // namespace img_cbmp

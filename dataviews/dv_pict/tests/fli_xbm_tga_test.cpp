@@ -68,7 +68,7 @@ std::vector<std::uint32_t> Row(const img_dlg::TPackedBitmap* b, std::uint32_t y)
 
 using V = std::vector<std::uint32_t>;
 
-} // namespace
+}  // namespace
 
 TEST(FliReader, FirstFrameChunks) {
   // Byte runs of a 4 x 2 picture: a run of 4, then a literal of 2 and a run of 2.
@@ -90,7 +90,7 @@ TEST(FliReader, FirstFrameChunks) {
     const auto got = ReadBytes(
         RdFLI, Fli(kFliMagic, 4, 2, 16, {Colours(11, 0, {63, 1, 32}), byteRun, {14, {1, 2}}}));
     ASSERT_NE(nullptr, got->bmp()) << got->msg;
-    EXPECT_EQ(8u, img_dlg::GetBPP(got->bmp())); // depth 16 is read as 8
+    EXPECT_EQ(8u, img_dlg::GetBPP(got->bmp()));  // depth 16 is read as 8
     EXPECT_EQ(0xFC0480u, Entry(got->bmp(), 0));
     EXPECT_EQ(V({1, 2, 3, 3}), Row(got->bmp(), 1));
   }
@@ -119,18 +119,18 @@ TEST(FliReader, FirstFrameChunks) {
     const Sub copy{16, std::vector<std::uint8_t>(15, 1)};
     Bytes d;
     d.u16(2)         // two lines with packets
-        .u16(0xFFFF) // skip one line
+        .u16(0xFFFF)  // skip one line
         .u16(0x8000 | 0x77)
         .u16(1)
         .u8(0)
         .u8(0xFF)
         .u8(5)
-        .u8(6) // last byte, then run of one word
+        .u8(6)  // last byte, then run of one word
         .u16(1)
         .u8(2)
         .u8(1)
         .u8(8)
-        .u8(9); // skip 2, copy one word
+        .u8(9);  // skip 2, copy one word
     const auto got =
         ReadBytes(RdFLI, Fli(kFlcMagic, 5, 3, 8, {copy, {7, d.b}, Colours(4, 0, {1, 1, 1})}));
     ASSERT_NE(nullptr, got->bmp()) << got->msg;
@@ -186,7 +186,7 @@ TEST(FliReader, CelAndBadInput) {
   auto shortRun = Fli(kFliMagic, 4, 2, 8, {{15, {0, 4, 9, 0}}});
   auto shortCopy = Fli(kFliMagic, 4, 2, 8, {{16, {1, 2, 3}}});
   auto tinySub = Fli(kFliMagic, 4, 2, 8, {{16, {}}});
-  tinySub[128 + 16] = 2; // a sub-chunk smaller than its own head
+  tinySub[128 + 16] = 2;  // a sub-chunk smaller than its own head
   std::vector<std::uint8_t> shortCel(cel.b.begin(), cel.b.begin() + 300);
   const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> bad = {
       {"no frame", noFrame.b},
@@ -208,14 +208,14 @@ namespace {
 std::vector<std::uint8_t> Text(const std::string& s) {
   return std::vector<std::uint8_t>(s.begin(), s.end());
 }
-} // namespace
+}  // namespace
 
 TEST(XbmReader, TextForms) {
   struct Case {
     const char* name;
     std::string text;
     std::uint32_t width, height;
-    std::vector<V> rows; // pixel indices: 0 black (a set bit of the file), 1 white
+    std::vector<V> rows;  // pixel indices: 0 black (a set bit of the file), 1 white
   };
   const Case cases[] = {
       {"8-bit values, CR LF lines",
@@ -303,7 +303,7 @@ void PutPixel(Bytes& f, std::uint32_t rgb) {
   f.u8(rgb & 255).u8(rgb >> 8 & 255).u8(rgb >> 16);
 }
 
-} // namespace
+}  // namespace
 
 TEST(TgaReader, ImageTypesAndRowOrders) {
   constexpr std::uint32_t w = 7, h = 3;
@@ -382,7 +382,7 @@ TEST(TgaReader, DepthsAndColourMaps) {
   // Colour maps by their entry size: 5-5-5 words, triples, quads.
   struct MapCase {
     std::uint8_t entryBits;
-    std::vector<std::uint8_t> entry1; // the second entry as stored
+    std::vector<std::uint8_t> entry1;  // the second entry as stored
     std::uint32_t rgb;
   };
   for (const MapCase& c : {MapCase{16, {0x1F, 0x7C}, 0xFF00FF}, MapCase{24, {1, 2, 3}, 0x030201},
@@ -448,4 +448,4 @@ TEST(TgaReader, PacketsStopAtTheRowAndBadInput) {
   }
 }
 
-} // namespace pict_tests
+}  // namespace pict_tests

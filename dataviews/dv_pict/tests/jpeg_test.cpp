@@ -7,10 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "dv_pict/photo_codecs.h"
 #include "photo_fixtures.h"
+#include "reference_codecs.h"
 
 namespace pict_tests {
 
@@ -22,33 +21,7 @@ namespace {
 std::vector<std::uint8_t>
 Encode(std::uint32_t w, std::uint32_t h, int components, J_COLOR_SPACE space,
        const std::function<std::uint8_t(std::uint32_t, std::uint32_t, int)>& sample) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = components;
-  c.in_color_space = space;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 95, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<JSAMPLE> row(std::size_t{w} * components);
-  for (std::uint32_t y = 0; y < h; ++y) {
-    for (std::uint32_t x = 0; x < w; ++x)
-      for (int k = 0; k < components; ++k)
-        row[x * components + k] = sample(x, y, k);
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&c, &p, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<std::uint8_t> file(out, out + size);
-  std::free(out);
-  return file;
+  return EncodeJpeg(w, h, components, space, 95, sample);
 }
 
 bool Near(std::uint32_t a, std::uint32_t b, std::uint32_t tolerance) {
@@ -65,7 +38,7 @@ std::uint8_t Halves(std::uint32_t x, std::uint32_t, int k) {
   return k == 2 ? 230 : 20;
 }
 
-} // namespace
+}  // namespace
 
 TEST(JpegReader, GreyAndColour) {
   const auto grey =
@@ -142,4 +115,4 @@ TEST(JpegReader, RefusedFilesGiveNullWithoutMessage) {
   }
 }
 
-} // namespace pict_tests
+}  // namespace pict_tests

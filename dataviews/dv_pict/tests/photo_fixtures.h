@@ -90,4 +90,4 @@ struct PngBuilder {
   PngBuilder& End() { return Chunk("IEND", {}); }
 };
 
-} // namespace pict_tests
+}  // namespace pict_tests

@@ -3,7 +3,6 @@
 // libpng (interlaced and not), and a table of hand-built files with the
 // result each must give.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <QImage>
@@ -15,6 +14,7 @@
 
 #include "dv_pict/photo_codecs.h"
 #include "photo_fixtures.h"
+#include "reference_codecs.h"
 
 namespace pict_tests {
 
@@ -57,15 +57,6 @@ std::vector<std::uint8_t> Inflated(const std::vector<Chunk>& chunks) {
 }
 
 // --- Files made by libpng ------------------------------------------------------------
-struct PngSink {
-  std::vector<std::uint8_t> bytes;
-};
-void SinkWrite(png_structp png, png_bytep data, png_size_t n) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  sink->bytes.insert(sink->bytes.end(), data, data + n);
-}
-void SinkFlush(png_structp) {}
-
 // Sample c of pixel (x, y) of a picture of the depth.
 std::uint32_t Sample(std::uint32_t x, std::uint32_t y, std::uint32_t c, std::uint32_t depth) {
   const std::uint32_t v = (x * 37 + y * 101 + c * 59 + x * y * 13) * 2654435761u >> 7;
@@ -107,28 +98,18 @@ std::vector<std::uint8_t> LibPngFile(std::uint32_t w, std::uint32_t h, int type,
         }
       }
   }
-  PngSink sink;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(png, &sink, SinkWrite, SinkFlush);
-  png_set_IHDR(png, info, w, h, depth, type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-  std::vector<png_color> palette(256);
-  for (int i = 0; i < 256; ++i)
-    palette[i] = {static_cast<png_byte>(i), static_cast<png_byte>(255 - i),
-                  static_cast<png_byte>(3 * i)};
-  if (type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), 1 << depth);
-  std::vector<png_bytep> pointers;
-  for (auto& r : rows)
+  std::vector<png_color> palette;
+  if (type == PNG_COLOR_TYPE_PALETTE)
+    for (int i = 0; i < 1 << depth; ++i)
+      palette.push_back(
+          {static_cast<png_byte>(i), static_cast<png_byte>(255 - i), static_cast<png_byte>(3 * i)});
+  std::vector<const std::uint8_t*> pointers;
+  for (const auto& r : rows)
     pointers.push_back(r.data());
-  png_set_rows(png, info, pointers.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return sink.bytes;
+  return EncodePng(w, h, type, depth, interlaced, pointers, 6, palette);
 }
 
-} // namespace
+}  // namespace
 
 // --- Round trips ----------------------------------------------------------------------
 
@@ -137,7 +118,7 @@ TEST(PngRoundTrip, OursAndQtReadWhatWeWrite) {
     SCOPED_TRACE(bits);
     Bitmap b(29, 17, bits);
     Scramble(b, bits * 5 + 1);
-    if (bits == 1) { // written as grey: black and white
+    if (bits == 1) {  // written as grey: black and white
       b.SetEntry(0, 0, 0, 0);
       b.SetEntry(1, 255, 255, 255);
     }
@@ -215,7 +196,7 @@ TEST(PngWriter, FilterChoice) {
     ASSERT_EQ(4u * 19, rows.size());
     for (std::uint32_t y = 0; y < 4; ++y)
       EXPECT_EQ(c.filters[y], rows[19 * y]) << "row " << y;
-    EXPECT_EQ(c.r, rows[1]); // the first pixel is red, green, blue in the file
+    EXPECT_EQ(c.r, rows[1]);  // the first pixel is red, green, blue in the file
   }
   // A large picture is split into IDAT chunks of 8192 bytes.
   Bitmap big(300, 200, 24);
@@ -314,7 +295,7 @@ std::uint8_t RgbAt(std::uint32_t x, std::uint32_t y, std::uint32_t c) {
   return static_cast<std::uint8_t>(x * 30 + y * 7 + c * 80 + 1);
 }
 
-} // namespace
+}  // namespace
 
 TEST(PngReader, HandBuiltFiles) {
   enum Expect { kPicture, kInvalid, kSilent };
@@ -324,7 +305,7 @@ TEST(PngReader, HandBuiltFiles) {
     Expect expect;
     std::function<void(const img_dlg::TPackedBitmap*)> check;
   };
-  const std::vector<std::uint8_t> grey8 = {0, 10, 20, 30, 0, 40, 50, 60}; // 3 x 2 grey rows
+  const std::vector<std::uint8_t> grey8 = {0, 10, 20, 30, 0, 40, 50, 60};  // 3 x 2 grey rows
   const auto grey = [&] { return PngBuilder().Header(3, 2, 8, kPngGrey); };
   const auto greyRows = [](const img_dlg::TPackedBitmap* b) {
     EXPECT_EQ(30u, PixelValue(b, 2, 0));
@@ -332,13 +313,13 @@ TEST(PngReader, HandBuiltFiles) {
   };
   auto zlib88 = PngBuilder::Zlib(grey8);
   zlib88[0] = 0x88;
-  zlib88[1] = 0x1C; // 0x881C is a multiple of 31
+  zlib88[1] = 0x1C;  // 0x881C is a multiple of 31
   const std::vector<std::uint8_t> plteRgb = {1, 2, 3, 4, 5, 6};
   auto truncated =
       PngBuilder().Header(64, 64, 8, kPngGrey).Data(std::vector<std::uint8_t>(65 * 64, 7)).b;
   truncated.resize(truncated.size() - 30);
   auto badDataCrc = grey().Data(grey8).End().b;
-  badDataCrc[badDataCrc.size() - 13] ^= 1; // the last byte of the IDAT CRC
+  badDataCrc[badDataCrc.size() - 13] ^= 1;  // the last byte of the IDAT CRC
 
   const Case cases[] = {
       {"grey 4-bit levels", PngBuilder().Header(4, 1, 4, kPngGrey).Data({0, 0x01, 0x2F}).End().b, kPicture,
@@ -444,4 +425,4 @@ TEST(PngReader, HandBuiltFiles) {
   }
 }
 
-} // namespace pict_tests
+}  // namespace pict_tests

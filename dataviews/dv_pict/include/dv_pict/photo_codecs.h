@@ -79,4 +79,4 @@ inline constexpr std::uint32_t kTgaRunLength = 2;
 // header or short pixel data give null without it.
 TOBitmap* RdTGA(vstream::CStream* stream, std::uint32_t msgHigh, char* msg);
 
-} // namespace img_cbmp
+}  // namespace img_cbmp
