@@ -375,6 +375,13 @@ TEST(PngReader, HandBuiltFiles) {
        greyRows},
       {"tEXt with a wrong CRC", grey().Chunk("tEXt", {'a', 0, 'b'}, true).Data(grey8).End().b, kInvalid, nullptr},
       {"zlib header 0x78", grey().Data(grey8).End().b, kPicture, greyRows},
+      {"a wrong Adler-32 is not checked",
+       [&] {
+         auto z = PngBuilder::Zlib(grey8);
+         z.back() ^= 0xFF;
+         return grey().Chunk("IDAT", z).End().b;
+       }(),
+       kPicture, greyRows},
       {"zlib header 0x88", grey().Chunk("IDAT", zlib88).End().b, kInvalid, nullptr},
       {"ends right after the last chunk read", grey().Data(grey8).b, kPicture, greyRows},
       {"image data over two IDAT chunks",
