@@ -66,6 +66,17 @@ inline img_dlg::TOBitmap* Result(img_dlg::TPackedBitmap* b, std::uint32_t source
   return r;
 }
 
+// A reader result holding the bitmap (taken over), its size and the
+// stream's size; the source depth and compression stay 0.
+inline img_dlg::TOBitmap* SizeResult(img_dlg::TPackedBitmap* b, vstream::CStream* s) {
+  img_dlg::TOBitmap* r = img_dlg::InitBitmap();
+  r->first.bitmap = b;
+  r->first.width = img_dlg::GetWidth(b);
+  r->first.height = img_dlg::GetDepth(b);
+  r->fileSize = s->Size();
+  return r;
+}
+
 // Sets pixel x of a 4-bit row whose nibble is still 0.
 inline void OrNibble(std::uint8_t* row, std::uint32_t x, std::uint8_t v) {
   row[x / 2] |= static_cast<std::uint8_t>(x & 1 ? v : v << 4);

@@ -10,6 +10,7 @@
 #include "dv_pict/codecs.h"
 #include "dv_pict/dialogs.h"
 #include "dv_pict/dither.h"
+#include "dv_pict/photo_codecs.h"
 #include "dv_pict/texts.h"
 #include "rtbase/str.h"
 #include "views/vgr.h"
@@ -67,10 +68,10 @@ struct ReaderEntry {
 };
 const ReaderEntry kReaders[] = {
     {".GIF", nullptr},          {".BMP", img_cbmp::RdBMP}, {".BM_", img_cbmp::RdPackedDIB},
-    {".TIF", nullptr},          {".JPG", nullptr},         {".PNG", nullptr},
-    {".PCX", img_cbmp::RdPCX},  {".IMG", img_cbmp::RdIMG}, {".XBM", nullptr},
-    {".TGA", nullptr},          {".ICO", img_cbmp::RdICO}, {".FLI", nullptr},
-    {".FLC", nullptr},          {".CEL", nullptr},
+    {".TIF", nullptr},          {".JPG", img_cbmp::RdJPG}, {".PNG", img_cbmp::RdPNG},
+    {".PCX", img_cbmp::RdPCX},  {".IMG", img_cbmp::RdIMG}, {".XBM", img_cbmp::RdXBM},
+    {".TGA", img_cbmp::RdTGA},  {".ICO", img_cbmp::RdICO}, {".FLI", img_cbmp::RdFLI},
+    {".FLC", img_cbmp::RdFLI},  {".CEL", img_cbmp::RdFLI},
 };
 
 // The writers by save id; compression is the save dialog's 1-based choice.
@@ -93,7 +94,8 @@ const WriterEntry kWriters[] = {
                 char* m) { return img_cbmp::WrICO(s, b, mh, m); }},
     {".GIF", nullptr},
     {".TIF", nullptr},
-    {".PNG", nullptr},
+    {".PNG", [](vstream::CStream* s, const TPackedBitmap* b, std::uint32_t, std::uint32_t mh,
+                char* m) { return img_cbmp::WrPNG(s, b, mh, m); }},
 };
 
 constexpr std::uint32_t kLookBytes = 256;
