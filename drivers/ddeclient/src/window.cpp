@@ -418,6 +418,12 @@ BYTE CDDEDriver::MonitorCallback(void* owner, DWORD code, std::uintptr_t p1, std
       driver->Flags |= dflMonitorRelease;
       view::RegisterTimer(driver, kRefreshMs);
       return 1;
+    case mcLockValues:
+      driver->Lock.lock();
+      return 1;
+    case mcUnlockValues:
+      driver->Lock.unlock();
+      return 1;
     default: return 0;
   }
 }

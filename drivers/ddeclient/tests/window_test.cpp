@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -221,7 +222,7 @@ TEST_F(DriverWindow, TheCallbackAnswersOnlyWhatItHas) {
     return CDDEDriver::MonitorCallback(owner, code, p1, p2);
   };
   EXPECT_EQ(0, call(nullptr, mcServe, 0, 0));
-  EXPECT_EQ(0, call(driver, 5, 0, 0));
+  EXPECT_EQ(0, call(driver, 99, 0, 0));
   view::CNodeView* view = nullptr;
   EXPECT_EQ(1, call(driver, mcGetView, reinterpret_cast<std::uintptr_t>(&view), 0));
   EXPECT_EQ(&background, view);
@@ -246,6 +247,19 @@ TEST_F(DriverWindow, TheCallbackAnswersOnlyWhatItHas) {
   EXPECT_EQ(1, call(driver, mcEnumerate, reinterpret_cast<std::uintptr_t>(&marker), reinterpret_cast<std::uintptr_t>(two)));
   EXPECT_EQ((std::vector<DWORD>{1, 2}), seen);
   driver->MonitorHandle = nullptr;
+  // The values' lock, held between codes 5 and 6.
+  const auto lockedElsewhere = [&] {
+    bool locked = false;
+    std::thread([&] {
+      locked = !driver->Lock.try_lock();
+      if (!locked) driver->Lock.unlock();
+    }).join();
+    return locked;
+  };
+  EXPECT_EQ(1, call(driver, mcLockValues, 0, 0));
+  EXPECT_TRUE(lockedElsewhere());
+  EXPECT_EQ(1, call(driver, mcUnlockValues, 0, 0));
+  EXPECT_FALSE(lockedElsewhere());
 }
 
 }  // namespace

@@ -180,7 +180,11 @@ std::string CClientMonitorRow::CellText(DWORD column, bool& colored, DWORD& colo
 void CClientMonitorRow::PaintCell(std::int32_t x, std::int32_t y, DWORD column) {
   bool colored = false;
   DWORD color = 0;
+  // The values are read under the owner's lock.
+  const bool value = (column == colInput || column == colOutput) && Record != nullptr && Window != nullptr;
+  if (value) Window->Callback(Window->Owner, ddeclient::mcLockValues, 0, 0);
   const std::string text = CellText(column, colored, color);
+  if (value) Window->Callback(Window->Owner, ddeclient::mcUnlockValues, 0, 0);
   if (text.empty()) return;
   // Values in the caption font, in their direction's colour.
   if (colored && (color == kInputColor || color == kOutputColor)) vgr::SetGCFont(vgr::CaptionFont());
@@ -271,6 +275,7 @@ BYTE CClientMonitorWindow::AddRow(void* handle, DWORD number) {
   }
   auto* row = new CClientMonitorRow;
   row->Number = number;
+  row->Window = window;
   window->Rows->Append(row);
   return 1;
 }

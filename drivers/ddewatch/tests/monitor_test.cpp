@@ -59,6 +59,8 @@ struct TOwner {
   int Serves = 0;
   int Closes = 0;
   int Enumerations = 0;
+  int Locks = 0;   // times the values were locked
+  int Locked = 0;  // locked now
   void* Handle = nullptr;
 
   static qk::BYTE Callback(void* self, DWORD code, std::uintptr_t p1, std::uintptr_t p2) {
@@ -81,6 +83,11 @@ struct TOwner {
       }
       case ddeclient::mcServe: ++o->Serves; return 1;
       case ddeclient::mcMonitorClosed: ++o->Closes; return 1;
+      case ddeclient::mcLockValues:
+        ++o->Locks;
+        ++o->Locked;
+        return 1;
+      case ddeclient::mcUnlockValues: --o->Locked; return 1;
       default: return 0;
     }
   }
@@ -172,6 +179,9 @@ TEST_F(Monitor, ItsPictureOverTheOwnersChannels) {
   EXPECT_EQ(kTitle, w->WinTitle());
   EXPECT_EQ(6u, w->ListView->ShownRows());
   const QImage image = vtest::WindowImage(w);
+  // The value cells were read under the owner's lock, and it was given back.
+  EXPECT_GT(owner.Locks, 0);
+  EXPECT_EQ(0, owner.Locked);
   ASSERT_FALSE(image.isNull());
   const std::string golden = std::string(QK_TEST_DATA_DIR) + "/monitor.png";
   if (std::getenv("QK_UPDATE_GOLDEN") != nullptr) {

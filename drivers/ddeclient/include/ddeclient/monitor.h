@@ -34,6 +34,11 @@ inline constexpr qk::DWORD mcBindRecord = 1;    // p1: TChannel** to fill, p2: c
 inline constexpr qk::DWORD mcEnumerate = 2;     // p1: the monitor handle, p2: TMonitorEnumerate
 inline constexpr qk::DWORD mcServe = 3;         // serve the read and write wishes set in the records
 inline constexpr qk::DWORD mcMonitorClosed = 4; // p1: the monitor handle; the window is gone
+// The records' values change under the driver's lock while the client
+// thread reads and writes them (a string value may be moved); the monitor
+// holds the lock with these while it reads a value.
+inline constexpr qk::DWORD mcLockValues = 5;
+inline constexpr qk::DWORD mcUnlockValues = 6;
 
 // The driver's callback: (owner, code, p1, p2) -> boolean byte.
 using TMonitorCallback = qk::BYTE (*)(void* owner, qk::DWORD code, std::uintptr_t p1, std::uintptr_t p2);

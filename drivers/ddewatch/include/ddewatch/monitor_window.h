@@ -76,6 +76,7 @@ class CClientMonitorRow : public collist::CColumnListRow {
   std::string CellText(DWORD column, bool& colored, DWORD& color) const;
   DWORD Number = 0;
   ddeclient::TChannel* Record = nullptr;
+  CClientMonitorWindow* Window = nullptr;  // whose owner holds the record
 };
 
 class CClientMonitorWindow : public vwin::CWindow {
