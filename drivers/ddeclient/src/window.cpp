@@ -49,7 +49,6 @@ constexpr std::int32_t kClientH = kButtonY + kButtonH + kMargin;
 constexpr std::uint32_t kWindowIconId = 1;
 
 // Event kinds the window tells apart.
-constexpr std::uint32_t kCommandKinds = vcore::evCommand | vcore::evBroadcast;
 // The guard keeps the mouse and the keys off the controls.
 constexpr std::uint32_t kInputKinds = vcore::evMouse | vcore::evKeyboard;
 constexpr std::uint32_t kTextJustify = vgr::tjCenter | vgr::tjBaseline;  // 36
@@ -279,7 +278,7 @@ void CDDEDriver::Refresh() {
 void CDDEDriver::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   const std::uint32_t kind = event->Kind;
-  if (kind & kCommandKinds) {
+  if (kind & vcore::evAnyCommand) {
     switch (event->Code) {
       case cnMonitor:
         StopEvent(event);

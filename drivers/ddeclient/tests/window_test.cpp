@@ -9,15 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "dde_test_server.h"
+#include "../../../core/qk_main/qk_drv/tests/driver_plugin_test.h"
 #include "qk_main/core.h"
 #include "testutil.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
-#include "w32/module.h"
-
-extern "C" void DriverProc(qk::DWORD instance, qk::DWORD command, qk::DWORD p1, qk::DWORD p2, qk::DWORD p3,
-                           qk::DWORD p4);
 
 namespace {
 
@@ -160,6 +156,30 @@ TEST_F(DriverWindow, WindowCommandsOfTheKernel) {
   EXPECT_EQ(220, driver->Rect.h);
   driver->WindowCommand(dpLogin, 0xFFFFFFFF, 0, 0, 0);
   EXPECT_EQ(0xFFFFFFFFu, driver->LoginLevel);
+}
+
+TEST_F(DriverWindow, DriverProcReachesTheWindowOfItsInstanceOnly) {
+  const DWORD instance = MakeDriver();
+  ASSERT_NE(0u, instance);
+  const fs::path file = FileFor(Text(1, true));
+  char text[drvtest::kMessageHigh + 1] = "DDE";
+  ASSERT_TRUE(Init(instance, drvtest::kFileHigh, file.c_str(), drvtest::kMessageHigh, text, 0, 1, drvtest::kContext,
+                   &Callback))
+      << text;
+  CDDEDriver* own = Instances().Find(instance);
+  ASSERT_NE(nullptr, own);
+  const vcore::TRect rect = own->Rect;
+  DriverProc(instance, dpNothing, 1, 2, 3, 4);
+  DriverProc(instance + 1, dpHide, 0, 0, 0, 0);  // no such instance
+  EXPECT_TRUE(own->IsVisible());
+  EXPECT_EQ(rect.w, own->Rect.w);
+  DriverProc(instance, dpRectangle, 5, 6, 320, 240);
+  EXPECT_EQ(320, own->Rect.w);
+  DriverProc(instance, dpHide, 0, 0, 0, 0);
+  EXPECT_FALSE(own->IsVisible());
+  DriverProc(instance, dpLogin, 7, 0, 0, 0);
+  EXPECT_EQ(7u, own->LoginLevel);
+  DisposeDriver(instance);
 }
 
 TEST_F(DriverWindow, WithoutLoginClicksDoNothingAndTheCursorSaysSo) {
