@@ -10,6 +10,7 @@
 #include "ddeclient/driver.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "rtbase/path.h"
 #include "rtbase/str.h"
 #include "views/vcore.h"
 #include "views/view.h"
@@ -33,9 +34,6 @@ constexpr const char* kStateNames[kStateCount] = {
     "Not ready", "Connecting", "Advise in progress", "Ready", "Unadvise in progress", "Disconnecting",
     "Disconnected", "Idle before reconnecting", "Idle before reconnecting", "Disabled"};
 
-// The plain window until the driver's own window is built.
-constexpr vcore::TRect kWindowRect{60, 60, 400, 200};
-constexpr DWORD kWindowStyle = 4882;
 // How long the client thread waits before it offers a refused exception
 // again (the kernel refuses while the application is not running).
 constexpr DWORD kExceptionRetryMs = 1;
@@ -128,8 +126,15 @@ BOOL CDDEDriver::Init(DWORD fileHigh, const char* file, DWORD messageHigh, char*
   DriverName[0] = 0;
   if (name != nullptr) rtbase::StrAssign(kNameHigh, DriverName, DWORD(std::strlen(name)), name);
   // 3. The window and the client.
-  if (!Closing) vwin::CWindow::Init(kWindowRect, kWindowStyle, DriverName);
+  if (!Closing) BuildWindow();
   if (Client == nullptr) Client = new CDriverDDEClient;
+  ApplicationDir.clear();
+  if (Application != nullptr) {
+    char source[kPathHigh + 1] = {}, dir[kPathHigh + 1] = {}, file[kPathHigh + 1] = {};
+    Application->GetFilePath(kPathHigh, source);
+    rtbase::PathSplitName(kPathHigh, source, kPathHigh, dir, kPathHigh, file);
+    ApplicationDir = dir;
+  }
   // 4. The parameter file, through the application's redirection.
   ParameterFile[0] = 0;
   if (file != nullptr) rtbase::StrAssign(kPathHigh, ParameterFile, fileHigh, file);
@@ -140,8 +145,9 @@ BOOL CDDEDriver::Init(DWORD fileHigh, const char* file, DWORD messageHigh, char*
   }
   // 5. The parameters.
   if (!ReadParameters(messageHigh, message)) return 0;
-  // 6. The separator's length.
+  // 6. The separator's length; the queue bar counts the request slots.
   Settings.DataSepLength = DataSepLength(Settings.DataSep);
+  if (QueueBar != nullptr) QueueBar->SetMax(Settings.RequestLimit);
   // 7. Channels without an item.
   for (DWORD i = 0; i < ChannelCount; ++i) {
     const TChannel& c = Channels[i];
@@ -165,6 +171,8 @@ BOOL CDDEDriver::Init(DWORD fileHigh, const char* file, DWORD messageHigh, char*
 void CDDEDriver::Done() {
   if (closed_) return;
   closed_ = true;
+  // The monitor first: it reads the records freed below.
+  ReleaseMonitor(!(Flags & dflMonitorRelease));
   if (Instance != 0) Instances().Release(Instance);
   Instance = 0;
   Closing = 1;
@@ -188,6 +196,7 @@ void CDDEDriver::Done() {
   State = dsNotReady;
   Flags = 0;
   FreeModel();
+  DeleteControls();
   vwin::CWindow::Done();
   delete this;
 }

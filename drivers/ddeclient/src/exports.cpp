@@ -129,8 +129,9 @@ DDECLIENT_EXPORT BOOL OutputFinalized(DWORD instance, DWORD channel, DWORD* erro
   return driver != nullptr ? driver->OutputFinalized(channel, error) : 0;
 }
 
-// Window commands come with the driver's window.
-DDECLIENT_EXPORT void DriverProc(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) {}
+DDECLIENT_EXPORT void DriverProc(DWORD instance, DWORD command, DWORD p1, DWORD p2, DWORD p3, DWORD p4) {
+  if (CDDEDriver* driver = Find(instance)) driver->WindowCommand(command, p1, p2, p3, p4);
+}
 
 DDECLIENT_EXPORT void QueryProc3(DWORD instance, TValue argument, TValue templ, TValue* result) {
   if (CDDEDriver* driver = Find(instance)) driver->QueryProc3(argument, templ, result);

@@ -448,6 +448,7 @@ BOOL CDDEDriver::ReadParameters(DWORD high, char* message) {
     return true;
   };
   s.Monitor = boolean("monitor");
+  ApplyMonitorSetting();
   s.DriverCrash = boolean("driver_crash");
   s.Debug = boolean("debug");
   s.RunService = boolean("run_service");

@@ -25,16 +25,6 @@ DWORD Count(DWORD, DWORD code, void*) {
   return qk_drv::kCallbackDone;
 }
 
-template <class F>
-bool WaitUntil(F&& done, std::chrono::milliseconds limit = 5000ms) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
 class OverTheBus : public ::testing::Test {
  protected:
   ddetest::Server server{"QkPlant", {"Line"}};

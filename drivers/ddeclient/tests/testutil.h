@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include "ddeclient/driver.h"
 #include "qk_main/log.h"
 #include "views/view.h"
+#include "views/vtest.h"
 
 namespace ddeclient_test {
 
@@ -104,6 +109,44 @@ class CRecordingClient : public CDriverDDEClient {
   }
 };
 
+// Runs the framework's loop until done() holds, at most `limit`, so that
+// timers and the idle-time background events arrive meanwhile.
+template <class F>
+bool WaitUntil(F&& done, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+  if (done()) return true;
+  bool ok = false;
+  QTimer poll;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done()) {
+      ok = true;
+      poll.stop();
+      view::Quit(0);
+    } else if (std::chrono::steady_clock::now() > end) {
+      poll.stop();
+      view::Quit(1);
+    }
+  });
+  poll.start(2);
+  view::Run();
+  return ok;
+}
+
+// Compares a window's picture with its golden tests/data/NAME.png, or
+// writes the golden anew with QK_UPDATE_GOLDEN set. Texts differ slightly
+// between font builds, so up to 1 % of the pixels may differ.
+inline void ExpectGolden(const QImage& image, const std::string& name) {
+  ASSERT_FALSE(image.isNull());
+  const std::string golden = std::string(QK_TEST_DATA_DIR) + "/" + name + ".png";
+  if (std::getenv("QK_UPDATE_GOLDEN") != nullptr) {
+    ASSERT_TRUE(vtest::SavePng(image, golden));
+    return;
+  }
+  const std::string actual = ::testing::TempDir() + "ddeclient_" + name + ".png";
+  vtest::SavePng(image, actual);
+  EXPECT_TRUE(vtest::SameImage(image, vtest::LoadPng(golden), 0, 0.01)) << "picture in " << actual;
+}
+
 // The log lines since the last call.
 inline std::vector<std::string> TakeLog() {
   std::vector<std::string> lines;
@@ -154,9 +197,9 @@ class DriverTest : public ::testing::Test {
     return driver->ReadParameters(sizeof message - 1, message) != 0;
   }
   // Runs Init with a recording client; the connect request is registered.
-  bool Start(const std::string& text, DWORD slots = 1) {
+  bool Start(const std::string& text, DWORD slotCount = 1) {
     client = new CRecordingClient;
-    client->Slots = slots;
+    client->Slots = slotCount;
     driver->Client = client;
     const fs::path path = FileFor(text);
     std::strcpy(message, "DDE");

@@ -11,8 +11,9 @@
 // bytes; the DDE client thread runs the traffic and clears them. Every byte
 // that both threads change, and the status word, is atomic. The values are
 // read and written under the driver's lock (CDDEDriver::Lock), on both
-// threads. The counters and times are the client thread's; other threads
-// read them for display only.
+// threads; the monitor takes that lock through its callback (monitor.h).
+// The counters and times are the client thread's; other threads read them
+// for display only.
 #pragma once
 
 #include <atomic>
@@ -95,12 +96,15 @@ struct TChannel {
   TChannelValue Output{};
   DWORD ReadRetries = 0, WriteRetries = 0;
   std::atomic<DWORD> LastRead{0}, LastWrite{0};  // millisecond of the day of the last success
-  DWORD ReadTime = 0, WriteTime = 0;    // accumulated ms of the successful operations
+  // Accumulated ms of the successful operations; the counters below and
+  // these are the client thread's, and the window and the monitor read them
+  // while it counts, so they are atomic.
+  std::atomic<DWORD> ReadTime{0}, WriteTime{0};
   DWORD ReadStart = 0, WriteStart = 0;  // millisecond of the day
   DWORD Timeout = 0;                    // ms; 0: the client's default
   std::atomic<DWORD> Status{0};         // st* flags
-  DWORD Reads = 0, ReadsDone = 0, Writes = 0, WritesDone = 0;
-  DWORD Advised = 0;
+  std::atomic<DWORD> Reads{0}, ReadsDone{0}, Writes{0}, WritesDone{0};
+  std::atomic<DWORD> Advised{0};
   std::atomic<BYTE> ReadRequested{0};
   std::atomic<BYTE> WriteRequested{0};
   std::atomic<BYTE> WriteDue{0};

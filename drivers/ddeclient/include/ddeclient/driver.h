@@ -35,13 +35,16 @@
 #include <vector>
 
 #include "ddeclient/channel.h"
+#include "ddeclient/monitor.h"
 #include "ddelink/ddelink.h"
 #include "qk/types.h"
 #include "qk_drv/driver_abi.h"
 #include "qk_drv/instance_table.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
+#include "views/vviewctl.h"
 #include "views/vwin.h"
+#include "w32/handle.h"
 
 namespace qk_comp {
 class CCompiler;
@@ -218,6 +221,57 @@ class CDriverDDEClient : public ddelink::CDDEClient {
                    DWORD timeMs) override;
   // Sets the back pointer, then initialises the client with `capacity` slots.
   BOOL InitClient(CDDEDriver* driver, DWORD capacity);
+  // Starts the server program of service_path (window.cpp); the base's
+  // (the service name as the program) when the path is empty. Client thread.
+  BOOL RunService() override;
+};
+
+// --- The window ---------------------------------------------------------------------------------
+// Control numbers and the driver's window commands.
+inline constexpr DWORD cnMonitoring = 69;  // the monitoring toggle (its notification)
+inline constexpr DWORD cnMonitor = 1002;   // the "Monitor" button
+inline constexpr DWORD cnConnect = 1003;
+inline constexpr DWORD cnDisconnect = 1004;
+inline constexpr DWORD dpHide = 0;
+inline constexpr DWORD dpShow = 1;
+inline constexpr DWORD dpMinimize = 2;
+inline constexpr DWORD dpNothing = 3;
+inline constexpr DWORD dpSelect = 4;
+inline constexpr DWORD dpRectangle = 5;
+inline constexpr DWORD dpLogin = 6;
+// The refresh and the deferred release of the monitor run on this timer.
+inline constexpr DWORD kRefreshMs = 200;
+// The bars' maxima: the share bars count in hundredths of a per cent.
+inline constexpr DWORD kShareMax = 10000;
+inline constexpr DWORD kQueueMaxAtStart = 100;
+// Bar colours (0x00BBGGRR).
+inline constexpr DWORD kQueueColor = 0xFF0000;
+inline constexpr DWORD kOkColor = 0x007F00;
+inline constexpr DWORD kErrorColor = 0x0000FF;
+inline constexpr DWORD kBarColorAtStart = 0x7F0000;
+// The percentage's significant digits.
+inline constexpr DWORD kPercentDigits = 8;
+
+// A bar that shows a position against a maximum and the share as a
+// percentage over it.
+class CRequestBar : public vcont::CViewControl {
+ public:
+  CRequestBar();
+  ~CRequestBar() override;
+  void Init(const vcore::TRect& rect, bool horizontal);
+  void SetColor(DWORD color) { Color = color; }
+  // 0 counts as 1.
+  void SetMax(DWORD maximum);
+  // Clipped to the maximum.
+  void SetPosition(DWORD position);
+  void PaintView() override;
+  // The percentage text the bar shows, "25%" for a quarter.
+  std::string PercentText() const;
+  DWORD Max = 1;
+  DWORD Position = 0;
+  DWORD Color = kBarColorAtStart;
+  bool Horizontal = true;
+  vgr::TGContext Look;  // caption font, white text
 };
 
 // Modes of splitting a block's text.
@@ -248,6 +302,25 @@ class CDDEDriver : public vwin::CWindow {
                            DWORD timeMs);
   // Ends the conversation, frees everything and deletes the object.
   void Done() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void LaunchEvent(vcore::TEvent* event) override;
+
+  // --- The window (window.cpp, GUI thread) ------------------------------------------------
+  // Builds the window and its controls; creates the client when there is none.
+  void BuildWindow();
+  // The toggle and monitoring follow the parameter file's monitor setting.
+  void ApplyMonitorSetting();
+  // Monitoring on: bars enabled, the timer running, a refresh at once.
+  void SetMonitoring(bool on);
+  void Refresh();
+  // The kernel's window commands (DriverProc).
+  void WindowCommand(DWORD command, DWORD p1, DWORD p2, DWORD p3, DWORD p4);
+  // Button 1002: loads the monitor library and opens the monitor.
+  void OpenMonitor();
+  // Frees the monitor library, calling DoneDDEWatch first when callDone.
+  void ReleaseMonitor(bool callDone);
+  // The monitor's callback (monitor.h).
+  static BYTE MonitorCallback(void* owner, DWORD code, std::uintptr_t p1, std::uintptr_t p2);
 
   // --- Connection (any thread) ---------------------------------------------------------
   BOOL Connect();
@@ -323,10 +396,23 @@ class CDDEDriver : public vwin::CWindow {
   DWORD Context = 0;
   qk_drv::TDriverCallback Callback = nullptr;
   DWORD AccessLevel = 0, LoginLevel = 0;
+  // The application's directory (its source's folder), for service_path.
+  std::string ApplicationDir;
   std::atomic<BYTE> Closing{0};
   char* TextBuffer = nullptr;
   DWORD TextBufferSize = 0;
   mutable std::mutex Lock;
+  // The window's controls (owned; null until BuildWindow).
+  vcont::CStaticText* StatusView = nullptr;
+  vcont::CCheckBox* MonitorToggle = nullptr;
+  CRequestBar* QueueBar = nullptr;
+  CRequestBar* OkBar = nullptr;
+  CRequestBar* ErrorBar = nullptr;
+  // The monitor library while it is loaded.
+  w32::HMODULE MonitorModule = nullptr;
+  void* MonitorHandle = nullptr;
+  TInitDDEWatch InitWatch = nullptr;
+  TDoneDDEWatch DoneWatch = nullptr;
 
  private:
   void Notify();
@@ -342,7 +428,12 @@ class CDDEDriver : public vwin::CWindow {
   void WriteCompleted(DWORD number, DWORD code);
   DWORD ChannelTimeout(const TChannel& c) const { return c.Timeout; }
   BOOL RunProcedure(const char* text, DWORD length, qk_def::TValue* result);
+  // The window's guard: TRUE (the event handled as a refused one) while the
+  // logged-in user's level is above the access level.
+  bool Guard(vcore::TEvent* event);
+  void DeleteControls();
   bool closed_ = false;
+  std::vector<view::CView*> controls_;
 };
 
 // The library's driver objects by instance number.
