@@ -10,7 +10,9 @@
 #include "dv_pict/codecs.h"
 #include "dv_pict/dialogs.h"
 #include "dv_pict/dither.h"
+#include "dv_pict/gif.h"
 #include "dv_pict/texts.h"
+#include "dv_pict/tiff.h"
 #include "rtbase/str.h"
 #include "views/vgr.h"
 
@@ -66,8 +68,8 @@ struct ReaderEntry {
   img_cbmp::TReader reader;
 };
 const ReaderEntry kReaders[] = {
-    {".GIF", nullptr},          {".BMP", img_cbmp::RdBMP}, {".BM_", img_cbmp::RdPackedDIB},
-    {".TIF", nullptr},          {".JPG", nullptr},         {".PNG", nullptr},
+    {".GIF", img_cbmp::RdGIF},  {".BMP", img_cbmp::RdBMP}, {".BM_", img_cbmp::RdPackedDIB},
+    {".TIF", img_cbmp::RdTIF},  {".JPG", nullptr},         {".PNG", nullptr},
     {".PCX", img_cbmp::RdPCX},  {".IMG", img_cbmp::RdIMG}, {".XBM", nullptr},
     {".TGA", nullptr},          {".ICO", img_cbmp::RdICO}, {".FLI", nullptr},
     {".FLC", nullptr},          {".CEL", nullptr},
@@ -91,8 +93,9 @@ const WriterEntry kWriters[] = {
                 char* m) { return img_cbmp::WrBMP(s, b, mh, m); }},
     {".ICO", [](vstream::CStream* s, const TPackedBitmap* b, std::uint32_t, std::uint32_t mh,
                 char* m) { return img_cbmp::WrICO(s, b, mh, m); }},
-    {".GIF", nullptr},
-    {".TIF", nullptr},
+    {".GIF", [](vstream::CStream* s, const TPackedBitmap* b, std::uint32_t, std::uint32_t mh,
+                char* m) { return img_cbmp::WrGIF(s, b, mh, m); }},
+    {".TIF", img_cbmp::WrTIF},
     {".PNG", nullptr},
 };
 
