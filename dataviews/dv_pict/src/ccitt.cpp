@@ -117,13 +117,13 @@ CCodeTree::CCodeTree(Colour colour) : nodes_(1) {
 void CCodeTree::Add(const char* bits, std::uint32_t value) {
   std::int32_t node = 0;
   for (; bits[1]; ++bits) {
-    std::int32_t& next = nodes_[node].child[*bits - '0'];
-    if (next < 0) return;  // a shorter code ends here
-    if (next == 0) {
-      next = static_cast<std::int32_t>(nodes_.size());
+    const std::uint32_t bit = *bits - '0';
+    if (nodes_[node].child[bit] < 0) return;  // a shorter code ends here
+    if (nodes_[node].child[bit] == 0) {
+      nodes_[node].child[bit] = static_cast<std::int32_t>(nodes_.size());
       nodes_.emplace_back();
     }
-    node = next;
+    node = nodes_[node].child[bit];
   }
   nodes_[node].child[*bits - '0'] = -static_cast<std::int32_t>(value) - 1;
 }
@@ -212,7 +212,7 @@ void Fill(std::uint8_t* row, std::int64_t from, std::int64_t to, std::uint32_t w
   }
 }
 
-// Whether pixels of the colour set their bits.
+// Whether pixels of the colour set their bits in a modified Huffman row.
 bool SetsBits(Colour colour, std::uint32_t photometric) {
   return (colour == kWhite && photometric == kBlackIsZero) || (colour == kBlack && photometric == kWhiteIsZero);
 }
@@ -345,7 +345,8 @@ void DecodeGroup4Strip(vstream::CStream* s, std::uint32_t byteCount, TFaxRows& r
     std::int32_t a0 = 0;
     std::uint32_t b1 = 1;
     coding.Start();
-    const auto paint = [&](std::int64_t to) { Fill(row, a0, to, strip.width, SetsBits(colour, rows.photometric)); };
+    // Black runs set their bits whatever the photometric value.
+    const auto paint = [&](std::int64_t to) { Fill(row, a0, to, strip.width, colour == kBlack); };
     const auto flip = [&] { colour = colour == kWhite ? kBlack : kWhite; };
     while (a0 < width) {
       std::int32_t d = 0;

@@ -363,8 +363,12 @@ bool ReadLayout(vstream::CStream* s, const TOrder& o, std::uint32_t directory, T
     for (std::size_t i = 0; i < at.size(); ++i) l.strips[i] = {at[i], bytes[i]};
   } else {
     if (counts.present && counts.count != offsets.count) return false;
+    // A compressed strip may be longer than its rows: its own count holds
+    // then; without one, the rows' size.
     const std::uint64_t whole = std::uint64_t{l.rowBytes} * l.height;
-    l.strips.push_back({Scalar(o, offsets, 0), static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, size))});
+    const std::uint64_t bytes =
+        counts.present && l.compression != kTiffNoCompression ? Scalar(o, counts, 0) : std::min<std::uint64_t>(whole, size);
+    l.strips.push_back({Scalar(o, offsets, 0), static_cast<std::uint32_t>(bytes)});
   }
   // Strip data stops at the end of the stream.
   for (TStrip& strip : l.strips) strip.count = strip.offset > size ? 0 : std::min(strip.count, size - strip.offset);

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +15,14 @@
 #include "dv_pict/dither.h"
 #include "dv_pict/gif.h"
 #include "dv_pict/texts.h"
+#include "lzw_fixtures.h"
 #include "pict_fixtures.h"
 #include "views/vstream.h"
 
 namespace gif_tests {
 
+using lzw_fixtures::Lzw;
+using lzw_fixtures::LzwOptions;
 using pict_tests::Bitmap;
 using pict_tests::Bytes;
 using pict_tests::kMsgHigh;
@@ -58,59 +60,6 @@ std::uint32_t Value(const img_dlg::TPackedBitmap* b, std::uint32_t x, std::uint3
   const std::uint32_t bits = img_dlg::GetBPP(b), perByte = 8 / bits;
   const std::uint8_t* row = img_dlg::GetBitmapAddr(b) + std::size_t{img_dlg::GetBPL(b)} * (img_dlg::GetDepth(b) - 1 - y);
   return (row[x / perByte] >> ((perByte - 1 - x % perByte) * bits)) & ((1u << bits) - 1);
-}
-
-// --- The test's encoder ------------------------------------------------------------
-// A plain LZW encoder over a map of strings, independent of the library's:
-// it can leave out the first clear code and keep going without clearing
-// once the table holds 4,096 codes.
-struct LzwOptions {
-  bool firstClear = true;
-  bool clearWhenFull = true;
-};
-
-std::vector<std::uint8_t> Lzw(const std::vector<std::uint8_t>& pixels, std::uint32_t minSize, LzwOptions o = {}) {
-  const std::uint32_t clear = 1u << minSize, end = clear + 1;
-  std::map<std::string, std::uint32_t> table;
-  std::uint32_t next = 0, size = 0;
-  const auto reset = [&] {
-    table.clear();
-    for (std::uint32_t i = 0; i < clear; ++i) table[std::string(1, static_cast<char>(i))] = i;
-    next = clear + 2;
-    size = minSize + 1;
-  };
-  std::vector<std::uint8_t> out;
-  std::uint64_t acc = 0;
-  std::uint32_t bits = 0;
-  const auto putCode = [&](std::uint32_t code) {
-    acc |= std::uint64_t{code} << bits;
-    bits += size;
-    for (; bits >= 8; bits -= 8, acc >>= 8) out.push_back(static_cast<std::uint8_t>(acc));
-  };
-  reset();
-  if (o.firstClear) putCode(clear);
-  std::string w;
-  for (const std::uint8_t p : pixels) {
-    const std::string wc = w + static_cast<char>(p);
-    if (w.empty() || table.count(wc)) {
-      w = wc;
-      continue;
-    }
-    putCode(table[w]);
-    if (next < 4096) {
-      table[wc] = next++;
-      if (next > (1u << size) && size < 12) ++size;
-    } else if (o.clearWhenFull) {
-      putCode(clear);
-      reset();
-    }
-    w = std::string(1, static_cast<char>(p));
-  }
-  putCode(table[w]);
-  if (next < 4096 && next >= (1u << size) && size < 12) ++size;
-  putCode(end);
-  if (bits) out.push_back(static_cast<std::uint8_t>(acc));
-  return out;
 }
 
 // Data as sub-blocks of up to 255 bytes and the terminator.

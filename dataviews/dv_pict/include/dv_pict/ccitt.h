@@ -10,10 +10,12 @@
 // keep their bytes; nothing is written outside the bitmap's rows, whatever
 // the data.
 //
-// Pixels: a white pixel sets its bit when PhotometricInterpretation is 1
-// (black is zero) and a black one when it is 0 (white is zero); the TIFF
-// reader inverts white-is-zero pictures afterwards, so both show white
-// runs white.
+// Pixels: in a modified Huffman row a white pixel sets its bit when
+// PhotometricInterpretation is 1 (black is zero) and a black one when it is
+// 0 (white is zero); the TIFF reader inverts white-is-zero pictures
+// afterwards, so both show white runs white. A Group 4 row sets the bits of
+// its black runs whatever the value: its white runs show white with
+// PhotometricInterpretation 0 and black with 1.
 //
 // Threads: GUI thread (the decoders advance the shared progress bar).
 // Errors: bad codes end the strip (modified Huffman drops the bits read
