@@ -4,6 +4,7 @@
 #include "dv_pict/ccitt.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -96,12 +97,23 @@ class CCodeTree {
   static bool IsLeaf(std::int32_t child) { return child < 0; }
   static std::uint32_t Value(std::int32_t child) { return static_cast<std::uint32_t>(-child - 1); }
 
+  // The walk from the root over the next kLookBits bits at once: where it
+  // ends (a leaf, none, or the node reached after all of them) and after
+  // how many bits.
+  static constexpr std::uint32_t kLookBits = 8;
+  struct TLook {
+    std::int32_t child;
+    std::uint32_t bits;
+  };
+  const TLook& Look(std::uint32_t next) const { return look_[next]; }
+
  private:
   void Add(const char* bits, std::uint32_t value);
   struct TNode {
     std::int32_t child[2] = {0, 0};
   };
   std::vector<TNode> nodes_;
+  TLook look_[1u << kLookBits] = {};
 };
 
 CCodeTree::CCodeTree(Colour colour) : nodes_(1) {
@@ -112,6 +124,17 @@ CCodeTree::CCodeTree(Colour colour) : nodes_(1) {
   for (std::uint32_t i = 0; i < std::size(kExtendedMakeUp); ++i)
     Add(kExtendedMakeUp[i], kExtendedFirst + i * kMakeUpStep);
   for (const TCode& c : kSpecialCodes) Add(c.bits, c.run);
+  for (std::uint32_t v = 0; v < std::size(look_); ++v) {
+    std::int32_t node = 0;
+    std::uint32_t used = 0;
+    std::int32_t child = 0;
+    do {
+      child = Child(node, (v >> (kLookBits - 1 - used)) & 1);
+      ++used;
+      node = child;
+    } while (child > 0 && used < kLookBits);
+    look_[v] = {child, used};
+  }
 }
 
 void CCodeTree::Add(const char* bits, std::uint32_t value) {
@@ -135,7 +158,8 @@ const CCodeTree& Tree(Colour colour) {
 
 // --- Bit source -----------------------------------------------------------------
 // The strip's bits through the buffered reader, most significant first or,
-// for FillOrder 2, least significant first.
+// for FillOrder 2, least significant first; up to 64 of them are held, so
+// that codes can be looked up several bits at a time.
 class CBits {
  public:
   CBits(vstream::CStream* s, std::uint32_t byteCount, std::uint32_t fillOrder) : lsbFirst_(fillOrder == kFillLsbFirst) {
@@ -144,47 +168,86 @@ class CBits {
   }
   // The next bit; Ended() tells when there was none.
   std::uint32_t Bit() {
-    if (left_ == 0 && !Fetch()) return 0;
-    --left_;
-    return (current_ >> (lsbFirst_ ? 7 - left_ : left_)) & 1;
+    if (held_ == 0) Refill();
+    if (held_ == 0) {
+      ended_ = true;
+      return 0;
+    }
+    const auto bit = static_cast<std::uint32_t>(bits_ >> 63);
+    bits_ <<= 1;
+    --held_;
+    return bit;
+  }
+  // The next n bits (n at most 32) without taking them; zeros past the data.
+  std::uint32_t Peek(std::uint32_t n) {
+    if (held_ < n) Refill();
+    return static_cast<std::uint32_t>(bits_ >> (64 - n));
+  }
+  // Takes n bits; false (and Ended()) when the data have fewer.
+  bool Skip(std::uint32_t n) {
+    if (held_ < n) Refill();
+    if (held_ < n) {
+      ended_ = true;
+      bits_ = 0;
+      held_ = 0;
+      return false;
+    }
+    bits_ = n == 64 ? 0 : bits_ << n;
+    held_ -= n;
+    return true;
   }
   bool Ended() const { return ended_; }
   // The next bit starts a new byte.
-  void Align() { left_ = 0; }
-  // Reads one byte and drops it with what is left of the current one.
+  void Align() {
+    const std::uint32_t rest = held_ % 8;
+    bits_ <<= rest;
+    held_ -= rest;
+  }
+  // Drops what is left of the current byte and one byte more.
   void DropByte() {
-    Fetch();
-    left_ = 0;
+    Align();
+    if (held_ < 8) Refill();
+    if (held_ >= 8) {
+      bits_ <<= 8;
+      held_ -= 8;
+    }
   }
   // Walks the tree from its root to a leaf; a missing branch gives
   // kCodeRestart. Ended() when the data ended first.
   std::uint32_t Code(const CCodeTree& tree) {
-    std::int32_t node = 0;
-    for (;;) {
-      const std::int32_t child = tree.Child(node, Bit());
+    const CCodeTree::TLook& look = tree.Look(Peek(CCodeTree::kLookBits));
+    if (!Skip(look.bits)) return kCodeRestart;
+    std::int32_t child = look.child;
+    while (child > 0) {
+      child = tree.Child(child, Bit());
       if (ended_) return kCodeRestart;
-      if (child == 0) return kCodeRestart;
-      if (CCodeTree::IsLeaf(child)) return CCodeTree::Value(child);
-      node = child;
     }
+    return child == 0 ? kCodeRestart : CCodeTree::Value(child);
   }
 
  private:
-  bool Fetch() {
-    current_ = in_.GetByte();
-    if (!in_.delivered) {
-      ended_ = true;
-      left_ = 0;
-      return false;
+  // Whole bytes after the bits held, while they fit.
+  void Refill() {
+    while (held_ <= 56) {
+      std::uint8_t b = in_.GetByte();
+      if (!in_.delivered) return;
+      if (lsbFirst_) b = kReversed[b];
+      bits_ |= std::uint64_t{b} << (56 - held_);
+      held_ += 8;
     }
-    left_ = 8;
-    return true;
   }
+  // Each byte with its bits in the other order.
+  static constexpr auto kReversed = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (std::uint32_t v = 0; v < 256; ++v)
+      for (std::uint32_t i = 0; i < 8; ++i) t[v] = static_cast<std::uint8_t>(t[v] | ((v >> i) & 1) << (7 - i));
+    return t;
+  }();
   img_dlg::CDataBuffer in_;
   bool lsbFirst_;
   bool ended_ = false;
-  std::uint8_t current_ = 0;
-  std::uint32_t left_ = 0;
+  std::uint64_t bits_ = 0;  // the next bit is the top one
+  std::uint32_t held_ = 0;
 };
 
 // --- Rows -------------------------------------------------------------------------
@@ -248,21 +311,35 @@ bool Group4Run(CBits& in, Colour colour, std::uint32_t width, std::int64_t& run)
 // Mode codes of ITU-T T.6.
 enum class Mode { kVertical, kPass, kHorizontal, kEnd };
 
-Mode ReadMode(CBits& in, std::int32_t& offset) {
-  offset = 0;
-  if (in.Bit()) return in.Ended() ? Mode::kEnd : Mode::kVertical;  // 1
-  if (in.Bit()) {                                                // 01x
-    offset = in.Bit() ? 1 : -1;
-    return in.Ended() ? Mode::kEnd : Mode::kVertical;
+// The mode codes from the next seven bits: the mode, the vertical offset
+// and the code's length. Seven zeros, and the extension code 0000001, end
+// the strip.
+struct TModeLook {
+  Mode mode;
+  std::int32_t offset;
+  std::uint32_t bits;
+};
+constexpr std::uint32_t kModeBits = 7;
+constexpr auto kModes = [] {
+  std::array<TModeLook, 1u << kModeBits> t{};
+  for (std::uint32_t v = 0; v < t.size(); ++v) {
+    TModeLook m{Mode::kEnd, 0, kModeBits};
+    if (v >> 6) m = {Mode::kVertical, 0, 1};                                    // 1
+    else if (v >> 5) m = {Mode::kVertical, (v >> 4) & 1 ? 1 : -1, 3};           // 01x
+    else if (v >> 4) m = {Mode::kHorizontal, 0, 3};                             // 001
+    else if (v >> 3) m = {Mode::kPass, 0, 4};                                   // 0001
+    else if (v >> 2) m = {Mode::kVertical, (v >> 1) & 1 ? 2 : -2, 6};           // 00001x
+    else if (v >> 1) m = {Mode::kVertical, v & 1 ? 3 : -3, 7};                  // 000001x
+    t[v] = m;
   }
-  if (in.Bit()) return in.Ended() ? Mode::kEnd : Mode::kHorizontal;  // 001
-  if (in.Bit()) return in.Ended() ? Mode::kEnd : Mode::kPass;        // 0001
-  for (std::int32_t d = 2; d <= 3; ++d)
-    if (in.Bit()) {  // 00001x, 000001x
-      offset = in.Bit() ? d : -d;
-      return in.Ended() ? Mode::kEnd : Mode::kVertical;
-    }
-  return Mode::kEnd;  // seven zeros, or an extension code
+  return t;
+}();
+
+Mode ReadMode(CBits& in, std::int32_t& offset) {
+  const TModeLook& m = kModes[in.Peek(kModeBits)];
+  offset = m.offset;
+  if (m.mode == Mode::kEnd || !in.Skip(m.bits)) return Mode::kEnd;
+  return m.mode;
 }
 
 // A list of changing elements: -1, the changes, then the width three times.

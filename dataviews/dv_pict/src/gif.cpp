@@ -207,7 +207,7 @@ void CReader::Decode(img_dlg::TPackedBitmap* b, std::uint32_t minCodeSize, bool 
   img_dlg::SetBarGraph(height);
   std::uint32_t column = 0, row = 0, rowsDone = 0, pass = 0;
   std::uint8_t* line = TopRow(b, 0);
-  const auto sink = [&](std::uint8_t v) {
+  const auto pixel = [&](std::uint8_t v) {
     if (line) {
       if (bits == 8) {
         line[column] = v;
@@ -236,7 +236,11 @@ void CReader::Decode(img_dlg::TPackedBitmap* b, std::uint32_t minCodeSize, bool 
   };
   const lzw::TDecodeRules rules{minCodeSize, lzw::BitOrder::kLsbFirst, 0,
                                 static_cast<std::uint8_t>((1u << minCodeSize) - 1)};
-  decoder_.Decode(data_.data(), dataLength_, rules, sink);
+  decoder_.Decode(data_.data(), dataLength_, rules, [&](const std::uint8_t* p, std::uint32_t n) {
+    for (std::uint32_t i = 0; i < n; ++i)
+      if (!pixel(p[i])) return false;
+    return true;
+  });
 }
 
 // The writer's sub-blocks: bytes gathered and written kGifSubBlock at a time

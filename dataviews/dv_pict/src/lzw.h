@@ -39,8 +39,8 @@ struct TDecodeRules {
 };
 
 // Decodes data[0 .. length) (readable up to length + kReadPad: the caller
-// pads with zeros) and hands every decoded byte to sink, which answers
-// false when it wants no more. Ends at the end code, at a code whose bits
+// pads with zeros) and hands the decoded bytes, a string at a time, to
+// sink(bytes, count), which answers false when it wants no more. Ends at the end code, at a code whose bits
 // would pass the data, when the sink stops, or at a string longer than the
 // stack. Once 4,096 codes are defined no entry is added until a clear code.
 inline constexpr std::uint32_t kReadPad = 4;
@@ -165,25 +165,26 @@ void CDecoder::Decode(const std::uint8_t* data, std::uint32_t length, const TDec
       afterClear = false;
       previous = code;
       first = static_cast<std::uint8_t>(code & rules.pixelMask);
-      if (!sink(first)) return;
+      if (!sink(&first, 1)) return;
       continue;
     }
+    // The string is built backwards from the stack's end, so that it stands
+    // in order in stack_[top, kStackSize).
     const std::uint32_t incoming = code;
-    std::uint32_t count = 0;
+    std::uint32_t top = kStackSize;
     std::uint32_t current = code;
     if (code >= nextFree_) {
       current = previous;
-      stack_[count++] = first;
+      stack_[--top] = first;
     }
     while (current > rules.pixelMask) {
-      if (count >= kStackSize - 1) return;  // the string is longer than the stack
-      stack_[count++] = suffix_[current];
+      if (top <= 1) return;  // the string is longer than the stack
+      stack_[--top] = suffix_[current];
       current = prefix_[current];
     }
     first = static_cast<std::uint8_t>(current & rules.pixelMask);
-    stack_[count++] = first;
-    while (count > 0)
-      if (!sink(stack_[--count])) return;
+    stack_[--top] = first;
+    if (!sink(stack_ + top, kStackSize - top)) return;
     if (nextFree_ < kMaxCodes) {
       prefix_[nextFree_] = static_cast<std::uint16_t>(previous);
       suffix_[nextFree_] = first;

@@ -146,7 +146,9 @@ class CRowOutput {
         rowBytes_(rowBytes),
         cut_(std::min(rowBytes, img_dlg::GetBPL(b))),
         cmyk_(cmyk),
-        predictor_(predictor) {}
+        predictor_(predictor) {
+    Follow();
+  }
 
   // The next bytes go to the tile at tile column and row.
   void StartTile(std::uint32_t column, std::uint32_t row, std::uint32_t tileWidth, std::uint32_t tileLength,
@@ -164,40 +166,59 @@ class CRowOutput {
     cut_ = static_cast<std::uint32_t>(std::min<std::uint64_t>({tileRowBytes, inside, room}));
     column_ = 0;
     ClearPixel();
+    Follow();
   }
 
   // One decoded byte; false when no more are wanted.
   bool Put(std::uint8_t v) {
-    if (!Wanted()) return false;
+    if (!wanted_) return false;
     if (cmyk_) {
       PutCmyk(v);
     } else if (column_ < cut_) {
-      Row()[byteStart_ + column_] = v;
+      row_[column_] = v;
     }
     if (++column_ == rowBytes_) NextRow();
-    return Wanted();
+    return wanted_;
   }
   // Bytes as they stand; gives how many were taken.
   std::uint32_t PutBytes(const std::uint8_t* p, std::uint32_t n) {
     std::uint32_t taken = 0;
-    while (taken < n && Wanted()) {
+    while (taken < n && wanted_) {
       if (cmyk_) {
         Put(p[taken++]);
         continue;
       }
       const std::uint32_t k = std::min(n - taken, rowBytes_ - column_);
-      if (column_ < cut_) std::memcpy(Row() + byteStart_ + column_, p + taken, std::min(k, cut_ - column_));
+      if (column_ < cut_) std::memcpy(row_ + column_, p + taken, std::min(k, cut_ - column_));
       column_ += k;
       taken += k;
       if (column_ == rowBytes_) NextRow();
     }
     return taken;
   }
-  bool Wanted() const { return tiled_ ? tileRowsDone_ < tileLength_ && line_ < height_ : rowsDone_ < height_; }
+  // A decoded string: copied at once while it ends within the row, else
+  // byte by byte through the row ends. False when no more are wanted.
+  bool PutString(const std::uint8_t* p, std::uint32_t n) {
+    if (wanted_ && !cmyk_ && column_ + n < rowBytes_ && column_ + n <= cut_) {
+      std::uint8_t* q = row_ + column_;
+      for (std::uint32_t i = 0; i < n; ++i) q[i] = p[i];
+      column_ += n;
+      return true;
+    }
+    PutBytes(p, n);
+    return wanted_;
+  }
+  bool Wanted() const { return wanted_; }
   std::uint32_t RowsDone() const { return rowsDone_; }
 
  private:
-  std::uint8_t* Row() const { return TopRow(b_, static_cast<std::uint32_t>(line_)); }
+  // Whether bytes are still wanted, and where the current row's bytes go
+  // (from the tile's first byte).
+  void Follow() {
+    wanted_ = tiled_ ? tileRowsDone_ < tileLength_ && line_ < height_ : rowsDone_ < height_;
+    lineStart_ = wanted_ ? TopRow(b_, static_cast<std::uint32_t>(line_)) : nullptr;
+    row_ = wanted_ ? lineStart_ + byteStart_ : nullptr;
+  }
   void ClearPixel() {
     std::memset(previous_, 0, sizeof previous_);
     sample_ = 0;
@@ -212,7 +233,7 @@ class CRowOutput {
     const std::uint64_t x = pixelStart_ + column_ / kCmykSamples;
     if (x >= width_) return;
     const std::uint32_t k = samples_[3];
-    std::uint8_t* q = Row() + kRgbBytes * x;
+    std::uint8_t* q = lineStart_ + kRgbBytes * x;
     q[0] = static_cast<std::uint8_t>(255 - std::min<std::uint32_t>(255, samples_[0] + k));
     q[1] = static_cast<std::uint8_t>(255 - std::min<std::uint32_t>(255, samples_[1] + k));
     q[2] = static_cast<std::uint8_t>(255 - std::min<std::uint32_t>(255, samples_[2] + k));
@@ -227,6 +248,7 @@ class CRowOutput {
       ++rowsDone_;
       img_dlg::UpdateBarGraph();
     }
+    Follow();
   }
 
   img_dlg::TPackedBitmap* b_;
@@ -237,6 +259,9 @@ class CRowOutput {
   bool cmyk_, predictor_;
   bool tiled_ = false;
   std::uint64_t line_ = 0;  // bitmap row from the top
+  bool wanted_ = false;
+  std::uint8_t* lineStart_ = nullptr;
+  std::uint8_t* row_ = nullptr;
   std::uint32_t rowsDone_ = 0;
   std::uint32_t tileLength_ = 0, tileRowsDone_ = 0;
   std::uint64_t pixelStart_ = 0, byteStart_ = 0;
@@ -401,7 +426,7 @@ void DecodeLzw(vstream::CStream* s, const TStrip& strip, lzw::CDecoder& decoder,
   const bool oldStyle = length >= 2 && data[0] == kOldLzwFirst && (data[1] & kOldLzwSecondBit);
   const lzw::TDecodeRules rules{kLzwMinCodeSize, oldStyle ? lzw::BitOrder::kLsbFirst : lzw::BitOrder::kMsbFirst,
                                 oldStyle ? 0u : 1u, kByteMask};
-  decoder.Decode(data.data(), length, rules, [&](std::uint8_t v) { return out.Put(v); });
+  decoder.Decode(data.data(), length, rules, [&](const std::uint8_t* p, std::uint32_t n) { return out.PutString(p, n); });
 }
 
 void DecodePackBits(vstream::CStream* s, const TStrip& strip, std::uint64_t bytes, CRowOutput& out) {
