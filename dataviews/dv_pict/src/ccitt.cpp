@@ -257,22 +257,20 @@ void Fill(std::uint8_t* row, std::int64_t from, std::int64_t to, std::uint32_t w
   from = std::max<std::int64_t>(from, 0);
   to = std::min<std::int64_t>(to, width);
   if (from >= to) return;
-  auto x = static_cast<std::uint32_t>(from);
-  const auto end = static_cast<std::uint32_t>(to);
-  const std::uint8_t whole = set ? 0xFF : 0x00;
-  while (x < end && (x & 7)) {
-    const auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
-    row[x >> 3] = set ? row[x >> 3] | bit : row[x >> 3] & ~bit;
-    ++x;
+  const auto first = static_cast<std::uint32_t>(from) >> 3, last = static_cast<std::uint32_t>(to - 1) >> 3;
+  // The bits of the run in its first and last byte.
+  auto head = static_cast<std::uint8_t>(0xFF >> (from & 7));
+  const auto tail = static_cast<std::uint8_t>(0xFF << (7 - ((to - 1) & 7)));
+  const auto apply = [&](std::uint32_t at, std::uint8_t mask) {
+    row[at] = set ? row[at] | mask : row[at] & ~mask;
+  };
+  if (first == last) {
+    apply(first, head & tail);
+    return;
   }
-  if (end - x >= 8) {
-    std::memset(row + (x >> 3), whole, (end - x) >> 3);
-    x += (end - x) & ~7u;
-  }
-  for (; x < end; ++x) {
-    const auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
-    row[x >> 3] = set ? row[x >> 3] | bit : row[x >> 3] & ~bit;
-  }
+  apply(first, head);
+  if (last > first + 1) std::memset(row + first + 1, set ? 0xFF : 0x00, last - first - 1);
+  apply(last, tail);
 }
 
 // Whether pixels of the colour set their bits in a modified Huffman row.

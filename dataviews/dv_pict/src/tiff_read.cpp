@@ -413,9 +413,11 @@ void FeedPlain(vstream::CStream* s, std::uint32_t offset, std::uint64_t n, std::
   }
 }
 
-void DecodeLzw(vstream::CStream* s, const TStrip& strip, lzw::CDecoder& decoder, CRowOutput& out) {
+// data is the strips' buffer, kept from strip to strip.
+void DecodeLzw(vstream::CStream* s, const TStrip& strip, lzw::CDecoder& decoder, std::vector<std::uint8_t>& data,
+               CRowOutput& out) {
   if (!SeekWithin(s, strip.offset)) return;
-  std::vector<std::uint8_t> data(std::size_t{strip.count} + lzw::kReadPad, 0);
+  if (data.size() < std::size_t{strip.count} + lzw::kReadPad) data.resize(std::size_t{strip.count} + lzw::kReadPad);
   std::uint32_t length = 0;
   while (length < strip.count) {
     const std::uint32_t want = std::min(strip.count - length, kPieceBytes);
@@ -423,6 +425,7 @@ void DecodeLzw(vstream::CStream* s, const TStrip& strip, lzw::CDecoder& decoder,
     length += got;
     if (got < want) break;
   }
+  std::fill_n(data.begin() + length, lzw::kReadPad, 0);
   const bool oldStyle = length >= 2 && data[0] == kOldLzwFirst && (data[1] & kOldLzwSecondBit);
   const lzw::TDecodeRules rules{kLzwMinCodeSize, oldStyle ? lzw::BitOrder::kLsbFirst : lzw::BitOrder::kMsbFirst,
                                 oldStyle ? 0u : 1u, kByteMask};
@@ -505,6 +508,7 @@ TOBitmap* RdTIF(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
   } else {
     CRowOutput out(b, l.rowBytes, l.cmyk, predictor);
     lzw::CDecoder decoder;
+    std::vector<std::uint8_t> data;
     const std::uint32_t tilesAcross = l.tiled ? (l.width + l.tileWidth - 1) / l.tileWidth : 1;
     const std::uint32_t rowBytes = l.tiled ? l.tileRowBytes : l.rowBytes;
     for (std::size_t k = 0; k < l.strips.size(); ++k) {
@@ -529,7 +533,7 @@ TOBitmap* RdTIF(vstream::CStream* s, std::uint32_t msgHigh, char* msg) {
             FeedPlain(s, strip.offset, rows * rowBytes, kPieceBytes, out);
           break;
         case kTiffLZW:
-          DecodeLzw(s, strip, decoder, out);
+          DecodeLzw(s, strip, decoder, data, out);
           break;
         default:
           DecodePackBits(s, strip, rows * rowBytes, out);
