@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "codec_io.h"
 #include "dv_pict/dialogs.h"
 #include "dv_pict/images.h"
 #include "rtbase/storage.h"
@@ -319,16 +320,6 @@ void EncodeRow(const std::uint8_t* row, std::uint32_t count, Put&& put) {
   }
 }
 
-// The 8-bit value of a 16-bit field by its mask (the field moved to the top).
-std::uint8_t Field16(std::uint32_t d, std::uint32_t mask) {
-  if (!mask) return 0;
-  int shift = 0, bits = 0;
-  while (!((mask >> shift) & 1)) ++shift;
-  while (shift + bits < 32 && ((mask >> (shift + bits)) & 1)) ++bits;
-  const std::uint32_t f = (d & mask) >> shift;
-  return static_cast<std::uint8_t>(bits >= 8 ? f >> (bits - 8) : f << (8 - bits));
-}
-
 }  // namespace
 
 bool WrRLcode(vstream::CStream* stream, const std::uint8_t* firstRow, std::uint32_t rows, std::uint32_t stride,
@@ -368,9 +359,9 @@ bool WrRLcode3(vstream::CStream* stream, const std::uint8_t* firstRow, std::uint
         const std::uint8_t* p = row + x * bytes;
         if (bits == 16) {
           const std::uint32_t d = p[0] | (p[1] << 8);
-          r = Field16(d, m[0]);
-          g = Field16(d, m[1]);
-          b = Field16(d, m[2]);
+          r = img_cbmp::io::Field16(d, m[0]);
+          g = img_cbmp::io::Field16(d, m[1]);
+          b = img_cbmp::io::Field16(d, m[2]);
         } else {
           r = p[2];
           g = p[1];

@@ -1,5 +1,6 @@
-// Helpers the library's codecs share: little-endian fields, whole reads,
-// the refusal message and the reader result of one decoded bitmap.
+// Helpers the library's codecs share: little-endian fields, 16-bit pixel
+// fields, whole reads, the refusal message and the reader result of one
+// decoded bitmap.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,16 @@ inline void Put16(std::uint8_t* p, std::uint32_t v) {
 inline void Put32(std::uint8_t* p, std::uint32_t v) {
   Put16(p, v);
   Put16(p + 2, v >> 16);
+}
+// The 8-bit value of a 16-bit pixel's field by its mask (the field moved
+// to the top).
+inline std::uint8_t Field16(std::uint32_t d, std::uint32_t mask) {
+  if (!mask) return 0;
+  int shift = 0, bits = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  while (shift + bits < 32 && ((mask >> (shift + bits)) & 1)) ++bits;
+  const std::uint32_t f = (d & mask) >> shift;
+  return static_cast<std::uint8_t>(bits >= 8 ? f >> (bits - 8) : f << (8 - bits));
 }
 inline bool SameTag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 

@@ -10,8 +10,10 @@
 #include "dv_pict/codecs.h"
 #include "dv_pict/dialogs.h"
 #include "dv_pict/dither.h"
+#include "dv_pict/gif.h"
 #include "dv_pict/photo_codecs.h"
 #include "dv_pict/texts.h"
+#include "dv_pict/tiff.h"
 #include "rtbase/str.h"
 #include "views/vgr.h"
 
@@ -67,8 +69,8 @@ struct ReaderEntry {
   img_cbmp::TReader reader;
 };
 const ReaderEntry kReaders[] = {
-    {".GIF", nullptr},          {".BMP", img_cbmp::RdBMP}, {".BM_", img_cbmp::RdPackedDIB},
-    {".TIF", nullptr},          {".JPG", img_cbmp::RdJPG}, {".PNG", img_cbmp::RdPNG},
+    {".GIF", img_cbmp::RdGIF},  {".BMP", img_cbmp::RdBMP}, {".BM_", img_cbmp::RdPackedDIB},
+    {".TIF", img_cbmp::RdTIF},  {".JPG", img_cbmp::RdJPG}, {".PNG", img_cbmp::RdPNG},
     {".PCX", img_cbmp::RdPCX},  {".IMG", img_cbmp::RdIMG}, {".XBM", img_cbmp::RdXBM},
     {".TGA", img_cbmp::RdTGA},  {".ICO", img_cbmp::RdICO}, {".FLI", img_cbmp::RdFLI},
     {".FLC", img_cbmp::RdFLI},  {".CEL", img_cbmp::RdFLI},
@@ -92,8 +94,9 @@ const WriterEntry kWriters[] = {
                 char* m) { return img_cbmp::WrBMP(s, b, mh, m); }},
     {".ICO", [](vstream::CStream* s, const TPackedBitmap* b, std::uint32_t, std::uint32_t mh,
                 char* m) { return img_cbmp::WrICO(s, b, mh, m); }},
-    {".GIF", nullptr},
-    {".TIF", nullptr},
+    {".GIF", [](vstream::CStream* s, const TPackedBitmap* b, std::uint32_t, std::uint32_t mh,
+                char* m) { return img_cbmp::WrGIF(s, b, mh, m); }},
+    {".TIF", img_cbmp::WrTIF},
     {".PNG", [](vstream::CStream* s, const TPackedBitmap* b, std::uint32_t, std::uint32_t mh,
                 char* m) { return img_cbmp::WrPNG(s, b, mh, m); }},
 };

@@ -176,7 +176,8 @@ TEST(Registry, ReadAndSaveDispatch) {
     std::uint8_t first;
   };
   for (const Case& c : {Case{".BMP", 1, true, 'B'}, Case{".PCX", 1, true, 10}, Case{".IMG", 2, true, '.'},
-                        Case{".ICO", 1, true, '.'}, Case{".TIFF", 1, false, 0}, Case{".GIF", 1, false, 0}}) {
+                        Case{".ICO", 1, true, '.'}, Case{".TIFF", 1, false, 0}, Case{".GIF", 1, true, 'G'},
+                        Case{".TIF", 3, true, 'I'}}) {
     SCOPED_TRACE(c.id);
     vstream::CMemoryStream s;
     char msg[kMsgHigh + 1] = "old";
@@ -192,7 +193,7 @@ TEST(Registry, ReadAndSaveDispatch) {
     EXPECT_EQ(6u, GetWidth(r->first.bitmap));
     DoneBitmap(r);
   }
-  // A format whose reader is not in the library, and an unknown one.
+  // A GIF without an image, and an unknown format.
   for (const Bytes& bytes : {Bytes().tag("GIF89a").fill(20), Bytes().fill(30, 0x33)}) {
     vstream::CMemoryStream s;
     s.Init(bytes.b.data(), static_cast<std::uint32_t>(bytes.size()));
