@@ -134,7 +134,7 @@ timer
         fonts.AddText('písmo', 'Arial', 12, 'klikatě');
         middle.SetDimension();
         middle.GetPosition(px, py);
-        if px > 150 and px < 200 and py = 130 then core.DebugOutput('position read') end;
+        if (px > 150) and (px < 200) and (py = 130) then core.DebugOutput('position read') end;
         core.DebugOutput('changed')
       end
     end_procedure;

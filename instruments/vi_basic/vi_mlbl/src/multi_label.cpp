@@ -323,8 +323,9 @@ void CMultiLabel::CalcItemSizes(const view::TRect& rect) {
       height += vgr::GetTextD(line->Font);
     }
     const INT width = widest + 2 * a + kItemLinesMargin;
-    largestText = {std::max(largestText.x, width), std::max(largestText.y, height)};
     item->Size = {width, height + 2 * a};
+    // The rectangle holds the frame across as it does along the lines.
+    largestText = {std::max(largestText.x, item->Size.x), std::max(largestText.y, item->Size.y)};
     if (vertical && measured) item->Size = {item->Size.y, item->Size.x};
   }
   view::TRect r = rect;

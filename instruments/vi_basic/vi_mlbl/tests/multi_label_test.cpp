@@ -105,8 +105,8 @@ constexpr char kChoiceApp[] = R"(var
   outs : real {init_value = 0};
   idx : real {init_value = 0};
   got : real {init_value = -1};
-  first : boolean {init_value = false};
-  second : boolean {init_value = false};
+  one : boolean {init_value = false};
+  two : boolean {init_value = false};
 end_var;
 instrument
   panel main;
@@ -116,8 +116,8 @@ instrument
   end_panel;
   multi_label choice; owner = main; position = 10, 10;
     colors; paper = lcyan; end_colors;
-    item; first = count = 1 or count = 2; text = 'jedna'; paper = lgray; end_item;
-    item; second = count = 2 or count = 3; text = 'druhá položka'; text = 'dvě řádky'; paper = lyellow; ink = red;
+    item; one = (count = 1) or (count = 2); text = 'jedna'; paper = lgray; end_item;
+    item; two = (count = 2) or (count = 3); text = 'druhá položka'; text = 'dvě řádky'; paper = lyellow; ink = red;
     end_item;
     procedure OnIndex(Index : integer); begin idx = Index; hits = hits + 1 end_procedure;
     procedure OnIndexOutput(Index : integer; Output : boolean); begin outs = outs + 1 end_procedure;
@@ -145,29 +145,30 @@ timer
     begin
       step = step + 1;
       if step = 2 then count = 0; choice.Update(); core.DebugOutput('none') end;
-      if step = 4 then
+      if step = 5 then
         count = 2; hits = 0; outs = 0; choice.Update();
-        if hits = 1 and outs = 2 and idx = 1 then core.DebugOutput('events') end;
+        if (hits = 1) and (outs = 2) and (idx = 1) then core.DebugOutput('events') end;
         core.DebugOutput('both')
       end;
-      if step = 6 then
+      if step = 8 then
         count = 3; choice.Update(false);
-        if first then core.DebugOutput('not written') end;
+        if one then core.DebugOutput('not written') end;
         core.DebugOutput('third')
       end;
-      if step = 7 then
+      if step = 11 then
         choice.Update();
-        if not first and second then core.DebugOutput('written') end
+        if (not one) and two then core.DebugOutput('written') end
       end;
-      if step = 8 then
+      if step = 14 then count = 1; choice.Update(); core.DebugOutput('one') end;
+      if step = 17 then
         choice.GetIndex(got);
-        if got = 2 then core.DebugOutput('index 2') end;
+        if got = 1 then core.DebugOutput('index 1') end;
         choice.SetIndex(5);
         choice.GetIndex(got);
-        if got = 0 and not first and not second then core.DebugOutput('set index') end;
+        if (got = 0) and (not one) and (not two) then core.DebugOutput('set index') end;
         xpos = 160
       end;
-      if step = 12 then core.DebugOutput('end') end
+      if step = 22 then core.DebugOutput('end') end
     end_procedure;
   end_sequencer;
 end_timer;
@@ -198,7 +199,9 @@ TEST(MultiLabel, TheFirstItemThatHoldsIsShownAndTheViewHidesWithoutOne) {
   EXPECT_TRUE(choice->IsVisible());
   EXPECT_FALSE(choice->IsDisabled());
   EXPECT_EQ(choice->SelectedNumber(), 1u);
-  EXPECT_EQ(choice->Rect.w, Item(choice, 1)->Size.x);
+  // The rectangle starts at the largest text item; the first item is the
+  // current size, so it is painted in place.
+  EXPECT_EQ(choice->Rect.w, Item(choice, 2)->Size.x);
   // The first item shown with a paper equal to the item default: the
   // instrument's paper is painted.
   ExpectGolden("multi_label_first", vtest::WindowImage(main), kTextChannelDiff, kTextShare);
@@ -207,16 +210,25 @@ TEST(MultiLabel, TheFirstItemThatHoldsIsShownAndTheViewHidesWithoutOne) {
   EXPECT_TRUE(HasLine(host, "not written"));
   EXPECT_EQ(choice->SelectedNumber(), 2u);
   EXPECT_EQ(choice->Rect.x, 10);
-  EXPECT_EQ(choice->Rect.w, Item(choice, 2)->Size.x) << "items of two sizes resize the view";
+  EXPECT_EQ(choice->Rect.w, Item(choice, 2)->Size.x);
   EXPECT_EQ(choice->Rect.h, Item(choice, 2)->Size.y);
+  // fixed_size and a size from position keep the rectangle for the wide item.
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return fixed->SelectedNumber() == 2 && sized->SelectedNumber() == 2; }));
+  EXPECT_EQ(fixed->Rect.w, fixedRect.w);
+  EXPECT_EQ(sized->Rect.w, sizedRect.w);
+
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return HasLine(host, "one"); }));
+  EXPECT_EQ(choice->SelectedNumber(), 1u);
+  EXPECT_EQ(choice->Rect.w, Item(choice, 1)->Size.x) << "items of two sizes resize the view";
+  EXPECT_EQ(choice->Rect.h, Item(choice, 1)->Size.y);
 
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return HasLine(host, "end"); }));
   EXPECT_TRUE(HasLine(host, "written"));
-  EXPECT_TRUE(HasLine(host, "index 2"));
+  EXPECT_TRUE(HasLine(host, "index 1"));
   EXPECT_TRUE(HasLine(host, "set index"));
   EXPECT_FALSE(choice->IsVisible()) << "SetIndex past the items hides the view";
-  // fixed_size and a size from position keep the rectangle.
-  EXPECT_EQ(fixed->SelectedNumber(), 2u);
+  // ... and for the narrow one.
+  EXPECT_EQ(fixed->SelectedNumber(), 1u);
   EXPECT_EQ(fixed->Rect.w, fixedRect.w);
   EXPECT_EQ(sized->Rect.w, sizedRect.w);
   EXPECT_EQ(sized->Rect.w, 90);
