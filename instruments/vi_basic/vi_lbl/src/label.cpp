@@ -317,8 +317,9 @@ DWORD CLabel::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DW
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
   for (DWORD i = 0; i < kLabelProcedures; ++i) {
     const char* own = kSignatures[i];
-    if (!qk_expr::Match(TextHigh(own), own, nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, TextHigh(own), own);
+    const DWORD ownHigh = DWORD(std::strlen(own));
+    if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) continue;
+    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
     return i;
   }
   return qk_vinst::kNoMethod;
