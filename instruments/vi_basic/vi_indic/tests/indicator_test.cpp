@@ -229,4 +229,24 @@ TEST(Indicator, LooksSwitchInPlaceOrResizeAndEventsFollowTheValue) {
   EXPECT_FALSE(host.StoppedAfterError());
 }
 
+// An event procedure that fails stops the application with a run-time
+// error.
+TEST(Indicator, AFailingEventProcedureStopsTheApplication) {
+  CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  ASSERT_TRUE(vi_basic_test::RunText(host, "indicator_fails", R"(var
+  zero : real {init_value = 0};
+  q : real {init_value = 0};
+end_var;
+instrument
+  panel main; owner = background; position = 0, 0, 100, 60; end_panel;
+  indicator lamp; owner = main; position = 4, 4; timer = 0.05; expression = true;
+    procedure OnOutput(Output : boolean); begin q = 1 / zero end_procedure;
+  end_indicator;
+end_instrument;
+)")) << host.Error;
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return host.StoppedAfterError(); }, 20000));
+  host.Stop();
+}
+
 }  // namespace

@@ -132,6 +132,7 @@ timer
         middle.AddText('mnohem delší řádka');
         gone.ClearText();
         fonts.AddText('písmo', 'Arial', 12, 'klikatě');
+        gone.SetTextColor(255, 128, 0);
         middle.SetDimension();
         middle.GetPosition(px, py);
         if (px > 150) and (px < 200) and (py = 130) then core.DebugOutput('position read') end;
@@ -174,6 +175,9 @@ TEST(Label, DirectionsAndJustificationsPaintAndProceduresChangeTheLines) {
   EXPECT_TRUE(gone->Lines.IsEmpty());
   EXPECT_EQ(gone->Rect.w, icon.x);
   EXPECT_EQ(gone->Rect.h, icon.y);
+  // The normal ink from its three parts; the blink ink stays.
+  EXPECT_EQ(gone->Colors[vi_lbl::lcInk], vgr::MakeRGB(255, 128, 0));
+  EXPECT_EQ(gone->BlinkColors[vi_lbl::lcInk], vi_lbl::LabelBlinkColors[vi_lbl::lcInk]);
   // A font that cannot be made: the line takes the default font.
   ASSERT_EQ(fonts->Lines.count, 1u);
   EXPECT_EQ(static_cast<vi_basic::CTextListElem*>(fonts->Lines.first)->Font, vgr::DefaultFont());
