@@ -1,7 +1,7 @@
 // The indicator and the label against plain QPainter drawing. 500
 // indicators of two looks of one size (a text line in a raised frame)
-// switching every one in a time step, repainted in place and the window's
-// pending paint done, against QPainter drawing the same 500 looks on an
+// switching every one in a time step, each repainted in place into its
+// window's picture, against QPainter drawing the same 500 looks on an
 // image of the window's size. 200 labels written upwards in three lines
 // painted whole against QPainter drawing the same turned text with one
 // font made once (the labels ask the framework for a turned font per line
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -59,7 +60,8 @@ struct TIndicators {
   std::unique_ptr<vi_basic_test::TPaintedScene> Scene;
   QImage Theirs;
   int Width = 0, Height = 0;
-  bool On = false;
+  bool On = false;        // the state ours shows
+  bool TheirsOn = false;  // the state theirs draws
 
   TIndicators() {
     Framework();
@@ -94,17 +96,19 @@ struct TIndicators {
     On = !On;
     qk_def::TValue v{};
     qk_def::SetValueBoolean(&v, On ? 1 : 0);
+    // Each indicator paints its new look into the window's picture at once.
     for (auto& ind : All) ind->RealizeOutput(v, false, false, false);
-    qkbench::Keep(Scene->Picture());
   }
 
   void TheirsStep() {
-    On = !On;
+    TheirsOn = !TheirsOn;
     const CIndicator& model = *All.front();
-    const vgr::TColor* look = model.Colors + (On ? 0 : vi_indic::kLookColors);
+    const vgr::TColor* look = model.Colors + (TheirsOn ? 0 : vi_indic::kLookColors);
+    static const QFont font("Sans", 9);
+    static const int ascent = QFontMetrics(font).ascent();
     QPainter q(&Theirs);
     q.setRenderHint(QPainter::Antialiasing, false);
-    q.setFont(QFont("Sans", 9));
+    q.setFont(font);
     for (int i = 0; i < kIndicators; ++i) {
       const int x = (i % kIndicatorColumns) * (Width + kGap), y = (i / kIndicatorColumns) * (Height + kGap);
       q.fillRect(x, y, Width, Height, Q(look[vi_indic::icPaper]));
@@ -115,7 +119,7 @@ struct TIndicators {
       q.drawLine(x, y + Height - 1, x + Width - 1, y + Height - 1);
       q.drawLine(x + Width - 1, y, x + Width - 1, y + Height - 1);
       q.setPen(Q(look[vi_indic::icInk]));
-      q.drawText(x + vi_indic::kLookLineX, y + vi_indic::kLookLineY + q.fontMetrics().ascent(), On ? "AB" : "BA");
+      q.drawText(x + vi_indic::kLookLineX, y + vi_indic::kLookLineY + ascent, TheirsOn ? "AB" : "BA");
     }
   }
 };
@@ -129,7 +133,7 @@ TIndicators& Indicators() {
 struct TLabels {
   std::vector<std::unique_ptr<CLabel>> All;
   std::unique_ptr<vi_basic_test::TPaintedScene> Scene;
-  QImage Theirs;
+  QImage Theirs, Ours;
   int Width = 0, Height = 0;
   const char* Lines[3] = {"prvni radka", "druha", "treti delsi radka"};
 
@@ -152,13 +156,18 @@ struct TLabels {
       Scene->Window.Register(&l);
     }
     Theirs = QImage(kLabelColumns * (Width + kGap), rows * (Height + kGap), QImage::Format_RGB32);
+    Ours = Theirs;
     Scene->Repainted();
   }
   ~TLabels() {
     for (auto& l : All) l->Done();
   }
 
-  void OursPaint() { qkbench::Keep(Scene->Repainted()); }
+  // The window with its labels painted whole into an image of its size.
+  void OursPaint() {
+    Scene->Window.Render(&Ours, 0, 0);
+    qkbench::Keep(Ours);
+  }
 
   void TheirsPaint() {
     const CLabel& model = *All.front();
@@ -166,8 +175,9 @@ struct TLabels {
     q.setRenderHint(QPainter::Antialiasing, false);
     q.fillRect(Theirs.rect(), Qt::white);
     static const QFont font("Sans", 9);
+    static const int lineHeight = QFontMetrics(font).height();
+    static const int ascent = QFontMetrics(font).ascent();
     q.setFont(font);
-    const int lineHeight = q.fontMetrics().height();
     for (int i = 0; i < kLabels; ++i) {
       const int x = (i % kLabelColumns) * (Width + kGap), y = (i / kLabelColumns) * (Height + kGap);
       q.fillRect(x, y, Width, Height, Q(model.Colors[vi_lbl::lcPaper]));
@@ -177,7 +187,7 @@ struct TLabels {
         q.save();
         q.translate(x + across, y + Height - vi_lbl::kLineGap);
         q.rotate(-90);
-        q.drawText(0, q.fontMetrics().ascent(), QString::fromUtf8(t));
+        q.drawText(0, ascent, QString::fromLatin1(t));
         q.restore();
         across += lineHeight;
       }
@@ -199,6 +209,16 @@ void BM_LabelVerticalPaint(benchmark::State& state) {
   for (auto _ : state) Labels().OursPaint();
 }
 BENCHMARK(BM_LabelVerticalPaint);
+
+void BM_QPainterIndicatorStep(benchmark::State& state) {
+  for (auto _ : state) Indicators().TheirsStep();
+}
+BENCHMARK(BM_QPainterIndicatorStep);
+
+void BM_QPainterVerticalText(benchmark::State& state) {
+  for (auto _ : state) Labels().TheirsPaint();
+}
+BENCHMARK(BM_QPainterVerticalText);
 
 QK_RATIO("indicator_step_500_vs_qpainter", [] { Indicators().OursStep(); }, [] { Indicators().TheirsStep(); });
 QK_RATIO("label_vertical_paint_vs_qpainter", [] { Labels().OursPaint(); }, [] { Labels().TheirsPaint(); });

@@ -69,9 +69,11 @@ class CSectionCompiler : public qk_comp::CCompiler {
   qk_comp::CLinkBuffer source_;
 };
 
-// Pictures with text may differ in a few pixels between font builds.
+// Pictures with text may differ in a few pixels between font builds; the
+// pictures are small, so a share of one in two hundred still sees a look
+// that is painted wrong.
 inline constexpr int kTextChannelDiff = 0;
-inline constexpr double kTextShare = 0.02;
+inline constexpr double kTextShare = 0.005;
 
 inline qk_vinst::TPoint IconSize(vgr::TIcon icon) {
   qk::INT w = 0, h = 0;

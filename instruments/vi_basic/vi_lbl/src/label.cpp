@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
@@ -74,6 +76,31 @@ void PaintTextFrame(INT frame, DWORD paper, DWORD topShadow, DWORD bottomShadow,
                    opaque ? vi_indic::kOpaqueFrameStyle : vi_indic::kTransparentFrameStyle);
 }
 
+namespace {
+
+// The turned copies of the lines' fonts: one for each font description
+// and escapement, made when first asked for and kept for the process (a
+// label asks for one for every line of every paint).
+vgr::HFONT TurnedFont(vgr::HFONT font, std::int32_t escapement) {
+  vgr::TFontInfoEx info;
+  vgr::GetFontInfoEx(font, info);
+  info.Escapement = escapement;
+  info.Orientation = escapement;
+  const std::string key = std::to_string(info.Height) + ' ' + std::to_string(info.Width) + ' ' +
+                          std::to_string(escapement) + ' ' + std::to_string(info.Weight) + ' ' +
+                          std::to_string(info.Italic) + std::to_string(info.Underline) +
+                          std::to_string(info.StrikeOut) + ' ' + std::to_string(info.CharSet) + ' ' +
+                          std::to_string(info.OutPrecision) + std::to_string(info.ClipPrecision) +
+                          std::to_string(info.Quality) + std::to_string(info.PitchAndFamily) + ' ' +
+                          std::string(info.FaceName, ::strnlen(info.FaceName, vgr::kFaceNameSize));
+  static auto* const turned = new std::map<std::string, vgr::HFONT>;
+  auto [entry, added] = turned->try_emplace(key, nullptr);
+  if (added) entry->second = vgr::GetFontEx(info);
+  return entry->second;
+}
+
+}  // namespace
+
 void PaintTextLines(vlist::CList& lines, DWORD justify, DWORD direction, INT frameWidth, INT acrossStart,
                     INT alongOffset, INT width, INT height) {
   const INT length = IsVertical(direction) ? height : width;
@@ -93,12 +120,7 @@ void PaintTextLines(vlist::CList& lines, DWORD justify, DWORD direction, INT fra
     if (direction == tdNormal) {
       vgr::OutTextXY2(along, across, count, line->Text);
     } else {
-      vgr::TFontInfoEx info;
-      vgr::GetFontInfoEx(line->Font, info);
-      info.Escapement = escapement;
-      info.Orientation = escapement;
-      vgr::HFONT turned = vgr::GetFontEx(info);
-      vgr::SetGCFont(turned);
+      vgr::SetGCFont(TurnedFont(line->Font, escapement));
       if (direction == tdVerticalUp)
         vgr::OutTextXY2(across, height - along, count, line->Text);
       else if (direction == tdVerticalDown)
@@ -106,7 +128,6 @@ void PaintTextLines(vlist::CList& lines, DWORD justify, DWORD direction, INT fra
       else
         vgr::OutTextXY2(width - along, height - across, count, line->Text);
       vgr::SetGCFont(line->Font);
-      vgr::ReleaseFont(turned);
     }
     across += vgr::GetTextD(line->Font);
   }

@@ -137,6 +137,9 @@ instrument
   multi_label mover; owner = main; position = 120, 140; x_position = xpos; timer = 0.05;
     item; text = 'jede'; end_item;
   end_multi_label;
+  multi_label far; owner = main; position = 200, 140; x_position = xpos * 1e300; timer = 0.05;
+    item; text = 'daleko'; end_item;
+  end_multi_label;
 end_instrument;
 timer
   sequencer steps;
@@ -186,7 +189,8 @@ TEST(MultiLabel, TheFirstItemThatHoldsIsShownAndTheViewHidesWithoutOne) {
   auto* plain = dynamic_cast<CMultiLabel*>(FindInstrument(main, "plain"));
   auto* up = dynamic_cast<CMultiLabel*>(FindInstrument(main, "up"));
   auto* mover = dynamic_cast<CMultiLabel*>(FindInstrument(main, "mover"));
-  ASSERT_TRUE(choice && fixed && sized && plain && up && mover);
+  auto* far = dynamic_cast<CMultiLabel*>(FindInstrument(main, "far"));
+  ASSERT_TRUE(choice && fixed && sized && plain && up && mover && far);
   const view::TRect fixedRect = fixed->Rect, sizedRect = sized->Rect;
 
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return HasLine(host, "none"); }));
@@ -240,6 +244,10 @@ TEST(MultiLabel, TheFirstItemThatHoldsIsShownAndTheViewHidesWithoutOne) {
   // The position expression moved the view by its change.
   EXPECT_EQ(mover->Rect.x, 160);
   EXPECT_EQ(mover->BaseOrigin.x, 160);
+  // A position no coordinate holds ends each activation: nothing moves,
+  // no item is selected.
+  EXPECT_EQ(far->Rect.x, 200);
+  EXPECT_EQ(far->SelectedNumber(), 0u);
   ExpectGolden("multi_label_end", vtest::WindowImage(main), kTextChannelDiff, kTextShare);
   host.Stop();
   EXPECT_FALSE(host.StoppedAfterError());
