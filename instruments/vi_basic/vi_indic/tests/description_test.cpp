@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "qk_vinst/description.h"
-#include "views/vicon_format.h"
 #include "section_compiler.h"
 #include "test_host.h"
 #include "vi_indic/indicator.h"
 #include "vi_lbl/label.h"
 #include "vi_mlbl/multi_label.h"
+#include "views/vicon_format.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // What the text instruments of the library (indicator, label, multi_label
 // and the classes built on them) share: lists of text lines with their
 // fonts, the entries that read them, named colour blocks, choice words,
-// the call of an event procedure whose failure stops the application, and
-// the answer of GetInstrumentInfo with a file name.
+// the call of an event procedure whose failure stops the application, the
+// answer of GetInstrumentInfo with a file name, and the inspector's groups
+// of text lines.
 //
 // Ownership: a line list owns its elements and their text blocks (runtime
 // base storage, text length + 1 bytes); FreeTextLines gives both back.
