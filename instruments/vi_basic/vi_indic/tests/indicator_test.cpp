@@ -118,8 +118,9 @@ TEST(Indicator, FaultyEntriesEndReadingWithTheirMessages) {
   host.Stop();
 }
 
-// The running application: a sequencer sets the value TRUE at its fifth
-// step and calls the procedures of an indicator that nothing activates.
+// The running application: a sequencer sets the value TRUE at its
+// twentieth step (well after the test took the first picture) and calls
+// the procedures of an indicator that nothing activates.
 constexpr char kLooksApp[] = R"(var
   on : boolean {init_value = false};
   frozen : boolean {init_value = false};
@@ -160,16 +161,16 @@ timer
     begin
       step = step + 1;
       if step = 4 then core.DebugOutput('false shown') end;
-      if step = 5 then on = true; manual.SetValue(true) end;
-      if step = 6 then
+      if step = 20 then on = true; manual.SetValue(true) end;
+      if step = 21 then
         if held then core.DebugOutput('held') end;
         manual.SetValue(false, false, false, false)
       end;
-      if step = 7 then
+      if step = 22 then
         if held then core.DebugOutput('still held') end;
         manual.SetColor('shade', 3)
       end;
-      if step = 12 then
+      if step = 30 then
         if written then core.DebugOutput('written') end;
         core.DebugOutput('true shown')
       end

@@ -127,7 +127,7 @@ timer
     begin
       step = step + 1;
       if step = 3 then core.DebugOutput('painted') end;
-      if step = 4 then
+      if step = 20 then
         grows.AddText('mnohem delší řádka');
         middle.AddText('mnohem delší řádka');
         gone.ClearText();

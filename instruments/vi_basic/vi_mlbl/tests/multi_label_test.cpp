@@ -148,22 +148,22 @@ timer
     begin
       step = step + 1;
       if step = 2 then count = 0; choice.Update(); core.DebugOutput('none') end;
-      if step = 5 then
+      if step = 12 then
         count = 2; hits = 0; outs = 0; choice.Update();
         if (hits = 1) and (outs = 2) and (idx = 1) then core.DebugOutput('events') end;
         core.DebugOutput('both')
       end;
-      if step = 8 then
+      if step = 22 then
         count = 3; choice.Update(false);
         if one then core.DebugOutput('not written') end;
         core.DebugOutput('third')
       end;
-      if step = 11 then
+      if step = 32 then
         choice.Update();
         if (not one) and two then core.DebugOutput('written') end
       end;
-      if step = 14 then count = 1; choice.Update(); core.DebugOutput('one') end;
-      if step = 17 then
+      if step = 42 then count = 1; choice.Update(); core.DebugOutput('one') end;
+      if step = 52 then
         choice.GetIndex(got);
         if got = 1 then core.DebugOutput('index 1') end;
         choice.SetIndex(5);
@@ -171,7 +171,7 @@ timer
         if (got = 0) and (not one) and (not two) then core.DebugOutput('set index') end;
         xpos = 160
       end;
-      if step = 22 then core.DebugOutput('end') end
+      if step = 62 then core.DebugOutput('end') end
     end_procedure;
   end_sequencer;
 end_timer;
