@@ -1,6 +1,7 @@
 // Fuzz target: instrument sections of an application source. The input is
 // compiled as the inside of an `instrument` block, in the development
-// environment's mode (built, not run), by the real compiler with the
+// environment's mode (built, not run; its data blocks, then its code
+// blocks, where the instruments are read), by the real compiler with the
 // instrument manager holding vi_basic, which it found by scanning a run
 // directory of the target's own that holds the library. A source the
 // compiler refuses leaves a message; nothing may crash, and the manager
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     CSectionCompiler compiler;
     qk_vinst::TErrorRecord error;
-    const bool compiled = compiler.CompileData(error, kEditMode, &source, nullptr);
+    // The data blocks, then the code blocks, where the instruments are read.
+    const bool compiled = compiler.CompileData(error, kEditMode, &source, nullptr) && compiler.CompileCode(error);
     QK_FUZZ_CHECK(compiled || error.Message[0] != 0 || compiler.GetErrorCount() > 0);
   }
   QK_FUZZ_CHECK(setup.Manager.GetClassHandle(5, "meter") == setup.MeterHandle);
