@@ -307,7 +307,6 @@ std::uint32_t CHTMLCompiler::ParseBlock(TScanFrame& f, std::uint32_t contextSet,
                                         std::uint32_t slot) {
   TLevel level{contextSet, endTag, slot, 0};
   TLevelScratch* scratch = GetSlotScratch(slot);
-  DeepestLevel = std::max(DeepestLevel, slot - slFirstLevel + 1);
   const std::uint32_t cx = contextSet;
   const auto go = [&](std::uint32_t state) { SetSlotState(slot, state); };
   const auto afterTag = [&] { go(TagClosed ? psText : psSkipTag); };

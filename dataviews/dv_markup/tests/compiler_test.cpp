@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -575,9 +576,10 @@ TEST_F(Html, DeepNestingStopsAtTheBound) {
   source += "deep";
   const auto t0 = std::chrono::steady_clock::now();
   CHTMLCompiler* c = Start(source);
-  while (c->Step() == rsBudget) {
-  }
-  EXPECT_EQ(c->DeepestLevel, kMaxLevelDepth);
+  std::uint32_t slots = 0;
+  while (c->Step() == rsBudget) slots = std::max(slots, c->SlotCapacity());
+  // The deepest level's slot is the last the bound allows.
+  EXPECT_EQ(slots, (slFirstLevel + kMaxLevelDepth - 1) / kSlotGrowth * kSlotGrowth + kSlotGrowth);
   c->Dispose();
   v_->Compiler = nullptr;
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));

@@ -397,8 +397,6 @@ class CHTMLCompiler {
   void* CurArea = nullptr;
   void* CurImage = nullptr;
   std::uint32_t TagStart = 0;
-  // The deepest level depth reached (kept for whoever watches the bound).
-  std::uint32_t DeepestLevel = 0;
 
  private:
   struct TSlot {
