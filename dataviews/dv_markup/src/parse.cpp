@@ -659,14 +659,9 @@ std::uint32_t CHTMLCompiler::ParseBlockContainer(TLevel& level, TScanFrame& f) {
       return rsDone;
     }
     case psPreBody: {
-      std::uint32_t content = cx | cxPreformatted;
-      if (CurParagraph->Clear & kClearXmp)
-        content |= cxXmp;
-      else if (CurParagraph->Clear & kClearListing)
-        content |= cxListing;
-      else if (CurParagraph->Clear & kClearPlainText)
-        content |= cxPlainText;
-      const std::uint32_t r = ParseBlock(f, content, "", slot + 1);
+      // The block's kind comes from its start, not from whichever
+      // paragraph is current when a later step resumes it.
+      const std::uint32_t r = ParseBlock(f, cx | scratch->BlockContext, "", slot + 1);
       if (r == rsBudget) return r;
       SetTextStyle("/SysTT");
       close();
@@ -683,13 +678,17 @@ std::uint32_t CHTMLCompiler::ParseBlockContainer(TLevel& level, TScanFrame& f) {
       open((cx & cxList) == 0, true, true);
       SetTextStyle("SysTT");
       FontRecord.Height = -vgr::MulDiv(kPrePoints, ScreenDpiY, kPointsPerInch);
+      scratch->BlockContext = cxPreformatted;
       if (state == psListing) {
         CurParagraph->Clear |= kClearListing;
         FontRecord.Height = -vgr::MulDiv(kListingPoints, ScreenDpiY, kPointsPerInch);
+        scratch->BlockContext |= cxListing;
       } else if (state == psXmp) {
         CurParagraph->Clear |= kClearXmp;
+        scratch->BlockContext |= cxXmp;
       } else if (state == psPlainText) {
         CurParagraph->Clear |= kClearPlainText;
+        scratch->BlockContext |= cxPlainText;
       }
       CurFont = Viewer->GetDocumentFont(FontRecord, nullptr);
       PutFontChange(CurFont);

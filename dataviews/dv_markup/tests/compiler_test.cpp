@@ -525,6 +525,9 @@ TEST_F(Html, TheSameSourceGivesTheSameDocumentAtEveryStepSize) {
       "<BLOCKQUOTE>q<P><P>r</BLOCKQUOTE><P>x<ADDRESS>ad</ADDRESS><H1>h</H1><HR><HR SIZE=3>y",
       "<PRE>\n a  b\n\n c</PRE><XMP><A HREF=x>y</A></XMP><NOBR>m n</NOBR><CENTER>c</CENTER>d<P>e",
       "<!-- c -- d --><SCRIPT>s</SCRIPT>t<TABLE>x</TABLE><STYLE>u</STYLE><FORM>v</FORM>w&#269;&eacute;",
+      // A literal block inside a preformatted one: the outer block stays
+      // preformatted, not literal, when a step ends inside the inner one.
+      "<PRE>a<BR>b<XMP>x y z</XMP><B>c</B><PRE>d</PRE></PRE>e",
   };
   for (const std::string& s : sources) {
     SCOPED_TRACE(s);

@@ -238,6 +238,9 @@ struct TLevelScratch {
   vlist::CList ListItems;  // CListItemElem
   std::int32_t Carried = 0;
   TBuffer<kEndTagCapacity> EndTag;
+  // The context bits a preformatted block gives its content level, kept
+  // from the block's start to its end.
+  std::uint32_t BlockContext = 0;
 };
 
 // A parse level as the dispatcher and the level routines see it.
