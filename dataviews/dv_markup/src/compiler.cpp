@@ -167,6 +167,8 @@ void Init_() {
   if (initCount++ > 0) return;
   vgr::Init_();
   dv_markupb::Init_();
+  // NOT FINISHED: the status line and dialogs module and the entry points
+  // of the library start here too once they exist.
 }
 
 }  // namespace dv_mkupc
