@@ -432,11 +432,9 @@ std::uint32_t CHTMLCompiler::ParseBlock(TScanFrame& f, std::uint32_t contextSet,
       }
 
       case psBlockAttributes:
-      case psHeadingAttributes:
-        // NOT FINISHED: ALIGN and CLEAR are read by the block attribute
-        // reader, which is not part of this build yet; the attributes are
-        // passed over up to the tag's end.
-        if (SkipToTagEnd(f, false) == rsEnded) return rsEnded;
+      case psHeadingAttributes: {
+        const std::uint32_t r = ParseBlockAttributes(f, true);
+        if (r != rsDone) return r;
         if (state == psHeadingAttributes) {
           SetSlotState(slot + 1, kSlotStart);
           go(psHeadingBody);
@@ -444,6 +442,7 @@ std::uint32_t CHTMLCompiler::ParseBlock(TScanFrame& f, std::uint32_t contextSet,
           go(psText);
         }
         break;
+      }
 
       case psEndParagraph:
         CurParagraph->End = Viewer->TextLength;

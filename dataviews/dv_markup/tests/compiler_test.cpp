@@ -427,6 +427,74 @@ TEST_F(Html, EscapeWritersAndTheTextBuffer) {
   for (std::uint32_t i = 0; i < kTextBlock; ++i) ASSERT_EQ(v_->Text[i], std::uint8_t(i));
 }
 
+TEST_F(Html, AlignAndClearOfBlockTags) {
+  struct Case {
+    const char* source;
+    std::vector<std::uint32_t> aligns;
+    std::uint32_t clear;         // of the second paragraph
+    std::int32_t spacePoints;    // of the second paragraph
+    bool isBreak;
+  };
+  const Case cases[] = {
+      {"a<P ALIGN=right>b<P>c", {alLeft, alRight, alLeft}, 0, 0, false},
+      {"a<P ALIGN=\"center\" >b", {alLeft, alCenter}, 0, 0, false},
+      {"a<P ALIGN=Left WIDTH=3>b", {alLeft, alLeft}, 0, 0, false},
+      {"a<H2 ALIGN=center>b</H2>c", {alLeft, alCenter, alLeft}, 0, 0, false},
+      {"a<BR CLEAR=left>b", {alLeft, alLeft}, clLeft, 0, true},
+      {"a<BR CLEAR=RIGHT>b", {alLeft, alLeft}, clRight, 0, true},
+      {"a<BR CLEAR=all>b", {alLeft, alLeft}, clLeft | clRight, 0, true},
+      {"a<BR CLEAR=x>b", {alLeft, alLeft}, 0, 0, true},
+      {"a<BR CLEAR=20>b", {alLeft, alLeft}, 0, 20, true},
+      {"a<BR CLEAR=\"1in\">b", {alLeft, alLeft}, 0, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    for (std::uint32_t step : kStepSizes) {
+      Run(c.source, step);
+      const auto ps = Paragraphs();
+      ASSERT_EQ(ps.size(), c.aligns.size());
+      for (std::size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(ps[i]->Align, c.aligns[i]) << i;
+      EXPECT_EQ(ps[1]->Clear, c.clear);
+      EXPECT_EQ(ps[1]->SpacePoints, c.spacePoints);
+      EXPECT_EQ((ps[1]->Flags & pfBreak) != 0, c.isBreak);
+      EXPECT_EQ(ParagraphText(*v_, ps.back()).back(), c.source[std::string(c.source).size() - 1]);
+    }
+  }
+}
+
+TEST_F(Html, LengthsWithUnits) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::int32_t value;
+    bool percent;
+  };
+  const Case cases[] = {
+      {"1in", true, 100, false},     {"72pt", true, 100, false},  {"2.54cm", true, 100, false},
+      {"15px", true, 15, false},     {"15", true, 15, false},     {" 15 pixels", true, 15, false},
+      {"50%", true, 50, true},       {"29", true, 28, false},     {"58", true, 57, false},
+      {"abc", false, 0, false},      {"1e30", true, 2147483647, false},
+  };
+  CHTMLCompiler* comp = Start("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    std::int32_t value = -1;
+    bool percent = false;
+    EXPECT_EQ(comp->ParseLength(comp->CurFont, text.data(), value, percent), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+    }
+    EXPECT_EQ(percent, c.percent);
+  }
+  // EM: the number times the font's text height.
+  std::string em = "2em";
+  std::int32_t value = 0;
+  bool percent = false;
+  ASSERT_TRUE(comp->ParseLength(comp->CurFont, em.data(), value, percent));
+  EXPECT_EQ(value, 2 * vgr::GetTextD(v_->FontOf(comp->CurFont)));
+}
+
 // --- Tags and levels --------------------------------------------------------------------------------
 
 TEST_F(Html, LiteralLevelsPreformattedLevelsAndDroppedTags) {

@@ -335,6 +335,14 @@ class CHTMLCompiler {
   void PopFixedFont();
   void SetHeadingFont(std::uint32_t level);
   bool SetAlignment(const char* name);
+  // ALIGN and CLEAR of P, BR and H1 to H6 (slot 5); with consumeClose the
+  // tag's '>' is read too.
+  std::uint32_t ParseBlockAttributes(TScanFrame& f, bool consumeClose);
+  std::uint32_t ParseClear(TScanFrame& f);
+  // A length with an optional unit as a whole number (hundredths of an
+  // inch for physical units); text is upper-cased and cut in place. False
+  // when no number can be read.
+  bool ParseLength(std::uint32_t font, char* text, std::int32_t& value, bool& percent);
 
   // --- Parsing ---------------------------------------------------------------------------------
   std::uint32_t ParseBlock(TScanFrame& f, std::uint32_t contextSet, const char* endTag, std::uint32_t slot);
