@@ -521,27 +521,29 @@ std::uint32_t CHTMLCompiler::ParseBlock(TScanFrame& f, std::uint32_t contextSet,
         return rsDone;
 
       case psRule:
-      case psRuleAttributes: {
-        if (state == psRule) {
-          BreakParagraph(level, CurParagraph->Align, true);
-          RuleAlign = alCenter;
-          RuleShade = 1;
-          RuleSize = kDefaultRuleSize;
-          RuleWidthFixed = 0;
-          RuleWidth = kFullWidth;
-          if (!TagClosed) {
-            go(psRuleAttributes);
-            break;
-          }
-        } else {
-          // NOT FINISHED: the rule's attributes are read by the rule
-          // routine, which is not part of this build yet; they are passed
-          // over and the rule keeps its defaults.
-          if (SkipToTagEnd(f, false) == rsEnded) return rsEnded;
+        BreakParagraph(level, CurParagraph->Align, true);
+        RuleAlign = alCenter;
+        RuleShade = 1;
+        RuleSize = kDefaultRuleSize;
+        RuleWidthFixed = 0;
+        RuleWidth = kFullWidth;
+        if (!TagClosed) {
+          go(psRuleAttributes);
+          break;
         }
         PutRule();
         BreakParagraph(level, CurParagraph->Align, true);
         go(psText);
+        break;
+
+      case psRuleAttributes: {
+        const std::uint32_t r = ParseRule(f);
+        if (r == rsBudget) return r;
+        std::uint8_t next = 0;
+        if (r == rsEnded && !PeekChar(next)) return rsEnded;
+        // A missing or bad value drops the rule, not the rest of the page.
+        BreakParagraph(level, CurParagraph->Align, true);
+        go(r == rsEnded && f.Cur == '>' ? psText : psSkipTag);
         break;
       }
 

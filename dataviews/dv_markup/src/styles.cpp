@@ -1,13 +1,7 @@
 // The compiler's text styles, alignment tags and font stacks (every change
-// of the font number writes ESC 1, every change of colour ESC 9), the ALIGN
-// and CLEAR attributes of block tags, and lengths with units.
-#include <algorithm>
-#include <cmath>
+// of the font number writes ESC 1, every change of colour ESC 9), and the
+// ALIGN and CLEAR attributes of block tags.
 #include <cstring>
-#include <string>
-
-#include "rtbase/convert.h"
-#include "views/vfontenum.h"
 
 #include "dv_markup/compiler.h"
 #include "dv_markup/viewer.h"
@@ -51,24 +45,6 @@ constexpr const char* kAlignEnds[] = {"/CENTER", "/LEFT", "/RIGHT"};
 enum : std::uint32_t { baStart = 1, baName = 8, baNext = 16, baAlign = 17, baClear = 126 };
 enum : std::uint32_t { pcStart = 1, pcNext = 16, pcValue = 17 };
 
-// Units of a length, in the order they are searched, with the divisor of
-// the number; the font units are divided by a measure of the font.
-enum TUnitKind { ukFixed, ukTextHeight, ukAverageWidth };
-struct TUnit {
-  const char* Name;
-  double Divisor;
-  TUnitKind Kind = ukFixed;
-};
-constexpr TUnit kUnits[] = {{"PT", 72}, {"PIXELS", 100}, {"PI", 12},  {"IN", 1},
-                            {"CM", 2.54}, {"MM", 25.4}, {"PX", 100}, {"EM", 100, ukTextHeight},
-                            {"EN", 100, ukAverageWidth}};
-constexpr double kNoUnitDivisor = 100;
-constexpr double kPerCent = 100;
-
-void UpperCase(char* s) {
-  for (; *s; ++s)
-    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
-}
 }  // namespace
 
 void CHTMLCompiler::ApplyFont() {
@@ -233,7 +209,7 @@ std::uint32_t CHTMLCompiler::ParseBlockAttributes(TScanFrame& f, bool consumeClo
         const std::uint32_t r = ReadAttrValue(f, true);
         if (r == rsBudget) return r;
         if (r == rsDone) {
-          UpperCase(ValueBuffer.Chars.data());
+          UpperCaseInPlace(ValueBuffer.Chars.data());
           // Only the paragraph: the default alignment stays.
           const std::uint32_t saved = DefaultAlign;
           if (ValueBuffer == "CENTER" || ValueBuffer == "LEFT" || ValueBuffer == "RIGHT")
@@ -275,7 +251,7 @@ std::uint32_t CHTMLCompiler::ParseClear(TScanFrame& f) {
       case pcValue: {
         const std::uint32_t r = ReadAttrValue(f, true);
         if (r != rsDone) return r;
-        UpperCase(ValueBuffer.Chars.data());
+        UpperCaseInPlace(ValueBuffer.Chars.data());
         if (ValueBuffer == "LEFT") {
           CurParagraph->Clear &= ~clRight;
         } else if (ValueBuffer == "RIGHT") {
@@ -299,49 +275,6 @@ std::uint32_t CHTMLCompiler::ParseClear(TScanFrame& f) {
       }
     }
   }
-}
-
-bool CHTMLCompiler::ParseLength(std::uint32_t font, char* text, std::int32_t& value, bool& percent) {
-  value = 0;
-  percent = false;
-  UpperCase(text);
-  if (char* p = std::strchr(text, '%')) {
-    percent = true;
-    *p = 0;
-  }
-  double divisor = kNoUnitDivisor;
-  for (const TUnit& u : kUnits) {
-    char* at = std::strstr(text, u.Name);
-    if (!at) continue;
-    *at = 0;
-    divisor = u.Divisor;
-    if (u.Kind != ukFixed) {
-      const vgr::HFONT f = Viewer->FontOf(font);
-      std::int32_t measure = 1;
-      if (u.Kind == ukTextHeight) {
-        measure = vgr::GetTextD(f);
-      } else {
-        vgr::TFontParams params;
-        vgr::GetFontParams(f, params);
-        measure = params.AveCharWidth;
-      }
-      divisor = kPerCent / std::max<std::int32_t>(measure, 1);
-    }
-    break;
-  }
-  std::string trimmed(text);
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!trimmed.empty() && blank(trimmed.back())) trimmed.pop_back();
-  std::size_t first = 0;
-  while (first < trimmed.size() && blank(trimmed[first])) ++first;
-  trimmed.erase(0, first);
-  bool ok = false;
-  const double number = rtbase::StrToReal(static_cast<DWORD>(trimmed.size()), trimmed.c_str(), ok);
-  if (!ok) return false;
-  // Bounded: a page may write any number.
-  const double scaled = std::trunc(number / divisor * kPerCent);
-  value = static_cast<std::int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0));
-  return true;
 }
 
 }  // namespace dv_mkupc

@@ -462,6 +462,29 @@ TEST_F(Html, AlignAndClearOfBlockTags) {
   }
 }
 
+TEST_F(Html, RulesTakeTheirAttributes) {
+  struct Case {
+    const char* source;
+    const char* texts;
+  };
+  const Case cases[] = {
+      {"a<HR>b", "a\n{rule 2 100 42}\nb\n"},
+      {"a<HR WIDTH=300 SIZE=4 NOSHADE ALIGN=LEFT>b", "a\n{rule 4 300 81}\nb\n"},
+      {"a<HR WIDTH=50%>b", "a\n{rule 2 50 42}\nb\n"},
+      // Not converted: the width stays 100, but counts as pixels.
+      {"a<HR WIDTH=\" 50% \">b", "a\n{rule 2 100 43}\nb\n"},
+      {"a<HR ALIGN=left SIZE=\"7\" >b", "a\n{rule 7 100 42}\nb\n"},
+      {"a<HR COLOR=red>b", "a\n{rule 2 100 42}\nb\n"},
+      // A missing or bad value loses the rule, not the page.
+      {"a<HR SIZE=x>b", "a\nb\n"},
+      {"a<HR ALIGN>b", "a\nb\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    for (std::uint32_t step : kStepSizes) EXPECT_EQ(Texts(c.source, step), c.texts) << step;
+  }
+}
+
 TEST_F(Html, LengthsWithUnits) {
   struct Case {
     const char* text;

@@ -186,6 +186,7 @@ inline constexpr std::uint32_t kTextBlock = 65536;
 inline constexpr std::int32_t kPointsPerInch = 72;
 // The no-break space of code page 1250, written as ESC 7.
 inline constexpr std::uint8_t kNoBreakSpaceByte = 0xA0;
+inline constexpr std::uint32_t kDecimalBase = 10;
 // Overdrafts of the one-token readers.
 inline constexpr std::int32_t kTokenOverdraft = 10;
 inline constexpr std::int32_t kNumberOverdraft = 5;
@@ -343,6 +344,11 @@ class CHTMLCompiler {
   // inch for physical units); text is upper-cased and cut in place. False
   // when no number can be read.
   bool ParseLength(std::uint32_t font, char* text, std::int32_t& value, bool& percent);
+  // The HR attributes (slot 8); at the tag's '>' the rule is written.
+  std::uint32_t ParseRule(TScanFrame& f);
+  // '=', blanks, an optional double quote, a signed number and an optional
+  // closing quote (slot 7); rsEnded when there is no number.
+  std::uint32_t ReadNumberValue(TScanFrame& f, std::int32_t& value);
 
   // --- Parsing ---------------------------------------------------------------------------------
   std::uint32_t ParseBlock(TScanFrame& f, std::uint32_t contextSet, const char* endTag, std::uint32_t slot);
@@ -422,6 +428,9 @@ class CHTMLCompiler {
   std::uint32_t slotCapacity_ = 0;
   TSlot* slots_ = nullptr;
 };
+
+// ASCII letters to upper case; other bytes stay.
+void UpperCaseInPlace(char* s);
 
 // The CP1250 byte of a Unicode code point: '?' where the code page has no
 // such character, a blank for a control character.
