@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "dv_markup/compiler.h"
 #include "dv_markup/texts.h"
 #include "dv_note/textview.h"
 #include "rtbase/convert.h"
@@ -303,7 +304,10 @@ void CHTMLViewer::DeallocateStructures(bool freeText) {
     TextCapacity = 0;
     TextLength = 0;
   }
-  // The compiler object is ended by the compile driver.
+  if (Compiler) {
+    Compiler->Dispose();
+    Compiler = nullptr;
+  }
   DeallocateDVPaintList();
   DVMapList.DisposeList();
   if (freeText) {

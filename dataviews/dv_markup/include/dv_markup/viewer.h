@@ -37,6 +37,9 @@
 namespace dv_note {
 class CTextView;
 }
+namespace dv_mkupc {
+class CHTMLCompiler;
+}
 
 namespace dv_markup {
 
@@ -120,6 +123,7 @@ class CFontTable {
 inline constexpr std::uint32_t kBaseFontNumber = 0xFFFFFFFF;
 
 // --- The viewer ------------------------------------------------------------------------------
+inline constexpr std::size_t kTitleHigh = 256;
 // Layout constants.
 inline constexpr std::int32_t kSpaceAbove = 12;
 inline constexpr std::int32_t kLevelIndent = 30;
@@ -229,6 +233,19 @@ class CHTMLViewer : public vdata::CDataView {
   // Every entry of the back and history lists forgets its pixel delta.
   void ResetBackList();
 
+  // --- The compile ---------------------------------------------------------------------------
+  // A positive count sets the compiler's step size; 0 keeps the default.
+  void SetCharsToRead(std::uint32_t count);
+  // Starts compiling the source text (freeing the previous document's
+  // structures first when freeFirst): state stCompiling, one step an idle
+  // event. In image mode the compile ends at once without a compiler.
+  void InitCompile(bool freeFirst);
+  // One step; the last one ends the compile.
+  void CompileStep();
+  // Ends the compile: stopped when the user or the viewer broke it off
+  // (what was compiled stays and is laid out; nothing is loaded).
+  void DoneCompile(bool stopped);
+
   // --- Fields ----------------------------------------------------------------------------------
   std::int32_t ScreenMarginX = kScreenMargin;
   std::int32_t ScreenMarginY = kScreenMargin;
@@ -237,7 +254,7 @@ class CHTMLViewer : public vdata::CDataView {
   dv_note::CTextView* SourceView = nullptr;
   vdata::CDataView* ImageView = nullptr;
   vdata::CDataView* WallpaperView = nullptr;
-  void* Compiler = nullptr;
+  dv_mkupc::CHTMLCompiler* Compiler = nullptr;
   view::CEventHandler* PeerHandler = nullptr;
   view::CEventHandler* LinkHandler = nullptr;
   view::CMenuBar* MenuBar = nullptr;
@@ -309,7 +326,7 @@ class CHTMLViewer : public vdata::CDataView {
   vlist::CList HistoryList;
   std::array<char, 512> DocumentURL{};
   THTMLSettings Settings;
-  std::array<char, 256> Title{};
+  std::array<char, kTitleHigh + 1> Title{};  // up to 256 characters and the terminator
   std::array<char, 512> LastURL{};
   std::int32_t PixelsPerInch = 0;
 
