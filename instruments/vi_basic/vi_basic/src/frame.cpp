@@ -12,6 +12,7 @@
 #include "rtbase/str.h"
 #include "vi_basic_/icons.h"
 #include "vi_basic_/strings.h"
+#include "vi_meter/meter.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -35,13 +36,19 @@ namespace {
 
 #define QK_CLASS(name, small, icon, flags, description) \
   TClassInfo { name, qk_err::High(name), small, icon, flags, description, qk_err::High(description), nullptr, nullptr }
+// A class whose module has joined the library, with its makers.
+#define QK_CLASS_MADE(name, small, icon, flags, description, make, palette)                                \
+  TClassInfo {                                                                                            \
+    name, qk_err::High(name), small, icon, flags, description, qk_err::High(description), make, palette \
+  }
 
 }  // namespace
 
 // The makers are entered by the modules of the classes as they join the
 // library.
 const TClassInfo ClassTable[kClassCount] = {
-    QK_CLASS(kwMETER, &vi_basic_::adr_iconMeter20, &vi_basic_::adr_iconMeter40, 0x00000101, vi_basic_::htMETER),
+    QK_CLASS_MADE(kwMETER, &vi_basic_::adr_iconMeter20, &vi_basic_::adr_iconMeter40, 0x00000101, vi_basic_::htMETER,
+                  vi_meter::MakeMeter, nullptr),
     QK_CLASS(kwCHART, &vi_basic_::adr_iconChart20, &vi_basic_::adr_iconChart40, 0x01000101, vi_basic_::htCHART),
     QK_CLASS(kwINDICATOR, &vi_basic_::adr_iconIndicator20, &vi_basic_::adr_iconIndicator40, 0x00000201, vi_basic_::htINDICATOR),
     QK_CLASS(kwCONTROL, &vi_basic_::adr_iconControl20, &vi_basic_::adr_iconControl40, 0x00000102, vi_basic_::htCONTROL),
@@ -54,6 +61,7 @@ const TClassInfo ClassTable[kClassCount] = {
 };
 
 #undef QK_CLASS
+#undef QK_CLASS_MADE
 
 const TClassInfo* FindClass(DWORD nameHigh, const char* name) {
   if (name == nullptr) return nullptr;
