@@ -1,7 +1,8 @@
 // The meter on its own, owned by a window of the test: the scale ticks of
 // the pointer and the bars by size, the digits of the digital displays,
 // the procedures, typed limits in the boxes of a content-max meter, the
-// palette variants, and ranges and values that cannot become points.
+// palette variants, ranges and values that cannot become points, and the
+// description pages.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,10 +11,15 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "golden_files.h"
 #include "painted_window.h"
+#include "qk_desc/enumerators.h"
 #include "qk_expr/convert.h"
+#include "qk_vinst/description.h"
+#include "rtbase/str.h"
 #include "qk_net/value.h"
 #include "vi_meter/meter.h"
 #include "views/vcore.h"
@@ -298,3 +304,53 @@ TEST(Meter, EqualRangeEndsAndANotANumberValuePaintSafely) {
 
 }  // namespace
 }  // namespace meter_tests
+
+namespace meter_description_tests {
+namespace {
+
+// Every rule's text and attributes, in order.
+class CRecorder : public qk_desc::CPropertiesEnumerator {
+ public:
+  std::vector<std::pair<std::string, std::uint64_t>> Rules;
+  bool Undefined() override { return true; }
+  void Rule(qk_desc::TSyntaxToken, qk::DWORD, qk::DWORD textHigh, const char* text, qk::DWORD, const char*,
+            std::uint64_t attributes, qk_desc::TExclusiveAttributes, qk::DWORD, const char*, view::CView*) override {
+    Rules.emplace_back(text ? std::string(text, rtbase::StrLength(textHigh, text)) : std::string(), attributes);
+  }
+  // Whether the words come in this order among the rules.
+  bool InOrder(const std::vector<std::string>& words) const {
+    std::size_t next = 0;
+    for (const auto& r : Rules)
+      if (next < words.size() && r.first == words[next]) ++next;
+    return next == words.size();
+  }
+  std::uint64_t AttributesOf(const std::string& word) const {
+    for (const auto& r : Rules)
+      if (r.first == word) return r.second;
+    return 0;
+  }
+};
+
+TEST(MeterDescription, ThePagesListTheEntriesInOrderAndMarkChangedColourBlocks) {
+  (void)view::Init_();
+  vcore::InitStockContexts();
+  vi_meter::CMeter m;
+  CRecorder page;
+  m.DescribeProperties(qk_vinst::kFirstClassPart, &page);
+  EXPECT_TRUE(page.InOrder({"mode", "content", "range_from", "range_to", "low_limit", "high_limit", "dec_places",
+                            "history", "real_step", "frame", "h_grid", "v_grid", "font", "mask", "text_shift",
+                            "disable_menu", "transparent", "colors", "blink_colors"}));
+  EXPECT_EQ(page.AttributesOf("colors") & qk_vinst::rfDefined, 0u) << "default colours";
+  CRecorder colors;
+  m.DescribeProperties(qk_vinst::kFirstClassPart + 1, &colors);
+  EXPECT_TRUE(colors.InOrder({"border_ink", "border_paper", "top_shadow", "bottom_shadow", "ink", "paper", "value",
+                              "low_limit", "high_limit", "h_grid", "v_grid"}));
+  m.NormalColors.Ink = 0x123456;
+  CRecorder changed;
+  m.DescribeProperties(qk_vinst::kFirstClassPart, &changed);
+  EXPECT_EQ(changed.AttributesOf("colors"), 0x80000002u);
+  EXPECT_EQ(changed.AttributesOf("blink_colors") & qk_vinst::rfDefined, 0u);
+}
+
+}  // namespace
+}  // namespace meter_description_tests
