@@ -274,11 +274,11 @@ void CMeter::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blin
 }
 
 DWORD CMeter::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  if (!colorName) return qk_vinst::kNoMethod;
+  if (!colorName) return kUnknownColor;
   const std::string name(colorName, rtbase::StrLength(nameHigh, colorName));
   for (DWORD i = 0; i < kMeterColorCount; ++i)
     if (name == MeterColorNames[i]) return ColorEntry(blink ? BlinkColors : NormalColors, i);
-  return qk_vinst::kNoMethod;  // -1: no such colour
+  return kUnknownColor;
 }
 
 void CMeter::Blink(bool on) {

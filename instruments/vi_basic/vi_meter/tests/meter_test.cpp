@@ -157,7 +157,7 @@ TEST(Meter, TheDigitalDisplayShowsSevenDigitsWithThePointOrDashes) {
   EXPECT_EQ(m->CurrentDots[29], 1u << 8);
 }
 
-TEST(Meter, SetModeSetRangeAndSetDecPlacesFollowTheirRules) {
+TEST(Meter, TheProceduresAndColourOperationsFollowTheirRules) {
   TMeterScene s(vi_meter::mdPointer, vi_meter::ctMed, 180, 120);
   CMeter* m = s.Meter;
   for (const auto& [arg, mode] : {std::pair{5.0, vi_meter::mdTextDisplay}, std::pair{20.0, vi_meter::mdTextDisplay},
@@ -203,6 +203,18 @@ TEST(Meter, SetModeSetRangeAndSetDecPlacesFollowTheirRules) {
   EXPECT_EQ(qk_expr::ValueToCard32(result), 4u);
   EXPECT_FALSE(Call(m, "NoSuchProcedure#", {}));
   qk_def::DoneValue(&result);
+
+  ASSERT_TRUE(Call(m, "SetNewValueColor#CCC", {255, 0, 0}));
+  EXPECT_EQ(m->NormalColors.Value, 0x0000FFu);
+  ASSERT_TRUE(Call(m, "SetGrid#CC", {3, 4}));
+  EXPECT_EQ(m->Painter.HGridLines, 3);
+  EXPECT_EQ(m->Painter.VGridLines, 4);
+  m->InstrumentSetColor(5, "paper", true, 0x010203);
+  EXPECT_EQ(m->InstrumentGetColor(5, "paper", true), 0x010203u);
+  EXPECT_EQ(m->BlinkColors.Paper, 0x010203u);
+  EXPECT_EQ(m->NormalColors.Paper, vi_meter::defNormalColors.Paper);
+  m->InstrumentSetColor(5, "shade", false, 0x010203);
+  EXPECT_EQ(m->InstrumentGetColor(5, "shade", false), vi_meter::kUnknownColor);
 }
 
 // Typed limits: a number inside the range moves the mark, anything else is

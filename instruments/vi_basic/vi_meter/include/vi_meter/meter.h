@@ -86,6 +86,8 @@ struct TMeterColors {
   vgr::TColor HGrid;
 };
 inline constexpr DWORD kMeterColorCount = 11;
+// What InstrumentGetColor answers for a name of no colour (-1).
+inline constexpr DWORD kUnknownColor = 0xFFFFFFFF;
 // The exported defaults (entries 2 to 4 are replaced by the window colours
 // at reset).
 extern const TMeterColors defNormalColors;
