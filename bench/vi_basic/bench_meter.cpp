@@ -68,7 +68,11 @@ struct TPanel {
     for (int i = 0; i < kMeters; ++i) Meters[std::size_t(i)]->SetValue(ValueAt(i, Step), false, false, false);
     vgr::ReleaseResources();
   }
-  void OursFull() { Scene.Repainted(); }
+  // The window painted whole now: its face and the 200 meters.
+  void OursFull() {
+    Scene.Window.Paint();
+    vgr::ReleaseResources();
+  }
 
   // The same faces with QPainter's own calls.
   void TheirsFull() {
