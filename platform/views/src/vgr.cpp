@@ -398,7 +398,7 @@ void BorderFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
   QPainter* p = CurrentPainter();
   if (!p) return;
   const TGContext& gc = *GetPGraphicsContext();
-  const bool raised = width > 0;
+  const bool raised = width > 0 && (style & bfSunken) == 0;
   const std::int32_t n = std::min(std::abs(width), 255);
   if (style & bfFill) p = FillPaper(p, x + n, y + n, w - 2 * n, h - 2 * n);
   if (n == 0) return;

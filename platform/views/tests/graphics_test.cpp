@@ -151,18 +151,24 @@ TEST_F(Graphics, PatternsLeaveOrPaintTheirClearBitsByWriteMode) {
 }
 
 TEST_F(Graphics, BorderFramesAreRaisedOrSunkenAndFillByStyle) {
-  for (const std::int32_t width : {2, -2}) {
+  // A negative width or style bit 3 (13 = 8 + fill) sinks the frame.
+  struct Case {
+    std::int32_t width;
+    std::uint32_t style;
+    bool raised;
+  };
+  for (const Case c : {Case{2, 5, true}, Case{-2, 5, false}, Case{2, 13, false}, Case{-2, 13, false}}) {
     const QImage img = Draw(10, 10, [&](vgr::TGContext& gc) {
       gc.TShadow = kWhite - 1;
       gc.BShadow = kRed;
       gc.TShadowAlt = kGreen;
       gc.BShadowAlt = kBlue;
       gc.PaperColor = 0x777777;
-      vgr::BorderFrame(0, 0, 10, 10, width, 5);
+      vgr::BorderFrame(0, 0, 10, 10, c.width, c.style);
     });
-    EXPECT_EQ(width > 0 ? Q(kWhite - 1) : Q(kRed), Px(img, 0, 0));
-    EXPECT_EQ(width > 0 ? Q(kRed) : Q(kWhite - 1), Px(img, 9, 9));
-    EXPECT_EQ(width > 0 ? Q(kGreen) : Q(kBlue), Px(img, 1, 1));
+    EXPECT_EQ(c.raised ? Q(kWhite - 1) : Q(kRed), Px(img, 0, 0)) << c.width << " " << c.style;
+    EXPECT_EQ(c.raised ? Q(kRed) : Q(kWhite - 1), Px(img, 9, 9)) << c.width << " " << c.style;
+    EXPECT_EQ(c.raised ? Q(kGreen) : Q(kBlue), Px(img, 1, 1)) << c.width << " " << c.style;
     EXPECT_EQ(Q(0x777777), Px(img, 5, 5));
   }
   const QImage unfilled = Draw(10, 10, [](vgr::TGContext& gc) {

@@ -13,5 +13,7 @@ QK_RECORD(_ARCHIVE, "archivovaný výraz");
 QK_RECORD(_ALARM, "alarmovaný výraz");
 QK_RECORD(_ARCHIVE_ALARM, "archivovaný a alarmovaný výraz");
 QK_RECORD(_Unnamed, "<beze jména>");
+QK_RECORD(_Color_settings, "Nastavení barev");
+QK_RECORD(_Blink_color_settings, "Nastavení alternativních barev");
 
 }  // namespace qk_msg_

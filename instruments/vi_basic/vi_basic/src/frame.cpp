@@ -14,6 +14,7 @@
 #include "vi_basic_/strings.h"
 #include "vi_indic/indicator.h"
 #include "vi_lbl/label.h"
+#include "vi_meter/meter.h"
 #include "vi_mlbl/multi_label.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
@@ -38,29 +39,33 @@ namespace {
 
 #define QK_CLASS(name, small, icon, flags, description) \
   TClassInfo { name, qk_err::High(name), small, icon, flags, description, qk_err::High(description), nullptr, nullptr }
-// A class whose module has joined the library: its maker.
-#define QK_MADE_CLASS(name, small, icon, flags, description, make) \
-  TClassInfo { name, qk_err::High(name), small, icon, flags, description, qk_err::High(description), make, nullptr }
+// A class whose module has joined the library, with its makers (the
+// instrument, and the palette page or null).
+#define QK_CLASS_MADE(name, small, icon, flags, description, make, palette)                                \
+  TClassInfo {                                                                                            \
+    name, qk_err::High(name), small, icon, flags, description, qk_err::High(description), make, palette \
+  }
 
 }  // namespace
 
 // The makers are entered by the modules of the classes as they join the
 // library.
 const TClassInfo ClassTable[kClassCount] = {
-    QK_CLASS(kwMETER, &vi_basic_::adr_iconMeter20, &vi_basic_::adr_iconMeter40, 0x00000101, vi_basic_::htMETER),
+    QK_CLASS_MADE(kwMETER, &vi_basic_::adr_iconMeter20, &vi_basic_::adr_iconMeter40, 0x00000101, vi_basic_::htMETER,
+                  vi_meter::MakeMeter, nullptr),
     QK_CLASS(kwCHART, &vi_basic_::adr_iconChart20, &vi_basic_::adr_iconChart40, 0x01000101, vi_basic_::htCHART),
-    QK_MADE_CLASS(kwINDICATOR, &vi_basic_::adr_iconIndicator20, &vi_basic_::adr_iconIndicator40, 0x00000201, vi_basic_::htINDICATOR, vi_indic::MakeIndicator),
+    QK_CLASS_MADE(kwINDICATOR, &vi_basic_::adr_iconIndicator20, &vi_basic_::adr_iconIndicator40, 0x00000201, vi_basic_::htINDICATOR, vi_indic::MakeIndicator, nullptr),
     QK_CLASS(kwCONTROL, &vi_basic_::adr_iconControl20, &vi_basic_::adr_iconControl40, 0x00000102, vi_basic_::htCONTROL),
     QK_CLASS(kwSWITCH, &vi_basic_::adr_iconSwitch20, &vi_basic_::adr_iconSwitch40, 0x00000202, vi_basic_::htSWITCH),
     QK_CLASS(kwMULTI_SWITCH, &vi_basic_::adr_iconMSwitch20, &vi_basic_::adr_iconMSwitch40, 0x01000202, vi_basic_::htMULTI_SWITCH),
-    QK_MADE_CLASS(kwLABEL, &vi_basic_::adr_iconLabel20, &vi_basic_::adr_iconLabel40, 0x00000810, vi_basic_::htLABEL, vi_lbl::MakeLabel),
-    QK_MADE_CLASS(kwMULTI_LABEL, &vi_basic_::adr_iconMLabel20, &vi_basic_::adr_iconMLabel40, 0x01000201, vi_basic_::htMULTI_LABEL, vi_mlbl::MakeMultiLabel),
+    QK_CLASS_MADE(kwLABEL, &vi_basic_::adr_iconLabel20, &vi_basic_::adr_iconLabel40, 0x00000810, vi_basic_::htLABEL, vi_lbl::MakeLabel, nullptr),
+    QK_CLASS_MADE(kwMULTI_LABEL, &vi_basic_::adr_iconMLabel20, &vi_basic_::adr_iconMLabel40, 0x01000201, vi_basic_::htMULTI_LABEL, vi_mlbl::MakeMultiLabel, nullptr),
     QK_CLASS(kwSWITCH_LABEL, &vi_basic_::adr_iconSwLabel20, &vi_basic_::adr_iconSwLabel40, 0x02000203, vi_basic_::htSWITCH_LABEL),
     QK_CLASS(kwTAB_SWITCH, &vi_basic_::adr_iconTabSwitch20, &vi_basic_::adr_iconTabSwitch40, 0x01000202, vi_basic_::htTAB_SWITCH),
 };
 
 #undef QK_CLASS
-#undef QK_MADE_CLASS
+#undef QK_CLASS_MADE
 
 const TClassInfo* FindClass(DWORD nameHigh, const char* name) {
   if (name == nullptr) return nullptr;

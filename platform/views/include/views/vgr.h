@@ -189,10 +189,11 @@ void FrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, s
 // A frame whose top and left edges are TShadow and bottom and right BShadow.
 void ShadedFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);
 void ShadedFrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);
-// A 3D border: raised for a positive width, sunken for a negative one. The
-// outer ring takes TShadow/BShadow, further rings TShadowAlt/BShadowAlt.
-// Style bit 2 (style 5 among others) also fills the inside with paper.
-enum : std::uint32_t { bfFill = 0x4 };
+// A 3D border: raised for a positive width, sunken for a negative one or
+// with style bit 3 (styles 9 and 13). The outer ring takes TShadow/BShadow,
+// further rings TShadowAlt/BShadowAlt. Style bit 2 (style 5 among others)
+// also fills the inside with paper.
+enum : std::uint32_t { bfFill = 0x4, bfSunken = 0x8 };
 void BorderFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width,
                  std::uint32_t style);
 // A fill from one colour to another: left to right, or top to bottom when

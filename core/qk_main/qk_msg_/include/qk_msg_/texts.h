@@ -21,4 +21,8 @@ extern const char (&_ARCHIVE_ALARM)[31];
 // The display name of a section without a name.
 extern const char (&_Unnamed)[13];
 
+// Captions of the colour blocks in an instrument's description.
+extern const char (&_Color_settings)[16];
+extern const char (&_Blink_color_settings)[31];
+
 }  // namespace qk_msg_
