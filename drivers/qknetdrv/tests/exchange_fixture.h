@@ -203,13 +203,15 @@ class CRawSocket {
     if (listener_ != w32::INVALID_SOCKET) w32::closesocket(listener_);
     w32::WSACleanup();
   }
-  // Listens on a port of the loopback the system chooses; its number.
-  int Listen() {
+  // Listens on a port of the loopback (0: one the system chooses); its
+  // number, 0 when the port is taken. With a backlog of 0 the system takes
+  // one connection and leaves later connects waiting.
+  int Listen(int port = 0, int backlog = 4) {
     listener_ = w32::socket(w32::AF_INET, w32::SOCK_STREAM, w32::IPPROTO_TCP);
-    w32::sockaddr_in a = Loopback(0);
+    w32::sockaddr_in a = Loopback(port);
+    if (w32::bind(listener_, reinterpret_cast<w32::sockaddr*>(&a), sizeof a) != 0) return 0;
     int n = sizeof a;
-    w32::bind(listener_, reinterpret_cast<w32::sockaddr*>(&a), sizeof a);
-    w32::listen(listener_, 4);
+    w32::listen(listener_, backlog);
     w32::getsockname(listener_, reinterpret_cast<w32::sockaddr*>(&a), &n);
     NonBlocking(listener_);
     return w32::ntohs(a.sin_port);
@@ -266,6 +268,10 @@ class CRawSocket {
         },
         ms);
   }
+  void StopListening() {
+    if (listener_ != w32::INVALID_SOCKET) w32::closesocket(listener_);
+    listener_ = w32::INVALID_SOCKET;
+  }
   void Close() {
     if (socket_ != w32::INVALID_SOCKET) w32::closesocket(socket_);
     socket_ = w32::INVALID_SOCKET;
@@ -278,6 +284,42 @@ class CRawSocket {
   }
   w32::SOCKET listener_ = w32::INVALID_SOCKET;
   w32::SOCKET socket_ = w32::INVALID_SOCKET;
+};
+
+// A port of the loopback that was free a moment ago.
+inline int FreePort() {
+  CRawSocket held;
+  return held.Listen();
+}
+
+// A test's folder of parameter files, the loopback as the listening
+// address, and the recorded callbacks and log lines cleared.
+class NetTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+
+  void SetUp() override {
+    ::setenv("QK_NETDRV_ADDRESS", "127.0.0.1", 1);
+    view::Init_();
+    dir = TestFolder("net");
+    CallbackCodes.clear();
+    TakeLogged();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path File(const std::string& name, const std::string& text) {
+    WriteAll(dir / name, text);
+    return dir / name;
+  }
+  // The lines of the debug log since the last look that begin with the text.
+  static std::vector<std::string> Lines(const std::string& start) {
+    std::vector<std::string> lines;
+    for (const std::string& l : TakeLogged().Debug)
+      if (l.rfind(start, 0) == 0) lines.push_back(l);
+    return lines;
+  }
 };
 
 // A frame: the header and the body.

@@ -14,29 +14,15 @@ using namespace qknetdrv_test;
 
 namespace {
 
-class NetExchange : public ::testing::Test {
+class NetExchange : public NetTest {
  protected:
-  fs::path dir;
-  CRawSocket ports;
   int port = 0;
   CDriver a, b;
 
-  void SetUp() override {
-    ::setenv("QK_NETDRV_ADDRESS", "127.0.0.1", 1);
-    view::Init_();
-    dir = TestFolder("exchange");
-    CallbackCodes.clear();
-    TakeLogged();
-  }
   void TearDown() override {
     b.End();
     a.End();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path File(const std::string& name, const std::string& text) {
-    WriteAll(dir / name, text);
-    return dir / name;
+    NetTest::TearDown();
   }
   // A: the local server; B: its client, connected.
   void StartBoth() {
@@ -53,17 +39,6 @@ class NetExchange : public ::testing::Test {
                                           "block=500,509,500,REAL,BIDIRECT\nblock=600,600,600,LSTRING,INPUT\n")))
         << b.Message;
     ASSERT_TRUE(PumpUntil([&] { return b.Connected() && a.Object().RemoteClients.count == 1; }));
-  }
-  static int FreePort() {
-    CRawSocket held;
-    return held.Listen();
-  }
-  // The lines of the debug log that begin with the text.
-  static std::vector<std::string> Lines(const std::string& start) {
-    std::vector<std::string> lines;
-    for (const std::string& l : TakeLogged().Debug)
-      if (l.rfind(start, 0) == 0) lines.push_back(l);
-    return lines;
   }
 };
 
