@@ -138,6 +138,41 @@ TEST_F(NetExchange, AShorterTextEndsAtItself) {
   EXPECT_EQ("abcde", a.GetText(600)) << "a string channel takes only its own code";
 }
 
+TEST_F(NetExchange, NotifiesGoToTheOtherNotifiedPeers) {
+  port = FreePort();
+  ASSERT_TRUE(a.Start(File("a.par", "[local_server]\nport=" + std::to_string(port) +
+                                        "\nclient=ANY,NOTIFY\nblock=100,109,REAL,INPUT\n")))
+      << a.Message;
+  const std::string client = "[remote_server_1]\nserver=127.0.0.1:" + std::to_string(port) +
+                             "\nserver_id=A\nconnect_on_startup=1\nblock=100,109,100,REAL,INPUT\n";
+  CDriver c;
+  ASSERT_TRUE(b.Start(File("b.par", client))) << b.Message;
+  ASSERT_TRUE(c.Start(File("c.par", client))) << c.Message;
+  ASSERT_TRUE(PumpUntil([&] { return b.Connected() && c.Connected() && a.Object().RemoteClients.count == 2; }));
+  CDriver::TException e{};
+  for (CDriver* d : {&b, &c}) {
+    ASSERT_TRUE(d->TakeException(e));
+    EXPECT_EQ(2.0, e.Kind) << "connected";
+  }
+
+  // A peer's write is notified to the other peer only.
+  b.Write({{101, Real(5)}});
+  ASSERT_TRUE(c.TakeException(e));
+  EXPECT_EQ(3.0, e.Kind);
+  EXPECT_EQ("A", e.Name);
+  EXPECT_EQ(5.0, a.GetReal(101));
+  // The server's own write is notified to both.
+  a.Write({{102, Real(6)}});
+  for (CDriver* d : {&b, &c}) {
+    ASSERT_TRUE(d->TakeException(e));
+    EXPECT_EQ(3.0, e.Kind);
+  }
+  PumpFor(50);
+  EXPECT_EQ(0.0, b.GetReal(4)) << "the writer got no notify of its own write";
+  EXPECT_EQ(0.0, c.GetReal(4));
+  c.End();
+}
+
 TEST_F(NetExchange, StatusChannels) {
   ASSERT_TRUE(a.Start(File("s.par", "[local_server]\nport=" + std::to_string(FreePort()) +
                                         "\nclient=ANY\nblock=6,6,BOOLEAN,INPUT\nblock=100,109,REAL,INPUT\n")))

@@ -89,6 +89,19 @@ TEST_F(NetLinks, WhenEveryAddressRefusesTheConnectionIsCanceled) {
   EXPECT_TRUE(Lines("QkNetDrv: Try to connect next server").empty());
 }
 
+TEST_F(NetLinks, AConnectThatHangsEndsAfterTheTimeout) {
+  // The server's backlog is full: the connect neither completes nor fails.
+  CRawSocket silent, filler;
+  const int port = silent.Listen(0, 0);
+  ASSERT_TRUE(filler.Connect(port));
+  ASSERT_TRUE(StartClient(At(port), "connect_on_startup=1\ntimeout=200\n")) << client.Message;
+  const auto start = std::chrono::steady_clock::now();
+  ExpectException(client, 1, 103, "S1");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_EQ(1u, Lines("QkNetDrv: WM_TIMER - connection").size());
+  EXPECT_EQ(nullptr, client.Server().Connection);
+}
+
 TEST_F(NetLinks, ANameThatDoesNotResolveGoesOnToTheNextAddressAtOnce) {
   const int port = StartServer("client=ANY\n");
   ASSERT_TRUE(StartClient("no-such-host.invalid:" + std::to_string(port) + "," + At(port),
