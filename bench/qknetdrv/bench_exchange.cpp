@@ -4,7 +4,8 @@
 // remote REAL block of 1024 channels (eight requests of 128 values) until
 // callback 0 has come and every channel is final. The reference: two
 // blocking loopback sockets in one loop that write the same eight 24-byte
-// requests and answer each with the same 24 + 1024 bytes.
+// requests and answer each with the same 24 + 1024 bytes. Both sides send
+// without delay (TCP_NODELAY), as the driver's connections do.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -155,6 +156,10 @@ class CPlainPair {
     w32::connect(client_, reinterpret_cast<w32::sockaddr*>(&a), sizeof a);
     server_ = w32::accept(l, nullptr, nullptr);
     w32::closesocket(l);
+    // Like the driver's connections, each message goes out at once.
+    const int noDelay = 1;
+    for (w32::SOCKET s : {client_, server_})
+      w32::setsockopt(s, w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     answer_.assign(qknetdrv::kSendBufferBytes, 0);
   }
   ~CPlainPair() {

@@ -59,6 +59,10 @@ bool CNetConnection::Init(w32::SOCKET socket, w32::HWND driverWindow, bool serve
   owner_ = owner;
   sendBuffer_.assign(kSendBufferBytes, 0);
   Closing = false;
+  // Messages are small and answered one by one: each goes out at once
+  // rather than waiting for the acknowledgement of the one before.
+  const int noDelay = 1;
+  w32::setsockopt(socket_, w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
 
   stopEvent_ = w32::CreateEventW(nullptr, 1, 0, nullptr);
   readyEvent_ = w32::CreateEventW(nullptr, 1, 0, nullptr);
@@ -303,7 +307,6 @@ void CNetConnection::Connect() {
 void CNetConnection::Receive() {
   bool queued = false;
   for (;;) {
-    w32::Sleep(0);
     w32::u_long waiting = 0;
     if (w32::ioctlsocket(socket_, w32::FIONREAD, &waiting) == w32::SOCKET_ERROR) {
       ReportError(DWORD(w32::WSAGetLastError()));
