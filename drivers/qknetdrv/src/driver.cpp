@@ -98,6 +98,8 @@ void CNetDriver::Reset() {
   LogLevel = 0;
   Secure = true;
   UsesDialUp = false;
+  ReadPending = ClientWritePending = LocalWritePending = false;
+  ReadCursor = WriteCursor = TBlockCursor{};
   Message[0] = 0;
 }
 
@@ -124,6 +126,13 @@ BOOL CNetDriver::Init(DWORD fileHigh, const char* file, DWORD messageHigh, char*
   if (data.wVersion != kWinsockVersion) return fail(WinsockVersionText());
 
   if (ServerPort != 0 && !StartServer()) return fail(Message);
+
+  ConnectOnStartup();
+  // Both walks start at the first remote server's first block.
+  if (auto* first = static_cast<CRemoteServerListElem*>(RemoteServers.first)) {
+    WriteCursor = {first, static_cast<CBlockListElem*>(first->Blocks.first), 0};
+    ReadCursor = WriteCursor;
+  }
 
   LogAlways(kInitText);
   return 1;
@@ -160,13 +169,25 @@ bool CNetDriver::StartServer() {
 void CNetDriver::Done() {
   if (done_) return;
   done_ = true;
+  // Each connection awaits its worker before it is freed.
+  FreeList<CRemoteClientListElem>(RemoteClients);
   FreeList<CClientListElem>(ClientEntries);
   if (ListeningSocket != w32::INVALID_SOCKET) {
     w32::closesocket(ListeningSocket);
     ListeningSocket = w32::INVALID_SOCKET;
   }
   FreeList<CBlockListElem>(LocalBlocks);
+  for (vlist::CListElem* e = RemoteServers.first; e != nullptr; e = e->next) {
+    auto* server = static_cast<CRemoteServerListElem*>(e);
+    if (server->Connection != nullptr) {
+      server->Connection->Done();
+      delete server->Connection;
+      server->Connection = nullptr;
+      server->Socket = w32::INVALID_SOCKET;
+    }
+  }
   FreeList<CRemoteServerListElem>(RemoteServers);
+  ReadCursor = WriteCursor = TBlockCursor{};
   FreeList<CExceptionListElem>(Exceptions);
   if (winsockStarted_) {
     w32::WSACleanup();
@@ -178,9 +199,23 @@ void CNetDriver::Done() {
 BOOL CNetDriver::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
   if (view::CEventHandler::ReceiveMsg(msg, wParam, lParam, result)) return 1;
   result = 0;
-  if (msg == kMsgServerReceived || msg == kMsgPeerReceived) {
-    ++ReceiveNotices;
-    return 1;
+  const auto serial = std::uint64_t(lParam);
+  switch (msg) {
+    case kMsgAccept: Accept(wParam, lParam); return 1;
+    case kMsgServerConnected: ServerConnected(wParam, lParam); return 1;
+    case kMsgServerClosed: ServerClosed(DWORD(wParam), serial); return 1;
+    case kMsgPeerClosed: PeerClosed(DWORD(wParam), serial); return 1;
+    case kMsgServerReceived:
+      ++ReceiveNotices;
+      ServerReceived(serial);
+      return 1;
+    case kMsgPeerReceived:
+      ++ReceiveNotices;
+      PeerReceived(serial);
+      return 1;
+    case kMsgConnectFailed: ConnectFailed(serial); return 1;
+    case kMsgReadTimeout: ReadTimeout(serial); return 1;
+    default: break;
   }
   if (msg == DialEventMessage || (msg >= kMsgFirstPrivate && msg <= kMsgLastPrivate)) return 1;
   if (LogLevel > kUnknownMessageLogLevel) LogAlways((kUnknownMessagePrefix + std::to_string(msg)).c_str());

@@ -109,14 +109,27 @@ QKNETDRV_EXPORT void Stop(DWORD) {}
 QKNETDRV_EXPORT BOOL BufferInfo(DWORD, DWORD, qk::BYTE, DWORD) { return 0; }
 QKNETDRV_EXPORT void SetBufferAddr(DWORD, DWORD, void*) {}
 
-// The request cycle of the channels: input never completes and output is
-// not taken.
-QKNETDRV_EXPORT void InputRequest(DWORD, DWORD) {}
-QKNETDRV_EXPORT void InputRequestCompleted(DWORD) {}
-QKNETDRV_EXPORT BOOL InputFinalized(DWORD, DWORD, DWORD*) { return 0; }
-QKNETDRV_EXPORT void GetInput(DWORD, DWORD, TValue*) {}
-QKNETDRV_EXPORT void OutputRequest(DWORD, DWORD, TValue) {}
-QKNETDRV_EXPORT void OutputRequestCompleted(DWORD) {}
+// The request cycle of the channels (exchange.cpp).
+QKNETDRV_EXPORT void InputRequest(DWORD instance, DWORD channel) {
+  if (CNetDriver* driver = Find(instance)) driver->InputRequest(channel);
+}
+QKNETDRV_EXPORT void InputRequestCompleted(DWORD instance) {
+  if (CNetDriver* driver = Find(instance)) driver->InputRequestCompleted();
+}
+QKNETDRV_EXPORT BOOL InputFinalized(DWORD instance, DWORD channel, DWORD* status) {
+  CNetDriver* driver = Find(instance);
+  return driver != nullptr ? driver->InputFinalized(channel, status) : 0;
+}
+QKNETDRV_EXPORT void GetInput(DWORD instance, DWORD channel, TValue* value) {
+  CNetDriver* driver = Find(instance);
+  if (driver != nullptr && value != nullptr) driver->GetInput(channel, value);
+}
+QKNETDRV_EXPORT void OutputRequest(DWORD instance, DWORD channel, TValue value) {
+  if (CNetDriver* driver = Find(instance)) driver->OutputRequest(channel, value);
+}
+QKNETDRV_EXPORT void OutputRequestCompleted(DWORD instance) {
+  if (CNetDriver* driver = Find(instance)) driver->OutputRequestCompleted();
+}
 
 // Output never reports an error.
 QKNETDRV_EXPORT BOOL OutputFinalized(DWORD instance, DWORD, DWORD* status) {

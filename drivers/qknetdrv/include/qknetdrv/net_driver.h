@@ -8,7 +8,10 @@
 //
 // This header holds the driver object, the records its parameter file
 // builds (params.cpp), the exception record and queue (driver.cpp), the
-// private window messages, and the library-wide event log (eventlog.cpp).
+// private window messages, the library-wide event log (eventlog.cpp), the
+// driver's side of its connections (links.cpp) and the exchange of channel
+// values (exchange.cpp). The connections themselves are connection.h, the
+// wire is wire.h.
 //
 // Ownership: MakeDriver creates the object and enters it in the library's
 // instance table; DisposeDriver releases the number and deletes it. The
@@ -17,6 +20,8 @@
 // the driver window and every handler here run on the thread that called
 // Init (the kernel's GUI thread); the log destination is the one setting
 // shared by every object of the process and may be read from any thread.
+// Every connection runs a worker thread of its own (connection.h); the
+// driver's side reaches it only through the connection's operations.
 // Errors: Init and the parameter reader answer false with the system's
 // message in Message (CP1250); nothing here throws.
 #pragma once
@@ -30,6 +35,7 @@
 #include "utilkit/list.h"
 #include "views/view.h"
 #include "w32/winsock.h"
+#include "qknetdrv/connection.h"
 
 namespace qknetdrv {
 
@@ -126,6 +132,7 @@ enum : std::int32_t {
   vtLongReal = 10,
   vtString = 11,
   vtLString = 15,
+  vtWideString = 17,  // UTF-16 text of 256 units; received only
 };
 // Block directions.
 enum : std::int32_t { dirInput = 0, dirOutput = 1, dirBidirectional = 2 };
@@ -148,6 +155,17 @@ class CBlockListElem final : public vlist::CListElem {
   ~CBlockListElem();
 };
 
+// Bits of a channel's flag word.
+enum : std::uint32_t {
+  cfReadRequested = 1u << 0,
+  cfWriteRequested = 1u << 1,
+  cfReadInProgress = 1u << 2,
+  cfFinal = 1u << 4,
+  cfFailed = 1u << 5,
+};
+// Channels of a block.
+inline DWORD BlockChannels(const CBlockListElem& block) { return block.LastChannel - block.FirstChannel + 1; }
+
 class CClientListElem final : public vlist::CListElem {
  public:
   char Address[kTextHigh + 2] = {};
@@ -166,8 +184,6 @@ class CDialUpEntryListElem final : public vlist::CListElem {
   char EntryName[kTextHigh + 2] = {};
 };
 
-class CNetConnection;
-
 // The default of a remote server's timeout, milliseconds.
 inline constexpr DWORD kDefaultTimeoutMs = 5000;
 
@@ -179,6 +195,7 @@ class CRemoteServerListElem final : public vlist::CListElem {
   vlist::CList Addresses;  // CServerAddressListElem
   vlist::CList Blocks;     // CBlockListElem
   vlist::CList DialUpEntries;  // CDialUpEntryListElem
+  CServerAddressListElem* CurrentAddress = nullptr;  // the address being connected to
   void* DialUpConnection = nullptr;
   char ServerId[kTextHigh + 2] = {};
   bool ConnectOnStartup = false;
@@ -190,6 +207,25 @@ class CRemoteServerListElem final : public vlist::CListElem {
   bool AddressFromDialUp = false;
   bool Dialled = false;
   ~CRemoteServerListElem();
+};
+
+// A peer connected to the local server.
+class CRemoteClientListElem final : public vlist::CListElem {
+ public:
+  CNetConnection* Connection = nullptr;
+  w32::sockaddr_in PeerAddress{};
+  char Identifier[kTextHigh + 2] = {};  // from its client line; empty under ANY
+  bool Notify = false;
+  ~CRemoteClientListElem();
+};
+// The most peers connected at once; a further one is closed at once.
+inline constexpr DWORD kMaxPeers = 64;
+
+// Where a walk over the remote blocks stands.
+struct TBlockCursor {
+  CRemoteServerListElem* Server = nullptr;
+  CBlockListElem* Block = nullptr;
+  DWORD Index = 0;
 };
 
 // Frees every element of a list of one record class and empties it.
@@ -211,6 +247,12 @@ enum class TLogDestination : std::uint8_t {
 // The destination of every object's log lines in the process.
 void SetLogDestination(TLogDestination destination);
 TLogDestination LogDestination();
+// Thresholds of the log's lines: a line is written when the writer's log
+// level is above its threshold.
+inline constexpr DWORD kLogErrors = 0;
+inline constexpr DWORD kLogStates = 1;
+inline constexpr DWORD kLogSteps = 2;
+inline constexpr DWORD kLogDetails = 3;
 // Writes one line to the destination.
 void WriteLogLine(const char* text);
 // The text of a socket address: "Port: 4500 IP:127.0.0.1" (port and
@@ -256,6 +298,29 @@ class CNetDriver : public view::CEventHandler {
   // Writes the line whatever the log level.
   static void LogAlways(const char* text);
 
+  // --- Connections (links.cpp) ----------------------------------------------------------------
+  // Connects a remote server at its first address; false when it is not
+  // possible (a connection exists, no socket, the worker did not start).
+  bool ConnectServer(CRemoteServerListElem& server);
+  // Shuts the server's connection down and fails its outstanding reads.
+  void ClearConnection(CRemoteServerListElem& server);
+  // The remote server or peer whose connection has the serial number.
+  CRemoteServerListElem* ServerOf(std::uint64_t serial);
+  CRemoteClientListElem* ClientOf(std::uint64_t serial);
+
+  // --- Exchange (exchange.cpp) -----------------------------------------------------------------
+  void InputRequest(DWORD channel);
+  void InputRequestCompleted();
+  BOOL InputFinalized(DWORD channel, DWORD* error);
+  void GetInput(DWORD channel, qk_def::TValue* value);
+  void OutputRequest(DWORD channel, const qk_def::TValue& value);
+  void OutputRequestCompleted();
+  // The walks over the remote blocks.
+  void ClientReads();
+  void ClientWrites();
+  // Every requested or running read of the server becomes final and failed.
+  void FailOutstandingReads(CRemoteServerListElem& server);
+
   // --- Parameter file (params.cpp) -------------------------------------------------------------
   // Reads ParameterFile into the records; false with Message set.
   bool ReadParameters();
@@ -286,15 +351,51 @@ class CNetDriver : public view::CEventHandler {
   bool ExceptionsEnabled = false;
   bool UsesDialUp = false;
   bool Secure = true;
+  vlist::CList RemoteClients;  // CRemoteClientListElem
+  TBlockCursor ReadCursor, WriteCursor;
+  bool ReadPending = false;
+  bool ClientWritePending = false;
+  bool LocalWritePending = false;
 
  private:
   void Reset();
+  // Driver window messages of the connections (links.cpp, exchange.cpp).
+  void Accept(qk::WPARAM socket, qk::LPARAM event);
+  void ServerConnected(qk::WPARAM socket, qk::LPARAM event);
+  void ServerClosed(DWORD code, std::uint64_t serial);
+  void PeerClosed(DWORD code, std::uint64_t serial);
+  void ConnectFailed(std::uint64_t serial);
+  void ReadTimeout(std::uint64_t serial);
+  void ServerReceived(std::uint64_t serial);
+  void PeerReceived(std::uint64_t serial);
+  // Connects the servers marked connect_on_startup (Init).
+  void ConnectOnStartup();
+  // Clears the connection with the serial number when a remote server has
+  // it; that server, or null.
+  CRemoteServerListElem* Disconnect(std::uint64_t serial);
+  // Starts a new connection object of the server at its current address.
+  bool StartConnection(CRemoteServerListElem& server);
+  void Walk(TBlockCursor& cursor, bool reading);
+  bool ScanReads(CRemoteServerListElem& server, TBlockCursor& cursor);
+  bool ScanWrites(CRemoteServerListElem& server, TBlockCursor& cursor);
+  bool QueueData(CNetConnection* connection, const TNetMessageHeader& header, const std::uint8_t* body);
+  void Notify(const CNetConnection* excluded);
+  void ServeRead(CRemoteClientListElem& client, const TNetMessageHeader& header);
+
   bool StartServer();
   void Announce();
 
   bool winsockStarted_ = false;
   bool done_ = false;
 };
+
+// Stores a data message (a header FrameAcceptable took, and its body) in
+// the first block of the list whose range, mapped through its remote first
+// channel, contains the message's first channel; the values are cut at the
+// block's end. The channels taken become final; a type the block cannot
+// hold stores nothing and makes them final and failed. False when no block
+// contains the first channel.
+bool ApplyData(vlist::CList& blocks, const TNetMessageHeader& header, const std::uint8_t* body);
 
 // The library's driver objects by their instance numbers.
 qk_drv::TInstanceTable<CNetDriver>& Instances();

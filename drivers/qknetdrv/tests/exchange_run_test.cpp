@@ -1,0 +1,142 @@
+// Two applications exchange channel values end to end: two runtime hosts
+// on the loopback, plant A the local server (tests/data/exchange/a.qk) and
+// plant B its client (b.qk), which archives what it mirrors into its
+// history database, writes into A's bidirectional block, logs its driver
+// exceptions through the status channels, loses A and finds it again.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../../../hosts/qk5run/tests/child_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk5run_test::CHostChild;
+using qk5run_test::WaitUntil;
+
+struct THistoryRow {
+  double Counter;
+  int Flag;
+  std::string Text;
+};
+
+bool ReadHistory(const fs::path& file, std::vector<THistoryRow>& rows) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_stmt* query = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "SELECT \"counter_h\", \"flag_h\", \"text_h\" FROM \"history\" ORDER BY \"UTC\"", -1,
+                               &query, nullptr) == SQLITE_OK;
+  while (ok && sqlite3_step(query) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 2));
+    rows.push_back({sqlite3_column_double(query, 0), sqlite3_column_int(query, 1), text != nullptr ? text : ""});
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return ok;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class NetApplications : public ::testing::Test {
+ protected:
+  fs::path folder, app;
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("qknetdrv_apps_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    app = folder / "app";
+    fs::create_directories(app);
+    const int port = qk5run_test::FreeLoopbackPort();
+    for (const auto& e : fs::directory_iterator(fs::path(QK_TEST_DATA_DIR) / "exchange")) {
+      std::string text = qk5run_test::ReadFileText(e.path());
+      text = std::regex_replace(text, std::regex("@PORT@"), std::to_string(port));
+      std::ofstream(app / e.path().filename(), std::ios::binary) << text;
+    }
+    for (const char* run : {"a1", "a2", "b"}) fs::create_directories(folder / run);
+    ::setenv("QK_NETDRV_ADDRESS", "127.0.0.1", 1);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  CHostChild* Start(const char* run, const char* qk) {
+    return new CHostChild(folder / run, {"--stop-after", "120", (app / qk).string()});
+  }
+};
+
+TEST_F(NetApplications, TwoHostsExchangeValuesLoseEachOtherAndReconnect) {
+  std::unique_ptr<CHostChild> a(Start("a1", "a.qk"));
+  ASSERT_TRUE(WaitUntil([&] { return a->Out().find("D QKNETDRV INIT") != std::string::npos; })) << a->Err();
+  std::unique_ptr<CHostChild> b(Start("b", "b.qk"));
+
+  // B connects, mirrors and writes; A logs B's value; B's watcher logs the
+  // connection (kind 2) and A's notifies of its writes (kind 3).
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string out = b->Out();
+    return a->Out().find("a: from b =  4242") != std::string::npos && out.find("b: kind =  2") != std::string::npos &&
+           out.find("b: kind =  3") != std::string::npos;
+  })) << a->Out() << b->Out() << b->Err();
+  const std::string before = b->Out();
+  EXPECT_NE(std::string::npos, before.find("b: name = plant_a"));
+  EXPECT_NE(std::string::npos, before.find("b: exceptions = ")) << "the count of queued exceptions";
+
+  // A stops: B's reads fail, and the watcher logs the lost connection.
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(app / "b.sqlite"); }));
+  a->Signal(SIGTERM);
+  EXPECT_EQ(0, a->Wait());
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string out = b->Out().substr(before.size());
+    return out.find("Chyba komunikace: net, element: a_counter") != std::string::npos &&
+           out.find("b: kind =  1") != std::string::npos;
+  })) << b->Out();
+  EXPECT_NE(std::string::npos, b->Out().find("QkNetDrv Error: 2")) << "closed by the other side";
+
+  // A again, its counter from the start: B reconnects through auto_connect
+  // and mirrors the new counter.
+  const std::size_t connects = Count(b->Out(), "b: kind =  2");
+  a.reset(Start("a2", "a.qk"));
+  ASSERT_TRUE(WaitUntil([&] { return Count(b->Out(), "b: kind =  2") > connects; })) << b->Out().substr(before.size());
+  std::vector<THistoryRow> rows;
+  const auto restarted = [&] {
+    rows.clear();
+    if (!ReadHistory(app / "b.sqlite", rows)) return false;
+    for (std::size_t i = 2; i < rows.size(); ++i)
+      if (rows[i - 2].Counter > rows[i - 1].Counter && rows[i - 1].Counter > 0 && rows[i].Counter > rows[i - 1].Counter)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitUntil(restarted)) << "the counter falls back and rises again";
+  a->Signal(SIGTERM);
+  EXPECT_EQ(0, a->Wait());
+  b->Signal(SIGTERM);
+  EXPECT_EQ(0, b->Wait());
+
+  // B's history: A's counter, rising, and the text exactly.
+  rows.clear();
+  ASSERT_TRUE(ReadHistory(app / "b.sqlite", rows));
+  int mirrored = 0;
+  for (const THistoryRow& r : rows) {
+    if (r.Counter == 0) continue;
+    ++mirrored;
+    EXPECT_EQ("plant A, line 1", r.Text) << r.Counter;
+    EXPECT_EQ(1, r.Flag) << r.Counter;
+  }
+  EXPECT_GE(mirrored, 3) << "rows: " << rows.size();
+}
+
+}  // namespace
