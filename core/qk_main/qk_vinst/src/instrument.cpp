@@ -13,6 +13,7 @@
 #include "qk_err/messages.h"
 #include "qk_expr/engine.h"
 #include "qk_main/log.h"
+#include "qk_vinst/instrument_window.h"
 #include "qk_vinst/messages.h"
 #include "qk_vinst/neighbours.h"
 #include "rtbase/storage.h"
@@ -129,11 +130,14 @@ void CInstrument::Done() {
 void DestroyInstrument(CInstrument* instrument) {
   if (!instrument) return;
   // An instrument shown in its own window ends with the window, which
-  // does not own it.
+  // does not own it. Only the window made for this instrument goes: an
+  // instrument that asks for a window but has none yet (a check compile)
+  // still lies in its panel, which is shown in place too and is not its.
   view::CView* window = nullptr;
   if ((instrument->StateFlags & sfInWindow) && instrument->Owner &&
       (instrument->Owner->Options & view::ofOwnerInPlace))
-    window = instrument->Owner;
+    if (auto* own = dynamic_cast<CInstrumentWindow*>(instrument->Owner); own && own->PInstrument == instrument)
+      window = own;
   instrument->Done();
   if (window) {
     window->Done();
