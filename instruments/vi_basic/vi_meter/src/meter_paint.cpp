@@ -9,6 +9,7 @@
 // and a value that is not a number is drawn at range_from.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -156,13 +157,20 @@ class TOwnContext {
 
 }  // namespace
 
+INT CMeter::FrameWidth() const {
+  // The section may give any 32-bit width (its sign is the frame's style):
+  // the layout sums several of them with the instrument's size, so the
+  // width is taken at most kMaxFrameWidth.
+  return INT(std::min<std::int64_t>(std::llabs(std::int64_t(Frame)), kMaxFrameWidth));
+}
+
 bool CMeter::RangeDrawable() const { return RangeFrom != RangeTo && !std::isnan(RangeFrom) && !std::isnan(RangeTo); }
 
 // --- Layout --------------------------------------------------------------------------------------
 
 void CMeter::NewRect(const view::TRect& rect) {
   CInstrument::NewRect(rect);
-  const INT W = Rect.w, D = Rect.h, F = std::abs(Frame);
+  const INT W = Rect.w, D = Rect.h, F = FrameWidth();
   TMeterGeometry& g = Geometry;
   view::TRect& fr = g.FrameRect;
   view::TRect& sc = g.ScaleRect;
@@ -299,7 +307,7 @@ void CMeter::SmallDisplay(INT dy) {
 
 void CMeter::PaintView() {
   TOwnContext context;
-  const INT W = Rect.w, D = Rect.h, F = std::abs(Frame);
+  const INT W = Rect.w, D = Rect.h, F = FrameWidth();
   const TMeterColors& c = *CurrentColors;
   const bool bands = !Transparent || TransparencyDisabled();
   const auto band = [&](INT x, INT y, INT w, INT h) {
@@ -318,7 +326,7 @@ void CMeter::PaintView() {
         band(W - 2, 2, 2, D - 26);
       }
       if (Frame > 0)
-        ShadowFrame(fr.x, fr.y, fr.w, fr.h, Frame, kStyleFilled, c.TopShadow, c.BottomShadow, c.Paper);
+        ShadowFrame(fr.x, fr.y, fr.w, fr.h, F, kStyleFilled, c.TopShadow, c.BottomShadow, c.Paper);
       else if (Frame < 0)
         ShadowFrame(fr.x, fr.y, fr.w, fr.h, F, kStyleSunkenFilled, c.TopShadow, c.BottomShadow, c.Paper);
       else
@@ -350,7 +358,7 @@ void CMeter::PaintView() {
         Fill(W - 2, 12, 2, D - 36, c.BorderPaper);
       }
       if (Frame > 0)
-        ShadowFrame(fr.x, fr.y, fr.w, fr.h, Frame, kStyleDigits | vgr::bfFill, c.TopShadow, c.BottomShadow, c.Paper);
+        ShadowFrame(fr.x, fr.y, fr.w, fr.h, F, kStyleDigits | vgr::bfFill, c.TopShadow, c.BottomShadow, c.Paper);
       else if (Frame < 0)
         ShadowFrame(fr.x, fr.y, fr.w, fr.h, F, kStyleSunkenFilled, c.TopShadow, c.BottomShadow, c.Paper);
       else
@@ -503,7 +511,7 @@ void CMeter::PaintArm(bool draw) {
     TextPaper = Value < LowLimit ? c.LowLimit : Value > HighLimit ? c.HighLimit : c.Paper;
     TextTopShadow = c.TopShadow;
     TextBottomShadow = c.BottomShadow;
-    SmallDisplay(std::abs(Frame) + (Content == ctMed ? kPointerBoxMed : kPointerBoxMax));
+    SmallDisplay(FrameWidth() + (Content == ctMed ? kPointerBoxMed : kPointerBoxMax));
   }
 }
 
@@ -625,14 +633,14 @@ void CMeter::PaintGraph(bool full) {
   ColorSettings();
   Painter.AllPaint(full);
   const view::TRect& sc = Geometry.ScaleRect;
-  Geometry.Cx = sc.x + sc.w + std::abs(Frame) - kSmallBoxHalf;
+  Geometry.Cx = sc.x + sc.w + FrameWidth() - kSmallBoxHalf;
   if (Content != ctMin) SmallDisplay(Content == ctMed ? kBarBoxMed : kBarBoxMax);
 }
 
 void CMeter::PaintTextDisplay(bool full) {
   (void)full;
   ColorSettings();
-  const INT W = Rect.w, D = Rect.h, F = std::abs(Frame);
+  const INT W = Rect.w, D = Rect.h, F = FrameWidth();
   Fill(F, F, W - 2 * F, D - 2 * F, TextPaper);
   const vgr::HFONT font = Font ? Font : vgr::SmallFont();
   const INT width = vgr::GetTextW(font, DWORD(std::strlen(ValueText)), ValueText);

@@ -294,6 +294,9 @@ class CMeter : public qk_vinst::CInstrument {
   void SetPreviousColor();
   // Whether the range can be drawn: range_from differs from range_to.
   bool RangeDrawable() const;
+  // The frame's width, |frame| taken at most kMaxFrameWidth.
+  INT FrameWidth() const;
+  static constexpr INT kMaxFrameWidth = 0x7FFF;
   // The limit editing of a box's notification (codes 70, 71, 72).
   void LimitBoxNotified(CLimitBox* box, DWORD code);
 
