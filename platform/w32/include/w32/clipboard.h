@@ -63,6 +63,8 @@ std::size_t GlobalBlockCount();
 inline constexpr UINT CF_TEXT = 1;
 inline constexpr UINT CF_BITMAP = 2;
 inline constexpr UINT CF_OEMTEXT = 7;
+// A packed device-independent bitmap: header, colour table, rows.
+inline constexpr UINT CF_DIB = 8;
 inline constexpr UINT CF_UNICODETEXT = 13;
 
 // Opens the clipboard for the calling thread (owner may be null). Opening
