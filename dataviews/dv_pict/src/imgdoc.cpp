@@ -181,8 +181,8 @@ bool CImageView::OpenDoc(vstream::CStream* s) {
   if (!Is(ReadId(s), dv_pict_::cImageView)) return false;
   const std::uint32_t size = s->Size();
   const std::uint32_t end = s->RdCard32();
-  // The end must lie past the document's own start and within the stream.
-  if (s->IOresult() != 0 || end <= start || end > size) return false;
+  // The end must lie past the smallest document and within the stream.
+  if (s->IOresult() != 0 || std::uint64_t{end} < std::uint64_t{start} + kEmptyDocSize || end > size) return false;
   std::uint32_t compression = kRowsRunLength;  // what every writer writes
   std::uint32_t dataStart = 0;
   img_dlg::TPackedBitmap* bitmap = nullptr;
@@ -243,16 +243,14 @@ bool CImageView::OpenDoc(vstream::CStream* s) {
         failed = true;
         break;
       }
-      if (bitmap) rtbase::StorageFree(bitmap);
-      bitmap = made;
       made->biSizeImage = h.biSizeImage;
       made->biXPelsPerMeter = h.biXPelsPerMeter;
       made->biYPelsPerMeter = h.biYPelsPerMeter;
-      if (table) s->RdBin(table, img_dlg::GetColorAddr(bitmap), table);
-      dataStart = s->GetPos();
-      const std::uint32_t bpl = img_dlg::GetBPL(bitmap), height = img_dlg::GetDepth(bitmap);
-      std::uint8_t* rows = img_dlg::GetBitmapAddr(bitmap);
-      const std::uint32_t available = chunkEnd - dataStart;
+      if (table) s->RdBin(table, img_dlg::GetColorAddr(made), table);
+      const std::uint32_t rowsStart = s->GetPos();
+      const std::uint32_t bpl = img_dlg::GetBPL(made), height = img_dlg::GetDepth(made);
+      std::uint8_t* rows = img_dlg::GetBitmapAddr(made);
+      const std::uint32_t available = chunkEnd - rowsStart;
       if (compression == kRowsRunLength) {
         // The decoder reads the chunk's bytes only.
         std::vector<std::uint8_t> data(available);
@@ -261,15 +259,19 @@ bool CImageView::OpenDoc(vstream::CStream* s) {
         chunk.Init(data.data(), available);
         img_dlg::RdRLcode(&chunk, rows + std::uint64_t{bpl} * (height - 1), height, bpl, bpl);
         chunk.Done();
+      } else if (std::uint64_t{bpl} * height > available) {
+        // Plain rows must fit the chunk.
+        rtbase::StorageFree(made);
+        failed = true;
+        break;
       } else {
-        // Plain rows, top row first as the coded ones; they must fit.
-        if (std::uint64_t{bpl} * height > available) {
-          failed = true;
-          break;
-        }
+        // Plain rows, top row first as the coded ones.
         for (std::uint32_t i = 0; i < height; ++i)
           s->RdBin(bpl, rows + std::uint64_t{bpl} * (height - 1 - i), bpl);
       }
+      if (bitmap) rtbase::StorageFree(bitmap);
+      bitmap = made;
+      dataStart = rowsStart;
     }
     s->Seek(chunkEnd);
   }

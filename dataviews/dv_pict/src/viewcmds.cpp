@@ -1,6 +1,7 @@
 // The interactive side of the image DataView: keys and commands, the menu
 // bar, tool box and status line, the clipboard (packed bitmaps, CF_DIB)
 // and the animation of multi-frame images.
+#include <algorithm>
 #include <cstring>
 
 #include "dv_pict/imageview.h"
@@ -205,20 +206,16 @@ void CImageView::ReceiveEvent(vcore::TEvent* event) {
 }
 
 void CImageView::ScrollBy(std::int32_t dx, std::int32_t dy) {
+  // Only a view shown at its original size inside a container scrolls.
   if (!Container || !OriginalSizeMode() || (DVFlags2 & vdata::df2Fixed)) return;
   vdata::TLogCoord pos = LogPos;
-  if (dx) {
-    if (dx > 0 && pos.x + Rect.w >= LogDim.x) return;
-    pos.x = std::max(0, pos.x + dx);
-    if (pos.x == LogPos.x) return;
-    Container->MakeEvent(vcore::evBroadcast, vdata::cmScrollToX, 0, static_cast<std::uint32_t>(pos.x));
-  } else {
-    if (dy > 0 && pos.y + Rect.h >= LogDim.y) return;
-    pos.y = std::max(0, pos.y + dy);
-    if (pos.y == LogPos.y) return;
-    Container->MakeEvent(vcore::evBroadcast, vdata::cmScrollToY, 0, static_cast<std::uint32_t>(pos.y));
-  }
-  Container->MakeEvent(vcore::evBroadcast, vdata::cmUpdateScrollBars);
+  if (dx > 0 && pos.x + Rect.w >= LogDim.x) return;
+  if (dy > 0 && pos.y + Rect.h >= LogDim.y) return;
+  pos.x = std::max(0, pos.x + dx);
+  pos.y = std::max(0, pos.y + dy);
+  if (pos == LogPos) return;
+  NewLogPos(pos);
+  InvalidateView();
 }
 
 qk::BOOL CImageView::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
