@@ -10,28 +10,11 @@
 #include "dv_pict/imageview.h"
 #include "dv_pict/images.h"
 #include "rtbase/storage.h"
+#include "views/vpalette.h"
 
 namespace dv_pict {
 
 namespace {
-
-constexpr std::uint8_t kLevels8[8] = {0, 36, 73, 109, 146, 182, 219, 255};
-constexpr std::uint8_t kLevels4[4] = {0, 85, 170, 255};
-constexpr std::uint32_t kStandardGrey = 109, kStandardSilver = 182;
-
-std::array<std::uint8_t, 1024> MakeStandardTable() {
-  std::array<std::uint8_t, 1024> t{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint8_t r = kLevels8[(i >> 5) & 7], g = kLevels8[(i >> 2) & 7], b = kLevels4[i & 3];
-    if (i == kStandardGrey) r = g = b = 128;
-    if (i == kStandardSilver) r = g = b = 192;
-    t[4 * i] = b;
-    t[4 * i + 1] = g;
-    t[4 * i + 2] = r;
-    t[4 * i + 3] = 0;
-  }
-  return t;
-}
 
 // One source pixel as red, green, blue, and its colour-table entry (-1 for
 // the direct depths).
@@ -104,10 +87,7 @@ std::uint8_t* NewBlock(std::uint64_t size) {
 
 }  // namespace
 
-const std::uint8_t* StandardColorTable() {
-  static const std::array<std::uint8_t, 1024> table = MakeStandardTable();
-  return table.data();
-}
+const std::uint8_t* StandardColorTable() { return reinterpret_cast<const std::uint8_t*>(vgr::RGB332B.data()); }
 
 img_dlg::TPackedBitmap* ScreenCopy(const img_dlg::TPackedBitmap* bitmap, std::uint32_t screenBits) {
   if (!bitmap) return nullptr;

@@ -45,6 +45,10 @@ const w32::ResourceEntry kResources[] = {
 };
 const w32::ResourceTable kResourceTable(kResources);
 
+// The save failure box's first line as the log shows it (UTF-8, up to its
+// first letter outside ASCII).
+constexpr char kSaveFailedLogged[] = "Soubor nelze ulo";
+
 // Pixel (x, y from the top) of a picture as 0xRRGGBB.
 std::uint32_t At(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 
@@ -353,7 +357,7 @@ TEST_F(ImageView, SaveAsRunsTheDialogAndACancelledOneWritesNothingAndShowsNoBox)
             [&] { Command(vdata::cmFileSaveAs); });
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(fs::exists(cancelled));
-  EXPECT_EQ(std::string::npos, log.find(vdata_::_SaveFailed)) << log;
+  EXPECT_EQ(std::string::npos, log.find(kSaveFailedLogged)) << log;
   // Straight: the same answer, false with an empty text.
   v->state |= dv_pict::stAskOptions;
   strcpy(msg, "x");

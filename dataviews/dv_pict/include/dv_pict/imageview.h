@@ -141,7 +141,8 @@ bool CheckPackedBitmap(const void* block, std::size_t size);
 // bitmap whose table is the standard 256-colour table on an 8-bit display;
 // else the bitmap reduced to the display's depth. Null for null.
 img_dlg::TPackedBitmap* ScreenCopy(const img_dlg::TPackedBitmap* bitmap, std::uint32_t screenBits);
-// The standard 256-colour table (blue, green, red, 0 for each entry).
+// The standard 256-colour table (blue, green, red, 0 for each entry): the
+// framework's vgr::RGB332B.
 const std::uint8_t* StandardColorTable();
 
 // The OpenGL forms of a packed bitmap (bottom row first): RGB rows padded
