@@ -71,28 +71,16 @@ w32::DWORD AnimationWorker(void* parameter) {
   return 0;
 }
 
-// A packed bitmap's colour table: the 1, 4 and 8-bit tables, and the masks.
-bool KnownForm(std::uint32_t bits, std::uint32_t compression) {
-  switch (bits) {
-    case 1: case 4: case 8: case 24: return compression == w32::BI_RGB;
-    case 16: case 32: return compression == w32::BI_RGB || compression == w32::BI_BITFIELDS;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 bool CheckPackedBitmap(const void* block, std::size_t size) {
-  if (!block || size < img_dlg::kHeaderSize) return false;
+  if (!w32::PackedBitmapFits(block, size)) return false;
   w32::BITMAPINFOHEADER h{};
   std::memcpy(&h, block, sizeof h);
-  if (h.biSize != img_dlg::kHeaderSize || h.biWidth <= 0 || h.biHeight <= 0 || h.biPlanes != 1) return false;
-  if (!KnownForm(h.biBitCount, h.biCompression)) return false;
-  const std::uint64_t pixels = img_dlg::PixelBytes(static_cast<std::uint32_t>(h.biWidth),
-                                                   static_cast<std::uint32_t>(h.biHeight), h.biBitCount);
-  if (pixels > img_dlg::kMaxPixelBytes) return false;
-  const std::uint64_t need = img_dlg::kHeaderSize + img_dlg::ColorTableSize(h.biBitCount, h.biCompression) + pixels;
-  return need <= size;
+  // Bottom-up rows only, as every packed bitmap of this library has them.
+  if (h.biHeight <= 0) return false;
+  return img_dlg::PixelBytes(static_cast<std::uint32_t>(h.biWidth), static_cast<std::uint32_t>(h.biHeight),
+                             h.biBitCount) <= img_dlg::kMaxPixelBytes;
 }
 
 // --- Keys and commands -------------------------------------------------------------------------------

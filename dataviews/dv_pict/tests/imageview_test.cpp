@@ -5,7 +5,9 @@
 // resources, the animation under a test clock, and printing.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
 
@@ -421,6 +423,10 @@ TEST_F(ImageView, CopyAndPasteCarryPackedBitmapsAndPasteFollowsTheClipboard) {
   EXPECT_EQ(0, std::memcmp(w32::GlobalLock(mem), p8.p, img_dlg::GetBitmapSize(p8.p)));
   w32::GlobalUnlock(mem);
   w32::CloseClipboard();
+  // The copy is a picture on Qt's clipboard with the same pixels.
+  view::ProcessPending();
+  EXPECT_TRUE(vtest::SameImage(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                               PictureOf(p8.p)));
 
   // Ctrl+X is cut, which this view leaves alone; Delete clears it.
   Key('X', 'x', vcore::kcCtrl);
@@ -430,6 +436,17 @@ TEST_F(ImageView, CopyAndPasteCarryPackedBitmapsAndPasteFollowsTheClipboard) {
   Key(vcore::VK_INSERT, 0, vcore::kcShift);  // paste
   ASSERT_FALSE(v->DataEmpty());
   EXPECT_TRUE(vtest::SameImage(PictureOf(v->ReadBitmap()), PictureOf(p8.p)));
+
+  // A picture copied on the desktop pastes.
+  QImage desktop(6, 5, QImage::Format_RGB32);
+  desktop.fill(qRgb(0, 128, 255));
+  QGuiApplication::clipboard()->setImage(desktop);
+  view::ProcessPending();
+  v->SetItems();
+  EXPECT_TRUE(bar->IsEnabled(vdata::cmEditPaste));
+  Command(vdata::cmEditPaste);
+  ASSERT_NE(nullptr, v->ReadBitmap());
+  EXPECT_TRUE(vtest::SameImage(PictureOf(v->ReadBitmap()), desktop));
 
   // A malformed block pastes nothing.
   Bytes bad;
@@ -442,7 +459,7 @@ TEST_F(ImageView, CopyAndPasteCarryPackedBitmapsAndPasteFollowsTheClipboard) {
   w32::SetClipboardData(w32::CF_DIB, block);
   w32::CloseClipboard();
   Command(vdata::cmEditPaste);
-  EXPECT_TRUE(vtest::SameImage(PictureOf(v->ReadBitmap()), PictureOf(p8.p)));
+  EXPECT_TRUE(vtest::SameImage(PictureOf(v->ReadBitmap()), desktop));
 }
 
 TEST_F(ImageView, ThePackedBitmapCheckRefusesWhatDoesNotHoldItsRows) {

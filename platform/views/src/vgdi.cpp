@@ -146,6 +146,39 @@ QImage ImageFromPackedBitmap(const BITMAPINFOHEADER* h, const void* colors, cons
   return img;
 }
 
+bool PackedBitmapFits(const void* block, std::size_t size) {
+  if (!block || size < sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPINFOHEADER h{};
+  std::memcpy(&h, block, sizeof h);
+  if (h.biSize != sizeof h || h.biPlanes != 1 || !Showable(&h)) return false;
+  const std::uint64_t rows = h.biHeight > 0 ? h.biHeight : -static_cast<std::int64_t>(h.biHeight);
+  const std::uint64_t stride = ((static_cast<std::uint64_t>(h.biWidth) * h.biBitCount + 31) >> 5) << 2;
+  std::uint64_t table = 0;
+  if (h.biBitCount <= 8) table = (std::uint64_t{1} << h.biBitCount) * sizeof(RGBQUAD);
+  else if (h.biCompression == BI_BITFIELDS) table = 3 * sizeof(std::uint32_t);
+  return sizeof h + table + stride * rows <= size;
+}
+
+std::vector<std::uint8_t> PackedBitmapOfImage(const QImage& image) {
+  if (image.isNull()) return {};
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const int w = rgb.width(), rows = rgb.height();
+  const std::size_t stride = ((static_cast<std::size_t>(w) * 24 + 31) >> 5) << 2;
+  std::vector<std::uint8_t> out(sizeof(BITMAPINFOHEADER) + stride * rows, 0);
+  const BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), w, rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(out.data(), &h, sizeof h);
+  for (int y = 0; y < rows; ++y) {
+    const std::uint8_t* src = rgb.constScanLine(rows - 1 - y);
+    std::uint8_t* dst = out.data() + sizeof h + stride * y;
+    for (int x = 0; x < w; ++x) {
+      dst[3 * x] = src[3 * x + 2];
+      dst[3 * x + 1] = src[3 * x + 1];
+      dst[3 * x + 2] = src[3 * x];
+    }
+  }
+  return out;
+}
+
 HDC CreateICA(const char* driver, const char*, const char*, const void*) {
   if (!driver || strcasecmp(driver, kDisplayDevice) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);

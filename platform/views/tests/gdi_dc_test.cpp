@@ -1,8 +1,10 @@
 // Memory contexts, blits into the layer's current device and between
-// bitmaps, logical palettes; a DataView's resource opening and a save the
-// user gave up.
+// bitmaps, logical palettes, packed bitmaps between the clipboard and Qt's;
+// a DataView's resource opening and a save the user gave up.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "views/vgr.h"
 #include "views/view.h"
 #include "views/vmsg.h"
+#include "w32/clipboard.h"
 #include "w32/errors.h"
 #include "w32/resource.h"
 
@@ -129,6 +132,59 @@ TEST_F(GdiDc, PalettesAreAcceptedAndMapNothingOnATrueColourDisplay) {
   DeleteDC(dc);
   EXPECT_TRUE(DeleteObject(p));
   EXPECT_FALSE(DeleteObject(p));
+}
+
+// --- The clipboard's packed bitmaps ---------------------------------------------------------------
+
+TEST_F(GdiDc, PackedBitmapsGoBothWaysBetweenTheClipboardAndQts) {
+  // A picture copied on the desktop is offered as a packed bitmap.
+  QImage picture(3, 2, QImage::Format_RGB32);
+  picture.fill(qRgb(10, 20, 30));
+  picture.setPixel(2, 0, qRgb(200, 100, 50));
+  QGuiApplication::clipboard()->setImage(picture);
+  view::ProcessPending();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const HGLOBAL mem = GetClipboardData(CF_DIB);
+  ASSERT_NE(nullptr, mem);
+  const std::size_t size = GlobalSize(mem);
+  std::vector<std::uint8_t> dib(static_cast<const std::uint8_t*>(GlobalLock(mem)),
+                                static_cast<const std::uint8_t*>(GlobalLock(mem)) + size);
+  GlobalUnlock(mem);
+  GlobalUnlock(mem);
+  CloseClipboard();
+  ASSERT_TRUE(PackedBitmapFits(dib.data(), dib.size()));
+  const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+  EXPECT_EQ(24, h->biBitCount);
+  EXPECT_EQ(2, h->biHeight);  // bottom row first
+  const QImage back = ImageFromPackedBitmap(h, nullptr, dib.data() + 40);
+  EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), back);
+
+  // A packed bitmap put on the clipboard is published as a picture.
+  dib[40] = 0xFF;  // the bottom-left pixel's blue
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, dib.size());
+  std::memcpy(GlobalLock(block), dib.data(), dib.size());
+  GlobalUnlock(block);
+  SetClipboardData(CF_DIB, block);
+  CloseClipboard();
+  view::ProcessPending();
+  const QImage published = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(QSize(3, 2), published.size());
+  EXPECT_EQ(qRgb(10, 20, 255), published.pixel(0, 1));
+  EXPECT_EQ(qRgb(200, 100, 50), published.pixel(2, 0));
+  // A block too short for its rows is not published.
+  QGuiApplication::clipboard()->setText("kept");
+  view::ProcessPending();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const HGLOBAL shortBlock = GlobalAlloc(GMEM_MOVEABLE, 44);
+  std::memcpy(GlobalLock(shortBlock), dib.data(), 44);
+  GlobalUnlock(shortBlock);
+  SetClipboardData(CF_DIB, shortBlock);
+  CloseClipboard();
+  view::ProcessPending();
+  EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
 }
 
 // --- DataViews ------------------------------------------------------------------------------------

@@ -24,7 +24,9 @@
 // drawing of the layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "views/vgr.h"
@@ -193,6 +195,14 @@ qk::UINT RealizePalette(HDC dc);
 inline constexpr qk::UINT GDI_ERROR = 0xFFFFFFFF;
 // The bitmap selected into a memory context (null when none or a bad handle).
 HBITMAP GetSelectedBitmap(HDC dc);
+
+// Whether a block of size bytes holds a packed bitmap this layer shows: a
+// 40-byte header that CreateDIBitmap accepts, one plane, and the colour
+// table and rows within the block.
+bool PackedBitmapFits(const void* block, std::size_t size);
+// A packed bitmap of a picture: 24 bits, bottom row first (empty for a null
+// image).
+std::vector<std::uint8_t> PackedBitmapOfImage(const vgr::TImage& image);
 
 // The image of a device bitmap (null for a bad handle); valid until the
 // bitmap is deleted.

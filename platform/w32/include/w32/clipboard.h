@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "qk/types.h"
 #include "w32/msgbox.h"
@@ -91,9 +92,15 @@ BOOL IsClipboardFormatAvailable(UINT format);
 // change has been closed; a null text means the clipboard was emptied.
 // Either may be null. The hooks are called without any lock of this layer
 // held. Answers the previous hook.
+// fetchDib and publishDib do the same for a packed bitmap (CF_DIB): fetchDib
+// answers true with the desktop's picture as a packed bitmap (empty when
+// it holds none), false to keep this layer's; publishDib receives the
+// clipboard's packed bitmap after a change (null when it holds none).
 struct ClipboardHook {
   bool (*fetch)(std::u16string* text);
   void (*publish)(const WCHAR* text, std::size_t length);
+  bool (*fetchDib)(std::vector<unsigned char>* dib) = nullptr;
+  void (*publishDib)(const void* dib, std::size_t size) = nullptr;
 };
 ClipboardHook SetClipboardHook(ClipboardHook hook);
 
