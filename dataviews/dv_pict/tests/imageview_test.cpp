@@ -462,6 +462,53 @@ TEST_F(ImageView, CopyAndPasteCarryPackedBitmapsAndPasteFollowsTheClipboard) {
   EXPECT_TRUE(vtest::SameImage(PictureOf(v->ReadBitmap()), desktop));
 }
 
+TEST_F(ImageView, CopyDataTakesAnotherImageViewsPictureAndState) {
+  Bitmap p8 = Picture8();
+  dv_pict::CImageView* from = NewView();
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(from->OpenBitmap(Detached(p8), kMsgHigh, msg));
+  from->DVFlags |= vdata::dfOriginalSize;
+  from->cuts[0].extra1 = 5;
+  std::strcpy(from->FileName2, "/pictures/stripes.bmp");
+  dv_pict::CImageView* to = NewView();
+  to->CopyData(from);
+  ASSERT_NE(nullptr, to->ReadBitmap());
+  EXPECT_NE(from->ReadBitmap(), to->ReadBitmap());  // a copy of its own
+  EXPECT_TRUE(vtest::SameImage(PictureOf(to->ReadBitmap()), PictureOf(p8.p)));
+  EXPECT_TRUE(to->DVFlags & vdata::dfOriginalSize);
+  EXPECT_EQ(5u, to->cuts[0].extra1);
+  EXPECT_STREQ("/pictures/stripes.bmp", to->FileName2);
+  EXPECT_EQ(img_dlg::GetWidth(p8.p), to->GetWidth());
+  // A view of another kind is not copied from.
+  vdata::CDataView other;
+  other.Init(vcore::TRect{0, 0, 10, 10});
+  to->CopyData(&other);
+  EXPECT_FALSE(to->DataEmpty());
+  other.Done();
+  Dispose(from);
+  Dispose(to);
+}
+
+TEST_F(ImageView, OptionCommandsSwitchTheirBits) {
+  dv_pict::CImageView* v = NewView();
+  ShowInWindow(v);
+  const struct {
+    std::uint32_t command, bit;
+    bool on;
+  } cases[] = {{dv_pict::cmBusyCursorOff, dv_pict::opNoBusyCursor, true},
+               {dv_pict::cmBusyCursorOn, dv_pict::opNoBusyCursor, false},
+               {dv_pict::cmProgressOff, dv_pict::opNoProgress, true},
+               {dv_pict::cmProgressOn, dv_pict::opNoProgress, false},
+               {dv_pict::cmFlag0On, dv_pict::opFlag0, true},
+               {dv_pict::cmFlag0Off, dv_pict::opFlag0, false},
+               {dv_pict::cmToggleFlag1, dv_pict::opFlag1, true},
+               {dv_pict::cmToggleFlag1, dv_pict::opFlag1, false}};
+  for (const auto& c : cases) {
+    Command(c.command, vcore::evBroadcast);
+    EXPECT_EQ(c.on, (v->options & c.bit) != 0) << c.command;
+  }
+}
+
 TEST_F(ImageView, ThePackedBitmapCheckRefusesWhatDoesNotHoldItsRows) {
   Bitmap ok8(5, 3, 8);
   const std::size_t size = img_dlg::GetBitmapSize(ok8.p);

@@ -73,6 +73,9 @@ bool OpenLink(const char* target) {
 void CLinkText::Init(const vcore::TRect& rect, const char* text, const char* target, vgr::TColor colour,
                      vgr::HFONT font) {
   view::CView::Init(rect);
+  // The link's colour and font go to a context of its own, never to the
+  // stock context other views share.
+  MakeOwnContext(GCKind);
   text_ = text ? text : "";
   target_ = target ? target : "";
   colour_ = colour;
