@@ -78,10 +78,26 @@ struct PixelReader {
   }
 };
 
-std::uint8_t* NewBlock(std::uint64_t size) {
+// The gamma-shaped value of every intensity (a grey pixel's intensity is
+// its level).
+std::array<std::uint8_t, 256> GammaTable(double gamma) {
+  std::array<std::uint8_t, 256> t{};
+  for (std::uint32_t v = 0; v < 256; ++v) {
+    const auto level = static_cast<std::uint8_t>(v);
+    t[v] = img_dlg::CalcIntensityWithGamma(level, level, level, gamma);
+  }
+  return t;
+}
+
+// Intensity weights of red, green and blue (img_dlg::CalcIntensity).
+constexpr std::uint32_t kRedWeight = 77, kGreenWeight = 153, kBlueWeight = 26;
+constexpr int kWeightShift = 8;
+
+// A block for the pixels; zeroed when not every byte will be written.
+std::uint8_t* NewBlock(std::uint64_t size, bool zeroed = true) {
   std::uint8_t* p = nullptr;
   rtbase::StorageAllocate(p, static_cast<std::size_t>(size ? size : 1));
-  std::memset(p, 0, static_cast<std::size_t>(size ? size : 1));
+  if (zeroed) std::memset(p, 0, static_cast<std::size_t>(size ? size : 1));
   return p;
 }
 
@@ -115,7 +131,8 @@ std::uint8_t* MakeGLImageRGBA(const img_dlg::TPackedBitmap* bitmap, double gamma
   if (!bitmap) return nullptr;
   const PixelReader in(bitmap);
   const std::uint64_t line = std::uint64_t{in.width} * 4;
-  std::uint8_t* out = NewBlock(line * in.height);
+  // Rows of whole pixels: every byte is written for the depths known.
+  std::uint8_t* out = NewBlock(line * in.height, !in.Known());
   if (!in.Known()) return out;
   if (in.bits == 32) {
     // The bytes with red and blue swapped; the fourth byte shaped by gamma.
@@ -123,6 +140,32 @@ std::uint8_t* MakeGLImageRGBA(const img_dlg::TPackedBitmap* bitmap, double gamma
       std::uint8_t* row = out + line * y;
       std::memcpy(row, in.rows + std::uint64_t{y} * in.stride, line);
       img_dlg::ChangeRB32(row, in.width, gamma);
+    }
+    return out;
+  }
+  if (in.bits == 24) {
+    // One pass over the rows: the bytes reordered and the alpha computed
+    // (looked up when gamma shapes it), each pixel stored as one word.
+    const bool plain = gamma == 1.0;
+    const std::array<std::uint8_t, 256> shaped = GammaTable(plain ? 1.0 : gamma);
+    for (std::uint32_t y = 0; y < in.height; ++y) {
+      const std::uint8_t* src = in.rows + std::uint64_t{y} * in.stride;
+      std::uint8_t* p = out + line * y;
+      if (plain) {
+        for (std::uint32_t x = 0; x < in.width; ++x) {
+          const std::uint32_t b = src[3 * x], g = src[3 * x + 1], r = src[3 * x + 2];
+          const std::uint32_t a = (kRedWeight * r + kGreenWeight * g + kBlueWeight * b) >> kWeightShift;
+          const std::uint32_t word = r | g << 8 | b << 16 | a << 24;
+          std::memcpy(p + 4 * x, &word, 4);
+        }
+        continue;
+      }
+      for (std::uint32_t x = 0; x < in.width; ++x) {
+        const std::uint32_t b = src[3 * x], g = src[3 * x + 1], r = src[3 * x + 2];
+        const std::uint32_t a = shaped[(kRedWeight * r + kGreenWeight * g + kBlueWeight * b) >> kWeightShift];
+        const std::uint32_t word = r | g << 8 | b << 16 | a << 24;
+        std::memcpy(p + 4 * x, &word, 4);
+      }
     }
     return out;
   }
