@@ -162,8 +162,10 @@ class CImageView : public vdata::CDataView {
 
   // The view rectangle (current x, y, 64 x 64), title "Obrázek", the Info
   // item in the pop-up, logical size 64 x 64, the plug-in format lists; not
-  // editable.
+  // editable. The DataView's Init with a rectangle stays reachable for
+  // embedders that place the view themselves.
   void Init();
+  using vdata::CDataView::Init;
 
   // --- Operations it adds ---------------------------------------------------------
   virtual void CalcLogDim();
