@@ -17,6 +17,7 @@
 #include "w32/codepage.h"
 #include "w32/errors.h"
 #include "w32/path.h"
+#include "w32/resource.h"
 #include "view_internal.h"
 
 namespace vdata {
@@ -411,9 +412,30 @@ bool CDataView::SaveStream(vstream::CStream*, std::uint32_t errHigh, char* err) 
   return false;
 }
 
-bool CDataView::OpenResource(void*, std::uint32_t, std::uint32_t errHigh, char* err) {
+bool CDataView::OpenResource(w32::HMODULE module, std::uint32_t typeHigh, const char* type, std::uint32_t typeId,
+                             std::uint32_t nameHigh, const char* name, std::uint32_t id, std::uint32_t errHigh,
+                             char* err) {
   CopyText(errHigh, err, "");
-  return false;
+  const std::string typeText = BoundedText(typeHigh, type);
+  const std::string nameText = BoundedText(nameHigh, name);
+  if ((typeText.empty() && (typeId == 0 || typeId > 0xFFFF)) || (nameText.empty() && (id == 0 || id > 0xFFFF))) {
+    CopyText(errHigh, err, SystemErrorText(w32::ERROR_INVALID_PARAMETER));
+    return false;
+  }
+  const char* typeArg =
+      typeText.empty() ? w32::MAKEINTRESOURCEA(static_cast<qk::WORD>(typeId)) : typeText.c_str();
+  const char* nameArg = nameText.empty() ? w32::MAKEINTRESOURCEA(static_cast<qk::WORD>(id)) : nameText.c_str();
+  const w32::HRSRC found = w32::FindResourceA(module, nameArg, typeArg);
+  const void* data = found ? w32::LockResource(w32::LoadResource(module, found)) : nullptr;
+  if (!data) {
+    CopyText(errHigh, err, SystemErrorText(w32::GetLastError()));
+    return false;
+  }
+  vstream::CMemoryStream stream;
+  stream.Init(data, w32::SizeofResource(module, found));
+  const bool ok = OpenStream(&stream, errHigh, err);
+  stream.Done();
+  return ok;
 }
 
 void CDataView::SetSaved(bool saved) { Saved = saved; }
@@ -486,7 +508,9 @@ bool CDataView::DoSaveCommand(bool askName) {
   }
   char err[256] = {};
   if (!Save(kFileNameHigh, name, sizeof err - 1, err)) {
-    vdlg::DoMessageBox2(this, Caption.c_str(), vdata_::_SaveFailed, name, err, vdlg::mbOK, vstock::iconStop, 0);
+    // An empty text: the user gave the save up; nothing failed.
+    if (err[0])
+      vdlg::DoMessageBox2(this, Caption.c_str(), vdata_::_SaveFailed, name, err, vdlg::mbOK, vstock::iconStop, 0);
     return false;
   }
   return true;
@@ -747,9 +771,12 @@ std::size_t CDataViewBase::Scan(const std::string& folder) {
       w32::FreeLibrary(module);
       continue;
     }
-    char id[kIdHigh + 1] = {};
+    // The walk gets room for ids longer than a type id (".JPEG"), so that
+    // a library stepping by its full texts goes on past them; the list
+    // keeps the first four characters.
+    char id[kScanIdHigh + 1] = {};
     for (std::size_t i = 0; i < kMaxOpenIds; ++i) {
-      scanOpen(kIdHigh, id);
+      scanOpen(kScanIdHigh, id);
       TStr3_ open;
       std::memcpy(open.data(), id, open.size());
       if (open == NilId) break;

@@ -68,11 +68,22 @@ const char* FamilyOfFace(const char* face) {
   return kOther;
 }
 
+// The face of the proportional stock fonts, which the user's family
+// replaces; the resolution of the user's fonts when they keep 96 dpi.
+constexpr char kProportionalFace[] = "Arial";
+constexpr std::int32_t kUserDpi = 96;
+
 struct FontState {
   std::mutex mu;
   std::map<std::string, std::string> files;   // "family|bold|italic" -> file
   std::map<std::string, QString> qtFamilies;  // file -> Qt family name
   HFONT stock[7] = {};
+  // The user's family for the stock fonts of the proportional face, and
+  // whether they are made at 96 dots per inch (SetUserSystemFonts); fonts
+  // it replaced stay alive for their holders.
+  std::string userFamily;
+  bool user96Dpi = false;
+  std::vector<HFONT> replaced;
 };
 
 FontState& F() {
@@ -204,8 +215,17 @@ HFONT Stock(int index, const char* face, std::int32_t points, std::int32_t weigh
     if (fs.stock[index]) return fs.stock[index];
   }
   TFontInfoEx info;
-  std::strncpy(info.FaceName, face, kFaceNameSize - 1);
-  info.Height = -MulDiv(points, GetResolution(), kPointsPerInch);
+  std::int32_t resolution = GetResolution();
+  {
+    std::lock_guard<std::mutex> lock(fs.mu);
+    if (!fs.userFamily.empty() && std::strcmp(face, kProportionalFace) == 0) {
+      std::strncpy(info.FaceName, fs.userFamily.c_str(), kFaceNameSize - 1);
+      if (fs.user96Dpi) resolution = kUserDpi;
+    } else {
+      std::strncpy(info.FaceName, face, kFaceNameSize - 1);
+    }
+  }
+  info.Height = -MulDiv(points, resolution, kPointsPerInch);
   info.Weight = weight;
   info.CharSet = DefaultCharSet();
   TFontObj* f = Make(info);
@@ -418,13 +438,32 @@ bool GetFontInfo(HFONT font, TFontInfo& info) {
   return true;
 }
 
-HFONT DefaultFont() { return Stock(0, "Arial", 10, fwNormal); }
-HFONT CaptionFont() { return Stock(1, "Arial", 10, fwBold); }
-HFONT SmallFont() { return Stock(2, "Arial", 8, fwNormal); }
+HFONT DefaultFont() { return Stock(0, kProportionalFace, 10, fwNormal); }
+HFONT CaptionFont() { return Stock(1, kProportionalFace, 10, fwBold); }
+HFONT SmallFont() { return Stock(2, kProportionalFace, 8, fwNormal); }
 HFONT FixedFont() { return Stock(3, "Courier New", 10, fwNormal); }
 HFONT SymbolFont() { return Stock(4, "Symbol", 10, fwNormal); }
-HFONT MenuFont() { return Stock(5, "Arial", 9, fwNormal); }
-HFONT MessageFont() { return Stock(6, "Arial", 9, fwNormal); }
+HFONT MenuFont() { return Stock(5, kProportionalFace, 9, fwNormal); }
+HFONT MessageFont() { return Stock(6, kProportionalFace, 9, fwNormal); }
+
+void SetUserSystemFonts(const char* family, bool use96Dpi) {
+  FontState& fs = F();
+  std::lock_guard<std::mutex> lock(fs.mu);
+  fs.userFamily = family ? std::string(family).substr(0, kFaceNameSize - 1) : std::string();
+  fs.user96Dpi = use96Dpi;
+  // The proportional stock fonts are made anew on their next use.
+  for (int i : {0, 1, 2, 5, 6})
+    if (fs.stock[i]) {
+      fs.replaced.push_back(fs.stock[i]);
+      fs.stock[i] = nullptr;
+    }
+}
+
+std::string UserSystemFontFamily() {
+  FontState& fs = F();
+  std::lock_guard<std::mutex> lock(fs.mu);
+  return fs.userFamily;
+}
 
 std::int32_t GetCharW(HFONT font, std::uint8_t c) { return Or(font)->advance[c]; }
 

@@ -1,14 +1,17 @@
 // The graphics device interface of the image code: information contexts on
-// the display, its pixel format, and device bitmaps made from packed
-// bitmaps. Objects live in w32's handle table, so every handle is checked.
+// the display, its pixel format, device bitmaps made from packed bitmaps,
+// memory contexts with their blits, and logical palettes. Objects live in
+// w32's handle table, so every handle is checked.
 #include "views/vgdi.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstring>
 #include <memory>
 #include <strings.h>
 
+#include "gr_internal.h"
 #include "w32/errors.h"
 #include "w32/handle.h"
 
@@ -23,15 +26,33 @@ constexpr std::int32_t kMaxSide = 65535;
 constexpr std::uint32_t kMask555Red = 0x7C00, kMask555Green = 0x03E0, kMask555Blue = 0x001F;
 constexpr std::uint32_t kMask888Red = 0xFF0000, kMask888Green = 0x00FF00, kMask888Blue = 0x0000FF;
 
-class DeviceContext : public KernelObject {
- public:
-  int bitsPerPixel = kDisplayBitsPerPixel;
-};
-
 class DeviceBitmap : public KernelObject {
  public:
   explicit DeviceBitmap(QImage img) : image(std::move(img)) {}
   QImage image;
+  bool selected = false;  // in a memory context
+};
+
+class Palette : public KernelObject {
+ public:
+  std::uint16_t entries = 0;
+};
+
+// Information contexts, memory contexts and contexts on the current device.
+class DeviceContext : public KernelObject {
+ public:
+  enum Kind { kInformation, kMemory, kCurrentDevice };
+  explicit DeviceContext(Kind k = kInformation) : kind(k) {}
+  ~DeviceContext() override {
+    if (bitmap) bitmap->selected = false;
+  }
+  Kind kind;
+  int bitsPerPixel = kDisplayBitsPerPixel;
+  int mapMode = MM_TEXT;
+  HANDLE stock = nullptr;                 // the 1 x 1 bitmap a memory context starts with
+  HANDLE bitmapHandle = nullptr;          // the selected bitmap
+  std::shared_ptr<DeviceBitmap> bitmap;
+  HANDLE palette = nullptr;
 };
 
 std::shared_ptr<DeviceContext> Dc(HDC dc) {
@@ -125,6 +146,39 @@ QImage ImageFromPackedBitmap(const BITMAPINFOHEADER* h, const void* colors, cons
   return img;
 }
 
+bool PackedBitmapFits(const void* block, std::size_t size) {
+  if (!block || size < sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPINFOHEADER h{};
+  std::memcpy(&h, block, sizeof h);
+  if (h.biSize != sizeof h || h.biPlanes != 1 || !Showable(&h)) return false;
+  const std::uint64_t rows = h.biHeight > 0 ? h.biHeight : -static_cast<std::int64_t>(h.biHeight);
+  const std::uint64_t stride = ((static_cast<std::uint64_t>(h.biWidth) * h.biBitCount + 31) >> 5) << 2;
+  std::uint64_t table = 0;
+  if (h.biBitCount <= 8) table = (std::uint64_t{1} << h.biBitCount) * sizeof(RGBQUAD);
+  else if (h.biCompression == BI_BITFIELDS) table = 3 * sizeof(std::uint32_t);
+  return sizeof h + table + stride * rows <= size;
+}
+
+std::vector<std::uint8_t> PackedBitmapOfImage(const QImage& image) {
+  if (image.isNull()) return {};
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const int w = rgb.width(), rows = rgb.height();
+  const std::size_t stride = ((static_cast<std::size_t>(w) * 24 + 31) >> 5) << 2;
+  std::vector<std::uint8_t> out(sizeof(BITMAPINFOHEADER) + stride * rows, 0);
+  const BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), w, rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(out.data(), &h, sizeof h);
+  for (int y = 0; y < rows; ++y) {
+    const std::uint8_t* src = rgb.constScanLine(rows - 1 - y);
+    std::uint8_t* dst = out.data() + sizeof h + stride * y;
+    for (int x = 0; x < w; ++x) {
+      dst[3 * x] = src[3 * x + 2];
+      dst[3 * x + 1] = src[3 * x + 1];
+      dst[3 * x + 2] = src[3 * x];
+    }
+  }
+  return out;
+}
+
 HDC CreateICA(const char* driver, const char*, const char*, const void*) {
   if (!driver || strcasecmp(driver, kDisplayDevice) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -195,13 +249,120 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, qk::DWORD init, c
 
 qk::BOOL DeleteObject(HGDIOBJ object) {
   const HANDLE h = reinterpret_cast<HANDLE>(object);
-  if (!ReferenceHandleAs<DeviceBitmap>(h)) return 0;
+  if (!ReferenceHandleAs<DeviceBitmap>(h) && !ReferenceHandleAs<Palette>(h)) return 0;
   return CloseHandle(h);
 }
 
+HDC CreateCompatibleDC(HDC) {
+  auto c = std::make_shared<DeviceContext>(DeviceContext::kMemory);
+  QImage one(1, 1, QImage::Format_RGB32);
+  one.fill(0xFF000000u);
+  auto stock = std::make_shared<DeviceBitmap>(std::move(one));
+  stock->selected = true;
+  c->bitmap = stock;
+  c->stock = c->bitmapHandle = AllocHandle(stock);
+  return reinterpret_cast<HDC>(AllocHandle(std::move(c)));
+}
+
+HDC CreateCurrentDeviceDC() {
+  return reinterpret_cast<HDC>(AllocHandle(std::make_shared<DeviceContext>(DeviceContext::kCurrentDevice)));
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  const auto c = Dc(dc);
+  const HANDLE h = reinterpret_cast<HANDLE>(object);
+  if (!c) return nullptr;
+  if (ReferenceHandleAs<Palette>(h)) return SelectPalette(dc, object, 0);
+  auto b = ReferenceHandleAs<DeviceBitmap>(h);
+  if (!b || c->kind != DeviceContext::kMemory || (b->selected && b != c->bitmap)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const HANDLE previous = c->bitmapHandle;
+  if (c->bitmap) c->bitmap->selected = false;
+  b->selected = true;
+  c->bitmap = std::move(b);
+  c->bitmapHandle = h;
+  return reinterpret_cast<HGDIOBJ>(previous);
+}
+
+HBITMAP GetSelectedBitmap(HDC dc) {
+  const auto c = Dc(dc);
+  return c && c->kind == DeviceContext::kMemory ? reinterpret_cast<HBITMAP>(c->bitmapHandle) : nullptr;
+}
+
+int GetMapMode(HDC dc) {
+  const auto c = Dc(dc);
+  return c ? c->mapMode : 0;
+}
+
+int SetMapMode(HDC dc, int mode) {
+  const auto c = Dc(dc);
+  if (!c) return 0;
+  const int previous = c->mapMode;
+  c->mapMode = mode;
+  return previous;
+}
+
+qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                    qk::DWORD rop) {
+  const auto d = Dc(dest);
+  const auto s = Dc(source);
+  if (!d || !s || rop != SRCCOPY || s->kind != DeviceContext::kMemory || !s->bitmap) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 1;
+  const QImage& from = s->bitmap->image;
+  const QRect target(x, y, w, h), part(sx, sy, sw, sh);
+  if (d->kind == DeviceContext::kMemory) {
+    if (!d->bitmap) return 0;
+    QPainter p(&d->bitmap->image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(target, from, part);
+    return 1;
+  }
+  if (d->kind != DeviceContext::kCurrentDevice) return 0;
+  QPainter* p = vgr::CurrentPainter();
+  if (!p) return 0;
+  const QPainter::CompositionMode mode = p->compositionMode();
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->drawImage(target, from, part);
+  p->setCompositionMode(mode);
+  return 1;
+}
+
+qk::BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, qk::DWORD rop) {
+  return StretchBlt(dest, x, y, w, h, source, sx, sy, w, h, rop);
+}
+
+HGDIOBJ CreatePalette(const LOGPALETTE* palette) {
+  if (!palette || palette->palVersion != kPaletteVersion || palette->palNumEntries == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto p = std::make_shared<Palette>();
+  p->entries = palette->palNumEntries;
+  return reinterpret_cast<HGDIOBJ>(AllocHandle(std::move(p)));
+}
+
+HGDIOBJ SelectPalette(HDC dc, HGDIOBJ palette, qk::BOOL) {
+  const auto c = Dc(dc);
+  const HANDLE h = reinterpret_cast<HANDLE>(palette);
+  if (!c || !ReferenceHandleAs<Palette>(h)) return nullptr;
+  const HANDLE previous = c->palette;
+  c->palette = h;
+  return reinterpret_cast<HGDIOBJ>(previous);
+}
+
+qk::UINT RealizePalette(HDC dc) { return Dc(dc) ? 0 : GDI_ERROR; }
+
 qk::BOOL DeleteDC(HDC dc) {
   const HANDLE h = reinterpret_cast<HANDLE>(dc);
-  if (!Dc(dc)) return 0;
+  const auto c = Dc(dc);
+  if (!c) return 0;
+  if (c->stock) CloseHandle(c->stock);
   return CloseHandle(h);
 }
 

@@ -39,6 +39,8 @@ bool g_changed = false;
 
 std::atomic<bool (*)(std::u16string*)> g_fetch{nullptr};
 std::atomic<void (*)(const WCHAR*, std::size_t)> g_publish{nullptr};
+std::atomic<bool (*)(std::vector<unsigned char>*)> g_fetchDib{nullptr};
+std::atomic<void (*)(const void*, std::size_t)> g_publishDib{nullptr};
 
 Block* FindBlock(HGLOBAL mem) {
   auto it = g_blocks.find(reinterpret_cast<std::uintptr_t>(mem));
@@ -198,18 +200,38 @@ BOOL OpenClipboard(HWND) {
       }
     }
   }
+  if (auto fetchDib = g_fetchDib.load()) {
+    std::vector<unsigned char> dib;
+    if (fetchDib(&dib)) {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      const Block* mine = FormatBlockLocked(CF_DIB);
+      if (!mine || mine->bytes != dib) {
+        ReleaseFormatLocked(CF_DIB);
+        if (!dib.empty()) {
+          const std::uintptr_t value = NewBlockLocked(dib.size());
+          g_blocks[value].bytes = std::move(dib);
+          g_blocks[value].onClipboard = true;
+          g_formats[CF_DIB] = value;
+        }
+      }
+    }
+  }
   return 1;
 }
 
 BOOL CloseClipboard() {
   std::optional<std::u16string> text;
+  std::optional<std::vector<unsigned char>> dib;
   bool changed;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!OpenedByThisThread()) return Fail(ERROR_CLIPBOARD_NOT_OPEN);
     g_opener.reset();
     changed = g_changed;
-    if (changed) text = TextLocked();
+    if (changed) {
+      text = TextLocked();
+      if (const Block* b = FormatBlockLocked(CF_DIB)) dib = b->bytes;
+    }
   }
   if (changed) {
     if (auto publish = g_publish.load()) {
@@ -217,6 +239,12 @@ BOOL CloseClipboard() {
         publish(text->c_str(), text->size());
       else
         publish(nullptr, 0);
+    }
+    if (auto publishDib = g_publishDib.load()) {
+      if (dib)
+        publishDib(dib->data(), dib->size());
+      else
+        publishDib(nullptr, 0);
     }
   }
   return 1;
@@ -293,7 +321,8 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 }
 
 ClipboardHook SetClipboardHook(ClipboardHook hook) {
-  ClipboardHook old{g_fetch.exchange(hook.fetch), g_publish.exchange(hook.publish)};
+  ClipboardHook old{g_fetch.exchange(hook.fetch), g_publish.exchange(hook.publish),
+                    g_fetchDib.exchange(hook.fetchDib), g_publishDib.exchange(hook.publishDib)};
   return old;
 }
 

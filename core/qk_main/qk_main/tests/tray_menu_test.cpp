@@ -13,6 +13,7 @@
 #include "qk_core/core.h"
 #include "qk_core/status_window.h"
 #include "qk_log/log_window.h"
+#include "qk_logo/logo.h"
 #include "qk_main/logo.h"
 #include "qk_main/session.h"
 #include "qk_tray/icon_tray.h"
@@ -220,20 +221,34 @@ TEST_F(TrayMenu, TheTimingWindowOfAModuleThatShowsTimingSwitchesFromItsSubmenu) 
   std::remove((::testing::TempDir() + "qk_main_tray_choice.txt").c_str());
 }
 
-std::vector<view::CView*> gTrayLogoOwners;
-void RecordTrayLogoBox(view::CView* owner) { gTrayLogoOwners.push_back(owner); }
+// Closes the logo box with Escape on its first timer tick while it runs.
+class CEscapeLater : public view::CEventHandler {
+ public:
+  explicit CEscapeLater(view::CBackground& bg) : bg_(bg) { view::RegisterTimer(this, 20); }
+  ~CEscapeLater() override { view::ForgetTimer(this); }
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Kind != vcore::evTimer || Width) return;
+    auto* box = dynamic_cast<qk_logo::CLogoView*>(bg_.ActiveWindow());
+    if (!box) return;
+    Width = box->Rect.w;
+    vcore::TEvent escape;
+    escape.Kind = vcore::evKeyDown;
+    escape.Code = vcore::MakeKeyCode(vcore::VK_ESCAPE, 27);
+    box->ReceiveEvent(&escape);
+  }
+  std::int32_t Width = 0;
 
-TEST_F(TrayMenu, AboutShowsTheInstalledLogoBoxOverTheBackground) {
-  gTrayLogoOwners.clear();
-  // Without a logo box the command shows nothing.
-  const TLogoBox previous = SetLogoBox(nullptr);
-  manager->DoTrayCommand(kTrayAbout);
-  SetLogoBox(RecordTrayLogoBox);
+ private:
+  view::CBackground& bg_;
+};
+
+TEST_F(TrayMenu, AboutShowsTheLogoBoxOverTheBackground) {
+  CEscapeLater escape(background);
   ScriptTrayChoice(kTrayAbout);
   manager->ProcessTrayIconCommand(vshell::WM_RBUTTONDOWN);
-  SetLogoBox(previous);
-  ASSERT_EQ(1u, gTrayLogoOwners.size());
-  EXPECT_EQ(&background, gTrayLogoOwners[0]);
+  // The box ran (it was seen with its size) and is gone.
+  EXPECT_GT(escape.Width, 0);
+  EXPECT_EQ(nullptr, dynamic_cast<qk_logo::CLogoView*>(background.ActiveWindow()));
   std::remove((::testing::TempDir() + "qk_main_tray_choice.txt").c_str());
 }
 

@@ -18,6 +18,7 @@
 
 #include "../../../../platform/views/tests/golden_files.h"
 #include "../../qk_proc/tests/procedure_fixture.h"
+#include "dv_pict/texts.h"
 #include "qk/cp1250.h"
 #include "qk_comp/messages.h"
 #include "qk_comp/acl.h"
@@ -840,8 +841,8 @@ TEST(PanelTest, PrintProceduresWritePdfPages) {
 }
 
 // A folder of DataView documents for one test, and the registry listing the
-// DataView libraries of the run directory (the text view ".TXT" and the
-// test view ".TST", which also opens ".TS2").
+// DataView libraries of the run directory (the text view ".TXT", the test
+// view ".TST", which also opens ".TS2", and the image view ".IMG").
 struct TPanelDocuments {
   std::string Dir;
   TPanelDocuments() {
@@ -852,6 +853,15 @@ struct TPanelDocuments {
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir);
     for (const char* name : {"note.txt", "data.ts2", "plan.xyz", "photo.png"}) Write(name, "line one\nline two\n");
+    // A picture: a 2 x 1 BMP file of a red and a blue pixel.
+    const unsigned char bmp[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0,
+                                 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0};
+    std::FILE* f = std::fopen((Dir + "picture.bmp").c_str(), "wb");
+    if (f) {
+      std::fwrite(bmp, 1, sizeof bmp, f);
+      std::fclose(f);
+    }
   }
   ~TPanelDocuments() { std::filesystem::remove_all(Dir); }
   void Write(const std::string& name, const std::string& text) {
@@ -864,7 +874,8 @@ struct TPanelDocuments {
 };
 
 // The problems of a DataView background are compile errors at their entry
-// (reading still succeeds); an image without the image view is a warning.
+// (reading still succeeds), an image that is none among them; an image
+// without the image view in the run directory is a warning.
 TEST(PanelTest, DataViewBackgroundProblems) {
   TPanelDocuments d;
   struct TCase {
@@ -872,20 +883,33 @@ TEST(PanelTest, DataViewBackgroundProblems) {
     std::string Error;    // at the entry named by At
     const char* At;
     bool Warned;
+    bool WithoutImageView;  // the registry lists no image view
+    bool ViewMade = false;  // the file did not open in the view made for it
   } cases[] = {
-      {"dv_id = 'TXT'; dv_file = " + d.Quoted("missing.txt") + ";", qk_panel_::_Bad_dataview_file, "dv_file", false},
-      {"dv_file = " + d.Quoted("plan.xyz") + ";", qk_panel_::_No_dataview_for_file, "dv_file", false},
-      {"dv_file = " + d.Quoted("note.txt") + "; dv_id = 'QQQ';", qk_panel_::_Cannot_create_dataview, "dv_id", false},
-      {"dv_file = " + d.Quoted("photo.png") + ";", "", nullptr, true},
-      {"dv_id = 'IMG'; dv_file = " + d.Quoted("note.txt") + ";", "", nullptr, true},
+      {"dv_id = 'TXT'; dv_file = " + d.Quoted("missing.txt") + ";", qk_panel_::_Bad_dataview_file, "dv_file", false,
+       false},
+      {"dv_file = " + d.Quoted("plan.xyz") + ";", qk_panel_::_No_dataview_for_file, "dv_file", false, false},
+      {"dv_file = " + d.Quoted("note.txt") + "; dv_id = 'QQQ';", qk_panel_::_Cannot_create_dataview, "dv_id", false,
+       false},
+      {"dv_file = " + d.Quoted("photo.png") + ";", dv_pict_::_FileOpenError, "dv_file", false, false, true},
+      {"dv_id = 'IMG'; dv_file = " + d.Quoted("note.txt") + ";", dv_pict_::_UnsupportedFormat, "dv_file", false,
+       false, true},
+      {"dv_file = " + d.Quoted("photo.png") + ";", "", nullptr, true, true},
+      {"dv_id = 'IMG'; dv_file = " + d.Quoted("note.txt") + ";", "", nullptr, true, true},
   };
+  // A run directory without the image view: the other DataView libraries.
+  const std::string bare = d.Dir + "bare/";
+  std::filesystem::create_directories(bare);
+  for (const char* lib : {"dv_note.so", "dv_qktest.so"})
+    std::filesystem::create_symlink(std::string(QK_RUN_DIR) + "/" + lib, bare + lib);
   for (const TCase& k : cases) {
+    vdata::DataViewBase->Scan(k.WithoutImageView ? bare : QK_RUN_DIR);
     SCOPED_TRACE(k.Body);
     TPanelSource s;
     CPanel p;
     std::string message;
     ASSERT_TRUE(s.Read(p, k.Body, &message)) << message;
-    EXPECT_EQ(p.DataView, nullptr);
+    EXPECT_EQ(p.DataView != nullptr, k.ViewMade);
     if (k.Error.empty()) {
       EXPECT_TRUE(s.c.Errors.empty());
     } else {
@@ -901,6 +925,7 @@ TEST(PanelTest, DataViewBackgroundProblems) {
     }
     p.Done();
   }
+  vdata::DataViewBase->Scan(QK_RUN_DIR);
 }
 
 // A DataView background: the type from the id or the file's extension,
@@ -917,6 +942,7 @@ TEST(PanelTest, DataViewBackgroundOpensTheDocument) {
       {"dv_id = 'TST'; dv_file = " + d.Quoted("data.ts2") + ";", ".TST", true},
       {"dv_file = " + d.Quoted("data.ts2") + ";", ".TST", true},
       {"load_on_show; dv_file = " + d.Quoted("note.txt") + ";", ".TXT", false},
+      {"dv_file = " + d.Quoted("picture.bmp") + ";", ".IMG", true},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Body);

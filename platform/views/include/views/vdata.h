@@ -151,6 +151,17 @@ enum : std::uint32_t {
   pmPlayRepeat = 3,
 };
 
+// Flag bits of the first flag word (DVFlags): the document is shown at its
+// original size and scrolls; the flag a DataView sets when it is made.
+enum : std::uint32_t {
+  dfOriginalSize = 1u << 0,
+  dfDefault = 0x8000,
+};
+// Bit of the second flag word (DVFlags2).
+enum : std::uint32_t {
+  df2Fixed = 1u << 0,
+};
+
 // DataView option bits (Options): the view is the background of an
 // instrument panel.
 enum : std::uint32_t {
@@ -235,14 +246,24 @@ class CDataView : public view::CNodeView {
   virtual bool DataEmpty();
   // Reads (writes) the named file through OpenStream (SaveStream); FALSE
   // with the error text in err (highest index errHigh). On success both
-  // file names take the name.
+  // file names take the name. A save that answers FALSE with an empty
+  // text was given up by the user (a dialog cancelled): the File commands
+  // then show no failure box.
   virtual bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err);
   virtual bool Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err);
   // Read (write) the document from (to) an open stream; the base has no
   // document and answers FALSE with an empty error.
   virtual bool OpenStream(vstream::CStream* stream, std::uint32_t errHigh, char* err);
   virtual bool SaveStream(vstream::CStream* stream, std::uint32_t errHigh, char* err);
-  virtual bool OpenResource(void* module, std::uint32_t id, std::uint32_t errHigh, char* err);
+  // Reads the document from a resource of a module (null: the program):
+  // the type by name (typeHigh, type; any case, "#4193" too) or, when the
+  // name is empty, by the number typeId; the resource by name (nameHigh,
+  // name) or, when that is empty, by the number id. The resource's bytes
+  // go to OpenStream through a memory stream. FALSE with the system's text
+  // when the module has no such resource.
+  virtual bool OpenResource(w32::HMODULE module, std::uint32_t typeHigh, const char* type, std::uint32_t typeId,
+                            std::uint32_t nameHigh, const char* name, std::uint32_t id, std::uint32_t errHigh,
+                            char* err);
   virtual void SetSaved(bool saved);
   virtual bool DataSaved();
   // The view's record inside a container document.
@@ -289,6 +310,10 @@ class CDataView : public view::CNodeView {
   std::uint32_t PrintPage = 0;          // the page being printed (from 1)
   TLogCoord PrintPos;                   // its logical position
   std::uint32_t DVOptions = 0;          // dvo... bits
+  // The DataView's flag words (df... bits of the first; the second word's
+  // bit 0 keeps scrolling and resizing from acting on the document).
+  std::uint32_t DVFlags = 0;
+  std::uint32_t DVFlags2 = 0;
 
   // --- Helpers -------------------------------------------------------------------------------------
   void SetFileNames(const char* name);
@@ -358,6 +383,8 @@ using TScanPrependId = void (*)(TStr3_& id);
 using TVersion = std::uint32_t (*)();
 using TGetDataViewInfo = void (*)(std::uint32_t high, char* name, vgr::TIcon& icon);
 
+// The highest index of the id buffer the registry's open-id walk passes.
+inline constexpr std::uint32_t kScanIdHigh = 31;
 // Open ids a library may list (more are left out).
 inline constexpr std::size_t kMaxOpenIds = 64;
 

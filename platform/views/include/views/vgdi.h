@@ -13,10 +13,20 @@
 // for 16 and 32 bits with BI_BITFIELDS) and rows padded to 4 bytes, bottom
 // row first for a positive height. 16-bit pixels without masks are 5-5-5.
 //
+// Memory contexts hold one selected bitmap (a 1 x 1 black one at first)
+// and a palette; BitBlt and StretchBlt copy from a memory context into
+// another or into the layer's current device (CreateCurrentDeviceDC): the
+// window image being painted or the page of a print job. The display is
+// true colour, so logical palettes are accepted and change no pixel.
+//
 // Threads: any thread; the objects are shared through the handle table.
+// Blits into the current device belong to the GUI thread, like every
+// drawing of the layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "views/vgr.h"
@@ -131,10 +141,68 @@ int DescribePixelFormat(HDC dc, int format, qk::UINT bytes, PIXELFORMATDESCRIPTO
 // ERROR_INVALID_PARAMETER.
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, qk::DWORD init, const void* bits,
                        const BITMAPINFO* info, qk::UINT usage);
-// Deletes a bitmap; FALSE for a bad handle.
+// Deletes a bitmap or a palette; FALSE for a bad handle.
 qk::BOOL DeleteObject(HGDIOBJ object);
 // Deletes a context; FALSE for a bad handle.
 qk::BOOL DeleteDC(HDC dc);
+
+// --- Memory contexts and blits ------------------------------------------------------
+// Mapping modes (only the mode is kept: coordinates are always pixels).
+inline constexpr int MM_TEXT = 1;
+// Raster operation of the blits: the source is copied.
+inline constexpr qk::DWORD SRCCOPY = 0x00CC0020;
+
+struct PALETTEENTRY {
+  std::uint8_t peRed;
+  std::uint8_t peGreen;
+  std::uint8_t peBlue;
+  std::uint8_t peFlags;
+};
+// A logical palette: version 0x300, the count, then the entries.
+struct LOGPALETTE {
+  std::uint16_t palVersion;
+  std::uint16_t palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+inline constexpr std::uint16_t kPaletteVersion = 0x300;
+
+// A memory context (the device argument is not used; null is allowed).
+HDC CreateCompatibleDC(HDC dc);
+// A context on the layer's current device as it is at each call that
+// draws; mapping mode MM_TEXT.
+HDC CreateCurrentDeviceDC();
+// Selects a bitmap (memory contexts) or a palette into a context; gives
+// the object it replaces, null for a bad handle or an object the context
+// cannot take (a bitmap already selected elsewhere among them).
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// The mapping mode (0 for a bad handle); SetMapMode gives the previous one.
+int GetMapMode(HDC dc);
+int SetMapMode(HDC dc, int mode);
+// Copies w x h pixels from (sx, sy) of the source's selected bitmap to
+// (x, y) of the destination; StretchBlt scales sw x sh to w x h (nearest
+// pixel). Only SRCCOPY. FALSE for a bad handle, a source without a
+// bitmap, another operation, or a current device that is not open.
+qk::BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, qk::DWORD rop);
+qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                    qk::DWORD rop);
+// A logical palette; null for a null block, another version or no entries.
+HGDIOBJ CreatePalette(const LOGPALETTE* palette);
+// Selects a palette (the background flag is not used); gives the previous.
+HGDIOBJ SelectPalette(HDC dc, HGDIOBJ palette, qk::BOOL background);
+// The entries mapped into the system palette: none on a true-colour
+// display (0; GDI_ERROR for a bad handle).
+qk::UINT RealizePalette(HDC dc);
+inline constexpr qk::UINT GDI_ERROR = 0xFFFFFFFF;
+// The bitmap selected into a memory context (null when none or a bad handle).
+HBITMAP GetSelectedBitmap(HDC dc);
+
+// Whether a block of size bytes holds a packed bitmap this layer shows: a
+// 40-byte header that CreateDIBitmap accepts, one plane, and the colour
+// table and rows within the block.
+bool PackedBitmapFits(const void* block, std::size_t size);
+// A packed bitmap of a picture: 24 bits, bottom row first (empty for a null
+// image).
+std::vector<std::uint8_t> PackedBitmapOfImage(const vgr::TImage& image);
 
 // The image of a device bitmap (null for a bad handle); valid until the
 // bitmap is deleted.

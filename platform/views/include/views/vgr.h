@@ -318,6 +318,13 @@ HFONT FixedFont();
 HFONT SymbolFont();
 HFONT MenuFont();
 HFONT MessageFont();
+// Makes the proportional stock fonts (default, caption, small, menu,
+// message) of the user's family from their next use on, at 96 dots per
+// inch when use96Dpi; an empty or null family gives the built-in face
+// back. Fonts handed out before stay valid.
+void SetUserSystemFonts(const char* family, bool use96Dpi);
+// The family SetUserSystemFonts set (empty: the built-in face).
+std::string UserSystemFontFamily();
 // The font file a face name maps to (Arial to Liberation Sans ...); empty
 // when fontconfig finds none.
 std::string FontFileOfFace(const char* face, bool bold, bool italic);

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "qk/types.h"
 #include "w32/msgbox.h"
@@ -63,6 +64,8 @@ std::size_t GlobalBlockCount();
 inline constexpr UINT CF_TEXT = 1;
 inline constexpr UINT CF_BITMAP = 2;
 inline constexpr UINT CF_OEMTEXT = 7;
+// A packed device-independent bitmap: header, colour table, rows.
+inline constexpr UINT CF_DIB = 8;
 inline constexpr UINT CF_UNICODETEXT = 13;
 
 // Opens the clipboard for the calling thread (owner may be null). Opening
@@ -89,9 +92,15 @@ BOOL IsClipboardFormatAvailable(UINT format);
 // change has been closed; a null text means the clipboard was emptied.
 // Either may be null. The hooks are called without any lock of this layer
 // held. Answers the previous hook.
+// fetchDib and publishDib do the same for a packed bitmap (CF_DIB): fetchDib
+// answers true with the desktop's picture as a packed bitmap (empty when
+// it holds none), false to keep this layer's; publishDib receives the
+// clipboard's packed bitmap after a change (null when it holds none).
 struct ClipboardHook {
   bool (*fetch)(std::u16string* text);
   void (*publish)(const WCHAR* text, std::size_t length);
+  bool (*fetchDib)(std::vector<unsigned char>* dib) = nullptr;
+  void (*publishDib)(const void* dib, std::size_t size) = nullptr;
 };
 ClipboardHook SetClipboardHook(ClipboardHook hook);
 

@@ -5,9 +5,7 @@
 // it otherwise; a host may, so that progress windows shown during start-up
 // stand below the logo.
 //
-// The box itself belongs to the logo library, which this build does not
-// have: a host that has one installs its entry with SetLogoBox, and until
-// then the about command shows nothing.
+// The box itself is the logo library's (qk_logo::DoLogoBox).
 //
 // Threads: GUI thread only.
 #pragma once
@@ -19,13 +17,8 @@ namespace qk_main {
 
 extern vcore::TRect LogoRect;
 
-// Shows the logo box modally over the owner view and returns when it is
-// closed.
-using TLogoBox = void (*)(view::CView* owner);
-// Installs the logo box (null: none); the one installed before.
-TLogoBox SetLogoBox(TLogoBox box);
-// The about command: the installed logo box over the owner; nothing
-// without an owner view or without a logo box.
+// The about command: the logo box, without a user's name or organisation,
+// modally over the owner; nothing without an owner view.
 void DoLogoBox(view::CView* owner);
 
 }  // namespace qk_main

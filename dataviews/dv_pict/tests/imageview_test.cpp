@@ -1,0 +1,680 @@
+// The image DataView: its entry points and the registry, files of the
+// readable formats shown in fill mode, at original size and after a new
+// rectangle (compared with goldens), opening errors, saving through the
+// File commands and the save dialog, the commands and keys, the clipboard,
+// resources, the animation under a test clock, and printing.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTimer>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "../../../platform/views/tests/golden_files.h"
+#include "dv_pict/dither.h"
+#include "dv_pict/texts.h"
+#include "qk/cp1250.h"
+#include "views/vdata.h"
+#include "views/vdlg.h"
+#include "views/vmsg.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
+#include "w32/clipboard.h"
+#include "w32/message.h"
+#include "w32/resource.h"
+#include "view_fixtures.h"
+
+using namespace qk::literals;
+
+namespace pict_tests {
+
+namespace {
+
+// A 2 x 2 BMP file: bottom row blue, red; top row green, white.
+const unsigned char kTinyBmp[] = {
+    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+    0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0};
+constexpr w32::WORD kSidePictureType = 4193;
+const w32::ResourceEntry kResources[] = {
+    {0, 200, nullptr, kTinyBmp, sizeof kTinyBmp, u"JPEGBINARY"},
+    {kSidePictureType, 2001, nullptr, kTinyBmp, sizeof kTinyBmp},
+};
+const w32::ResourceTable kResourceTable(kResources);
+
+// The save failure box's first line as the log shows it (UTF-8, up to its
+// first letter outside ASCII).
+constexpr char kSaveFailedLogged[] = "Soubor nelze ulo";
+
+// Pixel (x, y from the top) of a picture as 0xRRGGBB.
+std::uint32_t At(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+QImage PictureOf(const img_dlg::TPackedBitmap* b) {
+  return w32::ImageFromPackedBitmap(b, img_dlg::GetColorAddr(b), img_dlg::GetBitmapAddr(b)).copy();
+}
+
+}  // namespace
+
+TEST(ImageViewEntry, TheOpenWalkKeepsFirstItemsAndThePrependIdComesOnce) {
+  std::vector<std::string> ids;
+  char id[32] = {};
+  for (int i = 0; i < 20; ++i) {
+    dv_pict::ScanOpenId(31, id);
+    if (!id[0]) break;
+    ids.emplace_back(id);
+  }
+  const std::vector<std::string> want = {".PCX", ".GIF", ".TIF", ".BMP", ".JPG", ".JPEG", ".PNG",
+                                         ".TGA", ".IMG", ".ICO", ".XBM", ".FLI"};
+  EXPECT_EQ(want, ids);
+  vdata::TStr3_ p = vdata::NilId;
+  dv_pict::ScanPrependId(p);
+  EXPECT_EQ(vdata::MakeId(".HTM"), p);
+  dv_pict::ScanPrependId(p);
+  EXPECT_EQ(vdata::NilId, p);
+  vdata::TStr3_ d = vdata::NilId;
+  dv_pict::ScanDataId(d);
+  EXPECT_EQ(vdata::MakeId(".IMG"), d);
+  EXPECT_EQ(1024u, dv_pict::Version());
+  char name[80] = {};
+  vgr::TIcon icon = nullptr;
+  dv_pict::GetDataViewInfo(79, name, icon);
+  EXPECT_STREQ("Obrázek"_cz, name);
+}
+
+class ImageView : public ViewTest {
+ protected:
+  static void SetUpTestSuite() {
+    ViewTest::SetUpTestSuite();
+    registry_ = new vdata::CDataViewBase;
+    registry_->Scan(QK_RUN_DIR);
+  }
+  static void TearDownTestSuite() {
+    registry_->Done();
+    delete registry_;
+  }
+  void TearDown() override {
+    CloseWindow();
+    unsetenv("QK_DIALOG_ANSWERS");
+    ViewTest::TearDown();
+  }
+  // Opens a file through the registry.
+  dv_pict::CImageView* OpenFile(const fs::path& p) {
+    char err[128] = {};
+    vdata::CDataView* v = registry_->InitDataViewFile(259, p.string().c_str(), 127, err);
+    EXPECT_NE(nullptr, v) << p << ": " << err;
+    auto* image = dynamic_cast<dv_pict::CImageView*>(v);
+    EXPECT_NE(nullptr, image);
+    return image;
+  }
+  // Shows the view in a data window of its own (the window owns it).
+  void ShowInWindow(dv_pict::CImageView* v, vcore::TRect rect = {20, 20, 240, 200}) {
+    v->SetEditable(true);
+    win_ = vdata::GetDataWindow(v, rect);
+    bg_.RegisterFirst(win_);
+    win_->Show();
+    view_ = v;
+  }
+  void CloseWindow() {
+    if (!win_) return;
+    win_->Done();
+    delete win_;
+    win_ = nullptr;
+    view_ = nullptr;
+  }
+  QImage ViewPicture() {
+    const QImage all = vtest::WindowImage(win_);
+    std::int32_t x = 0, y = 0;
+    view_->ConvertToAbs(x, y);
+    return all.copy(x - win_->Rect.x, y - win_->Rect.y, view_->Rect.w, view_->Rect.h);
+  }
+  void Command(std::uint32_t command, std::uint32_t kind = vcore::evCommand) {
+    vcore::TEvent e;
+    e.Kind = kind;
+    e.Code = command;
+    e.Target = view_;
+    view_->ReceiveEvent(&e);
+  }
+  void Key(std::uint32_t virtualKey, std::uint8_t character, std::uint32_t modifiers) {
+    vcore::TEvent e;
+    e.Kind = vcore::evKeyDown;
+    e.Code = vcore::MakeKeyCode(virtualKey, character, modifiers);
+    view_->ReceiveEvent(&e);
+  }
+  // Runs a modal step list from a timer while fn runs.
+  void WithSteps(std::vector<std::function<void()>> steps, const std::function<void()>& fn) {
+    std::size_t next = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (next < steps.size()) steps[next++]();
+    });
+    timer.start(5);
+    fn();
+  }
+  static img_dlg::CSaveBox* OpenSaveBox() {
+    return dynamic_cast<img_dlg::CSaveBox*>(view::PBackground ? view::PBackground->ActiveWindow() : nullptr);
+  }
+  static void ClickOn(view::CView& top, view::CView& v) {
+    std::int32_t x = 0, y = 0;
+    ASSERT_TRUE(v.PosInTop(x, y));
+    vtest::Click(&top, x + 4, y + 4);
+  }
+  void Answer(const std::string& line) {
+    const fs::path script = dir_ / "answers.txt";
+    std::ofstream(script) << line << "\n";
+    setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  }
+  static img_dlg::TOBitmap* ReadBack(const fs::path& p) {
+    vstream::CFileStream s;
+    if (!s.Open(p.string(), vstream::CFileStream::omRead)) return nullptr;
+    char msg[kMsgHigh + 1] = {};
+    img_dlg::TOBitmap* r = img_dlg::ReadImage(&s, kMsgHigh, msg);
+    s.Done();
+    return r;
+  }
+
+  static vdata::CDataViewBase* registry_;
+  vwin::CWindow* win_ = nullptr;
+  dv_pict::CImageView* view_ = nullptr;
+};
+vdata::CDataViewBase* ImageView::registry_ = nullptr;
+
+TEST_F(ImageView, TheRegistryKnowsTheViewWithEveryOpenId) {
+  const vdata::CDVListElem* e = registry_->Find(vdata::MakeId(".IMG"));
+  ASSERT_NE(nullptr, e);
+  EXPECT_EQ("Obrázek"_cz, e->Name);
+  for (const char* id : {".PCX", ".BMP", ".JPG", ".JPE", ".PNG", ".ICO", ".FLI"})
+    EXPECT_TRUE(e->OpensId(vdata::MakeId(id))) << id;
+  EXPECT_EQ(vdata::MakeId(".HTM"), e->PrependId);
+}
+
+TEST_F(ImageView, AnEmptyViewIsSixtyFourSquareWithItsDataCommandsDisabled) {
+  dv_pict::CImageView* v = NewView();
+  std::int32_t w = 0, h = 0;
+  v->GetOriginalSize(w, h);
+  EXPECT_EQ(64, w);
+  EXPECT_EQ(64, h);
+  EXPECT_EQ(0u, v->GetWidth());
+  EXPECT_EQ(0u, v->GetDepth());
+  EXPECT_EQ((vdata::TLogCoord{64, 64}), v->LogSize);
+  EXPECT_EQ(vdata::dfDefault, v->DVFlags);
+  EXPECT_TRUE(v->DataEmpty());
+  EXPECT_FALSE(v->Editable);
+  EXPECT_EQ("Obrázek"_cz, v->WinTitle);
+  view::CMenuBar* bar = v->InitFriendMenu();
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(nullptr, v->InitFriendMenu());  // made once
+  auto* box = dynamic_cast<vtool::CToolBox*>(v->InitFriendToolBox());
+  ASSERT_NE(nullptr, box);
+  const std::uint32_t dataCommands[] = {vdata::cmFileSaveAs, dv_pict::cmToggleFill, vdata::cmEditDelete,
+                                        dv_pict::cmInfo, vdata::cmEditCopy};
+  for (std::uint32_t c : dataCommands) {
+    EXPECT_FALSE(bar->IsEnabled(c)) << c;
+    if (box->FindTool(c)) {
+      EXPECT_FALSE(box->IsEnabled(c)) << c;
+    }
+  }
+  EXPECT_FALSE(v->Menu->IsEnabled(dv_pict::cmInfo));
+  EXPECT_TRUE(bar->IsEnabled(vdata::cmFileOpen));
+  char msg[kMsgHigh + 1] = {};
+  EXPECT_FALSE(v->Save(kMsgHigh, (dir_ / "x.bmp").string().c_str(), kMsgHigh, msg));
+  EXPECT_FALSE(fs::exists(dir_ / "x.bmp"));
+  v->DoneFriendWinViews();
+  Dispose(v);
+}
+
+TEST_F(ImageView, FilesOfEachFormatAreShownInFillModeAtOriginalSizeAndAfterANewRect) {
+  Bitmap p24 = Picture24();
+  Bitmap p8 = Picture8();
+  struct Case {
+    const char* file;
+    const char* type;
+    const Bitmap* picture;
+  } cases[] = {{"bmp24.bmp", ".BMP", &p24}, {"bmp8.bmp", ".BMP", &p8}, {"pcx8.pcx", ".PCX", &p8},
+               {"pcx24.pcx", ".PCX", &p24}, {"raster8.img", ".IMG", &p8}, {"icon8.ico", ".ICO", &p8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    // Icons hold the standard palette: the picture is mapped onto it first
+    // (its colours are standard ones, so nothing changes to the eye).
+    Bitmap standard(std::strcmp(c.type, ".ICO") == 0 ? img_dth::ChangeDepth(c.picture->p, 8, 8, 1) : nullptr);
+    ASSERT_TRUE(WriteImage(dir_ / c.file, c.type, standard.p ? standard.p : c.picture->p));
+    dv_pict::CImageView* v = OpenFile(dir_ / c.file);
+    ASSERT_NE(nullptr, v);
+    EXPECT_FALSE(v->DataEmpty());
+    std::int32_t w = 0, h = 0;
+    v->GetOriginalSize(w, h);
+    EXPECT_EQ(static_cast<std::int32_t>(img_dlg::GetWidth(c.picture->p)), w);
+    EXPECT_EQ(static_cast<std::int32_t>(img_dlg::GetDepth(c.picture->p)), h);
+    const std::string stem = fs::path(c.file).stem().string();
+    ShowInWindow(v);
+    // In its container the view shows the picture at its own size: the
+    // pixels are the picture's (inside the focus frame along the edges).
+    EXPECT_TRUE(v->DVFlags & vdata::dfOriginalSize);
+    const QImage original = ViewPicture();
+    EXPECT_TRUE(vtest::SameImage(original.copy(1, 1, w - 1, h - 1), PictureOf(c.picture->p).copy(1, 1, w - 1, h - 1)));
+    ExpectGolden("view_" + stem + "_original", original);
+    Command(dv_pict::cmFillWindow);
+    EXPECT_FALSE(v->DVFlags & vdata::dfOriginalSize);
+    EXPECT_EQ(static_cast<std::uint32_t>(v->Rect.w), v->GetWidth());
+    ExpectGolden("view_" + stem + "_fill", ViewPicture());
+    win_->NewRect(vcore::TRect{20, 20, 180, 150});
+    EXPECT_EQ(static_cast<std::uint32_t>(v->Rect.h), v->GetDepth());
+    ExpectGolden("view_" + stem + "_resized", ViewPicture());
+    CloseWindow();
+  }
+}
+
+TEST_F(ImageView, OpeningFailuresLeaveTheViewEmptyWithTheLibrarysText) {
+  Bitmap p8 = Picture8();
+  ASSERT_TRUE(WriteImage(dir_ / "good.bmp", ".BMP", p8.p));
+  std::ofstream(dir_ / "notes.txt") << "just some text, no picture";
+  std::ofstream(dir_ / "broken.bmp") << "BM and then nothing a reader wants";
+  // A picture under a name its content decides.
+  fs::copy_file(dir_ / "good.bmp", dir_ / "picture.dat");
+  dv_pict::CImageView* v = NewView();
+  char msg[kMsgHigh + 1] = {};
+  const auto open = [&](const char* name) {
+    return v->Open(kMsgHigh, (dir_ / name).string().c_str(), kMsgHigh, msg);
+  };
+  struct Case {
+    const char* name;
+    bool ok;
+    const char* text;
+  } cases[] = {{"missing.bmp", false, dv_pict_::_FileNotFound},
+               {"notes.txt", false, dv_pict_::_UnsupportedFormat},
+               {"broken.bmp", false, dv_pict_::_FileOpenError},
+               {"picture.dat", true, ""}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(open("good.bmp"));
+    EXPECT_EQ(c.ok, open(c.name)) << c.name;
+    EXPECT_STREQ(c.text, msg) << c.name;
+    EXPECT_EQ(!c.ok, v->DataEmpty()) << c.name;
+    if (!c.ok) {
+      EXPECT_EQ(0u, v->GetWidth()) << c.name;
+    }
+  }
+  EXPECT_EQ(("Obrázek - "_cz + std::string("picture.dat")), v->WinTitle);
+  Dispose(v);
+}
+
+TEST_F(ImageView, SavingWritesTheSourceDepthAndPcxForANameWithoutAType) {
+  Bitmap p8 = Picture8(32, 32);
+  dv_pict::CImageView* v = NewView();
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(v->OpenBitmap(Detached(p8), kMsgHigh, msg));
+  for (const char* name : {"copy.bmp", "noext", "icon.ico"}) {
+    ASSERT_TRUE(v->Save(kMsgHigh, (dir_ / name).string().c_str(), kMsgHigh, msg)) << name << ": " << msg;
+    img_dlg::TOBitmap* r = ReadBack(dir_ / name);
+    ASSERT_NE(nullptr, r) << name;
+    EXPECT_EQ(8u, img_dlg::GetBPP(r->first.bitmap)) << name;
+    EXPECT_TRUE(vtest::SameImage(PictureOf(r->first.bitmap), PictureOf(p8.p))) << name;
+    img_dlg::DoneBitmap(r);
+  }
+  EXPECT_EQ(0x0A, ReadAll(dir_ / "noext")[0]);  // a PCX file
+  EXPECT_FALSE(v->Save(kMsgHigh, (dir_ / "x.xyz").string().c_str(), kMsgHigh, msg));
+  EXPECT_STREQ(dv_pict_::_UnsupportedFormat, msg);
+  EXPECT_FALSE(v->Save(kMsgHigh, (dir_ / "no" / "dir.bmp").string().c_str(), kMsgHigh, msg));
+  EXPECT_STREQ(dv_pict_::_FileCreateError, msg);
+  Dispose(v);
+}
+
+TEST_F(ImageView, SaveAsRunsTheDialogAndACancelledOneWritesNothingAndShowsNoBox) {
+  Bitmap p24 = Picture24();
+  dv_pict::CImageView* v = NewView();
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(v->OpenBitmap(Detached(p24), kMsgHigh, msg));
+  ShowInWindow(v);
+  const fs::path eight = dir_ / "eight.bmp";
+  Answer(eight.string());
+  WithSteps({[&] {
+               img_dlg::CSaveBox* box = OpenSaveBox();
+               ASSERT_NE(nullptr, box);
+               for (std::uint32_t i = 0; i < box->DepthCount; ++i)
+                 if (box->DepthButtons[i].Text() == dv_pict_::_256Color) ClickOn(*box, box->DepthButtons[i]);
+             },
+             [&] { ClickOn(*OpenSaveBox(), OpenSaveBox()->Ok); }},
+            [&] { Command(vdata::cmFileSaveAs); });
+  img_dlg::TOBitmap* r = ReadBack(eight);
+  ASSERT_NE(nullptr, r);
+  EXPECT_EQ(8u, img_dlg::GetBPP(r->first.bitmap));
+  EXPECT_EQ(img_dlg::GetWidth(p24.p), img_dlg::GetWidth(r->first.bitmap));
+  img_dlg::DoneBitmap(r);
+  EXPECT_FALSE(v->state & dv_pict::stAskOptions);
+
+  const fs::path cancelled = dir_ / "cancelled.bmp";
+  Answer(cancelled.string());
+  testing::internal::CaptureStderr();
+  WithSteps({[&] {
+    img_dlg::CSaveBox* box = OpenSaveBox();
+    ASSERT_NE(nullptr, box);
+    vcore::TEvent e;
+    e.Kind = img_dlg::kCloseKind;
+    e.Code = img_dlg::kCloseCode;
+    box->ReceiveEvent(&e);
+  }},
+            [&] { Command(vdata::cmFileSaveAs); });
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(fs::exists(cancelled));
+  EXPECT_EQ(std::string::npos, log.find(kSaveFailedLogged)) << log;
+  // Straight: the same answer, false with an empty text.
+  v->state |= dv_pict::stAskOptions;
+  strcpy(msg, "x");
+  WithSteps({[&] { ClickOn(*OpenSaveBox(), OpenSaveBox()->Cancel); }},
+            [&] { EXPECT_FALSE(v->Save(kMsgHigh, cancelled.string().c_str(), kMsgHigh, msg)); });
+  EXPECT_STREQ("", msg);
+  EXPECT_FALSE(fs::exists(cancelled));
+}
+
+TEST_F(ImageView, ModeCommandsAndArrowKeysScrollAtOriginalSize) {
+  Bitmap big = Picture24(300, 260);
+  ASSERT_TRUE(WriteImage(dir_ / "big.bmp", ".BMP", big.p));
+  dv_pict::CImageView* v = OpenFile(dir_ / "big.bmp");
+  ASSERT_NE(nullptr, v);
+  ShowInWindow(v, vcore::TRect{10, 10, 200, 180});
+  EXPECT_EQ(300u, v->GetWidth());
+  EXPECT_EQ((vdata::TLogCoord{300, 260}), v->LogDim);
+  const struct {
+    std::uint32_t vk;
+    vdata::TLogCoord pos;
+  } keys[] = {{vcore::VK_RIGHT, {8, 0}}, {vcore::VK_RIGHT, {16, 0}}, {vcore::VK_LEFT, {8, 0}},
+              {vcore::VK_DOWN, {8, 8}},  {vcore::VK_UP, {8, 0}},     {vcore::VK_UP, {8, 0}}};
+  for (const auto& k : keys) {
+    Key(k.vk, 0, 0);
+    EXPECT_EQ(k.pos, v->LogPos) << k.vk;
+  }
+  ExpectGolden("view_big_scrolled", ViewPicture());
+  Command(dv_pict::cmToggleFill);  // editable: to fill mode
+  EXPECT_FALSE(v->DVFlags & vdata::dfOriginalSize);
+  EXPECT_EQ((vdata::TLogCoord{0, 0}), v->LogPos);
+  EXPECT_EQ(static_cast<std::uint32_t>(v->Rect.w), v->GetWidth());
+  Key(vcore::VK_RIGHT, 0, 0);  // no scrolling in fill mode
+  EXPECT_EQ((vdata::TLogCoord{0, 0}), v->LogPos);
+  Command(dv_pict::cmToggleFill);
+  EXPECT_TRUE(v->DVFlags & vdata::dfOriginalSize);
+  EXPECT_EQ(300u, v->GetWidth());
+  Command(dv_pict::cmOriginalSize);
+  EXPECT_EQ(300u, v->GetWidth());
+}
+
+TEST_F(ImageView, CopyAndPasteCarryPackedBitmapsAndPasteFollowsTheClipboard) {
+  Bitmap p8 = Picture8();
+  dv_pict::CImageView* v = NewView();
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(v->OpenBitmap(Detached(p8), kMsgHigh, msg));
+  ShowInWindow(v);
+  view::CMenuBar* bar = v->menuBar;
+  ASSERT_NE(nullptr, bar);
+  // An emptied clipboard: Paste off.
+  ASSERT_TRUE(w32::OpenClipboard(nullptr));
+  w32::EmptyClipboard();
+  w32::CloseClipboard();
+  v->SetItems();
+  EXPECT_FALSE(bar->IsEnabled(vdata::cmEditPaste));
+  Key('C', 'c', vcore::kcCtrl);
+  EXPECT_TRUE(bar->IsEnabled(vdata::cmEditPaste));
+  ASSERT_TRUE(w32::OpenClipboard(nullptr));
+  const w32::HGLOBAL mem = w32::GetClipboardData(w32::CF_DIB);
+  ASSERT_NE(nullptr, mem);
+  ASSERT_EQ(img_dlg::GetBitmapSize(p8.p), w32::GlobalSize(mem));
+  EXPECT_EQ(0, std::memcmp(w32::GlobalLock(mem), p8.p, img_dlg::GetBitmapSize(p8.p)));
+  w32::GlobalUnlock(mem);
+  w32::CloseClipboard();
+  // The copy is a picture on Qt's clipboard with the same pixels.
+  view::ProcessPending();
+  EXPECT_TRUE(vtest::SameImage(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                               PictureOf(p8.p)));
+
+  // Ctrl+X is cut, which this view leaves alone; Delete clears it.
+  Key('X', 'x', vcore::kcCtrl);
+  EXPECT_FALSE(v->DataEmpty());
+  Key(vcore::VK_DELETE, 0, 0);
+  EXPECT_TRUE(v->DataEmpty());
+  Key(vcore::VK_INSERT, 0, vcore::kcShift);  // paste
+  ASSERT_FALSE(v->DataEmpty());
+  EXPECT_TRUE(vtest::SameImage(PictureOf(v->ReadBitmap()), PictureOf(p8.p)));
+
+  // A picture copied on the desktop pastes.
+  QImage desktop(6, 5, QImage::Format_RGB32);
+  desktop.fill(qRgb(0, 128, 255));
+  QGuiApplication::clipboard()->setImage(desktop);
+  view::ProcessPending();
+  v->SetItems();
+  EXPECT_TRUE(bar->IsEnabled(vdata::cmEditPaste));
+  Command(vdata::cmEditPaste);
+  ASSERT_NE(nullptr, v->ReadBitmap());
+  EXPECT_TRUE(vtest::SameImage(PictureOf(v->ReadBitmap()), desktop));
+
+  // A malformed block pastes nothing.
+  Bytes bad;
+  bad.u32(12).u32(4).u32(4).u16(1).u16(8);
+  ASSERT_TRUE(w32::OpenClipboard(nullptr));
+  w32::EmptyClipboard();
+  const w32::HGLOBAL block = w32::GlobalAlloc(w32::GMEM_MOVEABLE, bad.size());
+  std::memcpy(w32::GlobalLock(block), bad.b.data(), bad.size());
+  w32::GlobalUnlock(block);
+  w32::SetClipboardData(w32::CF_DIB, block);
+  w32::CloseClipboard();
+  Command(vdata::cmEditPaste);
+  EXPECT_TRUE(vtest::SameImage(PictureOf(v->ReadBitmap()), desktop));
+}
+
+TEST_F(ImageView, CopyDataTakesAnotherImageViewsPictureAndState) {
+  Bitmap p8 = Picture8();
+  dv_pict::CImageView* from = NewView();
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(from->OpenBitmap(Detached(p8), kMsgHigh, msg));
+  from->DVFlags |= vdata::dfOriginalSize;
+  from->cuts[0].extra1 = 5;
+  std::strcpy(from->FileName2, "/pictures/stripes.bmp");
+  dv_pict::CImageView* to = NewView();
+  to->CopyData(from);
+  ASSERT_NE(nullptr, to->ReadBitmap());
+  EXPECT_NE(from->ReadBitmap(), to->ReadBitmap());  // a copy of its own
+  EXPECT_TRUE(vtest::SameImage(PictureOf(to->ReadBitmap()), PictureOf(p8.p)));
+  EXPECT_TRUE(to->DVFlags & vdata::dfOriginalSize);
+  EXPECT_EQ(5u, to->cuts[0].extra1);
+  EXPECT_STREQ("/pictures/stripes.bmp", to->FileName2);
+  EXPECT_EQ(img_dlg::GetWidth(p8.p), to->GetWidth());
+  // A view of another kind is not copied from.
+  vdata::CDataView other;
+  other.Init(vcore::TRect{0, 0, 10, 10});
+  to->CopyData(&other);
+  EXPECT_FALSE(to->DataEmpty());
+  other.Done();
+  Dispose(from);
+  Dispose(to);
+}
+
+TEST_F(ImageView, OptionCommandsSwitchTheirBits) {
+  dv_pict::CImageView* v = NewView();
+  ShowInWindow(v);
+  const struct {
+    std::uint32_t command, bit;
+    bool on;
+  } cases[] = {{dv_pict::cmBusyCursorOff, dv_pict::opNoBusyCursor, true},
+               {dv_pict::cmBusyCursorOn, dv_pict::opNoBusyCursor, false},
+               {dv_pict::cmProgressOff, dv_pict::opNoProgress, true},
+               {dv_pict::cmProgressOn, dv_pict::opNoProgress, false},
+               {dv_pict::cmFlag0On, dv_pict::opFlag0, true},
+               {dv_pict::cmFlag0Off, dv_pict::opFlag0, false},
+               {dv_pict::cmToggleFlag1, dv_pict::opFlag1, true},
+               {dv_pict::cmToggleFlag1, dv_pict::opFlag1, false}};
+  for (const auto& c : cases) {
+    Command(c.command, vcore::evBroadcast);
+    EXPECT_EQ(c.on, (v->options & c.bit) != 0) << c.command;
+  }
+}
+
+TEST_F(ImageView, ThePackedBitmapCheckRefusesWhatDoesNotHoldItsRows) {
+  Bitmap ok8(5, 3, 8);
+  const std::size_t size = img_dlg::GetBitmapSize(ok8.p);
+  EXPECT_TRUE(dv_pict::CheckPackedBitmap(ok8.p, size));
+  EXPECT_FALSE(dv_pict::CheckPackedBitmap(ok8.p, size - 1));
+  EXPECT_FALSE(dv_pict::CheckPackedBitmap(ok8.p, 39));
+  const auto with = [&](auto change) {
+    std::vector<std::uint8_t> b(reinterpret_cast<std::uint8_t*>(ok8.p), reinterpret_cast<std::uint8_t*>(ok8.p) + size);
+    auto* h = reinterpret_cast<w32::BITMAPINFOHEADER*>(b.data());
+    change(*h);
+    return dv_pict::CheckPackedBitmap(b.data(), b.size());
+  };
+  EXPECT_FALSE(with([](w32::BITMAPINFOHEADER& h) { h.biSize = 108; }));
+  EXPECT_FALSE(with([](w32::BITMAPINFOHEADER& h) { h.biBitCount = 2; }));
+  EXPECT_FALSE(with([](w32::BITMAPINFOHEADER& h) { h.biCompression = w32::BI_RLE8; }));
+  EXPECT_FALSE(with([](w32::BITMAPINFOHEADER& h) { h.biHeight = -3; }));
+  EXPECT_FALSE(with([](w32::BITMAPINFOHEADER& h) { h.biWidth = 0x7FFFFFFF; }));
+  // OpenBitmap refuses such a block and stays empty.
+  dv_pict::CImageView* v = NewView();
+  img_dlg::TPackedBitmap* copy = Detached(ok8);
+  copy->biBitCount = 3;
+  char msg[kMsgHigh + 1] = {};
+  EXPECT_FALSE(v->OpenBitmap(copy, kMsgHigh, msg));
+  EXPECT_TRUE(v->DataEmpty());
+  Dispose(v);
+}
+
+TEST_F(ImageView, ResourcesOpenByTypeNameInAnyCaseOrByTypeNumber) {
+  dv_pict::CImageView* v = NewView();
+  char msg[kMsgHigh + 1] = {};
+  const w32::HMODULE self = w32::ModuleOfAddress(kResources);
+  EXPECT_TRUE(v->OpenResource(self, 9, "JpegBinary", 0, 0, "", 200, kMsgHigh, msg)) << msg;
+  std::int32_t w = 0, h = 0;
+  v->GetOriginalSize(w, h);
+  EXPECT_EQ(2, w);
+  EXPECT_EQ(2, h);
+  EXPECT_EQ(0x00FF00u, PixelRGB(v->ReadBitmap(), 0, 0));
+  EXPECT_TRUE(v->OpenResource(self, 0, "", kSidePictureType, 0, "", 2001, kMsgHigh, msg)) << msg;
+  EXPECT_FALSE(v->OpenResource(self, 9, "JPEGBINARY", 0, 0, "", 201, kMsgHigh, msg));
+  EXPECT_TRUE(v->DataEmpty());
+  EXPECT_NE('\0', msg[0]);
+  Dispose(v);
+}
+
+// A read image of three frames: a red first image, a green square that
+// goes back to the background, a blue square.
+img_dlg::TOBitmap* ThreeFrames() {
+  const auto square = [](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint32_t side) {
+    Bitmap s(side, side, 24);
+    for (std::uint32_t y = 0; y < side; ++y)
+      for (std::uint32_t x = 0; x < side; ++x) {
+        std::uint8_t* p = s.Top(y) + 3 * x;
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
+      }
+    img_dlg::TPackedBitmap* out = s.p;
+    s.p = nullptr;
+    return out;
+  };
+  img_dlg::TOBitmap* r = img_dlg::InitBitmap();
+  r->first.bitmap = square(255, 0, 0, 40);
+  r->first.width = r->first.height = 40;
+  r->first.delay = 10;
+  r->bitsPerPixel = 24;
+  img_dlg::TBmpRec** tail = &r->frames;
+  const struct {
+    std::int32_t left, top;
+    std::uint8_t g, b, flags;
+    std::uint32_t delay;
+  } frames[] = {{5, 5, 255, 0, 2 << 2, 20}, {20, 20, 0, 255, 0, 30}};
+  for (const auto& f : frames) {
+    img_dlg::TBmpRec* rec = nullptr;
+    rtbase::StorageAllocate(rec, sizeof *rec);
+    new (rec) img_dlg::TBmpRec{};
+    rec->bitmap = square(0, f.g, f.b, 10);
+    rec->left = f.left;
+    rec->top = f.top;
+    rec->width = rec->height = 10;
+    rec->delay = f.delay;
+    rec->flags = f.flags;
+    *tail = rec;
+    tail = &rec->next;
+  }
+  r->count = 3;
+  return r;
+}
+
+TEST_F(ImageView, AnAnimationStepsItsFramesByTheClockAndStartsOverWithTheFirstImage) {
+  vtest::CFixedClock clock;
+  clock.At(2026, 12, 18, 10, 0, 0, 0);
+  dv_pict::CImageView* v = NewView();
+  ASSERT_TRUE(v->AddElem(0, ""));
+  v->image->bitmap = ThreeFrames();
+  v->DVFlags |= vdata::dfOriginalSize;
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(v->OpenStream(nullptr, kMsgHigh, msg));
+  ShowInWindow(v, vcore::TRect{20, 20, 160, 140});
+  // The framework's loop runs a while, so that it comes to its idle point
+  // and gives the view its exception events.
+  const auto pump = [] {
+    QEventLoop loop;
+    QTimer::singleShot(40, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  const auto advance = [&](int ms) {
+    clock.Time.wMilliseconds = static_cast<w32::WORD>(clock.Time.wMilliseconds + ms);
+    pump();
+  };
+  Command(dv_pict::cmAnimStart);
+  ASSERT_TRUE(v->state & dv_pict::stPlaying);
+  ASSERT_NE(nullptr, v->animThread);
+  pump();  // the first image, next due after 100 ms
+  ExpectGolden("anim_0_first", ViewPicture());
+  advance(50);
+  ExpectGolden("anim_0_first", ViewPicture());  // not due yet
+  advance(50);
+  ExpectGolden("anim_1_green", ViewPicture());
+  advance(200);  // the green square goes back to the background
+  ExpectGolden("anim_2_blue", ViewPicture());
+  advance(300);  // the end of the list: the first image again
+  ExpectGolden("anim_0_first", ViewPicture());
+  Command(dv_pict::cmAnimStop);
+  EXPECT_FALSE(v->state & dv_pict::stPlaying);
+  EXPECT_EQ(nullptr, v->animThread);
+
+  // Ended by the worker's message.
+  Command(dv_pict::cmAnimStart);
+  ASSERT_TRUE(v->state & dv_pict::stPlaying);
+  w32::PostMessageW(v->GetWndHandle(), dv_pict::kMsgAnimEnd, 0, 0);
+  EXPECT_TRUE(vtest::PumpUntil([&] { return !(v->state & dv_pict::stPlaying); }));
+  EXPECT_EQ(nullptr, v->animThread);
+}
+
+TEST_F(ImageView, PrintingPutsThePictureOnThePage) {
+  Bitmap p24 = Picture24(120, 90);
+  dv_pict::CImageView* v = NewView();
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(v->OpenBitmap(Detached(p24), kMsgHigh, msg));
+  ShowInWindow(v);
+  Command(dv_pict::cmOriginalSize);
+  const fs::path pdf = dir_ / "print.pdf";
+  vgr::TPrintParam* param = v->InitDefaultPrintPageParam();
+  ASSERT_NE(nullptr, param);
+  param->FileName = pdf.string();
+  ASSERT_TRUE(v->Print(param));
+  // The page at 72 dots per inch: one dot a point, the picture's size.
+  const std::string png = (dir_ / "page").string();
+  const std::string cmd = "pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + png + "'";
+  ASSERT_EQ(0, std::system(cmd.c_str()));
+  const QImage page = vtest::LoadPng(png + ".png");
+  ASSERT_FALSE(page.isNull());
+  int left = page.width(), top = page.height(), right = -1, bottom = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (At(page, x, y) != 0xFFFFFF) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0);
+  EXPECT_NEAR(120, right - left + 1, 2);
+  EXPECT_NEAR(90, bottom - top + 1, 2);
+  const QImage printed = page.copy(left, top, 120, 90);
+  EXPECT_TRUE(vtest::SameImage(printed, PictureOf(p24.p), 40, 0.05));
+}
+
+}  // namespace pict_tests

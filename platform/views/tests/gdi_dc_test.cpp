@@ -1,0 +1,259 @@
+// Memory contexts, blits into the layer's current device and between
+// bitmaps, logical palettes, packed bitmaps between the clipboard and Qt's;
+// a DataView's resource opening and a save the user gave up.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "views/vdata.h"
+#include "views/vgdi.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vmsg.h"
+#include "w32/clipboard.h"
+#include "w32/errors.h"
+#include "w32/resource.h"
+
+namespace gdi_dc_tests {
+
+using namespace w32;
+
+namespace {
+
+// A 2 x 2 device bitmap: top row red, green; bottom row blue, white.
+HBITMAP TwoByTwo(HDC dc) {
+  std::vector<std::uint8_t> packed(40 + 16, 0);
+  BITMAPINFOHEADER h{40, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(packed.data(), &h, 40);
+  const std::uint8_t rows[16] = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
+  std::memcpy(packed.data() + 40, rows, 16);
+  return CreateDIBitmap(dc, &h, CBM_INIT, packed.data() + 40, reinterpret_cast<const BITMAPINFO*>(packed.data()),
+                        DIB_RGB_COLORS);
+}
+
+QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
+
+}  // namespace
+
+class GdiDc : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+};
+
+TEST_F(GdiDc, AMemoryContextHoldsOneBitmapAtATime) {
+  const HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  const HDC a = CreateCompatibleDC(display);
+  const HDC b = CreateCompatibleDC(nullptr);
+  ASSERT_NE(nullptr, a);
+  const HBITMAP bits = TwoByTwo(display);
+  const HBITMAP first = GetSelectedBitmap(a);
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(1, GetBitmapImage(first)->width());  // the 1 x 1 bitmap it starts with
+  EXPECT_EQ(static_cast<HGDIOBJ>(first), SelectObject(a, bits));
+  EXPECT_EQ(bits, GetSelectedBitmap(a));
+  EXPECT_EQ(nullptr, SelectObject(b, bits));  // selected elsewhere
+  EXPECT_EQ(nullptr, SelectObject(display, bits));  // no memory context
+  EXPECT_EQ(static_cast<HGDIOBJ>(bits), SelectObject(a, first));
+  EXPECT_NE(nullptr, SelectObject(b, bits));
+  EXPECT_EQ(MM_TEXT, GetMapMode(a));
+  EXPECT_EQ(MM_TEXT, SetMapMode(a, 8));
+  EXPECT_EQ(8, GetMapMode(a));
+  EXPECT_EQ(0, GetMapMode(nullptr));
+  EXPECT_TRUE(DeleteDC(a));
+  EXPECT_TRUE(DeleteDC(b));
+  EXPECT_TRUE(DeleteObject(bits));
+  DeleteDC(display);
+}
+
+TEST_F(GdiDc, BlitsCopyIntoTheCurrentDeviceAndIntoBitmaps) {
+  const HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  const HDC source = CreateCompatibleDC(display);
+  const HBITMAP bits = TwoByTwo(display);
+  SelectObject(source, bits);
+  const HDC device = CreateCurrentDeviceDC();
+  // Without an open device nothing is drawn.
+  EXPECT_FALSE(BitBlt(device, 0, 0, 2, 2, source, 0, 0, SRCCOPY));
+
+  QImage img(12, 10, QImage::Format_RGB32);
+  img.fill(0xFF808080u);
+  vgr::InitDeviceGCRect(&img, 1, 1, 0, 0, 12, 10);  // origin (1, 1)
+  EXPECT_TRUE(BitBlt(device, 2, 3, 2, 2, source, 0, 0, SRCCOPY));
+  EXPECT_TRUE(StretchBlt(device, 6, 0, 4, 4, source, 0, 0, 2, 2, SRCCOPY));
+  EXPECT_FALSE(BitBlt(device, 0, 0, 2, 2, source, 0, 0, 0x00EE0086));  // another operation
+  EXPECT_FALSE(BitBlt(device, 0, 0, 2, 2, display, 0, 0, SRCCOPY));    // a source without a bitmap
+  vgr::ReleaseResources();
+  vgr::DoneDeviceGC();
+  const struct {
+    int x, y;
+    QRgb want;
+  } pixels[] = {{3, 4, qRgb(255, 0, 0)},  {4, 4, qRgb(0, 255, 0)},   {3, 5, qRgb(0, 0, 255)},
+                {4, 5, qRgb(255, 255, 255)}, {2, 4, qRgb(128, 128, 128)}, {7, 1, qRgb(255, 0, 0)},
+                {8, 2, qRgb(255, 0, 0)},  {9, 2, qRgb(0, 255, 0)},   {10, 4, qRgb(255, 255, 255)},
+                {7, 4, qRgb(0, 0, 255)}};
+  for (const auto& p : pixels) EXPECT_EQ(p.want, Px(img, p.x, p.y)) << p.x << "," << p.y;
+
+  // Into another bitmap.
+  const HDC target = CreateCompatibleDC(display);
+  BITMAPINFOHEADER h{40, 3, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const HBITMAP blank = CreateDIBitmap(display, &h, 0, nullptr, nullptr, DIB_RGB_COLORS);
+  SelectObject(target, blank);
+  EXPECT_TRUE(BitBlt(target, 1, 1, 2, 2, source, 0, 0, SRCCOPY));
+  EXPECT_EQ(qRgb(255, 0, 0), Px(*GetBitmapImage(blank), 1, 1));
+  EXPECT_EQ(qRgb(0, 0, 0), Px(*GetBitmapImage(blank), 0, 0));
+  DeleteDC(target);
+  DeleteObject(blank);
+  DeleteDC(device);
+  DeleteDC(source);
+  DeleteObject(bits);
+  DeleteDC(display);
+}
+
+TEST_F(GdiDc, PalettesAreAcceptedAndMapNothingOnATrueColourDisplay) {
+  std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY));
+  auto* pal = reinterpret_cast<LOGPALETTE*>(block.data());
+  pal->palVersion = kPaletteVersion;
+  pal->palNumEntries = 4;
+  const HGDIOBJ p = CreatePalette(pal);
+  ASSERT_NE(nullptr, p);
+  pal->palVersion = 0x200;
+  EXPECT_EQ(nullptr, CreatePalette(pal));
+  EXPECT_EQ(nullptr, CreatePalette(nullptr));
+  const HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(nullptr, SelectPalette(dc, p, 0));  // none before
+  EXPECT_EQ(p, SelectPalette(dc, p, 1));
+  EXPECT_EQ(0u, RealizePalette(dc));
+  EXPECT_EQ(GDI_ERROR, RealizePalette(nullptr));
+  DeleteDC(dc);
+  EXPECT_TRUE(DeleteObject(p));
+  EXPECT_FALSE(DeleteObject(p));
+}
+
+// --- The clipboard's packed bitmaps ---------------------------------------------------------------
+
+TEST_F(GdiDc, PackedBitmapsGoBothWaysBetweenTheClipboardAndQts) {
+  // A picture copied on the desktop is offered as a packed bitmap.
+  QImage picture(3, 2, QImage::Format_RGB32);
+  picture.fill(qRgb(10, 20, 30));
+  picture.setPixel(2, 0, qRgb(200, 100, 50));
+  QGuiApplication::clipboard()->setImage(picture);
+  view::ProcessPending();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const HGLOBAL mem = GetClipboardData(CF_DIB);
+  ASSERT_NE(nullptr, mem);
+  const std::size_t size = GlobalSize(mem);
+  std::vector<std::uint8_t> dib(static_cast<const std::uint8_t*>(GlobalLock(mem)),
+                                static_cast<const std::uint8_t*>(GlobalLock(mem)) + size);
+  GlobalUnlock(mem);
+  GlobalUnlock(mem);
+  CloseClipboard();
+  ASSERT_TRUE(PackedBitmapFits(dib.data(), dib.size()));
+  const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+  EXPECT_EQ(24, h->biBitCount);
+  EXPECT_EQ(2, h->biHeight);  // bottom row first
+  const QImage back = ImageFromPackedBitmap(h, nullptr, dib.data() + 40);
+  EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), back);
+
+  // A packed bitmap put on the clipboard is published as a picture.
+  dib[40] = 0xFF;  // the bottom-left pixel's blue
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, dib.size());
+  std::memcpy(GlobalLock(block), dib.data(), dib.size());
+  GlobalUnlock(block);
+  SetClipboardData(CF_DIB, block);
+  CloseClipboard();
+  view::ProcessPending();
+  const QImage published = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(QSize(3, 2), published.size());
+  EXPECT_EQ(qRgb(10, 20, 255), published.pixel(0, 1));
+  EXPECT_EQ(qRgb(200, 100, 50), published.pixel(2, 0));
+  // A block too short for its rows is not published.
+  QGuiApplication::clipboard()->setText("kept");
+  view::ProcessPending();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const HGLOBAL shortBlock = GlobalAlloc(GMEM_MOVEABLE, 44);
+  std::memcpy(GlobalLock(shortBlock), dib.data(), 44);
+  GlobalUnlock(shortBlock);
+  SetClipboardData(CF_DIB, shortBlock);
+  CloseClipboard();
+  view::ProcessPending();
+  EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+}
+
+// --- DataViews ------------------------------------------------------------------------------------
+
+namespace {
+
+const char kNotes[] = "resource text";
+const ResourceEntry kResources[] = {
+    {0, 7, nullptr, kNotes, sizeof kNotes - 1, u"NOTEBINARY"},
+    {4193, 0, u"SIDE", kNotes, 8},
+};
+const ResourceTable kTable(kResources);
+
+// Keeps what OpenStream was given; a save fails the way the caller says.
+class StreamView : public vdata::CDataView {
+ public:
+  vdata::TStr3_ GetDataId() override { return vdata::MakeId(".RES"); }
+  bool OpenStream(vstream::CStream* stream, std::uint32_t errHigh, char* err) override {
+    if (err && errHigh) err[0] = '\0';
+    got.assign(stream->Size(), '\0');
+    stream->RdBin(stream->Size(), got.data(), stream->Size());
+    return true;
+  }
+  bool Save(std::uint32_t, const char*, std::uint32_t errHigh, char* err) override {
+    std::snprintf(err, errHigh + 1, "%s", saveText.c_str());
+    return false;
+  }
+  std::string got;
+  std::string saveText;
+};
+
+// The failure box's first line as the log shows it (UTF-8, up to its first
+// letter outside ASCII).
+constexpr char kSaveFailedLogged[] = "Soubor nelze ulo";
+
+}  // namespace
+
+TEST_F(GdiDc, ADataViewOpensAResourceByTypeNameOrNumberAndNameOrNumber) {
+  StreamView v;
+  v.Init(vcore::TRect{0, 0, 40, 40});
+  const HMODULE self = ModuleOfAddress(kResources);
+  char err[128] = {};
+  EXPECT_TRUE(v.OpenResource(self, 9, "notebinary", 0, 0, "", 7, 127, err));
+  EXPECT_EQ("resource text", v.got);
+  EXPECT_TRUE(v.OpenResource(self, 0, "", 4193, 3, "side", 0, 127, err));
+  EXPECT_EQ("resource", v.got);
+  v.got.clear();
+  EXPECT_FALSE(v.OpenResource(self, 9, "NOTEBINARY", 0, 0, "", 8, 127, err));
+  EXPECT_NE('\0', err[0]);
+  EXPECT_FALSE(v.OpenResource(self, 0, "", 0, 0, "", 7, 127, err));  // no type at all
+  EXPECT_EQ("", v.got);
+  v.Done();
+}
+
+TEST_F(GdiDc, ASaveGivenUpShowsNoFailureAndAFailedOneDoes) {
+  StreamView v;
+  v.Init(vcore::TRect{0, 0, 40, 40});
+  std::strcpy(v.FileName, "/tmp/whatever.res");
+  for (const char* text : {"", "disk full"}) {
+    v.saveText = text;
+    testing::internal::CaptureStderr();
+    vcore::TEvent ev;
+    ev.Kind = vcore::evCommand;
+    ev.Code = vdata::cmFileSave;
+    v.ReceiveEvent(&ev);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text[0] != '\0', log.find(kSaveFailedLogged) != std::string::npos) << log;
+  }
+  v.Done();
+}
+
+}  // namespace gdi_dc_tests
