@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec_io.h"
+#include "dv_pict/ccitt.h"
 #include "dv_pict/dialogs.h"
 #include "dv_pict/tiff.h"
 #include "lzw.h"
