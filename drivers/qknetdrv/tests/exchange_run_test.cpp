@@ -53,6 +53,9 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// Where A's first run starts counting (its second run starts at 0).
+constexpr int kFirstRunStart = 1000000;
+
 class NetApplications : public ::testing::Test {
  protected:
   fs::path folder, app;
@@ -67,6 +70,12 @@ class NetApplications : public ::testing::Test {
       text = std::regex_replace(text, std::regex("@PORT@"), std::to_string(port));
       std::ofstream(app / e.path().filename(), std::ios::binary) << text;
     }
+    // A's first run counts from far above where its second run starts, so
+    // that B's history shows the fall however long A takes to come back.
+    const std::string second = qk5run_test::ReadFileText(app / "a.qk");
+    std::ofstream(app / "a_first.qk", std::ios::binary)
+        << std::regex_replace(second, std::regex("counter : real \\{init_value = 0\\}"),
+                              "counter : real {init_value = " + std::to_string(kFirstRunStart) + "}");
     for (const char* run : {"a1", "a2", "b"}) fs::create_directories(folder / run);
     ::setenv("QK_NETDRV_ADDRESS", "127.0.0.1", 1);
   }
@@ -80,7 +89,7 @@ class NetApplications : public ::testing::Test {
 };
 
 TEST_F(NetApplications, TwoHostsExchangeValuesLoseEachOtherAndReconnect) {
-  std::unique_ptr<CHostChild> a(Start("a1", "a.qk"));
+  std::unique_ptr<CHostChild> a(Start("a1", "a_first.qk"));
   ASSERT_TRUE(WaitUntil([&] { return a->Out().find("D QKNETDRV INIT") != std::string::npos; })) << a->Err();
   std::unique_ptr<CHostChild> b(Start("b", "b.qk"));
 
@@ -112,15 +121,19 @@ TEST_F(NetApplications, TwoHostsExchangeValuesLoseEachOtherAndReconnect) {
   a.reset(Start("a2", "a.qk"));
   ASSERT_TRUE(WaitUntil([&] { return Count(b->Out(), "b: kind =  2") > connects; })) << b->Out().substr(before.size());
   std::vector<THistoryRow> rows;
+  // A's second run counts from 0 where the first counted from far above:
+  // a mirrored value below the first run's start, after one from it.
   const auto restarted = [&] {
     rows.clear();
     if (!ReadHistory(app / "b.sqlite", rows)) return false;
-    for (std::size_t i = 2; i < rows.size(); ++i)
-      if (rows[i - 2].Counter > rows[i - 1].Counter && rows[i - 1].Counter > 0 && rows[i].Counter > rows[i - 1].Counter)
-        return true;
+    bool first = false;
+    for (const THistoryRow& r : rows) {
+      if (r.Counter > kFirstRunStart) first = true;
+      else if (first && r.Counter > 0) return true;
+    }
     return false;
   };
-  EXPECT_TRUE(WaitUntil(restarted)) << "the counter falls back and rises again";
+  EXPECT_TRUE(WaitUntil(restarted)) << "the second run's counter mirrored after the first's";
   a->Signal(SIGTERM);
   EXPECT_EQ(0, a->Wait());
   b->Signal(SIGTERM);
