@@ -176,7 +176,7 @@ TEST_F(WindowOverTheBus, ReadyWithTheBarsOfAnExchange) {
   EXPECT_EQ(6000u, driver->ErrorBar->Position);
   EXPECT_EQ(0u, driver->QueueBar->Position);
   EXPECT_STREQ("Ready", driver->StatusText);
-  ExpectGolden(vtest::WindowImage(driver), "window_ready");
+  ExpectWindowGolden(vtest::WindowImage(driver), "window_ready");
 }
 
 TEST_F(WindowOverTheBus, TheMonitorsButtonsReachTheServer) {

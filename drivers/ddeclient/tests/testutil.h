@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/golden_files.h"
 #include "ddeclient/driver.h"
 #include "qk_main/log.h"
 #include "views/view.h"
@@ -132,19 +133,12 @@ bool WaitUntil(F&& done, std::chrono::milliseconds limit = std::chrono::millisec
   return ok;
 }
 
-// Compares a window's picture with its golden tests/data/NAME.png, or
-// writes the golden anew with QK_UPDATE_GOLDEN set. Texts differ slightly
-// between font builds, so up to 1 % of the pixels may differ.
-inline void ExpectGolden(const QImage& image, const std::string& name) {
+// Compares a window's picture with its golden (tests/data/golden/NAME.png);
+// texts differ slightly between font builds, so up to 1 % of the pixels
+// may differ.
+inline void ExpectWindowGolden(const QImage& image, const std::string& name) {
   ASSERT_FALSE(image.isNull());
-  const std::string golden = std::string(QK_TEST_DATA_DIR) + "/" + name + ".png";
-  if (std::getenv("QK_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(vtest::SavePng(image, golden));
-    return;
-  }
-  const std::string actual = ::testing::TempDir() + "ddeclient_" + name + ".png";
-  vtest::SavePng(image, actual);
-  EXPECT_TRUE(vtest::SameImage(image, vtest::LoadPng(golden), 0, 0.01)) << "picture in " << actual;
+  ExpectGolden(name, image, 0, 0.01);
 }
 
 // The log lines since the last call.

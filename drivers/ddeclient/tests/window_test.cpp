@@ -60,7 +60,7 @@ TEST_F(DriverWindow, AQuarterOfTheQueueForOneRequestOfFour) {
   EXPECT_EQ(1u, driver->QueueBar->Position);
   EXPECT_EQ("25%", driver->QueueBar->PercentText());
   EXPECT_STREQ("Ready", driver->StatusText);
-  ExpectGolden(vtest::WindowImage(driver), "window_quarter");
+  ExpectWindowGolden(vtest::WindowImage(driver), "window_quarter");
 }
 
 TEST_F(DriverWindow, MonitorOffLeavesTheToggleOffTheBarsDisabledAndNoTimer) {
@@ -76,7 +76,7 @@ TEST_F(DriverWindow, MonitorOffLeavesTheToggleOffTheBarsDisabledAndNoTimer) {
   WaitUntil([] { return false; }, std::chrono::milliseconds(3 * kRefreshMs));
   EXPECT_EQ(shown, driver->StatusText);
   driver->State = dsConnecting;
-  ExpectGolden(vtest::WindowImage(driver), "window_monitor_off");
+  ExpectWindowGolden(vtest::WindowImage(driver), "window_monitor_off");
 }
 
 TEST_F(DriverWindow, TheToggleStartsAndStopsTheRefresh) {

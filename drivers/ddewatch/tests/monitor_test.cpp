@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/golden_files.h"
 #include "ddewatch/monitor_window.h"
 #include "qk/cp1250.h"
 #include "rtbase/storage.h"
@@ -183,14 +184,8 @@ TEST_F(Monitor, ItsPictureOverTheOwnersChannels) {
   EXPECT_GT(owner.Locks, 0);
   EXPECT_EQ(0, owner.Locked);
   ASSERT_FALSE(image.isNull());
-  const std::string golden = std::string(QK_TEST_DATA_DIR) + "/monitor.png";
-  if (std::getenv("QK_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(vtest::SavePng(image, golden));
-    return;
-  }
-  const std::string actual = ::testing::TempDir() + "ddewatch_monitor.png";
-  vtest::SavePng(image, actual);
-  EXPECT_TRUE(vtest::SameImage(image, vtest::LoadPng(golden), 0, 0.01)) << "picture in " << actual;
+  // Texts differ slightly between font builds: 1 % of the pixels may differ.
+  ExpectGolden("monitor", image, 0, 0.01);
 }
 
 TEST_F(Monitor, CellsShowWhatTheRecordsHold) {

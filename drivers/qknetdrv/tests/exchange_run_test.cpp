@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../../../hosts/qk5run/tests/child_program.h"
+#include "../../../hosts/qk5run/tests/history_rows.h"
 
 namespace {
 
@@ -30,21 +31,15 @@ struct THistoryRow {
 };
 
 bool ReadHistory(const fs::path& file, std::vector<THistoryRow>& rows) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
+  std::vector<std::vector<std::string>> text;
+  if (!qk5run_test::QueryRows(file, "SELECT \"counter_h\", \"flag_h\", \"text_h\" FROM \"history\" ORDER BY \"UTC\"",
+                              text))
     return false;
-  }
-  sqlite3_stmt* query = nullptr;
-  bool ok = sqlite3_prepare_v2(db, "SELECT \"counter_h\", \"flag_h\", \"text_h\" FROM \"history\" ORDER BY \"UTC\"", -1,
-                               &query, nullptr) == SQLITE_OK;
-  while (ok && sqlite3_step(query) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 2));
-    rows.push_back({sqlite3_column_double(query, 0), sqlite3_column_int(query, 1), text != nullptr ? text : ""});
-  }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
-  return ok;
+  // A column without a value reads as 0 or an empty text.
+  const auto value = [](const std::string& t) { return t == qk5run_test::kNullColumn ? std::string() : t; };
+  for (const auto& r : text)
+    rows.push_back({std::strtod(value(r[0]).c_str(), nullptr), std::atoi(value(r[1]).c_str()), value(r[2])});
+  return true;
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {
