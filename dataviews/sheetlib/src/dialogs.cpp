@@ -284,7 +284,7 @@ void CColumnListBox::Init(CSheetView* sheet, CTableTreeElem* table) {
   }
   Body.Init(Scaled(0, 0, kColumnBoxW, kColumnBoxH));
 
-  Columns.Init(Scaled(10, 10, 150, 225 - 10));
+  Columns.Init(Scaled(10, 10, 150, 225));
   Columns.Receiver = this;
   FillList();
   Body.Register(&Columns);
