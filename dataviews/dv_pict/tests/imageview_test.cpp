@@ -624,6 +624,20 @@ TEST_F(ImageView, ResourcesOpenByTypeNameInAnyCaseOrByTypeNumber) {
   Dispose(v);
 }
 
+// The framework's loop runs a while, so that it comes to its idle point
+// and gives the views their exception events.
+void PumpLoop() {
+  QEventLoop loop;
+  QTimer::singleShot(40, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The test clock moves on by ms, then the loop runs.
+void Advance(vtest::CFixedClock& clock, int ms) {
+  clock.Time.wMilliseconds = static_cast<w32::WORD>(clock.Time.wMilliseconds + ms);
+  PumpLoop();
+}
+
 // A read image of three frames: a red first image, a green square that
 // goes back to the background, a blue square.
 img_dlg::TOBitmap* ThreeFrames() {
@@ -678,17 +692,8 @@ TEST_F(ImageView, AnAnimationStepsItsFramesByTheClockAndStartsOverWithTheFirstIm
   char msg[kMsgHigh + 1] = {};
   ASSERT_TRUE(v->OpenStream(nullptr, kMsgHigh, msg));
   ShowInWindow(v, vcore::TRect{20, 20, 160, 140});
-  // The framework's loop runs a while, so that it comes to its idle point
-  // and gives the view its exception events.
-  const auto pump = [] {
-    QEventLoop loop;
-    QTimer::singleShot(40, &loop, &QEventLoop::quit);
-    loop.exec();
-  };
-  const auto advance = [&](int ms) {
-    clock.Time.wMilliseconds = static_cast<w32::WORD>(clock.Time.wMilliseconds + ms);
-    pump();
-  };
+  const auto pump = [] { PumpLoop(); };
+  const auto advance = [&](int ms) { Advance(clock, ms); };
   Command(dv_pict::cmAnimStart);
   ASSERT_TRUE(v->state & dv_pict::stPlaying);
   ASSERT_NE(nullptr, v->animThread);
@@ -767,15 +772,8 @@ TEST_F(ImageView, ATransparentGifShowsTheBackgroundAndAnAnimatedGifFilePlaysItsF
   ASSERT_NE(nullptr, v->image->bitmap);
   EXPECT_EQ(3u, v->image->bitmap->count);
   ShowInWindow(v, vcore::TRect{20, 20, 160, 140});
-  const auto pump = [] {
-    QEventLoop loop;
-    QTimer::singleShot(40, &loop, &QEventLoop::quit);
-    loop.exec();
-  };
-  const auto advance = [&](int ms) {
-    clock.Time.wMilliseconds = static_cast<w32::WORD>(clock.Time.wMilliseconds + ms);
-    pump();
-  };
+  const auto pump = [] { PumpLoop(); };
+  const auto advance = [&](int ms) { Advance(clock, ms); };
   Command(dv_pict::cmAnimStart);
   ASSERT_TRUE(v->state & dv_pict::stPlaying);
   pump();
