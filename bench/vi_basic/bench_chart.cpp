@@ -101,7 +101,7 @@ struct TChartPanel {
     q.drawLine(p.X0, y(p.LowLimit), p.X0 + p.W - 1, y(p.LowLimit));
     q.setPen(Q(p.Colors[3]));
     q.drawLine(p.X0, y(p.HighLimit), p.X0 + p.W - 1, y(p.HighLimit));
-    QPolygon polyline(int(kHistory));
+    QPolygon polyline(static_cast<int>(kHistory));
     for (qk::DWORD l = 0; l < kLines; ++l) {
       const vi_chart::TChartLine* line = Chart->Line(l);
       for (qk::DWORD k = 1; k <= kHistory; ++k)
