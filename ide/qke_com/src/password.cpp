@@ -172,11 +172,11 @@ void CPasswordWindow::ReceiveEvent(vcore::TEvent* event) {
 bool CPasswordWindow::Finish(std::uint32_t result, DWORD high, char* buffer) {
   const bool confirmed = result == kCmOK && entryState == esDone;
   if (buffer != nullptr) {
-    if (confirmed) {
-      rtbase::StrAssign(high, buffer, kPasswordHigh, password);
-    } else {
-      buffer[0] = 0;
-    }
+    // At most high characters and always a terminator: the caller's
+    // buffer has high + 1 places.
+    const std::size_t n = confirmed ? std::min<std::size_t>(std::strlen(password), high) : 0;
+    std::memcpy(buffer, password, n);
+    buffer[n] = 0;
   }
   WipeBytes(password, sizeof password);
   box.Wipe();
