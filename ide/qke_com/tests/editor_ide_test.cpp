@@ -153,7 +153,9 @@ TEST_F(EditorIDE, DoneDisposesMenusToolBoxesAndTheViewsOfEntriesOneToThree) {
   for (int i = 0; i <= 8; ++i) {
     const std::string n = std::to_string(i);
     EXPECT_EQ(1, g_done["menu" + n]) << n;
-    if (i < 8) EXPECT_EQ(1, g_done["box" + n]) << n;
+    if (i < 8) {
+      EXPECT_EQ(1, g_done["box" + n]) << n;
+    }
     EXPECT_EQ(i >= 1 && i <= 3 ? 1 : 0, g_done["view" + n]) << n;
   }
   // The views the table does not own are the caller's.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "child_program.h"
+#include "hello_output.h"
 #include "history_rows.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
@@ -28,21 +29,10 @@ namespace fs = std::filesystem;
 using qk::DWORD;
 using qk5run_test::CHostChild;
 
-const char kCompileStart[] = "Správa modulů - spuštění projektu";
-const char kStopStart[] = "Správa modulů - zastavení projektu";
-const char kCounterLine[] = "hello: čítač = ";
+using qk5run_test::kCompileStart;
+using qk5run_test::kStopStart;
+using qk5run_test::Qk5runCounters;
 const char kBadPassword[] = "Chybné heslo QKX souboru";
-
-std::vector<double> Counters(const std::string& out) {
-  std::vector<double> counters;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t at = line.find(kCounterLine);
-    if (line.compare(0, 2, "D ") != 0 || at == std::string::npos) continue;
-    counters.push_back(std::strtod(line.c_str() + at + sizeof kCounterLine - 1, nullptr));
-  }
-  return counters;
-}
 
 class QkxRun : public ::testing::Test {
  protected:
@@ -95,7 +85,7 @@ class QkxRun : public ::testing::Test {
     const std::size_t start = out.find(kCompileStart), stop = out.find(kStopStart);
     ASSERT_NE(std::string::npos, start) << out << err;
     ASSERT_NE(std::string::npos, stop) << out;
-    const std::vector<double> counters = Counters(out);
+    const std::vector<double> counters = Qk5runCounters(out);
     ASSERT_GE(counters.size(), 2u) << out;
     for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(double(i + 1), counters[i]);
     std::vector<std::vector<std::string>> rows;

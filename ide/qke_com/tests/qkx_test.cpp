@@ -389,7 +389,9 @@ TEST_F(Qkx, BlocksSplitAtTheirSizeAndReadBack) {
     ASSERT_EQ(0u, Open(buffer, p));
     const std::uint32_t n = buffer.header.BlockCount;
     EXPECT_GE(std::uint64_t(n) * 131072, stream.size());
-    if (c.text.empty()) EXPECT_EQ(1u, n);
+    if (c.text.empty()) {
+      EXPECT_EQ(1u, n);
+    }
     for (std::uint32_t i = 0; i < n && 131072ull * i < stream.size(); ++i) {
       EXPECT_EQ(dataStart + 131072 * i, buffer.blockTable[i].FileOffset);
       EXPECT_EQ(std::min<std::size_t>(131072, stream.size() - 131072ull * i), buffer.blockTable[i].StoredLength);
@@ -424,7 +426,9 @@ TEST_F(Qkx, PayloadOfExactlyOneBlockAndOneByteMore) {
       ASSERT_EQ(0u, w.SaveBlock(w.GetBlockStart(), w.GetBlockLength()));
       EXPECT_EQ(131072u, t[0].StoredLength);
       EXPECT_EQ(size - 131072, t[1].StoredLength);
-      if (size > 131072) EXPECT_EQ(180u + 24 + 131072, t[1].FileOffset);
+      if (size > 131072) {
+        EXPECT_EQ(180u + 24 + 131072, t[1].FileOffset);
+      }
     }
   }
 }
@@ -478,7 +482,9 @@ TEST_F(Qkx, FailedSavesLeaveTheTargetAndNoTemporaryFile) {
   WriteBytes(target, "old contents");
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
   const bool root = ::geteuid() == 0;
-  if (!root) EXPECT_NE(0u, SaveText("var x : real; end_var;", target)) << "a folder that cannot be written";
+  if (!root) {
+    EXPECT_NE(0u, SaveText("var x : real; end_var;", target)) << "a folder that cannot be written";
+  }
   fs::permissions(locked, fs::perms::owner_all, fs::perm_options::replace);
   EXPECT_EQ("old contents", ReadBytes(target));
 
