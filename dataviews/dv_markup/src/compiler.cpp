@@ -47,6 +47,12 @@ void CHTMLCompiler::Init(dv_markup::CHTMLViewer* viewer, const char* text, std::
   DefaultAlign = alLeft;
   ListDepth = 0;
   LinkCount = 0;
+  ImageCount = 0;
+  BodyAttrKind = 0;
+  FreeAnchor();
+  FreeImage();
+  FreeArea();
+  CurMap = nullptr;
   BaseFontRecord = FontRecord;
   BaseFont = CurFont;
   ParaFont = CurFont;
@@ -103,6 +109,11 @@ std::uint32_t CHTMLCompiler::Step() {
 }
 
 void CHTMLCompiler::Done() {
+  // Records of a tag the compile did not finish.
+  FreeAnchor();
+  FreeImage();
+  FreeArea();
+  CurMap = nullptr;
   for (std::uint32_t i = 0; i < slotCapacity_; ++i) {
     if (TLevelScratch* s = slots_[i].Scratch) {
       s->ListItems.DisposeList();

@@ -225,6 +225,9 @@ class CHTMLViewer : public vdata::CDataView {
   bool FormatActualParagraph(std::int32_t width);
   void FormatParagraph(dv_markupb::CParagraphTreeElem* p, bool adjustPosition, bool repaint);
   void FormatDocument(bool immediate, std::int32_t width);
+  // Lays out first and every paragraph after it, and repaints once: the
+  // compiler's way of re-laying out a finished list.
+  void FormatParagraphsFrom(dv_markupb::CParagraphTreeElem* first);
   bool FitLogDim(std::int32_t width, std::int32_t height);
   void DeallocateDVPaintList();
   // Frees the document: paragraphs, links, labels, maps, floats, and with
@@ -232,6 +235,22 @@ class CHTMLViewer : public vdata::CDataView {
   void DeallocateStructures(bool freeText);
   // Every entry of the back and history lists forgets its pixel delta.
   void ResetBackList();
+
+  // --- Named places, links and image maps -------------------------------------------------
+  // Registers a name (highest index, characters), trimmed and expanded
+  // against DocumentURL: a target at the text's end in Labels, or a link
+  // URL in LinkLabels. A URL registered before gives its record back (the
+  // tree owns it); a target that a waiting jump asked for makes that jump
+  // ready.
+  dv_markupb::CAnchorLabelTreeElem* AppendLabelElem(DWORD high, const char* name, bool isTarget);
+  // The same for a map name in Maps.
+  dv_markupb::CMapLabelTreeElem* AppendMapElem(DWORD high, const char* name);
+  // Lists an object whose image map is to be bound after the compile.
+  void AppendDVMapElem(dv_markupb::CDataViewTreeElem* element);
+  // Binds each listed object whose map name is pending to the map of that
+  // name (expanded against DocumentURL), expanding the map's area links,
+  // or clears the object's map flag when no map has that name.
+  void AssignMaps();
 
   // --- The compile ---------------------------------------------------------------------------
   // A positive count sets the compiler's step size; 0 keeps the default.
