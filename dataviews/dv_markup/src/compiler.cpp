@@ -50,6 +50,7 @@ void CHTMLCompiler::Init(dv_markup::CHTMLViewer* viewer, const char* text, std::
   ImageCount = 0;
   BodyAttrKind = 0;
   FreeAnchor();
+  FreeLink();
   FreeImage();
   FreeArea();
   CurMap = nullptr;
@@ -109,8 +110,14 @@ std::uint32_t CHTMLCompiler::Step() {
 }
 
 void CHTMLCompiler::Done() {
-  // Records of a tag the compile did not finish.
+  // Records of a tag the compile did not finish; a link it leaves open
+  // ends with the text, so that its start mark finds it.
   FreeAnchor();
+  if (CurAnchor) {
+    CurAnchor->To = Viewer->TextLength;
+    Viewer->Anchors.Insert(CurAnchor);
+    CurAnchor = nullptr;
+  }
   FreeImage();
   FreeArea();
   CurMap = nullptr;

@@ -71,6 +71,13 @@ std::int32_t Extent(std::int32_t from, std::int32_t to) {
 CAnchorTreeElem* CHTMLCompiler::NewAnchor() { return utilkit::StorageNew<CAnchorTreeElem>(); }
 
 void CHTMLCompiler::FreeAnchor() {
+  if (!TagAnchor) return;
+  void* p = TagAnchor;
+  rtbase::StorageFree(p);
+  TagAnchor = nullptr;
+}
+
+void CHTMLCompiler::FreeLink() {
   if (!CurAnchor) return;
   void* p = CurAnchor;
   rtbase::StorageFree(p);
@@ -100,8 +107,7 @@ std::uint32_t CHTMLCompiler::ParseAnchorAttributes(TScanFrame& f, bool baseMode,
   for (;;) {
     switch (GetSlotState(slAnchorAttributes)) {
       case aaStart:
-        // BASE and MAP may stand inside a link: its anchor stays.
-        if (!baseMode && !mapMode) CurAnchor = nullptr;
+        FreeAnchor();
         SetSlotState(slAnchorAttributes, aaNext);
         break;
       case aaName: {
@@ -135,8 +141,8 @@ std::uint32_t CHTMLCompiler::ParseAnchorAttributes(TScanFrame& f, bool baseMode,
           } else {
             // A second HREF replaces the first.
             FreeAnchor();
-            CurAnchor = NewAnchor();
-            CurAnchor->Target = Viewer->AppendLabelElem(kValueCapacity, URLBuffer.c_str(), false);
+            TagAnchor = NewAnchor();
+            TagAnchor->Target = Viewer->AppendLabelElem(kValueCapacity, URLBuffer.c_str(), false);
           }
         }
         SetSlotState(slAnchorAttributes, aaNext);
@@ -238,31 +244,31 @@ void CHTMLCompiler::PutLinkEnd() {
 
 std::uint32_t CHTMLCompiler::ParseAnchorOrMap(TLevel& level, TScanFrame& f) {
   const std::uint32_t slot = level.Slot;
+  TLevelScratch* scratch = GetSlotScratch(slot);
   const auto go = [&](std::uint32_t state) {
     SetSlotState(slot, state);
     return rsDone;
   };
   // A tag whose attributes cannot be read is given up, not the page.
   const auto givenUp = [&](bool map) {
-    if (map)
-      SuppressText = 0;
-    else
-      FreeAnchor();
+    FreeAnchor();
+    if (map) SuppressText = 0;
     std::uint8_t c = 0;
     if (!PeekChar(c)) return rsEnded;
     return go(AfterGivenUpTag(f));
   };
-  // Files the link's anchor. A link that the source ends has no end mark,
-  // but its anchor is filed with the text's end as its end, so that its
-  // start mark finds it.
+  // Files the link this level started. A link that the source ends has no
+  // end mark, but its anchor is filed with the text's end as its end, so
+  // that its start mark finds it.
   const auto fileLink = [&](bool endMark) {
-    if (CurAnchor) {
-      if (endMark) {
-        PutLinkEnd();
-      } else {
-        CurAnchor->To = Viewer->TextLength;
-        Viewer->Anchors.Insert(CurAnchor);
-      }
+    if (!scratch->OwnsLink) return;
+    scratch->OwnsLink = 0;
+    if (!CurAnchor) return;
+    if (endMark) {
+      PutLinkEnd();
+    } else {
+      CurAnchor->To = Viewer->TextLength;
+      Viewer->Anchors.Insert(CurAnchor);
     }
     CurAnchor = nullptr;
   };
@@ -278,13 +284,25 @@ std::uint32_t CHTMLCompiler::ParseAnchorOrMap(TLevel& level, TScanFrame& f) {
       const std::uint32_t r = ParseAnchorAttributes(f, false, map);
       if (r == rsBudget) return r;
       if (r == rsEnded) return givenUp(map);
-      if (!map && CurAnchor) PutLinkStart();
+      scratch->OwnsLink = 0;
+      if (TagAnchor) {
+        // Links never nest: inside a link that an outer level holds open
+        // (a body or head level opened within it) an A makes no link.
+        if (CurAnchor) {
+          FreeAnchor();
+        } else {
+          CurAnchor = TagAnchor;
+          TagAnchor = nullptr;
+          scratch->OwnsLink = 1;
+          PutLinkStart();
+        }
+      }
       return go(map ? psMapTagEnd : psAnchorTagEnd);
     }
     case psAnchorTagEnd:
     case psMapTagEnd:
       if (SkipToTagEnd(f, false) == rsEnded) {
-        if (state == psAnchorTagEnd) fileLink(false);
+        fileLink(false);
         return rsEnded;
       }
       SetSlotState(slot + 1, kSlotStart);

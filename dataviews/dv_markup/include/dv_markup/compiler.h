@@ -23,8 +23,8 @@
 // Ownership: the viewer owns the compiler (CHTMLViewer::Compiler) and
 // disposes of it with Dispose; the compiler writes into the viewer's text
 // and paragraph tree, which the viewer owns. A record the compiler is still
-// building (CurAnchor until its link ends, CurImage and CurArea until their
-// tag's '>') belongs to the compiler, which frees it when the tag or the
+// building (TagAnchor until its tag's '>', CurAnchor until its link ends,
+// CurImage and CurArea until their tag's '>') belongs to the compiler, which frees it when the tag or the
 // source ends before the record is filed; once filed it belongs to its tree
 // or list. CurMap points into the viewer's Maps tree. The source block belongs to
 // the viewer's source text component and is read in place. Threads: the
@@ -288,6 +288,8 @@ struct TLevelScratch {
   // The context bits a preformatted block gives its content level, kept
   // from the block's start to its end.
   std::uint32_t BlockContext = 0;
+  // An anchor level: its tag started the open link (CurAnchor).
+  std::uint8_t OwnsLink = 0;
 };
 
 // A parse level as the dispatcher and the level routines see it.
@@ -496,6 +498,8 @@ class CHTMLCompiler {
   std::int32_t ScreenDpiY = 0;
   std::uint32_t CoordIndex = 0;
   dv_markupb::CAnchorTreeElem* CurAnchor = nullptr;
+  // The anchor an A tag's HREF made, until the tag's attributes end.
+  dv_markupb::CAnchorTreeElem* TagAnchor = nullptr;
   dv_markupb::CMapLabelTreeElem* CurMap = nullptr;
   dv_markupb::CParagraphTreeElem* CurParagraph = nullptr;
   dv_markupb::CAreaListElem* CurArea = nullptr;
@@ -522,7 +526,9 @@ class CHTMLCompiler {
   // consumed (past the budget), unless it is the tag's '>'. rsEnded at
   // the end of the source or at the '>'.
   std::uint32_t SkipEmptyName(TScanFrame& f);
+  // Frees TagAnchor; FreeLink frees CurAnchor.
   void FreeAnchor();
+  void FreeLink();
   void FreeImage();
   void FreeArea();
   // Closes CurParagraph at the text's end (with the gap mark when keepGap)
