@@ -99,8 +99,7 @@ std::uint32_t CHTMLCompiler::ParseDocumentStructure(TLevel& level, TScanFrame& f
       if (SkipToTagEnd(f, false) == rsEnded) return rsEnded;
       return go(psBodyStart);
     case psBodyStart:
-      // NOT FINISHED: the background picture is prepared here (PrepareWallPaper)
-      // once the viewer's picture components exist.
+      Viewer->PrepareWallPaper();
       Viewer->InvalidateView();
       Viewer->Paint();
       breakAroundBody();

@@ -4,7 +4,11 @@
 // containers, text styles and FONT. Every case compiles at each step size.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +98,26 @@ TEST_F(Families, BodyColoursAndBackground) {
       EXPECT_EQ(ps[0]->Color, c.textColor);
     }
   }
+}
+
+TEST_F(Families, TheBackgroundFileGoesToTheBackgroundComponent) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("qk_html_wallpaper_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "paper.gif") << "GIF89a";
+  ASSERT_NE(v_->WallpaperView, nullptr);
+  Run("<BODY BACKGROUND=\"" + (dir / "paper.gif").string() + "\">x");
+  EXPECT_EQ(v_->PendingWallpaper, 1u);
+  EXPECT_EQ(v_->DataViewCount, 1u);
+  std::string expected = "C:" + (dir / "paper.gif").string();
+  for (char& c : expected) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(std::string(v_->WallpaperView->FileName), expected);
+  EXPECT_EQ(v_->WallpaperView->DVOptions & kWallpaperOption, kWallpaperOption);
+  // A missing file loads nothing and counts no object.
+  Run("<BODY BACKGROUND=\"" + (dir / "none.gif").string() + "\">x");
+  EXPECT_EQ(v_->PendingWallpaper, 0u);
+  EXPECT_EQ(v_->DataViewCount, 0u);
+  fs::remove_all(dir);
 }
 
 TEST_F(Families, TheBodyIsALevelOfItsOwn) {

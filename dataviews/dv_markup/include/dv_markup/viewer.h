@@ -59,6 +59,9 @@ enum : std::uint32_t {
   kColorCount = 6,
 };
 inline constexpr std::uint32_t kWallpaperHigh = 511;
+// The element of the background image component's DataView options that
+// marks it as holding a page background.
+inline constexpr std::uint32_t kWallpaperOption = 1u << 0;
 
 struct THTMLSettings {
   std::uint8_t SmoothScrolling = 0;
@@ -251,6 +254,12 @@ class CHTMLViewer : public vdata::CDataView {
   // name (expanded against DocumentURL), expanding the map's area links,
   // or clears the object's map flag when no map has that name.
   void AssignMaps();
+
+  // --- Background picture ---------------------------------------------------------------------
+  // Names the file of Settings.Wallpaper (expanded against DocumentURL) to
+  // WallpaperView and notes whether it is there to load (PendingWallpaper,
+  // one more object in DataViewCount).
+  void PrepareWallPaper();
 
   // --- The compile ---------------------------------------------------------------------------
   // A positive count sets the compiler's step size; 0 keeps the default.
