@@ -43,8 +43,9 @@ constexpr TColorName kColorNames[] = {
     {"BLACK", "000000"},   {"GREEN", "008000"},  {"OLIVE", "008080"},  {"WHITE", "FFFFFF"},
     {"MAROON", "000080"},  {"PURPLE", "800080"}, {"SILVER", "C0C0C0"}, {"YELLOW", "00FFFF"},
 };
-// "#" and six digits.
+// "#" and six digits; where the '#' stands once they are placed.
 constexpr std::uint32_t kHexFormLength = 7;
+constexpr std::uint32_t kHashPosition = 4;
 // Name texts this long and longer end at a blank or a double quote.
 constexpr std::uint32_t kLongNameLength = 8;
 constexpr std::uint32_t kShortestName = 3;
@@ -217,8 +218,10 @@ std::uint32_t CHTMLCompiler::ReadColorValue(TScanFrame& f, std::uint32_t& color)
         else
           InsertAt(ValueBuffer, (length == 3 || length == 5) ? 0 : 1, u);
         if (ValueBuffer.Length == kHexFormLength) {
-          char* hash = std::strchr(ValueBuffer.Chars.data(), kHash);
-          std::memmove(hash, hash + 1, std::strlen(hash));
+          // The '#' stands between the blue-green and the red pair by now
+          // (by position: the characters may be anything, NUL too).
+          char* hash = &ValueBuffer.Chars[kHashPosition];
+          std::memmove(hash, hash + 1, ValueBuffer.Length - kHashPosition);
           --ValueBuffer.Length;
           SetSlotState(slColorValue, cvConvert);
         }
