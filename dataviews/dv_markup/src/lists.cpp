@@ -167,19 +167,31 @@ std::uint32_t CHTMLCompiler::ParseList(TLevel& level, TScanFrame& f) {
 // --- Attributes ----------------------------------------------------------------------------------------
 
 std::uint32_t CHTMLCompiler::ParseListAttributes(TScanFrame& f, TLevelScratch& scratch) {
+  return ReadListAttributes(f, scratch, false);
+}
+
+std::uint32_t CHTMLCompiler::ParseItemAttributes(TScanFrame& f, TLevelScratch& scratch) {
+  return ReadListAttributes(f, scratch, true);
+}
+
+// The attributes of UL, OL and DL (TYPE, START and COMPACT) or of LI
+// (VALUE), in slot 9.
+std::uint32_t CHTMLCompiler::ReadListAttributes(TScanFrame& f, TLevelScratch& scratch, bool item) {
   for (;;) {
     switch (GetSlotState(slListAttributes)) {
       case laStart:
-        scratch.Start = 1;
-        scratch.NumberStyle = nsDecimal;
+        if (!item) {
+          scratch.Start = 1;
+          scratch.NumberStyle = nsDecimal;
+        }
         SetSlotState(slListAttributes, laNext);
         break;
       case laName:
         if (ReadWord(f) == rsEnded) return rsEnded;
-        if (f.Name == "TYPE") {
+        if (!item && f.Name == "TYPE") {
           SetSlotState(slAttrValue, kSlotStart);
           SetSlotState(slListAttributes, laType);
-        } else if (f.Name == "START") {
+        } else if (f.Name == (item ? "VALUE" : "START")) {
           SetSlotState(slNumberValue, kSlotStart);
           SetSlotState(slListAttributes, laStartValue);
         } else if (f.Name.Length == 0) {
@@ -202,42 +214,8 @@ std::uint32_t CHTMLCompiler::ParseListAttributes(TScanFrame& f, TLevelScratch& s
         bool isSigned = false;
         const std::uint32_t r = ReadNumberValue(f, value, isSigned);
         if (r != rsDone) return r;
-        scratch.Start = value;
-        SetSlotState(slListAttributes, laNext);
-        break;
-      }
-      default: {
-        std::uint8_t c = 0;
-        if (!PeekChar(c)) return rsEnded;
-        if (c == '>') return rsDone;
-        SetSlotState(slListAttributes, laName);
-        break;
-      }
-    }
-  }
-}
-
-std::uint32_t CHTMLCompiler::ParseItemAttributes(TScanFrame& f, TLevelScratch& scratch) {
-  for (;;) {
-    switch (GetSlotState(slListAttributes)) {
-      case laName:
-        if (ReadWord(f) == rsEnded) return rsEnded;
-        if (f.Name == "VALUE") {
-          SetSlotState(slNumberValue, kSlotStart);
-          SetSlotState(slListAttributes, laStartValue);
-        } else if (f.Name.Length == 0) {
-          if (SkipEmptyName(f) == rsEnded) SetSlotState(slListAttributes, laNext);
-        } else {
-          SetSlotState(slListAttributes, laNext);
-        }
-        break;
-      case laStartValue: {
-        std::int32_t value = 0;
-        bool isSigned = false;
-        const std::uint32_t r = ReadNumberValue(f, value, isSigned);
-        if (r != rsDone) return r;
-        // This item gets the value; the following ones count on from it.
-        scratch.Start = Saturated(std::int64_t{value} - scratch.ItemCount);
+        // An item's value is its own; the following items count on from it.
+        scratch.Start = item ? Saturated(std::int64_t{value} - scratch.ItemCount) : value;
         SetSlotState(slListAttributes, laNext);
         break;
       }

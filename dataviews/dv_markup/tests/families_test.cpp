@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,16 +37,19 @@ class Families : public dv_markup::testing::HtmlCompilerTest {
       if (ch == '\n') ch = '|';
     return got;
   }
-  // The dump's lines that start with prefix (after blanks), joined by "|".
-  std::string Lines(const std::string& dump, const std::string& prefix) {
+  // The dump's lines that start with one of the prefixes (after blanks),
+  // those of the first prefix first, joined by "|".
+  std::string Lines(const std::string& dump, std::initializer_list<const char*> prefixes) {
     std::string out;
-    std::size_t at = 0;
-    while (at < dump.size()) {
-      const std::size_t end = dump.find('\n', at);
-      std::string line = dump.substr(at, end - at);
-      line.erase(0, line.find_first_not_of(' '));
-      if (line.rfind(prefix, 0) == 0) out += (out.empty() ? "" : "|") + line;
-      at = end == std::string::npos ? dump.size() : end + 1;
+    for (const std::string prefix : prefixes) {
+      std::size_t at = 0;
+      while (at < dump.size()) {
+        const std::size_t end = dump.find('\n', at);
+        std::string line = dump.substr(at, end - at);
+        line.erase(0, line.find_first_not_of(' '));
+        if (line.rfind(prefix, 0) == 0) out += (out.empty() ? "" : "|") + line;
+        at = end == std::string::npos ? dump.size() : end + 1;
+      }
     }
     return out;
   }
@@ -166,11 +170,7 @@ TEST_F(Families, LinksNamedPlacesAndTheBase) {
     for (std::uint32_t step : kStepSizes) {
       SCOPED_TRACE(step);
       EXPECT_EQ(Plain(c.source, step), c.text);
-      const std::string dump = DumpDocument(*v_);
-      std::string records = Lines(dump, "link");
-      const std::string targets = Lines(dump, "target");
-      if (!targets.empty()) records += (records.empty() ? "" : "|") + targets;
-      EXPECT_EQ(records, c.records);
+      EXPECT_EQ(Lines(DumpDocument(*v_), {"link", "target"}), c.records);
     }
   }
   Run("<BASE HREF=x:/docs/>t");
@@ -213,7 +213,7 @@ TEST_F(Families, PicturesTakeTheirAttributes) {
     for (std::uint32_t step : kStepSizes) {
       SCOPED_TRACE(step);
       EXPECT_EQ(Plain(c.source, step), c.text);
-      EXPECT_EQ(Lines(DumpDocument(*v_), "object"), c.objects);
+      EXPECT_EQ(Lines(DumpDocument(*v_), {"object"}), c.objects);
       EXPECT_EQ(v_->DataViewCount, c.count);
     }
   }
@@ -381,11 +381,7 @@ TEST_F(Families, MapsAreasAndTheirPictures) {
     for (std::uint32_t step : kStepSizes) {
       SCOPED_TRACE(step);
       EXPECT_EQ(Plain(c.source, step), c.text);
-      const std::string dump = DumpDocument(*v_);
-      std::string maps = Lines(dump, "map");
-      const std::string areas = Lines(dump, "area");
-      if (!areas.empty()) maps += "|" + areas;
-      EXPECT_EQ(maps, c.maps);
+      EXPECT_EQ(Lines(DumpDocument(*v_), {"map", "area"}), c.maps);
     }
   }
 }

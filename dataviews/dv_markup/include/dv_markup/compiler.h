@@ -519,6 +519,7 @@ class CHTMLCompiler {
   void BreakParagraph(const TLevel& level, std::uint32_t align, bool spaceAbove);
   void BreakParagraph(const TLevel& level, std::uint32_t align, bool spaceAbove, bool keepGap);
   void PopStack(vlist::CList& stack, bool keepStyle);
+  std::uint32_t ReadListAttributes(TScanFrame& f, TLevelScratch& scratch, bool item);
   // The state after a tag whose attributes were given up: the text when
   // the failed read took the tag's '>', else the rest of the tag skipped.
   std::uint32_t AfterGivenUpTag(const TScanFrame& f) const;
