@@ -33,22 +33,22 @@ constexpr INT kButtonDepth = 25;
 constexpr INT kButtonRise = 38;
 constexpr INT kCancelShift = 10;
 constexpr INT kOkShift = 85;
-constexpr INT kLineFromRight = 140;
-constexpr INT kLineY = 30;
-constexpr INT kLineWidth = 130;
-constexpr INT kLineDepth = 20;
+constexpr INT kEditFromRight = 140;
+constexpr INT kEditY = 30;
+constexpr INT kEditWidth = 130;
+constexpr INT kEditDepth = 20;
 constexpr INT kNewLabelY = 33;
 // The value's texts: 15 significant digits, at most 31 characters.
 constexpr INT kDigits = 15;
 constexpr DWORD kNumberHigh = 31;
-constexpr char kLineMask[] = "###############";
+constexpr char kEditMask[] = "###############";
 
-DWORD Len(const char* text) { return DWORD(std::strlen(text)); }
+DWORD TextLength(const char* text) { return DWORD(std::strlen(text)); }
 
 std::string Text(const char* key, const char* fallback) {
   qk_serv::CRuntimeMessageScanner& scanner = qk_main::RunMsgScanner;
-  scanner.Scanner.SetSection(Len(kRunMsgSection), kRunMsgSection);
-  return scanner.GetKeyPMsg(Len(key), key, Len(fallback), fallback);
+  scanner.Scanner.SetSection(TextLength(kRunMsgSection), kRunMsgSection);
+  return scanner.GetKeyPMsg(TextLength(key), key, TextLength(fallback), fallback);
 }
 
 std::string Number(double v) {
@@ -97,14 +97,14 @@ void CValueDialog::Init(const view::TRect& rect, vgr::TIcon icon, double value, 
   Register(ok_);
 
   Edit = new CDialogLine;
-  Edit->Init(view::TRect{W - kLineFromRight, kLineY, kLineWidth, kLineDepth}, kNumberHigh, Number(value).c_str());
-  Edit->LineMask = kLineMask;
+  Edit->Init(view::TRect{W - kEditFromRight, kEditY, kEditWidth, kEditDepth}, kNumberHigh, Number(value).c_str());
+  Edit->LineMask = kEditMask;
   Edit->Receiver = this;
   RegisterFirst(Edit);
 
   const std::string newLabel = Text(kNewValueKey, vi_basic_::_NewValue);
   newLabel_ = new vcont::CSelectableText;
-  newLabel_->Init(view::TRect{iw + kTextX, kNewLabelY, W - kLineFromRight - iw - kTextX, kTextDepth},
+  newLabel_->Init(view::TRect{iw + kTextX, kNewLabelY, W - kEditFromRight - iw - kTextX, kTextDepth},
                   newLabel.c_str(), Edit);
   RegisterFirst(newLabel_);
 }
