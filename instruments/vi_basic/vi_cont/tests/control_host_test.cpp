@@ -80,6 +80,15 @@ bool RunEvents(CTestHost& host) {
          vi_basic_test::PumpUntil([&] { return vi_basic_test::HasLine(host, "start level  0"); });
 }
 
+// The client area of a top-level panel: its frame shows whether its
+// window is the active one, which the tests before may have changed.
+QImage ClientPicture(view::CView* top) {
+  std::int32_t cx = 0, cy = 0;
+  top->GetClientOffset(cx, cy);
+  const QImage whole = vtest::WindowImage(top);
+  return whole.copy(cx, cy, whole.width() - 2 * cx, whole.height() - cy - cx).convertToFormat(QImage::Format_RGB32);
+}
+
 TEST(ControlHost, EveryModeInEveryContentPaintsItsGoldens) {
   CTestHost host;
   ASSERT_TRUE(host.Start()) << host.Error;
@@ -90,26 +99,26 @@ TEST(ControlHost, EveryModeInEveryContentPaintsItsGoldens) {
     const std::vector<CAnalogControl*> controls = ControlsOf(panel);
     ASSERT_EQ(controls.size(), vi_cont::kModeCount) << content;
     const std::string name = std::string("control_modes_") + content;
-    ExpectGolden(name, vtest::WindowImage(panel), 0, vi_basic_test::kTextShare);
+    ExpectGolden(name, ClientPicture(panel), 0, vi_basic_test::kTextShare);
     for (CAnalogControl* c : controls) c->Blink(true);
-    ExpectGolden(name + "_blink", vtest::WindowImage(panel), 0, vi_basic_test::kTextShare);
+    ExpectGolden(name + "_blink", ClientPicture(panel), 0, vi_basic_test::kTextShare);
     for (CAnalogControl* c : controls) c->Blink(false);
     if (std::string(content) == "med") {
       for (CAnalogControl* c : controls) c->InstrumentDisable();
-      ExpectGolden(name + "_disabled", vtest::WindowImage(panel), 0, vi_basic_test::kTextShare);
+      ExpectGolden(name + "_disabled", ClientPicture(panel), 0, vi_basic_test::kTextShare);
       for (CAnalogControl* c : controls) c->InstrumentEnable();
       for (CAnalogControl* c : controls) EXPECT_EQ(c->Overlay, nullptr);
       // The focus frame of the knob, then of the slider (the knob's
       // frame painted away).
       controls[vi_cont::mdKnob]->Select();
-      ExpectGolden(name + "_focus_knob", vtest::WindowImage(panel), 0, vi_basic_test::kTextShare);
+      ExpectGolden(name + "_focus_knob", ClientPicture(panel), 0, vi_basic_test::kTextShare);
       controls[vi_cont::mdHorizontalSlider]->Select();
-      ExpectGolden(name + "_focus_slider", vtest::WindowImage(panel), 0, vi_basic_test::kTextShare);
+      ExpectGolden(name + "_focus_slider", ClientPicture(panel), 0, vi_basic_test::kTextShare);
     }
   }
   qk_vinst::CInstrument* sizes = host.TopInstrument("sizes_panel");
   ASSERT_NE(sizes, nullptr);
-  ExpectGolden("control_knob_sizes", vtest::WindowImage(sizes), 0, vi_basic_test::kTextShare);
+  ExpectGolden("control_knob_sizes", ClientPicture(sizes), 0, vi_basic_test::kTextShare);
   host.Stop();
   EXPECT_FALSE(host.StoppedAfterError());
 }
