@@ -103,6 +103,22 @@ void RunColumnFontDialog(CSheetDataView& s, CColumnListElem* c) {
   c->colour = colour == textColour ? kDefaultColour : colour;
 }
 
+// The three width items of a column or of all columns.
+void AddWidthItems(view::CPopUpMenu& menu) {
+  menu.AddItem(_StandardWidthItem, nullptr, 1, nullptr, nullptr, cmStandardWidth);
+  menu.AddItem(_OptimalWidthItem, nullptr, 2, nullptr, nullptr, cmOptimalWidth);
+  menu.AddItem(_MaximalWidthItem, nullptr, 0, nullptr, nullptr, cmMaximalWidth);
+}
+
+// Runs a filled menu at the mouse, kept on the screen; its choice (0: none).
+DWORD RunAtMouse(view::CPopUpMenu& menu) {
+  menu.InitItems();
+  std::int32_t mx = 0, my = 0;
+  vcore::GetMouseXY(mx, my);
+  const vcore::TRect at = PopUpPlace(mx, my, menu.Rect.w, menu.Rect.h);
+  return menu.DoMenu(at.x, at.y);
+}
+
 }  // namespace
 
 vcore::TRect PopUpPlace(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
@@ -119,17 +135,11 @@ void RunContextMenu(CSheetDataView& s) {
   menu.AddMenu(vmsg_::_FilePrint, 0, nullptr, nullptr, print);
   menu.AddMenu(vmsg_::_Options, 1, nullptr, nullptr, OptionsMenu(s.drawFlags));
   menu.AddLine();
-  menu.AddItem(_StandardWidthItem, nullptr, 1, nullptr, nullptr, cmStandardWidth);
-  menu.AddItem(_OptimalWidthItem, nullptr, 2, nullptr, nullptr, cmOptimalWidth);
-  menu.AddItem(_MaximalWidthItem, nullptr, 0, nullptr, nullptr, cmMaximalWidth);
+  AddWidthItems(menu);
   menu.AddLine();
   menu.AddItem(_StandardHeightItem, nullptr, 3, nullptr, nullptr, cmStandardHeight);
   menu.AddItem(_OptimalHeightItem, nullptr, 8, nullptr, nullptr, cmOptimalHeight);
-  menu.InitItems();
-  std::int32_t mx = 0, my = 0;
-  vcore::GetMouseXY(mx, my);
-  const vcore::TRect at = PopUpPlace(mx, my, menu.Rect.w, menu.Rect.h);
-  const DWORD choice = menu.DoMenu(at.x, at.y);
+  const DWORD choice = RunAtMouse(menu);
   menu.DeallocateItems();
   switch (choice) {
     case cmStandardWidth: SetShownColumnsMode(s, wmStandard); break;
@@ -162,20 +172,14 @@ void RunColumnMenu(CColumnView& header, CColumnListElem* c, DWORD position) {
   menu.AddItem(_ColumnsItem, nullptr, 0, nullptr, nullptr, cmColumnsDialog);
   menu.AddItem(_HideColumnItem, nullptr, 0, nullptr, nullptr, cmHideColumn);
   menu.AddLine();
-  menu.AddItem(_StandardWidthItem, nullptr, 1, nullptr, nullptr, cmStandardWidth);
-  menu.AddItem(_OptimalWidthItem, nullptr, 2, nullptr, nullptr, cmOptimalWidth);
-  menu.AddItem(_MaximalWidthItem, nullptr, 0, nullptr, nullptr, cmMaximalWidth);
+  AddWidthItems(menu);
   menu.AddLine();
   menu.AddItem(_AlignLeftItem, nullptr, 0, nullptr, nullptr, cmAlignLeft);
   menu.AddItem(_AlignCenterItem, nullptr, 1, nullptr, nullptr, cmAlignCenter);
   menu.AddItem(_AlignRightItem, nullptr, 2, nullptr, nullptr, cmAlignRight);
   menu.AddLine();
   menu.AddItem(_FontItem, nullptr, 0, nullptr, nullptr, cmFontDialog);
-  menu.InitItems();
-  std::int32_t mx = 0, my = 0;
-  vcore::GetMouseXY(mx, my);
-  const vcore::TRect at = PopUpPlace(mx, my, menu.Rect.w, menu.Rect.h);
-  const DWORD choice = menu.DoMenu(at.x, at.y);
+  const DWORD choice = RunAtMouse(menu);
   // The data source's sub-menu stays its own.
   if (user) menu.SetSubMenu(0, nullptr);
   menu.DeallocateItems();
