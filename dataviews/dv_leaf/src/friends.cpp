@@ -84,17 +84,6 @@ void CSheetCornerView::Init(const vcore::TRect& rect, view::CEventHandler* recei
   Command = command;
 }
 
-void CSheetCornerView::ReceiveEvent(vcore::TEvent* event) {
-  if (event == nullptr || event->Kind == 0) return;
-  if (Owner != nullptr && !Owner->IsSelected()) Owner->Select();
-  if (Receiver != nullptr && (event->Kind & vcore::evMouse) != 0 && (event->Button() & vcore::mbRight) != 0) {
-    StopEvent(event);
-    view::CEventHandler::Send(Receiver, vcore::evBroadcast, Command);
-    return;
-  }
-  view::CView::ReceiveEvent(event);
-}
-
 // --- Table tree pane --------------------------------------------------------------------------------------------
 
 void CTableTreePane::Init(const vcore::TRect& rect, CSheetDataView* sheet) {

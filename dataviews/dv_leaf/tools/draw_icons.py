@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the sheet library's info icon as a PNG file (dataviews/dv_leaf/data/icons).
+"""Draws the sheet library's info icon and its column-moving cursor as PNG
+files (dataviews/dv_leaf/data/icons).
 
-Run it after changing the drawing; the PNG file is kept in the tree and
-becomes icon resource 1000 of the dv_leaf library when it is built.
+Run it after changing the drawing; the PNG files are kept in the tree and
+become resources 1000 (the icon) and 2000 (the cursor, hot spot at its
+centre) of the dv_leaf library when it is built.
 The canvas and the writing come from the framework's stock icon drawing tool.
 """
 import os
@@ -27,7 +29,18 @@ def draw_sheet(c):
     c.frame(1, 2, 14, 12, INK)
 
 
-DRAWINGS = {'sheet.png': draw_sheet}
+def draw_column_cursor(c):
+    # A column header held in the middle, with arrows to both sides.
+    c.rect(4, 5, 8, 6, HEADER)
+    c.frame(4, 5, 8, 6, INK)
+    c.line(0, 8, 3, 8, INK)
+    c.line(12, 8, 15, 8, INK)
+    for d in (1, 2):
+        c.line(d, 8 - d, d, 8 + d, INK)
+        c.line(15 - d, 8 - d, 15 - d, 8 + d, INK)
+
+
+DRAWINGS = {'sheet.png': draw_sheet, 'column_cursor.png': draw_column_cursor}
 
 
 if __name__ == '__main__':
