@@ -76,15 +76,6 @@ void SetShownColumnsMode(CSheetDataView& s, DWORD mode) {
   s.ColumnsChanged();
 }
 
-// Whether two fonts are one: the same handle or the same description.
-bool SameFont(vgr::HFONT a, vgr::HFONT b) {
-  if (a == b) return true;
-  char ta[kFontTextHigh + 1] = {}, tb[kFontTextHigh + 1] = {};
-  FontToText(a, kFontTextHigh, ta);
-  FontToText(b, kFontTextHigh, tb);
-  return std::strcmp(ta, tb) == 0;
-}
-
 // The font dialog for a column: preset to its font and colour (else the
 // sheet's); what equals the sheet's is not kept as the column's own.
 void RunColumnFontDialog(CSheetDataView& s, CColumnListElem* c) {
@@ -120,6 +111,15 @@ DWORD RunAtMouse(view::CPopUpMenu& menu) {
 }
 
 }  // namespace
+
+// Whether two fonts are one: the same handle or the same description.
+bool SameFont(vgr::HFONT a, vgr::HFONT b) {
+  if (a == b) return true;
+  char ta[kFontTextHigh + 1] = {}, tb[kFontTextHigh + 1] = {};
+  FontToText(a, kFontTextHigh, ta);
+  FontToText(b, kFontTextHigh, tb);
+  return std::strcmp(ta, tb) == 0;
+}
 
 vcore::TRect PopUpPlace(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
   if (x + w >= vcore::ScreenWidth) x = vcore::ScreenWidth - w;

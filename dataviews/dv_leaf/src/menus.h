@@ -23,6 +23,9 @@ enum : DWORD {
   cmAlignRight = 1048,
 };
 
+// Whether two fonts are one: the same handle or the same description.
+bool SameFont(vgr::HFONT a, vgr::HFONT b);
+
 // Fills the emptied DataView menu: the File pop-up (New, Open, Save and Save
 // as only with soFileMenu; print, printer and page setup always), a line
 // and the Options pop-up, its word wrap item checked by drawFlags.

@@ -27,6 +27,15 @@ constexpr std::int32_t kTitleIconX = 8;
 constexpr std::uint32_t kTreeTitleJustify = vgr::tjLeft | vgr::tjTop;
 // Status texts: vertically centred.
 constexpr std::uint32_t kStatusJustify = vgr::tjLeft | vgr::tjBaseline;
+// The split bar's outline while it is dragged: the stock dots, white on black.
+constexpr vgr::TColor kOutlineInk = 0xFFFFFF;
+constexpr vgr::TColor kOutlineBack = 0x000000;
+// The tree's commands (its selection moved, confirmed, a context click),
+// and the Tab key that the tree leaves to its owner.
+constexpr std::uint32_t kTreeToSheet[][2] = {{vcont::tcSelectionMoved, 1070},
+                                             {vcont::tcSelectionConfirmed, 1071},
+                                             {vcont::tcContextClick, 1073}};
+constexpr std::uint32_t kTabKey = vcore::MakeKeyCode(vcore::VK_TAB, '\t');
 
 // Makes the view's owner the selected view when it is not.
 void SelectOwner(view::CView* v) {
@@ -125,6 +134,107 @@ void CTableTreePane::PaintView() {
     }
   }
   vgr::ShadedFrameFill(SplitBarRect.x, SplitBarRect.y, SplitBarRect.w, SplitBarRect.h, vcore::ZoomFrameWidth);
+}
+
+void CTableTreePane::XorOutline(std::int32_t x) {
+  view::CView* parent = Owner;
+  if (parent == nullptr || !parent->InitGC()) return;
+  vgr::TGContext look = *vgr::GetPGraphicsContext();
+  look.PaperMode = vgr::pmPattern;
+  look.Pattern = vgr::GetStockPattern(vgr::spDotted);
+  look.PaperColor = kOutlineInk;
+  look.PaperFColor = kOutlineBack;
+  look.WriteMode = vgr::wmXor;
+  vgr::SetGContext(&look);
+  const std::int32_t f = vcore::ZoomFrameWidth;
+  vgr::Rectangle(Rect.x + x + f, Rect.y + f, std::max(0, SplitBarWidth - 2 * f), std::max(0, Rect.h - 2 * f));
+  parent->DoneGC();
+}
+
+void CTableTreePane::EndDrag() {
+  if (!dragging_) return;
+  XorOutline(outlineX_);
+  EndCaptureMouse();
+  dragging_ = false;
+}
+
+void CTableTreePane::ReceiveEvent(vcore::TEvent* event) {
+  if (event == nullptr || event->Kind == 0) return;
+  const std::uint32_t kind = event->Kind;
+  if (kind == vcore::evCommand && Tree != nullptr && event->Data == Tree) {
+    // The tree's item commands go to the sheet with the selected item's id.
+    for (const auto& [tree, sheet] : kTreeToSheet) {
+      if (event->Code != tree) continue;
+      const DWORD id = SelectedItemId();
+      if (id == kNoHandle || Sheet == nullptr) break;
+      StopEvent(event);
+      vcore::TEvent command;
+      command.Kind = vcore::evCommand;
+      command.Code = sheet;
+      command.Y = std::int32_t(id);
+      command.Data = this;
+      Sheet->ReceiveEvent(&command);
+      return;
+    }
+  }
+  if (kind == vcore::evKeyDown && event->Code == kTabKey) {
+    // Tab in the tree makes the sheet the selected view.
+    if (Sheet != nullptr) {
+      Sheet->Select();
+      StopEvent(event);
+      return;
+    }
+  }
+  if ((kind & vcore::evMouse) != 0) {
+    const std::int32_t x = event->X();
+    const bool onBar = vcore::Contains(SplitBarRect, x, event->Y);
+    const std::int32_t maxX = std::max(0, Rect.w - SplitBarWidth);
+    if (dragging_ && (kind & vcore::evMouseMove) != 0) {
+      // The outline follows the pointer within the pane; moves that more
+      // waiting events would overtake are skipped.
+      if (!vcore::EventPresent()) {
+        const std::int32_t held = std::clamp(x - grabDx_, 0, maxX);
+        if (held != outlineX_) {
+          XorOutline(outlineX_);
+          outlineX_ = held;
+          XorOutline(outlineX_);
+        }
+      }
+      StopEvent(event);
+      return;
+    }
+    if (dragging_ && (kind & vcore::evMouseUp) != 0 && (event->Button() & vcore::mbLeft) != 0) {
+      EndDrag();
+      StopEvent(event);
+      // The bar lands at the outline: the pane's width follows, and the
+      // sheet lays its friends out again.
+      const std::int32_t barX = outlineX_;
+      if (barX + SplitBarWidth != Rect.w) {
+        NewRect({Rect.x, Rect.y, barX + SplitBarWidth, Rect.h});
+        if (Sheet != nullptr) {
+          vcore::TEvent command;
+          command.Kind = vcore::evCommand;
+          command.Code = cmRebuildFriends;
+          command.Data = this;
+          Sheet->ReceiveEvent(&command);
+        }
+      }
+      return;
+    }
+    if ((kind & vcore::evMouseMove) != 0 && onBar) {
+      vgr::SetStockMouse(vgr::smColumnWidth);
+      StopEvent(event);
+      return;
+    }
+    if ((kind & vcore::evMouseDown) != 0 && onBar && (event->Button() & vcore::mbLeft) != 0) {
+      dragging_ = true;
+      outlineX_ = SplitBarRect.x;
+      grabDx_ = x - SplitBarRect.x;
+      BeginCaptureMouse();
+      XorOutline(outlineX_);
+    }
+  }
+  view::CNodeView::ReceiveEvent(event);
 }
 
 }  // namespace dv_leaf

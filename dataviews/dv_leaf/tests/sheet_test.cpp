@@ -521,7 +521,7 @@ TEST_F(Sheet, TheTableTreeFollowsTheTables) {
   s.SetData();
   const auto ids = [&s] {
     std::vector<DWORD> out;
-    for (const CTableTreePane::TItem* i : s.tableTree->ItemsInOrder()) out.push_back(i->attr.id);
+    for (const vcont::CTreeViewerTreeElem* i : s.tableTree->ItemsInOrder()) out.push_back(i->Id);
     return out;
   };
   // Children in the order they came: the nodes before the tables.

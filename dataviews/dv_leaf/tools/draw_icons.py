@@ -3,7 +3,7 @@
 files (dataviews/dv_leaf/data/icons).
 
 Run it after changing the drawing; the PNG files are kept in the tree and
-become resources 1000 (the icon) and 2000 (the cursor, hot spot at its
+become resources 1000 (the icon), 1017 (the column list's check) and 2000 (the cursor, hot spot at its
 centre) of the dv_leaf library when it is built.
 The canvas and the writing come from the framework's stock icon drawing tool.
 """
@@ -40,7 +40,13 @@ def draw_column_cursor(c):
         c.line(15 - d, 8 - d, 15 - d, 8 + d, INK)
 
 
-DRAWINGS = {'sheet.png': draw_sheet, 'column_cursor.png': draw_column_cursor}
+def draw_shown_check(c):
+    # The mark of a shown column in the column list: a check.
+    for i, (x, y) in enumerate([(3, 8), (4, 9), (5, 10), (6, 11), (7, 10), (8, 9), (9, 8), (10, 7), (11, 6), (12, 5)]):
+        c.line(x, y - 1, x, y + 1, INK)
+
+
+DRAWINGS = {'sheet.png': draw_sheet, 'column_cursor.png': draw_column_cursor, 'shown_check.png': draw_shown_check}
 
 
 if __name__ == '__main__':

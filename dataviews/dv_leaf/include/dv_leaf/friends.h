@@ -20,6 +20,7 @@
 #include "dv_leaf/tables.h"
 #include "views/vcom.h"
 #include "views/vcore.h"
+#include "views/vtreeview.h"
 #include "views/view.h"
 #include "views/vview.h"
 
@@ -120,16 +121,15 @@ class CNumberView : public view::CView {
 
 class CTableTreePane : public view::CNodeView {
  public:
-  // One item of the tree.
-  struct TItem {
-    CTreeItemAttr attr;
-    bool expanded = false;
-  };
-
+  ~CTableTreePane() override;
+  // Makes the tree viewer (below the title bar, left of the split bar).
   void Init(const vcore::TRect& rect, CSheetDataView* sheet);
+  void Done() override;
   void NewRect(const vcore::TRect& rect) override;
   // The title bar (with the sheet's tree icon and title) and the split bar.
   void PaintView() override;
+  // The split bar's cursor and drag, Tab from the tree, the tree's commands.
+  void ReceiveEvent(vcore::TEvent* event) override;
   void SetItemHeight(std::int32_t height);
   // -1 gives the default width.
   void SetSplitBarWidth(std::int32_t width);
@@ -148,24 +148,34 @@ class CTableTreePane : public view::CNodeView {
   void TreeUpdated();
   void Expand(DWORD id, bool wholeTree);
   void Collapse(DWORD id, bool wholeTree);
-  DWORD SelectedItemId() const { return selected_; }
+  // The registry settings open and close branches without repainting.
+  void SetExpanded(DWORD id, bool on);
+  DWORD SelectedItemId() const;
   // Selects the first item of the id, depth first; false when none.
   bool SelectTable(DWORD id);
+  // The item's rectangle (vcont::CTreeViewerPane::erRow or erLabel) in the
+  // pane; empty when there is no such item in a shown row.
   void ItemRect(DWORD id, DWORD flag, vcore::TRect& rect);
   // The items depth first (children after their parent, in order).
-  std::vector<const TItem*> ItemsInOrder() const;
+  std::vector<const vcont::CTreeViewerTreeElem*> ItemsInOrder() const;
+  // The tree viewer's rectangle in the pane.
+  vcore::TRect TreeRect() const;
 
   CSheetDataView* Sheet = nullptr;
+  vcont::CTreeViewer* Tree = nullptr;  // owned, a registered child
   std::uint32_t ItemHeight = 0xFFFFFFFF;
   std::int32_t SplitBarWidth = 8;
   std::int32_t TitleHeight = 0;
   vcore::TRect SplitBarRect;
 
  private:
-  TItem* Find(DWORD id);
-  void SetExpanded(DWORD id, bool on, bool wholeTree);
-  std::vector<TItem> items_;
-  DWORD selected_ = kNoHandle;
+  vcont::CTreeViewerTreeElem* Find(DWORD id) const;
+  std::int32_t TitleBarHeight() const;
+  // The split bar's outline in the owner while it is dragged.
+  void XorOutline(std::int32_t x);
+  void EndDrag();
+  bool dragging_ = false;
+  std::int32_t outlineX_ = 0, grabDx_ = 0;
 };
 
 class CSheetTitleView : public view::CView {

@@ -410,6 +410,10 @@ class CSheetDataView : public vdata::CDataView {
   void PlaceCellEditor();
   bool RowOperation(DWORD row, bool insert);
   void RunFontDialog();
+  // The cell-effect and column-list dialogs run modally; true after OK,
+  // the sheet repainted or its columns measured again.
+  bool CellEffectDialog();
+  bool ColumnListDialog();
 
   // The settings file and registry code (settings.cpp).
   friend class CSheetSettings;
