@@ -188,7 +188,10 @@ void CTableTreePane::ReceiveEvent(vcore::TEvent* event) {
   if ((kind & vcore::evMouse) != 0) {
     const std::int32_t x = event->X();
     const bool onBar = vcore::Contains(SplitBarRect, x, event->Y);
-    const std::int32_t maxX = std::max(0, Rect.w - SplitBarWidth);
+    // The bar moves within the pane's owner (within the pane without one),
+    // so that the pane can grow as well as shrink.
+    const std::int32_t room = Owner != nullptr ? Owner->Rect.w - Rect.x : Rect.w;
+    const std::int32_t maxX = std::max(0, room - SplitBarWidth);
     if (dragging_ && (kind & vcore::evMouseMove) != 0) {
       // The outline follows the pointer within the pane; moves that more
       // waiting events would overtake are skipped.
@@ -206,6 +209,8 @@ void CTableTreePane::ReceiveEvent(vcore::TEvent* event) {
     if (dragging_ && (kind & vcore::evMouseUp) != 0 && (event->Button() & vcore::mbLeft) != 0) {
       EndDrag();
       StopEvent(event);
+      // The release's place counts, whatever moves were skipped.
+      outlineX_ = std::clamp(x - grabDx_, 0, maxX);
       // The bar lands at the outline: the pane's width follows, and the
       // sheet lays its friends out again.
       const std::int32_t barX = outlineX_;
