@@ -100,7 +100,7 @@ TEST_F(NetProcedures, VersionDialUpWithoutADeviceDisconnectAndConnectByName) {
   EXPECT_EQ(0, a->Wait());
 
   const std::string out = b->Out();
-  EXPECT_NE(std::string::npos, out.find("b: version = " + std::string("Ovladač QkNetDrv v.5.1.0"_cz))) << out;
+  EXPECT_NE(std::string::npos, out.find("b: version = Ovladač QkNetDrv v.5.1.0")) << out;
   EXPECT_NE(std::string::npos, out.find("b: api =  4"));
   // The entry is in no phone book (code 10); the number has no device to dial it (code 4).
   const std::size_t noEntry = out.find("b: code =  10\n"), refused = out.find("b: code =  4\n");
