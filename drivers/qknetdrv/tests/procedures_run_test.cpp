@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../hosts/qk5run/tests/child_program.h"
-#include "qk/cp1250.h"
+#include "run_fixture.h"
 
 namespace {
 
@@ -58,38 +57,20 @@ TCounters Counters(const std::string& out) {
   return c;
 }
 
-class NetProcedures : public ::testing::Test {
+class NetProcedures : public qknetdrv_test::NetRunTest {
  protected:
-  fs::path folder, app;
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("qknetdrv_procs_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    app = folder / "app";
-    fs::create_directories(app);
-    const int port = qk5run_test::FreeLoopbackPort();
-    for (const char* source : {"exchange/a.qk", "exchange/a.dmf", "exchange/a.par", "procedures/b.qk",
-                               "procedures/b.dmf", "procedures/b.par"}) {
-      const fs::path from = fs::path(QK_TEST_DATA_DIR) / source;
-      const std::string text =
-          std::regex_replace(qk5run_test::ReadFileText(from), std::regex("@PORT@"), std::to_string(port));
-      std::ofstream(app / from.filename(), std::ios::binary) << text;
-    }
-    for (const char* run : {"a", "b"}) fs::create_directories(folder / run);
-    ::setenv("QK_NETDRV_ADDRESS", "127.0.0.1", 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  CHostChild* Start(const char* run, const char* qk) {
-    return new CHostChild(folder / run, {"--stop-after", "120", (app / qk).string()});
+    Prepare("qknetdrv_procs",
+            {"exchange/a.qk", "exchange/a.dmf", "exchange/a.par", "procedures/b.qk", "procedures/b.dmf",
+             "procedures/b.par"},
+            {"a", "b"});
   }
 };
 
 TEST_F(NetProcedures, VersionDialUpWithoutADeviceDisconnectAndConnectByName) {
-  std::unique_ptr<CHostChild> a(Start("a", "a.qk"));
+  std::unique_ptr<CHostChild> a = Start("a", "a.qk");
   ASSERT_TRUE(WaitUntil([&] { return a->Out().find("D QKNETDRV INIT") != std::string::npos; })) << a->Err();
-  std::unique_ptr<CHostChild> b(Start("b", "b.qk"));
+  std::unique_ptr<CHostChild> b = Start("b", "b.qk");
   ASSERT_TRUE(WaitUntil([&] {
     const TCounters c = Counters(b->Out());
     return c.Reconnected && !c.Resumed.empty() && !c.Stopped.empty() && c.Resumed.back() > c.Stopped.back();
