@@ -11,6 +11,7 @@
 #include "dialup_fixture.h"
 #include "qk/cp1250.h"
 #include "qknetdrv/net_driver.h"
+#include "w32/module.h"
 
 using namespace qknetdrv_test;
 using qk::DWORD;
@@ -214,6 +215,19 @@ TEST_F(DialUpTest, ShutDownHangsUpAndClearsThePassword) {
   EXPECT_EQ(1, script->HangUps);
   EXPECT_STREQ("", d.Object().Password);
   for (const std::string& line : TakeLogged().Debug) EXPECT_EQ(std::string::npos, line.find("pa55-w0rd")) << line;
+}
+
+// Without the dial-up library a file that dials up cannot start.
+TEST_F(NetTest, WithoutTheDialUpLibraryADialUpFileDoesNotStart) {
+  ASSERT_EQ(nullptr, w32::GetModuleHandleA(ras::kLibraryName)) << "no test holds the library now";
+  const fs::path library = w32::LibraryPathFor(ras::kLibraryName), away = library.string() + ".away";
+  fs::rename(library, away);
+  CDriver d;
+  const bool started = d.Start(File("net.par", "[remote_server_1]\nserver_id=dialled\ndial_up_entry=office\n"
+                                               "block=20,21,10,REAL,INPUT\n"));
+  fs::rename(away, library);
+  EXPECT_FALSE(started);
+  EXPECT_EQ("Není nainstalována podpora RAS: rasapi32.dll"_cz, std::string(d.Message));
 }
 
 TEST(DialStateTexts, EveryPublishedStateHasItsTextAndAnyOtherIsUnknown) {
