@@ -93,7 +93,18 @@ TEST_F(Documents, TheRegistryListsTheViewerAndMakesIt) {
   ASSERT_NE(nullptr, e) << "the registry skipped dv_markup.so";
   std::string ids;
   for (const vdata::TStr3_& id : e->OpenIds) ids += vdata::IdText(id) + " ";
-  EXPECT_EQ(".HTM .JPG .GIF .XBM ", ids);
+  // The registry's walk has room for five characters, so .HTML and .JPEG
+  // come back cut to four.
+  EXPECT_EQ(".HTM .HTM .JPG .JPE .GIF .XBM ", ids);
+  // A four-character buffer skips the ids that do not fit.
+  std::string four;
+  char small[4] = {};
+  for (int i = 0; i < 8; ++i) {
+    ScanOpenId(3, small);
+    if (!small[0]) break;
+    four += std::string(small, 4) + " ";
+  }
+  EXPECT_EQ(".HTM .JPG .GIF .XBM ", four);
   EXPECT_EQ("HTML Viewer", e->Name);
   EXPECT_NE(nullptr, e->Icon);
   CHTMLViewer* v = Viewer();

@@ -780,8 +780,6 @@ std::size_t CDataViewBase::Scan(const std::string& folder) {
       TStr3_ open;
       std::memcpy(open.data(), id, open.size());
       if (open == NilId) break;
-      // An id longer than a type id is no type id (".HTML", ".JPEG").
-      if (strnlen(id, kScanIdHigh + 1) > open.size()) continue;
       elem->OpenIds.push_back(open);
     }
     scanPrepend(elem->PrependId);
