@@ -1,6 +1,7 @@
 // Icons: the reader of the icon container (".MIC" with ".DIC" entries,
-// colour table records and ".D08", ".D04", ".D01" blocks), resource icons of
-// a module, made icons (normal and grey) and their drawing.
+// colour table records and ".D08", ".D04", ".D01" blocks) and of single
+// icons (".NIC"), resource icons of a module and announced single icons of
+// a library's data, made icons (normal and grey) and their drawing.
 #include <QImage>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "gr_internal.h"
 #include "views/vicon_format.h"
+#include "views/vicon_records.h"
 #include "w32/path.h"
 #include "w32/resource.h"
 
@@ -128,6 +130,55 @@ QImage Decode(const std::uint8_t* data, std::size_t size, std::uint32_t which = 
   return img;
 }
 
+// The image of a single icon (".NIC"): an optional mask block and a
+// colour block of the same size, or a black and white block alone; a null
+// image for anything else or for blocks that do not fit the data.
+QImage DecodeSingle(const std::uint8_t* data, std::size_t size) {
+  const Reader r(data, size);
+  std::size_t at = 4;
+  if (!r.Tag(0, icf::kSingleTag) || !r.Has(at, icf::kSingleBlockHeadBytes)) return QImage();
+  icf::SingleBlockHead head = icf::ParseSingleBlockHead(data + at);
+  at += icf::kSingleBlockHeadBytes;
+  auto sideOk = [](const icf::SingleBlockHead& h) {
+    return h.width != 0 && h.height != 0 && h.width <= icf::kMaxSide && h.height <= icf::kMaxSide;
+  };
+  std::size_t maskAt = 0;
+  const std::size_t maskRow = icf::SingleMaskRowBytes(head.width);
+  if (icf::HasTag(head, icf::kSingleMaskTag)) {
+    if (!sideOk(head) || !r.Has(at, maskRow * head.height)) return QImage();
+    maskAt = at;
+    at += maskRow * head.height;
+    if (at == size) {
+      // Black and white: the block's bits are the pixels.
+      const std::array<QRgb, 256> table = icf::StandardTable(1);
+      QImage img(static_cast<int>(head.width), static_cast<int>(head.height), QImage::Format_ARGB32);
+      for (std::uint32_t y = 0; y < head.height; ++y)
+        for (std::uint32_t x = 0; x < head.width; ++x)
+          img.setPixel(static_cast<int>(x), static_cast<int>(y), table[PixelAt(r, maskAt, maskRow, 1, x, y)]);
+      return img;
+    }
+    if (!r.Has(at, icf::kSingleBlockHeadBytes)) return QImage();
+    const icf::SingleBlockHead colours = icf::ParseSingleBlockHead(data + at);
+    if (colours.width != head.width || colours.height != head.height) return QImage();
+    head = colours;
+    at += icf::kSingleBlockHeadBytes;
+  }
+  const std::uint32_t bits = icf::SingleColourBits(head);
+  if (bits == 0 || !sideOk(head)) return QImage();
+  const std::size_t rowBytes = icf::SingleRowBytes(head.width, bits);
+  if (!r.Has(at, rowBytes * head.height)) return QImage();
+  const std::array<QRgb, 256> table = icf::StandardTable(bits);
+  QImage img(static_cast<int>(head.width), static_cast<int>(head.height), QImage::Format_ARGB32);
+  for (std::uint32_t y = 0; y < head.height; ++y) {
+    for (std::uint32_t x = 0; x < head.width; ++x) {
+      const bool transparent = maskAt != 0 && PixelAt(r, maskAt, maskRow, 1, x, y) == 1;
+      const QRgb c = table[PixelAt(r, at, rowBytes, bits, x, y)];
+      img.setPixel(static_cast<int>(x), static_cast<int>(y), transparent ? qRgba(0, 0, 0, 0) : c);
+    }
+  }
+  return img;
+}
+
 QImage Gray(const QImage& src) {
   QImage img = src.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < img.height(); ++y) {
@@ -164,7 +215,7 @@ QImage ImageOf(TIcon icon) {
     data = reinterpret_cast<const std::uint8_t*>(it->first);
     size = it->second;
   }
-  return Decode(data, size);
+  return Reader(data, size).Tag(0, icf::kSingleTag) ? DecodeSingle(data, size) : Decode(data, size);
 }
 
 }  // namespace
@@ -189,6 +240,18 @@ TIcon ResIconNum(void* module, std::uint32_t id) {
   std::lock_guard<std::mutex> lock(I().mu);
   I().blocks[data] = size;
   return reinterpret_cast<TIcon>(const_cast<void*>(data));
+}
+
+TIcon AnnounceIconRecord(const void* record, std::size_t size) {
+  if (record == nullptr || DecodeSingle(static_cast<const std::uint8_t*>(record), size).isNull()) return nullptr;
+  std::lock_guard<std::mutex> lock(I().mu);
+  I().blocks[record] = size;
+  return reinterpret_cast<TIcon>(const_cast<void*>(record));
+}
+
+void ForgetIconRecord(const void* record) {
+  std::lock_guard<std::mutex> lock(I().mu);
+  I().blocks.erase(record);
 }
 
 TIcon IconFromData(const std::uint8_t* data, std::size_t size) {
