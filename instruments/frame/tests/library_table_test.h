@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "mangled_names.h"
 #include "qk_err/messages.h"
 #include "qk_main/core.h"
 #include "qk_serv/instrument_library.h"
@@ -63,13 +64,6 @@ struct TExpectedLibrary {
   // The images compiled into its data (forgotten when detached).
   std::vector<TIconArray> Images;
 };
-
-// The exported name of a function ns::f() or of a variable ns::v.
-inline std::string Mangled(const std::string& qualified, bool function) {
-  const std::size_t cut = qualified.find("::");
-  const std::string ns = qualified.substr(0, cut), name = qualified.substr(cut + 2);
-  return "_ZN" + std::to_string(ns.size()) + ns + std::to_string(name.size()) + name + (function ? "Ev" : "E");
-}
 
 inline constexpr char kSentinel = '\x5A';
 inline constexpr DWORD kFlagsSentinel = 0xDEADBEEF;

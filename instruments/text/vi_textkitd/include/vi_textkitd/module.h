@@ -5,8 +5,8 @@
 
 namespace vi_textkitd {
 
-// Counts its calls (vi_frame::FirstRun); the class's own start-up joins
-// with the class.
+// Run once (vi_frame::FirstRun): the modules the class builds on, in
+// their fixed order.
 void Init_();
 
 }  // namespace vi_textkitd
