@@ -24,6 +24,7 @@ struct Module {
   void* dl = nullptr;
   std::string path;
   int refs = 0;
+  bool registered = false;  // known through detail::RegisterLoadedObject
 };
 
 std::mutex g_mutex;
@@ -221,7 +222,7 @@ HMODULE RegisterLoadedObject(const std::string& utf8Path) {
     if (value == 0) {
       value = g_nextModule;
       g_nextModule += 0x10000;
-      g_modules[value] = Module{dl, utf8Path, 0};
+      g_modules[value] = Module{dl, utf8Path, 0, true};
     }
   }
   // The object stays as loaded as it was: the handle is valid while it is.
@@ -235,6 +236,7 @@ BOOL FreeLibrary(HMODULE module) {
   void* dl = nullptr;
   std::string path;
   bool last = false;
+  bool registered = false;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_modules.find(reinterpret_cast<std::uintptr_t>(module));
@@ -243,11 +245,13 @@ BOOL FreeLibrary(HMODULE module) {
     dl = it->second.dl;
     path = it->second.path;
     last = --it->second.refs == 0;
+    registered = it->second.registered;
+    if (last && !registered) g_modules.erase(it);
   }
   ::dlclose(dl);
-  if (!last) return 1;
-  // The handle goes with the object; one that stays loaded (a library the
-  // program links) keeps its handle.
+  if (!last || !registered) return 1;
+  // A registered object that stays loaded (a library the program links)
+  // keeps its handle; one that went with this call does not.
   void* still = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_LOCAL);
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = g_modules.find(reinterpret_cast<std::uintptr_t>(module));
