@@ -14,7 +14,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', '..', 'platform', 'views', 'tools'))
-from draw_stock_icons import Canvas  # noqa: E402
+from draw_stock_icons import Canvas, page  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
 BLACK = (0, 0, 0)
@@ -56,11 +56,6 @@ def text(c, s, x, y, col, scale=1):
             for i, p in enumerate(row):
                 if p == '#':
                     c.rect(x + (4 * k + i) * scale, y + j * scale, scale, scale, col)
-
-
-def page(c, x=3, y=1, w=10, h=14, fill=WHITE):
-    c.rect(x, y, w, h, fill)
-    c.frame(x, y, w, h, BLACK)
 
 
 def folder(c, y=4):
