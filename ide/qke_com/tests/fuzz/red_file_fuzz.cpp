@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const FIOR::TRedDir* d = r->dirs; d; d = d->next)
         QK_FUZZ_CHECK(::strnlen(d->dir, sizeof d->dir) < sizeof d->dir);
     }
-  QK_FUZZ_CHECK(std::filesystem::is_empty(folder / "tmp"));
+  // The framework keeps its own runtime folder there too: only the copy counts.
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "tmp"))
+    QK_FUZZ_CHECK(entry.path().filename().string().rfind(qke_RED::kTempPrefix, 0) != 0);
   first.Clear();
   second.Clear();
   return 0;
