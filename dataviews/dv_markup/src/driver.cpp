@@ -65,8 +65,7 @@ void CHTMLViewer::DoneCompile(bool stopped) {
     }
     State = stIdle;
     view::ForgetException(this);
-    // NOT FINISHED: image maps are assigned to their objects (AssignMaps)
-    // by the map routines, which are not part of this build yet.
+    AssignMaps();
   }
   DelayedURLPending = 0;
   if (!stopped && LoadDataViews && TextLength > 0 && !ImageMode) {

@@ -8,6 +8,7 @@
 #include "dv_markup/compiler.h"
 #include "dv_markup/texts.h"
 #include "dv_note/textview.h"
+#include "dv_pict/imageview.h"
 #include "rtbase/convert.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -222,11 +223,14 @@ bool CHTMLViewer::Init(const vcore::TRect& rect) {
   // The view's pop-up menu is built by the menus module.
   SourceView = new dv_note::CTextView;
   SourceView->Init(rect);
-  // NOT FINISHED: the image component (ImageView) and the wallpaper
-  // component (WallpaperView) are made through the image DataView's
-  // InitDataView and disabled here; that entry point does not exist yet,
-  // so both stay null and the viewer shows no image documents and no
-  // background images until it does.
+  // The image component that shows image documents and the one that holds
+  // the page's background picture; both stay hidden.
+  ImageView = dv_pict::InitDataView();
+  if (!ImageView) return false;
+  ImageView->SetDisable(true);
+  WallpaperView = dv_pict::InitDataView();
+  if (!WallpaperView) return false;
+  WallpaperView->SetDisable(true);
   SetWinTitle(dv_markup_::sHTMLViewer);
   LogPos = {0, 0};
   Font = vgr::GetFont(kBaseFontInfo);

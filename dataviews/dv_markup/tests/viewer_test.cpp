@@ -91,6 +91,14 @@ TEST_F(Viewer, InitMakesTheSourceViewAndDoneEndsEverything) {
   EXPECT_EQ(v->ResumeState, stIdle);
   EXPECT_EQ(v->FirstIdle, 1);
   EXPECT_EQ(v->WinTitle, dv_markup_::sHTMLViewer);
+  // Two image components, hidden: one for image documents, one for the
+  // page's background.
+  for (vdata::CDataView* image : {v->ImageView, v->WallpaperView}) {
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::memcmp(image->GetDataId().data(), ".IMG", 4), 0);
+    EXPECT_TRUE(image->IsDisabled());
+  }
+  EXPECT_NE(v->ImageView, v->WallpaperView);
   vgr::TFontInfo info;
   ASSERT_TRUE(vgr::GetFontInfo(v->Font, info));
   EXPECT_EQ(info.Family, vgr::ffTimes);
@@ -103,6 +111,8 @@ TEST_F(Viewer, InitMakesTheSourceViewAndDoneEndsEverything) {
   v->PeerHandler = &peer;
   v->Done();
   EXPECT_EQ(v->SourceView, nullptr);
+  EXPECT_EQ(v->ImageView, nullptr);
+  EXPECT_EQ(v->WallpaperView, nullptr);
   EXPECT_EQ(peer.kind, vcore::evBroadcast);
   EXPECT_EQ(peer.code, cmViewerDone);
   EXPECT_EQ(peer.data, v);

@@ -59,6 +59,9 @@ enum : std::uint32_t {
   kColorCount = 6,
 };
 inline constexpr std::uint32_t kWallpaperHigh = 511;
+// The element of the background image component's DataView options that
+// marks it as holding a page background.
+inline constexpr std::uint32_t kWallpaperOption = 1u << 0;
 
 struct THTMLSettings {
   std::uint8_t SmoothScrolling = 0;
@@ -225,6 +228,9 @@ class CHTMLViewer : public vdata::CDataView {
   bool FormatActualParagraph(std::int32_t width);
   void FormatParagraph(dv_markupb::CParagraphTreeElem* p, bool adjustPosition, bool repaint);
   void FormatDocument(bool immediate, std::int32_t width);
+  // Lays out first and every paragraph after it, and repaints once: the
+  // compiler's way of re-laying out a finished list.
+  void FormatParagraphsFrom(dv_markupb::CParagraphTreeElem* first);
   bool FitLogDim(std::int32_t width, std::int32_t height);
   void DeallocateDVPaintList();
   // Frees the document: paragraphs, links, labels, maps, floats, and with
@@ -232,6 +238,28 @@ class CHTMLViewer : public vdata::CDataView {
   void DeallocateStructures(bool freeText);
   // Every entry of the back and history lists forgets its pixel delta.
   void ResetBackList();
+
+  // --- Named places, links and image maps -------------------------------------------------
+  // Registers a name (highest index, characters), trimmed and expanded
+  // against DocumentURL: a target at the text's end in Labels, or a link
+  // URL in LinkLabels. A URL registered before gives its record back (the
+  // tree owns it); a target that a waiting jump asked for makes that jump
+  // ready.
+  dv_markupb::CAnchorLabelTreeElem* AppendLabelElem(DWORD high, const char* name, bool isTarget);
+  // The same for a map name in Maps.
+  dv_markupb::CMapLabelTreeElem* AppendMapElem(DWORD high, const char* name);
+  // Lists an object whose image map is to be bound after the compile.
+  void AppendDVMapElem(dv_markupb::CDataViewTreeElem* element);
+  // Binds each listed object whose map name is pending to the map of that
+  // name (expanded against DocumentURL), expanding the map's area links,
+  // or clears the object's map flag when no map has that name.
+  void AssignMaps();
+
+  // --- Background picture ---------------------------------------------------------------------
+  // Names the file of Settings.Wallpaper (expanded against DocumentURL) to
+  // WallpaperView and notes whether it is there to load (PendingWallpaper,
+  // one more object in DataViewCount).
+  void PrepareWallPaper();
 
   // --- The compile ---------------------------------------------------------------------------
   // A positive count sets the compiler's step size; 0 keeps the default.

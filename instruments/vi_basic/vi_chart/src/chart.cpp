@@ -205,6 +205,13 @@ bool CLineChart::ReadSelf(DWORD high, char* err) {
   // are put back after it.
   if (LowLimit < RangeFrom) LowLimit = RangeFrom;
   if (HighLimit > RangeTo) HighLimit = RangeTo;
+  BuildChart(position);
+  for (DWORD e = 0; e < kEventCount; ++e) IndexEventIds[e] = vi_indic::EventId(*this, ChartEventSignatures[e]);
+  if (Content == vi_meter::ctMin) InstrumentOptions |= qk_vinst::ioNoTabSelect;
+  return true;
+}
+
+void CLineChart::BuildChart(const view::TRect& position) {
   const double low = LowLimit, highLimit = HighLimit;
   BuildSelf(position);
   LowLimit = low;
@@ -216,9 +223,6 @@ bool CLineChart::ReadSelf(DWORD high, char* err) {
   HistoryBuffer = nullptr;
   for (INT& id : CMeter::EventIds) id = kNoEvent;
   BuildLines();
-  for (DWORD e = 0; e < kEventCount; ++e) IndexEventIds[e] = vi_indic::EventId(*this, ChartEventSignatures[e]);
-  if (Content == vi_meter::ctMin) InstrumentOptions |= qk_vinst::ioNoTabSelect;
-  return true;
 }
 
 void CLineChart::BuildLines() {

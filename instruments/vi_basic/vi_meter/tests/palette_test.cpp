@@ -14,9 +14,7 @@
 
 #include "golden_files.h"
 #include "painted_window.h"
-#include "qk_pal/thumbnail_container.h"
-#include "qk_serv/instrument_manager.h"
-#include "test_host.h"
+#include "palette_page.h"
 #include "vi_basic/frame.h"
 #include "vi_basic_/strings.h"
 #include "vi_meter/meter.h"
@@ -33,8 +31,8 @@ using vi_meter::CMeter;
 // The pictures live beside the library's icons.
 std::string PicturePath(qk::DWORD i) {
   char name[32];
-  std::snprintf(name, sizeof name, "meter%02u.png", unsigned(i + 1));
-  return std::string(QK_TEST_DATA_DIR) + "/../../vi_basic_/palette/" + name;
+  std::snprintf(name, sizeof name, "meter%02u", unsigned(i + 1));
+  return vi_basic_test::PalettePicture(name);
 }
 
 // The value the pictures show, and for the graphs a history swinging
@@ -73,33 +71,15 @@ TEST(MeterPalette, PicturesAreTheVariantsAsTheMeterPaintsThem) {
 
 class MeterPalettePage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(host.Start()) << host.Error;
-    manager = qk_main::PInstrumentManager;
-    ASSERT_NE(manager, nullptr);
-    handle = manager->GetClassHandle(qk_err::High(vi_basic::kwMETER), vi_basic::kwMETER);
-    ASSERT_NE(handle, qk_serv::kNoClassHandle);
-    node = manager->MakeInstrumentPalette(handle, vcore::TRect{0, 0, 300, 200});
-    page = dynamic_cast<qk_pal::CThumbnailContainer*>(node);
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->View(), nullptr);
-  }
-  void TearDown() override {
-    if (node) manager->DoneInstrumentPalette(handle, node);
-  }
-
-  vi_basic_test::CTestHost host;
-  qk_serv::CInstrumentManager* manager = nullptr;
-  qk::DWORD handle = qk_serv::kNoClassHandle;
-  qk_pal::CAbstractPaletteNode* node = nullptr;
-  qk_pal::CThumbnailContainer* page = nullptr;
+  void SetUp() override { ASSERT_TRUE(page.Make(vi_basic::kwMETER)) << page.Error; }
+  vi_basic_test::TPalettePage page;
 };
 
 TEST_F(MeterPalettePage, OffersTwentyVariantsWithTheirCaptionsAndTheMetersClass) {
-  qk_pal::CThumbnailView* view = page->View();
+  qk_pal::CThumbnailView* view = page.Page->View();
   EXPECT_EQ(view->ElemCount(), vi_meter::kPaletteVariants);
   qk::INT w = 0, h = 0;
-  page->GetThumbnailSize(w, h);
+  page.Page->GetThumbnailSize(w, h);
   EXPECT_EQ(w, vi_basic::kPaletteThumbnailSize);
   EXPECT_EQ(h, vi_basic::kPaletteThumbnailSize);
   char text[256];
@@ -109,36 +89,13 @@ TEST_F(MeterPalettePage, OffersTwentyVariantsWithTheirCaptionsAndTheMetersClass)
   EXPECT_STREQ(text, vi_basic_::_MeterPalette20);
   view->GetElemText(20, sizeof text - 1, text);
   EXPECT_STREQ(text, "");
-  for (qk::INT i : {0, 7, 19}) EXPECT_EQ(view->GetElemClassHandle(i), handle) << i;
+  for (qk::INT i : {0, 7, 19}) EXPECT_EQ(view->GetElemClassHandle(i), page.Handle) << i;
 }
 
 TEST_F(MeterPalettePage, EachElementShowsItsPictureAtItsNaturalSize) {
-  auto* view = dynamic_cast<vi_meter::CMeterThumbnailView*>(page->View());
+  auto* view = dynamic_cast<vi_meter::CMeterThumbnailView*>(page.Page->View());
   ASSERT_NE(view, nullptr);
-  for (qk::INT i : {0, 4, 14}) {
-    const QImage want = vtest::LoadPng(PicturePath(qk::DWORD(i)));
-    ASSERT_FALSE(want.isNull()) << i;
-    view->InitElem(i);
-    ASSERT_NE(view->Picture(), nullptr) << i;
-    qk::INT w = 0, h = 0;
-    bool stretch = true;
-    view->GetElemSize(i, w, h, stretch);
-    EXPECT_EQ(w, want.width()) << i;
-    EXPECT_EQ(h, want.height()) << i;
-    EXPECT_FALSE(stretch);
-    TPaintedScene scene(w + 10, h + 10);
-    scene.Window.OnPaint = [&] { view->RenderElem(i); };
-    const QImage whole = scene.Repainted();
-    const QImage got = whole.copy(0, 0, w, h);
-    // The JPEG keeps the picture close to each colour but blurs the hard
-    // edges of segments and texts a little.
-    std::int64_t differ = 0;
-    EXPECT_TRUE(vtest::SameImage(got, want, 64, 0.08, &differ)) << i << ": " << differ << " pixels";
-    // Nothing is painted beyond the picture.
-    EXPECT_EQ(whole.pixel(w + 5, h + 5) & 0xFFFFFF, vi_basic_test::kWindowFace) << i;
-    view->DoneElem(i);
-    EXPECT_EQ(view->Picture(), nullptr);
-  }
+  for (qk::INT i : {0, 4, 14}) vi_basic_test::ExpectElementShowsPicture(view, i, PicturePath(qk::DWORD(i)));
   // An element outside the variants has no picture.
   view->InitElem(20);
   qk::INT w = 5, h = 5;
@@ -151,14 +108,14 @@ TEST_F(MeterPalettePage, EachElementShowsItsPictureAtItsNaturalSize) {
 
 TEST_F(MeterPalettePage, ADroppedMeterBecomesTheSelectedVariantAtItsPlace) {
   qk::DWORD flags = 0;
-  qk_vinst::CInstrument* made = manager->MakeInstrument(handle, nullptr, flags);
+  qk_vinst::CInstrument* made = page.Manager->MakeInstrument(page.Handle, nullptr, flags);
   auto* meter = dynamic_cast<CMeter*>(made);
   ASSERT_NE(meter, nullptr);
   meter->Rect.x = 30;
   meter->Rect.y = 40;
-  page->SetSelIndex(8);
+  page.Page->SetSelIndex(8);
   char message[256] = "";
-  EXPECT_TRUE(page->FillInstrumentWithSelectedData(sizeof message - 1, message, meter));
+  EXPECT_TRUE(page.Page->FillInstrumentWithSelectedData(sizeof message - 1, message, meter));
   EXPECT_EQ(meter->Mode, vi_meter::mdVerticalBar);
   EXPECT_EQ(meter->Content, vi_meter::ctMin);
   EXPECT_EQ(meter->Rect.x, 30);

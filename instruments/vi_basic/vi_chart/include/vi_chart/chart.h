@@ -130,6 +130,9 @@ class CLineChart : public vi_meter::CMeter {
   void Reset();
   // Line i (0 first, static lines counted), or null.
   TChartLine* Line(DWORD i) const;
+  // Lays the chart out at the position as the meter does, keeping the
+  // limits as they are, and builds the lines' buffers anew (BuildLines).
+  void BuildChart(const view::TRect& position);
   // The painter's structure anew from the lines: a buffer of History + 1
   // values filled with range_from for each, in order.
   void BuildLines();
