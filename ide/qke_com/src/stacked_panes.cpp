@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "qke_com/icons.h"
@@ -19,6 +20,8 @@ constexpr std::int32_t kMinimizeFromRight = 34, kMaximizeFromRight = 18;
 constexpr std::uint32_t kPressedStyle = 12, kRaisedStyle = 4;
 constexpr std::int32_t kIconX = 2, kCaptionGap = 5, kCaptionX = 3, kCaptionY = 2;
 constexpr std::uint32_t kHeadCursor = vgr::smHand;
+constexpr std::int32_t kDragThreshold = 3;
+constexpr vgr::TColor kDragFrameInk = 0xFFFFFF;
 
 std::int32_t Rounded(double v) { return std::int32_t(std::lround(v)); }
 
@@ -67,10 +70,25 @@ void CHeadView::PaintView() {
 void CHeadView::ReceiveEvent(vcore::TEvent* event) {
   view::CNodeView::ReceiveEvent(event);
   if (event == nullptr || container == nullptr) return;
-  if (event->Kind == vcore::evMouseMove) {
+  if (event->Kind == vcore::evMouseMove && !dragging_) {
     // Left of the buttons: the rectangle (1, 1, width - 35, height - 2).
     const std::int32_t x = event->X(), y = event->Y;
     if (x >= 1 && x < Rect.w - kMinimizeFromRight && y >= 1 && y < Rect.h - 1) vgr::SetStockMouse(kHeadCursor);
+    return;
+  }
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+    StartDrag(event->Y + Rect.y);
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseMove && dragging_) {
+    DragTo(event->Y + Rect.y);
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseUp && (dragging_ || pressed)) {
+    EndDrag();
+    StopEvent(event);
     return;
   }
   if ((event->Kind & vcore::evAnyCommand) == 0) return;
@@ -87,6 +105,95 @@ void CHeadView::ReceiveEvent(vcore::TEvent* event) {
   }
   container->NewRect(container->Rect);
   container->InvalidateView();
+}
+
+// A press selects the pane; without a header above the header only looks
+// pressed, with one a drag of the boundary starts (y in the container).
+void CHeadView::StartDrag(std::int32_t y) {
+  if (pane != nullptr) pane->Select();
+  pressed = true;
+  InvalidateView();
+  BeginCaptureMouse();
+  if (prevHead == nullptr) return;
+  dragging_ = true;
+  moving_ = false;
+  pressY_ = y;
+  startTop_ = newTop_ = Rect.y;
+  if (proportional) {
+    const std::int32_t above = Rounded(prevHead->share * container->paneSpace);
+    const std::int32_t own = Rounded(share * container->paneSpace);
+    lowTop_ = Rect.y - above;
+    highTop_ = Rect.y + own;
+  } else {
+    lowTop_ = 0;
+    for (CHeadView* h = prevHead; h; h = h->prevHead) lowTop_ += h->Rect.h;
+    highTop_ = container->Rect.h - Rect.h;
+    for (CHeadView* h = nextHead; h; h = h->nextHead) highTop_ -= h->Rect.h;
+  }
+}
+
+void CHeadView::DragTo(std::int32_t y) {
+  if (!moving_ && std::abs(y - pressY_) <= kDragThreshold) return;
+  moving_ = true;
+  const std::int32_t top = std::clamp(startTop_ + (y - pressY_), lowTop_, std::max(lowTop_, highTop_));
+  if (top == newTop_) return;
+  if (proportional) {
+    ShiftBoundary(top - newTop_);
+  } else {
+    container->RemoveXorRect(view::TRect{0, newTop_, Rect.w, Rect.h});
+    container->AddXorRect(view::TRect{0, top, Rect.w, Rect.h}, kDragFrameInk);
+  }
+  newTop_ = top;
+}
+
+// Moves the boundary with the pane above at once: down (shift > 0) the
+// pane above grows, up this pane grows; the shares follow the heights.
+void CHeadView::ShiftBoundary(std::int32_t shift) {
+  CHeadNodeView* above = prevHead->pane;
+  CHeadNodeView* grows = shift > 0 ? above : pane;
+  CHeadNodeView* shrinks = shift > 0 ? pane : above;
+  const std::int32_t n = std::abs(shift);
+  for (CHeadNodeView* p : {grows, shrinks}) p->BeginMovements();
+  shrinks->ScrollClientArea(n);
+  grows->UncoverClientArea(n);
+  for (CHeadNodeView* p : {grows, shrinks}) p->InvalidateRestOfViews();
+  const double space = container->paneSpace > 0 ? container->paneSpace : 1;
+  prevHead->share = (above->Rect.h + shift) / space;
+  share = (pane->Rect.h - shift) / space;
+  for (CHeadView* h : {prevHead, this})
+    if (h->share <= container->minShare) h->share = 0;
+  container->NewRect(container->Rect);
+  container->InvalidateView();
+}
+
+void CHeadView::EndDrag() {
+  if (dragging_ && !proportional) {
+    if (moving_) container->RemoveXorRect(view::TRect{0, newTop_, Rect.w, Rect.h});
+    const std::int32_t d = newTop_ - startTop_;
+    if (d != 0) {
+      // Moved up, this pane grows and the panes above give way nearest
+      // first; moved down, the pane above grows and this pane and those
+      // below give way.
+      std::int32_t rest = std::abs(d);
+      CHeadView* grows = d < 0 ? this : prevHead;
+      grows->pane->Rect.h += rest;
+      for (CHeadView* h = d < 0 ? prevHead : this; h && rest > 0; h = d < 0 ? h->prevHead : h->nextHead) {
+        const std::int32_t take = std::min(rest, h->pane->Rect.h);
+        h->pane->Rect.h -= take;
+        rest -= take;
+      }
+      if (container->paneSpace > 0)
+        for (CHeadView* h = container->firstHead; h; h = h->nextHead)
+          h->share = double(h->pane->Rect.h) / container->paneSpace;
+      container->NewRect(container->Rect);
+      container->InvalidateView();
+    }
+  }
+  dragging_ = moving_ = false;
+  pressed = false;
+  InvalidateView();
+  EndCaptureMouse();
+  vgr::SetStockMouse(vgr::smArrow);
 }
 
 // --- The container ------------------------------------------------------------------------

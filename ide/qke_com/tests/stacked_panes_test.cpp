@@ -5,6 +5,10 @@
 #include "golden_files.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "control_fixtures.h"
@@ -22,6 +26,11 @@ using qke_view::CHeadView;
 class CPane : public CHeadNodeView {
  public:
   explicit CPane(vgr::TColor c) : colour(c) { MakeOwnContext(view::gckDefault); }
+  void BeginMovements() override { calls.push_back("begin"); }
+  void ScrollClientArea(std::int32_t n) override { calls.push_back("scroll " + std::to_string(n)); }
+  void UncoverClientArea(std::int32_t n) override { calls.push_back("uncover " + std::to_string(n)); }
+  void InvalidateRestOfViews() override { calls.push_back("rest"); }
+  std::vector<std::string> calls;
   void PaintView() override {
     vgr::SetGCSolidPaper(true);
     vgr::SetGCPaperColor(colour);
@@ -111,6 +120,65 @@ TEST_F(StackedPanes, ColumnLowerThanItsHeadersGivesEveryPaneHeightZero) {
   EXPECT_LT(column.paneSpace, 0);
   EXPECT_EQ((std::vector<std::int32_t>{0, 0, 0}), Heights());
   for (auto& p : panes) EXPECT_TRUE(p.IsDisabled());
+}
+
+// Drags of a header in a window: by its own mouse events.
+class StackedPanesDrag : public StackedPanes {
+ protected:
+  void SetUp() override {
+    host = std::make_unique<Host>(200, 420);
+    column.Init(view::TRect{0, 0, 160, 100});
+    const char* names[] = {"Moduly", "Data", "Text"};
+    const double shares[] = {0.5, 0.25, 0.25};
+    for (int i = 0; i < 3; ++i) column.AddItem(nullptr, 31, names[i], &panes[i], shares[i]);
+    host->body.Register(&column);
+    column.NewRect(view::TRect{0, 0, 160, column.headersHeight + 300});
+  }
+  void TearDown() override {
+    host->body.Forget(&column);
+    StackedPanes::TearDown();
+    host.reset();
+  }
+  // Presses a header at (20, 5), moves by dy in steps of 1 and releases.
+  void Drag(CHeadView* head, int dy) {
+    std::int32_t x = 20, y = 5;
+    host->At(*head, x, y);
+    vtest::MousePress(&host->win, x, y);
+    for (int k = 1; k <= std::abs(dy); ++k) vtest::MouseMove(&host->win, x, y + (dy < 0 ? -k : k), vcore::mbLeft);
+    vtest::MouseRelease(&host->win, x, y + dy);
+  }
+  std::unique_ptr<Host> host;
+};
+
+TEST_F(StackedPanesDrag, ReleaseMovesTheBoundaryAndShortDragsDoNothing) {
+  CHeadView* second = column.firstHead->nextHead;
+  Drag(second, 3);
+  EXPECT_EQ((std::vector<std::int32_t>{150, 75, 75}), Heights());
+  Drag(column.firstHead, 30);  // no header above: no drag
+  EXPECT_EQ((std::vector<std::int32_t>{150, 75, 75}), Heights());
+  Drag(second, -30);
+  EXPECT_EQ((std::vector<std::int32_t>{120, 105, 75}), Heights());
+  EXPECT_DOUBLE_EQ(0.35, second->share);
+  EXPECT_TRUE(column.XorRects().empty()) << "the frame is gone after the release";
+  // Far down: this pane and the one below give way, nearest first.
+  Drag(second, 150);
+  EXPECT_EQ((std::vector<std::int32_t>{270, 0, 30}), Heights());
+  EXPECT_TRUE(panes[1].IsDisabled());
+  for (auto& p : panes) EXPECT_TRUE(p.calls.empty());
+}
+
+TEST_F(StackedPanesDrag, ProportionalDragTellsThePanes) {
+  CHeadView* second = column.firstHead->nextHead;
+  second->proportional = true;
+  Drag(second, 20);
+  EXPECT_EQ((std::vector<std::int32_t>{170, 55, 75}), Heights());
+  // Each step after the threshold: the growing pane above, this one shrinking.
+  ASSERT_FALSE(panes[0].calls.empty());
+  EXPECT_EQ("begin", panes[0].calls[0]);
+  EXPECT_NE(std::find(panes[0].calls.begin(), panes[0].calls.end(), "uncover 1"), panes[0].calls.end());
+  EXPECT_NE(std::find(panes[1].calls.begin(), panes[1].calls.end(), "scroll 1"), panes[1].calls.end());
+  EXPECT_EQ("rest", panes[1].calls.back());
+  EXPECT_TRUE(panes[2].calls.empty());
 }
 
 TEST_F(StackedPanes, ColumnPaintsAsItsGolden) {

@@ -5,7 +5,9 @@
 // Ownership: the container owns the headers it makes (freed by Done) and
 // its graphics context, which the headers share; the panes belong to the
 // caller. Threads: the GUI thread. Errors: none.
-// A container lower than its headers gives every pane height 0.
+// A container lower than its headers gives every pane height 0. A header
+// dragged by more than 3 pixels moves the boundary with the pane above: at
+// once in proportional mode, else on release (an XOR frame follows).
 #pragma once
 
 #include <cstdint>
@@ -59,6 +61,15 @@ class CHeadView : public view::CNodeView {
   vtool::CToolButton minimizeButton;
   vtool::CToolButton maximizeButton;
   double share = 0;
+
+ private:
+  void StartDrag(std::int32_t y);
+  void DragTo(std::int32_t y);
+  void ShiftBoundary(std::int32_t shift);
+  void EndDrag();
+  bool dragging_ = false;
+  bool moving_ = false;
+  std::int32_t pressY_ = 0, startTop_ = 0, newTop_ = 0, lowTop_ = 0, highTop_ = 0;
 };
 
 class CHeadContainer : public view::CNodeView {
