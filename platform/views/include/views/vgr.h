@@ -245,6 +245,15 @@ enum : std::uint32_t {
 // Sets the cursor of the application; unknown numbers give the arrow.
 void SetStockMouse(std::uint32_t number);
 std::uint32_t GetStockMouse();
+// A cursor of a module's own (module null: the program): the picture of its
+// icon resource of the id (the cursors are drawn and embedded like the
+// icons), the hot spot at the picture's centre. FALSE, and the cursor
+// unchanged, when the module has no such resource. While it is shown
+// GetStockMouse answers smResourceMouse and GetResourceMouse the id; a
+// stock cursor set afterwards replaces it (GetResourceMouse 0).
+inline constexpr std::uint32_t smResourceMouse = 0xFFFF;
+bool SetResourceMouse(void* module, std::uint32_t id);
+std::uint32_t GetResourceMouse();
 // Counted: the cursor is shown while ShowMouse has balanced HideMouse.
 void HideMouse();
 void ShowMouse();
