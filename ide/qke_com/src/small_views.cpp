@@ -4,6 +4,7 @@
 #include "qke_com/small_views.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "views/vscreen.h"
@@ -17,6 +18,8 @@ constexpr std::int32_t kRaised = 1;
 constexpr std::uint32_t kFieldFrameStyle = 1;
 constexpr std::int32_t kSampleMarginX = 4;
 constexpr std::int32_t kSampleMarginY = 2;
+constexpr std::int32_t kSplitThreshold = 3;
+constexpr vgr::TColor kSplitFrameInk = 0xFFFFFF;
 
 // The views that are painted only and never take the focus.
 void Unselected(view::CView& v, std::uint32_t kind) {
@@ -107,6 +110,61 @@ void CColorAndFontView::ReceiveEvent(vcore::TEvent* event) {
     }
   }
   view::CView::ReceiveEvent(event);
+}
+
+CSplitPane::CSplitPane(bool vertical) : vertical_(vertical) { Unselected(*this, view::gckHeader); }
+
+void CSplitPane::PaintView() { vgr::BorderFrame(0, 0, Rect.w, Rect.h, frameDepth, vgr::bfFill); }
+
+void CSplitPane::SetHeight(std::int32_t depth) {
+  frameDepth = depth;
+  InvalidateView();
+}
+
+// The frame of the pane in the owner, shifted along the pane's direction.
+view::TRect CSplitPane::FrameAt(std::int32_t shift) const {
+  return vertical_ ? view::TRect{Rect.x + shift, Rect.y, Rect.w, Rect.h}
+                   : view::TRect{Rect.x, Rect.y + shift, Rect.w, Rect.h};
+}
+
+void CSplitPane::ReceiveEvent(vcore::TEvent* event) {
+  view::CView::ReceiveEvent(event);
+  if (event == nullptr || event->Kind == 0) return;
+  // Mouse positions come in the pane's own coordinates, which stay put
+  // while the frame moves.
+  const std::int32_t along = vertical_ ? event->X() : event->Y;
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+    dragging_ = true;
+    moving_ = false;
+    pressAt_ = along;
+    shift_ = 0;
+    BeginCaptureMouse();
+    if (Owner != nullptr) Owner->AddXorRect(FrameAt(0), kSplitFrameInk);
+    StopEvent(event);
+  } else if (event->Kind == vcore::evMouseMove) {
+    vgr::SetStockMouse(vertical_ ? kVSplitCursor : kHSplitCursor);
+    if (dragging_ && (moving_ || std::abs(along - pressAt_) > kSplitThreshold)) {
+      moving_ = true;
+      if (Owner != nullptr) {
+        Owner->RemoveXorRect(FrameAt(shift_));
+        shift_ = along - pressAt_;
+        Owner->AddXorRect(FrameAt(shift_), kSplitFrameInk);
+      }
+    }
+    StopEvent(event);
+  } else if (event->Kind == vcore::evMouseUp && dragging_) {
+    if (Owner != nullptr) Owner->RemoveXorRect(FrameAt(shift_));
+    dragging_ = false;
+    EndCaptureMouse();
+    vgr::SetStockMouse(vgr::smArrow);
+    vcore::TEvent command;
+    command.Kind = vcore::evBroadcast;
+    command.Code = vertical_ ? kCmVSplitMoved : kCmHSplitMoved;
+    command.Y = moving_ ? shift_ : 0;
+    command.Data = this;
+    if (view::CEventHandler* target = receiver ? receiver : Owner) target->ReceiveEvent(&command);
+    StopEvent(event);
+  }
 }
 
 CIDEBarView::CIDEBarView() { MakeOwnContext(view::gckDefault); }

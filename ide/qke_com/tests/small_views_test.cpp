@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "control_fixtures.h"
@@ -20,9 +22,12 @@ using control_fixtures::Host;
 class CRecorder : public view::CEventHandler {
  public:
   void ReceiveEvent(vcore::TEvent* e) override {
-    if (e->Kind == vcore::evBroadcast) seen.push_back({e->Code, e->Data});
+    if (e->Kind != vcore::evBroadcast) return;
+    seen.push_back({e->Code, e->Data});
+    shifts.push_back(e->Y);
   }
   std::vector<std::pair<std::uint32_t, void*>> seen;
+  std::vector<std::int32_t> shifts;
 };
 
 // A plain coloured view for the disable view to grey out; both paint into
@@ -93,6 +98,54 @@ TEST_F(SmallViews, SamplePressSendsItsCommand) {
   vtest::MouseMove(&host.win, x, y);
   EXPECT_EQ(qke_view::kSampleCursor, vgr::GetStockMouse());
   v.Done();
+}
+
+// A drag of each splitter: the XOR frame in the owner follows the mouse
+// along the pane's direction only, and the release sends
+// the moved command with the shift; a drag of no more than 3 pixels sends
+// it with no shift.
+TEST_F(SmallViews, SplittersDragAFrameAndReportTheShift) {
+  Host host(240, 180);
+  CRecorder recorder;
+  qke_view::CVSplitPane vertical;
+  qke_view::CHSplitPane horizontal;
+  vertical.Init(vcore::TRect{100, 10, 6, 120});
+  horizontal.Init(vcore::TRect{10, 140, 200, 6});
+  horizontal.SetHeight(2);
+  vertical.receiver = horizontal.receiver = &recorder;
+  host.body.Register(&vertical);
+  host.body.Register(&horizontal);
+  auto drag = [&](view::CView& pane, int dx, int dy, bool golden) {
+    std::int32_t x = 3, y = 3;
+    host.At(pane, x, y);
+    vtest::MousePress(&host.win, x, y);
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    for (int k = 1; k <= steps; ++k)
+      vtest::MouseMove(&host.win, x + dx * k / steps, y + dy * k / steps, vcore::mbLeft);
+    if (golden) {
+      ASSERT_EQ(1u, host.body.XorRects().size());
+      const vcore::TRect frame = host.body.XorRects()[0].first;
+      EXPECT_EQ(110, frame.x) << "moved across, not along";
+      EXPECT_EQ(10, frame.y);
+      EXPECT_EQ(qke_view::kVSplitCursor, vgr::GetStockMouse());
+    }
+    vtest::MouseRelease(&host.win, x + dx, y + dy);
+  };
+  drag(vertical, 10, 7, true);
+  ExpectGolden("split_panes", vtest::WindowImage(&host.win), 48, 0.02);
+  EXPECT_TRUE(host.body.XorRects().empty());
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse()) << "the normal cursor after the release";
+  drag(vertical, 2, 0, false);
+  drag(horizontal, 0, -12, false);
+  ASSERT_EQ(3u, recorder.seen.size());
+  EXPECT_EQ(qke_view::kCmVSplitMoved, recorder.seen[0].first);
+  EXPECT_EQ(&vertical, recorder.seen[0].second);
+  EXPECT_EQ(10, recorder.shifts[0]);
+  EXPECT_EQ(0, recorder.shifts[1]);
+  EXPECT_EQ(qke_view::kCmHSplitMoved, recorder.seen[2].first);
+  EXPECT_EQ(-12, recorder.shifts[2]);
+  vertical.Done();
+  horizontal.Done();
 }
 
 // A bar of maximum 100 and width 200: 0 -> 50 inverts columns 1 to 100,

@@ -77,6 +77,50 @@ class CColorAndFontView : public view::CView {
   vgr::TColor backColor = 0xFFFFFF;
 };
 
+// The splitter panes' commands (kind vcore::evBroadcast, the pane as Data,
+// the shift in pixels along the pane's direction as Y).
+inline constexpr DWORD kCmVSplitMoved = 3001;
+inline constexpr DWORD kCmHSplitMoved = 3002;
+// Cursors over the vertical and the horizontal pane.
+inline constexpr DWORD kVSplitCursor = vgr::smColumnWidth;
+inline constexpr DWORD kHSplitCursor = vgr::smRowHeight;
+
+// A splitter between two neighbouring panes: a raised filled border; a
+// press starts a drag along the pane's direction (a vertical pane moves
+// left and right) with an XOR white frame of the pane's size in the owner,
+// which counts once the mouse is more than 3 pixels from the press; the
+// release sends the moved command with the shift to the receiver, or to
+// the owner without one (context 18).
+class CSplitPane : public view::CView {
+ public:
+  CSplitPane(bool vertical);
+  void PaintView() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // Sets the border depth and repaints.
+  void SetHeight(std::int32_t depth);
+
+  std::int32_t frameDepth = 1;
+  view::CEventHandler* receiver = nullptr;
+
+ private:
+  view::TRect FrameAt(std::int32_t shift) const;
+  bool vertical_;
+  bool dragging_ = false;
+  bool moving_ = false;
+  std::int32_t pressAt_ = 0;
+  std::int32_t shift_ = 0;
+};
+
+class CVSplitPane : public CSplitPane {
+ public:
+  CVSplitPane() : CSplitPane(true) {}
+};
+
+class CHSplitPane : public CSplitPane {
+ public:
+  CHSplitPane() : CSplitPane(false) {}
+};
+
 // A progress bar drawn by inverting what lies below it: SetNewPos inverts
 // the strip between the old end and the new one.
 class CIDEBarView : public view::CView {
