@@ -15,6 +15,7 @@
 #include "gr_internal.h"
 #include "views/vicon_format.h"
 #include "views/vicon_records.h"
+#include "views/vresicons.h"
 #include "w32/path.h"
 #include "w32/resource.h"
 
@@ -317,6 +318,11 @@ void InitResIconsNum(void* module, std::uint32_t id, TIcon* normal, TIcon* gray)
   const TIcon res = ResIconNum(module, id);
   if (normal) *normal = InitIcon(res);
   if (gray) *gray = InitGrayIcon(res);
+}
+
+void InitMultiResIconNum(void* module, std::uint32_t first, std::span<TIcon* const> icons) {
+  for (std::size_t k = 0; k < icons.size(); ++k)
+    if (icons[k]) *icons[k] = InitResIconNum(module, first + std::uint32_t(k));
 }
 
 void DoneIcon(TIcon& icon) {

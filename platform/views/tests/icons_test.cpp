@@ -14,6 +14,7 @@
 #include "views/vgr.h"
 #include "views/vicon_format.h"
 #include "views/vicon_records.h"
+#include "views/vresicons.h"
 #include "views/view.h"
 #include "views/vtest.h"
 
@@ -69,6 +70,25 @@ TEST_F(Icons, EmbeddedResourcesGiveBothForms) {
   EXPECT_EQ(nullptr, normal);
   EXPECT_EQ(nullptr, gray);
   EXPECT_EQ(vgr::itNone, vgr::GetIconType(nullptr));
+}
+
+// The multiple loader makes one icon a slot from consecutive numbers:
+// 1001 and 1002 exist, 1003 does not; a null slot is passed over.
+TEST_F(Icons, MultipleLoaderFillsConsecutiveNumbers) {
+  vgr::TIcon gauge = nullptr, arrow = nullptr, missing = reinterpret_cast<vgr::TIcon>(&gauge);
+  vgr::TIcon* const loaded[] = {&gauge, &arrow, &missing};
+  vgr::InitMultiResIconNum(nullptr, kGauge, loaded);
+  ASSERT_NE(nullptr, gauge);
+  ASSERT_NE(nullptr, arrow);
+  EXPECT_EQ(nullptr, missing);
+  EXPECT_EQ(vgr::itMade, vgr::GetIconType(gauge));
+  vgr::TIcon single = vgr::InitResIconNum(nullptr, kArrow);
+  EXPECT_EQ(*vgr::IconImage(single), *vgr::IconImage(arrow));
+  vgr::TIcon again = nullptr;
+  vgr::TIcon* const gap[] = {nullptr, &again};
+  vgr::InitMultiResIconNum(nullptr, kGauge, gap);
+  EXPECT_EQ(*vgr::IconImage(single), *vgr::IconImage(again));
+  for (vgr::TIcon* i : {&gauge, &arrow, &single, &again}) vgr::DoneIcon(*i);
 }
 
 TEST_F(Icons, PutIconMatchesItsGolden) {
