@@ -46,7 +46,8 @@ using view::gckDefault;
 
 // Notification codes (kind 0x1000, Data = the control).
 enum : std::uint32_t {
-  ncCheckChanged = 69,     // a check box or radio button changed its state
+  ncRadioChanged = 68,     // a radio button was checked
+  ncCheckChanged = 69,     // a check box or toggle button changed its state
   ncTextChanged = 70,      // an edit text was confirmed or changed
   ncStepUp = 71,           // a count box stepped up
   ncStepDown = 72,         // a count box stepped down
@@ -155,7 +156,7 @@ class CCheckBox : public CToggleButton {
 };
 
 // A radio button: pressing it checks it and unchecks the other radio
-// buttons of its owner.
+// buttons of its owner; it reports ncRadioChanged.
 class CRadioButton : public CCheckBox {
  public:
   void PaintView() override;
