@@ -74,8 +74,11 @@ void CBinaryChangeDialog::Init(INT x, INT y, vgr::TIcon icon, bool value, bool* 
   const INT groupWidth = width - iw - kGroupMargin;
   Group.Init(vcore::TRect{iw + kTextGap, kGroupY, groupWidth, kGroupHeight}, newText.c_str());
   Register(&Group);
-  TrueButton.Init(vcore::TRect{kRadioX, kTrueY, groupWidth - 2 * kRadioX, kRadioHeight}, trueText, value);
-  FalseButton.Init(vcore::TRect{kRadioX, kFalseY, groupWidth - 2 * kRadioX, kRadioHeight}, falseText, !value);
+  // The buttons' places count from the group's inside, below its title.
+  const INT inside = vgr::GetTextD(vgr::DefaultFont());
+  TrueButton.Init(vcore::TRect{kRadioX, inside + kTrueY, groupWidth - 2 * kRadioX, kRadioHeight}, trueText, value);
+  FalseButton.Init(vcore::TRect{kRadioX, inside + kFalseY, groupWidth - 2 * kRadioX, kRadioHeight}, falseText,
+                   !value);
   Group.Register(&TrueButton);
   Group.Register(&FalseButton);
   const INT buttonY = height - kButtonBottom;
