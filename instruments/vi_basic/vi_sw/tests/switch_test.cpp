@@ -15,6 +15,7 @@
 #include "golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_serv/wave_player.h"
+#include "qk_vinst/methods.h"
 #include "section_compiler.h"
 #include "test_host.h"
 #include "vi_basic_/icons.h"
@@ -436,3 +437,10 @@ TEST_F(SwitchRun, TheChangeBoxAsksItsDialog) {
 }
 
 }  // namespace
+
+// A program of its own: the pictures compare the framework's stock looks,
+// which no test of another class may have changed before.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

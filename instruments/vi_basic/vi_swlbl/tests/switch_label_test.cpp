@@ -318,3 +318,10 @@ TEST_F(SwitchLabelRun, ReleasedPressedAndFocusedLooksPaintTheirGoldens) {
 }
 
 }  // namespace
+
+// A program of its own: the pictures compare the framework's stock looks,
+// which no test of another class may have changed before.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
