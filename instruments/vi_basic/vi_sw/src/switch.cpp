@@ -150,6 +150,59 @@ bool ReadMono(qk_vinst::CInstrument& instrument, DWORD high, char* err, DWORD& m
   return true;
 }
 
+vi_basic::CDisabledView* ShowDisabledOverlay(qk_vinst::CInstrument& instrument) {
+  auto* overlay = new vi_basic::CDisabledView;
+  overlay->Init(view::TRect{0, 0, instrument.Rect.w, instrument.Rect.h});
+  instrument.RegisterFirst(overlay);
+  overlay->Show();
+  return overlay;
+}
+
+bool RefuseWithoutAccess(qk_vinst::CInstrument& instrument, vcore::TEvent* event) {
+  if (instrument.AccessAllowed()) return false;
+  if (!(event->Kind & vcore::evMouse) && !(instrument.IsSelected() && (event->Kind & vcore::evKeyboard))) return false;
+  vgr::SetStockMouse(vgr::smRefused);
+  view::CEventHandler::StopEvent(event);
+  return true;
+}
+
+void SelectOwnerOnPress(qk_vinst::CInstrument& instrument, const vcore::TEvent& event) {
+  if (event.Kind == vcore::evMouseDown && instrument.Owner != nullptr && !instrument.Owner->IsSelected())
+    instrument.Owner->Select();
+}
+
+BYTE CallOnOutput(qk_vinst::CInstrument& instrument, INT id, BYTE value) {
+  if (id == -1) return value;
+  qk_def::TValue argument{};
+  qk_def::SetValueBoolean(&argument, value);
+  vi_indic::CallEvent(instrument, id, &argument);
+  const BYTE back = qk_expr::ValueToBoolean(argument) ? 1 : 0;
+  qk_def::DoneValue(&argument);
+  return back;
+}
+
+void DescribeSwitchEntries(qk_vinst::CInstrument& i, qk_desc::CPropertiesEnumerator* e, const TSwitchEntries& s) {
+  i.DescribeKeywordEquDataElement(e, TextHigh(vi_basic_::kwOUTPUT), vi_basic_::kwOUTPUT, TextHigh(vi_basic_::kwOUTPUTc),
+                                  vi_basic_::kwOUTPUTc, s.Output, s.OutputExpr, vi_indic::kElementEntryAttributes);
+  i.DescribeKeywordEquExpression(e, TextHigh(vi_basic_::kwBLINK), vi_basic_::kwBLINK, TextHigh(vi_basic_::kwBLINKc),
+                                 vi_basic_::kwBLINKc, s.BlinkExpr);
+  i.DescribeBlinkRate(e, TextHigh(vi_basic_::kwBLINK_RATEc), vi_basic_::kwBLINK_RATEc, s.BlinkRate);
+  i.DescribeKeywordEquBoolean(e, TextHigh(vi_basic_::kwINIT_VALUE), vi_basic_::kwINIT_VALUE,
+                              TextHigh(vi_basic_::kwINIT_VALUEc), vi_basic_::kwINIT_VALUEc, s.Value != 0, s.Value != 0,
+                              DWORD(s.InitConst));
+  i.DescribeKeywordEquIdentifier(e, TextHigh(vi_basic_::kwLOGIC), vi_basic_::kwLOGIC, TextHigh(vi_basic_::kwLOGICc),
+                                 vi_basic_::kwLOGICc, s.Logic != lgSetFlipFlop, s.Logic, TextHigh(kLogicChoices),
+                                 kLogicChoices);
+  i.DescribeKeywordEquReceivers(e, TextHigh(vi_basic_::kwRECEIVERS), vi_basic_::kwRECEIVERS,
+                                TextHigh(vi_basic_::kwRECEIVERSc), vi_basic_::kwRECEIVERSc, s.Receivers);
+  i.DescribeKeywordEquTimeMS(e, TextHigh(vi_basic_::kwMONO_TIME), vi_basic_::kwMONO_TIME,
+                             TextHigh(vi_basic_::kwMONO_TIMEc), vi_basic_::kwMONO_TIMEc, s.MonoTime != 0, s.MonoTime,
+                             DWORD(s.MonoTimeConst));
+  i.DescribeKeywordEquBoolean(e, TextHigh(vi_basic_::kwMONO_LEVEL), vi_basic_::kwMONO_LEVEL,
+                              TextHigh(vi_basic_::kwMONO_LEVELc), vi_basic_::kwMONO_LEVELc, s.MonoLevel != 0,
+                              s.MonoLevel != 0, DWORD(s.MonoLevelConst));
+}
+
 void FillSwitchColors(DWORD* colors, bool blink) {
   for (DWORD base : {DWORD(scTruePaper), DWORD(scFalsePaper)}) {
     colors[base + 0] = vi_basic::GetWinFaceColor();
@@ -177,21 +230,9 @@ CSwitch::CSwitch() {
 CSwitch::~CSwitch() { DisposeFaces(); }
 
 void CSwitch::DisposeFaces() {
-  if (view::CView* v = Overlay; v != nullptr) {
-    Overlay = nullptr;
-    v->Done();
-    delete v;
-  }
-  if (view::CView* v = Button; v != nullptr) {
-    Button = nullptr;
-    v->Done();
-    delete v;
-  }
-  if (view::CView* v = IconView; v != nullptr) {
-    IconView = nullptr;
-    v->Done();
-    delete v;
-  }
+  DisposeChild(Overlay);
+  DisposeChild(Button);
+  DisposeChild(IconView);
 }
 
 void CSwitch::InitData() {
@@ -428,13 +469,7 @@ vgr::TIcon CSwitch::ShownChangeIcon() const {
 void CSwitch::SetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers, bool callProcedures,
                        bool restartMono) {
   BYTE v = qk_expr::ValueToBoolean(value) ? 1 : 0;
-  if (callProcedures && OnOutputId != -1) {
-    qk_def::TValue argument{};
-    qk_def::SetValueBoolean(&argument, v);
-    vi_indic::CallEvent(*this, OnOutputId, &argument);
-    v = qk_expr::ValueToBoolean(argument) ? 1 : 0;
-    qk_def::DoneValue(&argument);
-  }
+  if (callProcedures) v = CallOnOutput(*this, OnOutputId, v);
   if (setOutput) {
     qk_def::TValue out{};
     qk_def::SetValueBoolean(&out, v);
@@ -515,14 +550,9 @@ void CSwitch::OpenDialog(bool& changed, bool& value) {
 
 void CSwitch::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
-  if (!AccessAllowed() &&
-      ((event->Kind & vcore::evMouse) || (IsSelected() && (event->Kind & vcore::evKeyboard)))) {
-    vgr::SetStockMouse(vgr::smRefused);
-    StopEvent(event);
-    return;
-  }
+  if (RefuseWithoutAccess(*this, event)) return;
   if (Disabled) {
-    if (event->Kind == vcore::evMouseDown && Owner != nullptr && !Owner->IsSelected()) Owner->Select();
+    SelectOwnerOnPress(*this, *event);
     if (event->Kind != vcore::evTimer) return;
   }
   if (Mode == mdChangeBox && event->Kind == vcore::evMouseMove) {
@@ -669,12 +699,7 @@ bool CSwitch::GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum
 void CSwitch::InstrumentDisable() {
   if (Disabled) return;
   if (Button != nullptr) Button->SetDisable(true);
-  if (Mode == mdChangeBox) {
-    Overlay = new vi_basic::CDisabledView;
-    Overlay->Init(view::TRect{0, 0, Rect.w, Rect.h});
-    RegisterFirst(Overlay);
-    Overlay->Show();
-  }
+  if (Mode == mdChangeBox) Overlay = ShowDisabledOverlay(*this);
   Disabled = 1;
   if (Button != nullptr) Button->InvalidateView();
 }
@@ -685,10 +710,8 @@ void CSwitch::InstrumentEnable() {
     Button->SetDisable(false);
     Button->InvalidateView();
   }
-  if (view::CView* v = Overlay; v != nullptr) {
-    Overlay = nullptr;
-    v->Done();
-    delete v;
+  if (Overlay != nullptr) {
+    DisposeChild(Overlay);
     InvalidateView();
   }
   Disabled = 0;
@@ -762,31 +785,14 @@ void CSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
   if (e == nullptr) return;
   switch (part) {
     case vi_indic::kMainPart: {
-      DescribeKeywordEquDataElement(e, TextHigh(vi_basic_::kwOUTPUT), vi_basic_::kwOUTPUT,
-                                    TextHigh(vi_basic_::kwOUTPUTc), vi_basic_::kwOUTPUTc, Output, OutputExpr,
-                                    vi_indic::kElementEntryAttributes);
+      DescribeSwitchEntries(*this, e,
+                            {Output, OutputExpr, BlinkExpr, BlinkRate, Value, InitValueConst, Logic, &Receivers, MonoTime,
+                             MonoTimeConst, MonoLevel, MonoLevelConst});
       DescribeFlag(e, TextHigh(vi_basic_::kwAUTO_UPDATE), vi_basic_::kwAUTO_UPDATE,
                    TextHigh(vi_basic_::kwAUTO_UPDATEc), vi_basic_::kwAUTO_UPDATEc, AutoUpdate != 0);
-      DescribeKeywordEquExpression(e, TextHigh(vi_basic_::kwBLINK), vi_basic_::kwBLINK, TextHigh(vi_basic_::kwBLINKc),
-                                   vi_basic_::kwBLINKc, BlinkExpr);
-      DescribeBlinkRate(e, TextHigh(vi_basic_::kwBLINK_RATEc), vi_basic_::kwBLINK_RATEc, BlinkRate);
       DescribeKeywordEquIdentifier(e, TextHigh(vi_basic_::kwMODE), vi_basic_::kwMODE, TextHigh(vi_basic_::kwMODEc),
                                    vi_basic_::kwMODEc, Mode != mdIconButton, Mode, TextHigh(kModeChoices),
                                    kModeChoices);
-      DescribeKeywordEquIdentifier(e, TextHigh(vi_basic_::kwLOGIC), vi_basic_::kwLOGIC, TextHigh(vi_basic_::kwLOGICc),
-                                   vi_basic_::kwLOGICc, Logic != lgSetFlipFlop, Logic, TextHigh(kLogicChoices),
-                                   kLogicChoices);
-      DescribeKeywordEquBoolean(e, TextHigh(vi_basic_::kwINIT_VALUE), vi_basic_::kwINIT_VALUE,
-                                TextHigh(vi_basic_::kwINIT_VALUEc), vi_basic_::kwINIT_VALUEc, Value != 0, Value != 0,
-                                DWORD(InitValueConst));
-      DescribeKeywordEquReceivers(e, TextHigh(vi_basic_::kwRECEIVERS), vi_basic_::kwRECEIVERS,
-                                  TextHigh(vi_basic_::kwRECEIVERSc), vi_basic_::kwRECEIVERSc, &Receivers);
-      DescribeKeywordEquTimeMS(e, TextHigh(vi_basic_::kwMONO_TIME), vi_basic_::kwMONO_TIME,
-                               TextHigh(vi_basic_::kwMONO_TIMEc), vi_basic_::kwMONO_TIMEc, MonoTime != 0, MonoTime,
-                               DWORD(MonoTimeConst));
-      DescribeKeywordEquBoolean(e, TextHigh(vi_basic_::kwMONO_LEVEL), vi_basic_::kwMONO_LEVEL,
-                                TextHigh(vi_basic_::kwMONO_LEVELc), vi_basic_::kwMONO_LEVELc, MonoLevel != 0,
-                                MonoLevel != 0, DWORD(MonoLevelConst));
       DescribeKeywordEquString(e, TextHigh(vi_basic_::kwTRUE_TEXT), vi_basic_::kwTRUE_TEXT,
                                TextHigh(vi_basic_::kwTRUE_TEXTc), vi_basic_::kwTRUE_TEXTc,
                                std::strcmp(TrueText, "TRUE") != 0, TextHigh(TrueText), TrueText, DWORD(TrueTextConst));

@@ -65,11 +65,7 @@ CSwitchLabel::CSwitchLabel() {
 }
 
 CSwitchLabel::~CSwitchLabel() {
-  if (view::CView* v = Overlay; v != nullptr) {
-    Overlay = nullptr;
-    v->Done();
-    delete v;
-  }
+  vi_sw::DisposeChild(Overlay);
 }
 
 void CSwitchLabel::ResetSwitch() {
@@ -85,11 +81,7 @@ void CSwitchLabel::ResetSwitch() {
   MonoLevel = 0;
   MonoTimeConst = MonoLevelConst = -1;
   Logic = vi_sw::lgSetFlipFlop;
-  if (view::CView* v = Overlay; v != nullptr) {
-    Overlay = nullptr;
-    v->Done();
-    delete v;
-  }
+  vi_sw::DisposeChild(Overlay);
   Disabled = 0;
   Output = qk_expr::kEmptyReference;
   Pressed = 0;
@@ -212,13 +204,7 @@ bool CSwitchLabel::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
 void CSwitchLabel::RealizeOutput(const qk_def::TValue& value, bool writeElement, bool activateReceivers,
                                  bool callOnOutput, bool restartMono) {
   BYTE v = qk_expr::ValueToBoolean(value) ? 1 : 0;
-  if (callOnOutput && OnOutputId != -1) {
-    qk_def::TValue argument{};
-    qk_def::SetValueBoolean(&argument, v);
-    vi_indic::CallEvent(*this, OnOutputId, &argument);
-    v = qk_expr::ValueToBoolean(argument) ? 1 : 0;
-    qk_def::DoneValue(&argument);
-  }
+  if (callOnOutput) v = vi_sw::CallOnOutput(*this, OnOutputId, v);
   Value = v;
   if (writeElement) {
     qk_def::TValue out{};
@@ -265,20 +251,13 @@ void CSwitchLabel::InstrumentUpdate(bool setOutput, bool callReceivers, bool cal
 
 void CSwitchLabel::InstrumentDisable() {
   if (Disabled) return;
-  Overlay = new vi_basic::CDisabledView;
-  Overlay->Init(view::TRect{0, 0, Rect.w, Rect.h});
-  RegisterFirst(Overlay);
+  Overlay = vi_sw::ShowDisabledOverlay(*this);
   Disabled = 1;
-  Overlay->Show();
 }
 
 void CSwitchLabel::InstrumentEnable() {
   if (!Disabled) return;
-  if (view::CView* v = Overlay; v != nullptr) {
-    Overlay = nullptr;
-    v->Done();
-    delete v;
-  }
+  vi_sw::DisposeChild(Overlay);
   Disabled = 0;
   InvalidateView();
 }
@@ -309,14 +288,9 @@ void CSwitchLabel::Apply(bool value, bool restartMono) {
 
 void CSwitchLabel::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
-  if (!AccessAllowed() &&
-      ((event->Kind & vcore::evMouse) || (IsSelected() && (event->Kind & vcore::evKeyboard)))) {
-    vgr::SetStockMouse(vgr::smRefused);
-    StopEvent(event);
-    return;
-  }
+  if (vi_sw::RefuseWithoutAccess(*this, event)) return;
   if (Disabled) {
-    if (event->Kind == vcore::evMouseDown && Owner != nullptr && !Owner->IsSelected()) Owner->Select();
+    vi_sw::SelectOwnerOnPress(*this, *event);
     return;
   }
   CMultiLabel::ReceiveEvent(event);
@@ -442,26 +416,9 @@ void CSwitchLabel::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
   if (e == nullptr) return;
   switch (part) {
     case vi_indic::kMainPart: {
-      DescribeKeywordEquDataElement(e, TextHigh(vi_basic_::kwOUTPUT), vi_basic_::kwOUTPUT,
-                                    TextHigh(vi_basic_::kwOUTPUTc), vi_basic_::kwOUTPUTc, Output, OutputExpr,
-                                    vi_indic::kElementEntryAttributes);
-      DescribeKeywordEquExpression(e, TextHigh(vi_basic_::kwBLINK), vi_basic_::kwBLINK, TextHigh(vi_basic_::kwBLINKc),
-                                   vi_basic_::kwBLINKc, BlinkExpr);
-      DescribeBlinkRate(e, TextHigh(vi_basic_::kwBLINK_RATEc), vi_basic_::kwBLINK_RATEc, BlinkRate);
-      DescribeKeywordEquBoolean(e, TextHigh(vi_basic_::kwINIT_VALUE), vi_basic_::kwINIT_VALUE,
-                                TextHigh(vi_basic_::kwINIT_VALUEc), vi_basic_::kwINIT_VALUEc, Value != 0, Value != 0,
-                                DWORD(InitConst));
-      DescribeKeywordEquIdentifier(e, TextHigh(vi_basic_::kwLOGIC), vi_basic_::kwLOGIC, TextHigh(vi_basic_::kwLOGICc),
-                                   vi_basic_::kwLOGICc, Logic != vi_sw::lgSetFlipFlop, Logic,
-                                   TextHigh(vi_sw::kLogicChoices), vi_sw::kLogicChoices);
-      DescribeKeywordEquReceivers(e, TextHigh(vi_basic_::kwRECEIVERS), vi_basic_::kwRECEIVERS,
-                                  TextHigh(vi_basic_::kwRECEIVERSc), vi_basic_::kwRECEIVERSc, &Receivers);
-      DescribeKeywordEquTimeMS(e, TextHigh(vi_basic_::kwMONO_TIME), vi_basic_::kwMONO_TIME,
-                               TextHigh(vi_basic_::kwMONO_TIMEc), vi_basic_::kwMONO_TIMEc, MonoTime != 0, MonoTime,
-                               DWORD(MonoTimeConst));
-      DescribeKeywordEquBoolean(e, TextHigh(vi_basic_::kwMONO_LEVEL), vi_basic_::kwMONO_LEVEL,
-                                TextHigh(vi_basic_::kwMONO_LEVELc), vi_basic_::kwMONO_LEVELc, MonoLevel != 0,
-                                MonoLevel != 0, DWORD(MonoLevelConst));
+      vi_sw::DescribeSwitchEntries(*this, e,
+                                   {Output, OutputExpr, BlinkExpr, BlinkRate, Value, InitConst, Logic, &Receivers,
+                                    MonoTime, MonoTimeConst, MonoLevel, MonoLevelConst});
       DescribeFlag(e, TextHigh(vi_basic_::kwTRANSPARENT), vi_basic_::kwTRANSPARENT,
                    TextHigh(vi_basic_::kwTRANSPARENTc), vi_basic_::kwTRANSPARENTc, Transparent != 0);
       DescribeFlag(e, TextHigh(vi_basic_::kwFIXED_SIZE), vi_basic_::kwFIXED_SIZE, TextHigh(vi_basic_::kwFIXED_SIZEc),

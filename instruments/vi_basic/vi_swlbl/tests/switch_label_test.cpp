@@ -10,6 +10,7 @@
 
 #include "golden_files.h"
 #include "qk/cp1250.h"
+#include "qk_vinst/description.h"
 #include "section_compiler.h"
 #include "test_host.h"
 #include "vi_basic_/icons.h"
@@ -98,6 +99,51 @@ TEST(SwitchLabel, SectionsAreReadWithTheirRulesAndMessages) {
                 " end_switch_label;\nend_instrument;\n");
     EXPECT_EQ(bad.FirstMessage(), w32::Cp1250ToUtf8(k.Message)) << k.Body;
   }
+  host.Stop();
+}
+
+// The inspector's rules of one group: the words in order, with their
+// attributes.
+class CRuleRecorder : public qk_desc::CPropertiesEnumerator {
+ public:
+  std::vector<std::pair<std::string, std::uint64_t>> Rules;
+  qk::DWORD GetEnumeratorPurpose() override { return qk_vinst::kPurposeInspector; }
+  bool Undefined() override { return true; }
+  void Rule(qk_desc::TSyntaxToken token, qk::DWORD, qk::DWORD, const char* text, qk::DWORD, const char*,
+            std::uint64_t attributes, qk_desc::TExclusiveAttributes, qk::DWORD, const char*, view::CView*) override {
+    if (token == qk_desc::stKeyword || token == qk_desc::stGroup) Rules.emplace_back(text, attributes);
+  }
+  std::vector<std::string> Words() const {
+    std::vector<std::string> w;
+    for (const auto& r : Rules) w.push_back(r.first);
+    return w;
+  }
+};
+
+TEST(SwitchLabel, TheInspectorBlocksFollowTheirOrderAndMarkChangedColours) {
+  CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile("instrument\n"
+                        "  switch_label s; logic = set_true; colors; ink = red; end_colors;\n"
+                        "    item; text = 'a'; end_item; item; end_item; end_switch_label;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  auto* s = dynamic_cast<CSwitchLabel*>(c.Instrument("s"));
+  ASSERT_NE(s, nullptr);
+  CRuleRecorder main;
+  s->DescribeProperties(16, &main);
+  const std::vector<std::string> want = {"output",      "blink",     "blink_rate", "init_value", "logic",
+                                         "receivers",   "mono_time", "mono_level", "transparent", "fixed_size",
+                                         "justify",     "item",      "item",       "colors",     "blink_colors"};
+  EXPECT_EQ(main.Words(), want);
+  EXPECT_EQ(main.Rules[11].second & 0xF, 6u) << "the first item";
+  EXPECT_EQ(main.Rules[12].second & 0xF, 10u) << "a further item";
+  EXPECT_EQ(main.Rules[13].second, 0x80000002u) << "ink changed";
+  EXPECT_EQ(main.Rules[14].second, 1ull << 32);
+  CRuleRecorder colors;
+  s->DescribeProperties(17, &colors);
+  EXPECT_EQ(colors.Words(), (std::vector<std::string>{"paper", "ink", "top_shadow", "bottom_shadow", "select"}));
   host.Stop();
 }
 

@@ -70,6 +70,48 @@ bool ReadMono(qk_vinst::CInstrument& instrument, DWORD high, char* err, DWORD& m
 // "= true|false ;" (a constant allowed).
 bool ReadEquBoolean(qk_vinst::CInstrument& instrument, DWORD high, char* err, BYTE& value, INT& constant);
 
+// Ends a child view the instrument made (Done, then freed); the pointer
+// becomes null.
+template <class T>
+void DisposeChild(T*& view) {
+  if (view == nullptr) return;
+  T* v = view;
+  view = nullptr;
+  v->Done();
+  delete v;
+}
+// The dotted overlay of a disabled instrument over its whole rectangle,
+// in front of its other children and shown.
+vi_basic::CDisabledView* ShowDisabledOverlay(qk_vinst::CInstrument& instrument);
+// The operator's input an instrument refuses without access: a mouse
+// event, or a key while it holds the focus, gets the refused pointer and
+// is stopped; true when refused.
+bool RefuseWithoutAccess(qk_vinst::CInstrument& instrument, vcore::TEvent* event);
+// A press on a disabled instrument selects its owner view (when it is not
+// selected).
+void SelectOwnerOnPress(qk_vinst::CInstrument& instrument, const vcore::TEvent& event);
+// Calls "OnOutput#l" (id -1: nothing) with the value; the value the
+// procedure left in its parameter.
+BYTE CallOnOutput(qk_vinst::CInstrument& instrument, INT id, BYTE value);
+// The inspector's entries both switches share, in their order: output,
+// blink, blink_rate, init_value, logic, receivers, mono_time, mono_level.
+struct TSwitchEntries {
+  const qk_expr::TDELongHandle& Output;
+  qk_expr::TExprTreeRecord* OutputExpr;
+  qk_expr::TExprTreeRecord* BlinkExpr;
+  DWORD BlinkRate;
+  BYTE Value;
+  INT InitConst;
+  DWORD Logic;
+  vlist::CList* Receivers;
+  DWORD MonoTime;
+  INT MonoTimeConst;
+  BYTE MonoLevel;
+  INT MonoLevelConst;
+};
+void DescribeSwitchEntries(qk_vinst::CInstrument& instrument, qk_desc::CPropertiesEnumerator* enumerator,
+                           const TSwitchEntries& entries);
+
 // The nine colours of a set, in their order.
 enum : DWORD {
   scTruePaper = 0,
