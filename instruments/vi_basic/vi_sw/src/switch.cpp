@@ -564,7 +564,8 @@ void CSwitch::ReceiveEvent(vcore::TEvent* event) {
   bool output = false, restartMono = false, value = false;
   switch (event->Kind) {
     case vcore::evMouseDown:
-      if (Mode == mdChangeBox && event->Button() == vcore::mbLeft) {
+      // A single press of the left button (not the second of a double click).
+      if (Mode == mdChangeBox && event->Button() == vcore::mbLeft && !event->DoubleClick()) {
         StopEvent(event);
         OpenDialog(output, value);
         restartMono = output;
@@ -663,7 +664,6 @@ void CSwitch::UpdateButton() {
     InitButton(Button->Rect, StateIcon(), StateGreyIcon(), nullptr);
   else
     InitButton(Button->Rect, nullptr, nullptr, StateText());
-  NewRect(Rect);
   ColorSettings();
   if (IsVisible()) {
     if (SameSizeIcons) {
