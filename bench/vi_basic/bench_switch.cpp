@@ -1,10 +1,10 @@
 // The switch and the switch_label against plain QPainter drawing. 200
 // icon switches turned over in one step (each button takes the icon of
-// the new state) and their window painted whole into an image, against
-// QPainter drawing the same 200 faces (paper, a raised frame and the
-// state's icon, taken once from the framework); 200 switch_labels shown
-// pressed and released in turn, painted whole, against QPainter drawing
-// the same framed icons shifted by one point.
+// the new state and asks for its repaint, which the window then paints),
+// against QPainter drawing the same 200 faces (paper, a raised frame and
+// the state's icon, taken once from the framework); 200 switch_labels
+// shown pressed and released in turn, painted whole, against QPainter
+// drawing the same framed icons shifted by one point.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -20,6 +20,7 @@
 #include "vi_basic_/icons.h"
 #include "vi_sw/switch.h"
 #include "vi_swlbl/switch_label.h"
+#include "views/vtest.h"
 
 namespace switch_bench {
 
@@ -44,7 +45,7 @@ int Framework() {
 }
 
 // An icon as the framework draws it, for the reference to blit.
-QImage IconImage(vgr::TIcon icon) {
+QImage SwitchIcon(vgr::TIcon icon) {
   qk::INT w = 0, h = 0;
   vgr::GetIconSize(icon, w, h);
   vi_basic_test::TPaintedScene scene(w, h);
@@ -98,17 +99,17 @@ struct TSwitches : TGrid<CSwitch> {
     Framework();
     for (int i = 0; i < kCount; ++i) All.push_back(std::make_unique<CSwitch>());
     Place();
-    On = IconImage(vi_basic_::PiconSwitchOn);
-    Off = IconImage(vi_basic_::PiconSwitch40);
+    On = SwitchIcon(vi_basic_::PiconSwitchOn);
+    Off = SwitchIcon(vi_basic_::PiconSwitch40);
   }
 
   void OursStep() {
     State = !State;
     qk_def::TValue v{};
     qk_def::SetValueBoolean(&v, State ? 1 : 0);
+    // Each button asks for its repaint; the window paints what is pending.
     for (auto& s : All) s->SetValue(v, false, false, false, false);
-    Scene->Window.Render(&Ours, 0, 0);
-    qkbench::Keep(Ours);
+    qkbench::Keep(vtest::WindowImage(&Scene->Window));
   }
 
   void TheirsStep() {
@@ -135,7 +136,7 @@ struct TSwitchLabels : TGrid<CSwitchLabel> {
     Framework();
     for (int i = 0; i < kCount; ++i) All.push_back(std::make_unique<CSwitchLabel>());
     Place();
-    Icon = IconImage(vi_basic_::PiconSwLabel40);
+    Icon = SwitchIcon(vi_basic_::PiconSwLabel40);
   }
 
   void OursStep() {

@@ -630,8 +630,9 @@ void CSwitch::ColorSettings() {
   for (vgr::TGContext* face : {&ReleasedFace, &PressedFace}) {
     face->InkColor = c[scSelect];
     face->PaperColor = c[base + 0];
-    face->PaperMode = vgr::pmPattern;
+    // The stock solid pattern, painted as solid paper.
     face->Pattern = vgr::GetStockPattern(vgr::spSolid);
+    face->PaperMode = vgr::pmSolid;
     face->PaperFColor = c[base + 0];
     face->Font = Font;
     face->TextJustify = kFaceTextJustify;
