@@ -1,5 +1,6 @@
 // Icons: resource icons embedded by the build's icon converter, made icons
-// in normal and grey form, their pictures, and bad container data.
+// in normal and grey form, their pictures, bad container data, and single
+// icons of a library's data announced as resource icons.
 #include "golden_files.h"
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "views/vgr.h"
 #include "views/vicon_format.h"
+#include "views/vicon_records.h"
 #include "views/view.h"
 #include "views/vtest.h"
 
@@ -174,4 +176,169 @@ TEST_F(Icons, FourAndOneBitBlocksUseTheStandardTables) {
   }
 }
 
+// A 3 x 2 picture: opaque red, white, black on top; transparent, dark
+// grey, light grey below.
+QImage SinglePicture() {
+  QImage img(3, 2, QImage::Format_ARGB32);
+  img.setPixel(0, 0, qRgb(255, 0, 0));
+  img.setPixel(1, 0, qRgb(255, 255, 255));
+  img.setPixel(2, 0, qRgb(0, 0, 0));
+  img.setPixel(0, 1, qRgba(0, 0, 0, 0));
+  img.setPixel(1, 1, qRgb(100, 100, 100));
+  img.setPixel(2, 1, qRgb(200, 200, 200));
+  return img;
+}
+
+TEST_F(Icons, AnnouncedSingleIconsAreResourceIconsUntilForgotten) {
+  struct Case {
+    icf::SingleKind kind;
+    QRgb pixels[6];
+  };
+  const Case cases[] = {
+      // Black and white: luminance from 128 up and transparent pixels are white.
+      {icf::SingleKind::BlackWhite,
+       {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0),
+        qRgb(255, 255, 255)}},
+      // 16 colours: the nearest standard colours, transparency kept by the mask.
+      {icf::SingleKind::Colours16,
+       {qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgba(0, 0, 0, 0), qRgb(128, 128, 128),
+        qRgb(192, 192, 192)}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> record = icf::EncodeSingleIcon(SinglePicture(), c.kind);
+    ASSERT_GE(record.size(), 12u);
+    // The black and white block is the image; before 16 colours it is the mask.
+    EXPECT_EQ(std::string(record.begin(), record.begin() + 8), ".NIC.IBW");
+    EXPECT_EQ(vgr::GetIconType(reinterpret_cast<vgr::TIcon>(const_cast<std::uint8_t*>(record.data()))), vgr::itNone)
+        << "an address is not an icon before it is announced";
+    const vgr::TIcon announced = vgr::AnnounceIconRecord(record.data(), record.size());
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(vgr::GetIconType(announced), vgr::itResource);
+    std::int32_t w = 0, h = 0;
+    vgr::GetIconSize(announced, w, h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    vgr::TIcon made = vgr::InitIcon(announced);
+    ASSERT_NE(made, nullptr);
+    const QImage* img = vgr::IconImage(made);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(img->pixel(i % 3, i / 3), c.pixels[i]) << i;
+    vgr::DoneIcon(made);
+    vgr::ForgetIconRecord(record.data());
+    EXPECT_EQ(vgr::GetIconType(announced), vgr::itNone);
+    EXPECT_EQ(vgr::InitIcon(announced), nullptr);
+  }
+}
+
+TEST_F(Icons, ASingleIconRecordThatIsNotWholeIsNotAnnounced) {
+  const std::vector<std::uint8_t> good = icf::EncodeSingleIcon(SinglePicture(), icf::SingleKind::Colours16);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> spoil;
+  };
+  const Case cases[] = {
+      {"cut in the colour rows", [](std::vector<std::uint8_t>& d) { d.pop_back(); }},
+      {"cut in the mask", [](std::vector<std::uint8_t>& d) { d.resize(13); }},
+      {"cut in a block head", [](std::vector<std::uint8_t>& d) { d.resize(10); }},
+      {"another tag", [](std::vector<std::uint8_t>& d) { d[1] = 'X'; }},
+      {"a colour block of another size", [](std::vector<std::uint8_t>& d) { d[12 + 2 + 4] = 4; }},
+      {"a colour block of another depth", [](std::vector<std::uint8_t>& d) { d[12 + 2 + 3] = '2'; }},
+      {"a width of 0", [](std::vector<std::uint8_t>& d) { d[8] = 0; }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bad = good;
+    c.spoil(bad);
+    EXPECT_EQ(vgr::AnnounceIconRecord(bad.data(), bad.size()), nullptr) << c.what;
+    EXPECT_EQ(vgr::GetIconType(reinterpret_cast<vgr::TIcon>(bad.data())), vgr::itNone) << c.what;
+  }
+  EXPECT_EQ(vgr::AnnounceIconRecord(nullptr, 100), nullptr);
+}
+
 }  // namespace
+
+namespace {
+
+// A block of the single-icon form: tag, u16 width and height, the rows.
+void PutSingleBlock(std::vector<std::uint8_t>& out, const char* tag, std::uint16_t w, std::uint16_t h,
+                    const std::vector<std::uint8_t>& rows) {
+  out.insert(out.end(), tag, tag + 4);
+  for (const std::uint16_t v : {w, h}) {
+    out.push_back(std::uint8_t(v & 0xFF));
+    out.push_back(std::uint8_t(v >> 8));
+  }
+  out.insert(out.end(), rows.begin(), rows.end());
+}
+
+QRgb PixelOf(vgr::TIcon icon, int x, int y) { return vgr::IconImage(icon)->pixel(x, y); }
+
+}  // namespace
+
+TEST_F(Icons, TheSingleIconFormGivesIconsWithTheirMaskAndTwoColourImages) {
+  const std::vector<std::uint8_t> nic(icf::kSingleTag, icf::kSingleTag + 4);
+  // 3 x 2 at 16 colours (rows padded to 2 bytes): red, green, blue / white,
+  // black, yellow; the mask makes the first pixel transparent.
+  std::vector<std::uint8_t> colour = nic;
+  PutSingleBlock(colour, icf::kSingleMaskTag, 3, 2, {0x80, 0x00});
+  PutSingleBlock(colour, icf::kSingleTag4, 3, 2, {0x9A, 0xC0, 0xF0, 0xB0});
+  vgr::TIcon icon = vgr::InitNicIcon(colour.data(), colour.size());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(vgr::itMade, vgr::GetIconType(icon));
+  std::int32_t w = 0, h = 0;
+  vgr::GetIconSize(icon, w, h);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(qAlpha(PixelOf(icon, 0, 0)), 0);
+  EXPECT_EQ(PixelOf(icon, 1, 0), qRgb(0, 255, 0));
+  EXPECT_EQ(PixelOf(icon, 2, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(PixelOf(icon, 0, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(PixelOf(icon, 1, 1), qRgb(0, 0, 0));
+  EXPECT_EQ(PixelOf(icon, 2, 1), qRgb(255, 255, 0));
+  vgr::TIcon gray = vgr::InitGrayNicIcon(colour.data(), colour.size());
+  ASSERT_NE(gray, nullptr);
+  const QRgb g = PixelOf(gray, 2, 1);
+  EXPECT_TRUE(qRed(g) == qGreen(g) && qGreen(g) == qBlue(g) && qRed(g) > 128);
+  vgr::DoneIcons(icon, gray);
+
+  // A lone two-colour block: its bits are black and white pixels.
+  std::vector<std::uint8_t> two = nic;
+  PutSingleBlock(two, icf::kSingleMaskTag, 10, 1, {0xA0, 0x40});
+  icon = vgr::InitNicIcon(two.data(), two.size());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(PixelOf(icon, 0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(PixelOf(icon, 1, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(PixelOf(icon, 9, 0), qRgb(255, 255, 255));
+  vgr::DoneIcon(icon);
+
+  // Not such an icon, cut short, a colour block of another size than its
+  // mask, or a side of 0: null.
+  std::vector<std::uint8_t> cut = colour;
+  cut.pop_back();
+  std::vector<std::uint8_t> mismatch = nic;
+  PutSingleBlock(mismatch, icf::kSingleMaskTag, 3, 2, {0x80, 0x00});
+  PutSingleBlock(mismatch, icf::kSingleTag4, 4, 2, {0x9A, 0xC0, 0xF0, 0xB0});
+  std::vector<std::uint8_t> empty = nic;
+  PutSingleBlock(empty, icf::kSingleTag4, 0, 2, {});
+  std::vector<std::uint8_t> other = colour;
+  other[1] = 'X';
+  for (const auto* bad : {&cut, &mismatch, &empty, &other})
+    EXPECT_EQ(vgr::InitNicIcon(bad->data(), bad->size()), nullptr);
+  EXPECT_EQ(vgr::InitNicIcon(nullptr, 0), nullptr);
+}
+
+// A cursor of the program's own icon resource replaces the stock one until
+// a stock cursor is set again; an id without a resource changes nothing.
+TEST_F(Icons, ResourceCursorsAndTheGrips) {
+  vgr::SetStockMouse(vgr::smColumnWidth);
+  EXPECT_EQ(vgr::smColumnWidth, vgr::GetStockMouse());
+  EXPECT_FALSE(vgr::SetResourceMouse(nullptr, 4242));
+  EXPECT_EQ(vgr::smColumnWidth, vgr::GetStockMouse());
+  EXPECT_EQ(0u, vgr::GetResourceMouse());
+  ASSERT_TRUE(vgr::SetResourceMouse(nullptr, kGauge));
+  EXPECT_EQ(vgr::smResourceMouse, vgr::GetStockMouse());
+  EXPECT_EQ(kGauge, vgr::GetResourceMouse());
+  vgr::SetStockMouse(vgr::smRowHeight);
+  EXPECT_EQ(vgr::smRowHeight, vgr::GetStockMouse());
+  EXPECT_EQ(0u, vgr::GetResourceMouse());
+  vgr::SetStockMouse(4242);
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
+}
+

@@ -8,11 +8,17 @@
 // tells the host when the project runs and when a full stop has ended the
 // run.
 //
+// A module whose file has the extension "qkx" (any case) is a compiled
+// application file: it is opened as the environment opens it (a QKX file
+// buffer checked by qke_QKX::Load, headless: the password from the dialog
+// script), the core compiles its token stream, and its messages give the
+// path without line and column.
+//
 // Ownership: the environment owns the source text and buffer of every
 // module it loaded until Done (or until the same module loads again).
 // Threads: the GUI thread. Errors: LoadModule answers 2 for a module whose
 // file cannot be found, or the platform's error of a file that cannot be
-// read.
+// read, or the code of qke_QKX::Load.
 #pragma once
 
 #include <functional>
@@ -22,9 +28,6 @@
 
 #include "qk_main/ide.h"
 
-namespace qk_comp {
-class CLinkBuffer;
-}
 
 namespace qk5run {
 
@@ -34,6 +37,7 @@ using qk::INT;
 // The project manager's notifications the environment acts on.
 inline constexpr DWORD kNotifyCompileStart = 1;  // object: the compile flags
 inline constexpr DWORD kNotifyRunning = 5;       // the project runs
+inline constexpr DWORD kNotifyStopStart = 10;    // a stop begins; value: the stop kind
 inline constexpr DWORD kNotifyStopped = 11;      // value: the stop kind
 
 // The largest source file loaded (bytes).
@@ -52,6 +56,8 @@ class CRuntimeIDE : public qk_main::CIDE {
   std::function<void(bool afterError)> OnStopped;
   // The project has started and runs.
   std::function<void()> OnRunning;
+  // A full stop begins: the application's windows are still shown.
+  std::function<void()> OnStopStart;
   // Where the compile messages go (standard error by default).
   int MessageFd = 2;
 
@@ -66,8 +72,9 @@ class CRuntimeIDE : public qk_main::CIDE {
  private:
   struct TLoaded {
     std::string Path;  // CP1250, as found
-    std::string Text;
-    std::unique_ptr<qk_comp::CLinkBuffer> Buffer;
+    std::string Text;   // empty for a compiled application file
+    bool Tokens = false;  // a compiled application file
+    std::unique_ptr<qk_expr::CSourceTextBuffer> Buffer;
   };
   // The loaded source of an element (or of the top module); null: none.
   const TLoaded* SourceOf(qk_main::CProjectElement* element);
