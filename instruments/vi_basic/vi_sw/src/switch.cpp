@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
@@ -20,6 +21,7 @@
 #include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/str.h"
+#include "vi_basic/frame.h"
 #include "vi_basic_/icons.h"
 #include "vi_basic_/strings.h"
 #include "vi_indic/lines.h"

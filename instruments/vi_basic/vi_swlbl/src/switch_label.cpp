@@ -4,8 +4,10 @@
 // painting pressed and released, and its description.
 #include "vi_swlbl/switch_label.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
@@ -15,6 +17,7 @@
 #include "vi_basic_/icons.h"
 #include "vi_basic_/strings.h"
 #include "vi_indic/lines.h"
+#include "vi_indic/paint.h"
 #include "vi_sw/switch.h"
 #include "views/vtape.h"
 #include "views/view.h"
