@@ -170,7 +170,7 @@ void CRadioButton::Pressed() {
       if (auto* r = dynamic_cast<CRadioButton*>(c); r && r != this) r->SetChecked(false);
   const bool changed = !checked_;
   SetChecked(true);
-  if (changed) Notify(ncCheckChanged);
+  if (changed) Notify(ncRadioChanged);
 }
 
 void CButtonGroup::Init(const TRect& rect, const char* title) {

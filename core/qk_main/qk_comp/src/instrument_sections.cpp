@@ -753,6 +753,7 @@ void CCompiler::DeallocateData() {
 
   // 7-9: the runtime core, the edit-mode sequencer, the kernel-timed instruments.
   if (PCore) {
+    if (PKernelHost != nullptr && Administrator.PKernel == PKernelHost->Activation()) Administrator.PKernel = nullptr;
     PCore->Done();
     delete PCore;
     PCore = nullptr;

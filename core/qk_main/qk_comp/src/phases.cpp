@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bounded.h"
+#include "w32/sync.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_comp/kernel_host.h"
@@ -191,6 +192,9 @@ bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTex
     PCore = new qk_core::CCore;
     PCore->Init(PKernelHost);
     RegisterTimeStepTracker(PKernelHost->Tracker());
+    // Activations that instruments ask for go into the kernel's queue.
+    PKernelHost->Activation()->Core = PCore;
+    Administrator.PKernel = PKernelHost->Activation();
   } else if (qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager()) {
     // An edit compile: a root sequencer owns the timers, the caller's
     // instrument the module's instruments.
@@ -470,6 +474,26 @@ qk_core::CKernelInstrument* CKernelHost::Instrument(DWORD ordinal) {
 void CKernelHost::StartSystemTiming(qk_core::CCore* core, bool schedulerStarted) {
   if (compiler_.PSystem) compiler_.PSystem->StartTiming(core);
   if (!schedulerStarted && compiler_.PScheduler) compiler_.PScheduler->StartTiming(core);
+}
+
+void CCoreActivation::EnterActivationLock() {
+  if (Core) w32::EnterCriticalSection(&Core->ActivationLock);
+}
+
+void CCoreActivation::LeaveActivationLock() {
+  if (Core) w32::LeaveCriticalSection(&Core->ActivationLock);
+}
+
+void CCoreActivation::WakeUp() {
+  if (Core) Core->WakeUp(false, false, false);
+}
+
+void CCoreActivation::ActivateInstrument(INT runtimeIndex, DWORD reasons, bool locked) {
+  if (Core && runtimeIndex >= 0) Core->ActivateInstrument(DWORD(runtimeIndex), reasons, locked);
+}
+
+void CCoreActivation::ActivateInstrumentAfter(INT runtimeIndex, DWORD delayMs, DWORD reasons, bool locked) {
+  if (Core && runtimeIndex >= 0) Core->ActivateInstrumentAfter(DWORD(runtimeIndex), delayMs, reasons, locked);
 }
 
 void CTimeStepTracker::TimeStepBegin() {

@@ -50,7 +50,8 @@ enum : std::uint32_t {
   ncHBarTracked = 65,      // ... while its thumb is dragged
   ncVBarMoved = 66,        // a vertical value bar moved (press, keys)
   ncVBarTracked = 67,      // ... while its thumb is dragged
-  ncCheckChanged = 69,     // a check box or radio button changed its state
+  ncRadioChanged = 68,     // a radio button was checked
+  ncCheckChanged = 69,     // a check box or toggle button changed its state
   ncTextChanged = 70,      // an edit text was confirmed or changed
   ncStepUp = 71,           // a count box stepped up
   ncStepDown = 72,         // a count box stepped down
@@ -159,7 +160,7 @@ class CCheckBox : public CToggleButton {
 };
 
 // A radio button: pressing it checks it and unchecks the other radio
-// buttons of its owner.
+// buttons of its owner; it reports ncRadioChanged.
 class CRadioButton : public CCheckBox {
  public:
   void PaintView() override;
