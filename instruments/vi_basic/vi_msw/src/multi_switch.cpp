@@ -453,7 +453,8 @@ void CMultiSwitch::UpdateSelection() {
     case mdMenuBar:
       PreviousIndex = CurrentIndex;
       if (first != nullptr) CurrentIndex = firstNumber;
-      if (shown) SelectMenuItem();
+      // A menu without a selection keeps none: the highlight only follows one.
+      if (shown && first != nullptr) SelectMenuItem();
       break;
     default:
       break;
