@@ -213,16 +213,7 @@ void CMultiSwitch::BuildSelf(const view::TRect& rect) {
   ColorSettings();
   // A second build starts from no controls.
   DisposeList();
-  for (vlist::CListElem* e = Items.first; e != nullptr; e = e->next) {
-    auto* item = static_cast<CMultiSwitchItem*>(e);
-    for (view::CView* control : {static_cast<view::CView*>(item->Radio), static_cast<view::CView*>(item->Check)})
-      if (control != nullptr) {
-        control->Done();
-        delete control;
-      }
-    item->Radio = nullptr;
-    item->Check = nullptr;
-  }
+  for (vlist::CListElem* e = Items.first; e != nullptr; e = e->next) DisposeControls(static_cast<CMultiSwitchItem*>(e));
   MeasureItems();
   view::TRect face;
   SizeFace(rect, face);

@@ -138,6 +138,14 @@ CMultiSwitch::~CMultiSwitch() { InitData(); }
 void CMultiSwitch::DisposeItem(CMultiSwitchItem*& item, bool freeRecord) {
   if (item == nullptr) return;
   if (item->OutputExpr != nullptr) FreeExpression(item->OutputExpr);
+  DisposeControls(item);
+  if (!freeRecord) return;
+  void* record = item;
+  rtbase::StorageFree(record);
+  item = nullptr;
+}
+
+void CMultiSwitch::DisposeControls(CMultiSwitchItem* item) {
   for (view::CView* control : {static_cast<view::CView*>(item->Radio), static_cast<view::CView*>(item->Check)})
     if (control != nullptr) {
       control->Done();
@@ -145,10 +153,6 @@ void CMultiSwitch::DisposeItem(CMultiSwitchItem*& item, bool freeRecord) {
     }
   item->Radio = nullptr;
   item->Check = nullptr;
-  if (!freeRecord) return;
-  void* record = item;
-  rtbase::StorageFree(record);
-  item = nullptr;
 }
 
 void CMultiSwitch::DisposeList() {

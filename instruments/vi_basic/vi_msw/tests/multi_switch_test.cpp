@@ -11,6 +11,7 @@
 
 #include "golden_files.h"
 #include "qk/cp1250.h"
+#include "qk_main/session.h"
 #include "qk_serv/wave_player.h"
 #include "section_compiler.h"
 #include "test_host.h"
@@ -355,6 +356,19 @@ TEST(MultiSwitchHost, TheControlsOfTheOtherFacesOutputWhatIsChosen) {
   Click(list->Pane, 5, 3 * itemHeight + itemHeight / 2);
   EXPECT_EQ(Lines(host, "choice"), (std::vector<std::string>{Logged("choice", 4)}));
   EXPECT_EQ(choice->GetSelIndex(), 4u);
+  // Without access a press is refused with the refusing pointer; a user of
+  // the levels allowed operates the switch.
+  auto* locked = dynamic_cast<CMultiSwitch*>(FindInstrument(main, "locked"));
+  ASSERT_NE(locked, nullptr);
+  const qk::DWORD level = qk_main::LoginLevel;
+  qk_main::LoginLevel = 0xFFFFFFFF;
+  Click(locked, 10, 4 + locked->ItemHeight + locked->ItemHeight / 2);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smRefused);
+  EXPECT_TRUE(Lines(host, "locked").empty());
+  qk_main::LoginLevel = 2;
+  Click(locked, 10, 4 + locked->ItemHeight + locked->ItemHeight / 2);
+  EXPECT_EQ(Lines(host, "locked"), (std::vector<std::string>{Logged("locked", 2)}));
+  qk_main::LoginLevel = level;
   host.Stop();
   EXPECT_FALSE(host.StoppedAfterError());
 }

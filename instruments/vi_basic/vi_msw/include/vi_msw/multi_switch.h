@@ -233,6 +233,8 @@ class CMultiSwitch : public qk_vinst::CInstrument {
   void InitData();
   void DisposeItem(CMultiSwitchItem*& item, bool freeRecord);
   void DisposeList();
+  // The item's check box or radio button, disposed and forgotten.
+  void DisposeControls(CMultiSwitchItem* item);
   bool ReadEntry(DWORD high, char* err, const char* word);
   bool ReadItem(DWORD high, char* err, DWORD number);
   bool ReadColors(DWORD high, char* err, DWORD* record, const char* endWord);
