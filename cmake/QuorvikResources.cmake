@@ -6,9 +6,16 @@
 #
 # Paths are relative to the calling folder. One generated source per
 # target and type holds the bytes and the module's resource table.
+#
+#   qk_embed_jpeg_resources(TARGET TYPE ID drawing.png [ID drawing.png ...])
+#
+# does the same for pictures drawn as PNG files in the tree and stored as
+# JPEG: the converter qk_png_to_jpeg (platform/views/tools) writes each
+# JPEG into the calling folder's build folder first.
 include_guard(GLOBAL)
 
-set(_QK_RESOURCES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
+# Kept in the cache: the guard above skips this file in later folders.
+set(_QK_RESOURCES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}" CACHE INTERNAL "")
 
 function(qk_embed_resources target type)
   set(args ${ARGN})
@@ -39,6 +46,30 @@ function(qk_embed_resources target type)
     COMMENT "Embedding ${type} resources of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE "${out}")
+endfunction()
+
+function(qk_embed_jpeg_resources target type)
+  set(args ${ARGN})
+  set(converted)
+  while(args)
+    list(POP_FRONT args id file)
+    if(NOT file)
+      message(FATAL_ERROR "qk_embed_jpeg_resources(${target} ${type}): expected ID file pairs")
+    endif()
+    get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(stem "${file}" NAME_WE)
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_jpeg")
+    add_custom_command(
+      OUTPUT "${folder}/${stem}.jpg"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+              $<TARGET_FILE:qk_png_to_jpeg> "${file}" "${folder}/${stem}.jpg"
+      DEPENDS qk_png_to_jpeg "${file}"
+      COMMENT "Storing ${stem} of ${target} as JPEG"
+      VERBATIM)
+    list(APPEND converted ${id} "${folder}/${stem}.jpg")
+  endwhile()
+  qk_embed_resources(${target} ${type} ${converted})
 endfunction()
 
 # Script mode: writes the source of the pairs.

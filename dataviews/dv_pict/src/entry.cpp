@@ -5,6 +5,7 @@
 #include "dv_pict/codecs.h"
 #include "dv_pict/dither.h"
 #include "dv_pict/imageview.h"
+#include "dv_pict/view_icons.h"
 #include "dv_pict/registry.h"
 #include "dv_pict/texts.h"
 #include "views/vdlg.h"
@@ -49,7 +50,7 @@ void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon) {
     std::memcpy(name, dv_pict_::_Picture, n);
     name[n] = '\0';
   }
-  icon = nullptr;
+  icon = dv_pict_::nicImager;
 }
 
 void Init_() {

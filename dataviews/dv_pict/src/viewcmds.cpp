@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dv_pict/imageview.h"
+#include "dv_pict/view_icons.h"
 #include "dv_pict/registry.h"
 #include "dv_pict/texts.h"
 #include "rtbase/storage.h"
@@ -286,14 +287,15 @@ view::CView* CImageView::InitFriendToolBox() {
   toolBox->AddTool(vstock::siconPaste, vstock::siconGPaste, vdata::cmEditPaste, vmsg_::_EditPaste);
   toolBox->AddSpace();
   if (options & opViewerButtons) {
-    toolBox->AddTool(nullptr, nullptr, cmViewerList, dv_pict_::_DescriptionFile);
-    toolBox->AddTool(nullptr, nullptr, cmViewerStart, dv_pict_::_StartViewer);
-    toolBox->AddTool(nullptr, nullptr, cmViewerStop, dv_pict_::_EndViewer);
-    toolBox->AddTool(nullptr, nullptr, cmViewerNext, dv_pict_::_NextViewer);
-    toolBox->AddTool(nullptr, nullptr, cmViewerPrev, dv_pict_::_PrevViewer);
+    toolBox->AddTool(dv_pict_::siconList, dv_pict_::siconGList, cmViewerList, dv_pict_::_DescriptionFile);
+    toolBox->AddTool(dv_pict_::siconStart2, dv_pict_::siconGStart2, cmViewerStart, dv_pict_::_StartViewer);
+    toolBox->AddTool(dv_pict_::siconStop2, dv_pict_::siconGStop2, cmViewerStop, dv_pict_::_EndViewer);
+    toolBox->AddTool(dv_pict_::siconNext, dv_pict_::siconGNext, cmViewerNext, dv_pict_::_NextViewer);
+    toolBox->AddTool(dv_pict_::siconPrev, dv_pict_::siconGPrev, cmViewerPrev, dv_pict_::_PrevViewer);
     toolBox->AddSpace();
   }
-  if (!(options & opDisplayOnly)) toolBox->AddTool(nullptr, nullptr, cmInfo, dv_pict_::_Info);
+  if (!(options & opDisplayOnly))
+    toolBox->AddTool(dv_pict_::siconInfo, dv_pict_::siconGInfo, cmInfo, dv_pict_::_Info);
   toolBox->AddTool(vstock::siconDelete, vstock::siconGDelete, vdata::cmEditDelete, vmsg_::_EditDelete);
   SetItems();
   return toolBox;

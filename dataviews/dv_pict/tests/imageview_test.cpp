@@ -13,11 +13,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
+#include <utility>
 #include "../../../platform/views/tests/golden_files.h"
 #include "dv_pict/dither.h"
 #include "dv_pict/texts.h"
+#include "dv_pict/view_icons.h"
+#include "gif_fixtures.h"
 #include "qk/cp1250.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
@@ -84,6 +88,60 @@ TEST(ImageViewEntry, TheOpenWalkKeepsFirstItemsAndThePrependIdComesOnce) {
   vgr::TIcon icon = nullptr;
   dv_pict::GetDataViewInfo(79, name, icon);
   EXPECT_STREQ("Obrázek"_cz, name);
+  EXPECT_EQ(dv_pict_::nicImager, icon);
+  ASSERT_NE(nullptr, icon) << "the view's own icon is made when the library loads";
+}
+
+// The view's own icons are made when the library loads: each tool icon
+// from its raw image at its size with a grey form, the two-colour view
+// icon, the three resource icons; freeing them once and making them again
+// gives the same pictures.
+TEST(ImageViewIcons, TheOwnIconsAreMadeOnceWithTheirGreyForms) {
+  struct Tool {
+    const std::uint8_t* const* Raw;
+    vgr::TIcon* Normal;
+    vgr::TIcon* Grey;
+    std::int32_t Side;
+  };
+  using namespace dv_pict_;
+  const Tool tools[] = {{&aiconSearch, &siconSearch, &siconGSearch, 32}, {&aiconStop, &siconStop, &siconGStop, 20},
+                        {&aiconInfo, &siconInfo, &siconGInfo, 20},       {&aiconNext, &siconNext, &siconGNext, 20},
+                        {&aiconHMirror, &siconHMirror, &siconGHMirror, 20}};
+  const auto check = [&] {
+    for (const Tool& t : tools) {
+      ASSERT_NE(nullptr, *t.Raw);
+      EXPECT_GT(RawIconSize(*t.Raw), 0u);
+      ASSERT_NE(nullptr, *t.Normal);
+      ASSERT_NE(nullptr, *t.Grey);
+      std::int32_t w = 0, h = 0;
+      vgr::GetIconSize(*t.Normal, w, h);
+      EXPECT_EQ(t.Side, w);
+      EXPECT_EQ(t.Side, h);
+      const QImage* grey = vgr::IconImage(*t.Grey);
+      ASSERT_NE(nullptr, grey);
+      for (int y = 0; y < grey->height(); ++y)
+        for (int x = 0; x < grey->width(); ++x) {
+          const QRgb p = grey->pixel(x, y);
+          ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << "," << y;
+        }
+    }
+    std::int32_t w = 0, h = 0;
+    vgr::GetIconSize(nicImager, w, h);
+    EXPECT_EQ(40, w);
+    EXPECT_EQ(40, h);
+    for (vgr::TIcon i : {siconOK, siconGOK, siconAdd, siconGAdd, siconDel, siconGDel}) EXPECT_NE(nullptr, i);
+  };
+  check();
+  const QImage before = *vgr::IconImage(siconInfo);
+  InitIcons();  // made once: nothing changes
+  EXPECT_EQ(before, *vgr::IconImage(siconInfo));
+  DoneIcons();
+  EXPECT_EQ(nullptr, siconInfo);
+  EXPECT_EQ(nullptr, nicImager);
+  EXPECT_EQ(nullptr, siconGOK);
+  InitIcons();
+  check();
+  EXPECT_EQ(before, *vgr::IconImage(siconInfo));
 }
 
 class ImageView : public ViewTest {
@@ -208,8 +266,20 @@ TEST_F(ImageView, AnEmptyViewIsSixtyFourSquareWithItsDataCommandsDisabled) {
   view::CMenuBar* bar = v->InitFriendMenu();
   ASSERT_NE(nullptr, bar);
   EXPECT_EQ(nullptr, v->InitFriendMenu());  // made once
+  v->options |= dv_pict::opViewerButtons;
   auto* box = dynamic_cast<vtool::CToolBox*>(v->InitFriendToolBox());
   ASSERT_NE(nullptr, box);
+  // The Info and viewer buttons carry the view's own icons.
+  for (const auto& [command, icon] : {std::pair{dv_pict::cmInfo, dv_pict_::siconInfo},
+                                      std::pair{dv_pict::cmViewerList, dv_pict_::siconList},
+                                      std::pair{dv_pict::cmViewerStart, dv_pict_::siconStart2},
+                                      std::pair{dv_pict::cmViewerStop, dv_pict_::siconStop2},
+                                      std::pair{dv_pict::cmViewerNext, dv_pict_::siconNext},
+                                      std::pair{dv_pict::cmViewerPrev, dv_pict_::siconPrev}}) {
+    ASSERT_NE(nullptr, box->FindTool(command)) << command;
+    EXPECT_EQ(icon, box->FindTool(command)->Icon) << command;
+    EXPECT_NE(nullptr, icon) << command;
+  }
   const std::uint32_t dataCommands[] = {vdata::cmFileSaveAs, dv_pict::cmToggleFill, vdata::cmEditDelete,
                                         dv_pict::cmInfo, vdata::cmEditCopy};
   for (std::uint32_t c : dataCommands) {
@@ -235,7 +305,8 @@ TEST_F(ImageView, FilesOfEachFormatAreShownInFillModeAtOriginalSizeAndAfterANewR
     const char* type;
     const Bitmap* picture;
   } cases[] = {{"bmp24.bmp", ".BMP", &p24}, {"bmp8.bmp", ".BMP", &p8}, {"pcx8.pcx", ".PCX", &p8},
-               {"pcx24.pcx", ".PCX", &p24}, {"raster8.img", ".IMG", &p8}, {"icon8.ico", ".ICO", &p8}};
+               {"pcx24.pcx", ".PCX", &p24}, {"raster8.img", ".IMG", &p8}, {"icon8.ico", ".ICO", &p8},
+               {"gif8.gif", ".GIF", &p8},   {"png24.png", ".PNG", &p24}, {"tif24.tif", ".TIF", &p24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     // Icons hold the standard palette: the picture is mapped onto it first
@@ -553,6 +624,20 @@ TEST_F(ImageView, ResourcesOpenByTypeNameInAnyCaseOrByTypeNumber) {
   Dispose(v);
 }
 
+// The framework's loop runs a while, so that it comes to its idle point
+// and gives the views their exception events.
+void PumpLoop() {
+  QEventLoop loop;
+  QTimer::singleShot(40, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The test clock moves on by ms, then the loop runs.
+void Advance(vtest::CFixedClock& clock, int ms) {
+  clock.Time.wMilliseconds = static_cast<w32::WORD>(clock.Time.wMilliseconds + ms);
+  PumpLoop();
+}
+
 // A read image of three frames: a red first image, a green square that
 // goes back to the background, a blue square.
 img_dlg::TOBitmap* ThreeFrames() {
@@ -607,17 +692,8 @@ TEST_F(ImageView, AnAnimationStepsItsFramesByTheClockAndStartsOverWithTheFirstIm
   char msg[kMsgHigh + 1] = {};
   ASSERT_TRUE(v->OpenStream(nullptr, kMsgHigh, msg));
   ShowInWindow(v, vcore::TRect{20, 20, 160, 140});
-  // The framework's loop runs a while, so that it comes to its idle point
-  // and gives the view its exception events.
-  const auto pump = [] {
-    QEventLoop loop;
-    QTimer::singleShot(40, &loop, &QEventLoop::quit);
-    loop.exec();
-  };
-  const auto advance = [&](int ms) {
-    clock.Time.wMilliseconds = static_cast<w32::WORD>(clock.Time.wMilliseconds + ms);
-    pump();
-  };
+  const auto pump = [] { PumpLoop(); };
+  const auto advance = [&](int ms) { Advance(clock, ms); };
   Command(dv_pict::cmAnimStart);
   ASSERT_TRUE(v->state & dv_pict::stPlaying);
   ASSERT_NE(nullptr, v->animThread);
@@ -641,6 +717,73 @@ TEST_F(ImageView, AnAnimationStepsItsFramesByTheClockAndStartsOverWithTheFirstIm
   w32::PostMessageW(v->GetWndHandle(), dv_pict::kMsgAnimEnd, 0, 0);
   EXPECT_TRUE(vtest::PumpUntil([&] { return !(v->state & dv_pict::stPlaying); }));
   EXPECT_EQ(nullptr, v->animThread);
+}
+
+// GIF files made byte by byte: a picture whose transparent index shows
+// the view's background, and a three-frame animation opened from its file,
+// stepped by the framework clock.
+TEST_F(ImageView, ATransparentGifShowsTheBackgroundAndAnAnimatedGifFilePlaysItsFrames) {
+  // 16 x 12 of four colours from the table (entry i is (i, 2i, 3i)): a
+  // frame of index 40, inside it index 0 (transparent) and a bar of 80.
+  std::vector<std::uint8_t> pixels(16 * 12, 0);
+  for (std::uint32_t y = 0; y < 12; ++y)
+    for (std::uint32_t x = 0; x < 16; ++x)
+      pixels[y * 16 + x] = (x == 0 || y == 0 || x == 15 || y == 11) ? 40 : (y >= 5 && y <= 6) ? 80 : 0;
+  pict_tests::Bytes still = pict_tests::Head(16, 12, 7);
+  pict_tests::Control(still, 0x01, 0, 0);
+  pict_tests::Image(still, 0, 0, 16, 12, pixels, 8);
+  still.u8(0x3B);
+  std::ofstream(dir_ / "clear.gif", std::ios::binary)
+      .write(reinterpret_cast<const char*>(still.b.data()), std::streamsize(still.b.size()));
+  dv_pict::CImageView* v = OpenFile(dir_ / "clear.gif");
+  ASSERT_NE(nullptr, v);
+  ShowInWindow(v, vcore::TRect{20, 20, 160, 140});
+  Command(dv_pict::cmOriginalSize);
+  const QImage shown = ViewPicture();
+  ExpectGolden("view_gif_transparent", shown);
+  // (The view's focus frame runs along its edges, over the picture's first
+  // row and column.)
+  EXPECT_EQ(qRgb(40, 80, 120), shown.pixel(15, 3) | 0xFF000000u) << "the frame's colour";
+  EXPECT_EQ(qRgb(80, 160, 240), shown.pixel(4, 5) | 0xFF000000u) << "the bar's colour";
+  EXPECT_EQ(shown.pixel(40, 30), shown.pixel(4, 2)) << "index 0 shows the background beside the picture";
+  EXPECT_NE(qRgb(0, 0, 0), shown.pixel(4, 2) | 0xFF000000u) << "index 0 is transparent, not black";
+  CloseWindow();
+
+  // Three frames: the whole picture, a square replacing part of it for
+  // 0.1 s and then cleared to the background (disposal 2), a last square.
+  vtest::CFixedClock clock;
+  clock.At(2026, 12, 19, 10, 0, 0, 0);
+  pict_tests::Bytes anim = pict_tests::Head(16, 12, 7);
+  pict_tests::Control(anim, 0x04, 10, 0);
+  pict_tests::Image(anim, 0, 0, 16, 12, std::vector<std::uint8_t>(16 * 12, 40), 8);
+  pict_tests::Control(anim, 0x08, 20, 0);
+  pict_tests::Image(anim, 2, 2, 6, 6, std::vector<std::uint8_t>(36, 80), 8);
+  pict_tests::Control(anim, 0x04, 30, 0);
+  pict_tests::Image(anim, 9, 4, 5, 5, std::vector<std::uint8_t>(25, 60), 8);
+  anim.u8(0x3B);
+  std::ofstream(dir_ / "three.gif", std::ios::binary)
+      .write(reinterpret_cast<const char*>(anim.b.data()), std::streamsize(anim.b.size()));
+  // Frames are kept for a picture opened at its original size.
+  v = NewView();
+  v->DVFlags |= vdata::dfOriginalSize;
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(v->Open(kMsgHigh, (dir_ / "three.gif").string().c_str(), kMsgHigh, msg)) << msg;
+  ASSERT_NE(nullptr, v->image);
+  ASSERT_NE(nullptr, v->image->bitmap);
+  EXPECT_EQ(3u, v->image->bitmap->count);
+  ShowInWindow(v, vcore::TRect{20, 20, 160, 140});
+  const auto pump = [] { PumpLoop(); };
+  const auto advance = [&](int ms) { Advance(clock, ms); };
+  Command(dv_pict::cmAnimStart);
+  ASSERT_TRUE(v->state & dv_pict::stPlaying);
+  pump();
+  ExpectGolden("view_gif_anim_0", ViewPicture());
+  advance(100);
+  ExpectGolden("view_gif_anim_1", ViewPicture());
+  advance(200);  // the square is cleared, the last frame drawn
+  ExpectGolden("view_gif_anim_2", ViewPicture());
+  Command(dv_pict::cmAnimStop);
+  EXPECT_FALSE(v->state & dv_pict::stPlaying);
 }
 
 TEST_F(ImageView, PrintingPutsThePictureOnThePage) {

@@ -27,6 +27,7 @@
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/services.h"
+#include "qke_com/qkx.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
 #include "views/view.h"
@@ -178,6 +179,7 @@ int RunHost(const TCommandLine& commandLine) {
   vcore::SetRegistryIniRoot(RuntimeRegistryRoot());
   qk_ipc::RuntimeFlag = 1;
   qk_main::Init_();
+  qke_QKX::Init_();
   view::CBackground background;
   qk_main::PreInit(&background);
   qk_ipc::CClientConnection* client = OpenAdministration(commandLine.InstanceId);

@@ -13,6 +13,7 @@
 #include "qk_main/core.h"
 #include "qk_main/project.h"
 #include "qk_main/project_manager.h"
+#include "qke_com/qkx.h"
 #include "rtbase/str.h"
 #include "w32/codepage.h"
 #include "w32/errors.h"
@@ -78,6 +79,24 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// Whether a path names a compiled application file.
+bool IsQKXPath(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return false;
+  const std::string ext = path.substr(dot + 1);
+  return ext.size() == 3 && (ext[0] | 0x20) == 'q' && (ext[1] | 0x20) == 'k' && (ext[2] | 0x20) == 'x';
+}
+
+// Opens a compiled application file as the environment does.
+DWORD OpenQKX(const std::string& path, std::unique_ptr<qk_expr::CSourceTextBuffer>& buffer) {
+  auto qkx = std::make_unique<qke_QKX::CQKXFileBuffer>();
+  DWORD status = qkx->InitPath(DWORD(path.size()), path.c_str(), qke_QKX::kReadFlags, qke_QKX::kBlockSize);
+  if (status == 0) status = qke_QKX::Load(*qkx);
+  if (status != 0) return status;
+  buffer = std::move(qkx);
+  return 0;
+}
+
 }  // namespace
 
 void SourceLineColumn(const std::string& text, INT offset, INT& line, INT& column) {
@@ -124,8 +143,11 @@ DWORD CRuntimeIDE::LoadModule(CProjectElement*, CProjectElement* module, qk_expr
   std::string path = ElementPath(module);
   if (path.empty()) return w32::ERROR_FILE_NOT_FOUND;
   std::string text;
-  DWORD status = ReadWholeFile(path, text);
-  if (status == w32::ERROR_FILE_NOT_FOUND || status == w32::ERROR_PATH_NOT_FOUND) {
+  const auto exists = [](const std::string& p) {
+    return w32::GetFileAttributesA(p.c_str()) != w32::INVALID_FILE_ATTRIBUTES;
+  };
+  DWORD status = exists(path) ? 0 : DWORD(w32::ERROR_FILE_NOT_FOUND);
+  if (status != 0) {
     // Not where the module names it: the top module's `directories` rules.
     qk_comp::CCompiler* top = nullptr;
     char found[kModulePathHigh + 1] = {};
@@ -133,14 +155,22 @@ DWORD CRuntimeIDE::LoadModule(CProjectElement*, CProjectElement* module, qk_expr
         !top->Redirection.Find(DWORD(path.size()), path.c_str(), kModulePathHigh, found))
       return w32::ERROR_FILE_NOT_FOUND;
     path.assign(found, rtbase::StrLength(kModulePathHigh, found));
-    status = ReadWholeFile(path, text);
   }
+  const bool tokens = IsQKXPath(path);
+  std::unique_ptr<qk_expr::CSourceTextBuffer> opened;
+  status = tokens ? OpenQKX(path, opened) : ReadWholeFile(path, text);
   if (status != 0) return status;
   TLoaded& loaded = modules_[module];
   loaded.Path = path;
   loaded.Text = std::move(text);
-  loaded.Buffer = std::make_unique<qk_comp::CLinkBuffer>();
-  loaded.Buffer->Init(loaded.Text.data(), DWORD(loaded.Text.size()));
+  loaded.Tokens = tokens;
+  if (tokens) {
+    loaded.Buffer = std::move(opened);
+  } else {
+    auto link = std::make_unique<qk_comp::CLinkBuffer>();
+    link->Init(loaded.Text.data(), DWORD(loaded.Text.size()));
+    loaded.Buffer = std::move(link);
+  }
   buffer = loaded.Buffer.get();
   return 0;
 }
@@ -164,7 +194,7 @@ void CRuntimeIDE::AddCompileWarningInternal(bool isError, DWORD code, CProjectEl
   const TLoaded* source = SourceOf(element);
   std::string where = source != nullptr ? source->Path : ElementPath(element);
   if (where.empty()) where = "qk5run";
-  if (line >= 0 && source != nullptr) {
+  if (line >= 0 && source != nullptr && !source->Tokens) {
     INT l = 0, c = 0;
     SourceLineColumn(source->Text, line, l, c);
     where += ":" + std::to_string(l) + ":" + std::to_string(c);

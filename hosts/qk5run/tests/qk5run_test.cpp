@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "child_program.h"
+#include "hello_output.h"
 
 namespace {
 
@@ -24,24 +25,11 @@ namespace fs = std::filesystem;
 using qk5run_test::CHostChild;
 using qk5run_test::WaitUntil;
 
-// The texts of the project manager's lines on the host's standard output
-// (UTF-8; the log window may put a time stamp before them).
-const char kCompileStart[] = "Správa modulů - spuštění projektu";
-const char kRunning[] = "Správa modulů - projekt je úspěšně spuštěn";
-const char kStopStart[] = "Správa modulů - zastavení projektu";
-
-// The counter the example writes on each of its debug lines, in order.
-const char kCounterLine[] = "hello: čítač = ";
-std::vector<double> Qk5runCounters(const std::string& out) {
-  std::vector<double> counters;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t at = line.find(kCounterLine);
-    if (line.compare(0, 2, "D ") != 0 || at == std::string::npos) continue;
-    counters.push_back(std::strtod(line.c_str() + at + sizeof kCounterLine - 1, nullptr));
-  }
-  return counters;
-}
+using qk5run_test::kCompileStart;
+using qk5run_test::kCounterLine;
+using qk5run_test::kRunning;
+using qk5run_test::kStopStart;
+using qk5run_test::Qk5runCounters;
 
 // One row of the example's history table: its time (days) and the
 // archived counter.

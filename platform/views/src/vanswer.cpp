@@ -78,9 +78,8 @@ std::vector<std::string> ReadAnswerLines(const std::string& path) {
   return lines;
 }
 
-}  // namespace
-
-bool ScriptedAnswer(const char* question, std::string& answer) {
+// The next answer of the script; secret: the log leaves the answer out.
+bool NextAnswer(const char* question, std::string& answer, bool secret) {
   const char* env = std::getenv(kDialogScriptSetting);
   const std::string path = env ? env : "";
   DialogScript& s = Script();
@@ -93,9 +92,15 @@ bool ScriptedAnswer(const char* question, std::string& answer) {
   }
   const bool have = s.next < s.lines.size();
   if (have) answer = s.lines[s.next++];
-  std::fprintf(stderr, "QK dialog: %s -> %s\n", LogText(question).c_str(),
-               have ? LogText(answer.c_str()).c_str() : "(no answer)");
+  const std::string shown = !have ? "(no answer)" : secret ? "(answer given)" : LogText(answer.c_str());
+  std::fprintf(stderr, "QK dialog: %s -> %s\n", LogText(question).c_str(), shown.c_str());
   return have;
 }
+
+}  // namespace
+
+bool ScriptedAnswer(const char* question, std::string& answer) { return NextAnswer(question, answer, false); }
+
+bool ScriptedSecret(const char* question, std::string& answer) { return NextAnswer(question, answer, true); }
 
 }  // namespace vdlg

@@ -128,6 +128,53 @@ QImage Decode(const std::uint8_t* data, std::size_t size, std::uint32_t which = 
   return img;
 }
 
+// The image of an icon in the single-icon form: ".NIC", then a colour
+// block (".I04", ".I08") with an optional mask block (".IBW", 1 is
+// transparent) before it, or a lone ".IBW" block, a two-colour image. Null
+// image for data that is not such an icon or is cut short.
+QImage DecodeSingle(const std::uint8_t* data, std::size_t size) {
+  const Reader r(data, size);
+  if (!r.Tag(0, icf::kSingleTag) || !r.Has(4, icf::kSingleBlockHeadBytes)) return QImage();
+  std::size_t at = 4;
+  icf::SingleBlockHead head = icf::ParseSingleBlockHead(data + at);
+  std::size_t maskAt = 0;
+  const icf::SingleBlockHead first = head;
+  if (icf::HasTag(head, icf::kSingleMaskTag)) {
+    maskAt = at + icf::kSingleBlockHeadBytes;
+    const std::uint64_t maskBytes = icf::SingleMaskRowBytes(head.width) * head.height;
+    if (!r.Has(maskAt, static_cast<std::size_t>(maskBytes))) return QImage();
+    at = maskAt + static_cast<std::size_t>(maskBytes);
+    if (!r.Has(at, icf::kSingleBlockHeadBytes)) {
+      // A lone two-colour block: its bits are the pixels.
+      head = first;
+      maskAt = 0;
+      at = 4;
+    } else {
+      head = icf::ParseSingleBlockHead(data + at);
+      if (head.width != first.width || head.height != first.height) return QImage();
+    }
+  }
+  const bool twoColour = icf::HasTag(head, icf::kSingleMaskTag);
+  const std::uint32_t bits = twoColour ? 1 : icf::SingleColourBits(head);
+  if (bits == 0 || head.width == 0 || head.height == 0 || head.width > icf::kMaxSide || head.height > icf::kMaxSide)
+    return QImage();
+  const std::size_t rows = at + icf::kSingleBlockHeadBytes;
+  const std::size_t rowBytes = static_cast<std::size_t>(twoColour ? icf::SingleMaskRowBytes(head.width)
+                                                                   : icf::SingleRowBytes(head.width, bits));
+  if (!r.Has(rows, rowBytes * head.height)) return QImage();
+  const std::size_t maskRow = static_cast<std::size_t>(icf::SingleMaskRowBytes(head.width));
+  const std::array<QRgb, 256> table = icf::StandardTable(bits);
+  QImage img(static_cast<int>(head.width), static_cast<int>(head.height), QImage::Format_ARGB32);
+  for (std::uint32_t y = 0; y < head.height; ++y) {
+    for (std::uint32_t x = 0; x < head.width; ++x) {
+      const bool transparent = maskAt != 0 && PixelAt(r, maskAt, maskRow, 1, x, y) == 1;
+      const QRgb c = table[PixelAt(r, rows, rowBytes, bits, x, y)];
+      img.setPixel(static_cast<int>(x), static_cast<int>(y), transparent ? qRgba(0, 0, 0, 0) : c);
+    }
+  }
+  return img;
+}
+
 QImage Gray(const QImage& src) {
   QImage img = src.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < img.height(); ++y) {
@@ -239,6 +286,13 @@ TIcon InitIcon(TIcon source) { return MakeIcon(ImageOf(source)); }
 
 TIcon InitGrayIcon(TIcon source) {
   const QImage img = ImageOf(source);
+  return img.isNull() ? nullptr : MakeIcon(Gray(img));
+}
+
+TIcon InitNicIcon(const std::uint8_t* data, std::size_t size) { return MakeIcon(DecodeSingle(data, size)); }
+
+TIcon InitGrayNicIcon(const std::uint8_t* data, std::size_t size) {
+  const QImage img = DecodeSingle(data, size);
   return img.isNull() ? nullptr : MakeIcon(Gray(img));
 }
 

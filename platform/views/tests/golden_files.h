@@ -24,13 +24,20 @@ inline bool UpdateGoldens() {
 // Compares a picture with its golden (or writes the golden anew); texts
 // differ slightly between font builds, so pictures with text pass a share
 // of differing pixels.
-inline void ExpectGolden(const std::string& name, const QImage& img, int maxChannelDiff = 0, double maxShare = 0.0) {
+// The same for a golden kept elsewhere than the test data (a picture the
+// product itself ships, kept equal to what it paints), by its full path.
+inline void ExpectGoldenAt(const std::string& path, const QImage& img, int maxChannelDiff = 0,
+                           double maxShare = 0.0) {
   if (UpdateGoldens()) {
-    ASSERT_TRUE(vtest::SavePng(img, Golden(name)));
+    ASSERT_TRUE(vtest::SavePng(img, path));
     return;
   }
-  const QImage want = vtest::LoadPng(Golden(name));
-  ASSERT_FALSE(want.isNull()) << "missing golden " << name;
+  const QImage want = vtest::LoadPng(path);
+  ASSERT_FALSE(want.isNull()) << "missing golden " << path;
   std::int64_t differ = 0;
-  EXPECT_TRUE(vtest::SameImage(img, want, maxChannelDiff, maxShare, &differ)) << name << ": " << differ << " pixels";
+  EXPECT_TRUE(vtest::SameImage(img, want, maxChannelDiff, maxShare, &differ)) << path << ": " << differ << " pixels";
+}
+
+inline void ExpectGolden(const std::string& name, const QImage& img, int maxChannelDiff = 0, double maxShare = 0.0) {
+  ExpectGoldenAt(Golden(name), img, maxChannelDiff, maxShare);
 }

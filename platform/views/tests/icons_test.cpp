@@ -175,3 +175,72 @@ TEST_F(Icons, FourAndOneBitBlocksUseTheStandardTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block of the single-icon form: tag, u16 width and height, the rows.
+void PutSingleBlock(std::vector<std::uint8_t>& out, const char* tag, std::uint16_t w, std::uint16_t h,
+                    const std::vector<std::uint8_t>& rows) {
+  out.insert(out.end(), tag, tag + 4);
+  for (const std::uint16_t v : {w, h}) {
+    out.push_back(std::uint8_t(v & 0xFF));
+    out.push_back(std::uint8_t(v >> 8));
+  }
+  out.insert(out.end(), rows.begin(), rows.end());
+}
+
+QRgb PixelOf(vgr::TIcon icon, int x, int y) { return vgr::IconImage(icon)->pixel(x, y); }
+
+}  // namespace
+
+TEST_F(Icons, TheSingleIconFormGivesIconsWithTheirMaskAndTwoColourImages) {
+  const std::vector<std::uint8_t> nic(icf::kSingleTag, icf::kSingleTag + 4);
+  // 3 x 2 at 16 colours (rows padded to 2 bytes): red, green, blue / white,
+  // black, yellow; the mask makes the first pixel transparent.
+  std::vector<std::uint8_t> colour = nic;
+  PutSingleBlock(colour, icf::kSingleMaskTag, 3, 2, {0x80, 0x00});
+  PutSingleBlock(colour, icf::kSingleTag4, 3, 2, {0x9A, 0xC0, 0xF0, 0xB0});
+  vgr::TIcon icon = vgr::InitNicIcon(colour.data(), colour.size());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(vgr::itMade, vgr::GetIconType(icon));
+  std::int32_t w = 0, h = 0;
+  vgr::GetIconSize(icon, w, h);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(qAlpha(PixelOf(icon, 0, 0)), 0);
+  EXPECT_EQ(PixelOf(icon, 1, 0), qRgb(0, 255, 0));
+  EXPECT_EQ(PixelOf(icon, 2, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(PixelOf(icon, 0, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(PixelOf(icon, 1, 1), qRgb(0, 0, 0));
+  EXPECT_EQ(PixelOf(icon, 2, 1), qRgb(255, 255, 0));
+  vgr::TIcon gray = vgr::InitGrayNicIcon(colour.data(), colour.size());
+  ASSERT_NE(gray, nullptr);
+  const QRgb g = PixelOf(gray, 2, 1);
+  EXPECT_TRUE(qRed(g) == qGreen(g) && qGreen(g) == qBlue(g) && qRed(g) > 128);
+  vgr::DoneIcons(icon, gray);
+
+  // A lone two-colour block: its bits are black and white pixels.
+  std::vector<std::uint8_t> two = nic;
+  PutSingleBlock(two, icf::kSingleMaskTag, 10, 1, {0xA0, 0x40});
+  icon = vgr::InitNicIcon(two.data(), two.size());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(PixelOf(icon, 0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(PixelOf(icon, 1, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(PixelOf(icon, 9, 0), qRgb(255, 255, 255));
+  vgr::DoneIcon(icon);
+
+  // Not such an icon, cut short, a colour block of another size than its
+  // mask, or a side of 0: null.
+  std::vector<std::uint8_t> cut = colour;
+  cut.pop_back();
+  std::vector<std::uint8_t> mismatch = nic;
+  PutSingleBlock(mismatch, icf::kSingleMaskTag, 3, 2, {0x80, 0x00});
+  PutSingleBlock(mismatch, icf::kSingleTag4, 4, 2, {0x9A, 0xC0, 0xF0, 0xB0});
+  std::vector<std::uint8_t> empty = nic;
+  PutSingleBlock(empty, icf::kSingleTag4, 0, 2, {});
+  std::vector<std::uint8_t> other = colour;
+  other[1] = 'X';
+  for (const auto* bad : {&cut, &mismatch, &empty, &other})
+    EXPECT_EQ(vgr::InitNicIcon(bad->data(), bad->size()), nullptr);
+  EXPECT_EQ(vgr::InitNicIcon(nullptr, 0), nullptr);
+}

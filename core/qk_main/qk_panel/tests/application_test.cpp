@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../../../../platform/views/tests/golden_files.h"
@@ -360,6 +361,45 @@ TEST_F(PanelApplication, EveryModePaintsTheSamePicture) {
   EXPECT_NE(hindmost->Options & view::ofStayOnTop, 0u);
   ASSERT_FALSE(background.Children().empty());
   EXPECT_EQ(background.Children().front(), hindmost);
+}
+
+// A panel whose background is a PNG picture: the image DataView of the
+// run directory opens it and the panel shows its pixels in fill mode, the
+// subordinate panel in front.
+TEST_F(PanelApplication, APngBackgroundIsPaintedByTheImageView) {
+  const std::string dir = ::testing::TempDir() + "qk_panel_app_png/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // Four bands of colour, 120 x 80, shown in a panel of the same size.
+  QImage picture(120, 80, QImage::Format_RGB32);
+  const QRgb bands[] = {qRgb(200, 30, 30), qRgb(30, 160, 30), qRgb(30, 30, 200), qRgb(240, 220, 40)};
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x) picture.setPixel(x, y, bands[(x / 30) % 4]);
+  ASSERT_TRUE(picture.save(QString::fromStdString(dir + "bands.png"), "PNG"));
+  Build(
+      "instrument\n"
+      "  panel plan;\n"
+      "    owner = background;\n"
+      "    position = 0, 0, 120, 80;\n"
+      "    colors; color = lred; end_colors;\n"
+      "    dv_file = '" + dir + "bands.png';\n"
+      "  end_panel;\n"
+      "  panel marker;\n"
+      "    owner = plan;\n"
+      "    position = 50, 50, 20, 20;\n"
+      "    colors; color = lblue; end_colors;\n"
+      "  end_panel;\n"
+      "end_instrument;\n");
+  CPanel* plan = module.Panel("plan");
+  ASSERT_NE(plan, nullptr);
+  ASSERT_NE(plan->DataView, nullptr) << "the run directory's image view opened the picture";
+  const vdata::TStr3_ id = plan->DataView->GetDataId();
+  EXPECT_EQ(std::string(id.data(), id.size()), ".IMG");
+  const QImage shown = Png(plan, "png_background");
+  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{35, 70}, std::pair{65, 10}, std::pair{100, 40}})
+    EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFF, picture.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+  EXPECT_EQ(At(shown, 60, 60), kAppBlue) << "the subordinate lies in front of the picture";
+  std::filesystem::remove_all(dir);
 }
 
 // A folder with a document of the test DataView (".TS2", fifty lines).

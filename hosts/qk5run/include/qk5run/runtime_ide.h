@@ -8,11 +8,17 @@
 // tells the host when the project runs and when a full stop has ended the
 // run.
 //
+// A module whose file has the extension "qkx" (any case) is a compiled
+// application file: it is opened as the environment opens it (a QKX file
+// buffer checked by qke_QKX::Load, headless: the password from the dialog
+// script), the core compiles its token stream, and its messages give the
+// path without line and column.
+//
 // Ownership: the environment owns the source text and buffer of every
 // module it loaded until Done (or until the same module loads again).
 // Threads: the GUI thread. Errors: LoadModule answers 2 for a module whose
 // file cannot be found, or the platform's error of a file that cannot be
-// read.
+// read, or the code of qke_QKX::Load.
 #pragma once
 
 #include <functional>
@@ -22,9 +28,6 @@
 
 #include "qk_main/ide.h"
 
-namespace qk_comp {
-class CLinkBuffer;
-}
 
 namespace qk5run {
 
@@ -66,8 +69,9 @@ class CRuntimeIDE : public qk_main::CIDE {
  private:
   struct TLoaded {
     std::string Path;  // CP1250, as found
-    std::string Text;
-    std::unique_ptr<qk_comp::CLinkBuffer> Buffer;
+    std::string Text;   // empty for a compiled application file
+    bool Tokens = false;  // a compiled application file
+    std::unique_ptr<qk_expr::CSourceTextBuffer> Buffer;
   };
   // The loaded source of an element (or of the top module); null: none.
   const TLoaded* SourceOf(qk_main::CProjectElement* element);

@@ -12,9 +12,12 @@
 #include "rtbase/str.h"
 #include "vi_basic_/icons.h"
 #include "vi_basic_/strings.h"
+#include "vi_chart/chart.h"
+#include "vi_chart/palette.h"
 #include "vi_indic/indicator.h"
 #include "vi_lbl/label.h"
 #include "vi_meter/meter.h"
+#include "vi_meter/palette.h"
 #include "vi_mlbl/multi_label.h"
 #include "vi_msw/multi_switch.h"
 #include "vi_tab/tab_switch.h"
@@ -54,8 +57,9 @@ namespace {
 // library.
 const TClassInfo ClassTable[kClassCount] = {
     QK_CLASS_MADE(kwMETER, &vi_basic_::adr_iconMeter20, &vi_basic_::adr_iconMeter40, 0x00000101, vi_basic_::htMETER,
-                  vi_meter::MakeMeter, nullptr),
-    QK_CLASS(kwCHART, &vi_basic_::adr_iconChart20, &vi_basic_::adr_iconChart40, 0x01000101, vi_basic_::htCHART),
+                  vi_meter::MakeMeter, vi_meter::MakeMeterPalette),
+    QK_CLASS_MADE(kwCHART, &vi_basic_::adr_iconChart20, &vi_basic_::adr_iconChart40, 0x01000101, vi_basic_::htCHART,
+                  vi_chart::MakeChart, vi_chart::MakeChartPalette),
     QK_CLASS_MADE(kwINDICATOR, &vi_basic_::adr_iconIndicator20, &vi_basic_::adr_iconIndicator40, 0x00000201, vi_basic_::htINDICATOR, vi_indic::MakeIndicator, nullptr),
     QK_CLASS(kwCONTROL, &vi_basic_::adr_iconControl20, &vi_basic_::adr_iconControl40, 0x00000102, vi_basic_::htCONTROL),
     QK_CLASS(kwSWITCH, &vi_basic_::adr_iconSwitch20, &vi_basic_::adr_iconSwitch40, 0x00000202, vi_basic_::htSWITCH),

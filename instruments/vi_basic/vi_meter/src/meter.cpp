@@ -379,12 +379,14 @@ bool CMeter::ReadOwnEntry(DWORD high, char* err, const char* w, bool& known) {
   if (is(qk_keyw::kwBLINK_COLORS)) return ReadColorBlock(high, err, BlinkColors, qk_keyw::kwEND_BLINK_COLORS);
   if (is(vi_basic_::kwFONT)) {
     void* font = nullptr;
-    if (!ReadEquFont(high, err, FontInfo, font)) return false;
+    const bool ok = ReadEquFont(high, err, FontInfo, font);
+    // A font made before the entry turned out faulty is the meter's all
+    // the same: it is released with the meter.
     if (font) {
       if (Font && Font != vgr::SmallFont()) vgr::ReleaseFont(Font);
       Font = static_cast<vgr::HFONT>(font);
     }
-    return true;
+    return ok;
   }
   if (is(vi_basic_::kwMASK)) return ReadMask(high, err);
   if (is(vi_basic_::kwEXPRESSION) || is(vi_basic_::kwBLINK)) {

@@ -53,6 +53,9 @@ std::uint32_t DoMessageBox(view::CEventHandler* owner, const char* title, const 
 // script (a change of the setting, or the file written anew) starts from its
 // first line. Thread-safe.
 bool ScriptedAnswer(const char* question, std::string& answer);
+// The same for an answer that is a secret (a password): the log names the
+// question and whether an answer was given, never the answer.
+bool ScriptedSecret(const char* question, std::string& answer);
 // The script's answer that cancels a dialog.
 inline constexpr const char* kCancelAnswer = "cancel";
 

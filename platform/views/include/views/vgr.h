@@ -431,6 +431,11 @@ TIcon ResIconNum(void* module, std::uint32_t id);
 TIcon InitIcon(TIcon source);
 // The same, grey: each pixel's luminance lightened half way to white.
 TIcon InitGrayIcon(TIcon source);
+// Makes an icon (and its grey form) from an image in the framework's
+// single-icon form (".NIC", views/vicon_format.h) of size bytes; null for
+// data that is not such an image.
+TIcon InitNicIcon(const std::uint8_t* data, std::size_t size);
+TIcon InitGrayNicIcon(const std::uint8_t* data, std::size_t size);
 TIcon InitResIconNum(void* module, std::uint32_t id);
 TIcon InitGrayResIconNum(void* module, std::uint32_t id);
 // Both forms of a resource icon at once; either pointer may be null.

@@ -300,6 +300,14 @@ class CMeter : public qk_vinst::CInstrument {
   // The limit editing of a box's notification (codes 70, 71, 72).
   void LimitBoxNotified(CLimitBox* box, DWORD code);
 
+ protected:
+  // For the chart, which builds its own painter structure and limit
+  // texts: the painter's colours from the block in use, its range from the
+  // scale and the limits, and a limit box's text (none: nothing).
+  void RenewPainterColors();
+  void RenewPainterRange();
+  void SetBoxText(CLimitBox* box, double limit);
+
  private:
   bool ReadOwnEntry(DWORD high, char* err, const char* word, bool& known);
   bool ReadEquModeName(DWORD high, char* err, DWORD namesHigh, const char* names, DWORD count, DWORD& value);
@@ -307,9 +315,6 @@ class CMeter : public qk_vinst::CInstrument {
   bool ReadMask(DWORD high, char* err);
   bool ReadOutputEntry(DWORD high, char* err, const char* word);
   void FreeBoxes();
-  void RenewPainterColors();
-  void RenewPainterRange();
-  void SetBoxText(CLimitBox* box, double limit);
   // Calls an event procedure with the value; the argument as the procedure
   // left it is given back. A failure is a runtime error.
   void CallEvent(DWORD event, double& value);
