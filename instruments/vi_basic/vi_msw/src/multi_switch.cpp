@@ -312,14 +312,14 @@ bool CMultiSwitch::ReadColors(DWORD high, char* err, DWORD* record, const char* 
 bool CMultiSwitch::ReadSound(DWORD high, char* err) {
   char name[kSoundHigh + 1] = "";
   DWORD ref = qk_vinst::kLiteralConst;
-  if (!ReadEquFile(high, err, kSoundHigh, name, ref)) return false;
+  if (!ReadEquFile(high, err, kSoundFill, name, ref)) return false;
   SoundConst = ref;
   // The full path when the redirection finds the file, else the name.
   char found[kSoundHigh + 1] = "";
-  if (name[0] != '\0' && PRed != nullptr && PRed->GetFullPath(kSoundHigh, name, kSoundHigh, found))
-    rtbase::StrAssign(kSoundHigh, Sound, kSoundHigh, found);
+  if (name[0] != '\0' && PRed != nullptr && PRed->GetFullPath(kSoundHigh, name, kSoundFill, found))
+    rtbase::StrAssign(kSoundFill, Sound, kSoundHigh, found);
   else
-    rtbase::StrAssign(kSoundHigh, Sound, kSoundHigh, name);
+    rtbase::StrAssign(kSoundFill, Sound, kSoundHigh, name);
   return true;
 }
 
@@ -345,7 +345,7 @@ bool CMultiSwitch::ReadItem(DWORD high, char* err, DWORD number) {
         return fail();
     } else if (w == vi_basic_::kwTEXT) {
       DWORD ref = qk_vinst::kLiteralConst;
-      if (!ReadEqu(high, err) || !ReadString(high, err, true, kItemTextHigh, item->Text, ref) ||
+      if (!ReadEqu(high, err) || !ReadString(high, err, true, kItemTextFill, item->Text, ref) ||
           !ReadSemicolon(high, err))
         return fail();
       item->TextConst = INT(ref);
@@ -378,7 +378,7 @@ DWORD CMultiSwitch::GetSelIndex() {
 
 CMultiSwitchItem* CMultiSwitch::AddItem(const char* text) {
   auto* item = utilkit::StorageNew<CMultiSwitchItem>();
-  rtbase::StrAssign(kItemTextHigh, item->Text, kItemTextHigh, text);
+  rtbase::StrAssign(kItemTextFill, item->Text, kItemTextHigh, text);
   Items.Append(item);
   ++ItemCount;
   return item;
@@ -617,7 +617,7 @@ void CMultiSwitch::RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TVa
       // A text that is no string leaves the item as it is.
       if (arguments[1].Type == qk_def::vtString) {
         char text[kItemTextHigh + 1] = "";
-        qk_expr::ValueToString(arguments[1], kItemTextHigh, text);
+        qk_expr::ValueToString(arguments[1], kItemTextFill, text);
         SetItemText(qk_expr::ValueToCard32(arguments[0]), text);
       }
       break;
@@ -629,7 +629,7 @@ void CMultiSwitch::RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TVa
 void CMultiSwitch::SetItemText(DWORD number, const char* text) {
   CMultiSwitchItem* item = ItemAt(number);
   if (item == nullptr || text == nullptr) return;
-  rtbase::StrAssign(kItemTextHigh, item->Text, kItemTextHigh, text);
+  rtbase::StrAssign(kItemTextFill, item->Text, kItemTextHigh, text);
   if ((Mode == mdComboBox || Mode == mdSelectBox) && List != nullptr) {
     const INT selected = List->GetSel();
     List->DeleteIndex(INT(number) - 1);

@@ -194,7 +194,7 @@ void CTabSwitch::Done() {
 
 CTabRecord* CTabSwitch::AddTab(const char* title) {
   auto* tab = utilkit::StorageNew<CTabRecord>();
-  rtbase::StrAssign(kTitleHigh, tab->Title, kTitleHigh, title);
+  rtbase::StrAssign(kTitleFill, tab->Title, kTitleHigh, title);
   Tabs.Append(tab);
   return tab;
 }
@@ -306,13 +306,13 @@ bool CTabSwitch::ReadTab(DWORD high, char* err, bool& selectedSeen) {
     if (w == vi_basic_::kwEND_ITEM) return ReadSemicolon(high, err);
     if (w == vi_basic_::kwTITLE) {
       DWORD ref = qk_vinst::kLiteralConst;
-      if (!ReadEqu(high, err) || !ReadString(high, err, false, kTitleHigh, tab->Title, ref) ||
+      if (!ReadEqu(high, err) || !ReadString(high, err, false, kTitleFill, tab->Title, ref) ||
           !ReadSemicolon(high, err))
         return false;
     } else if (w == vi_basic_::kwICON) {
       vgr::TIconObj* icon = nullptr;
       DWORD ref = qk_vinst::kLiteralConst;
-      if (!ReadEquIcon(high, err, kTabIconHigh, tab->IconFile, icon, ref)) return false;
+      if (!ReadEquIcon(high, err, kTabIconFill, tab->IconFile, icon, ref)) return false;
       tab->Icon = icon;
     } else if (w == "panel") {
       if (!ReadPanel(high, err, tab)) return false;
@@ -346,9 +346,9 @@ bool CTabSwitch::ReadPanel(DWORD high, char* err, CTabRecord* tab) {
     char panel[kWordHigh + 1] = "";
     if (!ReadPoint(high, err) || !vi_indic::ReadWord(*this, high, err, panel)) return false;
     name = panel;
-    rtbase::StrAssign(kPanelNameHigh, tab->Panel, kPanelNameHigh, (std::string(first) + "." + name).c_str());
+    rtbase::StrAssign(kPanelNameFill, tab->Panel, kPanelNameHigh, (std::string(first) + "." + name).c_str());
   } else {
-    rtbase::StrAssign(kPanelNameHigh, tab->Panel, kPanelNameHigh, name.c_str());
+    rtbase::StrAssign(kPanelNameFill, tab->Panel, kPanelNameHigh, name.c_str());
   }
   if (!ReadSemicolon(high, err)) return false;
   tab->PanelModule = module;
@@ -552,7 +552,7 @@ void CTabSwitch::RunProcedure(DWORD id, qk_def::TValue* arguments) {
     case tpSetTabText: {
       const INT index = INT(qk_expr::ValueToCard32(arguments[0]));
       char text[kListTextHigh + 1] = "";
-      qk_expr::ValueToString(arguments[1], kListTextHigh, text);
+      qk_expr::ValueToString(arguments[1], kListTextFill, text);
       if (TabControl != nullptr && index >= 1 && index <= TabControl->TabCount()) {
         text[kTitleHigh] = '\0';
         TabControl->SetTitle(index - 1, text);

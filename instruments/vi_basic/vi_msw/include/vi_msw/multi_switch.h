@@ -28,6 +28,7 @@
 #include "qk_cont/controls.h"
 #include "qk_expr/reference.h"
 #include "qk_vinst/instrument.h"
+#include "qk_vinst/methods.h"
 #include "utilkit/list.h"
 #include "vi_basic/shared.h"
 #include "vi_indic/lines.h"
@@ -75,9 +76,13 @@ inline constexpr DWORD kMultiSwitchSystemEvents = 0xFFFF1;
 // The view option and flag set at construction.
 inline constexpr std::uint32_t kMultiSwitchViewOption = 1u << 2;
 inline constexpr std::uint32_t kMultiSwitchViewState = 1u << 10;
-// Texts of items (255 characters), the sound's file name (259).
+// Texts of items (255 characters), the sound's file name (259): the
+// buffers' highest indexes, and the highest index that is written, so that
+// the last byte stays the terminator.
 inline constexpr DWORD kItemTextHigh = 255;
 inline constexpr DWORD kSoundHigh = 259;
+inline constexpr DWORD kItemTextFill = kItemTextHigh - 1;
+inline constexpr DWORD kSoundFill = kSoundHigh - 1;
 // Defaults.
 inline constexpr INT kDefaultWidestItem = 80;
 inline constexpr INT kDefaultThumbHeight = 14;

@@ -19,6 +19,7 @@
 
 #include "qk_expr/reference.h"
 #include "qk_vinst/instrument.h"
+#include "qk_vinst/methods.h"
 #include "utilkit/list.h"
 #include "vi_indic/lines.h"
 #include "views/vcont.h"
@@ -44,12 +45,17 @@ inline constexpr std::uint32_t kTabContext = 24;
 inline constexpr INT kDefaultSize = 50;
 inline constexpr INT kDefaultTabHeight = 2;
 inline constexpr DWORD kDefaultAlignment = 1;  // the flag bit of left-aligned tabs
-// Texts of a tab record.
+// Texts of a tab record (the buffers' highest indexes) and the highest
+// indexes written, so that the last byte stays the terminator.
 inline constexpr DWORD kTitleHigh = 79;
 inline constexpr DWORD kTabIconHigh = 259;
 inline constexpr DWORD kPanelNameHigh = 79;
-// A list item's text set by SetTabText.
+inline constexpr DWORD kTitleFill = kTitleHigh - 1;
+inline constexpr DWORD kTabIconFill = kTabIconHigh - 1;
+inline constexpr DWORD kPanelNameFill = kPanelNameHigh - 1;
+// A list item's text set by SetTabText (255 characters).
 inline constexpr DWORD kListTextHigh = 255;
+inline constexpr DWORD kListTextFill = kListTextHigh - 1;
 // Notifications the switch takes.
 inline constexpr std::uint32_t ncListMoved = 73;
 inline constexpr std::uint32_t ncListConfirmed = 74;
