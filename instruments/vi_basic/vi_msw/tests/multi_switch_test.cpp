@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,16 @@ TEST(MultiSwitch, SectionFaultsAreReportedAndTheFacesTakeTheirSizes) {
   EXPECT_EQ(Item(bar, 1)->X, 0);
   EXPECT_EQ(Item(bar, 2)->X, Item(bar, 1)->Width);
   EXPECT_EQ(bar->Rect.w, Item(bar, 2)->X + Item(bar, 2)->Width + 4);
+  // A text longer than an item holds is cut to 255 characters.
+  {
+    CSectionCompiler longer;
+    ASSERT_TRUE(longer.Compile("instrument multi_switch m; mode = menu; item; text = '" + std::string(300, 'x') +
+                               "'; end_item; end_multi_switch; end_instrument;"))
+        << longer.FirstMessage();
+    auto* m = dynamic_cast<CMultiSwitch*>(longer.Instrument("m"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(std::strlen(Item(m, 1)->Text), 255u);
+  }
   // No items: the placeholder's size; `select` is the selected items' ink.
   EXPECT_EQ(empty->Rect.w, vi_msw::PlaceholderSize().x);
   EXPECT_EQ(empty->Rect.h, vi_msw::PlaceholderSize().y);

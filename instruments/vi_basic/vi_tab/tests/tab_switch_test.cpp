@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,15 @@ TEST(TabSwitch, SectionFaultsAndTheControlsOfTheModes) {
   EXPECT_EQ(top->InstrumentGetColor(9, "background", true), top->InstrumentGetColor(3, "text", false));
   EXPECT_EQ(top->InstrumentGetColor(5, "select", true), top->InstrumentGetColor(9, "background", false));
   EXPECT_EQ(top->InstrumentGetColor(4, "shade", false), 0xFFFFFFFFu);
+  // A title longer than a tab holds is cut to 79 characters.
+  CSectionCompiler longer;
+  ASSERT_TRUE(longer.Compile("instrument tab_switch t; mode = top; item; title = '" + std::string(120, 'x') +
+                             "'; end_item; end_tab_switch; end_instrument;"))
+      << longer.FirstMessage();
+  auto* t = dynamic_cast<CTabSwitch*>(longer.Instrument("t"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(std::strlen(static_cast<vi_tab::CTabRecord*>(t->Tabs.first)->Title), 79u);
+  EXPECT_EQ(std::strlen(t->TabControl->Title(0)), 79u);
 }
 
 TEST(TabSwitch, WithoutAnOwnerItsProceduresDoNothing) {
