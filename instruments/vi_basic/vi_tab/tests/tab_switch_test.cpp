@@ -209,6 +209,11 @@ TEST(TabSwitchHost, SelectionsPastTheTabsTakeTheControlsAndIndexZeroKeepsTheList
   EXPECT_EQ(list->ListControl->Item(0)->Text, "jedna");
   EXPECT_EQ(w32::Cp1250ToUtf8(list->ListControl->Item(1)->Text), "druhá");
   EXPECT_TRUE(HasLine(host, "list  2"));
+  // A press on the list's first item selects its tab (code 73 of the list).
+  const qk::INT itemHeight = list->ListControl->ItemHeight();
+  Click(list, 10, itemHeight / 2);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return HasLine(host, "list  1"); }, 3000));
+  EXPECT_EQ(list->SelectedIndex, 1);
   host.Stop();
   EXPECT_FALSE(host.StoppedAfterError());
 }
