@@ -318,6 +318,19 @@ void CSheetDataView::NewRect(const vcore::TRect& rect) {
   }
 }
 
+void CSheetDataView::ColumnsChanged() {
+  if (currentTable == nullptr) return;
+  currentTable->CalcColumnsWidth(this);
+  if ((currentTable->flags & tfFitToWidth) != 0) currentTable->FitToWidth(Rect.w);
+  NewLogDim({currentTable->totalWidth / kLogUnit, LogDim.y});
+  RepaintParts(rpSheet | rpHeader);
+}
+
+void CSheetDataView::KeepColumnFont(vgr::HFONT font) {
+  if (font != nullptr && std::find(columnFonts_.begin(), columnFonts_.end(), font) == columnFonts_.end())
+    columnFonts_.push_back(font);
+}
+
 void CSheetDataView::RepaintParts(DWORD parts) {
   if ((parts & rpSheet) != 0) InvalidateView();
   if ((parts & rpTitle) != 0 && titleView != nullptr) titleView->InvalidateView();
@@ -453,18 +466,5 @@ void CSheetDataView::DoneFriendWinViews() {
   EndView(friendToolBox);
   EndView(statusBar);
 }
-
-// --- Operations built by the painting, printing and input code -----------------------------------------
-
-void CSheetDataView::PaintView() { vdata::CDataView::PaintView(); }
-bool CSheetDataView::FirstPrintPage() { return vdata::CDataView::FirstPrintPage(); }
-bool CSheetDataView::NextPrintPage() { return vdata::CDataView::NextPrintPage(); }
-bool CSheetDataView::PrevPrintPage() { return vdata::CDataView::PrevPrintPage(); }
-bool CSheetDataView::FirstPrintLogPos(vdata::TLogCoord& pos) { return vdata::CDataView::FirstPrintLogPos(pos); }
-bool CSheetDataView::NextPrintLogPos(vdata::TLogCoord& pos) { return vdata::CDataView::NextPrintLogPos(pos); }
-bool CSheetDataView::PrevPrintLogPos(vdata::TLogCoord& pos) { return vdata::CDataView::PrevPrintLogPos(pos); }
-void CSheetDataView::PaintSelRow() {}
-void CSheetDataView::PaintSelColumn() {}
-void CSheetDataView::PaintSelCell() {}
 
 }  // namespace dv_leaf

@@ -27,9 +27,10 @@ void Init_() {
   infoIcon = nullptr;
 }
 
+void* Module() { return w32::ModuleOfAddress(reinterpret_cast<const void*>(&infoIcon)); }
+
 vgr::TIcon InfoIcon() {
-  if (infoIcon == nullptr)
-    infoIcon = vgr::ResIconNum(w32::ModuleOfAddress(reinterpret_cast<const void*>(&infoIcon)), kInfoIconId);
+  if (infoIcon == nullptr) infoIcon = vgr::ResIconNum(Module(), kInfoIconId);
   return infoIcon;
 }
 

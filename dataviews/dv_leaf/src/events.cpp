@@ -304,6 +304,14 @@ void CSheetDataView::ReceiveEvent(vcore::TEvent* event) {
         handled = shown;
         if (handled) RunFontDialog();
         break;
+      case cmCellsDialog:
+        handled = shown;
+        if (handled) CellEffectDialog();
+        break;
+      case cmColumnsDialog:
+        handled = shown;
+        if (handled) ColumnListDialog();
+        break;
       default:
         handled = shown && TableCommand(*this, command, kind);
         break;

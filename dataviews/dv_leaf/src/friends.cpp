@@ -11,6 +11,8 @@ namespace {
 
 // View settings of the header and the title view (the stock header look).
 constexpr std::uint32_t kFriendContext = view::gckHeader;
+// The tree viewer paints with the stock text look.
+constexpr std::uint32_t kTreeContext = view::gckText;
 
 std::int32_t MenuFramed(vgr::HFONT font) { return vgr::GetTextD(font) + 2 * vcore::HeightOfMenu; }
 
@@ -84,39 +86,65 @@ void CSheetCornerView::Init(const vcore::TRect& rect, view::CEventHandler* recei
   Command = command;
 }
 
-void CSheetCornerView::ReceiveEvent(vcore::TEvent* event) {
-  if (event == nullptr || event->Kind == 0) return;
-  if (Owner != nullptr && !Owner->IsSelected()) Owner->Select();
-  if (Receiver != nullptr && (event->Kind & vcore::evMouse) != 0 && (event->Button() & vcore::mbRight) != 0) {
-    StopEvent(event);
-    view::CEventHandler::Send(Receiver, vcore::evBroadcast, Command);
-    return;
+// --- Table tree pane --------------------------------------------------------------------------------------------
+
+CTableTreePane::~CTableTreePane() {
+  if (Tree != nullptr) {
+    Forget(Tree);
+    delete Tree;
+    Tree = nullptr;
   }
-  view::CView::ReceiveEvent(event);
 }
 
-// --- Table tree pane --------------------------------------------------------------------------------------------
+std::int32_t CTableTreePane::TitleBarHeight() const {
+  std::int32_t iw = 0, ih = 0;
+  vgr::GetIconSize(Sheet->treeTitleIcon, iw, ih);
+  vgr::HFONT font = const_cast<CTableTreePane*>(this)->GetPGContext(GCKind)->Font;
+  return std::max(vgr::GetTextD(font != nullptr ? font : vgr::DefaultFont()), ih) + 4 * vcore::HeightOfMenu;
+}
+
+vcore::TRect CTableTreePane::TreeRect() const {
+  return {0, TitleHeight, std::max(0, Rect.w - SplitBarWidth), std::max(0, Rect.h - TitleHeight)};
+}
 
 void CTableTreePane::Init(const vcore::TRect& rect, CSheetDataView* sheet) {
   view::CNodeView::Init(rect);
   GCKind = kFriendContext;
   Sheet = sheet;
-  TitleHeight = 0;
-  if (sheet != nullptr && (sheet->options & soTreeTitle) != 0) {
-    std::int32_t iw = 0, ih = 0;
-    vgr::GetIconSize(sheet->treeTitleIcon, iw, ih);
-    TitleHeight = std::max(vgr::GetTextD(GetPGContext(GCKind)->Font), ih) + 4 * vcore::HeightOfMenu;
+  TitleHeight = sheet != nullptr && (sheet->options & soTreeTitle) != 0 ? TitleBarHeight() : 0;
+  if (Tree == nullptr) {
+    Tree = new vcont::CTreeViewer;
+    Tree->Init(TreeRect());
+    Tree->GCKind = kTreeContext;
+    Tree->Receiver = this;
+    if (ItemHeight != 0xFFFFFFFF) Tree->SetHeight(std::int32_t(ItemHeight));
+    // The tree's lines and boxes in the line colour of its context.
+    vcont::TTreeParameters p;
+    Tree->FillParameters(p);
+    p.Words[vcont::tpOptions] |= vcont::tpoOwnLineColours;
+    p.Words[vcont::tpLineColour] = p.Words[vcont::tpButtonColour] = Tree->GetPGContext(Tree->GCKind)->InkColor;
+    Tree->SetParameters(p);
+    Register(Tree);
   }
   SplitBarRect = {rect.w - SplitBarWidth, 0, SplitBarWidth, rect.h};
   EmptyTree();
 }
 
+void CTableTreePane::Done() {
+  EndDrag();
+  view::CNodeView::Done();
+}
+
 void CTableTreePane::NewRect(const vcore::TRect& rect) {
   view::CNodeView::NewRect(rect);
   SplitBarRect = {rect.w - SplitBarWidth, 0, SplitBarWidth, rect.h};
+  if (Tree != nullptr) Tree->NewRect(TreeRect());
 }
 
-void CTableTreePane::SetItemHeight(std::int32_t height) { ItemHeight = std::uint32_t(height); }
+void CTableTreePane::SetItemHeight(std::int32_t height) {
+  ItemHeight = std::uint32_t(height);
+  if (Tree != nullptr) Tree->SetHeight(height);
+}
 
 void CTableTreePane::SetSplitBarWidth(std::int32_t width) {
   SplitBarWidth = width == -1 ? kDefaultSplitBarWidth : width;
@@ -126,105 +154,105 @@ void CTableTreePane::SetSplitBarWidth(std::int32_t width) {
 
 void CTableTreePane::TitleChanged() {
   if (TitleHeight == 0 || Sheet == nullptr) return;
-  std::int32_t iw = 0, ih = 0;
-  vgr::GetIconSize(Sheet->treeTitleIcon, iw, ih);
-  TitleHeight = std::max(vgr::GetTextD(GetPGContext(GCKind)->Font), ih) + 4 * vcore::HeightOfMenu;
+  TitleHeight = TitleBarHeight();
+  if (Tree != nullptr) Tree->NewRect(TreeRect());
   InvalidateView();
 }
 
 void CTableTreePane::EmptyTree() {
-  items_.clear();
-  selected_ = kNoHandle;
+  if (Tree != nullptr) Tree->DeleteTree(true);
 }
 
-CTableTreePane::TItem* CTableTreePane::Find(DWORD id) {
-  for (TItem& i : items_)
-    if (i.attr.id == id) return &i;
-  return nullptr;
+vcont::CTreeViewerTreeElem* CTableTreePane::Find(DWORD id) const {
+  return Tree != nullptr ? Tree->GetElementOfId(id) : nullptr;
 }
 
 void CTableTreePane::AddItem(const CTreeItemAttr& attr) {
-  TItem item;
-  item.attr = attr;
-  if (attr.parentId != kNoHandle && Find(attr.parentId) == nullptr) item.attr.parentId = kNoHandle;
-  items_.push_back(item);
+  if (Tree == nullptr) return;
+  vcont::CTreeViewerTreeElem* parent = attr.parentId == kNoHandle ? nullptr : Find(attr.parentId);
+  vcont::CTreeViewerTreeElem* e =
+      Tree->Append(parent, attr.name, attr.icon, attr.secondIcon, attr.font, attr.textColour, false, true);
+  if (e != nullptr) e->Id = attr.id;
 }
 
 void CTableTreePane::InsertItem(const CTreeItemAttr& attr, DWORD beforeId) {
-  TItem item;
-  item.attr = attr;
-  if (attr.parentId != kNoHandle && Find(attr.parentId) == nullptr) item.attr.parentId = kNoHandle;
-  auto at = std::find_if(items_.begin(), items_.end(), [&](const TItem& i) { return i.attr.id == beforeId; });
-  items_.insert(at, item);
+  if (Tree == nullptr) return;
+  vcont::CTreeViewerTreeElem* parent = attr.parentId == kNoHandle ? nullptr : Find(attr.parentId);
+  vcont::CTreeViewerTreeElem* e =
+      Tree->Insert(parent, Find(beforeId), attr.name, attr.icon, attr.secondIcon, attr.font, attr.textColour, true);
+  if (e != nullptr) e->Id = attr.id;
 }
 
 void CTableTreePane::ChangeItem(const CTreeItemAttr& attr) {
-  TItem* i = Find(attr.id);
-  if (i == nullptr) return;
-  std::copy(std::begin(attr.name), std::end(attr.name), std::begin(i->attr.name));
-  if (attr.textColour != kDefaultColour) i->attr.textColour = attr.textColour;
-  if (attr.font != nullptr) i->attr.font = attr.font;
-  i->attr.icon = attr.icon;
-  i->attr.secondIcon = attr.secondIcon;
-  InvalidateView();
+  vcont::CTreeViewerTreeElem* e = Find(attr.id);
+  if (e == nullptr) return;
+  const std::int32_t w = e->Width, h = e->Height;
+  Tree->SetText(e, attr.name);
+  if (attr.textColour != kDefaultColour) Tree->SetTextColor(e, attr.textColour);
+  if (attr.font != nullptr) Tree->SetFont(e, attr.font);
+  Tree->SetIcons(e, attr.icon, attr.secondIcon);
+  e->CountDimension();
+  // Only the element's row while its size stays, else the whole tree.
+  if (e->Width == w && e->Height == h) Tree->PaintElement(e);
+  else Tree->TreeUpdated();
 }
 
 void CTableTreePane::ChangeIcons(DWORD id, vgr::TIcon icon, vgr::TIcon secondIcon) {
-  if (TItem* i = Find(id)) {
-    i->attr.icon = icon;
-    i->attr.secondIcon = secondIcon;
-    InvalidateView();
-  }
+  if (vcont::CTreeViewerTreeElem* e = Find(id)) Tree->SetIcons(e, icon, secondIcon);
 }
 
 void CTableTreePane::RemoveItem(DWORD id) {
-  // The item and, level by level, every item under it.
-  std::vector<DWORD> gone{id};
-  for (std::size_t k = 0; k < gone.size(); ++k)
-    for (const TItem& i : items_)
-      if (i.attr.parentId == gone[k] && i.attr.id != gone[k]) gone.push_back(i.attr.id);
-  const auto removed = [&](const TItem& i) { return std::find(gone.begin(), gone.end(), i.attr.id) != gone.end(); };
-  items_.erase(std::remove_if(items_.begin(), items_.end(), removed), items_.end());
-  if (std::find(gone.begin(), gone.end(), selected_) != gone.end()) selected_ = kNoHandle;
+  if (vcont::CTreeViewerTreeElem* e = Find(id)) Tree->Delete(e, false, true);
 }
 
-void CTableTreePane::TreeUpdated() { InvalidateView(); }
-
-void CTableTreePane::SetExpanded(DWORD id, bool on, bool wholeTree) {
-  TItem* i = Find(id);
-  if (i == nullptr) return;
-  i->expanded = on;
-  if (!wholeTree) return;
-  for (TItem& c : items_)
-    if (c.attr.parentId == id && c.attr.id != id) SetExpanded(c.attr.id, on, true);
+void CTableTreePane::TreeUpdated() {
+  if (Tree != nullptr) Tree->TreeUpdated();
 }
 
-void CTableTreePane::Expand(DWORD id, bool wholeTree) { SetExpanded(id, true, wholeTree); }
-void CTableTreePane::Collapse(DWORD id, bool wholeTree) { SetExpanded(id, false, wholeTree); }
+void CTableTreePane::Expand(DWORD id, bool wholeTree) {
+  if (vcont::CTreeViewerTreeElem* e = Find(id)) Tree->Expand(e, wholeTree, true);
+}
 
-std::vector<const CTableTreePane::TItem*> CTableTreePane::ItemsInOrder() const {
-  std::vector<const TItem*> out;
-  std::function<void(DWORD)> walk = [&](DWORD parent) {
-    for (const TItem& i : items_) {
-      if (i.attr.parentId != parent || std::find(out.begin(), out.end(), &i) != out.end()) continue;
-      out.push_back(&i);  // each item once, whatever its parent ids say
-      walk(i.attr.id);
-    }
-  };
-  walk(kNoHandle);
+void CTableTreePane::Collapse(DWORD id, bool wholeTree) {
+  if (vcont::CTreeViewerTreeElem* e = Find(id)) Tree->Collapse(e, wholeTree, true);
+}
+
+void CTableTreePane::SetExpanded(DWORD id, bool on) {
+  vcont::CTreeViewerTreeElem* e = Find(id);
+  if (e == nullptr) return;
+  if (on) Tree->Expand(e, false, false);
+  else Tree->Collapse(e, false, false);
+}
+
+DWORD CTableTreePane::SelectedItemId() const {
+  const vcont::CTreeViewerTreeElem* e = Tree != nullptr ? Tree->GetSelectedItem() : nullptr;
+  return e != nullptr ? e->Id : kNoHandle;
+}
+
+std::vector<const vcont::CTreeViewerTreeElem*> CTableTreePane::ItemsInOrder() const {
+  std::vector<const vcont::CTreeViewerTreeElem*> out;
+  if (Tree == nullptr) return out;
+  for (vcont::CTreeViewerTreeElem* e = Tree->GetFirst(); e != nullptr; e = Tree->GetNext(e)) out.push_back(e);
   return out;
 }
 
 bool CTableTreePane::SelectTable(DWORD id) {
-  for (const TItem* i : ItemsInOrder()) {
-    if (i->attr.id == id) {
-      selected_ = id;
+  if (Tree == nullptr) return false;
+  for (vcont::CTreeViewerTreeElem* e = Tree->GetFirst(); e != nullptr; e = Tree->GetNext(e)) {
+    if (e->Id == id) {
+      Tree->SelectItem(e);
       return true;
     }
   }
   return false;
 }
 
-void CTableTreePane::ItemRect(DWORD, DWORD, vcore::TRect& rect) { rect = {}; }
+void CTableTreePane::ItemRect(DWORD id, DWORD flag, vcore::TRect& rect) {
+  rect = {};
+  vcont::CTreeViewerTreeElem* e = Find(id);
+  if (e == nullptr || Tree->Pane == nullptr || !Tree->Pane->GetElementRect(e, flag, rect)) return;
+  rect.x += Tree->Rect.x;
+  rect.y += Tree->Rect.y;  // below the title bar
+}
 
 }  // namespace dv_leaf

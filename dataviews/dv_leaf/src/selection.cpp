@@ -27,9 +27,7 @@ std::int32_t RowScroll(std::int32_t top, std::int32_t visible, DWORD row, std::i
 
 void CSheetDataView::InvertSelection() {
   if (currentTable == nullptr || !InitGC()) return;
-  if (IsKind(currentTable, tsRowSelected)) PaintSelRow();
-  else if (IsKind(currentTable, tsColumnSelected)) PaintSelColumn();
-  else if (IsKind(currentTable, tsCellSelected)) PaintSelCell();
+  PaintSelection();
   DoneGC();
 }
 

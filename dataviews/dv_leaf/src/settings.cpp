@@ -387,16 +387,11 @@ class CSheetSettings {
   }
 
   // The tree items that have children, depth first.
-  static std::vector<const CTableTreePane::TItem*> Branches(CSheetDataView& s) {
-    std::vector<const CTableTreePane::TItem*> branches;
+  static std::vector<const vcont::CTreeViewerTreeElem*> Branches(CSheetDataView& s) {
+    std::vector<const vcont::CTreeViewerTreeElem*> branches;
     if (s.tableTree == nullptr) return branches;
-    const auto items = s.tableTree->ItemsInOrder();
-    for (const CTableTreePane::TItem* i : items) {
-      const bool parent = std::any_of(items.begin(), items.end(), [&](const CTableTreePane::TItem* o) {
-        return o != i && o->attr.parentId == i->attr.id;
-      });
-      if (parent) branches.push_back(i);
-    }
+    for (const vcont::CTreeViewerTreeElem* i : s.tableTree->ItemsInOrder())
+      if (!i->Children().empty()) branches.push_back(i);
     return branches;
   }
 
@@ -579,10 +574,10 @@ bool CSheetDataView::RegistryWriteSettings(DWORD machineHigh, const char* machin
     if (now.value[i] != fresh.value[i] && UseSubkey(r, sskSheetColors, true))
       r.SetKeyCard(DWORD(std::strlen(kColourKeys[i])), kColourKeys[i], now.value[i]);
   }
-  for (const CTableTreePane::TItem* item : CSheetSettings::Branches(*this)) {
+  for (const vcont::CTreeViewerTreeElem* item : CSheetSettings::Branches(*this)) {
     if (!UseSubkey(r, sskSheetTree, true)) break;
-    const std::string name = TreeValueName(item->attr.id);
-    r.SetKeyCard(High(name), name.c_str(), item->expanded ? 1 : 0);
+    const std::string name = TreeValueName(item->Id);
+    r.SetKeyCard(High(name), name.c_str(), item->Expanded() ? 1 : 0);
   }
   CRegistryTables tablesSink(r);
   CSheetSettings::WriteTables(*this, tablesSink);
@@ -611,12 +606,12 @@ bool CSheetDataView::RegistryReadSettings(DWORD machineHigh, const char* machine
       if (r.GetKeyCard(DWORD(std::strlen(kColourKeys[i])), kColourKeys[i], number)) SetColour(gc, i, number);
   }
   if (tableTree != nullptr && UseSubkey(r, sskSheetTree, false)) {
-    for (const CTableTreePane::TItem* item : CSheetSettings::Branches(*this)) {
-      const std::string name = TreeValueName(item->attr.id);
+    for (const vcont::CTreeViewerTreeElem* item : CSheetSettings::Branches(*this)) {
+      const std::string name = TreeValueName(item->Id);
       if (!r.GetKeyCard(High(name), name.c_str(), number)) continue;
-      if (number != 0) tableTree->Expand(item->attr.id, false);
-      else tableTree->Collapse(item->attr.id, false);
+      tableTree->SetExpanded(item->Id, number != 0);
     }
+    tableTree->TreeUpdated();
   }
   CRegistryTables tablesSource(r);
   CTableListElem* show = CSheetSettings::ReadTables(*this, tablesSource, shownName);

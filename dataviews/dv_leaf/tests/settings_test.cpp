@@ -376,8 +376,8 @@ TEST_F(Settings, TheRegistryFormRoundTripsWithTheClearFlag) {
   EXPECT_EQ(back.currentHandle, kOther);
   EXPECT_EQ(Handles(back.currentTable), (std::vector<DWORD>{2, 1}));
   EXPECT_EQ(back.FindTable(kData)->rowMode, rmOptimal);
-  for (const CTableTreePane::TItem* i : back.tableTree->ItemsInOrder()) {
-    if (i->attr.id == kLeafNode || i->attr.id == kBranch) EXPECT_TRUE(i->expanded) << i->attr.id;
+  for (const vcont::CTreeViewerTreeElem* i : back.tableTree->ItemsInOrder()) {
+    if (i->Id == kLeafNode || i->Id == kBranch) EXPECT_TRUE(i->Expanded()) << i->Id;
   }
 
   // Without the clear flag a colour back at its default stays stored.

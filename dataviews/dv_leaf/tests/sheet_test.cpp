@@ -521,7 +521,7 @@ TEST_F(Sheet, TheTableTreeFollowsTheTables) {
   s.SetData();
   const auto ids = [&s] {
     std::vector<DWORD> out;
-    for (const CTableTreePane::TItem* i : s.tableTree->ItemsInOrder()) out.push_back(i->attr.id);
+    for (const vcont::CTreeViewerTreeElem* i : s.tableTree->ItemsInOrder()) out.push_back(i->Id);
     return out;
   };
   // Children in the order they came: the nodes before the tables.
@@ -636,6 +636,93 @@ TEST_F(SheetTest, EntryPointsAndTheRegistry) {
   EXPECT_EQ(s->gc->Font, vcore::GCArray(27)->Font);
   EXPECT_EQ(s->gc->InkColor, s->gc->TShadow);
   vdata::DoneDataView(view);
+}
+
+}  // namespace dv_leaf::test
+
+namespace dv_leaf::test {
+
+// The pane's tree viewer: below the title bar when there is one, its
+// commands and Tab going to the sheet, and the split bar dragged wider.
+TEST_F(Sheet, TheTreePaneHandsItsTreesChoicesToTheSheetAndItsSplitBarIsDragged) {
+  for (const bool title : {false, true}) {
+    CRecordingSheet s;
+    s.Init({0, 0, 400, 300}, soTableTree | soColumnHeader | soRowNumbers | (title ? DWORD(soTreeTitle) : 0u), 5,
+           "Sheet");
+    vdata::CDataContainer container;
+    container.Init({0, 0, 400, 300}, &s);
+    Describe(s);
+    s.SetData();
+    CTableTreePane* pane = s.tableTree;
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->Tree, nullptr);
+    EXPECT_EQ(pane->Tree->Owner, pane);
+    EXPECT_EQ(pane->Tree->Rect.y, pane->TitleHeight);
+    EXPECT_EQ(pane->TitleHeight > 0, title);
+    EXPECT_EQ(pane->Tree->Rect.w, pane->Rect.w - pane->SplitBarWidth);
+    // The tree's lines take the line colour of its context.
+    vcont::TTreeParameters p;
+    pane->Tree->FillParameters(p);
+    EXPECT_NE(p.Words[vcont::tpOptions] & vcont::tpoOwnLineColours, 0u);
+    EXPECT_EQ(p.Words[vcont::tpLineColour], pane->Tree->GetPGContext(pane->Tree->GCKind)->InkColor);
+
+    // A nested table chosen in the tree is shown; 74 and 93 are told.
+    vcont::CTreeViewerTreeElem* lines = pane->Tree->GetElementOfId(kLines);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->Level(), 2);
+    s.Take();
+    pane->Tree->SelectItem(lines, true);
+    EXPECT_EQ(s.currentHandle, kLines);
+    pane->Tree->Report(vcont::tcSelectionConfirmed);
+    pane->Tree->Report(vcont::tcContextClick);
+    std::vector<std::string> notes;
+    for (const std::string& c : s.Take())
+      if (c.rfind("Notify", 0) == 0) notes.push_back(c);
+    // (0: the table shown)
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"Notify 8 2 0 0", "Notify 0 2 0 0", "Notify 9 2 0 0", "Notify 10 2 0 0"}));
+    vcore::TRect r;
+    s.GetTreeItemRect(kLines, vcont::CTreeViewerPane::erRow, r);
+    EXPECT_GE(r.y, pane->TitleHeight);
+    EXPECT_GT(r.h, 0);
+
+    // Tab from the tree makes the sheet the selected view.
+    pane->Tree->Select();
+    vcore::TEvent tab;
+    tab.Kind = vcore::evKeyDown;
+    tab.Code = vcore::MakeKeyCode(vcore::VK_TAB, '\t');
+    pane->ReceiveEvent(&tab);
+    EXPECT_EQ(tab.Kind, 0u);
+    EXPECT_TRUE(s.IsSelected());
+
+    // The split bar dragged 40 pixels right: the pane grows, the friends are
+    // laid out again with the same tree, header and numbers.
+    CColumnView* header = s.columnView;
+    CNumberView* numbers = s.numberView;
+    const std::int32_t width = pane->Rect.w;
+    const auto mouse = [&](std::uint32_t kind, std::int32_t x) {
+      vcore::TEvent e;
+      e.Kind = kind;
+      e.Code = std::uint32_t(x);
+      e.Y = 20;
+      e.Info = vcore::mbLeft;
+      pane->ReceiveEvent(&e);
+    };
+    const std::int32_t grab = pane->SplitBarRect.x + 2;
+    mouse(vcore::evMouseDown, grab);
+    mouse(vcore::evMouseMove, grab + 40);
+    mouse(vcore::evMouseUp, grab + 40);
+    EXPECT_EQ(s.tableTree, pane);
+    EXPECT_EQ(pane->Rect.w, width + 40);
+    EXPECT_EQ(pane->SplitBarRect.x, width + 40 - pane->SplitBarWidth);
+    EXPECT_EQ(s.columnView, header);
+    EXPECT_EQ(s.numberView, numbers);
+    EXPECT_EQ(pane->Owner, &container);
+    EXPECT_EQ(header->Rect.x, numbers->Rect.x + numbers->Rect.w);
+    EXPECT_GE(numbers->Rect.x, pane->Rect.x + pane->Rect.w);
+    container.Done();
+    s.Done();
+  }
 }
 
 }  // namespace dv_leaf::test

@@ -18,7 +18,6 @@ constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kFirstVisible = 0x20;
 constexpr std::uint64_t kMaxCapacity = std::numeric_limits<std::uint32_t>::max();
 // Operand sizes of the sequences written here.
-constexpr std::uint32_t kU32 = 4;
 constexpr std::uint32_t kU16 = 2;
 }  // namespace
 

@@ -47,6 +47,13 @@ void CHTMLCompiler::Init(dv_markup::CHTMLViewer* viewer, const char* text, std::
   DefaultAlign = alLeft;
   ListDepth = 0;
   LinkCount = 0;
+  ImageCount = 0;
+  BodyAttrKind = 0;
+  FreeAnchor();
+  FreeLink();
+  FreeImage();
+  FreeArea();
+  CurMap = nullptr;
   BaseFontRecord = FontRecord;
   BaseFont = CurFont;
   ParaFont = CurFont;
@@ -103,6 +110,17 @@ std::uint32_t CHTMLCompiler::Step() {
 }
 
 void CHTMLCompiler::Done() {
+  // Records of a tag the compile did not finish; a link it leaves open
+  // ends with the text, so that its start mark finds it.
+  FreeAnchor();
+  if (CurAnchor) {
+    CurAnchor->To = Viewer->TextLength;
+    Viewer->Anchors.Insert(CurAnchor);
+    CurAnchor = nullptr;
+  }
+  FreeImage();
+  FreeArea();
+  CurMap = nullptr;
   for (std::uint32_t i = 0; i < slotCapacity_; ++i) {
     if (TLevelScratch* s = slots_[i].Scratch) {
       s->ListItems.DisposeList();

@@ -684,6 +684,19 @@ void CHTMLViewer::FormatParagraph(CParagraphTreeElem* P, bool adjustPosition, bo
                    view::ivChildren | view::ivNow);
 }
 
+void CHTMLViewer::FormatParagraphsFrom(CParagraphTreeElem* first) {
+  vtree::CAVLTreeElem* prev = nullptr;
+  Paragraphs.GetPrev(first, prev);
+  ReformatFrom = static_cast<CParagraphTreeElem*>(prev);
+  if (ReformatFrom && !(first->Flags & pfNested))
+    FormattedHeight = ClampDoc(static_cast<std::int64_t>(ReformatFrom->Y) + GetParagraphD(ReformatFrom));
+  while (FormatActualParagraph(Rect.w)) {
+  }
+  FitLogDim(FormattedWidth, FormattedHeight);
+  InvalidateRectEx({0, GetParagraphY(first) - kRepaintBand, Rect.w, Rect.h + 2 * kRepaintBand},
+                   view::ivChildren | view::ivNow);
+}
+
 void CHTMLViewer::FormatDocument(bool immediate, std::int32_t width) {
   if (!immediate) {
     HideDocument = 1;

@@ -1,7 +1,8 @@
 // The compiler's main parse routine and tag table: one nesting level of
 // the document as a resumable state machine, the dispatcher that decides
 // what a tag means at a level, the title reader, and the block containers
-// (quotations, addresses, preformatted and literal blocks).
+// (quotations, addresses, preformatted and literal blocks). The other tag
+// families' level routines are in their own files.
 #include <algorithm>
 #include <cstring>
 
@@ -297,10 +298,19 @@ std::uint32_t CHTMLCompiler::EnterTableSkip(TLevel& level) {
 
 // --- The parse routine ---------------------------------------------------------------------------
 
-void CHTMLCompiler::BreakParagraph(const TLevel& level, std::uint32_t align, bool spaceAbove) {
-  CloseParagraph(GapWanted, level.ContextSet, CurParagraph, Viewer->TextLength);
+void CHTMLCompiler::BreakParagraph(const TLevel& level, std::uint32_t align, bool spaceAbove, bool keepGap) {
+  CloseParagraph(keepGap, level.ContextSet, CurParagraph, Viewer->TextLength);
   CurParagraph = NewParagraph(level.ContextSet, Viewer->TextLength, CurFont, CurColor, align, spaceAbove,
                               (level.ContextSet & cxQuote) != 0, (level.ContextSet & cxPreformatted) != 0);
+}
+
+void CHTMLCompiler::BreakParagraph(const TLevel& level, std::uint32_t align, bool spaceAbove) {
+  BreakParagraph(level, align, spaceAbove, GapWanted);
+}
+
+void CHTMLCompiler::ReopenParagraph(const TLevel& level, bool keepGap, bool spaceAbove) {
+  BreakParagraph(level, DefaultAlign, spaceAbove, keepGap);
+  CurParagraph->Level = ListDepth;
 }
 
 std::uint32_t CHTMLCompiler::ParseBlock(TScanFrame& f, std::uint32_t contextSet, const char* endTag,
@@ -318,10 +328,10 @@ std::uint32_t CHTMLCompiler::ParseBlock(TScanFrame& f, std::uint32_t contextSet,
     const std::uint32_t state = GetSlotState(slot);
     switch (state) {
       case psStart:
-        scratch->Set = 1;
+        scratch->Set = lsNoItemYet;
         scratch->Flag = 0;
-        scratch->ListCounter = 0;
-        scratch->ListCounter2 = 0;
+        scratch->WidestMarker = 0;
+        scratch->ItemCount = 0;
         scratch->ListItems.DisposeList();
         // A gap request survives only while the paragraph has no visible
         // text: decided once when the level starts, never again when a
@@ -397,10 +407,13 @@ std::uint32_t CHTMLCompiler::ParseBlock(TScanFrame& f, std::uint32_t contextSet,
         if (cx & cxList) {
           auto* marker = utilkit::StorageNew<CListItemElem>();
           marker->Offset = kNoOffset;
-          marker->Value = 0;
+          marker->Paragraph = nullptr;
           scratch->ListItems.Append(marker);
-          // NOT FINISHED: the list marks are aligned by the list routines,
-          // which are not part of this build yet (no list level opens).
+          FinishListMarks(*scratch);
+          if (scratch->ListKind == lkDefinition && scratch->Flag) {
+            scratch->Flag = 0;
+            --ListDepth;
+          }
         }
         if (TagClosed) return rsDone;
         StepBudget += kTokenOverdraft;
@@ -475,14 +488,35 @@ std::uint32_t CHTMLCompiler::ParseBlock(TScanFrame& f, std::uint32_t contextSet,
       }
 
       case psFont:
-        PushFont(CurFont, CurColor);
+        if (TagClosed) {
+          PushFont(CurFont, CurColor);
+          go(psText);
+        } else {
+          const std::uint32_t r = ParseFont(f);
+          if (r != rsDone) return r;
+          go(psSkipTag);
+        }
+        break;
+
+      case psImage:
         if (TagClosed) {
           go(psText);
         } else {
-          // NOT FINISHED: SIZE, COLOR and FACE are read by the FONT
-          // routine, which is not part of this build yet; the font is
-          // pushed unchanged so that the end tag stays balanced.
-          go(psSkipTag);
+          const std::uint32_t r = ParseImage(f);
+          if (r == rsBudget) return r;
+          go(r == rsEnded ? AfterGivenUpTag(f) : psSkipTag);
+        }
+        break;
+
+      case psBase:
+        if (TagClosed) {
+          go(psText);
+        } else {
+          const std::uint32_t r = ParseAnchorAttributes(f, true, false);
+          if (r == rsBudget) return r;
+          std::uint8_t next = 0;
+          if (r == rsEnded && !PeekChar(next)) return rsEnded;
+          go(r == rsEnded ? AfterGivenUpTag(f) : psSkipTag);
         }
         break;
 
@@ -605,12 +639,50 @@ std::uint32_t CHTMLCompiler::ParseBlock(TScanFrame& f, std::uint32_t contextSet,
         break;
       }
 
+      case psHTML:
+      case psDoctype:
+      case psHead:
+      case psHeadLevel:
+      case psBody:
+      case psBodyLevel:
+      case psBodyAttributes:
+      case psBodyTagEnd:
+      case psBodyStart: {
+        const std::uint32_t r = ParseDocumentStructure(level, f);
+        if (r != rsDone) return r;
+        break;
+      }
+
+      case psList:
+      case psListAttributes:
+      case psListTagEnd:
+      case psListStart:
+      case psListBody:
+      case psListItem:
+      case psItemAttributes:
+      case psItemTagEnd:
+      case psItemStart:
+      case psDefinition:
+      case psDefinitionTerm:
+      case psEndItem: {
+        const std::uint32_t r = ParseList(level, f);
+        if (r != rsDone) return r;
+        break;
+      }
+
+      case psAnchor:
+      case psAnchorTagEnd:
+      case psAnchorBody:
+      case psMap:
+      case psMapTagEnd:
+      case psMapBody:
+      case psArea: {
+        const std::uint32_t r = ParseAnchorOrMap(level, f);
+        if (r != rsDone) return r;
+        break;
+      }
+
       default:
-        // NOT FINISHED: the routines of the document structure (HTML,
-        // HEAD, BODY), lists, links and image maps, images and BASE are not
-        // part of this build yet: their tags are dropped, and their
-        // contents stay in this level.
-        if (state == psMap) SuppressText = 0;
         afterTag();
         break;
     }

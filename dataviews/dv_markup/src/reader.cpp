@@ -14,7 +14,6 @@ namespace dv_mkupc {
 
 namespace {
 constexpr std::uint8_t kCR = 0x0D;
-constexpr std::uint8_t kQuote = '"';
 constexpr std::uint8_t kUnmapped = '?';
 constexpr w32::UINT kCodePage1250 = 1250;
 // The byte 0x80 is no word character; every byte above it is.
@@ -35,7 +34,6 @@ enum : std::uint32_t { sdStart = 1, sdBody = 15, sdCommentDash = 139, sdOneDash 
 // States of SkipUntil (slot 10).
 enum : std::uint32_t { suStart = 1, suMatch = 15 };
 
-std::uint8_t Upper(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
 bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(std::uint8_t c) {
   return c == '!' || c == '/' || IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -186,14 +184,14 @@ std::uint32_t CHTMLCompiler::ReadWord(TScanFrame& f, std::uint32_t capacity) {
   for (;;) {
     std::uint8_t c = 0;
     if (!PeekChar(c)) return rsEnded;
-    f.Raw.Append(static_cast<char>(Upper(c)));
+    f.Raw.Append(static_cast<char>(UpperChar(c)));
     if (c == dv_markupb::kBlank) {
       if (ReadOver(f, kTokenOverdraft) == rsEnded) return rsEnded;
       if (started) return rsDone;
     } else if (IsWordChar(c)) {
       if (ReadOver(f, kTokenOverdraft) == rsEnded) return rsEnded;
       started = true;
-      if (f.Name.Length < capacity) f.Name.Append(static_cast<char>(Upper(c)));
+      if (f.Name.Length < capacity) f.Name.Append(static_cast<char>(UpperChar(c)));
     } else if (c == '&') {
       if (ReadOver(f, kTokenOverdraft) == rsEnded) return rsEnded;
       std::uint8_t e = 0;
@@ -351,7 +349,7 @@ std::uint32_t CHTMLCompiler::SkipUntil(TScanFrame& f, const char* prefix) {
       PatternLength = EndPattern.Length;
       SetSlotState(slSkipUntil, suMatch);
     }
-    const char u = static_cast<char>(Upper(f.Cur));
+    const char u = static_cast<char>(UpperChar(f.Cur));
     if (u == EndPattern.Chars[MatchIndex]) {
       if (++MatchIndex >= PatternLength) return rsDone;
     } else {

@@ -45,6 +45,16 @@ std::string Trimmed(const char* text) {
 }
 }  // namespace
 
+bool ParsePercentNumber(TBuffer<kValueCapacity>& text, std::int32_t& value, bool& percent) {
+  percent = text.Length > 0 && text.Chars[text.Length - 1] == '%';
+  if (percent) text.Chars[--text.Length] = 0;
+  const std::string trimmed = Trimmed(text.c_str());
+  bool ok = false;
+  const auto number = rtbase::StrToInt(static_cast<DWORD>(trimmed.size()), trimmed.c_str(), kDecimalBase, ok);
+  if (ok) value = static_cast<std::int32_t>(number);
+  return ok;
+}
+
 void UpperCaseInPlace(char* s) {
   for (; *s; ++s)
     if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
@@ -69,11 +79,7 @@ std::uint32_t CHTMLCompiler::ParseRule(TScanFrame& f) {
           SetSlotState(slRule, prSize);
         } else if (f.Name.Length == 0) {
           // The tag's own '>' stays for the rule.
-          std::uint8_t c = 0;
-          if (PeekChar(c) && c == '>')
-            SetSlotState(slRule, prNext);
-          else
-            ReadOver(f, kTokenOverdraft);
+          if (SkipEmptyName(f) == rsEnded) SetSlotState(slRule, prNext);
         } else {
           SetSlotState(slRule, prNext);
         }
@@ -93,7 +99,8 @@ std::uint32_t CHTMLCompiler::ParseRule(TScanFrame& f) {
       }
       case prSize: {
         std::int32_t value = 0;
-        const std::uint32_t r = ReadNumberValue(f, value);
+        bool isSigned = false;
+        const std::uint32_t r = ReadNumberValue(f, value, isSigned);
         if (r != rsDone) return r;
         RuleSize = value;
         SetSlotState(slRule, prNext);
@@ -103,16 +110,11 @@ std::uint32_t CHTMLCompiler::ParseRule(TScanFrame& f) {
         const std::uint32_t r = ReadAttrValue(f, false);
         if (r != rsDone) return r;
         if (ValueBuffer.Length > 0) {
-          if (ValueBuffer.Chars[ValueBuffer.Length - 1] == '%') {
-            ValueBuffer.Chars[--ValueBuffer.Length] = 0;
-            RuleWidthFixed = 0;
-          } else {
-            RuleWidthFixed = 1;
-          }
-          const std::string text = Trimmed(ValueBuffer.c_str());
-          bool ok = false;
-          const auto width = rtbase::StrToInt(static_cast<DWORD>(text.size()), text.c_str(), kDecimalBase, ok);
-          if (ok) RuleWidth = static_cast<std::int32_t>(width);
+          // A width that does not convert still says whether it was meant
+          // in pixels.
+          bool percent = false;
+          ParsePercentNumber(ValueBuffer, RuleWidth, percent);
+          RuleWidthFixed = !percent;
         }
         SetSlotState(slRule, prNext);
         break;
@@ -131,7 +133,8 @@ std::uint32_t CHTMLCompiler::ParseRule(TScanFrame& f) {
   }
 }
 
-std::uint32_t CHTMLCompiler::ReadNumberValue(TScanFrame& f, std::int32_t& value) {
+std::uint32_t CHTMLCompiler::ReadNumberValue(TScanFrame& f, std::int32_t& value, bool& isSigned) {
+  isSigned = false;
   for (;;) {
     switch (GetSlotState(slNumberValue)) {
       case nvStart:
@@ -157,7 +160,7 @@ std::uint32_t CHTMLCompiler::ReadNumberValue(TScanFrame& f, std::int32_t& value)
         break;
       }
       default: {
-        bool isSigned = false, plus = false;
+        bool plus = false;
         if (ReadNumber(f, true, value, isSigned, plus) != rsDone) return rsEnded;
         std::uint8_t c = 0;
         if (PeekChar(c) && c == '"') return ReadOver(f, kTokenOverdraft);

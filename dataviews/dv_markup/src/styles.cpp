@@ -195,11 +195,7 @@ std::uint32_t CHTMLCompiler::ParseBlockAttributes(TScanFrame& f, bool consumeClo
           SetSlotState(slClear, kSlotStart);
           SetSlotState(slBlockAttributes, baClear);
         } else if (f.Name.Length == 0) {
-          std::uint8_t c = 0;
-          if (PeekChar(c) && c == '>')
-            SetSlotState(slBlockAttributes, baNext);
-          else if (ReadOver(f, kTokenOverdraft) == rsEnded)
-            SetSlotState(slBlockAttributes, baNext);
+          if (SkipEmptyName(f) == rsEnded) SetSlotState(slBlockAttributes, baNext);
         } else {
           SetSlotState(slBlockAttributes, baNext);
         }

@@ -8,6 +8,7 @@
 #include "dv_markup/compiler.h"
 #include "dv_markup/texts.h"
 #include "dv_note/textview.h"
+#include "dv_pict/imageview.h"
 #include "rtbase/convert.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -28,8 +29,6 @@ const vdata::TStr3_ HTMLId = {'.', 'H', 'T', 'M'};
 namespace {
 // The library file the viewer keeps loaded while it exists.
 constexpr char kLibraryFile[] = "dv_markup.dll";
-// The element of the base's DataView options that image documents switch.
-constexpr std::uint32_t kImageDocumentOption = 1u << 7;
 // The document base font: family, style and size of the framework's font
 // description.
 constexpr vgr::TFontInfo kBaseFontInfo{vgr::ffTimes, vgr::fsNormal, 12};
@@ -222,11 +221,14 @@ bool CHTMLViewer::Init(const vcore::TRect& rect) {
   // The view's pop-up menu is built by the menus module.
   SourceView = new dv_note::CTextView;
   SourceView->Init(rect);
-  // NOT FINISHED: the image component (ImageView) and the wallpaper
-  // component (WallpaperView) are made through the image DataView's
-  // InitDataView and disabled here; that entry point does not exist yet,
-  // so both stay null and the viewer shows no image documents and no
-  // background images until it does.
+  // The image component that shows image documents and the one that holds
+  // the page's background picture; both stay hidden.
+  ImageView = dv_pict::InitDataView();
+  if (!ImageView) return false;
+  ImageView->SetDisable(true);
+  WallpaperView = dv_pict::InitDataView();
+  if (!WallpaperView) return false;
+  WallpaperView->SetDisable(true);
   SetWinTitle(dv_markup_::sHTMLViewer);
   LogPos = {0, 0};
   Font = vgr::GetFont(kBaseFontInfo);
@@ -275,7 +277,11 @@ void CHTMLViewer::SetEmbedded(bool embedded) {
 
 CHTMLViewer* CHTMLViewer::Copy() {
   auto* copy = new CHTMLViewer;
-  copy->Init(Rect);
+  if (!copy->Init(Rect)) {
+    copy->Done();
+    delete copy;
+    return nullptr;
+  }
   copy->CopyData(this);
   return copy;
 }
@@ -328,6 +334,7 @@ void CHTMLViewer::DeallocateStructures(bool freeText) {
   DataViewCount = 0;
   DocumentURL.fill(0);
   Title.fill(0);
+  CreateTitle();
   Settings.DocColors = Settings.Colors;
   Settings.DocColorSet = 0;
   Settings.Wallpaper.fill(0);

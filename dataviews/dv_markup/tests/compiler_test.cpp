@@ -32,55 +32,9 @@ using namespace dv_mkupc;
 using dv_markup::testing::DumpDocument;
 using dv_markup::testing::ParagraphText;
 
-// The step sizes a document must compile to the same result at; the last
-// one is larger than any source.
-constexpr std::uint32_t kStepSizes[] = {1, 7, 256, 0x7FFFFFFF};
+using dv_markup::testing::kStepSizes;
 
-class Html : public dv_markup::testing::HtmlViewerTest {
- protected:
-  // A compiler reading source into the viewer (freed by the fixture).
-  CHTMLCompiler* Start(const std::string& source, std::uint32_t step = 0) {
-    source_ = source;
-    v_->DeallocateStructures(true);
-    v_->Compiler = utilkit::StorageNew<CHTMLCompiler>();
-    v_->Compiler->Init(v_, source_.data(), std::uint32_t(source_.size()), step);
-    return v_->Compiler;
-  }
-  // Compiles source to the end; the number of steps taken.
-  std::uint32_t Run(const std::string& source, std::uint32_t step = 0) {
-    CHTMLCompiler* c = Start(source, step);
-    std::uint32_t steps = 1;
-    while (c->Step() == rsBudget) ++steps;
-    c->Dispose();
-    v_->Compiler = nullptr;
-    return steps;
-  }
-  std::string Doc(const std::string& source, std::uint32_t step = 0) {
-    Run(source, step);
-    return DumpDocument(*v_);
-  }
-  // The texts of the paragraphs, one a line.
-  std::string Texts(const std::string& source, std::uint32_t step = 0) {
-    Run(source, step);
-    std::string out;
-    vtree::CAVLTreeElem* e = nullptr;
-    for (bool ok = v_->Paragraphs.GetFirst(e); ok && e; ok = v_->Paragraphs.GetNext(e, e))
-      out += ParagraphText(*v_, static_cast<CParagraphTreeElem*>(e)) + "\n";
-    return out;
-  }
-  std::vector<CParagraphTreeElem*> Paragraphs() {
-    std::vector<CParagraphTreeElem*> out;
-    vtree::CAVLTreeElem* e = nullptr;
-    for (bool ok = v_->Paragraphs.GetFirst(e); ok && e; ok = v_->Paragraphs.GetNext(e, e))
-      out.push_back(static_cast<CParagraphTreeElem*>(e));
-    return out;
-  }
-  std::string Font(std::uint32_t number) { return dv_markup::testing::FontText(*v_, number); }
-  std::string Utf8(const std::string& cp1250) { return w32::Cp1250ToUtf8(cp1250); }
-  std::string Cp1250(const std::string& utf8) { return w32::Utf8ToCp1250(utf8); }
-
-  std::string source_;
-};
+class Html : public dv_markup::testing::HtmlCompilerTest {};
 
 // --- Steps and the budget ----------------------------------------------------------------------------
 
@@ -619,6 +573,10 @@ TEST_F(Html, TheSameSourceGivesTheSameDocumentAtEveryStepSize) {
       // A literal block inside a preformatted one: the outer block stays
       // preformatted, not literal, when a step ends inside the inner one.
       "<PRE>a<BR>b<XMP>x y z</XMP><B>c</B><PRE>d</PRE></PRE>e",
+      // An outermost list's end, a floating picture and empty paragraphs:
+      // the space before a paragraph does not depend on where a step ends.
+      "<P>a<UL><LI>x<P><P></UL><P><IMG ALIGN=left SRC=f.gif><P><P>b<OL><LI>c<LI>d</OL><P><P>e"
+      "<DL><DT>t<DD>u</DL><IMG ALIGN=right SRC=g.gif>f",
   };
   for (const std::string& s : sources) {
     SCOPED_TRACE(s);
@@ -665,28 +623,32 @@ TEST_F(Html, CorpusPagesGiveTheirGoldenDumps) {
 std::size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
 
 TEST_F(Html, DeepNestingStopsAtTheBound) {
-  std::string source;
-  for (int i = 0; i < 100000; ++i) source += "<BLOCKQUOTE>";
-  source += "deep";
-  const auto t0 = std::chrono::steady_clock::now();
-  CHTMLCompiler* c = Start(source);
-  std::uint32_t slots = 0;
-  while (c->Step() == rsBudget) slots = std::max(slots, c->SlotCapacity());
-  // The deepest level's slot is the last the bound allows.
-  EXPECT_EQ(slots, (slFirstLevel + kMaxLevelDepth - 1) / kSlotGrowth * kSlotGrowth + kSlotGrowth);
-  c->Dispose();
-  v_->Compiler = nullptr;
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
-  const auto ps = Paragraphs();
-  ASSERT_FALSE(ps.empty());
-  // The quotations below the bound indent their text one step each.
-  bool found = false;
-  for (auto* p : ps)
-    if (ParagraphText(*v_, p) == "deep") {
-      found = true;
-      EXPECT_EQ(p->Level, std::int32_t(kMaxLevelDepth - 1));
-    }
-  EXPECT_TRUE(found);
+  // Quotations and lists each raise the depth once a level.
+  for (const char* tag : {"<BLOCKQUOTE>", "<UL>"}) {
+    SCOPED_TRACE(tag);
+    std::string source;
+    for (int i = 0; i < 100000; ++i) source += tag;
+    source += "deep";
+    const auto t0 = std::chrono::steady_clock::now();
+    CHTMLCompiler* c = Start(source);
+    std::uint32_t slots = 0;
+    while (c->Step() == rsBudget) slots = std::max(slots, c->SlotCapacity());
+    // The deepest level's slot is the last the bound allows.
+    EXPECT_EQ(slots, (slFirstLevel + kMaxLevelDepth - 1) / kSlotGrowth * kSlotGrowth + kSlotGrowth);
+    c->Dispose();
+    v_->Compiler = nullptr;
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    const auto ps = Paragraphs();
+    ASSERT_FALSE(ps.empty());
+    // The levels below the bound indent their text one step each.
+    bool found = false;
+    for (auto* p : ps)
+      if (ParagraphText(*v_, p) == "deep") {
+        found = true;
+        EXPECT_EQ(p->Level, std::int32_t(kMaxLevelDepth - 1));
+      }
+    EXPECT_TRUE(found);
+  }
 }
 
 TEST_F(Html, LargeInputsCompileInBoundedTimeAndMemory) {

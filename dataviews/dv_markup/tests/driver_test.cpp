@@ -1,6 +1,7 @@
 // The viewer's compile driver on a headless viewer whose source text the
 // test sets: states, command enabling, the compiler's life, a compile
-// stopped in mid-page, image mode and an empty page.
+// stopped in mid-page, image mode, an empty page and the pictures bound to
+// their maps at the end.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -63,6 +64,21 @@ TEST_F(Driver, ACompileRunsInStepsAndEndsLoadingOrIdle) {
       EXPECT_EQ(v_->CommandEnabling, ceSource | ceBack);
     }
   }
+}
+
+TEST_F(Driver, TheEndOfACompileBindsPicturesToTheirMaps) {
+  Source("<IMG USEMAP=\"#m\" SRC=a.gif><MAP NAME=m><AREA HREF=\"x.htm\" COORDS=0,0,9,9></MAP>");
+  v_->InitCompile(true);
+  StepToTheEnd();
+  vtree::CAVLTreeElem* p = nullptr;
+  vtree::CAVLTreeElem* o = nullptr;
+  ASSERT_TRUE(v_->Paragraphs.GetFirst(p) && p);
+  ASSERT_TRUE(static_cast<CParagraphTreeElem*>(p)->Objects.GetFirst(o) && o);
+  vtree::CAVLTreeElem* m = nullptr;
+  ASSERT_TRUE(v_->Maps.GetFirst(m) && m);
+  const auto* object = static_cast<CDataViewTreeElem*>(o);
+  EXPECT_EQ(object->MapNamePending, 0u);
+  EXPECT_EQ(object->Map, m);
 }
 
 TEST_F(Driver, CharsToReadSetsTheStepSize) {

@@ -80,11 +80,19 @@ inline std::string ParagraphText(CHTMLViewer& v, const dv_markupb::CParagraphTre
   return out;
 }
 
-// The document without its layout.
+// The document without its layout: the title, the colours and background
+// the document gave, then the records.
 inline std::string DumpDocument(CHTMLViewer& v) {
   using namespace dv_markupb;
   std::string out;
   if (v.Title[0]) out += "title \"" + w32::Cp1250ToUtf8(v.Title.data()) + "\"\n";
+  if (v.Settings.DocColorSet) {
+    out += "colors set " + Hex(v.Settings.DocColorSet, 2);
+    for (std::uint32_t i = 0; i < kColorCount; ++i)
+      if (v.Settings.DocColorSet & (1u << i)) out += " " + std::to_string(i) + "=" + Hex(v.Settings.DocColors[i]);
+    out += "\n";
+  }
+  if (v.Settings.Wallpaper[0]) out += "wallpaper \"" + std::string(v.Settings.Wallpaper.data()) + "\"\n";
   vtree::CAVLTreeElem* e = nullptr;
   for (bool ok = v.Paragraphs.GetFirst(e); ok && e; ok = v.Paragraphs.GetNext(e, e)) {
     auto* p = static_cast<CParagraphTreeElem*>(e);

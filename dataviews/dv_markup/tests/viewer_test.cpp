@@ -91,6 +91,14 @@ TEST_F(Viewer, InitMakesTheSourceViewAndDoneEndsEverything) {
   EXPECT_EQ(v->ResumeState, stIdle);
   EXPECT_EQ(v->FirstIdle, 1);
   EXPECT_EQ(v->WinTitle, dv_markup_::sHTMLViewer);
+  // Two image components, hidden: one for image documents, one for the
+  // page's background.
+  for (vdata::CDataView* image : {v->ImageView, v->WallpaperView}) {
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::memcmp(image->GetDataId().data(), ".IMG", 4), 0);
+    EXPECT_TRUE(image->IsDisabled());
+  }
+  EXPECT_NE(v->ImageView, v->WallpaperView);
   vgr::TFontInfo info;
   ASSERT_TRUE(vgr::GetFontInfo(v->Font, info));
   EXPECT_EQ(info.Family, vgr::ffTimes);
@@ -103,6 +111,8 @@ TEST_F(Viewer, InitMakesTheSourceViewAndDoneEndsEverything) {
   v->PeerHandler = &peer;
   v->Done();
   EXPECT_EQ(v->SourceView, nullptr);
+  EXPECT_EQ(v->ImageView, nullptr);
+  EXPECT_EQ(v->WallpaperView, nullptr);
   EXPECT_EQ(peer.kind, vcore::evBroadcast);
   EXPECT_EQ(peer.code, cmViewerDone);
   EXPECT_EQ(peer.data, v);
@@ -226,9 +236,8 @@ TEST(Texts, AreTheSystemsCp1250Bytes) {
 
 TEST(Icons, TheUseCounterLoadsOnceAndFreesWhenItComesDownFromOne) {
   ASSERT_TRUE(vgr::Init_());
-  EXPECT_EQ(dv_markup_::IconUseCount(), 0u);
-  EXPECT_EQ(dv_markup_::piBack, nullptr);
-  dv_markup_::InitIcons();
+  // The library's load holds one use.
+  EXPECT_EQ(dv_markup_::IconUseCount(), 1u);
   ASSERT_NE(dv_markup_::piHTML, nullptr);
   const vgr::TIcon back = dv_markup_::piBack;
   for (vgr::TIcon i : {dv_markup_::giBack, dv_markup_::giStop, dv_markup_::giViewSource, dv_markup_::giFontUp,
@@ -247,6 +256,9 @@ TEST(Icons, TheUseCounterLoadsOnceAndFreesWhenItComesDownFromOne) {
   EXPECT_EQ(dv_markup_::IEArray[49], nullptr);
   dv_markup_::DoneIcons();
   EXPECT_EQ(dv_markup_::IconUseCount(), 0u);
+  // The library's use again, for the tests after this one.
+  dv_markup_::InitIcons();
+  EXPECT_NE(dv_markup_::piBack, nullptr);
 }
 
 TEST(Icons, TheLibraryHoldsItsFiftyNineIconResources) {

@@ -28,6 +28,7 @@ const char* WinsockStartText() { return "Winsock - chyba inicializace"; }
 const char* WinsockVersionText() { return "Ovladač vyžaduje Winsock v.1.1 nebo vyšší"_cz; }
 const char* ServerSocketText() { return "Server: Nelze otevřít síťové spojení"_cz; }
 const char* ServerBindText() { return "Server: Chyba při navázání spojení. Ověřte port a IP adresu."_cz; }
+const char* RasMissingText() { return "Není nainstalována podpora RAS"_cz; }
 const char* QueueFullText() { return "Fronta vyjímek je plná. Změňte parametr max_exception"_cz; }
 constexpr char kInitText[] = "QKNETDRV INIT";
 constexpr char kListenText[] = "QkNetDrv: Server - listen";
@@ -101,6 +102,9 @@ void CNetDriver::Reset() {
   ReadPending = ClientWritePending = LocalWritePending = false;
   ReadCursor = WriteCursor = TBlockCursor{};
   Message[0] = 0;
+  WipeSecret(Password, sizeof Password);
+  UserName[0] = EntryName[0] = DialUpServer[0] = 0;
+  DialUpActive = false;
 }
 
 BOOL CNetDriver::Init(DWORD fileHigh, const char* file, DWORD messageHigh, char* message, DWORD context,
@@ -126,6 +130,11 @@ BOOL CNetDriver::Init(DWORD fileHigh, const char* file, DWORD messageHigh, char*
   if (data.wVersion != kWinsockVersion) return fail(WinsockVersionText());
 
   if (ServerPort != 0 && !StartServer()) return fail(Message);
+
+  if (UsesDialUp) {
+    std::string missing;
+    if (!Ras.Load(missing)) return fail((RasMissingText() + std::string(": ") + missing).c_str());
+  }
 
   ConnectOnStartup();
   // Both walks start at the first remote server's first block.
@@ -169,6 +178,7 @@ bool CNetDriver::StartServer() {
 void CNetDriver::Done() {
   if (done_) return;
   done_ = true;
+  HangUp();
   // Each connection awaits its worker before it is freed.
   FreeList<CRemoteClientListElem>(RemoteClients);
   FreeList<CClientListElem>(ClientEntries);
@@ -189,6 +199,9 @@ void CNetDriver::Done() {
   FreeList<CRemoteServerListElem>(RemoteServers);
   ReadCursor = WriteCursor = TBlockCursor{};
   FreeList<CExceptionListElem>(Exceptions);
+  Ras.Release();
+  // The password is not kept past the driver's life.
+  WipeSecret(Password, sizeof Password);
   if (winsockStarted_) {
     w32::WSACleanup();
     winsockStarted_ = false;
@@ -217,7 +230,11 @@ BOOL CNetDriver::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, 
     case kMsgReadTimeout: ReadTimeout(serial); return 1;
     default: break;
   }
-  if (msg == DialEventMessage || (msg >= kMsgFirstPrivate && msg <= kMsgLastPrivate)) return 1;
+  if (msg == DialEventMessage) {
+    DialEvent(DWORD(wParam), DWORD(lParam));
+    return 1;
+  }
+  if (msg >= kMsgFirstPrivate && msg <= kMsgLastPrivate) return 1;
   if (LogLevel > kUnknownMessageLogLevel) LogAlways((kUnknownMessagePrefix + std::to_string(msg)).c_str());
   return 0;
 }

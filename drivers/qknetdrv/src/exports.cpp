@@ -140,3 +140,8 @@ QKNETDRV_EXPORT BOOL OutputFinalized(DWORD instance, DWORD, DWORD* status) {
 
 // The driver has no commands.
 QKNETDRV_EXPORT void DriverProc(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) {}
+
+// The application's procedures by name (procedures.cpp).
+QKNETDRV_EXPORT void QueryProc(DWORD instance, TValue name, TValue* argument) {
+  if (CNetDriver* driver = Find(instance)) driver->QueryProc(name, argument);
+}

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../hosts/qk5run/tests/child_program.h"
 #include "../../../hosts/qk5run/tests/history_rows.h"
+#include "run_fixture.h"
 
 namespace {
 
@@ -51,42 +51,25 @@ std::size_t Count(const std::string& text, const std::string& what) {
 // Where A's first run starts counting (its second run starts at 0).
 constexpr int kFirstRunStart = 1000000;
 
-class NetApplications : public ::testing::Test {
+class NetApplications : public qknetdrv_test::NetRunTest {
  protected:
-  fs::path folder, app;
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("qknetdrv_apps_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    app = folder / "app";
-    fs::create_directories(app);
-    const int port = qk5run_test::FreeLoopbackPort();
-    for (const auto& e : fs::directory_iterator(fs::path(QK_TEST_DATA_DIR) / "exchange")) {
-      std::string text = qk5run_test::ReadFileText(e.path());
-      text = std::regex_replace(text, std::regex("@PORT@"), std::to_string(port));
-      std::ofstream(app / e.path().filename(), std::ios::binary) << text;
-    }
+    std::vector<fs::path> fixtures;
+    for (const auto& e : fs::directory_iterator(fs::path(QK_TEST_DATA_DIR) / "exchange")) fixtures.push_back(e.path());
+    Prepare("qknetdrv_apps", fixtures, {"a1", "a2", "b"});
     // A's first run counts from far above where its second run starts, so
     // that B's history shows the fall however long A takes to come back.
     const std::string second = qk5run_test::ReadFileText(app / "a.qk");
     std::ofstream(app / "a_first.qk", std::ios::binary)
         << std::regex_replace(second, std::regex("counter : real \\{init_value = 0\\}"),
                               "counter : real {init_value = " + std::to_string(kFirstRunStart) + "}");
-    for (const char* run : {"a1", "a2", "b"}) fs::create_directories(folder / run);
-    ::setenv("QK_NETDRV_ADDRESS", "127.0.0.1", 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  CHostChild* Start(const char* run, const char* qk) {
-    return new CHostChild(folder / run, {"--stop-after", "120", (app / qk).string()});
   }
 };
 
 TEST_F(NetApplications, TwoHostsExchangeValuesLoseEachOtherAndReconnect) {
-  std::unique_ptr<CHostChild> a(Start("a1", "a_first.qk"));
+  std::unique_ptr<CHostChild> a = Start("a1", "a_first.qk");
   ASSERT_TRUE(WaitUntil([&] { return a->Out().find("D QKNETDRV INIT") != std::string::npos; })) << a->Err();
-  std::unique_ptr<CHostChild> b(Start("b", "b.qk"));
+  std::unique_ptr<CHostChild> b = Start("b", "b.qk");
 
   // B connects, mirrors and writes; A logs B's value; B's watcher logs the
   // connection (kind 2) and A's notifies of its writes (kind 3).
@@ -113,7 +96,7 @@ TEST_F(NetApplications, TwoHostsExchangeValuesLoseEachOtherAndReconnect) {
   // A again, its counter from the start: B reconnects through auto_connect
   // and mirrors the new counter.
   const std::size_t connects = Count(b->Out(), "b: kind =  2");
-  a.reset(Start("a2", "a.qk"));
+  a = Start("a2", "a.qk");
   ASSERT_TRUE(WaitUntil([&] { return Count(b->Out(), "b: kind =  2") > connects; })) << b->Out().substr(before.size());
   std::vector<THistoryRow> rows;
   // A's second run counts from 0 where the first counted from far above:

@@ -55,6 +55,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, TCommandLine& out) {
       }
       out.StopAfterGiven = true;
       ++i;
+    } else if (a == kSnapshotOption) {
+      if (!out.Snapshot.empty()) {
+        out.Error = "the snapshot file is given twice";
+        return false;
+      }
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        out.Error = std::string(kSnapshotOption) + " needs a file";
+        return false;
+      }
+      out.Snapshot = args[++i];
     } else if (a.size() > 1 && a[0] == '-') {
       out.Error = "unknown option: " + a;
       return false;

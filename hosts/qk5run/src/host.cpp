@@ -1,11 +1,13 @@
 // The runtime host's run (qk5run/host.h).
 #include "qk5run/host.h"
 
+#include <QImage>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/services.h"
+#include "qk_vinst/instrument.h"
 #include "qke_com/qkx.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -120,6 +123,26 @@ class CRunCompiler : public qk_comp::CCompiler {
 };
 
 qk_comp::CCompiler* MakeRunCompiler() { return new CRunCompiler; }
+
+// The picture of the application's top window (the frontmost shown
+// instrument on the background) written as PNG; false with the reason
+// when there is none or the file cannot be written.
+bool SaveSnapshot(view::CBackground& background, const std::string& path, std::string& reason) {
+  for (view::CView* v : background.Children()) {
+    auto* top = dynamic_cast<qk_vinst::CInstrument*>(v);
+    if (top == nullptr || !top->IsShown() || top->Rect.w <= 0 || top->Rect.h <= 0) continue;
+    vgr::TImage image(top->Rect.w, top->Rect.h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    top->Render(&image, 0, 0);
+    if (!image.save(QString::fromStdString(path), "PNG")) {
+      reason = "the snapshot cannot be written to " + path;
+      return false;
+    }
+    return true;
+  }
+  reason = "the application shows no window for the snapshot";
+  return false;
+}
 
 // What runs on the GUI thread while the project runs: stop requests from
 // the signals and the time limit, and the end of the run, which the
@@ -215,8 +238,22 @@ int RunHost(const TCommandLine& commandLine) {
 
   qk_main::CMainProjectManager* manager = qk_main::PProjectManager;
   CRunControl control(manager);
+  bool snapshotTaken = false;
+  const auto takeSnapshot = [&] {
+    if (commandLine.Snapshot.empty() || snapshotTaken) return;
+    snapshotTaken = true;
+    std::string reason;
+    if (!SaveSnapshot(background, commandLine.Snapshot, reason)) PrintError(reason);
+  };
+
   auto* environment = new CRuntimeIDE;
-  environment->OnStopped = [&control](bool afterError) { control.Stopped(afterError); };
+  // The snapshot is taken as a full stop begins, whoever asked for it,
+  // while the application's windows still show the last step.
+  environment->OnStopStart = takeSnapshot;
+  environment->OnStopped = [&](bool afterError) {
+    takeSnapshot();
+    control.Stopped(afterError);
+  };
   qk_main::IDEInitialized(environment);
 
   CStopSignals stopSignals;

@@ -24,6 +24,11 @@ TEST(Qk5runCommandLine, TakesTheIdTheLimitAndTheFileInAnyOrder) {
   ASSERT_TRUE(ParseCommandLine({"app.qk", "--stop-after", "86400", "/id:00000000000000ff"}, c)) << c.Error;
   EXPECT_EQ(0xFFu, c.InstanceId.low);
   EXPECT_EQ(86400u, c.StopAfterSeconds);
+  EXPECT_EQ("", c.Snapshot);
+
+  ASSERT_TRUE(ParseCommandLine({"--snapshot", "/tmp/a picture.png", "app.qk"}, c)) << c.Error;
+  EXPECT_EQ("/tmp/a picture.png", c.Snapshot);
+  EXPECT_EQ("app.qk", c.File);
 }
 
 TEST(Qk5runCommandLine, WithoutIdOrLimitTheIdStaysUndefined) {
@@ -53,6 +58,9 @@ TEST(Qk5runCommandLine, RefusesWrongLines) {
       {"a.qk", "--stop-after", "99999999999999999999"},
       {"a.qk", "--stop-after", "3", "--stop-after", "4"},
       {"--verbose", "a.qk"},                           // unknown option
+      {"a.qk", "--snapshot"},                          // snapshot without its file
+      {"a.qk", "--snapshot", ""},
+      {"--snapshot", "x.png", "--snapshot", "y.png", "a.qk"},
   };
   for (const auto& args : wrong) {
     TCommandLine c;

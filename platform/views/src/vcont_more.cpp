@@ -191,16 +191,18 @@ std::int32_t CValueBar::ValueAt(std::int32_t x, std::int32_t y) const {
 void CValueBar::MoveTo(std::int32_t value) {
   const std::int32_t old = value_;
   SetValue(value);
-  if (value_ != old) Notify(ncSelectionMoved);
+  if (value_ == old) return;
+  if (vertical_) Notify(dragging_ ? ncVBarTracked : ncVBarMoved);
+  else Notify(dragging_ ? ncHBarTracked : ncHBarMoved);
 }
 
 void CValueBar::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     if (Options & view::ofSelectable) Select();
+    MoveTo(ValueAt(event->X(), event->Y));
     dragging_ = true;
     BeginCaptureMouse();
-    MoveTo(ValueAt(event->X(), event->Y));
     StopEvent(event);
     return;
   }
@@ -260,17 +262,19 @@ void CCountBox::SetMask(const char* mask) {
   high_ = mask_.empty() ? unmaskedHigh_ : std::min<std::uint32_t>(unmaskedHigh_, static_cast<std::uint32_t>(mask_.size()));
 }
 
-bool CCountBox::Accepts(char c, std::uint32_t at) {
-  if (mask_.empty()) return true;
-  if (at >= mask_.size()) return false;
+bool MaskAccepts(const std::string& mask, char c, std::uint32_t at) {
+  if (mask.empty()) return true;
+  if (at >= mask.size()) return false;
   const auto u = static_cast<unsigned char>(c);
-  switch (mask_[at]) {
+  switch (mask[at]) {
     case kMaskDigit: return std::isdigit(u) || c == '-' || c == '+' || c == '.' || c == ' ';
     case kMaskLetter: return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     case kMaskAny: return true;
-    default: return c == mask_[at];
+    default: return c == mask[at];
   }
 }
+
+bool CCountBox::Accepts(char c, std::uint32_t at) { return MaskAccepts(mask_, c, at); }
 
 bool CCountBox::UpDownPressed(bool up) {
   if (up) StepUp();

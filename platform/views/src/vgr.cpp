@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QCursor>
+#include <QPixmap>
 #include <QPolygon>
 
 #include <algorithm>
@@ -42,6 +43,7 @@ struct GrState {
   TGContext defaultGc;
   TGContext* current = nullptr;
   std::uint32_t stockMouse = smArrow;
+  std::uint32_t resourceMouse = 0;  // the id of a module's cursor shown, 0 for a stock one
   int hideCount = 0;
 };
 
@@ -234,6 +236,8 @@ std::uint32_t GetColors() {
 void SetDisplayColors(std::uint32_t colors) { g_displayColors.store(colors, std::memory_order_relaxed); }
 
 const TPattern& GetStockPattern(std::uint32_t number) {
+  static const TPattern coarseHatch = {{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0xFF}};
+  if (number == spHatch) return coarseHatch;
   const auto& p = StockPatterns();
   return number < p.size() ? p[number] : p[spSolid];
 }
@@ -522,12 +526,35 @@ bool StockShape(std::uint32_t number, Qt::CursorShape& shape) {
 void SetStockMouse(std::uint32_t number) {
   Qt::CursorShape shape = Qt::ArrowCursor;
   G().stockMouse = StockShape(number, shape) ? number : smArrow;
+  G().resourceMouse = 0;
   if (!view::IsGuiThread() || view::IsHeadless()) return;
   QApplication::restoreOverrideCursor();
   QApplication::setOverrideCursor(QCursor(G().hideCount > 0 ? Qt::BlankCursor : shape));
 }
 
-std::uint32_t GetStockMouse() { return G().stockMouse; }
+std::uint32_t GetStockMouse() { return G().resourceMouse != 0 ? smResourceMouse : G().stockMouse; }
+
+bool SetResourceMouse(void* module, std::uint32_t id) {
+  TIcon icon = InitResIconNum(module, id);
+  const TImage* image = icon ? IconImage(icon) : nullptr;
+  if (!image || image->isNull()) {
+    DoneIcon(icon);
+    return false;
+  }
+  const QImage picture = *image;
+  DoneIcon(icon);
+  SetStockMouse(smArrow);
+  G().resourceMouse = id;
+  if (!view::IsGuiThread() || view::IsHeadless()) return true;
+  QApplication::restoreOverrideCursor();
+  if (G().hideCount > 0)
+    QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  else
+    QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(picture), picture.width() / 2, picture.height() / 2));
+  return true;
+}
+
+std::uint32_t GetResourceMouse() { return G().resourceMouse; }
 
 void HideMouse() {
   ++G().hideCount;

@@ -244,3 +244,22 @@ TEST_F(Icons, TheSingleIconFormGivesIconsWithTheirMaskAndTwoColourImages) {
     EXPECT_EQ(vgr::InitNicIcon(bad->data(), bad->size()), nullptr);
   EXPECT_EQ(vgr::InitNicIcon(nullptr, 0), nullptr);
 }
+
+// A cursor of the program's own icon resource replaces the stock one until
+// a stock cursor is set again; an id without a resource changes nothing.
+TEST_F(Icons, ResourceCursorsAndTheGrips) {
+  vgr::SetStockMouse(vgr::smColumnWidth);
+  EXPECT_EQ(vgr::smColumnWidth, vgr::GetStockMouse());
+  EXPECT_FALSE(vgr::SetResourceMouse(nullptr, 4242));
+  EXPECT_EQ(vgr::smColumnWidth, vgr::GetStockMouse());
+  EXPECT_EQ(0u, vgr::GetResourceMouse());
+  ASSERT_TRUE(vgr::SetResourceMouse(nullptr, kGauge));
+  EXPECT_EQ(vgr::smResourceMouse, vgr::GetStockMouse());
+  EXPECT_EQ(kGauge, vgr::GetResourceMouse());
+  vgr::SetStockMouse(vgr::smRowHeight);
+  EXPECT_EQ(vgr::smRowHeight, vgr::GetStockMouse());
+  EXPECT_EQ(0u, vgr::GetResourceMouse());
+  vgr::SetStockMouse(4242);
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
+}
+

@@ -145,8 +145,12 @@ TEST_F(Widgets, AValueBarFollowsPressesDragsAndKeysWithinItsRange) {
     vtest::MouseMove(&h.win, x1, y1, vcore::mbLeft);
     EXPECT_EQ(c.last, bar.Value());
     vtest::MouseRelease(&h.win, x1, y1);
-    EXPECT_EQ(6u, sink.seen.size());
-    for (const auto& [code, from] : sink.seen) EXPECT_EQ(vcont::ncSelectionMoved, code);
+    // Presses and keys report a move, the drag its tracking.
+    const std::uint32_t moved = c.vertical ? vcont::ncVBarMoved : vcont::ncHBarMoved;
+    const std::uint32_t tracked = c.vertical ? vcont::ncVBarTracked : vcont::ncHBarTracked;
+    ASSERT_EQ(6u, sink.seen.size());
+    for (std::size_t i = 0; i < sink.seen.size(); ++i)
+      EXPECT_EQ(i == 5 ? tracked : moved, sink.seen[i].first) << i;
     bar.SetValue(c.last + (c.last >= c.first ? 1000 : -1000));
     EXPECT_EQ(c.last, bar.Value());
     h.body.Forget(&bar);

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <map>
+#include <string>
 #include <optional>
 #include <thread>
 
@@ -299,6 +302,32 @@ void NotifyTimerWatcherLocked() {
 }  // namespace detail
 
 using namespace detail;
+
+// --- Registered messages ------------------------------------------------------
+
+UINT RegisterWindowMessageA(const char* name) {
+  constexpr UINT kFirst = 0xC000, kLast = 0xFFFF;
+  constexpr std::size_t kMaxName = 255;
+  const std::size_t n = name != nullptr ? strnlen(name, kMaxName + 1) : 0;
+  if (n == 0 || n > kMaxName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string key(name, n);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  static std::mutex lock;
+  static std::map<std::string, UINT> numbers;
+  std::lock_guard<std::mutex> hold(lock);
+  if (auto it = numbers.find(key); it != numbers.end()) return it->second;
+  if (numbers.size() > kLast - kFirst) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const UINT number = kFirst + UINT(numbers.size());
+  numbers.emplace(std::move(key), number);
+  return number;
+}
 
 // --- Posting and sending ------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -135,6 +136,26 @@ class WindowThread {
 };
 
 }  // namespace
+
+TEST(RegisteredMessages, OneNumberANameFromC000LetterCaseNotCounted) {
+  const UINT first = RegisterWindowMessageA("QkTestRegisteredMessage");
+  EXPECT_GE(first, 0xC000u);
+  EXPECT_LE(first, 0xFFFFu);
+  EXPECT_EQ(first, RegisterWindowMessageA("qktestregisteredMESSAGE"));
+  const UINT other = RegisterWindowMessageA("QkTestRegisteredMessage2");
+  EXPECT_NE(0u, other);
+  EXPECT_NE(first, other);
+  // The same number from another thread.
+  UINT there = 0;
+  std::thread([&] { there = RegisterWindowMessageA("QKTESTREGISTEREDMESSAGE"); }).join();
+  EXPECT_EQ(first, there);
+  for (const std::string& bad : {std::string(), std::string(256, 'x')}) {
+    SetLastError(0);
+    EXPECT_EQ(0u, RegisterWindowMessageA(bad.c_str())) << bad.size();
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, GetLastError());
+  }
+  EXPECT_EQ(0u, RegisterWindowMessageA(nullptr));
+}
 
 TEST(Posting, OrderPerSenderKeptAcrossFourThreads) {
   Seen seen;

@@ -351,14 +351,20 @@ void CExpression::GetCommunicationInfo(INT, DWORD& info) {
   if (ExpressionFlags & xfCommStale) info |= ciStale;
 }
 
+// Marking an expression marks its inputs once per time step; a second
+// mark in the same step, an expression without a tree (computed once) or
+// one without inputs to mark marks nothing, which is no failure: every
+// reader of the expression in a step asks, and a failure would be a
+// run-time error of the reader.
 bool CExpression::MarkErrorString(DWORD high, char* msg, INT index, DWORD mode, qk::BYTE& marked) {
   if (StateFlags & sfServerMirror) return CVariable::MarkErrorString(high, msg, index, mode, marked);
   marked = 0;
-  if (PExpressionEngine == nullptr || MarkSequence == PExpressionEngine->StepSequence) return false;
+  if (PExpressionEngine == nullptr) return false;
+  if (MarkSequence == PExpressionEngine->StepSequence) return true;
   MarkSequence = PExpressionEngine->StepSequence;
-  if (!HasTree()) return false;
+  if (!HasTree()) return true;
   marked = PExpressionEngine->MarkExpressionInternal(true, PExpression, nullptr, nullptr) ? 1 : 0;
-  return marked != 0;
+  return true;
 }
 
 // --- CExpression: attributes --------------------------------------------------------------
@@ -629,7 +635,7 @@ bool CScheduledExpression::MarkErrorString(DWORD high, char* msg, INT index, DWO
     const LONGLONG now = source->CurrentTime();
     if (AddSaturated(now, LONGLONG(interval) * 3 / 4) < next) {
       marked = 0;
-      return false;
+      return true;
     }
   }
   return CValueElement::MarkErrorString(high, msg, index, mode, marked);

@@ -177,10 +177,14 @@ TEST(Expression, InputsAreMarkedOncePerStep) {
   comm.Inputs.clear();
   qk::BYTE marked = 0;
   c.NextStep();
-  e->MarkErrorString(kMsgHigh, msg, 0, 0, marked);
+  EXPECT_TRUE(e->MarkErrorString(kMsgHigh, msg, 0, 0, marked));
+  EXPECT_EQ(1, marked);
   const size_t first = comm.Inputs.size();
   EXPECT_GE(first, 1u);
-  EXPECT_FALSE(e->MarkErrorString(kMsgHigh, msg, 0, 0, marked)) << "second mark in the same step";
+  // A second reader in the same step marks nothing, and that is no failure
+  // (each failure would be a run-time error of the reader).
+  EXPECT_TRUE(e->MarkErrorString(kMsgHigh, msg, 0, 0, marked)) << "second mark in the same step";
+  EXPECT_EQ(0, marked);
   EXPECT_EQ(first, comm.Inputs.size());
   c.NextStep();
   e->MarkErrorString(kMsgHigh, msg, 0, 0, marked);

@@ -244,7 +244,7 @@ TEST(Scheduled, ServerMirrorIsNotMarkedWhileItsRefreshIsFresh) {
   refresh.Next = 5000;
   qk::BYTE marked = 1;
   refresh.Now = 4000;  // 4000 + 750 < 5000: fresh
-  EXPECT_FALSE(e->MarkErrorString(kMsgHigh, f.msg, 0, 0, marked));
+  EXPECT_TRUE(e->MarkErrorString(kMsgHigh, f.msg, 0, 0, marked)) << "fresh is no failure";
   EXPECT_EQ(0, marked);
   EXPECT_TRUE(comm.Inputs.empty());
   refresh.Now = 4250;  // 4250 + 750 = 5000: due for refresh

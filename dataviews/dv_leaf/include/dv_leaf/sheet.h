@@ -10,10 +10,6 @@
 // values after construction and the order of the virtual operations
 // (after those of vdata::CDataView: the framework operations the sheet
 // overrides, then its own in nine groups, the callbacks last) are fixed.
-// The painting, printing, input, menu and settings operations are declared
-// here in their places; until they are built they keep the framework's
-// behaviour (the selection painting and the settings do nothing).
-//
 // Data-source callbacks: reads come in batches: DS_PrepareForRead, then
 // for each row DS_ReadRowData followed by that row's cell calls, then
 // DS_FinishRead. An editor view given by DS_CreateCellEditor is registered
@@ -184,9 +180,12 @@ class CSheetDataView : public vdata::CDataView {
   void DoneFriendWinViews() override;
 
   // --- 1. Selection painting (inverts the selection in the open context) --------------------------
-  virtual void PaintSelRow();
-  virtual void PaintSelColumn();
-  virtual void PaintSelCell();
+  // Each inverts its band (inverting twice restores it); on is not used.
+  // The row and the column are not inverted while the sheet is embedded
+  // or the cell editor is open; the cell is (the editor covers it).
+  virtual void PaintSelRow(DWORD row, bool on);
+  virtual void PaintSelColumn(DWORD position, bool on);
+  virtual void PaintSelCell(DWORD row, DWORD position, bool on);
 
   // --- 2. Copy -------------------------------------------------------------------------------------------
   // A new sheet with this one's rectangle, options and caption, then its
@@ -375,6 +374,11 @@ class CSheetDataView : public vdata::CDataView {
   CTableListElem* FindTable(DWORD handle);
   // The sheet's font (its context's).
   vgr::HFONT SheetFont() const { return gc->Font; }
+  // The shown table's widths measured again, the logical dimension after
+  // them, header and sheet repainted.
+  void ColumnsChanged();
+  // The sheet keeps a font chosen for a column and releases it at its end.
+  void KeepColumnFont(vgr::HFONT font);
 
  protected:
   // Repaints the sheet and the friend views named by the bits (rp...).
@@ -394,11 +398,22 @@ class CSheetDataView : public vdata::CDataView {
   void RebuildFriends(DWORD keep);
   void RecalcRowHeight();
   void InvertSelection();
+  // Painting (painting.cpp).
+  struct TPaint;
+  void PaintHeaderRow(TPaint& p, std::int32_t y);
+  void PaintTitleRow(TPaint& p, DWORD row, std::int32_t y);
+  void PaintDataRow(TPaint& p, DWORD row, std::int32_t y);
+  // Inverts the selection of the shown table's kind in the open context.
+  void PaintSelection();
   bool SkipToSelectableColumn(DWORD& position, bool forward);
   std::int32_t ColumnScrollX(const CColumnListElem* column);
   void PlaceCellEditor();
   bool RowOperation(DWORD row, bool insert);
   void RunFontDialog();
+  // The cell-effect and column-list dialogs run modally; true after OK,
+  // the sheet repainted or its columns measured again.
+  bool CellEffectDialog();
+  bool ColumnListDialog();
 
   // The settings file and registry code (settings.cpp).
   friend class CSheetSettings;
@@ -424,4 +439,6 @@ namespace dv_leaf_ {
 void Init_();
 // The info icon of the library (resource 1000), loaded when it is first asked for.
 vgr::TIcon InfoIcon();
+// The library's own module (its resources: the icon, the column cursor).
+void* Module();
 }  // namespace dv_leaf_

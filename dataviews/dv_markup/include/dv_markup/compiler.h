@@ -1,7 +1,9 @@
 // The HTML compiler of the HTML DataView: the compiler object, its state
 // slots, the source reader and tag lexer, character references, the
-// paragraph assembly that writes the compiled text, the tag table and the
-// main parse routine.
+// paragraph assembly that writes the compiled text, the tag table, the
+// main parse routine and the routines of the tag families (document
+// structure and BODY colours, links and BASE, images, rules, lists, image
+// maps, block containers, text styles and FONT).
 //
 // The compiler turns the viewer's source text into the compiled text and
 // paragraphs of records.h in steps: each Step reads at most StepSize source
@@ -20,7 +22,11 @@
 //
 // Ownership: the viewer owns the compiler (CHTMLViewer::Compiler) and
 // disposes of it with Dispose; the compiler writes into the viewer's text
-// and paragraph tree, which the viewer owns. The source block belongs to
+// and paragraph tree, which the viewer owns. A record the compiler is still
+// building (TagAnchor until its tag's '>', CurAnchor until its link ends,
+// CurImage and CurArea until their tag's '>') belongs to the compiler, which frees it when the tag or the
+// source ends before the record is filed; once filed it belongs to its tree
+// or list. CurMap points into the viewer's Maps tree. The source block belongs to
 // the viewer's source text component and is read in place. Threads: the
 // GUI thread only. Errors: none are reported; malformed HTML compiles as
 // far as the rules go, and memory exhaustion ends the process inside the
@@ -103,6 +109,8 @@ enum : std::uint32_t {
   psTag = 8,
   psBody = 9,
   psHead = 10,
+  psBodyLevel = 11,
+  psHeadLevel = 12,
   psSkipTag = 13,
   psEndBlock = 14,
   psText = 15,
@@ -129,12 +137,18 @@ enum : std::uint32_t {
   psEndBody = 47,
   psEndHeading = 48,
   psBlockAttributes = 50,
+  psAnchorTagEnd = 52,
+  psAnchorBody = 53,
+  psListBody = 54,
   psEndHTML = 55,
   psBase = 57,
   psRule = 63,
   psRuleAttributes = 64,
   psDefinition = 65,
   psDefinitionTerm = 66,
+  psListAttributes = 67,
+  psListTagEnd = 68,
+  psListStart = 69,
   psQuoteBody = 70,
   psBlockQuote = 71,
   psEndBlockQuote = 72,
@@ -154,7 +168,13 @@ enum : std::uint32_t {
   psScriptSkip = 86,
   psStyleSheet = 98,
   psStyleSheetSkip = 99,
+  psBodyAttributes = 100,
+  psBodyTagEnd = 101,
+  psItemAttributes = 107,
+  psItemStart = 108,
+  psItemTagEnd = 109,
   psTable = 110,
+  psBodyStart = 118,
   psHeadingAttributes = 121,
   psHeadingBody = 122,
   psTagEnd = 125,
@@ -162,6 +182,8 @@ enum : std::uint32_t {
   psForm = 128,
   psFormSkip = 129,
   psMap = 130,
+  psMapBody = 131,
+  psMapTagEnd = 132,
   psEndMap = 133,
   psArea = 134,
   psComment = 140,
@@ -191,6 +213,14 @@ inline constexpr std::uint32_t kDecimalBase = 10;
 inline constexpr std::int32_t kTokenOverdraft = 10;
 inline constexpr std::int32_t kNumberOverdraft = 5;
 inline constexpr std::int32_t kSemicolonOverdraft = 1;
+inline constexpr std::uint8_t kQuote = '"';
+// The size of a 32-bit operand in the compiled text.
+inline constexpr std::uint32_t kU32 = 4;
+
+// An ASCII letter to upper case; other bytes stay.
+inline std::uint8_t UpperChar(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
 
 // A bounded character string with its terminator.
 template <std::uint32_t N>
@@ -221,27 +251,45 @@ struct TScanFrame {
   TBuffer<kNameCapacity> Raw;  // what ReadWord looked at, upper-cased
 };
 
-// An entry of a level's list of list items (offset kNoOffset and value 0
-// mark the end of a list).
+// A marker record of a list level: the text offset of a number mark's
+// width operand and the item's paragraph (offset kNoOffset and no
+// paragraph mark the end of a list).
 class CListItemElem : public vlist::CListElem {
  public:
   std::uint32_t Offset = dv_markupb::kNoOffset;
-  std::uint32_t Value = 0;
+  dv_markupb::CParagraphTreeElem* Paragraph = nullptr;
 };
+
+// List kinds and numbering styles of a list level.
+enum : std::uint32_t { lkNone = 0, lkUnordered = 1, lkOrdered = 2, lkDefinition = 3 };
+enum : std::uint32_t {
+  nsDecimal = 1,
+  nsUpperRoman = 2,
+  nsLowerRoman = 3,
+  nsUpperLetters = 4,
+  nsLowerLetters = 5,
+};
+// Bits of a level's set.
+enum : std::uint32_t { lsNoItemYet = 1u << 0 };
 
 // The scratch record of a slot: per-level data of a parse level. Made
 // zero-filled on first request and kept until the compile ends.
 struct TLevelScratch {
   std::uint32_t Set = 0;
-  std::uint8_t Flag = 0;
-  std::int32_t ListCounter = 0;
-  std::int32_t ListCounter2 = 0;
-  vlist::CList ListItems;  // CListItemElem
+  std::uint8_t Flag = 0;  // a list level: a DD indentation step is in force
+  std::uint32_t ListKind = lkNone;
+  std::uint32_t NumberStyle = 0;
+  std::int32_t Start = 0;            // the number of the list's first item
+  vlist::CList ListItems;            // CListItemElem, in the order written
+  std::uint32_t WidestMarker = 0;    // pixels
+  std::int32_t ItemCount = 0;
   std::int32_t Carried = 0;
   TBuffer<kEndTagCapacity> EndTag;
   // The context bits a preformatted block gives its content level, kept
   // from the block's start to its end.
   std::uint32_t BlockContext = 0;
+  // An anchor level: its tag started the open link (CurAnchor).
+  std::uint8_t OwnsLink = 0;
 };
 
 // A parse level as the dispatcher and the level routines see it.
@@ -348,7 +396,48 @@ class CHTMLCompiler {
   std::uint32_t ParseRule(TScanFrame& f);
   // '=', blanks, an optional double quote, a signed number and an optional
   // closing quote (slot 7); rsEnded when there is no number.
-  std::uint32_t ReadNumberValue(TScanFrame& f, std::int32_t& value);
+  std::uint32_t ReadNumberValue(TScanFrame& f, std::int32_t& value, bool& isSigned);
+
+  // --- Document structure and colours ------------------------------------------------------
+  std::uint32_t ParseDocumentStructure(TLevel& level, TScanFrame& f);
+  std::uint32_t SkipDoctype() { return rsDone; }
+  // The BODY attributes (slot 11), up to the tag's '>', left unread.
+  std::uint32_t ParseBodyAttributes(TScanFrame& f);
+  // A colour value (slot 12) as 0x00BBGGRR, or kNoColor when the text is
+  // no colour; the text read stays in ValueBuffer.
+  std::uint32_t ReadColorValue(TScanFrame& f, std::uint32_t& color);
+
+  // --- Links, BASE and image maps ----------------------------------------------------------
+  // The attributes of A (both flags clear), BASE and MAP (slot 6).
+  std::uint32_t ParseAnchorAttributes(TScanFrame& f, bool baseMode, bool mapMode);
+  dv_markupb::CAnchorTreeElem* NewAnchor();
+  // A URL value into URLBuffer (slot 3).
+  std::uint32_t ReadURLValue(TScanFrame& f);
+  // Characters of a URL up to a line feed, a double quote or '>' (rsDone);
+  // rsEnded on a character a URL cannot hold (it is consumed) and at the
+  // end of the source. Reads past the step's budget.
+  std::uint32_t ReadURLWord(TScanFrame& f, TBuffer<kValueCapacity>& buffer);
+  std::uint32_t ParseAnchorOrMap(TLevel& level, TScanFrame& f);
+  std::uint32_t ParseArea(TScanFrame& f);
+  void PutLinkStart();
+  void PutLinkEnd();
+
+  // --- Images --------------------------------------------------------------------------------
+  std::uint32_t ParseImage(TScanFrame& f);
+  void PutImageMark(std::uint32_t key);
+
+  // --- Lists ---------------------------------------------------------------------------------
+  std::uint32_t ParseList(TLevel& level, TScanFrame& f);
+  std::uint32_t ParseListAttributes(TScanFrame& f, TLevelScratch& scratch);
+  std::uint32_t ParseItemAttributes(TScanFrame& f, TLevelScratch& scratch);
+  void PutBullet(std::int32_t width);
+  void PutItemNumber(TLevelScratch& scratch);
+  // Gives every number mark of the list level the widest mark's width and
+  // the list's paragraphs that have none that width as their indent.
+  void FinishListMarks(TLevelScratch& scratch);
+
+  // --- FONT ------------------------------------------------------------------------------------
+  std::uint32_t ParseFont(TScanFrame& f);
 
   // --- Parsing ---------------------------------------------------------------------------------
   std::uint32_t ParseBlock(TScanFrame& f, std::uint32_t contextSet, const char* endTag, std::uint32_t slot);
@@ -408,11 +497,13 @@ class CHTMLCompiler {
   std::uint8_t PendingBlank = 0;
   std::int32_t ScreenDpiY = 0;
   std::uint32_t CoordIndex = 0;
-  void* CurAnchor = nullptr;
-  void* CurMap = nullptr;
+  dv_markupb::CAnchorTreeElem* CurAnchor = nullptr;
+  // The anchor an A tag's HREF made, until the tag's attributes end.
+  dv_markupb::CAnchorTreeElem* TagAnchor = nullptr;
+  dv_markupb::CMapLabelTreeElem* CurMap = nullptr;
   dv_markupb::CParagraphTreeElem* CurParagraph = nullptr;
-  void* CurArea = nullptr;
-  void* CurImage = nullptr;
+  dv_markupb::CAreaListElem* CurArea = nullptr;
+  dv_markupb::CDataViewTreeElem* CurImage = nullptr;
   std::uint32_t TagStart = 0;
 
  private:
@@ -423,14 +514,39 @@ class CHTMLCompiler {
   std::uint32_t ReadOver(TScanFrame& f, std::int32_t overdraft);
   void PutNormalised(std::uint8_t c);
   void AppendByte(std::uint8_t c);
+  // Closes CurParagraph (with the gap mark when keepGap, by default
+  // GapWanted) and opens the next one with the level's marks.
   void BreakParagraph(const TLevel& level, std::uint32_t align, bool spaceAbove);
+  void BreakParagraph(const TLevel& level, std::uint32_t align, bool spaceAbove, bool keepGap);
   void PopStack(vlist::CList& stack, bool keepStyle);
+  std::uint32_t ReadListAttributes(TScanFrame& f, TLevelScratch& scratch, bool item);
+  // The state after a tag whose attributes were given up: the text when
+  // the failed read took the tag's '>', else the rest of the tag skipped.
+  std::uint32_t AfterGivenUpTag(const TScanFrame& f) const;
+  // An attribute list's empty name: the character that ended it is
+  // consumed (past the budget), unless it is the tag's '>'. rsEnded at
+  // the end of the source or at the '>'.
+  std::uint32_t SkipEmptyName(TScanFrame& f);
+  // Frees TagAnchor; FreeLink frees CurAnchor.
+  void FreeAnchor();
+  void FreeLink();
+  void FreeImage();
+  void FreeArea();
+  // Closes CurParagraph at the text's end (with the gap mark when keepGap)
+  // and opens the next one for a level routine: the level's set and its
+  // quotation and preformatted marks, DefaultAlign, the list depth as Level.
+  void ReopenParagraph(const TLevel& level, bool keepGap, bool spaceAbove);
   std::uint32_t slotCapacity_ = 0;
   TSlot* slots_ = nullptr;
 };
 
 // ASCII letters to upper case; other bytes stay.
 void UpperCaseInPlace(char* s);
+
+// A size value of an attribute: a last '%' is taken off (percent), then
+// blanks and tabs, and the rest is read as a signed decimal number. False
+// (value untouched) when it does not convert.
+bool ParsePercentNumber(TBuffer<kValueCapacity>& text, std::int32_t& value, bool& percent);
 
 // The CP1250 byte of a Unicode code point: '?' where the code page has no
 // such character, a blank for a control character.

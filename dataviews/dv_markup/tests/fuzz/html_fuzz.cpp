@@ -3,9 +3,10 @@
 // give the same document. It is then laid out at 600 pixels and walked as
 // painting and search walk it: paragraphs in order, disjoint and within
 // the text; every escape sequence complete inside its paragraph; every
-// font number in the font table; every object key found or absent; lines
-// within their paragraph; and the compiled text at most 32 bytes a source
-// byte beyond its first block.
+// font number in the font table; every object key found or absent; every
+// link start finding its anchor; lines within their paragraph; and the
+// compiled text at most 32 bytes a source byte beyond its first block.
+// The pictures are then bound to their maps.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -91,6 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           vtree::CAVLTreeElem* found = nullptr;
           if (p->Objects.Find(&key, found) && found)
             QK_FUZZ_CHECK(static_cast<CDataViewTreeElem*>(found)->Key() == k);
+        } else if (item.Code == escLinkStart) {
+          // The anchor of a link starts right after its mark.
+          CAnchorTreeElem key;
+          key.From = key.To = item.Offset + item.Length;
+          vtree::CAVLTreeElem* found = nullptr;
+          QK_FUZZ_CHECK(v.Anchors.Find(&key, found) && found);
+          QK_FUZZ_CHECK(static_cast<CAnchorTreeElem*>(found)->From == key.From);
         }
       }
       at = item.Offset + item.Length;
@@ -102,5 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       QK_FUZZ_CHECK(line->Start >= p->Start && line->End <= p->End && line->Start <= line->End);
     }
   }
+  v.AssignMaps();
+  for (vlist::CListElem* l = v.DVMapList.first; l; l = l->next)
+    QK_FUZZ_CHECK(!static_cast<dv_markup::CObjectListElem*>(l)->Element->MapNamePending);
   return 0;
 }

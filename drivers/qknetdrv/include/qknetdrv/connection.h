@@ -76,6 +76,9 @@ class CNetConnection final : public view::CEventHandler {
   // Appends a built message to the send queue; a read request starts the
   // request timer. False when the connection is closing or not started.
   bool Queue(std::vector<std::uint8_t> message, bool readRequest);
+  // The log level of the worker's lines from now on.
+  void SetLogLevel(DWORD level) { logLevel_ = level; }
+  DWORD LogLevel() const { return logLevel_.load(); }
   // Moves every received message, oldest first, to the end of `into`.
   void TakeReceived(vlist::CList& into);
 

@@ -10,8 +10,9 @@
 // builds (params.cpp), the exception record and queue (driver.cpp), the
 // private window messages, the library-wide event log (eventlog.cpp), the
 // driver's side of its connections (links.cpp) and the exchange of channel
-// values (exchange.cpp). The connections themselves are connection.h, the
-// wire is wire.h.
+// values (exchange.cpp), the dial-up (dialup.cpp, over the library of
+// dialup.h) and the procedures the application calls (procedures.cpp). The
+// connections themselves are connection.h, the wire is wire.h.
 //
 // Ownership: MakeDriver creates the object and enters it in the library's
 // instance table; DisposeDriver releases the number and deletes it. The
@@ -22,6 +23,8 @@
 // shared by every object of the process and may be read from any thread.
 // Every connection runs a worker thread of its own (connection.h); the
 // driver's side reaches it only through the connection's operations.
+// Secrets: the dial-up password is kept only to be handed to the dial; it
+// is never logged, and Done clears it.
 // Errors: Init and the parameter reader answer false with the system's
 // message in Message (CP1250); nothing here throws.
 #pragma once
@@ -36,6 +39,7 @@
 #include "views/view.h"
 #include "w32/winsock.h"
 #include "qknetdrv/connection.h"
+#include "qknetdrv/dialup.h"
 
 namespace qknetdrv {
 
@@ -196,7 +200,7 @@ class CRemoteServerListElem final : public vlist::CListElem {
   vlist::CList Blocks;     // CBlockListElem
   vlist::CList DialUpEntries;  // CDialUpEntryListElem
   CServerAddressListElem* CurrentAddress = nullptr;  // the address being connected to
-  void* DialUpConnection = nullptr;
+  ras::HRASCONN DialUpConnection = nullptr;
   char ServerId[kTextHigh + 2] = {};
   bool ConnectOnStartup = false;
   bool AutoConnect = false;
@@ -321,6 +325,26 @@ class CNetDriver : public view::CEventHandler {
   // Every requested or running read of the server becomes final and failed.
   void FailOutstandingReads(CRemoteServerListElem& server);
 
+  // --- Dial-up (dialup.cpp) --------------------------------------------------------------------
+  // Dials the server the dial-up settings designate, or reports the
+  // connection already made outside the driver; failures are exceptions.
+  void DialUp();
+  // Ends the designated server's dial-up connection and its TCP connection.
+  void HangUp();
+  // A dial event of the library: the connection state and its error.
+  void DialEvent(DWORD state, DWORD error);
+  // The server the dial-up settings designate; null when there is none.
+  CRemoteServerListElem* DialUpTarget();
+  // The first remote server with the identifier; null when none has it.
+  CRemoteServerListElem* ServerById(const char* id);
+
+  // --- Procedures (procedures.cpp) -------------------------------------------------------------
+  // A procedure of the application by its name (a code-11 value) with its
+  // argument or result; any other name or code does nothing.
+  void QueryProc(const qk_def::TValue& name, qk_def::TValue* argument);
+  // Sets the log level of the driver and of every connection.
+  void SetLogLevel(DWORD level);
+
   // --- Parameter file (params.cpp) -------------------------------------------------------------
   // Reads ParameterFile into the records; false with Message set.
   bool ReadParameters();
@@ -356,6 +380,13 @@ class CNetDriver : public view::CEventHandler {
   bool ReadPending = false;
   bool ClientWritePending = false;
   bool LocalWritePending = false;
+  // The dial-up settings of the procedures; each always terminated.
+  char Password[kTextHigh + 2] = {};
+  char UserName[kTextHigh + 2] = {};
+  char EntryName[kTextHigh + 2] = {};
+  char DialUpServer[kTextHigh + 2] = {};
+  bool DialUpActive = false;
+  CRasLibrary Ras;
 
  private:
   void Reset();
@@ -384,6 +415,9 @@ class CNetDriver : public view::CEventHandler {
 
   bool StartServer();
   void Announce();
+  // The dial-up library's entries of the phone book, or its connections.
+  bool PhoneBookTest();
+  void TakeServerAddress(CRemoteServerListElem& server, ras::HRASCONN connection, bool& given);
 
   bool winsockStarted_ = false;
   bool done_ = false;
@@ -396,6 +430,9 @@ class CNetDriver : public view::CEventHandler {
 // hold stores nothing and makes them final and failed. False when no block
 // contains the first channel.
 bool ApplyData(vlist::CList& blocks, const TNetMessageHeader& header, const std::uint8_t* body);
+
+// Overwrites a secret (the dial-up password) so that no copy stays behind.
+void WipeSecret(void* bytes, std::size_t n);
 
 // The library's driver objects by their instance numbers.
 qk_drv::TInstanceTable<CNetDriver>& Instances();

@@ -1,11 +1,14 @@
 // The runtime host's command line:
 //
-//   qk5run [/id:<instance id>] [--stop-after <seconds>] <application file>
+//   qk5run [/id:<instance id>] [--stop-after <seconds>] [--snapshot <file.png>]
+//          <application file>
 //
 // "/id:" and the 16 hexadecimal digits of an instance id (high word, then
 // low word) is how the administration service's launcher names the
 // instance it starts; without it the host draws a random id. --stop-after
 // is a time limit counted from the start of the run (scripts and tests).
+// --snapshot names a PNG file that takes the picture of the application's
+// top window when the run stops.
 //
 // Threads: any. Errors: ParseCommandLine answers false with a one-line
 // reason in TCommandLine::Error; kUsage is the line printed beside it.
@@ -19,8 +22,10 @@
 
 namespace qk5run {
 
-inline constexpr char kUsage[] = "usage: qk5run [/id:<instance id>] [--stop-after <seconds>] <application file>";
+inline constexpr char kUsage[] =
+    "usage: qk5run [/id:<instance id>] [--stop-after <seconds>] [--snapshot <file.png>] <application file>";
 inline constexpr char kStopAfterOption[] = "--stop-after";
+inline constexpr char kSnapshotOption[] = "--snapshot";
 // The longest time limit taken (a day); it keeps the millisecond count of
 // the framework's timer in range.
 inline constexpr std::uint32_t kMaxStopAfterSeconds = 86400;
@@ -29,7 +34,8 @@ struct TCommandLine {
   qk_ipc::TUniqueId InstanceId = qk_ipc::undefUniqueId;  // undefined: draw a new one
   bool StopAfterGiven = false;
   std::uint32_t StopAfterSeconds = 0;
-  std::string File;  // as given (a path of this platform or with a drive letter)
+  std::string Snapshot;  // the picture's file; empty: none
+  std::string File;      // as given (a path of this platform or with a drive letter)
   std::string Error;
 };
 

@@ -14,6 +14,8 @@
 #include "vi_basic_/strings.h"
 #include "vi_chart/chart.h"
 #include "vi_chart/palette.h"
+#include "vi_cont/control.h"
+#include "vi_cont/palette.h"
 #include "vi_indic/indicator.h"
 #include "vi_lbl/label.h"
 #include "vi_meter/meter.h"
@@ -63,7 +65,7 @@ const TClassInfo ClassTable[kClassCount] = {
     QK_CLASS_MADE(kwCHART, &vi_basic_::adr_iconChart20, &vi_basic_::adr_iconChart40, 0x01000101, vi_basic_::htCHART,
                   vi_chart::MakeChart, vi_chart::MakeChartPalette),
     QK_CLASS_MADE(kwINDICATOR, &vi_basic_::adr_iconIndicator20, &vi_basic_::adr_iconIndicator40, 0x00000201, vi_basic_::htINDICATOR, vi_indic::MakeIndicator, nullptr),
-    QK_CLASS(kwCONTROL, &vi_basic_::adr_iconControl20, &vi_basic_::adr_iconControl40, 0x00000102, vi_basic_::htCONTROL),
+    QK_CLASS_MADE(kwCONTROL, &vi_basic_::adr_iconControl20, &vi_basic_::adr_iconControl40, 0x00000102, vi_basic_::htCONTROL, vi_cont::MakeControl, vi_cont::MakeControlPalette),
     QK_CLASS(kwSWITCH, &vi_basic_::adr_iconSwitch20, &vi_basic_::adr_iconSwitch40, 0x00000202, vi_basic_::htSWITCH),
     QK_CLASS_MADE(kwMULTI_SWITCH, &vi_basic_::adr_iconMSwitch20, &vi_basic_::adr_iconMSwitch40, 0x01000202, vi_basic_::htMULTI_SWITCH, vi_msw::MakeMultiSwitch, vi_msw::MakeMultiSwitchPalette),
     QK_CLASS_MADE(kwLABEL, &vi_basic_::adr_iconLabel20, &vi_basic_::adr_iconLabel40, 0x00000810, vi_basic_::htLABEL, vi_lbl::MakeLabel, nullptr),

@@ -84,7 +84,7 @@ DWORD CPictureThumbnailView::GetElemClassHandle(INT) {
   return manager ? manager->GetClassHandle(classNameHigh_, className_) : qk_pal::kNoClassHandle;
 }
 
-qk_pal::CAbstractPaletteNode* MakePicturePalette(qk_pal::CThumbnailContainer* page, INT x, INT y, INT width,
+qk_pal::CAbstractPaletteNode* MakePalettePage(qk_pal::CThumbnailContainer* page, INT x, INT y, INT width,
                                                  INT height) {
   page->Init(x, y, width, height);
   page->SetThumbnailSize(kPaletteThumbnailSize, kPaletteThumbnailSize);

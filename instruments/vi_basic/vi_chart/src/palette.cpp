@@ -43,7 +43,7 @@ void CChartThumbnailView::DropCompleted(INT index, qk_vinst::CInstrument* instru
 }
 
 qk_pal::CAbstractPaletteNode* MakeChartPalette(INT x, INT y, INT width, INT height) {
-  return vi_basic::MakePicturePalette(new CChartPalette, x, y, width, height);
+  return vi_basic::MakePalettePage(new CChartPalette, x, y, width, height);
 }
 
 }  // namespace vi_chart

@@ -40,7 +40,7 @@ void CMeterThumbnailView::DropCompleted(INT index, qk_vinst::CInstrument* instru
 }
 
 qk_pal::CAbstractPaletteNode* MakeMeterPalette(INT x, INT y, INT width, INT height) {
-  return vi_basic::MakePicturePalette(new CMeterPalette, x, y, width, height);
+  return vi_basic::MakePalettePage(new CMeterPalette, x, y, width, height);
 }
 
 }  // namespace vi_meter

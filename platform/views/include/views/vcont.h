@@ -46,6 +46,10 @@ using view::gckDefault;
 
 // Notification codes (kind 0x1000, Data = the control).
 enum : std::uint32_t {
+  ncHBarMoved = 64,        // a horizontal value bar moved (press, keys)
+  ncHBarTracked = 65,      // ... while its thumb is dragged
+  ncVBarMoved = 66,        // a vertical value bar moved (press, keys)
+  ncVBarTracked = 67,      // ... while its thumb is dragged
   ncRadioChanged = 68,     // a radio button changed its state
   ncCheckChanged = 69,     // a check box or toggle button changed its state
   ncTextChanged = 70,      // an edit text was confirmed or changed
@@ -286,7 +290,8 @@ class CBarMeter : public CControl {
 // position of the value in first .. last; horizontal bars grow to the
 // right, vertical ones upwards. A press on the track or a drag of the
 // thumb, and the arrow keys (one step) and Home and End move the value; each
-// move sends ncSelectionMoved.
+// move sends ncHBarMoved (ncVBarMoved when vertical), a move while the thumb
+// is dragged ncHBarTracked (ncVBarTracked).
 class CValueBar : public CControl {
  public:
   void Init(const TRect& rect, std::int32_t first, std::int32_t last, bool vertical);
@@ -306,6 +311,10 @@ class CValueBar : public CControl {
   bool vertical_ = false;
   bool dragging_ = false;
 };
+
+// Whether a mask (see CCountBox::SetMask) takes a typed character at an
+// index; an empty mask takes any.
+bool MaskAccepts(const std::string& mask, char c, std::uint32_t at);
 
 // A count box (a spin box): an edit field with an up and a down arrow at
 // its right edge. The arrows, Up and Down send ncStepUp and ncStepDown

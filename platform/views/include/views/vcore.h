@@ -60,6 +60,7 @@ enum : std::uint32_t {
   cmMouseMove = 30,   // a mouse move delivered as a command
   cmClose = 33,       // the window's close box
   cmStayOnTop = 40,   // toggles a window's stay-on-top state
+  cmEndSession = 800, // kind 0x4000: may the program end? (passes instruments whose input is off)
 };
 
 // Key codes: bits 0-7 the character (0 when none), bits 8-15 the Windows

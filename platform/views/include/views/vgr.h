@@ -59,6 +59,7 @@ enum : std::uint32_t {
   spDotted = 9,      // every other pixel of every other row
   spGray25 = 10,     // one pixel in four
   spStockPatternCount = 11,
+  spHatch = 22,      // a coarse cross hatch (placeholders of missing pictures)
 };
 const TPattern& GetStockPattern(std::uint32_t number);
 
@@ -96,6 +97,7 @@ enum : std::uint32_t {
   tjTop = 1u << 4,
   tjBaseline = 1u << 5,  // the text's vertical middle at y (its box centred on the anchor)
   tjBottom = 1u << 7,
+  tjTextBaseline = 1u << 8,  // the font's baseline at y
 };
 
 // The graphics context: its members in the order of the stored attribute
@@ -245,6 +247,15 @@ enum : std::uint32_t {
 // Sets the cursor of the application; unknown numbers give the arrow.
 void SetStockMouse(std::uint32_t number);
 std::uint32_t GetStockMouse();
+// A cursor of a module's own (module null: the program): the picture of its
+// icon resource of the id (the cursors are drawn and embedded like the
+// icons), the hot spot at the picture's centre. FALSE, and the cursor
+// unchanged, when the module has no such resource. While it is shown
+// GetStockMouse answers smResourceMouse and GetResourceMouse the id; a
+// stock cursor set afterwards replaces it (GetResourceMouse 0).
+inline constexpr std::uint32_t smResourceMouse = 0xFFFF;
+bool SetResourceMouse(void* module, std::uint32_t id);
+std::uint32_t GetResourceMouse();
 // Counted: the cursor is shown while ShowMouse has balanced HideMouse.
 void HideMouse();
 void ShowMouse();

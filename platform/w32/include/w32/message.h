@@ -89,6 +89,12 @@ inline constexpr UINT QS_ALLINPUT = QS_ALLEVENTS | QS_SENDMESSAGE;
 // (those posted with PostThreadMessageW) only.
 inline HWND const HWND_THREAD_MESSAGES = reinterpret_cast<HWND>(~std::uintptr_t{0});
 
+// A message number of the process's own for a name (CP1250, 1 to 255
+// characters): the same number for every call with that name, letter case
+// not counted, numbers from 0xC000 up. 0 with ERROR_INVALID_PARAMETER for
+// an empty or longer name, or when the 16,384 numbers are given out.
+UINT RegisterWindowMessageA(const char* name);
+
 // Posts to the queue of the window's thread. FALSE with
 // ERROR_INVALID_WINDOW_HANDLE for a window that does not exist (any more),
 // or ERROR_NOT_ENOUGH_QUOTA when the queue already holds 10000 posted

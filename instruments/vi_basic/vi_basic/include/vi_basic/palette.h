@@ -7,7 +7,7 @@
 // giving it the table of its variants (picture and caption) and the class
 // name, and overrides DropCompleted to configure an instrument dropped
 // from a variant; its page is CPicturePalette<its view>, made through
-// MakePicturePalette.
+// MakePalettePage.
 //
 // The view prepares one element at a time, as the palette asks: InitElem
 // makes the image DataView and opens the element's picture, RenderElem
@@ -93,7 +93,7 @@ class CPicturePalette : public qk_pal::CThumbnailContainer {
 
 // Initialises a new page on the rectangle, sets the thumbnail size to
 // 100 x 100 points and takes its elements; answers the page.
-qk_pal::CAbstractPaletteNode* MakePicturePalette(qk_pal::CThumbnailContainer* page, INT x, INT y, INT width,
+qk_pal::CAbstractPaletteNode* MakePalettePage(qk_pal::CThumbnailContainer* page, INT x, INT y, INT width,
                                                  INT height);
 
 }  // namespace vi_basic

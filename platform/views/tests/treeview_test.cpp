@@ -1,0 +1,250 @@
+// The tree viewer: elements appended, inserted, changed and deleted with
+// the selection following, depth-first walking, opening and closing by
+// mouse and keys with the commands to the receiver, the parameters, the
+// element rectangles, and the picture of an open tree against its golden.
+#include "control_fixtures.h"
+#include "golden_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "views/vtreeview.h"
+#include "views/view.h"
+
+using namespace qk::literals;
+using control_fixtures::Host;
+using control_fixtures::NotifySink;
+using vcont::CTreeViewer;
+using vcont::CTreeViewerTreeElem;
+using vcore::TRect;
+
+namespace treeview_tests {
+
+class TreeView : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+};
+
+std::vector<std::int32_t> Sides(const TRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+// root A (B (C), D), root E
+struct Tree {
+  CTreeViewer v;
+  CTreeViewerTreeElem *a, *b, *c, *d, *e;
+  explicit Tree(const TRect& rect = {10, 10, 200, 150}) {
+    v.Init(rect);
+    a = v.Append(nullptr, "A", nullptr, nullptr, nullptr, CTreeViewerTreeElem::kDefaultTextColor, true, false);
+    b = v.Append(a, "B", nullptr, nullptr, nullptr, CTreeViewerTreeElem::kDefaultTextColor, false, false);
+    c = v.Append(b, "C", nullptr, nullptr, nullptr, CTreeViewerTreeElem::kDefaultTextColor, false, false);
+    d = v.Append(a, "D", nullptr, nullptr, nullptr, CTreeViewerTreeElem::kDefaultTextColor, false, false);
+    e = v.Append(nullptr, "E", nullptr, nullptr, nullptr, CTreeViewerTreeElem::kDefaultTextColor, false, true);
+    std::uint32_t id = 1;
+    for (CTreeViewerTreeElem* x : {a, b, c, d, e}) x->Id = id++;
+  }
+  std::string Order() {
+    std::string out;
+    for (CTreeViewerTreeElem* x = v.GetFirst(); x != nullptr; x = v.GetNext(x)) out += x->Text;
+    return out;
+  }
+  std::string Shown() {
+    std::string out;
+    for (std::int32_t r = 0; r < v.Pane->RowCount(); ++r) out += v.Pane->ElementAt(r)->Text;
+    return out;
+  }
+};
+
+TEST_F(TreeView, ElementsAreWalkedDepthFirstAndFoundByIdAtAnyDepth) {
+  Tree t;
+  EXPECT_EQ("ABCDE", t.Order());
+  EXPECT_EQ("ABDE", t.Shown());  // B is closed
+  EXPECT_EQ(t.c, t.v.GetElementOfId(3));
+  EXPECT_EQ(nullptr, t.v.GetElementOfId(99));
+  EXPECT_EQ(2, t.c->Level());
+  // Insert before a child, before an element of another parent (the end),
+  // and into an element of another viewer (refused).
+  CTreeViewerTreeElem* x = t.v.Insert(t.a, t.d, "X", nullptr, nullptr, nullptr, 0, true);
+  CTreeViewerTreeElem* y = t.v.Insert(t.a, t.e, "Y", nullptr, nullptr, nullptr, 0, true);
+  ASSERT_NE(nullptr, x);
+  ASSERT_NE(nullptr, y);
+  EXPECT_EQ("ABCXDYE", t.Order());
+  CTreeViewer other;
+  other.Init({0, 0, 50, 50});
+  EXPECT_EQ(nullptr, other.Append(t.a, "Z", nullptr, nullptr, nullptr, 0, false, false));
+  other.Done();
+
+  // Selecting a nested element opens its parents and brings it into view.
+  t.v.SelectItem(t.c);
+  EXPECT_TRUE(t.b->Expanded());
+  EXPECT_EQ(t.c, t.v.GetSelectedItem());
+  // Deleting a branch holding the selection: none, or the next sibling.
+  t.v.Delete(t.b, false, true);
+  EXPECT_EQ(nullptr, t.v.GetSelectedItem());
+  EXPECT_EQ("AXDYE", t.Order());
+  t.v.SelectItem(t.d);
+  t.v.Delete(t.d, true, true);
+  EXPECT_EQ(y, t.v.GetSelectedItem());
+  t.v.Delete(y, true, true);  // the last child: its previous sibling
+  EXPECT_EQ(x, t.v.GetSelectedItem());
+  t.v.Delete(x, true, true);  // the only child: the parent
+  EXPECT_EQ(t.a, t.v.GetSelectedItem());
+  t.v.Delete(nullptr, true, true);
+  t.v.DeleteTree(true);
+  EXPECT_EQ(nullptr, t.v.GetFirst());
+  EXPECT_EQ(nullptr, t.v.GetSelectedItem());
+  EXPECT_EQ(0, t.v.Pane->RowCount());
+  t.v.Done();
+}
+
+TEST_F(TreeView, ExpandAndCollapseOneBranchOrTheWholeTree) {
+  Tree t;
+  t.v.Collapse(t.a, false, true);
+  EXPECT_EQ("AE", t.Shown());
+  t.v.Expand(t.a, true, true);
+  EXPECT_EQ("ABCDE", t.Shown());
+  // Closing a branch moves a selection inside it to the branch.
+  t.v.SelectItem(t.c);
+  t.v.Collapse(t.a, true, true);
+  EXPECT_FALSE(t.b->Expanded());
+  EXPECT_EQ(t.a, t.v.GetSelectedItem());
+  t.v.Done();
+}
+
+TEST_F(TreeView, MouseAndKeysSelectOpenAndReportToTheReceiver) {
+  Host h(320, 240);
+  Tree t({10, 10, 200, 150});
+  NotifySink sink;
+  t.v.Receiver = &sink;
+  h.body.Register(&t.v);
+  const std::int32_t ih = t.v.ItemHeight();
+  vcont::TTreeParameters p;
+  t.v.FillParameters(p);
+  const std::int32_t text = 60;  // right of every box and icon of the first levels
+
+  h.Click(*t.v.Pane, text, ih + ih / 2);  // B
+  EXPECT_EQ(t.b, t.v.GetSelectedItem());
+  // B's box (level 1) opens it without a command.
+  h.Click(*t.v.Pane, 3 + std::int32_t(p.Words[vcont::tpIndent]) + 4, ih + ih / 2);
+  EXPECT_EQ("ABCDE", t.Shown());
+  h.Key(vcore::VK_DOWN);  // C
+  h.Key(vcore::VK_LEFT);  // to its parent B
+  h.Key(vcore::VK_LEFT);  // closes B
+  EXPECT_EQ("ABDE", t.Shown());
+  h.Key(vcore::VK_RIGHT);  // opens B again
+  h.Key(vcore::VK_RIGHT);  // to C
+  EXPECT_EQ(t.c, t.v.GetSelectedItem());
+  h.Key(vcore::VK_RETURN, '\r');
+  // A double click on E (a leaf) confirms it; a right press on A selects
+  // and reports the context click.
+  h.DoubleClick(*t.v.Pane, text, 4 * ih + ih / 2);
+  EXPECT_EQ(t.e, t.v.GetSelectedItem());
+  vtest::MousePress(&h.win, 0, 0, vcore::mbLeft);  // outside: nothing
+  std::int32_t x = text, y = ih / 2;
+  h.At(*t.v.Pane, x, y);
+  vtest::Click(&h.win, x, y, vcore::mbRight);
+  EXPECT_EQ(t.a, t.v.GetSelectedItem());
+  // A double click on a branch closes it and confirms it.
+  h.DoubleClick(*t.v.Pane, text, ih / 2);
+  EXPECT_EQ("AE", t.Shown());
+  const std::vector<std::uint32_t> want = {
+      vcont::tcSelectionMoved,  // B
+      vcont::tcSelectionMoved,  // C
+      vcont::tcSelectionMoved,  // B
+      vcont::tcSelectionMoved,  // C
+      vcont::tcSelectionConfirmed,
+      vcont::tcSelectionMoved,  // E
+      vcont::tcSelectionConfirmed,
+      vcont::tcSelectionMoved,  // A
+      vcont::tcContextClick,
+      vcont::tcSelectionConfirmed,
+  };
+  EXPECT_EQ(want, sink.Codes());
+  for (const auto& [code, from] : sink.seen) EXPECT_EQ(&t.v, from);
+
+  // Tab is not the tree's: it goes on to the owner unstopped.
+  struct CTabOwner : view::CNodeView {
+    void ReceiveEvent(vcore::TEvent* e) override {
+      if (e->Kind == vcore::evKeyDown) codes.push_back(e->Code);
+      view::CNodeView::ReceiveEvent(e);
+    }
+    std::vector<std::uint32_t> codes;
+  } owner;
+  owner.Init(h.body.Rect);
+  h.body.Forget(&t.v);
+  h.body.Register(&owner);
+  owner.Register(&t.v);
+  t.v.Select();
+  h.Key(vcore::VK_TAB, '\t');
+  EXPECT_EQ(std::vector<std::uint32_t>{vcore::MakeKeyCode(vcore::VK_TAB, '\t')}, owner.codes);
+  EXPECT_EQ(2313u, owner.codes.front());
+  owner.Forget(&t.v);
+  t.v.Done();
+  owner.Done();
+}
+
+TEST_F(TreeView, ParametersHeightsDimensionsAndRectangles) {
+  Tree t({0, 0, 200, 60});
+  vcont::TTreeParameters p;
+  t.v.FillParameters(p);
+  EXPECT_NE(0u, p.Words[vcont::tpOptions] & vcont::tpoButtons);
+  p.Words[vcont::tpOptions] |= vcont::tpoOwnLineColours;
+  p.Words[vcont::tpLineColour] = p.Words[vcont::tpButtonColour] = 0x0000FF;
+  t.v.SetParameters(p);
+  vcont::TTreeParameters back;
+  t.v.FillParameters(back);
+  EXPECT_EQ(0x0000FFu, back.Words[vcont::tpLineColour]);
+
+  t.v.SetHeight(20);
+  EXPECT_EQ(20, t.v.ItemHeight());
+  EXPECT_EQ(20, t.c->Height);
+  t.v.SetHeight(-1);  // the font's height again
+  EXPECT_LT(0, t.v.ItemHeight());
+  EXPECT_EQ(t.v.ItemHeight(), t.a->Height);
+
+  // A longer text (and an icon) widens the element once it is measured.
+  const std::int32_t narrow = t.d->Width;
+  t.v.SetText(t.d, "DDDDDDDD");
+  t.d->CountDimension();
+  EXPECT_GT(t.d->Width, narrow);
+
+  const std::int32_t ih = t.v.ItemHeight();
+  vcore::TRect row, label;
+  ASSERT_TRUE(t.v.Pane->GetElementRect(t.d, vcont::CTreeViewerPane::erRow, row));
+  EXPECT_EQ((std::vector<std::int32_t>{CTreeViewer::kFrame, CTreeViewer::kFrame + 2 * ih, 196, ih}), Sides(row));
+  ASSERT_TRUE(t.v.Pane->GetElementRect(t.d, vcont::CTreeViewerPane::erLabel, label));
+  EXPECT_GT(label.x, row.x);
+  EXPECT_EQ(t.d->Width, label.x - row.x + label.w);
+  EXPECT_FALSE(t.v.Pane->GetElementRect(t.c, vcont::CTreeViewerPane::erRow, row));  // in a closed branch
+  EXPECT_EQ((std::vector<std::int32_t>{0, 0, 0, 0}), Sides(row));
+
+  // Selecting the last row of a pane too low for all rows scrolls it.
+  t.v.SelectItem(t.e);
+  EXPECT_GT(t.v.Pane->Top(), 0);
+  ASSERT_TRUE(t.v.Pane->GetElementRect(t.e, vcont::CTreeViewerPane::erRow, row));
+  EXPECT_LE(row.y + row.h, 60);
+  t.v.Done();
+}
+
+TEST_F(TreeView, AnOpenTreeLooksAsItsGolden) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 220, 140}, vwin::wsFrame, "");
+  std::int32_t cw = 0, ch = 0;
+  win.GetClientSize(cw, ch);
+  Tree t({0, 0, cw, ch});
+  t.v.SetText(t.a, "Tabulky"_cz);
+  t.v.SetText(t.b, "Uživatelé"_cz);
+  t.v.SetTextColor(t.d, 0x0000C0);
+  t.v.Expand(t.b, false, false);
+  t.v.TreeUpdated();
+  win.Register(&t.v);
+  bg.Register(&win);
+  t.v.SelectItem(t.c);
+  ExpectGolden("treeview_open", vtest::WindowImage(&win), 48, 0.02);
+  t.v.Done();
+  win.Done();
+}
+
+}  // namespace treeview_tests
