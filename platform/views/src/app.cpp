@@ -440,6 +440,12 @@ bool EventPresent() {
   return !s.events.empty();
 }
 
+std::size_t EventQueueLength() {
+  auto& s = view::S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  return s.events.size();
+}
+
 void RequestTerminateQK() { view::S().terminateRequested.store(true); }
 
 void ForceTerminateQK(bool completeRequest) {

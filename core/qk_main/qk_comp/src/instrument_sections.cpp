@@ -752,8 +752,8 @@ void CCompiler::DeallocateData() {
   SetBarPosition(0);
 
   // 7-9: the runtime core, the edit-mode sequencer, the kernel-timed instruments.
+  Administrator.PKernel = nullptr;
   if (PCore) {
-    if (PKernelHost != nullptr && Administrator.PKernel == PKernelHost->Activation()) Administrator.PKernel = nullptr;
     PCore->Done();
     delete PCore;
     PCore = nullptr;

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "bounded.h"
-#include "w32/sync.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_comp/kernel_host.h"
@@ -36,6 +35,7 @@
 #include "rtbase/str.h"
 #include "views/vcore.h"
 #include "views/vgr.h"
+#include "w32/sync.h"
 
 namespace qk_comp {
 
@@ -192,9 +192,7 @@ bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTex
     PCore = new qk_core::CCore;
     PCore->Init(PKernelHost);
     RegisterTimeStepTracker(PKernelHost->Tracker());
-    // Activations that instruments ask for go into the kernel's queue.
-    PKernelHost->Activation()->Core = PCore;
-    Administrator.PKernel = PKernelHost->Activation();
+    Administrator.PKernel = PKernelHost;
   } else if (qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager()) {
     // An edit compile: a root sequencer owns the timers, the caller's
     // instrument the module's instruments.
@@ -476,24 +474,25 @@ void CKernelHost::StartSystemTiming(qk_core::CCore* core, bool schedulerStarted)
   if (!schedulerStarted && compiler_.PScheduler) compiler_.PScheduler->StartTiming(core);
 }
 
-void CCoreActivation::EnterActivationLock() {
-  if (Core) w32::EnterCriticalSection(&Core->ActivationLock);
+void CKernelHost::EnterActivationLock() {
+  if (compiler_.PCore) w32::EnterCriticalSection(&compiler_.PCore->ActivationLock);
 }
 
-void CCoreActivation::LeaveActivationLock() {
-  if (Core) w32::LeaveCriticalSection(&Core->ActivationLock);
+void CKernelHost::LeaveActivationLock() {
+  if (compiler_.PCore) w32::LeaveCriticalSection(&compiler_.PCore->ActivationLock);
 }
 
-void CCoreActivation::WakeUp() {
-  if (Core) Core->WakeUp(false, false, false);
+void CKernelHost::WakeUp() {
+  if (compiler_.PCore) compiler_.PCore->WakeUp(false, false, false);
 }
 
-void CCoreActivation::ActivateInstrument(INT runtimeIndex, DWORD reasons, bool locked) {
-  if (Core && runtimeIndex >= 0) Core->ActivateInstrument(DWORD(runtimeIndex), reasons, locked);
+void CKernelHost::ActivateInstrument(INT runtimeIndex, DWORD reasons, bool locked) {
+  if (compiler_.PCore && runtimeIndex >= 0) compiler_.PCore->ActivateInstrument(DWORD(runtimeIndex), reasons, locked);
 }
 
-void CCoreActivation::ActivateInstrumentAfter(INT runtimeIndex, DWORD delayMs, DWORD reasons, bool locked) {
-  if (Core && runtimeIndex >= 0) Core->ActivateInstrumentAfter(DWORD(runtimeIndex), delayMs, reasons, locked);
+void CKernelHost::ActivateInstrumentAfter(INT runtimeIndex, DWORD delayMs, DWORD reasons, bool locked) {
+  if (compiler_.PCore && runtimeIndex >= 0)
+    compiler_.PCore->ActivateInstrumentAfter(DWORD(runtimeIndex), delayMs, reasons, locked);
 }
 
 void CTimeStepTracker::TimeStepBegin() {

@@ -2,6 +2,7 @@
 // framework's event queue, paths, settings roots and the clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -112,6 +113,7 @@ struct TEvent {
 // the loop is left. Thread-safe.
 bool PeekEventQueue(TEvent& event);  // takes the next event; FALSE when none
 bool EventPresent();
+std::size_t EventQueueLength();  // the number of events waiting
 
 // --- Application state ---------------------------------------------------
 // A host asks the program to end (a close request, a signal): nothing ends

@@ -5,9 +5,9 @@
 // services give for the rest (settings, file path, the step's time
 // variables, the project manager's state, the run event, busy box); and
 // the compiler's time-step tracker, which brackets every time step of the
-// kernel with the scheduler's step begin and end; and the administrator's
-// way into the kernel, through which activations that instruments ask for
-// (their receivers, calls) reach the kernel's activation queue.
+// kernel with the scheduler's step begin and end. It is also the kernel
+// side of the administrator's exception delivery: the activations that
+// instruments ask for their receivers go into the kernel's queue.
 //
 // Ownership: the compiler owns its kernel host, the host owns the
 // adapters and the tracker; neither owns the instruments nor the
@@ -48,19 +48,7 @@ class CTimeStepTracker : public qk_core::CTimeStepTracker {
   const std::atomic<DWORD>& stepCounter_;
 };
 
-// Activations asked for through the administrator, handed to the kernel
-// (nothing while no kernel is attached).
-class CCoreActivation : public IActivationKernel {
- public:
-  qk_core::CCore* Core = nullptr;
-  void EnterActivationLock() override;
-  void LeaveActivationLock() override;
-  void WakeUp() override;
-  void ActivateInstrument(INT runtimeIndex, DWORD reasons, bool locked) override;
-  void ActivateInstrumentAfter(INT runtimeIndex, DWORD delayMs, DWORD reasons, bool locked) override;
-};
-
-class CKernelHost : public qk_core::CCoreHost {
+class CKernelHost : public qk_core::CCoreHost, public IActivationKernel {
  public:
   CKernelHost(CCompiler& compiler, qk_core::CCoreHost& services);
   ~CKernelHost() override;
@@ -97,8 +85,13 @@ class CKernelHost : public qk_core::CCoreHost {
 
   // The tracker the compiler registers with its kernel.
   CTimeStepTracker* Tracker() { return &tracker_; }
-  // The administrator's link to the kernel (attached with the kernel).
-  CCoreActivation* Activation() { return &activation_; }
+
+  // Exception delivery into the compiler's kernel (nothing without one).
+  void EnterActivationLock() override;
+  void LeaveActivationLock() override;
+  void WakeUp() override;
+  void ActivateInstrument(INT runtimeIndex, DWORD reasons, bool locked) override;
+  void ActivateInstrumentAfter(INT runtimeIndex, DWORD delayMs, DWORD reasons, bool locked) override;
 
  private:
   CCompiler& compiler_;
@@ -106,7 +99,6 @@ class CKernelHost : public qk_core::CCoreHost {
   std::vector<std::unique_ptr<qk_vinst::CKernelInstrumentLink>> instruments_;
   std::atomic<DWORD> stepCounter_{0};
   CTimeStepTracker tracker_;
-  CCoreActivation activation_;
 };
 
 }  // namespace qk_comp
