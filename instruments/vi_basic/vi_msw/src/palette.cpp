@@ -43,7 +43,7 @@ void CMultiSwitchThumbnailView::DropCompleted(INT index, qk_vinst::CInstrument* 
 }
 
 qk_pal::CAbstractPaletteNode* MakeMultiSwitchPalette(INT x, INT y, INT width, INT height) {
-  return vi_basic::MakePicturePalette(new CMultiSwitchPalette, x, y, width, height);
+  return vi_basic::MakePalettePage(new CMultiSwitchPalette, x, y, width, height);
 }
 
 }  // namespace vi_msw

@@ -53,7 +53,7 @@ void CTabSwitchThumbnailView::DropCompleted(INT index, qk_vinst::CInstrument* in
 
 qk_pal::CAbstractPaletteNode* MakeTabSwitchPalette(INT x, INT y, INT width, INT height) {
   auto* page = new CTabSwitchPalette;
-  qk_pal::CAbstractPaletteNode* node = vi_basic::MakePicturePalette(page, x, y, width, height);
+  qk_pal::CAbstractPaletteNode* node = vi_basic::MakePalettePage(page, x, y, width, height);
   page->SetThumbnailSize(kThumbnailWidth, kThumbnailHeight);
   page->ContentUpdated();
   return node;
