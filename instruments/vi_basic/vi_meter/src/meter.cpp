@@ -443,10 +443,13 @@ bool CMeter::ReadColorBlock(DWORD high, char* err, TMeterColors& colors, const c
 
 // mask = string ; it must hold "#" or "@".
 bool CMeter::ReadMask(DWORD high, char* err) {
+  // A longer mask is cut to what the field holds with its terminator (a
+  // string read fills its whole buffer and leaves no terminator when it
+  // is longer).
   char text[kMaskHigh + 1] = "";
   DWORD ref = qk_vinst::kLiteralConst;
   const INT at = INT(GetCurrentTapeReaderOffset());
-  if (!EquEntry(this, high, err, [&] { return ReadString(high, err, true, kMaskHigh, text, ref); })) return false;
+  if (!EquEntry(this, high, err, [&] { return ReadString(high, err, true, kMaskHigh - 1, text, ref); })) return false;
   if (!HasMaskDigit(text)) {
     AddCompileError(at, qk_err::High(qk_err_::_Incorrect_mask_format), qk_err_::_Incorrect_mask_format);
     return true;
