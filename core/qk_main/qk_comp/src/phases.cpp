@@ -191,6 +191,7 @@ bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTex
     PCore = new qk_core::CCore;
     PCore->Init(PKernelHost);
     RegisterTimeStepTracker(PKernelHost->Tracker());
+    Administrator.PKernel = PKernelHost->Activations();
   } else if (qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager()) {
     // An edit compile: a root sequencer owns the timers, the caller's
     // instrument the module's instruments.
@@ -441,7 +442,7 @@ bool CCompiler::RemapRPC(TErrorRecord& error) {
 // --- The kernel's host ---------------------------------------------------------------------------
 
 CKernelHost::CKernelHost(CCompiler& compiler, qk_core::CCoreHost& services)
-    : compiler_(compiler), services_(services), tracker_(compiler, stepCounter_) {}
+    : compiler_(compiler), services_(services), tracker_(compiler, stepCounter_), activations_(compiler) {}
 
 CKernelHost::~CKernelHost() = default;
 
@@ -470,6 +471,27 @@ qk_core::CKernelInstrument* CKernelHost::Instrument(DWORD ordinal) {
 void CKernelHost::StartSystemTiming(qk_core::CCore* core, bool schedulerStarted) {
   if (compiler_.PSystem) compiler_.PSystem->StartTiming(core);
   if (!schedulerStarted && compiler_.PScheduler) compiler_.PScheduler->StartTiming(core);
+}
+
+void CActivationKernel::EnterActivationLock() {
+  if (compiler_.PCore) w32::EnterCriticalSection(&compiler_.PCore->ActivationLock);
+}
+
+void CActivationKernel::LeaveActivationLock() {
+  if (compiler_.PCore) w32::LeaveCriticalSection(&compiler_.PCore->ActivationLock);
+}
+
+void CActivationKernel::WakeUp() {
+  if (compiler_.PCore) compiler_.PCore->WakeUp(false, false, false);
+}
+
+void CActivationKernel::ActivateInstrument(INT runtimeIndex, DWORD reasons, bool locked) {
+  if (compiler_.PCore && runtimeIndex >= 0) compiler_.PCore->ActivateInstrument(DWORD(runtimeIndex), reasons, locked);
+}
+
+void CActivationKernel::ActivateInstrumentAfter(INT runtimeIndex, DWORD delayMs, DWORD reasons, bool locked) {
+  if (compiler_.PCore && runtimeIndex >= 0)
+    compiler_.PCore->ActivateInstrumentAfter(DWORD(runtimeIndex), delayMs, reasons, locked);
 }
 
 void CTimeStepTracker::TimeStepBegin() {

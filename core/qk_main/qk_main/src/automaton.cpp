@@ -414,9 +414,9 @@ DWORD CMainProjectManager::SystemSettingsCompiled() {
       log->ClearErrorList();
       log->ClearMessageList();
       log->ClearDebugList();
+      // The cleared log opens with the start line again.
+      WriteStartLine();
     }
-    // The start line of the compile start, after the lists were cleared.
-    WritePendingStartLine();
     if (log->Disabled && settings.LogWindowEnabled != 0) {
       log->Disabled = false;
       log->InvalidateView();

@@ -5,7 +5,9 @@
 // services give for the rest (settings, file path, the step's time
 // variables, the project manager's state, the run event, busy box); and
 // the compiler's time-step tracker, which brackets every time step of the
-// kernel with the scheduler's step begin and end.
+// kernel with the scheduler's step begin and end; and the activations that
+// the instrument administrator delivers (send, core.Activate, receivers),
+// queued with the running kernel.
 //
 // Ownership: the compiler owns its kernel host, the host owns the
 // adapters and the tracker; neither owns the instruments nor the
@@ -18,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "qk_comp/administrator.h"
 #include "qk_core/communicator.h"
 #include "qk_core/host.h"
 
@@ -43,6 +46,22 @@ class CTimeStepTracker : public qk_core::CTimeStepTracker {
  private:
   CCompiler& compiler_;
   const std::atomic<DWORD>& stepCounter_;
+};
+
+// The kernel's side of the administrator's activations: the compiler's
+// runtime core, asked at each call (nothing happens while it has none). An
+// instrument without a runtime index is not activated.
+class CActivationKernel : public IActivationKernel {
+ public:
+  explicit CActivationKernel(CCompiler& compiler) : compiler_(compiler) {}
+  void EnterActivationLock() override;
+  void LeaveActivationLock() override;
+  void WakeUp() override;
+  void ActivateInstrument(INT runtimeIndex, DWORD reasons, bool locked) override;
+  void ActivateInstrumentAfter(INT runtimeIndex, DWORD delayMs, DWORD reasons, bool locked) override;
+
+ private:
+  CCompiler& compiler_;
 };
 
 class CKernelHost : public qk_core::CCoreHost {
@@ -82,6 +101,8 @@ class CKernelHost : public qk_core::CCoreHost {
 
   // The tracker the compiler registers with its kernel.
   CTimeStepTracker* Tracker() { return &tracker_; }
+  // The kernel the compiler's administrator delivers activations to.
+  CActivationKernel* Activations() { return &activations_; }
 
  private:
   CCompiler& compiler_;
@@ -89,6 +110,7 @@ class CKernelHost : public qk_core::CCoreHost {
   std::vector<std::unique_ptr<qk_vinst::CKernelInstrumentLink>> instruments_;
   std::atomic<DWORD> stepCounter_{0};
   CTimeStepTracker tracker_;
+  CActivationKernel activations_;
 };
 
 }  // namespace qk_comp
