@@ -12,8 +12,10 @@
 //   the element's own on every change, the alarm section's limit-event
 //   procedures on entering and leaving the limit; the alarm row carries the
 //   section's head before the message and no operator.
-// - section_call_errors.qk: wrong arguments of a section procedure are
-//   compile errors at the call.
+// - section_call_errors.qk, send_errors.qk: wrong arguments of a section
+//   procedure, a send to an instrument the application does not have and
+//   one to the core instrument are compile errors at their place.
+// - data_errors.qk: errors of an earlier phase counted once.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -166,18 +168,44 @@ TEST_F(SectionApplication, SectionEventProceduresFollowTheElementsOwnAndTheAlarm
   EXPECT_EQ((Lines{"Hladina: vysoka|||2|4"}), Alarms("MESSAGE, S_OPERATOR, F_OPERATOR, FINISHED, EVENT")) << out;
 }
 
-TEST_F(SectionApplication, WrongArgumentsOfASectionProcedureAreCompileErrorsAtTheCall) {
-  ASSERT_NO_FATAL_FAILURE(Run("section_call_errors.qk", "2"));
+TEST_F(SectionApplication, BadCallsAndSendsAreCompileErrorsAtTheirPlace) {
+  const std::string noMethod =
+      "caller: Volání neexistující metody (neznámé jméno metody nebo nesouhlasí počet nebo typ argumentů)";
+  struct TCase {
+    const char* Fixture;
+    Lines Errors;  // position and text of each error
+    const char* Summary;
+  };
+  const TCase cases[] = {
+      {"section_call_errors.qk", {"26:25: error: " + noMethod, "27:30: error: " + noMethod},
+       "Byly nalezeny celkem 2 chyby."},
+      {"send_errors.qk",
+       {"11:18: error: caller: Neznámý příjemce výjimky", "12:16: error: caller: Přístroj nelze aktivovat výjimkami"},
+       "Byly nalezeny celkem 2 chyby."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Fixture);
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Run(c.Fixture, "2"));
+    EXPECT_NE(0, status);
+    const std::string where = (folder / "app" / c.Fixture).string() + ":";
+    for (const std::string& e : c.Errors) EXPECT_NE(std::string::npos, err.find(where + e)) << err;
+    EXPECT_NE(std::string::npos, err.find(c.Summary)) << err;
+    EXPECT_EQ(Lines{}, Texts('D', "")) << out;
+  }
+}
+
+TEST_F(SectionApplication, ErrorsFoundBeforeALaterPhaseAreCountedOnce) {
+  // The code phase refuses to go on after the errors of the data: its
+  // summary is no further error, and the box counts the two.
+  ASSERT_NO_FATAL_FAILURE(Run("data_errors.qk", "2"));
   EXPECT_NE(0, status);
-  const std::string where = (folder / "app" / "section_call_errors.qk").string();
-  const std::string text =
-      ": error: caller: Volání neexistující metody (neznámé jméno metody nebo nesouhlasí počet nebo typ argumentů)";
-  EXPECT_NE(std::string::npos, err.find(where + ":26:25" + text)) << err;
-  EXPECT_NE(std::string::npos, err.find(where + ":27:30" + text)) << err;
-  // One count, in the log's summary and in the box.
+  std::size_t errors = 0;
+  for (std::size_t at = err.find(": error: "); at != std::string::npos; at = err.find(": error: ", at + 1)) ++errors;
+  EXPECT_EQ(2u, errors) << err;
+  EXPECT_EQ(std::string::npos, err.find("error: Byly nalezeny")) << err;
   EXPECT_NE(std::string::npos, err.find("Byly nalezeny celkem 2 chyby.")) << err;
-  EXPECT_EQ(std::string::npos, err.find("Byla nalezena celkem 1 chyba.")) << err;
-  EXPECT_EQ(Lines{}, Texts('D', "")) << out;
 }
 
 }  // namespace
