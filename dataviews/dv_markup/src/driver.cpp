@@ -17,8 +17,7 @@ void CHTMLViewer::InitCompile(bool freeFirst) {
   RecompileOnLabel = 0;
   DelayedPending = 0;
   DelayedIsPosition = 0;
-  // NOT FINISHED: the document's base URL (MakeBaseURL) is built by the
-  // link module, which is not part of this build yet.
+  MakeBaseURL(0, nullptr);
   if (!ImageMode) {
     FormattedWidth = 0;
     HideDocument = 0;
@@ -36,7 +35,6 @@ void CHTMLViewer::InitCompile(bool freeFirst) {
     if (SourceView && !SourceView->DataEmpty()) SourceView->GetTextBlock(chars, length);
     if (!Compiler) Compiler = utilkit::StorageNew<dv_mkupc::CHTMLCompiler>();
     Compiler->Init(this, chars, length, CharsToRead);
-    // The status line's text comes with the status line.
   }
   CommandEnabling = (CommandEnabling & ~(ceSource | ceReload)) | ceStop;
   if (ImageMode) DoneCompile(false);
@@ -66,6 +64,7 @@ void CHTMLViewer::DoneCompile(bool stopped) {
     State = stIdle;
     view::ForgetException(this);
     AssignMaps();
+    CreateTitle();
   }
   DelayedURLPending = 0;
   if (!stopped && LoadDataViews && TextLength > 0 && !ImageMode) {
@@ -75,8 +74,7 @@ void CHTMLViewer::DoneCompile(bool stopped) {
     LoadIterating = 0;
     return;
   }
-  // NOT FINISHED: the page's background image (DoWallPaper) comes with
-  // the link module.
+  DoWallPaper();
   CommandEnabling = (CommandEnabling & ~(ceStop | ceReload)) | ceSource;
 }
 

@@ -29,8 +29,6 @@ const vdata::TStr3_ HTMLId = {'.', 'H', 'T', 'M'};
 namespace {
 // The library file the viewer keeps loaded while it exists.
 constexpr char kLibraryFile[] = "dv_markup.dll";
-// The element of the base's DataView options that image documents switch.
-constexpr std::uint32_t kImageDocumentOption = 1u << 7;
 // The document base font: family, style and size of the framework's font
 // description.
 constexpr vgr::TFontInfo kBaseFontInfo{vgr::ffTimes, vgr::fsNormal, 12};
@@ -279,7 +277,11 @@ void CHTMLViewer::SetEmbedded(bool embedded) {
 
 CHTMLViewer* CHTMLViewer::Copy() {
   auto* copy = new CHTMLViewer;
-  copy->Init(Rect);
+  if (!copy->Init(Rect)) {
+    copy->Done();
+    delete copy;
+    return nullptr;
+  }
   copy->CopyData(this);
   return copy;
 }
@@ -332,6 +334,7 @@ void CHTMLViewer::DeallocateStructures(bool freeText) {
   DataViewCount = 0;
   DocumentURL.fill(0);
   Title.fill(0);
+  CreateTitle();
   Settings.DocColors = Settings.Colors;
   Settings.DocColorSet = 0;
   Settings.Wallpaper.fill(0);

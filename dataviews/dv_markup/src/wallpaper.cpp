@@ -1,14 +1,24 @@
 // The page's background picture: the file that BODY BACKGROUND names,
-// handed to the viewer's background image component to be loaded once the
+// handed to the viewer's background image component and loaded once the
 // page is compiled.
+#include <cstring>
+#include <filesystem>
+
+#include "dv_markup/texts.h"
 #include "dv_markup/viewer.h"
 #include "dv_pict/imageview.h"
-#include "rtbase/file.h"
 #include "rtbase/str.h"
+#include "views/view.h"
+#include "w32/path.h"
 
 namespace dv_markup {
 
 using namespace dv_markupb;
+
+namespace {
+// The message buffer of the background's load.
+constexpr std::uint32_t kWallpaperMessageHigh = 31;
+}  // namespace
 
 void CHTMLViewer::PrepareWallPaper() {
   if (!Settings.Wallpaper[0] || !WallpaperView) return;
@@ -21,9 +31,33 @@ void CHTMLViewer::PrepareWallPaper() {
   WallpaperView->ReceiveEvent(&ev);
   WallpaperView->DVOptions |= kWallpaperOption;
   rtbase::StrAssign(vdata::kFileNameHigh, WallpaperView->FileName, static_cast<DWORD>(path.size() - 1), path.data());
-  PendingWallpaper = rtbase::FileExists(static_cast<DWORD>(path.size() - 1), path.data()) ? 1 : 0;
+  std::error_code ec;
+  PendingWallpaper = std::filesystem::is_regular_file(w32::MapPathA(path.data()), ec) ? 1 : 0;
   // The background counts as one more object to load.
   if (PendingWallpaper) ++DataViewCount;
+}
+
+void CHTMLViewer::DoWallPaper() {
+  if (!PendingWallpaper || !WallpaperView) return;
+  PendingWallpaper = 0;
+  TStr259_ path{};
+  std::memcpy(path.data(), WallpaperView->FileName, path.size());
+  path.back() = '\0';
+  WallpaperView->FileName[0] = '\0';
+  ShowStatus(std::string(dv_markup_::sOpeningFile) + path.data() + "...");
+  char message[kWallpaperMessageHigh + 1] = {};
+  HasWallpaper = WallpaperView->Open(static_cast<DWORD>(std::strlen(path.data())), path.data(), kWallpaperMessageHigh,
+                                     message)
+                     ? 1
+                     : 0;
+  if (!HasWallpaper) return;
+  std::int32_t w = 0, h = 0;
+  WallpaperView->GetOriginalSize(w, h);
+  WallpaperView->NewRect({0, 0, w, h});
+  DVOptions |= kImageDocumentOption;
+  InvalidateView();
+  Paint();
+  DVOptions &= ~kImageDocumentOption;
 }
 
 }  // namespace dv_markup

@@ -236,9 +236,8 @@ TEST(Texts, AreTheSystemsCp1250Bytes) {
 
 TEST(Icons, TheUseCounterLoadsOnceAndFreesWhenItComesDownFromOne) {
   ASSERT_TRUE(vgr::Init_());
-  EXPECT_EQ(dv_markup_::IconUseCount(), 0u);
-  EXPECT_EQ(dv_markup_::piBack, nullptr);
-  dv_markup_::InitIcons();
+  // The library's load holds one use.
+  EXPECT_EQ(dv_markup_::IconUseCount(), 1u);
   ASSERT_NE(dv_markup_::piHTML, nullptr);
   const vgr::TIcon back = dv_markup_::piBack;
   for (vgr::TIcon i : {dv_markup_::giBack, dv_markup_::giStop, dv_markup_::giViewSource, dv_markup_::giFontUp,
@@ -257,6 +256,9 @@ TEST(Icons, TheUseCounterLoadsOnceAndFreesWhenItComesDownFromOne) {
   EXPECT_EQ(dv_markup_::IEArray[49], nullptr);
   dv_markup_::DoneIcons();
   EXPECT_EQ(dv_markup_::IconUseCount(), 0u);
+  // The library's use again, for the tests after this one.
+  dv_markup_::InitIcons();
+  EXPECT_NE(dv_markup_::piBack, nullptr);
 }
 
 TEST(Icons, TheLibraryHoldsItsFiftyNineIconResources) {

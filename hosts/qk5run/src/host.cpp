@@ -151,17 +151,10 @@ class CRunControl {
  public:
   explicit CRunControl(qk_main::CMainProjectManager* manager) : manager_(manager) {}
 
-  // Called once, before a running project is stopped (the snapshot).
-  std::function<void()> BeforeStop;
-
   // Asks the framework to terminate and stops the project (once).
   void RequestStop() {
     if (stopRequested_) return;
     stopRequested_ = true;
-    if (BeforeStop && !stopped_ && manager_->IsRunning()) {
-      BeforeStop();
-      BeforeStop = nullptr;
-    }
     vcore::RequestTerminateQK();
     if (!stopped_ && manager_->IsRunning()) manager_->StopProject(qk_main::smNormal, false, false);
   }
@@ -252,10 +245,12 @@ int RunHost(const TCommandLine& commandLine) {
     std::string reason;
     if (!SaveSnapshot(background, commandLine.Snapshot, reason)) PrintError(reason);
   };
-  control.BeforeStop = takeSnapshot;
+
   auto* environment = new CRuntimeIDE;
+  // The snapshot is taken as a full stop begins, whoever asked for it,
+  // while the application's windows still show the last step.
+  environment->OnStopStart = takeSnapshot;
   environment->OnStopped = [&](bool afterError) {
-    // An application that stops by itself: its windows as they were last.
     takeSnapshot();
     control.Stopped(afterError);
   };

@@ -131,6 +131,9 @@ void CRuntimeIDE::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, D
       w32::SetEvent(manager->RunRequestEvent);
   } else if (event == kNotifyRunning) {
     if (OnRunning) OnRunning();
+  } else if (event == kNotifyStopStart) {
+    const bool full = value == qk_main::skFull || value == qk_main::skFullAfterError;
+    if (full && OnStopStart) OnStopStart();
   } else if (event == kNotifyStopped) {
     const bool full = value == qk_main::skFull || value == qk_main::skFullAfterError;
     if (full && OnStopped) OnStopped(value == qk_main::skFullAfterError);

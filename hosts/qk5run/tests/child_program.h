@@ -62,9 +62,12 @@ inline int FreeLoopbackPort() {
 class CHostChild {
  public:
   // folder: where the child's stores, runtime folder and output files go;
-  // program: the host unless another program of the run directory is named.
+  // program: the host unless another program of the run directory is named;
+  // environment: settings of the child's own after the defaults (an empty
+  // value removes the setting, e.g. QK_HEADLESS for a run on a display).
   CHostChild(const fs::path& folder, const std::vector<std::string>& args,
-             const std::string& program = QK5RUN_PROGRAM)
+             const std::string& program = QK5RUN_PROGRAM,
+             const std::vector<std::pair<std::string, std::string>>& environment = {})
       : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
     const fs::path home = folder / "home", machine = folder / "machine", runtime = folder / "runtime";
     fs::create_directories(runtime);
@@ -81,6 +84,10 @@ class CHostChild {
       ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
       ::setenv("QK_ADMIN_PORT", adminPort.c_str(), 1);
       ::setenv("QK_SYNC_PORT", syncPort.c_str(), 1);
+      for (const auto& [name, value] : environment) {
+        if (value.empty()) ::unsetenv(name.c_str());
+        else ::setenv(name.c_str(), value.c_str(), 1);
+      }
       const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(out, 1);

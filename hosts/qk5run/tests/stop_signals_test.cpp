@@ -18,23 +18,23 @@ TEST(Qk5runStopSignals, BothSignalsArriveThroughThePipeAndOneObjectHoldsThem) {
   struct sigaction before {};
   ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &before));
   {
-    qk5run::CStopSignals signals;
-    ASSERT_TRUE(signals.Install());
+    qk5run::CStopSignals stops;
+    ASSERT_TRUE(stops.Install());
     qk5run::CStopSignals second;
-    EXPECT_FALSE(second.Install()) << "the signals are held already";
+    EXPECT_FALSE(second.Install()) << "the stops are held already";
     EXPECT_EQ(-1, second.ReadFd());
 
-    EXPECT_FALSE(Qk5runReadable(signals.ReadFd(), 0));
-    EXPECT_EQ(0, signals.Take());
+    EXPECT_FALSE(Qk5runReadable(stops.ReadFd(), 0));
+    EXPECT_EQ(0, stops.Take());
     ASSERT_EQ(0, ::raise(SIGTERM));
-    ASSERT_TRUE(Qk5runReadable(signals.ReadFd(), 5000));
-    EXPECT_EQ(SIGTERM, signals.Take());
-    EXPECT_FALSE(Qk5runReadable(signals.ReadFd(), 0)) << "Take drains the pipe";
+    ASSERT_TRUE(Qk5runReadable(stops.ReadFd(), 5000));
+    EXPECT_EQ(SIGTERM, stops.Take());
+    EXPECT_FALSE(Qk5runReadable(stops.ReadFd(), 0)) << "Take drains the pipe";
 
     ASSERT_EQ(0, ::raise(SIGINT));
     ASSERT_EQ(0, ::raise(SIGTERM));
-    ASSERT_TRUE(Qk5runReadable(signals.ReadFd(), 5000));
-    EXPECT_EQ(SIGTERM, signals.Take()) << "the last one counts";
+    ASSERT_TRUE(Qk5runReadable(stops.ReadFd(), 5000));
+    EXPECT_EQ(SIGTERM, stops.Take()) << "the last one counts";
   }
   struct sigaction after {};
   ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &after));

@@ -825,9 +825,14 @@ CDataView* CDataViewBase::InitDataViewFile(std::uint32_t high, const char* name,
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (ext.size() > 4) return nullptr;
   const TStr3_ id = MakeId(ext.c_str());
-  for (const auto& e : list_) {
+  // Pictures go to the image DataView first, whatever else lists them.
+  std::vector<const CDVListElem*> order;
+  if (const CDVListElem* image = Find(kImageId); image && image->OpensId(id)) order.push_back(image);
+  for (const auto& e : list_)
+    if (e.get() != (order.empty() ? nullptr : order[0])) order.push_back(e.get());
+  for (const CDVListElem* e : order) {
     if (!e->OpensId(id)) continue;
-    CDataView* view = LoadInitDataView(e.get());
+    CDataView* view = LoadInitDataView(e);
     if (!view) return nullptr;
     if (!view->Open(high, name, errHigh, err)) {
       DoneDataView(view);

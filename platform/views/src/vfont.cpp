@@ -299,7 +299,8 @@ void DrawRun(QPainter* p, HFONT font, std::int32_t x, std::int32_t y, std::int32
 void Place(std::uint32_t justify, HFONT font, std::int32_t w, std::int32_t& x, std::int32_t& y) {
   if (justify & tjRight) x -= w;
   else if (justify & tjCenter) x -= w / 2;
-  if (justify & tjBottom) y -= font->height;
+  if (justify & tjTextBaseline) y -= font->ascent;
+  else if (justify & tjBottom) y -= font->height;
   else if (justify & tjBaseline) y -= font->height / 2;
 }
 

@@ -236,6 +236,8 @@ std::uint32_t GetColors() {
 void SetDisplayColors(std::uint32_t colors) { g_displayColors.store(colors, std::memory_order_relaxed); }
 
 const TPattern& GetStockPattern(std::uint32_t number) {
+  static const TPattern coarseHatch = {{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0xFF}};
+  if (number == spHatch) return coarseHatch;
   const auto& p = StockPatterns();
   return number < p.size() ? p[number] : p[spSolid];
 }

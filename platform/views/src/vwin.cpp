@@ -2,6 +2,7 @@
 // flashing, the close and stay-on-top commands, modal runs, and window
 // titles.
 #include "views/vwin.h"
+#include "views/vwin_module.h"
 
 #include <QApplication>
 
@@ -353,6 +354,19 @@ std::string CreateTitleString(const char* name, const char* file, bool modified,
   return s;
 }
 
+void CreateTitleString2(std::uint32_t flags, std::uint32_t, const char* name, const char* file, std::uint32_t high,
+                        char* title) {
+  if (!title) return;
+  std::string s;
+  if (!file || !*file) s = name ? name : "";
+  else if (flags & tfNameFirst) s = CreateTitleString(name, file, false, 0xFFFFFFFF);
+  else s = CreateTitleString(file, name, false, 0xFFFFFFFF);
+  if (flags & tfModified) s += " *";
+  if (s.size() > high) s.resize(high);
+  std::memcpy(title, s.data(), s.size());
+  title[s.size()] = '\0';
+}
+
 namespace {
 const view::CView* g_foreground = nullptr;
 }
@@ -376,6 +390,12 @@ void MessageBeep() {
     return;
   }
   QApplication::beep();
+}
+
+// The module's initialiser: its counter only.
+void Init_() {
+  static int runs = 0;
+  ++runs;
 }
 
 }  // namespace vwin

@@ -148,6 +148,11 @@ TEST_F(Graphics, PatternsLeaveOrPaintTheirClearBitsByWriteMode) {
   // Unknown stock numbers give the solid pattern.
   const vgr::TPattern& p = vgr::GetStockPattern(999);
   for (std::uint8_t row : p.Rows) EXPECT_EQ(0xFF, row);
+  // Number 22 is a hatch: some bits set and some clear in every row.
+  for (std::uint8_t row : vgr::GetStockPattern(vgr::spHatch).Rows) {
+    EXPECT_NE(0, row);
+    EXPECT_NE(0xFF, row & 0x7F);
+  }
 }
 
 TEST_F(Graphics, BorderFramesAreRaisedOrSunkenAndFillByStyle) {

@@ -138,6 +138,29 @@ TEST_F(Text, ParagraphsWrapAtWords) {
   vgr::ReleaseFont(font);
 }
 
+// With the baseline justification the text's baseline lies at y: its
+// lowest ink of letters without descenders is the row above y.
+TEST_F(Text, BaselineJustificationPutsTheBaselineAtY) {
+  QImage img(120, 60, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  vgr::TGContext gc;
+  gc.TextColor = 0;
+  vgr::HFONT font = Face("Arial", -20);
+  gc.Font = font;
+  gc.TextJustify = vgr::tjTextBaseline | (1u << 6);
+  vgr::SetGContext(&gc);
+  vgr::InitDeviceGC(&img);
+  vgr::OutTextXY(5, 40, 0xFFFF, "HEH");
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  vgr::ReleaseFont(font);
+  int lowest = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 128) lowest = y;
+  EXPECT_EQ(39, lowest);
+}
+
 // Each mapped family with each justification, and one turned line.
 TEST_F(Text, TextMatchesItsGoldens) {
   const std::uint32_t justify[] = {vgr::tjLeft | vgr::tjTop, vgr::tjCenter | vgr::tjBaseline,

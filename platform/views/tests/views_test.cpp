@@ -750,6 +750,16 @@ TEST_F(Views, WindowsMinimiseMaximiseAndRestore) {
   EXPECT_EQ(std::string("Měření - a.qk"_cz), vwin::CreateTitleString("Měření"_cz, "a.qk"));
   EXPECT_EQ("Text - b.txt *", vwin::CreateTitleString("Text", "b.txt", true));
   EXPECT_EQ("Text", vwin::CreateTitleString("Text", "b.txt", true, 4));
+  // The flag-driven form: order, the modified mark, an empty file, the cut.
+  char title[260];
+  vwin::CreateTitleString2(vwin::tfNameFirst, 0, "HTML Viewer", "Page", 259, title);
+  EXPECT_STREQ("HTML Viewer - Page", title);
+  vwin::CreateTitleString2(vwin::tfModified, 0, "HTML Viewer", "Page", 259, title);
+  EXPECT_STREQ("Page - HTML Viewer *", title);
+  vwin::CreateTitleString2(vwin::tfNameFirst, 0, "HTML Viewer", "", 259, title);
+  EXPECT_STREQ("HTML Viewer", title);
+  vwin::CreateTitleString2(vwin::tfNameFirst, 0, "HTML Viewer", "Page", 6, title);
+  EXPECT_STREQ("HTML V", title);
 }
 
 TEST_F(Views, AFlashingTitleBlinksUntilBoundedOrSelected) {

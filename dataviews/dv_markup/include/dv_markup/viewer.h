@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dv_markup/records.h"
@@ -181,11 +182,43 @@ class CHTMLViewer : public vdata::CDataView {
 
   // --- The DataView's operations, in the base's order ---------------------------------
   void Done() override;
+  // Idle events run the current state's batch (an idle event that ends
+  // the loading of embedded objects is consumed); every other event goes
+  // to the base.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // A new width lays the document out again (an idle-time pass; at once
+  // while printing).
+  void NewRect(const vcore::TRect& rect) override;
+  void PaintView() override;
   void LoadModule() override;
   vdata::TStr3_ GetDataId() override;
   // The HTML view is never editable, whatever is asked.
   void SetEditable(bool editable) override;
   void SetEmbedded(bool embedded) override;
+  // Logical units are UnitX x UnitY pixels.
+  bool CalcPtDiff(const vdata::TLogCoord& from, const vdata::TLogCoord& to, std::int32_t& dx,
+                  std::int32_t& dy) override;
+  void CalcLogSize(std::int32_t width, std::int32_t height, vdata::TLogCoord& size) override;
+  // Limits y to the document, moves the embedded objects with the shift.
+  void NewLogPos(vdata::TLogCoord pos) override;
+  // Documents: the source text lives in SourceView; everything shown is
+  // compiled from it.
+  void CopyData(vdata::CDataView* source) override;
+  void Clear() override;
+  bool DataEmpty() override;
+  bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
+  bool Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
+  bool OpenStream(vstream::CStream* stream, std::uint32_t errHigh, char* err) override;
+  bool SaveStream(vstream::CStream* stream, std::uint32_t errHigh, char* err) override;
+  // An HTML view never holds unsaved changes.
+  void SetSaved(bool saved) override;
+  std::uint32_t DocSize() override;
+  // The embedded record (see kDocHeaderSize); a short read answers false.
+  bool OpenDoc(vstream::CStream* stream) override;
+  bool SaveDoc(vstream::CStream* stream) override;
+  bool DataSaved() override;
+  bool AbleOpen(std::uint32_t high, const char* id) override;
+  void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
 
   // --- Added operations ---------------------------------------------------------------------
   // A new viewer showing this one's document (owned by the caller).
@@ -194,6 +227,48 @@ class CHTMLViewer : public vdata::CDataView {
   // the description's own face; gives its number in the font table.
   virtual std::uint32_t GetDocumentFont(const vgr::TFontInfoEx& info, const TFaceList* faces);
   virtual bool GetDocumentFontInfoEx(std::uint32_t font, vgr::TFontInfoEx& info);
+
+  // --- Documents ----------------------------------------------------------------------------------
+  // The window title from the viewer's name and the document's Title.
+  void CreateTitle();
+  // A DataView for an object of a page: only the image DataView (type
+  // ".IMG"), for its own id or an id it opens; null otherwise.
+  vdata::CDataView* InitDataView(const vdata::TStr3_& id);
+
+  // --- Text positions ----------------------------------------------------------------------------
+  bool GetTextOffset2Paragraph(std::uint32_t offset, dv_markupb::CParagraphTreeElem*& paragraph);
+  bool GetFirstPaintedParagraph(std::int32_t y, bool exact, dv_markupb::CParagraphTreeElem*& paragraph);
+  // One line: by offset gives the document x of the offset's character;
+  // by x the offset of the character under x (false left of the line,
+  // beyondEnd 0, or right of its end, beyondEnd 1).
+  bool SearchLine(bool byX, bool inclusive, dv_markupb::CParagraphTreeElem* paragraph,
+                  dv_markupb::CLineListElem* line, std::int32_t& x, std::uint32_t& offset,
+                  std::uint32_t& beyondEnd);
+  // The logical position that shows offset at the top, moved by delta pixels.
+  bool GetTextOffset2LogPos(std::uint32_t offset, std::int32_t delta, vdata::TLogCoord& pos);
+  // The offset at a document point, and the found line's top minus y.
+  bool GetPosY2TextOffset(bool inclusive, std::int32_t y, std::int32_t yLimit, std::int32_t x,
+                          std::uint32_t& offset, std::int32_t& delta, std::uint32_t& beyondEnd);
+  // Scrolls to a logical position (shifting the shown pixels when it can).
+  void SetNewLogPos(vdata::TLogCoord pos);
+
+  // --- Navigation ------------------------------------------------------------------------------
+  // DocumentURL from the document's file name, registered as visited.
+  void MakeBaseURL(DWORD high, char* buffer);
+  // Follows a URL: true when settled at once (a jump in the document, a
+  // URL the viewer does not open), false when a load started or the jump
+  // waits for the compiler; failed when the load failed.
+  bool AccessURL(DWORD high, const char* url, bool addToBack, bool& failed);
+  void AccessDelayedURL();
+  void AddToBack(DWORD high, const char* url, vdata::TLogCoord pos);
+  void RemoveFromBack();
+  // Loads the background picture PrepareWallPaper named.
+  void DoWallPaper();
+
+  // --- Idle work -----------------------------------------------------------------------------------
+  // One batch of the current state; true when it ended the loading of
+  // embedded objects (the idle event is then consumed).
+  bool IdleWork();
 
   // --- Settings ----------------------------------------------------------------------------------
   void Load();
@@ -358,16 +433,59 @@ class CHTMLViewer : public vdata::CDataView {
   std::array<char, 512> LastURL{};
   std::int32_t PixelsPerInch = 0;
 
+  // The text of the status line (shown by the status line when the
+  // viewer's window has one).
+  std::string StatusText;
+
   // The framework's DataView flag word (the viewer only sets it).
   std::uint32_t DataViewFlags = 0;
   CFontTable Fonts;
 
  private:
   friend struct TLineBuilder;
+  // Idle work of states 4 and 5.
+  bool LoadIteration();
+  void LoadElementAt(dv_markupb::CDataViewTreeElem* element);
+  void FormatBatch();
+  // The status line's text (when there is a status line).
+  void ShowStatus(const std::string& text);
+  // Painting.
+  struct TPaint;
+  void PaintBackground(const vgr::TColor* colors);
+  void SetPaper(vgr::TColor color);
+  void TileWallpaper();
+  void PaintHeaderFooter();
+  bool PaintParagraph(TPaint& t, dv_markupb::CParagraphTreeElem* p);
+  void OutputRun(TPaint& t, dv_markupb::CLineListElem* line, std::uint32_t end, std::int32_t xEnd);
+  void PaintRule(TPaint& t, dv_markupb::CLineListElem* line, const std::uint8_t* operands);
+  void PaintObject(TPaint& t, dv_markupb::CLineListElem* line, dv_markupb::CDataViewTreeElem* e);
   // Parents being formatted for a nested paragraph (bounded, so that a
   // chain of parents cannot recurse without end).
   std::uint32_t parentDepth_ = 0;
 };
+
+// The embedded record: id, version, the settings record, top offset and
+// delta, then the text component's record.
+inline constexpr std::uint32_t kDocVersion = 256;
+inline constexpr std::uint32_t kDocHeaderSize = 583;
+// The element of the base's DataView options that image documents switch.
+inline constexpr std::uint32_t kImageDocumentOption = 1u << 7;
+// The states' batch sizes.
+inline constexpr std::uint32_t kIdleBatch = 257;
+
+// --- Entry points of the library (exported for the DataView registry) ----------------------
+vdata::CDataView* InitDataView();
+void ScanDataId(vdata::TStr3_& id);
+// The open ids .HTM, .HTML, .JPG, .JPEG, .GIF, .XBM: given the previous
+// id the next; an id that does not fit the buffer is skipped.
+void ScanOpenId(std::uint32_t high, char* id);
+void ScanPrependId(vdata::TStr3_& id);
+std::uint32_t Version();
+void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon);
+// Run once: starts the framework's modules and the library's own.
+void Init_();
+// How many times Init_ ran through (tests).
+std::uint32_t InitRuns();
 
 // The list element of DVPaintList and DVMapList: an object element.
 class CObjectListElem : public vlist::CListElem {

@@ -37,6 +37,7 @@ using qk::INT;
 // The project manager's notifications the environment acts on.
 inline constexpr DWORD kNotifyCompileStart = 1;  // object: the compile flags
 inline constexpr DWORD kNotifyRunning = 5;       // the project runs
+inline constexpr DWORD kNotifyStopStart = 10;    // a stop begins; value: the stop kind
 inline constexpr DWORD kNotifyStopped = 11;      // value: the stop kind
 
 // The largest source file loaded (bytes).
@@ -55,6 +56,8 @@ class CRuntimeIDE : public qk_main::CIDE {
   std::function<void(bool afterError)> OnStopped;
   // The project has started and runs.
   std::function<void()> OnRunning;
+  // A full stop begins: the application's windows are still shown.
+  std::function<void()> OnStopStart;
   // Where the compile messages go (standard error by default).
   int MessageFd = 2;
 

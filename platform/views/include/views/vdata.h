@@ -81,6 +81,9 @@ bool SameId(const TStr3_& a, const TStr3_& b);
 // The id's characters up to its first zero.
 std::string IdText(const TStr3_& id);
 
+// The type id of the image DataView, which opens picture files first.
+inline constexpr TStr3_ kImageId = {'.', 'I', 'M', 'G'};
+
 // The version every DataView library answers.
 inline constexpr std::uint32_t kDataViewVersion = 1024;
 
@@ -421,7 +424,8 @@ class CDataViewBase {
   // id or, failing that, by one of its open ids; null when none.
   CDataView* InitDataView(const TStr3_& id);
   CDataView* InitDataView(const char* id) { return InitDataView(MakeId(id)); }
-  // A new DataView for a file (by its extension among the open ids) with
+  // A new DataView for a file (by its extension among the open ids; the
+  // image DataView, type kImageId, first when it lists the extension) with
   // the file opened; null when no type opens it or the file does not open
   // (its error text in err when given).
   CDataView* InitDataViewFile(std::uint32_t high, const char* name, std::uint32_t errHigh = 0,

@@ -59,6 +59,7 @@ enum : std::uint32_t {
   spDotted = 9,      // every other pixel of every other row
   spGray25 = 10,     // one pixel in four
   spStockPatternCount = 11,
+  spHatch = 22,      // a coarse cross hatch (placeholders of missing pictures)
 };
 const TPattern& GetStockPattern(std::uint32_t number);
 
@@ -96,6 +97,7 @@ enum : std::uint32_t {
   tjTop = 1u << 4,
   tjBaseline = 1u << 5,  // the text's vertical middle at y (its box centred on the anchor)
   tjBottom = 1u << 7,
+  tjTextBaseline = 1u << 8,  // the font's baseline at y
 };
 
 // The graphics context: its members in the order of the stored attribute

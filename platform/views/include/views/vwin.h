@@ -151,6 +151,13 @@ class CWindow : public view::CNodeView {
 // A title "NAME - FILE" of the given parts (CP1250), with " *" behind it
 // when modified, cut to high characters; a missing file gives the name alone.
 std::string CreateTitleString(const char* name, const char* file, bool modified = false, std::uint32_t high = 255);
+// The same composed by flags into a buffer of high + 1 characters:
+// tfNameFirst gives "NAME - FILE", without it "FILE - NAME"; tfModified
+// adds " *". An empty file gives the name alone. flags2 is kept for the
+// callers (no bit is defined).
+enum : std::uint32_t { tfModified = 1u << 0, tfNameFirst = 1u << 14 };
+void CreateTitleString2(std::uint32_t flags, std::uint32_t flags2, const char* name, const char* file,
+                        std::uint32_t high, char* title);
 
 // Makes a top-level view the window that takes the user's input (the
 // system's foreground window): its screen window is raised and activated.
