@@ -340,22 +340,29 @@ void CMainProjectManager::SendNotification(DWORD flags, DWORD code, DWORD value)
   PQK_IPC_Client->SendAdminRequest(record);
 }
 
-void CMainProjectManager::WriteStartLine() { RsLogText(lkMessage, kLogCompileStart); }
+void CMainProjectManager::WritePendingStartLine() {
+  if (!StartLinePending) return;
+  StartLinePending = false;
+  RsLogText(lkMessage, kLogCompileStart);
+}
 
 void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) {
   switch (event) {
     case neCompileStart:
-      // Written at once, before anything the application logs while it is
-      // built and started (its start-up procedures).
-      WriteStartLine();
+      // With a log window the line waits for the application's log
+      // settings (they may clear the lists first); it is written once.
+      StartLinePending = true;
+      if (qk_log::PLogWindow == nullptr) WritePendingStartLine();
       if (PQK_IPC_Client != nullptr) PQK_IPC_Client->CheckAndRenewConnection();
       ReportState(kStateCompileStarted);
       break;
     case neCompileFailed:
+      WritePendingStartLine();
       RsLogText(lkError, value == kFailedByUser ? kLogCancelled : kLogCompileFailed);
       SendNotification(kStartFailedNotification, qk_err::ecGenericCompileError, value);
       break;
     case neCompiled: {
+      WritePendingStartLine();
       ReportState(kStateCompiled);
       std::string tip = vmsg::__CommonName;
       if (TopElement != nullptr) {
@@ -368,6 +375,7 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t o
     }
     case neRunStart: ReportState(kStateRunStarted); break;
     case neRunning:
+      WritePendingStartLine();
       RsLogText(lkMessage, kLogRunning);
       ReportState(kStateRunning);
       break;

@@ -221,6 +221,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // clears it, qk_main/ide.h).
   view::CView* MainTextView = nullptr;
   vlist::CList LogQueue;  // entries of other threads; the lock guards it
+  // The compile start's log line waits for the application's log settings
+  // (written by WritePendingStartLine, once per start).
+  bool StartLinePending = false;
 
   CMainProjectManager() = default;
   ~CMainProjectManager() override;
@@ -333,8 +336,8 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   DWORD AdminHandleOf(std::uintptr_t object);
   std::uintptr_t AdminObjectOf(DWORD handle) const;
   void ReleaseAdminHandle(std::uintptr_t object);
-  // Writes the compile start's log line.
-  void WriteStartLine();
+  // Writes the compile start's log line when it still waits.
+  void WritePendingStartLine();
 
   // --- Network scan, polling and keep-alive (network_scan.cpp) -------------------------------
   // Starts (or by the top module's scan policy skips) a scan for the
