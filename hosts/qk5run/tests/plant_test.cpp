@@ -110,7 +110,8 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
   ASSERT_TRUE(qk5run_test::QueryRows(db, "SELECT ELEM_ID, MESSAGE, S_VALUE_N, FINISHED FROM alarms ORDER BY S_UTC", alarms));
   ASSERT_GE(alarms.size(), 1u);
   EXPECT_EQ("alarms.hot_water", alarms[0][0]);
-  EXPECT_EQ("Voda je příliš horká", alarms[0][1]) << "the message as written, in the database's own text";
+  EXPECT_EQ("Teplota vodyVoda je příliš horká", alarms[0][1])
+      << "the section's head and the message, in the database's own text";
   EXPECT_GE(std::stod(alarms[0][2]), 80.0);
   EXPECT_NE("0", alarms[0][3]) << "the first alarm has finished";
 }
