@@ -66,9 +66,17 @@ struct TLog {
   std::size_t From;
   explicit TLog(CTestHost& host) : Host(host), From(host.DebugLines.size()) {}
   std::vector<std::string> Lines(std::size_t expected) {
-    vi_basic_test::PumpUntil([&] { return Host.DebugLines.size() >= From + expected; }, 5000);
+    vi_basic_test::PumpUntil([&] { return Events().size() >= expected; }, 5000);
     vi_basic_test::PumpUntil([] { return false; }, kSettleMs);
-    return std::vector<std::string>(Host.DebugLines.begin() + long(From), Host.DebugLines.end());
+    return Events();
+  }
+  // The control's events since the start: the receivers' own lines come
+  // when the kernel runs them, apart from the events.
+  std::vector<std::string> Events() const {
+    std::vector<std::string> lines;
+    for (auto l = Host.DebugLines.begin() + long(From); l != Host.DebugLines.end(); ++l)
+      if (l->rfind("heard", 0) != 0) lines.push_back(*l);
+    return lines;
   }
   static constexpr int kSettleMs = 100;
 };
