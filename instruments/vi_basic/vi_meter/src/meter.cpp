@@ -142,7 +142,11 @@ void Report(qk_vinst::CInstrument* meter, const char* text) {
   meter->AddCompileError(-1, Len(text), text);
 }
 
-bool HasMaskDigit(const char* mask) { return std::strpbrk(mask, "#@") != nullptr; }
+// The mask is a bounded string: a full one has no terminator.
+bool HasMaskDigit(const char* mask) {
+  const char* end = mask + rtbase::StrLength(kMaskHigh, mask);
+  return std::find_if(mask, end, [](char c) { return c == '#' || c == '@'; }) != end;
+}
 
 }  // namespace
 

@@ -344,6 +344,7 @@ bool CSwitch::ReadEntry(DWORD high, char* err, const char* word, bool& blinkSeen
     vgr::TIconObj* grey = nullptr;
     DWORD ref = qk_vinst::kLiteralConst;
     if (!ReadEquIcon2(high, err, kFileHigh, isTrue ? TrueIconFile : FalseIconFile, icon, grey, ref)) return false;
+    (isTrue ? TrueIconFile : FalseIconFile)[kFileHigh] = '\0';
     (isTrue ? TrueIconConst : FalseIconConst) = INT(ref);
     if (icon != nullptr) {
       (isTrue ? TrueIcon : FalseIcon) = icon;
@@ -355,6 +356,7 @@ bool CSwitch::ReadEntry(DWORD high, char* err, const char* word, bool& blinkSeen
     vgr::TIconObj* icon = nullptr;
     DWORD ref = qk_vinst::kLiteralConst;
     if (!ReadEquIcon(high, err, kFileHigh, ChangeIconFile, icon, ref)) return false;
+    ChangeIconFile[kFileHigh] = '\0';
     ChangeIconConst = INT(ref);
     if (icon != nullptr) ChangeIcon = icon;
     return true;
@@ -363,6 +365,7 @@ bool CSwitch::ReadEntry(DWORD high, char* err, const char* word, bool& blinkSeen
     DWORD ref = qk_vinst::kLiteralConst;
     char name[kFileHigh + 1] = "";
     if (!ReadEquFile(high, err, kFileHigh, name, ref)) return false;
+    name[kFileHigh] = '\0';
     SoundConst = INT(ref);
     // The full path when the redirection finds the file.
     char found[kFileHigh + 1] = "";
@@ -392,6 +395,8 @@ bool CSwitch::ReadEntry(DWORD high, char* err, const char* word, bool& blinkSeen
         !ReadSemicolon(high, err))
       return false;
     (isTrue ? TrueTextConst : FalseTextConst) = INT(ref);
+    // A longer text fills the buffer: 63 characters are kept.
+    (isTrue ? TrueText : FalseText)[kStateTextHigh] = '\0';
     return true;
   }
   if (w == vi_basic_::kwINIT_VALUE) return ReadEquBoolean(*this, high, err, Value, InitValueConst);
@@ -754,6 +759,7 @@ void CSwitch::RunProcedure(DWORD id, qk_def::TValue* arguments) {
     case prSetFalseText:
       if (!qk_def::IsStringType(arguments[0].Type)) break;
       qk_expr::ValueToString(arguments[0], kStateTextHigh, id == prSetTrueText ? TrueText : FalseText);
+      (id == prSetTrueText ? TrueText : FalseText)[kStateTextHigh] = '\0';
       UpdateButton();
       InvalidateView();
       break;

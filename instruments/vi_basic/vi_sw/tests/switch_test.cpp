@@ -52,7 +52,9 @@ TEST(Switch, SectionsAreReadWithTheirRulesAndMessages) {
                         "  switch plain; end_switch;\n"
                         "  switch timed; mono_time = -2; mono_level = true; end_switch;\n"
                         "  switch tiny; mono = 0.0004, true; logic = set_false_on_press; end_switch;\n"
-                        "  switch half; mono_time = 0.0015; position = 5, 6, 10, 10; end_switch;\n"
+                        "  switch half; mono_time = 0.0015; position = 5, 6, 10, 10;"
+                        " true_text = '0123456789012345678901234567890123456789012345678901234567890123456789';"
+                        " end_switch;\n"
                         "  switch texts; mode = text_button; true_text = 'a'; false_text = 'široký text';"
                         " position = 0, 0, 10, 10; end_switch;\n"
                         "  switch box; mode = change_box; end_switch;\n"
@@ -79,6 +81,8 @@ TEST(Switch, SectionsAreReadWithTheirRulesAndMessages) {
   EXPECT_EQ(tiny->MonoTime, 0u);
   EXPECT_EQ(tiny->Logic, vi_sw::lgSetFalseOnPress);
   EXPECT_EQ(half->MonoTime, 2u);
+  // A text longer than 63 characters keeps its first 63.
+  EXPECT_EQ(std::string(half->TrueText), std::string("0123456789012345678901234567890123456789012345678901234567890123456789", 63));
   // A rectangle smaller than the button grows to it; the limits.
   qk_vinst::TPoint mn, mx;
   ASSERT_TRUE(half->GetMinMaxSize(mn, mx));
