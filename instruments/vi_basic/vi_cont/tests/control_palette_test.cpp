@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <string>
+
+#include "golden_files.h"
 #include "painted_window.h"
 #include "palette_page.h"
 #include "vi_basic/frame.h"
@@ -63,20 +66,52 @@ TEST_F(ControlPalettePage, TenVariantsAreDrawnBySamplesOfTheirModeAndSize) {
     EXPECT_EQ(view->Sample(), nullptr);
   }
 
-  qk::DWORD flags = 0;
-  auto* control = dynamic_cast<vi_cont::CAnalogControl*>(page.Manager->MakeInstrument(page.Handle, nullptr, flags));
-  ASSERT_NE(control, nullptr);
-  control->Rect.x = 7;
-  control->Rect.y = 9;
-  page.Page->SetSelIndex(6);
-  char message[256] = "";
-  EXPECT_TRUE(page.Page->FillInstrumentWithSelectedData(sizeof message - 1, message, control));
-  EXPECT_EQ(control->Mode, vi_cont::mdVerticalSlider);
-  EXPECT_EQ(control->Rect.x, 7);
-  EXPECT_EQ(control->Rect.y, 9);
-  EXPECT_EQ(control->Rect.w, 90) << "dropped at its own size, not the thumbnail's";
-  EXPECT_EQ(control->Rect.h, 150);
-  qk_vinst::DestroyInstrument(control);
+  // Dropped at the element's own size, not the thumbnail's, at its place.
+  struct Drop {
+    qk::INT Index;
+    qk::DWORD Mode;
+    qk::INT W, H;
+  };
+  for (const Drop d : {Drop{1, vi_cont::mdKnob, 90, 90}, Drop{4, vi_cont::mdHorizontalSlider, 150, 45},
+                       Drop{9, vi_cont::mdChangeBox, 0, 0}}) {
+    SCOPED_TRACE(d.Index);
+    qk::DWORD flags = 0;
+    auto* control = dynamic_cast<vi_cont::CAnalogControl*>(page.Manager->MakeInstrument(page.Handle, nullptr, flags));
+    ASSERT_NE(control, nullptr);
+    control->Rect.x = 7;
+    control->Rect.y = 9;
+    page.Page->SetSelIndex(d.Index);
+    char message[256] = "";
+    EXPECT_TRUE(page.Page->FillInstrumentWithSelectedData(sizeof message - 1, message, control));
+    EXPECT_EQ(control->Mode, d.Mode);
+    EXPECT_EQ(control->Rect.x, 7);
+    EXPECT_EQ(control->Rect.y, 9);
+    // (The change box takes its icon's size, whatever it is given.)
+    if (d.W != 0) {
+      EXPECT_EQ(control->Rect.w, d.W);
+      EXPECT_EQ(control->Rect.h, d.H);
+    }
+    qk_vinst::DestroyInstrument(control);
+  }
+}
+
+// Each of the ten thumbnails, as its sample paints it, equals its golden.
+TEST_F(ControlPalettePage, TheTenThumbnailsEqualTheirGoldens) {
+  auto* view = dynamic_cast<vi_cont::CControlThumbnailView*>(page.Page->View());
+  ASSERT_NE(view, nullptr);
+  for (qk::INT i = 0; i < qk::INT(vi_cont::kPaletteElements); ++i) {
+    SCOPED_TRACE(i);
+    view->InitElem(i);
+    qk::INT w = 0, h = 0;
+    bool stretch = true;
+    view->GetElemSize(i, w, h, stretch);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    vi_basic_test::TPaintedScene scene(w, h);
+    scene.Window.OnPaint = [&] { view->RenderElem(i); };
+    ExpectGolden("control_palette_" + std::to_string(i), scene.Repainted(), 0, 0.01);
+    view->DoneElem(i);
+  }
 }
 
 }  // namespace
