@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "dv_markup/statusline.h"
 #include "dv_markup/texts.h"
 #include "dv_markup/viewer.h"
 #include "dv_pict/imageview.h"
@@ -23,12 +24,26 @@ constexpr std::uint32_t kTypeIdChars = 4;
 constexpr std::uint32_t kOpenMessageHigh = 31;
 }  // namespace
 
-void CHTMLViewer::ShowStatus(const std::string& text) { StatusText = text; }
+void CHTMLViewer::ShowStatus(const std::string& text) {
+  StatusText = text;
+  if (StatusBar) StatusBar->SetText(text);
+}
 
 void CHTMLViewer::ReceiveEvent(vcore::TEvent* event) {
-  if (event && event->Kind == vcore::evException && IdleWork()) {
-    view::CEventHandler::StopEvent(event);
-    return;
+  if (event && event->Kind == vcore::evException) {
+    const auto busy = [this] { return State == stCompiling || State == stLoading; };
+    const bool wasBusy = busy();
+    const bool consumed = IdleWork();
+    // The activity view turns while the document compiles or loads.
+    if (ActivityView) {
+      if (busy()) ActivityView->Animate();
+      else if (wasBusy) ActivityView->Rest();
+    }
+    if (CommandEnabling != appliedEnabling_) FitBars();
+    if (consumed) {
+      view::CEventHandler::StopEvent(event);
+      return;
+    }
   }
   vdata::CDataView::ReceiveEvent(event);
 }

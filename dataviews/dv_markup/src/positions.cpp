@@ -275,10 +275,12 @@ void CHTMLViewer::NewLogPos(vdata::TLogCoord pos) {
 void CHTMLViewer::NewRect(const vcore::TRect& rect) {
   const std::int32_t oldWidth = Rect.w;
   vdata::CDataView::NewRect(rect);
-  if (!ImageMode && rect.w != oldWidth) {
+  if (ImageMode) return;
+  if (rect.w != oldWidth) {
     const bool printing = DocPrinting || (view::CView::State & view::sfPrinting);
     FormatDocument(printing, rect.w);
   }
+  PlaceActivityView();
 }
 
 }  // namespace dv_markup

@@ -218,7 +218,7 @@ bool CHTMLViewer::Init(const vcore::TRect& rect) {
   PeerHandler = nullptr;
   LinkHandler = nullptr;
   vdata::CDataView::Init(rect);
-  // The view's pop-up menu is built by the menus module.
+  InitPopUpMenu();
   SourceView = new dv_note::CTextView;
   SourceView->Init(rect);
   // The image component that shows image documents and the one that holds

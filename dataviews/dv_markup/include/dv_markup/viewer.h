@@ -41,6 +41,13 @@ class CTextView;
 namespace dv_mkupc {
 class CHTMLCompiler;
 }
+namespace dv_markupd {
+class CHTMLStatusLine;
+class CHTMLActivityView;
+}
+namespace vtool {
+class CToolBox;
+}
 
 namespace dv_markup {
 
@@ -147,6 +154,23 @@ using TFaceList = std::array<std::array<char, vgr::kFaceNameSize>, kFaceListCoun
 
 // States (State, ResumeState).
 enum : std::uint32_t { stIdle = 1, stStarting = 2, stCompiling = 3, stLoading = 4, stFormatting = 5 };
+// The viewer's commands (the framework's own: vdata::cm...).
+enum : std::uint32_t {
+  cmFind = 224,
+  cmFindNext = 226,
+  cmLinkFollowed = 1101,
+  cmEditSource = 1102,
+  cmStop = 1103,
+  cmBack = 1104,
+  cmFontUp = 1105,
+  cmFontDown = 1106,
+  cmFontNormal = 1107,
+  cmReload = 1108,
+  cmSettings = 1109,
+  cmHistory = 1110,
+  cmGoToHistory = 1111,
+  cmAbout = 1113,
+};
 // CommandEnabling bits.
 enum : std::uint32_t {
   ceFindNext = 1u << 0,
@@ -158,6 +182,10 @@ enum : std::uint32_t {
   ceHistory = 1u << 6,
 };
 inline constexpr std::uint32_t kInitialCommands = 0x3F;
+// The command surfaces have not been set from CommandEnabling yet.
+inline constexpr std::uint32_t kNoEnablingApplied = 0xFFFFFFFF;
+// Every enabling bit.
+inline constexpr std::uint32_t kAllCommands = 0x7F;
 inline constexpr std::uint32_t kInitialFindOptions = 0x94;
 inline constexpr std::uint32_t kNoSearch = 0xFFFFFFFF;
 inline constexpr std::uint32_t kNoPrintPage = 0x7FFFFFFF;
@@ -219,6 +247,22 @@ class CHTMLViewer : public vdata::CDataView {
   bool DataSaved() override;
   bool AbleOpen(std::uint32_t high, const char* id) override;
   void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+
+  // --- The viewer's own window --------------------------------------------------------------
+  // Each friend view is built once (null when it exists already); all
+  // managed commands start disabled. DoneFriendWinViews ends them.
+  view::CMenuBar* InitFriendMenu() override;
+  view::CView* InitFriendToolBox() override;
+  view::CView* InitFriendStatusBar() override;
+  void DoneFriendWinViews() override;
+  // Applies CommandEnabling to the tool box, the menu bar and the pop-up
+  // menu.
+  void FitBars();
+  // The selection highlight on (copy enabled) and off.
+  void EnableXOR();
+  void DisableXOR();
+  // Paints the selection highlight alone.
+  void PaintXOR();
 
   // --- Added operations ---------------------------------------------------------------------
   // A new viewer showing this one's document (owned by the caller).
@@ -361,9 +405,9 @@ class CHTMLViewer : public vdata::CDataView {
   view::CEventHandler* PeerHandler = nullptr;
   view::CEventHandler* LinkHandler = nullptr;
   view::CMenuBar* MenuBar = nullptr;
-  view::CView* ToolBox = nullptr;
-  view::CView* StatusBar = nullptr;
-  view::CView* ActivityView = nullptr;
+  vtool::CToolBox* ToolBox = nullptr;
+  dv_markupd::CHTMLStatusLine* StatusBar = nullptr;
+  dv_markupd::CHTMLActivityView* ActivityView = nullptr;
   std::uint32_t CommandEnabling = kInitialCommands;
   std::uint32_t ResumeState = 0;
   std::uint32_t State = 0;
@@ -449,6 +493,10 @@ class CHTMLViewer : public vdata::CDataView {
   void FormatBatch();
   // The status line's text (when there is a status line).
   void ShowStatus(const std::string& text);
+  // Extends the base's pop-up menu with the Options and Document menus.
+  void InitPopUpMenu();
+  // The activity view at the right end of the tool box.
+  void PlaceActivityView();
   // Painting.
   struct TPaint;
   void PaintBackground(const vgr::TColor* colors);
@@ -462,6 +510,8 @@ class CHTMLViewer : public vdata::CDataView {
   // Parents being formatted for a nested paragraph (bounded, so that a
   // chain of parents cannot recurse without end).
   std::uint32_t parentDepth_ = 0;
+  // The enabling the command surfaces show (FitBars).
+  std::uint32_t appliedEnabling_ = kNoEnablingApplied;
 };
 
 // The embedded record: id, version, the settings record, top offset and
