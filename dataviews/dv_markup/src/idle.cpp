@@ -29,25 +29,6 @@ void CHTMLViewer::ShowStatus(const std::string& text) {
   if (StatusBar) StatusBar->SetText(text);
 }
 
-void CHTMLViewer::ReceiveEvent(vcore::TEvent* event) {
-  if (event && event->Kind == vcore::evException) {
-    const auto busy = [this] { return State == stCompiling || State == stLoading; };
-    const bool wasBusy = busy();
-    const bool consumed = IdleWork();
-    // The activity view turns while the document compiles or loads.
-    if (ActivityView) {
-      if (busy()) ActivityView->Animate();
-      else if (wasBusy) ActivityView->Rest();
-    }
-    if (CommandEnabling != appliedEnabling_) FitBars();
-    if (consumed) {
-      view::CEventHandler::StopEvent(event);
-      return;
-    }
-  }
-  vdata::CDataView::ReceiveEvent(event);
-}
-
 bool CHTMLViewer::IdleWork() {
   switch (State) {
     case stStarting:

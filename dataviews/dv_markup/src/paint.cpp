@@ -305,13 +305,16 @@ void CHTMLViewer::OutputRun(TPaint& t, CLineListElem* line, std::uint32_t end, s
     if (SelStart > t.runStart) from += vgr::GetTextW2(t.display, SelStart - t.runStart, run);
     std::int32_t to = xEnd;
     if (SelEnd + 1 < end) to = t.runX + vgr::GetTextW2(t.display, SelEnd + 1 - t.runStart, run);
-    vgr::TGContext* gc = GetPGContext(GCKind);
+    // The context in force may be the view's own: its write mode and
+    // paper are kept before the highlight changes them.
+    const std::uint32_t mode = vgr::GetGCWriteMode();
+    const vgr::TColor paper = vgr::GetGCPaperColor();
     vgr::SetGCWriteMode(vgr::wmXor);
     vgr::SetGCSolidPaper(true);
     vgr::SetGCPaperColor(kWhite);
     vgr::Rectangle(from, lineTop, to - from, line->Ascent + line->Descent);
-    vgr::SetGCWriteMode(gc ? gc->WriteMode : vgr::wmPaint);
-    SetPaper(gc ? gc->PaperColor : t.colors[ciPaper]);
+    vgr::SetGCWriteMode(mode);
+    SetPaper(paper);
   }
   (void)count;
 }

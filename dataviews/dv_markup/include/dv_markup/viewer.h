@@ -263,6 +263,12 @@ class CHTMLViewer : public vdata::CDataView {
   void DisableXOR();
   // Paints the selection highlight alone.
   void PaintXOR();
+  // Searches FindText in [from, FindTo): the start and length of the match.
+  bool FindNext(std::uint32_t from, std::uint32_t& start, std::uint32_t& length);
+  // The plain text of [start, start + count), CR LF at line and paragraph
+  // ends, in a storage block the caller frees (null for count 0); gives
+  // its length.
+  std::uint32_t CopyText(std::uint32_t start, std::uint32_t count, std::uint8_t*& buffer);
 
   // --- Added operations ---------------------------------------------------------------------
   // A new viewer showing this one's document (owned by the caller).
@@ -493,6 +499,34 @@ class CHTMLViewer : public vdata::CDataView {
   void FormatBatch();
   // The status line's text (when there is a status line).
   void ShowStatus(const std::string& text);
+  // Events (the idle branch is IdleWork).
+  void CommandEvent(vcore::TEvent* event);
+  void KeyEvent(vcore::TEvent* event);
+  // Applies a scrolling key; false for a key that is not one.
+  bool KeyMove(std::uint32_t code);
+  void PointerMove(vcore::TEvent* event);
+  void ButtonPress(vcore::TEvent* event);
+  void ShowLink(vcore::TEvent* event, const std::string& url);
+  void FontCommand(std::uint32_t command);
+  // Back (1104) and a history entry (1111).
+  void GoBack(bool addToBack);
+  void CopySelection();
+  // An embedded object under the point (hit) and the URL it leads to
+  // (true when there is one).
+  bool HitObject(std::int32_t x, std::int32_t y, bool& hit, std::string& url);
+  dv_markupb::CAnchorTreeElem* LinkAt(std::uint32_t offset);
+  // The text offset under a point of the view.
+  bool OffsetAt(std::int32_t x, std::int32_t y, std::uint32_t& offset, std::uint32_t& beyondEnd);
+  // Runs the drag from a press at (x, y) on anchor; gives the offset last
+  // found under the pointer (kNoOffset: none).
+  std::uint32_t DragSelect(std::int32_t x, std::int32_t y, std::uint32_t anchor);
+  void AutoScroll(std::int32_t x, std::int32_t y);
+  void UpdateSelection(std::uint32_t anchor, std::uint32_t previous, std::uint32_t p, bool found, bool beyondEnd,
+                       bool moved);
+  // Toggles the highlight of the characters first .. last.
+  void XORRange(std::uint32_t first, std::uint32_t last);
+  // Find next: the search from FindFrom and its outcome on the view.
+  void FindAgain();
   // Extends the base's pop-up menu with the Options and Document menus.
   void InitPopUpMenu();
   // The activity view at the right end of the tool box.

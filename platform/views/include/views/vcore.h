@@ -112,6 +112,10 @@ struct TEvent {
 // the loop is left. Thread-safe.
 bool PeekEventQueue(TEvent& event);  // takes the next event; FALSE when none
 bool EventPresent();
+// Looks at the next queued event without taking it: TRUE, and the event,
+// when there is one and it is for the window given or for a view inside
+// that window.
+bool CheckEvent(const view::CEventHandler* window, TEvent& event);
 
 // --- Application state ---------------------------------------------------
 // A host asks the program to end (a close request, a signal): nothing ends
