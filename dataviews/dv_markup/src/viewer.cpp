@@ -260,6 +260,8 @@ void CHTMLViewer::Done() {
   Fonts.Done();
   if (Font && Font != vgr::DefaultFont()) vgr::ReleaseFont(Font);
   Font = vgr::DefaultFont();
+  if (PrintFont && PrintFont != vgr::MenuFont()) vgr::ReleaseFont(PrintFont);
+  PrintFont = nullptr;
   vdata::CDataView::Done();
 }
 

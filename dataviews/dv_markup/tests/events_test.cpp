@@ -36,17 +36,8 @@ class CLinkCatcher : public view::CEventHandler {
 class Events : public PageWindowTest {
  protected:
   void Show(const std::string& html, vcore::TRect rect = {0, 0, 640, 420}) {
-    const std::string path = Write("page.htm", html);
-    char err[128] = {};
-    v_ = dynamic_cast<CHTMLViewer*>(vdata::DataViewBase->InitDataViewFile(259, path.c_str(), 127, err));
-    ASSERT_NE(nullptr, v_) << err;
-    win_ = vdata::GetDataWindow(v_, rect);
-    bg_.RegisterFirst(win_);
-    win_->Show();
-    Settle(v_);
-    vtest::WindowImage(win_);
-    Settle(v_);
-    v_->Select();
+    ShowInWindow(html, rect);
+    if (v_) v_->Select();
   }
   // A viewer without a window showing a page.
   void Open(const std::string& html) {

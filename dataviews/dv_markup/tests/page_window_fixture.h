@@ -15,6 +15,7 @@
 #include "views/vcore.h"
 #include "views/vdata.h"
 #include "views/view.h"
+#include "views/vtest.h"
 #include "views/vwin.h"
 
 namespace dv_markup::testing {
@@ -47,6 +48,26 @@ class PageWindowTest : public ::testing::Test {
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return (dir_ / name).string();
+  }
+  // Opens a page through the registry in its data window (not yet
+  // compiled).
+  void OpenInWindow(const std::string& html, const vcore::TRect& rect) {
+    const std::string path = Write("page.htm", html);
+    char err[128] = {};
+    v_ = dynamic_cast<CHTMLViewer*>(vdata::DataViewBase->InitDataViewFile(259, path.c_str(), 127, err));
+    ASSERT_NE(nullptr, v_) << err;
+    win_ = vdata::GetDataWindow(v_, rect);
+    bg_.RegisterFirst(win_);
+    win_->Show();
+  }
+  // The same, compiled, painted and at rest.
+  void ShowInWindow(const std::string& html, const vcore::TRect& rect) {
+    OpenInWindow(html, rect);
+    if (!v_) return;
+    Settle(v_);
+    // The paint that ends a hidden formatting pass.
+    vtest::WindowImage(win_);
+    Settle(v_);
   }
   // Sends a viewer the idle events until it rests.
   static void Settle(CHTMLViewer* v) {

@@ -34,16 +34,7 @@ const std::vector<std::uint32_t> kManaged = {cmFindNext, cmHistory,           cm
 
 class Window : public PageWindowTest {
  protected:
-  // Opens a page through the registry in its data window.
-  void Show(const std::string& html) {
-    const std::string path = Write("page.htm", html);
-    char err[128] = {};
-    v_ = dynamic_cast<CHTMLViewer*>(vdata::DataViewBase->InitDataViewFile(259, path.c_str(), 127, err));
-    ASSERT_NE(nullptr, v_) << err;
-    win_ = vdata::GetDataWindow(v_, {0, 0, 640, 420});
-    bg_.RegisterFirst(win_);
-    win_->Show();
-  }
+  void Show(const std::string& html) { OpenInWindow(html, {0, 0, 640, 420}); }
   // The enabled managed commands, checked on all three surfaces alike.
   std::vector<std::uint32_t> Enabled() {
     std::vector<std::uint32_t> on;

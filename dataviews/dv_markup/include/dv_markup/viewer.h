@@ -189,6 +189,10 @@ inline constexpr std::uint32_t kAllCommands = 0x7F;
 inline constexpr std::uint32_t kInitialFindOptions = 0x94;
 inline constexpr std::uint32_t kNoSearch = 0xFFFFFFFF;
 inline constexpr std::uint32_t kNoPrintPage = 0x7FFFFFFF;
+// Printing: the header's font size, the gap under it, the paper.
+inline constexpr std::uint32_t kPrintFontSize = 9;
+inline constexpr std::int32_t kPrintHeaderGap = 10;
+inline constexpr vgr::TColor kPrintPaper = 0xFFFFFF;
 // The command a peer handler gets when the viewer ends.
 inline constexpr std::uint32_t cmViewerDone = 602;
 // The base's view option this viewer sets, the option it takes out of the
@@ -229,6 +233,11 @@ class CHTMLViewer : public vdata::CDataView {
   void CalcLogSize(std::int32_t width, std::int32_t height, vdata::TLogCoord& size) override;
   // Limits y to the document, moves the embedded objects with the shift.
   void NewLogPos(vdata::TLogCoord pos) override;
+  // Printing: white paper, the print margins and the page header's font;
+  // at the end the screen's paper, margins and layout come back.
+  void SetDocumentPrinting(bool printing) override;
+  // The next page starts at the first line the page could not hold.
+  bool NextPrintLogPos(vdata::TLogCoord& pos) override;
   // Documents: the source text lives in SourceView; everything shown is
   // compiled from it.
   void CopyData(vdata::CDataView* source) override;
