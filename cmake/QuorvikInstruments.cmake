@@ -15,3 +15,63 @@ function(qk_instrument_library target)
     COMMENT "Removing the class map of the run directory (${target} was built)"
     VERBATIM)
 endfunction()
+
+# A small instrument library on the shared frame (instruments/frame):
+#
+#   qk_frame_library(NAME [LINKS ...])
+#
+# A MODULE NAME.so in the run directory, built from the module folders of
+# the calling folder (each with src/*.cpp and include/), linked with the
+# frame's exports and qk_main, that removes the run directory's map when it
+# is built. References inside the library bind to its own definitions, so
+# libraries of the same frame loaded side by side never reach each
+# other's, and it can be unloaded (it holds no unique symbols). The tests
+# of the folders (tests/ and */tests/, *_test.cpp) run in one
+# program test_NAME labelled NAME, with the frame's shared tests and the
+# test host of the basic instruments on its include path. The library's
+# entry point (its attach and detach) is added by the caller after its
+# icons, with qk_frame_library_entry(NAME FILE).
+function(qk_frame_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "" "LINKS")
+  file(GLOB _dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _dirs)
+  set(_sources)
+  set(_includes)
+  set(_tests)
+  foreach(dir ${_dirs})
+    if(NOT IS_DIRECTORY ${dir})
+      continue()
+    endif()
+    file(GLOB _src CONFIGURE_DEPENDS ${dir}/src/*.cpp)
+    list(APPEND _sources ${_src})
+    if(IS_DIRECTORY ${dir}/include)
+      list(APPEND _includes ${dir}/include)
+    endif()
+    file(GLOB _t CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
+    list(APPEND _tests ${_t})
+  endforeach()
+  file(GLOB _t CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  list(APPEND _tests ${_t})
+  qk_plugin(${name} SOURCES ${_sources} PUBLIC_INCLUDE ${_includes} LINKS vi_frame qk_main ${A_LINKS})
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
+  # Objects that templates and inline variables share (the CP1250 records
+  # among them) stay ordinary weak symbols: a library that defines or binds
+  # a unique symbol can never be unloaded.
+  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  qk_instrument_library(${name})
+  if(QK_TESTS AND _tests)
+    qk_test(${name} ${name} SOURCES ${_tests} LINKS qk_main qk5run_host)
+    target_include_directories(test_${name} PRIVATE ${_includes}
+      ${CMAKE_SOURCE_DIR}/instruments/frame/include ${CMAKE_SOURCE_DIR}/instruments/frame/tests
+      ${CMAKE_SOURCE_DIR}/instruments/vi_basic/tests)
+    target_compile_definitions(test_${name} PRIVATE QK_FRAME_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/instruments/frame/tests/data")
+    # The tests load the built libraries by name from the run directory.
+    add_dependencies(test_${name} ${name} vi_basic)
+  endif()
+endfunction()
+
+function(qk_frame_library_entry name file)
+  target_sources(${name} PRIVATE ${file})
+  qk_compile_alone(${file}
+    BECAUSE "the library's entry object must be made after its generated icon table's, which link order decides")
+endfunction()

@@ -1,6 +1,7 @@
 // Icons: the reader of the icon container (".MIC" with ".DIC" entries,
-// colour table records and ".D08", ".D04", ".D01" blocks), resource icons of
-// a module, made icons (normal and grey) and their drawing.
+// colour table records and ".D08", ".D04", ".D01" blocks) and of single
+// icons (".NIC"), resource icons of a module and announced single icons of
+// a library's data, made icons (normal and grey) and their drawing.
 #include <QImage>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 
 #include "gr_internal.h"
 #include "views/vicon_format.h"
+#include "views/vicon_records.h"
+#include "views/vresicons.h"
 #include "w32/path.h"
 #include "w32/resource.h"
 
@@ -211,7 +214,7 @@ QImage ImageOf(TIcon icon) {
     data = reinterpret_cast<const std::uint8_t*>(it->first);
     size = it->second;
   }
-  return Decode(data, size);
+  return Reader(data, size).Tag(0, icf::kSingleTag) ? DecodeSingle(data, size) : Decode(data, size);
 }
 
 }  // namespace
@@ -236,6 +239,18 @@ TIcon ResIconNum(void* module, std::uint32_t id) {
   std::lock_guard<std::mutex> lock(I().mu);
   I().blocks[data] = size;
   return reinterpret_cast<TIcon>(const_cast<void*>(data));
+}
+
+TIcon AnnounceIconRecord(const void* record, std::size_t size) {
+  if (record == nullptr || DecodeSingle(static_cast<const std::uint8_t*>(record), size).isNull()) return nullptr;
+  std::lock_guard<std::mutex> lock(I().mu);
+  I().blocks[record] = size;
+  return reinterpret_cast<TIcon>(const_cast<void*>(record));
+}
+
+void ForgetIconRecord(const void* record) {
+  std::lock_guard<std::mutex> lock(I().mu);
+  I().blocks.erase(record);
 }
 
 TIcon IconFromData(const std::uint8_t* data, std::size_t size) {
@@ -303,6 +318,11 @@ void InitResIconsNum(void* module, std::uint32_t id, TIcon* normal, TIcon* gray)
   const TIcon res = ResIconNum(module, id);
   if (normal) *normal = InitIcon(res);
   if (gray) *gray = InitGrayIcon(res);
+}
+
+void InitMultiResIconNum(void* module, std::uint32_t first, std::span<TIcon* const> icons) {
+  for (std::size_t k = 0; k < icons.size(); ++k)
+    if (icons[k]) *icons[k] = InitResIconNum(module, first + std::uint32_t(k));
 }
 
 void DoneIcon(TIcon& icon) {

@@ -2,6 +2,7 @@
 // flashing, the close and stay-on-top commands, modal runs, and window
 // titles.
 #include "views/vwin.h"
+#include "views/vwin_module.h"
 
 #include <QApplication>
 
@@ -389,6 +390,12 @@ void MessageBeep() {
     return;
   }
   QApplication::beep();
+}
+
+// The module's initialiser: its counter only.
+void Init_() {
+  static int runs = 0;
+  ++runs;
 }
 
 }  // namespace vwin

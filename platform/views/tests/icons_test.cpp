@@ -1,5 +1,6 @@
 // Icons: resource icons embedded by the build's icon converter, made icons
-// in normal and grey form, their pictures, and bad container data.
+// in normal and grey form, their pictures, bad container data, and single
+// icons of a library's data announced as resource icons.
 #include "golden_files.h"
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 #include "views/vgr.h"
 #include "views/vicon_format.h"
+#include "views/vicon_records.h"
+#include "views/vresicons.h"
 #include "views/view.h"
 #include "views/vtest.h"
 
@@ -67,6 +70,25 @@ TEST_F(Icons, EmbeddedResourcesGiveBothForms) {
   EXPECT_EQ(nullptr, normal);
   EXPECT_EQ(nullptr, gray);
   EXPECT_EQ(vgr::itNone, vgr::GetIconType(nullptr));
+}
+
+// The multiple loader makes one icon a slot from consecutive numbers:
+// 1001 and 1002 exist, 1003 does not; a null slot is passed over.
+TEST_F(Icons, MultipleLoaderFillsConsecutiveNumbers) {
+  vgr::TIcon gauge = nullptr, arrow = nullptr, missing = reinterpret_cast<vgr::TIcon>(&gauge);
+  vgr::TIcon* const loaded[] = {&gauge, &arrow, &missing};
+  vgr::InitMultiResIconNum(nullptr, kGauge, loaded);
+  ASSERT_NE(nullptr, gauge);
+  ASSERT_NE(nullptr, arrow);
+  EXPECT_EQ(nullptr, missing);
+  EXPECT_EQ(vgr::itMade, vgr::GetIconType(gauge));
+  vgr::TIcon single = vgr::InitResIconNum(nullptr, kArrow);
+  EXPECT_EQ(*vgr::IconImage(single), *vgr::IconImage(arrow));
+  vgr::TIcon again = nullptr;
+  vgr::TIcon* const gap[] = {nullptr, &again};
+  vgr::InitMultiResIconNum(nullptr, kGauge, gap);
+  EXPECT_EQ(*vgr::IconImage(single), *vgr::IconImage(again));
+  for (vgr::TIcon* i : {&gauge, &arrow, &single, &again}) vgr::DoneIcon(*i);
 }
 
 TEST_F(Icons, PutIconMatchesItsGolden) {
@@ -172,6 +194,83 @@ TEST_F(Icons, FourAndOneBitBlocksUseTheStandardTables) {
     }
     vgr::DoneIcon(icon);
   }
+}
+
+// A 3 x 2 picture: opaque red, white, black on top; transparent, dark
+// grey, light grey below.
+QImage SinglePicture() {
+  QImage img(3, 2, QImage::Format_ARGB32);
+  img.setPixel(0, 0, qRgb(255, 0, 0));
+  img.setPixel(1, 0, qRgb(255, 255, 255));
+  img.setPixel(2, 0, qRgb(0, 0, 0));
+  img.setPixel(0, 1, qRgba(0, 0, 0, 0));
+  img.setPixel(1, 1, qRgb(100, 100, 100));
+  img.setPixel(2, 1, qRgb(200, 200, 200));
+  return img;
+}
+
+TEST_F(Icons, AnnouncedSingleIconsAreResourceIconsUntilForgotten) {
+  struct Case {
+    icf::SingleKind kind;
+    QRgb pixels[6];
+  };
+  const Case cases[] = {
+      // Black and white: luminance from 128 up and transparent pixels are white.
+      {icf::SingleKind::BlackWhite,
+       {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0),
+        qRgb(255, 255, 255)}},
+      // 16 colours: the nearest standard colours, transparency kept by the mask.
+      {icf::SingleKind::Colours16,
+       {qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgba(0, 0, 0, 0), qRgb(128, 128, 128),
+        qRgb(192, 192, 192)}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> record = icf::EncodeSingleIcon(SinglePicture(), c.kind);
+    ASSERT_GE(record.size(), 12u);
+    // The black and white block is the image; before 16 colours it is the mask.
+    EXPECT_EQ(std::string(record.begin(), record.begin() + 8), ".NIC.IBW");
+    EXPECT_EQ(vgr::GetIconType(reinterpret_cast<vgr::TIcon>(const_cast<std::uint8_t*>(record.data()))), vgr::itNone)
+        << "an address is not an icon before it is announced";
+    const vgr::TIcon announced = vgr::AnnounceIconRecord(record.data(), record.size());
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(vgr::GetIconType(announced), vgr::itResource);
+    std::int32_t w = 0, h = 0;
+    vgr::GetIconSize(announced, w, h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    vgr::TIcon made = vgr::InitIcon(announced);
+    ASSERT_NE(made, nullptr);
+    const QImage* img = vgr::IconImage(made);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(img->pixel(i % 3, i / 3), c.pixels[i]) << i;
+    vgr::DoneIcon(made);
+    vgr::ForgetIconRecord(record.data());
+    EXPECT_EQ(vgr::GetIconType(announced), vgr::itNone);
+    EXPECT_EQ(vgr::InitIcon(announced), nullptr);
+  }
+}
+
+TEST_F(Icons, ASingleIconRecordThatIsNotWholeIsNotAnnounced) {
+  const std::vector<std::uint8_t> good = icf::EncodeSingleIcon(SinglePicture(), icf::SingleKind::Colours16);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> spoil;
+  };
+  const Case cases[] = {
+      {"cut in the colour rows", [](std::vector<std::uint8_t>& d) { d.pop_back(); }},
+      {"cut in the mask", [](std::vector<std::uint8_t>& d) { d.resize(13); }},
+      {"cut in a block head", [](std::vector<std::uint8_t>& d) { d.resize(10); }},
+      {"another tag", [](std::vector<std::uint8_t>& d) { d[1] = 'X'; }},
+      {"a colour block of another size", [](std::vector<std::uint8_t>& d) { d[12 + 2 + 4] = 4; }},
+      {"a colour block of another depth", [](std::vector<std::uint8_t>& d) { d[12 + 2 + 3] = '2'; }},
+      {"a width of 0", [](std::vector<std::uint8_t>& d) { d[8] = 0; }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bad = good;
+    c.spoil(bad);
+    EXPECT_EQ(vgr::AnnounceIconRecord(bad.data(), bad.size()), nullptr) << c.what;
+    EXPECT_EQ(vgr::GetIconType(reinterpret_cast<vgr::TIcon>(bad.data())), vgr::itNone) << c.what;
+  }
+  EXPECT_EQ(vgr::AnnounceIconRecord(nullptr, 100), nullptr);
 }
 
 }  // namespace

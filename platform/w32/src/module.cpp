@@ -2,6 +2,7 @@
 #include "w32/module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "w32/codepage.h"
 #include "w32/path.h"
 #include "fail.h"
+#include "module_internal.h"
 
 namespace w32 {
 
@@ -22,6 +24,7 @@ struct Module {
   void* dl = nullptr;
   std::string path;
   int refs = 0;
+  bool registered = false;  // known through detail::RegisterLoadedObject
 };
 
 std::mutex g_mutex;
@@ -186,6 +189,16 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
   }
   ::dlerror();
   void* sym = ::dlsym(dl, name);
+  // A library's own exports only, as a module's export table holds them:
+  // dlsym also finds the names of the libraries it depends on.
+  if (sym && dl != RTLD_DEFAULT) {
+    Dl_info info{};
+    link_map* owner = nullptr;
+    link_map* self = nullptr;
+    if (::dladdr1(sym, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0 ||
+        ::dlinfo(dl, RTLD_DI_LINKMAP, &self) != 0 || owner != self)
+      sym = nullptr;
+  }
   if (!sym) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
@@ -193,16 +206,57 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
   return reinterpret_cast<FARPROC>(sym);
 }
 
+namespace detail {
+
+HMODULE RegisterLoadedObject(const std::string& utf8Path) {
+  void* dl = ::dlopen(utf8Path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_LOCAL);
+  if (!dl) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  std::uintptr_t value = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (auto& [v, m] : g_modules)
+      if (m.dl == dl) value = v;
+    if (value == 0) {
+      value = g_nextModule;
+      g_nextModule += 0x10000;
+      g_modules[value] = Module{dl, utf8Path, 0, true};
+    }
+  }
+  // The object stays as loaded as it was: the handle is valid while it is.
+  ::dlclose(dl);
+  return reinterpret_cast<HMODULE>(value);
+}
+
+}  // namespace detail
+
 BOOL FreeLibrary(HMODULE module) {
   void* dl = nullptr;
+  std::string path;
+  bool last = false;
+  bool registered = false;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_modules.find(reinterpret_cast<std::uintptr_t>(module));
-    if (it == g_modules.end()) return Fail(ERROR_INVALID_HANDLE);
+    // A handle of an object registered without a reference is not freed.
+    if (it == g_modules.end() || it->second.refs <= 0) return Fail(ERROR_INVALID_HANDLE);
     dl = it->second.dl;
-    if (--it->second.refs == 0) g_modules.erase(it);
+    path = it->second.path;
+    last = --it->second.refs == 0;
+    registered = it->second.registered;
+    if (last && !registered) g_modules.erase(it);
   }
   ::dlclose(dl);
+  if (!last || !registered) return 1;
+  // A registered object that stays loaded (a library the program links)
+  // keeps its handle; one that went with this call does not.
+  void* still = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_LOCAL);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_modules.find(reinterpret_cast<std::uintptr_t>(module));
+  if (!still && it != g_modules.end() && it->second.refs == 0) g_modules.erase(it);
+  if (still) ::dlclose(still);
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "w32/codepage.h"
 #include "w32/errors.h"
 #include "w32/module.h"
+#include "module_internal.h"
 
 namespace w32 {
 
@@ -182,9 +183,11 @@ HMODULE ModuleOfAddress(const void* address) {
   if (isProgram) return GetModuleHandleW(nullptr);
   std::u16string wide = Utf8ToUtf16(path);
   if (HMODULE m = GetModuleHandleW(wide.c_str())) return m;
-  // Linked with the program: register it with the module layer once. The
-  // reference is kept, as the library stays loaded anyway.
-  return LoadLibraryW(wide.c_str());
+  // Linked with the program, or a library whose start-up code runs inside
+  // LoadLibrary (its handle is not known yet): registered with the module
+  // layer without a reference, so that the library's one FreeLibrary still
+  // unloads it.
+  return detail::RegisterLoadedObject(path);
 }
 
 HRSRC FindResourceW(HMODULE module, const WCHAR* name, const WCHAR* type) {

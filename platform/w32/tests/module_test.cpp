@@ -9,6 +9,7 @@
 
 #include "qk/cp1250.h"
 #include "w32/codepage.h"
+#include "w32/resource.h"
 
 namespace w32 {
 namespace {
@@ -45,6 +46,38 @@ TEST(Module, ADllNameLoadsTheLibraryFromTheRunDirectory) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_EQ(GetProcAddress(m, "TestPluginAdd"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+extern "C" int TestBaseUnloads();
+extern "C" int TestBaseAnswer();
+
+TEST(Module, ALibraryAnswersOnlyItsOwnExportsAndItsOneFreeLibraryUnloadsIt) {
+  using OwnModuleFn = HMODULE (*)();
+  const int unloadsBefore = TestBaseUnloads();
+  HMODULE m = LoadLibraryA("w32_testdependent.dll");
+  ASSERT_NE(m, nullptr) << GetLastError();
+  // Not the exports of the library it links, which dlsym would also find.
+  EXPECT_EQ(GetProcAddress(m, "TestBaseAnswer"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  auto own = reinterpret_cast<OwnModuleFn>(GetProcAddress(m, "TestDependentOwnModule"));
+  ASSERT_NE(own, nullptr);
+  // The module it found for itself while loading is the one LoadLibrary gave.
+  EXPECT_EQ(own(), m);
+  EXPECT_TRUE(FreeLibrary(m));
+  EXPECT_EQ(TestBaseUnloads(), unloadsBefore + 1) << "the one FreeLibrary unloads the library";
+  EXPECT_EQ(GetModuleHandleA("w32_testdependent.dll"), nullptr);
+
+  // The module of a library the program links: known, and not freed.
+  HMODULE linked = ModuleOfAddress(reinterpret_cast<const void*>(&TestBaseAnswer));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_FALSE(FreeLibrary(linked));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  // Loaded and freed by name, it keeps its handle, as it stays loaded.
+  HMODULE byName = LoadLibraryA("libw32_testbase.so");
+  EXPECT_EQ(byName, linked);
+  EXPECT_TRUE(FreeLibrary(byName));
+  EXPECT_EQ(GetModuleHandleA("libw32_testbase.so"), linked);
+  EXPECT_EQ(TestBaseAnswer(), 7);
 }
 
 TEST(Module, BareNamesAreNotSearchedOnAnyPath) {

@@ -2,6 +2,7 @@
 // scan of a source, compile errors and warnings, stop requests and the
 // progress bar.
 #include "qk_comp/compiler.h"
+#include "qk_comp/module.h"
 #include "qk_vinst/description.h"
 #include "bounded.h"
 #include "block_exit.h"
@@ -420,6 +421,12 @@ void CCompiler::DestroyBar() {
 
 void CCompiler::SetBarPosition(DWORD position) {
   if (qk_main::CProjectManager* pm = qk_main::GetProjectManager()) pm->ProgressBarUpdate(position);
+}
+
+// The module's initialiser: its counter only.
+void Init_() {
+  static int runs = 0;
+  ++runs;
 }
 
 }  // namespace qk_comp

@@ -1,5 +1,6 @@
 // The procedure enumerator and the kind conversions.
 #include "qk_desc/procedures.h"
+#include "qk_desc/module.h"
 
 #include <atomic>
 #include <vector>
@@ -83,6 +84,12 @@ void CProcedureEnumerator::SystemSignature(bool implemented, TDescribeProcedureK
   }
   EnumeratedSignature2(implemented, PEKToPEKSet(kind), sigHigh, signature, namesHigh, names, d, procedure);
   if (d != nullptr) rtbase::StorageFree(d);
+}
+
+// The module's initialiser: its counter only.
+void Init_() {
+  static int runs = 0;
+  ++runs;
 }
 
 }  // namespace qk_desc

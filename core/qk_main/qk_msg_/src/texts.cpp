@@ -1,5 +1,6 @@
 // The runtime text records of qk_msg_.
 #include "qk_msg_/texts.h"
+#include "qk_msg_/module.h"
 
 namespace qk_msg_ {
 
@@ -15,5 +16,11 @@ QK_RECORD(_ARCHIVE_ALARM, "archivovaný a alarmovaný výraz");
 QK_RECORD(_Unnamed, "<beze jména>");
 QK_RECORD(_Color_settings, "Nastavení barev");
 QK_RECORD(_Blink_color_settings, "Nastavení alternativních barev");
+
+// The module's initialiser: its counter only.
+void Init_() {
+  static int runs = 0;
+  ++runs;
+}
 
 }  // namespace qk_msg_

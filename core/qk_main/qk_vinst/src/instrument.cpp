@@ -3,6 +3,7 @@
 // subordinates, the compile messages titled by the instrument's name and
 // the instrument manager in use.
 #include "qk_vinst/instrument.h"
+#include "qk_vinst/module.h"
 
 #include <algorithm>
 
@@ -278,6 +279,12 @@ void CInstrument::AdjustRectToOrigin(view::TRect& rect) {
 view::TRect CInstrument::GetRect(bool raw) {
   if (!raw && (StateFlags & sfInWindow)) return Rect;
   return {Position.x - GetOriginX(), Position.y - GetOriginY(), Rect.w, Rect.h};
+}
+
+// The module's initialiser: its counter only.
+void Init_() {
+  static int runs = 0;
+  ++runs;
 }
 
 }  // namespace qk_vinst

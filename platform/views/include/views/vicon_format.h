@@ -153,7 +153,9 @@ inline std::vector<std::uint8_t> EncodeIcon(const QImage& source) {
 // u16 width and u16 height, then its rows top first: the mask block
 // ".IBW" rows of (width + 7) / 8 bytes (not padded), the colour block
 // ".I04" or ".I08" rows of 4 or 8 bits padded to 2 bytes. The colours are
-// the standard table of the depth.
+// the standard table of the depth. A record whose ".IBW" block is its last
+// is a black and white image: the block's bits are its pixels, in the
+// standard table of depth 1 (0 black, 1 white).
 inline constexpr char kSingleTag[] = ".NIC";
 inline constexpr char kSingleMaskTag[] = ".IBW";
 inline constexpr char kSingleTag4[] = ".I04";
@@ -182,6 +184,76 @@ inline std::uint32_t SingleColourBits(const SingleBlockHead& h) {
 inline std::uint64_t SingleMaskRowBytes(std::uint32_t width) { return (std::uint64_t{width} + 7) / 8; }
 inline std::uint64_t SingleRowBytes(std::uint32_t width, std::uint32_t bits) {
   return (std::uint64_t{width} * bits + 15) / 16 * 2;
+}
+
+// The kinds of single icon the build's converter writes.
+enum class SingleKind { BlackWhite, Colours16 };
+
+// Index of the colour of the 16-colour standard table nearest to c.
+inline std::uint8_t NearestStandard4(QRgb c) {
+  const std::array<QRgb, 256> t = StandardTable(4);
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    const long dr = qRed(c) - qRed(t[i]), dg = qGreen(c) - qGreen(t[i]), db = qBlue(c) - qBlue(t[i]);
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return static_cast<std::uint8_t>(best);
+}
+
+// A single icon of the image: black and white (a pixel of luminance from
+// 128 up, or a transparent one, is white), or 16 colours of the standard
+// table (the nearest) with a mask block when the image has transparent
+// pixels (alpha below 128). Empty for a null image or a side above 65535.
+inline std::vector<std::uint8_t> EncodeSingleIcon(const QImage& source, SingleKind kind) {
+  std::vector<std::uint8_t> out;
+  constexpr int kMaxSingleSide = 0xFFFF;
+  if (source.isNull() || source.width() > kMaxSingleSide || source.height() > kMaxSingleSide) return out;
+  const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+  const int w = argb.width(), h = argb.height();
+  auto putHead = [&](const char* tag) {
+    detail::PutTag(out, tag);
+    out.push_back(static_cast<std::uint8_t>(w & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(w >> 8));
+    out.push_back(static_cast<std::uint8_t>(h & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(h >> 8));
+  };
+  auto transparent = [&](int x, int y) { return qAlpha(argb.pixel(x, y)) < 128; };
+  auto putBits = [&](auto bitOf) {
+    for (int y = 0; y < h; ++y) {
+      std::vector<std::uint8_t> row(SingleMaskRowBytes(static_cast<std::uint32_t>(w)), 0);
+      for (int x = 0; x < w; ++x)
+        if (bitOf(x, y)) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      out.insert(out.end(), row.begin(), row.end());
+    }
+  };
+  detail::PutTag(out, kSingleTag);
+  if (kind == SingleKind::BlackWhite) {
+    putHead(kSingleMaskTag);
+    putBits([&](int x, int y) { return transparent(x, y) || qGray(argb.pixel(x, y)) >= 128; });
+    return out;
+  }
+  bool anyTransparent = false;
+  for (int y = 0; y < h && !anyTransparent; ++y)
+    for (int x = 0; x < w && !anyTransparent; ++x) anyTransparent = transparent(x, y);
+  if (anyTransparent) {
+    putHead(kSingleMaskTag);
+    putBits(transparent);
+  }
+  putHead(kSingleTag4);
+  for (int y = 0; y < h; ++y) {
+    std::vector<std::uint8_t> row(SingleRowBytes(static_cast<std::uint32_t>(w), 4), 0);
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t index = transparent(x, y) ? 0 : NearestStandard4(argb.pixel(x, y));
+      row[x / 2] |= static_cast<std::uint8_t>((x & 1) ? index : index << 4);
+    }
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
 }
 
 }  // namespace icf

@@ -9,7 +9,9 @@
 // binding of its references (RTLD_LAZY).
 //
 // GetProcAddress looks a name up exactly as given, so exported functions
-// must have plain extern "C" names. Export ordinals are not supported.
+// must have plain extern "C" names, and only among the library's own
+// exports (never those of the libraries it links). Export ordinals are not
+// supported.
 #pragma once
 
 #include <string>

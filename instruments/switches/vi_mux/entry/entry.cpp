@@ -1,0 +1,13 @@
+// The entry point of vi_mux: when the library loads, its start-up chain
+// runs, then its icons are set up; when it unloads, they are released.
+// It is linked after the generated icon table of the library (see
+// CMakeLists.txt), so its resources are known when it runs.
+#include "vi_frame/frame.h"
+#include "vi_mux/frame.h"
+#include "vi_mux_/icons.h"
+
+namespace {
+
+const vi_frame::TLibraryEntry g_entry(vi_mux::Init_, vi_mux_::AttachIcons, vi_mux_::DetachIcons);
+
+}  // namespace

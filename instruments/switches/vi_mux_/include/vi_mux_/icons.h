@@ -1,0 +1,52 @@
+// The images and framework icons of vi_mux (namespace vi_mux_): six single
+// icons compiled into the library's data (kImageRecords, made by
+// qk_embed_single_icons), announced as resource icons while the library
+// is loaded and handed to the instrument manager (Images), and the
+// framework icons made from all of them when the library is attached (Icons).
+//
+// Ownership: the library holds and releases the framework icons; the
+// images are its data. Threads: the thread that loads the library and the
+// GUI thread. Errors: an image that is not a whole icon stays null.
+#pragma once
+
+#include <cstddef>
+
+#include "views/vgr.h"
+
+namespace vi_mux_ {
+
+inline constexpr std::size_t kImageCount = 6;
+// The images, in the order the library stores them.
+inline constexpr std::size_t imgMultiplexer40 = 0;    // black and white, 40 x 40
+inline constexpr std::size_t imgDemultiplexer40 = 1;  // black and white, 40 x 40
+inline constexpr std::size_t imgMultiplexer20 = 2;    // black and white, 20 x 20
+inline constexpr std::size_t imgDemultiplexer20 = 3;  // black and white, 20 x 20
+inline constexpr std::size_t imgActive16 = 4;         // 16 colours, 16 x 16
+inline constexpr std::size_t imgInactive16 = 5;       // 16 colours, 16 x 16
+
+// The compiled-in records and their sizes.
+extern const unsigned char* const kImageRecords[kImageCount];
+extern const std::size_t kImageRecordsSize[kImageCount];
+
+extern vgr::TIcon Images[kImageCount];
+
+// The framework icons, one of each image (same indexes).
+inline constexpr std::size_t kIconCount = kImageCount;
+extern vgr::TIcon Icons[kIconCount];
+
+// Run once (vi_frame::FirstRun): the framework's graphics.
+void Init_();
+
+// Attach: sets the image pointers, releases any framework icons held and
+// makes them anew.
+void AttachIcons();
+// Detach: releases the framework icons and clears their pointers; the
+// images are forgotten.
+void DetachIcons();
+
+// The icon work of _INIT_DLL (release and make anew) and _DONE_DLL
+// (release), any number of times in any order.
+void MakeIcons();
+void ReleaseIcons();
+
+}  // namespace vi_mux_
