@@ -214,7 +214,7 @@ void CCellEffectDialog::ReceiveEvent(vcore::TEvent* event) {
   }
   if (event->Kind == vcore::evCommand) {
     const void* from = event->Data;
-    if (event->Code == vcont::ncCheckChanged && (from == &Flat || from == &Raised || from == &Sunken)) {
+    if (event->Code == vcont::ncRadioChanged && (from == &Flat || from == &Raised || from == &Sunken)) {
       if (static_cast<const vcont::CRadioButton*>(from)->Checked()) EffectChosen();
     } else if (event->Code == vcont::ncCheckChanged && (from == &Vertical || from == &Horizontal)) {
       Sample.VerticalLines = Vertical.Checked();
@@ -393,7 +393,7 @@ void CColumnListDialog::ReceiveEvent(vcore::TEvent* event) {
       }
     } else if (from == &Show && event->Code == vcont::ncCheckChanged) {
       SetShown(Current, Show.Checked());
-    } else if (event->Code == vcont::ncCheckChanged && from >= &Widths[0] && from < &Widths[4]) {
+    } else if (event->Code == vcont::ncRadioChanged && from >= &Widths[0] && from < &Widths[4]) {
       if (checked()) {
         item.widthMode = kWidthRadioModes[static_cast<const vcont::CRadioButton*>(from) - &Widths[0]];
         WidthModeShown(item.widthMode);
@@ -403,7 +403,7 @@ void CColumnListDialog::ReceiveEvent(vcore::TEvent* event) {
       const std::string text = UserWidth.Text();
       const DWORD value = rtbase::StrToCard(DWORD(text.size()), text.c_str(), 10, ok);
       if (ok) item.userWidth = std::int32_t(value);
-    } else if (event->Code == vcont::ncCheckChanged && (from == &Left || from == &Center || from == &Right)) {
+    } else if (event->Code == vcont::ncRadioChanged && (from == &Left || from == &Center || from == &Right)) {
       if (checked()) item.textJustify = from == &Right ? kJustifyRight : from == &Center ? kJustifyCenter : kJustifyLeft;
     } else if (from == &Normal && event->Code == vcont::ncCheckChanged) {
       if (Normal.Checked()) {

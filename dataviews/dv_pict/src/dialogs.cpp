@@ -522,7 +522,7 @@ void CSaveBox::ReceiveEvent(vcore::TEvent* event) {
       FollowAspect(false);
       return;
     }
-    if (code == vcont::ncCheckChanged && ShowsDepth) UpdateDither();
+    if (code == vcont::ncRadioChanged && ShowsDepth) UpdateDither();
   }
   vwin::CWindow::ReceiveEvent(event);
 }

@@ -245,7 +245,7 @@ void CCellEffectBox::ReceiveEvent(vcore::TEvent* event) {
   }
   if (event->Kind == vcore::evCommand) {
     const void* from = event->Data;
-    if (event->Code == vcont::ncCheckChanged && (from == &Flat || from == &Raised || from == &Sunken)) {
+    if (event->Code == vcont::ncRadioChanged && (from == &Flat || from == &Raised || from == &Sunken)) {
       EffectChosen();
     } else if (event->Code == vcont::ncCheckChanged && (from == &Vertical || from == &Horizontal)) {
       SyncSample();
@@ -414,7 +414,7 @@ void CColumnListBox::ReceiveEvent(vcore::TEvent* event) {
       if (sel >= 0) SetVisible(std::size_t(sel), (Records[std::size_t(sel)].State & csHidden) != 0);
     } else if (from == &Show && event->Code == vcont::ncCheckChanged) {
       SetVisible(Current, Show.Checked());
-    } else if (event->Code == vcont::ncCheckChanged && from >= &Widths[0] && from < &Widths[kColumnModeCount]) {
+    } else if (event->Code == vcont::ncRadioChanged && from >= &Widths[0] && from < &Widths[kColumnModeCount]) {
       const auto mode = TColumnMode(static_cast<const vcont::CRadioButton*>(from) - &Widths[0]);
       if (static_cast<const vcont::CRadioButton*>(from)->Checked()) {
         r.Mode = mode;
@@ -431,7 +431,7 @@ void CColumnListBox::ReceiveEvent(vcore::TEvent* event) {
       const std::string text = UserWidth.Text();
       const qk::DWORD value = rtbase::StrToCard(qk::DWORD(text.size()), text.c_str(), 10, ok);
       if (ok) r.UserWidth = std::int32_t(value);
-    } else if (event->Code == vcont::ncCheckChanged && (from == &Left || from == &Center || from == &Right)) {
+    } else if (event->Code == vcont::ncRadioChanged && (from == &Left || from == &Center || from == &Right)) {
       if (static_cast<const vcont::CRadioButton*>(from)->Checked())
         r.Align = from == &Right ? alRight : from == &Center ? alCenter : alLeft;
     } else if (from == &DefaultFont && event->Code == vcont::ncCheckChanged) {

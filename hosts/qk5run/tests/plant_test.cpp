@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "../../../platform/views/tests/golden_files.h"
 #include "child_program.h"
 #include "history_rows.h"
+#include "x_display.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
 
@@ -108,7 +110,8 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
   ASSERT_TRUE(qk5run_test::QueryRows(db, "SELECT ELEM_ID, MESSAGE, S_VALUE_N, FINISHED FROM alarms ORDER BY S_UTC", alarms));
   ASSERT_GE(alarms.size(), 1u);
   EXPECT_EQ("alarms.hot_water", alarms[0][0]);
-  EXPECT_EQ("Voda je příliš horká", alarms[0][1]) << "the message as written, in the database's own text";
+  EXPECT_EQ("Teplota vodyVoda je příliš horká", alarms[0][1])
+      << "the section's head and the message, in the database's own text";
   EXPECT_GE(std::stod(alarms[0][2]), 80.0);
   EXPECT_NE("0", alarms[0][3]) << "the first alarm has finished";
 }
@@ -130,9 +133,53 @@ TEST_F(PlantExample, TheSnapshotOfTheLastStepEqualsItsGolden) {
   const QImage picture = vtest::LoadPng(shot.string());
   ASSERT_FALSE(picture.isNull()) << child.Err();
   EXPECT_EQ(560, picture.width());
-  EXPECT_EQ(330, picture.height());
+  EXPECT_EQ(354, picture.height());
   // Texts differ slightly between font builds.
   ExpectGolden("plant_snapshot", picture, 0, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// The plant in a real window on a private X display: the panel opens as a
+// window of the display, and a click of the X test extension on the pump's
+// switch stops the pump, which the log and the window's picture show.
+TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
+  if (!qk5run_test::CXDisplay::Available()) GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
+  qk5run_test::CXDisplay x;
+  ASSERT_TRUE(x.Start()) << x.Error;
+  CHostChild child(folder, {"--stop-after", "12", app.string()}, QK5RUN_PROGRAM,
+                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Display}, {"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: hladina = ").empty(); }))
+      << child.Out() << child.Err();
+  const fs::path before = folder / "before.png", after = folder / "after.png";
+  ASSERT_TRUE(x.Screenshot(before));
+  // The switch lies at 10, 290 (140 x 30) of the operation panel, which
+  // lies 24 points below the top of the window at the display's corner.
+  ASSERT_TRUE(x.Click(80, 24 + 305));
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: čerpadlo zapnuto =  false").empty(); }))
+      << child.Out() << child.Err();
+  // The lamp and the state text follow the pump at the next step.
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] {
+    const std::vector<std::string> levels = Lines(child.Out(), "plant: průtok = ");
+    return !levels.empty() && ValueOf(levels.back()) == 0.0;
+  })) << child.Out();
+  ASSERT_TRUE(x.Screenshot(after));
+  ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+  const QImage a = vtest::LoadPng(before.string()), b = vtest::LoadPng(after.string());
+  ASSERT_FALSE(a.isNull());
+  ASSERT_FALSE(b.isNull());
+  // The window: the operation panel's grey face above the chart.
+  EXPECT_EQ(a.pixel(450, 24 + 25), b.pixel(450, 24 + 25));
+  const QRgb face = a.pixel(450, 24 + 25);
+  EXPECT_TRUE(std::abs(qRed(face) - 192) <= 2 && qGreen(face) == qRed(face) && qBlue(face) == qRed(face))
+      << std::hex << face << " (the light grey of the panel, as the display gives it)";
+  // The lamp (10, 240 of the operation panel) is lit before and dark after.
+  int changed = 0;
+  for (int y = 24 + 244; y < 24 + 276; ++y)
+    for (int xx = 14; xx < 46; ++xx) changed += a.pixel(xx, y) != b.pixel(xx, y);
+  EXPECT_GT(changed, 20) << "the pump's lamp";
 }
 
 }  // namespace

@@ -141,6 +141,17 @@ void CToggleButton::Pressed() {
   Notify(ncCheckChanged);
 }
 
+void CCheckBox::Init(const TRect& rect, const char* text, bool checked) {
+  CToggleButton::Init(rect, text, checked);
+  if (rect.w != 0 || rect.h != 0) return;
+  const bool radio = dynamic_cast<CRadioButton*>(this) != nullptr;
+  const vgr::TGContext* gc = GetPGContext(radio ? gckRadio : gckCheck);
+  const vgr::HFONT font = gc && gc->Font ? gc->Font : vgr::DefaultFont();
+  Rect.w = kCheckMarkSize + kCheckTextGap +
+           vgr::GetTextW2(font, static_cast<std::uint32_t>(text_.size()), text_.data());
+  Rect.h = std::max(kCheckMarkSize, vgr::GetTextD(font));
+}
+
 void CCheckBox::PaintView() {
   vgr::TGContext* gc = UseContext(Held() ? gckCheckPressed : gckCheck);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
@@ -170,7 +181,7 @@ void CRadioButton::Pressed() {
       if (auto* r = dynamic_cast<CRadioButton*>(c); r && r != this) r->SetChecked(false);
   const bool changed = !checked_;
   SetChecked(true);
-  if (changed) Notify(ncCheckChanged);
+  if (changed) Notify(ncRadioChanged);
 }
 
 void CButtonGroup::Init(const TRect& rect, const char* title) {

@@ -53,11 +53,12 @@ class CComboList : public CListBox {
 void CListPane::Init(const TRect& rect) { CView::Init(rect); }
 
 std::int32_t CListPane::ItemHeight() const {
-  if (itemHeight_ > 0) return itemHeight_;
+  if (itemHeight_ > 0 && !FontMinimum) return itemHeight_;
   // The font of the items' context decides the height.
   auto* self = const_cast<CListPane*>(this);
   vgr::TGContext* gc = self->GetPGContext(gckList);
-  return vgr::GetTextD(gc->Font ? gc->Font : vgr::DefaultFont()) + kItemSpacing;
+  const std::int32_t natural = vgr::GetTextD(gc->Font ? gc->Font : vgr::DefaultFont()) + kItemSpacing;
+  return std::max(itemHeight_, natural);
 }
 
 std::int32_t CListPane::AddString(const char* text, vgr::TIcon icon, std::uintptr_t data) {
@@ -68,6 +69,27 @@ std::int32_t CListPane::AddString(const char* text, vgr::TIcon icon, std::uintpt
   items_.push_back(std::move(item));
   InvalidateView();
   return Count() - 1;
+}
+
+std::int32_t CListPane::InsertString(std::int32_t index, const char* text, vgr::TIcon icon, std::uintptr_t data) {
+  if (index < 0 || index > Count()) index = Count();
+  TListItem item;
+  item.Text = text ? text : "";
+  item.Icon = icon;
+  item.Data = data;
+  items_.insert(items_.begin() + index, std::move(item));
+  if (sel_ >= index) ++sel_;
+  InvalidateView();
+  return index;
+}
+
+void CListPane::DeleteIndex(std::int32_t index) {
+  if (index < 0 || index >= Count()) return;
+  items_.erase(items_.begin() + index);
+  if (sel_ == index) sel_ = -1;
+  else if (sel_ > index) --sel_;
+  top_ = std::min(top_, std::max(0, Count() - 1));
+  InvalidateView();
 }
 
 void CListPane::DeleteAll() {
@@ -315,7 +337,7 @@ void CComboBox::CreateComboBox() {
 void CComboBox::NewRect(const TRect& rect) {
   CNodeView::NewRect(rect);
   if (Edit)
-    Edit->NewRect(TRect{0, 0, std::max(0, rect.w - kButtonWidth), rect.h});
+    Edit->NewRect(TRect{0, 0, std::max(0, rect.w - buttonWidth_), rect.h});
 }
 
 void CComboBox::ListUpdated() {
@@ -329,6 +351,25 @@ void CComboBox::ListUpdated() {
 
 std::int32_t CComboBox::AddString(const char* text, vgr::TIcon icon, std::uintptr_t data) {
   return List ? List->AddString(text, icon, data) : -1;
+}
+
+std::int32_t CComboBox::InsertString(std::int32_t index, const char* text, vgr::TIcon icon, std::uintptr_t data) {
+  return List && List->Pane ? List->Pane->InsertString(index, text, icon, data) : -1;
+}
+
+void CComboBox::DeleteIndex(std::int32_t index) {
+  if (List && List->Pane) List->Pane->DeleteIndex(index);
+}
+
+void CComboBox::SetButtonWidth(std::int32_t width) {
+  buttonWidth_ = std::max(0, width);
+  NewRect(Rect);
+  InvalidateView();
+}
+
+void CComboBox::SetTextWidth(std::int32_t width) {
+  textWidth_ = std::max(0, width);
+  InvalidateView();
 }
 
 void CComboBox::DeleteAll() {
@@ -437,7 +478,7 @@ void CComboBox::ReceiveEvent(vcore::TEvent* event) {
   }
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     StopEvent(event);
-    if (event->X() >= Rect.w - kButtonWidth || !Editable()) {
+    if (event->X() >= Rect.w - buttonWidth_ || !Editable()) {
       buttonDown_ = true;
       Drop(!dropped_);
     } else if (Edit) {
@@ -487,7 +528,7 @@ void CComboBox::PaintView() {
   vgr::TGContext* saved = vgr::GetPGraphicsContext();
   vgr::TGContext field = *GetPGContext(gckList);
   vgr::SetGContext(&field);
-  vgr::Rectangle(0, 0, Rect.w - kButtonWidth, Rect.h);
+  vgr::Rectangle(0, 0, Rect.w - buttonWidth_, Rect.h);
   if (!Edit) {
     // A list-only field shows the chosen item with its icon.
     std::int32_t x = kComboFrame + 2;
@@ -500,13 +541,15 @@ void CComboBox::PaintView() {
     }
     ItemText(x, (Rect.h - vgr::GetTextD(vgr::GetGCFont())) / 2, shown_);
   }
-  vgr::TGContext border = *GetPGContext(buttonDown_ ? gckRaisedPressed : gckRaised);
-  vgr::SetGContext(&border);
-  const std::int32_t bx = Rect.w - kButtonWidth;
-  vgr::BorderFrame(bx, 0, kButtonWidth, Rect.h, buttonDown_ ? -1 : 1, vgr::bfFill);
-  border.InkColor = border.TextColor;
-  const std::int32_t cx = bx + kButtonWidth / 2, cy = Rect.h / 2 - 1;
-  for (std::int32_t i = 0; i < 4; ++i) vgr::Line(cx - 3 + i, cy + i, cx + 3 - i, cy + i);
+  if (buttonWidth_ > 0) {
+    vgr::TGContext border = *GetPGContext(buttonDown_ ? gckRaisedPressed : gckRaised);
+    vgr::SetGContext(&border);
+    const std::int32_t bx = Rect.w - buttonWidth_;
+    vgr::BorderFrame(bx, 0, buttonWidth_, Rect.h, buttonDown_ ? -1 : 1, vgr::bfFill);
+    border.InkColor = border.TextColor;
+    const std::int32_t cx = bx + buttonWidth_ / 2, cy = Rect.h / 2 - 1;
+    for (std::int32_t i = 0; i < 4; ++i) vgr::Line(cx - 3 + i, cy + i, cx + 3 - i, cy + i);
+  }
   vgr::TGContext frame = *GetPGContext(gckDropFrame);
   frame.InkColor = frame.BShadow;
   vgr::SetGContext(&frame);

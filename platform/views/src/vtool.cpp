@@ -20,7 +20,27 @@ constexpr std::int32_t kToolRowGap = 2;
 
 void CToolButton::Init(const TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command,
                        const char* help) {
-  CView::Init(rect);
+  Init(rect, icon, greyIcon, nullptr, command, help);
+}
+
+void CToolButton::Init(const TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, const char* text,
+                       std::uint32_t command, const char* help) {
+  TRect r = rect;
+  Text = text ? text : "";
+  if (r.w == 0 && r.h == 0) {
+    std::int32_t iw = 0, ih = 0;
+    if (icon) vgr::GetIconSize(icon, iw, ih);
+    std::int32_t tw = 0, th = 0;
+    if (!Text.empty()) {
+      vgr::TGContext* gc = GetPGContext(vcont::gckToolButton);
+      vgr::HFONT font = gc && gc->Font ? gc->Font : vgr::DefaultFont();
+      tw = vgr::GetTextW2(font, static_cast<std::uint32_t>(Text.size()), Text.data());
+      th = vgr::GetTextD(font);
+    }
+    r.w = iw + tw + (iw && tw ? kIconTextGap : 0) + 2 * kNaturalMargin;
+    r.h = std::max(ih, th) + 2 * kNaturalMargin;
+  }
+  CView::Init(r);
   Icon = icon;
   GreyIcon = greyIcon;
   Command = command;
@@ -84,11 +104,24 @@ void CToolButton::PaintView() {
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   if (in) vgr::BorderFrame(0, 0, Rect.w, Rect.h, -1, 0);
   const vgr::TIcon icon = IsDisabled() ? (GreyIcon ? GreyIcon : nullptr) : Icon;
-  if (!icon) return;
-  std::int32_t w = 0, h = 0;
-  vgr::GetIconSize(icon, w, h);
   const std::int32_t shift = pressed_ ? 1 : 0;
-  vgr::PutIcon((Rect.w - w) / 2 + shift, (Rect.h - h) / 2 + shift, icon);
+  std::int32_t iw = 0, ih = 0;
+  if (icon) {
+    vgr::GetIconSize(icon, iw, ih);
+    vgr::PutIcon((IconX >= 0 ? IconX : (Rect.w - iw) / 2) + shift, (IconY >= 0 ? IconY : (Rect.h - ih) / 2) + shift,
+                 icon);
+  }
+  if (Text.empty()) return;
+  // The context is the paint's own copy: the text goes from its origin
+  // as the top-left corner whatever justification it holds.
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  const vgr::HFONT font = gc->Font ? gc->Font : vgr::DefaultFont();
+  const std::int32_t tw = vgr::GetTextW2(font, static_cast<std::uint32_t>(Text.size()), Text.data());
+  const std::int32_t th = vgr::GetTextD(font);
+  if (IsDisabled()) vgr::SetGCTextColor(gc->BShadow);
+  vgr::SetGCTextJustify(vgr::tjLeft | vgr::tjTop);
+  vgr::OutTextXY2((TextX >= 0 ? TextX : (Rect.w - tw) / 2) + shift, (TextY >= 0 ? TextY : (Rect.h - th) / 2) + shift,
+                  static_cast<std::uint32_t>(Text.size()), Text.data());
 }
 
 // --- CToolBox ------------------------------------------------------------------------------------

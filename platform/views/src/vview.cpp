@@ -452,16 +452,17 @@ qk::BOOL CView::InitGCRect(const TRect& rect) {
   clip = clip.intersected(QRect(px + rect.x, py + rect.y, std::max(0, rect.w), std::max(0, rect.h)));
   if (clip.isEmpty()) return 0;
   vgr::InitDeviceGCRect(&top->image, px, py, clip.x(), clip.y(), clip.width(), clip.height());
-  if (gcDepth_++ == 0) savedGc_ = vgr::GetPGraphicsContext();
+  savedGcs_.push_back(vgr::GetPGraphicsContext());
   vgr::SetGContext(GetPGContext(GCKind));
   if (top->widget) top->widget->update(clip);
   return 1;
 }
 
 void CView::DoneGC() {
-  if (gcDepth_ == 0) return;
+  if (savedGcs_.empty()) return;
   vgr::DoneDeviceGC();
-  if (--gcDepth_ == 0) vgr::SetGContext(savedGc_);
+  vgr::SetGContext(savedGcs_.back());
+  savedGcs_.pop_back();
 }
 
 void CView::InvalidateRect(const TRect& rect) { InvalidateRectEx(rect, ivChildren); }

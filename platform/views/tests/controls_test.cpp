@@ -96,6 +96,7 @@ TEST_F(Controls, ClicksSetTheGroupsAndEnterEndsTheRunWithOk) {
   Dialog d;
   NotifySink sink;
   d.wordsBox.Receiver = &sink;
+  d.wholeText.Receiver = &sink;
   d.scope.SetValue(0x1);
   EXPECT_TRUE(d.fromCursor.Checked());
 
@@ -110,9 +111,12 @@ TEST_F(Controls, ClicksSetTheGroupsAndEnterEndsTheRunWithOk) {
   EXPECT_EQ(0x2u, d.options.GetValue());
   EXPECT_EQ(0x2u, d.scope.GetValue());
   EXPECT_FALSE(d.fromCursor.Checked());
-  ASSERT_EQ(1u, sink.seen.size());
+  // A check box reports 69, a radio button 68.
+  ASSERT_EQ(2u, sink.seen.size());
   EXPECT_EQ(vcont::ncCheckChanged, sink.seen[0].first);
   EXPECT_EQ(&d.wordsBox, sink.seen[0].second);
+  EXPECT_EQ(vcont::ncRadioChanged, sink.seen[1].first);
+  EXPECT_EQ(&d.wholeText, sink.seen[1].second);
 }
 
 TEST_F(Controls, ButtonsAndEscapeEndTheRunWithTheirCommands) {

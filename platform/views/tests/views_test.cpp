@@ -529,6 +529,19 @@ TEST_F(Views, TheWindowPictureShowsWhatWasPainted) {
   vgr::Rectangle(0, 0, 5, 5);
   s.a.DoneGC();
   EXPECT_EQ(0x00FF00u, vtest::WindowImage(&s.win).pixel(s.X(20), s.Y(20)) & 0xFFFFFF);
+  // A paint nested in another (as a flush while the view paints) gives
+  // back the context the outer paint made current, not the view's own.
+  ASSERT_TRUE(s.a.InitGC());
+  vgr::TGContext own = *vgr::GetPGraphicsContext();
+  vgr::SetGContext(&own);
+  ASSERT_TRUE(s.a.InitGC());
+  EXPECT_NE(vgr::GetPGraphicsContext(), &own);
+  s.a.DoneGC();
+  EXPECT_EQ(vgr::GetPGraphicsContext(), &own);
+  vgr::TGContext* before = nullptr;
+  s.a.DoneGC();
+  before = vgr::GetPGraphicsContext();
+  EXPECT_NE(before, &own) << "the outermost DoneGC gives back what was current before it";
   // A hidden view cannot paint.
   EXPECT_FALSE(s.hidden.InitGC());
   // The picture as a whole (the title's text compared tolerantly).

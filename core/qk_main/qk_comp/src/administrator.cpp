@@ -181,6 +181,10 @@ void CInstrumentAdministrator::DisposeEntry(CInstrumentsTreeElem* entry) {
 
 void CInstrumentAdministrator::Init(bool beforeData, bool beforeCode) {
   assert(!beforeData || !beforeCode);
+  if (beforeCode) {
+    AddDataSectionNames();
+    return;
+  }
   if (!beforeData) return;
   for (DWORD i = 0; i < std::size(kBuiltInReceivers); ++i) {
     const char* name = kBuiltInReceivers[i];
@@ -188,6 +192,18 @@ void CInstrumentAdministrator::Init(bool beforeData, bool beforeCode) {
     NewEntry(kInstrumentNameHigh, name, efNameNotOwned | efBuiltIn | (1u << (efSystemClassShift + i)), false);
     ++entries_;
     ++nonInstrumentEntries_;
+  }
+}
+
+void CInstrumentAdministrator::AddDataSectionNames() {
+  if (!PCompiler) return;
+  qk_expr::CIdSection& root = PCompiler->GlobalTree.RootSection;
+  for (DWORD i = 0; i < root.NumberOfElements(); ++i) {
+    auto* section = dynamic_cast<qk_expr::CIdSection*>(root.Slot(i));
+    if (!section || !section->AsDataElementSection()) continue;
+    char name[kInstrumentNameHigh + 1] = "";
+    section->GetId(kInstrumentNameHigh, name);
+    if (name[0] != '\0') AddSectionName(kInstrumentNameHigh, name);
   }
 }
 

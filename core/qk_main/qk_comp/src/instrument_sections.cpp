@@ -752,6 +752,7 @@ void CCompiler::DeallocateData() {
   SetBarPosition(0);
 
   // 7-9: the runtime core, the edit-mode sequencer, the kernel-timed instruments.
+  Administrator.PKernel = nullptr;
   if (PCore) {
     PCore->Done();
     delete PCore;

@@ -35,6 +35,7 @@
 #include "rtbase/str.h"
 #include "views/vcore.h"
 #include "views/vgr.h"
+#include "w32/sync.h"
 
 namespace qk_comp {
 
@@ -191,6 +192,7 @@ bool CCompiler::CompileData(TErrorRecord& error, DWORD mode, qk_expr::CSourceTex
     PCore = new qk_core::CCore;
     PCore->Init(PKernelHost);
     RegisterTimeStepTracker(PKernelHost->Tracker());
+    Administrator.PKernel = PKernelHost;
   } else if (qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager()) {
     // An edit compile: a root sequencer owns the timers, the caller's
     // instrument the module's instruments.
@@ -470,6 +472,27 @@ qk_core::CKernelInstrument* CKernelHost::Instrument(DWORD ordinal) {
 void CKernelHost::StartSystemTiming(qk_core::CCore* core, bool schedulerStarted) {
   if (compiler_.PSystem) compiler_.PSystem->StartTiming(core);
   if (!schedulerStarted && compiler_.PScheduler) compiler_.PScheduler->StartTiming(core);
+}
+
+void CKernelHost::EnterActivationLock() {
+  if (compiler_.PCore) w32::EnterCriticalSection(&compiler_.PCore->ActivationLock);
+}
+
+void CKernelHost::LeaveActivationLock() {
+  if (compiler_.PCore) w32::LeaveCriticalSection(&compiler_.PCore->ActivationLock);
+}
+
+void CKernelHost::WakeUp() {
+  if (compiler_.PCore) compiler_.PCore->WakeUp(false, false, false);
+}
+
+void CKernelHost::ActivateInstrument(INT runtimeIndex, DWORD reasons, bool locked) {
+  if (compiler_.PCore && runtimeIndex >= 0) compiler_.PCore->ActivateInstrument(DWORD(runtimeIndex), reasons, locked);
+}
+
+void CKernelHost::ActivateInstrumentAfter(INT runtimeIndex, DWORD delayMs, DWORD reasons, bool locked) {
+  if (compiler_.PCore && runtimeIndex >= 0)
+    compiler_.PCore->ActivateInstrumentAfter(DWORD(runtimeIndex), delayMs, reasons, locked);
 }
 
 void CTimeStepTracker::TimeStepBegin() {

@@ -125,6 +125,8 @@ void CQKIconButton::Release() {
   TellOwner(this, cmIconButtonReleased);
 }
 
+void CQKIconButton::Fire() { TellOwner(this, Command); }
+
 // --- List and combo boxes ---------------------------------------------------------------------------
 
 void CQKListBox::CreateListBox() {

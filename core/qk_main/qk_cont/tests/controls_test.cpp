@@ -227,7 +227,7 @@ TEST(PanelControls, CountBoxTextMustBeANumber) {
   }
 }
 
-TEST(PanelControls, IconButtonTellsItsOwnerPressAndRelease) {
+TEST(PanelControls, IconButtonTellsItsOwnerPressReleaseAndClick) {
   auto* button = new qk_cont::CQKIconButton;
   button->Init(vcore::TRect{8, 8, 24, 22}, nullptr, nullptr, 7, "");
   EXPECT_TRUE(button->Options & view::ofSelectable);
@@ -236,7 +236,7 @@ TEST(PanelControls, IconButtonTellsItsOwnerPressAndRelease) {
   button->ConvertToAbs(x, y);
   vtest::Click(&h.win, x - h.win.Rect.x, y - h.win.Rect.y);
   EXPECT_EQ(h.body.Broadcasts, (std::vector<std::uint32_t>{qk_cont::cmIconButtonPressed,
-                                                             qk_cont::cmIconButtonReleased}));
+                                                             qk_cont::cmIconButtonReleased, 7}));
 }
 
 }  // namespace

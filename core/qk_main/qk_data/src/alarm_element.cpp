@@ -276,6 +276,12 @@ void CAlarmedExpression::ArchiveTimerText(DWORD high, char* text) const {
   rtbase::StrAssign(high, text, DWORD(s.size()), s.c_str());
 }
 
+const CAlarmedExpression& CAlarmedExpression::HeadsHolder() {
+  CDataElementSection* section = DataSection();
+  auto* container = section ? dynamic_cast<CAlarmedExpression*>(section->CommonContainer) : nullptr;
+  return container ? *container : *this;
+}
+
 DWORD CAlarmedExpression::GetAttributeErrorString(DWORD high, char* msg, TValue& value, INT index, DWORD attribute) {
   if (const DWORD mapped = ArchiveDescriptorAttribute(attribute & ~kAttributeTopBit)) {
     useArchiveDescriptor_ = true;
@@ -283,9 +289,7 @@ DWORD CAlarmedExpression::GetAttributeErrorString(DWORD high, char* msg, TValue&
     useArchiveDescriptor_ = false;
     return r;
   }
-  CDataElementSection* section = DataSection();
-  auto* container = section ? dynamic_cast<CAlarmedExpression*>(section->CommonContainer) : nullptr;
-  const CAlarmedExpression* heads = container ? container : this;
+  const CAlarmedExpression* heads = &HeadsHolder();
   DWORD limit = 0, part = 0;
   if (AlLimitOfAttribute(attribute, limit, part)) {
     if (part == 0) {

@@ -238,6 +238,19 @@ void CTableTreeElem::AppendAlarmRequest(qk_expr::CDataElement* element, DWORD ki
   AlarmWriteQueue.Append(request);
 }
 
+namespace {
+
+// The operator text of an event or a confirmation. The notifier names the
+// logged-in user in place of a missing operator for the receivers that
+// show one; the table keeps what the application raised or confirmed
+// itself without an operator.
+std::string OperatorText(const char* userName) {
+  if (userName == nullptr || userName == qk_main::LoginName) return std::string();
+  return userName;
+}
+
+}  // namespace
+
 void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, void* data) {
   if (kind != qk_expr::denkAlarmEvents && kind != qk_expr::denkAlarm) {
     qk_expr::AssertionFailed("FALSE");
@@ -307,7 +320,7 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
     const DWORD count = std::min<DWORD>(notify.Count, qk_expr::kAlarmEventNotifyMax);
     for (DWORD i = 0; i < count; ++i) {
       const qk_expr::TAlarmEventRecord& r = notify.Events[i];
-      const std::string op = r.UserName ? r.UserName : "";
+      const std::string op = OperatorText(r.UserName);
       if (r.Event == qk_expr::aeSetOff) {
         raise(r.SetOffTime);
         std::string message;
@@ -315,8 +328,9 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
           const bool warning =
               (r.Limit == qk_expr::aeLowWarning || r.Limit == qk_expr::aeHighWarning) &&
               !utilkit::DStrIsEmpty(alarmed->WarningMessage);
-          message = warning ? Text(alarmed->WarningHead) + Text(alarmed->WarningMessage)
-                            : Text(alarmed->Head) + Text(alarmed->Message);
+          const qk_data::CAlarmedExpression& heads = alarmed->HeadsHolder();
+          message = warning ? Text(heads.WarningHead) + Text(alarmed->WarningMessage)
+                            : Text(heads.Head) + Text(alarmed->Message);
         }
         std::string columns = FixedName("S_UTC") + ", " + FixedName("S_UTC_BIAS") + ", " +
                               FixedName("S_DST_BIAS") + ", ";
@@ -356,7 +370,7 @@ void CTableTreeElem::ArchiveAlarm(qk_expr::CDataElement* element, DWORD kind, vo
 
   const auto& confirmation = *static_cast<const qk_expr::TAlarmConfirmationRequest*>(data);
   const bool all = confirmation.Alarm == qk_expr::aeConfirmAll;
-  const std::string op = confirmation.UserName ? confirmation.UserName : "";
+  const std::string op = OperatorText(confirmation.UserName);
   raise(confirmation.TimeStamp);
   std::string sql = "UPDATE " + table + " SET " + FixedName("CONFIRMED") + " = " +
                     code(tiny, all ? kConfirmedAll : kConfirmedOne) + ", " + FixedName("C_UTC") +

@@ -249,6 +249,10 @@ bool CMainProjectManager::BrowserReady() { return NetworkBrowserIsReady(); }
 
 DWORD CMainProjectManager::AfterConfirm() {
   if (Phase == phCompileData) {
+    // The data are compiled, the settings blocks with them: the start line
+    // waits no longer, and stands before anything the application logs
+    // while it is initialised and started (its start-up procedures).
+    WritePendingStartLine();
     // Synchronised local sections are checked against their partners.
     for (DWORD i = 0;; ++i) {
       CProjectElement* e = RunnableAt(i);

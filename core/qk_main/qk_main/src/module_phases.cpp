@@ -53,12 +53,15 @@ bool IsPublishedSection(qk_expr::CIdTreeElem* elem, qk_expr::CDataElementSection
 
 }  // namespace
 
-// A failed phase of the compiler: what it has not reported itself (its
-// error count did not move) is reported from the record, so that no compile
-// fails without a message.
-static DWORD ModulePhaseFailed(CLocalModule* module, qk_comp::CCompiler* compiler, DWORD errorsBefore,
-                            const qk_vinst::TErrorRecord& error) {
-  if (compiler->CompileErrorCount == errorsBefore && module->Manager != nullptr) {
+// A failed phase of the compiler: what it has not reported itself is
+// reported from the record, so that no compile fails without a message.
+// Once the compiler has reported errors of this compile (in this phase or
+// an earlier one, whose errors a later phase refuses to go on with), the
+// record holds only their summary, and the project's own summary counts
+// them: the record is not reported again as one more error.
+static DWORD ModulePhaseFailed(CLocalModule* module, qk_comp::CCompiler* compiler,
+                               const qk_vinst::TErrorRecord& error) {
+  if (compiler->CompileErrorCount == 0 && module->Manager != nullptr) {
     if (error.Message[0] != 0)
       module->Manager->AddCompileError(module, error.SourcePosition, 0, qk_vinst::kErrorTextHigh, error.Name,
                                        qk_vinst::kErrorTextHigh, error.Message);
@@ -99,14 +102,13 @@ DWORD CLocalModule::CompileData() {
   if (result == 0) {
     if (manager != nullptr) manager->ShowPhaseStep(phCompileData, psTranslating, this);
     qk_vinst::TErrorRecord& error = ErrorRecord();
-    const DWORD before = PCompiler->CompileErrorCount;
     if (PCompiler->CompileData(error, kRunDataMode, buffer, nullptr)) {
       // Clients named by host name in the access list get their addresses
       // before the module serves them.
       if (manager != nullptr) manager->GetFQDNsAndRunServers(nullptr, nullptr, PCompiler->SettingsRecord.ClientAccess);
       PublishSections();
     } else {
-      result = ModulePhaseFailed(this, PCompiler, before, error);
+      result = ModulePhaseFailed(this, PCompiler, error);
     }
   }
   return ModuleLoadFailed(this, result);
@@ -129,43 +131,38 @@ DWORD CLocalModule::CompileCode() {
     manager->ShowPhaseStep(phCompileCode, psTranslating, this);
   }
   qk_vinst::TErrorRecord& error = ErrorRecord();
-  const DWORD before = PCompiler->CompileErrorCount;
-  if (!PCompiler->CompileCode(error)) return ModulePhaseFailed(this, PCompiler, before, error);
+  if (!PCompiler->CompileCode(error)) return ModulePhaseFailed(this, PCompiler, error);
   return 0;
 }
 
 DWORD CLocalModule::RemapCode() {
   if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
   qk_vinst::TErrorRecord& error = ErrorRecord();
-  const DWORD before = PCompiler->CompileErrorCount;
-  return PCompiler->RemapCode(error) ? 0 : ModulePhaseFailed(this, PCompiler, before, error);
+  return PCompiler->RemapCode(error) ? 0 : ModulePhaseFailed(this, PCompiler, error);
 }
 
 DWORD CLocalModule::RemapRPC() {
   if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
   qk_vinst::TErrorRecord& error = ErrorRecord();
-  const DWORD before = PCompiler->CompileErrorCount;
-  return PCompiler->RemapRPC(error) ? 0 : ModulePhaseFailed(this, PCompiler, before, error);
+  return PCompiler->RemapRPC(error) ? 0 : ModulePhaseFailed(this, PCompiler, error);
 }
 
 DWORD CLocalModule::Initialize() {
   if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
   qk_vinst::TErrorRecord& error = ErrorRecord();
-  const DWORD before = PCompiler->CompileErrorCount;
-  return PCompiler->Initialize(error) ? 0 : ModulePhaseFailed(this, PCompiler, before, error);
+  return PCompiler->Initialize(error) ? 0 : ModulePhaseFailed(this, PCompiler, error);
 }
 
 DWORD CLocalModule::Run() {
   if (PCompiler == nullptr) return qk_err::ecGenericCompileError;
   qk_vinst::TErrorRecord& error = ErrorRecord();
   error.Message[0] = 0;
-  const DWORD before = PCompiler->CompileErrorCount;
   // A run that does not start would leave the completion poll waiting for
   // ever: it fails the start with its text.
   if (!PCompiler->Run(qk_vinst::kErrorTextHigh, error.Message)) {
     error.SourcePosition = qk_vinst::kNoSourcePosition;
     error.Name[0] = 0;
-    return ModulePhaseFailed(this, PCompiler, before, error);
+    return ModulePhaseFailed(this, PCompiler, error);
   }
   return 0;
 }

@@ -115,6 +115,27 @@ void ForEachDataElement(qk_expr::CIdSection* s, F f) {
   }
 }
 
+// The section's slot of an event of the system table. The table lists the
+// data events as change, timeout, write request, communicated; the
+// section keeps them as timeout, communicated, change, write request, for
+// scalars and then for arrays, each in three value groups.
+constexpr DWORD kFirstScalarDataEvent = 55;
+constexpr DWORD kFirstArrayDataEvent = 67;
+constexpr DWORD kDataEventsOfAShape = 12;
+constexpr DWORD kValueGroups = 3;
+constexpr DWORD kDataEventSlots[] = {qk_expr::seScalarDataChange, qk_expr::seScalarDataTimeout,
+                                     qk_expr::seScalarWriteRequest, qk_expr::seScalarDataCommunicated};
+constexpr DWORD kArrayShift = qk_expr::seArrayDataTimeout - qk_expr::seScalarDataTimeout;
+static_assert(qk_expr::seArrayDataChange - qk_expr::seScalarDataChange == kArrayShift);
+
+// Events 44 to 78.
+DWORD SectionEventSlot(DWORD event) {
+  if (event < kFirstScalarDataEvent) return event - kFirstSectionEvent;
+  const bool array = event >= kFirstArrayDataEvent;
+  const DWORD within = (event - (array ? kFirstArrayDataEvent : kFirstScalarDataEvent)) % kDataEventsOfAShape;
+  return kDataEventSlots[within / kValueGroups] + within % kValueGroups + (array ? kArrayShift : 0);
+}
+
 // The element an argument designates (by reference), null otherwise.
 CDataElement* ElementOfArgument(const qk_def::TValue* arguments, DWORD i, INT* index = nullptr) {
   if (arguments == nullptr) return nullptr;
@@ -247,7 +268,10 @@ bool CScheduler::IdentifyEventProcedure(DWORD nameHigh, const char* name, DWORD 
     if (!IsProcedureAllowed(ReadSection, n, false)) {
       const std::string text = kNotAllowedHead + shown + kNotAllowedTail;
       AddCompileError(-1, DWORD(text.size()), text.c_str());
-    } else if (Text(sigHigh, signature) != entry->Signature) {
+    } else if (!qk_expr::Match2(DWORD(std::strlen(entry->Signature)), entry->Signature, sigHigh, signature,
+                                true)) {
+      // The table's signature is the declared side: its "n" takes any
+      // numeric parameter the application declares.
       const std::string text = kWrongParameters + shown;
       AddCompileError(-1, DWORD(text.size()), text.c_str());
     }
@@ -316,7 +340,8 @@ DWORD CScheduler::GetIdOfNameInternal(qk_expr::CIdSection* section, DWORD instru
   if (PCompiler == nullptr) return qk_expr::kNoHandle;
   if (section == nullptr) {
     qk_expr::CIdSection* s = nullptr;
-    if (!PCompiler->GlobalTree.SearchSectionOfKind(kDataSectionKinds, 0, 0, 0, instrumentHigh, instrumentName, s))
+    // Any section of that name: only a section of data elements is taken.
+    if (!PCompiler->GlobalTree.SearchSectionOfKind(0, 0, 0, 0, instrumentHigh, instrumentName, s))
       return qk_expr::kNoHandle;
     section = s;
   }
@@ -592,7 +617,11 @@ void CScheduler::RemapRPC() {
       else if (event == snOnHistoricalValueRead)
         s->HistoricalValueReadId = id;
       else
-        s->EventMethodIds[event - kFirstSectionEvent] = id;
+        s->EventMethodIds[SectionEventSlot(event)] = id;
+    } else {
+      // An event of the section's own table (an alarm section's limit
+      // events).
+      s->AssignEventMethodId(event, id);
     }
     p->CalledFlag = 1;
   }

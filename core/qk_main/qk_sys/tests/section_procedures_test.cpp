@@ -128,6 +128,36 @@ TEST(SectionProcedures, ReadBoundAndRunByTheirEvents) {
   EXPECT_EQ(3.0, qk_expr::ValueToLongReal(v));
 }
 
+TEST(SectionProcedures, DataEventsTakeAnyNumericParameterAndBindTheSectionsOwnSlots) {
+  // The table's "n" is the declared side: a real or a longint element by
+  // reference matches it; an element by value does not.
+  ProcedureFixture f;
+  auto* plant = f.Read("plant",
+                       "level : real; count : longint; on : boolean;"
+                       " procedure OnScalarNumericalDataChange(var e : real); begin end_procedure;"
+                       " procedure OnScalarNumericalWriteRequest(var e : longint); begin end_procedure;"
+                       " procedure OnScalarLogicalDataChange(e : boolean); begin end_procedure;"
+                       " end_var",
+                       qk_comp::kSectionVar);
+  EXPECT_EQ((std::vector<std::string>{"Špatné parametry systémové procedury: plant.OnScalarLogicalDataChange"_cz}),
+            qk_test::Texts(f.c.Errors));
+  f.sched.RemapRPC();
+  // The section keeps its data events as timeout, communicated, change,
+  // write request; the system table lists them as change, timeout, write
+  // request, communicated.
+  const DWORD shift = f.sched.IdShift;
+  const auto procedureOf = [&](DWORD slot) {
+    const DWORD id = plant->EventMethodIds[slot];
+    return id == qk_expr::kNoHandle ? -1 : INT((id - qk_vinst::kProcedureMethodBase) >> shift);
+  };
+  EXPECT_EQ(0, procedureOf(qk_expr::seScalarDataChange + qk_expr::vgNumerical));
+  EXPECT_EQ(1, procedureOf(qk_expr::seScalarWriteRequest + qk_expr::vgNumerical));
+  EXPECT_EQ(2, procedureOf(qk_expr::seScalarDataChange + qk_expr::vgLogical));
+  for (DWORD slot : {qk_expr::seScalarDataTimeout, qk_expr::seScalarDataCommunicated, qk_expr::seArrayDataChange,
+                     qk_expr::seArrayWriteRequest})
+    EXPECT_EQ(-1, procedureOf(slot + qk_expr::vgNumerical)) << slot;
+}
+
 TEST(SectionProcedures, CompileErrorsWarningAndTheWrittenText) {
   ProcedureFixture f;
   f.Read("plant",

@@ -66,6 +66,10 @@ void ResetMinWindowSizes() { g_minSizes = TMinSizes{}; }
 
 vgr::TGContext* GetPQKGContext(std::uint32_t index) { return vcore::GCArray(index); }
 
+// The runtime's stock contexts are the framework's own here, so both
+// tables are one.
+vgr::TGContext* GetPCWGContext(std::uint32_t index) { return GetPQKGContext(index); }
+
 view::CView* GetViewFromInstr(qk_vinst::CInstrument* instrument) {
   if (!instrument || !(instrument->Options & view::ofInstrument)) return nullptr;
   view::CView* window = instrument->Owner;

@@ -91,7 +91,8 @@ bool CInstrument::RegisterExceptionReceiver(DWORD errHigh, char* errBuf, DWORD m
                                             const char* name, INT& handle) {
   if (!PCompiler) return false;
   DWORD id = 0;
-  const DWORD status = PCompiler->RemapInstrument(module, nameHigh, name, true, this, 0, "", id);
+  // Registered as a receiver of exceptions (activations), not as a call.
+  const DWORD status = PCompiler->RemapInstrument(module, nameHigh, name, false, this, 0, "", id);
   if (status != 0) {
     qk_err::GetErrorMessage(status, errHigh, errBuf);
     return false;

@@ -302,7 +302,11 @@ bool CInstrument::ReadEquAccessLevel(DWORD high, char* err) {
   qk_comp::TACL* acl = nullptr;
   DWORD count = 0;
   if (t.Kind == vtape::tkLBracket) {
-    if (!ReadACL(high, err, acl, count)) return RecoverToSemicolon(high, err);
+    if (!ReadACL(high, err, acl, count)) {
+      // The entries read before the fault are handed out too: none is kept.
+      if (acl) qk_comp::FreeACL(acl, count, PCompiler);
+      return RecoverToSemicolon(high, err);
+    }
   } else {
     DWORD level = 0;
     qk_expr::TExprTreeRecord* tree = nullptr;

@@ -4,6 +4,7 @@
 // selection, visibility and position event procedures, and the bubble help
 // over the view.
 #include "qk_main/project.h"
+#include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/view_events.h"
 #include "views/vgr.h"
@@ -223,11 +224,9 @@ void CInstrument::SetVisible(bool on) {
 namespace {
 
 // The view shown and hidden in the instrument's place: its window when it
-// has one, else its own view.
-view::CView* ShowHideTarget(CInstrument* instrument) {
-  if (instrument->Owner && (instrument->Owner->Options & view::ofOwnerInPlace)) return instrument->Owner;
-  return instrument;
-}
+// runs in one, else its own view (an owner panel, which holds its
+// subordinates in place too, is not the instrument's window).
+view::CView* ShowHideTarget(CInstrument* instrument) { return qk_tool::GetViewFromInstr(instrument); }
 
 }  // namespace
 

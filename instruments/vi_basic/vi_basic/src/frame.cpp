@@ -21,6 +21,12 @@
 #include "vi_meter/meter.h"
 #include "vi_meter/palette.h"
 #include "vi_mlbl/multi_label.h"
+#include "vi_msw/multi_switch.h"
+#include "vi_msw/palette.h"
+#include "vi_sw/switch.h"
+#include "vi_swlbl/switch_label.h"
+#include "vi_tab/palette.h"
+#include "vi_tab/tab_switch.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -62,12 +68,12 @@ const TClassInfo ClassTable[kClassCount] = {
                   vi_chart::MakeChart, vi_chart::MakeChartPalette),
     QK_CLASS_MADE(kwINDICATOR, &vi_basic_::adr_iconIndicator20, &vi_basic_::adr_iconIndicator40, 0x00000201, vi_basic_::htINDICATOR, vi_indic::MakeIndicator, nullptr),
     QK_CLASS_MADE(kwCONTROL, &vi_basic_::adr_iconControl20, &vi_basic_::adr_iconControl40, 0x00000102, vi_basic_::htCONTROL, vi_cont::MakeControl, vi_cont::MakeControlPalette),
-    QK_CLASS(kwSWITCH, &vi_basic_::adr_iconSwitch20, &vi_basic_::adr_iconSwitch40, 0x00000202, vi_basic_::htSWITCH),
-    QK_CLASS(kwMULTI_SWITCH, &vi_basic_::adr_iconMSwitch20, &vi_basic_::adr_iconMSwitch40, 0x01000202, vi_basic_::htMULTI_SWITCH),
+    QK_CLASS_MADE(kwSWITCH, &vi_basic_::adr_iconSwitch20, &vi_basic_::adr_iconSwitch40, 0x00000202, vi_basic_::htSWITCH, vi_sw::MakeSwitch, nullptr),
+    QK_CLASS_MADE(kwMULTI_SWITCH, &vi_basic_::adr_iconMSwitch20, &vi_basic_::adr_iconMSwitch40, 0x01000202, vi_basic_::htMULTI_SWITCH, vi_msw::MakeMultiSwitch, vi_msw::MakeMultiSwitchPalette),
     QK_CLASS_MADE(kwLABEL, &vi_basic_::adr_iconLabel20, &vi_basic_::adr_iconLabel40, 0x00000810, vi_basic_::htLABEL, vi_lbl::MakeLabel, nullptr),
     QK_CLASS_MADE(kwMULTI_LABEL, &vi_basic_::adr_iconMLabel20, &vi_basic_::adr_iconMLabel40, 0x01000201, vi_basic_::htMULTI_LABEL, vi_mlbl::MakeMultiLabel, nullptr),
-    QK_CLASS(kwSWITCH_LABEL, &vi_basic_::adr_iconSwLabel20, &vi_basic_::adr_iconSwLabel40, 0x02000203, vi_basic_::htSWITCH_LABEL),
-    QK_CLASS(kwTAB_SWITCH, &vi_basic_::adr_iconTabSwitch20, &vi_basic_::adr_iconTabSwitch40, 0x01000202, vi_basic_::htTAB_SWITCH),
+    QK_CLASS_MADE(kwSWITCH_LABEL, &vi_basic_::adr_iconSwLabel20, &vi_basic_::adr_iconSwLabel40, 0x02000203, vi_basic_::htSWITCH_LABEL, vi_swlbl::MakeSwitchLabel, nullptr),
+    QK_CLASS_MADE(kwTAB_SWITCH, &vi_basic_::adr_iconTabSwitch20, &vi_basic_::adr_iconTabSwitch40, 0x01000202, vi_basic_::htTAB_SWITCH, vi_tab::MakeTabSwitch, vi_tab::MakeTabSwitchPalette),
 };
 
 #undef QK_CLASS

@@ -58,19 +58,27 @@ void Press(CAnalogControl* c, std::int32_t x, std::int32_t y) {
   vtest::MouseRelease(a.Top, a.X, a.Y);
 }
 
-// The debug lines written since the mark, in order: those expected, and
-// whatever came within a moment after them (receivers are activated by
-// the core after the input).
+// The debug lines of the control's events written since the mark, in
+// order: those expected, and whatever came within a moment after them. The
+// receivers' lines ("heard ...") are left out: the core activates the
+// receivers at its next pass, which may fall into a later mark's window.
 struct TLog {
   CTestHost& Host;
   std::size_t From;
   explicit TLog(CTestHost& host) : Host(host), From(host.DebugLines.size()) {}
   std::vector<std::string> Lines(std::size_t expected) {
-    vi_basic_test::PumpUntil([&] { return Host.DebugLines.size() >= From + expected; }, 5000);
+    vi_basic_test::PumpUntil([&] { return Events().size() >= expected; }, 5000);
     vi_basic_test::PumpUntil([] { return false; }, kSettleMs);
-    return std::vector<std::string>(Host.DebugLines.begin() + long(From), Host.DebugLines.end());
+    return Events();
+  }
+  std::vector<std::string> Events() const {
+    std::vector<std::string> out;
+    for (auto l = Host.DebugLines.begin() + long(From); l != Host.DebugLines.end(); ++l)
+      if (l->rfind(kReceiverLine, 0) != 0) out.push_back(*l);
+    return out;
   }
   static constexpr int kSettleMs = 100;
+  static constexpr char kReceiverLine[] = "heard";
 };
 
 // Runs the events fixture until its first timer step has written what the

@@ -142,7 +142,11 @@ void Report(qk_vinst::CInstrument* meter, const char* text) {
   meter->AddCompileError(-1, Len(text), text);
 }
 
-bool HasMaskDigit(const char* mask) { return std::strpbrk(mask, "#@") != nullptr; }
+// The mask is a bounded string: a full one has no terminator.
+bool HasMaskDigit(const char* mask) {
+  const char* end = mask + rtbase::StrLength(kMaskHigh, mask);
+  return std::find_if(mask, end, [](char c) { return c == '#' || c == '@'; }) != end;
+}
 
 }  // namespace
 
@@ -443,10 +447,13 @@ bool CMeter::ReadColorBlock(DWORD high, char* err, TMeterColors& colors, const c
 
 // mask = string ; it must hold "#" or "@".
 bool CMeter::ReadMask(DWORD high, char* err) {
+  // A longer mask is cut to what the field holds with its terminator (a
+  // string read fills its whole buffer and leaves no terminator when it
+  // is longer).
   char text[kMaskHigh + 1] = "";
   DWORD ref = qk_vinst::kLiteralConst;
   const INT at = INT(GetCurrentTapeReaderOffset());
-  if (!EquEntry(this, high, err, [&] { return ReadString(high, err, true, kMaskHigh, text, ref); })) return false;
+  if (!EquEntry(this, high, err, [&] { return ReadString(high, err, true, kMaskHigh - 1, text, ref); })) return false;
   if (!HasMaskDigit(text)) {
     AddCompileError(at, qk_err::High(qk_err_::_Incorrect_mask_format), qk_err_::_Incorrect_mask_format);
     return true;

@@ -218,6 +218,13 @@ TEST(MeterHost, SectionsAreReadWithTheirClampsAndMessages) {
     EXPECT_EQ(r.Meter->Mode, c.Mode) << c.Body;
   }
   {
+    // A mask longer than the field is cut to its 63 characters.
+    const std::string mask(70, '#');
+    TRead r(("mode = text_display; mask = '" + mask + "';").c_str());
+    ASSERT_NE(r.Meter, nullptr);
+    EXPECT_EQ(std::string(r.Meter->Mask), mask.substr(0, vi_meter::kMaskHigh));
+  }
+  {
     TRead r("low_limit = -5; high_limit = 500; range_from = 10; range_to = 90; colors; ink = lred; end_colors;");
     ASSERT_NE(r.Meter, nullptr);
     EXPECT_EQ(r.Meter->LowLimit, 10.0);

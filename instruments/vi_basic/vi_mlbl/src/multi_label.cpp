@@ -94,6 +94,8 @@ CMultiLabel::CMultiLabel() {
 
 CMultiLabel::~CMultiLabel() { Reset(); }
 
+vgr::TIcon CMultiLabel::ShownItemIcon() const { return ItemIcon != nullptr ? ItemIcon : DefaultIcon(); }
+
 void CMultiLabel::Reset() {
   for (qk_expr::TExprTreeRecord** e : {&BlinkExpr, &XExpr, &YExpr})
     if (*e != nullptr) FreeExpression(*e);
@@ -243,6 +245,10 @@ bool CMultiLabel::ReadEntry(DWORD high, char* err, const char* word, vgr::HFONT&
 
 bool CMultiLabel::ReadItem(DWORD high, char* err, vgr::HFONT& font) {
   auto* item = utilkit::StorageNew<CMultiLabelItem>();
+  if (ItemIcon != nullptr) {
+    item->Icon = ItemIcon;
+    item->Size = IconSize(ItemIcon);
+  }
   const auto fail = [&] {
     DisposeItem(item, true);
     return false;
@@ -333,7 +339,7 @@ void CMultiLabel::CalcItemSizes(const view::TRect& rect) {
     CurrentSize = static_cast<CMultiLabelItem*>(Items.first)->Size;
     ContentSize = CurrentSize;
   } else {
-    const qk_vinst::TPoint icon = IconSize(DefaultIcon());
+    const qk_vinst::TPoint icon = IconSize(ShownItemIcon());
     r.w = icon.x + 2 * a;
     r.h = icon.y + 2 * a;
   }
@@ -602,8 +608,8 @@ void CMultiLabel::PaintView() {
   vi_indic::CPaintContext context;
   vgr::SetGCPaperColor(CurrentColors[vi_lbl::lcPaper]);
   if (!Transparent || TransparencyDisabled()) vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  const qk_vinst::TPoint icon = IconSize(DefaultIcon());
-  vgr::PutIcon((Rect.w - icon.x) / 2 + PaintOffset.x, (Rect.h - icon.y) / 2 + PaintOffset.y, DefaultIcon());
+  const qk_vinst::TPoint icon = IconSize(ShownItemIcon());
+  vgr::PutIcon((Rect.w - icon.x) / 2 + PaintOffset.x, (Rect.h - icon.y) / 2 + PaintOffset.y, ShownItemIcon());
 }
 
 void CMultiLabel::PaintItem(CMultiLabelItem* item) {

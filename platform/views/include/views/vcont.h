@@ -50,7 +50,8 @@ enum : std::uint32_t {
   ncHBarTracked = 65,      // ... while its thumb is dragged
   ncVBarMoved = 66,        // a vertical value bar moved (press, keys)
   ncVBarTracked = 67,      // ... while its thumb is dragged
-  ncCheckChanged = 69,     // a check box or radio button changed its state
+  ncRadioChanged = 68,     // a radio button changed its state
+  ncCheckChanged = 69,     // a check box or toggle button changed its state
   ncTextChanged = 70,      // an edit text was confirmed or changed
   ncStepUp = 71,           // a count box stepped up
   ncStepDown = 72,         // a count box stepped down
@@ -152,14 +153,18 @@ class CToggleButton : public CControl {
 };
 
 // A check box: a square with a cross when checked and the text beside it
-// (contexts 22 and 23).
+// (contexts 22 and 23). Made on an empty rectangle (width and height 0) it
+// takes its natural size: the square, the gap and the text in the font of
+// its context 22 across, the taller of the square and a text line down.
 class CCheckBox : public CToggleButton {
  public:
+  void Init(const TRect& rect, const char* text, bool checked = false);
   void PaintView() override;
 };
 
-// A radio button: pressing it checks it and unchecks the other radio
-// buttons of its owner.
+// A radio button: pressing it checks it, unchecks the other radio buttons
+// of its owner and sends ncRadioChanged (contexts 20 and 21; the natural
+// size as a check box's, in the font of context 20).
 class CRadioButton : public CCheckBox {
  public:
   void PaintView() override;
@@ -419,6 +424,12 @@ class CListPane : public CControl {
   void PaintView() override;
   // Appends an item; gives its index.
   std::int32_t AddString(const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
+  // Inserts an item before index (at the end for an index beyond the
+  // items); gives its index. The selection stays on its item.
+  std::int32_t InsertString(std::int32_t index, const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
+  // Removes an item (nothing for an index out of range); the selection
+  // stays on its item, none when that was the one removed.
+  void DeleteIndex(std::int32_t index);
   void DeleteAll();
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   const TListItem* Item(std::int32_t index) const;
@@ -434,6 +445,9 @@ class CListPane : public CControl {
   std::int32_t Top() const { return top_; }
   // A single click confirms too (a drop-down list).
   bool ClickConfirms = false;
+  // An item height set below what the items' font needs gives the font's
+  // (a tab list).
+  bool FontMinimum = false;
 
  private:
   void MoveSel(std::int32_t index, bool confirm);
@@ -494,9 +508,20 @@ class CComboBox : public view::CNodeView {
   // Told after the items changed: the field shows the selected item again.
   virtual void ListUpdated();
   std::int32_t AddString(const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
+  // As the list pane's (call ListUpdated afterwards).
+  std::int32_t InsertString(std::int32_t index, const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
+  void DeleteIndex(std::int32_t index);
   void DeleteAll();
   std::int32_t Count() const;
   std::int32_t GetSel() const;
+  // The width of the button at the field's right edge (kButtonWidth; 0: a
+  // box without a button, whose whole face is the field) and the width its
+  // owner gives the field's text (0: none given); the box keeps the latter
+  // for its owner's layout.
+  void SetButtonWidth(std::int32_t width);
+  std::int32_t ButtonWidth() const { return buttonWidth_; }
+  void SetTextWidth(std::int32_t width);
+  std::int32_t TextWidth() const { return textWidth_; }
   // Selects an item and shows its text in the field (no notification).
   void SetSel(std::int32_t index);
   // The field's text (CP1250).
@@ -517,15 +542,20 @@ class CComboBox : public view::CNodeView {
   bool ListMouse(vcore::TEvent* event);
   std::uint32_t style_ = 0x10001;
   std::uint32_t dropLines_ = 8;
+  std::int32_t buttonWidth_ = kButtonWidth;
+  std::int32_t textWidth_ = 0;
   bool dropped_ = false;
   bool buttonDown_ = false;
   std::string shown_;  // the text of a list-only field
 };
 
 // A vertical list of tabs: items with an icon and a title, one selected;
-// a press selects (ncSelectionMoved), a double click or Enter confirms.
+// a press selects (ncSelectionMoved), a double click or Enter confirms. An
+// item height below what its font needs gives the font's, as a tab row's
+// height does.
 class CTabListBox : public CListPane {
  public:
+  CTabListBox() { FontMinimum = true; }
   void PaintView() override;
 };
 

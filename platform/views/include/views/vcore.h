@@ -2,6 +2,7 @@
 // framework's event queue, paths, settings roots and the clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -116,6 +117,7 @@ bool EventPresent();
 // when there is one and it is for the window given or for a view inside
 // that window.
 bool CheckEvent(const view::CEventHandler* window, TEvent& event);
+std::size_t EventQueueLength();  // the number of events waiting
 
 // --- Application state ---------------------------------------------------
 // A host asks the program to end (a close request, a signal): nothing ends

@@ -7,7 +7,12 @@
 // extended. A tool check box swaps its checked state before it sends. The
 // tool box enables, disables, checks and unchecks its buttons by command.
 // Buttons paint with the contexts of kinds 24 (up) and 25 (pressed or
-// checked); a disabled button shows its grey icon.
+// checked); a disabled button shows its grey icon (and its text in the
+// context's bottom shadow colour). A button may show a text in the
+// context's font and text colour beside or instead of its icon; icon and
+// text stand at their origins, or centred where an origin is -1. A button
+// initialised on an empty rectangle takes its natural size: its icon and
+// its text side by side with a margin around them.
 //
 // Ownership: the tool box owns the buttons it makes (AddTool, AddCheck)
 // and deletes them with itself; views given to AddView stay their
@@ -28,6 +33,9 @@ using vcore::TRect;
 class CToolButton : public vcont::CControl {
  public:
   void Init(const TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help);
+  // The same with a text (CP1250; null or "" for none).
+  void Init(const TRect& rect, vgr::TIcon icon, vgr::TIcon greyIcon, const char* text, std::uint32_t command,
+            const char* help);
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
   // The pressed look (a left press); Release ends it.
@@ -42,6 +50,14 @@ class CToolButton : public vcont::CControl {
   std::uint32_t Command = 0;
   vgr::TIcon Icon = nullptr;
   vgr::TIcon GreyIcon = nullptr;
+  std::string Text;  // CP1250
+  // Where the icon's and the text's top-left corners lie (-1: centred).
+  std::int32_t IconX = -1, IconY = -1;
+  std::int32_t TextX = -1, TextY = -1;
+  // The margin of the natural size around icon and text, and the gap
+  // between them.
+  static constexpr std::int32_t kNaturalMargin = 4;
+  static constexpr std::int32_t kIconTextGap = 4;
 
  protected:
   bool checked_ = false;

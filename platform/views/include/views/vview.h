@@ -238,8 +238,10 @@ class CView : public CEventHandler {
  private:
   friend class CNodeView;
   std::uint64_t serial_;
-  vgr::TGContext* savedGc_ = nullptr;
-  int gcDepth_ = 0;
+  // The context that was current at each open InitGC, innermost last:
+  // DoneGC makes it current again, so a paint nested in another (a flush
+  // while the view paints) leaves the outer paint's context in force.
+  std::vector<vgr::TGContext*> savedGcs_;
 };
 
 class CNodeView : public CView {

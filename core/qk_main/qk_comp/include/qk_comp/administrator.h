@@ -218,6 +218,9 @@ class CInstrumentAdministrator {
  protected:
   CInstrumentsTreeElem* NewEntry(DWORD high, const char* name, DWORD flags, bool owned);
   void DisposeEntry(CInstrumentsTreeElem* entry);
+  // The names of the module's named data sections, from the engine's
+  // global identifiers.
+  void AddDataSectionNames();
   void ActivateChain(CInstrumentsTreeElem* entry, DWORD reasons, DWORD delayMs, bool locked);
   TInstrumentRecord* RecordOf(qk_vinst::CInstrument* instrument, CInstrumentsTreeElem*& entry);
   void GiveReceiver(DWORD high, char* name, qk_vinst::CInstrument*& receiver);

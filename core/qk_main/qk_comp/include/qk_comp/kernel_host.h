@@ -5,7 +5,9 @@
 // services give for the rest (settings, file path, the step's time
 // variables, the project manager's state, the run event, busy box); and
 // the compiler's time-step tracker, which brackets every time step of the
-// kernel with the scheduler's step begin and end.
+// kernel with the scheduler's step begin and end. It is also the kernel
+// side of the administrator's exception delivery: the activations that
+// instruments ask for their receivers go into the kernel's queue.
 //
 // Ownership: the compiler owns its kernel host, the host owns the
 // adapters and the tracker; neither owns the instruments nor the
@@ -18,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "qk_comp/administrator.h"
 #include "qk_core/communicator.h"
 #include "qk_core/host.h"
 
@@ -45,7 +48,7 @@ class CTimeStepTracker : public qk_core::CTimeStepTracker {
   const std::atomic<DWORD>& stepCounter_;
 };
 
-class CKernelHost : public qk_core::CCoreHost {
+class CKernelHost : public qk_core::CCoreHost, public IActivationKernel {
  public:
   CKernelHost(CCompiler& compiler, qk_core::CCoreHost& services);
   ~CKernelHost() override;
@@ -82,6 +85,13 @@ class CKernelHost : public qk_core::CCoreHost {
 
   // The tracker the compiler registers with its kernel.
   CTimeStepTracker* Tracker() { return &tracker_; }
+
+  // Exception delivery into the compiler's kernel (nothing without one).
+  void EnterActivationLock() override;
+  void LeaveActivationLock() override;
+  void WakeUp() override;
+  void ActivateInstrument(INT runtimeIndex, DWORD reasons, bool locked) override;
+  void ActivateInstrumentAfter(INT runtimeIndex, DWORD delayMs, DWORD reasons, bool locked) override;
 
  private:
   CCompiler& compiler_;

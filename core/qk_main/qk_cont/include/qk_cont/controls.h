@@ -67,6 +67,9 @@ class CQKIconButton : public vtool::CToolButton {
   // command cmIconButtonPressed (cmIconButtonReleased).
   void Press() override;
   void Release() override;
+  // A click sends the button's command to its owner view (kind 0x2000),
+  // not into the window as a tool box's button does.
+  void Fire() override;
 };
 
 class CQKRadioButton : public vcont::CRadioButton {

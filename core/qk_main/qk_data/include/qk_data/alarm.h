@@ -286,6 +286,10 @@ class CAlarmedExpression : public CArchivedExpression {
   bool IsChained(DWORD chain) override;
   void SetChainNext(DWORD chain, CDataElement* next) override;
   bool GetChainNext(DWORD chain, CDataElement*& next) override;
+  // The element whose head and warning head the texts of this element
+  // begin with: the section's common settings, where the section's head is
+  // given, or this element itself.
+  const CAlarmedExpression& HeadsHolder();
   DWORD GetAttributeErrorString(DWORD high, char* msg, qk_def::TValue& value, INT index, DWORD attribute) override;
   DWORD SetAttributeErrorString(DWORD high, char* msg, const qk_def::TValue& value, INT index,
                                 DWORD attribute) override;

@@ -42,6 +42,9 @@ void ResetMinWindowSizes();
 // The stock graphics context of an index (0 to 35), the default context
 // above.
 vgr::TGContext* GetPQKGContext(std::uint32_t index);
+// The framework's predefined context of a kind (the one its controls of
+// that kind paint with, 24 the tabs'), the default context above 35.
+vgr::TGContext* GetPCWGContext(std::uint32_t index);
 
 // The view an instrument is shown by: null for null or for a view that is
 // not an instrument; the window that holds it when the instrument runs in

@@ -111,6 +111,9 @@ class CMultiLabel : public qk_vinst::CInstrument {
   BYTE ExplicitSize = 1;
   INT OnIndexId = -1;
   INT OnIndexOutputId = -1;
+  // The icon a new item starts with and the one shown without items
+  // (null: the multi_label's own); a derived class sets it.
+  vgr::TIcon ItemIcon = nullptr;
 
   // --- The base's operations it overrides, in slot order --------------------------------
   void Done() override;
@@ -153,19 +156,25 @@ class CMultiLabel : public qk_vinst::CInstrument {
   void ShowAgain();
   // Moves the view to (x, y) from the base origin.
   void MoveTo(INT x, INT y);
-
- private:
-  void Reset();
-  bool ReadEntry(DWORD high, char* err, const char* word, vgr::HFONT& font);
+  // "= x, y ;" or "= x, y, width, height ;" of `position`, and one
+  // `item` block after its word (the item appended to the list).
   bool ReadOwnPosition(DWORD high, char* err, view::TRect& rect);
   bool ReadItem(DWORD high, char* err, vgr::HFONT& font);
+  // Restores every default (constructor, ReadSelf, Done).
+  void Reset();
+  // ItemIcon, or the multi_label's own icon.
+  vgr::TIcon ShownItemIcon() const;
+  // The item the inspector's item group describes (null: an empty one).
+  CMultiLabelItem* describedItem_ = nullptr;
+
+ private:
+  bool ReadEntry(DWORD high, char* err, const char* word, vgr::HFONT& font);
   bool ReadItemEntry(DWORD high, char* err, const char* word, CMultiLabelItem* item, vgr::HFONT& font);
   // A position expression's value as a whole number; false when it is
   // not a finite number that a coordinate holds.
   bool Coordinate(qk_expr::TExprTreeRecord* expression, INT fallback, INT& out);
   void RunProcedure(DWORD id, qk_def::TValue* arguments);
   vi_indic::CLineFonts fonts_;
-  CMultiLabelItem* describedItem_ = nullptr;
   vlist::CList* describedLines_ = nullptr;
   vlist::CListElem* describedLine_ = nullptr;
 };

@@ -1,0 +1,107 @@
+// The multi_switch's palette page: its seven pictures are the faces as the
+// switch paints them (the pictures the library ships, kept equal to the
+// painting here), and the page made through the instrument manager offers
+// them with their captions, shows each from its JPEG resource at its
+// natural size and configures a dropped switch as the chosen face.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <string>
+
+#include "golden_files.h"
+#include "painted_window.h"
+#include "palette_page.h"
+#include "section_compiler.h"
+#include "vi_basic/frame.h"
+#include "vi_basic_/strings.h"
+#include "vi_msw/multi_switch.h"
+#include "vi_msw/palette.h"
+#include "views/vcore.h"
+
+namespace multi_switch_palette_tests {
+namespace {
+
+using vi_basic_test::TPaintedScene;
+using vi_msw::CMultiSwitch;
+
+std::string PicturePath(qk::DWORD i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "multi_switch%02u", unsigned(i + 1));
+  return vi_basic_test::PalettePicture(name);
+}
+
+TEST(MultiSwitchPalette, PicturesAreTheFacesAsTheSwitchPaintsThem) {
+  (void)view::Init_();
+  vcore::InitStockContexts();
+  for (qk::DWORD i = 0; i < vi_msw::kPaletteVariants; ++i) {
+    auto* s = new CMultiSwitch;
+    ASSERT_TRUE(vi_msw::ConfigurePaletteVariant(i, s));
+    EXPECT_FALSE(vi_msw::ConfigurePaletteVariant(i, s)) << "a switch with items stays as it is";
+    TPaintedScene scene(s->Rect.w, s->Rect.h);
+    scene.Window.Register(s);
+    const QImage picture = scene.Repainted();
+    scene.Window.Forget(s);
+    qk_vinst::DestroyInstrument(s);
+    ExpectGoldenAt(PicturePath(i), picture, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+  }
+}
+
+class MultiSwitchPalettePage : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(page.Make(vi_basic::kwMULTI_SWITCH)) << page.Error; }
+  vi_basic_test::TPalettePage page;
+};
+
+TEST_F(MultiSwitchPalettePage, OffersSevenFacesWithTheirCaptionsAndPictures) {
+  auto* view = dynamic_cast<vi_msw::CMultiSwitchThumbnailView*>(page.Page->View());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ElemCount(), vi_msw::kPaletteVariants);
+  qk::INT w = 0, h = 0;
+  page.Page->GetThumbnailSize(w, h);
+  EXPECT_EQ(w, vi_basic::kPaletteThumbnailSize);
+  EXPECT_EQ(h, vi_basic::kPaletteThumbnailSize);
+  char text[256];
+  view->GetElemText(0, sizeof text - 1, text);
+  EXPECT_STREQ(text, vi_basic_::_MSwitchPalette1);
+  view->GetElemText(6, sizeof text - 1, text);
+  EXPECT_STREQ(text, vi_basic_::_MSwitchPalette7);
+  view->GetElemText(7, sizeof text - 1, text);
+  EXPECT_STREQ(text, "");
+  for (qk::INT i = 0; i < qk::INT(vi_msw::kPaletteVariants); ++i) {
+    EXPECT_EQ(view->GetElemClassHandle(i), page.Handle) << i;
+    vi_basic_test::ExpectElementShowsPicture(view, i, PicturePath(qk::DWORD(i)));
+  }
+}
+
+TEST_F(MultiSwitchPalettePage, ADroppedSwitchBecomesTheSelectedFaceAtItsPlace) {
+  qk::DWORD flags = 0;
+  auto* s = dynamic_cast<CMultiSwitch*>(page.Manager->MakeInstrument(page.Handle, nullptr, flags));
+  ASSERT_NE(s, nullptr);
+  s->Rect.x = 30;
+  s->Rect.y = 40;
+  page.Page->SetSelIndex(int(vi_msw::mdComboBox));
+  char message[256] = "";
+  EXPECT_TRUE(page.Page->FillInstrumentWithSelectedData(sizeof message - 1, message, s));
+  EXPECT_EQ(s->Mode, vi_msw::mdComboBox);
+  EXPECT_EQ(s->ItemCount, 4u);
+  EXPECT_STREQ(s->ItemAt(4)->Text, "item 4");
+  EXPECT_EQ(s->Rect.x, 30);
+  EXPECT_EQ(s->Rect.y, 40);
+  EXPECT_EQ(s->Rect.w, std::max(vi_msw::kPaletteListWidth, s->WidestItem));
+  EXPECT_EQ(s->Rect.h, std::max(vi_msw::kPaletteListHeight, s->ItemHeight));
+  ASSERT_NE(s->List, nullptr);
+  EXPECT_EQ(s->List->Count(), 4);
+  qk_vinst::DestroyInstrument(s);
+  // The menu bar takes two items.
+  s = dynamic_cast<CMultiSwitch*>(page.Manager->MakeInstrument(page.Handle, nullptr, flags));
+  ASSERT_NE(s, nullptr);
+  page.Page->SetSelIndex(int(vi_msw::mdMenuBar));
+  EXPECT_TRUE(page.Page->FillInstrumentWithSelectedData(sizeof message - 1, message, s));
+  EXPECT_EQ(s->ItemCount, 2u);
+  qk_vinst::DestroyInstrument(s);
+}
+
+}  // namespace
+}  // namespace multi_switch_palette_tests
