@@ -455,6 +455,8 @@ bool CheckEvent(const view::CEventHandler* window, TEvent& event) {
   for (const view::CView* owner = v ? v->Owner : nullptr; owner; owner = owner->Owner)
     if (owner == window) return true;
   return false;
+}
+
 std::size_t EventQueueLength() {
   auto& s = view::S();
   std::lock_guard<std::mutex> lock(s.mu);
