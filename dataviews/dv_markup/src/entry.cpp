@@ -1,11 +1,11 @@
 // The HTML library's DataView entry points (exported under C names for the
 // DataView registry), its run-once module start, the load and unload hooks
-// of the library, and the run-once guard of the status line and dialogs
-// module.
+// of the library.
 #include <cstring>
 
 #include "dbgcon/dbgcon.h"
 #include "dv_markup/compiler.h"
+#include "dv_markup/statusline.h"
 #include "dv_markup/texts.h"
 #include "dv_markup/viewer.h"
 #include "dv_note/textview.h"
@@ -20,14 +20,6 @@
 #include "views/vtool.h"
 #include "w32/module.h"
 #include "w32/resource.h"
-
-namespace dv_markupd {
-namespace {
-std::uint32_t initCount = 0;
-}
-// The status line and dialogs module: its start.
-void Init_() { ++initCount; }
-}  // namespace dv_markupd
 
 namespace dv_markup {
 

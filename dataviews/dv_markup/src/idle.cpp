@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "dv_markup/statusline.h"
 #include "dv_markup/texts.h"
 #include "dv_markup/viewer.h"
 #include "dv_pict/imageview.h"
@@ -23,14 +24,9 @@ constexpr std::uint32_t kTypeIdChars = 4;
 constexpr std::uint32_t kOpenMessageHigh = 31;
 }  // namespace
 
-void CHTMLViewer::ShowStatus(const std::string& text) { StatusText = text; }
-
-void CHTMLViewer::ReceiveEvent(vcore::TEvent* event) {
-  if (event && event->Kind == vcore::evException && IdleWork()) {
-    view::CEventHandler::StopEvent(event);
-    return;
-  }
-  vdata::CDataView::ReceiveEvent(event);
+void CHTMLViewer::ShowStatus(const std::string& text) {
+  StatusText = text;
+  if (StatusBar) StatusBar->SetText(text);
 }
 
 bool CHTMLViewer::IdleWork() {

@@ -32,7 +32,6 @@ constexpr std::int32_t kFooterGap = 10;
 // The element of the view state that marks a window-less paint into an
 // ancestor (the background picture is then not tiled).
 constexpr std::uint32_t kNoWallpaperState = view::sfPrinting;
-constexpr std::int32_t kNoNextPrintY = 0x7FFFFFFF;
 }  // namespace
 
 struct CHTMLViewer::TPaint {
@@ -103,6 +102,7 @@ void CHTMLViewer::PaintBackground(const vgr::TColor* colors) {
 
 void CHTMLViewer::PaintHeaderFooter() {
   const vgr::HFONT previous = vgr::GetGCFont();
+  const std::uint32_t justify = vgr::GetGCTextJustify();
   vgr::SetGCFont(PrintFont ? PrintFont : vgr::MenuFont());
   vgr::SetGCTextJustify(vgr::tjLeft | vgr::tjTop);
   const char* left = Title[0] ? Title.data() : DocumentURL.data();
@@ -123,6 +123,7 @@ void CHTMLViewer::PaintHeaderFooter() {
                             ":" + minutes;
   vgr::OutTextXY(Rect.w - MarginX, Rect.h - MarginY + kFooterGap, 0xFFFF, stamp.c_str());
   vgr::SetGCFont(previous);
+  vgr::SetGCTextJustify(justify);
 }
 
 void CHTMLViewer::PaintView() {
@@ -142,7 +143,7 @@ void CHTMLViewer::PaintView() {
     if (HideDocument && State == stFormatting) view::RegisterException(this);
     return;
   }
-  NextPrintY = static_cast<std::uint32_t>(kNoNextPrintY);
+  NextPrintY = kNoPrintPage;
   vgr::SetGCTextColor(t.colors[ciText]);
   if (printing) {
     t.top = MarginY;
@@ -305,13 +306,16 @@ void CHTMLViewer::OutputRun(TPaint& t, CLineListElem* line, std::uint32_t end, s
     if (SelStart > t.runStart) from += vgr::GetTextW2(t.display, SelStart - t.runStart, run);
     std::int32_t to = xEnd;
     if (SelEnd + 1 < end) to = t.runX + vgr::GetTextW2(t.display, SelEnd + 1 - t.runStart, run);
-    vgr::TGContext* gc = GetPGContext(GCKind);
+    // The context in force may be the view's own: its write mode and
+    // paper are kept before the highlight changes them.
+    const std::uint32_t mode = vgr::GetGCWriteMode();
+    const vgr::TColor paper = vgr::GetGCPaperColor();
     vgr::SetGCWriteMode(vgr::wmXor);
     vgr::SetGCSolidPaper(true);
     vgr::SetGCPaperColor(kWhite);
     vgr::Rectangle(from, lineTop, to - from, line->Ascent + line->Descent);
-    vgr::SetGCWriteMode(gc ? gc->WriteMode : vgr::wmPaint);
-    SetPaper(gc ? gc->PaperColor : t.colors[ciPaper]);
+    vgr::SetGCWriteMode(mode);
+    SetPaper(paper);
   }
   (void)count;
 }

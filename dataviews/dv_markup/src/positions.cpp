@@ -275,10 +275,58 @@ void CHTMLViewer::NewLogPos(vdata::TLogCoord pos) {
 void CHTMLViewer::NewRect(const vcore::TRect& rect) {
   const std::int32_t oldWidth = Rect.w;
   vdata::CDataView::NewRect(rect);
-  if (!ImageMode && rect.w != oldWidth) {
+  if (ImageMode) return;
+  if (rect.w != oldWidth) {
     const bool printing = DocPrinting || (view::CView::State & view::sfPrinting);
     FormatDocument(printing, rect.w);
   }
+  PlaceActivityView();
+}
+
+// --- Printing -------------------------------------------------------------------------------------
+
+void CHTMLViewer::SetDocumentPrinting(bool printing) {
+  vdata::CDataView::SetDocumentPrinting(printing);
+  vgr::TColor& paper = Settings.UseDefaultColors ? Settings.Colors[ciPaper] : Settings.DocColors[ciPaper];
+  if (printing) {
+    if (!PrintFont) {
+      PrintFont = vgr::GetFont(vgr::TFontInfo{vgr::ffTimes, vgr::fsNormal, kPrintFontSize});
+      if (!PrintFont) PrintFont = vgr::MenuFont();
+    }
+    SavedPaper = paper;
+    paper = kPrintPaper;
+    PrintMarginY = vgr::GetTextD(PrintFont) + kPrintHeaderGap;
+    MarginX = PrintMarginX;
+    MarginY = PrintMarginY;
+    NextPrintY = 0;
+    PrintPage = 1;
+  } else {
+    paper = SavedPaper;
+    MarginX = ScreenMarginX;
+    MarginY = ScreenMarginY;
+    // A width of 1 makes the screen width a change: the layout comes back.
+    const vcore::TRect rect = Rect;
+    Rect.w = 1;
+    NewRect(rect);
+  }
+  if (ImageMode && ImageView) {
+    vcore::TRect r = ImageView->Rect;
+    r.x = MarginX;
+    r.y = MarginY;
+    ImageView->NewRect(r);
+  }
+}
+
+bool CHTMLViewer::NextPrintLogPos(vdata::TLogCoord& pos) {
+  vdata::TLogCoord probe = pos;
+  if (!vdata::CDataView::NextPrintLogPos(probe) || NextPrintY == kNoPrintPage) return false;
+  // A line taller than the page would start every page again: the next
+  // page then follows this one.
+  const std::int64_t next = NextPrintY > static_cast<std::uint32_t>(pos.y)
+                                ? std::int64_t{NextPrintY}
+                                : std::int64_t{pos.y} + std::max(1, LogSize.y);
+  pos.y = static_cast<std::int32_t>(std::min<std::int64_t>(next, kMaxDocumentPos));
+  return true;
 }
 
 }  // namespace dv_markup

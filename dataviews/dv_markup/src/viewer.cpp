@@ -218,7 +218,7 @@ bool CHTMLViewer::Init(const vcore::TRect& rect) {
   PeerHandler = nullptr;
   LinkHandler = nullptr;
   vdata::CDataView::Init(rect);
-  // The view's pop-up menu is built by the menus module.
+  InitPopUpMenu();
   SourceView = new dv_note::CTextView;
   SourceView->Init(rect);
   // The image component that shows image documents and the one that holds
@@ -260,6 +260,8 @@ void CHTMLViewer::Done() {
   Fonts.Done();
   if (Font && Font != vgr::DefaultFont()) vgr::ReleaseFont(Font);
   Font = vgr::DefaultFont();
+  if (PrintFont && PrintFont != vgr::MenuFont()) vgr::ReleaseFont(PrintFont);
+  PrintFont = nullptr;
   vdata::CDataView::Done();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../../../platform/views/tests/golden_files.h"
+#include "page_window_fixture.h"
 #include "dv_markup/texts.h"
 #include "dv_markup/viewer.h"
 #include "dv_note/textview.h"
@@ -31,47 +32,11 @@ const char kXbm[] =
     "#define f_width 8\n#define f_height 8\nstatic char f_bits[] = {\n"
     "0xff, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xff};\n";
 
-class Documents : public ::testing::Test {
+class Documents : public PageWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    const std::string home = ::testing::TempDir() + "qk_dv_markup_docs_" + std::to_string(::getpid());
-    setenv("QK_HOME", home.c_str(), 1);
-    ASSERT_TRUE(view::Init_());
-    vdata::Init_();
-    vdata::DataViewBase->Scan(QK_RUN_DIR);
-  }
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("qk_dv_markup_pages_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (win_) {
-      win_->Done();
-      delete win_;
-      win_ = nullptr;
-    } else if (v_) {
-      vdata::DoneDataView(reinterpret_cast<vdata::CDataView*&>(v_));
-    }
-    v_ = nullptr;
-    fs::remove_all(dir_);
-  }
-  std::string Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return (dir_ / name).string();
-  }
   CHTMLViewer* Viewer() {
     if (!v_) v_ = dynamic_cast<CHTMLViewer*>(vdata::DataViewBase->InitDataView(".HTM"));
     return v_;
-  }
-  // Sends a viewer without a window the idle events until it rests.
-  static void Settle(CHTMLViewer* v) {
-    for (int i = 0; i < 100000 && (v->State != stIdle || v->HideDocument); ++i) {
-      vcore::TEvent e;
-      e.Kind = vcore::evException;
-      v->ReceiveEvent(&e);
-    }
-    ASSERT_EQ(stIdle, v->State);
   }
   bool OpenFile(CHTMLViewer* v, const std::string& path) {
     char err[128] = {};
@@ -82,10 +47,6 @@ class Documents : public ::testing::Test {
     return s;
   }
 
-  fs::path dir_;
-  CHTMLViewer* v_ = nullptr;
-  vwin::CWindow* win_ = nullptr;
-  view::CBackground bg_;
 };
 
 TEST_F(Documents, TheRegistryListsTheViewerAndMakesIt) {

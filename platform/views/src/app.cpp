@@ -440,6 +440,23 @@ bool EventPresent() {
   return !s.events.empty();
 }
 
+bool CheckEvent(const view::CEventHandler* window, TEvent& event) {
+  auto& s = view::S();
+  {
+    std::lock_guard<std::mutex> lock(s.mu);
+    if (s.events.empty()) return false;
+    event = s.events.front();
+  }
+  if (!window || !event.Target) return false;
+  if (event.Target == window) return true;
+  // A view's event belongs to the window that holds the view (a handler
+  // that ends takes its queued events with it, so the target lives).
+  const auto* v = dynamic_cast<const view::CView*>(event.Target);
+  for (const view::CView* owner = v ? v->Owner : nullptr; owner; owner = owner->Owner)
+    if (owner == window) return true;
+  return false;
+}
+
 std::size_t EventQueueLength() {
   auto& s = view::S();
   std::lock_guard<std::mutex> lock(s.mu);

@@ -14,6 +14,7 @@
 #include "qk/cp1250.h"
 #include "views/vdlg.h"
 #include "views/view.h"
+#include "views/vview.h"
 #include "w32/errors.h"
 #include "w32/sync.h"
 #include "w32/thread.h"
@@ -235,6 +236,38 @@ TEST_F(Loop, WaitForEventTakesQueuedEvents) {
   EXPECT_FALSE(h.WaitForEvent(ev, 50));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
   EXPECT_EQ(1, delivered);
+}
+
+TEST_F(Loop, CheckEventLooksAtTheNextEventOfAWindowWithoutTakingIt) {
+  view::CNodeView window, other;
+  window.Init(vcore::TRect{0, 0, 100, 100});
+  other.Init(vcore::TRect{0, 0, 100, 100});
+  view::CNodeView inner;
+  inner.Init(vcore::TRect{0, 0, 50, 50});
+  view::CView leafView;
+  view::CView* leaf = &leafView;
+  leaf->Init(vcore::TRect{0, 0, 10, 10});
+  inner.Register(leaf);
+  window.Register(&inner);
+  vcore::TEvent ev;
+  EXPECT_FALSE(vcore::CheckEvent(&window, ev));  // nothing queued
+  leaf->MakeEvent(vcore::evKeyRepeat, 1);
+  // A view two levels down belongs to the window, not to another one.
+  ASSERT_TRUE(vcore::CheckEvent(&window, ev));
+  EXPECT_EQ(vcore::evKeyRepeat, ev.Kind);
+  EXPECT_EQ(leaf, ev.Target);
+  EXPECT_FALSE(vcore::CheckEvent(&other, ev));
+  EXPECT_FALSE(vcore::CheckEvent(nullptr, ev));
+  // It is still there to be taken.
+  ASSERT_TRUE(vcore::PeekEventQueue(ev));
+  EXPECT_EQ(1u, ev.Code);
+  window.MakeEvent(vcore::evCommand, 2);
+  EXPECT_TRUE(vcore::CheckEvent(&window, ev));
+  EXPECT_EQ(2u, ev.Code);
+  ASSERT_TRUE(vcore::PeekEventQueue(ev));
+  EXPECT_FALSE(vcore::EventPresent());
+  window.Done();
+  other.Done();
 }
 
 TEST_F(Loop, IdleEventsArriveBetweenMessages) {

@@ -41,6 +41,13 @@ class CTextView;
 namespace dv_mkupc {
 class CHTMLCompiler;
 }
+namespace dv_markupd {
+class CHTMLStatusLine;
+class CHTMLActivityView;
+}
+namespace vtool {
+class CToolBox;
+}
 
 namespace dv_markup {
 
@@ -147,6 +154,23 @@ using TFaceList = std::array<std::array<char, vgr::kFaceNameSize>, kFaceListCoun
 
 // States (State, ResumeState).
 enum : std::uint32_t { stIdle = 1, stStarting = 2, stCompiling = 3, stLoading = 4, stFormatting = 5 };
+// The viewer's commands (the framework's own: vdata::cm...).
+enum : std::uint32_t {
+  cmFind = 224,
+  cmFindNext = 226,
+  cmLinkFollowed = 1101,
+  cmEditSource = 1102,
+  cmStop = 1103,
+  cmBack = 1104,
+  cmFontUp = 1105,
+  cmFontDown = 1106,
+  cmFontNormal = 1107,
+  cmReload = 1108,
+  cmSettings = 1109,
+  cmHistory = 1110,
+  cmGoToHistory = 1111,
+  cmAbout = 1113,
+};
 // CommandEnabling bits.
 enum : std::uint32_t {
   ceFindNext = 1u << 0,
@@ -158,9 +182,17 @@ enum : std::uint32_t {
   ceHistory = 1u << 6,
 };
 inline constexpr std::uint32_t kInitialCommands = 0x3F;
+// The command surfaces have not been set from CommandEnabling yet.
+inline constexpr std::uint32_t kNoEnablingApplied = 0xFFFFFFFF;
+// Every enabling bit.
+inline constexpr std::uint32_t kAllCommands = 0x7F;
 inline constexpr std::uint32_t kInitialFindOptions = 0x94;
 inline constexpr std::uint32_t kNoSearch = 0xFFFFFFFF;
 inline constexpr std::uint32_t kNoPrintPage = 0x7FFFFFFF;
+// Printing: the header's font size, the gap under it, the paper.
+inline constexpr std::uint32_t kPrintFontSize = 9;
+inline constexpr std::int32_t kPrintHeaderGap = 10;
+inline constexpr vgr::TColor kPrintPaper = 0xFFFFFF;
 // The command a peer handler gets when the viewer ends.
 inline constexpr std::uint32_t cmViewerDone = 602;
 // The base's view option this viewer sets, the option it takes out of the
@@ -201,6 +233,11 @@ class CHTMLViewer : public vdata::CDataView {
   void CalcLogSize(std::int32_t width, std::int32_t height, vdata::TLogCoord& size) override;
   // Limits y to the document, moves the embedded objects with the shift.
   void NewLogPos(vdata::TLogCoord pos) override;
+  // Printing: white paper, the print margins and the page header's font;
+  // at the end the screen's paper, margins and layout come back.
+  void SetDocumentPrinting(bool printing) override;
+  // The next page starts at the first line the page could not hold.
+  bool NextPrintLogPos(vdata::TLogCoord& pos) override;
   // Documents: the source text lives in SourceView; everything shown is
   // compiled from it.
   void CopyData(vdata::CDataView* source) override;
@@ -219,6 +256,28 @@ class CHTMLViewer : public vdata::CDataView {
   bool DataSaved() override;
   bool AbleOpen(std::uint32_t high, const char* id) override;
   void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+
+  // --- The viewer's own window --------------------------------------------------------------
+  // Each friend view is built once (null when it exists already); all
+  // managed commands start disabled. DoneFriendWinViews ends them.
+  view::CMenuBar* InitFriendMenu() override;
+  view::CView* InitFriendToolBox() override;
+  view::CView* InitFriendStatusBar() override;
+  void DoneFriendWinViews() override;
+  // Applies CommandEnabling to the tool box, the menu bar and the pop-up
+  // menu.
+  void FitBars();
+  // The selection highlight on (copy enabled) and off.
+  void EnableXOR();
+  void DisableXOR();
+  // Paints the selection highlight alone.
+  void PaintXOR();
+  // Searches FindText in [from, FindTo): the start and length of the match.
+  bool FindNext(std::uint32_t from, std::uint32_t& start, std::uint32_t& length);
+  // The plain text of [start, start + count), CR LF at line and paragraph
+  // ends, in a storage block the caller frees (null for count 0); gives
+  // its length.
+  std::uint32_t CopyText(std::uint32_t start, std::uint32_t count, std::uint8_t*& buffer);
 
   // --- Added operations ---------------------------------------------------------------------
   // A new viewer showing this one's document (owned by the caller).
@@ -361,9 +420,9 @@ class CHTMLViewer : public vdata::CDataView {
   view::CEventHandler* PeerHandler = nullptr;
   view::CEventHandler* LinkHandler = nullptr;
   view::CMenuBar* MenuBar = nullptr;
-  view::CView* ToolBox = nullptr;
-  view::CView* StatusBar = nullptr;
-  view::CView* ActivityView = nullptr;
+  vtool::CToolBox* ToolBox = nullptr;
+  dv_markupd::CHTMLStatusLine* StatusBar = nullptr;
+  dv_markupd::CHTMLActivityView* ActivityView = nullptr;
   std::uint32_t CommandEnabling = kInitialCommands;
   std::uint32_t ResumeState = 0;
   std::uint32_t State = 0;
@@ -449,6 +508,38 @@ class CHTMLViewer : public vdata::CDataView {
   void FormatBatch();
   // The status line's text (when there is a status line).
   void ShowStatus(const std::string& text);
+  // Events (the idle branch is IdleWork).
+  void CommandEvent(vcore::TEvent* event);
+  void KeyEvent(vcore::TEvent* event);
+  // Applies a scrolling key; false for a key that is not one.
+  bool KeyMove(std::uint32_t code);
+  void PointerMove(vcore::TEvent* event);
+  void ButtonPress(vcore::TEvent* event);
+  void ShowLink(vcore::TEvent* event, const std::string& url);
+  void FontCommand(std::uint32_t command);
+  // Back (1104) and a history entry (1111).
+  void GoBack(bool addToBack);
+  void CopySelection();
+  // An embedded object under the point (hit) and the URL it leads to
+  // (true when there is one).
+  bool HitObject(std::int32_t x, std::int32_t y, bool& hit, std::string& url);
+  dv_markupb::CAnchorTreeElem* LinkAt(std::uint32_t offset);
+  // The text offset under a point of the view.
+  bool OffsetAt(std::int32_t x, std::int32_t y, std::uint32_t& offset, std::uint32_t& beyondEnd);
+  // Runs the drag from a press at (x, y) on anchor; gives the offset last
+  // found under the pointer (kNoOffset: none).
+  std::uint32_t DragSelect(std::int32_t x, std::int32_t y, std::uint32_t anchor);
+  void AutoScroll(std::int32_t x, std::int32_t y);
+  void UpdateSelection(std::uint32_t anchor, std::uint32_t previous, std::uint32_t p, bool found, bool beyondEnd,
+                       bool moved);
+  // Toggles the highlight of the characters first .. last.
+  void XORRange(std::uint32_t first, std::uint32_t last);
+  // Find next: the search from FindFrom and its outcome on the view.
+  void FindAgain();
+  // Extends the base's pop-up menu with the Options and Document menus.
+  void InitPopUpMenu();
+  // The activity view at the right end of the tool box.
+  void PlaceActivityView();
   // Painting.
   struct TPaint;
   void PaintBackground(const vgr::TColor* colors);
@@ -462,6 +553,8 @@ class CHTMLViewer : public vdata::CDataView {
   // Parents being formatted for a nested paragraph (bounded, so that a
   // chain of parents cannot recurse without end).
   std::uint32_t parentDepth_ = 0;
+  // The enabling the command surfaces show (FitBars).
+  std::uint32_t appliedEnabling_ = kNoEnablingApplied;
 };
 
 // The embedded record: id, version, the settings record, top offset and

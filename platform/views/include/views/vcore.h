@@ -113,6 +113,10 @@ struct TEvent {
 // the loop is left. Thread-safe.
 bool PeekEventQueue(TEvent& event);  // takes the next event; FALSE when none
 bool EventPresent();
+// Looks at the next queued event without taking it: TRUE, and the event,
+// when there is one and it is for the window given or for a view inside
+// that window.
+bool CheckEvent(const view::CEventHandler* window, TEvent& event);
 std::size_t EventQueueLength();  // the number of events waiting
 
 // --- Application state ---------------------------------------------------
