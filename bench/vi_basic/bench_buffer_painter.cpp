@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "headless_framework.h"
 #include "painted_window.h"
 #include "ratio.h"
 #include "vi_basic/buffer_painter.h"
@@ -137,16 +138,7 @@ TFlow& Flow(int values) {
   return *f;
 }
 
-int StartFramework() {
-  ::setenv("QK_HEADLESS", "1", 0);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  return view::Init_() ? 1 : 0;
-}
-
-int Framework() {
-  static const int started = StartFramework();
-  return started;
-}
+int Framework() { return vi_basic_bench::StartHeadlessFramework() ? 1 : 0; }
 
 void BM_PainterFullPaint(benchmark::State& state) {
   Framework();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "headless_framework.h"
 #include "painted_window.h"
 #include "ratio.h"
 #include "utilkit/storage_new.h"
@@ -112,15 +113,8 @@ struct TChartPanel {
   }
 };
 
-int StartFramework() {
-  ::setenv("QK_HEADLESS", "1", 0);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  return view::Init_() ? 1 : 0;
-}
-
 TChartPanel& Panel(qk::DWORD mode) {
-  static const int started = StartFramework();
-  (void)started;
+  (void)vi_basic_bench::StartHeadlessFramework();
   // Each lives as long as the framework.
   static TChartPanel* flow = new TChartPanel(vi_meter::mdFlowGraph);
   static TChartPanel* sweep = new TChartPanel(vi_meter::mdSweepGraph);

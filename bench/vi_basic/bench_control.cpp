@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "headless_framework.h"
 #include "painted_window.h"
 #include "ratio.h"
 #include "vi_cont/control.h"
@@ -103,15 +104,8 @@ struct TPanel {
   }
 };
 
-int StartFramework() {
-  ::setenv("QK_HEADLESS", "1", 0);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  return view::Init_() ? 1 : 0;
-}
-
 TPanel& Panel() {
-  static const int started = StartFramework();
-  (void)started;
+  (void)vi_basic_bench::StartHeadlessFramework();
   static TPanel* panel = new TPanel;  // lives as long as the framework
   return *panel;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_framework.h"
 #include "painted_window.h"
 #include "ratio.h"
 #include "vi_msw/multi_switch.h"
@@ -160,22 +161,14 @@ struct TTabGrid {
   }
 };
 
-int StartFramework() {
-  ::setenv("QK_HEADLESS", "1", 0);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  return view::Init_() ? 1 : 0;
-}
-
 TPanel& Panel() {
-  static const int started = StartFramework();
-  (void)started;
+  (void)vi_basic_bench::StartHeadlessFramework();
   static TPanel* panel = new TPanel;  // lives as long as the framework
   return *panel;
 }
 
 TTabGrid& Tabs() {
-  static const int started = StartFramework();
-  (void)started;
+  (void)vi_basic_bench::StartHeadlessFramework();
   static TTabGrid* grid = new TTabGrid;  // lives as long as the framework
   return *grid;
 }

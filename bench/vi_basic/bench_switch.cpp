@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "headless_framework.h"
 #include "painted_window.h"
 #include "ratio.h"
 #include "vi_basic/shared.h"
@@ -33,16 +34,7 @@ constexpr int kGap = 4;
 
 QColor Q(vgr::TColor c) { return QColor(vgr::GetRed(c), vgr::GetGreen(c), vgr::GetBlue(c)); }
 
-int StartFramework() {
-  ::setenv("QK_HEADLESS", "1", 0);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  return view::Init_() ? 1 : 0;
-}
-
-int Framework() {
-  static const int started = StartFramework();
-  return started;
-}
+int Framework() { return vi_basic_bench::StartHeadlessFramework() ? 1 : 0; }
 
 // An icon as the framework draws it, for the reference to blit.
 QImage SwitchIcon(vgr::TIcon icon) {

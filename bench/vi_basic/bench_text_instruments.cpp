@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_framework.h"
 #include "painted_window.h"
 #include "ratio.h"
 #include "vi_indic/indicator.h"
@@ -37,16 +38,7 @@ constexpr int kGap = 4;
 
 QColor Q(vgr::TColor c) { return QColor(vgr::GetRed(c), vgr::GetGreen(c), vgr::GetBlue(c)); }
 
-int StartFramework() {
-  ::setenv("QK_HEADLESS", "1", 0);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  return view::Init_() ? 1 : 0;
-}
-
-int Framework() {
-  static const int started = StartFramework();
-  return started;
-}
+int Framework() { return vi_basic_bench::StartHeadlessFramework() ? 1 : 0; }
 
 // The owner the instruments report to: they show a new look only with one.
 struct TOwner {
