@@ -143,7 +143,7 @@ void CSplitPane::ReceiveEvent(vcore::TEvent* event) {
   // Mouse positions come in the pane's own coordinates, which stay put
   // while the frame moves.
   const std::int32_t along = vertical_ ? event->X() : event->Y;
-  if (event->Kind == vcore::evMouseDown && (event->Modifiers() & vcore::mkShift)) {
+  if (event->Kind == vcore::evMouseDown && (event->Modifiers() & vcore::kcShift)) {
     vcore::TEvent command;
     command.Kind = vcore::evBroadcast;
     command.Code = kCmSplitShiftPressed;

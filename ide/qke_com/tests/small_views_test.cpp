@@ -159,9 +159,9 @@ TEST_F(SmallViews, AShiftPressOnASplitterSendsItsCommandToTheReceiverOrTheOwner)
   host.body.Register(&vertical);
   std::int32_t x = 3, y = 3;
   host.At(vertical, x, y);
-  vtest::MousePress(&host.win, x, y, vcore::mbLeft, vcore::mkShift);
+  vtest::MousePress(&host.win, x, y, vcore::mbLeft, vcore::kcShift);
   EXPECT_TRUE(host.body.XorRects().empty()) << "no drag frame";
-  vtest::MouseRelease(&host.win, x, y, vcore::mbLeft, vcore::mkShift);
+  vtest::MouseRelease(&host.win, x, y, vcore::mbLeft, vcore::kcShift);
   ASSERT_EQ(1u, recorder.seen.size()) << "the release of a press that started no drag sends nothing";
   EXPECT_EQ(qke_view::kCmSplitShiftPressed, recorder.seen[0].first);
   EXPECT_EQ(&vertical, recorder.seen[0].second);
@@ -182,7 +182,7 @@ TEST_F(SmallViews, AShiftPressOnASplitterSendsItsCommandToTheReceiverOrTheOwner)
   node.Register(&horizontal);
   x = 3, y = 3;
   host.At(horizontal, x, y);
-  vtest::Click(&host.win, x, y, vcore::mbLeft, vcore::mkShift);
+  vtest::Click(&host.win, x, y, vcore::mbLeft, vcore::kcShift);
   ASSERT_EQ(1u, node.codes.size());
   EXPECT_EQ(qke_view::kCmSplitShiftPressed, node.codes[0]);
   horizontal.Done();

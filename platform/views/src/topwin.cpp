@@ -41,23 +41,15 @@ std::uint8_t Buttons(Qt::MouseButtons b) {
   return r;
 }
 
-std::uint16_t Modifiers(Qt::KeyboardModifiers m) {
-  std::uint16_t r = 0;
-  if (m & Qt::ShiftModifier) r |= vcore::mkShift;
-  if (m & Qt::ControlModifier) r |= vcore::mkCtrl;
-  if (m & Qt::AltModifier) r |= vcore::mkAlt;
-  return r;
-}
-
 void MouseEvent(CView* top, std::uint32_t kind, const QPointF& pos, std::uint8_t buttons, bool doubleClick,
-                std::uint16_t modifiers) {
+                Qt::KeyboardModifiers modifiers) {
   if (!top || !Alive(top)) return;
   vcore::TEvent ev;
   ev.Kind = kind;
   ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(pos.x()));
   ev.Y = static_cast<std::int32_t>(pos.y());
   ev.Info = buttons | (doubleClick ? static_cast<std::uint32_t>(buttons) << 8 : 0) |
-            static_cast<std::uint32_t>(modifiers) << 16;
+            vcore::ModifiersFromQt(static_cast<std::uint32_t>(modifiers.toInt()));
   vcore::SetMouseXY(top->Rect.x + static_cast<std::int32_t>(pos.x()), top->Rect.y + static_cast<std::int32_t>(pos.y()));
   RouteInput(top, ev);
 }
@@ -93,7 +85,7 @@ void TopWidget::HeldTick() {
     return;
   }
   held_.setInterval(kHeldPeriodMs);
-  MouseEvent(view_, vcore::evMouseAuto, heldPos_, heldButtons_, false, Modifiers(QGuiApplication::keyboardModifiers()));
+  MouseEvent(view_, vcore::evMouseAuto, heldPos_, heldButtons_, false, QGuiApplication::keyboardModifiers());
 }
 
 void TopWidget::paintEvent(QPaintEvent*) {
@@ -108,19 +100,19 @@ void TopWidget::mousePressEvent(QMouseEvent* e) {
   heldPos_ = e->position();
   heldButtons_ = Buttons(e->buttons() | e->button());
   held_.start(kHeldDelayMs);
-  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false, Modifiers(e->modifiers()));
+  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
   heldButtons_ = Buttons(e->buttons());
   if (heldButtons_ == 0) held_.stop();
-  MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false, Modifiers(e->modifiers()));
+  MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), true, Modifiers(e->modifiers()));
+  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), true, e->modifiers());
 }
 void TopWidget::mouseMoveEvent(QMouseEvent* e) {
   heldPos_ = e->position();
-  MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false, Modifiers(e->modifiers()));
+  MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false, e->modifiers());
 }
 void TopWidget::wheelEvent(QWheelEvent* e) {
   if (!view_ || !Alive(view_)) return;

@@ -51,34 +51,26 @@ int QtKeyOf(std::uint32_t vk) {
   return Qt::Key_unknown;
 }
 
-Qt::KeyboardModifiers QtMouseModifiers(std::uint16_t modifiers) {
-  Qt::KeyboardModifiers m;
-  if (modifiers & vcore::mkShift) m |= Qt::ShiftModifier;
-  if (modifiers & vcore::mkCtrl) m |= Qt::ControlModifier;
-  if (modifiers & vcore::mkAlt) m |= Qt::AltModifier;
-  return m;
-}
-
 void SendMouse(view::CView* top, QEvent::Type type, std::int32_t x, std::int32_t y, Qt::MouseButton button,
-               Qt::MouseButtons buttons, std::uint16_t modifiers) {
+               Qt::MouseButtons buttons, std::uint32_t modifiers = 0) {
   QWidget* w = top ? view::TopOf(top) ? view::TopOf(top)->widget : nullptr : nullptr;
   if (!w) return;
   const QPointF local(x, y);
-  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, QtMouseModifiers(modifiers));
+  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, QtModifiers(modifiers));
   QApplication::sendEvent(w, &e);
 }
 
 }  // namespace
 
-void MousePress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint16_t modifiers) {
+void MousePress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint32_t modifiers) {
   SendMouse(top, QEvent::MouseButtonPress, x, y, QtButton(button), QtButton(button), modifiers);
 }
 
-void MouseRelease(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint16_t modifiers) {
+void MouseRelease(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint32_t modifiers) {
   SendMouse(top, QEvent::MouseButtonRelease, x, y, QtButton(button), Qt::NoButton, modifiers);
 }
 
-void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t buttons, std::uint16_t modifiers) {
+void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t buttons, std::uint32_t modifiers) {
   Qt::MouseButtons b;
   if (buttons & vcore::mbLeft) b |= Qt::LeftButton;
   if (buttons & vcore::mbRight) b |= Qt::RightButton;
@@ -86,15 +78,15 @@ void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t bu
   SendMouse(top, QEvent::MouseMove, x, y, Qt::NoButton, b, modifiers);
 }
 
-void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint16_t modifiers) {
+void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint32_t modifiers) {
   MousePress(top, x, y, button, modifiers);
   MouseRelease(top, x, y, button, modifiers);
 }
 
-void DoubleClick(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint16_t modifiers) {
-  Click(top, x, y, button, modifiers);
-  SendMouse(top, QEvent::MouseButtonDblClick, x, y, QtButton(button), QtButton(button), modifiers);
-  MouseRelease(top, x, y, button, modifiers);
+void DoubleClick(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
+  Click(top, x, y, button);
+  SendMouse(top, QEvent::MouseButtonDblClick, x, y, QtButton(button), QtButton(button));
+  MouseRelease(top, x, y, button);
 }
 
 void Wheel(view::CView* top, std::int32_t x, std::int32_t y, std::int32_t delta) {

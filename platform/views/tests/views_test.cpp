@@ -281,8 +281,8 @@ TEST_F(Views, DoubleClicksCarryTheirButtonsAndWheelItsDelta) {
 
 TEST_F(Views, MouseEventsCarryTheKeysHeldInTheirModifierWord) {
   const struct {
-    std::uint16_t held;
-  } cases[] = {{0}, {vcore::mkShift}, {vcore::mkCtrl}, {vcore::mkAlt}, {vcore::mkShift | vcore::mkCtrl}};
+    std::uint32_t held;
+  } cases[] = {{0}, {vcore::kcShift}, {vcore::kcCtrl}, {vcore::kcAlt}, {vcore::kcShift | vcore::kcCtrl}};
   for (const auto& c : cases) {
     Scene s;
     vtest::MousePress(&s.win, s.X(25), s.Y(25), vcore::mbLeft, c.held);

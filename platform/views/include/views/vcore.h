@@ -51,14 +51,6 @@ enum : std::uint8_t {
   mbMiddle = 0x4,
 };
 
-// The modifier word of a mouse event (bits 16-31 of its Info): the keys held
-// when the button went down, moved or came up.
-enum : std::uint16_t {
-  mkShift = 0x1,
-  mkCtrl = 0x2,
-  mkAlt = 0x4,
-};
-
 // Command codes that close a modal run, and the window commands.
 enum : std::uint32_t {
   cmOK = 4,
@@ -111,10 +103,11 @@ struct TEvent {
 
   std::uint8_t Button() const { return static_cast<std::uint8_t>(Info & 0xFF); }
   std::uint8_t DoubleClickButtons() const { return static_cast<std::uint8_t>((Info >> 8) & 0xFF); }
-  // Mouse kinds only: vcore::mkShift, mkCtrl, mkAlt.
-  std::uint16_t Modifiers() const { return static_cast<std::uint16_t>(Info >> 16); }
   bool DoubleClick() const { return DoubleClickButtons() != 0; }
   std::int32_t X() const { return static_cast<std::int32_t>(Code); }
+  // Of a mouse press, release or move: the keys held (kcShift, kcCtrl,
+  // kcAlt), which such events carry in Info above the two button bytes.
+  std::uint32_t Modifiers() const { return Info & (kcShift | kcCtrl | kcAlt); }
 };
 
 // The framework's event queue (events made with CEventHandler::MakeEvent).
