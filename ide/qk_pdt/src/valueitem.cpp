@@ -6,6 +6,7 @@
 #include "qk_pdt/expression.h"
 #include "qk_pdt/groups.h"
 #include "qk_pdt/variables.h"
+#include "rtbase/convert.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/vcont.h"
