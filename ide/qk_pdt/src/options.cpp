@@ -12,9 +12,9 @@ namespace qk_pdt {
 
 namespace {
 // Sheet columns of a value row.
-constexpr DWORD kColumnValue = 1;
-constexpr DWORD kColumnLabel = 2;
-constexpr DWORD kColumnBubble = 3;
+constexpr DWORD kOptionColumnValue = 1;
+constexpr DWORD kOptionColumnLabel = 2;
+constexpr DWORD kOptionColumnBubble = 3;
 }  // namespace
 
 COptionsItem::COptionsItem() { kind = ikOptions; }
@@ -57,14 +57,14 @@ void COptionsItem::GetCellText(DWORD& index, DWORD high, char* text, DWORD colum
   }
   CValueItem::GetCellText(index, high, text, column, disabled);
   disabled = !Enabled();
-  if (column == kColumnValue) {
+  if (column == kOptionColumnValue) {
     if (undefined)
       rtbase::StrAssign(high, text, kTextHigh, undefinedText);
     else if (currentOption)
       rtbase::StrAssign(high, text, kTextHigh, currentOption->second);
-  } else if (column == kColumnLabel) {
+  } else if (column == kOptionColumnLabel) {
     rtbase::StrAssign(high, text, kTextHigh, label);
-  } else if (column == kColumnBubble) {
+  } else if (column == kOptionColumnBubble) {
     rtbase::StrAssign(high, text, kTextHigh, bubble);
   }
   index = 0;
@@ -122,7 +122,6 @@ void COptionsItem::CreateCellEditor(DWORD& index, CCellEditContext*& context, vi
   context->editorKind = ekComboBox;
   auto* combo = new vcont::CComboBox;
   combo->Init(vcore::TRect{}, 0, 0);
-  combo->SetHeight(0);
   context->comboBox = combo;
   if (optional) combo->AddString(undefinedText);
   for (vlist::CListElem* e = options.first; e; e = e->next)

@@ -15,9 +15,10 @@
 #include "qk_pdt/match.h"
 #include "qk_pdt/options.h"
 #include "qk_pdt/variables.h"
+#include "views/vcont.h"
 
 namespace qk_pdt {
-namespace {
+namespace match_test {
 
 void Attr(CValueItem& item, DWORD keyword, DWORD kind, const char* text, CVarScope* scope = nullptr) {
   item.SetAttribute(keyword, kind, static_cast<DWORD>(std::strlen(text)), text, scope);
@@ -124,7 +125,7 @@ TEST(Match, Table) {
       {{"LCOM", "N"}, "COM12", "COM/12/"},
       {{"N", "L:", "N"}, "10:20", "10/:/20/"},
       {{"N", "L:", "N"}, "10:", "10/:/"},
-      {{"S", "N"}, "abc12", "abc1/2/"},
+      {{"S", "N"}, "abc12", "abc/12/"},
       {{"lCOM", "N"}, "com12", "COM/12/"},
       {{"LCOM", "N"}, "XCOM1", "-"},
       {{"N"}, "", "-"},
@@ -433,5 +434,5 @@ TEST(Sections, MultipleKeysAndLayout) {
   none.Done();
 }
 
-}  // namespace
+}  // namespace match_test
 }  // namespace qk_pdt

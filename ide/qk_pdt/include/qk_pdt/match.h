@@ -54,7 +54,7 @@ class CMatchState : public vlist::CListElem {
   DWORD itemStart = 0;
 
   CMatchState() = default;
-  ~CMatchState() override { DisposeResult(); }
+  virtual ~CMatchState() { DisposeResult(); }
 
   bool Start(CItemGroup* parent, CMatchStateList* list, const char* text, DWORD position, DWORD end,
              CValueItem* item, void* tag, CDefNode* a, CDefNode* b);
@@ -77,7 +77,7 @@ class CMatchStateList : public vlist::CList {
   DWORD appended = 0;
 
   CMatchStateList() = default;
-  ~CMatchStateList() override { DisposeStates(); }
+  virtual ~CMatchStateList() { DisposeStates(); }
   // Links state at the end without changing the current element.
   void Append(CMatchState* state);
   // Advances the states pass after pass in list order. The first to
