@@ -42,6 +42,10 @@ class CRecordingDocument : public CParDocument {
   bool ChangeChannelBlock(DWORD, DWORD, const TParValue&, const TParValue&) override { return true; }
   void LinkScope(CVarScope* s) override { root->Link(s); }
   void UnlinkScope() override { root->UnlinkFirst(); }
+  void ReserveBlock(DWORD, DWORD, DWORD, DWORD) override {}
+  void ReleaseBlock(DWORD) override {}
+  void AppendSingleChannel(DWORD, DWORD, DWORD& first, DWORD& last, bool) override { first = last = nextChannel++; }
+  void AddError(DWORD, const char*, DWORD, const char*, DWORD) override {}
 };
 
 void Attr(CValueItem& item, DWORD keyword, DWORD kind, const char* text, CVarScope* scope = nullptr) {

@@ -1,0 +1,438 @@
+// Matching value texts against item sequences, the options item, channel
+// attributes, definition nodes, keys and sections.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "qk_pdt/containers.h"
+#include "qk_pdt/document.h"
+#include "qk_pdt/groups.h"
+#include "qk_pdt/items.h"
+#include "qk_pdt/keys.h"
+#include "qk_pdt/match.h"
+#include "qk_pdt/options.h"
+#include "qk_pdt/variables.h"
+#include "views/vcont.h"
+
+namespace qk_pdt {
+namespace match_test {
+
+void Attr(CValueItem& item, DWORD keyword, DWORD kind, const char* text, CVarScope* scope = nullptr) {
+  item.SetAttribute(keyword, kind, static_cast<DWORD>(std::strlen(text)), text, scope);
+}
+
+std::string Written(CValueItem* item) {
+  char text[kTextHigh + 1] = {};
+  item->AppendValueText(kTextHigh, text);
+  return text;
+}
+
+// A pattern built from a short description: L<text> literal, l<text>
+// literal without case, N number, S string.
+struct Pattern {
+  CItemGroup group;
+  explicit Pattern(std::vector<std::string> parts) {
+    for (auto& p : parts) {
+      CValueItem* item = nullptr;
+      if (p[0] == 'L' || p[0] == 'l') {
+        auto* l = new CLiteralItem;
+        l->SetText(static_cast<DWORD>(p.size() - 2), p.c_str() + 1);
+        if (p[0] == 'l') l->caseSensitive = 0;
+        item = l;
+      } else if (p[0] == 'N') {
+        item = new CNumberItem;
+      } else {
+        item = new CStringItem;
+      }
+      group.AppendItem(item);
+    }
+  }
+  ~Pattern() { group.Done(); }
+  CValueItem* First() { return static_cast<CValueItem*>(group.items.first); }
+};
+
+// The written values of a result group, item by item, "/" between.
+std::string Values(CItemGroup* g) {
+  std::string out;
+  for (vlist::CListElem* e = g->items.first; e; e = e->next) out += Written(static_cast<CValueItem*>(e)) + "/";
+  return out;
+}
+
+// "-" when nothing matched, else the values.
+std::string MatchPruned(Pattern& p, const std::string& text, DWORD* states = nullptr) {
+  CMatchStateList list;
+  int tag = 0;
+  auto* s = new CMatchState;
+  if (s->Start(nullptr, &list, text.c_str(), 0, DWORD(text.size()), p.First(), &tag, nullptr, nullptr))
+    list.Append(s);
+  else
+    delete s;
+  CMatchState* winner = list.FindWinner();
+  if (states) *states = list.appended;
+  if (winner == nullptr) return "-";
+  CItemGroup* g = winner->TakeResult();
+  delete winner;
+  std::string v = Values(g);
+  g->Done();
+  delete g;
+  return v;
+}
+
+// The search without pruning: every state advanced in list order, the
+// list growing behind the walk.
+std::string MatchPlain(Pattern& p, const std::string& text) {
+  CMatchStateList list;
+  int tag = 0;
+  auto* s = new CMatchState;
+  if (s->Start(nullptr, &list, text.c_str(), 0, DWORD(text.size()), p.First(), &tag, nullptr, nullptr))
+    list.Append(s);
+  else
+    delete s;
+  while (list.first) {
+    vlist::CListElem* prev = nullptr;
+    for (vlist::CListElem* e = list.first; e;) {
+      auto* st = static_cast<CMatchState*>(e);
+      CMatchState* branch = nullptr;
+      bool dead = false;
+      if (st->Advance(branch, dead)) {
+        CItemGroup* g = st->TakeResult();
+        std::string v = Values(g);
+        g->Done();
+        delete g;
+        return v;
+      }
+      if (branch) list.Append(branch);
+      vlist::CListElem* next = e->next;
+      if (dead) {
+        if (prev) prev->next = next; else list.first = next;
+        if (list.last == e) list.last = prev;
+        list.count--;
+        delete st;
+      } else {
+        prev = e;
+      }
+      e = next;
+    }
+  }
+  return "-";
+}
+
+TEST(Match, Table) {
+  struct { std::vector<std::string> pattern; const char* text; const char* values; } cases[] = {
+      {{"LCOM", "N"}, "COM12", "COM/12/"},
+      {{"N", "L:", "N"}, "10:20", "10/:/20/"},
+      {{"N", "L:", "N"}, "10:", "10/:/"},
+      {{"S", "N"}, "abc12", "abc/12/"},
+      {{"lCOM", "N"}, "com12", "COM/12/"},
+      {{"LCOM", "N"}, "XCOM1", "-"},
+      {{"N"}, "", "-"},
+      {{"N", "L:"}, "12:x", "-"},
+  };
+  for (auto& c : cases) {
+    Pattern p(c.pattern);
+    EXPECT_EQ(MatchPruned(p, c.text), c.values) << c.text;
+    EXPECT_EQ(MatchPlain(p, c.text), c.values) << c.text;
+  }
+}
+
+TEST(Match, FailedFirstLiteralFailsInStart) {
+  Pattern p({"LCOM", "N"});
+  CMatchStateList list;
+  CMatchState s;
+  int tag = 0;
+  EXPECT_FALSE(s.Start(nullptr, &list, "LPT1", 0, 4, p.First(), &tag, nullptr, nullptr));
+  EXPECT_EQ(list.count, 0u);
+  CItemGroup empty;
+  EXPECT_FALSE(s.Start(nullptr, &list, "x", 0, 1, nullptr, &tag, nullptr, nullptr));
+}
+
+TEST(Match, EmptyVariableTextLetsNextItemStartInPlace) {
+  CVarScope scope;
+  CVarRefItem* declared = scope.Resolve(1, "vx", true);
+  CValueItem* d = declared;
+  DisposeItem(d);
+  bool accepted = true;
+  scope.SetVariableValue(1, "vx", TextValue(0, ""), accepted);
+  CItemGroup g;
+  g.AppendItem(scope.LookupRef(1, "vx", false));
+  g.AppendItem(new CNumberItem);
+  Pattern holder({});
+  CMatchStateList list;
+  int tag = 0;
+  auto* s = new CMatchState;
+  ASSERT_TRUE(s->Start(nullptr, &list, "42", 0, 2, static_cast<CValueItem*>(g.items.first), &tag, nullptr, nullptr));
+  list.Append(s);
+  CMatchState* w = list.FindWinner();
+  ASSERT_NE(w, nullptr);
+  CItemGroup* r = w->TakeResult();
+  delete w;
+  EXPECT_EQ(Written(r->LastItem()), "42");
+  r->Done();
+  delete r;
+  g.Done();
+}
+
+// Every text up to 8 characters over a small alphabet: the pruned search
+// gives the same answer as the plain one.
+TEST(Match, PrunedEqualsPlainOnShortTexts) {
+  std::vector<std::vector<std::string>> patterns = {{"S", "N", "S"}, {"N", "L:", "N"}, {"N", "S", "N", "S"}};
+  const char alphabet[] = {'a', '1', ':'};
+  for (auto& parts : patterns) {
+    Pattern p(parts);
+    std::vector<std::string> texts = {""};
+    for (size_t i = 0; i < texts.size(); i++) {
+      if (texts[i].size() == 7 && parts.size() == 4) continue;
+      if (texts[i].size() < 8 && (parts.size() < 4 || texts[i].size() < 6))
+        for (char c : alphabet) texts.push_back(texts[i] + c);
+    }
+    for (auto& t : texts) ASSERT_EQ(MatchPruned(p, t), MatchPlain(p, t)) << t;
+  }
+}
+
+TEST(Match, LongCraftedValuesStayWithinTheCap) {
+  std::string text(120, 'a');
+  text += std::string(10, '1') + std::string(120, 'b');
+  Pattern three({"S", "N", "S"});
+  DWORD states = 0;
+  std::string v = MatchPruned(three, text, &states);
+  EXPECT_NE(v, "-");
+  EXPECT_LE(states, kMatchStateCap);
+  Pattern five({"S", "S", "S", "S", "S"});
+  v = MatchPruned(five, std::string(250, 'x'), &states);
+  EXPECT_NE(v, "-");
+  EXPECT_LE(states, kMatchStateCap);
+}
+
+// --- Options -----------------------------------------------------------------------------------
+
+void Option(COptionsItem& o, const char* value, const char* label = nullptr) {
+  if (label) Attr(o, kwOption, kwLabel, label);
+  Attr(o, kwOption, vkString, value);
+}
+
+TEST(Options, LongestMatchCaseAndLabels) {
+  COptionsItem abc;
+  Option(abc, "A");
+  Option(abc, "AB");
+  Option(abc, "ABC");
+  DWORD next = 0;
+  bool complete = false, repeatable = true;
+  ASSERT_TRUE(abc.MatchStep("ABX", 0, next, complete, repeatable));
+  EXPECT_EQ(next, 2u);
+  EXPECT_TRUE(complete);
+  EXPECT_FALSE(repeatable);
+  EXPECT_FALSE(abc.MatchStep("XYZ", 0, next, complete, repeatable));
+  abc.caseSensitive = 0;
+  ASSERT_TRUE(abc.MatchStep("abc", 0, next, complete, repeatable));
+  abc.SetValueFromText("abc", 0, 2);
+  EXPECT_EQ(Written(&abc), "ABC");
+
+  COptionsItem onOff;
+  Option(onOff, "1", "On");
+  Option(onOff, "0");
+  char text[kTextHigh + 1] = {};
+  DWORD index = 1;
+  bool disabled = false;
+  onOff.GetCellText(index, kTextHigh, text, 1, disabled);
+  EXPECT_STREQ(text, "On");
+  EXPECT_EQ(Written(&onOff), "1");
+  onOff.SetValueFromText("0", 0, 0);
+  index = 1;
+  onOff.GetCellText(index, kTextHigh, text, 1, disabled);
+  EXPECT_STREQ(text, "0");
+  EXPECT_EQ(Written(&onOff), "0");
+
+  COptionsItem none;
+  EXPECT_FALSE(none.MatchStep("A", 0, next, complete, repeatable));
+  EXPECT_EQ(Written(&none), "");
+  abc.Done();
+  onOff.Done();
+  none.Done();
+}
+
+TEST(Options, CloneKeepsChoiceAndCopyFromLongerList) {
+  COptionsItem longer, shorter;
+  for (const char* v : {"A", "B", "C"}) Option(longer, v);
+  for (const char* v : {"X", "Y"}) Option(shorter, v);
+  longer.SetValueFromText("C", 0, 0);
+  CValueItem* c = nullptr;
+  longer.Clone(c);
+  EXPECT_EQ(Written(c), "C");
+  EXPECT_EQ(static_cast<COptionsItem*>(c)->currentIndex, 2u);
+  CValueItem* src = &longer;
+  shorter.CopyValue(src);
+  EXPECT_EQ(Written(&shorter), "X");  // the source's option lies beyond this list
+  longer.SetValueFromText("B", 0, 0);
+  shorter.CopyValue(src);
+  EXPECT_EQ(Written(&shorter), "Y");
+  DisposeItem(c);
+  longer.Done();
+  shorter.Done();
+}
+
+TEST(Options, OptionalComboAndDisabledFeedsVariable) {
+  CVarScope scope;
+  COptionsItem o;
+  Attr(o, kwOptional, vkIdentifier, "optional");
+  Option(o, "1", "On");
+  Option(o, "0", "Off");
+  Attr(o, kwId, vkIdentifier, "v", &scope);
+  // Declare so the binding resolves.
+  CValueItem* r = scope.Resolve(0, "v", true);
+  DisposeItem(r);
+  if (o.idBinding == nullptr) Attr(o, kwId, vkIdentifier, "v", &scope);
+  EXPECT_EQ(Written(&o), "");  // undefined writes nothing
+  o.undefined = 0;
+  o.condition = new CCondition;  // no expression: false
+  EXPECT_EQ(Written(&o), "");
+  o.ApplyDefault();
+  TParValue v;
+  scope.GetVariableValue(0, "v", v);
+  EXPECT_EQ(v.type, ptText);
+  EXPECT_STREQ(v.Text(), "1");
+  o.condition->Done();
+  delete o.condition;
+  o.condition = nullptr;
+
+  o.Done();
+}
+
+// --- Nodes -------------------------------------------------------------------------------------
+
+class CBlockDocument : public CParDocument {
+ public:
+  struct Block { DWORD first, last, type, direction; };
+  std::vector<Block> blocks;
+  std::vector<std::string> errors;
+  DWORD AllocateChannel(DWORD, DWORD) override { return 0; }
+  CDefNode* VariableChanged(CVariable*, const TParValue&, bool&) override { return nullptr; }
+  bool ChangeChannelBlock(DWORD first, DWORD keyword, const TParValue&, const TParValue& now) override {
+    for (auto& b : blocks)
+      if (b.first == first && keyword == kwChTo) b.last = now.Number();
+    return true;
+  }
+  void LinkScope(CVarScope*) override {}
+  void UnlinkScope() override {}
+  void ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) override {
+    blocks.push_back({first, last, type, direction});
+  }
+  void ReleaseBlock(DWORD) override {}
+  void AppendSingleChannel(DWORD type, DWORD direction, DWORD& first, DWORD& last, bool) override {
+    first = last = 100;
+    blocks.push_back({first, last, type, direction});
+  }
+  void AddError(DWORD high, const char* text, DWORD, const char*, DWORD line) override {
+    EXPECT_EQ(line, kNoLine);
+    errors.emplace_back(text, high + 1);
+  }
+};
+
+// A key with "channels" whose single parameter holds numbers carrying the
+// given attributes.
+CKeyDef* ChannelKey(CBlockDocument& doc, std::vector<std::pair<DWORD, DWORD>> attrs, bool channels = true) {
+  auto* key = new CKeyDef;
+  key->document = &doc;
+  if (channels) key->flags |= nfChannels;
+  auto* par = new CParDef;
+  par->pattern = new CValuePattern;
+  for (auto [keyword, value] : attrs) {
+    auto* n = new CNumberItem;
+    Attr(*n, keyword, vkNumber, "1");
+    n->value = value;
+    par->pattern->group.AppendItem(n);
+  }
+  key->AppendPar(par);
+  return key;
+}
+
+TEST(Nodes, RegisterChannelsTable) {
+  const std::string noNumbers = qk::Cp1250<"Chybí definice čísel kanálů v PDT.">::data();
+  const std::string zero = qk::Cp1250<"Nulový počet kanálů.">::data();
+  const std::string noTo = qk::Cp1250<"Chybí definice parametru ch_to v PDT.">::data();
+  const std::string inverted = qk::Cp1250<"Horní index bloku kanálů je větší než dolní index.">::data();
+  struct { std::vector<std::pair<DWORD, DWORD>> attrs; bool channels; std::string error; int blocks; DWORD first, last; } cases[] = {
+      {{{kwChFrom, 10}, {kwChTo, 15}}, true, "", 1, 10, 15},
+      {{{kwChNumber, 10}}, true, noNumbers, 0, 0, 0},
+      {{}, true, noNumbers, 0, 0, 0},
+      {{{kwChFrom, 10}}, true, noTo, 0, 0, 0},
+      {{{kwChFrom, 15}, {kwChTo, 10}}, true, inverted, 1, 15, 10},
+      {{{kwChFrom, 10}, {kwChTo, 15}}, false, "", 0, 0, 0},
+  };
+  for (auto& c : cases) {
+    CBlockDocument doc;
+    CKeyDef* key = ChannelKey(doc, c.attrs, c.channels);
+    key->RegisterChannels();
+    key->RegisterChannels();  // reports and registers once
+    ASSERT_EQ(doc.errors.size(), c.error.empty() ? 0u : 1u);
+    if (!c.error.empty()) EXPECT_EQ(doc.errors[0], c.error);
+    ASSERT_EQ(doc.blocks.size(), size_t(c.blocks));
+    if (c.blocks) {
+      EXPECT_EQ(doc.blocks[0].first, c.first);
+      EXPECT_EQ(doc.blocks[0].last, c.last);
+      EXPECT_EQ(doc.blocks[0].type, kNoNumber);
+    }
+    key->Done();
+    delete key;
+  }
+}
+
+TEST(Nodes, NumberWithCount) {
+  CBlockDocument doc;
+  CKeyDef* key = ChannelKey(doc, {{kwChNumber, 10}});
+  auto* count = new CNumberItem;
+  Attr(*count, kwChCount, vkNumber, "4");
+  static_cast<CParDef*>(key->pars.first)->pattern->group.AppendItem(count);
+  key->RegisterChannels();
+  ASSERT_EQ(doc.blocks.size(), 1u);
+  EXPECT_EQ(doc.blocks[0].first, 10u);
+  EXPECT_EQ(doc.blocks[0].last, 13u);
+  key->Done();
+  delete key;
+}
+
+TEST(Nodes, NewInstanceWithFixedCountIsWidened) {
+  CBlockDocument doc;
+  CKeyDef* key = ChannelKey(doc, {{kwChNumber, kNoNumber}});
+  auto* count = new CNumberItem;
+  Attr(*count, kwChCount, vkNumber, "8");
+  static_cast<CParDef*>(key->pars.first)->pattern->group.AppendItem(count);
+  EXPECT_TRUE(key->AllocateChannels());
+  ASSERT_EQ(doc.blocks.size(), 1u);
+  EXPECT_EQ(doc.blocks[0].first, 100u);
+  EXPECT_EQ(doc.blocks[0].last, 107u);
+  key->Done();
+  delete key;
+}
+
+TEST(Sections, MultipleKeysAndLayout) {
+  CSectionDef def;
+  auto* a = new CKeyDef;
+  auto* b = new CKeyDef;
+  b->flags |= nfMultiple;
+  def.AppendKey(a);
+  def.AppendKey(b);
+  CSectionDef* inst = nullptr;
+  def.Clone(inst, true);
+  EXPECT_EQ(inst->keys.count, 1u);
+  EXPECT_EQ(def.keysAddable, 1);
+  EXPECT_EQ(inst->keysAddable, 1);
+  EXPECT_EQ(inst->GetKeyRowCount(), 1u);
+  EXPECT_EQ(inst->tabular, 1);
+  CSectionDef* empty = nullptr;
+  CSectionDef none;
+  none.Clone(empty, true);
+  EXPECT_EQ(empty->keyRowCount, 0u);
+  EXPECT_EQ(empty->tabular, 1);
+  for (CSectionDef* s : {inst, empty}) {
+    s->Done();
+    delete s;
+  }
+  def.Done();
+  none.Done();
+}
+
+}  // namespace match_test
+}  // namespace qk_pdt
