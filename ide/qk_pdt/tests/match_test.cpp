@@ -31,7 +31,7 @@ std::string Written(CValueItem* item) {
 }
 
 // A pattern built from a short description: L<text> literal, l<text>
-// literal without case, N number, S string.
+// literal without case, N number (range 0 to 4294967295), S string.
 struct Pattern {
   CItemGroup group;
   explicit Pattern(std::vector<std::string> parts) {
@@ -43,7 +43,11 @@ struct Pattern {
         if (p[0] == 'l') l->caseSensitive = 0;
         item = l;
       } else if (p[0] == 'N') {
-        item = new CNumberItem;
+        // A number of the whole unsigned range, as the definitions give
+        // it: without a range a clone is clamped to 0.
+        auto* n = new CNumberItem;
+        Attr(*n, kwRangeTo, vkNumber, "4294967295");
+        item = n;
       } else {
         item = new CStringItem;
       }
