@@ -152,14 +152,18 @@ bool CValueItem::ApplyChannelAttributes(CCellEditContext*& context, bool enabled
     // direction stay undefined until they are given.
     DWORD count = kNoNumber;
     GetSiblingAttribute(kwChCount, count);
-    if (ConfigDocument) ConfigDocument->ReserveBlock(now.Number(), now.Number() + count - 1, kNoNumber, kNoNumber);
+    // Without a count there is no block to reserve (registering refuses
+    // such a definition too); a wrapped last channel would be nonsense.
+    if (ConfigDocument && count != kNoNumber && count != 0)
+      ConfigDocument->ReserveBlock(now.Number(), now.Number() + count - 1, kNoNumber, kNoNumber);
     typeAndDirection = true;
   } else if ((channelAttributes & caChCount) != 0) {
     DWORD first = kNoNumber;
     GetSiblingAttribute(kwChNumber, first);
     if (oldUndefined) {
       GetSiblingAttribute(kwChFrom, first);
-      if (ConfigDocument) ConfigDocument->ReserveBlock(first, first + now.Number() - 1, kNoNumber, kNoNumber);
+      if (ConfigDocument && first != kNoNumber && now.Number() != 0 && now.Number() != kNoNumber)
+        ConfigDocument->ReserveBlock(first, first + now.Number() - 1, kNoNumber, kNoNumber);
       typeAndDirection = true;
     } else {
       return ownerGroup->ChangeChannelBlock(first, kwChTo, NumberValue(first + old.Number() - 1),

@@ -16,6 +16,7 @@
 #include "qk_pdt/options.h"
 #include "qk_pdt/variables.h"
 #include "views/vcont.h"
+#include "views/view.h"
 
 namespace qk_pdt {
 namespace match_test {
@@ -309,11 +310,16 @@ TEST(Options, OptionalComboAndDisabledFeedsVariable) {
 class CBlockDocument : public CParDocument {
  public:
   struct Block { DWORD first, last, type, direction; };
+  struct Change { DWORD first, keyword, old, now; };
   std::vector<Block> blocks;
+  std::vector<Change> changes;
   std::vector<std::string> errors;
+  bool refuse = false;
   DWORD AllocateChannel(DWORD, DWORD) override { return 0; }
   CDefNode* VariableChanged(CVariable*, const TParValue&, bool&) override { return nullptr; }
-  bool ChangeChannelBlock(DWORD first, DWORD keyword, const TParValue&, const TParValue& now) override {
+  bool ChangeChannelBlock(DWORD first, DWORD keyword, const TParValue& old, const TParValue& now) override {
+    if (refuse) return false;
+    changes.push_back({first, keyword, old.Number(), now.Number()});
     for (auto& b : blocks)
       if (b.first == first && keyword == kwChTo) b.last = now.Number();
     return true;
@@ -349,6 +355,7 @@ CKeyDef* ChannelKey(CBlockDocument& doc, std::vector<std::pair<DWORD, DWORD>> at
     par->pattern->group.AppendItem(n);
   }
   key->AppendPar(par);
+  par->pattern->group.SetOwner(par, key);  // as the definition reader links them
   return key;
 }
 
@@ -407,6 +414,152 @@ TEST(Nodes, NewInstanceWithFixedCountIsWidened) {
   ASSERT_EQ(doc.blocks.size(), 1u);
   EXPECT_EQ(doc.blocks[0].first, 100u);
   EXPECT_EQ(doc.blocks[0].last, 107u);
+  key->Done();
+  delete key;
+}
+
+// --- Channel attributes ------------------------------------------------------------------------
+
+// The document of the edits, as the items find it.
+struct ConfigFixture : ::testing::Test {
+  CBlockDocument doc;
+  void SetUp() override {
+    ASSERT_TRUE(view::Init_());
+    ConfigDocument = &doc;
+  }
+  void TearDown() override { ConfigDocument = nullptr; }
+};
+
+CValueItem* Item(CKeyDef* key, int index) {
+  vlist::CListElem* e = static_cast<CParDef*>(key->pars.first)->pattern->group.items.first;
+  while (index-- > 0) e = e->next;
+  return static_cast<CValueItem*>(e);
+}
+
+// Edits a number item through its count box: the new value, accepted.
+void EditNumber(CValueItem* item, DWORD value) {
+  DWORD index = 1;
+  CCellEditContext* context = nullptr;
+  view::CView* editor = nullptr;
+  item->CreateCellEditor(index, context, editor);
+  ASSERT_NE(nullptr, context);
+  ASSERT_NE(nullptr, context->countBox);
+  context->countBox->SetValue(static_cast<std::int32_t>(value));
+  item->AcceptCellEditor(context, true);
+  delete context;
+}
+
+DWORD ValueOf(CValueItem* item) {
+  TParValue v;
+  item->GetValue(v);
+  return v.Number();
+}
+
+TEST_F(ConfigFixture, FirstAndLastChannelDragEachOther) {
+  CKeyDef* key = ChannelKey(doc, {{kwChFrom, 1}, {kwChTo, 8}});
+  CValueItem* from = Item(key, 0);
+  CValueItem* to = Item(key, 1);
+  EditNumber(from, 20);
+  ASSERT_EQ(1u, doc.changes.size());
+  EXPECT_EQ(kNoNumber, doc.changes[0].first);
+  EXPECT_EQ(kwChFrom, doc.changes[0].keyword);
+  EXPECT_EQ(1u, doc.changes[0].old);
+  EXPECT_EQ(20u, doc.changes[0].now);
+  EXPECT_EQ(20u, ValueOf(from));
+  EXPECT_EQ(20u, ValueOf(to)) << "the last channel follows";
+  EditNumber(to, 5);
+  ASSERT_EQ(2u, doc.changes.size());
+  EXPECT_EQ(20u, doc.changes[1].first);
+  EXPECT_EQ(kwChTo, doc.changes[1].keyword);
+  EXPECT_EQ(5u, ValueOf(to));
+  EXPECT_EQ(5u, ValueOf(from)) << "the first channel follows";
+  // A refused block change fails the edit: the value stays.
+  doc.refuse = true;
+  EditNumber(from, 30);
+  EXPECT_EQ(5u, ValueOf(from));
+  key->Done();
+  delete key;
+}
+
+TEST_F(ConfigFixture, FirstValueOfANumberDefinesTheBlock) {
+  CKeyDef* key = ChannelKey(doc, {{kwChNumber, 0}});
+  auto* number = static_cast<CNumberItem*>(Item(key, 0));
+  number->undefined = 1;
+  auto* count = new CNumberItem;
+  Attr(*count, kwChCount, vkNumber, "4");
+  static_cast<CParDef*>(key->pars.first)->pattern->group.AppendItem(count);
+  EditNumber(number, 10);
+  ASSERT_EQ(1u, doc.blocks.size());
+  EXPECT_EQ(10u, doc.blocks[0].first);
+  EXPECT_EQ(13u, doc.blocks[0].last);
+  EXPECT_EQ(kNoNumber, doc.blocks[0].type) << "undefined until given";
+  EXPECT_EQ(10u, number->value);
+  key->Done();
+  delete key;
+  // Without a "ch_count" beside it no block is reserved (its last channel
+  // would wrap below the first).
+  CKeyDef* alone = ChannelKey(doc, {{kwChNumber, 0}});
+  static_cast<CNumberItem*>(Item(alone, 0))->undefined = 1;
+  EditNumber(Item(alone, 0), 10);
+  EXPECT_EQ(1u, doc.blocks.size());
+  alone->Done();
+  delete alone;
+}
+
+TEST_F(ConfigFixture, DirectionFromTheMappingAndAnUnmappedOneRefused) {
+  CKeyDef* key = ChannelKey(doc, {{kwChFrom, 3}});
+  auto* direction = new COptionsItem;
+  for (const char* v : {"in", "out", "sideways"}) Option(*direction, v);
+  Attr(*direction, kwChDirection, vkString, "in");
+  Attr(*direction, kwChDirection, kwInput, "");
+  Attr(*direction, kwChDirection, vkString, "out");
+  Attr(*direction, kwChDirection, kwOutput, "");
+  static_cast<CParDef*>(key->pars.first)->pattern->group.AppendItem(direction);
+  auto choose = [&](int entry) {
+    DWORD index = 1;
+    CCellEditContext* context = nullptr;
+    view::CView* editor = nullptr;
+    direction->CreateCellEditor(index, context, editor);
+    ASSERT_NE(nullptr, context);
+    context->comboBox->SetSel(entry);
+    direction->AcceptCellEditor(context, true);
+    delete context;
+  };
+  choose(1);
+  ASSERT_EQ(1u, doc.changes.size());
+  EXPECT_EQ(3u, doc.changes[0].first);
+  EXPECT_EQ(kwChDirection, doc.changes[0].keyword);
+  EXPECT_EQ(kwOutput, doc.changes[0].now);
+  EXPECT_EQ("out", Written(direction));
+  choose(2);
+  EXPECT_EQ(1u, doc.changes.size()) << "no mapping for sideways";
+  EXPECT_EQ("out", Written(direction)) << "the edit is refused";
+  key->Done();
+  delete key;
+}
+
+TEST_F(ConfigFixture, TypeFollowsItsVariable) {
+  CVarScope scope;
+  CKeyDef* key = ChannelKey(doc, {{kwChFrom, 7}});
+  key->channelsRegistered = 1;
+  CValueItem* ref = scope.Resolve(0, "t", true);
+  DisposeItem(ref);
+  auto* type = new CStringItem;
+  Attr(*type, kwChType, vkIdentifier, "t", &scope);
+  Attr(*type, kwChType, vkString, "real");
+  Attr(*type, kwChType, kwReal, "");
+  static_cast<CParDef*>(key->pars.first)->pattern->group.AppendItem(type);
+  ASSERT_TRUE(type->IsChannelItem());
+  CVariable* t = scope.FindVariable(0, "t");
+  ASSERT_NE(nullptr, t);
+  bool ok = true;
+  type->VariableChanged(t, TextValue(4, "other"), ok);
+  EXPECT_TRUE(doc.changes.empty()) << "not in the mapping";
+  type->VariableChanged(t, TextValue(3, "real"), ok);
+  ASSERT_EQ(1u, doc.changes.size());
+  EXPECT_EQ(7u, doc.changes[0].first);
+  EXPECT_EQ(kwChType, doc.changes[0].keyword);
+  EXPECT_EQ(kwReal, doc.changes[0].now);
   key->Done();
   delete key;
 }
