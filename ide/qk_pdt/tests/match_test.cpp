@@ -302,6 +302,32 @@ TEST(Options, OptionalComboAndDisabledFeedsVariable) {
   delete o.condition;
   o.condition = nullptr;
 
+  // The combo lists the labels, the undefined text first for an optional
+  // item; choosing an entry selects its option, the first one undefines.
+  ASSERT_TRUE(view::Init_());
+  auto choose = [&](int entry, std::vector<std::string>* shown) {
+    DWORD index = 1;
+    CCellEditContext* context = nullptr;
+    view::CView* editor = nullptr;
+    o.CreateCellEditor(index, context, editor);
+    ASSERT_NE(nullptr, context);
+    if (shown)
+      for (int i = 0; i < context->comboBox->Count(); ++i) {
+        context->comboBox->SetSel(i);
+        shown->push_back(context->comboBox->GetText());
+      }
+    context->comboBox->SetSel(entry);
+    o.AcceptCellEditor(context, true);
+    delete context;
+  };
+  std::vector<std::string> shown;
+  choose(2, &shown);
+  EXPECT_EQ((std::vector<std::string>{o.undefinedText, "On", "Off"}), shown);
+  EXPECT_EQ(o.undefined, 0);
+  EXPECT_EQ(Written(&o), "0");
+  choose(0, nullptr);
+  EXPECT_EQ(o.undefined, 1);
+  EXPECT_EQ(Written(&o), "");
   o.Done();
 }
 
@@ -361,7 +387,6 @@ CKeyDef* ChannelKey(CBlockDocument& doc, std::vector<std::pair<DWORD, DWORD>> at
 
 TEST(Nodes, RegisterChannelsTable) {
   const std::string noNumbers = qk::Cp1250<"Chybí definice čísel kanálů v PDT.">::data();
-  const std::string zero = qk::Cp1250<"Nulový počet kanálů.">::data();
   const std::string noTo = qk::Cp1250<"Chybí definice parametru ch_to v PDT.">::data();
   const std::string inverted = qk::Cp1250<"Horní index bloku kanálů je větší než dolní index.">::data();
   struct { std::vector<std::pair<DWORD, DWORD>> attrs; bool channels; std::string error; int blocks; DWORD first, last; } cases[] = {
@@ -400,6 +425,23 @@ TEST(Nodes, NumberWithCount) {
   ASSERT_EQ(doc.blocks.size(), 1u);
   EXPECT_EQ(doc.blocks[0].first, 10u);
   EXPECT_EQ(doc.blocks[0].last, 13u);
+  key->Done();
+  delete key;
+}
+
+TEST(Nodes, ZeroCountIsReported) {
+  const std::string zero = qk::Cp1250<"Nulový počet kanálů.">::data();
+  CBlockDocument doc;
+  CKeyDef* key = ChannelKey(doc, {{kwChNumber, 10}});
+  auto* count = new CNumberItem;
+  Attr(*count, kwChCount, vkNumber, "0");
+  static_cast<CParDef*>(key->pars.first)->pattern->group.AppendItem(count);
+  key->RegisterChannels();
+  ASSERT_EQ(1u, doc.errors.size());
+  EXPECT_EQ(zero, doc.errors[0]);
+  // The last channel is computed modulo 2^32 all the same.
+  ASSERT_EQ(1u, doc.blocks.size());
+  EXPECT_EQ(9u, doc.blocks[0].last);
   key->Done();
   delete key;
 }
@@ -562,6 +604,63 @@ TEST_F(ConfigFixture, TypeFollowsItsVariable) {
   EXPECT_EQ(kwReal, doc.changes[0].now);
   key->Done();
   delete key;
+}
+
+// A section whose name pattern holds numbers with the given attributes,
+// holding one key with its own "channels" block 10 to 12.
+CSectionDef* ChannelSection(CBlockDocument& doc, bool channels) {
+  auto* section = new CSectionDef;
+  section->document = &doc;
+  if (channels) section->flags |= nfChannels;
+  section->namePattern = new CValuePattern;
+  for (auto [keyword, value] : {std::pair{kwChFrom, 1u}, std::pair{kwChTo, 4u}}) {
+    auto* n = new CNumberItem;
+    Attr(*n, keyword, vkNumber, "1");
+    n->value = value;
+    section->namePattern->group.AppendItem(n);
+  }
+  section->namePattern->group.SetOwner(nullptr, section);
+  section->AppendKey(ChannelKey(doc, {{kwChFrom, 10}, {kwChTo, 12}}));
+  return section;
+}
+
+TEST(Sections, SectionWideBlockAndKeysWithTheirOwn) {
+  for (bool channels : {true, false}) {
+    SCOPED_TRACE(channels);
+    CBlockDocument doc;
+    CSectionDef* section = ChannelSection(doc, channels);
+    auto* key = static_cast<CKeyDef*>(section->keys.first);
+    section->RegisterChannels();
+    ASSERT_EQ(1u, doc.blocks.size());
+    EXPECT_EQ(channels ? 1u : 10u, doc.blocks[0].first);
+    EXPECT_EQ(channels ? 4u : 12u, doc.blocks[0].last);
+    EXPECT_EQ(channels ? 0 : 1, key->channelsRegistered);
+    if (channels) {
+      // The section's first channel changes; the key keeps its own.
+      bool changed = false;
+      section->SetChannelAttribute(kwChFrom, 2, 0, "", changed);
+      DWORD n = kNoNumber;
+      section->GetChannelAttribute(kwChFrom, n);
+      EXPECT_EQ(2u, n);
+      EXPECT_EQ(10u, ValueOf(Item(key, 0)));
+      EXPECT_EQ(12u, ValueOf(Item(key, 1)));
+      // Without a name pattern of its own the key answers "ch_from" from
+      // the section's name.
+      key->GetChannelAttribute(kwChFrom, n);
+      EXPECT_EQ(2u, n);
+      // With a name pattern the key answers from its own name.
+      key->namePattern = new CValuePattern;
+      auto* own = new CNumberItem;
+      Attr(*own, kwChFrom, vkNumber, "1");
+      own->value = 30;
+      key->namePattern->group.AppendItem(own);
+      key->namePattern->group.SetOwner(nullptr, key);
+      key->GetChannelAttribute(kwChFrom, n);
+      EXPECT_EQ(30u, n);
+    }
+    section->Done();
+    delete section;
+  }
 }
 
 TEST(Sections, MultipleKeysAndLayout) {
