@@ -26,6 +26,7 @@ class Library : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(view::Init_());
+    qk_pdt_::Init_();
     module_ = w32::LoadLibraryA((std::string(QK_RUN_DIR) + "/qk_pdt.so").c_str());
     ASSERT_NE(nullptr, module_);
   }

@@ -583,7 +583,6 @@ TEST_F(ConfigFixture, DirectionFromTheMappingAndAnUnmappedOneRefused) {
 TEST_F(ConfigFixture, TypeFollowsItsVariable) {
   CVarScope scope;
   CKeyDef* key = ChannelKey(doc, {{kwChFrom, 7}});
-  key->channelsRegistered = 1;
   CValueItem* ref = scope.Resolve(0, "t", true);
   DisposeItem(ref);
   auto* type = new CStringItem;
@@ -591,6 +590,8 @@ TEST_F(ConfigFixture, TypeFollowsItsVariable) {
   Attr(*type, kwChType, vkString, "real");
   Attr(*type, kwChType, kwReal, "");
   static_cast<CParDef*>(key->pars.first)->pattern->group.AppendItem(type);
+  EXPECT_FALSE(type->IsChannelItem()) << "the block is not registered yet";
+  key->channelsRegistered = 1;
   ASSERT_TRUE(type->IsChannelItem());
   CVariable* t = scope.FindVariable(0, "t");
   ASSERT_NE(nullptr, t);

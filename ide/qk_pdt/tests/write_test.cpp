@@ -10,8 +10,14 @@
 #include "dv_note/textview.h"
 #include "qk_pdt/groups.h"
 #include "qk_pdt/items.h"
+#include "qk_pdt/containers.h"
+#include "qk_pdt/document.h"
 #include "qk_pdt/keys.h"
+#include "qk_pdt/match.h"
+#include "qk_pdt/variables.h"
+#include "rtbase/str.h"
 #include "qk_pdt/writer.h"
+#include "views/vcont.h"
 #include "views/view.h"
 
 namespace qk_pdt {
@@ -112,6 +118,96 @@ TEST_F(Writing, SectionWithoutNamePatternWritesNoHeader) {
   section.AppendKey(Key(nullptr, {Par(Literal("x"))}));
   section.WritePar(&writer_);
   EXPECT_EQ("  A  = 1\r\n   = x\r\n\r\n", Text());
+  section.Done();
+}
+
+// Row 1 of a key is its label without an editor; then the name pattern's
+// values, then the parameters' - also for a key without a name pattern,
+// whose parameter rows show and edit their values like any key's.
+TEST(KeyRows, LabelNameAndParameterRows) {
+  ASSERT_TRUE(view::Init_());
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named);
+    CKeyDef* key = Key(nullptr, {Par(Number(9600))});
+    rtbase::StrAssign(kTextHigh, key->label, 8, "Rychlost");
+    if (named) key->namePattern = PatternOf(Number(2));
+    const DWORD parRow = named ? 3 : 2;
+    EXPECT_EQ(parRow, key->GetRowCount());
+    char text[kTextHigh + 1];
+    bool disabled = true;
+    key->GetCellText(1, kTextHigh, text, disabled);
+    EXPECT_STREQ("Rychlost", text);
+    CCellEditContext* context = nullptr;
+    view::CView* editor = nullptr;
+    key->CreateCellEditor(1, context, editor);
+    EXPECT_EQ(nullptr, editor);
+    if (named) {
+      key->GetCellText(2, kTextHigh, text, disabled);
+      EXPECT_STREQ("2", text);
+    }
+    key->GetCellText(parRow, kTextHigh, text, disabled);
+    EXPECT_STREQ("9600", text);
+    key->CreateCellEditor(parRow, context, editor);
+    ASSERT_NE(nullptr, context);
+    EXPECT_EQ(ekCountBox, context->editorKind);
+    EXPECT_EQ(static_cast<view::CView*>(context->countBox), editor);
+    DestroyCellEditor(context);
+    delete context;
+    key->Done();
+    delete key;
+  }
+}
+
+// The scopes of a match or an edit: A's linked before B's, B's unlinked
+// before A's, each Lock paired with one Unlock.
+class CScopeLog : public CParDocument {
+ public:
+  std::vector<CVarScope*> linked;
+  std::vector<std::string> log;
+  DWORD AllocateChannel(DWORD, DWORD) override { return 0; }
+  CDefNode* VariableChanged(CVariable*, const TParValue&, bool&) override { return nullptr; }
+  bool ChangeChannelBlock(DWORD, DWORD, const TParValue&, const TParValue&) override { return true; }
+  void LinkScope(CVarScope* s) override {
+    linked.push_back(s);
+    log.push_back("link " + Name(s));
+  }
+  void UnlinkScope() override {
+    log.push_back("unlink " + Name(linked.back()));
+    linked.pop_back();
+  }
+  void ReserveBlock(DWORD, DWORD, DWORD, DWORD) override {}
+  void ReleaseBlock(DWORD) override {}
+  void AppendSingleChannel(DWORD, DWORD, DWORD&, DWORD&, bool) override {}
+  void AddError(DWORD, const char*, DWORD, const char*, DWORD) override {}
+  CVarScope* a = nullptr;
+  std::string Name(CVarScope* s) { return s == a ? "A" : "B"; }
+};
+
+TEST(Scopes, EnteredAThenBLeftBThenA) {
+  CScopeLog doc;
+  CSectionDef section;
+  CKeyDef key;
+  section.document = key.document = &doc;
+  section.DeclareVariable(1, "x");
+  key.DeclareVariable(1, "y");
+  ASSERT_NE(nullptr, section.scope);
+  ASSERT_NE(nullptr, key.scope);
+  doc.a = section.scope;
+  const std::vector<std::string> want = {"link A", "link B", "unlink B", "unlink A"};
+  CCellEditContext context;
+  context.SetNodes(&section, &key);
+  context.EnterScopes();
+  context.LeaveScopes();
+  EXPECT_EQ(want, doc.log);
+  doc.log.clear();
+  CMatchState state;
+  state.nodeA = &section;
+  state.nodeB = &key;
+  state.EnterScopes();
+  state.LeaveScopes();
+  EXPECT_EQ(want, doc.log);
+  EXPECT_TRUE(doc.linked.empty());
+  key.Done();
   section.Done();
 }
 
