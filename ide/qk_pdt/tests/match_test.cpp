@@ -66,15 +66,20 @@ std::string Values(CItemGroup* g) {
   return out;
 }
 
-// "-" when nothing matched, else the values.
-std::string MatchPruned(Pattern& p, const std::string& text, DWORD* states = nullptr) {
-  CMatchStateList list;
-  int tag = 0;
+// The first state of a match at position 0, in the list when it starts.
+void StartFirst(CMatchStateList& list, Pattern& p, const std::string& text, int& tag) {
   auto* s = new CMatchState;
   if (s->Start(nullptr, &list, text.c_str(), 0, DWORD(text.size()), p.First(), &tag, nullptr, nullptr))
     list.Append(s);
   else
     delete s;
+}
+
+// "-" when nothing matched, else the values.
+std::string MatchPruned(Pattern& p, const std::string& text, DWORD* states = nullptr) {
+  CMatchStateList list;
+  int tag = 0;
+  StartFirst(list, p, text, tag);
   CMatchState* winner = list.FindWinner();
   if (states) *states = list.appended;
   if (winner == nullptr) return "-";
@@ -91,11 +96,7 @@ std::string MatchPruned(Pattern& p, const std::string& text, DWORD* states = nul
 std::string MatchPlain(Pattern& p, const std::string& text) {
   CMatchStateList list;
   int tag = 0;
-  auto* s = new CMatchState;
-  if (s->Start(nullptr, &list, text.c_str(), 0, DWORD(text.size()), p.First(), &tag, nullptr, nullptr))
-    list.Append(s);
-  else
-    delete s;
+  StartFirst(list, p, text, tag);
   while (list.first) {
     vlist::CListElem* prev = nullptr;
     for (vlist::CListElem* e = list.first; e;) {
