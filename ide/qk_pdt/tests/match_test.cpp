@@ -17,6 +17,7 @@
 #include "qk_pdt/variables.h"
 #include "views/vcont.h"
 #include "views/view.h"
+#include "recording_document.h"
 
 namespace qk_pdt {
 namespace match_test {
@@ -445,6 +446,83 @@ TEST(Nodes, ZeroCountIsReported) {
   EXPECT_EQ(9u, doc.blocks[0].last);
   key->Done();
   delete key;
+}
+
+TEST(Nodes, BlockTypeAndDirectionFromTheValues) {
+  CBlockDocument doc;
+  CKeyDef* key = ChannelKey(doc, {{kwChFrom, 10}, {kwChTo, 15}});
+  // The type from an option's value, the direction from a mapping of one
+  // empty text, which maps every value.
+  auto* type = new COptionsItem;
+  Option(*type, "int");
+  Option(*type, "real");
+  Attr(*type, kwChType, vkString, "int");
+  Attr(*type, kwChType, kwInteger, "");
+  Attr(*type, kwChType, vkString, "real");
+  Attr(*type, kwChType, kwReal, "");
+  type->SetValueFromText("real", 0, 3);
+  auto* direction = new COptionsItem;
+  Option(*direction, "any");
+  Attr(*direction, kwChDirection, vkString, "");
+  Attr(*direction, kwChDirection, kwOutput, "");
+  direction->SetValueFromText("any", 0, 2);
+  for (CValueItem* i : {static_cast<CValueItem*>(type), static_cast<CValueItem*>(direction)})
+    static_cast<CParDef*>(key->pars.first)->pattern->group.AppendItem(i);
+  key->RegisterChannels();
+  ASSERT_EQ(1u, doc.blocks.size());
+  EXPECT_EQ(10u, doc.blocks[0].first);
+  EXPECT_EQ(15u, doc.blocks[0].last);
+  EXPECT_EQ(kwReal, doc.blocks[0].type);
+  EXPECT_EQ(kwOutput, doc.blocks[0].direction);
+  key->Done();
+  delete key;
+}
+
+// A channel group that fails to lay its block: an assertion of the
+// module, and the next group is still asked.
+class CFailingGroup : public CChannelGroupItem {
+ public:
+  bool fail = false;
+  int asked = 0;
+  void AllocateBlock(bool& ok) override {
+    ++asked;
+    ok = !fail;
+  }
+};
+
+TEST(Nodes, FailingChannelGroupIsNoStopAndScopesAreReleasedUnlinked) {
+  CBlockDocument doc;
+  CKeyDef node;
+  node.document = &doc;
+  auto* failing = new CFailingGroup;
+  failing->fail = true;
+  auto* next = new CFailingGroup;
+  node.AddChannelGroup(failing);
+  node.AddChannelGroup(next);
+  node.CheckChannelGroups();
+  EXPECT_EQ(1, failing->asked);
+  EXPECT_EQ(1, next->asked);
+  EXPECT_TRUE(doc.errors.empty()) << "no message to the user";
+  // A new instance whose group fails allocates nothing.
+  EXPECT_FALSE(node.AllocateChannels());
+
+  CRecordingDocument linking;
+  CVarScope root;
+  linking.root = &root;
+  root.SetOwner(&linking);
+  CSectionDef section;
+  section.document = &linking;
+  CVariable* v = section.DeclareVariable(1, "x");
+  ASSERT_NE(nullptr, v);
+  EXPECT_EQ(v, section.DeclareVariable(1, "x")) << "declared once";
+  section.Lock();
+  section.ReleaseScope();
+  EXPECT_NE(nullptr, section.scope) << "still linked: kept";
+  section.Unlock();
+  section.ReleaseScope();
+  EXPECT_EQ(nullptr, section.scope);
+  node.Done();
+  section.Done();
 }
 
 TEST(Nodes, NewInstanceWithFixedCountIsWidened) {
