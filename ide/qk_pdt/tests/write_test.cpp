@@ -112,6 +112,18 @@ TEST_F(Writing, KeyLinesOfASection) {
   section.Done();
 }
 
+// A column 255 characters wide next to an empty value asks for 256 filling
+// blanks: the fill is cut at the 255 characters a text holds.
+TEST_F(Writing, OverlongFillIsCut) {
+  const std::string wide(255, 'w');
+  CSectionDef section;
+  section.AppendKey(Key("A", {Par(Literal(wide.c_str())), Par(Literal("1"))}));
+  section.AppendKey(Key("B", {Par(Literal("")), Par(Literal("2"))}));
+  section.WritePar(&writer_);
+  EXPECT_EQ("  A  = " + wide + ", 1\r\n  B  = ," + std::string(255, ' ') + "2\r\n\r\n", Text());
+  section.Done();
+}
+
 TEST_F(Writing, SectionWithoutNamePatternWritesNoHeader) {
   CSectionDef section;
   section.AppendKey(Key("A", {Par(Literal("1"))}));
