@@ -78,6 +78,9 @@ void AttachLibrary(void* module) {
 
 void DetachLibrary() { ReleaseIcons(); }
 
+// The loaded flag is left alone: it starts clear, and the library's entry
+// may have loaded the icons before this runs (clearing it then would keep
+// them from being released).
 void Init_() {
   if (started) return;
   started = true;

@@ -30,8 +30,6 @@ bool started = false;
 
 CTapeReader::CTapeReader() { SetOptions(kReaderOptions); }
 
-void CTapeReader::SetSourceOfCode(DWORD mode) { vtape::CTapeReader::SetSourceOfCode(mode); }
-
 bool CTapeReader::ReadCharacter(DWORD& /*status*/, char& ch, bool peek) {
   if (data_ == nullptr || position_ >= size_) return false;
   ch = data_[position_];

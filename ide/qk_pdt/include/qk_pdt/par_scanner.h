@@ -49,11 +49,10 @@ struct TPosition {
 };
 
 // The tape reader over a block of characters (source mode 1 text, 2 token
-// stream).
+// stream, set with the tape's SetSourceOfCode).
 class CTapeReader : public vtape::CTapeReader {
  public:
   CTapeReader();
-  void SetSourceOfCode(DWORD mode) override;
   // FALSE without data or at the end; the position advances unless peeking.
   bool ReadCharacter(DWORD& status, char& ch, bool peek) override;
 
