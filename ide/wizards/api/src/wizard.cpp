@@ -272,6 +272,19 @@ BOOLEAN CWizard::Finish(DWORD high, char* message, DWORD* result) {
   return 0;
 }
 
+BOOLEAN RunWizard(view::CNodeView* parent, CWizard* wizard) {
+  if (wizard == nullptr) return 0;
+  if (parent == nullptr) {
+    delete wizard;
+    return 0;
+  }
+  wizard->Init(vcore::TRect{parent->Rect.x, parent->Rect.y, 0, 0});
+  const std::uint32_t result = parent->RunModal(wizard, view::rmCenterScreen);
+  wizard->Done();
+  delete wizard;
+  return result == kCmFinished ? 1 : 0;
+}
+
 void Init_() {
   static std::atomic<int> calls{0};
   if (calls.fetch_add(1) != 0) return;

@@ -239,4 +239,25 @@ TEST_F(Wizard, CancelAndTheCloseBoxEndTheRunCancelled) {
   }
 }
 
+// The plug-ins' DoWizard: a finished run answers TRUE, a cancelled one
+// FALSE, and the wizard is freed either way (ASan sees no leak).
+TEST_F(Wizard, RunWizardAnswersWhetherTheRunFinished) {
+  for (bool finish : {true, false}) {
+    view::CBackground bg;
+    auto* w = new CThreePages;
+    std::size_t step = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!finish) {
+        if (step++ == 0) Press(*w, w->cancelButton);
+        return;
+      }
+      if (step++ < 3) Press(*w, w->nextButton);
+    });
+    timer.start(1);
+    EXPECT_EQ(finish ? 1 : 0, qk_wiz::RunWizard(&bg, w)) << finish;
+  }
+  EXPECT_EQ(0, qk_wiz::RunWizard(nullptr, new CThreePages));
+}
+
 }  // namespace

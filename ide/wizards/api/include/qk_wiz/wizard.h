@@ -146,6 +146,12 @@ class CWizard : public vwin::CWindow {
   vgr::TIcon smallIcon_ = nullptr;
 };
 
+// What a plug-in's DoWizard does with the wizard it made with new: Init at
+// the parent's origin, the parent's RunModal, Done, delete; TRUE when the
+// run finished (kCmFinished). A null parent or wizard gives FALSE (and the
+// wizard is freed).
+BOOLEAN RunWizard(view::CNodeView* parent, CWizard* wizard);
+
 // The library's module handle (set when the library is attached).
 extern w32::HMODULE HThisDLLInstance;
 
