@@ -41,6 +41,9 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
   // come with their areas.
   // (3) A click selects the window.
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) && !IsSelected()) Select();
+  // A page chosen on the tabs: its view takes the keys.
+  if ((event->Kind & vcore::evAnyCommand) && event->Code == kPageSelectedCode && event->Data == &Tabs)
+    SelectPageView();
   // (4) The window's own commands, the deferred processing and the
   // close, repaint and colour events.
   if ((event->Kind & vcore::evAnyCommand) && OwnCommand(event)) {
@@ -60,13 +63,16 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
     }
   }
   // (5) The framework's handling; a key the translation names fires no
-  // accelerator.
+  // accelerator, and a command for the window is not broadcast to the
+  // pages (the focused views have seen the event before the window).
   if (event->Kind != 0) {
     TKeyCommand command;
     bool taken = false;
     const TKeyContext context{Running(), TextMode(), ActivePage() == pgVisual};
-    if (IsKeyboard(event) && KeyInTables(event->Code, context, command, taken)) view::CNodeView::ReceiveEvent(event);
-    else vwin::CWindow::ReceiveEvent(event);
+    if ((IsKeyboard(event) && KeyInTables(event->Code, context, command, taken)) || event->Kind == ekWindowCommand)
+      view::CView::ReceiveEvent(event);
+    else
+      vwin::CWindow::ReceiveEvent(event);
   }
   // (6) Keys nobody took.
   if (event->Kind != 0 && IsKeyboard(event)) TranslateKey(event);

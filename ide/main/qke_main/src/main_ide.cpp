@@ -201,6 +201,28 @@ bool CmainIDE::PageChangeAllowed(std::int32_t from, std::int32_t to) {
 void CmainIDE::SwitchEditor(DWORD page) {
   if (page < pgText || page > pgVisual) return;
   Tabs.ActivateTab(std::int32_t(page - 1), false);
+  SelectPageView();
+}
+
+void CmainIDE::SelectPageView() {
+  // The view of the active page takes the keys (a hidden page's view
+  // never does).
+  view::CView* v = nullptr;
+  switch (ActivePage()) {
+    case pgText:
+      v = SourceView;
+      break;
+    case pgData:
+      v = DataInspector;
+      break;
+    case pgVisual:
+      v = VisualEditor != nullptr ? VisualEditor : FramePage_;
+      break;
+    default:
+      break;
+  }
+  if (v != nullptr) v->Select();
+  else Tabs.Select();
 }
 
 void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
@@ -210,6 +232,7 @@ void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
   if (Options & opTextEditor) page = pgText;
   if (page < pgText || page > pgVisual) page = pgText;
   if (!Tabs.ActivateTab(std::int32_t(page - 1), true)) Tabs.ActivateTab(pgText - 1, true);
+  SelectPageView();
   MakeEvent(ekPageCommand, kPageSelectedCode);
   // Opening the named file and asking for a new document when none is
   // open come with the file services.
@@ -310,7 +333,8 @@ void CmainIDE::DeferredProcessing() {
     }
     return;  // the lowest pending action only, per delivery
   }
-  view::ForgetException(this);
+  // Views waiting for the end of a nested loop keep the registration.
+  if (PendingActions == 0) view::ForgetException(this);
 }
 
 // --- Managers and components ---------------------------------------------------------------

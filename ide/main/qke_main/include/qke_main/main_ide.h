@@ -140,6 +140,7 @@ class CmainIDE : public qke_com::CcomIDE {
   void OpenRecent(DWORD index);
   void DeliverCommand(DWORD kind, DWORD command, DWORD parameter);
   bool PageChangeAllowed(std::int32_t from, std::int32_t to);
+  void SelectPageView();
 
   view::CView* FramePage_ = nullptr;  // the frame view of page 3
 };
