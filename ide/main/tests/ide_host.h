@@ -20,15 +20,20 @@
 // (code page 1250), copied per test into the host's work folder
 // (CopyFixture, CopyExample).
 //
+// Stop sends the window its close request (a window that refuses it is
+// ended all the same), so a test may close the window itself before.
+//
 // Threads: the GUI thread (the test's). Errors: Start answers false with
 // the reason in Error.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -244,6 +249,23 @@ class CIDEHost {
                         kHostWaitMs);
   }
 
+  // Standard error written between Begin and End (headless message boxes
+  // and dialogs write their questions there).
+  void BeginCapture() {
+    std::fflush(stderr);
+    captured_ = WorkDir / ("stderr_" + std::to_string(++scripts_) + ".txt");
+    savedStderr_ = ::dup(2);
+    const int fd = ::open(captured_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  std::string EndCapture() {
+    std::fflush(stderr);
+    ::dup2(savedStderr_, 2);
+    ::close(savedStderr_);
+    return ReadFile(captured_);
+  }
+
   // The picture of the whole window.
   QImage Picture() { return vtest::WindowImage(IDE); }
 
@@ -256,7 +278,13 @@ class CIDEHost {
         qk_main::PProjectManager->StopProject(qk_main::smNormal, false, false);
         PumpUntil([] { return !qk_main::PProjectManager->IsRunning(); });
       }
-      IDE->Done();
+      // The window's close request; a window that refuses to close (an
+      // application still runs) is ended all the same.
+      if (!(IDE->RunState & qke_com::rsDestroying)) {
+        IDE->RunState &= ~qke_com::rsRunning;
+        view::CEventHandler::Send(IDE, qke_main::kSettingsEventKind, qke_main::kCloseRequestCode);
+      }
+      if (!(IDE->RunState & qke_com::rsDestroying)) IDE->Done();
       delete IDE;
       IDE = nullptr;
     }
@@ -312,6 +340,8 @@ class CIDEHost {
   std::string savedRunPath_;
   bool coreStarted_ = false;
   int scripts_ = 0;
+  int savedStderr_ = -1;
+  fs::path captured_;
 };
 
 }  // namespace ide_test

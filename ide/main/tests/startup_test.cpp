@@ -7,7 +7,9 @@
 #include <string>
 
 #include "ide_host.h"
+#include "golden_files.h"
 #include "qke_com/com_ide.h"
+#include "views/vmenu.h"
 
 using namespace qke_com;
 
@@ -108,6 +110,63 @@ TEST(CommandLine, AFileNamedWithItsCaseReachesTheWindow) {
   EXPECT_TRUE(host.IDE->Options & opFileGiven);
   EXPECT_EQ(0u, host.IDE->Options & (opNoSettings | opTextEditor));
   EXPECT_EQ(qke_main::kDefaultPage, host.IDE->ActivePage());
+}
+
+}  // namespace startup_tests
+
+namespace startup_tests {
+
+TEST(Closing, AWindowWithARunningApplicationWarnsAndStaysOpen) {
+  ide_test::CIDEHost host;
+  ASSERT_TRUE(host.Start("/I")) << host.Error;
+  CcomIDE* ide = host.IDE;
+  // As while an application runs, with "stop on quit" off.
+  ide->RunState |= rsRunning;
+  ide->Options &= ~opStopOnQuit;
+  host.BeginCapture();
+  ide->MakeEvent(vcore::evSettings, qke_main::kCloseRequestCode);
+  host.Settle();
+  const std::string said = host.EndCapture();
+  EXPECT_NE(std::string::npos, said.find("Aplikace běží,")) << said;
+  EXPECT_NE(std::string::npos, said.find("nejdříve je nutné ji zastavit.")) << said;
+  EXPECT_EQ(0u, ide->RunState & rsDestroying);
+  EXPECT_EQ(static_cast<qk_main::CIDE*>(ide), qk_main::PIDE);
+  EXPECT_EQ(0u, ide->PendingActions);
+  // The Exit command asks the same.
+  host.BeginCapture();
+  ide->PostCommand(cmExit, 0);
+  host.Settle();
+  EXPECT_NE(std::string::npos, host.EndCapture().find("Aplikace běží,"));
+  EXPECT_EQ(0u, ide->RunState & rsDestroying);
+}
+
+TEST(Closing, AStoppedWindowClosesAndClearsTheCoresPointer) {
+  ide_test::CIDEHost host;
+  ASSERT_TRUE(host.Start("/I")) << host.Error;
+  host.IDE->PostCommand(cmExit, 0);
+  host.Settle();
+  EXPECT_TRUE(host.IDE->RunState & rsDestroying);
+  EXPECT_EQ(nullptr, qk_main::PIDE);
+  EXPECT_EQ(nullptr, TheIDE);
+  // Exit while the option says Exit does not close: nothing.
+}
+
+TEST(Pictures, TheTextPageAndTheRunningSetEqualTheirGoldens) {
+  ide_test::CIDEHost host;
+  ASSERT_TRUE(host.Start("/T")) << host.Error;
+  ExpectGolden("window_text", host.Picture(), 8, 0.01);
+  host.IDE->ApplyRunningSet();
+  EXPECT_FALSE(host.IDE->WindowMenu->IsEnabled(cmRun));
+  EXPECT_FALSE(host.IDE->WindowMenu->IsEnabled(cmCompile));
+  EXPECT_TRUE(host.IDE->WindowMenu->IsEnabled(cmStop));
+  EXPECT_FALSE(host.IDE->Tabs.IsTabEnabled(pgData - 1));
+  EXPECT_FALSE(host.IDE->Tabs.IsTabEnabled(pgVisual - 1));
+  ExpectGolden("window_running", host.Picture(), 8, 0.01);
+  host.IDE->ApplyStoppedSet();
+  EXPECT_TRUE(host.IDE->WindowMenu->IsEnabled(cmRun));
+  EXPECT_FALSE(host.IDE->WindowMenu->IsEnabled(cmStop));
+  EXPECT_FALSE(host.IDE->WindowMenu->IsEnabled(cmRunProject));  // no project marked
+  EXPECT_TRUE(host.IDE->Tabs.IsTabEnabled(pgVisual - 1));
 }
 
 }  // namespace startup_tests
