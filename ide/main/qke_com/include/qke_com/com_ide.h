@@ -34,6 +34,8 @@
 #include "qke_com/commands.h"
 #include "qke_com/editor_ide.h"
 #include "qke_com/services.h"
+#include "qke_dlg/align_settings.h"
+#include "qke_lay/settings.h"
 #include "views/vmenu.h"
 #include "views/vtab.h"
 
@@ -333,6 +335,11 @@ class CcomIDE : public qke_di::CdiIDE {
   std::vector<TCommandState> CommandStates;
   std::vector<TRecentFile> RecentFiles;
   bool RecentFilesAdded = false;  // FALSE until the first entry is added
+
+  // The records of the dialogs and the visual editor (initial values as
+  // their areas give them).
+  qke_dlg::TAlignSettings AlignSettings;
+  qke_lay::TLayoutSettings LayoutSettings;
 
   // The main window's own menu bar and tool box (editor kind 5, which the
   // editor table owns), the window's copy of the menu (the window's), and
