@@ -7,7 +7,10 @@
 #include "qke_com/texts.h"
 #include "qke_dlg_/module.h"
 #include "qke_lay/settings.h"
+#include "views/vcont.h"
+#include "views/vgr.h"
 #include "views/vmsg.h"
+#include "views/vstock.h"
 #include "views/vtab.h"
 #include "views/vtool.h"
 #include "views/view.h"
@@ -23,8 +26,11 @@ void Init_() {
   // The framework's modules first, then the core, the dialogs' second
   // module, the icons, the layout settings, the window and the texts; the
   // modules of areas still to come join in their places.
+  vcont::Init_();
+  vgr::Init_();
   view::Init_();
   vtool::Init_();
+  vstock::Init_();
   vtab::Init_();
   vmsg_::Init_();
   qk_main::Init_();
