@@ -9,6 +9,7 @@
 #include <string>
 
 #include "golden_files.h"
+#include "qke_com/icons.h"
 #include "qke_dlg/delete_instrument.h"
 #include "qke_dlg/options.h"
 #include "views/vtest.h"
@@ -22,6 +23,11 @@ class Dialogs : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_TRUE(view::Init_());
     qke_dlg::Init_();
+    // The environment's icons, as the library's start loads them.
+    if (qke_bmp::piAlignHL == nullptr) {
+      qke_bmp::InitModule();
+      qke_bmp::InitIcons();
+    }
   }
 };
 
@@ -83,6 +89,134 @@ TEST_F(Dialogs, TheDeletionQuestionShowsALongNameWholeAndCutsLongerOnes) {
   qke_dlg::CDeleteInstrumentDialog cut(name100.c_str(), false, false);
   EXPECT_EQ(std::string(80, 'x'), cut.Text);
   cut.Done();
+}
+
+}  // namespace dialogs_tests
+
+#include "qke_dlg/align_dialog.h"
+#include "qke_lay/settings.h"
+
+namespace dialogs_tests {
+
+// Counts the align commands it receives.
+class CAlignReceiver : public view::CEventHandler {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e != nullptr && e->Kind == vcore::evBroadcast && e->Code == qke_dlg::kAlignCommand) ++commands;
+  }
+  int commands = 0;
+};
+
+class AlignDialog : public Dialogs {
+ protected:
+  void TearDown() override {
+    if (qke_dlg::CAlignDialog* d = qke_dlg::OpenAlignDialog()) view::CEventHandler::Send(d, vcore::evCommand, qke_dlg::kCmClose);
+    for (int i = 0; i < 5; ++i) vtest::PumpOnce();
+  }
+  qke_dlg::CAlignDialog& Open() {
+    qke_dlg::ShowAlignDialog(&background, &receiver, settings, layout);
+    qke_dlg::CAlignDialog* d = qke_dlg::OpenAlignDialog();
+    EXPECT_NE(nullptr, d);
+    return *d;
+  }
+  // Clicks a control inside the dialog (through its owners).
+  void Press(qke_dlg::CAlignDialog& d, view::CView& v) {
+    std::int32_t x = v.Rect.w / 2, y = v.Rect.h / 2;
+    v.ConvertToAbs(x, y);
+    std::int32_t dx = 0, dy = 0;
+    d.ConvertToAbs(dx, dy);
+    std::int32_t cx = 0, cy = 0;
+    d.GetClientOffset(cx, cy);
+    vtest::Click(&d, x - dx + cx, y - dy + cy);
+  }
+  view::CBackground background;
+  CAlignReceiver receiver;
+  qke_dlg::TAlignSettings settings;
+  qke_lay::TLayoutSettings layout;
+};
+
+TEST_F(AlignDialog, WithoutAModeNoPageIsShownAndEverythingIsDisabled) {
+  qke_dlg::CAlignDialog& d = Open();
+  EXPECT_EQ(-1, d.ShownPage());
+  for (const auto& p : d.Pages) EXPECT_FALSE(p.IsVisible());
+  for (auto* c : {&d.HDistance, &d.VDistance, &d.Width, &d.Depth}) EXPECT_TRUE(c->IsDisabled());
+  for (auto* r : {&d.OrderAuto, &d.OrderLeftRight, &d.OrderTopDown}) EXPECT_TRUE(r->IsDisabled());
+  ExpectGolden("align_none", vtest::WindowImage(&d), 8, 0.01);
+}
+
+TEST_F(AlignDialog, AGivenSpacingIsStoredAndSentOnce) {
+  settings.AlignMode = 1u << qke_dlg::amHorizontal;
+  settings.AlignTo = 1u << qke_dlg::alLeft;
+  qke_dlg::CAlignDialog& d = Open();
+  EXPECT_EQ(qke_dlg::apHorizontal, std::uint32_t(d.ShownPage()));
+  ExpectGolden("align_horizontal", vtest::WindowImage(&d), 8, 0.01);
+  qke_dlg::TAlignOption* given = d.Option(qke_dlg::alHGivenSpacing);
+  ASSERT_NE(nullptr, given);
+  EXPECT_TRUE(given->Count->IsDisabled());
+  Press(d, *given->Button);
+  EXPECT_TRUE(given->Button->Checked());
+  EXPECT_FALSE(given->Count->IsDisabled());
+  EXPECT_FALSE(d.OrderAuto.IsDisabled());
+  given->Count->SetValue(12);
+  Press(d, d.AlignButton);
+  EXPECT_EQ(1, receiver.commands);
+  EXPECT_TRUE(settings.AlignTo & (1u << qke_dlg::alHGivenSpacing));
+  EXPECT_EQ(0u, settings.AlignTo & 0x1Fu);
+  EXPECT_EQ(12, settings.HDistance);
+  EXPECT_EQ(&d, qke_dlg::OpenAlignDialog());  // it stays open
+  // Disabled by the layout editor: "Zarovnat" sends nothing.
+  qke_dlg::EnableAlignCommand(false);
+  Press(d, d.AlignButton);
+  EXPECT_EQ(1, receiver.commands);
+}
+
+TEST_F(AlignDialog, SizesToTheGridDeselectAGivenWidth) {
+  settings.AlignMode = 1u << qke_dlg::amSizes;
+  settings.AlignTo = 1u << qke_dlg::alGivenWidth;
+  settings.Width = 40;
+  qke_dlg::CAlignDialog& d = Open();
+  EXPECT_EQ(qke_dlg::apSizes, std::uint32_t(d.ShownPage()));
+  ExpectGolden("align_sizes", vtest::WindowImage(&d), 8, 0.01);
+  EXPECT_FALSE(d.Width.IsDisabled());
+  Press(d, d.SizesToGrid);
+  EXPECT_FALSE(d.Option(qke_dlg::alGivenWidth)->Button->Checked());
+  EXPECT_TRUE(d.Width.IsDisabled());
+  Press(d, d.AlignButton);
+  EXPECT_EQ(0u, settings.AlignTo & (1u << qke_dlg::alGivenWidth));
+  EXPECT_TRUE(settings.AlignTo & (1u << qke_dlg::alSizesToGrid));
+  // The vertical page by its mode radio.
+  Press(d, d.Mode[qke_dlg::apVertical]);
+  EXPECT_EQ(qke_dlg::apVertical, std::uint32_t(d.ShownPage()));
+  EXPECT_EQ(&d.Pages[qke_dlg::apVertical], d.OrderArea.Owner);
+  ExpectGolden("align_vertical", vtest::WindowImage(&d), 8, 0.01);
+}
+
+TEST_F(AlignDialog, OneDialogAtMostPlacedInTheWorkAreaAndItsPlaceKeptOnClose) {
+  settings.X = 100000;
+  settings.Y = 20;
+  qke_dlg::CAlignDialog& d = Open();
+  std::int32_t wx = 0, wy = 0, ww = 0, wh = 0;
+  vgr::GetWorkArea(wx, wy, ww, wh);
+  EXPECT_EQ(wx + ww, d.Rect.x + d.Rect.w);
+  EXPECT_EQ(20, d.Rect.y);
+  qke_dlg::ShowAlignDialog(&background, &receiver, settings, layout);
+  EXPECT_EQ(&d, qke_dlg::OpenAlignDialog());
+  int dialogs = 0;
+  for (view::CView* v : background.Children()) dialogs += dynamic_cast<qke_dlg::CAlignDialog*>(v) != nullptr;
+  EXPECT_EQ(1, dialogs);
+  EXPECT_EQ(&d, background.Children().front());
+  // Stay on top, moved, closed: the record keeps both.
+  view::CEventHandler::Send(&d, vcore::evCommand, vcore::cmStayOnTop);
+  d.NewRect(vcore::TRect{30, 40, d.Rect.w, d.Rect.h});
+  Press(d, d.CloseButton);
+  EXPECT_EQ(nullptr, qke_dlg::OpenAlignDialog());
+  EXPECT_EQ(1, settings.StayOnTop);
+  EXPECT_EQ(30, settings.X);
+  EXPECT_EQ(40, settings.Y);
+  // Reopened: where it was, above the others again.
+  qke_dlg::CAlignDialog& again = Open();
+  EXPECT_EQ(30, again.Rect.x);
+  EXPECT_TRUE(again.Options & view::ofStayOnTop);
 }
 
 }  // namespace dialogs_tests

@@ -10,6 +10,7 @@
 
 #include "ide_host.h"
 #include "qke_com/com_ide.h"
+#include "qke_dlg/align_dialog.h"
 #include "views/vtest.h"
 
 using namespace qke_com;
@@ -139,6 +140,21 @@ TEST_F(Keys, AViewGivenLaterIsDestroyedOnlyOutsideNestedLoops) {
   EXPECT_TRUE(gone);
   EXPECT_TRUE(host.IDE->DeferredViews.empty());
   EXPECT_FALSE(host.IDE->State & stNested);
+}
+
+TEST_F(Keys, TheAlignCommandOpensOneAlignWindowInGraphicalModeOnly) {
+  host.IDE->PostCommand(cmAlign, 0);
+  host.Settle();
+  EXPECT_EQ(nullptr, qke_dlg::OpenAlignDialog());  // text mode
+  host.IDE->State |= stModeGraphical | stModeVisual;
+  host.IDE->PostCommand(cmAlign, 0);
+  host.IDE->PostCommand(cmAlign, 0);
+  host.Settle();
+  ASSERT_NE(nullptr, qke_dlg::OpenAlignDialog());
+  EXPECT_EQ(&host.IDE->AlignSettings, &qke_dlg::OpenAlignDialog()->Settings);
+  // The window's end closes it, keeping its place in the record.
+  host.Stop();
+  EXPECT_EQ(nullptr, qke_dlg::OpenAlignDialog());
 }
 
 TEST_F(Keys, ToolCommandsStartThePrograms) {

@@ -1,4 +1,4 @@
-// The dialogs' module initialiser.
+// The dialogs' module initialiser and their design units.
 #include "qke_dlg/options.h"
 
 #include "qk_main/core.h"
@@ -7,6 +7,7 @@
 #include "qke_com/texts.h"
 #include "qke_dlg_/module.h"
 #include "qke_lay/settings.h"
+#include "utilkit/rect.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
 #include "views/vmsg.h"
@@ -42,5 +43,12 @@ void Init_() {
 }
 
 int InitCount() { return initCalls; }
+
+vcore::TRect DesignRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  vcom::CRect r;
+  r.Init(x, y, w, h);
+  r.ScaleToDisplay();
+  return vcore::TRect{r.x, r.y, r.width, r.height};
+}
 
 }  // namespace qke_dlg

@@ -4,7 +4,9 @@
 // the help commands the active page did not take.
 #include <cstring>
 
+#include "qk_main/core.h"
 #include "qk_main/logo.h"
+#include "qke_dlg/align_dialog.h"
 #include "qke_com/run_program.h"
 #include "qke_main/main_ide.h"
 #include "views/view.h"
@@ -191,8 +193,11 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
     case cmGenerateApplicationB:
     case cmGenerateQKX:
     case cmInternetWizard:
-    case cmPalette:
     case cmAlign:
+      consumed();
+      if (GraphicalMode()) qke_dlg::ShowAlignDialog(qk_main::PBackground, VisualEditor);
+      return;
+    case cmPalette:
     case cmCrossReference:
     case cmInPlaceEdit:
     case cmPreferences:

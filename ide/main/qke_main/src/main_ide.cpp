@@ -16,6 +16,7 @@
 #include "qke_com/icons.h"
 #include "qke_com/small_views.h"
 #include "qke_com/texts.h"
+#include "qke_dlg/align_dialog.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
 #include "views/view.h"
@@ -381,7 +382,7 @@ void CmainIDE::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWOR
 bool CmainIDE::Compile(DWORD) { return false; }
 void CmainIDE::Reserved1() {}
 void CmainIDE::CloseDriverConfigurator() {}
-void CmainIDE::ReopenAlignWindow() {}
+void CmainIDE::ReopenAlignWindow() { qke_dlg::ShowAlignDialog(qk_main::PBackground, this); }
 void CmainIDE::LeaveVisualEditor() {}
 
 // --- Done --------------------------------------------------------------------------------
@@ -396,6 +397,9 @@ void CmainIDE::Done() {
     delete Compiler;
     Compiler = nullptr;
   }
+  // The align window (the palette window comes with its area).
+  if (qke_dlg::CAlignDialog* align = qke_dlg::OpenAlignDialog())
+    view::CEventHandler::Send(align, vcore::evCommand, qke_dlg::kCmClose);
   RecentFiles.clear();
   RecentFilesAdded = false;
   State |= stPaletteRectPending;

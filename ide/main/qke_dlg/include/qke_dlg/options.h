@@ -4,12 +4,15 @@
 // button and key-state bytes of framework events); members 8 and above are
 // never in it.
 //
-// Also here: the run-once initialiser of the dialogs' module.
+// Also here: the dialogs' design units and the run-once initialiser of
+// the dialogs' module.
 //
 // Threads: any (pure functions); Init_ on the GUI thread.
 #pragma once
 
 #include <cstdint>
+
+#include "views/vcore.h"
 
 namespace qke_dlg {
 
@@ -23,6 +26,10 @@ constexpr void WordExcl(std::uint32_t& word, std::uint32_t member) { word &= ~Wo
 constexpr bool ByteTest(std::uint32_t member, std::uint8_t byte) {
   return member < kByteBits && (byte & (1u << member)) != 0;
 }
+
+// Dialogs are laid out in design units of 1/96 inch: a rectangle so
+// given, scaled to the display.
+vcore::TRect DesignRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
 // Runs the initialisers of the modules the dialogs use once, in their
 // order; a later call does nothing. InitCount: the calls so far.
