@@ -261,7 +261,7 @@ void CmainIDE::UpdateTitle(const char* path, bool addToRecent) {
   const char* product = Running() ? kProductRunning : kProduct;
   const bool saved = (State & (stSourceSaved | stStructuresSaved)) == (stSourceSaved | stStructuresSaved);
   char composed[kWindowTitleHigh + 1] = {};
-  vwin::CreateTitleString2(vwin::tfNameFirst | (saved ? 0 : vwin::tfModified), 0, product, file, kWindowTitleHigh,
+  vwin::CreateTitleString2(vwin::tfNameFirst | (saved ? 0u : std::uint32_t(vwin::tfModified)), 0, product, file, kWindowTitleHigh,
                            composed);
   std::string title = composed;
   if (ProjectPath[0] != '\0') title = (std::string(ProjectPath) + " - " + title).substr(0, kWindowTitleHigh);

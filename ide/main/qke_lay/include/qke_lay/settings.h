@@ -51,7 +51,7 @@ inline constexpr std::int32_t kTemplatePosition = -1;
 
 // One guide line: enabled (a disabled one is a template, never painted or
 // saved), horizontal (at a y position) or vertical (at x).
-class CGuideLine : public vlist::CListElem {
+class CGuideLine final : public vlist::CListElem {
  public:
   CGuideLine(bool enabled, bool horizontal, std::int32_t position)
       : Enabled(enabled ? 1 : 0), Horizontal(horizontal ? 1 : 0), Position(position) {}
