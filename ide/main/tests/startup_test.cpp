@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ide_host.h"
+#include "qk_serv/instrument_manager.h"
 #include "golden_files.h"
 #include "qke_com/com_ide.h"
 #include "views/vmenu.h"
@@ -149,6 +150,21 @@ TEST(Closing, AStoppedWindowClosesAndClearsTheCoresPointer) {
   EXPECT_EQ(nullptr, qk_main::PIDE);
   EXPECT_EQ(nullptr, TheIDE);
   // Exit while the option says Exit does not close: nothing.
+}
+
+TEST(Managers, TheReconfigureCommandRescansAndKeepsTheWindowsMenuStates) {
+  ide_test::CIDEHost host;
+  ASSERT_TRUE(host.Start("/I")) << host.Error;
+  host.IDE->AddRecentFile("/tmp/one.qk");
+  ASSERT_FALSE(host.IDE->WindowMenu->IsEnabled(cmStop));
+  host.IDE->PostCommand(cmReconfigureInstruments, 0);
+  host.Settle();
+  EXPECT_NE(nullptr, qk_main::PInstrumentManager);
+  EXPECT_EQ(static_cast<qk_main::CIDE*>(host.IDE), qk_main::PIDE);
+  EXPECT_FALSE(host.IDE->WindowMenu->IsEnabled(cmStop));
+  ASSERT_NE(nullptr, host.IDE->ExitInWindow.Menu);
+  EXPECT_EQ(cmExit, host.IDE->ExitInWindow.Menu->Items()[host.IDE->ExitInWindow.Index].Command);
+  EXPECT_TRUE(host.IDE->State & stPaletteRectPending);
 }
 
 TEST(Pictures, TheTextPageAndTheRunningSetEqualTheirGoldens) {

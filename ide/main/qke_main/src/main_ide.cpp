@@ -343,7 +343,10 @@ void CmainIDE::DeferredProcessing() {
 void CmainIDE::ReinitializeManagers(bool rescanInstruments, bool rescanDrivers) {
   if (rescanInstruments) ReleaseComponents();
   else if (GraphicalMode()) SwitchEditor(pgText);
-  if (MainMenu != nullptr && WindowMenu != nullptr) RebuildMenuBar(WindowMenu, MainMenu, true);
+  if (MainMenu != nullptr && WindowMenu != nullptr) {
+    RebuildMenuBar(WindowMenu, MainMenu, true);
+    ApplyCommandStates(WindowMenu);
+  }
   Tabs.ActivateTab(Tabs.GetSelected(), true);
   PendingError.Name[0] = '\0';
   bool ok = qk_main::InitializeInstrumentManager(qk_vinst::kErrorTextHigh, PendingError.Message,
