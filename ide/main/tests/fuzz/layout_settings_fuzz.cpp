@@ -94,9 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& v = lines[i++];
     if (std::strcmp(key, "zoom corner width") == 0 || std::strcmp(key, "zoom line width") == 0 ||
         std::strcmp(key, "align h-distances") == 0) {
-      std::int32_t n = 0;
-      for (char c : v) n = n * 31 + static_cast<unsigned char>(c);
-      store->ISetKeyInt(N(key), key, n);
+      // The line's bytes folded into any 32-bit value.
+      std::uint32_t n = 0;
+      for (char c : v) n = n * 31u + static_cast<unsigned char>(c);
+      store->ISetKeyInt(N(key), key, static_cast<std::int32_t>(n));
     } else {
       store->ISetKeyStr(N(key), key, qk::DWORD(v.size()), v.c_str());
     }
