@@ -93,6 +93,8 @@ TEST_F(Dialogs, TheDeletionQuestionShowsALongNameWholeAndCutsLongerOnes) {
 
 }  // namespace dialogs_tests
 
+#include "ide_host.h"
+#include "qk_tool/ide_settings.h"
 #include "qke_dlg/align_dialog.h"
 #include "qke_lay/settings.h"
 
@@ -213,6 +215,21 @@ TEST_F(AlignDialog, OneDialogAtMostPlacedInTheWorkAreaAndItsPlaceKeptOnClose) {
   EXPECT_EQ(1, settings.StayOnTop);
   EXPECT_EQ(30, settings.X);
   EXPECT_EQ(40, settings.Y);
+  // The settings written afterwards hold them.
+  ide_test::PrivateEnvironment();
+  qk_tool::CIDERegistryScanner store;
+  ASSERT_TRUE(store.Init());
+  qke_lay::WriteSettings(&store, layout, settings);
+  ASSERT_TRUE(store.SetSection(13, "layout editor"));
+  std::int32_t x = 0, y = 0;
+  bool onTop = false;
+  EXPECT_TRUE(store.IGetKeyInt(7, "align x", x));
+  EXPECT_TRUE(store.IGetKeyInt(7, "align y", y));
+  EXPECT_TRUE(store.IGetKeyBool(17, "align stay on top", onTop));
+  EXPECT_EQ(30, x);
+  EXPECT_EQ(40, y);
+  EXPECT_TRUE(onTop);
+  store.Done();
   // Reopened: where it was, above the others again.
   qke_dlg::CAlignDialog& again = Open();
   EXPECT_EQ(30, again.Rect.x);

@@ -10,6 +10,8 @@
 #include "golden_files.h"
 #include "ide_host.h"
 #include "qke_com/com_ide.h"
+#include "qke_main/main_ide.h"
+#include "views/vtool.h"
 #include "views/vmenu.h"
 #include "views/vtest.h"
 
@@ -184,6 +186,101 @@ TEST_F(Menus, RecentFilesMoveDropAndShowTheirShortenedPaths) {
   host.Settle();
   ASSERT_EQ(before.size(), ide.RecentFiles.size());
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_STREQ(before[i].Path, ide.RecentFiles[i].Path);
+}
+
+}  // namespace menus_tests
+
+namespace menus_tests {
+
+// A description of a tool box from a table of items.
+class CTableDescription : public CToolBoxDescription {
+ public:
+  explicit CTableDescription(std::vector<TToolBoxItem> items) : items_(std::move(items)) {}
+  bool Item(qk::DWORD index, TToolBoxItem& item) override {
+    if (index >= items_.size()) return false;
+    item = items_[index];
+    return true;
+  }
+
+ private:
+  std::vector<TToolBoxItem> items_;
+};
+
+TEST_F(Menus, ToolBoxesTakeTheirButtonsStatesFromTheMenuAndEndWithTheClosingView) {
+  CcomIDE& ide = *host.IDE;
+  ide.Disable(edVisual, 0, cmCut);
+  ide.CheckCommand(edVisual, cmCopy);
+  vtool::CToolBox box;
+  box.Init(vcore::TRect{0, 0, 400, 0});
+  view::CView extra;
+  extra.Init(vcore::TRect{0, 0, 10, 10});
+  CTableDescription description({
+      {tiGap, 0, 6},  // not first unless asked
+      {tiButton, cmCut, 0, nullptr, nullptr, "Vyjmout"},
+      {tiButtonB, cmCopy, 0, nullptr, nullptr, nullptr},
+      {tiButtonC, cmPaste, 0, nullptr, nullptr, "Vložit"},
+      {tiView, 0, 50, nullptr, nullptr, nullptr, &extra},
+      {tiNegativeGap, 0, 4},
+  });
+  ide.FillToolBox(edVisual, 0, nullptr, &box, description, false);
+  ASSERT_NE(nullptr, box.FindTool(cmCut));
+  EXPECT_FALSE(box.IsEnabled(cmCut));
+  EXPECT_TRUE(box.IsChecked(cmCopy));
+  EXPECT_TRUE(box.IsEnabled(cmPaste));
+  EXPECT_EQ("", box.FindTool(cmCopy)->HelpText());
+  EXPECT_EQ(50, extra.Rect.w);
+  EXPECT_EQ(&box, extra.Owner);
+  // The last item is the closing view: disabled, one pixel wide.
+  ASSERT_FALSE(box.Children().empty());
+  const view::CView* last = box.Children().back();
+  EXPECT_EQ(1, last->Rect.w);
+  EXPECT_TRUE(last->IsDisabled());
+  // Nothing described: nothing added, no closing view.
+  vtool::CToolBox empty;
+  empty.Init(vcore::TRect{0, 0, 400, 0});
+  CTableDescription none({{tiGap, 0, 6}});
+  ide.FillToolBox(edVisual, 0, nullptr, &empty, none, false);
+  EXPECT_TRUE(empty.Children().empty());
+  box.Forget(&extra);
+  ide.UncheckCommand(edVisual, cmCopy);
+  EXPECT_FALSE(host.IDE->ArrangeMenu->IsChecked(cmCopy));
+}
+
+TEST_F(Menus, AnObjectMenuRunsAndGivesTheChosenCommand) {
+  host.ScriptDialogs({"3064", "cancel"});
+  EXPECT_EQ(cmInspector, host.IDE->DoObjectMenu(10, 10, nullptr, 11, 0));
+  EXPECT_EQ(0u, host.IDE->DoObjectMenu(10, 10, nullptr, 11, 0));
+}
+
+TEST_F(Menus, TheTitleNamesTheFileTheRunAndTheUnsavedState) {
+  CcomIDE& ide = *host.IDE;
+  ide.UpdateTitle("/tmp/Plant.qk", false);
+  EXPECT_EQ("Quorvik Lab - /tmp/Plant.qk", std::string(ide.WindowTitle));
+  EXPECT_EQ(0u, ide.RecentFileCount());
+  ide.State &= ~stSourceSaved;
+  ide.RunState |= rsRunning;
+  ide.UpdateTitle("/tmp/Plant.qk", true);
+  EXPECT_EQ(w32::Utf8ToCp1250("Quorvik Lab běží - /tmp/Plant.qk *"), std::string(ide.WindowTitle));
+  EXPECT_EQ(1u, ide.RecentFileCount());
+  ide.RunState &= ~rsRunning;
+}
+
+TEST_F(Menus, TheBarCommandsToggleTheirOptions) {
+  CcomIDE& ide = *host.IDE;
+  for (qk::DWORD command : {cmToggleMenuBar, cmToggleToolBar, cmToggleStatusLine}) ide.PostCommand(command, 0);
+  host.Settle();
+  EXPECT_EQ(0u, ide.Options & (opMenuBar | opToolBar | opStatusLine));
+  EXPECT_FALSE(ide.WindowMenu->IsVisible());
+  EXPECT_FALSE(ide.MainToolBox->IsVisible());
+  ide.PostCommand(cmToggleMenuBar, 0);
+  ide.PostCommand(cmDevelopWinCE, 0);
+  host.Settle();
+  EXPECT_TRUE(ide.WindowMenu->IsVisible());
+  EXPECT_TRUE(ide.Options & opDevelopWinCE);
+  // The paste refresh marks the state.
+  ide.MakeEvent(vcore::evSettings, qke_main::kPasteRefreshCode);
+  host.Settle();
+  EXPECT_TRUE(ide.State & stPasteRefresh);
 }
 
 }  // namespace menus_tests
