@@ -193,6 +193,48 @@ TEST_F(AlignDialog, SizesToTheGridDeselectAGivenWidth) {
   ExpectGolden("align_vertical", vtest::WindowImage(&d), 8, 0.01);
 }
 
+TEST_F(AlignDialog, OptionsEnableTheirCountBoxesAndTheOrder) {
+  layout.ScreenWidth = 800;
+  layout.ScreenDepth = 600;
+  settings.AlignMode = 1u << qke_dlg::amHorizontal;
+  settings.AlignTo = (1u << qke_dlg::alHGivenSpacing) | (1u << qke_dlg::alLeftToRight);
+  settings.HDistance = 7;
+  qke_dlg::CAlignDialog& d = Open();
+  EXPECT_EQ(-800, d.HDistance.Min);
+  EXPECT_EQ(800, d.HDistance.Max);
+  EXPECT_EQ(-600, d.VDistance.Min);
+  EXPECT_EQ(1, d.Width.Min);
+  EXPECT_EQ(600, d.Depth.Max);
+  EXPECT_FALSE(d.HDistance.IsDisabled());
+  EXPECT_TRUE(d.OrderLeftRight.Checked());
+  EXPECT_FALSE(d.OrderLeftRight.IsDisabled());
+  // An automatic spread: both spacing boxes off, the order on.
+  Press(d, *d.Option(qke_dlg::alHByFrame)->Button);
+  EXPECT_TRUE(d.HDistance.IsDisabled());
+  EXPECT_TRUE(d.VDistance.IsDisabled());
+  EXPECT_FALSE(d.OrderAuto.IsDisabled());
+  // A plain alignment: the spacing box and the order off.
+  Press(d, *d.Option(qke_dlg::alHCenter)->Button);
+  EXPECT_TRUE(d.HDistance.IsDisabled());
+  EXPECT_TRUE(d.OrderAuto.IsDisabled());
+  // The sizes page: a given height enables its box and unchecks the grid.
+  Press(d, d.Mode[qke_dlg::apSizes]);
+  ASSERT_EQ(qke_dlg::apSizes, std::uint32_t(d.ShownPage()));
+  Press(d, d.SizesToGrid);
+  EXPECT_TRUE(d.SizesToGrid.Checked());
+  Press(d, *d.Option(qke_dlg::alGivenDepth)->Button);
+  EXPECT_FALSE(d.Depth.IsDisabled());
+  EXPECT_FALSE(d.SizesToGrid.Checked());
+  Press(d, *d.Option(qke_dlg::alWidest)->Button);
+  EXPECT_TRUE(d.Width.IsDisabled());
+  EXPECT_TRUE(d.Depth.IsDisabled());
+  Press(d, d.CloseButton);
+  EXPECT_EQ(1u << qke_dlg::amSizes, settings.AlignMode);
+  const std::uint32_t want = (1u << qke_dlg::alHCenter) | (1u << qke_dlg::alLeftToRight) |
+                             (1u << qke_dlg::alWidest) | (1u << qke_dlg::alGivenDepth);
+  EXPECT_EQ(want, settings.AlignTo);
+}
+
 TEST_F(AlignDialog, OneDialogAtMostPlacedInTheWorkAreaAndItsPlaceKeptOnClose) {
   settings.X = 100000;
   settings.Y = 20;
