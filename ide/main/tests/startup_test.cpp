@@ -32,6 +32,8 @@ TEST(Startup, InitAppGivesTheWindowWithItsSetUpState) {
   EXPECT_EQ(pgVisual, host.IDE->ActivePage());
   EXPECT_EQ(28223u, ide->ClassId());
   EXPECT_EQ(3, ide->Tabs.TabCount());
+  EXPECT_NE(nullptr, ide->ScratchView);
+  EXPECT_GT(host.IDE->ToolBoxHeight, 0);
   for (std::int32_t i = 0; i < 3; ++i) {
     std::uint32_t p[3] = {};
     ASSERT_TRUE(ide->Tabs.GetTabParameters(i, p));

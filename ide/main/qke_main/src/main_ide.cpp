@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "dv_note/textview.h"
 #include "qk_comp/compiler.h"
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
@@ -18,6 +19,7 @@
 #include "qke_com/texts.h"
 #include "qke_dlg/align_dialog.h"
 #include "views/vcore.h"
+#include "views/vdata.h"
 #include "views/vdlg.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -102,6 +104,9 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   SourceView->Init(this, true);
   MessageView = new CMessageTextView;
   MessageView->Init(this, false);
+  MessageView->SetEditable(false);
+  // The holder of generated text.
+  ScratchView = dv_note::InitDataView();
 
   // (4) The main menu (kind 5), the main tool box and the window's copy.
   BuildMainMenu();
@@ -158,6 +163,13 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   RunState &= ~rsSetUp;
   Tabs.SelectTab(pgText - 1);
   if (SourceView != nullptr) SourceView->Select();
+  // The height reserved for tool boxes: the largest of the editors' views
+  // and tool boxes.
+  ToolBoxHeight = 0;
+  for (std::int32_t i = 0; editors != nullptr && i <= lastIndex; ++i) {
+    if (editors[i].view != nullptr) ToolBoxHeight = std::max(ToolBoxHeight, editors[i].view->Rect.h);
+    if (editors[i].toolBox != nullptr) ToolBoxHeight = std::max(ToolBoxHeight, editors[i].toolBox->Rect.h);
+  }
 }
 
 void CmainIDE::CreatePages(const vcore::TRect& client) {
@@ -437,6 +449,11 @@ void CmainIDE::Done() {
     FramePage_ = nullptr;
   }
   Tabs.Done();
+  if (ScratchView != nullptr) {
+    auto* scratch = static_cast<vdata::CDataView*>(ScratchView);
+    vdata::DoneDataView(scratch);
+    ScratchView = nullptr;
+  }
   TextData.ColoredIds.Done();
   TheIDE = nullptr;
   qk_main::PIDE = nullptr;

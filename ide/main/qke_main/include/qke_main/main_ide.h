@@ -118,6 +118,8 @@ class CmainIDE : public qke_com::CcomIDE {
   // The Arrange menu of the visual editor (editor kind 3).
   view::CMenuBar* ArrangeMenu = nullptr;
 
+  // The height reserved for tool boxes (the set-up's end).
+  std::int32_t ToolBoxHeight = 0;
   // The pages that the settings name at start-up ("active tab").
   DWORD SettingsPage = kDefaultPage;
   // Told of every command event that reaches the dispatcher (kind,
