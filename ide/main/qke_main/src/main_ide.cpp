@@ -55,6 +55,15 @@ const char* Untitled() {
   return *t == '\\' ? t + 1 : t;
 }
 
+// Ends and frees a view the window made, and forgets it.
+template <typename T>
+void EndView(T*& v) {
+  if (v == nullptr) return;
+  v->Done();
+  delete v;
+  v = nullptr;
+}
+
 }  // namespace
 
 void Init_() {
@@ -329,10 +338,7 @@ void CmainIDE::DeferredProcessing() {
       case paDestroyViews: {
         std::vector<view::CView*> views;
         views.swap(DeferredViews);
-        for (view::CView* v : views) {
-          v->Done();
-          delete v;
-        }
+        for (view::CView*& v : views) EndView(v);
         break;
       }
       case paQueuedCommands: {
@@ -421,33 +427,14 @@ void CmainIDE::Done() {
   ExitInMain = TMenuPlace{};
   ExitInWindow = TMenuPlace{};
   PendingActions &= ~PendingBit(paDestroyViews);
-  for (view::CView* v : DeferredViews) {
-    v->Done();
-    delete v;
-  }
+  for (view::CView*& v : DeferredViews) EndView(v);
   DeferredViews.clear();
   view::ForgetException(this);
   // The pages and their views.
-  if (TextPage != nullptr) {
-    if (SourceView != nullptr) {
-      SourceView->Done();
-      delete SourceView;
-      SourceView = nullptr;
-    }
-    if (MessageView != nullptr) {
-      MessageView->Done();
-      delete MessageView;
-      MessageView = nullptr;
-    }
-    TextPage->Done();
-    delete TextPage;
-    TextPage = nullptr;
-  }
-  if (FramePage_ != nullptr) {
-    FramePage_->Done();
-    delete FramePage_;
-    FramePage_ = nullptr;
-  }
+  EndView(SourceView);
+  EndView(MessageView);
+  EndView(TextPage);
+  EndView(FramePage_);
   Tabs.Done();
   if (ScratchView != nullptr) {
     auto* scratch = static_cast<vdata::CDataView*>(ScratchView);
@@ -465,10 +452,7 @@ void CmainIDE::Done() {
   MainToolBox = nullptr;
   ArrangeMenu = nullptr;
   qke_com::CcomIDE::Done();
-  if (windowMenu != nullptr) {
-    windowMenu->Done();
-    delete windowMenu;
-  }
+  EndView(windowMenu);
 }
 
 }  // namespace qke_main
