@@ -238,8 +238,15 @@ class CIDEHost {
     return marker;
   }
 
-  // Scripts of the answers of message boxes and file dialogs (one a line).
-  void ScriptMessageBoxes(const std::vector<std::string>& answers) { Script("QK_MSGBOX_ANSWERS", "msgbox", answers); }
+  // Scripts of the answers of message boxes and file dialogs (dialogs: one
+  // a line, in a file).
+  // Message boxes read their answers ("yes", "no", "cancel", "ok") from
+  // one setting, separated by commas.
+  void ScriptMessageBoxes(const std::vector<std::string>& answers) {
+    std::string list;
+    for (const std::string& a : answers) list += (list.empty() ? "" : ",") + a;
+    ::setenv("QK_MSGBOX_ANSWERS", (list + ",end" + std::to_string(++scripts_)).c_str(), 1);
+  }
   void ScriptDialogs(const std::vector<std::string>& answers) { Script("QK_DIALOG_ANSWERS", "dialogs", answers); }
 
   // Runs the loop until the window's deferred work and the framework's

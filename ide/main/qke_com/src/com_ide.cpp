@@ -10,9 +10,12 @@
 
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
+#include "qk_main/log.h"
+#include "qk_main/project_manager.h"
 #include "qke_com/icons.h"
 #include "qke_com/texts.h"
 #include "rtbase/case.h"
+#include "rtbase/path.h"
 #include "views/vcore.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -486,6 +489,50 @@ void CcomIDE::DestroyViewLater(view::CView* view) {
   if (view == nullptr) return;
   DeferredViews.push_back(view);
   SetPending(paDestroyViews);
+}
+
+// --- Saved state -------------------------------------------------------------------------------
+
+void CcomIDE::SetSaved(DWORD editor, bool saved) {
+  DWORD bit = 0;
+  if (editor == edSource) bit = stSourceSaved;
+  else if (editor == edStructures || editor == edStructuresB) bit = stStructuresSaved;
+  if (bit == 0) return;
+  const DWORD before = State;
+  if (saved) State |= bit;
+  else State &= ~bit;
+  if (State != before && SourceView != nullptr) UpdateTitle(SourceView->FileName, false);
+}
+
+// --- Small services ----------------------------------------------------------------------------
+
+void CcomIDE::LogIDEAction(DWORD kind, const char* file, const char* text, bool toMessages, bool toDebug) {
+  if (!(Options & opDebugMessages)) return;
+  std::string line;
+  if (kind == laPlain) {
+    line = qke_msg_::_lPrefix;
+  } else if (kind == laApplication) {
+    char name[kPathHigh + 1] = {};
+    if (file != nullptr && *file != '\0') {
+      char drive[kPathHigh + 1], dir[kPathHigh + 1], ext[kPathHigh + 1];
+      rtbase::PathSplit(DWORD(std::strlen(file)), file, kPathHigh, drive, kPathHigh, dir, kPathHigh, name, kPathHigh,
+                        ext);
+    }
+    name[kLogNameHigh] = '\0';
+    if (name[0] == '\0') CopyBounded(name, kLogNameHigh, qke_msg_::sUntitled + 1);
+    rtbase::StrLower(DWORD(std::strlen(name)), name);
+    line = std::string(qke_msg_::_lPrefixB) + name;
+  } else {
+    return;
+  }
+  if (text != nullptr) line += text;
+  if (line.size() > qk_main::kLogTextHigh) line.resize(qk_main::kLogTextHigh);
+  if (toMessages) qk_main::AddLogMessage(1, DWORD(line.size()), line.c_str());
+  if (toDebug) qk_main::AddLogDebug(1, DWORD(line.size()), line.c_str());
+}
+
+bool CcomIDE::MayShowMessages() const {
+  return qk_main::PProjectManager == nullptr || !qk_main::PProjectManager->BeQuiet();
 }
 
 // --- Defaults of the operations the main window overrides ------------------------------------

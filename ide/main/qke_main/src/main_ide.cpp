@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "qk/cp1250.h"
@@ -14,6 +15,7 @@
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
 #include "qk_serv/instrument_manager.h"
+#include "qke_com/file_services.h"
 #include "qke_com/icons.h"
 #include "qke_com/small_views.h"
 #include "qke_com/texts.h"
@@ -25,6 +27,7 @@
 #include "views/vmenu.h"
 #include "views/vscreen.h"
 #include "views/vtool.h"
+#include "w32/path.h"
 
 using namespace qk::literals;
 
@@ -108,7 +111,8 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   }
   RunState |= rsSetUp;
 
-  // (3) The source and message views.
+  // (3) The file services, the source and message views.
+  FileServices = new CFileServices(this);
   SourceView = new CSourceTextView;
   SourceView->Init(this, true);
   MessageView = new CMessageTextView;
@@ -294,9 +298,22 @@ void CmainIDE::UpdateTitle(const char* path, bool addToRecent) {
 void CmainIDE::OpenRecent(DWORD index) {
   // An index past the list does nothing (the list holds eight entries
   // unless it grew).
-  if (index >= RecentFiles.size() || RecentFiles[index].Path[0] == '\0') return;
-  // Opening the entry (and dropping it when that fails) comes with the
-  // file services.
+  if (index >= RecentFiles.size() || RecentFiles[index].Path[0] == '\0' || FileServices == nullptr) return;
+  const TRecentFile entry = RecentFiles[index];
+  if (!FileServices->CanClose()) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(w32::MapPathA(entry.Path), ec)) {
+    // A file that is gone leaves the list.
+    RemoveRecentFile(index);
+    UpdateRecentFilesMenu();
+    vcore::MessageBeep(vcore::kSimpleBeep);
+    return;
+  }
+  if (FileServices->OpenFile(ofReportFailure | ofNoCloseQuestion, this, Compiler, nullptr, entry.Path) == 0 &&
+      SourceView != nullptr) {
+    // The cursor where the entry left it.
+    SourceView->SetPosition(DWORD(entry.Line), DWORD(entry.Column));
+  }
 }
 
 // --- Closing -----------------------------------------------------------------------------
@@ -433,6 +450,11 @@ void CmainIDE::Done() {
   // The pages and their views.
   EndView(SourceView);
   EndView(MessageView);
+  if (FileServices != nullptr) {
+    FileServices->Done();
+    delete FileServices;
+    FileServices = nullptr;
+  }
   EndView(TextPage);
   EndView(FramePage_);
   Tabs.Done();

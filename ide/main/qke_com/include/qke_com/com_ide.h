@@ -149,6 +149,11 @@ enum : DWORD {
 };
 inline constexpr DWORD kEditorOptionsSetUp = 0x67E;
 
+// --- Kinds of LogIDEAction -------------------------------------------------------------------
+inline constexpr DWORD laApplication = 1;
+inline constexpr DWORD laPlain = 2;
+inline constexpr std::size_t kLogNameHigh = 31;
+
 // --- Pending actions (bit n of PendingActions is action n) ----------------------------------
 enum : DWORD {
   paStopThenClose = 1,
@@ -237,6 +242,9 @@ class CcomIDE : public qke_di::CdiIDE {
   // Act on the kind's menu bar and tool box, the window's own menu bar and
   // main tool box, and record the state in CommandStates.
   void Enable(DWORD id, DWORD key, DWORD command) override;
+  // Document edSource: State's stSourceSaved; edStructures (and
+  // edStructuresB): stStructuresSaved; then the title's unsaved mark.
+  void SetSaved(DWORD editor, bool saved) override;
   void Disable(DWORD id, DWORD key, DWORD command) override;
 
   // --- Operations of the environment ---------------------------------------------------------
@@ -271,6 +279,18 @@ class CcomIDE : public qke_di::CdiIDE {
   virtual void UncheckCommand(DWORD kind, DWORD command);
   virtual void DestroyViewLater(view::CView* view);
   virtual void PostCommand(DWORD command, DWORD parameter);
+
+  // --- Small services ------------------------------------------------------------------------
+  // Writes a line of the environment's actions while Options has
+  // opDebugMessages: kind laApplication "IDE (" with the application's
+  // lower-cased file name (at most kLogNameHigh characters, the untitled
+  // name when empty) and the text (which begins with ")"); kind laPlain
+  // "IDE - " and the text. Other kinds write nothing. The line (at most
+  // qk_main::kLogTextHigh characters) goes to the core's message log and/or
+  // its debug log.
+  void LogIDEAction(DWORD kind, const char* file, const char* text, bool toMessages, bool toDebug);
+  // FALSE while the project manager is quiet, else TRUE.
+  bool MayShowMessages() const;
 
   // --- Tests of the state ------------------------------------------------------------------
   bool TextMode() const { return State < kGraphicalModeFrom; }

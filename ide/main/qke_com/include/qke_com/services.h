@@ -8,15 +8,14 @@
 // the window does not have yet, and the window leaves out what it would
 // have asked of it.
 //
-// The source and the message view are the environment's text views; the
-// operations of their own (files, messages, the status bar) belong to
-// their area, so far they are the core's environment text view.
+// The source and the message view are the environment's text views
+// (text_views.h); the file services are in file_services.h.
 //
 // Ownership: the window creates and destroys every object named here (see
 // com_ide.h). Threads: the GUI thread.
 #pragma once
 
-#include "qk_main/ide_text_view.h"
+#include "qke_com/text_views.h"
 
 namespace qke_com {
 
@@ -30,10 +29,5 @@ class CIDEToolBoxQuery;
 class CIDEBarGraphManager;
 class CInspectorHost;
 class CEditorStatusView;
-
-// The source editor of editor page 1.
-class CSourceTextView : public qk_main::CIDETextView {};
-// The message list under the source editor (not editable).
-class CMessageTextView : public qk_main::CIDETextView {};
 
 }  // namespace qke_com

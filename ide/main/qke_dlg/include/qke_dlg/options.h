@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "views/vcore.h"
+#include "views/vscreen.h"
 
 namespace qke_dlg {
 

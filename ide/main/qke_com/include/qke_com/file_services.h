@@ -1,0 +1,158 @@
+// The environment's file services (CFileServices): New, Open, Save and
+// Save As, the questions asked before a file is closed, run or generated,
+// and the loading of the five kinds of application file (the system's
+// source ".qk", its compiled application ".qkx", the sibling product's
+// source ".dw" and compiled ".dwx", plain text) into the environment or
+// into a compiler's source buffer. Also the dialogs' filter lists and
+// their starting path.
+//
+// Saving writes the new text into a new file beside the target and
+// renames it over the target only when it is complete; with the backup
+// option the previous file becomes the backup ("name.BAK") right before
+// that rename. A save that fails leaves the named file and the old backup
+// as they were.
+//
+// Ownership: the window creates the object with itself as owner and ends
+// it (Done); the filter lists are the caller's (FreeFilters). Threads: the
+// GUI thread. Errors: OpenFile answers a status (0, kStatusCancelled,
+// kStatusNoBuffer, the core's error codes, or a loader's); SaveFile
+// answers FALSE with the reason in its error text; each is shown in a
+// message box when the flags ask for it and the project manager is not
+// quiet.
+#pragma once
+
+#include <cstddef>
+
+#include "qk/types.h"
+#include "views/vdlg.h"
+#include "views/view.h"
+
+namespace qk_comp {
+class CCompiler;
+}
+namespace qk_expr {
+class CSourceTextBuffer;
+}
+
+namespace qke_com {
+
+using qk::DWORD;
+
+class CcomIDE;
+class CSourceTextView;
+
+// --- Open flags ------------------------------------------------------------------------------
+enum : DWORD {
+  ofIntoBuffer = 1u << 1,         // into the given buffer only: no question, no state, no notice
+  ofReportFailure = 1u << 2,      // a failure in a message box
+  ofNoFailureBox = 1u << 4,       // no such box even with ofReportFailure
+  ofKeepMessages = 1u << 5,       // the message view stays untouched
+  ofExamplesDirectory = 1u << 6,  // the dialog starts in the examples directory
+  ofRefuseCompiled = 1u << 29,    // a compiled application is not run
+  ofNoCloseQuestion = 1u << 30,
+  ofKeepRecentCursor = 1u << 31,  // the cursor is not stored in the recent files
+};
+// What a message entry opens its file with, and the open dialog's flags.
+inline constexpr DWORD kMessageEntryOpenFlags = ofRefuseCompiled | ofKeepMessages | ofNoFailureBox | ofReportFailure;
+inline constexpr DWORD kDialogOpenFlags = ofNoCloseQuestion | ofReportFailure;
+
+// --- Save flags ------------------------------------------------------------------------------
+enum : DWORD {
+  svSaveAs = 1u << 0,
+  svCompiled = 1u << 1,      // the compiled application (".qkx" paths set it)
+  svFullGenerate = 1u << 2,  // the regeneration's mode word kModeFullGenerate
+  svNoFailureBox = 1u << 30,
+};
+inline constexpr DWORD kModeFullGenerate = 0xA00008;
+inline constexpr DWORD kModeGenerate = 0x200008;
+
+// --- Kinds of QuerySave ----------------------------------------------------------------------
+enum : DWORD { qsClosing = 0, qsRunning = 1, qsGenerating = 2, qsSilent = 3 };
+
+// --- Statuses beside the core's error codes --------------------------------------------------
+inline constexpr DWORD kStatusCancelled = 5;
+inline constexpr DWORD kStatusNoBuffer = 87;
+inline constexpr DWORD kStatusFileNotFound = 2;
+
+// What the window's Notify is told: a file was saved, a file was opened
+// (the value the path).
+inline constexpr DWORD ncSaved = 1;
+inline constexpr DWORD ncOpened = 2;
+// The longest line of the action log the services write.
+inline constexpr std::size_t kLogLineHigh = 255;
+
+// Modes of the file buffers the loaders initialise.
+inline constexpr DWORD kSourceFileMode = 0x10001;
+
+// --- Kinds of the file dialogs ----------------------------------------------------------------
+inline constexpr DWORD kKindIdHigh = 31;
+inline constexpr DWORD kKindDescHigh = 79;
+inline constexpr char kIdApplications[] = ".qk;.qkx;.dw;.dwx";
+inline constexpr char kIdSource[] = ".qk";
+inline constexpr char kIdCompiled[] = ".qkx";
+inline constexpr char kIdSibling[] = ".dw";
+inline constexpr char kIdSiblingCompiled[] = ".dwx";
+inline constexpr char kIdAllFiles[] = ".*";
+// The next kind after id (empty id: the first), with its description; the
+// empty id ends; an id that is none of them stays as it is.
+void NextOpenKind(DWORD high, char* id, DWORD descHigh, char* desc);
+void NextSaveKind(DWORD flags, DWORD high, char* id, DWORD descHigh, char* desc);
+
+// "*" before every "." of the id (".qk;.qkx" gives "*.qk;*.qkx").
+void MakeMaskList(const char* id, DWORD high, char* mask);
+// "*.qk" after a path ending with a separator, else "\*.qk".
+void AppendSourceMask(DWORD high, char* path);
+
+class CFileServices : public view::CEventHandler {
+ public:
+  // The window whose source view, compiler and state the services use.
+  explicit CFileServices(CcomIDE* owner) : Owner(owner) {}
+  void Done() override;
+
+  // 6 (go on), 7 (go on without saving) or 5 (cancel); see the kinds.
+  virtual DWORD QuerySave(DWORD kind, DWORD& reply);
+  virtual bool CanClose();
+  // The source view's whole text goes into the target view (a wizard's
+  // application); TRUE when done.
+  virtual bool ReplaceText(DWORD flags, CSourceTextView* target, CSourceTextView* source);
+  // Opens an application file into the target window (or, with
+  // ofIntoBuffer, into the buffer of the slot, which the target fills
+  // when empty). The status.
+  virtual DWORD OpenFile(DWORD flags, CcomIDE* target, qk_comp::CCompiler* compiler,
+                         qk_expr::CSourceTextBuffer** slot, const char* path);
+  // Saves the source view (or the compiled application) under the path;
+  // errorText (kErrorTextHigh + 1 bytes) takes the reason of a failure.
+  virtual bool SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_comp::CCompiler* compiler,
+                        CSourceTextView* sourceView, const char* path, bool& built);
+
+  bool New();
+  bool OpenWithDialog(DWORD flags);
+  bool SaveCurrent(DWORD flags, const char* path, const char* title);
+  bool SaveAs(DWORD flags, const char* title);
+  // The dialogs: path (high) is the starting path and the answer.
+  bool BrowseOpen(DWORD flags, view::CEventHandler* owner, DWORD high, char* path, const char* title);
+  bool BrowseSave(DWORD flags, view::CEventHandler* owner, DWORD high, char* path, const char* title);
+  // The filter lists (the caller frees them).
+  vdlg::CMaskListElem* BuildOpenFilters();
+  vdlg::CMaskListElem* BuildSaveFilters(DWORD flags);
+  static void FreeFilters(vdlg::CMaskListElem* list);
+  // The dialogs' starting path (a mask).
+  void GetInitialPath(bool useExamples, DWORD high, char* path);
+
+  DWORD LoadSource(qk_expr::CSourceTextBuffer* buffer, const char* path);
+  DWORD LoadCompiled(qk_expr::CSourceTextBuffer* buffer, const char* path);
+  DWORD LoadSiblingCompiled(qk_expr::CSourceTextBuffer* buffer, const char* path);
+  DWORD SaveCompiled(const char* path, char* errorText);
+  bool ConfirmSourceFormat(DWORD flags, DWORD high, char* path);
+
+  static constexpr DWORD kErrorTextHigh = 511;
+  static constexpr DWORD kPathHigh = 259;
+  CcomIDE* Owner = nullptr;
+  char LastOpenedPath[kPathHigh + 1] = {};
+
+ private:
+  bool WriteSource(CSourceTextView* view, const char* path, bool backup, char* errorText);
+  vdlg::CMaskListElem* BuildFilters(bool open, DWORD flags);
+};
+
+}  // namespace qke_com

@@ -1,0 +1,134 @@
+// The environment's two text views: the source view, in which the
+// application's source text is edited, and the message view, the read-only
+// list of compile messages whose lines lead back into the source.
+//
+// The source view hands the framework's file commands (New, Open, Save,
+// Save As) to the window's file services, offers the kinds of application
+// file to the file dialogs, reads its files as 8-bit text and keeps the
+// message entries aligned while its text is edited. The message view
+// remembers for each located message the file (lower-cased, one node per
+// path), the source line and the character offset; its navigation moves
+// the source view's cursor there, opening another file when the window's
+// options allow it.
+//
+// Ownership: the window creates, registers and ends both views; the
+// message view owns its entries and file nodes until Clear. Threads: the
+// GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qk_main/ide_text_view.h"
+
+namespace qke_com {
+
+using qk::DWORD;
+
+class CcomIDE;
+
+// The option bit of the source view that says message entries refer to
+// its text (its text engine then reports every change of the buffer).
+inline constexpr DWORD kMessagesReferToText = dv_note::tfNotifyUpdates;
+// The option bit of the source view under which its title stays.
+inline constexpr DWORD kNoTitleUpdate = 1u << 30;
+// The documents of the window's saved state (SetSaved): the source text
+// and the structures (2 counts as 3).
+inline constexpr DWORD edSource = 1;
+inline constexpr DWORD edStructuresB = 2;
+inline constexpr DWORD edStructures = 3;
+// No line is marked (drop line, the message view's current line).
+inline constexpr DWORD kNoLine = 0xFFFFFFFF;
+inline constexpr DWORD kNoOffset = 0xFFFFFFFF;
+// The longest message line kept, and the longest one rewritten when its
+// entry moves.
+inline constexpr DWORD kMessageLineHigh = 511;
+inline constexpr DWORD kRewriteLineHigh = 2047;
+inline constexpr DWORD kLineNumberHigh = 31;
+
+class CSourceTextView : public qk_main::CIDETextView {
+ public:
+  CcomIDE* Window() const;
+
+  // File commands 192 to 196 go to the window's file services.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // The base only when the state changes; the window learns it (document 1).
+  void SetSaved(bool saved) override;
+  // With a window: its title follows the file name (and the recent files).
+  void SetWinTitle(const char* title) override;
+  void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+  void GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+  void GetSaveIdFor(DWORD flags, std::uint32_t high, char* id, std::uint32_t descHigh, char* desc);
+  // Never UTF-16: the source is 8-bit text.
+  bool IsUnicodeStream(vstream::CStream* stream, std::uint32_t& size, void* unused) override;
+
+  DWORD DropLine = kNoLine;
+
+ protected:
+  void UpdateMarksInsert(DWORD line, DWORD count) override;
+  void UpdateMarksDelete(DWORD line, DWORD count) override;
+  void NotifyBufferUpdate(DWORD offset, DWORD count, bool inserted) override;
+};
+
+// The file of message entries: a lower-cased path shared by its entries.
+struct CFileNameNode {
+  std::string Path;
+};
+
+struct CMessageEntry {
+  CFileNameNode* File = nullptr;
+  DWORD MessageLine = 0;
+  DWORD SourceLine = 0;
+  DWORD SourceOffset = 0;
+  bool Located = false;
+  bool IsError = false;
+};
+
+class CMessageTextView : public qk_main::CIDETextView {
+ public:
+  CcomIDE* Window() const;
+
+  void Done() override;
+  // A double click leads to the entry of the clicked line.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // Empties the entries and the text; the source view's kMessagesReferToText
+  // is cleared.
+  void Clear() override;
+
+  // Appends the line (cut at kMessageLineHigh); with an offset other than
+  // kNoOffset an entry of the file (CP1250 path) remembers it.
+  void AddMessage(const char* file, DWORD offset, DWORD line, const char* text, bool located, bool isError);
+  // Navigation to the first, next and previous located entry (errorsOnly:
+  // located errors); none left: the mark is removed and a beep sounds.
+  void GoFirst(bool errorsOnly);
+  void GoNext(bool errorsOnly);
+  void GoPrevious(bool errorsOnly);
+  // Marks the entry's line and puts the source cursor on its offset
+  // (opening its file when it is another and the window's options allow).
+  void GoToEntry(const CMessageEntry* entry);
+  // Marks a message line (kNoLine: none).
+  void SelectLine(DWORD line);
+  // The entries of the source view's file after the edited place move.
+  void ShiftLines(DWORD line, DWORD count, bool insert);
+  void ShiftOffsets(DWORD offset, DWORD count, bool insert);
+
+  const std::vector<CMessageEntry>& Entries() const { return entries_; }
+  DWORD CurrentLine = kNoLine;
+
+ private:
+  // Whether the entry's file is the source view's file (lower-cased).
+  bool OfSourceFile(const CMessageEntry& entry) const;
+  std::string SourceFileKey() const;
+  void RewriteNumber(DWORD messageLine, DWORD sourceLine, std::string& block);
+
+  std::map<std::string, std::unique_ptr<CFileNameNode>> files_;
+  std::vector<CMessageEntry> entries_;
+  // The navigation position: an index into entries_, or none.
+  std::size_t current_ = kNone;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+};
+
+}  // namespace qke_com
