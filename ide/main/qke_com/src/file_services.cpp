@@ -497,6 +497,7 @@ bool CFileServices::WriteSource(CSourceTextView* view, const char* path, bool ba
   const std::string fresh = target + kNewFileSuffix;
   std::error_code ec;
   bool ok = false;
+  const bool wasSaved = view->Saved;
   {
     vstream::CFileStream stream;
     if (stream.Open(fresh, vstream::CFileStream::omCreate)) {
@@ -527,6 +528,8 @@ bool CFileServices::WriteSource(CSourceTextView* view, const char* path, bool ba
   }
   if (!ok) {
     fs::remove(fresh, ec);
+    // Writing the stream marks the text saved; it is not.
+    if (!wasSaved) view->SetSaved(false);
     return false;
   }
   view->SetFileNames(path);
