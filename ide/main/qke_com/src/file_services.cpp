@@ -379,8 +379,10 @@ bool CFileServices::ReplaceText(DWORD flags, CSourceTextView* target, CSourceTex
 
 DWORD CFileServices::OpenFile(DWORD flags, CcomIDE* target, qk_comp::CCompiler* compiler,
                               qk_expr::CSourceTextBuffer** slot, const char* path) {
-  if (target == nullptr || path == nullptr) return kStatusNoBuffer;
   const bool intoBuffer = (flags & ofIntoBuffer) != 0;
+  // Only a load into a given buffer goes without a window.
+  if (path == nullptr || (target == nullptr && !(intoBuffer && slot != nullptr && *slot != nullptr)))
+    return kStatusNoBuffer;
   if (!(flags & ofNoCloseQuestion) && !intoBuffer && !CanClose()) return kStatusCancelled;
   if (!(flags & ofKeepRecentCursor) && !intoBuffer && !target->RecentFiles.empty() && target->SourceView != nullptr) {
     target->RecentFiles[0].Column = INT(target->SourceView->Column);
@@ -400,7 +402,7 @@ DWORD CFileServices::OpenFile(DWORD flags, CcomIDE* target, qk_comp::CCompiler* 
   const bool compiled = HasExtension(file, kCompiledExtension);
   DWORD status = 0;
   if (compiled) {
-    if (target->Running()) status = qk_err::ecUnableToRunQKX_AppIsRunning;
+    if (target != nullptr && target->Running()) status = qk_err::ecUnableToRunQKX_AppIsRunning;
     else if (intoBuffer) status = LoadCompiled(*slot, file);
     else if (flags & ofRefuseCompiled) status = qk_err::ecUnableToRunQKX_AppIsRunning;
     // The project manager's answer is the status: a file it cannot load
@@ -413,14 +415,15 @@ DWORD CFileServices::OpenFile(DWORD flags, CcomIDE* target, qk_comp::CCompiler* 
     status = LoadSource(*slot, file);
   }
 
-  if (target == Owner) {
+  if (target == Owner && Owner != nullptr) {
     std::string line = std::string(qke_msg_::_lOpen1) + file + qke_msg_::_lOpen2 +
                        (status == 0 ? qke_msg_::_lOpen3 : qke_msg_::_lOpen4);
     if (line.size() > kLogLineHigh) line.resize(kLogLineHigh);
     Owner->LogIDEAction(laPlain, "", line.c_str(), Owner->Running(), !Owner->Running());
     if (!intoBuffer && !(flags & ofKeepMessages)) Owner->OpenMessageList();
   }
-  if (status != 0 && (flags & ofReportFailure) && !(flags & ofNoFailureBox) && Owner->MayShowMessages())
+  if (status != 0 && (flags & ofReportFailure) && !(flags & ofNoFailureBox) && Owner != nullptr &&
+      Owner->MayShowMessages())
     vdlg::DoMessageBox(Owner, Owner->WindowTitle, vdata_::_OpenFailed, file, ErrorText(status).c_str(), vdlg::mbOK,
                        vdlg::miInformation);
   if (status == 0 && !intoBuffer) {
@@ -471,8 +474,9 @@ DWORD CFileServices::LoadSiblingCompiled(qk_expr::CSourceTextBuffer* buffer, con
   auto* text = buffer->GetBufferId() == qk_expr::kTextBufferId ? dynamic_cast<qk_comp::CTextBuffer*>(buffer) : nullptr;
   auto* view = text != nullptr ? dynamic_cast<dv_note::CTextView*>(text->GetView()) : nullptr;
   if (view == nullptr) return qk_err::ecFileFormatSourceBufferCollision;
-  const DWORD status = qke_DWX::LoadDWX(DWORD(std::strlen(path)), path, view, true, Owner->BarGraphManager);
-  if (Owner->SourceView != nullptr && Owner->SourceView->FriendStatusBar != nullptr) {
+  const DWORD status = qke_DWX::LoadDWX(DWORD(std::strlen(path)), path, view, true,
+                                        Owner != nullptr ? Owner->BarGraphManager : nullptr);
+  if (Owner != nullptr && Owner->SourceView != nullptr && Owner->SourceView->FriendStatusBar != nullptr) {
     dv_note::CStatusBar* bar = Owner->SourceView->FriendStatusBar;
     Copy(vdata::kFileNameHigh, bar->FileName, path);
     bar->Line = Owner->SourceView->Line + 1;
