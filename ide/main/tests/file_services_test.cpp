@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "dwx_encoder.h"
+#include "golden_files.h"
 #include "hello_output.h"
 #include "ide_host.h"
 #include "qk_err/codes.h"
@@ -154,6 +156,7 @@ TEST_F(FileServices, CtrlOOpensTheFileNamedInTheDialog) {
   EXPECT_NE(std::string::npos, std::string(ide->WindowTitle).find("hello.qk")) << ide->WindowTitle;
   EXPECT_TRUE(Logged(host.DebugLines, "IDE - soubor " + hello.string() + " načten úspěšně."));
   EXPECT_TRUE(ide->State & stSourceSaved);
+  ExpectGolden("open_hello", host.Picture(), 8, 0.01);
   // A file that is not there: the box with its name, the failed line.
   host.ScriptDialogs({(host.WorkDir / "missing.qk").string()});
   host.BeginCapture();
@@ -182,7 +185,7 @@ TEST_F(FileServices, SavingKeepsTheBackupAndReplacesTheOlderOne) {
   // No file is left beside them.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(host.WorkDir))
-    if (e.path().extension() != ".txt" && e.path().extension() != ".err") names.push_back(e.path().filename().string());
+    if (e.is_regular_file() && e.path().extension() != ".txt") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ((std::vector<std::string>{"hello.BAK", "hello.qk"}), names);
 }
@@ -231,6 +234,22 @@ TEST_F(FileServices, SaveAsAddsTheExtensionOfItsKind) {
   ASSERT_GE(counters.size(), 2u) << out;
   EXPECT_EQ(1.0, counters[0]);
   EXPECT_EQ(2.0, counters[1]);
+}
+
+TEST_F(FileServices, ASiblingCompiledFileOpensAsSourceText) {
+  dwx_test::TDwxFile dwx;
+  dwx.pieces = {"var\r\n", "  a : real;\r\n", "end_var;\r\n"};
+  dwx.sequence = {0, 1, 1, 2};
+  const fs::path file = host.WorkDir / "old.dwx";
+  ide_test::WriteFile(file, dwx_test::CDwxEncoder::Encode(dwx));
+  ASSERT_EQ(0u, files->OpenFile(kDialogOpenFlags, ide, nullptr, nullptr, file.c_str()));
+  char line[64] = {};
+  ASSERT_EQ(4u, ide->SourceView->LineCount() - (ide->SourceView->GetLine(63, line, 4) && line[0] != '\0' ? 0 : 1));
+  for (const auto& [at, text] : std::vector<std::pair<qk::DWORD, std::string>>{
+           {0, "var"}, {1, "  a : real;"}, {2, "  a : real;"}, {3, "end_var;"}}) {
+    ide->SourceView->GetLine(63, line, at);
+    EXPECT_EQ(text, line);
+  }
 }
 
 TEST_F(FileServices, QuerySaveAsksByKindAndTakesTheScriptsAnswer) {

@@ -53,6 +53,7 @@
 #include "qk_log/output_hook.h"
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
+#include "qk_tool/file_paths.h"
 #include "qke_main/main_ide.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -208,6 +209,10 @@ class CIDEHost {
     vwin::CWindow* window = qk_ide::InitApp(qk::DWORD(commandLine.size()), commandLine.c_str(),
                                             sizeof Message - 1, Message, sizeof Detail - 1, Detail);
     IDE = dynamic_cast<qke_main::CmainIDE*>(window);
+    // The projects directory, which the first file dialog creates, is the
+    // host's own.
+    const std::string projects = (WorkDir / "projects").string();
+    qk_tool::SetSysPath(qk_tool::kSysPathProjects, qk::DWORD(projects.size()), projects.c_str());
     if (IDE == nullptr) return Fail("InitApp gave no window");
     qk_main::IDEInitialized(IDE);
     background_.Register(IDE);

@@ -73,15 +73,21 @@ TEST_F(Messages, TypedLinesMoveTheEntriesOfTheSourceFileOnly) {
 }
 
 TEST_F(Messages, AnEntryOnTheEditedLineMovesOnlyAfterAnEarlierOne) {
+  // Lines, and the offsets ten times them (rising and falling lists).
   struct Case {
     std::vector<qk::DWORD> Lines;
     std::vector<qk::DWORD> After;
-  } const cases[] = {{{5, 7}, {5, 9}}, {{6, 5}, {8, 7}}, {{4, 5}, {4, 5}}};
+    std::vector<qk::DWORD> OffsetsAfter;
+  } const cases[] = {{{5, 7}, {5, 9}, {50, 72}}, {{6, 5}, {8, 7}, {62, 52}}, {{4, 5}, {4, 5}, {40, 50}}};
   for (const Case& c : cases) {
     messages->Clear();
     for (qk::DWORD l : c.Lines) messages->AddMessage(hello.c_str(), l * 10, l, "  hello(x)", true, true);
     messages->ShiftLines(5, 2, true);
-    for (std::size_t i = 0; i < c.Lines.size(); ++i) EXPECT_EQ(c.After[i], messages->Entries()[i].SourceLine);
+    messages->ShiftOffsets(50, 2, true);
+    for (std::size_t i = 0; i < c.Lines.size(); ++i) {
+      EXPECT_EQ(c.After[i], messages->Entries()[i].SourceLine);
+      EXPECT_EQ(c.OffsetsAfter[i], messages->Entries()[i].SourceOffset);
+    }
   }
   EXPECT_EQ("  hello(x)", Line(0));  // an entry that did not move keeps its text
 }

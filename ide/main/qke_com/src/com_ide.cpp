@@ -13,6 +13,7 @@
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
 #include "qke_com/icons.h"
+#include "qke_com/qkx.h"
 #include "qke_com/texts.h"
 #include "rtbase/case.h"
 #include "rtbase/path.h"
@@ -102,6 +103,11 @@ CcomIDE::CcomIDE() {
 CcomIDE::~CcomIDE() = default;
 
 void CcomIDE::Done() {
+  if (FileBuffer != nullptr) {
+    FileBuffer->Done();
+    delete FileBuffer;
+    FileBuffer = nullptr;
+  }
   // Help, the tool-box query, the instrument services, the wizards, the
   // in-place edit manager, the driver configurator host and the file
   // services end here with their areas.
@@ -489,6 +495,16 @@ void CcomIDE::DestroyViewLater(view::CView* view) {
   if (view == nullptr) return;
   DeferredViews.push_back(view);
   SetPending(paDestroyViews);
+}
+
+// --- Source buffers ----------------------------------------------------------------------------
+
+bool CcomIDE::GetSystemSourceBuffer(DWORD id, qk_expr::CSourceTextBuffer*& buffer) {
+  if (id != qk_main::sbEnvironment) return qk_main::CIDE::GetSystemSourceBuffer(id, buffer);
+  if (FileBuffer == nullptr) FileBuffer = new qke_QKX::CQKXFileBuffer;
+  FileBuffer->Done();
+  buffer = FileBuffer;
+  return true;
 }
 
 // --- Saved state -------------------------------------------------------------------------------

@@ -55,6 +55,9 @@ constexpr char kCompiledExtension[] = "qkx";
 constexpr char kSiblingCompiledExtension[] = "dwx";
 constexpr char kSourceMask[] = "*.qk";
 constexpr char kProgFolder[] = "prog";
+// The project manager compiles a compiled application and runs it, as the
+// Run command asks it.
+constexpr DWORD kRunCompileFlags = 3;
 // Characters the combined entry's description drops from the all-files
 // text.
 constexpr std::size_t kCombinedDropsChars = 6;
@@ -408,7 +411,7 @@ DWORD CFileServices::OpenFile(DWORD flags, CcomIDE* target, qk_comp::CCompiler* 
     // The project manager's answer is the status: a file it cannot load
     // or run is not reported as opened.
     else if (qk_main::PProjectManager != nullptr)
-      status = qk_main::PProjectManager->CompileProject(0, DWORD(std::strlen(file)), file);
+      status = qk_main::PProjectManager->CompileProject(kRunCompileFlags, DWORD(std::strlen(file)), file);
   } else if (HasExtension(file, kSiblingCompiledExtension)) {
     status = intoBuffer ? qk_err::ecUnableToRunDWX : LoadSiblingCompiled(*slot, file);
   } else {
@@ -465,7 +468,7 @@ DWORD CFileServices::LoadCompiled(qk_expr::CSourceTextBuffer* buffer, const char
   auto* file = buffer->GetBufferId() == qk_expr::kFileBufferId ? dynamic_cast<qke_QKX::CQKXFileBuffer*>(buffer)
                                                                : nullptr;
   if (file == nullptr) return qk_err::ecFileFormatSourceBufferCollision;
-  const DWORD status = file->InitPath(DWORD(std::strlen(path)), path, qke_QKX::kReadFlags, 0);
+  const DWORD status = file->InitPath(DWORD(std::strlen(path)), path, qke_QKX::kReadFlags, qke_QKX::kBlockSize);
   return status != 0 ? status : qke_QKX::Load(*file);
 }
 

@@ -122,6 +122,7 @@ void CMessageTextView::ReceiveEvent(vcore::TEvent* event) {
 
 void CMessageTextView::Clear() {
   CurrentLine = kNoLine;
+  pendingNode_ = nullptr;
   files_.clear();
   entries_.clear();
   current_ = kNone;
@@ -141,7 +142,12 @@ void CMessageTextView::AddMessage(const char* file, DWORD offset, DWORD line, co
   if (offset == kNoOffset) return;
   const std::string key = Lowered(file, CFileServices::kPathHigh);
   auto& node = files_[key];
-  if (!node) node = std::make_unique<CFileNameNode>(CFileNameNode{key});
+  if (!node) node = std::make_unique<CFileNameNode>(CFileNameNode{key, {}, true});
+  ApplyPendingMove();
+  if (located) {
+    if (!node->Entries.empty() && entries_[node->Entries.back()].SourceOffset > offset) node->Rising = false;
+    node->Entries.push_back(entries_.size());
+  }
   entries_.push_back(CMessageEntry{node.get(), Line, line, offset, located, isError});
   current_ = kNone;
 }
@@ -178,6 +184,7 @@ void CMessageTextView::GoPrevious(bool errorsOnly) {
 }
 
 void CMessageTextView::GoToEntry(const CMessageEntry* entry) {
+  ApplyPendingMove();
   CcomIDE* window = Window();
   CSourceTextView* source = window != nullptr ? window->SourceView : nullptr;
   if (entry == nullptr || !entry->Located || source == nullptr) {
@@ -227,46 +234,120 @@ bool CMessageTextView::OfSourceFile(const CMessageEntry& entry) const {
   return entry.File != nullptr && entry.File->Path == SourceFileKey();
 }
 
-void CMessageTextView::RewriteNumber(DWORD messageLine, DWORD sourceLine, std::string& block) {
-  if (block.empty()) block.assign(kRewriteLineHigh + 1, '\0');
-  if (!GetLine(kRewriteLineHigh, block.data(), messageLine)) return;
-  std::string text(block.c_str());
+// The line with the number between its first "(" and the ")" after it
+// replaced by the new source line; a line without them, or with more than
+// kLineNumberHigh characters between them, stays as it is. The number
+// found there is replaced, not the first occurrence of its digits
+// elsewhere in the line (a module "pump12").
+static void RewriteNumber(std::string& text, DWORD sourceLine) {
+  if (text.size() > kRewriteLineHigh) return;
   const std::size_t open = text.find('(');
   const std::size_t close = open == std::string::npos ? std::string::npos : text.find(')', open + 1);
   if (close == std::string::npos || close - open - 1 > kLineNumberHigh) return;
-  // The number between the parentheses found is replaced, not the first
-  // occurrence of its digits elsewhere in the line (a module "pump12").
   text.replace(open + 1, close - open - 1, std::to_string(sourceLine));
   if (text.size() > kMessageLineHigh) text.resize(kMessageLineHigh);
-  SetLine(kMessageLineHigh, text.c_str(), messageLine);
 }
 
 void CMessageTextView::ShiftLines(DWORD line, DWORD count, bool insert) {
   if (entries_.empty()) return;
+  ApplyPendingMove();
   SetSelectActive(false);
-  const std::string key = SourceFileKey();
-  const DWORD keepLine = Line, keepColumn = Column;
-  std::string block;
+  const CFileNameNode* node = SourceNode();
+  if (node == nullptr) return;
+  // The message lines of the moved entries and their new numbers.
+  std::map<DWORD, DWORD> rewrites;
   bool moving = false;
-  for (CMessageEntry& entry : entries_) {
-    if (!entry.Located || entry.File == nullptr || entry.File->Path != key) continue;
+  for (std::size_t index : node->Entries) {
+    CMessageEntry& entry = entries_[index];
     if (!moving && entry.SourceLine <= line) continue;
     moving = true;
     entry.SourceLine = insert ? entry.SourceLine + count : entry.SourceLine - count;
-    RewriteNumber(entry.MessageLine, entry.SourceLine, block);
+    rewrites[entry.MessageLine] = entry.SourceLine;
   }
-  if (moving) SetLineIndex(keepLine, keepColumn);
+  if (rewrites.empty()) return;
+  // The whole list is written once with its lines rewritten: one pass over
+  // the text however many entries moved.
+  const DWORD keepLine = Line, keepColumn = Column, marked = CurrentLine;
+  if (marked != kNoLine) SelectLine(kNoLine);
+  const char* chars = nullptr;
+  DWORD length = 0;
+  GetTextBlock(chars, length);
+  const std::string old(chars != nullptr ? chars : "", length);
+  std::string text;
+  text.reserve(old.size() + rewrites.size() * 4);
+  DWORD at = 0;
+  auto next = rewrites.begin();
+  for (std::size_t from = 0; from < old.size(); ++at) {
+    std::size_t end = old.find('\n', from);
+    if (end == std::string::npos) end = old.size();
+    std::size_t body = end;
+    if (body > from && old[body - 1] == '\r') --body;
+    if (next != rewrites.end() && next->first == at) {
+      std::string piece = old.substr(from, body - from);
+      RewriteNumber(piece, next->second);
+      text += piece;
+      text.append(old, body, end - body + (end < old.size() ? 1 : 0));
+      ++next;
+    } else {
+      text.append(old, from, end - from + (end < old.size() ? 1 : 0));
+    }
+    from = end + 1;
+  }
+  SetLineIndex(0, 0);
+  DeleteText(length, true);
+  InsertText(text.data(), DWORD(text.size()));
+  SetLineIndex(keepLine, keepColumn);
+  if (marked != kNoLine) SelectLine(marked);
+}
+
+CFileNameNode* CMessageTextView::SourceNode() const {
+  const auto found = files_.find(SourceFileKey());
+  return found != files_.end() ? found->second.get() : nullptr;
+}
+
+void CMessageTextView::ApplyPendingMove() const {
+  if (pendingNode_ == nullptr) return;
+  for (std::size_t i = pendingFrom_; i < pendingNode_->Entries.size(); ++i)
+    entries_[pendingNode_->Entries[i]].SourceOffset += pendingDelta_;
+  pendingNode_ = nullptr;
+  pendingDelta_ = 0;
 }
 
 void CMessageTextView::ShiftOffsets(DWORD offset, DWORD count, bool insert) {
-  const std::string key = SourceFileKey();
-  bool moving = false;
-  for (CMessageEntry& entry : entries_) {
-    if (!entry.Located || entry.File == nullptr || entry.File->Path != key) continue;
-    if (!moving && entry.SourceOffset <= offset) continue;
-    moving = true;
-    entry.SourceOffset = insert ? entry.SourceOffset + count : entry.SourceOffset - count;
+  CFileNameNode* node = SourceNode();
+  if (node == nullptr || node->Entries.empty()) return;
+  const DWORD delta = insert ? count : DWORD(0u - count);
+  if (!node->Rising) {
+    ApplyPendingMove();
+    bool moving = false;
+    for (std::size_t index : node->Entries) {
+      CMessageEntry& entry = entries_[index];
+      if (!moving && entry.SourceOffset <= offset) continue;
+      moving = true;
+      entry.SourceOffset += delta;
+    }
+    return;
   }
+  // Rising offsets (a move keeps them rising): the first entry past the
+  // offset is found by halving; it and every later one move.
+  const auto effective = [&](std::size_t place) {
+    DWORD o = entries_[node->Entries[place]].SourceOffset;
+    if (pendingNode_ == node && place >= pendingFrom_) o += pendingDelta_;
+    return o;
+  };
+  std::size_t low = 0, high = node->Entries.size();
+  while (low < high) {
+    const std::size_t mid = (low + high) / 2;
+    if (effective(mid) <= offset) low = mid + 1;
+    else high = mid;
+  }
+  if (low == node->Entries.size()) return;
+  if (pendingNode_ != node || pendingFrom_ != low) {
+    ApplyPendingMove();
+    pendingNode_ = node;
+    pendingFrom_ = low;
+  }
+  pendingDelta_ += delta;
 }
 
 }  // namespace qke_com

@@ -12,7 +12,9 @@
 #include "qk/cp1250.h"
 #include "dv_note/textview.h"
 #include "qk_comp/compiler.h"
+#include "qk_main/automaton.h"
 #include "qk_main/core.h"
+#include "qk_main/project.h"
 #include "qk_main/project_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/file_services.h"
@@ -28,10 +30,20 @@
 #include "views/vscreen.h"
 #include "views/vtool.h"
 #include "w32/path.h"
+#include "w32/sync.h"
 
 using namespace qk::literals;
 
 namespace qke_main {
+
+namespace {
+// The word every error line of the message list holds, and its colour.
+constexpr char kErrorWord[] = "chyba";
+constexpr DWORD kErrorWordColor = 255;
+// The project manager's notice that a compile starts (its value the
+// compile flags).
+constexpr DWORD kNotifyCompileStarting = 1;
+}  // namespace
 
 using namespace qke_com;
 
@@ -118,6 +130,8 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   MessageView = new CMessageTextView;
   MessageView->Init(this, false);
   MessageView->SetEditable(false);
+  // The word of the error lines stands out in the message list.
+  MessageView->AddColoredId(sizeof kErrorWord - 1, kErrorWord, kErrorWordColor);
   // The holder of generated text.
   ScratchView = dv_note::InitDataView();
 
@@ -415,6 +429,12 @@ bool CmainIDE::BuildCodeRequest() { return false; }
 
 void CmainIDE::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) {
   qke_com::CcomIDE::NotifyEvent(event, value, object, further);
+  // A compile that is to run the project runs it once it is compiled when
+  // the manager's run request is set at its start. (The window's states
+  // and log lines of a run come with the run control.)
+  if (event == kNotifyCompileStarting && (object & qk_main::cfRunAfterCompile) && qk_main::PProjectManager != nullptr &&
+      qk_main::PProjectManager->RunRequestEvent != nullptr)
+    w32::SetEvent(qk_main::PProjectManager->RunRequestEvent);
 }
 
 bool CmainIDE::Compile(DWORD) { return false; }
@@ -422,6 +442,34 @@ void CmainIDE::Reserved1() {}
 void CmainIDE::CloseDriverConfigurator() {}
 void CmainIDE::ReopenAlignWindow() { qke_dlg::ShowAlignDialog(qk_main::PBackground, this); }
 void CmainIDE::LeaveVisualEditor() {}
+
+// --- Modules of a run --------------------------------------------------------------------------
+
+DWORD CmainIDE::LoadModule(qk_main::CProjectElement* top, qk_main::CProjectElement* module,
+                           qk_expr::CSourceTextBuffer*& buffer) {
+  if (module == nullptr) return kStatusNoBuffer;
+  if (module != top) RunState &= ~rsTopFromSource;
+  char path[kPathHigh + 1] = {};
+  module->GetFilePath(kPathHigh, path);
+  std::error_code ec;
+  if (!std::filesystem::exists(w32::MapPathA(path), ec)) {
+    qk_comp::CCompiler* compiler = top != nullptr ? top->PCompiler : nullptr;
+    char full[kPathHigh + 1] = {};
+    if (compiler == nullptr || path[0] == '\0' ||
+        !compiler->Redirection.GetFullPath(DWORD(std::strlen(path)), path, kPathHigh, full))
+      return kStatusFileNotFound;
+    std::memcpy(path, full, sizeof path);
+  }
+  // The top module shown in the source view, unchanged since the run was
+  // prepared: the view's text is the source.
+  if (buffer == nullptr && module == top && SourceView != nullptr && (RunState & rsTopFromSource) &&
+      std::strcmp(path, SourceView->FileName) == 0 && TextMode()) {
+    GetSystemSourceBuffer(qk_main::sbMainText, buffer);
+    return buffer != nullptr ? 0 : kStatusNoBuffer;
+  }
+  if (FileServices == nullptr) return kStatusNoBuffer;
+  return FileServices->OpenFile(ofIntoBuffer, this, module->PCompiler, &buffer, path);
+}
 
 // --- Done --------------------------------------------------------------------------------
 

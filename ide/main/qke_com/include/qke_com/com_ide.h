@@ -237,6 +237,10 @@ class CcomIDE : public qke_di::CdiIDE {
 
   // --- The core's operations this class answers ------------------------------------------------
   void DisplayError(const qk_vinst::TErrorRecord& record, bool withObject) override;
+  // Buffer 6 is the window's own file buffer (of compiled applications
+  // and sources read from their files), ended before it is handed out
+  // again; the others are the core's.
+  bool GetSystemSourceBuffer(DWORD id, qk_expr::CSourceTextBuffer*& buffer) override;
 
   // --- The section editors' operations -----------------------------------------------------
   // Act on the kind's menu bar and tool box, the window's own menu bar and
@@ -354,6 +358,8 @@ class CcomIDE : public qke_di::CdiIDE {
   std::vector<std::pair<DWORD, DWORD>> QueuedCommands;
   std::vector<TCommandState> CommandStates;
   std::vector<TRecentFile> RecentFiles;
+  // The buffer of GetSystemSourceBuffer 6 (the window's; null until used).
+  qk_expr::CSourceTextBuffer* FileBuffer = nullptr;
   bool RecentFilesAdded = false;  // FALSE until the first entry is added
 
   // The records of the dialogs and the visual editor (initial values as

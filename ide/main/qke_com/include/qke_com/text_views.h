@@ -73,9 +73,13 @@ class CSourceTextView : public qk_main::CIDETextView {
   void NotifyBufferUpdate(DWORD offset, DWORD count, bool inserted) override;
 };
 
-// The file of message entries: a lower-cased path shared by its entries.
+// The file of message entries: a lower-cased path shared by its entries,
+// with the places of its entries in the list and whether their offsets
+// rise in that order (then a move finds its first entry by halving).
 struct CFileNameNode {
   std::string Path;
+  std::vector<std::size_t> Entries;
+  bool Rising = true;
 };
 
 struct CMessageEntry {
@@ -115,17 +119,29 @@ class CMessageTextView : public qk_main::CIDETextView {
   void ShiftLines(DWORD line, DWORD count, bool insert);
   void ShiftOffsets(DWORD offset, DWORD count, bool insert);
 
-  const std::vector<CMessageEntry>& Entries() const { return entries_; }
+  // The entries, their offsets up to date.
+  const std::vector<CMessageEntry>& Entries() const {
+    ApplyPendingMove();
+    return entries_;
+  }
   DWORD CurrentLine = kNoLine;
 
  private:
   // Whether the entry's file is the source view's file (lower-cased).
   bool OfSourceFile(const CMessageEntry& entry) const;
   std::string SourceFileKey() const;
-  void RewriteNumber(DWORD messageLine, DWORD sourceLine, std::string& block);
+
+  // Typing moves the same entries again and again: the move of offsets is
+  // kept pending (from the node's entry pendingFrom_ on, by pendingDelta_)
+  // and applied when another place is edited or the entries are read.
+  void ApplyPendingMove() const;
+  CFileNameNode* SourceNode() const;
 
   std::map<std::string, std::unique_ptr<CFileNameNode>> files_;
-  std::vector<CMessageEntry> entries_;
+  mutable std::vector<CMessageEntry> entries_;
+  mutable CFileNameNode* pendingNode_ = nullptr;
+  mutable std::size_t pendingFrom_ = 0;  // a place in pendingNode_->Entries
+  mutable DWORD pendingDelta_ = 0;       // added modulo 2^32, as the moves add and subtract
   // The navigation position: an index into entries_, or none.
   std::size_t current_ = kNone;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -95,6 +95,12 @@ class CmainIDE : public qke_com::CcomIDE {
   void ReleaseComponents() override;
   void ComponentsPrepared() override;
   bool BuildCodeRequest() override;
+  // The source of a module the project manager compiles: 87 without a
+  // module, 2 when its file cannot be found; the unchanged top module of
+  // the source view is read from the view (system buffer 4), any other
+  // file through the file services into the window's file buffer.
+  DWORD LoadModule(qk_main::CProjectElement* top, qk_main::CProjectElement* module,
+                   qk_expr::CSourceTextBuffer*& buffer) override;
   void UpdateTitle(const char* path, bool addToRecent) override;
   void SwitchEditor(DWORD page) override;
 
