@@ -13,6 +13,8 @@
 #include "qke_com/com_ide.h"
 #include "qke_com/file_services.h"
 #include "qke_com/text_views.h"
+#include "views/vmenu.h"
+#include "views/vmsg.h"
 #include "views/vtest.h"
 
 using namespace qke_com;
@@ -163,6 +165,39 @@ TEST_F(Messages, ADoubleClickLeadsToTheLinesEntryOnly) {
   doubleClick(1);
   EXPECT_EQ(1u, messages->CurrentLine);
   EXPECT_NE(0u, ide->SourceView->Line + ide->SourceView->Column);
+}
+
+// The source view's own menu: the text view's Edit, Search and Options
+// items, no File menu, built once.
+TEST_F(Messages, TheSourceViewsMenuHasNoFileMenu) {
+  view::CMenuBar* bar = ide->SourceView->InitFriendMenu();
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(nullptr, ide->SourceView->InitFriendMenu());
+  std::string dump;
+  for (const view::TMenuItemRec& menu : bar->Items()) {
+    dump += w32::Cp1250ToUtf8(menu.Text) + ":";
+    if (menu.Sub != nullptr)
+      for (const view::TMenuItemRec& item : menu.Sub->Items()) {
+        if (item.Flags & view::misLine) {
+          dump += " -";
+          continue;
+        }
+        dump += " " + w32::Cp1250ToUtf8(item.Text) + "[" + w32::Cp1250ToUtf8(item.Shortcut) + "]" +
+                std::to_string(item.Command) + ((item.Flags & view::misDisabled) ? "d" : "") +
+                ((item.Flags & view::misChecked) ? "c" : "");
+      }
+    dump += "\n";
+  }
+  EXPECT_EQ(std::string::npos, dump.find(w32::Cp1250ToUtf8(vmsg_::_File) + ":")) << dump;
+  for (const char* expected : {"Odvolat[Ctrl+Z]1010d", "Znovu[Ctrl+Y]1011d", "[Ctrl+X]209d", "[Ctrl+V]211",
+                               "Zvětšit odsazení[Tab]1012d", "Zmenšit odsazení[Shift+Tab]1013d", "Vyber vše[Ctrl+A]1009",
+                               "[Ctrl+F]224", "[Ctrl+H]225", "[F3]226", "Vkládání[", "Odsazování[]1002c",
+                               "Pevné Tab.[]1003", "Pouze čtení[]1004", "Font...[]1005"})
+    EXPECT_NE(std::string::npos, dump.find(expected)) << expected << "\n" << dump;
+  EXPECT_EQ(3u, bar->Items().size()) << dump;
+  bar->Done();
+  delete bar;
+  ide->SourceView->FriendMenu = nullptr;
 }
 
 }  // namespace messages_tests

@@ -11,6 +11,7 @@
 #include "qke_com/file_services.h"
 #include "rtbase/case.h"
 #include "views/vcore.h"
+#include "views/vmenu.h"
 #include "views/vmsg.h"
 
 namespace qke_com {
@@ -74,6 +75,23 @@ void CSourceTextView::GetSaveId(std::uint32_t high, char* id, std::uint32_t desc
 
 void CSourceTextView::GetSaveIdFor(DWORD flags, std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) {
   NextSaveKind(flags, high, id, descHigh, desc);
+}
+
+view::CMenuBar* CSourceTextView::InitFriendMenu() {
+  if (FriendMenu != nullptr) return nullptr;
+  view::CMenuBar* full = qk_main::CIDETextView::InitFriendMenu();
+  if (full == nullptr) return nullptr;
+  // The text view's items with their states, its first menu (File) left.
+  auto* bar = new view::CMenuBar;
+  for (std::size_t i = 1; i < full->Items().size(); ++i) {
+    view::TMenuItemRec* item = full->MutableItem(i);
+    bar->AddMenu(item->Text.c_str(), item->Mnemonic, item->Icon, item->GreyIcon, item->Sub.release());
+  }
+  full->Done();
+  delete full;
+  bar->InitItems();
+  FriendMenu = bar;
+  return bar;
 }
 
 bool CSourceTextView::IsUnicodeStream(vstream::CStream*, std::uint32_t&, void*) { return false; }

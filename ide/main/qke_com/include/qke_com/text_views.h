@@ -62,6 +62,10 @@ class CSourceTextView : public qk_main::CIDETextView {
   void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
   void GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
   void GetSaveIdFor(DWORD flags, std::uint32_t high, char* id, std::uint32_t descHigh, char* desc);
+  // The view's menu once (a second call answers null): the text view's
+  // Edit, Search and Options menus without its File menu, which the
+  // window has of its own.
+  view::CMenuBar* InitFriendMenu() override;
   // Never UTF-16: the source is 8-bit text.
   bool IsUnicodeStream(vstream::CStream* stream, std::uint32_t& size, void* unused) override;
 
