@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ipclink/regroot.h"
+#include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
 #include "qk5run/console_log.h"
 #include "qk5run/run_services.h"
@@ -99,9 +100,12 @@ void PrintSinkEntries() {
 }
 
 // The administration connection of this instance: opened to the local
-// service; without a service the object stays (the core reopens it at the
-// next compile) and the run goes on.
+// service, whose first record registers the instance; without a service
+// the object stays (the core reopens it at the next compile) and the run
+// goes on. The host's use of the sockets starts here (and ends with
+// CloseAdministration): the connection is the first of them.
 qk_ipc::CClientConnection* OpenAdministration(const qk_ipc::TUniqueId& id) {
+  vnet::StartupSockets();
   auto* client = utilkit::StorageNew<qk_ipc::CClientConnection>();
   const DWORD status = client->Init(false, id, qk_ipc::scInstance, nullptr, true, false);
   if (status == 0) client->NotifyState(nullptr, qk_ipc::kFirstState);
@@ -113,6 +117,7 @@ void CloseAdministration(qk_ipc::CClientConnection*& client) {
   client->Done();
   vwthread::ReleaseStorage(client);
   client = nullptr;
+  vnet::CleanupSockets();
 }
 
 // The compiler of a module: it disposes its compiled data when it ends
