@@ -29,6 +29,7 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/run_window.h"
 #include "qk_main/services.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/qkx.h"
@@ -156,11 +157,15 @@ class CRunControl {
  public:
   explicit CRunControl(qk_main::CMainProjectManager* manager) : manager_(manager) {}
 
-  // Asks the framework to terminate and stops the project (once).
+  // Asks the framework to terminate and stops the project (once). A start
+  // still under way (its window shows, waiting, e.g. for a server) is
+  // given up as the window's Stop gives it up.
   void RequestStop() {
     if (stopRequested_) return;
     stopRequested_ = true;
     vcore::RequestTerminateQK();
+    if (manager_->RunWindow != nullptr)
+      view::CEventHandler::Send(manager_->RunWindow, vcore::evBroadcast, vcore::cmCancel);
     if (!stopped_ && manager_->IsRunning()) manager_->StopProject(qk_main::smNormal, false, false);
   }
   // A full stop ended the run.

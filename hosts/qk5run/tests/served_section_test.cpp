@@ -1,17 +1,22 @@
-// A running application makes itself known: the runtime host started with
-// an instance id beside the administration service (both child processes
-// on loopback, at test ports) registers, tells the service its application
-// once its data server listens and publishes its shared section, so that
-// the service lists all three.
+// Applications that serve and import sections, run by the runtime host as
+// child processes on loopback at test ports:
+// - a running application makes itself known: started with an instance id
+//   beside the administration service it registers, tells the service its
+//   application once its data server listens and publishes its shared
+//   section, so that the service lists all three;
+// - a start that waits for a server nobody runs ends at the time limit and
+//   on SIGTERM, as any other start does.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin_table.h"
@@ -77,10 +82,12 @@ class ServedSection : public ::testing::Test {
   }
   // The host running the fixture under the instance id (its standard
   // error in a file of the folder).
-  ChildProgram StartApplication(const char* fixture) {
-    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, folder / "app" / fixture, fs::copy_options::overwrite_existing);
+  ChildProgram StartApplication(const char* fixture, const char* stopAfter = "120") {
+    for (const char* f : {"served.qk", fixture})
+      fs::copy_file(fs::path(QK_TEST_DATA_DIR) / f, folder / "app" / f, fs::copy_options::overwrite_existing);
     return ChildProgram(QK5RUN_PROGRAM,
-                        {std::string("/id:") + kInstanceText, "--stop-after", "120", (folder / "app" / fixture).string()},
+                        {std::string("/id:") + kInstanceText, "--stop-after", stopAfter,
+                         (folder / "app" / fixture).string()},
                         folder / (std::string(fixture) + ".err"), env);
   }
 
@@ -105,6 +112,22 @@ TEST_F(ServedSection, AnInstanceBesideTheServiceIsListedWithItsApplicationAndSha
   EXPECT_EQ(sections, table.Sections);
   app.Signal(SIGTERM);
   EXPECT_EQ(0, app.Wait()) << app.Err();
+}
+
+// Without a service and a server the start of an importing application
+// waits in its window; the time limit and SIGTERM each end it (the host's
+// failed start, exit code 1).
+TEST_F(ServedSection, AStartWaitingForAServerNobodyRunsEndsAtTheLimitAndOnSIGTERM) {
+  for (const bool bySignal : {false, true}) {
+    ChildProgram app = StartApplication("imports.qk", bySignal ? "600" : "2");
+    if (bySignal) {
+      // Once it waits for the server.
+      ASSERT_TRUE(admintest::WaitFor([&] { return fs::exists(folder / "imports.qk.err") && !app.Err().empty(); }));
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      app.Signal(SIGTERM);
+    }
+    EXPECT_EQ(1, app.Wait(30000)) << (bySignal ? "SIGTERM" : "time limit") << "\n" << app.Err();
+  }
 }
 
 }  // namespace
