@@ -37,9 +37,10 @@ const qk_ipc::TUniqueId kTool{0x7001, 0x135};
 class ServedSection : public ::testing::Test {
  protected:
   // The service's ports, set in this process too before its administration
-  // library reads them.
+  // library reads them (once in the process's life: repeated runs keep them).
   static void SetUpTestSuite() {
     ASSERT_EQ(0u, vnet::StartupSockets());
+    if (!adminPort_.empty()) return;
     const DWORD admin = admintest::FreeLoopbackPort();
     adminPort_ = std::to_string(admin);
     syncPort_ = std::to_string(admintest::FreeLoopbackPort(admin));
