@@ -43,7 +43,8 @@ void CHTMLCompiler::Init(dv_markup::CHTMLViewer* viewer, const char* text, std::
   SetDefaultFont();
   CurFont = Viewer->GetDocumentFont(FontRecord, nullptr);
   StyleSet = 0;
-  CurColor = 0;
+  // No colour of the page's own yet: the text colour in force paints it.
+  CurColor = dv_markupb::kNoColor;
   DefaultAlign = alLeft;
   ListDepth = 0;
   LinkCount = 0;

@@ -183,7 +183,9 @@ void CHTMLViewer::PaintView() {
 bool CHTMLViewer::PaintParagraph(TPaint& t, CParagraphTreeElem* P) {
   t.font = P->Font;
   t.display = SetGCFont(t.font, nullptr, true);
-  if (!Settings.UseDefaultColors) vgr::SetGCTextColor(P->Color);
+  // A paragraph the page gave no colour takes the text colour in force,
+  // so that the settings' text colour shows where the page sets none.
+  if (!Settings.UseDefaultColors) vgr::SetGCTextColor(P->Color == kNoColor ? t.colors[ciText] : P->Color);
   vgr::SetGCTextJustify(kPaintJustify);
   t.px = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(P->X) - static_cast<std::int64_t>(LogPos.x) * UnitX,
                                                             -kMaxDocumentPos, kMaxDocumentPos));

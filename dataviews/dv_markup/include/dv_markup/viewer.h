@@ -279,6 +279,12 @@ class CHTMLViewer : public vdata::CDataView {
   // its length.
   std::uint32_t CopyText(std::uint32_t start, std::uint32_t count, std::uint8_t*& buffer);
 
+  // Opens the file of a DataView (here the source text) in a text window
+  // of its own, 512 x 384 centred on the screen, which the viewer keeps
+  // and ends with itself; false without a background, a DataView or a
+  // registered type of its id. x and y are not used.
+  bool RunDataAppDV(vdata::CDataView* dataView, std::int32_t x, std::int32_t y);
+
   // --- Added operations ---------------------------------------------------------------------
   // A new viewer showing this one's document (owned by the caller).
   virtual CHTMLViewer* Copy();
@@ -517,6 +523,14 @@ class CHTMLViewer : public vdata::CDataView {
   void ButtonPress(vcore::TEvent* event);
   void ShowLink(vcore::TEvent* event, const std::string& url);
   void FontCommand(std::uint32_t command);
+  // The dialogs' commands: find (224), settings (1109), history (1110)
+  // and the about box (1113).
+  void FindCommand();
+  void SettingsCommand();
+  void HistoryCommand();
+  void AboutCommand();
+  // The text windows RunDataAppDV opened (owned).
+  std::vector<vwin::CWindow*> sourceWindows_;
   // Back (1104) and a history entry (1111).
   void GoBack(bool addToBack);
   void CopySelection();
