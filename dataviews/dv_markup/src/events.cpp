@@ -458,7 +458,7 @@ void CHTMLViewer::ButtonPress(vcore::TEvent* event) {
               PaintXOR();
               DisableXOR();
             }
-            link->Target->Visited = 1;
+            MarkVisited(link->Target);
             EraseBackground = 0;
             InvalidateView();
             Paint();

@@ -160,6 +160,15 @@ TEST_F(Events, AClickFollowsALinkAndBackReturns) {
   EXPECT_EQ(first, Url());
   EXPECT_EQ(0, v_->LogPos.y);
   EXPECT_FALSE(v_->ToolBox->IsEnabled(cmBack));
+  // The page was compiled anew, and its link shows visited.
+  vtree::CAVLTreeElem* e = nullptr;
+  ASSERT_TRUE(v_->Anchors.GetFirst(e) && e);
+  auto* link = static_cast<dv_markupb::CAnchorTreeElem*>(e);
+  ASSERT_NE(nullptr, link->Target);
+  EXPECT_TRUE(link->Target->Visited);
+  vtest::WindowImage(win_);
+  Settle(v_);
+  ExpectGolden("visited_on_return", vtest::WindowImage(win_), 40, 0.01);
   v_->LinkHandler = nullptr;
 }
 

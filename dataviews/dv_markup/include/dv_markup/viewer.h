@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,9 @@ class CHTMLViewer : public vdata::CDataView {
   dv_markupb::CAnchorLabelTreeElem* AppendLabelElem(DWORD high, const char* name, bool isTarget);
   // The same for a map name in Maps.
   dv_markupb::CMapLabelTreeElem* AppendMapElem(DWORD high, const char* name);
+  // Marks a link record visited, and its URL for the documents shown
+  // later (VisitedURLs).
+  void MarkVisited(dv_markupb::CAnchorLabelTreeElem* label);
   // Lists an object whose image map is to be bound after the compile.
   void AppendDVMapElem(dv_markupb::CDataViewTreeElem* element);
   // Binds each listed object whose map name is pending to the map of that
@@ -492,6 +496,9 @@ class CHTMLViewer : public vdata::CDataView {
   std::uint32_t FindTo = 0;
   vlist::CList BackList;
   vlist::CList HistoryList;
+  // The URLs visited while the viewer lives: links to them are shown
+  // visited in every document compiled later.
+  std::set<std::string> VisitedURLs;
   std::array<char, 512> DocumentURL{};
   THTMLSettings Settings;
   std::array<char, kTitleHigh + 1> Title{};  // up to 256 characters and the terminator
