@@ -65,7 +65,7 @@ void CHTMLCompiler::Init(dv_markup::CHTMLViewer* viewer, const char* text, std::
   GapWanted = 0;
   DroppedEmpty = 0;
   ReadPos = 0;
-  // The viewer's status line shows no progress meter yet.
+  Viewer->SetProgressRange(length);
 }
 
 void CHTMLCompiler::SetDefaultFont() {
@@ -111,6 +111,7 @@ std::uint32_t CHTMLCompiler::Step() {
 }
 
 void CHTMLCompiler::Done() {
+  Viewer->ResetProgress();
   // Records of a tag the compile did not finish; a link it leaves open
   // ends with the text, so that its start mark finds it.
   FreeAnchor();

@@ -336,6 +336,12 @@ class CHTMLViewer : public vdata::CDataView {
   // embedded objects (the idle event is then consumed).
   bool IdleWork();
 
+  // The status line's progress meter (nothing without a status line):
+  // its range (the value back to 0), one step, back to 0.
+  void SetProgressRange(std::uint32_t range);
+  void StepProgress();
+  void ResetProgress();
+
   // --- Settings ----------------------------------------------------------------------------------
   void Load();
   void Unload();
