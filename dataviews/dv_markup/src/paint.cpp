@@ -199,6 +199,10 @@ bool CHTMLViewer::PaintParagraph(TPaint& t, CParagraphTreeElem* P) {
     t.runStart = line->Start;
     t.runX = t.x;
     bool lineStopped = false;
+    // A line taller than the printable page, standing at the page's top
+    // (pages start at whole logical units), is printed on its own page,
+    // cut at its bottom; the next page starts after it.
+    bool overPage = false;
     for (std::uint32_t off = line->Start; off < line->End && off < TextLength;) {
       // The line against the bottom of the range.
       if (!t.printing && t.baseline - line->Ascent > t.bottom) {
@@ -206,7 +210,16 @@ bool CHTMLViewer::PaintParagraph(TPaint& t, CParagraphTreeElem* P) {
         if (!nested) t.stop = true;
         break;
       }
-      if (t.printing && t.baseline + line->Descent > t.bottom) {
+      if (t.printing && !overPage && t.baseline + line->Descent > t.bottom &&
+          t.baseline - line->Ascent < t.top + std::max(1, UnitY)) {
+        overPage = true;
+        NextPrintY = static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>((static_cast<std::int64_t>(t.baseline) + line->Descent - MarginY +
+                                      static_cast<std::int64_t>(LogPos.y) * UnitY) /
+                                         std::max(1, UnitY),
+                                     0, kMaxDocumentPos));
+      }
+      if (t.printing && !overPage && t.baseline + line->Descent > t.bottom) {
         NextPrintY = static_cast<std::uint32_t>((static_cast<std::int64_t>(t.baseline) - line->Ascent - MarginY +
                                                  static_cast<std::int64_t>(LogPos.y) * UnitY) /
                                                 std::max(1, UnitY));
@@ -276,6 +289,7 @@ bool CHTMLViewer::PaintParagraph(TPaint& t, CParagraphTreeElem* P) {
       off += count;
     }
     if (!lineStopped) OutputRun(t, line, std::min(line->End, TextLength), t.x);
+    if (overPage && !nested) t.stop = true;
     if (t.stop) break;
   }
   return !t.stop;
