@@ -117,7 +117,7 @@ TEST_F(Positions, TheConversionsKeepTheirRulesAtTheEdges) {
     EXPECT_FALSE(v_->GetPosY2TextOffset(true, y, y, 100, offset, delta, beyond));
   }
   {
-    SCOPED_TRACE("scrolled across, an offset near the left edge gives x 0; past the last line x stays");
+    SCOPED_TRACE("an offset near the left edge gives x 0");
     v_->SetNewLogPos({0, 0});
     vdata::TLogCoord pos;
     ASSERT_TRUE(v_->GetTextOffset2LogPos(first->Start + 1, 0, pos));
