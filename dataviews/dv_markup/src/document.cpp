@@ -224,6 +224,10 @@ bool CHTMLViewer::OpenDoc(vstream::CStream* stream) {
   std::uint8_t pos[8];
   if (!ReadAll(stream, pos, sizeof pos)) return false;
   if (!SourceView->OpenDoc(stream)) return false;
+  // The source's own scroll position comes from the record too and is
+  // never shown: it goes back to the origin, so that nothing computes with
+  // a position the record made up.
+  SourceView->NewLogPos(vdata::TLogCoord{0, 0});
   Settings = read;
   InitCompile(true);
   DelayedPending = 1;

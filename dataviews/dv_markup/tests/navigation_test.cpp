@@ -72,6 +72,15 @@ TEST_F(Navigation, PicturesOfEveryListedFormatOpenedByFileGoToTheImageDataView) 
     EXPECT_TRUE(vdata::SameId(vdata::kImageId, picture->GetDataId())) << name;
     vdata::DoneDataView(picture);
   }
+  // The viewer itself shows a JPEG in image mode at its size, at the margins.
+  ASSERT_TRUE(OpenFile((dir_ / "photo.jpg").string()));
+  EXPECT_EQ(1, v_->ImageMode);
+  ASSERT_NE(nullptr, v_->ImageView);
+  const vcore::TRect r = v_->ImageView->Rect;
+  EXPECT_EQ(v_->MarginX, r.x);
+  EXPECT_EQ(v_->MarginY, r.y);
+  EXPECT_EQ(60, r.w);
+  EXPECT_EQ(40, r.h);
 }
 
 TEST_F(Navigation, AFragmentOfTheOpenedNameIsShownOnceCompiled) {
