@@ -230,6 +230,7 @@ void CHTMLSettingsDialog::Init(std::int32_t x, std::int32_t y, dv_markup::THTMLS
                    i == 0);
     Samples[i].Init(vcore::TRect{row.sampleX - kColorsX, row.y - kColorsY, kSampleSize, kSampleSize}, &Radios[i],
                     s.Colors[row.color]);
+    Radios[i].Receiver = this;
     ColorsBox.Register(&Radios[i]);
     ColorsBox.Register(&Samples[i]);
   }
@@ -260,6 +261,13 @@ void CHTMLSettingsDialog::ReceiveEvent(vcore::TEvent* event) {
       settings_->SmoothScrolling = Smooth.Checked() ? 1 : 0;
       settings_->UnderlinedLinks = Underlined.Checked() ? 1 : 0;
       settings_->UseDefaultColors = UseDefault.Checked() ? 1 : 0;
+    } else if (event->Code == vcont::ncRadioChanged) {
+      // The colour box offers the colour of the radio button selected.
+      for (std::size_t i = 0; i < dv_markup::kColorCount; ++i)
+        if (event->Data == &Radios[i] && Radios[i].Checked()) {
+          ColorBox.SetColor(Samples[i].Color);
+          ColorBox.InvalidateView();
+        }
     } else if (event->Code == vcont::ncColorChosen && event->Data == &ColorBox) {
       for (std::uint32_t color : kChoiceOrder) {
         const auto at = static_cast<std::size_t>(

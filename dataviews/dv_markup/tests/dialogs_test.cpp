@@ -185,6 +185,7 @@ TEST_F(Dialogs, AColourChosenForTextChangesOnlyTheTextSampleAndOKAppliesIt) {
                              ClickOn(d, d.Samples[ciText]);
                              EXPECT_TRUE(d.Radios[ciText].Checked());
                              EXPECT_FALSE(d.Radios[0].Checked());
+                             EXPECT_EQ(before.Colors[ciText], d.ColorBox.Color());
                              ClickOn(d, d.ColorBox);
                              for (std::size_t i = 0; i < kColorCount; ++i)
                                EXPECT_EQ(i == ciText ? 0x0000FFu : before.Colors[i], d.Samples[i].Color) << i;
