@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "../fuzz_viewer.h"
 #include "dv_markup/viewer.h"
 #include "qk_fuzz.h"
 #include "views/vdata.h"
@@ -18,21 +19,6 @@ using namespace dv_markupb;
 
 // Idle events a compile and layout of the largest input may take.
 constexpr int kMaxIdleEvents = 1 << 20;
-
-dv_markup::CHTMLViewer& Viewer() {
-  static qk_fuzz::Folder home("qk_fuzz_htmldoc");
-  static dv_markup::CHTMLViewer* viewer = [] {
-    setenv("QK_HOME", home.dir.c_str(), 1);
-    setenv("QK_HEADLESS", "1", 1);
-    view::Init_();
-    vdata::Init_();
-    auto* v = new dv_markup::CHTMLViewer;
-    v->Init(dv_markup::kInitialRect);
-    v->LoadDataViews = 0;
-    return v;
-  }();
-  return *viewer;
-}
 
 // Runs the viewer's idle work until it rests.
 void Settle(dv_markup::CHTMLViewer& v) {
@@ -51,7 +37,9 @@ bool Open(dv_markup::CHTMLViewer& v, const std::uint8_t* data, std::size_t size)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  dv_markup::CHTMLViewer& v = Viewer();
+  dv_markup::CHTMLViewer& v = dv_markup::testing::FuzzViewer();
+  // The pictures a record names are not loaded.
+  v.LoadDataViews = 0;
   v.Clear();
   if (!Open(v, data, size)) return 0;
   // A hidden formatting pass ends with a paint; lay the page out at once.
