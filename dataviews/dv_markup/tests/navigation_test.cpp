@@ -169,6 +169,22 @@ TEST_F(Navigation, AStoppedCompileIsCompiledAgainForALabelItDidNotReach) {
   EXPECT_EQ(stIdle, v_->State);
 }
 
+TEST_F(Navigation, OpeningAnotherFileWhileOneCompilesStartsAfresh) {
+  Write("long.htm", LongPage("far"));
+  Write("short.htm", "<HTML><HEAD><TITLE>Short</TITLE></HEAD><BODY><P>Short page</BODY></HTML>");
+  Viewer()->SetCharsToRead(1);
+  ASSERT_TRUE(OpenFile((dir_ / "long.htm").string()));
+  Idle(v_, 40);
+  ASSERT_EQ(stCompiling, v_->State);
+  ASSERT_TRUE(OpenFile((dir_ / "short.htm").string()));
+  v_->SetCharsToRead(0);
+  Settle(v_);
+  EXPECT_STREQ("Short", v_->Title.data());
+  const std::string text(reinterpret_cast<const char*>(v_->Text), v_->TextLength);
+  EXPECT_NE(std::string::npos, text.find("Short page"));
+  EXPECT_EQ(std::string::npos, text.find("Filler"));
+}
+
 TEST_F(Navigation, AMissingBackgroundLoadsNothingAndCountsNoObject) {
   CopyPicture("tile.gif");
   Write("missing.htm", "<HTML><BODY BACKGROUND=\"none.gif\"><P>Text</BODY></HTML>");
