@@ -15,6 +15,7 @@
 #include "golden_files.h"
 #include "hello_output.h"
 #include "ide_host.h"
+#include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_tool/file_paths.h"
 #include "qke_com/com_ide.h"
@@ -250,6 +251,19 @@ TEST_F(FileServices, ASiblingCompiledFileOpensAsSourceText) {
     ide->SourceView->GetLine(63, line, at);
     EXPECT_EQ(text, line);
   }
+}
+
+TEST_F(FileServices, TheRedirectionFileOfTheSourceSetsItsStateBit) {
+  OpenHello();
+  qk_comp::CCompiler compiler;
+  EXPECT_FALSE(ide->LoadSourceRedirection(&compiler, true));
+  EXPECT_FALSE(ide->State & stRedirectionFile);
+  ide_test::WriteFile(host.WorkDir / "hello.RED", "");
+  EXPECT_TRUE(ide->LoadSourceRedirection(&compiler, true));
+  EXPECT_TRUE(ide->State & stRedirectionFile);
+  // The compiler's own redirection counts as not found.
+  EXPECT_FALSE(files->LoadRedirection(&compiler, ide->SourceView->FileName, true, true, true));
+  EXPECT_FALSE(ide->State & stRedirectionFile);
 }
 
 TEST_F(FileServices, QuerySaveAsksByKindAndTakesTheScriptsAnswer) {

@@ -12,6 +12,7 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
+#include "qke_com/file_services.h"
 #include "qke_com/icons.h"
 #include "qke_com/qkx.h"
 #include "qke_com/texts.h"
@@ -545,6 +546,11 @@ void CcomIDE::LogIDEAction(DWORD kind, const char* file, const char* text, bool 
   if (line.size() > qk_main::kLogTextHigh) line.resize(qk_main::kLogTextHigh);
   if (toMessages) qk_main::AddLogMessage(1, DWORD(line.size()), line.c_str());
   if (toDebug) qk_main::AddLogDebug(1, DWORD(line.size()), line.c_str());
+}
+
+bool CcomIDE::LoadSourceRedirection(qk_comp::CCompiler* compiler, bool second) {
+  if (FileServices == nullptr || SourceView == nullptr) return false;
+  return FileServices->LoadRedirection(compiler, SourceView->FileName, TextMode(), second, false);
 }
 
 bool CcomIDE::MayShowMessages() const {

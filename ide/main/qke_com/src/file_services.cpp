@@ -23,6 +23,7 @@
 #include "qke_com/com_ide.h"
 #include "qke_com/dwx.h"
 #include "qke_com/qkx.h"
+#include "qke_com/redirection.h"
 #include "qke_com/texts.h"
 #include "qke_com/text_views.h"
 #include "rtbase/path.h"
@@ -627,6 +628,23 @@ bool CFileServices::SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_c
     vdlg::DoMessageBox(Owner, Owner->WindowTitle, vdata_::_SaveFailed, file, errorText, vdlg::mbOK, vdlg::miStop);
   }
   return ok;
+}
+
+bool CFileServices::LoadRedirection(qk_comp::CCompiler* compiler, const char* path, bool, bool, bool useCompilers) {
+  qk::BOOL found = 0;
+  if (compiler != nullptr && useCompilers) {
+    compiler->Redirection.InitForCompile(*compiler);
+  } else if (compiler != nullptr && path != nullptr && *path != '\0') {
+    char redirection[kPathHigh + 1] = {};
+    qke_RED::LoadRED(&compiler->Redirection, nullptr, DWORD(std::strlen(path)), path, kPathHigh, redirection, found);
+  }
+  // The migration of an old redirection file comes with the editors'
+  // building; it has nothing to do while none was found.
+  if (Owner != nullptr) {
+    if (found) Owner->State |= stRedirectionFile;
+    else Owner->State &= ~stRedirectionFile;
+  }
+  return found != 0;
 }
 
 void CFileServices::Done() {}

@@ -293,6 +293,9 @@ class CcomIDE : public qke_di::CdiIDE {
   // qk_main::kLogTextHigh characters) goes to the core's message log and/or
   // its debug log.
   void LogIDEAction(DWORD kind, const char* file, const char* text, bool toMessages, bool toDebug);
+  // The file services' LoadRedirection for the source view's file (first:
+  // the window is in text mode), without the compilers' own.
+  bool LoadSourceRedirection(qk_comp::CCompiler* compiler, bool second);
   // FALSE while the project manager is quiet, else TRUE.
   bool MayShowMessages() const;
 

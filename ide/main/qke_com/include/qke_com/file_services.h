@@ -144,6 +144,11 @@ class CFileServices : public view::CEventHandler {
   DWORD LoadSiblingCompiled(qk_expr::CSourceTextBuffer* buffer, const char* path);
   DWORD SaveCompiled(const char* path, char* errorText);
   bool ConfirmSourceFormat(DWORD flags, DWORD high, char* path);
+  // Reads the redirection file of the application at path into the
+  // compiler's redirection (with useCompilers the compiler's own is made
+  // ready for compiling instead, which counts as not found); the window's
+  // State has stRedirectionFile when one was found. TRUE when found.
+  bool LoadRedirection(qk_comp::CCompiler* compiler, const char* path, bool first, bool second, bool useCompilers);
 
   static constexpr DWORD kErrorTextHigh = 511;
   static constexpr DWORD kPathHigh = 259;
