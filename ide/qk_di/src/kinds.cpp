@@ -43,7 +43,7 @@ void FreshId(qk_comp::CCompiler* compiler, const char* base, DWORD high, char* b
   for (DWORD n = 1;; ++n) {
     candidate = std::string(base) + "_" + std::to_string(n);
     if (compiler == nullptr ||
-        !compiler->GlobalTree.IdExists(DWORD(candidate.size()), candidate.c_str()))
+        !compiler->GlobalTree.IdExists(DWORD(candidate.size()) - 1, candidate.c_str()))
       break;
   }
   rtbase::StrAssign(high, buffer, DWORD(candidate.size()), candidate.c_str());

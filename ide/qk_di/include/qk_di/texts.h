@@ -1,0 +1,47 @@
+// The data inspectors' texts (namespace qk_di_): the navigation tree's
+// items and placeholders, the messages of dragging data elements, and the
+// lines of the error pane. Each is a constant record of code page 1250 as
+// qk_err/record.h describes it (pass qk_err::High(name) as its highest
+// index).
+//
+// Threads: constant data, readable from any thread.
+#pragma once
+
+namespace qk_di_ {
+
+extern const char (&_Settings)[19];
+extern const char (&_Comment)[9];
+extern const char (&_Directories)[9];
+extern const char (&_Drivers)[9];
+extern const char (&_DataElements)[16];
+extern const char (&_Constants)[10];
+extern const char (&_Variables)[9];
+extern const char (&_Channels)[7];
+extern const char (&_Expressions)[7];
+extern const char (&_Scheduled)[10];
+extern const char (&_Archived)[12];
+extern const char (&_Alarmed)[10];
+extern const char (&_ArchivedAndAlarmed)[24];
+extern const char (&_Modules)[7];
+extern const char (&_Programs)[19];
+extern const char (&_AddDriver)[17];
+extern const char (&_AddSection)[15];
+extern const char (&_AddModule)[15];
+extern const char (&_NoName)[12];
+extern const char (&_ScalarList)[9];
+extern const char (&_ArrayList)[5];
+extern const char (&_BufferList)[7];
+extern const char (&_AddElement)[17];
+extern const char (&_EventProcedures)[20];
+extern const char (&_UserProcedures)[22];
+extern const char (&_AddProcedure)[19];
+extern const char (&_CannotCopyToUnnamedSection)[55];
+extern const char (&_SameElementNameInSection)[56];
+extern const char (&_IncompleteDefinition)[21];
+extern const char (&_InvalidData)[69];
+extern const char (&_Driver)[8];
+extern const char (&_Section)[6];
+extern const char (&_IncompleteDataFound)[53];
+extern const char (&_MessageOutOfPlace)[36];
+
+}  // namespace qk_di_
