@@ -53,9 +53,6 @@ constexpr DWORD kBufferType = 12;
 constexpr DWORD kProcedureRequest = 30;
 constexpr DWORD kEventProcedures = 1, kUserProcedures = 2;
 constexpr DWORD kSignatureTextHigh = 1023;
-// Driver entries and imported modules among the root section's sections.
-constexpr DWORD kDriverSectionMask = qk_data::kDriverEntrySectionKind & ~qk_expr::skFilterByKind;
-constexpr DWORD kModuleSectionMask = qk_data::kModuleSectionKind & ~qk_expr::skFilterByKind;
 // Layout of the navigation panel.
 constexpr std::int32_t kButtonSide = 20;
 constexpr std::int32_t kSelectorHeight = 22;
@@ -70,7 +67,7 @@ constexpr char rkTreePath[] = "tree path";
 constexpr DWORD kErrorBeep = 0x10;  // the platform's error sound
 
 DWORD Len(const char* s) { return DWORD(std::strlen(s)); }
-std::string NameOf(qk_expr::CIdTreeElem* e) { return e != nullptr ? e->GetName2(false).Text : ""; }
+std::string NameOf(qk_expr::CIdTreeElem* e) { return e != nullptr ? e->GetId2().Text : ""; }
 CDITreeViewerItem* AsItem(vcont::CTreeViewerTreeElem* e) { return static_cast<CDITreeViewerItem*>(e); }
 
 struct TSelectorEntry {
@@ -398,38 +395,49 @@ void CDataInspector::AddKindSections(CDITreeViewerItem* header, DWORD dek) {
                     false);
 }
 
+namespace {
+
+// Every object of a class among the identifier tree's sections and the
+// elements of those sections (driver entries and imported modules lie in
+// either), in their order.
+template <class T, class F>
+void ForEachOfClass(qk_expr::CIdTree& tree, F f) {
+  for (DWORD i = 0; i < tree.RootSection.NumberOfElements(); ++i) {
+    auto* section = dynamic_cast<qk_expr::CIdSection*>(tree.RootSection.Slot(i));
+    if (section == nullptr) continue;
+    if (auto* object = dynamic_cast<T*>(section)) {
+      f(object);
+      continue;
+    }
+    for (DWORD k = 0; k < section->NumberOfElements(); ++k)
+      if (auto* object = dynamic_cast<T*>(section->Slot(k))) f(object);
+  }
+}
+
+}  // namespace
+
 void CDataInspector::AddDrivers(CDITreeViewerItem* header) {
-  qk_expr::TSectionParseData pd;
-  qk_expr::CIdSection* s = nullptr;
-  for (bool more = compiler->GlobalTree.GetFirstSectionOfKind(pd, kDriverSectionMask, 0, 0, 0, s); more;
-       more = compiler->GlobalTree.GetNextSectionOfKind(pd, s)) {
-    auto* driver = dynamic_cast<qk_data::CDriversTreeElem*>(s);
-    if (driver == nullptr) continue;
+  ForEachOfClass<qk_data::CDriversTreeElem>(compiler->GlobalTree, [&](qk_data::CDriversTreeElem* driver) {
     const std::string id = NameOf(driver);
     CDITreeViewerItem* item = tree->AddTreeItem(qk_dicom::tikDriver, 0, header, DWORD(id.size()), id.c_str(),
                                                 nullptr, nullptr, nullptr, kDefault, false, false);
-    if (item == nullptr) continue;
+    if (item == nullptr) return;
     item->driver = driver;
     item->objectId = reinterpret_cast<std::uintptr_t>(driver);
-  }
+  });
   tree->AddTreeItem(qk_dicom::tikAddDriver, 0, header, Len(qk_di_::_AddDriver), qk_di_::_AddDriver, nullptr,
                     nullptr, nullptr, kDefault, false, false);
 }
 
 void CDataInspector::AddModules(CDITreeViewerItem* header) {
-  qk_expr::TSectionParseData pd;
-  qk_expr::CIdSection* s = nullptr;
-  for (bool more = compiler->GlobalTree.GetFirstSectionOfKind(pd, kModuleSectionMask, 0, 0, 0, s); more;
-       more = compiler->GlobalTree.GetNextSectionOfKind(pd, s)) {
-    auto* module = dynamic_cast<qk_data::CImportedModule*>(s);
-    if (module == nullptr) continue;
+  ForEachOfClass<qk_data::CImportedModule>(compiler->GlobalTree, [&](qk_data::CImportedModule* module) {
     const std::string id = NameOf(module);
     CDITreeViewerItem* item = tree->AddTreeItem(qk_dicom::tikModule, 0, header, DWORD(id.size()), id.c_str(),
                                                 qk_di_::PiconModule20, nullptr, nullptr, kDefault, false, false);
-    if (item == nullptr) continue;
+    if (item == nullptr) return;
     item->module = module;
     item->objectId = reinterpret_cast<std::uintptr_t>(module);
-  }
+  });
   tree->AddTreeItem(qk_dicom::tikAddModule, 0, header, Len(qk_di_::_AddModule), qk_di_::_AddModule,
                     qk_di_::PiconModule20, nullptr, nullptr, kDefault, false, false);
 }
@@ -502,9 +510,10 @@ void CDataInspector::CreateDataSectionTree(CDITreeViewerItem* item) {
   } else {
     all = list(tikSectionDataElements, qk_di_::_DataElements);
   }
-  qk_expr::CIdTreeElem* e = nullptr;
-  for (bool more = section->GetFirst(e); more; more = section->GetNext(e)) {
-    auto* element = dynamic_cast<qk_expr::CDataElement*>(e);
+  // The elements as listed: an alias (a channel's name) names its element.
+  for (DWORD i = 0; i < section->NumberOfElements(); ++i) {
+    qk_expr::CIdTreeElem* slot = section->Slot(i);
+    auto* element = slot != nullptr ? dynamic_cast<qk_expr::CDataElement*>(slot->GetSelf2()) : nullptr;
     if (element == nullptr || (element->Kind & kElementHidden) != 0) continue;
     CDITreeViewerItem* to = all;
     if (shapes) {
@@ -513,7 +522,7 @@ void CDataInspector::CreateDataSectionTree(CDITreeViewerItem* item) {
       else to = nullptr;
     }
     if (to == nullptr) continue;
-    const std::string name = NameOf(element);
+    const std::string name = NameOf(slot);
     CDITreeViewerItem* it = tree->AddTreeItem(tikElement, k, to, DWORD(name.size()), name.c_str(), element->GetIcon(),
                                               nullptr, nullptr, kDefault, false, false);
     if (it == nullptr) continue;

@@ -44,7 +44,7 @@ constexpr DWORD kMessageHigh = 255;
 
 CDITreeViewerItem* AsItem(vcont::CTreeViewerTreeElem* e) { return static_cast<CDITreeViewerItem*>(e); }
 
-std::string NameOf(qk_expr::CIdTreeElem* e) { return e != nullptr ? e->GetName2(false).Text : ""; }
+std::string NameOf(qk_expr::CIdTreeElem* e) { return e != nullptr ? e->GetId2().Text : ""; }
 
 // Ends an element that is in no tree.
 void ReleaseElement(qk_expr::CDataElement* e) {
@@ -320,9 +320,9 @@ void CDITreeViewer::Drop(CDITreeViewerItem* dragged, std::int32_t x, std::int32_
   qk_expr::CDataElementSection* targetSection = target->section;
   if (targetSection == nullptr) return;
   char longName[kMessageHigh + 1];
-  CreateDataElemLongName(targetSection, element, kMessageHigh, longName);
+  CreateDataElemLongName2(targetSection, DWORD(dragged->Text.size()), dragged->Text.c_str(), kMessageHigh, longName);
   const DWORD longHigh = DWORD(std::strlen(longName)) - 1;
-  const std::string name = NameOf(element);
+  const std::string name = dragged->Text;  // the listed name (a channel's alias)
   const DWORD nameHigh = name.empty() ? 0 : DWORD(name.size()) - 1;
   char message[kMessageHigh + 1] = {};
   qk_expr::CIdTree& tree = compiler->GlobalTree;
@@ -342,7 +342,8 @@ void CDITreeViewer::Drop(CDITreeViewerItem* dragged, std::int32_t x, std::int32_
       return;
     }
     made->SetId(nameHigh, name.c_str());
-    if (compiler->CheckNewIdConflict(kMessageHigh, message, longHigh, longName, made)) {
+    if (compiler->CheckNewIdConflictSection(kMessageHigh, message, targetSection, nameHigh, name.c_str(), made) ||
+        compiler->CheckNewIdConflict(kMessageHigh, message, longHigh, longName, made)) {
       ErrorBox(qk_di_::_SameElementNameInSection, message);
       ReleaseElement(made);
       return;
@@ -362,7 +363,8 @@ void CDITreeViewer::Drop(CDITreeViewerItem* dragged, std::int32_t x, std::int32_
   if (oldSection == nullptr || !oldSection->GetIndexOfElement(element, index) || !tree.RemoveElement(element))
     return;
   const auto putBack = [&] { tree.InsertElementIndexToSection(oldSection, index, element); };
-  if (compiler->CheckIdConflict(kMessageHigh, message, longHigh, longName)) {
+  if (compiler->CheckIdConflictSection(kMessageHigh, message, targetSection, nameHigh, name.c_str()) ||
+      compiler->CheckIdConflict(kMessageHigh, message, longHigh, longName)) {
     putBack();
     ErrorBox(qk_di_::_SameElementNameInSection, message);
     return;

@@ -98,7 +98,7 @@ TStr259_ GetRegistryPath(DWORD high, const char* subKey) {
 void CreateDataElemLongName2(qk_expr::CIdSection* section, DWORD nameHigh, const char* name, DWORD high,
                              char* buffer) {
   std::string out;
-  if (section != nullptr) out = section->GetName2(false).Text;
+  if (section != nullptr) out = section->GetId2().Text;
   if (!out.empty()) out += '.';
   out += Text(nameHigh, name);
   Assign(out, high, buffer);
@@ -106,7 +106,7 @@ void CreateDataElemLongName2(qk_expr::CIdSection* section, DWORD nameHigh, const
 
 void CreateDataElemLongName(qk_expr::CIdSection* section, qk_expr::CDataElement* element, DWORD high,
                             char* buffer) {
-  const qk_expr::TStr63_ name = element != nullptr ? element->GetName2(false) : qk_expr::TStr63_{};
+  const qk_expr::TStr63_ name = element != nullptr ? element->GetId2() : qk_expr::TStr63_{};
   CreateDataElemLongName2(section, DWORD(sizeof name.Text - 1), name.Text, high, buffer);
 }
 

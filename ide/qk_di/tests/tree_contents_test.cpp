@@ -1,0 +1,306 @@
+// The inspector's tree over the compiled fixture: every variant, with the
+// expert attributes off and on, dumped (depth, kinds, text, leading text,
+// icon, flags, font) against golden dumps; selection paths; dragging data
+// elements between sections (moves, copies with Ctrl, refusals) with the
+// application's source written back; completeness of flagged objects.
+#include "di_host.h"
+#include "golden_files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "qk/cp1250.h"
+#include "qk_data/channel.h"
+#include "qk_di/icons.h"
+#include "qk_di/texts.h"
+#include "qk_expr/element.h"
+#include "qk_expr/section.h"
+#include "qke_com/icons.h"
+
+using namespace qk::literals;
+
+namespace tree_contents_tests {
+
+using qk::DWORD;
+using qk_dicom::CDITreeViewerItem;
+
+class TreeContents : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(view::Init_());
+    qke_bmp::InitModule();
+    qke_bmp::InitIcons();
+  }
+  static void TearDownTestSuite() { qke_bmp::DoneIcons(); }
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "qk_di_tree_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    setenv("QK_HOME", dir_.c_str(), 1);
+    host = std::make_unique<di_host::CHost>();
+    ASSERT_TRUE(host->ok) << Messages();
+  }
+  void TearDown() override {
+    host.reset();
+    unsetenv("QK_HOME");
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Messages() {
+    std::string all;
+    for (const std::string& m : host->module.Messages()) all += Utf8(m) + "\n";
+    return all;
+  }
+  static std::string Utf8(const std::string& cp1250) {
+    std::string out;
+    for (unsigned char b : cp1250) {
+      const char32_t u = qk::Cp1250ToUnicode(b);
+      if (u < 0x80) {
+        out += char(u);
+      } else if (u < 0x800) {
+        out += char(0xC0 | (u >> 6));
+        out += char(0x80 | (u & 0x3F));
+      } else {
+        out += char(0xE0 | (u >> 12));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+      }
+    }
+    return out;
+  }
+  // The name of an icon: the library's and the environment's by name, an
+  // object's own icon as "own", none as "-".
+  static std::string IconName(CDITreeViewerItem* item) {
+    if (item->Icon == nullptr) return "-";
+    std::size_t n = 0;
+    const qk_di_::TIconRecord* r = qk_di_::IconRecords(n);
+    for (std::size_t k = 0; k < n; ++k)
+      if (*r[k].Normal == item->Icon) return r[k].Name;
+    if (item->Icon == qke_bmp::piSystemOptions) return "piSystemOptions";
+    if (item->Icon == qke_bmp::piText) return "piText";
+    if (item->Icon == qke_bmp::piRED) return "piRED";
+    return "own";
+  }
+  std::string Dump() {
+    std::ostringstream out;
+    for (vcont::CTreeViewerTreeElem* e = host->inspector->tree->GetFirst(); e != nullptr;
+         e = host->inspector->tree->GetNext(e)) {
+      auto* item = static_cast<CDITreeViewerItem*>(e);
+      out << std::string(std::size_t(2 * e->Level()), ' ') << item->kind << '/' << item->dataElementKind << " \""
+          << Utf8(item->LeadingText()) << "\" \"" << Utf8(item->Text) << "\" icon=" << IconName(item) << " flags=0x"
+          << std::hex << item->Flags << std::dec << " font=" << (item->Font == vgr::CaptionFont() ? "caption" : "default");
+      if (item->kind == qk_dicom::tikProcedure) out << " defined=" << item->defined;
+      out << '\n';
+    }
+    return out.str();
+  }
+  void ExpectGoldenText(const std::string& name, const std::string& text) {
+    const std::string path = std::string(QK_TEST_DATA_DIR) + "/golden/" + name + ".txt";
+    if (UpdateGoldens()) {
+      std::ofstream(path, std::ios::binary) << text;
+      return;
+    }
+    EXPECT_EQ(di_host::ReadFile(path), text) << name;
+  }
+  void Expert(bool on) {
+    host->inspector->expertAttributesButton->SetChecked(on);
+    host->inspector->CreateTree(qk_di::ditAll);
+  }
+  std::string dir_;
+  std::unique_ptr<di_host::CHost> host;
+};
+
+TEST_F(TreeContents, EveryVariantWithAndWithoutExpertAttributesEqualsItsGoldenDump) {
+  struct Variant {
+    qk_di::TDataInspectorTree tree;
+    const char* name;
+  };
+  const Variant variants[] = {
+      {qk_di::ditAll, "all"},           {qk_di::ditDataElements, "data_elements"},
+      {qk_di::ditConstants, "constants"}, {qk_di::ditVariables, "variables"},
+      {qk_di::ditChannels, "channels"}, {qk_di::ditExpressions, "expressions"},
+      {qk_di::ditScheduled, "scheduled"}, {qk_di::ditArchived, "archived"},
+      {qk_di::ditAlarmed, "alarmed"},   {qk_di::ditArchivedAndAlarmed, "archived_and_alarmed"},
+      {qk_di::ditSystem, "system"},     {qk_di::ditDrivers, "drivers"},
+      {qk_di::ditModules, "modules"},
+  };
+  for (bool expert : {false, true}) {
+    host->inspector->expertAttributesButton->SetChecked(expert);
+    for (const Variant& v : variants) {
+      SCOPED_TRACE(v.name);
+      host->inspector->CreateTree(v.tree);
+      const std::string dump = Dump();
+      ExpectGoldenText(std::string("tree_") + v.name + (expert ? "_expert" : ""), dump);
+      // What every dump shows, checked here as well as in the goldens.
+      EXPECT_EQ(std::string::npos, dump.find("\"hidden_")) << dump;
+    }
+  }
+  // The whole tree with the procedure lists.
+  Expert(true);
+  const std::string dump = Dump();
+  EXPECT_NE(std::string::npos, dump.find("\"<bezejména>\"")) << dump;
+  EXPECT_NE(std::string::npos, dump.find("\"<přidat proceduru>\""));
+  host->inspector->tree->SelectItem(host->inspector->tree->GetFirst());
+  ExpectGolden("tree_all_expert", vtest::WindowImage(&host->win), 48, 0.03);
+}
+
+TEST_F(TreeContents, ChannelSectionListsArraysAndBuffersApart) {
+  CDITreeViewerItem* arrays = host->ItemOf("Datové elementy\\channel Inputs\\Pole"_cz);
+  CDITreeViewerItem* buffers = host->ItemOf("Datové elementy\\channel Inputs\\Buffer"_cz);
+  CDITreeViewerItem* scalars = host->ItemOf("Datové elementy\\channel Inputs\\Skalární"_cz);
+  ASSERT_NE(nullptr, arrays);
+  ASSERT_NE(nullptr, buffers);
+  ASSERT_NE(nullptr, scalars);
+  const auto texts = [](CDITreeViewerItem* list) {
+    std::string out;
+    for (const auto& c : list->Children()) out += c->Text + ";";
+    return out;
+  };
+  EXPECT_EQ("fast;<přidat element>;"_cz, texts(arrays));
+  EXPECT_EQ("raw;<přidat element>;"_cz, texts(buffers));
+  EXPECT_EQ("swing;<přidat element>;"_cz, texts(scalars));
+}
+
+TEST_F(TreeContents, SelectionPathsNameSectionsWithTheirKeyword) {
+  CDITreeViewerItem* scalars = host->ItemOf("Datové elementy\\var Globals\\Skalární"_cz);
+  ASSERT_NE(nullptr, scalars);
+  host->inspector->tree->SelectItem(scalars);
+  char path[260];
+  host->inspector->tree->GetSelPath(sizeof path - 1, path);
+  EXPECT_EQ("Datové elementy\\var Globals\\Skalární"_cz, std::string(path));
+  EXPECT_NE(nullptr, host->ItemOf("Datové elementy\\const Limity"_cz));
+  EXPECT_EQ(nullptr, host->ItemOf("Datové elementy\\Limity"_cz));
+  // A path that runs out stays at its deepest match.
+  const std::string deeper = "Datové elementy\\var Globals\\Skalární\\nothing"_cz;
+  host->inspector->tree->SetSelPath(DWORD(deeper.size()), deeper.c_str());
+  EXPECT_EQ(scalars, host->inspector->tree->GetSelectedItem());
+}
+
+TEST_F(TreeContents, ScalarsMoveAndCopyBetweenVariableSections) {
+  CDITreeViewerItem* level = host->ItemOf("Datové elementy\\var Globals\\Skalární\\level"_cz);
+  CDITreeViewerItem* spare = host->ItemOf("Datové elementy\\var Spare"_cz);
+  ASSERT_NE(nullptr, level);
+  ASSERT_NE(nullptr, spare);
+  qk_expr::CDataElement* element = level->element;
+  ASSERT_NE(nullptr, element);
+  // Dropped on the other section: it lands in that section's "Skalární".
+  QImage during;
+  host->Drag(level, spare, 0, &during);
+  ExpectGolden("drag_marked_targets", during, 48, 0.03);
+  CDITreeViewerItem* moved = host->ItemOf("Datové elementy\\var Spare\\Skalární\\level"_cz);
+  ASSERT_NE(nullptr, moved);
+  EXPECT_EQ(element, moved->element);
+  EXPECT_EQ(nullptr, host->ItemOf("Datové elementy\\var Globals\\Skalární\\level"_cz));
+  EXPECT_EQ(moved, host->inspector->tree->GetSelectedItem());
+  EXPECT_EQ(spare->section, element->Section);
+  const std::vector<di_host::CRecordingIDE::Call> saved = {{"SetSaved", 2, 0}};
+  EXPECT_EQ(saved, host->ide.CallsOf("SetSaved"));
+  std::string source = host->WrittenBack();
+  const std::size_t spareAt = source.find("var Spare");
+  ASSERT_NE(std::string::npos, spareAt) << source;
+  EXPECT_NE(std::string::npos, source.find("level", spareAt)) << source;
+  // No marks are left.
+  for (vcont::CTreeViewerTreeElem* e = host->inspector->tree->GetFirst(); e != nullptr;
+       e = host->inspector->tree->GetNext(e))
+    EXPECT_EQ(0u, e->Flags & vcont::tfMarked) << e->Text;
+
+  // With Ctrl a copy is made, with the element's attributes.
+  host->ide.calls.clear();
+  CDITreeViewerItem* flag = host->ItemOf("Datové elementy\\var Globals\\Skalární\\unused_flag"_cz);
+  ASSERT_NE(nullptr, flag);
+  host->Drag(flag, spare, vcore::kcCtrl);
+  CDITreeViewerItem* copy = host->ItemOf("Datové elementy\\var Spare\\Skalární\\unused_flag"_cz);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_NE(nullptr, host->ItemOf("Datové elementy\\var Globals\\Skalární\\unused_flag"_cz));
+  EXPECT_NE(flag->element, copy->element);
+  EXPECT_EQ(flag->element->Type, copy->element->Type);
+  EXPECT_EQ(saved, host->ide.CallsOf("SetSaved"));
+  source = host->WrittenBack();
+  EXPECT_NE(std::string::npos, source.find("unused_flag", source.find("var Spare"))) << source;
+}
+
+TEST_F(TreeContents, RefusedDropsChangeNothing) {
+  CDITreeViewerItem* level = host->ItemOf("Datové elementy\\var Globals\\Skalární\\level"_cz);
+  ASSERT_NE(nullptr, level);
+  qk_expr::CDataElement* element = level->element;
+  qk_expr::CIdSection* section = element->Section;  // Globals
+  DWORD index = 0;
+  ASSERT_TRUE(section->GetIndexOfElement(element, index));
+  const std::string before = host->module.Generate();
+  const auto unchanged = [&] {
+    DWORD now = 0;
+    EXPECT_EQ(section, element->Section);
+    EXPECT_TRUE(section->GetIndexOfElement(element, now));
+    EXPECT_EQ(index, now);
+    EXPECT_EQ(before, host->module.Generate());
+    EXPECT_TRUE(host->ide.CallsOf("SetSaved").empty());
+  };
+  // Onto another kind's section, and onto the element itself.
+  host->Drag(level, host->ItemOf("Datové elementy\\const Limity"_cz));
+  unchanged();
+  host->Drag(level, level);
+  unchanged();
+  // A copy into the unnamed constants section is not of the same kind: a
+  // copy into an unnamed section of the same kind gives its box.
+  CDITreeViewerItem* unnamedVar = host->ItemOf("Datové elementy\\var <bezejména>"_cz);
+  ASSERT_NE(nullptr, unnamedVar);
+  testing::internal::CaptureStderr();
+  host->Drag(level, unnamedVar, vcore::kcCtrl);
+  std::string box = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, box.find(Utf8(qk_di_::_CannotCopyToUnnamedSection))) << box;
+  unchanged();
+  // A move onto a section that holds the name already.
+  CDITreeViewerItem* dup = host->ItemOf("Datové elementy\\var Globals\\Skalární\\dup"_cz);
+  CDITreeViewerItem* twins = host->ItemOf("Datové elementy\\var Twins"_cz);
+  ASSERT_NE(nullptr, dup);
+  ASSERT_NE(nullptr, twins);
+  element = dup->element;
+  ASSERT_TRUE(section->GetIndexOfElement(element, index));
+  testing::internal::CaptureStderr();
+  host->Drag(dup, twins);
+  box = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, box.find(Utf8(qk_di_::_SameElementNameInSection))) << box;
+  unchanged();
+}
+
+TEST_F(TreeContents, IncompleteDriversKeepTheUserOnThePage) {
+  qk_di::CDataInspector* di = host->inspector;
+  CDITreeViewerItem* spare = host->ItemOf("Ovladače\\idle"_cz);
+  ASSERT_NE(nullptr, spare);
+  ASSERT_NE(nullptr, spare->driver);
+  ASSERT_NE(nullptr, spare->driver->PReadData);
+  // The driver loses its map file: flagged incomplete, it is listed.
+  spare->driver->PReadData->MapFile[0] = 0;
+  di->AddIncompleteData(spare->objectId, qk_dicom::ekIncompleteDefinition);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(di->CheckCompleteData(true, true));
+  const std::string box = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, box.find(Utf8(qk_di_::_IncompleteDataFound))) << box;
+  ASSERT_EQ(1, di->errorList->Count());
+  EXPECT_EQ(std::string("Neúplná definice dat: Ovladač idle"_cz), di->errorList->Item(0)->Text);
+  const std::uintptr_t idle = spare->objectId;
+  // In a variant without drivers the entry is skipped.
+  di->CreateTree(qk_di::ditConstants);
+  EXPECT_TRUE(di->CheckCompleteData(true, true));
+  EXPECT_FALSE(di->ErrorPaneShown());
+  // Removing a section's flag removes its elements' flags.
+  di->CreateTree(qk_di::ditAll);
+  CDITreeViewerItem* globals = host->ItemOf("Datové elementy\\var Globals"_cz);
+  CDITreeViewerItem* level = host->ItemOf("Datové elementy\\var Globals\\Skalární\\level"_cz);
+  ASSERT_NE(nullptr, globals);
+  ASSERT_NE(nullptr, level);
+  di->AddIncompleteData(globals->objectId, qk_dicom::ekInvalidData);
+  di->AddIncompleteData(level->objectId, qk_dicom::ekInvalidData);
+  di->AddIncompleteData(idle, qk_dicom::ekIncompleteDefinition);
+  EXPECT_EQ(3u, di->incompleteData.count);
+  di->RemoveIncompleteData(globals->objectId);
+  EXPECT_EQ(1u, di->incompleteData.count);
+  qk_dicom::CIncompleteDataTreeElem key;
+  key.object = idle;
+  vtree::CAVLTreeElem* found = nullptr;
+  EXPECT_TRUE(di->incompleteData.Find(&key, found));
+}
+
+}  // namespace tree_contents_tests
