@@ -133,7 +133,6 @@ class CProcedureItems : public qk_desc::CProcedureEnumerator {
     utilkit::DStrAssignChars(item->signature, full.data(), DWORD(full.size()));
     item->defined = implemented;
     item->procedure = procedure;
-    if (!implemented) item->Flags |= vcont::tfDisabled;
   }
 
  private:

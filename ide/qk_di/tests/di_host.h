@@ -5,9 +5,9 @@
 // and WrittenBack(): the application's data blocks generated again from
 // the compiler, checked by a second compile.
 //
-// The instruments are the core's test classes (the compile check's), so
-// the core's compiler, data elements, sections and drivers are the real
-// ones. Ownership: the host owns the compiler, the window and the
+// The instruments come from the core's instrument manager with its
+// built-in classes (an empty class map), so the compiler, scheduler, data
+// elements, sections and drivers are the core's own. Ownership: the host owns the compiler, the window and the
 // inspector. Threads: the GUI thread.
 #pragma once
 
@@ -27,6 +27,7 @@
 #include "qk_data/module.h"
 #include "qk_di/inspector.h"
 #include "qk_main/project.h"
+#include "qk_serv/instrument_manager.h"
 #include "qk_vinst/error_record.h"
 #include "qke_com/editor_ide.h"
 #include "qke_com/icons.h"
@@ -109,6 +110,8 @@ class CRecordingIDE : public qke_di::CdiIDE {
   }
 };
 
+inline std::string DataPath(const std::string& name) { return std::string(QK_TEST_DATA_DIR) + "/" + name; }
+
 // A compiled module in full-edit mode.
 class CModule {
  public:
@@ -116,10 +119,20 @@ class CModule {
     qk_data::Init_();
     previous_ = qk_main::GetProjectManager();
     qk_main::SetProjectManager(&manager_);
+    char error[256] = {}, detail[256] = {};
+    const std::string map = DataPath("instr.ini");
+    instruments_.Init(sizeof error - 1, error, sizeof detail - 1, detail, DWORD(map.size()), map.c_str());
+    previousInstruments_ = qk_vinst::GetInstrumentManager();
+    qk_vinst::SetInstrumentManager(&instruments_);
     element_.compiler_ = &compiler;
     compiler.PModuleElement = &element_;
   }
-  ~CModule() { qk_main::SetProjectManager(previous_); }
+  ~CModule() {
+    compiler.Clear();
+    qk_vinst::SetInstrumentManager(previousInstruments_);
+    instruments_.DisposeData();
+    qk_main::SetProjectManager(previous_);
+  }
   bool Compile(const std::string& text) {
     text_ = text;
     buffer_.Init(text_.data(), DWORD(text_.size()));
@@ -143,7 +156,8 @@ class CModule {
   CProjectManager manager_;
   qk_main::CProjectManager* previous_ = nullptr;
   CModuleElement element_;
-  qk_check::CCheckInstruments instruments_;
+  qk_serv::CInstrumentManager instruments_;
+  qk_vinst::IInstrumentManager* previousInstruments_ = nullptr;
   qk_comp::CLinkBuffer buffer_;
   std::string text_;
 
@@ -158,7 +172,6 @@ inline std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline std::string DataPath(const std::string& name) { return std::string(QK_TEST_DATA_DIR) + "/" + name; }
 
 // The fixture compiled and the inspector in its window, showing it.
 class CHost {
