@@ -19,6 +19,7 @@
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
 #include "qke_com/icons.h"
+#include "utilkit/regscan.h"
 
 using namespace qk::literals;
 
@@ -301,6 +302,73 @@ TEST_F(TreeContents, IncompleteDriversKeepTheUserOnThePage) {
   key.object = idle;
   vtree::CAVLTreeElem* found = nullptr;
   EXPECT_TRUE(di->incompleteData.Find(&key, found));
+}
+
+TEST_F(TreeContents, WrittenWindowAndTreeStateIsReadBackByTheNextInspector) {
+  qk_di::CDataInspector* di = host->inspector;
+  di->expertAttributesButton->SetChecked(true);
+  di->networkAttributesButton->SetChecked(true);
+  // The selector moves to "Proměnné" (position 4).
+  di->treeSelector->SetSel(3);
+  vcore::TEvent chosen;
+  chosen.Kind = vcore::evCommand;
+  chosen.Code = vcont::ncSelectionConfirmed;
+  chosen.Data = di->treeSelector;
+  di->ReceiveEvent(&chosen);
+  EXPECT_EQ(4u, di->treeSelectorIndex);
+  ASSERT_NE(nullptr, host->ItemOf("Proměnné\\var Globals"_cz));
+  CDITreeViewerItem* spare = host->ItemOf("Proměnné\\var Spare\\Skalární"_cz);
+  ASSERT_NE(nullptr, spare);
+  di->tree->SelectItem(spare);
+  di->tree->Collapse(host->ItemOf("Proměnné\\var Globals"_cz), false, true);
+  di->WriteSettings();
+  {
+    vscan::CRegScannerA reg;
+    const std::string key = qk_dicom::GetRegistryPath(0, "").Text + std::string("\\tree\\") + "Proměnné"_cz;
+    ASSERT_TRUE(reg.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER));
+    bool open = true;
+    EXPECT_TRUE(reg.GetKeyBool(7, "Globals", open));  // named by the item's text
+    EXPECT_FALSE(open);
+    reg.Done();
+  }
+  host.reset();
+
+  host = std::make_unique<di_host::CHost>();
+  ASSERT_TRUE(host->ok);
+  di = host->inspector;
+  EXPECT_EQ(4u, di->treeSelectorIndex);
+  EXPECT_EQ(3, di->treeSelector->GetSel());
+  EXPECT_TRUE(di->ExpertAttributes());
+  EXPECT_TRUE(di->NetworkAttributes());
+  char path[260];
+  di->tree->GetSelPath(sizeof path - 1, path);
+  EXPECT_EQ("Proměnné\\var Spare\\Skalární"_cz, std::string(path));
+  CDITreeViewerItem* globals = host->ItemOf("Proměnné\\var Globals"_cz);
+  ASSERT_NE(nullptr, globals);
+  EXPECT_FALSE(globals->Expanded());
+}
+
+TEST_F(TreeContents, BranchesOfOneTextUnderOneParentShareOneValue) {
+  qk_di::CDataInspector* di = host->inspector;
+  CDITreeViewerItem* constUnnamed = host->ItemOf("Datové elementy\\const <bezejména>"_cz);
+  CDITreeViewerItem* varUnnamed = host->ItemOf("Datové elementy\\var <bezejména>"_cz);
+  ASSERT_NE(nullptr, constUnnamed);
+  ASSERT_NE(nullptr, varUnnamed);
+  di->tree->Expand(constUnnamed, false, false);
+  di->tree->Collapse(varUnnamed, false, true);
+  di->WriteSettings();
+  // One value "<bezejména>" in the key of "Datové elementy": the branch
+  // walked last (the variables section) gave it.
+  vscan::CRegScannerA reg;
+  const std::string key = qk_dicom::GetRegistryPath(0, "").Text + std::string("\\tree\\") + "Datové elementy"_cz;
+  ASSERT_TRUE(reg.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER));
+  bool open = true;
+  const std::string name = "<bezejména>"_cz;
+  EXPECT_TRUE(reg.GetKeyBool(DWORD(name.size()), name.c_str(), open));
+  EXPECT_FALSE(open);
+  reg.Done();
+  di->ReadTreeSettings();
+  EXPECT_FALSE(host->ItemOf("Datové elementy\\const <bezejména>"_cz)->Expanded());
 }
 
 }  // namespace tree_contents_tests
