@@ -408,6 +408,10 @@ void ForEachOfClass(qk_expr::CIdTree& tree, F f) {
       f(object);
       continue;
     }
+    // A section of data elements holds neither.
+    DWORD dek = qk_dicom::dekNone;
+    qk_dicom::GetDEKOfKind(section->Kind, dek);
+    if (dek != qk_dicom::dekNone && section->AsDataElementSection() != nullptr) continue;
     for (DWORD k = 0; k < section->NumberOfElements(); ++k)
       if (auto* object = dynamic_cast<T*>(section->Slot(k))) f(object);
   }
@@ -512,8 +516,10 @@ void CDataInspector::CreateDataSectionTree(CDITreeViewerItem* item) {
   // The elements as listed: an alias (a channel's name) names its element.
   for (DWORD i = 0; i < section->NumberOfElements(); ++i) {
     qk_expr::CIdTreeElem* slot = section->Slot(i);
-    auto* element = slot != nullptr ? dynamic_cast<qk_expr::CDataElement*>(slot->GetSelf2()) : nullptr;
-    if (element == nullptr || (element->Kind & kElementHidden) != 0) continue;
+    qk_expr::CIdTreeElem* self = slot != nullptr ? slot->GetSelf2() : nullptr;
+    if (self == nullptr || (self->GetIdKind() & qk_expr::ikDataElement) == 0) continue;
+    auto* element = static_cast<qk_expr::CDataElement*>(self);
+    if ((element->Kind & kElementHidden) != 0) continue;
     CDITreeViewerItem* to = all;
     if (shapes) {
       if ((element->Kind & kElementScalar) != 0) to = element->Type == kBufferType ? buffers : scalars;

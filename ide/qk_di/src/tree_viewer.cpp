@@ -134,8 +134,10 @@ CDITreeViewerItem* CDITreeViewer::Place(DWORD itemKind, DWORD dek, CDITreeViewer
   item->parentItem = parent;
   item->savedTextColour = colour;
   item->Flags |= vcont::tfOwnItem;
-  item->CountDimension();
+  // The framework measured the item before it had its kind; an update
+  // measures every item again.
   if (update) TreeUpdated();
+  else if (item->kind == tikSection) item->CountDimension();
   return item;
 }
 
