@@ -157,6 +157,20 @@ std::string BranchKey(vcont::CTreeViewerTreeElem* item) {
   return qk_dicom::rsTree + key;
 }
 
+// Every item with children, depth first from the top; f answers whether
+// the item's children are walked too.
+template <class F>
+void WalkBranches(vcont::CTreeViewer& tree, F f) {
+  std::vector<vcont::CTreeViewerTreeElem*> todo;
+  for (auto it = tree.Roots().rbegin(); it != tree.Roots().rend(); ++it) todo.push_back(it->get());
+  while (!todo.empty()) {
+    vcont::CTreeViewerTreeElem* e = todo.back();
+    todo.pop_back();
+    if (e->Children().empty() || !f(e)) continue;
+    for (auto it = e->Children().rbegin(); it != e->Children().rend(); ++it) todo.push_back(it->get());
+  }
+}
+
 }  // namespace
 
 // --- Creation ------------------------------------------------------------------------------------
@@ -886,20 +900,14 @@ void CDataInspector::WriteTreeSettings() {
   char path[kTreePathHigh + 1];
   tree->GetSelPath(kTreePathHigh, path);
   reg.SetKeyStr(Len(rkTreePath), rkTreePath, Len(path), path);
-  // Depth first; a level whose key cannot be made is skipped with its
-  // children.
-  std::vector<vcont::CTreeViewerTreeElem*> todo;
-  for (auto it = tree->Roots().rbegin(); it != tree->Roots().rend(); ++it) todo.push_back(it->get());
-  while (!todo.empty()) {
-    vcont::CTreeViewerTreeElem* e = todo.back();
-    todo.pop_back();
-    if (e->Children().empty()) continue;
+  // A level whose key cannot be made is skipped with its children.
+  WalkBranches(*tree, [&](vcont::CTreeViewerTreeElem* e) {
     const std::string key = BranchKey(e);
-    if (!reg.CreateSection(DWORD(key.size()), key.c_str())) continue;
+    if (!reg.CreateSection(DWORD(key.size()), key.c_str())) return false;
     reg.SetKeyBool(DWORD(e->Text.size()), e->Text.c_str(), e->Expanded());
     reg.SetRootSection();
-    for (auto it = e->Children().rbegin(); it != e->Children().rend(); ++it) todo.push_back(it->get());
-  }
+    return true;
+  });
   reg.Done();
 }
 
@@ -910,20 +918,15 @@ void CDataInspector::ReadTreeSettings() {
   char path[kTreePathHigh + 1] = {};
   const bool havePath = reg.GetKeyStr(Len(rkTreePath), rkTreePath, kTreePathHigh, path);
   if (havePath) tree->SetSelPath(kTreePathHigh, path);
-  std::vector<vcont::CTreeViewerTreeElem*> todo;
-  for (auto it = tree->Roots().rbegin(); it != tree->Roots().rend(); ++it) todo.push_back(it->get());
-  while (!todo.empty()) {
-    vcont::CTreeViewerTreeElem* e = todo.back();
-    todo.pop_back();
-    if (e->Children().empty()) continue;
+  WalkBranches(*tree, [&](vcont::CTreeViewerTreeElem* e) {
     const std::string key = BranchKey(e);
     bool open = false;
     if (reg.SetSection(DWORD(key.size()), key.c_str()) &&
         reg.GetKeyBool(DWORD(e->Text.size()), e->Text.c_str(), open))
       tree->SetExpanded(e, open, false);
     reg.SetRootSection();
-    for (auto it = e->Children().rbegin(); it != e->Children().rend(); ++it) todo.push_back(it->get());
-  }
+    return true;
+  });
   reg.Done();
   tree->TreeUpdated();
   if (havePath && path[0] != 0) tree->SetSelPath(kTreePathHigh, path);

@@ -14,6 +14,7 @@
 #include "qk/cp1250.h"
 #include "qk_di/inspector.h"
 #include "qk_di/values.h"
+#include "temp_home.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
 #include "qk_err/status.h"
@@ -32,17 +33,6 @@ using qk_di::CDataInspector;
 class Inspector : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
-  void SetUp() override {
-    dir_ = ::testing::TempDir() + "qk_di_inspector_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    setenv("QK_HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("QK_HOME");
-    std::filesystem::remove_all(dir_);
-  }
   bool KeyExists(const char* sub = "") {
     vscan::CRegScannerA reg;
     const std::string path = qk_dicom::GetRegistryPath(DWORD(std::strlen(sub)), sub).Text;
@@ -50,7 +40,7 @@ class Inspector : public ::testing::Test {
     if (ok) reg.Done();
     return ok;
   }
-  std::string dir_;
+  di_tests::CTempHome home_{"qk_di_inspector_"};
 };
 
 // The inspector in an 800 x 600 window.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qk_di/settings.h"
+#include "temp_home.h"
 #include "qk_di/values.h"
 #include "utilkit/regscan.h"
 #include "views/view.h"
@@ -22,23 +23,12 @@ using qk_dicom::CInspectorSettings;
 class InspectorSettings : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
-  void SetUp() override {
-    dir_ = ::testing::TempDir() + "qk_di_settings_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    setenv("QK_HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("QK_HOME");
-    std::filesystem::remove_all(dir_);
-  }
   // The inspectors' key, or one of its sub-keys; FALSE when absent.
   bool Open(vscan::CRegScannerA& reg, const char* sub = "") {
     const std::string path = qk_dicom::GetRegistryPath(DWORD(std::string(sub).size()), sub).Text;
     return reg.Init(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER);
   }
-  std::string dir_;
+  di_tests::CTempHome home_{"qk_di_settings_"};
 };
 
 TEST_F(InspectorSettings, EmptyRegistryGivesTheDefaultsAndWrittenSettingsReadBack) {

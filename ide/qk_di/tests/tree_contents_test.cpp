@@ -5,6 +5,7 @@
 // application's source written back; completeness of flagged objects.
 #include "di_host.h"
 #include "golden_files.h"
+#include "temp_home.h"
 
 #include <gtest/gtest.h>
 
@@ -37,40 +38,20 @@ class TreeContents : public ::testing::Test {
   }
   static void TearDownTestSuite() { qke_bmp::DoneIcons(); }
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "qk_di_tree_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    setenv("QK_HOME", dir_.c_str(), 1);
+    home_ = std::make_unique<di_tests::CTempHome>("qk_di_tree_");
     host = std::make_unique<di_host::CHost>();
     ASSERT_TRUE(host->ok) << Messages();
   }
   void TearDown() override {
     host.reset();
-    unsetenv("QK_HOME");
-    std::filesystem::remove_all(dir_);
+    home_.reset();
   }
   std::string Messages() {
     std::string all;
     for (const std::string& m : host->module.Messages()) all += Utf8(m) + "\n";
     return all;
   }
-  static std::string Utf8(const std::string& cp1250) {
-    std::string out;
-    for (unsigned char b : cp1250) {
-      const char32_t u = qk::Cp1250ToUnicode(b);
-      if (u < 0x80) {
-        out += char(u);
-      } else if (u < 0x800) {
-        out += char(0xC0 | (u >> 6));
-        out += char(0x80 | (u & 0x3F));
-      } else {
-        out += char(0xE0 | (u >> 12));
-        out += char(0x80 | ((u >> 6) & 0x3F));
-        out += char(0x80 | (u & 0x3F));
-      }
-    }
-    return out;
-  }
+  static std::string Utf8(const std::string& cp1250) { return di_tests::Utf8(cp1250); }
   // The name of an icon: the library's and the environment's by name, an
   // object's own icon as "own", none as "-".
   static std::string IconName(CDITreeViewerItem* item) {
@@ -109,7 +90,7 @@ class TreeContents : public ::testing::Test {
     host->inspector->expertAttributesButton->SetChecked(on);
     host->inspector->CreateTree(qk_di::ditAll);
   }
-  std::string dir_;
+  std::unique_ptr<di_tests::CTempHome> home_;
   std::unique_ptr<di_host::CHost> host;
 };
 

@@ -34,7 +34,7 @@ inline constexpr std::uintptr_t kNoObject = ~std::uintptr_t{0};
 inline constexpr DWORD kErrorNameHigh = 63;
 inline constexpr DWORD kErrorLineHigh = 255;
 
-class CErrorItem : public vlist::CListElem {
+class CErrorItem final : public vlist::CListElem {
  public:
   TErrorKind kind = ekNone;
   DWORD code = kNoErrorCode;
