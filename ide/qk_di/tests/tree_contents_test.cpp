@@ -352,4 +352,24 @@ TEST_F(TreeContents, BranchesOfOneTextUnderOneParentShareOneValue) {
   EXPECT_FALSE(host->ItemOf("Datové elementy\\const <bezejména>"_cz)->Expanded());
 }
 
+TEST_F(TreeContents, PlaceholdersPassTheSelectionToTheirParent) {
+  qk_di::CDataInspector* di = host->inspector;
+  CDITreeViewerItem* add = host->ItemOf("Datové elementy\\<přidat sekci>"_cz);
+  CDITreeViewerItem* all = host->ItemOf("Datové elementy"_cz);
+  ASSERT_NE(nullptr, add);
+  // Selected as the user selects it: the viewer tells the inspector.
+  di->tree->SelectItem(add, true);
+  EXPECT_EQ(all, di->tree->GetSelectedItem());
+  EXPECT_EQ(qk_dicom::tikDataElements, di->currentKind);
+  EXPECT_EQ(all, di->currentItem);
+  const std::vector<di_host::CRecordingIDE::Call> change = {{"CheckEditorChange", 2, qk_dicom::tikDataElements}};
+  EXPECT_EQ(change, host->ide.CallsOf("CheckEditorChange"));
+  // "<přidat element>" passes it to its list.
+  CDITreeViewerItem* addElement = host->ItemOf("Datové elementy\\var Globals\\Pole\\<přidat element>"_cz);
+  ASSERT_NE(nullptr, addElement);
+  di->tree->SelectItem(addElement, true);
+  EXPECT_EQ(host->ItemOf("Datové elementy\\var Globals\\Pole"_cz), di->tree->GetSelectedItem());
+  EXPECT_EQ(qk_dicom::tikArrayDataElements, di->currentKind);
+}
+
 }  // namespace tree_contents_tests
