@@ -372,4 +372,17 @@ TEST_F(TreeContents, PlaceholdersPassTheSelectionToTheirParent) {
   EXPECT_EQ(qk_dicom::tikArrayDataElements, di->currentKind);
 }
 
+TEST_F(TreeContents, HiddenElementsAreNotListed) {
+  CDITreeViewerItem* dup = host->ItemOf("Datové elementy\\var Globals\\Skalární\\dup"_cz);
+  ASSERT_NE(nullptr, dup);
+  qk_expr::CDataElement* element = dup->element;
+  element->Kind |= qk_expr::dkSystem;  // bit 25: not shown in the inspector
+  host->inspector->CreateTree(qk_di::ditAll);
+  EXPECT_EQ(nullptr, host->ItemOf("Datové elementy\\var Globals\\Skalární\\dup"_cz));
+  EXPECT_NE(nullptr, host->ItemOf("Datové elementy\\var Globals\\Skalární\\level"_cz));
+  element->Kind &= ~qk_expr::dkSystem;
+  host->inspector->CreateTree(qk_di::ditAll);
+  EXPECT_NE(nullptr, host->ItemOf("Datové elementy\\var Globals\\Skalární\\dup"_cz));
+}
+
 }  // namespace tree_contents_tests
