@@ -105,6 +105,16 @@ void BM_CreateTree(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateTree)->Unit(benchmark::kMillisecond);
 
+// The same without the procedure lists (expert attributes off).
+void BM_CreateTreeBasic(benchmark::State& state) {
+  Fixture& f = Shared();
+  PlainItems();
+  f.inspector->expertAttributesButton->SetChecked(false);
+  for (auto _ : state) f.inspector->CreateTree(qk_di::ditAll);
+  f.inspector->expertAttributesButton->SetChecked(true);
+}
+BENCHMARK(BM_CreateTreeBasic)->Unit(benchmark::kMillisecond);
+
 vcont::CTreeViewer* PlainViewer() {
   static vcont::CTreeViewer* v = [] {
     auto* t = new vcont::CTreeViewer;  // lives to the end of the program

@@ -32,6 +32,7 @@
 namespace qk_di {
 
 using qk_dicom::CDITreeViewerItem;
+using qk_dicom::IdentifierName;
 
 const TDataInspectorTree treeSelectorOrder[kTreeSelectorPositions + 1] = {
     ditAll,      ditAll,      ditDataElements, ditConstants,          ditVariables, ditChannels, ditExpressions,
@@ -67,7 +68,6 @@ constexpr char rkTreePath[] = "tree path";
 constexpr DWORD kErrorBeep = 0x10;  // the platform's error sound
 
 DWORD Len(const char* s) { return DWORD(std::strlen(s)); }
-std::string NameOf(qk_expr::CIdTreeElem* e) { return e != nullptr ? e->GetId2().Text : ""; }
 CDITreeViewerItem* AsItem(vcont::CTreeViewerTreeElem* e) { return static_cast<CDITreeViewerItem*>(e); }
 
 struct TSelectorEntry {
@@ -369,7 +369,7 @@ CDITreeViewerItem* CDataInspector::AddHeader(DWORD kind, DWORD dek, const char* 
 
 CDITreeViewerItem* CDataInspector::AddSectionItem(CDITreeViewerItem* parent, CDITreeViewerItem* before,
                                                   qk_expr::CDataElementSection* section, DWORD dek) {
-  const std::string name = NameOf(section);
+  const std::string name = IdentifierName(section);
   const char* text = name.empty() ? qk_di_::_NoName : name.c_str();
   CDITreeViewerItem* item =
       before != nullptr
@@ -435,7 +435,7 @@ void ForEachOfClass(qk_expr::CIdTree& tree, F f) {
 
 void CDataInspector::AddDrivers(CDITreeViewerItem* header) {
   ForEachOfClass<qk_data::CDriversTreeElem>(compiler->GlobalTree, [&](qk_data::CDriversTreeElem* driver) {
-    const std::string id = NameOf(driver);
+    const std::string id = IdentifierName(driver);
     CDITreeViewerItem* item = tree->AddTreeItem(qk_dicom::tikDriver, 0, header, DWORD(id.size()), id.c_str(),
                                                 nullptr, nullptr, nullptr, kDefault, false, false);
     if (item == nullptr) return;
@@ -448,7 +448,7 @@ void CDataInspector::AddDrivers(CDITreeViewerItem* header) {
 
 void CDataInspector::AddModules(CDITreeViewerItem* header) {
   ForEachOfClass<qk_data::CImportedModule>(compiler->GlobalTree, [&](qk_data::CImportedModule* module) {
-    const std::string id = NameOf(module);
+    const std::string id = IdentifierName(module);
     CDITreeViewerItem* item = tree->AddTreeItem(qk_dicom::tikModule, 0, header, DWORD(id.size()), id.c_str(),
                                                 qk_di_::PiconModule20, nullptr, nullptr, kDefault, false, false);
     if (item == nullptr) return;
@@ -541,7 +541,7 @@ void CDataInspector::CreateDataSectionTree(CDITreeViewerItem* item) {
       else to = nullptr;
     }
     if (to == nullptr) continue;
-    const std::string name = NameOf(slot);
+    const std::string name = IdentifierName(slot);
     CDITreeViewerItem* it = tree->AddTreeItem(tikElement, k, to, DWORD(name.size()), name.c_str(), element->GetIcon(),
                                               nullptr, nullptr, kDefault, false, false);
     if (it == nullptr) continue;
@@ -724,7 +724,7 @@ bool CDataInspector::CheckCompleteData(bool showBox, bool goToFirst) {
     bool complete = true;
     if (item->driver != nullptr) {
       complete = qk_didrv::IsDriverComplete(item->driver, nullptr);
-      const std::string id = NameOf(item->driver);
+      const std::string id = IdentifierName(item->driver);
       text += std::string(": ") + qk_di_::_Driver + (id.empty() ? "" : " " + id);
     } else if (item->element != nullptr) {
       complete = qk_dide::IsElementComplete(item->element, nullptr);

@@ -44,7 +44,6 @@ constexpr DWORD kMessageHigh = 255;
 
 CDITreeViewerItem* AsItem(vcont::CTreeViewerTreeElem* e) { return static_cast<CDITreeViewerItem*>(e); }
 
-std::string NameOf(qk_expr::CIdTreeElem* e) { return e != nullptr ? e->GetId2().Text : ""; }
 
 // Ends an element that is in no tree.
 void ReleaseElement(qk_expr::CDataElement* e) {
@@ -73,6 +72,10 @@ std::string CDITreeViewerItem::LeadingText() const {
   return keyword != nullptr ? std::string(keyword) + " " : std::string();
 }
 
+bool CDITreeViewerItem::HasLeadingText() const {
+  return kind == tikSection && SectionKeyword(dataElementKind) != nullptr;
+}
+
 bool CDITreeViewerItem::GetLeadingText(DWORD high, char* buffer) const {
   const std::string t = LeadingText();
   rtbase::StrAssign(high, buffer, DWORD(t.size()), t.c_str());
@@ -83,12 +86,13 @@ std::string CDITreeViewerItem::PathPart() const { return LeadingText() + Text; }
 
 void CDITreeViewerItem::CountDimension() {
   vcont::CTreeViewerTreeElem::CountDimension();
+  if (!HasLeadingText()) return;
   const std::string lead = LeadingText();
   if (!lead.empty()) Width += vgr::GetTextW2(vgr::CaptionFont(), std::uint32_t(lead.size()), lead.data());
 }
 
 void CDITreeViewerItem::PaintContent(const vcont::TItemPaint& at) {
-  const std::string lead = LeadingText();
+  const std::string lead = HasLeadingText() ? LeadingText() : std::string();
   if (lead.empty()) {
     vcont::CTreeViewerTreeElem::PaintContent(at);
     return;
@@ -254,7 +258,7 @@ void CDITreeViewer::DistributeDragAndDrop(std::int32_t x, std::int32_t y, bool d
   CDITreeViewerItem* dragged = AsItem(DraggedItem());
   if (compiler == nullptr || dragged == nullptr) return;
   const bool copy = DragCopy();
-  const bool unnamed = dragged->section == nullptr || NameOf(dragged->section).empty();
+  const bool unnamed = dragged->section == nullptr || IdentifierName(dragged->section).empty();
   if (drop) {
     Drop(dragged, x, y, copy);
     return;
@@ -279,7 +283,7 @@ void CDITreeViewer::ErrorBox(const char* line1, const char* line2) {
 
 void CDITreeViewer::AddDroppedItem(CDITreeViewerItem* dragged, CDITreeViewerItem* target,
                                    qk_expr::CDataElement* element) {
-  const std::string name = NameOf(element);
+  const std::string name = IdentifierName(element);
   const auto& children = target->Children();
   CDITreeViewerItem* before = children.empty() ? nullptr : AsItem(children.back().get());
   CDITreeViewerItem* item =
@@ -306,7 +310,7 @@ void CDITreeViewer::Drop(CDITreeViewerItem* dragged, std::int32_t x, std::int32_
   CDITreeViewerItem* list = dragged->parentItem;
   qk_expr::CDataElement* element = dragged->element;
   if (list == nullptr || element == nullptr) return;
-  if (copy && NameOf(dragged->section).empty()) return;
+  if (copy && IdentifierName(dragged->section).empty()) return;
   CDITreeViewerItem* target = AsItem(ElementAtPoint(x, y));
   if (target == nullptr || target == dragged || target->dataElementKind != dragged->dataElementKind ||
       target == list)
@@ -330,7 +334,7 @@ void CDITreeViewer::Drop(CDITreeViewerItem* dragged, std::int32_t x, std::int32_
   qk_expr::CIdTree& tree = compiler->GlobalTree;
 
   if (copy) {
-    if (NameOf(targetSection).empty()) {
+    if (IdentifierName(targetSection).empty()) {
       ErrorBox(qk_di_::_CannotCopyToUnnamedSection, nullptr);
       return;
     }

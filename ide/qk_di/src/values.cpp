@@ -95,6 +95,13 @@ TStr259_ GetRegistryPath(DWORD high, const char* subKey) {
   return path;
 }
 
+std::string IdentifierName(qk_expr::CIdTreeElem* e) {
+  const char* chars = nullptr;
+  DWORD length = 0;
+  if (e != nullptr) e->GetIdAddress(chars, length);
+  return chars != nullptr ? std::string(chars, length) : std::string();
+}
+
 void CreateDataElemLongName2(qk_expr::CIdSection* section, DWORD nameHigh, const char* name, DWORD high,
                              char* buffer) {
   std::string out;

@@ -78,6 +78,7 @@ class CDITreeViewerItem : public vcont::CTreeViewerTreeElem {
   // (and an empty text) for every other item.
   bool GetLeadingText(DWORD high, char* buffer) const;
   std::string LeadingText() const;
+  bool HasLeadingText() const;
   // The framework's width and the leading text's in the caption font.
   void CountDimension() override;
   // A leading text in the caption font, then the text in the item's font.

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "qk/types.h"
 
@@ -27,6 +28,7 @@ class CCompiler;
 namespace qk_expr {
 class CDataElement;
 class CIdSection;
+class CIdTreeElem;
 }
 
 namespace qk_dicom {
@@ -54,6 +56,9 @@ struct TStr259_ {
   char Text[kRegistryPathHigh + 1];
 };
 TStr259_ GetRegistryPath(DWORD high, const char* subKey);
+
+// An identifier's own name (empty for none or null).
+std::string IdentifierName(qk_expr::CIdTreeElem* e);
 
 // The section's name, "." when that name is not empty, then the element's
 // name (an absent section counts as unnamed).
