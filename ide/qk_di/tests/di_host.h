@@ -33,16 +33,21 @@ namespace di_host {
 
 inline std::string DataPath(const std::string& name) { return std::string(QK_TEST_DATA_DIR) + "/" + name; }
 
-// The environment window: records SetSaved and CheckEditorChange.
+// The environment window: records every call of the eleven operations
+// editors and the inspector make of it, with their arguments (a driver as
+// its address), answers BuildCodeRequest and DriverIsConfigurable as a
+// test sets them, and lets Enable and Disable reach the registered menus.
 class CRecordingIDE : public qke_di::CdiIDE {
  public:
   struct Call {
     std::string name;
-    DWORD a;
-    DWORD b;
+    std::uintptr_t a;
+    std::uintptr_t b;
     bool operator==(const Call&) const = default;
   };
   std::vector<Call> calls;
+  bool buildCodeAnswer = false;
+  bool configurableAnswer = false;
   // The calls of one operation.
   std::vector<Call> CallsOf(const std::string& name) const {
     std::vector<Call> out;
@@ -50,13 +55,44 @@ class CRecordingIDE : public qke_di::CdiIDE {
       if (c.name == name) out.push_back(c);
     return out;
   }
-  void SetSaved(DWORD editor, bool saved) override { calls.push_back({"SetSaved", editor, saved ? 1u : 0u}); }
   bool CheckEditorChange(DWORD id, DWORD key) override {
     calls.push_back({"CheckEditorChange", id, key});
     return true;
   }
-};
+  bool BuildCodeRequest() override {
+    calls.push_back({"BuildCodeRequest", 0, 0});
+    return buildCodeAnswer;
+  }
+  void Enable(DWORD id, DWORD key, DWORD command) override {
+    calls.push_back({"Enable", id, command});
+    qke_di::CdiIDE::Enable(id, key, command);
+  }
+  void Disable(DWORD id, DWORD key, DWORD command) override {
+    calls.push_back({"Disable", id, command});
+    qke_di::CdiIDE::Disable(id, key, command);
+  }
+  void DoLoginUserEditor() override { calls.push_back({"DoLoginUserEditor", 0, 0}); }
+  bool DriverIsConfigurable(qk_data::CDriversTreeElem* driver) override {
+    calls.push_back({"DriverIsConfigurable", Address(driver), 0});
+    return configurableAnswer;
+  }
+  void ConfigureDriver(qk_data::CDriversTreeElem* driver) override {
+    calls.push_back({"ConfigureDriver", Address(driver), 0});
+  }
+  void DriverModified(qk_data::CDriversTreeElem* driver) override {
+    calls.push_back({"DriverModified", Address(driver), 0});
+  }
+  void DriverWillBeDeleted(qk_data::CDriversTreeElem* driver) override {
+    calls.push_back({"DriverWillBeDeleted", Address(driver), 0});
+  }
+  void OpenDriverDocumentation(qk_data::CDriversTreeElem* driver) override {
+    calls.push_back({"OpenDriverDocumentation", Address(driver), 0});
+  }
+  void SetSaved(DWORD editor, bool saved) override { calls.push_back({"SetSaved", editor, saved ? 1u : 0u}); }
 
+ private:
+  static std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+};
 
 // The fixture compiled and the inspector in its window, showing it.
 class CHost {
