@@ -15,6 +15,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_data/channel.h"
+#include "qk_di/completeness.h"
 #include "qk_di/icons.h"
 #include "qk_di/texts.h"
 #include "qk_expr/element.h"
@@ -383,6 +384,48 @@ TEST_F(TreeContents, HiddenElementsAreNotListed) {
   element->Kind &= ~qk_expr::dkSystem;
   host->inspector->CreateTree(qk_di::ditAll);
   EXPECT_NE(nullptr, host->ItemOf("Datové elementy\\var Globals\\Skalární\\dup"_cz));
+}
+
+// Records the completeness notifications: (code, object, kind).
+struct CCompletenessSink : view::CEventHandler {
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == qk_dicom::kNotificationKind)
+      seen.push_back({e->Code, qk_dicom::NotificationP1(*e), qk_dicom::NotificationP2(*e)});
+  }
+  struct Seen {
+    std::uint32_t code;
+    std::uintptr_t object, kind;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+};
+
+TEST_F(TreeContents, CompletenessChecksTellTheirReceiverOnly) {
+  CDITreeViewerItem* level = host->ItemOf("Datové elementy\\var Globals\\Skalární\\level"_cz);
+  CDITreeViewerItem* globals = host->ItemOf("Datové elementy\\var Globals"_cz);
+  CDITreeViewerItem* narrow = host->ItemOf("Ovladače\\narrow"_cz);
+  ASSERT_NE(nullptr, level);
+  ASSERT_NE(nullptr, globals);
+  ASSERT_NE(nullptr, narrow);
+  CCompletenessSink sink;
+  EXPECT_TRUE(qk_dide::IsElementComplete(level->element, &sink));
+  EXPECT_TRUE(qk_dide::IsSectionComplete(globals->section, &sink));
+  EXPECT_TRUE(qk_didrv::IsDriverComplete(narrow->driver, &sink));
+  const std::vector<CCompletenessSink::Seen> complete = {
+      {13405, level->objectId, 0}, {13405, globals->objectId, 0}, {13405, narrow->objectId, 0}};
+  EXPECT_EQ(complete, sink.seen);
+  // A driver without its parameter file lacks a mandatory value.
+  sink.seen.clear();
+  narrow->driver->PReadData->ParameterFile[0] = 0;
+  EXPECT_FALSE(qk_didrv::IsDriverComplete(narrow->driver, &sink));
+  const std::vector<CCompletenessSink::Seen> lacking = {{13404, narrow->objectId, qk_dicom::ekIncompleteDefinition}};
+  EXPECT_EQ(lacking, sink.seen);
+  // Without a receiver nothing is sent; a null object is complete.
+  sink.seen.clear();
+  EXPECT_FALSE(qk_didrv::IsDriverComplete(narrow->driver, nullptr));
+  EXPECT_TRUE(qk_dide::IsElementComplete(nullptr, &sink));
+  EXPECT_TRUE(qk_didrv::IsDriverComplete(nullptr, &sink));
+  EXPECT_TRUE(sink.seen.empty());
 }
 
 }  // namespace tree_contents_tests
