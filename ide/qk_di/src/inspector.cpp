@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qk/cp1250.h"
@@ -116,20 +117,22 @@ class CProcedureItems : public qk_desc::CProcedureEnumerator {
     const DWORD kind = qk_desc::PEKSetToPEK(kinds);
     CDITreeViewerItem* list = kind == kEventProcedures ? events_ : kind == kUserProcedures ? users_ : nullptr;
     if (list == nullptr) return;
-    const std::string name = signature != nullptr ? std::string(signature, rtbase::StrLength(sigHigh, signature))
-                                                  : std::string();
-    std::string full = name;
-    if (description != nullptr) full.assign(description->Chars(), description->length);
-    std::string text = full;
-    if (const std::size_t dot = text.find('.'); dot != std::string::npos) text.erase(0, dot + 1);
-    if (text.size() > kSignatureTextHigh) text.resize(kSignatureTextHigh);
+    const std::string_view name =
+        signature != nullptr ? std::string_view(signature, rtbase::StrLength(sigHigh, signature)) : std::string_view();
+    const std::string_view full =
+        description != nullptr ? std::string_view(description->Chars(), description->length) : name;
+    std::string_view shown = full;
+    if (const std::size_t dot = shown.find('.'); dot != std::string_view::npos) shown.remove_prefix(dot + 1);
+    const std::string text(shown.substr(0, kSignatureTextHigh));
     CDITreeViewerItem* item =
         tree_->AddTreeItem(qk_dicom::tikProcedure, section_->dataElementKind, list, DWORD(text.size()), text.c_str(),
                            nullptr, nullptr, nullptr, kDefault, false, false);
     if (item == nullptr) return;
     item->procedureKind = kind;
     item->section = section_->section;
-    rtbase::StrAssign(qk_dicom::kProcedureNameHigh, item->procedureName, DWORD(name.size()), name.c_str());
+    const std::string procedureName(name.substr(0, qk_dicom::kProcedureNameHigh));
+    rtbase::StrAssign(qk_dicom::kProcedureNameHigh, item->procedureName, DWORD(procedureName.size()),
+                      procedureName.c_str());
     utilkit::DStrAssignChars(item->signature, full.data(), DWORD(full.size()));
     item->defined = implemented;
     item->procedure = procedure;
