@@ -181,6 +181,8 @@ void WalkBranches(vcont::CTreeViewer& tree, F f) {
 CDataInspector::~CDataInspector() {
   FreeErrors();
   incompleteData.DisposeTree();
+  // The inner views first, the panes holding them last.
+  while (!ownViews_.empty()) ownViews_.pop_back();
 }
 
 void CDataInspector::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::CEventHandler* handler,
@@ -188,10 +190,14 @@ void CDataInspector::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::C
   diIDE = ide;
   handler_ = handler;
   vsplit::CSplitterPane::Init(rect, vsplit::smStacked);
-  editorPane = new vsplit::CSplitterPane;
+  const auto own = [&](auto* v) {
+    ownViews_.emplace_back(v);
+    return v;
+  };
+  editorPane = own(new vsplit::CSplitterPane);
   editorPane->Init({0, 0, rect.w, rect.h}, vsplit::smSideBySide);
   editorPane->Ratio = verticalRatio;
-  errorList = new vcont::CListBox;
+  errorList = own(new vcont::CListBox);
   errorList->Init({0, 0, rect.w, rect.h / 5});
   errorList->Receiver = this;
   SetViews(editorPane, errorList);
@@ -199,10 +205,10 @@ void CDataInspector::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::C
   ShowErrorPane(false);
 
   // The navigation panel: the selector and the two buttons above the tree.
-  navigationPanel = new view::CDBNodeView;
+  navigationPanel = own(new view::CDBNodeView);
   navigationPanel->Init({0, 0, rect.w / 2, rect.h});
   const std::int32_t w = navigationPanel->Rect.w;
-  treeSelector = new vcont::CComboBox;
+  treeSelector = own(new vcont::CComboBox);
   treeSelector->Init({0, 0, std::max(kSelectorRoom, w - kSelectorRoom), kSelectorHeight}, 0x70001,
                      kTreeSelectorPositions);
   treeSelector->Receiver = this;
@@ -212,17 +218,17 @@ void CDataInspector::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::C
   }
   treeSelector->SetSel(0);
   navigationPanel->Register(treeSelector);
-  expertAttributesButton = new vtool::CToolCheckBox;
+  expertAttributesButton = own(new vtool::CToolCheckBox);
   expertAttributesButton->Init({w - kSelectorRoom, 1, kButtonSide, kButtonSide}, qk_di_::PiconExpertAttr,
                                qk_di_::GiconExpertAttr, cmExpertAttributes,
                                "Zobrazovat rozšiřující atributy"_cz);
-  networkAttributesButton = new vtool::CToolCheckBox;
+  networkAttributesButton = own(new vtool::CToolCheckBox);
   networkAttributesButton->Init({w - kSelectorRoom + kButtonSide, 1, kButtonSide, kButtonSide},
                                 qk_di_::PiconNetworkAttr, qk_di_::GiconNetworkAttr, cmNetworkAttributes,
                                 "Zobrazovat síťové atributy"_cz);
   navigationPanel->Register(expertAttributesButton);
   navigationPanel->Register(networkAttributesButton);
-  tree = new qk_dicom::CDITreeViewer;
+  tree = own(new qk_dicom::CDITreeViewer);
   tree->Init({0, kSelectorHeight + 2, w, std::max(0, navigationPanel->Rect.h - kSelectorHeight - 2)}, ide);
   tree->Receiver = this;
   navigationPanel->Register(tree);

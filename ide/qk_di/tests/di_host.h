@@ -111,6 +111,7 @@ class CHost {
   }
   ~CHost() {
     inspector->Done();
+    delete inspector;
     win.Done();
   }
   // The data blocks written from the compiler, compiled by a second

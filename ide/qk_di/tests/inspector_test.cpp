@@ -58,6 +58,7 @@ struct Window {
   }
   ~Window() {
     di->Done();
+    delete di;
     win.Done();
   }
   void Key(std::uint32_t vk, std::uint32_t mods = 0) {

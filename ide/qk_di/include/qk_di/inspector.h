@@ -22,7 +22,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_di/editor.h"
@@ -172,6 +174,9 @@ class CDataInspector : public vsplit::CSplitterPane {
   void AttributesChanged(vtool::CToolCheckBox* button);
   bool errorPaneShown_ = false;
   view::CEventHandler* handler_ = nullptr;
+  // The views made by Init, ended by Done (with the splitter's children)
+  // and released with the inspector.
+  std::vector<std::unique_ptr<view::CView>> ownViews_;
 };
 
 // The exports for the development environment (view: the inspector,
