@@ -17,6 +17,7 @@
 #include "qk_data/channel.h"
 #include "qk_di/completeness.h"
 #include "qk_di/icons.h"
+#include "rtbase/str.h"
 #include "qk_di/texts.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
@@ -426,6 +427,62 @@ TEST_F(TreeContents, CompletenessChecksTellTheirReceiverOnly) {
   EXPECT_TRUE(qk_dide::IsElementComplete(nullptr, &sink));
   EXPECT_TRUE(qk_didrv::IsDriverComplete(nullptr, &sink));
   EXPECT_TRUE(sink.seen.empty());
+}
+
+// An editor that records how the inspector uses it and refuses to be left
+// while refuse is set.
+class CRecordingEditor : public qk_dicom::CAbstractDataEditor {
+ public:
+  void Activate(DWORD kind) override {
+    activated.push_back(kind);
+    CAbstractDataEditor::Activate(kind);
+  }
+  bool DataOK(DWORD high, char* message) override {
+    if (!refuse) return CAbstractDataEditor::DataOK(high, message);
+    rtbase::StrAssign(high, message, 9, "bad input");
+    return false;
+  }
+  void GoToError(qk_dicom::CErrorItem* error) override { errors.push_back(error->kind); }
+  bool refuse = false;
+  std::vector<DWORD> activated;
+  std::vector<DWORD> errors;
+};
+
+TEST_F(TreeContents, AnEditorThatRefusesKeepsTheSelectionAndErrorsLeadToTheirPlace) {
+  qk_di::CDataInspector* di = host->inspector;
+  auto* elements = new CRecordingEditor;  // the element editor's slot
+  elements->Init({0, 0, 100, 100}, &host->ide, di, &di->settings);
+  di->editors[15] = elements;
+  CDITreeViewerItem* level = host->ItemOf("Datové elementy\\var Globals\\Skalární\\level"_cz);
+  CDITreeViewerItem* dup = host->ItemOf("Datové elementy\\var Globals\\Skalární\\dup"_cz);
+  ASSERT_NE(nullptr, level);
+  ASSERT_NE(nullptr, dup);
+  di->tree->SelectItem(level, true);
+  EXPECT_EQ(elements, di->currentEditor);
+  EXPECT_EQ(std::vector<DWORD>{qk_dicom::tikElement}, elements->activated);
+
+  // Refused: the selection goes back and the message is listed.
+  elements->refuse = true;
+  di->tree->SelectItem(dup, true);
+  EXPECT_EQ(level, di->tree->GetSelectedItem());
+  EXPECT_EQ(elements, di->currentEditor);
+  ASSERT_EQ(1, di->errorList->Count());
+  EXPECT_EQ("bad input", di->errorList->Item(0)->Text);
+  EXPECT_TRUE(di->ErrorPaneShown());
+  elements->refuse = false;
+
+  // A listed message goes to the editor (the refusal's own message went
+  // there when it was shown); an incomplete object to its item.
+  EXPECT_EQ(std::vector<DWORD>{qk_dicom::ekError}, elements->errors);
+  qk_di::AddDataElementError(di, false, 0, 0, "", 4, "oops");
+  di->ShowErrors(false, false, true);
+  EXPECT_EQ(std::vector<DWORD>({qk_dicom::ekError, qk_dicom::ekError}), elements->errors);
+  CDITreeViewerItem* idle = host->ItemOf("Ovladače\\idle"_cz);
+  ASSERT_NE(nullptr, idle);
+  idle->driver->PReadData->MapFile[0] = 0;
+  di->AddIncompleteData(idle->objectId, qk_dicom::ekIncompleteDefinition);
+  EXPECT_FALSE(di->CheckCompleteData(false, true));
+  EXPECT_EQ(idle, di->tree->GetSelectedItem());
 }
 
 }  // namespace tree_contents_tests
