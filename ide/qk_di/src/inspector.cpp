@@ -406,9 +406,14 @@ void CDataInspector::AddKindSections(CDITreeViewerItem* header, DWORD dek) {
        more; more = compiler->GlobalTree.GetNextSectionOfKind(pd, s)) {
     qk_expr::CDataElementSection* section = s != nullptr ? s->AsDataElementSection() : nullptr;
     if (section == nullptr) continue;
-    DWORD kind = qk_dicom::dekNone;
-    qk_dicom::GetDEKOfKind(section->Kind, kind);
-    if (kind == qk_dicom::dekNone || (dek != qk_dicom::dekAll && kind != dek)) continue;
+    // Under a kind's header the masks chose the sections and the items take
+    // the header's kind; under "Datové elementy" a section shows with the
+    // kind of its kind word, and not at all without one.
+    DWORD kind = dek;
+    if (dek == qk_dicom::dekAll) {
+      qk_dicom::GetDEKOfKind(section->Kind, kind);
+      if (kind == qk_dicom::dekNone) continue;
+    }
     AddSectionItem(header, nullptr, section, kind);
   }
   const DWORD addDek = dek == qk_dicom::dekAll ? qk_dicom::dekNone : dek;
