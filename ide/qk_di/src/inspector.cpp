@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_data/channel.h"
 #include "qk_desc/procedures.h"
@@ -78,7 +77,7 @@ struct TSelectorEntry {
 };
 // The selector's texts and icons by variant.
 const TSelectorEntry kSelector[] = {
-    {ditAll, "Vše"_cz, &qke_bmp::piData},
+    {ditAll, qk_di_::_All, &qke_bmp::piData},
     {ditDataElements, qk_di_::_DataElements, &qk_di_::PiconDataElements},
     {ditConstants, qk_di_::_Constants, nullptr},
     {ditVariables, qk_di_::_Variables, nullptr},
@@ -221,11 +220,11 @@ void CDataInspector::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::C
   expertAttributesButton = own(new vtool::CToolCheckBox);
   expertAttributesButton->Init({w - kSelectorRoom, 1, kButtonSide, kButtonSide}, qk_di_::PiconExpertAttr,
                                qk_di_::GiconExpertAttr, cmExpertAttributes,
-                               "Zobrazovat rozšiřující atributy"_cz);
+                               qk_di_::_ExpertAttributesHint);
   networkAttributesButton = own(new vtool::CToolCheckBox);
   networkAttributesButton->Init({w - kSelectorRoom + kButtonSide, 1, kButtonSide, kButtonSide},
                                 qk_di_::PiconNetworkAttr, qk_di_::GiconNetworkAttr, cmNetworkAttributes,
-                                "Zobrazovat síťové atributy"_cz);
+                                qk_di_::_NetworkAttributesHint);
   navigationPanel->Register(expertAttributesButton);
   navigationPanel->Register(networkAttributesButton);
   tree = own(new qk_dicom::CDITreeViewer);

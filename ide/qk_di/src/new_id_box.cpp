@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_di/kinds.h"
 #include "qk_di/texts.h"
@@ -24,17 +23,17 @@ constexpr std::int32_t kLineHeight = 20;
 constexpr std::int32_t kHintGap = 10;
 
 const char* Title(DWORD kind, bool sectionMode) {
-  if (sectionMode) return "Přidat sekci"_cz;
+  if (sectionMode) return qk_di_::_AddSectionTitle;
   switch (kind) {
-    case dekConstant: return "Přidat novou konstantu"_cz;
-    case dekVariable: return "Přidat novou proměnnou"_cz;
-    case dekChannel: return "Přidat nový kanál"_cz;
-    case dekExpression: return "Přidat nový výraz"_cz;
-    case dekScheduled: return "Přidat nový plánovaný datový element"_cz;
-    case dekArchived: return "Přidat nový archivovaný datový element"_cz;
-    case dekAlarmed: return "Přidat nový sledovaný datový element"_cz;
-    case dekArchivedAndAlarmed: return "Přidat nový archivovaný a sledovaný datový element"_cz;
-    default: return "Přidat datový element"_cz;
+    case dekConstant: return qk_di_::_AddConstantTitle;
+    case dekVariable: return qk_di_::_AddVariableTitle;
+    case dekChannel: return qk_di_::_AddChannelTitle;
+    case dekExpression: return qk_di_::_AddExpressionTitle;
+    case dekScheduled: return qk_di_::_AddScheduledTitle;
+    case dekArchived: return qk_di_::_AddArchivedTitle;
+    case dekAlarmed: return qk_di_::_AddAlarmedTitle;
+    case dekArchivedAndAlarmed: return qk_di_::_AddArchivedAlarmedTitle;
+    default: return qk_di_::_AddDataElementTitle;
   }
 }
 
@@ -65,14 +64,14 @@ CNewIdWindow::CNewIdWindow(qk_comp::CCompiler* compiler, DWORD kind, bool sectio
   if (icon != nullptr) SetWinIcon(icon, icon);
   std::int32_t cw = 0, ch = 0;
   GetClientSize(cw, ch);
-  nameLabel.Init({kMargin, kMargin, kBoxWidth, kLineHeight}, "Jméno"_cz);
+  nameLabel.Init({kMargin, kMargin, kBoxWidth, kLineHeight}, qk_di_::_NameLabel);
   nameBox.Init({kMargin, 30, kBoxWidth, kLineHeight + 2}, kNameHigh, name != nullptr ? name : "");
   nameBox.SetRefusedChars(RefusedChars().c_str());
   Register(&nameLabel);
   Register(&nameBox);
   std::int32_t lastBottom = 30 + kLineHeight + 2;
   if (!section) {
-    sectionLabel.Init({kMargin, 55, kBoxWidth, kLineHeight}, "Sekce"_cz);
+    sectionLabel.Init({kMargin, 55, kBoxWidth, kLineHeight}, qk_di_::_SectionLabel);
     sections.Init({kMargin, 75, kBoxWidth, kLineHeight + 2}, 0x70001);
     DWORD any = 0, none = 0, all = 0;
     GetEnumerateDEKindsOfDEK(kind, any, none, all);
@@ -100,8 +99,8 @@ CNewIdWindow::CNewIdWindow(qk_comp::CCompiler* compiler, DWORD kind, bool sectio
   ok.Init({kButtonX, kMargin, kButtonWidth, kButtonHeight}, vmsg_::_OK, vcore::cmOK, true);
   cancel.Init({kButtonX, 40, kButtonWidth, kButtonHeight}, vmsg_::_Cancel, vcore::cmCancel);
   hint.Init({kMargin, lastBottom + kHintGap, std::max(0, cw - 2 * kMargin), 2 * kLineHeight},
-            section ? "Jméno sekce musí být jedinečné, nesmí začínat číslicí a nesmí obsahovat mezery."_cz
-                    : "Jméno musí být v pojmenované sekci jedinečné, nesmí začínat číslicí a nesmí obsahovat mezery."_cz);
+            section ? qk_di_::_SectionNameHint
+                    : qk_di_::_ElementNameHint);
   Register(&ok);
   Register(&cancel);
   Register(&hint);

@@ -4,12 +4,15 @@
 // corrections, the separator set and the registry key.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_di/kinds.h"
+#include "qk_di/texts.h"
 #include "qk_di/values.h"
 #include "qk_expr/element.h"
 #include "rtbase/sets.h"
@@ -225,6 +228,17 @@ TEST(ValueTexts, LongNamesJoinSectionAndElement) {
   EXPECT_STREQ("Kotel.temp", buf);
   qk_dicom::CreateDataElemLongName2(&unnamed, 3, "temp", sizeof buf - 1, buf);
   EXPECT_STREQ("temp", buf);
+}
+
+TEST(Texts, EveryTextIsItsCp1250BytesAsTheGoldenListHoldsThem) {
+  std::size_t count = 0;
+  const qk_di_::TTextRecord* texts = qk_di_::TextRecords(count);
+  std::string list;
+  for (std::size_t i = 0; i < count; ++i) list += std::string(texts[i].Name) + "=" + texts[i].Text + "\n";
+  std::ifstream in(std::string(QK_TEST_DATA_DIR) + "/texts.golden", std::ios::binary);
+  const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(golden, list);
+  EXPECT_STREQ("<bezejm\xE9na>", qk_di_::_NoName);
 }
 
 }  // namespace vocabulary_tests

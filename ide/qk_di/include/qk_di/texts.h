@@ -7,6 +7,8 @@
 // Threads: constant data, readable from any thread.
 #pragma once
 
+#include <cstddef>
+
 namespace qk_di_ {
 
 extern const char (&_Settings)[19];
@@ -43,5 +45,30 @@ extern const char (&_Driver)[8];
 extern const char (&_Section)[6];
 extern const char (&_IncompleteDataFound)[53];
 extern const char (&_MessageOutOfPlace)[36];
+extern const char (&_All)[4];
+extern const char (&_ExpertAttributesHint)[32];
+extern const char (&_NetworkAttributesHint)[27];
+extern const char (&_TreeSelectorHint)[36];
+extern const char (&_AddSectionTitle)[13];
+extern const char (&_AddConstantTitle)[23];
+extern const char (&_AddVariableTitle)[23];
+extern const char (&_AddChannelTitle)[18];
+extern const char (&_AddExpressionTitle)[18];
+extern const char (&_AddScheduledTitle)[37];
+extern const char (&_AddArchivedTitle)[39];
+extern const char (&_AddAlarmedTitle)[37];
+extern const char (&_AddArchivedAlarmedTitle)[51];
+extern const char (&_AddDataElementTitle)[22];
+extern const char (&_NameLabel)[6];
+extern const char (&_SectionLabel)[6];
+extern const char (&_SectionNameHint)[80];
+extern const char (&_ElementNameHint)[94];
+
+// Every text with its name, in the order above (for tests and tools).
+struct TTextRecord {
+  const char* Name;
+  const char* Text;
+};
+const TTextRecord* TextRecords(std::size_t& count);
 
 }  // namespace qk_di_
