@@ -628,7 +628,7 @@ void CDataInspector::ShowErrors(bool showBox, bool beep, bool goToFirst) {
     if (item->GetErrorPText(text)) {
       std::string line(text != nullptr ? text->Chars() : "", text != nullptr ? text->length : 0);
       if (line.size() > qk_dicom::kErrorLineHigh) line.resize(qk_dicom::kErrorLineHigh);
-      errorList->AddString(line.c_str(), nullptr, reinterpret_cast<std::uintptr_t>(item));
+      errorList->AddString(line.c_str());
     }
     void* block = text;
     if (block != nullptr) rtbase::StorageFree(block);
@@ -653,9 +653,17 @@ void CDataInspector::ShowErrors(bool showBox, bool beep, bool goToFirst) {
 void CDataInspector::GoToSelError() {
   if (currentEditor == nullptr || errorList == nullptr) return;
   const std::int32_t sel = errorList->GetSel();
-  const vcont::TListItem* line = sel >= 0 ? errorList->Item(sel) : nullptr;
-  if (line == nullptr) return;
-  auto* item = reinterpret_cast<qk_dicom::CErrorItem*>(line->Data);
+  if (sel < 0) return;
+  // The item of the selected line, among the items that have a line (the
+  // list box keeps no pointers into the list, which may have been freed).
+  qk_dicom::CErrorItem* item = nullptr;
+  std::int32_t line = 0;
+  vlist::CListElem* e = nullptr;
+  for (bool more = errors.GetFirst(e); more && item == nullptr; more = errors.GetNext(e)) {
+    auto* candidate = static_cast<qk_dicom::CErrorItem*>(e);
+    if (candidate->code != 0 && line++ == sel) item = candidate;
+  }
+  if (item == nullptr) return;
   if (item->kind == qk_dicom::ekIncompleteDefinition || item->kind == qk_dicom::ekInvalidData) {
     if (CDITreeViewerItem* t = tree->GetItemOfId(item->objectId)) {
       tree->SelectItem(t);

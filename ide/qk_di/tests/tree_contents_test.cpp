@@ -477,6 +477,15 @@ TEST_F(TreeContents, AnEditorThatRefusesKeepsTheSelectionAndErrorsLeadToTheirPla
   qk_di::AddDataElementError(di, false, 0, 0, "", 4, "oops");
   di->ShowErrors(false, false, true);
   EXPECT_EQ(std::vector<DWORD>({qk_dicom::ekError, qk_dicom::ekError}), elements->errors);
+  // A warning added while the list is shown frees the old items; the line
+  // still selected in the pane then leads to the new one.
+  qk_di::AddDataElementError(di, true, 0, 0, "", 4, "warn");
+  vcore::TEvent confirm;
+  confirm.Kind = vcore::evCommand;
+  confirm.Code = vcont::ncSelectionConfirmed;
+  confirm.Data = di->errorList;
+  di->ReceiveEvent(&confirm);
+  EXPECT_EQ(std::vector<DWORD>({qk_dicom::ekError, qk_dicom::ekError, qk_dicom::ekWarning}), elements->errors);
   CDITreeViewerItem* idle = host->ItemOf("Ovladače\\idle"_cz);
   ASSERT_NE(nullptr, idle);
   idle->driver->PReadData->MapFile[0] = 0;
