@@ -1,0 +1,159 @@
+// The regulator base: the display the three regulators share. Three
+// meters of the basic instruments (class "meter", made through the core's
+// instrument manager) stand side by side, one per section: 1 the wish
+// value, 2 the controlled value, 3 the output, each with an optional
+// caption above it. The base lays the sections out by ratio and view
+// position, keeps the two colour sets (normal and blink) that captions and
+// meters share, reads and describes the section and colour blocks of the
+// application source, and lets the wish and controlled sections draw
+// their histories together in one graph (mode double_graph).
+//
+// Ownership: the regulator owns its meters (ended with DestroyInstrument)
+// and captions (sub-views it deletes) and its blink expression. Threads:
+// the GUI thread. Errors: the block readers answer false with the message
+// in the caller's buffer; a section or colour block read while the
+// manager could make no meter fails with "Neznámý přístroj" and "meter".
+#pragma once
+
+#include "qk/types.h"
+#include "qk_expr/reference.h"
+#include "qk_vinst/instrument.h"
+#include "qk_vinst/methods.h"
+#include "vi_meter/meter.h"
+#include "views/vcont.h"
+
+namespace vi_loop0 {
+
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
+
+// Sections (index + 1 is the section number of the source).
+inline constexpr DWORD scWish = 0;
+inline constexpr DWORD scValue = 1;
+inline constexpr DWORD scOutput = 2;
+inline constexpr DWORD kSectionCount = 3;
+
+// The regulator's rectangle as constructed.
+inline constexpr INT kDefaultWidth = 255;
+inline constexpr INT kDefaultHeight = 80;
+// The framework view flag the regulator sets, and the one of its captions.
+inline constexpr std::uint32_t kRegulatorViewOption = 1u << 7;
+inline constexpr std::uint32_t kCaptionViewOption = 1u << 3;
+// Captions: at this y, their text cut to this many characters, kept this
+// far inside the meter (each side) and at most this much narrower.
+inline constexpr INT kCaptionY = 1;
+inline constexpr DWORD kCaptionTextHigh = 511;
+inline constexpr INT kCaptionInset = 30;
+inline constexpr INT kCaptionNarrowing = 70;
+// The inspector's groups of the blocks.
+inline constexpr DWORD kColorsPart = 17;
+inline constexpr DWORD kBlinkColorsPart = 18;
+inline constexpr DWORD kFirstSectionPart = 20;  // 20, 21, 22 for sections 1, 2, 3
+// Section entries' defaults.
+inline constexpr INT kDefaultRatio = 1;
+inline constexpr DWORD kDefaultHistory = 2;
+inline constexpr DWORD kDefaultDecPlaces = 2;
+inline constexpr double kDefaultRealStep = 1.0;
+// The labels of the double graph's limits.
+inline constexpr DWORD kLimitTextHigh = 31;
+
+// The ratio and view position of a section, with the constants they came
+// from.
+struct TSectionRecord {
+  INT Ratio = kDefaultRatio;
+  DWORD RatioConst = qk_vinst::kLiteralConst;
+  DWORD ViewPosition = 0;
+  DWORD ViewPositionConst = qk_vinst::kLiteralConst;
+};
+
+// The scale of a section: range and limits.
+struct TSectionScale {
+  double RangeFrom;
+  double RangeTo;
+  double LowLimit;
+  double HighLimit;
+};
+inline constexpr TSectionScale kDefaultScale{0.0, 100.0, 25.0, 75.0};
+
+// Where the layout puts a section: x and width in the regulator, and
+// whether its meter is shown.
+struct TSectionPlace {
+  INT X = 0;
+  INT Width = 0;
+  bool Enabled = false;
+};
+// The layout of the three sections over width (ratios and view positions
+// indexed by section): places in ratio to the total, in view-position
+// order (compared unsigned; ties in the order output, wish, value).
+void LayoutSections(const INT (&ratios)[kSectionCount], const DWORD (&positions)[kSectionCount], INT width,
+                    TSectionPlace (&places)[kSectionCount]);
+
+class CRegulator : public qk_vinst::CInstrument {
+ public:
+  CRegulator();
+  ~CRegulator() override;
+
+  // --- Fields ----------------------------------------------------------------------------
+  vi_meter::CMeter* Meters[kSectionCount] = {};
+  vcont::CStaticText* Captions[kSectionCount] = {};
+  TSectionRecord Sections[kSectionCount];
+  BYTE ShowDescription = 0;
+  vi_meter::TMeterColors NormalColors{};
+  vi_meter::TMeterColors BlinkColors{};
+  vi_meter::TMeterColors* CurrentColors = &NormalColors;
+  qk_expr::TExprTreeRecord* BlinkExpression = nullptr;
+  DWORD BlinkRate = qk_vinst::kBlinkNormal;
+  // The output section's scale defaults (the classes with a fixed output
+  // scale set theirs).
+  TSectionScale OutputScale = kDefaultScale;
+
+  // --- The base's operations ------------------------------------------------------------
+  void Done() override;
+  void NewRect(const view::TRect& rect) override;
+  void InitInstrument() override;
+  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
+  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
+  void Blink(bool on) override;
+  bool GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) override;
+  // Rebuilds the meters for their rectangles, joins the double graph and
+  // lays out the sections over rect.
+  virtual void RebuildDisplay(const view::TRect& rect);
+
+  // The class defaults of the two colour sets (taken from the first
+  // regulator's fresh meter).
+  static const vi_meter::TMeterColors& DefaultNormalColors();
+  static const vi_meter::TMeterColors& DefaultBlinkColors();
+
+ protected:
+  // Reads a display block after its keyword: a section block (word
+  // "wish_value_section", "value_section", "output_section") or a colour
+  // block ("colors", "blink_colors"). known: the word was one of them.
+  bool ReadDisplayBlock(DWORD high, char* err, const char* word, bool& known);
+  // The display blocks' rules in the main group: the three sections, then
+  // the two colour sets.
+  void DescribeDisplayRules(qk_desc::CPropertiesEnumerator* e);
+  // The display blocks' groups (kinds 17, 18, 20 to 22); false for
+  // another part.
+  bool DescribeDisplayPart(DWORD part, qk_desc::CPropertiesEnumerator* e);
+  // The scale defaults of a section.
+  TSectionScale SectionDefaults(DWORD section) const;
+  // Whether a section is at its defaults.
+  bool SectionAtDefaults(DWORD section) const;
+  // The captions take the current set's ink and paper, each meter both
+  // sets.
+  void SpreadColors();
+  // Whether the meters exist (the manager made all three).
+  bool HasMeters() const;
+  // "Neznámý přístroj" and "meter" when the meters are missing.
+  bool RefuseWithoutMeters(DWORD high, char* err) const;
+  // Ends the meters and captions.
+  void FreeDisplay();
+
+ private:
+  bool ReadSectionBlock(DWORD high, char* err, DWORD section);
+  bool ReadColorSet(DWORD high, char* err, vi_meter::TMeterColors& colors, const char* endWord);
+  void JoinDoubleGraph();
+};
+
+}  // namespace vi_loop0
