@@ -18,7 +18,7 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     40,
     {
-        {"pid_regulator", 0x02000102, "Regulátor analogové veličiny se spojitým výstupem"_cz, 20, 20, 40, 40, false},
+        {"pid_regulator", 0x02000102, "Regulátor analogové veličiny se spojitým výstupem"_cz, 20, 20, 40, 40, true},
         {"boolean_regulator", 0x02000202, "Regulátor analogové veličiny s diskrétním dvoustavovým výstupem"_cz, 20, 20,
          36, 40, false},
         {"step_regulator", 0x02000202, "Regulátor analogové veličiny s diskrétním inkrementálním výstupem"_cz, 19, 19,

@@ -19,6 +19,7 @@
 #include "qk_expr/reference.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/methods.h"
+#include "vi_loop0/layout.h"
 #include "vi_meter/meter.h"
 #include "views/vcont.h"
 
@@ -28,11 +29,6 @@ using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
 
-// Sections (index + 1 is the section number of the source).
-inline constexpr DWORD scWish = 0;
-inline constexpr DWORD scValue = 1;
-inline constexpr DWORD scOutput = 2;
-inline constexpr DWORD kSectionCount = 3;
 
 // The regulator's rectangle as constructed.
 inline constexpr INT kDefaultWidth = 255;
@@ -75,19 +71,6 @@ struct TSectionScale {
   double HighLimit;
 };
 inline constexpr TSectionScale kDefaultScale{0.0, 100.0, 25.0, 75.0};
-
-// Where the layout puts a section: x and width in the regulator, and
-// whether its meter is shown.
-struct TSectionPlace {
-  INT X = 0;
-  INT Width = 0;
-  bool Enabled = false;
-};
-// The layout of the three sections over width (ratios and view positions
-// indexed by section): places in ratio to the total, in view-position
-// order (compared unsigned; ties in the order output, wish, value).
-void LayoutSections(const INT (&ratios)[kSectionCount], const DWORD (&positions)[kSectionCount], INT width,
-                    TSectionPlace (&places)[kSectionCount]);
 
 class CRegulator : public qk_vinst::CInstrument {
  public:
