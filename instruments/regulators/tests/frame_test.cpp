@@ -20,9 +20,9 @@ const vi_frame_test::TExpectedLibrary kExpected{
     {
         {"pid_regulator", 0x02000102, "Regulátor analogové veličiny se spojitým výstupem"_cz, 20, 20, 40, 40, true},
         {"boolean_regulator", 0x02000202, "Regulátor analogové veličiny s diskrétním dvoustavovým výstupem"_cz, 20, 20,
-         36, 40, false},
+         36, 40, true},
         {"step_regulator", 0x02000202, "Regulátor analogové veličiny s diskrétním inkrementálním výstupem"_cz, 19, 19,
-         36, 40, false},
+         36, 40, true},
     },
     TIndexAnswer::Untouched,
     TNameAnswer::Untouched,

@@ -8,8 +8,10 @@
 // the reason in Host.Error.
 #pragma once
 
+#include <cstring>
 #include <string>
 
+#include "qk_err/record.h"
 #include "frame_host.h"
 #include "vi_loop/pid_regulator.h"
 

@@ -23,6 +23,7 @@
 #include "rtbase/timing.h"
 #include "vi_basic_/strings.h"
 #include "vi_indic/lines.h"
+#include "vi_loop/words.h"
 #include "views/vcore.h"
 #include "views/vtape.h"
 
@@ -67,10 +68,7 @@ constexpr char kOnOutputChange[] = "OnOutputChange#R";
 constexpr char kEventParameters[] = "&U";
 
 // The section's words.
-constexpr char kwWISH_VALUE[] = "wish_value";
 constexpr char kwMANUAL[] = "manual";
-constexpr char kwINVERSE[] = "inverse";
-constexpr char kwSHOW_DESCRIPTION[] = "show_description";
 constexpr char kwPARAMETERS[] = "parameters";
 constexpr char kwEND_PARAMETERS[] = "end_parameters";
 constexpr char kwREGULATOR_TYPE[] = "regulator_type";
@@ -87,17 +85,8 @@ const char* const kNotAdaptive = "Nelze zapnout identifikaci u neadaptivního re
 const char* const kUnknownIdentification = "Neznámý typ identifikace"_cz;
 
 // Hints.
-const char* const kHintBlink = "Podmínka pro blikání"_cz;
-const char* const kHintBlinkRate = "Frekvence blikání"_cz;
-const char* const kHintCondition = "Podmínka regulace"_cz;
-const char* const kHintWish = "Žádaná hodnota"_cz;
-const char* const kHintExpression = "Regulovaná veličina"_cz;
-const char* const kHintOutput = "Akční zásah"_cz;
-const char* const kHintInverse = "Inverzní chod"_cz;
-const char* const kHintReceivers = "Seznam jmen objektů přijímajících zprávy"_cz;
 const char* const kHintManual = "Ruční regulace"_cz;
 const char* const kHintParameters = "parameters";
-const char* const kHintShowDescription = "Zobrazení popisu sekcí regulátoru"_cz;
 const char* const kHintType = "Typ regulátoru"_cz;
 const char* const kHintAdaptive = "Automatická identifikace regulované soustavy"_cz;
 const char* const kHintRefil = "Identifikace pomocí odmocninového filtru Refil"_cz;
@@ -107,8 +96,6 @@ const char* const kHintFileName = "Název souboru s parametry"_cz;
 constexpr char kFileFilter[] = "*.par";
 
 constexpr DWORD kParametersPart = 19;
-// The attributes of the output element's entry.
-constexpr std::uint64_t kOutputEntryAttributes = 0;
 
 // The signatures GetIdOfName knows by regulator type: always, with the
 // variable type, with the others.
@@ -172,12 +159,6 @@ void CPidRegulator::Reset() {
 }
 
 // --- Reading -----------------------------------------------------------------------------------
-
-bool CPidRegulator::ReadExpressionEntry(DWORD high, char* err, qk_expr::TExprTreeRecord*& tree, DWORD type) {
-  if (tree != nullptr)
-    return Refuse(high, err, qk_err::High(qk_err_::_Expression_redefined), qk_err_::_Expression_redefined);
-  return ReadEquExpression(high, err, tree, type);
-}
 
 bool CPidRegulator::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
@@ -364,22 +345,9 @@ void CPidRegulator::Blink(bool on) {
     InstrumentShow();
 }
 
-bool CPidRegulator::EvaluateReal(qk_expr::TExprTreeRecord* tree, double& value) {
-  qk_def::TValue v{};
-  EvaluateExpression(tree, qk_def::vtLongReal, v);
-  const bool ok = v.Type == qk_def::vtLongReal;
-  if (ok) value = v.LongReal;
-  qk_def::DoneValue(&v);
-  return ok;
-}
-
 double CPidRegulator::Mirror(double v) const {
   const vi_meter::CMeter* out = Meters[scOutput];
   return out->RangeTo + out->RangeFrom - v;
-}
-
-void CPidRegulator::Fail(const char* text) {
-  qk_main::RuntimeError(PCompiler, rtbase::StrLength(sizeof Name.Text - 1, Name.Text), Name.Text, TextHigh(text), text);
 }
 
 void CPidRegulator::CallOutputEvent(INT id, double& v) {
@@ -397,41 +365,17 @@ void CPidRegulator::CallOutputEvent(INT id, double& v) {
 void CPidRegulator::Action(DWORD reasons) {
   CInstrument::Action(reasons);
   if ((reasons & ~kBlinkOnlyReason) == 0 || !HasMeters()) return;
-  if (BlinkExpression != nullptr) {
-    qk_def::TValue b{};
-    EvaluateExpression(BlinkExpression, qk_def::vtBoolean, b);
-    if (b.Type == qk_def::vtBoolean && b.Boolean != 0)
-      RegisterBlinking(BlinkRate);
-    else
-      ForgetBlinking();
-    qk_def::DoneValue(&b);
-  }
+  BlinkStep();
   if (Condition != nullptr) {
-    qk_def::TValue c{};
-    EvaluateExpression(Condition, qk_def::vtBoolean, c);
-    const bool boolean = c.Type == qk_def::vtBoolean;
-    const bool on = boolean && c.Boolean != 0;
-    qk_def::DoneValue(&c);
-    if (!boolean) return;
+    bool on = false;
+    if (!EvaluateBoolean(Condition, on)) return;
     if (on && !Active) Reset();
     Active = on ? 1 : 0;
   } else {
     Active = 1;
   }
   TPidModel& m = Model;
-  const struct {
-    qk_expr::TExprTreeRecord* Tree;
-    DWORD Section;
-    double* Sample;
-  } inputs[] = {{WishExpression, scWish, &m.w[0]}, {ValueExpression, scValue, &m.y[0]}};
-  for (const auto& in : inputs) {
-    *in.Sample = 0.0;
-    if (in.Tree == nullptr) continue;
-    double v = 0.0;
-    if (!EvaluateReal(in.Tree, v)) return;
-    Meters[in.Section]->SetValue(v, false, false, false);
-    *in.Sample = Meters[in.Section]->Value;
-  }
+  if (!ReadInputs(WishExpression, ValueExpression, m.w[0], m.y[0])) return;
   vi_meter::CMeter* out = Meters[scOutput];
   if (Active) {
     const DWORD now = rtbase::TickCount();
@@ -536,7 +480,7 @@ bool CPidRegulator::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TV
     case prSetRegulatorType: {
       const DWORD code = qk_expr::ValueToCard32(arguments[0]);
       if (code < 1 || code > kRegulatorTypeCount) {
-        Fail(kUnknownType);
+        RuntimeFailure(TextHigh(kUnknownType), kUnknownType);
         return false;
       }
       RegulatorType = kTypeCodes[code - 1];
@@ -578,7 +522,7 @@ bool CPidRegulator::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TV
     case prRunIdentification:
     case prStopIdentification:
       if (!Adaptive) {
-        Fail(kNotAdaptive);
+        RuntimeFailure(TextHigh(kNotAdaptive), kNotAdaptive);
         return false;
       }
       Model.Running = methodId == prRunIdentification;
@@ -587,7 +531,7 @@ bool CPidRegulator::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TV
     case prSetIdentification: {
       const DWORD kind = qk_expr::ValueToCard32(arguments[0]);
       if (kind != idLdFilter && kind != idDifferenceFilter) {
-        Fail(kUnknownIdentification);
+        RuntimeFailure(TextHigh(kUnknownIdentification), kUnknownIdentification);
         return false;
       }
       Refil = kind == idDifferenceFilter ? 1 : 0;

@@ -12,6 +12,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_keyw/keywords.h"
+#include "qk_main/log.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/neighbours.h"
@@ -441,6 +442,63 @@ bool CRegulator::ReadColorSet(DWORD high, char* err, vi_meter::TMeterColors& col
     if (!ReadEquColor(high, err, color)) return false;
     vi_meter::ColorEntry(colors, DWORD(i)) = color;
   }
+}
+
+// --- What the regulators share -------------------------------------------------------------
+
+bool CRegulator::ReadExpressionEntry(DWORD high, char* err, qk_expr::TExprTreeRecord*& tree, DWORD type) {
+  if (tree != nullptr)
+    return Refuse(high, err, qk_err::High(qk_err_::_Expression_redefined), qk_err_::_Expression_redefined);
+  return ReadEquExpression(high, err, tree, type);
+}
+
+bool CRegulator::EvaluateReal(qk_expr::TExprTreeRecord* tree, double& value) {
+  qk_def::TValue v{};
+  EvaluateExpression(tree, qk_def::vtLongReal, v);
+  const bool ok = v.Type == qk_def::vtLongReal;
+  if (ok) value = v.LongReal;
+  qk_def::DoneValue(&v);
+  return ok;
+}
+
+bool CRegulator::EvaluateBoolean(qk_expr::TExprTreeRecord* tree, bool& value) {
+  qk_def::TValue v{};
+  EvaluateExpression(tree, qk_def::vtBoolean, v);
+  const bool ok = v.Type == qk_def::vtBoolean;
+  value = ok && v.Boolean != 0;
+  qk_def::DoneValue(&v);
+  return ok;
+}
+
+void CRegulator::BlinkStep() {
+  if (BlinkExpression == nullptr) return;
+  bool on = false;
+  if (EvaluateBoolean(BlinkExpression, on) && on)
+    RegisterBlinking(BlinkRate);
+  else
+    ForgetBlinking();
+}
+
+void CRegulator::RuntimeFailure(DWORD textHigh, const char* text) {
+  qk_main::RuntimeError(PCompiler, rtbase::StrLength(sizeof Name.Text - 1, Name.Text), Name.Text,
+                        rtbase::StrLength(textHigh + 1, text), text);
+}
+
+bool CRegulator::ReadInputs(qk_expr::TExprTreeRecord* wish, qk_expr::TExprTreeRecord* value, double& w, double& y) {
+  const struct {
+    qk_expr::TExprTreeRecord* Tree;
+    DWORD Section;
+    double* Sample;
+  } inputs[] = {{wish, scWish, &w}, {value, scValue, &y}};
+  for (const auto& in : inputs) {
+    *in.Sample = 0.0;
+    if (in.Tree == nullptr) continue;
+    double v = 0.0;
+    if (!EvaluateReal(in.Tree, v)) return false;
+    Meters[in.Section]->SetValue(v, false, false, false);
+    *in.Sample = Meters[in.Section]->Value;
+  }
+  return true;
 }
 
 // --- Description -----------------------------------------------------------------------------

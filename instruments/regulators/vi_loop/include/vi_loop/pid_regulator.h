@@ -20,6 +20,7 @@
 #include "qk_expr/reference.h"
 #include "utilkit/list.h"
 #include "vi_loop/pid_model.h"
+#include "vi_loop/words.h"
 #include "vi_loop0/regulator.h"
 
 namespace vi_loop {
@@ -36,8 +37,6 @@ inline constexpr DWORD kInfoCapacity = 260;
 inline constexpr DWORD kCommandEvent = 0x4000;
 inline constexpr DWORD cmSave = 1;
 inline constexpr DWORD cmSaveAll = 800;
-// The reasons of an activation that only blink (nothing else is done).
-inline constexpr DWORD kBlinkOnlyReason = 1u << 4;
 // The clock's milliseconds per second.
 inline constexpr double kMsPerSecond = 1000.0;
 
@@ -140,15 +139,10 @@ class CPidRegulator : public vi_loop0::CRegulator {
  private:
   void Clear();
   bool ReadParametersBlock(DWORD high, char* err);
-  bool ReadExpressionEntry(DWORD high, char* err, qk_expr::TExprTreeRecord*& tree, DWORD type);
-  // Evaluates a long-real expression; false (the step ends) for another
-  // result type.
-  bool EvaluateReal(qk_expr::TExprTreeRecord* tree, double& value);
   double Mirror(double v) const;
   // Calls an event procedure with v, which takes the argument's value after
   // the call; a failure is a runtime error.
   void CallOutputEvent(INT id, double& v);
-  void Fail(const char* text);
 };
 
 // The class table's maker.

@@ -133,6 +133,24 @@ class CRegulator : public qk_vinst::CInstrument {
   // Ends the meters and captions.
   void FreeDisplay();
 
+  // What the regulators' sections and steps share.
+  // "= expression ;" into an expression not set yet ("Výraz redefinován"
+  // when it is).
+  bool ReadExpressionEntry(DWORD high, char* err, qk_expr::TExprTreeRecord*& tree, DWORD type);
+  // A long-real expression's value; false (the step ends) for a result of
+  // another type.
+  bool EvaluateReal(qk_expr::TExprTreeRecord* tree, double& value);
+  // A boolean expression's value; false for a result of another type.
+  bool EvaluateBoolean(qk_expr::TExprTreeRecord* tree, bool& value);
+  // The blink condition of a step: TRUE registers blinking at the rate,
+  // anything else forgets it.
+  void BlinkStep();
+  // A run-time error with the regulator's name: it stops the application.
+  void RuntimeFailure(DWORD textHigh, const char* text);
+  // The wish and controlled values of a step through their sections'
+  // meters (0 without an expression); false when one is not a long real.
+  bool ReadInputs(qk_expr::TExprTreeRecord* wish, qk_expr::TExprTreeRecord* value, double& w, double& y);
+
  private:
   bool ReadSectionBlock(DWORD high, char* err, DWORD section);
   bool ReadColorSet(DWORD high, char* err, vi_meter::TMeterColors& colors, const char* endWord);
