@@ -5,6 +5,7 @@
 // wrap.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "regulator_host.h"
@@ -51,6 +52,7 @@ TEST(RegulatorLayout, RatiosAndViewPositionsPlaceTheSections) {
   }
 }
 
+namespace fs = std::filesystem;
 using THost = vi_loop_test::CRegulatorHost;
 using vi_loop_test::AsPid;
 
@@ -147,6 +149,68 @@ TEST(RegulatorRead, AStepAcrossTheCounterWrapTakesTheUnsignedDifference) {
   // e = 10, T/TI = 0.1: u = 0 + 1 * (10 + 1) = 11.
   EXPECT_DOUBLE_EQ(p->LastOutput, 11.0);
   EXPECT_EQ(p->LastTick, 0x32u);
+}
+
+}  // namespace
+}  // namespace regulator_read_tests
+
+namespace regulator_read_tests {
+namespace {
+
+// The save commands write the identified model to the parameter file,
+// creating its folder; the next compile of a regulator of the same type
+// reads it, one of another type does not.
+TEST(PidParameterFile, SaveCommandsWriteTheFileAndTheSameTypeReadsItBack) {
+  THost h;
+  ASSERT_TRUE(h.Start()) << h.Host.Error;
+  const fs::path dir = vi_basic_test::NewTempFolder("pid_params");
+  const fs::path file = dir / "model" / "pid.par";
+  const auto section = [&](const char* type) {
+    return Pid(std::string("parameters; regulator_type = ") + type + "; adaptive = true; file_name = '" +
+               file.string() + "'; end_parameters;");
+  };
+  for (const qk::DWORD command : {vi_loop::cmSave, vi_loop::cmSaveAll}) {
+    SCOPED_TRACE(command);
+    fs::remove_all(dir / "model");
+    CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(section("takahashi"))) << c.FirstMessage();
+    CPidRegulator* p = AsPid(c.Instrument("p"));
+    ASSERT_NE(p, nullptr);
+    p->Model.a1 = -1.5;
+    p->Model.b1 = 0.1;
+    p->Model.a2 = 0.56;
+    p->Model.b2 = 0.08;
+    p->Model.L[1] = 0.25;
+    p->Model.Lambda = 0.9;
+    p->Model.Rho = 0.75;
+    vcore::TEvent other{vi_loop::kCommandEvent, 2};
+    p->ReceiveEvent(&other);
+    EXPECT_FALSE(fs::exists(file)) << "another command writes nothing";
+    vcore::TEvent save{vi_loop::kCommandEvent, command};
+    p->ReceiveEvent(&save);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(vi_basic_test::ReadFile(file), vi_basic_test::ReadFile(std::string(QK_TEST_DATA_DIR) + "/pid_params.par"));
+  }
+  CSectionCompiler same;
+  ASSERT_TRUE(same.Compile(section("takahashi"))) << same.FirstMessage();
+  CPidRegulator* p = AsPid(same.Instrument("p"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Model.a1, -1.5);
+  EXPECT_EQ(p->Model.b2, 0.08);
+  EXPECT_EQ(p->Model.L[1], 0.25);
+  EXPECT_EQ(p->Model.Lambda, 0.9);
+  EXPECT_EQ(p->Model.Rho, 0.75);
+  CSectionCompiler other;
+  ASSERT_TRUE(other.Compile(section("classical"))) << other.FirstMessage();
+  CPidRegulator* q = AsPid(other.Instrument("p"));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->Model.a1, -0.1) << "a file of another type is not read";
+  // A cut file loads nothing.
+  fs::resize_file(file, 59);
+  CSectionCompiler cut;
+  ASSERT_TRUE(cut.Compile(section("takahashi"))) << cut.FirstMessage();
+  EXPECT_EQ(AsPid(cut.Instrument("p"))->Model.a1, -0.1);
+  fs::remove_all(dir);
 }
 
 }  // namespace
