@@ -176,6 +176,7 @@ void CRegulator::InitInstrument() {
   for (DWORD s = 0; s < kSectionCount; ++s) {
     Sections[s] = TSectionRecord{};
     Sections[s].ViewPosition = s + 1;
+    DoubleGraph[s] = 0;
     if (Meters[s] != nullptr) Meters[s]->InitInstrument();
   }
   if (Meters[scOutput] != nullptr) {
@@ -202,10 +203,15 @@ void CRegulator::SpreadColors() {
     c->PGContext->InkColor = CurrentColors->Ink;
     c->PGContext->PaperColor = CurrentColors->Paper;
   }
+  // The meters show the set the regulator shows.
+  const bool blink = CurrentColors == &BlinkColors;
   for (vi_meter::CMeter* m : Meters) {
     if (m == nullptr) continue;
     m->NormalColors = NormalColors;
     m->BlinkColors = BlinkColors;
+    m->CurrentColors = blink ? &m->BlinkColors : &m->NormalColors;
+    m->ColorSettings();
+    m->InvalidateView();
   }
 }
 
@@ -266,14 +272,15 @@ void CRegulator::NewRect(const view::TRect& rect) {
     const INT text = std::min(vgr::GetTextW(font, kCaptionTextHigh, kCaptionTexts[s]),
                               places[s].Width - kCaptionNarrowing);
     const INT x = places[s].X + kCaptionInset + (places[s].Width - 2 * kCaptionInset - text) / 2;
-    c->NewRect({x, kCaptionY, text, c->Rect.h});
+    // A caption made 0 high takes its font's height.
+    c->NewRect({x, kCaptionY, text, c->Rect.h > 0 ? c->Rect.h : vgr::GetTextD(font)});
   }
 }
 
 void CRegulator::JoinDoubleGraph() {
   vi_meter::CMeter* wish = Meters[scWish];
   vi_meter::CMeter* value = Meters[scValue];
-  if (wish->Mode != vi_meter::mdDoubleGraph && value->Mode != vi_meter::mdDoubleGraph) return;
+  if (!DoubleGraph[scWish] && !DoubleGraph[scValue]) return;
   // One length for both histories: the wish section's.
   value->History = wish->History;
   delete[] value->HistoryBuffer;
@@ -293,15 +300,18 @@ void CRegulator::JoinDoubleGraph() {
   }
   for (DWORD i = 0; i <= value->History; ++i) value->HistoryBuffer[i] = value->RangeFrom;
   wish->HistoryBuffer[wish->History] = wish->RangeFrom;
+  // Each painter draws from the buffers as they are now: a double graph
+  // both histories, the controlled section's painter otherwise its new
+  // buffer alone.
   for (const DWORD s : {scWish, scValue}) {
     vi_meter::CMeter* m = Meters[s];
-    if (m->Mode != vi_meter::mdDoubleGraph) continue;
+    if (!DoubleGraph[s] && s == scWish) continue;
     vi_meter::CMeter* other = Meters[s == scWish ? scValue : scWish];
     m->Painter.DeallocateStructure();
-    m->Painter.SetMode(vi_basic::bpFlowGraph);
+    m->Painter.SetMode(DoubleGraph[s] ? vi_basic::bpFlowGraph : INT(m->Mode));
     m->Painter.SetRange(m->RangeFrom, m->RangeTo, m->LowLimit, m->HighLimit);
     m->Painter.RegisterBuffer(m->HistoryBuffer, m->History, m->CurrentColors->Value);
-    m->Painter.RegisterBuffer(other->HistoryBuffer, other->History, other->CurrentColors->Ink);
+    if (DoubleGraph[s]) m->Painter.RegisterBuffer(other->HistoryBuffer, other->History, other->CurrentColors->Ink);
     m->Painter.CreateStructure();
   }
 }
@@ -324,7 +334,7 @@ bool CRegulator::SectionAtDefaults(DWORD section) const {
   if (r.Ratio != kDefaultRatio || r.ViewPosition != section + 1) return false;
   if (m == nullptr) return true;
   const TSectionScale d = SectionDefaults(section);
-  return m->Mode == vi_meter::mdPointer && m->Content == vi_meter::ctMin && m->History == kDefaultHistory &&
+  return !DoubleGraph[section] && m->Mode == vi_meter::mdPointer && m->Content == vi_meter::ctMin && m->History == kDefaultHistory &&
          m->DecPlaces == kDefaultDecPlaces && m->RealStep == kDefaultRealStep && m->Painter.HGridLines == 0 &&
          m->Painter.VGridLines == 0 && (m->Font == nullptr || m->Font == vgr::SmallFont()) && m->Mask[0] == 0 &&
          m->RangeFrom == d.RangeFrom && m->RangeTo == d.RangeTo && m->LowLimit == d.LowLimit &&
@@ -369,10 +379,12 @@ bool CRegulator::ReadSectionBlock(DWORD high, char* err, DWORD section) {
       const INT at = INT(GetCurrentTapeReaderOffset());
       DWORD mode = m->Mode;
       ok = ReadEquIdentifierToCardinal(high, err, mode, qk_err::High(vi_meter::ModeString), vi_meter::ModeString);
-      if (ok && section == scOutput && mode == vi_meter::mdDoubleGraph)
+      if (ok && section == scOutput && mode == vi_meter::mdDoubleGraph) {
         AddCompileError(at, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
-      else
-        m->Mode = mode;
+      } else {
+        DoubleGraph[section] = mode == vi_meter::mdDoubleGraph ? 1 : 0;
+        m->Mode = DoubleGraph[section] ? vi_meter::mdFlowGraph : mode;
+      }
     } else if (w == vi_basic_::kwCONTENT) {
       ok = ReadEquIdentifierToCardinal(high, err, m->Content, qk_err::High(vi_meter::ContentString),
                                        vi_meter::ContentString);
@@ -545,8 +557,9 @@ bool CRegulator::DescribeDisplayPart(DWORD part, qk_desc::CPropertiesEnumerator*
                             kHintViewPosition, r.ViewPosition != s + 1, INT(r.ViewPosition), r.ViewPositionConst);
   if (m == nullptr) return true;
   const TSectionScale d = SectionDefaults(s);
+  const DWORD mode = DoubleGraph[s] ? vi_meter::mdDoubleGraph : m->Mode;
   DescribeKeywordEquIdentifier(e, TextHigh(vi_basic_::kwMODE), vi_basic_::kwMODE, TextHigh(kHintMode), kHintMode,
-                               m->Mode != vi_meter::mdPointer, m->Mode, qk_err::High(vi_meter::ModeString),
+                               mode != vi_meter::mdPointer, mode, qk_err::High(vi_meter::ModeString),
                                vi_meter::ModeString);
   DescribeKeywordEquIdentifier(e, TextHigh(vi_basic_::kwCONTENT), vi_basic_::kwCONTENT, TextHigh(kHintContent),
                                kHintContent, m->Content != vi_meter::ctMin, m->Content,

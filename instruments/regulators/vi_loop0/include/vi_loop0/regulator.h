@@ -81,6 +81,10 @@ class CRegulator : public qk_vinst::CInstrument {
   vi_meter::CMeter* Meters[kSectionCount] = {};
   vcont::CStaticText* Captions[kSectionCount] = {};
   TSectionRecord Sections[kSectionCount];
+  // The wish or the controlled section is a double graph: its meter flows
+  // as a graph of both histories (the meters paint no double graph of
+  // their own).
+  BYTE DoubleGraph[kSectionCount] = {};
   BYTE ShowDescription = 0;
   vi_meter::TMeterColors NormalColors{};
   vi_meter::TMeterColors BlinkColors{};
