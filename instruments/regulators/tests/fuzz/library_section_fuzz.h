@@ -10,6 +10,8 @@
 // (QK_FUZZ_CHECK).
 #pragma once
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -52,9 +54,14 @@ struct TSetup {
   TSetup(const qk_fuzz::Folder& run, const std::vector<std::string>& libraries, const std::vector<std::string>& classes)
       : Run(run), Classes(classes) {
     QK_FUZZ_CHECK(view::Init_());
-    for (const std::string& library : libraries)
-      std::filesystem::create_symlink(std::filesystem::path(QK_RUN_DIR) / library,
-                                      std::filesystem::path(Run.dir) / library);
+    for (const std::string& library : libraries) {
+      const std::filesystem::path built = std::filesystem::path(QK_RUN_DIR) / library;
+      std::filesystem::create_symlink(built, std::filesystem::path(Run.dir) / library);
+      // Loaded for good: the manager unloads a library whose instances are
+      // gone, and the fuzzer's coverage counters of an unloaded library
+      // would point into freed memory.
+      QK_FUZZ_CHECK(::dlopen(built.c_str(), RTLD_NOW | RTLD_NODELETE) != nullptr);
+    }
     vcore::SetRunPath(Run.dir + "/");
     char error[qk_serv::kErrorHigh + 1] = {}, detail[qk_serv::kErrorHigh + 1] = {};
     QK_FUZZ_CHECK(Manager.ScanInstrumentsWriteIni(sizeof error - 1, error));
