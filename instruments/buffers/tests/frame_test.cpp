@@ -19,7 +19,7 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     {
         {"buffer_display", 0x03000000, "Jednoduché zobrazení obsahu datových elementů typu buffer"_cz, 20, 20, 40, 40,
-         false},
+         true},
         {"buffer_summator", 0x03000000, "Jednoduché aritmetické operace s obsahem datových elementů typu buffer"_cz, 20,
          20, 40, 40, false},
         {"buffer_convertor", 0x03000000, "Jednoduché aritmetické operace s obsahem datových elementů typu buffer"_cz,
