@@ -21,6 +21,7 @@
 #include "qk_vinst/description.h"
 #include "rtbase/str.h"
 #include "vi_queue/buffer_block.h"
+#include "vi_queue/words.h"
 #include "views/vtape.h"
 #include "views/vview.h"
 
@@ -30,10 +31,7 @@ using namespace qk::literals;
 
 namespace {
 
-constexpr DWORD kWordHigh = 63;
 constexpr DWORD kGraphicsContext = 15;
-// Read access of a data element entry.
-constexpr DWORD kAccessRead = 8;
 constexpr DWORD kOptions = qk_vinst::ioNoTabSelect | qk_vinst::ioNoAccess;
 constexpr DWORD kEvents = 0x7F8F1;
 constexpr DWORD kMethods = 0x1E85;
@@ -56,11 +54,8 @@ QK_RECORD(kShowLabels, "checkb;checkb;checkb;checkb;checkb");
 const char* const kStatisticWords[kStatistics] = {"minimum", "maximum", "average"};
 const char* const kStatisticHints[kStatistics] = {"Výstup minima z hodnot bufferu"_cz, "Výstup maxima z hodnot bufferu"_cz,
                                                   "Výstup průměru z hodnot bufferu"_cz};
-const char* const kNotBuffer = "Vstupní element není buffer"_cz;
 const char* const kExpectedShowItem = "Očekáváno low_envelope | high_envelope | minimum | maximum | average"_cz;
 const char* const kExpectedSeparator = "Očekáváno , | ;"_cz;
-const char* const kMissingFirst = "Chybí parametr first_sample"_cz;
-const char* const kMissingLast = "Chybí parametr last_sample"_cz;
 const char* const kHintBlink = "Podmínka pro blikání"_cz;
 const char* const kHintBlinkRate = "Frekvence blikání"_cz;
 
@@ -73,10 +68,7 @@ const TProcedure kProcedures[kProcedureCount] = {
     {"SetLastSample#C", "LastSample"},       {"SetShowAllSamples#l", "AllSamples"}, {"PaintBuffer#", ""},
 };
 
-DWORD High(const char* s) {
-  const std::size_t n = std::strlen(s);
-  return n != 0 ? DWORD(n - 1) : 0;
-}
+
 
 INT SaturateInt(double v) {
   if (std::isnan(v)) return 0;
@@ -369,7 +361,7 @@ void CBufferDisplay::PaintView() {
 // --- Running ----------------------------------------------------------------------------------
 
 void CBufferDisplay::FailRuntime(const char* text) {
-  qk_main::RuntimeError(PCompiler, rtbase::StrLength(sizeof Name.Text - 1, Name.Text), Name.Text, High(text), text);
+  qk_main::RuntimeError(PCompiler, rtbase::StrLength(sizeof Name.Text - 1, Name.Text), Name.Text, TextHigh(text), text);
 }
 
 void CBufferDisplay::Refresh() {
@@ -485,8 +477,8 @@ DWORD CBufferDisplay::GetIdOfName(DWORD nameHigh, const char* signature, bool st
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
   for (DWORD p = 0; p < kProcedureCount; ++p) {
     const char* own = kProcedures[p].Signature;
-    if (!qk_expr::Match2(High(own), own, nameHigh, signature, strict)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, High(own), own);
+    if (!qk_expr::Match2(TextHigh(own), own, nameHigh, signature, strict)) continue;
+    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, TextHigh(own), own);
     return p;
   }
   return qk_vinst::kNoMethod;
@@ -566,14 +558,14 @@ bool CBufferDisplay::ReadShow(DWORD high, char* err) {
     DWORD i = 0;
     while (i < kShowItems && std::strcmp(word, kShowNames[i]) != 0) ++i;
     if (i == kShowItems) {
-      rtbase::StrAssign(high, err, High(kExpectedShowItem), kExpectedShowItem);
+      rtbase::StrAssign(high, err, TextHigh(kExpectedShowItem), kExpectedShowItem);
       return false;
     }
     ShowBits |= 1u << i;
     if (!ReadToken(high, err, t, false)) return false;
     if (t.Kind == vtape::tkSemicolon) break;
     if (t.Kind != vtape::tkComma) {
-      rtbase::StrAssign(high, err, High(kExpectedSeparator), kExpectedSeparator);
+      rtbase::StrAssign(high, err, TextHigh(kExpectedSeparator), kExpectedSeparator);
       return false;
     }
   }
@@ -584,7 +576,7 @@ bool CBufferDisplay::ReadShow(DWORD high, char* err) {
 bool CBufferDisplay::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   const auto fail = [&](const char* text) {
-    rtbase::StrAssign(high, err, High(text), text);
+    rtbase::StrAssign(high, err, TextHigh(text), text);
     return false;
   };
   const auto expression = [&](qk_expr::TExprTreeRecord*& tree, DWORD type) {
@@ -669,18 +661,18 @@ void CBufferDisplay::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerat
   if (part == kColorsPart || part == kBlinkColorsPart) {
     const bool b = part == kBlinkColorsPart;
     for (DWORD i = 0; i < kColorCount; ++i)
-      DescribeKeywordEquColor(e, High(kColorNames[i]), kColorNames[i], High(kColorHints[i]), kColorHints[i],
+      DescribeKeywordEquColor(e, TextHigh(kColorNames[i]), kColorNames[i], TextHigh(kColorHints[i]), kColorHints[i],
                               (b ? BlinkColors : Colors)[i], (b ? blink : normal)[i]);
     return;
   }
   if (part != kMainPart) return;
-  DescribeKeywordEquExpression(e, High(qk_keyw::kwBLINK_CONDITION), qk_keyw::kwBLINK_CONDITION, High(kHintBlink),
+  DescribeKeywordEquExpression(e, TextHigh(qk_keyw::kwBLINK_CONDITION), qk_keyw::kwBLINK_CONDITION, TextHigh(kHintBlink),
                                kHintBlink, BlinkExpression);
-  DescribeBlinkRate(e, High(kHintBlinkRate), kHintBlinkRate, BlinkRate);
-  DescribeKeywordEquDataElement(e, High(qk_keyw::kwINPUT), qk_keyw::kwINPUT, High("Vstupní buffer"_cz),
+  DescribeBlinkRate(e, TextHigh(kHintBlinkRate), kHintBlinkRate, BlinkRate);
+  DescribeKeywordEquDataElement(e, TextHigh(qk_keyw::kwINPUT), qk_keyw::kwINPUT, TextHigh("Vstupní buffer"_cz),
                                 "Vstupní buffer"_cz, Input, nullptr, kInputAttributes);
   for (DWORD s = 0; s < kStatistics; ++s)
-    DescribeKeywordEquDataElement(e, High(kStatisticWords[s]), kStatisticWords[s], High(kStatisticHints[s]),
+    DescribeKeywordEquDataElement(e, TextHigh(kStatisticWords[s]), kStatisticWords[s], TextHigh(kStatisticHints[s]),
                                   kStatisticHints[s], Outputs[s], OutputIndexes[s], kOutputAttributes);
   const struct {
     const char* Word;
@@ -691,22 +683,22 @@ void CBufferDisplay::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerat
                      {"show_all_samples", "Zobrazování všech vzorků z bufferu"_cz, ShowAllExpression},
                      {"first_sample", "První zobrazený vzorek"_cz, FirstSampleExpression},
                      {"last_sample", "Poslední zobrazený vzorek"_cz, LastSampleExpression}};
-  for (const auto& x : expressions) DescribeKeywordEquExpression(e, High(x.Word), x.Word, High(x.Hint), x.Hint, x.Tree);
-  DescribeKeywordEquBitset(e, High("show"), "show", High("Zobrazené části přístroje"_cz), "Zobrazené části přístroje"_cz,
+  for (const auto& x : expressions) DescribeKeywordEquExpression(e, TextHigh(x.Word), x.Word, TextHigh(x.Hint), x.Hint, x.Tree);
+  DescribeKeywordEquBitset(e, TextHigh("show"), "show", TextHigh("Zobrazené části přístroje"_cz), "Zobrazené části přístroje"_cz,
                            ShowBits != kDefaultShow, ShowBits, qk_err::High(kShowList), kShowList,
                            qk_err::High(kShowLabels), kShowLabels);
-  DescribeKeywordEquInteger(e, High("frame"), "frame", High("Výška rámečku přístroje"_cz), "Výška rámečku přístroje"_cz,
+  DescribeKeywordEquInteger(e, TextHigh("frame"), "frame", TextHigh("Výška rámečku přístroje"_cz), "Výška rámečku přístroje"_cz,
                             Frame != kDefaultFrame, Sunken ? -Frame : Frame, FrameConst);
-  DescribeKeywordEquCardinal(e, High("h_grid"), "h_grid", High("Počet vodorovných čar mřížky"_cz),
+  DescribeKeywordEquCardinal(e, TextHigh("h_grid"), "h_grid", TextHigh("Počet vodorovných čar mřížky"_cz),
                              "Počet vodorovných čar mřížky"_cz, HGrid != 0, HGrid, HGridConst);
-  DescribeKeywordEquCardinal(e, High("v_grid"), "v_grid", High("Počet svislých čar mřížky"_cz),
+  DescribeKeywordEquCardinal(e, TextHigh("v_grid"), "v_grid", TextHigh("Počet svislých čar mřížky"_cz),
                              "Počet svislých čar mřížky"_cz, VGrid != 0, VGrid, VGridConst);
   const bool changed = !std::equal(Colors, Colors + kColorCount, normal);
   const bool blinkChanged = !std::equal(BlinkColors, BlinkColors + kColorCount, blink);
-  Rule(qk_desc::stGroup, kColorsPart, High(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, High(qk_msg_::_Color_settings),
+  Rule(qk_desc::stGroup, kColorsPart, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, TextHigh(qk_msg_::_Color_settings),
        qk_msg_::_Color_settings, changed ? 0x80000002ull : 0x80000000ull, qk_vinst::edNone, 0, "", nullptr, e);
-  Rule(qk_desc::stGroup, kBlinkColorsPart, High(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
-       High(qk_msg_::_Blink_color_settings), qk_msg_::_Blink_color_settings,
+  Rule(qk_desc::stGroup, kBlinkColorsPart, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
+       TextHigh(qk_msg_::_Blink_color_settings), qk_msg_::_Blink_color_settings,
        (1ull << 32) | (blinkChanged ? 2ull : 0ull), qk_vinst::edNone, 0, "", nullptr, e);
 }
 
@@ -715,7 +707,7 @@ void CBufferDisplay::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerat
   CInstrument::DescribeProcedures(flags, e);
   if (!(flags & qk_vinst::dpMethods)) return;
   for (const TProcedure& p : kProcedures)
-    e->Signature(true, qk_desc::pekMethod, High(p.Signature), p.Signature, High(p.Parameters), p.Parameters);
+    e->Signature(true, qk_desc::pekMethod, TextHigh(p.Signature), p.Signature, TextHigh(p.Parameters), p.Parameters);
 }
 
 qk_vinst::CInstrument* MakeBufferDisplay() { return new CBufferDisplay; }
