@@ -147,6 +147,30 @@ void CBufferBlock::Mark(DWORD elemType, std::uint16_t state) {
   Put(b_ + kOffsetState, state);
 }
 
+void AddScaled(CBufferBlock& out, const CBufferBlock& in, double c, DWORD first, DWORD last) {
+  const DWORD type = out.ElemType();
+  if (type == qk_def::vtLongReal) {
+    // The common case in one pass over the raw samples.
+    std::uint8_t* o = out.Samples();
+    const std::uint8_t* i = in.Samples() + std::size_t(first) * 8;
+    for (DWORD k = first; k < last; ++k, o += 8, i += 8) Put(o, Get<double>(o) + c * Get<double>(i));
+    return;
+  }
+  for (DWORD k = first; k < last; ++k) {
+    const DWORD j = k - first;
+    if (type == qk_def::vtReal) {
+      out.SetReal(j, out.Real(j) + c * in.Real(k));
+      continue;
+    }
+    const double product = std::trunc(c * double(in.Integer(k)));
+    const std::int64_t add = std::isnan(product)  ? 0
+                             : product >= 9.2e18  ? std::numeric_limits<std::int64_t>::max()
+                             : product <= -9.2e18 ? std::numeric_limits<std::int64_t>::min()
+                                                  : std::int64_t(product);
+    out.SetInteger(j, std::int64_t(std::uint64_t(out.Integer(j)) + std::uint64_t(add)));
+  }
+}
+
 void CBufferBlock::MarkWriting(DWORD elemType) { Mark(elemType, kStateWriting); }
 void CBufferBlock::MarkWritten(DWORD elemType) { Mark(elemType, kStateWritten); }
 

@@ -223,6 +223,22 @@ void CBufferDisplay::Grid() {
   vgr::SetGCInkColor(CurrentColors[clInk]);
 }
 
+bool CBufferDisplay::SameColumns(const CBufferBlock& block) {
+  // The columns of this step stand where the previous step's stood when it
+  // walks as many samples over the same width, and no statistic line of
+  // the previous step lies over them.
+  DWORD n = block.Count();
+  if (!ShowAllSamples) {
+    const DWORD count = block.Count();
+    if (DWORD(LastSample) < 2 || DWORD(FirstSample) >= count || DWORD(FirstSample) >= DWORD(LastSample) - 2) n = 0;
+    else n = std::min(DWORD(LastSample - std::max(FirstSample, 1) + 1), count - DWORD(std::max(FirstSample, 1)) + 1);
+  }
+  bool lines = false;
+  for (const BYTE d : LineDrawn) lines = lines || d != 0;
+  keepColumns_ = !lines && n == previousSamples_ && Rect.w == previousWidth_ && PreviousPoints != 0;
+  return keepColumns_;
+}
+
 bool CBufferDisplay::OnGrid(INT x, INT y) const {
   const INT W = Rect.w, H = Rect.h, F = Frame;
   if (y >= F && y <= H - F - 1 && std::find(gridX_.begin(), gridX_.end(), x) != gridX_.end()) return true;
@@ -266,7 +282,8 @@ void CBufferDisplay::PaintView() {
       Grid();
       for (BYTE& d : LineDrawn) d = 0;
       PreviousPoints = 0;
-    } else if (!block.Busy()) {
+      keepColumns_ = false;
+    } else if (!block.Busy() && !SameColumns(block)) {
       // The previous step's points and lines give way to the background.
       const DWORD m = std::min(PreviousPoints, StoreCapacity);
       for (DWORD k = 0; k < m; ++k) {
@@ -281,6 +298,7 @@ void CBufferDisplay::PaintView() {
         LineDrawn[s] = 0;
       }
       PreviousPoints = 0;
+      keepColumns_ = false;
       vgr::SetGCInkColor(CurrentColors[clInk]);
     }
   }
@@ -316,16 +334,47 @@ void CBufferDisplay::PaintView() {
     const std::int64_t pixQ = std::int64_t(std::trunc(double(W - 1) * kFixedOne / (n - 1)));
     const bool few = stepQ < kFixedOne;
     const DWORD type = block.ElemType();
+    // Long reals, the common case, are read straight from the samples.
+    const std::uint8_t* raw = block.Samples();
+    const double spanD = double(Span), top = double(std::max(h2 - 1, 0));
     const auto position = [&](DWORD i) {
+      if (type == qk_def::vtLongReal) {
+        double v;
+        std::memcpy(&v, raw + std::size_t(i) * sizeof v, sizeof v);
+        const double p = std::trunc((v - RangeFrom) * h2 / spanD);
+        return p >= 0.0 ? INT(std::min(p, top)) : 0;
+      }
       return SamplePosition(type, block.Real(i), block.Integer(i), RangeFrom, Span, h2);
     };
     DWORD columns = 0;
-    const auto column = [&](INT x, INT low, INT high) {
-      if (x <= xmax) {
-        if (Show[shHighEnvelope]) vgr::Plot(x + F, H - high - 1 - F);
-        if (Show[shLowEnvelope] && !few) vgr::Plot(x + F, H - low - 1 - F);
+    // In a step over the columns of the previous one (the same samples on
+    // the same width), each column's old points give way to its new ones
+    // where they differ: the pixels of a column are its own.
+    const DWORD kept = keepColumns_ ? std::min(PreviousPoints, StoreCapacity) : 0;
+    const bool high = Show[shHighEnvelope] != 0, lowShown = Show[shLowEnvelope] != 0 && !few;
+    const auto column = [&](INT x, INT low, INT hi) {
+      const INT newHigh = H - hi - 1, newLow = H - low - 1;
+      if (columns < kept) {
+        const TColumnPoint& old = Points[columns];
+        // The column's old pixels (as they are taken away) and new ones.
+        const INT oldPixels[2] = {high ? old.HighY : -1, Show[shLowEnvelope] ? old.LowY : -1};
+        const INT newPixels[2] = {high ? newHigh : -1, lowShown ? newLow : -1};
+        const auto in = [](INT y, const INT (&set)[2]) { return y >= 0 && (set[0] == y || set[1] == y); };
+        if (old.X <= xmax) {
+          for (int k = 0; k < 2; ++k)
+            if (oldPixels[k] >= 0 && !in(oldPixels[k], newPixels) && (k == 0 || oldPixels[1] != oldPixels[0]))
+              RestoreBackground(old.X + F, oldPixels[k] - F);
+          vgr::SetGCInkColor(CurrentColors[clInk]);
+        }
+        if (x <= xmax)
+          for (int k = 0; k < 2; ++k)
+            if (newPixels[k] >= 0 && !in(newPixels[k], oldPixels) && (k == 0 || newPixels[1] != newPixels[0]))
+              vgr::Plot(x + F, newPixels[k] - F);
+      } else if (x <= xmax) {
+        if (high) vgr::Plot(x + F, newHigh - F);
+        if (lowShown) vgr::Plot(x + F, newLow - F);
       }
-      if (!Points.empty() && columns < StoreCapacity) Points[columns] = {x, H - low - 1, H - high - 1};
+      if (!Points.empty() && columns < StoreCapacity) Points[columns] = {x, newLow, newHigh};
       ++columns;
     };
     vgr::SetGCInkColor(CurrentColors[clInk]);
@@ -342,17 +391,56 @@ void CBufferDisplay::PaintView() {
       for (std::int64_t x = 1; from < n; ++x) {
         DWORD to = DWORD(std::min<std::int64_t>((1 + x * stepQ + kFixedHalf) >> kFixedShift, n));
         if (to <= from) to = from + 1;
-        INT low = position(first + from), high = low;
-        for (DWORD i = from + 1; i < to; ++i) {
-          const INT p = position(first + i);
-          low = std::min(low, p);
-          high = std::max(high, p);
+        INT low = 0, high = 0;
+        if (type == qk_def::vtLongReal) {
+          // The position rule keeps the order of real values: a column's
+          // ends are the positions of its lowest and highest value (a
+          // value that is not a number stands at 0).
+          double lo = 0.0, hi = 0.0;
+          bool any = false, nan = false;
+          for (DWORD i = from; i < to; ++i) {
+            double v;
+            std::memcpy(&v, raw + std::size_t(first + i) * sizeof v, sizeof v);
+            if (std::isnan(v)) {
+              nan = true;
+            } else if (!any) {
+              lo = hi = v;
+              any = true;
+            } else {
+              lo = v < lo ? v : lo;
+              hi = v > hi ? v : hi;
+            }
+          }
+          const auto at = [&](double v) {
+            const double p = std::trunc((v - RangeFrom) * h2 / spanD);
+            return p >= 0.0 ? INT(std::min(p, top)) : 0;
+          };
+          low = nan || !any ? 0 : at(lo);
+          high = any ? at(hi) : 0;
+        } else {
+          low = position(first + from);
+          high = low;
+          for (DWORD i = from + 1; i < to; ++i) {
+            const INT p = position(first + i);
+            low = std::min(low, p);
+            high = std::max(high, p);
+          }
         }
         column(INT(x), low, high);
         from = to;
       }
     }
+    // Old points beyond the new columns give way as well.
+    for (DWORD k = columns; k < kept; ++k) {
+      const TColumnPoint& p = Points[k];
+      if (p.X > xmax) continue;
+      if (high) RestoreBackground(p.X + F, p.HighY - F);
+      if (Show[shLowEnvelope]) RestoreBackground(p.X + F, p.LowY - F);
+      vgr::SetGCInkColor(CurrentColors[clInk]);
+    }
     PreviousPoints = columns;
+    previousSamples_ = n;
+    previousWidth_ = W;
     if (StatisticsNeeded) StatisticLines(h2, xmax);
   }
   finish();

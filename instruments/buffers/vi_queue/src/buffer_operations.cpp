@@ -102,15 +102,6 @@ CBufferBlock ReadBuffer(qk_vinst::CInstrument& i, const qk_expr::TDELongHandle& 
   return CBufferBlock(v.BufBlock);
 }
 
-// A saturating conversion of a product to the 64-bit integer it adds.
-std::int64_t ToInteger(double v) {
-  const double t = std::trunc(v);
-  if (std::isnan(t)) return 0;
-  if (t >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-  if (t <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
-  return std::int64_t(t);
-}
-
 void FreeTrees(qk_vinst::CInstrument& owner, std::initializer_list<qk_expr::TExprTreeRecord**> trees) {
   for (qk_expr::TExprTreeRecord** e : trees)
     if (*e != nullptr) owner.FreeExpression(*e);
@@ -196,20 +187,7 @@ void CBufferSummator::Action(DWORD reasons) {
     if (s->Coefficient != nullptr && !Real(*this, s->Coefficient, c)) c = 1.0;
     last = std::min({last, in.Count(), count});
     // A partial range lands from output sample 0.
-    for (DWORD i = first; i < last; ++i) {
-      const DWORD j = i - first;
-      switch (type) {
-        case qk_def::vtReal:
-        case qk_def::vtLongReal:
-          out.SetReal(j, out.Real(j) + c * in.Real(i));
-          break;
-        default:
-          // Wrap-around at the element width.
-          out.SetInteger(j, std::int64_t(std::uint64_t(out.Integer(j)) +
-                                         std::uint64_t(ToInteger(c * double(in.Integer(i))))));
-          break;
-      }
-    }
+    AddScaled(out, in, c, first, last);
   }
   out.MarkWritten(type);
 }

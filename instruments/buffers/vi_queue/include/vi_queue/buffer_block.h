@@ -67,4 +67,11 @@ class CBufferBlock {
   std::uint8_t* b_;
 };
 
+// out[j] += c * in[first + j] for the samples first .. last - 1 of in (the
+// summator's step): reals summed in their width, integers (signed for the
+// signed types) multiplied in floating arithmetic, truncated toward zero
+// (saturated, not-a-number 0) and added with wrap-around at the element
+// width. Both blocks are of one element type.
+void AddScaled(CBufferBlock& out, const CBufferBlock& in, double c, DWORD first, DWORD last);
+
 }  // namespace vi_queue

@@ -183,6 +183,11 @@ class CBufferDisplay : public qk_vinst::CInstrument {
   bool ReadShow(DWORD high, char* err);
   std::vector<INT> gridX_, gridY_;
   qk_expr::TExprTreeRecord* inputIndex_ = nullptr;
+  // Whether this step's columns replace the previous step's one by one.
+  bool SameColumns(const class CBufferBlock& block);
+  bool keepColumns_ = false;
+  DWORD previousSamples_ = 0;
+  INT previousWidth_ = 0;
 };
 
 qk_vinst::CInstrument* MakeBufferDisplay();

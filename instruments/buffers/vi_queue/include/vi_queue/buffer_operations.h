@@ -36,7 +36,7 @@ inline constexpr DWORD kAllSamples = 0xFFFFFFFF;
 // The convertor's procedure.
 inline constexpr DWORD prConvert = 0;
 
-class CSummandItem : public vlist::CListElem {
+class CSummandItem final : public vlist::CListElem {
  public:
   qk_expr::TExprTreeRecord* Condition = nullptr;
   qk_expr::TExprTreeRecord* Coefficient = nullptr;
@@ -47,7 +47,7 @@ class CSummandItem : public vlist::CListElem {
   qk_expr::TExprTreeRecord* NameIndex = nullptr;
 };
 
-class CConversionItem : public vlist::CListElem {
+class CConversionItem final : public vlist::CListElem {
  public:
   qk_expr::TExprTreeRecord* Condition = nullptr;
   qk_expr::TDELongHandle Input = qk_expr::kEmptyReference;

@@ -43,7 +43,7 @@ inline constexpr DWORD kColorCount = 13;
 inline constexpr DWORD ciDataBackground = 11;
 inline constexpr DWORD ciNumberColor = 12;
 
-class CSwitchItem : public vlist::CListElem {
+class CSwitchItem final : public vlist::CListElem {
  public:
   qk_expr::TExprTreeRecord* Condition = nullptr;
   qk_expr::TExprTreeRecord* Expression = nullptr;
