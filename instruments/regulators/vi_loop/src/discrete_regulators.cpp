@@ -124,59 +124,33 @@ bool CDiscreteRegulator::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   if (!RefuseWithoutMeters(high, err)) return false;
   view::TRect place = Rect;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier)
-      return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-    char word[vi_indic::kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, vi_indic::kWordHigh, word)) return false;
-    const std::string_view w(word);
-    if (w == qk_keyw::kwPOSITION) {
-      INT x = 0, y = 0, width = 0, height = 0;
-      if (!ReadEquRectangle(high, err, x, y, width, height)) return false;
-      place = {x, y, width > 0 ? width : Rect.w, height > 0 ? height : Rect.h};
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(vi_indic::kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    bool ok = true;
-    if (w == vi_basic_::kwBLINK) {
-      ok = ReadEquExpression(high, err, BlinkExpression, qk_def::vtBoolean);
-    } else if (w == vi_basic_::kwBLINK_RATE) {
-      ok = ReadEquBlinkRate(high, err, BlinkRate);
-    } else if (w == vi_basic_::kwEXPRESSION) {
-      ok = ReadExpressionEntry(high, err, ValueExpression, qk_def::vtLongReal);
-    } else if (w == kwWISH_VALUE) {
-      ok = ReadExpressionEntry(high, err, WishExpression, qk_def::vtLongReal);
-    } else if (w == qk_keyw::kwCONDITION) {
-      ok = ReadExpressionEntry(high, err, Condition, qk_def::vtBoolean);
-    } else if (w == kwDIVERGENCE_PLUS || w == kwDIVERGENCE_MINUS) {
+  const bool read = ReadSectionTokens(high, err, place, [&](std::string_view w, bool& known) {
+    known = true;
+    if (w == vi_basic_::kwBLINK) return ReadEquExpression(high, err, BlinkExpression, qk_def::vtBoolean);
+    if (w == vi_basic_::kwBLINK_RATE) return ReadEquBlinkRate(high, err, BlinkRate);
+    if (w == vi_basic_::kwEXPRESSION) return ReadExpressionEntry(high, err, ValueExpression, qk_def::vtLongReal);
+    if (w == kwWISH_VALUE) return ReadExpressionEntry(high, err, WishExpression, qk_def::vtLongReal);
+    if (w == qk_keyw::kwCONDITION) return ReadExpressionEntry(high, err, Condition, qk_def::vtBoolean);
+    if (w == kwDIVERGENCE_PLUS || w == kwDIVERGENCE_MINUS) {
       const bool plus = w == kwDIVERGENCE_PLUS;
-      ok = ReadEqu(high, err) &&
-           ReadReal(high, err, true, plus ? DivergencePlus : DivergenceMinus,
-                    plus ? DivergencePlusConst : DivergenceMinusConst) &&
-           ReadSemicolon(high, err);
-    } else if (w == kwINVERSE || w == kwSHOW_DESCRIPTION) {
-      DWORD ref = qk_vinst::kLiteralConst;
-      ok = ReadFlagOrEquBoolean(high, err, false, w == kwINVERSE ? Inverse : ShowDescription, ref);
-    } else if (w == qk_keyw::kwRECEIVERS) {
-      Receivers.DisposeList();
-      ok = ReadEquReceivers(high, err, Receivers);
-    } else {
-      bool known = false;
-      ok = ReadOwnEntry(high, err, word, known);
-      if (!known) ok = ReadDisplayBlock(high, err, word, known);
-      if (!known) return Refuse(high, err, qk_err::High(qk_err_::_Unknown_identifier), qk_err_::_Unknown_identifier);
+      return ReadEqu(high, err) &&
+             ReadReal(high, err, true, plus ? DivergencePlus : DivergenceMinus,
+                      plus ? DivergencePlusConst : DivergenceMinusConst) &&
+             ReadSemicolon(high, err);
     }
-    if (!ok) return false;
-  }
+    if (w == kwINVERSE || w == kwSHOW_DESCRIPTION) {
+      DWORD ref = qk_vinst::kLiteralConst;
+      return ReadFlagOrEquBoolean(high, err, false, w == kwINVERSE ? Inverse : ShowDescription, ref);
+    }
+    if (w == qk_keyw::kwRECEIVERS) {
+      Receivers.DisposeList();
+      return ReadEquReceivers(high, err, Receivers);
+    }
+    char word[vi_indic::kWordHigh + 1] = "";
+    w.copy(word, std::min<std::size_t>(w.size(), vi_indic::kWordHigh));
+    return ReadOwnEntry(high, err, word, known);
+  });
+  if (!read) return false;
   RebuildDisplay(place);
   return true;
 }

@@ -458,6 +458,35 @@ bool CRegulator::ReadColorSet(DWORD high, char* err, vi_meter::TMeterColors& col
 
 // --- What the regulators share -------------------------------------------------------------
 
+bool CRegulator::ReadSectionTokens(DWORD high, char* err, view::TRect& place,
+                                   const std::function<bool(std::string_view word, bool& known)>& entry) {
+  for (;;) {
+    vtape::TToken t;
+    if (!ReadToken(high, err, t, true)) return PCompiler != nullptr && PCompiler->ProtectedEndReached;
+    if (t.Kind != vtape::tkIdentifier)
+      return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
+    char word[vi_indic::kWordHigh + 1] = "";
+    if (!ReadIdentifier(high, err, vi_indic::kWordHigh, word)) return false;
+    const std::string_view w(word);
+    if (w == qk_keyw::kwPOSITION) {
+      INT x = 0, y = 0, width = 0, height = 0;
+      if (!ReadEquRectangle(high, err, x, y, width, height)) return false;
+      place = {x, y, width > 0 ? width : Rect.w, height > 0 ? height : Rect.h};
+      continue;
+    }
+    DWORD id = 0;
+    if (IsSystemKeyword(vi_indic::kWordHigh, word, id)) {
+      if (!ReadSystemKeyword(high, err, id)) return false;
+      continue;
+    }
+    bool known = false;
+    bool ok = entry(w, known);
+    if (!known) ok = ReadDisplayBlock(high, err, word, known);
+    if (!known) return Refuse(high, err, qk_err::High(qk_err_::_Unknown_identifier), qk_err_::_Unknown_identifier);
+    if (!ok) return false;
+  }
+}
+
 bool CRegulator::ReadExpressionEntry(DWORD high, char* err, qk_expr::TExprTreeRecord*& tree, DWORD type) {
   if (tree != nullptr)
     return Refuse(high, err, qk_err::High(qk_err_::_Expression_redefined), qk_err_::_Expression_redefined);

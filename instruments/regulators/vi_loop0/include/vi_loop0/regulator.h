@@ -15,6 +15,9 @@
 // manager could make no meter fails with "Neznámý přístroj" and "meter".
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "qk/types.h"
 #include "qk_expr/reference.h"
 #include "qk_vinst/instrument.h"
@@ -138,6 +141,14 @@ class CRegulator : public qk_vinst::CInstrument {
   void FreeDisplay();
 
   // What the regulators' sections and steps share.
+  // The section's tokens up to its end: "position" into place (a width or
+  // height of 0 keeps the instrument's), the system keywords, then each
+  // other word through entry, which reads what it knows (known) and
+  // answers false for a faulty entry; the display blocks after it; any
+  // other word is "Neznámý identifikátor", a token that is no identifier
+  // "Očekáván identifikátor".
+  bool ReadSectionTokens(DWORD high, char* err, view::TRect& place,
+                         const std::function<bool(std::string_view word, bool& known)>& entry);
   // "= expression ;" into an expression not set yet ("Výraz redefinován"
   // when it is).
   bool ReadExpressionEntry(DWORD high, char* err, qk_expr::TExprTreeRecord*& tree, DWORD type);
