@@ -13,7 +13,9 @@
 #include "frame_host.h"
 #include "qk_comp/administrator.h"
 #include "qk_comp/compiler.h"
+#include "qk_log/output_hook.h"
 #include "qk_net/value.h"
+#include "w32/codepage.h"
 #include "section_compiler.h"
 #include "vi_queue/buffer_operations.h"
 
@@ -57,6 +59,8 @@ instrument
     item; condition = true; input_element = from_b; input_index_from = 2; input_index_to = 3;
       output_element = to_b; output_index_from = 10; output_index_to = 20; end_item;
     item; condition = false; input_element = from_b; input_index_from = 1000; input_index_to = 2000;
+      output_element = to_b; output_index_from = 1; output_index_to = 5; end_item;
+    item; condition = false; input_element = from_b; input_index_from = 5; input_index_to = 2;
       output_element = to_b; output_index_from = 1; output_index_to = 5; end_item;
   end_buffer_convertor;
 end_instrument;
@@ -246,6 +250,70 @@ TEST(BufferOperations, SectionMessages) {
                                        "instrument\n  ") +
                            r.Body + "\nend_instrument;\n"));
     EXPECT_EQ(c.FirstMessage(), r.Message);
+  }
+}
+
+}  // namespace
+}  // namespace buffer_operations_tests
+
+namespace buffer_operations_tests {
+namespace {
+
+// The run-time errors the log receives, beside the host's debug lines.
+std::vector<std::string>& Errors() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+qk_log::TOutputHook gHostHook = nullptr;
+void Collect(char list, const char* text) {
+  if (list == qk_log::kHookError) Errors().push_back(w32::Cp1250ToUtf8(text));
+  if (gHostHook != nullptr) gHostHook(list, text);
+}
+
+TEST(BufferOperations, RuntimeErrorsStopTheApplicationWithTheirTexts) {
+  const struct {
+    const char* What;
+    const char* Text;
+  } rows[] = {
+      {"summand of another type", "Vstupní buffer má jiný typ dat"},
+      {"input indexes reversed", "Nesprávné vstupní indexy"},
+      {"no such item", "Pokus o konverzi neexistující položky"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.What);
+    THost h;
+    ASSERT_TRUE(h.Start(kApplication)) << h.Host.Error;
+    Errors().clear();
+    gHostHook = qk_log::SetOutputHook(Collect);
+    auto* whole = static_cast<CBufferSummator*>(h.Find("whole"));
+    auto* conv = static_cast<CBufferConvertor*>(h.Find("conv"));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(conv, nullptr);
+    const auto convert = [&](qk::DWORD n) {
+      qk_def::TValue arg{};
+      qk_def::SetValueCard32(&arg, n);
+      qk_def::TValue result{};
+      char err[64] = "";
+      return conv->Invoke(vi_queue::prConvert, &arg, result, sizeof err - 1, err);
+    };
+    if (std::string(r.What) == "summand of another type") {
+      TBlock out, in;
+      Write(whole, whole->Output, out, qk_def::vtLongReal, 1);
+      Write(whole, Summand(whole, 0)->Name, in, qk_def::vtInt32, 1);
+      whole->Action(1);
+      EXPECT_EQ(out.State(), 2) << "the output stays marked as being written";
+    } else if (std::string(r.What) == "input indexes reversed") {
+      EXPECT_FALSE(convert(4));
+    } else {
+      EXPECT_FALSE(convert(9));
+    }
+    EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return h.Host.StoppedAfterError(); }, 20000));
+    bool seen = false;
+    for (const std::string& l : Errors()) seen = seen || l.find(r.Text) != std::string::npos;
+    EXPECT_TRUE(seen) << (Errors().empty() ? "" : Errors().back());
+    h.Host.Stop();
+    qk_log::SetOutputHook(gHostHook);
+    gHostHook = nullptr;
   }
 }
 
