@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "qk_err/record.h"
@@ -13,11 +15,17 @@
 #include "golden_files.h"
 #include "qk_net/value.h"
 #include "section_compiler.h"
+#include "qk_main/core.h"
+#include "qk_serv/instrument_manager.h"
+#include "qk_serv/run_messages.h"
+#include "views/vmenu.h"
 #include "views/vtest.h"
+#include "w32/codepage.h"
 #include "vi_mux/switch.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using vi_mux::CDataSwitch;
 using vi_mux::CSwitchItem;
 
@@ -169,6 +177,66 @@ TEST(DataSwitch, SectionMessages) {
     EXPECT_FALSE(c.Compile(std::string("instrument\n  ") + r.Body + "\nend_instrument;\n"));
     EXPECT_EQ(c.FirstMessage(), r.Message);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The mode menu of a switch shown in a window of its own: the texts of
+// the runtime message scanner's section "vi_basic", the defaults where
+// the run directory's qkrunmsg.ini has none.
+TEST(DataSwitch, TheModeMenuTakesTheRuntimeTexts) {
+  THost h;
+  ASSERT_TRUE(h.Start(kApplication)) << h.Host.Error;
+  CDataSwitch* first = h.Switch("first");
+  ASSERT_NE(first, nullptr);
+  std::ofstream(h.Host.RunDir / "qkrunmsg.ini", std::ios::binary)
+      << w32::Utf8ToCp1250("[vi_basic]\r\n_Mode = Režim\r\n_Pointer = Ručka\r\n");
+  ASSERT_TRUE(qk_main::RunMsgScanner.Init());
+  auto* bar = static_cast<view::CMenuBar*>(first->InitWinMenu());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->Items().size(), 1u);
+  EXPECT_EQ(w32::Cp1250ToUtf8(bar->Items()[0].Text), "Režim");
+  const view::TMenuItemRec* pointer = bar->FindItem(vi_meter::cmFirstMode + vi_meter::mdPointer);
+  const view::TMenuItemRec* digital = bar->FindItem(vi_meter::cmFirstMode + vi_meter::mdDigital);
+  ASSERT_NE(pointer, nullptr);
+  ASSERT_NE(digital, nullptr);
+  EXPECT_EQ(w32::Cp1250ToUtf8(pointer->Text), "Ručka");
+  EXPECT_EQ(w32::Cp1250ToUtf8(digital->Text), "Segmentový číslicový") << "the default text";
+  EXPECT_EQ(bar->FindItem(vi_meter::cmFirstMode + vi_meter::mdDoubleGraph), nullptr) << "nine modes";
+  h.Host.Stop();
+}
+
+// A run directory whose manager knows no "meter": the switch's section
+// fails with the message.
+TEST(DataSwitch, WithoutTheBasicInstrumentsTheSectionFails) {
+  THost h;
+  ASSERT_TRUE(h.Start("")) << h.Host.Error;
+  const fs::path dir = vi_basic_test::NewTempFolder("mux_alone");
+  fs::create_symlink(fs::path(QK_RUN_DIR) / "vi_mux.so", dir / "vi_mux.so");
+  const std::string saved = vcore::RunPath();
+  vcore::SetRunPath(dir.string() + "/");
+  {
+    qk_serv::CInstrumentManager alone;
+    char message[qk_serv::kErrorHigh + 1] = {}, detail[qk_serv::kErrorHigh + 1] = {};
+    ASSERT_TRUE(alone.ScanInstrumentsWriteIni(sizeof message - 1, message)) << message;
+    ASSERT_TRUE(alone.Init(sizeof message - 1, message, sizeof detail - 1, detail, qk_err::High(qk_serv::fileInstrIni),
+                           qk_serv::fileInstrIni))
+        << message;
+    qk_vinst::IInstrumentManager* previous = qk_vinst::GetInstrumentManager();
+    qk_vinst::SetInstrumentManager(&alone);
+    {
+      vi_basic_test::CSectionCompiler c;
+      EXPECT_FALSE(c.Compile("instrument\n  multiplexer m; output_item; end_multiplexer;\nend_instrument;\n"));
+      EXPECT_EQ(c.FirstMessage(), "Neznámý přístroj meter");
+    }
+    qk_vinst::SetInstrumentManager(previous);
+  }
+  vcore::SetRunPath(saved);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  h.Host.Stop();
 }
 
 }  // namespace
