@@ -203,12 +203,15 @@ void CXYRecorder::AddPoint(double x, double y) {
 
 void CXYRecorder::RedrawNear(INT x1, INT y1, INT x2, INT y2, DWORD stop) {
   const INT left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
-  for (DWORD i = Tail; i != stop; i = (i + 1) % History) {
-    const DWORD j = (i + 1) % History;
-    if (std::max(XPixels[i], XPixels[j]) < left || std::min(XPixels[i], XPixels[j]) > right ||
-        std::max(YPixels[i], YPixels[j]) < top || std::min(YPixels[i], YPixels[j]) > bottom)
-      continue;
-    vgr::Line(XPixels[i], YPixels[i], XPixels[j], YPixels[j]);
+  const INT* xs = XPixels.data();
+  const INT* ys = YPixels.data();
+  for (DWORD i = Tail; i != stop;) {
+    const DWORD j = i + 1 == History ? 0 : i + 1;
+    const INT ax = xs[i], bx = xs[j], ay = ys[i], by = ys[j];
+    if (!((ax < left && bx < left) || (ax > right && bx > right) || (ay < top && by < top) ||
+          (ay > bottom && by > bottom)))
+      vgr::Line(ax, ay, bx, by);
+    i = j;
   }
 }
 
