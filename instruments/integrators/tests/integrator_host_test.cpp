@@ -114,7 +114,9 @@ TEST(TimeIntegrator, ConstantAndDecayingEquationsOverOneSecondAndTheStepBound) {
     ticks.Advance(10);
     ones->Action(kActivation);
     decay->Action(kActivation);
-    if (k % 25 == 0) EXPECT_NEAR(decay->Solver.State.Y, std::exp(-0.01 * k), 1e-6) << k;
+    if (k % 25 == 0) {
+      EXPECT_NEAR(decay->Solver.State.Y, std::exp(-0.01 * k), 1e-6) << k;
+    }
   }
   EXPECT_NEAR(Element(ones, ones->Output, ones->OutputIndex), 1.0, 1e-12);
   EXPECT_NEAR(Element(ones, ones->Variable, ones->VariableIndex), 1.0, 1e-12);
