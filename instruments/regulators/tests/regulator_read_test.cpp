@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "qk_serv/instrument_manager.h"
 #include "regulator_host.h"
+#include "views/vcore.h"
 #include "section_compiler.h"
 #include "set_ticks.h"
 #include "vi_loop/pid_regulator.h"
@@ -211,6 +213,45 @@ TEST(PidParameterFile, SaveCommandsWriteTheFileAndTheSameTypeReadsItBack) {
   ASSERT_TRUE(cut.Compile(section("takahashi"))) << cut.FirstMessage();
   EXPECT_EQ(AsPid(cut.Instrument("p"))->Model.a1, -0.1);
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace regulator_read_tests
+
+namespace regulator_read_tests {
+namespace {
+
+// A run directory whose manager knows no "meter": a regulator's section
+// fails with the message instead of working on missing meters.
+TEST(RegulatorRead, WithoutTheBasicInstrumentsTheSectionFails) {
+  THost h;
+  ASSERT_TRUE(h.Start()) << h.Host.Error;
+  const fs::path dir = vi_basic_test::NewTempFolder("loop_alone");
+  fs::create_symlink(fs::path(QK_RUN_DIR) / "vi_loop.so", dir / "vi_loop.so");
+  const std::string saved = vcore::RunPath();
+  vcore::SetRunPath(dir.string() + "/");
+  {
+    qk_serv::CInstrumentManager alone;
+    char message[qk_serv::kErrorHigh + 1] = {}, detail[qk_serv::kErrorHigh + 1] = {};
+    ASSERT_TRUE(alone.ScanInstrumentsWriteIni(sizeof message - 1, message)) << message;
+    ASSERT_TRUE(alone.Init(sizeof message - 1, message, sizeof detail - 1, detail, qk_err::High(qk_serv::fileInstrIni),
+                           qk_serv::fileInstrIni))
+        << message;
+    qk_vinst::IInstrumentManager* previous = qk_vinst::GetInstrumentManager();
+    qk_vinst::SetInstrumentManager(&alone);
+    for (const char* cls : {"pid_regulator", "boolean_regulator", "step_regulator"}) {
+      CSectionCompiler c;
+      EXPECT_FALSE(c.Compile(std::string("instrument\n  ") + cls + " r; wish_value = 1; end_" + cls +
+                             ";\nend_instrument;\n"))
+          << cls;
+      EXPECT_EQ(c.FirstMessage(), "Neznámý přístroj meter") << cls;
+    }
+    qk_vinst::SetInstrumentManager(previous);
+  }
+  vcore::SetRunPath(saved);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  h.Host.Stop();
 }
 
 }  // namespace
