@@ -107,6 +107,33 @@ void FreeTrees(qk_vinst::CInstrument& owner, std::initializer_list<qk_expr::TExp
     if (*e != nullptr) owner.FreeExpression(*e);
 }
 
+// The section's tokens up to its end: tokens that are no identifiers are
+// passed over, the system keywords read by the base, every other word
+// through entry, which answers false for a faulty entry and leaves known
+// false for a word it does not know ("Očekáván identifikátor").
+template <class F>
+bool ReadSectionWords(qk_vinst::CInstrument& i, DWORD high, char* err, F entry) {
+  for (;;) {
+    vtape::TToken t;
+    if (!i.ReadToken(high, err, t, true)) return i.PCompiler != nullptr && i.PCompiler->ProtectedEndReached;
+    if (t.Kind != vtape::tkIdentifier) {
+      if (!i.ReadToken(high, err, t, false)) return false;
+      continue;
+    }
+    char word[kWordHigh + 1] = "";
+    if (!i.ReadIdentifier(high, err, kWordHigh, word)) return false;
+    DWORD id = 0;
+    if (i.IsSystemKeyword(kWordHigh, word, id)) {
+      if (!i.ReadSystemKeyword(high, err, id)) return false;
+      continue;
+    }
+    bool known = false;
+    const bool ok = entry(std::string_view(word), known);
+    if (!known) return Refuse(high, err, qk_err_::_Expected_identifier);
+    if (!ok) return false;
+  }
+}
+
 template <class Item, class F>
 void FreeList(vlist::CList& list, F freeItem) {
   vlist::CListElem* e = list.first;
@@ -247,32 +274,12 @@ bool CBufferSummator::ReadSummand(DWORD high, char* err) {
 
 bool CBufferSummator::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier) {
-      if (!ReadToken(high, err, t, false)) return false;
-      continue;
-    }
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    const std::string_view w(word);
-    DWORD id = 0;
-    bool ok = true;
-    if (IsSystemKeyword(kWordHigh, word, id))
-      ok = ReadSystemKeyword(high, err, id);
-    else if (w == "input")
-      ok = ReadSummand(high, err);
-    else if (w == "output")
-      ok = ReadEquDataElement(high, err, Output, outputIndex_, qk_def::vtBuffer, qk_vinst::kAccessWrite);
-    else
-      return Refuse(high, err, qk_err_::_Expected_identifier);
-    if (!ok) return false;
-  }
-  return true;
+  return ReadSectionWords(*this, high, err, [&](std::string_view w, bool& known) {
+    known = w == "input" || w == "output";
+    if (w == "input") return ReadSummand(high, err);
+    if (w == "output") return ReadEquDataElement(high, err, Output, outputIndex_, qk_def::vtBuffer, qk_vinst::kAccessWrite);
+    return true;
+  });
 }
 
 void CBufferSummator::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
@@ -521,29 +528,10 @@ bool CBufferConvertor::ReadConversion(DWORD high, char* err) {
 
 bool CBufferConvertor::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier) {
-      if (!ReadToken(high, err, t, false)) return false;
-      continue;
-    }
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    DWORD id = 0;
-    bool ok = true;
-    if (IsSystemKeyword(kWordHigh, word, id))
-      ok = ReadSystemKeyword(high, err, id);
-    else if (std::strcmp(word, "item") == 0)
-      ok = ReadConversion(high, err);
-    else
-      return Refuse(high, err, qk_err_::_Expected_identifier);
-    if (!ok) return false;
-  }
-  return true;
+  return ReadSectionWords(*this, high, err, [&](std::string_view w, bool& known) {
+    known = w == "item";
+    return !known || ReadConversion(high, err);
+  });
 }
 
 void CBufferConvertor::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
