@@ -10,6 +10,7 @@
 
 #include "ide_host.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/run_program.h"
 #include "qke_dlg/align_dialog.h"
 #include "views/vtest.h"
 
@@ -170,6 +171,12 @@ TEST_F(Keys, ToolCommandsStartThePrograms) {
   host.Settle();
   EXPECT_TRUE(ide_test::PumpUntil([&] { return fs::exists(calc) && fs::exists(editor); }, 10000));
   EXPECT_EQ(messages, host.MessageLines.size());
+  // The answer says whether the process was created.
+  EXPECT_FALSE(RunProgram("missing.exe"));
+  EXPECT_FALSE(RunProgram(""));
+  const fs::path again = host.AddProgram("again");
+  EXPECT_TRUE(RunProgram("again"));
+  EXPECT_TRUE(ide_test::PumpUntil([&] { return fs::exists(again); }, 10000));
 }
 
 }  // namespace keys_tests

@@ -14,8 +14,8 @@ constexpr qk::DWORD kRunProgramFlags = w32::DETACHED_PROCESS | w32::CREATE_NEW_P
                                        w32::NORMAL_PRIORITY_CLASS;
 }  // namespace
 
-void RunProgram(const char* name) {
-  if (name == nullptr || *name == '\0') return;
+bool RunProgram(const char* name) {
+  if (name == nullptr || *name == '\0') return false;
   // The whole path is the program; quoted so that a run directory with
   // blanks stays one word.
   std::string line = "\"" + vcore::RunPath() + name + "\"";
@@ -26,7 +26,9 @@ void RunProgram(const char* name) {
                           &startup, &info)) {
     w32::CloseHandle(info.hProcess);
     w32::CloseHandle(info.hThread);
+    return true;
   }
+  return false;
 }
 
 }  // namespace qke_com
