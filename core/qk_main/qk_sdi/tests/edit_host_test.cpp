@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit_host.h"
+#include "editors_fixture.h"
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
 #include "qk_vinst/instrument.h"
@@ -26,26 +27,7 @@ std::string Joined(const std::vector<TMessage>& messages) {
   return out;
 }
 
-class EditHost : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    ide = new CEditorsIDE;
-    host = new CEditHost(ide, qk_edit_host::EditorsSetup());
-    ASSERT_TRUE(host->Start()) << host->Error;
-    ASSERT_TRUE(host->Compile(qk_edit_host::EditorsFixture())) << host->Error << "\n" << Joined(host->Messages);
-  }
-  static void TearDownTestSuite() {
-    delete host;
-    host = nullptr;
-    ide->Done();
-    delete ide;
-    ide = nullptr;
-  }
-  static CEditorsIDE* ide;
-  static CEditHost* host;
-};
-CEditorsIDE* EditHost::ide = nullptr;
-CEditHost* EditHost::host = nullptr;
+class EditHost : public qk_edit_host::CEditorsSuite {};
 
 TEST_F(EditHost, TheFixtureCompilesWithoutMessagesAndItsInstrumentsStandOnTheirPanels) {
   EXPECT_TRUE(host->Messages.empty()) << Joined(host->Messages);
