@@ -53,7 +53,9 @@ TEST_F(EditHost, TheModuleWrittenBackCompilesAgainIntoTheSameText) {
   EXPECT_EQ(first, second);
   // What the probes read is written back with them.
   for (const char* text : {"probe first;", "caption = 'první'", "count = 3;", "limit = 2.5;", "mode = slow;",
-                           "bits = a, c;", "flag;", "procedure Reset", "driver", "qkt_drv_narrow"})
+                           "bits = a, c;", "flag;", "range = 45;", "delay = 1.5;", "most = 7;", "partner = second;",
+                           "listeners = second, third;", "on_change = Reset;", "procedure Reset", "driver",
+                           "qkt_drv_narrow"})
     EXPECT_NE(std::string::npos, first.find(w32::Utf8ToCp1250(text))) << text << "\n" << first;
 }
 

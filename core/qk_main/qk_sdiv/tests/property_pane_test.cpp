@@ -264,6 +264,43 @@ TEST_F(PropertyPane, ChoosingSmazatInADeleteComboBoxLeavesAnEmptyField) {
   body.Forget(&box);
 }
 
+TEST_F(PropertyPane, TheStatusBarTakesItsHeightFromTheStatusFontAndLaysOutItsText) {
+  qk_sdiv::CAbstractStatusBar bar;
+  bar.Init(TRect{0, 100, 300, 0});
+  const std::int32_t frame = vcore::HeightOfFrame;  // frame width -1: the framework's
+  const std::int32_t text = vgr::GetTextD(bar.GetPGContext(view::gckStatus)->Font);
+  EXPECT_EQ(2 * frame + text + 4, bar.Rect.h);
+  EXPECT_EQ(2 * frame, bar.TextX);
+  EXPECT_EQ(2 + (bar.Rect.h - 2 - 1 - text) / 2 + 1, bar.TextY);
+  EXPECT_EQ(frame, bar.Inner.x);
+  EXPECT_EQ(2 + frame, bar.Inner.y);
+  EXPECT_EQ(300 - 2 * frame, bar.Inner.w);
+  EXPECT_EQ(bar.Rect.h - 2 - 2 * frame, bar.Inner.h);
+  // Any event that reaches it selects its owner.
+  body.Register(&bar);
+  vcont::CEditBox other;
+  other.Init(TRect{0, 0, 50, 20}, 10, "");
+  window->Register(&other);
+  other.Select();
+  ASSERT_FALSE(body.IsSelected());
+  Click(bar, 5, 5);
+  EXPECT_TRUE(body.IsSelected());
+  window->Forget(&other);
+  body.Forget(&bar);
+}
+
+TEST_F(PropertyPane, APlainButtonGroupStacksItsButtonsFromTheTop) {
+  qk_sdiv::CButtonGroup group;
+  group.Init(TRect{10, 10, 150, 0});
+  EXPECT_FALSE(group.Framed());
+  vcont::CCheckBox* a = group.AddCheckBox(20, "jedna", 1);
+  vcont::CRadioButton* b = group.AddRadioButton(20, "dva", 0);
+  EXPECT_EQ(0, a->Rect.y);
+  EXPECT_EQ(a->Rect.h, b->Rect.y);
+  EXPECT_EQ(a->Rect.h + b->Rect.h, group.Rect.h);
+  EXPECT_EQ(0x1u, group.GetValue());
+}
+
 TEST_F(PropertyPane, TheModuleStartSetsTheIconDirectoryAndPaletteNumbers) {
   qk_sdiv::IconDirectory[0] = 'x';
   qk_sdiv::IconPalette[2] = 99;

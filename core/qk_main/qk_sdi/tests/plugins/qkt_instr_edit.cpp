@@ -1,9 +1,11 @@
 // The instrument library of the editors' tests (qkt_instr_edit.so): one
 // class, "probe", which reads its section, describes itself through the
-// instrument base's description kit (an expression, a data element, a
-// string, numbers, a flag, a choice, a bit set and its colours) and so is
-// written back by the core's own source writing, paints itself in its
-// colours, takes colours by name and blinks.
+// instrument base's description kit and its own rules (an expression, a
+// string, numbers with and without a range and step, a flag, a choice, a
+// bit set, a time, a highest number, a receiver and receivers, a
+// procedure of its own, and its colours as a block of colour settings) and
+// so is written back by the core's own source writing, paints itself in
+// its colours, takes colours by name and blinks.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -45,6 +47,13 @@ constexpr const char* kColorNames[kColorCount] = {"color", "text_color"};
 constexpr DWORD kDefaultColors[kColorCount] = {0x00C0C0C0, 0x00000000};
 constexpr DWORD kDefaultBlinkColors[kColorCount] = {0x000000FF, 0x00FFFFFF};
 constexpr DWORD kKeywordHigh = 63;
+// The range of "range": its syntax text gives the editor the bounds.
+constexpr char kRangeSyntax[] = "min{0};max{100};step{5}";
+// The block of colour settings (attribute bit 31).
+constexpr std::uint64_t kColorBlock = std::uint64_t(1) << 31;
+constexpr DWORD kProcedureHigh = 63;
+// No receiver named (the handle the description kit leaves out).
+constexpr INT kNoPartner = -1;
 // The icon resources of the library and its class (20 and 40 pixels).
 constexpr std::uint32_t kSmallIconId = 1;
 constexpr std::uint32_t kIconId = 2;
@@ -67,6 +76,15 @@ class CProbe : public qk_vinst::CInstrument {
   bool ModeDefined = false;
   DWORD Bits = 0;
   bool BitsDefined = false;
+  INT Range = 0;
+  bool RangeDefined = false;
+  DWORD Delay = 0;
+  bool DelayDefined = false;
+  DWORD Most = 0xFFFFFFFF;
+  bool MostDefined = false;
+  INT Partner = kNoPartner;
+  vlist::CList Listeners;
+  char OnChange[kProcedureHigh + 1] = {};
   DWORD Colors[kColorCount] = {kDefaultColors[0], kDefaultColors[1]};
   DWORD BlinkColors[kColorCount] = {kDefaultBlinkColors[0], kDefaultBlinkColors[1]};
   bool BlinkOn = false;
@@ -75,8 +93,11 @@ class CProbe : public qk_vinst::CInstrument {
   // (read: both were read); a failed entry is skipped to its semicolon.
   bool Entry(DWORD high, char* err, bool value) { return (value && ReadSemicolon(high, err)) || RecoverToSemicolon(high, err); }
 
+  ~CProbe() override { Listeners.DisposeList(); }
+
   bool ReadSelf(DWORD high, char* err) override {
     if (!CInstrument::ReadSelf(high, err)) return false;
+    Listeners.DisposeList();
     for (;;) {
       vtape::TToken t;
       if (!ReadToken(high, err, t, true)) return PCompiler->ProtectedEndReached;
@@ -108,6 +129,21 @@ class CProbe : public qk_vinst::CInstrument {
       } else if (w == "bits") {
         ok = ReadEquBitset(high, err, Bits, High(kBitNames), kBitNames);
         BitsDefined = true;
+      } else if (w == "range") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadInteger(high, err, false, Range, ref));
+        RangeDefined = true;
+      } else if (w == "delay") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadTimeMS(high, err, false, Delay, ref));
+        DelayDefined = true;
+      } else if (w == "most") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadCardinal(high, err, false, Most, ref));
+        MostDefined = true;
+      } else if (w == "partner") {
+        ok = ReadEquReceiver(high, err, Partner);
+      } else if (w == "listeners") {
+        ok = ReadEquReceivers(high, err, Listeners);
+      } else if (w == "on_change") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadIdentifier(high, err, kProcedureHigh, OnChange));
       } else if (w == kColorNames[0] || w == kColorNames[1]) {
         ok = ReadEquColor(high, err, Colors[w == kColorNames[0] ? 0 : 1]);
       } else if (IsSystemKeyword(kKeywordHigh, word, id)) {
@@ -141,10 +177,34 @@ class CProbe : public qk_vinst::CInstrument {
                                  High(kModes), kModes);
     DescribeKeywordEquBitset(e, High("bits"), "bits", High("Bity"), "Bity", BitsDefined, Bits, High(kBitNames),
                              kBitNames, High(kBitLabels), kBitLabels);
+    // A number with its range and step in the syntax text.
+    if (RangeDefined || e->Undefined()) {
+      const std::string value = std::to_string(Range);
+      Rule(qk_desc::stKeyword, 0, High("range"), "range", High("Rozsah"), "Rozsah",
+           RangeDefined ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stEqual, 0, High(" = "), " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stNumber, 0, DWORD(value.size() - 1), value.c_str(), 0, "", qk_vinst::rfEndOfStatement,
+           qk_desc::eaNone, High(kRangeSyntax), kRangeSyntax, nullptr, e);
+    }
+    DescribeKeywordEquTimeMS(e, High("delay"), "delay", High("Zpoždění"_cz), "Zpoždění"_cz, DelayDefined, Delay,
+                             qk_vinst::kLiteralConst);
+    DescribeKeywordEquMaxCardinal(e, High("most"), "most", High("Nejvýše"_cz), "Nejvýše"_cz, MostDefined, Most,
+                                  qk_vinst::kLiteralConst);
+    DescribeKeywordEquReceiver(e, High("partner"), "partner", High("Partner"), "Partner", Partner);
+    DescribeKeywordEquReceivers(e, High("listeners"), "listeners", High("Posluchači"_cz), "Posluchači"_cz,
+                                &Listeners);
+    // A procedure of the instrument.
+    if (OnChange[0] != 0 || e->Undefined()) {
+      Rule(qk_desc::stKeyword, 0, High("on_change"), "on_change", High("Při změně"_cz), "Při změně"_cz,
+           OnChange[0] != 0 ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stEqual, 0, High(" = "), " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stProcedure, 0, High(OnChange), OnChange, 0, "", qk_vinst::rfEndOfStatement, qk_desc::eaNone,
+           0, "", nullptr, e);
+    }
     bool changed = false;
     for (DWORD i = 0; i < kColorCount; ++i) changed = changed || Colors[i] != kDefaultColors[i];
-    Rule(qk_desc::stGroup, kColorsPart, High("colors"), "colors", High("Barvy"), "Barvy",
-         changed ? qk_vinst::rfDefined : 0, qk_vinst::edNone, 0, "", nullptr, e);
+    Rule(qk_desc::stBlock, kColorsPart, High("colors"), "colors", High("Barvy"), "Barvy",
+         kColorBlock | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr, e);
   }
 
   void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override {
