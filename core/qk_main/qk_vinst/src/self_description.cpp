@@ -436,13 +436,13 @@ void CInstrumentEnumerator::Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD 
       AddLine(HighOf(end), end.c_str());
       return;
     }
-    case 1:  // a nested part without lines of its own
+    case qk_desc::stRepeatBlock:  // a nested part without lines of its own
       if (part <= kLastSystemPart) PInstrument->DescribeSystemProperties(part, this);
       else PInstrument->DescribeProperties(part, this);
       return;
     case qk_desc::stCellPane:
     case qk_desc::stSheetPane:
-    case qk_desc::stSheetPane + 1:
+    case qk_desc::stTabPane:
       // Properties an edit pane of a plug-in class writes itself: no class
       // of the system describes one.
       (void)editPane;
