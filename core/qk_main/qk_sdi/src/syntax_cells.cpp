@@ -66,6 +66,15 @@ void FixUp(vlist::CBList* list, CSyntaxListElem* block) {
   }
 }
 
+// A cell, the first cell of its list and its head: the cells a state set
+// on a cell reaches.
+template <class F>
+void ForPropertyCells(CSyntaxListElem* cell, F f) {
+  f(cell);
+  if (CSyntaxListElem* first = FirstCell(cell->OwnerList)) f(first);
+  if (cell->Head != nullptr && cell->Head != cell) f(cell->Head);
+}
+
 void RemoveCell(vlist::CBList& list, CSyntaxListElem* cell) {
   if (!list.Locate(cell)) return;
   list.Remove();
@@ -185,12 +194,9 @@ bool CSyntaxListElem::IsDefined() {
 }
 
 void CSyntaxListElem::SetDefined(bool on) {
-  auto set = [on](CSyntaxListElem* c) {
-    if (c) c->Attributes = on ? (c->Attributes | abDefined) : (c->Attributes & ~abDefined);
-  };
-  set(this);
-  if (OwnerList) set(FirstCell(OwnerList));
-  if (Head != this) set(Head);
+  ForPropertyCells(this, [on](CSyntaxListElem* c) {
+    c->Attributes = on ? (c->Attributes | abDefined) : (c->Attributes & ~abDefined);
+  });
 }
 
 bool CSyntaxListElem::IsModified() {
@@ -204,12 +210,7 @@ bool CSyntaxListElem::IsModified() {
 }
 
 void CSyntaxListElem::SetModified(bool on) {
-  auto set = [on](CSyntaxListElem* c) {
-    if (c) c->State = on ? (c->State | csModified) : (c->State & ~csModified);
-  };
-  set(this);
-  if (OwnerList) set(FirstCell(OwnerList));
-  if (Head != this) set(Head);
+  ForPropertyCells(this, [on](CSyntaxListElem* c) { c->State = on ? (c->State | csModified) : (c->State & ~csModified); });
 }
 
 // --- Trees --------------------------------------------------------------------------------------------

@@ -48,6 +48,14 @@ CSyntaxListElem* Find(vlist::CBList* list, const std::string& text) {
   return nullptr;
 }
 
+// The value cell of a property (the first part after its equal sign).
+CSyntaxListElem* ValueOf(vlist::CBList* list, const std::string& keyword) {
+  CSyntaxListElem* k = Find(list, keyword);
+  CSyntaxListElem* v = k && k->Children ? FirstCell(k->Children) : nullptr;
+  while (v && v->Token == qk_desc::stEqual) v = NextCell(v);
+  return v;
+}
+
 class SyntaxCells : public qk_edit_host::CEditorsSuite {
  protected:
   vlist::CBList* Tree(const char* instrument) {
@@ -147,17 +155,11 @@ TEST_F(SyntaxCells, AGroupShowsDifferingValuesAsAStarAndStoresIntoItsInstances) 
   vlist::CBList* shown = qk_sdi::CopyTree(first);
   qk_sdi::Intersect(*shown, *first);
   qk_sdi::Intersect(*shown, *third);
-  CSyntaxListElem* count = Find(shown, "count");
-  ASSERT_NE(nullptr, count);
-  CSyntaxListElem* value = count->Children ? qk_sdi::FirstCell(count->Children) : nullptr;
-  while (value && value->Token == qk_desc::stEqual) value = NextCell(value);
+  CSyntaxListElem* value = ValueOf(shown, "count");
   ASSERT_NE(nullptr, value);
   // Both probes have count = 3: the same value, no star.
   EXPECT_EQ("3", value->Text);
-  CSyntaxListElem* caption = Find(shown, "caption");
-  ASSERT_NE(nullptr, caption);
-  CSyntaxListElem* text = caption->Children ? qk_sdi::FirstCell(caption->Children) : nullptr;
-  while (text && text->Token == qk_desc::stEqual) text = NextCell(text);
+  CSyntaxListElem* text = ValueOf(shown, "caption");
   ASSERT_NE(nullptr, text);
   EXPECT_EQ("*", text->Text);
   EXPECT_TRUE(text->State & qk_sdi::csDiffers);
