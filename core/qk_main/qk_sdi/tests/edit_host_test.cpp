@@ -10,7 +10,12 @@
 
 #include "edit_host.h"
 #include "editors_fixture.h"
+#include <cstring>
+
 #include "qk_comp/compiler.h"
+#include "qk_expr/convert.h"
+#include "qk_expr/tree.h"
+#include "qk_net/value.h"
 #include "qk_expr/element.h"
 #include "qk_vinst/instrument.h"
 #include "w32/codepage.h"
@@ -57,6 +62,27 @@ TEST_F(EditHost, TheModuleWrittenBackCompilesAgainIntoTheSameText) {
                            "listeners = second, third;", "on_change = Reset;", "procedure Reset", "driver",
                            "qkt_drv_narrow"})
     EXPECT_NE(std::string::npos, first.find(w32::Utf8ToCp1250(text))) << text << "\n" << first;
+}
+
+TEST_F(EditHost, TheProbesNativeProcedureSetLevelTakesANumberAndGivesBackByReference) {
+  qk_vinst::CInstrument* probe = host->Instrument("first");
+  ASSERT_NE(nullptr, probe);
+  const char* signature = "SetLevel#n&n";
+  char declared[64] = "";
+  const qk::DWORD id = probe->GetIdOfName(qk::DWORD(std::strlen(signature)), signature, true, 63, declared);
+  ASSERT_NE(qk_expr::kNoMethod, id);
+  EXPECT_STREQ(signature, declared);
+  qk_def::TValue arguments[2] = {};
+  qk_def::SetValueLongReal(&arguments[0], 7.5);
+  qk_def::SetValueLongReal(&arguments[1], -1);
+  qk_def::TValue result{};
+  char err[64] = "";
+  ASSERT_TRUE(probe->Invoke(id, arguments, result, 63, err)) << err;
+  EXPECT_EQ(0.0, qk_expr::ValueToLongReal(arguments[1]));  // the level before
+  ASSERT_TRUE(probe->Invoke(id, arguments, result, 63, err)) << err;
+  EXPECT_EQ(7.5, qk_expr::ValueToLongReal(arguments[1]));
+  qk_def::DoneValue(&result);
+  for (qk_def::TValue& v : arguments) qk_def::DoneValue(&v);
 }
 
 TEST_F(EditHost, TheEnvironmentsReceiverHasRecordedNothing) { EXPECT_TRUE(ide->Receiver.Commands.empty()); }

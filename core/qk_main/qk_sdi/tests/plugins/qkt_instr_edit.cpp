@@ -5,7 +5,10 @@
 // bit set, a time, a highest number, a receiver and receivers, a
 // procedure of its own, and its colours as a block of colour settings) and
 // so is written back by the core's own source writing, paints itself in
-// its colours, takes colours by name and blinks.
+// its colours, takes colours by name and blinks. Its native procedures:
+// SetLevel (a number, and a variable by reference that gets the previous
+// level), GetCaption and Clear; it offers the event procedures every
+// class offers.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,6 +17,10 @@
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
+#include "qk_expr/convert.h"
+#include "qk_expr/signature.h"
+#include "qk_expr/tree.h"
+#include "qk_desc/procedures.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/description.h"
 #include "rtbase/str.h"
@@ -60,6 +67,11 @@ constexpr std::uint32_t kIconId = 2;
 const char* const kLibraryDescription = "Zkušební knihovna editorů"_cz;
 
 void* OwnModule() { return w32::ModuleOfAddress(&kIconId); }
+
+// The native procedures: signatures, parameter names and ids.
+enum : DWORD { prSetLevel = 0, prGetCaption, prClear, kProcedureCount };
+constexpr const char* kSignatures[kProcedureCount] = {"SetLevel#n&n", "GetCaption##s", "Clear#"};
+constexpr const char* kParameterNames[kProcedureCount] = {"Level Previous", "", ""};
 
 DWORD High(const char* text) { return text && *text ? DWORD(std::strlen(text) - 1) : 0; }
 
@@ -205,6 +217,49 @@ class CProbe : public qk_vinst::CInstrument {
     for (DWORD i = 0; i < kColorCount; ++i) changed = changed || Colors[i] != kDefaultColors[i];
     Rule(qk_desc::stBlock, kColorsPart, High("colors"), "colors", High("Barvy"), "Barvy",
          kColorBlock | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr, e);
+  }
+
+  // The level SetLevel sets (shown by nothing; the tests read it).
+  double SetLevelValue = 0;
+
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override {
+    const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
+    if (id != qk_expr::kNoMethod || signature == nullptr) return id;
+    for (DWORD i = 0; i < kProcedureCount; ++i) {
+      const DWORD ownHigh = DWORD(std::strlen(kSignatures[i]));
+      if (!qk_expr::Match(ownHigh, kSignatures[i], nameHigh, signature)) continue;
+      if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, kSignatures[i]);
+      return i;
+    }
+    return qk_expr::kNoMethod;
+  }
+
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override {
+    if (methodId >= qk_vinst::kProcedureMethodBase)
+      return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
+    if (methodId >= kProcedureCount || (methodId == prSetLevel && arguments == nullptr)) return false;
+    switch (methodId) {
+      case prSetLevel:
+        qk_expr::AssignValueLongRealEx(&arguments[1], SetLevelValue, this);
+        SetLevelValue = qk_expr::ValueToLongRealEx(arguments[0], this);
+        break;
+      case prGetCaption:
+        qk_expr::AssignValueStringEx(&result, kCaptionHigh, Caption, this);
+        break;
+      default:
+        SetLevelValue = 0;
+        break;
+    }
+    return true;
+  }
+
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) override {
+    CInstrument::DescribeProcedures(flags, e);
+    if (e == nullptr || !(flags & qk_vinst::dpMethods)) return;
+    for (DWORD i = 0; i < kProcedureCount; ++i)
+      e->Signature(true, qk_desc::pekMethod, High(kSignatures[i]), kSignatures[i], High(kParameterNames[i]),
+                   kParameterNames[i]);
   }
 
   void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override {
