@@ -104,7 +104,38 @@ def family_colour(name):
     return BLUE
 
 
+# Buttons that confirm get a tick, buttons that cancel or close a cross.
+TICKS = ('sicOK', 'grsicOK', 'sicAcceptAndClose', 'grsicAcceptAndClose', 'PopUpOK', 'CheckBoxOn',
+         'piCheckBoxChecked', 'piRunProjectCheck')
+CROSSES = ('sicClose', 'grsicClose', 'sicCancel', 'grsicCancel', 'sicXCross', 'PopUpCancel', 'SmallBlackX')
+
+
+def tick(c, width, height, ink):
+    x0, y0 = width // 5, height // 2
+    x1, y1 = width * 2 // 5, height * 3 // 4
+    x2, y2 = width * 4 // 5, height // 5
+    for d in (0, 1):
+        c.line(x0, y0 + d, x1, y1 + d, ink)
+        c.line(x1, y1 + d, x2, y2 + d, ink)
+
+
+def cross(c, width, height, ink):
+    m = max(2, min(width, height) // 5)
+    for d in (0, 1):
+        c.line(m + d, m, width - 1 - m + d, height - 1 - m, ink)
+        c.line(width - 1 - m + d, m, m + d, height - 1 - m, ink)
+
+
 def draw(name, width, height, extra=''):
+    if name in TICKS or name in CROSSES:
+        c = frame_icons.Canvas(width, height)
+        c.rect(0, 0, width, height, WHITE if width < 16 else FACE)
+        c.frame(0, 0, width, height, GREY)
+        if name in TICKS:
+            tick(c, width, height, GREEN)
+        else:
+            cross(c, width, height, RED)
+        return c
     c = frame_icons.Canvas(width, height)
     colour = family_colour(name)
     if 'New' in name:
