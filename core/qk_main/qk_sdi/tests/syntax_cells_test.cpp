@@ -233,6 +233,39 @@ TEST_F(SyntaxCells, ASixThousandCharacterExpressionSurvivesCollectionWhole) {
   qk_sdi::DisposeTree(tree);
 }
 
+// A description that ends inside a property and names a token above 16
+// and a kind without an editor.
+class CFaultyDescription : public qk_vinst::CInstrument {
+ public:
+  void DescribeProperties(qk::DWORD part, qk_desc::CPropertiesEnumerator* e) override {
+    if (part != qk_vinst::kFirstClassPart) return;
+    Rule(qk_desc::stKeyword, 0, 3, "odd", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::TSyntaxToken(40), 0, 2, "abc", 0, "", qk_sdi::abLast, qk_desc::TExclusiveAttributes(22), 0, "",
+         nullptr, e);
+    Rule(qk_desc::stKeyword, 0, 3, "open", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stEqual, 0, 2, " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+  }
+};
+
+TEST_F(SyntaxCells, AFaultyDescriptionGivesCellsForWhatItDescribed) {
+  CFaultyDescription instrument;
+  vlist::CBList* tree = builder.Collect(&instrument);
+  CSyntaxListElem* odd = Find(tree, "odd");
+  ASSERT_NE(nullptr, odd);
+  ASSERT_NE(nullptr, odd->Children);
+  EXPECT_EQ(40u, qk::DWORD(FirstCell(odd->Children)->Token));
+  CSyntaxListElem* open = Find(tree, "open");
+  ASSERT_NE(nullptr, open);
+  ASSERT_NE(nullptr, open->Children);
+  EXPECT_EQ(1u, open->Children->count);
+  // Such cells match nothing in a group.
+  vlist::CBList* shown = qk_sdi::CopyTree(tree);
+  qk_sdi::Intersect(*shown, *tree);
+  EXPECT_EQ(nullptr, Find(shown, "odd"));
+  qk_sdi::DisposeTree(shown);
+  qk_sdi::DisposeTree(tree);
+}
+
 }  // namespace
 
 // A program of its own: the host starts the core once for the process.
