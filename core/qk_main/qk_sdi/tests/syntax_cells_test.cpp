@@ -6,12 +6,15 @@
 // 6,000-character expression kept whole.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "editors_fixture.h"
 #include "golden_files.h"
+#include "qk_expr/engine.h"
+#include "qk_sdi/local_data.h"
 #include "qk_sdi/syntax_cells.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_vinst/description.h"
@@ -204,6 +207,20 @@ TEST_F(SyntaxCells, EditPanesNeverMatchAndListsOfBlocksAreMarked) {
   for (CSyntaxListElem* c = FirstCell(top->Children); c; c = NextCell(c))
     EXPECT_TRUE(c->State & qk_sdi::csBlockList);
   qk_sdi::DisposeTree(tree);
+}
+
+TEST_F(SyntaxCells, TheProbesLocalDataFrameHoldsItsConstantsAndVariables) {
+  qk_expr::CStackFrame* frame = qk_sdi::ReadLocalData(host->Instrument("first"));
+  ASSERT_NE(nullptr, frame);
+  for (const char* name : {"step", "local_sum"}) {
+    qk_expr::CIdTreeElem* found = nullptr;
+    EXPECT_TRUE(frame->Identifiers.SearchId(qk::DWORD(std::strlen(name)), name, found)) << name;
+  }
+  qk_expr::CIdTreeElem* found = nullptr;
+  EXPECT_FALSE(frame->Identifiers.SearchId(5, "level", found));  // a global, not in the frame
+  qk_sdi::DisposeLocalData(frame);
+  EXPECT_EQ(nullptr, frame);
+  EXPECT_EQ(nullptr, qk_sdi::ReadLocalData(nullptr));
 }
 
 // An instrument whose own description is one expression of 6,000
