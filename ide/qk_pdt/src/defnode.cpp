@@ -5,6 +5,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_pdt/document.h"
+#include "qk_pdt/expression.h"
 #include "qk_pdt/groups.h"
 #include "qk_pdt/variables.h"
 #include "rtbase/str.h"
@@ -28,6 +29,12 @@ void EachGroup(vlist::CList& groups, F f) {
   for (vlist::CListElem* e = groups.first; e; e = e->next) f(static_cast<CChannelGroupItem*>(e));
 }
 }  // namespace
+
+void CChannelGroupItem::Done() {
+  DisposeExpression(fromExpression);
+  DisposeExpression(toExpression);
+  CValueItem::Done();
+}
 
 void CDefNode::AddChannelGroup(CChannelGroupItem* item) {
   if (item) channelGroups.Append(item);

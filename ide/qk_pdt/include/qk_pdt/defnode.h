@@ -23,6 +23,7 @@
 
 namespace qk_pdt {
 
+class CExpression;
 class CParDocument;
 class CValuePattern;
 class CVarScope;
@@ -45,7 +46,13 @@ inline constexpr DWORD kNoLine = 0xFFFFFFFF;
 // kind itself is made by the definition reader.
 class CChannelGroupItem : public CValueItem {
  public:
+  CParDocument* document = nullptr;        // not owned
+  CExpression* fromExpression = nullptr;  // owned: "ch_from = ..."
+  CExpression* toExpression = nullptr;    // owned: "ch_to = ..."
+
   CChannelGroupItem() { kind = ikChannelGroup; }
+  void SetDocument(CParDocument* d) { document = d; }
+  void Done() override;
   // Lays the group's block over the channel table; ok false when it
   // cannot.
   virtual void AllocateBlock(bool& ok) { ok = true; }
