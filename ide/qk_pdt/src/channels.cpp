@@ -255,7 +255,7 @@ bool CChannelTable::Compatible(CChannelBlock* block, CChannelBlock* other) {
 
 namespace {
 
-void Claim(vlist::CList& claimed, CChannelBlock* b) {
+void Collect(vlist::CList& claimed, CChannelBlock* b) {
   auto* c = utilkit::StorageNew<CClaimedBlock>();
   c->block = b;
   claimed.Append(c);
@@ -276,7 +276,7 @@ bool CChannelTable::ClaimRange(CChannelBlock* block, DWORD first, DWORD last, vl
     CChannelBlock* b = AsBlock(e);
     if (b != block && Overlap(b, first, last)) {
       if (!Compatible(block, b)) return false;
-      Claim(claimed, b);
+      Collect(claimed, b);
     }
     vtree::CAVLTreeElem* next = nullptr;
     tree_.GetNext(e, next);
@@ -285,42 +285,25 @@ bool CChannelTable::ClaimRange(CChannelBlock* block, DWORD first, DWORD last, vl
   return true;
 }
 
-// The blocks below block down to channel n; cut is the one that keeps its
-// channels below n.
-bool CChannelTable::ClaimDown(CChannelBlock* block, DWORD n, vlist::CList& claimed, CChannelBlock*& cut) {
+// The neighbours of block towards channel n (downwards or upwards): each
+// one reached is swallowed, or cut (the one that keeps channels beyond n)
+// and the walk stops; an incompatible one refuses the claim.
+bool CChannelTable::Claim(CChannelBlock* block, DWORD n, bool down, vlist::CList& claimed, CChannelBlock*& cut) {
   cut = nullptr;
   vtree::CAVLTreeElem* e = nullptr;
-  for (tree_.GetPrev(block, e); e;) {
+  down ? tree_.GetPrev(block, e) : tree_.GetNext(block, e);
+  while (e) {
     CChannelBlock* b = AsBlock(e);
-    if (b->last < n) return true;
+    if (down ? b->last < n : b->first > n) return true;
     if (!Compatible(block, b)) return false;
-    if (b->first < n) {
+    if (down ? b->first < n : b->last > n) {
       cut = b;
       return true;
     }
-    Claim(claimed, b);
-    vtree::CAVLTreeElem* prev = nullptr;
-    tree_.GetPrev(e, prev);
-    e = prev;
-  }
-  return true;
-}
-
-bool CChannelTable::ClaimUp(CChannelBlock* block, DWORD n, vlist::CList& claimed, CChannelBlock*& cut) {
-  cut = nullptr;
-  vtree::CAVLTreeElem* e = nullptr;
-  for (tree_.GetNext(block, e); e;) {
-    CChannelBlock* b = AsBlock(e);
-    if (b->first > n) return true;
-    if (!Compatible(block, b)) return false;
-    if (b->last > n) {
-      cut = b;
-      return true;
-    }
-    Claim(claimed, b);
-    vtree::CAVLTreeElem* next = nullptr;
-    tree_.GetNext(e, next);
-    e = next;
+    Collect(claimed, b);
+    vtree::CAVLTreeElem* step = nullptr;
+    down ? tree_.GetPrev(e, step) : tree_.GetNext(e, step);
+    e = step;
   }
   return true;
 }
@@ -395,7 +378,7 @@ bool CChannelTable::ChangeBlock(DWORD channel, DWORD kind, const TParValue& oldV
           first = last = n, down = claim = true;
         }
       }
-      if (claim && !(down ? ClaimDown(b, n, claimed, cut) : ClaimUp(b, n, claimed, cut))) return refuse();
+      if (claim && !Claim(b, n, down, claimed, cut)) return refuse();
       // Neither the block nor a cut upper neighbour may land on another
       // block's first channel.
       if (first != b->first && FirstTakenByClaimed(first, b, claimed)) return refuse();

@@ -564,6 +564,25 @@ CExpression* CPdtParser::ReadExpressionWithScopes() {
   return e;
 }
 
+// "%" identifier "%" handed to the current item as the attribute's
+// variable, with the section's and key's variables in scope; a missing
+// identifier is an error with an empty message.
+bool CPdtParser::ReadVariableAttribute(DWORD keyword) {
+  if (!Expect(vtape::tkPercent)) return false;
+  if (!Is(vtape::tkIdentifier)) {
+    FailEmpty();
+    return false;
+  }
+  char name[kTextHigh + 1] = {};
+  rtbase::StrAssign(kTextHigh, name, TokenHigh(), token.Text);
+  NextToken();
+  if (!Expect(vtape::tkPercent)) return false;
+  LockScopes();
+  currentItem->SetAttribute(keyword, vkIdentifier, kTextHigh, name, documentScope);
+  UnlockScopes();
+  return true;
+}
+
 bool CPdtParser::ReadAttribute() {
   CValueItem* item = currentItem;
   const DWORD keyword = token.Kind;
@@ -590,20 +609,7 @@ bool CPdtParser::ReadAttribute() {
     case kwChType:
     case kwChDirection: {
       NextToken();
-      if (Is(vtape::tkPercent)) {
-        NextToken();
-        if (!Is(vtape::tkIdentifier)) {
-          FailEmpty();
-          return false;
-        }
-        char name[kTextHigh + 1] = {};
-        rtbase::StrAssign(kTextHigh, name, TokenHigh(), token.Text);
-        NextToken();
-        if (!Expect(vtape::tkPercent)) return false;
-        LockScopes();
-        item->SetAttribute(keyword, vkIdentifier, kTextHigh, name, documentScope);
-        UnlockScopes();
-      }
+      if (Is(vtape::tkPercent) && !ReadVariableAttribute(keyword)) return false;
       if (Is(vtape::tkString)) {
         item->SetAttribute(keyword, vkString, TokenHigh(), token.Text, documentScope);
         NextToken();
@@ -632,18 +638,7 @@ bool CPdtParser::ReadAttribute() {
     case kwId: {
       if (!NeedPattern()) return false;
       NextToken();
-      if (!Expect(vtape::tkEqual) || !Expect(vtape::tkPercent)) return false;
-      if (!Is(vtape::tkIdentifier)) {
-        FailEmpty();
-        return false;
-      }
-      char name[kTextHigh + 1] = {};
-      rtbase::StrAssign(kTextHigh, name, TokenHigh(), token.Text);
-      NextToken();
-      if (!Expect(vtape::tkPercent)) return false;
-      LockScopes();
-      item->SetAttribute(kwId, vkIdentifier, kTextHigh, name, documentScope);
-      UnlockScopes();
+      if (!Expect(vtape::tkEqual) || !ReadVariableAttribute(kwId)) return false;
       break;
     }
     case kwOption: {

@@ -21,6 +21,7 @@
 #include "qk_pdt/pdt_parser.h"
 #include "qk_pdt/writer.h"
 #include "recording_window.h"
+#include "text_view_fixture.h"
 #include "views/view.h"
 
 namespace qk_pdt {
@@ -290,28 +291,13 @@ TEST(ChannelMap, ReadingChecksOverlapsAndSkipsTheRest) {
   }
 }
 
-class MapWriting : public ::testing::Test {
+class MapWriting : public TextViewTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(view::Init_());
-    view_ = new dv_note::CTextView;
-    view_->Init(vcore::TRect{0, 0, 400, 200});
-    writer_.SetView(view_);
-  }
-  void TearDown() override {
-    view_->Done();
-    delete view_;
-  }
   std::string Written(CChannelTable& t) {
     view_->Clear();
     t.WriteChannelMap(&writer_);
-    const char* chars = nullptr;
-    DWORD length = 0;
-    view_->GetTextBlock(chars, length);
-    return std::string(chars, length);
+    return Text();
   }
-  dv_note::CTextView* view_ = nullptr;
-  CTextViewWriter writer_;
 };
 
 TEST_F(MapWriting, TheFourLineExample) {

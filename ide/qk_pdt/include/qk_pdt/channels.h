@@ -133,8 +133,7 @@ class CChannelTable {
   bool Overlaps(DWORD first, DWORD last, CChannelBlock* except);
   bool Compatible(CChannelBlock* block, CChannelBlock* other);
   bool ClaimRange(CChannelBlock* block, DWORD first, DWORD last, vlist::CList& claimed);
-  bool ClaimDown(CChannelBlock* block, DWORD n, vlist::CList& claimed, CChannelBlock*& cut);
-  bool ClaimUp(CChannelBlock* block, DWORD n, vlist::CList& claimed, CChannelBlock*& cut);
+  bool Claim(CChannelBlock* block, DWORD n, bool down, vlist::CList& claimed, CChannelBlock*& cut);
   bool FirstTakenByClaimed(DWORD first, CChannelBlock* block, vlist::CList& claimed);
   void Swallow(vlist::CList& claimed);
   void Notify();

@@ -152,6 +152,7 @@ class CPdtParser : public vtape::CStringTapeReader {
   void ReadValuePattern(CValuePattern* pattern);
   void ReadAttributes();
   bool ReadAttribute();
+  bool ReadVariableAttribute(DWORD keyword);
   void ReadVariables(CDefNode* node);
   void ReadChannelsGroup(CDefNode* node);
   void ReadDependOn();
