@@ -30,12 +30,6 @@ void EachGroup(vlist::CList& groups, F f) {
 }
 }  // namespace
 
-void CChannelGroupItem::Done() {
-  DisposeExpression(fromExpression);
-  DisposeExpression(toExpression);
-  CValueItem::Done();
-}
-
 void CDefNode::AddChannelGroup(CChannelGroupItem* item) {
   if (item) channelGroups.Append(item);
 }

@@ -690,7 +690,7 @@ bool CPdtParser::ReadAttribute() {
           return false;
         }
         CExpression* e = ReadExpressionWithScopes();
-        CExpression*& slot = keyword == kwChFrom ? currentGroup->fromExpression : currentGroup->toExpression;
+        CExpression*& slot = keyword == kwChFrom ? currentGroup->fromExpr : currentGroup->toExpr;
         if (slot == nullptr) {
           slot = e;
         } else {

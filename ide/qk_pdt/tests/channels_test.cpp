@@ -21,6 +21,7 @@
 #include "qk_pdt/pdt_parser.h"
 #include "qk_pdt/writer.h"
 #include "recording_window.h"
+#include "table_document.h"
 #include "text_view_fixture.h"
 #include "views/view.h"
 
@@ -399,28 +400,6 @@ TEST_F(MapWriting, SavedMapIsReadBackTheSame) {
   EXPECT_FALSE(t.SaveChannelMap(static_cast<DWORD>(bad.size()), bad.c_str(), kTextHigh, message));
   EXPECT_NE(0, message[0]);
 }
-
-// A document over a real channel table, as the nodes reach it.
-class CTableDocument : public CParDocument {
- public:
-  CChannelTable table;
-  std::vector<std::string> errors;
-  DWORD AllocateChannel(DWORD, DWORD) override { return 0; }
-  CDefNode* VariableChanged(CVariable*, const TParValue&, bool&) override { return nullptr; }
-  bool ChangeChannelBlock(DWORD first, DWORD keyword, const TParValue& old, const TParValue& now) override {
-    return table.ChangeBlock(first, keyword, old, now);
-  }
-  void LinkScope(CVarScope*) override {}
-  void UnlinkScope() override {}
-  void ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) override {
-    table.AddChannelDefinitionNoText(first, last, type, direction);
-  }
-  void ReleaseBlock(DWORD first) override { table.DeleteBlock(first); }
-  void AppendSingleChannel(DWORD type, DWORD direction, DWORD& first, DWORD& last, bool configured) override {
-    table.AppendSingleChannel(type, direction, first, last, configured);
-  }
-  void AddError(DWORD high, const char* text, DWORD, const char*, DWORD) override { errors.emplace_back(text, high + 1); }
-};
 
 CKeyDef* ChannelKey(CTableDocument& doc, std::vector<std::pair<DWORD, DWORD>> attrs) {
   auto* key = new CKeyDef;

@@ -123,7 +123,14 @@ inline void Item(std::string& out, int indent, CValueItem* item) {
   } else if (auto* r = dynamic_cast<CVarRefItem*>(item)) {
     head = "ref " + Ref(r);
   } else if (auto* g = dynamic_cast<CChannelGroupItem*>(item)) {
-    head = "group from " + Expr(g->fromExpression) + " to " + Expr(g->toExpression);
+    head = "group from " + Expr(g->fromExpr) + " to " + Expr(g->toExpr);
+    for (auto [what, list] : {std::pair{" type", g->typeOptions}, std::pair{" direction", g->directionOptions}}) {
+      if (list == nullptr) continue;
+      for (vlist::CListElem* e = list->first; e; e = e->next) {
+        auto* c = static_cast<CConditionalEntry*>(e);
+        head += std::string(what) + " " + Keyword(c->value) + " if " + Expr(c->condition);
+      }
+    }
   } else {
     head = "item kind " + std::to_string(item->kind);
   }

@@ -168,7 +168,8 @@ class CScopeLog : public CParDocument {
     log.push_back("unlink " + Name(linked.back()));
     linked.pop_back();
   }
-  void ReserveBlock(DWORD, DWORD, DWORD, DWORD) override {}
+  bool ReserveBlock(DWORD, DWORD, DWORD, DWORD) override { return true; }
+  void ReportBadChannelNumber() override {}
   void ReleaseBlock(DWORD) override {}
   void AppendSingleChannel(DWORD, DWORD, DWORD&, DWORD&, bool) override {}
   void AddError(DWORD, const char*, DWORD, const char*, DWORD) override {}

@@ -39,8 +39,11 @@ class CParDocument {
   virtual void LinkScope(CVarScope* scope) = 0;
   virtual void UnlinkScope() = 0;
   // Lays a block first..last with a type and direction keyword (kNoNumber
-  // undefined) over the channel table; conflicts are reported there.
-  virtual void ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) = 0;
+  // undefined) over the channel table; conflicts are reported there and
+  // answer false.
+  virtual bool ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) = 0;
+  // The box that tells the user a channel number is not valid.
+  virtual void ReportBadChannelNumber() = 0;
   // Removes the block that starts at first.
   virtual void ReleaseBlock(DWORD first) = 0;
   // One new channel right after the highest channel in use; its number

@@ -29,9 +29,10 @@ class CFuzzDocument : public qk_pdt::CParDocument {
   }
   void LinkScope(qk_pdt::CVarScope* s) override { root->Link(s); }
   void UnlinkScope() override { root->UnlinkFirst(); }
-  void ReserveBlock(qk::DWORD f, qk::DWORD l, qk::DWORD t, qk::DWORD d) override {
-    table->AddChannelDefinitionNoText(f, l, t, d);
+  bool ReserveBlock(qk::DWORD f, qk::DWORD l, qk::DWORD t, qk::DWORD d) override {
+    return table->AddChannelDefinitionNoText(f, l, t, d);
   }
+  void ReportBadChannelNumber() override {}
   void ReleaseBlock(qk::DWORD first) override { table->DeleteBlock(first); }
   void AppendSingleChannel(qk::DWORD t, qk::DWORD d, qk::DWORD& f, qk::DWORD& l, bool c) override {
     table->AppendSingleChannel(t, d, f, l, c);
