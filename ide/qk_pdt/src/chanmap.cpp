@@ -235,6 +235,13 @@ bool CChannelTable::ReadChannelMap(std::string_view text) {
   return true;
 }
 
+bool CChannelTable::ReadChannelMapView(dv_note::CTextView* view) {
+  const char* chars = nullptr;
+  DWORD length = 0;
+  if (view) view->GetTextBlock(chars, length);
+  return ReadChannelMap(std::string_view(chars ? chars : "", chars ? length : 0));
+}
+
 void CChannelTable::CheckOverlaps() {
   ResetRowCursor();
   for (CChannelBlock* b = First(tree_); b;) {

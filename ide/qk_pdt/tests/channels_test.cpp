@@ -383,6 +383,15 @@ TEST_F(MapWriting, EveryWrittenMapIsAcceptedByTheKernel) {
   }
 }
 
+TEST_F(MapWriting, AViewsTextIsReadAsAMap) {
+  const std::string text = "begin\r\n  4 - 6 shortint output\r\nend.\r\n";
+  view_->InsertText(text.data(), static_cast<DWORD>(text.size()));
+  CChannelTable t;
+  ASSERT_TRUE(t.ReadChannelMapView(view_));
+  EXPECT_EQ("4..6 shortint output", Blocks(t));
+  EXPECT_EQ(text, Written(t));
+}
+
 TEST_F(MapWriting, SavedMapIsReadBackTheSame) {
   CChannelTable t;
   ASSERT_TRUE(t.ReadChannelMap("begin 1 - 3 integer input 7 string bidirectional end."));

@@ -27,6 +27,10 @@
 #include "utilkit/list.h"
 #include "utilkit/tree.h"
 
+namespace dv_note {
+class CTextView;
+}
+
 namespace qk_pdt {
 
 class CConfigWindowBase;
@@ -121,6 +125,8 @@ class CChannelTable {
     return AddChannelDefinition(first, last, type, direction, 0, "");
   }
   bool ReadChannelMap(std::string_view text);
+  // The whole text of the view read as a channel map.
+  bool ReadChannelMapView(dv_note::CTextView* view);
   void CheckOverlaps();
   void WriteChannelMap(CTextViewWriter* writer);
   bool SaveChannelMap(DWORD nameHigh, const char* name, DWORD messageHigh, char* message);
