@@ -359,6 +359,7 @@ class CBlockDocument : public CParDocument {
     return true;
   }
   void ReportBadChannelNumber() override {}
+  void LoadLibraryPdt(CLoadedSectionList*, DWORD, const char*) override {}
   void ReleaseBlock(DWORD) override {}
   void AppendSingleChannel(DWORD type, DWORD direction, DWORD& first, DWORD& last, bool) override {
     first = last = 100;

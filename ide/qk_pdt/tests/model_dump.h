@@ -117,9 +117,8 @@ inline void Item(std::string& out, int indent, CValueItem* item) {
   } else if (auto* d = dynamic_cast<CDllItem*>(item)) {
     head = "dll";
     if (d->label[0]) head += " label '" + std::string(d->label) + "'";
-    for (vlist::CListElem* e = d->procedures.first; e; e = e->next)
+    for (vlist::CListElem* e = d->entries.first; e; e = e->next)
       head += " procedure '" + std::string(static_cast<CTextEntry*>(e)->text) + "'";
-    if (d->loadPdt) head += " load_pdt";
   } else if (auto* r = dynamic_cast<CVarRefItem*>(item)) {
     head = "ref " + Ref(r);
   } else if (auto* g = dynamic_cast<CChannelGroupItem*>(item)) {

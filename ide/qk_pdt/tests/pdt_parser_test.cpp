@@ -21,6 +21,9 @@ class CLanguage : public CPdtIdeCallBack {
  public:
   explicit CLanguage(DWORD l) : language(l) {}
   DWORD GetLanguage() override { return language; }
+  void GetRunDirectory(DWORD, char* directory) override { directory[0] = 0; }
+  bool FirstDriver(DWORD, char*, DWORD, char*) override { return false; }
+  bool NextDriver(DWORD, char*, DWORD, char*) override { return false; }
   DWORD language;
 };
 

@@ -35,6 +35,7 @@ class CRecordingDocument : public CParDocument {
   void UnlinkScope() override { root->UnlinkFirst(); }
   bool ReserveBlock(DWORD, DWORD, DWORD, DWORD) override { return true; }
   void ReportBadChannelNumber() override {}
+  void LoadLibraryPdt(CLoadedSectionList*, DWORD, const char*) override {}
   void ReleaseBlock(DWORD) override {}
   void AppendSingleChannel(DWORD, DWORD, DWORD& first, DWORD& last, bool) override { first = last = nextChannel++; }
   void AddError(DWORD, const char*, DWORD, const char*, DWORD) override {}

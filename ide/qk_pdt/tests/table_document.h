@@ -40,6 +40,9 @@ class CTableDocument : public CParDocument {
     return table.AddChannelDefinitionNoText(first, last, type, direction);
   }
   void ReportBadChannelNumber() override { badNumbers++; }
+  // The libraries asked for, in order ("" for a removal).
+  std::vector<std::string> libraryLoads;
+  void LoadLibraryPdt(CLoadedSectionList*, DWORD, const char* library) override { libraryLoads.emplace_back(library); }
   void ReleaseBlock(DWORD first) override { table.DeleteBlock(first); }
   void AppendSingleChannel(DWORD type, DWORD direction, DWORD& first, DWORD& last, bool configured) override {
     table.AppendSingleChannel(type, direction, first, last, configured);

@@ -170,6 +170,7 @@ class CScopeLog : public CParDocument {
   }
   bool ReserveBlock(DWORD, DWORD, DWORD, DWORD) override { return true; }
   void ReportBadChannelNumber() override {}
+  void LoadLibraryPdt(CLoadedSectionList*, DWORD, const char*) override {}
   void ReleaseBlock(DWORD) override {}
   void AppendSingleChannel(DWORD, DWORD, DWORD&, DWORD&, bool) override {}
   void AddError(DWORD, const char*, DWORD, const char*, DWORD) override {}

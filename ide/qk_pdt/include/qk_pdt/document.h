@@ -16,6 +16,7 @@
 namespace qk_pdt {
 
 class CDefNode;
+class CLoadedSectionList;
 class CVarScope;
 class CVariable;
 
@@ -44,6 +45,10 @@ class CParDocument {
   virtual bool ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) = 0;
   // The box that tells the user a channel number is not valid.
   virtual void ReportBadChannelNumber() = 0;
+  // Replaces the definitions a library item loaded (listed in loaded) by
+  // those of the named library's definition; an empty name only removes
+  // them.
+  virtual void LoadLibraryPdt(CLoadedSectionList* loaded, DWORD high, const char* library) = 0;
   // Removes the block that starts at first.
   virtual void ReleaseBlock(DWORD first) = 0;
   // One new channel right after the highest channel in use; its number

@@ -23,6 +23,7 @@
 #pragma once
 #include <string_view>
 
+#include "qk_pdt/ide_callback.h"
 #include "qk_pdt/value.h"
 #include "utilkit/list.h"
 #include "views/vtape.h"
@@ -93,14 +94,6 @@ inline constexpr DWORD kMaxExpressionDepth = 200;
 
 // Language indices of tagged strings ("CZ", "EN", "GE", "JP").
 inline constexpr DWORD kLanguageCount = 4;
-
-// What the reader asks of the development environment.
-class CPdtIdeCallBack {
- public:
-  virtual ~CPdtIdeCallBack() = default;
-  // The index of the environment's language (0 Czech, 1 English, ...).
-  virtual DWORD GetLanguage() = 0;
-};
 
 // Appends one blank and the text form of a token kind.
 void AppendTokenKindText(DWORD high, char* text, DWORD kind);

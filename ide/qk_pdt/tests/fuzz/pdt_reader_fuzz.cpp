@@ -33,6 +33,7 @@ class CFuzzDocument : public qk_pdt::CParDocument {
     return table->AddChannelDefinitionNoText(f, l, t, d);
   }
   void ReportBadChannelNumber() override {}
+  void LoadLibraryPdt(qk_pdt::CLoadedSectionList*, qk::DWORD, const char*) override {}
   void ReleaseBlock(qk::DWORD first) override { table->DeleteBlock(first); }
   void AppendSingleChannel(qk::DWORD t, qk::DWORD d, qk::DWORD& f, qk::DWORD& l, bool c) override {
     table->AppendSingleChannel(t, d, f, l, c);
