@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -381,6 +383,43 @@ TEST_F(MapWriting, EveryWrittenMapIsAcceptedByTheKernel) {
     const std::string text = Written(t);
     EXPECT_EQ(TableChannels(t, 80), KernelChannels(text, 80)) << map << text;
   }
+}
+
+// The tables of the definition corpus's fixed channels, written and read
+// by the kernel.
+TEST_F(MapWriting, CorpusTablesAreAcceptedByTheKernel) {
+  int tables = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QK_TEST_DATA_DIR) / "pdt")) {
+    if (entry.path().extension() != ".pdt") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CTableDocument doc;
+    CVarScope root;
+    root.SetOwner(&doc);
+    doc.root = &root;
+    vlist::CList sections, keywords;
+    {
+      CPdtParser parser;
+      parser.Init(&doc, text, &root, &sections);
+      char message[kTextHigh + 1] = {};
+      DWORD line = 0, position = 0;
+      bool multiple = false, noChannels = false;
+      parser.Parse(&doc.table, &keywords, kTextHigh, message, line, position, multiple, noChannels);
+      parser.Done();
+    }
+    if (doc.table.GetBlockCount() > 0) tables++;
+    EXPECT_EQ(TableChannels(doc.table, 40), KernelChannels(Written(doc.table), 40));
+    while (auto* s = static_cast<CSectionDef*>(sections.first)) {
+      sections.first = s->next;
+      s->Done();
+      delete s;
+    }
+    sections.Reset();
+    keywords.DisposeList();
+    root.Clear();
+  }
+  EXPECT_GE(tables, 1);
 }
 
 TEST_F(MapWriting, AViewsTextIsReadAsAMap) {
