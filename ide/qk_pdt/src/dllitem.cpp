@@ -19,6 +19,7 @@
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/vcont.h"
+#include "views/vcore.h"
 #include "w32/module.h"
 
 namespace qk_pdt {
@@ -82,8 +83,15 @@ void CDllItem::Search(CDllItem* copy) {
     copy->entries.Append(entry);
     if (copy->currentLibrary == nullptr) copy->currentLibrary = entry;
   };
+  // Without the environment (an inspector opened as an editor of its own)
+  // the program's own run directory is searched, and no drivers.
   char directory[kPathHigh + 1] = {};
-  if (IdeCallBack) IdeCallBack->GetRunDirectory(kPathHigh, directory);
+  if (IdeCallBack) {
+    IdeCallBack->GetRunDirectory(kPathHigh, directory);
+  } else {
+    const std::string& run = vcore::RunPath();
+    rtbase::StrAssign(kPathHigh, directory, static_cast<DWORD>(run.size()), run.c_str());
+  }
   if (directory[0] != 0) {
     char pattern[kPathHigh + 1] = {};
     rtbase::RedJoinPath(kPathHigh, pattern, kPathHigh, directory, sizeof kLibraryPattern - 1, kLibraryPattern);

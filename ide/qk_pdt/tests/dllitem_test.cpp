@@ -24,6 +24,7 @@
 #include "recording_document.h"
 #include "table_document.h"
 #include "views/vcont.h"
+#include "views/vcore.h"
 #include "views/view.h"
 
 namespace qk_pdt {
@@ -121,11 +122,17 @@ TEST_F(LibraryItem, CandidatesExportEveryProcedure) {
     End(item);
   }
   EXPECT_FALSE(fs::exists(marker)) << "a candidate's code ran";
-  // Without an environment nothing is searched.
+  // Without an environment the program's run directory is searched, and
+  // no drivers.
   IdeCallBack = nullptr;
-  CDllItem* none = Candidates({});
-  EXPECT_TRUE(Names(none).empty());
-  End(none);
+  const std::string run = vcore::RunPath();
+  vcore::SetRunPath(std::string(QK_PDT_LIBRARIES) + "/");
+  CDllItem* alone = Candidates({"A"});
+  std::vector<std::string> names = Names(alone);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"marked.so", "mydrv.so", "onlya.so"}), names);
+  End(alone);
+  vcore::SetRunPath(run);
 }
 
 TEST_F(LibraryItem, NamesInTheParameterText) {

@@ -4,7 +4,9 @@
 // The definition holds the procedure names; each clone made from it
 // searches the environment's run directory and the drivers it knows for
 // qualifying libraries (their exports are read from the files, so no
-// library is loaded and none of its code runs) and holds their file names.
+// library is loaded and none of its code runs) and holds their file names;
+// without the environment's callback the program's own run directory is
+// searched, and no drivers.
 // A parameter file may name a library with or without its extension, in
 // any case; a name ending in ".DLL" also selects the same name ending in
 // ".SO", as the platform maps library names. The chosen library's own
