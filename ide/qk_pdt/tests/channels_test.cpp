@@ -22,6 +22,7 @@
 #include "qk_pdt/groups.h"
 #include "qk_pdt/pdt_parser.h"
 #include "qk_pdt/writer.h"
+#include "model_dump.h"
 #include "recording_window.h"
 #include "table_document.h"
 #include "text_view_fixture.h"
@@ -410,14 +411,7 @@ TEST_F(MapWriting, CorpusTablesAreAcceptedByTheKernel) {
     }
     if (doc.table.GetBlockCount() > 0) tables++;
     EXPECT_EQ(TableChannels(doc.table, 40), KernelChannels(Written(doc.table), 40));
-    while (auto* s = static_cast<CSectionDef*>(sections.first)) {
-      sections.first = s->next;
-      s->Done();
-      delete s;
-    }
-    sections.Reset();
-    keywords.DisposeList();
-    root.Clear();
+    dump::DisposeModel(sections, keywords, root);
   }
   EXPECT_GE(tables, 1);
 }

@@ -201,5 +201,18 @@ inline std::string Model(vlist::CList& sections, vlist::CList& keywords, CChanne
   return out;
 }
 
+// Ends what a reading built: the section definitions, the keyword list
+// and the variables of the document scope.
+inline void DisposeModel(vlist::CList& sections, vlist::CList& keywords, CVarScope& root) {
+  while (auto* s = static_cast<CSectionDef*>(sections.first)) {
+    sections.first = s->next;
+    s->Done();
+    delete s;
+  }
+  sections.Reset();
+  keywords.DisposeList();
+  root.Clear();
+}
+
 }  // namespace dump
 }  // namespace qk_pdt

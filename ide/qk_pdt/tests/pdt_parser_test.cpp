@@ -71,14 +71,7 @@ TReading Read(const std::string& text, CPdtIdeCallBack* language = nullptr) {
           if (auto* n = dynamic_cast<CNumberItem*>(i); n && n->defaultExpr && r.firstDefault.type == ptInvalid)
             n->defaultExpr->Evaluate(r.firstDefault);
   }
-  while (auto* s = static_cast<CSectionDef*>(sections.first)) {
-    sections.first = s->next;
-    s->Done();
-    delete s;
-  }
-  sections.Reset();
-  keywords.DisposeList();
-  root.Clear();
+  dump::DisposeModel(sections, keywords, root);
   return r;
 }
 
