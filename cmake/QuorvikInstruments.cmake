@@ -27,8 +27,9 @@ endfunction()
 # libraries of the same frame loaded side by side never reach each
 # other's, and it can be unloaded (it holds no unique symbols). The tests
 # of the folders (tests/ and */tests/, *_test.cpp) run in one
-# program test_NAME labelled NAME, with the frame's shared tests and the
-# test host of the basic instruments on its include path. The library's
+# program test_NAME labelled NAME, with the frame's shared tests, the
+# test host of the basic instruments, the library's own tests/ folder and
+# the golden helper of views on its include path. The library's
 # entry point (its attach and detach) is added by the caller after its
 # icons, with qk_frame_library_entry(NAME FILE).
 function(qk_frame_library name)
@@ -63,7 +64,8 @@ function(qk_frame_library name)
     qk_test(${name} ${name} SOURCES ${_tests} LINKS qk_main qk5run_host)
     target_include_directories(test_${name} PRIVATE ${_includes}
       ${CMAKE_SOURCE_DIR}/instruments/frame/include ${CMAKE_SOURCE_DIR}/instruments/frame/tests
-      ${CMAKE_SOURCE_DIR}/instruments/vi_basic/tests)
+      ${CMAKE_SOURCE_DIR}/instruments/vi_basic/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests
+      ${CMAKE_SOURCE_DIR}/platform/views/tests)
     target_compile_definitions(test_${name} PRIVATE QK_FRAME_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/instruments/frame/tests/data")
     # The tests load the built libraries by name from the run directory.
     add_dependencies(test_${name} ${name} vi_basic)

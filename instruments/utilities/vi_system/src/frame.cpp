@@ -8,6 +8,7 @@
 #include "qk_proc/module.h"
 #include "qk_tool/module.h"
 #include "qk_vinst/module.h"
+#include "vi_file/file.h"
 #include "vi_file/module.h"
 #include "vi_system_/icons.h"
 #include "vi_tscan/module.h"
@@ -34,7 +35,7 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwKEYBOARD, &vi_system_::Icons[vi_system_::iconKeyboard20],
                    &vi_system_::Icons[vi_system_::iconKeyboard40], kFlagsKeyboard, htKEYBOARD, nullptr),
     VI_FRAME_CLASS(kwFILE, &vi_system_::Icons[vi_system_::iconFile20], &vi_system_::Icons[vi_system_::iconFile40],
-                   kFlagsFile, htFILE, nullptr),
+                   kFlagsFile, htFILE, vi_file::MakeFile),
     VI_FRAME_CLASS(kwTEXT_SCANNER, &vi_system_::Icons[vi_system_::iconScanner20],
                    &vi_system_::Icons[vi_system_::iconScanner40], kFlagsTextScanner, htTEXT_SCANNER, nullptr),
 };

@@ -1,0 +1,39 @@
+// The small reading kit the classes of vi_system share: the next word of
+// a section (an identifier, or the end of the section's text), messages
+// copied into the caller's buffer, and the highest index of a text for the
+// description kit.
+//
+// Threads: the GUI thread (compile time). Errors: false with the core's
+// message in the caller's buffer.
+#pragma once
+
+#include "qk/types.h"
+#include "qk_vinst/instrument.h"
+
+namespace vi_system {
+
+using qk::DWORD;
+
+// Words of a section are at most this long (highest index).
+inline constexpr DWORD kWordHigh = 63;
+
+// Copies a message record into the caller's buffer; false.
+bool Refuse(DWORD high, char* err, DWORD textHigh, const char* text);
+// "Očekáván identifikátor" / "Neznámý identifikátor" / "Neznámé klíčové slovo".
+bool RefuseIdentifierExpected(DWORD high, char* err);
+bool RefuseUnknownIdentifier(DWORD high, char* err);
+bool RefuseUnknownKeyword(DWORD high, char* err);
+
+// What the next entry of a section starts with.
+enum class TNextWord { Word, End, Failed };
+// Reads the next word of the section into word: End when the section's
+// text has ended (the read then succeeds), Failed when the token cannot
+// be read or is not an identifier ("Očekáván identifikátor").
+TNextWord ReadNextWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&word)[kWordHigh + 1]);
+// The next word inside a block, where the end of the text is a failure.
+bool ReadBlockWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&word)[kWordHigh + 1]);
+
+// The highest index of a text for the description kit (0 for an empty one).
+DWORD TextHigh(const char* text);
+
+}  // namespace vi_system
