@@ -33,14 +33,15 @@ inline bool StartHost(vi_basic_test::CTestHost& host, std::string& error) {
   return vi_frame_test::AddLibraries(host, {"vi_system.so"}, error);
 }
 
-// The fixture with every @DIR@ replaced by folder, written into folder.
+// The fixture (UTF-8) with every @DIR@ replaced by folder, written into
+// folder in code page 1250.
 inline std::string PlaceFixture(const std::string& name, const fs::path& folder) {
   std::string text = vi_basic_test::ReadFile(vi_basic_test::FixturePath(name));
   const std::string dir = folder.string();
   for (std::size_t at = text.find("@DIR@"); at != std::string::npos; at = text.find("@DIR@", at + dir.size()))
     text.replace(at, 5, dir);
   const fs::path out = folder / name;
-  std::ofstream(out, std::ios::binary) << text;
+  std::ofstream(out, std::ios::binary) << w32::Utf8ToCp1250(text);
   return out.string();
 }
 
@@ -57,7 +58,10 @@ inline bool RunUntilEnd(vi_basic_test::CTestHost& host, const std::string& path,
   const bool ended = vi_basic_test::PumpUntil([&] {
     return !host.DebugLines.empty() && host.DebugLines.back() == "end";
   });
-  if (!ended) error = "the application did not reach its end (" + std::to_string(host.DebugLines.size()) + " lines)";
+  if (!ended) {
+    error = "the application did not reach its end; its lines:";
+    for (const std::string& line : host.DebugLines) error += "\n  " + line;
+  }
   return ended;
 }
 

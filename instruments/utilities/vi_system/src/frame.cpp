@@ -12,6 +12,7 @@
 #include "vi_file/module.h"
 #include "vi_system_/icons.h"
 #include "vi_tscan/module.h"
+#include "vi_tscan/text_scanner.h"
 #include "views/view.h"
 #include "views/vini.h"
 
@@ -37,7 +38,7 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwFILE, &vi_system_::Icons[vi_system_::iconFile20], &vi_system_::Icons[vi_system_::iconFile40],
                    kFlagsFile, htFILE, vi_file::MakeFile),
     VI_FRAME_CLASS(kwTEXT_SCANNER, &vi_system_::Icons[vi_system_::iconScanner20],
-                   &vi_system_::Icons[vi_system_::iconScanner40], kFlagsTextScanner, htTEXT_SCANNER, nullptr),
+                   &vi_system_::Icons[vi_system_::iconScanner40], kFlagsTextScanner, htTEXT_SCANNER, vi_tscan::MakeTextScanner),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,

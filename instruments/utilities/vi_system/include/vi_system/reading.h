@@ -14,6 +14,9 @@ namespace vi_system {
 
 using qk::DWORD;
 
+// The text of the inspector's equal-sign rules.
+inline constexpr char kEqualSign[] = " = ";
+
 // Words of a section are at most this long (highest index).
 inline constexpr DWORD kWordHigh = 63;
 
