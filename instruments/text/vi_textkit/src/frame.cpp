@@ -8,6 +8,7 @@
 #include "vi_textkit_/icons.h"
 #include "vi_textkitc/module.h"
 #include "vi_textkitd/module.h"
+#include "vi_textkitd/string_display.h"
 #include "vi_textkitsw/module.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
@@ -33,7 +34,7 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwSTRING_DISPLAY, &vi_textkit_::Images[vi_textkit_::imgDisplay20],
-                   &vi_textkit_::Images[vi_textkit_::imgDisplay40], kFlagsStringDisplay, htSTRING_DISPLAY, nullptr),
+                   &vi_textkit_::Images[vi_textkit_::imgDisplay40], kFlagsStringDisplay, htSTRING_DISPLAY, vi_textkitd::MakeStringDisplay),
     VI_FRAME_CLASS(kwSTRING_CONTROL, &vi_textkit_::Images[vi_textkit_::imgControl20],
                    &vi_textkit_::Images[vi_textkit_::imgControl40], kFlagsStringControl, htSTRING_CONTROL, nullptr),
     VI_FRAME_CLASS(kwSTRING_SWITCH, &vi_textkit_::Images[vi_textkit_::imgSwitch20],

@@ -1,0 +1,233 @@
+// The shared behaviour of the text instruments (vi_textkit/text_kit.h).
+#include "vi_textkit/text_kit.h"
+
+#include <cstring>
+
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_err/messages.h"
+#include "qk_err/record.h"
+#include "qk_expr/convert.h"
+#include "qk_keyw/keywords.h"
+#include "qk_main/core.h"
+#include "qk_main/log.h"
+#include "qk_msg_/texts.h"
+#include "qk_serv/wave_player.h"
+#include "qk_vinst/description.h"
+#include "qk_vinst/methods.h"
+#include "rtbase/redir.h"
+#include "rtbase/str.h"
+
+namespace vi_textkit {
+
+using namespace qk::literals;
+
+const char* const TextColorNames[kTextColors] = {"top_shadow", "bottom_shadow", "ink",   "paper",
+                                                 "selected_ink", "selected_paper", "border"};
+const char* const TextColorHints[kTextColors] = {
+    "Barva horního stínu"_cz, "Barva dolního stínu"_cz, "Barva inkoustu"_cz, "Barva papíru"_cz,
+    "Barva inkoustu vybrané položky"_cz, "Barva papíru vybrané položky"_cz, "Barva okraje"_cz,
+};
+const char kOnOutput[] = "OnOutput#s";
+const char kOnOutputChanged[] = "OnOutputChanged#s";
+const char kOutputNames[] = "Output";
+
+// --- Reading ------------------------------------------------------------------------------
+
+bool Refuse(DWORD high, char* err, DWORD textHigh, const char* text) {
+  rtbase::StrAssign(high, err, textHigh, text);
+  return false;
+}
+
+bool RefuseIdentifierExpected(DWORD high, char* err) {
+  return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
+}
+
+bool RefuseUnknownIdentifier(DWORD high, char* err) {
+  return Refuse(high, err, qk_err::High(qk_err_::_Unknown_identifier), qk_err_::_Unknown_identifier);
+}
+
+bool RefuseUnknownKeyword(DWORD high, char* err) {
+  return Refuse(high, err, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
+}
+
+bool RefuseRedefined(DWORD high, char* err) {
+  return Refuse(high, err, qk_err::High(qk_err_::_Expression_redefined), qk_err_::_Expression_redefined);
+}
+
+TNextWord ReadNextWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&word)[kWordHigh + 1]) {
+  vtape::TToken t;
+  if (!instrument.ReadToken(high, err, t, true)) {
+    const qk_comp::CCompiler* compiler = instrument.PCompiler;
+    return compiler != nullptr && compiler->ProtectedEndReached ? TNextWord::End : TNextWord::Failed;
+  }
+  if (t.Kind != vtape::tkIdentifier) {
+    RefuseIdentifierExpected(high, err);
+    return TNextWord::Failed;
+  }
+  word[0] = '\0';
+  return instrument.ReadIdentifier(high, err, kWordHigh, word) ? TNextWord::Word : TNextWord::Failed;
+}
+
+INT ColorIndex(DWORD count, DWORD nameHigh, const char* name) {
+  for (DWORD i = 0; i < count; ++i)
+    if (rtbase::StrCompare(nameHigh, name, kWordHigh, TextColorNames[i]) == 0) return INT(i);
+  return -1;
+}
+
+bool ReadColorBlock(qk_vinst::CInstrument& instrument, DWORD high, char* err, DWORD count, DWORD* colors,
+                    const char* endWord) {
+  if (!instrument.ReadSemicolon(high, err)) return false;
+  for (;;) {
+    char word[kWordHigh + 1] = "";
+    if (ReadNextWord(instrument, high, err, word) != TNextWord::Word) return false;
+    if (std::strcmp(word, endWord) == 0) return instrument.ReadSemicolon(high, err);
+    const INT i = ColorIndex(count, kWordHigh, word);
+    if (i < 0) return RefuseUnknownKeyword(high, err);
+    if (!instrument.ReadEquColor(high, err, colors[i])) return false;
+  }
+}
+
+bool ReadSound(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&sound)[kSoundHigh + 1],
+               DWORD& soundConst) {
+  char name[kSoundHigh + 1] = "";
+  if (!instrument.ReadEquFile(high, err, kSoundHigh - 1, name, soundConst)) return false;
+  char found[kSoundHigh + 1] = "";
+  if (name[0] != '\0' && instrument.PRed != nullptr &&
+      instrument.PRed->GetFullPath(rtbase::StrLength(kSoundHigh, name), name, kSoundHigh - 1, found))
+    rtbase::StrAssign(kSoundHigh, sound, kSoundHigh, found);
+  else
+    rtbase::StrAssign(kSoundHigh, sound, kSoundHigh, name);
+  return true;
+}
+
+DWORD TextHigh(const char* text) {
+  const std::size_t n = std::strlen(text);
+  return n != 0 ? DWORD(n - 1) : 0;
+}
+
+// --- Events and handing on -------------------------------------------------------------------
+
+namespace {
+
+INT EventId(qk_vinst::CInstrument& instrument, const char* signature) {
+  char declared[kEventErrorHigh + 1] = "";
+  const DWORD id = instrument.GetIdOfName(DWORD(std::strlen(signature)), signature, true, kEventErrorHigh, declared);
+  return id == qk_vinst::kNoMethod ? kNoEvent : INT(id);
+}
+
+// Runs the event with a copy of the value and copies the (possibly
+// changed) argument back.
+void CallEvent(qk_vinst::CInstrument& instrument, INT id, qk_def::TValue& value) {
+  qk_def::TValue argument{}, result{};
+  qk_def::CopyValue(&argument, value);
+  char text[kEventErrorHigh + 1] = "";
+  if (!instrument.Invoke(DWORD(id), &argument, result, kEventErrorHigh, text))
+    qk_main::RuntimeError(instrument.PCompiler, sizeof instrument.Name.Text - 1, instrument.Name.Text,
+                          rtbase::StrLength(kEventErrorHigh, text), text);
+  qk_def::CopyValue(&value, argument);
+  qk_def::DoneValue(&argument);
+  qk_def::DoneValue(&result);
+}
+
+void DescribeEvent(qk_desc::CProcedureEnumerator* e, DWORD flags, INT id, const char* signature) {
+  const bool defined = id != kNoEvent;
+  if (defined || (flags & qk_vinst::dpUnimplementedEvents))
+    e->Signature(defined, qk_desc::pekEvent, TextHigh(signature), signature, TextHigh(kOutputNames), kOutputNames);
+}
+
+}  // namespace
+
+void TTextEvents::Resolve(qk_vinst::CInstrument& instrument) {
+  OnOutput = EventId(instrument, kOnOutput);
+  OnOutputChanged = EventId(instrument, kOnOutputChanged);
+}
+
+void TTextEvents::Describe(qk_desc::CProcedureEnumerator* e, DWORD flags) const {
+  if (e == nullptr || !(flags & qk_vinst::dpEvents)) return;
+  DescribeEvent(e, flags, OnOutput, kOnOutput);
+  DescribeEvent(e, flags, OnOutputChanged, kOnOutputChanged);
+}
+
+bool DiffersFrom(const qk_def::TValue& value, const char* current) {
+  return qk_expr::CompareValueString(value, kTextHigh, current) != 0;
+}
+
+bool TakeText(const qk_def::TValue& value, char (&text)[kTextHigh + 1]) {
+  if (value.Type != qk_def::vtString) return false;
+  qk_expr::ValueToString(value, kTextHigh - 1, text);
+  text[kTextHigh] = '\0';
+  return true;
+}
+
+void HandOn(qk_vinst::CInstrument& instrument, const TTextEvents& events, qk_def::TValue& value,
+            const char* current, bool setOutput, bool callReceivers, bool callProcedures,
+            const qk_expr::TDELongHandle& output, qk_expr::TExprTreeRecord* outputIndex, vlist::CList* receivers) {
+  if (callProcedures) {
+    if (events.OnOutput != kNoEvent) CallEvent(instrument, events.OnOutput, value);
+    if (events.OnOutputChanged != kNoEvent && DiffersFrom(value, current))
+      CallEvent(instrument, events.OnOutputChanged, value);
+  }
+  if (setOutput && output != qk_expr::kEmptyReference) instrument.SetDataElement(output, outputIndex, value);
+  if (callReceivers && receivers != nullptr) instrument.MultipleInstrumentsException(*receivers, 0);
+}
+
+void ApplyBlink(qk_vinst::CInstrument& instrument, qk_expr::TExprTreeRecord* condition, DWORD rate) {
+  if (condition == nullptr) return;
+  qk_def::TValue v{};
+  instrument.EvaluateExpression(condition, qk_def::vtBoolean, v);
+  if (v.Type == qk_def::vtBoolean) {
+    if (v.Boolean)
+      instrument.RegisterBlinking(rate);
+    else
+      instrument.ForgetBlinking();
+  }
+  qk_def::DoneValue(&v);
+}
+
+void PlaySound(qk_vinst::CInstrument& instrument, const char* sound) {
+  if (sound[0] == '\0' || qk_main::WavePlayer == nullptr) return;
+  (void)qk_main::WavePlayer->PlayWaveFile(rtbase::StrLength(kSoundHigh, sound), sound, instrument.PRed);
+}
+
+// --- Colours -------------------------------------------------------------------------------
+
+bool SetNamedColor(DWORD count, DWORD* colors, DWORD* blinkColors, DWORD nameHigh, const char* name, bool blink,
+                   DWORD color) {
+  const INT i = ColorIndex(count, nameHigh, name);
+  if (i < 0) return false;
+  (blink ? blinkColors : colors)[i] = color;
+  return true;
+}
+
+DWORD GetNamedColor(DWORD count, const DWORD* colors, const DWORD* blinkColors, DWORD nameHigh, const char* name,
+                    bool blink) {
+  const INT i = ColorIndex(count, nameHigh, name);
+  return i < 0 ? kNoColor : (blink ? blinkColors : colors)[i];
+}
+
+void DescribeColorBlocks(qk_vinst::CInstrument& instrument, qk_desc::CPropertiesEnumerator* e, DWORD count,
+                         const DWORD* colors, const DWORD* defaults, const DWORD* blinkColors,
+                         const DWORD* blinkDefaults) {
+  bool changed = false, blinkChanged = false;
+  for (DWORD i = 0; i < count; ++i) {
+    changed = changed || colors[i] != defaults[i];
+    blinkChanged = blinkChanged || blinkColors[i] != blinkDefaults[i];
+  }
+  instrument.Rule(qk_desc::stGroup, kColorsPart, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS,
+                  TextHigh(qk_msg_::_Color_settings), qk_msg_::_Color_settings,
+                  kColorsAttributes | (changed ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "", nullptr, e);
+  instrument.Rule(qk_desc::stGroup, kBlinkColorsPart, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
+                  TextHigh(qk_msg_::_Blink_color_settings), qk_msg_::_Blink_color_settings,
+                  kBlinkColorsAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "",
+                  nullptr, e);
+}
+
+void DescribeColorEntries(qk_vinst::CInstrument& instrument, qk_desc::CPropertiesEnumerator* e, DWORD count,
+                          const DWORD* block, const DWORD* defaults) {
+  for (DWORD i = 0; i < count; ++i)
+    instrument.DescribeKeywordEquColor(e, TextHigh(TextColorNames[i]), TextColorNames[i], TextHigh(TextColorHints[i]),
+                                       TextColorHints[i], block[i], defaults[i]);
+}
+
+}  // namespace vi_textkit
