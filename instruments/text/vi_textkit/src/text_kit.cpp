@@ -34,41 +34,6 @@ const char kOutputNames[] = "Output";
 
 // --- Reading ------------------------------------------------------------------------------
 
-bool Refuse(DWORD high, char* err, DWORD textHigh, const char* text) {
-  rtbase::StrAssign(high, err, textHigh, text);
-  return false;
-}
-
-bool RefuseIdentifierExpected(DWORD high, char* err) {
-  return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-}
-
-bool RefuseUnknownIdentifier(DWORD high, char* err) {
-  return Refuse(high, err, qk_err::High(qk_err_::_Unknown_identifier), qk_err_::_Unknown_identifier);
-}
-
-bool RefuseUnknownKeyword(DWORD high, char* err) {
-  return Refuse(high, err, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
-}
-
-bool RefuseRedefined(DWORD high, char* err) {
-  return Refuse(high, err, qk_err::High(qk_err_::_Expression_redefined), qk_err_::_Expression_redefined);
-}
-
-TNextWord ReadNextWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&word)[kWordHigh + 1]) {
-  vtape::TToken t;
-  if (!instrument.ReadToken(high, err, t, true)) {
-    const qk_comp::CCompiler* compiler = instrument.PCompiler;
-    return compiler != nullptr && compiler->ProtectedEndReached ? TNextWord::End : TNextWord::Failed;
-  }
-  if (t.Kind != vtape::tkIdentifier) {
-    RefuseIdentifierExpected(high, err);
-    return TNextWord::Failed;
-  }
-  word[0] = '\0';
-  return instrument.ReadIdentifier(high, err, kWordHigh, word) ? TNextWord::Word : TNextWord::Failed;
-}
-
 INT ColorIndex(DWORD count, DWORD nameHigh, const char* name) {
   for (DWORD i = 0; i < count; ++i)
     if (rtbase::StrCompare(nameHigh, name, kWordHigh, TextColorNames[i]) == 0) return INT(i);
@@ -99,11 +64,6 @@ bool ReadSound(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&
   else
     rtbase::StrAssign(kSoundHigh, sound, kSoundHigh, name);
   return true;
-}
-
-DWORD TextHigh(const char* text) {
-  const std::size_t n = std::strlen(text);
-  return n != 0 ? DWORD(n - 1) : 0;
 }
 
 // --- Events and handing on -------------------------------------------------------------------

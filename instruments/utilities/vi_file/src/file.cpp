@@ -17,7 +17,7 @@
 #include "rtbase/textfile.h"
 #include "utilkit/dstring.h"
 #include "vi_file/module.h"
-#include "vi_system/reading.h"
+#include "vi_frame/reading.h"
 #include "w32/errors.h"
 
 namespace vi_file {
@@ -189,17 +189,17 @@ bool CFile::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   Reset();
   for (;;) {
-    char word[vi_system::kWordHigh + 1] = "";
-    switch (vi_system::ReadNextWord(*this, high, err, word)) {
-      case vi_system::TNextWord::End:
+    char word[vi_frame::kWordHigh + 1] = "";
+    switch (vi_frame::ReadNextWord(*this, high, err, word)) {
+      case vi_frame::TNextWord::End:
         return true;
-      case vi_system::TNextWord::Failed:
+      case vi_frame::TNextWord::Failed:
         return false;
-      case vi_system::TNextWord::Word:
+      case vi_frame::TNextWord::Word:
         break;
     }
     DWORD id = 0;
-    if (!IsSystemKeyword(vi_system::kWordHigh, word, id)) return vi_system::RefuseUnknownIdentifier(high, err);
+    if (!IsSystemKeyword(vi_frame::kWordHigh, word, id)) return vi_frame::RefuseUnknownIdentifier(high, err);
     if (!ReadSystemKeyword(high, err, id)) return false;
   }
 }
@@ -222,8 +222,8 @@ void CFile::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
   if (e == nullptr || !(flags & qk_vinst::dpMethods)) return;
   for (DWORD i = 0; i < kDescribedProcedures; ++i) {
     const TFileProcedure& p = FileProcedures[i];
-    e->Signature(true, qk_desc::pekMethod, vi_system::TextHigh(p.Signature), p.Signature,
-                 vi_system::TextHigh(p.Names), p.Names);
+    e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(p.Signature), p.Signature,
+                 vi_frame::TextHigh(p.Names), p.Names);
   }
 }
 

@@ -21,7 +21,7 @@
 #include "rtbase/redir.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
-#include "vi_system/reading.h"
+#include "vi_frame/reading.h"
 #include "vi_tscan/module.h"
 
 namespace vi_tscan {
@@ -63,7 +63,7 @@ namespace {
 
 using namespace qk::literals;
 using qk_def::TValue;
-using vi_system::TextHigh;
+using vi_frame::TextHigh;
 
 // The procedure a compatibility form runs, and the argument its answer goes to.
 struct TCompatForm {
@@ -122,7 +122,7 @@ constexpr std::uint64_t kFurtherKeyBit = 1u << 3;
 constexpr DWORD kInfoFiles = 0;
 
 bool Refuse(DWORD high, char* err, const char* text) {
-  return vi_system::Refuse(high, err, rtbase::StrLength(0xFFFF, text), text);
+  return vi_frame::Refuse(high, err, rtbase::StrLength(0xFFFF, text), text);
 }
 
 DWORD Length(DWORD high, const char* text) { return rtbase::StrLength(high, text); }
@@ -188,17 +188,17 @@ bool CTextScannerInstrument::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   Reset();
   for (;;) {
-    char word[vi_system::kWordHigh + 1] = "";
-    switch (vi_system::ReadNextWord(*this, high, err, word)) {
-      case vi_system::TNextWord::End:
+    char word[vi_frame::kWordHigh + 1] = "";
+    switch (vi_frame::ReadNextWord(*this, high, err, word)) {
+      case vi_frame::TNextWord::End:
         return true;
-      case vi_system::TNextWord::Failed:
+      case vi_frame::TNextWord::Failed:
         return false;
-      case vi_system::TNextWord::Word:
+      case vi_frame::TNextWord::Word:
         break;
     }
     DWORD id = 0;
-    if (IsSystemKeyword(vi_system::kWordHigh, word, id)) {
+    if (IsSystemKeyword(vi_frame::kWordHigh, word, id)) {
       if (!ReadSystemKeyword(high, err, id)) return false;
       continue;
     }
@@ -208,7 +208,7 @@ bool CTextScannerInstrument::ReadSelf(DWORD high, char* err) {
 
 bool CTextScannerInstrument::ReadCondition(DWORD high, char* err, qk_expr::TExprTreeRecord*& condition) {
   if (condition != nullptr)
-    return vi_system::Refuse(high, err, qk_err::High(qk_err_::_Expression_redefined), qk_err_::_Expression_redefined);
+    return vi_frame::Refuse(high, err, qk_err::High(qk_err_::_Expression_redefined), qk_err_::_Expression_redefined);
   return ReadEquExpression(high, err, condition, qk_def::vtBoolean);
 }
 
@@ -231,7 +231,7 @@ bool CTextScannerInstrument::ReadEntry(DWORD high, char* err, const char* word) 
     return ReadEquDataElement(high, err, Output, OutputIndex, qk_def::vtBoolean, qk_vinst::kAccessWrite);
   if (std::strcmp(word, kwReceivers) == 0) return ReadEquReceivers(high, err, Receivers);
   if (std::strcmp(word, kwSection) == 0) return ReadSection(high, err);
-  return vi_system::RefuseUnknownIdentifier(high, err);
+  return vi_frame::RefuseUnknownIdentifier(high, err);
 }
 
 bool CTextScannerInstrument::ReadSection(DWORD high, char* err) {
@@ -240,11 +240,11 @@ bool CTextScannerInstrument::ReadSection(DWORD high, char* err) {
   auto* section = utilkit::StorageNew<CSectionDef>();
   Sections.Append(section);
   for (;;) {
-    char word[vi_system::kWordHigh + 1] = "";
-    if (!vi_system::ReadBlockWord(*this, high, err, word)) return false;
+    char word[vi_frame::kWordHigh + 1] = "";
+    if (!vi_frame::ReadBlockWord(*this, high, err, word)) return false;
     if (std::strcmp(word, kwEndSection) == 0) return ReadSemicolon(high, err);
     DWORD id = 0;
-    if (IsSystemKeyword(vi_system::kWordHigh, word, id)) {
+    if (IsSystemKeyword(vi_frame::kWordHigh, word, id)) {
       if (!ReadSystemKeyword(high, err, id)) return false;
       continue;
     }
@@ -272,7 +272,7 @@ bool CTextScannerInstrument::ReadSectionEntry(DWORD high, char* err, CSectionDef
   }
   if (std::strcmp(word, kwItems) == 0) return ReadItems(high, err, section);
   if (std::strcmp(word, kwItem) == 0) return ReadItem(high, err, section);
-  return vi_system::RefuseUnknownIdentifier(high, err);
+  return vi_frame::RefuseUnknownIdentifier(high, err);
 }
 
 bool CTextScannerInstrument::ReadItems(DWORD high, char* err, CSectionDef& section) {
@@ -281,10 +281,10 @@ bool CTextScannerInstrument::ReadItems(DWORD high, char* err, CSectionDef& secti
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;
     if (t.Kind == vtape::tkIdentifier) {
-      char word[vi_system::kWordHigh + 1] = "";
-      if (!ReadIdentifier(high, err, vi_system::kWordHigh, word)) return false;
+      char word[vi_frame::kWordHigh + 1] = "";
+      if (!ReadIdentifier(high, err, vi_frame::kWordHigh, word)) return false;
       if (std::strcmp(word, kwEndItems) == 0) return ReadSemicolon(high, err);
-      return vi_system::RefuseUnknownIdentifier(high, err);
+      return vi_frame::RefuseUnknownIdentifier(high, err);
     }
     auto* key = utilkit::StorageNew<CKeyDef>();
     section.Keys.Append(key);
@@ -299,8 +299,8 @@ bool CTextScannerInstrument::ReadItem(DWORD high, char* err, CSectionDef& sectio
   auto* key = utilkit::StorageNew<CKeyDef>();
   section.Keys.Append(key);
   for (;;) {
-    char word[vi_system::kWordHigh + 1] = "";
-    if (!vi_system::ReadBlockWord(*this, high, err, word)) return false;
+    char word[vi_frame::kWordHigh + 1] = "";
+    if (!vi_frame::ReadBlockWord(*this, high, err, word)) return false;
     if (std::strcmp(word, kwEndItem) == 0) return ReadSemicolon(high, err);
     if (std::strcmp(word, kwKey) == 0) {
       if (!ReadEqu(high, err) || !ReadString(high, err, false, kKeyHigh - 1, key->Key, key->KeyConst) ||
@@ -312,14 +312,14 @@ bool CTextScannerInstrument::ReadItem(DWORD high, char* err, CSectionDef& sectio
       if (!ReadEqu(high, err) || !ReadElement(high, err, *key)) return false;
       continue;
     }
-    return vi_system::RefuseUnknownIdentifier(high, err);
+    return vi_frame::RefuseUnknownIdentifier(high, err);
   }
 }
 
 bool CTextScannerInstrument::ReadElement(DWORD high, char* err, CKeyDef& key) {
   vtape::TToken t;
   if (!ReadToken(high, err, t, true)) return false;
-  if (t.Kind != vtape::tkIdentifier) return vi_system::RefuseIdentifierExpected(high, err);
+  if (t.Kind != vtape::tkIdentifier) return vi_frame::RefuseIdentifierExpected(high, err);
   if (!ReadIdentifier(high, err, kElementNameHigh, key.ElementName)) return false;
   if (!ReadDataElementName(high, err, kElementNameHigh, key.ElementName, qk_vinst::kAccessWrite, key.Reference,
                            key.Type))
@@ -331,14 +331,14 @@ bool CTextScannerInstrument::ReadElement(DWORD high, char* err, CKeyDef& key) {
   if (!ReadToken(high, err, t, false)) return false;
   if (t.Kind == vtape::tkSemicolon) return true;
   if (t.Kind != vtape::tkLBracket)
-    return vi_system::Refuse(high, err, qk_err::High(qk_err_::_Expected_LSquareBracket),
+    return vi_frame::Refuse(high, err, qk_err::High(qk_err_::_Expected_LSquareBracket),
                              qk_err_::_Expected_LSquareBracket);
   if (!ReadInteger(high, err, false, key.Index, key.IndexConst)) return false;
   if (key.RangeLow != kNoIndex && (key.Index < key.RangeLow || key.Index > key.RangeHigh))
-    return vi_system::Refuse(high, err, qk_err::High(qk_err_::_Invalid_indexes), qk_err_::_Invalid_indexes);
+    return vi_frame::Refuse(high, err, qk_err::High(qk_err_::_Invalid_indexes), qk_err_::_Invalid_indexes);
   if (!ReadToken(high, err, t, false)) return false;
   if (t.Kind != vtape::tkRBracket)
-    return vi_system::Refuse(high, err, qk_err::High(qk_err_::_Expected_RSquareBracket),
+    return vi_frame::Refuse(high, err, qk_err::High(qk_err_::_Expected_RSquareBracket),
                              qk_err_::_Expected_RSquareBracket);
   return ReadSemicolon(high, err);
 }
@@ -638,7 +638,7 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
     std::snprintf(lastText, sizeof lastText, "%d", last);
     Rule(qk_desc::stKeyword, part, TextHigh(kwRange), kwRange, TextHigh(kHintRange), kHintRange,
          first != 0 || last != 0 ? qk_vinst::rfDefined : 0, qk_vinst::edNone, 0, "", nullptr, e);
-    Rule(qk_desc::stEqualSign, part, TextHigh(vi_system::kEqualSign), vi_system::kEqualSign, 0, "", 0, qk_vinst::edNone, 0, "",
+    Rule(qk_desc::stEqualSign, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_vinst::edNone, 0, "",
          nullptr, e);
     Rule(qk_desc::stNumber, part, TextHigh(firstText), firstText, TextHigh(kHintFirst), kHintFirst, 0,
          qk_vinst::edNone, 0, "", nullptr, e);
@@ -655,7 +655,7 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
     if (first == nullptr) {
       Rule(qk_desc::stString, part, TextHigh("''"), "''", TextHigh(kHintKey), kHintKey, kKeyAttributes | kFirstKeyBit,
            qk_vinst::edNone, 0, "", nullptr, e);
-      Rule(qk_desc::stEqualSign, part, TextHigh(vi_system::kEqualSign), vi_system::kEqualSign, 0, "", 0, qk_vinst::edNone, 0,
+      Rule(qk_desc::stEqualSign, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_vinst::edNone, 0,
            "", nullptr, e);
       Rule(qk_desc::stDataElement, part, 0, "", TextHigh(kHintElement), kHintElement, 0, qk_vinst::edNone, 0, "",
            nullptr, e);
@@ -681,7 +681,7 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
       Rule(qk_desc::stString, part, TextHigh(keyText), keyText, TextHigh(kHintKey), kHintKey,
            kKeyAttributes | defined | (k == first ? kFirstKeyBit : kFurtherKeyBit), qk_vinst::edNone, 0, "",
            nullptr, e);
-      Rule(qk_desc::stEqualSign, part, TextHigh(vi_system::kEqualSign), vi_system::kEqualSign, 0, "", 0, qk_vinst::edNone, 0,
+      Rule(qk_desc::stEqualSign, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_vinst::edNone, 0,
            "", nullptr, e);
       Rule(qk_desc::stDataElement, part, TextHigh(element), element, TextHigh(kHintElement), kHintElement, 0,
            qk_vinst::edNone, 0, "", nullptr, e);

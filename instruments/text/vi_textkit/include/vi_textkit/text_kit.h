@@ -20,6 +20,7 @@
 #include "qk/types.h"
 #include "qk_vinst/instrument.h"
 #include "utilkit/list.h"
+#include "vi_frame/reading.h"
 
 namespace vi_textkit {
 
@@ -29,7 +30,7 @@ using qk::INT;
 // The text value: 512 characters, NUL-terminated.
 inline constexpr DWORD kTextHigh = 511;
 // Words of a section, sound paths, the error buffer of event procedures.
-inline constexpr DWORD kWordHigh = 63;
+using vi_frame::kWordHigh;
 inline constexpr DWORD kSoundHigh = 259;
 inline constexpr DWORD kEventErrorHigh = 255;
 // The colour a name the instrument does not have answers.
@@ -65,14 +66,15 @@ extern const char kOnOutputChanged[];  // "OnOutputChanged#s"
 extern const char kOutputNames[];      // "Output"
 
 // --- Reading ------------------------------------------------------------------------------
-bool Refuse(DWORD high, char* err, DWORD textHigh, const char* text);
-bool RefuseIdentifierExpected(DWORD high, char* err);
-bool RefuseUnknownIdentifier(DWORD high, char* err);
-bool RefuseUnknownKeyword(DWORD high, char* err);
-bool RefuseRedefined(DWORD high, char* err);
-// The next word of the section: End when its text has ended.
-enum class TNextWord { Word, End, Failed };
-TNextWord ReadNextWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&word)[kWordHigh + 1]);
+// The frame libraries' reading kit (vi_frame/reading.h).
+using vi_frame::ReadNextWord;
+using vi_frame::Refuse;
+using vi_frame::RefuseIdentifierExpected;
+using vi_frame::RefuseRedefined;
+using vi_frame::RefuseUnknownIdentifier;
+using vi_frame::RefuseUnknownKeyword;
+using vi_frame::TextHigh;
+using vi_frame::TNextWord;
 // After the block's word: ";", then name = colour ; entries up to the
 // closing word and its ";". The end of the text fails; a token that is
 // no identifier fails with "Očekáván identifikátor", a name that is not
@@ -85,8 +87,6 @@ bool ReadSound(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&
                DWORD& soundConst);
 // The index of a colour name among the first count names, or -1.
 INT ColorIndex(DWORD count, DWORD nameHigh, const char* name);
-// The highest index of a text for the description kit (0 for an empty one).
-DWORD TextHigh(const char* text);
 
 // --- Event procedures ----------------------------------------------------------------------
 struct TTextEvents {

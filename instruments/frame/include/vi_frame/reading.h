@@ -1,4 +1,4 @@
-// The small reading kit the classes of vi_system share: the next word of
+// The small reading kit the classes of the frame libraries share: the next word of
 // a section (an identifier, or the end of the section's text), messages
 // copied into the caller's buffer, and the highest index of a text for the
 // description kit.
@@ -10,7 +10,7 @@
 #include "qk/types.h"
 #include "qk_vinst/instrument.h"
 
-namespace vi_system {
+namespace vi_frame {
 
 using qk::DWORD;
 
@@ -22,10 +22,12 @@ inline constexpr DWORD kWordHigh = 63;
 
 // Copies a message record into the caller's buffer; false.
 bool Refuse(DWORD high, char* err, DWORD textHigh, const char* text);
-// "Očekáván identifikátor" / "Neznámý identifikátor" / "Neznámé klíčové slovo".
+// "Očekáván identifikátor", "Neznámý identifikátor", "Neznámé klíčové slovo".
 bool RefuseIdentifierExpected(DWORD high, char* err);
 bool RefuseUnknownIdentifier(DWORD high, char* err);
 bool RefuseUnknownKeyword(DWORD high, char* err);
+// "Výraz redefinován".
+bool RefuseRedefined(DWORD high, char* err);
 
 // What the next entry of a section starts with.
 enum class TNextWord { Word, End, Failed };
@@ -39,4 +41,4 @@ bool ReadBlockWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, cha
 // The highest index of a text for the description kit (0 for an empty one).
 DWORD TextHigh(const char* text);
 
-}  // namespace vi_system
+}  // namespace vi_frame

@@ -1,5 +1,5 @@
-// The reading kit of vi_system's classes (vi_system/reading.h).
-#include "vi_system/reading.h"
+// The reading kit of the frame libraries' classes (vi_frame/reading.h).
+#include "vi_frame/reading.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include "qk_err/record.h"
 #include "rtbase/str.h"
 
-namespace vi_system {
+namespace vi_frame {
 
 bool Refuse(DWORD high, char* err, DWORD textHigh, const char* text) {
   rtbase::StrAssign(high, err, textHigh, text);
@@ -25,6 +25,10 @@ bool RefuseUnknownIdentifier(DWORD high, char* err) {
 
 bool RefuseUnknownKeyword(DWORD high, char* err) {
   return Refuse(high, err, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
+}
+
+bool RefuseRedefined(DWORD high, char* err) {
+  return Refuse(high, err, qk_err::High(qk_err_::_Expression_redefined), qk_err_::_Expression_redefined);
 }
 
 TNextWord ReadNextWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&word)[kWordHigh + 1]) {
@@ -51,4 +55,4 @@ DWORD TextHigh(const char* text) {
   return n != 0 ? DWORD(n - 1) : 0;
 }
 
-}  // namespace vi_system
+}  // namespace vi_frame
