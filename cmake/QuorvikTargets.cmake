@@ -98,10 +98,14 @@ endfunction()
 
 # The environment every test runs in: headless, and the sanitizer options of
 # the build (a value the caller already set is kept after ours, so it wins).
+# The sanitizer runtime of this compiler takes a dynamic TLS block that
+# happens to start 16 bytes into a page for the header of an old C library
+# and reads a wrong range from it; the leak check's tracer then crashes at
+# exit. Its interception of the TLS lookup stays off (intercept_tls_get_addr).
 set(_QK_TEST_ENVIRONMENT
   "QK_HEADLESS=set:1"
   "QT_QPA_PLATFORM=set:offscreen"
-  "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:"
+  "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:"
   "LSAN_OPTIONS=string_prepend:suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:"
   "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:"
   "TSAN_OPTIONS=string_prepend:halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:")

@@ -38,6 +38,16 @@ void CDummyStatusView::PaintView() {
   vgr::ShadedFrameFill(0, kStatusStrip, Rect.w, Rect.h - kStatusStrip, kRaised);
 }
 
+CShadowView::CShadowView() {
+  Options |= kFramedOptions;
+  MakeOwnContext(view::gckText);  // its pattern stays its own
+}
+void CShadowView::PaintView() {
+  vgr::SetGCSolidPaper(false);
+  vgr::SetGCPaperPattern(vgr::GetStockPattern(vgr::spHatch));
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+}
+
 CFrameView::CFrameView() {
   Unselected(*this, view::gckStatus);
   Options |= kFramedOptions;
@@ -133,7 +143,14 @@ void CSplitPane::ReceiveEvent(vcore::TEvent* event) {
   // Mouse positions come in the pane's own coordinates, which stay put
   // while the frame moves.
   const std::int32_t along = vertical_ ? event->X() : event->Y;
-  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
+  if (event->Kind == vcore::evMouseDown && (event->Modifiers() & vcore::kcShift)) {
+    vcore::TEvent command;
+    command.Kind = vcore::evBroadcast;
+    command.Code = kCmSplitShiftPressed;
+    command.Data = this;
+    if (view::CEventHandler* target = receiver ? receiver : Owner) target->ReceiveEvent(&command);
+    StopEvent(event);
+  } else if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     dragging_ = true;
     moving_ = false;
     pressAt_ = along;

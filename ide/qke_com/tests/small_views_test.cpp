@@ -148,6 +148,58 @@ TEST_F(SmallViews, SplittersDragAFrameAndReportTheShift) {
   horizontal.Done();
 }
 
+// A press with Shift held starts no drag: it sends its own command, to the
+// receiver or, without one, to the owner.
+TEST_F(SmallViews, AShiftPressOnASplitterSendsItsCommandToTheReceiverOrTheOwner) {
+  Host host(240, 180);
+  CRecorder recorder, owner;
+  qke_view::CVSplitPane vertical;
+  vertical.Init(vcore::TRect{100, 10, 6, 120});
+  vertical.receiver = &recorder;
+  host.body.Register(&vertical);
+  std::int32_t x = 3, y = 3;
+  host.At(vertical, x, y);
+  vtest::MousePress(&host.win, x, y, vcore::mbLeft, vcore::kcShift);
+  EXPECT_TRUE(host.body.XorRects().empty()) << "no drag frame";
+  vtest::MouseRelease(&host.win, x, y, vcore::mbLeft, vcore::kcShift);
+  ASSERT_EQ(1u, recorder.seen.size()) << "the release of a press that started no drag sends nothing";
+  EXPECT_EQ(qke_view::kCmSplitShiftPressed, recorder.seen[0].first);
+  EXPECT_EQ(&vertical, recorder.seen[0].second);
+
+  // Without a receiver the owner gets it: an owner that records.
+  class COwner : public view::CNodeView {
+   public:
+    void ReceiveEvent(vcore::TEvent* e) override {
+      if (e->Kind == vcore::evBroadcast) codes.push_back(e->Code);
+      view::CNodeView::ReceiveEvent(e);
+    }
+    std::vector<std::uint32_t> codes;
+  } node;
+  node.Init(vcore::TRect{0, 0, 200, 160});
+  host.body.Register(&node);
+  qke_view::CHSplitPane horizontal;
+  horizontal.Init(vcore::TRect{10, 140, 150, 6});
+  node.Register(&horizontal);
+  x = 3, y = 3;
+  host.At(horizontal, x, y);
+  vtest::Click(&host.win, x, y, vcore::mbLeft, vcore::kcShift);
+  ASSERT_EQ(1u, node.codes.size());
+  EXPECT_EQ(qke_view::kCmSplitShiftPressed, node.codes[0]);
+  horizontal.Done();
+  node.Done();
+  vertical.Done();
+}
+
+TEST_F(SmallViews, TheShadowViewFillsItselfWithTheHatch) {
+  Host host(120, 80);
+  qke_view::CShadowView shadow;
+  shadow.Init(vcore::TRect{10, 10, 60, 40});
+  host.body.Register(&shadow);
+  ExpectGolden("shadow_view", vtest::WindowImage(&host.win), 48, 0.02);
+  EXPECT_NE(0u, shadow.Options & qke_view::kFramedOptions);
+  shadow.Done();
+}
+
 // A bar of maximum 100 and width 200: 0 -> 50 inverts columns 1 to 100,
 // 50 -> 25 inverts 51 to 100 again, leaving 1 to 50 inverted.
 TEST_F(SmallViews, BarInvertsTheStripBetweenItsEnds) {

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,13 +41,15 @@ std::uint8_t Buttons(Qt::MouseButtons b) {
   return r;
 }
 
-void MouseEvent(CView* top, std::uint32_t kind, const QPointF& pos, std::uint8_t buttons, bool doubleClick) {
+void MouseEvent(CView* top, std::uint32_t kind, const QPointF& pos, std::uint8_t buttons, bool doubleClick,
+                Qt::KeyboardModifiers modifiers) {
   if (!top || !Alive(top)) return;
   vcore::TEvent ev;
   ev.Kind = kind;
   ev.Code = static_cast<std::uint32_t>(static_cast<std::int32_t>(pos.x()));
   ev.Y = static_cast<std::int32_t>(pos.y());
-  ev.Info = buttons | (doubleClick ? static_cast<std::uint32_t>(buttons) << 8 : 0);
+  ev.Info = buttons | (doubleClick ? static_cast<std::uint32_t>(buttons) << 8 : 0) |
+            vcore::ModifiersFromQt(static_cast<std::uint32_t>(modifiers.toInt()));
   vcore::SetMouseXY(top->Rect.x + static_cast<std::int32_t>(pos.x()), top->Rect.y + static_cast<std::int32_t>(pos.y()));
   RouteInput(top, ev);
 }
@@ -82,7 +85,7 @@ void TopWidget::HeldTick() {
     return;
   }
   held_.setInterval(kHeldPeriodMs);
-  MouseEvent(view_, vcore::evMouseAuto, heldPos_, heldButtons_, false);
+  MouseEvent(view_, vcore::evMouseAuto, heldPos_, heldButtons_, false, QGuiApplication::keyboardModifiers());
 }
 
 void TopWidget::paintEvent(QPaintEvent*) {
@@ -97,19 +100,19 @@ void TopWidget::mousePressEvent(QMouseEvent* e) {
   heldPos_ = e->position();
   heldButtons_ = Buttons(e->buttons() | e->button());
   held_.start(kHeldDelayMs);
-  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false);
+  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
   heldButtons_ = Buttons(e->buttons());
   if (heldButtons_ == 0) held_.stop();
-  MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false);
+  MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), true);
+  MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), true, e->modifiers());
 }
 void TopWidget::mouseMoveEvent(QMouseEvent* e) {
   heldPos_ = e->position();
-  MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false);
+  MouseEvent(view_, vcore::evMouseMove, e->position(), Buttons(e->buttons()), false, e->modifiers());
 }
 void TopWidget::wheelEvent(QWheelEvent* e) {
   if (!view_ || !Alive(view_)) return;

@@ -184,14 +184,28 @@ void CRadioButton::Pressed() {
   if (changed) Notify(ncRadioChanged);
 }
 
+CButtonGroup::~CButtonGroup() {
+  for (CCheckBox* button : made_) {
+    Forget(button);
+    delete button;
+  }
+}
+
 void CButtonGroup::Init(const TRect& rect, const char* title) {
   CView::Init(rect);
   title_ = title ? title : "";
+  framed_ = true;
   Options &= ~view::ofSelectable;
+}
+
+void CButtonGroup::Init(const TRect& rect) {
+  Init(rect, nullptr);
+  framed_ = false;
 }
 
 void CButtonGroup::PaintView() {
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  if (!framed_) return;
   const std::int32_t half = LineHeight() / 2;
   vgr::Frame(0, half, Rect.w, Rect.h - half, 1);
   if (title_.empty()) return;
@@ -199,6 +213,36 @@ void CButtonGroup::PaintView() {
   const std::int32_t w = vgr::GetTextW2(vgr::GetGCFont(), static_cast<std::uint32_t>(title_.size()), title_.data());
   vgr::Rectangle(kGroupTitleIndent - 2, 0, w + 4, LineHeight());
   ControlText(kGroupTitleIndent, 0, title_);
+}
+
+void CButtonGroup::AppendButton(CCheckBox* button, std::uint32_t high, const char* text, std::uint32_t option) {
+  std::string cut = text ? text : "";
+  if (cut.size() > high) cut.resize(high);
+  // A plain group grows from its current height; a framed one stacks its
+  // buttons from under the title line.
+  std::int32_t x = 0, y = Rect.h;
+  if (framed_) {
+    x = kGroupTitleIndent;
+    y = made_.empty() ? vgr::GetTextD(vgr::DefaultFont()) : made_.back()->Rect.y + made_.back()->Rect.h;
+  }
+  button->Init(TRect{x, y, 0, 0}, cut.c_str(), option != 0);
+  if (button->Rect.w < Rect.w - x) button->Rect.w = Rect.w - x;
+  Rect.h = framed_ ? std::max(Rect.h, y + button->Rect.h + kGroupTitleIndent / 2) : y + button->Rect.h;
+  made_.push_back(button);
+  Register(button);
+  InvalidateView();
+}
+
+CCheckBox* CButtonGroup::AddCheckBox(std::uint32_t high, const char* text, std::uint32_t option) {
+  auto* box = new CCheckBox;
+  AppendButton(box, high, text, option);
+  return box;
+}
+
+CRadioButton* CButtonGroup::AddRadioButton(std::uint32_t high, const char* text, std::uint32_t option) {
+  auto* radio = new CRadioButton;
+  AppendButton(radio, high, text, option);
+  return radio;
 }
 
 std::vector<CCheckBox*> CButtonGroup::Buttons() {

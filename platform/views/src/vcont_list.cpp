@@ -35,6 +35,24 @@ class CComboField : public CEditBox {
   vgr::TGContext* GetPGContext(std::uint32_t kind) override {
     return Owner ? Owner->GetPGContext(kind) : CEditBox::GetPGContext(kind);
   }
+  void ReceiveEvent(vcore::TEvent* event) override {
+    // A field whose box was made not editable keeps its text: typed
+    // characters, Backspace and Delete go no further (the other keys,
+    // Enter among them, do). A press goes on to the box, which drops its
+    // list.
+    if (Locked && event && event->Kind == vcore::evMouseDown) return;
+    if (Locked && event && (event->Kind == vcore::evKeyDown || event->Kind == vcore::evKeyRepeat)) {
+      const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+      const auto ch = static_cast<unsigned char>(vcore::KeyChar(event->Code));
+      const bool command = (event->Code & (vcore::kcCtrl | vcore::kcAlt)) != 0;
+      if (vk == vcore::VK_BACK || vk == vcore::VK_DELETE || (!command && ch >= 0x20 && ch != 0x7F)) {
+        StopEvent(event);
+        return;
+      }
+    }
+    CEditBox::ReceiveEvent(event);
+  }
+  bool Locked = false;
 };
 
 class CComboList : public CListBox {
@@ -308,7 +326,7 @@ void CComboBox::Init(const TRect& rect, std::uint32_t style, std::uint32_t dropL
   CView::Init(rect);
   style_ = style;
   dropLines_ = dropLines ? dropLines : kDefaultDropLines;
-  if (Editable() && !Edit) {
+  if ((style_ & kListOnly) == 0 && !Edit) {
     Edit = new CComboField;
     Edit->Init(TRect{}, 255, "");
     Edit->FieldKind = gckList;
@@ -342,7 +360,7 @@ void CComboBox::NewRect(const TRect& rect) {
 
 void CComboBox::ListUpdated() {
   if (List && List->GetSel() >= List->Count()) List->SetSel(-1);
-  if (!Editable()) {
+  if (!Edit) {
     const TListItem* item = List ? List->Item(List->GetSel()) : nullptr;
     shown_ = item ? item->Text : "";
   }
@@ -354,11 +372,44 @@ std::int32_t CComboBox::AddString(const char* text, vgr::TIcon icon, std::uintpt
 }
 
 std::int32_t CComboBox::InsertString(std::int32_t index, const char* text, vgr::TIcon icon, std::uintptr_t data) {
-  return List && List->Pane ? List->Pane->InsertString(index, text, icon, data) : -1;
+  if (!List || !List->Pane) return 0;
+  return List->Pane->InsertString(index >= 1 ? index - 1 : Count(), text, icon, data) + 1;
 }
 
 void CComboBox::DeleteIndex(std::int32_t index) {
-  if (List && List->Pane) List->Pane->DeleteIndex(index);
+  if (List && List->Pane && index >= 1) List->Pane->DeleteIndex(index - 1);
+}
+
+void CComboBox::DeleteList() {
+  if (List) List->DeleteAll();
+}
+
+void CComboBox::SetSelIndex(std::int32_t index) {
+  if (!List) return;
+  if (index < 1 || index > Count()) {
+    List->SetSel(-1);
+    InvalidateView();
+    return;
+  }
+  SetSel(index - 1);
+}
+
+std::int32_t CComboBox::GetSelIndex() const { return GetSel() + 1; }
+
+std::string CComboBox::GetString(std::int32_t index) const {
+  const TListItem* item = List && index >= 1 ? List->Item(index - 1) : nullptr;
+  return item ? item->Text : std::string();
+}
+
+void CComboBox::DisplayUpdate() {
+  if (Edit) Edit->InvalidateView();
+  InvalidateView();
+}
+
+void CComboBox::SetEditable(bool on) {
+  locked_ = !on && Edit != nullptr;
+  if (auto* field = dynamic_cast<CComboField*>(Edit)) field->Locked = locked_;
+  InvalidateView();
 }
 
 void CComboBox::SetButtonWidth(std::int32_t width) {
@@ -373,7 +424,7 @@ void CComboBox::SetTextWidth(std::int32_t width) {
 }
 
 void CComboBox::DeleteAll() {
-  if (List) List->DeleteAll();
+  DeleteList();
   ListUpdated();
 }
 
@@ -384,16 +435,23 @@ void CComboBox::SetSel(std::int32_t index) {
   if (!List) return;
   List->SetSel(index);
   const TListItem* item = List->Item(List->GetSel());
-  if (item) SetText(item->Text.c_str());
+  if (item) SetTextString(item->Text.c_str());
   else ListUpdated();
 }
 
 std::string CComboBox::GetText() const { return Edit ? Edit->Text() : shown_; }
 
-void CComboBox::SetText(const char* text) {
+void CComboBox::SetTextString(const char* text) {
   if (Edit) Edit->SetText(text);
   else shown_ = text ? text : "";
-  InvalidateView();
+  DisplayUpdate();
+}
+
+void CComboBox::DoListBox() { Drop(true); }
+
+void CComboBox::DropButton() {
+  if (dropped_) Drop(false);
+  else DoListBox();
 }
 
 void CComboBox::Drop(bool on) {
@@ -463,7 +521,7 @@ void CComboBox::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     const std::uint32_t code = event->Code;
     const TListItem* item = List->Item(List->GetSel());
-    if (item) SetText(item->Text.c_str());
+    if (item) SetTextString(item->Text.c_str());
     if (code == ncSelectionConfirmed) {
       Drop(false);
       SendNotification(ReportTarget(this, Receiver), this, ncSelectionMoved);
@@ -480,7 +538,10 @@ void CComboBox::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     if (event->X() >= Rect.w - buttonWidth_ || !Editable()) {
       buttonDown_ = true;
-      Drop(!dropped_);
+      InvalidateView();
+      DropButton();
+      // A pop-up run in DoListBox has taken the release.
+      if (!dropped_) buttonDown_ = false;
     } else if (Edit) {
       Edit->Select();
     }
@@ -507,7 +568,7 @@ void CComboBox::ReceiveEvent(vcore::TEvent* event) {
     }
     if ((vk == vcore::VK_F4 && !alt) || (vk == vcore::VK_DOWN && alt)) {
       StopEvent(event);
-      Drop(!dropped_);
+      DropButton();
       return;
     }
     if (vk == vcore::VK_ESCAPE && dropped_) {

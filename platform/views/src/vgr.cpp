@@ -515,6 +515,7 @@ bool StockShape(std::uint32_t number, Qt::CursorShape& shape) {
       Qt::SizeHorCursor, Qt::IBeamCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
       Qt::WaitCursor, Qt::WhatsThisCursor, Qt::ForbiddenCursor};
   if (number < smStockMouseCount) shape = kShapes[number];
+  else if (number == smSizeGrip) shape = Qt::SizeFDiagCursor;
   else if (number == smColumnWidth) shape = Qt::SplitHCursor;
   else if (number == smRowHeight) shape = Qt::SplitVCursor;
   else return false;

@@ -73,14 +73,17 @@ std::uint32_t KeyCodeFromQt(int qtKey, std::uint32_t qtModifiers, const char16_t
     }
   }
   if (vk == 0 && ch == 0) return 0;
+  const std::uint32_t mods = ModifiersFromQt(qtModifiers);
+  if (mods & kcAlt) ch = 0;
+  return MakeKeyCode(vk, ch, mods);
+}
+
+std::uint32_t ModifiersFromQt(std::uint32_t qtModifiers) {
   std::uint32_t mods = 0;
   if (qtModifiers & Qt::ShiftModifier) mods |= kcShift;
   if (qtModifiers & Qt::ControlModifier) mods |= kcCtrl;
-  if (qtModifiers & Qt::AltModifier) {
-    mods |= kcAlt;
-    ch = 0;
-  }
-  return MakeKeyCode(vk, ch, mods);
+  if (qtModifiers & Qt::AltModifier) mods |= kcAlt;
+  return mods;
 }
 
 }  // namespace vcore

@@ -24,6 +24,7 @@ std::int32_t g_mouseX = 0, g_mouseY = 0;
 bool g_ranged = false;
 TRect g_range;
 std::uint32_t g_scanCode = 0;
+bool g_dragFullWindows = true;
 bool g_stockReady = false;
 }  // namespace
 
@@ -142,6 +143,9 @@ bool GetMouseRange(TRect& range) {
   range = g_range;
   return g_ranged;
 }
+
+bool GetDragFullWindows() { return g_dragFullWindows; }
+void SetDragFullWindows(bool on) { g_dragFullWindows = on; }
 
 std::uint32_t LastScanCode() { return g_scanCode; }
 void SetLastScanCode(std::uint32_t code) { g_scanCode = code; }

@@ -52,35 +52,35 @@ int QtKeyOf(std::uint32_t vk) {
 }
 
 void SendMouse(view::CView* top, QEvent::Type type, std::int32_t x, std::int32_t y, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
+               Qt::MouseButtons buttons, std::uint32_t modifiers = 0) {
   QWidget* w = top ? view::TopOf(top) ? view::TopOf(top)->widget : nullptr : nullptr;
   if (!w) return;
   const QPointF local(x, y);
-  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, QtModifiers(modifiers));
   QApplication::sendEvent(w, &e);
 }
 
 }  // namespace
 
-void MousePress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
-  SendMouse(top, QEvent::MouseButtonPress, x, y, QtButton(button), QtButton(button));
+void MousePress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint32_t modifiers) {
+  SendMouse(top, QEvent::MouseButtonPress, x, y, QtButton(button), QtButton(button), modifiers);
 }
 
-void MouseRelease(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
-  SendMouse(top, QEvent::MouseButtonRelease, x, y, QtButton(button), Qt::NoButton);
+void MouseRelease(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint32_t modifiers) {
+  SendMouse(top, QEvent::MouseButtonRelease, x, y, QtButton(button), Qt::NoButton, modifiers);
 }
 
-void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t buttons) {
+void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t buttons, std::uint32_t modifiers) {
   Qt::MouseButtons b;
   if (buttons & vcore::mbLeft) b |= Qt::LeftButton;
   if (buttons & vcore::mbRight) b |= Qt::RightButton;
   if (buttons & vcore::mbMiddle) b |= Qt::MiddleButton;
-  SendMouse(top, QEvent::MouseMove, x, y, Qt::NoButton, b);
+  SendMouse(top, QEvent::MouseMove, x, y, Qt::NoButton, b, modifiers);
 }
 
-void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
-  MousePress(top, x, y, button);
-  MouseRelease(top, x, y, button);
+void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint32_t modifiers) {
+  MousePress(top, x, y, button, modifiers);
+  MouseRelease(top, x, y, button, modifiers);
 }
 
 void DoubleClick(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "views/vgr.h"
+#include "views/vscreen.h"
 #include "views/view.h"
 #include "views/vtest.h"
 
@@ -278,6 +279,14 @@ TEST_F(Graphics, ScreenIsFixed) {
   EXPECT_LT(h, 1024);
 }
 
+TEST_F(Graphics, DraggingFullWindowsIsOnUntilSetOff) {
+  EXPECT_TRUE(vcore::GetDragFullWindows());
+  vcore::SetDragFullWindows(false);
+  EXPECT_FALSE(vcore::GetDragFullWindows());
+  vcore::SetDragFullWindows(true);
+  EXPECT_TRUE(vcore::GetDragFullWindows());
+}
+
 TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
   vgr::SetStockMouse(vgr::smHand);
   EXPECT_EQ(vgr::smHand, vgr::GetStockMouse());
@@ -288,6 +297,8 @@ TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
   EXPECT_EQ(vgr::smColumnWidth, vgr::GetStockMouse());
   vgr::SetStockMouse(vgr::smRowHeight);
   EXPECT_EQ(vgr::smRowHeight, vgr::GetStockMouse());
+  vgr::SetStockMouse(vgr::smSizeGrip);
+  EXPECT_EQ(17u, vgr::GetStockMouse());
   vgr::SetStockMouse(15);
   EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
   vgr::HideMouse();

@@ -220,4 +220,161 @@ TEST_F(Lists, ADialogWithAComboAndAButtonGroupEndsWithOkAndTheValuesTyped) {
   EXPECT_EQ(0x2u, group.GetValue());
 }
 
+// A combo box whose drop-down button opens something of its own.
+class OwnDropCombo : public vcont::CComboBox {
+ public:
+  void DoListBox() override { ++opened; }
+  int opened = 0;
+};
+
+// A combo box that turns one text into an empty field, as a box with a
+// "delete" entry does.
+class ClearingCombo : public vcont::CComboBox {
+ public:
+  void SetTextString(const char* text) override {
+    vcont::CComboBox::SetTextString(text && std::string(text) == "<x>" ? "" : text);
+  }
+};
+
+TEST_F(Lists, TheComboFrameworkNamesCountItemsFromOne) {
+  Host h;
+  vcont::CComboBox combo;
+  combo.Init(TRect{10, 10, 150, 20}, 0x10001);
+  h.body.Register(&combo);
+  EXPECT_EQ(1, combo.InsertString(0, "b"));   // outside the items: appended
+  EXPECT_EQ(1, combo.InsertString(1, "a"));   // before item 1
+  EXPECT_EQ(3, combo.InsertString(9, "d"));
+  EXPECT_EQ(3, combo.InsertString(3, "c"));
+  combo.ListUpdated();
+  ASSERT_EQ(4, combo.Count());
+  EXPECT_EQ("a", combo.GetString(1));
+  EXPECT_EQ("d", combo.GetString(4));
+  EXPECT_EQ("", combo.GetString(0));
+  EXPECT_EQ("", combo.GetString(5));
+  EXPECT_EQ(0, combo.GetSelIndex());  // none selected
+
+  combo.SetSelIndex(3);
+  EXPECT_EQ(3, combo.GetSelIndex());
+  EXPECT_EQ(2, combo.GetSel());
+  EXPECT_EQ("c", combo.GetTextString());
+  combo.DeleteIndex(1);  // the selection stays on its item
+  EXPECT_EQ(2, combo.GetSelIndex());
+  combo.DeleteIndex(0);
+  combo.DeleteIndex(4);
+  EXPECT_EQ(3, combo.Count());
+  combo.SetSelIndex(0);  // outside: nothing selected, the text stays
+  EXPECT_EQ(0, combo.GetSelIndex());
+  EXPECT_EQ("c", combo.GetText());
+
+  combo.SetTextString("volný"_cz);
+  combo.DisplayUpdate();
+  EXPECT_EQ("volný"_cz, combo.GetTextString());
+  combo.DeleteList();
+  EXPECT_EQ(0, combo.Count());
+  EXPECT_EQ("volný"_cz, combo.GetText());
+}
+
+TEST_F(Lists, TheDropDownButtonCallsDoListBoxAndTheListViewExistsOnlyWhileShown) {
+  Host h;
+  OwnDropCombo own;
+  own.Init(TRect{10, 10, 150, 20}, 0x10001);
+  h.body.Register(&own);
+  own.AddString("a");
+  h.Click(own, 150 - 4, 5);
+  own.Select();
+  h.Key(vcore::VK_F4);
+  h.Key(vcore::VK_DOWN, 0, vcore::kcAlt);
+  EXPECT_EQ(3, own.opened);
+  EXPECT_FALSE(own.Dropped());
+  h.Click(own, 5, 5);  // the field itself takes the press
+  EXPECT_EQ(3, own.opened);
+
+  vcont::CComboBox plain;
+  plain.Init(TRect{10, 40, 150, 20}, 0x10001);
+  h.body.Register(&plain);
+  plain.AddString("a");
+  EXPECT_EQ(nullptr, plain.DropDownList());
+  h.Click(plain, 150 - 4, 5);
+  ASSERT_NE(nullptr, plain.DropDownList());
+  EXPECT_EQ(plain.List, plain.DropDownList());
+  EXPECT_TRUE(plain.DropDownList()->IsShown());
+  h.Key(vcore::VK_ESCAPE, 0x1B);
+  EXPECT_EQ(nullptr, plain.DropDownList());
+}
+
+TEST_F(Lists, ChoosingAnItemSetsTheFieldThroughSetTextString) {
+  Host h;
+  ClearingCombo combo;
+  combo.Init(TRect{10, 10, 150, 20}, 0x10001);
+  h.body.Register(&combo);
+  combo.AddString("a");
+  combo.AddString("<x>");
+  combo.ListUpdated();
+  combo.SetSelIndex(1);
+  EXPECT_EQ("a", combo.GetText());
+  h.Click(combo, 150 - 4, 5);
+  ASSERT_TRUE(combo.Dropped());
+  h.Click(*combo.List->Pane, 5, combo.List->Pane->ItemHeight() + 2);
+  EXPECT_EQ(2, combo.GetSelIndex());
+  EXPECT_EQ("", combo.GetText());
+}
+
+TEST_F(Lists, AComboMadeNotEditableKeepsItsTextAndDropsOnAPressOnTheField) {
+  Host h;
+  vcont::CComboBox combo;
+  combo.Init(TRect{10, 10, 150, 20}, 0x10001);
+  NotifySink sink;
+  combo.Receiver = &sink;
+  h.body.Register(&combo);
+  combo.AddString("alfa");
+  combo.ListUpdated();
+  combo.SetTextString("pevný"_cz);
+  combo.SetEditable(false);
+  EXPECT_FALSE(combo.Editable());
+  combo.Select();
+  h.Type("xy");
+  h.Key(vcore::VK_BACK);
+  h.Key(vcore::VK_DELETE);
+  EXPECT_EQ("pevný"_cz, combo.GetText());
+  h.Key(vcore::VK_RETURN, '\r');  // Enter still confirms the text
+  EXPECT_EQ(std::vector<std::uint32_t>{vcont::ncTextChanged}, sink.Codes());
+  h.Click(combo, 5, 5);
+  EXPECT_TRUE(combo.Dropped());
+  h.Key(vcore::VK_ESCAPE, 0x1B);
+  combo.SetEditable(true);
+  combo.Select();
+  h.Key(vcore::VK_END);
+  h.Type("!");
+  EXPECT_EQ("pevný!"_cz, combo.GetText());
+}
+
+TEST_F(Lists, AFramelessButtonGroupStacksTheButtonsItAddsAndGrows) {
+  Host h;
+  vcont::CButtonGroup group;
+  group.Init(TRect{10, 10, 120, 0});
+  EXPECT_FALSE(group.Framed());
+  h.body.Register(&group);
+  vcont::CCheckBox* a = group.AddCheckBox(3, "první"_cz, 0);
+  vcont::CRadioButton* b = group.AddRadioButton(80, "druhá"_cz, 1);
+  vcont::CRadioButton* c = group.AddRadioButton(80, "třetí"_cz, 0);
+  EXPECT_EQ("prv", a->Text());  // cut to high characters
+  EXPECT_EQ(0, a->Rect.x);
+  EXPECT_EQ(0, a->Rect.y);
+  EXPECT_EQ(a->Rect.h, b->Rect.y);
+  EXPECT_EQ(b->Rect.y + b->Rect.h, c->Rect.y);
+  EXPECT_EQ(c->Rect.y + c->Rect.h, group.Rect.h);
+  EXPECT_EQ(0x2u, group.GetValue());
+  h.Click(*c, 3, 3);  // a radio button unchecks the other one
+  EXPECT_EQ(0x4u, group.GetValue());
+  h.Click(*a, 3, 3);
+  EXPECT_EQ(0x5u, group.GetValue());
+
+  vcont::CButtonGroup framed;
+  framed.Init(TRect{10, 100, 120, 40}, "Volby");
+  EXPECT_TRUE(framed.Framed());
+  vcont::CCheckBox* f = framed.AddCheckBox(80, "x", 0);
+  EXPECT_GT(f->Rect.x, 0);
+  EXPECT_GT(f->Rect.y, 0);
+}
+
 }  // namespace lists_tests

@@ -279,6 +279,29 @@ TEST_F(Views, DoubleClicksCarryTheirButtonsAndWheelItsDelta) {
   EXPECT_EQ(static_cast<std::uint32_t>(-120), Log().front().info);
 }
 
+TEST_F(Views, MouseEventsCarryTheKeysHeldInTheirModifierWord) {
+  const struct {
+    std::uint32_t held;
+  } cases[] = {{0}, {vcore::kcShift}, {vcore::kcCtrl}, {vcore::kcAlt}, {vcore::kcShift | vcore::kcCtrl}};
+  for (const auto& c : cases) {
+    Scene s;
+    vtest::MousePress(&s.win, s.X(25), s.Y(25), vcore::mbLeft, c.held);
+    vtest::MouseMove(&s.win, s.X(27), s.Y(25), vcore::mbLeft, c.held);
+    vtest::MouseRelease(&s.win, s.X(27), s.Y(25), vcore::mbLeft, c.held);
+    std::uint32_t kinds = 0;
+    for (const Seen& e : Log()) {
+      if (e.who != "a") continue;
+      vcore::TEvent ev;
+      ev.Info = e.info;
+      kinds |= e.kind;
+      EXPECT_EQ(ev.Modifiers(), c.held) << e.kind;
+      if (e.kind != vcore::evMouseMove) EXPECT_EQ(ev.Button(), vcore::mbLeft) << e.kind;
+    }
+    EXPECT_EQ(kinds & (vcore::evMouseDown | vcore::evMouseUp | vcore::evMouseMove),
+              vcore::evMouseDown | vcore::evMouseUp | vcore::evMouseMove);
+  }
+}
+
 TEST_F(Views, DroppedTextReachesTheViewUnderThePoint) {
   Scene s;
   std::string dropped;

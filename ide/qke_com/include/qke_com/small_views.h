@@ -1,6 +1,6 @@
 // Small views of the development environment's window (namespace
-// qke_view): filler and frame views, the colour-and-font sample and the
-// progress bar.
+// qke_view): filler, shadow and frame views, the colour-and-font sample,
+// the splitter panes and the progress bar.
 //
 // Ownership: a view belongs to its owner as every view of the framework;
 // the sample view keeps a pointer to its receiver and its font, which
@@ -38,6 +38,13 @@ class CCornerView : public view::CView {
 class CDummyStatusView : public view::CView {
  public:
   CDummyStatusView();
+  void PaintView() override;
+};
+
+// Fills itself with the framework's hatch pattern (context 12).
+class CShadowView : public view::CView {
+ public:
+  CShadowView();
   void PaintView() override;
 };
 
@@ -81,6 +88,8 @@ class CColorAndFontView : public view::CView {
 // the shift in pixels along the pane's direction as Y).
 inline constexpr DWORD kCmVSplitMoved = 3001;
 inline constexpr DWORD kCmHSplitMoved = 3002;
+// A press with Shift held on either pane (no drag starts).
+inline constexpr DWORD kCmSplitShiftPressed = 3003;
 // Cursors over the vertical and the horizontal pane.
 inline constexpr DWORD kVSplitCursor = vgr::smColumnWidth;
 inline constexpr DWORD kHSplitCursor = vgr::smRowHeight;
@@ -90,7 +99,8 @@ inline constexpr DWORD kHSplitCursor = vgr::smRowHeight;
 // left and right) with an XOR white frame of the pane's size in the owner,
 // which counts once the mouse is more than 3 pixels from the press; the
 // release sends the moved command with the shift to the receiver, or to
-// the owner without one (context 18).
+// the owner without one; a press with Shift held sends
+// kCmSplitShiftPressed there instead (context 18).
 class CSplitPane : public view::CView {
  public:
   CSplitPane(bool vertical);

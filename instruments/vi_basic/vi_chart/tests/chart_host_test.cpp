@@ -294,6 +294,25 @@ TEST(ChartHost, AClearConditionThatStaysTrueKeepsTheBuffersAtRangeFrom) {
     EXPECT_TRUE(AllAt(c, 0.0)) << pass;
     EXPECT_EQ(c->ClearedLastPass, 1) << pass;
   }
+
+  // The wave painted again, then one more activation with the condition
+  // still true: only the flowing step is painted, so most of the wave stays
+  // on the screen. A whole repaint would give the flat picture again.
+  Wave(c);
+  Call(c, "Paint#", {});
+  const QImage waveAgain = vtest::WindowImage(frame);
+  c->Action(qk_vinst::rsByTimer);
+  EXPECT_TRUE(AllAt(c, 0.0));
+  const QImage stepped = vtest::WindowImage(frame);
+  const auto differing = [](const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+  };
+  EXPECT_NE(stepped, cleared) << "a clear condition that stays true repaints the whole graph only once";
+  EXPECT_LT(differing(stepped, waveAgain), differing(cleared, waveAgain))
+      << "only the step's column changed after the repeated clear";
   host.Stop();
 }
 

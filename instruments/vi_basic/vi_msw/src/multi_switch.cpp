@@ -632,8 +632,8 @@ void CMultiSwitch::SetItemText(DWORD number, const char* text) {
   rtbase::StrAssign(kItemTextFill, item->Text, kItemTextHigh, text);
   if ((Mode == mdComboBox || Mode == mdSelectBox) && List != nullptr) {
     const INT selected = List->GetSel();
-    List->DeleteIndex(INT(number) - 1);
-    List->InsertString(INT(number) - 1, item->Text);
+    List->DeleteIndex(INT(number));
+    List->InsertString(INT(number), item->Text);
     List->ListUpdated();
     List->SetSel(selected);
   } else if (Mode == mdCheckBox && item->Check != nullptr) {

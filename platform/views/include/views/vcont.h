@@ -174,17 +174,36 @@ class CRadioButton : public CCheckBox {
 };
 
 // A titled frame holding buttons; its value has one bit for each of its
-// check boxes and radio buttons, in the order they were registered.
+// check boxes and radio buttons, in the order they were registered. Made
+// with Init (rect) it is frame-less: a plain view that fills its
+// background, its buttons stacked from its top-left corner.
+// AddCheckBox and AddRadioButton append a button (owned by the group) at
+// the left edge directly under the previous one (under the title line of a
+// framed group), take the text (cut to high characters) and the initial
+// state (option nonzero: checked), and grow the group by the button's
+// height; they give the button.
 class CButtonGroup : public view::CNodeView {
  public:
+  ~CButtonGroup() override;
   void Init(const TRect& rect, const char* title);
+  void Init(const TRect& rect);
   void PaintView() override;
   std::uint32_t GetValue();
   void SetValue(std::uint32_t value);
+  virtual CCheckBox* AddCheckBox(std::uint32_t high, const char* text, std::uint32_t option);
+  virtual CRadioButton* AddRadioButton(std::uint32_t high, const char* text, std::uint32_t option);
+  bool Framed() const { return framed_; }
+
+ protected:
+  // Places a new button under the others and registers it (the group then
+  // owns it).
+  void AppendButton(CCheckBox* button, std::uint32_t high, const char* text, std::uint32_t option);
 
  private:
   std::vector<CCheckBox*> Buttons();
   std::string title_;
+  bool framed_ = true;
+  std::vector<CCheckBox*> made_;
 };
 
 class CStaticText : public CControl {
@@ -500,12 +519,19 @@ class CListBox : public view::CNodeView {
 // it. Style word: bit 0 a drop-down list; bits 17 and 18 (0x70001 among
 // others) a field that only shows the chosen item, otherwise (0x10001, 1, 0)
 // the field takes typing. Choosing an item in the list (a click, Enter)
-// closes it, puts the item's text into the field and sends
+// closes it, puts the item's text into the field (SetTextString) and sends
 // ncSelectionMoved and ncSelectionConfirmed; Up and Down in the field step
 // through the items (ncSelectionMoved); Enter in the field sends
 // ncTextChanged. dropLines is the number of items the list shows (0: 8).
-// While the list is down it holds the mouse: a press outside it (or
-// Escape) closes it without a choice.
+// The drop-down button (a press on it, F4, Alt+Down) calls DoListBox while
+// the list is up, closes it otherwise; a subclass that opens a pop-up of
+// its own overrides DoListBox (and CreateComboBox, to make no list). While
+// the list is down it holds the mouse: a press outside it (or Escape)
+// closes it without a choice.
+//
+// Items are counted in two ways: GetSel, SetSel, AddString's answer and
+// the list pane from 0 (-1 none); the framework's names SetSelIndex,
+// GetSelIndex, GetString, InsertString and DeleteIndex from 1 (0 none).
 class CComboBox : public view::CNodeView {
  public:
   ~CComboBox() override;
@@ -519,13 +545,31 @@ class CComboBox : public view::CNodeView {
   virtual void CreateComboBox();
   // Told after the items changed: the field shows the selected item again.
   virtual void ListUpdated();
+  // Opens the drop-down: the base drops the list under the field (nothing
+  // without items or without a list).
+  virtual void DoListBox();
+  // Sets the field's text (CP1250) and repaints it; choosing an item sets
+  // the field through it, so a subclass sees every text the field gets.
+  virtual void SetTextString(const char* text);
   std::int32_t AddString(const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
-  // As the list pane's (call ListUpdated afterwards).
+  // Inserts an item before item index (from 1; at the end for an index
+  // outside the items); gives its index from 1, 0 without a list. The
+  // selection stays on its item (call ListUpdated afterwards).
   std::int32_t InsertString(std::int32_t index, const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
+  // Removes item index (from 1; nothing outside the items).
   void DeleteIndex(std::int32_t index);
+  // Removes every item (call ListUpdated afterwards); DeleteAll does both.
+  void DeleteList();
   void DeleteAll();
   std::int32_t Count() const;
   std::int32_t GetSel() const;
+  // Selects item index (from 1) and shows its text; an index outside the
+  // items selects none and leaves the text.
+  void SetSelIndex(std::int32_t index);
+  // The selected item from 1; 0 when none.
+  std::int32_t GetSelIndex() const;
+  // The text of item index (from 1); "" outside the items.
+  std::string GetString(std::int32_t index) const;
   // The width of the button at the field's right edge (kButtonWidth; 0: a
   // box without a button, whose whole face is the field) and the width its
   // owner gives the field's text (0: none given); the box keeps the latter
@@ -538,10 +582,20 @@ class CComboBox : public view::CNodeView {
   void SetSel(std::int32_t index);
   // The field's text (CP1250).
   std::string GetText() const;
-  void SetText(const char* text);
-  bool Editable() const { return (style_ & kListOnly) == 0; }
+  std::string GetTextString() const { return GetText(); }
+  void SetText(const char* text) { SetTextString(text); }
+  // Repaints the field with its current text.
+  void DisplayUpdate();
+  // An editable field takes typing; SetEditable (FALSE) keeps the field's
+  // text but refuses typed characters, Backspace and Delete, and a press
+  // on the field then drops the list as on a list-only box. A box made
+  // list-only stays so.
+  void SetEditable(bool on);
+  bool Editable() const { return Edit != nullptr && !locked_; }
   bool Dropped() const { return dropped_; }
   void Drop(bool on);
+  // The drop-down list view while it is shown; null otherwise.
+  CListBox* DropDownList() const { return dropped_ ? List : nullptr; }
   view::CEventHandler* Receiver = nullptr;
   CListBox* List = nullptr;
   CEditBox* Edit = nullptr;  // the field of an editable box (owned)
@@ -552,12 +606,15 @@ class CComboBox : public view::CNodeView {
   // The mouse and Escape while the list is down (an event hook): TRUE
   // when taken.
   bool ListMouse(vcore::TEvent* event);
+  // The drop-down button was used: DoListBox, or closing the list.
+  void DropButton();
   std::uint32_t style_ = 0x10001;
   std::uint32_t dropLines_ = 8;
   std::int32_t buttonWidth_ = kButtonWidth;
   std::int32_t textWidth_ = 0;
   bool dropped_ = false;
   bool buttonDown_ = false;
+  bool locked_ = false;
   std::string shown_;  // the text of a list-only field
 };
 

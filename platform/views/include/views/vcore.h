@@ -105,6 +105,9 @@ struct TEvent {
   std::uint8_t DoubleClickButtons() const { return static_cast<std::uint8_t>((Info >> 8) & 0xFF); }
   bool DoubleClick() const { return DoubleClickButtons() != 0; }
   std::int32_t X() const { return static_cast<std::int32_t>(Code); }
+  // Of a mouse press, release or move: the keys held (kcShift, kcCtrl,
+  // kcAlt), which such events carry in Info above the two button bytes.
+  std::uint32_t Modifiers() const { return Info & (kcShift | kcCtrl | kcAlt); }
 };
 
 // The framework's event queue (events made with CEventHandler::MakeEvent).

@@ -241,6 +241,7 @@ enum : std::uint32_t {
   smHelp = 11,
   smRefused = 12,
   smStockMouseCount = 13,  // 0 to 12 in a row; the grips below stand apart
+  smSizeGrip = 17,         // a size grip's (the bottom-right corner's) diagonal arrows
   smColumnWidth = 22,      // a column's width grip (a bar with arrows left and right)
   smRowHeight = 23,        // a row's height grip (a bar with arrows up and down)
 };

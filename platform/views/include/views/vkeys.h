@@ -12,5 +12,8 @@ namespace vcore {
 // the zero-terminated UTF-16 text the key produced (may be null or empty).
 // 0 for keys without a virtual-key code.
 std::uint32_t KeyCodeFromQt(int qtKey, std::uint32_t qtModifiers, const char16_t* text);
+// The modifier bits (kcShift, kcCtrl, kcAlt) of Qt::KeyboardModifiers bits;
+// mouse events carry them in their Info word (vcore::TEvent::Modifiers).
+std::uint32_t ModifiersFromQt(std::uint32_t qtModifiers);
 
 }  // namespace vcore

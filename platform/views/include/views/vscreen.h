@@ -52,6 +52,14 @@ inline constexpr std::int32_t MinTrackHeight = 27;
 inline constexpr std::int32_t SmallTitleHeight = 14;
 // The metric of that index; 0 for one the stand-in does not know.
 std::int32_t GetSystemMetrics(std::int32_t index);
+// The system setting for dragging full windows (SPI_GETDRAGFULLWINDOWS):
+// on (the default), a view resized by the user is laid out and repainted
+// live; off, an exclusive-or outline follows the mouse and the size is
+// applied when the button is released. A process-wide setting (tests and
+// hosts set it; GUI thread).
+inline constexpr std::uint32_t SPI_GETDRAGFULLWINDOWS = 0x0026;
+bool GetDragFullWindows();
+void SetDragFullWindows(bool on);
 // The outer size of a window around a client area of width x height: its
 // frame and, with a caption, the (small, for a tool window) caption.
 void AdjustWindowSize(std::int32_t& width, std::int32_t& height, bool caption, bool toolWindow, bool sizeable);

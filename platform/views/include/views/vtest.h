@@ -16,11 +16,16 @@
 
 namespace vtest {
 
-// Mouse input: button is one of vcore::mbLeft, mbRight, mbMiddle.
-void MousePress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
-void MouseRelease(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
-void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t buttons = 0);
-void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
+// Mouse input: button is one of vcore::mbLeft, mbRight, mbMiddle;
+// modifiers the keys held (vcore::kcShift / kcCtrl / kcAlt).
+void MousePress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft,
+                std::uint32_t modifiers = 0);
+void MouseRelease(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft,
+                  std::uint32_t modifiers = 0);
+void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t buttons = 0,
+               std::uint32_t modifiers = 0);
+void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft,
+           std::uint32_t modifiers = 0);
 void DoubleClick(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
 void Wheel(view::CView* top, std::int32_t x, std::int32_t y, std::int32_t delta);
 // Key input: a Windows virtual key, the character it gives (CP1250, 0 for
