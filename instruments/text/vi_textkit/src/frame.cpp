@@ -7,6 +7,7 @@
 #include "qk_vinst/module.h"
 #include "vi_textkit_/icons.h"
 #include "vi_textkitc/module.h"
+#include "vi_textkitc/string_control.h"
 #include "vi_textkitd/module.h"
 #include "vi_textkitd/string_display.h"
 #include "vi_textkitsw/module.h"
@@ -36,7 +37,7 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwSTRING_DISPLAY, &vi_textkit_::Images[vi_textkit_::imgDisplay20],
                    &vi_textkit_::Images[vi_textkit_::imgDisplay40], kFlagsStringDisplay, htSTRING_DISPLAY, vi_textkitd::MakeStringDisplay),
     VI_FRAME_CLASS(kwSTRING_CONTROL, &vi_textkit_::Images[vi_textkit_::imgControl20],
-                   &vi_textkit_::Images[vi_textkit_::imgControl40], kFlagsStringControl, htSTRING_CONTROL, nullptr),
+                   &vi_textkit_::Images[vi_textkit_::imgControl40], kFlagsStringControl, htSTRING_CONTROL, vi_textkitc::MakeStringControl),
     VI_FRAME_CLASS(kwSTRING_SWITCH, &vi_textkit_::Images[vi_textkit_::imgSwitch20],
                    &vi_textkit_::Images[vi_textkit_::imgSwitch40], kFlagsStringSwitch, htSTRING_SWITCH, nullptr),
 };

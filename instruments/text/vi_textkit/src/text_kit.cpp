@@ -17,6 +17,8 @@
 #include "qk_vinst/methods.h"
 #include "rtbase/redir.h"
 #include "rtbase/str.h"
+#include "vi_textkit_/icons.h"
+#include "views/vgr.h"
 
 namespace vi_textkit {
 
@@ -188,6 +190,81 @@ void DescribeColorEntries(qk_vinst::CInstrument& instrument, qk_desc::CPropertie
   for (DWORD i = 0; i < count; ++i)
     instrument.DescribeKeywordEquColor(e, TextHigh(TextColorNames[i]), TextColorNames[i], TextHigh(TextColorHints[i]),
                                        TextColorHints[i], block[i], defaults[i]);
+}
+
+// --- Enter, the enter button and the access check ---------------------------------------------
+
+void CEnterButton::Fire() {
+  if (Owner == nullptr) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = kEnterCommand;
+  ev.Data = this;
+  ev.Target = Owner;
+  Owner->ReceiveEvent(&ev);
+}
+
+void FillControlContexts(const DWORD* c, vgr::TGContext& field, vgr::TGContext& selected, vgr::TGContext& button,
+                         vgr::TGContext& buttonPressed) {
+  field.TShadow = c[tcTopShadow];
+  field.BShadow = c[tcBottomShadow];
+  field.TextColor = field.InkColor = c[tcInk];
+  field.PaperColor = c[tcPaper];
+  selected.TextColor = selected.InkColor = c[tcSelectedInk];
+  selected.PaperColor = c[tcSelectedPaper];
+  selected.Font = field.Font;
+  selected.TShadow = c[tcTopShadow];
+  selected.BShadow = c[tcBottomShadow];
+  // The button's shadows exchanged: it stands sunk into the line.
+  button.PaperColor = c[tcBorder];
+  button.TShadow = c[tcBottomShadow];
+  button.BShadow = c[tcTopShadow];
+  button.InkColor = c[tcInk];
+  buttonPressed.TShadow = c[tcTopShadow];
+  buttonPressed.BShadow = c[tcBottomShadow];
+  buttonPressed.InkColor = c[tcInk];
+  buttonPressed.PaperColor = c[tcBorder];
+  for (vgr::TGContext* gc : {&field, &selected, &button, &buttonPressed}) vgr::UpdateShadowAltColors(gc);
+}
+
+void LayOut(const view::TRect& rect, view::CView* field, view::CView* button) {
+  if (button == nullptr) {
+    if (field != nullptr) field->NewRect({0, 0, rect.w, rect.h});
+    return;
+  }
+  button->NewRect({rect.w - rect.h, 0, rect.h, rect.h});
+  if (field != nullptr) field->NewRect({0, 0, rect.w - rect.h, rect.h});
+}
+
+CEnterButton* MakeEnterButton(qk_vinst::CInstrument& owner, vgr::TGContext* up, vgr::TGContext* pressed) {
+  auto* button = new CEnterButton;
+  button->Contexts[qk_cont::CQKToolButton::slUp] = up;
+  button->Contexts[qk_cont::CQKToolButton::slPressed] = pressed;
+  const INT side = owner.Rect.h;
+  vgr::TIcon icon = vi_textkit_::Images[vi_textkit_::imgEnter12];
+  button->Init({owner.Rect.w - side, 0, side, side}, icon, nullptr, kEnterCommand, "");
+  INT iw = 0, ih = 0;
+  if (icon != nullptr) vgr::GetIconSize(icon, iw, ih);
+  button->IconX = (side - iw) / 2;
+  button->IconY = (side - ih) / 2;
+  // Not a stop of the tab order: the line is.
+  button->Options &= ~kButtonSelectableOption;
+  owner.Register(button);
+  return button;
+}
+
+bool RefuseInput(qk_vinst::CInstrument& instrument, vcore::TEvent* event) {
+  const DWORD kind = event->Kind;
+  if (instrument.AccessAllowed() || !((kind & vcore::evMouse) || ((kind & vcore::evKeyboard) && instrument.IsSelected())))
+    return false;
+  vgr::SetStockMouse(vgr::smRefused);
+  instrument.StopEvent(event);
+  return true;
+}
+
+bool IsEnter(const vcore::TEvent* event, const view::CView* field) {
+  if (event->Kind != vcore::evCommand) return false;
+  return (event->Code == kEditConfirmed && event->Data == field) || event->Code == kEnterCommand;
 }
 
 }  // namespace vi_textkit

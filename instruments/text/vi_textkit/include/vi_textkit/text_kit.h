@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "qk/types.h"
+#include "qk_cont/controls.h"
 #include "qk_vinst/instrument.h"
 #include "utilkit/list.h"
 #include "vi_frame/reading.h"
@@ -127,5 +128,35 @@ void DescribeColorBlocks(qk_vinst::CInstrument& instrument, qk_desc::CProperties
                          const DWORD* blinkDefaults);
 void DescribeColorEntries(qk_vinst::CInstrument& instrument, qk_desc::CPropertiesEnumerator* enumerator,
                           DWORD count, const DWORD* block, const DWORD* defaults);
+
+// --- Enter, the enter button and the access check ---------------------------------------------
+// Enter: the edit field's notification, the enter button's command.
+inline constexpr std::uint32_t kEditConfirmed = 70;
+inline constexpr std::uint32_t kEnterCommand = 7589;
+// The enter button's option bit the instruments clear.
+inline constexpr std::uint32_t kButtonSelectableOption = view::ofSelectable;
+
+// The button of the instrument's Enter: it tells its owner, the
+// instrument, with the command 7589.
+class CEnterButton : public qk_cont::CQKToolButton {
+ public:
+  void Fire() override;
+};
+
+// The colours of the instrument's four contexts from a colour set, and
+// the contexts' shadows updated (ApplyColors of string_control and
+// string_switch; `selected` is the copy of the selected-text context).
+void FillControlContexts(const DWORD* colors, vgr::TGContext& field, vgr::TGContext& selected,
+                         vgr::TGContext& button, vgr::TGContext& buttonPressed);
+// The button's square at the right end of the rectangle and the field's
+// rest; without a button the field takes it all.
+void LayOut(const view::TRect& rect, view::CView* field, view::CView* button);
+// Makes the enter button with its icon and the instrument's contexts.
+CEnterButton* MakeEnterButton(qk_vinst::CInstrument& owner, vgr::TGContext* up, vgr::TGContext* pressed);
+// The access check of the text instruments' input: true (the event
+// stopped, the refused cursor shown) when the user may not operate it.
+bool RefuseInput(qk_vinst::CInstrument& instrument, vcore::TEvent* event);
+// Whether an event is the Enter of a text instrument.
+bool IsEnter(const vcore::TEvent* event, const view::CView* field);
 
 }  // namespace vi_textkit
