@@ -407,7 +407,7 @@ void CDBNodeView::ReceiveEvent(vcore::TEvent* event) {
           if (c->Options & ofSelectable) { c->Select(); return; }
         return;
       }
-      if (event->Code & vcore::kcShift) from->PrevView();
+      if (vcore::FoldShift(event->Code) & vcore::kcShift) from->PrevView();
       else from->NextView();
       return;
     }
