@@ -2,6 +2,8 @@
 // library record and the module initialiser (vi_system/frame.h).
 #include "vi_system/frame.h"
 
+#include "vi_system/keyboard.h"
+
 #include "qk_desc/module.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
@@ -34,7 +36,7 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwKEYBOARD, &vi_system_::Icons[vi_system_::iconKeyboard20],
-                   &vi_system_::Icons[vi_system_::iconKeyboard40], kFlagsKeyboard, htKEYBOARD, nullptr),
+                   &vi_system_::Icons[vi_system_::iconKeyboard40], kFlagsKeyboard, htKEYBOARD, MakeKeyboard),
     VI_FRAME_CLASS(kwFILE, &vi_system_::Icons[vi_system_::iconFile20], &vi_system_::Icons[vi_system_::iconFile40],
                    kFlagsFile, htFILE, vi_file::MakeFile),
     VI_FRAME_CLASS(kwTEXT_SCANNER, &vi_system_::Icons[vi_system_::iconScanner20],
