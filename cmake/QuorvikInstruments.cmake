@@ -77,3 +77,27 @@ function(qk_frame_library_entry name file)
   qk_compile_alone(${file}
     BECAUSE "the library's entry object must be made after its generated icon table's, which link order decides")
 endfunction()
+
+# The fuzz targets of a frame library (tests/fuzz of the calling folder, see
+# qk_fuzz_targets): linked with the core and the run's module services, the
+# library's headers and the frame's on their include path, made after the
+# library they load.
+function(qk_frame_fuzz_targets name)
+  qk_fuzz_targets(${name} LINKS qk_main qk5run_host)
+  get_target_property(_includes ${name} INTERFACE_INCLUDE_DIRECTORIES)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
+  set(_targets)
+  if(QK_FUZZ)
+    foreach(src ${_sources})
+      get_filename_component(stem ${src} NAME_WE)
+      string(REGEX REPLACE "_fuzz$" "" stem ${stem})
+      list(APPEND _targets fuzz_${stem})
+    endforeach()
+  elseif(QK_TESTS AND _sources)
+    set(_targets test_${name}_fuzz_replay)
+  endif()
+  foreach(t ${_targets})
+    target_include_directories(${t} PRIVATE ${_includes} ${CMAKE_SOURCE_DIR}/instruments/frame/include)
+    add_dependencies(${t} ${name})
+  endforeach()
+endfunction()

@@ -232,8 +232,8 @@ bool CFile::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD errH
     return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
   const DWORD id = methodId & 0xFFFF;
   if (id >= kFileProcedures) return false;
-  const bool takesArguments = std::strchr(std::strchr(FileProcedures[id].Signature, '#') + 1, '#') !=
-                                  std::strchr(FileProcedures[id].Signature, '#') + 1;
+  const char* parameters = std::strchr(FileProcedures[id].Signature, '#') + 1;
+  const bool takesArguments = *parameters != '#' && *parameters != '\0';
   if (takesArguments && arguments == nullptr) return false;
   RunProcedure(id, arguments, result);
   return true;
