@@ -29,34 +29,14 @@ constexpr char kSetIgnoreChars[] = "SetIgnoreChars#s";
 constexpr char kIgnoreCharsNames[] = "IgnoreChars";
 constexpr DWORD kIgnoredHigh = 255;
 
-constexpr char kwSound[] = "sound";
 constexpr char kwInitValue[] = "init_value";
 constexpr char kwHistory[] = "history";
-constexpr char kwEnterButton[] = "enter_button";
 constexpr char kwPasswordMode[] = "password_mode";
-constexpr char kwAutoUpdate[] = "auto_update";
-constexpr char kwColors[] = "colors";
-constexpr char kwEndColors[] = "end_colors";
-constexpr char kwBlinkColors[] = "blink_colors";
-constexpr char kwEndBlinkColors[] = "end_blink_colors";
-constexpr char kwOutput[] = "output";
-constexpr char kwBlink[] = "blink";
-constexpr char kwReceivers[] = "receivers";
 
-const char* const kHintOutput = "Výstup z přístroje"_cz;
-const char* const kHintBlink = "Podmínka pro blikání"_cz;
-const char* const kHintBlinkRate = "Frekvence blikání"_cz;
 const char* const kHintInitValue = "Inicializační hodnota přístoje"_cz;
-const char* const kHintSound = "Cesta ke zvukovému WAV souboru"_cz;
-const char* const kHintFont = "Specifikace fontu"_cz;
-const char* const kHintReceivers = "Seznam jmen objektů přijímajících zprávy"_cz;
-const char* const kHintEnterButton = "Přítomnost tlačítka enter"_cz;
 const char* const kHintPasswordMode =
     "Příznak práce v módu hesla -  místo normálních písmen budou zobrazovány znaky '*'"_cz;
-const char* const kHintAutoUpdate = "Nastavení přístroje podle výstupního datového elementu během aktivace"_cz;
 const char* const kHintHistory = "Počet pamatovaných textů"_cz;
-constexpr char kSoundFilter[] = "*.wav";
-constexpr std::uint64_t kOutputAttributes = 0x172000;
 
 // The shared contexts the colours start from.
 constexpr std::uint32_t kSelectedKind = 26;
@@ -86,20 +66,9 @@ void CStringControl::DefaultColors(DWORD (&colors)[vi_textkit::kTextColors],
   colors[vi_textkit::tcBorder] = blinkColors[vi_textkit::tcBorder] = border.PaperColor;
 }
 
-CStringControl::CStringControl() {
-  SystemEvents = kControlSystemEvents;
-  SystemMethods = kControlSystemMethods;
-  Rect.w = kDefaultWidth;
-  Rect.h = kDefaultHeight;
-  ActiveColors = Colors;
-  Reset();
-}
+CStringControl::CStringControl() { Reset(); }
 
-CStringControl::~CStringControl() {
-  FreeHistory();
-  Receivers.DisposeList();
-  if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
-}
+CStringControl::~CStringControl() { FreeHistory(); }
 
 void CStringControl::FreeHistory() {
   for (vlist::CBListElem* e = History.first; e != nullptr; e = e->next) {
@@ -114,45 +83,25 @@ void CStringControl::FreeHistory() {
 void CStringControl::Reset() {
   if (Edit == nullptr) {
     Edit = new qk_cont::CQKEditBox;
-    Edit->Contexts[qk_cont::CQKEditBox::slField] = &Contexts[ctSelected];
-    Edit->Contexts[qk_cont::CQKEditBox::slSelected] = &Contexts[ctField];
+    Edit->Contexts[qk_cont::CQKEditBox::slField] = &Contexts[vi_textkit::ctSelected];
+    Edit->Contexts[qk_cont::CQKEditBox::slSelected] = &Contexts[vi_textkit::ctField];
     // The text paints with the copy of context 27.
-    Edit->FieldKind = kControlContextKinds[ctField];
+    Edit->FieldKind = kControlContextKinds[vi_textkit::ctField];
     Edit->Init({0, 0, Rect.w, Rect.h}, kEnteredHigh, "");
     Edit->SetOptions(kFieldOptions);
     Edit->Receiver = this;
     Register(Edit);
+    FieldView = Edit;
   }
-  if (BlinkExpr != nullptr) FreeExpression(BlinkExpr);
-  if (Button != nullptr) {
-    Button->Done();
-    delete Button;
-    Button = nullptr;
-  }
-  EnterButton = false;
-  Text[0] = '\0';
+  DWORD colors[vi_textkit::kTextColors], blinkColors[vi_textkit::kTextColors];
+  DefaultColors(colors, blinkColors);
+  ResetEntry(colors, blinkColors, kControlContextKinds);
   TextConst = qk_vinst::kLiteralConst;
-  if (OutputIndex != nullptr) FreeExpression(OutputIndex);
-  Output = qk_expr::kEmptyReference;
   PasswordMode = false;
   FreeHistory();
   HistoryMax = kDefaultHistory;
   HistoryConst = qk_vinst::kLiteralConst;
-  Receivers.DisposeList();
-  Sound[0] = '\0';
-  SoundConst = qk_vinst::kLiteralConst;
   Modified = true;
-  AutoUpdate = false;
-  DefaultColors(Colors, BlinkColors);
-  for (DWORD i = 0; i < kControlContexts; ++i) Contexts[i] = Shared(kControlContextKinds[i]);
-  if (ownedFont_ != nullptr) {
-    vgr::ReleaseFont(ownedFont_);
-    ownedFont_ = nullptr;
-  }
-  ApplyColors();
-  BlinkRate = kDefaultBlinkRate;
-  Disabled = false;
-  Events.Clear();
 }
 
 void CStringControl::Done() {
@@ -160,17 +109,12 @@ void CStringControl::Done() {
   CInstrument::Done();
 }
 
-void CStringControl::ApplyColors() {
-  vi_textkit::FillControlContexts(ActiveColors, Contexts[ctField], Contexts[ctSelected], Contexts[ctButton],
-                                  Contexts[ctButtonPressed]);
-}
-
 // --- Reading the section ----------------------------------------------------------------
 
 bool CStringControl::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   Reset();
-  readRect_ = {kDefaultX, kDefaultY, kDefaultWidth, kDefaultHeight};
+  readRect_ = {vi_textkit::kEntryX, vi_textkit::kEntryY, vi_textkit::kEntryWidth, vi_textkit::kEntryHeight};
   for (;;) {
     char word[vi_textkit::kWordHigh + 1] = "";
     const vi_textkit::TNextWord next = vi_textkit::ReadNextWord(*this, high, err, word);
@@ -178,17 +122,13 @@ bool CStringControl::ReadSelf(DWORD high, char* err) {
     if (next == vi_textkit::TNextWord::End) break;
     if (!ReadEntry(high, err, word)) return false;
   }
-  view::TRect rect = readRect_;
-  AdjustRectToOrigin(rect);
-  NewRect(rect);
+  ApplyReadRect();
   if (PasswordMode) {
     // A password field over the whole instrument, keeping its text.
     const std::string kept = Edit->Text();
     Edit->Init({0, 0, Rect.w, Rect.h}, kEnteredHigh, kept.c_str());
     Edit->SetOptions(kPasswordOptions);
   }
-  if (EnterButton && Button == nullptr)
-    Button = vi_textkit::MakeEnterButton(*this, &Contexts[ctButton], &Contexts[ctButtonPressed]);
   vi_textkit::LayOut(Rect, Edit, Button);
   Edit->InvalidateView();
   ApplyColors();
@@ -197,12 +137,9 @@ bool CStringControl::ReadSelf(DWORD high, char* err) {
 }
 
 bool CStringControl::ReadEntry(DWORD high, char* err, const char* word) {
-  if (std::strcmp(word, qk_keyw::kwPOSITION) == 0)
-    return ReadEquRectangle(high, err, readRect_.x, readRect_.y, readRect_.w, readRect_.h);
-  DWORD id = 0;
-  if (IsSystemKeyword(vi_textkit::kWordHigh, word, id)) return ReadSystemKeyword(high, err, id);
-  if (std::strcmp(word, kwSound) == 0) return vi_textkit::ReadSound(*this, high, err, Sound, SoundConst);
-  if (std::strcmp(word, kwReceivers) == 0) return ReadEquReceivers(high, err, Receivers);
+  bool handled = false;
+  const bool ok = ReadCommonEntry(high, err, word, handled);
+  if (handled) return ok;
   if (std::strcmp(word, kwInitValue) == 0) {
     if (!ReadEqu(high, err) || !ReadString(high, err, true, vi_textkit::kTextHigh - 1, Text, TextConst) ||
         !ReadSemicolon(high, err))
@@ -212,39 +149,9 @@ bool CStringControl::ReadEntry(DWORD high, char* err, const char* word) {
   }
   if (std::strcmp(word, kwHistory) == 0)
     return ReadEqu(high, err) && ReadCardinal(high, err, true, HistoryMax, HistoryConst) && ReadSemicolon(high, err);
-  if (std::strcmp(word, kwEnterButton) == 0) {
-    EnterButton = true;
-    return ReadSemicolon(high, err);
-  }
   if (std::strcmp(word, kwPasswordMode) == 0) {
     PasswordMode = true;
     return ReadSemicolon(high, err);
-  }
-  if (std::strcmp(word, kwAutoUpdate) == 0) {
-    AutoUpdate = true;
-    return ReadSemicolon(high, err);
-  }
-  if (std::strcmp(word, qk_keyw::kwBLINK_RATE) == 0) return ReadEquBlinkRate(high, err, BlinkRate);
-  if (std::strcmp(word, kwColors) == 0)
-    return vi_textkit::ReadColorBlock(*this, high, err, vi_textkit::kTextColors, Colors, kwEndColors);
-  if (std::strcmp(word, kwBlinkColors) == 0)
-    return vi_textkit::ReadColorBlock(*this, high, err, vi_textkit::kTextColors, BlinkColors, kwEndBlinkColors);
-  if (std::strcmp(word, qk_keyw::kwFONT) == 0) {
-    vgr::TFontInfoEx info;
-    void* read = nullptr;
-    const bool ok = ReadEquFont(high, err, info, read);
-    if (read != nullptr) {
-      if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
-      ownedFont_ = static_cast<vgr::HFONT>(read);
-      Contexts[ctField].Font = Contexts[ctSelected].Font = ownedFont_;
-    }
-    return ok;
-  }
-  if (std::strcmp(word, kwOutput) == 0)
-    return ReadEquDataElement(high, err, Output, OutputIndex, qk_def::vtString, qk_vinst::kAccessWrite);
-  if (std::strcmp(word, kwBlink) == 0) {
-    if (BlinkExpr != nullptr) return vi_textkit::RefuseRedefined(high, err);
-    return ReadEquExpression(high, err, BlinkExpr, qk_def::vtBoolean);
   }
   return vi_textkit::RefuseUnknownIdentifier(high, err);
 }
@@ -289,13 +196,7 @@ void CStringControl::Enter() {
   rtbase::StrAssign(kEnteredHigh, text, DWORD(Edit->Text().size()), Edit->Text().c_str());
   text[kEnteredHigh] = '\0';
   if (Modified) StoreInHistory(text);
-  PushStackFrame(false);
-  qk_def::TValue v{};
-  qk_def::SetValueString(&v, kEnteredHigh, text);
-  InstrumentSetValue(v, true, true, true);
-  qk_def::DoneValue(&v);
-  PopStackFrame();
-  vi_textkit::PlaySound(*this, Sound);
+  HandEntered(text);
 }
 
 void CStringControl::ReceiveEvent(vcore::TEvent* event) {
@@ -327,11 +228,6 @@ void CStringControl::ReceiveEvent(vcore::TEvent* event) {
   StopEvent(event);
 }
 
-void CStringControl::NewRect(const view::TRect& rect) {
-  CInstrument::NewRect(rect);
-  vi_textkit::LayOut(Rect, Edit, Button);
-}
-
 // --- Handing on -------------------------------------------------------------------------------
 
 void CStringControl::SetTextValue(qk_def::TValue& value, bool setOutput, bool callReceivers, bool callProcedures) {
@@ -342,29 +238,6 @@ void CStringControl::SetTextValue(qk_def::TValue& value, bool setOutput, bool ca
   Edit->InvalidateView();
 }
 
-void CStringControl::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
-                                        bool callProcedures) {
-  qk_def::TValue copy{};
-  qk_def::CopyValue(&copy, value);
-  SetTextValue(copy, setOutput, callReceivers, callProcedures);
-  qk_def::DoneValue(&copy);
-}
-
-void CStringControl::InstrumentGetValue(qk_def::TValue* out) { qk_def::SetValueString(out, vi_textkit::kTextHigh, Text); }
-
-void CStringControl::ReadOutputValue(qk_def::TValue* out) {
-  GetDataElement(Output, OutputIndex, out);
-  if (out->Type != qk_def::vtString) qk_def::SetValueString(out, 0, "");
-}
-
-void CStringControl::InstrumentUpdate(bool setOutput, bool callReceivers, bool callProcedures) {
-  if (Output == qk_expr::kEmptyReference) return;
-  qk_def::TValue v{};
-  ReadOutputValue(&v);
-  InstrumentSetValue(v, setOutput, callReceivers, callProcedures);
-  qk_def::DoneValue(&v);
-}
-
 bool CStringControl::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   if (!CInstrument::Initialize(state, errHigh, errBuf)) return false;
   qk_def::TValue v{};
@@ -372,51 +245,6 @@ bool CStringControl::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   InstrumentSetValue(v, true, true, true);
   qk_def::DoneValue(&v);
   return true;
-}
-
-bool CStringControl::NeedsTiming() { return AutoUpdate || BlinkExpr != nullptr; }
-
-void CStringControl::Action(DWORD reasons) {
-  CInstrument::Action(reasons);
-  if (AutoUpdate) InstrumentUpdate(false, false, false);
-  vi_textkit::ApplyBlink(*this, BlinkExpr, BlinkRate);
-}
-
-void CStringControl::Blink(bool on) {
-  ActiveColors = on ? BlinkColors : Colors;
-  ApplyColors();
-  CInstrument::Blink(on);
-  InvalidateView();
-}
-
-// --- Enabling and colours -----------------------------------------------------------------------
-
-void CStringControl::InstrumentDisable() {
-  if (Disabled) return;
-  Edit->SetDisable(true);
-  if (Button != nullptr) Button->SetDisable(true);
-  Disabled = true;
-  InvalidateView();
-}
-
-void CStringControl::InstrumentEnable() {
-  if (!Disabled) return;
-  Edit->SetDisable(false);
-  if (Button != nullptr) Button->SetDisable(false);
-  Disabled = false;
-  InvalidateView();
-}
-
-bool CStringControl::InstrumentIsEnabled() { return !Disabled; }
-
-void CStringControl::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
-  vi_textkit::SetNamedColor(vi_textkit::kTextColors, Colors, BlinkColors, nameHigh, colorName, blink, color);
-  ApplyColors();
-  InvalidateView();
-}
-
-DWORD CStringControl::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  return vi_textkit::GetNamedColor(vi_textkit::kTextColors, Colors, BlinkColors, nameHigh, colorName, blink);
 }
 
 // --- Procedures --------------------------------------------------------------------------------
@@ -460,24 +288,14 @@ void CStringControl::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerat
   DefaultColors(defaults, blinkDefaults);
   switch (part) {
     case qk_vinst::kFirstClassPart: {
-      const vgr::HFONT font = Contexts[ctField].Font;
-      DescribeKeywordEquDataElement(e, TextHigh(kwOutput), kwOutput, TextHigh(kHintOutput), kHintOutput, Output,
-                                    OutputIndex, kOutputAttributes);
-      DescribeKeywordEquExpression(e, TextHigh(kwBlink), kwBlink, TextHigh(kHintBlink), kHintBlink, BlinkExpr);
-      DescribeBlinkRate(e, TextHigh(kHintBlinkRate), kHintBlinkRate, BlinkRate);
+      DescribeOutput(e);
+      DescribeBlink(e);
       DescribeKeywordEquString(e, TextHigh(kwInitValue), kwInitValue, TextHigh(kHintInitValue), kHintInitValue,
                                Text[0] != '\0', vi_textkit::kTextHigh, Text, TextConst);
-      DescribeKeywordEquFile(e, TextHigh(kwSound), kwSound, TextHigh(kHintSound), kHintSound, vi_textkit::kSoundHigh,
-                             Sound, TextHigh(kSoundFilter), kSoundFilter, SoundConst);
-      DescribeKeywordEquFont(e, TextHigh(qk_keyw::kwFONT), qk_keyw::kwFONT, TextHigh(kHintFont), kHintFont,
-                             font != nullptr && font != vgr::DefaultFont(), font, false, false);
-      DescribeKeywordEquReceivers(e, TextHigh(kwReceivers), kwReceivers, TextHigh(kHintReceivers), kHintReceivers,
-                                  &Receivers);
-      DescribeFlag(e, TextHigh(kwEnterButton), kwEnterButton, TextHigh(kHintEnterButton), kHintEnterButton,
-                   EnterButton);
+      DescribeSoundToEnterButton(e);
       DescribeFlag(e, TextHigh(kwPasswordMode), kwPasswordMode, TextHigh(kHintPasswordMode), kHintPasswordMode,
                    PasswordMode);
-      DescribeFlag(e, TextHigh(kwAutoUpdate), kwAutoUpdate, TextHigh(kHintAutoUpdate), kHintAutoUpdate, AutoUpdate);
+      DescribeAutoUpdate(e);
       DescribeKeywordEquCardinal(e, TextHigh(kwHistory), kwHistory, TextHigh(kHintHistory), kHintHistory,
                                  HistoryMax != kDefaultHistory, HistoryMax, HistoryConst);
       vi_textkit::DescribeColorBlocks(*this, e, vi_textkit::kTextColors, Colors, defaults, BlinkColors,

@@ -37,36 +37,16 @@ constexpr TProcedure kProcedures[kSwitchProcedures] = {
     {"GetSelIndex##C", ""},
 };
 
-constexpr char kwSound[] = "sound";
-constexpr char kwReceivers[] = "receivers";
-constexpr char kwEnterButton[] = "enter_button";
-constexpr char kwAutoUpdate[] = "auto_update";
-constexpr char kwColors[] = "colors";
-constexpr char kwEndColors[] = "end_colors";
-constexpr char kwBlinkColors[] = "blink_colors";
-constexpr char kwEndBlinkColors[] = "end_blink_colors";
-constexpr char kwOutput[] = "output";
 constexpr char kwIndexOutput[] = "index_output";
 constexpr char kwItem[] = "item";
 constexpr char kwEndItem[] = "end_item";
 constexpr char kwText[] = "text";
 constexpr char kwSelected[] = "selected";
-constexpr char kwBlink[] = "blink";
 
-const char* const kHintOutput = "Výstup z přístroje"_cz;
 const char* const kHintIndexOutput = "Výstup vybraného indexu z přístroje"_cz;
-const char* const kHintBlink = "Podmínka pro blikání"_cz;
-const char* const kHintBlinkRate = "Frekvence blikání"_cz;
-const char* const kHintSound = "Cesta ke zvukovému WAV souboru"_cz;
-const char* const kHintFont = "Specifikace fontu"_cz;
-const char* const kHintReceivers = "Seznam jmen objektů přijímajících zprávy"_cz;
-const char* const kHintEnterButton = "Přítomnost tlačítka enter"_cz;
-const char* const kHintAutoUpdate = "Nastavení přístroje podle výstupního datového elementu během aktivace"_cz;
 const char* const kHintItem = "Položka seznamu"_cz;
 const char* const kHintText = "Řádek textu"_cz;
 const char* const kHintSelected = "Vybraná položka"_cz;
-constexpr char kSoundFilter[] = "*.wav";
-constexpr std::uint64_t kOutputAttributes = 0x172000;
 constexpr std::uint64_t kIndexOutputAttributes = 0x171FE0;
 constexpr DWORD kItemPart = 19;
 constexpr std::uint64_t kFirstItem = (1u << 1) | (1u << 2);
@@ -101,29 +81,23 @@ void CStringSwitch::DefaultColors(DWORD (&colors)[vi_textkit::kTextColors],
 }
 
 CStringSwitch::CStringSwitch() {
-  SystemEvents = kSwitchSystemEvents;
-  SystemMethods = kSwitchSystemMethods;
-  Rect.w = kDefaultWidth;
-  Rect.h = kDefaultHeight;
   Combo = new qk_cont::CQKComboBox;
-  Combo->Contexts[qk_cont::CQKComboBox::slItems] = &Contexts[ctSelected];
-  Combo->Contexts[qk_cont::CQKComboBox::slSelected] = &Contexts[ctField];
-  Combo->Contexts[qk_cont::CQKComboBox::slDropFrame] = &Contexts[ctButton];
-  Combo->Contexts[qk_cont::CQKComboBox::slPressed] = &Contexts[ctButtonPressed];
+  Combo->Contexts[qk_cont::CQKComboBox::slItems] = &Contexts[vi_textkit::ctSelected];
+  Combo->Contexts[qk_cont::CQKComboBox::slSelected] = &Contexts[vi_textkit::ctField];
+  Combo->Contexts[qk_cont::CQKComboBox::slDropFrame] = &Contexts[vi_textkit::ctButton];
+  Combo->Contexts[qk_cont::CQKComboBox::slPressed] = &Contexts[vi_textkit::ctButtonPressed];
   Combo->Init({0, 0, Rect.w, Rect.h}, kComboStyle, kComboLines);
   // The field tells only an Enter that confirms it.
   if (Combo->Edit != nullptr) Combo->Edit->SetOptions(vcont::eoNotifyOnEnter);
   Combo->Receiver = this;
   Register(Combo);
-  ActiveColors = Colors;
+  FieldView = Combo;
   Reset();
 }
 
 CStringSwitch::~CStringSwitch() {
   view::ForgetException(this);
   FreeItems();
-  Receivers.DisposeList();
-  if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
 }
 
 void CStringSwitch::FreeItems() {
@@ -136,44 +110,19 @@ void CStringSwitch::FreeItems() {
 }
 
 void CStringSwitch::Reset() {
-  if (BlinkExpr != nullptr) FreeExpression(BlinkExpr);
-  if (Button != nullptr) {
-    Button->Done();
-    delete Button;
-    Button = nullptr;
-  }
-  EnterButton = false;
-  if (OutputIndex != nullptr) FreeExpression(OutputIndex);
+  DWORD colors[vi_textkit::kTextColors], blinkColors[vi_textkit::kTextColors];
+  DefaultColors(colors, blinkColors);
+  ResetEntry(colors, blinkColors, kSwitchContextKinds);
   if (IndexOutputIndex != nullptr) FreeExpression(IndexOutputIndex);
-  Output = IndexOutput = qk_expr::kEmptyReference;
+  IndexOutput = qk_expr::kEmptyReference;
   FreeItems();
   SelectedItem = 0;
-  Text[0] = '\0';
-  Receivers.DisposeList();
-  Sound[0] = '\0';
-  SoundConst = qk_vinst::kLiteralConst;
-  AutoUpdate = false;
-  DefaultColors(Colors, BlinkColors);
-  for (DWORD i = 0; i < kSwitchContexts; ++i) Contexts[i] = Shared(kSwitchContextKinds[i]);
-  if (ownedFont_ != nullptr) {
-    vgr::ReleaseFont(ownedFont_);
-    ownedFont_ = nullptr;
-  }
-  ApplyColors();
-  BlinkRate = kDefaultBlinkRate;
-  Disabled = false;
-  Events.Clear();
 }
 
 void CStringSwitch::Done() {
   view::ForgetException(this);
   Reset();
   CInstrument::Done();
-}
-
-void CStringSwitch::ApplyColors() {
-  vi_textkit::FillControlContexts(ActiveColors, Contexts[ctField], Contexts[ctSelected], Contexts[ctButton],
-                                  Contexts[ctButtonPressed]);
 }
 
 void CStringSwitch::ListChanged() {
@@ -187,7 +136,7 @@ bool CStringSwitch::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   Reset();
   Combo->DeleteList();
-  readRect_ = {kDefaultX, kDefaultY, kDefaultWidth, kDefaultHeight};
+  readRect_ = {vi_textkit::kEntryX, vi_textkit::kEntryY, vi_textkit::kEntryWidth, vi_textkit::kEntryHeight};
   for (;;) {
     char word[vi_textkit::kWordHigh + 1] = "";
     const vi_textkit::TNextWord next = vi_textkit::ReadNextWord(*this, high, err, word);
@@ -200,12 +149,7 @@ bool CStringSwitch::ReadSelf(DWORD high, char* err) {
     Combo->ListUpdated();
     Combo->SetSelIndex(0);
   }
-  view::TRect rect = readRect_;
-  AdjustRectToOrigin(rect);
-  NewRect(rect);
-  if (EnterButton && Button == nullptr)
-    Button = vi_textkit::MakeEnterButton(*this, &Contexts[ctButton], &Contexts[ctButtonPressed]);
-  vi_textkit::LayOut(Rect, Combo, Button);
+  ApplyReadRect();
   Combo->SetSelIndex(SelectedItem != 0 ? std::int32_t(SelectedItem) : 1);
   ApplyColors();
   Combo->ListUpdated();
@@ -214,45 +158,12 @@ bool CStringSwitch::ReadSelf(DWORD high, char* err) {
 }
 
 bool CStringSwitch::ReadEntry(DWORD high, char* err, const char* word) {
-  if (std::strcmp(word, qk_keyw::kwPOSITION) == 0)
-    return ReadEquRectangle(high, err, readRect_.x, readRect_.y, readRect_.w, readRect_.h);
-  DWORD id = 0;
-  if (IsSystemKeyword(vi_textkit::kWordHigh, word, id)) return ReadSystemKeyword(high, err, id);
-  if (std::strcmp(word, kwSound) == 0) return vi_textkit::ReadSound(*this, high, err, Sound, SoundConst);
-  if (std::strcmp(word, kwReceivers) == 0) return ReadEquReceivers(high, err, Receivers);
-  if (std::strcmp(word, kwEnterButton) == 0) {
-    EnterButton = true;
-    return ReadSemicolon(high, err);
-  }
-  if (std::strcmp(word, kwAutoUpdate) == 0) {
-    AutoUpdate = true;
-    return ReadSemicolon(high, err);
-  }
-  if (std::strcmp(word, qk_keyw::kwBLINK_RATE) == 0) return ReadEquBlinkRate(high, err, BlinkRate);
-  if (std::strcmp(word, kwColors) == 0)
-    return vi_textkit::ReadColorBlock(*this, high, err, vi_textkit::kTextColors, Colors, kwEndColors);
-  if (std::strcmp(word, kwBlinkColors) == 0)
-    return vi_textkit::ReadColorBlock(*this, high, err, vi_textkit::kTextColors, BlinkColors, kwEndBlinkColors);
-  if (std::strcmp(word, qk_keyw::kwFONT) == 0) {
-    vgr::TFontInfoEx info;
-    void* read = nullptr;
-    const bool ok = ReadEquFont(high, err, info, read);
-    if (read != nullptr) {
-      if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
-      ownedFont_ = static_cast<vgr::HFONT>(read);
-      Contexts[ctField].Font = Contexts[ctSelected].Font = ownedFont_;
-    }
-    return ok;
-  }
-  if (std::strcmp(word, kwOutput) == 0)
-    return ReadEquDataElement(high, err, Output, OutputIndex, qk_def::vtString, qk_vinst::kAccessWrite);
+  bool handled = false;
+  const bool ok = ReadCommonEntry(high, err, word, handled);
+  if (handled) return ok;
   if (std::strcmp(word, kwIndexOutput) == 0)
     return ReadEquDataElement(high, err, IndexOutput, IndexOutputIndex, qk_def::vtLongReal, qk_vinst::kAccessWrite);
   if (std::strcmp(word, kwItem) == 0) return ReadItem(high, err);
-  if (std::strcmp(word, kwBlink) == 0) {
-    if (BlinkExpr != nullptr) return vi_textkit::RefuseRedefined(high, err);
-    return ReadEquExpression(high, err, BlinkExpr, qk_def::vtBoolean);
-  }
   return vi_textkit::RefuseUnknownIdentifier(high, err);
 }
 
@@ -303,16 +214,7 @@ bool CStringSwitch::ReadItemEntries(DWORD high, char* err, CSwitchItem& item) {
 
 // --- Input ------------------------------------------------------------------------------------
 
-void CStringSwitch::Enter() {
-  PushStackFrame(false);
-  const std::string entered = Combo->GetText();
-  qk_def::TValue v{};
-  qk_def::SetValueString(&v, vi_textkit::kTextHigh, entered.c_str());
-  InstrumentSetValue(v, true, true, true);
-  qk_def::DoneValue(&v);
-  PopStackFrame();
-  vi_textkit::PlaySound(*this, Sound);
-}
+void CStringSwitch::Enter() { HandEntered(Combo->GetText().c_str()); }
 
 void CStringSwitch::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
@@ -331,11 +233,6 @@ void CStringSwitch::ReceiveEvent(vcore::TEvent* event) {
   StopEvent(event);
 }
 
-void CStringSwitch::NewRect(const view::TRect& rect) {
-  CInstrument::NewRect(rect);
-  vi_textkit::LayOut(Rect, Combo, Button);
-}
-
 // --- Handing on -------------------------------------------------------------------------------
 
 void CStringSwitch::SetTextValue(qk_def::TValue& value, bool setOutput, bool callReceivers, bool callProcedures) {
@@ -350,29 +247,6 @@ void CStringSwitch::SetTextValue(qk_def::TValue& value, bool setOutput, bool cal
   if (!vi_textkit::DiffersFrom(value, Text) || !vi_textkit::TakeText(value, Text)) return;
   Combo->SetTextString(Text);
   Combo->DisplayUpdate();
-}
-
-void CStringSwitch::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
-                                       bool callProcedures) {
-  qk_def::TValue copy{};
-  qk_def::CopyValue(&copy, value);
-  SetTextValue(copy, setOutput, callReceivers, callProcedures);
-  qk_def::DoneValue(&copy);
-}
-
-void CStringSwitch::InstrumentGetValue(qk_def::TValue* out) { qk_def::SetValueString(out, vi_textkit::kTextHigh, Text); }
-
-void CStringSwitch::ReadOutputValue(qk_def::TValue* out) {
-  GetDataElement(Output, OutputIndex, out);
-  if (out->Type != qk_def::vtString) qk_def::SetValueString(out, 0, "");
-}
-
-void CStringSwitch::InstrumentUpdate(bool setOutput, bool callReceivers, bool callProcedures) {
-  if (Output == qk_expr::kEmptyReference) return;
-  qk_def::TValue v{};
-  ReadOutputValue(&v);
-  InstrumentSetValue(v, setOutput, callReceivers, callProcedures);
-  qk_def::DoneValue(&v);
 }
 
 bool CStringSwitch::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
@@ -393,50 +267,9 @@ bool CStringSwitch::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   return true;
 }
 
-bool CStringSwitch::NeedsTiming() { return AutoUpdate || BlinkExpr != nullptr; }
-
-void CStringSwitch::Action(DWORD reasons) {
-  CInstrument::Action(reasons);
-  if (AutoUpdate) InstrumentUpdate(false, false, false);
-  vi_textkit::ApplyBlink(*this, BlinkExpr, BlinkRate);
-}
-
 void CStringSwitch::Blink(bool on) {
-  ActiveColors = on ? BlinkColors : Colors;
-  ApplyColors();
-  CInstrument::Blink(on);
-  InvalidateView();
+  CTextEntry::Blink(on);
   if (vcont::CListBox* list = Combo->DropDownList(); list != nullptr) list->InvalidateView();
-}
-
-// --- Enabling and colours -----------------------------------------------------------------------
-
-void CStringSwitch::InstrumentDisable() {
-  if (Disabled) return;
-  Combo->SetDisable(true);
-  if (Button != nullptr) Button->SetDisable(true);
-  Disabled = true;
-  InvalidateView();
-}
-
-void CStringSwitch::InstrumentEnable() {
-  if (!Disabled) return;
-  Combo->SetDisable(false);
-  if (Button != nullptr) Button->SetDisable(false);
-  Disabled = false;
-  InvalidateView();
-}
-
-bool CStringSwitch::InstrumentIsEnabled() { return !Disabled; }
-
-void CStringSwitch::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
-  vi_textkit::SetNamedColor(vi_textkit::kTextColors, Colors, BlinkColors, nameHigh, colorName, blink, color);
-  ApplyColors();
-  InvalidateView();
-}
-
-DWORD CStringSwitch::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  return vi_textkit::GetNamedColor(vi_textkit::kTextColors, Colors, BlinkColors, nameHigh, colorName, blink);
 }
 
 // --- Procedures --------------------------------------------------------------------------------
@@ -548,22 +381,12 @@ void CStringSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerato
   DefaultColors(defaults, blinkDefaults);
   switch (part) {
     case qk_vinst::kFirstClassPart: {
-      const vgr::HFONT font = Contexts[ctField].Font;
-      DescribeKeywordEquDataElement(e, TextHigh(kwOutput), kwOutput, TextHigh(kHintOutput), kHintOutput, Output,
-                                    OutputIndex, kOutputAttributes);
+      DescribeOutput(e);
       DescribeKeywordEquDataElement(e, TextHigh(kwIndexOutput), kwIndexOutput, TextHigh(kHintIndexOutput),
                                     kHintIndexOutput, IndexOutput, IndexOutputIndex, kIndexOutputAttributes);
-      DescribeKeywordEquExpression(e, TextHigh(kwBlink), kwBlink, TextHigh(kHintBlink), kHintBlink, BlinkExpr);
-      DescribeBlinkRate(e, TextHigh(kHintBlinkRate), kHintBlinkRate, BlinkRate);
-      DescribeKeywordEquFile(e, TextHigh(kwSound), kwSound, TextHigh(kHintSound), kHintSound, vi_textkit::kSoundHigh,
-                             Sound, TextHigh(kSoundFilter), kSoundFilter, SoundConst);
-      DescribeKeywordEquFont(e, TextHigh(qk_keyw::kwFONT), qk_keyw::kwFONT, TextHigh(kHintFont), kHintFont,
-                             font != nullptr && font != vgr::DefaultFont(), font, false, false);
-      DescribeKeywordEquReceivers(e, TextHigh(kwReceivers), kwReceivers, TextHigh(kHintReceivers), kHintReceivers,
-                                  &Receivers);
-      DescribeFlag(e, TextHigh(kwEnterButton), kwEnterButton, TextHigh(kHintEnterButton), kHintEnterButton,
-                   EnterButton);
-      DescribeFlag(e, TextHigh(kwAutoUpdate), kwAutoUpdate, TextHigh(kHintAutoUpdate), kHintAutoUpdate, AutoUpdate);
+      DescribeBlink(e);
+      DescribeSoundToEnterButton(e);
+      DescribeAutoUpdate(e);
       if (Items.first == nullptr)
         Rule(qk_desc::stGroup, kItemPart, TextHigh(kwItem), kwItem, TextHigh(kHintItem), kHintItem, kOnlyItem,
              qk_vinst::edNone, 0, "", nullptr, e);

@@ -23,7 +23,7 @@
 #include "qk_cont/controls.h"
 #include "qk_vinst/instrument.h"
 #include "utilkit/list.h"
-#include "vi_textkit/text_kit.h"
+#include "vi_textkit/text_entry.h"
 #include "views/vgr.h"
 
 namespace vi_textkitsw {
@@ -32,21 +32,13 @@ using qk::DWORD;
 using qk::INT;
 
 inline constexpr DWORD kItemHigh = 255;
-inline constexpr DWORD kSwitchSystemEvents = 0xFFFF1;
-inline constexpr DWORD kSwitchSystemMethods = 0x3FE7;
-inline constexpr INT kDefaultWidth = 200;
-inline constexpr INT kDefaultHeight = 18;
-inline constexpr INT kDefaultX = 10;
-inline constexpr INT kDefaultY = 10;
-inline constexpr DWORD kDefaultBlinkRate = 2;
 // The combo list's style (an editable field with a drop-down list) and
 // its list lines (0: the framework's eight).
 inline constexpr std::uint32_t kComboStyle = 0x10001;
 inline constexpr std::uint32_t kComboLines = 0;
 
-// The four shared contexts the instrument keeps copies of, and their slots.
-enum : DWORD { ctField = 0, ctSelected, ctButton, ctButtonPressed, kSwitchContexts };
-inline constexpr std::uint32_t kSwitchContextKinds[kSwitchContexts] = {27, 13, 24, 25};
+// The shared contexts the four contexts are copies of.
+inline constexpr std::uint32_t kSwitchContextKinds[vi_textkit::kEntryContexts] = {27, 13, 24, 25};
 
 // The procedures, by id.
 enum : DWORD {
@@ -73,50 +65,21 @@ class CSwitchItem : public vlist::CListElem {
   DWORD TextConst = qk_vinst::kLiteralConst;
 };
 
-class CStringSwitch : public qk_vinst::CInstrument {
+class CStringSwitch : public vi_textkit::CTextEntry {
  public:
   CStringSwitch();
   ~CStringSwitch() override;
 
   // --- Fields, in their order ----------------------------------------------------------
   qk_cont::CQKComboBox* Combo = nullptr;
-  vi_textkit::CEnterButton* Button = nullptr;
   vlist::CList Items;  // CSwitchItem
-  char Text[vi_textkit::kTextHigh + 1] = {};
-  qk_expr::TDELongHandle Output = qk_expr::kEmptyReference;
-  qk_expr::TExprTreeRecord* OutputIndex = nullptr;
   qk_expr::TDELongHandle IndexOutput = qk_expr::kEmptyReference;
   qk_expr::TExprTreeRecord* IndexOutputIndex = nullptr;
-  qk_expr::TExprTreeRecord* BlinkExpr = nullptr;
-  DWORD BlinkRate = kDefaultBlinkRate;
-  char Sound[vi_textkit::kSoundHigh + 1] = {};
-  DWORD SoundConst = qk_vinst::kLiteralConst;
-  bool EnterButton = false;
-  bool AutoUpdate = false;
-  bool Disabled = false;
   DWORD SelectedItem = 0;  // the number (from 1) of the item marked "selected", 0 none
-  vlist::CList Receivers;
-  DWORD* ActiveColors = Colors;
-  DWORD Colors[vi_textkit::kTextColors] = {};
-  DWORD BlinkColors[vi_textkit::kTextColors] = {};
-  vgr::TGContext Contexts[kSwitchContexts];
-  vi_textkit::TTextEvents Events;
 
   // --- The base's operations it overrides, in slot order --------------------------------
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  void NewRect(const view::TRect& rect) override;
-  void InstrumentEnable() override;
-  void InstrumentDisable() override;
-  bool InstrumentIsEnabled() override;
-  void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
-                          bool callProcedures) override;
-  void InstrumentGetValue(qk_def::TValue* out) override;
-  void InstrumentUpdate(bool setOutput, bool callReceivers, bool callProcedures) override;
-  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
-  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
-  bool NeedsTiming() override;
-  void Action(DWORD reasons) override;
   void Blink(bool on) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
   void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
@@ -125,11 +88,7 @@ class CStringSwitch : public qk_vinst::CInstrument {
   DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errText) override;
-
-  // --- Its own, after the base's ------------------------------------------------------------
-  virtual void ApplyColors();
-  virtual void SetTextValue(qk_def::TValue& value, bool setOutput, bool callReceivers, bool callProcedures);
-  virtual void ReadOutputValue(qk_def::TValue* out);
+  void SetTextValue(qk_def::TValue& value, bool setOutput, bool callReceivers, bool callProcedures) override;
 
   static void DefaultColors(DWORD (&colors)[vi_textkit::kTextColors], DWORD (&blinkColors)[vi_textkit::kTextColors]);
 
@@ -142,8 +101,6 @@ class CStringSwitch : public qk_vinst::CInstrument {
   void RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
   void Enter();
   void ListChanged();
-  vgr::HFONT ownedFont_ = nullptr;
-  view::TRect readRect_{};
   CSwitchItem* describedItem_ = nullptr;
 };
 
