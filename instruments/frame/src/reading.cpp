@@ -6,6 +6,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
+#include "qk_expr/signature.h"
 #include "rtbase/str.h"
 
 namespace vi_frame {
@@ -48,6 +49,13 @@ TNextWord ReadNextWord(qk_vinst::CInstrument& instrument, DWORD high, char* err,
 
 bool ReadBlockWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&word)[kWordHigh + 1]) {
   return ReadNextWord(instrument, high, err, word) == TNextWord::Word;
+}
+
+bool MatchSignature(const char* own, DWORD nameHigh, const char* signature, DWORD sigHigh, char* declared) {
+  const DWORD ownHigh = DWORD(std::strlen(own));
+  if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) return false;
+  if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
+  return true;
 }
 
 DWORD TextHigh(const char* text) {

@@ -9,6 +9,7 @@
 
 #include "qk/types.h"
 #include "qk_vinst/instrument.h"
+#include "qk_vinst/methods.h"
 
 namespace vi_frame {
 
@@ -40,5 +41,18 @@ bool ReadBlockWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, cha
 
 // The highest index of a text for the description kit (0 for an empty one).
 DWORD TextHigh(const char* text);
+
+// Whether a call's signature fits a class's own (qk_expr::Match); the own
+// one is then copied into declared (when given).
+bool MatchSignature(const char* own, DWORD nameHigh, const char* signature, DWORD sigHigh, char* declared);
+// The id (the index) of the first entry of a procedure table whose
+// Signature the call fits, or qk_vinst::kNoMethod.
+template <class T>
+DWORD FindProcedure(const T* table, DWORD count, DWORD nameHigh, const char* signature, DWORD sigHigh,
+                    char* declared) {
+  for (DWORD i = 0; i < count; ++i)
+    if (MatchSignature(table[i].Signature, nameHigh, signature, sigHigh, declared)) return i;
+  return qk_vinst::kNoMethod;
+}
 
 }  // namespace vi_frame

@@ -253,10 +253,8 @@ DWORD CStringControl::GetIdOfName(DWORD nameHigh, const char* signature, bool st
                                   char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  const DWORD ownHigh = DWORD(std::strlen(kSetIgnoreChars));
-  if (!qk_expr::Match(ownHigh, kSetIgnoreChars, nameHigh, signature)) return qk_vinst::kNoMethod;
-  if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, kSetIgnoreChars);
-  return prSetIgnoreChars;
+  return vi_frame::MatchSignature(kSetIgnoreChars, nameHigh, signature, sigHigh, declared) ? prSetIgnoreChars
+                                                                                       : qk_vinst::kNoMethod;
 }
 
 bool CStringControl::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,

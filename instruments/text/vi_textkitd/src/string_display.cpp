@@ -25,8 +25,11 @@ using vi_textkit::TextHigh;
 
 namespace {
 
-constexpr const char* kSignatures[kDisplayProcedures] = {"SetTextColor#bbb", "SetPaperColor#bbb",
-                                                         "SetTopShadowColor#bbb", "SetBottomShadowColor#bbb"};
+struct TProcedure {
+  const char* Signature;
+};
+constexpr TProcedure kProcedures[kDisplayProcedures] = {
+    {"SetTextColor#bbb"}, {"SetPaperColor#bbb"}, {"SetTopShadowColor#bbb"}, {"SetBottomShadowColor#bbb"}};
 constexpr char kColorNames[] = "Red Green Blue";
 enum : DWORD { argRed = 0, argGreen, argBlue };
 // The colour each procedure sets.
@@ -317,13 +320,7 @@ DWORD CStringDisplay::GetIdOfName(DWORD nameHigh, const char* signature, bool st
                                   char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kDisplayProcedures; ++i) {
-    const DWORD ownHigh = DWORD(std::strlen(kSignatures[i]));
-    if (!qk_expr::Match(ownHigh, kSignatures[i], nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, kSignatures[i]);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return vi_frame::FindProcedure(kProcedures, kDisplayProcedures, nameHigh, signature, sigHigh, declared);
 }
 
 bool CStringDisplay::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
@@ -346,8 +343,8 @@ void CStringDisplay::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerat
   CInstrument::DescribeProcedures(flags, e);
   Events.Describe(e, flags);
   if (e == nullptr || !(flags & qk_vinst::dpMethods)) return;
-  for (const char* s : kSignatures)
-    e->Signature(true, qk_desc::pekMethod, TextHigh(s), s, TextHigh(kColorNames), kColorNames);
+  for (const TProcedure& p : kProcedures)
+    e->Signature(true, qk_desc::pekMethod, TextHigh(p.Signature), p.Signature, TextHigh(kColorNames), kColorNames);
 }
 
 // --- Description ------------------------------------------------------------------------------

@@ -277,13 +277,7 @@ void CStringSwitch::Blink(bool on) {
 DWORD CStringSwitch::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kSwitchProcedures; ++i) {
-    const DWORD ownHigh = DWORD(std::strlen(kProcedures[i].Signature));
-    if (!qk_expr::Match(ownHigh, kProcedures[i].Signature, nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, kProcedures[i].Signature);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return vi_frame::FindProcedure(kProcedures, kSwitchProcedures, nameHigh, signature, sigHigh, declared);
 }
 
 bool CStringSwitch::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,

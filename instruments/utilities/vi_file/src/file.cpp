@@ -207,14 +207,7 @@ bool CFile::ReadSelf(DWORD high, char* err) {
 DWORD CFile::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kFileProcedures; ++i) {
-    const char* own = FileProcedures[i].Signature;
-    const DWORD ownHigh = DWORD(std::strlen(own));
-    if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return vi_frame::FindProcedure(FileProcedures, kFileProcedures, nameHigh, signature, sigHigh, declared);
 }
 
 void CFile::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {

@@ -466,14 +466,7 @@ DWORD CTextScannerInstrument::GetIdOfName(DWORD nameHigh, const char* signature,
                                           char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kScannerProcedures; ++i) {
-    const char* own = ScannerProcedures[i].Signature;
-    const DWORD ownHigh = DWORD(std::strlen(own));
-    if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return vi_frame::FindProcedure(ScannerProcedures, kScannerProcedures, nameHigh, signature, sigHigh, declared);
 }
 
 void CTextScannerInstrument::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
