@@ -1,8 +1,66 @@
+// The intrusive lists: linking, unlinking, the cursor walks and the
+// release of a list's elements.
 #include "utilkit/list.h"
 
 #include "rtbase/storage.h"
 
 namespace vlist {
+
+// The cursor walks and the release of the singly and the doubly linked
+// list are the same over their first, last and current links.
+namespace {
+
+template <class L, class E>
+bool LocateIn(L& list, E* elem) {
+  for (E* p = list.first; p; p = p->next) {
+    if (p == elem) {
+      list.current = p;
+      return true;
+    }
+    if (p == list.last) break;
+  }
+  list.current = nullptr;
+  return false;
+}
+
+template <class L, class E>
+bool CurrentOf(L& list, E*& out) {
+  if (list.current == nullptr) return false;
+  out = list.current;
+  return true;
+}
+
+template <class L, class E>
+bool FirstOf(L& list, E*& out) {
+  list.current = list.first;
+  if (list.first == nullptr) return false;
+  out = list.first;
+  return true;
+}
+
+template <class L, class E>
+bool NextOf(L& list, E*& out) {
+  if (list.current && list.current != list.last && list.current->next) {
+    list.current = list.current->next;
+    out = list.current;
+    return true;
+  }
+  list.current = nullptr;
+  return false;
+}
+
+template <class L>
+void Dispose(L& list) {
+  list.current = list.first;
+  while (list.current) {
+    auto* e = list.current;
+    list.current = (e == list.last) ? nullptr : e->next;
+    rtbase::StorageFree(e);
+  }
+  list.Reset();
+}
+
+}  // namespace
 
 // --- CList ------------------------------------------------------------------
 
@@ -75,55 +133,23 @@ void CList::Remove() {
   --count;
 }
 
-bool CList::Locate(CListElem* elem) {
-  for (CListElem* p = first; p; p = p->next) {
-    if (p == elem) {
-      current = p;
-      return true;
-    }
-    if (p == last) break;
-  }
-  current = nullptr;
-  return false;
-}
 
-bool CList::GetCurrent(CListElem*& out) {
-  if (current == nullptr) return false;
-  out = current;
-  return true;
-}
 
-bool CList::GetFirst(CListElem*& out) {
-  current = first;
-  if (first == nullptr) return false;
-  out = first;
-  return true;
-}
 
-bool CList::GetNext(CListElem*& out) {
-  if (current && current != last && current->next) {
-    current = current->next;
-    out = current;
-    return true;
-  }
-  current = nullptr;
-  return false;
-}
+
+
+
+bool CList::Locate(CListElem* elem) { return LocateIn(*this, elem); }
+bool CList::GetCurrent(CListElem*& out) { return CurrentOf(*this, out); }
+bool CList::GetFirst(CListElem*& out) { return FirstOf(*this, out); }
+bool CList::GetNext(CListElem*& out) { return NextOf(*this, out); }
 
 void CList::Reset() {
   first = last = current = nullptr;
   count = 0;
 }
 
-void CList::DisposeList() {
-  current = first;
-  while (current) {
-    CListElem* e = current;
-    current = (e == last) ? nullptr : e->next;
-    rtbase::StorageFree(e);
-  }
-  Reset();
-}
+void CList::DisposeList() { Dispose(*this); }
 
 // --- CBList -----------------------------------------------------------------
 
@@ -196,30 +222,8 @@ void CBList::Remove() {
   --count;
 }
 
-bool CBList::Locate(CBListElem* elem) {
-  for (CBListElem* p = first; p; p = p->next) {
-    if (p == elem) {
-      current = p;
-      return true;
-    }
-    if (p == last) break;
-  }
-  current = nullptr;
-  return false;
-}
 
-bool CBList::GetCurrent(CBListElem*& out) {
-  if (current == nullptr) return false;
-  out = current;
-  return true;
-}
 
-bool CBList::GetFirst(CBListElem*& out) {
-  current = first;
-  if (first == nullptr) return false;
-  out = first;
-  return true;
-}
 
 bool CBList::GetLast(CBListElem*& out) {
   current = last;
@@ -228,15 +232,6 @@ bool CBList::GetLast(CBListElem*& out) {
   return true;
 }
 
-bool CBList::GetNext(CBListElem*& out) {
-  if (current && current != last && current->next) {
-    current = current->next;
-    out = current;
-    return true;
-  }
-  current = nullptr;
-  return false;
-}
 
 bool CBList::GetPrev(CBListElem*& out) {
   if (current && current != first && current->prev) {
@@ -248,19 +243,18 @@ bool CBList::GetPrev(CBListElem*& out) {
   return false;
 }
 
+
+
+bool CBList::Locate(CBListElem* elem) { return LocateIn(*this, elem); }
+bool CBList::GetCurrent(CBListElem*& out) { return CurrentOf(*this, out); }
+bool CBList::GetFirst(CBListElem*& out) { return FirstOf(*this, out); }
+bool CBList::GetNext(CBListElem*& out) { return NextOf(*this, out); }
+
 void CBList::Reset() {
   first = last = current = nullptr;
   count = 0;
 }
 
-void CBList::DisposeList() {
-  current = first;
-  while (current) {
-    CBListElem* e = current;
-    current = (e == last) ? nullptr : e->next;
-    rtbase::StorageFree(e);
-  }
-  Reset();
-}
+void CBList::DisposeList() { Dispose(*this); }
 
 }  // namespace vlist

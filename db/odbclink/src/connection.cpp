@@ -100,6 +100,62 @@ void CConnection::FreeCatalog() {
   Unlock();
 }
 
+// ---- The registries of named objects ---------------------------------------
+
+template <class T>
+bool CConnection::InsertNamed(vtree::CAVLTree2& tree, T* object) {
+  Lock();
+  vtree::CAVLTreeElem2* found = nullptr;
+  const bool clash = object->Handle == kNoHandle || object->Handle == kAdHocHandle || tree.Find1(object, found) ||
+                     tree.Find2(object, found);
+  if (!clash) tree.Insert(object);
+  Unlock();
+  return !clash;
+}
+
+template <class T>
+void CConnection::DeleteNamed(vtree::CAVLTree2& tree, std::uint32_t handle) {
+  // Requests of the object leave the queue first (also when the worker
+  // does not run, so no request is left pointing at a released object).
+  RemoveRequestFromExecuteQueue(handle);
+  T key;
+  key.Handle = handle;
+  vtree::CAVLTreeElem2* out = nullptr;
+  Lock();
+  const bool found = tree.Extract1(&key, out);
+  Unlock();
+  if (!found) return;
+  auto* object = static_cast<T*>(out);
+  object->Done();
+  rtbase::StorageFree(object);
+}
+
+template <class T>
+bool CConnection::FindByName(vtree::CAVLTree2& tree, const char* name, T*& object) {
+  object = nullptr;
+  T key;
+  CopyBounded(name ? name : "", sizeof key.Name - 1, key.Name);
+  vtree::CAVLTreeElem2* out = nullptr;
+  Lock();
+  const bool found = tree.Find2(&key, out);
+  Unlock();
+  if (found) object = static_cast<T*>(out);
+  return found;
+}
+
+template <class T>
+bool CConnection::FindByHandle(vtree::CAVLTree2& tree, std::uint32_t handle, T*& object) {
+  object = nullptr;
+  T key;
+  key.Handle = handle;
+  vtree::CAVLTreeElem2* out = nullptr;
+  Lock();
+  const bool found = tree.Find1(&key, out);
+  Unlock();
+  if (found) object = static_cast<T*>(out);
+  return found;
+}
+
 // ---- Named commands ---------------------------------------------------------
 
 bool CConnection::AddCommand(const char* name, const char* sql, view::CEventHandler* owner, std::uint32_t userPointer,
@@ -115,55 +171,14 @@ bool CConnection::AddCommand(const char* name, const char* sql, view::CEventHand
   return true;
 }
 
-bool CConnection::AddPCommand(CCommand* command) {
-  if (command == nullptr) return false;
-  Lock();
-  vtree::CAVLTreeElem2* found = nullptr;
-  bool clash = command->Handle == kNoHandle || command->Handle == kAdHocHandle || Commands.Find1(command, found) ||
-               Commands.Find2(command, found);
-  if (!clash) Commands.Insert(command);
-  Unlock();
-  return !clash;
-}
+bool CConnection::AddPCommand(CCommand* command) { return command != nullptr && InsertNamed(Commands, command); }
 
-void CConnection::DeleteCommand(std::uint32_t handle) {
-  // Requests of the command leave the queue first (also when the worker
-  // does not run, so no request is left pointing at a released command).
-  RemoveRequestFromExecuteQueue(handle);
-  CCommand key;
-  key.Handle = handle;
-  vtree::CAVLTreeElem2* out = nullptr;
-  Lock();
-  bool found = Commands.Extract1(&key, out);
-  Unlock();
-  if (!found) return;
-  auto* c = static_cast<CCommand*>(out);
-  c->Done();
-  rtbase::StorageFree(c);
-}
+void CConnection::DeleteCommand(std::uint32_t handle) { DeleteNamed<CCommand>(Commands, handle); }
 
-bool CConnection::GetPCommandName(const char* name, CCommand*& command) {
-  command = nullptr;
-  CCommand key;
-  CopyBounded(name ? name : "", sizeof key.Name - 1, key.Name);
-  vtree::CAVLTreeElem2* out = nullptr;
-  Lock();
-  bool found = Commands.Find2(&key, out);
-  Unlock();
-  if (found) command = static_cast<CCommand*>(out);
-  return found;
-}
+bool CConnection::GetPCommandName(const char* name, CCommand*& command) { return FindByName(Commands, name, command); }
 
 bool CConnection::GetPCommandHandle(std::uint32_t handle, CCommand*& command) {
-  command = nullptr;
-  CCommand key;
-  key.Handle = handle;
-  vtree::CAVLTreeElem2* out = nullptr;
-  Lock();
-  bool found = Commands.Find1(&key, out);
-  Unlock();
-  if (found) command = static_cast<CCommand*>(out);
-  return found;
+  return FindByHandle(Commands, handle, command);
 }
 
 bool CConnection::GetPCommandOrder(std::uint32_t n, CCommand*& command) {
@@ -202,51 +217,17 @@ bool CConnection::AddPRecordset(CRecordset* recordset) {
     ReportAssertion("PRecordset != 0");
     return false;
   }
-  Lock();
-  vtree::CAVLTreeElem2* found = nullptr;
-  bool clash = recordset->Handle == kNoHandle || recordset->Handle == kAdHocHandle ||
-               Recordsets.Find1(recordset, found) || Recordsets.Find2(recordset, found);
-  if (!clash) Recordsets.Insert(recordset);
-  Unlock();
-  return !clash;
+  return InsertNamed(Recordsets, recordset);
 }
 
-void CConnection::DeleteRecordset(std::uint32_t handle) {
-  RemoveRequestFromExecuteQueue(handle);
-  CRecordset key;
-  key.Handle = handle;
-  vtree::CAVLTreeElem2* out = nullptr;
-  Lock();
-  bool found = Recordsets.Extract1(&key, out);
-  Unlock();
-  if (!found) return;
-  auto* r = static_cast<CRecordset*>(out);
-  r->Done();
-  rtbase::StorageFree(r);
-}
+void CConnection::DeleteRecordset(std::uint32_t handle) { DeleteNamed<CRecordset>(Recordsets, handle); }
 
 bool CConnection::GetPRecordsetName(const char* name, CRecordset*& recordset) {
-  recordset = nullptr;
-  CRecordset key;
-  CopyBounded(name ? name : "", sizeof key.Name - 1, key.Name);
-  vtree::CAVLTreeElem2* out = nullptr;
-  Lock();
-  bool found = Recordsets.Find2(&key, out);
-  Unlock();
-  if (found) recordset = static_cast<CRecordset*>(out);
-  return found;
+  return FindByName(Recordsets, name, recordset);
 }
 
 bool CConnection::GetPRecordsetHandle(std::uint32_t handle, CRecordset*& recordset) {
-  recordset = nullptr;
-  CRecordset key;
-  key.Handle = handle;
-  vtree::CAVLTreeElem2* out = nullptr;
-  Lock();
-  bool found = Recordsets.Find1(&key, out);
-  Unlock();
-  if (found) recordset = static_cast<CRecordset*>(out);
-  return found;
+  return FindByHandle(Recordsets, handle, recordset);
 }
 
 bool CConnection::GetPRecordsetOrder(std::int32_t kind, std::uint32_t n, CRecordset*& recordset) {

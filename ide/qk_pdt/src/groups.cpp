@@ -4,6 +4,7 @@
 #include "qk_pdt/defnode.h"
 #include "qk_pdt/document.h"
 #include "qk_pdt/expression.h"
+#include "qk_pdt/keys.h"
 #include "qk_pdt/variables.h"
 #include "rtbase/str.h"
 

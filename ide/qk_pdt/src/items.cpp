@@ -126,17 +126,8 @@ void CLiteralItem::Clone(CValueItem*& copy) {
 bool CLiteralItem::MatchStep(const char* text, DWORD position, DWORD& next, bool& complete, bool& repeatable) {
   repeatable = false;
   next = position;
-  DWORD len = rtbase::StrLength(kTextHigh, literal);
-  char piece[kTextHigh + 1];
-  char want[kTextHigh + 1];
-  rtbase::StrExtract(kTextHigh, piece, kTextHigh, text + position, 0, len);
-  rtbase::StrAssign(kTextHigh, want, kTextHigh, literal);
-  if (caseSensitive == 0) {
-    rtbase::StrUpper(kTextHigh, piece);
-    rtbase::StrUpper(kTextHigh, want);
-  }
-  complete = rtbase::StrEqual(kTextHigh, piece, kTextHigh, want);
-  if (complete) next = position + len;
+  complete = TextStandsAt(text, position, literal, caseSensitive != 0);
+  if (complete) next = position + rtbase::StrLength(kTextHigh, literal);
   return complete;
 }
 

@@ -4,11 +4,17 @@
 
 #include "qk/cp1250.h"
 #include "qk_pdt/expression.h"
+#include "qk_pdt/document.h"
 #include "qk_pdt/groups.h"
+#include "qk_pdt/keys.h"
 #include "qk_pdt/variables.h"
+#include "rtbase/case.h"
+#include "rtbase/convert.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/vcont.h"
+
+#include <string>
 
 namespace qk_pdt {
 
@@ -119,9 +125,92 @@ void CValueItem::CreateCellEditor(DWORD&, CCellEditContext*&, view::CView*&) {}
 
 void CValueItem::AcceptCellEditor(CCellEditContext*&, bool) {}
 
-bool CValueItem::ApplyChannelAttributes(CCellEditContext*&, bool enabled) {
+namespace {
+TParValue Undefined() { return NumberValue(kNoNumber); }
+}  // namespace
+
+bool CValueItem::ApplyChannelAttributes(CCellEditContext*& context, bool enabled) {
   if (!enabled) return false;
-  // Without channel attributes an edit never changes a channel block.
+  if (ownerGroup == nullptr) return true;
+  TParValue old;
+  GetValue(old);
+  bool oldUndefined = old.type != ptNumber || old.Number() == kNoNumber;
+  TParValue now;
+  bool combo = context && context->editorKind == ekComboBox && context->comboBox;
+  if (context && context->editorKind == ekCountBox && context->countBox) {
+    now = NumberValue(static_cast<DWORD>(context->countBox->GetValue()));
+  } else if (combo && context->comboBox->GetSel() < 0) {
+    bool ok = false;
+    std::string typed = context->comboBox->GetText();
+    DWORD n = TextToCard(typed.empty() ? 0 : static_cast<DWORD>(typed.size() - 1), typed.c_str(), ok);
+    now = NumberValue(ok ? n : kNoNumber);
+  }
+  bool typeAndDirection = false;
+  if ((channelAttributes & caChNumber) != 0) {
+    if (!oldUndefined) return ownerGroup->ChangeChannelBlock(kNoNumber, kwChNumber, old, now);
+    // The first value of the number defines the block. Its type and
+    // direction stay undefined until they are given.
+    DWORD count = kNoNumber;
+    GetSiblingAttribute(kwChCount, count);
+    // Without a count there is no block to reserve (registering refuses
+    // such a definition too); a wrapped last channel would be nonsense.
+    if (ConfigDocument && count != kNoNumber && count != 0)
+      ConfigDocument->ReserveBlock(now.Number(), now.Number() + count - 1, kNoNumber, kNoNumber);
+    typeAndDirection = true;
+  } else if ((channelAttributes & caChCount) != 0) {
+    DWORD first = kNoNumber;
+    GetSiblingAttribute(kwChNumber, first);
+    if (oldUndefined) {
+      GetSiblingAttribute(kwChFrom, first);
+      if (ConfigDocument && first != kNoNumber && now.Number() != 0 && now.Number() != kNoNumber)
+        ConfigDocument->ReserveBlock(first, first + now.Number() - 1, kNoNumber, kNoNumber);
+      typeAndDirection = true;
+    } else {
+      return ownerGroup->ChangeChannelBlock(first, kwChTo, NumberValue(first + old.Number() - 1),
+                                            NumberValue(first + now.Number() - 1));
+    }
+  } else if ((channelAttributes & caChFrom) != 0) {
+    if (oldUndefined) {
+      typeAndDirection = true;
+    } else {
+      DWORD last = kNoNumber;
+      GetSiblingAttribute(kwChTo, last);
+      bool ok = ownerGroup->ChangeChannelBlock(kNoNumber, kwChFrom, old, now);
+      // The block never ends before it starts: the last channel follows.
+      bool changed = false;
+      if (ok && now.Number() > last) SetSiblingAttribute(kwChTo, now.Number(), 0, "", changed);
+      return ok;
+    }
+  } else if ((channelAttributes & caChTo) != 0) {
+    DWORD first = kNoNumber;
+    GetSiblingAttribute(kwChFrom, first);
+    if (first == kNoNumber) return false;
+    bool ok = ownerGroup->ChangeChannelBlock(first, kwChTo, old, now);
+    bool changed = false;
+    if (ok && now.Number() < first) SetSiblingAttribute(kwChFrom, now.Number(), 0, "", changed);
+    return ok;
+  } else {
+    typeAndDirection = true;
+  }
+  if (!typeAndDirection || !combo) return enabled;
+  bool direction = (channelAttributes & caChDirection) != 0;
+  bool type = (channelAttributes & caChType) != 0;
+  if (!direction && !type) return enabled;
+  std::string chosen = context->comboBox->GetSel() >= 0 ? context->comboBox->GetText() : std::string();
+  TParValue chosenValue = TextValue(chosen.empty() ? 0 : static_cast<DWORD>(chosen.size() - 1), chosen.c_str());
+  DWORD first = kNoNumber;
+  GetSiblingAttribute(kwChFrom, first);
+  if (first == kNoNumber) GetSiblingAttribute(kwChNumber, first);
+  if (direction) {
+    DWORD mapped = 0;
+    if (!LookupMapping(directionMap, chosenValue, mapped) || first == kNoNumber) return false;
+    if (!ownerGroup->ChangeChannelBlock(first, kwChDirection, old, NumberValue(mapped))) return false;
+  }
+  if (type) {
+    DWORD mapped = 0;
+    if (!LookupMapping(typeMap, chosenValue, mapped) || first == kNoNumber) return false;
+    return ownerGroup->ChangeChannelBlock(first, kwChType, old, NumberValue(mapped));
+  }
   return true;
 }
 
@@ -203,10 +292,19 @@ bool CValueItem::MatchStep(const char*, DWORD, DWORD&, bool& complete, bool&) {
 
 bool CValueItem::SetValueFromText(const char*, DWORD, DWORD) { return false; }
 
-void CValueItem::VariableChanged(CVariable*, const TParValue&, bool&) {
+void CValueItem::VariableChanged(CVariable* variable, const TParValue& value, bool&) {
   // A variable-fed channel type or direction follows the variable only
   // for an item of a registered channel block.
-  if (!IsChannelItem()) return;
+  if (!IsChannelItem() || ownerGroup == nullptr) return;
+  DWORD first = kNoNumber;
+  GetSiblingAttribute(kwChFrom, first);
+  if (first == kNoNumber) GetSiblingAttribute(kwChNumber, first);
+  if (first == kNoNumber) return;
+  DWORD mapped = 0;
+  if (typeSource && typeSource->FindVariable() == variable && LookupMapping(typeMap, value, mapped))
+    ownerGroup->ChangeChannelBlock(first, kwChType, NumberValue(0), NumberValue(mapped));
+  if (directionSource && directionSource->FindVariable() == variable && LookupMapping(directionMap, value, mapped))
+    ownerGroup->ChangeChannelBlock(first, kwChDirection, NumberValue(0), NumberValue(mapped));
 }
 
 void CValueItem::Done() {
@@ -264,7 +362,52 @@ bool CValueItem::LookupMapping(vlist::CList* list, const TParValue& value, DWORD
   return false;
 }
 
-bool CValueItem::IsChannelItem() { return false; }
+bool CValueItem::IsChannelItem() {
+  if (ownerGroup == nullptr || ownerGroup->ownerPar == nullptr) return false;
+  CKeyDef* key = ownerGroup->ownerPar->ownerKey;
+  if (key == nullptr) return false;
+  if ((key->flags & nfChannels) != 0) return key->channelsRegistered != 0;
+  if (key->section && (key->section->flags & nfChannels) != 0) return key->section->channelsRegistered != 0;
+  return false;
+}
+
+CDefNode* CValueItem::ChannelNode() {
+  if (ownerGroup == nullptr) return nullptr;
+  CDefNode* node = ownerGroup->OwnerNode();
+  if (node == nullptr) return nullptr;
+  if ((node->flags & nfChannels) != 0) return node;
+  if ((node->flags & nfKey) != 0) {
+    CSectionDef* section = static_cast<CKeyDef*>(node)->section;
+    if (section && (section->flags & nfChannels) != 0) return section;
+  }
+  return nullptr;
+}
+
+void CValueItem::GetSiblingAttribute(DWORD keyword, DWORD& number) {
+  number = kNoNumber;
+  if (CDefNode* node = ChannelNode()) node->GetChannelAttribute(keyword, number);
+}
+
+void CValueItem::SetSiblingAttribute(DWORD keyword, DWORD number, DWORD high, const char* text, bool& changed) {
+  if (CDefNode* node = ChannelNode()) node->SetChannelAttribute(keyword, number, high, text, changed);
+}
+
+bool TextStandsAt(const char* text, DWORD position, const char* want, bool caseSensitive) {
+  if (text == nullptr) return false;
+  DWORD len = rtbase::StrLength(kTextHigh, want);
+  // Never read past the end of the text.
+  for (DWORD i = 0; i < position; i++)
+    if (text[i] == 0) return false;
+  char piece[kTextHigh + 1];
+  char wanted[kTextHigh + 1];
+  rtbase::StrExtract(kTextHigh, piece, kTextHigh, text + position, 0, len);
+  rtbase::StrAssign(kTextHigh, wanted, kTextHigh, want);
+  if (!caseSensitive) {
+    rtbase::StrUpper(kTextHigh, piece);
+    rtbase::StrUpper(kTextHigh, wanted);
+  }
+  return rtbase::StrEqual(kTextHigh, piece, kTextHigh, wanted);
+}
 
 void DestroyCellEditor(CCellEditContext* context) {
   if (context == nullptr) return;

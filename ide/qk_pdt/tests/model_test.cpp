@@ -12,37 +12,10 @@
 #include "qk_pdt/items.h"
 #include "qk_pdt/variables.h"
 #include "rtbase/str.h"
+#include "recording_document.h"
 
 namespace qk_pdt {
 namespace {
-
-// A document that records what the model asks of it and refuses values on
-// request.
-class CRecordingDocument : public CParDocument {
- public:
-  int allocations = 0;
-  int announcements = 0;
-  bool refuse = false;
-  DWORD nextChannel = 10;
-  CVarScope* root = nullptr;
-  DWORD AllocateChannel(DWORD, DWORD count) override {
-    allocations++;
-    DWORD first = nextChannel;
-    nextChannel += count;
-    return first;
-  }
-  CDefNode* VariableChanged(CVariable*, const TParValue&, bool& accepted) override {
-    announcements++;
-    if (refuse) {
-      accepted = false;
-      refuse = false;
-    }
-    return nullptr;
-  }
-  bool ChangeChannelBlock(DWORD, DWORD, const TParValue&, const TParValue&) override { return true; }
-  void LinkScope(CVarScope* s) override { root->Link(s); }
-  void UnlinkScope() override { root->UnlinkFirst(); }
-};
 
 void Attr(CValueItem& item, DWORD keyword, DWORD kind, const char* text, CVarScope* scope = nullptr) {
   item.SetAttribute(keyword, kind, static_cast<DWORD>(std::strlen(text)), text, scope);

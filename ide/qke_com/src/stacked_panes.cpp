@@ -76,6 +76,12 @@ void CHeadView::ReceiveEvent(vcore::TEvent* event) {
     if (x >= 1 && x < Rect.w - kMinimizeFromRight && y >= 1 && y < Rect.h - 1) vgr::SetStockMouse(kHeadCursor);
     return;
   }
+  if (event->Kind == vcore::evMouseDown && (event->Modifiers() & vcore::kcShift)) {
+    // Shift and a press: a maximised pane is minimised, any other maximised.
+    StopEvent(event);
+    Send(this, vcore::evBroadcast, share >= 1.0 ? kCmMinimizePane : kCmMaximizePane);
+    return;
+  }
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     StartDrag(event->Y + Rect.y);
     StopEvent(event);

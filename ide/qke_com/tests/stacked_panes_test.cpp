@@ -167,6 +167,21 @@ TEST_F(StackedPanesDrag, ReleaseMovesTheBoundaryAndShortDragsDoNothing) {
   for (auto& p : panes) EXPECT_TRUE(p.calls.empty());
 }
 
+// Shift and a press on a header: maximise, and on the maximised pane
+// minimise; no drag starts.
+TEST_F(StackedPanesDrag, AShiftPressMaximisesOrMinimisesThePane) {
+  CHeadView* second = column.firstHead->nextHead;
+  std::int32_t x = 20, y = 5;
+  host->At(*second, x, y);
+  vtest::Click(&host->win, x, y, vcore::mbLeft, vcore::kcShift);
+  EXPECT_EQ((std::vector<std::int32_t>{0, 300, 0}), Heights());
+  EXPECT_TRUE(column.XorRects().empty());
+  x = 20, y = 5;
+  host->At(*second, x, y);  // the header moved up with the first pane
+  vtest::Click(&host->win, x, y, vcore::mbLeft, vcore::kcShift);
+  EXPECT_EQ((std::vector<std::int32_t>{300, 0, 0}), Heights());
+}
+
 TEST_F(StackedPanesDrag, ProportionalDragTellsThePanes) {
   CHeadView* second = column.firstHead->nextHead;
   second->proportional = true;

@@ -1,4 +1,8 @@
+// The frames of a connection: the version block, the user frames' headers
+// (written and parsed) and the internal messages.
 #include "ipclink/frame.h"
+
+#include "ipclink/netstatus.h"
 
 #include <cstring>
 
@@ -34,7 +38,7 @@ DWORD EncodeUserHeader(DWORD length, std::uint8_t* out) {
 }
 
 DWORD ParseFrameHeader(const std::uint8_t* data, DWORD length, TFrameHeader& out) {
-  if (length == 0) return 0x61200012;
+  if (length == 0) return stNeedMore;
   const std::uint8_t type = data[0];
   DWORD need;
   switch (type) {
@@ -42,9 +46,9 @@ DWORD ParseFrameHeader(const std::uint8_t* data, DWORD length, TFrameHeader& out
     case ftMedium: need = 3; break;
     case ftLong:
     case ftInternal: need = 5; break;
-    default: return 13;  // not a frame
+    default: return stBadFrame;  // not a frame
   }
-  if (length < need) return 0x61200012;
+  if (length < need) return stNeedMore;
   out.type = type;
   out.headerSize = need;
   if (type == ftShort) {
@@ -56,8 +60,8 @@ DWORD ParseFrameHeader(const std::uint8_t* data, DWORD length, TFrameHeader& out
   }
   // An internal message must hold its code and fit the internal buffer, or it
   // could never be taken whole from the receive buffer.
-  if (type == ftInternal && (out.bodyLength < 4 || out.bodyLength > kMaxInternalBody)) return 13;
-  return 0x21200011;
+  if (type == ftInternal && (out.bodyLength < 4 || out.bodyLength > kMaxInternalBody)) return stBadFrame;
+  return stProcessed;
 }
 
 DWORD InternalBodyNeeded(DWORD code) {

@@ -92,6 +92,18 @@ class CConnection : public CODBC {
   bool QueueRecordsetRequest(std::uint32_t kind, std::uint32_t handle, std::uint32_t value, bool checkTemporary);
   void Lock();
   void Unlock();
+
+ private:
+  // The registries of named commands and of named recordsets work alike;
+  // T is CCommand or CRecordset, tree Commands or Recordsets.
+  template <class T>
+  bool InsertNamed(vtree::CAVLTree2& tree, T* object);
+  template <class T>
+  void DeleteNamed(vtree::CAVLTree2& tree, std::uint32_t handle);
+  template <class T>
+  bool FindByName(vtree::CAVLTree2& tree, const char* name, T*& object);
+  template <class T>
+  bool FindByHandle(vtree::CAVLTree2& tree, std::uint32_t handle, T*& object);
 };
 
 }  // namespace odbclink

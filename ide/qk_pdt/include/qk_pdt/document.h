@@ -38,6 +38,17 @@ class CParDocument {
   // and hides the one linked last again.
   virtual void LinkScope(CVarScope* scope) = 0;
   virtual void UnlinkScope() = 0;
+  // Lays a block first..last with a type and direction keyword (kNoNumber
+  // undefined) over the channel table; conflicts are reported there.
+  virtual void ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) = 0;
+  // Removes the block that starts at first.
+  virtual void ReleaseBlock(DWORD first) = 0;
+  // One new channel right after the highest channel in use; its number
+  // comes back as first and last. The document sends its modified event.
+  virtual void AppendSingleChannel(DWORD type, DWORD direction, DWORD& first, DWORD& last, bool configured) = 0;
+  // A message of the document's window: text and detail, at a line of the
+  // file (kNoLine for none).
+  virtual void AddError(DWORD high, const char* text, DWORD detailHigh, const char* detail, DWORD line) = 0;
 };
 
 // The inspector's document; null while none is open.

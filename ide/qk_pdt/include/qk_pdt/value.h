@@ -81,6 +81,7 @@ inline constexpr DWORD kwBubble = 118;
 inline constexpr DWORD kwOptional = 123;
 inline constexpr DWORD kwNedef = 124;
 inline constexpr DWORD kwEnableIf = 125;
+inline constexpr DWORD kwOption = 126;
 inline constexpr DWORD kwChannels = 128;
 inline constexpr DWORD kwChType = 129;
 inline constexpr DWORD kwChFrom = 130;

@@ -28,6 +28,7 @@ class CView;
 namespace qk_pdt {
 
 class CCondition;
+class CDefNode;
 class CItemGroup;
 class CVarRefItem;
 class CVarScope;
@@ -110,14 +111,25 @@ class CValueItem : public vlist::CListElem {
   // One entry with an empty text maps every value; otherwise the value's
   // text (or a number's decimal form) is looked up exactly, case counting.
   static bool LookupMapping(vlist::CList* list, const TParValue& value, DWORD& number);
-  // The item's channel node holds a registered channel block. Until keys
-  // and sections exist the item has no channel node.
+  // The item belongs to a parameter of a key whose block (or, without
+  // "channels" on the key, its section's block) is registered.
   bool IsChannelItem();
+  // The node whose block the item's channel attributes describe: the
+  // owner node when it declares "channels", else the section of an owner
+  // key when that one does; null otherwise.
+  CDefNode* ChannelNode();
+  // A sibling attribute through the channel node; kNoNumber without one.
+  void GetSiblingAttribute(DWORD keyword, DWORD& number);
+  void SetSiblingAttribute(DWORD keyword, DWORD number, DWORD high, const char* text, bool& changed);
 
  protected:
   // The enabling condition holds (true without one).
   bool Enabled();
 };
+
+// The text from position begins with want (ignoring case when
+// caseSensitive is false); the text is read no further than its end.
+bool TextStandsAt(const char* text, DWORD position, const char* want, bool caseSensitive);
 
 // Destroys an editor made by CreateCellEditor after its owner has had its
 // area invalidated, and clears the context's reference to it.

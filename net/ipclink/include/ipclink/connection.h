@@ -247,8 +247,8 @@ class CConnection : public vwthread::CWorker {
   DWORD DataReceivedInternal(const std::uint8_t* data, DWORD length, DWORD remainder,
                              DWORD& consumed);
   // The receiver of user data: length bytes of the current frame body (at
-  // most the remainder), consumed out. 0x21200011 when it took them,
-  // 0x61200012 when it waits for more of the body, 0x61200010 when it keeps
+  // most the remainder), consumed out. stProcessed when it took them,
+  // stNeedMore when it waits for more of the body, stReceiverKeeps when it keeps
   // the rest and reception pauses (resume with SetFlowStatus(foReceive,
   // faResume)). The base discards everything.
   virtual DWORD DataReceived(const std::uint8_t* data, DWORD length, DWORD remainder,

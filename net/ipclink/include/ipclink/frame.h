@@ -81,8 +81,8 @@ struct TFrameHeader {
   DWORD bodyLength = 0;
 };
 
-// Reads one header from the bytes at hand. Answers 0x21200011 with the
-// header, 0x61200012 when the header is not complete yet, or stBadFrame for
+// Reads one header from the bytes at hand. Answers stProcessed with the
+// header, stNeedMore when the header is not complete yet, or stBadFrame for
 // an unknown type byte or an internal message whose length cannot hold its
 // code or exceeds the internal buffer.
 DWORD ParseFrameHeader(const std::uint8_t* data, DWORD length, TFrameHeader& out);

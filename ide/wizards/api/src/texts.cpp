@@ -1,0 +1,30 @@
+// The wizard library's texts (qk_wiz/texts.h), as records of code page
+// 1250.
+#include "qk_wiz/texts.h"
+
+#include "qk_err/record.h"
+
+namespace qk_wiz_ {
+
+QK_RECORD(_Back, "<- Zpět");
+QK_RECORD(_Next, "Další ->");
+QK_RECORD(_Finish, "Dokončit");
+QK_RECORD(_Close, "Zrušit");
+QK_RECORD(_Title, "Průvodce systému Quorvik Lab");
+QK_RECORD(_Abstract, "Volání abstraktní metody");
+QK_RECORD(_Error, "Chyba");
+QK_RECORD(_Warning, "Upozornění");
+QK_RECORD(_Width, "Šířka:");
+QK_RECORD(_Depth, "Výška:");
+QK_RECORD(_Browse, "Procházet...");
+QK_RECORD(_InternalError01, "Wizard-IDE internal error 01");
+
+}  // namespace qk_wiz_
+
+namespace qk_wiz {
+
+QK_RECORD(_GetWizardInfo, "GetWizardInfo");
+QK_RECORD(_DoWizard, "DoWizard");
+QK_RECORD(_GetDriverInfo, "GetDriverInfo");
+
+}  // namespace qk_wiz
