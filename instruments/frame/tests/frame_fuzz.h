@@ -29,6 +29,7 @@
 #include "qk_vinst/instrument.h"
 #include "views/vcore.h"
 #include "views/view.h"
+#include "w32/module.h"
 
 namespace vi_frame_fuzz {
 
@@ -48,9 +49,14 @@ struct TSetup {
 
   TSetup(const qk_fuzz::Folder& run, std::initializer_list<const char*> libraries) : Run(run) {
     QK_FUZZ_CHECK(view::Init_());
-    for (const char* library : libraries)
-      std::filesystem::create_symlink(std::filesystem::path(BuiltLibraries()) / library,
-                                      std::filesystem::path(Run.dir) / library);
+    for (const char* library : libraries) {
+      const std::filesystem::path link = std::filesystem::path(Run.dir) / library;
+      std::filesystem::create_symlink(std::filesystem::path(BuiltLibraries()) / library, link);
+      // Loaded for the whole process: the manager's scan unloads what it
+      // loaded, and the fuzzer keeps counting in a library's code after
+      // it was unloaded once.
+      QK_FUZZ_CHECK(w32::LoadLibraryA(link.c_str()) != nullptr);
+    }
     vcore::SetRunPath(Run.dir + "/");
     char error[qk_serv::kErrorHigh + 1] = {}, detail[qk_serv::kErrorHigh + 1] = {};
     QK_FUZZ_CHECK(Manager.ScanInstrumentsWriteIni(sizeof error - 1, error));
