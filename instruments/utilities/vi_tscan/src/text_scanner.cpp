@@ -23,6 +23,9 @@
 #include "utilkit/storage_new.h"
 #include "vi_frame/reading.h"
 #include "vi_tscan/module.h"
+#include "dv_note/textview.h"
+#include "views/vdata.h"
+#include "views/vscreen.h"
 
 namespace vi_tscan {
 
@@ -118,6 +121,8 @@ constexpr std::uint64_t kFurtherBlock = (1u << 1) | (1u << 3);
 constexpr std::uint64_t kOnlyBlock = 1u << 2;
 constexpr std::uint64_t kFirstKeyBit = 1u << 2;
 constexpr std::uint64_t kFurtherKeyBit = 1u << 3;
+// The type id buffer of the text view's Open.
+constexpr DWORD kTypeIdHigh = 79;
 // The buffer GetInstrumentInfo answers the file name in (kind 0, index 0).
 constexpr DWORD kInfoFiles = 0;
 
@@ -164,6 +169,7 @@ void CTextScannerInstrument::EmptyContent() {
 }
 
 void CTextScannerInstrument::Reset() {
+  EndFileWindow();
   FileName[0] = '\0';
   FileNameConst = qk_vinst::kLiteralConst;
   FullPath[0] = '\0';
@@ -684,7 +690,31 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
 
 // --- ShowFile ----------------------------------------------------------------------------------
 
-void CTextScannerInstrument::ShowFile() { (void)Content.Save(); }
+void CTextScannerInstrument::EndFileWindow() {
+  if (FileWindow == nullptr) return;
+  // A window the operator closed has ended and left the background.
+  if (FileWindow->Owner != nullptr) FileWindow->Done();
+  delete FileWindow;
+  FileWindow = nullptr;
+}
+
+void CTextScannerInstrument::ShowFile() {
+  (void)Content.Save();
+  EndFileWindow();
+  auto* text = new dv_note::CTextView;
+  text->Init({kShowFileX, kShowFileY, kShowFileWidth, kShowFileHeight});
+  char typeId[kTypeIdHigh + 1] = "";
+  const bool opened = text->Open(rtbase::StrLength(sizeof Content.fileName - 1, Content.fileName), Content.fileName,
+                                 kTypeIdHigh, typeId);
+  // Centred in the middle half of the screen.
+  const INT x = (vcore::ScreenWidth - vcore::ScreenWidth / 2) / 2;
+  const INT y = (vcore::ScreenDepth - vcore::ScreenDepth / 2) / 2;
+  if (opened && vdata::DataViewBase != nullptr) FileWindow = vdata::DataViewBase->RunDataAppDV(text, x, y);
+  if (FileWindow == nullptr) {
+    text->Done();
+    delete text;
+  }
+}
 
 qk_vinst::CInstrument* MakeTextScanner() {
   Init_();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,10 @@
 #include "section_compiler.h"
 #include "system_host.h"
 #include "vi_tscan/text_scanner.h"
+#include "views/vscreen.h"
+#include "views/vtest.h"
+#include "views/vview.h"
+#include "views/vwin.h"
 
 namespace {
 
@@ -122,6 +127,38 @@ TEST(TextScanner, SectionNamesCountUpwardFromTheFirstIndex) {
 }  // namespace
 
 namespace {
+
+// ShowFile saves the pending change and opens the file in a text window
+// in the middle half of the screen.
+constexpr int kTextTop = 62;
+constexpr int kTextRows = 100;
+TEST(TextScanner, ShowFileOpensTheFileInATextWindow) {
+  CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_system_test::StartHost(host, error)) << error;
+  const fs::path dir = NewTempFolder("tscan");
+  std::ofstream(dir / "show.ini", std::ios::binary) << "[Pump 1]\r\nlevel = 1.5\r\nstate = old\r\n";
+  const std::size_t windows = view::PBackground->Children().size();
+  ASSERT_TRUE(host.Run(vi_system_test::PlaceFixture("tscan_show.qk", dir))) << host.Error;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return vi_basic_test::HasLine(host, "shown"); }));
+  EXPECT_EQ(ReadFile(dir / "show.ini"), "[Pump 1]\r\nlevel = 1.5\r\nstate = changed\r\n");
+  vwin::CWindow* window = nullptr;
+  for (view::CView* v : view::PBackground->Children())
+    if (auto* w = dynamic_cast<vwin::CWindow*>(v); w != nullptr) window = w;
+  ASSERT_NE(window, nullptr);
+  ASSERT_GT(view::PBackground->Children().size(), windows);
+  EXPECT_EQ(window->Rect.x, (vcore::ScreenWidth - vcore::ScreenWidth / 2) / 2);
+  EXPECT_EQ(window->Rect.y, (vcore::ScreenDepth - vcore::ScreenDepth / 2) / 2);
+  vi_basic_test::PumpUntil([] { return false; }, 200);
+  // The text area (the title and the status bar show the folder, which
+  // differs from run to run).
+  const QImage whole = vtest::WindowImage(window);
+  ExpectGolden("tscan_show_file", whole.copy(0, kTextTop, whole.width(), kTextRows), vi_basic_test::kTextChannelDiff,
+               vi_basic_test::kTextShare);
+  host.Stop();
+  EXPECT_FALSE(host.StoppedAfterError());
+  fs::remove_all(dir);
+}
 
 // The development environment asks for the files an instrument uses:
 // kind 0, index 0 is the file name as written, nothing else answers.

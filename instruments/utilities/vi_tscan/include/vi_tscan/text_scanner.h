@@ -37,6 +37,7 @@
 #include "rtbase/str.h"
 #include "utilkit/list.h"
 #include "utilkit/textscan.h"
+#include "views/vwin.h"
 
 namespace vi_tscan {
 
@@ -174,6 +175,9 @@ class CTextScannerInstrument : public qk_vinst::CInstrument {
   vlist::CList Receivers;
   vlist::CList Sections;  // CSectionDef
   vscan::CTextScanner Content;
+  // The text window ShowFile opened last (it owns its text view); ended
+  // with the next ShowFile, the reset and Done.
+  vwin::CWindow* FileWindow = nullptr;
 
   // --- The base's operations it overrides, in slot order --------------------------------
   void Done() override;
@@ -205,6 +209,7 @@ class CTextScannerInstrument : public qk_vinst::CInstrument {
   // The element index a key of a section of the definition writes and reads.
   static INT ElementIndex(const CKeyDef& key, INT sectionIndex);
   void ShowFile();
+  void EndFileWindow();
   bool loaded_ = false;  // Content holds a loaded or created file
   CSectionDef* describedSection_ = nullptr;
 };
