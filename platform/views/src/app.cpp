@@ -314,6 +314,8 @@ void LeaveDispatchLoop() {
 
 bool DispatchingOnTopLevel() { return S().depth == 0; }
 
+int DispatchLoopDepth() { return S().depth; }
+
 bool Terminating() { return S().terminate.load(); }
 
 qk::BOOL PeekMessageA(w32::MSG* msg, w32::HWND hwnd, UINT minFilter, UINT maxFilter, UINT removeFlags) {

@@ -113,6 +113,28 @@ void SetRunPath(const std::string& path) {
   g_runPath.store(&*it, std::memory_order_release);
 }
 
+std::string ShortenPath(const std::string& path, std::size_t length) {
+  static constexpr char kDots[] = "...";
+  constexpr std::size_t kDotsLength = sizeof kDots - 1;
+  if (path.size() <= length) return path;
+  if (length <= kDotsLength) return path.substr(path.size() - length);
+  auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+  // The head: everything up to the separator that ends the first folder.
+  std::size_t head = 0;
+  std::size_t i = 0;
+  while (i < path.size() && isSeparator(path[i])) ++i;
+  while (i < path.size() && !isSeparator(path[i])) ++i;
+  if (i < path.size()) head = i + 1;
+  // The tail: from a separator on, as much as fits behind head and "...".
+  for (std::size_t from = head; from < path.size(); ++from) {
+    if (!isSeparator(path[from])) continue;
+    const std::size_t tail = path.size() - from - 1;
+    if (head + kDotsLength + tail + 1 <= length && from + 1 > head)
+      return path.substr(0, head) + kDots + path.substr(from);
+  }
+  return kDots + path.substr(path.size() - (length - kDotsLength));
+}
+
 const std::string& ExecPath() { return RunPath(); }
 
 std::string GetRegistryIniRoot() {

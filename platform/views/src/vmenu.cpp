@@ -163,6 +163,13 @@ void CAbstractMenu::SetSubMenu(std::size_t index, CAbstractMenu* popUp) {
   items_[index].Sub = std::move(taken);
 }
 
+void CAbstractMenu::RemoveItemsAfter(std::size_t index) {
+  if (index + 1 >= items_.size()) return;
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index + 1), items_.end());
+}
+
+TMenuItemRec* CAbstractMenu::MutableItem(std::size_t index) { return index < items_.size() ? &items_[index] : nullptr; }
+
 void CAbstractMenu::AddLine() {
   TMenuItemRec item;
   item.Flags = misLine;

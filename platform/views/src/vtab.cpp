@@ -46,11 +46,46 @@ void CTab::SelectTab(std::int32_t index) {
   sel_ = index;
   for (std::int32_t i = 0; i < TabCount(); ++i) {
     view::CView* p = PageOf(i);
-    if (!p) continue;
-    if (i == sel_) p->Show();
-    else p->Hide();
+    if (p) {
+      if (i == sel_) p->Show();
+      else p->Hide();
+    }
+    for (view::CView* v : tabs_[static_cast<std::size_t>(i)].views) {
+      if (!view::Alive(v) || v->Owner != this) continue;
+      if (i == sel_) v->Show();
+      else v->Hide();
+    }
   }
   InvalidateView();
+}
+
+bool CTab::ActivateTab(std::int32_t index, bool force) {
+  if (!IsTabEnabled(index)) return sel_ == index;
+  if (index == sel_ && !force) return true;
+  if (CanChange && !CanChange(sel_, index)) return sel_ == index;
+  SelectTab(index);
+  vcont::SendNotification(vcont::ReportTarget(this, Receiver), this, vcont::ncTabSelected);
+  return sel_ == index;
+}
+
+void CTab::RegisterToTabIndex(std::int32_t index, view::CView* view) {
+  if (index < 0 || index >= TabCount() || view == nullptr) return;
+  tabs_[static_cast<std::size_t>(index)].views.push_back(view);
+  Register(view);
+  if (index == sel_) view->Show();
+  else view->Hide();
+}
+
+bool CTab::GetTabParameters(std::int32_t index, std::uint32_t (&params)[3]) const {
+  if (index < 0 || index >= TabCount()) return false;
+  for (int i = 0; i < 3; ++i) params[i] = tabs_[static_cast<std::size_t>(index)].params[i];
+  return true;
+}
+
+bool CTab::SetTabParameters(std::int32_t index, const std::uint32_t (&params)[3]) {
+  if (index < 0 || index >= TabCount()) return false;
+  for (int i = 0; i < 3; ++i) tabs_[static_cast<std::size_t>(index)].params[i] = params[i];
+  return true;
 }
 
 void CTab::EnableTab(std::int32_t index, bool on) {
@@ -155,6 +190,7 @@ std::int32_t CTab::TabAt(std::int32_t x, std::int32_t y) const {
 
 void CTab::UserSelect(std::int32_t index, bool moved) {
   if (!IsTabEnabled(index)) return;
+  if (index != sel_ && CanChange && !CanChange(sel_, index)) return;
   SelectTab(index);
   view::CEventHandler* target = vcont::ReportTarget(this, Receiver);
   if (moved) vcont::SendNotification(target, this, vcont::ncSelectionMoved);

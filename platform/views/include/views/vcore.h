@@ -146,6 +146,11 @@ void SetRunPath(const std::string& path);
 // The execution directory: the same folder, where the framework looks for
 // files of the program.
 const std::string& ExecPath();
+// A path shortened for a menu or a title to at most length characters:
+// the path itself when it fits; else its first folder, "..." and the
+// longest run of its last components that fits; a last component that is
+// too long alone keeps its end behind "...". Both separators count.
+std::string ShortenPath(const std::string& path, std::size_t length);
 
 // --- Settings roots ---------------------------------------------------------
 // The registry root of the installation (a key path below HKEY_CURRENT_USER

@@ -90,6 +90,9 @@ void EnterDispatchLoop();
 void LeaveDispatchLoop();
 // TRUE when no nested dispatch loop runs on the GUI thread.
 bool DispatchingOnTopLevel();
+// How many nested dispatch loops run on the GUI thread now (0 at the top
+// level).
+int DispatchLoopDepth();
 // TRUE once the framework's loops are ending (vcore::ForceTerminateQK).
 bool Terminating();
 // w32 PeekMessage/DispatchMessage for dispatch loops; on the GUI thread

@@ -77,6 +77,12 @@ class CAbstractMenu : public CView {
   // takes over; the old one is deleted. Nothing for an index past the end
   // (the new pop-up is deleted then).
   void SetSubMenu(std::size_t index, CAbstractMenu* popUp);
+  // Removes every item after the one at index (their pop-ups are deleted);
+  // nothing when no item follows it.
+  void RemoveItemsAfter(std::size_t index);
+  // The item at index for changing its state or its pop-up, or null past
+  // the end.
+  TMenuItemRec* MutableItem(std::size_t index);
 
   // --- Helpers ---------------------------------------------------------------------------------
   const std::vector<TMenuItemRec>& Items() const { return items_; }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,22 @@ class CTab : public view::CNodeView {
   TRect TabRect(std::int32_t index) const;
   view::CEventHandler* Receiver = nullptr;
 
+  // Asked before the user or ActivateTab changes the page (the current and
+  // the wanted index); FALSE keeps the current page.
+  std::function<bool(std::int32_t current, std::int32_t wanted)> CanChange;
+  // Changes the page as a user's choice does (CanChange asked first, then
+  // ncTabSelected sent); force: also when the tab is current already, so
+  // that its owner processes it again. TRUE when the tab is current
+  // afterwards.
+  bool ActivateTab(std::int32_t index, bool force);
+  // A further view shown and hidden with a tab (registered here as a child;
+  // its place stays its creator's, who owns it). Nothing for a bad index.
+  void RegisterToTabIndex(std::int32_t index, view::CView* view);
+  // The three words each tab keeps for its owner (zero at first); FALSE
+  // and nothing changed for a bad index.
+  bool GetTabParameters(std::int32_t index, std::uint32_t (&params)[3]) const;
+  bool SetTabParameters(std::int32_t index, const std::uint32_t (&params)[3]);
+
  private:
   struct Tab {
     std::string title;
@@ -73,6 +90,8 @@ class CTab : public view::CNodeView {
     view::CView* page = nullptr;
     bool enabled = true;
     TRect rect;
+    std::vector<view::CView*> views;  // registered with RegisterToTabIndex
+    std::uint32_t params[3] = {};
   };
   std::int32_t TabAt(std::int32_t x, std::int32_t y) const;
   // The page of a tab while it is alive and registered here, else null.

@@ -1,0 +1,369 @@
+// The environment's common window class (namespace qke_com): CcomIDE is the
+// section editors' environment window (qke_di::CdiIDE) with the state every
+// part of the environment reads (the four state words and their bits), the
+// objects it owns, and the operations its menus and commands share:
+// enabling and checking commands with the record of their states, menu
+// copying, the object pop-up menus, tool-box filling, the recent files,
+// queued commands and views destroyed later. The main window
+// (qke_main::CmainIDE) derives from it.
+//
+// State words: State, RunState, Options and EditorOptions; bit n is the
+// value 1 << n; the constants below name the bits. The window is in text
+// mode while State is below kGraphicalModeFrom, in graphical mode from it
+// on (the data inspectors and the visual editor both count as graphical).
+//
+// Ownership: the window owns the services objects (created by the
+// constructors and the set-up, destroyed by Done through their own Done),
+// the views of its pages, its own menu bar and tool box, the recent files
+// and its lists. The menu bars and tool boxes registered with the editor
+// table are the table's (CdiIDE). The status line and DummyStatus are
+// handed to the framework window and to the editor table, which end them;
+// the window's Done leaves them alone. Views given to DestroyViewLater
+// become the window's. Compiler structures and instruments stay the core's.
+//
+// Threads: the GUI thread only; no lock guards the state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qk_vinst/error_record.h"
+#include "qke_com/commands.h"
+#include "qke_com/editor_ide.h"
+#include "qke_com/services.h"
+#include "qke_dlg/align_settings.h"
+#include "qke_lay/settings.h"
+#include "views/vmenu.h"
+#include "views/vtab.h"
+
+namespace view {
+class CAbstractMenu;
+class CMenuBar;
+class CPopUpMenu;
+}  // namespace view
+namespace qk_comp {
+class CCompiler;
+}
+namespace qk_vinst {
+class CInstrument;
+}
+
+namespace qke_com {
+
+using qk::DWORD;
+using qk::INT;
+
+// --- State: bits ----------------------------------------------------------------------------
+enum : DWORD {
+  stStarted = 1u << 0,             // start-up finished
+  stSourceSaved = 1u << 1,
+  stStructuresSaved = 1u << 3,
+  stBuilding = 1u << 4,            // a build or a generation runs
+  stPaletteRectPending = 1u << 6,  // the palette window still takes its saved rectangle
+  stOwnProgressWindow = 1u << 7,
+  stPastePossible = 1u << 9,
+  stInstrumentSelected = 1u << 10,
+  stSelectedContainer = 1u << 11,
+  stSelectedInRoot = 1u << 12,
+  stPasteRefresh = 1u << 13,
+  stMinimizeFirst = 1u << 14,
+  stMaximizeFirst = 1u << 15,
+  stLayoutChanged = 1u << 16,
+  stAlignWasOpen = 1u << 17,
+  stNested = 1u << 18,             // inside a nested event loop
+  stDashwellSource = 1u << 19,
+  stDashwellOther = 1u << 20,
+  stRedirectionFile = 1u << 21,
+  stCollectErrors = 1u << 22,
+  stRedirectionAnswered = 1u << 23,
+  stListOpenedByError = 1u << 24,
+  stPaletteShown = 1u << 25,
+  stModeGraphical = 1u << 30,      // with stModeVisual: the visual editor
+  stModeVisual = 1u << 31,
+};
+// The constructor's State (then stPaletteRectPending), and the bits the
+// set-up clears.
+inline constexpr DWORD kStateConstructed = 10;
+inline constexpr DWORD kStateSetUpClears = stPastePossible | stInstrumentSelected;
+inline constexpr DWORD kGraphicalModeFrom = 0x40000000;
+
+// --- RunState: bits -------------------------------------------------------------------------
+enum : DWORD {
+  rsSetUp = 1u << 0,
+  rsDestroying = 1u << 1,
+  rsStarting = 1u << 2,
+  rsTopFromSource = 1u << 3,
+  rsRunning = 1u << 4,
+  rsRunningProject = 1u << 5,
+  rsProjectMarked = 1u << 6,
+  rsRestoreGraphical = 1u << 7,
+  rsCompiling = 1u << 8,
+  rsStructuresChanged = 1u << 9,
+  rsAutoSaving = 1u << 10,
+};
+// No automatic save while a run starts or runs or a save is running.
+inline constexpr DWORD kNoAutoSaveMask = rsStarting | rsRunning | rsAutoSaving;
+
+// --- Options: bits --------------------------------------------------------------------------
+enum : DWORD {
+  opSaveSettings = 1u << 0,
+  opStopOnQuit = 1u << 1,
+  opExitCloses = 1u << 2,
+  opBakFiles = 1u << 3,
+  opFirstError = 1u << 4,
+  opTabsUp = 1u << 5,
+  opTreeOnRight = 1u << 6,
+  opSwitchAfterStop = 1u << 7,
+  opOpenMessageFile = 1u << 8,
+  opMinimizeWhileRunning = 1u << 9,
+  opGenerateRedirection = 1u << 10,
+  opFullPath = 1u << 11,
+  opDevelopWinCE = 1u << 12,
+  opDebugMessages = 1u << 13,
+  opNoSettings = 1u << 14,   // "/I"
+  opFileGiven = 1u << 15,    // "/F="
+  opTextEditor = 1u << 17,   // "/T"
+  opStatusLine = 1u << 28,
+  opToolBar = 1u << 29,
+  opVToolBar = 1u << 30,
+  opMenuBar = 1u << 31,
+};
+inline constexpr DWORD kOptionsSetUp = 0xF0000000u | 0x79Du;
+
+// --- EditorOptions: bits --------------------------------------------------------------------
+enum : DWORD {
+  eoOpenWithNew = 1u << 0,
+  eoMenuAboveTrees = 1u << 1,
+  eoMenuAboveVisual = 1u << 2,
+  eoSelectNew = 1u << 3,
+  eoInspectorLeftClick = 1u << 4,
+  eoPreferInPlace = 1u << 5,
+  eoDropIntoPanel = 1u << 6,
+  eoShowBubble = 1u << 7,
+  eoShowRemark = 1u << 8,
+  eoSortPaletteProcedures = 1u << 9,
+  eoSortEditorProcedures = 1u << 10,
+};
+inline constexpr DWORD kEditorOptionsSetUp = 0x67E;
+
+// --- Pending actions (bit n of PendingActions is action n) ----------------------------------
+enum : DWORD {
+  paStopThenClose = 1,
+  paClose = 2,
+  paWarnRunning = 3,
+  paDestroyViews = 4,
+  paQueuedCommands = 5,
+};
+constexpr DWORD PendingBit(DWORD action) { return 1u << action; }
+
+// --- Sizes ----------------------------------------------------------------------------------
+inline constexpr DWORD kPathHigh = 259;         // CommandLineFile, ProjectPath, LastRunFile
+inline constexpr DWORD kWindowTitleHigh = 255;
+inline constexpr DWORD kMenuTextHigh = 63;      // a copied menu item's text
+inline constexpr DWORD kShortcutHigh = 31;      // a copied menu item's shortcut text
+inline constexpr DWORD kHintHigh = 255;         // a tool-box button's hint
+inline constexpr DWORD kRecentTextHigh = 47;
+inline constexpr DWORD kRecentPathHigh = 259;
+inline constexpr DWORD kRecentFilesAllocated = 8;
+inline constexpr std::size_t kRecentShortPath = 40;  // the path shown in the menu
+
+// One entry of the recent files.
+struct TRecentFile {
+  char Text[kRecentTextHigh + 1] = {};
+  char Path[kRecentPathHigh + 1] = {};
+  INT Column = 0;
+  INT Line = 0;
+};
+
+// A command's recorded state, applied to pop-up menus after they are built.
+struct TCommandState {
+  DWORD Command = 0;
+  bool Disabled = false;
+  bool Checked = false;
+};
+
+// What the description of a tool box answers for one item (FillToolBox).
+enum : DWORD {
+  tiGap = 1,          // a gap of Width (not as the first item unless asked)
+  tiStandard = 2,     // the tool box's standard items
+  tiButton = 3,       // buttons of three styles
+  tiButtonB = 4,
+  tiButtonC = 5,
+  tiView = 6,         // a given view of Width
+  tiNegativeGap = 7,  // a gap of -Width
+};
+struct TToolBoxItem {
+  DWORD Kind = 0;
+  DWORD Command = 0;
+  INT Width = 0;
+  vgr::TIcon Icon = nullptr;
+  vgr::TIcon GreyIcon = nullptr;
+  const char* Hint = nullptr;  // CP1250; null: none
+  view::CView* View = nullptr;
+};
+// The description FillToolBox asks item after item (index from 0).
+class CToolBoxDescription {
+ public:
+  virtual ~CToolBoxDescription() = default;
+  virtual bool Item(DWORD index, TToolBoxItem& item) = 0;
+};
+// Tool-box item flags taken over from the menu item of the same command.
+inline constexpr std::uint32_t kToolBoxItemFlags = view::misChecked | view::misDisabled;
+// The view that closes a filled tool box: width 1, then the box's width 16.
+inline constexpr INT kToolBoxClosingWidth = 1;
+inline constexpr INT kToolBoxClosingBoxWidth = 16;
+
+// Where a remembered menu item lies: the menu holding it and its index.
+struct TMenuPlace {
+  view::CAbstractMenu* Menu = nullptr;
+  std::size_t Index = 0;
+};
+
+class CcomIDE : public qke_di::CdiIDE {
+ public:
+  CcomIDE();
+  ~CcomIDE() override;
+
+  // Ends the services objects and the lists, then the editor table.
+  void Done() override;
+
+  // --- The core's operations this class answers ------------------------------------------------
+  void DisplayError(const qk_vinst::TErrorRecord& record, bool withObject) override;
+
+  // --- The section editors' operations -----------------------------------------------------
+  // Act on the kind's menu bar and tool box, the window's own menu bar and
+  // main tool box, and record the state in CommandStates.
+  void Enable(DWORD id, DWORD key, DWORD command) override;
+  void Disable(DWORD id, DWORD key, DWORD command) override;
+
+  // --- Operations of the environment ---------------------------------------------------------
+  virtual void OpenMessageList();
+  virtual bool ResetMessageSplit();
+  virtual void SwitchEditor(DWORD page);
+  virtual bool ChangeEditorMode(DWORD mode);
+  virtual bool BuildFromActivePage();
+  virtual bool GenerateForRun(DWORD target);
+  virtual bool GenerateSource();
+  virtual void Notify(DWORD code, std::uintptr_t value);
+  virtual void UpdateTitle(const char* path, bool addToRecent);
+  // A new menu bar (out) with a copy of the source's items.
+  virtual void CreateMenuBar(view::CAbstractMenu* source, view::CMenuBar*& out);
+  // Copies the source's items into the bar after its first `keep` items
+  // (replace: the items after them go first).
+  virtual void RebuildMenuBar(view::CAbstractMenu* bar, view::CAbstractMenu* source, bool replace,
+                              std::size_t keep = 0);
+  virtual void UpdateRecentFilesMenu();
+  // The pop-up menu of an object kind with its state flags (the caller
+  // deletes it).
+  virtual view::CPopUpMenu* CreateObjectMenu(DWORD kind, DWORD flags, bool extended);
+  // Builds, runs and disposes the object's menu at the point; the command
+  // chosen, 0 for none.
+  virtual DWORD DoObjectMenu(INT x, INT y, qk_vinst::CInstrument* instrument, DWORD kind, DWORD flags);
+  // Fills a tool box from the description; withFirst: a gap may come
+  // first. The flags of each button are those of the item of the same
+  // command in the editor's menu bar.
+  virtual void FillToolBox(DWORD editorKind, DWORD subKey, view::CAbstractMenu* source, vtool::CToolBox* toolBox,
+                           CToolBoxDescription& description, bool withFirst);
+  virtual void CheckCommand(DWORD kind, DWORD command);
+  virtual void UncheckCommand(DWORD kind, DWORD command);
+  virtual void DestroyViewLater(view::CView* view);
+  virtual void PostCommand(DWORD command, DWORD parameter);
+
+  // --- Tests of the state ------------------------------------------------------------------
+  bool TextMode() const { return State < kGraphicalModeFrom; }
+  bool GraphicalMode() const { return State >= kGraphicalModeFrom; }
+  bool Running() const { return (RunState & rsRunning) != 0; }
+
+  // --- Recent files ----------------------------------------------------------------------------
+  // Adds a path at the front (case-blind: a listed path moves to the
+  // front); column and line are the entry's cursor.
+  void AddRecentFile(const char* path, INT column = 0, INT line = 0);
+  // Removes entry index: the later entries move up, the last is emptied.
+  void RemoveRecentFile(DWORD index);
+  DWORD RecentFileCount() const;
+
+  // --- Records ----------------------------------------------------------------------------
+  // The recorded state of a command, or null.
+  const TCommandState* CommandState(DWORD command) const;
+  // Applies CommandStates to a menu.
+  void ApplyCommandStates(view::CAbstractMenu* menu) const;
+  // Registers the window for deferred processing with the action.
+  void SetPending(DWORD action);
+
+  // --- The services objects (null: the area is not there yet) --------------------------------
+  qk_comp::CCompiler* Compiler = nullptr;
+  CSourceTextView* SourceView = nullptr;
+  CMessageTextView* MessageView = nullptr;
+  view::CView* ScratchView = nullptr;
+  view::CView* DataInspector = nullptr;
+  view::CView* VisualEditor = nullptr;
+  view::CNodeView* TextPage = nullptr;
+  vtab::CTab Tabs;
+  CInspectorHost* InspectorHost = nullptr;
+  view::CView* PaletteWindow = nullptr;
+  CFileServices* FileServices = nullptr;
+  CHelpServices* Help = nullptr;
+  CInstrumentServices* InstrumentServices = nullptr;
+  CInPlaceEditManager* InPlaceEdit = nullptr;
+  CWizardManager* Wizards = nullptr;
+  CDriverConfiguratorHost* DriverConfigurator = nullptr;
+  CIDEToolBoxQuery* ToolBoxQuery = nullptr;
+  CEditorStatusView* StatusLine = nullptr;
+  view::CView* DummyStatus = nullptr;
+
+  // --- State ---------------------------------------------------------------------------------
+  DWORD State = kStateConstructed | stPaletteRectPending;
+  DWORD RunState = 0;
+  DWORD Options = 0;
+  DWORD EditorOptions = 0;
+
+  char CommandLineFile[kPathHigh + 1] = {};
+  char ProjectPath[kPathHigh + 1] = {};
+  char LastRunFile[kPathHigh + 1] = {};
+  qk_vinst::TErrorRecord PendingError;
+  char WindowTitle[kWindowTitleHigh + 1] = {};
+  INT SavedPage = 0;
+  INT SavedSubPage = 0;
+  INT SavedLine = -1;
+  INT SavedColumn = 0;
+  DWORD PendingActions = 0;
+  std::vector<view::CView*> DeferredViews;
+  std::vector<std::pair<DWORD, DWORD>> QueuedCommands;
+  std::vector<TCommandState> CommandStates;
+  std::vector<TRecentFile> RecentFiles;
+  bool RecentFilesAdded = false;  // FALSE until the first entry is added
+
+  // The records of the dialogs and the visual editor (initial values as
+  // their areas give them).
+  qke_dlg::TAlignSettings AlignSettings;
+  qke_lay::TLayoutSettings LayoutSettings;
+
+  // The main window's own menu bar and tool box (editor kind 5, which the
+  // editor table owns), the window's copy of the menu (the window's), and
+  // the remembered "Konec" item in both.
+  view::CMenuBar* MainMenu = nullptr;
+  vtool::CToolBox* MainToolBox = nullptr;
+  view::CMenuBar* WindowMenu = nullptr;
+  TMenuPlace ExitInMain;
+  TMenuPlace ExitInWindow;
+  // The views that close filled tool boxes (the window's).
+  std::vector<view::CView*> ClosingViews;
+
+ private:
+  void CopyMenu(view::CAbstractMenu* target, const view::CAbstractMenu* source);
+  void SetCommandState(DWORD command, bool disabled);
+  void RebuildRecentItems(const TMenuPlace& place);
+};
+
+// The one window while it lives (null before and after).
+extern CcomIDE* TheIDE;
+
+// Run-once initialiser of the module; a later call does nothing. Answers
+// how many times it has been called.
+void Init_();
+int InitCount();
+
+}  // namespace qke_com

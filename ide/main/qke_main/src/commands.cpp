@@ -1,0 +1,266 @@
+// The main window's routing of events: its own commands, the framework's
+// handling (without menu accelerators for the keys it translates), the key
+// translation, the command dispatcher, the routing to the active page, and
+// the help commands the active page did not take.
+#include <cstring>
+
+#include "qk_main/core.h"
+#include "qk_main/logo.h"
+#include "qke_dlg/align_dialog.h"
+#include "qke_com/run_program.h"
+#include "qke_main/main_ide.h"
+#include "views/view.h"
+#include "views/vmenu.h"
+#include "views/vtool.h"
+
+namespace qke_main {
+
+using namespace qke_com;
+
+namespace {
+
+constexpr char kCalculatorProgram[] = "calc.exe";
+constexpr char kEditorProgram[] = "editor.exe";
+
+bool IsKeyboard(const vcore::TEvent* e) { return (e->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) != 0; }
+
+}  // namespace
+
+void CmainIDE::DeliverCommand(DWORD kind, DWORD command, DWORD parameter) {
+  vcore::TEvent ev;
+  ev.Kind = kind;
+  ev.Code = command;
+  ev.Info = parameter;
+  ev.Target = this;
+  ReceiveEvent(&ev);
+}
+
+void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
+  if (event == nullptr || event->Kind == 0) return;
+  // (1) The nesting mark.
+  if (view::DispatchLoopDepth() > 0) State |= stNested;
+  // (2) Ending in-place editing, and hiding the message pane with Escape,
+  // come with their areas.
+  // (3) A click selects the window.
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) && !IsSelected()) Select();
+  // A page chosen on the tabs: its view takes the keys.
+  if ((event->Kind & vcore::evAnyCommand) && event->Code == kPageSelectedCode && event->Data == &Tabs)
+    SelectPageView();
+  // (4) The window's own commands, the deferred processing and the
+  // close, repaint and colour events.
+  if ((event->Kind & vcore::evAnyCommand) && OwnCommand(event)) {
+  } else if (event->Kind == vcore::evException) {
+    StopEvent(event);
+    DeferredProcessing();
+  } else if (event->Kind == kSettingsEventKind) {
+    if (event->Code == kCloseRequestCode) {
+      CloseRequest(event);
+    } else if (event->Code == kPasteRefreshCode) {
+      State |= stPasteRefresh;
+      // Graphical mode: the instrument services refresh Paste (with their
+      // area); text mode: the source view takes the event.
+      if (TextMode() && SourceView != nullptr) SourceView->ReceiveEvent(event);
+    } else if (event->Code == kColorsChangedCode) {
+      InvalidateView();
+    }
+  }
+  // (5) The framework's handling; a key the translation names fires no
+  // accelerator, and a command for the window is not broadcast to the
+  // pages (the focused views have seen the event before the window).
+  if (event->Kind != 0) {
+    TKeyCommand command;
+    bool taken = false;
+    const TKeyContext context{Running(), TextMode(), ActivePage() == pgVisual};
+    if ((IsKeyboard(event) && KeyInTables(event->Code, context, command, taken)) || event->Kind == ekWindowCommand)
+      view::CView::ReceiveEvent(event);
+    else
+      vwin::CWindow::ReceiveEvent(event);
+  }
+  // (6) Keys nobody took.
+  if (event->Kind != 0 && IsKeyboard(event)) TranslateKey(event);
+  // (7) Commands nobody took; the auto-save timer comes with the file
+  // services.
+  if (event->Kind & vcore::evAnyCommand) Dispatch(event);
+  // (9) The nesting mark again.
+  if (view::DispatchLoopDepth() == 0) State &= ~stNested;
+}
+
+bool CmainIDE::OwnCommand(vcore::TEvent* event) {
+  switch (event->Code) {
+    case cmClose:
+    case cmExit:
+      StopEvent(event);
+      if (Options & opExitCloses) MakeEvent(kSettingsEventKind, kCloseRequestCode);
+      return true;
+    case cmToggleMenuBar:
+      StopEvent(event);
+      Options ^= opMenuBar;
+      if (WindowMenu != nullptr) {
+        if (Options & opMenuBar) WindowMenu->Show();
+        else WindowMenu->Hide();
+      }
+      return true;
+    case cmToggleToolBar:
+      StopEvent(event);
+      Options ^= opToolBar;
+      if (MainToolBox != nullptr) {
+        if (Options & opToolBar) MainToolBox->Show();
+        else MainToolBox->Hide();
+      }
+      return true;
+    case cmToggleStatusLine:
+      StopEvent(event);
+      Options ^= opStatusLine;
+      if (Options & opStatusLine) {
+        if (!Running()) SetIDEBarMode(kBarModeStatus);
+      } else {
+        SetIDEBarMode(kBarModeSetUp);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CmainIDE::Dispatch(vcore::TEvent* event) {
+  const DWORD command = event->Code;
+  const DWORD parameter = event->Info;
+  if (CommandObserver) CommandObserver(event->Kind, command, parameter);
+  auto consumed = [&] { StopEvent(event); };
+  switch (command) {
+    case cmReconfigureInstruments:
+      consumed();
+      ReinitializeManagers(true, false);
+      return;
+    case cmFileNew:
+    case cmFileOpen:
+    case 194:
+    case cmFileSaveAs:
+    case cmFileSave:
+    case cmFilePrinterSetup:
+    case cmFilePageSetup:
+      if (SourceView != nullptr) SourceView->ReceiveEvent(event);
+      consumed();
+      return;
+    case cmFilePrint:
+    case cmPrintPanel:
+    case cmFind:
+    case cmFindAgain:
+      // Text mode: the source view; the visual editor's printing and the
+      // instrument search come with their areas.
+      if (TextMode() && SourceView != nullptr) SourceView->ReceiveEvent(event);
+      consumed();
+      return;
+    case cmFirstEditorSelection:
+      consumed();
+      FirstEditorSelection(parameter >> 16, parameter & 0xFFFF);
+      return;
+    case cmAbout:
+      consumed();
+      qk_main::DoLogoBox(this);
+      return;
+    case cmDevelopWinCE:
+      consumed();
+      Options ^= opDevelopWinCE;
+      return;
+    case cmSaveSettings:
+      consumed();
+      Unload();
+      return;
+    case cmCalculator:
+      consumed();
+      RunProgram(kCalculatorProgram);
+      return;
+    case cmTextEditorProgram:
+      consumed();
+      RunProgram(kEditorProgram);
+      return;
+    // Commands of areas the window does not have yet: messages, running,
+    // projects, generation, the wizards, the palette, the align and
+    // cross-reference dialogs, preferences, drivers and in-place editing.
+    case cmNextMessage:
+    case cmPreviousMessage:
+    case cmRun:
+    case cmStop:
+    case cmCompile:
+    case 3023:
+    case cmRunLast:
+    case cmRunProject:
+    case cmCancelProject:
+    case cmMarkProject:
+    case cmOpenProject:
+    case cmGenerateApplication:
+    case cmGenerateApplicationB:
+    case cmGenerateQKX:
+    case cmInternetWizard:
+    case cmAlign:
+      consumed();
+      if (GraphicalMode()) qke_dlg::ShowAlignDialog(qk_main::PBackground, VisualEditor);
+      return;
+    case cmPalette:
+    case cmCrossReference:
+    case cmInPlaceEdit:
+    case cmPreferences:
+    case cmPreferencesPage:
+    case cmDriverConfiguration:
+    case cmRightsWizard:
+      consumed();
+      return;
+    default:
+      break;
+  }
+  if (command >= cmRecentFirst && command <= cmRecentLast) {
+    consumed();
+    OpenRecent(command - cmRecentFirst);
+    return;
+  }
+  if (command >= cmWizardFirst && command <= cmWizardLast) {
+    consumed();
+    return;
+  }
+  RouteToActivePage(event);
+  if (event->Kind != 0) HelpCommand(event);
+}
+
+void CmainIDE::RouteToActivePage(vcore::TEvent* event) {
+  const DWORD c = event->Code;
+  if ((c >= cmCut && c <= cmDelete) || c == cmDuplicate) event->Kind = ekPageCommand;
+  switch (ActivePage()) {
+    case pgText:
+      if (SourceView != nullptr) SourceView->ReceiveEvent(event);
+      break;
+    case pgData:
+      if (DataInspector != nullptr) DataInspector->ReceiveEvent(event);
+      break;
+    case pgVisual:
+      event->Kind = ekPageCommand;
+      if (VisualEditor != nullptr) VisualEditor->ReceiveEvent(event);
+      break;
+    default:
+      break;
+  }
+}
+
+void CmainIDE::HelpCommand(vcore::TEvent* event) {
+  if (WinState() == vwin::wstMinimized || !IsSelected()) return;
+  switch (event->Code) {
+    case cmProperties:
+    case cmPropertiesArrange:
+      StopEvent(event);
+      DeliverCommand(ekWindowCommand, cmPreferences, 0);
+      return;
+    case cmHelpContents:
+    case cmHelpIndex:
+    case cmHelpSearch:
+    case cmHelpIDE:
+    case cmHelpInstruments:
+    case cmHelpDrivers:
+      // The help service answers with its own area.
+      StopEvent(event);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace qke_main

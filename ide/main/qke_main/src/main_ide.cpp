@@ -1,0 +1,458 @@
+// The main window's life: construction, the set-up with its pages, the
+// first editor selection, the title and the recent files, closing with its
+// pending actions, the re-initialisation of the core's managers, the
+// release and re-preparation of the instrument components, and Done.
+#include "qke_main/main_ide.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "qk/cp1250.h"
+#include "dv_note/textview.h"
+#include "qk_comp/compiler.h"
+#include "qk_main/core.h"
+#include "qk_main/project_manager.h"
+#include "qk_serv/instrument_manager.h"
+#include "qke_com/icons.h"
+#include "qke_com/small_views.h"
+#include "qke_com/texts.h"
+#include "qke_dlg/align_dialog.h"
+#include "views/vcore.h"
+#include "views/vdata.h"
+#include "views/vdlg.h"
+#include "views/view.h"
+#include "views/vmenu.h"
+#include "views/vscreen.h"
+#include "views/vtool.h"
+
+using namespace qk::literals;
+
+namespace qke_main {
+
+using namespace qke_com;
+
+namespace {
+
+int initCalls = 0;
+
+constexpr const char* kTitle = "Quorvik Lab Design Studio"_cz;
+constexpr const char* kProductRunning = "Quorvik Lab běží"_cz;
+constexpr const char* kProduct = "Quorvik Lab"_cz;
+constexpr const char* kInitFailed = "Chyba inicializace systému"_cz;
+constexpr char kColoredIdsFile[] = "ide_keyw.ini";
+// The message pane's share of the text page (the rest is the source's).
+constexpr std::int32_t kMessagePaneDivisor = 4;
+// The tab parameters the set-up gives every page after the first.
+constexpr std::uint32_t kTabParameterB = 0;
+constexpr std::uint32_t kTabParameterC = 1;
+// The framework's view mode of the pages.
+constexpr std::uint32_t kPageViewMode = 12;
+
+// The untitled name without the leading backslash of its stored text.
+const char* Untitled() {
+  const char* t = qke_msg_::sUntitled;
+  return *t == '\\' ? t + 1 : t;
+}
+
+// Ends and frees a view the window made, and forgets it.
+template <typename T>
+void EndView(T*& v) {
+  if (v == nullptr) return;
+  v->Done();
+  delete v;
+  v = nullptr;
+}
+
+}  // namespace
+
+void Init_() {
+  if (initCalls++ > 0) return;
+  qke_com::Init_();
+}
+int InitCount() { return initCalls; }
+
+CmainIDE::CmainIDE() {
+  Tabs.Init(vcore::TRect{}, vtab::tfLeft);
+}
+
+CmainIDE::~CmainIDE() = default;
+
+// --- Set-up ------------------------------------------------------------------------------
+
+void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
+  // (1) Defaults.
+  qk_main::PIDE = this;
+  CommandLineFile[0] = '\0';
+  PendingActions = 0;
+  const std::string keywords = vcore::RunPath() + kColoredIdsFile;
+  InitColoredIds(DWORD(keywords.size()), keywords.c_str());
+  Options |= kOptionsSetUp;
+  EditorOptions |= kEditorOptionsSetUp;
+  State &= ~kStateSetUpClears;
+  RecentFiles.assign(kRecentFilesAllocated, TRecentFile{});
+  RecentFilesAdded = false;
+
+  // (2) The command line (the class table is built with the instrument
+  // services).
+  SetIDEBarMode(kBarModeSetUp);
+  const TCommandLine line = ParseCommandLine(commandLine);
+  if (line.NoSettings) Options |= opNoSettings;
+  if (line.TextEditor) Options |= opTextEditor;
+  if (line.FileGiven) {
+    Options |= opFileGiven;
+    std::strncpy(CommandLineFile, line.File.c_str(), kPathHigh);
+    CommandLineFile[kPathHigh] = '\0';
+  } else {
+    Options &= ~opFileGiven;
+  }
+  RunState |= rsSetUp;
+
+  // (3) The source and message views.
+  SourceView = new CSourceTextView;
+  SourceView->Init(this, true);
+  MessageView = new CMessageTextView;
+  MessageView->Init(this, false);
+  MessageView->SetEditable(false);
+  // The holder of generated text.
+  ScratchView = dv_note::InitDataView();
+
+  // (4) The main menu (kind 5), the main tool box and the window's copy.
+  BuildMainMenu();
+  RegisterEditor(edMain, 0, MainMenu, nullptr, nullptr);
+  BuildMainToolBox();
+  qke_di::TEditorControlRecord* main = nullptr;
+  if (LookupEditor(edMain, 0, main)) main->toolBox = MainToolBox;
+  CreateMenuBar(MainMenu, WindowMenu);
+
+  // (5) The window.
+  Init(workArea, kWindowStyle, kTitle, WindowMenu, MainToolBox, nullptr, nullptr);
+
+  // (6) The editor kinds.
+  auto* dummy = new qke_view::CDummyStatusView;
+  dummy->Init(vcore::TRect{});
+  DummyStatus = dummy;
+  RegisterEditor(edWindowA, 0, nullptr, nullptr, nullptr);
+  RegisterEditor(edWindowB, 0, nullptr, nullptr, nullptr);
+  RegisterEditor(edText, 0, nullptr, nullptr, nullptr);
+  RegisterEditor(edData, 0, nullptr, nullptr, DummyStatus);
+  ArrangeMenu = BuildArrangeMenu();
+  RegisterEditor(edVisual, 0, ArrangeMenu, nullptr, nullptr);
+
+  // (7) The three tabs.
+  Tabs.NewRect(InteriorRect());
+  if (Options & opTabsUp) Tabs.Init(InteriorRect(), vtab::tfTop | vtab::tfLeft);
+  Register(&Tabs);
+  Tabs.AddTab(qke_msg_::sTextEditor, qke_bmp::piText, qke_bmp::giText);
+  Tabs.AddTab(qke_msg_::sInspectors, qke_bmp::piInspectors, qke_bmp::giInspectors);
+  Tabs.AddTab(qke_msg_::sGraphicsEditor, qke_bmp::piGraphics, qke_bmp::giGraphics);
+  for (std::int32_t i = 0; i < Tabs.TabCount(); ++i) {
+    std::uint32_t p[3] = {};
+    Tabs.GetTabParameters(i, p);
+    p[1] = kTabParameterB;
+    p[2] = kTabParameterC;
+    Tabs.SetTabParameters(i, p);
+  }
+  Tabs.Receiver = this;
+  Tabs.CanChange = [this](std::int32_t from, std::int32_t to) { return PageChangeAllowed(from, to); };
+
+  // (8) The pages.
+  CreatePages(Tabs.PageRect());
+
+  // (9) Finish.
+  Disable(edVisual, 0, cmFindAgain);
+  NewRect(workArea);
+  Disable(edVisual, 0, cmCompile);
+  Disable(edVisual, 0, cmStop);
+  Disable(edMain, 0, cmInternetWizard);
+  Disable(edMain, 0, cmRightsWizard);
+  SetWinIcon(static_cast<vgr::TIcon>(qk_main::DefaultIconHandle),
+             static_cast<vgr::TIcon>(qk_main::DefaultIconHandleBig));
+  UpdateTitle("", false);
+  RunState &= ~rsSetUp;
+  Tabs.SelectTab(pgText - 1);
+  if (SourceView != nullptr) SourceView->Select();
+  // The height reserved for tool boxes: the largest of the editors' views
+  // and tool boxes.
+  ToolBoxHeight = 0;
+  for (std::int32_t i = 0; editors != nullptr && i <= lastIndex; ++i) {
+    if (editors[i].view != nullptr) ToolBoxHeight = std::max(ToolBoxHeight, editors[i].view->Rect.h);
+    if (editors[i].toolBox != nullptr) ToolBoxHeight = std::max(ToolBoxHeight, editors[i].toolBox->Rect.h);
+  }
+}
+
+void CmainIDE::CreatePages(const vcore::TRect& client) {
+  // The data inspector on page 2 comes with the data inspectors; the
+  // Compile and Stop commands of the visual editor are disabled with it.
+  Disable(edVisual, 0, cmCompile);
+  Disable(edVisual, 0, cmStop);
+  vcore::TRect inner = client;
+  inner.x += 2 * vcore::HeightOfFieldFrame;
+  inner.y += 2 * vcore::HeightOfFieldFrame;
+  inner.w = std::max(0, inner.w - 4 * vcore::HeightOfFieldFrame);
+  inner.h = std::max(0, inner.h - 4 * vcore::HeightOfFieldFrame);
+  // Page 1: the source over the message pane.
+  TextPage = new view::CNodeView;
+  TextPage->Init(inner);
+  TextPage->Options |= kPageViewMode;
+  const std::int32_t messageH = inner.h / kMessagePaneDivisor;
+  SourceView->NewRect(vcore::TRect{0, 0, inner.w, inner.h - messageH});
+  MessageView->NewRect(vcore::TRect{0, inner.h - messageH, inner.w, messageH});
+  TextPage->Register(SourceView);
+  TextPage->Register(MessageView);
+  Tabs.RegisterToTabIndex(pgText - 1, TextPage);
+  // Page 3: the visual editor comes with the layout editor; its frame.
+  auto* frame = new qke_view::CFrameView;
+  frame->Init(inner);
+  FramePage_ = frame;
+  Tabs.RegisterToTabIndex(pgVisual - 1, FramePage_);
+}
+
+// --- Pages -------------------------------------------------------------------------------
+
+DWORD CmainIDE::ActivePage() const {
+  const std::int32_t i = Tabs.GetSelected();
+  return i < 0 ? 0 : DWORD(i + 1);
+}
+
+bool CmainIDE::PageChangeAllowed(std::int32_t from, std::int32_t to) {
+  if (from == to) return true;
+  return !CheckEditorChange(DWORD(from + 1), DWORD(to + 1));
+}
+
+void CmainIDE::SwitchEditor(DWORD page) {
+  if (page < pgText || page > pgVisual) return;
+  Tabs.ActivateTab(std::int32_t(page - 1), false);
+  SelectPageView();
+}
+
+void CmainIDE::SelectPageView() {
+  // The view of the active page takes the keys (a hidden page's view
+  // never does).
+  view::CView* v = nullptr;
+  switch (ActivePage()) {
+    case pgText:
+      v = SourceView;
+      break;
+    case pgData:
+      v = DataInspector;
+      break;
+    case pgVisual:
+      v = VisualEditor != nullptr ? VisualEditor : FramePage_;
+      break;
+    default:
+      break;
+  }
+  if (v != nullptr) v->Select();
+  else Tabs.Select();
+}
+
+void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
+  (void)subPage;
+  Select();
+  if (Options & opStatusLine) SetIDEBarMode(kBarModeStatus);
+  if (Options & opTextEditor) page = pgText;
+  if (page < pgText || page > pgVisual) page = pgText;
+  if (!Tabs.ActivateTab(std::int32_t(page - 1), true)) Tabs.ActivateTab(pgText - 1, true);
+  SelectPageView();
+  MakeEvent(ekPageCommand, kPageSelectedCode);
+  // Opening the named file and asking for a new document when none is
+  // open come with the file services.
+  UpdateTitle("", true);
+  UpdateRecentFilesMenu();
+  Notify(12, 0);
+  State |= stStarted;
+}
+
+void CmainIDE::Load() {
+  // The settings are read with their own area; without them, or with
+  // "/I", page 3 is the one selected.
+  FirstEditorSelection((Options & opNoSettings) ? kDefaultPage : SettingsPage, 0);
+}
+
+void CmainIDE::Unload() {}
+
+void CmainIDE::StateChanged(std::uint32_t flags) { qke_com::CcomIDE::StateChanged(flags); }
+
+// --- Title and recent files -----------------------------------------------------------------
+
+void CmainIDE::UpdateTitle(const char* path, bool addToRecent) {
+  const char* file = path != nullptr && *path != '\0' ? path : Untitled();
+  if (path != nullptr && *path != '\0' && addToRecent && (RunState & rsStarting) == 0) AddRecentFile(path);
+  const char* product = Running() ? kProductRunning : kProduct;
+  const bool saved = (State & (stSourceSaved | stStructuresSaved)) == (stSourceSaved | stStructuresSaved);
+  char composed[kWindowTitleHigh + 1] = {};
+  vwin::CreateTitleString2(vwin::tfNameFirst | (saved ? 0u : std::uint32_t(vwin::tfModified)), 0, product, file, kWindowTitleHigh,
+                           composed);
+  std::string title = composed;
+  if (ProjectPath[0] != '\0') title = (std::string(ProjectPath) + " - " + title).substr(0, kWindowTitleHigh);
+  if (title == WindowTitle) return;
+  std::memcpy(WindowTitle, title.c_str(), title.size() + 1);
+  SetWinTitle(WindowTitle);
+}
+
+void CmainIDE::OpenRecent(DWORD index) {
+  // An index past the list does nothing (the list holds eight entries
+  // unless it grew).
+  if (index >= RecentFiles.size() || RecentFiles[index].Path[0] == '\0') return;
+  // Opening the entry (and dropping it when that fails) comes with the
+  // file services.
+}
+
+// --- Closing -----------------------------------------------------------------------------
+
+void CmainIDE::CloseRequest(vcore::TEvent* event) {
+  if (Running()) {
+    StopEvent(event);
+    if (vcore::TerminateSignalized() || (Options & opStopOnQuit)) SetPending(paStopThenClose);
+    else SetPending(paWarnRunning);
+    return;
+  }
+  // The inspector host and the file services are asked with their areas.
+  SetSaved(3, true);
+  SetSaved(1, true);
+  StopEvent(event);
+  Close();
+}
+
+void CmainIDE::DeferredProcessing() {
+  const bool nested = !view::DispatchingOnTopLevel();
+  if ((RunState & rsStarting) && !nested) return;
+  for (DWORD action = paStopThenClose; action <= paQueuedCommands; ++action) {
+    if ((PendingActions & PendingBit(action)) == 0) continue;
+    if (action == paDestroyViews && nested) continue;
+    PendingActions &= ~PendingBit(action);
+    switch (action) {
+      case paStopThenClose:
+        if (qk_main::PProjectManager != nullptr)
+          qk_main::PProjectManager->StopProject(qk_main::smNormal, false, false);
+        MakeEvent(kSettingsEventKind, kCloseRequestCode);
+        break;
+      case paClose:
+        MakeEvent(kSettingsEventKind, kCloseRequestCode);
+        break;
+      case paWarnRunning:
+        vdlg::DoMessageBox(this, qke_msg_::sWarning, qke_msg_::sAppIsRunning, qke_msg_::sYouMustStopItFirst,
+                           nullptr, vdlg::mbOK, vdlg::miExclamation);
+        break;
+      case paDestroyViews: {
+        std::vector<view::CView*> views;
+        views.swap(DeferredViews);
+        for (view::CView*& v : views) EndView(v);
+        break;
+      }
+      case paQueuedCommands: {
+        std::vector<std::pair<DWORD, DWORD>> queued;
+        queued.swap(QueuedCommands);
+        for (const auto& [command, parameter] : queued) DeliverCommand(ekPageCommand, command, parameter);
+        break;
+      }
+      default:
+        break;
+    }
+    return;  // the lowest pending action only, per delivery
+  }
+  // Views waiting for the end of a nested loop keep the registration.
+  if (PendingActions == 0) view::ForgetException(this);
+}
+
+// --- Managers and components ---------------------------------------------------------------
+
+void CmainIDE::ReinitializeManagers(bool rescanInstruments, bool rescanDrivers) {
+  if (rescanInstruments) ReleaseComponents();
+  else if (GraphicalMode()) SwitchEditor(pgText);
+  if (MainMenu != nullptr && WindowMenu != nullptr) {
+    RebuildMenuBar(WindowMenu, MainMenu, true);
+    ApplyCommandStates(WindowMenu);
+  }
+  Tabs.ActivateTab(Tabs.GetSelected(), true);
+  PendingError.Name[0] = '\0';
+  bool ok = qk_main::InitializeInstrumentManager(qk_vinst::kErrorTextHigh, PendingError.Message,
+                                                 qk_vinst::kErrorTextHigh, PendingError.Name,
+                                                 &qk_main::PInstrumentManager, rescanInstruments);
+  if (ok)
+    ok = qk_main::InitializeDriverManager(qk_vinst::kErrorTextHigh, PendingError.Message, qk_vinst::kErrorTextHigh,
+                                          PendingError.Name, &qk_main::PDriverManager, rescanDrivers);
+  if (!ok) {
+    vdlg::DoMessageBox(this, WindowTitle, kInitFailed, PendingError.Message, PendingError.Name, vdlg::mbOK,
+                       vdlg::miStop);
+    vcore::ForceTerminateQK(false);
+    return;
+  }
+  if (rescanInstruments) ComponentsPrepared();
+}
+
+void CmainIDE::ReleaseComponents() {
+  // Saving and destroying the palette window, and the class table, come
+  // with their areas.
+  State |= stPaletteRectPending;
+  if (GraphicalMode()) SwitchEditor(pgText);
+}
+
+void CmainIDE::ComponentsPrepared() {
+  // The class table, the palette window and the main tool box's refill
+  // come with their areas.
+}
+
+bool CmainIDE::BuildCodeRequest() { return false; }
+
+void CmainIDE::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) {
+  qke_com::CcomIDE::NotifyEvent(event, value, object, further);
+}
+
+bool CmainIDE::Compile(DWORD) { return false; }
+void CmainIDE::Reserved1() {}
+void CmainIDE::CloseDriverConfigurator() {}
+void CmainIDE::ReopenAlignWindow() { qke_dlg::ShowAlignDialog(qk_main::PBackground, this); }
+void CmainIDE::LeaveVisualEditor() {}
+
+// --- Done --------------------------------------------------------------------------------
+
+void CmainIDE::Done() {
+  Unload();
+  Options &= ~opSaveSettings;
+  RunState |= rsDestroying;
+  Notify(6, 0);
+  if (Compiler != nullptr) {
+    Compiler->Clear();
+    delete Compiler;
+    Compiler = nullptr;
+  }
+  // The align window (the palette window comes with its area).
+  if (qke_dlg::CAlignDialog* align = qke_dlg::OpenAlignDialog())
+    view::CEventHandler::Send(align, vcore::evCommand, qke_dlg::kCmClose);
+  RecentFiles.clear();
+  RecentFilesAdded = false;
+  State |= stPaletteRectPending;
+  ExitInMain = TMenuPlace{};
+  ExitInWindow = TMenuPlace{};
+  PendingActions &= ~PendingBit(paDestroyViews);
+  for (view::CView*& v : DeferredViews) EndView(v);
+  DeferredViews.clear();
+  view::ForgetException(this);
+  // The pages and their views.
+  EndView(SourceView);
+  EndView(MessageView);
+  EndView(TextPage);
+  EndView(FramePage_);
+  Tabs.Done();
+  if (ScratchView != nullptr) {
+    auto* scratch = static_cast<vdata::CDataView*>(ScratchView);
+    vdata::DoneDataView(scratch);
+    ScratchView = nullptr;
+  }
+  TextData.ColoredIds.Done();
+  TheIDE = nullptr;
+  qk_main::PIDE = nullptr;
+  // The window's menu bar is the window's; the main menu, its tool box and
+  // the Arrange menu belong to the editor table.
+  view::CMenuBar* windowMenu = WindowMenu;
+  WindowMenu = nullptr;
+  MainMenu = nullptr;
+  MainToolBox = nullptr;
+  ArrangeMenu = nullptr;
+  qke_com::CcomIDE::Done();
+  EndView(windowMenu);
+}
+
+}  // namespace qke_main
