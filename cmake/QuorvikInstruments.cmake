@@ -98,7 +98,14 @@ function(qk_frame_fuzz_targets name)
     set(_targets test_${name}_fuzz_replay)
   endif()
   foreach(t ${_targets})
-    target_include_directories(${t} PRIVATE ${_includes} ${CMAKE_SOURCE_DIR}/instruments/frame/include)
-    add_dependencies(${t} ${name})
+    # The test host of the basic instruments (a target may run an
+    # application on it), with the map of the calling folder's test data.
+    target_include_directories(${t} PRIVATE ${_includes} ${CMAKE_SOURCE_DIR}/instruments/frame/include
+      ${CMAKE_SOURCE_DIR}/instruments/frame/tests ${CMAKE_SOURCE_DIR}/instruments/vi_basic/tests)
+    if(QK_FUZZ)
+      target_compile_definitions(${t} PRIVATE QK_RUN_DIR="${QK_RUN_DIR}"
+        QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    endif()
+    add_dependencies(${t} ${name} vi_basic)
   endforeach()
 endfunction()
