@@ -105,6 +105,9 @@ function(qk_frame_fuzz_targets name)
     if(QK_FUZZ)
       target_compile_definitions(${t} PRIVATE QK_RUN_DIR="${QK_RUN_DIR}"
         QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      # A target reaches classes of the library it loads, whose type
+      # information it does not link: no dynamic type checks of them.
+      target_compile_options(${t} PRIVATE -fno-sanitize=vptr)
     endif()
     add_dependencies(${t} ${name} vi_basic)
   endforeach()

@@ -44,6 +44,11 @@ struct TRun {
 
 TRun& Run() {
   static TRun* run = [] {
+    // Loaded for the whole process: the host's scan unloads what it
+    // loaded, and the fuzzer keeps counting in a library's code after it
+    // was unloaded once.
+    for (const char* library : {"vi_basic.so", "vi_system.so"})
+      QK_FUZZ_CHECK(w32::LoadLibraryA((vi_frame_fuzz::BuiltLibraries() + "/" + library).c_str()) != nullptr);
     auto* r = new TRun;
     QK_FUZZ_CHECK(r->Host.Start());
     std::string error;
