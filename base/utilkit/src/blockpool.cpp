@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rtbase/storage.h"
+#include "w32/memory.h"
 
 namespace utilkit {
 namespace {
@@ -21,6 +22,15 @@ void ResizeStorage(qk::BYTE*& data, qk::DWORD blocks, qk::DWORD size) {
     std::fputs("Not enough memory\n", stderr);
     std::abort();
   }
+}
+
+std::size_t Bytes(qk::DWORD blocks, qk::DWORD size) { return static_cast<std::size_t>(blocks) * size; }
+
+// Commits the first blocks of a fixed array's reservation (pages already
+// committed keep their content).
+bool Commit(qk::BYTE* data, qk::DWORD blocks, qk::DWORD size) {
+  if (blocks == 0) return true;
+  return w32::VirtualAlloc(data, Bytes(blocks, size), w32::MEM_COMMIT, w32::PAGE_READWRITE) != nullptr;
 }
 
 qk::INT Header(CBlockArray& a, qk::DWORD i) {
@@ -45,9 +55,31 @@ bool CBlockArray::Create(qk::DWORD size, qk::DWORD count) {
   return true;
 }
 
+bool CBlockArray::CreateFixed(qk::DWORD size, qk::DWORD count, qk::DWORD maxBlocks) {
+  Done();
+  if (size == 0 || count > maxBlocks || maxBlocks == 0) return false;
+  void* reserved = w32::VirtualAlloc(nullptr, Bytes(maxBlocks, size), w32::MEM_RESERVE, w32::PAGE_NOACCESS);
+  if (reserved == nullptr) return false;
+  data = static_cast<qk::BYTE*>(reserved);
+  if (!Commit(data, count, size)) {
+    w32::VirtualFree(data, 0, w32::MEM_RELEASE);
+    data = nullptr;
+    return false;
+  }
+  blockSize = size;
+  limit = maxBlocks;
+  capacity = freeCount = count;
+  nextIndex = 0;
+  return true;
+}
+
 void CBlockArray::Done() {
-  if (data != nullptr) rtbase::StorageFree(data);
-  capacity = blockSize = freeCount = nextIndex = 0;
+  if (data != nullptr) {
+    if (limit != 0) w32::VirtualFree(data, 0, w32::MEM_RELEASE);
+    else rtbase::StorageFree(data);
+    data = nullptr;
+  }
+  capacity = blockSize = freeCount = nextIndex = limit = 0;
 }
 
 bool CBlockArray::ExpandFor(qk::DWORD needed, qk::DWORD& added) {
@@ -58,7 +90,12 @@ bool CBlockArray::ExpandFor(qk::DWORD needed, qk::DWORD& added) {
   if (data == nullptr || blockSize == 0) return false;
   const qk::DWORD more = needed - freeCount;
   if (more > kMaxBlocks - capacity) return false;  // the index would overflow
-  ResizeStorage(data, capacity + more, blockSize);
+  if (limit != 0) {
+    // Fixed storage grows in place, within its reservation.
+    if (more > limit - capacity || !Commit(data, capacity + more, blockSize)) return false;
+  } else {
+    ResizeStorage(data, capacity + more, blockSize);
+  }
   added = more;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -116,4 +117,37 @@ TEST(BlockArray, HandsOutInOrderAndGrows) {
   CBlockArray empty;
   ASSERT_TRUE(empty.Create(4, 0));
   EXPECT_FALSE(empty.Grow(1));
+}
+
+// A fixed array grows in place: blocks keep their addresses and contents,
+// new blocks read as zero, and growth stops at the reserved limit.
+TEST(BlockArray, FixedStorageGrowsInPlaceUpToItsLimit) {
+  CBlockArray a;
+  EXPECT_FALSE(a.CreateFixed(0, 1, 8));
+  EXPECT_FALSE(a.CreateFixed(16, 9, 8));
+  const qk::DWORD limit = 100000;
+  ASSERT_TRUE(a.CreateFixed(16, 2, limit));
+  qk::DWORD i = 0;
+  ASSERT_TRUE(a.Add("0123456789abcdef", i));
+  void* first = nullptr;
+  ASSERT_TRUE(a.GetPtr(0, first));
+  ASSERT_TRUE(a.Grow(limit - 1));  // one block in use: the whole reservation
+  EXPECT_EQ(a.Capacity(), limit);
+  void* again = nullptr;
+  ASSERT_TRUE(a.GetPtr(0, again));
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(std::memcmp(again, "0123456789abcdef", 16), 0);
+  a.freeCount = 1;  // hand out all but the last block
+  a.nextIndex = limit - 1;
+  void* last = nullptr;
+  ASSERT_TRUE(a.Allocate(i, last));
+  EXPECT_EQ(i, limit - 1);
+  EXPECT_EQ(static_cast<qk::BYTE*>(last) - static_cast<qk::BYTE*>(first), std::ptrdiff_t(limit - 1) * 16);
+  const qk::BYTE zero[16] = {};
+  EXPECT_EQ(std::memcmp(last, zero, 16), 0);
+  EXPECT_FALSE(a.Grow(1)) << "beyond the reservation";
+  EXPECT_EQ(a.Capacity(), limit);
+  a.Done();
+  EXPECT_EQ(a.Capacity(), 0u);
+  EXPECT_FALSE(a.GetPtr(0, first));
 }

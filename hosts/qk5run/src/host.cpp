@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ipclink/regroot.h"
+#include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
 #include "qk5run/console_log.h"
 #include "qk5run/run_services.h"
@@ -28,6 +29,7 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/run_window.h"
 #include "qk_main/services.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/qkx.h"
@@ -99,9 +101,12 @@ void PrintSinkEntries() {
 }
 
 // The administration connection of this instance: opened to the local
-// service; without a service the object stays (the core reopens it at the
-// next compile) and the run goes on.
+// service, whose first record registers the instance; without a service
+// the object stays (the core reopens it at the next compile) and the run
+// goes on. The host's use of the sockets starts here (and ends with
+// CloseAdministration): the connection is the first of them.
 qk_ipc::CClientConnection* OpenAdministration(const qk_ipc::TUniqueId& id) {
+  vnet::StartupSockets();
   auto* client = utilkit::StorageNew<qk_ipc::CClientConnection>();
   const DWORD status = client->Init(false, id, qk_ipc::scInstance, nullptr, true, false);
   if (status == 0) client->NotifyState(nullptr, qk_ipc::kFirstState);
@@ -113,6 +118,7 @@ void CloseAdministration(qk_ipc::CClientConnection*& client) {
   client->Done();
   vwthread::ReleaseStorage(client);
   client = nullptr;
+  vnet::CleanupSockets();
 }
 
 // The compiler of a module: it disposes its compiled data when it ends
@@ -151,11 +157,15 @@ class CRunControl {
  public:
   explicit CRunControl(qk_main::CMainProjectManager* manager) : manager_(manager) {}
 
-  // Asks the framework to terminate and stops the project (once).
+  // Asks the framework to terminate and stops the project (once). A start
+  // still under way (its window shows, waiting, e.g. for a server) is
+  // given up as the window's Stop gives it up.
   void RequestStop() {
     if (stopRequested_) return;
     stopRequested_ = true;
     vcore::RequestTerminateQK();
+    if (manager_->RunWindow != nullptr)
+      view::CEventHandler::Send(manager_->RunWindow, vcore::evBroadcast, vcore::cmCancel);
     if (!stopped_ && manager_->IsRunning()) manager_->StopProject(qk_main::smNormal, false, false);
   }
   // A full stop ended the run.

@@ -37,6 +37,15 @@ void ReleaseAllHeld(CConnection& c) {
   }
 }
 
+// Whether user data held for the handshake wait in the queue.
+bool HoldsData(CConnection& c) {
+  vlist::CListElem* e;
+  for (bool ok = c.sendQueue.GetFirst(e); ok; ok = c.sendQueue.GetNext(e)) {
+    if (IsHeld(static_cast<CIOBuffer*>(e))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DWORD CConnection::Send(const void* data, DWORD length, DWORD total, bool immediate) {
@@ -224,9 +233,10 @@ DWORD CConnection::DoSend() {
     e = next;
   }
   sendWalking = false;
-  if (status.load() & csReady) {
-    SetFlowStatus(foSend, faDrained);
-  } else if (sendQueue.first != nullptr && IsHeld(static_cast<CIOBuffer*>(sendQueue.first))) {
+  // Data held for the handshake wait for the connection to become ready,
+  // which kicks them then; they may stand behind a sent buffer kept at the
+  // front of the queue.
+  if (!(status.load() & csReady) && HoldsData(*this)) {
     SetFlowStatus(foSend, faDefer);
   } else {
     SetFlowStatus(foSend, faDrained);

@@ -521,6 +521,36 @@ TEST_F(ConnectionTest, DataQueuedAsTheConnectionBecomesReadyFollowTheHeldData) {
   }
 }
 
+// User data an accepted connection sends before its client is ready (the
+// version exchange and the grant already sent) leave as soon as the
+// client's ready message arrives, without another send behind them.
+TEST_F(ConnectionTest, DataAServerSendsBeforeTheClientIsReadyLeaveWhenItIs) {
+  w32::SOCKET s = Keep(RawConnect(port));
+  ASSERT_NE(s, w32::INVALID_SOCKET);
+  DWORD code;
+  Bytes payload;
+  ASSERT_TRUE(RawSend(s, Internal(imClientVersion, VersionPayload(0))));
+  ASSERT_TRUE(RawReadInternal(s, code, payload));
+  ASSERT_EQ(code, static_cast<DWORD>(imServerVersion));
+  ASSERT_TRUE(RawReadInternal(s, code, payload));
+  ASSERT_EQ(code, static_cast<DWORD>(imAuthGranted));
+  TestConn* server = creator->WaitAccepted(0);
+  ASSERT_NE(server, nullptr);
+  const Bytes early = Pattern(100, 4);
+  ASSERT_EQ(server->Send(early.data(), 100, 100, false), 0u);
+  // Nothing leaves while the client is not ready; the send's own kick has
+  // run meanwhile.
+  Bytes none;
+  EXPECT_FALSE(RawRecv(s, 1, none, 300));
+  ASSERT_TRUE(RawSend(s, Internal(imClientReady)));
+  ASSERT_TRUE(server->probe->Wait([&] { return server->probe->ready; }));
+  Bytes h, body;
+  ASSERT_TRUE(RawRecv(s, 2, h, 3000)) << "the held data stayed queued";
+  ASSERT_EQ(h, (Bytes{1, 100}));
+  ASSERT_TRUE(RawRecv(s, 100, body));
+  EXPECT_EQ(body, early);
+}
+
 TEST_F(ConnectionTest, KeepAliveProbeIsAnswered) {
   w32::SOCKET s = Keep(RawClientHandshake(port));
   ASSERT_NE(s, w32::INVALID_SOCKET);

@@ -8,6 +8,10 @@
 //
 // Callers keep indexes, not pointers: growing reallocates the storage, so a
 // pointer obtained before may be invalid afterwards while the index stays.
+// An array made by CreateFixed is the exception: its storage is address
+// space reserved once for a limit of blocks and committed as it grows, so
+// a block keeps its address until Done (other threads may hold it while
+// the array grows); growing past the limit answers false.
 // Misuse (an index out of range, a pool block not in use, nothing free, no
 // storage) answers false and changes nothing. Storage comes from the
 // storage service of rtbase; running out of memory ends the process there.
@@ -25,6 +29,7 @@ class CBlockArray {
   qk::DWORD blockSize = 0;   // bytes per block
   qk::DWORD freeCount = 0;   // blocks not handed out
   qk::DWORD nextIndex = 0;   // next block to hand out (the pool's free-chain head)
+  qk::DWORD limit = 0;       // blocks of reserved address space (0: heap storage that moves)
 
   CBlockArray() = default;
   ~CBlockArray() { Done(); }
@@ -34,6 +39,10 @@ class CBlockArray {
   // Done, then storage for count blocks (none for 0), all free; false for a
   // block size of 0.
   bool Create(qk::DWORD size, qk::DWORD count);
+  // Create with storage that never moves: address space for maxBlocks
+  // blocks, count of them committed (zero-filled). False for a block size
+  // of 0, count above maxBlocks, or no address space.
+  bool CreateFixed(qk::DWORD size, qk::DWORD count, qk::DWORD maxBlocks);
   // Releases the storage; all fields 0.
   void Done();
   // Makes room for needed free blocks: added := the number of blocks the

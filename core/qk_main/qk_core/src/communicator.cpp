@@ -29,12 +29,13 @@ CElementServices* Services() { return gServices.load(std::memory_order_acquire);
 // that wrote beyond the memory it was given.
 const char* OverwriteText() { return "Chyba komunikace -- nepřípustná alokace paměti"_cz; }
 
-// The value a list field or link names, in either form.
-CCommunicatedValue* ResolveValueLink(std::uintptr_t link, bool indexed) {
+// The value a list field or link of the communicator names, in either
+// form: an index names a record of the communicator's own value memory.
+CCommunicatedValue* ResolveValueLink(const CDataCommunicator& c, std::uintptr_t link, bool indexed) {
   if (!indexed) return reinterpret_cast<CCommunicatedValue*>(link);
   if (link == kNoIndex) return nullptr;
   CElementServices* s = Services();
-  return s ? s->ValueMemGetC2(static_cast<DWORD>(link)) : nullptr;
+  return s ? s->ValueMemGetC2Of(c.ValueMemory, static_cast<DWORD>(link)) : nullptr;
 }
 
 std::uintptr_t LinkOf(CCommunicatedValue* v) { return reinterpret_cast<std::uintptr_t>(v); }
@@ -215,7 +216,7 @@ void AppendToList(CDataCommunicator& c, CCommunicatedValue* v, DWORD memIndex, b
   if (indexed) {
     v->*D.Next = kNoIndex;
     if (c.*D.Head == kNoIndex) c.*D.Head = memIndex;
-    else if (CCommunicatedValue* tail = ResolveValueLink(c.*D.Tail, true)) tail->*D.Next = memIndex;
+    else if (CCommunicatedValue* tail = ResolveValueLink(c, c.*D.Tail, true)) tail->*D.Next = memIndex;
     c.*D.Tail = memIndex;
   } else {
     v->*D.Next = 0;
@@ -716,29 +717,31 @@ void CDataCommunicator::GetNameString(char (&name)[kCommNameHigh + 1]) {
 
 // --- Lists -------------------------------------------------------------------------------------
 
-CCommunicatedValue* CDataCommunicator::FirstInput() { return ResolveValueLink(InputHead, Status.load() & csInputIndexed); }
+CCommunicatedValue* CDataCommunicator::FirstInput() {
+  return ResolveValueLink(*this, InputHead, Status.load() & csInputIndexed);
+}
 CCommunicatedValue* CDataCommunicator::FirstOutput() {
-  return ResolveValueLink(OutputHead, Status.load() & csOutputIndexed);
+  return ResolveValueLink(*this, OutputHead, Status.load() & csOutputIndexed);
 }
 CCommunicatedValue* CDataCommunicator::NextInputOf(const CCommunicatedValue* v) {
-  return ResolveValueLink(v->NextInput, Status.load() & csInputIndexed);
+  return ResolveValueLink(*this, v->NextInput, Status.load() & csInputIndexed);
 }
 CCommunicatedValue* CDataCommunicator::NextOutputOf(const CCommunicatedValue* v) {
-  return ResolveValueLink(v->NextOutput, Status.load() & csOutputIndexed);
+  return ResolveValueLink(*this, v->NextOutput, Status.load() & csOutputIndexed);
 }
 
 void CDataCommunicator::ResolveLists() {
   CListGuard guard(&ListLock, true);
-  auto resolve = [](std::uintptr_t& head, std::uintptr_t& tail, std::uintptr_t CCommunicatedValue::*next) {
+  auto resolve = [this](std::uintptr_t& head, std::uintptr_t& tail, std::uintptr_t CCommunicatedValue::*next) {
     if (head == kNoIndex) {
       head = tail = 0;
       return;
     }
-    CCommunicatedValue* v = ResolveValueLink(head, true);
+    CCommunicatedValue* v = ResolveValueLink(*this, head, true);
     head = LinkOf(v);
-    tail = LinkOf(ResolveValueLink(tail, true));
+    tail = LinkOf(ResolveValueLink(*this, tail, true));
     while (v) {
-      CCommunicatedValue* n = ResolveValueLink(v->*next, true);
+      CCommunicatedValue* n = ResolveValueLink(*this, v->*next, true);
       v->*next = LinkOf(n);
       v = n;
     }
@@ -763,7 +766,7 @@ bool CDataCommunicator::MarkInputOrQueueNotify(CCommunicatedValue* value, DWORD 
                                                bool locked) {
   if (!value) {
     if (memIndex == kNoIndex) return false;  // "MemIndex != 4294967295"
-    value = ResolveValueLink(memIndex, true);
+    value = ResolveValueLink(*this, memIndex, true);
     if (!value) return false;
   }
   return MarkInputs(&value, memIndex, 1, wakeCore, force, locked) != 0;
@@ -813,7 +816,7 @@ bool CDataCommunicator::MarkOutput(CCommunicatedValue* value, DWORD memIndex, bo
   const bool indexed = Status.load() & csOutputIndexed;
   if (!value) {
     if (memIndex == kNoIndex) return false;  // "MemIndex != 4294967295"
-    value = ResolveValueLink(memIndex, true);
+    value = ResolveValueLink(*this, memIndex, true);
     if (!value) return false;
   } else if (indexed && memIndex == kNoIndex) {
     return false;

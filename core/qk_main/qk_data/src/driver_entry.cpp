@@ -79,7 +79,10 @@ DWORD CDriversTreeElem::CreateRunData() {
     PCommunicator = communicator;
   }
   // The communicator's value lists are indexes into this engine's memory.
-  if (PCommunicator) DataElementServices().Attach(PExpressionEngine);
+  if (PCommunicator) {
+    PCommunicator->ValueMemory = PExpressionEngine;
+    DataElementServices().Attach(PExpressionEngine);
+  }
   return 0;
 }
 

@@ -19,6 +19,12 @@ qk_core::CCommunicatedValue* CDataElementServices::ValueMemGetC2(DWORD memIndex)
   return engine ? static_cast<qk_core::CCommunicatedValue*>(engine->ValueMemGetC2(memIndex)) : nullptr;
 }
 
+qk_core::CCommunicatedValue* CDataElementServices::ValueMemGetC2Of(qk_expr::CExpressionEngine* engine,
+                                                                   DWORD memIndex) {
+  if (engine == nullptr) return ValueMemGetC2(memIndex);
+  return static_cast<qk_core::CCommunicatedValue*>(engine->ValueMemGetC2(memIndex));
+}
+
 void CDataElementServices::NotifyDataEvent(qk_expr::CDataElement* element, DWORD event, INT index, DWORD code) {
   if (element) element->NotifyDataEvent(event, index, false, false, code, false);
 }

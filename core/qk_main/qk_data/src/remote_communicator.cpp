@@ -42,6 +42,7 @@ DWORD CRemoteClientCommunicator::Init(CRemoteSectionPort* section) {
   qk_expr::CDataElementSection* data = section ? section->DataSection() : nullptr;
   if (data && data->PExpressionEngine) {
     servicesEngine_ = data->PExpressionEngine;
+    ValueMemory = servicesEngine_;
     DataElementServices().Attach(servicesEngine_);
   }
   return status;

@@ -137,7 +137,9 @@ struct DriverStep {
   qk_core::CElementServices* services = qk_core::ElementServices();
   CChannel *in, *bi, *out, *arr;
 
-  DriverStep() {
+  // registered: the kernel has resolved the communicator's lists (else
+  // they still name values by their value memory indexes).
+  explicit DriverStep(bool registered = true) {
     drv = c.Driver("drv");
     delete drv->PDriver;
     drv->PDriver = driver;
@@ -145,7 +147,7 @@ struct DriverStep {
     EXPECT_EQ(&qk_data::DataElementServices(), services) << "installed when the module started";
     EXPECT_EQ(0u, drv->CreateRunData());
     comm = dynamic_cast<CDriverCommunicator*>(drv->PCommunicator);
-    comm->ResolveLists();  // as registration with the kernel does
+    if (registered) comm->ResolveLists();  // as registration with the kernel does
     in = Channel("in", 5, 5, kInputChannelKind);
     bi = Channel("bi", 7, 7, kBidirectionalChannelKind);
     out = Channel("out", 8, 8, kOutputChannelKind);
@@ -242,6 +244,33 @@ TEST(DriverCommunicator, TimeStepMovesValuesStatusWordsAndStamps) {
   EXPECT_TRUE(f.driver->outputs[1].copied);
   EXPECT_TRUE(o8->VStatus & qk_core::vsOutputOK);
   EXPECT_TRUE(WRec(f.bi, 0)->VStatus & qk_core::vsOutputOK);
+}
+
+// Two modules, each with its driver: the initial outputs each queues while
+// it is made are named by indexes into its own engine's value memory, and
+// the kernel's registration resolves them there, whichever module was made
+// last; each driver gets its own module's values.
+TEST(DriverCommunicator, EachModulesValueIndexesResolveInItsOwnValueMemory) {
+  DriverStep first(false);
+  DriverStep second(false);
+  char msg[kMsgHigh + 1] = "";
+  TValue one = Num(1.25), two = Num(2.75);
+  ASSERT_TRUE(first.out->SetValueErrorString(kMsgHigh, msg, one, 8, qk_expr::smAssign | qk_expr::smOutputAlways,
+                                             nullptr)) << msg;
+  ASSERT_TRUE(second.out->SetValueErrorString(kMsgHigh, msg, two, 8, qk_expr::smAssign | qk_expr::smOutputAlways,
+                                              nullptr)) << msg;
+  first.comm->ResolveLists();
+  second.comm->ResolveLists();
+  EXPECT_EQ(WRec(first.out, 0), first.comm->FirstOutput());
+  EXPECT_EQ(WRec(second.out, 0), second.comm->FirstOutput());
+  first.OutputCycle();
+  second.OutputCycle();
+  for (auto [f, text] : {std::pair{&first, "1.25"}, std::pair{&second, "2.75"}}) {
+    ASSERT_EQ(1u, f->driver->outputs.size());
+    EXPECT_EQ(8u, f->driver->outputs[0].channel);
+    EXPECT_EQ(text, f->driver->outputs[0].value);
+    EXPECT_TRUE(WRec(f->out, 0)->VStatus & qk_core::vsOutputOK);
+  }
 }
 
 // An element that other threads reach (its section is exported) hands its

@@ -33,12 +33,14 @@ DWORD GrowthOf(DWORD f, DWORD count, DWORD granule) {
   return ((f + count + granule - 1) / granule) * granule + f;
 }
 
-void AllocFrom(utilkit::CBlockArray& a, DWORD count, DWORD granule, bool clear, DWORD& index) {
+// Hands out count slots in a row and publishes them to the look-ups (only
+// after they are ready); kNoArea when the memory cannot hold them.
+void AllocFrom(utilkit::CBlockArray& a, std::atomic<DWORD>& used, DWORD count, DWORD granule, bool clear,
+               DWORD& index) {
   if (count == 0) count = 1;
   const DWORD f = a.FreeCount();
-  if (f < count) a.Grow(f + GrowthOf(f, count, granule));
   void* p = nullptr;
-  if (!a.TakeNext(index, p)) {
+  if ((f < count && !a.Grow(f + GrowthOf(f, count, granule)) && !a.Grow(count)) || !a.TakeNext(index, p)) {
     index = kNoArea;
     return;
   }
@@ -47,6 +49,7 @@ void AllocFrom(utilkit::CBlockArray& a, DWORD count, DWORD granule, bool clear, 
     a.freeCount -= count - 1;
     a.nextIndex += count - 1;
   }
+  used.store(a.Count(), std::memory_order_release);
 }
 
 }  // namespace
@@ -115,21 +118,26 @@ void CExpressionEngine::ExprMemFree(TExprTreeRecord*& node) {
 }
 
 void CExpressionEngine::ValueMemInit() {
-  ValueMemS.array.Create(kValueMemSBlock, kValueMemSInitial);
-  ValueMemC.array.Create(sizeof(qk_core::CCommunicatedValue), kValueMemCInitial);
+  // Reserved once and committed as it grows: a slot never moves.
+  ValueMemS.array.CreateFixed(kValueMemSBlock, kValueMemSInitial, kValueMemSlotLimit);
+  ValueMemC.array.CreateFixed(sizeof(qk_core::CCommunicatedValue), kValueMemCInitial, kValueMemSlotLimit);
+  ValueMemSUsed.store(0, std::memory_order_release);
+  ValueMemCUsed.store(0, std::memory_order_release);
 }
 
 void CExpressionEngine::ValueMemDone() {
+  ValueMemSUsed.store(0, std::memory_order_release);
+  ValueMemCUsed.store(0, std::memory_order_release);
   ValueMemS.Done();
   ValueMemC.Done();
 }
 
 void CExpressionEngine::ValueMemAllocS(DWORD count, DWORD& index) {
-  AllocFrom(ValueMemS.array, count, kValueMemSInitial, true, index);
+  AllocFrom(ValueMemS.array, ValueMemSUsed, count, kValueMemSInitial, true, index);
 }
 
 void CExpressionEngine::ValueMemAllocC(DWORD count, DWORD& index) {
-  AllocFrom(ValueMemC.array, count, kValueMemCInitial, false, index);
+  AllocFrom(ValueMemC.array, ValueMemCUsed, count, kValueMemCInitial, false, index);
 }
 
 qk_def::TValue* CExpressionEngine::ValueMemGetS2(DWORD index) {

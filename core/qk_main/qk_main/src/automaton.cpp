@@ -403,10 +403,15 @@ DWORD CMainProjectManager::SystemSettingsCompiled() {
   if ((State & pmCompiling) == 0) return 0;
   qk_comp::CCompiler* compiler = CurrentElement != nullptr ? CurrentElement->GetCompiler() : nullptr;
   if (compiler != nullptr) TidyBitmaps = compiler->SettingsRecord.TidyBitmaps;
-  if (StreamManager != nullptr && CurrentElement == TopElement && compiler != nullptr &&
-      StartProjectStreamListening(StreamManager, compiler->SettingsRecord.ServerPort) != 0) {
-    // Nobody can reach the sections from other computers; the start goes on.
-    AddLogSystem(1, static_cast<DWORD>(std::strlen(kServingUnavailable)), kServingUnavailable);
+  if (StreamManager != nullptr && CurrentElement == TopElement && compiler != nullptr) {
+    if (StartProjectStreamListening(StreamManager, compiler->SettingsRecord.ServerPort) != 0) {
+      // Nobody can reach the sections from other computers; the start goes on.
+      AddLogSystem(1, static_cast<DWORD>(std::strlen(kServingUnavailable)), kServingUnavailable);
+    } else {
+      // The service lists the application from now on, with its port.
+      announcedServerPort_ = ProjectStreamListenPort(StreamManager);
+      NotifyEvent(neServerListens, 0, announcedServerPort_, 0);
+    }
   }
   // The application's log settings, from the top module's settings.
   if (compiler != nullptr && CurrentElement == TopElement && qk_log::PLogWindow != nullptr) {

@@ -47,8 +47,10 @@ CMainProjectManager* MainManager(CProjectManager* manager) { return dynamic_cast
 // Whether the section is one the module publishes.
 bool IsPublishedSection(qk_expr::CIdTreeElem* elem, qk_expr::CDataElementSection*& section) {
   section = dynamic_cast<qk_expr::CDataElementSection*>(elem);
-  return section != nullptr && (section->SectionKind & kPublishedSectionKinds) != 0 &&
-         (section->SectionKind & kUnpublishedKindFlag) == 0 && (section->Scope & kPublishedScope) != 0;
+  // The section's kind word (what the compiler gives a const, var, static
+  // or channel section), not its tree kind.
+  return section != nullptr && (section->Kind & kPublishedSectionKinds) != 0 &&
+         (section->Kind & kUnpublishedKindFlag) == 0 && (section->Scope & kPublishedScope) != 0;
 }
 
 }  // namespace

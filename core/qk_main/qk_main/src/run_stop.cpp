@@ -250,7 +250,8 @@ void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial)
     TopElement = CurrentElement = nullptr;
     State &= ~(pmKeepAlive | pmNetworkBits);
     if (StreamManager != nullptr) {
-      NotifyEvent(neServerStopped, 0, 0, 0);
+      NotifyEvent(neServerStopped, 0, announcedServerPort_, 0);
+      announcedServerPort_ = 0;
       EndProjectStreamManager(StreamManager);
     }
   }

@@ -71,6 +71,10 @@ DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port) {
   return manager != nullptr ? manager->StartListening(port) : w32::WSAENOTSOCK;
 }
 
+DWORD ProjectStreamListenPort(CProjectStreamManager* manager) {
+  return manager != nullptr ? manager->ListeningPort() : 0;
+}
+
 void StopProjectStreamListening(CProjectStreamManager* manager) {
   if (manager != nullptr) manager->StopListening();
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../../../../net/qk_ipc/tests/admin_table.h"
 #include "../../../../net/qk_ipc/tests/admin_testutil.h"
 #include "../../../../net/qk_ipc/tests/program_child.h"
 #include "qk/cp1250.h"
@@ -28,7 +29,7 @@
 namespace {
 
 using namespace runtest;
-using Bytes = std::vector<std::uint8_t>;
+using admintest::Bytes;
 
 constexpr char kCycleTopPath[] = "/tmp/quorvik_admin_cycle/anlage.qk";
 const qk_ipc::TUniqueId kCycleInstance{0x4A11, 0x0C1C};
@@ -42,37 +43,8 @@ constexpr DWORD kCycleStopped = 8;
 // The value of a start that failed by an error (not given up by the user).
 constexpr DWORD kCycleFailedByError = 1;
 
-// An administration tool: the service sends it the state and notification
-// records of every instance, and answers its enumerations.
-class CRecordingTool : public qk_ipc::CSingleConnection {
- public:
-  DWORD ReceiveAdminRequest(std::uint8_t* record, DWORD& consumed) override {
-    {
-      std::lock_guard<std::mutex> g(lock_);
-      records_.emplace_back(record, record + qk_ipc::RequestToSendLen(record));
-    }
-    return CSingleConnection::ReceiveAdminRequest(record, consumed);
-  }
-  std::vector<Bytes> Records() {
-    std::lock_guard<std::mutex> g(lock_);
-    return records_;
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<Bytes> records_;
-};
-
-// What an enumeration of the service's table showed.
-struct TTableView {
-  struct TSection {
-    DWORD Kind;
-    std::u16string Name, Owner;
-    bool operator==(const TSection&) const = default;
-  };
-  std::vector<std::pair<DWORD, std::u16string>> Instances;  // application key, name
-  std::vector<TSection> Sections;
-};
+using admintest::CRecordingTool;
+using admintest::TTableView;
 
 class AdminCycle : public RunFixture {
  protected:
@@ -144,46 +116,9 @@ class AdminCycle : public RunFixture {
     });
   }
 
-  TTableView Enumerate() {
-    const size_t before = tool->Records().size();
-    std::uint8_t request[qk_ipc::kMaxFixedLength] = {};
-    qk_ipc::BuildHeader(request, qk_ipc::aiEnumerateSections, qk_ipc::undefUniqueId);
-    qk_ipc::PutU32(request, qk_srv::kKindMaskOffset, (1u << qk_srv::skSection) | (1u << qk_srv::skModule));
-    EXPECT_EQ(0u, tool->SendAdminRequest(request));
-    std::vector<Bytes> answer;
-    const bool ended = admintest::WaitFor([&] {
-      const std::vector<Bytes> all = tool->Records();
-      answer.assign(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
-      for (const Bytes& r : answer)
-        if (qk_ipc::GetAdminId(r.data()) == qk_ipc::aiEnumerationBracket &&
-            qk_ipc::GetU32(r.data(), qk_srv::kBracketOffset) == qk_srv::kBracketEnd)
-          return true;
-      return false;
-    });
-    EXPECT_TRUE(ended) << "the service answers an enumeration";
-    TTableView view;
-    for (const Bytes& r : answer) {
-      if (qk_ipc::GetAdminId(r.data()) == qk_ipc::aiInstanceFound && qk_ipc::GetSystemId(r.data()) == kCycleInstance)
-        view.Instances.emplace_back(qk_ipc::GetU32(r.data(), qk_srv::kAppKeyOffset),
-                                    qk_ipc::GetWStr(r.data(), qk_srv::kAppNameOffset, qk_srv::kNameUnits));
-      if (qk_ipc::GetAdminId(r.data()) == qk_ipc::aiSectionFound && qk_ipc::GetSystemId(r.data()) == kCycleInstance)
-        view.Sections.push_back({qk_ipc::GetU32(r.data(), qk_srv::kSectionKindOffset),
-                                 qk_ipc::GetWStr(r.data(), qk_srv::kSectionNameOffset, qk_srv::kNameUnits),
-                                 qk_ipc::GetWStr(r.data(), qk_srv::kSectionOwnerOffset, qk_srv::kNameUnits)});
-    }
-    return view;
-  }
-
-  // Enumerates until the table shows what pred wants (the instance's
-  // records and the tool's request travel on connections of their own):
-  // the last view.
+  TTableView Enumerate() { return admintest::Enumerate(*tool, kCycleInstance); }
   TTableView EnumerateUntil(const std::function<bool(const TTableView&)>& pred) {
-    TTableView view;
-    admintest::WaitFor([&] {
-      view = Enumerate();
-      return pred(view);
-    });
-    return view;
+    return admintest::EnumerateUntil(*tool, kCycleInstance, pred);
   }
 
   std::vector<std::string> LogTexts() const {

@@ -41,6 +41,7 @@
 
 namespace qk_expr {
 class CDataElement;
+class CExpressionEngine;
 class CIdSection;
 }
 
@@ -241,6 +242,11 @@ class CDataCommunicator : public CTimeStepTracker {
   LONGLONG OutputTime = 0;
   ULONGLONG OutputsDone = 0;
   ULONGLONG Reserved3 = 0;
+  // The engine whose value memory the indexes of its lists name: the one
+  // of the module whose driver entry or remote section made it (set by the
+  // maker before it marks anything; null: the element services choose).
+  // Each module's communicators thus resolve in their own module.
+  qk_expr::CExpressionEngine* ValueMemory = nullptr;
 
   CDataCommunicator();
   ~CDataCommunicator() override;

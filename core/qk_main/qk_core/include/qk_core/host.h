@@ -188,6 +188,13 @@ class CElementServices {
   virtual ~CElementServices() = default;
   // The communicated value at a value memory index (null when none).
   virtual CCommunicatedValue* ValueMemGetC2(DWORD memIndex) = 0;
+  // The communicated value at an index of the given engine's value memory
+  // (a communicator's own, CDataCommunicator::ValueMemory); null engine:
+  // ValueMemGetC2's answer. Called on any thread, as ValueMemGetC2.
+  virtual CCommunicatedValue* ValueMemGetC2Of(qk_expr::CExpressionEngine* engine, DWORD memIndex) {
+    (void)engine;
+    return ValueMemGetC2(memIndex);
+  }
   // Raises a data event of the element for an index, with an error code.
   virtual void NotifyDataEvent(qk_expr::CDataElement* element, DWORD event, INT index, DWORD code) = 0;
   // Stores a value into the element at index; false with the element's

@@ -5,8 +5,12 @@
 //
 // The value memory indexes of the communicators' lists name records of
 // the engine whose driver entries and remote sections made the
-// communicators: each such maker attaches its engine when it makes a
-// communicator and detaches it when it releases it.
+// communicators: each maker gives its communicator its engine
+// (CDataCommunicator::ValueMemory), so that in a project of several
+// modules every index resolves in its own module's memory. The makers
+// also attach their engine when they make a communicator and detach it
+// when they release it: the attached engine answers for communicators
+// made without one.
 //
 // Ownership: the services are one object of the process; they borrow the
 // engine and the elements. Threads: the kernel calls them on the GUI
@@ -31,7 +35,10 @@ using qk::INT;
 
 class CDataElementServices final : public qk_core::CElementServices {
  public:
+  // The attached engine's record (a communicator without an engine of its
+  // own), or the given engine's.
   qk_core::CCommunicatedValue* ValueMemGetC2(DWORD memIndex) override;
+  qk_core::CCommunicatedValue* ValueMemGetC2Of(qk_expr::CExpressionEngine* engine, DWORD memIndex) override;
   // The element's data event for the index (code 7 time-out, 8
   // communicated with the error code).
   void NotifyDataEvent(qk_expr::CDataElement* element, DWORD event, INT index, DWORD code) override;

@@ -14,6 +14,8 @@
 // buffer; an evaluation that fails gives a value of type 1.
 #pragma once
 
+#include <atomic>
+
 #include "qk/types.h"
 #include "qk_expr/element.h"
 #include "qk_expr/idtree.h"
@@ -79,6 +81,10 @@ inline constexpr DWORD kNoArea = 0xFFFFFFFF;
 inline constexpr DWORD kValueMemSBlock = sizeof(qk_def::TValue);
 inline constexpr DWORD kValueMemSInitial = 256;
 inline constexpr DWORD kValueMemCInitial = 128;
+// Slots of address space each value memory reserves: its storage never
+// moves, so driver and network threads may keep looking slots up while the
+// GUI thread allocates more; an allocation beyond it fails (kNoArea).
+inline constexpr DWORD kValueMemSlotLimit = 1u << 24;
 
 // The deepest tree the parser builds (nesting and operator chains): what
 // evaluation, copying and rebuilding recurse through safely on the GUI
@@ -144,6 +150,11 @@ class CExpressionEngine : public view::CEventHandler {
   CExprPage* CurrentExprPage = nullptr;
   utilkit::CBlockPool ValueMemS;
   utilkit::CBlockPool ValueMemC;
+  // The slots handed out of each value memory, published to the threads
+  // that look slots up (written by the allocating thread after the slots
+  // are ready; the storage itself never moves).
+  std::atomic<DWORD> ValueMemSUsed{0};
+  std::atomic<DWORD> ValueMemCUsed{0};
 
   // --- Sections and elements by kind (qk_expr/factory.h) ------------------------------
   // A section of the class of the kind; false when no module provides it.
@@ -238,21 +249,27 @@ class CExpressionEngine : public view::CEventHandler {
   DWORD ExprPageCount() const { return ExprPages.count; }
 
   // --- Value memory (areas are never reused before the engine ends) ---------------
+  // A slot keeps its address from its allocation to the engine's end, and
+  // the look-ups may run on any thread while the engine's own thread
+  // allocates (they see the slots allocated before them).
   void ValueMemInit();
   void ValueMemDone();
   void ValueMemAllocS(DWORD count, DWORD& index);
   // The slot look-ups are inline: every value stored or read goes through
   // one of them.
   bool ValueMemGetS(DWORD index, qk_def::TValue*& ptr) {
-    void* p = nullptr;
-    if (!ValueMemS.array.GetPtr(index, p)) return false;
-    ptr = static_cast<qk_def::TValue*>(p);
+    if (index >= ValueMemSUsed.load(std::memory_order_acquire)) return false;
+    ptr = reinterpret_cast<qk_def::TValue*>(ValueMemS.array.BlockAt(index));
     return true;
   }
   qk_def::TValue* ValueMemGetS2(DWORD index);
   void ValueMemFreeS(DWORD& index) { index = kNoArea; }
   void ValueMemAllocC(DWORD count, DWORD& index);
-  bool ValueMemGetC(DWORD index, void*& ptr) { return ValueMemC.array.GetPtr(index, ptr); }
+  bool ValueMemGetC(DWORD index, void*& ptr) {
+    if (index >= ValueMemCUsed.load(std::memory_order_acquire)) return false;
+    ptr = ValueMemC.array.BlockAt(index);
+    return true;
+  }
   void* ValueMemGetC2(DWORD index);
   void ValueMemFreeC(DWORD& index) { index = kNoArea; }
 

@@ -153,6 +153,8 @@ qk_ipc::TUniqueId ProjectStreamIdentity(CProjectStreamManager* manager);
 void StopProjectStreamListening(CProjectStreamManager* manager);
 // Starts listening on the port (0: the default data port): 0 or the error.
 DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);
+// The port it listens on (0: none).
+DWORD ProjectStreamListenPort(CProjectStreamManager* manager);
 
 class CMainProjectManager;
 
@@ -495,6 +497,9 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   std::map<qk_expr::CDataElementSection*, std::pair<CProjectElement*, CProjectElement*>> sectionElements_;
   std::map<std::uintptr_t, DWORD> adminHandles_;
   DWORD lastAdminHandle_ = 0;
+  // The data server's port told to the service (events 12 and 13); 0 while
+  // it does not listen.
+  DWORD announcedServerPort_ = 0;
 };
 
 }  // namespace qk_main

@@ -39,6 +39,8 @@ class CProjectStreamManager : public qk_adp::CADPStreamManager {
   // Listens nowhere: WSAENOTSOCK.
   virtual DWORD StartListening(DWORD port);
   virtual void StopListening();
+  // The port it listens on (0: none).
+  virtual DWORD ListeningPort() const { return 0; }
 };
 
 // Made and initialised with its owner (on failure nothing is left), told
@@ -46,6 +48,7 @@ class CProjectStreamManager : public qk_adp::CADPStreamManager {
 DWORD NewProjectStreamManager(CProjectManager* owner, CProjectStreamManager*& out);
 void StopProjectStreamListening(CProjectStreamManager* manager);
 DWORD StartProjectStreamListening(CProjectStreamManager* manager, DWORD port);
+DWORD ProjectStreamListenPort(CProjectStreamManager* manager);
 void EndProjectStreamManager(CProjectStreamManager*& manager);
 
 }  // namespace qk_main

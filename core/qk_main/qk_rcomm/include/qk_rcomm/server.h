@@ -117,6 +117,7 @@ class CServerStreamManager : public qk_main::CProjectStreamManager {
   // Port 0: 9034, or any free port when 9034 is taken. 0 or the error.
   DWORD StartListening(DWORD port) override;
   void StopListening() override;
+  DWORD ListeningPort() const override { return ListenPort; }
 };
 
 }  // namespace qk_rcomm

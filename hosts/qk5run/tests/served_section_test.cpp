@@ -1,0 +1,134 @@
+// Applications that serve and import sections, run by the runtime host as
+// child processes on loopback at test ports:
+// - a running application makes itself known: started with an instance id
+//   beside the administration service it registers, tells the service its
+//   application once its data server listens and publishes its shared
+//   section, so that the service lists all three;
+// - a start that waits for a server nobody runs ends at the time limit and
+//   on SIGTERM, as any other start does.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "admin_table.h"
+#include "program_child.h"
+#include "ipclink/sockstart.h"
+#include "ipclink/wthread.h"
+#include "qk_ipc/module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk::DWORD;
+using admintest::ChildProgram;
+
+constexpr char kInstanceText[] = "51A7E0C0FFEE0135";
+const qk_ipc::TUniqueId kTool{0x7001, 0x135};
+
+class ServedSection : public ::testing::Test {
+ protected:
+  // The service's ports, set in this process too before its administration
+  // library reads them (once in the process's life: repeated runs keep them).
+  static void SetUpTestSuite() {
+    ASSERT_EQ(0u, vnet::StartupSockets());
+    if (!adminPort_.empty()) return;
+    const DWORD admin = admintest::FreeLoopbackPort();
+    adminPort_ = std::to_string(admin);
+    syncPort_ = std::to_string(admintest::FreeLoopbackPort(admin));
+    ::setenv("QK_ADMIN_PORT", adminPort_.c_str(), 1);
+    ::setenv("QK_SYNC_PORT", syncPort_.c_str(), 1);
+    ::setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
+  }
+  static void TearDownTestSuite() { vnet::CleanupSockets(); }
+
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("qk5run_served_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    for (const char* f : {"app", "home", "machine", "runtime"}) fs::create_directories(folder / f);
+    fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    // Both children share the stores, the runtime folder and the ports.
+    env = {{"QK_HOME", (folder / "home").string()},
+           {"QK_MACHINE_HOME", (folder / "machine").string()},
+           {"XDG_RUNTIME_DIR", (folder / "runtime").string()},
+           {"QK_ADMIN_PORT", adminPort_},
+           {"QK_SYNC_PORT", syncPort_},
+           {"QK_ADMIN_ADDRESS", "127.0.0.1"},
+           {"QK_HEADLESS", "1"}};
+  }
+  void TearDown() override {
+    if (tool != nullptr) {
+      tool->Done();
+      vwthread::ReleaseStorage(tool);
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+
+  // The service, and a tool connected to it.
+  void StartService() {
+    service = ChildProgram(QKSVC9X_PATH, {"-q"}, folder / "service.txt", env);
+    const DWORD port = static_cast<DWORD>(std::stoul(adminPort_));
+    ASSERT_TRUE(admintest::WaitFor([&] { return admintest::ConnectAndGo(port, false); })) << service.Err();
+    tool = utilkit::StorageNew<admintest::CRecordingTool>();
+    ASSERT_EQ(0u, tool->Init(false, kTool, qk_ipc::scAdminTool, nullptr, true, false)) << service.Err();
+  }
+  // The host running the fixture under the instance id (its standard
+  // error in a file of the folder).
+  ChildProgram StartApplication(const char* fixture, const char* stopAfter = "120") {
+    for (const char* f : {"served.qk", fixture})
+      fs::copy_file(fs::path(QK_TEST_DATA_DIR) / f, folder / "app" / f, fs::copy_options::overwrite_existing);
+    return ChildProgram(QK5RUN_PROGRAM,
+                        {std::string("/id:") + kInstanceText, "--stop-after", stopAfter,
+                         (folder / "app" / fixture).string()},
+                        folder / (std::string(fixture) + ".err"), env);
+  }
+
+  static inline std::string adminPort_, syncPort_;
+  fs::path folder;
+  std::vector<std::pair<std::string, std::string>> env;
+  ChildProgram service;
+  admintest::CRecordingTool* tool = nullptr;
+};
+
+TEST_F(ServedSection, AnInstanceBesideTheServiceIsListedWithItsApplicationAndSharedSection) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
+  ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
+  ChildProgram app = StartApplication("served.qk");
+  const admintest::TTableView table = admintest::EnumerateUntil(
+      *tool, instance, [](const admintest::TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
+  ASSERT_EQ(1u, table.Instances.size()) << app.Err();
+  EXPECT_NE(0u, table.Instances[0].first) << "the data server's port";
+  EXPECT_EQ(u"served", table.Instances[0].second);
+  const std::vector<admintest::TTableView::TSection> sections = {{qk_srv::skSection, u"plant", u"served"}};
+  EXPECT_EQ(sections, table.Sections);
+  app.Signal(SIGTERM);
+  EXPECT_EQ(0, app.Wait()) << app.Err();
+}
+
+// Without a service and a server the start of an importing application
+// waits in its window; the time limit and SIGTERM each end it (the host's
+// failed start, exit code 1).
+TEST_F(ServedSection, AStartWaitingForAServerNobodyRunsEndsAtTheLimitAndOnSIGTERM) {
+  for (const bool bySignal : {false, true}) {
+    ChildProgram app = StartApplication("imports.qk", bySignal ? "600" : "2");
+    if (bySignal) {
+      // Once it waits for the server.
+      ASSERT_TRUE(admintest::WaitFor([&] { return fs::exists(folder / "imports.qk.err") && !app.Err().empty(); }));
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      app.Signal(SIGTERM);
+    }
+    EXPECT_EQ(1, app.Wait(30000)) << (bySignal ? "SIGTERM" : "time limit") << "\n" << app.Err();
+  }
+}
+
+}  // namespace
