@@ -13,6 +13,8 @@
 #include "qk_main/log.h"
 #include "qk_msg_/texts.h"
 #include "qk_serv/wave_player.h"
+#include "qk_desc/enumerators.h"
+#include "qk_desc/procedures.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/redir.h"
@@ -176,12 +178,12 @@ void DescribeColorBlocks(qk_vinst::CInstrument& instrument, qk_desc::CProperties
     changed = changed || colors[i] != defaults[i];
     blinkChanged = blinkChanged || blinkColors[i] != blinkDefaults[i];
   }
-  instrument.Rule(qk_desc::stGroup, kColorsPart, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS,
+  instrument.Rule(qk_desc::stBlock, kColorsPart, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS,
                   TextHigh(qk_msg_::_Color_settings), qk_msg_::_Color_settings,
-                  kColorsAttributes | (changed ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "", nullptr, e);
-  instrument.Rule(qk_desc::stGroup, kBlinkColorsPart, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
+                  kColorsAttributes | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr, e);
+  instrument.Rule(qk_desc::stBlock, kBlinkColorsPart, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
                   TextHigh(qk_msg_::_Blink_color_settings), qk_msg_::_Blink_color_settings,
-                  kBlinkColorsAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "",
+                  kBlinkColorsAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "",
                   nullptr, e);
 }
 

@@ -10,6 +10,8 @@
 #include "qk_expr/signature.h"
 #include "qk_keyw/keywords.h"
 #include "qk_tool/instrument_views.h"
+#include "qk_desc/enumerators.h"
+#include "qk_desc/procedures.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/storage.h"
@@ -382,12 +384,12 @@ void CStringSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerato
       DescribeSoundToEnterButton(e);
       DescribeAutoUpdate(e);
       if (Items.first == nullptr)
-        Rule(qk_desc::stGroup, kItemPart, TextHigh(kwItem), kwItem, TextHigh(kHintItem), kHintItem, kOnlyItem,
-             qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, kItemPart, TextHigh(kwItem), kwItem, TextHigh(kHintItem), kHintItem, kOnlyItem,
+             qk_desc::eaNone, 0, "", nullptr, e);
       for (vlist::CListElem* i = Items.first; i != nullptr; i = i->next) {
         describedItem_ = static_cast<CSwitchItem*>(i);
-        Rule(qk_desc::stGroup, kItemPart, TextHigh(kwItem), kwItem, TextHigh(kHintItem), kHintItem,
-             i == Items.first ? kFirstItem : kFurtherItem, qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, kItemPart, TextHigh(kwItem), kwItem, TextHigh(kHintItem), kHintItem,
+             i == Items.first ? kFirstItem : kFurtherItem, qk_desc::eaNone, 0, "", nullptr, e);
       }
       describedItem_ = nullptr;
       vi_textkit::DescribeColorBlocks(*this, e, vi_textkit::kTextColors, Colors, defaults, BlinkColors,

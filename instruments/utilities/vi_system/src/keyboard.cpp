@@ -10,6 +10,8 @@
 #include "qk_err/record.h"
 #include "qk_expr/convert.h"
 #include "qk_main/log.h"
+#include "qk_desc/enumerators.h"
+#include "qk_desc/procedures.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/case.h"
@@ -156,7 +158,7 @@ constexpr std::uint64_t kOutputAttributes = 0x171FE0;
 constexpr std::uint64_t kItemOutputAttributes = 0x170010;
 constexpr std::uint64_t kKeyValueAttributes = 0x80001;
 constexpr DWORD kItemPart = 17;
-constexpr DWORD kKeyChoiceClass = 11;
+constexpr qk_desc::TExclusiveAttributes kKeyChoiceClass = qk_desc::eaIdentifier;
 constexpr std::uint64_t kFirstItem = (1u << 1) | (1u << 2);
 constexpr std::uint64_t kFurtherItem = (1u << 1) | (1u << 3);
 constexpr std::uint64_t kOnlyItem = 1u << 2;
@@ -440,12 +442,12 @@ void CKeyboard::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e
     DescribeKeywordEquReceivers(e, TextHigh(kwReceivers), kwReceivers, TextHigh(kHintReceivers), kHintReceivers,
                                 &Receivers);
     if (Items.first == nullptr)
-      Rule(qk_desc::stGroup, kItemPart, TextHigh(kwItem), kwItem, TextHigh(kHintItem), kHintItem, kOnlyItem,
-           qk_vinst::edNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kItemPart, TextHigh(kwItem), kwItem, TextHigh(kHintItem), kHintItem, kOnlyItem,
+           qk_desc::eaNone, 0, "", nullptr, e);
     for (vlist::CListElem* i = Items.first; i != nullptr; i = i->next) {
       describedItem_ = static_cast<CKeyItem*>(i);
-      Rule(qk_desc::stGroup, kItemPart, TextHigh(kwItem), kwItem, TextHigh(kHintItem), kHintItem,
-           i == Items.first ? kFirstItem : kFurtherItem, qk_vinst::edNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kItemPart, TextHigh(kwItem), kwItem, TextHigh(kHintItem), kHintItem,
+           i == Items.first ? kFirstItem : kFurtherItem, qk_desc::eaNone, 0, "", nullptr, e);
     }
     describedItem_ = nullptr;
     return;
@@ -465,8 +467,8 @@ void CKeyboard::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e
     rtbase::StrAppend(sizeof quoted - 1, quoted, 0, "'");
   }
   Rule(qk_desc::stKeyword, part, TextHigh(kwKey), kwKey, TextHigh(kHintKey), kHintKey,
-       key[0] != '\0' ? qk_vinst::rfDefined : 0, qk_vinst::edNone, 0, "", nullptr, e);
-  Rule(qk_desc::stEqualSign, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_vinst::edNone,
+       key[0] != '\0' ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+  Rule(qk_desc::stEqual, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_desc::eaNone,
        0, "", nullptr, e);
   Rule(qk_desc::stString, part, TextHigh(quoted), quoted, 0, "", kKeyValueAttributes, kKeyChoiceClass,
        TextHigh(kKeyNames), kKeyNames, nullptr, e);

@@ -14,6 +14,8 @@
 #include "qk_expr/convert.h"
 #include "qk_expr/element.h"
 #include "qk_expr/signature.h"
+#include "qk_desc/enumerators.h"
+#include "qk_desc/procedures.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/convert.h"
@@ -614,13 +616,13 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
                                 &Receivers);
     if (Sections.first == nullptr) {
       describedSection_ = nullptr;
-      Rule(qk_desc::stGroup, kSectionPart, TextHigh(kwSection), kwSection, TextHigh(kHintSection), kHintSection,
-           kOnlyBlock, qk_vinst::edNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kSectionPart, TextHigh(kwSection), kwSection, TextHigh(kHintSection), kHintSection,
+           kOnlyBlock, qk_desc::eaNone, 0, "", nullptr, e);
     }
     for (vlist::CListElem* s = Sections.first; s != nullptr; s = s->next) {
       describedSection_ = static_cast<CSectionDef*>(s);
-      Rule(qk_desc::stGroup, kSectionPart, TextHigh(kwSection), kwSection, TextHigh(kHintSection), kHintSection,
-           s == Sections.first ? kFirstBlock : kFurtherBlock, qk_vinst::edNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kSectionPart, TextHigh(kwSection), kwSection, TextHigh(kHintSection), kHintSection,
+           s == Sections.first ? kFirstBlock : kFurtherBlock, qk_desc::eaNone, 0, "", nullptr, e);
     }
     describedSection_ = nullptr;
     return;
@@ -636,15 +638,15 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
     std::snprintf(firstText, sizeof firstText, "%d", first);
     std::snprintf(lastText, sizeof lastText, "%d", last);
     Rule(qk_desc::stKeyword, part, TextHigh(kwRange), kwRange, TextHigh(kHintRange), kHintRange,
-         first != 0 || last != 0 ? qk_vinst::rfDefined : 0, qk_vinst::edNone, 0, "", nullptr, e);
-    Rule(qk_desc::stEqualSign, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_vinst::edNone, 0, "",
+         first != 0 || last != 0 ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stEqual, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_desc::eaNone, 0, "",
          nullptr, e);
     Rule(qk_desc::stNumber, part, TextHigh(firstText), firstText, TextHigh(kHintFirst), kHintFirst, 0,
-         qk_vinst::edNone, 0, "", nullptr, e);
-    Rule(qk_desc::stSeparator, part, 0, ",", TextHigh(kHintLast), kHintLast, 0, qk_vinst::edNone, 0, "", nullptr, e);
-    Rule(qk_desc::stNumber, part, TextHigh(lastText), lastText, 0, "", 0, qk_vinst::edNone, 0, "", nullptr, e);
-    Rule(qk_desc::stGroup, kItemsPart, TextHigh(kwItems), kwItems, TextHigh(kHintItems), kHintItems,
-         section != nullptr && section->Keys.first != nullptr ? qk_vinst::rfDefined : 0, qk_vinst::edNone, 0, "",
+         qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stSeparator, part, 0, ",", TextHigh(kHintLast), kHintLast, 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stNumber, part, TextHigh(lastText), lastText, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stBlock, kItemsPart, TextHigh(kwItems), kwItems, TextHigh(kHintItems), kHintItems,
+         section != nullptr && section->Keys.first != nullptr ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "",
          nullptr, e);
     return;
   }
@@ -653,10 +655,10 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
     std::uint64_t defined = 0;
     if (first == nullptr) {
       Rule(qk_desc::stString, part, TextHigh("''"), "''", TextHigh(kHintKey), kHintKey, kKeyAttributes | kFirstKeyBit,
-           qk_vinst::edNone, 0, "", nullptr, e);
-      Rule(qk_desc::stEqualSign, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_vinst::edNone, 0,
+           qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stEqual, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_desc::eaNone, 0,
            "", nullptr, e);
-      Rule(qk_desc::stDataElement, part, 0, "", TextHigh(kHintElement), kHintElement, 0, qk_vinst::edNone, 0, "",
+      Rule(qk_desc::stDataElement, part, 0, "", TextHigh(kHintElement), kHintElement, 0, qk_desc::eaNone, 0, "",
            nullptr, e);
       return;
     }
@@ -678,12 +680,12 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
       if (key->Key[0] != '\0' || key->KeyConst != qk_vinst::kLiteralConst || element[0] != '\0')
         defined = qk_vinst::rfDefined;
       Rule(qk_desc::stString, part, TextHigh(keyText), keyText, TextHigh(kHintKey), kHintKey,
-           kKeyAttributes | defined | (k == first ? kFirstKeyBit : kFurtherKeyBit), qk_vinst::edNone, 0, "",
+           kKeyAttributes | defined | (k == first ? kFirstKeyBit : kFurtherKeyBit), qk_desc::eaNone, 0, "",
            nullptr, e);
-      Rule(qk_desc::stEqualSign, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_vinst::edNone, 0,
+      Rule(qk_desc::stEqual, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_desc::eaNone, 0,
            "", nullptr, e);
       Rule(qk_desc::stDataElement, part, TextHigh(element), element, TextHigh(kHintElement), kHintElement, 0,
-           qk_vinst::edNone, 0, "", nullptr, e);
+           qk_desc::eaNone, 0, "", nullptr, e);
     }
   }
 }
