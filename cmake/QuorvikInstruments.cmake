@@ -27,8 +27,9 @@ endfunction()
 # libraries of the same frame loaded side by side never reach each
 # other's, and it can be unloaded (it holds no unique symbols). The tests
 # of the folders (tests/ and */tests/, *_test.cpp) run in one
-# program test_NAME labelled NAME, with the frame's shared tests and the
-# test host of the basic instruments on its include path. The library's
+# program test_NAME labelled NAME, with the frame's shared tests, the
+# test host of the basic instruments, the library's own tests/ folder and
+# the golden helper of views on its include path. The library's
 # entry point (its attach and detach) is added by the caller after its
 # icons, with qk_frame_library_entry(NAME FILE).
 function(qk_frame_library name)
@@ -56,14 +57,16 @@ function(qk_frame_library name)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
   # Objects that templates and inline variables share (the CP1250 records
   # among them) stay ordinary weak symbols: a library that defines or binds
-  # a unique symbol can never be unloaded.
+  # a unique symbol can never be unloaded (the option is GCC's; clang makes
+  # no unique symbols).
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   qk_instrument_library(${name})
   if(QK_TESTS AND _tests)
     qk_test(${name} ${name} SOURCES ${_tests} LINKS qk_main qk5run_host)
     target_include_directories(test_${name} PRIVATE ${_includes}
       ${CMAKE_SOURCE_DIR}/instruments/frame/include ${CMAKE_SOURCE_DIR}/instruments/frame/tests
-      ${CMAKE_SOURCE_DIR}/instruments/vi_basic/tests)
+      ${CMAKE_SOURCE_DIR}/instruments/vi_basic/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests
+      ${CMAKE_SOURCE_DIR}/platform/views/tests)
     target_compile_definitions(test_${name} PRIVATE QK_FRAME_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/instruments/frame/tests/data")
     # The tests load the built libraries by name from the run directory.
     add_dependencies(test_${name} ${name} vi_basic)
@@ -74,4 +77,38 @@ function(qk_frame_library_entry name file)
   target_sources(${name} PRIVATE ${file})
   qk_compile_alone(${file}
     BECAUSE "the library's entry object must be made after its generated icon table's, which link order decides")
+endfunction()
+
+# The fuzz targets of a frame library (tests/fuzz of the calling folder, see
+# qk_fuzz_targets): linked with the core and the run's module services, the
+# library's headers and the frame's on their include path, made after the
+# library they load.
+function(qk_frame_fuzz_targets name)
+  qk_fuzz_targets(${name} LINKS qk_main qk5run_host)
+  get_target_property(_includes ${name} INTERFACE_INCLUDE_DIRECTORIES)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
+  set(_targets)
+  if(QK_FUZZ)
+    foreach(src ${_sources})
+      get_filename_component(stem ${src} NAME_WE)
+      string(REGEX REPLACE "_fuzz$" "" stem ${stem})
+      list(APPEND _targets fuzz_${stem})
+    endforeach()
+  elseif(QK_TESTS AND _sources)
+    set(_targets test_${name}_fuzz_replay)
+  endif()
+  foreach(t ${_targets})
+    # The test host of the basic instruments (a target may run an
+    # application on it), with the map of the calling folder's test data.
+    target_include_directories(${t} PRIVATE ${_includes} ${CMAKE_SOURCE_DIR}/instruments/frame/include
+      ${CMAKE_SOURCE_DIR}/instruments/frame/tests ${CMAKE_SOURCE_DIR}/instruments/vi_basic/tests)
+    if(QK_FUZZ)
+      target_compile_definitions(${t} PRIVATE QK_RUN_DIR="${QK_RUN_DIR}"
+        QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      # A target reaches classes of the library it loads, whose type
+      # information it does not link: no dynamic type checks of them.
+      target_compile_options(${t} PRIVATE -fno-sanitize=vptr)
+    endif()
+    add_dependencies(${t} ${name} vi_basic)
+  endforeach()
 endfunction()

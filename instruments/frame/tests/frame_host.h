@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "qk_err/record.h"
 #include "qk_main/core.h"
 #include "qk_serv/instrument_manager.h"
 #include "test_host.h"

@@ -18,9 +18,9 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     40,
     {
-        {"string_display", 0x00000401, "Zobrazovač textových veličin"_cz, 20, 20, 40, 40, false},
-        {"string_control", 0x01000402, "Editační řádek pro nastavení textové veličiny"_cz, 20, 20, 40, 40, false},
-        {"string_switch", 0x00000402, "Výběrový seznam pro nastavení textové veličiny"_cz, 20, 20, 40, 40, false},
+        {"string_display", 0x00000401, "Zobrazovač textových veličin"_cz, 20, 20, 40, 40, true},
+        {"string_control", 0x01000402, "Editační řádek pro nastavení textové veličiny"_cz, 20, 20, 40, 40, true},
+        {"string_switch", 0x00000402, "Výběrový seznam pro nastavení textové veličiny"_cz, 20, 20, 40, 40, true},
     },
     TIndexAnswer::Emptied,
     TNameAnswer::Cleared,

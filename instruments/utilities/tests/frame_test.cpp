@@ -18,10 +18,10 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     40,
     {
-        {"keyboard", 0x0105020A, "Zpracování nadefinovaných událostí od klávesnice"_cz, 20, 20, 40, 40, false},
-        {"file", 0x03050040, "Obecná práce se souborem"_cz, 20, 20, 40, 40, false},
+        {"keyboard", 0x0105020A, "Zpracování nadefinovaných událostí od klávesnice"_cz, 20, 20, 40, 40, true},
+        {"file", 0x03050040, "Obecná práce se souborem"_cz, 20, 20, 40, 40, true},
         {"text_scanner", 0x02050044, "Podpora strukturovaných textových souborů (Windows INI soubory)"_cz, 20, 20, 40,
-         40, false},
+         40, true},
     },
     TIndexAnswer::Emptied,
     TNameAnswer::Untouched,

@@ -57,6 +57,7 @@ void MouseEvent(CView* top, std::uint32_t kind, const QPointF& pos, std::uint8_t
 void KeyEvent(CView* top, QKeyEvent* e, bool press) {
   if (!top || !Alive(top)) return;
   const std::u16string text = e->text().toStdU16String();
+  if (e->key() == Qt::Key_Shift) vcore::NoteShiftKey(e->nativeScanCode(), press);
   const std::uint32_t code =
       vcore::KeyCodeFromQt(e->key(), static_cast<std::uint32_t>(e->modifiers().toInt()), text.c_str());
   vcore::SetLastScanCode(e->nativeScanCode());

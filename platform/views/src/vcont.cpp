@@ -292,6 +292,13 @@ void CEditBox::SetText(const char* text) {
 
 void CEditBox::SetRefusedChars(const char* chars) { refused_ = chars ? chars : ""; }
 
+void CEditBox::SetOptions(std::uint32_t options) {
+  options_ = options;
+  InvalidateView();
+}
+
+std::string CEditBox::Shown() const { return (options_ & eoPassword) ? std::string(text_.size(), '*') : text_; }
+
 void CEditBox::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
@@ -349,7 +356,7 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
   }
   StopEvent(event);
   InvalidateView();
-  if (changed) Notify(ncTextChanged);
+  if (changed && !(options_ & eoNotifyOnEnter)) Notify(ncTextChanged);
 }
 
 bool CEditBox::Accepts(char, std::uint32_t) { return true; }
@@ -370,9 +377,10 @@ void CEditBox::PaintView() {
   vgr::SetGCInkColor(gc->TextColor);
   vgr::Frame(0, 0, Rect.w, Rect.h, 1);
   const std::int32_t y = (Rect.h - LineHeight()) / 2;
-  ControlText(kCheckTextGap, y, text_);
+  const std::string shown = Shown();
+  ControlText(kCheckTextGap, y, shown);
   if (!IsSelected()) return;
-  const std::int32_t x = kCheckTextGap + vgr::GetTextW2(vgr::GetGCFont(), caret_, text_.data());
+  const std::int32_t x = kCheckTextGap + vgr::GetTextW2(vgr::GetGCFont(), caret_, shown.data());
   vgr::Line(x, y, x, y + LineHeight() - 1);
 }
 
@@ -399,7 +407,7 @@ void CDBNodeView::ReceiveEvent(vcore::TEvent* event) {
           if (c->Options & ofSelectable) { c->Select(); return; }
         return;
       }
-      if (event->Code & vcore::kcShift) from->PrevView();
+      if (vcore::FoldShift(event->Code) & vcore::kcShift) from->PrevView();
       else from->NextView();
       return;
     }

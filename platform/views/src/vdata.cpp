@@ -696,6 +696,15 @@ vwin::CWindow* GetDataWindow(CDataView* dataView, const TRect& rect, std::uint32
   return window;
 }
 
+vwin::CWindow* CDataViewBase::RunDataAppDV(CDataView* dataView, std::int32_t x, std::int32_t y) {
+  if (dataView == nullptr || view::PBackground == nullptr) return nullptr;
+  vwin::CWindow* window = GetDataWindow(dataView, TRect{x, y, dataView->Rect.w, dataView->Rect.h});
+  if (window == nullptr) return nullptr;
+  view::PBackground->Register(window);
+  window->Show();
+  return window;
+}
+
 void DoneDataView(CDataView*& dataView) {
   if (!dataView) return;
   CDataView* v = dataView;

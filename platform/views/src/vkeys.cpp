@@ -9,6 +9,8 @@ namespace vcore {
 
 namespace {
 
+constexpr std::uint32_t kLineFeed = 10;
+
 std::uint32_t VirtualKey(int k) {
   if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return static_cast<std::uint32_t>(k);
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 0x70 + static_cast<std::uint32_t>(k - Qt::Key_F1);
@@ -54,7 +56,15 @@ std::uint32_t VirtualKey(int k) {
   }
 }
 
+// The Shift keys held, as their presses and releases told (GUI thread).
+bool g_leftShift = false;
+bool g_rightShift = false;
+
 }  // namespace
+
+void NoteShiftKey(std::uint32_t nativeScanCode, bool press) {
+  (nativeScanCode == kRightShiftScanCode ? g_rightShift : g_leftShift) = press;
+}
 
 std::uint32_t KeyCodeFromQt(int qtKey, std::uint32_t qtModifiers, const char16_t* text) {
   const std::uint32_t vk = VirtualKey(qtKey);
@@ -74,13 +84,19 @@ std::uint32_t KeyCodeFromQt(int qtKey, std::uint32_t qtModifiers, const char16_t
   }
   if (vk == 0 && ch == 0) return 0;
   const std::uint32_t mods = ModifiersFromQt(qtModifiers);
-  if (mods & kcAlt) ch = 0;
+  // With Alt only Tab, Enter and Escape keep their characters; Ctrl+Enter
+  // is a line feed.
+  if ((mods & kcAlt) && vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE) ch = 0;
+  if (vk == VK_RETURN && (mods & kcCtrl) && !(mods & kcAlt)) ch = kLineFeed;
   return MakeKeyCode(vk, ch, mods);
 }
 
 std::uint32_t ModifiersFromQt(std::uint32_t qtModifiers) {
   std::uint32_t mods = 0;
-  if (qtModifiers & Qt::ShiftModifier) mods |= kcShift;
+  if (qtModifiers & Qt::ShiftModifier) {
+    if (g_leftShift || !g_rightShift) mods |= kcShift;
+    if (g_rightShift) mods |= kcExtend;
+  }
   if (qtModifiers & Qt::ControlModifier) mods |= kcCtrl;
   if (qtModifiers & Qt::AltModifier) mods |= kcAlt;
   return mods;

@@ -227,7 +227,7 @@ bool CAbstractMenu::IsEnabled(std::uint32_t command) const {
 }
 
 std::uint32_t CAbstractMenu::CommandOfKey(std::uint32_t keyCode) const {
-  const std::uint32_t wanted = (keyCode & kModifierMask) | (vcore::KeyVirtual(keyCode) << 8);
+  const std::uint32_t wanted = (vcore::FoldShift(keyCode) & kModifierMask) | (vcore::KeyVirtual(keyCode) << 8);
   if (vcore::KeyVirtual(keyCode) == 0) return 0;
   for (const TMenuItemRec& item : items_) {
     if (item.Flags & (misLine | misDisabled)) continue;

@@ -211,7 +211,7 @@ void CMessageBox::ReceiveEvent(vcore::TEvent* event) {
       auto it = std::find(buttonViews_.begin(), buttonViews_.end(), Current);
       if (it != buttonViews_.end() && !buttonViews_.empty()) {
         const std::size_t i = static_cast<std::size_t>(it - buttonViews_.begin());
-        const bool back = vk == vcore::VK_LEFT || (event->Code & vcore::kcShift);
+        const bool back = vk == vcore::VK_LEFT || (vcore::FoldShift(event->Code) & vcore::kcShift);
         const std::size_t n = buttonViews_.size();
         buttonViews_[back ? (i + n - 1) % n : (i + 1) % n]->Select();
         StopEvent(event);

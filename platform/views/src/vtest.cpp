@@ -30,7 +30,7 @@ Qt::MouseButton QtButton(std::uint8_t b) {
 
 Qt::KeyboardModifiers QtModifiers(std::uint32_t m) {
   Qt::KeyboardModifiers r;
-  if (m & vcore::kcShift) r |= Qt::ShiftModifier;
+  if (m & (vcore::kcShift | vcore::kcExtend)) r |= Qt::ShiftModifier;
   if (m & vcore::kcCtrl) r |= Qt::ControlModifier;
   if (m & vcore::kcAlt) r |= Qt::AltModifier;
   return r;
@@ -104,6 +104,15 @@ void KeyPress(view::CView* top, std::uint32_t virtualKey, std::uint8_t character
   if (!w) return;
   const QString text = character ? QString(QChar(qk::Cp1250ToUnicode(character))) : QString();
   QKeyEvent e(QEvent::KeyPress, QtKeyOf(virtualKey), QtModifiers(modifiers), text, repeat);
+  QApplication::sendEvent(w, &e);
+}
+
+void ShiftKey(view::CView* top, bool right, bool press) {
+  QWidget* w = top && view::TopOf(top) ? view::TopOf(top)->widget : nullptr;
+  if (!w) return;
+  const std::uint32_t scanCode = right ? vcore::kRightShiftScanCode : vcore::kLeftShiftScanCode;
+  QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Shift,
+              press ? Qt::ShiftModifier : Qt::NoModifier, scanCode, 0, 0);
   QApplication::sendEvent(w, &e);
 }
 

@@ -184,6 +184,46 @@ TEST_F(Controls, AnEditBoxTakesTypingButNotItsRefusedCharactersNorMoreThanItsLen
   win.Done();
 }
 
+// With eoNotifyOnEnter only Enter notifies; eoPassword paints a star for
+// every character and keeps the text as typed.
+TEST_F(Controls, AnEditBoxCanNotifyOnEnterOnlyAndHideItsText) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 200, 80}, vwin::wsTitle | vwin::wsFrame, "Edit");
+  view::CDBNodeView body;
+  body.Init(TRect{0, 0, 190, 50});
+  win.Register(&body);
+  vcont::CEditBox edit, plain, other;
+  edit.Init(TRect{5, 5, 150, 20}, 20, "");
+  other.Init(TRect{160, 5, 20, 20}, 20, "");
+  edit.SetOptions(vcont::eoNotifyOnEnter | vcont::eoPassword);
+  plain.Init(TRect{5, 28, 150, 20}, 20, "");
+  NotifySink sink;
+  edit.Receiver = &sink;
+  body.Register(&edit);
+  body.Register(&plain);
+  body.Register(&other);
+  bg.Register(&win);
+  edit.Select();
+  for (char c : std::string("tajne")) vtest::KeyPress(&win, c, static_cast<std::uint8_t>(c));
+  vtest::KeyPress(&win, vcore::VK_BACK, 0x08);
+  EXPECT_EQ("tajn", edit.Text());
+  EXPECT_TRUE(sink.seen.empty());
+  vtest::KeyPress(&win, vcore::VK_RETURN, '\r');
+  ASSERT_EQ(1u, sink.seen.size());
+  EXPECT_EQ(vcont::ncTextChanged, sink.seen.back().first);
+  // The stars paint as the same text of stars does in a plain box.
+  plain.SetText("****");
+  other.Select();
+  const QImage picture = vtest::WindowImage(&win);
+  std::int32_t cx = 0, cy = 0;
+  win.GetClientOffset(cx, cy);
+  EXPECT_EQ(picture.copy(cx + 5, cy + 5, 150, 20), picture.copy(cx + 5, cy + 28, 150, 20));
+  edit.SetOptions(vcont::eoNotifyOnEnter);
+  EXPECT_NE(vtest::WindowImage(&win).copy(cx + 5, cy + 5, 150, 20), picture.copy(cx + 5, cy + 28, 150, 20));
+  win.Done();
+}
+
 TEST_F(Controls, ADialogLooksAsItsGoldenWithStockAndWithOverridingContexts) {
   view::CBackground bg;
   {

@@ -33,4 +33,45 @@ TEST(Keys, QtKeysBecomeCharacterVirtualKeyAndModifiers) {
   EXPECT_EQ(vcore::VK_END, vcore::KeyVirtual(140032));
 }
 
+// The characters Windows gives the combinations that keep or change one.
+TEST(Keys, TabEnterAndEscapeKeepTheirCharactersAsWindowsGivesThem) {
+  struct Case {
+    int key;
+    std::uint32_t mods;
+    const char16_t* text;
+    std::uint32_t code;
+  } cases[] = {
+      {Qt::Key_Return, Qt::ControlModifier, u"\r", 0x20D0A},
+      {Qt::Key_Return, Qt::AltModifier, u"\r", 0x40D0D},
+      {Qt::Key_Backtab, Qt::ShiftModifier, u"", 0x10909},
+      {Qt::Key_Tab, Qt::AltModifier, u"\t", 0x40909},
+      {Qt::Key_Tab, Qt::AltModifier | Qt::ShiftModifier, u"\t", 0x50909},
+      {Qt::Key_Escape, Qt::AltModifier, u"\x1b", 0x41B1B},
+      {Qt::Key_Backspace, Qt::ControlModifier, u"\b", 0x20808},
+      {Qt::Key_Space, Qt::AltModifier, u" ", 0x42000},
+      {Qt::Key_5, Qt::AltModifier, u"5", 0x43500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(c.code, vcore::KeyCodeFromQt(c.key, c.mods, c.text));
+  }
+}
+
+// Which Shift is held comes from the native keys of its presses: the left
+// one is bit 16, the right one bit 19, both give both.
+TEST(Keys, TheLeftAndTheRightShiftAreTold) {
+  const std::uint32_t shift = Qt::ShiftModifier;
+  EXPECT_EQ(vcore::kcShift, vcore::ModifiersFromQt(shift));
+  vcore::NoteShiftKey(vcore::kRightShiftScanCode, true);
+  EXPECT_EQ(vcore::kcExtend, vcore::ModifiersFromQt(shift));
+  EXPECT_EQ(vcore::kcExtend | 0x7000u, vcore::KeyCodeFromQt(Qt::Key_F1, shift, u""));
+  vcore::NoteShiftKey(vcore::kLeftShiftScanCode, true);
+  EXPECT_EQ(vcore::kcShift | vcore::kcExtend, vcore::ModifiersFromQt(shift));
+  vcore::NoteShiftKey(vcore::kRightShiftScanCode, false);
+  EXPECT_EQ(vcore::kcShift, vcore::ModifiersFromQt(shift));
+  vcore::NoteShiftKey(vcore::kLeftShiftScanCode, false);
+  EXPECT_EQ(0u, vcore::ModifiersFromQt(0));
+  EXPECT_EQ(vcore::kcShift | 0x7000u, vcore::FoldShift(vcore::kcExtend | 0x7000u));
+}
+
 }  // namespace

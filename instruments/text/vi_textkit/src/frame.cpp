@@ -7,8 +7,11 @@
 #include "qk_vinst/module.h"
 #include "vi_textkit_/icons.h"
 #include "vi_textkitc/module.h"
+#include "vi_textkitc/string_control.h"
 #include "vi_textkitd/module.h"
+#include "vi_textkitd/string_display.h"
 #include "vi_textkitsw/module.h"
+#include "vi_textkitsw/string_switch.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -33,11 +36,11 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwSTRING_DISPLAY, &vi_textkit_::Images[vi_textkit_::imgDisplay20],
-                   &vi_textkit_::Images[vi_textkit_::imgDisplay40], kFlagsStringDisplay, htSTRING_DISPLAY, nullptr),
+                   &vi_textkit_::Images[vi_textkit_::imgDisplay40], kFlagsStringDisplay, htSTRING_DISPLAY, vi_textkitd::MakeStringDisplay),
     VI_FRAME_CLASS(kwSTRING_CONTROL, &vi_textkit_::Images[vi_textkit_::imgControl20],
-                   &vi_textkit_::Images[vi_textkit_::imgControl40], kFlagsStringControl, htSTRING_CONTROL, nullptr),
+                   &vi_textkit_::Images[vi_textkit_::imgControl40], kFlagsStringControl, htSTRING_CONTROL, vi_textkitc::MakeStringControl),
     VI_FRAME_CLASS(kwSTRING_SWITCH, &vi_textkit_::Images[vi_textkit_::imgSwitch20],
-                   &vi_textkit_::Images[vi_textkit_::imgSwitch40], kFlagsStringSwitch, htSTRING_SWITCH, nullptr),
+                   &vi_textkit_::Images[vi_textkit_::imgSwitch40], kFlagsStringSwitch, htSTRING_SWITCH, vi_textkitsw::MakeStringSwitch),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,

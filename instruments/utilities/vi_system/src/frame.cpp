@@ -2,15 +2,19 @@
 // library record and the module initialiser (vi_system/frame.h).
 #include "vi_system/frame.h"
 
+#include "vi_system/keyboard.h"
+
 #include "qk_desc/module.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
 #include "qk_proc/module.h"
 #include "qk_tool/module.h"
 #include "qk_vinst/module.h"
+#include "vi_file/file.h"
 #include "vi_file/module.h"
 #include "vi_system_/icons.h"
 #include "vi_tscan/module.h"
+#include "vi_tscan/text_scanner.h"
 #include "views/view.h"
 #include "views/vini.h"
 
@@ -32,11 +36,11 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwKEYBOARD, &vi_system_::Icons[vi_system_::iconKeyboard20],
-                   &vi_system_::Icons[vi_system_::iconKeyboard40], kFlagsKeyboard, htKEYBOARD, nullptr),
+                   &vi_system_::Icons[vi_system_::iconKeyboard40], kFlagsKeyboard, htKEYBOARD, MakeKeyboard),
     VI_FRAME_CLASS(kwFILE, &vi_system_::Icons[vi_system_::iconFile20], &vi_system_::Icons[vi_system_::iconFile40],
-                   kFlagsFile, htFILE, nullptr),
+                   kFlagsFile, htFILE, vi_file::MakeFile),
     VI_FRAME_CLASS(kwTEXT_SCANNER, &vi_system_::Icons[vi_system_::iconScanner20],
-                   &vi_system_::Icons[vi_system_::iconScanner40], kFlagsTextScanner, htTEXT_SCANNER, nullptr),
+                   &vi_system_::Icons[vi_system_::iconScanner40], kFlagsTextScanner, htTEXT_SCANNER, vi_tscan::MakeTextScanner),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,

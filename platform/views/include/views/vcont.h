@@ -212,13 +212,22 @@ class CStaticText : public CControl {
   void PaintView() override;
 };
 
+// Options of an edit box (SetOptions): eoNotifyOnEnter sends
+// ncTextChanged only when Enter confirms the text, not for each change;
+// eoPassword shows every character as '*'.
+enum : std::uint32_t { eoNotifyOnEnter = 1u << 0, eoPassword = 1u << 6 };
+
 // A one-line edit box: typed characters go in at the caret (up to high
 // characters; characters of the refused set and control characters are
 // left out), Backspace and Delete remove, Left, Right, Home and End move
-// the caret. Each change and Enter send ncTextChanged.
+// the caret. Each change and Enter send ncTextChanged (only Enter with
+// eoNotifyOnEnter).
 class CEditBox : public CControl {
  public:
   void Init(const TRect& rect, std::uint32_t high, const char* text);
+  // The option bits (eo...); none after construction.
+  void SetOptions(std::uint32_t options);
+  std::uint32_t Options() const { return options_; }
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
   // Sets the text (cut to high characters; no notification) with the caret
@@ -241,9 +250,12 @@ class CEditBox : public CControl {
   // Whether a typed character may stand at an index of the text; the base
   // takes any.
   virtual bool Accepts(char c, std::uint32_t at);
+  // The text as it is painted: stars with eoPassword.
+  std::string Shown() const;
   std::uint32_t high_ = 255;
   std::uint32_t caret_ = 0;
   std::string refused_;
+  std::uint32_t options_ = 0;
 };
 
 // A multi-line edit box: as the one-line box, but Enter breaks the line

@@ -69,8 +69,11 @@ enum : std::uint32_t {
   kcShift = 0x10000,
   kcCtrl = 0x20000,
   kcAlt = 0x40000,
-  kcExtend = 0x80000,  // extends a selection like Shift
+  kcExtend = 0x80000,  // the right Shift (kcShift is the left one); extends a selection like Shift
 };
+// A code with the right Shift counted as Shift, for code that does not
+// tell the two apart.
+constexpr std::uint32_t FoldShift(std::uint32_t code) { return (code & kcExtend) ? (code & ~kcExtend) | kcShift : code; }
 constexpr std::uint32_t MakeKeyCode(std::uint32_t virtualKey, std::uint32_t character, std::uint32_t modifiers = 0) {
   return (character & 0xFF) | ((virtualKey & 0xFF) << 8) | modifiers;
 }

@@ -439,6 +439,12 @@ class CDataViewBase {
   bool GetDataViewProp2(std::uint32_t index, TStr3_& id, std::uint32_t nameHigh, char* name, vgr::TIcon* icon);
   // Creates the DataView of an entry and lets it load its module.
   CDataView* LoadInitDataView(const CDVListElem* elem);
+  // Runs a DataView as a data application window: its data window at x, y
+  // with the view's size, registered with the application's background
+  // and shown. The caller owns the window (which owns the view from then
+  // on: Done, then delete); null, with the view left to the caller, when
+  // there is no background.
+  vwin::CWindow* RunDataAppDV(CDataView* dataView, std::int32_t x, std::int32_t y);
   void DoneDataView(CDataView*& dataView) { vdata::DoneDataView(dataView); }
 
   const std::vector<std::unique_ptr<CDVListElem>>& Elements() const { return list_; }

@@ -33,6 +33,10 @@ void Wheel(view::CView* top, std::int32_t x, std::int32_t y, std::int32_t delta)
 void KeyPress(view::CView* top, std::uint32_t virtualKey, std::uint8_t character, std::uint32_t modifiers = 0,
               bool repeat = false);
 void KeyRelease(view::CView* top, std::uint32_t virtualKey, std::uint8_t character, std::uint32_t modifiers = 0);
+// A press or release of the left or the right Shift key itself, with the
+// native key the window system gives it (kcExtend in the modifiers of
+// KeyPress then stands for the right one being held).
+void ShiftKey(view::CView* top, bool right, bool press);
 // Drops a text (CP1250) at a point.
 void DropText(view::CView* top, std::int32_t x, std::int32_t y, const char* text);
 

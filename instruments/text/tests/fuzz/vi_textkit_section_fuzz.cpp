@@ -1,0 +1,10 @@
+// Fuzz target: instrument sections of the text instruments. The input is compiled
+// as the inside of an `instrument` block in the development environment's
+// mode by the real compiler, with the instrument manager holding
+// vi_textkit; a refused source leaves a message, nothing crashes, and the
+// manager keeps the library's classes.
+#include "../../../frame/tests/frame_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return vi_frame_fuzz::SectionTarget("qk_vi_textkit_section", "vi_textkit.so", "string_switch", data, size);
+}

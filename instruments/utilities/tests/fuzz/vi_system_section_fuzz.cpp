@@ -1,0 +1,10 @@
+// Fuzz target: instrument sections of the keyboard, file and text scanner instruments. The input is compiled
+// as the inside of an `instrument` block in the development environment's
+// mode by the real compiler, with the instrument manager holding
+// vi_system; a refused source leaves a message, nothing crashes, and the
+// manager keeps the library's classes.
+#include "../../../frame/tests/frame_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return vi_frame_fuzz::SectionTarget("qk_vi_system_section", "vi_system.so", "text_scanner", data, size);
+}
