@@ -57,7 +57,7 @@ function(qk_frame_library name)
   # Objects that templates and inline variables share (the CP1250 records
   # among them) stay ordinary weak symbols: a library that defines or binds
   # a unique symbol can never be unloaded.
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   qk_instrument_library(${name})
   if(QK_TESTS AND _tests)
     qk_test(${name} ${name} SOURCES ${_tests} LINKS qk_main qk5run_host)

@@ -43,7 +43,8 @@ void CHTMLCompiler::Init(dv_markup::CHTMLViewer* viewer, const char* text, std::
   SetDefaultFont();
   CurFont = Viewer->GetDocumentFont(FontRecord, nullptr);
   StyleSet = 0;
-  CurColor = 0;
+  // No colour of the page's own yet: the text colour in force paints it.
+  CurColor = dv_markupb::kNoColor;
   DefaultAlign = alLeft;
   ListDepth = 0;
   LinkCount = 0;
@@ -64,7 +65,7 @@ void CHTMLCompiler::Init(dv_markup::CHTMLViewer* viewer, const char* text, std::
   GapWanted = 0;
   DroppedEmpty = 0;
   ReadPos = 0;
-  // The viewer's status line shows no progress meter yet.
+  Viewer->SetProgressRange(length);
 }
 
 void CHTMLCompiler::SetDefaultFont() {
@@ -110,6 +111,7 @@ std::uint32_t CHTMLCompiler::Step() {
 }
 
 void CHTMLCompiler::Done() {
+  Viewer->ResetProgress();
   // Records of a tag the compile did not finish; a link it leaves open
   // ends with the text, so that its start mark finds it.
   FreeAnchor();

@@ -218,10 +218,17 @@ bool CHTMLViewer::OpenDoc(vstream::CStream* stream) {
   TSettingsRecord settings;
   if (!ReadAll(stream, settings.data(), kSettingsSize)) return false;
   // The record comes from a file: ReadSettings ends the wallpaper string.
-  ReadSettings(settings, Settings);
+  // A record refused later leaves the settings in force as they were.
+  THTMLSettings read = Settings;
+  ReadSettings(settings, read);
   std::uint8_t pos[8];
   if (!ReadAll(stream, pos, sizeof pos)) return false;
   if (!SourceView->OpenDoc(stream)) return false;
+  // The source's own scroll position comes from the record too and is
+  // never shown: it goes back to the origin, so that nothing computes with
+  // a position the record made up.
+  SourceView->NewLogPos(vdata::TLogCoord{0, 0});
+  Settings = read;
   InitCompile(true);
   DelayedPending = 1;
   DelayedIsPosition = 1;

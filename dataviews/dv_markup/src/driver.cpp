@@ -51,6 +51,7 @@ void CHTMLViewer::DoneCompile(bool stopped) {
     NewRect(Rect);
     InvalidateView();
   }
+  ResetProgress();
   if (!ImageMode) {
     if (Compiler) {
       // A compile broken off keeps the paragraph it was filling.

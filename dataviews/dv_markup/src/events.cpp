@@ -5,12 +5,17 @@
 #include <array>
 #include <cstring>
 
+#include "dv_markup/dialogs.h"
 #include "dv_markup/statusline.h"
 #include "dv_markup/texts.h"
 #include "dv_markup/viewer.h"
 #include "rtbase/storage.h"
 #include "utilkit/clipboard.h"
 #include "utilkit/storage_new.h"
+#include "dv_note/textview.h"
+#include "views/vdlg.h"
+#include "views/vmsg.h"
+#include "views/vscreen.h"
 #include "views/vgr.h"
 #include "views/view.h"
 #include "views/vtool.h"
@@ -48,6 +53,11 @@ constexpr std::int32_t kDragDistance = 4;
 // unit is one pixel).
 constexpr std::int32_t kAutoScrollY = 8;
 constexpr std::uint32_t kStatusURLHigh = 256;
+// The find dialog's scope bit for the whole text.
+constexpr std::uint32_t foWholeText = 1u << 4;
+// The text window of the source and its message buffer.
+constexpr std::int32_t kSourceWindowW = 512, kSourceWindowH = 384;
+constexpr std::uint32_t kSourceErrorHigh = 31;
 
 std::string Cut(const char* text, std::size_t high) { return std::string(text, strnlen(text, high)); }
 
@@ -95,6 +105,21 @@ void CHTMLViewer::CommandEvent(vcore::TEvent* event) {
     case cmFindNext:
       FindAgain();
       return;
+    case cmFind:
+      FindCommand();
+      return;
+    case cmSettings:
+      SettingsCommand();
+      return;
+    case cmHistory:
+      HistoryCommand();
+      return;
+    case cmAbout:
+      AboutCommand();
+      break;
+    case cmEditSource:
+      RunDataAppDV(SourceView, 0, 0);
+      break;
     case cmRegisterPeer:
       PeerHandler = static_cast<view::CEventHandler*>(event->Data);
       break;
@@ -142,6 +167,107 @@ void CHTMLViewer::CopySelection() {
     void* b = buffer;
     rtbase::StorageFree(b);
   }
+}
+
+// --- Dialogs ------------------------------------------------------------------------------------
+
+namespace {
+
+// The place of a dialog of w x h centred on the screen.
+void Centred(std::int32_t w, std::int32_t h, std::int32_t& x, std::int32_t& y) {
+  x = std::max(0, (vcore::ScreenWidth - w) / 2);
+  y = std::max(0, (vcore::ScreenDepth - h) / 2);
+}
+
+}  // namespace
+
+void CHTMLViewer::FindCommand() {
+  FindFrom = kNoSearch;
+  std::int32_t x = 0, y = 0;
+  Centred(dv_markupd::kFindW, dv_markupd::kFindH, x, y);
+  dv_markupd::CHTMLFindDialog dialog;
+  dialog.Init(x, y, static_cast<std::uint32_t>(FindText.size() - 1), FindText.data(), 0, nullptr, &FindOptions,
+              false);
+  const std::uint32_t result = dv_markupd::RunDialog(dialog);
+  dialog.Done();
+  if (result != vcore::cmOK) return;
+  if (FindOptions & foWholeText) {
+    FindFrom = 0;
+    FindTo = TextLength;
+  } else if (HasSelection) {
+    FindFrom = std::min(SelStart, TextLength);
+    FindTo = std::min(SelEnd + 1, TextLength);
+  }
+  FindAgain();
+}
+
+void CHTMLViewer::SettingsCommand() {
+  THTMLSettings copy = Settings;
+  std::int32_t x = 0, y = 0;
+  Centred(dv_markupd::kSettingsW, dv_markupd::kSettingsH, x, y);
+  dv_markupd::CHTMLSettingsDialog dialog;
+  dialog.Init(x, y, &copy);
+  const std::uint32_t result = dv_markupd::RunDialog(dialog);
+  dialog.Done();
+  if (result != vcore::cmOK) return;
+  TSettingsRecord before{}, after{};
+  WriteSettings(Settings, before);
+  WriteSettings(copy, after);
+  if (before == after) return;
+  const bool smoothChanged = copy.SmoothScrolling != Settings.SmoothScrolling;
+  Settings = copy;
+  for (std::uint32_t i = 0; i < kColorCount; ++i)
+    if (!(Settings.DocColorSet & (1u << i))) Settings.DocColors[i] = Settings.Colors[i];
+  if (smoothChanged) FormatDocument(false, Rect.w);
+  InvalidateView();
+}
+
+void CHTMLViewer::HistoryCommand() {
+  dv_markupd::CHTMLHistoryDialog dialog;
+  std::int32_t x = 0, y = 0;
+  Centred(dv_markupd::kHistoryDefault, dv_markupd::kHistoryDefault, x, y);
+  dialog.Init(x, y, 0, 0, HistoryList);
+  const std::uint32_t result = dv_markupd::RunDialog(dialog);
+  const CBackListElem* chosen = dialog.Chosen();
+  if (result == vcore::cmOK && chosen) {
+    auto* copy = utilkit::StorageNew<CBackListElem>();
+    copy->TopOffset = chosen->TopOffset;
+    copy->TopDelta = chosen->TopDelta;
+    copy->EntryURL = chosen->EntryURL;
+    copy->EntryTitle = chosen->EntryTitle;
+    BackList.current = BackList.first;
+    BackList.Insert(copy);
+    CommandEnabling |= ceBack;
+    dialog.Done();
+    Send(this, vcore::evBroadcast, cmGoToHistory);
+    return;
+  }
+  dialog.Done();
+}
+
+void CHTMLViewer::AboutCommand() {
+  vdlg::DoAboutBox(this, dv_markup_::sAbout_Title, dv_markup_::sAbout_Product, dv_markup_::sAbout_Version, "",
+                   vmsg_::_PublicCopyright, dv_markup_::piHTML);
+}
+
+bool CHTMLViewer::RunDataAppDV(vdata::CDataView* dataView, std::int32_t, std::int32_t) {
+  if (!view::PBackground || !vdata::DataViewBase || !dataView) return false;
+  if (!vdata::DataViewBase->Find(dataView->GetDataId())) return false;
+  vgr::SetStockMouse(vgr::smBusy);
+  auto* text = new dv_note::CTextView;
+  text->Init(vcore::TRect{0, 0, kSourceWindowW, kSourceWindowH});
+  char err[kSourceErrorHigh + 1] = {};
+  const std::string name = dataView->FileName;
+  text->Open(static_cast<std::uint32_t>(name.size()), name.c_str(), kSourceErrorHigh, err);
+  vwin::CWindow* window =
+      vdata::GetDataWindow(text, vcore::TRect{(vcore::ScreenWidth - kSourceWindowW) / 2,
+                                              (vcore::ScreenDepth - kSourceWindowH) / 2, kSourceWindowW,
+                                              kSourceWindowH});
+  view::PBackground->RegisterFirst(window);
+  window->Show();
+  sourceWindows_.push_back(window);
+  vgr::SetStockMouse(vgr::smArrow);
+  return true;
 }
 
 void CHTMLViewer::FontCommand(std::uint32_t command) {
@@ -332,7 +458,7 @@ void CHTMLViewer::ButtonPress(vcore::TEvent* event) {
               PaintXOR();
               DisableXOR();
             }
-            link->Target->Visited = 1;
+            MarkVisited(link->Target);
             EraseBackground = 0;
             InvalidateView();
             Paint();

@@ -29,6 +29,20 @@ void CHTMLViewer::ShowStatus(const std::string& text) {
   if (StatusBar) StatusBar->SetText(text);
 }
 
+void CHTMLViewer::SetProgressRange(std::uint32_t range) {
+  if (!StatusBar) return;
+  StatusBar->ResetProgress();
+  StatusBar->SetProgressRange(range);
+}
+
+void CHTMLViewer::StepProgress() {
+  if (StatusBar) StatusBar->StepProgress();
+}
+
+void CHTMLViewer::ResetProgress() {
+  if (StatusBar) StatusBar->ResetProgress();
+}
+
 bool CHTMLViewer::IdleWork() {
   switch (State) {
     case stStarting:
@@ -62,14 +76,20 @@ bool CHTMLViewer::IdleWork() {
 bool CHTMLViewer::LoadIteration() {
   if (!LoadIterating) {
     vtree::CAVLTreeElem* e = nullptr;
-    if (!LoadParagraph) Paragraphs.GetFirst(e);
-    else Paragraphs.GetNext(LoadParagraph, e);
+    if (!LoadParagraph) {
+      Paragraphs.GetFirst(e);
+      SetProgressRange(DataViewCount);
+    } else {
+      Paragraphs.GetNext(LoadParagraph, e);
+    }
     if (!e) {
       // Everything is loaded.
       State = stIdle;
       view::ForgetException(this);
       DoWallPaper();
       ShowStatus(dv_markup_::sDone_Dt);
+      ResetProgress();
+      if (ActivityView) ActivityView->Rest();
       CommandEnabling = (CommandEnabling & ~ceStop) | ceSource | ceReload;
       if (DelayedPending) AccessDelayedURL();
       NewRect(Rect);
@@ -113,6 +133,8 @@ void CHTMLViewer::LoadElementAt(CDataViewTreeElem* e) {
         view::CEventHandler::Send(view, vcore::evBroadcast, dv_pict::cmBusyCursorOff);
       }
       ShowStatus(std::string(dv_markup_::sOpeningFile) + path.data() + "...");
+      StepProgress();
+      if (ActivityView) ActivityView->Animate();
       char message[kOpenMessageHigh + 1] = {};
       if (view->Open(static_cast<std::uint32_t>(std::strlen(path.data())), path.data(), kOpenMessageHigh, message)) {
         e->View = view;
@@ -180,7 +202,12 @@ void CHTMLViewer::LoadElementAt(CDataViewTreeElem* e) {
 void CHTMLViewer::FormatBatch() {
   if (FormatPhase == 1) {
     vgr::SetStockMouse(vgr::smBusy);
+    // A pass that interrupts a compile or a loading gives their meter back
+    // at its end.
+    if (ResumeState != stIdle && ResumeState != 0 && StatusBar && StatusBar->Meter())
+      SavedProgress = StatusBar->Meter()->Value();
     ShowStatus(dv_markup_::sFormatting3D);
+    SetProgressRange(ParagraphCount);
     // The pass lays the document out from its first paragraph.
     ReformatFrom = nullptr;
     ResetBackList();
@@ -193,10 +220,16 @@ void CHTMLViewer::FormatBatch() {
         FormatPhase = 3;
         break;
       }
+      StepProgress();
+      if (ActivityView) ActivityView->Animate();
     }
     if (FormatPhase == 2) return;
   }
+  if (ActivityView) ActivityView->Rest();
+  ResetProgress();
   ShowStatus(dv_markup_::sDone_Dt);
+  if (ResumeState != stIdle && ResumeState != 0 && StatusBar && StatusBar->Meter())
+    StatusBar->Meter()->SetValue(SavedProgress);
   view::ForgetException(this);
   State = stIdle;
   FitLogDim(FormattedWidth, FormattedHeight);

@@ -42,6 +42,7 @@ CAnchorLabelTreeElem* CHTMLViewer::AppendLabelElem(DWORD high, const char* name,
   TakeName(label->URL, high, name, DocumentURL);
   label->LabelOffset = isTarget ? TextLength : kNoOffset;
   CAnchorLabelTreeElem* kept = InsertOnce(isTarget ? Labels : LinkLabels, label);
+  if (!isTarget && !kept->Visited && VisitedURLs.count(kept->URL.data())) kept->Visited = 1;
   if (isTarget && DelayedURLPending &&
       rtbase::StrCompare(kept->URL.size() - 1, kept->URL.data(), DelayedLabel.size() - 1, DelayedLabel.data()) == 0) {
     // The jump that waited for this place can be made once it is laid out.
@@ -51,6 +52,12 @@ CAnchorLabelTreeElem* CHTMLViewer::AppendLabelElem(DWORD high, const char* name,
     DelayedOffset = TextLength;
   }
   return kept;
+}
+
+void CHTMLViewer::MarkVisited(CAnchorLabelTreeElem* label) {
+  if (!label) return;
+  label->Visited = 1;
+  VisitedURLs.insert(label->URL.data());
 }
 
 CMapLabelTreeElem* CHTMLViewer::AppendMapElem(DWORD high, const char* name) {

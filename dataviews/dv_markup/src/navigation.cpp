@@ -48,7 +48,7 @@ void CHTMLViewer::MakeBaseURL(DWORD, char*) {
   CAnchorLabelTreeElem* target = AppendLabelElem(n, DocumentURL.data(), true);
   target->Visited = 1;
   target->LabelOffset = kNoOffset;
-  AppendLabelElem(n, DocumentURL.data(), false)->Visited = 1;
+  MarkVisited(AppendLabelElem(n, DocumentURL.data(), false));
 }
 
 bool CHTMLViewer::AccessURL(DWORD high, const char* in, bool addToBack, bool& failed) {

@@ -183,7 +183,9 @@ void CHTMLViewer::PaintView() {
 bool CHTMLViewer::PaintParagraph(TPaint& t, CParagraphTreeElem* P) {
   t.font = P->Font;
   t.display = SetGCFont(t.font, nullptr, true);
-  if (!Settings.UseDefaultColors) vgr::SetGCTextColor(P->Color);
+  // A paragraph the page gave no colour takes the text colour in force,
+  // so that the settings' text colour shows where the page sets none.
+  if (!Settings.UseDefaultColors) vgr::SetGCTextColor(P->Color == kNoColor ? t.colors[ciText] : P->Color);
   vgr::SetGCTextJustify(kPaintJustify);
   t.px = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(P->X) - static_cast<std::int64_t>(LogPos.x) * UnitX,
                                                             -kMaxDocumentPos, kMaxDocumentPos));
@@ -197,6 +199,10 @@ bool CHTMLViewer::PaintParagraph(TPaint& t, CParagraphTreeElem* P) {
     t.runStart = line->Start;
     t.runX = t.x;
     bool lineStopped = false;
+    // A line taller than the printable page, standing at the page's top
+    // (pages start at whole logical units), is printed on its own page,
+    // cut at its bottom; the next page starts after it.
+    bool overPage = false;
     for (std::uint32_t off = line->Start; off < line->End && off < TextLength;) {
       // The line against the bottom of the range.
       if (!t.printing && t.baseline - line->Ascent > t.bottom) {
@@ -204,7 +210,16 @@ bool CHTMLViewer::PaintParagraph(TPaint& t, CParagraphTreeElem* P) {
         if (!nested) t.stop = true;
         break;
       }
-      if (t.printing && t.baseline + line->Descent > t.bottom) {
+      if (t.printing && !overPage && t.baseline + line->Descent > t.bottom &&
+          t.baseline - line->Ascent < t.top + std::max(1, UnitY)) {
+        overPage = true;
+        NextPrintY = static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>((static_cast<std::int64_t>(t.baseline) + line->Descent - MarginY +
+                                      static_cast<std::int64_t>(LogPos.y) * UnitY) /
+                                         std::max(1, UnitY),
+                                     0, kMaxDocumentPos));
+      }
+      if (t.printing && !overPage && t.baseline + line->Descent > t.bottom) {
         NextPrintY = static_cast<std::uint32_t>((static_cast<std::int64_t>(t.baseline) - line->Ascent - MarginY +
                                                  static_cast<std::int64_t>(LogPos.y) * UnitY) /
                                                 std::max(1, UnitY));
@@ -274,6 +289,7 @@ bool CHTMLViewer::PaintParagraph(TPaint& t, CParagraphTreeElem* P) {
       off += count;
     }
     if (!lineStopped) OutputRun(t, line, std::min(line->End, TextLength), t.x);
+    if (overPage && !nested) t.stop = true;
     if (t.stop) break;
   }
   return !t.stop;

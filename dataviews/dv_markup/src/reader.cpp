@@ -126,6 +126,7 @@ std::uint32_t CHTMLCompiler::ReadChar(TScanFrame& f) {
     }
     CurChar = NextChar;
     ++ReadPos;
+    Viewer->StepProgress();
     if (ReadPos < SourceLength) {
       ++Cursor;
       NextChar = *Cursor;

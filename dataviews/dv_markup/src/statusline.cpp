@@ -95,7 +95,7 @@ void CHTMLActivityView::Init() {
 }
 
 void CHTMLActivityView::PaintView() {
-  if (vgr::TIcon icon = dv_markup_::IEArray[std::min(frame_, dv_markup_::kActivityFrames - 1)])
+  if (vgr::TIcon icon = dv_markup_::IEArray[std::min(shown_, dv_markup_::kActivityFrames - 1)])
     vgr::PutIcon(0, 0, icon);
 }
 
@@ -104,6 +104,7 @@ void CHTMLActivityView::Animate() {
   if (now - lastStep_ < interval_) return;
   lastStep_ = now;
   for (std::uint32_t i = 0; i < kActivityFramesPerStep; ++i) {
+    shown_ = frame_;
     if (InitGC()) {
       PaintView();
       DoneGC();

@@ -17,6 +17,7 @@
 #include "views/vgdi.h"
 #include "views/view.h"
 #include "views/vscreen.h"
+#include "views/vwin.h"
 #include "w32/module.h"
 #include "w32/registry.h"
 
@@ -242,6 +243,13 @@ bool CHTMLViewer::Init(const vcore::TRect& rect) {
 
 void CHTMLViewer::Done() {
   Unload();
+  // The source windows this viewer opened (a window the user closed has
+  // ended already and only waits to be deleted).
+  for (vwin::CWindow* window : sourceWindows_) {
+    if (window->Owner) window->Done();
+    delete window;
+  }
+  sourceWindows_.clear();
   if (ImageView) vdata::DoneDataView(ImageView);
   if (WallpaperView) vdata::DoneDataView(WallpaperView);
   if (SourceView) {

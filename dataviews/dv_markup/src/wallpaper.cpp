@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "dv_markup/statusline.h"
 #include "dv_markup/texts.h"
 #include "dv_markup/viewer.h"
 #include "dv_pict/imageview.h"
@@ -45,6 +46,8 @@ void CHTMLViewer::DoWallPaper() {
   path.back() = '\0';
   WallpaperView->FileName[0] = '\0';
   ShowStatus(std::string(dv_markup_::sOpeningFile) + path.data() + "...");
+  StepProgress();
+  if (ActivityView) ActivityView->Animate();
   char message[kWallpaperMessageHigh + 1] = {};
   HasWallpaper = WallpaperView->Open(static_cast<DWORD>(std::strlen(path.data())), path.data(), kWallpaperMessageHigh,
                                      message)

@@ -54,9 +54,10 @@ TEST_F(Documents, TheRegistryListsTheViewerAndMakesIt) {
   ASSERT_NE(nullptr, e) << "the registry skipped dv_markup.so";
   std::string ids;
   for (const vdata::TStr3_& id : e->OpenIds) ids += vdata::IdText(id) + " ";
-  // The registry's walk has room for five characters, so .HTML and .JPEG
-  // come back cut to four.
-  EXPECT_EQ(".HTM .HTM .JPG .JPE .GIF .XBM ", ids);
+  // The registry's walk has room for longer ids, so .HTML and .JPEG come
+  // back cut to four characters (.jpeg files find a DataView by them),
+  // each id listed once.
+  EXPECT_EQ(".HTM .JPG .JPE .GIF .XBM ", ids);
   // A four-character buffer skips the ids that do not fit.
   std::string four;
   char small[4] = {};

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,99 @@ TEST_F(Events, AClickFollowsALinkAndBackReturns) {
   EXPECT_EQ(first, Url());
   EXPECT_EQ(0, v_->LogPos.y);
   EXPECT_FALSE(v_->ToolBox->IsEnabled(cmBack));
+  // The page was compiled anew, and its link shows visited.
+  vtree::CAVLTreeElem* e = nullptr;
+  ASSERT_TRUE(v_->Anchors.GetFirst(e) && e);
+  auto* link = static_cast<dv_markupb::CAnchorTreeElem*>(e);
+  ASSERT_NE(nullptr, link->Target);
+  EXPECT_TRUE(link->Target->Visited);
+  vtest::WindowImage(win_);
+  Settle(v_);
+  ExpectGolden("visited_on_return", vtest::WindowImage(win_), 40, 0.01);
   v_->LinkHandler = nullptr;
+}
+
+TEST_F(Events, AClickInAMapAreaFollowsItsHrefAndOutsideEveryAreaNothing) {
+  std::filesystem::copy_file(std::filesystem::path(QK_TEST_DATA_DIR) / "pictures" / "map.gif", dir_ / "map.gif");
+  Write("other.htm", kOther);
+  Show("<HTML><BODY BGCOLOR=#FFFFFF TEXT=#000000><P><IMG SRC=\"map.gif\" USEMAP=\"#halves\" BORDER=0>"
+       "<MAP NAME=\"halves\"><AREA COORDS=\"0,0,99,99\" HREF=\"other.htm\"></MAP></BODY></HTML>");
+  ASSERT_NE(nullptr, v_->DVPaintList.first);
+  const vcom::CRect r = static_cast<CObjectListElem*>(v_->DVPaintList.first)->Element->Placement;
+  ASSERT_EQ(200, r.width);
+  const std::string first = Url();
+  // The right half lies in no area: the picture is hit, nothing follows.
+  Click(r.x + 150, r.y + 50);
+  Settle(v_);
+  EXPECT_EQ(first, Url());
+  EXPECT_FALSE(v_->HasSelection);
+  // The pointer over the area shows its link.
+  vcore::TEvent move;
+  move.Kind = vcore::evMouseMove;
+  move.Code = static_cast<std::uint32_t>(r.x + 20);
+  move.Y = r.y + 20;
+  v_->ReceiveEvent(&move);
+  EXPECT_EQ(vgr::smHand, vgr::GetStockMouse());
+  EXPECT_NE(std::string::npos, Upper(v_->StatusBar->Text()).find("OTHER.HTM"));
+  Click(r.x + 20, r.y + 20);
+  Settle(v_);
+  EXPECT_NE(std::string::npos, Url().find("OTHER.HTM")) << Url();
+}
+
+TEST_F(Events, AClickOnAnHttpLinkOnlyBeeps) {
+  Show("<HTML><BODY BGCOLOR=#FFFFFF TEXT=#000000><P>See <A HREF=\"http://example.com/page.htm\">the web</A>."
+       "</BODY></HTML>");
+  const std::string first = Url();
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(PointOf(OffsetOf("the web") + 2, x, y));
+  ::testing::internal::CaptureStderr();
+  Click(x, y);
+  Settle(v_);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, log.find("QK beep: 0")) << log;
+  EXPECT_EQ(first, Url());
+  EXPECT_STREQ("HTTP://EXAMPLE.COM/PAGE.HTM", v_->LastURL.data());
+  EXPECT_TRUE(v_->BackList.IsEmpty());
+}
+
+TEST_F(Events, ScrollingMovesInlinePicturesKeepsRightFloatsAndHidesWhatLeavesTheView) {
+  for (const char* name : {"photo.gif", "photo.png"})
+    std::filesystem::copy_file(std::filesystem::path(QK_TEST_DATA_DIR) / "pictures" / name, dir_ / name);
+  std::string html = "<HTML><BODY BGCOLOR=#FFFFFF TEXT=#000000><P>Inline <IMG SRC=\"photo.png\"> picture"
+                     "<P><IMG SRC=\"photo.gif\" ALIGN=right>Beside the right one<PRE>";
+  html += std::string(200, 'w') + "</PRE>";
+  for (int i = 0; i < 60; ++i) html += "<P>Line " + std::to_string(i);
+  Show(html + "</BODY></HTML>", {0, 0, 400, 300});
+  dv_markupb::CDataViewTreeElem *inl = nullptr, *right = nullptr;
+  for (vlist::CListElem* l = v_->DVPaintList.first; l; l = l->next) {
+    auto* e = static_cast<CObjectListElem*>(l)->Element;
+    (e->ObjAlign & dv_markupb::oaFloatRight ? right : inl) = e;
+  }
+  ASSERT_NE(nullptr, inl);
+  ASSERT_NE(nullptr, right);
+  ASSERT_NE(nullptr, inl->View);
+  ASSERT_NE(nullptr, right->View);
+  const vcore::TRect inl0 = inl->View->Rect, right0 = right->View->Rect;
+  // Across: the inline picture goes with the text, the right one stays.
+  ASSERT_GT(v_->LogDim.x, v_->LogSize.x);
+  v_->SetNewLogPos({3, 0});
+  EXPECT_EQ(inl0.x - 3 * v_->UnitX, inl->View->Rect.x);
+  EXPECT_EQ(right0.x, right->View->Rect.x);
+  // Down by two lines: both go up with the text.
+  v_->SetNewLogPos({0, 2});
+  EXPECT_EQ(inl0.y - 2 * v_->UnitY, inl->View->Rect.y);
+  EXPECT_EQ(right0.y - 2 * v_->UnitY, right->View->Rect.y);
+  EXPECT_TRUE(inl->View->IsVisible());
+  // Far down: the pictures are out of view and hidden; back up they show.
+  v_->SetNewLogPos({0, (v_->LogDim.y - v_->LogSize.y)});
+  vtest::WindowImage(win_);
+  EXPECT_FALSE(inl->View->IsVisible());
+  EXPECT_FALSE(right->View->IsVisible());
+  v_->SetNewLogPos({0, 0});
+  vtest::WindowImage(win_);
+  EXPECT_TRUE(inl->View->IsVisible());
+  EXPECT_TRUE(right->View->IsVisible());
+  EXPECT_EQ(inl0.y, inl->View->Rect.y);
 }
 
 TEST_F(Events, AFragmentLinkPutsItsTargetAtTheTopAndShowsVisited) {

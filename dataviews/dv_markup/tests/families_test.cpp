@@ -67,26 +67,26 @@ TEST_F(Families, BodyColoursAndBackground) {
     std::uint32_t index;      // the colour checked
     std::uint32_t color;
     const char* wallpaper;
-    std::uint32_t textColor;  // of the paragraph after the tag
+    std::uint32_t textColor;  // of the paragraph after the tag (kNoColor: none of the page's own)
   };
   const Case cases[] = {
-      {"<BODY BGCOLOR=#FF0000>x", 1u << ciPaper, ciPaper, 0x0000FF, "", 0},
+      {"<BODY BGCOLOR=#FF0000>x", 1u << ciPaper, ciPaper, 0x0000FF, "", kNoColor},
       {"<BODY TEXT=Navy>x", 1u << ciText, ciText, 0x800000, "", 0x800000},
       {"<BODY TEXT=NAVY>x", 1u << ciText, ciText, 0x800000, "", 0x800000},
       // A name is taken as soon as it is spelled; DISH is the next name.
-      {"<BODY BGCOLOR=REDDISH>x", 1u << ciPaper, ciPaper, 0x0000FF, "", 0},
-      {"<BODY BGCOLOR=#FFFFFF>x", 1u << ciPaper, ciPaper, 0xFFFFFF, "", 0},
+      {"<BODY BGCOLOR=REDDISH>x", 1u << ciPaper, ciPaper, 0x0000FF, "", kNoColor},
+      {"<BODY BGCOLOR=#FFFFFF>x", 1u << ciPaper, ciPaper, 0xFFFFFF, "", kNoColor},
       {"<BODY TEXT=#0000FF>x", 1u << ciText, ciText, 0xFF0000, "", 0xFF0000},
-      {"<BODY LINK=\"#00FF00\" VLINK=purple ALINK=Lime>x", 0x38, ciVisitedLink, 0x800080, "", 0},
-      {"<BODY BACKGROUND=images/paper.gif >x", 1u << ciImageFrame, ciImageFrame, 0, "IMAGES/PAPER.GIF", 0},
-      {"<BODY BACKGROUND=\"images/paper.gif\">x", 1u << ciImageFrame, ciImageFrame, 0, "IMAGES/PAPER.GIF", 0},
-      {"<BODY BACKGROUND=images/paper.gif>x", 0, ciImageFrame, 0, "", 0},
+      {"<BODY LINK=\"#00FF00\" VLINK=purple ALINK=Lime>x", 0x38, ciVisitedLink, 0x800080, "", kNoColor},
+      {"<BODY BACKGROUND=images/paper.gif >x", 1u << ciImageFrame, ciImageFrame, 0, "IMAGES/PAPER.GIF", kNoColor},
+      {"<BODY BACKGROUND=\"images/paper.gif\">x", 1u << ciImageFrame, ciImageFrame, 0, "IMAGES/PAPER.GIF", kNoColor},
+      {"<BODY BACKGROUND=images/paper.gif>x", 0, ciImageFrame, 0, "", kNoColor},
       // Short texts that are no colour end where other values end.
       {"<BODY BGCOLOR=abc TEXT=red>x", (1u << ciPaper) | (1u << ciText), ciText, 0x0000FF, "", 0x0000FF},
-      {"<BODY BGCOLOR=#FFF>x", 1u << ciPaper, ciPaper, 0, "", 0},
-      {"<BODY BACKGROUND=\"a.gif\">x", 1u << ciImageFrame, ciImageFrame, 0, "A.GIF", 0},
-      {"<BODY>x", 0, ciPaper, 0, "", 0},
-      {"<BODY  >x", 0, ciPaper, 0, "", 0},
+      {"<BODY BGCOLOR=#FFF>x", 1u << ciPaper, ciPaper, 0, "", kNoColor},
+      {"<BODY BACKGROUND=\"a.gif\">x", 1u << ciImageFrame, ciImageFrame, 0, "A.GIF", kNoColor},
+      {"<BODY>x", 0, ciPaper, 0, "", kNoColor},
+      {"<BODY  >x", 0, ciPaper, 0, "", kNoColor},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -523,7 +523,7 @@ TEST_F(Families, FontSizes) {
 TEST_F(Families, FontColourFaceAndTheEndTag) {
   // COLOR is written at once, the size at the tag's '>'.
   EXPECT_EQ(Texts("<FONT COLOR=red SIZE=5>x</FONT>y"),
-            "{color 0000FF}{font Times New Roman -24 400}x{font Times New Roman -16 400}{color 000000}y\n");
+            "{color 0000FF}{font Times New Roman -24 400}x{font Times New Roman -16 400}{color FFFFFFFF}y\n");
   // FONT inside B: bold stays after the end of FONT.
   EXPECT_EQ(Texts("<B><FONT SIZE=5>x</FONT>y</B>"),
             "{font Times New Roman -16 700}{font Times New Roman -24 700}x{font Times New Roman -16 700}y"

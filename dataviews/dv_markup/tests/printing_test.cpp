@@ -93,6 +93,34 @@ TEST_F(Printing, PagesCarryTheirHeadersAndEveryLineOnce) {
   EXPECT_TRUE(vtest::SameImage(before, after, 0, 0.0));
 }
 
+TEST_F(Printing, APictureTallerThanThePageIsCutOnItsOwnPage) {
+  vtest::CFixedClock clock;
+  clock.At(2005, 1, 17, 9, 5);
+  // A missing picture keeps its declared size: 3000 pixels, taller than
+  // the printable page.
+  std::string html = "<HTML><HEAD><TITLE>Tall</TITLE></HEAD><BODY>";
+  for (int i = 0; i < 3; ++i) html += "<P>Before" + std::to_string(i);
+  html += "<P><IMG SRC=\"missing.gif\" WIDTH=80 HEIGHT=3000>";
+  for (int i = 0; i < 12; ++i) html += "<P>After" + std::to_string(i);
+  Show(html + "</BODY></HTML>");
+  const std::vector<std::string> pages = Print();
+  // The lines before, the picture alone, then the lines after it.
+  ASSERT_EQ(3u, pages.size()) << (pages.empty() ? "" : pages.back());
+  EXPECT_NE(std::string::npos, pages[0].find("Before2"));
+  EXPECT_EQ(std::string::npos, pages[0].find("After"));
+  EXPECT_EQ(std::string::npos, pages[1].find("Before"));
+  EXPECT_EQ(std::string::npos, pages[1].find("After"));
+  const std::string& rest = pages[2];
+  for (int i = 0; i < 12; ++i) {
+    const std::string line = "After" + std::to_string(i);
+    const std::size_t at = rest.find(line + "\n");
+    EXPECT_NE(std::string::npos, at) << line;
+    if (at != std::string::npos) EXPECT_EQ(std::string::npos, rest.find(line + "\n", at + 1)) << line;
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    EXPECT_NE(std::string::npos, pages[i].find("Strana " + std::to_string(i + 1) + " z ")) << pages[i];
+}
+
 TEST_F(Printing, AShortDocumentIsOnePageNamedByItsUrl) {
   vtest::CFixedClock clock;
   clock.At(2005, 1, 17, 9, 5);

@@ -211,6 +211,46 @@ TEST_F(Window, TheWindowShowsTheStatesBeforeAndAfterTheCompile) {
   EXPECT_EQ((std::vector<std::uint32_t>{cmEditSource, vdata::cmFilePrint, cmReload}), Enabled());
 }
 
+TEST_F(Window, TheMeterCountsTheCompiledCharactersAndThenTheFormattedParagraphs) {
+  std::string html = "<HTML><BODY>";
+  for (int i = 0; i < 30; ++i) html += "<P>Paragraph " + std::to_string(i);
+  html += "</BODY></HTML>";
+  OpenInWindow(html, {0, 0, 640, 480});
+  ASSERT_NE(nullptr, v_);
+  Settle(v_);
+  v_->SetCharsToRead(1);
+  view::CEventHandler::Send(v_, vcore::evCommand, cmReload);
+  ASSERT_EQ(stCompiling, v_->State);
+  vcont::CBarMeter* meter = v_->StatusBar->Meter();
+  EXPECT_EQ(html.size(), meter->Max());
+  vcore::TEvent idle;
+  std::uint32_t previous = 0;
+  for (int i = 0; i < 40 && v_->State == stCompiling; ++i) {
+    idle.Kind = vcore::evException;
+    v_->ReceiveEvent(&idle);
+    // One source character (or a little more at a token) a step.
+    EXPECT_GT(meter->Value(), previous);
+    EXPECT_LT(meter->Value(), previous + 32);
+    previous = meter->Value();
+  }
+  ASSERT_EQ(stCompiling, v_->State);
+  Settle(v_);
+  vtest::WindowImage(win_);
+  Settle(v_);
+  EXPECT_EQ(0u, meter->Value());
+  // A formatting pass counts its paragraphs and ends at 0.
+  v_->FormatDocument(false, v_->Rect.w - 100);
+  ASSERT_EQ(stFormatting, v_->State);
+  idle.Kind = vcore::evException;
+  v_->ReceiveEvent(&idle);
+  EXPECT_EQ(v_->ParagraphCount, meter->Max());
+  Settle(v_);
+  vtest::WindowImage(win_);
+  Settle(v_);
+  EXPECT_EQ(0u, meter->Value());
+  EXPECT_EQ(dv_markup_::sDone_Dt, v_->StatusBar->Text());
+}
+
 TEST(StatusLine, PlacesItsMeterAndCountsProgress) {
   ASSERT_TRUE(view::Init_());
   dv_markupd::CHTMLStatusLine line;
@@ -265,6 +305,8 @@ TEST(ActivityView, MovesTwoFramesAStepAndRestsAtTheFirst) {
   // Rest shows the last frame and the first at once, without waiting.
   a.Rest();
   EXPECT_EQ(1u, a.Frame());
+  // A repaint shows the first frame, the one painted last.
+  EXPECT_EQ(0u, a.Shown());
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ void CTextEngine::NewLogPos(TLogCoord pos) {
   const TLogCoord old = host_->LogPos();
   if (pos.x == old.x && pos.y == old.y) return;
   if (pos.x < 0) pos.x = 0;
+  if (pos.x > kMaxLogX) pos.x = kMaxLogX;
   if (!Buffer || TextLength == 0) {
     TopOffset = 0;
     host_->SetLogPos(pos);

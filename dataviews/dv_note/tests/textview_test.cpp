@@ -330,6 +330,17 @@ TEST_F(TextView, RecordIsWrittenAndReadBackByteForByte) {
   EXPECT_TRUE(back->DataEmpty());
   EXPECT_EQ(0, back->vdata::CDataView::LogPos.y);
 
+  // A saved position far to the right (another program's record): it is
+  // taken as the farthest position, and moving the cursor stays in range.
+  std::string far = want;
+  for (int b = 0; b < 4; ++b) far[4 + b] = char(b == 3 ? 0x7F : 0xFF);
+  vstream::CMemoryStream farIn;
+  farIn.Init(far.data(), std::uint32_t(far.size()));
+  ASSERT_TRUE(back->OpenDoc(&farIn));
+  EXPECT_EQ(dv_note::kMaxLogX, back->vdata::CDataView::LogPos.x);
+  back->FitCursor();
+  EXPECT_LE(back->vdata::CDataView::LogPos.x, dv_note::kMaxLogX);
+
   // Another id, or a length the stream does not hold: the view is unchanged.
   CTextView* keep = Make("keep me");
   std::string other = want;

@@ -19,9 +19,9 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     {
         {"integrator", 0x03040000, "Integrace diferenciální rovnice s užitím uživatelsky definovaného dX"_cz, 20, 20,
-         40, 40, false},
+         40, 40, true},
         {"time_integrator", 0x03040000, "Integrace differeciální rovnice s užitím času jako dX"_cz, 20, 20, 40, 40,
-         false},
+         true},
     },
     TIndexAnswer::Untouched,
     TNameAnswer::FlagsFirst,

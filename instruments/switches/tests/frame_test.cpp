@@ -18,9 +18,9 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     40,
     {
-        {"multiplexer", 0x03000000, "Vybrání a nastavení jednoho vstupu na výstup"_cz, 20, 20, 40, 40, false},
+        {"multiplexer", 0x03000000, "Vybrání a nastavení jednoho vstupu na výstup"_cz, 20, 20, 40, 40, true},
         {"demultiplexer", 0x03000000, "Nastavení vstupu na jeden nebo více vybraných výstupů"_cz, 20, 20, 40, 40,
-         false},
+         true},
     },
     TIndexAnswer::Untouched,
     TNameAnswer::FlagsFirst,

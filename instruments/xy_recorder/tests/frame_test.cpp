@@ -18,7 +18,7 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     40,
     {
-        {"crt", 0x02010101, "Dvouhodnotový XY zapisovač s nastavitelnou historií"_cz, 20, 20, 40, 40, false},
+        {"crt", 0x02010101, "Dvouhodnotový XY zapisovač s nastavitelnou historií"_cz, 20, 20, 40, 40, true},
     },
     TIndexAnswer::Untouched,
     TNameAnswer::Untouched,

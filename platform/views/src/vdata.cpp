@@ -773,14 +773,15 @@ std::size_t CDataViewBase::Scan(const std::string& folder) {
     }
     // The walk gets room for ids longer than a type id (".JPEG"), so that
     // a library stepping by its full texts goes on past them; the list
-    // keeps the first four characters.
+    // keeps the first four characters, each id once (".HTML" cut is ".HTM").
     char id[kScanIdHigh + 1] = {};
     for (std::size_t i = 0; i < kMaxOpenIds; ++i) {
       scanOpen(kScanIdHigh, id);
       TStr3_ open;
       std::memcpy(open.data(), id, open.size());
       if (open == NilId) break;
-      elem->OpenIds.push_back(open);
+      if (std::find(elem->OpenIds.begin(), elem->OpenIds.end(), open) == elem->OpenIds.end())
+        elem->OpenIds.push_back(open);
     }
     scanPrepend(elem->PrependId);
     char name[kNameHigh + 1] = {};

@@ -94,6 +94,13 @@ void CMessageBox::Init(const vcore::TRect& rect, const char* title, const char* 
   Build(rect, title, buttons, icon, defaultButton);
 }
 
+void CMessageBox::InitLines(const vcore::TRect& rect, const char* title, const std::vector<std::string>& lines,
+                            std::uint32_t buttons, vgr::TIcon icon, std::uint32_t defaultButton) {
+  lines_ = lines;
+  isParagraph_ = false;
+  Build(rect, title, buttons, icon, defaultButton);
+}
+
 void CMessageBox::InitParagraph(const vcore::TRect& rect, const char* title, const char* text, std::uint32_t buttons,
                                 vgr::TIcon icon, std::uint32_t defaultButton) {
   paragraph_ = text ? text : "";
@@ -250,6 +257,16 @@ std::uint32_t DoMessageBox2(view::CEventHandler*, const char* title, const char*
   vstock::Init_();
   CMessageBox box;
   box.Init(vcore::TRect{}, title, line1, line2, line3, buttons, icon, defaultButton);
+  return RunBox(box);
+}
+
+std::uint32_t DoAboutBox(view::CEventHandler*, const char* title, const char* line1, const char* line2,
+                         const char* line3, const char* line4, vgr::TIcon icon) {
+  vstock::Init_();
+  std::vector<std::string> lines;
+  for (const char* line : {line1, line2, line3, line4}) lines.emplace_back(line ? line : "");
+  CMessageBox box;
+  box.InitLines(vcore::TRect{}, title, lines, mbOK, icon, 0);
   return RunBox(box);
 }
 

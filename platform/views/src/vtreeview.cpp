@@ -3,6 +3,7 @@
 #include "views/vtreeview.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "views/vgr.h"
 
@@ -84,12 +85,7 @@ void CTreeViewerTreeElem::CountDimension() {
   if (viewer_ == nullptr) return;
   TTreeParameters p;
   viewer_->FillParameters(p);
-  std::int32_t w = LabelX(p, Level());
-  std::int32_t iw = 0, ih = 0;
-  if (vgr::TIcon icon = ShownIcon(this)) {
-    vgr::GetIconSize(icon, iw, ih);
-    w += iw + std::int32_t(p.Words[tpTextGap]);
-  }
+  const std::int32_t w = LabelX(p, Level()) + IconWidth();
   vgr::HFONT font = Font;
   if (font == nullptr) {
     vgr::TGContext* gc = viewer_->GetPGContext(gckList);
@@ -97,6 +93,61 @@ void CTreeViewerTreeElem::CountDimension() {
   }
   Width = w + vgr::GetTextW2(font, std::uint32_t(Text.size()), Text.data());
   Height = viewer_->ItemHeight();
+}
+
+void CTreeViewerTreeElem::PaintContent(const TItemPaint& at) {
+  const TTextPiece piece{&Text, Font};
+  PaintTexts(at, &piece, 1);
+}
+
+void CTreeViewerTreeElem::PaintTexts(const TItemPaint& at, const TTextPiece* pieces, std::size_t count) {
+  if (viewer_ == nullptr || viewer_->Pane == nullptr) return;
+  CTreeViewerPane* pane = viewer_->Pane;
+  vgr::TGContext text = *pane->GetPGContext(at.Selected ? gckSelected : gckList);
+  text.Flags &= std::uint8_t(~vgr::gcOwned);
+  if (at.Selected && pane->GetPGContext(gckSelected) == vcore::GCArray(gckSelected)) {
+    text.PaperColor = vcore::WindowsColor[vcore::wcHighlight];
+    text.TextColor = vcore::WindowsColor[vcore::wcHighlightText];
+  } else if ((Flags & tfDisabled) != 0) {
+    text.TextColor = vcore::WindowsColor[vcore::wcGrayText];
+  } else if (TextColor != kDefaultTextColor) {
+    text.TextColor = TextColor;
+  }
+  text.TextJustify = vgr::tjLeft | vgr::tjTop;
+  const vgr::HFONT base = text.Font != nullptr ? text.Font : vgr::DefaultFont();
+  const auto fontOf = [&](const TTextPiece& p) { return p.Font != nullptr ? p.Font : base; };
+  std::int32_t tw = 0;
+  for (std::size_t k = 0; k < count; ++k)
+    tw += vgr::GetTextW2(fontOf(pieces[k]), std::uint32_t(pieces[k].Text->size()), pieces[k].Text->data());
+  vgr::SetGContext(&text);
+  if (at.Selected) vgr::Rectangle(at.X - 1, at.Y, tw + 2, at.H);
+  std::int32_t x = at.X;
+  for (std::size_t k = 0; k < count; ++k) {
+    const vgr::HFONT font = fontOf(pieces[k]);
+    text.Font = font;
+    vgr::SetGContext(&text);
+    const std::string& t = *pieces[k].Text;
+    vgr::OutTextXY2(x, at.Y + (at.H - vgr::GetTextD(font)) / 2, std::uint32_t(t.size()), t.data());
+    x += vgr::GetTextW2(font, std::uint32_t(t.size()), t.data());
+  }
+  if (at.Focused) {
+    // The focus: a dotted frame around the selected text.
+    vgr::SetGCInkColor(text.TextColor);
+    DottedHorizontal(at.X - 1, at.X + tw, at.Y);
+    DottedHorizontal(at.X - 1, at.X + tw, at.Y + at.H - 1);
+    DottedVertical(at.X - 1, at.Y, at.Y + at.H - 1);
+    DottedVertical(at.X + tw, at.Y, at.Y + at.H - 1);
+  }
+}
+
+std::int32_t CTreeViewerTreeElem::IconWidth() const {
+  vgr::TIcon icon = ShownIcon(this);
+  if (icon == nullptr || viewer_ == nullptr) return 0;
+  TTreeParameters p;
+  viewer_->FillParameters(p);
+  std::int32_t iw = 0, ih = 0;
+  vgr::GetIconSize(icon, iw, ih);
+  return iw + std::int32_t(p.Words[tpTextGap]);
 }
 
 // --- Pane ----------------------------------------------------------------------------------------
@@ -211,30 +262,13 @@ void CTreeViewerPane::PaintRow(CTreeViewerTreeElem* e, std::int32_t y, std::int3
     vgr::PutIcon(x, y + (h - ih) / 2, icon);
     x += iw + std::int32_t(p.Words[tpTextGap]);
   }
-  vgr::TGContext text = *GetPGContext(selected ? gckSelected : gckList);
-  text.Flags &= std::uint8_t(~vgr::gcOwned);
-  if (selected && StockContext(gckSelected)) {
-    text.PaperColor = vcore::WindowsColor[vcore::wcHighlight];
-    text.TextColor = vcore::WindowsColor[vcore::wcHighlightText];
-  } else if (e->TextColor != CTreeViewerTreeElem::kDefaultTextColor) {
-    text.TextColor = e->TextColor;
-  }
-  if (e->Font != nullptr) text.Font = e->Font;
-  text.TextJustify = vgr::tjLeft | vgr::tjTop;
-  vgr::SetGContext(&text);
-  const vgr::HFONT font = text.Font != nullptr ? text.Font : vgr::DefaultFont();
-  const std::int32_t tw = vgr::GetTextW2(font, std::uint32_t(e->Text.size()), e->Text.data());
-  const std::int32_t th = vgr::GetTextD(font);
-  if (selected) vgr::Rectangle(x - 1, y, tw + 2, h);
-  vgr::OutTextXY2(x, y + (h - th) / 2, std::uint32_t(e->Text.size()), e->Text.data());
-  if (selected && IsSelected()) {
-    // The focus: a dotted frame around the selected text.
-    vgr::SetGCInkColor(text.TextColor);
-    DottedHorizontal(x - 1, x + tw, y);
-    DottedHorizontal(x - 1, x + tw, y + h - 1);
-    DottedVertical(x - 1, y, y + h - 1);
-    DottedVertical(x + tw, y, y + h - 1);
-  }
+  TItemPaint at;
+  at.X = x;
+  at.Y = y;
+  at.H = h;
+  at.Selected = selected;
+  at.Focused = selected && IsSelected();
+  e->PaintContent(at);
 }
 
 void CTreeViewerPane::PaintView() {
@@ -268,6 +302,11 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
       return;
     }
     if (e != sel) Viewer->SelectItem(e, true);
+    if ((event->Button() & vcore::mbLeft) != 0 && (event->Info & (vcore::mbLeft << 8)) == 0 &&
+        (e->Flags & tfDraggable) != 0) {
+      Viewer->DragPressed(e, event->X() + Rect.x, event->Y + Rect.y);
+      BeginCaptureMouse();
+    }
     if ((event->Button() & vcore::mbRight) != 0) {
       Viewer->Report(tcContextClick);
     } else if ((event->Info & (vcore::mbLeft << 8)) != 0) {
@@ -281,6 +320,21 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   if (event->Kind == vcore::evMouseUp) {
+    if (Viewer->pressed_ != nullptr || Viewer->dragged_ != nullptr) {
+      EndCaptureMouse();
+      Viewer->DragReleased(event->X() + Rect.x, event->Y + Rect.y, (event->Modifiers() & vcore::kcCtrl) != 0);
+    }
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseMove && Viewer->pressed_ != nullptr) {
+    if ((event->Button() & vcore::mbLeft) == 0) {
+      // The button was released elsewhere: no drag.
+      EndCaptureMouse();
+      Viewer->DragReleased(event->X() + Rect.x, event->Y + Rect.y, false);
+    } else {
+      Viewer->DragMoved(event->X() + Rect.x, event->Y + Rect.y, (event->Modifiers() & vcore::kcCtrl) != 0);
+    }
     StopEvent(event);
     return;
   }
@@ -357,6 +411,7 @@ void CTreeViewer::Init(const TRect& rect) {
 void CTreeViewer::Done() {
   roots_.clear();
   selected_ = nullptr;
+  pressed_ = dragged_ = nullptr;
   CNodeView::Done();
 }
 
@@ -465,6 +520,10 @@ void CTreeViewer::Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool u
     }
     selected_ = next;
   }
+  for (CTreeViewerTreeElem* d = pressed_; d != nullptr; d = d->parent_)
+    if (d == elem) pressed_ = nullptr;
+  for (CTreeViewerTreeElem* d = dragged_; d != nullptr; d = d->parent_)
+    if (d == elem) dragged_ = nullptr;
   list.erase(it);
   if (update) TreeUpdated();
 }
@@ -472,6 +531,7 @@ void CTreeViewer::Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool u
 void CTreeViewer::DeleteTree(bool update) {
   roots_.clear();
   selected_ = nullptr;
+  pressed_ = dragged_ = nullptr;
   if (update) TreeUpdated();
 }
 
@@ -557,5 +617,65 @@ CTreeViewerTreeElem* CTreeViewer::GetFirst() const { return roots_.empty() ? nul
 CTreeViewerTreeElem* CTreeViewer::GetNext(CTreeViewerTreeElem* elem) const { return NextOf(elem, false, roots_); }
 
 void CTreeViewer::Report(std::uint32_t command) { SendNotification(ReportTarget(this, Receiver), this, command); }
+
+CTreeViewerTreeElem* CTreeViewer::ElementAtPoint(std::int32_t x, std::int32_t y) {
+  if (Pane == nullptr || x < Pane->Rect.x || x >= Pane->Rect.x + Pane->Rect.w || y < Pane->Rect.y ||
+      y >= Pane->Rect.y + Pane->Rect.h)
+    return nullptr;
+  return Pane->ElementAt(Pane->Top() + (y - Pane->Rect.y) / std::max(1, ItemHeight()));
+}
+
+bool CTreeViewer::GetItemRect(CTreeViewerTreeElem* elem, std::uint32_t flag, TRect& rect) {
+  rect = {};
+  return Pane != nullptr && elem != nullptr && elem->viewer_ == this && Pane->GetElementRect(elem, flag, rect);
+}
+
+void CTreeViewer::SetExpanded(CTreeViewerTreeElem* elem, bool expanded, bool update) {
+  if (expanded) Expand(elem, false, update);
+  else Collapse(elem, false, update);
+}
+
+void CTreeViewer::SetDragMouseCursor(bool copy) { vgr::SetStockMouse(copy ? kDragCopyCursor : kDragMoveCursor); }
+
+void CTreeViewer::DistributeDragAndDrop(std::int32_t, std::int32_t, bool) {}
+
+bool CTreeViewer::ReactToDragAndDrop(vcore::TEvent*) { return false; }
+
+void CTreeViewer::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && event->Kind == vcore::evDragDrop && event->Info == ddTreeItem) {
+    if (ReactToDragAndDrop(event)) StopEvent(event);
+    return;
+  }
+  CNodeView::ReceiveEvent(event);
+}
+
+void CTreeViewer::DragPressed(CTreeViewerTreeElem* elem, std::int32_t x, std::int32_t y) {
+  pressed_ = elem;
+  dragged_ = nullptr;
+  pressX_ = x;
+  pressY_ = y;
+}
+
+bool CTreeViewer::DragMoved(std::int32_t x, std::int32_t y, bool ctrl) {
+  if (dragged_ == nullptr) {
+    if (pressed_ == nullptr || std::max(std::abs(x - pressX_), std::abs(y - pressY_)) < kDragStart) return false;
+    dragged_ = pressed_;
+  }
+  dragCopy_ = ctrl;
+  SetDragMouseCursor(ctrl);
+  DistributeDragAndDrop(x, y, false);
+  return true;
+}
+
+bool CTreeViewer::DragReleased(std::int32_t x, std::int32_t y, bool ctrl) {
+  const bool dragging = dragged_ != nullptr;
+  pressed_ = nullptr;
+  if (!dragging) return false;
+  dragCopy_ = ctrl;
+  DistributeDragAndDrop(x, y, true);
+  dragged_ = nullptr;
+  vgr::SetStockMouse(vgr::smArrow);
+  return true;
+}
 
 }  // namespace vcont

@@ -309,4 +309,21 @@ TEST_F(MessageBoxes, StockIconsHaveTheirSizesAndGreyTwins) {
   }
 }
 
+TEST_F(MessageBoxes, AnAboutBoxKeepsItsEmptyLineAndAnswersOK) {
+  unsetenv("QK_MSGBOX_ANSWERS");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(vdlg::cmOK, vdlg::DoAboutBox(nullptr, "O produktu"_cz, "Produkt", "verze 1.00", nullptr,
+                                         "Všechna práva vyhrazena."_cz, vstock::iconInfo));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, log.find("Produkt\nverze 1.00\n\nVšechna práva vyhrazena."))
+      << log;
+  vdlg::CMessageBox box;
+  testing::internal::CaptureStderr();
+  box.InitLines(vcore::TRect{}, "T", {"a", "", "b"});
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(3u, box.Lines().size());
+  EXPECT_EQ("a\n\nb", box.Text());
+  box.Done();
+}
+
 }  // namespace msgbox_tests

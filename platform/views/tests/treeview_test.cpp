@@ -247,4 +247,157 @@ TEST_F(TreeView, AnOpenTreeLooksAsItsGolden) {
   win.Done();
 }
 
+// Records the drag hooks: (cursor copy?, x, y, drop?) and the own drag
+// events it takes.
+class CDragViewer : public CTreeViewer {
+ public:
+  struct Call {
+    bool copy;
+    std::int32_t x, y;
+    bool drop;
+    CTreeViewerTreeElem* dragged;
+  };
+  void SetDragMouseCursor(bool copy) override {
+    cursors.push_back(copy);
+    CTreeViewer::SetDragMouseCursor(copy);
+  }
+  void DistributeDragAndDrop(std::int32_t x, std::int32_t y, bool drop) override {
+    calls.push_back({DragCopy(), x, y, drop, DraggedItem()});
+    if (!drop) {
+      // The subclass's own drag event comes back to ReactToDragAndDrop.
+      vcore::TEvent ev;
+      ev.Kind = vcore::evDragDrop;
+      ev.Info = vcont::ddTreeItem;
+      ev.Code = std::uint32_t(x);
+      ev.Y = y;
+      ReceiveEvent(&ev);
+    }
+  }
+  bool ReactToDragAndDrop(vcore::TEvent* e) override {
+    reacted.push_back(e->Y);
+    return true;
+  }
+  std::vector<bool> cursors;
+  std::vector<Call> calls;
+  std::vector<std::int32_t> reacted;
+};
+
+TEST_F(TreeView, DraggableElementsCallTheDragHooksWithTheCtrlState) {
+  Host h(320, 240);
+  CDragViewer v;
+  v.Init({10, 10, 200, 150});
+  auto* a = v.Append(nullptr, "A", nullptr, nullptr, nullptr, CTreeViewerTreeElem::kDefaultTextColor, true, false);
+  auto* b = v.Append(a, "B", nullptr, nullptr, nullptr, CTreeViewerTreeElem::kDefaultTextColor, false, false);
+  auto* c = v.Append(a, "C", nullptr, nullptr, nullptr, CTreeViewerTreeElem::kDefaultTextColor, false, true);
+  b->Flags |= vcont::tfDraggable;
+  h.body.Register(&v);
+  const std::int32_t ih = v.ItemHeight();
+  // Points of the pane in the window: B's row and C's row.
+  std::int32_t bx = 60, by = ih + ih / 2, cx = 60, cy = 2 * ih + ih / 2;
+  h.At(*v.Pane, bx, by);
+  h.At(*v.Pane, cx, cy);
+  // The element under a point of the viewer, and its rectangle.
+  EXPECT_EQ(c, v.ElementAtPoint(60, CTreeViewer::kFrame + cy - by + ih));
+  EXPECT_EQ(nullptr, v.ElementAtPoint(60, 149));
+  TRect r;
+  ASSERT_TRUE(v.GetItemRect(c, vcont::CTreeViewerPane::erRow, r));
+  EXPECT_EQ(v.ElementAtPoint(r.x + 1, r.y + 1), c);
+
+  // A press on an element that is not draggable drags nothing.
+  vtest::MousePress(&h.win, cx, cy);
+  vtest::MouseMove(&h.win, cx, cy + 3 * ih, vcore::mbLeft);
+  vtest::MouseRelease(&h.win, cx, cy + 3 * ih);
+  EXPECT_TRUE(v.calls.empty());
+  // A move below the threshold starts no drag either.
+  vtest::MousePress(&h.win, bx, by);
+  vtest::MouseMove(&h.win, bx + vcont::kDragStart - 1, by, vcore::mbLeft);
+  vtest::MouseRelease(&h.win, bx + vcont::kDragStart - 1, by);
+  EXPECT_TRUE(v.calls.empty());
+
+  // B dragged onto C: a move without Ctrl, one with it, the drop with it.
+  vtest::MousePress(&h.win, bx, by);
+  vtest::MouseMove(&h.win, bx, cy, vcore::mbLeft);
+  vtest::MouseMove(&h.win, bx, cy, vcore::mbLeft, vcore::kcCtrl);
+  EXPECT_EQ(std::uint32_t(vcont::kDragCopyCursor), vgr::GetStockMouse());
+  vtest::MouseRelease(&h.win, bx, cy, vcore::mbLeft, vcore::kcCtrl);
+  ASSERT_EQ(3u, v.calls.size());
+  EXPECT_EQ(std::vector<bool>({false, true}), v.cursors);
+  EXPECT_FALSE(v.calls[0].copy);
+  EXPECT_TRUE(v.calls[1].copy);
+  EXPECT_TRUE(v.calls[2].copy);
+  EXPECT_EQ(std::vector<bool>({false, false, true}),
+            std::vector<bool>({v.calls[0].drop, v.calls[1].drop, v.calls[2].drop}));
+  for (const auto& call : v.calls) {
+    EXPECT_EQ(b, call.dragged);
+    EXPECT_EQ(c, v.ElementAtPoint(call.x, call.y));
+  }
+  EXPECT_EQ(2u, v.reacted.size());
+  EXPECT_EQ(nullptr, v.DraggedItem());
+  EXPECT_EQ(std::uint32_t(vgr::smArrow), vgr::GetStockMouse());
+  v.Done();
+}
+
+// Paints a prefix in red before its text.
+class CPrefixElem : public CTreeViewerTreeElem {
+ public:
+  void PaintContent(const vcont::TItemPaint& at) override {
+    static const std::string prefix = "X ";
+    const vcont::TTextPiece pieces[] = {{&prefix, nullptr}, {&Text, Font}};
+    PaintTexts(at, pieces, 2);
+  }
+};
+class CPrefixViewer : public CTreeViewer {
+ public:
+  std::unique_ptr<CTreeViewerTreeElem> NewElement() override { return std::make_unique<CPrefixElem>(); }
+};
+
+// The share of a row's pixels in a colour.
+int CountColour(const QImage& img, const TRect& row, QRgb colour) {
+  int n = 0;
+  for (int y = row.y; y < row.y + row.h; ++y)
+    for (int x = row.x; x < row.x + row.w; ++x) n += (img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return n;
+}
+
+TEST_F(TreeView, DisabledElementsArePaintedGreyAndContentCanBeReplaced) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 220, 100}, vwin::wsFrame, "");
+  std::int32_t cw = 0, ch = 0;
+  win.GetClientSize(cw, ch);
+  CPrefixViewer v;
+  v.Init({0, 0, cw, ch});
+  auto* plain = v.Append(nullptr, "Plain", nullptr, nullptr, nullptr, CTreeViewerTreeElem::kDefaultTextColor, false,
+                         false);
+  auto* off = v.Append(nullptr, "Off", nullptr, nullptr, nullptr, 0x0000FF, false, true);
+  off->Flags |= vcont::tfDisabled;
+  win.Register(&v);
+  bg.Register(&win);
+  const QImage img = vtest::WindowImage(&win);
+  TRect rp, ro;
+  ASSERT_TRUE(v.GetItemRect(plain, vcont::CTreeViewerPane::erLabel, rp));
+  ASSERT_TRUE(v.GetItemRect(off, vcont::CTreeViewerPane::erLabel, ro));
+  std::int32_t wx = 0, wy = 0;
+  v.ConvertToAbs(wx, wy);
+  for (TRect* r : {&rp, &ro}) r->x += wx - win.Rect.x, r->y += wy - win.Rect.y;
+  const vgr::TColor grey = vcore::WindowsColor[vcore::wcGrayText];
+  const QRgb greyRgb = qRgb(grey & 0xFF, (grey >> 8) & 0xFF, (grey >> 16) & 0xFF);
+  // The disabled element's text is grey, not its own red; the plain one
+  // has no grey text.
+  EXPECT_GT(CountColour(img, ro, greyRgb), 10);
+  EXPECT_EQ(0, CountColour(img, ro, qRgb(255, 0, 0)));
+  EXPECT_EQ(0, CountColour(img, rp, greyRgb));
+  // The measured width covers the text only; the prefix painted before it
+  // by the subclass takes more room than "Plain" alone.
+  const vgr::HFONT font = vgr::DefaultFont();
+  const std::int32_t plainW = vgr::GetTextW2(font, 5, "Plain");
+  int lastInk = 0;
+  for (int x = rp.x; x < rp.x + rp.w + 40 && x < img.width(); ++x)
+    for (int y = rp.y; y < rp.y + rp.h; ++y)
+      if ((img.pixel(x, y) & 0xFFFFFF) == 0) lastInk = x;
+  EXPECT_GT(lastInk - rp.x, plainW);
+  v.Done();
+  win.Done();
+}
+
 }  // namespace treeview_tests

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <atomic>
+
 namespace w32 {
 
 namespace {
@@ -10,9 +12,16 @@ qk::ULONGLONG MonotonicNs() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<qk::ULONGLONG>(ts.tv_sec) * 1000000000ull + static_cast<qk::ULONGLONG>(ts.tv_nsec);
 }
+
+std::atomic<ITickSource*> gTickSource{nullptr};
 }  // namespace
 
-qk::ULONGLONG GetTickCount64() { return MonotonicNs() / 1000000ull; }
+ITickSource* SetTickSource(ITickSource* source) { return gTickSource.exchange(source); }
+
+qk::ULONGLONG GetTickCount64() {
+  ITickSource* source = gTickSource.load();
+  return source != nullptr ? source->Ticks() : MonotonicNs() / 1000000ull;
+}
 
 qk::DWORD GetTickCount() { return static_cast<qk::DWORD>(GetTickCount64()); }
 

@@ -66,7 +66,7 @@ void CProcedureEnumerator::SystemSignature(bool implemented, TDescribeProcedureK
                                            const char* signature, DWORD namesHigh, const char* names,
                                            void* procedure) {
   vdstr::TDStringA* d = nullptr;
-  if (rtbase::StrLength(namesHigh, names) != 0) {
+  if (names != nullptr && rtbase::StrLength(namesHigh, names) != 0) {
     d = ProcDescribe(sigHigh, signature, namesHigh, names);
   } else if ((kind == pekEvent || kind == pekPrivate) && procedure != nullptr) {
     const TParametersToString toString = gParametersToString.load();

@@ -64,11 +64,14 @@ class CHTMLActivityView : public view::CView {
   // The first frame, shown at once.
   void Rest();
   std::uint32_t Frame() const { return frame_; }
+  // The frame painted last, which a repaint shows again.
+  std::uint32_t Shown() const { return shown_; }
 
  private:
   std::uint32_t lastStep_ = 0;
   std::uint32_t interval_ = kActivityInterval;
   std::uint32_t frame_ = 0;
+  std::uint32_t shown_ = 0;
   std::uint32_t lastFrame_ = kActivityLastFrame;
 };
 

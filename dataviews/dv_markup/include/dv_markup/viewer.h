@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,12 @@ class CHTMLViewer : public vdata::CDataView {
   // its length.
   std::uint32_t CopyText(std::uint32_t start, std::uint32_t count, std::uint8_t*& buffer);
 
+  // Opens the file of a DataView (here the source text) in a text window
+  // of its own, 512 x 384 centred on the screen, which the viewer keeps
+  // and ends with itself; false without a background, a DataView or a
+  // registered type of its id. x and y are not used.
+  bool RunDataAppDV(vdata::CDataView* dataView, std::int32_t x, std::int32_t y);
+
   // --- Added operations ---------------------------------------------------------------------
   // A new viewer showing this one's document (owned by the caller).
   virtual CHTMLViewer* Copy();
@@ -328,6 +335,12 @@ class CHTMLViewer : public vdata::CDataView {
   // One batch of the current state; true when it ended the loading of
   // embedded objects (the idle event is then consumed).
   bool IdleWork();
+
+  // The status line's progress meter (nothing without a status line):
+  // its range (the value back to 0), one step, back to 0.
+  void SetProgressRange(std::uint32_t range);
+  void StepProgress();
+  void ResetProgress();
 
   // --- Settings ----------------------------------------------------------------------------------
   void Load();
@@ -382,6 +395,9 @@ class CHTMLViewer : public vdata::CDataView {
   dv_markupb::CAnchorLabelTreeElem* AppendLabelElem(DWORD high, const char* name, bool isTarget);
   // The same for a map name in Maps.
   dv_markupb::CMapLabelTreeElem* AppendMapElem(DWORD high, const char* name);
+  // Marks a link record visited, and its URL for the documents shown
+  // later (VisitedURLs).
+  void MarkVisited(dv_markupb::CAnchorLabelTreeElem* label);
   // Lists an object whose image map is to be bound after the compile.
   void AppendDVMapElem(dv_markupb::CDataViewTreeElem* element);
   // Binds each listed object whose map name is pending to the map of that
@@ -486,6 +502,9 @@ class CHTMLViewer : public vdata::CDataView {
   std::uint32_t FindTo = 0;
   vlist::CList BackList;
   vlist::CList HistoryList;
+  // The URLs visited while the viewer lives: links to them are shown
+  // visited in every document compiled later.
+  std::set<std::string> VisitedURLs;
   std::array<char, 512> DocumentURL{};
   THTMLSettings Settings;
   std::array<char, kTitleHigh + 1> Title{};  // up to 256 characters and the terminator
@@ -517,6 +536,14 @@ class CHTMLViewer : public vdata::CDataView {
   void ButtonPress(vcore::TEvent* event);
   void ShowLink(vcore::TEvent* event, const std::string& url);
   void FontCommand(std::uint32_t command);
+  // The dialogs' commands: find (224), settings (1109), history (1110)
+  // and the about box (1113).
+  void FindCommand();
+  void SettingsCommand();
+  void HistoryCommand();
+  void AboutCommand();
+  // The text windows RunDataAppDV opened (owned).
+  std::vector<vwin::CWindow*> sourceWindows_;
   // Back (1104) and a history entry (1111).
   void GoBack(bool addToBack);
   void CopySelection();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../fuzz_viewer.h"
 #include "../html_dump.h"
 #include "dv_markup/compiler.h"
 #include "dv_markup/viewer.h"
@@ -30,21 +31,6 @@ constexpr std::uint64_t kBytesPerSourceByte = 32;
 constexpr std::uint32_t kKeyLowBits = 16;
 constexpr std::uint32_t kKeyLowMask = 0xFFFF;
 
-// One viewer for every input, started once with a home of its own.
-dv_markup::CHTMLViewer& Viewer() {
-  static qk_fuzz::Folder home("qk_fuzz_html");
-  static dv_markup::CHTMLViewer* viewer = [] {
-    setenv("QK_HOME", home.dir.c_str(), 1);
-    setenv("QK_HEADLESS", "1", 1);
-    view::Init_();
-    vdata::Init_();
-    auto* v = new dv_markup::CHTMLViewer;
-    v->Init(dv_markup::kInitialRect);
-    return v;
-  }();
-  return *viewer;
-}
-
 std::string Compile(dv_markup::CHTMLViewer& v, const std::uint8_t* data, std::size_t size, std::uint32_t step) {
   v.DeallocateStructures(true);
   v.Compiler = utilkit::StorageNew<dv_mkupc::CHTMLCompiler>();
@@ -59,7 +45,7 @@ std::string Compile(dv_markup::CHTMLViewer& v, const std::uint8_t* data, std::si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  dv_markup::CHTMLViewer& v = Viewer();
+  dv_markup::CHTMLViewer& v = dv_markup::testing::FuzzViewer();
   const std::string fine = Compile(v, data, size, kFineStep);
   const std::string coarse = Compile(v, data, size, kViewerStep);
   QK_FUZZ_CHECK(fine == coarse);

@@ -85,6 +85,9 @@ inline constexpr DWORD kMaxLineCount = 0xFFFFFFFF;
 inline constexpr INT kInitialLogWidth = 128;          // units of 8 pixels
 inline constexpr INT kTextLeftMargin = 8;             // pixels left of the text
 inline constexpr INT kLogUnit = 8;                    // pixels of a horizontal unit
+// The farthest horizontal position: its pixels, and those of a page to its
+// right, stay within a signed 32-bit number.
+inline constexpr INT kMaxLogX = 0x7FFFFFFF / kLogUnit / 2;
 inline constexpr char kCR = 13;
 inline constexpr char kLF = 10;
 inline constexpr char kTab = 9;

@@ -2,6 +2,8 @@
 // library record and the module initialiser (vi_queue/frame.h).
 #include "vi_queue/frame.h"
 
+#include "vi_queue/buffer_display.h"
+#include "vi_queue/buffer_operations.h"
 #include "qk_comp/module.h"
 #include "qk_desc/module.h"
 #include "qk_keyw/keywords.h"
@@ -32,11 +34,11 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwBUFFER_DISPLAY, &vi_queue_::Images[vi_queue_::imgDisplay20],
-                   &vi_queue_::Images[vi_queue_::imgDisplay40], kFlagsBufferDisplay, htBUFFER_DISPLAY, nullptr),
+                   &vi_queue_::Images[vi_queue_::imgDisplay40], kFlagsBufferDisplay, htBUFFER_DISPLAY, MakeBufferDisplay),
     VI_FRAME_CLASS(kwBUFFER_SUMMATOR, &vi_queue_::Images[vi_queue_::imgSummator20],
-                   &vi_queue_::Images[vi_queue_::imgSummator40], kFlagsBufferSummator, htBUFFER_OPERATIONS, nullptr),
+                   &vi_queue_::Images[vi_queue_::imgSummator40], kFlagsBufferSummator, htBUFFER_OPERATIONS, MakeBufferSummator),
     VI_FRAME_CLASS(kwBUFFER_CONVERTOR, &vi_queue_::Images[vi_queue_::imgConvertor20],
-                   &vi_queue_::Images[vi_queue_::imgConvertor40], kFlagsBufferConvertor, htBUFFER_OPERATIONS, nullptr),
+                   &vi_queue_::Images[vi_queue_::imgConvertor40], kFlagsBufferConvertor, htBUFFER_OPERATIONS, MakeBufferConvertor),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,

@@ -9,6 +9,7 @@
 #include "qk_proc/module.h"
 #include "qk_tool/module.h"
 #include "qk_vinst/module.h"
+#include "vi_arith/integrators.h"
 #include "vi_arith_/icons.h"
 #include "vi_arithe/module.h"
 #include "views/vini.h"
@@ -29,9 +30,9 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwINTEGRATOR, &vi_arith_::Icons[vi_arith_::iconIntegrator20],
-                   &vi_arith_::Icons[vi_arith_::iconIntegrator40], kFlagsIntegrator, htINTEGRATOR, nullptr),
+                   &vi_arith_::Icons[vi_arith_::iconIntegrator40], kFlagsIntegrator, htINTEGRATOR, MakeIntegrator),
     VI_FRAME_CLASS(kwTIME_INTEGRATOR, &vi_arith_::Icons[vi_arith_::iconTime20],
-                   &vi_arith_::Icons[vi_arith_::iconTime40], kFlagsTimeIntegrator, htTIME_INTEGRATOR, nullptr),
+                   &vi_arith_::Icons[vi_arith_::iconTime40], kFlagsTimeIntegrator, htTIME_INTEGRATOR, MakeTimeIntegrator),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,

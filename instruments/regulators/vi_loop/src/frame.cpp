@@ -11,6 +11,8 @@
 #include "qk_vinst/module.h"
 #include "vi_basic/frame.h"
 #include "vi_basic_/icons.h"
+#include "vi_loop/discrete_regulators.h"
+#include "vi_loop/pid_regulator.h"
 #include "vi_loop0/module.h"
 #include "vi_loop_/icons.h"
 #include "views/vcont.h"
@@ -37,11 +39,11 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwPID_REGULATOR, &vi_loop_::Images[vi_loop_::imgPid20], &vi_loop_::Images[vi_loop_::imgPid40],
-                   kFlagsPidRegulator, htPID_REGULATOR, nullptr),
+                   kFlagsPidRegulator, htPID_REGULATOR, MakePidRegulator),
     VI_FRAME_CLASS(kwBOOLEAN_REGULATOR, &vi_loop_::Images[vi_loop_::imgBoolean20],
-                   &vi_loop_::Images[vi_loop_::imgBoolean40], kFlagsBooleanRegulator, htBOOLEAN_REGULATOR, nullptr),
+                   &vi_loop_::Images[vi_loop_::imgBoolean40], kFlagsBooleanRegulator, htBOOLEAN_REGULATOR, MakeBooleanRegulator),
     VI_FRAME_CLASS(kwSTEP_REGULATOR, &vi_loop_::Images[vi_loop_::imgStep20], &vi_loop_::Images[vi_loop_::imgStep40],
-                   kFlagsStepRegulator, htSTEP_REGULATOR, nullptr),
+                   kFlagsStepRegulator, htSTEP_REGULATOR, MakeStepRegulator),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,

@@ -2,6 +2,7 @@
 // library record and the module initialiser (vi_mux/frame.h).
 #include "vi_mux/frame.h"
 
+#include "vi_mux/switch.h"
 #include "qk_comp/module.h"
 #include "qk_desc/module.h"
 #include "qk_keyw/keywords.h"
@@ -35,9 +36,9 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwMULTIPLEXER, &vi_mux_::Images[vi_mux_::imgMultiplexer20],
-                   &vi_mux_::Images[vi_mux_::imgMultiplexer40], kFlagsMultiplexer, htMULTIPLEXER, nullptr),
+                   &vi_mux_::Images[vi_mux_::imgMultiplexer40], kFlagsMultiplexer, htMULTIPLEXER, MakeMultiplexer),
     VI_FRAME_CLASS(kwDEMULTIPLEXER, &vi_mux_::Images[vi_mux_::imgDemultiplexer20],
-                   &vi_mux_::Images[vi_mux_::imgDemultiplexer40], kFlagsDemultiplexer, htDEMULTIPLEXER, nullptr),
+                   &vi_mux_::Images[vi_mux_::imgDemultiplexer40], kFlagsDemultiplexer, htDEMULTIPLEXER, MakeDemultiplexer),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,

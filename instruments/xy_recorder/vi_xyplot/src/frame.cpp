@@ -2,6 +2,8 @@
 // library record and the module initialiser (vi_xyplot/frame.h).
 #include "vi_xyplot/frame.h"
 
+#include "vi_xyplot/xy_recorder.h"
+
 #include "qk_desc/module.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
@@ -27,7 +29,7 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwCRT, &vi_xyplot_::Icons[vi_xyplot_::iconLibrary20], &vi_xyplot_::Icons[vi_xyplot_::iconLibrary40],
-                   kFlagsCrt, htCRT, nullptr),
+                   kFlagsCrt, htCRT, MakeXYRecorder),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,

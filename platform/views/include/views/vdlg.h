@@ -95,6 +95,9 @@ class CMessageBox : public vwin::CWindow {
   void Init(const vcore::TRect& rect, const char* title, const char* line1, const char* line2,
             const char* line3, std::uint32_t buttons = mbOK, vgr::TIcon icon = nullptr,
             std::uint32_t defaultButton = 0);
+  // The same with any number of lines; an empty line keeps its place.
+  void InitLines(const vcore::TRect& rect, const char* title, const std::vector<std::string>& lines,
+                 std::uint32_t buttons = mbOK, vgr::TIcon icon = nullptr, std::uint32_t defaultButton = 0);
   // The same with one paragraph (wrapped to the box's width, "\n" breaks).
   void InitParagraph(const vcore::TRect& rect, const char* title, const char* text, std::uint32_t buttons = mbOK,
                      vgr::TIcon icon = nullptr, std::uint32_t defaultButton = 0);
@@ -132,6 +135,11 @@ class CMessageBox : public vwin::CWindow {
 std::uint32_t DoMessageBox2(view::CEventHandler* owner, const char* title, const char* line1, const char* line2,
                             const char* line3, std::uint32_t buttons = mbOK, vgr::TIcon icon = nullptr,
                             std::uint32_t defaultButton = 0);
+// The about box of a library: a title, four lines (null gives an empty
+// line, which keeps its place), an icon (null: none) and OK; modal as
+// DoMessageBox2. Gives cmOK (cmCancel when the box was closed).
+std::uint32_t DoAboutBox(view::CEventHandler* owner, const char* title, const char* line1, const char* line2,
+                         const char* line3, const char* line4, vgr::TIcon icon);
 // The same with one paragraph of text.
 std::uint32_t DoParagraphMessageBox(view::CEventHandler* owner, const char* title, const char* text,
                                     vgr::TIcon icon = nullptr, std::uint32_t buttons = mbOK,

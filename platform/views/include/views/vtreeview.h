@@ -11,6 +11,15 @@
 //   93  a row was pressed with the right button (it is selected first)
 // Keys it does not use (Tab among them) go on to the viewer's owner.
 //
+// Dragging an element: a left press on an element with tfDraggable and a
+// move of kDragStart pixels with the button held start a drag. While it
+// lasts every move calls SetDragMouseCursor (with Ctrl held: a copy) and
+// DistributeDragAndDrop (drop FALSE), the release calls
+// DistributeDragAndDrop with drop TRUE, and the cursor goes back to the
+// arrow. A subclass that wants its own drag events sends itself events of
+// kind evDragDrop with Info ddTreeItem; the viewer hands them to
+// ReactToDragAndDrop.
+//
 // Rows: an element's row is ItemHeight high (SetHeight; 0 or -1: the font's
 // line height + 2) and indented by the level's indent; a branch shows a
 // box with "+" (closed) or "-" (open) before its icons, and with the line
@@ -64,7 +73,41 @@ enum : std::uint32_t {
   tpoOwnLineColours = 1u << 6,  // lines and boxes in the colours of words 14 and 15
 };
 
+// The viewer's own drag events (kind evDragDrop, Info this sub-kind).
+inline constexpr std::uint32_t ddTreeItem = 200;
+// The cursors of a drag: a move, and a copy (Ctrl held).
+inline constexpr std::uint32_t kDragMoveCursor = vgr::smSizeAll;
+inline constexpr std::uint32_t kDragCopyCursor = vgr::smHand;
+// Pixels the mouse moves with the button held before a drag starts.
+inline constexpr std::int32_t kDragStart = 4;
+
+// Bits of an element's Flags that the viewer gives meaning to; the other
+// bits are the users' own.
+enum : std::uint32_t {
+  tfDisabled = 1u << 3,   // the text is painted grey
+  tfDraggable = 1u << 8,  // a press and a move drag the element
+  tfMarked = 1u << 9,     // marked as a target of a drag (set by the users)
+  tfOwnItem = 1u << 11,   // made by a subclass's own creation operation
+};
+
 class CTreeViewer;
+
+// Where PaintContent paints an element's texts: from X in the row of
+// height H at Y (the pane's coordinates), selected or not, with the focus
+// frame when focused.
+struct TItemPaint {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t H = 0;
+  bool Selected = false;
+  bool Focused = false;
+};
+// One piece of an element's painted text and the font it is painted in
+// (null: the viewer's font).
+struct TTextPiece {
+  const std::string* Text;
+  vgr::HFONT Font;
+};
 
 // One element of the tree.
 class CTreeViewerTreeElem {
@@ -74,6 +117,15 @@ class CTreeViewerTreeElem {
   // Measures the element again: Width (indent, box, icons, text) and
   // Height (the viewer's row height) for its present text, icons and font.
   virtual void CountDimension();
+  // Paints the element's text after the pane has painted its lines, box
+  // and icon: the selection's colours, the element's colour (grey when
+  // tfDisabled), its font.
+  virtual void PaintContent(const TItemPaint& at);
+  // Paints pieces of text one after another from at.X, as PaintContent
+  // paints the element's text (for subclasses that paint more than it).
+  void PaintTexts(const TItemPaint& at, const TTextPiece* pieces, std::size_t count);
+  // The width the element's icon takes before its text (0 without one).
+  std::int32_t IconWidth() const;
 
   std::uint32_t Id = 0;
   std::string Text;                // CP1250
@@ -199,6 +251,29 @@ class CTreeViewer : public view::CNodeView {
   // Sends a command of the viewer (kind 0x1000, Data this) to the receiver.
   void Report(std::uint32_t command);
 
+  // The element at a point of the viewer (null: none) and an element's
+  // rectangle in the viewer's coordinates (CTreeViewerPane::erRow or
+  // erLabel; FALSE when it is not in a shown row).
+  CTreeViewerTreeElem* ElementAtPoint(std::int32_t x, std::int32_t y);
+  bool GetItemRect(CTreeViewerTreeElem* elem, std::uint32_t flag, TRect& rect);
+  // Opens or closes one element (update: repaint).
+  void SetExpanded(CTreeViewerTreeElem* elem, bool expanded, bool update);
+
+  // The drag: the element dragged (null while none), and whether Ctrl was
+  // held at the drag's last move or its drop.
+  CTreeViewerTreeElem* DraggedItem() const { return dragged_; }
+  bool DragCopy() const { return dragCopy_; }
+  // Shows the drag's cursor: kDragCopyCursor for a copy, else
+  // kDragMoveCursor.
+  virtual void SetDragMouseCursor(bool copy);
+  // Called at every move of the drag and at its drop, at a point of the
+  // viewer; the viewer itself does nothing.
+  virtual void DistributeDragAndDrop(std::int32_t x, std::int32_t y, bool drop);
+  // Answers an event of kind evDragDrop, Info ddTreeItem that the viewer
+  // got; TRUE consumes it. The viewer itself takes none.
+  virtual bool ReactToDragAndDrop(vcore::TEvent* event);
+  void ReceiveEvent(vcore::TEvent* event) override;
+
   view::CEventHandler* Receiver = nullptr;
   CTreeViewerPane* Pane = nullptr;
   static constexpr std::int32_t kFrame = 2;
@@ -209,8 +284,17 @@ class CTreeViewer : public view::CNodeView {
                              bool update);
   void SetOpen(CTreeViewerTreeElem* elem, bool open, bool wholeTree);
   void Changed(CTreeViewerTreeElem* elem);
+  friend class CTreeViewerPane;
+  // The drag's steps, from the pane's mouse events (viewer coordinates).
+  void DragPressed(CTreeViewerTreeElem* elem, std::int32_t x, std::int32_t y);
+  bool DragMoved(std::int32_t x, std::int32_t y, bool ctrl);
+  bool DragReleased(std::int32_t x, std::int32_t y, bool ctrl);
   std::vector<std::unique_ptr<CTreeViewerTreeElem>> roots_;
   CTreeViewerTreeElem* selected_ = nullptr;
+  CTreeViewerTreeElem* pressed_ = nullptr;  // a draggable element pressed
+  CTreeViewerTreeElem* dragged_ = nullptr;
+  std::int32_t pressX_ = 0, pressY_ = 0;
+  bool dragCopy_ = false;
   TTreeParameters params_;
   std::int32_t height_ = 0;
 };

@@ -1,0 +1,9 @@
+// Fuzz target: sections of the buffer instruments compiled as instrument
+// blocks with vi_basic and vi_queue loaded (the small libraries' shared
+// section target, library_section_fuzz.h).
+#include "library_section_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return vi_frame_fuzz::CompileSection("qk_vi_queue_section", {"vi_basic.so", "vi_queue.so"}, {"buffer_display", "buffer_summator", "buffer_convertor"},
+                                       data, size);
+}
