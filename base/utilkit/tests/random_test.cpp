@@ -135,15 +135,20 @@ TEST(Random, SeedFromClockUsesTheLocalDateAndTime) {
     std::uint32_t first = RandomNext();
     std::time_t after = std::time(nullptr);
     if (before != after) continue;
-    std::tm lt{};
-    localtime_r(&before, &lt);
-    std::uint32_t r = static_cast<std::uint32_t>(lt.tm_year + 1900) * 65536u + (lt.tm_mon + 1) * 256u + lt.tm_mday +
-                      lt.tm_hour * 65536u + lt.tm_min * 256u + lt.tm_sec;
-    // S depends on the milliseconds: try them all for the first step.
+    // std::time reads a coarse clock that may lag the library's (the precise
+    // one) by a few milliseconds at a second boundary: the second after
+    // counts too.
     bool found = false;
-    for (std::uint32_t ms = 0; ms < 1000 && !found; ++ms) {
-      RandomSetState(r, static_cast<std::uint16_t>(lt.tm_hour + lt.tm_min + lt.tm_sec + ms));
-      found = RandomNext() == first;
+    for (std::time_t at : {before, before + 1}) {
+      std::tm lt{};
+      localtime_r(&at, &lt);
+      std::uint32_t r = static_cast<std::uint32_t>(lt.tm_year + 1900) * 65536u + (lt.tm_mon + 1) * 256u +
+                        lt.tm_mday + lt.tm_hour * 65536u + lt.tm_min * 256u + lt.tm_sec;
+      // S depends on the milliseconds: try them all for the first step.
+      for (std::uint32_t ms = 0; ms < 1000 && !found; ++ms) {
+        RandomSetState(r, static_cast<std::uint16_t>(lt.tm_hour + lt.tm_min + lt.tm_sec + ms));
+        found = RandomNext() == first;
+      }
     }
     EXPECT_TRUE(found);
     return;

@@ -5,6 +5,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_pdt/document.h"
+#include "qk_pdt/expression.h"
 #include "qk_pdt/groups.h"
 #include "qk_pdt/variables.h"
 #include "rtbase/str.h"

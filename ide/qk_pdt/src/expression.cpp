@@ -242,6 +242,13 @@ void CExpression::Copy(CExpression*& copy) {
   copy->root = CopyTree(root);
 }
 
+void DisposeExpression(CExpression*& e) {
+  if (e == nullptr) return;
+  e->Dispose();
+  delete e;
+  e = nullptr;
+}
+
 void CExpression::Dispose() {
   DisposeTree(root);
   root = nullptr;

@@ -79,13 +79,6 @@ CExpression* CopyExpression(CExpression* e) {
   return copy;
 }
 
-void DisposeExpression(CExpression*& e) {
-  if (e == nullptr) return;
-  e->Dispose();
-  delete e;
-  e = nullptr;
-}
-
 CVarRefItem* CloneBinding(CVarRefItem* b) {
   if (b == nullptr) return nullptr;
   CValueItem* c = nullptr;
@@ -150,8 +143,8 @@ void CNumberItem::SetAttribute(DWORD keyword, DWORD valueKind, DWORD high, const
     optional = undefined = 1;
 }
 
-void CNumberItem::SetAttributeObject(DWORD keyword, DWORD, void* object) {
-  if (keyword != kwDefault) return;
+void CNumberItem::SetAttributeObject(DWORD keyword, DWORD kind, void* object) {
+  if (keyword != kwDefault) return CValueItem::SetAttributeObject(keyword, kind, object);
   DisposeExpression(defaultExpr);
   defaultExpr = static_cast<CExpression*>(object);
 }
@@ -331,8 +324,8 @@ void CStringItem::SetAttribute(DWORD keyword, DWORD valueKind, DWORD high, const
     optional = undefined = 1;
 }
 
-void CStringItem::SetAttributeObject(DWORD keyword, DWORD, void* object) {
-  if (keyword != kwDefault) return;
+void CStringItem::SetAttributeObject(DWORD keyword, DWORD kind, void* object) {
+  if (keyword != kwDefault) return CValueItem::SetAttributeObject(keyword, kind, object);
   DisposeExpression(defaultExpr);
   defaultExpr = static_cast<CExpression*>(object);
 }

@@ -275,7 +275,12 @@ void CValueItem::SetAttribute(DWORD keyword, DWORD valueKind, DWORD high, const 
   }
 }
 
-void CValueItem::SetAttributeObject(DWORD, DWORD, void*) {}
+// The objects handed over are expressions; an item kind that keeps none
+// ends it, so nothing the reader hands over is lost.
+void CValueItem::SetAttributeObject(DWORD, DWORD, void* object) {
+  auto* e = static_cast<CExpression*>(object);
+  DisposeExpression(e);
+}
 
 void CValueItem::CaptureVariable(CVariable* variable) {
   if (idBinding) idBinding->CaptureVariable(variable);

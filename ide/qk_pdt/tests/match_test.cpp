@@ -354,9 +354,12 @@ class CBlockDocument : public CParDocument {
   }
   void LinkScope(CVarScope*) override {}
   void UnlinkScope() override {}
-  void ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) override {
+  bool ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) override {
     blocks.push_back({first, last, type, direction});
+    return true;
   }
+  void ReportBadChannelNumber() override {}
+  void LoadLibraryPdt(CLoadedSectionList*, DWORD, const char*) override {}
   void ReleaseBlock(DWORD) override {}
   void AppendSingleChannel(DWORD type, DWORD direction, DWORD& first, DWORD& last, bool) override {
     first = last = 100;

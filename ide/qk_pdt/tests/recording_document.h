@@ -33,7 +33,9 @@ class CRecordingDocument : public CParDocument {
   bool ChangeChannelBlock(DWORD, DWORD, const TParValue&, const TParValue&) override { return true; }
   void LinkScope(CVarScope* s) override { root->Link(s); }
   void UnlinkScope() override { root->UnlinkFirst(); }
-  void ReserveBlock(DWORD, DWORD, DWORD, DWORD) override {}
+  bool ReserveBlock(DWORD, DWORD, DWORD, DWORD) override { return true; }
+  void ReportBadChannelNumber() override {}
+  void LoadLibraryPdt(CLoadedSectionList*, DWORD, const char*) override {}
   void ReleaseBlock(DWORD) override {}
   void AppendSingleChannel(DWORD, DWORD, DWORD& first, DWORD& last, bool) override { first = last = nextChannel++; }
   void AddError(DWORD, const char*, DWORD, const char*, DWORD) override {}

@@ -17,6 +17,7 @@
 #include "qk_pdt/variables.h"
 #include "rtbase/str.h"
 #include "qk_pdt/writer.h"
+#include "text_view_fixture.h"
 #include "views/vcont.h"
 #include "views/view.h"
 
@@ -67,27 +68,7 @@ CKeyDef* Key(const char* name, std::vector<CParDef*> pars, DWORD flags = 0) {
   return key;
 }
 
-class Writing : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(view::Init_());
-    view_ = new dv_note::CTextView;
-    view_->Init(vcore::TRect{0, 0, 400, 200});
-    writer_.SetView(view_);
-  }
-  void TearDown() override {
-    view_->Done();
-    delete view_;
-  }
-  std::string Text() {
-    const char* chars = nullptr;
-    DWORD length = 0;
-    view_->GetTextBlock(chars, length);
-    return std::string(chars, length);
-  }
-  dv_note::CTextView* view_ = nullptr;
-  CTextViewWriter writer_;
-};
+using Writing = TextViewTest;
 
 TEST_F(Writing, KeyLinesOfASection) {
   CSectionDef section;
@@ -187,7 +168,9 @@ class CScopeLog : public CParDocument {
     log.push_back("unlink " + Name(linked.back()));
     linked.pop_back();
   }
-  void ReserveBlock(DWORD, DWORD, DWORD, DWORD) override {}
+  bool ReserveBlock(DWORD, DWORD, DWORD, DWORD) override { return true; }
+  void ReportBadChannelNumber() override {}
+  void LoadLibraryPdt(CLoadedSectionList*, DWORD, const char*) override {}
   void ReleaseBlock(DWORD) override {}
   void AppendSingleChannel(DWORD, DWORD, DWORD&, DWORD&, bool) override {}
   void AddError(DWORD, const char*, DWORD, const char*, DWORD) override {}

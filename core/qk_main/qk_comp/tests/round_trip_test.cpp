@@ -75,9 +75,9 @@ class CCaseSelector : public qk_test::CTestSequencer, public qk_vinst::ISelector
   void DescribeProperties(DWORD, qk_desc::CPropertiesEnumerator* e) override {
     std::string list;
     for (const std::string& c : Cases) list += (list.empty() ? "" : ", ") + c;
-    Rule(qk_desc::stKeyword, 0, 4, "cases", 0, "", qk_vinst::rfDefined, 0, 0, "", nullptr, e);
-    Rule(qk_desc::stEqualSign, 0, 2, " = ", 0, "", 0, 0, 0, "", nullptr, e);
-    Rule(qk_desc::stIdentifier, 0, DWORD(list.size() - 1), list.c_str(), 0, "", qk_vinst::rfEndOfStatement, 0, 0, "",
+    Rule(qk_desc::stKeyword, 0, 4, "cases", 0, "", qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stEqual, 0, 2, " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stChoice, 0, DWORD(list.size() - 1), list.c_str(), 0, "", qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "",
          nullptr, e);
   }
   bool IAbleToRegister(CInstrument* sub, DWORD high, char* err) override {

@@ -5,29 +5,7 @@
 #include "qk_expr/section.h"
 #include "qk_net/value.h"
 
-namespace qk_bmp {
-
-// Null (zero) until the icon library loads.
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEVarSys), piDEVarSysSection, piDEVarGloSection, piDEVarLocSection;
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEVarGlo), QK_DE_ARRAY_ICONS(piDEVarGlo);
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEVarLoc), QK_DE_ARRAY_ICONS(piDEVarLoc);
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEStaticSys), piDEStaticSysSection, piDEStaticGloSection, piDEStaticLocSection;
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEStaticGlo), QK_DE_ARRAY_ICONS(piDEStaticGlo);
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEStaticLoc), QK_DE_ARRAY_ICONS(piDEStaticLoc);
-vgr::TIcon piDEConstSys, piDEConstSysBool, piDEConstSysStr, piDEConstSysNum;
-vgr::TIcon piDEConstGlo, piDEConstGloBool, piDEConstGloStr, piDEConstGloNum, piDEConstGloSection;
-vgr::TIcon piDEConstLoc, piDEConstLocBool, piDEConstLocStr, piDEConstLocNum, piDEConstLocSection;
-vgr::TIcon piDEChanSection;
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEInpchan), QK_DE_ARRAY_ICONS(piDEInpchan);
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEOutchan), QK_DE_ARRAY_ICONS(piDEOutchan);
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEBidichan), QK_DE_ARRAY_ICONS(piDEBidichan);
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEExpression), piDEExpressionSection;
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEScheduled), piDEScheduledSection;
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEArch), piDEArchSection;
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEAlarm), piDEAlarmSection;
-vgr::TIcon QK_DE_SCALAR_ICONS(piDEArchAlarm), piDEArchAlarmSection;
-
-}  // namespace qk_bmp
+// The records are qk_bmp's (qk_bmp/icons.h).
 
 namespace qk_data {
 

@@ -21,19 +21,7 @@
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 
-namespace qk_bmp {
-
-#define QK_TYPE_ICON_FAMILY(prefix)                                                                         \
-  vgr::TIcon prefix##Boolean = nullptr, prefix##ShortCard = nullptr, prefix##Cardinal = nullptr,               \
-             prefix##LongCard = nullptr, prefix##ShortInt = nullptr, prefix##Integer = nullptr,                \
-             prefix##LongInt = nullptr, prefix##ShortReal = nullptr, prefix##Real = nullptr,                   \
-             prefix##Buffer = nullptr, prefix##String = nullptr;
-QK_TYPE_ICON_FAMILY(sicSys)
-QK_TYPE_ICON_FAMILY(sicGlo)
-QK_TYPE_ICON_FAMILY(sicLoc)
-#undef QK_TYPE_ICON_FAMILY
-
-}  // namespace qk_bmp
+// The type icons are qk_bmp's records (qk_bmp/icons.h).
 
 namespace qk_expr {
 

@@ -882,7 +882,7 @@ constexpr DWORD kChannelKind = 1u << 10;
 constexpr DWORD kAlarmedKind = 1u << 22;
 constexpr DWORD kArchivedAlarmedExpression = (1u << 11) | (1u << 20) | (1u << 21) | (1u << 22);
 // Exclusive class of attributes with a fixed list of choices.
-constexpr qk_desc::TExclusiveAttributes kExclusiveChoices = 11;
+constexpr qk_desc::TExclusiveAttributes kExclusiveChoices = qk_desc::eaIdentifier;
 
 // The list entry DescribeAttribute is passing on (describe flag 21); the
 // describing runs on the engine's thread only.

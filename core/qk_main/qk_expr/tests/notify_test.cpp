@@ -172,9 +172,9 @@ std::string DescribeOne(DWORD flags, DWORD* result = nullptr) {
   qk_expr::CSourceTextElementEnumerator e;
   e.SetOutput(out.data());
   e.Prepare(fStart);
-  e.Attribute(1, fValue, "", "x", "", 0, qk_desc::stDataElement, 0, 0, "");
-  e.Attribute(5, flags | fKeyword | fValue, "comment", "'a'", "", 0, qk_desc::stString, 0, 0, "");
-  e.Attribute(6, flags | fKeyword | fValue, "color", "3", "", 0, qk_desc::stNumber, 0, 0, "");
+  e.Attribute(1, fValue, "", "x", "", 0, qk_desc::stDataElement, 0, qk_desc::eaNone, "");
+  e.Attribute(5, flags | fKeyword | fValue, "comment", "'a'", "", 0, qk_desc::stString, 0, qk_desc::eaNone, "");
+  e.Attribute(6, flags | fKeyword | fValue, "color", "3", "", 0, qk_desc::stNumber, 0, qk_desc::eaNone, "");
   const DWORD r = e.Finish(flags);
   if (result) *result = r;
   return std::string(out.data());
@@ -213,7 +213,7 @@ TEST(SourceTextElementEnumerator, OutputCutAtItsCapacity) {
   e.SetOutput(out.data());
   e.Prepare(fStart);
   const std::string big(5000, 'v');
-  for (int k = 0; k < 3; ++k) e.Attribute(5, fList | fValue, "", big.c_str(), "", 0, qk_desc::stString, 0, 0, "");
+  for (int k = 0; k < 3; ++k) e.Attribute(5, fList | fValue, "", big.c_str(), "", 0, qk_desc::stString, 0, qk_desc::eaNone, "");
   EXPECT_EQ(e.Finish(fList), 0u);
   EXPECT_EQ(out.back(), 'z');  // the 8193rd character is untouched
 }

@@ -12,6 +12,7 @@
 #include "ipclink/libserv.h"
 #include "ipclink/wthread.h"
 #include "qk/cp1250.h"
+#include "qk_bmp/icons.h"
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
 #include "qk_core/time_base.h"
@@ -32,6 +33,9 @@
 #include "qk_net/netbrowser.h"
 #include "qk_prn/ascii_printer.h"
 #include "qk_tray/icon_tray.h"
+#include "qk_sdi/module.h"
+#include "qk_sdi_/sdi_.h"
+#include "qk_sdiv/module.h"
 #include "qk_serv/busy.h"
 #include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
@@ -89,6 +93,8 @@ namespace {
 DWORD gInitCalls = 0;
 // The core's own driver manager unless a host or a test enters another.
 TDriverManagerMaker gDriverMaker = qk_serv::MakeDriverManager;
+// Whether Init started the inspector's module (Done ends it once).
+bool gEditorsStarted = false;
 TCompilerMaker gCompilerMaker = nullptr;
 std::string gUnavailable;
 bool gReconfiguration = false;
@@ -161,6 +167,12 @@ void Init_() {
   qk_db::Init_();
   qk_db_::Init_();
   qk_keyw::Init_();
+  // The icon modules; the inspector's and the editors' own initialisers
+  // (qk_sdi::Init_, qk_sdiv::Init_) are for the libraries that use them,
+  // since they start this module again among theirs.
+  qk_bmp::Init_();
+  qk_sdi_::Init_();
+  qk_bmp::InitIcons(false);
 
   QKThreadId = 0;
   PIDE = nullptr;
@@ -341,10 +353,13 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
   if (WavePlayer == nullptr) WavePlayer = qk_serv::CoreWavePlayer();
   WavePlayer->SetStopOnPlay(true);
   RunMsgScanner.Init();
-  // The system icons and the inspector panes have no implementation in
-  // this build.
-  NoteUnavailable("system icons");
-  NoteUnavailable("inspector panes");
+  // The system icons (loaded already by the module start, so without
+  // effect here) and the inspector's module, once.
+  qk_bmp::InitIcons(false);
+  if (!gEditorsStarted) {
+    qk_sdi::InitModule();
+    gEditorsStarted = true;
+  }
   const std::string line = std::string(kServicesUnavailable) + gUnavailable;
   // The project manager drops entries while no log window exists: the
   // notice goes to the core's log sink, where the host reads it.
@@ -362,6 +377,11 @@ void IDEInitialized(CIDE* ide) {
 bool StopAllowed(bool ask) { return PProjectManager != nullptr && PProjectManager->StopProjectAllowed(ask); }
 
 void Done() {
+  qk_bmp::DoneIcons();
+  if (gEditorsStarted) {
+    qk_sdi::DoneModule();
+    gEditorsStarted = false;
+  }
   RunMsgScanner.Done();
   if (WavePlayer != nullptr) WavePlayer->StopWave();
   if (WavePlayer == qk_serv::CoreWavePlayer()) WavePlayer = nullptr;

@@ -16,6 +16,10 @@ QK_RECORD(_ARCHIVE_ALARM, "archivovaný a alarmovaný výraz");
 QK_RECORD(_Unnamed, "<beze jména>");
 QK_RECORD(_Color_settings, "Nastavení barev");
 QK_RECORD(_Blink_color_settings, "Nastavení alternativních barev");
+QK_RECORD(_NONE, "<none>");
+QK_RECORD(_Offset, "Offset");
+QK_RECORD(_InstrumentsClasses, "Třídy přístrojů");
+QK_RECORD(_InstrumentsNames, "Jména přístrojů");
 
 // The module's initialiser: its counter only.
 void Init_() {

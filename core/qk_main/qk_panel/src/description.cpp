@@ -195,22 +195,22 @@ void CPanel::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
       }
       if (!Items.first) {
         describedItem_ = nullptr;
-        Rule(qk_desc::stGroup, kPartItem, PanelHigh(kwItemWord), kwItemWord, PanelHigh(kHintItems), kHintItems, 0,
-             qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, kPartItem, PanelHigh(kwItemWord), kwItemWord, PanelHigh(kHintItems), kHintItems, 0,
+             qk_desc::eaNone, 0, "", nullptr, e);
       }
       for (vlist::CListElem* l = Items.first; l; l = l->next) {
         describedItem_ = static_cast<CPanelItem*>(l);
-        Rule(qk_desc::stGroup, kPartItem, PanelHigh(kwItemWord), kwItemWord, PanelHigh(kHintItems), kHintItems,
-             qk_vinst::rfDefined, qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, kPartItem, PanelHigh(kwItemWord), kwItemWord, PanelHigh(kHintItems), kHintItems,
+             qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
       }
       describedItem_ = nullptr;
       DescribeKeywordEquReceivers(e, PanelHigh(kwReceiversWord), kwReceiversWord, PanelHigh(kHintReceivers),
                                   kHintReceivers, &Receivers);
-      Rule(qk_desc::stGroup, kPartColors, PanelHigh(kwColorsWord), kwColorsWord, PanelHigh(kHintColors), kHintColors,
-           Color != face ? qk_vinst::rfDefined : 0, qk_vinst::edNone, 0, "", nullptr, e);
-      Rule(qk_desc::stGroup, kPartBlinkColors, PanelHigh(kwBlinkColorsWord), kwBlinkColorsWord,
+      Rule(qk_desc::stBlock, kPartColors, PanelHigh(kwColorsWord), kwColorsWord, PanelHigh(kHintColors), kHintColors,
+           Color != face ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kPartBlinkColors, PanelHigh(kwBlinkColorsWord), kwBlinkColorsWord,
            PanelHigh(kHintBlinkColors), kHintBlinkColors, BlinkColor != face ? qk_vinst::rfDefined : 0,
-           qk_vinst::edNone, 0, "", nullptr, e);
+           qk_desc::eaNone, 0, "", nullptr, e);
       break;
     }
     case kPartItem: {

@@ -625,7 +625,7 @@ class CPanelSourceRecorder : public qk_desc::CPropertiesEnumerator {
     const std::string listText(list, rtbase::StrLength(listHigh, list));
     if (!listText.empty()) Lists.push_back(listText);
     if (!(flags & qk_vinst::rfDefined) && !undefined_ && pendingEmpty_) return;
-    if (token == qk_desc::stGroup) {
+    if (token == qk_desc::stBlock) {
       Text += value + "; ";
       panel_.DescribeProperties(part, this);
       Text += "end_" + value + "; ";

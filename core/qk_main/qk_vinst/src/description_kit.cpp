@@ -99,7 +99,7 @@ struct TKitEntry {
   // Nothing when the property is not defined, unless the enumerator lists
   // undefined ones or the entry is always described.
   void Describe(bool defined, std::uint64_t keywordAttributes, TSyntaxToken token, const std::string& value,
-                DWORD editor, const std::string& list = {}, bool always = false,
+                qk_desc::TExclusiveAttributes editor, const std::string& list = {}, bool always = false,
                 std::uint64_t valueFlags = rfEndOfStatement) {
     if (!defined && !always && !Enumerator->Undefined()) return;
     Keyword(defined, keywordAttributes);
@@ -109,15 +109,15 @@ struct TKitEntry {
   // The keyword rule and " = ".
   void Keyword(bool defined, std::uint64_t attributes = 0) {
     Instrument->Rule(qk_desc::stKeyword, 0, KwHigh, Kw, HintHigh, Hint, (defined ? rfDefined : 0) | attributes,
-                     edNone, 0, "", nullptr, Enumerator);
-    Instrument->Rule(qk_desc::stEqualSign, 0, sizeof kEqualSign - 2, kEqualSign, 0, "", 0, edNone, 0, "", nullptr,
+                     qk_desc::eaNone, 0, "", nullptr, Enumerator);
+    Instrument->Rule(qk_desc::stEqual, 0, sizeof kEqualSign - 2, kEqualSign, 0, "", 0, qk_desc::eaNone, 0, "", nullptr,
                      Enumerator);
   }
   void Value(TSyntaxToken token, const std::string& text, DWORD hintHigh, const char* hint, std::uint64_t flags) {
-    Instrument->Rule(token, 0, High(text), text.c_str(), hintHigh, hint, flags, edNone, 0, "", nullptr, Enumerator);
+    Instrument->Rule(token, 0, High(text), text.c_str(), hintHigh, hint, flags, qk_desc::eaNone, 0, "", nullptr, Enumerator);
   }
   void Comma() {
-    Instrument->Rule(qk_desc::stSeparator, 0, sizeof kComma - 2, kComma, 0, "", 0, edNone, 0, "", nullptr,
+    Instrument->Rule(qk_desc::stSeparator, 0, sizeof kComma - 2, kComma, 0, "", 0, qk_desc::eaNone, 0, "", nullptr,
                      Enumerator);
   }
 };
@@ -149,7 +149,7 @@ std::string FileNameText(CInstrument* instrument, DWORD high, const char* name) 
 }  // namespace
 
 void CInstrument::Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text, DWORD hintHigh,
-                       const char* hint, std::uint64_t flags, DWORD editor, DWORD listHigh, const char* list,
+                       const char* hint, std::uint64_t flags, qk_desc::TExclusiveAttributes editor, DWORD listHigh, const char* list,
                        view::CView* editPane, qk_desc::CPropertiesEnumerator* enumerator) {
   assert(enumerator != nullptr && "PEnumerator != 0");
   enumerator->Rule(token, part, textHigh, text, hintHigh, hint, flags, editor, listHigh, list, editPane);
@@ -158,7 +158,7 @@ void CInstrument::Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, 
 void CInstrument::DescribeFlag(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw, DWORD hintHigh,
                                const char* hint, bool set) {
   if (!set && !e->Undefined()) return;
-  Rule(qk_desc::stKeyword, 0, kwHigh, kw, hintHigh, hint, rfEndOfStatement | (set ? rfDefined : 0), edNone, 0, "",
+  Rule(qk_desc::stKeyword, 0, kwHigh, kw, hintHigh, hint, rfEndOfStatement | (set ? rfDefined : 0), qk_desc::eaNone, 0, "",
        nullptr, e);
 }
 
@@ -167,7 +167,7 @@ void CInstrument::DescribeKeywordEquBooleanIAttr(qk_desc::CPropertiesEnumerator*
                                                  DWORD constRef, std::uint64_t attributes) {
   std::string text = flag ? "true" : "false";
   if (ConstantName(this, constRef, text)) defined = true;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stBoolean, text, edNone);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stBoolean, text, qk_desc::eaNone);
 }
 
 void CInstrument::DescribeKeywordEquBoolean(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -181,7 +181,7 @@ void CInstrument::DescribeKeywordEquIntegerIAttr(qk_desc::CPropertiesEnumerator*
                                                  DWORD constRef, std::uint64_t attributes) {
   std::string text = std::to_string(value);
   if (ConstantName(this, constRef, text)) defined = true;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stNumber, text, edNone);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stNumber, text, qk_desc::eaNone);
 }
 
 void CInstrument::DescribeKeywordEquInteger(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -195,7 +195,7 @@ void CInstrument::DescribeKeywordEquCardinalIAttr(qk_desc::CPropertiesEnumerator
                                                   DWORD constRef, std::uint64_t attributes) {
   std::string text = std::to_string(value);
   if (ConstantName(this, constRef, text)) defined = true;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stNumber, text, edNone);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stNumber, text, qk_desc::eaNone);
 }
 
 void CInstrument::DescribeKeywordEquCardinal(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -209,7 +209,7 @@ void CInstrument::DescribeKeywordEquMaxCardinal(qk_desc::CPropertiesEnumerator* 
                                                 DWORD constRef) {
   std::string text = value == kNoCardinal ? std::string() : std::to_string(value);
   if (ConstantName(this, constRef, text)) defined = true;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stNumber, text, edMaxCardinal);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stNumber, text, qk_desc::eaMaxCardinal);
 }
 
 void CInstrument::DescribeKeywordEquCardinalIdentifier(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh,
@@ -218,7 +218,7 @@ void CInstrument::DescribeKeywordEquCardinalIdentifier(qk_desc::CPropertiesEnume
                                                        const char* list) {
   std::string text = value == kNoCardinal ? std::string() : std::to_string(value);
   if (ConstantName(this, constRef, text)) defined = true;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stNumber, text, edChoice,
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stNumber, text, qk_desc::eaIdentifier,
                                                           Bounded(listHigh, list));
 }
 
@@ -227,7 +227,7 @@ void CInstrument::DescribeKeywordEquRealIAttr(qk_desc::CPropertiesEnumerator* e,
                                               DWORD constRef, std::uint64_t attributes) {
   std::string text = RealText(value);
   if (ConstantName(this, constRef, text)) defined = true;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stNumber, text, edNone);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stNumber, text, qk_desc::eaNone);
 }
 
 void CInstrument::DescribeKeywordEquReal(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -241,7 +241,7 @@ void CInstrument::DescribeKeywordEquStringIAttr(qk_desc::CPropertiesEnumerator* 
                                                 const char* text, DWORD constRef, std::uint64_t attributes) {
   std::string value = "'" + Bounded(textHigh, text) + "'";
   if (ConstantName(this, constRef, value)) defined = true;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stString, value, edNone);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stString, value, qk_desc::eaNone);
 }
 
 void CInstrument::DescribeKeywordEquString(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -262,7 +262,7 @@ void CInstrument::DescribeKeywordEquTimeMS(qk_desc::CPropertiesEnumerator* e, DW
     text = RealText(double(ms) / 1000.0);
   }
   if (constRef != kLiteralConst && ConstantName(this, constRef, text)) defined = true;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stNumber, text, edTime);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stNumber, text, qk_desc::eaTimeMS);
 }
 
 void CInstrument::DescribeKeywordEquFont(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -273,7 +273,7 @@ void CInstrument::DescribeKeywordEquFont(qk_desc::CPropertiesEnumerator* e, DWOR
   std::string list;
   if (onlyScalable) list = kFontOnlyScalable;
   if (effectPart) list += (list.empty() ? "" : ";") + std::string(kFontEffectPart);
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stFontOrColor, text, edFont, list);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stValue, text, qk_desc::eaFont, list);
 }
 
 void CInstrument::DescribeKeywordEquColor(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -286,14 +286,14 @@ void CInstrument::DescribeKeywordEquColor(qk_desc::CPropertiesEnumerator* e, DWO
     qk_tool::CreateColorString(defaultColor, false, kValueHigh, def);
     list = std::string(kDefaultColorHead) + def + "}";
   }
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(color != defaultColor, 0, qk_desc::stFontOrColor, text,
-                                                          edColor, list);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(color != defaultColor, 0, qk_desc::stValue, text,
+                                                          qk_desc::eaColor, list);
 }
 
 namespace {
 
 void DescribeFileEntry(CInstrument* i, TKitEntry entry, bool defined, DWORD nameHigh, const char* name,
-                       DWORD constRef, DWORD editor, const std::string& list) {
+                       DWORD constRef, qk_desc::TExclusiveAttributes editor, const std::string& list) {
   std::string text;
   if (!ConstantName(i, constRef, text)) text = FileNameText(i, nameHigh, name);
   else defined = true;
@@ -308,28 +308,28 @@ void CInstrument::DescribeKeywordEquIcon(qk_desc::CPropertiesEnumerator* e, DWOR
                                          DWORD hintHigh, const char* hint, DWORD nameHigh, const char* name,
                                          DWORD constRef) {
   DescribeFileEntry(this, {this, e, kwHigh, kw, hintHigh, hint}, NotEmpty(nameHigh, name), nameHigh, name, constRef,
-                    edIcon, {});
+                    qk_desc::eaIcon, {});
 }
 
 void CInstrument::DescribeKeywordEquSound(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
                                           DWORD hintHigh, const char* hint, DWORD nameHigh, const char* name,
                                           DWORD constRef) {
   DescribeFileEntry(this, {this, e, kwHigh, kw, hintHigh, hint}, NotEmpty(nameHigh, name), nameHigh, name, constRef,
-                    edSound, {});
+                    qk_desc::eaSound, {});
 }
 
 void CInstrument::DescribeKeywordEquDSN(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
                                         DWORD hintHigh, const char* hint, DWORD nameHigh, const char* name,
                                         DWORD constRef) {
   DescribeFileEntry(this, {this, e, kwHigh, kw, hintHigh, hint}, NotEmpty(nameHigh, name), nameHigh, name, constRef,
-                    edDSN, {});
+                    qk_desc::eaDSN, {});
 }
 
 void CInstrument::DescribeKeywordEquFile(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
                                          DWORD hintHigh, const char* hint, DWORD nameHigh, const char* name,
                                          DWORD filterHigh, const char* filter, DWORD constRef) {
   DescribeFileEntry(this, {this, e, kwHigh, kw, hintHigh, hint}, NotEmpty(nameHigh, name), nameHigh, name, constRef,
-                    edFile, Bounded(filterHigh, filter));
+                    qk_desc::eaFile, Bounded(filterHigh, filter));
 }
 
 void CInstrument::DescribeKeywordEquFileIAttr(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -337,7 +337,7 @@ void CInstrument::DescribeKeywordEquFileIAttr(qk_desc::CPropertiesEnumerator* e,
                                               const char* name, DWORD filterHigh, const char* filter,
                                               DWORD constRef) {
   if (!NotEmpty(nameHigh, name) && constRef == kLiteralConst && !e->Undefined()) return;
-  DescribeFileEntry(this, {this, e, kwHigh, kw, hintHigh, hint}, defined, nameHigh, name, constRef, edFile,
+  DescribeFileEntry(this, {this, e, kwHigh, kw, hintHigh, hint}, defined, nameHigh, name, constRef, qk_desc::eaFile,
                     Bounded(filterHigh, filter));
 }
 
@@ -348,15 +348,15 @@ void CInstrument::DescribeKeywordEquDirectory(qk_desc::CPropertiesEnumerator* e,
   std::string text;
   if (ConstantName(this, constRef, text)) defined = true;
   else text = "'" + Bounded(nameHigh, name) + "'";
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stString, text, edDirectory);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stString, text, qk_desc::eaDirectory);
 }
 
 void CInstrument::DescribeKeywordEquReceiver(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
                                              DWORD hintHigh, const char* hint, INT handle) {
   char name[kValueHigh + 1] = "";
   if (handle != kNoReceiver && PCompiler) PCompiler->Administrator.GetReceiverName(handle, kValueHigh, name);
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(handle != kNoReceiver, 0, qk_desc::stIdentifier, name,
-                                                          edReceiver, Bounded(kwHigh, kw));
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(handle != kNoReceiver, 0, qk_desc::stChoice, name,
+                                                          qk_desc::eaInstrument, Bounded(kwHigh, kw));
 }
 
 void CInstrument::DescribeKeywordEquReceivers(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -370,15 +370,15 @@ void CInstrument::DescribeKeywordEquReceivers(qk_desc::CPropertiesEnumerator* e,
     text += name;
   }
   const bool defined = receivers && receivers->first;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stIdentifier, text, edReceivers);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stChoice, text, qk_desc::eaReceivers);
 }
 
 void CInstrument::DescribeKeywordEquIdentifier(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
                                                DWORD hintHigh, const char* hint, bool defined, DWORD index,
                                                DWORD listHigh, const char* list) {
   const std::string items = Bounded(listHigh, list);
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stIdentifier, Item(items, index),
-                                                          edChoice, items, true);
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stChoice, Item(items, index),
+                                                          qk_desc::eaIdentifier, items, true);
 }
 
 void CInstrument::DescribeKeywordEquBitset(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -396,7 +396,7 @@ void CInstrument::DescribeKeywordEquBitset(qk_desc::CPropertiesEnumerator* e, DW
   }
   if (value.size() > kBitsetHigh) value.resize(kBitsetHigh);
   if (choices.size() > kBitsetHigh) choices.resize(kBitsetHigh);
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stIdentifier, value, edBitset, choices,
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stChoice, value, qk_desc::eaBitset, choices,
                                                           true);
 }
 
@@ -406,7 +406,7 @@ void CInstrument::DescribeKeywordEquExpression(qk_desc::CPropertiesEnumerator* e
   char text[kValueHigh + 1] = "";
   if (expression) RebuildExpression(expression, kValueHigh, text);
   TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(expression != nullptr, 0, qk_desc::stExpression, text,
-                                                          edNone);
+                                                          qk_desc::eaNone);
 }
 
 void CInstrument::DescribeKeywordEquDataElement(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,
@@ -416,7 +416,7 @@ void CInstrument::DescribeKeywordEquDataElement(qk_desc::CPropertiesEnumerator* 
   const bool defined = reference != qk_expr::kEmptyReference;
   char text[kValueHigh + 1] = "";
   if (defined) qk_expr::LongHandleToStringIExpr(reference, index, kValueHigh, text);
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stDataElement, text, edNone, {}, false,
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stDataElement, text, qk_desc::eaNone, {}, false,
                                                           attributes | rfEndOfStatement);
 }
 
@@ -424,7 +424,7 @@ void CInstrument::DescribeKeywordEquDataViewId(qk_desc::CPropertiesEnumerator* e
                                                DWORD hintHigh, const char* hint, bool defined, DWORD textHigh,
                                                const char* text) {
   TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, 0, qk_desc::stString, Bounded(textHigh, text),
-                                                          edDataViewId, {}, true);
+                                                          qk_desc::eaDataViewId, {}, true);
 }
 
 void CInstrument::DescribeBlinkRate(qk_desc::CPropertiesEnumerator* e, DWORD hintHigh, const char* hint,
@@ -433,10 +433,10 @@ void CInstrument::DescribeBlinkRate(qk_desc::CPropertiesEnumerator* e, DWORD hin
   if (caption.empty()) caption = kBlinkRateHint;
   const std::uint64_t flags = rate == kBlinkNormalRate ? 0 : rfDefined;
   const char* word = rate == kBlinkSlowRate ? "slow" : rate == kBlinkQuickRate ? "quick" : "normal";
-  Rule(qk_desc::stKeyword, 0, sizeof kBlinkRate - 2, kBlinkRate, High(caption), caption.c_str(), flags, edNone, 0, "",
+  Rule(qk_desc::stKeyword, 0, sizeof kBlinkRate - 2, kBlinkRate, High(caption), caption.c_str(), flags, qk_desc::eaNone, 0, "",
        nullptr, e);
-  Rule(qk_desc::stEqualSign, 0, sizeof kEqualSign - 2, kEqualSign, 0, "", 0, edNone, 0, "", nullptr, e);
-  Rule(qk_desc::stIdentifier, 0, HighOf(word), word, 0, "", flags | rfEndOfStatement, edChoice,
+  Rule(qk_desc::stEqual, 0, sizeof kEqualSign - 2, kEqualSign, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+  Rule(qk_desc::stChoice, 0, HighOf(word), word, 0, "", flags | rfEndOfStatement, qk_desc::eaIdentifier,
        sizeof kBlinkRates - 2, kBlinkRates, nullptr, e);
 }
 
@@ -478,12 +478,12 @@ void CInstrument::DescribeKeywordDataElementEquExpression(qk_desc::CPropertiesEn
   if (reference != qk_expr::kEmptyReference) qk_expr::LongHandleToStringIExpr(reference, index, kValueHigh, left);
   else rtbase::StrAssign(kValueHigh, left, nameHigh, elementName);
   const std::string name = Bounded(nameHigh, elementName);
-  Rule(qk_desc::stLeftDataElement, 0, HighOf(left), left, hintHigh, hint,
-       attributes | (defined ? rfDefined : 0), edNone, High(name), name.c_str(), nullptr, e);
-  Rule(qk_desc::stEqualSign, 0, sizeof kEqualSign - 2, kEqualSign, 0, "", 0, edNone, 0, "", nullptr, e);
+  Rule(qk_desc::stDataElementHead, 0, HighOf(left), left, hintHigh, hint,
+       attributes | (defined ? rfDefined : 0), qk_desc::eaNone, High(name), name.c_str(), nullptr, e);
+  Rule(qk_desc::stEqual, 0, sizeof kEqualSign - 2, kEqualSign, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
   char text[kValueHigh + 1] = "";
   if (expression) RebuildExpression(expression, kValueHigh, text);
-  Rule(qk_desc::stExpression, 0, HighOf(text), text, 0, "", rfEndOfStatement, edNone, 0, "",
+  Rule(qk_desc::stExpression, 0, HighOf(text), text, 0, "", rfEndOfStatement, qk_desc::eaNone, 0, "",
        nullptr, e);
 }
 

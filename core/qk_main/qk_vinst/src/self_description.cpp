@@ -80,33 +80,35 @@ DWORD HighOf(const std::string& s) { return s.empty() ? 0 : DWORD(s.size() - 1);
 
 // One rule with texts held as C strings.
 void Say(CInstrument* i, qk_desc::CPropertiesEnumerator* e, TSyntaxToken token, DWORD part, const std::string& text,
-         const char* hint, std::uint64_t flags, DWORD editor = edNone, const std::string& list = {}) {
+         const char* hint, std::uint64_t flags, qk_desc::TExclusiveAttributes editor = qk_desc::eaNone,
+         const std::string& list = {}) {
   i->Rule(token, part, HighOf(text), text.c_str(), HighOf(hint), hint, flags, editor, HighOf(list), list.c_str(),
           nullptr, e);
 }
 
 // keyword = value; for an entry listed when given.
 void Entry(CInstrument* i, qk_desc::CPropertiesEnumerator* e, const char* kw, const char* hint, bool defined,
-           TSyntaxToken token, const std::string& value, DWORD editor, std::uint64_t keywordFlags = 0) {
+           TSyntaxToken token, const std::string& value, qk_desc::TExclusiveAttributes editor,
+           std::uint64_t keywordFlags = 0) {
   if (!defined && !e->Undefined() && !(keywordFlags & rfAlwaysListed)) return;
   Say(i, e, qk_desc::stKeyword, 0, kw, hint, (defined ? rfDefined : 0) | keywordFlags);
-  Say(i, e, qk_desc::stEqualSign, 0, kEqualSign, "", 0);
+  Say(i, e, qk_desc::stEqual, 0, kEqualSign, "", 0);
   Say(i, e, token, 0, value, "", rfEndOfStatement, editor);
 }
 
 // An origin coordinate as a word or a number.
 void OriginValue(CInstrument* i, qk_desc::CPropertiesEnumerator* e, INT v, const char* nearWord,
                  const char* centreWord, const char* farWord, const char* hint, std::uint64_t flags) {
-  if (v == kOriginFar) Say(i, e, qk_desc::stIdentifier, 0, farWord, hint, flags);
-  else if (v == kOriginCenter) Say(i, e, qk_desc::stIdentifier, 0, centreWord, hint, flags);
-  else if (v == 0) Say(i, e, qk_desc::stIdentifier, 0, nearWord, hint, flags);
+  if (v == kOriginFar) Say(i, e, qk_desc::stChoice, 0, farWord, hint, flags);
+  else if (v == kOriginCenter) Say(i, e, qk_desc::stChoice, 0, centreWord, hint, flags);
+  else if (v == 0) Say(i, e, qk_desc::stChoice, 0, nearWord, hint, flags);
   else Say(i, e, qk_desc::stNumber, 0, std::to_string(v), hint, flags);
 }
 
 void Origin(CInstrument* i, qk_desc::CPropertiesEnumerator* e, const char* kw, const TPoint& origin) {
   const bool defined = origin.x != 0 || origin.y != 0;
   Say(i, e, qk_desc::stKeyword, 0, kw, kHintOrigin, (defined ? rfDefined : 0) | rfAlwaysListed);
-  Say(i, e, qk_desc::stEqualSign, 0, kEqualSign, "", 0);
+  Say(i, e, qk_desc::stEqual, 0, kEqualSign, "", 0);
   OriginValue(i, e, origin.x, "left", "center_x", "right", "x:", 0);
   Say(i, e, qk_desc::stSeparator, 0, ",", "", 0);
   OriginValue(i, e, origin.y, "top", "center_y", "bottom", "y:", rfEndOfStatement);
@@ -136,8 +138,8 @@ void CInstrument::DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnume
       if (IInstrumentManager* m = GetInstrumentManager()) m->GetClassName(ClassHandle, sizeof className - 1, className);
       Say(this, e, qk_desc::stKeyword, 0, className, kHintName, rfDefined);
       Say(this, e, qk_desc::stSeparator, 0, " ", "", 0);
-      Say(this, e, qk_desc::stIdentifier, 0, Name.Text, "", 0);
-      Say(this, e, qk_desc::stGroup, kCommonPart, kCommonWord, kHintCommon, rfDefined);
+      Say(this, e, qk_desc::stChoice, 0, Name.Text, "", 0);
+      Say(this, e, qk_desc::stBlock, kCommonPart, kCommonWord, kHintCommon, rfDefined);
       return;
     }
     case kCommonPart: break;
@@ -164,7 +166,7 @@ void CInstrument::DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnume
     default: return;
   }
   // The common entries.
-  if (OptionFlags & ofClipboardRoot) Entry(this, e, "clipboard_root", "", true, qk_desc::stBoolean, "true", edNone);
+  if (OptionFlags & ofClipboardRoot) Entry(this, e, "clipboard_root", "", true, qk_desc::stBoolean, "true", qk_desc::eaNone);
   DescribeKeywordEquString(e, HighOf("rem"), "rem", HighOf(kHintRem), kHintRem, Rem != nullptr, RemLength ? RemLength - 1 : 0,
                            Rem ? Rem : "", RemConst);
   if (!(InstrumentOptions & ioInvisible))
@@ -172,20 +174,20 @@ void CInstrument::DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnume
                              BubbleLength ? BubbleLength - 1 : 0, Bubble ? Bubble : "", BubbleConst);
   if (TimerInfo.Kind() != 0 || e->Undefined()) {
     TimerInfo.ToString(kTextHigh, text, PCompiler, e->ForInspector());
-    Entry(this, e, "timer", kHintTimer, TimerInfo.Kind() != 0, qk_desc::stIdentifier, text, edTimer);
+    Entry(this, e, "timer", kHintTimer, TimerInfo.Kind() != 0, qk_desc::stChoice, text, qk_desc::eaTimer);
   }
   text[0] = '\0';
   const bool grouped = PGroups && !PGroups->Empty();
   if (grouped) PGroups->ToString(kTextHigh, text);
-  Entry(this, e, "grouped_in", kHintGroupedIn, grouped, qk_desc::stIdentifier, text, edTimer, rfAlwaysListed);
+  Entry(this, e, "grouped_in", kHintGroupedIn, grouped, qk_desc::stChoice, text, qk_desc::eaTimer, rfAlwaysListed);
   if (!(InstrumentOptions & ioTimer)) {
     if (!(InstrumentOptions & ioInvisible)) {
       if (OwnerName[0] || e->Undefined())
-        Entry(this, e, "owner", kHintOwner, OwnerName[0] != 0, qk_desc::stIdentifier, OwnerName, edOwner);
+        Entry(this, e, "owner", kHintOwner, OwnerName[0] != 0, qk_desc::stChoice, OwnerName, qk_desc::eaOwner);
       if (!(InstrumentOptions & ioNoPosition)) {
         Origin(this, e, "position_origin", PositionOrigin);
         Say(this, e, qk_desc::stKeyword, 0, "position", kHintPosition, rfDefined);
-        Say(this, e, qk_desc::stEqualSign, 0, kEqualSign, "", 0);
+        Say(this, e, qk_desc::stEqual, 0, kEqualSign, "", 0);
         const bool fixed = (InstrumentOptions & ioFixedSize) != 0;
         Say(this, e, qk_desc::stNumber, 0, std::to_string(Position.x), "x:", rfQuoted | rfCoordinate);
         Say(this, e, qk_desc::stSeparator, 0, ",", "", 0);
@@ -220,7 +222,7 @@ void CInstrument::DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnume
                                  restricted, disabled, HighOf(kWinDisableNames), kWinDisableNames,
                                  HighOf(kWinDisableLabels), kWinDisableLabels);
       if (Gravity || e->Undefined())
-        Entry(this, e, "gravity", kHintGravity, Gravity != 0, qk_desc::stIdentifier, GravityText(Gravity), edGravity);
+        Entry(this, e, "gravity", kHintGravity, Gravity != 0, qk_desc::stChoice, GravityText(Gravity), qk_desc::eaGravity);
       DescribeKeywordEquExpression(e, HighOf("ascend"), "ascend", HighOf(kHintAscend), kHintAscend, AscendExpr);
       DescribeKeywordEquExpression(e, HighOf("descend"), "descend", HighOf(kHintDescend), kHintDescend, DescendExpr);
       DescribeKeywordEquExpression(e, HighOf("visibility"), "visibility", HighOf(kHintVisibility), kHintVisibility,
@@ -231,7 +233,7 @@ void CInstrument::DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnume
   if (!(InstrumentOptions & ioNoAccess) && (PACL || e->Undefined())) {
     text[0] = '\0';
     if (PACL && PCompiler) qk_comp::RebuildACL(PACL, ACLCount, kTextHigh, text, *PCompiler);
-    Entry(this, e, "access", kHintAccess, PACL != nullptr, qk_desc::stIdentifier, text, edAccess);
+    Entry(this, e, "access", kHintAccess, PACL != nullptr, qk_desc::stChoice, text, qk_desc::eaAccess);
   }
   if (InstrumentOptions & ioWritesOutputs) {
     const bool given = (OptionFlags & ofSendSameDataGiven) != 0;
@@ -245,12 +247,12 @@ void CInstrument::DescribeSystemProperties(DWORD part, qk_desc::CPropertiesEnume
     // The driver is held as the element of the `driver` block that names it.
     if (PDriverException)
       reinterpret_cast<qk_expr::CIdTreeElem*>(PDriverException)->GetDisplayName(kTextHigh, text);
-    Entry(this, e, "driver_exception", kHintDriverException, PDriverException != nullptr, qk_desc::stIdentifier, text,
-          edDriver);
+    Entry(this, e, "driver_exception", kHintDriverException, PDriverException != nullptr, qk_desc::stChoice, text,
+          qk_desc::eaDriver);
   }
   const bool startup = (StartupFlags & suFromCompiler) && (StartupFlags & kStartupGivenMask);
   if (startup || e->Undefined())
-    Say(this, e, qk_desc::stGroup, kStartupPart, "startup_options", kHintStartup, startup ? rfDefined : 0);
+    Say(this, e, qk_desc::stBlock, kStartupPart, "startup_options", kHintStartup, startup ? rfDefined : 0);
 }
 
 // --- Procedures ------------------------------------------------------------------------------
@@ -423,7 +425,7 @@ void CInstrumentEnumerator::Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD 
   if (!((flags & rfDefined) || Undefined() || !Pending.empty())) return;
   const std::string value = text ? std::string(text, rtbase::StrLength(textHigh, text)) : std::string();
   switch (token) {
-    case qk_desc::stGroup: {
+    case qk_desc::stBlock: {
       AddLine(HighOf(value), value.c_str());
       const DWORD indentation = GetIndentation();
       SetIndentation(indentation + 2);
@@ -434,13 +436,13 @@ void CInstrumentEnumerator::Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD 
       AddLine(HighOf(end), end.c_str());
       return;
     }
-    case 1:  // a nested part without lines of its own
+    case qk_desc::stRepeatBlock:  // a nested part without lines of its own
       if (part <= kLastSystemPart) PInstrument->DescribeSystemProperties(part, this);
       else PInstrument->DescribeProperties(part, this);
       return;
-    case qk_desc::stOwnPane:
-    case qk_desc::stOwnPane2:
-    case qk_desc::stOwnPane2 + 1:
+    case qk_desc::stCellPane:
+    case qk_desc::stSheetPane:
+    case qk_desc::stTabPane:
       // Properties an edit pane of a plug-in class writes itself: no class
       // of the system describes one.
       (void)editPane;
@@ -469,7 +471,7 @@ void CInstrumentEnumerator::Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD 
           Pending += Literal(value);
       }
       break;
-    case qk_desc::stEqualSign: Pending += value.empty() ? std::string(kEqualSign) : value; break;
+    case qk_desc::stEqual: Pending += value.empty() ? std::string(kEqualSign) : value; break;
     case qk_desc::stSeparator:
       Pending += value;
       Pending += " ";

@@ -498,17 +498,17 @@ bool CSelector::ITimedEnumerate(DWORD& cursor, CInstrument*& subordinate) {
 void CSelector::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) {
   if (!enumerator) return;
   if (part == kFirstClassPart) {
-    Rule(qk_desc::stGroup, kSelectorCasesPart, SequencerTextHigh(kCaseWord), kCaseWord, SequencerTextHigh(kHintSelectorCases), kHintSelectorCases,
-         Cases.first ? rfDefined : 0, edNone, 0, "", nullptr, enumerator);
+    Rule(qk_desc::stBlock, kSelectorCasesPart, SequencerTextHigh(kCaseWord), kCaseWord, SequencerTextHigh(kHintSelectorCases), kHintSelectorCases,
+         Cases.first ? rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, enumerator);
     return;
   }
   if (part != kSelectorCasesPart) return;
   auto entry = [&](const char* name, std::uint64_t nameFlags, const char* condition) {
-    Rule(qk_desc::stIdentifier, 0, kCaseNameHigh, name, SequencerTextHigh(kHintSelectorCaseName), kHintSelectorCaseName, nameFlags, edNone,
+    Rule(qk_desc::stChoice, 0, kCaseNameHigh, name, SequencerTextHigh(kHintSelectorCaseName), kHintSelectorCaseName, nameFlags, qk_desc::eaNone,
          0, "", nullptr, enumerator);
-    Rule(qk_desc::stEqualSign, 0, SequencerTextHigh(kCaseEqualSign), kCaseEqualSign, 0, "", 0, edNone, 0, "", nullptr, enumerator);
+    Rule(qk_desc::stEqual, 0, SequencerTextHigh(kCaseEqualSign), kCaseEqualSign, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, enumerator);
     Rule(qk_desc::stExpression, 0, kConditionTextHigh, condition, SequencerTextHigh(kHintSelectorCondition), kHintSelectorCondition,
-         rfEndOfStatement, edNone, 0, "", nullptr, enumerator);
+         rfEndOfStatement, qk_desc::eaNone, 0, "", nullptr, enumerator);
   };
   if (!Cases.first) {
     entry("", 0, "");

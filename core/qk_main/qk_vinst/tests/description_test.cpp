@@ -44,7 +44,7 @@ class CRecordingEnumerator : public qk_desc::CPropertiesEnumerator {
   std::vector<std::string> Keywords() const {
     std::vector<std::string> k;
     for (const TRule& r : Rules)
-      if (r.Token == qk_desc::stKeyword || r.Token == qk_desc::stGroup) k.push_back(r.Text);
+      if (r.Token == qk_desc::stKeyword || r.Token == qk_desc::stBlock) k.push_back(r.Text);
     return k;
   }
 
@@ -74,7 +74,7 @@ TEST(DescriptionKit, UndefinedValuesAreLeftOutUnlessTheEnumeratorListsThem) {
   t.inst.DescribeKeywordEquColor(&t.source, 5, "color", 0, "", 0x123456, 0x123456);
   EXPECT_TRUE(t.source.Rules.empty());
   t.inst.DescribeKeywordEquColor(&t.inspector, 5, "color", 0, "", 0x123456, 0xFFFFFFFF);
-  EXPECT_EQ(t.inspector.Rules.back().Editor, qk_vinst::edColor);
+  EXPECT_EQ(t.inspector.Rules.back().Editor, qk_desc::eaColor);
   EXPECT_EQ(t.inspector.Rules.back().List, "");
 }
 
@@ -98,21 +98,21 @@ TEST(DescriptionKit, ValueTextsOfTheKit) {
     std::string List;
   } cases[] = {
       {[&] { t.inst.DescribeKeywordEquMaxCardinal(&e, 1, "k", 0, "", true, 0xFFFFFFFF, qk_vinst::kLiteralConst); },
-       "", qk_vinst::edMaxCardinal, ""},
+       "", qk_desc::eaMaxCardinal, ""},
       {[&] { t.inst.DescribeKeywordEquTimeMS(&e, 1, "k", 0, "", true, 1500, qk_vinst::kLiteralConst); }, "1.5",
-       qk_vinst::edTime, ""},
+       qk_desc::eaTimeMS, ""},
       {[&] { t.inst.DescribeKeywordEquTimeMS(&e, 1, "k", 0, "", true, 0xFFFFFFFF, qk_vinst::kLiteralConst); },
-       "infinite", qk_vinst::edTime, ""},
+       "infinite", qk_desc::eaTimeMS, ""},
       {[&] { t.inst.DescribeKeywordEquBitset(&e, 1, "k", 0, "", true, 2, 10, "move;zoom", 5, "L1;L2"); }, "zoom",
-       qk_vinst::edBitset, "L1{move};L2{zoom}"},
+       qk_desc::eaBitset, "L1{move};L2{zoom}"},
       {[&] { t.inst.DescribeKeywordEquIdentifier(&e, 1, "k", 0, "", false, 2, 16, "none;normal;tool"); }, "tool",
-       qk_vinst::edChoice, "none;normal;tool"},
-      {[&] { t.inst.DescribeBlinkRate(&e, 0, "", 3); }, "quick", qk_vinst::edChoice, "slow;normal;quick"},
+       qk_desc::eaIdentifier, "none;normal;tool"},
+      {[&] { t.inst.DescribeBlinkRate(&e, 0, "", 3); }, "quick", qk_desc::eaIdentifier, "slow;normal;quick"},
       // File names: the name part only, between apostrophes.
       {[&] { t.inst.DescribeKeywordEquIcon(&e, 1, "k", 0, "", 40, "C:\\pics\\sub\\my lamp.ico", 0xFFFFFFFF); },
-       "'my lamp.ico'", qk_vinst::edIcon, ""},
+       "'my lamp.ico'", qk_desc::eaIcon, ""},
       {[&] { t.inst.DescribeKeywordEquSound(&e, 1, "k", 0, "", 40, "/snd/ring.wav", 0xFFFFFFFF); }, "'ring.wav'",
-       qk_vinst::edSound, ""},
+       qk_desc::eaSound, ""},
   };
   for (const auto& k : cases) {
     e.Rules.clear();

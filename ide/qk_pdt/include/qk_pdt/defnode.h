@@ -23,6 +23,8 @@
 
 namespace qk_pdt {
 
+class CConditionalList;
+class CExpression;
 class CParDocument;
 class CValuePattern;
 class CVarScope;
@@ -40,15 +42,39 @@ inline constexpr DWORD nfSection = 1u << 7;
 // The line of a message that belongs to no line of the file.
 inline constexpr DWORD kNoLine = 0xFFFFFFFF;
 
-// A "channels_group" item: a block of channels defined by a group of
-// values. The node asks it for its block and forwards changes; the item
-// kind itself is made by the definition reader.
+// A "channels_group" item: the block of channels of a section or key
+// instance, its bounds given by the "ch_from" and "ch_to" expressions and
+// its type and direction by conditional lists (or the item's own channel
+// attributes). It reserves the block when its instance is created,
+// follows the variables its expressions use, and releases the block it
+// holds when it ends.
 class CChannelGroupItem : public CValueItem {
  public:
+  TParValue fromValue;
+  TParValue toValue;
+  DWORD type = 0;       // keyword code; 0 none held; kNoNumber not given
+  DWORD direction = 0;  // likewise
+  CConditionalList* typeOptions = nullptr;       // owned
+  CConditionalList* directionOptions = nullptr;  // owned
+  BYTE allocated = 0;
+  CParDocument* document = nullptr;  // not owned
+  CExpression* fromExpr = nullptr;   // owned: "ch_from = ..."
+  CExpression* toExpr = nullptr;     // owned: "ch_to = ..."
+
   CChannelGroupItem() { kind = ikChannelGroup; }
+  void SetDocument(CParDocument* d) { document = d; }
+  void Clone(CValueItem*& copy) override;
+  void SetAttributeObject(DWORD keyword, DWORD valueKeyword, void* object) override;
+  void VariableChanged(CVariable* variable, const TParValue& value, bool& ok) override;
+  void Done() override;
   // Lays the group's block over the channel table; ok false when it
-  // cannot.
-  virtual void AllocateBlock(bool& ok) { ok = true; }
+  // cannot (bounds not numbers or reversed, no type or direction held,
+  // the table refuses). Nothing while the first channel is undefined.
+  virtual void AllocateBlock(bool& ok);
+
+ private:
+  DWORD CurrentType(CConditionalList* options, DWORD keyword);
+  void Error(const char* text);
 };
 
 class CDefNode : public vlist::CListElem {

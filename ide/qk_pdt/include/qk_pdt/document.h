@@ -16,6 +16,7 @@
 namespace qk_pdt {
 
 class CDefNode;
+class CLoadedSectionList;
 class CVarScope;
 class CVariable;
 
@@ -39,8 +40,15 @@ class CParDocument {
   virtual void LinkScope(CVarScope* scope) = 0;
   virtual void UnlinkScope() = 0;
   // Lays a block first..last with a type and direction keyword (kNoNumber
-  // undefined) over the channel table; conflicts are reported there.
-  virtual void ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) = 0;
+  // undefined) over the channel table; conflicts are reported there and
+  // answer false.
+  virtual bool ReserveBlock(DWORD first, DWORD last, DWORD type, DWORD direction) = 0;
+  // The box that tells the user a channel number is not valid.
+  virtual void ReportBadChannelNumber() = 0;
+  // Replaces the definitions a library item loaded (listed in loaded) by
+  // those of the named library's definition; an empty name only removes
+  // them.
+  virtual void LoadLibraryPdt(CLoadedSectionList* loaded, DWORD high, const char* library) = 0;
   // Removes the block that starts at first.
   virtual void ReleaseBlock(DWORD first) = 0;
   // One new channel right after the highest channel in use; its number

@@ -117,6 +117,9 @@ class CExpression {
 // The value of a node; a null node leaves value unchanged.
 void EvaluateNode(CExprNode* node, TParValue& value);
 
+// Dispose, then delete; e becomes null. A null e is left as it is.
+void DisposeExpression(CExpression*& e);
+
 // An expression that evaluates to a boolean true.
 bool ExpressionHolds(CExpression* e);
 

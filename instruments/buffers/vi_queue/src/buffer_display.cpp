@@ -783,11 +783,11 @@ void CBufferDisplay::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerat
                              "Počet svislých čar mřížky"_cz, VGrid != 0, VGrid, VGridConst);
   const bool changed = !std::equal(Colors, Colors + kColorCount, normal);
   const bool blinkChanged = !std::equal(BlinkColors, BlinkColors + kColorCount, blink);
-  Rule(qk_desc::stGroup, kColorsPart, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, TextHigh(qk_msg_::_Color_settings),
-       qk_msg_::_Color_settings, changed ? 0x80000002ull : 0x80000000ull, qk_vinst::edNone, 0, "", nullptr, e);
-  Rule(qk_desc::stGroup, kBlinkColorsPart, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
+  Rule(qk_desc::stBlock, kColorsPart, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, TextHigh(qk_msg_::_Color_settings),
+       qk_msg_::_Color_settings, changed ? 0x80000002ull : 0x80000000ull, qk_desc::eaNone, 0, "", nullptr, e);
+  Rule(qk_desc::stBlock, kBlinkColorsPart, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
        TextHigh(qk_msg_::_Blink_color_settings), qk_msg_::_Blink_color_settings,
-       (1ull << 32) | (blinkChanged ? 2ull : 0ull), qk_vinst::edNone, 0, "", nullptr, e);
+       (1ull << 32) | (blinkChanged ? 2ull : 0ull), qk_desc::eaNone, 0, "", nullptr, e);
 }
 
 void CBufferDisplay::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {

@@ -288,13 +288,13 @@ void CBufferSummator::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumera
     const char* hint = "Vstupní buffer"_cz;
     if (Summands.IsEmpty()) {
       described_ = nullptr;
-      Rule(qk_desc::TSyntaxToken(0), kInputPart, TextHigh("input"), "input", TextHigh(hint), hint, kNoItem, qk_vinst::edNone,
+      Rule(qk_desc::TSyntaxToken(0), kInputPart, TextHigh("input"), "input", TextHigh(hint), hint, kNoItem, qk_desc::eaNone,
            0, "", nullptr, e);
     }
     for (vlist::CListElem* i = Summands.first; i != nullptr; i = i->next) {
       described_ = static_cast<CSummandItem*>(i);
       Rule(qk_desc::TSyntaxToken(0), kInputPart, TextHigh("input"), "input", TextHigh(hint), hint,
-           i == Summands.first ? kFirstItem : kFurtherItem, qk_vinst::edNone, 0, "", nullptr, e);
+           i == Summands.first ? kFirstItem : kFurtherItem, qk_desc::eaNone, 0, "", nullptr, e);
     }
     DescribeKeywordEquDataElement(e, TextHigh("output"), "output", TextHigh("Výstupní buffer"_cz), "Výstupní buffer"_cz, Output,
                                   outputIndex_, 0x114000);
@@ -547,13 +547,13 @@ void CBufferConvertor::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumer
     const char* hint = "Položka, která se má konvertovat"_cz;
     if (Conversions.IsEmpty()) {
       described_ = nullptr;
-      Rule(qk_desc::stGroup, kItemPart, TextHigh("item"), "item", TextHigh(hint), hint, kNoItem, qk_vinst::edNone, 0, "",
+      Rule(qk_desc::stBlock, kItemPart, TextHigh("item"), "item", TextHigh(hint), hint, kNoItem, qk_desc::eaNone, 0, "",
            nullptr, e);
     }
     for (vlist::CListElem* i = Conversions.first; i != nullptr; i = i->next) {
       described_ = static_cast<CConversionItem*>(i);
-      Rule(qk_desc::stGroup, kItemPart, TextHigh("item"), "item", TextHigh(hint), hint,
-           i == Conversions.first ? kFirstItem : kFurtherItem, qk_vinst::edNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kItemPart, TextHigh("item"), "item", TextHigh(hint), hint,
+           i == Conversions.first ? kFirstItem : kFurtherItem, qk_desc::eaNone, 0, "", nullptr, e);
     }
     return;
   }

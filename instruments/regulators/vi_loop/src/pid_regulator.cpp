@@ -584,8 +584,8 @@ void CPidRegulator::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerato
                                  ManualExpression);
     const bool parameters = RegulatorType != rtClassical || Adaptive || Refil || Params[0] != 1.0 ||
                             Params[1] != 1.0 || Params[2] != 1.0 || FileName[0] != '\0';
-    Rule(qk_desc::stGroup, kParametersPart, TextHigh(kwPARAMETERS), kwPARAMETERS, TextHigh(kHintParameters),
-         kHintParameters, parameters ? qk_vinst::rfDefined : 0, qk_vinst::edNone, 0, "", nullptr, e);
+    Rule(qk_desc::stBlock, kParametersPart, TextHigh(kwPARAMETERS), kwPARAMETERS, TextHigh(kHintParameters),
+         kHintParameters, parameters ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
     DescribeFlag(e, TextHigh(kwSHOW_DESCRIPTION), kwSHOW_DESCRIPTION, TextHigh(kHintShowDescription),
                  kHintShowDescription, ShowDescription != 0);
     DescribeDisplayRules(e);

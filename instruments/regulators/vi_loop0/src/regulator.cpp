@@ -546,17 +546,17 @@ bool CRegulator::ReadInputs(qk_expr::TExprTreeRecord* wish, qk_expr::TExprTreeRe
 
 void CRegulator::DescribeDisplayRules(qk_desc::CPropertiesEnumerator* e) {
   for (DWORD s = 0; s < kSectionCount; ++s)
-    Rule(qk_desc::stGroup, kFirstSectionPart + s, TextHigh(kSectionWords[s]), kSectionWords[s],
+    Rule(qk_desc::stBlock, kFirstSectionPart + s, TextHigh(kSectionWords[s]), kSectionWords[s],
          TextHigh(kSectionHints[s]), kSectionHints[s], SectionAtDefaults(s) ? 0 : qk_vinst::rfDefined,
-         qk_vinst::edNone, 0, "", nullptr, e);
-  Rule(qk_desc::stGroup, kColorsPart, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, TextHigh(kHintColorsBlock),
+         qk_desc::eaNone, 0, "", nullptr, e);
+  Rule(qk_desc::stBlock, kColorsPart, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, TextHigh(kHintColorsBlock),
        kHintColorsBlock,
        vi_indic::kColorsGroupAttributes | (SameColors(NormalColors, gDefaultNormal) ? 0 : qk_vinst::rfDefined),
-       qk_vinst::edNone, 0, "", nullptr, e);
-  Rule(qk_desc::stGroup, kBlinkColorsPart, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
+       qk_desc::eaNone, 0, "", nullptr, e);
+  Rule(qk_desc::stBlock, kBlinkColorsPart, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
        TextHigh(kHintColorsBlock), kHintColorsBlock,
        vi_indic::kBlinkColorsGroupAttributes | (SameColors(BlinkColors, gDefaultBlink) ? 0 : qk_vinst::rfDefined),
-       qk_vinst::edNone, 0, "", nullptr, e);
+       qk_desc::eaNone, 0, "", nullptr, e);
 }
 
 bool CRegulator::DescribeDisplayPart(DWORD part, qk_desc::CPropertiesEnumerator* e) {

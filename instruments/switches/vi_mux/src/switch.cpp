@@ -687,13 +687,13 @@ void CDataSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator*
       const DWORD itemPart = Multiplexer ? kInputItemPart : kOutputItemPart;
       if (Items.IsEmpty()) {
         describedItem_ = nullptr;
-        Rule(qk_desc::stGroup, itemPart, High(itemWord), itemWord, High(itemHint), itemHint, 4, qk_vinst::edNone, 0,
+        Rule(qk_desc::stBlock, itemPart, High(itemWord), itemWord, High(itemHint), itemHint, 4, qk_desc::eaNone, 0,
              "", nullptr, e);
       }
       for (vlist::CListElem* i = Items.first; i != nullptr; i = i->next) {
         describedItem_ = static_cast<CSwitchItem*>(i);
-        Rule(qk_desc::stGroup, itemPart, High(itemWord), itemWord, High(itemHint), itemHint,
-             i == Items.first ? 6 : 10, qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, itemPart, High(itemWord), itemWord, High(itemHint), itemHint,
+             i == Items.first ? 6 : 10, qk_desc::eaNone, 0, "", nullptr, e);
       }
       if (Multiplexer) {
         static const char* const kHintDefault = "Vstup, který se použije neplatí-li žádná ze vstupních podmínek"_cz;
@@ -747,11 +747,11 @@ void CDataSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator*
                    vi_basic_::kwDISABLE_MENUc, m->DisableMenu != 0);
       const bool changed = !std::equal(Colors, Colors + kColorCount, defaults_);
       const bool blinkChanged = !std::equal(BlinkColors, BlinkColors + kColorCount, blinkDefaults_);
-      Rule(qk_desc::stGroup, kColorsPart, High(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, High(qk_msg_::_Color_settings),
-           qk_msg_::_Color_settings, changed ? 0x80000002ull : 0x80000000ull, qk_vinst::edNone, 0, "", nullptr, e);
-      Rule(qk_desc::stGroup, kBlinkColorsPart, High(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
+      Rule(qk_desc::stBlock, kColorsPart, High(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, High(qk_msg_::_Color_settings),
+           qk_msg_::_Color_settings, changed ? 0x80000002ull : 0x80000000ull, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kBlinkColorsPart, High(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
            High(qk_msg_::_Blink_color_settings), qk_msg_::_Blink_color_settings,
-           (1ull << 32) | (blinkChanged ? 2ull : 0ull), qk_vinst::edNone, 0, "", nullptr, e);
+           (1ull << 32) | (blinkChanged ? 2ull : 0ull), qk_desc::eaNone, 0, "", nullptr, e);
       return;
     }
     case kColorsPart:

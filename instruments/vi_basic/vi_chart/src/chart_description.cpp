@@ -88,23 +88,23 @@ void CLineChart::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* 
       DescribeKeywordEquExpression(e, TextHigh(kwACTIVITY), kwACTIVITY, TextHigh(kwACTIVITYc), kwACTIVITYc, Activity);
       if (Lines.IsEmpty()) {
         describedLine_ = nullptr;
-        Rule(qk_desc::stGroup, kPartLine, TextHigh(kwITEM), kwITEM, TextHigh(kwITEMc), kwITEMc,
-             vi_indic::kEmptyItemAttributes, qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, kPartLine, TextHigh(kwITEM), kwITEM, TextHigh(kwITEMc), kwITEMc,
+             vi_indic::kEmptyItemAttributes, qk_desc::eaNone, 0, "", nullptr, e);
       }
       for (vlist::CListElem* l = Lines.first; l != nullptr; l = l->next) {
         describedLine_ = static_cast<TChartLine*>(l);
-        Rule(qk_desc::stGroup, kPartLine, TextHigh(kwITEM), kwITEM, TextHigh(kwITEMc), kwITEMc,
-             l == Lines.first ? vi_indic::kFirstItemAttributes : vi_indic::kFurtherItemAttributes, qk_vinst::edNone,
+        Rule(qk_desc::stBlock, kPartLine, TextHigh(kwITEM), kwITEM, TextHigh(kwITEMc), kwITEMc,
+             l == Lines.first ? vi_indic::kFirstItemAttributes : vi_indic::kFurtherItemAttributes, qk_desc::eaNone,
              0, "", nullptr, e);
       }
       describedLine_ = nullptr;
-      Rule(qk_desc::stGroup, kPartColors, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS,
+      Rule(qk_desc::stBlock, kPartColors, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS,
            TextHigh(qk_msg_::_Color_settings), qk_msg_::_Color_settings,
-           AtDefaults(NormalColors, vi_meter::defNormalColors) ? 0 : kChangedColorsState, qk_vinst::edNone, 0, "",
+           AtDefaults(NormalColors, vi_meter::defNormalColors) ? 0 : kChangedColorsState, qk_desc::eaNone, 0, "",
            nullptr, e);
-      Rule(qk_desc::stGroup, kPartBlinkColors, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
+      Rule(qk_desc::stBlock, kPartBlinkColors, TextHigh(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
            TextHigh(qk_msg_::_Blink_color_settings), qk_msg_::_Blink_color_settings,
-           AtDefaults(BlinkColors, vi_meter::defBlinkColors) ? 0 : kChangedBlinkColorsState, qk_vinst::edNone, 0,
+           AtDefaults(BlinkColors, vi_meter::defBlinkColors) ? 0 : kChangedBlinkColorsState, qk_desc::eaNone, 0,
            "", nullptr, e);
       break;
     }

@@ -74,12 +74,12 @@ void CAnalogControl::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerat
       DescribeKeywordEquReceivers(e, High(kwRECEIVERS), kwRECEIVERS, High(kwRECEIVERSc), kwRECEIVERSc, &Receivers);
       DescribeFlag(e, High(kwTRANSPARENT), kwTRANSPARENT, High(kwTRANSPARENTc), kwTRANSPARENTc, Transparent != 0);
       DescribeFlag(e, High(kwAUTO_UPDATE), kwAUTO_UPDATE, High(kwAUTO_UPDATEc), kwAUTO_UPDATEc, AutoUpdate != 0);
-      Rule(qk_desc::stGroup, kPartColors, High(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, High(qk_msg_::_Color_settings),
+      Rule(qk_desc::stBlock, kPartColors, High(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, High(qk_msg_::_Color_settings),
            qk_msg_::_Color_settings, SameColors(NormalColors, DefaultColors(false)) ? 0 : kChangedColorsState,
-           qk_vinst::edNone, 0, "", nullptr, e);
-      Rule(qk_desc::stGroup, kPartBlinkColors, High(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
+           qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kPartBlinkColors, High(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
            High(qk_msg_::_Blink_color_settings), qk_msg_::_Blink_color_settings,
-           SameColors(BlinkColors, DefaultColors(true)) ? 0 : kChangedBlinkColorsState, qk_vinst::edNone, 0, "",
+           SameColors(BlinkColors, DefaultColors(true)) ? 0 : kChangedBlinkColorsState, qk_desc::eaNone, 0, "",
            nullptr, e);
       break;
     }

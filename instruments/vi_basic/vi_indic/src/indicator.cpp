@@ -385,23 +385,23 @@ void CIndicator::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* 
                              FalseIconFile, DWORD(FalseIconConst));
       DescribeFlag(e, TextHigh(vi_basic_::kwTRANSPARENT), vi_basic_::kwTRANSPARENT,
                    TextHigh(vi_basic_::kwTRANSPARENTc), vi_basic_::kwTRANSPARENTc, Transparent != 0);
-      Rule(qk_desc::stGroup, kTrueTextsPart, TextHigh(vi_basic_::kwTRUE_TEXT_LIST), vi_basic_::kwTRUE_TEXT_LIST,
+      Rule(qk_desc::stBlock, kTrueTextsPart, TextHigh(vi_basic_::kwTRUE_TEXT_LIST), vi_basic_::kwTRUE_TEXT_LIST,
            TextHigh(vi_basic_::kwTRUE_TEXT_LISTc), vi_basic_::kwTRUE_TEXT_LISTc,
-           TrueTexts.IsEmpty() ? 0 : qk_vinst::rfDefined, qk_vinst::edNone, 0, "", nullptr, e);
-      Rule(qk_desc::stGroup, kFalseTextsPart, TextHigh(vi_basic_::kwFALSE_TEXT_LIST), vi_basic_::kwFALSE_TEXT_LIST,
+           TrueTexts.IsEmpty() ? 0 : qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kFalseTextsPart, TextHigh(vi_basic_::kwFALSE_TEXT_LIST), vi_basic_::kwFALSE_TEXT_LIST,
            TextHigh(vi_basic_::kwFALSE_TEXT_LISTc), vi_basic_::kwFALSE_TEXT_LISTc,
-           FalseTexts.IsEmpty() ? 0 : qk_vinst::rfDefined, qk_vinst::edNone, 0, "", nullptr, e);
+           FalseTexts.IsEmpty() ? 0 : qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
       bool changed = false, blinkChanged = false;
       for (DWORD i = 0; i < kIndicatorColors; ++i) {
         changed = changed || Colors[i] != DefaultColor(i, IndicatorColors);
         blinkChanged = blinkChanged || BlinkColors[i] != DefaultColor(i, IndicatorBlinkColors);
       }
-      Rule(qk_desc::stGroup, kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
+      Rule(qk_desc::stBlock, kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
            TextHigh(kHintColors), kHintColors,
-           kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "", nullptr, e);
-      Rule(qk_desc::stGroup, kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS), vi_basic_::kwBLINK_COLORS,
+           kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS), vi_basic_::kwBLINK_COLORS,
            TextHigh(kHintBlinkColors), kHintBlinkColors,
-           kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "", nullptr,
+           kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr,
            e);
       break;
     }

@@ -226,13 +226,13 @@ void DescribeLineItems(qk_vinst::CInstrument& instrument, qk_desc::CPropertiesEn
   if (lines.first == nullptr) {
     current = nullptr;
     instrument.Rule(kItemToken, itemPart, TextHigh(kwTextItem), kwTextItem, 0, "", kEmptyItemAttributes,
-                    qk_vinst::edNone, 0, "", nullptr, enumerator);
+                    qk_desc::eaNone, 0, "", nullptr, enumerator);
     return;
   }
   for (vlist::CListElem* e = lines.first; e != nullptr; e = e->next) {
     current = e;
     instrument.Rule(kItemToken, itemPart, TextHigh(kwTextItem), kwTextItem, 0, "",
-                    e == lines.first ? kFirstItemAttributes : kFurtherItemAttributes, qk_vinst::edNone, 0, "",
+                    e == lines.first ? kFirstItemAttributes : kFurtherItemAttributes, qk_desc::eaNone, 0, "",
                     nullptr, enumerator);
   }
   current = nullptr;

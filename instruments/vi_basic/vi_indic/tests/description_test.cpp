@@ -45,7 +45,7 @@ class CRuleRecorder : public qk_desc::CPropertiesEnumerator {
   // The attributes of the keyword (or group) rule of a word.
   std::uint64_t Of(const std::string& word) const {
     for (const TRule& r : Rules)
-      if ((r.Token == qk_desc::stKeyword || r.Token == qk_desc::stGroup) && r.Text == word) return r.Attributes;
+      if ((r.Token == qk_desc::stKeyword || r.Token == qk_desc::stBlock) && r.Text == word) return r.Attributes;
     ADD_FAILURE() << "no rule " << word;
     return 0;
   }
@@ -139,7 +139,7 @@ TEST(TextInstrumentDescription, GroupsAttributesDefaultsProceduresAndFiles) {
   m->DescribeProperties(vi_indic::kMainPart, &items);
   std::vector<std::uint64_t> itemAttributes;
   for (const TRule& r : items.Rules)
-    if (r.Token == qk_desc::stGroup && r.Text == "item") itemAttributes.push_back(r.Attributes);
+    if (r.Token == qk_desc::stBlock && r.Text == "item") itemAttributes.push_back(r.Attributes);
   EXPECT_EQ(itemAttributes, (std::vector<std::uint64_t>{vi_indic::kFirstItemAttributes,
                                                         vi_indic::kFurtherItemAttributes}));
   EXPECT_TRUE(m->GetInstrumentInfo(vi_indic::kInfoFiles, 0, sizeof buffer, reinterpret_cast<qk::BYTE&>(buffer[0])));

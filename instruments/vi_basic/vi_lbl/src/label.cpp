@@ -140,13 +140,13 @@ void DescribeLabelColorGroups(qk_vinst::CInstrument& instrument, qk_desc::CPrope
     changed = changed || colors[i] != DefaultLabelColor(i, LabelColors);
     blinkChanged = blinkChanged || blinkColors[i] != DefaultLabelColor(i, LabelBlinkColors);
   }
-  instrument.Rule(qk_desc::stGroup, vi_indic::kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
+  instrument.Rule(qk_desc::stBlock, vi_indic::kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
                   TextHigh(vi_indic::kHintColors), vi_indic::kHintColors,
-                  vi_indic::kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "",
+                  vi_indic::kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "",
                   nullptr, e);
-  instrument.Rule(qk_desc::stGroup, vi_indic::kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS),
+  instrument.Rule(qk_desc::stBlock, vi_indic::kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS),
                   vi_basic_::kwBLINK_COLORS, TextHigh(vi_indic::kHintBlinkColors), vi_indic::kHintBlinkColors,
-                  vi_indic::kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_vinst::edNone,
+                  vi_indic::kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_desc::eaNone,
                   0, "", nullptr, e);
 }
 
@@ -486,9 +486,9 @@ void CLabel::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
       DescribeKeywordEquIdentifier(e, TextHigh(vi_basic_::kwTEXT_DIRECTION), vi_basic_::kwTEXT_DIRECTION,
                                    TextHigh(vi_basic_::kwTEXT_DIRECTIONc), vi_basic_::kwTEXT_DIRECTIONc,
                                    Direction != tdNormal, Direction, TextHigh(kDirectionChoices), kDirectionChoices);
-      Rule(qk_desc::stGroup, kTextListPart, TextHigh(vi_basic_::kwTEXT_LIST), vi_basic_::kwTEXT_LIST,
+      Rule(qk_desc::stBlock, kTextListPart, TextHigh(vi_basic_::kwTEXT_LIST), vi_basic_::kwTEXT_LIST,
            TextHigh(vi_basic_::kwTEXT_LISTc), vi_basic_::kwTEXT_LISTc, Lines.IsEmpty() ? 0 : qk_vinst::rfDefined,
-           qk_vinst::edNone, 0, "", nullptr, e);
+           qk_desc::eaNone, 0, "", nullptr, e);
       DescribeLabelColorGroups(*this, e, Colors, BlinkColors);
       break;
     }

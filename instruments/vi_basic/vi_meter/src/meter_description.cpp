@@ -146,12 +146,12 @@ void CMeter::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
       DescribeFlag(e, High(kwTRANSPARENT), kwTRANSPARENT, High(kwTRANSPARENTc), kwTRANSPARENTc, Transparent != 0);
       const bool normalDefault = SameColors(NormalColors, Defaults(defNormalColors));
       const bool blinkDefault = SameColors(BlinkColors, Defaults(defBlinkColors));
-      Rule(qk_desc::stGroup, kPartColors, High(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS,
+      Rule(qk_desc::stBlock, kPartColors, High(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS,
            High(qk_msg_::_Color_settings), qk_msg_::_Color_settings, normalDefault ? 0 : kChangedColorsState,
-           qk_vinst::edNone, 0, "", nullptr, e);
-      Rule(qk_desc::stGroup, kPartBlinkColors, High(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
+           qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, kPartBlinkColors, High(qk_keyw::kwBLINK_COLORS), qk_keyw::kwBLINK_COLORS,
            High(qk_msg_::_Blink_color_settings), qk_msg_::_Blink_color_settings,
-           blinkDefault ? 0 : kChangedBlinkColorsState, qk_vinst::edNone, 0, "", nullptr, e);
+           blinkDefault ? 0 : kChangedBlinkColorsState, qk_desc::eaNone, 0, "", nullptr, e);
       break;
     }
     case kPartColors:

@@ -672,14 +672,14 @@ void CMultiLabel::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator*
                                    vi_lbl::kDirectionChoices);
       if (Items.first == nullptr) {
         describedItem_ = nullptr;
-        Rule(qk_desc::stGroup, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
-             vi_basic_::kwITEMc, vi_indic::kEmptyItemAttributes, qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
+             vi_basic_::kwITEMc, vi_indic::kEmptyItemAttributes, qk_desc::eaNone, 0, "", nullptr, e);
       }
       for (vlist::CListElem* l = Items.first; l != nullptr; l = l->next) {
         describedItem_ = static_cast<CMultiLabelItem*>(l);
-        Rule(qk_desc::stGroup, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
+        Rule(qk_desc::stBlock, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
              vi_basic_::kwITEMc, l == Items.first ? vi_indic::kFirstItemAttributes : vi_indic::kFurtherItemAttributes,
-             qk_vinst::edNone, 0, "", nullptr, e);
+             qk_desc::eaNone, 0, "", nullptr, e);
       }
       describedItem_ = nullptr;
       vi_lbl::DescribeLabelColorGroups(*this, e, Colors, BlinkColors);
@@ -701,9 +701,9 @@ void CMultiLabel::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator*
       DescribeKeywordEquIcon(e, TextHigh(vi_basic_::kwICON), vi_basic_::kwICON, TextHigh(vi_basic_::kwICONc),
                              vi_basic_::kwICONc, vi_indic::kIconFileHigh, item.IconFile, DWORD(item.IconConst));
       describedLines_ = &item.Lines;
-      Rule(qk_desc::stGroup, vi_lbl::kTextListPart, TextHigh(vi_basic_::kwTEXT_LIST), vi_basic_::kwTEXT_LIST,
+      Rule(qk_desc::stBlock, vi_lbl::kTextListPart, TextHigh(vi_basic_::kwTEXT_LIST), vi_basic_::kwTEXT_LIST,
            TextHigh(vi_basic_::kwTEXT_LISTc), vi_basic_::kwTEXT_LISTc, item.Lines.IsEmpty() ? 0 : qk_vinst::rfDefined,
-           qk_vinst::edNone, 0, "", nullptr, e);
+           qk_desc::eaNone, 0, "", nullptr, e);
       const char* const hints[] = {vi_basic_::kwPAPERc, vi_basic_::kwINKc, vi_basic_::kwBLINK_PAPERc,
                                    vi_basic_::kwBLINK_INKc};
       const DWORD colors[] = {item.Paper, item.Ink, item.BlinkPaper, item.BlinkInk};

@@ -754,24 +754,24 @@ void CMultiSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
         changed = changed || Colors[i] != defaults[i];
         blinkChanged = blinkChanged || BlinkColors[i] != blinkDefaults[i];
       }
-      Rule(qk_desc::stGroup, vi_indic::kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
+      Rule(qk_desc::stBlock, vi_indic::kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
            TextHigh(vi_indic::kHintColors), vi_indic::kHintColors,
-           vi_indic::kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "", nullptr,
+           vi_indic::kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr,
            e);
-      Rule(qk_desc::stGroup, vi_indic::kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS),
+      Rule(qk_desc::stBlock, vi_indic::kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS),
            vi_basic_::kwBLINK_COLORS, TextHigh(vi_indic::kHintBlinkColors), vi_indic::kHintBlinkColors,
-           vi_indic::kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "",
+           vi_indic::kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "",
            nullptr, e);
       if (Items.first == nullptr) {
         describedItem_ = nullptr;
-        Rule(qk_desc::stGroup, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
-             vi_basic_::kwITEMc, vi_indic::kEmptyItemAttributes, qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
+             vi_basic_::kwITEMc, vi_indic::kEmptyItemAttributes, qk_desc::eaNone, 0, "", nullptr, e);
       }
       for (vlist::CListElem* l = Items.first; l != nullptr; l = l->next) {
         describedItem_ = static_cast<CMultiSwitchItem*>(l);
-        Rule(qk_desc::stGroup, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
+        Rule(qk_desc::stBlock, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
              vi_basic_::kwITEMc, l == Items.first ? vi_indic::kFirstItemAttributes : vi_indic::kFurtherItemAttributes,
-             qk_vinst::edNone, 0, "", nullptr, e);
+             qk_desc::eaNone, 0, "", nullptr, e);
       }
       describedItem_ = nullptr;
       break;

@@ -827,12 +827,12 @@ void CSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
       FillSwitchColors(blink, true);
       const bool changed = !std::equal(std::begin(Colors), std::end(Colors), normal);
       const bool blinkChanged = !std::equal(std::begin(BlinkColors), std::end(BlinkColors), blink);
-      Rule(qk_desc::stGroup, vi_indic::kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
+      Rule(qk_desc::stBlock, vi_indic::kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
            TextHigh(vi_indic::kHintColors), vi_indic::kHintColors,
-           vi_indic::kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "", nullptr, e);
-      Rule(qk_desc::stGroup, vi_indic::kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS),
+           vi_indic::kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stBlock, vi_indic::kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS),
            vi_basic_::kwBLINK_COLORS, TextHigh(vi_indic::kHintBlinkColors), vi_indic::kHintBlinkColors,
-           vi_indic::kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "",
+           vi_indic::kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "",
            nullptr, e);
       break;
     }

@@ -431,14 +431,14 @@ void CSwitchLabel::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
                                    Justify, TextHigh(vi_lbl::kJustifyChoices), vi_lbl::kJustifyChoices);
       if (Items.first == nullptr) {
         describedItem_ = nullptr;
-        Rule(qk_desc::stGroup, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
-             vi_basic_::kwITEMc, vi_indic::kEmptyItemAttributes, qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
+             vi_basic_::kwITEMc, vi_indic::kEmptyItemAttributes, qk_desc::eaNone, 0, "", nullptr, e);
       }
       for (vlist::CListElem* l = Items.first; l != nullptr; l = l->next) {
         describedItem_ = static_cast<vi_mlbl::CMultiLabelItem*>(l);
-        Rule(qk_desc::stGroup, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
+        Rule(qk_desc::stBlock, kItemPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
              vi_basic_::kwITEMc, l == Items.first ? vi_indic::kFirstItemAttributes : vi_indic::kFurtherItemAttributes,
-             qk_vinst::edNone, 0, "", nullptr, e);
+             qk_desc::eaNone, 0, "", nullptr, e);
       }
       describedItem_ = nullptr;
       vi_lbl::DescribeLabelColorGroups(*this, e, Colors, BlinkColors);

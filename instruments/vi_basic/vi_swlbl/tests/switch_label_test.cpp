@@ -111,7 +111,7 @@ class CRuleRecorder : public qk_desc::CPropertiesEnumerator {
   bool Undefined() override { return true; }
   void Rule(qk_desc::TSyntaxToken token, qk::DWORD, qk::DWORD, const char* text, qk::DWORD, const char*,
             std::uint64_t attributes, qk_desc::TExclusiveAttributes, qk::DWORD, const char*, view::CView*) override {
-    if (token == qk_desc::stKeyword || token == qk_desc::stGroup) Rules.emplace_back(text, attributes);
+    if (token == qk_desc::stKeyword || token == qk_desc::stBlock) Rules.emplace_back(text, attributes);
   }
   std::vector<std::string> Words() const {
     std::vector<std::string> w;

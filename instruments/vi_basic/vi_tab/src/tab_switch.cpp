@@ -668,14 +668,14 @@ void CTabSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* 
                                   TextHigh(vi_basic_::_kw_RECEIVERS), vi_basic_::_kw_RECEIVERS, &Receivers);
       if (Tabs.first == nullptr) {
         describedTab_ = nullptr;
-        Rule(qk_desc::stGroup, kTabPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
-             vi_basic_::kwITEMc, vi_indic::kEmptyItemAttributes, qk_vinst::edNone, 0, "", nullptr, e);
+        Rule(qk_desc::stBlock, kTabPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
+             vi_basic_::kwITEMc, vi_indic::kEmptyItemAttributes, qk_desc::eaNone, 0, "", nullptr, e);
       }
       for (vlist::CListElem* l = Tabs.first; l != nullptr; l = l->next) {
         describedTab_ = static_cast<CTabRecord*>(l);
-        Rule(qk_desc::stGroup, kTabPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
+        Rule(qk_desc::stBlock, kTabPart, TextHigh(vi_basic_::kwITEM), vi_basic_::kwITEM, TextHigh(vi_basic_::kwITEMc),
              vi_basic_::kwITEMc, l == Tabs.first ? vi_indic::kFirstItemAttributes : vi_indic::kFurtherItemAttributes,
-             qk_vinst::edNone, 0, "", nullptr, e);
+             qk_desc::eaNone, 0, "", nullptr, e);
       }
       describedTab_ = nullptr;
       const vgr::TGContext blinkStock = BlinkOf(stock);
@@ -684,13 +684,13 @@ void CTabSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* 
         changed = changed || ContextColor(NormalContext, i) != ContextColor(stock, i);
         blinkChanged = blinkChanged || ContextColor(BlinkContext, i) != ContextColor(blinkStock, i);
       }
-      Rule(qk_desc::stGroup, vi_indic::kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
+      Rule(qk_desc::stBlock, vi_indic::kColorsPart, TextHigh(vi_basic_::kwCOLORS), vi_basic_::kwCOLORS,
            TextHigh(vi_basic_::kwCOLORSc), vi_basic_::kwCOLORSc,
-           vi_indic::kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "", nullptr,
+           vi_indic::kColorsGroupAttributes | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr,
            e);
-      Rule(qk_desc::stGroup, vi_indic::kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS),
+      Rule(qk_desc::stBlock, vi_indic::kBlinkColorsPart, TextHigh(vi_basic_::kwBLINK_COLORS),
            vi_basic_::kwBLINK_COLORS, TextHigh(vi_indic::kHintBlinkColors), vi_indic::kHintBlinkColors,
-           vi_indic::kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_vinst::edNone, 0, "",
+           vi_indic::kBlinkColorsGroupAttributes | (blinkChanged ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "",
            nullptr, e);
       break;
     }

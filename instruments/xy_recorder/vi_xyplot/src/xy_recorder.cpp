@@ -544,8 +544,8 @@ void CXYRecorder::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator*
   DescribeDisplay(e, "ydisp_position", "Pozice y-zobrazovače"_cz, "ydisp_dec_places", "ydisp_label", YDisplay);
   bool changed = false;
   for (DWORD i = 0; i < kColorCount; ++i) changed = changed || Colors[i] != defaults[i];
-  Rule(qk_desc::stGroup, kColorsPart, High(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, High(qk_msg_::_Color_settings),
-       qk_msg_::_Color_settings, changed ? 0x80000002ull : 0x80000000ull, qk_vinst::edNone, 0, "", nullptr, e);
+  Rule(qk_desc::stBlock, kColorsPart, High(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, High(qk_msg_::_Color_settings),
+       qk_msg_::_Color_settings, changed ? 0x80000002ull : 0x80000000ull, qk_desc::eaNone, 0, "", nullptr, e);
 }
 
 void CXYRecorder::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {

@@ -323,6 +323,11 @@ extern CBackground* PBackground;
 // neither mouse nor key.
 bool RouteUserInput(vcore::TEvent& event);
 
+// Ends the modal run of a view (its Exec) with a command, whatever the
+// command is; nothing when the view runs none. A view whose run ends on
+// commands other than the closing ones (a pop-up pane's 604) calls it.
+void EndModalRun(CView* view, std::uint32_t command);
+
 // Event hooks: a handler registered with a mask of event kinds sees every
 // routed input event of those kinds before its target (HookedEvent is TRUE
 // while it does); the event then goes on to its target unless stopped.

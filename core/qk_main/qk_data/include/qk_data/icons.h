@@ -2,8 +2,8 @@
 // for each element class (variables, statics, constants, input, output and
 // bidirectional channels, expressions, scheduled, archived and alarmed
 // expressions), with variants for system, global and local elements,
-// common containers, value types and arrays. The icon library sets the
-// pointers when it loads; until then they are null. IconOfType picks a
+// common containers, value types and arrays. The icons are records of the
+// system icons (qk_bmp/icons.h), null until those are loaded. IconOfType picks a
 // family's variant the way every element class does.
 //
 // Threads: set once at start-up, read on the GUI thread.
@@ -11,38 +11,9 @@
 
 #include "qk/types.h"
 #include "qk_expr/element.h"
+#include "qk_bmp/icons.h"
 #include "views/vgr.h"
 
-namespace qk_bmp {
-
-// A family of one element class and place: the plain icon, by type
-// (Bool, Buf, Str, Num) and, where the family has them, the array icons.
-#define QK_DE_SCALAR_ICONS(p) p, p##Bool, p##Buf, p##Str, p##Num
-#define QK_DE_ARRAY_ICONS(p) p##Array, p##BoolArray, p##StrArray, p##NumArray
-
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEVarSys), piDEVarSysSection, piDEVarGloSection, piDEVarLocSection;
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEVarGlo), QK_DE_ARRAY_ICONS(piDEVarGlo);
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEVarLoc), QK_DE_ARRAY_ICONS(piDEVarLoc);
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEStaticSys), piDEStaticSysSection, piDEStaticGloSection,
-    piDEStaticLocSection;
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEStaticGlo), QK_DE_ARRAY_ICONS(piDEStaticGlo);
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEStaticLoc), QK_DE_ARRAY_ICONS(piDEStaticLoc);
-// Constants have no buffer icons.
-extern vgr::TIcon piDEConstSys, piDEConstSysBool, piDEConstSysStr, piDEConstSysNum;
-extern vgr::TIcon piDEConstGlo, piDEConstGloBool, piDEConstGloStr, piDEConstGloNum, piDEConstGloSection;
-extern vgr::TIcon piDEConstLoc, piDEConstLocBool, piDEConstLocStr, piDEConstLocNum, piDEConstLocSection;
-extern vgr::TIcon piDEChanSection;
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEInpchan), QK_DE_ARRAY_ICONS(piDEInpchan);
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEOutchan), QK_DE_ARRAY_ICONS(piDEOutchan);
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEBidichan), QK_DE_ARRAY_ICONS(piDEBidichan);
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEExpression), piDEExpressionSection;
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEScheduled), piDEScheduledSection;
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEArch), piDEArchSection;
-// Alarmed expressions, alarmed only and alarmed and archived.
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEAlarm), piDEAlarmSection;
-extern vgr::TIcon QK_DE_SCALAR_ICONS(piDEArchAlarm), piDEArchAlarmSection;
-
-}  // namespace qk_bmp
 
 namespace qk_data {
 

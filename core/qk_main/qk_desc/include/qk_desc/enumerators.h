@@ -29,27 +29,54 @@ inline constexpr DWORD epInspector2 = 1u << 3;
 inline constexpr DWORD epMachineText = 1u << 4;
 inline constexpr DWORD epHumanText = 1u << 5;
 
-// Syntax token of a rule.
+// The syntax token of a rule: the role of a piece of a description.
 enum TSyntaxToken : DWORD {
-  stGroup = 0,
-  stFontOrColor = 2,
-  stIdentifier = 3,
-  stKeyword = 4,
-  stDataElement = 5,
-  stLeftDataElement = 6,
+  stBlock = 0,            // a named block; its content is described by the block's id
+  stRepeatBlock = 1,      // a nameless block, one per item of a repeated list
+  stValue = 2,            // a plain value
+  stChoice = 3,           // a value chosen from the ";"-separated list of the syntax text
+  stKeyword = 4,          // a keyword heading a property; alone (attribute bit 0) a flag
+  stDataElement = 5,      // a data element reference
+  stDataElementHead = 6,  // a data element heading the assignment of an expression to it
   stExpression = 7,
-  stProcedure = 8,
+  stProcedure = 8,        // a procedure of the instrument
   stBoolean = 9,
   stNumber = 10,
-  stString = 11,
-  stEqualSign = 12,
-  stSeparator = 13,
-  stOwnPane = 14,
-  stOwnPane2 = 15,
+  stString = 11,          // written with quotes
+  stEqual = 12,           // the fixed text between a keyword and its value
+  stSeparator = 13,       // a fixed separator between values
+  stCellPane = 14,        // a value edited by the instrument's cell edit pane
+  stSheetPane = 15,       // ... by its sheet edit pane
+  stTabPane = 16,         // ... by its tab edit pane on a page of its own
 };
+inline constexpr DWORD kLastSyntaxToken = stTabPane;
 
-// Special editor class of a rule's value: 0 none, 1 to 24.
-using TExclusiveAttributes = DWORD;
+// The value kind of a rule, which selects a special editor (none for 4 and
+// 21 to 23).
+enum TExclusiveAttributes : DWORD {
+  eaNone = 0,
+  eaFont = 1,
+  eaColor = 2,
+  eaTimeMS = 3,
+  eaTimer = 5,
+  eaOwner = 6,
+  eaAccess = 7,
+  eaDriver = 8,
+  eaReceivers = 9,
+  eaInstrument = 10,
+  eaIdentifier = 11,
+  eaBitset = 12,
+  eaDataViewId = 13,
+  eaDirectory = 14,
+  eaFile = 15,
+  eaFilePlain = 16,
+  eaIcon = 17,
+  eaSound = 18,
+  eaDSN = 19,
+  eaMaxCardinal = 20,
+  eaHistory = 24,
+  eaGravity = 25,
+};
 
 class CPropertiesEnumerator {
  public:

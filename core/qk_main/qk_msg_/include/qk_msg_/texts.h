@@ -25,4 +25,11 @@ extern const char (&_Unnamed)[13];
 extern const char (&_Color_settings)[16];
 extern const char (&_Blink_color_settings)[31];
 
+// Texts the editors show: an empty choice, the offset of an element, and
+// the captions of the instrument lists.
+extern const char (&_NONE)[7];
+extern const char (&_Offset)[7];
+extern const char (&_InstrumentsClasses)[16];
+extern const char (&_InstrumentsNames)[16];
+
 }  // namespace qk_msg_

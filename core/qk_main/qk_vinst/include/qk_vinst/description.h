@@ -38,27 +38,7 @@ inline constexpr std::uint64_t rfQuoted = 1u << 19;       // a string rule's tex
 inline constexpr std::uint64_t rfCoordinate = 1u << 22;   // a coordinate of a point or rectangle
 inline constexpr std::uint64_t rfAlwaysListed = 0x4000000;
 
-// --- Editor numbers (qk_desc::TExclusiveAttributes) ---------------------------------------
-inline constexpr DWORD edNone = 0;
-inline constexpr DWORD edFont = 1;
-inline constexpr DWORD edColor = 2;
-inline constexpr DWORD edTime = 3;
-inline constexpr DWORD edTimer = 5;
-inline constexpr DWORD edOwner = 6;
-inline constexpr DWORD edAccess = 7;
-inline constexpr DWORD edDriver = 8;
-inline constexpr DWORD edReceivers = 9;
-inline constexpr DWORD edReceiver = 10;
-inline constexpr DWORD edChoice = 11;
-inline constexpr DWORD edBitset = 12;
-inline constexpr DWORD edDataViewId = 13;
-inline constexpr DWORD edDirectory = 14;
-inline constexpr DWORD edFile = 15;
-inline constexpr DWORD edIcon = 17;
-inline constexpr DWORD edSound = 18;
-inline constexpr DWORD edDSN = 19;
-inline constexpr DWORD edMaxCardinal = 20;
-inline constexpr DWORD edGravity = 25;
+// The editor numbers of rules are qk_desc::TExclusiveAttributes (eaNone ...).
 
 // Description parts: below kFirstClassPart the base's, from it on the class's.
 inline constexpr DWORD kHeaderPart = 0;

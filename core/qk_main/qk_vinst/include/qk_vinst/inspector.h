@@ -93,7 +93,8 @@ class CInspector : public vwin::CWindow, public IRuleReceiver, public IInstrumen
   // or insert); false without an old instrument.
   virtual bool UpdateInstrument(TErrorRecord& error, CInstrument* old, CInstrument* updated, bool replace,
                                 CInstrument*& result);
-  void Rule(qk_desc::TSyntaxToken, DWORD, DWORD, const char*, DWORD, const char*, std::uint64_t, DWORD, DWORD,
+  void Rule(qk_desc::TSyntaxToken, DWORD, DWORD, const char*, DWORD, const char*, std::uint64_t,
+            qk_desc::TExclusiveAttributes, DWORD,
             const char*, view::CView*) override {}
 
   // --- The window's operations it overrides -------------------------------------------------

@@ -488,7 +488,7 @@ class CInstrument : public view::CNodeView {
   // One rule to the enumerator (description_kit.cpp); a null enumerator is
   // a programming error.
   virtual void Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text, DWORD hintHigh,
-                    const char* hint, std::uint64_t flags, DWORD editor, DWORD listHigh, const char* list,
+                    const char* hint, std::uint64_t flags, qk_desc::TExclusiveAttributes editor, DWORD listHigh, const char* list,
                     view::CView* editPane, qk_desc::CPropertiesEnumerator* enumerator);
   // The `position` entry's value: a point, or a rectangle converted to
   // the view's top-left corner.

@@ -1,0 +1,337 @@
+// The instrument library of the editors' tests (qkt_instr_edit.so): one
+// class, "probe", which reads its section, describes itself through the
+// instrument base's description kit and its own rules (an expression, a
+// string, numbers with and without a range and step, a flag, a choice, a
+// bit set, a time, a highest number, a receiver and receivers, a
+// procedure of its own, and its colours as a block of colour settings) and
+// so is written back by the core's own source writing, paints itself in
+// its colours, takes colours by name and blinks. Its native procedures:
+// SetLevel (a number, and a variable by reference that gets the previous
+// level), GetCaption and Clear; it offers the event procedures every
+// class offers.
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_err/messages.h"
+#include "qk_err/record.h"
+#include "qk_expr/convert.h"
+#include "qk_expr/signature.h"
+#include "qk_expr/tree.h"
+#include "qk_desc/procedures.h"
+#include "qk_vinst/instrument.h"
+#include "qk_vinst/description.h"
+#include "rtbase/str.h"
+#include "views/vgr.h"
+#include "views/vtape.h"
+#include "w32/resource.h"
+
+using qk::BOOL;
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
+
+namespace {
+
+constexpr char kClassName[] = "probe";
+// The instrument interface version the library is built for.
+constexpr DWORD kInstrumentInterface = 5;
+constexpr DWORD kLibraryVersion = 0x00040000u;
+// The description's parts: the class's own properties, and its colours.
+constexpr DWORD kMainPart = qk_vinst::kFirstClassPart;
+constexpr DWORD kColorsPart = qk_vinst::kFirstClassPart + 1;
+// The longest caption.
+constexpr DWORD kCaptionHigh = 79;
+// The choice of "mode" and the names of "bits".
+constexpr char kModes[] = "fast;slow;off";
+constexpr char kBitNames[] = "a;b;c;d";
+const char* const kBitLabels = "první;druhý;třetí;čtvrtý"_cz;
+// The colours: face and text, plain and blinking.
+constexpr DWORD kColorCount = 2;
+constexpr const char* kColorNames[kColorCount] = {"color", "text_color"};
+constexpr DWORD kDefaultColors[kColorCount] = {0x00C0C0C0, 0x00000000};
+constexpr DWORD kDefaultBlinkColors[kColorCount] = {0x000000FF, 0x00FFFFFF};
+constexpr DWORD kKeywordHigh = 63;
+// The range of "range": its syntax text gives the editor the bounds.
+constexpr char kRangeSyntax[] = "min{0};max{100};step{5}";
+// The block of colour settings (attribute bit 31).
+constexpr std::uint64_t kColorBlock = std::uint64_t(1) << 31;
+constexpr DWORD kProcedureHigh = 63;
+// No receiver named (the handle the description kit leaves out).
+constexpr INT kNoPartner = -1;
+// The icon resources of the library and its class (20 and 40 pixels).
+constexpr std::uint32_t kSmallIconId = 1;
+constexpr std::uint32_t kIconId = 2;
+const char* const kLibraryDescription = "Zkušební knihovna editorů"_cz;
+
+void* OwnModule() { return w32::ModuleOfAddress(&kIconId); }
+
+// The native procedures: signatures, parameter names and ids.
+enum : DWORD { prSetLevel = 0, prGetCaption, prClear, kProcedureCount };
+constexpr const char* kSignatures[kProcedureCount] = {"SetLevel#n&n", "GetCaption##s", "Clear#"};
+constexpr const char* kParameterNames[kProcedureCount] = {"Level Previous", "", ""};
+
+DWORD High(const char* text) { return text && *text ? DWORD(std::strlen(text) - 1) : 0; }
+
+class CProbe : public qk_vinst::CInstrument {
+ public:
+  qk_expr::TExprTreeRecord* Level = nullptr;
+  char Caption[kCaptionHigh + 1] = {};
+  INT Count = 0;
+  bool CountDefined = false;
+  double Limit = 0;
+  bool LimitDefined = false;
+  bool Flag = false;
+  DWORD Mode = 0;
+  bool ModeDefined = false;
+  DWORD Bits = 0;
+  bool BitsDefined = false;
+  INT Range = 0;
+  bool RangeDefined = false;
+  DWORD Delay = 0;
+  bool DelayDefined = false;
+  DWORD Most = 0xFFFFFFFF;
+  bool MostDefined = false;
+  INT Partner = kNoPartner;
+  vlist::CList Listeners;
+  char OnChange[kProcedureHigh + 1] = {};
+  DWORD Colors[kColorCount] = {kDefaultColors[0], kDefaultColors[1]};
+  DWORD BlinkColors[kColorCount] = {kDefaultBlinkColors[0], kDefaultBlinkColors[1]};
+  bool BlinkOn = false;
+
+  // The end of an entry "= value ;" whose sign and value the caller read
+  // (read: both were read); a failed entry is skipped to its semicolon.
+  bool Entry(DWORD high, char* err, bool value) { return (value && ReadSemicolon(high, err)) || RecoverToSemicolon(high, err); }
+
+  ~CProbe() override { Listeners.DisposeList(); }
+
+  bool ReadSelf(DWORD high, char* err) override {
+    if (!CInstrument::ReadSelf(high, err)) return false;
+    Listeners.DisposeList();
+    for (;;) {
+      vtape::TToken t;
+      if (!ReadToken(high, err, t, true)) return PCompiler->ProtectedEndReached;
+      char word[kKeywordHigh + 1] = "";
+      if (!ReadIdentifier(high, err, kKeywordHigh, word)) {
+        if (!RecoverToSemicolon(high, err)) return false;
+        continue;
+      }
+      const std::string_view w(word);
+      DWORD id = 0, ref = 0;
+      bool ok = true;
+      if (w == "level") {
+        ok = ReadEquExpression(high, err, Level, qk_def::vtReal);
+      } else if (w == "caption") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadString(high, err, false, kCaptionHigh, Caption, ref));
+      } else if (w == "count") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadInteger(high, err, false, Count, ref));
+        CountDefined = true;
+      } else if (w == "limit") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadReal(high, err, false, Limit, ref));
+        LimitDefined = true;
+      } else if (w == "flag") {
+        BYTE b = 0;
+        ok = ReadFlagOrEquBoolean(high, err, false, b, ref);
+        Flag = b != 0;
+      } else if (w == "mode") {
+        ok = ReadEquIdentifierToCardinal(high, err, Mode, High(kModes), kModes);
+        ModeDefined = true;
+      } else if (w == "bits") {
+        ok = ReadEquBitset(high, err, Bits, High(kBitNames), kBitNames);
+        BitsDefined = true;
+      } else if (w == "range") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadInteger(high, err, false, Range, ref));
+        RangeDefined = true;
+      } else if (w == "delay") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadTimeMS(high, err, false, Delay, ref));
+        DelayDefined = true;
+      } else if (w == "most") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadCardinal(high, err, false, Most, ref));
+        MostDefined = true;
+      } else if (w == "partner") {
+        ok = ReadEquReceiver(high, err, Partner);
+      } else if (w == "listeners") {
+        ok = ReadEquReceivers(high, err, Listeners);
+      } else if (w == "on_change") {
+        ok = Entry(high, err, ReadEqu(high, err) && ReadIdentifier(high, err, kProcedureHigh, OnChange));
+      } else if (w == kColorNames[0] || w == kColorNames[1]) {
+        ok = ReadEquColor(high, err, Colors[w == kColorNames[0] ? 0 : 1]);
+      } else if (IsSystemKeyword(kKeywordHigh, word, id)) {
+        ok = ReadSystemKeyword(high, err, id);
+      } else {
+        rtbase::StrAssign(high, err, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
+        ok = RecoverToSemicolon(high, err);
+      }
+      if (!ok) return false;
+    }
+  }
+
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) override {
+    if (e == nullptr) return;
+    if (part == kColorsPart) {
+      for (DWORD i = 0; i < kColorCount; ++i)
+        DescribeKeywordEquColor(e, High(kColorNames[i]), kColorNames[i], High(kColorNames[i]), kColorNames[i],
+                                Colors[i], kDefaultColors[i]);
+      return;
+    }
+    if (part != kMainPart) return;
+    DescribeKeywordEquExpression(e, High("level"), "level", High("Úroveň"_cz), "Úroveň"_cz, Level);
+    DescribeKeywordEquString(e, High("caption"), "caption", High("Popisek"), "Popisek", Caption[0] != 0,
+                             kCaptionHigh, Caption, qk_vinst::kLiteralConst);
+    DescribeKeywordEquInteger(e, High("count"), "count", High("Počet"_cz), "Počet"_cz, CountDefined, Count,
+                              qk_vinst::kLiteralConst);
+    DescribeKeywordEquReal(e, High("limit"), "limit", High("Mez"), "Mez", LimitDefined, Limit,
+                           qk_vinst::kLiteralConst);
+    DescribeFlag(e, High("flag"), "flag", High("Příznak"_cz), "Příznak"_cz, Flag);
+    DescribeKeywordEquIdentifier(e, High("mode"), "mode", High("Režim"_cz), "Režim"_cz, ModeDefined, Mode,
+                                 High(kModes), kModes);
+    DescribeKeywordEquBitset(e, High("bits"), "bits", High("Bity"), "Bity", BitsDefined, Bits, High(kBitNames),
+                             kBitNames, High(kBitLabels), kBitLabels);
+    // A number with its range and step in the syntax text.
+    if (RangeDefined || e->Undefined()) {
+      const std::string value = std::to_string(Range);
+      Rule(qk_desc::stKeyword, 0, High("range"), "range", High("Rozsah"), "Rozsah",
+           RangeDefined ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stEqual, 0, High(" = "), " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stNumber, 0, DWORD(value.size() - 1), value.c_str(), 0, "", qk_vinst::rfEndOfStatement,
+           qk_desc::eaNone, High(kRangeSyntax), kRangeSyntax, nullptr, e);
+    }
+    DescribeKeywordEquTimeMS(e, High("delay"), "delay", High("Zpoždění"_cz), "Zpoždění"_cz, DelayDefined, Delay,
+                             qk_vinst::kLiteralConst);
+    DescribeKeywordEquMaxCardinal(e, High("most"), "most", High("Nejvýše"_cz), "Nejvýše"_cz, MostDefined, Most,
+                                  qk_vinst::kLiteralConst);
+    DescribeKeywordEquReceiver(e, High("partner"), "partner", High("Partner"), "Partner", Partner);
+    DescribeKeywordEquReceivers(e, High("listeners"), "listeners", High("Posluchači"_cz), "Posluchači"_cz,
+                                &Listeners);
+    // A procedure of the instrument.
+    if (OnChange[0] != 0 || e->Undefined()) {
+      Rule(qk_desc::stKeyword, 0, High("on_change"), "on_change", High("Při změně"_cz), "Při změně"_cz,
+           OnChange[0] != 0 ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stEqual, 0, High(" = "), " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stProcedure, 0, High(OnChange), OnChange, 0, "", qk_vinst::rfEndOfStatement, qk_desc::eaNone,
+           0, "", nullptr, e);
+    }
+    bool changed = false;
+    for (DWORD i = 0; i < kColorCount; ++i) changed = changed || Colors[i] != kDefaultColors[i];
+    Rule(qk_desc::stBlock, kColorsPart, High("colors"), "colors", High("Barvy"), "Barvy",
+         kColorBlock | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr, e);
+  }
+
+  // The level SetLevel sets (shown by nothing; the tests read it).
+  double SetLevelValue = 0;
+
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override {
+    const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
+    if (id != qk_expr::kNoMethod || signature == nullptr) return id;
+    for (DWORD i = 0; i < kProcedureCount; ++i) {
+      const DWORD ownHigh = DWORD(std::strlen(kSignatures[i]));
+      if (!qk_expr::Match(ownHigh, kSignatures[i], nameHigh, signature)) continue;
+      if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, kSignatures[i]);
+      return i;
+    }
+    return qk_expr::kNoMethod;
+  }
+
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override {
+    if (methodId >= qk_vinst::kProcedureMethodBase)
+      return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
+    if (methodId >= kProcedureCount || (methodId == prSetLevel && arguments == nullptr)) return false;
+    switch (methodId) {
+      case prSetLevel:
+        qk_expr::AssignValueLongRealEx(&arguments[1], SetLevelValue, this);
+        SetLevelValue = qk_expr::ValueToLongRealEx(arguments[0], this);
+        break;
+      case prGetCaption:
+        qk_expr::AssignValueStringEx(&result, kCaptionHigh, Caption, this);
+        break;
+      default:
+        SetLevelValue = 0;
+        break;
+    }
+    return true;
+  }
+
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) override {
+    CInstrument::DescribeProcedures(flags, e);
+    if (e == nullptr || !(flags & qk_vinst::dpMethods)) return;
+    for (DWORD i = 0; i < kProcedureCount; ++i)
+      e->Signature(true, qk_desc::pekMethod, High(kSignatures[i]), kSignatures[i], High(kParameterNames[i]),
+                   kParameterNames[i]);
+  }
+
+  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override {
+    const std::string_view n(colorName, rtbase::StrLength(nameHigh, colorName));
+    for (DWORD i = 0; i < kColorCount; ++i)
+      if (n == kColorNames[i]) (blink ? BlinkColors : Colors)[i] = color;
+    InvalidateView();
+  }
+  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override {
+    const std::string_view n(colorName, rtbase::StrLength(nameHigh, colorName));
+    for (DWORD i = 0; i < kColorCount; ++i)
+      if (n == kColorNames[i]) return (blink ? BlinkColors : Colors)[i];
+    return 0;
+  }
+  void Blink(bool on) override {
+    BlinkOn = on;
+    InvalidateView();
+  }
+
+  // The face in the face colour with a frame and the caption in the text
+  // colour (the blink colours while blinking).
+  void PaintView() override {
+    const DWORD* colors = BlinkOn ? BlinkColors : Colors;
+    vgr::SetGCPaperColor(colors[0]);
+    vgr::Rectangle(0, 0, Rect.w, Rect.h);
+    vgr::SetGCInkColor(colors[1]);
+    vgr::Frame(0, 0, Rect.w, Rect.h, 1);
+    vgr::SetGCTextColor(colors[1]);
+    vgr::OutTextXY2(3, 3, DWORD(std::strlen(Caption)), Caption);
+  }
+};
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) DWORD Version() { return kLibraryVersion; }
+
+__attribute__((visibility("default"))) BOOL Check(DWORD errorHigh, char* error, DWORD, DWORD, DWORD,
+                                                  DWORD interfaceVersion, DWORD) {
+  if (interfaceVersion == kInstrumentInterface) return 1;
+  rtbase::StrAssign(errorHigh, error, DWORD(std::strlen(qk_err_::_Wrong_API_version)), qk_err_::_Wrong_API_version);
+  return 0;
+}
+
+__attribute__((visibility("default"))) void GetDLLInfo(DWORD high, char* description, vgr::TIcon* smallIcon,
+                                                       vgr::TIcon* icon, BYTE*) {
+  rtbase::StrAssign(high, description, DWORD(std::strlen(kLibraryDescription)), kLibraryDescription);
+  *smallIcon = vgr::ResIconNum(OwnModule(), kSmallIconId);
+  *icon = vgr::ResIconNum(OwnModule(), kIconId);
+}
+
+__attribute__((visibility("default"))) BOOL GetInstrumentInfo(DWORD nameHigh, const char* name, vgr::TIcon* smallIcon,
+                                                              vgr::TIcon* icon, DWORD* classFlags, DWORD high,
+                                                              char* description) {
+  if (std::string_view(name, rtbase::StrLength(nameHigh, name)) != kClassName) return 0;
+  *smallIcon = vgr::ResIconNum(OwnModule(), kSmallIconId);
+  *icon = vgr::ResIconNum(OwnModule(), kIconId);
+  *classFlags = 0;
+  const char* d = "Zkušební přístroj editorů"_cz;
+  rtbase::StrAssign(high, description, DWORD(std::strlen(d)), d);
+  return 1;
+}
+
+__attribute__((visibility("default"))) BOOL GetInstrumentName(DWORD index, DWORD high, char* name) {
+  if (index != 0) return 0;
+  rtbase::StrAssign(high, name, DWORD(sizeof kClassName - 1), kClassName);
+  return 1;
+}
+
+__attribute__((visibility("default"))) qk_vinst::CInstrument* MakeInstrument(DWORD high, const char* name) {
+  return std::string_view(name, rtbase::StrLength(high, name)) == kClassName ? new CProbe : nullptr;
+}
+
+}  // extern "C"

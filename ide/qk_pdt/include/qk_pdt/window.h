@@ -1,0 +1,44 @@
+// The inspector window as the document, the channel table and the sheet
+// see it: its message list, its channel table view and its edit commands.
+//
+// The base operations take their arguments and do nothing; the
+// inspector's window derives from this class and gives the real ones.
+// Texts cross as highest index and pointer and are terminated.
+//
+// Threads: the window thread only. Ownership: nothing is owned. Errors:
+// none.
+#pragma once
+#include "qk_pdt/value.h"
+
+namespace qk_pdt {
+
+// The position of a message that points at no character of a line.
+inline constexpr DWORD kNoPosition = 0xFFFFFFFF;
+
+// Command codes the window receives from its document.
+inline constexpr DWORD cmDocumentModified = 1001;
+inline constexpr DWORD cmTableRemoved = 1002;
+inline constexpr DWORD cmCellEdited = 1003;
+inline constexpr DWORD cmDefinitionsReloaded = 1004;
+
+class CConfigWindowBase {
+ public:
+  virtual ~CConfigWindowBase() = default;
+  // A warning line: text, then detail, at a line of the file (kNoLine for
+  // none).
+  virtual void AddWarning(DWORD, const char*, DWORD, const char*, DWORD) {}
+  // An error line; the window counts it.
+  virtual void AddError(DWORD, const char*, DWORD, const char*, DWORD) {}
+  // An error line with a position in its line.
+  virtual void AddErrorAt(DWORD, const char*, DWORD, const char*, DWORD, DWORD) {}
+  // Ors the mask into the window's status flags.
+  virtual void AddFlags(DWORD) {}
+  // Selects a row (from 1) of the channel table view.
+  virtual void SelectChannelRow(DWORD) {}
+  // The channel table changed.
+  virtual void ChannelsChanged() {}
+  virtual void UpdateEditCommands(bool, bool, bool) {}
+  virtual void SetHintText(DWORD, DWORD, const char*) {}
+};
+
+}  // namespace qk_pdt

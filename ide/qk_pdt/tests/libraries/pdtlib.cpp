@@ -1,0 +1,21 @@
+// A small library for the library item's tests, built in variants: the
+// procedures it exports (A, B) and, for one, a constructor that writes the
+// file named by QK_PDT_MARKER, which shows whether the library was ever
+// loaded.
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef PDTLIB_A
+extern "C" __attribute__((visibility("default"))) int A() { return 1; }
+#endif
+#ifdef PDTLIB_B
+extern "C" __attribute__((visibility("default"))) int B() { return 2; }
+#endif
+#ifdef PDTLIB_MARKER
+__attribute__((constructor)) static void WriteMarker() {
+  if (const char* path = std::getenv("QK_PDT_MARKER")) {
+    if (std::FILE* f = std::fopen(path, "w")) std::fclose(f);
+  }
+}
+#endif
+extern "C" __attribute__((visibility("default"))) int PdtLibraryPresent() { return 0; }
