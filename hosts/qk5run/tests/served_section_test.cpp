@@ -5,7 +5,9 @@
 //   application once its data server listens and publishes its shared
 //   section, so that the service lists all three;
 // - a start that waits for a server nobody runs ends at the time limit and
-//   on SIGTERM, as any other start does.
+//   on SIGTERM, as any other start does;
+// - an application in another process imports the served section, takes
+//   its values and stops cleanly.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,12 +16,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "admin_table.h"
+#include "hello_output.h"
 #include "program_child.h"
 #include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
@@ -81,15 +86,34 @@ class ServedSection : public ::testing::Test {
     tool = utilkit::StorageNew<admintest::CRecordingTool>();
     ASSERT_EQ(0u, tool->Init(false, kTool, qk_ipc::scAdminTool, nullptr, true, false)) << service.Err();
   }
-  // The host running the fixture under the instance id (its standard
-  // error in a file of the folder).
-  ChildProgram StartApplication(const char* fixture, const char* stopAfter = "120") {
+  // The host running the fixture under the instance id, or without one
+  // (its standard error in a file of the folder, its standard output in
+  // the fixture's .out file there).
+  ChildProgram StartApplication(const char* fixture, const char* stopAfter = "120", bool withId = true) {
     for (const char* f : {"served.qk", fixture})
       fs::copy_file(fs::path(QK_TEST_DATA_DIR) / f, folder / "app" / f, fs::copy_options::overwrite_existing);
-    return ChildProgram(QK5RUN_PROGRAM,
-                        {std::string("/id:") + kInstanceText, "--stop-after", stopAfter,
-                         (folder / "app" / fixture).string()},
-                        folder / (std::string(fixture) + ".err"), env);
+    std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + Out(fixture).string() + "\"", QK5RUN_PROGRAM};
+    if (withId) args.push_back(std::string("/id:") + kInstanceText);
+    for (const std::string& a : {std::string("--stop-after"), std::string(stopAfter), (folder / "app" / fixture).string()})
+      args.push_back(a);
+    return ChildProgram("/bin/sh", args, folder / (std::string(fixture) + ".err"), env);
+  }
+  fs::path Out(const char* fixture) const { return folder / (std::string(fixture) + ".out"); }
+  std::string OutText(const char* fixture) const {
+    std::stringstream s;
+    s << std::ifstream(Out(fixture)).rdbuf();
+    return s.str();
+  }
+  // The service and the serving application, once the service lists its
+  // shared section (so its data server listens).
+  void StartServer(ChildProgram& server, const char* stopAfter = "120") {
+    ASSERT_NO_FATAL_FAILURE(StartService());
+    qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
+    ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
+    server = StartApplication("served.qk", stopAfter);
+    const admintest::TTableView table = admintest::EnumerateUntil(
+        *tool, instance, [](const admintest::TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
+    ASSERT_FALSE(table.Sections.empty()) << server.Err();
   }
 
   static inline std::string adminPort_, syncPort_;
@@ -129,6 +153,28 @@ TEST_F(ServedSection, AStartWaitingForAServerNobodyRunsEndsAtTheLimitAndOnSIGTER
     }
     EXPECT_EQ(1, app.Wait(30000)) << (bySignal ? "SIGTERM" : "time limit") << "\n" << app.Err();
   }
+}
+
+// An application in another process, without a settings block of its own,
+// imports the served section: its start finds the server and its
+// elements hold the server's values; SIGTERM then ends it as any other
+// run (its own close during the stop opens nothing again, and a step
+// still waiting for the server's answer does not hold the stop).
+TEST_F(ServedSection, AClientInAnotherProcessTakesTheServedValuesAndStops) {
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server));
+  ChildProgram client = StartApplication("imports.qk", "120", false);
+  const bool running = admintest::WaitFor(
+      [&] { return OutText("imports.qk").find(qk5run_test::kRunning) != std::string::npos; });
+  ASSERT_TRUE(running) << OutText("imports.qk") << client.Err();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait(30000)) << OutText("imports.qk") << client.Err();
+  const std::string out = OutText("imports.qk");
+  EXPECT_NE(std::string::npos, out.find("client level =  4.5")) << out;
+  EXPECT_NE(std::string::npos, out.find("client count =  7")) << out;
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
 }
 
 }  // namespace

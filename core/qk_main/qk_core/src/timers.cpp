@@ -406,7 +406,12 @@ void CCore::RequestStop() {
   } else {
     ChangeFlags(cfStopRequested, 0);
     WakeUp(true, true, true);
-    if (State == clsDataMeasured) {
+    // The timing thread passes through its I/O watch once; a step that
+    // waits for input or output (e.g. from a server whose connection the
+    // stop has closed, which answers nothing more) has its wait timed out
+    // now, else the timing thread would watch it for ever and the stop
+    // would never end.
+    if (State == clsDataMeasured || (Flags.load() & (cfWaitInput | cfWaitOutput))) {
       StepStamp.store(rtbase::ReadCounter());
       w32::SetEvent(WaitIOEvent);
     }

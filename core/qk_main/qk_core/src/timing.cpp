@@ -348,7 +348,11 @@ DWORD CCore::TimingLoop() {
       case tlsWaitIOFinalized: {
         if (trace) TimingTrace("CORE T tlsWaitIOFinalized for", WaitTimeoutMS);
         LONGLONG waitStart = rtbase::ReadCounter();
-        const DWORD r = WaitAny({StopEvent, WaitEvent.load(), WaitIOEvent}, WaitTimeoutMS);
+        // Once a stop is asked for, a wait not finished yet is not waited
+        // for (a server whose connection the stop closed answers nothing
+        // more); the terminating step's own waits come after the request.
+        const DWORD timeout = (Flags.load() & cfStopRequested) ? 0 : WaitTimeoutMS;
+        const DWORD r = WaitAny({StopEvent, WaitEvent.load(), WaitIOEvent}, timeout);
         if (r == w32::WAIT_OBJECT_0) {
           state = tlsExit;
         } else if (r == w32::WAIT_OBJECT_0 + 1) {
@@ -356,13 +360,15 @@ DWORD CCore::TimingLoop() {
           WaitTime += Elapsed(waitStart);
           MessageLatency += Elapsed(StepStamp);
           state = ackState;
-        } else if (r == w32::WAIT_OBJECT_0 + 2) {
+        } else if (r == w32::WAIT_OBJECT_0 + 2 && !(Flags.load() & cfStopRequested)) {
           // A new wait began after the watched one had ended: watch it.
           w32::ResetEvent(WaitIOEvent);
           WaitTime += Elapsed(waitStart);
           MessageLatency += Elapsed(StepStamp);
           ioStamp = StepStamp.load();
         } else {
+          // Timed out, or a stop asked to end the wait.
+          if (r == w32::WAIT_OBJECT_0 + 2) w32::ResetEvent(WaitIOEvent);
           if (trace) TimingTrace("  T timeout, send WM_IOTIMEOUT", 0);
           WaitTime += Elapsed(waitStart);
           StepStamp.store(ioStamp);

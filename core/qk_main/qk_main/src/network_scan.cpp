@@ -65,7 +65,12 @@ qk_comp::CCompiler* SettingsCompilerOf(CProjectElement* e) {
 DWORD CMainProjectManager::ScanPolicy() {
   qk_comp::CCompiler* top = nullptr;
   if (!GetTopCompiler(top) || top == nullptr) return qk_comp::kSectionScanDefault;
-  return top->SettingsRecord.SectionScan;
+  // A settings block compiled to be run turns the default into on demand;
+  // a top module without a settings block keeps the default, which runs
+  // as on demand too (else its imported sections would wait for a scan
+  // that never starts).
+  const DWORD policy = top->SettingsRecord.SectionScan;
+  return policy == qk_comp::kSectionScanDefault ? qk_comp::kSectionScanOnDemand : policy;
 }
 
 DWORD CMainProjectManager::StartBrowserScan(bool ranges, bool& reports) {

@@ -350,7 +350,7 @@ DWORD CRemoteElement::QueryServer(DWORD selectionTime) {
 
 DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
   TakeArrivedMarks();
-  if (Manager != nullptr && (Manager->State & kPmStopping) != 0) return 0;
+  if (Manager != nullptr && (Manager->State & (kPmStopping | pmStopRunning)) != 0) return 0;
   if (state != 0 && (Running() || OpeningState != reosConnected || (StateFlags & cmOpened) != 0))
     OpeningState = static_cast<TRemoteElementOpeningState>(state);
   if (check != 0) {
@@ -664,7 +664,7 @@ void CRemoteElement::ProcessAsynchronousNetworkError(DWORD code, bool closedBySe
     pm->ReportNetworkError(this, code, PCurrentServer, kReportLoss, 0, nullptr);
   PCurrentServer = nullptr;
   const DWORD state = Manager != nullptr ? Manager->State.load() : 0;
-  if ((state & kPmStopping) != 0) {
+  if ((state & (kPmStopping | pmStopRunning)) != 0) {
     if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->ProceedWithAutomaton(code);
     return;
   }

@@ -184,7 +184,8 @@ TEST_F(NetworkScan, PolicyFromEachFlagStateDecidesWhetherTheBrowserScans) {
        pmScanRunning, 1},
       {"never counts as finished with results", kPolicyNever, pmScanning | pmScanChanged, false, 0,
        pmScanFinished | pmScanResults, 0},
-      {"default does nothing", kPolicyDefault, pmScanning, false, 0, pmScanning, 0},
+      {"a top module without a settings block scans on demand", kPolicyDefault, pmScanning | pmScanChanged, false, 0,
+       pmScanFinished | pmScanSkipped, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
