@@ -1,0 +1,27 @@
+// Text helpers of the property editors' boxes: bounded texts in and out,
+// trimming, and the typed characters the path boxes refuse.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rtbase/str.h"
+
+namespace qk_sdiv {
+
+// A bounded text (null: empty) as a string.
+inline std::string BoundedText(std::uint32_t high, const char* text) {
+  return text ? std::string(text, rtbase::StrLength(high, text)) : std::string();
+}
+// Without leading and trailing blanks and tabs.
+inline std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+// Into a caller's buffer of high + 1 characters, cut to fit.
+inline void CopyOut(const std::string& text, std::uint32_t high, char* out) {
+  if (out) rtbase::StrAssign(high, out, std::uint32_t(text.size()), text.c_str());
+}
+
+}  // namespace qk_sdiv
