@@ -9,9 +9,11 @@
 
 namespace qk_sdiv {
 
-// A bounded text (null: empty) as a string.
+// A bounded text (null: empty) as a string of at most high characters.
 inline std::string BoundedText(std::uint32_t high, const char* text) {
-  return text ? std::string(text, rtbase::StrLength(high, text)) : std::string();
+  if (text == nullptr) return std::string();
+  const std::uint32_t length = rtbase::StrLength(high, text);
+  return std::string(text, length > high ? high : length);
 }
 // Without leading and trailing blanks and tabs.
 inline std::string Trimmed(const std::string& text) {
