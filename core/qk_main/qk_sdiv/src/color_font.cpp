@@ -41,20 +41,6 @@ constexpr std::int32_t kPointsPerInch = 72;
 // The DPI count box's step.
 constexpr std::int32_t kDPIStep = 1;
 
-std::string TextOf(const vdstr::TDStringA* value) {
-  const char* chars = nullptr;
-  qk::DWORD length = 0;
-  utilkit::DStrGet(value, chars, length);
-  return std::string(chars ? chars : "", length);
-}
-
-void Assign(vdstr::TDStringA*& value, const std::string& text) {
-  utilkit::DStrAssignChars(value, text.data(), qk::DWORD(text.size()));
-}
-
-// A text-only field's height: a line of the default font in its frame.
-std::int32_t LineHeight() { return vgr::GetTextD(vgr::DefaultFont()) + 2 * vcore::HeightOfFieldFrame + 2; }
-
 // Where the points of a font description stand: after the face's closing
 // quote and a comma; npos when the text is no description.
 struct TPointsPlace {
@@ -194,7 +180,7 @@ void CColorPopUpBox::CreatePopUpViews() {
 void CColorPopUpBox::GetPropertyString(vdstr::TDStringA*& value) {
   char text[kTitleHigh + 1] = {};
   if (Grid != nullptr) qk_tool::CreateColorString(Grid->GetSelColor(), false, kTitleHigh, text);
-  Assign(value, text);
+  AssignText(value, text);
 }
 
 void CColorPopUpBox::SetPropertyString(const vdstr::TDStringA* value) {
@@ -275,7 +261,7 @@ void CFontView::Own(vgr::HFONT font) {
 void CFontView::Init(const TRect& rect) {
   CView::Init(TRect{rect.x, rect.y, rect.w, 0});
   const std::int32_t w = std::max(rect.w, kFontButtonWidth + 2 * kDPIBoxWidth);
-  const std::int32_t h = LineHeight();
+  const std::int32_t h = FieldHeight();
   const auto keep = [&](view::CView* v) {
     own_.push_back(v);
     Register(v);
@@ -510,7 +496,7 @@ void CFontPopUpBox::CreatePopUpViews() {
 }
 
 void CFontPopUpBox::GetPropertyString(vdstr::TDStringA*& value) {
-  Assign(value, View ? BoundedText(kFontPropertyHigh, View->FontText.c_str()) : std::string());
+  AssignText(value, View ? BoundedText(kFontPropertyHigh, View->FontText.c_str()) : std::string());
 }
 
 void CFontPopUpBox::SetPropertyString(const vdstr::TDStringA* value) {

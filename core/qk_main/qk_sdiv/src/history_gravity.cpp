@@ -26,13 +26,6 @@ constexpr std::int32_t kGroupGap = 3;
 // The number of buttons of each group.
 constexpr std::uint32_t kGravityChoices = 4;
 
-std::string TextOf(const vdstr::TDStringA* value) {
-  const char* chars = nullptr;
-  qk::DWORD length = 0;
-  utilkit::DStrGet(value, chars, length);
-  return std::string(chars ? chars : "", length);
-}
-
 // The horizontal and vertical bits of the buttons 1 to 3 (0: none).
 constexpr std::uint32_t kHorizontalBits[kGravityChoices] = {0, gvLeft, gvRight, gvCenterX};
 constexpr std::uint32_t kVerticalBits[kGravityChoices] = {0, gvTop, gvBottom, gvCenterY};

@@ -27,9 +27,6 @@ constexpr char kDataSourceExtension[] = "DSN";
 constexpr char kWaveFilter[] = "*.wav";
 constexpr char kIconFilter[] = "*.ico";
 constexpr char kDataSourceFilter[] = "*.dsn";
-// The edit box's padding around a text line when the height is the
-// framework's default.
-constexpr std::int32_t kEditPadding = 2;
 // The icon palette's mode.
 constexpr std::uint32_t kIconPaletteMode = 0;
 
@@ -58,7 +55,7 @@ CPathBox::~CPathBox() {
 
 std::int32_t CPathBox::Height() const {
   if (EditHeight >= 0) return EditHeight;
-  return vgr::GetTextD(vgr::DefaultFont()) + 2 * vcore::HeightOfFieldFrame + kEditPadding;
+  return FieldHeight();
 }
 
 void CPathBox::Build(const TRect& rect, std::uint32_t high, const char* text, std::initializer_list<TButton> buttons) {
