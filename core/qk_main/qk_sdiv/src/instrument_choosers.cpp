@@ -172,7 +172,7 @@ void CInstrumentView::Init(const TRect& rect, qk_comp::CCompiler* compiler, std:
   keep(classesLabel);
   y += TextHeight();
   ClassBox = new vcont::CComboBox;
-  ClassBox->Init(TRect{0, y, rect.w, h}, 0x30001, 16);
+  ClassBox->Init(TRect{0, y, rect.w, h}, kClassBoxStyle, kClassBoxRows);
   ClassBox->Resize = view::rsRight;
   ClassBox->Receiver = this;
   keep(ClassBox);

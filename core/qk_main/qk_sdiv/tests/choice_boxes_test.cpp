@@ -292,6 +292,24 @@ TEST_F(FontView, TheRadioButtonsAndTheCountBoxFixTheDPIAndTheCheckBoxTheScreens)
   EXPECT_EQ(96, view.DPIBox->GetValue());
 }
 
+TEST_F(FontView, TheFontButtonAndCtrlEnterOpenTheFontDialogWhoseFontIsSet) {
+  Answers({"Arial, 14, bold", "cancel", "font_small"});
+  view.SetFontString(79, "'Arial', 10, normal");
+  CommandTo(view, qk_sdiv::cmFontSelect);
+  const std::string chosen = view.FontText;
+  EXPECT_EQ(0u, chosen.find("'Arial")) << chosen;
+  EXPECT_NE(std::string::npos, chosen.find("', 14, bold")) << chosen;
+  EXPECT_EQ(chosen, view.Combo->GetText());
+  vgr::TFontInfoEx info;
+  ASSERT_TRUE(vgr::GetFontInfoEx(view.GetFont(), info));
+  EXPECT_EQ(vgr::fwBold, info.Weight);
+  CommandTo(view, qk_sdiv::cmFontSelect);  // cancelled
+  EXPECT_EQ(chosen, view.FontText);
+  KeyTo(view, vcore::VK_RETURN, '\n', vcore::kcCtrl);
+  EXPECT_EQ("font_small", view.FontText);
+  EXPECT_TRUE(view.FixedDPI->IsDisabled());
+}
+
 TEST_F(FontView, ARefusedTextShowsInvalidFontAndIsKept) {
   for (const std::string text : {std::string("'Arial', big"), std::string(2000, '\'')}) {
     view.Combo->SetTextString(text.c_str());

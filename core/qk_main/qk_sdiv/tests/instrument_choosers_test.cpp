@@ -265,6 +265,24 @@ TEST_F(Receivers, TheDialogsWriteBackOnOkOnly) {
                      auto* v = InModalWindow<qk_sdiv::CInstrumentView>();
                      ASSERT_NE(nullptr, v);
                      EXPECT_EQ("first", v->NameBox->Text());
+                     auto* w = dynamic_cast<vwin::CWindow*>(view::PBackground->Children().front());
+                     ASSERT_NE(nullptr, w);
+                     EXPECT_EQ("Seznam přístrojů"_cz, w->WinTitle());
+                     EXPECT_EQ(qk_sdiv::kListDialogOptions, w->Style());
+                     EXPECT_EQ(100, w->Rect.x);
+                     EXPECT_EQ(100, w->Rect.y);
+                     EXPECT_EQ(410, w->Rect.w);
+                     EXPECT_EQ(350, w->Rect.h);
+                     std::vector<std::pair<std::string, TRect>> buttons;
+                     for (view::CView* c : w->Children())
+                       if (auto* b = dynamic_cast<vcont::CButton*>(c)) buttons.push_back({b->Text(), b->Rect});
+                     ASSERT_EQ(2u, buttons.size());
+                     EXPECT_EQ(320, buttons[0].second.x);
+                     EXPECT_EQ(10, buttons[0].second.y);
+                     EXPECT_EQ(80, buttons[0].second.w);
+                     EXPECT_EQ(45, buttons[1].second.y);
+                     EXPECT_EQ(10, v->Rect.x);
+                     EXPECT_EQ(300, v->Rect.w);
                      v->NameBox->SetText("third");
                    },
                    [&] { view::PBackground->Children().front()->MakeEvent(vcore::evBroadcast, vcore::cmOK); }}));

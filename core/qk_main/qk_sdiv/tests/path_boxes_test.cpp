@@ -19,6 +19,7 @@
 #include "qk_sdiv/module.h"
 #include "qk_sdiv/path_boxes.h"
 #include "qk_serv/wave_player.h"
+#include "qk_tool/file_paths.h"
 #include "qk_tool/set_path_window.h"
 #include "rtbase/str.h"
 #include "views/vtest.h"
@@ -203,6 +204,55 @@ TEST_F(PathBoxes, APathThatFailsTheCheckIsNotStored) {
   EXPECT_EQ("other.bmp", file.Edit->Text());
   EXPECT_TRUE(receiver.Commands.empty());
   body.Forget(&file);
+}
+
+TEST_F(PathBoxes, AFileOffTheSearchPathsIsStoredOnceThePathDialogAddsItsFolder) {
+  const std::string picture = File("plan.bmp");
+  qk_sdiv::CFilePathBox file;
+  qk_edit_host::CCommandRecorder receiver;
+  file.Init(TRect{10, 10, 300, 0}, 259, "", 259, "*.bmp", host->Compiler());
+  file.Receiver = &receiver;
+  body.Register(&file);
+  Answers({picture});
+  bool offered = false;
+  ASSERT_TRUE(Run([&] { CommandTo(file, qk_sdiv::cmBrowseFile); },
+                  {[&] {
+                     for (view::CView* w : view::PBackground->Children())
+                       if (auto* dialog = dynamic_cast<qk_tool::CSetPathWindow*>(w)) {
+                         offered = true;
+                         EXPECT_TRUE(dialog->AddPath.Checked());
+                         dialog->MakeEvent(vcore::evBroadcast, vcore::cmOK);
+                       }
+                   }}));
+  EXPECT_TRUE(offered);
+  EXPECT_EQ("plan.bmp", file.Edit->Text());
+  ASSERT_EQ(1u, receiver.Commands.size());
+  // The folder is on the search paths now: the next choice passes at once.
+  EXPECT_TRUE(qk_tool::FileOnPath(host->Compiler(), qk::DWORD(picture.size()), picture.c_str()));
+  body.Forget(&file);
+}
+
+TEST_F(PathBoxes, TheDirectoryBoxReportsEverySetAndEveryChange) {
+  qk_sdiv::CDirNameBox box;
+  qk_edit_host::CCommandRecorder receiver;
+  box.Init(TRect{10, 10, 300, 0}, 259, "/srv");
+  box.Receiver = &receiver;
+  body.Register(&box);
+  EXPECT_TRUE(receiver.Commands.empty());
+  box.SetDirName(259, "/srv/data");
+  TypeTo(*box.Edit, "x");
+  EXPECT_EQ("/srv/datax", box.Edit->Text());
+  Answers({"/home/plans", "cancel"});
+  CommandTo(box, qk_sdiv::cmBrowseDirectory);
+  EXPECT_EQ("/home/plans", box.Edit->Text());
+  CommandTo(box, qk_sdiv::cmBrowseDirectory);
+  EXPECT_EQ("/home/plans", box.Edit->Text());
+  ASSERT_EQ(3u, receiver.Commands.size());
+  for (const auto& c : receiver.Commands) {
+    EXPECT_EQ(qk_sdiv::ncValueChanged, c.Code);
+    EXPECT_EQ(&box, c.Data);
+  }
+  body.Forget(&box);
 }
 
 TEST_F(PathBoxes, AnIconChosenWithoutExtensionIsStoredWithIcoAndThePaletteStartsInTheIconsFolder) {

@@ -72,6 +72,9 @@ inline constexpr std::int32_t kListDialogButtonX = 320;
 inline constexpr std::int32_t kListDialogOkY = 10;
 inline constexpr std::int32_t kListDialogCancelY = 45;
 inline constexpr std::int32_t kListDialogButtonWidth = 80;
+// The class combo box: a list whose field shows the chosen class, 16 rows.
+inline constexpr std::uint32_t kClassBoxStyle = 0x30001;
+inline constexpr std::uint32_t kClassBoxRows = 16;
 // The boxes' button.
 inline constexpr std::int32_t kChooserButtonWidth = 26;
 // The receivers view's buttons.
