@@ -104,9 +104,15 @@ void CMyExportInstrInfo::Class(qk::DWORD handle, qk::DWORD nameHigh, const char*
                                vgr::TIcon, vgr::TIcon) {
   if (Compiler == nullptr) return;
   if (!Trimmed(Classes).empty()) {
+    // Every ","-separated name counts; empty ones name nothing.
     bool allowed = false;
-    for (const std::string& c : Items(Classes + ","))
-      if (qk::DWORD(ClassHandleOf(c)) == handle) allowed = true;
+    std::size_t from = 0;
+    while (from <= Classes.size() && !allowed) {
+      const std::size_t comma = std::min(Classes.find(',', from), Classes.size());
+      const qk::INT named = ClassHandleOf(Trimmed(Classes.substr(from, comma - from)));
+      allowed = named >= 0 && qk::DWORD(named) == handle;
+      from = comma + 1;
+    }
     if (!allowed) return;
   }
   const std::string className = BoundedText(nameHigh, name);

@@ -127,10 +127,10 @@ TEST_F(Choosers, TheViewListsClassesWithInstrumentsAndTheirInstances) {
   EXPECT_STREQ("", name);  // "<none>"
 
   // An allowed-class list naming no class with instruments lists nothing.
-  qk_sdiv::CInstrumentView* none = MakeView("nosuchclass, , probe", false, false);
+  qk_sdiv::CInstrumentView* none = MakeView("nosuchclass, ,", false, false);
   EXPECT_TRUE(Classes(*none).empty());
   EXPECT_EQ(0, none->Instances->Count());
-  qk_sdiv::CInstrumentView* only = MakeView("probe", false, false);
+  qk_sdiv::CInstrumentView* only = MakeView("nosuchclass, , probe ", false, false);
   EXPECT_EQ((std::vector<std::string>{"probe"}), Classes(*only));
   EXPECT_EQ((std::vector<std::string>{"first", "second", "third"}), Lines(*only->Instances));
 }
