@@ -260,6 +260,7 @@ void CFontView::Own(vgr::HFONT font) {
 
 void CFontView::Init(const TRect& rect) {
   CView::Init(TRect{rect.x, rect.y, rect.w, 0});
+  GCKind = view::gckStatus;
   const std::int32_t w = std::max(rect.w, kFontButtonWidth + 2 * kDPIBoxWidth);
   const std::int32_t h = FieldHeight();
   const auto keep = [&](view::CView* v) {

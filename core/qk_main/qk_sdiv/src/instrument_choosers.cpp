@@ -563,7 +563,7 @@ void CInstrumentListWindow::Build(const TRect& rect, view::CView* view, bool con
   Register(label);
   const std::int32_t top = kListDialogLabelY + TextHeight();
   view->NewRect(TRect{kListDialogMargin, top, kListDialogViewWidth, std::max(0, h - top - kChooserGap)});
-  view->Resize = view::rsBottom;
+  view->Resize = view::rsFill;
   Register(view);
   auto* ok = new vcont::CButton;
   ok->Init(TRect{kListDialogButtonX, kListDialogOkY, kListDialogButtonWidth, vcore::HeightOfButton}, vmsg_::_OK,
@@ -646,7 +646,7 @@ void CInstrumentBox::Build(const TRect& rect, std::uint32_t high, const std::str
   CNodeViewControl::Init(TRect{rect.x, rect.y, rect.w, h});
   Edit = new vcont::CEditBox;
   Edit->Init(TRect{0, 0, std::max(0, rect.w - kChooserButtonWidth), h}, high, text.c_str());
-  Edit->Resize = view::rsRight;
+  Edit->Resize = view::rsFill;
   Edit->Receiver = this;
   Register(Edit);
   Button = new CPropertyButton;

@@ -66,7 +66,7 @@ void CPathBox::Build(const TRect& rect, std::uint32_t high, const char* text, st
   Edit->Init(TRect{0, 0, editWidth, h}, high, text ? BoundedText(high, text).c_str() : "");
   Edit->SetRefusedChars(kRefusedPathChars);
   Edit->Receiver = this;
-  Edit->Resize = view::rsRight;
+  Edit->Resize = view::rsFill;
   Register(Edit);
   std::int32_t x = editWidth;
   for (const TButton& spec : buttons) {
