@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "box_steps.h"
+#include "golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_main/core.h"
@@ -283,6 +284,7 @@ TEST_F(Receivers, TheDialogsWriteBackOnOkOnly) {
                      EXPECT_EQ(45, buttons[1].second.y);
                      EXPECT_EQ(10, v->Rect.x);
                      EXPECT_EQ(300, v->Rect.w);
+                     ExpectGolden("editors/instrument_dialog", vtest::WindowImage(w), 0, 0.02);
                      v->NameBox->SetText("third");
                    },
                    [&] { view::PBackground->Children().front()->MakeEvent(vcore::evBroadcast, vcore::cmOK); }}));

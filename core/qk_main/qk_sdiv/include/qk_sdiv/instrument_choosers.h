@@ -65,7 +65,11 @@ inline constexpr std::uint32_t kConstantElementKind = 0x100;
 // The dialogs: size, title options, buttons.
 inline constexpr std::int32_t kListDialogWidth = 410;
 inline constexpr std::int32_t kListDialogHeight = 350;
-inline constexpr std::uint32_t kListDialogOptions = 2823;
+// The framework's window options 2823 of these dialogs stand for a fixed
+// dialog window with a title bar and a close box; the layer's style word
+// gives bit 2 of that value another meaning (no frame at all), so the
+// dialogs ask for the same window by the layer's own bits.
+inline constexpr std::uint32_t kListDialogOptions = vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsDialog;
 inline constexpr std::int32_t kListDialogMargin = 10;
 inline constexpr std::int32_t kListDialogViewWidth = 300;
 inline constexpr std::int32_t kListDialogButtonX = 320;
