@@ -86,8 +86,8 @@ TEST_F(HistoryGravity, AHistoryLoadsItsFieldsRefusesLettersAndReadsBackOnOk) {
   EXPECT_EQ("5", box.Hours->Text());
   EXPECT_EQ("", box.Days->Text());
   // Only number characters go into a field.
-  TypeTo(*box.Days, "a2x-e;,/ ");
-  EXPECT_EQ("2-e", box.Days->Text());
+  TypeTo(*box.Days, "a2x-e;,/ +.EdhŽ"_cz);
+  EXPECT_EQ("2-e+.E", box.Days->Text());
   char text[80] = {};
   box.GetHistory(79, text);
   EXPECT_STREQ("1y, 5h", text);

@@ -332,6 +332,31 @@ TEST_F(Receivers, AConfirmedInstanceConfirmsTheInstrumentPopUp) {
   body.Forget(&box);
 }
 
+TEST_F(Receivers, TheReceiversPopUpEditsItsTextAndCancelKeepsIt) {
+  body.Forget(&view);  // room for the box
+  qk_sdiv::CReceiversPopUpBox box;
+  box.Init(TRect{10, 10, 260, 20}, host->Compiler(), 79, "listeners", 2047, "first, second", 2047, "", false);
+  body.Register(&box);
+  EXPECT_EQ("first, second", box.GetText());
+  const auto open = [&](bool ok) {
+    return Run([&] { Click(box, box.Rect.w - 4, 4); },
+               {[&] {
+                  EXPECT_EQ((std::vector<std::string>{"first", "second"}), Lines(*box.View->List));
+                  box.View->Chooser->SetInstrument(63, "third");
+                  CommandTo(*box.View, qk_sdiv::cmAppendReceiver);
+                },
+                [&] { box.Pane->MakeEvent(vcore::evCommand, ok ? qk_sdiv::cmPopUpOK : qk_sdiv::cmPopUpCancel); }});
+  };
+  ASSERT_TRUE(open(false));
+  EXPECT_EQ("first, second", box.GetText());
+  ASSERT_TRUE(open(true));
+  char text[2048] = {};
+  box.GetReceivers(2047, text);
+  EXPECT_STREQ("first, second, third", text);
+  body.Forget(&box);
+  body.Register(&view);
+}
+
 }  // namespace
 
 // A program of its own: the host starts the core once for the process.
