@@ -114,8 +114,7 @@ void CColorBoxWin::ReceiveEvent(vcore::TEvent* event) {
   vcont::CControl::ReceiveEvent(event);
 }
 
-void CColorBoxWin::PaintView() {
-  vgr::TGContext* gc = UseContext(view::gckDefault);
+void CColorBoxWin::PaintCells(vgr::TGContext* gc) {
   vgr::TGContext cell = *gc;
   cell.PaperMode = vgr::pmSolid;
   for (std::int32_t c = 0; c < kColumns; ++c)
@@ -124,6 +123,12 @@ void CColorBoxWin::PaintView() {
       vgr::SetGContext(&cell);
       vgr::Rectangle(kCellPitchX * c + kMargin, kCellPitchY * r + kMargin, kCellWidth, kCellHeight);
     }
+  vgr::SetGContext(gc);
+}
+
+void CColorBoxWin::PaintView() {
+  vgr::TGContext* gc = UseContext(view::gckDefault);
+  PaintCells(gc);
   if (SelColumn >= 0 && SelRow >= 0) {
     vgr::SetGContext(gc);
     vgr::Frame(kCellPitchX * SelColumn + kMargin + kGridFrameInset, kCellPitchY * SelRow + kMargin + kGridFrameInset,

@@ -141,14 +141,7 @@ void CColorBoxWinEx::ReceiveEvent(vcore::TEvent* event) {
 void CColorBoxWinEx::PaintView() {
   vgr::TGContext* gc = UseContext(view::gckDefault);
   if (Options & kFillBackground) vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  vgr::TGContext cell = *gc;
-  cell.PaperMode = vgr::pmSolid;
-  for (std::int32_t c = 0; c < kColumns; ++c)
-    for (std::int32_t r = 0; r < kRows; ++r) {
-      cell.PaperColor = GetColorCell(c, r);
-      vgr::SetGContext(&cell);
-      vgr::Rectangle(kCellPitchX * c + kMargin, kCellPitchY * r + kMargin, kCellWidth, kCellHeight);
-    }
+  PaintCells(gc);
   if (SelColumn >= 0 && SelRow >= 0) {
     vgr::TGContext frame = *gc;
     if (IsDark(GetSelColor())) frame.InkColor = kWhite;

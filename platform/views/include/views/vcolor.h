@@ -87,6 +87,9 @@ class CColorBoxWin : public vcont::CControl {
  protected:
   // Selects a cell (-1, -1: none), repaints and sends ncColorChosen.
   void SelectCell(std::int32_t column, std::int32_t row);
+  // Fills every cell with its colour (GetColorCell) on solid paper, from a
+  // copy of the context given, which is current again afterwards.
+  void PaintCells(vgr::TGContext* gc);
 };
 
 // The framework's table of the grid's 32 colours (0x00BBGGRR), entry 2c + r
