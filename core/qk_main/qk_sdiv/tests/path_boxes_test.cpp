@@ -186,6 +186,36 @@ TEST_F(PathBoxes, AWaveFileOnASearchPathIsStoredByNameAndAFileWithoutCompilerWho
   body.Forget(&file);
 }
 
+TEST_F(PathBoxes, WithoutACompilerABrowsedNameIsKeptWholeWithItsBoxsExtension) {
+  struct TCase {
+    std::size_t box;  // in the order of EveryBox
+    const char* chosen;
+    const char* stored;
+    std::size_t reports;
+  };
+  const TCase cases[] = {
+      {1, "/x/plan", "/x/plan", 1},             // the file path box adds nothing
+      {2, "/x/ding", "/x/ding.wav", 0},         // the sound box reports nothing
+      {2, "/x/ding.mp3", "/x/ding.mp3", 0},
+      {3, "/x/gauge", "/x/gauge.ico", 1},
+      {4, "/x/archive", "/x/archive.DSN", 1},
+      {4, "/x/archive.dsn", "/x/archive.dsn", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    std::vector<TBox> boxes = EveryBox(nullptr, true);
+    qk_sdiv::CPathBox& box = *boxes[c.box].Box;
+    qk_edit_host::CCommandRecorder receiver;
+    box.Receiver = &receiver;
+    body.Register(&box);
+    Answers({c.chosen});
+    CommandTo(box, qk_sdiv::cmBrowseFile);
+    EXPECT_EQ(c.stored, box.Edit->Text());
+    EXPECT_EQ(c.reports, receiver.Commands.size());
+    body.Forget(&box);
+  }
+}
+
 TEST_F(PathBoxes, APathThatFailsTheCheckIsNotStored) {
   qk_sdiv::CFilePathBox file;
   qk_edit_host::CCommandRecorder receiver;
