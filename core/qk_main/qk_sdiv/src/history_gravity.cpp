@@ -2,11 +2,7 @@
 // (qk_sdiv/history_gravity.h).
 #include "qk_sdiv/history_gravity.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "box_text.h"
-#include "qk/cp1250.h"
 #include "qk_desc/charsets.h"
 #include "qk_keyw/keywords.h"
 #include "qk_sdi_/sdi_.h"
@@ -19,9 +15,10 @@ namespace qk_sdiv {
 
 namespace {
 
-constexpr char kHistorySeparator[] = ", ";
+// Between the parts of a history and of a gravity.
+constexpr char kPartSeparator[] = ", ";
 constexpr char kYears = 'y', kMonths = 'm', kDays = 'd', kHours = 'h';
-// The gap above the first group and between the groups.
+// The gap above the first group.
 constexpr std::int32_t kGroupGap = 3;
 // The number of buttons of each group.
 constexpr std::uint32_t kGravityChoices = 4;
@@ -67,7 +64,7 @@ std::string MakeHistoryString(const THistoryParts& parts) {
   const auto add = [&](const std::string& field, char unit) {
     const std::string t = Trimmed(field);
     if (t.empty()) return;
-    if (!out.empty()) out += kHistorySeparator;
+    if (!out.empty()) out += kPartSeparator;
     out += t;
     out += unit;
   };
@@ -144,7 +141,7 @@ std::string GravityString(std::uint32_t bits) {
   static const char* const kVerticalWords[kGravityChoices] = {"", qk_keyw::kwTOP, qk_keyw::kwBOTTOM,
                                                                qk_keyw::kwCENTERY};
   out = kHorizontalWords[h];
-  if (h != 0 && v != 0) out += kHistorySeparator;
+  if (h != 0 && v != 0) out += kPartSeparator;
   out += kVerticalWords[v];
   return out;
 }
