@@ -225,6 +225,13 @@ TEST_F(FontView, AStockFontDisablesTheDPICheckBoxAndAFixedDPIOf120SelectsLarge) 
   EXPECT_EQ("'Arial', 12 (120), bold", view.Combo->GetText());
 
   view.SetFontString(79, "'Arial', 12 (144), bold");
+  {
+    // The layout: the combo box and its button, the check box, the three
+    // radio buttons, the label and the count box.
+    std::int32_t x = 0, y = 0;
+    At(view, window, x, y);
+    ExpectGolden("editors/font_view", vtest::WindowImage(window).copy(x, y, view.Rect.w, view.Rect.h), 0, 0.02);
+  }
   EXPECT_TRUE(view.Custom->Checked());
   EXPECT_FALSE(view.DPIBox->IsDisabled());
   EXPECT_EQ(144, view.DPIBox->GetValue());
