@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,39 @@ TEST_F(Receivers, TheDialogsWriteBackOnOkOnly) {
   box.GetReceivers(2047, text);
   EXPECT_STREQ("first, second", text);
   body.Forget(&box);
+}
+
+TEST_F(Receivers, TheInstrumentBoxOpensItsDialogUnderItselfByButtonAndCtrlEnter) {
+  body.Forget(&view);
+  qk_sdiv::CInstrumentBox box;
+  char name[128] = {};
+  box.GetInstrument(127, name);
+  EXPECT_STREQ("", name);  // before Init
+  box.Init(TRect{10, 40, 300, 0}, host->Compiler(), 127, " first ", 2047, "probe", true);
+  body.Register(&box);
+  std::int32_t x = 0, y = box.Rect.h;
+  box.ConvertToAbs(x, y);
+  const auto choose = [&](const std::function<void()>& open, const char* pick) {
+    return Run(open, {[&] {
+                        auto* w = dynamic_cast<vwin::CWindow*>(view::PBackground->Children().front());
+                        ASSERT_NE(nullptr, w);
+                        EXPECT_EQ(x, w->Rect.x);
+                        EXPECT_EQ(y, w->Rect.y);
+                        auto* v = InModalWindow<qk_sdiv::CInstrumentView>();
+                        EXPECT_EQ((std::vector<std::string>{"<none>", "first", "second", "third"}),
+                                  Lines(*v->Instances));
+                        v->NameBox->SetText(pick);
+                      },
+                      [&] { view::PBackground->Children().front()->MakeEvent(vcore::evBroadcast, vcore::cmOK); }});
+  };
+  ASSERT_TRUE(choose([&] { CommandTo(box, qk_sdiv::cmSelectInstrument); }, "second"));
+  box.GetInstrument(127, name);
+  EXPECT_STREQ("second", name);
+  ASSERT_TRUE(choose([&] { KeyTo(box, vcore::VK_RETURN, '\n', vcore::kcCtrl); }, "<none>"));
+  box.GetInstrument(127, name);
+  EXPECT_STREQ("", name);
+  body.Forget(&box);
+  body.Register(&view);
 }
 
 TEST_F(Receivers, AConfirmedInstanceConfirmsTheInstrumentPopUp) {
