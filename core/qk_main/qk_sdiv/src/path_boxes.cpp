@@ -69,9 +69,9 @@ void CPathBox::Build(const TRect& rect, std::uint32_t high, const char* text, st
   Edit->Resize = view::rsFill;
   Register(Edit);
   std::int32_t x = editWidth;
-  for (const TButton& spec : buttons) {
+  for (const TButton& entry : buttons) {
     auto* b = new CPropertyButton;
-    b->Init(TRect{x, 0, kPathButtonWidth, h}, spec.Icon, spec.GreyIcon, spec.Command, "");
+    b->Init(TRect{x, 0, kPathButtonWidth, h}, entry.Icon, entry.GreyIcon, entry.Command, "");
     b->NewRect(b->Rect);
     b->Receiver = this;
     Buttons.push_back(b);

@@ -36,7 +36,7 @@ namespace qk_sdiv {
 
 // The mark the development environment sets on the instrument being edited
 // and its subordinates: they are not offered as owners.
-inline constexpr std::uint32_t kExcludedFromChoice = 1u << 8;
+inline constexpr std::uint32_t kExcludedFromChoice = qk_vinst::sfExcludedFromChoice;
 // The visible rows of the owner and driver lists.
 inline constexpr std::uint32_t kChoiceRows = 16;
 // Combo box styles: a list with a field that shows the chosen item, and
