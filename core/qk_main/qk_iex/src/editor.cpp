@@ -257,17 +257,18 @@ void CExpressionEditorWindow::Init(const vcom::CRect& rect, qk_comp::CCompiler* 
   keypadButton_ = Own(new vtool::CToolButton);
   keypadButton_->Init(vcore::TRect{}, qk_sdi_::PiconNumPad, qk_sdi_::GiconNumPad, cmOpenKeypad, nullptr);
 
-  Sheet = new CExpressionElementSheet;
-  Sheet->Init(vcore::TRect{0, 0, 100, 100}, compiler, stackFrame);
-  container_ = Own(new vdata::CDataContainer);
-  container_->Init(vcore::TRect{0, 0, 100, 100}, Sheet);
-  container_->Resize = view::rsFill;
-
   OK = Own(new vcont::CButton);
   OK->Init(vcore::TRect{}, vmsg::_OK, vcore::cmOK, true);
   Cancel = Own(new vcont::CButton);
   Cancel->Init(vcore::TRect{}, vmsg::_Cancel, vcore::cmCancel);
   Layout();
+  // The browser's container is made at its place, so that the friend
+  // views it lays out start at their sizes.
+  Sheet = new CExpressionElementSheet;
+  Sheet->Init(vcore::TRect{0, 0, sheetRect_.w, sheetRect_.h}, compiler, stackFrame);
+  container_ = Own(new vdata::CDataContainer);
+  container_->Init(sheetRect_, Sheet);
+  container_->Resize = view::rsFill;
 
   Sheet->SetData();
   for (DWORD id : kOpenBranches) Sheet->ExpandBranch(id);
@@ -300,9 +301,8 @@ void CExpressionEditorWindow::Layout() {
   KeypadX = x;
   KeypadY = rowY + key;
   const std::int32_t sheetY = rowY + key + kMargin;
-  container_->Resize = 0;
-  container_->NewRect(vcore::TRect{kMargin, sheetY, std::max(0, cw - 2 * kMargin), std::max(0, ch - sheetY - kMargin)});
-  container_->Resize = view::rsFill;
+  sheetRect_ = vcore::TRect{kMargin, sheetY, std::max(0, cw - 2 * kMargin), std::max(0, ch - sheetY - kMargin)};
+  if (container_ != nullptr) container_->NewRect(sheetRect_);
   const std::int32_t bw = Scaled(kButtonWidth), bh = Scaled(kButtonHeight);
   const std::int32_t bx = cw - kMargin - bw;
   OK->NewRect(vcore::TRect{bx, editY + lineH - bh, bw, bh});
@@ -325,8 +325,11 @@ void CExpressionEditorWindow::ReadSheetSettings() {
   Sheet->RegistryReadSettings(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER);
   if (!settingsOpen_ || !Settings.SetSection(DWORD(std::strlen(kSettingsSection)), kSettingsSection)) return;
   std::uint32_t table = 0, row = 0;
-  if (Settings.IGetKeyCard(DWORD(std::strlen(kTableKey)), kTableKey, table) && Sheet->FindTable(table) != nullptr)
+  if (Settings.IGetKeyCard(DWORD(std::strlen(kTableKey)), kTableKey, table) && Sheet->FindTable(table) != nullptr &&
+      table != Sheet->currentHandle) {
     Sheet->ShowTable(table);
+    Sheet->SelRowNumber(kFirstRow);
+  }
   if (Settings.IGetKeyCard(DWORD(std::strlen(kRowKey)), kRowKey, row) && row >= kFirstRow &&
       row <= Sheet->RowCount())
     Sheet->SelRowNumber(row);

@@ -284,9 +284,14 @@ qk_expr::CIdSection* CExpressionElementSheet::SectionOf(DWORD table) {
 
 std::vector<CExpressionElementSheet::TAttribute> CExpressionElementSheet::DescribeAttributes(DWORD table) {
   CAttributeCollector collector;
-  if (Compiler != nullptr && IsAttributeTable(table))
-    Compiler->DescribeAllPossibleAttributes(kAttributeKinds[(table - kFirstAttributeTable) / kAttributeTableStep],
-                                            kAttributeDescribeFlags, &collector);
+  if (Compiler == nullptr || !IsAttributeTable(table)) return {};
+  // The browser asks for descriptions itself: they are allowed for the
+  // time of the call.
+  const bool allowed = (Compiler->Flags & qk_expr::efDescriptions) != 0;
+  Compiler->Flags |= qk_expr::efDescriptions;
+  Compiler->DescribeAllPossibleAttributes(kAttributeKinds[(table - kFirstAttributeTable) / kAttributeTableStep],
+                                          kAttributeDescribeFlags, &collector);
+  if (!allowed) Compiler->Flags &= ~qk_expr::efDescriptions;
   return std::move(collector.List);
 }
 
@@ -312,7 +317,9 @@ void CExpressionElementSheet::Send(DWORD command) {
 void CExpressionElementSheet::DS_Notify(DWORD code, DWORD a, DWORD b, DWORD c) {
   dv_leaf::CSheetDataView::DS_Notify(code, a, b, c);
   if (code != kSectionDoubleClick) return;
-  const DWORD id = a != 0 && a != dv_leaf::kNoHandle ? a : GetSelTreeItemId();
+  // The double-clicked item is the tree's selected one.
+  const DWORD id = GetSelTreeItemId();
+  (void)a;
   if (IsSectionTable(id)) Send(cmInsertSectionName);
 }
 
@@ -490,6 +497,8 @@ bool CExpressionElementSheet::PlaceElement(DWORD table, DWORD row) {
     qk_expr::CIdSection* s = SectionOf(table);
     qk_expr::CIdTreeElem* e = nullptr;
     element_ = s != nullptr && s->GetIndex(row - 1, e) ? e : nullptr;
+    cursorTable_ = table;
+    cursorRow_ = row;
     return element_ != nullptr;
   }
   const TGroupSearch* search = SearchOf(table);

@@ -130,6 +130,9 @@ class CExpressionEditorWindow : public vwin::CWindow {
   std::int32_t KeypadX = 0, KeypadY = 0;
   // The keypad while it is open (null otherwise).
   CNumericKeypad* Keypad = nullptr;
+  // The quick buttons in their row, and the keypad's button after them.
+  const std::vector<vtool::CToolButton*>& QuickButtons() const { return quick_; }
+  vtool::CToolButton* KeypadButton() const { return keypadButton_; }
 
  private:
   template <class T>
@@ -139,6 +142,7 @@ class CExpressionEditorWindow : public vwin::CWindow {
   std::string SheetRegistryKey() const;
   std::vector<std::unique_ptr<view::CView>> own_;
   vdata::CDataContainer* container_ = nullptr;
+  vcore::TRect sheetRect_{};
   std::vector<vtool::CToolButton*> quick_;
   vtool::CToolButton* keypadButton_ = nullptr;
   vcont::CStaticText* label_ = nullptr;
