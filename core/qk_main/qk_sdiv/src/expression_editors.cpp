@@ -76,6 +76,7 @@ constexpr std::int32_t kFirstElementEntry = 3;
 // The access check's text end, type and the type of "any".
 constexpr char kTextEnd[] = ";;";
 constexpr DWORD kLevelType = qk_def::vtLongReal;
+constexpr DWORD kAnyType = qk_def::vtUnknown;
 constexpr std::uint32_t kEvaluateFailed = qk_def::vtNotAValue;
 // Array data elements.
 constexpr DWORD kArrayKind = qk_expr::dkArray;
@@ -383,7 +384,8 @@ void CAccessLevelsView::LoadEntry(std::int32_t index) {
 void CAccessLevelsView::StoreEntry() {
   if (Shown < kFirstEntry || Shown > List->Count()) return;
   const std::string from = From->Text(), to = To->Text();
-  std::string entry = from;
+  // An entry without a From shows as "<none>", as it loads.
+  std::string entry = from.empty() ? std::string(qk_msg_::_NONE) : from;
   if (!from.empty() && !to.empty()) entry += kRangeSeparator + to;
   List->Pane->SetItemText(Shown - 1, entry.c_str());
 }
@@ -447,7 +449,8 @@ bool CAccessLevelsView::ConstantLevel(const std::string& text, std::uint32_t& le
     }
   }
   char err[qk_vinst::kErrorTextHigh + 1] = "";
-  qk_expr::TExprTreeRecord* tree = compiler.ReadExpression(qk_vinst::kErrorTextHigh, err, kLevelType);
+  // Read as any type: a text of another type is told as such.
+  qk_expr::TExprTreeRecord* tree = compiler.ReadExpression(qk_vinst::kErrorTextHigh, err, kAnyType);
   bool ok = false;
   if (tree == nullptr) {
     message = qk_err_::_Expression_expected;
