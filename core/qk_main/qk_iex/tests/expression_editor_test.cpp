@@ -291,9 +291,24 @@ TEST_F(ExpressionEditor, BrowserEntriesInsertTheirTextsAtTheCaret) {
                      EXPECT_EQ("x + 'abs(  ~ :name", w->Edit->Text());
                      EXPECT_EQ(5u, w->Edit->Caret());
                    },
-                   [&] { ClickView(Editor()->OK); }},
+                   [&] {
+                     // A double click on a cell asks for its editor: the
+                     // entry is inserted instead.
+                     CExpressionEditorWindow* w = Editor();
+                     w->Edit->SetText("");
+                     w->Sheet->ShowTable(0x13000);
+                     vcore::TRect r;
+                     w->Sheet->GetCellRect(2, 1, r);
+                     std::int32_t x = r.x + 4, y = r.y + r.h / 2;
+                     At(*w->Sheet, x, y);
+                     vtest::DoubleClick(w, x, y);
+                   },
+                   [&] {
+                     EXPECT_EQ("concat( ", Editor()->Edit->Text());
+                     ClickView(Editor()->OK);
+                   }},
                   out));
-  EXPECT_EQ("x + 'abs(  ~ :name", out);
+  EXPECT_EQ("concat( ", out);
 }
 
 TEST_F(ExpressionEditor, ADoubleClickedSectionInsertsItsNameAndADotAndANamelessOneNothing) {
@@ -354,6 +369,26 @@ TEST_F(ExpressionEditor, TheKeypadInsertsItsKeysAndStaysOpenUntilEscape) {
                   out));
   EXPECT_EQ("000true", out);
   ExpectGoldenAt(qk_iex_tests::GoldenPath("keypad"), keypad, 0, 0.02);
+
+  // The other ways out: a right button on it, a left click outside it.
+  const std::vector<std::function<void(CExpressionEditorWindow*)>> closings = {
+      [&](CExpressionEditorWindow* w) { Click(*w->Keypad->Keys[4], 4, 4, vcore::mbRight); },
+      [&](CExpressionEditorWindow* w) { Click(*w->Edit, 4, 4); },
+  };
+  for (const auto& close : closings) {
+    EXPECT_TRUE(Run("", {[&] { QTimer::singleShot(0, [&] { ClickView(Editor()->KeypadButton()); }); },
+                         [] {},
+                         [&] {
+                           ASSERT_NE(nullptr, Editor()->Keypad);
+                           close(Editor());
+                         },
+                         [&] {
+                           EXPECT_EQ(nullptr, Editor()->Keypad);
+                           EXPECT_EQ("", Editor()->Edit->Text());
+                           ClickView(Editor()->OK);
+                         }},
+                    out));
+  }
 }
 
 TEST_F(ExpressionEditor, OkWithAnEmptyLineAnswersTrueAndCancelKeepsTheCallersText) {
@@ -401,6 +436,26 @@ TEST_F(ExpressionEditor, SavedSettingsChooseTheTableAndARowWithinIt) {
     std::uint32_t Table, Row;
     DWORD WantTable, WantRow;
   } const cases[] = {{0x15000, 2, 0x15000, 2}, {0x15000, 50, 0x15000, 1}, {0x7777000, 3, kFunctionsTable, 3}};
+  // A saved size opens the window at it; a smaller one at the minimum.
+  for (const auto& size : {std::pair{600, 400}, std::pair{100, 100}}) {
+    ClearSettings();
+    qk_tool::CIDERegistryScanner s;
+    ASSERT_TRUE(s.Init());
+    ASSERT_TRUE(s.ISetSection(DWORD(std::strlen(kSettingsSection)), kSettingsSection));
+    vcom::CRect r;
+    r.Init(0, 0, size.first, size.second);
+    s.ISetKeyRect(4, kRectKey, r);
+    s.Done();
+    std::string out;
+    EXPECT_FALSE(Run("", {[&] {
+                        std::int32_t w = 0, h = 0;
+                        Editor()->GetClientSize(w, h);
+                        EXPECT_EQ(std::max(size.first, kEditorWidth), w);
+                        EXPECT_EQ(std::max(size.second, kEditorHeight), h);
+                        ClickView(Editor()->Cancel);
+                      }},
+                     out));
+  }
   for (const auto& c : cases) {
     ClearSettings();
     qk_tool::CIDERegistryScanner s;
