@@ -506,8 +506,9 @@ bool CAccessLevelsView::Validate() {
 void CAccessLevelsView::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   if (view::HookedEvent()) {
-    // Enter confirms the pane: not while the range is invalid.
-    if (IsShown() && event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_RETURN &&
+    // Enter confirms the pane the view stands in: not while the range is
+    // invalid.
+    if (IsShown() && dynamic_cast<CPropertyPane*>(Owner) != nullptr && event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_RETURN &&
         (event->Code & (vcore::kcCtrl | vcore::kcAlt)) == 0) {
       StoreEntry();
       if (!Validate()) StopEvent(event);

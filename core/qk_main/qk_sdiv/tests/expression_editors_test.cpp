@@ -332,6 +332,24 @@ TEST_F(AccessLevels, RangesLoadIntoEntriesAndComeBackAsTheSameString) {
   EXPECT_EQ("[2..4]", view.AccessString());
 }
 
+TEST_F(AccessLevels, AnotherEntryIsShownOnlyAfterTheShownRangeIsValid) {
+  view.LoadAccessString("[1..3, 5]");
+  vcont::CListPane* pane = view.List->Pane;
+  const auto clickEntry = [&](std::int32_t entry) { Click(*pane, 4, (entry - 1) * pane->ItemHeight() + 2); };
+  Range("7", "3");
+  clickEntry(2);
+  EXPECT_EQ(1, view.List->GetSelIndex());
+  EXPECT_EQ(1, view.Shown);
+  EXPECT_EQ("7..3", view.List->GetString(1));
+  Range("2", "3");
+  clickEntry(2);
+  EXPECT_EQ(2, view.List->GetSelIndex());
+  EXPECT_EQ(2, view.Shown);
+  EXPECT_EQ("5", view.From->Text());
+  EXPECT_EQ("", view.To->Text());
+  EXPECT_EQ("[2..3, 5]", view.AccessString());
+}
+
 TEST_F(AccessLevels, MalformedAccessTextsLoadWithoutLoss) {
   struct {
     std::string Text;
@@ -407,6 +425,11 @@ TEST_F(AccessLevels, ThePopUpKeepsItsPaneOpenWhileTheRangeIsInvalid) {
                        box.View->To->SetExpression(1, "3");
                        box.View->From->Edit->Select();
                        Click(*box.Pane->OK, 4, 4);  // refused: the pane stays
+                     },
+                     [&] {
+                       EXPECT_EQ(box.View->LastError, "Chybný rozsah přístupových úrovní"_cz);
+                       box.View->LastError.clear();
+                       vtest::KeyPress(window, vcore::VK_RETURN, '\r');  // refused as well
                      },
                      [&] {
                        EXPECT_EQ(box.View->LastError, "Chybný rozsah přístupových úrovní"_cz);
