@@ -29,6 +29,7 @@
 #include "qk_vinst/timer_info.h"
 #include "rtbase/storage.h"
 #include "utilkit/dstring.h"
+#include "views/vgr.h"
 #include "views/vtest.h"
 
 namespace {
@@ -132,6 +133,15 @@ TEST_F(ExpressionEditors, TheBoxHoldsALongTextWholeAndItsButtonsSetDefaultOrEdit
   EXPECT_EQ(text, box.Edit->Text());
   Free(s);
 
+  // A height set for the line applies to the line, the buttons and the box.
+  box.SetHeight(30);
+  EXPECT_EQ(30, box.Edit->Rect.h);
+  EXPECT_EQ(30, box.DefaultButton->Rect.h);
+  EXPECT_EQ(30, box.EditorButton->Rect.h);
+  EXPECT_EQ(30, box.Rect.h);
+  box.SetHeight(kDefaultEditHeight);
+  EXPECT_EQ(qk_iex::EditLineHeight(), box.Rect.h);
+
   Click(*box.DefaultButton, 4, 4);
   EXPECT_EQ("default", box.Edit->Text());
   // The editor's button: the text confirmed there comes back with one 70.
@@ -209,6 +219,22 @@ TEST_F(ExpressionEditors, TimerListsOfferTimersSelectorItemsAndNumericConstants)
                                       "limit_low"}),
             f.Entries(f.view.TimerBox));
   EXPECT_EQ("10, 5", f.view.TimerString());
+}
+
+TEST_F(ExpressionEditors, TheTimerViewStacksItsLabelsAndBoxes) {
+  for (bool labels : {true, false}) {
+    CTimerView view;
+    view.Init(vcore::TRect{10, 10, 200, 0}, Compiler(), nullptr, labels);
+    body.Register(&view);
+    const std::int32_t text = labels ? vgr::GetTextD(vgr::DefaultFont()) : 0;
+    EXPECT_EQ(text, view.TimerBox->Rect.y) << labels;
+    EXPECT_EQ(200, view.TimerBox->Rect.w);
+    EXPECT_EQ(view.TimerBox->Rect.y + view.TimerBox->Rect.h + kTimerGap + text, view.OffsetBox->Rect.y) << labels;
+    EXPECT_EQ(view.OffsetBox->Rect.y + view.OffsetBox->Rect.h, view.Rect.h);
+    EXPECT_EQ(kNone, view.TimerBox->GetText());
+    EXPECT_EQ("", view.TimerString());
+    body.Forget(&view);
+  }
 }
 
 TEST_F(ExpressionEditors, TimerStringsShowAndReadBackAsTyped) {
