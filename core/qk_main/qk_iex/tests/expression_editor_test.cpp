@@ -400,6 +400,13 @@ TEST_F(ExpressionEditor, OkWithAnEmptyLineAnswersTrueAndCancelKeepsTheCallersTex
                      ClickView(Editor()->ClearButton);
                      EXPECT_EQ("", Editor()->Edit->Text());
                      EXPECT_TRUE(Editor()->ClearButton->IsDisabled());
+                     // Typing enables it again, blanks alone do not.
+                     Editor()->Edit->Select();
+                     vtest::KeyPress(Editor(), ' ', ' ');
+                     EXPECT_TRUE(Editor()->ClearButton->IsDisabled());
+                     vtest::KeyPress(Editor(), 'A', 'a');
+                     EXPECT_FALSE(Editor()->ClearButton->IsDisabled());
+                     ClickView(Editor()->ClearButton);
                    },
                    [&] { ClickView(Editor()->OK); }},
                   out));
