@@ -48,6 +48,8 @@ view::CEventHandler* CControl::Target() { return ReportTarget(this, Receiver); }
 
 void CControl::Notify(std::uint32_t code) { SendNotification(Target(), this, code); }
 
+void CNodeViewControl::Notify(std::uint32_t code) { SendNotification(ReportTarget(this, Receiver), this, code); }
+
 vgr::TGContext* CControl::UseContext(std::uint32_t kind) {
   look_ = *GetPGContext(kind);
   look_.Flags &= static_cast<std::uint8_t>(~vgr::gcOwned);
@@ -287,6 +289,11 @@ void CEditBox::SetText(const char* text) {
   text_ = text ? text : "";
   if (text_.size() > high_) text_.resize(high_);
   caret_ = static_cast<std::uint32_t>(text_.size());
+  InvalidateView();
+}
+
+void CEditBox::SetCaret(std::uint32_t position) {
+  caret_ = std::min(position, static_cast<std::uint32_t>(text_.size()));
   InvalidateView();
 }
 
