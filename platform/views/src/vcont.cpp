@@ -48,8 +48,6 @@ view::CEventHandler* CControl::Target() { return ReportTarget(this, Receiver); }
 
 void CControl::Notify(std::uint32_t code) { SendNotification(Target(), this, code); }
 
-void CNodeViewControl::Notify(std::uint32_t code) { SendNotification(ReportTarget(this, Receiver), this, code); }
-
 vgr::TGContext* CControl::UseContext(std::uint32_t kind) {
   look_ = *GetPGContext(kind);
   look_.Flags &= static_cast<std::uint8_t>(~vgr::gcOwned);

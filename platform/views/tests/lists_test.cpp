@@ -12,6 +12,7 @@
 
 #include "qk/cp1250.h"
 #include "views/vcont.h"
+#include "views/vviewctl.h"
 #include "views/view.h"
 
 using namespace qk::literals;

@@ -654,18 +654,6 @@ class CTabListBox : public CListPane {
   void PaintView() override;
 };
 
-// A control made of views (an edit line with its buttons, a field with a
-// chooser): a node view that reports to a receiver as the controls do.
-// Notify sends a notification (kind 0x1000, Data the control) to the
-// receiver, else to the top-level view holding it.
-class CNodeViewControl : public view::CNodeView {
- public:
-  view::CEventHandler* Receiver = nullptr;
-
- protected:
-  void Notify(std::uint32_t code);
-};
-
 // Module initialiser: sets up the framework on the calling thread (view::Init_).
 void Init_();
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "qk_sdiv/property_pane.h"
+#include "qk_vinst/instrument.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
 

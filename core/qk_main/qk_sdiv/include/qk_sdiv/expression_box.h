@@ -21,6 +21,7 @@
 #include "utilkit/dstring.h"
 #include "utilkit/rect.h"
 #include "views/vcont.h"
+#include "views/vviewctl.h"
 #include "views/vview.h"
 
 namespace qk_comp {
