@@ -26,6 +26,10 @@ namespace qk_pdt {
 
 CPdtIdeCallBack* IdeCallBack = nullptr;
 
+void CPdtIdeCallBack::GetPdtPathOf(DWORD high, const char* name, DWORD resultHigh, char* result) {
+  rtbase::StrAssign(resultHigh, result, high, name);
+}
+
 namespace {
 
 // Sheet columns of the item's row.

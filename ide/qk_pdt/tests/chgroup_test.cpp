@@ -49,7 +49,12 @@ class Groups : public ::testing::Test {
     ASSERT_NE(nullptr, section);
     group = static_cast<CChannelGroupItem*>(section->channelGroups.first);
     ASSERT_NE(nullptr, group);
+    // The group's expressions find the section's variables while its
+    // scope is entered, as every caller of the group has it.
+    section->Lock();
+    locked = true;
   }
+  bool locked = false;
   // The variable takes a new value and the group is told.
   bool Change(const char* name, const TParValue& value) {
     CVariable* v = section->scope->FindVariable(kTextHigh, name);
@@ -60,6 +65,7 @@ class Groups : public ::testing::Test {
     return ok;
   }
   void TearDown() override {
+    if (locked && section) section->Unlock();
     if (section) {
       section->Done();
       delete section;

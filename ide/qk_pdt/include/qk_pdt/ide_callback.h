@@ -1,5 +1,5 @@
 // What the inspector asks of the development environment: its language,
-// its run directory and the drivers it knows.
+// its run directory, the drivers it knows and where a library's PDT lies.
 //
 // Threads: the window thread only. Ownership: the environment owns the
 // callback; the module global does not. Errors: by results.
@@ -19,6 +19,10 @@ class CPdtIdeCallBack {
   // false after the last.
   virtual bool FirstDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) = 0;
   virtual bool NextDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) = 0;
+  // The full path of a library's PDT named by the parameter file (the
+  // library's name with the extension "pdt"); the name as given when the
+  // environment knows no better place.
+  virtual void GetPdtPathOf(DWORD high, const char* name, DWORD resultHigh, char* result);
 };
 
 // The environment's callback; null in an inspector opened as a stand-alone

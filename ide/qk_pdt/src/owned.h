@@ -1,0 +1,29 @@
+// Ending the model's owned objects: one node, item group or pattern (Done,
+// then delete, the pointer cleared), and every node of a list.
+#pragma once
+#include "utilkit/list.h"
+
+namespace qk_pdt {
+
+template <class T>
+void DisposeOwned(T*& object) {
+  if (object == nullptr) return;
+  object->Done();
+  delete object;
+  object = nullptr;
+}
+
+// The list is emptied first, so nothing that ends meanwhile finds it.
+template <class T>
+void DisposeNodes(vlist::CList& list) {
+  vlist::CListElem* e = list.first;
+  list.Reset();
+  while (e) {
+    vlist::CListElem* next = e->next;
+    auto* t = static_cast<T*>(e);
+    DisposeOwned(t);
+    e = next;
+  }
+}
+
+}  // namespace qk_pdt
