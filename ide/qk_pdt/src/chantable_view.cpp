@@ -68,16 +68,19 @@ void CChannelTableView::DescribeChannelColumns() {
 
 void CChannelTableView::Refresh() {
   const DWORD count = channels ? channels->GetBlockCount() : 0;
-  if (shownCount == 0 && count != 0) {
+  const DWORD shown = shownCount;
+  // The rows are counted from shownCount, so it is set before the sheet
+  // is laid out again.
+  shownCount = count;
+  if (shown == 0 && count != 0) {
     DeleteTable(kChannelTable, 0, 0);
     DescribeChannelColumns();
     PrepareSheet();
-  } else if (shownCount != 0 && count == 0) {
+  } else if (shown != 0 && count == 0) {
     DeleteTable(kChannelTable, 0, 0);
     DescribePlaceholder();
     PrepareSheet();
   }
-  shownCount = count;
 }
 
 void CChannelTableView::SetMarkIncomplete(bool on) {
