@@ -181,7 +181,8 @@ bool CDllItem::SetValueFromText(const char* text, DWORD from, DWORD to) {
   DWORD next = 0, index = 0;
   bool complete = false, repeatable = false;
   CTextEntry* entry = currentLibrary;
-  const std::string piece(text + from, to - from);
+  // from..to are inclusive, as for every item.
+  const std::string piece(text + from, to - from + 1);
   const bool found = FindEntry(piece.c_str(), 0, next, complete, repeatable, entry, index);
   if (found) currentLibrary = entry;
   return found;

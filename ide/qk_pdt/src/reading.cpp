@@ -167,8 +167,10 @@ void CParDocument::LoadLibraryPdt(CLoadedSectionList* loaded, DWORD high, const 
     }
     cursorElement = nullptr;
     cursorIndex = kNoNumber;
-    if (sections.Locate(definition) || definitions.Locate(definition)) {
-      if (definitions.Locate(definition)) definitions.Remove();
+    // A definition no longer in the list is being disposed with the whole
+    // list, which ends it itself.
+    if (definitions.Locate(definition)) {
+      definitions.Remove();
       DisposeOwned(definition);
     }
   }
@@ -193,8 +195,13 @@ void CParDocument::LoadLibraryPdt(CLoadedSectionList* loaded, DWORD high, const 
       DisposeOwned(d);
     }
     fresh.Reset();
-    const std::string message = std::string("Chyba při čtení definice PARu:"_cz) + error + " " + "řádek:"_cz +
-                                std::to_string(line) + " " + "pozice:"_cz + std::to_string(position);
+    const char* prefix = "Chyba při čtení definice PARu:"_cz;
+    const char* lineWord = "řádek:"_cz;
+    const char* positionWord = "pozice:"_cz;
+    std::string message = prefix;
+    message += error;
+    message += std::string(" ") + lineWord + std::to_string(line);
+    message += std::string(" ") + positionWord + std::to_string(position);
     vstock::Init_();
     vdlg::DoMessageBox2(window ? window->BoxOwner() : nullptr, "PDT", resolved, message.c_str(), nullptr,
                         vdlg::mbOK, vstock::iconStop);
@@ -207,7 +214,7 @@ void CParDocument::LoadLibraryPdt(CLoadedSectionList* loaded, DWORD high, const 
     d->next = nullptr;
     d->flags |= nfLibrary;
     definitions.Append(d);
-    auto* entry = new CLoadedSection;
+    auto* entry = utilkit::StorageNew<CLoadedSection>();
     entry->section = d;
     loaded->Append(entry);
     if ((d->flags & nfRequired) != 0) {

@@ -153,7 +153,7 @@ TEST_F(LibraryItem, NamesInTheParameterText) {
     bool complete = false, repeatable = true;
     EXPECT_EQ(c.found, item->MatchStep(c.text, 0, next, complete, repeatable));
     if (c.found) EXPECT_EQ(c.next, next);
-    EXPECT_EQ(c.found, item->SetValueFromText(c.text, 0, static_cast<DWORD>(std::strlen(c.text))));
+    EXPECT_EQ(c.found, item->SetValueFromText(c.text, 0, static_cast<DWORD>(std::strlen(c.text)) - 1));
     if (!c.found) continue;
     char written[kTextHigh + 1] = {};
     ASSERT_TRUE(item->AppendValueText(kTextHigh, written));

@@ -13,7 +13,15 @@
 #include "dv_note/textview.h"
 #include "qk/cp1250.h"
 #include "qk_drv/driver.h"
+#include "qk_pdt/containers.h"
+#include "qk_pdt/dllitem.h"
 #include "qk_pdt/document.h"
+#include "qk_pdt/groups.h"
+#include "qk_pdt/sheet.h"
+#include "qk_pdt/ide_callback.h"
+#include "qk_pdt/variables.h"
+#include "rtbase/str.h"
+#include "views/vcont.h"
 #include "qk_pdt/keys.h"
 #include "qk_pdt/writer.h"
 #include "recording_window.h"
@@ -155,6 +163,136 @@ TEST_F(Config, FixturesRoundTripToTheirGoldens) {
     ASSERT_TRUE(Translate(c.pdt, written));
     EXPECT_EQ(Written(), written);
   }
+}
+
+}  // namespace document_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace document_test {
+
+// The environment: the test libraries' folder as the run directory, and
+// the libraries' PDTs in a folder of the test's own.
+class CLibraryEnvironment : public CPdtIdeCallBack {
+ public:
+  fs::path pdts;
+  DWORD GetLanguage() override { return 0; }
+  void GetRunDirectory(DWORD high, char* directory) override {
+    rtbase::StrAssign(high, directory, sizeof QK_PDT_LIBRARIES, QK_PDT_LIBRARIES);
+  }
+  bool FirstDriver(DWORD, char*, DWORD, char*) override { return false; }
+  bool NextDriver(DWORD, char*, DWORD, char*) override { return false; }
+  void GetPdtPathOf(DWORD high, const char* name, DWORD resultHigh, char* result) override {
+    const std::string p = (pdts / fs::path(std::string(name, rtbase::StrLength(high, name))).filename()).string();
+    rtbase::StrAssign(resultHigh, result, DWORD(p.size()), p.c_str());
+  }
+};
+
+class LibraryPdt : public Config {
+ protected:
+  CLibraryEnvironment environment;
+  void SetUp() override {
+    Config::SetUp();
+    environment.pdts = fs::path(::testing::TempDir()) / "qk_pdt_library_pdts";
+    fs::create_directories(environment.pdts);
+    std::ofstream(environment.pdts / "mydrv.pdt")
+        << "def_section name = 'mydrv_opts'; required; def_key name = 'speed'; par = number { default = 5 };"
+           " end_key end_section";
+    std::ofstream(environment.pdts / "onlya.pdt")
+        << "def_section name = 'onlya_opts'; required; def_key name = 'mode'; par = string { default = 'x' };"
+           " end_key end_section";
+    std::ofstream(environment.pdts / "marked.pdt") << "def_section name = ";
+    IdeCallBack = &environment;
+    // Rows of removed sections leave the sheet.
+    sheetlib::Init_();
+    sheet = new CParSheetView;
+    doc.AttachWindow(&window, sheet);
+  }
+  void TearDown() override {
+    Config::TearDown();
+    sheet->Done();
+    delete sheet;
+    IdeCallBack = nullptr;
+  }
+  CParSheetView* sheet = nullptr;
+  std::string Names() {
+    std::string out;
+    for (vlist::CListElem* e = doc.sections.first; e; e = e->next) {
+      char name[kTextHigh + 1] = {};
+      auto* s = static_cast<CSectionDef*>(e);
+      if (s->namePattern) s->namePattern->AppendValueText(kTextHigh, name);
+      out += std::string(name) + ";";
+    }
+    return out;
+  }
+  CDllItem* LibraryItem() {
+    auto* section = static_cast<CSectionDef*>(doc.sections.first);
+    auto* key = static_cast<CKeyDef*>(section->keys.first->next);  // after "use"
+    auto* par = static_cast<CParDef*>(key->pars.first);
+    return static_cast<CDllItem*>(par->pattern->group.items.first);
+  }
+  void Choose(const char* library) {
+    CDllItem* item = LibraryItem();
+    DWORD index = 1;
+    CCellEditContext* context = nullptr;
+    view::CView* editor = nullptr;
+    item->CreateCellEditor(index, context, editor);
+    ASSERT_NE(context, nullptr);
+    for (std::int32_t i = 1; i <= context->comboBox->Count(); i++)
+      if (context->comboBox->GetString(i) == library) context->comboBox->SetSel(i - 1);
+    item->AcceptCellEditor(context, true);
+    delete context;
+  }
+};
+
+constexpr const char* kLibraryPdt =
+    "def_section name = 'driver'; required;"
+    " def_key name = 'use'; par = options { option = 'yes'; option = 'no'; id = %use% }; end_key"
+    " def_key name = 'library'; par = dll { procedure = 'A'; load_pdt; enable_if %use% = 'yes' }; end_key"
+    " end_section";
+
+// A library parameter brings in its library's PDT: the required section
+// of mydrv; choosing onlya swaps the sections and removes the old rows
+// (command 1002); the condition turned false removes them and true brings
+// them back; a library PDT with an error gives the "PDT" box and loads
+// nothing.
+TEST_F(LibraryPdt, ALibraryParameterBringsItsSections) {
+  ASSERT_TRUE(LoadPdtText(kLibraryPdt));
+  ReadPar("[driver]\nuse = yes\nlibrary = MYDRV.DLL\n[mydrv_opts]\nspeed = 9\n");
+  EXPECT_EQ(Names(), "driver;mydrv_opts;");
+  EXPECT_EQ(window.MessageList(), "");
+  std::string written = Written();
+  EXPECT_NE(written.find("mydrv.so"), std::string::npos) << written;
+  EXPECT_NE(written.find("speed  = 9"), std::string::npos) << written;
+
+  doc.SectionAt(1)->tableHandle = 7;
+  window.commands.clear();
+  Choose("onlya.so");
+  EXPECT_EQ(Names(), "driver;onlya_opts;");
+  ASSERT_GE(window.commands.size(), 3u);
+  EXPECT_EQ(window.commands[0], std::make_pair(cmTableRemoved, DWORD(7)));
+  EXPECT_EQ(window.commands[1].first, cmDefinitionsReloaded);
+  EXPECT_EQ(window.commands.back().first, cmDocumentModified);
+
+  CVariable* use = doc.scope.FindVariable(kTextHigh, "use");
+  ASSERT_NE(use, nullptr);
+  bool accepted = false;
+  use->SetValue(TextValue(2, "no"), accepted);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Names(), "driver;");
+  use->SetValue(TextValue(3, "yes"), accepted);
+  EXPECT_EQ(Names(), "driver;onlya_opts;");
+
+  testing::internal::CaptureStderr();
+  ::setenv("QK_MSGBOX_ANSWERS", "4", 1);
+  Choose("marked.so");
+  ::unsetenv("QK_MSGBOX_ANSWERS");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Names(), "driver;");
+  EXPECT_NE(log.find("[PDT] "), std::string::npos) << log;
+  EXPECT_NE(log.find("marked.pdt"), std::string::npos) << log;
+  EXPECT_NE(log.find("Chyba při čtení definice PARu:"), std::string::npos) << log;
+  EXPECT_NE(log.find(" řádek:1 pozice:"), std::string::npos) << log;
 }
 
 }  // namespace document_test
