@@ -442,10 +442,17 @@ void CParDocument::MatchPars(par_scanner::CParScanner* scanner, CSectionDef* sec
   }
   auto* last = static_cast<CParDef*>(key->pars.last);
   if (have && last && last->pattern && last->pattern->group.LastItemReadsAll()) {
+    // The writer puts the entry's separator before the value, so the
+    // separator before the first value poured into an item that holds
+    // nothing yet is not part of the value.
+    char held[kTextHigh + 1] = {};
+    CValueItem* item = last->pattern->group.LastItem();
+    bool holds = item->AppendValueText(kTextHigh, held) && held[0] != 0;
     while (have) {
       char token[kSeparatorHigh + 1] = {};
-      if (!first) par_scanner::TokenKindToString(separator, kSeparatorHigh, token);
+      if (!first && holds) par_scanner::TokenKindToString(separator, kSeparatorHigh, token);
       last->pattern->group.AppendTokenToLast(kSeparatorHigh, token, kTextHigh, value);
+      holds = true;
       next();
     }
   }

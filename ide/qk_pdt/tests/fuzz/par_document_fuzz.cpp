@@ -98,7 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // missing required ones after both, so one more reading may reorder
   // them; from then on the text stays as it is.
   const std::string again = RoundTrip(doc, written);
-  { const std::string w3 = RoundTrip(doc, again); if (w3 != again) fprintf(stderr, "IN<<%s>>\nW1<<%s>>\nW2<<%s>>\nW3<<%s>>\n", std::string((const char*)data, size).c_str(), written.c_str(), again.c_str(), w3.c_str()); }
   QK_FUZZ_CHECK(RoundTrip(doc, again) == again);
   doc.Done();
   qk_pdt::ConfigDocument = nullptr;
