@@ -297,3 +297,70 @@ TEST_F(LibraryPdt, ALibraryParameterBringsItsSections) {
 
 }  // namespace document_test
 }  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace document_test {
+
+std::string Blocks(CChannelTable& t) {
+  std::string s;
+  for (DWORD row = 0; CChannelBlock* b = t.GetBlock(row); row++)
+    s += std::to_string(b->first) + ".." + std::to_string(b->last) + ";";
+  return s;
+}
+
+// A section's channel group follows its variable through the document: a
+// move of the whole block is one change; a change the block cannot take
+// shows the box "Chybné číslo kanálu" (answered from the script) and keeps
+// the block; removing the section releases its block.
+TEST_F(Config, ChannelGroupsFollowTheirVariablesThroughTheDocument) {
+  ASSERT_TRUE(LoadPdtText(
+      "def_section name = 'Move'; var %a% { init_value = 10; };"
+      " channels_group { ch_from = %a%; ch_to = %a% + 3; type true, integer; direction true, input }; end_section"
+      " def_section name = 'Fixed'; var %b% { init_value = 30; };"
+      " channels_group { ch_from = %b%; ch_to = 32; type true, real; direction true, output }; end_section"));
+  doc.AddRow(kRootTable, 1);
+  doc.AddRow(kRootTable, 1);
+  ASSERT_EQ(doc.sections.count, 2u);
+  EXPECT_EQ(Blocks(doc.channels), "10..13;30..32;");
+  auto variable = [&](DWORD index, const char* name) {
+    CSectionDef* s = doc.SectionAt(index);
+    return s->scope ? s->scope->FindVariable(kTextHigh, name) : nullptr;
+  };
+  CVariable* a = variable(0, "a");
+  CVariable* b = variable(1, "b");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const int changes = window.changes;
+  bool accepted = false;
+  doc.SectionAt(0)->Lock();
+  a->SetValue(NumberValue(20), accepted);
+  doc.SectionAt(0)->Unlock();
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Blocks(doc.channels), "20..23;30..32;");
+  EXPECT_EQ(window.changes, changes + 1);
+
+  testing::internal::CaptureStderr();
+  ::setenv("QK_MSGBOX_ANSWERS", "4", 1);
+  doc.SectionAt(1)->Lock();
+  b->SetValue(NumberValue(35), accepted);
+  doc.SectionAt(1)->Unlock();
+  ::unsetenv("QK_MSGBOX_ANSWERS");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Blocks(doc.channels), "20..23;30..32;");
+  EXPECT_NE(log.find("Chybné číslo kanálu"), std::string::npos) << log;
+  EXPECT_NE(log.find("Zadané číslo kanálu není platné."), std::string::npos) << log;
+
+  // Removing the first section lets its block go, and only that one.
+  CParSheetView sheet;
+  sheetlib::Init_();
+  doc.AttachWindow(&window, &sheet);
+  sheet.Init(vcore::TRect{0, 0, 300, 200}, &doc);
+  ASSERT_TRUE(sheet.SelTableRow(kRootTable, 1));
+  doc.RemoveSelectedRow(&sheet);
+  EXPECT_EQ(Blocks(doc.channels), "30..32;");
+  doc.AttachWindow(&window, nullptr);
+  sheet.Done();
+}
+
+}  // namespace document_test
+}  // namespace qk_pdt
