@@ -24,11 +24,7 @@
 
 namespace qk_pdt {
 
-CPdtIdeCallBack* IdeCallBack = nullptr;
-
-void CPdtIdeCallBack::GetPdtPathOf(DWORD high, const char* name, DWORD resultHigh, char* result) {
-  rtbase::StrAssign(resultHigh, result, high, name);
-}
+vpdt::CAbstractPdtIdeCallBack* IdeCallBack = nullptr;
 
 namespace {
 

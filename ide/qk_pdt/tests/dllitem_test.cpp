@@ -34,11 +34,11 @@ namespace fs = std::filesystem;
 
 // The environment: the test libraries' folder as the run directory and
 // one known driver, whose library is onlya.
-class CTestEnvironment : public CPdtIdeCallBack {
+class CTestEnvironment : public vpdt::CAbstractPdtIdeCallBack {
  public:
-  DWORD GetLanguage() override { return 0; }
-  void GetRunDirectory(DWORD high, char* directory) override {
+  bool GetRunDirectory(DWORD high, char* directory) override {
     rtbase::StrAssign(high, directory, sizeof QK_PDT_LIBRARIES, QK_PDT_LIBRARIES);
+    return true;
   }
   bool FirstDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) override {
     given_ = false;

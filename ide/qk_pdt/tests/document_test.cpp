@@ -173,12 +173,12 @@ namespace document_test {
 
 // The environment: the test libraries' folder as the run directory, and
 // the libraries' PDTs in a folder of the test's own.
-class CLibraryEnvironment : public CPdtIdeCallBack {
+class CLibraryEnvironment : public vpdt::CAbstractPdtIdeCallBack {
  public:
   fs::path pdts;
-  DWORD GetLanguage() override { return 0; }
-  void GetRunDirectory(DWORD high, char* directory) override {
+  bool GetRunDirectory(DWORD high, char* directory) override {
     rtbase::StrAssign(high, directory, sizeof QK_PDT_LIBRARIES, QK_PDT_LIBRARIES);
+    return true;
   }
   bool FirstDriver(DWORD, char*, DWORD, char*) override { return false; }
   bool NextDriver(DWORD, char*, DWORD, char*) override { return false; }
