@@ -29,9 +29,6 @@ vpdt::CAbstractPdtIdeCallBack* IdeCallBack = nullptr;
 namespace {
 
 // Sheet columns of the item's row.
-constexpr DWORD kColumnName = 1;
-constexpr DWORD kColumnLabel = 2;
-constexpr DWORD kColumnBubble = 3;
 
 // The libraries of a directory, and the extension a parameter file may
 // leave out; a name written for the original platform's extension stands
@@ -197,9 +194,9 @@ void CDllItem::GetCellText(DWORD& index, DWORD high, char* text, DWORD column, b
   }
   CValueItem::GetCellText(index, high, text, column, disabled);
   disabled = Disabled();
-  if (column == kColumnName && currentLibrary) rtbase::StrAssign(high, text, kTextHigh, currentLibrary->text);
-  if (column == kColumnLabel) rtbase::StrAssign(high, text, kTextHigh, label);
-  if (column == kColumnBubble) rtbase::StrAssign(high, text, kTextHigh, bubble);
+  if (column == vcValue && currentLibrary) rtbase::StrAssign(high, text, kTextHigh, currentLibrary->text);
+  if (column == vcLabel) rtbase::StrAssign(high, text, kTextHigh, label);
+  if (column == vcBubble) rtbase::StrAssign(high, text, kTextHigh, bubble);
   index = 0;
 }
 

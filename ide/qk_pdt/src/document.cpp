@@ -47,11 +47,6 @@ void Column(sheetlib::CSheetView* view, DWORD table, const char* title, const TC
                        vgr::DefaultFont(), colour);
 }
 
-template <class T, class F>
-void Each(vlist::CList& list, F f) {
-  for (vlist::CListElem* e = list.first; e; e = e->next) f(static_cast<T*>(e));
-}
-
 // Unlinks an element from a list by identity; false when it is not there.
 bool Unlink(vlist::CList& list, vlist::CListElem* element) {
   if (!list.Locate(element)) return false;
@@ -97,11 +92,6 @@ void PatternColumn(CValuePattern* pattern, DWORD row, DWORD column, DWORD high, 
   pattern->GetCellTextOfColumn(index, high, text, column, disabled);
 }
 
-// Columns of GetCellTextOfColumn.
-constexpr DWORD kTextColumn = 1;
-constexpr DWORD kLabelColumn = 2;
-constexpr DWORD kBubbleColumn = 3;
-constexpr DWORD kDescriptionColumn = 4;
 
 }  // namespace
 
@@ -168,7 +158,7 @@ bool CParDocument::RootAddable(CSectionDef* definition) {
 std::vector<CDefNode*> CParDocument::AddableDefinitions(DWORD table) {
   std::vector<CDefNode*> out;
   if (table == kRootTable) {
-    Each<CSectionDef>(definitions, [&](CSectionDef* d) {
+    EachNode<CSectionDef>(definitions, [&](CSectionDef* d) {
       if (RootAddable(d)) out.push_back(d);
     });
     return out;
@@ -176,7 +166,7 @@ std::vector<CDefNode*> CParDocument::AddableDefinitions(DWORD table) {
   CSectionDef* section = nullptr;
   CKeyDef* key = nullptr;
   if (!FindTableOwner(table, section, key) || key != nullptr || section->definition == nullptr) return out;
-  Each<CKeyDef>(section->definition->keys, [&](CKeyDef* k) {
+  EachNode<CKeyDef>(section->definition->keys, [&](CKeyDef* k) {
     if ((k->flags & nfMultiple) != 0) out.push_back(k);
   });
   return out;
@@ -236,9 +226,9 @@ void CParDocument::ReadCellData(DWORD table, DWORD row, DWORD column, DWORD high
   if (key) {
     CScopes scopes(section, key);
     bool valueDisabled = false;
-    if (column == 1) key->GetCellTextOfColumn(row, high, text, kLabelColumn, valueDisabled);
+    if (column == 1) key->GetCellTextOfColumn(row, high, text, vcLabel, valueDisabled);
     if (column == 2) key->GetCellText(row + 1, high, text, valueDisabled);
-    if (column == 3) key->GetCellTextOfColumn(row, high, text, kDescriptionColumn, valueDisabled);
+    if (column == 3) key->GetCellTextOfColumn(row, high, text, vcDescription, valueDisabled);
     disabled = key->IsDisabled() || (column == 2 && valueDisabled);
     return;
   }
@@ -246,12 +236,12 @@ void CParDocument::ReadCellData(DWORD table, DWORD row, DWORD column, DWORD high
   if (r < names) {
     CScopes scopes(section, nullptr);
     bool valueDisabled = false;
-    if (column == 1) PatternColumn(section->namePattern, r + 1, kLabelColumn, high, text, valueDisabled);
+    if (column == 1) PatternColumn(section->namePattern, r + 1, vcLabel, high, text, valueDisabled);
     if (column == 2) {
-      PatternColumn(section->namePattern, r + 1, kTextColumn, high, text, valueDisabled);
+      PatternColumn(section->namePattern, r + 1, vcValue, high, text, valueDisabled);
       disabled = valueDisabled;
     }
-    if (column == 3) PatternColumn(section->namePattern, r + 1, kDescriptionColumn, high, text, valueDisabled);
+    if (column == 3) PatternColumn(section->namePattern, r + 1, vcDescription, high, text, valueDisabled);
     return;
   }
   CKeyDef* k = KeyAt(section, r - names);
@@ -263,7 +253,7 @@ void CParDocument::ReadCellData(DWORD table, DWORD row, DWORD column, DWORD high
   const DWORD rows = k->GetRowCount();
   if (section->tabular != 0 || rows < 3) {
     bool valueDisabled = false;
-    if (column == 3) k->GetCellTextOfColumn(1, high, text, kDescriptionColumn, valueDisabled);
+    if (column == 3) k->GetCellTextOfColumn(1, high, text, vcDescription, valueDisabled);
     valueDisabled = false;
     if (column <= rows) k->GetCellText(column, high, text, valueDisabled);
     disabled = k->IsDisabled() || valueDisabled;
@@ -303,7 +293,7 @@ void CParDocument::DescribeColumns(DWORD table, sheetlib::CSheetView* view) {
     if (first) {
       CScopes scopes(section, first);
       bool disabled = false;
-      first->GetCellTextOfColumn(c - 1, kTextHigh, title, kLabelColumn, disabled);
+      first->GetCellTextOfColumn(c - 1, kTextHigh, title, vcLabel, disabled);
     }
     Column(view, table, title, LookOf(kPlainColumnFlags));
   }
@@ -455,19 +445,19 @@ void CParDocument::GetCellBubble(DWORD table, DWORD row, DWORD column, DWORD hig
   if (key) {
     if (column != 2) return;
     CScopes scopes(section, key);
-    key->GetCellTextOfColumn(row, high, text, kBubbleColumn, disabled);
+    key->GetCellTextOfColumn(row, high, text, vcBubble, disabled);
     return;
   }
   const DWORD names = NameRowCount(section);
   if (row <= names) {
     CScopes scopes(section, nullptr);
-    PatternColumn(section->namePattern, row, kBubbleColumn, high, text, disabled);
+    PatternColumn(section->namePattern, row, vcBubble, high, text, disabled);
     return;
   }
   CKeyDef* k = KeyAt(section, row - 1 - names);
   if (k == nullptr || column < 2) return;
   CScopes scopes(section, k);
-  k->GetCellTextOfColumn(column - 1, high, text, kBubbleColumn, disabled);
+  k->GetCellTextOfColumn(column - 1, high, text, vcBubble, disabled);
 }
 
 void CParDocument::RowSelected(DWORD table, DWORD row) {
@@ -591,7 +581,7 @@ void CParDocument::RemoveSelectedRow(sheetlib::CSheetView* view) {
 }
 
 void CParDocument::WriteSections(CTextViewWriter* writer) {
-  Each<CSectionDef>(sections, [&](CSectionDef* s) { s->WritePar(writer); });
+  EachNode<CSectionDef>(sections, [&](CSectionDef* s) { s->WritePar(writer); });
 }
 
 // --- Life ---------------------------------------------------------------------------------------

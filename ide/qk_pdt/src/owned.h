@@ -1,9 +1,15 @@
-// Ending the model's owned objects: one node, item group or pattern (Done,
+// Walking and ending the model's owned objects: every element of a list; one node, item group or pattern (Done,
 // then delete, the pointer cleared), and every node of a list.
 #pragma once
 #include "utilkit/list.h"
 
 namespace qk_pdt {
+
+// Calls f with every element of a list as a T.
+template <class T, class F>
+void EachNode(vlist::CList& list, F f) {
+  for (vlist::CListElem* e = list.first; e; e = e->next) f(static_cast<T*>(e));
+}
 
 template <class T>
 void DisposeOwned(T*& object) {
