@@ -16,20 +16,6 @@ namespace qk_pdt {
 
 namespace {
 
-// Ends every element of a list of owned nodes or parameters.
-template <class T>
-void DisposeAll(vlist::CList& list) {
-  vlist::CListElem* e = list.first;
-  list.Reset();
-  while (e) {
-    vlist::CListElem* next = e->next;
-    auto* t = static_cast<T*>(e);
-    t->Done();
-    delete t;
-    e = next;
-  }
-}
-
 void DisposePattern(CValuePattern*& pattern) {
   if (pattern == nullptr) return;
   pattern->Done();
@@ -100,7 +86,7 @@ void CKeyDef::Done() {
   CDefNode::Done();
   Lock();
   DisposePattern(namePattern);
-  DisposeAll<CParDef>(pars);
+  DisposeNodes<CParDef>(pars);
   Unlock();
   ReleaseScope();
 }
@@ -338,7 +324,7 @@ void CSectionDef::VariableChanged(CVariable* variable, const TParValue& value) {
 void CSectionDef::Done() {
   CDefNode::Done();
   Lock();
-  DisposeAll<CKeyDef>(keys);
+  DisposeNodes<CKeyDef>(keys);
   Unlock();
   CValueItem* d = dependency;
   DisposeItem(d);

@@ -15,6 +15,7 @@
 #include "qk_pdt/document.h"
 #include "qk_pdt/pdt_parser.h"
 #include "qk_pdt/window.h"
+#include "document_helpers.h"
 #include "recording_window.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
@@ -46,15 +47,7 @@ class ChannelView : public ::testing::Test {
     delete view_;
     doc.Done();
   }
-  QImage Paint() {
-    QImage img(view_->Rect.w, view_->Rect.h, QImage::Format_RGB32);
-    img.fill(qRgb(255, 0, 255));
-    vgr::InitDeviceGC(&img);
-    view_->PaintView();
-    vgr::ReleaseResources();
-    vgr::DoneDeviceGC();
-    return img;
-  }
+  QImage Paint() { return PaintedView(view_); }
   std::string Cell(DWORD table, DWORD row, DWORD column) {
     char text[256] = {};
     vgr::TIcon icon = nullptr;

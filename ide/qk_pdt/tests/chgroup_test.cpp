@@ -64,12 +64,17 @@ class Groups : public ::testing::Test {
     group->VariableChanged(v, value, ok);
     return ok;
   }
+  // Leaves the section's scope and ends the section.
+  void EndSection() {
+    if (section == nullptr) return;
+    if (locked) section->Unlock();
+    locked = false;
+    section->Done();
+    delete section;
+    section = nullptr;
+  }
   void TearDown() override {
-    if (locked && section) section->Unlock();
-    if (section) {
-      section->Done();
-      delete section;
-    }
+    EndSection();
     sections.Reset();
     keywords.DisposeList();
     root.Clear();
@@ -88,9 +93,7 @@ TEST_F(Groups, FollowTheirVariableAsOneChange) {
   EXPECT_EQ("20..23 integer input", Blocks(doc.table));
   EXPECT_EQ(1, doc.changes) << "the whole block moves in one change";
   // Released with its section.
-  section->Done();
-  delete section;
-  section = nullptr;
+  EndSection();
   EXPECT_EQ("", Blocks(doc.table));
 }
 
@@ -171,9 +174,7 @@ TEST_F(Groups, AGroupWithoutABlockReleasesNothing) {
   EXPECT_FALSE(ok) << "the table refuses a second definition of 10..12";
   clone->Done();
   delete clone;
-  section->Done();
-  delete section;
-  section = nullptr;
+  EndSection();
   EXPECT_EQ("10..12 integer input", Blocks(doc.table));
 }
 

@@ -12,6 +12,7 @@
 #include "qk_pdt/document.h"
 #include "qk_pdt/keys.h"
 #include "qk_pdt/sheet.h"
+#include "document_helpers.h"
 #include "recording_window.h"
 #include "sheetlib/sheetview.h"
 #include "views/vcont.h"
@@ -54,14 +55,7 @@ class DataSource : public ::testing::Test {
   void Load(const std::string& pdt, const std::string& par, bool withSheet = false) {
     if (withSheet) sheet = new CParSheetView;
     doc.AttachWindow(&window, sheet);
-    char error[kTextHigh + 1] = {};
-    DWORD line = 0, position = 0;
-    ASSERT_TRUE(doc.ReadPdtText(pdt, &doc.definitions, kTextHigh, error, line, position)) << error << " " << line;
-    dv_note::CTextView view;
-    view.Init(vcore::TRect{0, 0, 100, 100});
-    view.InsertText(par.data(), DWORD(par.size()));
-    doc.ReadParFromText(&view);
-    view.Done();
+    LoadDocument(doc, pdt, par);
     if (sheet) sheet->Init(vcore::TRect{0, 0, 600, 400}, &doc);
   }
   TCell Cell(DWORD table, DWORD row, DWORD column) {
@@ -81,13 +75,7 @@ class DataSource : public ::testing::Test {
   }
   // Paints the sheet as the window shows it: the rows shown get their
   // tables and node cells.
-  void Show() {
-    QImage img(sheet->Rect.w, sheet->Rect.h, QImage::Format_RGB32);
-    vgr::InitDeviceGC(&img);
-    sheet->PaintView();
-    vgr::ReleaseResources();
-    vgr::DoneDeviceGC();
-  }
+  void Show() { PaintedView(sheet); }
   void Open(DWORD table) {
     sheet->ExpandTable(table);
     sheet->PrepareSheet();

@@ -24,6 +24,7 @@
 #include "views/vcont.h"
 #include "qk_pdt/keys.h"
 #include "qk_pdt/writer.h"
+#include "document_helpers.h"
 #include "recording_window.h"
 #include "views/view.h"
 
@@ -33,13 +34,6 @@ namespace document_test {
 namespace fs = std::filesystem;
 
 fs::path ConfigData(const std::string& name) { return fs::path(QK_TEST_DATA_DIR) / "config" / name; }
-
-std::string FileText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool UpdateGoldens() {
   const char* u = std::getenv("QK_UPDATE_GOLDEN");
@@ -55,13 +49,6 @@ void ExpectGoldenText(const std::string& name, const std::string& text) {
   }
   ASSERT_TRUE(fs::exists(golden)) << "missing golden " << golden;
   EXPECT_EQ(FileText(golden), text) << name;
-}
-
-std::string ViewText(dv_note::CTextView* view) {
-  const char* chars = nullptr;
-  DWORD length = 0;
-  view->GetTextBlock(chars, length);
-  return std::string(chars, length);
 }
 
 // A document in a recording window with the PAR editor's text view.

@@ -44,6 +44,9 @@ class CRecordingWindow : public CConfigWindowBase {
     add = a;
     commandUpdates++;
   }
+  // The hint texts the sheet showed, in order.
+  std::vector<std::string> hints;
+  void SetHintText(DWORD, DWORD, const char* text) override { hints.emplace_back(text); }
   // The message list as lines "W|E title|detail|line|position" (-1 for
   // none).
   std::string MessageList() const {

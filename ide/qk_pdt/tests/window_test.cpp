@@ -15,6 +15,7 @@
 #include <string>
 
 #include "dv_note/textview.h"
+#include "document_helpers.h"
 #include "golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_pdt/config_window.h"
@@ -32,13 +33,6 @@ namespace qk_pdt {
 namespace window_test {
 
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The environment: the fixture's four paths, and what the inspector told
 // it.
@@ -230,6 +224,93 @@ TEST(Placement, StoredOrDefaultRectangle) {
     EXPECT_EQ(r.w, c.want.w);
     EXPECT_EQ(r.h, c.want.h);
   }
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// "Použít" with a block that has no type, answered No: neither file is
+// written and the window stays; on tab 2 a DMF that cannot be written
+// gives its box, the PAR file is written all the same and the window
+// stays; F4 without messages moves nothing.
+TEST_F(Window, ApplyRefusalsKeepTheWindowOpen) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  configurator->Activate();
+  Inspector()->NextMessage();
+  EXPECT_EQ(Inspector()->currentIndex, 0u);
+  const std::string par = FileText(host.dir / "network.par");
+  DWORD first = 0, last = 0;
+  Inspector()->document.channels.AppendSingleChannel(kNoNumber, kNoNumber, first, last, false);
+  // Each script its own text: the same text again would not start anew.
+  ::setenv("QK_MSGBOX_ANSWERS", "no,7", 1);
+  testing::internal::CaptureStderr();
+  window->MakeEvent(kCommandKind, cmApply);
+  Settle();
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Neúplná definice kanálů"), std::string::npos) << log;
+  EXPECT_EQ(FileText(host.dir / "network.par"), par);
+  EXPECT_EQ(FileText(host.dir / "network.dmf"), "begin\r\nend.\r\n");
+  EXPECT_EQ(host.closes, 0);
+  EXPECT_EQ(Inspector()->closing, 0);
+
+  // Tab 2 (answering Yes to the incomplete block), then a DMF path that
+  // cannot be written.
+  ::setenv("QK_MSGBOX_ANSWERS", "yes,6,6", 1);
+  ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
+  fs::remove(host.dir / "network.dmf");
+  fs::create_directory(host.dir / "network.dmf");
+  fs::remove(host.dir / "network.par");
+  testing::internal::CaptureStderr();
+  window->MakeEvent(kCommandKind, cmApply);
+  Settle();
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Nelze uložit mapovací soubor."), std::string::npos) << log;
+  EXPECT_EQ(FileText(host.dir / "network.par"), FileText(fs::path(QK_TEST_DATA_DIR) / "config" / "network.par.written"));
+  EXPECT_EQ(host.closes, 0);
+}
+
+// A maximised window stores "WinMax" and "InPar" and not its rectangle;
+// the next factory opens 700 x 500 centred and maximises on showing.
+TEST_F(Window, AMaximisedWindowKeepsTheLastNormalPlacement) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  window->Maximize();
+  Close();
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+  bool maximised = false;
+  ReadPlacement(true, x, y, w, h, maximised);
+  EXPECT_TRUE(maximised);
+  EXPECT_EQ(w, 700);
+  EXPECT_EQ(h, 500);
+  Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Inspector()->maximiseOnShow, 0) << "shown by the test";
+}
+
+// The stand-alone editor: three paths, no callback, the PDT beside the
+// driver; closing asks nobody.
+TEST_F(Window, OpenEditorBuildsTheWindowWithoutACallback) {
+  TPdtPath driver{}, par{}, dmf{};
+  const std::string d = (host.dir / "network.so").string(), p = (host.dir / "network.par").string(),
+                    m = (host.dir / "network.dmf").string();
+  d.copy(driver.text, 259);
+  p.copy(par.text, 259);
+  m.copy(dmf.text, 259);
+  window = OpenEditor(driver, par, dmf);
+  ASSERT_NE(window, nullptr);
+  background->RegisterFirst(window);
+  EXPECT_EQ(Inspector()->callback, nullptr);
+  EXPECT_EQ(IdeCallBack, nullptr);
+  Inspector()->RestoreSettings();
+  EXPECT_EQ(Inspector()->document.sections.count, 4u);
+  window->MakeEvent(kCommandKind, cmClose);
+  Settle();
+  EXPECT_EQ(Inspector()->closing, 1);
+  EXPECT_EQ(host.closes, 0);
 }
 
 }  // namespace window_test
