@@ -315,3 +315,35 @@ TEST_F(Window, OpenEditorBuildsTheWindowWithoutACallback) {
 
 }  // namespace window_test
 }  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// A driver that lists its own channels: its channel map is neither
+// opened nor created nor written. A driver with a device search: the
+// command is enabled.
+TEST_F(Window, DriverLibrariesDecideTheChannelMapAndTheSearch) {
+  fs::remove(host.dir / "network.dmf");
+  fs::copy_file(fs::path(QK_PDT_DRIVERS) / "enumdrv.so", host.dir / "network.so");
+  Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Inspector()->driverEnumeratesChannels, 1);
+  EXPECT_FALSE(fs::exists(host.dir / "network.dmf"));
+  EXPECT_FALSE(Inspector()->IsCommandEnabled(cmSearchDevices));
+  configurator->Activate();
+  window->MakeEvent(kCommandKind, cmSave);
+  Settle();
+  EXPECT_FALSE(fs::exists(host.dir / "network.dmf"));
+  Close();
+
+  fs::remove(host.dir / "network.so");
+  fs::copy_file(fs::path(QK_PDT_DRIVERS) / "searchdrv.so", host.dir / "network.so");
+  std::ofstream(host.dir / "network.dmf") << "begin\r\nend.\r\n";
+  Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Inspector()->driverEnumeratesChannels, 0);
+  EXPECT_TRUE(Inspector()->IsCommandEnabled(cmSearchDevices));
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
