@@ -11,6 +11,7 @@
 #include "qk_drv/driver.h"
 #include "qk_pdt/chantable_view.h"
 #include "qk_pdt/configurator.h"
+#include "qk_pdt/icons.h"
 #include "qk_pdt/ide_callback.h"
 #include "qk_pdt/sheet.h"
 #include "qk_pdt/writer.h"
@@ -80,6 +81,22 @@ void CStatusLine::PaintView() {
   vgr::ShadedFrame(0, 0, Rect.w, Rect.h, 1);
   vgr::OutTextXYWD(2, 2, std::max(0, Rect.w - 4), std::max(0, Rect.h - 4),
                    static_cast<std::uint32_t>(text.size()), text.c_str());
+}
+
+// --- Channel header ------------------------------------------------------------------------------
+
+void CChannelHeader::PaintView() {
+  vgr::SetGContext(GetPGContext(0));
+  vgr::ShadedFrame(0, 0, Rect.w, Rect.h, 1);
+  if (qk_pdt_::icon1010) vgr::PutIcon(5, 2, qk_pdt_::icon1010);
+  const char* caption = "Definované kanály"_cz;
+  vgr::OutTextXY(35, 2, TextHigh(caption), caption);
+}
+
+void CChannelHeader::NewRect(const vcore::TRect& rect) {
+  view::CNodeView::NewRect(rect);
+  if (scroller)
+    scroller->NewRect(vcore::TRect{0, kCaptionHeight, rect.w, std::max(0, rect.h - kCaptionHeight)});
 }
 
 // --- Building ----------------------------------------------------------------------------------
@@ -221,9 +238,15 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
     channelTable = new CChannelTableView;
     channelTable->sheetlib::CSheetView::Init(vcore::TRect{0, 0, page.w, page.h / 3});
     channelTable->Init(vcore::TRect{0, 0, page.w, page.h / 3}, &document, &document.channels);
+    channelHeader = new CChannelHeader;
+    channelHeader->Init(vcore::TRect{0, 0, page.w, page.h / 3});
     channelScroller = new sheetlib::CSheetScroller;
-    channelScroller->Init(vcore::TRect{0, 0, page.w, page.h / 3}, channelTable);
-    pageSplitter->SetViews(sheetScroller, channelScroller);
+    channelScroller->Init(vcore::TRect{0, CChannelHeader::kCaptionHeight, page.w,
+                                       std::max(0, page.h / 3 - CChannelHeader::kCaptionHeight)},
+                          channelTable);
+    channelHeader->Register(channelScroller);
+    channelHeader->scroller = channelScroller;
+    pageSplitter->SetViews(sheetScroller, channelHeader);
   }
   // 11. Tab 2: the PAR text.
   if (parView == nullptr) {

@@ -22,6 +22,7 @@
 #include "qk_pdt/configurator.h"
 #include "qk_pdt/ide_callback.h"
 #include "rtbase/storage.h"
+#include "utilkit/regscan.h"
 #include "rtbase/str.h"
 #include "views/vview.h"
 #include "views/vcont.h"
@@ -343,6 +344,56 @@ TEST_F(Window, DriverLibrariesDecideTheChannelMapAndTheSearch) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(Inspector()->driverEnumeratesChannels, 0);
   EXPECT_TRUE(Inspector()->IsCommandEnabled(cmSearchDevices));
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// The stored settings: "InPar" false keeps the text tab, the editor takes
+// its number and keyword colours; repairing the channel map from a PAR
+// text with errors leaves the map's text as it was, and from a good one
+// writes the configuration's blocks.
+TEST_F(Window, SettingsColoursAndRepair) {
+  {
+    vscan::CRegScannerA settings;
+    const std::string inspector = SettingsPath(kInspectorSettings);
+    ASSERT_TRUE(settings.Create(0, "", DWORD(inspector.size()), inspector.c_str(), w32::HKEY_CURRENT_USER));
+    settings.SetKeyBool(5, "InPar", false);
+    settings.Done();
+    const std::string text = SettingsPath(kTextEditorSettings);
+    ASSERT_TRUE(settings.Create(0, "", DWORD(text.size()), text.c_str(), w32::HKEY_CURRENT_USER));
+    settings.SetKeyInt(12, "number color", 0x123456);
+    settings.SetKeyInt(20, "system keyword color", 0x00FF00);
+    settings.Done();
+  }
+  Open();
+  ASSERT_NE(window, nullptr);
+  configurator->Activate();
+  EXPECT_EQ(Inspector()->ActiveTab(), kTextTab);
+  EXPECT_EQ(Inspector()->parView->NumberColor, 0x123456u);
+  EXPECT_EQ(Inspector()->keywordColour, 0x00FF00);
+
+  dv_note::CTextView* par = Inspector()->parView;
+  const std::string map = ViewText(Inspector()->dmfView);
+  const std::string bad = "[local_server]\r\nblock=1,x,REAL,INPUT\r\n";
+  par->Clear();
+  par->InsertText(bad.data(), DWORD(bad.size()));
+  ::setenv("QK_MSGBOX_ANSWERS", "yes,ok", 1);
+  window->MakeEvent(kCommandKind, cmRepairChannelMap);
+  Settle();
+  EXPECT_EQ(ViewText(Inspector()->dmfView), map);
+  EXPECT_EQ(Inspector()->errorCount, 1u);
+
+  const std::string good = "[local_server]\r\nblock=3,4,REAL,INPUT\r\n";
+  par->Clear();
+  par->InsertText(good.data(), DWORD(good.size()));
+  ::setenv("QK_MSGBOX_ANSWERS", "6", 1);
+  window->MakeEvent(kCommandKind, cmRepairChannelMap);
+  Settle();
+  EXPECT_EQ(ViewText(Inspector()->dmfView), "begin\r\n  3 - 4 real input\r\nend.\r\n");
 }
 
 }  // namespace window_test

@@ -26,6 +26,7 @@
 
 #include "qk_pdt/document.h"
 #include "qk_pdt/window.h"
+#include "views/vview.h"
 #include "views/vwin.h"
 #include "w32/module.h"
 
@@ -100,12 +101,24 @@ class CStatusLine : public view::CView {
   std::int32_t Height() const;
 };
 
+// The caption above the channel table: its frame, the channel icon and
+// "Definované kanály"; the channel table's scroller is its child, 25
+// pixels below its top.
+class CChannelHeader : public view::CNodeView {
+ public:
+  static constexpr std::int32_t kCaptionHeight = 25;
+  sheetlib::CSheetScroller* scroller = nullptr;
+  void PaintView() override;
+  void NewRect(const vcore::TRect& rect) override;
+};
+
 class CConfigWindow : public vwin::CWindow, public CConfigWindowBase {
  public:
   CParSheetView* sheet = nullptr;
   sheetlib::CSheetScroller* sheetScroller = nullptr;
   CChannelTableView* channelTable = nullptr;
   sheetlib::CSheetScroller* channelScroller = nullptr;
+  CChannelHeader* channelHeader = nullptr;
   vtab::CTab* tabs = nullptr;
   vtool::CToolBox* toolBox = nullptr;
   CStatusLine* statusLine = nullptr;
