@@ -21,6 +21,7 @@
 #include "qk_pdt/config_window.h"
 #include "qk_pdt/configurator.h"
 #include "qk_pdt/ide_callback.h"
+#include "qk_pdt/sheet.h"
 #include "rtbase/storage.h"
 #include "utilkit/regscan.h"
 #include "rtbase/str.h"
@@ -394,6 +395,35 @@ TEST_F(Window, SettingsColoursAndRepair) {
   window->MakeEvent(kCommandKind, cmRepairChannelMap);
   Settle();
   EXPECT_EQ(ViewText(Inspector()->dmfView), "begin\r\n  3 - 4 real input\r\nend.\r\n");
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// A value typed into an open cell editor enters the document before the
+// text tab is filled from it.
+TEST_F(Window, AnOpenEditorsValueEntersBeforeTheTabChanges) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  configurator->Activate();
+  Settle();
+  CParSheetView* sheet = Inspector()->sheet;
+  const DWORD options = Inspector()->document.SectionAt(0)->tableHandle;
+  ASSERT_NE(options, 0u);
+  sheet->ExpandTable(options);
+  sheet->PrepareSheet();
+  vtest::WindowImage(window);
+  sheet->ShowCellEditor(options, 1, 2);
+  auto* box = dynamic_cast<vcont::CIntegerCountBox*>(sheet->CellEditor);
+  ASSERT_NE(box, nullptr);
+  box->SetValue(777);
+  ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
+  EXPECT_EQ(sheet->CellEditor, nullptr);
+  const std::string text = ViewText(Inspector()->parView);
+  EXPECT_NE(text.find("max_exceptions  = 777"), std::string::npos) << text;
 }
 
 }  // namespace window_test
