@@ -42,11 +42,10 @@ constexpr std::uint32_t kWindowStyle = vwin::wsTitle | vwin::wsFrame | vwin::wsS
 constexpr std::int32_t kDefaultWidth = 700;
 constexpr std::int32_t kDefaultHeight = 500;
 constexpr std::int32_t kStatusTextHigh = 511;
-// Key codes of the framework: the key events and F4.
-constexpr std::uint32_t kKeyEventKinds = 5;
+// The key events the window looks at (pressed and repeated).
+constexpr std::uint32_t kKeyEventKinds = vcore::evKeyDown | vcore::evKeyRepeat;
 constexpr std::uint32_t kCommandKinds = 0x3000;
 constexpr std::uint32_t kCloseBubbleKind = 0x80;
-constexpr std::uint32_t kKeyF4 = 0x73;
 // The error and warning icons of the message list.
 vgr::TIcon ErrorIcon() { return vstock::iconStop; }
 vgr::TIcon WarningIcon() { return vstock::iconEMark; }
@@ -366,10 +365,10 @@ void CConfigWindow::Done() {
 }
 
 std::uint32_t CConfigWindow::Exec() {
+  // A close that the window has not decided on runs the loop again.
   for (;;) {
     const std::uint32_t result = vwin::CWindow::Exec();
     if (result == vdlg::cmOK || (result == vdlg::cmCancel && closing)) return result;
-    if (result == vdlg::cmCancel) return result;
   }
 }
 
@@ -682,7 +681,8 @@ void CConfigWindow::RepairChannelMap() {
 
 void CConfigWindow::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;
-  if ((event->Kind & kKeyEventKinds) != 0 && (event->Code & 0xFF) == kKeyF4 && (event->Code >> 8) == 0) {
+  if ((event->Kind & kKeyEventKinds) != 0 && vcore::KeyVirtual(event->Code) == vcore::VK_F4 &&
+      (event->Code & (vcore::kcShift | vcore::kcCtrl | vcore::kcAlt)) == 0) {
     NextMessage();
     StopEvent(event);
     return;
