@@ -364,6 +364,16 @@ void CConfigWindow::Done() {
   vwin::CWindow::Done();
 }
 
+void CConfigWindow::NewRect(const vcore::TRect& rect) {
+  vwin::CWindow::NewRect(rect);
+  if (splitter == nullptr) return;
+  splitter->NewRect(InteriorRect());
+  if (tabs == nullptr) return;
+  const vcore::TRect page = tabs->PageRect();
+  if (pageSplitter) pageSplitter->NewRect(page);
+  if (parContainer) parContainer->NewRect(page);
+}
+
 std::uint32_t CConfigWindow::Exec() {
   // A close that the window has not decided on runs the loop again.
   for (;;) {
@@ -430,12 +440,15 @@ void CConfigWindow::ClearMessages() {
 
 void CConfigWindow::ShowMessages() {
   if (messageList == nullptr || splitter == nullptr) return;
+  // The bar at four fifths of the height when it lies lower; at the
+  // bottom while there is nothing to show.
+  const std::int32_t fourFifths = splitter->Rect.h * 4 / 5;
   if (messageList->Count() > 0) {
     messageList->Show();
-    if (splitter->Ratio > 0.8) splitter->Ratio = 0.8;
+    if (splitter->GetSplit() < 0 || splitter->GetSplit() > fourFifths) splitter->SetSplit(fourFifths);
   } else {
     messageList->Hide();
-    splitter->Ratio = 1.0;
+    splitter->SetSplit(splitter->Rect.h);
   }
   splitter->Layout();
 }

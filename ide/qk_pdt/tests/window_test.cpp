@@ -168,6 +168,7 @@ TEST_F(Window, ATranslationErrorKeepsTheTextTab) {
   EXPECT_EQ(Inspector()->ActiveTab(), kTextTab);
   EXPECT_EQ(Inspector()->errorCount, 3u);
   EXPECT_EQ(Inspector()->messageList->Count(), 3);
+  ExpectGolden("config_window_messages", vtest::WindowImage(window), 48, 0.02);
   EXPECT_EQ(Inspector()->currentIndex, 1u);
   EXPECT_EQ(par->Line, 1u) << "the cursor on the first error's line (from 0)";
   const DWORD lines[] = {3, 4, 1};
@@ -258,6 +259,14 @@ TEST_F(Window, ApplyRefusalsKeepTheWindowOpen) {
   EXPECT_EQ(FileText(host.dir / "network.dmf"), "begin\r\nend.\r\n");
   EXPECT_EQ(host.closes, 0);
   EXPECT_EQ(Inspector()->closing, 0);
+  // Leaving the sheet with it, answered No: the block stands out,
+  // selected, and the sheet stays.
+  ::setenv("QK_MSGBOX_ANSWERS", "7,no", 1);
+  EXPECT_FALSE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
+  EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
+  EXPECT_EQ(Inspector()->channelTable->GetSelRow(), 3u);
+  Settle();
+  ExpectGolden("config_window_incomplete", vtest::WindowImage(window), 48, 0.02);
 
   // Tab 2 (answering Yes to the incomplete block), then a DMF path that
   // cannot be written.

@@ -161,6 +161,8 @@ class CConfigWindow : public vwin::CWindow, public CConfigWindowBase {
   void ColourKeywords();
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
+  // The splitter follows the window's interior, the tabs' pages the tabs.
+  void NewRect(const vcore::TRect& rect) override;
   std::uint32_t Exec() override;
   void SetSelect(bool on) override;
   void SetVisible(bool on) override;
