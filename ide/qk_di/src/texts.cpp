@@ -59,6 +59,9 @@ QK_RECORD(_NameLabel, "Jméno");
 QK_RECORD(_SectionLabel, "Sekce");
 QK_RECORD(_SectionNameHint, "Jméno sekce musí být jedinečné, nesmí začínat číslicí a nesmí obsahovat mezery.");
 QK_RECORD(_ElementNameHint, "Jméno musí být v pojmenované sekci jedinečné, nesmí začínat číslicí a nesmí obsahovat mezery.");
+QK_RECORD(_MenuInsert, "Vložit");
+QK_RECORD(_MenuDelete, "Smazat");
+QK_RECORD(_MenuRename, "Přejmenovat");
 
 namespace {
 
@@ -115,6 +118,9 @@ const TTextRecord kTexts[] = {
     {"_SectionLabel", _SectionLabel},
     {"_SectionNameHint", _SectionNameHint},
     {"_ElementNameHint", _ElementNameHint},
+    {"_MenuInsert", _MenuInsert},
+    {"_MenuDelete", _MenuDelete},
+    {"_MenuRename", _MenuRename},
 };
 
 }  // namespace

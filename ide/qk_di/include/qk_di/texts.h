@@ -63,6 +63,10 @@ extern const char (&_NameLabel)[6];
 extern const char (&_SectionLabel)[6];
 extern const char (&_SectionNameHint)[80];
 extern const char (&_ElementNameHint)[94];
+// The context menu of the tree.
+extern const char (&_MenuInsert)[7];
+extern const char (&_MenuDelete)[7];
+extern const char (&_MenuRename)[12];
 
 // Every text with its name, in the order above (for tests and tools).
 struct TTextRecord {
