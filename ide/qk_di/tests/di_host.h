@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "edit_host.h"
+#include "qk_comp/compiler.h"
 #include "qk_di/inspector.h"
 #include "qke_com/editor_ide.h"
 #include "qke_com/icons.h"
@@ -168,6 +169,9 @@ class CHost {
   CHost() : ide(*CProcessHost::ide), edit(*CProcessHost::host) {
     ok = CProcessHost::started && edit.Compile(DataPath("inspector.qk"));
     compiler = edit.Compiler();
+    // The environment lets the compilers it edits with describe every
+    // attribute an element of a kind can have.
+    if (compiler != nullptr) compiler->Flags |= qk_expr::efDescriptions;
     win.Init(vcore::TRect{0, 0, 800, 600}, vwin::wsFrame, "");
     std::int32_t cw = 0, ch = 0;
     win.GetClientSize(cw, ch);

@@ -61,12 +61,18 @@ class CTestEditor : public qk_dicom::CAbstractDataEditor {
 
 class CTestEditors {
  public:
+  // Replaces the makers of every kind; the editors' own come back after.
   CTestEditors() {
     log_ = &log;
-    for (const qk_di::TEditorSlot& slot : qk_di::kEditorSlots) Register(slot.treeItemKind);
+    for (const qk_di::TEditorSlot& slot : qk_di::kEditorSlots) {
+      const qk_di::TEditorMaker* was = qk_di::DataEditorMaker(slot.treeItemKind);
+      saved_.push_back(was != nullptr ? *was : qk_di::TEditorMaker{});
+      Register(slot.treeItemKind);
+    }
   }
   ~CTestEditors() {
-    for (const qk_di::TEditorSlot& slot : qk_di::kEditorSlots) qk_di::RegisterDataEditor(slot.treeItemKind, {});
+    for (DWORD i = 0; i < qk_di::kEditorSlotCount; ++i)
+      qk_di::RegisterDataEditor(qk_di::kEditorSlots[i].treeItemKind, saved_[i]);
     log_ = nullptr;
   }
   CTestEditors(const CTestEditors&) = delete;
@@ -101,6 +107,7 @@ class CTestEditors {
     qk_di::RegisterDataEditor(kind, {makers[qk_di::EditorSlotOfKind(kind)], &Show});
   }
   static inline std::vector<std::string>* log_ = nullptr;
+  std::vector<qk_di::TEditorMaker> saved_;
 };
 
 }  // namespace di_tests
