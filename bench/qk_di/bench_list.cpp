@@ -10,6 +10,7 @@
 
 #include "bench_host.h"
 #include "qk_di/elements_editor.h"
+#include "qk_di/kinds.h"
 #include "qk_di/settings.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
@@ -48,14 +49,23 @@ struct ListFixture {
     if (c == nullptr) return false;
     if (!stale) return true;
     editor->InitData(c);
+    // The generated section: the one data section of the variables.
     section = nullptr;
-    for (qk::DWORD i = 0; i < c->GlobalTree.RootSection.NumberOfElements() && section == nullptr; ++i)
-      if (auto* s = dynamic_cast<qk_expr::CIdSection*>(c->GlobalTree.RootSection.Slot(i)))
-        section = s->AsDataElementSection();
+    qk_expr::TSectionParseData pd;
+    qk_expr::CIdSection* s = nullptr;
+    qk::DWORD any = 0, none = 0, all = 0;
+    qk_dicom::GetEnumerateDEKindsOfDEK(qk_dicom::dekVariable, any, none, all);
+    for (bool more = c->GlobalTree.GetFirstSectionOfKind(pd, qk_dicom::kDataSectionClass, any, none, all, s);
+         more && section == nullptr; more = c->GlobalTree.GetNextSectionOfKind(pd, s))
+      if (s != nullptr) section = s->AsDataElementSection();
     if (section == nullptr) return false;
     elements.clear();
-    for (qk::DWORD i = 0; i < section->NumberOfElements(); ++i)
-      if (auto* e = dynamic_cast<qk_expr::CDataElement*>(section->Slot(i))) elements.push_back(e);
+    for (qk::DWORD i = 0; i < section->NumberOfElements(); ++i) {
+      qk_expr::CIdTreeElem* slot = section->Slot(i);
+      qk_expr::CIdTreeElem* self = slot != nullptr ? slot->GetSelf2() : nullptr;
+      if (self != nullptr && (self->GetIdKind() & qk_expr::ikDataElement) != 0)
+        elements.push_back(static_cast<qk_expr::CDataElement*>(self));
+    }
     editor->active = true;
     editor->ShowElements(qk_dicom::dekVariable, section, false, false);
     stale = false;
@@ -63,7 +73,7 @@ struct ListFixture {
   }
 };
 
-ListFixture& Shared() {
+ListFixture& Lists() {
   static ListFixture* f = new ListFixture;  // lives to the end of the program
   f->Use();
   return *f;
@@ -71,7 +81,7 @@ ListFixture& Shared() {
 
 // Every row and every cell, in order.
 std::size_t ReadSheet() {
-  qk_dide::CDataElementsSheet& sheet = Shared().editor->sheet;
+  qk_dide::CDataElementsSheet& sheet = Lists().editor->sheet;
   sheet.ForgetRows();
   const qk::DWORD rows = sheet.DS_ReadRowsCount(qk_dide::kElementsTable);
   std::size_t chars = 0;
@@ -89,7 +99,7 @@ std::size_t ReadSheet() {
 
 // The core describing each element's attributes into the enumerator.
 std::size_t DescribeAll() {
-  ListFixture& f = Shared();
+  ListFixture& f = Lists();
   std::size_t n = 0;
   for (qk_expr::CDataElement* e : f.elements) {
     vtree::CAVLTree2 values;
@@ -105,15 +115,17 @@ std::size_t DescribeAll() {
 }
 
 void BM_ElementRows(benchmark::State& state) {
-  if (!Shared().Use() || Shared().elements.size() != std::size_t(kElementsInSection))
+  if (!Lists().Use() || Lists().elements.size() != std::size_t(kElementsInSection))
     state.SkipWithError("the generated application did not compile");
+  else if (Lists().editor->sheet.DS_ReadRowsCount(qk_dide::kElementsTable) != kElementsInSection + 1)
+    state.SkipWithError("the sheet does not list the section");
   for (auto _ : state) benchmark::DoNotOptimize(ReadSheet());
   state.SetItemsProcessed(state.iterations() * kElementsInSection);
 }
 BENCHMARK(BM_ElementRows)->Unit(benchmark::kMillisecond);
 
 void BM_DescribeElements(benchmark::State& state) {
-  if (!Shared().Use()) state.SkipWithError("the generated application did not compile");
+  if (!Lists().Use()) state.SkipWithError("the generated application did not compile");
   for (auto _ : state) benchmark::DoNotOptimize(DescribeAll());
   state.SetItemsProcessed(state.iterations() * kElementsInSection);
 }

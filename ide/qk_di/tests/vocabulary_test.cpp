@@ -242,3 +242,39 @@ TEST(Texts, EveryTextIsItsCp1250BytesAsTheGoldenListHoldsThem) {
 }
 
 }  // namespace vocabulary_tests
+
+namespace vocabulary_tests {
+
+TEST(AttributeRecords, RepeatedValuesTakeTheNextIndexAndEveryRecordItsColumn) {
+  vtree::CAVLTree2 tree;
+  qk_dicom::CAttributeEnumerator e;
+  e.Init(&tree);
+  const auto describe = [&](qk::DWORD attribute, qk::DWORD flags, const char* text) {
+    e.Attribute(attribute, flags, "n", text, nullptr, 0, qk_desc::stValue, 0, qk_desc::TExclusiveAttributes(0),
+                nullptr);
+  };
+  describe(12, 1u << 21, "first");
+  describe(12, 1u << 21, "second");
+  describe(28, 0, "note");
+  describe(28, 0, "again");  // not repeatable: described again, not kept
+  ASSERT_EQ(3u, tree.count);
+  const struct {
+    qk::DWORD column, key, index;
+    const char* text;
+  } expected[] = {{1, 12, 0, "first"}, {2, 12 + 65536, 1, "second"}, {3, 28, 0, "note"}};
+  vtree::CAVLTreeElem2* at = nullptr;
+  bool more = tree.GetFirst1(at);
+  for (const auto& x : expected) {
+    ASSERT_TRUE(more);
+    auto* r = static_cast<qk_ild::CAttributeTreeElem*>(at);
+    EXPECT_EQ(x.column, r->column);
+    EXPECT_EQ(x.key, r->key);
+    EXPECT_EQ(x.index, r->index);
+    EXPECT_EQ(x.text, qk_ild::CAttributeTreeElem::View(r->text));
+    more = tree.GetNext1(at, at);
+  }
+  EXPECT_EQ(qk_dicom::CreateAttributeKey2(12, 1), 12u + 65536u);
+  tree.DisposeTree();
+}
+
+}  // namespace vocabulary_tests

@@ -27,6 +27,7 @@
 #include "qk/types.h"
 #include "qk_di/attributes.h"
 #include "qk_di/editor.h"
+#include "qk_di/kinds.h"
 #include "qk_expr/idtree.h"
 #include "qke_com/editor_ide.h"
 #include "views/vdata.h"

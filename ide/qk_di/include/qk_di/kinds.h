@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "qk/types.h"
+#include "qk_ild/attributes.h"
 #include "views/vgr.h"
 
 namespace qk_comp {
@@ -99,6 +100,11 @@ void GetEnumerateDEKindsOfDEK(DWORD kind, DWORD& anyMask, DWORD& noneMask, DWORD
 // that the compiler's global identifier tree does not hold.
 void GetNewDataElemIdOfDEK(qk_comp::CCompiler* compiler, DWORD kind, DWORD high, char* buffer);
 void GetNewIdentifierOfTIK(qk_comp::CCompiler* compiler, DWORD treeItemKind, DWORD high, char* buffer);
+
+// The attribute records of the sheets: the core's enumerator and key
+// under this module's names.
+using qk_ild::CAttributeEnumerator;
+using qk_ild::CreateAttributeKey2;
 
 // Called for every element the inspector creates (buffer: it is created in
 // a "Buffer" list); new elements keep the attributes they were made with.

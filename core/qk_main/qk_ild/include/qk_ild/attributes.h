@@ -82,15 +82,15 @@ class CAttributeEnumerator : public qk_desc::CElementEnumerator {
                  qk_desc::TSyntaxToken token, std::uint64_t choices, qk_desc::TExclusiveAttributes exclusive,
                  const char* choiceList) override {
     if (tree_ == nullptr) return;
-    // A repeatable attribute's values take the indexes from 0 in order.
+    // A repeatable attribute's values take the indexes from 0 in order; an
+    // attribute described again keeps its first record.
     DWORD index = 0;
-    if ((flags & kRepeatableAttribute) != 0) {
-      CAttributeTreeElem probe;
-      vtree::CAVLTreeElem2* found = nullptr;
-      for (;; ++index) {
-        probe.key = CreateAttributeKey2(attribute, index);
-        if (!tree_->Find2(&probe, found)) break;
-      }
+    CAttributeTreeElem probe;
+    vtree::CAVLTreeElem2* found = nullptr;
+    probe.key = CreateAttributeKey2(attribute, index);
+    while (tree_->Find2(&probe, found)) {
+      if ((flags & kRepeatableAttribute) == 0) return;
+      probe.key = CreateAttributeKey2(attribute, ++index);
     }
     auto* e = utilkit::StorageNew<CAttributeTreeElem>();
     e->column = tree_->count + 1;
