@@ -13,6 +13,8 @@
 
 #include "qk/cp1250.h"
 #include "qk_di/elements_editor.h"
+#include "qk_di/values.h"
+#include "utilkit/regscan.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
 #include "views/vcont.h"
@@ -321,6 +323,70 @@ TEST_F(ElementsEditor, ALongExpressionIsStoredWhole) {
   EXPECT_FALSE(sheet->cells.error.HasError());
   const std::string written = Written();
   EXPECT_NE(std::string::npos, written.find(text)) << written;
+}
+
+}  // namespace elements_editor_tests
+
+namespace elements_editor_tests {
+
+TEST(AttributeValues, SheetLayoutsAreNamedByListKindAndKeyword) {
+  const struct {
+    bool single, sections;
+    DWORD kind, list;
+    const char* name;
+  } cases[] = {
+      {false, true, qk_dicom::dekConstant, qk_dicom::tikKindSections, "sheets\\data sections\\const"},
+      {false, false, qk_dicom::dekVariable, qk_dicom::tikScalarDataElements, "sheets\\data elements\\var\\scalar"},
+      {false, false, qk_dicom::dekChannel, qk_dicom::tikArrayDataElements, "sheets\\data elements\\channel\\array"},
+      {false, false, qk_dicom::dekChannel, qk_dicom::tikBufferDataElements, "sheets\\data elements\\channel\\buffer"},
+      {false, false, qk_dicom::dekArchivedAndAlarmed, qk_dicom::tikSectionDataElements,
+       "sheets\\data elements\\alarm_and_archive"},
+      {true, true, qk_dicom::dekScheduled, qk_dicom::tikSection, "sheets\\data section\\schedule"},
+      {true, false, qk_dicom::dekAlarmed, qk_dicom::tikElement, "sheets\\data element\\alarm"},
+      {false, false, qk_dicom::dekAll, qk_dicom::tikSectionDataElements, "sheets\\data elements"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.name, qk_dide::CAttributeCells::SettingsName(c.single, c.sections, c.kind, c.list)) << c.name;
+}
+
+TEST(AttributeValues, TheToolBoxHasAGapAndThreeButtonsForItsOwnEditorOnly) {
+  qk_dide::CDataElementsQuery q;
+  q.context = qk_dicom::tikScalarDataElements;
+  qke_di::TAnswer a;
+  ASSERT_TRUE(q.GetView(2, 2, q.context, 0, a));
+  EXPECT_EQ(qke_di::akGap, a.kind);
+  EXPECT_EQ(8u, a.value);
+  const std::uint32_t commands[] = {qk_dide::cmAppendItem, qk_dide::cmInsertItem, qk_dide::cmDeleteItem};
+  for (DWORD i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(q.GetView(2, 2, q.context, i, a)) << i;
+    EXPECT_EQ(qke_di::akButton, a.kind);
+    EXPECT_EQ(commands[i - 1], a.value);
+  }
+  EXPECT_FALSE(q.GetView(2, 2, q.context, 4, a));
+  EXPECT_FALSE(q.GetView(2, 2, qk_dicom::tikArrayDataElements, 1, a));  // another list's editor
+  EXPECT_FALSE(q.GetView(1, 2, q.context, 1, a));
+  EXPECT_FALSE(q.GetView(2, 5, q.context, 1, a));
+}
+
+TEST_F(ElementsEditor, ARenamedElementAndANewTypeReachTheTreeAndTheLayoutIsKept) {
+  ASSERT_NE(nullptr, Show("Datové elementy\\var Globals\\Skalární"_cz));
+  Type(3, 1, "dup2");
+  CDITreeViewerItem* renamed = host->ItemOf("Datové elementy\\var Globals\\Skalární\\dup2"_cz);
+  ASSERT_NE(nullptr, renamed);
+  const vgr::TIcon before = renamed->Icon;
+  Type(3, Column(qk_dide::atType), "string");
+  EXPECT_NE(before, renamed->Icon);
+  EXPECT_EQ(renamed->element->GetIcon(), renamed->Icon);
+  EXPECT_NE(std::string::npos, Written().find("dup2 : string;"));
+  // Leaving the list (for the section, whose editor is another's) writes
+  // its layout under the kind's and the list's name.
+  di->tree->SelectItem(host->ItemOf("Datové elementy\\var Globals"_cz), true);
+  EXPECT_EQ(qk_dicom::tikSection, di->currentKind);
+  vscan::CRegScannerA reg;
+  const std::string name = "sheets\\data elements\\var\\scalar";
+  const std::string path = qk_dicom::GetRegistryPath(DWORD(name.size()), name.c_str()).Text;
+  EXPECT_TRUE(reg.Init(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER)) << path;
+  reg.Done();
 }
 
 }  // namespace elements_editor_tests
