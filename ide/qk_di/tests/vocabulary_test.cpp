@@ -11,6 +11,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_bmp/icons.h"
 #include "qk_di/kinds.h"
 #include "qk_di/texts.h"
 #include "qk_di/values.h"
@@ -275,6 +276,28 @@ TEST(AttributeRecords, RepeatedValuesTakeTheNextIndexAndEveryRecordItsColumn) {
   }
   EXPECT_EQ(qk_dicom::CreateAttributeKey2(12, 1), 12u + 65536u);
   tree.DisposeTree();
+}
+
+}  // namespace vocabulary_tests
+
+namespace vocabulary_tests {
+
+TEST(KindIcons, OnlyTheEightKindsHaveIconsAndEachTableItsOwn) {
+  for (qk::DWORD k : {0u, 1u, 10u, 99u}) {
+    EXPECT_EQ(nullptr, qk_dicom::GetNewDataSectionIcon(k)) << k;
+    EXPECT_EQ(nullptr, qk_dicom::GetNewDataElementIcon(k)) << k;
+    EXPECT_EQ(nullptr, qk_dicom::GetDataElementsListIcon(k)) << k;
+    EXPECT_EQ(nullptr, qk_dicom::GetDataElementKindIcon(k)) << k;
+  }
+  // The core's icons are loaded with the core (the test host starts it).
+  EXPECT_EQ(qk_bmp::piDEVarGloSectionNew, qk_dicom::GetNewDataSectionIcon(qk_dicom::dekVariable));
+  EXPECT_EQ(qk_bmp::piDEChanNew, qk_dicom::GetNewDataElementIcon(qk_dicom::dekChannel));
+  EXPECT_EQ(qk_bmp::piDEArchAlarmList, qk_dicom::GetDataElementsListIcon(qk_dicom::dekArchivedAndAlarmed));
+  EXPECT_EQ(qk_bmp::piDEConstGlo, qk_dicom::GetDataElementKindIcon(qk_dicom::dekConstant));
+  for (qk::DWORD k = qk_dicom::dekConstant; k <= qk_dicom::dekArchivedAndAlarmed; ++k) {
+    EXPECT_NE(nullptr, qk_dicom::GetNewDataSectionIcon(k)) << k;
+    EXPECT_NE(qk_dicom::GetNewDataSectionIcon(k), qk_dicom::GetDataElementsListIcon(k)) << k;
+  }
 }
 
 }  // namespace vocabulary_tests
