@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "dv_pict/imageview.h"
 #include "qk/cp1250.h"
@@ -177,6 +178,10 @@ constexpr std::uint32_t kQuietPicture = qk_wiz::kPictureQuietCommand;
 constexpr std::uint32_t kRealDecimals = 1;
 // Page 6's veils over the placements a method does not offer.
 constexpr std::int32_t kVeilW = 80, kVeilH = 60;
+// The framework gives static texts and fields no natural height: a text
+// line and a field are this high where the page leaves the height open.
+constexpr std::int32_t kTextHeight = 16;
+constexpr std::int32_t kFieldHeight = 20;
 // Page 5: the names list lines and the lists of the words.
 enum { lsNames, lsEvents, lsFlags, lsKeys };
 
@@ -208,6 +213,9 @@ void CopyText(char* to, std::size_t high, const std::string& from) {
 template <typename T>
 T* CNewApplicationWizard::Add(T* v, view::CView* before) {
   if (before != nullptr) RegisterBefore(v, before);
+  // Paragraphs lie behind the page's controls (their rectangles reach
+  // over the controls below them): registered when the page is complete.
+  else if constexpr (std::is_base_of_v<vcont::CParagraphText, T>) behind_.push_back(v);
   else Register(v);
   return v;
 }
@@ -226,8 +234,9 @@ vcont::CParagraphText* Paragraph(const TRect& r, const char* text) {
   p->Init(r, text);
   return p;
 }
-vcont::CStaticText* Static(const TRect& r, const char* text) {
+vcont::CStaticText* Static(TRect r, const char* text) {
   auto* s = new vcont::CStaticText;
+  if (r.h == 0) r.h = kTextHeight;
   s->Init(r, text);
   return s;
 }
@@ -244,13 +253,13 @@ vcont::CCheckBox* Check(std::int32_t x, std::int32_t y, const char* text, bool c
 }
 vcont::CIntegerCountBox* Count(std::int32_t x, std::int32_t y, std::int32_t w, INT value, INT min, INT max) {
   auto* c = new vcont::CIntegerCountBox;
-  c->Init(TRect{x, y, w, 0}, std::clamp(value, min, max), min, max, 1);
+  c->Init(TRect{x, y, w, kFieldHeight}, std::clamp(value, min, max), min, max, 1);
   return c;
 }
 vcont::CRealCountBox* RealCount(std::int32_t x, std::int32_t y, std::int32_t w, double value, double step,
                                 double min, double max) {
   auto* c = new vcont::CRealCountBox;
-  c->Init(TRect{x, y, w, 0}, std::clamp(value, min, max), min, max, step, kRealDecimals);
+  c->Init(TRect{x, y, w, kFieldHeight}, std::clamp(value, min, max), min, max, step, kRealDecimals);
   return c;
 }
 vcont::CButtonGroup* Group(const TRect& r, const char* title) {
@@ -284,6 +293,11 @@ void CNewApplicationWizard::BuildPage() {
     case 8: BuildPage8(); break;
     default: return;
   }
+  for (view::CView* v : behind_) {
+    if (page_.background != nullptr) RegisterBefore(v, page_.background);
+    else Register(v);
+  }
+  behind_.clear();
   if (pageNumber >= 2) ShowPicture(kFirstPagePicture + pageNumber - 2);
   if (backButton != nullptr) backButton->SetDisable(pageNumber == 1);
   UpdateActualPage(vcore::TEvent{});
@@ -308,10 +322,10 @@ void CNewApplicationWizard::BuildPage1() {
   Add(Paragraph(TRect{PL, 232, PW - 10, 70}, kNameFirst));
   Add(Static(TRect{PL, 250, PW - 10, 0}, kFileLabel));
   page_.fileName = Add(new vcont::CEditBox);
-  page_.fileName->Init(TRect{PL, 265, PW - 10, 0}, kNameHigh, FileName);
+  page_.fileName->Init(TRect{PL, 265, PW - 10, kFieldHeight}, kNameHigh, FileName);
   Add(Static(TRect{PL, 285, PW - 10, 0}, kDirLabel));
   page_.directory = Add(new vcont::CEditBox);
-  page_.directory->Init(TRect{PL, 300, PW - 10, 0}, kPathHigh - 1, Directory);
+  page_.directory->Init(TRect{PL, 300, PW - 10, kFieldHeight}, kPathHigh - 1, Directory);
   auto* browse = Add(new vcont::CButton);
   browse->Init(TRect{W - 100, 322, 90, kButtonH}, kBrowse, kCmBrowse);
   if (newApplication) {
@@ -395,7 +409,7 @@ void CNewApplicationWizard::BuildPage5() {
   Add(Paragraph(TRect{PL, 10, PW - 10, 70}, kPage5Text));
   // The edit and word boxes lie over their frames: registered first.
   page_.name = Add(new vcont::CEditBox);
-  page_.name->Init(TRect{PL + 5, 90, PW - 20, 0}, kNameHigh, "");
+  page_.name->Init(TRect{PL + 5, 90, PW - 20, kFieldHeight}, kNameHigh, "");
   page_.name->SetOptions(vcont::eoNotifyOnEnter);
   const TRect listRects[4] = {{PL + 5, 110, PW - 20, 90}, {PL + 5, 245, 100, 90}, {PL + 125, 245, 100, 90},
                               {PL + 245, 245, PW - 260, 90}};
@@ -403,7 +417,8 @@ void CNewApplicationWizard::BuildPage5() {
     page_.lists[i] = Add(new vcont::CListBox);
     page_.lists[i]->Init(listRects[i]);
   }
-  const TRect wordRects[3] = {{PL + 5, 225, 100, 0}, {PL + 125, 225, 100, 0}, {PL + 245, 225, PW - 260, 0}};
+  const TRect wordRects[3] = {{PL + 5, 225, 100, kFieldHeight}, {PL + 125, 225, 100, kFieldHeight},
+                              {PL + 245, 225, PW - 260, kFieldHeight}};
   for (int i = 0; i < 3; ++i) {
     page_.words[i] = Add(new vcont::CComboBox);
     page_.words[i]->Init(wordRects[i], vcont::CComboBox::kListOnly | 1);
@@ -515,6 +530,8 @@ void CNewApplicationWizard::BuildSummary() {
                                                                : kSummaryChoice;
   Add(Paragraph(TRect{220, 160, W - 230, 150}, configuration));
   Add(Paragraph(TRect{10, 310, W - 10, 30}, kSummaryBottom));
+  for (view::CView* v : behind_) Register(v);
+  behind_.clear();
 }
 
 // --- Taking over -------------------------------------------------------------------------------

@@ -301,6 +301,7 @@ class CNewApplicationWizard : public qk_wiz::CWizard, public TApplicationOptions
   template <typename T>
   T* AddTo(vcont::CButtonGroup* group, T* view);
   TPageControls page_;
+  std::vector<view::CView*> behind_;  // paragraphs registered last
   bool forward_ = true;
 };
 
