@@ -28,16 +28,19 @@ namespace {
 // The menu text's ending after the wizard's name.
 constexpr char kMenuTextEnding[] = "...";
 
-template <typename T>
-T Bind(w32::HMODULE library, const char* name) {
+template <typename T> T Bind(w32::HMODULE library, const char* name) {
   return reinterpret_cast<T>(w32::GetProcAddress(library, name));
 }
 
-std::string WizardPath(const char* file) { return vcore::RunPath() + file; }
+std::string WizardPath(const char* file) {
+  return vcore::RunPath() + file;
+}
 
-}  // namespace
+} // namespace
 
-CWizardManager::~CWizardManager() { DisposeWizards(); }
+CWizardManager::~CWizardManager() {
+  DisposeWizards();
+}
 
 void CWizardManager::DisposeWizards() {
   vlist::CListElem* e = nullptr;
@@ -54,8 +57,8 @@ void CWizardManager::DisposeWizards() {
 
 // --- Loading ---------------------------------------------------------------------------------
 
-BOOLEAN CWizardManager::LoadWizard(CcomIDE* owner, DWORD high, const char* file, w32::HMODULE& library,
-                                   void*& doWizard) {
+BOOLEAN CWizardManager::LoadWizard(CcomIDE* owner, DWORD high, const char* file,
+                                   w32::HMODULE& library, void*& doWizard) {
   char name[kWizardFileHigh + 1] = {};
   // Terminated C strings: one character less than the bounded capacity.
   rtbase::StrAssign(kWizardFileHigh - 1, name, high, file != nullptr ? file : "");
@@ -71,7 +74,8 @@ BOOLEAN CWizardManager::LoadWizard(CcomIDE* owner, DWORD high, const char* file,
   if (library != nullptr && doWizard != nullptr) return 1;
   if (owner != nullptr)
     vdlg::DoMessageBox(owner, owner->WindowTitle, qke_msg_::sUnableToOpenApplicationWizard, name,
-                       library == nullptr ? qke_msg_::sComponentsDLLNotFound : qke_msg_::sAppWizardDLLCorrupted,
+                       library == nullptr ? qke_msg_::sComponentsDLLNotFound
+                                          : qke_msg_::sAppWizardDLLCorrupted,
                        vdlg::mbOK, vdlg::miStop);
   if (library != nullptr) FreeWizard(library);
   library = nullptr;
@@ -86,8 +90,8 @@ BOOLEAN CWizardManager::FreeWizard(w32::HMODULE& library) {
   return ok;
 }
 
-BOOLEAN CWizardManager::QueryWizardInfo(const char* file, DWORD nameHigh, char* name, DWORD& flags, vgr::TIcon& icon,
-                                        vgr::TIcon& greyIcon) {
+BOOLEAN CWizardManager::QueryWizardInfo(const char* file, DWORD nameHigh, char* name, DWORD& flags,
+                                        vgr::TIcon& icon, vgr::TIcon& greyIcon) {
   icon = nullptr;
   greyIcon = nullptr;
   flags = 0;
@@ -124,7 +128,8 @@ void CWizardManager::ScanWizards() {
   rtbase::TFindRec rec{};
   if (rtbase::FindFirst(DWORD(pattern.size()), pattern.c_str(), kWizardSearchAttributes, rec)) {
     do {
-      if (!(rec.data.dwFileAttributes & rtbase::FILE_ATTR_DIRECTORY)) files.emplace_back(rec.data.cFileName);
+      if (!(rec.data.dwFileAttributes & rtbase::FILE_ATTR_DIRECTORY))
+        files.emplace_back(rec.data.cFileName);
     } while (rtbase::FindNext(rec));
   }
   std::sort(files.begin(), files.end());
@@ -140,7 +145,8 @@ void CWizardManager::ScanWizards() {
     w->greyIcon = grey;
     // The element's texts are terminated: 63 characters at most.
     rtbase::StrAssign(kWizardMenuTextHigh - 1, w->menuText, kWizardInfoNameHigh, name);
-    rtbase::StrAppend(kWizardMenuTextHigh - 1, w->menuText, qk_err::High(kMenuTextEnding), kMenuTextEnding);
+    rtbase::StrAppend(kWizardMenuTextHigh - 1, w->menuText, qk_err::High(kMenuTextEnding),
+                      kMenuTextEnding);
     rtbase::StrAssign(kWizardFileHigh - 1, w->file, DWORD(file.size()), file.c_str());
     wizards.Append(w);
     if (defaultWizard == nullptr && (flags & qk_wiz::wfDefault)) defaultWizard = w;
@@ -152,7 +158,8 @@ void CWizardManager::ScanWizards() {
 BOOLEAN CWizardManager::Run(CWizardListElem* elem, CcomIDE* window, DWORD mode, BOOLEAN* result) {
   w32::HMODULE library = nullptr;
   void* address = nullptr;
-  if (elem == nullptr || !LoadWizard(window, kWizardFileHigh, elem->file, library, address)) return 0;
+  if (elem == nullptr || !LoadWizard(window, kWizardFileHigh, elem->file, library, address))
+    return 0;
   auto doWizard = reinterpret_cast<qk_wiz::TDoWizard>(address);
   const BOOLEAN answer = doWizard(window, mode);
   // Whatever progress manager the wizard made current lived in its library.
@@ -200,12 +207,16 @@ void CWizardManager::UpdateWizardCommands(bool inTextEditor, DWORD editorKind, C
     if (!(w->flags & qk_wiz::wfBoundToCommand)) {
       if (w->command != kNoWizardCommand) command = DWORD(w->command);
     } else if (!(w->flags & qk_wiz::wfDialogAction)) {
-      if (w->flags & qk_wiz::wfCommand3047) command = qk_wiz::kWizardCommand3047;
-      else if (w->flags & qk_wiz::wfCommand3117) command = qk_wiz::kWizardCommand3117;
+      if (w->flags & qk_wiz::wfCommand3047)
+        command = qk_wiz::kWizardCommand3047;
+      else if (w->flags & qk_wiz::wfCommand3117)
+        command = qk_wiz::kWizardCommand3117;
     }
     if (command == 0) continue;
-    if (enabled) window->Enable(editorKind, 0, command);
-    else window->Disable(editorKind, 0, command);
+    if (enabled)
+      window->Enable(editorKind, 0, command);
+    else
+      window->Disable(editorKind, 0, command);
   }
 }
 
@@ -231,4 +242,4 @@ void CWizardManager::AddWizardMenuItems(view::CAbstractMenu* menu) {
   }
 }
 
-}  // namespace qke_com
+} // namespace qke_com

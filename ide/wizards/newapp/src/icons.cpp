@@ -18,7 +18,7 @@ namespace {
 vgr::TIcon g_wizardIcon = nullptr;
 vgr::TIcon g_placement[kPlacementIcons] = {};
 
-}  // namespace
+} // namespace
 
 void Init_() {
   static std::atomic<int> calls{0};
@@ -28,19 +28,25 @@ void Init_() {
 
 void InitIcons(w32::HMODULE module) {
   g_wizardIcon = vgr::ResIconNum(module, kWizardIconResource);
-  for (int i = 0; i < kPlacementIcons; ++i) g_placement[i] = vgr::InitResIconNum(module, kFirstPlacementIcon + i);
+  for (int i = 0; i < kPlacementIcons; ++i)
+    g_placement[i] = vgr::InitResIconNum(module, kFirstPlacementIcon + i);
 }
 
 void DoneIcons() {
   g_wizardIcon = nullptr;
-  for (vgr::TIcon& icon : g_placement) vgr::DoneIcon(icon);
+  for (vgr::TIcon& icon : g_placement)
+    vgr::DoneIcon(icon);
 }
 
-vgr::TIcon WizardIcon() { return g_wizardIcon; }
+vgr::TIcon WizardIcon() {
+  return g_wizardIcon;
+}
 
-vgr::TIcon PlacementIcon(int index) { return index >= 0 && index < kPlacementIcons ? g_placement[index] : nullptr; }
+vgr::TIcon PlacementIcon(int index) {
+  return index >= 0 && index < kPlacementIcons ? g_placement[index] : nullptr;
+}
 
-}  // namespace qkw_new_
+} // namespace qkw_new_
 
 namespace qkw_newa {
 
@@ -50,7 +56,7 @@ namespace {
 constexpr std::uint32_t kModeStyles[2] = {20, 21};
 vgr::TGContext g_modeStyles[2];
 
-}  // namespace
+} // namespace
 
 void SetGC() {
   for (int i = 0; i < 2; ++i) {
@@ -60,7 +66,9 @@ void SetGC() {
   }
 }
 
-vgr::TGContext* ModeStyles() { return g_modeStyles; }
+vgr::TGContext* ModeStyles() {
+  return g_modeStyles;
+}
 
 void Init_() {
   static std::atomic<int> calls{0};
@@ -73,4 +81,4 @@ void Init_() {
   qkw_new_::Init_();
 }
 
-}  // namespace qkw_newa
+} // namespace qkw_newa

@@ -29,14 +29,17 @@ bool Fail(DWORD high, char* message, const std::string& text) {
   return false;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool Enter(const std::string& dir) {
   return rtbase::ChangeDir(DWORD(dir.size()), dir.c_str()) ||
-         (rtbase::MakeDir(DWORD(dir.size()), dir.c_str()) && rtbase::ChangeDir(DWORD(dir.size()), dir.c_str()));
+         (rtbase::MakeDir(DWORD(dir.size()), dir.c_str()) &&
+          rtbase::ChangeDir(DWORD(dir.size()), dir.c_str()));
 }
 
-}  // namespace
+} // namespace
 
 bool CreateTargetFile(const char* directory, const char* fileName, DWORD high, char* message,
                       rtbase::HFILE& file) {
@@ -54,12 +57,14 @@ bool CreateTargetFile(const char* directory, const char* fileName, DWORD high, c
       rest.erase(0, 1);
       // The root of the drive now current.
       const std::string root = std::string(1, char('A' + rtbase::GetDrive() - 1)) + ":\\";
-      if (!rtbase::ChangeDir(DWORD(root.size()), root.c_str())) return Fail(high, message, kBadPath);
+      if (!rtbase::ChangeDir(DWORD(root.size()), root.c_str()))
+        return Fail(high, message, kBadPath);
     }
     std::size_t at = 0;
     while (at < rest.size()) {
       std::size_t end = at;
-      while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+      while (end < rest.size() && !IsSeparator(rest[end]))
+        ++end;
       const std::string item = rest.substr(at, end - at);
       if (item.empty()) break;
       if (!Enter(item)) return Fail(high, message, kBadPath);
@@ -67,8 +72,10 @@ bool CreateTargetFile(const char* directory, const char* fileName, DWORD high, c
     }
   }
   const char* name = fileName != nullptr ? fileName : "";
-  file = *name != '\0' ? rtbase::FileCreate(DWORD(std::strlen(name)), name, kTargetShareMode) : rtbase::INVALID_FILE;
-  if (file == rtbase::INVALID_FILE) return Fail(high, message, std::string(kCannotCreate) + " " + name);
+  file = *name != '\0' ? rtbase::FileCreate(DWORD(std::strlen(name)), name, kTargetShareMode)
+                       : rtbase::INVALID_FILE;
+  if (file == rtbase::INVALID_FILE)
+    return Fail(high, message, std::string(kCannotCreate) + " " + name);
   return true;
 }
 
@@ -76,8 +83,9 @@ std::string JoinedTarget(const char* directory, const char* fileName) {
   char path[kPathHigh + 1] = {};
   const char* dir = directory != nullptr ? directory : "";
   const char* name = fileName != nullptr ? fileName : "";
-  rtbase::RedJoinPath(kPathHigh, path, DWORD(std::strlen(dir)), dir, DWORD(std::strlen(name)), name);
+  rtbase::RedJoinPath(kPathHigh, path, DWORD(std::strlen(dir)), dir, DWORD(std::strlen(name)),
+                      name);
   return path;
 }
 
-}  // namespace qkw_newa
+} // namespace qkw_newa

@@ -26,7 +26,7 @@ namespace target_file_tests {
 namespace fs = std::filesystem;
 
 class TargetFile : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     saved_ = fs::current_path();
     root_ = fs::temp_directory_path() / ("qkw_newa_target_" + std::to_string(::getpid()));
@@ -106,4 +106,4 @@ TEST_F(TargetFile, TheJoinedPathNamesTheFileTheWalkMakes) {
             fs::canonical(w32::MapPathA(target.c_str())));
 }
 
-}  // namespace target_file_tests
+} // namespace target_file_tests

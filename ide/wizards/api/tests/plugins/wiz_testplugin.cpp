@@ -46,7 +46,9 @@ void Log(const char* line) {
 }
 
 int g_anchor = 0;
-void* OwnModule() { return w32::ModuleOfAddress(&g_anchor); }
+void* OwnModule() {
+  return w32::ModuleOfAddress(&g_anchor);
+}
 
 #ifdef TEST_PROGRESS
 // A manager living in this library.
@@ -56,9 +58,10 @@ CPluginBarGraph g_bar;
 
 #ifdef TEST_QUEUED
 class CQueuedPage : public view::CView {
- public:
+public:
   void ReceiveEvent(vcore::TEvent* event) override {
-    if (event->Kind == vcore::evTimer || (event->Kind == kPageEventKind && event->Code == kPageEventCode))
+    if (event->Kind == vcore::evTimer ||
+        (event->Kind == kPageEventKind && event->Code == kPageEventCode))
       Log("page ran");
     view::CView::ReceiveEvent(event);
   }
@@ -67,7 +70,7 @@ class CQueuedPage : public view::CView {
 // One page that ends the run at once: Cancel is queued before the page's
 // own event and its timer, so both are still waiting when the run ends.
 class CQueuedWizard : public qk_wiz::CWizard {
- public:
+public:
   void SetNewPage(qk::BOOLEAN) override {
     pageNumber = 1;
     DoneOldObjects();
@@ -81,7 +84,7 @@ class CQueuedWizard : public qk_wiz::CWizard {
 };
 #endif
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -112,4 +115,4 @@ qk::BOOLEAN DoWizard(view::CNodeView* parent, qk::DWORD mode) {
 }
 #endif
 
-}  // extern "C"
+} // extern "C"
