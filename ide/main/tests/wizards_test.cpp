@@ -255,3 +255,28 @@ TEST_F(Wizards, AReleasedWizardsQueuedEventAndTimerRunNoneOfItsCode) {
 }
 
 } // namespace wizards_tests
+
+namespace wizards_tests {
+
+// Wizards found when the window is made give the bound commands' menu
+// items their icons.
+TEST(WizardsAtStart, TheBoundCommandsItemsShowTheirWizardsIcons) {
+  ide_test::CIDEHost host;
+  for (const char* f : {"qkw_c_bound3047.so", "qkw_d_bound3117.so"})
+    host.RunDirFiles.push_back(fs::path(QK_RUN_DIR) / "wiz_test_plugins" / f);
+  ASSERT_TRUE(host.Start()) << host.Error;
+  CcomIDE* ide = host.IDE;
+  ASSERT_EQ(2u, ide->Wizards->wizards.count);
+  for (const auto& [command, mask] :
+       {std::pair<qk::DWORD, qk::DWORD>{cmInternetWizard, kMaskCommand3047},
+        {cmRightsWizard, kMaskCommand3117}}) {
+    vgr::TIcon icon = nullptr, grey = nullptr;
+    ASSERT_TRUE(ide->Wizards->GetWizardIcons(mask, icon, grey));
+    const view::TMenuItemRec* item = ide->MainMenu->FindItem(command);
+    ASSERT_NE(nullptr, item) << command;
+    EXPECT_EQ(icon, item->Icon) << command;
+    EXPECT_EQ(grey, item->GreyIcon) << command;
+  }
+}
+
+} // namespace wizards_tests

@@ -31,6 +31,7 @@
 #include "views/vtest.h"
 #include "w32/module.h"
 #include "w32/path.h"
+#include "utilkit/rect.h"
 
 using namespace qk::literals;
 using namespace qkw_newa;
@@ -498,6 +499,66 @@ TEST_F(Pages, AFailedCreationReturnsToPage1WithItsButtons) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(qk_wiz::kCmCancelWizard, result);
   EXPECT_NE(std::string::npos, log.find("Nelze vytvořit soubor abc.qk")) << log;
+}
+
+} // namespace pages_tests
+
+namespace pages_tests {
+
+TEST_F(Pages, ThePluginAnswersItsFlagsNameAndIcon) {
+  auto info =
+      reinterpret_cast<qk_wiz::TGetWizardInfo>(w32::GetProcAddress(plugin_, "GetWizardInfo"));
+  ASSERT_NE(nullptr, info);
+  EXPECT_NE(nullptr, w32::GetProcAddress(plugin_, "DoWizard"));
+  qk::DWORD flags = 0;
+  vgr::TIcon icon = nullptr;
+  char name[64] = {};
+  info(&flags, &icon, 63, name);
+  EXPECT_EQ(0x103u, flags);
+  EXPECT_STREQ("Průvodce novou aplikací"_cz, name);
+  std::int32_t iw = 0, ih = 0;
+  vgr::GetIconSize(icon, iw, ih);
+  EXPECT_EQ(20, iw);
+  EXPECT_EQ(20, ih);
+  // Cut at the highest index given.
+  char shorter[9] = {};
+  info(&flags, &icon, 7, shorter);
+  EXPECT_EQ(std::string("Průvodce"_cz).substr(0, 8), std::string(shorter, 8));
+}
+
+TEST_F(Pages, BrowseTakesTheDirectoryFromTheDialog) {
+  Start();
+  const fs::path script = work_ / "dialogs.txt";
+  std::ofstream(script) << (work_ / "chosen").string() << "\n";
+  ::setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  testing::internal::CaptureStderr();
+  Command(w, kCmBrowse);
+  const std::string asked = testing::internal::GetCapturedStderr();
+  ::unsetenv("QK_DIALOG_ANSWERS");
+  EXPECT_NE(std::string::npos, asked.find("Výběr adresáře aplikace")) << asked;
+  EXPECT_EQ((work_ / "chosen").string(), w.Directory);
+  EXPECT_EQ((work_ / "chosen").string(), w.Page().directory->Text());
+}
+
+TEST_F(Pages, LargeFontsGiveTheWiderPagesAndPage8sShortText) {
+  utilkit::SetDisplayPixelsPerInch(120, 120);
+  Start();
+  utilkit::SetDisplayPixelsPerInch(96, 96);
+  EXPECT_EQ(455, w.pageWidth);
+  Next(w);
+  Next(w);
+  Choose(w.Page().config[2]);
+  Next(w);
+  ASSERT_EQ(8u, w.pageNumber);
+  bool shortText = false;
+  for (view::CView* v : w.Children())
+    if (auto* p = dynamic_cast<vcont::CParagraphText*>(v))
+      shortText =
+          shortText ||
+          p->Text() ==
+              std::string("Zde můžeme nastavit několik nejdůležitějších parametrů, které mohou "
+                          "ovlivnit správný start, běh a časování aplikačního programu."_cz);
+  EXPECT_TRUE(shortText);
 }
 
 } // namespace pages_tests
