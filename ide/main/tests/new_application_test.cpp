@@ -7,8 +7,6 @@
 // fill its fields from a timer inside its modal loop.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +17,7 @@
 #include "qke_com/com_ide.h"
 #include "qke_com/wizards.h"
 #include "views/vcont.h"
+#include "views/vtest.h"
 #include "w32/module.h"
 #include "w32/path.h"
 
@@ -59,15 +58,13 @@ protected:
   void Press(qk::DWORD command) {
     view::CEventHandler::Send(Wizard(), vcore::evBroadcast, command);
   }
-  // Runs the default wizard while the steps run one by one; its answer.
+  // Runs the default wizard while the steps run one by one inside its
+  // loop, each once its window is open; the manager's answer.
   bool Run(std::vector<std::function<void()>> steps, qk::BOOLEAN& result) {
-    std::size_t next = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (next < steps.size() && Wizard() != nullptr) steps[next++]();
-    });
-    timer.start(1);
-    return ide->Wizards->RunDefaultWizard(ide, result);
+    bool ran = false;
+    vtest::RunWithSteps([&] { ran = ide->Wizards->RunDefaultWizard(ide, result); },
+                        std::move(steps), [&] { return Wizard() != nullptr; });
+    return ran;
   }
   std::string SourceText() {
     const char* chars = nullptr;

@@ -7,8 +7,6 @@
 // resources.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,14 +38,9 @@ namespace pages_tests {
 
 namespace fs = std::filesystem;
 
-// The control's place in the window's interior.
+// A click on a control of the wizard's window.
 void ClickOn(view::CView* top, view::CView* control) {
-  std::int32_t x = 4, y = 4;
-  for (view::CView* v = control; v != nullptr && v != top; v = v->Owner) {
-    x += v->Rect.x;
-    y += v->Rect.y;
-  }
-  vtest::Click(top, x, y);
+  ASSERT_TRUE(vtest::ClickOn(*top, *control));
 }
 
 void Command(CNewApplicationWizard& w, qk::DWORD command) {
@@ -417,16 +410,13 @@ TEST_F(Pages, PicturesOfThePages) {
   ExpectGolden("page_8", vtest::WindowImage(&w), 48, 0.03);
 }
 
-// Runs the wizard modally while steps run one by one from a timer.
+// Runs the wizard modally while the steps run one by one inside its loop;
+// its closing command.
 std::uint32_t RunWithSteps(view::CBackground& bg, CNewApplicationWizard& w,
                            std::vector<std::function<void()>> steps) {
-  std::size_t next = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (next < steps.size()) steps[next++]();
-  });
-  timer.start(1);
-  return bg.RunModal(&w, view::rmCenterScreen);
+  std::uint32_t result = 0;
+  vtest::RunWithSteps([&] { result = bg.RunModal(&w, view::rmCenterScreen); }, std::move(steps));
+  return result;
 }
 
 TEST_F(Pages, AFullRunCreatesTheApplicationAndEndsOnTheSummary) {
