@@ -28,7 +28,7 @@ namespace new_application_tests {
 namespace fs = std::filesystem;
 
 class NewApplication : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     saved_ = fs::current_path();
     ASSERT_TRUE(host.Start()) << host.Error;
@@ -55,15 +55,13 @@ protected:
     box->SetText(text.c_str());
     vcont::SendNotification(Wizard(), box, vcont::ncTextChanged);
   }
-  void Press(qk::DWORD command) {
-    view::CEventHandler::Send(Wizard(), vcore::evBroadcast, command);
-  }
+  void Press(qk::DWORD command) { view::CEventHandler::Send(Wizard(), vcore::evBroadcast, command); }
   // Runs the default wizard while the steps run one by one inside its
   // loop, each once its window is open; the manager's answer.
   bool Run(std::vector<std::function<void()>> steps, qk::BOOLEAN& result) {
     bool ran = false;
-    vtest::RunWithSteps([&] { ran = ide->Wizards->RunDefaultWizard(ide, result); },
-                        std::move(steps), [&] { return Wizard() != nullptr; });
+    vtest::RunWithSteps([&] { ran = ide->Wizards->RunDefaultWizard(ide, result); }, std::move(steps),
+                        [&] { return Wizard() != nullptr; });
     return ran;
   }
   std::string SourceText() {
@@ -146,4 +144,4 @@ TEST_F(NewApplication, AWholeRunEndsOnTheSummaryWithTheNewFileOpen) {
   EXPECT_EQ(nullptr, w32::GetModuleHandleA("qkw_newa.so"));
 }
 
-} // namespace new_application_tests
+}  // namespace new_application_tests

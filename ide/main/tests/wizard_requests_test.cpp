@@ -27,7 +27,7 @@ namespace wizard_request_tests {
 namespace fs = std::filesystem;
 
 class WizardRequests : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(host.Start()) << host.Error;
     ide = host.IDE;
@@ -48,7 +48,7 @@ TEST_F(WizardRequests, TheModeAndTheCompilerFollowTheEditor) {
   EXPECT_EQ(0, qk_wiz::IDEInGraphicalMode());
   qk_comp::CCompiler* compiler = reinterpret_cast<qk_comp::CCompiler*>(&host);
   EXPECT_FALSE(qk_wiz::GetCurrentCompiler(&compiler));
-  EXPECT_EQ(nullptr, compiler); // the library's answer for a refusal
+  EXPECT_EQ(nullptr, compiler);  // the library's answer for a refusal
   // Code 2 in text mode leaves the record's compiler alone.
   qk_main::TWizardRequestData r{};
   r.Code = qk_main::wrGetCurrentCompiler;
@@ -85,7 +85,7 @@ TEST_F(WizardRequests, ACreatedFileIsOpenedAndAMissingOneAnswersTheSystemsText) 
   qk_err::GetErrorMessage(kStatusFileNotFound, qk_main::kWizardMessageHigh, expected);
   EXPECT_NE('\0', expected[0]);
   EXPECT_STREQ(expected, r.Data.FileCreated.ErrorText);
-  EXPECT_EQ(ide_test::ReadFile(panel), SourceText()); // the open file stays
+  EXPECT_EQ(ide_test::ReadFile(panel), SourceText());  // the open file stays
 }
 
 TEST_F(WizardRequests, TheLastDirectoryIsTheFolderOfTheDialogsStartingPath) {
@@ -121,12 +121,11 @@ TEST_F(WizardRequests, AGeneratedTextBecomesTheUnsavedSource) {
 TEST_F(WizardRequests, InstrumentRequestsInTextModeAndUnknownClasses) {
   char err[600] = "x";
   // Code 9: an unknown class is answered, with the result FALSE.
-  EXPECT_FALSE(
-      qk_wiz::CheckCreateInstrument(255, err, 63, "no_such_class", 63, "m1", 63, "", 127, ""));
+  EXPECT_FALSE(qk_wiz::CheckCreateInstrument(255, err, 63, "no_such_class", 63, "m1", 63, "", 127, ""));
   EXPECT_STREQ("IDE-W-01 Internal Error -- instrument class does not exist", err);
   // Code 10 in text mode: the visual representation cannot be built.
-  EXPECT_FALSE(qk_wiz::CreateInstrument(511, err, 63, "meter", 63, "m1", 63, "", 127, "",
-                                        vcom::TPoint{10, 10}, 0, nullptr));
+  EXPECT_FALSE(
+      qk_wiz::CreateInstrument(511, err, 63, "meter", 63, "m1", 63, "", 127, "", vcom::TPoint{10, 10}, 0, nullptr));
   EXPECT_STREQ("Nelze přejít do grafického editoru"_cz, err);
   // Code 11.
   qk_vinst::TErrorRecord record;
@@ -141,8 +140,7 @@ TEST_F(WizardRequests, InstrumentRequestsInTextModeAndUnknownClasses) {
 }
 
 TEST_F(WizardRequests, LoadingAndMergingALibraryAreNotHandledAndLeaveTheRecord) {
-  for (qk::DWORD code :
-       {qk::DWORD(qk_main::wrLoadAndCompileLibrary), qk::DWORD(qk_main::wrMergeLibrary), 17u, 0u}) {
+  for (qk::DWORD code : {qk::DWORD(qk_main::wrLoadAndCompileLibrary), qk::DWORD(qk_main::wrMergeLibrary), 17u, 0u}) {
     qk_main::TWizardRequestData r;
     std::memset(&r, 0x5A, sizeof r);
     r.Code = code;
@@ -175,4 +173,4 @@ TEST_F(WizardRequests, TheProgressManagerOfAWizardIsCurrentUntilItIsReset) {
   EXPECT_EQ(own, ide->BarGraphManager);
 }
 
-} // namespace wizard_request_tests
+}  // namespace wizard_request_tests

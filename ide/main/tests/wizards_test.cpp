@@ -29,11 +29,11 @@ namespace fs = std::filesystem;
 constexpr char kLogVariable[] = "QK_TEST_WIZARD_LOG";
 constexpr char kAnswerVariable[] = "QK_TEST_WIZARD_ANSWER";
 
-const char* const kListed[] = {"qkw_a_default.so", "qkw_b_default.so", "qkw_c_bound3047.so",
-                               "qkw_d_bound3117.so", "qkw_e_long.so"};
+const char* const kListed[] = {"qkw_a_default.so", "qkw_b_default.so", "qkw_c_bound3047.so", "qkw_d_bound3117.so",
+                               "qkw_e_long.so"};
 
 class Wizards : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(host.Start()) << host.Error;
     ide = host.IDE;
@@ -60,9 +60,8 @@ protected:
   }
   std::string Runs() { return ide_test::ReadFile(log); }
   static bool AnyLoaded() {
-    for (const char* f : {"qkw_a_default.so", "qkw_b_default.so", "qkw_c_bound3047.so",
-                          "qkw_d_bound3117.so", "qkw_e_long.so", "qkw_f_nodo.so", "qkw_g_noinfo.so",
-                          "qkw_h_progress.so", "qkw_i_queued.so"})
+    for (const char* f : {"qkw_a_default.so", "qkw_b_default.so", "qkw_c_bound3047.so", "qkw_d_bound3117.so",
+                          "qkw_e_long.so", "qkw_f_nodo.so", "qkw_g_noinfo.so", "qkw_h_progress.so", "qkw_i_queued.so"})
       if (w32::GetModuleHandleA(f) != nullptr) return true;
     return false;
   }
@@ -74,8 +73,8 @@ protected:
 
 TEST_F(Wizards, TheScanListsTheWizardsInNameOrderWithTheirTextsFlagsAndIcons) {
   fs::create_directory(host.RunDir / "qkw_dir.so");
-  Install({"qkw_e_long.so", "qkw_d_bound3117.so", "qkw_c_bound3047.so", "qkw_b_default.so",
-           "qkw_a_default.so", "qkw_f_nodo.so", "qkw_g_noinfo.so"});
+  Install({"qkw_e_long.so", "qkw_d_bound3117.so", "qkw_c_bound3047.so", "qkw_b_default.so", "qkw_a_default.so",
+           "qkw_f_nodo.so", "qkw_g_noinfo.so"});
   const auto list = List();
   ASSERT_EQ(5u, list.size());
   const struct {
@@ -133,17 +132,14 @@ TEST_F(Wizards, CommandsAreEnabledByTheEditorKindAndNumberedMenuItemsByTheirOwnB
   const struct {
     qk::DWORD kind;
     bool e4001, e3047, e3117, e4003;
-  } cases[] = {{edText, true, false, false, true},
-               {edData, true, true, true, false},
-               {edVisual, true, true, true, false}};
+  } cases[] = {
+      {edText, true, false, false, true}, {edData, true, true, true, false}, {edVisual, true, true, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     ide->CommandStates.clear();
     ide->Wizards->UpdateWizardCommands(c.kind == edText, c.kind, ide);
-    for (const auto& [command, enabled] : {std::pair<qk::DWORD, bool>{4001, c.e4001},
-                                           {3047, c.e3047},
-                                           {3117, c.e3117},
-                                           {4003, c.e4003}}) {
+    for (const auto& [command, enabled] :
+         {std::pair<qk::DWORD, bool>{4001, c.e4001}, {3047, c.e3047}, {3117, c.e3117}, {4003, c.e4003}}) {
       const TCommandState* s = ide->CommandState(command);
       ASSERT_NE(nullptr, s) << command;
       EXPECT_EQ(!enabled, s->Disabled) << command;
@@ -182,9 +178,7 @@ TEST_F(Wizards, BoundCommandsAndTheDefaultWizardRunTheirWizardInTheirMode) {
   for (qk::DWORD command : {4000u, 4001u, 4005u})
     ide->PostCommand(command, 0);
   host.Settle();
-  EXPECT_EQ(
-      "qkw_c_bound3047 0\nqkw_d_bound3117 0\nqkw_a_default 2\nqkw_a_default 2\nqkw_a_default 0\n",
-      Runs());
+  EXPECT_EQ("qkw_c_bound3047 0\nqkw_d_bound3117 0\nqkw_a_default 2\nqkw_a_default 2\nqkw_a_default 0\n", Runs());
   EXPECT_FALSE(AnyLoaded());
 }
 
@@ -206,16 +200,14 @@ TEST_F(Wizards, WithoutAMatchOrADefaultNothingIsLoaded) {
 TEST_F(Wizards, ALibraryGoneOrBrokenAfterTheScanShowsTheBoxAndRunsNothing) {
   Install({"qkw_c_bound3047.so", "qkw_d_bound3117.so"});
   const struct {
-    const char* replacement; // null: deleted
+    const char* replacement;  // null: deleted
     const char* reason;
-  } cases[] = {{nullptr, "DLL komponenty nebyla nalezena."},
-               {"qkw_f_nodo.so", "DLL komponenty je porušena."}};
+  } cases[] = {{nullptr, "DLL komponenty nebyla nalezena."}, {"qkw_f_nodo.so", "DLL komponenty je porušena."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     fs::remove(host.RunDir / "qkw_c_bound3047.so");
     if (c.replacement != nullptr)
-      fs::copy_file(fs::path(QK_RUN_DIR) / "wiz_test_plugins" / c.replacement,
-                    host.RunDir / "qkw_c_bound3047.so");
+      fs::copy_file(fs::path(QK_RUN_DIR) / "wiz_test_plugins" / c.replacement, host.RunDir / "qkw_c_bound3047.so");
     host.ScriptMessageBoxes({"ok"});
     host.BeginCapture();
     const bool ran = ide->Wizards->RunWizardByFlags(kMaskCommand3047, ide);
@@ -254,7 +246,7 @@ TEST_F(Wizards, AReleasedWizardsQueuedEventAndTimerRunNoneOfItsCode) {
   EXPECT_EQ("qkw_i_queued 0\n", Runs());
 }
 
-} // namespace wizards_tests
+}  // namespace wizards_tests
 
 namespace wizards_tests {
 
@@ -268,8 +260,7 @@ TEST(WizardsAtStart, TheBoundCommandsItemsShowTheirWizardsIcons) {
   CcomIDE* ide = host.IDE;
   ASSERT_EQ(2u, ide->Wizards->wizards.count);
   for (const auto& [command, mask] :
-       {std::pair<qk::DWORD, qk::DWORD>{cmInternetWizard, kMaskCommand3047},
-        {cmRightsWizard, kMaskCommand3117}}) {
+       {std::pair<qk::DWORD, qk::DWORD>{cmInternetWizard, kMaskCommand3047}, {cmRightsWizard, kMaskCommand3117}}) {
     vgr::TIcon icon = nullptr, grey = nullptr;
     ASSERT_TRUE(ide->Wizards->GetWizardIcons(mask, icon, grey));
     const view::TMenuItemRec* item = ide->MainMenu->FindItem(command);
@@ -279,4 +270,4 @@ TEST(WizardsAtStart, TheBoundCommandsItemsShowTheirWizardsIcons) {
   }
 }
 
-} // namespace wizards_tests
+}  // namespace wizards_tests

@@ -28,19 +28,16 @@ namespace {
 // The menu text's ending after the wizard's name.
 constexpr char kMenuTextEnding[] = "...";
 
-template <typename T> T Bind(w32::HMODULE library, const char* name) {
+template <typename T>
+T Bind(w32::HMODULE library, const char* name) {
   return reinterpret_cast<T>(w32::GetProcAddress(library, name));
 }
 
-std::string WizardPath(const char* file) {
-  return vcore::RunPath() + file;
-}
+std::string WizardPath(const char* file) { return vcore::RunPath() + file; }
 
-} // namespace
+}  // namespace
 
-CWizardManager::~CWizardManager() {
-  DisposeWizards();
-}
+CWizardManager::~CWizardManager() { DisposeWizards(); }
 
 void CWizardManager::DisposeWizards() {
   vlist::CListElem* e = nullptr;
@@ -57,8 +54,8 @@ void CWizardManager::DisposeWizards() {
 
 // --- Loading ---------------------------------------------------------------------------------
 
-BOOLEAN CWizardManager::LoadWizard(CcomIDE* owner, DWORD high, const char* file,
-                                   w32::HMODULE& library, void*& doWizard) {
+BOOLEAN CWizardManager::LoadWizard(CcomIDE* owner, DWORD high, const char* file, w32::HMODULE& library,
+                                   void*& doWizard) {
   char name[kWizardFileHigh + 1] = {};
   // Terminated C strings: one character less than the bounded capacity.
   rtbase::StrAssign(kWizardFileHigh - 1, name, high, file != nullptr ? file : "");
@@ -69,13 +66,11 @@ BOOLEAN CWizardManager::LoadWizard(CcomIDE* owner, DWORD high, const char* file,
   library = (attributes == rtbase::kNoFileAttributes || (attributes & rtbase::FILE_ATTR_DIRECTORY))
                 ? nullptr
                 : w32::LoadLibraryA(path.c_str());
-  if (library != nullptr)
-    doWizard = reinterpret_cast<void*>(w32::GetProcAddress(library, qk_wiz::_DoWizard));
+  if (library != nullptr) doWizard = reinterpret_cast<void*>(w32::GetProcAddress(library, qk_wiz::_DoWizard));
   if (library != nullptr && doWizard != nullptr) return 1;
   if (owner != nullptr)
     vdlg::DoMessageBox(owner, owner->WindowTitle, qke_msg_::sUnableToOpenApplicationWizard, name,
-                       library == nullptr ? qke_msg_::sComponentsDLLNotFound
-                                          : qke_msg_::sAppWizardDLLCorrupted,
+                       library == nullptr ? qke_msg_::sComponentsDLLNotFound : qke_msg_::sAppWizardDLLCorrupted,
                        vdlg::mbOK, vdlg::miStop);
   if (library != nullptr) FreeWizard(library);
   library = nullptr;
@@ -90,8 +85,8 @@ BOOLEAN CWizardManager::FreeWizard(w32::HMODULE& library) {
   return ok;
 }
 
-BOOLEAN CWizardManager::QueryWizardInfo(const char* file, DWORD nameHigh, char* name, DWORD& flags,
-                                        vgr::TIcon& icon, vgr::TIcon& greyIcon) {
+BOOLEAN CWizardManager::QueryWizardInfo(const char* file, DWORD nameHigh, char* name, DWORD& flags, vgr::TIcon& icon,
+                                        vgr::TIcon& greyIcon) {
   icon = nullptr;
   greyIcon = nullptr;
   flags = 0;
@@ -128,8 +123,7 @@ void CWizardManager::ScanWizards() {
   rtbase::TFindRec rec{};
   if (rtbase::FindFirst(DWORD(pattern.size()), pattern.c_str(), kWizardSearchAttributes, rec)) {
     do {
-      if (!(rec.data.dwFileAttributes & rtbase::FILE_ATTR_DIRECTORY))
-        files.emplace_back(rec.data.cFileName);
+      if (!(rec.data.dwFileAttributes & rtbase::FILE_ATTR_DIRECTORY)) files.emplace_back(rec.data.cFileName);
     } while (rtbase::FindNext(rec));
   }
   std::sort(files.begin(), files.end());
@@ -145,8 +139,7 @@ void CWizardManager::ScanWizards() {
     w->greyIcon = grey;
     // The element's texts are terminated: 63 characters at most.
     rtbase::StrAssign(kWizardMenuTextHigh - 1, w->menuText, kWizardInfoNameHigh, name);
-    rtbase::StrAppend(kWizardMenuTextHigh - 1, w->menuText, qk_err::High(kMenuTextEnding),
-                      kMenuTextEnding);
+    rtbase::StrAppend(kWizardMenuTextHigh - 1, w->menuText, qk_err::High(kMenuTextEnding), kMenuTextEnding);
     rtbase::StrAssign(kWizardFileHigh - 1, w->file, DWORD(file.size()), file.c_str());
     wizards.Append(w);
     if (defaultWizard == nullptr && (flags & qk_wiz::wfDefault)) defaultWizard = w;
@@ -158,8 +151,7 @@ void CWizardManager::ScanWizards() {
 BOOLEAN CWizardManager::Run(CWizardListElem* elem, CcomIDE* window, DWORD mode, BOOLEAN* result) {
   w32::HMODULE library = nullptr;
   void* address = nullptr;
-  if (elem == nullptr || !LoadWizard(window, kWizardFileHigh, elem->file, library, address))
-    return 0;
+  if (elem == nullptr || !LoadWizard(window, kWizardFileHigh, elem->file, library, address)) return 0;
   auto doWizard = reinterpret_cast<qk_wiz::TDoWizard>(address);
   const BOOLEAN answer = doWizard(window, mode);
   // Whatever progress manager the wizard made current lived in its library.
@@ -242,4 +234,4 @@ void CWizardManager::AddWizardMenuItems(view::CAbstractMenu* menu) {
   }
 }
 
-} // namespace qke_com
+}  // namespace qke_com

@@ -27,7 +27,7 @@ struct TLibraryEntry {
 
 const TLibraryEntry g_entry;
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -35,8 +35,7 @@ void GetWizardInfo(qk::DWORD* flags, vgr::TIcon* icon, qk::DWORD nameHigh, char*
   if (flags != nullptr) *flags = qkw_newa::kWizardFlags;
   if (icon != nullptr) *icon = qkw_new_::WizardIcon();
   if (name != nullptr)
-    rtbase::StrAssign(nameHigh, name, qk::DWORD(std::strlen(qkw_newa::kWizardName)),
-                      qkw_newa::kWizardName);
+    rtbase::StrAssign(nameHigh, name, qk::DWORD(std::strlen(qkw_newa::kWizardName)), qkw_newa::kWizardName);
 }
 
 qk::BOOLEAN DoWizard(view::CNodeView* parent, qk::DWORD mode) {
@@ -46,4 +45,4 @@ qk::BOOLEAN DoWizard(view::CNodeView* parent, qk::DWORD mode) {
   return qk_wiz::RunWizard(parent, wizard);
 }
 
-} // extern "C"
+}  // extern "C"

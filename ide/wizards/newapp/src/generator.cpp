@@ -51,12 +51,8 @@ constexpr INT kHideButtonRight = 50, kHideButtonBottom = 30, kHideButtonW = 40, 
 // is refused with "expected ;"), so the semicolon is written.
 constexpr const char* kItemLine = "    item;";
 
-const char* Bool(bool b) {
-  return b ? "true" : "false";
-}
-std::string Num(INT n) {
-  return std::to_string(n);
-}
+const char* Bool(bool b) { return b ? "true" : "false"; }
+std::string Num(INT n) { return std::to_string(n); }
 std::string Position(INT x, INT y, INT w, INT h) {
   return "    position = " + Num(x) + ", " + Num(y) + ", " + Num(w) + ", " + Num(h) + ";";
 }
@@ -70,13 +66,12 @@ std::vector<const CPanelListElem*> PanelList(const TApplicationOptions& o) {
 
 // The writer of one application: the options and the panels.
 class CGenerator {
-public:
+ public:
   CGenerator(TApplicationOptions& o, CLineWriter& out) : o_(o), out_(out), panels_(PanelList(o)) {}
 
   void Application() {
     qk_serv::MakeBusyInfo(kBusyTitle, kBusyFirst);
-    if (o_.PanelConfig == pcWithoutChoice || o_.PanelConfig == pcSinglePanel)
-      o_.SwitchMethod = smNone;
+    if (o_.PanelConfig == pcWithoutChoice || o_.PanelConfig == pcSinglePanel) o_.SwitchMethod = smNone;
     L(kHeader);
     L("");
     Busy(kBusyDirectories);
@@ -103,16 +98,14 @@ public:
     qk_serv::DoneBusyInfo();
   }
 
-private:
+ private:
   void L(const std::string& line) { out_.Line(line); }
   static void Busy(const char* text) { qk_serv::SetText2BusyInfo(text); }
   INT N() const { return INT(panels_.size()); }
   INT Method() const { return o_.SwitchMethod; }
   bool Areas() const { return Method() == smAreasAndKeys || Method() == smAreas; }
   // No controls panel: one panel over the whole main panel.
-  bool FullArea() const {
-    return o_.PanelConfig == pcWithoutChoice || Areas() || Method() == smKeysOnly;
-  }
+  bool FullArea() const { return o_.PanelConfig == pcWithoutChoice || Areas() || Method() == smKeysOnly; }
 
   // --- The file frame ---------------------------------------------------------------------
   void Settings() {
@@ -144,8 +137,7 @@ private:
     L("  var");
     if (o_.PanelConfig == pcWithoutChoice ||
         (o_.PanelConfig == pcWithChoice && Method() >= smTabsAndKeys && Method() <= kSwitchMethods))
-      L(std::string("    ActivePanel : real {init_value = 0; comment = '") + kActivePanelComment +
-        "'};");
+      L(std::string("    ActivePanel : real {init_value = 0; comment = '") + kActivePanelComment + "'};");
     L("  end_var;");
     L("");
     L("");
@@ -161,8 +153,7 @@ private:
       L("    timer = " + Real(o_.SelectorStep, kSelectorDigits) + ";");
       L("    case");
       for (INT i = 1; i <= N(); ++i)
-        L(std::string("      ") + panels_[i - 1]->Name + "_is_active = ActivePanel = " + Num(i) +
-          ";");
+        L(std::string("      ") + panels_[i - 1]->Name + "_is_active = ActivePanel = " + Num(i) + ";");
       L("    end;");
       L("  end_selector;");
       L("");
@@ -191,8 +182,8 @@ private:
       L("    visibility = false;");
     if (o_.TaskbarMode == tbAbove) L("    stay_on_top;");
     if (o_.PanelConfig != pcSinglePanel && Areas()) ActiveAreas();
-    if ((Method() >= smTabsAndKeys && Method() <= smKeysOnly) ||
-        (Method() >= smMenu && Method() <= smAreas) || o_.PanelConfig == pcWithoutChoice) {
+    if ((Method() >= smTabsAndKeys && Method() <= smKeysOnly) || (Method() >= smMenu && Method() <= smAreas) ||
+        o_.PanelConfig == pcWithoutChoice) {
       L("");
       HidePanel();
       L("");
@@ -249,9 +240,7 @@ private:
     L("    end_procedure;");
   }
 
-  void IfLine(INT i) {
-    L((i == 1 ? "      if PanelIndex = " : "      elsif PanelIndex = ") + Num(i) + " then");
-  }
+  void IfLine(INT i) { L((i == 1 ? "      if PanelIndex = " : "      elsif PanelIndex = ") + Num(i) + " then"); }
 
   void HidePanel() {
     L("    procedure HidePanel( PanelIndex : real );");
@@ -277,25 +266,25 @@ private:
       IfLine(i);
       L(std::string("        ") + panels_[i - 1]->Name + ".Show();");
       switch (Method()) {
-      case smTabsAndKeys:
-        L("        if KeyboardEvent then");
-        L("          tswitch.SetSelIndex( " + Num(i) + " );");
-        L("        end;");
-        break;
-      case smMenuAndKeys:
-      case smToggleAndKeys:
-        L("        if KeyboardEvent then");
-        L("          mswitch.SetSelIndex( " + Num(i) + " );");
-        L("        end;");
-        break;
-      case smButtonsAndKeys:
-        L("        if KeyboardEvent then");
-        L("          switch_" + Num(i) + ".Select();");
-        L("          switch_" + Num(i) + ".AnimateClick( 200 );");
-        L("        end;");
-        break;
-      default:
-        break;
+        case smTabsAndKeys:
+          L("        if KeyboardEvent then");
+          L("          tswitch.SetSelIndex( " + Num(i) + " );");
+          L("        end;");
+          break;
+        case smMenuAndKeys:
+        case smToggleAndKeys:
+          L("        if KeyboardEvent then");
+          L("          mswitch.SetSelIndex( " + Num(i) + " );");
+          L("        end;");
+          break;
+        case smButtonsAndKeys:
+          L("        if KeyboardEvent then");
+          L("          switch_" + Num(i) + ".Select();");
+          L("          switch_" + Num(i) + ".AnimateClick( 200 );");
+          L("        end;");
+          break;
+        default:
+          break;
       }
       if (i == N()) L("      end;");
     }
@@ -311,8 +300,7 @@ private:
   std::string F(const char* a, const char* b, const char* c) const {
     std::string s = Column() == 0 ? a : Column() == 1 ? b : c;
     if (o_.TaskbarMode == tbOutside) {
-      for (const auto& [from, to] :
-           {std::pair<const char*, const char*>{"ScrWidth", "WorkW"}, {"ScrDepth", "WorkD"}})
+      for (const auto& [from, to] : {std::pair<const char*, const char*>{"ScrWidth", "WorkW"}, {"ScrDepth", "WorkD"}})
         for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at))
           s.replace(at, std::strlen(from), to);
     }
@@ -338,74 +326,69 @@ private:
     }
     const bool controls = o_.PanelConfig == pcWithChoice;
     switch (o_.ControlsPlacement) {
-    case cpLeft: {
-      const std::string tail =
-          F(", ScrDepth );", ", ScrDepth - NoZoomWinReduceD );", ", ScrDepth - WinReduceD );");
-      for (const CPanelListElem* p : panels_)
-        L(std::string("        ") + p->Name + ".NewRect( " + wc +
-          F(", 0, ScrWidth - ", ", 0, ScrWidth - NoZoomWinReduceW -",
-            ", 0, ScrWidth - WinReduceW -") +
-          wc + tail);
-      if (controls) L("        controls_panel.NewRect( 0, 0, " + wc + tail);
-      break;
-    }
-    case cpTop:
-      for (const CPanelListElem* p : panels_)
-        L(std::string("        ") + p->Name + ".NewRect( 0, " + dc +
-          F(", ScrWidth, ScrDepth -  ",
-            ", ScrWidth - NoZoomWinReduceW, ScrDepth - NoZoomWinReduceD - ",
-            ", ScrWidth - WinReduceW, ScrDepth - WinReduceD - ") +
-          dc + " );");
-      if (controls)
-        L("        controls_panel.NewRect( 0, 0, " +
-          F("ScrWidth, ", "ScrWidth - NoZoomWinReduceW, ", "ScrWidth - WinReduceW, ") + dc + " );");
-      if (tabs)
-        L(F("        tswitch.NewRect( 0, 0, ScrWidth ,",
-            "        tswitch.NewRect( 0, 0, ScrWidth - NoZoomWinReduceW ,",
-            "        tswitch.NewRect( 0, 0, ScrWidth - WinReduceW ,") +
-          dc + " );");
-      break;
-    case cpBottom:
-      for (const CPanelListElem* p : panels_)
-        L(std::string("        ") + p->Name +
-          F(".NewRect( 0, 0, ScrWidth, ScrDepth - ",
-            ".NewRect( 0, 0, ScrWidth - NoZoomWinReduceW, ScrDepth - NoZoomWinReduceD - ",
-            ".NewRect( 0, 0, ScrWidth - WinReduceW, ScrDepth - WinReduceD - ") +
-          dc + " );");
-      if (controls) {
-        // Over the work area the first column's width has one blank.
-        const std::string width = Column() == 0 && o_.TaskbarMode == tbOutside
-                                      ? std::string(", WorkW, ")
-                                      : F(", ScrWidth,  ", ", ScrWidth - NoZoomWinReduceW, ",
-                                          ", ScrWidth - WinReduceW, ");
-        L(F("        controls_panel.NewRect( 0, ScrDepth - ",
-            "        controls_panel.NewRect( 0, ScrDepth - NoZoomWinReduceD - ",
-            "        controls_panel.NewRect( 0, ScrDepth - WinReduceD - ") +
-          dc + width + dc + " );");
+      case cpLeft: {
+        const std::string tail = F(", ScrDepth );", ", ScrDepth - NoZoomWinReduceD );", ", ScrDepth - WinReduceD );");
+        for (const CPanelListElem* p : panels_)
+          L(std::string("        ") + p->Name + ".NewRect( " + wc +
+            F(", 0, ScrWidth - ", ", 0, ScrWidth - NoZoomWinReduceW -", ", 0, ScrWidth - WinReduceW -") + wc + tail);
+        if (controls) L("        controls_panel.NewRect( 0, 0, " + wc + tail);
+        break;
       }
-      if (tabs)
-        L(F("        tswitch.NewRect( 0, 0, ScrWidth , ",
-            "        tswitch.NewRect( 0, 0, ScrWidth - NoZoomWinReduceW, ",
-            "        tswitch.NewRect( 0, 0, ScrWidth - WinReduceW, ") +
-          dc + " );");
-      break;
-    default: // right
-      for (const CPanelListElem* p : panels_)
-        L(std::string("        ") + p->Name +
-          F(".NewRect( 0, 0, ScrWidth - ", ".NewRect( 0, 0, ScrWidth - NoZoomWinReduceW - ",
-            ".NewRect( 0, 0, ScrWidth - WinReduceW - ") +
-          wc +
-          F(", ScrDepth );", ", ScrDepth - NoZoomWinReduceD );", ", ScrDepth - WinReduceD );"));
-      // Its end is the screen's depth in every column.
-      if (controls)
-        L(F("        controls_panel.NewRect( ScrWidth - ",
-            "        controls_panel.NewRect( ScrWidth - NoZoomWinReduceW -",
-            "        controls_panel.NewRect( ScrWidth - WinReduceW -") +
-          wc + ", 0, " + wc + ", ScrDepth );");
-      if (tabs)
-        L("        tswitch.NewRect( 0, 0, " + wc +
-          F(", ScrDepth );", ", ScrDepth  - NoZoomWinReduceD );", ", ScrDepth  - WinReduceD );"));
-      break;
+      case cpTop:
+        for (const CPanelListElem* p : panels_)
+          L(std::string("        ") + p->Name + ".NewRect( 0, " + dc +
+            F(", ScrWidth, ScrDepth -  ", ", ScrWidth - NoZoomWinReduceW, ScrDepth - NoZoomWinReduceD - ",
+              ", ScrWidth - WinReduceW, ScrDepth - WinReduceD - ") +
+            dc + " );");
+        if (controls)
+          L("        controls_panel.NewRect( 0, 0, " +
+            F("ScrWidth, ", "ScrWidth - NoZoomWinReduceW, ", "ScrWidth - WinReduceW, ") + dc + " );");
+        if (tabs)
+          L(F("        tswitch.NewRect( 0, 0, ScrWidth ,",
+              "        tswitch.NewRect( 0, 0, ScrWidth - NoZoomWinReduceW ,",
+              "        tswitch.NewRect( 0, 0, ScrWidth - WinReduceW ,") +
+            dc + " );");
+        break;
+      case cpBottom:
+        for (const CPanelListElem* p : panels_)
+          L(std::string("        ") + p->Name +
+            F(".NewRect( 0, 0, ScrWidth, ScrDepth - ",
+              ".NewRect( 0, 0, ScrWidth - NoZoomWinReduceW, ScrDepth - NoZoomWinReduceD - ",
+              ".NewRect( 0, 0, ScrWidth - WinReduceW, ScrDepth - WinReduceD - ") +
+            dc + " );");
+        if (controls) {
+          // Over the work area the first column's width has one blank.
+          const std::string width =
+              Column() == 0 && o_.TaskbarMode == tbOutside
+                  ? std::string(", WorkW, ")
+                  : F(", ScrWidth,  ", ", ScrWidth - NoZoomWinReduceW, ", ", ScrWidth - WinReduceW, ");
+          L(F("        controls_panel.NewRect( 0, ScrDepth - ",
+              "        controls_panel.NewRect( 0, ScrDepth - NoZoomWinReduceD - ",
+              "        controls_panel.NewRect( 0, ScrDepth - WinReduceD - ") +
+            dc + width + dc + " );");
+        }
+        if (tabs)
+          L(F("        tswitch.NewRect( 0, 0, ScrWidth , ",
+              "        tswitch.NewRect( 0, 0, ScrWidth - NoZoomWinReduceW, ",
+              "        tswitch.NewRect( 0, 0, ScrWidth - WinReduceW, ") +
+            dc + " );");
+        break;
+      default:  // right
+        for (const CPanelListElem* p : panels_)
+          L(std::string("        ") + p->Name +
+            F(".NewRect( 0, 0, ScrWidth - ", ".NewRect( 0, 0, ScrWidth - NoZoomWinReduceW - ",
+              ".NewRect( 0, 0, ScrWidth - WinReduceW - ") +
+            wc + F(", ScrDepth );", ", ScrDepth - NoZoomWinReduceD );", ", ScrDepth - WinReduceD );"));
+        // Its end is the screen's depth in every column.
+        if (controls)
+          L(F("        controls_panel.NewRect( ScrWidth - ",
+              "        controls_panel.NewRect( ScrWidth - NoZoomWinReduceW -",
+              "        controls_panel.NewRect( ScrWidth - WinReduceW -") +
+            wc + ", 0, " + wc + ", ScrDepth );");
+        if (tabs)
+          L("        tswitch.NewRect( 0, 0, " + wc +
+            F(", ScrDepth );", ", ScrDepth  - NoZoomWinReduceD );", ", ScrDepth  - WinReduceD );"));
+        break;
     }
   }
 
@@ -414,11 +397,11 @@ private:
     if (!o_.MainPanelInWindow)
       L("        MoveTo( WorkX + WorkW / 2 - " + w + " / 2, WorkY + WorkD / 2 - " + d + " / 2 );");
     else if (o_.NoResize)
-      L("        MoveTo( WorkX + WorkW / 2 - ( " + w +
-        " + NoZoomWinReduceW ) / 2, WorkY + WorkD / 2 - ( " + d + " + NoZoomWinReduceD ) / 2 );");
+      L("        MoveTo( WorkX + WorkW / 2 - ( " + w + " + NoZoomWinReduceW ) / 2, WorkY + WorkD / 2 - ( " + d +
+        " + NoZoomWinReduceD ) / 2 );");
     else
-      L("        MoveTo( WorkX + WorkW / 2 - ( " + w +
-        " + WinReduceW ) / 2, WorkY + WorkD / 2 - ( " + d + " + WinReduceD ) / 2 );");
+      L("        MoveTo( WorkX + WorkW / 2 - ( " + w + " + WinReduceW ) / 2, WorkY + WorkD / 2 - ( " + d +
+        " + WinReduceD ) / 2 );");
   }
 
   void OnStartup() {
@@ -438,8 +421,7 @@ private:
       if (o_.RealTime) L("        Show();");
     }
     if (o_.RealTime) L("        Select();");
-    if (overlapping && Method() != smTabs)
-      L(Areas() ? "        ActivePanel = 0;" : "        ActivePanel = 1;");
+    if (overlapping && Method() != smTabs) L(Areas() ? "        ActivePanel = 0;" : "        ActivePanel = 1;");
     if (!o_.RealTime) {
       L("        yield;");
       L("        Show();");
@@ -451,23 +433,22 @@ private:
 
   // --- The panels and the switching element -------------------------------------------------
   void PanelsBlock() {
-    const INT w = o_.MainPanelWidth, d = o_.MainPanelDepth, wc = o_.ControlsWidth,
-              dc = o_.ControlsDepth;
+    const INT w = o_.MainPanelWidth, d = o_.MainPanelDepth, wc = o_.ControlsWidth, dc = o_.ControlsDepth;
     vcore::TRect panel{0, 0, w, d}, controls{};
     if (!FullArea()) {
       switch (o_.ControlsPlacement) {
-      case cpLeft:
-        panel = {wc, 0, w - wc, d}, controls = {0, 0, wc, d};
-        break;
-      case cpTop:
-        panel = {0, dc, w, d - dc}, controls = {0, 0, w, dc};
-        break;
-      case cpBottom:
-        panel = {0, 0, w, d - dc}, controls = {0, d - dc, w, dc};
-        break;
-      default:
-        panel = {0, 0, w - wc, d}, controls = {w - wc, 0, wc, d};
-        break;
+        case cpLeft:
+          panel = {wc, 0, w - wc, d}, controls = {0, 0, wc, d};
+          break;
+        case cpTop:
+          panel = {0, dc, w, d - dc}, controls = {0, 0, w, dc};
+          break;
+        case cpBottom:
+          panel = {0, 0, w, d - dc}, controls = {0, d - dc, w, dc};
+          break;
+        default:
+          panel = {0, 0, w - wc, d}, controls = {w - wc, 0, wc, d};
+          break;
       }
     }
     for (INT i = 1; i <= N(); ++i) {
@@ -552,66 +533,64 @@ private:
   }
 
   void SwitchingElement() {
-    const INT w = o_.MainPanelWidth, d = o_.MainPanelDepth, wc = o_.ControlsWidth,
-              dc = o_.ControlsDepth;
+    const INT w = o_.MainPanelWidth, d = o_.MainPanelDepth, wc = o_.ControlsWidth, dc = o_.ControlsDepth;
     const TSwitchElement element = SwitchElementOf(Method());
     const bool side = o_.ControlsPlacement == cpRight || o_.ControlsPlacement == cpLeft;
     switch (element) {
-    case seTabs:
-      if (side) {
-        L("  tab_switch tswitch;");
-        L("    owner = controls_panel;");
-        L(Position(0, 0, wc, d));
-        L("    mode = right;");
-        L("    output = ActivePanel;");
-        Items("title", true);
-        L("  end_tab_switch;");
-        L("");
-      } else {
-        L("  tab_switch  tswitch;");
-        L("    owner = controls_panel;");
-        L(Position(0, 0, w, dc));
-        L(o_.ControlsPlacement == cpTop ? "    mode = top_no_frame;"
-                                        : "    mode = bottom_no_frame;");
-        Items("title", true);
-        L("");
-        L("    procedure OnIndex( Index : real );");
-        L("    begin");
-        L("      ActivePanel = Index;");
-        L("    end_procedure;");
-        L("");
-        L("  end_tab_switch;");
-        L("");
-      }
-      break;
-    case seMenu:
-    case seToggle:
-      if (side) {
-        L("  multi_switch  mswitch;");
-        L("    owner = controls_panel;");
-        L(Position(0, 0, wc, 0));
-        L(element == seMenu ? "    mode = menu;" : "    mode = radio_button;");
-        Items("text", false);
-        MultiSwitchTail();
-      } else if (element == seMenu) {
-        L("  multi_switch  mswitch;");
-        L("    owner = controls_panel;");
-        L(Position(0, 0, w, dc));
-        L("    mode = menu_bar;");
-        Items("text", false);
-        MultiSwitchTail();
-      }
-      break;
-    case seButtons:
-      for (INT i = 1; i <= N(); ++i) {
-        if (side)
-          PushButton(i, 10, 10 + 30 * (i - 1), wc - 20, 20, " , false );");
-        else
-          PushButton(i, 8 + (wc - 10) * (i - 1), 10, wc - 20, dc - 20, " ,false );");
-      }
-      break;
-    default:
-      break;
+      case seTabs:
+        if (side) {
+          L("  tab_switch tswitch;");
+          L("    owner = controls_panel;");
+          L(Position(0, 0, wc, d));
+          L("    mode = right;");
+          L("    output = ActivePanel;");
+          Items("title", true);
+          L("  end_tab_switch;");
+          L("");
+        } else {
+          L("  tab_switch  tswitch;");
+          L("    owner = controls_panel;");
+          L(Position(0, 0, w, dc));
+          L(o_.ControlsPlacement == cpTop ? "    mode = top_no_frame;" : "    mode = bottom_no_frame;");
+          Items("title", true);
+          L("");
+          L("    procedure OnIndex( Index : real );");
+          L("    begin");
+          L("      ActivePanel = Index;");
+          L("    end_procedure;");
+          L("");
+          L("  end_tab_switch;");
+          L("");
+        }
+        break;
+      case seMenu:
+      case seToggle:
+        if (side) {
+          L("  multi_switch  mswitch;");
+          L("    owner = controls_panel;");
+          L(Position(0, 0, wc, 0));
+          L(element == seMenu ? "    mode = menu;" : "    mode = radio_button;");
+          Items("text", false);
+          MultiSwitchTail();
+        } else if (element == seMenu) {
+          L("  multi_switch  mswitch;");
+          L("    owner = controls_panel;");
+          L(Position(0, 0, w, dc));
+          L("    mode = menu_bar;");
+          Items("text", false);
+          MultiSwitchTail();
+        }
+        break;
+      case seButtons:
+        for (INT i = 1; i <= N(); ++i) {
+          if (side)
+            PushButton(i, 10, 10 + 30 * (i - 1), wc - 20, 20, " , false );");
+          else
+            PushButton(i, 8 + (wc - 10) * (i - 1), 10, wc - 20, dc - 20, " ,false );");
+        }
+        break;
+      default:
+        break;
     }
   }
 
@@ -644,12 +623,11 @@ private:
   const std::vector<const CPanelListElem*> panels_;
 };
 
-} // namespace
+}  // namespace
 
 void CLineWriter::Line(const std::string& text) {
   const std::string line = text + "\r\n";
-  if (!rtbase::FileWrite(file_, DWORD(line.size()), line.data(), DWORD(line.size())) &&
-      error_ == 0) {
+  if (!rtbase::FileWrite(file_, DWORD(line.size()), line.data(), DWORD(line.size())) && error_ == 0) {
     error_ = rtbase::FileLastError();
     // A failure the platform gives no code for still counts.
     if (error_ == 0) error_ = w32::ERROR_WRITE_FAULT;
@@ -673,9 +651,7 @@ std::string Quoted(const char* text) {
   return out;
 }
 
-void WriteApplication(TApplicationOptions& o, CLineWriter& out) {
-  CGenerator(o, out).Application();
-}
+void WriteApplication(TApplicationOptions& o, CLineWriter& out) { CGenerator(o, out).Application(); }
 
 std::vector<std::string> SkeletonLines(const TApplicationOptions& o) {
   return {"directories",
@@ -708,4 +684,4 @@ std::vector<std::string> SkeletonLines(const TApplicationOptions& o) {
           "end_instrument;"};
 }
 
-} // namespace qkw_newa
+}  // namespace qkw_newa

@@ -18,7 +18,7 @@ namespace {
 vgr::TIcon g_wizardIcon = nullptr;
 vgr::TIcon g_placement[kPlacementIcons] = {};
 
-} // namespace
+}  // namespace
 
 void Init_() {
   static std::atomic<int> calls{0};
@@ -38,15 +38,11 @@ void DoneIcons() {
     vgr::DoneIcon(icon);
 }
 
-vgr::TIcon WizardIcon() {
-  return g_wizardIcon;
-}
+vgr::TIcon WizardIcon() { return g_wizardIcon; }
 
-vgr::TIcon PlacementIcon(int index) {
-  return index >= 0 && index < kPlacementIcons ? g_placement[index] : nullptr;
-}
+vgr::TIcon PlacementIcon(int index) { return index >= 0 && index < kPlacementIcons ? g_placement[index] : nullptr; }
 
-} // namespace qkw_new_
+}  // namespace qkw_new_
 
 namespace qkw_newa {
 
@@ -56,7 +52,7 @@ namespace {
 constexpr std::uint32_t kModeStyles[2] = {20, 21};
 vgr::TGContext g_modeStyles[2];
 
-} // namespace
+}  // namespace
 
 void SetGC() {
   for (int i = 0; i < 2; ++i) {
@@ -66,9 +62,7 @@ void SetGC() {
   }
 }
 
-vgr::TGContext* ModeStyles() {
-  return g_modeStyles;
-}
+vgr::TGContext* ModeStyles() { return g_modeStyles; }
 
 void Init_() {
   static std::atomic<int> calls{0};
@@ -81,4 +75,4 @@ void Init_() {
   qkw_new_::Init_();
 }
 
-} // namespace qkw_newa
+}  // namespace qkw_newa

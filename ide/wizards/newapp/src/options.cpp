@@ -24,44 +24,41 @@ void Copy(char* to, std::size_t high, const char* from) {
   to[high] = '\0';
 }
 
-} // namespace
+}  // namespace
 
 const char* const KeyNames[kKeyNames] = {
-    "f1",     "f2",       "f3",   "f4",  "f5",    "f6",     "f7",     "f8",        "f9",
-    "f10",    "f11",      "f12",  "0",   "1",     "2",      "3",      "4",         "5",
-    "6",      "7",        "8",    "9",   "a",     "b",      "c",      "d",         "e",
-    "f",      "g",        "h",    "i",   "j",     "k",      "l",      "m",         "n",
-    "o",      "p",        "q",    "r",   "s",     "t",      "u",      "v",         "w",
-    "x",      "y",        "z",    "esc", "enter", "up",     "down",   "left",      "right",
-    "pageup", "pagedown", "home", "end", "tab",   "delete", "insert", "backspace", "space"};
+    "f1",       "f2",   "f3",  "f4",  "f5",     "f6",     "f7",        "f8",   "f9",   "f10",   "f11",
+    "f12",      "0",    "1",   "2",   "3",      "4",      "5",         "6",    "7",    "8",     "9",
+    "a",        "b",    "c",   "d",   "e",      "f",      "g",         "h",    "i",    "j",     "k",
+    "l",        "m",    "n",   "o",   "p",      "q",      "r",         "s",    "t",    "u",     "v",
+    "w",        "x",    "y",   "z",   "esc",    "enter",  "up",        "down", "left", "right", "pageup",
+    "pagedown", "home", "end", "tab", "delete", "insert", "backspace", "space"};
 const char* const EventWords[kEventWords] = {"press", "release", "repeat", "state"};
 const char* const FlagWords[kFlagWords] = {"", "lshift", "rshift", "ctrl", "alt"};
 
 TSwitchElement SwitchElementOf(INT method) {
   switch (method) {
-  case smTabsAndKeys:
-  case smTabs:
-    return seTabs;
-  case smMenuAndKeys:
-  case smMenu:
-    return seMenu;
-  case smToggleAndKeys:
-  case smToggle:
-    return seToggle;
-  case smButtonsAndKeys:
-  case smButtons:
-    return seButtons;
-  case smAreasAndKeys:
-  case smAreas:
-    return seAreas;
-  default:
-    return seNone;
+    case smTabsAndKeys:
+    case smTabs:
+      return seTabs;
+    case smMenuAndKeys:
+    case smMenu:
+      return seMenu;
+    case smToggleAndKeys:
+    case smToggle:
+      return seToggle;
+    case smButtonsAndKeys:
+    case smButtons:
+      return seButtons;
+    case smAreasAndKeys:
+    case smAreas:
+      return seAreas;
+    default:
+      return seNone;
   }
 }
 
-bool HasHotKeys(INT method) {
-  return method >= smTabsAndKeys && method <= smKeysOnly;
-}
+bool HasHotKeys(INT method) { return method >= smTabsAndKeys && method <= smKeysOnly; }
 
 TApplicationOptions::TApplicationOptions() {
   Copy(FileName, kNameHigh, kDefaultFileName);
@@ -69,9 +66,7 @@ TApplicationOptions::TApplicationOptions() {
   MainPanelY = vcore::HeightOfFrame + vcore::ZoomFrameWidth + vcore::WinTitleSize + kPositionMargin;
 }
 
-TApplicationOptions::~TApplicationOptions() {
-  FreePanels(Panels);
-}
+TApplicationOptions::~TApplicationOptions() { FreePanels(Panels); }
 
 void DefaultPanel(CPanelListElem& panel, INT index) {
   Copy(panel.Name, kNameHigh, (kPanelPrefix + std::to_string(index)).c_str());
@@ -100,8 +95,6 @@ void FitPanels(vlist::CBList& panels, INT count) {
   }
 }
 
-void FreePanels(vlist::CBList& panels) {
-  FitPanels(panels, 0);
-}
+void FreePanels(vlist::CBList& panels) { FitPanels(panels, 0); }
 
-} // namespace qkw_newa
+}  // namespace qkw_newa

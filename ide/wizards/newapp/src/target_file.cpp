@@ -29,20 +29,16 @@ bool Fail(DWORD high, char* message, const std::string& text) {
   return false;
 }
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool Enter(const std::string& dir) {
   return rtbase::ChangeDir(DWORD(dir.size()), dir.c_str()) ||
-         (rtbase::MakeDir(DWORD(dir.size()), dir.c_str()) &&
-          rtbase::ChangeDir(DWORD(dir.size()), dir.c_str()));
+         (rtbase::MakeDir(DWORD(dir.size()), dir.c_str()) && rtbase::ChangeDir(DWORD(dir.size()), dir.c_str()));
 }
 
-} // namespace
+}  // namespace
 
-bool CreateTargetFile(const char* directory, const char* fileName, DWORD high, char* message,
-                      rtbase::HFILE& file) {
+bool CreateTargetFile(const char* directory, const char* fileName, DWORD high, char* message, rtbase::HFILE& file) {
   file = rtbase::INVALID_FILE;
   std::string rest = directory != nullptr ? directory : "";
   if (!rest.empty()) {
@@ -57,8 +53,7 @@ bool CreateTargetFile(const char* directory, const char* fileName, DWORD high, c
       rest.erase(0, 1);
       // The root of the drive now current.
       const std::string root = std::string(1, char('A' + rtbase::GetDrive() - 1)) + ":\\";
-      if (!rtbase::ChangeDir(DWORD(root.size()), root.c_str()))
-        return Fail(high, message, kBadPath);
+      if (!rtbase::ChangeDir(DWORD(root.size()), root.c_str())) return Fail(high, message, kBadPath);
     }
     std::size_t at = 0;
     while (at < rest.size()) {
@@ -72,10 +67,8 @@ bool CreateTargetFile(const char* directory, const char* fileName, DWORD high, c
     }
   }
   const char* name = fileName != nullptr ? fileName : "";
-  file = *name != '\0' ? rtbase::FileCreate(DWORD(std::strlen(name)), name, kTargetShareMode)
-                       : rtbase::INVALID_FILE;
-  if (file == rtbase::INVALID_FILE)
-    return Fail(high, message, std::string(kCannotCreate) + " " + name);
+  file = *name != '\0' ? rtbase::FileCreate(DWORD(std::strlen(name)), name, kTargetShareMode) : rtbase::INVALID_FILE;
+  if (file == rtbase::INVALID_FILE) return Fail(high, message, std::string(kCannotCreate) + " " + name);
   return true;
 }
 
@@ -83,9 +76,8 @@ std::string JoinedTarget(const char* directory, const char* fileName) {
   char path[kPathHigh + 1] = {};
   const char* dir = directory != nullptr ? directory : "";
   const char* name = fileName != nullptr ? fileName : "";
-  rtbase::RedJoinPath(kPathHigh, path, DWORD(std::strlen(dir)), dir, DWORD(std::strlen(name)),
-                      name);
+  rtbase::RedJoinPath(kPathHigh, path, DWORD(std::strlen(dir)), dir, DWORD(std::strlen(name)), name);
   return path;
 }
 
-} // namespace qkw_newa
+}  // namespace qkw_newa

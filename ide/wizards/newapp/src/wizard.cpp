@@ -43,7 +43,7 @@ void ShowView(view::CView* v) {
   v->InvalidateView();
 }
 
-} // namespace
+}  // namespace
 
 CNewApplicationWizard::CNewApplicationWizard() {
   rtbase::StrAssign(qk_wiz::kWizardTitleHigh, title, DWORD(std::strlen(kTitle)), kTitle);
@@ -53,9 +53,7 @@ CNewApplicationWizard::CNewApplicationWizard() {
   rtbase::StrAssign(kPathHigh - 1, Directory, qk_main::kWizardPathHigh, dir);
 }
 
-CNewApplicationWizard::~CNewApplicationWizard() {
-  CloseTarget();
-}
+CNewApplicationWizard::~CNewApplicationWizard() { CloseTarget(); }
 
 void CNewApplicationWizard::Done() {
   FreePanels(Panels);
@@ -70,8 +68,7 @@ void CNewApplicationWizard::CloseTarget() {
 
 void CNewApplicationWizard::ReceiveEvent(vcore::TEvent* event) {
   if (event != nullptr && (event->Kind & vcore::evAnyCommand) && event->Code == kCmBrowse) {
-    if (vdlg::GetDirName(this, kDirDialogTitle, kDirDialogLabel, kPathHigh - 1, Directory) ==
-            kDialogAccepted &&
+    if (vdlg::GetDirName(this, kDirDialogTitle, kDirDialogLabel, kPathHigh - 1, Directory) == kDialogAccepted &&
         page_.directory != nullptr) {
       page_.directory->SetText(Directory);
       page_.directory->InvalidateView();
@@ -94,27 +91,27 @@ void CNewApplicationWizard::DoneOldObjects() {
 
 DWORD CNewApplicationWizard::NextPage() {
   switch (pageNumber) {
-  case 0:
-    return 1;
-  case 1:
-    return ConfirmOverwrite() ? 2 : 1;
-  case 2:
-    return 3;
-  case 3:
-    return PanelConfig == pcWithoutChoice ? 5 : PanelConfig == pcSinglePanel ? 8 : 4;
-  case 4:
-    return 5;
-  case 5:
-    if (PanelConfig == pcWithoutChoice || SwitchMethod == smAreasAndKeys ||
-        SwitchMethod == smKeysOnly || SwitchMethod == smAreas)
+    case 0:
+      return 1;
+    case 1:
+      return ConfirmOverwrite() ? 2 : 1;
+    case 2:
+      return 3;
+    case 3:
+      return PanelConfig == pcWithoutChoice ? 5 : PanelConfig == pcSinglePanel ? 8 : 4;
+    case 4:
+      return 5;
+    case 5:
+      if (PanelConfig == pcWithoutChoice || SwitchMethod == smAreasAndKeys || SwitchMethod == smKeysOnly ||
+          SwitchMethod == smAreas)
+        return RealTime ? 7 : 8;
+      return 6;
+    case 6:
       return RealTime ? 7 : 8;
-    return 6;
-  case 6:
-    return RealTime ? 7 : 8;
-  case 7:
-    return 8;
-  default:
-    return pageNumber;
+    case 7:
+      return 8;
+    default:
+      return pageNumber;
   }
 }
 
@@ -140,8 +137,7 @@ void CNewApplicationWizard::SetNewPage(BOOLEAN forward) {
       history.Remove();
       delete last;
     }
-    if (history.last != nullptr)
-      pageNumber = static_cast<qk_wiz::CHistoryListElem*>(history.last)->pageNumber;
+    if (history.last != nullptr) pageNumber = static_cast<qk_wiz::CHistoryListElem*>(history.last)->pageNumber;
   }
   DoneOldObjects();
   if (pageNumber < 1 || pageNumber > kLastPage) {
@@ -155,8 +151,8 @@ void CNewApplicationWizard::SetNewPage(BOOLEAN forward) {
 BOOLEAN CNewApplicationWizard::ConfirmOverwrite() {
   const std::string path = JoinedTarget(Directory, FileName);
   if (!rtbase::FileExists(DWORD(path.size()), path.c_str())) return 1;
-  return vdlg::DoMessageBox(this, qk_wiz_::_Warning, path.c_str(), kFileExists, kOverwrite,
-                            vdlg::mbYesNo, vdlg::miExclamation) == vdlg::cmNo
+  return vdlg::DoMessageBox(this, qk_wiz_::_Warning, path.c_str(), kFileExists, kOverwrite, vdlg::mbYesNo,
+                            vdlg::miExclamation) == vdlg::cmNo
              ? 0
              : 1;
 }
@@ -178,8 +174,8 @@ void CNewApplicationWizard::SetLastPage() {
   }
   FinishShown = 0;
   const std::int32_t W = width, H = height;
-  cancelButton->Init(vcore::TRect{W / 2 - kButtonW / 2, H - kButtonsFromBottom, kButtonW, kButtonH},
-                     vmsg_::_OK, qk_wiz::kCmFinished, true);
+  cancelButton->Init(vcore::TRect{W / 2 - kButtonW / 2, H - kButtonsFromBottom, kButtonW, kButtonH}, vmsg_::_OK,
+                     qk_wiz::kCmFinished, true);
   pictureFrame->NewRect(kSummaryFrameRect);
   if (picture != nullptr) picture->NewRect(kSummaryPictureRect);
   ShowPicture(kSummaryPicture);
@@ -214,14 +210,13 @@ BOOLEAN CNewApplicationWizard::PrepareFinish(DWORD high, char* message) {
   const std::int32_t W = width, H = height, y = H - kButtonsFromBottom;
   if (backButton == nullptr) {
     backButton = new vcont::CButton;
-    backButton->Init(vcore::TRect{W - kBackFromRight, y, kButtonW, kButtonH}, qk_wiz_::_Back,
-                     qk_wiz::kCmPrevPage);
+    backButton->Init(vcore::TRect{W - kBackFromRight, y, kButtonW, kButtonH}, qk_wiz_::_Back, qk_wiz::kCmPrevPage);
     RegisterBefore(backButton, cancelButton);
   }
   if (nextButton == nullptr) {
     nextButton = new vcont::CButton;
-    nextButton->Init(vcore::TRect{W - kNextFromRight, y, kButtonW, kButtonH}, qk_wiz_::_Next,
-                     qk_wiz::kCmNextPage, true);
+    nextButton->Init(vcore::TRect{W - kNextFromRight, y, kButtonW, kButtonH}, qk_wiz_::_Next, qk_wiz::kCmNextPage,
+                     true);
     RegisterBefore(nextButton, cancelButton);
   }
   ShowView(backButton);
@@ -282,4 +277,4 @@ BOOLEAN CNewApplicationWizard::GenerateSource(DWORD high, char* message) {
   return 0;
 }
 
-} // namespace qkw_newa
+}  // namespace qkw_newa

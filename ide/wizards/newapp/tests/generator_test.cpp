@@ -34,10 +34,8 @@ std::string ReadBytes(const fs::path& file) {
 
 // The source of the options, written through the generator into a file.
 std::string Generate(TApplicationOptions& o) {
-  const fs::path file =
-      fs::temp_directory_path() / ("qkw_newa_gen_" + std::to_string(::getpid()) + ".qk");
-  rtbase::HFILE h =
-      rtbase::FileCreate(qk::DWORD(file.string().size()), file.c_str(), rtbase::FILE_SHARE_WRITE_);
+  const fs::path file = fs::temp_directory_path() / ("qkw_newa_gen_" + std::to_string(::getpid()) + ".qk");
+  rtbase::HFILE h = rtbase::FileCreate(qk::DWORD(file.string().size()), file.c_str(), rtbase::FILE_SHARE_WRITE_);
   EXPECT_NE(rtbase::INVALID_FILE, h);
   CLineWriter out(h);
   WriteApplication(o, out);
@@ -52,7 +50,7 @@ std::string Generate(TApplicationOptions& o) {
 struct TGoldenCase {
   const char* name;
   std::function<void(TApplicationOptions&)> set;
-  bool hotKeys; // writes a keyboard
+  bool hotKeys;  // writes a keyboard
 };
 
 const TGoldenCase kGoldenCases[] = {
@@ -148,7 +146,7 @@ const TGoldenCase kGoldenCases[] = {
 };
 
 class Generator : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
 };
 
@@ -187,26 +185,24 @@ TEST_F(Generator, WhatTheOptionsChangeInTheFrame) {
   FitPanels(o.Panels, o.PanelCount);
   std::string text = Generate(o);
   for (const char* line :
-       {"  input_timeout = 0;\r\n", "  paint_time_limit = 2;\r\n",
-        "    activate_receivers = true;\r\n", "    timer = 1;\r\n",
-        "      panel_6_is_active = ActivePanel = 6;\r\n", "    win_title = 'nová aplikace';\r\n"_cz,
-        "    position = 540, 0, 100, 480;\r\n", "    position = 0, 0, 540, 480;\r\n",
-        "      key = 'f6';\r\n"})
+       {"  input_timeout = 0;\r\n", "  paint_time_limit = 2;\r\n", "    activate_receivers = true;\r\n",
+        "    timer = 1;\r\n", "      panel_6_is_active = ActivePanel = 6;\r\n",
+        "    win_title = 'nová aplikace';\r\n"_cz, "    position = 540, 0, 100, 480;\r\n",
+        "    position = 0, 0, 540, 480;\r\n", "      key = 'f6';\r\n"})
     EXPECT_NE(std::string::npos, text.find(line)) << line;
 
   TApplicationOptions d;
   d.RealTime = 0;
   FitPanels(d.Panels, d.PanelCount);
   text = Generate(d);
-  EXPECT_NE(std::string::npos,
-            text.find("  operation_mode = data_driven;\r\n  show_timing_info = false;\r\n"));
+  EXPECT_NE(std::string::npos, text.find("  operation_mode = data_driven;\r\n  show_timing_info = false;\r\n"));
   EXPECT_EQ(std::string::npos, text.find("timer\r\n"));
 
   TApplicationOptions s;
   s.PanelConfig = pcWithoutChoice;
   FitPanels(s.Panels, s.PanelCount);
   text = Generate(s);
-  EXPECT_EQ(smNone, s.SwitchMethod); // set by the generator
+  EXPECT_EQ(smNone, s.SwitchMethod);  // set by the generator
   EXPECT_NE(std::string::npos, text.find("    ActivePanel : real"));
   EXPECT_EQ(std::string::npos, text.find("KeyboardEvent then"));
 }
@@ -216,13 +212,11 @@ TEST_F(Generator, ActiveAreasAreLaidOutAcrossTheBottom) {
     INT width;
     const char* rects[6];
   } cases[] = {{640,
-                {"      rect = 0, 440, 96, 40;", "      rect = 106, 440, 96, 40;",
-                 "      rect = 212, 440, 96, 40;", "      rect = 318, 440, 96, 40;",
-                 "      rect = 424, 440, 96, 40;", "      rect = 530, 440, 96, 40;"}},
+                {"      rect = 0, 440, 96, 40;", "      rect = 106, 440, 96, 40;", "      rect = 212, 440, 96, 40;",
+                 "      rect = 318, 440, 96, 40;", "      rect = 424, 440, 96, 40;", "      rect = 530, 440, 96, 40;"}},
                {50,
-                {"      rect = 0, 440, 1, 40;", "      rect = 1, 440, 1, 40;",
-                 "      rect = 2, 440, 1, 40;", "      rect = 3, 440, 1, 40;",
-                 "      rect = 4, 440, 1, 40;", "      rect = 5, 440, 1, 40;"}}};
+                {"      rect = 0, 440, 1, 40;", "      rect = 1, 440, 1, 40;", "      rect = 2, 440, 1, 40;",
+                 "      rect = 3, 440, 1, 40;", "      rect = 4, 440, 1, 40;", "      rect = 5, 440, 1, 40;"}}};
   for (const auto& c : cases) {
     TApplicationOptions o;
     o.SwitchMethod = smAreas;
@@ -242,15 +236,8 @@ TEST_F(Generator, RealsInTheRuntimesGeneralForm) {
     double value;
     INT digits;
     const char* text;
-  } cases[] = {{2.0, 8, "2"},
-               {0.5, 8, "0.5"},
-               {0.25, 8, "0.25"},
-               {1234.56789, 8, "1234.568"},
-               {10000, 8, "10000"},
-               {0, 8, "0"},
-               {1.0, 10, "1"},
-               {0.1, 10, "0.1"},
-               {1234.56789, 10, "1234.56789"}};
+  } cases[] = {{2.0, 8, "2"}, {0.5, 8, "0.5"}, {0.25, 8, "0.25"}, {1234.56789, 8, "1234.568"},   {10000, 8, "10000"},
+               {0, 8, "0"},   {1.0, 10, "1"},  {0.1, 10, "0.1"},  {1234.56789, 10, "1234.56789"}};
   for (const auto& c : cases)
     EXPECT_EQ(c.text, Real(c.value, c.digits)) << c.value << " " << c.digits;
 }
@@ -275,13 +262,12 @@ TEST_F(Generator, TheSkeletonHas28LinesInBothModes) {
     o.RealTime = realTime;
     const auto lines = SkeletonLines(o);
     ASSERT_EQ(28u, lines.size());
-    EXPECT_EQ(realTime ? "  operation_mode = real_time;" : "  operation_mode = data_driven;",
-              lines[4]);
+    EXPECT_EQ(realTime ? "  operation_mode = real_time;" : "  operation_mode = data_driven;", lines[4]);
     std::string text;
     for (const std::string& l : lines)
       text += l + "\r\n";
-    const fs::path golden = fs::path(QK_TEST_DATA_DIR) / "golden" /
-                            (realTime ? "skeleton.qk" : "skeleton_data_driven.qk");
+    const fs::path golden =
+        fs::path(QK_TEST_DATA_DIR) / "golden" / (realTime ? "skeleton.qk" : "skeleton_data_driven.qk");
     if (UpdateGoldens())
       std::ofstream(golden, std::ios::binary) << text;
     else
@@ -305,4 +291,4 @@ TEST_F(Generator, AWriteErrorIsKeptAndReportedWithTheFileName) {
   w.TargetFile = rtbase::INVALID_FILE;
 }
 
-} // namespace generator_tests
+}  // namespace generator_tests

@@ -39,19 +39,13 @@ namespace pages_tests {
 namespace fs = std::filesystem;
 
 // A click on a control of the wizard's window.
-void ClickOn(view::CView* top, view::CView* control) {
-  ASSERT_TRUE(vtest::ClickOn(*top, *control));
-}
+void ClickOn(view::CView* top, view::CView* control) { ASSERT_TRUE(vtest::ClickOn(*top, *control)); }
 
 void Command(CNewApplicationWizard& w, qk::DWORD command) {
   view::CEventHandler::Send(&w, vcore::evBroadcast, command);
 }
-void Next(CNewApplicationWizard& w) {
-  Command(w, qk_wiz::kCmNextPage);
-}
-void Back(CNewApplicationWizard& w) {
-  Command(w, qk_wiz::kCmPrevPage);
-}
+void Next(CNewApplicationWizard& w) { Command(w, qk_wiz::kCmNextPage); }
+void Back(CNewApplicationWizard& w) { Command(w, qk_wiz::kCmPrevPage); }
 
 // A text typed into an edit box, with its change notification.
 void Type(CNewApplicationWizard& w, vcont::CEditBox* box, const char* text) {
@@ -69,7 +63,7 @@ std::vector<qk::DWORD> History(const CNewApplicationWizard& w) {
 }
 
 class Pages : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(view::Init_());
     Init_();
@@ -124,8 +118,8 @@ TEST_F(Pages, SequencesFollowTheConfigurationTheMethodAndTheMode) {
   const struct {
     const char* what;
     bool realTime;
-    int config; // 1 to 3
-    int method; // 1 to 11 (page 4)
+    int config;  // 1 to 3
+    int method;  // 1 to 11 (page 4)
     std::vector<qk::DWORD> pages;
   } cases[] = {
       {"single panel, real time", true, 3, 1, {1, 2, 3, 8}},
@@ -191,7 +185,7 @@ TEST_F(Pages, NoToTheOverwriteQuestionStaysOnPage1) {
   Start();
   Type(w, w.Page().fileName, "abc");
   Type(w, w.Page().directory, work_.c_str());
-  EXPECT_STREQ("abc.qk", w.FileName); // the extension added
+  EXPECT_STREQ("abc.qk", w.FileName);  // the extension added
   EXPECT_EQ(std::string("abc"), w.Page().fileName->Text());
   ::setenv("QK_MSGBOX_ANSWERS", "no,yes,end1", 1);
   testing::internal::CaptureStderr();
@@ -203,7 +197,7 @@ TEST_F(Pages, NoToTheOverwriteQuestionStaysOnPage1) {
   EXPECT_NE(std::string::npos, asked.find(work_.filename().string() + "\\abc.qk")) << asked;
   EXPECT_EQ(1u, w.pageNumber);
   EXPECT_EQ((std::vector<qk::DWORD>{1, 1}), History(w));
-  Next(w); // yes
+  Next(w);  // yes
   EXPECT_EQ(2u, w.pageNumber);
   Back(w);
   EXPECT_EQ(1u, w.pageNumber);
@@ -223,10 +217,9 @@ TEST_F(Pages, Page5KeepsThePanelsNamesAndKeysAcrossCountChanges) {
     }
     return out;
   };
-  EXPECT_EQ(
-      (std::vector<std::string>{"panel_1/press//f1", "panel_2/press//f2", "panel_3/press//f3",
-                                "panel_4/press//f4", "panel_5/press//f5", "panel_6/press//f6"}),
-      panels());
+  EXPECT_EQ((std::vector<std::string>{"panel_1/press//f1", "panel_2/press//f2", "panel_3/press//f3",
+                                      "panel_4/press//f4", "panel_5/press//f5", "panel_6/press//f6"}),
+            panels());
   EXPECT_EQ(std::string("panel_1"), w.Page().name->Text());
 
   // Line 3 chosen in the keys list: all four lists and the boxes follow.
@@ -301,7 +294,7 @@ TEST_F(Pages, Page6OffersThePlacementsOfTheMethod) {
     EXPECT_EQ(!c.topOffered, wz.Page().placement[2]->IsDisabled());
     EXPECT_EQ(!c.topOffered, wz.Page().placement[3]->IsDisabled());
     EXPECT_TRUE(wz.Page().placement[c.shown - 1]->Checked());
-    EXPECT_EQ(c.shown, wz.ControlsPlacement); // taken over when built
+    EXPECT_EQ(c.shown, wz.ControlsPlacement);  // taken over when built
     wz.Done();
   }
 }
@@ -361,15 +354,12 @@ TEST_F(Pages, Page8InDataDrivenModeLeavesOnlyTheTimingInfoAndStartOptions) {
   Choose(w.Page().config[2]);
   Next(w);
   ASSERT_EQ(8u, w.pageNumber);
-  for (view::CView* v :
-       {static_cast<view::CView*>(w.Page().delay[0]), static_cast<view::CView*>(w.Page().delay[1]),
-        static_cast<view::CView*>(w.Page().delay[2]),
-        static_cast<view::CView*>(w.Page().hardRealTime),
-        static_cast<view::CView*>(w.Page().paint)})
+  for (view::CView* v : {static_cast<view::CView*>(w.Page().delay[0]), static_cast<view::CView*>(w.Page().delay[1]),
+                         static_cast<view::CView*>(w.Page().delay[2]), static_cast<view::CView*>(w.Page().hardRealTime),
+                         static_cast<view::CView*>(w.Page().paint)})
     EXPECT_TRUE(v->IsDisabled());
-  for (view::CView* v :
-       {static_cast<view::CView*>(w.Page().showTiming),
-        static_cast<view::CView*>(w.Page().skipInit), static_cast<view::CView*>(w.Page().noAsync)})
+  for (view::CView* v : {static_cast<view::CView*>(w.Page().showTiming), static_cast<view::CView*>(w.Page().skipInit),
+                         static_cast<view::CView*>(w.Page().noAsync)})
     EXPECT_FALSE(v->IsDisabled());
 }
 
@@ -387,8 +377,7 @@ TEST_F(Pages, PicturesOfThePages) {
       EXPECT_FALSE(wz.nextButton->IsDefault);
       ASSERT_NE(nullptr, wz.Page().extraClose);
     }
-    ExpectGolden(mode == qk_wiz::wmPlain ? "page_1" : "page_1_new_application",
-                 vtest::WindowImage(&wz), 48, 0.03);
+    ExpectGolden(mode == qk_wiz::wmPlain ? "page_1" : "page_1_new_application", vtest::WindowImage(&wz), 48, 0.03);
     if (mode == qk_wiz::wmNewApplication) {
       Next(wz);
       EXPECT_EQ(qk_wiz::kCmCancelWizard, wz.cancelButton->Command);
@@ -412,8 +401,7 @@ TEST_F(Pages, PicturesOfThePages) {
 
 // Runs the wizard modally while the steps run one by one inside its loop;
 // its closing command.
-std::uint32_t RunWithSteps(view::CBackground& bg, CNewApplicationWizard& w,
-                           std::vector<std::function<void()>> steps) {
+std::uint32_t RunWithSteps(view::CBackground& bg, CNewApplicationWizard& w, std::vector<std::function<void()>> steps) {
   std::uint32_t result = 0;
   vtest::RunWithSteps([&] { result = bg.RunModal(&w, view::rmCenterScreen); }, std::move(steps));
   return result;
@@ -424,28 +412,27 @@ TEST_F(Pages, AFullRunCreatesTheApplicationAndEndsOnTheSummary) {
   Type(w, w.Page().fileName, "plant");
   Type(w, w.Page().directory, "apps\\new");
   QImage summary;
-  const std::uint32_t result =
-      RunWithSteps(bg, w,
-                   {
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] {
-                         ASSERT_EQ(8u, w.pageNumber);
-                         Command(w, qk_wiz::kCmFinishWizard);
-                       },
-                       [&] {
-                         EXPECT_EQ(nullptr, w.backButton);
-                         EXPECT_EQ(nullptr, w.nextButton);
-                         EXPECT_EQ(qk_wiz::kCmFinished, w.cancelButton->Command);
-                         summary = vtest::WindowImage(&w);
-                         Command(w, qk_wiz::kCmFinished);
-                       },
-                   });
+  const std::uint32_t result = RunWithSteps(bg, w,
+                                            {
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] {
+                                                  ASSERT_EQ(8u, w.pageNumber);
+                                                  Command(w, qk_wiz::kCmFinishWizard);
+                                                },
+                                                [&] {
+                                                  EXPECT_EQ(nullptr, w.backButton);
+                                                  EXPECT_EQ(nullptr, w.nextButton);
+                                                  EXPECT_EQ(qk_wiz::kCmFinished, w.cancelButton->Command);
+                                                  summary = vtest::WindowImage(&w);
+                                                  Command(w, qk_wiz::kCmFinished);
+                                                },
+                                            });
   EXPECT_EQ(qk_wiz::kCmFinished, result);
   ExpectGolden("summary", summary, 48, 0.03);
   const fs::path made = work_ / "apps" / "new" / "plant.qk";
@@ -465,39 +452,37 @@ TEST_F(Pages, AFailedCreationReturnsToPage1WithItsButtons) {
   Type(w, w.Page().fileName, "abc.qk");
   Type(w, w.Page().directory, (work_ / "taken").c_str());
   testing::internal::CaptureStderr();
-  const std::uint32_t result =
-      RunWithSteps(bg, w,
-                   {
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Next(w); },
-                       [&] { Command(w, qk_wiz::kCmFinishWizard); },
-                       [&] {
-                         EXPECT_EQ(1u, w.pageNumber);
-                         ASSERT_NE(nullptr, w.backButton);
-                         ASSERT_NE(nullptr, w.nextButton);
-                         EXPECT_TRUE(w.backButton->IsDisabled());
-                         EXPECT_EQ(qk_wiz::kCmCancelWizard, w.cancelButton->Command);
-                         EXPECT_EQ((std::vector<qk::DWORD>{1}), History(w));
-                         Command(w, qk_wiz::kCmCancelWizard);
-                       },
-                   });
+  const std::uint32_t result = RunWithSteps(bg, w,
+                                            {
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Next(w); },
+                                                [&] { Command(w, qk_wiz::kCmFinishWizard); },
+                                                [&] {
+                                                  EXPECT_EQ(1u, w.pageNumber);
+                                                  ASSERT_NE(nullptr, w.backButton);
+                                                  ASSERT_NE(nullptr, w.nextButton);
+                                                  EXPECT_TRUE(w.backButton->IsDisabled());
+                                                  EXPECT_EQ(qk_wiz::kCmCancelWizard, w.cancelButton->Command);
+                                                  EXPECT_EQ((std::vector<qk::DWORD>{1}), History(w));
+                                                  Command(w, qk_wiz::kCmCancelWizard);
+                                                },
+                                            });
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(qk_wiz::kCmCancelWizard, result);
   EXPECT_NE(std::string::npos, log.find("Nelze vytvořit soubor abc.qk")) << log;
 }
 
-} // namespace pages_tests
+}  // namespace pages_tests
 
 namespace pages_tests {
 
 TEST_F(Pages, ThePluginAnswersItsFlagsNameAndIcon) {
-  auto info =
-      reinterpret_cast<qk_wiz::TGetWizardInfo>(w32::GetProcAddress(plugin_, "GetWizardInfo"));
+  auto info = reinterpret_cast<qk_wiz::TGetWizardInfo>(w32::GetProcAddress(plugin_, "GetWizardInfo"));
   ASSERT_NE(nullptr, info);
   EXPECT_NE(nullptr, w32::GetProcAddress(plugin_, "DoWizard"));
   qk::DWORD flags = 0;
@@ -543,12 +528,10 @@ TEST_F(Pages, LargeFontsGiveTheWiderPagesAndPage8sShortText) {
   bool shortText = false;
   for (view::CView* v : w.Children())
     if (auto* p = dynamic_cast<vcont::CParagraphText*>(v))
-      shortText =
-          shortText ||
-          p->Text() ==
-              std::string("Zde můžeme nastavit několik nejdůležitějších parametrů, které mohou "
-                          "ovlivnit správný start, běh a časování aplikačního programu."_cz);
+      shortText = shortText || p->Text() == std::string(
+                                                "Zde můžeme nastavit několik nejdůležitějších parametrů, které mohou "
+                                                "ovlivnit správný start, běh a časování aplikačního programu."_cz);
   EXPECT_TRUE(shortText);
 }
 
-} // namespace pages_tests
+}  // namespace pages_tests

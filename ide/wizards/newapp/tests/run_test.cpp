@@ -57,4 +57,4 @@ TEST(GeneratedApplications, CompileAndRunTwoSteps) {
   fs::remove_all(root, ec);
 }
 
-} // namespace run_tests
+}  // namespace run_tests

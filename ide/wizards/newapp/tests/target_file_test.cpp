@@ -26,7 +26,7 @@ namespace target_file_tests {
 namespace fs = std::filesystem;
 
 class TargetFile : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     saved_ = fs::current_path();
     root_ = fs::temp_directory_path() / ("qkw_newa_target_" + std::to_string(::getpid()));
@@ -102,8 +102,7 @@ TEST_F(TargetFile, TheJoinedPathNamesTheFileTheWalkMakes) {
   EXPECT_EQ("", Create("apps\\new", "abc.qk"));
   // Joined before the walk: still the file just made.
   EXPECT_TRUE(rtbase::FileExists(qk::DWORD(target.size()), target.c_str())) << target;
-  EXPECT_EQ(fs::canonical(root_ / "work" / "apps" / "new" / "abc.qk"),
-            fs::canonical(w32::MapPathA(target.c_str())));
+  EXPECT_EQ(fs::canonical(root_ / "work" / "apps" / "new" / "abc.qk"), fs::canonical(w32::MapPathA(target.c_str())));
 }
 
-} // namespace target_file_tests
+}  // namespace target_file_tests

@@ -36,7 +36,7 @@ namespace view {
 class CAbstractMenu;
 class CEventHandler;
 class CNodeView;
-} // namespace view
+}  // namespace view
 
 namespace qke_com {
 
@@ -59,7 +59,7 @@ inline constexpr DWORD kMaskCommand3047 = 0x40000;
 inline constexpr DWORD kMaskCommand3117 = 0x80000;
 
 class CWizardListElem : public vlist::CListElem {
-public:
+ public:
   virtual ~CWizardListElem() = default;
   std::int32_t command = kNoWizardCommand;
   vgr::TIcon icon = nullptr;
@@ -70,7 +70,7 @@ public:
 };
 
 class CWizardManager {
-public:
+ public:
   CWizardManager() = default;
   ~CWizardManager();
   CWizardManager(const CWizardManager&) = delete;
@@ -100,13 +100,12 @@ public:
 
   // Loads the wizard library of the run directory and binds its DoWizard;
   // with an owner a failure is shown in a box (see above).
-  BOOLEAN LoadWizard(CcomIDE* owner, DWORD high, const char* file, w32::HMODULE& library,
-                     void*& doWizard);
+  BOOLEAN LoadWizard(CcomIDE* owner, DWORD high, const char* file, w32::HMODULE& library, void*& doWizard);
   // The wizard's name (highest index nameHigh), flags and copied icons,
   // the library loaded for the query and released; FALSE when the file is
   // no wizard.
-  BOOLEAN QueryWizardInfo(const char* file, DWORD nameHigh, char* name, DWORD& flags,
-                          vgr::TIcon& icon, vgr::TIcon& greyIcon);
+  BOOLEAN QueryWizardInfo(const char* file, DWORD nameHigh, char* name, DWORD& flags, vgr::TIcon& icon,
+                          vgr::TIcon& greyIcon);
   // Releases the library (null afterwards); the release's result.
   BOOLEAN FreeWizard(w32::HMODULE& library);
 
@@ -114,11 +113,11 @@ public:
   vlist::CList wizards;
   BOOLEAN paletteMode = 0;
 
-private:
+ private:
   // Loads, runs in the mode and releases the element's wizard; FALSE when
   // it could not be loaded.
   BOOLEAN Run(CWizardListElem* elem, CcomIDE* window, DWORD mode, BOOLEAN* result);
   CWizardListElem* FirstWithFlags(DWORD mask);
 };
 
-} // namespace qke_com
+}  // namespace qke_com

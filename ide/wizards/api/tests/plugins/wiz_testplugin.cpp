@@ -46,9 +46,7 @@ void Log(const char* line) {
 }
 
 int g_anchor = 0;
-void* OwnModule() {
-  return w32::ModuleOfAddress(&g_anchor);
-}
+void* OwnModule() { return w32::ModuleOfAddress(&g_anchor); }
 
 #ifdef TEST_PROGRESS
 // A manager living in this library.
@@ -58,10 +56,9 @@ CPluginBarGraph g_bar;
 
 #ifdef TEST_QUEUED
 class CQueuedPage : public view::CView {
-public:
+ public:
   void ReceiveEvent(vcore::TEvent* event) override {
-    if (event->Kind == vcore::evTimer ||
-        (event->Kind == kPageEventKind && event->Code == kPageEventCode))
+    if (event->Kind == vcore::evTimer || (event->Kind == kPageEventKind && event->Code == kPageEventCode))
       Log("page ran");
     view::CView::ReceiveEvent(event);
   }
@@ -70,7 +67,7 @@ public:
 // One page that ends the run at once: Cancel is queued before the page's
 // own event and its timer, so both are still waiting when the run ends.
 class CQueuedWizard : public qk_wiz::CWizard {
-public:
+ public:
   void SetNewPage(qk::BOOLEAN) override {
     pageNumber = 1;
     DoneOldObjects();
@@ -84,7 +81,7 @@ public:
 };
 #endif
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -115,4 +112,4 @@ qk::BOOLEAN DoWizard(view::CNodeView* parent, qk::DWORD mode) {
 }
 #endif
 
-} // extern "C"
+}  // extern "C"

@@ -18,7 +18,7 @@ namespace qkw_new_ {
 
 // The icon resources of the library.
 inline constexpr std::uint32_t kWizardIconResource = 1;
-inline constexpr std::uint32_t kFirstPlacementIcon = 2; // right, left, top, bottom
+inline constexpr std::uint32_t kFirstPlacementIcon = 2;  // right, left, top, bottom
 inline constexpr int kPlacementIcons = 4;
 
 // Empties the icon pointers (once; the framework's graphics first).
@@ -30,7 +30,7 @@ vgr::TIcon WizardIcon();
 // Placement index 0 right, 1 left, 2 top, 3 bottom; null outside.
 vgr::TIcon PlacementIcon(int index);
 
-} // namespace qkw_new_
+}  // namespace qkw_new_
 
 namespace qkw_newa {
 
@@ -39,4 +39,4 @@ void SetGC();
 // The two styles (20, 21) SetGC made.
 vgr::TGContext* ModeStyles();
 
-} // namespace qkw_newa
+}  // namespace qkw_newa

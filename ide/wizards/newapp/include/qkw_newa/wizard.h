@@ -82,7 +82,7 @@ bool HasHotKeys(INT method);
 
 // One panel of page 5.
 class CPanelListElem : public vlist::CBListElem {
-public:
+ public:
   char Name[kNameHigh + 1] = {};
   char Event[kWordHigh + 1] = {};
   char Flags[kWordHigh + 1] = {};
@@ -129,7 +129,7 @@ struct TApplicationOptions {
   BOOLEAN MainPanelInWindow = 1;
   BOOLEAN NoResize = 1;
   INT SwitchMethod = smTabsAndKeys;
-  vlist::CBList Panels; // of CPanelListElem
+  vlist::CBList Panels;  // of CPanelListElem
   INT ControlsPlacement = cpRight;
   INT ControlsWidth = 100;
   INT ControlsDepth = 40;
@@ -150,13 +150,13 @@ struct TApplicationOptions {
 // Writes lines (CP1250, each ended with CR LF) into an open file and keeps
 // the first error; after each line the core's busy window may refresh.
 class CLineWriter {
-public:
+ public:
   explicit CLineWriter(rtbase::HFILE file) : file_(file) {}
   void Line(const std::string& text);
   // The platform error of the first failed write, 0 when none failed.
   DWORD Error() const { return error_; }
 
-private:
+ private:
   rtbase::HFILE file_;
   DWORD error_ = 0;
 };
@@ -177,8 +177,7 @@ std::string Quoted(const char* text);
 // Makes the folder (drive letters through the platform's drive mapping, a
 // leading separator the root of the current drive, each level entered or
 // created) current and creates the file in it; FALSE with the message.
-bool CreateTargetFile(const char* directory, const char* fileName, DWORD high, char* message,
-                      rtbase::HFILE& file);
+bool CreateTargetFile(const char* directory, const char* fileName, DWORD high, char* message, rtbase::HFILE& file);
 // The directory joined with the file name (a relative directory below the
 // current one), as a full path.
 std::string JoinedTarget(const char* directory, const char* fileName);
@@ -196,7 +195,7 @@ inline constexpr char kPictureType[] = "JPEGBinary";
 inline constexpr std::uint32_t kBackgroundPicture = 101;
 inline constexpr std::uint32_t kRealTimePicture = 102;
 inline constexpr std::uint32_t kDataDrivenPicture = 103;
-inline constexpr std::uint32_t kFirstPagePicture = 105; // page 2; page n: 103 + n
+inline constexpr std::uint32_t kFirstPagePicture = 105;  // page 2; page n: 103 + n
 inline constexpr std::uint32_t kSummaryPicture = 112;
 
 // The controls of the page shown (null: not on this page). Views a page
@@ -253,7 +252,7 @@ struct TPageControls {
 };
 
 class CNewApplicationWizard : public qk_wiz::CWizard, public TApplicationOptions {
-public:
+ public:
   CNewApplicationWizard();
   ~CNewApplicationWizard() override;
 
@@ -277,7 +276,7 @@ public:
   // The page's controls (for tests and the directory dialog).
   const TPageControls& Page() const { return page_; }
 
-private:
+ private:
   // The page after the current one going forward.
   DWORD NextPage();
   void CloseTarget();
@@ -296,10 +295,12 @@ private:
   void ShowPicture(std::uint32_t id);
   // Registers a view made with new in the window (before: in front of that
   // view) or in a group of the page.
-  template <typename T> T* Add(T* view, view::CView* before = nullptr);
-  template <typename T> T* AddTo(vcont::CButtonGroup* group, T* view);
+  template <typename T>
+  T* Add(T* view, view::CView* before = nullptr);
+  template <typename T>
+  T* AddTo(vcont::CButtonGroup* group, T* view);
   TPageControls page_;
-  std::vector<view::CView*> behind_; // paragraphs registered last
+  std::vector<view::CView*> behind_;  // paragraphs registered last
   bool forward_ = true;
 };
 
@@ -307,4 +308,4 @@ private:
 extern w32::HMODULE HThisDLLInstance;
 void Init_();
 
-} // namespace qkw_newa
+}  // namespace qkw_newa
