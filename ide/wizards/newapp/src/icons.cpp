@@ -7,9 +7,18 @@
 #include "dv_note/textview.h"
 #include "dv_pict/imageview.h"
 #include "qk_cont/controls.h"
+#include "qk_serv/module.h"
+#include "qk_tool/module.h"
 #include "qk_wiz/wizard.h"
 #include "qkw_newa/wizard.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
+#include "views/vdlg.h"
+#include "views/vini.h"
 #include "views/vscreen.h"
+#include "views/vstock.h"
+#include "views/view.h"
+#include "views/vwin_module.h"
 
 namespace qkw_new_ {
 
@@ -67,9 +76,19 @@ vgr::TGContext* ModeStyles() { return g_modeStyles; }
 void Init_() {
   static std::atomic<int> calls{0};
   if (calls.fetch_add(1) != 0) return;
+  view::Init_();
+  vcore::Init_();
+  vgr::Init_();
+  vstock::Init_();
+  vwin::Init_();
+  vdlg::Init_();
+  vcont::Init_();
+  vdata::Init_();
   dv_note::Init_();
   dv_pict::Init_();
+  qk_serv::Init_();
   qk_cont::Init_();
+  qk_tool::Init_();
   qk_wiz::Init_();
   qk_wiz_::Init_();
   qkw_new_::Init_();

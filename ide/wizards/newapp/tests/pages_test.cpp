@@ -185,6 +185,9 @@ TEST_F(Pages, NoToTheOverwriteQuestionStaysOnPage1) {
   Start();
   Type(w, w.Page().fileName, "abc");
   Type(w, w.Page().directory, work_.c_str());
+  Type(w, w.Page().fileName, "abc.txt");
+  EXPECT_STREQ("abc.txt", w.FileName);  // an extension given stays
+  Type(w, w.Page().fileName, "abc");
   EXPECT_STREQ("abc.qk", w.FileName);  // the extension added
   EXPECT_EQ(std::string("abc"), w.Page().fileName->Text());
   ::setenv("QK_MSGBOX_ANSWERS", "no,yes,end1", 1);
