@@ -100,6 +100,13 @@ class Pages : public ::testing::Test {
     bg.Register(&w);
     started_ = true;
   }
+  // The step that goes from page 1 to page 8 of the default configuration.
+  std::function<void()> ToLastPage() {
+    return [this] {
+      for (int i = 0; i < 7; ++i)
+        Next(w);
+    };
+  }
   void Choose(vcont::CRadioButton* b) {
     ASSERT_NE(nullptr, b);
     ClickOn(&w, b);
@@ -417,13 +424,7 @@ TEST_F(Pages, AFullRunCreatesTheApplicationAndEndsOnTheSummary) {
   QImage summary;
   const std::uint32_t result = RunWithSteps(bg, w,
                                             {
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
+                                                ToLastPage(),
                                                 [&] {
                                                   ASSERT_EQ(8u, w.pageNumber);
                                                   Command(w, qk_wiz::kCmFinishWizard);
@@ -457,13 +458,7 @@ TEST_F(Pages, AFailedCreationReturnsToPage1WithItsButtons) {
   testing::internal::CaptureStderr();
   const std::uint32_t result = RunWithSteps(bg, w,
                                             {
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
-                                                [&] { Next(w); },
+                                                ToLastPage(),
                                                 [&] { Command(w, qk_wiz::kCmFinishWizard); },
                                                 [&] {
                                                   EXPECT_EQ(1u, w.pageNumber);

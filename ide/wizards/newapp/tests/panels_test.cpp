@@ -41,6 +41,15 @@ QImage MainPanel(vi_basic_test::CTestHost& host) {
   return main != nullptr ? vtest::WindowImage(main) : QImage();
 }
 
+// Three small panels (small pictures), the main panel not in a window of
+// its own (the host finds it among the top views).
+void SmallPanels(TApplicationOptions& o) {
+  o.MainPanelWidth = 320;
+  o.MainPanelDepth = 200;
+  o.PanelCount = 3;
+  o.MainPanelInWindow = 0;
+}
+
 // Whether the main panel's panel of that name is shown.
 bool Shown(qk_vinst::CInstrument* main, const char* name) {
   for (view::CView* v : main->Children())
@@ -66,12 +75,7 @@ TEST(GeneratedPanels, TheMainPanelAfterStartUpEqualsItsGolden) {
     vi_basic_test::CTestHost host;
     ASSERT_TRUE(host.Start()) << host.Error;
     TApplicationOptions o;
-    // Smaller panels keep the pictures small.
-    o.MainPanelWidth = 320;
-    o.MainPanelDepth = 200;
-    o.PanelCount = 3;
-    // Not in a window of its own: the host finds it among the top views.
-    o.MainPanelInWindow = 0;
+    SmallPanels(o);
     c.set(o);
     ASSERT_TRUE(host.Run(Write(host, o, c.name).string())) << host.Error;
     ExpectGolden(c.name, MainPanel(host), 48, 0.02);
@@ -96,10 +100,7 @@ TEST(GeneratedPanels, TheSecondTabOrButtonShowsTheSecondPanel) {
     vi_basic_test::CTestHost host;
     ASSERT_TRUE(host.Start()) << host.Error;
     TApplicationOptions o;
-    o.MainPanelWidth = 320;
-    o.MainPanelDepth = 200;
-    o.PanelCount = 3;
-    o.MainPanelInWindow = 0;
+    SmallPanels(o);
     o.SwitchMethod = c.method;
     ASSERT_TRUE(host.Run(Write(host, o, c.name).string())) << host.Error;
     qk_vinst::CInstrument* main = host.TopInstrument("backpane");
