@@ -12,6 +12,8 @@
 #include "dv_note/textview.h"
 #include "ide_host.h"
 #include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/textbuffer.h"
 #include "qk_err/status.h"
 #include "qk_main/ide.h"
 #include "qk_main/run_window.h"
@@ -61,6 +63,12 @@ TEST_F(WizardRequests, TheModeAndTheCompilerFollowTheEditor) {
   EXPECT_EQ(1, qk_wiz::IDEInGraphicalMode());
   EXPECT_TRUE(qk_wiz::GetCurrentCompiler(&compiler));
   EXPECT_EQ(ide->Compiler, compiler);
+  // The compiler's text buffer reads the source view.
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  ASSERT_TRUE(ide->Compiler->GetSourceBuffer(qk_main::sbText, buffer));
+  auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer);
+  ASSERT_NE(nullptr, text);
+  EXPECT_EQ(static_cast<dv_note::CTextEngine*>(ide->SourceView), text->GetView());
   ide->State = saved;
 }
 
