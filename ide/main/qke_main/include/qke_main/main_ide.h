@@ -121,6 +121,7 @@ class CmainIDE : public qke_com::CcomIDE {
   // The command sets of a run and of a stopped application.
   void ApplyRunningSet();
   void ApplyStoppedSet();
+  void ApplyRunCommandSet(bool running) override;
   // The Arrange menu of the visual editor (editor kind 3).
   view::CMenuBar* ArrangeMenu = nullptr;
 
