@@ -356,4 +356,16 @@ class CIDEHost {
   fs::path captured_;
 };
 
+// One host for a whole program that starts it once and never stops it
+// (the fuzz targets, which share it); the process ends on a start that
+// fails.
+inline CIDEHost& SharedHost() {
+  static CIDEHost* host = [] {
+    auto* h = new CIDEHost;
+    if (!h->Start("/I")) std::abort();
+    return h;
+  }();
+  return *host;
+}
+
 }  // namespace ide_test
