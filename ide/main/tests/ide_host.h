@@ -8,7 +8,8 @@
 //
 // The process's registry stores (QK_HOME, QK_MACHINE_HOME), runtime folder
 // and administration ports are private temporary folders, set once before
-// the core first reads them. Each host has a run directory of its own
+// the core first reads them; each host then has a settings store of its
+// own (QK_HOME), since every window writes its settings when it ends. Each host has a run directory of its own
 // (vcore::SetRunPath) holding symbolic links to the built plug-ins the
 // tests need (vi_basic.so with the class map naming it, the signal
 // generator simdrv.so) and the programs a test adds (AddProgram).
@@ -169,6 +170,10 @@ class CIDEHost {
   std::vector<std::string> MessageLines;  // its error, informative and system lists
   fs::path RunDir;
   fs::path WorkDir;  // fixtures copied for the test
+  // The settings store (QK_HOME) is the host's own, empty at its start,
+  // unless the test keeps the one it set (KeepHome).
+  bool KeepHome = false;
+  fs::path HomeDir;
   vtest::CFixedClock Clock;
   qke_main::CmainIDE* IDE = nullptr;
   char Message[qk_vinst::kErrorTextHigh + 1] = {};
@@ -185,6 +190,12 @@ class CIDEHost {
     if (!view::Init_()) return Fail("the window system cannot be started");
     RunDir = NewTempFolder("run");
     WorkDir = NewTempFolder("work");
+    const char* home = std::getenv("QK_HOME");
+    savedHome_ = home != nullptr ? home : "";
+    if (!KeepHome) {
+      HomeDir = NewTempFolder("home");
+      ::setenv("QK_HOME", HomeDir.c_str(), 1);
+    }
     fs::create_symlink(fs::path(QK_RUN_DIR) / kInstrumentLibrary, RunDir / kInstrumentLibrary);
     fs::create_symlink(fs::path(QK_RUN_DIR) / kSignalDriver, RunDir / kSignalDriver);
     fs::copy_file(FixturePath("instr_vi_basic.ini"), RunDir / kClassMap);
@@ -315,6 +326,10 @@ class CIDEHost {
     std::error_code ec;
     fs::remove_all(RunDir, ec);
     fs::remove_all(WorkDir, ec);
+    if (!KeepHome) {
+      ::setenv("QK_HOME", savedHome_.c_str(), 1);
+      fs::remove_all(HomeDir, ec);
+    }
   }
 
  private:
@@ -350,6 +365,7 @@ class CIDEHost {
   qk_ipc::CClientConnection* client_ = nullptr;
   qk_log::TOutputHook previousHook_ = nullptr;
   std::string savedRunPath_;
+  std::string savedHome_;
   bool coreStarted_ = false;
   int scripts_ = 0;
   int savedStderr_ = -1;

@@ -21,6 +21,7 @@
 #include "qke_com/icons.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/toolbox_query.h"
+#include "qke_main/settings.h"
 #include "qke_com/small_views.h"
 #include "qke_com/texts.h"
 #include "qke_dlg/align_dialog.h"
@@ -109,6 +110,7 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   State &= ~kStateSetUpClears;
   RecentFiles.assign(kRecentFilesAllocated, TRecentFile{});
   RecentFilesAdded = false;
+  SetDefaultSettings(*this);
 
   // (2) The command line (the class table is built with the instrument
   // services).
@@ -290,13 +292,7 @@ void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
   State |= stStarted;
 }
 
-void CmainIDE::Load() {
-  // The settings are read with their own area; without them, or with
-  // "/I", page 3 is the one selected.
-  FirstEditorSelection((Options & opNoSettings) ? kDefaultPage : SettingsPage, 0);
-}
-
-void CmainIDE::Unload() {}
+// Load, Unload and QueryIDESettings: settings.cpp.
 
 void CmainIDE::StateChanged(std::uint32_t flags) { qke_com::CcomIDE::StateChanged(flags); }
 
@@ -491,6 +487,7 @@ DWORD CmainIDE::LoadModule(qk_main::CProjectElement* top, qk_main::CProjectEleme
 void CmainIDE::Done() {
   Unload();
   Options &= ~opSaveSettings;
+  ReleaseSettingsFonts(*this);
   RunState |= rsDestroying;
   Notify(6, 0);
   // The instrument services first: cut instruments they own end while
