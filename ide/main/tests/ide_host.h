@@ -28,6 +28,7 @@
 // the reason in Error.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -374,9 +375,13 @@ class CIDEHost {
 
 // One host for a whole program that starts it once and never stops it
 // (the fuzz targets, which share it); the process ends on a start that
-// fails.
+// fails. Its plug-ins are loaded first and stay loaded for the whole
+// process: the coverage counters of a fuzzing run must not lose a library
+// the instrument manager unloads after its scan or between two inputs.
 inline CIDEHost& SharedHost() {
   static CIDEHost* host = [] {
+    for (const char* library : {kInstrumentLibrary, kSignalDriver})
+      ::dlopen((fs::path(QK_RUN_DIR) / library).c_str(), RTLD_NOW | RTLD_NODELETE);
     auto* h = new CIDEHost;
     if (!h->Start("/I")) std::abort();
     return h;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dv_note/textview.h"
-#include "golden_files.h"
+#include "golden_text.h"
 #include "ide_host.h"
 #include "qk/cp1250.h"
 #include "qk_comp/buffers.h"
@@ -35,16 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using qk::DWORD;
 using qk_vinst::CInstrument;
-
-void ExpectGoldenDump(const std::string& name, const std::string& text) {
-  const fs::path path = fs::path(QK_TEST_DATA_DIR) / "golden" / (name + ".txt");
-  if (UpdateGoldens()) {
-    ide_test::WriteFile(path, text);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(path)) << "missing golden " << path;
-  EXPECT_EQ(ide_test::ReadFile(path), text) << path;
-}
 
 std::string Utf8(const char* cp1250) { return w32::Cp1250ToUtf8(cp1250 != nullptr ? cp1250 : ""); }
 
@@ -196,7 +186,7 @@ TEST_F(InstrumentServices, TheClassTableHoldsTheBuiltInAndLibraryClassesWithZero
       EXPECT_EQ(0u, e.ClassFlags) << i;
     }
   }
-  ExpectGoldenDump("class_table", dump);
+  ide_test::ExpectGoldenText("class_table", dump);
   // Rebuilt when the libraries are ready again, with the same count.
   const DWORD count = services->ClassCount;
   host.IDE->ReleaseComponents();
@@ -306,7 +296,7 @@ TEST_F(InstrumentServices, DefaultTextsAreSavedFirstInTheirFileAndRead) {
   ASSERT_NE(nullptr, main);
   services->SaveDefaultInstrument(main);
   services->SaveDefaultInstrument(main);
-  ExpectGoldenDump("def_inst_saved", ide_test::ReadFile(file));
+  ide_test::ExpectGoldenText("def_inst_saved", ide_test::ReadFile(file));
   // "## PANEL" matches panel, "## panelx" does not.
   ide_test::WriteFile(file, "## panelx\r\npanel p;\r\nend_panel;\r\n## end_panelx\r\n");
   EXPECT_FALSE(services->ReadDefaultInstrument(panel, i));
@@ -406,7 +396,7 @@ TEST_F(InstrumentServices, ACopiedPanelWithItsTimerIsWrittenUnderFreshNames) {
   services->CollectForCut(Find("main"), false);
   services->CopyToClipboard(false, true);
   const std::string copied = Clipboard();
-  ExpectGoldenDump("copied_panel", w32::Cp1250ToUtf8(copied.c_str()));
+  ide_test::ExpectGoldenText("copied_panel", w32::Cp1250ToUtf8(copied.c_str()));
   // The copied instruments keep their names.
   EXPECT_NE(nullptr, Find("main"));
   EXPECT_NE(nullptr, Find("clock"));
@@ -428,7 +418,7 @@ TEST_F(InstrumentServices, ACopiedPanelWithItsTimerIsWrittenUnderFreshNames) {
   EXPECT_NE(copied, second);
   const std::string after = Generated();
   EXPECT_NE(before, after);
-  ExpectGoldenDump("pasted_source", w32::Cp1250ToUtf8(after.c_str()));
+  ide_test::ExpectGoldenText("pasted_source", w32::Cp1250ToUtf8(after.c_str()));
   EXPECT_EQ(0u, ErrorsOf(after)) << after;
 }
 
@@ -531,7 +521,7 @@ TEST_F(InstrumentServices, TheToolBoxQueryAnswersItsTable) {
       dump += "  " + std::to_string(i) + ": " + std::to_string(a.kind) + " " + std::to_string(a.value) + " " +
               (a.icon ? "i" : "-") + (a.disabledIcon ? "g" : "-") + " " + Utf8(a.text) + "\n";
   }
-  ExpectGoldenDump("toolbox_items", dump);
+  ide_test::ExpectGoldenText("toolbox_items", dump);
   qke_di::TAnswer a;
   EXPECT_FALSE(q.GetView(2, 7, 0, 0, a));
   EXPECT_FALSE(q.GetView(3, 5, 0, 0, a));

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "golden_files.h"
+#include "golden_text.h"
 #include "ide_host.h"
 #include "qk_tool/ide_settings.h"
 #include "qke_com/commands.h"
@@ -162,9 +162,7 @@ TEST_F(Settings, Command3112WritesAStoreASecondWindowReadsBack) {
   std::string dump = stored;
   for (std::size_t at; (at = dump.find(first.WorkDir.string())) != std::string::npos;)
     dump.replace(at, first.WorkDir.string().size(), "WORK");
-  const fs::path golden = fs::path(QK_TEST_DATA_DIR) / "golden" / "settings_store.txt";
-  if (UpdateGoldens()) ide_test::WriteFile(golden, dump);
-  else EXPECT_EQ(ide_test::ReadFile(golden), dump);
+  ide_test::ExpectGoldenText("settings_store", dump);
   const std::string fields = Fields(ide);
   ide.Options &= ~qke_com::opSaveSettings;  // the store stays as 3112 wrote it
   first.Stop();

@@ -164,7 +164,7 @@ class CInstrumentServices : public view::CEventHandler {
   void SetEnvironment(CcomIDE* ide) { IDE = ide; }
   // Empties the name sets and the cut list, frees the table and the
   // enumerator.
-  virtual void Done();
+  void Done() override;
 
   // --- The class table --------------------------------------------------------------------
   void BuildClassTable();
