@@ -274,9 +274,9 @@ TEST_F(InstrumentServices, CheckPlacementGivesTheRulesOfEachClass) {
   compiler->Flags |= 1u << 1;
   const bool meterOk = check(ClassOf("meter"), "clock", "main", true, true);
   compiler->Flags &= ~(1u << 1);
-  if (!meterOk) EXPECT_EQ(Utf8(qke_msg_::sInstrumentMustNotBeTimed), Utf8(buffer));
-  EXPECT_FALSE(check(ClassOf("label"), "clock", "main", true, true) &&
-               (services->ClassTable[ClassOf("label")].State & qke_com::csMustNotBeTimed));
+  EXPECT_FALSE(meterOk);
+  EXPECT_EQ(Utf8(qke_msg_::sInstrumentMustNotBeTimed), Utf8(buffer));
+  EXPECT_TRUE(check(ClassOf("meter"), "", "main", true, true));
   // The probed bits stay until the table is rebuilt.
   EXPECT_EQ(meterOk, check(ClassOf("meter"), "clock", "main", true, true));
 }
@@ -576,6 +576,61 @@ TEST_F(InstrumentServices, AdjustingFollowsRunStateWinCEAndTheSourceSelection) {
   q.AdjustDisabledAndCheckedItems(1, 0, nullptr, nullptr);
   for (DWORD c : {209u, 210u, 212u, 1012u, 1013u}) EXPECT_FALSE(disabled(c)) << c;
   for (DWORD c : {1010u, 1011u}) EXPECT_TRUE(disabled(c)) << c;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstrumentServices, EditCommandsFollowThePanesSelectionInGraphicalModeOnly) {
+  CompilePanel();
+  auto disabled = [&](DWORD command) {
+    const qke_com::TCommandState* s = host.IDE->CommandState(command);
+    return s != nullptr && s->Disabled;
+  };
+  qke_com::TEditState answer;
+  services->QueryEditState = [&](view::CView*, qke_com::TEditState& state) {
+    state = answer;
+    return true;
+  };
+  // Text mode: only the status instrument is reset.
+  services->StatusInstrument = Find("title");
+  host.IDE->Disable(qke_com::edVisual, 0, qke_com::cmDuplicate);
+  services->UpdateEditCommands(nullptr, 0);
+  EXPECT_TRUE(disabled(qke_com::cmDuplicate));
+  EXPECT_EQ(nullptr, services->StatusInstrument);
+  // A container selected in the visual editor, with a paste possible.
+  host.IDE->State |= qke_com::stModeGraphical;
+  services->CollectForCut(Find("title"), true);
+  utilkit::SetClipboardText("x", 1);
+  answer.Edit = true;
+  answer.Container = true;
+  answer.Instrument = Find("main");
+  services->UpdateEditCommands(nullptr, 0);
+  for (DWORD c : {3063u, 212u, 209u, 210u, 3078u, 3072u, 3073u, 3075u, 3074u, 3070u, 3071u, 3081u, 3076u, 3079u, 211u,
+                  224u})
+    EXPECT_FALSE(disabled(c)) << c;
+  EXPECT_TRUE(host.IDE->State & qke_com::stPastePossible);
+  EXPECT_TRUE(host.IDE->State & qke_com::stSelectedContainer);
+  EXPECT_EQ(Find("main"), services->StatusInstrument);
+  // In the root instrument Select owner is off; nothing edited: all off.
+  answer.Root = true;
+  services->UpdateEditCommands(nullptr, 0);
+  EXPECT_TRUE(disabled(3079));
+  EXPECT_TRUE(host.IDE->State & qke_com::stSelectedInRoot);
+  answer = qke_com::TEditState{};
+  services->UpdateEditCommands(nullptr, 0);
+  for (DWORD c : {3063u, 212u, 209u, 3079u, 211u}) EXPECT_TRUE(disabled(c)) << c;
+  // Paste follows the clipboard.
+  host.IDE->State |= qke_com::stPastePossible;
+  services->UpdatePasteCommand();
+  EXPECT_FALSE(disabled(211));
+  utilkit::SetClipboardText("", 0);
+  services->UpdatePasteCommand();
+  EXPECT_TRUE(disabled(211));
+  EXPECT_FALSE(host.IDE->State & qke_com::stPastePossible);
+  host.IDE->State &= ~qke_com::stModeGraphical;
+  services->ClearCutList();
 }
 
 }  // namespace
