@@ -272,13 +272,18 @@ TEST_F(InstrumentServices, CheckPlacementGivesTheRulesOfEachClass) {
   // gives its message (the probe is made again after a rebuild).
   services->BuildClassTable();
   compiler->Flags |= 1u << 1;
+  // (a meter may be timed there, a control may not).
   const bool meterOk = check(ClassOf("meter"), "clock", "main", true, true);
+  const bool controlOk = check(ClassOf("control"), "clock", "main", true, true);
   compiler->Flags &= ~(1u << 1);
-  EXPECT_FALSE(meterOk);
+  EXPECT_TRUE(meterOk);
+  EXPECT_FALSE(controlOk);
   EXPECT_EQ(Utf8(qke_msg_::sInstrumentMustNotBeTimed), Utf8(buffer));
-  EXPECT_TRUE(check(ClassOf("meter"), "", "main", true, true));
+  EXPECT_TRUE(check(ClassOf("control"), "", "main", true, true));
   // The probed bits stay until the table is rebuilt.
-  EXPECT_EQ(meterOk, check(ClassOf("meter"), "clock", "main", true, true));
+  EXPECT_FALSE(check(ClassOf("control"), "clock", "main", true, true));
+  services->BuildClassTable();
+  EXPECT_TRUE(check(ClassOf("control"), "clock", "main", true, true));
 }
 
 // --- def_inst.ini --------------------------------------------------------------------------------
