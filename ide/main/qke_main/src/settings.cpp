@@ -422,12 +422,6 @@ void WriteDialogs(CmainIDE& ide, TStore& s) {
   s.ISetKeyBSet(N(kCrossReference), kCrossReference, d.CrossReference);
 }
 
-std::string Trimmed(const std::string& s) {
-  const std::size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
-
 }  // namespace
 
 bool ParseFontText(const std::string& text, TFontText& font) {

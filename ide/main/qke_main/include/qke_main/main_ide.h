@@ -55,6 +55,9 @@ struct TCommandLine {
 };
 // Reads the options of a command line (see above).
 TCommandLine ParseCommandLine(const char* line);
+// The text without the blanks and tabs at both ends (the command line's
+// file name, the settings' font texts).
+std::string Trimmed(const std::string& s);
 
 // A key translated into a command: the command, its kind and parameter.
 struct TKeyCommand {
