@@ -16,6 +16,7 @@
 #include "qk_main/core.h"
 #include "qk_main/project.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/services.h"
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/file_services.h"
 #include "qke_com/icons.h"
@@ -428,6 +429,7 @@ void CmainIDE::Done() {
     delete Compiler;
     Compiler = nullptr;
   }
+  if (qk_main::GetCompilerMaker() == MakeModuleCompiler) qk_main::SetCompilerMaker(PreviousCompilerMaker);
   // The align window (the palette window comes with its area).
   if (qke_dlg::CAlignDialog* align = qke_dlg::OpenAlignDialog())
     view::CEventHandler::Send(align, vcore::evCommand, qke_dlg::kCmClose);

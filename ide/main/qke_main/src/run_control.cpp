@@ -62,7 +62,14 @@ void ResetEventIf(w32::HANDLE h) {
 
 qk_main::CMainProjectManager* Manager() { return qk_main::PProjectManager; }
 
+class CModuleCompiler : public qk_comp::CCompiler {
+ public:
+  ~CModuleCompiler() override { Clear(); }
+};
+
 }  // namespace
+
+qk_comp::CCompiler* MakeModuleCompiler() { return new CModuleCompiler; }
 
 // --- Compile ---------------------------------------------------------------------------------
 

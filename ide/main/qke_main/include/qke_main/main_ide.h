@@ -141,6 +141,11 @@ inline constexpr DWORD kRedirectionNothing = 0;
 inline constexpr DWORD kRedirectionCopyAndDelete = 209;
 inline constexpr DWORD kRedirectionCopy = 210;
 
+// The compiler of a module a run compiles (the core makes them with the
+// environment's maker, entered by InitApp unless a host entered its own):
+// it disposes its compiled data when it ends.
+qk_comp::CCompiler* MakeModuleCompiler();
+
 // What the command line asks for.
 struct TCommandLine {
   bool NoSettings = false;  // "/I"
@@ -260,6 +265,9 @@ class CmainIDE : public qke_com::CcomIDE {
   // prepared), the start's flags (notification 1) and whether the window
   // was maximized when a run minimized it.
   char ReturnFile[qke_com::kPathHigh + 1] = {};
+  // The core's compiler maker before InitApp entered the environment's
+  // (entered again by Done).
+  qk_comp::CCompiler* (*PreviousCompilerMaker)() = nullptr;
   DWORD RunFlags = 0;
   bool WasMaximized = false;
   // The Arrange menu of the visual editor (editor kind 3).
