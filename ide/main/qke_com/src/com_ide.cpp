@@ -19,6 +19,7 @@
 #include "qke_com/texts.h"
 #include "rtbase/case.h"
 #include "rtbase/path.h"
+#include "rtbase/storage.h"
 #include "views/vcore.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -116,6 +117,12 @@ void CcomIDE::Done() {
     GenerationBuffer = nullptr;
   }
   CollectedErrors.clear();
+  // The panes' entries (the panes are their owners').
+  vlist::CListElem* pane = nullptr;
+  while (Panes.GetFirst(pane)) {
+    Panes.Remove();
+    rtbase::StorageFree(pane);
+  }
   // Help, the tool-box query, the instrument services, the wizards, the
   // in-place edit manager, the driver configurator host and the file
   // services end here with their areas.

@@ -65,10 +65,11 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
     }
     return any;
   };
-  const TNotifyPair& pair = Pair(code == ncInvalidate || code == ncBuildStarts || code == ncBuildEnds ||
-                                         code == ncBeforeGenerate || code == ncSettingsChanged
-                                     ? 0
-                                     : data);
+  // Only the codes of a pair pass one.
+  const bool pairCode = code == ncRenamed || code == ncInstrumentAdded || code == ncInstrumentChanged ||
+                        code == ncSelect || code == ncQueryPair || code == ncElementRenamed ||
+                        code == ncElementMarked || code == ncElementMarkedB;
+  const TNotifyPair& pair = Pair(pairCode ? data : 0);
   switch (code) {
     case ncSaved:
       each([&](CEditorPane* p) { return p->OnNotify1(data), false; });

@@ -281,6 +281,14 @@ void CmainIDE::Unload() {}
 
 void CmainIDE::StateChanged(std::uint32_t flags) { qke_com::CcomIDE::StateChanged(flags); }
 
+qk::BOOL CmainIDE::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
+  if (msg == kMsgNoFrameworkAnswer) {
+    result = 0;
+    return 1;
+  }
+  return qke_com::CcomIDE::ReceiveMsg(msg, wParam, lParam, result);
+}
+
 // --- Title and recent files -----------------------------------------------------------------
 
 void CmainIDE::UpdateTitle(const char* path, bool addToRecent) {

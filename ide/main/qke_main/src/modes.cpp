@@ -296,9 +296,7 @@ bool CmainIDE::GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note
     if (ok && (State & stStructuresSaved)) {
       OpenMessageList();
       SetSaved(edSource, true);
-      return true;
-    }
-    if (ok) {
+    } else if (ok) {
       auto* scratch = dynamic_cast<dv_note::CTextView*>(ScratchView);
       ok = scratch != nullptr &&
            Generate(kGenerateDataOnlyFlags, compiler, scratch, qk_vinst::kErrorTextHigh, PendingError.Message);

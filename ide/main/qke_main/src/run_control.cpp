@@ -17,6 +17,8 @@
 #include "qk_comp/compiler.h"
 #include "qk_comp/textbuffer.h"
 #include "qk_core/core.h"
+#include "qk_vinst/instrument.h"
+#include "qk_vinst/neighbours.h"
 #include "qk_err/status.h"
 #include "qk_main/automaton.h"
 #include "qk_main/core.h"
@@ -62,6 +64,8 @@ void ResetEventIf(w32::HANDLE h) {
 
 qk_main::CMainProjectManager* Manager() { return qk_main::PProjectManager; }
 
+constexpr char kRootClass[] = "panel";
+
 class CModuleCompiler : public qk_comp::CCompiler {
  public:
   ~CModuleCompiler() override { Clear(); }
@@ -97,7 +101,10 @@ bool CmainIDE::Compile(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CText
   if (auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer)) text->Init(view);
   // (5) The target's option.
   const DWORD option = (Options & opDevelopWinCE) ? kOptionWinCE : 0;
-  qk_vinst::CInstrument* root = VisualRoot();
+  // Only a build keeps the structures' root; the check of the source
+  // needs none.
+  qk_vinst::CInstrument* root =
+      (flags & (cfBuildData | cfBuildVisual)) && !(flags & cfCheckSource) ? VisualRoot(compiler, otherTarget) : nullptr;
   bool ok = false;
   DWORD found = 0;
   if (flags & cfCheckSource) {
@@ -116,6 +123,8 @@ bool CmainIDE::Compile(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CText
          compiler->CompileData(record, option + kCompileOptionData, buffer, root);
     if (ok && !otherTarget) State |= stModeGraphical;
   } else if (flags & cfBuildVisual) {
+    // A text an earlier build left open goes first.
+    while (compiler->SourceDepth() > 0) compiler->StopCompileText();
     compiler->ClearBlockDescription();
     compiler->CompileErrorCount = 0;
     buffer->PrepareRead();
@@ -146,6 +155,8 @@ bool CmainIDE::Compile(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CText
       }
     }
   }
+  // A root the compiler did not take is ended here.
+  if (root != nullptr && compiler->PBackground != root) qk_vinst::DestroyInstrument(root);
   // (7) Built structures are as saved as the source was.
   if (ok && !(flags & cfCheckSource)) {
     SavedAfter(saAfterBuild);
@@ -158,7 +169,23 @@ bool CmainIDE::Compile(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CText
   return ok;
 }
 
-qk_vinst::CInstrument* CmainIDE::VisualRoot() const { return nullptr; }
+qk_vinst::CInstrument* CmainIDE::NewRoot(qk_comp::CCompiler* compiler) const {
+  // The core's seventh built-in class (the panel) holds the structures;
+  // the compiler that takes it as its background ends it.
+  qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager();
+  if (manager == nullptr) return nullptr;
+  const INT cls = manager->FindClass(DWORD(std::strlen(kRootClass)), kRootClass);
+  if (cls == qk_vinst::kNoClass) return nullptr;
+  DWORD classFlags = 0;
+  return manager->MakeInstrument(cls, compiler, classFlags);
+}
+
+// The structures' root: the visual editor's, or (until the window has its
+// visual editor, and for another target) a new one.
+qk_vinst::CInstrument* CmainIDE::VisualRoot(qk_comp::CCompiler* compiler, bool otherTarget) const {
+  (void)otherTarget;
+  return NewRoot(compiler);
+}
 
 void CmainIDE::CompileCommand() {
   if (SourceView == nullptr || !LoadSourceRedirection(Compiler, true)) return;

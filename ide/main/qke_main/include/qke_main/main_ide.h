@@ -111,6 +111,8 @@ inline constexpr DWORD kModuleRedirectionFlag = 1u << 13;
 inline constexpr DWORD kAnswerGoOn = 6;
 // GenerateSource's flags before a run and for a page change.
 inline constexpr DWORD kGenerateBeforeRun = 0x200008;
+// The window message the window answers 0 itself.
+inline constexpr qk::UINT kMsgNoFrameworkAnswer = 1292;
 // The open dialog kind of Open project.
 inline constexpr DWORD kOpenProjectDialog = 8;
 
@@ -186,6 +188,9 @@ class CmainIDE : public qke_com::CcomIDE {
   void ReceiveEvent(vcore::TEvent* event) override;
   std::uint32_t ClassId() override { return kClassId; }
   void StateChanged(std::uint32_t flags) override;
+  // Message kMsgNoFrameworkAnswer is answered 0 here and goes no further;
+  // every other one is the framework's.
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
   // Reads the settings (with their own area) and ends with the first
   // editor selection; saving the settings comes with their area.
   void Load() override;
@@ -314,7 +319,8 @@ class CmainIDE : public qke_com::CcomIDE {
   void CancelProject();
   void RestoreEditor();
   void FinishRun(DWORD kind);
-  qk_vinst::CInstrument* VisualRoot() const;
+  qk_vinst::CInstrument* VisualRoot(qk_comp::CCompiler* compiler, bool otherTarget) const;
+  qk_vinst::CInstrument* NewRoot(qk_comp::CCompiler* compiler) const;
   qk_main::CProjectElement* TopModule() const;
 
   view::CView* FramePage_ = nullptr;  // the frame view of page 3
