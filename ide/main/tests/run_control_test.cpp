@@ -315,3 +315,35 @@ TEST_F(RunControl, ACompiledApplicationOpenedIntoTheEnvironmentRuns) {
 }
 
 }  // namespace run_control_tests
+
+namespace run_control_tests {
+
+TEST_F(RunControl, ARunFromTheVisualPageComesBackToItAfterTheStop) {
+  Open(host.CopyExample("hello/hello.qk"));
+  ide->Options |= opSwitchAfterStop;
+  ide->Tabs.ActivateTab(pgVisual - 1, false);
+  host.Settle();
+  ASSERT_EQ(qk::DWORD(pgVisual), ide->ActivePage());
+  ASSERT_TRUE(ide->GraphicalMode());
+  // The run starts from the text generated from the structures, on page 1.
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }, 20000)) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
+  EXPECT_TRUE(ide->RunState & rsRestoreGraphical);
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  // The run's file is still shown: page 3 again.
+  EXPECT_EQ(qk::DWORD(pgVisual), ide->ActivePage());
+  EXPECT_FALSE(ide->RunState & rsRestoreGraphical);
+  // Another file shown after the run: the page stays.
+  ide->SwitchEditor(pgText, true);
+  ide->SourceView->SetSaved(true);
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }, 20000));
+  ide->SourceView->SetFileNames((host.WorkDir / "other.qk").c_str());
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
+}
+
+}  // namespace run_control_tests
