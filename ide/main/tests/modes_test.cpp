@@ -90,11 +90,7 @@ class CRecordingBar : public qk_main::CAbstractBarGraphManager {
   std::vector<std::string> Calls;
 };
 
-bool Logged(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& l : lines)
-    if (l.find(text) != std::string::npos) return true;
-  return false;
-}
+using ide_test::Logged;
 std::size_t Count(const std::vector<std::string>& lines, const std::string& text) {
   std::size_t n = 0;
   for (const std::string& l : lines)
@@ -129,13 +125,7 @@ class Modes : public ::testing::Test {
     host.Stop();
     for (auto& p : panes) p->Done();
   }
-  fs::path Open(const fs::path& file) {
-    host.ScriptDialogs({file.string()});
-    vtest::KeyPress(host.IDE, 'O', 'O' - 'A' + 1, vcore::kcCtrl);
-    vtest::KeyRelease(host.IDE, 'O', 'O' - 'A' + 1, vcore::kcCtrl);
-    host.Settle();
-    return file;
-  }
+  fs::path Open(const fs::path& file) { return host.OpenThroughDialog(file); }
   // The tab of the page chosen as a user chooses it (the tabs ask the
   // window first).
   void ClickTab(qk::DWORD page) {

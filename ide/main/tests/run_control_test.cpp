@@ -34,11 +34,7 @@ namespace run_control_tests {
 
 namespace fs = std::filesystem;
 
-bool Logged(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& l : lines)
-    if (l.find(text) != std::string::npos) return true;
-  return false;
-}
+using ide_test::Logged;
 
 class RunControl : public ::testing::Test {
  protected:
@@ -52,13 +48,7 @@ class RunControl : public ::testing::Test {
     if (ide != nullptr && ide->Running()) Key(vcore::VK_F5, vcore::kcShift);
   }
   // A fixture (or example) copied and opened through Ctrl+O.
-  fs::path Open(const fs::path& file) {
-    host.ScriptDialogs({file.string()});
-    vtest::KeyPress(host.IDE, 'O', 'O' - 'A' + 1, vcore::kcCtrl);
-    vtest::KeyRelease(host.IDE, 'O', 'O' - 'A' + 1, vcore::kcCtrl);
-    host.Settle();
-    return file;
-  }
+  fs::path Open(const fs::path& file) { return host.OpenThroughDialog(file); }
   void Key(std::uint32_t vk, std::uint32_t mods = 0) {
     vtest::KeyPress(host.IDE, vk, 0, mods);
     vtest::KeyRelease(host.IDE, vk, 0, mods);
