@@ -192,6 +192,14 @@ TEST_F(Modes, EachCodeReachesEveryPaneOnceInRegistrationOrder) {
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(state, ide->State);
   EXPECT_EQ(run, ide->RunState);
+  // Code 12 lets Generate QKX follow "develop WinCE".
+  ide->Options |= opDevelopWinCE;
+  ide->Notify(ncSettingsChanged, 0);
+  ASSERT_NE(nullptr, ide->CommandState(cmGenerateQKX));
+  EXPECT_TRUE(ide->CommandState(cmGenerateQKX)->Disabled);
+  ide->Options &= ~opDevelopWinCE;
+  ide->Notify(ncSettingsChanged, 0);
+  EXPECT_FALSE(ide->CommandState(cmGenerateQKX)->Disabled);
   // A pane registered again is not added twice.
   ide->RegisterPane(panes[0].get());
   EXPECT_EQ(3u, ide->Panes.count);

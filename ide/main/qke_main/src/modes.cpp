@@ -179,6 +179,15 @@ void CmainIDE::ReopenAlignWindow() {
   qke_dlg::ShowAlignDialog(qk_main::PBackground, this);
 }
 
+void CmainIDE::Notify(DWORD code, std::uintptr_t value) {
+  qke_com::CcomIDE::Notify(code, value);
+  if (code != ncSettingsChanged) return;
+  // The panes of the visual page follow "tree on right" and the auto-save
+  // timer its settings with their areas.
+  if (Options & opDevelopWinCE) Disable(edMain, 0, cmGenerateQKX);
+  else Enable(edMain, 0, cmGenerateQKX);
+}
+
 // --- Building --------------------------------------------------------------------------------
 
 bool CmainIDE::BuildFromActivePage() {

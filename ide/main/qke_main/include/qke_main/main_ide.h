@@ -220,6 +220,9 @@ class CmainIDE : public qke_com::CcomIDE {
   bool GenerateForRun(bool useGraphics, bool developWinCE, qk_comp::CCompiler* compiler,
                       dv_note::CTextView* view) override;
   bool MigrateRedirectionFile(const char* path, bool first, bool second) override;
+  // The hub, then for code 12 the layout and timer update: Generate QKX
+  // (3045) of the main window is disabled while "develop WinCE" is on.
+  void Notify(DWORD code, std::uintptr_t value) override;
 
   // Builds the structures of the page from the view's text (flags: those
   // of Compile, kBuildAdaptToPage, kBuildStayOnPage); target 2 rebuilds
