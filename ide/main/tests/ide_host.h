@@ -180,6 +180,9 @@ class CIDEHost {
   qke_main::CmainIDE* IDE = nullptr;
   char Message[qk_vinst::kErrorTextHigh + 1] = {};
   char Detail[qk_vinst::kErrorTextHigh + 1] = {};
+  // Files copied into the run directory before the window is made (the
+  // plug-ins its constructor finds).
+  std::vector<fs::path> RunDirFiles;
 
   CIDEHost() { Clock.At(kClockYear, kClockMonth, kClockDay, kClockHour, kClockMinute); }
   ~CIDEHost() { Stop(); }
@@ -195,6 +198,7 @@ class CIDEHost {
     fs::create_symlink(fs::path(QK_RUN_DIR) / kInstrumentLibrary, RunDir / kInstrumentLibrary);
     fs::create_symlink(fs::path(QK_RUN_DIR) / kSignalDriver, RunDir / kSignalDriver);
     fs::copy_file(FixturePath("instr_vi_basic.ini"), RunDir / kClassMap);
+    for (const fs::path& file : RunDirFiles) fs::copy_file(file, RunDir / file.filename());
     savedRunPath_ = vcore::RunPath();
     vcore::SetRunPath(RunDir.string() + "/");
     qk_main::Init_();

@@ -17,6 +17,7 @@
 #include "qke_com/icons.h"
 #include "qke_com/qkx.h"
 #include "qke_com/texts.h"
+#include "qke_com/wizards.h"
 #include "rtbase/case.h"
 #include "rtbase/path.h"
 #include "rtbase/storage.h"
@@ -101,9 +102,11 @@ CcomIDE::CcomIDE() {
   // services, help, the tool-box query, the instrument services, the
   // in-place edit manager, the wizard manager (which loads the wizards) and
   // the driver configurator host. Each comes with its own area.
+  Wizards = new CWizardManager;
+  Wizards->ScanWizards();
 }
 
-CcomIDE::~CcomIDE() = default;
+CcomIDE::~CcomIDE() { delete Wizards; }
 
 void CcomIDE::Done() {
   if (FileBuffer != nullptr) {
@@ -135,6 +138,12 @@ void CcomIDE::Done() {
   ClosingViews.clear();
   DeferredViews.clear();
   qke_di::CdiIDE::Done();
+  // The wizards' icons, which the menus ended above showed.
+  if (Wizards != nullptr) {
+    Wizards->DisposeWizards();
+    delete Wizards;
+    Wizards = nullptr;
+  }
 }
 
 // --- Command states ----------------------------------------------------------------------

@@ -261,6 +261,11 @@ class CcomIDE : public qke_di::CdiIDE {
   // (of compiled applications and sources read from their files), ended
   // before it is handed out again; the others are the core's.
   bool GetSystemSourceBuffer(DWORD id, qk_expr::CSourceTextBuffer*& buffer) override;
+  // A running wizard's request (wizard_requests.cpp).
+  bool ProcessWizardRequest(qk_main::TWizardRequestData* request) override;
+  // Makes the environment's own progress-bar manager current again (after
+  // a wizard set its own); nothing before a wizard first did.
+  void RestoreBarGraphManager();
 
   // --- The section editors' operations -----------------------------------------------------
   // Act on the kind's menu bar and tool box, the window's own menu bar and
@@ -431,6 +436,8 @@ class CcomIDE : public qke_di::CdiIDE {
   CInstrumentServices* InstrumentServices = nullptr;
   CInPlaceEditManager* InPlaceEdit = nullptr;
   CWizardManager* Wizards = nullptr;
+  // The environment's own progress-bar manager while a wizard's is current.
+  qk_main::CAbstractBarGraphManager* EnvironmentBarGraphManager = nullptr;
   CDriverConfiguratorHost* DriverConfigurator = nullptr;
   CIDEToolBoxQuery* ToolBoxQuery = nullptr;
   CEditorStatusView* StatusLine = nullptr;
