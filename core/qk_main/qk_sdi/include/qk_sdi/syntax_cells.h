@@ -25,6 +25,7 @@
 
 #include "qk/types.h"
 #include "qk_desc/enumerators.h"
+#include "qk_sdi/source_marks.h"
 #include "utilkit/list.h"
 
 namespace qk_vinst {
@@ -88,6 +89,7 @@ class CSyntaxListElem final : public vlist::CBListElem {
   DWORD State = 0;
   DWORD SheetTable = 0xFFFFFFFF, SheetRow = 0, SheetColumn = 0;
   DWORD ChildTable = 0xFFFFFFFF;
+  CMark Mark;  // where the source writer wrote the cell
 
   // The defaults of the syntax (see the source), recursively; added items
   // of repeated lists go.
