@@ -53,6 +53,8 @@ constexpr DWORD kToolWindowBit = 1u << 6;
 constexpr DWORD kPositionParts = 4;
 constexpr DWORD kTextHigh = 255;
 constexpr std::int32_t kRectBytes = 16;
+// The framework window's own command that toggles staying on top.
+constexpr std::uint32_t kStayOnTopCommand = 40;
 
 // The key events that are commands of the inspector.
 struct TKeyCommand {
@@ -115,7 +117,14 @@ CInstrumentInspector::CInstrumentInspector() {
   Colors.Background[dsError] = kErrorBack;
 }
 
-CInstrumentInspector::~CInstrumentInspector() = default;
+CInstrumentInspector::~CInstrumentInspector() {
+  if (!done_) Done();
+}
+
+void CInstrumentInspector::Close() {
+  if (IsVisible() && PReceiver) view::CEventHandler::Send(PReceiver, vcore::evCommand, qk_vinst::cmInspectorClosed);
+  Hide();
+}
 
 void CInstrumentInspector::Init() {
   // (1) The rectangle the environment keeps.
@@ -158,6 +167,7 @@ void CInstrumentInspector::Init() {
   Tabs->Receiver = this;
   Register(Splitter);
   Splitter->SetViews(Tabs, ErrorList);
+  Splitter->SetSplit(Splitter->Rect.h);
   // (6) The properties tab.
   if (properties) {
     Tabs->AddTab(qk_sdi_::_Tab_Properties, qk_sdi_::PiconProperties, qk_sdi_::GiconProperties);
@@ -189,6 +199,8 @@ vcore::TRect CInstrumentInspector::PageRect(TEditorKind kind) {
 }
 
 void CInstrumentInspector::Done() {
+  if (done_) return;
+  done_ = true;
   if ((InspectorState & isFramePushed) && PCompiler) {
     PCompiler->PopStackFrame();
     InspectorState &= ~isFramePushed;
@@ -376,6 +388,7 @@ bool CInstrumentInspector::SetInstruments(vlist::CList* list, view::CEventHandle
   if (Tabs) Tabs->SetVisible(tabsVisible);
   SetInspectorData();
   InspectorState &= ~isModified;
+  if (!IsVisible()) Show();
   return true;
 }
 
@@ -558,6 +571,8 @@ vlist::CBList* CInstrumentInspector::GetPProcedureList() {
 void CInstrumentInspector::ResetErrors() {
   SourceMarks.ClearMarks();
   if (ErrorList) ErrorList->DeleteAll();
+  // The pages take the whole height while there are no errors.
+  if (Splitter) Splitter->SetSplit(Splitter->Rect.h);
 }
 
 bool CInstrumentInspector::CreateInspectorClone(bool report, DWORD high, char* message, qk_vinst::CInstrument*& clone) {
@@ -634,9 +649,16 @@ void CInstrumentInspector::ReceiveEvent(vcore::TEvent* event) {
       StopEvent(event);
       return;
     }
-    if (event->Kind == vcore::evBroadcast && event->Code != vcore::cmClose && CurrentEditor)
+    // Unhandled commands go to the current page; what it leaves is the
+    // window's only when the window itself takes it (the page would
+    // otherwise hear it again through the window's children).
+    const bool windowCommand = event->Code == vcore::cmClose || event->Code == kStayOnTopCommand ||
+                               event->Code == qk_vinst::cmSettingsChanged;
+    if (!windowCommand && CurrentEditor) {
       CurrentEditor->ReceiveEvent(event);
-    if (event->Kind == 0) return;
+      StopEvent(event);
+      return;
+    }
   }
   qk_vinst::CInspector::ReceiveEvent(event);
 }

@@ -31,6 +31,7 @@
 #include "qk_vinst/neighbours.h"
 #include "utilkit/list.h"
 #include "views/vtab.h"
+#include "views/vwin.h"
 
 namespace qk_comp {
 class CCompiler;
@@ -89,9 +90,12 @@ inline constexpr std::uint32_t cmReferenceOfClass = 832;
 inline constexpr std::uint32_t cmNativeProceduresOfClass = 833;
 // What Notify is told.
 enum TNotifyWhat : DWORD { nwOwner = 0, nwTimer = 1, nwTimerList = 2, nwOwnerList = 3, nwPosition = 4, nwWindow = 5 };
-// The window: its style, the default rectangle, the tab style, the
-// splitter's ratio.
-inline constexpr std::uint32_t kInspectorWindowStyle = 95;
+// The window: its style (a sizeable window with a title, a close and a
+// minimise box: what the original's style 95 stands for; the framework
+// here gives its bit 2 to frameless pop-up panes), the default
+// rectangle, the tab style, the splitter's ratio.
+inline constexpr std::uint32_t kInspectorWindowStyle =
+    vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsMinBox | vwin::wsSizeable;
 inline constexpr vcore::TRect kDefaultInspectorRect{0, 0, 420, 251};
 inline constexpr std::uint32_t kInspectorTabStyle = 16386;
 inline constexpr double kSplitterRatio = 0.8;
@@ -141,6 +145,9 @@ class CInstrumentInspector : public qk_vinst::CInspector {
             const char* hint, std::uint64_t attributes, qk_desc::TExclusiveAttributes kind, DWORD syntaxHigh,
             const char* syntax, view::CView* pane) override;
   void NewRect(const vcore::TRect& rect) override;
+  // Tells the receiver (804) and hides the window: the compiler keeps its
+  // inspector for the next activation.
+  void Close() override;
 
   bool InspectorDataModified();
   // A new instrument compiled from the current edits of the one edited
@@ -212,6 +219,7 @@ class CInstrumentInspector : public qk_vinst::CInspector {
   void PlaceInterior();
   CSyntaxListElem* FindKeyword(vlist::CBList* list, const std::string& keyword);
   DWORD sheetHandles_ = 0;
+  bool done_ = false;
 };
 
 // The maker the compiler's ActivateInspector calls (made and Init done).

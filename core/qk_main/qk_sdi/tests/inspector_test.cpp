@@ -1,0 +1,414 @@
+// The instrument inspector window on the compiled fixture of the editors'
+// test host, opened as the environment opens it (the compiler's
+// ActivateInspector): one inspector per compiler, the tabs of one probe in
+// their order and of a group, pages that refuse a change, the keys and
+// commands and what reaches the receiver, the environment's notices, the
+// tab pane page of the probe's own pane with its menus, tool box and
+// status bar (goldens), the tool box without transparency on an older
+// system, and the source written through the inspector's data.
+//
+// Until the pages of their own issues exist, the tests register plain
+// pages for the kinds other than the tab pane.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editors_fixture.h"
+#include "golden_files.h"
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_iprc/proc_entries.h"
+#include "qk_sdi/editor_pages.h"
+#include "qk_sdi/inspector.h"
+#include "qk_sdi/syntax_cells.h"
+#include "qk_sdi_/sdi_.h"
+#include "qk_vinst/description.h"
+#include "qk_vinst/instrument.h"
+#include "utilkit/storage_new.h"
+#include "views/view.h"
+#include "views/vmenu.h"
+#include "views/vtest.h"
+#include "views/vtool.h"
+
+namespace {
+
+using namespace qk::literals;
+using qk::DWORD;
+using qk_sdi::CInstrumentInspector;
+using qk_sdi::TEditorKind;
+using vcore::TRect;
+
+// A plain page of a kind: it records the commands it gets, builds the
+// shared menus, tool box and status bar, and may refuse to be left.
+class CPlainPage : public qk_sdi::CInspectorEditor {
+ public:
+  explicit CPlainPage(TEditorKind kind) : kind_(kind) {}
+  ~CPlainPage() override { DoneEditorFriends(); }
+  TEditorKind GetEditorKind() override { return kind_; }
+  bool ActivateEditor() override {
+    ++Activations;
+    return true;
+  }
+  bool DeactivateEditor() override { return !Refuse; }
+  bool IsEditorModified() override { return Modified; }
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Kind & vcore::evAnyCommand) Commands.push_back(event->Code);
+    qk_sdi::CInspectorEditor::ReceiveEvent(event);
+  }
+  view::CMenuBar* GetEditorMenuBar() override {
+    if (!menu_) {
+      menu_ = new view::CMenuBar;
+      qk_sdi::AddInspectorMenu(menu_, true);
+      qk_sdi::AddHelpMenu(menu_);
+      menu_->InitItems();
+    }
+    return menu_;
+  }
+  vtool::CToolBox* GetEditorToolBox() override {
+    if (!box_) {
+      box_ = qk_sdi::MakeInspectorToolBox();
+      qk_sdi::AddHelpButtons(box_);
+    }
+    return box_;
+  }
+  view::CView* GetEditorStatusBar() override {
+    if (!status_) {
+      status_ = new qk_sdi::CInspectorStatusBar;
+      status_->Init(TRect{0, 0, 100, 20});
+      status_->SetTexts(Inspector->ClassName, Inspector->ClassDescription);
+    }
+    return status_;
+  }
+  void DoneEditorFriends() override {
+    for (view::CView* v : {static_cast<view::CView*>(menu_), static_cast<view::CView*>(box_),
+                           static_cast<view::CView*>(status_)}) {
+      if (!v) continue;
+      if (v->Owner) v->Owner->Forget(v);
+      v->Done();
+      delete v;
+    }
+    menu_ = nullptr;
+    box_ = nullptr;
+    status_ = nullptr;
+  }
+  void PaintView() override {
+    vgr::SetGCPaperColor(0xFFFFFF);
+    vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  }
+  std::vector<std::uint32_t> Commands;
+  int Activations = 0;
+  bool Refuse = false;
+  bool Modified = false;
+
+ private:
+  TEditorKind kind_;
+  view::CMenuBar* menu_ = nullptr;
+  vtool::CToolBox* box_ = nullptr;
+  qk_sdi::CInspectorStatusBar* status_ = nullptr;
+};
+
+template <TEditorKind K>
+qk_sdi::CInspectorEditor* MakePlain(const TRect& rect, CInstrumentInspector* inspector) {
+  auto* page = new CPlainPage(K);
+  page->Init(rect, inspector);
+  return page;
+}
+
+// The instruments of a list as the environment hands them over.
+vlist::CList* ListOf(qk_edit_host::CEditHost* host, std::initializer_list<const char*> names) {
+  auto* list = new vlist::CList;
+  for (const char* n : names) {
+    auto* e = utilkit::StorageNew<qk_vinst::CEditedElem>();
+    e->Instrument = host->Instrument(n);
+    list->Append(e);
+  }
+  return list;
+}
+
+class Inspector : public qk_edit_host::CEditorsSuite {
+ protected:
+  static void SetUpTestSuite() {
+    CEditorsSuite::SetUpTestSuite();
+    qk_sdi::RegisterEditorMaker(qk_sdi::ekProperties, MakePlain<qk_sdi::ekProperties>);
+    qk_sdi::RegisterEditorMaker(qk_sdi::ekLocalData, MakePlain<qk_sdi::ekLocalData>);
+    qk_sdi::RegisterEditorMaker(qk_sdi::ekProcedures, MakePlain<qk_sdi::ekProcedures>);
+    qk_sdi::RegisterEditorMaker(qk_sdi::ekColors, MakePlain<qk_sdi::ekColors>);
+    qk_sdi::RegisterEditorMaker(qk_sdi::ekSource, MakePlain<qk_sdi::ekSource>);
+  }
+  static void TearDownTestSuite() {
+    if (qk_comp::CCompiler* c = host ? host->Compiler() : nullptr; c && c->PInstrumentInspector) {
+      auto* i = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
+      c->PInstrumentInspector = nullptr;
+      if (i) {
+        i->Done();
+        delete i;
+      }
+    }
+    CEditorsSuite::TearDownTestSuite();
+  }
+  // Opens the instruments as the environment does.
+  CInstrumentInspector* Open(std::initializer_list<const char*> names, DWORD options = 397) {
+    qk_comp::CCompiler* c = host->Compiler();
+    c->ActivateInspector(ListOf(host, names), &ide->Receiver, false, options);
+    auto* inspector = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
+    EXPECT_NE(nullptr, inspector);
+    ide->Receiver.Commands.clear();
+    return inspector;
+  }
+  std::vector<std::string> Titles(CInstrumentInspector* i) {
+    std::vector<std::string> titles;
+    for (std::int32_t t = 0; t < i->Tabs->TabCount(); ++t) titles.emplace_back(i->Tabs->Title(t));
+    return titles;
+  }
+  CPlainPage* Page(CInstrumentInspector* i, DWORD index) {
+    qk_sdi::CInspectorEditor* e = nullptr;
+    return i->GetIndexPEditor(index, e) ? dynamic_cast<CPlainPage*>(e) : nullptr;
+  }
+  // The receiver's notices of a code.
+  std::vector<qk_edit_host::CCommandRecorder::TCommand> Notices(std::uint32_t code) {
+    std::vector<qk_edit_host::CCommandRecorder::TCommand> out;
+    for (const auto& c : ide->Receiver.Commands)
+      if (c.Code == code) out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(Inspector, OneCompilerMakesOneInspectorAndTheNextListFreesTheFirst) {
+  CInstrumentInspector* first = Open({"first"});
+  CInstrumentInspector* again = Open({"second"});
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(397u, again->Value);
+  ASSERT_NE(nullptr, again->GetPInstrument());
+  EXPECT_STREQ("second", again->GetPInstrument()->Name.Text);
+  // The option set the environment hands back.
+  Open({"second"}, 0x1FF);
+  EXPECT_EQ(0x1FFu, again->Value);
+}
+
+TEST_F(Inspector, OneProbeGivesEveryTabInOrderAndAGroupOnlyTheParameters) {
+  CInstrumentInspector* i = Open({"fourth"});
+  EXPECT_EQ((std::vector<std::string>{qk_sdi_::_Tab_Properties, "Poznámky"_cz, qk_sdi_::_Tab_LocalData,
+                                      qk_sdi_::_Tab_Procedures, qk_sdi_::_Tab_Colors, qk_sdi_::_Tab_Source}),
+            Titles(i));
+  EXPECT_TRUE(i->Single);
+  EXPECT_EQ("probe", i->ClassName);
+  EXPECT_STREQ("probe fourth", i->WinTitle().c_str());
+  ExpectGolden("editors/inspector_probe", vtest::WindowImage(i), 0, 0.03);
+  // A group: the parameters only, the group's name, description and icon.
+  Open({"first", "second"});
+  EXPECT_EQ((std::vector<std::string>{qk_sdi_::_Tab_Properties}), Titles(i));
+  EXPECT_FALSE(i->Single);
+  EXPECT_EQ(qk_vinst::kNoClass, i->ClassHandle);
+  EXPECT_EQ(qk_sdi_::_InstrumentsGroup, i->ClassName);
+  EXPECT_EQ(qk_sdi_::_EditInstrumentsGroup, i->ClassDescription);
+  EXPECT_EQ(qk_sdi_::PiconMultiMode, i->ClassIcon);
+  EXPECT_EQ(nullptr, i->GetPInstrument());
+  ExpectGolden("editors/inspector_group", vtest::WindowImage(i), 0, 0.03);
+  // Two probes whose caption differs show "*".
+  qk_sdi::CSyntaxListElem* caption = nullptr;
+  for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(i->CellTree); c; c = qk_sdi::NextCell(c))
+    if (c->Text == "caption") caption = c;
+  ASSERT_NE(nullptr, caption);
+  EXPECT_EQ("*", qk_sdi::NextCell(qk_sdi::FirstCell(caption->Children))->Text);
+}
+
+TEST_F(Inspector, APageRefusingToBeLeftKeepsItsTabAndAModifiedOneMarksTheInspector) {
+  CInstrumentInspector* i = Open({"first"});
+  CPlainPage* properties = Page(i, 1);
+  ASSERT_NE(nullptr, properties);
+  properties->Refuse = true;
+  properties->Modified = true;
+  EXPECT_FALSE(i->ShowEditor(qk_sdi::ekSource));
+  EXPECT_EQ(0, i->Tabs->GetSelected());
+  EXPECT_EQ(properties, i->CurrentEditor);
+  properties->Refuse = false;
+  EXPECT_TRUE(i->ShowEditor(qk_sdi::ekSource));
+  EXPECT_NE(0u, i->InspectorState & qk_sdi::isModified);
+  bool autoAccept = true;
+  EXPECT_TRUE(i->Modified(autoAccept));
+  EXPECT_FALSE(autoAccept);
+  EXPECT_EQ(qk_sdi::ekSource, i->CurrentEditor->GetEditorKind());
+  // The page shown when the next instrument comes is the same kind.
+  CInstrumentInspector* again = Open({"second"});
+  EXPECT_EQ(qk_sdi::ekSource, again->CurrentEditor->GetEditorKind());
+  EXPECT_EQ(0u, again->InspectorState & qk_sdi::isModified);
+  EXPECT_FALSE(i->ShowEditor(TEditorKind(9)));
+}
+
+// Records the applies.
+TEST_F(Inspector, KeysBecomeCommandsAndTheHelpReachesTheReceiverWithTheClassHandle) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
+  CPlainPage* page = Page(i, 1);
+  ASSERT_NE(nullptr, page);
+  page->Commands.clear();
+  auto key = [&](std::uint32_t vk, std::uint32_t modifiers) {
+    vcore::TEvent e{vcore::evKeyDown, vcore::MakeKeyCode(vk, 0, modifiers)};
+    i->ReceiveEvent(&e);
+  };
+  // The error walks go on to the page (the errors are the apply's).
+  key(vcore::VK_F4, 0);
+  key(vcore::VK_F4, vcore::kcShift);
+  key(vcore::VK_F4, vcore::kcCtrl);
+  key(vcore::VK_F4, vcore::kcCtrl | vcore::kcShift);
+  EXPECT_EQ((std::vector<std::uint32_t>{4008, 4007, 4009, 4010}), page->Commands);
+  // F12 and Ctrl+S apply at once: the page sees nothing of them.
+  page->Commands.clear();
+  key(vcore::VK_F12, 0);
+  key('S', vcore::kcCtrl);
+  EXPECT_TRUE(page->Commands.empty());
+  // F1 and Alt+F1: 832 and 833 with the class handle.
+  key(vcore::VK_F1, 0);
+  key(vcore::VK_F1, vcore::kcAlt);
+  const auto reference = Notices(qk_sdi::cmReferenceOfClass);
+  const auto native = Notices(qk_sdi::cmNativeProceduresOfClass);
+  ASSERT_EQ(1u, reference.size());
+  ASSERT_EQ(1u, native.size());
+  EXPECT_EQ(i->ClassHandle, reference[0].Y);
+  EXPECT_EQ(i->ClassHandle, native[0].Y);
+  EXPECT_NE(qk_vinst::kNoClass, i->ClassHandle);
+  // A group has no class: no help.
+  Open({"first", "second"});
+  key(vcore::VK_F1, 0);
+  EXPECT_TRUE(Notices(qk_sdi::cmReferenceOfClass).empty());
+}
+
+TEST_F(Inspector, NotifyRewritesTheChangedSystemProperty) {
+  CInstrumentInspector* i = Open({"first"});
+  qk_vinst::CInstrument* probe = host->Instrument("first");
+  auto find = [&](const std::string& keyword) {
+    std::vector<qk_sdi::CSyntaxListElem*> stack;
+    std::function<qk_sdi::CSyntaxListElem*(vlist::CBList*)> walk = [&](vlist::CBList* l) -> qk_sdi::CSyntaxListElem* {
+      for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(l); c; c = qk_sdi::NextCell(c)) {
+        if (c->Text == keyword) return c;
+        if (c->Children)
+          if (auto* inner = walk(c->Children)) return inner;
+      }
+      return nullptr;
+    };
+    return walk(i->CellTree);
+  };
+  auto value = [&](const std::string& keyword) {
+    qk_sdi::CSyntaxListElem* k = find(keyword);
+    return k ? qk_sdi::NextCell(qk_sdi::FirstCell(k->Children))->Text : std::string("<none>");
+  };
+  // 4: moved; only the four numbers of the position change.
+  const qk_vinst::TPoint saved = probe->Position;
+  const TRect rect = probe->Rect;
+  probe->Position.x = 33;
+  probe->Position.y = 44;
+  probe->Rect.w = 55;
+  probe->Rect.h = 66;
+  qk_sdi::CSyntaxListElem* position = find("position");
+  ASSERT_NE(nullptr, position);
+  position->State |= qk_sdi::csModified;
+  i->Notify(probe, qk_sdi::nwPosition);
+  std::string numbers;
+  for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(position->Children); c; c = qk_sdi::NextCell(c))
+    if (c->Token == qk_desc::stNumber) numbers += c->Text + " ";
+  EXPECT_EQ("33 44 55 66 ", numbers);
+  EXPECT_EQ(0u, position->State & qk_sdi::csModified);
+  probe->Position = saved;
+  probe->Rect = rect;
+  // 0: the owner; 5: the window; 1: the timer.
+  i->Notify(probe, qk_sdi::nwOwner);
+  EXPECT_EQ("left", value("owner"));
+  const DWORD options = probe->WinOptions;
+  probe->WinOptions = (1u << 5) | (1u << 6);
+  i->Notify(probe, qk_sdi::nwWindow);
+  EXPECT_EQ("tool", value("window"));
+  probe->WinOptions = 1u << 5;
+  i->Notify(probe, qk_sdi::nwWindow);
+  EXPECT_EQ("normal", value("window"));
+  probe->WinOptions = 0;
+  i->Notify(probe, qk_sdi::nwWindow);
+  EXPECT_EQ("none", value("window"));
+  probe->WinOptions = options;
+  // 2 and 3 only refill the value's views; unknown codes change nothing.
+  const std::string timer = value("timer");
+  i->Notify(probe, qk_sdi::nwTimerList);
+  i->Notify(probe, 9);
+  EXPECT_EQ(timer, value("timer"));
+}
+
+TEST_F(Inspector, TheTabPanePageGivesCommandsToItsPaneAndAPaneRefusingToBeLeftKeepsTheTab) {
+  CInstrumentInspector* i = Open({"fourth"});
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekTabPane));
+  qk_sdi::CInspectorEditor* page = i->CurrentEditor;
+  ASSERT_NE(nullptr, page);
+  ASSERT_EQ(qk_sdi::ekTabPane, page->GetEditorKind());
+  // The page's bars: the Inspektor menu, the pane's, help; the tool box with
+  // the transparency button and the pane's tool; the pane's status bar.
+  auto* box = dynamic_cast<vtool::CToolBox*>(i->ToolBox);
+  ASSERT_NE(nullptr, box);
+  EXPECT_NE(nullptr, box->FindTool(qk_sdi::cmTransparentWindow));
+  EXPECT_NE(nullptr, box->FindTool(6000));
+  ASSERT_NE(nullptr, i->StatusBar);
+  ExpectGolden("editors/inspector_tab_pane", vtest::WindowImage(i), 0, 0.03);
+  // 6000 reaches the pane (which marks itself modified) before the page.
+  EXPECT_FALSE(page->IsEditorModified());
+  vcore::TEvent mark{vcore::evBroadcast, 6000};
+  i->ReceiveEvent(&mark);
+  EXPECT_TRUE(page->IsEditorModified());
+  // 6001: the pane refuses to be left; the tab stays, the inspector is marked.
+  vcore::TEvent refuse{vcore::evBroadcast, 6001};
+  i->ReceiveEvent(&refuse);
+  const std::int32_t tab = i->Tabs->GetSelected();
+  i->InspectorState &= ~qk_sdi::isModified;
+  EXPECT_FALSE(i->ShowEditor(qk_sdi::ekSource));
+  EXPECT_EQ(tab, i->Tabs->GetSelected());
+  EXPECT_EQ(page, i->CurrentEditor);
+  EXPECT_NE(0u, i->InspectorState & qk_sdi::isModified);
+  // Another instrument frees the pages; the pane goes with its cell.
+  Open({"first"});
+}
+
+TEST_F(Inspector, TheToolBoxHasNoTransparencyButtonBeforeNT5) {
+  const vcore::TOSInfo nt4{vcore::kPlatformNT, 4, 0, 1381};
+  vtool::CToolBox* old = qk_sdi::MakeInspectorToolBox(nt4);
+  vtool::CToolBox* now = qk_sdi::MakeInspectorToolBox(vcore::OSInfo);
+  EXPECT_EQ(nullptr, old->FindTool(qk_sdi::cmTransparentWindow));
+  EXPECT_NE(nullptr, now->FindTool(qk_sdi::cmTransparentWindow));
+  for (qk::DWORD c : {qk_sdi::cmAccept, qk_sdi::cmAcceptAndClose, qk_sdi::cmInspectorClose}) {
+    ASSERT_NE(nullptr, old->FindTool(c));
+    EXPECT_EQ(qk_sdi::kToolButtonSize, old->FindTool(c)->Rect.w);
+  }
+  for (vtool::CToolBox* b : {old, now}) {
+    b->Done();
+    delete b;
+  }
+}
+
+TEST_F(Inspector, TheTransparencyButtonSwitchesTheWindowAndTheColoursPageSuspendsIt) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
+  auto* box = dynamic_cast<vtool::CToolBox*>(i->ToolBox);
+  ASSERT_NE(nullptr, box);
+  box->Check(qk_sdi::cmTransparentWindow);
+  vcore::TEvent toggle{vcore::evBroadcast, qk_sdi::cmTransparentWindow};
+  i->ReceiveEvent(&toggle);
+  EXPECT_TRUE(i->IsTransparent());
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekColors));
+  EXPECT_FALSE(i->IsTransparent());
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProcedures));
+  EXPECT_TRUE(i->IsTransparent());
+  i->SetTransparent(false);
+}
+
+TEST_F(Inspector, ClosingTellsTheReceiver) {
+  CInstrumentInspector* i = Open({"first"});
+  vcore::TEvent close{vcore::evBroadcast, qk_sdi::cmInspectorClose};
+  i->ReceiveEvent(&close);
+  EXPECT_EQ(1u, Notices(qk_vinst::cmInspectorClosed).size());
+  // The environment opens it again on the next activation.
+  Open({"first"});
+}
+
+}  // namespace
+
+// A program of its own: the host starts the core once for the process.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
