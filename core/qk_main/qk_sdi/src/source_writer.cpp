@@ -54,6 +54,31 @@ constexpr DWORD kVariablesKind = 1u << 9;
 
 CEditPane* PaneOf(CSyntaxListElem* cell) { return dynamic_cast<CEditPane*>(cell->EditPane); }
 
+bool IsFixedPart(const CSyntaxListElem* c) { return c->Token == qk_desc::stEqual || c->Token == qk_desc::stSeparator; }
+
+// Whether a cell gives text: defined (or always written); a block when it
+// is defined itself or a cell inside it gives text; a property only when
+// a value part holds text or a pane (a property said defined without a
+// value would write "keyword = ;", which no reader takes).
+bool Writable(CSyntaxListElem* cell) {
+  const bool always = (cell->Attributes & abAlwaysWritten) != 0;
+  if (cell->Token == qk_desc::stSheetPane || cell->Token == qk_desc::stTabPane) {
+    CEditPane* pane = PaneOf(cell);
+    return always || (pane && pane->IsDefined());
+  }
+  if (cell->IsBlock()) {
+    if (always || (cell->Attributes & abDefined)) return true;
+    for (CSyntaxListElem* c = FirstCell(cell->Children); c; c = NextCell(c))
+      if (Writable(c)) return true;
+    return false;
+  }
+  if (!always && !cell->IsDefined()) return false;
+  if (!cell->Children || (cell->State & csFlagExpanded)) return true;
+  for (CSyntaxListElem* c = FirstCell(cell->Children); c; c = NextCell(c))
+    if (!IsFixedPart(c) && (!c->Text.empty() || PaneOf(c))) return true;
+  return false;
+}
+
 std::string SectionName(qk_expr::CIdTreeElem* section) {
   const char* chars = nullptr;
   DWORD length = 0;
@@ -258,8 +283,7 @@ void CInspectorSourceWriter::WriteParameter(CSyntaxListElem* cell) {
   cell->Mark.Clear();
   CEditPane* pane = PaneOf(cell);
   const bool panePage = cell->Token == qk_desc::stSheetPane || cell->Token == qk_desc::stTabPane;
-  const bool defined = panePage ? (pane && pane->IsDefined()) : cell->IsDefined();
-  if (!defined && !(cell->Attributes & abAlwaysWritten)) return;
+  if (!Writable(cell)) return;
   qk_desc::CPropertiesEnumerator* enumerator = &PEngine->InstrumentEnumerator();
   auto writePane = [&](CEditPane* p) {
     p->PrepareWriteSelf(Indentation, PEngine, enumerator, PEditor);

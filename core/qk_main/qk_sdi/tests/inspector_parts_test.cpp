@@ -624,6 +624,78 @@ TEST_F(InspectorParts, TheWriterGivesTheProbesSourceWhichCompilesToAnEqualInstru
   EXPECT_EQ("procedure Reset();\r\nbegin\r\n  local_sum = 0\r\nend_procedure;\r\n", Covered(text, reset->Mark));
 }
 
+TEST_F(InspectorParts, PanesWriteTheirOwnStatementsAndACopiedCellOwnsACloneOfItsPane) {
+  qk_vinst::CInstrument* probe = host->Instrument("fourth");
+  ASSERT_NE(nullptr, probe);
+  TInspectorData data(probe);
+  dv_note::CTextView view;
+  const std::string text = Write(data, view);
+  // The cell pane wrote the whole assignment, the sheet pane its line; the
+  // tab pane has nothing to write.
+  CSyntaxListElem* note = Find(data.Tree, "'it''s'");
+  ASSERT_NE(nullptr, note);
+  ASSERT_EQ(qk_desc::stCellPane, note->Token);
+  EXPECT_EQ("note = 'it''s';", Covered(text, note->Mark));
+  CSyntaxListElem* grid = Find(data.Tree, "grid");
+  ASSERT_NE(nullptr, grid);
+  EXPECT_EQ("grid = 1, 2, 3;\r\n", Covered(text, grid->Mark));
+  CSyntaxListElem* notes = Find(data.Tree, "notes");
+  ASSERT_NE(nullptr, notes);
+  EXPECT_FALSE(notes->Mark.IsSet());
+  qk_vinst::CInstrument* copy = Compile(probe->PCompiler, view);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(Dump(probe), Dump(copy));
+  qk_vinst::DestroyInstrument(copy);
+  // A copy of the note's cell owns a clone of the pane.
+  CSyntaxListElem cell;
+  cell.Copy(*note, false);
+  EXPECT_TRUE(cell.PaneOwned);
+  ASSERT_NE(nullptr, cell.EditPane);
+  EXPECT_NE(note->EditPane, cell.EditPane);
+  char source[64] = "";
+  dynamic_cast<qk_sdi::CCellEditPane*>(cell.EditPane)->GetSourceText(63, source);
+  EXPECT_STREQ("'it''s'", source);
+  // A copied tree shares them.
+  vlist::CBList* shared = qk_sdi::CopyTree(data.Tree);
+  EXPECT_EQ(note->EditPane, Find(shared, "'it''s'")->EditPane);
+  qk_sdi::DisposeTree(shared);
+}
+
+// The source written into the compiler's own compact buffer.
+std::string WriteCompact(TInspectorData& d, qk_expr::CSourceTextBuffer*& buffer) {
+  qk_comp::CCompiler* c = d.Instrument->PCompiler;
+  qk_sdi::CInspectorSourceWriter writer;
+  writer.Init(c, 63, d.Instrument->Name.Text, d.Instrument->ClassHandle, d.Tree, d.Frame, &d.Procedures, &d.Marks,
+              nullptr, false);
+  buffer = nullptr;
+  char err[256] = "";
+  EXPECT_TRUE(c->WriteInstrumentToBuffer(255, err, buffer, true, &writer, 0)) << err;
+  writer.Done();
+  if (!buffer) return "";
+  std::string text(buffer->Size(), '\0');
+  buffer->GetSourceText(0, buffer->Size(), text.data());
+  return text;
+}
+
+TEST_F(InspectorParts, TheCompactBufferTakesTheSourceAndItCompilesToEqualInstruments) {
+  for (const char* name : {"fourth", "left"}) {
+    SCOPED_TRACE(name);
+    qk_vinst::CInstrument* instrument = host->Instrument(name);
+    ASSERT_NE(nullptr, instrument);
+    TInspectorData data(instrument);
+    qk_expr::CSourceTextBuffer* buffer = nullptr;
+    const std::string text = WriteCompact(data, buffer);
+    ASSERT_NE(nullptr, buffer);
+    ExpectText(std::string("writer_compact_") + name, text);
+    qk_vinst::TErrorRecord error;
+    qk_vinst::CInstrument* copy = nullptr;
+    ASSERT_TRUE(instrument->PCompiler->ReadInstrumentFromBuffer(error, buffer, true, 27, 0, copy)) << error.Message;
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(Dump(instrument), Dump(copy));
+    qk_vinst::DestroyInstrument(copy);
+  }
+}
+
 TEST_F(InspectorParts, TheWriterLeavesOutFalseFlagsUndefinedCellsAndUntouchedTemplates) {
   qk_vinst::CInstrument* probe = host->Instrument("third");
   ASSERT_NE(nullptr, probe);

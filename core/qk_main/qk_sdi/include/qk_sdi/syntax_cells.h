@@ -97,8 +97,11 @@ class CSyntaxListElem final : public vlist::CBListElem {
   // Ends the children, the instances and an owned pane.
   void DisposeData();
   // The source's contents and a copy of its children (head and block fixed
-  // up); with positions the sheet places too.
+  // up), with a clone of the source's edit pane (CreateClone), owned; with
+  // positions the sheet places too.
   void Copy(const CSyntaxListElem& source, bool withPositions);
+  // The same; clonePane false shares the source's pane instead.
+  void CopyCell(const CSyntaxListElem& source, bool withPositions, bool clonePane);
   bool Compare(const CSyntaxListElem& other) const;
   bool IsDefined();
   void SetDefined(bool on);
@@ -115,8 +118,9 @@ CSyntaxListElem* FirstCell(const vlist::CBList* list);
 CSyntaxListElem* NextCell(const CSyntaxListElem* cell);
 // Disposes and frees every cell of a tree, then the list; tree := null.
 void DisposeTree(vlist::CBList*& tree);
-// A copy of a tree (cells copied as Copy does, without positions).
-vlist::CBList* CopyTree(const vlist::CBList* tree);
+// A copy of a tree (cells copied as Copy does, without positions); its
+// cells share the edit panes of the source unless clonePanes.
+vlist::CBList* CopyTree(const vlist::CBList* tree, bool clonePanes = false);
 // Whether a shown cell and an instrument's cell match (see the source).
 bool Match(CSyntaxListElem& shown, CSyntaxListElem& own);
 // Intersects a shown list with an instrument's list: cells without a

@@ -105,6 +105,7 @@ class CNotePane : public qk_sdi::CCellEditPane {
  public:
   explicit CNotePane(std::string note) : note_(std::move(note)) { Options |= qk_sdi::poWritesAssignment; }
   qk::BOOLEAN IsDefined() override { return !note_.empty(); }
+  void CreateClone(qk_sdi::CEditPane*& pane) override { pane = new CNotePane(note_); }
   void GetSourceText(DWORD high, char* text) override {
     const std::string l = Literal(note_);
     rtbase::StrAssign(high, text, DWORD(l.size()), l.c_str());
