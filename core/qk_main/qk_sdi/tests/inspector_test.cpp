@@ -25,6 +25,7 @@
 #include "qk_sdi_/sdi_.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/instrument.h"
+#include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -211,6 +212,55 @@ TEST_F(Inspector, OneProbeGivesEveryTabInOrderAndAGroupOnlyTheParameters) {
     if (c->Text == "caption") caption = c;
   ASSERT_NE(nullptr, caption);
   EXPECT_EQ("*", qk_sdi::NextCell(qk_sdi::FirstCell(caption->Children))->Text);
+}
+
+// A panel-like instrument with a number of item blocks, each with its place.
+class CItemsPanel : public qk_vinst::CInstrument {
+ public:
+  explicit CItemsPanel(int items) : items_(items) { rtbase::StrAssign(63, Name.Text, 4, "items"); }
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) override {
+    if (part == qk_vinst::kFirstClassPart) {
+      for (int i = 0; i < items_; ++i)
+        Rule(qk_desc::stBlock, kItemPart, 3, "item", 0, "", qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
+      return;
+    }
+    Rule(qk_desc::stKeyword, 0, 3, "rect", 0, "", qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stEqual, 0, 2, " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stNumber, 0, 1, "10", 0, "", qk_vinst::rfEndOfStatement | qk_vinst::rfDefined, qk_desc::eaNone, 0,
+         "", nullptr, e);
+  }
+  static constexpr DWORD kItemPart = qk_vinst::kFirstClassPart + 1;
+
+ private:
+  int items_;
+};
+
+int Items(vlist::CBList* tree) {
+  int n = 0;
+  for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(tree); c; c = qk_sdi::NextCell(c))
+    if (c->Token == qk_desc::stBlock && c->Text == "item") ++n;
+  return n;
+}
+
+TEST_F(Inspector, PanelsWithThreeAndTwoItemsShowTwo) {
+  CItemsPanel three(3), two(2);
+  auto* list = new vlist::CList;
+  for (qk_vinst::CInstrument* p : {static_cast<qk_vinst::CInstrument*>(&three), static_cast<qk_vinst::CInstrument*>(&two)}) {
+    auto* e = utilkit::StorageNew<qk_vinst::CEditedElem>();
+    e->Instrument = p;
+    list->Append(e);
+  }
+  qk_comp::CCompiler* c = host->Compiler();
+  c->ActivateInspector(list, &ide->Receiver, false, 397);
+  auto* i = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
+  ASSERT_NE(nullptr, i);
+  EXPECT_EQ(2, Items(i->CellTree));
+  // Each instrument keeps its own three and two; the blocks of lists made
+  // only of blocks are marked.
+  auto* entry = static_cast<qk_sdi::CInstrumentSyntaxListElem*>(i->Instruments.first);
+  EXPECT_EQ(3, Items(entry->Tree));
+  EXPECT_EQ(2, Items(static_cast<qk_sdi::CInstrumentSyntaxListElem*>(entry->next)->Tree));
+  Open({"first"});
 }
 
 TEST_F(Inspector, APageRefusingToBeLeftKeepsItsTabAndAModifiedOneMarksTheInspector) {
