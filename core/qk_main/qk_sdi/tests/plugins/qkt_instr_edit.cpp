@@ -5,7 +5,10 @@
 // bit set, a time, a highest number, a receiver and receivers, a
 // procedure of its own, and its colours as a block of colour settings) and
 // so is written back by the core's own source writing, paints itself in
-// its colours, takes colours by name and blinks. Its native procedures:
+// its colours, takes colours by name and blinks. With "panes" it brings its
+// own edit panes to the inspector (a cell, a sheet and a tab pane); a list
+// "values" of any length describes each number as a part. Its native
+// procedures:
 // SetLevel (a number, and a variable by reference that gets the previous
 // level), GetCaption and Clear; it offers the event procedures every
 // class offers.
@@ -182,6 +185,23 @@ class CProbe : public qk_vinst::CInstrument {
   bool Panes = false;
   std::string Note;
   std::vector<INT> Grid;
+  std::vector<INT> Values;  // a long list of numbers (the inspector's benchmark)
+
+  // "= n, n, ... ;" into the list.
+  bool ReadIntegerList(DWORD high, char* err, std::vector<INT>& list) {
+    list.clear();
+    DWORD ref = 0;
+    bool ok = ReadEqu(high, err);
+    while (ok) {
+      INT v = 0;
+      if (!ReadInteger(high, err, false, v, ref)) break;
+      list.push_back(v);
+      vtape::TToken t;
+      if (!ReadToken(high, err, t, true) || t.Kind != vtape::tkComma) break;
+      ReadToken(high, err, t, false);
+    }
+    return Entry(high, err, ok);
+  }
   qk_expr::TExprTreeRecord* Level = nullptr;
   char Caption[kCaptionHigh + 1] = {};
   INT Count = 0;
@@ -268,17 +288,9 @@ class CProbe : public qk_vinst::CInstrument {
         ok = Entry(high, err, ReadEqu(high, err) && ReadString(high, err, false, kCaptionHigh, note, ref));
         Note = note;
       } else if (w == "grid") {
-        Grid.clear();
-        ok = ReadEqu(high, err);
-        while (ok) {
-          INT v = 0;
-          if (!ReadInteger(high, err, false, v, ref)) break;
-          Grid.push_back(v);
-          vtape::TToken t;
-          if (!ReadToken(high, err, t, true) || t.Kind != vtape::tkComma) break;
-          ReadToken(high, err, t, false);
-        }
-        ok = Entry(high, err, ok);
+        ok = ReadIntegerList(high, err, Grid);
+      } else if (w == "values") {
+        ok = ReadIntegerList(high, err, Values);
       } else if (w == "on_change") {
         ok = Entry(high, err, ReadEqu(high, err) && ReadIdentifier(high, err, kProcedureHigh, OnChange));
       } else if (w == kColorNames[0] || w == kColorNames[1]) {
@@ -339,6 +351,17 @@ class CProbe : public qk_vinst::CInstrument {
            0, "", nullptr, e);
     }
     if (Panes) DescribePanes(e);
+    if (!Values.empty()) {
+      Rule(qk_desc::stKeyword, 0, High("values"), "values", 0, "", qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stEqual, 0, High(" = "), " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+      for (std::size_t i = 0; i < Values.size(); ++i) {
+        if (i) Rule(qk_desc::stSeparator, 0, 0, ",", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+        const std::string v = std::to_string(Values[i]);
+        const std::uint64_t last = i + 1 == Values.size() ? qk_vinst::rfEndOfStatement : 0;
+        Rule(qk_desc::stNumber, 0, DWORD(v.size() - 1), v.c_str(), 0, "", last | qk_vinst::rfDefined, qk_desc::eaNone,
+             0, "", nullptr, e);
+      }
+    }
     bool changed = false;
     for (DWORD i = 0; i < kColorCount; ++i) changed = changed || Colors[i] != kDefaultColors[i];
     Rule(qk_desc::stBlock, kColorsPart, High("colors"), "colors", High("Barvy"), "Barvy",
