@@ -41,6 +41,7 @@
 #include "qk_sdiv/vi_editor.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/instrument.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "views/vcolor.h"
 #include "views/vdata.h"
@@ -770,6 +771,45 @@ TEST_F(InspectorParts, StringsWithApostrophesComeBackUnchangedAndAConstantStaysB
     qk_sdi::DisposeTree(tree);
     qk_vinst::DestroyInstrument(copy);
   }
+}
+
+TEST_F(InspectorParts, AProcedureBlockIsDeindentedFromABeginOutsideAComment) {
+  qk_vinst::CInstrument* probe = host->Instrument("third");
+  ASSERT_NE(nullptr, probe);
+  TInspectorData data(probe);
+  qk_iprc::DisposeEntries(data.Procedures);
+  struct TCase {
+    std::string text;
+    std::string written;
+  } cases[] = {
+      {"procedure A();\n  begin (* start *)\n      y = 1\nend_procedure;", "procedure A();\r\nbegin (* start *)\r\n    y = 1\r\nend_procedure;"},
+      {"procedure B();\n  x = 1 (* begin *)\n      y = 1\nend_procedure;",
+       "procedure B();\r\n  x = 1 (* begin *)\r\n      y = 1\r\nend_procedure;"},
+  };
+  for (const TCase& c : cases) {
+    auto* e = new qk_iprc::CEditorProcListElem;
+    e->Kind = qk_desc::pekPrivate;
+    void* block = nullptr;
+    rtbase::StorageAllocate(block, c.text.size());
+    e->Text = static_cast<char*>(block);
+    std::memcpy(e->Text, c.text.data(), c.text.size());
+    e->TextLength = DWORD(c.text.size());
+    data.Procedures.Append(e);
+  }
+  dv_note::CTextView view;
+  const std::string text = Write(data, view);
+  for (const TCase& c : cases) EXPECT_NE(std::string::npos, text.find(c.written)) << text;
+}
+
+TEST_F(InspectorParts, TheInfoPaneExplainsEventAndUserProcedures) {
+  vwin::CWindow* window = host->Window(320, 160);
+  qk_iprc::CProcedureInfoPane pane;
+  pane.Init(TRect{0, 0, 320, 160}, qk_desc::pekEvent);
+  window->Register(&pane);
+  ExpectGolden("editors/info_pane_events", vtest::WindowImage(window), 0, 0.03);
+  pane.SetProcKind(qk_desc::pekPrivate);
+  ExpectGolden("editors/info_pane_user", vtest::WindowImage(window), 0, 0.03);
+  window->Forget(&pane);
 }
 
 TEST_F(InspectorParts, CopyingTheEditorRecordsItsStartSoThatAnOffsetLiesInTheEditorsText) {

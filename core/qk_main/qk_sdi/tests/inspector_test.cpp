@@ -26,6 +26,9 @@
 #include "qk_vinst/description.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
+#include "utilkit/regscan.h"
+#include "views/vcore.h"
+#include "w32/registry.h"
 #include "utilkit/storage_new.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -322,6 +325,77 @@ TEST_F(Inspector, KeysBecomeCommandsAndTheHelpReachesTheReceiverWithTheClassHand
   Open({"first", "second"});
   key(vcore::VK_F1, 0);
   EXPECT_TRUE(Notices(qk_sdi::cmReferenceOfClass).empty());
+}
+
+// An inspector that counts its applies.
+class CCountingInspector : public CInstrumentInspector {
+ public:
+  bool Update() override {
+    ++Updates;
+    AppliedWith.push_back(Value & qk_sdi::ioApplying);
+    return true;
+  }
+  int Updates = 0;
+  std::vector<DWORD> AppliedWith;
+};
+
+TEST_F(Inspector, ApplyingKeysAndButtonsUpdateAndAcceptAndCloseClosesAfterIt) {
+  CCountingInspector i;
+  i.Init();
+  view::PBackground->Register(&i);
+  i.SetInstruments(ListOf(host, {"first"}), &ide->Receiver);
+  ide->Receiver.Commands.clear();
+  for (std::uint32_t key : {vcore::MakeKeyCode(vcore::VK_F12, 0), vcore::MakeKeyCode('S', 's', vcore::kcCtrl)}) {
+    vcore::TEvent e{vcore::evKeyDown, key};
+    i.ReceiveEvent(&e);
+  }
+  EXPECT_EQ(2, i.Updates);
+  // "Použít" posts the apply; the option bit 4 is set around it.
+  vcore::TEvent accept{vcore::evBroadcast, qk_sdi::cmAccept};
+  i.ReceiveEvent(&accept);
+  EXPECT_EQ(2, i.Updates);
+  view::ProcessPending();
+  EXPECT_EQ(3, i.Updates);
+  EXPECT_EQ((std::vector<DWORD>{qk_sdi::ioApplying, qk_sdi::ioApplying, qk_sdi::ioApplying}), i.AppliedWith);
+  EXPECT_EQ(0u, i.Value & qk_sdi::ioApplying);
+  // "Použít a uzavřít": the apply without bit 4, then the window closes.
+  vcore::TEvent acceptAndClose{vcore::evBroadcast, qk_sdi::cmAcceptAndClose};
+  i.ReceiveEvent(&acceptAndClose);
+  view::ProcessPending();
+  EXPECT_EQ(4, i.Updates);
+  EXPECT_EQ(0u, i.AppliedWith.back());
+  EXPECT_FALSE(i.IsVisible());
+  EXPECT_EQ(1u, Notices(qk_vinst::cmInspectorClosed).size());
+  i.Done();
+}
+
+TEST_F(Inspector, TheWindowTakesTheRectangleTheEnvironmentKeeps) {
+  const std::string path = vcore::GetRegistryIniPath(qk_sdi::kRegistryPathKind) + qk_sdi::kInspectorKey;
+  {
+    CInstrumentInspector i;
+    i.Init();
+    EXPECT_EQ(qk_sdi::kDefaultInspectorRect.w, i.Rect.w);
+    EXPECT_EQ(qk_sdi::kDefaultInspectorRect.h, i.Rect.h);
+    i.Done();
+  }
+  vscan::CRegScannerA scanner;
+  ASSERT_TRUE(scanner.Create(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER));
+  const std::int32_t rect[4] = {30, 40, 500, 300};
+  std::uint8_t data[16];
+  for (int k = 0; k < 4; ++k)
+    for (int b = 0; b < 4; ++b) data[4 * k + b] = std::uint8_t(std::uint32_t(rect[k]) >> (8 * b));
+  ASSERT_TRUE(scanner.SetKeyData(5, "rect", data, 16, w32::REG_BINARY));
+  scanner.Done();
+  CInstrumentInspector i;
+  i.Init();
+  EXPECT_EQ(30, i.Rect.x);
+  EXPECT_EQ(40, i.Rect.y);
+  EXPECT_EQ(500, i.Rect.w);
+  EXPECT_EQ(300, i.Rect.h);
+  i.Done();
+  ASSERT_TRUE(scanner.Init(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER));
+  scanner.DeleteKey(5, "rect");
+  scanner.Done();
 }
 
 TEST_F(Inspector, NotifyRewritesTheChangedSystemProperty) {
