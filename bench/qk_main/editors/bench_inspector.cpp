@@ -44,13 +44,7 @@ constexpr qk::DWORD kErrorHigh = 255;
   std::exit(1);
 }
 
-std::string Dump(qk_vinst::CInstrument* i) {
-  qk_sdi::CSyntaxTreeBuilder builder;
-  vlist::CBList* tree = builder.Collect(i);
-  std::string dump = qk_sdi::DumpTree(tree);
-  qk_sdi::DisposeTree(tree);
-  return dump;
-}
+std::string Dump(qk_vinst::CInstrument* i) { return qk_sdi::DumpDescription(i); }
 
 // A probe whose list "values" holds items numbers, read as an
 // unregistered instrument of the compiled fixture's compiler.

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "qk_comp/compiler.h"
+#include "qk_err/status.h"
+#include "qk_vinst/error_record.h"
+#include "views/vdlg.h"
+#include "views/vstock.h"
 #include "qk_expr/engine.h"
 #include "qk_iprc/proc_entries.h"
 #include "qk_sdi/local_data.h"
@@ -205,6 +209,7 @@ void CInstrumentInspector::Done() {
     PCompiler->PopStackFrame();
     InspectorState &= ~isFramePushed;
   }
+  if (PCompiler) PCompiler->Redirection.RollbackChanges();
   ClearInspectorData();
   DisposeInstrumentList();
   ChangeWinFriendViews(CurrentEditor, nullptr);
@@ -222,6 +227,12 @@ void CInstrumentInspector::Done() {
   Tabs = nullptr;
   ErrorList = nullptr;
   Splitter = nullptr;
+  // The base would reach the compiler through the first instrument, which
+  // may be gone when the compiler ends its inspector.
+  if (PCompiler && PCompiler->PInstrumentInspector == static_cast<qk_vinst::IInstrumentInspector*>(this))
+    PCompiler->PInstrumentInspector = nullptr;
+  for (vlist::CListElem* l = PEdited ? PEdited->first : nullptr; l; l = l->next)
+    static_cast<qk_vinst::CEditedElem*>(l)->Instrument = nullptr;
   qk_vinst::CInspector::Done();
 }
 
@@ -389,6 +400,7 @@ bool CInstrumentInspector::SetInstruments(vlist::CList* list, view::CEventHandle
   SetInspectorData();
   InspectorState &= ~isModified;
   if (!IsVisible()) Show();
+  if (PCompiler) PCompiler->Redirection.BeginChanges();
   return true;
 }
 
@@ -568,7 +580,54 @@ vlist::CBList* CInstrumentInspector::GetPProcedureList() {
   return first ? &first->Procedures : nullptr;
 }
 
+namespace {
+
+void ClearTreeMarks(vlist::CBList* list) {
+  for (CSyntaxListElem* c = FirstCell(list); c; c = NextCell(c)) {
+    c->Mark.Clear();
+    if (c->Token == qk_desc::stSheetPane)
+      if (auto* pane = dynamic_cast<CSheetEditPane*>(c->EditPane)) pane->ClearErrors();
+    if (c->Children) ClearTreeMarks(c->Children);
+  }
+}
+
+// The deepest cell whose mark holds the position.
+CSyntaxListElem* CellAt(vlist::CBList* list, DWORD position) {
+  for (CSyntaxListElem* c = FirstCell(list); c; c = NextCell(c)) {
+    if (!c->Mark.IsBetween(position)) continue;
+    if (CSyntaxListElem* inner = c->Children ? CellAt(c->Children, position) : nullptr) return inner;
+    return c;
+  }
+  return nullptr;
+}
+
+// A group's shown cells take the first set mark of their instances.
+void TakeInstanceMarks(vlist::CBList* list) {
+  for (CSyntaxListElem* c = FirstCell(list); c; c = NextCell(c)) {
+    for (vlist::CListElem* i = c->Instances.first; i; i = i->next) {
+      CSyntaxListElem* own = static_cast<CInstanceRef*>(i)->Cell;
+      if (own && own->Mark.IsSet()) {
+        c->Mark.Start = own->Mark.Start;
+        c->Mark.End = own->Mark.End;
+        c->Mark.Error = nullptr;
+        break;
+      }
+    }
+    if (c->Children) TakeInstanceMarks(c->Children);
+  }
+}
+
+constexpr char kProcedureSuffix[] = ": procedure ";
+constexpr char kErrorBoxTitle[] = "Chyba";
+constexpr DWORD kErrorCountHigh = 127;
+
+}  // namespace
+
 void CInstrumentInspector::ResetErrors() {
+  ClearTreeMarks(CellTree);
+  if (!Single)
+    for (vlist::CListElem* l = Instruments.first; l; l = l->next)
+      ClearTreeMarks(static_cast<CInstrumentSyntaxListElem*>(l)->Tree);
   SourceMarks.ClearMarks();
   if (ErrorList) ErrorList->DeleteAll();
   // The pages take the whole height while there are no errors.
@@ -594,6 +653,170 @@ void CInstrumentInspector::DisposeInspectorClone(qk_vinst::CInstrument*& clone) 
   clone = nullptr;
 }
 
+// --- Applying -----------------------------------------------------------------------------------
+
+void CInstrumentInspector::ReloadPage() {
+  ChangeWinFriendViews(nullptr, CurrentEditor);
+  if (CurrentEditor) {
+    CurrentEditor->ActivateEditor();
+    CurrentEditor->Show();
+  }
+}
+
+bool CInstrumentInspector::UpdateOne(CInstrumentSyntaxListElem* entry, qk_vinst::CEditedElem* edited,
+                                     vlist::CBList* tree, qk_expr::CStackFrame* frame, bool fromText) {
+  qk_vinst::CInstrument* old = entry->Instrument;
+  if (!old || !PCompiler) return false;
+  const std::string name = qk_sdi::GetInstrumentName(tree);
+  CInspectorSourceWriter writer;
+  writer.Init(PCompiler, DWORD(name.size()), name.c_str(), old->ClassHandle, tree, frame, &entry->Procedures,
+              &SourceMarks, nullptr, false);
+  qk_vinst::TErrorRecord error;
+  qk_vinst::CInstrument* made = nullptr;
+  const bool ok = UpdateInstrument(error, old, &writer, fromText, made) && made;
+  writer.Done();
+  if (!ok) return false;
+  if (PReceiver) {
+    TInstrumentReplaced replaced{old, made};
+    vcore::TEvent notice{vcore::evBroadcast, cmInstrumentReplaced, 0, 0, &replaced};
+    PReceiver->ReceiveEvent(&notice);
+  }
+  entry->Instrument = made;
+  if (edited) edited->Instrument = made;
+  return true;
+}
+
+bool CInstrumentInspector::Update() {
+  auto* first = static_cast<CInstrumentSyntaxListElem*>(Instruments.first);
+  if (!first || !PCompiler) return false;
+  ResetErrors();
+  if (CurrentEditor && !CurrentEditor->DeactivateEditor()) return false;
+  const TEditorKind kind = CurrentEditor ? CurrentEditor->GetEditorKind() : ekProperties;
+  const bool fromText = kind == ekSource || kind == ekProcedures;
+  bool all = true;
+  if (Single) {
+    all = UpdateOne(first, static_cast<qk_vinst::CEditedElem*>(PEdited->first), CellTree, LocalFrame, fromText);
+  } else {
+    // The edits were stored into every instrument's own cells.
+    auto* edited = static_cast<qk_vinst::CEditedElem*>(PEdited->first);
+    for (vlist::CListElem* l = Instruments.first; l && all; l = l->next, edited = edited ? static_cast<qk_vinst::CEditedElem*>(edited->next) : nullptr) {
+      auto* entry = static_cast<CInstrumentSyntaxListElem*>(l);
+      all = UpdateOne(entry, edited, entry->Tree, entry->Instrument->PStackFrame, false);
+    }
+  }
+  if (!all && Single) {
+    // The old instrument stays; every edit stays in the inspector.
+    ReloadPage();
+    SetErrors();
+    return false;
+  }
+  // The data anew from the instruments as they now are (in a group the
+  // ones before a failing one are the replaced ones).
+  ChangeWinFriendViews(CurrentEditor, nullptr);
+  ClearInspectorData();
+  PrepareInspectorData();
+  SetInspectorData();
+  ReloadPage();
+  InspectorState &= ~isModified;
+  if (all) {
+    PCompiler->Redirection.CommitChanges();
+    PCompiler->Redirection.BeginChanges();
+    if (Single) SetWinTitle((ClassName + " " + first->Instrument->Name.Text).c_str());
+  } else {
+    SetErrors();
+  }
+  return all;
+}
+
+void CInstrumentInspector::AddUpdateError(bool warning, DWORD position, DWORD textHigh, const char* text,
+                                          DWORD detailHigh, const char* detail) {
+  auto* e = new CErrorListElem;
+  e->Warning = warning;
+  e->Position = position;
+  if (text) rtbase::StrAssign(kErrorMessageHigh, e->Message, textHigh, text);
+  if (detail) rtbase::StrAssign(kErrorDetailHigh, e->Detail, detailHigh, detail);
+  SourceMarks.Errors.Append(e);
+}
+
+void CInstrumentInspector::SetErrors() {
+  if (!SourceMarks.Errors.first) return;
+  if (!Single) TakeInstanceMarks(CellTree);
+  const CMark& parameters = SourceMarks.Marks[smParameters];
+  const CMark& procedures = SourceMarks.Marks[smProcedures];
+  bool anyError = false;
+  DWORD count = 0;
+  for (vlist::CBListElem* l = SourceMarks.Errors.first; l; l = l->next, ++count) {
+    auto* e = static_cast<CErrorListElem*>(l);
+    anyError = anyError || !e->Warning;
+    std::string line = e->Detail;
+    if (e->Position == 0 || parameters.IsBetween(e->Position)) {
+      e->Element = CellAt(CellTree, e->Position);
+      if (e->Element) {
+        if (!e->Element->Mark.Error) e->Element->Mark.Error = e;
+        if (e->Element->Token == qk_desc::stSheetPane)
+          if (auto* pane = dynamic_cast<CSheetEditPane*>(e->Element->EditPane)) pane->AddError(e->Position, e->Warning);
+      }
+    } else if (procedures.IsBetween(e->Position)) {
+      for (qk_iprc::CEditorProcListElem* p = qk_iprc::FirstEntry(GetPProcedureList()); p; p = qk_iprc::NextEntry(p))
+        if (p->Mark.IsBetween(e->Position)) {
+          e->Procedure = p;
+          line += std::string(kProcedureSuffix) + p->Name;
+          break;
+        }
+    }
+    if (ErrorList) ErrorList->AddString(line.c_str(), e->Warning ? qk_sdi_::PiconWarning : qk_sdi_::PiconError);
+  }
+  if (ErrorList) ErrorList->SetSel(0);
+  if (Splitter) {
+    Splitter->SetSplit(std::int32_t(Splitter->Rect.h * SplitterRatio));
+    Splitter->Layout();
+  }
+  GoToError(1);
+  InvalidateView();
+  if (anyError) {
+    char text[kErrorCountHigh + 1] = "";
+    qk_err::FillErrorStringWithCount(count, kErrorCountHigh, text);
+    vdlg::DoMessageBox2(this, kErrorBoxTitle, text, nullptr, nullptr, vdlg::mbOK, vstock::iconEMark);
+  }
+}
+
+void CInstrumentInspector::GoToError(DWORD index) {
+  CErrorListElem* e = nullptr;
+  DWORD n = 1;
+  for (vlist::CBListElem* l = SourceMarks.Errors.first; l; l = l->next, ++n)
+    if (n == index) e = static_cast<CErrorListElem*>(l);
+  if (!e) return;
+  // The pages' own targets (the sheet's cell, the local data sheet, the
+  // procedure's line) come with those pages; here the page is shown.
+  const DWORD at = e->Position;
+  if (SourceMarks.Marks[smParameters].IsBetween(at) || at == 0) ShowEditor(ekProperties);
+  else if (SourceMarks.Marks[smConstants].IsBetween(at) || SourceMarks.Marks[smVariables].IsBetween(at) ||
+           SourceMarks.Marks[smStatics].IsBetween(at))
+    ShowEditor(ekLocalData);
+  else if (SourceMarks.Marks[smProcedures].IsBetween(at)) ShowEditor(ekProcedures);
+}
+
+void CInstrumentInspector::WalkErrors(bool forward, bool errorsOnly) {
+  if (!ErrorList || ErrorList->Count() == 0 || !SourceMarks.Errors.first) return;
+  const std::int32_t count = ErrorList->Count();
+  std::vector<bool> warning;
+  for (vlist::CBListElem* l = SourceMarks.Errors.first; l; l = l->next)
+    warning.push_back(static_cast<CErrorListElem*>(l)->Warning != 0);
+  const std::int32_t selected = std::max(0, ErrorList->GetSel());
+  auto step = [&](std::int32_t i) { return forward ? (i + 1) % count : (i + count - 1) % count; };
+  std::int32_t target = step(selected);
+  if (errorsOnly) {
+    while (target < std::int32_t(warning.size()) && warning[std::size_t(target)]) {
+      if (target == selected) return;
+      target = step(target);
+    }
+    if (target == selected && warning[std::size_t(target)]) return;
+  }
+  ErrorList->SetSel(target);
+  ErrorList->InvalidateView();
+  GoToError(DWORD(target + 1));
+}
+
 // --- Events -------------------------------------------------------------------------------------
 
 void CInstrumentInspector::Rule(qk_desc::TSyntaxToken, DWORD, DWORD, const char*, DWORD, const char*, std::uint64_t,
@@ -617,6 +840,7 @@ void CInstrumentInspector::ReceiveEvent(vcore::TEvent* event) {
     switch (event->Code) {
       case ncErrorSelected:
         handled = event->Data == ErrorList;
+        if (handled) GoToError(DWORD(ErrorList->GetSel() + 1));
         break;
       case cmAccept: MakeEvent(vcore::evBroadcast, cmUpdate); break;
       case cmAcceptAndClose: MakeEvent(vcore::evBroadcast, cmUpdateAndClose); break;
@@ -637,6 +861,11 @@ void CInstrumentInspector::ReceiveEvent(vcore::TEvent* event) {
           PReceiver->ReceiveEvent(&notice);
         }
         break;
+      case cmPrevErrorOnly: WalkErrors(false, true); break;
+      case cmNextErrorOnly: WalkErrors(true, true); break;
+      case cmNextError: WalkErrors(true, false); break;
+      case cmPrevError: WalkErrors(false, false); break;
+      case cmSetErrors: SetErrors(); break;
       case cmTransparentWindow:
         if (auto* box = dynamic_cast<vtool::CToolBox*>(ToolBox); box && box->FindTool(cmTransparentWindow))
           SetTransparent(box->IsChecked(cmTransparentWindow));

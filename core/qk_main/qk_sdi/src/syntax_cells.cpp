@@ -375,6 +375,14 @@ std::string DumpTree(const vlist::CBList* tree) {
   return out.str();
 }
 
+std::string DumpDescription(qk_vinst::CInstrument* instrument) {
+  CSyntaxTreeBuilder builder;
+  vlist::CBList* tree = builder.Collect(instrument);
+  std::string dump = DumpTree(tree);
+  DisposeTree(tree);
+  return dump;
+}
+
 // --- Collection ---------------------------------------------------------------------------------------
 
 vlist::CBList* CSyntaxTreeBuilder::Collect(qk_vinst::CInstrument* instrument) {

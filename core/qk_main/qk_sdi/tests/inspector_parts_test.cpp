@@ -568,13 +568,7 @@ qk_vinst::CInstrument* Compile(qk_comp::CCompiler* c, dv_note::CTextView& view) 
   return read;
 }
 
-std::string Dump(qk_vinst::CInstrument* i) {
-  qk_sdi::CSyntaxTreeBuilder builder;
-  vlist::CBList* tree = builder.Collect(i);
-  std::string dump = qk_sdi::DumpTree(tree);
-  qk_sdi::DisposeTree(tree);
-  return dump;
-}
+std::string Dump(qk_vinst::CInstrument* i) { return qk_sdi::DumpDescription(i); }
 
 CSyntaxListElem* Find(vlist::CBList* list, const std::string& text) {
   for (CSyntaxListElem* c = FirstCell(list); c; c = NextCell(c)) {

@@ -300,17 +300,17 @@ TEST_F(Inspector, KeysBecomeCommandsAndTheHelpReachesTheReceiverWithTheClassHand
     vcore::TEvent e{vcore::evKeyDown, vcore::MakeKeyCode(vk, 0, modifiers)};
     i->ReceiveEvent(&e);
   };
-  // The error walks go on to the page (the errors are the apply's).
+  // The error walks (F4 and its forms) are the inspector's: the page sees
+  // nothing of them, nor of an unknown key; a command the inspector does
+  // not take goes on to the page.
   key(vcore::VK_F4, 0);
   key(vcore::VK_F4, vcore::kcShift);
   key(vcore::VK_F4, vcore::kcCtrl);
   key(vcore::VK_F4, vcore::kcCtrl | vcore::kcShift);
-  EXPECT_EQ((std::vector<std::uint32_t>{4008, 4007, 4009, 4010}), page->Commands);
-  // F12 and Ctrl+S apply at once: the page sees nothing of them.
-  page->Commands.clear();
-  key(vcore::VK_F12, 0);
-  key('S', vcore::kcCtrl);
   EXPECT_TRUE(page->Commands.empty());
+  vcore::TEvent other{vcore::evBroadcast, 4711};
+  i->ReceiveEvent(&other);
+  EXPECT_EQ((std::vector<std::uint32_t>{4711}), page->Commands);
   // F1 and Alt+F1: 832 and 833 with the class handle.
   key(vcore::VK_F1, 0);
   key(vcore::VK_F1, vcore::kcAlt);
@@ -367,6 +367,131 @@ TEST_F(Inspector, ApplyingKeysAndButtonsUpdateAndAcceptAndCloseClosesAfterIt) {
   EXPECT_FALSE(i.IsVisible());
   EXPECT_EQ(1u, Notices(qk_vinst::cmInspectorClosed).size());
   i.Done();
+}
+
+// Records the replaced instruments of the 803 notices.
+class CReplacements : public view::CEventHandler {
+ public:
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Code == qk_sdi::cmInstrumentReplaced && event->Data)
+      Seen.push_back(*static_cast<qk_sdi::TInstrumentReplaced*>(event->Data));
+  }
+  std::vector<qk_sdi::TInstrumentReplaced> Seen;
+};
+
+qk_sdi::CSyntaxListElem* Cell(vlist::CBList* list, const std::string& text) {
+  for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
+    if (c->Text == text) return c;
+    if (c->Children)
+      if (auto* inner = Cell(c->Children, text)) return inner;
+  }
+  return nullptr;
+}
+
+qk_sdi::CSyntaxListElem* ValueCell(vlist::CBList* list, const std::string& keyword) {
+  qk_sdi::CSyntaxListElem* k = Cell(list, keyword);
+  return k && k->Children ? qk_sdi::NextCell(qk_sdi::FirstCell(k->Children)) : nullptr;
+}
+
+TEST_F(Inspector, F12AppliesTheEditsAndTheReceiverGetsTheOldAndTheNewInstrument) {
+  CInstrumentInspector* i = Open({"third"});
+  qk_vinst::CInstrument* old = host->Instrument("third");
+  ASSERT_NE(nullptr, old);
+  const TRect rect = old->Rect;
+  qk_vinst::CInstrument* owner = old->PVOwner;
+  CPlainPage* page = Page(i, 1);
+  ASSERT_NE(nullptr, page);
+  page->Modified = page->Refuse = false;
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
+  CReplacements replacements;
+  i->SetReceiver(&replacements);
+  qk_sdi::CSyntaxListElem* count = ValueCell(i->CellTree, "count");
+  qk_sdi::CSyntaxListElem* caption = ValueCell(i->CellTree, "caption");
+  ASSERT_NE(nullptr, count);
+  ASSERT_NE(nullptr, caption);
+  count->Text = "9";
+  caption->Text = "'it's'";
+  for (auto* c : {count, caption}) c->SetModified(true);
+  bool autoAccept = false;
+  EXPECT_TRUE(i->Modified(autoAccept));
+  vcore::TEvent f12{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F12, 0)};
+  i->ReceiveEvent(&f12);
+  ASSERT_EQ(1u, replacements.Seen.size());
+  EXPECT_EQ(old, replacements.Seen[0].Old);
+  qk_vinst::CInstrument* made = replacements.Seen[0].New;
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(made, host->Instrument("third"));
+  EXPECT_EQ(made, i->GetPInstrument());
+  EXPECT_EQ(owner, made->PVOwner);
+  EXPECT_EQ(rect.x, made->Rect.x);
+  EXPECT_EQ(rect.w, made->Rect.w);
+  EXPECT_FALSE(i->Modified(autoAccept));
+  EXPECT_EQ("9", ValueCell(i->CellTree, "count")->Text);
+  EXPECT_EQ("'it's'", ValueCell(i->CellTree, "caption")->Text);
+  std::string first, second;
+  std::vector<qk_edit_host::TMessage> messages;
+  ASSERT_TRUE(host->WrittenBack(first, second, messages)) << host->Error;
+  EXPECT_NE(std::string::npos, first.find("count = 9;"));
+  EXPECT_NE(std::string::npos, first.find("caption = 'it''s';"));
+  // Without a change the instrument is compiled again all the same.
+  EXPECT_TRUE(i->Update());
+  ASSERT_EQ(2u, replacements.Seen.size());
+  EXPECT_EQ(made, replacements.Seen[1].Old);
+  EXPECT_NE(nullptr, replacements.Seen[1].New);
+  EXPECT_EQ("probe third", i->WinTitle());
+  i->SetReceiver(&ide->Receiver);
+}
+
+TEST_F(Inspector, MessagesAreTracedToTheirCellsAndTheWalkSkipsWarningsWhenAsked) {
+  CInstrumentInspector* i = Open({"third"});
+  // The marks of the last written text: a clone writes it.
+  char message[256] = "";
+  qk_vinst::CInstrument* clone = nullptr;
+  ASSERT_TRUE(i->CreateInspectorClone(false, 255, message, clone)) << message;
+  i->DisposeInspectorClone(clone);
+  qk_sdi::CSyntaxListElem* count = Cell(i->CellTree, "count");
+  ASSERT_NE(nullptr, count);
+  ASSERT_TRUE(count->Mark.IsSet());
+  qk_sdi::CSyntaxListElem* value = qk_sdi::NextCell(qk_sdi::FirstCell(count->Children));
+  // Two warnings: two lines, traced to the value cell; F4 finds no error,
+  // Ctrl+F4 wraps round.
+  i->AddUpdateError(true, value->Mark.Start, 4, "third", 9, "warning a");
+  i->AddUpdateError(true, value->Mark.Start + 1, 4, "third", 9, "warning b");
+  i->SetErrors();
+  ASSERT_EQ(2, i->ErrorList->Count());
+  auto* e = static_cast<qk_sdi::CErrorListElem*>(i->SourceMarks.Errors.first);
+  EXPECT_EQ(value, e->Element);
+  EXPECT_EQ(e, value->Mark.Error);
+  EXPECT_EQ(0, i->ErrorList->GetSel());
+  // A key event is spent once taken: each press is a new one.
+  auto press = [&](std::uint32_t modifiers) {
+    vcore::TEvent e{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F4, 0, modifiers)};
+    i->ReceiveEvent(&e);
+  };
+  press(0);
+  EXPECT_EQ(0, i->ErrorList->GetSel());
+  press(vcore::kcCtrl);
+  EXPECT_EQ(1, i->ErrorList->GetSel());
+  press(vcore::kcCtrl);
+  EXPECT_EQ(0, i->ErrorList->GetSel());
+  // An error among them: F4 goes to it.
+  i->ResetErrors();
+  EXPECT_EQ(0, i->ErrorList->Count());
+  EXPECT_EQ(nullptr, value->Mark.Error);
+  ASSERT_TRUE(i->CreateInspectorClone(false, 255, message, clone)) << message;
+  i->DisposeInspectorClone(clone);
+  i->AddUpdateError(true, 0, 4, "third", 1, "w");
+  i->AddUpdateError(true, 0, 4, "third", 1, "w");
+  i->AddUpdateError(false, 0, 4, "third", 1, "e");
+  i->SetErrors();
+  press(0);
+  EXPECT_EQ(2, i->ErrorList->GetSel());
+  press(vcore::kcShift);
+  EXPECT_EQ(2, i->ErrorList->GetSel());
+  // Ctrl+Shift+F4 goes back over the warnings.
+  press(vcore::kcCtrl | vcore::kcShift);
+  EXPECT_EQ(1, i->ErrorList->GetSel());
+  i->ResetErrors();
 }
 
 TEST_F(Inspector, TheWindowTakesTheRectangleTheEnvironmentKeeps) {

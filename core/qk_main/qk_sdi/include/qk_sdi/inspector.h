@@ -84,8 +84,13 @@ inline constexpr std::uint32_t cmNextError = 4009;
 inline constexpr std::uint32_t cmPrevError = 4010;
 inline constexpr std::uint32_t cmSetErrors = 4053;
 inline constexpr std::uint32_t cmInternalUpdate = 4201;
-// The notifications to the receiver.
+// The notifications to the receiver; 803 carries the old and the new
+// instrument in the event's Data (valid for the call).
 inline constexpr std::uint32_t cmInstrumentReplaced = 803;
+struct TInstrumentReplaced {
+  qk_vinst::CInstrument* Old = nullptr;
+  qk_vinst::CInstrument* New = nullptr;
+};
 inline constexpr std::uint32_t cmReferenceOfClass = 832;
 inline constexpr std::uint32_t cmNativeProceduresOfClass = 833;
 // What Notify is told.
@@ -156,6 +161,21 @@ class CInstrumentInspector : public qk_vinst::CInspector {
   virtual bool CreateInspectorClone(bool report, DWORD high, char* message, qk_vinst::CInstrument*& clone);
   void DisposeInspectorClone(qk_vinst::CInstrument*& clone);
   void ResetErrors();
+  // Applies the edits: the edited instruments written from the inspector's
+  // data and compiled into their successors (803 for each); false when the
+  // current page refuses to give its edits or an instrument does not
+  // compile (its errors listed; every edit kept).
+  bool Update() override;
+  // One compile message for the last written text.
+  void AddUpdateError(bool warning, DWORD position, DWORD textHigh, const char* text, DWORD detailHigh,
+                      const char* detail);
+  // Traces the messages to the cells and procedures and lists them (a box
+  // "Chyba" when one is an error); GoToError shows the index-th (from 1).
+  void SetErrors();
+  void GoToError(DWORD index);
+  // Commands 4007 to 4010: the next or previous listed message, with or
+  // without the warnings.
+  void WalkErrors(bool forward, bool errorsOnly);
 
   // --- The inspector's data -----------------------------------------------------------------
   vlist::CBList* LoadSyntaxDescription(qk_vinst::CInstrument* instrument);
@@ -218,6 +238,9 @@ class CInstrumentInspector : public qk_vinst::CInspector {
   vcore::TRect PageRect(TEditorKind kind);
   void PlaceInterior();
   CSyntaxListElem* FindKeyword(vlist::CBList* list, const std::string& keyword);
+  bool UpdateOne(CInstrumentSyntaxListElem* entry, qk_vinst::CEditedElem* edited, vlist::CBList* tree,
+                 qk_expr::CStackFrame* frame, bool fromText);
+  void ReloadPage();
   DWORD sheetHandles_ = 0;
   bool done_ = false;
 };

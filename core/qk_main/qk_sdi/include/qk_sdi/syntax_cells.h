@@ -136,6 +136,9 @@ std::string GetInstrumentName(const vlist::CBList* tree);
 // A text dump of a tree, one line a cell: depth, token, kind, attributes,
 // state, the texts of its head and block, text and syntax.
 std::string DumpTree(const vlist::CBList* tree);
+// The dump of an instrument's description collected anew (what an
+// instrument read from written source is compared by).
+std::string DumpDescription(qk_vinst::CInstrument* instrument);
 
 class CSyntaxTreeBuilder : public qk_desc::CPropertiesEnumerator {
  public:
