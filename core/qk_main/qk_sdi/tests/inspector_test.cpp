@@ -442,6 +442,36 @@ TEST_F(Inspector, F12AppliesTheEditsAndTheReceiverGetsTheOldAndTheNewInstrument)
   i->SetReceiver(&ide->Receiver);
 }
 
+TEST_F(Inspector, AnApplyThatDoesNotCompileListsTheCompilersErrorAtItsCellAndKeepsTheEdit) {
+  CInstrumentInspector* i = Open({"third"});
+  CPlainPage* page = Page(i, 1);
+  ASSERT_NE(nullptr, page);
+  page->Modified = page->Refuse = false;
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
+  qk_vinst::CInstrument* old = host->Instrument("third");
+  CReplacements replacements;
+  i->SetReceiver(&replacements);
+  qk_sdi::CSyntaxListElem* level = ValueCell(i->CellTree, "level");
+  ASSERT_NE(nullptr, level);
+  level->Text = "nothing_of_that_name + 1";
+  level->SetModified(true);
+  EXPECT_FALSE(i->Update());
+  EXPECT_TRUE(replacements.Seen.empty());
+  EXPECT_EQ(old, host->Instrument("third"));
+  ASSERT_GE(i->ErrorList->Count(), 1);
+  auto* e = static_cast<qk_sdi::CErrorListElem*>(i->SourceMarks.Errors.first);
+  ASSERT_NE(nullptr, e);
+  EXPECT_FALSE(e->Warning);
+  // Traced to the expression's value cell (or a part of it).
+  qk_sdi::CSyntaxListElem* keyword = Cell(i->CellTree, "level");
+  EXPECT_TRUE(e->Element == level || e->Element == keyword) << e->Position;
+  EXPECT_EQ("nothing_of_that_name + 1", ValueCell(i->CellTree, "level")->Text);
+  bool autoAccept = false;
+  EXPECT_TRUE(i->Modified(autoAccept));
+  i->SetReceiver(&ide->Receiver);
+  Open({"first"});
+}
+
 TEST_F(Inspector, MessagesAreTracedToTheirCellsAndTheWalkSkipsWarningsWhenAsked) {
   CInstrumentInspector* i = Open({"third"});
   // The marks of the last written text: a clone writes it.

@@ -168,7 +168,9 @@ class CInstrumentInspector : public qk_vinst::CInspector {
   bool Update() override;
   // One compile message for the last written text.
   void AddUpdateError(bool warning, DWORD position, DWORD textHigh, const char* text, DWORD detailHigh,
-                      const char* detail);
+                      const char* detail) override;
+  // None while the system properties are described.
+  bool TakesUpdateErrors() override { return !(InspectorState & isSystemProperties); }
   // Traces the messages to the cells and procedures and lists them (a box
   // "Chyba" when one is an error); GoToError shows the index-th (from 1).
   void SetErrors();
