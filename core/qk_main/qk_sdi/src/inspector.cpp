@@ -635,7 +635,6 @@ void CInstrumentInspector::ResetErrors() {
 }
 
 bool CInstrumentInspector::CreateInspectorClone(bool report, DWORD high, char* message, qk_vinst::CInstrument*& clone) {
-  (void)report;
   clone = nullptr;
   qk_vinst::CInstrument* instrument = GetPInstrument();
   if (!instrument || !PCompiler) return false;
@@ -643,9 +642,10 @@ bool CInstrumentInspector::CreateInspectorClone(bool report, DWORD high, char* m
   CInspectorSourceWriter writer;
   writer.Init(PCompiler, sizeof instrument->Name.Text - 1, instrument->Name.Text, instrument->ClassHandle, CellTree,
               LocalFrame, GetPProcedureList(), &SourceMarks, nullptr, false);
-  const bool ok = PCompiler->GetInstrumentClone(high, message, clone, &writer, true);
+  const bool ok = PCompiler->GetInstrumentClone(high, message, clone, &writer, true) && clone;
   writer.Done();
-  return ok && clone;
+  if (!ok && report) SetErrors();
+  return ok;
 }
 
 void CInstrumentInspector::DisposeInspectorClone(qk_vinst::CInstrument*& clone) {
@@ -726,6 +726,35 @@ bool CInstrumentInspector::Update() {
     SetErrors();
   }
   return all;
+}
+
+void CInstrumentInspector::InternalUpdate() {
+  qk_vinst::CInstrument* instrument = GetPInstrument();
+  auto* entry = static_cast<CInstrumentSyntaxListElem*>(Instruments.first);
+  if (!instrument || !entry) return;
+  vgr::SetStockMouse(vgr::smBusy);
+  const std::string name = qk_sdi::GetInstrumentName(CellTree);
+  const bool modified = (InspectorState & isModified) != 0;
+  char message[kPaneMessageHigh + 1] = "";
+  qk_vinst::CInstrument* clone = nullptr;
+  if (!CreateInspectorClone(true, kPaneMessageHigh, message, clone)) {
+    vgr::SetStockMouse(vgr::smArrow);
+    return;
+  }
+  if (clone->Owner) clone->Owner->Forget(clone);
+  rtbase::StrAssign(sizeof clone->Name.Text - 1, clone->Name.Text, DWORD(name.size()), name.c_str());
+  ClearInspectorData();
+  entry->Instrument = clone;
+  PrepareInspectorData();
+  entry->Instrument = instrument;
+  DisposeInspectorClone(clone);
+  SetInspectorData();
+  if (modified) InspectorState |= isModified;
+  if (CurrentEditor && CurrentEditor->GetEditorKind() == ekTabPane) {
+    CurrentEditor->ActivateEditor();
+    CurrentEditor->Show();
+  }
+  vgr::SetStockMouse(vgr::smArrow);
 }
 
 void CInstrumentInspector::AddUpdateError(bool warning, DWORD position, DWORD textHigh, const char* text,
@@ -866,6 +895,11 @@ void CInstrumentInspector::ReceiveEvent(vcore::TEvent* event) {
       case cmNextError: WalkErrors(true, false); break;
       case cmPrevError: WalkErrors(false, false); break;
       case cmSetErrors: SetErrors(); break;
+      case cmInternalUpdate:
+        Value |= ioApplying;
+        InternalUpdate();
+        Value &= ~ioApplying;
+        break;
       case cmTransparentWindow:
         if (auto* box = dynamic_cast<vtool::CToolBox*>(ToolBox); box && box->FindTool(cmTransparentWindow))
           SetTransparent(box->IsChecked(cmTransparentWindow));

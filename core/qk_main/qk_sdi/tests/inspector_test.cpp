@@ -472,6 +472,34 @@ TEST_F(Inspector, AnApplyThatDoesNotCompileListsTheCompilersErrorAtItsCellAndKee
   Open({"first"});
 }
 
+TEST_F(Inspector, InternalUpdateRenewsTheDescriptionFromACloneAndKeepsTheModifiedState) {
+  CInstrumentInspector* i = Open({"third"});
+  qk_sdi::CSyntaxListElem* count = ValueCell(i->CellTree, "count");
+  ASSERT_NE(nullptr, count);
+  count->Text = "7";
+  count->SetModified(true);
+  i->InspectorState |= qk_sdi::isModified;
+  qk_sdi::CSyntaxListElem* before = count;
+  vcore::TEvent renew{vcore::evBroadcast, qk_sdi::cmInternalUpdate};
+  i->ReceiveEvent(&renew);
+  qk_sdi::CSyntaxListElem* after = ValueCell(i->CellTree, "count");
+  ASSERT_NE(nullptr, after);
+  EXPECT_EQ("7", after->Text);
+  EXPECT_NE(0u, i->InspectorState & qk_sdi::isModified);
+  EXPECT_EQ(0u, i->Value & qk_sdi::ioApplying);
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
+  (void)before;
+  // A clone that does not compile: the cells stay as they are.
+  qk_sdi::CSyntaxListElem* level = ValueCell(i->CellTree, "level");
+  level->Text = "nothing_of_that_name";
+  i->InternalUpdate();
+  EXPECT_EQ(level, ValueCell(i->CellTree, "level"));
+  EXPECT_EQ("nothing_of_that_name", level->Text);
+  EXPECT_GE(i->ErrorList->Count(), 1);
+  EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
+  Open({"first"});
+}
+
 TEST_F(Inspector, MessagesAreTracedToTheirCellsAndTheWalkSkipsWarningsWhenAsked) {
   CInstrumentInspector* i = Open({"third"});
   // The marks of the last written text: a clone writes it.

@@ -166,6 +166,10 @@ class CInstrumentInspector : public qk_vinst::CInspector {
   // current page refuses to give its edits or an instrument does not
   // compile (its errors listed; every edit kept).
   bool Update() override;
+  // Renews the description from a clone of the current edits (the one
+  // edited instrument), keeping the modified state; a clone that does not
+  // compile only lists its errors.
+  void InternalUpdate();
   // One compile message for the last written text.
   void AddUpdateError(bool warning, DWORD position, DWORD textHigh, const char* text, DWORD detailHigh,
                       const char* detail) override;
