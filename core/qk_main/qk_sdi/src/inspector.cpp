@@ -205,6 +205,7 @@ vcore::TRect CInstrumentInspector::PageRect(TEditorKind kind) {
 void CInstrumentInspector::Done() {
   if (done_) return;
   done_ = true;
+  if (Instruments.first) SaveInspectorState();
   if ((InspectorState & isFramePushed) && PCompiler) {
     PCompiler->PopStackFrame();
     InspectorState &= ~isFramePushed;
@@ -343,7 +344,8 @@ void CInstrumentInspector::SetInspectorData() {
 }
 
 bool CInstrumentInspector::SetInstruments(vlist::CList* list, view::CEventHandler* receiver) {
-  // (2)-(4) Errors off, the tabs hidden, the current page left.
+  // (1)-(4) The state kept, errors off, the tabs hidden, the current page left.
+  if (Instruments.first) SaveInspectorState();
   ResetErrors();
   const bool tabsVisible = Tabs && Tabs->IsVisible();
   if (Tabs) Tabs->SetVisible(false);
@@ -398,6 +400,7 @@ bool CInstrumentInspector::SetInstruments(vlist::CList* list, view::CEventHandle
   // (12)
   if (Tabs) Tabs->SetVisible(tabsVisible);
   SetInspectorData();
+  LoadInspectorState();
   InspectorState &= ~isModified;
   if (!IsVisible()) Show();
   if (PCompiler) PCompiler->Redirection.BeginChanges();
@@ -540,6 +543,128 @@ void CInstrumentInspector::SetTransparent(bool on) {
   CurrentAlpha = on ? Alpha : qk_vinst::kOpaqueAlpha;
   if (auto* box = dynamic_cast<vtool::CToolBox*>(ToolBox); box && box->FindTool(cmTransparentWindow))
     on ? box->Check(cmTransparentWindow) : box->Uncheck(cmTransparentWindow);
+}
+
+// --- Settings and state -------------------------------------------------------------------------
+
+namespace {
+
+// The settings table: the options' values, then the colours'.
+struct TOptionValue {
+  const char* Name;
+  DWORD Bit;
+};
+constexpr TOptionValue kOptionValues[] = {
+    {"auto accept", ioAutoAccept},         {"open in properties", ioOpenInProperties},
+    {"remember class settings", ioPerClass}, {"cell editor 3d effect", io3DEffect},
+    {"expand one table", ioOneSubTable},   {"auto align columns", ioAlignColumns},
+    {"copy inserted data", ioCopyRows},
+};
+struct TColorValue {
+  const char* Name;
+  bool Background;
+  TDataState State;
+};
+constexpr TColorValue kColorValues[] = {
+    {"defined value color", false, dsDefined}, {"modified value color", false, dsModified},
+    {"warning value color", false, dsWarning}, {"warning value bkcolor", true, dsWarning},
+    {"error value color", false, dsError},     {"error value bkcolor", true, dsError},
+};
+constexpr DWORD kValueBytes = 4;
+
+DWORD NameHigh(const char* name) { return DWORD(std::strlen(name)); }
+
+bool ReadWord(vscan::CRegScannerA& s, const char* name, DWORD& value) {
+  std::uint8_t data[kValueBytes] = {};
+  DWORD size = kValueBytes, type = 0;
+  if (!s.GetKeyData(NameHigh(name), name, data, size, type) || size != kValueBytes) return false;
+  value = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
+  return true;
+}
+
+void WriteWord(vscan::CRegScannerA& s, const char* name, DWORD value, DWORD type) {
+  const std::uint8_t data[kValueBytes] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                                          std::uint8_t(value >> 24)};
+  s.SetKeyData(NameHigh(name), name, data, kValueBytes, type);
+}
+
+}  // namespace
+
+void CInstrumentInspector::GetRegistryPath(DWORD high, char* key, DWORD classHigh, char* classKey) {
+  const std::string inspector = vcore::GetRegistryIniPath(kRegistryPathKind) + kInspectorKey;
+  rtbase::StrAssign(high, key, DWORD(inspector.size()), inspector.c_str());
+  const std::string cls = ClassName.empty() ? std::string() : std::string(key) + kClassesKey + ClassName.substr(0, 63);
+  rtbase::StrAssign(classHigh, classKey, DWORD(cls.size()), cls.c_str());
+}
+
+void CInstrumentInspector::SaveInspectorSettings() {
+  char key[kRegistryPathHigh + 1] = "", classKey[kRegistryPathHigh + 1] = "";
+  GetRegistryPath(kRegistryPathHigh, key, kRegistryPathHigh, classKey);
+  vscan::CRegScannerA s;
+  if (!s.Create(0, "", NameHigh(key), key, w32::HKEY_CURRENT_USER)) return;
+  for (const TOptionValue& o : kOptionValues) WriteWord(s, o.Name, (Value & o.Bit) ? 1 : 0, w32::REG_DWORD);
+  for (const TColorValue& c : kColorValues)
+    WriteWord(s, c.Name, c.Background ? Colors.Background[c.State] : Colors.Text[c.State], w32::REG_DWORD);
+  s.Done();
+}
+
+void CInstrumentInspector::LoadInspectorSettings() {
+  char key[kRegistryPathHigh + 1] = "", classKey[kRegistryPathHigh + 1] = "";
+  GetRegistryPath(kRegistryPathHigh, key, kRegistryPathHigh, classKey);
+  vscan::CRegScannerA s;
+  if (!s.Init(0, "", NameHigh(key), key, w32::HKEY_CURRENT_USER)) return;
+  DWORD v = 0;
+  for (const TOptionValue& o : kOptionValues)
+    if (ReadWord(s, o.Name, v)) Value = v ? (Value | o.Bit) : (Value & ~o.Bit);
+  for (const TColorValue& c : kColorValues)
+    if (ReadWord(s, c.Name, v)) (c.Background ? Colors.Background : Colors.Text)[c.State] = v;
+  s.Done();
+}
+
+void CInstrumentInspector::SaveInspectorState() {
+  SaveInspectorSettings();
+  if (!Single || ClassName.empty() || !Instruments.first) return;
+  char key[kRegistryPathHigh + 1] = "", classKey[kRegistryPathHigh + 1] = "";
+  GetRegistryPath(kRegistryPathHigh, key, kRegistryPathHigh, classKey);
+  if (CurrentEditor) CurrentEditor->SaveEditorState(kRegistryPathHigh, key, kRegistryPathHigh, classKey);
+  vscan::CRegScannerA s;
+  if (!s.Create(0, "", NameHigh(key), key, w32::HKEY_CURRENT_USER)) return;
+  WriteWord(s, kSelEditorValue, CurrentEditor ? DWORD(CurrentEditor->GetEditorKind()) : 0, w32::REG_DWORD);
+  auto* box = dynamic_cast<vtool::CToolBox*>(ToolBox);
+  if (TransparencySupported(vcore::OSInfo) && box) {
+    if (box->FindTool(cmTransparentWindow))
+      WriteWord(s, kTransparentValue, box->IsChecked(cmTransparentWindow) ? 1 : 0, w32::REG_DWORD);
+    else if (InspectorState & isTransparencySuspended)
+      WriteWord(s, kTransparentValue, 1, w32::REG_DWORD);
+  }
+  s.Done();
+}
+
+void CInstrumentInspector::LoadInspectorState() {
+  LoadInspectorSettings();
+  if (!Single || ClassName.empty() || !Instruments.first) return;
+  char key[kRegistryPathHigh + 1] = "", classKey[kRegistryPathHigh + 1] = "";
+  GetRegistryPath(kRegistryPathHigh, key, kRegistryPathHigh, classKey);
+  if (CurrentEditor) {
+    CurrentEditor->LoadEditorState(kRegistryPathHigh, key, kRegistryPathHigh, classKey);
+    CurrentEditor->UpdateEditorTools();
+  }
+  vscan::CRegScannerA s;
+  if (!s.Init(0, "", NameHigh(key), key, w32::HKEY_CURRENT_USER)) return;
+  DWORD transparent = 0;
+  auto* box = dynamic_cast<vtool::CToolBox*>(ToolBox);
+  if (TransparencySupported(vcore::OSInfo) && box && ReadWord(s, kTransparentValue, transparent)) {
+    if (box->FindTool(cmTransparentWindow)) {
+      if ((transparent != 0) != box->IsChecked(cmTransparentWindow)) SetTransparent(transparent != 0);
+    } else if (CurrentEditor && CurrentEditor->GetEditorKind() == ekColors && transparent) {
+      InspectorState |= isTransparencySuspended;
+    }
+  }
+  DWORD kind = 0;
+  if (!ReadWord(s, kSelEditorValue, kind)) kind = 0;
+  s.Done();
+  if (!(Value & ioOpenInProperties) && CurrentEditor && DWORD(CurrentEditor->GetEditorKind()) != kind)
+    if (!ShowEditor(TEditorKind(kind))) ShowEditor(ekProperties);
 }
 
 // --- Data state ---------------------------------------------------------------------------------
@@ -690,6 +815,7 @@ bool CInstrumentInspector::Update() {
   auto* first = static_cast<CInstrumentSyntaxListElem*>(Instruments.first);
   if (!first || !PCompiler) return false;
   ResetErrors();
+  SaveInspectorState();
   if (CurrentEditor && !CurrentEditor->DeactivateEditor()) return false;
   const TEditorKind kind = CurrentEditor ? CurrentEditor->GetEditorKind() : ekProperties;
   const bool fromText = kind == ekSource || kind == ekProcedures;
@@ -708,6 +834,7 @@ bool CInstrumentInspector::Update() {
     // The old instrument stays; every edit stays in the inspector.
     ReloadPage();
     SetErrors();
+    LoadInspectorState();
     return false;
   }
   // The data anew from the instruments as they now are (in a group the
@@ -725,6 +852,7 @@ bool CInstrumentInspector::Update() {
   } else {
     SetErrors();
   }
+  LoadInspectorState();
   return all;
 }
 
@@ -743,12 +871,14 @@ void CInstrumentInspector::InternalUpdate() {
   }
   if (clone->Owner) clone->Owner->Forget(clone);
   rtbase::StrAssign(sizeof clone->Name.Text - 1, clone->Name.Text, DWORD(name.size()), name.c_str());
+  SaveInspectorState();
   ClearInspectorData();
   entry->Instrument = clone;
   PrepareInspectorData();
   entry->Instrument = instrument;
   DisposeInspectorClone(clone);
   SetInspectorData();
+  LoadInspectorState();
   if (modified) InspectorState |= isModified;
   if (CurrentEditor && CurrentEditor->GetEditorKind() == ekTabPane) {
     CurrentEditor->ActivateEditor();

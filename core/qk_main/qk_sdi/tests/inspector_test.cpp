@@ -11,6 +11,8 @@
 // pages for the kinds other than the tab pane.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -579,6 +581,81 @@ TEST_F(Inspector, TheWindowTakesTheRectangleTheEnvironmentKeeps) {
   ASSERT_TRUE(scanner.Init(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER));
   scanner.DeleteKey(5, "rect");
   scanner.Done();
+}
+
+// The inspector key's values as the store holds them (missing: none).
+struct TStored {
+  explicit TStored(CInstrumentInspector* i) {
+    char key[260] = "", classKey[260] = "";
+    i->GetRegistryPath(259, key, 259, classKey);
+    Key = key;
+    ClassKey = classKey;
+  }
+  std::optional<DWORD> Word(const char* name) {
+    vscan::CRegScannerA s;
+    if (!s.Init(0, "", DWORD(Key.size()), Key.c_str(), w32::HKEY_CURRENT_USER)) return std::nullopt;
+    std::uint8_t data[8] = {};
+    DWORD size = sizeof data, type = 0;
+    const bool got = s.GetKeyData(DWORD(std::strlen(name)), name, data, size, type);
+    s.Done();
+    if (!got || size != 4) return std::nullopt;
+    return DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
+  }
+  void Remove(const char* name) {
+    vscan::CRegScannerA s;
+    if (!s.Init(0, "", DWORD(Key.size()), Key.c_str(), w32::HKEY_CURRENT_USER)) return;
+    s.DeleteKey(DWORD(std::strlen(name)), name);
+    s.Done();
+  }
+  void Put(const char* name, const void* data, DWORD size) {
+    vscan::CRegScannerA s;
+    ASSERT_TRUE(s.Create(0, "", DWORD(Key.size()), Key.c_str(), w32::HKEY_CURRENT_USER));
+    s.SetKeyData(DWORD(std::strlen(name)), name, data, size, w32::REG_BINARY);
+    s.Done();
+  }
+  std::string Key, ClassKey;
+};
+
+TEST_F(Inspector, TheStateKeepsTheSettingsThePageAndTheTransparencyOfOneInstrument) {
+  CInstrumentInspector* i = Open({"first"}, 397 & ~qk_sdi::ioOpenInProperties);
+  TStored stored(i);
+  EXPECT_NE(std::string::npos, stored.ClassKey.find("\\inspector\\instruments\\probe"));
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekSource));
+  // Leaving the instrument saves the settings and its state.
+  Open({"first", "second"}, 397 & ~qk_sdi::ioOpenInProperties);
+  EXPECT_EQ(DWORD(qk_sdi::ekSource), stored.Word("sel editor").value_or(99));
+  EXPECT_EQ(0u, stored.Word("open in properties").value_or(99));
+  EXPECT_EQ(1u, stored.Word("remember class settings").value_or(99));
+  EXPECT_EQ(0u, stored.Word("auto accept").value_or(99));
+  EXPECT_EQ(0xFF0000u, stored.Word("defined value color").value_or(99));
+  EXPECT_EQ(0x0000FFu, stored.Word("error value bkcolor").value_or(99));
+  EXPECT_EQ(0u, stored.Word("transparent").value_or(99));
+  // A group writes no page state: what it leaves stays.
+  stored.Remove("sel editor");
+  Open({"first"}, 397 & ~qk_sdi::ioOpenInProperties);
+  EXPECT_FALSE(stored.Word("sel editor").has_value());
+  // Without "open in properties" the stored page comes back.
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProcedures));
+  Open({"second"}, 397 & ~qk_sdi::ioOpenInProperties);
+  EXPECT_EQ(qk_sdi::ekProcedures, i->CurrentEditor->GetEditorKind());
+  Open({"first", "second"});
+  Open({"first"});  // the stored settings set the option again
+  EXPECT_EQ(qk_sdi::ekProperties, i->CurrentEditor->GetEditorKind());
+  // A colour of the wrong size counts as missing.
+  const std::uint8_t two[2] = {1, 2};
+  stored.Put("defined value color", two, 2);
+  i->LoadInspectorSettings();
+  EXPECT_EQ(0xFF0000u, i->Colors.Text[qk_sdi::dsDefined]);
+  i->SaveInspectorSettings();
+  // The transparency of the state comes back with the next instrument.
+  auto* box = dynamic_cast<vtool::CToolBox*>(i->ToolBox);
+  ASSERT_NE(nullptr, box);
+  i->SetTransparent(true);
+  Open({"second"});
+  EXPECT_EQ(1u, stored.Word("transparent").value_or(99));
+  EXPECT_TRUE(i->IsTransparent());
+  i->SetTransparent(false);
+  Open({"first"});
 }
 
 TEST_F(Inspector, NotifyRewritesTheChangedSystemProperty) {

@@ -108,6 +108,9 @@ inline constexpr double kSplitterRatio = 0.8;
 inline constexpr std::uint32_t kRegistryPathKind = 4;
 inline constexpr char kInspectorKey[] = "\\inspector";
 inline constexpr char kRectValue[] = "rect";
+inline constexpr char kClassesKey[] = "\\instruments\\";
+inline constexpr char kSelEditorValue[] = "sel editor";
+inline constexpr char kTransparentValue[] = "transparent";
 // The procedures the inspector lists: events (described and not), own.
 inline constexpr DWORD kInspectorProcedureFlags = 22;
 // The table handles of the properties page start here.
@@ -201,6 +204,19 @@ class CInstrumentInspector : public qk_vinst::CInspector {
   void ChangeWinFriendViews(CInspectorEditor* old, CInspectorEditor* now);
   bool IsTransparent();
   void SetTransparent(bool on);
+
+  // --- Settings and state in the current user's registry ------------------------------------
+  // The inspector key and the class key ("" without a class name).
+  void GetRegistryPath(DWORD high, char* key, DWORD classHigh, char* classKey);
+  // The seven options and six colours of the settings table.
+  void SaveInspectorSettings();
+  void LoadInspectorSettings();
+  // The settings, then (one instrument of a named class) the current
+  // page's state, the page shown and the transparency; loading shows the
+  // page stored unless "open in properties" is set. A value of the wrong
+  // type or size counts as missing.
+  void SaveInspectorState();
+  void LoadInspectorState();
 
   // --- Accessors of the pages ---------------------------------------------------------------
   qk_vinst::CInstrument* GetPInstrument();
