@@ -15,6 +15,7 @@
 #include "qk_expr/engine.h"
 #include "qk_iprc/proc_entries.h"
 #include "qk_sdi/local_data.h"
+#include "qk_sdi/settings.h"
 #include "qk_sdi/source_writer.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_serv/instrument_manager.h"
@@ -1025,6 +1026,18 @@ void CInstrumentInspector::ReceiveEvent(vcore::TEvent* event) {
       case cmNextError: WalkErrors(true, false); break;
       case cmPrevError: WalkErrors(false, false); break;
       case cmSetErrors: SetErrors(); break;
+      case cmInspectorSettings: {
+        // The page reads what is stored; after Cancel the load gives it back.
+        SaveInspectorSettings();
+        CInspectorSettingsWindow window;
+        window.Init(Rect);
+        if (view::PBackground) view::PBackground->RunModal(&window, view::rmCenterScreen);
+        window.Done();
+        LoadInspectorSettings();
+        if (CurrentEditor) CurrentEditor->ApplyEditorSettings();
+        InvalidateView();
+        break;
+      }
       case cmInternalUpdate:
         Value |= ioApplying;
         InternalUpdate();

@@ -11,7 +11,10 @@
 // pages for the kinds other than the tab pane.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "qk_iprc/proc_entries.h"
 #include "qk_sdi/editor_pages.h"
 #include "qk_sdi/inspector.h"
+#include "qk_sdi/settings.h"
 #include "qk_sdi/syntax_cells.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_vinst/description.h"
@@ -656,6 +660,76 @@ TEST_F(Inspector, TheStateKeepsTheSettingsThePageAndTheTransparencyOfOneInstrume
   EXPECT_TRUE(i->IsTransparent());
   i->SetTransparent(false);
   Open({"first"});
+}
+
+// The settings window while it runs.
+qk_sdi::CInspectorSettingsWindow* SettingsWindow() {
+  for (view::CView* v : view::PBackground->Children())
+    if (auto* w = dynamic_cast<qk_sdi::CInspectorSettingsWindow*>(v)) return w;
+  return nullptr;
+}
+
+// Sends 4005 and runs the steps inside the settings window's modal loop;
+// true when all ran.
+bool RunSettings(CInstrumentInspector* i, std::vector<std::function<void(qk_sdi::CInspectorSettingsWindow*)>> steps) {
+  std::size_t next = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    qk_sdi::CInspectorSettingsWindow* w = SettingsWindow();
+    if (w && next < steps.size()) steps[next++](w);
+  });
+  timer.start(1);
+  vcore::TEvent settings{vcore::evBroadcast, qk_sdi::cmInspectorSettings};
+  i->ReceiveEvent(&settings);
+  timer.stop();
+  return next == steps.size();
+}
+
+TEST_F(Inspector, TheSettingsWindowWritesOnlyOnOkAndItsPageForgetsTheClassStateAtOnce) {
+  CInstrumentInspector* i = Open({"first"});
+  const DWORD before = i->Value;
+  ASSERT_EQ(0u, before & qk_sdi::ioAutoAccept);
+  // Cancel and a close request change nothing.
+  for (bool close : {false, true}) {
+    ASSERT_TRUE(RunSettings(i, {[](qk_sdi::CInspectorSettingsWindow* w) { w->Page->Options[0]->SetChecked(true); },
+                                [close](qk_sdi::CInspectorSettingsWindow* w) {
+                                  vcore::TEvent end{vcore::evBroadcast, close ? vcore::cmClose : vcore::cmCancel};
+                                  w->ReceiveEvent(&end);
+                                }}));
+    EXPECT_EQ(before, i->Value) << close;
+  }
+  // "Výchozí nastavení" changes the controls only; OK writes them.
+  QImage shown;
+  ASSERT_TRUE(RunSettings(i, {[&](qk_sdi::CInspectorSettingsWindow* w) {
+                                w->Page->Options[0]->SetChecked(true);
+                                shown = vtest::WindowImage(w);
+                              },
+                              [](qk_sdi::CInspectorSettingsWindow* w) {
+                                vcore::TEvent e{vcore::evBroadcast, vcore::cmOK};
+                                w->ReceiveEvent(&e);
+                              }}));
+  EXPECT_NE(0u, i->Value & qk_sdi::ioAutoAccept);
+  ExpectGolden("editors/inspector_settings", shown, 0, 0.03);
+  qk_sdi::CInspectorSettingsNodeView page;
+  page.Init(TRect{5, 5, 0, 0});
+  EXPECT_TRUE(page.Options[0]->Checked());
+  page.DefaultSettings();
+  EXPECT_FALSE(page.Options[0]->Checked());
+  i->LoadInspectorSettings();
+  EXPECT_NE(0u, i->Value & qk_sdi::ioAutoAccept);
+  page.SaveSettings();
+  i->LoadInspectorSettings();
+  EXPECT_EQ(0u, i->Value & qk_sdi::ioAutoAccept);
+  // 4027: the per-class state goes at once.
+  TStored stored(i);
+  vscan::CRegScannerA s;
+  ASSERT_TRUE(s.Create(0, "", DWORD(stored.ClassKey.size()), stored.ClassKey.c_str(), w32::HKEY_CURRENT_USER));
+  s.Done();
+  vcore::TEvent forget{vcore::evBroadcast, qk_sdi::cmForgetClassSettings};
+  page.ReceiveEvent(&forget);
+  EXPECT_FALSE(s.Init(0, "", DWORD(stored.ClassKey.size()), stored.ClassKey.c_str(), w32::HKEY_CURRENT_USER));
+  s.Done();
+  page.Done();
 }
 
 TEST_F(Inspector, NotifyRewritesTheChangedSystemProperty) {
