@@ -293,6 +293,17 @@ void CInstrumentInspector::ClearInspectorData() {
   InspectorState &= ~isHasColors;
 }
 
+namespace {
+
+void ClearMatches(vlist::CBList* list) {
+  for (CSyntaxListElem* c = FirstCell(list); c; c = NextCell(c)) {
+    c->MatchedBy = nullptr;
+    if (c->Children) ClearMatches(c->Children);
+  }
+}
+
+}  // namespace
+
 void CInstrumentInspector::PrepareInspectorData() {
   for (vlist::CListElem* l = Instruments.first; l; l = l->next) {
     auto* entry = static_cast<CInstrumentSyntaxListElem*>(l);
@@ -306,10 +317,15 @@ void CInstrumentInspector::PrepareInspectorData() {
     OwnTree = false;
     LocalFrame = ReadLocalData(first->Instrument);
   } else {
+    // Every entry, the first included: its cells become the instances
+    // of the shown ones.
     CellTree = CopyTree(first->Tree);
     OwnTree = true;
-    for (vlist::CListElem* l = first->next; l; l = l->next)
-      Intersect(*CellTree, *static_cast<CInstrumentSyntaxListElem*>(l)->Tree);
+    for (vlist::CListElem* l = first; l; l = l->next) {
+      vlist::CBList* own = static_cast<CInstrumentSyntaxListElem*>(l)->Tree;
+      ClearMatches(own);
+      Intersect(*CellTree, *own);
+    }
   }
   MarkBlockLists(*CellTree, false);
   for (CSyntaxListElem* c = FirstCell(CellTree); c; c = NextCell(c))

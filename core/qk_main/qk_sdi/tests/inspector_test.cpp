@@ -399,6 +399,20 @@ qk_sdi::CSyntaxListElem* ValueCell(vlist::CBList* list, const std::string& keywo
   return k && k->Children ? qk_sdi::NextCell(qk_sdi::FirstCell(k->Children)) : nullptr;
 }
 
+// An instrument's "count" as it describes it now.
+struct TInspectorDataProbe {
+  explicit TInspectorDataProbe(qk_vinst::CInstrument* i) {
+    qk_sdi::CSyntaxTreeBuilder builder;
+    tree = builder.Collect(i);
+  }
+  ~TInspectorDataProbe() { qk_sdi::DisposeTree(tree); }
+  std::string Count() {
+    qk_sdi::CSyntaxListElem* v = ValueCell(tree, "count");
+    return v ? v->Text : "<none>";
+  }
+  vlist::CBList* tree = nullptr;
+};
+
 TEST_F(Inspector, F12AppliesTheEditsAndTheReceiverGetsTheOldAndTheNewInstrument) {
   CInstrumentInspector* i = Open({"third"});
   qk_vinst::CInstrument* old = host->Instrument("third");
@@ -446,6 +460,31 @@ TEST_F(Inspector, F12AppliesTheEditsAndTheReceiverGetsTheOldAndTheNewInstrument)
   EXPECT_NE(nullptr, replacements.Seen[1].New);
   EXPECT_EQ("probe third", i->WinTitle());
   i->SetReceiver(&ide->Receiver);
+}
+
+TEST_F(Inspector, AGroupAppliesACommonValueToEveryInstrument) {
+  CInstrumentInspector* i = Open({"first", "second"});
+  CPlainPage* page = Page(i, 1);
+  ASSERT_NE(nullptr, page);
+  page->Modified = page->Refuse = false;
+  CReplacements replacements;
+  i->SetReceiver(&replacements);
+  qk_sdi::CSyntaxListElem* count = ValueCell(i->CellTree, "count");
+  ASSERT_NE(nullptr, count);
+  count->Text = "8";
+  qk_sdi::StoreGroupCell(*count);
+  EXPECT_TRUE(i->Update());
+  ASSERT_EQ(2u, replacements.Seen.size());
+  for (const char* name : {"first", "second"}) {
+    TInspectorDataProbe probe(host->Instrument(name));
+    EXPECT_EQ("8", probe.Count()) << name;
+  }
+  EXPECT_EQ(replacements.Seen[0].New, host->Instrument("first"));
+  EXPECT_EQ(replacements.Seen[1].New, host->Instrument("second"));
+  // The shown tree is the new instruments' intersection.
+  EXPECT_EQ("8", ValueCell(i->CellTree, "count")->Text);
+  i->SetReceiver(&ide->Receiver);
+  Open({"first"});
 }
 
 TEST_F(Inspector, AnApplyThatDoesNotCompileListsTheCompilersErrorAtItsCellAndKeepsTheEdit) {
