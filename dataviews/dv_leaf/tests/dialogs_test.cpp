@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <QTimer>
 
 #include <fstream>
 #include <functional>
@@ -72,33 +71,17 @@ class Dialogs : public SheetTest {
   // the dialog that is open.
   template <class Box>
   void Run(DWORD command, std::vector<std::function<void(Box&)>> steps) {
-    std::size_t next = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      Box* box = Open<Box>();
-      if (box == nullptr || next >= steps.size()) return;
-      steps[next++](*box);
-    });
-    timer.start(1);
     vcore::TEvent e;
     e.Kind = vcore::evBroadcast;
     e.Code = command;
-    sheet.ReceiveEvent(&e);
-    timer.stop();
+    const std::size_t count = steps.size();
+    const std::size_t ran = vtest::RunWithSteps<Box>([&] { sheet.ReceiveEvent(&e); }, std::move(steps));
     EXPECT_EQ(e.Kind, 0u) << "the command was not taken";
-    EXPECT_EQ(next, steps.size()) << "the dialog ended before its steps";
+    EXPECT_EQ(ran, count) << "the dialog ended before its steps";
   }
   template <class Box>
-  static Box* Open() {
-    for (view::CView* v : view::PBackground->Children())
-      if (auto* box = dynamic_cast<Box*>(v)) return box;
-    return nullptr;
-  }
-  static void ClickOn(view::CView& top, view::CView& v) {
-    std::int32_t x = 0, y = 0;
-    ASSERT_TRUE(v.PosInTop(x, y));
-    vtest::Click(&top, x + 4, y + 4);
-  }
+  static Box* Open() { return vtest::OpenWindow<Box>(); }
+  static void ClickOn(view::CView& top, view::CView& v) { ASSERT_TRUE(vtest::ClickOn(top, v)); }
   static void CloseBox(view::CView& win) {
     vcore::TEvent e;
     e.Kind = vcore::evBroadcast;

@@ -4,7 +4,6 @@
 // about box (1113) and the source's own text window (1102).
 #include <gtest/gtest.h>
 
-#include <QTimer>
 
 #include <unistd.h>
 
@@ -45,25 +44,14 @@ class Dialogs : public PageWindowTest {
   // on the dialog of its type that is open.
   template <class Box>
   void Run(std::uint32_t command, std::vector<std::function<void(Box&)>> steps) {
-    std::size_t next = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      Box* box = Open<Box>();
-      if (box == nullptr || next >= steps.size()) return;
-      steps[next++](*box);
-    });
-    timer.start(1);
-    view::CEventHandler::Send(v_, vcore::evCommand, command);
-    timer.stop();
-    EXPECT_EQ(next, steps.size()) << "the dialog ended before its steps";
+    const std::size_t count = steps.size();
+    const std::size_t ran = vtest::RunWithSteps<Box>(
+        [&] { view::CEventHandler::Send(v_, vcore::evCommand, command); }, std::move(steps));
+    EXPECT_EQ(ran, count) << "the dialog ended before its steps";
     EXPECT_EQ(nullptr, Open<Box>()) << "the dialog is still open";
   }
   template <class Box>
-  static Box* Open() {
-    for (view::CView* v : view::PBackground->Children())
-      if (auto* box = dynamic_cast<Box*>(v)) return box;
-    return nullptr;
-  }
+  static Box* Open() { return vtest::OpenWindow<Box>(); }
   static void ClickOn(view::CView& top, view::CView& v, std::int32_t dx = 4, std::int32_t dy = 4) {
     std::int32_t x = 0, y = 0;
     ASSERT_TRUE(v.PosInTop(x, y));

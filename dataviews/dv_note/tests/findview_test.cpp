@@ -4,8 +4,6 @@
 // recent files in the registry, and the File menu's recent files.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -129,16 +127,7 @@ class FindView : public ::testing::Test {
   // Runs steps one by one from a timer while the code under test runs a
   // modal dialog; the dialog is the background's last window.
   std::size_t WithSteps(std::vector<std::function<void(CFindWindow&)>> steps, const std::function<void()>& run) {
-    std::size_t next = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (next >= steps.size() || bg_.Children().empty()) return;
-      auto* dialog = dynamic_cast<CFindWindow*>(bg_.Children().back());
-      if (dialog) steps[next++](*dialog);
-    });
-    timer.start(1);
-    run();
-    return next;
+    return vtest::RunWithSteps<CFindWindow>(run, std::move(steps), &bg_);
   }
   // A click in a control of the dialog (its own coordinates).
   static void ClickIn(CFindWindow& d, view::CView& v, std::int32_t x = 4, std::int32_t y = 4) {

@@ -2,7 +2,6 @@
 // the shared progress bar.
 #include <gtest/gtest.h>
 
-#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -27,20 +26,11 @@ class Dialogs : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
   // Runs a window modally while the steps run one by one from a timer.
   std::uint32_t Run(view::CView& win, std::vector<std::function<void()>> steps) {
-    std::size_t next = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (next < steps.size()) steps[next++]();
-    });
-    timer.start(1);
-    return bg.RunModal(&win, view::rmCenterScreen);
+    std::uint32_t result = 0;
+    vtest::RunWithSteps([&] { result = bg.RunModal(&win, view::rmCenterScreen); }, std::move(steps));
+    return result;
   }
-  // Clicks a view of a window a few pixels inside its corner.
-  static void ClickOn(view::CView& top, view::CView& v) {
-    std::int32_t x = 0, y = 0;
-    ASSERT_TRUE(v.PosInTop(x, y));
-    vtest::Click(&top, x + 4, y + 4);
-  }
+  static void ClickOn(view::CView& top, view::CView& v) { ASSERT_TRUE(vtest::ClickOn(top, v)); }
   // Replaces the text of a count box by typing.
   static void Type(view::CView& top, view::CView& box, const char* text) {
     ClickOn(top, box);

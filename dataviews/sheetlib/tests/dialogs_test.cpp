@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QImage>
-#include <QTimer>
 
 #include <fstream>
 #include <functional>
@@ -47,40 +46,21 @@ class SheetDialogs : public ::testing::Test {
   void OpenFromTableMenu(std::uint32_t command, std::vector<std::function<void(Box&)>> steps,
                          const std::string& laterAnswers = "") {
     Script(std::to_string(command) + "\n" + laterAnswers);
-    std::size_t next = 0;
-    bool found = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      Box* box = Open<Box>();
-      if (!box || next >= steps.size()) return;
-      found = true;
-      steps[next++](*box);
-    });
-    timer.start(1);
     const vcom::CRect& corner = s_->T(kRoot)->CornerRect;
     vcore::TEvent e;
     e.Kind = vcore::evMouseDown;
     e.Code = std::uint32_t(corner.x + 2);
     e.Y = corner.y + 2;
     e.Info = vcore::mbRight;
-    s_->ReceiveEvent(&e);
-    timer.stop();
-    ASSERT_TRUE(found) << "the dialog never opened";
-    EXPECT_EQ(next, steps.size()) << "the dialog ended before its steps";
+    const std::size_t count = steps.size();
+    const std::size_t ran = vtest::RunWithSteps<Box>([&] { s_->ReceiveEvent(&e); }, std::move(steps));
+    ASSERT_TRUE(count == 0 || ran > 0) << "the dialog never opened";
+    EXPECT_EQ(ran, count) << "the dialog ended before its steps";
   }
   // The dialog of a class that the background holds, null when none.
   template <class Box>
-  static Box* Open() {
-    if (!view::PBackground) return nullptr;
-    for (view::CView* v : view::PBackground->Children())
-      if (auto* box = dynamic_cast<Box*>(v)) return box;
-    return nullptr;
-  }
-  static void ClickOn(view::CView& top, view::CView& v) {
-    std::int32_t x = 0, y = 0;
-    ASSERT_TRUE(v.PosInTop(x, y));
-    vtest::Click(&top, x + 4, y + 4);
-  }
+  static Box* Open() { return vtest::OpenWindow<Box>(); }
+  static void ClickOn(view::CView& top, view::CView& v) { ASSERT_TRUE(vtest::ClickOn(top, v)); }
   static void CloseBox(view::CView& win) {
     vcore::TEvent e;
     e.Kind = vcore::evBroadcast;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "qk_err/record.h"
@@ -34,6 +36,7 @@ constexpr char kApplication[] = R"(var
   bytes_out : buffer {buffer_type = shortcard; buffer_length = 1};
   from_b : buffer {buffer_type = real; buffer_length = 1};
   to_b : buffer {buffer_type = integer; buffer_length = 1};
+  words : array [1..3] of string;
 end_var;
 instrument
   panel main; owner = background; position = 0, 0, 20, 20; end_panel;
@@ -62,6 +65,10 @@ instrument
       output_element = to_b; output_index_from = 1; output_index_to = 5; end_item;
     item; condition = false; input_element = from_b; input_index_from = 5; input_index_to = 2;
       output_element = to_b; output_index_from = 1; output_index_to = 5; end_item;
+    item; condition = false; input_element = from_b; input_index_from = 1; input_index_to = 2;
+      output_element = to_b; output_index_from = 5; output_index_to = 2; end_item;
+    item; condition = false; input_element = words; input_index_from = 1; input_index_to = 2;
+      output_element = to_b; output_index_from = 1; output_index_to = 2; end_item;
   end_buffer_convertor;
 end_instrument;
 )";
@@ -251,6 +258,23 @@ TEST(BufferOperations, SectionMessages) {
                            r.Body + "\nend_instrument;\n"));
     EXPECT_EQ(c.FirstMessage(), r.Message);
   }
+  // An input channel cannot take the convertor's output: the compiler
+  // refuses writing to it as read-only before the convertor's own check
+  // ("Výstup na vstupní kanál") is reached. A driver of the core's tests
+  // offers the channel.
+  std::filesystem::create_symlink(std::filesystem::path(QK_RUN_DIR) / "qkt_drv_both.so",
+                                  h.Host.RunDir / "qkt_drv_both.so");
+  std::ofstream(h.Host.RunDir / "gen.dmf") << "begin\n  1 - 8 real input\nend\n";
+  std::ofstream(h.Host.RunDir / "gen.par") << "BEGIN\nEND\n";
+  vi_basic_test::CSectionCompiler c;
+  EXPECT_FALSE(c.Compile(
+      "driver\n  gen = 'qkt_drv_both.dll', '" + (h.Host.RunDir / "gen.dmf").string() + "', '" +
+      (h.Host.RunDir / "gen.par").string() + "';\nend_driver;\n"
+      "channel\n  square : real, 5, gen, input;\nend_channel;\n"
+      "var b : buffer {buffer_type = real; buffer_length = 1}; end_var;\n"
+      "instrument\n  buffer_convertor c; item; input_element = b; input_index_from = 1; input_index_to = 2;"
+      " output_element = square; end_item; end_buffer_convertor;\nend_instrument;\n"));
+  EXPECT_EQ(c.FirstMessage(), "Nelze zapsat do datového elementu určeného jen pro čtení");
 }
 
 }  // namespace
@@ -277,6 +301,8 @@ TEST(BufferOperations, RuntimeErrorsStopTheApplicationWithTheirTexts) {
   } rows[] = {
       {"summand of another type", "Vstupní buffer má jiný typ dat"},
       {"input indexes reversed", "Nesprávné vstupní indexy"},
+      {"output indexes reversed", "Nesprávné výstupní indexy"},
+      {"a string array as input", "nesprávný typ"},
       {"no such item", "Pokus o konverzi neexistující položky"},
   };
   for (const auto& r : rows) {
@@ -304,6 +330,12 @@ TEST(BufferOperations, RuntimeErrorsStopTheApplicationWithTheirTexts) {
       EXPECT_EQ(out.State(), 2) << "the output stays marked as being written";
     } else if (std::string(r.What) == "input indexes reversed") {
       EXPECT_FALSE(convert(4));
+    } else if (std::string(r.What) == "output indexes reversed") {
+      EXPECT_FALSE(convert(5));
+    } else if (std::string(r.What) == "a string array as input") {
+      TBlock out;
+      Write(conv, static_cast<vi_queue::CConversionItem*>(conv->Conversions.last)->Output, out, qk_def::vtInt16, 1);
+      EXPECT_FALSE(convert(6));
     } else {
       EXPECT_FALSE(convert(9));
     }

@@ -130,6 +130,45 @@ TEST(DataSwitch, SelectionDefaultResendAndWrites) {
   EXPECT_FALSE(h.Host.StoppedAfterError());
 }
 
+TEST(DataSwitch, TheDemultiplexerWritesItsItemsInTheirOrder) {
+  // The second item moves the index the first writes through: in item
+  // order the first writes arr[1] and arr[7] keeps its initial value; the
+  // other way round arr[7] would take the value. Multiplexers read both.
+  constexpr char kOrdered[] = R"(var
+  k : integer {init_value = 1};
+  arr : array [1..8] of real {init_value = -1};
+  seen_first : real {init_value = 0};
+  seen_last : real {init_value = 0};
+end_var;
+instrument
+  panel scene; owner = background; position = 0, 0, 420, 200; end_panel;
+  demultiplexer ordered; owner = scene; position = 5, 5, 200, 60; input = 7;
+    output_item; condition = true; output = arr[k]; end_output_item;
+    output_item; condition = true; output = k; end_output_item;
+  end_demultiplexer;
+  multiplexer probe_first; owner = scene; position = 210, 5, 100, 60; output = seen_first;
+    input_item; condition = true; expression = arr[1]; end_input_item;
+  end_multiplexer;
+  multiplexer probe_last; owner = scene; position = 310, 5, 100, 60; output = seen_last;
+    input_item; condition = true; expression = arr[7]; end_input_item;
+  end_multiplexer;
+end_instrument;
+)";
+  THost h;
+  ASSERT_TRUE(h.Start(kOrdered)) << h.Host.Error;
+  CDataSwitch* ordered = h.Switch("ordered");
+  CDataSwitch* first = h.Switch("probe_first");
+  CDataSwitch* last = h.Switch("probe_last");
+  for (CDataSwitch* s : {ordered, first, last}) ASSERT_NE(s, nullptr);
+  ordered->Action(1);
+  first->Action(1);
+  last->Action(1);
+  EXPECT_EQ(Element(first, first->Output, first->OutputIndex), 7) << "the first item wrote before the index moved";
+  EXPECT_EQ(Element(last, last->Output, last->OutputIndex), -1) << "nothing wrote after the index moved";
+  h.Host.Stop();
+  EXPECT_FALSE(h.Host.StoppedAfterError());
+}
+
 TEST(DataSwitch, TheItemListWithNumbersAndItsScrollBar) {
   THost h;
   ASSERT_TRUE(h.Start(kApplication)) << h.Host.Error;

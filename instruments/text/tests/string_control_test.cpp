@@ -16,6 +16,7 @@
 
 #include "golden_files.h"
 #include "qk/cp1250.h"
+#include "qk_main/session.h"
 #include "qk_serv/wave_player.h"
 #include "section_compiler.h"
 #include "textkit_host.h"
@@ -123,6 +124,23 @@ TEST_F(StringControlRun, EnterHandsTheTextOnWithItsSoundAndReceivers) {
   Enter(plain);
   EXPECT_TRUE(HasLine(host, "OnOutput " + std::string(255, 'w')));
   EXPECT_EQ(std::string(plain->Text), std::string(255, 'w'));
+}
+
+TEST_F(StringControlRun, BelowItsAccessLevelsTheLineRefusesInputWithTheRefusedMouse) {
+  qk_vinst::CInstrument* panel = host.TopInstrument("guarded_panel");
+  ASSERT_NE(panel, nullptr);
+  auto* guarded = static_cast<CStringControl*>(FindInstrument(panel, "guarded"));
+  ASSERT_NE(guarded, nullptr);
+  const qk::DWORD level = qk_main::LoginLevel;
+  qk_main::LoginLevel = 2;
+  vgr::SetStockMouse(vgr::smArrow);
+  Type(guarded, "ab");
+  EXPECT_EQ(guarded->Edit->Text(), "");
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smRefused);
+  qk_main::LoginLevel = 6;
+  Type(guarded, "ab");
+  EXPECT_EQ(guarded->Edit->Text(), "ab");
+  qk_main::LoginLevel = level;
 }
 
 TEST_F(StringControlRun, TheHistoryKeepsWhatItsCasesSay) {

@@ -419,15 +419,30 @@ void CResolver::Finalize() {
 CResolver* SharedResolver() {
   CResolver* r = g_resolver.load(std::memory_order_acquire);
   if (r != nullptr) return r;
-  std::lock_guard<std::mutex> lock(g_resolverMutex);
-  r = g_resolver.load();
-  if (r != nullptr || g_resolverClosing) return r;
-  r = utilkit::StorageNew<CResolver>();
-  if (r->Init() != 0 || r->Hwnd() == nullptr) {
-    r->DelayedDoneAndFree(true, true);
-    return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_resolverMutex);
+    r = g_resolver.load();
+    if (r != nullptr || g_resolverClosing) return r;
   }
-  g_resolver.store(r, std::memory_order_release);
+  // Made without the lock: making attaches the resolver's worker to a
+  // dispatcher thread and waits for that thread, which may itself be asking
+  // for the shared resolver from a connection's set-up right now. Two
+  // threads that both find none make one each; the first stored is the
+  // shared one and the other is taken down again.
+  CResolver* made = utilkit::StorageNew<CResolver>();
+  if (made->Init() != 0 || made->Hwnd() == nullptr) {
+    made->DelayedDoneAndFree(true, true);
+    return g_resolver.load();
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_resolverMutex);
+    r = g_resolver.load();
+    if (r == nullptr && !g_resolverClosing) {
+      g_resolver.store(made, std::memory_order_release);
+      return made;
+    }
+  }
+  made->DelayedDoneAndFree(true, true);
   return r;
 }
 

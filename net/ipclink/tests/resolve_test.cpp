@@ -260,4 +260,68 @@ TEST_F(ResolveTest, TakingTheResolverDownWhileOthersAskAnswersEveryRequestOnce) 
   EXPECT_EQ(unanswered.load(), 0);
 }
 
+// A worker on the default dispatcher that asks for a name from its own
+// thread when told to, the way a connection does while it is set up.
+class AskingWorker : public vwthread::CWorker {
+ public:
+  static constexpr qk::UINT kAsk = 2100;
+  w32::HANDLE answered = w32::CreateEventW(nullptr, 1, 0, nullptr);
+  vdstr::TDStringA* name = nullptr;
+  ~AskingWorker() override {
+    w32::CloseHandle(answered);
+    FreeName();
+  }
+  void FreeName() {
+    void* p = name;
+    if (p != nullptr) rtbase::StorageFree(p);
+    name = nullptr;
+  }
+  bool ReceiveMsg(qk::UINT msg, qk::WPARAM w, qk::LPARAM l, qk::LRESULT& result) override {
+    if (vwthread::CWorker::ReceiveMsg(msg, w, l, result)) return true;
+    if (msg != kAsk) return false;
+    GetNameOfAddressAsyncA(w32::in_addr{w32::htonl(0x7F000001)}, this, answered, nullptr, 0, 0, &name);
+    result = 0;
+    return true;
+  }
+};
+
+TEST_F(ResolveTest, ADispatcherThreadMayAskWhileAnotherThreadMakesTheResolver) {
+  // Making the shared resolver attaches its worker to a dispatcher thread
+  // and waits for it; that thread asking for the resolver at the same
+  // moment must neither wait for the maker nor be refused.
+  auto* worker = utilkit::StorageNew<AskingWorker>();
+  ASSERT_EQ(worker->Init(nullptr, vwthread::wfLargeThread), 0u);
+  constexpr int kRounds = 100;
+  int answeredBoth = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    CleanupSockets();  // takes the shared resolver down: the next look-up makes it
+    ASSERT_EQ(StartupSockets(), 0u);
+    w32::ResetEvent(worker->answered);
+    worker->FreeName();
+    ASSERT_NE(w32::PostMessageW(worker->Hwnd(), AskingWorker::kAsk, 0, 0), 0);
+    std::atomic<bool> mainDone{false};
+    DWORD mainResult = 1;
+    std::thread asker([&] {
+      vdstr::TDStringA* name = nullptr;
+      mainResult = GetNameOfAddressSyncA(w32::in_addr{w32::htonl(0x7F000001)}, &name, 10000);
+      void* p = name;
+      if (p != nullptr) rtbase::StorageFree(p);
+      mainDone = true;
+    });
+    const bool workerAnswered = w32::WaitForSingleObject(worker->answered, 15000) == w32::WAIT_OBJECT_0;
+    for (int i = 0; i < 15000 && !mainDone.load(); ++i) w32::Sleep(1);
+    if (!workerAnswered || !mainDone.load()) {
+      // Stuck: the threads wait for each other; nothing can be cleaned up.
+      ADD_FAILURE() << "round " << round << " did not end";
+      asker.detach();
+      return;
+    }
+    asker.join();
+    EXPECT_EQ(mainResult, 0u);
+    if (Text(worker->name) != "") ++answeredBoth;
+  }
+  EXPECT_EQ(answeredBoth, kRounds);
+  worker->DelayedDoneAndFree(true, true);
+}
+
 }  // namespace

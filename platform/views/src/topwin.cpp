@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <map>
+#include <vector>
 #include <memory>
 
 #include "qk/cp1250.h"
@@ -280,7 +281,27 @@ bool FrameInTop(CView* view, QRect& frame, QRect& clip) {
   return true;
 }
 
+namespace {
+
+// The owners of the target see its mouse and key input first, outermost
+// first; false when one of them stopped it.
+bool PreviewByOwners(CView* target, vcore::TEvent& ev) {
+  if (!(ev.Kind & (vcore::evMouse | vcore::evKeyboard))) return true;
+  std::vector<CView*> owners;
+  for (CNodeView* o = target->Owner; o != nullptr && !dynamic_cast<CBackground*>(o); o = o->Owner)
+    owners.push_back(o);
+  for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
+    if (!Alive(*it)) return false;
+    (*it)->PreviewInput(&ev);
+    if (ev.Kind == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void DeliverUp(CView* target, vcore::TEvent& ev) {
+  if (target == nullptr || !Alive(target) || !PreviewByOwners(target, ev)) return;
   CView* v = target;
   while (v && Alive(v) && ev.Kind != 0) {
     CNodeView* owner = v->Owner;

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <chrono>
@@ -197,6 +198,29 @@ void CFixedClock::At(int year, int month, int day, int hour, int minute, int sec
 void PumpOnce() {
   view::ProcessPending();
   QThread::msleep(1);
+}
+
+std::size_t RunWithSteps(const std::function<void()>& run, std::vector<std::function<void()>> steps,
+                         const std::function<bool()>& ready) {
+  std::size_t next = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (next >= steps.size() || (ready && !ready())) return;
+    // Counted first: a step may open a nested modal window whose own ticks
+    // run the next steps.
+    steps[next++]();
+  });
+  timer.start(1);
+  run();
+  timer.stop();
+  return next;
+}
+
+bool ClickOn(view::CView& top, view::CView& v, std::int32_t inset) {
+  std::int32_t x = 0, y = 0;
+  if (!v.PosInTop(x, y)) return false;
+  Click(&top, x + inset, y + inset);
+  return true;
 }
 
 }  // namespace vtest

@@ -127,6 +127,8 @@ void CView::ReceiveEvent(vcore::TEvent* event) {
   }
 }
 
+void CView::PreviewInput(vcore::TEvent*) {}
+
 std::uint32_t CView::GetPeerWindowStyle() { return 0; }
 
 void CView::SetWindowLess(bool on) {

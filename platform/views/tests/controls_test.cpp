@@ -3,8 +3,6 @@
 #include "golden_files.h"
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -77,13 +75,9 @@ struct Dialog {
 
 // Runs the window modally while steps run one by one from a timer.
 std::uint32_t RunWithSteps(view::CBackground& bg, Dialog& d, std::vector<std::function<void()>> steps) {
-  std::size_t next = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (next < steps.size()) steps[next++]();
-  });
-  timer.start(1);
-  return bg.RunModal(&d.win, view::rmCenterScreen);
+  std::uint32_t result = 0;
+  vtest::RunWithSteps([&] { result = bg.RunModal(&d.win, view::rmCenterScreen); }, std::move(steps));
+  return result;
 }
 
 class Controls : public ::testing::Test {

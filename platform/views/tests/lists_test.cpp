@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -208,14 +207,9 @@ TEST_F(Lists, ADialogWithAComboAndAButtonGroupEndsWithOkAndTheValuesTyped) {
       [&] { h.Key(vcore::VK_TAB, '\t'); },
       [&] { h.Click(ok, 5, 5); },
   };
-  std::size_t next = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (next < steps.size()) steps[next++]();
-  });
-  timer.start(1);
-  EXPECT_EQ(vcore::cmOK, h.bg.RunModal(&h.win, view::rmCenterScreen));
-  EXPECT_EQ(steps.size(), next);
+  std::uint32_t result = 0;
+  EXPECT_EQ(steps.size(), vtest::RunWithSteps([&] { result = h.bg.RunModal(&h.win, view::rmCenterScreen); }, steps));
+  EXPECT_EQ(vcore::cmOK, result);
   EXPECT_EQ("Měření"_cz, combo.GetText());
   EXPECT_EQ(0x2u, group.GetValue());
 }

@@ -63,7 +63,13 @@ class Probe : public Base {
     painted.push_back(area);
     Base::PaintWindow(area);
   }
+  void PreviewInput(vcore::TEvent* e) override {
+    if (!onPreview) return;
+    Log().push_back(Seen{"preview " + name_, e->Kind, e->X(), e->Y, e->Info});
+    onPreview(e);
+  }
   std::function<void(vcore::TEvent*)> onEvent;
+  std::function<void(vcore::TEvent*)> onPreview;
   std::vector<TRect> painted;
 
  private:
@@ -499,6 +505,31 @@ TEST_F(Views, KeysReachOnlyTheSelectedViewWithTheirKinds) {
   ASSERT_EQ(1u, Log().size());
   EXPECT_EQ("under", Log()[0].who);
   EXPECT_EQ(vcore::MakeKeyCode(vcore::VK_F5, 0, vcore::kcShift), static_cast<std::uint32_t>(Log()[0].x));
+}
+
+TEST_F(Views, OwnersPreviewInputOutermostFirstAndMayKeepItFromTheirParts) {
+  Scene s;
+  s.win.onPreview = [](vcore::TEvent*) {};
+  s.wl.onPreview = [](vcore::TEvent*) {};
+  vtest::MousePress(&s.win, s.X(145), s.Y(105));  // inner, in wl, in the panel
+  std::vector<std::string> who;
+  for (const Seen& e : Log()) who.push_back(e.who);
+  EXPECT_EQ((std::vector<std::string>{"preview win", "preview wl", "inner"}), who);
+  EXPECT_EQ(5, Log()[0].x) << "the position is still the target's";
+  // An owner that stops it: neither the target nor any owner gets it.
+  Log().clear();
+  s.wl.onPreview = [](vcore::TEvent* e) { view::CEventHandler::StopEvent(e); };
+  vtest::MousePress(&s.win, s.X(145), s.Y(105));
+  who.clear();
+  for (const Seen& e : Log()) who.push_back(e.who);
+  EXPECT_EQ((std::vector<std::string>{"preview win", "preview wl"}), who);
+  // Keys to a selected part too.
+  s.inner.Select();
+  Log().clear();
+  vtest::KeyPress(&s.win, 'Q', 'q');
+  who.clear();
+  for (const Seen& e : Log()) who.push_back(e.who);
+  EXPECT_EQ((std::vector<std::string>{"preview win", "preview wl"}), who);
 }
 
 TEST_F(Views, ACapturedMouseStaysWithItsView) {

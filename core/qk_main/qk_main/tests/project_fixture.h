@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "qk_err/codes.h"
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
 #include "utilkit/storage_new.h"
@@ -20,6 +21,10 @@
 namespace pmtest {
 
 using qk::DWORD;
+
+// What a remote section or module answers while its server's compile is
+// still on its way.
+inline constexpr DWORD kPending = qk_err::ecCompileProjectWait;
 
 // Dispatches the thread's messages until pred holds; false after a bounded
 // time without it.

@@ -28,11 +28,11 @@ using qk::DWORD;
 using namespace qk_main;
 using namespace qk::literals;
 
-constexpr DWORD kPending = qk_err::ecCompileProjectWait;
+using pmtest::kPending;
 
 // A client-side handler that records what the element asks of it; the
 // opened and connected bits are the test's to set.
-class CRecordingHandler : public qk_clnt::CADPHandler {
+class CHintRecordingHandler : public qk_clnt::CADPHandler {
  public:
   std::vector<std::uint8_t> Hint;
   DWORD HintKind = 0, HintCount = 0;
@@ -74,7 +74,7 @@ class CScriptedSection : public CRemoteSection {
   DWORD CreatedKind = 0;
   int Creates = 0;
 
-  CRecordingHandler* Recorder() { return static_cast<CRecordingHandler*>(Handler); }
+  CHintRecordingHandler* Recorder() { return static_cast<CHintRecordingHandler*>(Handler); }
   using CRemoteElement::rhmConnected;
 
  protected:
@@ -85,7 +85,7 @@ class CScriptedSection : public CRemoteSection {
     CreatedKind = kind;
     ++Creates;
     // An ended handler is set up again in place.
-    auto* h = handler != nullptr ? static_cast<CRecordingHandler*>(handler) : new CRecordingHandler;
+    auto* h = handler != nullptr ? static_cast<CHintRecordingHandler*>(handler) : new CHintRecordingHandler;
     h->Init(true, static_cast<qk_clnt::TADPFlags>(kind), nullptr, nullptr);
     handler = h;
     return 0;
@@ -351,7 +351,7 @@ TEST_F(RemoteElement, ALostConnectionMarksTheServerFailedQueuesTheEventAndReopen
   EXPECT_EQ(0u, element->OpeningAutomaton(0, 0));
   EXPECT_EQ(reosConnected, element->OpeningState);
   const int creates = element->Creates;
-  CRecordingHandler* handler = element->Recorder();
+  CHintRecordingHandler* handler = element->Recorder();
 
   TakeOpeningSteps();
   element->ProcessAsynchronousNetworkError(10054, true, false);
@@ -408,7 +408,7 @@ TEST_F(RemoteElement, TheLoginHintCarriesThePasswordOnlyWithALogin) {
       {lhLoggedOut, ""},
   };
   element->DataCompiled();  // a bare handler
-  CRecordingHandler* handler = element->Recorder();
+  CHintRecordingHandler* handler = element->Recorder();
   ASSERT_NE(nullptr, handler);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Kind);

@@ -36,7 +36,7 @@ using qk::DWORD;
 using qk::INT;
 using namespace qk_main;
 
-constexpr DWORD kPending = qk_err::ecCompileProjectWait;
+using pmtest::kPending;
 
 using namespace rmtest;
 

@@ -199,6 +199,8 @@ void CStringControl::Enter() {
   HandEntered(text);
 }
 
+void CStringControl::PreviewInput(vcore::TEvent* event) { vi_textkit::RefuseInput(*this, event); }
+
 void CStringControl::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   if (vi_textkit::RefuseInput(*this, event)) return;

@@ -218,6 +218,8 @@ bool CStringSwitch::ReadItemEntries(DWORD high, char* err, CSwitchItem& item) {
 
 void CStringSwitch::Enter() { HandEntered(Combo->GetText().c_str()); }
 
+void CStringSwitch::PreviewInput(vcore::TEvent* event) { vi_textkit::RefuseInput(*this, event); }
+
 void CStringSwitch::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   if (vi_textkit::RefuseInput(*this, event)) return;

@@ -5,8 +5,6 @@
 // the value dialog run from a double click, and the reading of sections.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -266,27 +264,7 @@ TEST(ControlHost, TheNumericLineTakesConfirmedNumbersInTheRange) {
   host.Stop();
 }
 
-// Runs steps inside the next modal loop, one a millisecond.
-class CModalSteps {
- public:
-  explicit CModalSteps(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (next_ < steps_.size()) steps_[next_++]();
-    });
-    timer_.start(1);
-  }
-
- private:
-  std::vector<std::function<void()>> steps_;
-  std::size_t next_ = 0;
-  QTimer timer_;
-};
-
-vi_cont::CValueDialog* OpenDialog() {
-  for (view::CView* v : qk_main::PBackground->Children())
-    if (auto* d = dynamic_cast<vi_cont::CValueDialog*>(v)) return d;
-  return nullptr;
-}
+vi_cont::CValueDialog* OpenDialog() { return vtest::OpenWindow<vi_cont::CValueDialog>(qk_main::PBackground); }
 
 TEST(ControlHost, ADoubleClickOpensTheValueDialogWhoseAnswerIsClampedAndRealised) {
   CTestHost host;
@@ -320,12 +298,11 @@ TEST(ControlHost, ADoubleClickOpensTheValueDialogWhoseAnswerIsClampedAndRealised
     double Value;
   };
   for (const Case c : {Case{nullptr, 20.0}, Case{"abc", 20.0}, Case{"75", 50.0}, Case{"12.5", 12.5}}) {
-    CModalSteps steps({[&] { label = OpenDialog() ? OpenDialog()->Label : ""; },
-                       [&] {
-                         if (c.Text) typeInto(c.Text);
-                       },
-                       [&] { pressButton(vcore::cmOK); }});
-    doubleClick();
+    vtest::RunWithSteps(doubleClick, {[&] { label = OpenDialog() ? OpenDialog()->Label : ""; },
+                                      [&] {
+                                        if (c.Text) typeInto(c.Text);
+                                      },
+                                      [&] { pressButton(vcore::cmOK); }});
     EXPECT_EQ(asked->Value, c.Value) << (c.Text ? c.Text : "unchanged");
     EXPECT_EQ(OpenDialog(), nullptr);
   }

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,42 @@ bool SameImage(const QImage& a, const QImage& b, int maxChannelDiff = 0, double 
 
 // Handles pending Qt events and the framework's work until pred() holds or
 // timeoutMs passed; TRUE when it holds.
+// Modal windows driven by a script: run() opens a window modally and
+// returns when it has ended; meanwhile the steps run one by one from a 1 ms
+// timer inside the modal loop, a step only once ready() holds (always when
+// ready is empty). Returns the number of steps that ran, so a test can
+// tell a window that ended before its script did.
+std::size_t RunWithSteps(const std::function<void()>& run, std::vector<std::function<void()>> steps,
+                         const std::function<bool()>& ready = nullptr);
+
+// The last child window of class Box that the parent holds (the
+// background when null), null when none is open.
+template <class Box>
+Box* OpenWindow(view::CNodeView* parent = nullptr) {
+  if (parent == nullptr) parent = view::PBackground;
+  if (parent == nullptr) return nullptr;
+  const std::vector<view::CView*>& children = parent->Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (auto* box = dynamic_cast<Box*>(*it)) return box;
+  return nullptr;
+}
+
+// The same with steps that act on the open window of class Box; each step
+// waits until one is open.
+template <class Box>
+std::size_t RunWithSteps(const std::function<void()>& run, std::vector<std::function<void(Box&)>> steps,
+                         view::CNodeView* parent = nullptr) {
+  std::vector<std::function<void()>> plain;
+  plain.reserve(steps.size());
+  for (auto& step : steps)
+    plain.push_back([step = std::move(step), parent] { step(*OpenWindow<Box>(parent)); });
+  return RunWithSteps(run, std::move(plain), [parent] { return OpenWindow<Box>(parent) != nullptr; });
+}
+
+// A click a few pixels inside the corner of a view of the top window;
+// false (and no click) when the view is not in a top window.
+bool ClickOn(view::CView& top, view::CView& v, std::int32_t inset = 4);
+
 template <typename Pred>
 bool PumpUntil(Pred pred, int timeoutMs = 5000);
 void PumpOnce();

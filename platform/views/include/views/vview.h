@@ -119,6 +119,13 @@ class CView : public CEventHandler {
   // The base handles 0x2000 events of a node view (each child until one
   // stops it); everything else is left unstopped.
   void ReceiveEvent(vcore::TEvent* event) override;
+  // Mouse or key input on its way to a view this one holds (its child or
+  // further down): the owners see it first, outermost first, before the
+  // target does; one that stops it (kind 0) keeps it from the target and
+  // from every owner after. The event's position is still the target's.
+  // An owner that must refuse input to its parts (an instrument the user
+  // may not operate) does it here. The base does nothing.
+  virtual void PreviewInput(vcore::TEvent* event);
 
   // --- Windows ----------------------------------------------------------------------------
   virtual std::uint32_t GetPeerWindowStyle();

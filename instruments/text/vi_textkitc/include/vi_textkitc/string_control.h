@@ -66,6 +66,8 @@ class CStringControl : public vi_textkit::CTextEntry {
   // --- The base's operations it overrides, in slot order --------------------------------
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
+  // The access check also holds for input aimed at the instrument's parts.
+  void PreviewInput(vcore::TEvent* event) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
   void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;

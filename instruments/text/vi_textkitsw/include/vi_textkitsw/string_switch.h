@@ -80,6 +80,8 @@ class CStringSwitch : public vi_textkit::CTextEntry {
   // --- The base's operations it overrides, in slot order --------------------------------
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
+  // The access check also holds for input aimed at the instrument's parts.
+  void PreviewInput(vcore::TEvent* event) override;
   void Blink(bool on) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
   void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
