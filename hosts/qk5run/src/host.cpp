@@ -3,7 +3,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
@@ -12,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ipclink/regroot.h"
 #include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
 #include "qk5run/console_log.h"
+#include "qk5run/host_parts.h"
 #include "qk5run/run_services.h"
 #include "qk5run/runtime_ide.h"
 #include "qk5run/stop_signals.h"
@@ -38,7 +37,6 @@
 #include "views/view.h"
 #include "views/vview.h"
 #include "w32/codepage.h"
-#include "w32/file.h"
 #include "w32/sync.h"
 
 namespace qk5run {
@@ -52,83 +50,6 @@ constexpr DWORD kInitTextHigh = 1023;
 constexpr int kMsPerSecond = 1000;
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "qk5run: %s\n", text.c_str()); }
-
-// The framework's settings root is the product's key of the runtime
-// edition; the framework appends the version key itself.
-std::string RuntimeRegistryRoot() {
-  char root[256] = {};
-  ipclink::GetRegistryRootA(false, true, true, false, sizeof root - 1, root);
-  std::string r(root);
-  const std::size_t cut = r.rfind('\\');
-  return cut == std::string::npos ? r : r.substr(0, cut);
-}
-
-// The application file as the core reads paths (CP1250, full path); false
-// with the reason when it cannot be named in CP1250 or is not a file.
-bool ApplicationPath(const std::string& utf8, std::string& path, std::string& reason) {
-  const std::string cp1250 = w32::Utf8ToCp1250(utf8);
-  if (w32::Cp1250ToUtf8(cp1250) != utf8) {
-    reason = utf8 + ": the file name cannot be written in code page 1250";
-    return false;
-  }
-  const DWORD attributes = w32::GetFileAttributesA(cp1250.c_str());
-  if (attributes == w32::INVALID_FILE_ATTRIBUTES || (attributes & w32::FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    reason = utf8 + ": no such application file";
-    return false;
-  }
-  char full[qk_main::CLocalModule::kPathHigh + 1] = {};
-  const DWORD n = w32::GetFullPathNameA(cp1250.c_str(), sizeof full, full, nullptr);
-  if (n == 0 || n >= sizeof full) {
-    reason = utf8 + ": the path is too long";
-    return false;
-  }
-  path = full;
-  return true;
-}
-
-// The list of a core log entry taken from the sink (entries logged before
-// any log window existed).
-DWORD SinkEntryKind(const qk_main::TLogEntry& entry) {
-  if ((entry.Flag & qk_main::kLogDebug) != 0) return qk_main::lkDebug;
-  if ((entry.Flag & qk_main::kLogSystem) != 0) return qk_main::lkSystem;
-  if ((entry.Flag & qk_main::kLogMessage) != 0) return qk_main::lkMessage;
-  return qk_main::lkError;
-}
-
-void PrintSinkEntries() {
-  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
-    WriteLogLines(LogListLetter(SinkEntryKind(e)), e.Text.c_str());
-}
-
-// The administration connection of this instance: opened to the local
-// service, whose first record registers the instance; without a service
-// the object stays (the core reopens it at the next compile) and the run
-// goes on. The host's use of the sockets starts here (and ends with
-// CloseAdministration): the connection is the first of them.
-qk_ipc::CClientConnection* OpenAdministration(const qk_ipc::TUniqueId& id) {
-  vnet::StartupSockets();
-  auto* client = utilkit::StorageNew<qk_ipc::CClientConnection>();
-  const DWORD status = client->Init(false, id, qk_ipc::scInstance, nullptr, true, false);
-  if (status == 0) client->NotifyState(nullptr, qk_ipc::kFirstState);
-  return client;
-}
-
-void CloseAdministration(qk_ipc::CClientConnection*& client) {
-  if (client == nullptr) return;
-  client->Done();
-  vwthread::ReleaseStorage(client);
-  client = nullptr;
-  vnet::CleanupSockets();
-}
-
-// The compiler of a module: it disposes its compiled data when it ends
-// (the base class cannot, its clearing being virtual).
-class CRunCompiler : public qk_comp::CCompiler {
- public:
-  ~CRunCompiler() override { Clear(); }
-};
-
-qk_comp::CCompiler* MakeRunCompiler() { return new CRunCompiler; }
 
 // The picture of the application's top window (the frontmost shown
 // instrument on the background) written as PNG; false with the reason
@@ -209,7 +130,7 @@ int RunHost(const TCommandLine& commandLine) {
     PrintError("the window system cannot be started");
     return kExitFailed;
   }
-  vcore::SetRegistryIniRoot(RuntimeRegistryRoot());
+  vcore::SetRegistryIniRoot(EditionRegistryRoot(true));
   qk_ipc::RuntimeFlag = 1;
   qk_main::Init_();
   qke_QKX::Init_();
@@ -267,14 +188,8 @@ int RunHost(const TCommandLine& commandLine) {
   qk_main::IDEInitialized(environment);
 
   CStopSignals stopSignals;
-  if (!stopSignals.Install()) PrintError("SIGINT and SIGTERM cannot be caught; the run stops only by itself");
-  std::unique_ptr<QSocketNotifier> notifier;
-  if (stopSignals.ReadFd() >= 0) {
-    notifier = std::make_unique<QSocketNotifier>(stopSignals.ReadFd(), QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [&] {
-      if (stopSignals.Take() != 0) control.RequestStop();
-    });
-  }
+  if (!stopSignals.InstallAndWatch([&control] { control.RequestStop(); }))
+    PrintError("SIGINT and SIGTERM cannot be caught; the run stops only by itself");
   // The time limit counts the run: armed at the start so that a compile
   // or start that never ends is stopped too, and armed anew once the
   // project runs, so a slow compile does not eat the running time.
@@ -298,7 +213,6 @@ int RunHost(const TCommandLine& commandLine) {
     if (control.RuntimeError()) exitCode = kExitRuntimeError;
   }
   limit.stop();
-  notifier.reset();
 
   if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
   qk_main::Done();

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QSocketNotifier>
+
 #include <atomic>
 #include <cerrno>
 
@@ -27,6 +29,7 @@ extern "C" void OnStopSignal(int sig) {
 
 }  // namespace
 
+CStopSignals::CStopSignals() = default;
 CStopSignals::~CStopSignals() { Uninstall(); }
 
 bool CStopSignals::Install() {
@@ -53,6 +56,16 @@ bool CStopSignals::Install() {
   return true;
 }
 
+bool CStopSignals::InstallAndWatch(std::function<void()> onStop) {
+  if (!Install()) return false;
+  onStop_ = std::move(onStop);
+  notifier_ = std::make_unique<QSocketNotifier>(readFd_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+    if (Take() != 0 && onStop_) onStop_();
+  });
+  return true;
+}
+
 int CStopSignals::Take() {
   if (readFd_ < 0) return 0;
   int last = 0;
@@ -69,6 +82,7 @@ int CStopSignals::Take() {
 }
 
 void CStopSignals::Uninstall() {
+  notifier_.reset();
   if (installed_) {
     ::sigaction(SIGINT, &oldInt_, nullptr);
     ::sigaction(SIGTERM, &oldTerm_, nullptr);

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "service_fixture.h"
 #include "admin_table.h"
 #include "hello_output.h"
 #include "program_child.h"
@@ -39,53 +40,11 @@ using admintest::ChildProgram;
 constexpr char kInstanceText[] = "51A7E0C0FFEE0135";
 const qk_ipc::TUniqueId kTool{0x7001, 0x135};
 
-class ServedSection : public ::testing::Test {
+class ServedSection : public admintest::CServiceTest {
  protected:
-  // The service's ports, set in this process too before its administration
-  // library reads them (once in the process's life: repeated runs keep them).
-  static void SetUpTestSuite() {
-    ASSERT_EQ(0u, vnet::StartupSockets());
-    if (!adminPort_.empty()) return;
-    const DWORD admin = admintest::FreeLoopbackPort();
-    adminPort_ = std::to_string(admin);
-    syncPort_ = std::to_string(admintest::FreeLoopbackPort(admin));
-    ::setenv("QK_ADMIN_PORT", adminPort_.c_str(), 1);
-    ::setenv("QK_SYNC_PORT", syncPort_.c_str(), 1);
-    ::setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
-  }
-  static void TearDownTestSuite() { vnet::CleanupSockets(); }
+  void SetUp() override { MakeFolder("qk5run_served"); }
+  void StartService() { admintest::CServiceTest::StartService(QKSVC9X_PATH, kTool); }
 
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("qk5run_served_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    for (const char* f : {"app", "home", "machine", "runtime"}) fs::create_directories(folder / f);
-    fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    // Both children share the stores, the runtime folder and the ports.
-    env = {{"QK_HOME", (folder / "home").string()},
-           {"QK_MACHINE_HOME", (folder / "machine").string()},
-           {"XDG_RUNTIME_DIR", (folder / "runtime").string()},
-           {"QK_ADMIN_PORT", adminPort_},
-           {"QK_SYNC_PORT", syncPort_},
-           {"QK_ADMIN_ADDRESS", "127.0.0.1"},
-           {"QK_HEADLESS", "1"}};
-  }
-  void TearDown() override {
-    if (tool != nullptr) {
-      tool->Done();
-      vwthread::ReleaseStorage(tool);
-    }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-
-  // The service, and a tool connected to it.
-  void StartService() {
-    service = ChildProgram(QKSVC9X_PATH, {"-q"}, folder / "service.txt", env);
-    const DWORD port = static_cast<DWORD>(std::stoul(adminPort_));
-    ASSERT_TRUE(admintest::WaitFor([&] { return admintest::ConnectAndGo(port, false); })) << service.Err();
-    tool = utilkit::StorageNew<admintest::CRecordingTool>();
-    ASSERT_EQ(0u, tool->Init(false, kTool, qk_ipc::scAdminTool, nullptr, true, false)) << service.Err();
-  }
   // The host running the fixture under the instance id, or without one
   // (its standard error in a file of the folder, its standard output in
   // the fixture's .out file there).
@@ -116,11 +75,6 @@ class ServedSection : public ::testing::Test {
     ASSERT_FALSE(table.Sections.empty()) << server.Err();
   }
 
-  static inline std::string adminPort_, syncPort_;
-  fs::path folder;
-  std::vector<std::pair<std::string, std::string>> env;
-  ChildProgram service;
-  admintest::CRecordingTool* tool = nullptr;
 };
 
 TEST_F(ServedSection, AnInstanceBesideTheServiceIsListedWithItsApplicationAndSharedSection) {

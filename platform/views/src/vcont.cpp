@@ -290,6 +290,11 @@ void CEditBox::SetText(const char* text) {
   InvalidateView();
 }
 
+void CEditBox::SetCaret(std::uint32_t position) {
+  caret_ = std::min(position, static_cast<std::uint32_t>(text_.size()));
+  InvalidateView();
+}
+
 void CEditBox::SetRefusedChars(const char* chars) { refused_ = chars ? chars : ""; }
 
 void CEditBox::SetOptions(std::uint32_t options) {

@@ -1,6 +1,7 @@
 // Lists: the list pane, the list box that frames it, the combo box that
 // drops one, and the vertical tab list.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "views/vcont.h"
@@ -79,7 +80,27 @@ std::int32_t CListPane::ItemHeight() const {
   return std::max(itemHeight_, natural);
 }
 
+namespace {
+
+// Case-insensitive order of CP1250 texts (ASCII letters folded).
+bool SortsAfter(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
+    if (x != y) return x > y;
+  }
+  return a.size() > b.size();
+}
+
+}  // namespace
+
 std::int32_t CListPane::AddString(const char* text, vgr::TIcon icon, std::uintptr_t data) {
+  if (AddMethod == amSorted) {
+    const std::string t = text ? text : "";
+    std::int32_t at = 0;
+    while (at < Count() && !SortsAfter(items_[static_cast<std::size_t>(at)].Text, t)) ++at;
+    return InsertString(at, text, icon, data);
+  }
   TListItem item;
   item.Text = text ? text : "";
   item.Icon = icon;
@@ -305,6 +326,22 @@ void CListBox::SetSel(std::int32_t index) {
   if (Pane) Pane->SetSel(index);
 }
 const TListItem* CListBox::Item(std::int32_t index) const { return Pane ? Pane->Item(index) : nullptr; }
+void CListBox::SetAddMethod(std::uint32_t method) {
+  if (Pane) Pane->AddMethod = method;
+}
+std::int32_t CListBox::InsertString(std::int32_t index, const char* text, vgr::TIcon icon, std::uintptr_t data) {
+  if (!Pane) return 0;
+  return Pane->InsertString(index >= 1 ? index - 1 : Count(), text, icon, data) + 1;
+}
+void CListBox::DeleteIndex(std::int32_t index) {
+  if (Pane && index >= 1) Pane->DeleteIndex(index - 1);
+}
+void CListBox::SetSelIndex(std::int32_t index) { SetSel(index >= 1 && index <= Count() ? index - 1 : -1); }
+std::int32_t CListBox::GetSelIndex() const { return GetSel() + 1; }
+std::string CListBox::GetString(std::int32_t index) const {
+  const TListItem* item = index >= 1 ? Item(index - 1) : nullptr;
+  return item ? item->Text : std::string();
+}
 
 // --- CComboBox -----------------------------------------------------------------------------------
 
@@ -374,6 +411,10 @@ std::int32_t CComboBox::AddString(const char* text, vgr::TIcon icon, std::uintpt
 std::int32_t CComboBox::InsertString(std::int32_t index, const char* text, vgr::TIcon icon, std::uintptr_t data) {
   if (!List || !List->Pane) return 0;
   return List->Pane->InsertString(index >= 1 ? index - 1 : Count(), text, icon, data) + 1;
+}
+
+void CComboBox::SetAddMethod(std::uint32_t method) {
+  if (List) List->SetAddMethod(method);
 }
 
 void CComboBox::DeleteIndex(std::int32_t index) {

@@ -1,9 +1,11 @@
-// File and directory dialogs: Qt's with a display, the dialog script
-// headless. Paths go back to the caller as chosen, CP1250.
+// File and directory dialogs and the icon palette: Qt's file dialogs with
+// a display, the dialog script headless. Paths go back to the caller as
+// chosen, CP1250.
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,7 +17,9 @@ namespace vdlg {
 
 namespace {
 
-enum class PathDialogKind { open, save, directory };
+enum class PathDialogKind { open, save, directory, icon };
+// The longest path the icon palette takes from its dialog.
+constexpr std::uint32_t kIconPathHigh = 4095;
 
 QString DialogText(const char* cp1250) {
   QString s;
@@ -52,7 +56,7 @@ std::uint32_t RunPathDialog(PathDialogKind kind, const char* title, const char* 
   if (!buffer) return cmCancel;
   std::string chosen;
   if (view::IsHeadless()) {
-    static constexpr const char* kKindNames[] = {"open file", "save file", "directory"};
+    static constexpr const char* kKindNames[] = {"open file", "save file", "directory", "icon palette"};
     std::string question = std::string(kKindNames[static_cast<int>(kind)]) + " \"" + (title ? title : "") +
                            "\" " + (label ? label : "") + " from \"" + buffer + "\"";
     if (!ScriptedAnswer(question.c_str(), chosen) || chosen == kCancelAnswer || chosen.empty()) return cmCancel;
@@ -60,6 +64,7 @@ std::uint32_t RunPathDialog(PathDialogKind kind, const char* title, const char* 
     const QString start = DialogText(buffer);
     QString path;
     switch (kind) {
+      case PathDialogKind::icon:
       case PathDialogKind::open: path = QFileDialog::getOpenFileName(nullptr, DialogText(title), start, QtFilter(masks)); break;
       case PathDialogKind::save: path = QFileDialog::getSaveFileName(nullptr, DialogText(title), start, QtFilter(masks)); break;
       case PathDialogKind::directory: path = QFileDialog::getExistingDirectory(nullptr, DialogText(title), start); break;
@@ -87,6 +92,26 @@ std::uint32_t GetOutFileName(view::CEventHandler*, const char* title, std::uint3
 std::uint32_t GetDirName(view::CEventHandler*, const char* title, const char* label, std::uint32_t high,
                          char* dir) {
   return RunPathDialog(PathDialogKind::directory, title, label, high, dir, nullptr);
+}
+
+std::uint32_t DoIconPalette(const vcore::TRect&, view::CEventHandler*, std::uint32_t, std::uint32_t dirHigh,
+                            char* dir, std::uint32_t nameHigh, char* name, std::int32_t&, std::int32_t&,
+                            std::int32_t&, std::int32_t&) {
+  if (!dir || !name) return cmCancel;
+  // The dialog starts in the folder with the mask: "folder/mask".
+  std::string start = dir;
+  if (!start.empty() && start.back() != '/' && start.back() != '\\') start += '/';
+  start += name;
+  std::string chosen(kIconPathHigh + 1, '\0');
+  std::memcpy(chosen.data(), start.data(), std::min<std::size_t>(start.size(), kIconPathHigh));
+  if (RunPathDialog(PathDialogKind::icon, "", nullptr, kIconPathHigh, chosen.data(), nullptr) != cmOK) return cmCancel;
+  chosen.resize(std::strlen(chosen.c_str()));
+  const std::size_t cut = chosen.find_last_of("/\\");
+  const std::string folder = cut == std::string::npos ? std::string() : chosen.substr(0, cut);
+  if (chosen.size() > nameHigh || folder.size() > dirHigh) return cmCancel;
+  std::memcpy(name, chosen.c_str(), chosen.size() + 1);
+  if (!folder.empty()) std::memcpy(dir, folder.c_str(), folder.size() + 1);
+  return cmOK;
 }
 
 }  // namespace vdlg

@@ -1,4 +1,5 @@
-// The base of controls that paint themselves.
+// The base of controls that paint themselves and of controls made of
+// child views.
 #include "views/vviewctl.h"
 
 namespace vcont {
@@ -17,5 +18,12 @@ void CViewControl::Disable() {
   SetDisable(true);
   InvalidateView();
 }
+
+void CNodeViewControl::Init(const TRect& rect) {
+  CView::Init(rect);
+  State &= ~view::sfDisabled;
+}
+
+void CNodeViewControl::Notify(std::uint32_t code) { SendNotification(ReportTarget(this, Receiver), this, code); }
 
 }  // namespace vcont

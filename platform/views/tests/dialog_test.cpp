@@ -74,4 +74,27 @@ TEST_F(Dialogs, ColourChoiceTakesTheScriptedColourAndKeepsTheOldOneOtherwise) {
   }
 }
 
+TEST_F(Dialogs, TheIconPaletteGivesTheChosenFileAndItsFolderAndKeepsBothOnCancel) {
+  ScriptFile script("/icons/set/gauge.ico\ncancel\nbare.ico\n");
+  char dir[64] = "/start";
+  char name[64] = "*.ico";
+  std::int32_t first = 0, selected = 0, columns = 8, size = 40;
+  EXPECT_EQ(vdlg::cmOK, vdlg::DoIconPalette({}, nullptr, 0, 63, dir, 63, name, first, selected, columns, size));
+  EXPECT_STREQ("/icons/set/gauge.ico", name);
+  EXPECT_STREQ("/icons/set", dir);
+  EXPECT_EQ(8, columns);
+  EXPECT_EQ(40, size);
+  EXPECT_EQ(vdlg::cmCancel, vdlg::DoIconPalette({}, nullptr, 0, 63, dir, 63, name, first, selected, columns, size));
+  EXPECT_STREQ("/icons/set/gauge.ico", name);
+  // A name without a folder leaves the folder as it was.
+  EXPECT_EQ(vdlg::cmOK, vdlg::DoIconPalette({}, nullptr, 0, 63, dir, 63, name, first, selected, columns, size));
+  EXPECT_STREQ("bare.ico", name);
+  EXPECT_STREQ("/icons/set", dir);
+  // A choice that does not fit the buffers changes nothing.
+  ScriptFile tooLong("/a/folder/name/much/longer/than/the/eight/characters.ico\n");
+  char small[9] = "x.ico";
+  EXPECT_EQ(vdlg::cmCancel, vdlg::DoIconPalette({}, nullptr, 0, 63, dir, 8, small, first, selected, columns, size));
+  EXPECT_STREQ("x.ico", small);
+}
+
 }  // namespace dialog_tests

@@ -12,6 +12,7 @@
 
 #include "qk/cp1250.h"
 #include "views/vcont.h"
+#include "views/vviewctl.h"
 #include "views/view.h"
 
 using namespace qk::literals;
@@ -369,6 +370,57 @@ TEST_F(Lists, AFramelessButtonGroupStacksTheButtonsItAddsAndGrows) {
   vcont::CCheckBox* f = framed.AddCheckBox(80, "x", 0);
   EXPECT_GT(f->Rect.x, 0);
   EXPECT_GT(f->Rect.y, 0);
+}
+
+}  // namespace lists_tests
+
+namespace lists_tests {
+
+// The framework's add methods and its names that count list items from 1,
+// and a node-view control reporting as the controls do.
+TEST_F(Lists, SortedAddKeepsTextOrderAndTheNamesFromOneMatchTheIndexesFromZero) {
+  Host h;
+  vcont::CListBox box;
+  box.Init(TRect{10, 10, 150, 80});
+  h.body.Register(&box);
+  box.SetAddMethod(vcont::amSorted);
+  for (const char* t : {"delta", "Alfa", "charlie", "bravo"}) box.AddString(t);
+  box.SetAddMethod(vcont::amAppend);
+  box.AddString("aaa");
+  std::vector<std::string> texts;
+  for (std::int32_t i = 1; i <= box.Count(); ++i) texts.push_back(box.GetString(i));
+  EXPECT_EQ((std::vector<std::string>{"Alfa", "bravo", "charlie", "delta", "aaa"}), texts);
+  EXPECT_EQ(1, box.InsertString(1, "first"));
+  EXPECT_EQ(box.Count(), box.InsertString(0, "last"));
+  box.SetSelIndex(3);
+  EXPECT_EQ(2, box.GetSel());
+  EXPECT_EQ(3, box.GetSelIndex());
+  box.DeleteIndex(1);  // the selection stays on its item
+  EXPECT_EQ(2, box.GetSelIndex());
+  EXPECT_EQ("bravo", box.GetString(2));
+  box.SetSelIndex(99);
+  EXPECT_EQ(0, box.GetSelIndex());
+  EXPECT_EQ("", box.GetString(0));
+  h.body.Forget(&box);
+}
+
+class CProbeControl : public vcont::CNodeViewControl {
+ public:
+  void Changed() { Notify(vcont::ncTextChanged); }
+};
+
+TEST_F(Lists, ANodeViewControlNotifiesItsReceiverAsTheSender) {
+  Host h;
+  CProbeControl control;
+  control.Init(TRect{0, 0, 40, 20});
+  NotifySink sink;
+  control.Receiver = &sink;
+  h.body.Register(&control);
+  control.Changed();
+  ASSERT_EQ(1u, sink.seen.size());
+  EXPECT_EQ(vcont::ncTextChanged, sink.seen[0].first);
+  EXPECT_EQ(&control, sink.seen[0].second);
+  h.body.Forget(&control);
 }
 
 }  // namespace lists_tests

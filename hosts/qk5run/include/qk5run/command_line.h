@@ -30,16 +30,30 @@ inline constexpr char kSnapshotOption[] = "--snapshot";
 // the framework's timer in range.
 inline constexpr std::uint32_t kMaxStopAfterSeconds = 86400;
 
-struct TCommandLine {
+// The options both host programs take.
+struct THostOptions {
   qk_ipc::TUniqueId InstanceId = qk_ipc::undefUniqueId;  // undefined: draw a new one
   bool StopAfterGiven = false;
   std::uint32_t StopAfterSeconds = 0;
   std::string Snapshot;  // the picture's file; empty: none
-  std::string File;      // as given (a path of this platform or with a drive letter)
+};
+
+struct TCommandLine : THostOptions {
+  std::string File;  // as given (a path of this platform or with a drive letter)
   std::string Error;
 };
 
 // args: the arguments after the program name.
 bool ParseCommandLine(const std::vector<std::string>& args, TCommandLine& out);
+
+// Reads the host option that args[at] begins ("/id:", --stop-after,
+// --snapshot) into out, moving at past a value it takes.
+enum class TOptionRead { NotAnOption, Taken, Wrong };
+TOptionRead ReadHostOption(const std::vector<std::string>& args, std::size_t& at, THostOptions& out,
+                           std::string& error);
+// An argument that is no host option: the application file (taken into
+// file as given), or false with the reason (an unknown "-" option, a
+// second file, an empty one).
+bool TakeFileArgument(const std::string& arg, std::string& file, std::string& error);
 
 }  // namespace qk5run

@@ -13,11 +13,16 @@
 
 #include <signal.h>
 
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
 namespace qk5run {
 
 class CStopSignals {
  public:
-  CStopSignals() = default;
+  CStopSignals();
   ~CStopSignals();
   CStopSignals(const CStopSignals&) = delete;
   CStopSignals& operator=(const CStopSignals&) = delete;
@@ -27,9 +32,14 @@ class CStopSignals {
   int ReadFd() const { return readFd_; }
   // Reads what arrived; the number of the last signal, 0 when none.
   int Take();
+  // Install, and the framework's loop calls onStop for the signals that
+  // arrive (it reads them); false as Install.
+  bool InstallAndWatch(std::function<void()> onStop);
 
  private:
   void Uninstall();
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::function<void()> onStop_;
   int readFd_ = -1;
   int writeFd_ = -1;
   bool installed_ = false;

@@ -1,5 +1,6 @@
-// The colour choice: a pop-up that edits a colour, and the colour box
-// control that opens it.
+// The colour choice: a pop-up that edits a colour, the colour box control
+// that opens it, and the colour grid (CColorBoxWin) of 16 x 2 cells of a
+// table of 32 colours.
 //
 // With a display it is Qt's colour dialog; headless it takes the next
 // answer of the dialog script (vdlg::ScriptedAnswer): "#RRGGBB" (hex) or
@@ -38,5 +39,61 @@ class CColorBox : public vcont::CControl {
  private:
   vgr::TColor color_ = 0;
 };
+
+// The colour grid: 16 columns and 2 rows of colour cells, the colour of
+// column c, row r being entry 2c + r of Colors. Cell (c, r) lies at
+// (12c + 2, 16r + 2), 11 x 15 pixels; the selected cell (SelColumn,
+// SelRow; -1 when none) has a frame of 9 x 13 pixels inside it.
+// A left press selects the cell under it; the arrow keys move the
+// selection (the first cell when none is selected); with option bit 1
+// (ofColorGridConfirms) Enter and a double click send command 4 to the
+// receiver (kind 0x2000). Every change of the selection sends
+// ncColorChosen (85). Made on an empty rectangle it takes its natural size
+// (kGridWidth x kGridHeight).
+class CColorBoxWin : public vcont::CControl {
+ public:
+  static constexpr std::int32_t kColumns = 16;
+  static constexpr std::int32_t kRows = 2;
+  static constexpr std::int32_t kCellPitchX = 12;
+  static constexpr std::int32_t kCellPitchY = 16;
+  static constexpr std::int32_t kCellWidth = 11;
+  static constexpr std::int32_t kCellHeight = 15;
+  static constexpr std::int32_t kMargin = 2;
+  static constexpr std::int32_t kGridWidth = kColumns * kCellPitchX + 2 * kMargin - 1;
+  static constexpr std::int32_t kGridHeight = kRows * kCellPitchY + 2 * kMargin - 1;
+  static constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
+  static constexpr std::uint32_t ofColorGridConfirms = 1u << 1;
+
+  CColorBoxWin();
+  // flag: nonzero selects no cell (the selection starts empty either way;
+  // kept for the callers).
+  void Init(const vcore::TRect& rect, std::uint32_t flag);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  // The selected cell's colour; kNoColor when none is selected.
+  virtual vgr::TColor GetSelColor();
+  // Selects the first cell of the colour; a colour the table does not hold
+  // (and kNoColor) clears the selection. Repaints.
+  virtual void SetColorSelect(vgr::TColor color);
+  // The colour of a cell; kNoColor outside the grid.
+  virtual vgr::TColor GetColorCell(std::int32_t column, std::int32_t row);
+  // The cell under a point of the view; false when none.
+  static bool CellAt(std::int32_t x, std::int32_t y, std::int32_t& column, std::int32_t& row);
+
+  vgr::TColor Colors[kColumns * kRows];
+  std::int32_t SelColumn = -1;
+  std::int32_t SelRow = -1;
+
+ protected:
+  // Selects a cell (-1, -1: none), repaints and sends ncColorChosen.
+  void SelectCell(std::int32_t column, std::int32_t row);
+  // Fills every cell with its colour (GetColorCell) on solid paper, from a
+  // copy of the context given, which is current again afterwards.
+  void PaintCells(vgr::TGContext* gc);
+};
+
+// The framework's table of the grid's 32 colours (0x00BBGGRR), entry 2c + r
+// for column c, row r.
+extern const vgr::TColor ColorGridTable[CColorBoxWin::kColumns * CColorBoxWin::kRows];
 
 }  // namespace vcolor

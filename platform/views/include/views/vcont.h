@@ -236,6 +236,9 @@ class CEditBox : public CControl {
   // Characters (CP1250) the box does not take (null or "" for none).
   void SetRefusedChars(const char* chars);
   std::uint32_t Caret() const { return caret_; }
+  // Puts the caret at a character position (the end for a position beyond
+  // the text) and repaints the box.
+  void SetCaret(std::uint32_t position);
   // The context kind of the field (26 for the controls of this layer).
   std::uint32_t FieldKind = gckDefault;
 
@@ -443,6 +446,10 @@ struct TListItem {
   bool Disabled = false;
 };
 
+// The add methods of lists (the framework's numbers): items appended in
+// the order they come, or kept sorted by their text.
+enum : std::uint32_t { amAppend = 0, amSorted = 3 };
+
 // The scrolled column of items inside a list box. A press selects the item
 // under it (ncSelectionMoved), a double click or Enter confirms it
 // (ncSelectionConfirmed); Up, Down, Home, End, PgUp, PgDn and the wheel
@@ -454,6 +461,9 @@ class CListPane : public CControl {
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
   // Appends an item; gives its index.
+  // Adds an item by the add method (appended, or with amSorted before the
+  // first item whose text sorts after it, case-insensitively); gives its
+  // index.
   std::int32_t AddString(const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
   // Inserts an item before index (at the end for an index beyond the
   // items); gives its index. The selection stays on its item.
@@ -474,6 +484,8 @@ class CListPane : public CControl {
   std::int32_t ItemHeight() const;
   void SetItemHeight(std::int32_t height) { itemHeight_ = height; }
   std::int32_t Top() const { return top_; }
+  // How AddString places an item (amAppend after construction).
+  std::uint32_t AddMethod = 0;
   // A single click confirms too (a drop-down list).
   bool ClickConfirms = false;
   // An item height set below what the items' font needs gives the font's
@@ -509,6 +521,18 @@ class CListBox : public view::CNodeView {
   std::int32_t GetSel() const;
   void SetSel(std::int32_t index);
   const TListItem* Item(std::int32_t index) const;
+  // The add method of AddString (am...).
+  void SetAddMethod(std::uint32_t method);
+  // The framework's names, counting items from 1 (0 none), as the combo
+  // box's: insert before item index (at the end outside the items; gives
+  // its index from 1, 0 without a pane), remove item index, select item
+  // index (none outside the items), the selected item, the text of item
+  // index ("" outside the items).
+  std::int32_t InsertString(std::int32_t index, const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
+  void DeleteIndex(std::int32_t index);
+  void SetSelIndex(std::int32_t index);
+  std::int32_t GetSelIndex() const;
+  std::string GetString(std::int32_t index) const;
   view::CEventHandler* Receiver = nullptr;
   CListPane* Pane = nullptr;
   static constexpr std::int32_t kFrame = 2;
@@ -558,6 +582,8 @@ class CComboBox : public view::CNodeView {
   std::int32_t InsertString(std::int32_t index, const char* text, vgr::TIcon icon = nullptr, std::uintptr_t data = 0);
   // Removes item index (from 1; nothing outside the items).
   void DeleteIndex(std::int32_t index);
+  // The add method of AddString (am...).
+  void SetAddMethod(std::uint32_t method);
   // Removes every item (call ListUpdated afterwards); DeleteAll does both.
   void DeleteList();
   void DeleteAll();

@@ -83,6 +83,22 @@ std::uint32_t GetOutFileName(view::CEventHandler* owner, const char* title, std:
 std::uint32_t GetDirName(view::CEventHandler* owner, const char* title, const char* label, std::uint32_t high,
                          char* dir);
 
+// The icon palette: chooses an icon file. dir (dirHigh) is the folder it
+// opens on, name (nameHigh) the mask it starts with ("*.ico"); on cmOK
+// name holds the file chosen and dir its folder (when the choice names
+// one). The four numbers are the palette's own settings (the first shown
+// icon, the selected one, the columns and the icon size), which the
+// caller keeps between runs; the palette hands them back, changed by what
+// the user did. mode is kept for the callers. With a display it is the
+// file dialog on the folder with the mask; headless it takes the next
+// answer of the dialog script (a path, or "cancel"). cmCancel when
+// cancelled, when no answer is left, or when the path does not fit (both
+// buffers then stay as they were).
+std::uint32_t DoIconPalette(const vcore::TRect& rect, view::CEventHandler* owner, std::uint32_t mode,
+                            std::uint32_t dirHigh, char* dir, std::uint32_t nameHigh, char* name,
+                            std::int32_t& first, std::int32_t& selected, std::int32_t& columns,
+                            std::int32_t& size);
+
 // --- Message boxes of the framework's own --------------------------------------------
 // The box's buttons send their commands (4 OK, 5 Cancel, 6 Yes, 7 No; kind
 // 0x2000) to the box; Enter presses the default button, Escape the

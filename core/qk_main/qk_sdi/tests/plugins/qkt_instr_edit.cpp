@@ -511,4 +511,11 @@ __attribute__((visibility("default"))) qk_vinst::CInstrument* MakeInstrument(DWO
   return std::string_view(name, rtbase::StrLength(high, name)) == kClassName ? new CProbe : nullptr;
 }
 
+// The receivers ("listeners") of a probe, for the tests that hand the list
+// to the receiver editors; null for any other instrument.
+__attribute__((visibility("default"))) vlist::CList* ProbeListeners(qk_vinst::CInstrument* instrument) {
+  auto* probe = dynamic_cast<CProbe*>(instrument);
+  return probe ? &probe->Listeners : nullptr;
+}
+
 }  // extern "C"

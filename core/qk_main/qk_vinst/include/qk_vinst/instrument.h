@@ -110,6 +110,10 @@ inline constexpr DWORD sfSubPaintDataStale = 1u << 18;  // a subordinate's paint
 inline constexpr DWORD sfScheduler = 1u << 19;          // the module's scheduler (set by its constructor)
 inline constexpr DWORD sfStartup = 1u << 20;
 inline constexpr DWORD sfTerminate = 1u << 21;
+// The development environment's mark on the instrument being edited and its
+// subordinates: they are not offered as owners. A bit of its own, so that
+// setting and clearing it leaves sfCallsItself alone.
+inline constexpr DWORD sfExcludedFromChoice = 1u << 22;
 
 // --- OptionFlags -----------------------------------------------------------------------
 inline constexpr DWORD ofSectionRead = 1u << 0;

@@ -1,0 +1,28 @@
+// The development environment's program: starts the framework (offscreen
+// when there is no display or QK_HEADLESS is set), the core as the runtime
+// host does (its edition's settings root, the administration connection of
+// the instance, the run services, the log on standard output), then builds
+// the environment's main window (qk_ide::InitApp) with the command line,
+// hands it to the core and runs the framework's loop until the window has
+// closed; then the core is shut down.
+//
+// SIGINT, SIGTERM and the time limit ask the window to close as its own
+// close button does (a running application is stopped first); a second
+// request, or a window still open ten seconds after the first, ends the
+// window at once.
+//
+// Threads: RunEnvironment runs on the thread that becomes the GUI thread
+// (the process's main thread). Errors: the exit code says how it ended; the
+// reason of a failure is written to standard error.
+#pragma once
+
+#include "qk5/command_line.h"
+
+namespace qk5 {
+
+inline constexpr int kExitClosed = 0;  // the window closed
+inline constexpr int kExitFailed = 1;  // wrong command line, or the start failed
+
+int RunEnvironment(const TEnvironmentCommandLine& commandLine);
+
+}  // namespace qk5

@@ -1,0 +1,208 @@
+// The development environment's run (qk5/environment.h).
+#include "qk5/environment.h"
+
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+
+#include "qk5run/console_log.h"
+#include "qk5run/host_parts.h"
+#include "qk5run/run_services.h"
+#include "qk5run/stop_signals.h"
+#include "qk_ide/qk_ide.h"
+#include "qk_ipc/module.h"
+#include "qk_log/output_hook.h"
+#include "qk_main/core.h"
+#include "qk_main/log.h"
+#include "qk_main/project_manager.h"
+#include "qke_com/qkx.h"
+#include "qke_main/main_ide.h"
+#include "views/vcore.h"
+#include "views/view.h"
+#include "views/vview.h"
+#include "w32/codepage.h"
+
+namespace qk5 {
+
+namespace {
+
+using qk::DWORD;
+
+// The message and detail buffers of the core's start-up (highest index).
+constexpr DWORD kInitTextHigh = 1023;
+constexpr int kMsPerSecond = 1000;
+// How often the loop looks whether the window has ended.
+constexpr int kClosedPollMs = 20;
+// How long a window may take to close after a stop request before it is
+// ended all the same.
+constexpr int kCloseGraceMs = 10000;
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "qk5: %s\n", text.c_str()); }
+
+bool Ended(const qke_main::CmainIDE* window) { return (window->RunState & qke_com::rsDestroying) != 0; }
+
+// The picture of the window written as PNG; false with the reason.
+bool SaveSnapshot(qke_main::CmainIDE& window, const std::string& path, std::string& reason) {
+  if (window.Rect.w <= 0 || window.Rect.h <= 0) {
+    reason = "the window has no size for the snapshot";
+    return false;
+  }
+  vgr::TImage image(window.Rect.w, window.Rect.h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  window.Render(&image, 0, 0);
+  if (!image.save(QString::fromStdString(path), "PNG")) {
+    reason = "the snapshot cannot be written to " + path;
+    return false;
+  }
+  return true;
+}
+
+// Stop requests of the signals and the time limit: the first asks the
+// window to close (the core's terminate flag set, so that a running
+// application is stopped and the window closes after it); a second one,
+// or the grace time, ends the window.
+class CCloseControl {
+ public:
+  CCloseControl(qke_main::CmainIDE* window, const std::string& snapshot) : window_(window), snapshot_(snapshot) {
+    grace_.setSingleShot(true);
+    QObject::connect(&grace_, &QTimer::timeout, [this] { EndNow(); });
+  }
+  void Request() {
+    if (Ended(window_)) return;
+    if (requested_) {
+      EndNow();
+      return;
+    }
+    requested_ = true;
+    TakeSnapshot();
+    vcore::RequestTerminateQK();
+    view::CEventHandler::Send(window_, qke_main::kSettingsEventKind, qke_main::kCloseRequestCode);
+    if (!Ended(window_)) grace_.start(kCloseGraceMs);
+  }
+  // The picture, once, while the window still shows.
+  void TakeSnapshot() {
+    if (snapshot_.empty() || snapshotTaken_) return;
+    snapshotTaken_ = true;
+    std::string reason;
+    if (!SaveSnapshot(*window_, snapshot_, reason)) PrintError(reason);
+  }
+
+ private:
+  void EndNow() {
+    if (Ended(window_)) return;
+    if (qk_main::PProjectManager != nullptr && qk_main::PProjectManager->IsRunning())
+      qk_main::PProjectManager->StopProject(qk_main::smNormal, false, false);
+    window_->RunState &= ~qke_com::rsRunning;
+    window_->Done();
+  }
+
+  qke_main::CmainIDE* window_;
+  std::string snapshot_;
+  QTimer grace_;
+  bool requested_ = false;
+  bool snapshotTaken_ = false;
+};
+
+}  // namespace
+
+int RunEnvironment(const TEnvironmentCommandLine& commandLine) {
+  if (!view::Init_()) {
+    PrintError("the window system cannot be started");
+    return kExitFailed;
+  }
+  // The signals are caught from the start: one that arrives before the
+  // window exists closes it as soon as it does.
+  CCloseControl* closer = nullptr;
+  bool stopEarly = false;
+  qk5run::CStopSignals stopSignals;
+  if (!stopSignals.InstallAndWatch([&] {
+        if (closer != nullptr) closer->Request();
+        else stopEarly = true;
+      }))
+    PrintError("SIGINT and SIGTERM cannot be caught; only the window closes it");
+  vcore::SetRegistryIniRoot(qk5run::EditionRegistryRoot(false));
+  qk_main::Init_();
+  qke_QKX::Init_();
+  view::CBackground background;
+  qk_main::PreInit(&background);
+  qk_ipc::CClientConnection* client = qk5run::OpenAdministration(commandLine.InstanceId);
+
+  const qk_main::TCompilerMaker previousMaker = qk_main::SetCompilerMaker(
+      qk_main::GetCompilerMaker() != nullptr ? qk_main::GetCompilerMaker() : qk5run::MakeRunCompiler);
+  qk5run::CRunModuleServices services;
+  services.Install();
+  const qk_log::TOutputHook previousHook = qk_log::SetOutputHook(qk5run::ConsoleOutputHook);
+  const auto shutDown = [&] {
+    qk_log::SetOutputHook(previousHook);
+    services.Uninstall();
+    qk_main::SetCompilerMaker(previousMaker);
+    qk5run::PrintSinkEntries();
+    qk5run::CloseAdministration(client);
+  };
+
+  qk5run::CConsoleLog console;
+  char message[kInitTextHigh + 1] = {};
+  char detail[kInitTextHigh + 1] = {};
+  const bool started = qk_main::Init(kInitTextHigh, detail, kInitTextHigh, message, client, &background);
+  qk5run::PrintSinkEntries();
+  if (!started || qk_main::PProjectManager == nullptr) {
+    std::string text = w32::Cp1250ToUtf8(message);
+    if (detail[0] != 0) text += (text.empty() ? "" : ": ") + w32::Cp1250ToUtf8(detail);
+    PrintError(text.empty() ? "the core cannot be started" : text);
+    qk_main::Done();
+    shutDown();
+    return kExitFailed;
+  }
+  const bool ownLog = qk_main::PLog == nullptr;
+  if (ownLog) qk_main::PLog = &console;
+
+  char windowMessage[kInitTextHigh + 1] = {};
+  char windowDetail[kInitTextHigh + 1] = {};
+  vwin::CWindow* made = qk_ide::InitApp(DWORD(commandLine.WindowLine.size()), commandLine.WindowLine.c_str(),
+                                        kInitTextHigh, windowMessage, kInitTextHigh, windowDetail);
+  auto* window = dynamic_cast<qke_main::CmainIDE*>(made);
+  int exitCode = kExitClosed;
+  if (window == nullptr) {
+    PrintError("the environment's window cannot be made");
+    if (made != nullptr) {
+      made->Done();
+      delete made;
+    }
+    exitCode = kExitFailed;
+  } else {
+    qk_main::IDEInitialized(window);
+    background.Register(window);
+    window->Load();
+
+    CCloseControl close(window, commandLine.Snapshot);
+    closer = &close;
+    if (stopEarly) close.Request();
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] { close.Request(); });
+    if (commandLine.StopAfterGiven) limit.start(int(commandLine.StopAfterSeconds) * kMsPerSecond);
+    // The loop ends once the window has ended, however it closed.
+    QTimer closed;
+    QObject::connect(&closed, &QTimer::timeout, [&] {
+      if (Ended(window)) view::Quit(0);
+    });
+    closed.start(kClosedPollMs);
+    if (!Ended(window)) view::Run();
+    closed.stop();
+    limit.stop();
+    closer = nullptr;
+    if (!Ended(window)) window->Done();
+    delete window;
+  }
+
+  if (ownLog && qk_main::PLog == &console) qk_main::PLog = nullptr;
+  qk_main::Done();
+  qk_main::IDEInitialized(nullptr);
+  shutDown();
+  return exitCode;
+}
+
+}  // namespace qk5

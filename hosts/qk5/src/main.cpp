@@ -1,0 +1,18 @@
+// qk5: the development environment's program (qk5/environment.h).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qk5/command_line.h"
+#include "qk5/environment.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  qk5::TEnvironmentCommandLine commandLine;
+  if (!qk5::ParseEnvironmentCommandLine(args, commandLine)) {
+    std::fprintf(stderr, "qk5: %s\n%s\n", commandLine.Error.c_str(), qk5::kUsage);
+    return qk5::kExitFailed;
+  }
+  return qk5::RunEnvironment(commandLine);
+}

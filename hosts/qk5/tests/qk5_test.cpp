@@ -1,0 +1,138 @@
+// The development environment's program: its command line, and the built
+// program run headless as a child process: it starts with and without an
+// application, writes the picture of its window, closes at the time limit
+// and on SIGTERM, and, started by its instance id beside the administration
+// service (at test ports), registers as an instance the service lists.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qk5/command_line.h"
+#include "service_fixture.h"
+#include "qk_ipc/module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using admintest::ChildProgram;
+using qk::DWORD;
+
+constexpr char kInstanceText[] = "0123456789ABCDEF";
+const qk_ipc::TUniqueId kTool{0x7001, 0x165};
+
+TEST(Qk5CommandLine, TheFileGoesToTheWindowQuotedWithItsFullPathAndTheOptionsAsTheyStand) {
+  const std::string cwd = fs::current_path().string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string windowLine;
+    bool stopAfter;
+  } cases[] = {
+      {{}, "", false},
+      {{"/T", "/i"}, "/T /i", false},
+      {{"plant.qk", "/T"}, "/F=\"" + cwd + "/plant.qk\" /T", false},
+      {{"--stop-after", "5", "/tmp/a/../b.qk", "/id:0123456789ABCDEF"}, "/F=\"/tmp/b.qk\"", true},
+  };
+  for (const Case& c : cases) {
+    qk5::TEnvironmentCommandLine got;
+    ASSERT_TRUE(qk5::ParseEnvironmentCommandLine(c.args, got)) << got.Error;
+    EXPECT_EQ(c.windowLine, got.WindowLine);
+    EXPECT_EQ(c.stopAfter, got.StopAfterGiven);
+  }
+  qk5::TEnvironmentCommandLine withId;
+  ASSERT_TRUE(qk5::ParseEnvironmentCommandLine({"/id:0123456789ABCDEF"}, withId));
+  EXPECT_TRUE(qk_ipc::IsDefined(withId.InstanceId));
+  // The file name goes to the window in code page 1250.
+  qk5::TEnvironmentCommandLine czech;
+  ASSERT_TRUE(qk5::ParseEnvironmentCommandLine({"/tmp/čerpadla.qk"}, czech));
+  EXPECT_EQ("/F=\"/tmp/\xE8" "erpadla.qk\"", czech.WindowLine);
+}
+
+TEST(Qk5CommandLine, RefusesWrongLines) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {"-x"}, {"a.qk", "b.qk"}, {"--stop-after"}, {"--stop-after", "0"}, {"/id:xyz"}, {""},
+      {"/tmp/a\"b.qk"}, {"/tmp/日本.qk"},
+  };
+  for (const auto& args : wrong) {
+    qk5::TEnvironmentCommandLine got;
+    EXPECT_FALSE(qk5::ParseEnvironmentCommandLine(args, got)) << (args.empty() ? "" : args[0]);
+    EXPECT_FALSE(got.Error.empty());
+  }
+}
+
+class Qk5Program : public admintest::CServiceTest {
+ protected:
+  void SetUp() override { MakeFolder("qk5_program"); }
+  ChildProgram Start(const std::vector<std::string>& args) {
+    return ChildProgram(QK5_PROGRAM, args, folder / "qk5.err", env);
+  }
+  std::string Err() const {
+    std::stringstream s;
+    s << std::ifstream(folder / "qk5.err").rdbuf();
+    return s.str();
+  }
+
+};
+
+TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindow) {
+  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "app" / "plant", fs::copy_options::recursive);
+  struct Case {
+    const char* What;
+    std::vector<std::string> Args;
+  } cases[] = {
+      {"empty", {}},
+      {"with the plant", {(folder / "app" / "plant" / "plant.qk").string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const fs::path picture = folder / (std::string(c.What) + ".png");
+    std::vector<std::string> args = {"--stop-after", "2", "--snapshot", picture.string()};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    ChildProgram program = Start(args);
+    EXPECT_EQ(0, program.Wait(60000)) << Err();
+    const QImage image(QString::fromStdString(picture.string()));
+    ASSERT_FALSE(image.isNull()) << Err();
+    EXPECT_GT(image.width(), 100);
+    EXPECT_GT(image.height(), 100);
+  }
+  // Nothing was written beside the application.
+  EXPECT_FALSE(fs::exists(folder / "app" / "plant" / "plant.BAK"));
+}
+
+TEST_F(Qk5Program, SIGTERMClosesTheWindowAndEndsTheProgram) {
+  ChildProgram program = Start({});
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  program.Signal(SIGTERM);
+  EXPECT_EQ(0, program.Wait(30000)) << Err();
+}
+
+TEST_F(Qk5Program, StartedByItsInstanceIdItIsKnownToTheService) {
+  ASSERT_NO_FATAL_FAILURE(StartService(QKSVC9X_PATH, kTool));
+  qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
+  ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
+  ChildProgram program = Start({std::string("/id:") + kInstanceText, "--stop-after", "60"});
+  // The service relays the instance's first state record, under its id,
+  // to the tools; it lists an instance in its table once an application
+  // runs there with a data server.
+  const bool registered = admintest::WaitFor([&] {
+    for (const auto& r : tool->Records())
+      if (qk_ipc::GetAdminId(r.data()) == qk_ipc::aiNotifyState1 && qk_ipc::GetSystemId(r.data()) == instance)
+        return true;
+    return false;
+  });
+  EXPECT_TRUE(registered) << Err();
+  program.Signal(SIGTERM);
+  EXPECT_EQ(0, program.Wait(30000)) << Err();
+}
+
+}  // namespace

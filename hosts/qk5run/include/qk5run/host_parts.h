@@ -1,0 +1,44 @@
+// What both host programs (the runtime host qk5run and the development
+// environment qk5) do the same way around the core: the settings root of
+// their edition, the application file as the core reads paths, the core's
+// log entries taken before any log window existed, the administration
+// connection of the instance and the compiler the core makes for a module.
+//
+// Threads: the GUI thread. Errors: ApplicationPath answers false with the
+// reason; the administration connection is kept even when no service
+// answers (the core reopens it at the next compile).
+#pragma once
+
+#include <string>
+
+#include "qk_comp/compiler.h"
+#include "qk_ipc/handler.h"
+#include "qk_ipc/records.h"
+
+namespace qk5run {
+
+// The framework's settings root: the product's key of the runtime edition
+// (runtime) or of the development environment; the framework appends the
+// version key itself.
+std::string EditionRegistryRoot(bool runtime);
+
+// The application file as the core reads paths (CP1250, full path); false
+// with the reason when it cannot be named in CP1250 or is not a file.
+bool ApplicationPath(const std::string& utf8, std::string& path, std::string& reason);
+
+// Writes the entries the core logged before any log window existed to the
+// console, each with its list's letter.
+void PrintSinkEntries();
+
+// The administration connection of this instance: opened to the local
+// service, whose first record registers the instance; without a service
+// the object stays and the run goes on. The host's use of the sockets
+// starts here and ends with CloseAdministration.
+qk_ipc::CClientConnection* OpenAdministration(const qk_ipc::TUniqueId& id);
+void CloseAdministration(qk_ipc::CClientConnection*& client);
+
+// The compiler of a module made for the core: it disposes its compiled
+// data when it ends (the base class cannot, its clearing being virtual).
+qk_comp::CCompiler* MakeRunCompiler();
+
+}  // namespace qk5run

@@ -1,0 +1,96 @@
+// What both host programs do the same way around the core
+// (qk5run/host_parts.h).
+#include "qk5run/host_parts.h"
+
+#include "ipclink/regroot.h"
+#include "ipclink/sockstart.h"
+#include "ipclink/wthread.h"
+#include "qk5run/console_log.h"
+#include "qk_main/log.h"
+#include "qk_ipc/browser.h"
+#include "qk_ipc/module.h"
+#include "qk_main/elements.h"
+#include "utilkit/storage_new.h"
+#include "w32/codepage.h"
+#include "w32/file.h"
+
+namespace qk5run {
+
+using qk::DWORD;
+
+std::string EditionRegistryRoot(bool runtime) {
+  char root[256] = {};
+  ipclink::GetRegistryRootA(!runtime, runtime, true, false, sizeof root - 1, root);
+  std::string r(root);
+  const std::size_t cut = r.rfind('\\');
+  return cut == std::string::npos ? r : r.substr(0, cut);
+}
+
+bool ApplicationPath(const std::string& utf8, std::string& path, std::string& reason) {
+  const std::string cp1250 = w32::Utf8ToCp1250(utf8);
+  if (w32::Cp1250ToUtf8(cp1250) != utf8) {
+    reason = utf8 + ": the file name cannot be written in code page 1250";
+    return false;
+  }
+  const DWORD attributes = w32::GetFileAttributesA(cp1250.c_str());
+  if (attributes == w32::INVALID_FILE_ATTRIBUTES || (attributes & w32::FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    reason = utf8 + ": no such application file";
+    return false;
+  }
+  char full[qk_main::CLocalModule::kPathHigh + 1] = {};
+  const DWORD n = w32::GetFullPathNameA(cp1250.c_str(), sizeof full, full, nullptr);
+  if (n == 0 || n >= sizeof full) {
+    reason = utf8 + ": the path is too long";
+    return false;
+  }
+  path = full;
+  return true;
+}
+
+namespace {
+
+// The list of a core log entry taken from the sink (entries logged before
+// any log window existed).
+DWORD SinkEntryKind(const qk_main::TLogEntry& entry) {
+  if ((entry.Flag & qk_main::kLogDebug) != 0) return qk_main::lkDebug;
+  if ((entry.Flag & qk_main::kLogSystem) != 0) return qk_main::lkSystem;
+  if ((entry.Flag & qk_main::kLogMessage) != 0) return qk_main::lkMessage;
+  return qk_main::lkError;
+}
+
+}  // namespace
+
+void PrintSinkEntries() {
+  for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
+    WriteLogLines(LogListLetter(SinkEntryKind(e)), e.Text.c_str());
+}
+
+qk_ipc::CClientConnection* OpenAdministration(const qk_ipc::TUniqueId& id) {
+  vnet::StartupSockets();
+  auto* client = utilkit::StorageNew<qk_ipc::CClientConnection>();
+  const DWORD status = client->Init(false, id, qk_ipc::scInstance, nullptr, true, false);
+  if (status == 0) client->NotifyState(nullptr, qk_ipc::kFirstState);
+  return client;
+}
+
+void CloseAdministration(qk_ipc::CClientConnection*& client) {
+  if (client == nullptr) return;
+  client->Done();
+  vwthread::ReleaseStorage(client);
+  client = nullptr;
+  vnet::CleanupSockets();
+}
+
+namespace {
+
+// It disposes its compiled data when it ends.
+class CRunCompiler : public qk_comp::CCompiler {
+ public:
+  ~CRunCompiler() override { Clear(); }
+};
+
+}  // namespace
+
+qk_comp::CCompiler* MakeRunCompiler() { return new CRunCompiler; }
+
+}  // namespace qk5run
