@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "dv_note/textview.h"
 #include "edit_host.h"
+#include "pane_probe.h"
 #include "qk_comp/compiler.h"
 #include "qk_expr/source_buffer.h"
 #include "qk_iprc/proc_entries.h"
@@ -36,7 +36,7 @@ namespace {
 
 constexpr int kWriterItems = 1000;
 constexpr int kCollectItems = 10000;
-constexpr qk::DWORD kReadFlags = 27;
+constexpr qk::DWORD kReadFlags = qk_edit_host::kCopyReadingFlags;
 constexpr qk::DWORD kErrorHigh = 255;
 
 [[noreturn]] void Fail(const std::string& why) {
@@ -46,19 +46,9 @@ constexpr qk::DWORD kErrorHigh = 255;
 
 std::string Dump(qk_vinst::CInstrument* i) { return qk_sdi::DumpDescription(i); }
 
-// A probe whose list "values" holds items numbers, read as an
-// unregistered instrument of the compiled fixture's compiler.
 qk_vinst::CInstrument* ReadProbe(qk_comp::CCompiler* c, int items) {
-  std::string text = "probe big;\r\n  owner = background;\r\n  position = 0, 0, 80, 40;\r\n  count = 3;\r\n  values = ";
-  for (int i = 0; i < items; ++i) text += (i ? ", " : "") + std::to_string(i);
-  text += ";\r\nend_probe;\r\n";
-  dv_note::CTextView view;
-  view.Clear();
-  view.InsertText(text.data(), qk::DWORD(text.size()));
-  qk_vinst::TErrorRecord error;
-  qk_vinst::CInstrument* read = nullptr;
-  if (!c->ReadInstrumentFromText(error, &view, true, kReadFlags, 0, read) || !read)
-    Fail(std::string("the probe does not compile: ") + error.Message);
+  qk_vinst::CInstrument* read = qk_edit_host::ReadListProbe(c, items);
+  if (!read) Fail("the probe does not compile");
   return read;
 }
 

@@ -23,6 +23,7 @@
 #include "dv_note/textview.h"
 #include "editors_fixture.h"
 #include "golden_files.h"
+#include "pane_probe.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_desc/enumerators.h"
@@ -619,8 +620,18 @@ TEST_F(InspectorParts, TheWriterGivesTheProbesSourceWhichCompilesToAnEqualInstru
   EXPECT_EQ("procedure Reset();\r\nbegin\r\n  local_sum = 0\r\nend_procedure;\r\n", Covered(text, reset->Mark));
 }
 
+// An instrument of the test's own, ended with it.
+struct TOwned {
+  explicit TOwned(qk_vinst::CInstrument* i) : P(i) {}
+  ~TOwned() {
+    if (P) qk_vinst::DestroyInstrument(P);
+  }
+  qk_vinst::CInstrument* P;
+};
+
 TEST_F(InspectorParts, PanesWriteTheirOwnStatementsAndACopiedCellOwnsACloneOfItsPane) {
-  qk_vinst::CInstrument* probe = host->Instrument("fourth");
+  TOwned owned(qk_edit_host::ReadPaneProbe(host->Compiler()));
+  qk_vinst::CInstrument* probe = owned.P;
   ASSERT_NE(nullptr, probe);
   TInspectorData data(probe);
   dv_note::CTextView view;
@@ -673,9 +684,10 @@ std::string WriteCompact(TInspectorData& d, qk_expr::CSourceTextBuffer*& buffer)
 }
 
 TEST_F(InspectorParts, TheCompactBufferTakesTheSourceAndItCompilesToEqualInstruments) {
+  TOwned panes(qk_edit_host::ReadPaneProbe(host->Compiler()));
   for (const char* name : {"fourth", "left"}) {
     SCOPED_TRACE(name);
-    qk_vinst::CInstrument* instrument = host->Instrument(name);
+    qk_vinst::CInstrument* instrument = std::string(name) == "fourth" ? panes.P : host->Instrument(name);
     ASSERT_NE(nullptr, instrument);
     TInspectorData data(instrument);
     qk_expr::CSourceTextBuffer* buffer = nullptr;

@@ -21,6 +21,7 @@
 
 #include "editors_fixture.h"
 #include "golden_files.h"
+#include "pane_probe.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_iprc/proc_entries.h"
@@ -125,12 +126,15 @@ qk_sdi::CInspectorEditor* MakePlain(const TRect& rect, CInstrumentInspector* ins
   return page;
 }
 
+// The probe with its own panes, beside the fixture ("fourth").
+qk_vinst::CInstrument* g_paneProbe = nullptr;
+
 // The instruments of a list as the environment hands them over.
 vlist::CList* ListOf(qk_edit_host::CEditHost* host, std::initializer_list<const char*> names) {
   auto* list = new vlist::CList;
   for (const char* n : names) {
     auto* e = utilkit::StorageNew<qk_vinst::CEditedElem>();
-    e->Instrument = host->Instrument(n);
+    e->Instrument = std::string(n) == "fourth" ? g_paneProbe : host->Instrument(n);
     list->Append(e);
   }
   return list;
@@ -145,6 +149,8 @@ class Inspector : public qk_edit_host::CEditorsSuite {
     qk_sdi::RegisterEditorMaker(qk_sdi::ekProcedures, MakePlain<qk_sdi::ekProcedures>);
     qk_sdi::RegisterEditorMaker(qk_sdi::ekColors, MakePlain<qk_sdi::ekColors>);
     qk_sdi::RegisterEditorMaker(qk_sdi::ekSource, MakePlain<qk_sdi::ekSource>);
+    g_paneProbe = qk_edit_host::ReadPaneProbe(host->Compiler());
+    ASSERT_NE(nullptr, g_paneProbe);
   }
   static void TearDownTestSuite() {
     if (qk_comp::CCompiler* c = host ? host->Compiler() : nullptr; c && c->PInstrumentInspector) {
@@ -155,6 +161,8 @@ class Inspector : public qk_edit_host::CEditorsSuite {
         delete i;
       }
     }
+    if (g_paneProbe) qk_vinst::DestroyInstrument(g_paneProbe);
+    g_paneProbe = nullptr;
     CEditorsSuite::TearDownTestSuite();
   }
   // Opens the instruments as the environment does.
