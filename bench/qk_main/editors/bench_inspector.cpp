@@ -23,6 +23,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_expr/source_buffer.h"
 #include "qk_iprc/proc_entries.h"
+#include "qk_sdi/inspector.h"
 #include "qk_sdi/local_data.h"
 #include "qk_sdi/source_marks.h"
 #include "qk_sdi/source_writer.h"
