@@ -4,13 +4,10 @@
 // tree viewer filled with the same texts and icons by its own calls.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "di_module.h"
+#include "bench_host.h"
 #include "qk_di/inspector.h"
 #include "ratio.h"
 #include "views/view.h"
@@ -20,15 +17,6 @@ namespace {
 
 constexpr int kSections = 200;
 constexpr int kElements = 50;
-
-bool StartHeadlessFramework() {
-  static const bool started = [] {
-    ::setenv("QK_HEADLESS", "1", 0);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return view::Init_();
-  }();
-  return started;
-}
 
 std::string GeneratedApplication() {
   std::string s = "data\n";
@@ -41,28 +29,35 @@ std::string GeneratedApplication() {
   return s + "end_data;\n";
 }
 
-// The module compiled once, and an inspector over it.
+// The module compiled, and an inspector over it.
 struct Fixture {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "qk_di_bench";
-  std::unique_ptr<di_host::CModule> module;
   qk_di::CDataInspector* inspector = nullptr;
+  bool stale = true;  // not built over the current compile
+  di_bench::CBenchModule module{"big.qk", GeneratedApplication, [this] {
+                                  qk_di::InvalidateData(nullptr, inspector);
+                                  stale = true;
+                                }};
   bool ok = false;
   Fixture() {
-    StartHeadlessFramework();
-    std::filesystem::create_directories(dir);
-    ::setenv("QK_HOME", dir.string().c_str(), 0);
-    std::ofstream((dir / "instr.ini").string()) << "virtual instruments INI file\n\nbegin\nend.\n";
-    module = std::make_unique<di_host::CModule>((dir / "big.qk").string(), (dir / "instr.ini").string());
-    ok = module->Compile(GeneratedApplication());
+    qk_comp::CCompiler* c = module.Use();
+    ok = c != nullptr;
     inspector = new qk_di::CDataInspector;
     inspector->Init({0, 0, 800, 600}, nullptr, nullptr, nullptr);
-    if (ok) inspector->RebuildData(&module->compiler);
+    Use();
     inspector->expertAttributesButton->SetChecked(true);
+  }
+  // The module compiled again when another replaced it.
+  void Use() {
+    qk_comp::CCompiler* c = module.Use();
+    if (c == nullptr || !stale) return;
+    inspector->RebuildData(c);
+    stale = false;
   }
 };
 
 Fixture& Shared() {
   static Fixture* f = new Fixture;  // lives to the end of the program
+  f->Use();
   return *f;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qk_err/status.h"
+#include "qk_sdi_/sdi_.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 
@@ -40,6 +41,17 @@ bool CErrorItem::GetErrorPText(vdstr::TDStringA*& text) const {
   }
   utilkit::DStrAssignChars(text, line.data(), DWORD(line.size()));
   return true;
+}
+
+vgr::TIcon CErrorItem::GetErrorPIcon() const {
+  if (code == 0) return nullptr;
+  switch (kind) {
+    case ekError: return qk_sdi_::PiconError;
+    case ekWarning:
+    case ekIncompleteDefinition:
+    case ekInvalidData: return qk_sdi_::PiconWarning;
+    default: return nullptr;
+  }
 }
 
 void CErrorItem::Done() {

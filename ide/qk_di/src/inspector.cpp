@@ -21,12 +21,16 @@
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
 #include "qke_com/editor_ide.h"
+#include "qk_bmp/icons.h"
 #include "qke_com/icons.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/regscan.h"
 #include "utilkit/storage_new.h"
 #include "views/vdlg.h"
+#include "views/vmenu.h"
+#include "views/vmsg.h"
+#include "views/vscreen.h"
 #include "views/vkeys.h"
 
 namespace qk_di {
@@ -53,6 +57,7 @@ constexpr DWORD kBufferType = 12;
 // DescribeProcedures: event and user procedures.
 constexpr DWORD kProcedureRequest = 30;
 constexpr DWORD kEventProcedures = 1, kUserProcedures = 2;
+constexpr DWORD kProcedureUser = kUserProcedures;
 constexpr DWORD kSignatureTextHigh = 1023;
 // Layout of the navigation panel.
 constexpr std::int32_t kButtonSide = 20;
@@ -79,15 +84,15 @@ struct TSelectorEntry {
 const TSelectorEntry kSelector[] = {
     {ditAll, qk_di_::_All, &qke_bmp::piData},
     {ditDataElements, qk_di_::_DataElements, &qk_di_::PiconDataElements},
-    {ditConstants, qk_di_::_Constants, nullptr},
-    {ditVariables, qk_di_::_Variables, nullptr},
-    {ditChannels, qk_di_::_Channels, nullptr},
-    {ditExpressions, qk_di_::_Expressions, nullptr},
-    {ditScheduled, qk_di_::_Scheduled, nullptr},
-    {ditArchived, qk_di_::_Archived, nullptr},
-    {ditAlarmed, qk_di_::_Alarmed, nullptr},
-    {ditArchivedAndAlarmed, qk_di_::_ArchivedAndAlarmed, nullptr},
-    {ditDrivers, qk_di_::_Drivers, nullptr},
+    {ditConstants, qk_di_::_Constants, &qk_bmp::piDEConstGlo},
+    {ditVariables, qk_di_::_Variables, &qk_bmp::piDEVarGlo},
+    {ditChannels, qk_di_::_Channels, &qk_bmp::piDEChan},
+    {ditExpressions, qk_di_::_Expressions, &qk_bmp::piDEExpression},
+    {ditScheduled, qk_di_::_Scheduled, &qk_bmp::piDEScheduled},
+    {ditArchived, qk_di_::_Archived, &qk_bmp::piDEArch},
+    {ditAlarmed, qk_di_::_Alarmed, &qk_bmp::piDEAlarm},
+    {ditArchivedAndAlarmed, qk_di_::_ArchivedAndAlarmed, &qk_bmp::piDEArchAlarm},
+    {ditDrivers, qk_di_::_Drivers, &qk_bmp::piDrivers},
     {ditModules, qk_di_::_Modules, &qk_di_::PiconModule20},
     {ditSystem, qk_di_::_Settings, &qke_bmp::piSystemOptions},
 };
@@ -123,9 +128,12 @@ class CProcedureItems : public qk_desc::CProcedureEnumerator {
     std::string_view shown = full;
     if (const std::size_t dot = shown.find('.'); dot != std::string_view::npos) shown.remove_prefix(dot + 1);
     const std::string text(shown.substr(0, kSignatureTextHigh));
+    vgr::TIcon icon = !implemented                ? qk_bmp::piTreeProcDisable
+                      : kind == kEventProcedures ? qk_bmp::piTreeProcEvent
+                                                 : qk_bmp::piTreeProcUser;
     CDITreeViewerItem* item =
         tree_->AddTreeItem(qk_dicom::tikProcedure, section_->dataElementKind, list, DWORD(text.size()), text.c_str(),
-                           nullptr, nullptr, nullptr, kDefault, false, false);
+                           icon, nullptr, nullptr, kDefault, false, false);
     if (item == nullptr) return;
     item->procedureKind = kind;
     item->section = section_->section;
@@ -211,6 +219,7 @@ void CDataInspector::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::C
   treeSelector->Init({0, 0, std::max(kSelectorRoom, w - kSelectorRoom), kSelectorHeight}, 0x70001,
                      kTreeSelectorPositions);
   treeSelector->Receiver = this;
+  treeSelector->SetHelpText(qk_di_::_TreeSelectorHint);
   for (DWORD pos = 1; pos <= kTreeSelectorPositions; ++pos) {
     const TSelectorEntry* e = SelectorEntry(treeSelectorOrder[pos]);
     treeSelector->AddString(e->Text, e->Icon != nullptr ? *e->Icon : nullptr, pos);
@@ -232,6 +241,15 @@ void CDataInspector::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::C
   tree->Receiver = this;
   navigationPanel->Register(tree);
   editorPane->SetViews(navigationPanel, nullptr);
+  // The editors over the editor area, in their order, from the makers
+  // their modules registered.
+  const std::int32_t left = navigationPanel->Rect.x + navigationPanel->Rect.w + editorPane->BarThickness;
+  const vcore::TRect area{0, 0, std::max(0, editorPane->Rect.w - left), editorPane->Rect.h};
+  for (DWORD i = 0; i < kEditorCount; ++i) {
+    const TEditorMaker* maker = DataEditorMaker(kEditorSlots[i].treeItemKind);
+    if (maker != nullptr)
+      editors[i] = maker->Make(area, ide, this, &settings, kEditorSlots[i].context, kEditorSlots[i].flag);
+  }
   ReadSettings();
 }
 
@@ -297,28 +315,27 @@ void CDataInspector::RebuildData(qk_comp::CCompiler* newCompiler) {
   ReadSettings();
 }
 
-bool CDataInspector::KindHasEditor(DWORD k) {
-  using namespace qk_dicom;
-  switch (k) {
-    case tikAddModule: case tikAddDriver: case tikNewSection: case tikAddSection: case tikNewElement:
-    case tikAddDataElement: case tikNewProcedure: case tikAddProcedure: case tikNone:
-      return false;
-    default:
-      return k <= tikPrograms;
+void CDataInspector::EmptyTree() {
+  if (tree != nullptr) {
+    tree->DeleteTree(true);
+    tree->SetCompiler(nullptr);
   }
+  currentKind = qk_dicom::tikNone;
+  // The items are gone with the tree.
+  currentItem = nullptr;
 }
 
+bool CDataInspector::KindHasEditor(DWORD k) { return EditorSlotOfKind(k) < kEditorSlotCount; }
+
 qk_dicom::CAbstractDataEditor* CDataInspector::EditorOfKind(DWORD k) const {
-  using namespace qk_dicom;
-  // The editors in the order they are made (see the header's table).
-  static const DWORD kSlot[] = {
-      /* tikNone */ kEditorCount, /* Settings */ 0, /* Comment */ 1, /* Directories */ 2, /* Modules */ 4,
-      /* Module */ 5, kEditorCount, /* Drivers */ 6, /* Driver */ 7, kEditorCount, /* DataElements */ 8,
-      /* KindSections */ 9, /* Section */ 14, kEditorCount, kEditorCount, /* SectionDataElements */ 10,
-      /* Scalar */ 11, /* Array */ 12, /* Buffer */ 13, /* Element */ 15, kEditorCount, kEditorCount,
-      /* Procedures */ 17, /* Procedure */ 16, kEditorCount, kEditorCount, /* Programs */ 3};
-  if (k >= std::size(kSlot) || kSlot[k] >= kEditorCount) return nullptr;
-  return editors[kSlot[k]];
+  const DWORD slot = EditorSlotOfKind(k);
+  return slot < kEditorCount ? editors[slot] : nullptr;
+}
+
+bool CDataInspector::CanBeLeft() {
+  if (currentEditor == nullptr) return true;
+  char msg[256] = {};
+  return currentEditor->DataOK(sizeof msg - 1, msg);
 }
 
 bool CDataInspector::Deactivate(bool keepModified) {
@@ -349,9 +366,21 @@ void CDataInspector::ShowDataEditor(bool keepModified) {
     }
     currentEditor->Deactivate(sizeof msg - 1, msg, keepModified);
   }
-  if (item->kind != currentKind && diIDE != nullptr) diIDE->CheckEditorChange(qk_dicom::kDataPageSaved, item->kind);
-  if (editor != nullptr) {
+  if (item->kind != currentKind) {
+    if (diIDE != nullptr) diIDE->CheckEditorChange(qk_dicom::kDataPageSaved, item->kind);
+    if (currentEditor != nullptr && currentEditor != editor) editorPane->Forget(currentEditor);
     editorPane->SetViews(navigationPanel, editor);
+  }
+  if (editor != nullptr) {
+    if (const TEditorMaker* maker = DataEditorMaker(item->kind); maker != nullptr && maker->Show != nullptr) {
+      TEditorShow show;
+      show.item = item;
+      show.tree = tree;
+      show.keepModified = keepModified;
+      show.expertAttributes = ExpertAttributes();
+      show.networkAttributes = NetworkAttributes();
+      maker->Show(editor, show);
+    }
     editor->Activate(item->kind);
     editor->SetVisible(true);
     editor->InvalidateView();
@@ -417,8 +446,8 @@ void CDataInspector::AddKindSections(CDITreeViewerItem* header, DWORD dek) {
   }
   const DWORD addDek = dek == qk_dicom::dekAll ? qk_dicom::dekNone : dek;
   tree->AddTreeItem(qk_dicom::tikAddSection, addDek, header, Len(qk_di_::_AddSection), qk_di_::_AddSection,
-                    dek == qk_dicom::dekAll ? qk_di_::PiconNewSection : nullptr, nullptr, nullptr, kDefault, false,
-                    false);
+                    dek == qk_dicom::dekAll ? qk_di_::PiconNewSection : qk_dicom::GetNewDataSectionIcon(dek), nullptr,
+                    nullptr, kDefault, false, false);
 }
 
 namespace {
@@ -450,13 +479,13 @@ void CDataInspector::AddDrivers(CDITreeViewerItem* header) {
   ForEachOfClass<qk_data::CDriversTreeElem>(compiler->GlobalTree, [&](qk_data::CDriversTreeElem* driver) {
     const std::string id = IdentifierName(driver);
     CDITreeViewerItem* item = tree->AddTreeItem(qk_dicom::tikDriver, 0, header, DWORD(id.size()), id.c_str(),
-                                                nullptr, nullptr, nullptr, kDefault, false, false);
+                                                qk_bmp::piDrivers, nullptr, nullptr, kDefault, false, false);
     if (item == nullptr) return;
     item->driver = driver;
     item->objectId = reinterpret_cast<std::uintptr_t>(driver);
   });
-  tree->AddTreeItem(qk_dicom::tikAddDriver, 0, header, Len(qk_di_::_AddDriver), qk_di_::_AddDriver, nullptr,
-                    nullptr, nullptr, kDefault, false, false);
+  tree->AddTreeItem(qk_dicom::tikAddDriver, 0, header, Len(qk_di_::_AddDriver), qk_di_::_AddDriver,
+                    qk_bmp::piDrivers, nullptr, nullptr, kDefault, false, false);
 }
 
 void CDataInspector::AddModules(CDITreeViewerItem* header) {
@@ -483,7 +512,7 @@ void CDataInspector::CreateTree(TDataInspectorTree variant) {
     AddHeader(tikDirectories, 0, qk_di_::_Directories, qke_bmp::piRED, true);
     return programsBold;
   };
-  const auto drivers = [&] { AddDrivers(AddHeader(tikDrivers, 0, qk_di_::_Drivers, nullptr, true)); };
+  const auto drivers = [&] { AddDrivers(AddHeader(tikDrivers, 0, qk_di_::_Drivers, qk_bmp::piDrivers, true)); };
   const auto modules = [&] { AddModules(AddHeader(tikModules, 0, qk_di_::_Modules, qk_di_::PiconModule20, true)); };
   const auto programs = [&](bool bold) { AddHeader(tikPrograms, 0, qk_di_::_Programs, qk_di_::PiconWinApp, bold); };
   switch (variant) {
@@ -510,7 +539,8 @@ void CDataInspector::CreateTree(TDataInspectorTree variant) {
     case ditModules: modules(); break;
     default:
       if (variant >= ditConstants && variant <= ditArchivedAndAlarmed)
-        AddKindSections(AddHeader(tikKindSections, DWORD(variant), KindHeaderText(variant), nullptr, true),
+        AddKindSections(AddHeader(tikKindSections, DWORD(variant), KindHeaderText(variant),
+                                  GetDataElementKindIcon(DWORD(variant)), true),
                         DWORD(variant));
       break;
   }
@@ -525,8 +555,8 @@ void CDataInspector::CreateDataSectionTree(CDITreeViewerItem* item) {
   using namespace qk_dicom;
   qk_expr::CDataElementSection* section = item->section;
   const DWORD k = item->dataElementKind;
-  const auto list = [&](DWORD kind, const char* text) {
-    CDITreeViewerItem* l = tree->AddTreeItem(kind, k, item, Len(text), text, nullptr, nullptr, nullptr, kDefault,
+  const auto list = [&](DWORD kind, const char* text, vgr::TIcon icon) {
+    CDITreeViewerItem* l = tree->AddTreeItem(kind, k, item, Len(text), text, icon, nullptr, nullptr, kDefault,
                                              false, false);
     if (l != nullptr) l->section = section;
     return l;
@@ -534,11 +564,11 @@ void CDataInspector::CreateDataSectionTree(CDITreeViewerItem* item) {
   const bool shapes = (section->Kind & kSectionWithShapes) != 0;
   CDITreeViewerItem *all = nullptr, *scalars = nullptr, *arrays = nullptr, *buffers = nullptr;
   if (shapes) {
-    scalars = list(tikScalarDataElements, qk_di_::_ScalarList);
-    arrays = list(tikArrayDataElements, qk_di_::_ArrayList);
-    buffers = list(tikBufferDataElements, qk_di_::_BufferList);
+    scalars = list(tikScalarDataElements, qk_di_::_ScalarList, GetDataElementsListIcon(k));
+    arrays = list(tikArrayDataElements, qk_di_::_ArrayList, GetDataElementsListIcon(k));
+    buffers = list(tikBufferDataElements, qk_di_::_BufferList, GetDataElementsListIcon(k));
   } else {
-    all = list(tikSectionDataElements, qk_di_::_DataElements);
+    all = list(tikSectionDataElements, qk_di_::_DataElements, GetDataElementsListIcon(k));
   }
   // The elements as listed: an alias (a channel's name) names its element.
   for (DWORD i = 0; i < section->NumberOfElements(); ++i) {
@@ -566,19 +596,20 @@ void CDataInspector::CreateDataSectionTree(CDITreeViewerItem* item) {
   for (CDITreeViewerItem* l : {all, scalars, arrays, buffers}) {
     if (l == nullptr) continue;
     CDITreeViewerItem* add = tree->AddTreeItem(tikAddDataElement, k, l, Len(qk_di_::_AddElement), qk_di_::_AddElement,
-                                               nullptr, nullptr, nullptr, kDefault, false, false);
+                                               GetNewDataElementIcon(k), nullptr, nullptr, kDefault, false, false);
     if (add != nullptr) add->section = section;
   }
   if (!ExpertAttributes()) return;
-  CDITreeViewerItem* events = list(tikProcedures, qk_di_::_EventProcedures);
-  CDITreeViewerItem* users = list(tikProcedures, qk_di_::_UserProcedures);
+  CDITreeViewerItem* events = list(tikProcedures, qk_di_::_EventProcedures, qk_bmp::piTreeProcEventList);
+  CDITreeViewerItem* users = list(tikProcedures, qk_di_::_UserProcedures, qk_bmp::piTreeProcUserList);
   if (events == nullptr || users == nullptr) return;
   events->procedureKind = kEventProcedures;
   users->procedureKind = kUserProcedures;
   CProcedureItems enumerator(tree, events, users, item);
   section->DescribeProcedures(kProcedureRequest, &enumerator);
   CDITreeViewerItem* add = tree->AddTreeItem(tikAddProcedure, k, users, Len(qk_di_::_AddProcedure),
-                                             qk_di_::_AddProcedure, nullptr, nullptr, nullptr, kDefault, false, false);
+                                             qk_di_::_AddProcedure, qk_bmp::piTreeProcUserNew, nullptr, nullptr,
+                                             kDefault, false, false);
   if (add != nullptr) {
     add->procedureKind = kUserProcedures;
     add->section = section;
@@ -628,7 +659,7 @@ void CDataInspector::ShowErrors(bool showBox, bool beep, bool goToFirst) {
     if (item->GetErrorPText(text)) {
       std::string line(text != nullptr ? text->Chars() : "", text != nullptr ? text->length : 0);
       if (line.size() > qk_dicom::kErrorLineHigh) line.resize(qk_dicom::kErrorLineHigh);
-      errorList->AddString(line.c_str());
+      errorList->AddString(line.c_str(), item->GetErrorPIcon());
     }
     void* block = text;
     if (block != nullptr) rtbase::StorageFree(block);
@@ -815,6 +846,169 @@ void CDataInspector::AttributesChanged(vtool::CToolCheckBox* button) {
   ShowDataEditor(false);
 }
 
+void CDataInspector::ItemConfirmed() {
+  if (!CanBeLeft() || tree->Selected() == nullptr) return;
+  switch (tree->Selected()->kind) {
+    case qk_dicom::tikAddModule:
+    case qk_dicom::tikAddDriver:
+    case qk_dicom::tikAddSection:
+    case qk_dicom::tikAddDataElement:
+    case qk_dicom::tikAddProcedure:
+      // Naming a new item and adding a procedure are the tree editing's.
+      break;
+    default:
+      ShowDataEditor(false);
+      break;
+  }
+}
+
+void CDataInspector::ContextMenu() {
+  using namespace qk_dicom;
+  CDITreeViewerItem* item = tree != nullptr ? tree->Selected() : nullptr;
+  if (item == nullptr) return;
+  const DWORD k = item->kind;
+  if (k != tikModule && k != tikDriver && k != tikSection && k != tikElement && k != tikProcedure) return;
+  ShowDataEditor(false);
+  view::CPopUpMenu menu;
+  if (k == tikProcedure) {
+    if (item->procedureKind == kProcedureUser)
+      menu.AddItem(qk_di_::_MenuInsert, vmsg_::_Ins, 0, nullptr, nullptr, cmInsertProcedure);
+    if (item->procedureKind == kProcedureUser || item->defined)
+      menu.AddItem(qk_di_::_MenuDelete, vmsg_::_Del, 0, nullptr, nullptr, kNotifyDelete);
+  } else {
+    if (k != tikModule && k != tikDriver)
+      menu.AddItem(qk_di_::_MenuInsert, vmsg_::_Ins, 0, nullptr, nullptr, cmInsertProcedure);
+    menu.AddItem(qk_di_::_MenuDelete, vmsg_::_Del, 0, nullptr, nullptr, kNotifyDelete);
+    menu.AddItem(qk_di_::_MenuRename, nullptr, 0, nullptr, nullptr, cmRenameItem);
+  }
+  if (menu.Items().empty()) return;
+  menu.InitItems();
+  // At the mouse, moved left or up so that the menu stays on the screen.
+  std::int32_t x = 0, y = 0;
+  vcore::GetMouseXY(x, y);
+  x = std::max(0, std::min(x, vcore::ScreenWidth - menu.Rect.w));
+  y = std::max(0, std::min(y, vcore::ScreenDepth - menu.Rect.h));
+  const std::uint32_t command = menu.DoMenu(x, y);
+  menu.Done();
+  if (command == 0) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = command;
+  ev.Target = this;
+  ReceiveEvent(&ev);
+}
+
+CDITreeViewerItem* CDataInspector::AddBeforeLastChild(DWORD kind, const std::string& text, vgr::TIcon icon,
+                                                      std::uintptr_t id) {
+  CDITreeViewerItem* parent = tree->Selected();
+  if (parent == nullptr) return nullptr;
+  const auto& children = parent->Children();
+  CDITreeViewerItem* before = children.empty() ? nullptr : AsItem(children.back().get());
+  CDITreeViewerItem* item =
+      before != nullptr
+          ? tree->InsertTreeItem(kind, parent->dataElementKind, parent, before, DWORD(text.size()), text.c_str(), icon,
+                                 nullptr, nullptr, kDefault, false, true)
+          : tree->AddTreeItem(kind, parent->dataElementKind, parent, DWORD(text.size()), text.c_str(), icon, nullptr,
+                              nullptr, kDefault, false, true);
+  if (item != nullptr) item->objectId = id;
+  return item;
+}
+
+bool CDataInspector::TreeNotification(std::uint32_t code, std::uintptr_t p1, std::uintptr_t p2) {
+  using namespace qk_dicom;
+  if (tree == nullptr) return false;
+  const auto changed = [&] {
+    if (diIDE != nullptr) diIDE->SetSaved(kDataPageSaved, false);
+  };
+  switch (code) {
+    case ntItemRemoved:
+      RemoveIncompleteData(p1);
+      if (CDITreeViewerItem* item = tree->GetItemOfId(p1)) {
+        for (vcont::CTreeViewerTreeElem* e = currentItem; e != nullptr; e = e->Parent())
+          if (e == item) currentItem = nullptr;
+        tree->Delete(item, false, false);
+        tree->TreeUpdated();
+      }
+      return true;
+    case ntSectionAdded:
+      AddDataSectionToTree(tree->Selected(), reinterpret_cast<qk_expr::CDataElementSection*>(p1));
+      return true;
+    case ntElementAdded: {
+      auto* element = reinterpret_cast<qk_expr::CDataElement*>(p1);
+      CDITreeViewerItem* parent = tree->Selected();
+      if (element == nullptr || parent == nullptr) return true;
+      if (CDITreeViewerItem* item = AddBeforeLastChild(tikElement, IdentifierName(element), element->GetIcon(), p1)) {
+        item->Flags |= vcont::tfDraggable;
+        item->element = element;
+        item->section = parent->section;
+      }
+      changed();
+      return true;
+    }
+    case ntModuleAdded: {
+      auto* module = reinterpret_cast<qk_data::CImportedModule*>(p1);
+      if (module == nullptr) return true;
+      if (CDITreeViewerItem* item = AddBeforeLastChild(tikModule, IdentifierName(module), qk_di_::PiconModule20, p1))
+        item->module = module;
+      changed();
+      return true;
+    }
+    case ntDriverAdded: {
+      auto* driver = reinterpret_cast<qk_data::CDriversTreeElem*>(p1);
+      if (driver == nullptr) return true;
+      if (CDITreeViewerItem* item = AddBeforeLastChild(tikDriver, IdentifierName(driver), qk_bmp::piDrivers, p1))
+        item->driver = driver;
+      changed();
+      return true;
+    }
+    case ntSectionInserted: {
+      auto* section = reinterpret_cast<qk_expr::CDataElementSection*>(p1);
+      CDITreeViewerItem* before = tree->GetItemOfId(p2);
+      if (section != nullptr && before != nullptr && before->kind == tikSection) {
+        AddSectionItem(AsItem(before->Parent()), before, section, before->dataElementKind);
+        tree->TreeUpdated();
+      }
+      return true;
+    }
+    case ntElementInserted: {
+      auto* element = reinterpret_cast<qk_expr::CDataElement*>(p1);
+      CDITreeViewerItem* before = tree->GetItemOfId(p2);
+      if (element == nullptr || before == nullptr || before->kind != tikElement) return true;
+      const std::string name = IdentifierName(element);
+      CDITreeViewerItem* item =
+          tree->InsertTreeItem(tikElement, before->dataElementKind, AsItem(before->Parent()), before,
+                               DWORD(name.size()), name.c_str(), element->GetIcon(), nullptr, nullptr, kDefault,
+                               false, true);
+      if (item != nullptr) {
+        item->Flags |= vcont::tfDraggable;
+        item->element = element;
+        item->section = before->section;
+        item->objectId = p1;
+      }
+      return true;
+    }
+    case ntNameChanged:
+    case ntIdentifierChanged:
+      if (CDITreeViewerItem* item = tree->GetItemOfId(p1)) {
+        std::string name = IdentifierName(reinterpret_cast<qk_expr::CIdTreeElem*>(p1));
+        if (code == ntNameChanged && name.size() > kItemTextHigh) name.resize(kItemTextHigh);
+        if (code == ntNameChanged && name.empty() && item->kind == tikSection) name = qk_di_::_NoName;
+        item->Text = name;
+        tree->TreeUpdated();
+      }
+      return true;
+    case ntIconChanged:
+      if (CDITreeViewerItem* item = tree->GetItemOfId(p1); item != nullptr && item->element != nullptr) {
+        item->Icon = item->element->GetIcon();
+        item->CountDimension();
+        tree->InvalidateView();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CDataInspector::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;
   if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_F4 &&
@@ -826,13 +1020,23 @@ void CDataInspector::ReceiveEvent(vcore::TEvent* event) {
   const bool command = (event->Kind & (vcore::evCommand | qk_dicom::kNotificationKind)) != 0;
   if (command) {
     bool handled = true;
+    bool toEditor = false;
     const std::uintptr_t p1 = qk_dicom::NotificationP1(*event);
+    const std::uintptr_t p2 = qk_dicom::NotificationP2(*event);
     switch (event->Code) {
       case vcont::ncSelectionConfirmed:
       case vcont::ncSelectionMoved:
+        // The selector's choice, the tree's selection and confirmation and
+        // the error list's confirmation; from any other view these codes
+        // are the splitter's alone.
         if (event->Data == treeSelector && event->Code == vcont::ncSelectionConfirmed) SelectorChanged();
         else if (event->Data == tree && event->Code == vcont::tcSelectionMoved) ShowDataEditor(false);
+        else if (event->Data == tree) ItemConfirmed();
         else if (event->Data == errorList && event->Code == vcont::ncSelectionConfirmed) GoToSelError();
+        else handled = false;
+        break;
+      case vcont::tcContextClick:
+        if (event->Data == tree) ContextMenu();
         else handled = false;
         break;
       case cmExpertAttributes: AttributesChanged(expertAttributesButton); break;
@@ -849,16 +1053,19 @@ void CDataInspector::ReceiveEvent(vcore::TEvent* event) {
       case ntNextError: StepError(true); break;
       case ntPreviousError: StepError(false); break;
       case ntIncompleteData:
-        AddIncompleteData(p1, qk_dicom::TErrorKind(qk_dicom::NotificationP2(*event)));
+        AddIncompleteData(p1, qk_dicom::TErrorKind(p2));
         break;
       case ntCompleteData: RemoveIncompleteData(p1); break;
-      default: handled = false; break;
+      default:
+        handled = TreeNotification(event->Code, p1, p2);
+        toEditor = !handled;
+        break;
     }
     if (handled) {
       StopEvent(event);
       return;
     }
-    if (event->Kind == qk_dicom::kNotificationKind && currentEditor != nullptr) currentEditor->ReceiveEvent(event);
+    if (toEditor && currentEditor != nullptr && event->Target != currentEditor) currentEditor->ReceiveEvent(event);
   }
   vsplit::CSplitterPane::ReceiveEvent(event);
 }
@@ -974,6 +1181,63 @@ void AddDataElementErrorCode(view::CView* view, bool warning, DWORD index, DWORD
   auto* inspector = dynamic_cast<CDataInspector*>(view);
   if (inspector == nullptr) return;
   inspector->AddError(warning, index, 0, nullptr, 0, nullptr, code);
+}
+
+view::CView* MakeDataInspector(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::CEventHandler* handler,
+                               vtab::CTab* tab) {
+  auto* inspector = new CDataInspector;
+  inspector->Init(rect, ide, handler, tab);
+  return inspector;
+}
+
+bool InvalidateData(qk_comp::CCompiler*, view::CView* view) {
+  auto* inspector = dynamic_cast<CDataInspector*>(view);
+  if (inspector == nullptr) return true;
+  if (!inspector->Deactivate(false)) return false;
+  inspector->WriteSettings();
+  inspector->Invalidate();
+  inspector->EmptyTree();
+  return true;
+}
+
+void RebuildData(qk_comp::CCompiler* compiler, view::CView* view) {
+  auto* inspector = dynamic_cast<CDataInspector*>(view);
+  if (inspector == nullptr) return;
+  inspector->Deactivate(false);
+  inspector->RebuildData(compiler);
+}
+
+bool CheckIfDataInspectorCanBeLeft(view::CView* view) {
+  auto* inspector = dynamic_cast<CDataInspector*>(view);
+  if (inspector == nullptr) return true;
+  if (!inspector->Deactivate(false)) return false;
+  inspector->WriteSettings();
+  return inspector->CheckCompleteData(true, true);
+}
+
+bool UpdateDataBeforeGenerate(view::CView* view) {
+  auto* inspector = dynamic_cast<CDataInspector*>(view);
+  if (inspector == nullptr) return true;
+  if (!inspector->Deactivate(true)) return false;
+  inspector->WriteSettings();
+  inspector->ShowDataEditor(true);
+  return true;
+}
+
+void BuildCodeRequestCompleted(view::CView* view) {
+  auto* inspector = dynamic_cast<CDataInspector*>(view);
+  if (inspector == nullptr) return;
+  inspector->RebuildData(inspector->compiler);
+}
+
+void DriverConfigurationUpdated(view::CView* view, qk_data::CDriversTreeElem* driver) {
+  if (driver == nullptr) return;
+  if (view != nullptr) view->InvalidateView();
+  if (driver->PReadData == nullptr) return;
+  char msg[256] = {};
+  char path[qk_data::kDriverFileHigh + 1] = {};
+  rtbase::StrAssign(qk_data::kDriverFileHigh, path, Len(driver->PReadData->MapFile), driver->PReadData->MapFile);
+  driver->LoadDMFFile(sizeof msg - 1, msg, Len(path), path, true);
 }
 
 }  // namespace qk_di

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_bmp/icons.h"
 #include "qk_comp/compiler.h"
 #include "rtbase/str.h"
 
@@ -36,6 +37,26 @@ const TKindRow kKinds[kDataElementKindCount] = {
 
 bool Creatable(DWORD kind) { return kind >= dekConstant && kind <= dekArchivedAndAlarmed; }
 
+// The core's icons of kinds 2 to 9: a new section, a new element, a list
+// of elements and the kind's own.
+struct TKindIcons {
+  vgr::TIcon *NewSection, *NewElement, *List, *Kind;
+};
+const TKindIcons kKindIcons[] = {
+    {&qk_bmp::piDEConstGloSectionNew, &qk_bmp::piDEConstGloNew, &qk_bmp::piDEConstGloList, &qk_bmp::piDEConstGlo},
+    {&qk_bmp::piDEVarGloSectionNew, &qk_bmp::piDEVarGloNew, &qk_bmp::piDEVarGloList, &qk_bmp::piDEVarGlo},
+    {&qk_bmp::piDEChanSectionNew, &qk_bmp::piDEChanNew, &qk_bmp::piDEChanList, &qk_bmp::piDEChan},
+    {&qk_bmp::piDEExpressionSectionNew, &qk_bmp::piDEExpressionNew, &qk_bmp::piDEExpressionList,
+     &qk_bmp::piDEExpression},
+    {&qk_bmp::piDEScheduledSectionNew, &qk_bmp::piDEScheduledNew, &qk_bmp::piDEScheduledList,
+     &qk_bmp::piDEScheduled},
+    {&qk_bmp::piDEArchSectionNew, &qk_bmp::piDEArchNew, &qk_bmp::piDEArchList, &qk_bmp::piDEArch},
+    {&qk_bmp::piDEAlarmSectionNew, &qk_bmp::piDEAlarmNew, &qk_bmp::piDEAlarmList, &qk_bmp::piDEAlarm},
+    {&qk_bmp::piDEArchAlarmSectionNew, &qk_bmp::piDEArchAlarmNew, &qk_bmp::piDEArchAlarmList,
+     &qk_bmp::piDEArchAlarm},
+};
+const TKindIcons* KindIcons(DWORD kind) { return Creatable(kind) ? &kKindIcons[kind - dekConstant] : nullptr; }
+
 // The first "base_n" (n from 1) that the compiler's identifier tree does
 // not hold; without a compiler "base_1".
 void FreshId(qk_comp::CCompiler* compiler, const char* base, DWORD high, char* buffer) {
@@ -54,6 +75,23 @@ void FreshId(qk_comp::CCompiler* compiler, const char* base, DWORD high, char* b
 void GetDataElementKindText(DWORD kind, DWORD high, char* buffer) {
   const char* text = kind < kDataElementKindCount ? kKinds[kind].Text : "";
   rtbase::StrAssign(high, buffer, DWORD(std::strlen(text)), text);
+}
+
+vgr::TIcon GetNewDataSectionIcon(DWORD kind) {
+  const TKindIcons* i = KindIcons(kind);
+  return i != nullptr ? *i->NewSection : nullptr;
+}
+vgr::TIcon GetNewDataElementIcon(DWORD kind) {
+  const TKindIcons* i = KindIcons(kind);
+  return i != nullptr ? *i->NewElement : nullptr;
+}
+vgr::TIcon GetDataElementsListIcon(DWORD kind) {
+  const TKindIcons* i = KindIcons(kind);
+  return i != nullptr ? *i->List : nullptr;
+}
+vgr::TIcon GetDataElementKindIcon(DWORD kind) {
+  const TKindIcons* i = KindIcons(kind);
+  return i != nullptr ? *i->Kind : nullptr;
 }
 
 void GetDEKOfKind(DWORD kindWord, DWORD& kind) {

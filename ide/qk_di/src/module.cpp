@@ -7,6 +7,7 @@
 #include "qk_comp/module.h"
 #include "qk_data/module.h"
 #include "qk_desc/module.h"
+#include "qk_di/elements_editor.h"
 #include "qk_di/icons.h"
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
@@ -56,6 +57,8 @@ void Init_() {
   qk_keyw::Init_();
   qk_attr::Init_();
   vsplit::Init_();
+  // The editors' modules (each registers its makers).
+  qk_dide::Init_();
   qke_bmp::Init_();
 }
 

@@ -59,6 +59,29 @@ QK_RECORD(_NameLabel, "Jméno");
 QK_RECORD(_SectionLabel, "Sekce");
 QK_RECORD(_SectionNameHint, "Jméno sekce musí být jedinečné, nesmí začínat číslicí a nesmí obsahovat mezery.");
 QK_RECORD(_ElementNameHint, "Jméno musí být v pojmenované sekci jedinečné, nesmí začínat číslicí a nesmí obsahovat mezery.");
+QK_RECORD(_MenuInsert, "Vložit");
+QK_RECORD(_MenuDelete, "Smazat");
+QK_RECORD(_MenuRename, "Přejmenovat");
+QK_RECORD(_ConstTitle, "Globální konstanty");
+QK_RECORD(_ConstComment, "Konstanta obsahuje hodnotu, kterou nelze za běhu aplikace měnit.");
+QK_RECORD(_VarTitle, "Globální proměnné");
+QK_RECORD(_VarComment, "Proměnná obsahuje data zadaného typu. Tato data lze za běhu aplikace měnit.");
+QK_RECORD(_ChannelTitle, "Kanály");
+QK_RECORD(_ChannelComment, "Kanál slouží jako vazba mezi aplikací a V/V zařízením.");
+QK_RECORD(_ExpressionTitle, "Výrazy");
+QK_RECORD(_ExpressionComment, "Datové elementy v sekci 'expression' obsahují data, která jsou získávána vyhodnocením definovaného výrazu. Jejich typ odpovídá typu výrazu.");
+QK_RECORD(_ScheduledTitle, "Plánované datové elementy");
+QK_RECORD(_ScheduledComment, "Datové elementy v sekci 'schedule' obsahují data, která jsou získávána periodickým vyhodnocováním definovaného výrazu. Jejich typ odpovídá typu výrazu.");
+QK_RECORD(_ArchivedTitle, "Archivované datové elementy");
+QK_RECORD(_ArchivedComment, "Hodnoty těchto datových elementů získáné vyhodnocením uvedených výrazů jsou archivovány do databází.");
+QK_RECORD(_AlarmedTitle, "Sledované datové elementy");
+QK_RECORD(_AlarmedComment, "Hodnoty těchto datových elementů získáné vyhodnocením uvedených výrazů jsou vyhodnocovány jako alarmní stavy.");
+QK_RECORD(_ArchivedAlarmedTitle, "Archivované a sledované datové elementy");
+QK_RECORD(_ArchivedAlarmedComment, "Hodnoty těchto datových elementů získáné vyhodnocením uvedených výrazů jsou archivovány a vyhodnocovány jako alarmní stavy.");
+QK_RECORD(_AddRow, "<přidat>");
+QK_RECORD(_MenuAppend, "Přidat");
+QK_RECORD(_CannotDeleteUsedSection, "Nelze smazat datovou sekci s používaným datovým elementem");
+QK_RECORD(_CannotDeleteUsedElement, "Nelze smazat použivaný datový element");
 
 namespace {
 
@@ -115,6 +138,29 @@ const TTextRecord kTexts[] = {
     {"_SectionLabel", _SectionLabel},
     {"_SectionNameHint", _SectionNameHint},
     {"_ElementNameHint", _ElementNameHint},
+    {"_MenuInsert", _MenuInsert},
+    {"_MenuDelete", _MenuDelete},
+    {"_MenuRename", _MenuRename},
+    {"_ConstTitle", _ConstTitle},
+    {"_ConstComment", _ConstComment},
+    {"_VarTitle", _VarTitle},
+    {"_VarComment", _VarComment},
+    {"_ChannelTitle", _ChannelTitle},
+    {"_ChannelComment", _ChannelComment},
+    {"_ExpressionTitle", _ExpressionTitle},
+    {"_ExpressionComment", _ExpressionComment},
+    {"_ScheduledTitle", _ScheduledTitle},
+    {"_ScheduledComment", _ScheduledComment},
+    {"_ArchivedTitle", _ArchivedTitle},
+    {"_ArchivedComment", _ArchivedComment},
+    {"_AlarmedTitle", _AlarmedTitle},
+    {"_AlarmedComment", _AlarmedComment},
+    {"_ArchivedAlarmedTitle", _ArchivedAlarmedTitle},
+    {"_ArchivedAlarmedComment", _ArchivedAlarmedComment},
+    {"_AddRow", _AddRow},
+    {"_MenuAppend", _MenuAppend},
+    {"_CannotDeleteUsedSection", _CannotDeleteUsedSection},
+    {"_CannotDeleteUsedElement", _CannotDeleteUsedElement},
 };
 
 }  // namespace

@@ -46,13 +46,6 @@ CDITreeViewerItem* AsItem(vcont::CTreeViewerTreeElem* e) { return static_cast<CD
 
 
 // Ends an element that is in no tree.
-void ReleaseElement(qk_expr::CDataElement* e) {
-  if (e == nullptr) return;
-  e->Done();
-  void* block = e;
-  rtbase::StorageFree(block);
-}
-
 }  // namespace
 
 bool IsElementListKind(DWORD itemKind) {
@@ -344,20 +337,20 @@ void CDITreeViewer::Drop(CDITreeViewerItem* dragged, std::int32_t x, std::int32_
     if (!compiler->CreateElement(0, 0, bits, list->kind == tikArrayDataElements, made) || made == nullptr) return;
     bool flag = false;
     if (made->CopyAttributes(element, flag) != 0) {
-      ReleaseElement(made);
+      DisposeElement(made);
       return;
     }
     made->SetId(nameHigh, name.c_str());
     if (compiler->CheckNewIdConflictSection(kMessageHigh, message, targetSection, nameHigh, name.c_str(), made) ||
         compiler->CheckNewIdConflict(kMessageHigh, message, longHigh, longName, made)) {
       ErrorBox(qk_di_::_SameElementNameInSection, message);
-      ReleaseElement(made);
+      DisposeElement(made);
       return;
     }
     ExpandToItem(target);
     if (!tree.AddElementToSection(nameHigh, name.c_str(), targetSection, made)) {
       ErrorBox(qk_err_::_Identifier_redefined, nullptr);
-      ReleaseElement(made);
+      DisposeElement(made);
       return;
     }
     AddDroppedItem(dragged, target, made);

@@ -178,6 +178,13 @@ bool IsDataElementsInSectionUsed(qk_comp::CCompiler*, qk_expr::CIdSection* secti
   return false;
 }
 
+void DisposeElement(qk_expr::CDataElement* element) {
+  if (element == nullptr) return;
+  element->Done();
+  void* block = element;
+  rtbase::StorageFree(block);
+}
+
 void DeleteElementsInSection(qk_comp::CCompiler* compiler, qk_expr::CIdSection* section) {
   if (compiler == nullptr || section == nullptr) return;
   // The handles first: deleting an element takes it out of the section.

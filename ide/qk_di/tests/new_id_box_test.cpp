@@ -63,10 +63,10 @@ class NewIdBox : public ::testing::Test {
 
 TEST_F(NewIdBox, ElementNameAndSectionAreTakenOnOK) {
   di_host::CHost host;
-  ASSERT_TRUE(host.ok);
+  ASSERT_TRUE(host.ok) << host.Messages();
   std::string title;
   std::int32_t w = 0, h = 0;
-  const bool ok = Run(&host.module.compiler, qk_dicom::dekVariable, false,
+  const bool ok = Run(host.compiler, qk_dicom::dekVariable, false,
                       {[&] {
                          title = Dialog()->WinTitle();
                          w = Dialog()->Rect.w;

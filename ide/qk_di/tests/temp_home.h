@@ -21,10 +21,13 @@ class CTempHome {
     dir_ = ::testing::TempDir() + prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    if (const char* was = std::getenv("QK_HOME")) previous_ = was;
     setenv("QK_HOME", dir_.c_str(), 1);
   }
   ~CTempHome() {
-    unsetenv("QK_HOME");
+    // The home before (the test host's private one) comes back.
+    if (previous_.empty()) unsetenv("QK_HOME");
+    else setenv("QK_HOME", previous_.c_str(), 1);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -33,6 +36,7 @@ class CTempHome {
 
  private:
   std::string dir_;
+  std::string previous_;
 };
 
 inline std::string Utf8(const std::string& cp1250) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_bmp/icons.h"
 #include "qk_data/channel.h"
 #include "qk_di/completeness.h"
 #include "qk_di/icons.h"
@@ -50,7 +51,7 @@ class TreeContents : public ::testing::Test {
   }
   std::string Messages() {
     std::string all;
-    for (const std::string& m : host->module.Messages()) all += Utf8(m) + "\n";
+    all = host->Messages();
     return all;
   }
   static std::string Utf8(const std::string& cp1250) { return di_tests::Utf8(cp1250); }
@@ -65,6 +66,24 @@ class TreeContents : public ::testing::Test {
     if (item->Icon == qke_bmp::piSystemOptions) return "piSystemOptions";
     if (item->Icon == qke_bmp::piText) return "piText";
     if (item->Icon == qke_bmp::piRED) return "piRED";
+    const std::pair<vgr::TIcon, const char*> core[] = {
+        {qk_bmp::piDrivers, "piDrivers"},
+        {qk_bmp::piTreeProcEvent, "piTreeProcEvent"},
+        {qk_bmp::piTreeProcUser, "piTreeProcUser"},
+        {qk_bmp::piTreeProcDisable, "piTreeProcDisable"},
+        {qk_bmp::piTreeProcEventList, "piTreeProcEventList"},
+        {qk_bmp::piTreeProcUserList, "piTreeProcUserList"},
+        {qk_bmp::piTreeProcUserNew, "piTreeProcUserNew"}};
+    for (const auto& [icon, name] : core)
+      if (icon == item->Icon) return name;
+    // The icons of the kinds 2 to 9.
+    for (DWORD k = qk_dicom::dekConstant; k <= qk_dicom::dekArchivedAndAlarmed; ++k) {
+      const std::string n = std::to_string(k);
+      if (item->Icon == qk_dicom::GetNewDataSectionIcon(k)) return "newSection" + n;
+      if (item->Icon == qk_dicom::GetNewDataElementIcon(k)) return "newElement" + n;
+      if (item->Icon == qk_dicom::GetDataElementsListIcon(k)) return "list" + n;
+      if (item->Icon == qk_dicom::GetDataElementKindIcon(k)) return "kind" + n;
+    }
     return "own";
   }
   std::string Dump() {
@@ -212,13 +231,13 @@ TEST_F(TreeContents, RefusedDropsChangeNothing) {
   qk_expr::CIdSection* section = element->Section;  // Globals
   DWORD index = 0;
   ASSERT_TRUE(section->GetIndexOfElement(element, index));
-  const std::string before = host->module.Generate();
+  const std::string before = host->Generate();
   const auto unchanged = [&] {
     DWORD now = 0;
     EXPECT_EQ(section, element->Section);
     EXPECT_TRUE(section->GetIndexOfElement(element, now));
     EXPECT_EQ(index, now);
-    EXPECT_EQ(before, host->module.Generate());
+    EXPECT_EQ(before, host->Generate());
     EXPECT_TRUE(host->ide.CallsOf("SetSaved").empty());
   };
   // Onto another kind's section, and onto the element itself.

@@ -11,6 +11,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "qk_bmp/icons.h"
 #include "qk_di/kinds.h"
 #include "qk_di/texts.h"
 #include "qk_di/values.h"
@@ -239,6 +240,64 @@ TEST(Texts, EveryTextIsItsCp1250BytesAsTheGoldenListHoldsThem) {
   const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(golden, list);
   EXPECT_STREQ("<bezejm\xE9na>", qk_di_::_NoName);
+}
+
+}  // namespace vocabulary_tests
+
+namespace vocabulary_tests {
+
+TEST(AttributeRecords, RepeatedValuesTakeTheNextIndexAndEveryRecordItsColumn) {
+  vtree::CAVLTree2 tree;
+  qk_dicom::CAttributeEnumerator e;
+  e.Init(&tree);
+  const auto describe = [&](qk::DWORD attribute, qk::DWORD flags, const char* text) {
+    e.Attribute(attribute, flags, "n", text, nullptr, 0, qk_desc::stValue, 0, qk_desc::TExclusiveAttributes(0),
+                nullptr);
+  };
+  describe(12, 1u << 21, "first");
+  describe(12, 1u << 21, "second");
+  describe(28, 0, "note");
+  describe(28, 0, "again");  // not repeatable: described again, not kept
+  ASSERT_EQ(3u, tree.count);
+  const struct {
+    qk::DWORD column, key, index;
+    const char* text;
+  } expected[] = {{1, 12, 0, "first"}, {2, 12 + 65536, 1, "second"}, {3, 28, 0, "note"}};
+  vtree::CAVLTreeElem2* at = nullptr;
+  bool more = tree.GetFirst1(at);
+  for (const auto& x : expected) {
+    ASSERT_TRUE(more);
+    auto* r = static_cast<qk_ild::CAttributeTreeElem*>(at);
+    EXPECT_EQ(x.column, r->column);
+    EXPECT_EQ(x.key, r->key);
+    EXPECT_EQ(x.index, r->index);
+    EXPECT_EQ(x.text, qk_ild::CAttributeTreeElem::View(r->text));
+    more = tree.GetNext1(at, at);
+  }
+  EXPECT_EQ(qk_dicom::CreateAttributeKey2(12, 1), 12u + 65536u);
+  tree.DisposeTree();
+}
+
+}  // namespace vocabulary_tests
+
+namespace vocabulary_tests {
+
+TEST(KindIcons, OnlyTheEightKindsHaveIconsAndEachTableItsOwn) {
+  for (qk::DWORD k : {0u, 1u, 10u, 99u}) {
+    EXPECT_EQ(nullptr, qk_dicom::GetNewDataSectionIcon(k)) << k;
+    EXPECT_EQ(nullptr, qk_dicom::GetNewDataElementIcon(k)) << k;
+    EXPECT_EQ(nullptr, qk_dicom::GetDataElementsListIcon(k)) << k;
+    EXPECT_EQ(nullptr, qk_dicom::GetDataElementKindIcon(k)) << k;
+  }
+  // The core's icons are loaded with the core (the test host starts it).
+  EXPECT_EQ(qk_bmp::piDEVarGloSectionNew, qk_dicom::GetNewDataSectionIcon(qk_dicom::dekVariable));
+  EXPECT_EQ(qk_bmp::piDEChanNew, qk_dicom::GetNewDataElementIcon(qk_dicom::dekChannel));
+  EXPECT_EQ(qk_bmp::piDEArchAlarmList, qk_dicom::GetDataElementsListIcon(qk_dicom::dekArchivedAndAlarmed));
+  EXPECT_EQ(qk_bmp::piDEConstGlo, qk_dicom::GetDataElementKindIcon(qk_dicom::dekConstant));
+  for (qk::DWORD k = qk_dicom::dekConstant; k <= qk_dicom::dekArchivedAndAlarmed; ++k) {
+    EXPECT_NE(nullptr, qk_dicom::GetNewDataSectionIcon(k)) << k;
+    EXPECT_NE(qk_dicom::GetNewDataSectionIcon(k), qk_dicom::GetDataElementsListIcon(k)) << k;
+  }
 }
 
 }  // namespace vocabulary_tests

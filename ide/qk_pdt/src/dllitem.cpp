@@ -24,14 +24,11 @@
 
 namespace qk_pdt {
 
-CPdtIdeCallBack* IdeCallBack = nullptr;
+vpdt::CAbstractPdtIdeCallBack* IdeCallBack = nullptr;
 
 namespace {
 
 // Sheet columns of the item's row.
-constexpr DWORD kColumnName = 1;
-constexpr DWORD kColumnLabel = 2;
-constexpr DWORD kColumnBubble = 3;
 
 // The libraries of a directory, and the extension a parameter file may
 // leave out; a name written for the original platform's extension stands
@@ -177,7 +174,8 @@ bool CDllItem::SetValueFromText(const char* text, DWORD from, DWORD to) {
   DWORD next = 0, index = 0;
   bool complete = false, repeatable = false;
   CTextEntry* entry = currentLibrary;
-  const std::string piece(text + from, to - from);
+  // from..to are inclusive, as for every item.
+  const std::string piece(text + from, to - from + 1);
   const bool found = FindEntry(piece.c_str(), 0, next, complete, repeatable, entry, index);
   if (found) currentLibrary = entry;
   return found;
@@ -196,9 +194,9 @@ void CDllItem::GetCellText(DWORD& index, DWORD high, char* text, DWORD column, b
   }
   CValueItem::GetCellText(index, high, text, column, disabled);
   disabled = Disabled();
-  if (column == kColumnName && currentLibrary) rtbase::StrAssign(high, text, kTextHigh, currentLibrary->text);
-  if (column == kColumnLabel) rtbase::StrAssign(high, text, kTextHigh, label);
-  if (column == kColumnBubble) rtbase::StrAssign(high, text, kTextHigh, bubble);
+  if (column == vcValue && currentLibrary) rtbase::StrAssign(high, text, kTextHigh, currentLibrary->text);
+  if (column == vcLabel) rtbase::StrAssign(high, text, kTextHigh, label);
+  if (column == vcBubble) rtbase::StrAssign(high, text, kTextHigh, bubble);
   index = 0;
 }
 

@@ -18,9 +18,6 @@ namespace qk_pdt {
 namespace {
 
 // Sheet columns of a value row.
-constexpr DWORD kColumnValue = 1;
-constexpr DWORD kColumnLabel = 2;
-constexpr DWORD kColumnBubble = 3;
 
 // The integer count box takes signed 32-bit bounds.
 std::int32_t CountBoxBound(DWORD n) { return static_cast<std::int32_t>(std::min<DWORD>(n, INT32_MAX)); }
@@ -39,11 +36,11 @@ void ValueCellText(CValueItem* item, DWORD& index, DWORD high, char* text, DWORD
   }
   item->CValueItem::GetCellText(index, high, text, column, disabled);
   disabled = !enabled;
-  if (column == kColumnValue)
+  if (column == vcValue)
     rtbase::StrAssign(high, text, kTextHigh, item->undefined ? item->undefinedText : value);
-  else if (column == kColumnLabel)
+  else if (column == vcLabel)
     rtbase::StrAssign(high, text, kTextHigh, label);
-  else if (column == kColumnBubble)
+  else if (column == vcBubble)
     rtbase::StrAssign(high, text, kTextHigh, bubble);
   index = 0;
 }

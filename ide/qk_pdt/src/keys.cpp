@@ -7,6 +7,7 @@
 #include "qk_pdt/groups.h"
 #include "qk_pdt/variables.h"
 #include "qk_pdt/writer.h"
+#include "owned.h"
 #include "rtbase/str.h"
 
 #include <cstdint>
@@ -14,24 +15,6 @@
 namespace qk_pdt {
 
 namespace {
-template <class T, class F>
-void Each(vlist::CList& list, F f) {
-  for (vlist::CListElem* e = list.first; e; e = e->next) f(static_cast<T*>(e));
-}
-
-// Ends every element of a list of owned nodes or parameters.
-template <class T>
-void DisposeAll(vlist::CList& list) {
-  vlist::CListElem* e = list.first;
-  list.Reset();
-  while (e) {
-    vlist::CListElem* next = e->next;
-    auto* t = static_cast<T*>(e);
-    t->Done();
-    delete t;
-    e = next;
-  }
-}
 
 void DisposePattern(CValuePattern*& pattern) {
   if (pattern == nullptr) return;
@@ -95,7 +78,7 @@ void CKeyDef::VariableChanged(CVariable* variable, const TParValue& value) {
   Lock();
   CDefNode::VariableChanged(variable, value);
   if (namePattern) namePattern->VariableChanged(variable, value);
-  Each<CParDef>(pars, [&](CParDef* p) { p->VariableChanged(variable, value); });
+  EachNode<CParDef>(pars, [&](CParDef* p) { p->VariableChanged(variable, value); });
   Unlock();
 }
 
@@ -103,7 +86,7 @@ void CKeyDef::Done() {
   CDefNode::Done();
   Lock();
   DisposePattern(namePattern);
-  DisposeAll<CParDef>(pars);
+  DisposeNodes<CParDef>(pars);
   Unlock();
   ReleaseScope();
 }
@@ -121,7 +104,7 @@ void CKeyDef::Clone(CKeyDef*& copy, bool withPars, CItemGroup* nameGroup) {
       namePattern->Clone(copy->namePattern);
   }
   if (withPars) {
-    Each<CParDef>(pars, [&](CParDef* p) {
+    EachNode<CParDef>(pars, [&](CParDef* p) {
       CParDef* c = nullptr;
       p->Clone(c);
       copy->AppendPar(c);
@@ -135,14 +118,14 @@ void CKeyDef::ApplyDefaults() {
     namePattern->group.SetOwner(nullptr, this);
     namePattern->ApplyDefaults();
   }
-  Each<CParDef>(pars, [&](CParDef* p) { p->ApplyDefaults(); });
+  EachNode<CParDef>(pars, [&](CParDef* p) { p->ApplyDefaults(); });
   Unlock();
 }
 
 DWORD CKeyDef::GetRowCount() {
   if (rowCount == kNoNumber) {
     rowCount = 1 + (namePattern ? namePattern->GetValueCount() : 0);
-    Each<CParDef>(pars, [&](CParDef* p) { rowCount += p->GetValueCount(); });
+    EachNode<CParDef>(pars, [&](CParDef* p) { rowCount += p->GetValueCount(); });
   }
   return rowCount;
 }
@@ -216,7 +199,7 @@ void CKeyDef::MeasureColumns(CPtrArray* widths) {
   if (namePattern) namePattern->AppendValueText(kTextHigh, text);
   RaiseWidth(widths, 0, Length(text));
   DWORD column = 1;
-  Each<CParDef>(pars, [&](CParDef* p) {
+  EachNode<CParDef>(pars, [&](CParDef* p) {
     char value[kTextHigh + 1] = {};
     if (p->AppendValueText(kTextHigh, value)) RaiseWidth(widths, column, Length(value));
     column++;
@@ -230,7 +213,7 @@ void CKeyDef::WritePar(CTextViewWriter* writer, CPtrArray* widths) {
   bool asRead = (flags & nfUnrecognised) != 0;
   DWORD column = 1;
   char pending[kTextHigh + 1] = {};
-  Each<CParDef>(pars, [&](CParDef* p) {
+  EachNode<CParDef>(pars, [&](CParDef* p) {
     char value[kTextHigh + 1] = {};
     bool has = p->AppendValueText(kTextHigh, value);
     if (has && !started) {
@@ -278,7 +261,7 @@ void CSectionDef::AppendKey(CKeyDef* key) {
 bool CSectionDef::AllocateChannels() {
   Lock();
   bool ok = true;
-  Each<CKeyDef>(keys, [&](CKeyDef* k) { ok = k->AllocateChannels() && ok; });
+  EachNode<CKeyDef>(keys, [&](CKeyDef* k) { ok = k->AllocateChannels() && ok; });
   ok = CDefNode::AllocateChannels() && ok;
   Unlock();
   return ok;
@@ -287,7 +270,7 @@ bool CSectionDef::AllocateChannels() {
 void CSectionDef::UpdateCapturedValue(const TParValue& value, CVariable* variable) {
   Lock();
   if (namePattern) namePattern->UpdateCapturedValue(value, variable);
-  Each<CKeyDef>(keys, [&](CKeyDef* k) { k->UpdateCapturedValue(value, variable); });
+  EachNode<CKeyDef>(keys, [&](CKeyDef* k) { k->UpdateCapturedValue(value, variable); });
   if (document) {
     bool accepted = true;
     document->VariableChanged(nullptr, value, accepted);
@@ -298,7 +281,7 @@ void CSectionDef::UpdateCapturedValue(const TParValue& value, CVariable* variabl
 void CSectionDef::CaptureVariable(CVariable* variable) {
   Lock();
   if (namePattern) namePattern->CaptureVariable(variable);
-  Each<CKeyDef>(keys, [&](CKeyDef* k) { k->CaptureVariable(variable); });
+  EachNode<CKeyDef>(keys, [&](CKeyDef* k) { k->CaptureVariable(variable); });
   Unlock();
 }
 
@@ -314,7 +297,7 @@ void CSectionDef::GetChannelAttribute(DWORD keyword, DWORD& number) {
 void CSectionDef::SetChannelAttribute(DWORD keyword, DWORD number, DWORD high, const char* text, bool& changed) {
   Lock();
   CDefNode::SetChannelAttribute(keyword, number, high, text, changed);
-  Each<CKeyDef>(keys, [&](CKeyDef* k) {
+  EachNode<CKeyDef>(keys, [&](CKeyDef* k) {
     if ((k->flags & nfChannels) == 0) k->SetChannelAttribute(keyword, number, high, text, changed);
   });
   Unlock();
@@ -326,7 +309,7 @@ void CSectionDef::RegisterChannels() {
   if ((flags & nfChannels) != 0)
     CDefNode::RegisterChannels();
   else
-    Each<CKeyDef>(keys, [&](CKeyDef* k) { k->RegisterChannels(); });
+    EachNode<CKeyDef>(keys, [&](CKeyDef* k) { k->RegisterChannels(); });
   Unlock();
 }
 
@@ -334,14 +317,14 @@ void CSectionDef::VariableChanged(CVariable* variable, const TParValue& value) {
   Lock();
   CDefNode::VariableChanged(variable, value);
   if (namePattern) namePattern->VariableChanged(variable, value);
-  Each<CKeyDef>(keys, [&](CKeyDef* k) { k->VariableChanged(variable, value); });
+  EachNode<CKeyDef>(keys, [&](CKeyDef* k) { k->VariableChanged(variable, value); });
   Unlock();
 }
 
 void CSectionDef::Done() {
   CDefNode::Done();
   Lock();
-  DisposeAll<CKeyDef>(keys);
+  DisposeNodes<CKeyDef>(keys);
   Unlock();
   CValueItem* d = dependency;
   DisposeItem(d);
@@ -377,7 +360,7 @@ void CSectionDef::Clone(CSectionDef*& copy, bool withKeys) {
   copy->flags = flags;
   if (namePattern) namePattern->Clone(copy->namePattern);
   if (withKeys) {
-    Each<CKeyDef>(keys, [&](CKeyDef* k) {
+    EachNode<CKeyDef>(keys, [&](CKeyDef* k) {
       if ((k->flags & nfMultiple) != 0) {
         keysAddable = 1;
         copy->keysAddable = 1;
@@ -395,7 +378,7 @@ void CSectionDef::ComputeLayout() {
   if (definition == nullptr) return;
   keyRowCount = keys.first ? static_cast<CKeyDef*>(keys.first)->GetRowCount() : 0;
   tabular = 1;
-  Each<CKeyDef>(keys, [&](CKeyDef* k) {
+  EachNode<CKeyDef>(keys, [&](CKeyDef* k) {
     if (k->GetRowCount() != keyRowCount) tabular = 0;
   });
   if (keyRowCount > 1 && namePattern && namePattern->GetValueCount() > 0) tabular = 0;
@@ -412,7 +395,7 @@ void CSectionDef::ApplyDefaults() {
     namePattern->group.SetOwner(nullptr, this);
     namePattern->ApplyDefaults();
   }
-  Each<CKeyDef>(keys, [&](CKeyDef* k) { k->ApplyDefaults(); });
+  EachNode<CKeyDef>(keys, [&](CKeyDef* k) { k->ApplyDefaults(); });
   Unlock();
 }
 
@@ -423,13 +406,13 @@ bool CSectionDef::DependsOn(CVariable* variable) {
 void CSectionDef::WritePar(CTextViewWriter* writer) {
   Lock();
   CPtrArray widths;
-  Each<CKeyDef>(keys, [&](CKeyDef* k) { k->MeasureColumns(&widths); });
+  EachNode<CKeyDef>(keys, [&](CKeyDef* k) { k->MeasureColumns(&widths); });
   if (namePattern) {
     char name[kTextHigh + 1] = {};
     namePattern->AppendValueText(kTextHigh, name);
     writer->WriteSectionLine(kTextHigh, name);
   }
-  Each<CKeyDef>(keys, [&](CKeyDef* k) { k->WritePar(writer, &widths); });
+  EachNode<CKeyDef>(keys, [&](CKeyDef* k) { k->WritePar(writer, &widths); });
   writer->NewLine();
   Unlock();
 }

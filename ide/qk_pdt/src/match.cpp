@@ -5,6 +5,7 @@
 #include "qk_pdt/defnode.h"
 #include "qk_pdt/groups.h"
 #include "qk_pdt/valueitem.h"
+#include "qk_pdt/variables.h"
 
 namespace qk_pdt {
 
@@ -47,6 +48,13 @@ bool CMatchState::Start(CItemGroup* parent, CMatchStateList* list, const char* t
       itemStart = from;
       CValueItem* c = nullptr;
       it->Clone(c);
+      // A state only tries a split of the text: its clones hand nothing to
+      // the items' variables, so a match that fails later changes none.
+      if (c->idBinding) {
+        CValueItem* binding = c->idBinding;
+        DisposeItem(binding);
+        c->idBinding = nullptr;
+      }
       resultGroup->AppendItem(c);
       clone = c;
       if (repeatable && it->next && list) {

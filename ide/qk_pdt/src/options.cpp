@@ -109,6 +109,12 @@ void COptionsItem::CopyValue(CValueItem*& source) {
       break;
     }
   }
+  // The option taken over reaches the variable, as a number's or a
+  // string's value does (a match's own copies feed none).
+  if (currentOption) {
+    bool accepted = true;
+    StoreOption(undefined != 0, currentOption, accepted);
+  }
 }
 
 void COptionsItem::CreateCellEditor(DWORD& index, CCellEditContext*& context, view::CView*& editor) {

@@ -43,6 +43,14 @@ DWORD KeywordCode(DWORD high, const char* text) {
 
 namespace {
 
+// The environment's language; none (no tagged string matches) when it
+// gives none.
+DWORD EnvironmentLanguage(vpdt::CAbstractPdtIdeCallBack* callBack) {
+  DWORD language = kNoNumber;
+  callBack->GetLanguage(language);
+  return language;
+}
+
 const char* ExpectedOne() { return "Očekáván "_cz; }
 const char* ExpectedAnyOf() { return "Očekáváno jedno z "_cz; }
 const char* Undeclared() { return "Nedefinovaný identifikátor."_cz; }
@@ -518,7 +526,7 @@ bool CPdtParser::ReadStringValue() {
         Fail(ExpectedOne(), {vtape::tkString});
         return false;
       }
-      if (callBack != nullptr && language < kLanguageCount && callBack->GetLanguage() == language)
+      if (callBack != nullptr && language < kLanguageCount && EnvironmentLanguage(callBack) == language)
         rtbase::StrAssign(kTextHigh, stringBuffer, TokenHigh(), token.Text);
       NextToken();
     } else {

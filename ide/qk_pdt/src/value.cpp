@@ -57,6 +57,11 @@ bool ValueToText(const TParValue& v, DWORD high, char* text) {
   return false;
 }
 
+DWORD TextHigh(const char* text) {
+  const DWORD n = rtbase::StrLength(kTextHigh, text);
+  return n == 0 ? 0 : n - 1;
+}
+
 DWORD TextToCard(DWORD high, const char* text, bool& ok) {
   ok = false;
   // Digits only: the conversion's sign is no part of an unsigned decimal.

@@ -134,9 +134,9 @@ CVarRefItem* CVarScope::LookupRefIn(CVarScope* in, DWORD high, const char* name,
   CVariable* v = in->FindOwn(high, name);
   if (v == nullptr) return nullptr;
   if (mark) v->used = 1;
-  auto* ref = new CVarRefItem;
-  ref->SetVariable(high, name, in);
-  return ref;
+  // The reference resolves through this scope, so that it reaches the
+  // variable of whichever instance's scope is linked when it is used.
+  return NewRef(high, name);
 }
 
 CVarRefItem* CVarScope::LookupRef(DWORD high, const char* name, bool mark) {

@@ -49,7 +49,12 @@ class Groups : public ::testing::Test {
     ASSERT_NE(nullptr, section);
     group = static_cast<CChannelGroupItem*>(section->channelGroups.first);
     ASSERT_NE(nullptr, group);
+    // The group's expressions find the section's variables while its
+    // scope is entered, as every caller of the group has it.
+    section->Lock();
+    locked = true;
   }
+  bool locked = false;
   // The variable takes a new value and the group is told.
   bool Change(const char* name, const TParValue& value) {
     CVariable* v = section->scope->FindVariable(kTextHigh, name);
@@ -59,11 +64,17 @@ class Groups : public ::testing::Test {
     group->VariableChanged(v, value, ok);
     return ok;
   }
+  // Leaves the section's scope and ends the section.
+  void EndSection() {
+    if (section == nullptr) return;
+    if (locked) section->Unlock();
+    locked = false;
+    section->Done();
+    delete section;
+    section = nullptr;
+  }
   void TearDown() override {
-    if (section) {
-      section->Done();
-      delete section;
-    }
+    EndSection();
     sections.Reset();
     keywords.DisposeList();
     root.Clear();
@@ -82,9 +93,7 @@ TEST_F(Groups, FollowTheirVariableAsOneChange) {
   EXPECT_EQ("20..23 integer input", Blocks(doc.table));
   EXPECT_EQ(1, doc.changes) << "the whole block moves in one change";
   // Released with its section.
-  section->Done();
-  delete section;
-  section = nullptr;
+  EndSection();
   EXPECT_EQ("", Blocks(doc.table));
 }
 
@@ -165,9 +174,7 @@ TEST_F(Groups, AGroupWithoutABlockReleasesNothing) {
   EXPECT_FALSE(ok) << "the table refuses a second definition of 10..12";
   clone->Done();
   delete clone;
-  section->Done();
-  delete section;
-  section = nullptr;
+  EndSection();
   EXPECT_EQ("10..12 integer input", Blocks(doc.table));
 }
 

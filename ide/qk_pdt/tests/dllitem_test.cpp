@@ -34,11 +34,11 @@ namespace fs = std::filesystem;
 
 // The environment: the test libraries' folder as the run directory and
 // one known driver, whose library is onlya.
-class CTestEnvironment : public CPdtIdeCallBack {
+class CTestEnvironment : public vpdt::CAbstractPdtIdeCallBack {
  public:
-  DWORD GetLanguage() override { return 0; }
-  void GetRunDirectory(DWORD high, char* directory) override {
+  bool GetRunDirectory(DWORD high, char* directory) override {
     rtbase::StrAssign(high, directory, sizeof QK_PDT_LIBRARIES, QK_PDT_LIBRARIES);
+    return true;
   }
   bool FirstDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) override {
     given_ = false;
@@ -153,7 +153,7 @@ TEST_F(LibraryItem, NamesInTheParameterText) {
     bool complete = false, repeatable = true;
     EXPECT_EQ(c.found, item->MatchStep(c.text, 0, next, complete, repeatable));
     if (c.found) EXPECT_EQ(c.next, next);
-    EXPECT_EQ(c.found, item->SetValueFromText(c.text, 0, static_cast<DWORD>(std::strlen(c.text))));
+    EXPECT_EQ(c.found, item->SetValueFromText(c.text, 0, static_cast<DWORD>(std::strlen(c.text)) - 1));
     if (!c.found) continue;
     char written[kTextHigh + 1] = {};
     ASSERT_TRUE(item->AppendValueText(kTextHigh, written));

@@ -142,3 +142,16 @@ TEST_F(Library, ContactSheetEqualsItsGolden) {
 }
 
 }  // namespace library_tests
+
+namespace {
+// The plug-in's entry points are found by their plain names, as the
+// environment looks them up.
+TEST(LibraryExports, TheEntryPointsAreExportedByName) {
+  w32::HMODULE module = w32::LoadLibraryA((std::string(QK_RUN_DIR) + "/qk_pdt.so").c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(w32::GetProcAddress(module, "CreateDriverConfigurator"), nullptr);
+  EXPECT_NE(w32::GetProcAddress(module, "OpenEditor"), nullptr);
+  EXPECT_NE(w32::GetProcAddress(module, "_ZN6qk_pdt5Init_Ev"), nullptr);
+  w32::FreeLibrary(module);
+}
+}  // namespace

@@ -17,13 +17,10 @@
 namespace qk_pdt {
 namespace pdt_parser_test {
 
-class CLanguage : public CPdtIdeCallBack {
+class CLanguage : public vpdt::CAbstractPdtIdeCallBack {
  public:
   explicit CLanguage(DWORD l) : language(l) {}
-  DWORD GetLanguage() override { return language; }
-  void GetRunDirectory(DWORD, char* directory) override { directory[0] = 0; }
-  bool FirstDriver(DWORD, char*, DWORD, char*) override { return false; }
-  bool NextDriver(DWORD, char*, DWORD, char*) override { return false; }
+  void GetLanguage(DWORD& index) override { index = language; }
   DWORD language;
 };
 
@@ -46,7 +43,7 @@ struct TReading {
   }
 };
 
-TReading Read(const std::string& text, CPdtIdeCallBack* language = nullptr) {
+TReading Read(const std::string& text, vpdt::CAbstractPdtIdeCallBack* language = nullptr) {
   CRecordingDocument doc;
   CVarScope root;
   root.SetOwner(&doc);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,15 +74,8 @@ class CBoxesSuite : public qk_edit_host::CEditorsSuite {
   // Runs steps from a timer while start() runs (a modal pop-up); true when
   // every step ran.
   static bool Run(const std::function<void()>& start, std::vector<std::function<void()>> steps) {
-    std::size_t next = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (next < steps.size()) steps[next++]();
-    });
-    timer.start(1);
-    start();
-    timer.stop();
-    return next == steps.size();
+    const std::size_t count = steps.size();
+    return vtest::RunWithSteps(start, std::move(steps)) == count;
   }
   vwin::CWindow* window = nullptr;
   view::CDBNodeView body;

@@ -6,8 +6,6 @@
 // the delete combo box, and the module's start.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,15 +89,8 @@ class PropertyPane : public qk_edit_host::CEditorsSuite {
   // Opens the box's pane with its drop-down button and runs the steps from
   // a timer inside the pane's loop; true when all ran and the run ended.
   bool Run(vcont::CComboBox& box, std::vector<std::function<void()>> steps) {
-    std::size_t next = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (next < steps.size()) steps[next++]();
-    });
-    timer.start(1);
-    Click(box, box.Rect.w - 4, 4);
-    timer.stop();
-    return next == steps.size();
+    const std::size_t count = steps.size();
+    return vtest::RunWithSteps([&] { Click(box, box.Rect.w - 4, 4); }, std::move(steps)) == count;
   }
   std::vector<std::uint32_t> ValueChanges(const CCommandRecorder& r) {
     std::vector<std::uint32_t> kinds;

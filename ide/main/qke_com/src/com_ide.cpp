@@ -16,6 +16,7 @@
 #include "qke_com/icons.h"
 #include "qke_com/qkx.h"
 #include "qke_com/texts.h"
+#include "qke_com/wizards.h"
 #include "rtbase/case.h"
 #include "rtbase/path.h"
 #include "views/vcore.h"
@@ -99,9 +100,11 @@ CcomIDE::CcomIDE() {
   // services, help, the tool-box query, the instrument services, the
   // in-place edit manager, the wizard manager (which loads the wizards) and
   // the driver configurator host. Each comes with its own area.
+  Wizards = new CWizardManager;
+  Wizards->ScanWizards();
 }
 
-CcomIDE::~CcomIDE() = default;
+CcomIDE::~CcomIDE() { delete Wizards; }
 
 void CcomIDE::Done() {
   if (FileBuffer != nullptr) {
@@ -121,6 +124,12 @@ void CcomIDE::Done() {
   ClosingViews.clear();
   DeferredViews.clear();
   qke_di::CdiIDE::Done();
+  // The wizards' icons, which the menus ended above showed.
+  if (Wizards != nullptr) {
+    Wizards->DisposeWizards();
+    delete Wizards;
+    Wizards = nullptr;
+  }
 }
 
 void CcomIDE::DisplayError(const qk_vinst::TErrorRecord& record, bool withObject) {
@@ -567,5 +576,7 @@ bool CcomIDE::BuildFromActivePage() { return false; }
 bool CcomIDE::GenerateForRun(DWORD) { return false; }
 bool CcomIDE::GenerateSource() { return false; }
 void CcomIDE::Notify(DWORD, std::uintptr_t) {}
+void CcomIDE::ApplyRunCommandSet(bool) {}
+void CcomIDE::UpdateWizardCommands(DWORD, bool) {}
 
 }  // namespace qke_com

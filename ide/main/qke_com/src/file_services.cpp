@@ -361,7 +361,7 @@ bool CFileServices::New() {
   return true;
 }
 
-bool CFileServices::ReplaceText(DWORD flags, CSourceTextView* target, CSourceTextView* source) {
+bool CFileServices::ReplaceText(DWORD flags, CSourceTextView* target, dv_note::CTextEngine* source) {
   if (!(flags & ofNoCloseQuestion) && !CanClose()) return false;
   if (target == nullptr || source == nullptr) return false;
   if (Owner->SourceView != nullptr && Owner->SourceView != source) Owner->SourceView->Clear();

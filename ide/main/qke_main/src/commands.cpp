@@ -8,6 +8,7 @@
 #include "qk_main/logo.h"
 #include "qke_dlg/align_dialog.h"
 #include "qke_com/run_program.h"
+#include "qke_com/wizards.h"
 #include "qke_main/main_ide.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -192,7 +193,6 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
     case cmGenerateApplication:
     case cmGenerateApplicationB:
     case cmGenerateQKX:
-    case cmInternetWizard:
     case cmAlign:
       consumed();
       if (GraphicalMode()) qke_dlg::ShowAlignDialog(qk_main::PBackground, VisualEditor);
@@ -203,8 +203,15 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
     case cmPreferences:
     case cmPreferencesPage:
     case cmDriverConfiguration:
+      consumed();
+      return;
+    case cmInternetWizard:
+      consumed();
+      if (Wizards != nullptr) Wizards->RunWizardByFlags(kMaskCommand3047, this);
+      return;
     case cmRightsWizard:
       consumed();
+      if (Wizards != nullptr) Wizards->RunWizardByFlags(kMaskCommand3117, this);
       return;
     default:
       break;
@@ -216,6 +223,8 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
   }
   if (command >= cmWizardFirst && command <= cmWizardLast) {
     consumed();
+    // 4000 (a wizard palette, never offered) finds no wizard.
+    if (Wizards != nullptr) Wizards->RunWizardCommand(command, 0, this);
     return;
   }
   RouteToActivePage(event);

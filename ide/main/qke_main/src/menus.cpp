@@ -7,6 +7,7 @@
 #include "qk/cp1250.h"
 #include "qke_com/icons.h"
 #include "qke_com/texts.h"
+#include "qke_com/wizards.h"
 #include "qke_main/main_ide.h"
 #include "views/vmenu.h"
 #include "views/vmsg.h"
@@ -62,6 +63,12 @@ constexpr TItem kLine{nullptr, nullptr, 0, -1, nullptr, nullptr};
 
 void CmainIDE::BuildMainMenu() {
   using namespace qke_bmp;
+  // The icons of the wizards bound to 3047 and 3117 (the wizard manager's).
+  vgr::TIcon httpIcon = nullptr, httpGrey = nullptr, rightsIcon = nullptr, rightsGrey = nullptr;
+  if (Wizards != nullptr) {
+    Wizards->GetWizardIcons(kMaskCommand3047, httpIcon, httpGrey);
+    Wizards->GetWizardIcons(kMaskCommand3117, rightsIcon, rightsGrey);
+  }
   const TItem file[] = {
       {vmsg_::_FileNew, "Ctrl+N", cmFileNew, kFirst, nullptr, nullptr},
       {vmsg_::_FileOpen, "Ctrl+O", cmFileOpen, kFirst, nullptr, nullptr},
@@ -74,8 +81,7 @@ void CmainIDE::BuildMainMenu() {
       kLine,
       {qke_msg_::sGenerateQKX, nullptr, cmGenerateQKX, 12, nullptr, nullptr},
       {qke_msg_::sGenerateApp, nullptr, cmGenerateApplication, 13, &piAppWizard, &giAppWizard},
-      // The icon of the wizard bound to this command comes with the wizards.
-      {qke_msg_::sGenerateHTTPD, nullptr, cmInternetWizard, 23, nullptr, nullptr},
+      {qke_msg_::sGenerateHTTPD, nullptr, cmInternetWizard, 23, &httpIcon, &httpGrey},
       kLine,
       {qke_msg_::sFilePrint, "Ctrl+P", cmFilePrint, kFirst, nullptr, nullptr},
       {vmsg_::_FilePrinterSetup, nullptr, cmFilePrinterSetup, kFirst, nullptr, nullptr},
@@ -94,8 +100,7 @@ void CmainIDE::BuildMainMenu() {
   const TItem tools[] = {
       {qke_msg_::sInstrumentsPalette3D, nullptr, cmPalette, 10, &piInstruments, &giInstruments},
       kLine,
-      // The icon of the wizard bound to this command comes with the wizards.
-      {qke_msg_::sLoginTool, nullptr, cmRightsWizard, kFirst, nullptr, nullptr},
+      {qke_msg_::sLoginTool, nullptr, cmRightsWizard, kFirst, &rightsIcon, &rightsGrey},
       {qke_msg_::sDriverConfig, nullptr, cmDriverConfiguration, kFirst, nullptr, nullptr},
       {kDebugReconfigure, nullptr, cmReconfigureInstruments, -1, nullptr, nullptr},
       kLine,

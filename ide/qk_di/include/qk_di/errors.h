@@ -15,6 +15,7 @@
 #include "utilkit/dstring.h"
 #include "utilkit/list.h"
 #include "utilkit/tree.h"
+#include "views/vgr.h"
 
 namespace qk_dicom {
 
@@ -53,6 +54,9 @@ class CErrorItem final : public vlist::CListElem {
   // name), then the message; with code 0 there is no line (FALSE); with
   // another code the core's message of the code.
   bool GetErrorPText(vdstr::TDStringA*& text) const;
+  // The line's icon: none for code 0; the core's error icon for an error,
+  // its warning icon for the other kinds.
+  vgr::TIcon GetErrorPIcon() const;
   // Frees the message.
   void Done();
 };

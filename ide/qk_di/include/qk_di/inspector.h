@@ -5,9 +5,11 @@
 // the navigation tree (CDITreeViewer), which shows the compiler's
 // identifier tree in one of the variants of TDataInspectorTree.
 //
-// This file holds the inspector's state, its creation, the tree contents,
-// the error pane and incomplete data, and its settings in the registry;
-// the editors right of the tree and their switching build on it.
+// This file holds the inspector's state, its creation, the editors right
+// of the tree (made by the makers of qk_di/editor_makers.h) and their
+// switching, the events and the context menu, the tree contents, the error
+// pane and incomplete data, its settings in the registry, and the exports
+// the development environment calls.
 //
 // Registry: below the inspectors' key (qk_dicom::GetRegistryPath) the
 // buttons, the tree variant, the splitter ratios and the selection path,
@@ -28,6 +30,7 @@
 
 #include "qk/types.h"
 #include "qk_di/editor.h"
+#include "qk_di/editor_makers.h"
 #include "qk_di/errors.h"
 #include "qk_di/settings.h"
 #include "qk_di/tree_viewer.h"
@@ -42,6 +45,12 @@ class CTab;
 }
 namespace qk_expr {
 class CDataElementSection;
+}
+namespace qk_data {
+class CDriversTreeElem;
+}
+namespace view {
+class CPopUpMenu;
 }
 
 namespace qk_di {
@@ -71,6 +80,19 @@ extern const TDataInspectorTree treeSelectorOrder[kTreeSelectorPositions + 1];
 enum : std::uint32_t {
   cmExpertAttributes = 13000,
   cmNetworkAttributes = 13001,
+  ntItemRemoved = 13070,
+  ntSectionAdded = 13081,
+  ntElementAdded = 13082,
+  ntProcedureAdded = 13083,
+  ntModuleAdded = 13084,
+  ntDriverAdded = 13085,
+  cmInsertProcedure = 13090,
+  ntSectionInserted = 13091,
+  ntElementInserted = 13092,
+  cmRenameItem = 13100,
+  ntNameChanged = 13101,
+  ntIdentifierChanged = 13102,
+  ntIconChanged = 13103,
   ntClearErrors = 13400,
   ntShowErrors = 13401,
   ntNextError = 13402,
@@ -83,7 +105,9 @@ inline constexpr DWORD kStateDataValid = 1u << 0;
 inline constexpr float kInitialHorizontalRatio = 0.8f;
 inline constexpr float kInitialVerticalRatio = 0.25f;
 inline constexpr DWORD kTreePathHigh = 259;
-inline constexpr DWORD kEditorCount = 18;
+inline constexpr DWORD kEditorCount = kEditorSlotCount;
+// The longest item text a renamed section or element gets.
+inline constexpr DWORD kItemTextHigh = 63;
 
 class CDataInspector : public vsplit::CSplitterPane {
  public:
@@ -103,8 +127,8 @@ class CDataInspector : public vsplit::CSplitterPane {
   DWORD treeSelectorIndex = 1;
   vtool::CToolCheckBox* expertAttributesButton = nullptr;
   vtool::CToolCheckBox* networkAttributesButton = nullptr;
-  // The editors, in the order they are made; null until their editor
-  // exists. editorOfKind gives the one that serves a tree item kind.
+  // The editors, in the order of kEditorSlots; null for a kind whose
+  // module registered no maker. EditorOfKind gives the one of a kind.
   qk_dicom::CAbstractDataEditor* editors[kEditorCount] = {};
   vtree::CAVLTree incompleteData;
   vlist::CList errors;
@@ -121,6 +145,8 @@ class CDataInspector : public vsplit::CSplitterPane {
   // Keeps the compiler and builds the tree and the settings anew.
   void RebuildData(qk_comp::CCompiler* newCompiler);
   void Invalidate() { state &= ~kStateDataValid; }
+  // Empties the tree and forgets the compiler (no editor kind is shown).
+  void EmptyTree();
   bool DataValid() const { return (state & kStateDataValid) != 0; }
 
   // The editor of the selected item (see editorOfKind); items without an
@@ -152,6 +178,9 @@ class CDataInspector : public vsplit::CSplitterPane {
   void AddIncompleteData(std::uintptr_t object, qk_dicom::TErrorKind kind);
   void RemoveIncompleteData(std::uintptr_t object);
   bool ErrorPaneShown() const { return errorPaneShown_; }
+  // TRUE when no editor is shown or the shown one accepts (DataOK); the
+  // message of a refusal stays with the editor.
+  bool CanBeLeft();
 
   // --- Settings ---
   void ReadSettings();
@@ -172,6 +201,14 @@ class CDataInspector : public vsplit::CSplitterPane {
                                               qk_expr::CDataElementSection* section, DWORD dek);
   void SelectorChanged();
   void AttributesChanged(vtool::CToolCheckBox* button);
+  void ItemConfirmed();
+  // The tree's context menu of the selected item (kinds 5, 8, 12, 19, 23).
+  void ContextMenu();
+  // The notifications of the editors about the identifier tree; FALSE for
+  // a code that is none of them.
+  bool TreeNotification(std::uint32_t code, std::uintptr_t p1, std::uintptr_t p2);
+  // A new item under the selected one, before its last child.
+  qk_dicom::CDITreeViewerItem* AddBeforeLastChild(DWORD kind, const std::string& text, vgr::TIcon icon, std::uintptr_t id);
   bool errorPaneShown_ = false;
   view::CEventHandler* handler_ = nullptr;
   // The views made by Init, ended by Done (with the splitter's children)
@@ -179,8 +216,27 @@ class CDataInspector : public vsplit::CSplitterPane {
   std::vector<std::unique_ptr<view::CView>> ownViews_;
 };
 
-// The exports for the development environment (view: the inspector,
-// nothing happens for null).
+// The exports for the development environment (view: the inspector that
+// MakeDataInspector made; for null they do nothing and answer TRUE).
+
+// A new inspector, initialised; the caller owns it and ends it with its
+// Done (then delete). The handler and the tab are accepted and not used.
+view::CView* MakeDataInspector(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::CEventHandler* handler,
+                               vtab::CTab* tab);
+// FALSE when the shown editor refuses to be left; else the settings are
+// written and the tree is emptied.
+bool InvalidateData(qk_comp::CCompiler* compiler, view::CView* view);
+void RebuildData(qk_comp::CCompiler* compiler, view::CView* view);
+// FALSE when the shown editor refuses, or the data are incomplete (with
+// the box); the settings are written.
+bool CheckIfDataInspectorCanBeLeft(view::CView* view);
+// FALSE when the shown editor refuses; else it is shown again keeping its
+// modified state.
+bool UpdateDataBeforeGenerate(view::CView* view);
+void BuildCodeRequestCompleted(view::CView* view);
+// Repaints the inspector and reloads the driver's channel map from the map
+// file it names.
+void DriverConfigurationUpdated(view::CView* view, qk_data::CDriversTreeElem* driver);
 void AddDataElementError(view::CView* view, bool warning, DWORD index, DWORD nameLength, const char* name,
                          DWORD messageLength, const char* message);
 void AddDataElementErrorCode(view::CView* view, bool warning, DWORD index, DWORD code);

@@ -1,7 +1,7 @@
 // The data inspectors' vocabulary (namespace qk_dicom): the eight kinds of
 // data elements and sections with their mapping onto the kind bits of the
 // core's identifier tree, the kinds of the navigation tree's items, the
-// kind texts, and the fresh identifiers the inspector proposes for new
+// kind texts and icons, and the fresh identifiers the inspector proposes for new
 // sections, elements, modules and drivers.
 //
 // Strings are passed as a highest index and a buffer of highest index + 1
@@ -15,6 +15,8 @@
 #include <cstdint>
 
 #include "qk/types.h"
+#include "qk_ild/attributes.h"
+#include "views/vgr.h"
 
 namespace qk_comp {
 class CCompiler;
@@ -78,6 +80,12 @@ inline constexpr DWORD kDataSectionClass = 0x40000022;
 
 // The kind text ("Konstanta" ...), empty for kinds 0, 1 and unknown kinds.
 void GetDataElementKindText(DWORD kind, DWORD high, char* buffer);
+// The core's icons of a kind: of a new section, of a new element, of a
+// list of elements, and the kind's own; null for kinds other than 2 to 9.
+vgr::TIcon GetNewDataSectionIcon(DWORD kind);
+vgr::TIcon GetNewDataElementIcon(DWORD kind);
+vgr::TIcon GetDataElementsListIcon(DWORD kind);
+vgr::TIcon GetDataElementKindIcon(DWORD kind);
 // The data element kind of a section's or element's kind word; 0 when the
 // word names none.
 void GetDEKOfKind(DWORD kindWord, DWORD& kind);
@@ -92,6 +100,11 @@ void GetEnumerateDEKindsOfDEK(DWORD kind, DWORD& anyMask, DWORD& noneMask, DWORD
 // that the compiler's global identifier tree does not hold.
 void GetNewDataElemIdOfDEK(qk_comp::CCompiler* compiler, DWORD kind, DWORD high, char* buffer);
 void GetNewIdentifierOfTIK(qk_comp::CCompiler* compiler, DWORD treeItemKind, DWORD high, char* buffer);
+
+// The attribute records of the sheets: the core's enumerator and key
+// under this module's names.
+using qk_ild::CAttributeEnumerator;
+using qk_ild::CreateAttributeKey2;
 
 // Called for every element the inspector creates (buffer: it is created in
 // a "Buffer" list); new elements keep the attributes they were made with.

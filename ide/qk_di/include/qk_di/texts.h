@@ -63,6 +63,32 @@ extern const char (&_NameLabel)[6];
 extern const char (&_SectionLabel)[6];
 extern const char (&_SectionNameHint)[80];
 extern const char (&_ElementNameHint)[94];
+// The context menu of the tree.
+extern const char (&_MenuInsert)[7];
+extern const char (&_MenuDelete)[7];
+extern const char (&_MenuRename)[12];
+// The list editor of sections and elements: the kinds' headers, the new
+// item's row, its menu and its warnings.
+extern const char (&_ConstTitle)[19];
+extern const char (&_ConstComment)[65];
+extern const char (&_VarTitle)[18];
+extern const char (&_VarComment)[76];
+extern const char (&_ChannelTitle)[7];
+extern const char (&_ChannelComment)[55];
+extern const char (&_ExpressionTitle)[7];
+extern const char (&_ExpressionComment)[140];
+extern const char (&_ScheduledTitle)[26];
+extern const char (&_ScheduledComment)[152];
+extern const char (&_ArchivedTitle)[28];
+extern const char (&_ArchivedComment)[101];
+extern const char (&_AlarmedTitle)[26];
+extern const char (&_AlarmedComment)[110];
+extern const char (&_ArchivedAlarmedTitle)[40];
+extern const char (&_ArchivedAlarmedComment)[124];
+extern const char (&_AddRow)[9];
+extern const char (&_MenuAppend)[7];
+extern const char (&_CannotDeleteUsedSection)[58];
+extern const char (&_CannotDeleteUsedElement)[38];
 
 // Every text with its name, in the order above (for tests and tools).
 struct TTextRecord {

@@ -87,6 +87,8 @@ DWORD StringToTimeout(DWORD high, const char* text);
 
 // TRUE when the compiler found any element of the section used.
 bool IsDataElementsInSectionUsed(qk_comp::CCompiler* compiler, qk_expr::CIdSection* section);
+// Ends an element that no section holds (one made and then refused).
+void DisposeElement(qk_expr::CDataElement* element);
 // Removes every element of the section from the compiler's identifier tree.
 void DeleteElementsInSection(qk_comp::CCompiler* compiler, qk_expr::CIdSection* section);
 

@@ -1,28 +1,16 @@
-// What the inspector asks of the development environment: its language,
-// its run directory and the drivers it knows.
+// The development environment as the inspector reaches it: the callback
+// the environment gave the factory (vpdt/pdt_callback.h), kept for the
+// model's readers and items.
 //
 // Threads: the window thread only. Ownership: the environment owns the
 // callback; the module global does not. Errors: by results.
 #pragma once
-#include "qk_pdt/value.h"
+#include "vpdt/pdt_callback.h"
 
 namespace qk_pdt {
 
-class CPdtIdeCallBack {
- public:
-  virtual ~CPdtIdeCallBack() = default;
-  // The index of the environment's language (0 Czech, 1 English, ...).
-  virtual DWORD GetLanguage() = 0;
-  // The folder the environment runs from, with or without a trailing "/".
-  virtual void GetRunDirectory(DWORD high, char* directory) = 0;
-  // The known drivers one by one: a name and the path of its library;
-  // false after the last.
-  virtual bool FirstDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) = 0;
-  virtual bool NextDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) = 0;
-};
-
 // The environment's callback; null in an inspector opened as a stand-alone
 // editor.
-extern CPdtIdeCallBack* IdeCallBack;
+extern vpdt::CAbstractPdtIdeCallBack* IdeCallBack;
 
 }  // namespace qk_pdt

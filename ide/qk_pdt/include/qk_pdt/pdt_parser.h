@@ -119,7 +119,7 @@ class CPdtParser : public vtape::CStringTapeReader {
   CChannelGroupItem* currentGroup = nullptr;
   CVariable* currentVariable = nullptr;
   char stringBuffer[kTextHigh + 1] = {};
-  CPdtIdeCallBack* callBack = nullptr;  // not owned; none: no tagged string matches
+  vpdt::CAbstractPdtIdeCallBack* callBack = nullptr;  // not owned; none: no tagged string matches
 
   CPdtParser();
   void Init(CParDocument* doc, std::string_view text, CVarScope* scope, vlist::CList* sectionList);

@@ -58,6 +58,10 @@ TParValue TypedValue(DWORD type);
 // false and leave text empty.
 bool ValueToText(const TParValue& v, DWORD high, char* text);
 
+// The highest index of a terminated text of at most kTextHigh characters
+// (0 for an empty one), as the operations take texts.
+DWORD TextHigh(const char* text);
+
 // The unsigned decimal conversion of a text; ok false when it does not
 // convert or does not fit 32 bits.
 DWORD TextToCard(DWORD high, const char* text, bool& ok);

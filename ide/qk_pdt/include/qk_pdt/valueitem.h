@@ -43,6 +43,12 @@ inline constexpr DWORD ikDll = 7;
 inline constexpr DWORD ikOptions = 8;
 inline constexpr DWORD ikChannelGroup = 9;
 
+// Columns of an item's cell texts (GetCellText, GetCellTextOfColumn).
+inline constexpr DWORD vcValue = 1;
+inline constexpr DWORD vcLabel = 2;
+inline constexpr DWORD vcBubble = 3;
+inline constexpr DWORD vcDescription = 4;
+
 // Channel attribute bits of channelAttributes.
 inline constexpr DWORD caChType = 1u << 1;
 inline constexpr DWORD caChFrom = 1u << 2;

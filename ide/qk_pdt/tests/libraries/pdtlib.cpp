@@ -19,3 +19,18 @@ __attribute__((constructor)) static void WriteMarker() {
 }
 #endif
 extern "C" __attribute__((visibility("default"))) int PdtLibraryPresent() { return 0; }
+// A driver's component exports, its own channel list and its device
+// search, by name only: the inspector looks them up and never calls them
+// in these tests.
+#ifdef PDTLIB_DRIVER
+extern "C" __attribute__((visibility("default"))) int GetDriverInfo() { return 0; }
+extern "C" __attribute__((visibility("default"))) int Version() { return 0; }
+extern "C" __attribute__((visibility("default"))) int Check() { return 0; }
+#endif
+#ifdef PDTLIB_ENUMERATE
+extern "C" __attribute__((visibility("default"))) int EnumerateChannels() { return 0; }
+extern "C" __attribute__((visibility("default"))) int Init3() { return 0; }
+#endif
+#ifdef PDTLIB_SEARCH
+extern "C" __attribute__((visibility("default"))) int LoadModulesTree() { return 0; }
+#endif

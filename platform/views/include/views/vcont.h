@@ -604,6 +604,10 @@ class CComboBox : public view::CNodeView {
   std::int32_t ButtonWidth() const { return buttonWidth_; }
   void SetTextWidth(std::int32_t width);
   std::int32_t TextWidth() const { return textWidth_; }
+  // The box's hint (CP1250), kept for its owner as a tool button keeps its
+  // help text.
+  void SetHelpText(const char* text) { help_ = text != nullptr ? text : ""; }
+  const std::string& HelpText() const { return help_; }
   // Selects an item and shows its text in the field (no notification).
   void SetSel(std::int32_t index);
   // The field's text (CP1250).
@@ -638,6 +642,7 @@ class CComboBox : public view::CNodeView {
   std::uint32_t dropLines_ = 8;
   std::int32_t buttonWidth_ = kButtonWidth;
   std::int32_t textWidth_ = 0;
+  std::string help_;
   bool dropped_ = false;
   bool buttonDown_ = false;
   bool locked_ = false;

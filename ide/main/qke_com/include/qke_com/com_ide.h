@@ -241,6 +241,11 @@ class CcomIDE : public qke_di::CdiIDE {
   // and sources read from their files), ended before it is handed out
   // again; the others are the core's.
   bool GetSystemSourceBuffer(DWORD id, qk_expr::CSourceTextBuffer*& buffer) override;
+  // A running wizard's request (wizard_requests.cpp).
+  bool ProcessWizardRequest(qk_main::TWizardRequestData* request) override;
+  // Makes the environment's own progress-bar manager current again (after
+  // a wizard set its own); nothing before a wizard first did.
+  void RestoreBarGraphManager();
 
   // --- The section editors' operations -----------------------------------------------------
   // Act on the kind's menu bar and tool box, the window's own menu bar and
@@ -283,6 +288,12 @@ class CcomIDE : public qke_di::CdiIDE {
   virtual void UncheckCommand(DWORD kind, DWORD command);
   virtual void DestroyViewLater(view::CView* view);
   virtual void PostCommand(DWORD command, DWORD parameter);
+  // The command set of a running (stopped) application, applied when the
+  // tool-box query adjusts an editor kind's commands (the main window's).
+  virtual void ApplyRunCommandSet(bool running);
+  // The wizard commands of an editor kind (inTextEditor: the text
+  // editor's own), through the wizard manager once it is there.
+  virtual void UpdateWizardCommands(DWORD editorKind, bool inTextEditor);
 
   // --- Small services ------------------------------------------------------------------------
   // Writes a line of the environment's actions while Options has
@@ -336,6 +347,8 @@ class CcomIDE : public qke_di::CdiIDE {
   CInstrumentServices* InstrumentServices = nullptr;
   CInPlaceEditManager* InPlaceEdit = nullptr;
   CWizardManager* Wizards = nullptr;
+  // The environment's own progress-bar manager while a wizard's is current.
+  qk_main::CAbstractBarGraphManager* EnvironmentBarGraphManager = nullptr;
   CDriverConfiguratorHost* DriverConfigurator = nullptr;
   CIDEToolBoxQuery* ToolBoxQuery = nullptr;
   CEditorStatusView* StatusLine = nullptr;

@@ -34,6 +34,10 @@ namespace qk_expr {
 class CSourceTextBuffer;
 }
 
+namespace dv_note {
+class CTextEngine;
+}
+
 namespace qke_com {
 
 using qk::DWORD;
@@ -114,7 +118,7 @@ class CFileServices : public view::CEventHandler {
   virtual bool CanClose();
   // The source view's whole text goes into the target view (a wizard's
   // application); TRUE when done.
-  virtual bool ReplaceText(DWORD flags, CSourceTextView* target, CSourceTextView* source);
+  virtual bool ReplaceText(DWORD flags, CSourceTextView* target, dv_note::CTextEngine* source);
   // Opens an application file into the target window (or, with
   // ofIntoBuffer, into the buffer of the slot, which the target fills
   // when empty). The status.

@@ -165,6 +165,8 @@ void SetUserBarGraphManager(qk_main::CAbstractBarGraphManager* manager);
 void ResetUserBarGraphManager();
 // Sends the path only for kind 1.
 void FileWasCreated(DWORD high, const char* path, DWORD kind);
+// view: a text view of the framework given as a view::CView* (the
+// environment takes its whole text as the new application source).
 void SetPTextView(void* view, BOOLEAN flag);
 BOOLEAN CheckCreateInstrument(DWORD errHigh, char* err, DWORD classHigh, const char* className, DWORD nameHigh,
                               const char* name, DWORD ownerHigh, const char* owner, DWORD timerHigh,
@@ -172,6 +174,7 @@ BOOLEAN CheckCreateInstrument(DWORD errHigh, char* err, DWORD classHigh, const c
 BOOLEAN CreateInstrument(DWORD errHigh, char* err, DWORD classHigh, const char* className, DWORD nameHigh,
                          const char* name, DWORD ownerHigh, const char* owner, DWORD timerHigh, const char* timer,
                          vcom::TPoint position, BOOLEAN openInspector, qk_pal::CAbstractPaletteNode* paletteNode);
+// text: a text view holding application source, as a view::CView*.
 BOOLEAN CreateInstrumentFromText(qk_vinst::TErrorRecord* err, void** instrument, void* text);
 DWORD DeleteInstrument(qk_vinst::CInstrument* instrument);
 DWORD InsertInstrument(qk_vinst::CInstrument* instrument);

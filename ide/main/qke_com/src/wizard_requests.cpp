@@ -1,0 +1,228 @@
+// The window's answers to a running wizard's requests
+// (CcomIDE::ProcessWizardRequest): the editor's mode, the compiler, the
+// source file and the dialogs' folder, the progress-bar manager, opening a
+// created file or taking a generated text, and the instrument requests.
+//
+// Every refusal is written into the record; nothing is shown to the user
+// here. Requests that need an area the window does not have yet (the
+// instrument services) are answered as not handled.
+#include <cstring>
+
+#include "qk_comp/administrator.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/instrument_messages.h"
+#include "qk_comp/textbuffer.h"
+#include "qk_err/messages.h"
+#include "qk_err/status.h"
+#include "qk_main/ide.h"
+#include "qk_serv/instrument_manager.h"
+#include "qk_vinst/instrument.h"
+#include "qk_wiz/requests.h"
+#include "qke_com/com_ide.h"
+#include "qke_com/file_services.h"
+#include "rtbase/path.h"
+#include "rtbase/str.h"
+#include "views/view.h"
+
+#include "qk/cp1250.h"
+
+using namespace qk::literals;
+
+namespace qke_com {
+
+namespace {
+
+using qk_main::TWizardRequestData;
+
+constexpr const char* kClassDoesNotExist = "IDE-W-01 Internal Error -- instrument class does not exist";
+constexpr const char* kUnableInTextMode = "IDE-W-02 Internal Error -- unable to run in text mode";
+constexpr const char* kCannotEnterGraphical = "Nelze přejít do grafického editoru"_cz;
+constexpr const char* kUnknownClass = "Neznámá třída přístroje"_cz;
+constexpr const char* kCannotCreateInstrument = "Nelze vytvořit nový přístroj"_cz;
+
+// The results of InsertInstrument.
+constexpr DWORD kInsertDone = 0;
+constexpr DWORD kInsertNotGraphical = 0xE12014D2;
+constexpr DWORD kInsertNameOfTimer = 0xE12014D3;
+constexpr DWORD kInsertNameInTree = 0xE12014D4;
+
+// The compiler's registration of an instrument a wizard made.
+constexpr DWORD kRegisterNewInstrument = 0x10000;
+
+template <std::size_t N>
+void Put(char (&field)[N], const char* text) {
+  rtbase::StrAssign(DWORD(N - 1), field, DWORD(std::strlen(text)), text);
+}
+
+// The trees of the compiler that the kinds of instrument (timers, panels,
+// groups) are named in, in the order they are checked.
+qk_comp::CInstrumentsIdTree* TreeOfKind(qk_comp::CCompiler& c, DWORD kind) {
+  switch (kind) {
+    case qk_vinst::ioTimer:
+      return &c.TimerTree;
+    case qk_vinst::ioPanel:
+      return &c.PanelTree;
+    case qk_vinst::ioGroup:
+      return &c.GroupTree;
+    default:
+      return nullptr;
+  }
+}
+constexpr DWORD kTreeKinds[] = {qk_vinst::ioTimer, qk_vinst::ioPanel, qk_vinst::ioGroup};
+
+// The first kind of tree in which another instrument has the name, or 0.
+DWORD NameInUse(qk_comp::CCompiler& c, qk_vinst::CInstrument& instrument) {
+  const char* name = instrument.Name.Text;
+  for (DWORD kind : kTreeKinds) {
+    if (!(instrument.InstrumentOptions & kind)) continue;
+    qk_comp::CInstrumentIdTreeElem* found = nullptr;
+    if (TreeOfKind(c, kind)->SearchIdElement(qk_main::kWizardNameHigh, name, found) && found != nullptr &&
+        found->Instrument != &instrument)
+      return kind;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CcomIDE::RestoreBarGraphManager() {
+  if (EnvironmentBarGraphManager != nullptr) BarGraphManager = EnvironmentBarGraphManager;
+}
+
+bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
+  if (request == nullptr) return false;
+  auto& d = request->Data;
+  switch (request->Code) {
+    case qk_main::wrIDEInGraphicalMode:
+      d.GraphicalMode.GraphicalMode = GraphicalMode() ? 1 : 0;
+      return true;
+
+    case qk_main::wrGetCurrentCompiler: {
+      if (!GraphicalMode() || Compiler == nullptr) return false;
+      qk_expr::CSourceTextBuffer* buffer = nullptr;
+      if (Compiler->GetSourceBuffer(qk_main::sbText, buffer))
+        if (auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer)) text->Init(SourceView);
+      d.CurrentCompiler.Compiler = Compiler;
+      return true;
+    }
+
+    case qk_main::wrGetCurrentFilePath:
+      Put(d.Path.Path, SourceView != nullptr ? SourceView->FileName : "");
+      return true;
+
+    case qk_main::wrGetLastDirectory: {
+      char mask[CFileServices::kPathHigh + 1] = {};
+      if (FileServices != nullptr) FileServices->GetInitialPath(false, CFileServices::kPathHigh, mask);
+      char dir[CFileServices::kPathHigh + 1] = {}, name[CFileServices::kPathHigh + 1] = {};
+      rtbase::PathSplitName(DWORD(std::strlen(mask)), mask, CFileServices::kPathHigh, dir, CFileServices::kPathHigh,
+                            name);
+      Put(d.Path.Path, dir);
+      return true;
+    }
+
+    case qk_main::wrSetUserBarGraphManager:
+      // The environment's own manager is kept to be made current again.
+      if (EnvironmentBarGraphManager == nullptr) {
+        if (BarGraphManager == nullptr) CreateBarGraphManager();
+        EnvironmentBarGraphManager = BarGraphManager;
+      }
+      BarGraphManager = d.BarGraph.Manager;
+      return true;
+
+    case qk_main::wrResetUserBarGraphManager:
+      RestoreBarGraphManager();
+      return true;
+
+    case qk_main::wrFileWasCreated: {
+      if (FileServices == nullptr) return false;
+      d.FileCreated.Path[qk_main::kWizardPathHigh] = '\0';
+      const DWORD flags = d.FileCreated.Flag == 0 ? ofNoCloseQuestion : 0;
+      const DWORD status = FileServices->OpenFile(flags, this, Compiler, nullptr, d.FileCreated.Path);
+      if (status == 0) return true;
+      qk_err::GetErrorMessage(status, qk_main::kWizardMessageHigh, d.FileCreated.ErrorText);
+      return false;
+    }
+
+    case qk_main::wrSetPTextView: {
+      auto* view = static_cast<view::CView*>(d.TextView.TextView);
+      auto* text = dynamic_cast<dv_note::CTextEngine*>(view);
+      if (FileServices == nullptr || SourceView == nullptr || text == nullptr) return false;
+      return FileServices->ReplaceText(d.TextView.Flag == 0 ? ofNoCloseQuestion : 0, SourceView, text);
+    }
+
+    case qk_main::wrCheckCreateInstrument: {
+      auto& c = d.CheckCreate;
+      c.Names.ClassName[qk_main::kWizardNameHigh] = '\0';
+      if (qk_main::PInstrumentManager == nullptr ||
+          qk_main::PInstrumentManager->GetClassHandle(qk_main::kWizardNameHigh, c.Names.ClassName) ==
+              qk_serv::kNoClassHandle) {
+        Put(c.Message, kClassDoesNotExist);
+        c.Result = 0;
+        return true;
+      }
+      // The placement check is the instrument services'.
+      return false;
+    }
+
+    case qk_main::wrCreateInstrument: {
+      auto& c = d.Create;
+      c.Names.ClassName[qk_main::kWizardNameHigh] = '\0';
+      if (!GraphicalMode() || !BuildCodeRequest()) {
+        Put(c.ErrorText, kCannotEnterGraphical);
+        return false;
+      }
+      if (qk_main::PInstrumentManager == nullptr ||
+          qk_main::PInstrumentManager->GetClassHandle(qk_main::kWizardNameHigh, c.Names.ClassName) ==
+              qk_serv::kNoClassHandle) {
+        Put(c.ErrorText, kUnknownClass);
+        return false;
+      }
+      // Making the instance is the instrument services'.
+      Put(c.ErrorText, kCannotCreateInstrument);
+      return false;
+    }
+
+    case qk_main::wrCreateInstrumentFromText: {
+      auto& t = d.FromText;
+      if (!GraphicalMode() || !BuildCodeRequest()) {
+        t.Error = qk_vinst::TErrorRecord{};
+        Put(t.Error.Message, kUnableInTextMode);
+        return false;
+      }
+      // Pasting is the instrument services'.
+      return false;
+    }
+
+    case qk_main::wrDeleteInstrument:
+      // Deleting is the instrument services'.
+      return false;
+
+    case qk_main::wrInsertInstrument: {
+      auto& i = d.Instrument;
+      if (!GraphicalMode() || !BuildCodeRequest() || Compiler == nullptr || i.Instrument == nullptr) {
+        i.Result = kInsertNotGraphical;
+        return true;
+      }
+      const DWORD kind = NameInUse(*Compiler, *i.Instrument);
+      if (kind != 0) {
+        i.Result = kind == qk_vinst::ioTimer ? kInsertNameOfTimer : kInsertNameInTree;
+        return true;
+      }
+      qk_vinst::TErrorRecord error;
+      qk_vinst::CInstrument* updated = nullptr;
+      Compiler->UpdateInstrument(error, kRegisterNewInstrument, i.Instrument, nullptr, updated, 0);
+      i.Result = kInsertDone;
+      return true;
+    }
+
+    case qk_main::wrDataStructuresChanged:
+      SetSaved(edStructures, false);
+      return true;
+
+    default:
+      // Loading, compiling and merging a library are not handled.
+      return false;
+  }
+}
+
+}  // namespace qke_com

@@ -1,0 +1,184 @@
+// The window's answers to a wizard's requests, sent through the wizard
+// library's request functions (qk_main::PIDE is the host's window): the
+// mode and the compiler, the file and the dialogs' folder, opening a
+// created file and taking a generated text, the instrument requests'
+// refusals in text mode, the unhandled codes and the structures' unsaved
+// mark.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "dv_note/textview.h"
+#include "ide_host.h"
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/textbuffer.h"
+#include "qk_err/status.h"
+#include "qk_main/ide.h"
+#include "qk_main/run_window.h"
+#include "qk_wiz/requests.h"
+#include "qke_com/com_ide.h"
+#include "qke_com/file_services.h"
+
+using namespace qk::literals;
+using namespace qke_com;
+
+namespace wizard_request_tests {
+
+namespace fs = std::filesystem;
+
+class WizardRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Start()) << host.Error;
+    ide = host.IDE;
+    ASSERT_EQ(ide, qk_main::PIDE);
+  }
+  std::string SourceText() {
+    const char* chars = nullptr;
+    qk::DWORD length = 0;
+    ide->SourceView->GetTextBlock(chars, length);
+    return std::string(chars != nullptr ? chars : "", length);
+  }
+  ide_test::CIDEHost host;
+  CcomIDE* ide = nullptr;
+};
+
+TEST_F(WizardRequests, TheModeAndTheCompilerFollowTheEditor) {
+  ASSERT_TRUE(ide->TextMode());
+  EXPECT_EQ(0, qk_wiz::IDEInGraphicalMode());
+  qk_comp::CCompiler* compiler = reinterpret_cast<qk_comp::CCompiler*>(&host);
+  EXPECT_FALSE(qk_wiz::GetCurrentCompiler(&compiler));
+  EXPECT_EQ(nullptr, compiler);  // the library's answer for a refusal
+  // Code 2 in text mode leaves the record's compiler alone.
+  qk_main::TWizardRequestData r{};
+  r.Code = qk_main::wrGetCurrentCompiler;
+  r.Data.CurrentCompiler.Compiler = compiler = reinterpret_cast<qk_comp::CCompiler*>(&host);
+  EXPECT_FALSE(ide->ProcessWizardRequest(&r));
+  EXPECT_EQ(compiler, r.Data.CurrentCompiler.Compiler);
+
+  const qk::DWORD saved = ide->State;
+  ide->State |= stModeGraphical | stModeVisual;
+  EXPECT_EQ(1, qk_wiz::IDEInGraphicalMode());
+  EXPECT_TRUE(qk_wiz::GetCurrentCompiler(&compiler));
+  EXPECT_EQ(ide->Compiler, compiler);
+  // The compiler's text buffer reads the source view.
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  ASSERT_TRUE(ide->Compiler->GetSourceBuffer(qk_main::sbText, buffer));
+  auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer);
+  ASSERT_NE(nullptr, text);
+  EXPECT_EQ(static_cast<dv_note::CTextEngine*>(ide->SourceView), text->GetView());
+  ide->State = saved;
+}
+
+TEST_F(WizardRequests, ACreatedFileIsOpenedAndAMissingOneAnswersTheSystemsText) {
+  const fs::path panel = host.CopyFixture("panel.qk");
+  // Kind 0 sends nothing.
+  qk_wiz::FileWasCreated(qk::DWORD(panel.string().size()), panel.c_str(), 0);
+  EXPECT_EQ("", SourceText());
+  qk_wiz::FileWasCreated(qk::DWORD(panel.string().size()), panel.c_str(), 1);
+  EXPECT_EQ(ide_test::ReadFile(panel), SourceText());
+  char path[qk_main::kWizardPathHigh + 1] = {};
+  EXPECT_TRUE(qk_wiz::GetCurrentFilePath(path));
+  EXPECT_EQ(panel.string(), path);
+
+  qk_main::TWizardRequestData r{};
+  r.Code = qk_main::wrFileWasCreated;
+  const std::string missing = (host.WorkDir / "missing.qk").string();
+  std::strcpy(r.Data.FileCreated.Path, missing.c_str());
+  r.Data.FileCreated.Flag = 1;
+  EXPECT_FALSE(ide->ProcessWizardRequest(&r));
+  char expected[qk_main::kWizardMessageHigh + 1] = {};
+  qk_err::GetErrorMessage(kStatusFileNotFound, qk_main::kWizardMessageHigh, expected);
+  EXPECT_NE('\0', expected[0]);
+  EXPECT_STREQ(expected, r.Data.FileCreated.ErrorText);
+  EXPECT_EQ(ide_test::ReadFile(panel), SourceText());  // the open file stays
+}
+
+TEST_F(WizardRequests, TheLastDirectoryIsTheFolderOfTheDialogsStartingPath) {
+  char mask[CFileServices::kPathHigh + 1] = {};
+  ide->FileServices->GetInitialPath(false, CFileServices::kPathHigh, mask);
+  const std::string m = mask;
+  const std::size_t cut = m.find_last_of("\\/");
+  ASSERT_NE(std::string::npos, cut);
+  char path[qk_main::kWizardPathHigh + 1] = "x";
+  EXPECT_TRUE(qk_wiz::GetLastDirectory(path));
+  EXPECT_EQ(m.substr(0, cut), path);
+}
+
+TEST_F(WizardRequests, AGeneratedTextBecomesTheUnsavedSource) {
+  vdata::CDataView* generated = dv_note::InitDataView();
+  auto* text = dynamic_cast<dv_note::CTextEngine*>(generated);
+  ASSERT_NE(nullptr, text);
+  const std::string source = "var\r\n  x : real;\r\nend_var;\r\n";
+  text->InsertText(source.data(), qk::DWORD(source.size()));
+  qk_wiz::SetPTextView(static_cast<view::CView*>(generated), 1);
+  EXPECT_EQ(source, SourceText());
+  EXPECT_FALSE(ide->State & stSourceSaved);
+  generated->Done();
+  delete generated;
+  // Not a text view: refused.
+  view::CView plain;
+  qk_main::TWizardRequestData r{};
+  r.Code = qk_main::wrSetPTextView;
+  r.Data.TextView.TextView = static_cast<view::CView*>(&plain);
+  EXPECT_FALSE(ide->ProcessWizardRequest(&r));
+}
+
+TEST_F(WizardRequests, InstrumentRequestsInTextModeAndUnknownClasses) {
+  char err[600] = "x";
+  // Code 9: an unknown class is answered, with the result FALSE.
+  EXPECT_FALSE(qk_wiz::CheckCreateInstrument(255, err, 63, "no_such_class", 63, "m1", 63, "", 127, ""));
+  EXPECT_STREQ("IDE-W-01 Internal Error -- instrument class does not exist", err);
+  // Code 10 in text mode: the visual representation cannot be built.
+  EXPECT_FALSE(
+      qk_wiz::CreateInstrument(511, err, 63, "meter", 63, "m1", 63, "", 127, "", vcom::TPoint{10, 10}, 0, nullptr));
+  EXPECT_STREQ("Nelze přejít do grafického editoru"_cz, err);
+  // Code 11.
+  qk_vinst::TErrorRecord record;
+  std::strcpy(record.Name, "old");
+  void* made = &host;
+  EXPECT_FALSE(qk_wiz::CreateInstrumentFromText(&record, &made, nullptr));
+  EXPECT_STREQ("IDE-W-02 Internal Error -- unable to run in text mode", record.Message);
+  EXPECT_STREQ("", record.Name);
+  // Code 13.
+  qk_vinst::CInstrument instrument;
+  EXPECT_EQ(0xE12014D2u, qk_wiz::InsertInstrument(&instrument));
+}
+
+TEST_F(WizardRequests, LoadingAndMergingALibraryAreNotHandledAndLeaveTheRecord) {
+  for (qk::DWORD code : {qk::DWORD(qk_main::wrLoadAndCompileLibrary), qk::DWORD(qk_main::wrMergeLibrary), 17u, 0u}) {
+    qk_main::TWizardRequestData r;
+    std::memset(&r, 0x5A, sizeof r);
+    r.Code = code;
+    qk_main::TWizardRequestData before;
+    std::memcpy(&before, &r, sizeof r);
+    EXPECT_FALSE(ide->ProcessWizardRequest(&r)) << code;
+    EXPECT_EQ(0, std::memcmp(&before, &r, sizeof r)) << code;
+  }
+}
+
+TEST_F(WizardRequests, ChangedStructuresPutTheUnsavedMarkInTheTitle) {
+  const fs::path panel = host.CopyFixture("panel.qk");
+  qk_wiz::FileWasCreated(qk::DWORD(panel.string().size()), panel.c_str(), 1);
+  ASSERT_TRUE(ide->State & stStructuresSaved);
+  const std::string saved = ide->WindowTitle;
+  qk_wiz::DataStructuresChanged();
+  EXPECT_FALSE(ide->State & stStructuresSaved);
+  EXPECT_NE(saved, ide->WindowTitle);
+  ide->SetSaved(edStructures, true);
+  EXPECT_EQ(saved, ide->WindowTitle);
+}
+
+TEST_F(WizardRequests, TheProgressManagerOfAWizardIsCurrentUntilItIsReset) {
+  qk_main::CAbstractBarGraphManager wizards;
+  ide->CreateBarGraphManager();
+  qk_main::CAbstractBarGraphManager* own = ide->BarGraphManager;
+  qk_wiz::SetUserBarGraphManager(&wizards);
+  EXPECT_EQ(&wizards, ide->BarGraphManager);
+  qk_wiz::ResetUserBarGraphManager();
+  EXPECT_EQ(own, ide->BarGraphManager);
+}
+
+}  // namespace wizard_request_tests

@@ -1,0 +1,151 @@
+// The parameter sheet over a real document: the disabled cross, the
+// bubble after an editor opens (none for an empty text), command 1003 only
+// for an accepted edit, node cells following their rows when a sub-table
+// goes, and the sheet's settings read at the paint after a marked rebuild.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+
+#include "dv_note/textview.h"
+#include "qk_pdt/document.h"
+#include "qk_pdt/sheet.h"
+#include "qk_pdt/window.h"
+#include "document_helpers.h"
+#include "recording_window.h"
+#include "sheetlib/sheetview.h"
+#include "views/vgr.h"
+#include "views/view.h"
+
+namespace qk_pdt {
+namespace sheet_test {
+
+class Sheet : public ::testing::Test {
+ protected:
+  CRecordingWindow window;
+  CParDocument doc;
+  CParSheetView* sheet = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(view::Init_());
+    sheetlib::Init_();
+    ConfigDocument = &doc;
+    sheet = new CParSheetView;
+    doc.AttachWindow(&window, sheet);
+  }
+  void TearDown() override {
+    sheet->Done();
+    delete sheet;
+    doc.Done();
+    ConfigDocument = nullptr;
+  }
+  void Load(const std::string& pdt, const std::string& par) {
+    LoadDocument(doc, pdt, par);
+    sheet->Init(vcore::TRect{0, 0, 500, 300}, &doc);
+    Paint();
+  }
+  void Paint() { PaintedView(sheet); }
+  // The sheet's reading of a cell.
+  std::string Read(DWORD table, DWORD row, DWORD column, vgr::HFONT& font, vgr::TColor& colour) {
+    char text[sheetlib::kCellTextSize] = {};
+    vgr::TIcon icon = nullptr;
+    vgr::TColor paper = sheetlib::kDefaultColor;
+    font = nullptr;
+    colour = sheetlib::kDefaultColor;
+    sheet->DS_ReadCellData(table, row, column, sheetlib::kCellTextHigh, text, icon, font, colour, paper);
+    return text;
+  }
+  bool CellEdited() {
+    vcore::TEvent e{};
+    bool seen = false;
+    while (sheet->GetEvent(e))
+      if (e.Kind == kCommandKind && e.Code == cmCellEdited) seen = true;
+    return seen;
+  }
+};
+
+const char* kPdt = R"(
+def_section name = 'S'; required;
+  def_key name = 'on'; label = 'On'; par = options { option = 'yes'; option = 'no'; id = %on% }; end_key
+  def_key name = 'speed'; label = 'Speed'; par = number { default = 5; bubble = 'Rychlost'; enable_if %on% = 'yes' }; end_key
+  def_key name = 'tag'; label = 'Tag'; par = string { default = 'x' }; end_key
+end_section
+)";
+
+TEST_F(Sheet, DisabledCrossBubbleAndEditCommand) {
+  Load(kPdt, "[S]\non = no\n");
+  const DWORD s = doc.SectionAt(0)->tableHandle;
+  ASSERT_NE(s, 0u);
+  vgr::HFONT font = nullptr;
+  vgr::TColor colour = 0;
+  EXPECT_EQ(Read(s, 2, 2, font, colour), std::string(1, kDisabledMark));
+  EXPECT_EQ(font, vgr::SymbolFont());
+  EXPECT_EQ(sheet->disabledMark, 1);
+  EXPECT_EQ(Read(s, 3, 2, font, colour), "x");
+  EXPECT_EQ(font, nullptr);
+  EXPECT_EQ(sheet->disabledMark, 0);
+
+  // The tag has no bubble text: no timer, the status line cleared all the
+  // same.
+  view::CView* editor = nullptr;
+  ASSERT_TRUE(sheet->DS_CreateCellEditor(s, 3, 2, editor));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(sheet->bubbleState, bsNone);
+  ASSERT_EQ(window.hints.size(), 1u);
+  EXPECT_EQ(window.hints[0], "");
+  sheet->DS_DoneCellEditor(s, 3, 2, editor, 1);
+  EXPECT_EQ(editor, nullptr);
+  EXPECT_EQ(doc.editRecord, nullptr);
+  EXPECT_FALSE(CellEdited()) << "a cancelled edit sends no 1003";
+
+  // The speed, enabled, has one: the timer runs until the editor is done;
+  // an accepted edit sends 1003.
+  CVariable* on = doc.scope.FindVariable(kTextHigh, "on");
+  ASSERT_NE(on, nullptr);
+  bool accepted = false;
+  on->SetValue(TextValue(3, "yes"), accepted);
+  ASSERT_TRUE(sheet->DS_CreateCellEditor(s, 2, 2, editor));
+  EXPECT_EQ(sheet->bubbleState, bsTimer);
+  EXPECT_STREQ(sheet->bubbleText, "Rychlost");
+  EXPECT_EQ(window.hints.back(), "Rychlost");
+  sheet->DS_DoneCellEditor(s, 2, 2, editor, 0);
+  EXPECT_EQ(sheet->bubbleState, bsNone);
+  EXPECT_TRUE(CellEdited());
+}
+
+// Removing the sub-table of row 3 of a table whose rows 5 and 7 have node
+// cells leaves node cells on rows 4 and 6.
+TEST_F(Sheet, NodeCellsFollowTheirRows) {
+  Load(kPdt, "[S]\n");
+  sheet->DescribeTable(50, sheetlib::kNoHandle, kSheetTableFlags, sheetlib::kDefaultColor);
+  for (DWORD sub : {51u, 52u, 53u}) sheet->DescribeTable(sub, 50, kSheetTableFlags, sheetlib::kDefaultColor);
+  sheet->DescribeNodeCell(50, 3, 1, 51);
+  sheet->DescribeNodeCell(50, 5, 1, 52);
+  sheet->DescribeNodeCell(50, 7, 1, 53);
+  sheet->RemoveSubTable(51);
+  sheetlib::CTableTreeElem* t = nullptr;
+  ASSERT_TRUE(sheet->FindTableByHandle(50, t));
+  sheetlib::CNodeCellTreeElem* cell = nullptr;
+  EXPECT_FALSE(t->FindNodeCell(3, 1, cell));
+  EXPECT_FALSE(t->FindNodeCell(5, 1, cell));
+  ASSERT_TRUE(t->FindNodeCell(4, 1, cell));
+  EXPECT_EQ(cell->SubTable, 52u);
+  ASSERT_TRUE(t->FindNodeCell(6, 1, cell));
+  EXPECT_EQ(cell->SubTable, 53u);
+  EXPECT_FALSE(sheet->FindTableByHandle(51, t));
+}
+
+// The layout settings are read at the paint after a marked rebuild, once.
+TEST_F(Sheet, SettingsAreReadAtTheNextPaintAfterAMarkedRebuild) {
+  Load(kPdt, "[S]\n");
+  EXPECT_EQ(sheet->settingsPending, 0);
+  sheet->Rebuild();
+  sheet->settingsPending = 1;
+  Paint();
+  EXPECT_EQ(sheet->settingsPending, 0);
+  EXPECT_EQ(doc.ReadRowsCount(kRootTable), 1u);
+}
+
+}  // namespace sheet_test
+}  // namespace qk_pdt

@@ -1,0 +1,439 @@
+// The inspector window through its factory, headless, with the network
+// driver's fixture files in a folder of the test's own and the settings
+// under a private QK_HOME: building and activating it, its picture on the
+// parameter tab, "Použít" writing the PAR and DMF equal to their goldens
+// and asking to be closed, a declined PAR file, a translation error, the
+// message list's F4, closing with Cancel and No, and the placement rule.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "dv_note/textview.h"
+#include "document_helpers.h"
+#include "golden_files.h"
+#include "qk/cp1250.h"
+#include "qk_pdt/config_window.h"
+#include "qk_pdt/configurator.h"
+#include "qk_pdt/ide_callback.h"
+#include "qk_pdt/sheet.h"
+#include "rtbase/storage.h"
+#include "utilkit/regscan.h"
+#include "rtbase/str.h"
+#include "views/vview.h"
+#include "views/vcont.h"
+#include "views/vtab.h"
+#include "views/vtest.h"
+#include "views/view.h"
+
+namespace qk_pdt {
+namespace window_test {
+
+namespace fs = std::filesystem;
+
+// The environment: the fixture's four paths, and what the inspector told
+// it.
+class CHost : public vpdt::CAbstractPdtIdeCallBack {
+ public:
+  fs::path dir;
+  int filesUsed = 0, closes = 0;
+  void Path(const char* name, DWORD high, char* out) {
+    const std::string p = (dir / name).string();
+    rtbase::StrAssign(high, out, DWORD(p.size()), p.c_str());
+  }
+  void GetParPath(DWORD, const char*, DWORD high, char* out) override { Path("network.par", high, out); }
+  void GetDmfPath(DWORD, const char*, DWORD high, char* out) override { Path("network.dmf", high, out); }
+  void GetDriverPath(DWORD, const char*, DWORD high, char* out) override { Path("network.so", high, out); }
+  void GetPdtPath(DWORD, const char*, DWORD high, char* out) override { Path("network.pdt", high, out); }
+  bool FirstDriver(DWORD, char*, DWORD, char*) override { return false; }
+  bool NextDriver(DWORD, char*, DWORD, char*) override { return false; }
+  bool GetRunDirectory(DWORD, char* out) override {
+    out[0] = 0;
+    return false;
+  }
+  void FilesUsed(DWORD, const char*, DWORD, const char*) override { filesUsed++; }
+  void Close() override { closes++; }
+};
+
+class Window : public ::testing::Test {
+ protected:
+  CHost host;
+  view::CBackground* background = nullptr;
+  vwin::CWindow* window = nullptr;
+  vpdt::CAbstractDriverConfigurator* configurator = nullptr;
+
+  void SetUp() override {
+    const fs::path base = fs::path(::testing::TempDir()) / ("qk_pdt_window_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    host.dir = base / "driver";
+    fs::create_directories(host.dir);
+    ::setenv("QK_HOME", (base / "home").c_str(), 1);
+    ASSERT_TRUE(view::Init_());
+    background = new view::CBackground;
+    const fs::path config = fs::path(QK_TEST_DATA_DIR) / "config";
+    fs::copy_file(config / "network.pdt", host.dir / "network.pdt");
+    fs::copy_file(config / "network.par", host.dir / "network.par");
+    std::ofstream(host.dir / "network.dmf") << "begin\r\nend.\r\n";
+  }
+  void TearDown() override {
+    Close();
+    delete background;
+    ::unsetenv("QK_MSGBOX_ANSWERS");
+  }
+  void Close() {
+    if (window) {
+      window->Done();
+      delete window;
+      window = nullptr;
+    }
+    // The host frees the configurator as the factory made it.
+    void* p = configurator;
+    if (p) rtbase::StorageFree(p);
+    configurator = nullptr;
+  }
+  CConfigWindow* Inspector() { return static_cast<CConfigWindow*>(window); }
+  void Open() {
+    const char name[] = "network";
+    window = CreateDriverConfigurator(sizeof name - 2, name, &host, &configurator);
+    // As the host shows it: the background's first child, shown.
+    if (window) {
+      background->RegisterFirst(window);
+      window->Show();
+    }
+  }
+  // Runs the framework until the queued events are handled.
+  static void Settle() {
+    for (int i = 0; i < 5; i++) vtest::PumpOnce();
+  }
+};
+
+// Built on tab 2, activated on tab 1 (no "InPar" yet) with the document
+// translated; its picture; "Použít" writes both files as their goldens,
+// tells the host the files and asks to be closed.
+TEST_F(Window, BuildActivateApplyAndClose) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(configurator, nullptr);
+  EXPECT_EQ(host.filesUsed, 1);
+  EXPECT_EQ(Inspector()->ActiveTab(), kTextTab);
+  EXPECT_EQ(window->WinTitle(), "Inspektor ovladače network"_cz);
+  EXPECT_EQ(window->Rect.w, 700);
+  EXPECT_FALSE(Inspector()->IsCommandEnabled(cmSearchDevices)) << "no driver library";
+  configurator->Activate();
+  EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
+  EXPECT_EQ(Inspector()->document.sections.count, 4u);
+  EXPECT_EQ(Inspector()->errorCount, 0u);
+  Settle();
+  ExpectGolden("config_window_sheet", vtest::WindowImage(window), 48, 0.02);
+
+  window->MakeEvent(kCommandKind, cmApply);
+  Settle();
+  const fs::path config = fs::path(QK_TEST_DATA_DIR) / "config";
+  EXPECT_EQ(FileText(host.dir / "network.par"), FileText(config / "network.par.written"));
+  EXPECT_EQ(FileText(host.dir / "network.dmf"), FileText(config / "network.dmf"));
+  EXPECT_EQ(host.filesUsed, 2);
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_TRUE(configurator->QueryClose());
+}
+
+// Leaving the sheet writes the document into the PAR editor; a value the
+// PDT refuses keeps tab 2 with the box and the cursor on its line; F4
+// cycles through the messages.
+TEST_F(Window, ATranslationErrorKeepsTheTextTab) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  configurator->Activate();
+  vtab::CTab* tabs = Inspector()->tabs;
+  ASSERT_TRUE(tabs->ActivateTab(kTextTab - 1, false));
+  dv_note::CTextView* par = Inspector()->parView;
+  const char* chars = nullptr;
+  DWORD n = 0;
+  par->GetTextBlock(chars, n);
+  EXPECT_EQ(std::string(chars, n), FileText(fs::path(QK_TEST_DATA_DIR) / "config" / "network.par.written"));
+
+  const std::string bad = "[options]\r\nmax_exceptions=x\r\n[local_server]\r\nport=y\r\nclient=\r\n";
+  par->Clear();
+  par->InsertText(bad.data(), DWORD(bad.size()));
+  par->SetSaved(false);  // as typing marks it
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(tabs->ActivateTab(kSheetTab - 1, false));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Při překladu nalezeny chyby!"), std::string::npos) << log;
+  EXPECT_FALSE(Inspector()->IsCommandEnabled(cmAdd));
+  EXPECT_EQ(Inspector()->ActiveTab(), kTextTab);
+  EXPECT_EQ(Inspector()->errorCount, 3u);
+  EXPECT_EQ(Inspector()->messageList->Count(), 3);
+  ExpectGolden("config_window_messages", vtest::WindowImage(window), 48, 0.02);
+  EXPECT_EQ(Inspector()->currentIndex, 1u);
+  EXPECT_EQ(par->Line, 1u) << "the cursor on the first error's line (from 0)";
+  const DWORD lines[] = {3, 4, 1};
+  for (DWORD i = 0; i < 3; i++) {
+    Inspector()->NextMessage();
+    EXPECT_EQ(Inspector()->currentIndex, (i + 1) % 3 + 1);
+    EXPECT_EQ(par->Line, lines[i]);
+  }
+  // "Přidat" does nothing; "Uzavřít" with unsaved text: Cancel keeps the
+  // window, No lets it close without writing.
+  window->MakeEvent(kCommandKind, cmAdd);
+  Settle();
+  ::setenv("QK_MSGBOX_ANSWERS", "cancel", 1);
+  EXPECT_FALSE(Inspector()->QueryClose());
+  ::setenv("QK_MSGBOX_ANSWERS", "no", 1);
+  const std::string before = FileText(host.dir / "network.par");
+  EXPECT_TRUE(Inspector()->QueryClose());
+  EXPECT_EQ(FileText(host.dir / "network.par"), before);
+}
+
+// A missing PAR file the user declines to create: no window, no
+// configurator.
+TEST_F(Window, ADeclinedParFileBuildsNoWindow) {
+  fs::remove(host.dir / "network.par");
+  ::setenv("QK_MSGBOX_ANSWERS", "7", 1);  // No
+  Open();
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(configurator, nullptr);
+  EXPECT_EQ(host.filesUsed, 0);
+  EXPECT_FALSE(fs::exists(host.dir / "network.par"));
+}
+
+// The placement rule over a work area of 1024 x 768.
+TEST(Placement, StoredOrDefaultRectangle) {
+  struct Case {
+    int found;
+    std::int32_t stored[4];
+    bool positive;
+    vcore::TRect want;
+  };
+  const vcore::TRect centred{162, 134, 700, 500};
+  const Case cases[] = {
+      {0, {0, 0, 0, 0}, true, centred},
+      {4, {10, 20, 640, 480}, true, {10, 20, 640, 480}},
+      {4, {0, 20, 640, 480}, true, centred},
+      {4, {0, 20, 640, 480}, false, {0, 20, 640, 480}},
+      {4, {824, 20, 640, 480}, true, centred},
+      {4, {823, 667, 640, 480}, true, {823, 667, 640, 480}},
+      {4, {10, 668, 640, 480}, true, centred},
+      {2, {10, 20, 0, 0}, true, centred},
+  };
+  for (const Case& c : cases) {
+    const vcore::TRect r = PlaceWindow(c.found, c.stored, 1024, 768, c.positive);
+    EXPECT_EQ(r.x, c.want.x);
+    EXPECT_EQ(r.y, c.want.y);
+    EXPECT_EQ(r.w, c.want.w);
+    EXPECT_EQ(r.h, c.want.h);
+  }
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// "Použít" with a block that has no type, answered No: neither file is
+// written and the window stays; on tab 2 a DMF that cannot be written
+// gives its box, the PAR file is written all the same and the window
+// stays; F4 without messages moves nothing.
+TEST_F(Window, ApplyRefusalsKeepTheWindowOpen) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  configurator->Activate();
+  Inspector()->NextMessage();
+  EXPECT_EQ(Inspector()->currentIndex, 0u);
+  const std::string par = FileText(host.dir / "network.par");
+  DWORD first = 0, last = 0;
+  Inspector()->document.channels.AppendSingleChannel(kNoNumber, kNoNumber, first, last, false);
+  // Each script its own text: the same text again would not start anew.
+  ::setenv("QK_MSGBOX_ANSWERS", "no,7", 1);
+  testing::internal::CaptureStderr();
+  window->MakeEvent(kCommandKind, cmApply);
+  Settle();
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Neúplná definice kanálů"), std::string::npos) << log;
+  EXPECT_EQ(FileText(host.dir / "network.par"), par);
+  EXPECT_EQ(FileText(host.dir / "network.dmf"), "begin\r\nend.\r\n");
+  EXPECT_EQ(host.closes, 0);
+  EXPECT_EQ(Inspector()->closing, 0);
+  // Leaving the sheet with it, answered No: the block stands out,
+  // selected, and the sheet stays.
+  ::setenv("QK_MSGBOX_ANSWERS", "7,no", 1);
+  EXPECT_FALSE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
+  EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
+  EXPECT_EQ(Inspector()->channelTable->GetSelRow(), 3u);
+  Settle();
+  ExpectGolden("config_window_incomplete", vtest::WindowImage(window), 48, 0.02);
+
+  // Tab 2 (answering Yes to the incomplete block), then a DMF path that
+  // cannot be written.
+  ::setenv("QK_MSGBOX_ANSWERS", "yes,6,6", 1);
+  ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
+  fs::remove(host.dir / "network.dmf");
+  fs::create_directory(host.dir / "network.dmf");
+  fs::remove(host.dir / "network.par");
+  testing::internal::CaptureStderr();
+  window->MakeEvent(kCommandKind, cmApply);
+  Settle();
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Nelze uložit mapovací soubor."), std::string::npos) << log;
+  EXPECT_EQ(FileText(host.dir / "network.par"), FileText(fs::path(QK_TEST_DATA_DIR) / "config" / "network.par.written"));
+  EXPECT_EQ(host.closes, 0);
+}
+
+// A maximised window stores "WinMax" and "InPar" and not its rectangle;
+// the next factory opens 700 x 500 centred and maximises on showing.
+TEST_F(Window, AMaximisedWindowKeepsTheLastNormalPlacement) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  window->Maximize();
+  Close();
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+  bool maximised = false;
+  ReadPlacement(true, x, y, w, h, maximised);
+  EXPECT_TRUE(maximised);
+  EXPECT_EQ(w, 700);
+  EXPECT_EQ(h, 500);
+  Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Inspector()->maximiseOnShow, 0) << "shown by the test";
+}
+
+// The stand-alone editor: three paths, no callback, the PDT beside the
+// driver; closing asks nobody.
+TEST_F(Window, OpenEditorBuildsTheWindowWithoutACallback) {
+  TPdtPath driver{}, par{}, dmf{};
+  const std::string d = (host.dir / "network.so").string(), p = (host.dir / "network.par").string(),
+                    m = (host.dir / "network.dmf").string();
+  d.copy(driver.text, 259);
+  p.copy(par.text, 259);
+  m.copy(dmf.text, 259);
+  window = OpenEditor(driver, par, dmf);
+  ASSERT_NE(window, nullptr);
+  background->RegisterFirst(window);
+  EXPECT_EQ(Inspector()->callback, nullptr);
+  EXPECT_EQ(IdeCallBack, nullptr);
+  Inspector()->RestoreSettings();
+  EXPECT_EQ(Inspector()->document.sections.count, 4u);
+  window->MakeEvent(kCommandKind, cmClose);
+  Settle();
+  EXPECT_EQ(Inspector()->closing, 1);
+  EXPECT_EQ(host.closes, 0);
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// A driver that lists its own channels: its channel map is neither
+// opened nor created nor written. A driver with a device search: the
+// command is enabled.
+TEST_F(Window, DriverLibrariesDecideTheChannelMapAndTheSearch) {
+  fs::remove(host.dir / "network.dmf");
+  fs::copy_file(fs::path(QK_PDT_DRIVERS) / "enumdrv.so", host.dir / "network.so");
+  Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Inspector()->driverEnumeratesChannels, 1);
+  EXPECT_FALSE(fs::exists(host.dir / "network.dmf"));
+  EXPECT_FALSE(Inspector()->IsCommandEnabled(cmSearchDevices));
+  configurator->Activate();
+  window->MakeEvent(kCommandKind, cmSave);
+  Settle();
+  EXPECT_FALSE(fs::exists(host.dir / "network.dmf"));
+  Close();
+
+  fs::remove(host.dir / "network.so");
+  fs::copy_file(fs::path(QK_PDT_DRIVERS) / "searchdrv.so", host.dir / "network.so");
+  std::ofstream(host.dir / "network.dmf") << "begin\r\nend.\r\n";
+  Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Inspector()->driverEnumeratesChannels, 0);
+  EXPECT_TRUE(Inspector()->IsCommandEnabled(cmSearchDevices));
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// The stored settings: "InPar" false keeps the text tab, the editor takes
+// its number and keyword colours; repairing the channel map from a PAR
+// text with errors leaves the map's text as it was, and from a good one
+// writes the configuration's blocks.
+TEST_F(Window, SettingsColoursAndRepair) {
+  {
+    vscan::CRegScannerA settings;
+    const std::string inspector = SettingsPath(kInspectorSettings);
+    ASSERT_TRUE(settings.Create(0, "", DWORD(inspector.size()), inspector.c_str(), w32::HKEY_CURRENT_USER));
+    settings.SetKeyBool(5, "InPar", false);
+    settings.Done();
+    const std::string text = SettingsPath(kTextEditorSettings);
+    ASSERT_TRUE(settings.Create(0, "", DWORD(text.size()), text.c_str(), w32::HKEY_CURRENT_USER));
+    settings.SetKeyInt(12, "number color", 0x123456);
+    settings.SetKeyInt(20, "system keyword color", 0x00FF00);
+    settings.Done();
+  }
+  Open();
+  ASSERT_NE(window, nullptr);
+  configurator->Activate();
+  EXPECT_EQ(Inspector()->ActiveTab(), kTextTab);
+  EXPECT_EQ(Inspector()->parView->NumberColor, 0x123456u);
+  EXPECT_EQ(Inspector()->keywordColour, 0x00FF00);
+
+  dv_note::CTextView* par = Inspector()->parView;
+  const std::string map = ViewText(Inspector()->dmfView);
+  const std::string bad = "[local_server]\r\nblock=1,x,REAL,INPUT\r\n";
+  par->Clear();
+  par->InsertText(bad.data(), DWORD(bad.size()));
+  ::setenv("QK_MSGBOX_ANSWERS", "yes,ok", 1);
+  window->MakeEvent(kCommandKind, cmRepairChannelMap);
+  Settle();
+  EXPECT_EQ(ViewText(Inspector()->dmfView), map);
+  EXPECT_EQ(Inspector()->errorCount, 1u);
+
+  const std::string good = "[local_server]\r\nblock=3,4,REAL,INPUT\r\n";
+  par->Clear();
+  par->InsertText(good.data(), DWORD(good.size()));
+  ::setenv("QK_MSGBOX_ANSWERS", "6", 1);
+  window->MakeEvent(kCommandKind, cmRepairChannelMap);
+  Settle();
+  EXPECT_EQ(ViewText(Inspector()->dmfView), "begin\r\n  3 - 4 real input\r\nend.\r\n");
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// A value typed into an open cell editor enters the document before the
+// text tab is filled from it.
+TEST_F(Window, AnOpenEditorsValueEntersBeforeTheTabChanges) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  configurator->Activate();
+  Settle();
+  CParSheetView* sheet = Inspector()->sheet;
+  const DWORD options = Inspector()->document.SectionAt(0)->tableHandle;
+  ASSERT_NE(options, 0u);
+  sheet->ExpandTable(options);
+  sheet->PrepareSheet();
+  vtest::WindowImage(window);
+  sheet->ShowCellEditor(options, 1, 2);
+  auto* box = dynamic_cast<vcont::CIntegerCountBox*>(sheet->CellEditor);
+  ASSERT_NE(box, nullptr);
+  box->SetValue(777);
+  ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
+  EXPECT_EQ(sheet->CellEditor, nullptr);
+  const std::string text = ViewText(Inspector()->parView);
+  EXPECT_NE(text.find("max_exceptions  = 777"), std::string::npos) << text;
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
