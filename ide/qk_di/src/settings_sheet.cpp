@@ -420,8 +420,9 @@ bool CSettingsSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char
       widest = std::max(widest, vgr::GetTextW(SheetFont(), n, d));
       longest = std::max(longest, n);
     }
+    // Width mode 4 takes the width the source gives as the user's width.
     widthMode = kParameterWidthMode;
-    width = widest + kParameterWidthExtra;
+    width = userWidth = widest + kParameterWidthExtra;
     contentFlags = kParameterColumnOptions;
     maxChars = longest;
   } else {

@@ -19,6 +19,7 @@
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/status.h"
+#include "qk_di/icons.h"
 #include "qk_di/kinds.h"
 #include "qk_di/settings_sheet.h"
 #include "qk_di/settings_texts.h"
@@ -29,7 +30,10 @@
 #include "qk_sdiv/instrument_choosers.h"
 #include "qk_sdiv/path_boxes.h"
 #include "views/vcont.h"
+#include "views/vmenu.h"
 #include "views/vtest.h"
+#include "views/vtool.h"
+#include "views/vwin.h"
 
 using namespace qk::literals;
 
@@ -223,6 +227,11 @@ TEST_F(SettingsSheet, LoginOffWritesNoLoginBlockAndTheWindowRowAloneMakesNone) {
   Edit(67, "ne");
   const std::string written = host->WrittenBack();
   EXPECT_EQ(std::string::npos, written.find("login")) << di_tests::Utf8(written);
+  // Yes brings the block back, with the window row's value.
+  Edit(65, "ano");
+  const std::string again = host->WrittenBack();
+  EXPECT_NE(std::string::npos, again.find("login_system_enabled = true;")) << di_tests::Utf8(again);
+  EXPECT_NE(std::string::npos, again.find("login_window_visible = false;")) << di_tests::Utf8(again);
 }
 
 TEST_F(SettingsSheet, AClientAccessEntryTheCompilerRefusesKeepsTheOnesBeforeAndReopens) {
@@ -469,6 +478,67 @@ TEST_F(SettingsSheet, ThePasswordIsShownAsAsterisksAndNeverPrinted) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::string::npos, out.find("Sezam123"));
   EXPECT_EQ(std::string::npos, err.find("Sezam123"));
+}
+
+}  // namespace settings_sheet_tests
+
+namespace settings_sheet_tests {
+
+TEST_F(SettingsSheet, TheSheetLooksAsItsGoldenAtTheTopAndScrolledToTheEnd) {
+  // Title rows in the caption font; the password as asterisks (row 26).
+  ExpectGolden("settings_top", vtest::WindowImage(&host->win));
+  sheet->SelCellNumber(qk_disys::kSettingsRowCount, qk_disys::kValueColumn);
+  ExpectGolden("settings_end", vtest::WindowImage(&host->win));
+  Edit(qk_disys::rowSystemPassword, "heslo");
+  sheet->SelCellNumber(qk_disys::rowSystemPassword + 8, qk_disys::kValueColumn);
+  ExpectGolden("settings_password", vtest::WindowImage(&host->win));
+}
+
+TEST_F(SettingsSheet, TheClientAccessViewLooksAsItsGolden) {
+  vwin::CWindow w;
+  w.Init({0, 0, 420, 260}, vwin::wsFrame, "");
+  qk_disys::CClientAccessListView v;
+  std::int32_t cw = 0, ch = 0;
+  w.GetClientSize(cw, ch);
+  v.Init({0, 0, cw, 0}, host->compiler, &host->compiler->GlobalFrame);
+  v.SetText("allow, '127.0.0.1', 2, [1..3]; deny,''");
+  w.Register(&v);
+  host->edit.Background().Register(&w);
+  ExpectGolden("settings_client_access", vtest::WindowImage(&w));
+  w.Forget(&v);
+  v.Done();
+  w.Done();
+}
+
+TEST_F(SettingsSheet, TheMenuAndTheToolBoxBuiltFromTheQueryLookAsTheirGolden) {
+  ASSERT_NE(nullptr, editor->menu);
+  const auto& titles = editor->menu->Items();
+  ASSERT_EQ(1u, titles.size());
+  ASSERT_NE(nullptr, titles[0].Sub);
+  const view::TMenuItemRec* item = titles[0].Sub->FindItem(qk_disys::cmDefaultSettings);
+  ASSERT_NE(nullptr, item);
+  EXPECT_EQ(qk_di_::PiconDefaultSettings20, item->Icon);
+  vwin::CWindow w;
+  w.Init({0, 0, 240, 80}, vwin::wsFrame, "");
+  std::int32_t cw = 0, ch = 0;
+  w.GetClientSize(cw, ch);
+  const vcore::TRect menuRect{0, 0, cw, view::CMenuBar::BarHeight()};
+  editor->menu->NewRect(menuRect);
+  w.Register(editor->menu);
+  vtool::CToolBox tools;
+  tools.Init({0, menuRect.h, cw, 32});
+  qke_di::TAnswer a;
+  for (DWORD i = 0; editor->toolBoxQuery.GetView(2, 2, 1, i, a); ++i) {
+    if (a.kind == qke_di::akGap) tools.AddSpace();
+    else tools.AddTool(a.icon, a.disabledIcon, a.value, a.text);
+  }
+  w.Register(&tools);
+  host->edit.Background().Register(&w);
+  ExpectGolden("settings_menu_tools", vtest::WindowImage(&w));
+  w.Forget(editor->menu);
+  w.Forget(&tools);
+  tools.Done();
+  w.Done();
 }
 
 }  // namespace settings_sheet_tests
