@@ -542,3 +542,38 @@ TEST_F(SettingsSheet, TheMenuAndTheToolBoxBuiltFromTheQueryLookAsTheirGolden) {
 }
 
 }  // namespace settings_sheet_tests
+
+namespace settings_sheet_tests {
+
+TEST_F(SettingsSheet, TheClientAccessPopUpEditsTheListAndGivesItBackOnOK) {
+  vwin::CWindow w;
+  w.Init({0, 0, 420, 300}, vwin::wsFrame, "");
+  qk_disys::CClientAccessBox box;
+  box.Init({10, 10, 380, 22}, host->compiler, &host->compiler->GlobalFrame);
+  box.SetValueText("deny, 'a'; allow, 'b'");
+  w.Register(&box);
+  host->edit.Background().Register(&w);
+  std::int32_t paneHeight = 0;
+  std::string shown;
+  const std::size_t ran = vtest::RunWithSteps([&] { box.DoListBox(); },
+                                              {[&] {
+                                                 paneHeight = box.Pane->Rect.h;
+                                                 shown = box.listView->GetText();
+                                                 Control(*box.listView,
+                                                         qk_disys::CClientAccessListView::cmAppendEntry);
+                                                 vcore::TEvent ok{};
+                                                 ok.Kind = vcore::evBroadcast;
+                                                 ok.Code = qk_sdiv::cmPopUpOK;
+                                                 box.Pane->ReceiveEvent(&ok);
+                                               }},
+                                              [&] { return box.listView != nullptr; });
+  EXPECT_EQ(1u, ran);
+  EXPECT_EQ(qk_disys::CClientAccessBox::kPopUpHeight, paneHeight);
+  EXPECT_EQ("deny, 'a'; allow, 'b'", shown);
+  EXPECT_EQ("deny, 'a'; allow, 'b'; allow, ''", box.Value());
+  w.Forget(&box);
+  box.Done();
+  w.Done();
+}
+
+}  // namespace settings_sheet_tests
