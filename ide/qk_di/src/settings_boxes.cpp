@@ -174,47 +174,40 @@ void CClientAccessListView::Init(const vcore::TRect& rect, qk_comp::CCompiler* c
     Register(b);
     Own(b);
   };
+  // Each control reports to the view, which owns it.
+  auto place = [&](auto* control, std::int32_t height) {
+    control->Receiver = this;
+    Register(control);
+    Own(control);
+    y += height + kGap;
+    return control;
+  };
   label(qk_sdi_::_AAE_Permission);
+  button(qk_sdi_::_Append, cmAppendEntry, y);
   permissionBox = new vcont::CComboBox;
   permissionBox->Init({kGap, y, w, kControlHeight}, style | vcont::CComboBox::kListOnly);
   for (const char* p : kPermissions) permissionBox->AddString(p);
-  permissionBox->Receiver = this;
-  Register(permissionBox);
-  Own(permissionBox);
-  button(qk_sdi_::_Append, cmAppendEntry, y);
-  y += kControlHeight + kGap;
+  place(permissionBox, kControlHeight);
   label(qk_sdi_::_SAE_ClientName);
+  button(qk_sdi_::_Insert, cmInsertEntry, y);
   clientNameBox = new vcont::CEditBox;
   clientNameBox->Init({kGap, y, w, kControlHeight}, kValueHigh, "");
-  clientNameBox->Receiver = this;
-  Register(clientNameBox);
-  Own(clientNameBox);
-  button(qk_sdi_::_Insert, cmInsertEntry, y);
-  y += kControlHeight + kGap;
+  place(clientNameBox, kControlHeight);
   label(qk_sdi_::_SAE_NoOfClients);
+  button(qk_sdi_::_Remove, cmRemoveEntry, y);
   clientCountBox = new qk_sdiv::CExpressionBox;
   clientCountBox->Init({kGap, y, w, kControlHeight}, 0, "", compiler, stackFrame, false);
-  clientCountBox->Receiver = this;
-  Register(clientCountBox);
-  Own(clientCountBox);
-  button(qk_sdi_::_Remove, cmRemoveEntry, y);
-  y += kControlHeight + kGap;
+  place(clientCountBox, kControlHeight);
   label(qk_sdi_::_Access);
   accessBox = new vcont::CComboBox;
   accessBox->Init({kGap, y, w, kControlHeight}, style);
   qk_tool::AddConstToComboBox(accessBox, kAccessConstType, DWORD(std::strlen(kAnyName)), kAnyName, false, compiler,
                               stackFrame);
-  accessBox->Receiver = this;
-  Register(accessBox);
-  Own(accessBox);
-  y += kControlHeight + kGap;
+  place(accessBox, kControlHeight);
   label(qk_sdi_::_AAE_DefinedList);
   entryList = new vcont::CListBox;
   entryList->Init({kGap, y, rect.w - 2 * kGap, kListHeight});
-  entryList->Receiver = this;
-  Register(entryList);
-  Own(entryList);
-  y += kListHeight + kGap;
+  place(entryList, kListHeight);
   // Made high enough for every control, then shrunk to end below the list.
   NewRect({rect.x, rect.y, rect.w, y});
 }
