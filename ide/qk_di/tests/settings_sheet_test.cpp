@@ -302,6 +302,15 @@ TEST_F(SettingsSheet, ReceiversResolveByNameAndAnUnknownOneShowsTheCoresMessage)
   host->compiler->Flags = flags;
   Edit(68, "main_panel");
   EXPECT_EQ("main_panel", Cell(68));
+  // A first name that is an imported module names the module; one that is
+  // not makes the whole item one name.
+  ::testing::internal::CaptureStderr();
+  Edit(68, "faraway.remote_panel nomodule.x");
+  const std::string none = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ("", none);
+  ASSERT_EQ(2u, record->LoginReceivers->count);
+  EXPECT_EQ("remote_panel, nomodule.x", Cell(68));
+  Edit(68, "main_panel");
   EXPECT_NE(std::string::npos, host->WrittenBack().find("receivers = main_panel;"));
 }
 
@@ -341,6 +350,9 @@ TEST_F(SettingsSheet, WithoutACompilerEveryValueIsEmptyAndNoEditorTakesAValue) {
   EXPECT_EQ(nullptr, ed);
   EXPECT_TRUE(bare.DataSaved());
   bare.Done();
+  // A null compiler keeps the one the sheet has.
+  sheet->SetCompiler(nullptr);
+  EXPECT_EQ(host->compiler, sheet->compiler);
 }
 
 TEST(SettingsEntries, TheListViewsEntryForms) {
