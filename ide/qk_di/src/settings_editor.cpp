@@ -3,7 +3,10 @@
 // for tree item kind 1 and the module's initialiser.
 #include <algorithm>
 
+#include "dv_leaf/sheet.h"
+#include "dv_note/textview.h"
 #include "qk_comp/module.h"
+#include "qk_data/module.h"
 #include "qk_di/editor_makers.h"
 #include "qk_di/icons.h"
 #include "qk_di/kinds.h"
@@ -11,6 +14,14 @@
 #include "qk_di/settings_sheet.h"
 #include "qk_di/settings_texts.h"
 #include "qk_err/record.h"
+#include "qk_err/status.h"
+#include "qk_keyw/keywords.h"
+#include "qk_sdi_/sdi_.h"
+#include "qk_sdiv/module.h"
+#include "qk_tool/module.h"
+#include "qk_vinst/module.h"
+#include "views/vdlg.h"
+#include "views/view.h"
 #include "views/vmenu.h"
 
 namespace qk_disys {
@@ -139,8 +150,24 @@ void Init_() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The compiler, the framework (core, graphics, data, views, controls and
+  // tools start together), the text DataView, errors, dialogs, instruments
+  // and data, the sheet DataView, the inspectors' shared module and icons,
+  // keywords, the core's tools, editor panes and texts.
   qk_comp::Init_();
+  view::Init_();
+  dv_note::Init_();
+  qk_err::Init_();
+  vdlg::Init_();
+  qk_vinst::Init_();
+  qk_data::Init_();
+  dv_leaf::Init_();
   qk_dicom::Init_();
+  qk_di_::Init_();
+  qk_keyw::Init_();
+  qk_tool::Init_();
+  qk_sdiv::Init_();
+  qk_sdi_::Init_();
   qk_di::Init_();
   RegisterEditors();
 }
