@@ -463,7 +463,7 @@ TEST_F(SettingsSheet, WithNoInstrumentsKnownTheReceiversBoxAsksToCompileFirst) {
 
 TEST_F(SettingsSheet, AfterTheBuildTheReceiversEditorReopensAndOpensTheSelection) {
   bool opened = false;
-  vtest::RunWithSteps([&] { editor->BuildCodeRequestCompleted(); },
+  vtest::RunWithSteps([&] { qk_di::BuildCodeRequestCompleted(host->inspector); },
                       {[&] {
                         auto* w = vtest::OpenWindow<qk_sdiv::CInstrumentListWindow>();
                         opened = w != nullptr;
@@ -477,6 +477,10 @@ TEST_F(SettingsSheet, AfterTheBuildTheReceiversEditorReopensAndOpensTheSelection
   EXPECT_NE(nullptr, dynamic_cast<qk_disys::CSettingsReceiversBox*>(sheet->cellEditor));
   EXPECT_EQ(DWORD(qk_disys::rowReceivers), sheet->editRow);
   sheet->HideCellEditor(true);
+  // Before Init there is no sheet to reopen.
+  CSettingsEditor bare;
+  bare.BuildCodeRequestCompleted();
+  EXPECT_EQ(nullptr, bare.sheet);
 }
 
 TEST_F(SettingsSheet, ThePasswordIsShownAsAsterisksAndNeverPrinted) {
