@@ -30,22 +30,24 @@ enum TTarget {
 struct TKeyword {
   const char* Word;
   TTarget Target;
-  DWORD Slot;     // for tgSlot
-  bool Unquoted;  // a quoted string loses its quotes
+  DWORD Slot;  // for tgSlot
 };
 
+// Every value that arrives as a quoted string loses its quotes, whatever
+// the keyword (texts and pictures, and the panel names a tab switch gives
+// as strings); other values stay whole.
 constexpr TKeyword kKeywords[] = {
-    {"ip_port", tgSlot, psIpPortOrTrueIcon, false},
-    {"output", tgOutput, 0, false},
-    {"mode", tgMode, 0, false},
-    {"true_icon", tgSlot, psIpPortOrTrueIcon, true},
-    {"false_icon", tgSlot, psFalseIcon, true},
-    {"true_text", tgSlot, psTrueText, true},
-    {"false_text", tgSlot, psFalseText, true},
-    {"logic", tgSlot, psLogic, false},
-    {"content", tgSlot, psContent, false},
-    {"panel", tgPanel, 0, false},
-    {"title", tgTitle, 0, true},
+    {"ip_port", tgSlot, psIpPortOrTrueIcon},
+    {"output", tgOutput, 0},
+    {"mode", tgMode, 0},
+    {"true_icon", tgSlot, psIpPortOrTrueIcon},
+    {"false_icon", tgSlot, psFalseIcon},
+    {"true_text", tgSlot, psTrueText},
+    {"false_text", tgSlot, psFalseText},
+    {"logic", tgSlot, psLogic},
+    {"content", tgSlot, psContent},
+    {"panel", tgPanel, 0},
+    {"title", tgTitle, 0},
 };
 
 // A data element of a global data section.
@@ -107,7 +109,7 @@ void CParameterReader::Store(qk_desc::TSyntaxToken token, DWORD high, const char
     // Quotes come off a quoted string only: a bare value stays whole.
     const DWORD length = rtbase::StrLength(high, text);
     const bool quoted =
-        k.Unquoted && token == qk_desc::stString && length >= 2 && text[0] == kQuote && text[length - 1] == kQuote;
+        token == qk_desc::stString && length >= 2 && text[0] == kQuote && text[length - 1] == kQuote;
     char unquoted[kSlotHigh + 1] = {};
     if (quoted) CopyUnquoted(kSlotHigh, unquoted, high, text);
     const std::string value = quoted ? std::string(unquoted) : std::string(text, length);
