@@ -140,23 +140,28 @@ void CPageWriter::WriteTemplate(DWORD high, const char* templ, DWORD valueHigh, 
   WriteLine(DWORD(line.size()), line.c_str());
 }
 
-void CPageWriter::WriteTemplateList(DWORD high, const char* templ, const char* const* values, DWORD count) {
+std::string FillTemplateList(DWORD high, const char* templ, const char* const* values, DWORD count) {
   std::string line = TextOf(high, templ);
   Cut(line);
   DWORD i = 0;
-  for (std::size_t p = 0; p < line.size(); ++p) {
-    if (line[p] != kPlace) continue;
+  std::size_t p = 0;
+  while (p < line.size()) {
+    if (line[p] != kPlace) {
+      ++p;
+      continue;
+    }
     const std::string v = i < count && i < kTemplateValues && values[i] != nullptr ? values[i] : "";
     ++i;
     line.erase(p, 1);
     line.insert(p, v);
     Cut(line);
-    if (v.empty()) {
-      --p;  // the character that followed the place is examined next
-      continue;
-    }
-    p += v.size() - 1;
+    p += v.size();  // the value is never scanned
   }
+  return line;
+}
+
+void CPageWriter::WriteTemplateList(DWORD high, const char* templ, const char* const* values, DWORD count) {
+  const std::string line = FillTemplateList(high, templ, values, count);
   WriteLine(DWORD(line.size()), line.c_str());
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qk/types.h"
 #include "rtbase/file.h"
@@ -44,6 +45,11 @@ enum TToolbarPosition : DWORD {
   tpTop = 3,
   tpBottom = 4,
 };
+
+// The template with its "@" replaced by the values in turn, from left to
+// right (a missing value counts as empty); inserted text is never scanned.
+// Cut at kLineChars characters.
+std::string FillTemplateList(DWORD high, const char* templ, const char* const* values, DWORD count);
 
 class CPageWriter {
  public:
