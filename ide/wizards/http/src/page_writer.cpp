@@ -80,6 +80,8 @@ void Join(const char* directory, const char* name, DWORD high, char* path) {
 
 BOOLEAN CPageWriter::Open(DWORD nameHigh, const char* name, const char* directory, BOOLEAN rename) {
   rtbase::StrAssign(kPageNameHigh, Name, nameHigh, name);
+  const std::string folder = directory != nullptr ? directory : "";
+  rtbase::StrAssign(kPagePathHigh, Directory, DWORD(folder.size()), folder.c_str());
   Join(directory, Name, kPagePathHigh, Path);
   if (rename && Locator != nullptr) {
     char base[kPageNameHigh + 1] = {};

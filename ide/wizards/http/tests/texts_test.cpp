@@ -18,6 +18,7 @@
 #include "qk_main/ide.h"
 #include "qk_wiz/requests.h"
 #include "qkw_http/texts.h"
+#include "test_pictures.h"
 #include "views/view.h"
 
 namespace texts_tests {
@@ -178,36 +179,8 @@ class Gif : public ::testing::Test {
   fs::path root_;
 };
 
-// A 3 x 2 picture of 8 bits with a grey palette in the device-independent
-// bitmap format (the GIF writer takes up to 256 colours).
-void WriteBitmap(const fs::path& p) {
-  const int w = 3, h = 2, row = 4, palette = 256 * 4, offset = 54 + palette;
-  std::vector<unsigned char> b(offset + row * h, 0);
-  auto put32 = [&](int at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, std::uint32_t(b.size()));
-  put32(10, offset);
-  put32(14, 40);
-  put32(18, w);
-  put32(22, h);
-  b[26] = 1;
-  b[28] = 8;
-  put32(34, std::uint32_t(row * h));
-  put32(46, 256);
-  for (int i = 0; i < 256; ++i)
-    b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<unsigned char>(i);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      b[offset + y * row + x] = static_cast<unsigned char>(40 * (x + 3 * y));
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
 TEST_F(Gif, FoundThroughTheDirectoriesAndSavedInTheTargetByItsOwnName) {
-  WriteBitmap(root_ / "app" / "pictures" / "lamp.bmp");
+  http_test::WriteGreyBitmap(root_ / "app" / "pictures" / "lamp.bmp", 3, 2);
   FIOR::CRed2A red;
   std::ofstream(root_ / "app" / "app.red") << "*.bmp = pictures\n";
   red.Load(DWORD((root_ / "app" / "app.red").string().size()), (root_ / "app" / "app.red").c_str());

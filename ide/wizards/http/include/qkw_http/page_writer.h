@@ -54,6 +54,7 @@ std::string FillTemplateList(DWORD high, const char* templ, const char* const* v
 class CPageWriter {
  public:
   char Name[kPageNameHigh + 1] = {};
+  char Directory[kPagePathHigh + 1] = {};  // the target folder, as given to Open
   char Path[kPagePathHigh + 1] = {};
   rtbase::HFILE File = rtbase::INVALID_FILE;
   DWORD Indentation = 0;
@@ -85,6 +86,9 @@ class CPageWriter {
   void WriteHead(DWORD titleHigh, const char* title, vgr::TColor background, BOOLEAN transparent);
   void WriteBodyEnd();
   void WriteFrameset(DWORD titleHigh, const char* title, DWORD position, DWORD percent);
+
+  // The application's directories (null: none).
+  FIOR::CRed2A* GetLocator() const { return Locator; }
 
   // Six upper-case hexadecimal digits, red first.
   static void ColorToHex(vgr::TColor color, DWORD high, char* text);
