@@ -13,36 +13,13 @@
 #include "qk_main/ide.h"
 #include "qk_wiz/requests.h"
 #include "qkw_http/converter.h"
+#include "http_fixtures.h"
 #include "test_host.h"
 
 namespace converter_tests {
 
 using namespace qkw_http;
-
-qk_vinst::CInstrument* Child(qk_vinst::CInstrument* owner, const std::string& name) {
-  for (view::CView* v : owner->Children())
-    if (auto* i = dynamic_cast<qk_vinst::CInstrument*>(v); i != nullptr && name == i->Name.Text) return i;
-  ADD_FAILURE() << "no instrument " << name;
-  return nullptr;
-}
-
-std::string Text(dv_note::CTextView& view) {
-  const char* chars = nullptr;
-  DWORD length = 0;
-  view.GetTextBlock(chars, length);
-  return chars != nullptr ? std::string(chars, length) : std::string();
-}
-
-// An environment whose current compiler is the running application's.
-class CCompilerIDE : public qk_main::CIDE {
- public:
-  bool ProcessWizardRequest(qk_main::TWizardRequestData* r) override {
-    if (r->Code != qk_main::wrGetCurrentCompiler) return false;
-    r->Data.CurrentCompiler.Compiler = Compiler;
-    return Compiler != nullptr;
-  }
-  qk_comp::CCompiler* Compiler = nullptr;
-};
+using http_test::ViewText;
 
 class Converters : public ::testing::Test {
  protected:
@@ -62,13 +39,13 @@ class Converters : public ::testing::Test {
     host_.Stop();
   }
   void Bind(CInstrumentConverter& c, const char* name, bool chosen) {
-    qk_vinst::CInstrument* i = Child(main_, name);
+    qk_vinst::CInstrument* i = http_test::Child(main_, name);
     c.Init(i, 5, "class", nullptr);
     c.Chosen = chosen ? 1 : 0;
   }
   vi_basic_test::CTestHost host_;
   qk_vinst::CInstrument* main_ = nullptr;
-  CCompilerIDE ide_;
+  http_test::CCompilerIDE ide_;
   qk_main::CIDE* previous_ = nullptr;
   dv_note::CTextView view_;
 };
@@ -130,7 +107,7 @@ TEST_F(Converters, DefaultSectionEntries) {
             "item path='/instrImg_2_'; instrument=tabs;end_item;\r\n"
             "form_get_value_2_ = tabs.GetValue();\r\n"
             "xa@--c;\r\n",
-            Text(view_));
+            ViewText(view_));
 }
 
 TEST_F(Converters, LoginExpressionOnlyWithLoginEnabled) {
@@ -140,7 +117,7 @@ TEST_F(Converters, LoginExpressionOnlyWithLoginEnabled) {
   sw.WritePageHTML(&pass, kNoRefresh);
   EXPECT_FALSE(AccessChecksEnabled());
   sw.WriteLoginExpression(&view_);
-  EXPECT_EQ("", Text(view_));
+  EXPECT_EQ("", ViewText(view_));
   qk_comp::CCompiler* compiler = main_->PCompiler;
   const DWORD saved = compiler->SettingsRecord.LoginFlags;
   compiler->SettingsRecord.LoginFlags |= qk_comp::kLoginEnabled;
@@ -149,7 +126,7 @@ TEST_F(Converters, LoginExpressionOnlyWithLoginEnabled) {
   compiler->SettingsRecord.LoginFlags = saved;
   EXPECT_EQ("  _login_1_ = sw.AccessAllowed( self.GetClientUID() );  "
             "{ 'style=\"cursor: not-allowed\" nac', 'onclick' };\r\n",
-            Text(view_));
+            ViewText(view_));
   // Without a current compiler there is no login system to check.
   ide_.Compiler = nullptr;
   EXPECT_FALSE(AccessChecksEnabled());

@@ -12,6 +12,7 @@
 #include "dv_note/textview.h"
 #include "qkw_http/httpd_text.h"
 #include "rtbase/str.h"
+#include "http_fixtures.h"
 #include "test_host.h"
 
 namespace httpd_text_tests {
@@ -84,13 +85,6 @@ TEST_F(Rule, AddedInFrontOnlyWhenTheDirectoriesDoNotFindTheIndexThere) {
   EXPECT_EQ("main0.htm=D:\\pages;index.htm=..\\web;*.bmp=pictures;", Rules());
 }
 
-std::string Text(dv_note::CTextView& view) {
-  const char* chars = nullptr;
-  qk::DWORD length = 0;
-  view.GetTextBlock(chars, length);
-  return chars != nullptr ? std::string(chars, length) : std::string();
-}
-
 TEST(HttpdText, NameAndHead) {
   vi_basic_test::CTestHost host;
   ASSERT_TRUE(host.Start()) << host.Error;
@@ -113,7 +107,7 @@ TEST(HttpdText, NameAndHead) {
     view.Init(vcore::TRect{0, 0, 200, 100});
     WriteHttpdHead(&view, name, login);
     EXPECT_EQ(std::string("httpd httpd_wizard2;\r\n") + (login ? "access = [ 0..4294967294 ];\r\n" : "") + procedure,
-              Text(view));
+              http_test::ViewText(view));
     view.Done();
   }
   host.Stop();

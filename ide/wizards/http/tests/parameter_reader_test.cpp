@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "http_fixtures.h"
 #include "qkw_http/parameter_reader.h"
 
 namespace parameter_reader_tests {
@@ -27,14 +28,6 @@ void Feed(CParameterReader& r, const std::vector<TStep>& steps) {
 // keyword = value, of the value's kind.
 std::vector<TStep> Entry(const std::string& keyword, TSyntaxToken kind, const std::string& value) {
   return {{qk_desc::stKeyword, keyword}, {qk_desc::stEqual, "="}, {kind, value}};
-}
-
-std::vector<std::string> Texts(const vlist::CList* list) {
-  std::vector<std::string> out;
-  if (list == nullptr) return out;
-  for (const vlist::CListElem* e = list->first; e != nullptr; e = e->next)
-    out.push_back(static_cast<const CTextElem*>(e)->Text);
-  return out;
 }
 
 TEST(ParameterReader, KeepsTheTableKeywordsInTheirForms) {
@@ -113,8 +106,8 @@ TEST(ParameterReader, PanelsAndTitlesListInOrder) {
   Feed(r, Entry("title", qk_desc::stString, "'First'"));
   Feed(r, Entry("panel", qk_desc::stChoice, "p_two"));
   Feed(r, Entry("title", qk_desc::stString, "'Second & <more>'"));
-  EXPECT_EQ((std::vector<std::string>{"p_one", "p_two"}), Texts(r.PanelList));
-  EXPECT_EQ((std::vector<std::string>{"First", "Second & <more>"}), Texts(r.TitleList));
+  EXPECT_EQ((std::vector<std::string>{"p_one", "p_two"}), http_test::ListTexts(r.PanelList));
+  EXPECT_EQ((std::vector<std::string>{"First", "Second & <more>"}), http_test::ListTexts(r.TitleList));
   r.Done();
   EXPECT_EQ(nullptr, r.PanelList);
   EXPECT_EQ(nullptr, r.TitleList);

@@ -10,26 +10,12 @@
 #include <vector>
 
 #include "qkw_http/parameter_reader.h"
+#include "http_fixtures.h"
 #include "test_host.h"
 
 namespace reader_instruments_tests {
 
 using namespace qkw_http;
-
-qk_vinst::CInstrument* Child(qk_vinst::CInstrument* owner, const std::string& name) {
-  for (view::CView* v : owner->Children())
-    if (auto* i = dynamic_cast<qk_vinst::CInstrument*>(v); i != nullptr && name == i->Name.Text) return i;
-  ADD_FAILURE() << "no instrument " << name;
-  return nullptr;
-}
-
-std::vector<std::string> Texts(const vlist::CList* list) {
-  std::vector<std::string> out;
-  if (list == nullptr) return out;
-  for (const vlist::CListElem* e = list->first; e != nullptr; e = e->next)
-    out.push_back(static_cast<const CTextElem*>(e)->Text);
-  return out;
-}
 
 // Counts the nested blocks a description asks for.
 class CCountingReader : public CParameterReader {
@@ -53,7 +39,7 @@ TEST(ReaderOnInstruments, SwitchControlAndTabSwitch) {
 
   {
     CCountingReader r;
-    qk_vinst::CInstrument* sw = Child(main, "sw");
+    qk_vinst::CInstrument* sw = http_test::Child(main, "sw");
     r.SetInstrument(sw);
     sw->DescribeProperties(kOwnParameters, &r);
     EXPECT_STREQ("text_button", r.Mode);
@@ -65,7 +51,7 @@ TEST(ReaderOnInstruments, SwitchControlAndTabSwitch) {
   }
   {
     CParameterReader r;
-    qk_vinst::CInstrument* ctl = Child(main, "ctl");
+    qk_vinst::CInstrument* ctl = http_test::Child(main, "ctl");
     r.SetInstrument(ctl);
     ctl->DescribeProperties(kOwnParameters, &r);
     EXPECT_STREQ("knob", r.Mode);
@@ -82,12 +68,12 @@ TEST(ReaderOnInstruments, SwitchControlAndTabSwitch) {
   }
   {
     CParameterReader r;
-    qk_vinst::CInstrument* tabs = Child(main, "tabs");
+    qk_vinst::CInstrument* tabs = http_test::Child(main, "tabs");
     r.SetInstrument(tabs);
     tabs->DescribeProperties(kOwnParameters, &r);
     EXPECT_STREQ("top", r.Mode);
-    EXPECT_EQ((std::vector<std::string>{"red", "blue"}), Texts(r.PanelList));
-    EXPECT_EQ((std::vector<std::string>{"First", "Second"}), Texts(r.TitleList));
+    EXPECT_EQ((std::vector<std::string>{"red", "blue"}), http_test::ListTexts(r.PanelList));
+    EXPECT_EQ((std::vector<std::string>{"First", "Second"}), http_test::ListTexts(r.TitleList));
     r.Done();
   }
   host.Stop();

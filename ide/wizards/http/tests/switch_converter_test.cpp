@@ -9,42 +9,16 @@
 #include <string>
 
 #include "dv_note/textview.h"
-#include "golden_files.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/settings.h"
-#include "qk_main/ide.h"
-#include "qk_wiz/requests.h"
 #include "qkw_http/switch_converter.h"
+#include "http_fixtures.h"
 #include "test_host.h"
 
 namespace switch_converter_tests {
 
 namespace fs = std::filesystem;
 using namespace qkw_http;
-
-class CCompilerIDE : public qk_main::CIDE {
- public:
-  bool ProcessWizardRequest(qk_main::TWizardRequestData* r) override {
-    if (r->Code != qk_main::wrGetCurrentCompiler) return false;
-    r->Data.CurrentCompiler.Compiler = Compiler;
-    return Compiler != nullptr;
-  }
-  qk_comp::CCompiler* Compiler = nullptr;
-};
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void ExpectTextGolden(const std::string& name, const std::string& text) {
-  const std::string golden = std::string(QK_TEST_DATA_DIR) + "/golden/" + name;
-  if (UpdateGoldens()) {
-    std::ofstream(golden, std::ios::binary) << text;
-    return;
-  }
-  EXPECT_EQ(Read(golden), text) << golden;
-}
 
 TEST(SwitchConverter, EveryModeAgainstItsGolden) {
   vi_basic_test::CTestHost host;
@@ -55,7 +29,7 @@ TEST(SwitchConverter, EveryModeAgainstItsGolden) {
   ASSERT_TRUE(host.Run((host.RunDir / "app" / "switches.qk").string())) << host.Error;
   qk_vinst::CInstrument* main = host.TopInstrument("main");
   ASSERT_NE(nullptr, main);
-  CCompilerIDE ide;
+  http_test::CCompilerIDE ide;
   ide.Compiler = main->PCompiler;
   qk_main::CIDE* previous = qk_main::PIDE;
   qk_main::PIDE = &ide;
@@ -63,10 +37,7 @@ TEST(SwitchConverter, EveryModeAgainstItsGolden) {
   CSwitchConverter converters[5];
   const char* names[] = {"plain", "lamp", "texts", "bare", "box"};
   for (int i = 0; i < 5; ++i) {
-    qk_vinst::CInstrument* sw = nullptr;
-    for (view::CView* v : main->Children())
-      if (auto* in = dynamic_cast<qk_vinst::CInstrument*>(v); in != nullptr && std::string(names[i]) == in->Name.Text)
-        sw = in;
+    qk_vinst::CInstrument* sw = http_test::Child(main, names[i]);
     ASSERT_NE(nullptr, sw) << names[i];
     converters[i].Init(sw, 6, "switch", nullptr);
     converters[i].Chosen = 1;
@@ -82,7 +53,7 @@ TEST(SwitchConverter, EveryModeAgainstItsGolden) {
     for (CSwitchConverter& c : converters)
       c.WritePageHTML(&w, pass == 0 ? kNoRefresh : 3);
     w.Close();
-    ExpectTextGolden("switches_page" + std::to_string(pass) + ".htm", Read(host.RunDir / "target" / "main.htm"));
+    http_test::ExpectTextGolden("switches_page" + std::to_string(pass) + ".htm", http_test::ReadFile(host.RunDir / "target" / "main.htm"));
   }
   main->PCompiler->SettingsRecord.LoginFlags &= ~qk_comp::kLoginEnabled;
 
@@ -97,7 +68,7 @@ TEST(SwitchConverter, EveryModeAgainstItsGolden) {
   const char* chars = nullptr;
   DWORD length = 0;
   view.GetTextBlock(chars, length);
-  ExpectTextGolden("switches_httpd.txt", std::string(chars, length));
+  http_test::ExpectTextGolden("switches_httpd.txt", std::string(chars, length));
   view.Done();
   qk_main::PIDE = previous;
   host.Stop();
