@@ -21,6 +21,8 @@ namespace {
 // InsertLine's line number that appends.
 constexpr DWORD kAppendLine = 0xFFFFFFFF;
 
+constexpr const char* kNameComment = "  <!-- Quorvik Lab instrument name:@ -->";
+
 constexpr const char* kLoginFormat =
     "  _login_%u_ = %s.AccessAllowed( self.GetClientUID() );  { 'style=\"cursor: not-allowed\" nac', 'onclick' };";
 
@@ -31,6 +33,10 @@ void AppendLine(dv_note::CTextView* view, const std::string& line) {
   const std::string cut = line.size() > kLineChars ? line.substr(0, kLineChars) : line;
   view->InsertLine(kLineHigh, cut.c_str(), kAppendLine);
 }
+
+std::string Decimal(INT value) { return std::to_string(value); }
+
+std::string RefreshText(INT refresh) { return refresh == kNoRefresh ? "null" : Decimal(refresh); }
 
 BOOLEAN AccessChecksEnabled() {
   qk_comp::CCompiler* compiler = nullptr;
@@ -52,6 +58,14 @@ const char* CInstrumentConverter::InstrumentName() const { return Instrument != 
 
 bool CInstrumentConverter::InOwnWindow() const {
   return Instrument != nullptr && (Instrument->StateFlags & qk_vinst::sfInWindow) != 0;
+}
+
+void CInstrumentConverter::WriteNameComment(CPageWriter& writer) const { writer.WriteValue(kNameComment, InstrumentName()); }
+
+void CInstrumentConverter::OwnerPosition(INT& x, INT& y) const {
+  x = y = 0;
+  if (Instrument != nullptr && Instrument->PVOwner != nullptr)
+    Instrument->PVOwner->IConvertSubordinatedToSelf(x, y, Instrument);
 }
 
 void CInstrumentConverter::WritePageHTML(CPageWriter* writer, INT) {

@@ -167,6 +167,18 @@ void CPageWriter::WriteTemplateList(DWORD high, const char* templ, const char* c
   WriteLine(DWORD(line.size()), line.c_str());
 }
 
+void CPageWriter::WriteValues(const char* templ, std::initializer_list<std::string> values) {
+  const char* v[kTemplateValues] = {};
+  DWORD n = 0;
+  for (const std::string& value : values)
+    if (n < kTemplateValues) v[n++] = value.c_str();
+  WriteTemplateList(kLineHigh, templ, v, n);
+}
+
+void CPageWriter::WriteValue(const char* templ, const std::string& value) {
+  WriteTemplate(kLineHigh, templ, DWORD(value.size()), value.c_str());
+}
+
 void CPageWriter::WriteHead(DWORD titleHigh, const char* title, vgr::TColor background, BOOLEAN transparent) {
   char escaped[kLineHigh + 1] = {};
   rtbase::StrAssign(kLineHigh, escaped, titleHigh, title);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kIconButton = "icon_button";
 constexpr const char* kTextButton = "text_button";
-constexpr const char* kChangeBox = "change_box";
 constexpr const char* kSetTrue = "set_true";
 constexpr const char* kSetFalse = "set_false";
 
@@ -28,14 +27,12 @@ constexpr DWORD kSwitchTextHigh = 63;
 // The box line of the image button.
 constexpr DWORD kBoxLineChars = 511;
 
-constexpr const char* kComment = "  <!-- Quorvik Lab instrument name:@ -->";
 constexpr const char* kBoxFormat =
     "  <DIV ID=\"control_form_DIV_ID_%d_\" %s=\"switchChange( %d, this, %d, %s )\" STYLE=\"background-color: silver; "
     "position:absolute; LEFT:%d; TOP:%d; WIDTH: %d; HEIGHT: %d; status: form_get_value_%d_\">";
 constexpr const char* kIconForm = "    <FORM ID=\"form_ID_@_\" action=\"/nocontent\" method=\"post\">";
 constexpr const char* kIconInput =
     "      <input ID=\"form_input_ID_@_\" type=\"hidden\" name=\"call_qk\" value=\"formcall@false\">";
-constexpr const char* kFormEnd = "    </FORM>";
 constexpr const char* kTrueImage =
     "    <IMG onload=\"switchLoad( @, form_get_value_@_ )\" ID=\"form_input_timg_ID_@_\" STYLE=\"position:absolute; "
     "LEFT: @; TOP: @\" SRC=\"@\">";
@@ -44,7 +41,6 @@ constexpr const char* kFalseImage =
 constexpr const char* kDefaultTrueImage = "sw_on.gif";
 constexpr const char* kDefaultFalseImage = "sw_off.gif";
 constexpr const char* kDefaultChangeImage = "sw_ch.gif";
-constexpr const char* kDivEnd = "  </DIV>";
 
 constexpr const char* kTextDiv =
     "  <DIV ID=\"control_form_DIV_ID_@_\" STYLE=\"status:0; position:absolute; LEFT:@; TOP:@\">";
@@ -82,8 +78,6 @@ constexpr TMessage kDialogTexts[] = {
     {kCommonSection, "_Cancel", "Cancel"},
 };
 
-std::string Str(INT v) { return std::to_string(v); }
-
 std::string Escaped(const std::string& text, void (*escape)(DWORD, char*)) {
   char b[kLineChars + 1] = {};
   rtbase::StrAssign(kLineHigh, b, DWORD(text.size()), text.c_str());
@@ -105,27 +99,7 @@ void ConvertSlot(CPageWriter& w, char* slot, std::int32_t& width, std::int32_t& 
   ConvertImageToGif(w.GetLocator(), w.Directory, kSlotHigh, slot, width, height);
 }
 
-void WriteList(CPageWriter& w, const char* templ, std::initializer_list<std::string> values) {
-  const char* v[kTemplateValues] = {};
-  DWORD n = 0;
-  for (const std::string& s : values)
-    if (n < kTemplateValues) v[n++] = s.c_str();
-  w.WriteTemplateList(kLineHigh, templ, v, n);
-}
-
-void WriteOne(CPageWriter& w, const char* templ, const std::string& value) {
-  w.WriteTemplate(kLineHigh, templ, DWORD(value.size()), value.c_str());
-}
-
 }  // namespace
-
-void OwnerPosition(qk_vinst::CInstrument* instrument, INT& x, INT& y) {
-  x = y = 0;
-  if (instrument != nullptr && instrument->PVOwner != nullptr)
-    instrument->PVOwner->IConvertSubordinatedToSelf(x, y, instrument);
-}
-
-std::string RefreshText(INT refresh) { return refresh == kNoRefresh ? "null" : Str(refresh); }
 
 void CSwitchConverter::WritePageHTML(CPageWriter* writer, INT refresh) {
   CInstrumentConverter::WritePageHTML(writer, refresh);
@@ -133,69 +107,69 @@ void CSwitchConverter::WritePageHTML(CPageWriter* writer, INT refresh) {
   const std::string mode = Reader->Mode;
   if (mode == kIconButton) WriteIconButton(*writer, RefreshText(refresh));
   else if (mode == kTextButton) WriteTextButton(*writer);
-  else if (mode == kChangeBox) WriteChangeBox(*writer, RefreshText(refresh));
+  else if (mode == kChangeBoxMode) WriteChangeBox(*writer, RefreshText(refresh));
 }
 
 void CSwitchConverter::WriteIconButton(CPageWriter& w, const std::string& refresh) {
   std::int32_t tw, th, fw, fh;
   ConvertSlot(w, Reader->Slots[psIpPortOrTrueIcon - 1], tw, th);
   ConvertSlot(w, Reader->Slots[psFalseIcon - 1], fw, fh);
-  WriteOne(w, kComment, InstrumentName());
+  WriteNameComment(w);
   INT x, y;
-  OwnerPosition(Instrument, x, y);
+  OwnerPosition(x, y);
   const INT width = Instrument->Rect.w, height = Instrument->Rect.h;
   const std::string logic = Reader->Slot(psLogic);
   const INT action = logic == kSetTrue ? iaTrue : logic == kSetFalse ? iaFalse : iaOther;
-  const std::string attribute = AccessChecksEnabled() ? "_login_" + Str(INT(Number)) + "_" : "onclick";
+  const std::string attribute = AccessChecksEnabled() ? "_login_" + Decimal(INT(Number)) + "_" : "onclick";
   char box[kBoxLineChars + 1] = {};
   std::snprintf(box, sizeof box, kBoxFormat, INT(Number), attribute.c_str(), action, INT(Number), refresh.c_str(),
                 x + OffsetX + 2, y + OffsetY + 2, width - 4, height - 4, INT(Number));
   w.WriteLine(kBoxLineChars, box);
-  WriteOne(w, kIconForm, NumberText);
-  WriteOne(w, kIconInput, NumberText);
-  w.WriteLine(kLineHigh, kFormEnd);
+  w.WriteValue(kIconForm, NumberText);
+  w.WriteValue(kIconInput, NumberText);
+  w.WriteLine(kLineHigh, kFormEndLine);
   const std::string n = NumberText;
-  const auto left = [&](std::int32_t pw) { return Str((width - 4) / 2 - pw / 2); };
-  const auto top = [&](std::int32_t ph) { return Str((height - 4) / 2 - ph / 2); };
+  const auto left = [&](std::int32_t pw) { return Decimal((width - 4) / 2 - pw / 2); };
+  const auto top = [&](std::int32_t ph) { return Decimal((height - 4) / 2 - ph / 2); };
   const std::string trueImage = Reader->Slot(psIpPortOrTrueIcon)[0] != '\0'
                                     ? Escaped(Reader->Slot(psIpPortOrTrueIcon), EscapeFileName)
                                     : kDefaultTrueImage;
   const std::string falseImage =
       Reader->Slot(psFalseIcon)[0] != '\0' ? Escaped(Reader->Slot(psFalseIcon), EscapeFileName) : kDefaultFalseImage;
-  WriteList(w, kTrueImage, {n, n, n, left(tw), top(th), trueImage});
-  WriteList(w, kFalseImage, {n, left(fw), top(fh), falseImage});
-  w.WriteLine(kLineHigh, kDivEnd);
+  w.WriteValues(kTrueImage, {n, n, n, left(tw), top(th), trueImage});
+  w.WriteValues(kFalseImage, {n, left(fw), top(fh), falseImage});
+  w.WriteLine(kLineHigh, kDivEndLine);
 }
 
 void CSwitchConverter::WriteTextButton(CPageWriter& w) {
   const std::string falseText = SwitchText(Reader->Slot(psFalseText), kDefaultFalseText);
   const std::string trueText = SwitchText(Reader->Slot(psTrueText), kDefaultTrueText);
-  WriteOne(w, kComment, InstrumentName());
+  WriteNameComment(w);
   INT x, y;
-  OwnerPosition(Instrument, x, y);
+  OwnerPosition(x, y);
   const std::string logic = Reader->Slot(psLogic);
   const INT action = logic == kSetTrue ? taTrue : logic == kSetFalse ? taFalse : taOther;
   const std::string n = NumberText;
-  WriteList(w, kTextDiv, {n, Str(x + OffsetX), Str(y + OffsetY)});
-  WriteList(w, kTextForm,
-            {n, Escaped(falseText, EscapeScriptInAttribute), Escaped(trueText, EscapeScriptInAttribute), Str(action)});
-  WriteList(w, kTextSubmit, {n, n, Str(Instrument->Rect.w), Str(Instrument->Rect.h)});
-  WriteOne(w, kTextInput, n);
-  WriteList(w, kTextScript, {n, n, Escaped(falseText, EscapeScript), Escaped(trueText, EscapeScript)});
-  w.WriteLine(kLineHigh, kDivEnd);
+  w.WriteValues(kTextDiv, {n, Decimal(x + OffsetX), Decimal(y + OffsetY)});
+  w.WriteValues(kTextForm,
+            {n, Escaped(falseText, EscapeScriptInAttribute), Escaped(trueText, EscapeScriptInAttribute), Decimal(action)});
+  w.WriteValues(kTextSubmit, {n, n, Decimal(Instrument->Rect.w), Decimal(Instrument->Rect.h)});
+  w.WriteValue(kTextInput, n);
+  w.WriteValues(kTextScript, {n, n, Escaped(falseText, EscapeScript), Escaped(trueText, EscapeScript)});
+  w.WriteLine(kLineHigh, kDivEndLine);
 }
 
 void CSwitchConverter::WriteChangeBox(CPageWriter& w, const std::string& refresh) {
   std::int32_t pw, ph;
   ConvertSlot(w, Reader->Slots[psIpPortOrTrueIcon - 1], pw, ph);
-  WriteOne(w, kComment, InstrumentName());
+  WriteNameComment(w);
   INT x, y;
-  OwnerPosition(Instrument, x, y);
+  OwnerPosition(x, y);
   const std::string n = NumberText;
-  WriteList(w, kChangeDiv, {n, Str(x + OffsetX), Str(y + OffsetY), Str(Instrument->Rect.w), Str(Instrument->Rect.h)});
-  WriteOne(w, kIconForm, n);
-  WriteOne(w, kChangeInput, n);
-  w.WriteLine(kLineHigh, kFormEnd);
+  w.WriteValues(kChangeDiv, {n, Decimal(x + OffsetX), Decimal(y + OffsetY), Decimal(Instrument->Rect.w), Decimal(Instrument->Rect.h)});
+  w.WriteValue(kIconForm, n);
+  w.WriteValue(kChangeInput, n);
+  w.WriteLine(kLineHigh, kFormEndLine);
   // The texts stand in script strings of the ondblclick attribute.
   const auto quoted = [](const std::string& text) {
     char b[kLineChars + 1] = {};
@@ -214,11 +188,11 @@ void CSwitchConverter::WriteChangeBox(CPageWriter& w, const std::string& refresh
   const std::string image =
       Reader->Slot(psIpPortOrTrueIcon)[0] != '\0' ? Escaped(Reader->Slot(psIpPortOrTrueIcon), EscapeFileName)
                                                    : kDefaultChangeImage;
-  WriteList(w, kChangeImage,
+  w.WriteValues(kChangeImage,
             {n, refresh, quoted(SwitchText(Reader->Slot(psTrueText), kDefaultTrueText)),
              quoted(SwitchText(Reader->Slot(psFalseText), kDefaultFalseText)), texts[0], texts[1], texts[2], texts[3],
              n, image});
-  w.WriteLine(kLineHigh, kDivEnd);
+  w.WriteLine(kLineHigh, kDivEndLine);
 }
 
 void CSwitchConverter::WriteFormCalls(dv_note::CTextView* view) {

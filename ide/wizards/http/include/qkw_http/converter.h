@@ -22,6 +22,8 @@
 // needs (writer, choice, reader, view, instrument) writes nothing.
 #pragma once
 
+#include <string>
+
 #include "qk/types.h"
 #include "qkw_http/page_writer.h"
 #include "qkw_http/parameter_reader.h"
@@ -44,6 +46,11 @@ class CPageDocument;
 inline constexpr DWORD kNumberTextHigh = 31;
 inline constexpr DWORD kClassNameHigh = 31;
 inline constexpr DWORD kUniqueNameHigh = 255;
+// Lines and words the converters share.
+inline constexpr const char* kFormEndLine = "    </FORM>";
+inline constexpr const char* kDivEndLine = "  </DIV>";
+inline constexpr const char* kChangeBoxMode = "change_box";
+
 // The refresh number of a page without a refresh function.
 inline constexpr INT kNoRefresh = -1;
 
@@ -85,11 +92,21 @@ class CInstrumentConverter : public vlist::CListElem {
   // system is enabled.
   void WriteLoginExpression(dv_note::CTextView* view);
 
+  // The comment line naming the instrument in the page.
+  void WriteNameComment(CPageWriter& writer) const;
+  // The instrument's position in its owner's coordinates.
+  void OwnerPosition(INT& x, INT& y) const;
+
   // The instrument's name (empty without instrument).
   const char* InstrumentName() const;
   // Whether the instrument lies in a window of its own.
   bool InOwnWindow() const;
 };
+
+// The number in signed decimal.
+std::string Decimal(INT value);
+// "null" for kNoRefresh, else the number.
+std::string RefreshText(INT refresh);
 
 // Appends one line (cut at kLineChars characters) to the end of the view.
 void AppendLine(dv_note::CTextView* view, const std::string& line);

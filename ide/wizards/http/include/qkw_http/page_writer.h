@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "qk/types.h"
@@ -83,6 +84,9 @@ class CPageWriter {
   // The "@" take the values in turn (a missing value counts as empty);
   // inserted text is never scanned.
   void WriteTemplateList(DWORD high, const char* templ, const char* const* values, DWORD count);
+  // The same with the values as texts, and one value for every "@".
+  void WriteValues(const char* templ, std::initializer_list<std::string> values);
+  void WriteValue(const char* templ, const std::string& value);
   void WriteHead(DWORD titleHigh, const char* title, vgr::TColor background, BOOLEAN transparent);
   void WriteBodyEnd();
   void WriteFrameset(DWORD titleHigh, const char* title, DWORD position, DWORD percent);

@@ -32,9 +32,4 @@ class CSwitchConverter : public CInstrumentConverter {
   void WriteChangeBox(CPageWriter& w, const std::string& refresh);
 };
 
-// The instrument's position in its owner's coordinates.
-void OwnerPosition(qk_vinst::CInstrument* instrument, INT& x, INT& y);
-// "null" for kNoRefresh, else the number.
-std::string RefreshText(INT refresh);
-
 }  // namespace qkw_http
