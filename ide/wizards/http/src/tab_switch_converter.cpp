@@ -53,7 +53,6 @@ const TPairs kTab[] = {
 };
 
 constexpr DWORD kTabLineChars = 2000;
-constexpr const char* kComment = "  <!-- Quorvik Lab instrument name:%s -->";
 constexpr const char* kPosition = "LEFT:%d; TOP:%d; WIDTH: %d; HEIGHT: %d; ";
 constexpr const char* kRightFrame = "  <DIV class=\"clTabSwitchRight\" ID=\"control_form_DIV_ID_%s_\" STYLE=\"%s%s\">";
 constexpr const char* kTopFrame = "  <DIV class=\"clTabSwitchTop\" STYLE=\"%s%s\">";
@@ -100,7 +99,7 @@ void CTabSwitchConverter::WritePageHTML(CPageWriter* writer, INT refresh) {
   const TLayout layout = mode == kRightMode ? lyRight : mode == kTopMode || mode == kTopNoFrameMode ? lyTop : lyBottom;
   const INT number = INT(Number);
   const auto line = [&](const std::string& text) { w.WriteLine(kTabLineChars, text.c_str()); };
-  line(Format(kComment, InstrumentName()));
+  WriteNameComment(w);
   INT x, y;
   OwnerPosition(x, y);
   const INT width = Instrument->Rect.w, height = Instrument->Rect.h;

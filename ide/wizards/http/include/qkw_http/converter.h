@@ -1,9 +1,8 @@
 // The instrument converter: the common base of the objects that stand for
 // one instrument of a chosen panel in the generated web application. A
 // converter writes the instrument's HTML into its panel's page and its
-// entries into the sections of the httpd instrument's text; its members
-// (the switch, control, tab switch and embedded page converters) override
-// the operations they need.
+// entries into the sections of the httpd instrument's text; the members
+// for each instrument class override the operations they need.
 //
 // Numbering: each WritePageHTML of a chosen converter takes the page
 // writer's counter c, sets UniqueName to the instrument's name, "_" and c,
