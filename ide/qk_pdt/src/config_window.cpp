@@ -59,6 +59,16 @@ std::uint32_t Box(view::CEventHandler* owner, const char* title, const char* a, 
   return vdlg::DoMessageBox2(owner, title, a, b, c, buttons, icon);
 }
 
+// The tools both tool boxes start with: "Použít", "Uzavřít", a space,
+// "Uložit".
+void AddWindowTools(vtool::CToolBox* box) {
+  box->Init(vcore::TRect{0, 0, 100, 24});
+  box->AddTool(nullptr, nullptr, cmApply, "Použít"_cz);
+  box->AddTool(nullptr, nullptr, cmClose, "Uzavřít"_cz);
+  box->AddSpace();
+  box->AddTool(nullptr, nullptr, cmSave, "Uložit"_cz);
+}
+
 }  // namespace
 
 std::string SettingsPath(const char* section) { return vcore::GetRegistryIniPath(kSettingsPathKind) + section; }
@@ -195,11 +205,7 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
   }
   if (toolBox == nullptr) {
     toolBox = new vtool::CToolBox;
-    toolBox->Init(vcore::TRect{0, 0, 100, 24});
-    toolBox->AddTool(nullptr, nullptr, cmApply, "Použít"_cz);
-    toolBox->AddTool(nullptr, nullptr, cmClose, "Uzavřít"_cz);
-    toolBox->AddSpace();
-    toolBox->AddTool(nullptr, nullptr, cmSave, "Uložit"_cz);
+    AddWindowTools(toolBox);
     toolBox->AddSpace();
     toolBox->AddTool(nullptr, nullptr, cmInsert, "Vložit"_cz);
     toolBox->AddTool(nullptr, nullptr, cmAdd, "Přidat"_cz);
@@ -347,11 +353,7 @@ void CConfigWindow::ColourKeywords() {
 void CConfigWindow::BuildTextToolBox() {
   if (textToolBox || parView == nullptr) return;
   textToolBox = new vtool::CToolBox;
-  textToolBox->Init(vcore::TRect{0, 0, 100, 24});
-  textToolBox->AddTool(nullptr, nullptr, cmApply, "Použít"_cz);
-  textToolBox->AddTool(nullptr, nullptr, cmClose, "Uzavřít"_cz);
-  textToolBox->AddSpace();
-  textToolBox->AddTool(nullptr, nullptr, cmSave, "Uložit"_cz);
+  AddWindowTools(textToolBox);
   // The editor's own tools follow in their order and with their gaps,
   // without its new, open and save, which are the window's business here.
   parView->InitFriendToolBox();

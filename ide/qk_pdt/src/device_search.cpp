@@ -106,7 +106,8 @@ void Post(TPosted p) {
 
 // --- The callbacks the driver is given ------------------------------------------------------------
 
-void AddModule(DWORD parent, DWORD key, DWORD nameHigh, const char* name, DWORD, const char*, DWORD flags) {
+template <class C>
+void AddModuleOf(DWORD parent, DWORD key, DWORD nameHigh, const C* name, DWORD flags) {
   if (SearchState().selection == nullptr) return;
   TPosted p;
   p.parent = parent;
@@ -116,15 +117,14 @@ void AddModule(DWORD parent, DWORD key, DWORD nameHigh, const char* name, DWORD,
   Post(std::move(p));
 }
 
+// The description is not shown.
+void AddModule(DWORD parent, DWORD key, DWORD nameHigh, const char* name, DWORD, const char*, DWORD flags) {
+  AddModuleOf(parent, key, nameHigh, name, flags);
+}
+
 void AddModuleW(DWORD parent, DWORD key, DWORD nameHigh, const char16_t* name, DWORD, const char16_t*,
                 DWORD flags) {
-  if (SearchState().selection == nullptr) return;
-  TPosted p;
-  p.parent = parent;
-  p.key = key;
-  p.flags = flags;
-  p.text[0] = Narrow(nameHigh, name);
-  Post(std::move(p));
+  AddModuleOf(parent, key, nameHigh, name, flags);
 }
 
 template <class C>
@@ -526,7 +526,8 @@ bool WriteTemporary(const std::string& first, const char* chars, DWORD count, st
       w32::CloseHandle(f);
       return ok;
     }
-    if (!rtbase::FileExists(DWORD(path.size()) - 1, path.c_str())) return false;
+    const DWORD high = DWORD(path.size()) - 1;
+    if (!rtbase::FileExists(high, path.c_str()) && !rtbase::DirExists(high, path.c_str())) return false;
     path += ".TMP";
   }
   return false;
@@ -621,13 +622,13 @@ void CConfigWindow::SearchDevices() {
   if (done) done();
   // 8.
   if (chosen == vcore::cmOK) {
-    modified = 1;
     std::string copy;
     if (!ReadTemporary(s.tempPath, copy)) {
       SearchFailed(this);
       finish();
       return;
     }
+    modified = 1;
     parView->Clear();
     parView->InsertText(copy.data(), DWORD(copy.size()));
     parView->SetLineIndex(0, 0);

@@ -181,5 +181,28 @@ TEST_F(Search, NothingFoundOrClosedLeavesTheTextAsItWas) {
   EXPECT_EQ(Inspector()->modified, 0);
 }
 
+// A directory already holding the ".TMP" name is passed over too; a copy
+// the driver lost gives the error box and leaves the editor as it was.
+TEST_F(Search, ACopyThatCannotBeReadBackChangesNothing) {
+  fs::create_directory(host.dir / "network.TMP");
+  OpenWith("search_narrow.so", "lose");
+  const std::string before = ViewText(Inspector()->parView);
+  ::setenv("QK_MSGBOX_ANSWERS", "ok", 1);
+  testing::internal::CaptureStderr();
+  const std::size_t ran = RunSearch(
+      {[&] {
+         EXPECT_TRUE(fs::exists(host.dir / "network.TMP.TMP"));
+         view::CEventHandler::Send(vtest::OpenWindow<CDeviceSelection>(), vcore::evBroadcast, cmSearchApply);
+       }},
+      [] { return SelectionOpen(); });
+  const std::string boxes = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ran, 1u);
+  EXPECT_NE(boxes.find("Vyhledání zařízení nebylo možné dokončit."), std::string::npos) << boxes;
+  EXPECT_EQ(ViewText(Inspector()->parView), before);
+  EXPECT_EQ(Inspector()->modified, 0);
+  EXPECT_TRUE(fs::is_directory(host.dir / "network.TMP"));
+  EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{"network.TMP"});
+}
+
 }  // namespace window_test
 }  // namespace qk_pdt

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "dv_note/textengine.h"
 #include "dv_note/textview.h"
 #include "document_helpers.h"
 #include "golden_files.h"
@@ -30,7 +32,9 @@
 #include "rtbase/str.h"
 #include "views/vview.h"
 #include "views/vcont.h"
+#include "views/vdata.h"
 #include "views/vtab.h"
+#include "views/vtool.h"
 #include "views/vtest.h"
 #include "views/view.h"
 
@@ -358,6 +362,41 @@ TEST_F(Window, AnOpenEditorsValueEntersBeforeTheTabChanges) {
   EXPECT_EQ(sheet->CellEditor, nullptr);
   const std::string text = ViewText(Inspector()->parView);
   EXPECT_NE(text.find("max_exceptions  = 777"), std::string::npos) << text;
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// The text tab shows the editor's own tools after the window's four,
+// without its new, open and save; the sheet tab shows the window's tool
+// box; the translation's "Překlad" window is gone once the tab changed.
+TEST_F(Window, EachTabShowsItsToolBox) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  vtool::CToolBox* text = Inspector()->textToolBox;
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(window->ToolBox, text);
+  std::vector<std::uint32_t> commands;
+  for (view::CView* v : text->Children())
+    if (auto* tool = dynamic_cast<vtool::CToolButton*>(v)) commands.push_back(tool->Command);
+  ASSERT_GE(commands.size(), 5u);
+  EXPECT_EQ(commands[0], cmApply);
+  EXPECT_EQ(commands[1], cmClose);
+  EXPECT_EQ(commands[2], cmSave);
+  for (std::uint32_t removed : {vdata::cmFileNew, vdata::cmFileOpen, vdata::cmFileSave})
+    EXPECT_EQ(text->FindTool(removed), nullptr) << removed;
+  EXPECT_NE(text->FindTool(dv_note::cmUndo), nullptr);
+  EXPECT_GT(text->FindTool(dv_note::cmUndo)->Rect.x, text->FindTool(cmSave)->Rect.x);
+
+  configurator->Activate();
+  EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
+  EXPECT_EQ(window->ToolBox, Inspector()->toolBox);
+  EXPECT_EQ(vtest::OpenWindow<CTranslateProgress>(), nullptr);
+  ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
+  EXPECT_EQ(window->ToolBox, text);
 }
 
 }  // namespace window_test

@@ -6,7 +6,8 @@
 //            tickable sensor, a module under an unknown parent key and one
 //            with a name longer than 255 characters;
 //   none     finds nothing;
-//   wait     waits for the cancel event (at most 20 s) and finds nothing.
+//   wait     waits for the cancel event (at most 20 s) and finds nothing;
+//   lose     as found, but PutModulesToPar deletes the file instead.
 // Every module name starts with the form that was called ("N:" or "W:").
 // PutModulesToPar appends one remote-server section for each ticked module
 // key (and for key 99, which was never added) to the file the search was
@@ -136,6 +137,10 @@ extern "C" __attribute__((visibility("default"))) BYTE LoadModulesTreeW(qk_pdt::
 
 extern "C" __attribute__((visibility("default"))) void PutModulesToPar(qk_pdt::TIsModuleSelected selected) {
   Log("put");
+  if (Mode() == "lose") {
+    std::remove(g_path.c_str());
+    return;
+  }
   std::FILE* f = std::fopen(g_path.c_str(), "ab");
   if (f == nullptr) return;
   for (DWORD key : {1u, 2u, 3u, 4u, 5u, 99u})
