@@ -463,8 +463,14 @@ void CSearchProgress::ReceiveEvent(vcore::TEvent* event) {
         failed = 1;
         MakeEvent(vcore::evBroadcast, vcore::cmCancel);
         break;
-      case cmClose:
       case cmSearchFound:
+        MakeEvent(vcore::evBroadcast, vcore::cmCancel);
+        break;
+      case cmClose:
+        // Closing the window while the driver searches cancels the search:
+        // the window waits for the driver's end, which it would otherwise
+        // wait for without telling the driver.
+        if (thread && !cancelled) Send(this, vcore::evBroadcast, cmSearchCancel);
         MakeEvent(vcore::evBroadcast, vcore::cmCancel);
         break;
       case cmSearchCancel: {

@@ -128,7 +128,8 @@ TEST_F(Search, ModulesTickedComeBackIntoTheEditorAndTheSheet) {
 
 // Both forms: the wide one is called. Cancel while the driver waits: the
 // lines change, the window stays until the driver returns, no selection
-// is offered, no box, and the PAR text stays as it was.
+// is offered, no box, and the PAR text stays as it was; closing the
+// window cancels too.
 TEST_F(Search, CancelWaitsForTheDriverAndOffersNothing) {
   OpenWith("search_both.so", "wait");
   const std::string before = ViewText(Inspector()->parView);
@@ -137,18 +138,32 @@ TEST_F(Search, CancelWaitsForTheDriverAndOffersNothing) {
   const std::size_t ran = RunSearch(
       {[&] {
          CSearchProgress* p = vtest::OpenWindow<CSearchProgress>();
+         EXPECT_EQ(p->lines[1], "sběrnice 1"_cz) << "the driver's progress from its thread";
+         EXPECT_GE(p->Rect.w, 130);
          view::CEventHandler::Send(p, vcore::evBroadcast, cmSearchCancel);
          EXPECT_EQ(p->lines[1], "Vyčkejte na dokončení vyhledávání."_cz);
          EXPECT_TRUE(p->cancel->IsDisabled());
        },
        [&] { offered = SelectionOpen(); }},
-      [] { return ProgressOpen() || SelectionOpen(); });
+      [] {
+        // The first step once the driver's lines arrived; the second while
+        // the cancelled window waits, or when a selection opens.
+        CSearchProgress* p = vtest::OpenWindow<CSearchProgress>();
+        return SelectionOpen() || (p && (p->cancelled || p->lines[0] == "Hledání"_cz));
+      });
   const std::string boxes = testing::internal::GetCapturedStderr();
   EXPECT_GE(ran, 1u);
   EXPECT_FALSE(offered);
   EXPECT_EQ(boxes.find("Vyhledat"), std::string::npos) << boxes;
   EXPECT_EQ(Calls(), (std::vector<std::string>{"wide", "cancelled", "done"}));
   EXPECT_EQ(ViewText(Inspector()->parView), before);
+  EXPECT_TRUE(TemporaryFiles().empty());
+
+  // The close box while the driver waits cancels the search as well.
+  fs::remove(log);
+  RunSearch({[&] { view::CEventHandler::Send(vtest::OpenWindow<CSearchProgress>(), vcore::evBroadcast, cmClose); }},
+            [] { return ProgressOpen(); });
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"wide", "cancelled", "done"}));
   EXPECT_TRUE(TemporaryFiles().empty());
 }
 
