@@ -219,5 +219,27 @@ TEST_F(Search, ACopyThatCannotBeReadBackChangesNothing) {
   EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{"network.TMP"});
 }
 
+// On the text tab the editor's own text is the copy, and the copy that
+// comes back stays text, marked as not saved.
+TEST_F(Search, OnTheTextTabTheCopyComesBackAsText) {
+  OpenWith("search_narrow.so", "found");
+  ASSERT_EQ(Inspector()->ActiveTab(), kTextTab);
+  const std::string before = ViewText(Inspector()->parView);
+  std::string copy;
+  RunSearch({[&] {
+               CDeviceSelection* s = vtest::OpenWindow<CDeviceSelection>();
+               copy = FileText(host.dir / "network.TMP");
+               s->tree->TickPane()->SetTag(s->Find(4), true, false);
+               view::CEventHandler::Send(s, vcore::evBroadcast, cmSearchApply);
+             }},
+            [] { return SelectionOpen(); });
+  EXPECT_EQ(copy, before);
+  EXPECT_EQ(ViewText(Inspector()->parView),
+            before + "\r\n[remote_server_4]\r\nserver=10.0.0.4:47004\r\nserver_id=m4\r\n");
+  EXPECT_EQ(Inspector()->ActiveTab(), kTextTab);
+  EXPECT_FALSE(Inspector()->parView->DataSaved());
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
 }  // namespace window_test
 }  // namespace qk_pdt
