@@ -410,6 +410,9 @@ void CSearchProgress::Init(std::int32_t x, std::int32_t y, CConfigWindow* inspec
   Register(cancel);
   SetLines("", "Vyhledávají se zařízení..."_cz, "");
   thread = w32::CreateThread(nullptr, 0, SearchThread, inspector, 0, &threadId);
+  // A thread that could not start ends the window as a search that found
+  // nothing.
+  if (thread == nullptr) MakeEvent(kCommandKind, cmSearchNotFound);
 }
 
 void CSearchProgress::SetLines(const std::string& a, const std::string& b, const std::string& c) {
