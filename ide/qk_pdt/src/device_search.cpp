@@ -35,10 +35,10 @@ namespace qk_pdt {
 
 namespace {
 
-// The windows' styles: the selection a sizeable dialog with title and
-// close box, the progress a fixed frame.
-constexpr std::uint32_t kSelectionStyle = 0x80F;
-constexpr std::uint32_t kProgressStyle = 0x802;
+// The windows' styles: fixed dialog frames with the title "Vyhledat
+// zařízení"; the selection has a close box.
+constexpr std::uint32_t kSelectionStyle = vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsDialog;
+constexpr std::uint32_t kProgressStyle = vwin::wsTitle | vwin::wsFrame | vwin::wsDialog;
 constexpr std::int32_t kSelectionWidth = 300;
 constexpr std::int32_t kSelectionHeight = 250;
 constexpr std::int32_t kProgressWidth = 130;
