@@ -241,5 +241,24 @@ TEST_F(Search, OnTheTextTabTheCopyComesBackAsText) {
   EXPECT_TRUE(TemporaryFiles().empty());
 }
 
+// On the sheet tab a copy that does not translate leaves the sheet for
+// the text tab, where the messages point at the faulty lines.
+TEST_F(Search, ACopyWithErrorsGoesToTheTextTab) {
+  OpenWith("search_narrow.so", "bad");
+  configurator->Activate();
+  ASSERT_EQ(Inspector()->ActiveTab(), kSheetTab);
+  ::setenv("QK_MSGBOX_ANSWERS", "ok", 1);
+  testing::internal::CaptureStderr();
+  RunSearch({[&] { view::CEventHandler::Send(vtest::OpenWindow<CDeviceSelection>(), vcore::evBroadcast, cmSearchApply); }},
+            [] { return SelectionOpen(); });
+  const std::string boxes = testing::internal::GetCapturedStderr();
+  EXPECT_NE(boxes.find("Při překladu nalezen"), std::string::npos) << boxes;
+  EXPECT_EQ(Inspector()->ActiveTab(), kTextTab);
+  EXPECT_NE(ViewText(Inspector()->parView).find("port=y"), std::string::npos);
+  EXPECT_FALSE(Inspector()->parView->DataSaved());
+  EXPECT_GT(Inspector()->errorCount, 0u);
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
 }  // namespace window_test
 }  // namespace qk_pdt

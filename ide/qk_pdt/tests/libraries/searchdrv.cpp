@@ -7,7 +7,8 @@
 //            with a name longer than 255 characters;
 //   none     finds nothing;
 //   wait     waits for the cancel event (at most 20 s) and finds nothing;
-//   lose     as found, but PutModulesToPar deletes the file instead.
+//   lose     as found, but PutModulesToPar deletes the file instead;
+//   bad      as found, and PutModulesToPar appends a port the PDT refuses.
 // Every module name starts with the form that was called ("N:" or "W:").
 // PutModulesToPar appends one remote-server section for each ticked module
 // key (and for key 99, which was never added) to the file the search was
@@ -146,6 +147,7 @@ extern "C" __attribute__((visibility("default"))) void PutModulesToPar(qk_pdt::T
   for (DWORD key : {1u, 2u, 3u, 4u, 5u, 99u})
     if (selected(key))
       std::fprintf(f, "\r\n[remote_server_%u]\r\nserver=10.0.0.%u:4700%u\r\nserver_id=m%u\r\n", key, key, key, key);
+  if (Mode() == "bad") std::fprintf(f, "\r\n[local_server]\r\nport=y\r\n");
   std::fclose(f);
 }
 
