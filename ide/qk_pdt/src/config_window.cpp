@@ -11,6 +11,7 @@
 #include "qk_drv/driver.h"
 #include "qk_pdt/chantable_view.h"
 #include "qk_pdt/configurator.h"
+#include "qk_pdt/device_search.h"
 #include "qk_pdt/icons.h"
 #include "qk_pdt/ide_callback.h"
 #include "qk_pdt/sheet.h"
@@ -58,6 +59,16 @@ std::uint32_t Box(view::CEventHandler* owner, const char* title, const char* a, 
   return vdlg::DoMessageBox2(owner, title, a, b, c, buttons, icon);
 }
 
+// The tools both tool boxes start with: "Použít", "Uzavřít", a space,
+// "Uložit".
+void AddWindowTools(vtool::CToolBox* box) {
+  box->Init(vcore::TRect{0, 0, 100, 24});
+  box->AddTool(nullptr, nullptr, cmApply, "Použít"_cz);
+  box->AddTool(nullptr, nullptr, cmClose, "Uzavřít"_cz);
+  box->AddSpace();
+  box->AddTool(nullptr, nullptr, cmSave, "Uložit"_cz);
+}
+
 }  // namespace
 
 std::string SettingsPath(const char* section) { return vcore::GetRegistryIniPath(kSettingsPathKind) + section; }
@@ -96,6 +107,21 @@ void CChannelHeader::NewRect(const vcore::TRect& rect) {
   view::CNodeView::NewRect(rect);
   if (scroller)
     scroller->NewRect(vcore::TRect{0, kCaptionHeight, rect.w, std::max(0, rect.h - kCaptionHeight)});
+}
+
+// --- The translation's window -------------------------------------------------------------------
+
+void CTranslateProgress::Init(std::int32_t x, std::int32_t y) {
+  vwin::CWindow::Init(vcore::TRect{x, y, kWidth, kHeight}, vwin::wsTitle | vwin::wsFrame, "Překlad"_cz);
+}
+
+void CTranslateProgress::PaintView() {
+  vwin::CWindow::PaintView();
+  std::int32_t w = 0, h = 0;
+  GetClientSize(w, h);
+  const char* text = "Překládají se data..."_cz;
+  const std::int32_t tw = vgr::GetTextW2(vgr::DefaultFont(), TextHigh(text) + 1, text);
+  vgr::OutTextXY(w / 2 - tw / 2, h / 2 - vgr::GetTextD(nullptr) / 2, TextHigh(text), text);
 }
 
 // --- Building ----------------------------------------------------------------------------------
@@ -179,11 +205,7 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
   }
   if (toolBox == nullptr) {
     toolBox = new vtool::CToolBox;
-    toolBox->Init(vcore::TRect{0, 0, 100, 24});
-    toolBox->AddTool(nullptr, nullptr, cmApply, "Použít"_cz);
-    toolBox->AddTool(nullptr, nullptr, cmClose, "Uzavřít"_cz);
-    toolBox->AddSpace();
-    toolBox->AddTool(nullptr, nullptr, cmSave, "Uložit"_cz);
+    AddWindowTools(toolBox);
     toolBox->AddSpace();
     toolBox->AddTool(nullptr, nullptr, cmInsert, "Vložit"_cz);
     toolBox->AddTool(nullptr, nullptr, cmAdd, "Přidat"_cz);
@@ -277,6 +299,9 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
   // 15, 16.
   ReadPdt();
   if (document.noChannels) pageSplitter->Ratio = 1.0, pageSplitter->Layout();
+  // 18. Tab 2 is active: the text tool box.
+  BuildTextToolBox();
+  SetToolBox(textToolBox);
   // 19.
   if (ok && callback) callback->FilesUsed(kPathHigh, dmfPath, kPathHigh, parPath);
   return ok;
@@ -325,6 +350,45 @@ void CConfigWindow::ColourKeywords() {
   static_cast<view::CView*>(parView)->InvalidateView();
 }
 
+void CConfigWindow::BuildTextToolBox() {
+  if (textToolBox || parView == nullptr) return;
+  textToolBox = new vtool::CToolBox;
+  AddWindowTools(textToolBox);
+  // The editor's own tools follow in their order and with their gaps,
+  // without its new, open and save, which are the window's business here.
+  parView->InitFriendToolBox();
+  vtool::CToolBox* own = parView->FriendToolBox;
+  if (own == nullptr) return;
+  own->Layout();
+  std::int32_t previousRight = -1;
+  bool first = true;
+  for (view::CView* v : own->Children()) {
+    auto* tool = dynamic_cast<vtool::CToolButton*>(v);
+    if (tool == nullptr) continue;
+    const bool gap = previousRight >= 0 && tool->Rect.x > previousRight + 1;
+    previousRight = tool->Rect.x + tool->Rect.w;
+    const std::uint32_t c = tool->Command;
+    if (c == vdata::cmFileNew || c == vdata::cmFileOpen || c == vdata::cmFileSave) continue;
+    if (gap || first) textToolBox->AddSpace();
+    first = false;
+    if (dynamic_cast<vtool::CToolCheckBox*>(tool))
+      textToolBox->AddCheck(tool->Icon, tool->GreyIcon, c, tool->HelpText().c_str(), tool->Checked());
+    else
+      textToolBox->AddTool(tool->Icon, tool->GreyIcon, c, tool->HelpText().c_str());
+  }
+}
+
+void CConfigWindow::SetToolBox(vtool::CToolBox* box) {
+  if (box == nullptr || ToolBox == box) return;
+  if (ToolBox && ToolBox->Owner == this) Forget(ToolBox);
+  ToolBox = box;
+  RegisterFirst(box);
+  box->Show();
+  box->Layout();
+  NewRect(Rect);
+  InvalidateView();
+}
+
 void CConfigWindow::SaveSettings() {
   const std::string path = SettingsPath(kInspectorSettings);
   if (ActiveTab() == kSheetTab && sheet) {
@@ -355,6 +419,16 @@ void CConfigWindow::Done() {
     dmfView = nullptr;
   }
   if (sheet) sheet->HideCellEditor(1);
+  // The tool box not shown is the window's to end; the shown one ends
+  // with the window's views.
+  for (vtool::CToolBox** box : {&toolBox, &textToolBox}) {
+    if (*box && ToolBox != *box) {
+      (*box)->Done();
+      delete *box;
+      *box = nullptr;
+    }
+  }
+  if (parView) parView->DoneFriendWinViews();
   document.Done();
   if (ConfigDocument == &document) ConfigDocument = nullptr;
   if (driverLibrary) {
@@ -527,6 +601,15 @@ bool CConfigWindow::CheckTabChange(DWORD tab) {
 }
 
 bool CConfigWindow::Translate() {
+  // 1. "Překlad" over the window while it lasts.
+  CTranslateProgress* progress = nullptr;
+  if (Owner) {
+    progress = new CTranslateProgress;
+    progress->Init(Rect.x + Rect.w / 2 - CTranslateProgress::kWidth / 2,
+                   Rect.y + Rect.h / 2 - CTranslateProgress::kHeight / 2);
+    Owner->RegisterFirst(progress);
+    progress->InvalidateRectEx(vcore::TRect{0, 0, progress->Rect.w, progress->Rect.h}, view::ivNow | view::ivChildren);
+  }
   statusFlags = 0;
   errorCount = 0;
   ClearDocument();
@@ -543,6 +626,11 @@ bool CConfigWindow::Translate() {
     forceTabChange = 0;
   }
   ShowMessages();
+  // 6.
+  if (progress) {
+    progress->Done();
+    delete progress;
+  }
   if (errorCount > 0) {
     Box(this, "Chyba", "", errorCount == 1 ? "Při překladu nalezena chyba!"_cz : "Při překladu nalezeny chyby!"_cz,
         nullptr, vdlg::mbOK, vstock::iconStop);
@@ -556,6 +644,7 @@ bool CConfigWindow::Translate() {
     EnableCommand(cmRepairChannelMap, true);
     return false;
   }
+  SetToolBox(toolBox);
   if (channelTable) {
     channelTable->Refresh();
     channelTable->PrepareSheet();
@@ -599,6 +688,7 @@ bool CConfigWindow::Apply() {
   parView->SetLineIndex(0, 0);
   parView->FitCursor();
   EnableCommand(cmRepairChannelMap, true);
+  SetToolBox(textToolBox);
   return true;
 }
 
@@ -752,11 +842,21 @@ void CConfigWindow::ReceiveEvent(vcore::TEvent* event) {
       case cmRepairChannelMap:
         RepairChannelMap();
         break;
+      case cmSearchDevices:
+        StopEvent(event);
+        if (IsCommandEnabled(cmSearchDevices)) SearchDevices();
+        return;
+      case cmSearchFound:
+      case cmSearchNotFound:
+        // The search thread's end, for the progress window.
+        if (CSearchProgress* progress = SearchProgress()) view::CEventHandler::Send(progress, vcore::evBroadcast, event->Code);
+        StopEvent(event);
+        return;
       case cmMessageChosen:
         GotoChosenMessage();
         break;
       default:
-        if (parView && ActiveTab() == kTextTab && event->Code != cmSearchDevices) parView->ReceiveEvent(event);
+        if (parView && ActiveTab() == kTextTab) parView->ReceiveEvent(event);
         break;
     }
   }

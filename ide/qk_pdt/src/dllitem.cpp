@@ -37,7 +37,7 @@ constexpr char kLibraryPattern[] = "*.so";
 constexpr char kWrittenExtension[] = ".DLL";
 constexpr char kLibraryExtension[] = ".SO";
 constexpr DWORD kAllEntries = 0x3FF7;
-constexpr DWORD kPathHigh = 1023;
+constexpr DWORD kLibraryPathHigh = 1023;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = rtbase::CharUpper(c);
@@ -82,31 +82,31 @@ void CDllItem::Search(CDllItem* copy) {
   };
   // Without the environment (an inspector opened as an editor of its own)
   // the program's own run directory is searched, and no drivers.
-  char directory[kPathHigh + 1] = {};
+  char directory[kLibraryPathHigh + 1] = {};
   if (IdeCallBack) {
-    IdeCallBack->GetRunDirectory(kPathHigh, directory);
+    IdeCallBack->GetRunDirectory(kLibraryPathHigh, directory);
   } else {
     const std::string& run = vcore::RunPath();
-    rtbase::StrAssign(kPathHigh, directory, static_cast<DWORD>(run.size()), run.c_str());
+    rtbase::StrAssign(kLibraryPathHigh, directory, static_cast<DWORD>(run.size()), run.c_str());
   }
   if (directory[0] != 0) {
-    char pattern[kPathHigh + 1] = {};
-    rtbase::RedJoinPath(kPathHigh, pattern, kPathHigh, directory, sizeof kLibraryPattern - 1, kLibraryPattern);
+    char pattern[kLibraryPathHigh + 1] = {};
+    rtbase::RedJoinPath(kLibraryPathHigh, pattern, kLibraryPathHigh, directory, sizeof kLibraryPattern - 1, kLibraryPattern);
     rtbase::TFindRec found{};
-    for (bool more = rtbase::FindFirst(kPathHigh, pattern, kAllEntries, found); more; more = rtbase::FindNext(found)) {
-      char path[kPathHigh + 1] = {};
-      rtbase::RedJoinPath(kPathHigh, path, kPathHigh, directory, kPathHigh, found.data.cFileName);
+    for (bool more = rtbase::FindFirst(kLibraryPathHigh, pattern, kAllEntries, found); more; more = rtbase::FindNext(found)) {
+      char path[kLibraryPathHigh + 1] = {};
+      rtbase::RedJoinPath(kLibraryPathHigh, path, kLibraryPathHigh, directory, kLibraryPathHigh, found.data.cFileName);
       if (Qualifies(path)) add(found.data.cFileName);
     }
     rtbase::FindClose(found);
   }
   if (IdeCallBack == nullptr) return;
-  char name[kTextHigh + 1] = {}, path[kPathHigh + 1] = {};
-  for (bool more = IdeCallBack->FirstDriver(kTextHigh, name, kPathHigh, path); more;
-       more = IdeCallBack->NextDriver(kTextHigh, name, kPathHigh, path)) {
+  char name[kTextHigh + 1] = {}, path[kLibraryPathHigh + 1] = {};
+  for (bool more = IdeCallBack->FirstDriver(kTextHigh, name, kLibraryPathHigh, path); more;
+       more = IdeCallBack->NextDriver(kTextHigh, name, kLibraryPathHigh, path)) {
     if (!Qualifies(path)) continue;
-    char folder[kPathHigh + 1] = {}, file[kTextHigh + 1] = {};
-    rtbase::PathSplitName(kPathHigh, path, kPathHigh, folder, kTextHigh, file);
+    char folder[kLibraryPathHigh + 1] = {}, file[kTextHigh + 1] = {};
+    rtbase::PathSplitName(kLibraryPathHigh, path, kLibraryPathHigh, folder, kTextHigh, file);
     add(file);
   }
 }

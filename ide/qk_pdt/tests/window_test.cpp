@@ -13,12 +13,17 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "dv_note/textengine.h"
 #include "dv_note/textview.h"
 #include "document_helpers.h"
 #include "golden_files.h"
+#include "inspector_fixture.h"
 #include "qk/cp1250.h"
+#include "qk_pdt/chantable_view.h"
 #include "qk_pdt/config_window.h"
+#include "qk_pdt/keys.h"
 #include "qk_pdt/configurator.h"
 #include "qk_pdt/ide_callback.h"
 #include "qk_pdt/sheet.h"
@@ -27,90 +32,14 @@
 #include "rtbase/str.h"
 #include "views/vview.h"
 #include "views/vcont.h"
+#include "views/vdata.h"
 #include "views/vtab.h"
+#include "views/vtool.h"
 #include "views/vtest.h"
 #include "views/view.h"
 
 namespace qk_pdt {
 namespace window_test {
-
-namespace fs = std::filesystem;
-
-// The environment: the fixture's four paths, and what the inspector told
-// it.
-class CHost : public vpdt::CAbstractPdtIdeCallBack {
- public:
-  fs::path dir;
-  int filesUsed = 0, closes = 0;
-  void Path(const char* name, DWORD high, char* out) {
-    const std::string p = (dir / name).string();
-    rtbase::StrAssign(high, out, DWORD(p.size()), p.c_str());
-  }
-  void GetParPath(DWORD, const char*, DWORD high, char* out) override { Path("network.par", high, out); }
-  void GetDmfPath(DWORD, const char*, DWORD high, char* out) override { Path("network.dmf", high, out); }
-  void GetDriverPath(DWORD, const char*, DWORD high, char* out) override { Path("network.so", high, out); }
-  void GetPdtPath(DWORD, const char*, DWORD high, char* out) override { Path("network.pdt", high, out); }
-  bool FirstDriver(DWORD, char*, DWORD, char*) override { return false; }
-  bool NextDriver(DWORD, char*, DWORD, char*) override { return false; }
-  bool GetRunDirectory(DWORD, char* out) override {
-    out[0] = 0;
-    return false;
-  }
-  void FilesUsed(DWORD, const char*, DWORD, const char*) override { filesUsed++; }
-  void Close() override { closes++; }
-};
-
-class Window : public ::testing::Test {
- protected:
-  CHost host;
-  view::CBackground* background = nullptr;
-  vwin::CWindow* window = nullptr;
-  vpdt::CAbstractDriverConfigurator* configurator = nullptr;
-
-  void SetUp() override {
-    const fs::path base = fs::path(::testing::TempDir()) / ("qk_pdt_window_" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    host.dir = base / "driver";
-    fs::create_directories(host.dir);
-    ::setenv("QK_HOME", (base / "home").c_str(), 1);
-    ASSERT_TRUE(view::Init_());
-    background = new view::CBackground;
-    const fs::path config = fs::path(QK_TEST_DATA_DIR) / "config";
-    fs::copy_file(config / "network.pdt", host.dir / "network.pdt");
-    fs::copy_file(config / "network.par", host.dir / "network.par");
-    std::ofstream(host.dir / "network.dmf") << "begin\r\nend.\r\n";
-  }
-  void TearDown() override {
-    Close();
-    delete background;
-    ::unsetenv("QK_MSGBOX_ANSWERS");
-  }
-  void Close() {
-    if (window) {
-      window->Done();
-      delete window;
-      window = nullptr;
-    }
-    // The host frees the configurator as the factory made it.
-    void* p = configurator;
-    if (p) rtbase::StorageFree(p);
-    configurator = nullptr;
-  }
-  CConfigWindow* Inspector() { return static_cast<CConfigWindow*>(window); }
-  void Open() {
-    const char name[] = "network";
-    window = CreateDriverConfigurator(sizeof name - 2, name, &host, &configurator);
-    // As the host shows it: the background's first child, shown.
-    if (window) {
-      background->RegisterFirst(window);
-      window->Show();
-    }
-  }
-  // Runs the framework until the queued events are handled.
-  static void Settle() {
-    for (int i = 0; i < 5; i++) vtest::PumpOnce();
-  }
-};
 
 // Built on tab 2, activated on tab 1 (no "InPar" yet) with the document
 // translated; its picture; "Použít" writes both files as their goldens,
@@ -433,6 +362,41 @@ TEST_F(Window, AnOpenEditorsValueEntersBeforeTheTabChanges) {
   EXPECT_EQ(sheet->CellEditor, nullptr);
   const std::string text = ViewText(Inspector()->parView);
   EXPECT_NE(text.find("max_exceptions  = 777"), std::string::npos) << text;
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// The text tab shows the editor's own tools after the window's four,
+// without its new, open and save; the sheet tab shows the window's tool
+// box; the translation's "Překlad" window is gone once the tab changed.
+TEST_F(Window, EachTabShowsItsToolBox) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  vtool::CToolBox* text = Inspector()->textToolBox;
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(window->ToolBox, text);
+  std::vector<std::uint32_t> commands;
+  for (view::CView* v : text->Children())
+    if (auto* tool = dynamic_cast<vtool::CToolButton*>(v)) commands.push_back(tool->Command);
+  ASSERT_GE(commands.size(), 5u);
+  EXPECT_EQ(commands[0], cmApply);
+  EXPECT_EQ(commands[1], cmClose);
+  EXPECT_EQ(commands[2], cmSave);
+  for (std::uint32_t removed : {vdata::cmFileNew, vdata::cmFileOpen, vdata::cmFileSave})
+    EXPECT_EQ(text->FindTool(removed), nullptr) << removed;
+  EXPECT_NE(text->FindTool(dv_note::cmUndo), nullptr);
+  EXPECT_GT(text->FindTool(dv_note::cmUndo)->Rect.x, text->FindTool(cmSave)->Rect.x);
+
+  configurator->Activate();
+  EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
+  EXPECT_EQ(window->ToolBox, Inspector()->toolBox);
+  EXPECT_EQ(vtest::OpenWindow<CTranslateProgress>(), nullptr);
+  ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
+  EXPECT_EQ(window->ToolBox, text);
 }
 
 }  // namespace window_test

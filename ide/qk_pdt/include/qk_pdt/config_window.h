@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "qk_pdt/defnode.h"
 #include "qk_pdt/document.h"
 #include "qk_pdt/window.h"
 #include "views/vview.h"
@@ -112,6 +113,16 @@ class CChannelHeader : public view::CNodeView {
   void NewRect(const vcore::TRect& rect) override;
 };
 
+// The small window "Překlad" shown while the PAR text is translated:
+// "Překládají se data..." centred in it; command 33 closes it.
+class CTranslateProgress : public vwin::CWindow {
+ public:
+  static constexpr std::int32_t kWidth = 200;
+  static constexpr std::int32_t kHeight = 70;
+  void Init(std::int32_t x, std::int32_t y);
+  void PaintView() override;
+};
+
 class CConfigWindow : public vwin::CWindow, public CConfigWindowBase {
  public:
   CParSheetView* sheet = nullptr;
@@ -121,6 +132,9 @@ class CConfigWindow : public vwin::CWindow, public CConfigWindowBase {
   CChannelHeader* channelHeader = nullptr;
   vtab::CTab* tabs = nullptr;
   vtool::CToolBox* toolBox = nullptr;
+  // The PAR editor's tools after the window's own four, shown while tab 2
+  // is active.
+  vtool::CToolBox* textToolBox = nullptr;
   CStatusLine* statusLine = nullptr;
   dv_note::CTextView* parView = nullptr;
   vdata::CDataContainer* parContainer = nullptr;
@@ -159,6 +173,8 @@ class CConfigWindow : public vwin::CWindow, public CConfigWindowBase {
             const char* dmf, vpdt::CAbstractPdtIdeCallBack* cb, CDriverConfigurator* conf);
   void RestoreSettings();
   void ColourKeywords();
+  // Shows the tool box in the window in place of the current one.
+  void SetToolBox(vtool::CToolBox* box);
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   // The splitter follows the window's interior, the tabs' pages the tabs.
@@ -190,6 +206,8 @@ class CConfigWindow : public vwin::CWindow, public CConfigWindowBase {
   bool SaveParameters();
   bool QueryClose();
   void RepairChannelMap();
+  // Command 1105: the driver's device search.
+  void SearchDevices();
   void NextMessage();
   void GotoChosenMessage();
   // The active tab, from 1.
@@ -205,6 +223,7 @@ class CConfigWindow : public vwin::CWindow, public CConfigWindowBase {
   void SaveSettings();
   void EnableCommand(std::uint32_t command, bool on);
   bool ReadPdt();
+  void BuildTextToolBox();
   bool OpenFile(dv_note::CTextView* view, const char* path, const char* title, const char* question,
                 const char* cannotOpen, const char* cannotCreate);
   void ClearDocument();
