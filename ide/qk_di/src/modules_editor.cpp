@@ -239,6 +239,13 @@ void CModuleSheetBase::HideCellEditor(bool discard) {
   if (!reEdit_) return;
   reEdit_ = false;
   ShowCellEditor(reEditRow_, reEditColumn_);
+  if (auto* box = dynamic_cast<vcont::CEditBox*>(cellEditor)) box->SetText(refused_.c_str());
+}
+
+void CModuleSheetBase::EditAgain(DWORD row, DWORD column) {
+  reEdit_ = true;
+  reEditRow_ = row;
+  reEditColumn_ = column;
 }
 
 void CModuleSheetBase::Tell(std::uint32_t code, const void* p1) {
@@ -319,12 +326,7 @@ CModuleSheetBase::TTaken CModuleSheetBase::TakeValue(qk_data::CImportedModule* m
       const DWORD high = text.empty() ? 0 : DWORD(text.size() - 1);
       if (text.empty() || compiler->CheckIdConflict(kMessageHigh, message, high, text.c_str())) {
         vdlg::DoMessageBox(this, vmsg_::_Error, text.c_str(), message, nullptr, vdlg::mbOK, vdlg::miStop);
-        reEdit_ = true;
-        GetSelCellNumber(reEditRow_, reEditColumn_);
-        if (editRow != 0) {
-          reEditRow_ = editRow;
-          reEditColumn_ = editColumn;
-        }
+        refused_ = text;
         return tkRefused;
       }
       const std::string old = qk_dicom::IdentifierName(module);
@@ -383,17 +385,30 @@ void CModulesSheet::Deactivate() {
 
 qk_data::CImportedModule* CModulesSheet::ModuleAt(DWORD row) {
   if (compiler == nullptr || row == 0) return nullptr;
-  qk_expr::TDEParseData pd;
-  qk_expr::CIdTreeElem* e = nullptr;
+  // The modules stand in the tree's root or in its system section.
+  qk_expr::CIdTree& tree = compiler->GlobalTree;
   DWORD n = 0;
-  for (bool more = compiler->GlobalTree.GetFirstElementOfKind(pd, 0, kModuleElementKind, 0, 0, e); more;
-       more = compiler->GlobalTree.GetNextElementOfKind(pd, e)) {
+  auto counted = [&](qk_expr::CIdTreeElem* e) {
     auto* m = dynamic_cast<qk_data::CImportedModule*>(e);
-    if (m != nullptr && ++n == row) return m;
+    return m != nullptr && ++n == row ? m : nullptr;
+  };
+  for (DWORD i = 0; i < tree.RootSection.NumberOfElements(); ++i) {
+    qk_expr::CIdTreeElem* slot = tree.RootSection.Slot(i);
+    if (dynamic_cast<qk_data::CImportedModule*>(slot) != nullptr) {
+      if (qk_data::CImportedModule* m = counted(slot)) return m;
+      continue;
+    }
+    auto* section = dynamic_cast<qk_expr::CIdSection*>(slot);
+    if (section == nullptr) continue;
+    // A section of data elements holds no modules.
+    DWORD dek = qk_dicom::dekNone;
+    qk_dicom::GetDEKOfKind(section->Kind, dek);
+    if (dek != qk_dicom::dekNone && section->AsDataElementSection() != nullptr) continue;
+    for (DWORD k = 0; k < section->NumberOfElements(); ++k)
+      if (qk_data::CImportedModule* m = counted(section->Slot(k))) return m;
   }
   return nullptr;
 }
-
 
 bool CModulesSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode,
                                      DWORD& contentFlags, std::int32_t& width, std::int32_t& userWidth,
@@ -518,6 +533,7 @@ void CModulesSheet::DS_DoneCellEditor(DWORD, DWORD row, DWORD column, view::CVie
   const TTaken taken = TakeValue(ModuleAt(row), column, cellEditor, discard);
   // The list is marked unsaved after any taken text, a refused name too.
   if (taken != tkUnchanged) SetSaved(false);
+  if (taken == tkRefused) EditAgain(row, column);
   UpdateTable(kModulesTable);
 }
 
@@ -591,7 +607,9 @@ bool CModuleSheet::DS_CreateCellEditor(DWORD, DWORD row, DWORD column, view::CVi
 void CModuleSheet::DS_DoneCellEditor(DWORD, DWORD row, DWORD, view::CView*& cellEditor, bool discard) {
   if (cellEditor == nullptr) return;
   // A refused name leaves the module sheet as it was.
-  if (TakeValue(module, row, cellEditor, discard) == tkChanged) SetSaved(false);
+  const TTaken taken = TakeValue(module, row, cellEditor, discard);
+  if (taken == tkChanged) SetSaved(false);
+  if (taken == tkRefused) EditAgain(row, 2);
   UpdateTable(kModulesTable);
 }
 

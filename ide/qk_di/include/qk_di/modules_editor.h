@@ -50,9 +50,7 @@ inline constexpr DWORD kModuleTableOptions = 78;
 inline constexpr DWORD kModulesSheetOptions = 36;
 inline constexpr DWORD kModulesContext = 4;
 inline constexpr DWORD kModuleContext = 5;
-// The identifier tree's kind of imported modules, the system section
-// they are checked in.
-inline constexpr DWORD kModuleElementKind = 8;
+// The system section module names are checked in.
 inline constexpr DWORD kImportSystemSection = 3;
 inline constexpr DWORD kNameChars = 64;
 inline constexpr DWORD kValueChars = 255;
@@ -95,17 +93,21 @@ class CModuleSheetBase : public dv_leaf::CSheetDataView {
   // scope order; withEmpty: a new module's lists begin with an empty
   // entry).
   view::CView* MakeCellEditor(qk_data::CImportedModule* module, DWORD field, bool listOrder, bool withEmpty);
-  // Takes the editor's text into the module; false when a name was
-  // refused (its box shown, the editor to be opened again).
+  // Takes the editor's text into the module; a refused name has shown
+  // its box.
   enum TTaken { tkUnchanged, tkChanged, tkRefused };
   TTaken TakeValue(qk_data::CImportedModule* module, DWORD field, view::CView*& cellEditor, bool discard);
   void Tell(std::uint32_t code, const void* p1);
+  // The cell editor opens again when the one closing is done, with the
+  // refused text.
+  void EditAgain(DWORD row, DWORD column);
   // The settings' key below the inspector's for the sheet's layout.
   void Layout(const char* name, bool write);
 
  private:
   bool reEdit_ = false;
   DWORD reEditRow_ = 0, reEditColumn_ = 0;
+  std::string refused_;
 };
 
 class CModulesSheet : public CModuleSheetBase {
