@@ -576,5 +576,7 @@ bool CcomIDE::BuildFromActivePage() { return false; }
 bool CcomIDE::GenerateForRun(DWORD) { return false; }
 bool CcomIDE::GenerateSource() { return false; }
 void CcomIDE::Notify(DWORD, std::uintptr_t) {}
+void CcomIDE::ApplyRunCommandSet(bool) {}
+void CcomIDE::UpdateWizardCommands(DWORD, bool) {}
 
 }  // namespace qke_com

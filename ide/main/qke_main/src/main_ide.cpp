@@ -19,6 +19,9 @@
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/file_services.h"
 #include "qke_com/icons.h"
+#include "qke_com/instrument_services.h"
+#include "qke_com/toolbox_query.h"
+#include "qke_main/settings.h"
 #include "qke_com/small_views.h"
 #include "qke_com/texts.h"
 #include "qke_dlg/align_dialog.h"
@@ -107,6 +110,7 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   State &= ~kStateSetUpClears;
   RecentFiles.assign(kRecentFilesAllocated, TRecentFile{});
   RecentFilesAdded = false;
+  SetDefaultSettings(*this);
 
   // (2) The command line (the class table is built with the instrument
   // services).
@@ -134,6 +138,12 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   MessageView->AddColoredId(sizeof kErrorWord - 1, kErrorWord, kErrorWordColor);
   // The holder of generated text.
   ScratchView = dv_note::InitDataView();
+  // The instrument services with the class table, and the editors'
+  // tool-box query.
+  InstrumentServices = new CInstrumentServices;
+  InstrumentServices->SetEnvironment(this);
+  InstrumentServices->BuildClassTable();
+  ToolBoxQuery = new CIDEToolBoxQuery(this);
 
   // (4) The main menu (kind 5), the main tool box and the window's copy.
   BuildMainMenu();
@@ -150,12 +160,12 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   auto* dummy = new qke_view::CDummyStatusView;
   dummy->Init(vcore::TRect{});
   DummyStatus = dummy;
-  RegisterEditor(edWindowA, 0, nullptr, nullptr, nullptr);
-  RegisterEditor(edWindowB, 0, nullptr, nullptr, nullptr);
-  RegisterEditor(edText, 0, nullptr, nullptr, nullptr);
-  RegisterEditor(edData, 0, nullptr, nullptr, DummyStatus);
+  RegisterEditor(edWindowA, 0, nullptr, ToolBoxQuery, nullptr);
+  RegisterEditor(edWindowB, 0, nullptr, ToolBoxQuery, nullptr);
+  RegisterEditor(edText, 0, nullptr, ToolBoxQuery, nullptr);
+  RegisterEditor(edData, 0, nullptr, ToolBoxQuery, DummyStatus);
   ArrangeMenu = BuildArrangeMenu();
-  RegisterEditor(edVisual, 0, ArrangeMenu, nullptr, nullptr);
+  RegisterEditor(edVisual, 0, ArrangeMenu, ToolBoxQuery, nullptr);
 
   // (7) The three tabs.
   Tabs.NewRect(InteriorRect());
@@ -282,13 +292,7 @@ void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
   State |= stStarted;
 }
 
-void CmainIDE::Load() {
-  // The settings are read with their own area; without them, or with
-  // "/I", page 3 is the one selected.
-  FirstEditorSelection((Options & opNoSettings) ? kDefaultPage : SettingsPage, 0);
-}
-
-void CmainIDE::Unload() {}
+// Load, Unload and QueryIDESettings: settings.cpp.
 
 void CmainIDE::StateChanged(std::uint32_t flags) { qke_com::CcomIDE::StateChanged(flags); }
 
@@ -418,11 +422,18 @@ void CmainIDE::ReleaseComponents() {
   // with their areas.
   State |= stPaletteRectPending;
   if (GraphicalMode()) SwitchEditor(pgText);
+  if (InstrumentServices != nullptr) InstrumentServices->FreeClassTable();
 }
 
 void CmainIDE::ComponentsPrepared() {
-  // The class table, the palette window and the main tool box's refill
-  // come with their areas.
+  // The palette window and the main tool box's refill come with their
+  // areas.
+  if (InstrumentServices != nullptr) InstrumentServices->BuildClassTable();
+}
+
+void CmainIDE::ApplyRunCommandSet(bool running) {
+  if (running) ApplyRunningSet();
+  else ApplyStoppedSet();
 }
 
 bool CmainIDE::BuildCodeRequest() { return false; }
@@ -476,8 +487,18 @@ DWORD CmainIDE::LoadModule(qk_main::CProjectElement* top, qk_main::CProjectEleme
 void CmainIDE::Done() {
   Unload();
   Options &= ~opSaveSettings;
+  ReleaseSettingsFonts(*this);
   RunState |= rsDestroying;
   Notify(6, 0);
+  // The instrument services first: cut instruments they own end while
+  // their compiler still exists.
+  if (InstrumentServices != nullptr) {
+    InstrumentServices->Done();
+    delete InstrumentServices;
+    InstrumentServices = nullptr;
+  }
+  delete ToolBoxQuery;
+  ToolBoxQuery = nullptr;
   if (Compiler != nullptr) {
     Compiler->Clear();
     delete Compiler;

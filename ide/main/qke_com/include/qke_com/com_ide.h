@@ -288,6 +288,12 @@ class CcomIDE : public qke_di::CdiIDE {
   virtual void UncheckCommand(DWORD kind, DWORD command);
   virtual void DestroyViewLater(view::CView* view);
   virtual void PostCommand(DWORD command, DWORD parameter);
+  // The command set of a running (stopped) application, applied when the
+  // tool-box query adjusts an editor kind's commands (the main window's).
+  virtual void ApplyRunCommandSet(bool running);
+  // The wizard commands of an editor kind (inTextEditor: the text
+  // editor's own), through the wizard manager once it is there.
+  virtual void UpdateWizardCommands(DWORD editorKind, bool inTextEditor);
 
   // --- Small services ------------------------------------------------------------------------
   // Writes a line of the environment's actions while Options has

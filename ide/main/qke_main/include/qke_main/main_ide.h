@@ -22,6 +22,7 @@
 #include <string>
 
 #include "qke_com/com_ide.h"
+#include "qke_main/settings.h"
 
 namespace qke_main {
 
@@ -54,6 +55,9 @@ struct TCommandLine {
 };
 // Reads the options of a command line (see above).
 TCommandLine ParseCommandLine(const char* line);
+// The text without the blanks and tabs at both ends (the command line's
+// file name, the settings' font texts).
+std::string Trimmed(const std::string& s);
 
 // A key translated into a command: the command, its kind and parameter.
 struct TKeyCommand {
@@ -85,10 +89,14 @@ class CmainIDE : public qke_com::CcomIDE {
   void ReceiveEvent(vcore::TEvent* event) override;
   std::uint32_t ClassId() override { return kClassId; }
   void StateChanged(std::uint32_t flags) override;
-  // Reads the settings (with their own area) and ends with the first
-  // editor selection; saving the settings comes with their area.
+  // Reads the settings (unless "/I") and ends with the first editor
+  // selection; Unload writes them while Options has opSaveSettings
+  // (settings.cpp).
   void Load() override;
   void Unload() override;
+  // Id 1 only: the visual editor's colour (4 bytes); size 0 is answered
+  // with 4.
+  bool QueryIDESettings(DWORD kind, void* data, DWORD& length) override;
 
   // --- The core's operations -------------------------------------------------------------
   void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) override;
@@ -121,6 +129,7 @@ class CmainIDE : public qke_com::CcomIDE {
   // The command sets of a run and of a stopped application.
   void ApplyRunningSet();
   void ApplyStoppedSet();
+  void ApplyRunCommandSet(bool running) override;
   // The Arrange menu of the visual editor (editor kind 3).
   view::CMenuBar* ArrangeMenu = nullptr;
 
@@ -128,6 +137,8 @@ class CmainIDE : public qke_com::CcomIDE {
   std::int32_t ToolBoxHeight = 0;
   // The pages that the settings name at start-up ("active tab").
   DWORD SettingsPage = kDefaultPage;
+  // The values of the window's own settings sections (settings.h).
+  TIDESettings Settings;
   // Told of every command event that reaches the dispatcher (kind,
   // command, parameter) before it is handled: for tools that record the
   // environment's commands.
