@@ -13,12 +13,14 @@
 #include "qk_attr/attributes.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/module.h"
 #include "qk_data/channel.h"
 #include "qk_di/editor_makers.h"
 #include "qk_di/editor_texts.h"
 #include "qk_di/icons.h"
 #include "qk_di/inspector.h"
 #include "qk_di/kinds.h"
+#include "qk_di/module.h"
 #include "qk_di/server_list.h"
 #include "qk_di/settings.h"
 #include "qk_di/texts.h"
@@ -26,6 +28,7 @@
 #include "qk_di/values.h"
 #include "qk_err/record.h"
 #include "qk_expr/element.h"
+#include "qk_keyw/keywords.h"
 #include "qk_expr/server_lists.h"
 #include "qk_expr/source_buffer.h"
 #include "qk_sdi_/sdi_.h"
@@ -781,6 +784,18 @@ struct TRegistration {
 void RegisterModulesEditors() {
   qk_di::RegisterDataEditor(qk_dicom::tikModules, {&MakeModulesEditor, nullptr});
   qk_di::RegisterDataEditor(qk_dicom::tikModule, {&MakeModuleEditor, &ShowModuleEditor});
+}
+
+void Init_() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  qk_comp::Init_();
+  qk_keyw::Init_();
+  dv_leaf::Init_();
+  qk_dicom::Init_();
+  qk_di::Init_();
+  RegisterModulesEditors();
 }
 
 }  // namespace qk_diimp

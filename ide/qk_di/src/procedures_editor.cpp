@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dv_note/textview.h"
+#include "qk_comp/module.h"
 #include "qk_di/editor_makers.h"
 #include "qk_di/editor_texts.h"
 #include "qk_di/icons.h"
 #include "qk_di/kinds.h"
+#include "qk_di/module.h"
 #include "qk_di/settings.h"
 #include "qk_di/tree_viewer.h"
 #include "qk_err/record.h"
 #include "qk_expr/section.h"
+#include "qk_keyw/keywords.h"
+#include "qk_proc/module.h"
 #include "qk_sdi_/sdi_.h"
 #include "qke_com/editor_ide.h"
 #include "rtbase/storage.h"
@@ -205,6 +210,20 @@ struct TRegistration {
 
 void RegisterProceduresEditor() {
   qk_di::RegisterDataEditor(qk_dicom::tikProcedures, {&MakeProceduresEditor, &ShowProceduresEditor});
+}
+
+void Init_() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  qk_comp::Init_();
+  qk_proc::Init_();
+  dv_leaf::Init_();
+  dv_note::Init_();
+  qk_keyw::Init_();
+  qk_dicom::Init_();
+  qk_di::Init_();
+  RegisterProceduresEditor();
 }
 
 }  // namespace qk_diprc

@@ -1,6 +1,7 @@
 // What the comment and procedure editors share before their text pane: the
 // Edit menu item for item, the tool box queries of both editors, and the
-// translation of the text view's Find commands to the environment's.
+// translation of the text view's Find commands to the environment's; the
+// modules' initialisers registering their editors.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -8,7 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "qk_di/editor_makers.h"
 #include "qk_di/editor_texts.h"
+#include "qk_di/kinds.h"
+#include "qk_di/modules_editor.h"
+#include "qk_di/procedures_editor.h"
 #include "qk_di/text_editors.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -92,6 +97,19 @@ TEST(TextEditors, TheEditMenuHoldsItsItemsInOrder) {
   }
   bar->Done();
   delete bar;
+}
+
+}  // namespace text_editors_tests
+
+namespace text_editors_tests {
+
+TEST(EditorModules, InitialisersRegisterTheirMakers) {
+  const qk::DWORD kinds[] = {qk_dicom::tikModules, qk_dicom::tikModule, qk_dicom::tikProcedures};
+  for (qk::DWORD k : kinds) qk_di::RegisterDataEditor(k, {});
+  for (qk::DWORD k : kinds) EXPECT_EQ(nullptr, qk_di::DataEditorMaker(k)) << k;
+  qk_diimp::Init_();
+  qk_diprc::Init_();
+  for (qk::DWORD k : kinds) EXPECT_NE(nullptr, qk_di::DataEditorMaker(k)) << k;
 }
 
 }  // namespace text_editors_tests

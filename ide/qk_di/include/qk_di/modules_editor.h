@@ -198,5 +198,8 @@ class CModuleEditor : public qk_dicom::CAbstractDataEditor {
 
 // Registers the makers of kinds 4 and 5.
 void RegisterModulesEditors();
+// The module's run-once initialiser: the compiler, the keywords, the sheet
+// DataView, qk_dicom and the inspector first, then the makers.
+void Init_();
 
 }  // namespace qk_diimp

@@ -96,5 +96,9 @@ class CProceduresEditor : public qk_dicom::CAbstractDataEditor {
 
 // Registers the editor's maker for the tree item kind 22.
 void RegisterProceduresEditor();
+// The module's run-once initialiser: the compiler, the procedures, the
+// sheet and text DataViews, the keywords, qk_dicom and the inspector
+// first, then the maker.
+void Init_();
 
 }  // namespace qk_diprc
