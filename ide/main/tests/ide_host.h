@@ -164,6 +164,13 @@ inline bool RunLoopUntil(const std::function<bool()>& until, int ms = kHostWaitM
   return ok;
 }
 
+// Whether one of the log lines holds the text.
+inline bool Logged(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
 class CIDEHost {
  public:
   std::string Error;
@@ -269,6 +276,15 @@ class CIDEHost {
     ::setenv("QK_MSGBOX_ANSWERS", (list + ",end" + std::to_string(++scripts_)).c_str(), 1);
   }
   void ScriptDialogs(const std::vector<std::string>& answers) { Script("QK_DIALOG_ANSWERS", "dialogs", answers); }
+
+  // Opens the file through Ctrl+O and the open dialog's script; its path.
+  fs::path OpenThroughDialog(const fs::path& file) {
+    ScriptDialogs({file.string()});
+    vtest::KeyPress(IDE, 'O', 'O' - 'A' + 1, vcore::kcCtrl);
+    vtest::KeyRelease(IDE, 'O', 'O' - 'A' + 1, vcore::kcCtrl);
+    Settle();
+    return file;
+  }
 
   // Runs the loop until the window's deferred work and the framework's
   // queued events are done.

@@ -62,7 +62,7 @@ std::string Clipboard() {
 class InstrumentServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host.Start("/I")) << host.Error;
+    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
     services = host.IDE->InstrumentServices;
     ASSERT_NE(nullptr, services);
     compiler = host.IDE->Compiler;

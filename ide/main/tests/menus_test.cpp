@@ -244,6 +244,8 @@ TEST_F(Menus, AnObjectMenuRunsAndGivesTheChosenCommand) {
 
 TEST_F(Menus, TheTitleNamesTheFileTheRunAndTheUnsavedState) {
   CcomIDE& ide = *host.IDE;
+  // The text representation: its unsaved mark is the source's.
+  ide.SwitchEditor(pgText, true);
   ide.UpdateTitle("/tmp/Plant.qk", false);
   EXPECT_EQ("Quorvik Lab - /tmp/Plant.qk", std::string(ide.WindowTitle));
   EXPECT_EQ(0u, ide.RecentFileCount());
