@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "rtbase/codepage.h"
 
 namespace di_tests {
@@ -18,7 +20,9 @@ namespace di_tests {
 class CTempHome {
  public:
   explicit CTempHome(const std::string& prefix) {
-    dir_ = ::testing::TempDir() + prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // The process id keeps test runs of several checkouts at once apart.
+    dir_ = ::testing::TempDir() + prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           std::to_string(getpid());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     if (const char* was = std::getenv("QK_HOME")) previous_ = was;

@@ -2,6 +2,7 @@
 // method ids, reading, identifying and writing section procedures, name
 // resolution, calls of procedures and section methods, descriptions,
 // procedure binding, start and stop events and history reading.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -193,6 +194,31 @@ bool CScheduler::SectionIndex(qk_expr::CIdSection* section, DWORD& index) const 
 
 CDataElementSection* CScheduler::SectionOfProcedure(DWORD number) const {
   return number < procedureSections_.size() ? procedureSections_[number] : nullptr;
+}
+
+void CScheduler::RenumberProcedures() {
+  std::vector<CDataElementSection*> sections;
+  auto add = [&](CDataElementSection* s) {
+    if (s != nullptr && s->FirstProcedure != nullptr && std::find(sections.begin(), sections.end(), s) == sections.end())
+      sections.push_back(s);
+  };
+  for (CDataElementSection* s : procedureSections_) add(s);
+  if (PCompiler != nullptr)
+    for (DWORD i = 0; i < PCompiler->GlobalTree.RootSection.NumberOfElements(); ++i) add(SectionAt(i));
+  procedureSections_.assign(Procedures.count, nullptr);
+  CDataElementSection* run = nullptr;
+  DWORD number = 0;
+  for (vlist::CListElem* e = Procedures.first; e; e = e->next, ++number) {
+    if (run == nullptr)
+      for (CDataElementSection* s : sections)
+        if (s->FirstProcedure == e) {
+          run = s;
+          s->FirstProcedureIndex = number;
+          break;
+        }
+    procedureSections_[number] = run;
+    if (run != nullptr && run->LastProcedure == e) run = nullptr;
+  }
 }
 
 bool CScheduler::IsProcedureAllowed(CDataElementSection* section, DWORD number, bool forDescription) const {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "rtbase/str.h"
 
@@ -87,6 +88,21 @@ void DoubleApostrophes2AndAppendToDString(vdstr::TDStringA*& var, DWORD high, co
   if (len == 0) return;
   const DWORD inner = len >= 2 ? len - 2 : 0;
   AppendToDString(var, Literal(len >= 2 ? text + 1 : "", inner));
+}
+
+void StringLiteralToString(DWORD high, char* buffer, DWORD literalHigh, const char* literal) {
+  std::string_view t = literal != nullptr ? std::string_view(literal, rtbase::StrLength(literalHigh, literal))
+                                          : std::string_view();
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  if (!t.empty() && t.front() == '\'') t.remove_prefix(1);
+  if (!t.empty() && t.back() == '\'') t.remove_suffix(1);
+  std::string out;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    out += t[i];
+    if (t[i] == '\'' && i + 1 < t.size() && t[i + 1] == '\'') ++i;
+  }
+  rtbase::StrAssign(high, buffer, DWORD(out.size()), out.c_str());
 }
 
 }  // namespace qk_tool

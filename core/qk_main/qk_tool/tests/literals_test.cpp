@@ -88,4 +88,24 @@ TEST(Literals, DoublingInPlace) {
   EXPECT_STREQ(d, "'");
 }
 
+TEST(Literals, LiteralBackToItsText) {
+  struct Case {
+    const char* literal;
+    const char* text;
+  } cases[] = {
+      {"'it''s'", "it's"}, {"  'a''; owner = x; '''  ", "a'; owner = x; '"}, {"''", ""},
+      {"plain", "plain"},  {" 'open", "open"},                             {"''''", "'"},
+  };
+  for (const Case& c : cases) {
+    char out[64] = "";
+    qk_tool::StringLiteralToString(63, out, 63, c.literal);
+    EXPECT_STREQ(c.text, out) << c.literal;
+    // A literal written by the landed function reads back to its text.
+    char literal[64] = "";
+    qk_tool::StringToStringLiteral(63, literal, 63, c.text);
+    qk_tool::StringLiteralToString(63, out, 63, literal);
+    EXPECT_STREQ(c.text, out) << literal;
+  }
+}
+
 }  // namespace

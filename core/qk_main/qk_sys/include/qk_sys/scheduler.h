@@ -307,6 +307,12 @@ class CScheduler : public CAbstractSystemInstrument {
   bool SectionIndex(qk_expr::CIdSection* section, DWORD& index) const;
   // The section a procedure was read in, by its number.
   qk_expr::CDataElementSection* SectionOfProcedure(DWORD number) const;
+  // After a caller moved, inserted or removed elements of Procedures (the
+  // data inspector's procedure editing): the section of every procedure is
+  // taken again from the sections' runs FirstProcedure .. LastProcedure, and
+  // each section's FirstProcedureIndex renewed. A procedure outside every
+  // run belongs to no section.
+  void RenumberProcedures();
 
   // History reading (methods 98 and 99); the code is the call's result.
   DWORD GetFirstHistoricalValue(qk_expr::CDataElementSection* section, qk_def::TValue* arguments);

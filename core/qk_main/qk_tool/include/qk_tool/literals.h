@@ -33,5 +33,10 @@ void DoubleApostrophes2(DWORD high, char* text);
 // Appends "'", the text without its first and last character with
 // apostrophes doubled, and "'"; nothing for an empty text.
 void DoubleApostrophes2AndAppendToDString(vdstr::TDStringA*& var, DWORD high, const char* text);
+// The inverse of the literal functions: the text of a literal (outer
+// blanks off, one leading and one trailing apostrophe off, every doubled
+// apostrophe made single). A text without apostrophes comes back as it is,
+// without its outer blanks.
+void StringLiteralToString(DWORD high, char* buffer, DWORD literalHigh, const char* literal);
 
 }  // namespace qk_tool
