@@ -70,6 +70,9 @@ struct TSearchState {
   char tempPath[kPathHigh + 1] = {};
   std::mutex lock;
   w32::HANDLE cancel = nullptr;
+  // Cancel was asked for: a search thread that makes its event after the
+  // request sets it at once (a Cancel before the thread's start is kept).
+  bool cancelAsked = false;
   std::deque<TPosted> posted;
   std::map<DWORD, bool> ticks;
 };
@@ -169,6 +172,7 @@ DWORD SearchThread(void* parameter) {
     {
       std::lock_guard<std::mutex> guard(s.lock);
       s.cancel = event;
+      if (s.cancelAsked && event) w32::SetEvent(event);
     }
     if (auto wide = Export<TLoadModulesTreeW>(library, kLoadModulesTreeW)) {
       TSearchPathW path{};
@@ -409,6 +413,11 @@ void CSearchProgress::Init(std::int32_t x, std::int32_t y, CConfigWindow* inspec
   cancel->Init(vcore::TRect{kLineGap, kButtonTop, kButtonWidth, 24}, vmsg::_Cancel, cmSearchCancel);
   Register(cancel);
   SetLines("", "Vyhledávají se zařízení..."_cz, "");
+  {
+    TSearchState& s = SearchState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.cancelAsked = false;
+  }
   thread = w32::CreateThread(nullptr, 0, SearchThread, inspector, 0, &threadId);
   // A thread that could not start ends the window as a search that found
   // nothing.
@@ -482,6 +491,7 @@ void CSearchProgress::ReceiveEvent(vcore::TEvent* event) {
         cancelled = 1;
         TSearchState& s = SearchState();
         std::lock_guard<std::mutex> guard(s.lock);
+        s.cancelAsked = true;
         if (s.cancel) w32::SetEvent(s.cancel);
         break;
       }
