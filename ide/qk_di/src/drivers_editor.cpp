@@ -379,16 +379,9 @@ CDriverCells::TWriteBack CDriverCells::WriteBack(view::CView* owner, CDriversTre
   return result;
 }
 
-// --- The list sheet ---------------------------------------------------------------------------------
+// --- What both sheets share -------------------------------------------------------------------------
 
-std::vector<CDriversTreeElem*> CDriversSheet::Drivers() const { return DriversOf(cells.compiler); }
-
-CDriversTreeElem* CDriversSheet::DriverAt(DWORD row) const {
-  const std::vector<CDriversTreeElem*> all = Drivers();
-  return row >= 1 && row <= all.size() ? all[row - 1] : nullptr;
-}
-
-void CDriversSheet::Bind(qk_comp::CCompiler* compiler) {
+void CDriverSheetBase::BindCells(qk_comp::CCompiler* compiler) {
   if (compiler == nullptr) return;
   Clear();
   cells.compiler = compiler;
@@ -398,9 +391,39 @@ void CDriversSheet::Bind(qk_comp::CCompiler* compiler) {
   SetData();
 }
 
-void CDriversSheet::SetSaved(bool saved) {
+void CDriverSheetBase::SetSaved(bool saved) {
   if (!saved && cells.ide != nullptr) cells.ide->SetSaved(kEditorGroup, false);
   dv_leaf::CSheetDataView::SetSaved(saved);
+}
+
+bool CDriverSheetBase::DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle,
+                                       DWORD& parentId, char* name, vgr::TIcon& icon, vgr::TIcon& secondIcon,
+                                       vgr::HFONT& font, DWORD& textColour, DWORD& reserved, DWORD& tableFlags,
+                                       DWORD& rowMode, std::int32_t& rowDepth) {
+  dv_leaf::CSheetDataView::DS_GetTableInfo(index, maskHigh, mask, handle, parentId, name, icon, secondIcon, font,
+                                           textColour, reserved, tableFlags, rowMode, rowDepth);
+  if (index != 1) return false;
+  handle = table_;
+  tableFlags = options_;
+  return true;
+}
+
+void CDriverSheetBase::SaveLayout(bool write) {
+  const qk_dicom::TStr259_ path = qk_dicom::GetRegistryPath(Len(layoutKey_), layoutKey_);
+  const DWORD high = Len(path.Text);
+  if (write) RegistryWriteSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER, false);
+  else RegistryReadSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER);
+}
+
+// --- The list sheet ---------------------------------------------------------------------------------
+
+CDriversSheet::CDriversSheet() : CDriverSheetBase(kDriversTable, kDriversTableOptions, qk_dicom::rsDriversSheet) {}
+
+std::vector<CDriversTreeElem*> CDriversSheet::Drivers() const { return DriversOf(cells.compiler); }
+
+CDriversTreeElem* CDriversSheet::DriverAt(DWORD row) const {
+  const std::vector<CDriversTreeElem*> all = Drivers();
+  return row >= 1 && row <= all.size() ? all[row - 1] : nullptr;
 }
 
 void CDriversSheet::DS_Notify(DWORD code, DWORD a, DWORD b, DWORD c) {
@@ -413,18 +436,6 @@ void CDriversSheet::DS_Notify(DWORD code, DWORD a, DWORD b, DWORD c) {
   if (selRow != 0 && selRow != rows && rows > 1) cells.ide->Enable(kEditorGroup, kDriversContext, cmDeleteDriver);
   else cells.ide->Disable(kEditorGroup, kDriversContext, cmDeleteDriver);
   if (code != dv_leaf::snTableShown) cells.EnableConfigure(kDriversContext, DriverAt(selRow));
-}
-
-bool CDriversSheet::DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId,
-                                    char* name, vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font,
-                                    DWORD& textColour, DWORD& reserved, DWORD& tableFlags, DWORD& rowMode,
-                                    std::int32_t& rowDepth) {
-  dv_leaf::CSheetDataView::DS_GetTableInfo(index, maskHigh, mask, handle, parentId, name, icon, secondIcon, font,
-                                           textColour, reserved, tableFlags, rowMode, rowDepth);
-  if (index != 1) return false;
-  handle = kDriversTable;
-  tableFlags = kDriversTableOptions;
-  return true;
 }
 
 bool CDriversSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode,
@@ -522,48 +533,21 @@ void CDriversSheet::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view
 
 // --- The single sheet -------------------------------------------------------------------------------
 
+CDriverSheet::CDriverSheet() : CDriverSheetBase(kDriverTable, kDriverTableOptions, qk_dicom::rsDriverSheet) {}
+
 void CDriverSheet::Bind(qk_comp::CCompiler* compiler) {
   if (compiler == nullptr) return;
-  Clear();
-  cells.compiler = compiler;
-  cells.known.Refill();
   driver = nullptr;
-  SetFont(vcore::IGCArray[dv_leaf::kSheetFontContext].Font, cells.settings->colorDefault, true);
-  currentHandle = dv_leaf::kNoHandle;
-  SetData();
+  BindCells(compiler);
   ShowTable(kDriverTable);
   SelCellNumber(1, dcValue);
   SaveLayout(false);
-}
-
-void CDriverSheet::SaveLayout(bool write) {
-  const qk_dicom::TStr259_ path = qk_dicom::GetRegistryPath(Len(qk_dicom::rsDriverSheet), qk_dicom::rsDriverSheet);
-  const DWORD high = Len(path.Text);
-  if (write) RegistryWriteSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER, false);
-  else RegistryReadSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER);
 }
 
 void CDriverSheet::ShowDriver(CDriversTreeElem* shown) {
   driver = shown;
   cells.EnableConfigure(kDriverContext, driver);
   UpdateTable(kDriverTable);
-}
-
-void CDriverSheet::SetSaved(bool saved) {
-  if (!saved && cells.ide != nullptr) cells.ide->SetSaved(kEditorGroup, false);
-  dv_leaf::CSheetDataView::SetSaved(saved);
-}
-
-bool CDriverSheet::DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId,
-                                   char* name, vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font,
-                                   DWORD& textColour, DWORD& reserved, DWORD& tableFlags, DWORD& rowMode,
-                                   std::int32_t& rowDepth) {
-  dv_leaf::CSheetDataView::DS_GetTableInfo(index, maskHigh, mask, handle, parentId, name, icon, secondIcon, font,
-                                           textColour, reserved, tableFlags, rowMode, rowDepth);
-  if (index != 1) return false;
-  handle = kDriverTable;
-  tableFlags = kDriverTableOptions;
-  return true;
 }
 
 bool CDriverSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode,
@@ -760,26 +744,18 @@ void CDriversEditor::InitData(qk_comp::CCompiler* newCompiler) {
 bool CDriversEditor::DataModified() { return !sheet.DataSaved(); }
 void CDriversEditor::SetModified(bool modified) { sheet.SetSaved(!modified); }
 
-void CDriversEditor::SaveLayout(bool write) {
-  const qk_dicom::TStr259_ path =
-      qk_dicom::GetRegistryPath(Len(qk_dicom::rsDriversSheet), qk_dicom::rsDriversSheet);
-  const DWORD high = Len(path.Text);
-  if (write) sheet.RegistryWriteSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER, false);
-  else sheet.RegistryReadSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER);
-}
-
 void CDriversEditor::Activate(DWORD treeItemKind) {
   CAbstractDataEditor::Activate(treeItemKind);
   sheet.currentHandle = dv_leaf::kNoHandle;
   sheet.ShowTable(kDriversTable);
   sheet.SelCellNumber(1, dcName);
-  SaveLayout(false);
+  sheet.SaveLayout(false);
   sheet.DS_Notify(dv_leaf::snRowSelected, kDriversTable, sheet.selRow, sheet.selColumn);
 }
 
 bool CDriversEditor::Deactivate(DWORD high, char* message, bool keepModified) {
   sheet.HideCellEditor(false);
-  SaveLayout(true);
+  sheet.SaveLayout(true);
   CAbstractDataEditor::Deactivate(high, message, keepModified);
   return true;
 }

@@ -178,6 +178,47 @@ TEST_F(DriverFile, AChangedTextIsSavedOrKeptAsTheUserAnswers) {
   EXPECT_EQ(std::string::npos, Read("a.dmf").find("; dropped"));
 }
 
+TEST_F(DriverFile, TheFileBoxOpensTheBrowserOnItsButtonAndItsKeyAndTakesTheChosenFile) {
+  host->compiler->Flags |= qk_comp::kModeFullPaths;
+  vwin::CWindow win;
+  win.Init(vcore::TRect{0, 0, 320, 60}, vwin::wsFrame, "");
+  host->edit.Background().Register(&win);
+  qk_didrv::CDriverFileBox box;
+  box.Init({4, 4, 300, 0}, host->compiler, (dir / "a.dmf").string(), true);
+  win.Register(&box);
+  EXPECT_EQ(qk_sdiv::kPathButtonWidth, box.Buttons.at(0)->Rect.w);
+  EXPECT_EQ(qk_didrv::cmBrowseDriverFile, box.Buttons.at(0)->Command);
+  struct Way {
+    bool key;
+    const char* shown;  // the box's file, opened by the browser
+    const char* pick;
+  } const ways[] = {{false, "a.dmf", "b.dmf"}, {true, "b.dmf", "a.dmf"}};
+  for (const Way& way : ways) {
+    vtest::RunWithSteps(
+        [&] {
+          vcore::TEvent ev;
+          ev.Kind = way.key ? vcore::evKeyDown : vcore::evCommand;
+          ev.Code = way.key ? vcore::kcBrowseKey : qk_didrv::cmBrowseDriverFile;
+          box.ReceiveEvent(&ev);
+        },
+        {[&] {
+          auto* open = vtest::OpenWindow<qk_didrv::CDriverFileBrowser>();
+          EXPECT_EQ(way.shown, open->file);
+          // Placed under the box.
+          std::int32_t x = 0, y = box.Rect.h;
+          box.ConvertToAbs(x, y);
+          EXPECT_EQ(y, open->Rect.y);
+          Choose(*open, way.pick);
+          Command(*open, qk_didrv::cmAcceptFile);
+        }},
+        [] { return vtest::OpenWindow<qk_didrv::CDriverFileBrowser>() != nullptr; });
+    EXPECT_EQ((dir / way.pick).string(), Slashed(box.Text())) << way.key;
+  }
+  host->compiler->Flags &= ~qk_comp::kModeFullPaths;
+  win.Forget(&box);
+  win.Done();
+}
+
 TEST_F(DriverFile, AnEmptyNameListsTheFolderTheRedirectionGivesNewMapFiles) {
   char where[260] = {};
   host->compiler->Redirection.Resolve(5, "*.dmf", 259, where);

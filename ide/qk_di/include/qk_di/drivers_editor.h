@@ -132,23 +132,43 @@ class CDriverCells {
 class CDriversEditor;
 class CDriverEditor;
 
-class CDriversSheet : public dv_leaf::CSheetDataView {
+// What both sheets share: the cells, the one table and its options, the
+// environment told of changes, the binding and the layout in the registry.
+class CDriverSheetBase : public dv_leaf::CSheetDataView {
  public:
-  CDriversEditor* owner = nullptr;
   CDriverCells cells;
 
+  void SetSaved(bool saved) override;
+  bool DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId, char* name,
+                       vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font, DWORD& textColour,
+                       DWORD& reserved, DWORD& tableFlags, DWORD& rowMode, std::int32_t& rowDepth) override;
+  // Reads or writes the layout below the inspectors' key.
+  void SaveLayout(bool write);
+
+ protected:
+  CDriverSheetBase(DWORD table, DWORD options, const char* layoutKey)
+      : table_(table), options_(options), layoutKey_(layoutKey) {}
   // The compiler's data: cleared, the known drivers refilled, rebuilt.
-  void Bind(qk_comp::CCompiler* compiler);
+  void BindCells(qk_comp::CCompiler* compiler);
+
+ private:
+  DWORD table_;
+  DWORD options_;
+  const char* layoutKey_;
+};
+
+class CDriversSheet : public CDriverSheetBase {
+ public:
+  CDriversSheet();
+  CDriversEditor* owner = nullptr;
+
+  void Bind(qk_comp::CCompiler* compiler) { BindCells(compiler); }
   // The drivers of the tree in their order.
   std::vector<qk_data::CDriversTreeElem*> Drivers() const;
   // The driver of a row (from 1), null for none.
   qk_data::CDriversTreeElem* DriverAt(DWORD row) const;
 
-  void SetSaved(bool saved) override;
   void DS_Notify(DWORD code, DWORD a, DWORD b, DWORD c) override;
-  bool DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId, char* name,
-                       vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font, DWORD& textColour,
-                       DWORD& reserved, DWORD& tableFlags, DWORD& rowMode, std::int32_t& rowDepth) override;
   bool DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode, DWORD& contentFlags,
                         std::int32_t& width, std::int32_t& userWidth, DWORD& textJustify, DWORD& iconJustify,
                         DWORD& maxChars, vcom::TPoint& iconSize, vgr::HFONT& font, DWORD& colour) override;
@@ -163,21 +183,17 @@ class CDriversSheet : public dv_leaf::CSheetDataView {
   bool appended_ = false;  // the row being edited was just appended
 };
 
-class CDriverSheet : public dv_leaf::CSheetDataView {
+class CDriverSheet : public CDriverSheetBase {
  public:
+  CDriverSheet();
   CDriverEditor* owner = nullptr;
-  CDriverCells cells;
   qk_data::CDriversTreeElem* driver = nullptr;
 
+  // Also forgets the driver, shows the table and reads the layout.
   void Bind(qk_comp::CCompiler* compiler);
   // Shows a driver; 13500 follows whether it can be configured.
   void ShowDriver(qk_data::CDriversTreeElem* shown);
-  void SaveLayout(bool write);
 
-  void SetSaved(bool saved) override;
-  bool DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId, char* name,
-                       vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font, DWORD& textColour,
-                       DWORD& reserved, DWORD& tableFlags, DWORD& rowMode, std::int32_t& rowDepth) override;
   bool DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode, DWORD& contentFlags,
                         std::int32_t& width, std::int32_t& userWidth, DWORD& textJustify, DWORD& iconJustify,
                         DWORD& maxChars, vcom::TPoint& iconSize, vgr::HFONT& font, DWORD& colour) override;
@@ -233,9 +249,6 @@ class CDriversEditor : public CDriversEditorBase {
 
   CDriversSheet sheet;
   CDriversQuery query;
-
- private:
-  void SaveLayout(bool write);
 };
 
 class CDriverEditor : public CDriversEditorBase {
