@@ -652,9 +652,10 @@ CDriversEditorBase::~CDriversEditorBase() {
 
 void CDriversEditorBase::Build(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::CEventHandler* handler,
                                qk_dicom::CInspectorSettings* inspectorSettings, DWORD context,
-                               dv_leaf::CSheetDataView& sheet, CDriverCells& cells, qke_di::CToolBoxViewQuery& query,
-                               bool list) {
+                               CDriverSheetBase& sheet, qke_di::CToolBoxViewQuery& query, bool list) {
   CAbstractDataEditor::Init(rect, ide, handler, inspectorSettings);
+  sheet_ = &sheet;
+  CDriverCells& cells = sheet.cells;
   editorContext = context;
   header.Init({0, 0, rect.w, qk_dicom::kCommentViewHeight}, Len(qk_di_::_Drivers), qk_di_::_Drivers,
               Len(kDescription), kDescription, qk_di_::PiconDriver40);
@@ -693,14 +694,29 @@ void CDriversEditorBase::NewRect(const vcore::TRect& rect) {
   container.NewRect({0, qk_dicom::kCommentViewHeight, rect.w, std::max(0, rect.h - qk_dicom::kCommentViewHeight)});
 }
 
-void CDriversEditorBase::Configure(dv_leaf::CSheetDataView& sheet, CDriversTreeElem* driver) {
+void CDriversEditorBase::Done() {
+  if (sheet_ != nullptr) sheet_->HideCellEditor(true);
+  CAbstractDataEditor::Done();
+}
+
+void CDriversEditorBase::InitData(qk_comp::CCompiler* newCompiler) {
+  CAbstractDataEditor::InitData(newCompiler);
+  if (sheet_ != nullptr) sheet_->Bind(newCompiler);
+}
+
+bool CDriversEditorBase::DataModified() { return sheet_ != nullptr && !sheet_->DataSaved(); }
+void CDriversEditorBase::SetModified(bool modified) {
+  if (sheet_ != nullptr) sheet_->SetSaved(!modified);
+}
+
+void CDriversEditorBase::Configure(CDriversTreeElem* driver) {
   if (driver == nullptr) return;
-  sheet.HideCellEditor(false);
+  sheet_->HideCellEditor(false);
   if (diIDE != nullptr) diIDE->ConfigureDriver(driver);
 }
 
-void CDriversEditorBase::Documentation(dv_leaf::CSheetDataView& sheet, CDriversTreeElem* driver) {
-  sheet.HideCellEditor(false);
+void CDriversEditorBase::Documentation(CDriversTreeElem* driver) {
+  sheet_->HideCellEditor(false);
   if (diIDE != nullptr) diIDE->OpenDriverDocumentation(driver);
 }
 
@@ -715,12 +731,7 @@ bool IsCommand(const vcore::TEvent* event) {
 void CDriversEditor::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::CEventHandler* handler,
                           qk_dicom::CInspectorSettings* inspectorSettings) {
   sheet.owner = this;
-  Build(rect, ide, handler, inspectorSettings, kDriversContext, sheet, sheet.cells, query, true);
-}
-
-void CDriversEditor::Done() {
-  sheet.HideCellEditor(true);
-  CAbstractDataEditor::Done();
+  Build(rect, ide, handler, inspectorSettings, kDriversContext, sheet, query, true);
 }
 
 void CDriversEditor::ReceiveEvent(vcore::TEvent* event) {
@@ -728,21 +739,13 @@ void CDriversEditor::ReceiveEvent(vcore::TEvent* event) {
     switch (event->Code) {
       case cmAppendDriver: sheet.AppendRow(); StopEvent(event); return;
       case cmDeleteDriver: sheet.DeleteRow(); StopEvent(event); return;
-      case cmConfigureDriver: Configure(sheet, sheet.DriverAt(sheet.selRow)); StopEvent(event); return;
-      case cmDriverDocumentation: Documentation(sheet, sheet.DriverAt(sheet.selRow)); StopEvent(event); return;
+      case cmConfigureDriver: Configure(sheet.DriverAt(sheet.selRow)); StopEvent(event); return;
+      case cmDriverDocumentation: Documentation(sheet.DriverAt(sheet.selRow)); StopEvent(event); return;
       default: break;
     }
   }
   CAbstractDataEditor::ReceiveEvent(event);
 }
-
-void CDriversEditor::InitData(qk_comp::CCompiler* newCompiler) {
-  CAbstractDataEditor::InitData(newCompiler);
-  sheet.Bind(newCompiler);
-}
-
-bool CDriversEditor::DataModified() { return !sheet.DataSaved(); }
-void CDriversEditor::SetModified(bool modified) { sheet.SetSaved(!modified); }
 
 void CDriversEditor::Activate(DWORD treeItemKind) {
   CAbstractDataEditor::Activate(treeItemKind);
@@ -763,32 +766,19 @@ bool CDriversEditor::Deactivate(DWORD high, char* message, bool keepModified) {
 void CDriverEditor::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::CEventHandler* handler,
                          qk_dicom::CInspectorSettings* inspectorSettings) {
   sheet.owner = this;
-  Build(rect, ide, handler, inspectorSettings, kDriverContext, sheet, sheet.cells, query, false);
-}
-
-void CDriverEditor::Done() {
-  sheet.HideCellEditor(true);
-  CAbstractDataEditor::Done();
+  Build(rect, ide, handler, inspectorSettings, kDriverContext, sheet, query, false);
 }
 
 void CDriverEditor::ReceiveEvent(vcore::TEvent* event) {
   if (IsCommand(event)) {
     switch (event->Code) {
-      case cmConfigureDriver: Configure(sheet, sheet.driver); StopEvent(event); return;
-      case cmDriverDocumentation: Documentation(sheet, sheet.driver); StopEvent(event); return;
+      case cmConfigureDriver: Configure(sheet.driver); StopEvent(event); return;
+      case cmDriverDocumentation: Documentation(sheet.driver); StopEvent(event); return;
       default: break;
     }
   }
   CAbstractDataEditor::ReceiveEvent(event);
 }
-
-void CDriverEditor::InitData(qk_comp::CCompiler* newCompiler) {
-  CAbstractDataEditor::InitData(newCompiler);
-  sheet.Bind(newCompiler);
-}
-
-bool CDriverEditor::DataModified() { return !sheet.DataSaved(); }
-void CDriverEditor::SetModified(bool modified) { sheet.SetSaved(!modified); }
 
 void CDriverEditor::Activate(DWORD treeItemKind) { CAbstractDataEditor::Activate(treeItemKind); }
 

@@ -323,3 +323,40 @@ TEST_F(DriversEditor, TheSingleEditorShowsFiveRowsAndFollowsTheEnvironment) {
 }
 
 }  // namespace drivers_editor_tests
+
+namespace drivers_editor_tests {
+
+TEST(DriversQueries, TheToolBoxesAnswerTheirOwnEditorOnly) {
+  struct Place {
+    DWORD index;
+    DWORD kind;
+    DWORD value;
+  };
+  const Place list[] = {{0, qke_di::akGap, 8},
+                        {1, qke_di::akButton, qk_didrv::cmAppendDriver},
+                        {2, qke_di::akButton, qk_didrv::cmDeleteDriver},
+                        {3, qke_di::akGap, 8},
+                        {4, qke_di::akButton, qk_didrv::cmConfigureDriver},
+                        {5, qke_di::akButton, qk_didrv::cmDriverDocumentation}};
+  const Place single[] = {{0, qke_di::akGap, 8},
+                          {1, qke_di::akButton, qk_didrv::cmConfigureDriver},
+                          {2, qke_di::akButton, qk_didrv::cmDriverDocumentation}};
+  qk_didrv::CDriversQuery listQuery;
+  qk_didrv::CDriverQuery singleQuery;
+  const auto check = [](qke_di::CToolBoxViewQuery& q, DWORD context, const Place* places, DWORD count) {
+    qke_di::TAnswer a;
+    for (DWORD i = 0; i < count; ++i) {
+      ASSERT_TRUE(q.GetView(2, 2, context, places[i].index, a)) << context << ":" << i;
+      EXPECT_EQ(places[i].kind, a.kind) << context << ":" << i;
+      EXPECT_EQ(places[i].value, a.value) << context << ":" << i;
+      if (a.kind == qke_di::akButton) EXPECT_NE(nullptr, a.icon) << context << ":" << i;
+    }
+    EXPECT_FALSE(q.GetView(2, 2, context, count, a));
+    EXPECT_FALSE(q.GetView(2, 2, context == 7 ? 8 : 7, 0, a));
+    EXPECT_FALSE(q.GetView(1, 2, context, 0, a));
+  };
+  check(listQuery, qk_didrv::kDriversContext, list, 6);
+  check(singleQuery, qk_didrv::kDriverContext, single, 3);
+}
+
+}  // namespace drivers_editor_tests

@@ -144,6 +144,8 @@ class CDriverSheetBase : public dv_leaf::CSheetDataView {
                        DWORD& reserved, DWORD& tableFlags, DWORD& rowMode, std::int32_t& rowDepth) override;
   // Reads or writes the layout below the inspectors' key.
   void SaveLayout(bool write);
+  // The compiler's data (the single sheet also forgets its driver).
+  virtual void Bind(qk_comp::CCompiler* compiler) { BindCells(compiler); }
 
  protected:
   CDriverSheetBase(DWORD table, DWORD options, const char* layoutKey)
@@ -162,7 +164,7 @@ class CDriversSheet : public CDriverSheetBase {
   CDriversSheet();
   CDriversEditor* owner = nullptr;
 
-  void Bind(qk_comp::CCompiler* compiler) { BindCells(compiler); }
+
   // The drivers of the tree in their order.
   std::vector<qk_data::CDriversTreeElem*> Drivers() const;
   // The driver of a row (from 1), null for none.
@@ -190,7 +192,7 @@ class CDriverSheet : public CDriverSheetBase {
   qk_data::CDriversTreeElem* driver = nullptr;
 
   // Also forgets the driver, shows the table and reads the layout.
-  void Bind(qk_comp::CCompiler* compiler);
+  void Bind(qk_comp::CCompiler* compiler) override;
   // Shows a driver; 13500 follows whether it can be configured.
   void ShowDriver(qk_data::CDriversTreeElem* shown);
 
@@ -219,6 +221,10 @@ class CDriversEditorBase : public qk_dicom::CAbstractDataEditor {
  public:
   ~CDriversEditorBase() override;
   void NewRect(const vcore::TRect& rect) override;
+  void Done() override;
+  void InitData(qk_comp::CCompiler* newCompiler) override;
+  bool DataModified() override;
+  void SetModified(bool modified) override;
 
   qk_dicom::CCommentView header;
   vdata::CDataContainer container;
@@ -228,22 +234,21 @@ class CDriversEditorBase : public qk_dicom::CAbstractDataEditor {
   // Builds the header, the sheet in its container and the menu, and
   // registers the editor.
   void Build(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::CEventHandler* handler,
-             qk_dicom::CInspectorSettings* inspectorSettings, DWORD context, dv_leaf::CSheetDataView& sheet,
-             CDriverCells& cells, qke_di::CToolBoxViewQuery& query, bool list);
+             qk_dicom::CInspectorSettings* inspectorSettings, DWORD context, CDriverSheetBase& sheet,
+             qke_di::CToolBoxViewQuery& query, bool list);
   // Configure and documentation of a driver.
-  void Configure(dv_leaf::CSheetDataView& sheet, qk_data::CDriversTreeElem* driver);
-  void Documentation(dv_leaf::CSheetDataView& sheet, qk_data::CDriversTreeElem* driver);
+  void Configure(qk_data::CDriversTreeElem* driver);
+  void Documentation(qk_data::CDriversTreeElem* driver);
+
+ private:
+  CDriverSheetBase* sheet_ = nullptr;
 };
 
 class CDriversEditor : public CDriversEditorBase {
  public:
   void Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::CEventHandler* handler,
             qk_dicom::CInspectorSettings* inspectorSettings);
-  void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  void InitData(qk_comp::CCompiler* newCompiler) override;
-  bool DataModified() override;
-  void SetModified(bool modified) override;
   void Activate(DWORD treeItemKind) override;
   bool Deactivate(DWORD high, char* message, bool keepModified) override;
 
@@ -255,11 +260,7 @@ class CDriverEditor : public CDriversEditorBase {
  public:
   void Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::CEventHandler* handler,
             qk_dicom::CInspectorSettings* inspectorSettings);
-  void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  void InitData(qk_comp::CCompiler* newCompiler) override;
-  bool DataModified() override;
-  void SetModified(bool modified) override;
   void Activate(DWORD treeItemKind) override;
   bool Deactivate(DWORD high, char* message, bool keepModified) override;
   // Called by the inspector with the selected driver.
