@@ -256,13 +256,14 @@ TEST_F(FileServices, ASiblingCompiledFileOpensAsSourceText) {
 TEST_F(FileServices, TheRedirectionFileOfTheSourceSetsItsStateBit) {
   OpenHello();
   qk_comp::CCompiler compiler;
-  EXPECT_FALSE(ide->LoadSourceRedirection(&compiler, true));
+  // The answer is the migration's (FALSE only when it is cancelled).
+  EXPECT_TRUE(ide->LoadSourceRedirection(&compiler, true));
   EXPECT_FALSE(ide->State & stRedirectionFile);
   ide_test::WriteFile(host.WorkDir / "hello.RED", "");
   EXPECT_TRUE(ide->LoadSourceRedirection(&compiler, true));
   EXPECT_TRUE(ide->State & stRedirectionFile);
   // The compiler's own redirection counts as not found.
-  EXPECT_FALSE(files->LoadRedirection(&compiler, ide->SourceView->FileName, true, true, true));
+  EXPECT_TRUE(files->LoadRedirection(&compiler, ide->SourceView->FileName, true, true, true));
   EXPECT_FALSE(ide->State & stRedirectionFile);
 }
 

@@ -8,7 +8,8 @@
 //
 // The process's registry stores (QK_HOME, QK_MACHINE_HOME), runtime folder
 // and administration ports are private temporary folders, set once before
-// the core first reads them. Each host has a run directory of its own
+// the core first reads them; each host then has a settings store of its
+// own (QK_HOME), since every window writes its settings when it ends. Each host has a run directory of its own
 // (vcore::SetRunPath) holding symbolic links to the built plug-ins the
 // tests need (vi_basic.so with the class map naming it, the signal
 // generator simdrv.so) and the programs a test adds (AddProgram).
@@ -27,6 +28,7 @@
 // the reason in Error.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -162,6 +164,13 @@ inline bool RunLoopUntil(const std::function<bool()>& until, int ms = kHostWaitM
   return ok;
 }
 
+// Whether one of the log lines holds the text.
+inline bool Logged(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
 class CIDEHost {
  public:
   std::string Error;
@@ -169,6 +178,10 @@ class CIDEHost {
   std::vector<std::string> MessageLines;  // its error, informative and system lists
   fs::path RunDir;
   fs::path WorkDir;  // fixtures copied for the test
+  // The settings store (QK_HOME) is the host's own, empty at its start,
+  // unless the test keeps the one it set (KeepHome).
+  bool KeepHome = false;
+  fs::path HomeDir;
   vtest::CFixedClock Clock;
   qke_main::CmainIDE* IDE = nullptr;
   char Message[qk_vinst::kErrorTextHigh + 1] = {};
@@ -188,6 +201,12 @@ class CIDEHost {
     if (!view::Init_()) return Fail("the window system cannot be started");
     RunDir = NewTempFolder("run");
     WorkDir = NewTempFolder("work");
+    const char* home = std::getenv("QK_HOME");
+    savedHome_ = home != nullptr ? home : "";
+    if (!KeepHome) {
+      HomeDir = NewTempFolder("home");
+      ::setenv("QK_HOME", HomeDir.c_str(), 1);
+    }
     fs::create_symlink(fs::path(QK_RUN_DIR) / kInstrumentLibrary, RunDir / kInstrumentLibrary);
     fs::create_symlink(fs::path(QK_RUN_DIR) / kSignalDriver, RunDir / kSignalDriver);
     fs::copy_file(FixturePath("instr_vi_basic.ini"), RunDir / kClassMap);
@@ -258,6 +277,15 @@ class CIDEHost {
   }
   void ScriptDialogs(const std::vector<std::string>& answers) { Script("QK_DIALOG_ANSWERS", "dialogs", answers); }
 
+  // Opens the file through Ctrl+O and the open dialog's script; its path.
+  fs::path OpenThroughDialog(const fs::path& file) {
+    ScriptDialogs({file.string()});
+    vtest::KeyPress(IDE, 'O', 'O' - 'A' + 1, vcore::kcCtrl);
+    vtest::KeyRelease(IDE, 'O', 'O' - 'A' + 1, vcore::kcCtrl);
+    Settle();
+    return file;
+  }
+
   // Runs the loop until the window's deferred work and the framework's
   // queued events are done.
   bool Settle() {
@@ -319,6 +347,10 @@ class CIDEHost {
     std::error_code ec;
     fs::remove_all(RunDir, ec);
     fs::remove_all(WorkDir, ec);
+    if (!KeepHome) {
+      ::setenv("QK_HOME", savedHome_.c_str(), 1);
+      fs::remove_all(HomeDir, ec);
+    }
   }
 
  private:
@@ -354,10 +386,27 @@ class CIDEHost {
   qk_ipc::CClientConnection* client_ = nullptr;
   qk_log::TOutputHook previousHook_ = nullptr;
   std::string savedRunPath_;
+  std::string savedHome_;
   bool coreStarted_ = false;
   int scripts_ = 0;
   int savedStderr_ = -1;
   fs::path captured_;
 };
+
+// One host for a whole program that starts it once and never stops it
+// (the fuzz targets, which share it); the process ends on a start that
+// fails. Its plug-ins are loaded first and stay loaded for the whole
+// process: the coverage counters of a fuzzing run must not lose a library
+// the instrument manager unloads after its scan or between two inputs.
+inline CIDEHost& SharedHost() {
+  static CIDEHost* host = [] {
+    for (const char* library : {kInstrumentLibrary, kSignalDriver})
+      ::dlopen((fs::path(QK_RUN_DIR) / library).c_str(), RTLD_NOW | RTLD_NODELETE);
+    auto* h = new CIDEHost;
+    if (!h->Start("/I")) std::abort();
+    return h;
+  }();
+  return *host;
+}
 
 }  // namespace ide_test

@@ -77,7 +77,7 @@ TEST_F(Keys, EachKeyGivesOneCommandOrNone) {
       {"F6", vcore::VK_F6, 0, 0, pgVisual, false, cmRecentFirst + 1, ekWindowCommand, 0},
   };
   for (const Case& c : cases) {
-    host.IDE->SwitchEditor(c.page);
+    host.IDE->SwitchEditor(c.page, true);
     ASSERT_EQ(c.page, host.IDE->ActivePage()) << c.what;
     // The editor representation that goes with the page (the editor modes
     // set it when they switch).
@@ -144,6 +144,7 @@ TEST_F(Keys, AViewGivenLaterIsDestroyedOnlyOutsideNestedLoops) {
 }
 
 TEST_F(Keys, TheAlignCommandOpensOneAlignWindowInGraphicalModeOnly) {
+  host.IDE->SwitchEditor(pgText, true);
   host.IDE->PostCommand(cmAlign, 0);
   host.Settle();
   EXPECT_EQ(nullptr, qke_dlg::OpenAlignDialog());  // text mode

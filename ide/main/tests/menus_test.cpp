@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "golden_files.h"
+#include "golden_text.h"
 #include "ide_host.h"
 #include "qke_com/com_ide.h"
 #include "qke_main/main_ide.h"
@@ -44,17 +44,7 @@ std::string Dump(const view::CAbstractMenu& menu) {
   return out;
 }
 
-// Compares a text with its golden dump of tests/data/golden (or writes it
-// anew with QK_UPDATE_GOLDEN=1).
-void ExpectGoldenText(const std::string& name, const std::string& text) {
-  const fs::path path = fs::path(QK_TEST_DATA_DIR) / "golden" / (name + ".txt");
-  if (UpdateGoldens()) {
-    ide_test::WriteFile(path, text);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(path)) << "missing golden " << path;
-  EXPECT_EQ(ide_test::ReadFile(path), text) << path;
-}
+using ide_test::ExpectGoldenText;
 
 class Menus : public ::testing::Test {
  protected:
@@ -254,6 +244,8 @@ TEST_F(Menus, AnObjectMenuRunsAndGivesTheChosenCommand) {
 
 TEST_F(Menus, TheTitleNamesTheFileTheRunAndTheUnsavedState) {
   CcomIDE& ide = *host.IDE;
+  // The text representation: its unsaved mark is the source's.
+  ide.SwitchEditor(pgText, true);
   ide.UpdateTitle("/tmp/Plant.qk", false);
   EXPECT_EQ("Quorvik Lab - /tmp/Plant.qk", std::string(ide.WindowTitle));
   EXPECT_EQ(0u, ide.RecentFileCount());

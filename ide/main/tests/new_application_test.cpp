@@ -31,7 +31,8 @@ class NewApplication : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = fs::current_path();
-    ASSERT_TRUE(host.Start()) << host.Error;
+    // The text editor at start: these requests are answered in text mode.
+    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
     ide = host.IDE;
     fs::copy_file(fs::path(QK_RUN_DIR) / "qkw_newa.so", host.RunDir / "qkw_newa.so");
     ide->Wizards->ScanWizards();

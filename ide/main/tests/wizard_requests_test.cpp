@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 class WizardRequests : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host.Start()) << host.Error;
+    // The text editor at start: these requests are answered in text mode.
+    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
     ide = host.IDE;
     ASSERT_EQ(ide, qk_main::PIDE);
   }
@@ -162,6 +163,8 @@ TEST_F(WizardRequests, LoadingAndMergingALibraryAreNotHandledAndLeaveTheRecord) 
 TEST_F(WizardRequests, ChangedStructuresPutTheUnsavedMarkInTheTitle) {
   const fs::path panel = host.CopyFixture("panel.qk");
   qk_wiz::FileWasCreated(qk::DWORD(panel.string().size()), panel.c_str(), 1);
+  // The structures' state shows in the title of a structures page.
+  ide->SwitchEditor(pgVisual, true);
   ASSERT_TRUE(ide->State & stStructuresSaved);
   const std::string saved = ide->WindowTitle;
   qk_wiz::DataStructuresChanged();

@@ -5,8 +5,6 @@
 #include "golden_files.h"
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,13 +52,7 @@ TEST(Texts, EveryTextEqualsTheGoldenListByteForByte) {
 // Runs the window modally while steps run one by one from a timer.
 std::uint32_t RunWithSteps(view::CBackground& bg, qke_psw::CPasswordWindow& w, char* buffer, qk::DWORD high,
                            bool& answer, std::vector<std::function<void()>> steps) {
-  std::size_t next = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (next < steps.size()) steps[next++]();
-  });
-  timer.start(1);
-  answer = w.Ask(&bg, high, buffer);
+  vtest::RunWithSteps([&] { answer = w.Ask(&bg, high, buffer); }, std::move(steps));
   return answer;
 }
 

@@ -4,8 +4,6 @@
 // page loads.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -56,13 +54,9 @@ qke_view::CAbstractIDEWizardNodeView* MakePage(CTestWizard& w, const char* headi
 
 // Runs the wizard modally while steps run one by one from a timer.
 std::uint32_t RunWithSteps(view::CBackground& bg, CTestWizard& w, std::vector<std::function<void()>> steps) {
-  std::size_t next = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (next < steps.size()) steps[next++]();
-  });
-  timer.start(1);
-  return bg.RunModal(&w, view::rmCenterScreen);
+  std::uint32_t result = 0;
+  vtest::RunWithSteps([&] { result = bg.RunModal(&w, view::rmCenterScreen); }, std::move(steps));
+  return result;
 }
 
 void Press(view::CView& button) {

@@ -285,7 +285,7 @@ bool CPanel::ReadWinIcon(DWORD high, char* err) {
 // colors / blink_colors: an optional `color = colour ;`, then the end word
 // and ";".
 bool CPanel::ReadColorBlock(DWORD high, char* err, DWORD& color, const char* endWord) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;

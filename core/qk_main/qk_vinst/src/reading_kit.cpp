@@ -91,6 +91,13 @@ bool CInstrument::ReadSemicolon(DWORD high, char* err) {
                   qk_err_::_Expected_semicolon);
 }
 
+bool CInstrument::ReadBlockStart(DWORD high, char* err) {
+  vtape::TToken t;
+  if (!ReadToken(high, err, t, true)) return false;
+  if (t.Kind == vtape::tkSemicolon) ReadToken(high, err, t, false);
+  return true;
+}
+
 bool CInstrument::ReadComma(DWORD high, char* err) {
   return ReadKind(this, high, err, vtape::tkComma, qk_err::High(qk_err_::_Expected_comma), qk_err_::_Expected_comma);
 }

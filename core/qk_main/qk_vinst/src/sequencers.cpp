@@ -29,8 +29,10 @@ constexpr DWORD kSequencerEvents = 1;
 // Longest keyword of a section entry.
 constexpr DWORD kSequencerWordHigh = 63;
 
-// The section entries every sequencer takes.
-constexpr const char* kSequencerKeywords[] = {"timer", "rem", "driver_exception", "procedure", "const", "var", "static"};
+// The section entries every sequencer takes (clipboard_root: the mark of
+// the top instrument of a copy that the environment pastes).
+constexpr const char* kSequencerKeywords[] = {"timer", "rem", "driver_exception", "procedure", "const", "var", "static",
+                                               "clipboard_root"};
 constexpr char kExitWord[] = "exit";
 constexpr char kCaseWord[] = "case";
 constexpr char kEndWord[] = "end";

@@ -7,6 +7,7 @@
 
 #include "qk_comp/compiler.h"
 #include "qke_com/icons.h"
+#include "qk_main/services.h"
 #include "qke_main/main_ide.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
@@ -61,6 +62,9 @@ vwin::CWindow* InitApp(DWORD cmdHigh, const char* cmdLine, DWORD msgHigh, char* 
   auto* ide = new qke_main::CmainIDE;
   qke_com::TheIDE = ide;
   ide->Compiler = new qk_comp::CCompiler;
+  // The modules a run compiles get their compilers from the core's maker.
+  ide->PreviousCompilerMaker = qk_main::GetCompilerMaker();
+  if (ide->PreviousCompilerMaker == nullptr) qk_main::SetCompilerMaker(qke_main::MakeModuleCompiler);
   std::int32_t x = 0, y = 0, w = 0, h = 0;
   vgr::GetWorkArea(x, y, w, h);
   std::string line;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_comp/textbuffer.h"
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
@@ -19,6 +20,7 @@
 #include "qke_com/wizards.h"
 #include "rtbase/case.h"
 #include "rtbase/path.h"
+#include "rtbase/storage.h"
 #include "views/vcore.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -112,6 +114,18 @@ void CcomIDE::Done() {
     delete FileBuffer;
     FileBuffer = nullptr;
   }
+  if (GenerationBuffer != nullptr) {
+    GenerationBuffer->Done();
+    delete GenerationBuffer;
+    GenerationBuffer = nullptr;
+  }
+  CollectedErrors.clear();
+  // The panes' entries (the panes are their owners').
+  vlist::CListElem* pane = nullptr;
+  while (Panes.GetFirst(pane)) {
+    Panes.Remove();
+    rtbase::StorageFree(pane);
+  }
   // Help, the tool-box query, the instrument services, the wizards, the
   // in-place edit manager, the driver configurator host and the file
   // services end here with their areas.
@@ -130,10 +144,6 @@ void CcomIDE::Done() {
     delete Wizards;
     Wizards = nullptr;
   }
-}
-
-void CcomIDE::DisplayError(const qk_vinst::TErrorRecord& record, bool withObject) {
-  qk_main::CIDE::DisplayError(record, withObject);
 }
 
 // --- Command states ----------------------------------------------------------------------
@@ -507,29 +517,6 @@ void CcomIDE::DestroyViewLater(view::CView* view) {
   SetPending(paDestroyViews);
 }
 
-// --- Source buffers ----------------------------------------------------------------------------
-
-bool CcomIDE::GetSystemSourceBuffer(DWORD id, qk_expr::CSourceTextBuffer*& buffer) {
-  if (id != qk_main::sbEnvironment) return qk_main::CIDE::GetSystemSourceBuffer(id, buffer);
-  if (FileBuffer == nullptr) FileBuffer = new qke_QKX::CQKXFileBuffer;
-  FileBuffer->Done();
-  buffer = FileBuffer;
-  return true;
-}
-
-// --- Saved state -------------------------------------------------------------------------------
-
-void CcomIDE::SetSaved(DWORD editor, bool saved) {
-  DWORD bit = 0;
-  if (editor == edSource) bit = stSourceSaved;
-  else if (editor == edStructures || editor == edStructuresB) bit = stStructuresSaved;
-  if (bit == 0) return;
-  const DWORD before = State;
-  if (saved) State |= bit;
-  else State &= ~bit;
-  if (State != before && SourceView != nullptr) UpdateTitle(SourceView->FileName, false);
-}
-
 // --- Small services ----------------------------------------------------------------------------
 
 void CcomIDE::LogIDEAction(DWORD kind, const char* file, const char* text, bool toMessages, bool toDebug) {
@@ -568,13 +555,16 @@ bool CcomIDE::MayShowMessages() const {
 
 // --- Defaults of the operations the main window overrides ------------------------------------
 
-void CcomIDE::OpenMessageList() {}
-bool CcomIDE::ResetMessageSplit() { return false; }
-void CcomIDE::SwitchEditor(DWORD) {}
-bool CcomIDE::ChangeEditorMode(DWORD) { return false; }
+void CcomIDE::SwitchEditor(DWORD, bool) {}
+bool CcomIDE::ChangeEditorMode(DWORD, DWORD) { return false; }
 bool CcomIDE::BuildFromActivePage() { return false; }
-bool CcomIDE::GenerateForRun(DWORD) { return false; }
-bool CcomIDE::GenerateSource() { return false; }
-void CcomIDE::Notify(DWORD, std::uintptr_t) {}
+bool CcomIDE::GenerateForRun(bool, bool, qk_comp::CCompiler*, dv_note::CTextView*) { return false; }
+bool CcomIDE::GenerateSource(DWORD, qk_comp::CCompiler*, dv_note::CTextView*, dv_note::CTextView*, const char*,
+                             const char*) {
+  return false;
+}
+bool CcomIDE::MigrateRedirectionFile(const char*, bool, bool) { return true; }
+void CcomIDE::ApplyRunCommandSet(bool) {}
+void CcomIDE::UpdateWizardCommands(DWORD, bool) {}
 
 }  // namespace qke_com

@@ -579,7 +579,9 @@ bool CFileServices::SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_c
   char file[kPathHigh + 1] = {};
   Copy(kPathHigh, file, path);
   if (target != nullptr && compiler != nullptr && target->GraphicalMode()) {
-    if (!target->GenerateSource()) return false;
+    if (!target->GenerateSource(kModeGenerate, compiler, target->SourceView, target->SourceView,
+                                qke_msg_::_lGenerateSaveOK, qke_msg_::_lGenerateSaveNOK))
+      return false;
     built = true;
   }
   if (target == Owner && !ConfirmSourceFormat(flags, kPathHigh, file)) return false;
@@ -630,21 +632,21 @@ bool CFileServices::SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_c
   return ok;
 }
 
-bool CFileServices::LoadRedirection(qk_comp::CCompiler* compiler, const char* path, bool, bool, bool useCompilers) {
+bool CFileServices::LoadRedirection(qk_comp::CCompiler* compiler, const char* path, bool first, bool second,
+                                    bool useCompilers) {
   qk::BOOL found = 0;
+  char redirection[kPathHigh + 1] = {};
   if (compiler != nullptr && useCompilers) {
     compiler->Redirection.InitForCompile(*compiler);
   } else if (compiler != nullptr && path != nullptr && *path != '\0') {
-    char redirection[kPathHigh + 1] = {};
     qke_RED::LoadRED(&compiler->Redirection, nullptr, DWORD(std::strlen(path)), path, kPathHigh, redirection, found);
   }
-  // The migration of an old redirection file comes with the editors'
-  // building; it has nothing to do while none was found.
-  if (Owner != nullptr) {
-    if (found) Owner->State |= stRedirectionFile;
-    else Owner->State &= ~stRedirectionFile;
-  }
-  return found != 0;
+  // The answer is the migration's: FALSE only when the user cancels it
+  // (it has nothing to do while no file was found).
+  if (Owner == nullptr) return true;
+  if (found) Owner->State |= stRedirectionFile;
+  else Owner->State &= ~stRedirectionFile;
+  return Owner->MigrateRedirectionFile(redirection, first, second);
 }
 
 void CFileServices::Done() {}

@@ -13,6 +13,7 @@
 #include "qk_comp/instrument_messages.h"
 #include "qk_comp/textbuffer.h"
 #include "qk_err/messages.h"
+#include "qk_err/status.h"
 #include "qk_main/ide.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_vinst/instrument.h"

@@ -14,14 +14,14 @@ constexpr char kQuote = '"';
 constexpr char kNoSettingsOption[] = "/I";
 constexpr char kTextEditorOption[] = "/T";
 
+}  // namespace
+
 std::string Trimmed(const std::string& s) {
   const std::size_t from = s.find_first_not_of(" \t");
   if (from == std::string::npos) return std::string();
   const std::size_t to = s.find_last_not_of(" \t");
   return s.substr(from, to - from + 1);
 }
-
-}  // namespace
 
 TCommandLine ParseCommandLine(const char* line) {
   TCommandLine out;

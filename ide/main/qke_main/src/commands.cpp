@@ -176,20 +176,23 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
       consumed();
       RunProgram(kEditorProgram);
       return;
-    // Commands of areas the window does not have yet: messages, running,
-    // projects, generation, the wizards, the palette, the align and
+    // Commands of areas the window does not have yet: messages,
+    // generation, the wizards, the palette, the align and
     // cross-reference dialogs, preferences, drivers and in-place editing.
-    case cmNextMessage:
-    case cmPreviousMessage:
     case cmRun:
     case cmStop:
     case cmCompile:
-    case 3023:
-    case cmRunLast:
+    case cmRuntimeWindow:
+    case cmBuildCode:
     case cmRunProject:
     case cmCancelProject:
     case cmMarkProject:
     case cmOpenProject:
+      RunControlCommand(command, event);
+      consumed();
+      return;
+    case cmNextMessage:
+    case cmPreviousMessage:
     case cmGenerateApplication:
     case cmGenerateApplicationB:
     case cmGenerateQKX:

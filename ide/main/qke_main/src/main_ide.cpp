@@ -16,9 +16,13 @@
 #include "qk_main/core.h"
 #include "qk_main/project.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/services.h"
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/file_services.h"
 #include "qke_com/icons.h"
+#include "qke_com/instrument_services.h"
+#include "qke_com/toolbox_query.h"
+#include "qke_main/settings.h"
 #include "qke_com/small_views.h"
 #include "qke_com/texts.h"
 #include "qke_dlg/align_dialog.h"
@@ -40,9 +44,6 @@ namespace {
 // The word every error line of the message list holds, and its colour.
 constexpr char kErrorWord[] = "chyba";
 constexpr DWORD kErrorWordColor = 255;
-// The project manager's notice that a compile starts (its value the
-// compile flags).
-constexpr DWORD kNotifyCompileStarting = 1;
 }  // namespace
 
 using namespace qke_com;
@@ -107,6 +108,7 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   State &= ~kStateSetUpClears;
   RecentFiles.assign(kRecentFilesAllocated, TRecentFile{});
   RecentFilesAdded = false;
+  SetDefaultSettings(*this);
 
   // (2) The command line (the class table is built with the instrument
   // services).
@@ -134,6 +136,12 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   MessageView->AddColoredId(sizeof kErrorWord - 1, kErrorWord, kErrorWordColor);
   // The holder of generated text.
   ScratchView = dv_note::InitDataView();
+  // The instrument services with the class table, and the editors'
+  // tool-box query.
+  InstrumentServices = new CInstrumentServices;
+  InstrumentServices->SetEnvironment(this);
+  InstrumentServices->BuildClassTable();
+  ToolBoxQuery = new CIDEToolBoxQuery(this);
 
   // (4) The main menu (kind 5), the main tool box and the window's copy.
   BuildMainMenu();
@@ -150,12 +158,12 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   auto* dummy = new qke_view::CDummyStatusView;
   dummy->Init(vcore::TRect{});
   DummyStatus = dummy;
-  RegisterEditor(edWindowA, 0, nullptr, nullptr, nullptr);
-  RegisterEditor(edWindowB, 0, nullptr, nullptr, nullptr);
-  RegisterEditor(edText, 0, nullptr, nullptr, nullptr);
-  RegisterEditor(edData, 0, nullptr, nullptr, DummyStatus);
+  RegisterEditor(edWindowA, 0, nullptr, ToolBoxQuery, nullptr);
+  RegisterEditor(edWindowB, 0, nullptr, ToolBoxQuery, nullptr);
+  RegisterEditor(edText, 0, nullptr, ToolBoxQuery, nullptr);
+  RegisterEditor(edData, 0, nullptr, ToolBoxQuery, DummyStatus);
   ArrangeMenu = BuildArrangeMenu();
-  RegisterEditor(edVisual, 0, ArrangeMenu, nullptr, nullptr);
+  RegisterEditor(edVisual, 0, ArrangeMenu, ToolBoxQuery, nullptr);
 
   // (7) The three tabs.
   Tabs.NewRect(InteriorRect());
@@ -233,16 +241,7 @@ DWORD CmainIDE::ActivePage() const {
   return i < 0 ? 0 : DWORD(i + 1);
 }
 
-bool CmainIDE::PageChangeAllowed(std::int32_t from, std::int32_t to) {
-  if (from == to) return true;
-  return !CheckEditorChange(DWORD(from + 1), DWORD(to + 1));
-}
 
-void CmainIDE::SwitchEditor(DWORD page) {
-  if (page < pgText || page > pgVisual) return;
-  Tabs.ActivateTab(std::int32_t(page - 1), false);
-  SelectPageView();
-}
 
 void CmainIDE::SelectPageView() {
   // The view of the active page takes the keys (a hidden page's view
@@ -282,15 +281,17 @@ void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
   State |= stStarted;
 }
 
-void CmainIDE::Load() {
-  // The settings are read with their own area; without them, or with
-  // "/I", page 3 is the one selected.
-  FirstEditorSelection((Options & opNoSettings) ? kDefaultPage : SettingsPage, 0);
-}
-
-void CmainIDE::Unload() {}
+// Load, Unload and QueryIDESettings: settings.cpp.
 
 void CmainIDE::StateChanged(std::uint32_t flags) { qke_com::CcomIDE::StateChanged(flags); }
+
+qk::BOOL CmainIDE::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
+  if (msg == kMsgNoFrameworkAnswer) {
+    result = 0;
+    return 1;
+  }
+  return qke_com::CcomIDE::ReceiveMsg(msg, wParam, lParam, result);
+}
 
 // --- Title and recent files -----------------------------------------------------------------
 
@@ -298,7 +299,7 @@ void CmainIDE::UpdateTitle(const char* path, bool addToRecent) {
   const char* file = path != nullptr && *path != '\0' ? path : Untitled();
   if (path != nullptr && *path != '\0' && addToRecent && (RunState & rsStarting) == 0) AddRecentFile(path);
   const char* product = Running() ? kProductRunning : kProduct;
-  const bool saved = (State & (stSourceSaved | stStructuresSaved)) == (stSourceSaved | stStructuresSaved);
+  const bool saved = AllSaved();
   char composed[kWindowTitleHigh + 1] = {};
   vwin::CreateTitleString2(vwin::tfNameFirst | (saved ? 0u : std::uint32_t(vwin::tfModified)), 0, product, file, kWindowTitleHigh,
                            composed);
@@ -391,7 +392,7 @@ void CmainIDE::DeferredProcessing() {
 
 void CmainIDE::ReinitializeManagers(bool rescanInstruments, bool rescanDrivers) {
   if (rescanInstruments) ReleaseComponents();
-  else if (GraphicalMode()) SwitchEditor(pgText);
+  else if (GraphicalMode()) SwitchEditor(pgText, true);
   if (MainMenu != nullptr && WindowMenu != nullptr) {
     RebuildMenuBar(WindowMenu, MainMenu, true);
     ApplyCommandStates(WindowMenu);
@@ -417,72 +418,47 @@ void CmainIDE::ReleaseComponents() {
   // Saving and destroying the palette window, and the class table, come
   // with their areas.
   State |= stPaletteRectPending;
-  if (GraphicalMode()) SwitchEditor(pgText);
+  if (GraphicalMode()) SwitchEditor(pgText, true);
+  if (InstrumentServices != nullptr) InstrumentServices->FreeClassTable();
 }
 
 void CmainIDE::ComponentsPrepared() {
-  // The class table, the palette window and the main tool box's refill
-  // come with their areas.
+  // The palette window and the main tool box's refill come with their
+  // areas.
+  if (InstrumentServices != nullptr) InstrumentServices->BuildClassTable();
 }
 
-bool CmainIDE::BuildCodeRequest() { return false; }
-
-void CmainIDE::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) {
-  qke_com::CcomIDE::NotifyEvent(event, value, object, further);
-  // A compile that is to run the project runs it once it is compiled when
-  // the manager's run request is set at its start. (The window's states
-  // and log lines of a run come with the run control.)
-  if (event == kNotifyCompileStarting && (object & qk_main::cfRunAfterCompile) && qk_main::PProjectManager != nullptr &&
-      qk_main::PProjectManager->RunRequestEvent != nullptr)
-    w32::SetEvent(qk_main::PProjectManager->RunRequestEvent);
+void CmainIDE::ApplyRunCommandSet(bool running) {
+  if (running) ApplyRunningSet();
+  else ApplyStoppedSet();
 }
 
-bool CmainIDE::Compile(DWORD) { return false; }
 void CmainIDE::Reserved1() {}
 void CmainIDE::CloseDriverConfigurator() {}
-void CmainIDE::ReopenAlignWindow() { qke_dlg::ShowAlignDialog(qk_main::PBackground, this); }
-void CmainIDE::LeaveVisualEditor() {}
-
-// --- Modules of a run --------------------------------------------------------------------------
-
-DWORD CmainIDE::LoadModule(qk_main::CProjectElement* top, qk_main::CProjectElement* module,
-                           qk_expr::CSourceTextBuffer*& buffer) {
-  if (module == nullptr) return kStatusNoBuffer;
-  if (module != top) RunState &= ~rsTopFromSource;
-  char path[kPathHigh + 1] = {};
-  module->GetFilePath(kPathHigh, path);
-  std::error_code ec;
-  if (!std::filesystem::exists(w32::MapPathA(path), ec)) {
-    qk_comp::CCompiler* compiler = top != nullptr ? top->PCompiler : nullptr;
-    char full[kPathHigh + 1] = {};
-    if (compiler == nullptr || path[0] == '\0' ||
-        !compiler->Redirection.GetFullPath(DWORD(std::strlen(path)), path, kPathHigh, full))
-      return kStatusFileNotFound;
-    std::memcpy(path, full, sizeof path);
-  }
-  // The top module shown in the source view, unchanged since the run was
-  // prepared: the view's text is the source.
-  if (buffer == nullptr && module == top && SourceView != nullptr && (RunState & rsTopFromSource) &&
-      std::strcmp(path, SourceView->FileName) == 0 && TextMode()) {
-    GetSystemSourceBuffer(qk_main::sbMainText, buffer);
-    return buffer != nullptr ? 0 : kStatusNoBuffer;
-  }
-  if (FileServices == nullptr) return kStatusNoBuffer;
-  return FileServices->OpenFile(ofIntoBuffer, this, module->PCompiler, &buffer, path);
-}
 
 // --- Done --------------------------------------------------------------------------------
 
 void CmainIDE::Done() {
   Unload();
   Options &= ~opSaveSettings;
+  ReleaseSettingsFonts(*this);
   RunState |= rsDestroying;
   Notify(6, 0);
+  // The instrument services first: cut instruments they own end while
+  // their compiler still exists.
+  if (InstrumentServices != nullptr) {
+    InstrumentServices->Done();
+    delete InstrumentServices;
+    InstrumentServices = nullptr;
+  }
+  delete ToolBoxQuery;
+  ToolBoxQuery = nullptr;
   if (Compiler != nullptr) {
     Compiler->Clear();
     delete Compiler;
     Compiler = nullptr;
   }
+  if (qk_main::GetCompilerMaker() == MakeModuleCompiler) qk_main::SetCompilerMaker(PreviousCompilerMaker);
   // The align window (the palette window comes with its area).
   if (qke_dlg::CAlignDialog* align = qke_dlg::OpenAlignDialog())
     view::CEventHandler::Send(align, vcore::evCommand, qke_dlg::kCmClose);

@@ -4,8 +4,6 @@
 // first and the last page, the picture outline and a disabled view.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -94,13 +92,9 @@ class CThreePages : public qk_wiz::CWizard {
 
 // Runs the wizard modally while steps run one by one from a timer.
 std::uint32_t RunWithSteps(view::CBackground& bg, qk_wiz::CWizard& w, std::vector<std::function<void()>> steps) {
-  std::size_t next = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (next < steps.size()) steps[next++]();
-  });
-  timer.start(1);
-  return bg.RunModal(&w, view::rmCenterScreen);
+  std::uint32_t result = 0;
+  vtest::RunWithSteps([&] { result = bg.RunModal(&w, view::rmCenterScreen); }, std::move(steps));
+  return result;
 }
 
 void Press(qk_wiz::CWizard& w, const vcont::CButton* button) { view::CEventHandler::Send(&w, vcore::evBroadcast, button->Command); }
@@ -245,17 +239,14 @@ TEST_F(Wizard, RunWizardAnswersWhetherTheRunFinished) {
   for (bool finish : {true, false}) {
     view::CBackground bg;
     auto* w = new CThreePages;
-    std::size_t step = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (!finish) {
-        if (step++ == 0) Press(*w, w->cancelButton);
-        return;
-      }
-      if (step++ < 3) Press(*w, w->nextButton);
-    });
-    timer.start(1);
-    EXPECT_EQ(finish ? 1 : 0, qk_wiz::RunWizard(&bg, w)) << finish;
+    std::vector<std::function<void()>> steps;
+    if (finish)
+      steps.assign(3, [w] { Press(*w, w->nextButton); });
+    else
+      steps.push_back([w] { Press(*w, w->cancelButton); });
+    int answer = -1;
+    vtest::RunWithSteps([&] { answer = qk_wiz::RunWizard(&bg, w); }, std::move(steps));
+    EXPECT_EQ(finish ? 1 : 0, answer) << finish;
   }
   EXPECT_EQ(0, qk_wiz::RunWizard(nullptr, new CThreePages));
 }

@@ -1,10 +1,11 @@
-// The golden sources that need no instrument beyond the core's and the
-// basic instruments compile through the real compiler and run two time
+// The golden sources compile through the real compiler and run two time
 // steps in the runtime host (qk5run --stop-after 2), each in a folder of
 // its own, a few at once (each takes free loopback ports for its
-// administration service, so not too many are started together). The sets with hot keys write a
-// keyboard instrument of the system instruments, which the run directory does not hold yet; they
-// are left to the keyboard's own proof.
+// administration service, so not too many are started together). The sets
+// with hot keys use the keyboard instrument of the system instruments
+// (vi_system.so of the run directory). The data-driven set is left out:
+// its panel's OnStartup yields, which the compiler allows in a data-driven
+// module only with independent procedure execution.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +31,13 @@ const char* const kRunnable[] = {"single_panel",
                                  "buttons_left",
                                  "no_async_events",
                                  "selector_step",
-                                 "screen_tabs_bottom_resize"};
+                                 "screen_tabs_bottom_resize",
+                                 "areas_keys",
+                                 "buttons_bottom",
+                                 "defaults",
+                                 "menu_left",
+                                 "panels_48",
+                                 "toggle_right"};
 
 TEST(GeneratedApplications, CompileAndRunTwoSteps) {
   const fs::path root = fs::temp_directory_path() / ("qkw_newa_run_" + std::to_string(::getpid()));

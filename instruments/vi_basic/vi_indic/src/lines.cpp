@@ -103,7 +103,7 @@ bool ReadTextEntry(qk_vinst::CInstrument& instrument, DWORD high, char* err, vli
 
 bool ReadTextListBlock(qk_vinst::CInstrument& instrument, DWORD high, char* err, const char* endWord,
                        vlist::CList& lines, vgr::HFONT& font, CLineFonts& fonts) {
-  if (!instrument.ReadSemicolon(high, err)) return false;
+  if (!instrument.ReadBlockStart(high, err)) return false;
   for (;;) {
     char word[kWordHigh + 1] = "";
     if (!ReadWord(instrument, high, err, word)) return false;

@@ -419,7 +419,7 @@ bool CMeter::ReadEquModeName(DWORD high, char* err, DWORD namesHigh, const char*
 
 // colors ; entries ... end_colors ;
 bool CMeter::ReadColorBlock(DWORD high, char* err, TMeterColors& colors, const char* endWord) {
-  if (!ReadSemicolon(high, err) && !RecoverToSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;

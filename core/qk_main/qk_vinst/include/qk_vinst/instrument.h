@@ -679,6 +679,10 @@ class CInstrument : public view::CNodeView {
   bool ReadToken(DWORD high, char* err, vtape::TToken& token, bool peek);
   bool ReadEqu(DWORD high, char* err);
   bool ReadSemicolon(DWORD high, char* err);
+  // The ";" after a block's keyword ("colors;"): the source generator
+  // writes the keyword alone on its line, sources written by hand carry
+  // the ";"; both are read. False only when no token can be read.
+  bool ReadBlockStart(DWORD high, char* err);
   bool ReadComma(DWORD high, char* err);
   bool ReadPoint(DWORD high, char* err);
   bool ReadIdentifier(DWORD high, char* err, DWORD nameHigh, char* name);

@@ -32,6 +32,7 @@
 
 #include "qk_vinst/error_record.h"
 #include "qke_com/commands.h"
+#include "qke_com/editor_pane.h"
 #include "qke_com/editor_ide.h"
 #include "qke_com/services.h"
 #include "qke_dlg/align_settings.h"
@@ -46,9 +47,14 @@ class CPopUpMenu;
 }  // namespace view
 namespace qk_comp {
 class CCompiler;
+class CTextBuffer;
 }
 namespace qk_vinst {
 class CInstrument;
+class CInspector;
+}
+namespace dv_note {
+class CTextView;
 }
 
 namespace qke_com {
@@ -164,6 +170,19 @@ enum : DWORD {
 };
 constexpr DWORD PendingBit(DWORD action) { return 1u << action; }
 
+// --- Saved states after an operation (SavedAfter) -------------------------------------------
+enum : DWORD {
+  saAfterGeneration = 1,
+  saAfterBuild = 2,
+  saBeforeClosing = 3,
+};
+// The window's text buffer of GetSystemSourceBuffer (the generation's).
+inline constexpr DWORD kGenerationBufferId = 5;
+// The message pane's share when an error shows it again (of the text page).
+inline constexpr double kMessageSplit = 0.75;
+// The longest collected error text.
+inline constexpr std::size_t kCollectedErrorHigh = 255;
+
 // --- Sizes ----------------------------------------------------------------------------------
 inline constexpr DWORD kPathHigh = 259;         // CommandLineFile, ProjectPath, LastRunFile
 inline constexpr DWORD kWindowTitleHigh = 255;
@@ -237,9 +256,10 @@ class CcomIDE : public qke_di::CdiIDE {
 
   // --- The core's operations this class answers ------------------------------------------------
   void DisplayError(const qk_vinst::TErrorRecord& record, bool withObject) override;
-  // Buffer 6 is the window's own file buffer (of compiled applications
-  // and sources read from their files), ended before it is handed out
-  // again; the others are the core's.
+  // Buffer 5 is the window's text buffer (bound to ScratchView in text
+  // mode, to SourceView in graphical mode); buffer 6 its own file buffer
+  // (of compiled applications and sources read from their files), ended
+  // before it is handed out again; the others are the core's.
   bool GetSystemSourceBuffer(DWORD id, qk_expr::CSourceTextBuffer*& buffer) override;
   // A running wizard's request (wizard_requests.cpp).
   bool ProcessWizardRequest(qk_main::TWizardRequestData* request) override;
@@ -252,18 +272,93 @@ class CcomIDE : public qke_di::CdiIDE {
   // main tool box, and record the state in CommandStates.
   void Enable(DWORD id, DWORD key, DWORD command) override;
   // Document edSource: State's stSourceSaved; edStructures (and
-  // edStructuresB): stStructuresSaved; then the title's unsaved mark.
+  // edStructuresB): stStructuresSaved. A change enables Find for the
+  // visual editor by the structures held and updates the title (not
+  // during a build, not under the source view's kNoTitleUpdate).
   void SetSaved(DWORD editor, bool saved) override;
   void Disable(DWORD id, DWORD key, DWORD command) override;
 
-  // --- Operations of the environment ---------------------------------------------------------
+  // --- Error and message display (messages.cpp) ---------------------------------------------
+  // The core's compile error, then (Options opFirstError) the message
+  // list's first error.
+  void CompileError(qk_main::CProjectElement* element, const qk_vinst::TErrorRecord& record, bool withLine,
+                    bool withObject, bool listIt) override;
+  // The core's message (its landed arguments) as a line of the message
+  // list: warning = not an error, the position is the message's source
+  // offset, prefix the name separator, suffix the detail separator and
+  // the text the detail (AddCompileMessage).
+  void AddCompileWarningInternal(bool isError, DWORD code, qk_main::CProjectElement* element, INT position,
+                                 INT column, const char* nameSeparator, DWORD nameHigh, const char* name,
+                                 const char* detailSeparator, DWORD detailHigh, const char* detail) override;
+  // One message: collected while State has stCollectErrors (warnings
+  // dropped), dropped while no compile runs outside page 2, composed (see
+  // messages.cpp) and added to MessageView, or handed to the data
+  // inspector while page 2 is active. Texts are CP1250; null is empty.
+  void AddCompileMessage(bool plain, bool warning, qk_main::CProjectElement* element, INT offset, DWORD code,
+                         const char* prefix, const char* suffix, const char* name, const char* text);
+  // The window's own plain line (a head, "Úspěšně přeloženo.", a count):
+  // written while a compile runs (RunState rsCompiling).
+  void AddPlainMessage(const char* text, bool warning = true);
+  // The message list opened for a new action: a pane an error opened is
+  // hidden again; clear empties the list; writeHead writes the product
+  // caption line and "[dd.mm.yyyy hh:mm:ss]" + head + detail.
+  virtual void OpenMessageList(const char* detail, const char* head, bool clear, bool writeHead);
+  // Empties the list without a head.
   virtual void OpenMessageList();
+  // Shows a hidden message pane at the split kMessageSplit: TRUE; a shown
+  // one: FALSE.
   virtual bool ResetMessageSplit();
-  virtual void SwitchEditor(DWORD page);
-  virtual bool ChangeEditorMode(DWORD mode);
+  // Whether the text page shows its message pane; shows or hides it.
+  bool MessagePaneShown() const;
+  void ShowMessagePane(bool shown);
+  // TRUE when every representation in use is saved.
+  bool AllSaved() const;
+  // The saved states after an operation (saSource... below).
+  void SavedAfter(DWORD operation);
+  // The texts of the errors collected while stCollectErrors is set.
+  std::vector<std::string> CollectedErrors;
+
+  // --- The notification hub and window services (notify.cpp) ---------------------------------
+  // Appends the pane to Panes (a pane registered already is not added
+  // again).
+  void RegisterPane(CEditorPane* pane);
+  // The compiler's instrument inspector while it is open, else null.
+  qk_vinst::CInspector* OpenInspector() const;
+  // The tab control's page-change check for the page, with the forced
+  // re-activation flag set while it runs (value is kept for the check).
+  bool CheckEditorChange(DWORD page, DWORD value) override;
+  // Posts the access-rights wizard's command.
+  void DoLoginUserEditor() override;
+  // Code 4's handling after the panes: a new instrument (flags AND
+  // kNewInstrumentMask = kNewInstrumentPattern) is selected through code
+  // 103 when "select new instrument" is on and "open with new instrument"
+  // off; the structures become unsaved unless kAddedKeepSaved.
+  void NewInstrument(qk_vinst::CInstrument* instrument, DWORD flags);
+  // The registered panes (CPaneListElem, the window's), in registration
+  // order.
+  vlist::CList Panes;
+  // Set while CheckEditorChange runs: the page change is a forced one.
+  bool ForcedPageChange = false;
+  DWORD PageChangeValue = 0;
+
+  // --- Operations of the environment ---------------------------------------------------------
+  // Activates a page (1 to 3); plain: the representation bits are set
+  // for the page and nothing is converted.
+  virtual void SwitchEditor(DWORD page, bool plain);
+  // Converts the representation for a change of page (from, to).
+  virtual bool ChangeEditorMode(DWORD from, DWORD to);
   virtual bool BuildFromActivePage();
-  virtual bool GenerateForRun(DWORD target);
-  virtual bool GenerateSource();
+  // Generates and compiles the application for a run or a generation of
+  // another target into the view (errors collected, not shown).
+  virtual bool GenerateForRun(bool useGraphics, bool developWinCE, qk_comp::CCompiler* compiler,
+                              dv_note::CTextView* view);
+  // The source written back from the structures into the target (okText
+  // and failText: the action-log lines).
+  virtual bool GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view,
+                              dv_note::CTextView* target, const char* okText, const char* failText);
+  // The move of an application's redirection file into its source, once
+  // per opened application; FALSE only when the user cancels.
+  virtual bool MigrateRedirectionFile(const char* path, bool first, bool second);
   virtual void Notify(DWORD code, std::uintptr_t value);
   virtual void UpdateTitle(const char* path, bool addToRecent);
   // A new menu bar (out) with a copy of the source's items.
@@ -288,6 +383,12 @@ class CcomIDE : public qke_di::CdiIDE {
   virtual void UncheckCommand(DWORD kind, DWORD command);
   virtual void DestroyViewLater(view::CView* view);
   virtual void PostCommand(DWORD command, DWORD parameter);
+  // The command set of a running (stopped) application, applied when the
+  // tool-box query adjusts an editor kind's commands (the main window's).
+  virtual void ApplyRunCommandSet(bool running);
+  // The wizard commands of an editor kind (inTextEditor: the text
+  // editor's own), through the wizard manager once it is there.
+  virtual void UpdateWizardCommands(DWORD editorKind, bool inTextEditor);
 
   // --- Small services ------------------------------------------------------------------------
   // Writes a line of the environment's actions while Options has
@@ -370,6 +471,9 @@ class CcomIDE : public qke_di::CdiIDE {
   std::vector<TRecentFile> RecentFiles;
   // The buffer of GetSystemSourceBuffer 6 (the window's; null until used).
   qk_expr::CSourceTextBuffer* FileBuffer = nullptr;
+  // The text buffer of GetSystemSourceBuffer 5 (the window's; null until
+  // used): bound to ScratchView in text mode, to SourceView in graphical.
+  qk_comp::CTextBuffer* GenerationBuffer = nullptr;
   bool RecentFilesAdded = false;  // FALSE until the first entry is added
 
   // The records of the dialogs and the visual editor (initial values as

@@ -22,6 +22,14 @@
 #include <string>
 
 #include "qke_com/com_ide.h"
+#include "qke_main/settings.h"
+
+namespace dv_note {
+class CTextView;
+}
+namespace qk_comp {
+struct TBlockRecord;
+}
 
 namespace qke_main {
 
@@ -45,6 +53,102 @@ inline constexpr DWORD kBarModeStatus = 2;
 // "active tab" default of the settings.
 inline constexpr DWORD kDefaultPage = qke_com::pgVisual;
 
+// --- Compile, run and stop (run_control.cpp) -------------------------------------------------
+// Flags of Compile: check the source; build the data structures; build
+// the visual structures; another target than the edited application (the
+// mode bits and the structures stay); with it, the whole project.
+enum : DWORD {
+  cfCheckSource = 1u << 0,
+  cfBuildData = 1u << 8,
+  cfBuildVisual = 1u << 9,
+  cfOtherTarget = 1u << 11,
+  cfWholeProject = (1u << 11) | (1u << 12),
+};
+inline constexpr DWORD kCompileCheck = cfCheckSource;
+inline constexpr DWORD kBuildForData = 0x102;
+inline constexpr DWORD kBuildForVisual = 0x202;
+inline constexpr DWORD kCompileBeforeGeneration = 0xA02;
+// The compiler's options: the other target, and what each flag adds.
+inline constexpr DWORD kOptionWinCE = 1;
+inline constexpr DWORD kCompileOptionCheck = 8;
+inline constexpr DWORD kCompileOptionData = 0x30;
+inline constexpr DWORD kCompileOptionVisual = 0x10;
+// Scan masks: building the data structures, and preparing a run (the
+// out flag kScanFoundImports: the source imports modules).
+inline constexpr DWORD kScanBuildData = 0xC0001DDF;
+inline constexpr DWORD kScanRun = 0x28000108;
+inline constexpr DWORD kScanFoundImports = 1u << 27;
+// CompileProject's flags of Run and Run project (kRunFlagProject: the
+// project is run).
+inline constexpr DWORD kRunFlagProject = 1u << 5;
+inline constexpr DWORD kRunFlags = 3;
+inline constexpr DWORD kRunProjectFlags = kRunFlags | kRunFlagProject;
+// Notification 9's data bit: the data were compiled (else the code).
+inline constexpr DWORD kModuleDataFlag = 1u << 6;
+// The project manager's notifications the window acts on.
+enum : DWORD {
+  kNotifyRunStarting = 1,
+  kNotifyRunFailed = 2,
+  kNotifyRunning = 3,
+  kNotifyModuleCompiled = 9,
+  kNotifyStopped = 11,
+  kNotifyDriversChanged = 27,
+};
+// Stop in text mode first asks the views (event kind and code).
+inline constexpr DWORD kStopEventKind = 0x4000;
+inline constexpr DWORD kStopEventCode = 800;
+// Commands 3023 and 3024 and the run-time window's message of 3023.
+inline constexpr DWORD cmRuntimeWindow = 3023;
+inline constexpr DWORD cmBuildCode = 3024;
+inline constexpr qk::UINT kMsgRuntimeWindow = 1293;
+// Message sounds: the default one and the warning.
+inline constexpr std::uint32_t kBeepDefault = 0;
+inline constexpr std::uint32_t kBeepWarning = 0x30;
+// LoadModule's answer when the source cannot be generated first.
+inline constexpr DWORD kStatusCannotGenerate = 5;
+// The module flag that asks for its redirection file.
+inline constexpr DWORD kModuleRedirectionFlag = 1u << 13;
+// The answer of QuerySave that lets a run go on.
+inline constexpr DWORD kAnswerGoOn = 6;
+// GenerateSource's flags before a run and for a page change.
+inline constexpr DWORD kGenerateBeforeRun = 0x200008;
+// The window message the window answers 0 itself.
+inline constexpr qk::UINT kMsgNoFrameworkAnswer = 1292;
+// The open dialog kind of Open project.
+inline constexpr DWORD kOpenProjectDialog = 8;
+
+// --- Editor modes, building and generating (modes.cpp) ---------------------------------------
+// Build's flags beside Compile's: adapt the flags to the page; stay on the
+// page after a failure.
+inline constexpr DWORD kBuildAdaptToPage = 1u << 10;
+inline constexpr DWORD kBuildStayOnPage = 1u << 13;
+// Generate's flags: the data structures only, the code only; and the
+// compiler's generation kinds they choose.
+inline constexpr DWORD kGenerateDataOnly = 1u << 18;
+inline constexpr DWORD kGenerateCode = 1u << 19;
+inline constexpr DWORD kGenerationData = 192;
+inline constexpr DWORD kGenerationCode = 320;
+inline constexpr DWORD kGenerationAll = 448;
+// The flags GenerateSource and GenerateForRun use.
+inline constexpr DWORD kGenerateAll = 0x100008;
+inline constexpr DWORD kGenerateDataOnlyFlags = 0x40008;
+inline constexpr DWORD kGenerateForApplication = 0x600008;
+// Scan masks: the generated text merged into the source, and the
+// directories block alone.
+inline constexpr DWORD kScanMerged = 0xA000051F;
+inline constexpr DWORD kScanDirectories = 0x20000002;
+// Answers of the redirection question: leave both, copy the file into a
+// directories block and delete it, copy it and keep it (cancel:
+// kStatusCancelled).
+inline constexpr DWORD kRedirectionNothing = 0;
+inline constexpr DWORD kRedirectionCopyAndDelete = 209;
+inline constexpr DWORD kRedirectionCopy = 210;
+
+// The compiler of a module a run compiles (the core makes them with the
+// environment's maker, entered by InitApp unless a host entered its own):
+// it disposes its compiled data when it ends.
+qk_comp::CCompiler* MakeModuleCompiler();
+
 // What the command line asks for.
 struct TCommandLine {
   bool NoSettings = false;  // "/I"
@@ -54,6 +158,9 @@ struct TCommandLine {
 };
 // Reads the options of a command line (see above).
 TCommandLine ParseCommandLine(const char* line);
+// The text without the blanks and tabs at both ends (the command line's
+// file name, the settings' font texts).
+std::string Trimmed(const std::string& s);
 
 // A key translated into a command: the command, its kind and parameter.
 struct TKeyCommand {
@@ -85,27 +192,73 @@ class CmainIDE : public qke_com::CcomIDE {
   void ReceiveEvent(vcore::TEvent* event) override;
   std::uint32_t ClassId() override { return kClassId; }
   void StateChanged(std::uint32_t flags) override;
-  // Reads the settings (with their own area) and ends with the first
-  // editor selection; saving the settings comes with their area.
+  // Message kMsgNoFrameworkAnswer is answered 0 here and goes no further;
+  // every other one is the framework's.
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
+  // Reads the settings (unless "/I") and ends with the first editor
+  // selection; Unload writes them while Options has opSaveSettings
+  // (settings.cpp).
   void Load() override;
   void Unload() override;
+  // Id 1 only: the visual editor's colour (4 bytes); size 0 is answered
+  // with 4.
+  bool QueryIDESettings(DWORD kind, void* data, DWORD& length) override;
 
   // --- The core's operations -------------------------------------------------------------
   void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) override;
   void ReleaseComponents() override;
   void ComponentsPrepared() override;
+  // TRUE in the visual editor, FALSE in text mode; on page 2 it posts
+  // 3024 and answers TRUE.
   bool BuildCodeRequest() override;
   // The source of a module the project manager compiles: 87 without a
-  // module, 2 when its file cannot be found; the unchanged top module of
-  // the source view is read from the view (system buffer 4), any other
-  // file through the file services into the window's file buffer.
+  // module, 2 when its file cannot be found even through the top module's
+  // redirection; the file shown in the source view, unchanged since the
+  // run was prepared, is read from the view (system buffer 4; in graphical
+  // mode generated first, 5 when that fails), any other file through the
+  // file services into the window's file buffer.
   DWORD LoadModule(qk_main::CProjectElement* top, qk_main::CProjectElement* module,
                    qk_expr::CSourceTextBuffer*& buffer) override;
   void UpdateTitle(const char* path, bool addToRecent) override;
-  void SwitchEditor(DWORD page) override;
+  void SwitchEditor(DWORD page, bool plain) override;
+  bool ChangeEditorMode(DWORD from, DWORD to) override;
+  bool BuildFromActivePage() override;
+  bool GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view,
+                      dv_note::CTextView* target, const char* okText, const char* failText) override;
+  bool GenerateForRun(bool useGraphics, bool developWinCE, qk_comp::CCompiler* compiler,
+                      dv_note::CTextView* view) override;
+  bool MigrateRedirectionFile(const char* path, bool first, bool second) override;
+  // The hub, then for code 12 the layout and timer update: Generate QKX
+  // (3045) of the main window is disabled while "develop WinCE" is on.
+  void Notify(DWORD code, std::uintptr_t value) override;
+
+  // Builds the structures of the page from the view's text (flags: those
+  // of Compile, kBuildAdaptToPage, kBuildStayOnPage); target 2 rebuilds
+  // the data inspector, another the visual structures (notifications 7,
+  // 4 for each instrument read and 8).
+  bool Build(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view, bool openVisualEditor, DWORD page,
+             DWORD target, const char* okText, const char* failText);
+  // Writes the source from the structures into the view.
+  bool Generate(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view, DWORD high, char* message);
+  // The generated text of ScratchView replaces the part of the target
+  // before the first timer or instrument block (the whole text when the
+  // source has neither).
+  void MergeGenerated(dv_note::CTextView* view, dv_note::CTextView* target);
+  // Deletes the present blocks of the mask (each up to the next block)
+  // from the view; the later blocks move back.
+  void RemoveBlocks(DWORD mask, dv_note::CTextView* view);
+  // The blocks of the mask replaced by the whole text of source.
+  bool ReplaceBlocks(DWORD mask, qk_comp::CCompiler* compiler, dv_note::CTextView* view, dv_note::CTextView* source);
+  // The redirection question (file, has a directories block): answers
+  // kRedirectionNothing without one (the question's dialog sets it).
+  std::function<DWORD(const char* path, bool hasBlock)> RedirectionQuestion;
 
   // --- The window's own operations --------------------------------------------------------
-  virtual bool Compile(DWORD mode);
+  // Checks the source (cfCheckSource) or builds the structures from the
+  // view's text with the compiler; the error goes to the record, located
+  // says whether it has a position. Nothing is written on disk.
+  virtual bool Compile(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view,
+                       qk_vinst::TErrorRecord& record, bool& located);
   virtual void Reserved1();
   virtual void CloseDriverConfigurator();
   virtual void ReopenAlignWindow();
@@ -121,6 +274,19 @@ class CmainIDE : public qke_com::CcomIDE {
   // The command sets of a run and of a stopped application.
   void ApplyRunningSet();
   void ApplyStoppedSet();
+  void ApplyRunCommandSet(bool running) override;
+  // The commands of compile, run and stop (3020 to 3024, 3030 to 3033):
+  // TRUE when the command was one of them.
+  bool RunControlCommand(DWORD command, vcore::TEvent* event);
+  // The file shown before a run switched files (cleared when a run is
+  // prepared), the start's flags (notification 1) and whether the window
+  // was maximized when a run minimized it.
+  char ReturnFile[qke_com::kPathHigh + 1] = {};
+  // The core's compiler maker before InitApp entered the environment's
+  // (entered again by Done).
+  qk_comp::CCompiler* (*PreviousCompilerMaker)() = nullptr;
+  DWORD RunFlags = 0;
+  bool WasMaximized = false;
   // The Arrange menu of the visual editor (editor kind 3).
   view::CMenuBar* ArrangeMenu = nullptr;
 
@@ -128,6 +294,8 @@ class CmainIDE : public qke_com::CcomIDE {
   std::int32_t ToolBoxHeight = 0;
   // The pages that the settings name at start-up ("active tab").
   DWORD SettingsPage = kDefaultPage;
+  // The values of the window's own settings sections (settings.h).
+  TIDESettings Settings;
   // Told of every command event that reaches the dispatcher (kind,
   // command, parameter) before it is handled: for tools that record the
   // environment's commands.
@@ -149,6 +317,25 @@ class CmainIDE : public qke_com::CcomIDE {
   void DeliverCommand(DWORD kind, DWORD command, DWORD parameter);
   bool PageChangeAllowed(std::int32_t from, std::int32_t to);
   void SelectPageView();
+  // modes.cpp
+  bool CloseDriverConfiguratorAnswer();
+  bool LeaveVisualEditorAnswer();
+  void BuildVisualStructures(qk_comp::CCompiler* compiler, dv_note::CTextView* view, bool openVisualEditor);
+  void RemoveDirectoriesBlock(dv_note::CTextView* view, const qk_comp::TBlockRecord& block);
+  DWORD AskRedirection(const char* path, bool first, bool second, bool hasBlock);
+  bool PlainChange = false;
+  // run_control.cpp
+  void CompileCommand();
+  bool PrepareRun(bool useProject);
+  void RunCommand(bool project);
+  void StopCommand(vcore::TEvent* event);
+  void MarkProject(const char* path);
+  void CancelProject();
+  void RestoreEditor();
+  void FinishRun(DWORD kind);
+  qk_vinst::CInstrument* VisualRoot(qk_comp::CCompiler* compiler, bool otherTarget) const;
+  qk_vinst::CInstrument* NewRoot(qk_comp::CCompiler* compiler) const;
+  qk_main::CProjectElement* TopModule() const;
 
   view::CView* FramePage_ = nullptr;  // the frame view of page 3
 };

@@ -1,0 +1,113 @@
+// The editor pane base: registration with the window, the selection list,
+// telling the open inspector of changed instruments, and the common
+// activation and pop-up command of an object. The graphics editor's base
+// sets its two flags before the base's Init.
+#include "qke_com/editor_pane.h"
+
+#include <cstdint>
+
+#include "qk_comp/compiler.h"
+#include "qk_vinst/inspector.h"
+#include "qk_vinst/instrument.h"
+#include "qke_com/com_ide.h"
+#include "rtbase/storage.h"
+
+namespace qke_com {
+
+void CEditorPane::Init(const vcore::TRect& rect, CcomIDE* environment) {
+  view::CDBNodeView::Init(rect);
+  Environment = environment;
+  if (environment != nullptr) environment->RegisterPane(this);
+}
+
+bool CEditorPane::GetSelection(vlist::CList*& list) {
+  list = new vlist::CList;
+  return FillSelection(0, list, 0);
+}
+
+void CEditorPane::NotifyInspector(qk_vinst::CInstrument* instrument, DWORD kind) {
+  if (Environment == nullptr) return;
+  if (qk_vinst::CInspector* inspector = Environment->OpenInspector(); inspector != nullptr && inspector->IsEdited(instrument))
+    inspector->Notify(instrument, kind);
+}
+
+void CEditorPane::InstrumentModified(qk_vinst::CInstrument* instrument) {
+  NotifyInspector(instrument, ikModified);
+  // The in-place edit manager refreshes its editor with its area.
+}
+void CEditorPane::InstrumentAdded(qk_vinst::CInstrument* instrument) { NotifyInspector(instrument, ikAdded); }
+void CEditorPane::InstrumentRemoved(qk_vinst::CInstrument* instrument) { NotifyInspector(instrument, ikRemoved); }
+
+void CEditorPane::ObjectCommand(bool firstFlag, bool secondFlag, bool invert, qk_vinst::CInstrument* instrument,
+                                DWORD objectKind, DWORD item, DWORD subjectKind, const char* text,
+                                vcore::TEvent* event) {
+  if (Environment == nullptr) return;
+  Environment->Select();
+  const INT x = event != nullptr ? event->X() : 0;
+  const INT y = event != nullptr ? event->Y : 0;
+  DWORD command = 0;
+  // The choice between the object's menu and command 227.
+  auto choose = [&] {
+    bool menu = false;
+    if ((subjectKind == skMenuAboveVisualA || subjectKind == skMenuAboveVisualB) &&
+        (Environment->EditorOptions & eoMenuAboveVisual))
+      menu = true;
+    if (subjectKind == skMenuAboveTrees && (Environment->EditorOptions & eoMenuAboveTrees)) menu = true;
+    if (invert) menu = !menu;
+    command = menu ? Environment->DoObjectMenu(x, y, instrument, objectKind, item) : kCmActivate;
+  };
+  if (objectKind == okSelection) {
+    choose();
+  } else if (instrument == nullptr) {
+    firstFlag = false;
+    command = secondFlag ? kCmActivate : Environment->DoObjectMenu(x, y, nullptr, objectKind, item);
+  } else if (firstFlag) {
+    command = kCmActivate;
+  } else {
+    choose();
+  }
+  if (command == kCmActivate || command == kCmInspector || command == kCmEditInPlace)
+    ActivateInstrument(command, instrument, objectKind, subjectKind, text, firstFlag, event);
+  else if (command != 0)
+    Environment->PostCommand(command, DWORD(reinterpret_cast<std::uintptr_t>(instrument)));
+}
+
+void CEditorPane::ActivateInstrument(DWORD command, qk_vinst::CInstrument* instrument, DWORD objectKind,
+                                     DWORD subjectKind, const char* text, bool forced, vcore::TEvent* event) {
+  (void)text, (void)event;
+  if (Environment == nullptr) return;
+  if (objectKind == okSelection) {
+    vlist::CList* list = nullptr;
+    const bool selected = GetSelection(list);
+    // The inspector host opens the inspector for the selection (with its
+    // area); the list and its entries are freed here.
+    vlist::CListElem* e = nullptr;
+    while (list->GetFirst(e)) {
+      list->Remove();
+      rtbase::StorageFree(e);
+    }
+    delete list;
+    if (selected) return;
+  }
+  if (instrument == nullptr) {
+    Environment->PostCommand(kCmSubjectPage, subjectKind);
+    return;
+  }
+  if (command != kCmInspector && objectKind != okPlainInstrument &&
+      (forced || (Environment->EditorOptions & eoPreferInPlace)) && instrument->GetInPlaceEditInfo(nullptr)) {
+    // In-place editing starts through the in-place edit manager with its
+    // area; when it does not start, the inspector opens instead.
+    ActivateInstrument(kCmInspector, instrument, objectKind, subjectKind, text, false, nullptr);
+    return;
+  }
+  // Unless forced, the inspector host opens the inspector for this
+  // instrument alone (with its area).
+}
+
+void CGraphicsPane::Init(const vcore::TRect& rect, CcomIDE* environment) {
+  GraphicsFirst = true;
+  GraphicsSecond = false;
+  CEditorPane::Init(rect, environment);
+}
+
+}  // namespace qke_com

@@ -1,0 +1,209 @@
+// The window's notification hub and its small window services: Notify
+// runs the window's part before the panes, calls the code's operation on
+// every registered pane in registration order (each once; the OR-combined
+// codes call every pane even after one answered TRUE), then the window's
+// part after the panes; the new-instrument handling of code 4; the page
+// change check of the tabs; the access-rights wizard's request.
+//
+// The panes are walked through their links, not the list's cursor, so a
+// pane may call Notify again from inside its operation.
+#include <cstdint>
+#include <cstring>
+
+#include "qk_comp/compiler.h"
+#include "qk_comp/instrument_sections.h"
+#include "qk_di/inspector.h"
+#include "qk_main/ide.h"
+#include "qk_vinst/inspector.h"
+#include "qk_vinst/instrument.h"
+#include "qke_com/com_ide.h"
+#include "rtbase/storage.h"
+#include "utilkit/storage_new.h"
+
+namespace qke_com {
+
+namespace {
+
+// The data inspector lets its data go unless an edit it holds is refused.
+bool InvalidateData(view::CView* view) {
+  auto* inspector = dynamic_cast<qk_di::CDataInspector*>(view);
+  if (inspector == nullptr) return true;
+  if (!inspector->Deactivate(true)) return false;
+  inspector->Invalidate();
+  return true;
+}
+
+const TNotifyPair& Pair(std::uintptr_t data) {
+  static const TNotifyPair none;
+  return data != 0 ? *reinterpret_cast<const TNotifyPair*>(data) : none;
+}
+
+}  // namespace
+
+void CcomIDE::RegisterPane(CEditorPane* pane) {
+  if (pane == nullptr) return;
+  for (vlist::CListElem* e = Panes.first; e != nullptr; e = e->next)
+    if (static_cast<CPaneListElem*>(e)->Pane == pane) return;
+  auto* entry = utilkit::StorageNew<CPaneListElem>();
+  entry->Pane = pane;
+  Panes.Append(entry);
+}
+
+qk_vinst::CInspector* CcomIDE::OpenInspector() const {
+  if (Compiler == nullptr || Compiler->PInstrumentInspector == nullptr) return nullptr;
+  return dynamic_cast<qk_vinst::CInspector*>(Compiler->PInstrumentInspector);
+}
+
+void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
+  // Every pane once, in registration order; f answers whether the pane
+  // took the code (the OR-combined codes).
+  auto each = [this](auto&& f) {
+    bool any = false;
+    for (vlist::CListElem* e = Panes.first; e != nullptr; e = e->next) {
+      CEditorPane* pane = static_cast<CPaneListElem*>(e)->Pane;
+      if (pane != nullptr && f(pane)) any = true;
+    }
+    return any;
+  };
+  // Only the codes of a pair pass one.
+  const bool pairCode = code == ncRenamed || code == ncInstrumentAdded || code == ncInstrumentChanged ||
+                        code == ncSelect || code == ncQueryPair || code == ncElementRenamed ||
+                        code == ncElementMarked || code == ncElementMarkedB;
+  const TNotifyPair& pair = Pair(pairCode ? data : 0);
+  switch (code) {
+    case ncSaved:
+      each([&](CEditorPane* p) { return p->OnNotify1(data), false; });
+      return;
+    case ncOpened:
+      State &= ~stRedirectionAnswered;
+      each([&](CEditorPane* p) { return p->OnNotify2(data), false; });
+      return;
+    case ncRenamed:
+      // The status line and the instrument and inspector hosts learn the
+      // new name with their areas.
+      SetSaved(edStructures, false);
+      if (RunState & rsStructuresChanged) return;
+      each([&](CEditorPane* p) { return p->OnNotify3(pair.First, pair.Second), false; });
+      return;
+    case ncInstrumentAdded: {
+      char text[kNotifyTextHigh + 1] = {};
+      each([&](CEditorPane* p) { return p->OnNotify4(pair.First, pair.Second, kNotifyTextHigh, text), false; });
+      NewInstrument(reinterpret_cast<qk_vinst::CInstrument*>(pair.First), DWORD(pair.Second));
+      return;
+    }
+    case ncInstrumentChanged: {
+      char text[kNotifyTextHigh + 1] = {};
+      each([&](CEditorPane* p) { return p->OnNotify5(pair.First, pair.Second, kNotifyTextHigh, text), false; });
+      SetSaved(edStructures, false);
+      if ((pair.Second & kChangedInform) && OpenInspector() != nullptr)
+        OpenInspector()->Notify(reinterpret_cast<qk_vinst::CInstrument*>(pair.First), ikModified);
+      return;
+    }
+    case ncInvalidate:
+      RunState |= rsStructuresChanged;
+      // The selection and the inspector host's lists are reset with
+      // their areas.
+      each([&](CEditorPane* p) { return p->OnNotify6(), false; });
+      if (!InvalidateData(DataInspector) && data != 0) *reinterpret_cast<qk::BYTE*>(data) = 0;
+      return;
+    case ncBuildStarts:
+      each([&](CEditorPane* p) { return p->OnNotify7(), false; });
+      RunState &= ~rsStructuresChanged;
+      return;
+    case ncBuildEnds:
+      each([&](CEditorPane* p) { return p->OnNotify8(), false; });
+      return;
+    case ncBeforeGenerate:
+      each([&](CEditorPane* p) { return p->OnNotify9(), false; });
+      return;
+    case ncReadSettings:
+      each([&](CEditorPane* p) { return p->OnNotify10(data), false; });
+      return;
+    case ncWriteSettings:
+      each([&](CEditorPane* p) { return p->OnNotify11(data), false; });
+      return;
+    case ncSettingsChanged:
+      // Every registered text view takes the text settings again.
+      for (vlist::CListElem* e = TextViews.first; e != nullptr; e = e->next)
+        if (view::CView* v = static_cast<qk_comp::CViewListElem*>(e)->View)
+          view::CEventHandler::Send(v, qk_main::kTextSettingsEventKind, qk_main::kTextSettingsEventCode);
+      each([&](CEditorPane* p) { return p->OnNotify12(), false; });
+      return;
+    case ncElementChanged:
+    case ncElementShown:
+      each([&](CEditorPane* p) { return p->OnNotify100(code == ncElementShown, data), false; });
+      if (code == ncElementChanged) SetSaved(edStructures, false);
+      return;
+    case ncQueryElement:
+      if (each([&](CEditorPane* p) { return p->OnNotify102(data); })) SetSaved(edStructures, false);
+      return;
+    case ncSelect:
+      each([&](CEditorPane* p) { return p->OnNotify103(pair.First, pair.Second), false; });
+      return;
+    case ncInstrumentRemoved:
+      each([&](CEditorPane* p) { return p->OnNotify104(data), false; });
+      SetSaved(edStructures, false);
+      if (OpenInspector() != nullptr) OpenInspector()->Notify(reinterpret_cast<qk_vinst::CInstrument*>(data), 5);
+      return;
+    case ncQueryPair:
+      if (each([&](CEditorPane* p) { return p->OnNotify105(pair.First, pair.Second); }))
+        SetSaved(edStructures, false);
+      return;
+    case ncQueryTriple: {
+      static const TNotifyTriple none;
+      const TNotifyTriple& t = data != 0 ? *reinterpret_cast<const TNotifyTriple*>(data) : none;
+      if (each([&](CEditorPane* p) { return p->OnNotify106(t.First, t.Second, t.Third); }))
+        SetSaved(edStructures, false);
+      return;
+    }
+    case ncElementRenamed:
+      each([&](CEditorPane* p) { return p->OnNotify107(pair.First, pair.Second), false; });
+      SetSaved(edStructures, false);
+      // The trees and the inspector host follow the element's name with
+      // their areas.
+      return;
+    case ncElementMarked:
+    case ncElementMarkedB:
+      each([&](CEditorPane* p) { return p->OnNotify108(code == ncElementMarkedB, pair.First, pair.Second), false; });
+      if (code == ncElementMarked) SetSaved(edStructures, false);
+      return;
+    case ncOpenInspector: {
+      static const TNotifyInspectorRecord none;
+      const TNotifyInspectorRecord& r = data != 0 ? *reinterpret_cast<const TNotifyInspectorRecord*>(data) : none;
+      each([&](CEditorPane* p) { return p->OnNotify110(r.Instrument, r.First, r.Second), false; });
+      // The inspector host opens the inspector with its area.
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CcomIDE::NewInstrument(qk_vinst::CInstrument* instrument, DWORD flags) {
+  if ((flags & kNewInstrumentMask) == kNewInstrumentPattern) {
+    if (EditorOptions & eoOpenWithNew) {
+      // The inspector host opens the inspector for it (with its area);
+      // nothing is selected.
+    } else if (EditorOptions & eoSelectNew) {
+      TNotifyPair select{reinterpret_cast<std::uintptr_t>(instrument), 0};
+      if (flags & kAddedSelectC) select.Second = kSelectNewC;
+      else if (flags & (kAddedSelectA | kAddedSelectB)) select.Second = kSelectNewAB;
+      Notify(ncSelect, reinterpret_cast<std::uintptr_t>(&select));
+    }
+  }
+  // Making it current in the trees (kAddedMakeCurrent) comes with them.
+  if (!(flags & kAddedKeepSaved)) SetSaved(edStructures, false);
+  if ((flags & kAddedInform) && OpenInspector() != nullptr) OpenInspector()->Notify(nullptr, kInspectorClassAdded);
+}
+
+bool CcomIDE::CheckEditorChange(DWORD page, DWORD value) {
+  ForcedPageChange = true;
+  PageChangeValue = value;
+  const bool ok = Tabs.CanChange ? Tabs.CanChange(Tabs.GetSelected(), INT(page) - 1) : true;
+  ForcedPageChange = false;
+  return ok;
+}
+
+void CcomIDE::DoLoginUserEditor() { PostCommand(cmRightsWizard, 0); }
+
+}  // namespace qke_com

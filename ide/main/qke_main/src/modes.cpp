@@ -1,0 +1,527 @@
+// The editor modes: the page change of the tabs, SwitchEditor and
+// ChangeEditorMode between the source text (page 1), the data structures
+// (page 2) and the data and visual structures (page 3); building the
+// structures from the source (Build and the visual structures' panes'
+// notifications); generating the source back (Generate, GenerateSource,
+// GenerateForRun) and merging generated text into the source
+// (MergeGenerated, RemoveBlocks, ReplaceBlocks); and the one-time move of
+// an application's redirection file into its source
+// (MigrateRedirectionFile).
+//
+// A failed build or generation leaves the source text as it was and shows
+// page 1 with the errors.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "dv_note/textview.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/instrument_sections.h"
+#include "qk_comp/textbuffer.h"
+#include "qk_di/inspector.h"
+#include "qk_main/core.h"
+#include "qk_main/project_manager.h"
+#include "qke_com/editor_pane.h"
+#include "qke_com/file_services.h"
+#include "qke_com/redirection.h"
+#include "qke_com/texts.h"
+#include "qke_dlg/align_dialog.h"
+#include "qke_main/main_ide.h"
+#include "rtbase/case.h"
+#include "rtbase/path.h"
+#include "views/vdlg.h"
+#include "views/vgr.h"
+#include "w32/path.h"
+
+namespace qke_main {
+
+using namespace qke_com;
+
+namespace {
+
+// The text of a view, the cursor put at an offset, a deletion and an
+// insertion at an offset (engine offsets count characters).
+std::string TextOf(dv_note::CTextEngine* view) {
+  const char* chars = nullptr;
+  DWORD length = 0;
+  view->GetTextBlock(chars, length);
+  return std::string(chars != nullptr ? chars : "", length);
+}
+void CursorTo(dv_note::CTextEngine* view, DWORD offset) {
+  view->SetLineIndex(0, 0);
+  if (offset != 0) view->MoveLineIndex(offset, true);
+}
+void DeleteAt(dv_note::CTextEngine* view, DWORD offset, DWORD count) {
+  if (count == 0) return;
+  CursorTo(view, offset);
+  view->DeleteText(count, true);
+}
+void InsertAt(dv_note::CTextEngine* view, DWORD offset, const std::string& text) {
+  if (text.empty()) return;
+  CursorTo(view, offset);
+  view->InsertText(text.data(), DWORD(text.size()));
+}
+
+bool Present(const qk_comp::TBlockRecord& b) { return b.Start >= 0; }
+
+qk_di::CDataInspector* Inspector(view::CView* v) { return dynamic_cast<qk_di::CDataInspector*>(v); }
+
+// The data inspector accepts its pending edits (none: TRUE).
+bool InspectorAccepts(view::CView* v) {
+  qk_di::CDataInspector* inspector = Inspector(v);
+  return inspector == nullptr || inspector->Deactivate(true);
+}
+
+bool HasExtensionCaseBlind(const char* path, const char* ext) {
+  const char* dot = std::strrchr(path, '.');
+  if (dot == nullptr || std::strchr(dot, '/') != nullptr) return false;
+  const char* a = dot + 1;
+  const char* b = ext;
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (rtbase::CharUpper(*a) != rtbase::CharUpper(*b)) return false;
+  return *a == *b;
+}
+
+}  // namespace
+
+// --- Pages -------------------------------------------------------------------------------
+
+bool CmainIDE::PageChangeAllowed(std::int32_t from, std::int32_t to) {
+  if (from == to || (RunState & rsSetUp)) return true;
+  const DWORD fromPage = DWORD(from + 1), toPage = DWORD(to + 1);
+  if (!PlainChange && !ForcedPageChange) {
+    if (fromPage == pgData && !InspectorAccepts(DataInspector)) return false;
+    if (!ChangeEditorMode(fromPage, toPage)) return false;
+  }
+  return true;
+}
+
+void CmainIDE::SwitchEditor(DWORD page, bool plain) {
+  if (page < pgText || page > pgVisual) return;
+  if (plain) {
+    State &= ~(stModeGraphical | stModeVisual);
+    if (page == pgData) State |= stModeGraphical;
+    if (page == pgVisual) State |= stModeGraphical | stModeVisual;
+    PlainChange = true;
+    Tabs.ActivateTab(std::int32_t(page - 1), false);
+    PlainChange = false;
+  } else {
+    Tabs.ActivateTab(std::int32_t(page - 1), false);
+  }
+  SelectPageView();
+}
+
+bool CmainIDE::ChangeEditorMode(DWORD from, DWORD to) {
+  State |= stBuilding;
+  bool ok = false;
+  if (to == pgText) {
+    if (TextMode()) {
+      ok = true;
+    } else {
+      ok = from == pgData ? CloseDriverConfiguratorAnswer() : from == pgVisual ? LeaveVisualEditorAnswer() : true;
+      if (ok)
+        ok = GenerateSource(kGenerateBeforeRun, Compiler, SourceView, SourceView, qke_msg_::_lGenerateSwitchOK,
+                            qke_msg_::_lGenerateSwitchNOK);
+      if (ok) State &= ~(stModeGraphical | stModeVisual);
+    }
+  } else if (to == pgData) {
+    if (from == pgVisual) {
+      if (qk_di::CDataInspector* inspector = Inspector(DataInspector)) inspector->RebuildData(Compiler);
+      ok = true;
+    } else if (State & stModeGraphical) {
+      ok = true;
+    } else {
+      ok = Build(kBuildForData, Compiler, SourceView, false, pgData, pgData, qke_msg_::_lBuildSwitchOK,
+                 qke_msg_::_lBuildSwitchNOK);
+      if (ok) {
+        State |= stModeGraphical;
+        State &= ~stModeVisual;
+        Reserved1();
+      }
+    }
+  } else if (to == pgVisual) {
+    if (from == pgData) ok = ChangeEditorMode(pgData, pgText) && ChangeEditorMode(pgText, pgVisual);
+    else
+      ok = Build(kBuildForVisual, Compiler, SourceView, true, pgVisual, pgVisual, qke_msg_::_lBuildSwitchOK,
+                 qke_msg_::_lBuildSwitchNOK);
+    if (ok) {
+      State |= stModeGraphical | stModeVisual;
+      ReopenAlignWindow();
+    }
+  }
+  State &= ~stBuilding;
+  if (SourceView != nullptr) UpdateTitle(SourceView->FileName, false);
+  return ok;
+}
+
+bool CmainIDE::CloseDriverConfiguratorAnswer() {
+  // The driver configurator host answers with its area; without it
+  // nothing is open.
+  return true;
+}
+
+bool CmainIDE::LeaveVisualEditorAnswer() {
+  State &= ~stAlignWasOpen;
+  // The inspector host is asked with its area.
+  if (qke_dlg::CAlignDialog* align = qke_dlg::OpenAlignDialog()) {
+    State |= stAlignWasOpen;
+    view::CEventHandler::Send(align, vcore::evCommand, qke_dlg::kCmClose);
+  }
+  return true;
+}
+
+void CmainIDE::LeaveVisualEditor() { LeaveVisualEditorAnswer(); }
+
+void CmainIDE::ReopenAlignWindow() {
+  if (!(State & stAlignWasOpen)) return;
+  State &= ~stAlignWasOpen;
+  qke_dlg::ShowAlignDialog(qk_main::PBackground, this);
+}
+
+void CmainIDE::Notify(DWORD code, std::uintptr_t value) {
+  qke_com::CcomIDE::Notify(code, value);
+  if (code != ncSettingsChanged) return;
+  // The panes of the visual page follow "tree on right" and the auto-save
+  // timer its settings with their areas.
+  if (Options & opDevelopWinCE) Disable(edMain, 0, cmGenerateQKX);
+  else Enable(edMain, 0, cmGenerateQKX);
+}
+
+// --- Building --------------------------------------------------------------------------------
+
+bool CmainIDE::BuildFromActivePage() {
+  const DWORD page = ActivePage();
+  return Build(page == pgData ? kBuildForData : kBuildForVisual, Compiler, SourceView, page == pgVisual, page, page,
+               qke_msg_::_lBuildOpenOK, qke_msg_::_lBuildOpenNOK);
+}
+
+bool CmainIDE::Build(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view, bool openVisualEditor,
+                     DWORD page, DWORD target, const char* okText, const char* failText) {
+  if (flags & kBuildAdaptToPage) {
+    if (page == pgData) {
+      flags = (flags | cfBuildData) & ~kBuildAdaptToPage;
+      State &= ~stModeVisual;
+    } else if (page == pgVisual) {
+      flags = (flags & ~(cfBuildVisual | kBuildAdaptToPage)) | cfBuildVisual;
+    } else {
+      return false;
+    }
+  }
+  if (compiler == nullptr || view == nullptr || !LoadSourceRedirection(compiler, false)) return false;
+  const bool wasCompiling = (RunState & rsCompiling) != 0;
+  RunState |= rsCompiling;
+  bool located = false;
+  bool ok = false;
+  if (flags & (cfBuildData | cfBuildVisual)) {
+    ok = Compile(flags, compiler, view, PendingError, located);
+  } else {
+    std::strcpy(PendingError.Message, qke_msg_::sIDEInternalError);
+    PendingError.Name[0] = '\0';
+  }
+  if (ok) {
+    LogIDEAction(laApplication, view->FileName, okText, false, true);
+    if (!(flags & cfOtherTarget)) {
+      if (target == pgData) {
+        if (qk_di::CDataInspector* inspector = Inspector(DataInspector)) inspector->RebuildData(compiler);
+      } else {
+        BuildVisualStructures(compiler, view, openVisualEditor);
+      }
+    }
+  } else {
+    LogIDEAction(laApplication, view->FileName, failText, false, true);
+    if (!(flags & kBuildStayOnPage)) SwitchEditor(pgText, true);
+    const bool collecting = (State & stCollectErrors) != 0;
+    CompileError(nullptr, PendingError, located, !collecting, collecting);
+  }
+  if (!wasCompiling) RunState &= ~rsCompiling;
+  return ok;
+}
+
+void CmainIDE::BuildVisualStructures(qk_comp::CCompiler* compiler, dv_note::CTextView* view, bool openVisualEditor) {
+  char name[kPathHigh + 1] = {};
+  char drive[kPathHigh + 1], dir[kPathHigh + 1], ext[kPathHigh + 1];
+  rtbase::PathSplit(DWORD(std::strlen(view->FileName)), view->FileName, kPathHigh, drive, kPathHigh, dir, kPathHigh,
+                    name, kPathHigh, ext);
+  const std::string title = std::string(qke_msg_::sIDEAction) + " - " + name;
+  IDEBarInit(compiler->Administrator.Items(), DWORD(title.size()), title.c_str(),
+             DWORD(std::strlen(qke_msg_::sBuildingAppStructure)), qke_msg_::sBuildingAppStructure, 0, "");
+  // The instrument services' list is emptied with their area.
+  Notify(ncBuildStarts, 0);
+  for (vlist::CListElem* e = compiler->ReadChain.first; e != nullptr; e = e->next) {
+    TNotifyPair pair{reinterpret_cast<std::uintptr_t>(static_cast<qk_comp::CInstrListElem*>(e)->Instrument), 0};
+    Notify(ncInstrumentAdded, reinterpret_cast<std::uintptr_t>(&pair));
+  }
+  compiler->ReadChain.DisposeList();
+  compiler->PFirstRead = compiler->PLastRead = nullptr;
+  Notify(ncBuildEnds, 0);
+  IDEBarDone();
+  if (openVisualEditor && VisualEditor != nullptr) VisualEditor->Show();
+}
+
+// --- Generating ------------------------------------------------------------------------------
+
+bool CmainIDE::Generate(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view, DWORD high,
+                        char* message) {
+  if (compiler == nullptr || view == nullptr) return false;
+  vgr::SetStockMouse(vgr::smBusy);
+  State |= stBuilding;
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  GetSystemSourceBuffer(qk_main::sbText, buffer);
+  if (auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer)) text->Init(view);
+  bool ok = compiler->PrepareGenerate(high, message, buffer, true);
+  char path[kPathHigh + 1] = {};
+  compiler->GetFilePath(kPathHigh, path);
+  if (path[0] == '\0') std::strncpy(path, view->FileName, kPathHigh);
+  compiler->Blocks[qk_comp::bkDirectories].Flag2 = (Options & opGenerateRedirection) ? 1 : 0;
+  OpenMessageList();
+  const DWORD kind = (flags & kGenerateDataOnly) ? kGenerationData
+                     : (flags & kGenerateCode)   ? kGenerationCode
+                                                 : kGenerationAll;
+  if (Options & opFullPath) compiler->Flags |= qk_comp::kModeFullPaths;
+  else compiler->Flags &= ~qk_comp::kModeFullPaths;
+  if (ok) ok = compiler->Generate(high, message, kind, buffer);
+  if (ok) SavedAfter(saAfterGeneration);
+  if (HasExtensionCaseBlind(path, "dwx") || HasExtensionCaseBlind(path, "dw")) State |= stDashwellSource;
+  std::strncpy(view->FileName, path, vdata::kFileNameHigh);
+  view->SetWinTitle(path);
+  State &= ~stBuilding;
+  vgr::SetStockMouse(vgr::smArrow);
+  return ok;
+}
+
+bool CmainIDE::GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view,
+                              dv_note::CTextView* target, const char* okText, const char* failText) {
+  if (compiler == nullptr || view == nullptr || target == nullptr) return false;
+  // Unless kGenerateKeepInspector, the inspector host is asked first (with
+  // its area).
+  bool ok = false;
+  if (State & stModeVisual) {
+    Notify(ncBeforeGenerate, 0);
+    ok = InspectorAccepts(DataInspector) &&
+         Generate(kGenerateAll, compiler, target, qk_vinst::kErrorTextHigh, PendingError.Message);
+  } else if (State & stModeGraphical) {
+    ok = InspectorAccepts(DataInspector);
+    if (ok && (State & stStructuresSaved)) {
+      OpenMessageList();
+      SetSaved(edSource, true);
+    } else if (ok) {
+      auto* scratch = dynamic_cast<dv_note::CTextView*>(ScratchView);
+      ok = scratch != nullptr &&
+           Generate(kGenerateDataOnlyFlags, compiler, scratch, qk_vinst::kErrorTextHigh, PendingError.Message);
+      if (ok) MergeGenerated(view, target);
+    }
+  }
+  (void)flags;
+  if (!ok) {
+    LogIDEAction(laApplication, target->FileName, failText, false, true);
+    SwitchEditor(pgText, true);
+    DisplayError(PendingError, false);
+    return false;
+  }
+  LogIDEAction(laApplication, target->FileName, okText, false, true);
+  target->SetLineIndex(0, 0);
+  target->FitCursor();
+  static_cast<view::CView*>(target)->InvalidateView();
+  return true;
+}
+
+bool CmainIDE::GenerateForRun(bool useGraphics, bool developWinCE, qk_comp::CCompiler* compiler,
+                              dv_note::CTextView* view) {
+  State |= stCollectErrors;
+  const DWORD savedOptions = Options;
+  if (developWinCE) Options |= opDevelopWinCE;
+  else Options &= ~opDevelopWinCE;
+  CollectedErrors.clear();
+  bool ok = true;
+  bool generated = false;
+  if (!AllSaved() && useGraphics && GraphicalMode()) {
+    ok = GenerateSource(kGenerateForApplication, compiler, SourceView, view, qke_msg_::_lGenerateGenerateOK,
+                        qke_msg_::_lGenerateGenerateNOK);
+    generated = ok;
+  }
+  if (ok) {
+    dv_note::CTextView* target = generated ? view : SourceView;
+    if (target != SourceView && SourceView != nullptr) std::strncpy(target->FileName, SourceView->FileName, vdata::kFileNameHigh);
+    bool located = false;
+    ok = Compile(kCompileBeforeGeneration, compiler, target, PendingError, located);
+    if (ok && !generated) ok = Generate(kGenerateAll, compiler, view, qk_vinst::kErrorTextHigh, PendingError.Message);
+  }
+  Options = (Options & ~opDevelopWinCE) | (savedOptions & opDevelopWinCE);
+  State &= ~stCollectErrors;
+  return ok;
+}
+
+// --- Merging generated text --------------------------------------------------------------------
+
+void CmainIDE::MergeGenerated(dv_note::CTextView* view, dv_note::CTextView* target) {
+  auto* scratch = dynamic_cast<dv_note::CTextView*>(ScratchView);
+  if (Compiler == nullptr || target == nullptr || scratch == nullptr) return;
+  qk_comp::TBlockRecord* blocks = Compiler->Blocks;
+  // An absent block starts at the end of the text.
+  const INT end = INT(target->TextLength);
+  auto startOr = [&](DWORD i) { return Present(blocks[i]) ? blocks[i].Start : end; };
+  INT a = std::min(startOr(qk_comp::bkTimer), startOr(qk_comp::bkInstrument));
+  if ((Present(blocks[qk_comp::bkLogin]) && blocks[qk_comp::bkLogin].Start < a) ||
+      (Present(blocks[qk_comp::bkApplication]) && blocks[qk_comp::bkApplication].Start < a)) {
+    RemoveBlocks((1u << qk_comp::bkLogin) | (1u << qk_comp::bkApplication), view != nullptr ? view : target);
+    a = std::min(startOr(qk_comp::bkTimer), startOr(qk_comp::bkInstrument));
+  }
+  a = std::clamp(a, 0, INT(target->TextLength));
+  DeleteAt(target, 0, DWORD(a));
+  for (DWORD i : {0u, 1u, 2u, 3u, 4u, 8u, 10u}) blocks[i].Start = blocks[i].End = -1;
+  const std::string generated = TextOf(scratch);
+  InsertAt(target, 0, generated);
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  GetSystemSourceBuffer(kGenerationBufferId, buffer);
+  if (auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer)) text->Init(scratch);
+  qk_vinst::TErrorRecord record;
+  DWORD found = 0;
+  buffer->PrepareRead();
+  // Only the generated blocks are rescanned; the later ones keep theirs.
+  const qk_comp::TBlockRecord timer = blocks[qk_comp::bkTimer], instrument = blocks[qk_comp::bkInstrument];
+  Compiler->ScanBlocks(record, buffer, kScanMerged, found);
+  blocks[qk_comp::bkTimer] = timer;
+  blocks[qk_comp::bkInstrument] = instrument;
+  scratch->Clear();
+  const INT delta = INT(generated.size()) - a;
+  for (DWORD i : {DWORD(qk_comp::bkTimer), DWORD(qk_comp::bkInstrument)})
+    if (Present(blocks[i])) {
+      blocks[i].Start += delta;
+      if (blocks[i].End >= 0) blocks[i].End += delta;
+    }
+}
+
+void CmainIDE::RemoveBlocks(DWORD mask, dv_note::CTextView* view) {
+  if (Compiler == nullptr || view == nullptr) return;
+  qk_comp::TBlockRecord* blocks = Compiler->Blocks;
+  for (DWORD i = 0; i < qk_comp::kBlockKinds; ++i) {
+    if (!(mask & (1u << i)) || !Present(blocks[i])) continue;
+    const INT start = blocks[i].Start;
+    INT next = INT(view->TextLength);
+    for (DWORD j = 0; j < qk_comp::kBlockKinds; ++j)
+      if (j != i && Present(blocks[j]) && blocks[j].Start > start) next = std::min(next, blocks[j].Start);
+    const INT count = std::max(0, next - start);
+    DeleteAt(view, DWORD(start), DWORD(count));
+    for (DWORD j = 0; j < qk_comp::kBlockKinds; ++j) {
+      if (j == i || !Present(blocks[j]) || blocks[j].Start <= start) continue;
+      blocks[j].Start -= count;
+      if (blocks[j].End >= 0) blocks[j].End -= count;
+    }
+    blocks[i].Start = blocks[i].End = -1;
+  }
+}
+
+bool CmainIDE::ReplaceBlocks(DWORD mask, qk_comp::CCompiler* compiler, dv_note::CTextView* view,
+                             dv_note::CTextView* source) {
+  if (compiler == nullptr || view == nullptr || source == nullptr) return false;
+  qk_comp::CCompiler* saved = Compiler;
+  Compiler = compiler;
+  RemoveBlocks(mask, view);
+  Compiler = saved;
+  const std::string text = TextOf(source);
+  InsertAt(view, 0, text);
+  for (DWORD i = 0; i < qk_comp::kBlockKinds; ++i) {
+    qk_comp::TBlockRecord& b = compiler->Blocks[i];
+    if ((mask & (1u << i)) || !Present(b)) continue;
+    b.Start += INT(text.size());
+    if (b.End >= 0) b.End += INT(text.size());
+  }
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  GetSystemSourceBuffer(qk_main::sbText, buffer);
+  if (auto* tb = dynamic_cast<qk_comp::CTextBuffer*>(buffer)) tb->Init(view);
+  qk_vinst::TErrorRecord record;
+  DWORD found = 0;
+  buffer->PrepareRead();
+  const DWORD scan = compiler->ScanBlocks(record, buffer, mask | qk_comp::kScanAlways, found);
+  return scan == qk_comp::srStopped || scan == qk_comp::srEnded;
+}
+
+// --- The redirection file ----------------------------------------------------------------------
+
+bool CmainIDE::MigrateRedirectionFile(const char* path, bool first, bool second) {
+  if (!(State & stRedirectionFile) || (State & stRedirectionAnswered)) return true;
+  if (SourceView == nullptr || Compiler == nullptr) return true;
+  // Does the source have a directories block already?
+  auto scan = std::make_unique<qk_comp::CCompiler>();
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  GetSystemSourceBuffer(qk_main::sbMainText, buffer);
+  qk_vinst::TErrorRecord record;
+  DWORD found = 0;
+  if (buffer != nullptr) {
+    buffer->PrepareRead();
+    scan->ScanBlocks(record, buffer, kScanDirectories, found);
+  }
+  const qk_comp::TBlockRecord directories = scan->Blocks[qk_comp::bkDirectories];
+  const bool hasBlock = Present(directories);
+  const DWORD answer = (qk_main::PProjectManager != nullptr && qk_main::PProjectManager->BeQuiet())
+                           ? kRedirectionNothing
+                           : AskRedirection(path, first, second, hasBlock);
+  if (answer == kStatusCancelled) {
+    scan->Clear();
+    return false;
+  }
+  State |= stRedirectionAnswered;
+  if (answer == kRedirectionCopy || answer == kRedirectionCopyAndDelete) {
+    auto* scratch = dynamic_cast<dv_note::CTextView*>(ScratchView);
+    if (scratch != nullptr) {
+      GetSystemSourceBuffer(qk_main::sbText, buffer);
+      if (auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer)) text->Init(scratch);
+      char red[kPathHigh + 1] = {};
+      qk::BOOL loaded = 0;
+      qke_RED::LoadRED(&Compiler->Redirection, nullptr, DWORD(std::strlen(SourceView->FileName)),
+                       SourceView->FileName, kPathHigh, red, loaded);
+      Compiler->Blocks[qk_comp::bkDirectories].Flag2 = 1;
+      char message[qk_vinst::kErrorTextHigh + 1] = {};
+      if (Compiler->PrepareGenerate(qk_vinst::kErrorTextHigh, message, buffer, true) &&
+          Compiler->GenerateBlock(qk_vinst::kErrorTextHigh, message, qk_comp::bkDirectories)) {
+        buffer->WrittingFinished();
+        if (hasBlock) RemoveDirectoriesBlock(SourceView, directories);
+        InsertAt(SourceView, 0, TextOf(scratch));
+        scratch->Clear();
+        SetSaved(edSource, false);
+        static_cast<view::CView*>(SourceView)->InvalidateView();
+      }
+    }
+  }
+  scan->Clear();
+  if (answer == kRedirectionCopyAndDelete && path != nullptr && *path != '\0') {
+    std::error_code ec;
+    if (!std::filesystem::remove(w32::MapPathA(path), ec)) {
+      char name[kPathHigh + 1] = {};
+      char drive[kPathHigh + 1], dir[kPathHigh + 1], ext[kPathHigh + 1];
+      rtbase::PathSplit(DWORD(std::strlen(path)), path, kPathHigh, drive, kPathHigh, dir, kPathHigh, name, kPathHigh,
+                        ext);
+      std::string shown = std::string(name) + (ext[0] != '\0' && ext[0] != '.' ? "." : "") + ext;
+      rtbase::StrLower(DWORD(shown.size()), shown.data());
+      if (!shown.empty()) shown[0] = rtbase::CharUpper(shown[0]);
+      const std::string text = std::string(qke_msg_::sREDFileDelete1) + shown + qke_msg_::sREDFileDelete2;
+      vdlg::DoMessageBox(this, qke_msg_::sREDFileDeleteWindowTitle, text.c_str(), nullptr, nullptr, vdlg::mbOK,
+                         vdlg::miExclamation);
+    }
+  }
+  return true;
+}
+
+void CmainIDE::RemoveDirectoriesBlock(dv_note::CTextView* view, const qk_comp::TBlockRecord& block) {
+  // Where the scan found it: from its word through its closing word's
+  // line and the white space behind it.
+  const std::string text = TextOf(view);
+  if (block.Start < 0 || DWORD(block.Start) >= text.size()) return;
+  std::size_t stop = block.End >= block.Start ? std::size_t(block.End) : std::size_t(block.Start);
+  while (stop < text.size() && text[stop] != '\n') ++stop;
+  while (stop < text.size() && (text[stop] == '\n' || text[stop] == '\r' || text[stop] == ' ' || text[stop] == '\t'))
+    ++stop;
+  DeleteAt(view, DWORD(block.Start), DWORD(stop - std::size_t(block.Start)));
+}
+
+DWORD CmainIDE::AskRedirection(const char* path, bool first, bool second, bool hasBlock) {
+  (void)path, (void)first, (void)second, (void)hasBlock;
+  // The redirection question comes with the dialogs' area; until then a
+  // test or a tool answers through RedirectionQuestion.
+  if (RedirectionQuestion) return RedirectionQuestion(path, hasBlock);
+  return kRedirectionNothing;
+}
+
+}  // namespace qke_main

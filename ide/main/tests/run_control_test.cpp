@@ -1,0 +1,339 @@
+// Compiling, running and stopping from the environment in the test host,
+// with real applications through the real compiler and kernel: F7 on a
+// good and a bad source (the message list, the sounds, the first error,
+// the message pane an error opens), F5 and Shift+F5 with the window's
+// states, commands, title and logs, a run of edited text that leaves the
+// file alone, a failed run, projects and their modules, the project
+// manager's notifications the window ignores, and a QKX opened into the
+// environment.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "golden_files.h"
+#include "ide_host.h"
+#include "qk_comp/compiler.h"
+#include "qk_main/automaton.h"
+#include "qk_main/core.h"
+#include "qk_main/project_manager.h"
+#include "qke_com/com_ide.h"
+#include "qke_com/file_services.h"
+#include "qke_com/text_views.h"
+#include "qke_main/main_ide.h"
+#include "views/vtest.h"
+
+using namespace qke_com;
+
+namespace run_control_tests {
+
+namespace fs = std::filesystem;
+
+using ide_test::Logged;
+
+class RunControl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+    ide = host.IDE;
+    ide->Options |= opDebugMessages;
+    host.ScriptMessageBoxes({"ok", "ok", "ok", "ok"});
+  }
+  void TearDown() override {
+    if (ide != nullptr && ide->Running()) Key(vcore::VK_F5, vcore::kcShift);
+  }
+  // A fixture (or example) copied and opened through Ctrl+O.
+  fs::path Open(const fs::path& file) { return host.OpenThroughDialog(file); }
+  void Key(std::uint32_t vk, std::uint32_t mods = 0) {
+    vtest::KeyPress(host.IDE, vk, 0, mods);
+    vtest::KeyRelease(host.IDE, vk, 0, mods);
+    host.Settle();
+  }
+  // F7 with standard error captured.
+  std::string CompileKey() {
+    host.BeginCapture();
+    Key(vcore::VK_F7);
+    return host.EndCapture();
+  }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    char text[1024] = {};
+    for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
+      text[0] = '\0';
+      ide->MessageView->GetLine(sizeof text - 1, text, i);
+      out.push_back(w32::Cp1250ToUtf8(text));
+    }
+    while (!out.empty() && out.back().empty()) out.pop_back();
+    return out;
+  }
+  bool CommandDisabled(qk::DWORD command) {
+    const TCommandState* s = ide->CommandState(command);
+    return s != nullptr && s->Disabled;
+  }
+  ide_test::CIDEHost host;
+  qke_main::CmainIDE* ide = nullptr;
+};
+
+TEST_F(RunControl, F7OnAGoodSourceSaysSoAndBeeps) {
+  Open(host.CopyExample("hello/hello.qk"));
+  // The name the picture shows stays the same from run to run (the text
+  // compiled is the view's).
+  const std::string hello = "/apps/hello.qk";
+  ide->SourceView->SetFileNames(hello.c_str());
+  const std::string err = CompileKey();
+  const std::vector<std::string> lines = Messages();
+  ASSERT_EQ(3u, lines.size()) << ::testing::PrintToString(lines);
+  EXPECT_EQ("Quorvik Lab Design Studio, verze 5.2.5.2", lines[0]);
+  EXPECT_EQ("[14.03.2026 09:30:00], překládá se " + hello, lines[1]);
+  EXPECT_EQ("Úspěšně přeloženo.", lines[2]);
+  EXPECT_TRUE(ide->State & stSourceSaved);
+  EXPECT_TRUE(ide->State & stStructuresSaved);
+  EXPECT_FALSE(ide->RunState & rsCompiling);
+  EXPECT_TRUE(Logged(host.DebugLines, "IDE (hello) překlad skončil úspěšně."));
+  EXPECT_NE(std::string::npos, err.find("QK beep: 0")) << err;
+  EXPECT_EQ(std::string::npos, err.find("QK beep: 48")) << err;
+  // Nothing written on disk.
+  EXPECT_EQ(ide_test::ReadFile(host.WorkDir / "hello.qk"), ide_test::ReadFile(fs::path(QK_EXAMPLES_DIR) / "hello/hello.qk"));
+  ExpectGolden("compile_hello", vtest::WindowImage(ide->TextPage), 8, 0.01);
+}
+
+TEST_F(RunControl, F7OnErrorsListsThemAndLeadsToTheFirst) {
+  Open(host.CopyFixture("errors.qk"));
+  ide->SourceView->SetPosition(2, 3);
+  // A hidden message pane is shown by the first error.
+  ide->ShowMessagePane(false);
+  ASSERT_FALSE(ide->MessagePaneShown());
+  const std::string err = CompileKey();
+  const std::vector<std::string> lines = Messages();
+  ASSERT_EQ(5u, lines.size()) << ::testing::PrintToString(lines);
+  EXPECT_EQ(0u, lines[2].find("  errors(13)")) << lines[2];
+  EXPECT_EQ(0u, lines[3].find("  errors(16)")) << lines[3];
+  EXPECT_NE(std::string::npos, lines[4].find("2")) << lines[4];
+  EXPECT_NE(std::string::npos, err.find("QK beep: 48")) << err;
+  EXPECT_TRUE(Logged(host.DebugLines, "IDE (errors) překlad skončil neúspěšně."));
+  // The first error's place (the option is on by default).
+  EXPECT_EQ(12u, ide->SourceView->Line);
+  EXPECT_TRUE(ide->MessagePaneShown());
+  EXPECT_TRUE(ide->State & stListOpenedByError);
+  EXPECT_EQ(std::int32_t(ide->TextPage->Rect.h * kMessageSplit), ide->SourceView->Rect.h);
+  // A double click on the second error's line leads there.
+  const auto& entries = ide->MessageView->Entries();
+  ASSERT_EQ(2u, entries.size());
+  ide->MessageView->GoToEntry(&entries[1]);
+  EXPECT_EQ(15u, ide->SourceView->Line);
+  // The next compile's list hides the pane the error opened.
+  ide->OpenMessageList(nullptr, nullptr, true, false);
+  EXPECT_FALSE(ide->MessagePaneShown());
+  EXPECT_FALSE(ide->State & stListOpenedByError);
+}
+
+TEST_F(RunControl, F5RunsShiftF5StopsAndTheWindowFollows) {
+  Open(host.CopyExample("hello/hello.qk"));
+  // The run states seen while the start runs its own loops.
+  std::set<qk::DWORD> seen;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] { seen.insert(ide->RunState & (rsStarting | rsCompiling | rsRunning)); });
+  watch.start(1);
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }));
+  watch.stop();
+  EXPECT_TRUE(seen.count(rsStarting | rsCompiling)) << ::testing::PrintToString(seen);
+  EXPECT_FALSE(ide->RunState & (rsStarting | rsCompiling));
+  EXPECT_NE(std::string::npos, w32::Cp1250ToUtf8(ide->WindowTitle).find("Quorvik Lab běží")) << ide->WindowTitle;
+  EXPECT_TRUE(CommandDisabled(cmRun));
+  EXPECT_TRUE(CommandDisabled(cmCompile));
+  // Stop follows the core's permission, which the start's notification 25
+  // brings (nobody is logged in: the core allows it only by the
+  // application's stop access).
+  EXPECT_EQ(!qk_main::StopAllowed(false), CommandDisabled(cmStop));
+  EXPECT_FALSE(ide->Tabs.IsTabEnabled(pgData - 1));
+  EXPECT_FALSE(ide->Tabs.IsTabEnabled(pgVisual - 1));
+  EXPECT_EQ(vwin::wstMinimized, ide->WinState());
+  EXPECT_TRUE(Logged(host.MessageLines, "IDE (hello) spuštění hlavního modulu."));
+  EXPECT_TRUE(Logged(host.DebugLines, "IDE (hello) hlavní modul spuštěn úspěšně."));
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return Logged(host.DebugLines, "hello: čítač = "); }, 20000))
+      << ::testing::PrintToString(host.DebugLines);
+  // Shift+F5.
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  EXPECT_FALSE(ide->Running());
+  EXPECT_FALSE(CommandDisabled(cmRun));
+  EXPECT_FALSE(CommandDisabled(cmCompile));
+  EXPECT_TRUE(CommandDisabled(cmStop));
+  EXPECT_TRUE(ide->Tabs.IsTabEnabled(pgVisual - 1));
+  EXPECT_NE(vwin::wstMinimized, ide->WinState());
+  EXPECT_TRUE(Logged(host.MessageLines, "IDE (hello) aplikace zastavena."));
+  EXPECT_EQ(std::string::npos, w32::Cp1250ToUtf8(ide->WindowTitle).find("běží"));
+}
+
+TEST_F(RunControl, ARunOfEditedTextLeavesTheFileAlone) {
+  const fs::path hello = Open(host.CopyExample("hello/hello.qk"));
+  const std::string before = ide_test::ReadFile(hello);
+  // Typed into the procedure's text, not saved.
+  const std::size_t at = before.find("'hello: ");
+  ASSERT_NE(std::string::npos, at);
+  ide->SourceView->SetOffset(qk::DWORD(at + 1));
+  for (const char* c = "edited "; *c != '\0'; ++c) ide->SourceView->InsertChar(*c);
+  ide->SourceView->SetSaved(false);
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return Logged(host.DebugLines, "edited hello: čítač = "); }, 20000))
+      << ::testing::PrintToString(host.DebugLines);
+  EXPECT_EQ(before, ide_test::ReadFile(hello));
+  EXPECT_FALSE(ide->State & stSourceSaved);
+}
+
+TEST_F(RunControl, AFailedRunListsTheErrorsAndStaysOnTheTextPage) {
+  Open(host.CopyFixture("errors.qk"));
+  host.BeginCapture();
+  Key(vcore::VK_F5);
+  const std::string boxes = host.EndCapture();
+  EXPECT_FALSE(ide->Running());
+  EXPECT_FALSE(ide->RunState & (rsStarting | rsCompiling | rsRunning));
+  EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
+  const std::vector<std::string> lines = Messages();
+  ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+  EXPECT_NE(std::string::npos, lines[1].find(" spouští se ")) << lines[1];
+  EXPECT_EQ(0u, lines[2].find("  errors(13)")) << lines[2];
+  EXPECT_EQ(0u, lines[3].find("  errors(16)")) << lines[3];
+  EXPECT_TRUE(Logged(host.DebugLines, "IDE (errors) překlad (spuštění) skončil neúspěšně."));
+  EXPECT_NE(std::string::npos, boxes.find("Chyba překladu")) << boxes;
+}
+
+TEST_F(RunControl, NotificationsTheWindowIgnoresOrFollows) {
+  Open(host.CopyExample("hello/hello.qk"));
+  const qk::DWORD run = ide->RunState;
+  const std::string title = ide->WindowTitle;
+  // A stop of kind 3 (partial after an error) changes nothing.
+  ide->RunState |= rsRunning;
+  ide->NotifyEvent(qke_main::kNotifyStopped, qk_main::skPartialAfterError, 0, 0);
+  EXPECT_TRUE(ide->RunState & rsRunning);
+  ide->RunState = run;
+  // Code 25 follows the core's permission to stop.
+  ide->NotifyEvent(qk_main::neLoginChanged, 0, 0, 0);
+  EXPECT_EQ(!qk_main::StopAllowed(false), CommandDisabled(cmStop));
+  // Codes no table names.
+  ide->NotifyEvent(77, 1, 0, 0);
+  EXPECT_EQ(run, ide->RunState);
+  EXPECT_EQ(title, ide->WindowTitle);
+  // Stop in the visual editor does nothing.
+  ide->State |= stModeGraphical | stModeVisual;
+  ide->RunState |= rsRunning;
+  vcore::TEvent stop;
+  stop.Kind = ekWindowCommand;
+  stop.Code = cmStop;
+  EXPECT_TRUE(ide->RunControlCommand(cmStop, &stop));
+  EXPECT_TRUE(ide->RunState & rsRunning);
+  ide->RunState = run;
+  ide->State &= ~(stModeGraphical | stModeVisual);
+}
+
+TEST_F(RunControl, BuildCodeRequestByMode) {
+  EXPECT_FALSE(ide->BuildCodeRequest());
+  ide->State |= stModeGraphical | stModeVisual;
+  EXPECT_TRUE(ide->BuildCodeRequest());
+  EXPECT_TRUE(ide->QueuedCommands.empty());
+  ide->SwitchEditor(pgData, true);
+  EXPECT_TRUE(ide->BuildCodeRequest());
+  ASSERT_EQ(1u, ide->QueuedCommands.size());
+  EXPECT_EQ(qke_main::cmBuildCode, ide->QueuedCommands[0].first);
+  ide->QueuedCommands.clear();
+  ide->SwitchEditor(pgText, true);
+}
+
+TEST_F(RunControl, ProjectsRunTheirFileAndMarkingFollowsTheCommands) {
+  const fs::path project = Open(host.CopyExample("hello/hello.qk", "project.qk"));
+  ide->PostCommand(cmMarkProject, 0);
+  host.Settle();
+  EXPECT_TRUE(ide->RunState & rsProjectMarked);
+  EXPECT_STREQ(project.c_str(), ide->ProjectPath);
+  EXPECT_FALSE(CommandDisabled(cmRunProject));
+  // Another file shown: F5 runs it, Run project the project.
+  Open(host.CopyExample("hello/hello.qk", "shown.qk"));
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }));
+  EXPECT_TRUE(Logged(host.MessageLines, "IDE (shown) spuštění hlavního modulu."));
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  ide->PostCommand(cmRunProject, 0);
+  host.Settle();
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }));
+  EXPECT_TRUE(Logged(host.MessageLines, "IDE (shown) spuštění projektu."));
+  EXPECT_TRUE(ide->RunState & rsRunningProject);
+  EXPECT_TRUE(Logged(host.DebugLines, "IDE (shown) projekt spuštěn úspěšně."));
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  // Cancelling disables Run project.
+  ide->PostCommand(cmCancelProject, 0);
+  host.Settle();
+  EXPECT_FALSE(ide->RunState & rsProjectMarked);
+  EXPECT_EQ('\0', ide->ProjectPath[0]);
+  EXPECT_TRUE(CommandDisabled(cmRunProject));
+}
+
+TEST_F(RunControl, AMissingModuleFileFailsItsLoad) {
+  Open(host.CopyExample("hello/hello.qk"));
+  qk_main::CLocalModule* module = nullptr;
+  ASSERT_EQ(0u, qk_main::PProjectManager->CreateElementSections() ? 0u : 1u);
+  const std::string missing = (host.WorkDir / "missing.qk").string();
+  ASSERT_EQ(0u, qk_main::PProjectManager->CreateLocalModule(nullptr, nullptr, qk::DWORD(missing.size()),
+                                                            missing.c_str(), module));
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  EXPECT_EQ(kStatusFileNotFound, ide->LoadModule(module, module, buffer));
+  EXPECT_EQ(kStatusNoBuffer, ide->LoadModule(module, nullptr, buffer));
+  qk_main::PProjectManager->StopProject(qk_main::smImmediate, false, false);
+}
+
+TEST_F(RunControl, ACompiledApplicationOpenedIntoTheEnvironmentRuns) {
+  // A QKX saved from hello, then opened: the project manager runs it.
+  Open(host.CopyExample("hello/hello.qk"));
+  const fs::path app = host.WorkDir / "app.qkx";
+  bool built = false;
+  ASSERT_TRUE(ide->FileServices->SaveFile(nullptr, svCompiled | svSaveAs, ide, ide->Compiler, ide->SourceView,
+                                          app.c_str(), built));
+  ASSERT_TRUE(fs::exists(app));
+  EXPECT_EQ(0u, ide->FileServices->OpenFile(kDialogOpenFlags, ide, ide->Compiler, nullptr, app.c_str()));
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }));
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return Logged(host.DebugLines, "hello: čítač = "); }, 20000))
+      << ::testing::PrintToString(host.DebugLines);
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+}
+
+}  // namespace run_control_tests
+
+namespace run_control_tests {
+
+TEST_F(RunControl, ARunFromTheVisualPageComesBackToItAfterTheStop) {
+  Open(host.CopyExample("hello/hello.qk"));
+  ide->Options |= opSwitchAfterStop;
+  ide->Tabs.ActivateTab(pgVisual - 1, false);
+  host.Settle();
+  ASSERT_EQ(qk::DWORD(pgVisual), ide->ActivePage());
+  ASSERT_TRUE(ide->GraphicalMode());
+  // The run starts from the text generated from the structures, on page 1.
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }, 20000)) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
+  EXPECT_TRUE(ide->RunState & rsRestoreGraphical);
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  // The run's file is still shown: page 3 again.
+  EXPECT_EQ(qk::DWORD(pgVisual), ide->ActivePage());
+  EXPECT_FALSE(ide->RunState & rsRestoreGraphical);
+  // Another file shown after the run: the page stays.
+  ide->SwitchEditor(pgText, true);
+  ide->SourceView->SetSaved(true);
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }, 20000));
+  ide->SourceView->SetFileNames((host.WorkDir / "other.qk").c_str());
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
+}
+
+}  // namespace run_control_tests
