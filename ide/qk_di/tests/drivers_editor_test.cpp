@@ -40,6 +40,8 @@ class DriversEditor : public ::testing::Test {
     di = host->inspector;
   }
   void TearDown() override {
+    // The environment is the program's: its answer is set back.
+    host->ide.configurableAnswer = false;
     host.reset();
     home_.reset();
   }
@@ -221,6 +223,20 @@ TEST_F(DriversEditor, ANameInUseIsRefusedAndAFreeOneRenamesTheDriver) {
   EXPECT_NE(nullptr, host->ItemOf("Ovladače\\spare"_cz));
   const std::string written = Written();
   EXPECT_NE(std::string::npos, written.find("spare : 'qkt_drv_narrow.dll', 'idle.dmf', 'idle.par'")) << written;
+}
+
+TEST_F(DriversEditor, DeleteAndConfigureFollowTheCurrentRow) {
+  host->ide.configurableAnswer = true;
+  ASSERT_NE(nullptr, ShowList());
+  host->ide.calls.clear();
+  sheet->SelCellNumber(3, 1);  // the row of a new driver
+  EXPECT_EQ((Call{"Disable", 2, qk_didrv::cmDeleteDriver}), host->ide.CallsOf("Disable").front());
+  EXPECT_EQ((Call{"Disable", 2, qk_didrv::cmConfigureDriver}), host->ide.CallsOf("Disable").back());
+  host->ide.calls.clear();
+  sheet->SelCellNumber(2, 1);
+  EXPECT_EQ((Call{"Enable", 2, qk_didrv::cmDeleteDriver}), host->ide.CallsOf("Enable").front());
+  EXPECT_EQ((Call{"Enable", 2, qk_didrv::cmConfigureDriver}), host->ide.CallsOf("Enable").back());
+  EXPECT_EQ(Address(sheet->DriverAt(2)), host->ide.CallsOf("DriverIsConfigurable").back().a);
 }
 
 TEST_F(DriversEditor, FileNamesAreShownWithoutTheirDirectoryUnlessFullPathsAreKept) {
