@@ -84,15 +84,32 @@ class Qk5Program : public admintest::CServiceTest {
 
 };
 
-TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindow) {
+// The dark pixels of the picture's upper left quarter, where the text
+// editor shows the first lines of a source (and its frame).
+int DarkPixelsOfTheText(const QImage& image) {
+  int dark = 0;
+  for (int y = image.height() / 10; y < image.height() / 2; ++y)
+    for (int x = 0; x < image.width() / 2; ++x)
+      if (qGray(image.pixel(x, y)) < 100) ++dark;
+  return dark;
+}
+
+TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindowShowingTheFileItOpened) {
   fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "app" / "plant", fs::copy_options::recursive);
+  const fs::path plant = folder / "app" / "plant" / "plant.qk";
+  const std::string original = [&] {
+    std::stringstream s;
+    s << std::ifstream(plant, std::ios::binary).rdbuf();
+    return s.str();
+  }();
   struct Case {
     const char* What;
     std::vector<std::string> Args;
   } cases[] = {
-      {"empty", {}},
-      {"with the plant", {(folder / "app" / "plant" / "plant.qk").string()}},
+      {"empty", {"/T"}},
+      {"with the plant", {"/T", plant.string()}},
   };
+  std::vector<int> dark;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     const fs::path picture = folder / (std::string(c.What) + ".png");
@@ -104,9 +121,16 @@ TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindow) {
     ASSERT_FALSE(image.isNull()) << Err();
     EXPECT_GT(image.width(), 100);
     EXPECT_GT(image.height(), 100);
+    dark.push_back(DarkPixelsOfTheText(image));
   }
-  // Nothing was written beside the application.
+  // The plant's source fills the text editor; the empty one shows only
+  // its frame lines there.
+  EXPECT_GT(dark[1], dark[0] + 1000);
+  // Nothing was written beside the application, and it is unchanged.
   EXPECT_FALSE(fs::exists(folder / "app" / "plant" / "plant.BAK"));
+  std::stringstream after;
+  after << std::ifstream(plant, std::ios::binary).rdbuf();
+  EXPECT_EQ(original, after.str());
 }
 
 TEST_F(Qk5Program, SIGTERMClosesTheWindowAndEndsTheProgram) {

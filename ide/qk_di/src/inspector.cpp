@@ -13,6 +13,7 @@
 #include "qk_desc/procedures.h"
 #include "qk_di/completeness.h"
 #include "qk_di/icons.h"
+#include "qk_di/settings_sheet.h"
 #include "qk_di/texts.h"
 #include "qk_di/values.h"
 #include "qk_err/messages.h"
@@ -1228,6 +1229,11 @@ void BuildCodeRequestCompleted(view::CView* view) {
   auto* inspector = dynamic_cast<CDataInspector*>(view);
   if (inspector == nullptr) return;
   inspector->RebuildData(inspector->compiler);
+  // The settings editor asked for the build to show the receivers.
+  const DWORD slot = EditorSlotOfKind(qk_dicom::tikSettings);
+  if (slot < kEditorSlotCount)
+    if (auto* settings = dynamic_cast<qk_disys::CSettingsEditor*>(inspector->editors[slot]))
+      settings->BuildCodeRequestCompleted();
 }
 
 void DriverConfigurationUpdated(view::CView* view, qk_data::CDriversTreeElem* driver) {

@@ -41,6 +41,19 @@ std::int32_t CTab::AddTab(const char* title, vgr::TIcon smallIcon, vgr::TIcon la
   return TabCount() - 1;
 }
 
+void CTab::RemoveTab(std::int32_t index) {
+  if (index < 0 || index >= TabCount()) return;
+  Tab& t = tabs_[static_cast<std::size_t>(index)];
+  if (view::CView* p = PageOf(index)) Forget(p);
+  for (view::CView* v : t.views)
+    if (view::Alive(v) && v->Owner == this) Forget(v);
+  tabs_.erase(tabs_.begin() + index);
+  if (sel_ > index || sel_ >= TabCount()) --sel_;
+  Layout();
+  if (sel_ >= 0) SelectTab(sel_);
+  else InvalidateView();
+}
+
 void CTab::SelectTab(std::int32_t index) {
   if (index < 0 || index >= TabCount() || !tabs_[static_cast<std::size_t>(index)].enabled) return;
   sel_ = index;

@@ -75,6 +75,37 @@ TEST_F(OwnerHooks, TheTabsOwnerIsAskedAndMayRefuseOrForceAPage) {
   EXPECT_FALSE(tabs.GetTabParameters(-1, q));
 }
 
+TEST_F(OwnerHooks, ARemovedTabForgetsItsViewsAndTheSelectionStaysOnItsTab) {
+  vtab::CTab tabs;
+  tabs.Init(TRect{0, 0, 300, 200}, vtab::tfTop);
+  view::CView pages[3], extra;
+  const char* titles[3] = {"a", "b", "c"};
+  for (int i = 0; i < 3; ++i) {
+    pages[i].Init(TRect{});
+    tabs.AddTab(titles[i], nullptr, nullptr);
+    tabs.RegisterToTabIndex(i, &pages[i]);
+  }
+  extra.Init(TRect{});
+  tabs.RegisterToTabIndex(1, &extra);
+  tabs.SelectTab(2);
+  tabs.RemoveTab(1);
+  EXPECT_EQ(2, tabs.TabCount());
+  EXPECT_EQ(nullptr, pages[1].Owner);
+  EXPECT_EQ(nullptr, extra.Owner);
+  EXPECT_STREQ("c", tabs.Title(1));
+  EXPECT_EQ(1, tabs.GetSelected());
+  EXPECT_TRUE(pages[2].IsVisible());
+  // The selected last tab goes: the one before it is selected.
+  tabs.RemoveTab(1);
+  EXPECT_EQ(0, tabs.GetSelected());
+  EXPECT_TRUE(pages[0].IsVisible());
+  tabs.RemoveTab(5);
+  EXPECT_EQ(1, tabs.TabCount());
+  tabs.RemoveTab(0);
+  EXPECT_EQ(0, tabs.TabCount());
+  EXPECT_EQ(-1, tabs.GetSelected());
+}
+
 TEST_F(OwnerHooks, AMenuLosesTheItemsAfterAGivenOne) {
   view::CPopUpMenu menu;
   menu.AddItem("a", nullptr, -1, nullptr, nullptr, 1);

@@ -308,15 +308,26 @@ INT Where(qk_expr::CSourceTextBuffer* active, INT position) {
 
 }  // namespace
 
+// The inspector that takes the messages of a text compiled for it (while
+// the compiler clones or updates an instrument), or null.
+qk_vinst::IInstrumentInspector* CCompiler::UpdateErrorReceiver() {
+  if (!(Flags & kModeInspector) || !PInstrumentInspector || !PInstrumentInspector->TakesUpdateErrors()) return nullptr;
+  return PInstrumentInspector;
+}
+
 void CCompiler::AddCompileWarning(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
                                   const char* message) {
   if (Flags & kModeGenerating) return;
+  if (qk_vinst::IInstrumentInspector* i = UpdateErrorReceiver())
+    i->AddUpdateError(true, DWORD(Where(PSourceText, position)), labelHigh, label, messageHigh, message);
   if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
     pm->AddCompileWarning(PModuleElement, Where(PSourceText, position), 0, labelHigh, label, messageHigh, message);
 }
 
 void CCompiler::AddCompileWarningCode(INT position, DWORD code) {
   if (Flags & kModeGenerating) return;
+  if (qk_vinst::IInstrumentInspector* i = UpdateErrorReceiver())
+    i->AddUpdateErrorCode(true, DWORD(Where(PSourceText, position)), code);
   if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
     pm->AddCompileWarning(PModuleElement, Where(PSourceText, position), code, 0, "", 0, "");
 }
@@ -326,6 +337,8 @@ void CCompiler::AddCompileError(INT position, DWORD labelHigh, const char* label
   if (Flags & kModeGenerating) return;
   if (PSourceText) PSourceText->CountError();
   ++CompileErrorCount;
+  if (qk_vinst::IInstrumentInspector* i = UpdateErrorReceiver())
+    i->AddUpdateError(false, DWORD(Where(PSourceText, position)), labelHigh, label, messageHigh, message);
   if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
     pm->AddCompileError(PModuleElement, Where(PSourceText, position), 0, labelHigh, label, messageHigh, message);
   CheckErrorLimit();
@@ -335,6 +348,8 @@ void CCompiler::AddCompileErrorCode(INT position, DWORD code) {
   if (Flags & kModeGenerating) return;
   if (PSourceText) PSourceText->CountError();
   ++CompileErrorCount;
+  if (qk_vinst::IInstrumentInspector* i = UpdateErrorReceiver())
+    i->AddUpdateErrorCode(false, DWORD(Where(PSourceText, position)), code);
   if (qk_main::CProjectManager* pm = qk_main::GetProjectManager())
     pm->AddCompileError(PModuleElement, Where(PSourceText, position), code, 0, "", 0, "");
   CheckErrorLimit();

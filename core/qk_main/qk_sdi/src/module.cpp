@@ -10,6 +10,8 @@
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
 #include "qk_proc/module.h"
+#include "qk_sdi/editor_pages.h"
+#include "qk_sdi/inspector.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_sdiv/module.h"
 #include "qk_serv/module.h"
@@ -31,11 +33,20 @@ namespace qk_sdi {
 
 namespace {
 int gInitCalls = 0;
+
+CInspectorEditor* MakeTabPanePage(const vcore::TRect& rect, CInstrumentInspector* inspector) {
+  auto* page = new CTabPaneEditor;
+  page->Init(rect, inspector, nullptr);
+  return page;
+}
+
 }  // namespace
 
 void InitModule() {
   qk_sdi_::InitIcons();
   qk_sdiv::InitModule();
+  RegisterEditorMaker(ekTabPane, MakeTabPanePage);
+  qk_vinst::SetInspectorMaker(MakeInspector);
 }
 
 void DoneModule() {

@@ -2,6 +2,8 @@
 // group's trees and the collection of a description (qk_sdi/syntax_cells.h).
 #include "qk_sdi/syntax_cells.h"
 
+#include "qk_sdi/edit_panes.h"
+
 #include <sstream>
 
 #include "qk_sdi_/sdi_.h"
@@ -148,7 +150,9 @@ void CSyntaxListElem::DisposeData() {
   DisposeTree(Children);
 }
 
-void CSyntaxListElem::Copy(const CSyntaxListElem& source, bool withPositions) {
+void CSyntaxListElem::Copy(const CSyntaxListElem& source, bool withPositions) { CopyCell(source, withPositions, true); }
+
+void CSyntaxListElem::CopyCell(const CSyntaxListElem& source, bool withPositions, bool clonePane) {
   Token = source.Token;
   Text = source.Text;
   Attributes = source.Attributes;
@@ -156,10 +160,20 @@ void CSyntaxListElem::Copy(const CSyntaxListElem& source, bool withPositions) {
   Syntax = source.Syntax;
   Description = source.Description;
   State = source.State;
-  // An edit pane is shared with the source, not owned (clones of panes
-  // come with the edit pane bases).
+  if (PaneOwned && EditPane) {
+    EditPane->Done();
+    delete EditPane;
+  }
+  // A copy of a cell gets a clone of its pane, owned; a copied tree (a
+  // group's intersection) shares the panes of the instrument's tree.
   EditPane = source.EditPane;
   PaneOwned = false;
+  if (clonePane && source.EditPane) {
+    CEditPane* clone = nullptr;
+    if (auto* pane = dynamic_cast<CEditPane*>(source.EditPane)) pane->CreateClone(clone);
+    EditPane = clone;
+    PaneOwned = clone != nullptr;
+  }
   if (withPositions) {
     SheetTable = source.SheetTable;
     SheetRow = source.SheetRow;
@@ -168,7 +182,7 @@ void CSyntaxListElem::Copy(const CSyntaxListElem& source, bool withPositions) {
   }
   DisposeTree(Children);
   if (source.Children) {
-    Children = CopyTree(source.Children);
+    Children = CopyTree(source.Children, clonePane);
     FixUp(Children, IsBlock() ? this : Block);
   }
 }
@@ -226,11 +240,11 @@ void DisposeTree(vlist::CBList*& tree) {
   tree = nullptr;
 }
 
-vlist::CBList* CopyTree(const vlist::CBList* tree) {
+vlist::CBList* CopyTree(const vlist::CBList* tree, bool clonePanes) {
   auto* out = new vlist::CBList;
   for (CSyntaxListElem* c = FirstCell(tree); c; c = NextCell(c)) {
     auto* copy = new CSyntaxListElem;
-    copy->Copy(*c, false);
+    copy->CopyCell(*c, false, clonePanes);
     out->Append(copy);
     copy->OwnerList = out;
   }
@@ -359,6 +373,14 @@ std::string DumpTree(const vlist::CBList* tree) {
   std::ostringstream out;
   Dump(out, tree, 0);
   return out.str();
+}
+
+std::string DumpDescription(qk_vinst::CInstrument* instrument) {
+  CSyntaxTreeBuilder builder;
+  vlist::CBList* tree = builder.Collect(instrument);
+  std::string dump = DumpTree(tree);
+  DisposeTree(tree);
+  return dump;
 }
 
 // --- Collection ---------------------------------------------------------------------------------------

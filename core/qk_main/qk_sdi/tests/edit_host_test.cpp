@@ -53,7 +53,7 @@ TEST_F(EditHost, TheFixtureCompilesWithoutMessagesAndItsInstrumentsStandOnTheirP
 TEST_F(EditHost, TheModuleWrittenBackCompilesAgainIntoTheSameText) {
   std::string first, second;
   std::vector<TMessage> messages;
-  ASSERT_TRUE(host->WrittenBack(first, second, messages)) << host->Error;
+  ASSERT_TRUE(host->WrittenBack(first, second, messages)) << host->Error << Joined(messages) << first;
   EXPECT_TRUE(messages.empty()) << Joined(messages);
   EXPECT_EQ(first, second);
   // What the probes read is written back with them.

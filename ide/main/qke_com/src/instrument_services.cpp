@@ -4,6 +4,7 @@
 // source text under fresh names, and deleting instruments with their
 // subtrees.
 #include "qke_com/instrument_services.h"
+#include "qke_com/editor_pane.h"
 
 #include <algorithm>
 #include <cctype>
@@ -801,7 +802,8 @@ struct CInstrumentServices::TPasteContext {
 
 void CInstrumentServices::Announce(DWORD code, CInstrument* instrument, DWORD flags) {
   if (IDE == nullptr) return;
-  TInstrumentNotice notice{instrument, flags};
+  // The hub's pair of codes 4 and 5: (instrument, flags).
+  TNotifyPair notice{reinterpret_cast<std::uintptr_t>(instrument), flags};
   IDE->Notify(code, reinterpret_cast<std::uintptr_t>(&notice));
 }
 
@@ -1029,7 +1031,12 @@ void CInstrumentServices::UpdateEditCommands(view::CView* pane, DWORD value) {
     if (IDE->Compiler != nullptr && IDE->Compiler->Administrator.Items() > 0) IDE->Enable(edVisual, 0, cmFind);
     else IDE->Disable(edVisual, 0, cmFind);
     if (state.Container) IDE->State |= stSelectedContainer;
-    TEditNotice notice{pane, state.Instrument, value, state.Several};
+    // The hub's record of code 110: the panes read the instrument and the
+    // two bytes (the caller's value, several selected).
+    TNotifyInspectorRecord notice;
+    notice.Instrument = state.Instrument;
+    notice.First = BYTE(value);
+    notice.Second = BYTE(state.Several != 0 ? 1 : 0);
     IDE->Notify(kNotifyEditState, reinterpret_cast<std::uintptr_t>(&notice));
   }
   SetStatusName(state.Instrument);

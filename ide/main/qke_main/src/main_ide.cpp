@@ -273,11 +273,14 @@ void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
   if (!Tabs.ActivateTab(std::int32_t(page - 1), true)) Tabs.ActivateTab(pgText - 1, true);
   SelectPageView();
   MakeEvent(ekPageCommand, kPageSelectedCode);
-  // Opening the named file and asking for a new document when none is
-  // open come with the file services.
-  UpdateTitle("", true);
+  // The file the command line named ("/F="); a missing or wrong one is
+  // reported by the file services and leaves a new document.
+  if ((Options & opFileGiven) && CommandLineFile[0] != '\0' && FileServices != nullptr)
+    FileServices->OpenFile(ofReportFailure | ofNoCloseQuestion, this, Compiler, nullptr, CommandLineFile);
+  UpdateTitle(SourceView != nullptr ? SourceView->FileName : "", true);
   UpdateRecentFilesMenu();
   Notify(12, 0);
+  if (SourceView == nullptr || SourceView->FileName[0] == '\0') PostCommand(cmFileNew, 0);
   State |= stStarted;
 }
 

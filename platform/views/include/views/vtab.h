@@ -47,6 +47,11 @@ class CTab : public view::CNodeView {
   // Appends a tab (title CP1250; icons and page may be null); gives its index.
   std::int32_t AddTab(const char* title, vgr::TIcon smallIcon, vgr::TIcon largeIcon, view::CView* page = nullptr);
   std::int32_t TabCount() const { return static_cast<std::int32_t>(tabs_.size()); }
+  // Removes a tab: its page and the views registered to it are forgotten
+  // here (they stay their creators'); a tab after it moves down by one. The
+  // selection stays on its tab, or moves to the tab before a removed
+  // selected one. Nothing for a bad index.
+  void RemoveTab(std::int32_t index);
   // Selects a tab (no notification): its page is shown, the others hidden.
   // An index out of range or of a disabled tab changes nothing.
   void SelectTab(std::int32_t index);

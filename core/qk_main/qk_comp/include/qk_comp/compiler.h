@@ -352,6 +352,10 @@ class CCompiler : public qk_expr::CExpressionEngine {
 
 
   // --- Compile errors and warnings (position -1: the read-out position) -----------
+  // While the compiler clones or updates an instrument for the inspector
+  // (kModeInspector), the four message operations also tell the
+  // inspector, unless it takes none now.
+  qk_vinst::IInstrumentInspector* UpdateErrorReceiver();
   virtual void AddCompileWarning(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
                                  const char* message);
   virtual void AddCompileWarningCode(INT position, DWORD code);

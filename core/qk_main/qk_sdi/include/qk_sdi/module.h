@@ -9,7 +9,8 @@
 
 namespace qk_sdi {
 
-// qk_sdi_::InitIcons, then qk_sdiv::InitModule.
+// qk_sdi_::InitIcons, then qk_sdiv::InitModule; registers the tab pane
+// page's maker and the inspector's maker for the compilers.
 void InitModule();
 // qk_sdi_::DoneIcons, then qk_sdiv::DoneModule.
 void DoneModule();

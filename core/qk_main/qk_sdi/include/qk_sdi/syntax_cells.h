@@ -25,6 +25,7 @@
 
 #include "qk/types.h"
 #include "qk_desc/enumerators.h"
+#include "qk_sdi/source_marks.h"
 #include "utilkit/list.h"
 
 namespace qk_vinst {
@@ -88,6 +89,7 @@ class CSyntaxListElem final : public vlist::CBListElem {
   DWORD State = 0;
   DWORD SheetTable = 0xFFFFFFFF, SheetRow = 0, SheetColumn = 0;
   DWORD ChildTable = 0xFFFFFFFF;
+  CMark Mark;  // where the source writer wrote the cell
 
   // The defaults of the syntax (see the source), recursively; added items
   // of repeated lists go.
@@ -95,8 +97,11 @@ class CSyntaxListElem final : public vlist::CBListElem {
   // Ends the children, the instances and an owned pane.
   void DisposeData();
   // The source's contents and a copy of its children (head and block fixed
-  // up); with positions the sheet places too.
+  // up), with a clone of the source's edit pane (CreateClone), owned; with
+  // positions the sheet places too.
   void Copy(const CSyntaxListElem& source, bool withPositions);
+  // The same; clonePane false shares the source's pane instead.
+  void CopyCell(const CSyntaxListElem& source, bool withPositions, bool clonePane);
   bool Compare(const CSyntaxListElem& other) const;
   bool IsDefined();
   void SetDefined(bool on);
@@ -113,8 +118,9 @@ CSyntaxListElem* FirstCell(const vlist::CBList* list);
 CSyntaxListElem* NextCell(const CSyntaxListElem* cell);
 // Disposes and frees every cell of a tree, then the list; tree := null.
 void DisposeTree(vlist::CBList*& tree);
-// A copy of a tree (cells copied as Copy does, without positions).
-vlist::CBList* CopyTree(const vlist::CBList* tree);
+// A copy of a tree (cells copied as Copy does, without positions); its
+// cells share the edit panes of the source unless clonePanes.
+vlist::CBList* CopyTree(const vlist::CBList* tree, bool clonePanes = false);
 // Whether a shown cell and an instrument's cell match (see the source).
 bool Match(CSyntaxListElem& shown, CSyntaxListElem& own);
 // Intersects a shown list with an instrument's list: cells without a
@@ -130,6 +136,9 @@ std::string GetInstrumentName(const vlist::CBList* tree);
 // A text dump of a tree, one line a cell: depth, token, kind, attributes,
 // state, the texts of its head and block, text and syntax.
 std::string DumpTree(const vlist::CBList* tree);
+// The dump of an instrument's description collected anew (what an
+// instrument read from written source is compared by).
+std::string DumpDescription(qk_vinst::CInstrument* instrument);
 
 class CSyntaxTreeBuilder : public qk_desc::CPropertiesEnumerator {
  public:

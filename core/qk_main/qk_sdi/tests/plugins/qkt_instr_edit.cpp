@@ -5,13 +5,17 @@
 // bit set, a time, a highest number, a receiver and receivers, a
 // procedure of its own, and its colours as a block of colour settings) and
 // so is written back by the core's own source writing, paints itself in
-// its colours, takes colours by name and blinks. Its native procedures:
+// its colours, takes colours by name and blinks. With "panes" it brings its
+// own edit panes to the inspector (a cell, a sheet and a tab pane); a list
+// "values" of any length describes each number as a part. Its native
+// procedures:
 // SetLevel (a number, and a variable by reference that gets the previous
 // level), GetCaption and Clear; it offers the event procedures every
 // class offers.
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
@@ -23,6 +27,11 @@
 #include "qk_desc/procedures.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/description.h"
+#include "qk_sdi/edit_panes.h"
+#include "qk_sdi/editor_pages.h"
+#include "qk_tool/literals.h"
+#include "views/vmenu.h"
+#include "views/vtool.h"
 #include "rtbase/str.h"
 #include "views/vgr.h"
 #include "views/vtape.h"
@@ -75,8 +84,124 @@ constexpr const char* kParameterNames[kProcedureCount] = {"Level Previous", "", 
 
 DWORD High(const char* text) { return text && *text ? DWORD(std::strlen(text) - 1) : 0; }
 
+// The probe's own editors, described only to the inspector and only by a
+// probe whose section says "panes" (the other probes describe what they
+// always did):
+//  - the note's cell pane writes the whole assignment "note = '...';";
+//  - the grid's sheet pane writes "grid = 1, 2, 3;";
+//  - the tab pane "Poznámky" lends the page a menu, a tool and a status
+//    bar; command 6000 marks it modified, 6001 makes it refuse to be left.
+constexpr DWORD kMarkModified = 6000;
+constexpr DWORD kRefuseLeaving = 6001;
+const char* const kNotesTitle = "Poznámky"_cz;
+const char* const kRefusal = "Poznámky nejsou hotové"_cz;
+
+std::string Literal(const std::string& text) {
+  std::string out(2 * text.size() + 3, '\0');
+  DWORD written = 0;
+  qk_tool::StringToStringLiteralAdrLen(text.data(), DWORD(text.size()), out.data(), DWORD(out.size()), written);
+  out.resize(written);
+  return out;
+}
+
+class CNotePane : public qk_sdi::CCellEditPane {
+ public:
+  explicit CNotePane(std::string note) : note_(std::move(note)) { Options |= qk_sdi::poWritesAssignment; }
+  qk::BOOLEAN IsDefined() override { return !note_.empty(); }
+  void CreateClone(qk_sdi::CEditPane*& pane) override { pane = new CNotePane(note_); }
+  void GetSourceText(DWORD high, char* text) override {
+    const std::string l = Literal(note_);
+    rtbase::StrAssign(high, text, DWORD(l.size()), l.c_str());
+  }
+  void WriteSelf(qk_desc::CPropertiesEnumerator*) override {
+    const std::string line = "note = " + Literal(note_);
+    WriteIndentation();
+    WriteString(DWORD(line.size()), line.c_str());
+  }
+
+ private:
+  std::string note_;
+};
+
+class CGridPane : public qk_sdi::CSheetEditPane {
+ public:
+  explicit CGridPane(std::vector<INT> grid) : grid_(std::move(grid)) {}
+  qk::BOOLEAN IsDefined() override { return !grid_.empty(); }
+  void DescribeSheet(view::CView*) override {}
+  void WriteSelf(qk_desc::CPropertiesEnumerator*) override {
+    std::string line = "grid = ";
+    for (std::size_t i = 0; i < grid_.size(); ++i) line += (i ? ", " : "") + std::to_string(grid_[i]);
+    line += ";";
+    WriteLine(DWORD(line.size()), line.c_str());
+  }
+
+ private:
+  std::vector<INT> grid_;
+};
+
+class CNotesTab : public qk_sdi::CTabEditPane {
+ public:
+  void GetTabInfo(DWORD high, char* title, vgr::TIcon& icon) override {
+    rtbase::StrAssign(high, title, DWORD(std::strlen(kNotesTitle)), kNotesTitle);
+    icon = nullptr;
+  }
+  qk::BOOLEAN IsModified() override { return modified_; }
+  qk::BOOLEAN Deactivate(DWORD high, char* message) override {
+    if (!refuse_) return qk_sdi::CTabEditPane::Deactivate(high, message);
+    rtbase::StrAssign(high, message, DWORD(std::strlen(kRefusal)), kRefusal);
+    return false;
+  }
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Kind == vcore::evBroadcast && (event->Code == kMarkModified || event->Code == kRefuseLeaving)) {
+      (event->Code == kMarkModified ? modified_ : refuse_) = true;
+      StopEvent(event);
+      return;
+    }
+    qk_sdi::CTabEditPane::ReceiveEvent(event);
+  }
+  void MergeMenu(view::CMenuBar* bar) override {
+    auto* menu = new view::CPopUpMenu;
+    menu->AddItem(kNotesTitle, nullptr, -1, nullptr, nullptr, kMarkModified);
+    bar->AddMenu(kNotesTitle, -1, nullptr, nullptr, menu);
+  }
+  void MergeToolBar(vtool::CToolBox* box) override {
+    box->AddSpace();
+    box->AddTool(nullptr, nullptr, kMarkModified, kNotesTitle);
+  }
+  void GetStatusBar(view::CView*& view) override {
+    auto* bar = new qk_sdi::CInspectorStatusBar;
+    bar->Init(vcore::TRect{0, 0, 100, 20});
+    bar->SetTexts("probe", kNotesTitle);
+    view = bar;
+  }
+
+ private:
+  bool modified_ = false;
+  bool refuse_ = false;
+};
+
 class CProbe : public qk_vinst::CInstrument {
  public:
+  bool Panes = false;
+  std::string Note;
+  std::vector<INT> Grid;
+  std::vector<INT> Values;  // a long list of numbers (the inspector's benchmark)
+
+  // "= n, n, ... ;" into the list.
+  bool ReadIntegerList(DWORD high, char* err, std::vector<INT>& list) {
+    list.clear();
+    DWORD ref = 0;
+    bool ok = ReadEqu(high, err);
+    while (ok) {
+      INT v = 0;
+      if (!ReadInteger(high, err, false, v, ref)) break;
+      list.push_back(v);
+      vtape::TToken t;
+      if (!ReadToken(high, err, t, true) || t.Kind != vtape::tkComma) break;
+      ReadToken(high, err, t, false);
+    }
+    return Entry(high, err, ok);
+  }
   qk_expr::TExprTreeRecord* Level = nullptr;
   char Caption[kCaptionHigh + 1] = {};
   INT Count = 0;
@@ -154,6 +279,18 @@ class CProbe : public qk_vinst::CInstrument {
         ok = ReadEquReceiver(high, err, Partner);
       } else if (w == "listeners") {
         ok = ReadEquReceivers(high, err, Listeners);
+      } else if (w == "panes") {
+        BYTE b = 0;
+        ok = ReadFlagOrEquBoolean(high, err, false, b, ref);
+        Panes = b != 0;
+      } else if (w == "note") {
+        char note[kCaptionHigh + 1] = "";
+        ok = Entry(high, err, ReadEqu(high, err) && ReadString(high, err, false, kCaptionHigh, note, ref));
+        Note = note;
+      } else if (w == "grid") {
+        ok = ReadIntegerList(high, err, Grid);
+      } else if (w == "values") {
+        ok = ReadIntegerList(high, err, Values);
       } else if (w == "on_change") {
         ok = Entry(high, err, ReadEqu(high, err) && ReadIdentifier(high, err, kProcedureHigh, OnChange));
       } else if (w == kColorNames[0] || w == kColorNames[1]) {
@@ -213,10 +350,50 @@ class CProbe : public qk_vinst::CInstrument {
       Rule(qk_desc::stProcedure, 0, High(OnChange), OnChange, 0, "", qk_vinst::rfEndOfStatement, qk_desc::eaNone,
            0, "", nullptr, e);
     }
+    if (Panes) DescribePanes(e);
+    if (!Values.empty()) {
+      Rule(qk_desc::stKeyword, 0, High("values"), "values", 0, "", qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stEqual, 0, High(" = "), " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+      for (std::size_t i = 0; i < Values.size(); ++i) {
+        if (i) Rule(qk_desc::stSeparator, 0, 0, ",", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+        const std::string v = std::to_string(Values[i]);
+        const std::uint64_t last = i + 1 == Values.size() ? qk_vinst::rfEndOfStatement : 0;
+        Rule(qk_desc::stNumber, 0, DWORD(v.size() - 1), v.c_str(), 0, "", last | qk_vinst::rfDefined, qk_desc::eaNone,
+             0, "", nullptr, e);
+      }
+    }
     bool changed = false;
     for (DWORD i = 0; i < kColorCount; ++i) changed = changed || Colors[i] != kDefaultColors[i];
     Rule(qk_desc::stBlock, kColorsPart, High("colors"), "colors", High("Barvy"), "Barvy",
          kColorBlock | (changed ? qk_vinst::rfDefined : 0), qk_desc::eaNone, 0, "", nullptr, e);
+  }
+
+  // The panes to the inspector; to anyone else the plain statements.
+  void DescribePanes(qk_desc::CPropertiesEnumerator* e) {
+    DescribeFlag(e, High("panes"), "panes", High("Editory"), "Editory", Panes);
+    std::string grid;
+    for (std::size_t i = 0; i < Grid.size(); ++i) grid += (i ? ", " : "") + std::to_string(Grid[i]);
+    if (!e->ForInspector()) {
+      if (!Note.empty())
+        DescribeKeywordEquString(e, High("note"), "note", High("Pozn"), "Pozn", true, DWORD(Note.size()),
+                                 Note.c_str(), qk_vinst::kLiteralConst);
+      if (!Grid.empty()) {
+        Rule(qk_desc::stKeyword, 0, High("grid"), "grid", 0, "", qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
+        Rule(qk_desc::stEqual, 0, High(" = "), " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+        Rule(qk_desc::stValue, 0, DWORD(grid.size() - 1), grid.c_str(), 0, "", qk_vinst::rfEndOfStatement,
+             qk_desc::eaNone, 0, "", nullptr, e);
+      }
+      return;
+    }
+    const std::string note = Literal(Note);
+    Rule(qk_desc::stCellPane, 0, DWORD(note.size() - 1), note.c_str(), High("Pozn"), "Pozn",
+         qk_vinst::rfEndOfStatement | (Note.empty() ? 0 : qk_vinst::rfDefined), qk_desc::eaNone, 0, "",
+         new CNotePane(Note), e);
+    Rule(qk_desc::stSheetPane, 0, High("grid"), "grid", High("Mřížka"_cz), "Mřížka"_cz,
+         qk_vinst::rfEndOfStatement | (Grid.empty() ? 0 : qk_vinst::rfDefined), qk_desc::eaNone, 0, "",
+         new CGridPane(Grid), e);
+    Rule(qk_desc::stTabPane, 0, High("notes"), "notes", High(kNotesTitle), kNotesTitle, qk_vinst::rfEndOfStatement,
+         qk_desc::eaNone, 0, "", new CNotesTab, e);
   }
 
   // The level SetLevel sets (shown by nothing; the tests read it).

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "qk/types.h"
+#include "qk_sdiv/choice_boxes.h"
 #include "qk_sdiv/expression_box.h"
 #include "qk_sdiv/property_pane.h"
 #include "views/vcont.h"
@@ -37,9 +38,6 @@ class CTimerInfo;
 
 namespace qk_sdiv {
 
-// The instrument state bit that the development environment sets on the
-// instrument being edited and its subordinates: not offered for choice.
-inline constexpr DWORD kExcludedFromChoice = 1u << 8;
 // Value types 3 to 10 (numeric constants of the timer lists).
 inline constexpr DWORD kNumericTypes = 0x7F8;
 // The combo boxes of the timer view: style, list rows.

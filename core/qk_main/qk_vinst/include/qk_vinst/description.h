@@ -123,6 +123,17 @@ class IInstrumentInspector {
   virtual void SetValue(DWORD value) = 0;
   // Shows the instruments of the list and reports to the handler.
   virtual void Activate(vlist::CList* instruments, view::CEventHandler* handler) = 0;
+  // The compile messages of a text compiled for the inspector (an apply or
+  // a clone): an error or a warning at a position of the text, with the
+  // name of what it concerns and the message; or one given by its code.
+  virtual void AddUpdateError(bool warning, DWORD position, DWORD textHigh, const char* text, DWORD detailHigh,
+                              const char* detail) {
+    (void)warning, (void)position, (void)textHigh, (void)text, (void)detailHigh, (void)detail;
+  }
+  virtual void AddUpdateErrorCode(bool warning, DWORD position, DWORD code) { (void)warning, (void)position, (void)code; }
+  // False while the inspector takes no messages (it describes the system
+  // properties).
+  virtual bool TakesUpdateErrors() { return true; }
 };
 
 // Makes the instrument inspector on first use (null: none can be made).

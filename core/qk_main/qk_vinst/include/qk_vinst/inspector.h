@@ -85,8 +85,13 @@ class CInspector : public vwin::CWindow, public IRuleReceiver, public IInstrumen
     return false;
   }
   virtual bool Update() { return true; }
-  virtual void AddUpdateError(DWORD high, const char* text) { (void)high, (void)text; }
-  virtual void AddUpdateErrorCode(DWORD code) { (void)code; }
+  // The compile messages of the texts compiled for the inspector (the
+  // compiler routes them here); the base lists none.
+  void AddUpdateError(bool warning, DWORD position, DWORD textHigh, const char* text, DWORD detailHigh,
+                      const char* detail) override {
+    (void)warning, (void)position, (void)textHigh, (void)text, (void)detailHigh, (void)detail;
+  }
+  void AddUpdateErrorCode(bool warning, DWORD position, DWORD code) override { (void)warning, (void)position, (void)code; }
   virtual void SetReceiver(view::CEventHandler* receiver) { PReceiver = receiver; }
   virtual void SetDataToEdit(DWORD what, DWORD high, void* data) { (void)what, (void)high, (void)data; }
   // The compiler's update of the old instrument by the new one (replace

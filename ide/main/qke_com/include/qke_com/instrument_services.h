@@ -114,12 +114,8 @@ struct TInstrumentClassEntry {
   vgr::TIcon GroupIcon = nullptr;
 };
 
-// What notifications 4 (an instrument pasted) and 5 (being deleted)
-// carry: the window's Notify receives the address of this record.
-struct TInstrumentNotice {
-  qk_vinst::CInstrument* Instrument = nullptr;
-  DWORD Flags = 0;
-};
+// Notifications 4 (an instrument pasted) and 5 (being deleted) carry the
+// hub's pair (instrument, flags) (qke_com/editor_pane.h).
 inline constexpr DWORD kNotifyInstrumentPasted = 4;
 inline constexpr DWORD kNotifyInstrumentDeleted = 5;
 inline constexpr DWORD kDeleteNoticeBefore = 0x10000;
@@ -128,20 +124,15 @@ inline constexpr DWORD kDeleteNoticeAfter = 0x20000;
 // What the active editor pane answers about its selection (the pane
 // base's QueryEditState): an editable selection, a container selected,
 // the selection lies in the root instrument, the number selected and the
-// selected instrument. Notification 110 carries the pane, the answer and
-// the caller's value (kNotifyEditState, the address of TEditNotice).
+// selected instrument. Notification 110 (kNotifyEditState) carries the
+// hub's record: the instrument, the caller's value and whether several are
+// selected (qke_com/editor_pane.h).
 struct TEditState {
   bool Edit = false;
   bool Container = false;
   bool Root = false;
   DWORD Several = 0;
   qk_vinst::CInstrument* Instrument = nullptr;
-};
-struct TEditNotice {
-  view::CView* Pane = nullptr;
-  qk_vinst::CInstrument* Instrument = nullptr;
-  DWORD Value = 0;
-  DWORD Several = 0;
 };
 inline constexpr DWORD kNotifyEditState = 110;
 // Asks a pane (null: the visual editor's active pane) for its edit state;

@@ -1,0 +1,135 @@
+// The converter base on the instruments of a compiled application: the
+// numbering through the page writer (first count 0 and number 1, nothing
+// for an unchosen converter, a second pass renumbering without describing
+// again), the default section entries, template lines and the login
+// expression with the application's login system off and on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dv_note/textview.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/settings.h"
+#include "qk_main/ide.h"
+#include "qk_wiz/requests.h"
+#include "qkw_http/converter.h"
+#include "http_fixtures.h"
+#include "test_host.h"
+
+namespace converter_tests {
+
+using namespace qkw_http;
+using http_test::ViewText;
+
+class Converters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host_.Start()) << host_.Error;
+    ASSERT_TRUE(host_.Run(std::string(QK_TEST_DATA_DIR) + "/reader.qk")) << host_.Error;
+    main_ = host_.TopInstrument("main");
+    ASSERT_NE(nullptr, main_);
+    previous_ = qk_main::PIDE;
+    ide_.Compiler = main_->PCompiler;
+    qk_main::PIDE = &ide_;
+    view_.Init(vcore::TRect{0, 0, 200, 100});
+  }
+  void TearDown() override {
+    qk_main::PIDE = previous_;
+    view_.Done();
+    host_.Stop();
+  }
+  void Bind(CInstrumentConverter& c, const char* name, bool chosen) {
+    qk_vinst::CInstrument* i = http_test::Child(main_, name);
+    c.Init(i, 5, "class", nullptr);
+    c.Chosen = chosen ? 1 : 0;
+  }
+  vi_basic_test::CTestHost host_;
+  qk_vinst::CInstrument* main_ = nullptr;
+  http_test::CCompilerIDE ide_;
+  qk_main::CIDE* previous_ = nullptr;
+  dv_note::CTextView view_;
+};
+
+TEST_F(Converters, NumberedThroughThePageWriter) {
+  CInstrumentConverter sw, ctl, tabs;
+  Bind(sw, "sw", true);
+  Bind(tabs, "tabs", false);
+  Bind(ctl, "ctl", true);
+  {
+    CPageWriter pass;
+    for (CInstrumentConverter* c : {&sw, &tabs, &ctl})
+      c->WritePageHTML(&pass, kNoRefresh);
+    EXPECT_STREQ("sw_0", sw.UniqueName);
+    EXPECT_EQ(1u, sw.Number);
+    EXPECT_STREQ("1", sw.NumberText);
+    EXPECT_STREQ("ctl_1", ctl.UniqueName);
+    EXPECT_EQ(2u, ctl.Number);
+    EXPECT_EQ(0u, tabs.Number);
+    EXPECT_EQ(nullptr, tabs.Reader);
+    EXPECT_EQ(2u, pass.InstrumentCount);
+  }
+  // A second pass: new numbers, the same reader (no second description).
+  CParameterReader* reader = sw.Reader;
+  CPageWriter second;
+  ctl.WritePageHTML(&second, kNoRefresh);
+  sw.WritePageHTML(&second, kNoRefresh);
+  EXPECT_STREQ("ctl_0", ctl.UniqueName);
+  EXPECT_STREQ("sw_1", sw.UniqueName);
+  EXPECT_EQ(2u, sw.Number);
+  EXPECT_EQ(reader, sw.Reader);
+  EXPECT_STREQ("state", sw.Reader->Output);
+  sw.Release();
+  EXPECT_EQ(nullptr, sw.Reader);
+}
+
+TEST_F(Converters, DefaultSectionEntries) {
+  CInstrumentConverter sw, tabs;
+  Bind(sw, "sw", true);
+  Bind(tabs, "tabs", true);
+  CPageWriter pass;
+  sw.WritePageHTML(&pass, kNoRefresh);
+  tabs.WritePageHTML(&pass, kNoRefresh);
+  for (CInstrumentConverter* c : {&sw, &tabs}) {
+    c->WriteInstruments(&view_);
+    c->WriteForms(&view_);  // the tab switch writes no data element here
+    c->WriteExpressions(&view_);
+    c->WriteFormCalls(&view_);
+    c->WriteStatic(&view_);
+    c->WriteProcedures(&view_);
+    c->WriteCalls(&view_);
+    c->WritePages(&view_);
+  }
+  const char* values[] = {"a@", "", "c"};
+  sw.WriteTemplateToView(&view_, 255, "x@-@-@;", values, 3);
+  EXPECT_EQ("item path='/instrImg_1_'; instrument=sw;end_item;\r\n"
+            "sw_0_ = state;\r\n"
+            "form_get_value_1_ = sw.GetValue();\r\n"
+            "item path='/instrImg_2_'; instrument=tabs;end_item;\r\n"
+            "form_get_value_2_ = tabs.GetValue();\r\n"
+            "xa@--c;\r\n",
+            ViewText(view_));
+}
+
+TEST_F(Converters, LoginExpressionOnlyWithLoginEnabled) {
+  CInstrumentConverter sw;
+  Bind(sw, "sw", true);
+  CPageWriter pass;
+  sw.WritePageHTML(&pass, kNoRefresh);
+  EXPECT_FALSE(AccessChecksEnabled());
+  sw.WriteLoginExpression(&view_);
+  EXPECT_EQ("", ViewText(view_));
+  qk_comp::CCompiler* compiler = main_->PCompiler;
+  const DWORD saved = compiler->SettingsRecord.LoginFlags;
+  compiler->SettingsRecord.LoginFlags |= qk_comp::kLoginEnabled;
+  EXPECT_TRUE(AccessChecksEnabled());
+  sw.WriteLoginExpression(&view_);
+  compiler->SettingsRecord.LoginFlags = saved;
+  EXPECT_EQ("  _login_1_ = sw.AccessAllowed( self.GetClientUID() );  "
+            "{ 'style=\"cursor: not-allowed\" nac', 'onclick' };\r\n",
+            ViewText(view_));
+  // Without a current compiler there is no login system to check.
+  ide_.Compiler = nullptr;
+  EXPECT_FALSE(AccessChecksEnabled());
+}
+
+}  // namespace converter_tests
