@@ -88,6 +88,9 @@ enum : std::uint32_t {
   VK_F1 = 0x70, VK_F2 = 0x71, VK_F3 = 0x72, VK_F4 = 0x73, VK_F5 = 0x74, VK_F6 = 0x75, VK_F7 = 0x76,
   VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B,
 };
+// The key that opens the browser of a box naming a file or a directory
+// (Ctrl+Enter).
+inline constexpr std::uint32_t kcBrowseKey = MakeKeyCode(VK_RETURN, '\n', kcCtrl);
 
 // The event record. Code is the command id, the key code or the x
 // coordinate; Y the y coordinate of a mouse event; Info holds the mouse
