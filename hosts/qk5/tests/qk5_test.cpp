@@ -10,12 +10,10 @@
 
 #include <QImage>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "qk5/command_line.h"
@@ -134,8 +132,17 @@ TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindowShowingTheFileIt
 }
 
 TEST_F(Qk5Program, SIGTERMClosesTheWindowAndEndsTheProgram) {
-  ChildProgram program = Start({});
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The signal goes once the core has logged its start (the handlers are
+  // in place by then; a signal before the window exists closes it as soon
+  // as it does).
+  const fs::path out = folder / "qk5.out";
+  ChildProgram program("/bin/sh", {"-c", "exec \"$0\" > \"" + out.string() + "\"", QK5_PROGRAM},
+                       folder / "qk5.err", env);
+  ASSERT_TRUE(admintest::WaitFor([&] {
+    std::stringstream s;
+    s << std::ifstream(out).rdbuf();
+    return s.str().find("I ") != std::string::npos;
+  })) << Err();
   program.Signal(SIGTERM);
   EXPECT_EQ(0, program.Wait(30000)) << Err();
 }
