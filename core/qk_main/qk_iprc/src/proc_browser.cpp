@@ -85,11 +85,20 @@ vgr::TIcon KindIcon(qk_desc::TDescribeProcedureKind kind) {
 
 void FreeEntries(vlist::CList& list) { list.DisposeList(); }
 
+// An argument that is a literal: a constant the run-time reader keeps as
+// a value, and the development compiler as a constant tree.
+bool IsLiteral(const qk_expr::TParameter& a) {
+  return a.Flag == qk_expr::pfConstant ||
+         (a.Flag == qk_expr::pfExpression && a.Expression != nullptr && a.Expression->Kind == qk_expr::etConst);
+}
+
 // One argument of a call read back as the grid shows it.
 std::string ArgumentText(qk_comp::CCompiler& compiler, const qk_expr::TParameter& a) {
   char text[kArgumentHigh + 1] = "";
   switch (a.Flag) {
     case qk_expr::pfExpression:
+      // A literal is a constant argument, which the grid leaves empty.
+      if (IsLiteral(a)) return "";
       compiler.RebuildExpression(a.Expression, kArgumentHigh, text);
       return text;
     case qk_expr::pfDataElement:
@@ -306,7 +315,11 @@ void CProcedureBrowserPane::CreateProceduresList() {
     }
   }
   List->InvalidateView();
-  if (Sheet != nullptr) Sheet->SetProcedureHeader(0, "");
+  // No line is selected yet: the grid shows no parameters.
+  if (Sheet != nullptr) {
+    vlist::CList none;
+    Sheet->SetParameters(none, false);
+  }
 }
 
 void CProcedureBrowserPane::ShowSelectedLine() {
