@@ -22,4 +22,13 @@ std::uint32_t RunTopModal(view::CView* owner, vwin::CWindow* window) {
   return root != nullptr ? root->RunModal(window, view::rmAsIs) : window->Exec();
 }
 
+void KeepFromRight(TRightEdgeViews& views, view::CView* view, std::int32_t cw) {
+  if (view != nullptr) views.emplace_back(view, cw - view->Rect.x);
+}
+
+void PlaceFromRight(const TRightEdgeViews& views, std::int32_t cw) {
+  for (const auto& [view, fromRight] : views)
+    view->NewRect(vcore::TRect{cw - fromRight, view->Rect.y, view->Rect.w, view->Rect.h});
+}
+
 }  // namespace qk_iprc

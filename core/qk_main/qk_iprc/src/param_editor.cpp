@@ -570,7 +570,7 @@ void CNewProcedureWindow::Init(const vcom::CRect& rect, bool userProcedure, DWOR
                  name != nullptr ? std::string(name, rtbase::StrLength(nameHigh, name)).c_str() : "");
   NameEdit->SetRefusedChars(kNameRefusedChars);
   const std::int32_t resultX = kMargin + kNameEditWidth + kResultGap;
-  label(resultX, kMargin, qk_sdi_::_ProcedureType);
+  vcont::CStaticText* resultLabel = label(resultX, kMargin, qk_sdi_::_ProcedureType);
   ResultBox = Own(new vcont::CComboBox);
   ResultBox->Init(vcore::TRect{resultX, editY, kResultWidth, lineH}, kListOnlyCombo, kResultComboLines);
   ResultBox->AddString("");
@@ -589,6 +589,10 @@ void CNewProcedureWindow::Init(const vcom::CRect& rect, bool userProcedure, DWOR
   Cancel = Own(new vcont::CButton);
   Cancel->Init(vcore::TRect{cw - kButtonFromRight, editY + kButtonHeight + kButtonGap, kButtonWidth, kButtonHeight},
                vmsg::_Cancel, vcore::cmCancel);
+  NameEdit->Resize = view::rsRight;
+  for (view::CView* v : {static_cast<view::CView*>(resultLabel), static_cast<view::CView*>(ResultBox),
+                         static_cast<view::CView*>(OK), static_cast<view::CView*>(Cancel)})
+    KeepFromRight(rightEdge_, v, cw);
   if (!userProcedure) {
     NameEdit->SetDisable(true);
     ResultBox->SetDisable(true);
@@ -617,6 +621,13 @@ void CNewProcedureWindow::Init(const vcom::CRect& rect, bool userProcedure, DWOR
   Sheet->SetParameters(shown != nullptr ? *shown : none, userProcedure);
   prefilled.DisposeList();
   NameEdit->Select();
+}
+
+void CNewProcedureWindow::NewRect(const vcore::TRect& rect) {
+  vwin::CWindow::NewRect(rect);
+  std::int32_t cw = 0, ch = 0;
+  GetClientSize(cw, ch);
+  PlaceFromRight(rightEdge_, cw);
 }
 
 void CNewProcedureWindow::Done() {

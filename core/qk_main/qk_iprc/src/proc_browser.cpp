@@ -485,6 +485,15 @@ void CProcedureBrowser::Init(const vcom::CRect& rect, qk_comp::CCompiler* compil
   Cancel->Init(vcore::TRect{cw - kBrowserButtonFromRight, kBrowserCancelY, kBrowserButtonWidth, buttonH},
                vmsg::_Cancel, vcore::cmCancel);
   Register(Cancel);
+  KeepFromRight(rightEdge_, OK, cw);
+  KeepFromRight(rightEdge_, Cancel, cw);
+}
+
+void CProcedureBrowser::NewRect(const vcore::TRect& rect) {
+  vwin::CWindow::NewRect(rect);
+  std::int32_t cw = 0, ch = 0;
+  GetClientSize(cw, ch);
+  PlaceFromRight(rightEdge_, cw);
 }
 
 void CProcedureBrowser::Done() {
@@ -572,6 +581,11 @@ void CProcedureBrowserBox::ReceiveEvent(vcore::TEvent* event) {
   vcont::CNodeViewControl::ReceiveEvent(event);
 }
 
+void CProcedureBrowserBox::NewRect(const vcore::TRect& rect) {
+  vcont::CNodeViewControl::NewRect(rect);
+  if (Button != nullptr) Button->NewRect(vcore::TRect{rect.w - kBrowseButtonWidth, 0, kBrowseButtonWidth, Button->Rect.h});
+}
+
 void CProcedureBrowserBox::Browse() {
   char call[kBoxCallHigh + 1] = "";
   if (Edit != nullptr) CopyOut(Edit->Text(), kBoxCallHigh, call);
@@ -624,11 +638,13 @@ void CProcedureBrowserPopUpBox::CreatePopUpViews() {
   Pane = new CProcedureBrowserPane;
   Pane->Init(vcore::TRect{0, 0, kPopUpPaneWidth, kPopUpPaneHeight}, compiler_, stackFrame_, instrument_, entries_,
              DWORD(classes_.size()), classes_.c_str(), kBoxCallHigh, call_);
-  Pane->Resize = view::rsFill;
+  // The pane keeps its size while it is placed, then stretches with the
+  // pop-up.
   AddView(0, "", 0, Pane);
-  if (qk_sdiv::CPropertyPane* pane = qk_sdiv::CPropertyPopUpBox::Pane) {
-    pane->SetMinSize(kPopUpPaneWidth, kPopUpPaneHeight);
-  }
+  Pane->Resize = view::rsFill;
+  MinPopUpWidth = kPopUpPaneWidth;
+  if (qk_sdiv::CPropertyPane* pane = qk_sdiv::CPropertyPopUpBox::Pane)
+    pane->SetMinSize(pane->Rect.w, pane->Rect.h);
 }
 
 void CProcedureBrowserPopUpBox::GetPropertyString(vdstr::TDStringA*& value) {

@@ -401,7 +401,18 @@ TEST_F(ParamEditor, TheWindowLooksAsDrawn) {
                        {[&](CNewProcedureWindow& w) {
                           w.ResultBox->SetSelIndex(4);
                           picture = vtest::WindowImage(&w);
-                          Cancel(w);
+                          // The name stretches, the list and the buttons
+                          // keep to the right edge, the grid grows.
+                          const vcore::TRect r = w.Rect;
+                          const std::int32_t okX = w.OK->Rect.x, boxX = w.ResultBox->Rect.x;
+                          const std::int32_t nameW = w.NameEdit->Rect.w;
+                          w.NewRect(vcore::TRect{r.x, r.y, r.w + 60, r.h + 30});
+                          EXPECT_EQ(okX + 60, w.OK->Rect.x);
+                          EXPECT_EQ(okX + 60, w.Cancel->Rect.x);
+                          EXPECT_EQ(boxX + 60, w.ResultBox->Rect.x);
+                          EXPECT_EQ(nameW + 60, w.NameEdit->Rect.w);
+                          // The close box cancels.
+                          w.MakeEvent(vcore::evBroadcast, vcore::cmClose);
                         }});
   EXPECT_EQ(1u, run.Steps);
   ExpectGoldenAt(qk_iprc_tests::GoldenPath("new_procedure"), picture, 0, 0.02);

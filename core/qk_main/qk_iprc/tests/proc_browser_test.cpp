@@ -22,6 +22,9 @@
 #include "qk_proc/parameters.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_vinst/instrument.h"
+#include "golden_files.h"
+#include "rtbase/storage.h"
+#include "utilkit/dstring.h"
 #include "views/vtest.h"
 
 namespace {
@@ -292,6 +295,104 @@ TEST_F(Browser, TheBoxsWindowWritesBackOnOkOnly) {
   EXPECT_EQ(1u, ran);
   window->Forget(&box);
   box.Done();
+}
+
+TEST_F(Browser, ThePopUpBoxEditsTheCallThroughItsPane) {
+  CProcedureBrowserPopUpBox box;
+  box.Init(vcore::TRect{10, 10, 300, 22}, host->Compiler(), nullptr, host->Instrument("probe1"), nullptr, 0, "",
+           sizeof kCall - 2, kCall);
+  window->Register(&box);
+  char text[256] = "";
+  box.GetProcedure(255, text);
+  EXPECT_STREQ(kCall, text);
+  ASSERT_NE(nullptr, box.Pane);
+  EXPECT_LE(kPopUpPaneWidth, box.Pane->Rect.w);  // at least; as wide as the pop-up
+  EXPECT_EQ(kPopUpPaneHeight, box.Pane->Rect.h);
+  EXPECT_EQ((std::vector<std::string>{"2 * x", "&level"}), [&] {
+    std::vector<std::string> out;
+    for (DWORD r = 1; r <= box.Pane->Sheet->ParameterCount(); ++r) {
+      CEditorParamListElem* p = nullptr;
+      box.Pane->Sheet->GetParameter(r, p);
+      const char* chars = nullptr;
+      DWORD length = 0;
+      utilkit::DStrGet(p->Value, chars, length);
+      out.emplace_back(chars != nullptr ? chars : "", length);
+    }
+    return out;
+  }());
+  // The property string goes to the pane and comes back from it.
+  vdstr::TDStringA* value = nullptr;
+  const std::string other = "probe2.SetLevel(x, &level)";
+  utilkit::DStrAssignChars(value, other.data(), DWORD(other.size()));
+  box.SetPropertyString(value);
+  box.GetPropertyString(value);
+  const char* chars = nullptr;
+  DWORD length = 0;
+  utilkit::DStrGet(value, chars, length);
+  EXPECT_EQ(other, std::string(chars, length));
+  void* block = value;
+  rtbase::StorageFree(block);
+  box.SetProcedure(255, "  probe2.Clear() ");
+  box.GetProcedure(255, text);
+  EXPECT_STREQ("probe2.Clear()", text);
+  window->Forget(&box);
+  box.Done();
+}
+
+TEST_F(Browser, TheWindowKeepsItsButtonsAtTheRightEdgeAndItsSplittersBarsAreRaisedDoubleFrames) {
+  QImage picture;
+  char call[1024] = "";
+  std::strcpy(call, kCall);
+  vcom::CRect at;
+  at.Init(30, 30, 0, 0);
+  auto* browser = new CProcedureBrowser;
+  browser->Init(at, host->Compiler(), nullptr, host->Instrument("probe1"), 0, "", 1023, call);
+  std::int32_t cw = 0, ch = 0;
+  browser->GetClientSize(cw, ch);
+  EXPECT_EQ(kBrowserWidth, browser->Rect.w);
+  EXPECT_EQ(qk_sdi_::_ProcedureBrowser, browser->WinTitle());
+  EXPECT_EQ(cw - kBrowserButtonFromRight, browser->OK->Rect.x);
+  EXPECT_EQ(kBrowserCancelY, browser->Cancel->Rect.y);
+  EXPECT_EQ(cw - kBrowserButtonsRoom - 2 * kBrowserInset, browser->Pane->Rect.w);
+  EXPECT_NEAR(kInnerSplitRatio, browser->Pane->Inner->Ratio, 0.01);
+  browser->NewRect(vcore::TRect{30, 30, kBrowserWidth + 100, kBrowserHeight + 40});
+  EXPECT_EQ(cw + 100 - kBrowserButtonFromRight, browser->OK->Rect.x);
+  EXPECT_EQ(cw + 100 - kBrowserButtonFromRight, browser->Cancel->Rect.x);
+  EXPECT_EQ(cw + 100 - kBrowserButtonsRoom - 2 * kBrowserInset, browser->Pane->Rect.w);
+  browser->NewRect(vcore::TRect{30, 30, kBrowserWidth, kBrowserHeight});
+  // The bars: an outer frame in the inner shades, an inner one in the
+  // top and bottom shadow colours.
+  const std::size_t ran = vtest::RunWithSteps(
+      [&] { host->Background().RunModal(browser, view::rmAsIs); },
+      {[&] {
+         picture = vtest::WindowImage(browser);
+         browser->EndModal(vcore::cmCancel);
+       }});
+  EXPECT_EQ(1u, ran);
+  CBrowserSplitter& inner = *browser->Pane->Inner;
+  const vgr::TGContext* gc = inner.GetPGContext(view::gckStatus);
+  // The bar lies just above the list.
+  std::int32_t x = 0, y = -inner.BarThickness;
+  browser->Pane->List->ConvertToAbs(x, y);
+  // ... in the window's picture, which starts at the window's frame.
+  std::int32_t wx = 0, wy = 0;
+  browser->ConvertToAbs(wx, wy);
+  std::int32_t fx = 0, fy = 0;
+  browser->GetFrameOffsets(fx, fy);
+  x -= wx - fx;
+  y -= wy - fy;
+  const auto colour = [&](std::int32_t px, std::int32_t py) {
+    const QRgb c = picture.pixel(px, py);
+    return vgr::TColor(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
+  };
+  EXPECT_EQ(gc->TShadowAlt, colour(x + 10, y));
+  EXPECT_EQ(gc->TShadow, colour(x + 10, y + 1));
+  EXPECT_EQ(gc->BShadow, colour(x + 10, y + inner.BarThickness - 2));
+  EXPECT_EQ(gc->BShadowAlt, colour(x + 10, y + inner.BarThickness - 1));
+  EXPECT_STREQ(kCall, call);  // Cancel writes nothing back
+  browser->Done();
+  delete browser;
+  ExpectGoldenAt(qk_iprc_tests::GoldenPath("procedure_browser"), picture, 0, 0.02);
 }
 
 // The call the browser builds, compiled into the application as a

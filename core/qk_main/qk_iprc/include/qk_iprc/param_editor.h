@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dv_leaf/sheet.h"
@@ -190,6 +191,8 @@ class CNewProcedureWindow : public vwin::CWindow {
   // Runs until 604 or 5; 604 writes everything back, 5 (also for an empty
   // name) leaves the caller's data.
   std::uint32_t Exec() override;
+  // The result list, its label and the buttons keep to the right edge.
+  void NewRect(const vcore::TRect& rect) override;
 
   vcont::CEditBox* NameEdit = nullptr;
   vcont::CComboBox* ResultBox = nullptr;
@@ -203,6 +206,7 @@ class CNewProcedureWindow : public vwin::CWindow {
   T* Own(T* view);
   bool CheckName();
   std::vector<view::CView*> own_;
+  std::vector<std::pair<view::CView*, std::int32_t>> rightEdge_;
   vdata::CDataContainer* container_ = nullptr;
   DWORD nameHigh_ = 0, decorationHigh_ = 0, declarationHigh_ = 0;
   char* name_ = nullptr;

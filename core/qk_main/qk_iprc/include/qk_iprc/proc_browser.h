@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qk/types.h"
@@ -164,6 +165,8 @@ class CProcedureBrowser : public vwin::CWindow {
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   std::uint32_t Exec() override;
+  // The buttons keep to the right edge.
+  void NewRect(const vcore::TRect& rect) override;
   virtual void CreateProceduresList();
   virtual void SetProcedure(DWORD high, const char* call);
   virtual void GetProcedure(DWORD high, char* call);
@@ -174,6 +177,7 @@ class CProcedureBrowser : public vwin::CWindow {
 
  private:
   std::vector<std::unique_ptr<view::CView>> own_;
+  std::vector<std::pair<view::CView*, std::int32_t>> rightEdge_;
   DWORD callHigh_ = 0;
   char* call_ = nullptr;
 };
@@ -188,6 +192,8 @@ class CProcedureBrowserBox : public vcont::CNodeViewControl {
             const char* classes);
   // Command 1001 and Ctrl+Enter open the browser on the box's text.
   void ReceiveEvent(vcore::TEvent* event) override;
+  // The button keeps to the right edge.
+  void NewRect(const vcore::TRect& rect) override;
   virtual void SetProcedure(DWORD high, const char* call);
   // The edit box's text trimmed (empty without one).
   virtual void GetProcedure(DWORD high, char* call);
