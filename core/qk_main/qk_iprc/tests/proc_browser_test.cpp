@@ -335,6 +335,25 @@ TEST_F(Browser, ThePopUpBoxEditsTheCallThroughItsPane) {
   box.SetProcedure(255, "  probe2.Clear() ");
   box.GetProcedure(255, text);
   EXPECT_STREQ("probe2.Clear()", text);
+  // Dropped, the pane reads the box's text; a double click on a line
+  // confirms the pop-up, whose call becomes the box's text.
+  box.SetProcedure(255, kCall);
+  const std::size_t ran = vtest::RunWithSteps([&] { box.DoListBox(); },
+                                              {[&] {
+                                                 EXPECT_EQ("probe2", [&] {
+                                                   vcont::CTreeViewerTreeElem* e = box.Pane->Tree->GetSelectedItem();
+                                                   return e != nullptr ? e->Text : std::string();
+                                                 }());
+                                                 box.Pane->Sheet->SetValue(1, "level");
+                                                 vcore::TEvent ev;
+                                                 ev.Kind = vcore::evCommand;
+                                                 ev.Code = vcont::ncSelectionConfirmed;
+                                                 ev.Data = box.Pane->List;
+                                                 box.Pane->ReceiveEvent(&ev);
+                                               }});
+  EXPECT_EQ(1u, ran);
+  box.GetProcedure(255, text);
+  EXPECT_STREQ("probe2.SetLevel(level, &level)", text);
   window->Forget(&box);
   box.Done();
 }
