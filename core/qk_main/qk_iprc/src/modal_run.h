@@ -15,6 +15,9 @@
 
 namespace qk_iprc {
 
+// The height of the windows' OK and Cancel buttons.
+inline constexpr std::int32_t kWindowButtonHeight = 24;
+
 // The rectangle's position in screen coordinates (null owner: unchanged).
 vcom::CRect ScreenRect(const vcom::CRect& rect, view::CView* owner);
 // Runs the window modally on the owner's root and answers the command

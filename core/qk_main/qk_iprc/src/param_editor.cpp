@@ -91,7 +91,6 @@ constexpr std::int32_t kSheetWidth = 400;
 constexpr std::int32_t kButtonFromRight = 85;
 constexpr std::int32_t kButtonWidth = 80;
 constexpr std::int32_t kButtonGap = 10;
-constexpr std::int32_t kButtonHeight = 24;
 
 std::string Trim(const std::string& text) { return qk_sdiv::TrimText(text); }
 
@@ -585,9 +584,10 @@ void CNewProcedureWindow::Init(const vcom::CRect& rect, bool userProcedure, DWOR
   container_->Init(sheetRect, Sheet);
   container_->Resize = view::rsFill;
   OK = Own(new vcont::CButton);
-  OK->Init(vcore::TRect{cw - kButtonFromRight, editY, kButtonWidth, kButtonHeight}, vmsg::_OK, vcore::cmOK, true);
+  OK->Init(vcore::TRect{cw - kButtonFromRight, editY, kButtonWidth, kWindowButtonHeight}, vmsg::_OK, vcore::cmOK, true);
   Cancel = Own(new vcont::CButton);
-  Cancel->Init(vcore::TRect{cw - kButtonFromRight, editY + kButtonHeight + kButtonGap, kButtonWidth, kButtonHeight},
+  const std::int32_t cancelY = editY + kWindowButtonHeight + kButtonGap;
+  Cancel->Init(vcore::TRect{cw - kButtonFromRight, cancelY, kButtonWidth, kWindowButtonHeight},
                vmsg::_Cancel, vcore::cmCancel);
   NameEdit->Resize = view::rsRight;
   for (view::CView* v : {static_cast<view::CView*>(resultLabel), static_cast<view::CView*>(ResultBox),

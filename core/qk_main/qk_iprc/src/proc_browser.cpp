@@ -263,6 +263,9 @@ void CProcedureBrowserPane::Init(const vcore::TRect& rect, qk_comp::CCompiler* c
 }
 
 void CProcedureBrowserPane::Done() {
+  // A pane ends once, with its owner or by its creator, whichever comes first.
+  if (ended_) return;
+  ended_ = true;
   if (Sheet != nullptr) Sheet->HideCellEditor(true);
   if (SheetHost != nullptr && container_ != nullptr) {
     SheetHost->Forget(container_);
@@ -474,15 +477,14 @@ void CProcedureBrowser::Init(const vcom::CRect& rect, qk_comp::CCompiler* compil
              compiler, stackFrame, instrument, nullptr, classesHigh, classes, callHigh, call);
   Pane->Resize = view::rsFill;
   Register(Pane);
-  const std::int32_t buttonH = qk_sdiv::kBoxButtonWidth - 2;
   OK = new vcont::CButton;
   own_.emplace_back(OK);
-  OK->Init(vcore::TRect{cw - kBrowserButtonFromRight, kBrowserOkY, kBrowserButtonWidth, buttonH}, vmsg::_OK,
+  OK->Init(vcore::TRect{cw - kBrowserButtonFromRight, kBrowserOkY, kBrowserButtonWidth, kWindowButtonHeight}, vmsg::_OK,
            vcore::cmOK, true);
   Register(OK);
   Cancel = new vcont::CButton;
   own_.emplace_back(Cancel);
-  Cancel->Init(vcore::TRect{cw - kBrowserButtonFromRight, kBrowserCancelY, kBrowserButtonWidth, buttonH},
+  Cancel->Init(vcore::TRect{cw - kBrowserButtonFromRight, kBrowserCancelY, kBrowserButtonWidth, kWindowButtonHeight},
                vmsg::_Cancel, vcore::cmCancel);
   Register(Cancel);
   KeepFromRight(rightEdge_, OK, cw);
@@ -496,10 +498,8 @@ void CProcedureBrowser::NewRect(const vcore::TRect& rect) {
   PlaceFromRight(rightEdge_, cw);
 }
 
-void CProcedureBrowser::Done() {
-  if (Pane != nullptr) Pane->Done();
-  vwin::CWindow::Done();
-}
+// The pane ends with the window's other views.
+void CProcedureBrowser::Done() { vwin::CWindow::Done(); }
 
 void CProcedureBrowser::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
@@ -583,7 +583,8 @@ void CProcedureBrowserBox::ReceiveEvent(vcore::TEvent* event) {
 
 void CProcedureBrowserBox::NewRect(const vcore::TRect& rect) {
   vcont::CNodeViewControl::NewRect(rect);
-  if (Button != nullptr) Button->NewRect(vcore::TRect{rect.w - kBrowseButtonWidth, 0, kBrowseButtonWidth, Button->Rect.h});
+  if (Button != nullptr)
+    Button->NewRect(vcore::TRect{rect.w - kBrowseButtonWidth, 0, kBrowseButtonWidth, Button->Rect.h});
 }
 
 void CProcedureBrowserBox::Browse() {
@@ -658,7 +659,9 @@ void CProcedureBrowserPopUpBox::SetPropertyString(const vdstr::TDStringA* value)
   if (Pane != nullptr) Pane->SetProcedure(DWORD(call.size()), call.c_str());
 }
 
-void CProcedureBrowserPopUpBox::SetProcedure(DWORD high, const char* call) { SetTextString(Bounded(high, call).c_str()); }
+void CProcedureBrowserPopUpBox::SetProcedure(DWORD high, const char* call) {
+  SetTextString(Bounded(high, call).c_str());
+}
 
 void CProcedureBrowserPopUpBox::GetProcedure(DWORD high, char* call) {
   CopyOut(qk_sdiv::TrimText(GetText()), high, call);

@@ -137,7 +137,8 @@ TEST_F(ParamEditor, ANameThatIsMissingOrBeginsWithADigitKeepsTheWindowOpen) {
     std::string Name;
     std::string Message;
   };
-  const std::vector<TCase> cases = {{"  ", qk_sdi_::_ExpectedProcedureName}, {"9lives", qk_sdi_::_InvalidProcedureName}};
+  const std::vector<TCase> cases = {{"  ", qk_sdi_::_ExpectedProcedureName},
+                                    {"9lives", qk_sdi_::_InvalidProcedureName}};
   for (const TCase& c : cases) {
     Boxes().clear();
     const TRun run = Run(true, c.Name, kTwo, "",

@@ -153,6 +153,7 @@ class CProcedureBrowserPane : public view::CDBNodeView {
   void ShowSelectedLine();
   std::vector<std::unique_ptr<view::CView>> own_;
   vdata::CDataContainer* container_ = nullptr;
+  bool ended_ = false;
 };
 
 class CProcedureBrowser : public vwin::CWindow {
