@@ -15,6 +15,7 @@
 #include "qk_iprc/param_editor.h"
 #include "qk_proc/parameters.h"
 #include "qk_sdi_/sdi_.h"
+#include "qk_sdiv/expression_box.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/vdata.h"
@@ -314,6 +315,60 @@ class ParamGrid : public ParamEditor {
   CParameterSheet sheet;
   vdata::CDataContainer container;
 };
+
+TEST_F(ParamGrid, TheColumnsOfBothModes) {
+  struct TColumn {
+    std::string Title;
+    DWORD WidthMode;
+    std::int32_t Width;  // fixed columns
+    DWORD Chars;
+    bool operator==(const TColumn&) const = default;
+  };
+  const auto columns = [](CParameterSheet& s) {
+    std::vector<TColumn> out;
+    for (DWORD c = 1;; ++c) {
+      char title[128] = "";
+      DWORD mode = 0, content = 0, tj = 0, ij = 0, chars = 0, colour = 0;
+      std::int32_t width = 0, user = 0;
+      vcom::TPoint icon;
+      vgr::HFONT font = nullptr;
+      if (!s.DS_GetColumnInfo(c, kParameterTable, 127, title, mode, content, width, user, tj, ij, chars, icon, font,
+                              colour))
+        break;
+      out.push_back({title, mode, mode == dv_leaf::wmUser ? user : 0, chars});
+    }
+    return out;
+  };
+  const std::vector<TColumn> definition = {{"var", dv_leaf::wmUser, 20, 0},
+                                           {qk_sdi_::_ParameterName, dv_leaf::wmUser, 200, 64},
+                                           {qk_sdi_::_ParameterType, dv_leaf::wmOptimal, 0, 10}};
+  EXPECT_EQ(definition, columns(sheet));
+  CParameterSheet call;
+  call.Init(vcore::TRect{0, 0, 300, 100}, host->Compiler(), nullptr, true);
+  const std::vector<TColumn> callColumns = {{"var", dv_leaf::wmOptimal, 0, 0},
+                                            {qk_sdi_::_ParameterName, dv_leaf::wmOptimal, 0, 64},
+                                            {qk_sdi_::_ParameterType, dv_leaf::wmOptimal, 0, 10},
+                                            {qk_sdi_::_ParameterValue, dv_leaf::wmOptimal, 0, 255}};
+  EXPECT_EQ(callColumns, columns(call));
+  // Table options 110, the appending row only while the grid is editable.
+  Start({{"a", 10}});
+  EXPECT_EQ(110u, sheet.FindTable(kParameterTable)->flags);
+  vlist::CList none;
+  sheet.SetParameters(none, false);
+  EXPECT_EQ(110u & ~dv_leaf::tfAppendRow, sheet.FindTable(kParameterTable)->flags);
+  EXPECT_EQ(0u, sheet.DS_ReadRowsCount(kParameterTable));
+  // In call mode only the value has an editor: an expression box.
+  call.SetProcedureHeader(255, "Go( a : number; &b : string )");
+  EXPECT_EQ((std::vector<TParam>{{"a", 10}, {"b", 14}}), SheetParams(call));
+  for (DWORD c = pcVar; c <= pcType; ++c) {
+    view::CView* editor = nullptr;
+    EXPECT_FALSE(call.DS_CreateCellEditor(kParameterTable, 1, c, editor)) << c;
+  }
+  call.ShowCellEditor(1, pcValue);
+  EXPECT_NE(nullptr, dynamic_cast<qk_sdiv::CExpressionBox*>(call.cellEditor));
+  call.HideCellEditor(true);
+  call.Done();
+}
 
 TEST_F(ParamGrid, TheAppendingRowMakesOneParameterOrNone) {
   Start({});
