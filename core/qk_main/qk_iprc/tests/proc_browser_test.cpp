@@ -175,6 +175,13 @@ TEST_F(Browser, ACallIsReadBackAndBuiltAgain) {
   EXPECT_EQ((std::vector<std::string>{"", "&x"}), Values());
   pane->Sheet->SetValue(1, "level + 1");
   EXPECT_EQ("probe2.SetLevel(level + 1, &x)", pane->Procedure());
+  // Elements with an index are rebuilt with the index's text.
+  pane->SetProcedure(255, "probe2.SetLevel(samples[1 + 1], &samples[2])");
+  EXPECT_EQ((std::vector<std::string>{"samples[ 1 + 1 ]", "&samples[ 2 ]"}), Values());
+  // The edited instrument's own call selects "self".
+  pane->SetProcedure(255, "probe1.SetLevel(x, &level)");
+  EXPECT_EQ(qk_keyw::kwSELF, Selected());
+  EXPECT_EQ("SetLevel(x, &level)", pane->Procedure());
   // A procedure of the edited instrument is written without its name.
   SelectInTree(qk_keyw::kwSELF);
   for (std::int32_t i = 1; i <= pane->List->Count(); ++i)
@@ -197,6 +204,7 @@ TEST_F(Browser, TextsThatCannotBeShownLeaveTheBrowserAsItWas) {
       "probe2.GetCaption()",                  // a described result part
       "probe1.Store(level)",                  // a specific number letter
       "probe2.SetLevel(2 * x, level)",        // a value for a reference
+      "probe2.SetLevel(samples, &level)",     // a whole array for a number
       "nobody.SetLevel(2 * x, &level)",       // an unknown instrument
       "probe2.Unknown(1)",                    // an unknown procedure
       "probe2.SetLevel(2 * x, &level",        // broken arguments
