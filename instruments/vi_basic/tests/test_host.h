@@ -139,6 +139,11 @@ class CTestHost {
   // The debug lines of the run (UTF-8, without the time stamp), in order.
   std::vector<std::string> DebugLines;
   fs::path RunDir;
+  // Set before Start: files linked into the run directory beside the
+  // library, and whether the class map is left out (the core then scans
+  // the run directory's libraries and writes the map itself).
+  std::vector<fs::path> RunDirFiles;
+  bool WithoutMap = false;
 
   CTestHost() = default;
   ~CTestHost() { Stop(); }
@@ -149,7 +154,9 @@ class CTestHost {
   bool Start() {
     PrivateEnvironment();
     if (!view::Init_()) return Fail("the window system cannot be started");
-    RunDir = MakeRunDirectory();
+    RunDir = MakeRunDirectory(WithoutMap);
+    for (const fs::path& f : RunDirFiles)
+      fs::create_symlink(f, RunDir / f.filename());
     savedRunPath_ = vcore::RunPath();
     vcore::SetRunPath(RunDir.string() + "/");
     qk_ipc::RuntimeFlag = 1;
