@@ -274,7 +274,8 @@ BOOLEAN CAppearanceTable::EditColor(DWORD row) {
   BYTE& isDefault = row == arMainColor ? MainColorDefault : ToolColorDefault;
   vcom::CRect cell;
   GetTableCellRect(kAppearanceTable, row, 2, cell);
-  // The cell in the top window's coordinates: the pop-up runs there.
+  // The cell in the screen's coordinates (the background's): the pop-up
+  // runs there.
   view::CNodeView* top = nullptr;
   std::int32_t x = cell.x, y = cell.y + cell.height;
   for (view::CView* v = this; v != nullptr && v->Owner != nullptr; v = v->Owner) {
@@ -287,8 +288,8 @@ BOOLEAN CAppearanceTable::EditColor(DWORD row) {
   popUp->Init(x, y);
   popUp->SetDefault(isDefault);
   popUp->SetColor(colour);
-  // Kept inside the top window: left so that it ends at the right edge,
-  // up by its own height when it would pass the bottom.
+  // Kept on the screen: left so that it ends at the right edge, up by its
+  // own height when it would pass the bottom.
   vcore::TRect r = popUp->Rect;
   if (r.x + r.w > top->Rect.w) r.x = std::max(0, top->Rect.w - r.w);
   if (r.y + r.h > top->Rect.h) r.y = std::max(0, r.y - r.h);

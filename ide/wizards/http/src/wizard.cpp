@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "dv_note/textview.h"
 #include "dv_pict/imageview.h"
@@ -138,7 +139,7 @@ DWORD Length(const char* s) { return DWORD(std::strlen(s)); }
 // margin; the width of a text that takes its own.
 constexpr std::int32_t kEditHeight = 21, kButtonHeight = 24;
 std::int32_t ControlHeight(vgr::HFONT font) { return vgr::GetTextD(font) + 2; }
-std::int32_t OwnWidth(const char* text) { return vgr::GetTextW2(vgr::DefaultFont(), Length(text), text) + 4; }
+std::int32_t OwnWidth(const char* text) { return vgr::GetTextW2(vgr::DefaultFont(), Length(text), text) + 12; }
 
 const TPageTexts* TextsOf(DWORD page) {
   for (const TPageTexts& t : kPages)
@@ -215,7 +216,12 @@ CHttpWizard::~CHttpWizard() { FreeChosenPanels(chosenPanels); }
 
 template <typename T>
 T* CHttpWizard::Add(T* view) {
-  Register(view);
+  // Texts lie behind the page's controls: the page text's rectangle
+  // reaches into the controls below it.
+  if constexpr (std::is_base_of_v<vcont::CStaticText, T>)
+    Register(view);
+  else
+    RegisterFirst(view);
   pageViews_.push_back(view);
   return view;
 }
@@ -517,7 +523,8 @@ void CHttpWizard::FillHttpdLines() {
 }
 
 void CHttpWizard::BuildPort() {
-  ShowStatic(prompt2, kPageLeftX, 100, kPageW, kHttpdListPrompt);
+  // Narrower than the page, so the page button beside it stays free.
+  ShowStatic(prompt2, kPageLeftX, 100, 240, kHttpdListPrompt);
   if (messageList == nullptr) {
     messageList = Add(new vcont::CListBox);
     messageList->Init(vcore::TRect{kPageLeftX, 118, 240, 150});

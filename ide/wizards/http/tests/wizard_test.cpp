@@ -21,6 +21,7 @@
 #include "qk_main/core.h"
 #include "qk_main/ide.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_tool/ide_settings.h"
 #include "qk_vinst/instrument.h"
 #include "qk_wiz/requests.h"
 #include "qk_wiz/texts.h"
@@ -94,6 +95,12 @@ class Wizard : public ::testing::Test {
     fs::remove_all(work_);
     fs::create_directories(work_);
     ::unsetenv("QK_MSGBOX_ANSWERS");
+    // No folder remembered from another test.
+    qk_tool::CIDERegistryScanner settings;
+    if (settings.Init()) {
+      settings.DeleteSection(qk::DWORD(std::strlen(kSettingsSection)), kSettingsSection);
+      settings.Done();
+    }
   }
   void TearDown() override {
     Close();
@@ -416,9 +423,11 @@ TEST_F(Wizard, APickedColourClearsDefaultAndCancelChangesNothing) {
                       {[&] {
                          CColorPopUp& p = *t.RunningPopUp;
                          // A click on the grid's first cell, then on OK.
-                         ASSERT_TRUE(vtest::ClickOn(*w_, *p.ColorBox));
+                         // The pop-up runs on the screen, under the cell.
+                         EXPECT_EQ(&bg_, p.Owner);
+                         ASSERT_TRUE(vtest::ClickOn(p, *p.ColorBox));
                          EXPECT_FALSE(p.IsDefault());
-                         ASSERT_TRUE(vtest::ClickOn(*w_, *p.OKButton));
+                         ASSERT_TRUE(vtest::ClickOn(p, *p.OKButton));
                        }});
   EXPECT_FALSE(t.MainColorDefault);
   EXPECT_EQ(vcolor::CColorBoxWin().GetColorCell(0, 0), t.MainColor);
@@ -440,7 +449,7 @@ TEST(ShortenText, DropsCharactersUntilTheRestWithTheDotsFits) {
   ASSERT_TRUE(view::Init_());
   const vgr::HFONT f = vgr::DefaultFont();
   const auto w = [&](const std::string& s) { return vgr::GetTextW2(f, std::uint32_t(s.size()), s.data()); };
-  const std::string name = "Tmavě modrá";
+  const std::string name = "Tmavě modrá"_cz;
   const struct {
     std::string text;
     std::int32_t width;
@@ -450,7 +459,7 @@ TEST(ShortenText, DropsCharactersUntilTheRestWithTheDotsFits) {
       {name, 0, ""},
       {name, -5, ""},
       {name, w(name), name},
-      {name, w(name) - 1, name.substr(0, name.size() - 1) + "..."},
+      {name, w(name) - 1, name.substr(0, name.size() - 3) + "..."},  // the dots are wider than a letter
       {name, w("Tma..."), "Tma..."},
       {name, w("T...") - 1, "..."},
   };
@@ -547,8 +556,11 @@ TEST_F(Wizard, ARedefinedNameIsDarkRedWithoutACheckMarkAndNeverChosen) {
   EXPECT_FALSE(dup->ShowsCheckMark());
   Command(W(), kCmMarkAll);
   EXPECT_TRUE(dup->Marked());
-  W().tree->Expand(W().tree->Roots().front().get(), true, true);
-  ExpectGolden("tree_redefined", vtest::WindowImage(W().tree), 48, 0.03);
+  for (const auto& r : W().tree->Roots())
+    W().tree->Expand(r.get(), true, true);
+  const QImage page = vtest::WindowImage(w_);
+  const vcore::TRect& r = W().tree->Rect;
+  ExpectGolden("tree_redefined", page.copy(r.x, r.y, r.w, r.h), 48, 0.03);
   Next(W());
   EXPECT_EQ((std::vector<std::string>{"main 1 1 10"}), Chosen());
   // Page 5 lists the switch of the same name disabled.
@@ -646,6 +658,7 @@ TEST_F(Wizard, PagesOneTwoThreeAndElevenEqualTheirGoldens) {
   Next(W());
   ExpectGolden("page_2", vtest::WindowImage(w_), 48, 0.03);
   Next(W());
+  ASSERT_EQ(1u, W().tree->Roots().size());
   ExpectGolden("page_3", vtest::WindowImage(w_), 48, 0.03);
 }
 
