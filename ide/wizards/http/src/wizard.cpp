@@ -804,8 +804,6 @@ BOOLEAN CHttpWizard::CopySupportFiles() {
   return 1;
 }
 
-BOOLEAN CHttpWizard::GeneratePass() { return 0; }
-
 BOOLEAN CHttpWizard::Generate() {
   ClearMessages();
   ShowPanelControls();

@@ -23,6 +23,7 @@
 #include "qk_serv/instrument_manager.h"
 #include "qk_tool/ide_settings.h"
 #include "qk_vinst/instrument.h"
+#include "dv_note/textview.h"
 #include "qk_wiz/requests.h"
 #include "qk_wiz/texts.h"
 #include "qkw_http/wizard.h"
@@ -58,6 +59,10 @@ class CWizardIDE : public qk_main::CIDE {
                 : 0;
         return true;
       }
+      case qk_main::wrCreateInstrumentFromText:
+        Inserted.push_back(http_test::ViewText(*static_cast<dv_note::CTextView*>(
+            static_cast<view::CView*>(r->Data.FromText.Text))));
+        return true;
       case qk_main::wrDeleteInstrument:
         Deleted.push_back(r->Data.Instrument.Instrument);
         r->Data.Instrument.Result = 0;
@@ -67,6 +72,7 @@ class CWizardIDE : public qk_main::CIDE {
   }
   qk_comp::CCompiler* Compiler = nullptr;
   std::vector<qk_vinst::CInstrument*> Deleted;
+  std::vector<std::string> Inserted;  // the texts of the instruments to insert
 };
 
 void Command(CHttpWizard& w, qk::DWORD command) { view::CEventHandler::Send(&w, vcore::evBroadcast, command); }
@@ -641,6 +647,90 @@ TEST_F(Wizard, FinishWithASupportFileMissingEndsOnPage10AndKeepsTheMarkedInstrum
   EXPECT_TRUE(W().nextButton->IsDisabled());
   EXPECT_TRUE(ide_.Deleted.empty());
   EXPECT_FALSE(fs::exists(target / "sw_off.gif"));
+}
+
+TEST_F(Wizard, FinishWritesThePagesAndTheHttpdTextAndOnlyThenDeletesTheMarkedInstruments) {
+  ASSERT_NO_FATAL_FAILURE(Run("httpd.qk"));
+  // The support files of the installation (the run directory's folder).
+  const fs::path support = host_.RunDir / kSupportFolder;
+  fs::create_directories(support);
+  for (const char* f : SupportFiles)
+    std::ofstream(support / f) << "support " << f << "\n";
+  Open();
+  const fs::path target = work_ / "site";
+  fs::create_directories(target);
+  Target(target.string());
+  Next(W());
+  ASSERT_EQ(pgPort, W().page);
+  W().messageList->SetSelIndex(2);  // web8080
+  Command(W(), kCmDeleteHttpd);
+  W().portBox->SetValue(8080);
+  Next(W());
+  ASSERT_EQ(pgAppearance, W().page);
+  Next(W());
+  Mark("main");
+  Next(W());
+  Next(W());  // no controllable instruments: page 9
+  ASSERT_EQ(pgFinish, W().page);
+  EXPECT_TRUE(ide_.Deleted.empty());
+  Next(W());
+  // Finished: the run ends with the finished command, the pages are there.
+  EXPECT_NE(pgErrors, W().page);
+  for (const char* f : SupportFiles)
+    EXPECT_EQ(std::string("support ") + f + "\n", http_test::ReadFile(target / f)) << f;
+  ASSERT_EQ(1u, ide_.Deleted.size());
+  EXPECT_STREQ("web8080", ide_.Deleted[0]->Name.Text);
+  ASSERT_EQ(1u, ide_.Inserted.size());
+  const std::string text = ide_.Inserted[0];
+  EXPECT_EQ(text, http_test::ReadFile(target / "qkw_http.log"));
+  http_test::ExpectTextGolden("finish_httpd.txt", text);
+  for (const char* page : {"index.htm", "main.htm", "tool.htm"})
+    http_test::ExpectTextGolden(std::string("finish_") + page, http_test::ReadFile(target / page));
+}
+
+TEST_F(Wizard, FinishWritesNestedPanelsAWindowTheChosenControlsAndTheToolTree) {
+  ASSERT_NO_FATAL_FAILURE(Run("wizard.qk"));
+  const fs::path support = host_.RunDir / kSupportFolder;
+  fs::create_directories(support);
+  for (const char* f : SupportFiles)
+    std::ofstream(support / f) << f;
+  Open();
+  const fs::path target = work_ / "site";
+  fs::create_directories(target);
+  Target(target.string());
+  W().nameBox->SetText("A&B <\"web\">");
+  Next(W());
+  ASSERT_EQ(pgAppearance, W().page);
+  CAppearanceTable& look = *W().appearance;
+  look.Position = tpTop;
+  look.Size = 30;
+  look.ToolColorDefault = 0;
+  look.ToolColor = 0x00C0FFEE;
+  Next(W());
+  for (const char* p : {"main", "inner", "deepest", "win"})
+    Mark(p);
+  Next(W());
+  ASSERT_EQ(pgParameters, W().page);
+  // inner refreshes every 5 s, deepest not after events, win is shown.
+  CPageDocument* inner = Element("inner")->Document.get();
+  inner->RefreshPeriod = 5;
+  Element("deepest")->Document->RefreshAfterEvents = 0;
+  Element("win")->Document->ShowMode = smShow;
+  Next(W());
+  ASSERT_EQ(pgControls, W().page);
+  Command(W(), kCmAllInApplication);
+  Next(W());
+  ASSERT_EQ(pgFinish, W().page);
+  Next(W());
+  EXPECT_NE(pgErrors, W().page);
+  ASSERT_EQ(1u, ide_.Inserted.size());
+  http_test::ExpectTextGolden("nested_httpd.txt", ide_.Inserted[0]);
+  for (const char* page : {"index.htm", "main.htm", "tool.htm"})
+    http_test::ExpectTextGolden(std::string("nested_") + page, http_test::ReadFile(target / page));
+  // The application's texts appear only escaped.
+  const std::string main = http_test::ReadFile(target / "main.htm");
+  EXPECT_EQ(std::string::npos, main.find("<\"web\">"));
+  EXPECT_NE(std::string::npos, main.find("A&amp;B"));
 }
 
 // --- Pictures ------------------------------------------------------------------------------------
