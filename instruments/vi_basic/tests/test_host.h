@@ -140,10 +140,8 @@ class CTestHost {
   std::vector<std::string> DebugLines;
   fs::path RunDir;
   // Set before Start: files linked into the run directory beside the
-  // library, and whether the class map is left out (the core then scans
-  // the run directory's libraries and writes the map itself).
+  // library (other instrument libraries the class map names).
   std::vector<fs::path> RunDirFiles;
-  bool WithoutMap = false;
 
   CTestHost() = default;
   ~CTestHost() { Stop(); }
@@ -154,7 +152,7 @@ class CTestHost {
   bool Start() {
     PrivateEnvironment();
     if (!view::Init_()) return Fail("the window system cannot be started");
-    RunDir = MakeRunDirectory(WithoutMap);
+    RunDir = MakeRunDirectory();
     for (const fs::path& f : RunDirFiles)
       fs::create_symlink(f, RunDir / f.filename());
     savedRunPath_ = vcore::RunPath();

@@ -119,8 +119,6 @@ class Wizard : public ::testing::Test {
   // Runs the fixture with the test's httpd class beside the basic
   // instruments.
   void Run(const char* fixture) {
-    host_.RunDirFiles = {fs::path(QK_RUN_DIR) / "http_test_plugins" / "qkt_http_instr.so"};
-    host_.WithoutMap = true;
     ASSERT_TRUE(host_.Start()) << host_.Error;
     ASSERT_TRUE(host_.Run(std::string(QK_TEST_DATA_DIR) + "/" + fixture)) << host_.Error;
     qk_vinst::CInstrument* main = host_.TopInstrument("main");
@@ -202,7 +200,7 @@ class Wizard : public ::testing::Test {
   }
 
   static w32::HMODULE plugin_;
-  vi_basic_test::CTestHost host_;
+  http_test::CHttpTestHost host_;
   CWizardIDE ide_;
   qk_main::CIDE* previous_ = nullptr;
   view::CBackground bg_;
