@@ -14,6 +14,7 @@
 #include "qk_wiz/requests.h"
 #include "qkw_http/check_views.h"
 #include "qkw_http/control_converter.h"
+#include "qkw_http/embedded_page_converter.h"
 #include "qkw_http/string_control_converter.h"
 #include "qkw_http/switch_converter.h"
 #include "qkw_http/tab_switch_converter.h"
@@ -56,8 +57,7 @@ CInstrumentConverter* CPageDocument::CreateConverter(const char* className) {
   if (std::strcmp(className, kSwitchClass) == 0) return new CSwitchConverter;
   if (std::strcmp(className, kTabSwitchClass) == 0) return new CTabSwitchConverter;
   if (std::strcmp(className, kStringControlClass) == 0) return new CStringControlConverter;
-  // The alarm viewer's converter is not made yet: its instruments show
-  // through the panel's picture.
+  if (std::strcmp(className, kAlarmViewerClass) == 0) return new CEmbeddedPageConverter;
   return nullptr;
 }
 

@@ -6,7 +6,9 @@
 // - "string_control", standing for the edit line that sets a text: its
 //   look ("mode = edit_box;" or "mode = line;") and the string data
 //   element it writes ("output = name;"), described as the converter
-//   reads them.
+//   reads them;
+// - "alarm_viewer", standing for the alarm table (timed or not, as its
+//   section says).
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -32,7 +34,8 @@ namespace {
 
 constexpr char kClassName[] = "httpd";
 constexpr char kStringControlClass[] = "string_control";
-constexpr const char* kClassNames[] = {kClassName, kStringControlClass};
+constexpr char kAlarmViewerClass[] = "alarm_viewer";
+constexpr const char* kClassNames[] = {kClassName, kStringControlClass, kAlarmViewerClass};
 constexpr char kModeKeyword[] = "mode";
 constexpr char kOutputKeyword[] = "output";
 constexpr char kModes[] = "edit_box;line";
@@ -153,6 +156,11 @@ class CTestStringControl : public CTestInstrument {
   }
 };
 
+class CTestAlarmViewer : public CTestInstrument {
+ protected:
+  bool ReadOwn(const std::string_view&, DWORD, char*, bool&) override { return false; }
+};
+
 bool Known(DWORD high, const char* name) {
   const std::string_view n(name, rtbase::StrLength(high, name));
   for (const char* c : kClassNames)
@@ -201,6 +209,7 @@ __attribute__((visibility("default"))) qk_vinst::CInstrument* MakeInstrument(DWO
   const std::string_view n(name, rtbase::StrLength(high, name));
   if (n == kClassName) return new CTestHttpd;
   if (n == kStringControlClass) return new CTestStringControl;
+  if (n == kAlarmViewerClass) return new CTestAlarmViewer;
   return nullptr;
 }
 
