@@ -18,6 +18,7 @@
 #include "qkw_http/string_control_converter.h"
 #include "qkw_http/switch_converter.h"
 #include "qkw_http/tab_switch_converter.h"
+#include "qkw_http/wizard.h"
 #include "rtbase/str.h"
 
 using namespace qk::literals;
@@ -55,7 +56,17 @@ CInstrumentConverter* CPageDocument::CreateConverter(const char* className) {
   if (className == nullptr) return nullptr;
   if (std::strcmp(className, kControlClass) == 0) return new CNumericControlConverter;
   if (std::strcmp(className, kSwitchClass) == 0) return new CSwitchConverter;
-  if (std::strcmp(className, kTabSwitchClass) == 0) return new CTabSwitchConverter;
+  if (std::strcmp(className, kTabSwitchClass) == 0) {
+    auto* tabs = new CTabSwitchConverter;
+    // A tab's panel: the running wizard's chosen panel of that name.
+    tabs->PanelPages = [](const char* name, INT& page) {
+      CPageDocument* d = RunningWizard != nullptr ? RunningWizard->FindPageDocument(name) : nullptr;
+      if (d == nullptr) return false;
+      page = INT(d->PageNumber);
+      return true;
+    };
+    return tabs;
+  }
   if (std::strcmp(className, kStringControlClass) == 0) return new CStringControlConverter;
   if (std::strcmp(className, kAlarmViewerClass) == 0) return new CEmbeddedPageConverter;
   return nullptr;

@@ -8,6 +8,7 @@
 
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_sections.h"
+#include "qk_panel/panel.h"
 #include "qk_vinst/instrument.h"
 #include "qkw_http/texts.h"
 #include "rtbase/str.h"
@@ -20,8 +21,10 @@ bool ShownInWindow(qk_vinst::CInstrument* instrument) {
   return (instrument->StateFlags & qk_vinst::sfInWindow) != 0;
 }
 
-// An instrument that owns subordinate instruments.
+// An instrument that owns subordinate instruments: a panel (also one
+// still empty) or another instrument that holds some.
 bool IsPanel(qk_vinst::CInstrument* instrument) {
+  if (dynamic_cast<qk_panel::CPanel*>(instrument) != nullptr) return true;
   DWORD cursor = 0;
   qk_vinst::CInstrument* child = nullptr;
   return instrument->IEnumerate(cursor, child) && child != nullptr;

@@ -133,6 +133,7 @@ class Wizard : public ::testing::Test {
     CurrentCompiler = ide_.Compiler;
     TargetDirectory[0] = '\0';
     w_ = new CHttpWizard;
+    RunningWizard = w_;
     w_->InitPages(vcore::TRect{0, 0, 0, 0});
     bg_.Register(w_);
   }
@@ -142,6 +143,7 @@ class Wizard : public ::testing::Test {
     w_->Done();
     delete w_;
     w_ = nullptr;
+    RunningWizard = nullptr;
     CurrentCompiler = nullptr;
   }
   CHttpWizard& W() { return *w_; }
@@ -729,6 +731,34 @@ TEST_F(Wizard, FinishWritesNestedPanelsAWindowTheChosenControlsAndTheToolTree) {
   const std::string main = http_test::ReadFile(target / "main.htm");
   EXPECT_EQ(std::string::npos, main.find("<\"web\">"));
   EXPECT_NE(std::string::npos, main.find("A&amp;B"));
+}
+
+TEST_F(Wizard, ATabOfAChosenPanelSelectsItsPageAndAnotherNone) {
+  ASSERT_NO_FATAL_FAILURE(Run("reader.qk"));
+  const fs::path support = host_.RunDir / kSupportFolder;
+  fs::create_directories(support);
+  for (const char* f : SupportFiles)
+    std::ofstream(support / f) << f;
+  Open();
+  const fs::path target = work_ / "site";
+  fs::create_directories(target);
+  Target(target.string());
+  Next(W());
+  Next(W());
+  // "red" is the first tab's panel, "blue" the second's; only red chosen.
+  Mark("main");
+  Mark("red");
+  Next(W());
+  Next(W());
+  ASSERT_EQ(pgControls, W().page);
+  Command(W(), kCmAllInApplication);
+  Next(W());
+  Next(W());
+  ASSERT_NE(pgErrors, W().page);
+  const std::string main = http_test::ReadFile(target / "main.htm");
+  const std::string red = std::to_string(Element("red")->Document->PageNumber);
+  EXPECT_NE(std::string::npos, main.find("setTabSwitch( " + red + ", this )\" >&nbsp;First")) << main;
+  EXPECT_NE(std::string::npos, main.find("setTabSwitch( null, this )\" >&nbsp;Second")) << main;
 }
 
 // --- Pictures ------------------------------------------------------------------------------------
