@@ -295,6 +295,22 @@ void CHttpWizard::Done() {
   CWizard::Done();
   for (view::CView* v : views)
     delete v;
+  // The tables end with their scrollers, which do not own them.
+  delete appearance;
+  delete parameters;
+  appearance = nullptr;
+  parameters = nullptr;
+  appearanceScroller = parametersScroller = nullptr;
+  tree = nullptr;
+  panelCombo = nullptr;
+  controlList = nullptr;
+  messageList = nullptr;
+  portBox = nullptr;
+  pageCaption = nullptr;
+  pageText = secondText = nullptr;
+  prompt1 = prompt2 = nullptr;
+  directoryBox = nameBox = nullptr;
+  pageButton = applicationButton = nullptr;
 }
 
 void CHttpWizard::ShowCaption(const char* caption) {

@@ -11,7 +11,8 @@
 // taken back by DS_DoneCellEditor whether the edit was accepted or not
 // (the sheet closes an editor when the page is left, and the value typed
 // is kept). The colour cells have no editor: a click runs the colour
-// pop-up at once, placed under the cell and kept inside the top window.
+// pop-up at once on the screen (the background), placed under the cell
+// and kept on the screen.
 //
 // Ownership: the wizard owns the tables and their scrollers; the panel
 // parameter table borrows the wizard's chosen-panel list. The pop-up is

@@ -13,7 +13,13 @@
 //
 // The application changes only on Finish, and only once the support files
 // are copied: the httpd instruments marked for deletion are deleted then,
-// so a failed copy leaves the application as it was.
+// so a failed copy leaves the application as it was. Finish then writes
+// the pages and the httpd instrument's text (generation.cpp) and hands the
+// text to the environment, which inserts the instrument.
+//
+// The appearance table's two access-level rows stay hidden (the table
+// reports five rows), so their texts stay empty and one generation pass
+// serves every page.
 //
 // Module-wide: the current compiler, the running wizard and the target
 // folder, valid during one DoWizard call; the module handle and the icon
@@ -119,8 +125,7 @@ bool PortAllowed(DWORD port);
 inline constexpr std::size_t kSupportFiles = 23;
 extern const char* const SupportFiles[kSupportFiles];
 
-// Makes the folder with its parents; FALSE (and the platform's reason in
-// error when given) when one cannot be made.
+// Makes the folder with its parents; FALSE when one cannot be made.
 BOOLEAN CreateDirectoryPath(const char* path);
 
 class CHttpWizard : public qk_wiz::CWizard {
