@@ -53,8 +53,10 @@ TEST(SupportFiles, DefineEveryFunctionAndClassThePagesUse) {
       code += s + "\n";
     for (const std::string& s : Matches(page, std::regex(R"(\s(?:on\w+|_login_\d+_)=\"([^\"]*)\")", std::regex::icase)))
       code += s + "\n";
-    for (const std::string& f : Matches(code, std::regex(R"(([A-Za-z_]\w*)\s*\()")))
-      if (!own.count(f) && !browser.count(f) && !mainPage.count(f)) EXPECT_TRUE(defined.count(f)) << f << " called in " << e.path();
+    for (const std::string& f : Matches(code, std::regex(R"(([A-Za-z_]\w*)\s*\()"))) {
+      if (own.count(f) || browser.count(f) || mainPage.count(f)) continue;
+      EXPECT_TRUE(defined.count(f)) << f << " called in " << e.path();
+    }
     for (const std::string& c : Matches(page, std::regex(R"(class=\"?([A-Za-z_][\w-]*))")))
       EXPECT_TRUE(classes.count(c)) << "class " << c << " of " << e.path();
   }
