@@ -733,6 +733,37 @@ TEST_F(Wizard, FinishWritesNestedPanelsAWindowTheChosenControlsAndTheToolTree) {
   EXPECT_NE(std::string::npos, main.find("A&amp;B"));
 }
 
+TEST_F(Wizard, WithoutTheToolPanelTheIndexIsTheMainPageAndNoOtherPageIsWritten) {
+  ASSERT_NO_FATAL_FAILURE(Run("wizard.qk"));
+  const fs::path support = host_.RunDir / kSupportFolder;
+  fs::create_directories(support);
+  for (const char* f : SupportFiles)
+    std::ofstream(support / f) << f;
+  Open();
+  const fs::path target = work_ / "site";
+  fs::create_directories(target);
+  Target(target.string());
+  Next(W());
+  W().appearance->ToolPanel = 0;
+  Next(W());
+  Mark("inner");
+  Next(W());
+  Element("inner")->Document->RefreshPeriod = 5;
+  Next(W());
+  Next(W());
+  ASSERT_EQ(pgFinish, W().page);
+  Next(W());
+  ASSERT_NE(pgErrors, W().page);
+  EXPECT_FALSE(fs::exists(target / "main.htm"));
+  EXPECT_FALSE(fs::exists(target / "tool.htm"));
+  const std::string index = http_test::ReadFile(target / "index.htm");
+  EXPECT_NE(std::string::npos, index.find("function RefreshAll()")) << index;
+  // Panel 1 refreshes every five seconds.
+  EXPECT_NE(std::string::npos, index.find("  window.setInterval(\"fceRefresh_1();\", 5000 );")) << index;
+  ASSERT_EQ(1u, ide_.Inserted.size());
+  EXPECT_NE(std::string::npos, ide_.Inserted[0].find("index_file = 'index.htm';"));
+}
+
 TEST_F(Wizard, ATabOfAChosenPanelSelectsItsPageAndAnotherNone) {
   ASSERT_NO_FATAL_FAILURE(Run("reader.qk"));
   const fs::path support = host_.RunDir / kSupportFolder;
