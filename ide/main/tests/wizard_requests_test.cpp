@@ -20,6 +20,7 @@
 #include "qk_wiz/requests.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/file_services.h"
+#include "qke_com/texts.h"
 
 using namespace qk::literals;
 using namespace qke_com;
@@ -132,6 +133,28 @@ TEST_F(WizardRequests, InstrumentRequestsInTextModeAndUnknownClasses) {
   // Code 9: an unknown class is answered, with the result FALSE.
   EXPECT_FALSE(qk_wiz::CheckCreateInstrument(255, err, 63, "no_such_class", 63, "m1", 63, "", 127, ""));
   EXPECT_STREQ("IDE-W-01 Internal Error -- instrument class does not exist", err);
+  // A known class is answered by the placement check, whatever the name:
+  // a timer needs a timer and stands outside visual owners, a meter may be
+  // placed under both.
+  struct Case {
+    const char* className;
+    const char* owner;
+    const char* timer;
+    bool placed;
+    const char* message;  // the check's text, or null when placed
+  } const cases[] = {
+      {"sequencer", "", "", false, qke_msg_::sInstrumentMustBeTimed},
+      {"sequencer", "main", "clock", false, qke_msg_::sInstrumentMustBeInvisible},
+      {"sequencer", "", "clock", true, nullptr},
+      {"meter", "main", "clock", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(err, "before");
+    EXPECT_EQ(c.placed ? 1 : 0, qk_wiz::CheckCreateInstrument(255, err, 63, c.className, 63, "any name", 63, c.owner,
+                                                              127, c.timer))
+        << c.className << " " << c.owner << " " << c.timer;
+    EXPECT_STREQ(c.message != nullptr ? c.message : "before", err) << c.className;
+  }
   // Code 10 in text mode: the visual representation cannot be built.
   EXPECT_FALSE(
       qk_wiz::CreateInstrument(511, err, 63, "meter", 63, "m1", 63, "", 127, "", vcom::TPoint{10, 10}, 0, nullptr));

@@ -153,15 +153,26 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
     case qk_main::wrCheckCreateInstrument: {
       auto& c = d.CheckCreate;
       c.Names.ClassName[qk_main::kWizardNameHigh] = '\0';
-      if (qk_main::PInstrumentManager == nullptr ||
-          qk_main::PInstrumentManager->GetClassHandle(qk_main::kWizardNameHigh, c.Names.ClassName) ==
-              qk_serv::kNoClassHandle) {
+      const DWORD handle = qk_main::PInstrumentManager != nullptr
+                               ? qk_main::PInstrumentManager->GetClassHandle(qk_main::kWizardNameHigh,
+                                                                             c.Names.ClassName)
+                               : qk_serv::kNoClassHandle;
+      if (handle == qk_serv::kNoClassHandle) {
         Put(c.Message, kClassDoesNotExist);
         c.Result = 0;
         return true;
       }
-      // The placement check is the instrument services'.
-      return false;
+      // The name is not examined; the placement check answers.
+      c.Names.Timer[qk_main::kWizardTimerHigh] = '\0';
+      c.Names.Owner[qk_main::kWizardNameHigh] = '\0';
+      c.Result = InstrumentServices != nullptr &&
+                         InstrumentServices->CheckPlacement(qk_main::kWizardMessageHigh, c.Message, nullptr, handle,
+                                                            qk_main::kWizardTimerHigh, c.Names.Timer,
+                                                            qk_main::kWizardNameHigh, c.Names.Owner,
+                                                            c.Names.TimerGiven != 0, c.Names.OwnerGiven != 0)
+                     ? 1
+                     : 0;
+      return true;
     }
 
     case qk_main::wrCreateInstrument: {
