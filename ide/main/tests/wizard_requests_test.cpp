@@ -21,6 +21,9 @@
 #include "qke_com/com_ide.h"
 #include "qke_com/file_services.h"
 #include "qke_com/texts.h"
+#include "qk_tool/instrument_views.h"
+#include "qk_vinst/instrument.h"
+#include "qk_comp/administrator.h"
 
 using namespace qk::literals;
 using namespace qke_com;
@@ -205,6 +208,41 @@ TEST_F(WizardRequests, TheProgressManagerOfAWizardIsCurrentUntilItIsReset) {
   EXPECT_EQ(&wizards, ide->BarGraphManager);
   qk_wiz::ResetUserBarGraphManager();
   EXPECT_EQ(own, ide->BarGraphManager);
+}
+
+}  // namespace wizard_request_tests
+
+namespace wizard_request_tests {
+
+// The instrument requests on the visual page of panel.qk: a wizard's new
+// label is made under its name, owner and position, registered and
+// announced; a panel under a name the application uses is refused; the
+// label is deleted again.
+TEST_F(WizardRequests, InstrumentsAreCreatedAndDeletedOnTheVisualPage) {
+  host.OpenThroughDialog(host.CopyFixture("panel.qk"));
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+  host.Settle();
+  ASSERT_TRUE(ide->GraphicalMode());
+  qk_comp::CCompiler* c = ide->Compiler;
+  ASSERT_NE(nullptr, c);
+  char err[600] = "";
+  ASSERT_TRUE(qk_wiz::CreateInstrument(511, err, 63, "label", 63, "wizard_label", 63, "main", 127, "",
+                                       vcom::TPoint{12, 34}, 0, nullptr))
+      << err;
+  qk_vinst::CInstrument* made = c->Administrator.GetInstrumentByName(63, "wizard_label");
+  ASSERT_NE(nullptr, made) << "not registered";
+  EXPECT_STREQ("main", made->OwnerName);
+  view::CView* v = qk_tool::GetViewFromInstr(made);
+  ASSERT_NE(nullptr, v);
+  EXPECT_EQ(12, v->Rect.x);
+  EXPECT_EQ(34, v->Rect.y);
+  // A panel may not take the name of the application's panel.
+  EXPECT_FALSE(qk_wiz::CreateInstrument(511, err, 63, "panel", 63, "main", 63, "", 127, "", vcom::TPoint{0, 0}, 0,
+                                        nullptr));
+  EXPECT_STREQ("Jméno redefinováno"_cz, err);
+  // Deleting answers 0 and the label is gone.
+  EXPECT_EQ(0u, qk_wiz::DeleteInstrument(made));
+  EXPECT_EQ(nullptr, c->Administrator.GetInstrumentByName(63, "wizard_label"));
 }
 
 }  // namespace wizard_request_tests

@@ -266,6 +266,10 @@ class CcomIDE : public qke_di::CdiIDE {
   // Makes the environment's own progress-bar manager current again (after
   // a wizard set its own); nothing before a wizard first did.
   void RestoreBarGraphManager();
+  // A wizard's new instrument, registered by the compiler: shown at once
+  // when its owner is shown, and announced to the panes (code 4 with the
+  // new-instrument flags).
+  void AnnounceNewInstrument(qk_vinst::CInstrument* instrument);
 
   // --- The section editors' operations -----------------------------------------------------
   // Act on the kind's menu bar and tool box, the window's own menu bar and
