@@ -278,6 +278,10 @@ class CmainIDE : public qke_com::CcomIDE {
   // The commands of compile, run and stop (3020 to 3024, 3030 to 3033):
   // TRUE when the command was one of them.
   bool RunControlCommand(DWORD command, vcore::TEvent* event);
+  // The commands that open the environment's dialogs (find, find next,
+  // preferences, cross-reference, driver configuration): TRUE when the
+  // command was one of them (dialog_commands.cpp).
+  bool DialogCommand(DWORD command, vcore::TEvent* event);
   // The file shown before a run switched files (cleared when a run is
   // prepared), the start's flags (notification 1) and whether the window
   // was maximized when a run minimized it.
