@@ -8,6 +8,7 @@
 #include "qk_comp/compiler.h"
 #include "qke_com/icons.h"
 #include "qke_dlg/driver_manager_dialog.h"
+#include "qk_main/core.h"
 #include "qk_main/services.h"
 #include "qke_main/main_ide.h"
 #include "views/vgr.h"
