@@ -2,6 +2,7 @@
 // driver configuration, the instrument search, the preferences and the
 // cross-reference.
 #include "qke_dlg/driver_manager_dialog.h"
+#include "qke_dlg/preferences.h"
 #include "qke_main/main_ide.h"
 
 namespace qke_main {
@@ -14,6 +15,22 @@ bool CmainIDE::DialogCommand(DWORD command, vcore::TEvent* event) {
       StopEvent(event);
       qke_dlg::RunDriverManagerDialog(this, qke_dlg::kDriversChanging, qke_dlg::kDriversChanged);
       return true;
+    case cmPreferences:
+    case cmPreferencesPage: {
+      StopEvent(event);
+      const std::int32_t page = command == cmPreferencesPage ? std::int32_t(event->Info)
+                                : TextMode()                ? qke_dlg::ppText
+                                                            : qke_dlg::ppVisual;
+      if (qke_dlg::ShowPreferences(this, page)) {
+        // The windows are laid out again after a change of the status
+        // line's or the tab row's options, else the active view repaints;
+        // then the editors apply the settings.
+        if (State & stLayoutChanged) NewRect(Rect);
+        InvalidateView();
+        Notify(kNotifySettingsRead, 0);
+      }
+      return true;
+    }
     default:
       return false;
   }

@@ -22,7 +22,9 @@
 #include <string>
 
 #include "qke_com/com_ide.h"
+#include "qke_dlg/find_settings.h"
 #include "qke_main/settings.h"
+#include "qke_tree/settings.h"
 
 namespace dv_note {
 class CTextView;
@@ -300,6 +302,9 @@ class CmainIDE : public qke_com::CcomIDE {
   DWORD SettingsPage = kDefaultPage;
   // The values of the window's own settings sections (settings.h).
   TIDESettings Settings;
+  // The tree editor's settings and the instrument search's criteria.
+  qke_tree::TTreeSettings TreeSettings;
+  qke_dlg::TFindSettings FindSettings;
   // Told of every command event that reaches the dispatcher (kind,
   // command, parameter) before it is handled: for tools that record the
   // environment's commands.
