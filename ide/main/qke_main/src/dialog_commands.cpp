@@ -2,6 +2,7 @@
 // driver configuration, the instrument search, the preferences and the
 // cross-reference.
 #include "qke_dlg/driver_manager_dialog.h"
+#include "qke_dlg/find_instrument.h"
 #include "qke_dlg/preferences.h"
 #include "qke_main/main_ide.h"
 
@@ -14,6 +15,15 @@ bool CmainIDE::DialogCommand(DWORD command, vcore::TEvent* event) {
     case cmDriverConfiguration:
       StopEvent(event);
       qke_dlg::RunDriverManagerDialog(this, qke_dlg::kDriversChanging, qke_dlg::kDriversChanged);
+      return true;
+    case cmFind:
+    case cmFindAgain:
+      // In the text editor the source view searches its text.
+      if (TextMode()) return false;
+      StopEvent(event);
+      if (command == cmFind) FindSettings.LastVisited = nullptr;
+      qke_dlg::FindInstrument(this, command == cmFindAgain);
+      Enable(qke_com::edVisual, 0, cmFindAgain);
       return true;
     case cmPreferences:
     case cmPreferencesPage: {
