@@ -1,6 +1,9 @@
 // The main window's commands that open the environment's dialogs: the
 // driver configuration, the instrument search, the preferences and the
 // cross-reference.
+#include "qke_cref/cross_reference.h"
+#include "qke_dlg/cross_reference.h"
+#include "qke_dlg/dialog_codes.h"
 #include "qke_dlg/driver_manager_dialog.h"
 #include "qke_dlg/find_instrument.h"
 #include "qke_dlg/preferences.h"
@@ -25,6 +28,15 @@ bool CmainIDE::DialogCommand(DWORD command, vcore::TEvent* event) {
       qke_dlg::FindInstrument(this, command == cmFindAgain);
       Enable(qke_com::edVisual, 0, cmFindAgain);
       return true;
+    case cmCrossReference: {
+      StopEvent(event);
+      char timer[qke_dlg::kCrossReferenceRootHigh + 1] = {}, panel[qke_dlg::kCrossReferenceRootHigh + 1] = {};
+      if (qke_dlg::AskCrossReference(this, qke_dlg::kCrossReferenceRootHigh, timer, qke_dlg::kCrossReferenceRootHigh,
+                                     panel) == qke_dlg::kCmOK)
+        qke_cref::GenerateCrossReference(Settings.Dialogs.CrossReference, qke_dlg::kCrossReferenceRootHigh, timer,
+                                         qke_dlg::kCrossReferenceRootHigh, panel);
+      return true;
+    }
     case cmPreferences:
     case cmPreferencesPage: {
       StopEvent(event);
