@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "golden_text.h"
+#include "compiled_fixture.h"
 #include "ide_host.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
@@ -40,18 +41,10 @@ class CrossReference : public ::testing::Test {
     ASSERT_TRUE(host.Start("/I /T")) << host.Error;
     compiler = host.IDE->Compiler;
     source_ = ide_test::ReadFile(ide_test::FixturePath("cref.qk"));
-    DWORD flags = 0;
-    root = qk_main::PInstrumentManager->MakeInstrument(qk_main::PInstrumentManager->GetClassHandle(5, "panel"),
-                                                        compiler, flags);
+    std::string error;
+    root = ide_test::CompileForEditing(compiler, source_, error);
     ASSERT_NE(nullptr, root);
-    qk_comp::CLinkBuffer buffer;
-    buffer.Init(source_.data(), DWORD(source_.size()));
-    qk_vinst::TErrorRecord error;
-    w32::HANDLE go = qk_main::PProjectManager->ContinueEvent;
-    if (go != nullptr) w32::SetEvent(go);
-    ASSERT_TRUE(compiler->CompileData(error, qk_comp::kModeFullEdit, &buffer, root) && compiler->CompileCode(error))
-        << w32::Cp1250ToUtf8(error.Message) << " at " << error.SourcePosition << " " << compiler->GetErrorCount();
-    if (go != nullptr) w32::ResetEvent(go);
+    ASSERT_TRUE(error.empty()) << error;
   }
   void TearDown() override {
     if (compiler != nullptr && root != nullptr) compiler->Clear();

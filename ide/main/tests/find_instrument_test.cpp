@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "compiled_fixture.h"
 #include "ide_host.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/buffers.h"
@@ -63,19 +64,11 @@ class FindInstrument : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host.Start("/I /T")) << host.Error;
     compiler = host.IDE->Compiler;
-    const std::string source = ide_test::ReadFile(ide_test::FixturePath("panel.qk"));
-    source_ = source;
-    DWORD flags = 0;
-    const DWORD panel = qk_main::PInstrumentManager->GetClassHandle(5, "panel");
-    root = qk_main::PInstrumentManager->MakeInstrument(panel, compiler, flags);
+    source_ = ide_test::ReadFile(ide_test::FixturePath("panel.qk"));
+    std::string error;
+    root = ide_test::CompileForEditing(compiler, source_, error);
     ASSERT_NE(nullptr, root);
-    qk_comp::CLinkBuffer buffer;
-    buffer.Init(source_.data(), DWORD(source_.size()));
-    qk_vinst::TErrorRecord error;
-    w32::HANDLE go = qk_main::PProjectManager->ContinueEvent;
-    if (go != nullptr) w32::SetEvent(go);
-    ASSERT_TRUE(compiler->CompileData(error, qk_comp::kModeFullEdit, &buffer, root) && compiler->CompileCode(error));
-    if (go != nullptr) w32::ResetEvent(go);
+    ASSERT_TRUE(error.empty()) << error;
     gBoxes.clear();
     w32::SetMessageBoxHook(RecordBox);
   }
