@@ -128,6 +128,7 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
   const DWORD parameter = event->Info;
   if (CommandObserver) CommandObserver(event->Kind, command, parameter);
   auto consumed = [&] { StopEvent(event); };
+  if (DialogCommand(command, event)) return;
   switch (command) {
     case cmReconfigureInstruments:
       consumed();

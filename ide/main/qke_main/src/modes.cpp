@@ -28,6 +28,7 @@
 #include "qke_com/redirection.h"
 #include "qke_com/texts.h"
 #include "qke_dlg/align_dialog.h"
+#include "qke_dlg/questions.h"
 #include "qke_main/main_ide.h"
 #include "rtbase/case.h"
 #include "rtbase/path.h"
@@ -517,11 +518,9 @@ void CmainIDE::RemoveDirectoriesBlock(dv_note::CTextView* view, const qk_comp::T
 }
 
 DWORD CmainIDE::AskRedirection(const char* path, bool first, bool second, bool hasBlock) {
-  (void)path, (void)first, (void)second, (void)hasBlock;
-  // The redirection question comes with the dialogs' area; until then a
-  // test or a tool answers through RedirectionQuestion.
+  // A test or a tool may answer in place of the question.
   if (RedirectionQuestion) return RedirectionQuestion(path, hasBlock);
-  return kRedirectionNothing;
+  return qke_dlg::AskRedirection(this, kPathHigh, path, first, second, hasBlock);
 }
 
 }  // namespace qke_main
