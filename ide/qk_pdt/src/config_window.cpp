@@ -726,7 +726,6 @@ bool CConfigWindow::SaveParameters() {
 
 void CConfigWindow::Save(std::uint32_t command) {
   CloseCellEditors();
-  if (callback) callback->ConfigurationUpdated(kPathHigh, dmfPath, kPathHigh, parPath);
   modified = 0;
   bool ok = SaveChannelMap();
   if (ActiveTab() == kSheetTab) {
@@ -734,6 +733,9 @@ void CConfigWindow::Save(std::uint32_t command) {
   } else {
     ok = SaveParView() && ok;
   }
+  // The environment is told after the files are written, so that what it
+  // reads again (the driver's channel map) is what was saved.
+  if (callback) callback->ConfigurationUpdated(kPathHigh, dmfPath, kPathHigh, parPath);
   if (command == cmApply && ok) {
     closing = 1;
     PostCommand(cmCloseNow, 0);
