@@ -136,6 +136,7 @@ bool CDocControl::Show(TRequest request, const std::string& folder, const std::s
                  view::QtText(request.Page.c_str()).toUtf8().constData());
   Done();
   if (inside && IsFile(path)) {
+    request.Resolved = w32::MapPathA(path);
     vdata::Init_();
     vdata::CDataView* dataView =
         vdata::DataViewBase != nullptr ? vdata::DataViewBase->InitDataViewFile(std::uint32_t(path.size()), path.c_str())
@@ -145,7 +146,6 @@ bool CDocControl::Show(TRequest request, const std::string& folder, const std::s
       if (window_ != nullptr) {
         if (view::PBackground != nullptr) view::PBackground->Register(window_);
         window_->Show();
-        request.Shown = w32::MapPathA(path);
       } else {
         vdata::DoneDataView(dataView);
       }

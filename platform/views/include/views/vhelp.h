@@ -55,7 +55,7 @@ struct TRequest {
   std::string File;   // the help file (rqFile)
   std::string Page;   // the page asked for, anchor included
   DWORD Code = 0;     // the contents code
-  std::string Shown;  // the native file shown, empty when none could be
+  std::string Resolved;  // the page's native file, empty when there is none
 };
 
 class CDocControl {
