@@ -272,6 +272,10 @@ TEST_F(DriverConfiguration, OneConfiguratorAtATime) {
   EXPECT_EQ(window, entry->Window);
   EXPECT_EQ(entry, static_cast<CDriverConfiguratorEntry*>(Host()->Entries.first));
   EXPECT_EQ(nullptr, entry->next);
+  // Nor does leaving the data inspectors for the text editor close it.
+  EXPECT_FALSE(ide->ChangeEditorMode(qke_com::pgData, qke_com::pgText));
+  EXPECT_EQ(entry, Host()->OpenEntry());
+  EXPECT_EQ(window, entry->Window);
   void* refusing = entry->Control;
   rtbase::StorageFree(refusing);
   entry->Control = own;
