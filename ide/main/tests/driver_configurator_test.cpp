@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ide_host.h"
+#include "machine_settings.h"
 #include "qk/cp1250.h"
 #include "qk_data/channel.h"
 #include "qk_di/drivers_editor.h"
@@ -34,7 +35,6 @@
 #include "w32/codepage.h"
 #include "w32/module.h"
 #include "w32/path.h"
-#include "w32/registry.h"
 
 using namespace qk::literals;
 using namespace qke_com;
@@ -139,22 +139,11 @@ class DriverConfiguration : public ::testing::Test {
     return page->sheet.driver;
   }
   // The second driver's component section names the program.
-  void NameProgram(const fs::path& program) {
-    w32::HKEY key = nullptr;
-    ASSERT_EQ(w32::ERROR_SUCCESS, w32::RegCreateKeyExA(w32::HKEY_LOCAL_MACHINE, Component().c_str(), 0, nullptr, 0,
-                                                       w32::KEY_WRITE, nullptr, &key, nullptr));
-    const std::string value = program.string();
-    w32::RegSetValueExA(key, "Config", 0, w32::REG_SZ, reinterpret_cast<const qk::BYTE*>(value.c_str()),
-                        qk::DWORD(value.size() + 1));
-    w32::RegCloseKey(key);
-  }
+  void NameProgram(const fs::path& program) { ide_test::SetMachineText(Component(), "Config", program.string()); }
   static std::string Component() {
     return vcore::GetRegistryIniPath(qk_serv::kRegInstallation) + "\\Components\\" + kProgramDriver;
   }
-  void DeleteComponent() {
-    const std::string key = Component();
-    w32::RegDeleteKeyA(w32::HKEY_LOCAL_MACHINE, key.c_str());
-  }
+  void DeleteComponent() { ide_test::DeleteMachineKey(Component()); }
   // A program that writes its arguments one a line beside itself.
   fs::path AddArgumentsProgram() {
     const fs::path program = host.RunDir / "cfg setup";

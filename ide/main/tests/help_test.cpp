@@ -12,6 +12,7 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "machine_settings.h"
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/commands.h"
@@ -21,7 +22,6 @@
 #include "views/vhelp.h"
 #include "views/vtest.h"
 #include "w32/path.h"
-#include "w32/registry.h"
 
 using namespace qke_com;
 
@@ -51,7 +51,7 @@ class Help : public ::testing::Test {
   }
   void TearDown() override {
     help->Finder = vhelp::FindHelp;
-    for (const std::string& name : components) w32::RegDeleteKeyA(w32::HKEY_LOCAL_MACHINE, Component(name).c_str());
+    for (const std::string& name : components) ide_test::DeleteMachineKey(Component(name));
   }
   // The window's own handling of a command (the dispatcher's last step).
   void Command(qk::DWORD command) {
@@ -73,12 +73,7 @@ class Help : public ::testing::Test {
   }
   void SetDoc(const std::string& name, const std::string& doc) {
     components.push_back(name);
-    w32::HKEY key = nullptr;
-    ASSERT_EQ(w32::ERROR_SUCCESS, w32::RegCreateKeyExA(w32::HKEY_LOCAL_MACHINE, Component(name).c_str(), 0, nullptr,
-                                                       0, w32::KEY_WRITE, nullptr, &key, nullptr));
-    w32::RegSetValueExA(key, "Doc", 0, w32::REG_SZ, reinterpret_cast<const qk::BYTE*>(doc.c_str()),
-                        qk::DWORD(doc.size() + 1));
-    w32::RegCloseKey(key);
+    ide_test::SetMachineText(Component(name), "Doc", doc);
   }
   static qk::DWORD ClassOf(const char* name) {
     return qk_main::PInstrumentManager->GetClassHandle(qk::DWORD(std::strlen(name)), name);

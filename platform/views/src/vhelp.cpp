@@ -83,37 +83,19 @@ void CDocControl::Done() {
   delete w;
 }
 
-bool CDocControl::ShowContents(const char* help, DWORD code) {
+bool CDocControl::ShowNamed(TRequestKind kind, const char* help, const char* page, DWORD code) {
   TRequest r;
-  r.Kind = rqContents;
-  r.Help = Text(help, kHelpFileHigh);
-  r.Code = code;
-  return Show(r, NamedHelpFolder(r.Help), kIndexPage);
-}
-
-bool CDocControl::ShowTopic(const char* help, const char* page) {
-  TRequest r;
-  r.Kind = rqTopic;
+  r.Kind = kind;
   r.Help = Text(help, kHelpFileHigh);
   r.Page = Text(page, kHelpPageHigh);
-  return Show(r, NamedHelpFolder(r.Help), r.Page);
+  r.Code = code;
+  return Show(r, NamedHelpFolder(r.Help), kind == rqTopic ? r.Page : std::string(kIndexPage));
 }
 
-bool CDocControl::ShowIndex(const char* help, const char* keyword) {
-  TRequest r;
-  r.Kind = rqIndex;
-  r.Help = Text(help, kHelpFileHigh);
-  r.Page = Text(keyword, kHelpPageHigh);
-  return Show(r, NamedHelpFolder(r.Help), kIndexPage);
-}
-
-bool CDocControl::ShowSearch(const char* help, const char* text) {
-  TRequest r;
-  r.Kind = rqSearch;
-  r.Help = Text(help, kHelpFileHigh);
-  r.Page = Text(text, kHelpPageHigh);
-  return Show(r, NamedHelpFolder(r.Help), kIndexPage);
-}
+bool CDocControl::ShowContents(const char* help, DWORD code) { return ShowNamed(rqContents, help, "", code); }
+bool CDocControl::ShowTopic(const char* help, const char* page) { return ShowNamed(rqTopic, help, page, 0); }
+bool CDocControl::ShowIndex(const char* help, const char* keyword) { return ShowNamed(rqIndex, help, keyword, 0); }
+bool CDocControl::ShowSearch(const char* help, const char* text) { return ShowNamed(rqSearch, help, text, 0); }
 
 bool CDocControl::ShowFile(const char* file, const char* page) {
   TRequest r;

@@ -79,6 +79,9 @@ class CDocControl {
   vwin::CWindow* Window() const { return window_; }
 
  private:
+  // A request of a named help: a topic shows its page, the others the
+  // help's index page.
+  bool ShowNamed(TRequestKind kind, const char* help, const char* page, DWORD code);
   bool Show(TRequest request, const std::string& folder, const std::string& page);
   TRequest last_;
   vwin::CWindow* window_ = nullptr;
