@@ -313,6 +313,20 @@ TEST_F(DriverConfiguration, AProgramGetsItsArgumentVectorAndItsEndRemovesTheEntr
   EXPECT_TRUE(Host()->Entries.IsEmpty());
 }
 
+TEST_F(DriverConfiguration, AnInspectorThatCannotOpenClosesItsEntry) {
+  OpenApplication();
+  qk_data::CDriversTreeElem* net = ShowDriver("net")->sheet.driver;
+  ASSERT_NE(nullptr, net);
+  // No library, then a library without the factory: nothing stays open.
+  fs::remove(host.RunDir / kInspectorLibrary);
+  EXPECT_FALSE(Host()->ConfigureDriver(net));
+  EXPECT_TRUE(Host()->Entries.IsEmpty());
+  fs::create_symlink(fs::path(QK_RUN_DIR) / "simdrv.so", host.RunDir / kInspectorLibrary);
+  EXPECT_FALSE(Host()->ConfigureDriver(net));
+  EXPECT_EQ(nullptr, Host()->OpenEntry());
+  ASSERT_TRUE(ide_test::RunLoopUntil([&] { return Host()->Entries.IsEmpty(); }, 20000));
+}
+
 TEST(DriverConfigurationProgram, APlainProgramTakesNoArguments) {
   CDriverConfiguratorEntry entry;
   std::strcpy(entry.ConfiguratorFile, "/opt/cfg/setup");

@@ -103,7 +103,9 @@ CcomIDE::CcomIDE() {
   // The services objects the constructor makes, in this order: the file
   // services, help, the tool-box query, the instrument services, the
   // in-place edit manager, the wizard manager (which loads the wizards) and
-  // the driver configurator host. Each comes with its own area.
+  // the driver configurator host. The others come with their own areas
+  // (the set-up makes the file services, the instrument services and the
+  // tool-box query).
   Help = new CHelpServices;
   Wizards = new CWizardManager;
   Wizards->ScanWizards();
@@ -135,9 +137,9 @@ void CcomIDE::Done() {
     Panes.Remove();
     rtbase::StorageFree(pane);
   }
-  // Help, the tool-box query, the instrument services, the wizards, the
-  // in-place edit manager, the driver configurator host and the file
-  // services end here with their areas.
+  // The driver configurator host (its configurators closed without
+  // asking) and help end here; the in-place edit manager comes with its
+  // area, the wizards end below.
   if (DriverConfigurator != nullptr) {
     DriverConfigurator->Done();
     delete DriverConfigurator;

@@ -127,6 +127,8 @@ void CHelpServices::ShowReferenceHelp(bool isInstrument, DWORD classIndex, const
         page.clear();
       }
       file = doc;
+    } else {
+      page = HelpText(vhelp::kHelpPageHigh, name);
     }
   }
   // (4) The page found, or the main help's overview of the kind.
