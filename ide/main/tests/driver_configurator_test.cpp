@@ -334,4 +334,30 @@ TEST(DriverConfigurationProgram, APlainProgramTakesNoArguments) {
   EXPECT_EQ(std::vector<std::string>{"/opt/cfg/setup"}, CDriverConfiguratorHost::ProgramArguments(entry));
 }
 
+TEST(DriverConfigurationProgram, TheInstalledDriversLeaveOutDisabledAndInvalidOnes) {
+  CPdtIdeCallBack callBack;
+  CDriverInfoCollector& c = callBack.Collector;
+  const struct {
+    const char* Path;
+    const char* Name;
+    qk::BYTE Disabled, Invalid, OnDemand;
+  } drivers[] = {
+      {"/d/alpha.so", "Alpha", 0, 0, 0},
+      {"/d/beta.so", "Beta", 1, 0, 0},
+      {"/d/gamma.so", "Gamma", 0, 1, 0},
+      {"/d/delta.so", "Delta", 0, 0, 1},
+  };
+  for (const auto& d : drivers)
+    c.AddDrvInfo2(0, qk::DWORD(std::strlen(d.Path)), d.Path, 0, "", 0, qk::DWORD(std::strlen(d.Name)), d.Name,
+                  d.Disabled, d.Invalid, d.OnDemand);
+  // The records one by one, then the end, which empties the list.
+  char name[kDriverNameHigh + 1] = {}, path[kConfiguratorPathHigh + 1] = {};
+  std::vector<std::string> listed;
+  while (callBack.GetNextDriver(kDriverNameHigh, name, kConfiguratorPathHigh, path))
+    listed.push_back(std::string(name) + " " + path);
+  EXPECT_EQ((std::vector<std::string>{"Alpha /d/alpha.so", "Delta /d/delta.so"}), listed);
+  EXPECT_TRUE(c.Records.empty());
+  EXPECT_STREQ("", name);
+}
+
 }  // namespace driver_configurator_tests
