@@ -29,6 +29,9 @@ namespace qke_com {
 
 namespace {
 
+// The worker dispatcher's registration of a program's process handle: one
+// shot, its end posted as a message.
+constexpr DWORD kProgramWatchFlags = vwthread::rfPostMessage | vwthread::rfOneShot;
 // How long a started program may take to become idle for input.
 constexpr DWORD kInputIdleMs = 5000;
 // The page DoReferenceHelp is given for a driver (none: the name decides).
@@ -269,11 +272,9 @@ void CDriverConfiguratorHost::CloseEntry(bool final, bool listHandled, CDriverCo
   }
   entry->Done();
   if (deferred) {
-    // The library may be the caller: it goes when the message comes.
-    if (!entry->ReleasePosted)
-      entry->ReleasePosted = w32::PostMessageW(GetHWnd(), kMsgReleaseEntry, 0, qk::LPARAM(entry->Serial)) != 0;
-    if (entry->ReleasePosted) return;
-    // Without the peer window the entry waits for CloseAll.
+    // The library may be the caller: it goes when kMsgReleaseEntry comes
+    // (without the peer window, with CloseAll).
+    if (!entry->ReleasePosted) w32::PostMessageW(GetHWnd(), kMsgReleaseEntry, 0, qk::LPARAM(entry->Serial));
     entry->ReleasePosted = true;
     return;
   }

@@ -62,9 +62,6 @@ struct CDriverConfiguratorEntry;
 // deferred release of a driver inspector's entry.
 inline constexpr qk::UINT kMsgProgramEnded = 2049;
 inline constexpr qk::UINT kMsgReleaseEntry = 2051;
-// The worker dispatcher's registration of a program's process handle: one
-// shot, posted as a message.
-inline constexpr DWORD kProgramWatchFlags = 0x10001;
 // Configurator kinds (the core decides 0 to 2; 3 a program started without
 // arguments).
 enum : DWORD { ckNone = 0, ckDescription = 1, ckProgram = 2, ckPlainProgram = 3 };
