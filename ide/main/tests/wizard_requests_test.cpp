@@ -16,6 +16,7 @@
 #include "qk_comp/textbuffer.h"
 #include "qk_err/status.h"
 #include "qk_main/ide.h"
+#include "qk_vinst/instrument.h"
 #include "qk_main/run_window.h"
 #include "qk_vinst/instrument.h"
 #include "qk_wiz/requests.h"

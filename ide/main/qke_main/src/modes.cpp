@@ -23,6 +23,7 @@
 #include "qk_di/inspector.h"
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
+#include "qke_com/driver_configurator.h"
 #include "qke_com/editor_pane.h"
 #include "qke_com/file_services.h"
 #include "qke_com/redirection.h"
@@ -158,9 +159,8 @@ bool CmainIDE::ChangeEditorMode(DWORD from, DWORD to) {
 }
 
 bool CmainIDE::CloseDriverConfiguratorAnswer() {
-  // The driver configurator host answers with its area; without it
-  // nothing is open.
-  return true;
+  // Every open configurator is asked; without the host nothing is open.
+  return DriverConfigurator == nullptr || DriverConfigurator->CloseAll(true);
 }
 
 bool CmainIDE::LeaveVisualEditorAnswer() {
