@@ -450,9 +450,12 @@ bool CreateView(const vcore::TRect& rect, qk_comp::CCompiler* compiler, qk_expr:
       auto* box = Combo(rect, kEditableComboStyle);
       if (suspendRedraw) box->SetRedraw(false);
       if (compiler) {
-        DWORD types = 0, any = 0, noneMask = 0, all = 0;
-        GetDataElementTypeAndKindFromAttr(attributes, types, any, noneMask, all);
-        qk_tool::AddDataElementsToComboBox(box, compiler, frame, 0, "", types, any, noneMask, all);
+        // The second and third kind masks both name kinds the attribute
+        // leaves out (constants or system elements; arrays for a scalar,
+        // inputs or outputs): they go to the filler's "none" mask.
+        DWORD types = 0, kinds = 0, kinds2 = 0, kinds3 = 0;
+        GetDataElementTypeAndKindFromAttr(attributes, types, kinds, kinds2, kinds3);
+        qk_tool::AddDataElementsToComboBox(box, compiler, frame, 0, "", types, kinds, kinds2 | kinds3, 0);
       }
       if (suspendRedraw) box->SetRedraw(true);
       box->AddString(token == stDataElementHead ? hint.c_str() : "");
