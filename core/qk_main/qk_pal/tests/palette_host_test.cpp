@@ -8,7 +8,6 @@
 // instrument stands in the module written back, which compiles.
 #include <gtest/gtest.h>
 
-#include <QTimer>
 
 #include <chrono>
 #include <cstring>
@@ -38,25 +37,6 @@ constexpr DWORD kInsertRequest = 1u << 16;
 constexpr DWORD kPlaceAtEnd = 0xFFFFFFFF;
 constexpr char kDroppedName[] = "dropped";
 constexpr char kPanelName[] = "left";
-
-bool RunUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
-  bool ok = false;
-  QTimer poll;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (pred()) {
-      ok = true;
-      poll.stop();
-      view::Quit(0);
-    } else if (std::chrono::steady_clock::now() > deadline) {
-      poll.stop();
-      view::Quit(1);
-    }
-  });
-  poll.start(2);
-  view::Run();
-  return ok;
-}
 
 // The environment's drop target: records, accepts over a rectangle of the
 // screen, and makes the instrument on the drop.
@@ -125,7 +105,7 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   window->Register(page);
   window->Register(panelPage);
   qk_pal::CThumbnailView* v = page->View();
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(vtest::RunUntil([&] {
     return (v->PrepareState() & qk_pal::psPrepared) && (panelPage->View()->PrepareState() & qk_pal::psPrepared);
   }));
   EXPECT_EQ(v->ElemCount(), 3u);

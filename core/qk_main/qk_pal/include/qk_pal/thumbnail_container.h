@@ -69,7 +69,8 @@ class CThumbnailContainer : public CAbstractPaletteNode {
   view::CScrollBar* scrollBar_ = nullptr;
 };
 
-// Run once: starts the framework modules the palette paints with.
+// Run once: starts the framework modules the palette paints with (the
+// libraries' start chains start the core's modules themselves).
 void Init_();
 
 }  // namespace qk_pal
