@@ -336,7 +336,10 @@ void CThumbnailView::ContentUpdated() {
   scheme_ = 0;
   GetRenderAsyncScheme(scheme_);
   InvalidateView();
-  if (elemCount_ == 0) return;
+  if (elemCount_ == 0) {
+    state_ &= ~(psPrepared | psPreparing);  // an empty set leaves the view idle
+    return;
+  }
   next_ = 0;
   underPreparation_ = kNoSelection;
   ++pass_;

@@ -334,6 +334,20 @@ TEST_F(PaletteTest, TheSelectionFollowsTheContentAndTheKeys) {
     EXPECT_EQ(v->Commands, k.to == k.from ? std::vector<std::uint32_t>{}
                                           : std::vector<std::uint32_t>{qk_pal::cmSelectionChanged});
   }
+  // A subclass that removed its last element: the cell is freed, the
+  // selection moves to the new last element, the others keep their cells.
+  ASSERT_TRUE(Prepared(v));
+  const INT kept = v->CellOf(3);
+  v->SetSelIndex(9);
+  v->Elems.pop_back();
+  v->DeleteElem(9);
+  EXPECT_EQ(v->ElemCount(), 9u);
+  EXPECT_EQ(v->GetSelIndex(), 8);
+  EXPECT_EQ(v->CellOf(9), qk_pal::kNoCell);
+  EXPECT_EQ(v->CellOf(3), kept);
+  EXPECT_EQ(v->GetCellFree(), 9);
+  v->DeleteElem(20);  // beyond the count: ignored
+  EXPECT_EQ(v->ElemCount(), 9u);
   // Without elements a key is the framework's.
   v->Elems.clear();
   v->ContentUpdated();
