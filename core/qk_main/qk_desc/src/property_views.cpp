@@ -282,7 +282,7 @@ bool CreateView(const vcore::TRect& rect, qk_comp::CCompiler* compiler, qk_expr:
       view = box;
       return true;
     }
-    case 4: {
+    case eaTypeKeywords: {
       auto* box = Combo(rect, kListComboStyle);
       for (const TTypeWord& t : kTypeWords)
         if (attributes & (1ull << t.Bit)) box->AddString(t.Word);
@@ -402,21 +402,21 @@ bool CreateView(const vcore::TRect& rect, qk_comp::CCompiler* compiler, qk_expr:
       view = box;
       return true;
     }
-    case 21: {
+    case eaServerList: {
       auto* box = new CServerListPopUpBox;
       box->Init(rect, 0, "", false);
       setPopUp(box);
       view = box;
       return true;
     }
-    case 22: {
+    case eaClientAccess: {
       auto* box = new CClientAccessPopUpBox;
       box->Init(rect, compiler, frame);
       setPopUp(box);
       view = box;
       return true;
     }
-    case 23: {
+    case eaDefaultFlag: {
       auto* box = Combo(rect, kEditableComboStyle);
       for (const char* w : {kDefault, kTrue, kFalse}) box->AddString(w);
       SelectCurrent(box, value);
@@ -592,10 +592,10 @@ bool ReadDataFromView(view::CView* view, qk_comp::CCompiler* compiler, qk_expr::
         }
       }
       break;
-    case 21:
+    case eaServerList:
       if (auto* box = dynamic_cast<CServerListPopUpBox*>(view)) text = box->View ? box->View->GetText() : box->GetText();
       break;
-    case 22:
+    case eaClientAccess:
       if (auto* box = dynamic_cast<CClientAccessPopUpBox*>(view)) text = box->View ? box->View->GetText() : box->GetText();
       break;
     case eaHistory:

@@ -99,7 +99,7 @@ TEST_F(PropertyViews, EachClassAndTokenGetsItsEditorWithItsItems) {
       {stValue, eaColor, 0, "", "", "colour", {}, {}},
       {stNumber, eaTimeMS, 0, "", "100", "combo", {"infinite", "limit_high", "limit_low"}, {"greeting"}},
       {stNumber, eaTimeMS, kAttrNoConstants, "", "", "combo", {"infinite"}, {"limit_high"}},
-      {stValue, DWORD(4), (1u << 4) | (1u << 12) | (1u << 13), "", "real", "combo", {"boolean", "string", "real"},
+      {stValue, DWORD(eaTypeKeywords), (1u << 4) | (1u << 12) | (1u << 13), "", "real", "combo", {"boolean", "string", "real"},
        {"integer"}},
       {stValue, eaTimer, 0, "", "clock", "timer", {}, {}},
       {stValue, eaOwner, 0, "", "left", "owner", {}, {}},
@@ -110,10 +110,10 @@ TEST_F(PropertyViews, EachClassAndTokenGetsItsEditorWithItsItems) {
       {stValue, eaFile, 0, "*.txt", "", "file", {}, {}},
       {stValue, eaIcon, 0, "", "", "icon", {}, {}},
       {stValue, eaMaxCardinal, 0, "", "", "combo", {"<none>", "limit_high"}, {}},
-      {stValue, DWORD(23), 0, "", "true", "combo", {"default", "true", "false"}, {}},
+      {stValue, DWORD(eaDefaultFlag), 0, "", "true", "combo", {"default", "true", "false"}, {}},
       {stValue, eaHistory, 0, "", "2y", "history", {}, {}},
-      {stValue, DWORD(21), 0, "", "", "servers", {}, {}},
-      {stValue, DWORD(22), 0, "", "", "access", {}, {}},
+      {stValue, DWORD(eaServerList), 0, "", "", "servers", {}, {}},
+      {stValue, DWORD(eaClientAccess), 0, "", "", "access", {}, {}},
       {stChoice, eaNone, 0, "one; two ;three", "two", "combo", {"one", "two", "three"}, {}},
       {stChoice, eaNone, kAttrFreeText, "one;two", "x", "edit", {}, {}},
       {stDataElement, eaNone, 0x7FF0, "", "level", "combo", {"level", "flags", ""}, {}},
@@ -210,7 +210,7 @@ TEST_F(PropertyViews, StringsShowTheirTextAndReadBackAsLiteralsOrConstantNames) 
 
 TEST_F(PropertyViews, TheServerListNeverStandsEmptyAndKeepsCommasInsideItsTexts) {
   auto* box = dynamic_cast<CServerListPopUpBox*>(
-      Make(stValue, TExclusiveAttributes(21), "'host', 'main', 'data'; 'a,b', 'm;n', 's''t'"));
+      Make(stValue, eaServerList, "'host', 'main', 'data'; 'a,b', 'm;n', 's''t'"));
   ASSERT_NE(box, nullptr);
   CServerListEditView* v = box->View;
   ASSERT_NE(v, nullptr);
@@ -230,7 +230,7 @@ TEST_F(PropertyViews, TheServerListNeverStandsEmptyAndKeepsCommasInsideItsTexts)
   changed.Data = v->Section;
   v->ReceiveEvent(&changed);
   EXPECT_EQ(v->List->Item(1)->Text, "'a,b', 'm;n', 'sect'");
-  EXPECT_EQ(Read(stValue, TExclusiveAttributes(21)), "'host', 'main', 'data'; 'a,b', 'm;n', 'sect'");
+  EXPECT_EQ(Read(stValue, eaServerList), "'host', 'main', 'data'; 'a,b', 'm;n', 'sect'");
   auto command = [&](std::uint32_t code) {
     vcore::TEvent ev;
     ev.Kind = vcore::evBroadcast;
@@ -255,23 +255,23 @@ TEST_F(PropertyViews, TheServerListNeverStandsEmptyAndKeepsCommasInsideItsTexts)
   ASSERT_EQ(v->List->Count(), 1);
   EXPECT_EQ(v->List->Item(0)->Text, "<none>");
   EXPECT_EQ(v->Address->Text(), "");
-  EXPECT_EQ(Read(stValue, TExclusiveAttributes(21)), "");
+  EXPECT_EQ(Read(stValue, eaServerList), "");
   for (const char* empty : {"", "<none>"}) {
-    box = dynamic_cast<CServerListPopUpBox*>(Make(stValue, TExclusiveAttributes(21), empty));
+    box = dynamic_cast<CServerListPopUpBox*>(Make(stValue, eaServerList, empty));
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->View->List->Count(), 1);
     EXPECT_EQ(box->View->List->Item(0)->Text, "<none>");
   }
   // Any text loads without a crash and reads back without empty lines.
-  box = dynamic_cast<CServerListPopUpBox*>(Make(stValue, TExclusiveAttributes(21), "';;'x, ,;,,; '"));
+  box = dynamic_cast<CServerListPopUpBox*>(Make(stValue, eaServerList, "';;'x, ,;,,; '"));
   ASSERT_NE(box, nullptr);
   EXPECT_GE(box->View->List->Count(), 1);
-  Read(stValue, TExclusiveAttributes(21));
+  Read(stValue, eaServerList);
 }
 
 TEST_F(PropertyViews, AClientAccessLineIsRebuiltFromItsControls) {
   auto* box = dynamic_cast<CClientAccessPopUpBox*>(
-      Make(stValue, TExclusiveAttributes(22), "allow, 'host,1', clients = 5, level = [0..3, 7]; deny"));
+      Make(stValue, eaClientAccess, "allow, 'host,1', clients = 5, level = [0..3, 7]; deny"));
   ASSERT_NE(box, nullptr);
   CClientAccessEditView* v = box->View;
   ASSERT_NE(v, nullptr);
@@ -296,7 +296,7 @@ TEST_F(PropertyViews, AClientAccessLineIsRebuiltFromItsControls) {
   v->LineToControls();
   EXPECT_EQ(v->Kind->GetText(), "deny");
   EXPECT_EQ(v->Address->Text(), "");
-  EXPECT_EQ(Read(stValue, TExclusiveAttributes(22)), "widen, clients = 12; deny");
+  EXPECT_EQ(Read(stValue, eaClientAccess), "widen, clients = 12; deny");
 }
 
 TEST_F(PropertyViews, HistoryPeriodsAndTheWildCountBox) {

@@ -48,6 +48,14 @@ class CInstrument;
 
 namespace qk_desc {
 
+// The exclusive classes this module's table gives editors that the
+// syntax description leaves unnamed: type keywords, a server list, a client
+// access list, a flag that may stay "default".
+inline constexpr TExclusiveAttributes eaTypeKeywords = TExclusiveAttributes(4);
+inline constexpr TExclusiveAttributes eaServerList = TExclusiveAttributes(21);
+inline constexpr TExclusiveAttributes eaClientAccess = TExclusiveAttributes(22);
+inline constexpr TExclusiveAttributes eaDefaultFlag = TExclusiveAttributes(23);
+
 // The longest attribute text a view takes.
 inline constexpr DWORD kPropertyTextHigh = 8191;
 // Each hint item is cut to this highest index.
