@@ -355,6 +355,23 @@ TEST_F(PropertyViews, HistoryPeriodsAndTheWildCountBox) {
   for (unsigned char c : {0, 10, 13, 26}) EXPECT_TRUE(chsSeparatorsAndDelimiters.Has(c)) << int(c);
 }
 
+// Texts from sources and typing: any text shows and reads back, for every
+// class and every token.
+TEST_F(PropertyViews, AnyTextShowsAndReadsBackInEveryEditor) {
+  const std::string texts[] = {"'", "''", "'''", "'a'b'", ";", ",", ", ;", "[", "]]", "<none>", "*", "-",
+                               "2y, x, 3", "'a', 'b", std::string(9000, 'x') + "'"};
+  for (DWORD c = 0; c <= DWORD(eaGravity); ++c) {
+    for (DWORD t : {0u, 2u, 3u, 5u, 6u, 7u, 9u, 10u, 11u}) {
+      if (c != 0 && t != 0) continue;
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(std::to_string(c) + "/" + std::to_string(t) + ": " + text.substr(0, 12));
+        view::CView* v = Make(TSyntaxToken(t), TExclusiveAttributes(c), text, "a;b", kAttrCountBox);
+        if (v) Read(TSyntaxToken(t), TExclusiveAttributes(c), "a;b", kAttrCountBox);
+      }
+    }
+  }
+}
+
 // An attribute sheet's round: every attribute of the fixture's data
 // elements and of their section made into a view, read back and handed to
 // SetAttributeData; one string edited. The written-back module holds the

@@ -123,10 +123,10 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   ASSERT_GT(target.Panel.w, 20);
   view::RegisterEventHook(&target, qk_pal::kDragEventKind);
 
-  // Variant 1 ("Pomalá sonda", no requested size) is pressed, moved away
-  // and dropped inside the panel.
+  // Variant 0 ("Rychlá sonda", 120 x 60) is pressed, moved away and
+  // dropped inside the panel.
   TRect r;
-  ASSERT_TRUE(v->GetRectOfElem(1, r));
+  ASSERT_TRUE(v->GetRectOfElem(0, r));
   INT sx = r.x + r.w / 2, sy = r.y + r.h / 2;
   v->ConvertToAbs(sx, sy);
   const INT dx = px + 30, dy = py + 40;
@@ -145,7 +145,7 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   vtest::MouseRelease(window, x, y);
   view::ForgetEventHook(&target);
   EXPECT_EQ(target.Failure, "");
-  EXPECT_EQ(v->GetSelIndex(), 1);
+  EXPECT_EQ(v->GetSelIndex(), 0);
 
   // Leave at the first position, query over the panel, drop there.
   ASSERT_EQ(target.Records.size(), 3u);
@@ -155,8 +155,8 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
     const auto& rec = target.Records[i];
     EXPECT_EQ(rec.Phase, phases[i]);
     EXPECT_EQ(rec.ClassHandle, probe);
-    EXPECT_EQ(rec.RequestedWidth, 0);
-    EXPECT_EQ(rec.RequestedDepth, 0);
+    EXPECT_EQ(rec.RequestedWidth, 120);
+    EXPECT_EQ(rec.RequestedDepth, 60);
     EXPECT_EQ(rec.PaletteNode, i == 2 ? node : nullptr);
     EXPECT_EQ(rec.X, i == 0 ? sx + 10 : dx);
     EXPECT_EQ(rec.Y, i == 0 ? sy : dy);
@@ -164,6 +164,8 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   // The new probe stands in the panel with the variant's parameters.
   ASSERT_NE(target.Made, nullptr);
   EXPECT_EQ(target.Made->PVOwner, panel);
+  EXPECT_EQ(target.Made->Rect.w, 120);
+  EXPECT_EQ(target.Made->Rect.h, 60);
   EXPECT_EQ(host->Instrument(kDroppedName), target.Made);
   std::string first, second;
   std::vector<qk_edit_host::TMessage> messages;
@@ -172,9 +174,9 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   ASSERT_NE(at, std::string::npos) << first;
   const std::string block = first.substr(at, first.find("end_probe;", at) - at);
   EXPECT_NE(block.find("owner = left;"), std::string::npos) << block;
-  EXPECT_NE(block.find("position = 30, 40"), std::string::npos) << block;
-  EXPECT_NE(block.find("mode = slow;"), std::string::npos) << block;
-  EXPECT_NE(block.find(std::string("caption = 'Pomalá sonda';"_cz)), std::string::npos) << block;
+  EXPECT_NE(block.find("position = 30, 40, 120, 60;"), std::string::npos) << block;
+  EXPECT_NE(block.find("mode = fast;"), std::string::npos) << block;
+  EXPECT_NE(block.find(std::string("caption = 'Rychlá sonda';"_cz)), std::string::npos) << block;
   for (const auto& m : messages) EXPECT_FALSE(m.Error) << m.Text;
   EXPECT_EQ(first, second);
 
