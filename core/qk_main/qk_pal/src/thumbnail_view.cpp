@@ -20,9 +20,8 @@ namespace qk_pal {
 
 namespace {
 
-// The worker's wait: the stop event first, so that a stop signalled with
-// a pending go ends the worker before it takes the element.
-constexpr DWORD kStopSlot = 0;
+// The worker's wait: the stop event first (slot 0), so that a stop
+// signalled with a pending go ends the worker before it takes the element.
 constexpr DWORD kGoSlot = 1;
 constexpr DWORD kWorkerEvents = 2;
 constexpr DWORD kWorkerExitCode = 0;
@@ -473,7 +472,6 @@ DWORD CThumbnailView::ThreadBody() {
     InitElemAsync(index);
     w32::PostMessageW(notifyWindow_, kElementReadyMessage, qk::WPARAM(pass), qk::LPARAM(index));
   }
-  (void)kStopSlot;
 }
 
 void CThumbnailView::Done() {
