@@ -621,21 +621,20 @@ bool ReadDataFromView(view::CView* view, qk_comp::CCompiler* compiler, qk_expr::
 
 // --- The data inspectors' forms -----------------------------------------------------------------
 
-view::CView* CreateView(const vcore::TRect& rect, qk_expr::CExpressionEngine* engine, DWORD textHigh,
-                        const char* text, TSyntaxToken token, std::uint64_t attributes,
-                        TExclusiveAttributes exclusive, DWORD hintHigh, const char* hint, bool suspendRedraw,
-                        DWORD errHigh, char* err) {
-  view::CView* view = nullptr;
-  CreateView(rect, dynamic_cast<qk_comp::CCompiler*>(engine), nullptr, nullptr, textHigh, text, token, attributes,
-             exclusive, hintHigh, hint, suspendRedraw, view, errHigh, err);
-  return view;
+view::CView* CreateView(const vcore::TRect& rect, qk_expr::CExpressionEngine*, DWORD textHigh, const char* text,
+                        TSyntaxToken, std::uint64_t, TExclusiveAttributes, DWORD, const char*, bool, DWORD errHigh,
+                        char* err) {
+  if (err && errHigh > 0) err[0] = 0;
+  return Edit(rect, Bounded(textHigh, text));
 }
 
-bool ReadDataFromView(view::CView* view, qk_expr::CExpressionEngine* engine, TSyntaxToken token,
-                      std::uint64_t attributes, TExclusiveAttributes exclusive, DWORD hintHigh, const char* hint,
-                      std::string& result, DWORD errHigh, char* err) {
-  return ReadDataFromView(view, dynamic_cast<qk_comp::CCompiler*>(engine), nullptr, nullptr, token, attributes,
-                          exclusive, hintHigh, hint, result, errHigh, err);
+bool ReadDataFromView(view::CView* view, qk_expr::CExpressionEngine*, TSyntaxToken, std::uint64_t,
+                      TExclusiveAttributes, DWORD, const char*, std::string& result, DWORD errHigh, char* err) {
+  if (err && errHigh > 0) err[0] = 0;
+  auto* box = dynamic_cast<vcont::CEditBox*>(view);
+  if (!box) return false;
+  result = box->Text();
+  return true;
 }
 
 }  // namespace qk_desc
