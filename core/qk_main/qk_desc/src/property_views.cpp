@@ -10,6 +10,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_desc/charsets.h"
 #include "qk_expr/element.h"
+#include "qk_iprc/proc_browser.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_sdiv/choice_boxes.h"
 #include "qk_sdiv/instrument_choosers.h"
@@ -469,9 +470,13 @@ bool CreateView(const vcore::TRect& rect, qk_comp::CCompiler* compiler, qk_expr:
       view = box;
       return true;
     }
-    case stProcedure:
-      view = Edit(rect, value);
+    case stProcedure: {
+      auto* box = new qk_iprc::CProcedureBrowserBox;
+      box->Init(rect, compiler, frame, instrument, DWORD(value.size()), value.c_str(), DWORD(hint.size()),
+                hint.c_str());
+      view = box;
       return true;
+    }
     case stBoolean: {
       auto* box = Combo(rect, kEditableComboStyle);
       if (!noConstants) AddConstants(box, kBooleanConstants, compiler, frame);
@@ -603,6 +608,8 @@ bool ReadDataFromView(view::CView* view, qk_comp::CCompiler* compiler, qk_expr::
       break;
     default:
       if (auto* box = dynamic_cast<qk_sdiv::CExpressionBox*>(view)) text = box->Text();
+      else if (dynamic_cast<qk_iprc::CProcedureBrowserBox*>(view))
+        text = Read<qk_iprc::CProcedureBrowserBox>(view, &qk_iprc::CProcedureBrowserBox::GetProcedure);
       else if (auto* combo = dynamic_cast<vcont::CComboBox*>(view)) text = combo->GetText();
       else if (auto* edit = dynamic_cast<vcont::CEditBox*>(view)) text = edit->Text();
       if (DWORD(exclusive) == eaMaxCardinal && TrimText(text) == kNone) text.clear();

@@ -19,6 +19,7 @@
 #include "qk_desc/property_views.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
+#include "qk_iprc/proc_browser.h"
 #include "qk_sdiv/choice_boxes.h"
 #include "qk_sdiv/expression_box.h"
 #include "qk_sdiv/path_boxes.h"
@@ -118,6 +119,7 @@ TEST_F(PropertyViews, EachClassAndTokenGetsItsEditorWithItsItems) {
       {stChoice, eaNone, kAttrFreeText, "one;two", "x", "edit", {}, {}},
       {stDataElement, eaNone, 0x7FF0, "", "level", "combo", {"level", "flags", ""}, {}},
       {stExpression, eaNone, 0, "", "level * 2", "expression", {}, {}},
+      {stProcedure, eaNone, 0, "probe", "first.Clear()", "procedure", {}, {}},
       {stBoolean, eaNone, 0, "", "true", "combo", {"true", "false"}, {}},
       {stNumber, eaNone, 0, "", "5", "combo", {"limit_high", "limit_low"}, {"greeting"}},
       {stNumber, eaNone, kAttrFreeText, "", "5", "edit", {}, {}},
@@ -144,6 +146,7 @@ TEST_F(PropertyViews, EachClassAndTokenGetsItsEditorWithItsItems) {
     else if (kind == "servers") right = dynamic_cast<CServerListPopUpBox*>(v) != nullptr;
     else if (kind == "access") right = dynamic_cast<CClientAccessPopUpBox*>(v) != nullptr;
     else if (kind == "expression") right = dynamic_cast<qk_sdiv::CExpressionBox*>(v) != nullptr;
+    else if (kind == "procedure") right = dynamic_cast<qk_iprc::CProcedureBrowserBox*>(v) != nullptr;
     else if (kind == "count") right = dynamic_cast<CWildIntegerCountBox*>(v) != nullptr;
     else if (kind == "edit") right = dynamic_cast<vcont::CEditBox*>(v) != nullptr;
     else if (kind == "combo") right = dynamic_cast<vcont::CComboBox*>(v) != nullptr &&
@@ -161,6 +164,9 @@ TEST_F(PropertyViews, EachClassAndTokenGetsItsEditorWithItsItems) {
       EXPECT_EQ(Read(c.token, TExclusiveAttributes(c.exclusive), c.hint), "beta");
     }
   }
+  // A procedure's call text reads back as it was given.
+  ASSERT_NE(Make(stProcedure, eaNone, "first.Clear()", "probe"), nullptr);
+  EXPECT_EQ(Read(stProcedure, eaNone, "probe"), "first.Clear()");
   // Class 7 and classes above 24 make no view and answer TRUE.
   for (DWORD none : {7u, 25u, 40u}) {
     EXPECT_EQ(Make(stValue, TExclusiveAttributes(none), "x"), nullptr) << none;
