@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editors_fixture.h"
+#include "../../qk_sdiv/tests/box_steps.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_desc/charsets.h"
@@ -33,18 +33,11 @@ using vcore::TRect;
 
 constexpr DWORD kErrHigh = 255;
 
-class PropertyViews : public qk_edit_host::CEditorsSuite {
+class PropertyViews : public qk_box_steps::CBoxesSuite {
  protected:
-  void SetUp() override {
-    window = host->Window(420, 320);
-    std::int32_t w = 0, h = 0;
-    window->GetClientSize(w, h);
-    body.Init(TRect{0, 0, w, h});
-    window->Register(&body);
-  }
   void TearDown() override {
     End();
-    window->Forget(&body);
+    qk_box_steps::CBoxesSuite::TearDown();
   }
   // A view of an attribute in the body (ended by End or the next Make).
   view::CView* Make(TSyntaxToken token, TExclusiveAttributes exclusive, const std::string& value,
@@ -81,8 +74,6 @@ class PropertyViews : public qk_edit_host::CEditorsSuite {
   static bool Has(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
   }
-  vwin::CWindow* window = nullptr;
-  view::CNodeView body;
   view::CView* made = nullptr;
 };
 

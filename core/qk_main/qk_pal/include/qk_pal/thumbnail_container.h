@@ -65,6 +65,8 @@ class CThumbnailContainer : public CAbstractPaletteNode {
  private:
   // Moves the view to a new offset by shifting what it shows.
   void ScrollViewTo(INT offset, bool paintNow);
+  // Sends the container the scroll bar's notice of its present position.
+  void ScrolledByBar();
   CThumbnailView* view_ = nullptr;
   view::CScrollBar* scrollBar_ = nullptr;
 };
