@@ -36,6 +36,9 @@ constexpr char kRight[] = "right";
 // A status bar of the test: a plain grey strip along the window's bottom.
 class CTestStatusBar : public view::CView {
  public:
+  // Its paper is set while painting: on a context of its own, so the
+  // shared stock context the other views paint with keeps its colours.
+  CTestStatusBar() { MakeOwnContext(view::gckDefault); }
   void PaintView() override {
     vgr::SetGCPaperColor(0xC0C0C0);
     vgr::SetGCSolidPaper(true);
