@@ -20,6 +20,7 @@
 #include "qk_di/icons.h"
 #include "rtbase/str.h"
 #include "qk_di/texts.h"
+#include "qk_di/values.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
 #include "qke_com/icons.h"
