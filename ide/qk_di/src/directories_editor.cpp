@@ -17,6 +17,7 @@
 #include "qk_di/kinds.h"
 #include "qk_di/module.h"
 #include "qk_di/settings.h"
+#include "qk_di/sheet_editors.h"
 #include "qk_di/texts.h"
 #include "qk_di/tree_viewer.h"
 #include "qk_di/values.h"
@@ -56,38 +57,11 @@ const char* HeaderText() {
          "uvedených adresářích (adresáře jsou odděleny středníkem). Nové soubory budou vytvářeny v prvním "
          "uvedeném adresáři."_cz;
 }
-const char* MenuInsertText() { return "Vložit"_cz; }
-const char* MenuDeleteText() { return "Smazat"_cz; }
 
 DWORD Len(const char* s) { return DWORD(std::strlen(s)); }
 
 void Assign(DWORD high, char* to, const std::string& text) {
   if (to != nullptr) rtbase::StrAssign(high, to, DWORD(text.size()), text.c_str());
-}
-
-// Blanks and tabs taken off both ends.
-std::string Trimmed(const std::string& text) {
-  std::string out(text);
-  out.push_back('\0');
-  rtbase::StrTrim(DWORD(out.size() - 1), out.data());
-  out.resize(std::strlen(out.c_str()));
-  return out;
-}
-
-// The text colour of the sheet: the inspector's, or without settings its
-// default.
-vgr::TColor TextColour(const qk_dicom::CInspectorSettings* settings) {
-  if (settings != nullptr) return settings->colorDefault;
-  vgr::TColor set = 0, greyed = 0;
-  qk_dicom::CInspectorSettings::DefaultColors(set, greyed);
-  return set;
-}
-
-void EndView(view::CView*& v) {
-  if (v == nullptr) return;
-  v->Done();
-  delete v;
-  v = nullptr;
 }
 
 void FreeDirectories(FIOR::TRedRule* rule) {
@@ -125,7 +99,7 @@ std::vector<std::string> DirectoryItems(const std::string& text) {
   for (DWORD index = 0;; ++index) {
     std::fill(item.begin(), item.end(), '\0');
     rtbase::StrItem(DWORD(item.size() - 1), item.data(), DWORD(text.size()), text.c_str(), 1, kSeparators, index);
-    const std::string trimmed = Trimmed(item.c_str());
+    const std::string trimmed = qk_dicom::TrimmedText(item.c_str());
     if (trimmed.empty()) break;
     items.push_back(trimmed);
   }
@@ -257,7 +231,7 @@ void CDirectoriesSheet::Bind(qk_comp::CCompiler* newCompiler) {
   if (newCompiler == nullptr) return;
   compiler = newCompiler;
   Clear();
-  SetFont(vcore::IGCArray[kSheetFontContext].Font, TextColour(settings), true);
+  SetFont(vcore::IGCArray[kSheetFontContext].Font, qk_dicom::SheetTextColour(settings), true);
   // The base keeps the handle of the table it showed across SetData; the
   // rebuilt table is shown anew.
   currentHandle = dv_leaf::kNoHandle;
@@ -267,12 +241,7 @@ void CDirectoriesSheet::Bind(qk_comp::CCompiler* newCompiler) {
   Layout(false);
 }
 
-void CDirectoriesSheet::Layout(bool write) {
-  const qk_dicom::TStr259_ path = qk_dicom::GetRegistryPath(Len(qk_dicom::rsDirectoriesSheet), qk_dicom::rsDirectoriesSheet);
-  const DWORD high = Len(path.Text);
-  if (write) RegistryWriteSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER, false);
-  else RegistryReadSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER);
-}
+void CDirectoriesSheet::Layout(bool write) { qk_dicom::SheetLayout(*this, qk_dicom::rsDirectoriesSheet, write); }
 
 void CDirectoriesSheet::Done() {
   compiler = nullptr;
@@ -380,14 +349,14 @@ void CDirectoriesSheet::DS_DoneCellEditor(DWORD, DWORD row, DWORD column, view::
   if (editor == nullptr) return;
   std::string old;
   if (discard || !CellText(row, column, old)) {
-    EndView(editor);
+    qk_dicom::EndCellEditor(editor);
     return;
   }
   std::string text;
   if (auto* paths = dynamic_cast<CPathListBox*>(editor)) text = paths->Text();
   else if (auto* box = dynamic_cast<vcont::CEditBox*>(editor)) text = box->Text();
-  EndView(editor);
-  text = Trimmed(text);
+  qk_dicom::EndCellEditor(editor);
+  text = qk_dicom::TrimmedText(text);
   if (text == old) return;
   Changed();
   FIOR::TRedRule* rule = RuleAt(row);
@@ -412,11 +381,11 @@ bool CDirQuery::GetView(DWORD group, DWORD id, DWORD key, DWORD index, qke_di::T
     case 0: answer = {qke_di::akGap, kToolGap, nullptr, nullptr, nullptr}; return true;
     case 1:
       answer = {qke_di::akButton, cmInsertRule, qk_sdi_::PiconInsertLine, qk_sdi_::GiconInsertLine,
-                MenuInsertText()};
+                qk_di_::_MenuInsert};
       return true;
     case 2:
       answer = {qke_di::akButton, cmDeleteRule, qk_sdi_::PiconDeleteLine, qk_sdi_::GiconDeleteLine,
-                MenuDeleteText()};
+                qk_di_::_MenuDelete};
       return true;
     default: return false;
   }
@@ -450,13 +419,15 @@ void CDirectoriesEditor::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, vie
   sheet.diIDE = ide;
   sheet.Init(SheetRect(rect), kDirectoriesSheetOptions, 0, "");
   sheet.settings = inspectorSettings;
-  sheet.SetFont(vcore::IGCArray[kSheetFontContext].Font, TextColour(inspectorSettings), true);
+  sheet.SetFont(vcore::IGCArray[kSheetFontContext].Font, qk_dicom::SheetTextColour(inspectorSettings), true);
   container.Init(SheetRect(rect), &sheet);
   Register(&container);
   menu = new view::CMenuBar;
   auto* items = new view::CPopUpMenu;
-  items->AddItem(MenuInsertText(), vmsg_::_Ins, 0, qk_sdi_::PiconInsertLine, qk_sdi_::GiconInsertLine, cmInsertRule);
-  items->AddItem(MenuDeleteText(), vmsg_::_Del, 0, qk_sdi_::PiconDeleteLine, qk_sdi_::GiconDeleteLine, cmDeleteRule);
+  items->AddItem(qk_di_::_MenuInsert, vmsg_::_Ins, 0, qk_sdi_::PiconInsertLine, qk_sdi_::GiconInsertLine,
+                 cmInsertRule);
+  items->AddItem(qk_di_::_MenuDelete, vmsg_::_Del, 0, qk_sdi_::PiconDeleteLine, qk_sdi_::GiconDeleteLine,
+                 cmDeleteRule);
   items->InitItems();
   menu->AddMenu(qk_di_::_Directories, 0, nullptr, nullptr, items);
   menu->InitItems();

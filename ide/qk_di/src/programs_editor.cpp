@@ -15,6 +15,7 @@
 #include "qk_di/kinds.h"
 #include "qk_di/module.h"
 #include "qk_di/settings.h"
+#include "qk_di/sheet_editors.h"
 #include "qk_di/texts.h"
 #include "qk_di/tree_viewer.h"
 #include "qk_di/values.h"
@@ -56,7 +57,6 @@ constexpr DWORD kNotifyKinds[] = {dv_leaf::snTableShown, dv_leaf::snTableUpdated
 const char* HeaderTitle() { return "Spuštění programů"_cz; }
 const char* HeaderText() { return "Seznam programů, které budou spuštěny spolu s vaší aplikací"_cz; }
 const char* MenuTitle() { return "Program"; }
-const char* MenuDeleteText() { return "Smazat"; }
 
 const char* ColumnTitle(DWORD column) {
   switch (column) {
@@ -75,29 +75,6 @@ DWORD Len(const char* s) { return DWORD(std::strlen(s)); }
 
 void Assign(DWORD high, char* to, const std::string& text) {
   if (to != nullptr) rtbase::StrAssign(high, to, DWORD(text.size()), text.c_str());
-}
-
-std::string Trimmed(const std::string& text) {
-  std::string out(text);
-  out.push_back('\0');
-  rtbase::StrTrim(DWORD(out.size() - 1), out.data());
-  out.resize(std::strlen(out.c_str()));
-  return out;
-}
-
-void EndView(view::CView*& v) {
-  if (v == nullptr) return;
-  v->Done();
-  delete v;
-  v = nullptr;
-}
-
-// The sheet's text colour: the inspector's, or its default without
-// settings.
-vgr::TColor SheetColour(const qk_dicom::CInspectorSettings* settings) {
-  vgr::TColor set = 0, greyed = 0;
-  if (settings == nullptr) qk_dicom::CInspectorSettings::DefaultColors(set, greyed);
-  return settings != nullptr ? settings->colorDefault : set;
 }
 
 std::string NoYes(bool value) {
@@ -163,7 +140,7 @@ bool CProgramsSheet::CellText(DWORD row, DWORD column, std::string& text) const 
 void CProgramsSheet::Bind() {
   if (Compiler() == nullptr) return;
   Clear();
-  SetFont(vcore::IGCArray[kSheetFontContext].Font, SheetColour(owner->settings), true);
+  SetFont(vcore::IGCArray[kSheetFontContext].Font, qk_dicom::SheetTextColour(owner->settings), true);
   // The base keeps the handle of the table it showed across SetData; the
   // rebuilt table is shown anew.
   currentHandle = dv_leaf::kNoHandle;
@@ -173,13 +150,7 @@ void CProgramsSheet::Bind() {
   Layout(false);
 }
 
-void CProgramsSheet::Layout(bool write) {
-  const qk_dicom::TStr259_ path =
-      qk_dicom::GetRegistryPath(Len(qk_dicom::rsApplicationsSheet), qk_dicom::rsApplicationsSheet);
-  const DWORD high = Len(path.Text);
-  if (write) RegistryWriteSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER, false);
-  else RegistryReadSettings(0, "", high, path.Text, w32::HKEY_CURRENT_USER);
-}
+void CProgramsSheet::Layout(bool write) { qk_dicom::SheetLayout(*this, qk_dicom::rsApplicationsSheet, write); }
 
 void CProgramsSheet::Done() {
   if (owner != nullptr) owner->compiler = nullptr;
@@ -327,7 +298,7 @@ void CProgramsSheet::DS_DoneCellEditor(DWORD, DWORD row, DWORD column, view::CVi
   if (editor == nullptr) return;
   std::string old;
   if (discard || !CellText(row, column, old)) {
-    EndView(editor);
+    qk_dicom::EndCellEditor(editor);
     return;
   }
   std::string text;
@@ -340,8 +311,8 @@ void CProgramsSheet::DS_DoneCellEditor(DWORD, DWORD row, DWORD column, view::CVi
   } else if (auto* box = dynamic_cast<vcont::CEditBox*>(editor)) {
     text = box->Text();
   }
-  text = Trimmed(text);
-  EndView(editor);
+  text = qk_dicom::TrimmedText(text);
+  qk_dicom::EndCellEditor(editor);
   if (text == old) return;
   SetSaved(false);
   qk_serv::TAppInfo app;
@@ -371,7 +342,7 @@ bool CProgramsQuery::GetView(DWORD group, DWORD id, DWORD key, DWORD index, qke_
       return true;
     case 2:
       answer = {qke_di::akButton, cmDeleteProgram, qk_sdi_::PiconDeleteLine, qk_sdi_::GiconDeleteLine,
-                MenuDeleteText()};
+                qk_di_::_MenuDelete};
       return true;
     default: return false;
   }
@@ -404,14 +375,14 @@ void CProgramsEditor::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::
   Register(&header);
   sheet.owner = this;
   sheet.Init(rect, kProgramsSheetOptions, 0, "");
-  sheet.SetFont(vcore::IGCArray[kSheetFontContext].Font, SheetColour(inspectorSettings), true);
+  sheet.SetFont(vcore::IGCArray[kSheetFontContext].Font, qk_dicom::SheetTextColour(inspectorSettings), true);
   container.Init(Below(rect), &sheet);
   Register(&container);
   menu = new view::CMenuBar;
   auto* items = new view::CPopUpMenu;
   items->AddItem(qk_di_::_MenuAppend, nullptr, 0, qk_sdi_::PiconAppendLine, qk_sdi_::GiconAppendLine,
                  cmAppendProgram);
-  items->AddItem(MenuDeleteText(), nullptr, 0, qk_sdi_::PiconDeleteLine, qk_sdi_::GiconDeleteLine, cmDeleteProgram);
+  items->AddItem(qk_di_::_MenuDelete, nullptr, 0, qk_sdi_::PiconDeleteLine, qk_sdi_::GiconDeleteLine, cmDeleteProgram);
   items->InitItems();
   menu->AddMenu(MenuTitle(), 0, nullptr, nullptr, items);
   menu->InitItems();
