@@ -53,6 +53,16 @@ class DataOverview : public ::testing::Test {
   qk_dide::CDataOverviewEditor* editor = nullptr;
 };
 
+TEST_F(DataOverview, TheEditorIsRegisteredWithoutMenuAndQuery) {
+  EXPECT_EQ(qk_dide::kOverviewContext, editor->GetEditorContext());
+  qke_di::TEditorControlRecord* entry = nullptr;
+  ASSERT_TRUE(host->ide.LookupEditor(2, qk_dide::kOverviewContext, entry));
+  EXPECT_EQ(nullptr, entry->menuBar);
+  EXPECT_EQ(nullptr, entry->query);
+  EXPECT_TRUE(editor->scroller.TrackMode);
+  EXPECT_EQ(&editor->page, editor->scroller.Content());
+}
+
 TEST_F(DataOverview, ThePageWrapsAnewAtANarrowerWidth) {
   const qk_dide::CDataOverviewView& page = editor->page;
   EXPECT_EQ(editor->Rect.w - vcore::ScrollBarSize, page.Rect.w);

@@ -19,10 +19,12 @@
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_di/directories_editor.h"
+#include "qk_di/values.h"
 #include "rtbase/redir.h"
 #include "views/vcont.h"
 #include "views/vmenu.h"
 #include "views/vtest.h"
+#include "w32/registry.h"
 
 using namespace qk::literals;
 
@@ -207,7 +209,7 @@ TEST_F(DirectoriesEditor, InsertAndDeleteAreDisabledOnTheNewRow) {
 TEST_F(DirectoriesEditor, ThePathBoxButtonsReplaceAndAppend) {
   Open();
   const std::string script = ::testing::TempDir() + "qk_di_dirs_answers_" + std::to_string(getpid());
-  std::ofstream(script) << "/data/chosen\n/data/added\n";
+  std::ofstream(script) << "/data/chosen\n/data/added\n/data/by key\n";
   setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
   sheet->ShowCellEditor(1, qk_dired::dcDirectories);
   auto* box = dynamic_cast<qk_dired::CPathListBox*>(sheet->cellEditor);
@@ -218,9 +220,17 @@ TEST_F(DirectoriesEditor, ThePathBoxButtonsReplaceAndAppend) {
   EXPECT_EQ("/data/chosen", box->Text());
   ASSERT_TRUE(vtest::ClickOn(host->win, *box->addButton));
   const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ("/data/chosen; /data/added", box->Text());
+  // Ctrl+Enter chooses as the first button does.
+  vcore::TEvent key;
+  key.Kind = vcore::evKeyDown;
+  key.Code = vcore::kcBrowseKey;
+  box->ReceiveEvent(&key);
+  EXPECT_EQ(0u, key.Kind);
+  EXPECT_EQ("/data/by key", box->Text());
   unsetenv("QK_DIALOG_ANSWERS");
   std::remove(script.c_str());
-  EXPECT_EQ("/data/chosen; /data/added", box->Text());
+  box->edit->SetText("/data/chosen; /data/added");
   // The first chooser starts at the first directory, the second empty.
   EXPECT_NE(std::string::npos, log.find("from \"first\"")) << log;
   EXPECT_NE(std::string::npos, log.find("from \"\"")) << log;
@@ -275,6 +285,11 @@ TEST_F(DirectoriesEditor, WithoutHeaderReceiverAndSettingsItEditsTheSameWay) {
   EXPECT_TRUE(bare.DataModified());
   char message[64] = "x";
   EXPECT_TRUE(bare.Deactivate(sizeof message - 1, message, false));
+  // Leaving writes the sheet's layout under the inspectors' key.
+  const qk_dicom::TStr259_ key = qk_dicom::GetRegistryPath(18, "sheets\\directories");
+  w32::HKEY opened = nullptr;
+  EXPECT_EQ(w32::ERROR_SUCCESS, w32::RegOpenKeyExA(w32::HKEY_CURRENT_USER, key.Text, 0, w32::KEY_READ, &opened));
+  if (opened != nullptr) w32::RegCloseKey(opened);
   bare.Done();
   win.Done();
 }
