@@ -46,7 +46,7 @@ constexpr DWORD kColumnWidthMode = 0;
 constexpr DWORD kColumnFlags = 32;
 constexpr DWORD kColumnLimit = FIOR::kRedPathHigh + 1;
 constexpr DWORD kToolGap = 8;
-// The characters an item loses at both ends.
+// The separator of directory items as a set of one for rtbase::StrItem.
 constexpr char kSeparators[] = {kDirectorySeparator, 0};
 
 const char* MaskTitle() { return "Masky souborů"_cz; }
@@ -213,11 +213,11 @@ DWORD CDirectoriesSheet::RuleCount() const {
 bool CDirectoriesSheet::CellText(DWORD row, DWORD column, std::string& text) const {
   text.clear();
   if (compiler == nullptr || row == 0 || row > RuleCount() + 1) return false;
+  if (column != dcMask && column != dcDirectories) return false;
   const FIOR::TRedRule* rule = RuleAt(row);
   if (rule == nullptr) return true;
   if (column == dcMask) text.assign(rule->pattern, rtbase::StrLength(FIOR::kRedPathHigh, rule->pattern));
-  else if (column == dcDirectories) text = JoinedDirectories(rule);
-  else return false;
+  else text = JoinedDirectories(rule);
   return true;
 }
 
