@@ -1,7 +1,8 @@
 // The data elements overview page in the inspectors' host: the page at two
 // widths (goldens), the narrower one wrapping its explanations on a longer
-// page that the scroller follows, the corner square between the bars, and
-// the icon and the text of one link sending the same command.
+// page that the scroller follows, the corner square between the bars, the
+// icon and the text of one link sending the same command, and the
+// inspector answering each link with the new identifier dialog of its kind.
 #include "di_host.h"
 #include "golden_files.h"
 #include "temp_home.h"
@@ -14,6 +15,7 @@
 #include "qk/cp1250.h"
 #include "qk_di/data_overview.h"
 #include "qk_di/kinds.h"
+#include "qk_di/new_id_box.h"
 #include "qk_di/texts.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
@@ -147,6 +149,34 @@ TEST_F(DataOverview, TheIconAndTheTextOfALinkSendTheSameCommand) {
   EXPECT_EQ(13055u, page.page.groups[qk_dide::kOverviewKinds - 1].elementText->Command);
   page.Done();
   win.Done();
+}
+
+TEST_F(DataOverview, TheInspectorAnswersEachLinkWithTheNewIdentifierDialogOfItsKind) {
+  const qk_dide::TDataKindGroup& channels = editor->page.groups[qk_dicom::dekChannel - qk_dide::kFirstOverviewKind];
+  const struct {
+    view::CView* link;
+    std::string title;
+  } links[] = {
+      {channels.sectionIcon, "Přidat sekci"_cz},
+      {channels.sectionText, "Přidat sekci"_cz},
+      {channels.elementIcon, "Přidat nový kanál"_cz},
+      {channels.elementText, "Přidat nový kanál"_cz},
+  };
+  for (const auto& l : links) {
+    std::string seen;
+    const std::size_t ran = vtest::RunWithSteps<qk_dicom::CNewIdWindow>(
+        [&] { EXPECT_TRUE(vtest::ClickOn(host->win, *l.link)); },
+        {[&](qk_dicom::CNewIdWindow& dialog) {
+          seen = dialog.WinTitle();
+          vcore::TEvent cancel;
+          cancel.Kind = vcore::evBroadcast;
+          cancel.Code = vcore::cmCancel;
+          dialog.ReceiveEvent(&cancel);
+        }},
+        host->inspector);
+    EXPECT_EQ(1u, ran);
+    EXPECT_EQ(l.title, seen);
+  }
 }
 
 }  // namespace data_overview_tests
