@@ -392,8 +392,8 @@ qk_dicom::CAbstractDataEditor* MakeItemEditor(const vcore::TRect& rect, qke_di::
 }
 
 void ShowItemEditor(qk_dicom::CAbstractDataEditor* editor, const qk_di::TEditorShow& show) {
-  auto* e = static_cast<CDataItemEditor*>(editor);
-  if (show.item == nullptr) return;
+  auto* e = dynamic_cast<CDataItemEditor*>(editor);
+  if (e == nullptr || show.item == nullptr) return;
   if (e->sectionEditor)
     e->ShowSection(show.item->dataElementKind, show.item->section, show.expertAttributes, show.networkAttributes);
   else

@@ -26,6 +26,7 @@
 #include "qk_err/status.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
+#include "qk_iprc/param_editor.h"
 #include "qk_proc/parameters.h"
 #include "qk_proc/procedure.h"
 #include "qk_sdi_/sdi_.h"
@@ -34,6 +35,7 @@
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
+#include "utilkit/rect.h"
 #include "views/vdlg.h"
 #include "views/vkeys.h"
 #include "views/vmsg.h"
@@ -69,6 +71,8 @@ constexpr DWORD kNewNameHigh = 63;
 constexpr DWORD kNewSecondHigh = 255;
 constexpr DWORD kEditMessageHigh = 255;
 constexpr DWORD kProcedureMessageHigh = 1023;
+// The three texts of the parameter editor (1024 characters each).
+constexpr DWORD kProcedureTextsHigh = 1023;
 // The system sections modules and drivers are added to.
 constexpr DWORD kModulesSystemSection = 3;
 constexpr DWORD kDriversSystemSection = 4;
@@ -813,6 +817,33 @@ void CDataInspector::AddDataElement(DWORD kind) {
 
 // --- Procedures --------------------------------------------------------------------------------------
 
+bool CDataInspector::AddProcedure() {
+  if (tree == nullptr || compiler == nullptr) return false;
+  CDITreeViewerItem* item = tree->Selected();
+  if (item == nullptr || (item->kind != qk_dicom::tikAddProcedure && item->kind != qk_dicom::tikNewProcedure))
+    return false;
+  // The parameter editor opens at the item (the inspector's coordinates).
+  vcore::TRect label{};
+  tree->GetItemRect(item, vcont::CTreeViewerPane::erLabel, label);
+  std::int32_t x = label.x, y = label.y + label.h, ix = 0, iy = 0;
+  tree->ConvertToAbs(x, y);
+  ConvertToAbs(ix, iy);
+  vcom::CRect at;
+  at.Init(x - ix, y - iy, 0, 0);
+  char name[kProcedureTextsHigh + 1] = {}, decoration[kProcedureTextsHigh + 1] = {},
+       declaration[kProcedureTextsHigh + 1] = {};
+  vlist::CList parameters;
+  DWORD resultType = qk_iprc::kNoResultType;
+  const bool confirmed =
+      qk_iprc::DoProcParamEditor(at, this, true, kProcedureTextsHigh, name, kProcedureTextsHigh, decoration,
+                                 kProcedureTextsHigh, declaration, parameters, &resultType);
+  parameters.DisposeList();
+  if (!confirmed) return false;
+  // The procedure's header: its name followed by its declaration.
+  const std::string header = std::string(name) + declaration;
+  return AddProcedureFromHeader(DWORD(header.size()), header.c_str(), resultType);
+}
+
 bool CDataInspector::AddProcedureFromHeader(DWORD headerLength, const char* header, DWORD resultType) {
   if (tree == nullptr || compiler == nullptr || compiler->PScheduler == nullptr) return false;
   CDITreeViewerItem* item = tree->Selected();
@@ -876,11 +907,5 @@ bool CDataInspector::AddProcedureFromHeader(DWORD headerLength, const char* head
   DataChanged();
   return true;
 }
-
-}  // namespace qk_di
-
-namespace qk_di {
-
-bool CDataInspector::AddProcedure() { return false; }
 
 }  // namespace qk_di

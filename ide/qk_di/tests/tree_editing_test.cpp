@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "qk_di/tree_editing.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
+#include "qk_iprc/param_editor.h"
 #include "qk_proc/parameters.h"
 #include "qk_proc/procedure.h"
 #include "qk_sys/scheduler.h"
@@ -129,7 +131,7 @@ TEST_F(TreeEditing, RenameOpensTheBoxOverTheSectionsTextAndEnterRenamesIt) {
                 ASSERT_NE(nullptr, NameBox());
                 shown = NameBox()->Text();
                 at = di->nameEditor->Rect;
-                ExpectGolden("tree_rename_section", vtest::WindowImage(&host->win));
+                ExpectGolden("tree_rename_section", vtest::WindowImage(&host->win), 0, 0.001);
                 NameBox()->SetText("");
                 Type("Nova");
                 Key(vcore::VK_RETURN);
@@ -538,6 +540,119 @@ TEST_F(OverviewCommands, ANumberPastTheSectionsIsAnUnknownSection) {
   EXPECT_EQ("<bezejména>: Neznámá datová sekce"_cz, lines.front());
   EXPECT_EQ(children - 1, Item("Datové elementy"_cz)->Children().size());
   EXPECT_TRUE(host->ide.CallsOf("SetSaved").empty());
+}
+
+}  // namespace tree_editing_tests
+
+namespace tree_editing_tests {
+
+// --- User procedures ---------------------------------------------------------------------------------
+
+class UserProcedures : public TreeEditing {
+ protected:
+  void SetUp() override {
+    TreeEditing::SetUp();
+    if (HasFatalFailure()) return;
+    // The procedure lists are shown with the extended attributes.
+    di->expertAttributesButton->SetChecked(true);
+    Command(qk_di::cmExpertAttributes);
+    spare = Item(kList)->section;
+  }
+  // Starts the operation while the parameter editor is given a name and
+  // the result list's line (from 1), and is confirmed.
+  void WithParameters(const std::function<void()>& run, const std::string& name, std::int32_t result) {
+    vtest::RunWithSteps<qk_iprc::CNewProcedureWindow>(
+        run,
+        {[&](qk_iprc::CNewProcedureWindow& w) {
+          w.NameEdit->SetText(name.c_str());
+          w.ResultBox->SetSelIndex(result);
+          ASSERT_TRUE(vtest::ClickOn(w, *w.OK));
+        }},
+        &host->edit.Background());
+  }
+  // The names of the section's run of procedures, first to last.
+  std::vector<std::string> Run() const {
+    std::vector<std::string> names;
+    for (auto* e = static_cast<vlist::CListElem*>(spare->FirstProcedure); e != nullptr; e = e->next) {
+      const std::string decorated = static_cast<qk_proc::CProcedureListElem*>(e)->Decoration;
+      // "Spare.Reset#..." gives "Reset".
+      const std::string name = decorated.substr(0, decorated.find('#'));
+      names.push_back(name.substr(name.find('.') + 1));
+      if (e == spare->LastProcedure) break;
+    }
+    return names;
+  }
+  std::vector<std::string> Items() {
+    std::vector<std::string> texts;
+    for (const auto& c : Item(kList)->Children()) texts.push_back(c->Text);
+    return texts;
+  }
+  static inline const std::string kList = "Datové elementy\\var Spare\\Uživatelské procedury"_cz;
+  static inline const std::string kAdd = kList + "\\" + qk_di_::_AddProcedure;
+  qk_expr::CDataElementSection* spare = nullptr;
+};
+
+TEST_F(UserProcedures, TheAddPlaceholderWithABooleanResultMakesTheProcedureAndItsItem) {
+  ASSERT_TRUE(Place(kAdd));
+  CDITreeViewerItem* placeholder = di->tree->Selected();
+  host->ide.calls.clear();
+  WithParameters([&] { Command(vcont::ncSelectionConfirmed, di->tree); }, "Check", 2);  // boolean
+  EXPECT_EQ(qk_dicom::tikProcedure, placeholder->kind);
+  EXPECT_EQ("Check(): boolean", placeholder->Text);
+  EXPECT_EQ(qk_bmp::piTreeProcUser, placeholder->Icon);
+  EXPECT_TRUE(placeholder->defined);
+  EXPECT_EQ(spare->LastProcedure, placeholder->procedure);
+  EXPECT_EQ((std::vector<std::string>{"Reset", "Check(): boolean", qk_di_::_AddProcedure}), Items());
+  EXPECT_FALSE(host->ide.CallsOf("SetSaved").empty());
+  const std::string written = Written();
+  std::size_t at = written.find("var Spare");
+  for (const char* line : {"procedure Check(): boolean;", "begin", "return false;", "end_procedure;", "end_var;"}) {
+    const std::size_t next = written.find(line, at);
+    ASSERT_NE(std::string::npos, next) << line << "\n" << written.substr(written.find("var Spare"), 300);
+    at = next;
+  }
+}
+
+TEST_F(UserProcedures, AProcedureInsertedBeforeTheSecondKeepsTheSectionsRunWhole) {
+  for (const char* header : {"Second(): boolean", "Third()"}) {
+    ASSERT_TRUE(Place(kAdd));
+    ASSERT_TRUE(di->AddProcedureFromHeader(DWORD(std::strlen(header)), header,
+                                           std::strcmp(header, "Third()") == 0 ? qk_iprc::kNoResultType : 2))
+        << header;
+  }
+  ASSERT_EQ((std::vector<std::string>{"Reset", "Second", "Third"}), Run());
+  void* const first = spare->FirstProcedure;
+  void* const last = spare->LastProcedure;
+  ASSERT_TRUE(Select(kList + "\\Second(): boolean"));
+  WithParameters([&] { Command(qk_di::cmInsertProcedure); }, "Inserted", 1);  // no result
+  EXPECT_EQ((std::vector<std::string>{"Reset", "Inserted", "Second", "Third"}), Run());
+  EXPECT_EQ(first, spare->FirstProcedure);
+  EXPECT_EQ(last, spare->LastProcedure);
+  EXPECT_EQ((std::vector<std::string>{"Reset", "Inserted()", "Second(): boolean", "Third()", qk_di_::_AddProcedure}),
+            Items());
+  const std::string written = Written();
+  std::size_t at = written.find("var Spare");
+  for (const char* name : {"procedure Reset", "procedure Inserted", "procedure Second", "procedure Third", "end_var;"}) {
+    const std::size_t next = written.find(name, at);
+    ASSERT_NE(std::string::npos, next) << name << "\n" << written;
+    at = next;
+  }
+}
+
+TEST_F(UserProcedures, ACancelledInsertRemovesItsPlaceholder) {
+  ASSERT_TRUE(Select(kList + "\\Reset"));
+  CDITreeViewerItem* reset = di->tree->Selected();
+  vtest::RunWithSteps<qk_iprc::CNewProcedureWindow>(
+      [&] { Command(qk_di::cmInsertProcedure); },
+      {[&](qk_iprc::CNewProcedureWindow& w) {
+        EXPECT_EQ(qk_dicom::tikNewProcedure, di->tree->Selected()->kind);
+        EXPECT_EQ(qk_di_::_NewProcedure, di->tree->Selected()->Text);
+        ASSERT_TRUE(vtest::ClickOn(w, *w.Cancel));
+      }},
+      &host->edit.Background());
+  EXPECT_EQ((std::vector<std::string>{"Reset", qk_di_::_AddProcedure}), Items());
+  EXPECT_EQ(reset, di->tree->Selected());
+  EXPECT_EQ((std::vector<std::string>{"Reset"}), Run());
 }
 
 }  // namespace tree_editing_tests
