@@ -401,13 +401,14 @@ TEST_F(Browser, TheWindowKeepsItsButtonsAtTheRightEdgeAndItsSplittersBarsAreRais
   // The bar lies just above the list.
   std::int32_t x = 0, y = -inner.BarThickness;
   browser->Pane->List->ConvertToAbs(x, y);
-  // ... in the window's picture, which starts at the window's frame.
+  // ... in the window's picture, which starts at the window's frame,
+  // outside its client area.
   std::int32_t wx = 0, wy = 0;
   browser->ConvertToAbs(wx, wy);
-  std::int32_t fx = 0, fy = 0;
-  browser->GetFrameOffsets(fx, fy);
-  x -= wx - fx;
-  y -= wy - fy;
+  std::int32_t cx = 0, cy = 0;
+  browser->GetClientOffset(cx, cy);
+  x -= wx - cx;
+  y -= wy - cy;
   const auto colour = [&](std::int32_t px, std::int32_t py) {
     const QRgb c = picture.pixel(px, py);
     return vgr::TColor(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
