@@ -503,7 +503,8 @@ bool CDriversSheet::DS_DeleteRowNumber(DWORD table, DWORD row) {
   }
   CancelMultipleSelection();
   if (kept)
-    vdlg::DoMessageBox(this, qk_err_::_Warning, qk_di_::_CannotDeleteDriverWithChannels, nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
+    vdlg::DoMessageBox(this, qk_err_::_Warning, qk_di_::_CannotDeleteDriverWithChannels, nullptr, nullptr,
+                       vdlg::mbOK, vdlg::miExclamation);
   return deleted;
 }
 

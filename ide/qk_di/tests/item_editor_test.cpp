@@ -34,7 +34,7 @@ using qk_dide::kItemTable;
 // Records the codes of the notifications a sheet sends and passes them on
 // to the inspector.
 class CRecordingReceiver : public view::CEventHandler {
- public:
+public:
   view::CEventHandler* next = nullptr;
   std::vector<std::pair<std::uint32_t, std::uintptr_t>> got;
   void ReceiveEvent(vcore::TEvent* event) override {
@@ -49,7 +49,7 @@ class CRecordingReceiver : public view::CEventHandler {
 };
 
 class ItemEditor : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     home_ = std::make_unique<di_tests::CTempHome>("qk_di_item_");
     host = std::make_unique<di_host::CHost>();
@@ -116,14 +116,16 @@ TEST_F(ItemEditor, TheSectionAndElementEditorsLookAsTheirGoldensWithTheQuerysMen
   ASSERT_NE(nullptr, section);
   EXPECT_EQ(DWORD(qk_dicom::tikSection), section->GetEditorContext());
   EXPECT_EQ(sheet->cells.possible.count, sheet->DS_ReadRowsCount(kItemTable));
-  for (const auto& [column, title] : {std::pair<DWORD, const char*>{1, "Parametr"}, {2, "Hodnota"}, {3, "Popis"}}) {
+  for (const auto& [column, title] :
+       {std::pair<DWORD, const char*>{1, "Parametr"}, {2, "Hodnota"}, {3, "Popis"}}) {
     char text[64] = {};
     DWORD mode = 0, flags = 0, justify = 0, iconJustify = 0, chars = 0, colour = 0;
     std::int32_t width = 0, userWidth = 0;
     vcom::TPoint iconSize{};
     vgr::HFONT font = nullptr;
-    ASSERT_TRUE(sheet->DS_GetColumnInfo(column, kItemTable, sizeof text - 1, text, mode, flags, width, userWidth,
-                                        justify, iconJustify, chars, iconSize, font, colour));
+    ASSERT_TRUE(sheet->DS_GetColumnInfo(column, kItemTable, sizeof text - 1, text, mode, flags,
+                                        width, userWidth, justify, iconJustify, chars, iconSize,
+                                        font, colour));
     EXPECT_STREQ(title, text);
     EXPECT_EQ(column == 1 ? 20u : column == 2 ? 64u : 4u, flags);
   }
@@ -173,7 +175,8 @@ TEST_F(ItemEditor, TheSectionAndElementEditorsLookAsTheirGoldensWithTheQuerysMen
 TEST_F(ItemEditor, ASectionWithoutValuesExpectsItsMandatoryValuesAndIsIncomplete) {
   DWORD bits = 0;
   qk_dicom::GetCreateDEKindOfDEK(qk_dicom::dekArchived, bits);
-  qk_expr::CIdSection* made = host->compiler->GlobalTree.AddSection(0x800000, qk_dicom::kDataSectionClass, bits, 0, "");
+  qk_expr::CIdSection* made =
+      host->compiler->GlobalTree.AddSection(0x800000, qk_dicom::kDataSectionClass, bits, 0, "");
   ASSERT_NE(nullptr, made);
   qk_expr::CDataElementSection* archive = made->AsDataElementSection();
   ASSERT_NE(nullptr, archive);
@@ -202,7 +205,8 @@ TEST_F(ItemEditor, ASectionWithoutValuesExpectsItsMandatoryValuesAndIsIncomplete
   key.object = reinterpret_cast<std::uintptr_t>(archive);
   vtree::CAVLTreeElem* found = nullptr;
   ASSERT_TRUE(di->incompleteData.Find(&key, found));
-  EXPECT_EQ(qk_dicom::ekIncompleteDefinition, static_cast<qk_dicom::CIncompleteDataTreeElem*>(found)->kind);
+  EXPECT_EQ(qk_dicom::ekIncompleteDefinition,
+            static_cast<qk_dicom::CIncompleteDataTreeElem*>(found)->kind);
 }
 
 TEST_F(ItemEditor, ANameChangedInTheValueColumnRenamesTheTreeItem) {
@@ -259,8 +263,9 @@ TEST_F(ItemEditor, AConstantsValueChangesItsIconAndAVariablesDoesNot) {
 
 TEST_F(ItemEditor, TheDescriptionColumnStaysEmptyWhereAnAttributeHasNone) {
   DWORD described = 0, bare = 0;
-  for (const char* path : {"Datové elementy\\var Globals\\Skalární\\level"_cz, "Datové elementy\\var Globals"_cz,
-                           "Datové elementy\\channel Inputs"_cz, "Datové elementy\\archive history"_cz}) {
+  for (const char* path :
+       {"Datové elementy\\var Globals\\Skalární\\level"_cz, "Datové elementy\\var Globals"_cz,
+        "Datové elementy\\channel Inputs"_cz, "Datové elementy\\archive history"_cz}) {
     ASSERT_NE(nullptr, Show(path));
     for (DWORD r = 1; r <= sheet->DS_ReadRowsCount(kItemTable); ++r) {
       const std::string hint(qk_dide::CAttributeTreeElem::View(sheet->cells.PossibleAt(r)->hint));
@@ -306,4 +311,4 @@ TEST_F(ItemEditor, TheSectionMenusCommandsReachTheInspectorsOperations) {
   EXPECT_NE(nullptr, host->ItemOf("Datové elementy\\var Twins"_cz));
 }
 
-}  // namespace item_editor_tests
+} // namespace item_editor_tests

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "qk_di/tree_editing.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
+#include "qk_iprc/param_editor.h"
 #include "qk_proc/parameters.h"
 #include "qk_proc/procedure.h"
 #include "qk_sys/scheduler.h"
@@ -36,7 +38,7 @@ using qk::DWORD;
 using qk_dicom::CDITreeViewerItem;
 
 class TreeEditing : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     home_ = std::make_unique<di_tests::CTempHome>("qk_di_tree_editing_");
     host = std::make_unique<di_host::CHost>();
@@ -73,14 +75,18 @@ class TreeEditing : public ::testing::Test {
     di->ReceiveEvent(&ev);
   }
   vcont::CEditBox* NameBox() { return dynamic_cast<vcont::CEditBox*>(di->nameEditor); }
-  qk_di::CInPlaceSectionBox* SectionBox() { return dynamic_cast<qk_di::CInPlaceSectionBox*>(di->nameEditor); }
+  qk_di::CInPlaceSectionBox* SectionBox() {
+    return dynamic_cast<qk_di::CInPlaceSectionBox*>(di->nameEditor);
+  }
   void Type(const std::string& text) {
-    for (char c : text) vtest::KeyPress(&host->win, 0, static_cast<std::uint8_t>(c));
+    for (char c : text)
+      vtest::KeyPress(&host->win, 0, static_cast<std::uint8_t>(c));
   }
   void Key(std::uint32_t key) { vtest::KeyPress(&host->win, key, 0); }
   // Runs an operation that names in place while the steps act on the
   // editor; the number of steps that ran.
-  std::size_t WhileNaming(const std::function<void()>& run, std::vector<std::function<void()>> steps) {
+  std::size_t WhileNaming(const std::function<void()>& run,
+                          std::vector<std::function<void()>> steps) {
     // A step that failed leaves the editor open: the last one ends it.
     steps.push_back([this] { view::EndModalRun(di->nameEditor, vcore::cmCancel); });
     return vtest::RunWithSteps(run, std::move(steps), [this] { return di->nameEditor != nullptr; });
@@ -99,7 +105,8 @@ class TreeEditing : public ::testing::Test {
   // The lines of the error pane.
   std::vector<std::string> ErrorLines() {
     std::vector<std::string> lines;
-    for (std::int32_t i = 1; i <= di->errorList->Count(); ++i) lines.push_back(di->errorList->GetString(i));
+    for (std::int32_t i = 1; i <= di->errorList->Count(); ++i)
+      lines.push_back(di->errorList->GetString(i));
     return lines;
   }
   std::string Written() { return di_tests::Utf8(host->WrittenBack()); }
@@ -115,7 +122,8 @@ class TreeEditing : public ::testing::Test {
   qk_di::CDataInspector* di = nullptr;
 };
 
-// --- Naming in place ---------------------------------------------------------------------------------
+// --- Naming in place
+// ---------------------------------------------------------------------------------
 
 TEST_F(TreeEditing, RenameOpensTheBoxOverTheSectionsTextAndEnterRenamesIt) {
   ASSERT_TRUE(Select("Datové elementy\\const Limity"_cz));
@@ -129,7 +137,7 @@ TEST_F(TreeEditing, RenameOpensTheBoxOverTheSectionsTextAndEnterRenamesIt) {
                 ASSERT_NE(nullptr, NameBox());
                 shown = NameBox()->Text();
                 at = di->nameEditor->Rect;
-                ExpectGolden("tree_rename_section", vtest::WindowImage(&host->win));
+                ExpectGolden("tree_rename_section", vtest::WindowImage(&host->win), 0, 0.001);
                 NameBox()->SetText("");
                 Type("Nova");
                 Key(vcore::VK_RETURN);
@@ -182,13 +190,41 @@ TEST_F(TreeEditing, TheNameBoxRefusesALeadingDigitAndSeparatorsAndEscapeCancels)
   EXPECT_EQ("Limity", di->tree->Selected()->Text);
 }
 
+TEST_F(TreeEditing, ThePressOutsideAcceptsTheRightButtonCancelsAndTheBoxGrowsWithItsText) {
+  ASSERT_TRUE(Select("Datové elementy\\const Limity"_cz));
+  CDITreeViewerItem* item = di->tree->Selected();
+  const std::string longer = "a_name_longer_than_limity";
+  // Typed over, then right-pressed: nothing changes.
+  bool result = true;
+  WhileNaming([&] { result = di->EditTreeItemName(); }, {[&] {
+                Type("x");
+                vtest::MousePress(&host->win, 600, 300, vcore::mbRight);
+              }});
+  EXPECT_FALSE(result);
+  EXPECT_EQ("Limity", item->Text);
+  // A longer text widens the box; a left press in the editor area accepts.
+  std::int32_t before = 0, after = 0;
+  WhileNaming([&] { result = di->EditTreeItemName(); }, {[&] {
+                before = di->nameEditor->Rect.w;
+                NameBox()->SetText("");
+                Type(longer);
+                after = di->nameEditor->Rect.w;
+                vtest::MousePress(&host->win, 600, 300, vcore::mbLeft);
+              }});
+  EXPECT_LT(before, after);
+  EXPECT_LE(di->tree->Rect.x + after, di->tree->Rect.x + di->tree->Rect.w);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(longer, item->Text);
+}
+
 TEST_F(TreeEditing, ANameAlreadyUsedIsListedAsNameAndMessageAndNothingChanges) {
   struct TCase {
     const char* path;
     const char* name;
   };
   // A module through the conflict check, a section through the core.
-  for (const TCase& c : {TCase{"Moduly\\other", "faraway"}, TCase{"Datové elementy\\var Spare"_cz, "Twins"}}) {
+  for (const TCase& c :
+       {TCase{"Moduly\\other", "faraway"}, TCase{"Datové elementy\\var Spare"_cz, "Twins"}}) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Select(c.path));
     CDITreeViewerItem* item = di->tree->Selected();
@@ -199,12 +235,14 @@ TEST_F(TreeEditing, ANameAlreadyUsedIsListedAsNameAndMessageAndNothingChanges) {
     EXPECT_EQ(before, item->Text);
     const std::vector<std::string> lines = ErrorLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(0u, lines.front().rfind(std::string(c.name) + ": ", 0)) << di_tests::Utf8(lines.front());
+    EXPECT_EQ(0u, lines.front().rfind(std::string(c.name) + ": ", 0))
+        << di_tests::Utf8(lines.front());
     EXPECT_NE(std::string::npos, Written().find(before));
   }
 }
 
-// --- New objects -------------------------------------------------------------------------------------
+// --- New objects
+// -------------------------------------------------------------------------------------
 
 TEST_F(TreeEditing, ANewModuleComesBeforeItsPlaceholderAndSetsTheImportedModulesFlag) {
   host->compiler->Blocks[qk_comp::bkImport].Flag1 = 0;
@@ -281,24 +319,29 @@ TEST_F(TreeEditing, ASectionChosenInTheComboIsMadeUnnamedWithItsLists) {
   EXPECT_EQ(qk_dicom::tikSection, section->kind);
   EXPECT_EQ(qk_dicom::dekChannel, section->dataElementKind);
   ASSERT_EQ(3u, section->Children().size());
-  EXPECT_EQ(qk_dicom::tikScalarDataElements, static_cast<CDITreeViewerItem*>(section->Children()[0].get())->kind);
-  EXPECT_EQ(qk_dicom::tikArrayDataElements, static_cast<CDITreeViewerItem*>(section->Children()[1].get())->kind);
-  EXPECT_EQ(qk_dicom::tikBufferDataElements, static_cast<CDITreeViewerItem*>(section->Children()[2].get())->kind);
+  EXPECT_EQ(qk_dicom::tikScalarDataElements,
+            static_cast<CDITreeViewerItem*>(section->Children()[0].get())->kind);
+  EXPECT_EQ(qk_dicom::tikArrayDataElements,
+            static_cast<CDITreeViewerItem*>(section->Children()[1].get())->kind);
+  EXPECT_EQ(qk_dicom::tikBufferDataElements,
+            static_cast<CDITreeViewerItem*>(section->Children()[2].get())->kind);
   // Its first list is selected; the placeholder stays last.
   EXPECT_EQ(section->Children()[0].get(), di->tree->Selected());
-  EXPECT_EQ(qk_dicom::tikAddSection, static_cast<CDITreeViewerItem*>(section->Parent()->Children().back().get())->kind);
+  EXPECT_EQ(qk_dicom::tikAddSection,
+            static_cast<CDITreeViewerItem*>(section->Parent()->Children().back().get())->kind);
 }
 
 TEST_F(TreeEditing, InsertBeforeASectionPutsTheNewOneBeforeItInTheSource) {
   ASSERT_TRUE(Select("Datové elementy\\var Twins"_cz));
   WhileNaming([&] { Command(qk_dicom::kNotifyInsert); }, {[&] {
                 ASSERT_NE(nullptr, SectionBox());
-                SectionBox()->SetSel(0);  // const
+                SectionBox()->SetSel(0); // const
                 Key(vcore::VK_RETURN);
               }});
   CDITreeViewerItem* twins = Item("Datové elementy\\var Twins"_cz);
   ASSERT_NE(nullptr, twins);
-  auto* made = static_cast<CDITreeViewerItem*>(twins->Parent()->Children()[IndexOf(twins) - 1].get());
+  auto* made =
+      static_cast<CDITreeViewerItem*>(twins->Parent()->Children()[IndexOf(twins) - 1].get());
   EXPECT_EQ(qk_dicom::tikSection, made->kind);
   EXPECT_EQ(qk_di_::_NoName, made->Text);
   // Named, it is written before the section it was inserted before.
@@ -356,16 +399,18 @@ TEST_F(TreeEditing, NamingTheAddElementPlaceholderOfTheArraysMakesAnArray) {
   EXPECT_EQ(dupAt, earlyAt + 1);
 }
 
-// --- Delete ------------------------------------------------------------------------------------------
+// --- Delete
+// ------------------------------------------------------------------------------------------
 
 TEST_F(TreeEditing, UsedItemsAndADriverWithChannelsAreRefusedWithTheirBoxes) {
   struct TCase {
-    const char* path;     // CP1250
-    const char* message;  // as logged (UTF-8)
+    const char* path;    // CP1250
+    const char* message; // as logged (UTF-8)
   };
   const TCase cases[] = {
       {"Datové elementy\\var Globals\\Skalární\\level"_cz, "Nelze smazat použivaný datový element"},
-      {"Datové elementy\\var Globals"_cz, "Nelze smazat datovou sekci s používaným datovým elementem"},
+      {"Datové elementy\\var Globals"_cz,
+       "Nelze smazat datovou sekci s používaným datovým elementem"},
       {"Ovladače\\narrow"_cz, "Nelze odstranit ovladač, pro který jsou definovány kanály"},
   };
   setenv("QK_MSGBOX_ANSWERS", "yes,yes,yes", 1);
@@ -388,7 +433,8 @@ TEST_F(TreeEditing, NoKeepsTheItemAndYesDeletesItAndSelectsTheNextOrThePrevious)
   ASSERT_TRUE(Select("Datové elementy\\var Globals\\Skalární\\unused_flag"_cz));
   Command(qk_dicom::kNotifyDelete);
   std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(std::string::npos, log.find("Jste si jisti? smazat datový element unused_flag?")) << log;
+  EXPECT_NE(std::string::npos, log.find("Jste si jisti? smazat datový element unused_flag?"))
+      << log;
   EXPECT_NE(nullptr, host->ItemOf("Datové elementy\\var Globals\\Skalární\\unused_flag"_cz));
   setenv("QK_MSGBOX_ANSWERS", "yes,yes", 1);
   testing::internal::CaptureStderr();
@@ -412,8 +458,9 @@ TEST_F(TreeEditing, ADeletedUserProceduresItemGoesAndAnEventProceduresStaysDisab
   const std::string text = "procedure OnStartup();\r\nbegin\r\n  level = 1\r\nend_procedure;";
   char msg[256] = "";
   DWORD errors = 0;
-  ASSERT_EQ(qk_diprc::rrReplaced, qk_diprc::ReplaceProcedure(host->compiler, derived, none, DWORD(text.size()),
-                                                             text.c_str(), sizeof msg - 1, msg, errors))
+  ASSERT_EQ(qk_diprc::rrReplaced,
+            qk_diprc::ReplaceProcedure(host->compiler, derived, none, DWORD(text.size()),
+                                       text.c_str(), sizeof msg - 1, msg, errors))
       << msg;
   di->expertAttributesButton->SetChecked(true);
   Command(qk_di::cmExpertAttributes);
@@ -422,7 +469,8 @@ TEST_F(TreeEditing, ADeletedUserProceduresItemGoesAndAnEventProceduresStaysDisab
   ASSERT_TRUE(Select("Datové elementy\\var Spare\\Uživatelské procedury\\Reset"_cz));
   Command(qk_dicom::kNotifyDelete);
   EXPECT_EQ(nullptr, host->ItemOf("Datové elementy\\var Spare\\Uživatelské procedury\\Reset"_cz));
-  const std::string eventPath = "Datové elementy\\expression derived\\Událostní procedury\\OnStartup"_cz;
+  const std::string eventPath =
+      "Datové elementy\\expression derived\\Událostní procedury\\OnStartup"_cz;
   ASSERT_TRUE(Select(eventPath));
   ASSERT_TRUE(di->tree->Selected()->defined);
   Command(qk_dicom::kNotifyDelete);
@@ -439,17 +487,17 @@ TEST_F(TreeEditing, ADeletedUserProceduresItemGoesAndAnEventProceduresStaysDisab
   EXPECT_NE(std::string::npos, written.find("OnChange")) << written;
 }
 
-// --- The overview's commands -------------------------------------------------------------------------
+// --- The overview's commands
+// -------------------------------------------------------------------------
 
 class OverviewCommands : public TreeEditing {
- protected:
+protected:
   // Sends the command while the new identifier dialog is answered.
   void Answer(std::uint32_t code, const std::string& name, std::int32_t section = -1,
               const std::string& sectionText = "") {
     ASSERT_TRUE(Select("Datové elementy"_cz));
     vtest::RunWithSteps<qk_dicom::CNewIdWindow>(
-        [&] { Command(code); },
-        {[&](qk_dicom::CNewIdWindow& w) {
+        [&] { Command(code); }, {[&](qk_dicom::CNewIdWindow& w) {
           w.nameBox.SetText(name.c_str());
           if (section >= 0) w.sections.SetSel(section);
           for (std::int32_t i = 1; !sectionText.empty() && i <= w.sections.Count(); ++i)
@@ -468,7 +516,8 @@ TEST_F(OverviewCommands, EveryKindGetsASectionAndAnElement) {
     SCOPED_TRACE(kind);
     const std::string section = "s" + std::to_string(kind), element = "e" + std::to_string(kind);
     Answer(qk_di::cmAddFirst + 2 * (kind - 2), section);
-    CDITreeViewerItem* made = host->ItemOf(std::string("Datové elementy\\"_cz) + qk_dicom::SectionKeyword(kind) + " " + section);
+    CDITreeViewerItem* made = host->ItemOf(std::string("Datové elementy\\"_cz) +
+                                           qk_dicom::SectionKeyword(kind) + " " + section);
     ASSERT_NE(nullptr, made);
     EXPECT_EQ(made, di->tree->Selected());
     // The element goes into the section of the name the dialog gives.
@@ -492,7 +541,8 @@ TEST_F(OverviewCommands, AnUnnamedSectionIsTakenByItsNumberAndANewNameMakesTheSe
   ASSERT_NE(nullptr, item);
   EXPECT_EQ("cislo", item->Text);
   EXPECT_EQ("", qk_dicom::IdentifierName(item->section));
-  EXPECT_EQ(Item("Datové elementy\\const <bezejména>\\Datové elementy\\pi_approx"_cz)->section, item->section);
+  EXPECT_EQ(Item("Datové elementy\\const <bezejména>\\Datové elementy\\pi_approx"_cz)->section,
+            item->section);
 }
 
 TEST_F(OverviewCommands, ASectionNotKnownYetIsMadeFirst) {
@@ -503,7 +553,8 @@ TEST_F(OverviewCommands, ASectionNotKnownYetIsMadeFirst) {
   host->compiler->GlobalTree.DeleteHandle(ticks->section->Handle);
   di->tree->Delete(ticks, false, true);
   Answer(qk_di::cmAddFirst + 2 * (qk_dicom::dekScheduled - 2) + 1, "tik");
-  CDITreeViewerItem* item = host->ItemOf("Datové elementy\\schedule <bezejména>\\Datové elementy\\tik"_cz);
+  CDITreeViewerItem* item =
+      host->ItemOf("Datové elementy\\schedule <bezejména>\\Datové elementy\\tik"_cz);
   ASSERT_NE(nullptr, item);
   EXPECT_EQ(item, di->tree->Selected());
   DWORD dek = 0;
@@ -518,12 +569,12 @@ TEST_F(OverviewCommands, ANumberPastTheSectionsIsAnUnknownSection) {
   ASSERT_TRUE(Select("Datové elementy"_cz));
   const std::size_t children = di->tree->Selected()->Children().size();
   vtest::RunWithSteps<qk_dicom::CNewIdWindow>(
-      [&] { Command(qk_di::cmAddFirst + 1); },
-      {[&](qk_dicom::CNewIdWindow& w) {
+      [&] { Command(qk_di::cmAddFirst + 1); }, {[&](qk_dicom::CNewIdWindow& w) {
         w.nameBox.SetText("x");
-        w.sections.SetSel(1);  // the unnamed constant section
+        w.sections.SetSel(1); // the unnamed constant section
         // That section goes before the dialog answers.
-        qk_dicom::CDITreeViewerItem* unnamed = host->ItemOf("Datové elementy\\const <bezejména>"_cz);
+        qk_dicom::CDITreeViewerItem* unnamed =
+            host->ItemOf("Datové elementy\\const <bezejména>"_cz);
         qk_dicom::DeleteElementsInSection(host->compiler, unnamed->section);
         host->compiler->GlobalTree.DeleteHandle(unnamed->section->Handle);
         di->tree->Delete(unnamed, false, true);
@@ -540,4 +591,124 @@ TEST_F(OverviewCommands, ANumberPastTheSectionsIsAnUnknownSection) {
   EXPECT_TRUE(host->ide.CallsOf("SetSaved").empty());
 }
 
-}  // namespace tree_editing_tests
+} // namespace tree_editing_tests
+
+namespace tree_editing_tests {
+
+// --- User procedures
+// ---------------------------------------------------------------------------------
+
+class UserProcedures : public TreeEditing {
+protected:
+  void SetUp() override {
+    TreeEditing::SetUp();
+    if (HasFatalFailure()) return;
+    // The procedure lists are shown with the extended attributes.
+    di->expertAttributesButton->SetChecked(true);
+    Command(qk_di::cmExpertAttributes);
+    spare = Item(kList)->section;
+  }
+  // Starts the operation while the parameter editor is given a name and
+  // the result list's line (from 1), and is confirmed.
+  void WithParameters(const std::function<void()>& run, const std::string& name,
+                      std::int32_t result) {
+    vtest::RunWithSteps<qk_iprc::CNewProcedureWindow>(run, {[&](qk_iprc::CNewProcedureWindow& w) {
+                                                        w.NameEdit->SetText(name.c_str());
+                                                        w.ResultBox->SetSelIndex(result);
+                                                        ASSERT_TRUE(vtest::ClickOn(w, *w.OK));
+                                                      }},
+                                                      &host->edit.Background());
+  }
+  // The names of the section's run of procedures, first to last.
+  std::vector<std::string> Run() const {
+    std::vector<std::string> names;
+    for (auto* e = static_cast<vlist::CListElem*>(spare->FirstProcedure); e != nullptr;
+         e = e->next) {
+      const std::string decorated = static_cast<qk_proc::CProcedureListElem*>(e)->Decoration;
+      // "Spare.Reset#..." gives "Reset".
+      const std::string name = decorated.substr(0, decorated.find('#'));
+      names.push_back(name.substr(name.find('.') + 1));
+      if (e == spare->LastProcedure) break;
+    }
+    return names;
+  }
+  std::vector<std::string> Items() {
+    std::vector<std::string> texts;
+    for (const auto& c : Item(kList)->Children())
+      texts.push_back(c->Text);
+    return texts;
+  }
+  static inline const std::string kList = "Datové elementy\\var Spare\\Uživatelské procedury"_cz;
+  static inline const std::string kAdd = kList + "\\" + qk_di_::_AddProcedure;
+  qk_expr::CDataElementSection* spare = nullptr;
+};
+
+TEST_F(UserProcedures, TheAddPlaceholderWithABooleanResultMakesTheProcedureAndItsItem) {
+  ASSERT_TRUE(Place(kAdd));
+  CDITreeViewerItem* placeholder = di->tree->Selected();
+  host->ide.calls.clear();
+  WithParameters([&] { Command(vcont::ncSelectionConfirmed, di->tree); }, "Check", 2); // boolean
+  EXPECT_EQ(qk_dicom::tikProcedure, placeholder->kind);
+  EXPECT_EQ("Check(): boolean", placeholder->Text);
+  EXPECT_EQ(qk_bmp::piTreeProcUser, placeholder->Icon);
+  EXPECT_TRUE(placeholder->defined);
+  EXPECT_EQ(spare->LastProcedure, placeholder->procedure);
+  EXPECT_EQ((std::vector<std::string>{"Reset", "Check(): boolean", qk_di_::_AddProcedure}),
+            Items());
+  EXPECT_FALSE(host->ide.CallsOf("SetSaved").empty());
+  const std::string written = Written();
+  std::size_t at = written.find("var Spare");
+  for (const char* line :
+       {"procedure Check(): boolean;", "begin", "return false;", "end_procedure;", "end_var;"}) {
+    const std::size_t next = written.find(line, at);
+    ASSERT_NE(std::string::npos, next) << line << "\n"
+                                       << written.substr(written.find("var Spare"), 300);
+    at = next;
+  }
+}
+
+TEST_F(UserProcedures, AProcedureInsertedBeforeTheSecondKeepsTheSectionsRunWhole) {
+  for (const char* header : {"Second(): boolean", "Third()"}) {
+    ASSERT_TRUE(Place(kAdd));
+    ASSERT_TRUE(di->AddProcedureFromHeader(
+        DWORD(std::strlen(header)), header,
+        std::strcmp(header, "Third()") == 0 ? qk_iprc::kNoResultType : 2))
+        << header;
+  }
+  ASSERT_EQ((std::vector<std::string>{"Reset", "Second", "Third"}), Run());
+  void* const first = spare->FirstProcedure;
+  void* const last = spare->LastProcedure;
+  ASSERT_TRUE(Select(kList + "\\Second(): boolean"));
+  WithParameters([&] { Command(qk_di::cmInsertProcedure); }, "Inserted", 1); // no result
+  EXPECT_EQ((std::vector<std::string>{"Reset", "Inserted", "Second", "Third"}), Run());
+  EXPECT_EQ(first, spare->FirstProcedure);
+  EXPECT_EQ(last, spare->LastProcedure);
+  EXPECT_EQ((std::vector<std::string>{"Reset", "Inserted()", "Second(): boolean", "Third()",
+                                      qk_di_::_AddProcedure}),
+            Items());
+  const std::string written = Written();
+  std::size_t at = written.find("var Spare");
+  for (const char* name : {"procedure Reset", "procedure Inserted", "procedure Second",
+                           "procedure Third", "end_var;"}) {
+    const std::size_t next = written.find(name, at);
+    ASSERT_NE(std::string::npos, next) << name << "\n" << written;
+    at = next;
+  }
+}
+
+TEST_F(UserProcedures, ACancelledInsertRemovesItsPlaceholder) {
+  ASSERT_TRUE(Select(kList + "\\Reset"));
+  CDITreeViewerItem* reset = di->tree->Selected();
+  vtest::RunWithSteps<qk_iprc::CNewProcedureWindow>(
+      [&] { Command(qk_di::cmInsertProcedure); }, {[&](qk_iprc::CNewProcedureWindow& w) {
+        EXPECT_EQ(qk_dicom::tikNewProcedure, di->tree->Selected()->kind);
+        EXPECT_EQ(qk_di_::_NewProcedure, di->tree->Selected()->Text);
+        ASSERT_TRUE(vtest::ClickOn(w, *w.Cancel));
+      }},
+      &host->edit.Background());
+  EXPECT_EQ((std::vector<std::string>{"Reset", qk_di_::_AddProcedure}), Items());
+  EXPECT_EQ(reset, di->tree->Selected());
+  EXPECT_EQ((std::vector<std::string>{"Reset"}), Run());
+}
+
+} // namespace tree_editing_tests

@@ -54,7 +54,7 @@ enum : std::uint32_t { cmInsertSection = 13061, cmDeleteSection = 13060, cmRenam
 class CDataItemEditor;
 
 class CDataAttributesSheet : public dv_leaf::CSheetDataView {
- public:
+public:
   CDataAttributesSheet() : cells(skItem) {}
 
   CDataItemEditor* owner = nullptr;
@@ -65,39 +65,44 @@ class CDataAttributesSheet : public dv_leaf::CSheetDataView {
   void Bind(qk_comp::CCompiler* compiler);
   // Shows a section (section editor) or an element (element editor) of a
   // data element kind with the display options; nothing for a null item.
-  void ShowItem(DWORD kind, qk_expr::CDataElementSection* section, qk_expr::CDataElement* element, bool expert,
-                bool network);
+  void ShowItem(DWORD kind, qk_expr::CDataElementSection* section, qk_expr::CDataElement* element,
+                bool expert, bool network);
   // The purpose word of an element's attributes in this editor.
   static DWORD ElementPurpose(qk_expr::CDataElement* element);
 
   void SetSaved(bool saved) override;
-  bool DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId, char* name,
-                       vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font, DWORD& textColour,
-                       DWORD& reserved, DWORD& tableFlags, DWORD& rowMode, std::int32_t& rowDepth) override;
-  bool DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode, DWORD& contentFlags,
-                        std::int32_t& width, std::int32_t& userWidth, DWORD& textJustify, DWORD& iconJustify,
-                        DWORD& maxChars, vcom::TPoint& iconSize, vgr::HFONT& font, DWORD& colour) override;
+  bool DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle,
+                       DWORD& parentId, char* name, vgr::TIcon& icon, vgr::TIcon& secondIcon,
+                       vgr::HFONT& font, DWORD& textColour, DWORD& reserved, DWORD& tableFlags,
+                       DWORD& rowMode, std::int32_t& rowDepth) override;
+  bool DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode,
+                        DWORD& contentFlags, std::int32_t& width, std::int32_t& userWidth,
+                        DWORD& textJustify, DWORD& iconJustify, DWORD& maxChars,
+                        vcom::TPoint& iconSize, vgr::HFONT& font, DWORD& colour) override;
   DWORD DS_ReadRowsCount(DWORD table) override;
   bool DS_ReadRowData(DWORD table, DWORD row) override;
-  void DS_PaintDataCell(DWORD table, DWORD row, DWORD column, const vcore::TRect& rect, bool focused) override;
-  bool DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD high, char* text, DWORD& textColour) override;
+  void DS_PaintDataCell(DWORD table, DWORD row, DWORD column, const vcore::TRect& rect,
+                        bool focused) override;
+  bool DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD high, char* text,
+                         DWORD& textColour) override;
   bool DS_CreateCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor) override;
-  void DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor, bool discard) override;
+  void DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor,
+                         bool discard) override;
 
- private:
+private:
   void Rebuild();
   void Tell(std::uint32_t code, const void* p1);
 };
 
 // The section editor's tool box: a gap and its three buttons.
 class CDataSectionQuery : public qke_di::CToolBoxViewQuery {
- public:
+public:
   DWORD context = 0;
   bool GetView(DWORD group, DWORD id, DWORD key, DWORD index, qke_di::TAnswer& answer) override;
 };
 
 class CDataItemEditor : public qk_dicom::CAbstractDataEditor {
- public:
+public:
   ~CDataItemEditor() override;
   // section: the section editor (context 12, its menu and tool box),
   // else the element editor (context 19); treeItemKind is kept.
@@ -124,9 +129,9 @@ class CDataItemEditor : public qk_dicom::CAbstractDataEditor {
   CDataAttributesSheet sheet;
   vdata::CDataContainer container;
   CDataSectionQuery query;
-  view::CMenuBar* menu = nullptr;  // the environment's table owns it once registered
+  view::CMenuBar* menu = nullptr; // the environment's table owns it once registered
 
- private:
+private:
   void SaveLayout(bool write);
 };
 
@@ -134,7 +139,7 @@ class CDataItemEditor : public qk_dicom::CAbstractDataEditor {
 // inspector.
 void RegisterItemEditors();
 
-}  // namespace qk_dide
+} // namespace qk_dide
 
 namespace qk_di_ {
 
@@ -142,4 +147,4 @@ namespace qk_di_ {
 extern const char (&_DataSectionMenu)[13];
 extern const char (&_DescriptionColumn)[6];
 
-}  // namespace qk_di_
+} // namespace qk_di_

@@ -34,14 +34,14 @@ using qk::DWORD;
 // right button anywhere cancels, the left button outside the editor ends
 // the run with outsideCommand; a line chosen in the editor accepts.
 class CInPlaceGuard : public view::CEventHandler {
- public:
+public:
   view::CView* editor = nullptr;
   std::uint32_t outsideCommand = vcore::cmOK;
   void ReceiveEvent(vcore::TEvent* event) override;
 };
 
 class CInPlaceNameBox : public vcont::CEditBox {
- public:
+public:
   // The longest name the box takes.
   static constexpr std::uint32_t kNameHigh = 63;
   // rect: where the box starts; room: the widest it may grow to.
@@ -52,18 +52,18 @@ class CInPlaceNameBox : public vcont::CEditBox {
   // FALSE while the text begins with a digit.
   bool Valid() const;
 
- protected:
+protected:
   void EnterPressed() override;
   bool Accepts(char c, std::uint32_t at) override;
 
- private:
+private:
   void Fit();
   std::int32_t startWidth_ = 0;
   std::int32_t room_ = 0;
 };
 
 class CInPlaceSectionBox : public vcont::CComboBox {
- public:
+public:
   // The box's lines: the keywords of data element kinds 2 to 9.
   static constexpr DWORD kLines = 8;
   static constexpr DWORD kFirstKind = 2;
@@ -81,9 +81,10 @@ class CInPlaceSectionBox : public vcont::CComboBox {
 // accepted, cmCancel otherwise. The editor's rectangle is given in the
 // tree's coordinates; it runs in front of the tree, in the tree's owner.
 // A left press outside it ends the run with outsideCommand.
-std::uint32_t RunInPlace(vcont::CTreeViewer* tree, view::CView* editor, std::uint32_t outsideCommand);
+std::uint32_t RunInPlace(vcont::CTreeViewer* tree, view::CView* editor,
+                         std::uint32_t outsideCommand);
 
-}  // namespace qk_di
+} // namespace qk_di
 
 namespace qk_di_ {
 
@@ -101,4 +102,4 @@ extern const char (&_DeleteElement)[24];
 extern const char (&_DeleteProcedure)[19];
 extern const char (&_DeleteOther)[9];
 
-}  // namespace qk_di_
+} // namespace qk_di_
