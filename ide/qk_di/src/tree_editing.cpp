@@ -368,11 +368,15 @@ bool CDataInspector::EditTreeItemName() {
     box.Done();
     if (end != vcore::cmOK) return false;
   } else {
-    const std::string former = IsNamingPlaceholder(item->kind) ? std::string() : item->Text;
+    // An unnamed section's item shows "<bezejména>": its name is empty.
+    const std::string former = IsNamingPlaceholder(item->kind) ? std::string()
+                               : item->kind == qk_dicom::tikSection && item->section != nullptr
+                                   ? IdentifierName(item->section)
+                                   : item->Text;
     CInPlaceNameBox box;
     const std::string lead = item->LeadingText();
     const std::int32_t w = box.WidthFor(lead + former);
-    box.Init({x, label.y, std::min(w, std::max(room, w)), label.h}, former, room);
+    box.Init({x, label.y, w, label.h}, former, room);
     nameEditor = &box;
     const std::uint32_t end = RunInPlace(tree, &box, vcore::cmOK);
     nameEditor = nullptr;

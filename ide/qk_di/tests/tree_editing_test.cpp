@@ -217,6 +217,24 @@ TEST_F(TreeEditing, ThePressOutsideAcceptsTheRightButtonCancelsAndTheBoxGrowsWit
   EXPECT_EQ(longer, item->Text);
 }
 
+TEST_F(TreeEditing, ModulesAndDriversGetTheirNewIdentifiers) {
+  struct TCase {
+    const char* path;
+    const char* name;
+    const char* written;
+  };
+  for (const TCase& c : {TCase{"Moduly\\other", "jiny", "module jiny"},
+                         TCase{"Ovladače\\idle"_cz, "klidny", "klidny : 'qkt_drv_narrow.dll'"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Select(c.path));
+    CDITreeViewerItem* item = di->tree->Selected();
+    EXPECT_TRUE(NameSelected(c.name));
+    EXPECT_EQ(c.name, item->Text);
+    const std::string written = Written();
+    EXPECT_NE(std::string::npos, written.find(c.written)) << written;
+  }
+}
+
 TEST_F(TreeEditing, ANameAlreadyUsedIsListedAsNameAndMessageAndNothingChanges) {
   struct TCase {
     const char* path;
@@ -329,6 +347,23 @@ TEST_F(TreeEditing, ASectionChosenInTheComboIsMadeUnnamedWithItsLists) {
   EXPECT_EQ(section->Children()[0].get(), di->tree->Selected());
   EXPECT_EQ(qk_dicom::tikAddSection,
             static_cast<CDITreeViewerItem*>(section->Parent()->Children().back().get())->kind);
+}
+
+TEST_F(TreeEditing, ALineChosenInTheDroppedListAccepts) {
+  ASSERT_TRUE(Place("Datové elementy\\<přidat sekci>"_cz));
+  bool dropped = false;
+  WhileNaming([&] { Command(vcont::ncSelectionConfirmed, di->tree); }, {[&] {
+                SectionBox()->Drop(true);
+                vcont::CListBox* list = SectionBox()->DropDownList();
+                ASSERT_NE(nullptr, list);
+                dropped = true;
+                list->SetSel(6); // alarm
+                Key(vcore::VK_RETURN);
+              }});
+  EXPECT_TRUE(dropped);
+  CDITreeViewerItem* section = host->ItemOf("Datové elementy\\alarm <bezejména>"_cz);
+  ASSERT_NE(nullptr, section);
+  EXPECT_EQ(qk_dicom::dekAlarmed, section->dataElementKind);
 }
 
 TEST_F(TreeEditing, InsertBeforeASectionPutsTheNewOneBeforeItInTheSource) {
@@ -560,6 +595,16 @@ TEST_F(OverviewCommands, ASectionNotKnownYetIsMadeFirst) {
   DWORD dek = 0;
   qk_dicom::GetDEKOfKind(item->section->Kind, dek);
   EXPECT_EQ(DWORD(qk_dicom::dekScheduled), dek);
+}
+
+TEST_F(OverviewCommands, ASectionNameAlreadyUsedIsRedefined) {
+  ASSERT_TRUE(Select("Datové elementy"_cz));
+  const std::size_t children = di->tree->Selected()->Children().size();
+  Answer(qk_di::cmAddFirst + 2, "Globals"); // a variable section
+  const std::vector<std::string> lines = ErrorLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("Globals: identifikátor redefinován"_cz, lines.front());
+  EXPECT_EQ(children, Item("Datové elementy"_cz)->Children().size());
 }
 
 TEST_F(OverviewCommands, ANumberPastTheSectionsIsAnUnknownSection) {
