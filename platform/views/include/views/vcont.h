@@ -300,6 +300,18 @@ class CIconView : public CControl {
   vgr::TIcon icon_ = nullptr;
 };
 
+// An icon that works as a link: a press on it (a left press and release
+// inside) sends its command (kind 0x2000) to its receiver. Made on an
+// empty rectangle (width and height 0) it takes the icon's size.
+class CLinkIconView : public CIconView {
+ public:
+  void Init(const TRect& rect, vgr::TIcon icon, std::uint32_t command);
+  std::uint32_t Command = 0;
+
+ protected:
+  void Pressed() override;
+};
+
 // A progress bar: a sunken frame filled from the left up to value /
 // maximum (context 33), with a label centred over it.
 class CBarMeter : public CControl {
