@@ -1,0 +1,291 @@
+// The properties page and its sheet, with the inspector opened on the
+// compiled fixture of the editors' test host: the numbering of a probe's
+// cells against a golden dump, the handles of tables and sub-sheets, the
+// items of a repeated table (the add row, appending with and without
+// copying, inserting before the first item, deleting the only one), the
+// page's commands and its state kept between two openings.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "editors_fixture.h"
+#include "golden_files.h"
+#include "qk_comp/compiler.h"
+#include "qk_sdi/inspector.h"
+#include "qk_sdi/properties_sheet.h"
+#include "qk_sdi/syntax_cells.h"
+#include "qk_sdi_/sdi_.h"
+#include "qk_vinst/inspector.h"
+#include "utilkit/storage_new.h"
+#include "w32/codepage.h"
+
+namespace {
+
+using qk::DWORD;
+using qk_sdi::CInstrumentInspector;
+using qk_sdi::CPropertiesEditor;
+using qk_sdi::CSyntaxListElem;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ExpectDump(const std::string& name, const std::string& dump) {
+  const std::string path = std::string(QK_TEST_DATA_DIR) + "/golden/editors/" + name + ".txt";
+  if (UpdateGoldens()) {
+    std::ofstream(path, std::ios::binary) << dump;
+    return;
+  }
+  EXPECT_EQ(ReadText(path), dump) << name;
+}
+
+class PropertiesPage : public qk_edit_host::CEditorsSuite {
+ protected:
+  static void TearDownTestSuite() {
+    if (qk_comp::CCompiler* c = host ? host->Compiler() : nullptr; c && c->PInstrumentInspector) {
+      auto* i = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
+      c->PInstrumentInspector = nullptr;
+      if (i) {
+        i->Done();
+        delete i;
+      }
+    }
+    CEditorsSuite::TearDownTestSuite();
+  }
+  CInstrumentInspector* Open(std::initializer_list<const char*> names, DWORD options = qk_sdi::kInitialInspectorOptions) {
+    auto* list = new vlist::CList;
+    for (const char* n : names) {
+      auto* e = utilkit::StorageNew<qk_vinst::CEditedElem>();
+      e->Instrument = host->Instrument(n);
+      list->Append(e);
+    }
+    qk_comp::CCompiler* c = host->Compiler();
+    c->ActivateInspector(list, &ide->Receiver, false, options);
+    auto* inspector = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
+    EXPECT_NE(nullptr, inspector);
+    return inspector;
+  }
+  CPropertiesEditor* PageOf(CInstrumentInspector* i) {
+    qk_sdi::CInspectorEditor* e = nullptr;
+    return i && i->GetIndexPEditor(1, e) ? dynamic_cast<CPropertiesEditor*>(e) : nullptr;
+  }
+};
+
+TEST_F(PropertiesPage, TheProbesCellsAreNumberedAsTheGoldenDump) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(qk_sdi::ekProperties, page->GetEditorKind());
+  EXPECT_EQ(0x10000001u, page->RootTable);
+  const std::string dump = page->Sheet.DumpIndex();
+  ExpectDump("sheet_first", w32::Cp1250ToUtf8(dump));
+  // The root table counts one row per parameter; the common block's table
+  // is the first described after it.
+  qk_sdi::CCellIndexEntry* top = page->Sheet.FindEntry(page->RootTable, 1, 1);
+  ASSERT_NE(nullptr, top);
+  EXPECT_GT(top->RowCount, 10u);
+  EXPECT_EQ(page->RootTable, page->Sheet.RootTable);
+  EXPECT_NE(nullptr, page->Sheet.FindEntry(qk_sdi::kStandardTableState, 1, 1));
+  // The cells' texts: the name, the value without its apostrophes' pair
+  // when empty, the description.
+  CSyntaxListElem* caption = nullptr;
+  for (DWORD row = 1; row <= top->RowCount; ++row)
+    if (CSyntaxListElem* e = page->Sheet.ElementAt(page->RootTable, row, 1); e && e->Text == "caption") caption = e;
+  ASSERT_NE(nullptr, caption);
+  char text[256] = "";
+  vgr::TIcon icon = nullptr;
+  vgr::HFONT font = nullptr;
+  vgr::TColor color = 0, paper = 0;
+  ASSERT_TRUE(page->Sheet.DS_ReadCellData(page->RootTable, caption->SheetRow, 2, sizeof text - 1, text, icon, font,
+                                          color, paper));
+  EXPECT_EQ(w32::Utf8ToCp1250("'první'"), text);
+  EXPECT_EQ(i->Colors.Text[qk_sdi::dsDefined], color);
+  EXPECT_TRUE(page->Sheet.DS_EditableCell(page->RootTable, caption->SheetRow, 2));
+  EXPECT_FALSE(page->Sheet.DS_EditableCell(page->RootTable, caption->SheetRow, 3));
+  // A fixed table refuses new rows.
+  EXPECT_FALSE(page->Sheet.DS_AppendRow(page->RootTable));
+}
+
+TEST_F(PropertiesPage, HandlesOfTablesAndSubSheets) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  page->ClearEditorData();
+  EXPECT_EQ(0x10000001u, page->NewTableHandle(qk_sdi::tkStandard));
+  EXPECT_EQ(0x30000002u, page->NewTableHandle(qk_sdi::tkItemColumns));
+  const DWORD root = page->NewSubSheetRoot();
+  EXPECT_EQ(0x50030000u, root);
+  EXPECT_GE(page->NewSubSheetRoot(), root + 0x10000);
+  page->FillPropertiesSheet();
+}
+
+// A repeated list of one item with a number, as a small tree of cells.
+struct TRepeated {
+  vlist::CBList* Tree = new vlist::CBList;
+  CSyntaxListElem* Block = nullptr;
+  CSyntaxListElem* Number(CSyntaxListElem* item) {
+    CSyntaxListElem* keyword = item ? FirstCell(item->Children) : nullptr;
+    CSyntaxListElem* c = keyword ? FirstCell(keyword->Children) : nullptr;
+    while (c && c->Token == qk_desc::stEqual) c = NextCell(c);
+    return c;
+  }
+  static CSyntaxListElem* FirstCell(vlist::CBList* l) { return qk_sdi::FirstCell(l); }
+  static CSyntaxListElem* NextCell(CSyntaxListElem* c) { return qk_sdi::NextCell(c); }
+  TRepeated() {
+    Block = new CSyntaxListElem;
+    Block->Token = qk_desc::stBlock;
+    Block->Text = "items";
+    Tree->Append(Block);
+    Block->OwnerList = Tree;
+    auto* item = new CSyntaxListElem;
+    item->Token = qk_desc::stRepeatBlock;
+    item->Attributes = qk_sdi::afFirstItem;
+    item->State = qk_sdi::csBlockList;
+    item->Block = Block;
+    Block->AddChild(item);
+    auto* keyword = new CSyntaxListElem;
+    keyword->Token = qk_desc::stKeyword;
+    keyword->Text = "x";
+    keyword->Block = item;
+    item->AddChild(keyword);
+    auto* equal = new CSyntaxListElem;
+    equal->Token = qk_desc::stEqual;
+    equal->Text = " = ";
+    equal->Block = item;
+    keyword->AddChild(equal);
+    auto* number = new CSyntaxListElem;
+    number->Token = qk_desc::stNumber;
+    number->Text = "0";
+    number->Block = item;
+    keyword->AddChild(number);
+  }
+  std::vector<CSyntaxListElem*> Items() {
+    std::vector<CSyntaxListElem*> out;
+    for (CSyntaxListElem* c = FirstCell(Block->Children); c; c = NextCell(c)) out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(PropertiesPage, ItemsOfARepeatedTable) {
+  for (bool copyRows : {false, true}) {
+    CInstrumentInspector* i = Open({"first"});
+    CPropertiesEditor* page = PageOf(i);
+    ASSERT_NE(nullptr, page);
+    if (copyRows) i->Value |= qk_sdi::ioCopyRows;
+    else i->Value &= ~qk_sdi::ioCopyRows;
+    TRepeated r;
+    vlist::CBList* own = i->CellTree;
+    i->CellTree = r.Tree;
+    page->FillPropertiesSheet();
+    auto& sheet = page->Sheet;
+    const DWORD table = r.Block->ChildTable;
+    ASSERT_EQ(qk_sdi::tkItemColumns, table & qk_sdi::kTableKindMask) << std::hex << table;
+    // One undefined item: only the add row.
+    EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
+    char text[64] = "";
+    vgr::TIcon icon = nullptr;
+    vgr::HFONT font = nullptr;
+    vgr::TColor color = 0, paper = 0;
+    sheet.DS_ReadCellData(table, 1, 1, sizeof text - 1, text, icon, font, color, paper);
+    EXPECT_EQ(std::string(qk_sdi_::_AddRepeatItem), text);
+    // Editing the add row makes the item real.
+    view::CView* editor = nullptr;
+    ASSERT_TRUE(sheet.DS_CreateCellEditor(table, 1, 1, editor));
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(1u, sheet.DS_ReadRowsCount(table));
+    CSyntaxListElem* first = r.Items()[0];
+    auto* box = dynamic_cast<vcont::CComboBox*>(r.Number(first)->PView);
+    ASSERT_NE(nullptr, box);
+    box->SetTextString("12");
+    sheet.DS_DoneCellEditor(table, 1, 1, editor, false);
+    EXPECT_EQ(nullptr, editor);
+    EXPECT_EQ("12", r.Number(first)->Text);
+    EXPECT_TRUE(i->InspectorState & qk_sdi::isModified);
+
+    // Appending: empty without copying, the neighbour's value with it.
+    ASSERT_TRUE(sheet.DS_AppendRow(table));
+    ASSERT_EQ(2u, r.Items().size());
+    EXPECT_EQ(2u, sheet.DS_ReadRowsCount(table));
+    EXPECT_EQ(copyRows ? "12" : "0", r.Number(r.Items()[1])->Text) << copyRows;
+    EXPECT_TRUE(r.Items()[1]->Attributes & qk_sdi::afItemRow);
+    EXPECT_FALSE(r.Items()[1]->Attributes & qk_sdi::afFirstItem);
+
+    // Inserting before the first item keeps exactly one first item.
+    ASSERT_TRUE(sheet.DS_InsertRowNumber(table, 1));
+    int firsts = 0;
+    for (CSyntaxListElem* item : r.Items()) firsts += (item->Attributes & qk_sdi::afFirstItem) ? 1 : 0;
+    EXPECT_EQ(1, firsts);
+    EXPECT_TRUE(r.Items()[0]->Attributes & qk_sdi::afFirstItem);
+    EXPECT_EQ(3u, sheet.DS_ReadRowsCount(table));
+
+    // Deleting down to the only item, which is emptied instead.
+    EXPECT_TRUE(sheet.DS_DeleteRowNumber(table, 1));
+    EXPECT_TRUE(r.Items()[0]->Attributes & qk_sdi::afFirstItem);
+    EXPECT_TRUE(sheet.DS_DeleteRowNumber(table, 2));
+    ASSERT_EQ(1u, r.Items().size());
+    EXPECT_FALSE(sheet.DS_DeleteRowNumber(table, 1));
+    ASSERT_EQ(1u, r.Items().size());
+    EXPECT_FALSE(r.Items()[0]->IsDefined());
+    EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
+
+    i->CellTree = own;
+    page->FillPropertiesSheet();
+    qk_sdi::DisposeTree(r.Tree);
+  }
+}
+
+TEST_F(PropertiesPage, CommandsFollowTheOptions) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  vtool::CToolBox* box = page->GetEditorToolBox();
+  ASSERT_NE(nullptr, box);
+  const bool before = (i->Value & qk_sdi::ioCopyRows) != 0;
+  vcore::TEvent event;
+  event.Kind = vcore::evBroadcast;
+  event.Code = qk_sdi::cmCopyRows;
+  page->ReceiveEvent(&event);
+  EXPECT_NE(before, (i->Value & qk_sdi::ioCopyRows) != 0);
+  EXPECT_EQ(!before, box->IsChecked(qk_sdi::cmCopyRows));
+  page->ReceiveEvent(&event);
+  EXPECT_EQ(before, (i->Value & qk_sdi::ioCopyRows) != 0);
+  // The sheet's flags follow the options 5, 7 and 8.
+  i->Value = (i->Value | qk_sdi::io3DEffect) & ~(qk_sdi::ioOneSubTable | qk_sdi::ioAlignColumns);
+  page->ApplyEditorSettings();
+  EXPECT_TRUE(page->Sheet.Options & sheetlib::soEditorOverGrid);
+  EXPECT_FALSE(page->Sheet.Options & sheetlib::soOneSubTable);
+  EXPECT_FALSE(page->Sheet.Options & sheetlib::soRefitOnExpand);
+  i->Value = qk_sdi::kInitialInspectorOptions;
+  page->ApplyEditorSettings();
+  EXPECT_FALSE(page->Sheet.Options & sheetlib::soEditorOverGrid);
+  EXPECT_TRUE(page->Sheet.Options & sheetlib::soOneSubTable);
+  EXPECT_TRUE(page->Sheet.Options & sheetlib::soRefitOnExpand);
+  // Selecting a cell of a fixed table disables the item commands.
+  page->Sheet.DS_Notify(sheetlib::nkCell, page->RootTable, 1, 1);
+  EXPECT_FALSE(box->IsEnabled(qk_sdi::cmAppendItem));
+}
+
+TEST_F(PropertiesPage, ExpandedTablesSurviveReopening) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  page->Sheet.ExpandTable(qk_sdi::kStandardTableState);
+  page->Sheet.CollapseTable(qk_sdi::kStartupTableState);
+  ASSERT_TRUE(page->DeactivateEditor());
+  page->Sheet.CollapseTable(qk_sdi::kStandardTableState);
+  page->Sheet.ExpandTable(qk_sdi::kStartupTableState);
+  ASSERT_TRUE(page->ActivateEditor());
+  EXPECT_TRUE(page->Sheet.IsTableExpanded(qk_sdi::kStandardTableState));
+  EXPECT_FALSE(page->Sheet.IsTableExpanded(qk_sdi::kStartupTableState));
+}
+
+}  // namespace
+
+// A program of its own: the host starts the core once for the process.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
