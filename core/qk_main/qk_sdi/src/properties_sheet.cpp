@@ -609,12 +609,12 @@ void CPropertiesSheet::Propagate(CSyntaxListElem* e) {
 void CPropertiesSheet::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor, BOOLEAN discard) {
   if (CSheetEditPane* pane = SubSheetPane(table)) {
     pane->DS_DoneCellEditor(table, row, column, editor, discard);
-    for (vtree::CAVLTreeElem* i = nullptr; Index.GetFirst(i);) {
-      for (bool ok = true; ok; ok = Index.GetNext(i, i)) {
+    if (pane->IsModified()) {
+      vtree::CAVLTreeElem* i = nullptr;
+      for (bool ok = Index.GetFirst(i); ok; ok = Index.GetNext(i, i)) {
         CSyntaxListElem* c = static_cast<CCellIndexEntry*>(i)->Element;
-        if (c->EditPane == pane && pane->IsModified()) c->SetModified(true);
+        if (c->EditPane == pane) c->SetModified(true);
       }
-      break;
     }
     return;
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "editors_fixture.h"
 #include "golden_files.h"
@@ -17,6 +18,9 @@
 #include "qk_sdi/properties_sheet.h"
 #include "qk_sdi/syntax_cells.h"
 #include "qk_sdi_/sdi_.h"
+#include "qk_sdiv/choice_boxes.h"
+#include "views/vcore.h"
+#include "views/vtest.h"
 #include "qk_vinst/inspector.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
@@ -40,6 +44,47 @@ void ExpectDump(const std::string& name, const std::string& dump) {
     return;
   }
   EXPECT_EQ(ReadText(path), dump) << name;
+}
+
+
+// Records the replaced instruments of the 803 notices.
+class CReplacements : public view::CEventHandler {
+ public:
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Code == qk_sdi::cmInstrumentReplaced && event->Data)
+      Seen.push_back(*static_cast<qk_sdi::TInstrumentReplaced*>(event->Data));
+  }
+  std::vector<qk_sdi::TInstrumentReplaced> Seen;
+};
+
+// The value cell of a property (the first part after its equal sign).
+CSyntaxListElem* ValueCell(vlist::CBList* list, const std::string& keyword) {
+  for (CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
+    if (c->Token == qk_desc::stKeyword && c->Text == keyword && c->Children) {
+      CSyntaxListElem* v = qk_sdi::FirstCell(c->Children);
+      while (v && v->Token == qk_desc::stEqual) v = qk_sdi::NextCell(v);
+      return v;
+    }
+    if (c->Children)
+      if (CSyntaxListElem* inner = ValueCell(c->Children, keyword)) return inner;
+  }
+  return nullptr;
+}
+
+// Edits a property's value cell on the sheet as the user does: the
+// sheet's editor is made, the change is made in the cell's view, and the
+// editor is closed accepting it.
+template <typename Change>
+void EditOnSheet(qk_sdi::CPropertiesSheet& sheet, CSyntaxListElem* value, Change change) {
+  ASSERT_NE(nullptr, value);
+  const DWORD table = value->SheetTable, row = value->SheetRow, column = value->SheetColumn;
+  view::CView* editor = nullptr;
+  ASSERT_TRUE(sheet.DS_CreateCellEditor(table, row, column, editor)) << value->Text;
+  ASSERT_NE(nullptr, value->PView);
+  change(value->PView);
+  // Closing may rebuild the inspector's cells: value is not used after it.
+  sheet.DS_DoneCellEditor(table, row, column, editor, false);
+  EXPECT_EQ(nullptr, editor);
 }
 
 class PropertiesPage : public qk_edit_host::CEditorsSuite {
@@ -67,6 +112,16 @@ class PropertiesPage : public qk_edit_host::CEditorsSuite {
     auto* inspector = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
     EXPECT_NE(nullptr, inspector);
     return inspector;
+  }
+  // The window large enough for the probe's own parameters, the common
+  // tables closed and the first cell selected.
+  void ShowTop(CInstrumentInspector* i, CPropertiesEditor* page) {
+    i->NewRect(vcore::TRect{i->Rect.x, i->Rect.y, 480, 460});
+    page->Sheet.CollapseTable(qk_sdi::kStandardTableState);
+    page->Sheet.CollapseTable(qk_sdi::kStartupTableState);
+    page->Sheet.PrepareSheet();
+    page->Sheet.SelTableCell(page->RootTable, 1, 1);
+    i->InvalidateView();
   }
   CPropertiesEditor* PageOf(CInstrumentInspector* i) {
     qk_sdi::CInspectorEditor* e = nullptr;
@@ -280,6 +335,128 @@ TEST_F(PropertiesPage, ExpandedTablesSurviveReopening) {
   ASSERT_TRUE(page->ActivateEditor());
   EXPECT_TRUE(page->Sheet.IsTableExpanded(qk_sdi::kStandardTableState));
   EXPECT_FALSE(page->Sheet.IsTableExpanded(qk_sdi::kStartupTableState));
+}
+
+
+TEST_F(PropertiesPage, ValuesEditedOnThePageAreAppliedWithF12) {
+  CInstrumentInspector* i = Open({"second"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  CReplacements replacements;
+  i->SetReceiver(&replacements);
+  auto& sheet = page->Sheet;
+  EditOnSheet(sheet, ValueCell(i->CellTree, "count"),
+              [](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString("9"); });
+  EditOnSheet(sheet, ValueCell(i->CellTree, "caption"),
+              [](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString("it's"); });
+  EditOnSheet(sheet, ValueCell(i->CellTree, "win_disable"),
+              [](view::CView* v) { dynamic_cast<vcont::CButtonGroup*>(v)->SetValue(1 | 4); });
+  EditOnSheet(sheet, ValueCell(i->CellTree, "flag"),
+              [](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString("false"); });
+  EXPECT_EQ("'it's'", ValueCell(i->CellTree, "caption")->Text);
+  EXPECT_EQ("move, minimize", ValueCell(i->CellTree, "win_disable")->Text);
+  bool autoAccept = false;
+  EXPECT_TRUE(i->Modified(autoAccept));
+  vcore::TEvent f12{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F12, 0)};
+  i->ReceiveEvent(&f12);
+  ASSERT_EQ(1u, replacements.Seen.size());
+  ASSERT_NE(nullptr, replacements.Seen[0].New);
+  EXPECT_EQ(replacements.Seen[0].New, host->Instrument("second"));
+  std::string first, second;
+  std::vector<qk_edit_host::TMessage> messages;
+  ASSERT_TRUE(host->WrittenBack(first, second, messages)) << host->Error;
+  EXPECT_TRUE(messages.empty());
+  const std::size_t at = first.find("probe second;");
+  ASSERT_NE(std::string::npos, at);
+  const std::string section = first.substr(at, first.find("end_probe;", at) - at);
+  for (const char* line : {"count = 9;", "caption = 'it''s';", "win_disable = move, minimize;"})
+    EXPECT_NE(std::string::npos, section.find(line)) << line << "\n" << section;
+  EXPECT_EQ(std::string::npos, section.find("flag;")) << section;
+  // The new instrument describes every value.
+  qk_sdi::CSyntaxTreeBuilder builder;
+  vlist::CBList* tree = builder.Collect(replacements.Seen[0].New);
+  EXPECT_EQ("9", ValueCell(tree, "count")->Text);
+  EXPECT_EQ("false", ValueCell(tree, "flag")->Text);
+  EXPECT_EQ("move, minimize", ValueCell(tree, "win_disable")->Text);
+  qk_sdi::DisposeTree(tree);
+  i->SetReceiver(&ide->Receiver);
+}
+
+TEST_F(PropertiesPage, LeavingThePageClosesTheOpenEditor) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  CSyntaxListElem* count = ValueCell(i->CellTree, "count");
+  ASSERT_NE(nullptr, count);
+  page->Sheet.ShowCellEditor(count->SheetTable, count->SheetRow, count->SheetColumn);
+  ASSERT_NE(nullptr, count->PView);
+  static_cast<vcont::CComboBox*>(count->PView)->SetTextString("x;");
+  EXPECT_TRUE(page->DeactivateEditor());
+  EXPECT_EQ(nullptr, count->PView);
+  EXPECT_EQ("x;", count->Text);
+}
+
+TEST_F(PropertiesPage, PicturesOfThePageWithItsDataStatesAndOfAGroup) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  // count modified, caption with a warning, limit in error.
+  qk_sdi::CErrorListElem warning, error;
+  warning.Warning = 1;
+  CSyntaxListElem* count = ValueCell(i->CellTree, "count");
+  CSyntaxListElem* caption = ValueCell(i->CellTree, "caption");
+  CSyntaxListElem* limit = ValueCell(i->CellTree, "limit");
+  ASSERT_TRUE(count && caption && limit);
+  count->SetModified(true);
+  caption->Mark.Error = &warning;
+  limit->Mark.Error = &error;
+  EXPECT_EQ(qk_sdi::dsModified, page->Sheet.DataStateOf(count));
+  EXPECT_EQ(qk_sdi::dsWarning, page->Sheet.DataStateOf(caption));
+  EXPECT_EQ(qk_sdi::dsError, page->Sheet.DataStateOf(limit));
+  ShowTop(i, page);
+  ExpectGolden("editors/properties_page_states", vtest::WindowImage(i), 0, 0.03);
+  caption->Mark.Error = nullptr;
+  limit->Mark.Error = nullptr;
+  // Two probes whose captions differ show "*".
+  i = Open({"first", "second"});
+  page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(qk_sdi::kDiffering, ValueCell(i->CellTree, "caption")->Text);
+  ShowTop(i, page);
+  ExpectGolden("editors/properties_page_group", vtest::WindowImage(i), 0, 0.03);
+}
+
+TEST_F(PropertiesPage, EditingAPropertyMarkedToRebuildRebuildsTheData) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  for (bool rebuild : {false, true}) {
+    CSyntaxListElem* count = ValueCell(i->CellTree, "count");
+    ASSERT_NE(nullptr, count);
+    // A mark only the old cells carry.
+    count->Description = "old cell";
+    if (rebuild) count->Attributes |= qk_sdi::afRebuild;
+    const char* typed = rebuild ? "12" : "11";
+    EditOnSheet(page->Sheet, count, [typed](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString(typed); });
+    CSyntaxListElem* now = ValueCell(i->CellTree, "count");
+    ASSERT_NE(nullptr, now);
+    EXPECT_EQ(typed, now->Text);
+    EXPECT_EQ(rebuild, now->Description != "old cell") << rebuild;
+    // The sheet shows the cells the inspector holds now.
+    EXPECT_EQ(now, page->Sheet.ElementAt(now->SheetTable, now->SheetRow, now->SheetColumn));
+  }
+}
+
+TEST_F(PropertiesPage, AColourChosenInTheColourPopUpIsStored) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  CSyntaxListElem* color = ValueCell(i->CellTree, "color");
+  EditOnSheet(page->Sheet, color,
+              [](view::CView* v) { dynamic_cast<qk_sdiv::CColorPopUpBox*>(v)->SetColorValue(0x302010); });
+  EXPECT_EQ("16, 32, 48", color->Text);
+  EXPECT_TRUE(color->State & qk_sdi::csModified);
+  EXPECT_EQ(qk_sdi::dsModified, page->Sheet.DataStateOf(color));
 }
 
 }  // namespace
