@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "editors_fixture.h"
+#include "inspector_suite.h"
 #include "qk_comp/compiler.h"
 #include "qk_desc/property_views.h"
 #include "qk_iprc/proc_browser.h"
@@ -31,6 +31,7 @@ namespace {
 
 using qk::DWORD;
 using qk_sdi::CInstrumentInspector;
+using qk_edit_host::ValueCell;
 using qk_sdi::CSyntaxListElem;
 using qk_sdi::FirstCell;
 using qk_sdi::NextCell;
@@ -38,20 +39,6 @@ using qk_sdi::NextCell;
 constexpr vcore::TRect kCell{10, 10, 160, 18};
 constexpr int kCellHeight = 18;
 
-// The value cell of a property anywhere in a tree (the first part after its
-// equal sign).
-CSyntaxListElem* ValueOf(vlist::CBList* list, const std::string& keyword) {
-  for (CSyntaxListElem* c = FirstCell(list); c; c = NextCell(c)) {
-    if (c->Token == qk_desc::stKeyword && c->Text == keyword && c->Children) {
-      CSyntaxListElem* v = FirstCell(c->Children);
-      while (v && v->Token == qk_desc::stEqual) v = NextCell(v);
-      return v;
-    }
-    if (c->IsBlock())
-      if (CSyntaxListElem* found = ValueOf(c->Children, keyword)) return found;
-  }
-  return nullptr;
-}
 
 std::vector<std::string> Lines(vcont::CComboBox* box) {
   std::vector<std::string> lines;
@@ -59,35 +46,11 @@ std::vector<std::string> Lines(vcont::CComboBox* box) {
   return lines;
 }
 
-class CellViews : public qk_edit_host::CEditorsSuite {
+class CellViews : public qk_edit_host::CInspectorSuite {
  protected:
-  static void TearDownTestSuite() {
-    if (qk_comp::CCompiler* c = host ? host->Compiler() : nullptr; c && c->PInstrumentInspector) {
-      auto* i = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
-      c->PInstrumentInspector = nullptr;
-      if (i) {
-        i->Done();
-        delete i;
-      }
-    }
-    CEditorsSuite::TearDownTestSuite();
-  }
-  CInstrumentInspector* Open(std::initializer_list<const char*> names) {
-    auto* list = new vlist::CList;
-    for (const char* n : names) {
-      auto* e = utilkit::StorageNew<qk_vinst::CEditedElem>();
-      e->Instrument = host->Instrument(n);
-      list->Append(e);
-    }
-    qk_comp::CCompiler* c = host->Compiler();
-    c->ActivateInspector(list, &ide->Receiver, false, qk_sdi::kInitialInspectorOptions);
-    auto* inspector = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
-    EXPECT_NE(nullptr, inspector);
-    return inspector;
-  }
   // The value cell of a property of the inspector's tree with its view made.
   CSyntaxListElem* Opened(CInstrumentInspector* i, const std::string& keyword) {
-    CSyntaxListElem* cell = ValueOf(i->CellTree, keyword);
+    CSyntaxListElem* cell = ValueCell(i->CellTree, keyword);
     EXPECT_NE(nullptr, cell) << keyword;
     if (!cell) return nullptr;
     char message[256] = "x";
@@ -235,7 +198,7 @@ TEST_F(CellViews, ACountBoxSpinsWithinTheSyntaxBoundsOrTheWholeRange) {
     std::int32_t Min, Max, Step;
   };
   for (const TCase& c : {TCase{"range", 0, 100, 5}, TCase{"count", -2147483647 - 1, 2147483647, 1}}) {
-    CSyntaxListElem* cell = ValueOf(i->CellTree, c.Keyword);
+    CSyntaxListElem* cell = ValueCell(i->CellTree, c.Keyword);
     ASSERT_NE(nullptr, cell);
     cell->Attributes |= qk_desc::kAttrCountBox;
     char message[256] = "";
@@ -274,7 +237,7 @@ TEST_F(CellViews, ABitSetChecksTheNamedItemsAndReadsBackTheirNames) {
   CInstrumentInspector* i = Open({"first"});
   ASSERT_NE(nullptr, i);
   // win_disable: checkb{move};checkb{zoom};checkb{minimize};checkb{maximize}.
-  CSyntaxListElem* cell = ValueOf(i->CellTree, "win_disable");
+  CSyntaxListElem* cell = ValueCell(i->CellTree, "win_disable");
   ASSERT_NE(nullptr, cell);
   cell->Text = "zoom";
   char message[256] = "";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editors_fixture.h"
+#include "inspector_suite.h"
 #include "golden_files.h"
 #include "qk_comp/compiler.h"
 #include "qk_sdi/inspector.h"
@@ -30,6 +30,7 @@ namespace {
 using qk::DWORD;
 using qk_sdi::CInstrumentInspector;
 using qk_sdi::CPropertiesEditor;
+using qk_edit_host::ValueCell;
 using qk_sdi::CSyntaxListElem;
 
 std::string ReadText(const std::string& path) {
@@ -57,19 +58,6 @@ class CReplacements : public view::CEventHandler {
   std::vector<qk_sdi::TInstrumentReplaced> Seen;
 };
 
-// The value cell of a property (the first part after its equal sign).
-CSyntaxListElem* ValueCell(vlist::CBList* list, const std::string& keyword) {
-  for (CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
-    if (c->Token == qk_desc::stKeyword && c->Text == keyword && c->Children) {
-      CSyntaxListElem* v = qk_sdi::FirstCell(c->Children);
-      while (v && v->Token == qk_desc::stEqual) v = qk_sdi::NextCell(v);
-      return v;
-    }
-    if (c->Children)
-      if (CSyntaxListElem* inner = ValueCell(c->Children, keyword)) return inner;
-  }
-  return nullptr;
-}
 
 // Edits a property's value cell on the sheet as the user does: the
 // sheet's editor is made, the change is made in the cell's view, and the
@@ -87,32 +75,8 @@ void EditOnSheet(qk_sdi::CPropertiesSheet& sheet, CSyntaxListElem* value, Change
   EXPECT_EQ(nullptr, editor);
 }
 
-class PropertiesPage : public qk_edit_host::CEditorsSuite {
+class PropertiesPage : public qk_edit_host::CInspectorSuite {
  protected:
-  static void TearDownTestSuite() {
-    if (qk_comp::CCompiler* c = host ? host->Compiler() : nullptr; c && c->PInstrumentInspector) {
-      auto* i = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
-      c->PInstrumentInspector = nullptr;
-      if (i) {
-        i->Done();
-        delete i;
-      }
-    }
-    CEditorsSuite::TearDownTestSuite();
-  }
-  CInstrumentInspector* Open(std::initializer_list<const char*> names, DWORD options = qk_sdi::kInitialInspectorOptions) {
-    auto* list = new vlist::CList;
-    for (const char* n : names) {
-      auto* e = utilkit::StorageNew<qk_vinst::CEditedElem>();
-      e->Instrument = host->Instrument(n);
-      list->Append(e);
-    }
-    qk_comp::CCompiler* c = host->Compiler();
-    c->ActivateInspector(list, &ide->Receiver, false, options);
-    auto* inspector = dynamic_cast<CInstrumentInspector*>(c->PInstrumentInspector);
-    EXPECT_NE(nullptr, inspector);
-    return inspector;
-  }
   // The window large enough for the probe's own parameters, the common
   // tables closed and the first cell selected.
   void ShowTop(CInstrumentInspector* i, CPropertiesEditor* page) {
