@@ -13,6 +13,7 @@
 #include "qk_sdi/inspector.h"
 #include "qk_sdi_/sdi_.h"
 #include "rtbase/str.h"
+#include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
 
 namespace qk_sdi {
@@ -27,6 +28,9 @@ constexpr DWORD kDescriptionHigh = 255;
 constexpr DWORD kPaneHighest = 79;
 constexpr DWORD kTableColorDefault = 0xFFFFFF;
 constexpr std::uint64_t kAttrFlagMaskDefined = abDefined;
+// The composite box's text and the least width of its parts' views.
+constexpr DWORD kCompositeTextHigh = 79;
+constexpr std::int32_t kCompositeViewWidth = 160;
 
 // The column descriptions: mode, flags, minimum and user width, alignment,
 // icon alignment, characters, icon width and height.
@@ -48,6 +52,12 @@ constexpr TColumn kRepeatedChoice{sheetlib::cmOptimal, 0, 4, 0, 2, 0, 64, 0, 0};
 constexpr TColumn kRepeatedValue{sheetlib::cmOptimal, 0, 4, 0, 2, 0, 255, 0, 0};
 constexpr TColumn kRepeatedHead{sheetlib::cmOptimal, 0, 4, 0, 2, 0, 128, 0, 0};
 constexpr char kHeadColumnTitle[] = "Keyword/DataElement";
+
+std::string Trim(const std::string& text) {
+  const std::size_t from = text.find_first_not_of(" \t");
+  if (from == std::string::npos) return std::string();
+  return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+}
 
 bool IsFiller(const CSyntaxListElem* e) { return e->Token == stEqual || e->Token == stSeparator; }
 bool IsValueToken(TSyntaxToken t) { return t == stValue || t == stChoice || t == stDataElementHead || t == stString; }
@@ -84,6 +94,90 @@ qk::INT CCellIndexEntry::Compare(vtree::CAVLTreeElem* other) {
 
 // --- The cell control ---------------------------------------------------------------------------
 
+std::string JoinParts(CSyntaxListElem* from) {
+  std::string value, held;
+  for (CSyntaxListElem* c = from; c && c->Token != stEqual; c = NextCell(c)) {
+    if (c->Token == stSeparator) {
+      held += c->Text;
+      continue;
+    }
+    std::string part = c->Text;
+    if (auto* pane = dynamic_cast<CCellEditPane*>(c->EditPane)) {
+      char text[kCellStringHigh + 1] = "";
+      pane->GetCellString(kCellStringHigh, text);
+      part = text;
+    }
+    if (part.empty()) continue;
+    value += held + part;
+    held.clear();
+  }
+  return value;
+}
+
+void CCompositePopUpBox::Init(const vcore::TRect& rect, CInstrumentInspector* inspector, CSyntaxListElem* element) {
+  Inspector = inspector;
+  Element = element;
+  qk_sdiv::CPropertyPopUpBox::Init(rect, 0, "", false);
+}
+
+void CCompositePopUpBox::CreatePopUpViews() {
+  const std::int32_t width = std::max(Rect.w, kCompositeViewWidth);
+  for (CSyntaxListElem* c = Element; c && c->Token != stEqual; c = NextCell(c)) {
+    if (c->Token == stSeparator) continue;
+    char message[kPaneMessageHigh + 1] = "";
+    if (!c->CreateView(vcore::TRect{0, 0, width, 0}, -1, Inspector, kPaneMessageHigh, message) || !c->PView) continue;
+    const std::string title = DescriptionOf(c);
+    AddView(DWORD(title.size() ? title.size() - 1 : 0), title.c_str(), 0, c->PView);
+  }
+}
+
+void CCompositePopUpBox::Done() {
+  // The parts' views are the parts' own: taken out of the pane first.
+  for (CSyntaxListElem* c = Element; c && c->Token != stEqual; c = NextCell(c)) {
+    if (c->PView && c->PView->Owner) c->PView->Owner->Forget(c->PView);
+    c->DoneView();
+  }
+  qk_sdiv::CPropertyPopUpBox::Done();
+}
+
+void CCompositePopUpBox::GetPropertyString(vdstr::TDStringA*& value) {
+  for (CSyntaxListElem* c = Element; c && c->Token != stEqual; c = NextCell(c))
+    if (c->Token != stSeparator) c->ReadDataFromView(Inspector);
+  const std::string text = JoinParts(Element);
+  utilkit::DStrAssignChars(value, text.data(), DWORD(text.size()));
+}
+
+void CCompositePopUpBox::SetPropertyString(const vdstr::TDStringA* value) {
+  const std::string text = value ? std::string(value->Chars(), value->length) : std::string();
+  SplitIntoParts(text);
+  SetTextString(text.c_str());
+}
+
+void CCompositePopUpBox::SplitIntoParts(const std::string& text) {
+  std::size_t from = 0;
+  for (CSyntaxListElem* c = Element; c && c->Token != stEqual; c = NextCell(c)) {
+    if (c->Token == stSeparator) continue;
+    CSyntaxListElem* next = NextCell(c);
+    std::string part;
+    if (next && next->Token == stSeparator && !next->Text.empty()) {
+      const std::string sep = Trim(next->Text);
+      const std::size_t at = sep.empty() ? std::string::npos : text.find(sep, from);
+      part = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
+      from = at == std::string::npos ? text.size() : at + sep.size();
+    } else {
+      part = from < text.size() ? text.substr(from) : std::string();
+      from = text.size();
+    }
+    part = Trim(part);
+    if (part != c->Text) {
+      c->Text = part;
+      c->State |= csModified;
+      c->SetDefined(!part.empty());
+      c->WriteDataToView(Inspector);
+    }
+  }
+}
+
 CPropertyCellControl::~CPropertyCellControl() {
   if (Element) Element->DoneView();
 }
@@ -94,8 +188,27 @@ bool CPropertyCellControl::Init(const vcore::TRect& rect, CInstrumentInspector* 
   Inspector = inspector;
   Element = element;
   Composite = element->Kind != eaTimer && element->Kind != eaBitset;
-  const int height = inspector && (inspector->Value & io3DEffect) ? -1 : 0;
-  if (!element->CreateView(vcore::TRect{0, 0, rect.w, rect.h}, height, inspector, high, message)) return false;
+  // A single part edits in its own view; a value of several parts in the
+  // pop-up box of its parts.
+  bool popUp = !((element->Attributes & afSingle) && Composite) && !element->IsBlock() && !element->EditPane;
+  if (element->Children) {
+    popUp = false;
+    for (CSyntaxListElem* c = FirstCell(element->Children); c && c->Token != stEqual; c = NextCell(c))
+      if (!(c->Attributes & afHidden) || (c->Attributes & afSingle)) {
+        popUp = true;
+        break;
+      }
+  }
+  const bool threeD = inspector && (inspector->Value & io3DEffect);
+  Initial = JoinParts(element);
+  if (popUp) {
+    PopUp = new CCompositePopUpBox;
+    PopUp->Init(vcore::TRect{0, 0, rect.w, threeD ? rect.h : 0}, inspector, element);
+    PopUp->SetTextString(JoinParts(element).substr(0, kCompositeTextHigh + 1).c_str());
+    Register(PopUp);
+    return true;
+  }
+  if (!element->CreateView(vcore::TRect{0, 0, rect.w, rect.h}, threeD ? -1 : 0, inspector, high, message)) return false;
   if (element->PView && element->PView != element->EditPane) {
     Register(element->PView);
     element->PView->NewRect(vcore::TRect{0, 0, rect.w, rect.h});
@@ -105,16 +218,19 @@ bool CPropertyCellControl::Init(const vcore::TRect& rect, CInstrumentInspector* 
 
 void CPropertyCellControl::NewRect(const vcore::TRect& rect) {
   vcont::CNodeViewControl::NewRect(rect);
-  if (Element && Element->PView && Element->PView != Element->EditPane)
+  if (PopUp) PopUp->NewRect(vcore::TRect{0, 0, rect.w, PopUp->Rect.h});
+  else if (Element && Element->PView && Element->PView != Element->EditPane)
     Element->PView->NewRect(vcore::TRect{0, 0, rect.w, rect.h});
 }
 
 void CPropertyCellControl::ReadData() {
-  if (Element) Element->ReadDataFromView(Inspector);
+  if (PopUp) PopUp->SplitIntoParts(PopUp->GetText());
+  else if (Element) Element->ReadDataFromView(Inspector);
 }
 
 void CPropertyCellControl::WriteData() {
-  if (Element) Element->WriteDataToView(Inspector);
+  if (PopUp) PopUp->SetTextString(JoinParts(Element).c_str());
+  else if (Element) Element->WriteDataToView(Inspector);
 }
 
 // --- The sheet ----------------------------------------------------------------------------------
@@ -622,9 +738,8 @@ void CPropertiesSheet::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, v
   bool modified = false, rebuild = false;
   if (control && control->Element) {
     CSyntaxListElem* e = control->Element;
-    const std::string before = e->Text;
     if (!discard) control->ReadData();
-    if (e->Text != before) {
+    if (JoinParts(e) != control->Initial) {
       modified = true;
       Propagate(e);
     }

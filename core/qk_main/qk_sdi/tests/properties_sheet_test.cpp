@@ -21,6 +21,8 @@
 #include "qk_sdiv/choice_boxes.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
+#include "rtbase/storage.h"
+#include "utilkit/dstring.h"
 #include "qk_vinst/inspector.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
@@ -70,6 +72,14 @@ void EditOnSheet(qk_sdi::CPropertiesSheet& sheet, CSyntaxListElem* value, Change
   ASSERT_TRUE(sheet.DS_CreateCellEditor(table, row, column, editor)) << value->Text;
   ASSERT_NE(nullptr, value->PView);
   change(value->PView);
+  // A value shown in a pop-up box: its pane is confirmed.
+  if (auto* control = dynamic_cast<qk_sdi::CPropertyCellControl*>(editor); control && control->PopUp) {
+    vdstr::TDStringA* text = nullptr;
+    control->PopUp->GetPropertyString(text);
+    control->PopUp->SetTextString(text ? std::string(text->Chars(), text->length).c_str() : "");
+    void* block = text;
+    rtbase::StorageFree(block);
+  }
   // Closing may rebuild the inspector's cells: value is not used after it.
   sheet.DS_DoneCellEditor(table, row, column, editor, false);
   EXPECT_EQ(nullptr, editor);
@@ -178,6 +188,7 @@ struct TRepeated {
     auto* number = new CSyntaxListElem;
     number->Token = qk_desc::stNumber;
     number->Text = "0";
+    number->Attributes = qk_sdi::abLast;  // the whole value
     number->Block = item;
     keyword->AddChild(number);
   }
@@ -421,6 +432,29 @@ TEST_F(PropertiesPage, AColourChosenInTheColourPopUpIsStored) {
   EXPECT_EQ("16, 32, 48", color->Text);
   EXPECT_TRUE(color->State & qk_sdi::csModified);
   EXPECT_EQ(qk_sdi::dsModified, page->Sheet.DataStateOf(color));
+}
+
+TEST_F(PropertiesPage, AValueOfSeveralPartsIsEditedInItsPopUpBox) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  CSyntaxListElem* x = ValueCell(i->CellTree, "position");  // 10, 10, 80, 40
+  ASSERT_NE(nullptr, x);
+  view::CView* editor = nullptr;
+  ASSERT_TRUE(page->Sheet.DS_CreateCellEditor(x->SheetTable, x->SheetRow, x->SheetColumn, editor));
+  auto* control = dynamic_cast<qk_sdi::CPropertyCellControl*>(editor);
+  ASSERT_NE(nullptr, control);
+  ASSERT_NE(nullptr, control->PopUp);
+  EXPECT_EQ("10,10,80,40", control->PopUp->GetText());
+  // Typed into the box: split among the parts, each trimmed.
+  control->PopUp->SetTextString("5 , 6,70,  ");
+  page->Sheet.DS_DoneCellEditor(x->SheetTable, x->SheetRow, x->SheetColumn, editor, false);
+  std::vector<std::string> parts;
+  for (CSyntaxListElem* c = x; c && c->Token != qk_desc::stEqual; c = qk_sdi::NextCell(c))
+    if (c->Token != qk_desc::stSeparator) parts.push_back(c->Text);
+  EXPECT_EQ((std::vector<std::string>{"5", "6", "70", ""}), parts);
+  EXPECT_EQ("5,6,70", qk_sdi::JoinParts(x));
+  EXPECT_TRUE(i->InspectorState & qk_sdi::isModified);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "qk/types.h"
 #include "qk_sdi/editor_pages.h"
 #include "qk_sdi/syntax_cells.h"
+#include "qk_sdiv/property_pane.h"
 #include "sheetlib/sheetview.h"
 #include "utilkit/tree.h"
 #include "views/vviewctl.h"
@@ -93,6 +94,32 @@ class CCellIndexEntry : public vtree::CAVLTreeElem {
   DWORD RowCount = 0;
 };
 
+// The pop-up box of a value made of several parts ("10, 10, 80, 40"): its
+// pane holds one view per part, from the edited element up to the next
+// equal sign (separators skipped), each titled with its description. The
+// box's text is the parts joined by the separators between them.
+class CCompositePopUpBox : public qk_sdiv::CPropertyPopUpBox {
+ public:
+  void Init(const vcore::TRect& rect, CInstrumentInspector* inspector, CSyntaxListElem* element);
+  void Done() override;
+  void CreatePopUpViews() override;
+  // The parts read from their views and joined.
+  void GetPropertyString(vdstr::TDStringA*& value) override;
+  // The text split among the parts; the views show them.
+  void SetPropertyString(const vdstr::TDStringA* value) override;
+  // Splits a text among the parts: a part followed by a separator takes
+  // the text up to that separator's text, the last the rest, each trimmed;
+  // a changed part becomes modified and defined when not empty.
+  void SplitIntoParts(const std::string& text);
+  CInstrumentInspector* Inspector = nullptr;
+  CSyntaxListElem* Element = nullptr;
+};
+
+// The parts of a value from an element up to the next equal sign, joined:
+// a separator's text is held back and written only before a following
+// part that is not empty.
+std::string JoinParts(CSyntaxListElem* from);
+
 class CPropertyCellControl : public vcont::CNodeViewControl {
  public:
   ~CPropertyCellControl() override;
@@ -105,6 +132,8 @@ class CPropertyCellControl : public vcont::CNodeViewControl {
   CInstrumentInspector* Inspector = nullptr;
   CSyntaxListElem* Element = nullptr;
   bool Composite = false;
+  CCompositePopUpBox* PopUp = nullptr;
+  std::string Initial;  // the value when the editing began
 };
 
 class CPropertiesSheet : public sheetlib::CSheetView {
