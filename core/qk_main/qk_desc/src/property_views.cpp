@@ -10,6 +10,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_desc/charsets.h"
 #include "qk_expr/element.h"
+#include "qk_iprc/proc_browser.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_sdiv/choice_boxes.h"
 #include "qk_sdiv/instrument_choosers.h"
@@ -282,7 +283,7 @@ bool CreateView(const vcore::TRect& rect, qk_comp::CCompiler* compiler, qk_expr:
       view = box;
       return true;
     }
-    case 4: {
+    case eaTypeKeywords: {
       auto* box = Combo(rect, kListComboStyle);
       for (const TTypeWord& t : kTypeWords)
         if (attributes & (1ull << t.Bit)) box->AddString(t.Word);
@@ -402,21 +403,21 @@ bool CreateView(const vcore::TRect& rect, qk_comp::CCompiler* compiler, qk_expr:
       view = box;
       return true;
     }
-    case 21: {
+    case eaServerList: {
       auto* box = new CServerListPopUpBox;
       box->Init(rect, 0, "", false);
       setPopUp(box);
       view = box;
       return true;
     }
-    case 22: {
+    case eaClientAccess: {
       auto* box = new CClientAccessPopUpBox;
       box->Init(rect, compiler, frame);
       setPopUp(box);
       view = box;
       return true;
     }
-    case 23: {
+    case eaDefaultFlag: {
       auto* box = Combo(rect, kEditableComboStyle);
       for (const char* w : {kDefault, kTrue, kFalse}) box->AddString(w);
       SelectCurrent(box, value);
@@ -469,9 +470,13 @@ bool CreateView(const vcore::TRect& rect, qk_comp::CCompiler* compiler, qk_expr:
       view = box;
       return true;
     }
-    case stProcedure:
-      view = Edit(rect, value);
+    case stProcedure: {
+      auto* box = new qk_iprc::CProcedureBrowserBox;
+      box->Init(rect, compiler, frame, instrument, DWORD(value.size()), value.c_str(), DWORD(hint.size()),
+                hint.c_str());
+      view = box;
       return true;
+    }
     case stBoolean: {
       auto* box = Combo(rect, kEditableComboStyle);
       if (!noConstants) AddConstants(box, kBooleanConstants, compiler, frame);
@@ -592,10 +597,10 @@ bool ReadDataFromView(view::CView* view, qk_comp::CCompiler* compiler, qk_expr::
         }
       }
       break;
-    case 21:
+    case eaServerList:
       if (auto* box = dynamic_cast<CServerListPopUpBox*>(view)) text = box->View ? box->View->GetText() : box->GetText();
       break;
-    case 22:
+    case eaClientAccess:
       if (auto* box = dynamic_cast<CClientAccessPopUpBox*>(view)) text = box->View ? box->View->GetText() : box->GetText();
       break;
     case eaHistory:
@@ -603,6 +608,8 @@ bool ReadDataFromView(view::CView* view, qk_comp::CCompiler* compiler, qk_expr::
       break;
     default:
       if (auto* box = dynamic_cast<qk_sdiv::CExpressionBox*>(view)) text = box->Text();
+      else if (dynamic_cast<qk_iprc::CProcedureBrowserBox*>(view))
+        text = Read<qk_iprc::CProcedureBrowserBox>(view, &qk_iprc::CProcedureBrowserBox::GetProcedure);
       else if (auto* combo = dynamic_cast<vcont::CComboBox*>(view)) text = combo->GetText();
       else if (auto* edit = dynamic_cast<vcont::CEditBox*>(view)) text = edit->Text();
       if (DWORD(exclusive) == eaMaxCardinal && TrimText(text) == kNone) text.clear();
@@ -621,21 +628,20 @@ bool ReadDataFromView(view::CView* view, qk_comp::CCompiler* compiler, qk_expr::
 
 // --- The data inspectors' forms -----------------------------------------------------------------
 
-view::CView* CreateView(const vcore::TRect& rect, qk_expr::CExpressionEngine* engine, DWORD textHigh,
-                        const char* text, TSyntaxToken token, std::uint64_t attributes,
-                        TExclusiveAttributes exclusive, DWORD hintHigh, const char* hint, bool suspendRedraw,
-                        DWORD errHigh, char* err) {
-  view::CView* view = nullptr;
-  CreateView(rect, dynamic_cast<qk_comp::CCompiler*>(engine), nullptr, nullptr, textHigh, text, token, attributes,
-             exclusive, hintHigh, hint, suspendRedraw, view, errHigh, err);
-  return view;
+view::CView* CreateView(const vcore::TRect& rect, qk_expr::CExpressionEngine*, DWORD textHigh, const char* text,
+                        TSyntaxToken, std::uint64_t, TExclusiveAttributes, DWORD, const char*, bool, DWORD errHigh,
+                        char* err) {
+  if (err && errHigh > 0) err[0] = 0;
+  return Edit(rect, Bounded(textHigh, text));
 }
 
-bool ReadDataFromView(view::CView* view, qk_expr::CExpressionEngine* engine, TSyntaxToken token,
-                      std::uint64_t attributes, TExclusiveAttributes exclusive, DWORD hintHigh, const char* hint,
-                      std::string& result, DWORD errHigh, char* err) {
-  return ReadDataFromView(view, dynamic_cast<qk_comp::CCompiler*>(engine), nullptr, nullptr, token, attributes,
-                          exclusive, hintHigh, hint, result, errHigh, err);
+bool ReadDataFromView(view::CView* view, qk_expr::CExpressionEngine*, TSyntaxToken, std::uint64_t,
+                      TExclusiveAttributes, DWORD, const char*, std::string& result, DWORD errHigh, char* err) {
+  if (err && errHigh > 0) err[0] = 0;
+  auto* box = dynamic_cast<vcont::CEditBox*>(view);
+  if (!box) return false;
+  result = box->Text();
+  return true;
 }
 
 }  // namespace qk_desc

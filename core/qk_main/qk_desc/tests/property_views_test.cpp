@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "editors_fixture.h"
+#include "../../qk_sdiv/tests/box_steps.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_desc/charsets.h"
 #include "qk_desc/property_views.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
+#include "qk_iprc/proc_browser.h"
 #include "qk_sdiv/choice_boxes.h"
 #include "qk_sdiv/expression_box.h"
 #include "qk_sdiv/path_boxes.h"
@@ -32,18 +33,11 @@ using vcore::TRect;
 
 constexpr DWORD kErrHigh = 255;
 
-class PropertyViews : public qk_edit_host::CEditorsSuite {
+class PropertyViews : public qk_box_steps::CBoxesSuite {
  protected:
-  void SetUp() override {
-    window = host->Window(420, 320);
-    std::int32_t w = 0, h = 0;
-    window->GetClientSize(w, h);
-    body.Init(TRect{0, 0, w, h});
-    window->Register(&body);
-  }
   void TearDown() override {
     End();
-    window->Forget(&body);
+    qk_box_steps::CBoxesSuite::TearDown();
   }
   // A view of an attribute in the body (ended by End or the next Make).
   view::CView* Make(TSyntaxToken token, TExclusiveAttributes exclusive, const std::string& value,
@@ -80,8 +74,6 @@ class PropertyViews : public qk_edit_host::CEditorsSuite {
   static bool Has(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
   }
-  vwin::CWindow* window = nullptr;
-  view::CNodeView body;
   view::CView* made = nullptr;
 };
 
@@ -99,7 +91,7 @@ TEST_F(PropertyViews, EachClassAndTokenGetsItsEditorWithItsItems) {
       {stValue, eaColor, 0, "", "", "colour", {}, {}},
       {stNumber, eaTimeMS, 0, "", "100", "combo", {"infinite", "limit_high", "limit_low"}, {"greeting"}},
       {stNumber, eaTimeMS, kAttrNoConstants, "", "", "combo", {"infinite"}, {"limit_high"}},
-      {stValue, DWORD(4), (1u << 4) | (1u << 12) | (1u << 13), "", "real", "combo", {"boolean", "string", "real"},
+      {stValue, DWORD(eaTypeKeywords), (1u << 4) | (1u << 12) | (1u << 13), "", "real", "combo", {"boolean", "string", "real"},
        {"integer"}},
       {stValue, eaTimer, 0, "", "clock", "timer", {}, {}},
       {stValue, eaOwner, 0, "", "left", "owner", {}, {}},
@@ -110,14 +102,15 @@ TEST_F(PropertyViews, EachClassAndTokenGetsItsEditorWithItsItems) {
       {stValue, eaFile, 0, "*.txt", "", "file", {}, {}},
       {stValue, eaIcon, 0, "", "", "icon", {}, {}},
       {stValue, eaMaxCardinal, 0, "", "", "combo", {"<none>", "limit_high"}, {}},
-      {stValue, DWORD(23), 0, "", "true", "combo", {"default", "true", "false"}, {}},
+      {stValue, DWORD(eaDefaultFlag), 0, "", "true", "combo", {"default", "true", "false"}, {}},
       {stValue, eaHistory, 0, "", "2y", "history", {}, {}},
-      {stValue, DWORD(21), 0, "", "", "servers", {}, {}},
-      {stValue, DWORD(22), 0, "", "", "access", {}, {}},
+      {stValue, DWORD(eaServerList), 0, "", "", "servers", {}, {}},
+      {stValue, DWORD(eaClientAccess), 0, "", "", "access", {}, {}},
       {stChoice, eaNone, 0, "one; two ;three", "two", "combo", {"one", "two", "three"}, {}},
       {stChoice, eaNone, kAttrFreeText, "one;two", "x", "edit", {}, {}},
       {stDataElement, eaNone, 0x7FF0, "", "level", "combo", {"level", "flags", ""}, {}},
       {stExpression, eaNone, 0, "", "level * 2", "expression", {}, {}},
+      {stProcedure, eaNone, 0, "probe", "first.Clear()", "procedure", {}, {}},
       {stBoolean, eaNone, 0, "", "true", "combo", {"true", "false"}, {}},
       {stNumber, eaNone, 0, "", "5", "combo", {"limit_high", "limit_low"}, {"greeting"}},
       {stNumber, eaNone, kAttrFreeText, "", "5", "edit", {}, {}},
@@ -144,6 +137,7 @@ TEST_F(PropertyViews, EachClassAndTokenGetsItsEditorWithItsItems) {
     else if (kind == "servers") right = dynamic_cast<CServerListPopUpBox*>(v) != nullptr;
     else if (kind == "access") right = dynamic_cast<CClientAccessPopUpBox*>(v) != nullptr;
     else if (kind == "expression") right = dynamic_cast<qk_sdiv::CExpressionBox*>(v) != nullptr;
+    else if (kind == "procedure") right = dynamic_cast<qk_iprc::CProcedureBrowserBox*>(v) != nullptr;
     else if (kind == "count") right = dynamic_cast<CWildIntegerCountBox*>(v) != nullptr;
     else if (kind == "edit") right = dynamic_cast<vcont::CEditBox*>(v) != nullptr;
     else if (kind == "combo") right = dynamic_cast<vcont::CComboBox*>(v) != nullptr &&
@@ -161,6 +155,9 @@ TEST_F(PropertyViews, EachClassAndTokenGetsItsEditorWithItsItems) {
       EXPECT_EQ(Read(c.token, TExclusiveAttributes(c.exclusive), c.hint), "beta");
     }
   }
+  // A procedure's call text reads back as it was given.
+  ASSERT_NE(Make(stProcedure, eaNone, "first.Clear()", "probe"), nullptr);
+  EXPECT_EQ(Read(stProcedure, eaNone, "probe"), "first.Clear()");
   // Class 7 and classes above 24 make no view and answer TRUE.
   for (DWORD none : {7u, 25u, 40u}) {
     EXPECT_EQ(Make(stValue, TExclusiveAttributes(none), "x"), nullptr) << none;
@@ -210,7 +207,7 @@ TEST_F(PropertyViews, StringsShowTheirTextAndReadBackAsLiteralsOrConstantNames) 
 
 TEST_F(PropertyViews, TheServerListNeverStandsEmptyAndKeepsCommasInsideItsTexts) {
   auto* box = dynamic_cast<CServerListPopUpBox*>(
-      Make(stValue, TExclusiveAttributes(21), "'host', 'main', 'data'; 'a,b', 'm;n', 's''t'"));
+      Make(stValue, eaServerList, "'host', 'main', 'data'; 'a,b', 'm;n', 's''t'"));
   ASSERT_NE(box, nullptr);
   CServerListEditView* v = box->View;
   ASSERT_NE(v, nullptr);
@@ -230,7 +227,7 @@ TEST_F(PropertyViews, TheServerListNeverStandsEmptyAndKeepsCommasInsideItsTexts)
   changed.Data = v->Section;
   v->ReceiveEvent(&changed);
   EXPECT_EQ(v->List->Item(1)->Text, "'a,b', 'm;n', 'sect'");
-  EXPECT_EQ(Read(stValue, TExclusiveAttributes(21)), "'host', 'main', 'data'; 'a,b', 'm;n', 'sect'");
+  EXPECT_EQ(Read(stValue, eaServerList), "'host', 'main', 'data'; 'a,b', 'm;n', 'sect'");
   auto command = [&](std::uint32_t code) {
     vcore::TEvent ev;
     ev.Kind = vcore::evBroadcast;
@@ -255,23 +252,23 @@ TEST_F(PropertyViews, TheServerListNeverStandsEmptyAndKeepsCommasInsideItsTexts)
   ASSERT_EQ(v->List->Count(), 1);
   EXPECT_EQ(v->List->Item(0)->Text, "<none>");
   EXPECT_EQ(v->Address->Text(), "");
-  EXPECT_EQ(Read(stValue, TExclusiveAttributes(21)), "");
+  EXPECT_EQ(Read(stValue, eaServerList), "");
   for (const char* empty : {"", "<none>"}) {
-    box = dynamic_cast<CServerListPopUpBox*>(Make(stValue, TExclusiveAttributes(21), empty));
+    box = dynamic_cast<CServerListPopUpBox*>(Make(stValue, eaServerList, empty));
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->View->List->Count(), 1);
     EXPECT_EQ(box->View->List->Item(0)->Text, "<none>");
   }
   // Any text loads without a crash and reads back without empty lines.
-  box = dynamic_cast<CServerListPopUpBox*>(Make(stValue, TExclusiveAttributes(21), "';;'x, ,;,,; '"));
+  box = dynamic_cast<CServerListPopUpBox*>(Make(stValue, eaServerList, "';;'x, ,;,,; '"));
   ASSERT_NE(box, nullptr);
   EXPECT_GE(box->View->List->Count(), 1);
-  Read(stValue, TExclusiveAttributes(21));
+  Read(stValue, eaServerList);
 }
 
 TEST_F(PropertyViews, AClientAccessLineIsRebuiltFromItsControls) {
   auto* box = dynamic_cast<CClientAccessPopUpBox*>(
-      Make(stValue, TExclusiveAttributes(22), "allow, 'host,1', clients = 5, level = [0..3, 7]; deny"));
+      Make(stValue, eaClientAccess, "allow, 'host,1', clients = 5, level = [0..3, 7]; deny"));
   ASSERT_NE(box, nullptr);
   CClientAccessEditView* v = box->View;
   ASSERT_NE(v, nullptr);
@@ -296,7 +293,7 @@ TEST_F(PropertyViews, AClientAccessLineIsRebuiltFromItsControls) {
   v->LineToControls();
   EXPECT_EQ(v->Kind->GetText(), "deny");
   EXPECT_EQ(v->Address->Text(), "");
-  EXPECT_EQ(Read(stValue, TExclusiveAttributes(22)), "widen, clients = 12; deny");
+  EXPECT_EQ(Read(stValue, eaClientAccess), "widen, clients = 12; deny");
 }
 
 TEST_F(PropertyViews, HistoryPeriodsAndTheWildCountBox) {
@@ -353,6 +350,23 @@ TEST_F(PropertyViews, HistoryPeriodsAndTheWildCountBox) {
   for (unsigned char c : std::string("\t ;,.()[]{}'=+-*/<>!#%&|~^\"?:")) EXPECT_TRUE(chsSeparatorsAndDelimiters.Has(c)) << c;
   for (unsigned char c : std::string("aZ09$@_`")) EXPECT_FALSE(chsSeparatorsAndDelimiters.Has(c)) << c;
   for (unsigned char c : {0, 10, 13, 26}) EXPECT_TRUE(chsSeparatorsAndDelimiters.Has(c)) << int(c);
+}
+
+// Texts from sources and typing: any text shows and reads back, for every
+// class and every token.
+TEST_F(PropertyViews, AnyTextShowsAndReadsBackInEveryEditor) {
+  const std::string texts[] = {"'", "''", "'''", "'a'b'", ";", ",", ", ;", "[", "]]", "<none>", "*", "-",
+                               "2y, x, 3", "'a', 'b", std::string(9000, 'x') + "'"};
+  for (DWORD c = 0; c <= DWORD(eaGravity); ++c) {
+    for (DWORD t : {0u, 2u, 3u, 5u, 6u, 7u, 9u, 10u, 11u}) {
+      if (c != 0 && t != 0) continue;
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(std::to_string(c) + "/" + std::to_string(t) + ": " + text.substr(0, 12));
+        view::CView* v = Make(TSyntaxToken(t), TExclusiveAttributes(c), text, "a;b", kAttrCountBox);
+        if (v) Read(TSyntaxToken(t), TExclusiveAttributes(c), "a;b", kAttrCountBox);
+      }
+    }
+  }
 }
 
 // An attribute sheet's round: every attribute of the fixture's data

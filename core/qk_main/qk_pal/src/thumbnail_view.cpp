@@ -20,9 +20,8 @@ namespace qk_pal {
 
 namespace {
 
-// The worker's wait: the stop event first, so that a stop signalled with
-// a pending go ends the worker before it takes the element.
-constexpr DWORD kStopSlot = 0;
+// The worker's wait: the stop event first (slot 0), so that a stop
+// signalled with a pending go ends the worker before it takes the element.
 constexpr DWORD kGoSlot = 1;
 constexpr DWORD kWorkerEvents = 2;
 constexpr DWORD kWorkerExitCode = 0;
@@ -273,11 +272,14 @@ void CThumbnailView::PrepareElem(INT index) {
     }
   }
   if (vgr::TImage* image = element ? w32::GetSelectedBitmapImage(element) : nullptr) {
+    // The element draws on a copy: what its drawing sets stays its own.
+    vgr::TGContext scratch = *gc;
     vgr::InitDeviceGC(image);
-    vgr::SetGContext(gc);
+    vgr::SetGContext(&scratch);
     vgr::Rectangle(0, 0, w, h);
     RenderElem(index);
     vgr::ReleaseResources();
+    vgr::SetGContext(gc);
     vgr::DoneDeviceGC();
   }
   DoneElem(index);
@@ -333,7 +335,10 @@ void CThumbnailView::ContentUpdated() {
   scheme_ = 0;
   GetRenderAsyncScheme(scheme_);
   InvalidateView();
-  if (elemCount_ == 0) return;
+  if (elemCount_ == 0) {
+    state_ &= ~(psPrepared | psPreparing);  // an empty set leaves the view idle
+    return;
+  }
   next_ = 0;
   underPreparation_ = kNoSelection;
   ++pass_;
@@ -415,6 +420,13 @@ void CThumbnailView::ElementReady(const vcore::TEvent* event) {
       underPreparation_ != next_ || INT(event->Info) != next_)
     return;
   PrepareElem(next_);
+  // An element that found no free cell was not drawn: what its InitElem
+  // acquired is let go all the same.
+  if (underPreparation_ != kNoSelection) {
+    const INT held = underPreparation_;
+    underPreparation_ = kNoSelection;
+    DoneElem(held);
+  }
   InvalidateElem(next_);
   ++next_;
   view::RegisterException(this);
@@ -460,7 +472,6 @@ DWORD CThumbnailView::ThreadBody() {
     InitElemAsync(index);
     w32::PostMessageW(notifyWindow_, kElementReadyMessage, qk::WPARAM(pass), qk::LPARAM(index));
   }
-  (void)kStopSlot;
 }
 
 void CThumbnailView::Done() {
@@ -511,9 +522,12 @@ void CThumbnailView::PaintView() {
   const INT b = Border();
   const INT t = CaptionRoom();
   const INT columns = Columns();
+  vgr::TGContext captions = *gc;
+  captions.TextJustify = kCaptionJustify;
   INT x = kSpacing, y = kSpacing - verticalOffs_;
   for (DWORD i = 0; i < elemCount_ && y <= Rect.h; ++i) {
     if (y + thumbHeight_ + b > 0 && y < Rect.h) {
+      vgr::SetGContext(gc);
       vgr::ShadedFrame(x, y, thumbWidth_ + b, thumbHeight_ + b, kBorderWidth);
       INT cx = 0, cy = 0;
       const INT cell = records_.empty() ? kNoCell : records_[i].Cell;
@@ -523,7 +537,7 @@ void CThumbnailView::PaintView() {
     }
     if (captionsPresent_ && y + thumbHeight_ + b + t > 0 && y < Rect.h && INT(i) != selected_) {
       const std::string fitted = FitCaption(gc->Font, Caption(INT(i)), thumbWidth_ + b);
-      vgr::SetGCTextJustify(kCaptionJustify);
+      vgr::SetGContext(&captions);
       vgr::OutTextXYWD(x, y + b + thumbHeight_ + 1, thumbWidth_ + b, captionLineHeight_, DWORD(fitted.size()),
                        fitted.c_str());
     }
@@ -539,6 +553,7 @@ void CThumbnailView::PaintView() {
     w32::DeleteDC(cache);
     w32::DeleteDC(device);
   }
+  vgr::SetGContext(gc);
 }
 
 void CThumbnailView::PaintViewSelect() {
@@ -559,6 +574,7 @@ void CThumbnailView::PaintViewSelect() {
   vgr::TGContext* selection = &sel;
   vgr::SetGContext(selection);
   vgr::Frame(r.x + kBorderWidth, r.y + kBorderWidth, r.w - 2 * kBorderWidth, r.h - 2 * kBorderWidth, kFrameWidth);
+  vgr::SetGContext(Context());
   const std::string caption = captionsPresent_ ? Caption(selected_) : std::string();
   if (caption.empty()) return;
   vgr::TGContext text = *selection;
@@ -569,6 +585,7 @@ void CThumbnailView::PaintViewSelect() {
   const INT top = r.y + thumbHeight_ + b + 1;
   vgr::Rectangle(r.x, top, r.w, depth);
   vgr::OutParagraph(r.x, top, r.w, depth, DWORD(caption.size()), caption.c_str());
+  vgr::SetGContext(Context());
 }
 
 }  // namespace qk_pal

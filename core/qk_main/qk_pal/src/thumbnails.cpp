@@ -119,6 +119,16 @@ void CThumbnailContainer::ScrollViewTo(INT offset, bool paintNow) {
   view_->Options = options;
 }
 
+void CThumbnailContainer::ScrolledByBar() {
+  vcore::TEvent scroll;
+  scroll.Kind = vcore::evCommand;
+  scroll.Code = ncScrollMoved;
+  scroll.Info = std::uint32_t(scrollBar_->Position());
+  scroll.Data = scrollBar_;
+  scroll.Target = this;
+  ReceiveEvent(&scroll);
+}
+
 void CThumbnailContainer::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
   if ((event->Kind & vcore::evAnyCommand) && view_) {
@@ -143,13 +153,7 @@ void CThumbnailContainer::ReceiveEvent(vcore::TEvent* event) {
       const INT amount = INT(std::int16_t(event->Info & 0xFFFF)) / kWheelNotch * scrollBar_->Step();
       if (amount < 0) scrollBar_->IncPosition(-amount);
       else if (amount > 0) scrollBar_->DecPosition(amount);
-      vcore::TEvent scroll;
-      scroll.Kind = vcore::evCommand;
-      scroll.Code = ncScrollMoved;
-      scroll.Info = std::uint32_t(scrollBar_->Position());
-      scroll.Data = scrollBar_;
-      scroll.Target = this;
-      ReceiveEvent(&scroll);
+      ScrolledByBar();
     }
     StopEvent(event);
     return;
@@ -199,13 +203,7 @@ void CThumbnailContainer::SetSelIndex(INT index) {
   if (amount == 0) return;
   if (amount < 0) scrollBar_->DecPosition(-amount);
   else scrollBar_->IncPosition(amount);
-  vcore::TEvent scroll;
-  scroll.Kind = vcore::evCommand;
-  scroll.Code = ncScrollMoved;
-  scroll.Info = std::uint32_t(scrollBar_->Position());
-  scroll.Data = scrollBar_;
-  scroll.Target = this;
-  ReceiveEvent(&scroll);
+  ScrolledByBar();
 }
 
 bool CThumbnailContainer::FillInstrumentWithSelectedData(DWORD, char*, qk_vinst::CInstrument* instrument) {

@@ -8,7 +8,6 @@
 // instrument stands in the module written back, which compiles.
 #include <gtest/gtest.h>
 
-#include <QTimer>
 
 #include <chrono>
 #include <cstring>
@@ -38,25 +37,6 @@ constexpr DWORD kInsertRequest = 1u << 16;
 constexpr DWORD kPlaceAtEnd = 0xFFFFFFFF;
 constexpr char kDroppedName[] = "dropped";
 constexpr char kPanelName[] = "left";
-
-bool RunUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
-  bool ok = false;
-  QTimer poll;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (pred()) {
-      ok = true;
-      poll.stop();
-      view::Quit(0);
-    } else if (std::chrono::steady_clock::now() > deadline) {
-      poll.stop();
-      view::Quit(1);
-    }
-  });
-  poll.start(2);
-  view::Run();
-  return ok;
-}
 
 // The environment's drop target: records, accepts over a rectangle of the
 // screen, and makes the instrument on the drop.
@@ -125,7 +105,7 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   window->Register(page);
   window->Register(panelPage);
   qk_pal::CThumbnailView* v = page->View();
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(vtest::RunUntil([&] {
     return (v->PrepareState() & qk_pal::psPrepared) && (panelPage->View()->PrepareState() & qk_pal::psPrepared);
   }));
   EXPECT_EQ(v->ElemCount(), 3u);
@@ -143,10 +123,10 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   ASSERT_GT(target.Panel.w, 20);
   view::RegisterEventHook(&target, qk_pal::kDragEventKind);
 
-  // Variant 1 ("Pomalá sonda", no requested size) is pressed, moved away
-  // and dropped inside the panel.
+  // Variant 0 ("Rychlá sonda", 120 x 60) is pressed, moved away and
+  // dropped inside the panel.
   TRect r;
-  ASSERT_TRUE(v->GetRectOfElem(1, r));
+  ASSERT_TRUE(v->GetRectOfElem(0, r));
   INT sx = r.x + r.w / 2, sy = r.y + r.h / 2;
   v->ConvertToAbs(sx, sy);
   const INT dx = px + 30, dy = py + 40;
@@ -165,7 +145,7 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   vtest::MouseRelease(window, x, y);
   view::ForgetEventHook(&target);
   EXPECT_EQ(target.Failure, "");
-  EXPECT_EQ(v->GetSelIndex(), 1);
+  EXPECT_EQ(v->GetSelIndex(), 0);
 
   // Leave at the first position, query over the panel, drop there.
   ASSERT_EQ(target.Records.size(), 3u);
@@ -175,8 +155,8 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
     const auto& rec = target.Records[i];
     EXPECT_EQ(rec.Phase, phases[i]);
     EXPECT_EQ(rec.ClassHandle, probe);
-    EXPECT_EQ(rec.RequestedWidth, 0);
-    EXPECT_EQ(rec.RequestedDepth, 0);
+    EXPECT_EQ(rec.RequestedWidth, 120);
+    EXPECT_EQ(rec.RequestedDepth, 60);
     EXPECT_EQ(rec.PaletteNode, i == 2 ? node : nullptr);
     EXPECT_EQ(rec.X, i == 0 ? sx + 10 : dx);
     EXPECT_EQ(rec.Y, i == 0 ? sy : dy);
@@ -184,6 +164,8 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   // The new probe stands in the panel with the variant's parameters.
   ASSERT_NE(target.Made, nullptr);
   EXPECT_EQ(target.Made->PVOwner, panel);
+  EXPECT_EQ(target.Made->Rect.w, 120);
+  EXPECT_EQ(target.Made->Rect.h, 60);
   EXPECT_EQ(host->Instrument(kDroppedName), target.Made);
   std::string first, second;
   std::vector<qk_edit_host::TMessage> messages;
@@ -192,9 +174,9 @@ TEST_F(PaletteInTheHost, AVariantDraggedOntoThePanelBecomesAnInstrumentThatCompi
   ASSERT_NE(at, std::string::npos) << first;
   const std::string block = first.substr(at, first.find("end_probe;", at) - at);
   EXPECT_NE(block.find("owner = left;"), std::string::npos) << block;
-  EXPECT_NE(block.find("position = 30, 40"), std::string::npos) << block;
-  EXPECT_NE(block.find("mode = slow;"), std::string::npos) << block;
-  EXPECT_NE(block.find(std::string("caption = 'Pomalá sonda';"_cz)), std::string::npos) << block;
+  EXPECT_NE(block.find("position = 30, 40, 120, 60;"), std::string::npos) << block;
+  EXPECT_NE(block.find("mode = fast;"), std::string::npos) << block;
+  EXPECT_NE(block.find(std::string("caption = 'Rychlá sonda';"_cz)), std::string::npos) << block;
   for (const auto& m : messages) EXPECT_FALSE(m.Error) << m.Text;
   EXPECT_EQ(first, second);
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -150,30 +149,9 @@ std::vector<TElem> Blocks(int n, const std::string& caption = "") {
   return v;
 }
 
-// Runs the framework's loop (idle-time events come when it runs out of
-// work) until pred holds or the time is up.
-bool RunUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
-  bool ok = false;
-  QTimer poll;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (pred()) {
-      ok = true;
-      poll.stop();
-      view::Quit(0);
-    } else if (std::chrono::steady_clock::now() > deadline) {
-      poll.stop();
-      view::Quit(1);
-    }
-  });
-  poll.start(2);
-  view::Run();
-  return ok;
-}
-
 // Runs the idle-time steps until the view's pass is over.
 bool Prepared(CThumbnailView* v) {
-  return RunUntil([v] { return (v->PrepareState() & qk_pal::psPreparing) == 0; });
+  return vtest::RunUntil([v] { return (v->PrepareState() & qk_pal::psPreparing) == 0; });
 }
 
 class PaletteTest : public ::testing::Test {
@@ -356,6 +334,20 @@ TEST_F(PaletteTest, TheSelectionFollowsTheContentAndTheKeys) {
     EXPECT_EQ(v->Commands, k.to == k.from ? std::vector<std::uint32_t>{}
                                           : std::vector<std::uint32_t>{qk_pal::cmSelectionChanged});
   }
+  // A subclass that removed its last element: the cell is freed, the
+  // selection moves to the new last element, the others keep their cells.
+  ASSERT_TRUE(Prepared(v));
+  const INT kept = v->CellOf(3);
+  v->SetSelIndex(9);
+  v->Elems.pop_back();
+  v->DeleteElem(9);
+  EXPECT_EQ(v->ElemCount(), 9u);
+  EXPECT_EQ(v->GetSelIndex(), 8);
+  EXPECT_EQ(v->CellOf(9), qk_pal::kNoCell);
+  EXPECT_EQ(v->CellOf(3), kept);
+  EXPECT_EQ(v->GetCellFree(), 9);
+  v->DeleteElem(20);  // beyond the count: ignored
+  EXPECT_EQ(v->ElemCount(), 9u);
   // Without elements a key is the framework's.
   v->Elems.clear();
   v->ContentUpdated();
@@ -501,11 +493,11 @@ TEST_F(PaletteTest, TheWorkerNeverRendersAnElementOfAnotherPass) {
   CTestThumbs* v = p->Thumbs;
   v->AsyncSleepMs = 15;
   // Started over twice and resized mid-pass, then let finish.
-  RunUntil([v] { return v->AsyncCalls >= 2; });
+  vtest::RunUntil([v] { return v->AsyncCalls >= 2; });
   v->ContentUpdated();
-  RunUntil([v] { return v->AsyncCalls >= 4; });
+  vtest::RunUntil([v] { return v->AsyncCalls >= 4; });
   p->SetThumbnailSize(40, 40);
-  RunUntil([v] { return v->AsyncCalls >= 5; });
+  vtest::RunUntil([v] { return v->AsyncCalls >= 5; });
   v->ContentUpdated();
   ASSERT_TRUE(Prepared(v));
   EXPECT_EQ(v->PrepareState(), qk_pal::psPrepared);
@@ -520,10 +512,10 @@ TEST_F(PaletteTest, TheWorkerNeverRendersAnElementOfAnotherPass) {
   // Done in mid-pass ends the worker; late notices are dropped.
   v->Elems = Blocks(12);
   v->ContentUpdated();
-  RunUntil([v] { return v->AsyncCalls >= 7; });
+  vtest::RunUntil([v] { return v->AsyncCalls >= 7; });
   page->DonePalette();
   page = nullptr;
-  RunUntil([] { return false; }, 50);
+  vtest::RunUntil([] { return false; }, 50);
 }
 
 // The page's pictures: captions with one fitted with the ellipsis, the

@@ -48,6 +48,14 @@ class CInstrument;
 
 namespace qk_desc {
 
+// The exclusive classes this module's table gives editors that the
+// syntax description leaves unnamed: type keywords, a server list, a client
+// access list, a flag that may stay "default".
+inline constexpr TExclusiveAttributes eaTypeKeywords = TExclusiveAttributes(4);
+inline constexpr TExclusiveAttributes eaServerList = TExclusiveAttributes(21);
+inline constexpr TExclusiveAttributes eaClientAccess = TExclusiveAttributes(22);
+inline constexpr TExclusiveAttributes eaDefaultFlag = TExclusiveAttributes(23);
+
 // The longest attribute text a view takes.
 inline constexpr DWORD kPropertyTextHigh = 8191;
 // Each hint item is cut to this highest index.
@@ -175,8 +183,9 @@ bool ReadDataFromView(view::CView* view, qk_comp::CCompiler* compiler, qk_expr::
                       TExclusiveAttributes exclusive, DWORD hintHigh, const char* hint, std::string& value,
                       DWORD errHigh, char* err);
 
-// The data inspectors' forms: an expression engine (the compiler) and no
-// stack frame or instrument; the view or null.
+// The data inspectors' forms, as their cells use them until they move to
+// the forms above: a one-line edit box holding the attribute's text, and
+// that box's text whole (FALSE for any other view).
 view::CView* CreateView(const vcore::TRect& rect, qk_expr::CExpressionEngine* engine, DWORD textHigh,
                         const char* text, TSyntaxToken token, std::uint64_t attributes,
                         TExclusiveAttributes exclusive, DWORD hintHigh, const char* hint, bool suspendRedraw,

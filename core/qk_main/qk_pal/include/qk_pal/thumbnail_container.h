@@ -65,11 +65,14 @@ class CThumbnailContainer : public CAbstractPaletteNode {
  private:
   // Moves the view to a new offset by shifting what it shows.
   void ScrollViewTo(INT offset, bool paintNow);
+  // Sends the container the scroll bar's notice of its present position.
+  void ScrolledByBar();
   CThumbnailView* view_ = nullptr;
   view::CScrollBar* scrollBar_ = nullptr;
 };
 
-// Run once: starts the framework modules the palette paints with.
+// Run once: starts the framework modules the palette paints with (the
+// libraries' start chains start the core's modules themselves).
 void Init_();
 
 }  // namespace qk_pal
