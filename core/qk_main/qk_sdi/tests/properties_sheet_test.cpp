@@ -6,6 +6,7 @@
 // page's commands and its state kept between two openings.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,6 +24,8 @@
 #include "views/vtest.h"
 #include "rtbase/storage.h"
 #include "utilkit/dstring.h"
+#include "utilkit/regscan.h"
+#include "w32/registry.h"
 #include "qk_vinst/inspector.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
@@ -455,6 +458,38 @@ TEST_F(PropertiesPage, AValueOfSeveralPartsIsEditedInItsPopUpBox) {
   EXPECT_EQ((std::vector<std::string>{"5", "6", "70", ""}), parts);
   EXPECT_EQ("5,6,70", qk_sdi::JoinParts(x));
   EXPECT_TRUE(i->InspectorState & qk_sdi::isModified);
+}
+
+TEST_F(PropertiesPage, ColumnWidthsAreKeptPerClassOnlyWithPerClassSettings) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  char key[qk_sdi::kRegistryPathHigh + 1] = "", classKey[qk_sdi::kRegistryPathHigh + 1] = "";
+  i->GetRegistryPath(qk_sdi::kRegistryPathHigh, key, qk_sdi::kRegistryPathHigh, classKey);
+  ASSERT_NE('\0', classKey[0]);
+  const std::string properties = std::string(classKey) + "\\properties";
+  auto stored = [&] {
+    w32::HKEY k = nullptr;
+    const bool found = w32::RegOpenKeyExA(w32::HKEY_CURRENT_USER, properties.c_str(), 0, w32::KEY_READ, &k) == 0;
+    if (found) w32::RegCloseKey(k);
+    return found;
+  };
+  auto forget = [&] {
+    vscan::CRegScannerA scanner;
+    if (!scanner.Init(0, "", DWORD(std::strlen(classKey)), classKey, w32::HKEY_CURRENT_USER)) return;
+    scanner.DeleteSection(DWORD(std::strlen("properties")), "properties");
+    scanner.Done();
+  };
+  forget();
+  ASSERT_FALSE(stored());
+  const DWORD options = i->Value;
+  i->Value &= ~(qk_sdi::ioPerClass | qk_sdi::ioApplying);
+  EXPECT_TRUE(page->SaveEditorState(DWORD(std::strlen(key)), key, DWORD(std::strlen(classKey)), classKey));
+  EXPECT_FALSE(stored());
+  i->Value |= qk_sdi::ioPerClass;
+  EXPECT_TRUE(page->SaveEditorState(DWORD(std::strlen(key)), key, DWORD(std::strlen(classKey)), classKey));
+  EXPECT_TRUE(stored());
+  i->Value = options;
 }
 
 }  // namespace
