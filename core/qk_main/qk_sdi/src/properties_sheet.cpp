@@ -807,6 +807,53 @@ void CPropertiesSheet::DS_Notify(DWORD kind, DWORD table, DWORD row, DWORD colum
   }
 }
 
+void CPropertiesSheet::PaintCell(DWORD table, DWORD row, DWORD column, const vcom::CRect& rect, BOOLEAN selected) {
+  if (CSheetEditPane* pane = SubSheetPane(table))
+    if (pane->DS_PaintCell(table, row, column, vcore::TRect{rect.x, rect.y, rect.width, rect.height}, selected))
+      return;  // the pane painted the cell
+  sheetlib::CSheetView::PaintCell(table, row, column, rect, selected);
+}
+
+BOOLEAN CPropertiesSheet::DS_GetColumnUserMenu(DWORD table, DWORD column, DWORD textHigh, char* text,
+                                               DWORD& commandId, vgr::TIcon& icon, vgr::TIcon& icon2,
+                                               view::CPopUpMenu*& menu, view::CEventHandler*& handler) {
+  if (CSheetEditPane* pane = SubSheetPane(table))
+    return pane->DS_GetColumnUserMenu(table, column, textHigh, text, commandId, icon, icon2, menu, handler);
+  return sheetlib::CSheetView::DS_GetColumnUserMenu(table, column, textHigh, text, commandId, icon, icon2, menu,
+                                                    handler);
+}
+
+BOOLEAN CPropertiesSheet::DS_PrepareTableData(DWORD table) {
+  if (CSheetEditPane* pane = SubSheetPane(table)) return pane->DS_PrepareTableData(table);
+  return true;
+}
+
+BOOLEAN CPropertiesSheet::DS_PrepareRowData(DWORD table, DWORD row) {
+  if (CSheetEditPane* pane = SubSheetPane(table)) return pane->DS_PrepareRowData(table, row);
+  return true;
+}
+
+BOOLEAN CPropertiesSheet::DS_IsTitleRow(DWORD table, DWORD row) {
+  if (CSheetEditPane* pane = SubSheetPane(table)) return pane->DS_IsTitleRow(table, row);
+  return false;
+}
+
+BOOLEAN CPropertiesSheet::DS_ReadTitleRow(DWORD table, DWORD row, vgr::TIcon& icon, DWORD textHigh, char* text,
+                                          vgr::HFONT& font, vgr::TColor& textColor, vgr::TColor& paperColor,
+                                          vgr::TColor& paperColor2) {
+  if (CSheetEditPane* pane = SubSheetPane(table))
+    return pane->DS_ReadTitleRow(table, row, icon, textHigh, text, font, textColor, paperColor, paperColor2);
+  return false;
+}
+
+void CPropertiesSheet::DS_CancelRowData(DWORD table, DWORD row) {
+  if (CSheetEditPane* pane = SubSheetPane(table)) pane->DS_CancelRowData(table, row);
+}
+
+void CPropertiesSheet::DS_CancelTableData(DWORD table) {
+  if (CSheetEditPane* pane = SubSheetPane(table)) pane->DS_CancelTableData(table);
+}
+
 // --- Items --------------------------------------------------------------------------------------
 
 // The item (a repeated block) shown in a row of a repeated table.

@@ -8,11 +8,13 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "inspector_suite.h"
+#include "pane_probe.h"
 #include "golden_files.h"
 #include "qk_comp/compiler.h"
 #include "qk_sdi/inspector.h"
@@ -490,6 +492,43 @@ TEST_F(PropertiesPage, ColumnWidthsAreKeptPerClassOnlyWithPerClassSettings) {
   EXPECT_TRUE(page->SaveEditorState(DWORD(std::strlen(key)), key, DWORD(std::strlen(classKey)), classKey));
   EXPECT_TRUE(stored());
   i->Value = options;
+}
+
+TEST_F(PropertiesPage, ASheetPaneGetsASubSheetRootAndItsTablesFollowIt) {
+  qk_vinst::CInstrument* probe = qk_edit_host::ReadPaneProbe(host->Compiler());
+  ASSERT_NE(nullptr, probe);
+  auto* list = new vlist::CList;
+  auto* edited = utilkit::StorageNew<qk_vinst::CEditedElem>();
+  edited->Instrument = probe;
+  list->Append(edited);
+  host->Compiler()->ActivateInspector(list, &ide->Receiver, false, qk_sdi::kInitialInspectorOptions);
+  auto* i = dynamic_cast<CInstrumentInspector*>(host->Compiler()->PInstrumentInspector);
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  CSyntaxListElem* grid = nullptr;
+  std::function<void(vlist::CBList*)> find = [&](vlist::CBList* l) {
+    for (CSyntaxListElem* c = qk_sdi::FirstCell(l); c && !grid; c = qk_sdi::NextCell(c)) {
+      if (c->Token == qk_desc::stSheetPane) grid = c;
+      else if (c->Children) find(c->Children);
+    }
+  };
+  find(i->CellTree);
+  ASSERT_NE(nullptr, grid);
+  auto* pane = dynamic_cast<qk_sdi::CSheetEditPane*>(grid->EditPane);
+  ASSERT_NE(nullptr, pane);
+  const DWORD root = grid->ChildTable;
+  EXPECT_EQ(qk_sdi::tkPaneSheet, root & qk_sdi::kTableKindMask) << std::hex << root;
+  EXPECT_EQ(0u, root & 0xFFFF);
+  EXPECT_GE(root, 0x50010000u);
+  EXPECT_EQ(root, pane->GetRootTableHandle());
+  EXPECT_EQ(grid->SheetTable, pane->GetRootOwnerTableHandle());
+  EXPECT_EQ(grid, page->Sheet.ElementAt(grid->SheetTable, grid->SheetRow, grid->SheetColumn));
+  EXPECT_EQ(root + 1, pane->CreateNewTableHandle());
+  EXPECT_EQ(root + 2, pane->CreateNewTableHandle());
+  // The next pane's root lies above every table of this one.
+  EXPECT_GE(page->NewSubSheetRoot(), root + qk_sdi::kSubSheetStride);
+  Open({"first"});  // the probe goes with the next list
+  qk_vinst::DestroyInstrument(probe);
 }
 
 }  // namespace

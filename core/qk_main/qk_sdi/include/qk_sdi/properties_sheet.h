@@ -159,6 +159,19 @@ class CPropertiesSheet : public sheetlib::CSheetView {
   DWORD DataStateOf(CSyntaxListElem* element);
 
   void DS_Notify(DWORD kind, DWORD table, DWORD row, DWORD column) override;
+  // Sub-sheets answer these through their pane; the other tables keep the
+  // sheet view's behaviour (preparation TRUE, no title rows).
+  void PaintCell(DWORD table, DWORD row, DWORD column, const vcom::CRect& rect, BOOLEAN selected) override;
+  BOOLEAN DS_GetColumnUserMenu(DWORD table, DWORD column, DWORD textHigh, char* text, DWORD& commandId,
+                               vgr::TIcon& icon, vgr::TIcon& icon2, view::CPopUpMenu*& menu,
+                               view::CEventHandler*& handler) override;
+  BOOLEAN DS_PrepareTableData(DWORD table) override;
+  BOOLEAN DS_PrepareRowData(DWORD table, DWORD row) override;
+  BOOLEAN DS_IsTitleRow(DWORD table, DWORD row) override;
+  BOOLEAN DS_ReadTitleRow(DWORD table, DWORD row, vgr::TIcon& icon, DWORD textHigh, char* text, vgr::HFONT& font,
+                          vgr::TColor& textColor, vgr::TColor& paperColor, vgr::TColor& paperColor2) override;
+  void DS_CancelRowData(DWORD table, DWORD row) override;
+  void DS_CancelTableData(DWORD table) override;
   DWORD DS_ReadRowsCount(DWORD table) override;
   BOOLEAN DS_ReadCellData(DWORD table, DWORD row, DWORD column, DWORD textHigh, char* text, vgr::TIcon& icon,
                           vgr::HFONT& font, vgr::TColor& textColor, vgr::TColor& paperColor) override;
