@@ -263,6 +263,10 @@ void CPropertiesEditor::ReceiveEvent(vcore::TEvent* event) {
 
 bool CPropertiesEditor::LoadEditorState(DWORD keyHigh, const char* key, DWORD classKeyHigh, const char* classKey) {
   (void)keyHigh, (void)classKeyHigh;
+  // The cell selected now is selected again afterwards (opening and
+  // closing tables moves the selection).
+  DWORD table = 0, row = 0, column = 0;
+  Sheet.GetSelInfo(table, row, column);
   if (PerClass(Inspector) && classKey && classKey[0]) {
     const std::string k = std::string(classKey) + kPropertiesKey;
     Sheet.RegistryReadSettings(0, "", DWORD(k.size()), k.c_str(), w32::HKEY_CURRENT_USER);
@@ -294,8 +298,6 @@ bool CPropertiesEditor::LoadEditorState(DWORD keyHigh, const char* key, DWORD cl
   }
   UpdateEditorTools();
   s.Done();
-  DWORD table = 0, row = 0, column = 0;
-  Sheet.GetSelInfo(table, row, column);
   Sheet.SelTableCell(table, row, column);
   return true;
 }

@@ -22,6 +22,7 @@
 #include "qk_sdi/syntax_cells.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_sdiv/choice_boxes.h"
+#include "qk_sdiv/expression_box.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
 #include "rtbase/storage.h"
@@ -529,6 +530,35 @@ TEST_F(PropertiesPage, ASheetPaneGetsASubSheetRootAndItsTablesFollowIt) {
   EXPECT_GE(page->NewSubSheetRoot(), root + qk_sdi::kSubSheetStride);
   Open({"first"});  // the probe goes with the next list
   qk_vinst::DestroyInstrument(probe);
+}
+
+TEST_F(PropertiesPage, AnErrorOfAnApplySelectsItsCellOnThePage) {
+  CInstrumentInspector* i = Open({"third"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  CReplacements replacements;
+  i->SetReceiver(&replacements);
+  page->Sheet.SelTableCell(page->RootTable, 1, 1);
+  CSyntaxListElem* level = ValueCell(i->CellTree, "level");
+  ASSERT_NE(nullptr, level);
+  EditOnSheet(page->Sheet, level,
+              [](view::CView* v) { dynamic_cast<qk_sdiv::CExpressionBox*>(v)->SetExpression(8, "missing+"); });
+  EXPECT_FALSE(i->Update());
+  EXPECT_TRUE(replacements.Seen.empty());
+  auto* e = static_cast<qk_sdi::CErrorListElem*>(i->SourceMarks.Errors.first);
+  ASSERT_NE(nullptr, e);
+  ASSERT_NE(nullptr, e->Element);
+  DWORD table = 0, row = 0, column = 0;
+  page->Sheet.GetSelInfo(table, row, column);
+  EXPECT_EQ(e->Element->SheetTable, table);
+  EXPECT_EQ(e->Element->SheetRow, row);
+  EXPECT_EQ(e->Element->SheetColumn, column);
+  EXPECT_NE(1u, row);  // moved from the first cell
+  // The row's value shows the error's colours.
+  CSyntaxListElem* keyword = page->Sheet.ElementAt(e->Element->SheetTable, e->Element->SheetRow, 1);
+  ASSERT_NE(nullptr, keyword);
+  EXPECT_EQ(qk_sdi::dsError, page->Sheet.DataStateOf(keyword));
+  i->SetReceiver(&ide->Receiver);
 }
 
 }  // namespace
