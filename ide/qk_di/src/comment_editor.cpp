@@ -46,8 +46,10 @@ void CCommentEditor::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view::C
   view::CView* status = textEditor->TextView != nullptr ? textEditor->TextView->InitFriendStatusBar() : nullptr;
   if (ide != nullptr)
     ide->RegisterEditor(kCommentEditorGroup, editorContext, menu, &toolBoxQuery, status);
-  else
+  else {
+    menu->Done();
     delete menu;
+  }
 }
 
 void CCommentEditor::Done() {

@@ -75,8 +75,10 @@ void CProcedureEditor::Init(const vcore::TRect& rect, qke_di::CdiIDE* ide, view:
   view::CView* status = textEditor->TextView != nullptr ? textEditor->TextView->InitFriendStatusBar() : nullptr;
   if (ide != nullptr)
     ide->RegisterEditor(kProcedureEditorGroup, editorContext, menu, &toolBoxQuery, status);
-  else
+  else {
+    menu->Done();
     delete menu;
+  }
 }
 
 void CProcedureEditor::Done() {
