@@ -1,6 +1,7 @@
 // The procedure editor: one procedure's source in the core's text editor
 // pane under its head, compiled into the scheduler's list on leaving or on
 // the tool "Přeložit proceduru", its Edit menu and tool box.
+#include "views/vmenu.h"
 #include "qk_di/procedure_editor.h"
 
 #include <algorithm>
