@@ -109,11 +109,21 @@ TEST_F(ServedSection, AStartWaitingForAServerNobodyRunsEndsAtTheLimitAndOnSIGTER
   }
 }
 
+// How often a text stands in an output.
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 // An application in another process, without a settings block of its own,
 // imports the served section: its start finds the server and its
-// elements hold the server's values; SIGTERM then ends it as any other
-// run (its own close during the stop opens nothing again, and a step
-// still waiting for the server's answer does not hold the stop).
+// elements hold the server's values; its time steps keep running while
+// the served values stay the same (each step's read of the imported
+// section ends, so its half-second timer fires again and again); SIGTERM
+// then ends it as any other run (its own close during the stop opens
+// nothing again, and a step still waiting for the server's answer does
+// not hold the stop).
 TEST_F(ServedSection, AClientInAnotherProcessTakesTheServedValuesAndStops) {
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server));
@@ -121,7 +131,11 @@ TEST_F(ServedSection, AClientInAnotherProcessTakesTheServedValuesAndStops) {
   const bool running = admintest::WaitFor(
       [&] { return OutText("imports.qk").find(qk5run_test::kRunning) != std::string::npos; });
   ASSERT_TRUE(running) << OutText("imports.qk") << client.Err();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Three activations of the half-second timer while the client runs.
+  constexpr size_t kActivations = 3;
+  const bool repeating = admintest::WaitFor(
+      [&] { return Occurrences(OutText("imports.qk"), "client level = ") >= kActivations; }, 10000);
+  EXPECT_TRUE(repeating) << OutText("imports.qk") << client.Err();
   client.Signal(SIGTERM);
   EXPECT_EQ(0, client.Wait(30000)) << OutText("imports.qk") << client.Err();
   const std::string out = OutText("imports.qk");

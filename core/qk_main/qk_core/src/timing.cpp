@@ -39,6 +39,9 @@ constexpr DWORD kTerminateReasons = 0x80000081;  // queued, reasons 0 and 7
 constexpr DWORD kTerminatedTimerKeep = kKeepForSpecial & 0x27FFFFFF;
 constexpr DWORD kLeaveTimedList = 0xBF3FFFFF;
 constexpr DWORD kStopMask = cfStopRequested | cfStopping | cfStopped;
+// How long the watch of a step's input and output waits before it looks
+// again whether a stop was asked for.
+constexpr DWORD kStopWatchSliceMs = 100;
 
 DWORD TimingThreadProc(void* core) { return static_cast<CCore*>(core)->TimingLoop(); }
 
@@ -81,6 +84,8 @@ DWORD CCore::TimingLoop() {
   std::int32_t savedHead = -1, savedTail = -1;
   LONGLONG stamp = 0;
   LONGLONG ioStamp = 0;
+  // The part of the watched wait's time limit already spent in slices.
+  DWORD ioWaited = 0;
 
   auto post = [&](UINT msg) {
     StepStamp.store(rtbase::ReadCounter());
@@ -351,8 +356,20 @@ DWORD CCore::TimingLoop() {
         // Once a stop is asked for, a wait not finished yet is not waited
         // for (a server whose connection the stop closed answers nothing
         // more); the terminating step's own waits come after the request.
-        const DWORD timeout = (Flags.load() & cfStopRequested) ? 0 : WaitTimeoutMS;
+        // The wait goes in slices, so that a stop asked for while it runs
+        // ends it even when the request came before the step marked its
+        // wait (and so set no event for it).
+        const bool stopAsked = (Flags.load() & cfStopRequested) != 0;
+        const DWORD remaining = WaitTimeoutMS == w32::INFINITE ? w32::INFINITE : WaitTimeoutMS - ioWaited;
+        const DWORD timeout = stopAsked ? 0 : (remaining < kStopWatchSliceMs ? remaining : kStopWatchSliceMs);
         const DWORD r = WaitAny({StopEvent, WaitEvent.load(), WaitIOEvent}, timeout);
+        if (r == w32::WAIT_TIMEOUT && !stopAsked && timeout < remaining) {
+          // Not over yet: watch on.
+          if (remaining != w32::INFINITE) ioWaited += timeout;
+          WaitTime += Elapsed(waitStart);
+          break;
+        }
+        ioWaited = 0;
         if (r == w32::WAIT_OBJECT_0) {
           state = tlsExit;
         } else if (r == w32::WAIT_OBJECT_0 + 1) {

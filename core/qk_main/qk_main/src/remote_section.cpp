@@ -49,6 +49,14 @@ using qk_expr::CDataElement;
 
 namespace {
 
+// Whether a section with these connection flags reads through change
+// notification: the server neither pushes its values nor takes a stream of
+// requested elements, so each step asks to be told of a change, fetches
+// what changed when told, and takes an empty answer as "nothing changed".
+bool ReadsOnNotify(DWORD flags) {
+  return (flags & qk_data::ccServerPushes) == 0 && (flags & qk_data::ccRequestSendMask) != qk_data::ccClientRequests;
+}
+
 // Marks of the section's connection.
 constexpr DWORD mkSendElementSet = 1u << 0;   // the element set goes with the connect
 constexpr DWORD mkQueryFailed = 1u << 1;      // an element of the plain query could not be made
@@ -584,6 +592,10 @@ void CRemoteSection::GetErrorMessage(DWORD code, DWORD high, char* buf) {
 
 bool CRemoteSection::Synchronised() const { return PSection != nullptr && (PSection->Scope & afSynchronizedSection) != 0; }
 
+bool CRemoteSection::ProjectStops() const {
+  return Manager != nullptr && (Manager->State.load() & (kPmStopping | pmStopRunning)) != 0;
+}
+
 CDataElement* CRemoteSection::SectionElement(DWORD index) {
   if (PSection == nullptr || index >= PSection->NumberOfElements()) return nullptr;
   qk_expr::CIdTreeElem* elem = nullptr;
@@ -812,8 +824,15 @@ DWORD CRemoteSection::clQueryAndMatchElements() {
 
 DWORD CRemoteSection::clUpdateRequestNotify() {
   if (Handler == nullptr || parts_ == nullptr) return 0;
-  // Only a section that reads its values on request asks.
-  if ((parts_->ConnectOptions & qk_data::ccRequestModeMask) != qk_data::ccClientRequests) return 0;
+  // A section whose values the server pushes has nothing to ask.
+  if (!ReadsOnNotify(parts_->ConnectOptions)) return 0;
+  // One that closes for the stop asks nothing more: the step keeps the
+  // values it holds, and its reads end now.
+  if (ProjectStops()) {
+    parts_->Communicator.FinalizeReading(0);
+    parts_->Communicator.NotifyInputFinalized();
+    return 0;
+  }
   return Handler->clUpdateRequestNotify();
 }
 
@@ -1206,9 +1225,13 @@ void CRemoteSection::ArrangeInServerOrder() {
 // --- Callbacks: values -----------------------------------------------------------------------
 
 DWORD CRemoteSection::cbDataChanged() {
+  if (parts_ == nullptr) return 0;
+  // A section that reads on notification fetches what changed; its
+  // step's reads end with that update.
+  if (ReadsOnNotify(parts_->ConnectOptions))
+    return Handler != nullptr && !ProjectStops() ? Handler->clCheckUpdates(0) : 0;
   // A section that reads on request asks for the elements the kernel wants.
-  if (parts_ == nullptr || (parts_->ConnectOptions & qk_data::ccRequestModeMask) != qk_data::ccClientRequests)
-    return 0;
+  if ((parts_->ConnectOptions & qk_data::ccRequestModeMask) != qk_data::ccClientRequests) return 0;
   qk_data::CUpdateRequestStream& requests = parts_->UpdateRequests();
   if (const DWORD r = requests.StartStoring(0, GetStreamItemSize())) return r;
   parts_->Communicator.RepeatInputRequests(false);
@@ -1552,7 +1575,11 @@ DWORD CRemoteSection::cbUpdateChangedData(qk_clnt::CValueStream* values, qk_clnt
 DWORD CRemoteSection::cbChangedDataUpdated(DWORD result) {
   if (parts_ == nullptr) return 0;
   if ((parts_->Marks & mkServerPushes) == 0) {
-    parts_->Communicator.FinalizeReading(result);
+    // The empty answer to a change notification says the values the
+    // section holds are the server's current ones: the step's reads are
+    // complete. Elsewhere it completes nothing.
+    const bool current = result == stNoChange && ReadsOnNotify(parts_->ConnectOptions);
+    parts_->Communicator.FinalizeReading(current ? 0 : result);
     parts_->Communicator.NotifyInputFinalized();
   }
   if (!qk_err::IsSuccess(result)) return result;

@@ -293,6 +293,8 @@ class CRemoteSection : public CRemoteElement {
   void ArrangeInServerOrder();
   DWORD StoreReceived(qk_clnt::CValueStream* values, qk_clnt::CCommonStream* blob);
   bool Synchronised() const;
+  // Whether the project stops (its stop has begun).
+  bool ProjectStops() const;
   void DropUnreferencedElements();
   DWORD QueueAlarmRecord(CAlarmNotification* record);
   std::string AlarmSourceText() const;
