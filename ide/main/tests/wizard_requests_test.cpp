@@ -17,6 +17,7 @@
 #include "qk_err/status.h"
 #include "qk_main/ide.h"
 #include "qk_main/run_window.h"
+#include "qk_vinst/instrument.h"
 #include "qk_wiz/requests.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/file_services.h"
