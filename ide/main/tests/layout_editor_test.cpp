@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,10 @@ using qke_lay::CGuideLine;
 using qke_lay::TLayoutSettings;
 using view::TRect;
 using namespace qke_zoom;
+
+std::string Str(const TRect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," + std::to_string(r.h);
+}
 
 // --- The rules ---------------------------------------------------------------------------
 
@@ -134,6 +139,8 @@ class LayoutEditor : public ::testing::Test {
     editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
     ASSERT_NE(nullptr, editor);
     host.OpenThroughDialog(host.CopyFixture("layout.qk"));
+    // The work area's paper that is painted with the stock pattern.
+    ide->LayoutSettings.Background = qke_lay::kPatternBackground;
     ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
     host.Settle();
     ASSERT_NE(nullptr, editor->WorkArea);
@@ -245,6 +252,254 @@ TEST_F(LayoutEditor, StructuresBuiltInTheWorkArea) {
   EXPECT_EQ(editor->Grid, c.back());
   EXPECT_TRUE(editor->Frame->Hidden());
   EXPECT_EQ(0u, editor->Frame->Count());
+}
+
+TEST_F(LayoutEditor, DragOfAMeterLandsOnTheGridAndInTheSource) {
+  CInstrument* meter = Named("level_meter");
+  ASSERT_NE(nullptr, meter);
+  const TRect before = InArea(meter);
+  Click(before.x + 20, before.y + 20);
+  ASSERT_EQ(meter, editor->Frame->OnlySelected());
+  EXPECT_TRUE(SameRect(GrowForCorners(before, ide->LayoutSettings), editor->Frame->Rect));
+  INT cx = 0, cy = 0;
+  FrameCentre(cx, cy);
+  // 23, 17 with grid 5: 33 and 57, whose edges snap to 35 and 60 (the
+  // top and left edges add step / 2 + step mod 2).
+  Drag(cx, cy, {{cx + 10, cy + 5}, {cx + 23, cy + 17}});
+  EXPECT_TRUE(SameRect(TRect{35, 60, 110, 180}, InArea(meter)));
+  EXPECT_TRUE(SameRect(GrowForCorners(TRect{35, 60, 110, 180}, ide->LayoutSettings), editor->Frame->Rect));
+  ExpectGolden("layout_moved", AreaPicture());
+  EXPECT_TRUE(Holds(Regenerated(), "position = 35, 60, 110, 180;")) << Regenerated();
+}
+
+TEST_F(LayoutEditor, ASmallMoveIsAPlainClick) {
+  CInstrument* meter = Named("level_meter");
+  const TRect before = InArea(meter);
+  Click(before.x + 20, before.y + 20);
+  INT cx = 0, cy = 0;
+  FrameCentre(cx, cy);
+  Drag(cx, cy, {{cx + 2, cy + 2}});
+  EXPECT_TRUE(SameRect(before, InArea(meter)));
+  EXPECT_EQ(meter, editor->Frame->OnlySelected());
+}
+
+TEST_F(LayoutEditor, ResizingTwoMetersScalesThemProportionally) {
+  CInstrument* a = Named("level_meter");
+  CInstrument* b = Named("second_meter");
+  ASSERT_NE(nullptr, b);
+  Click(InArea(a).x + 20, InArea(a).y + 20);
+  Click(InArea(b).x + 20, InArea(b).y + 20, vcore::kcShift);
+  ASSERT_EQ(2u, editor->Frame->Count());
+  // The union (10, 40, 180, 180): its bottom-right handle to half the
+  // size, off the grid so that nothing snaps.
+  ide->LayoutSettings.Flags &= ~(1u << qke_lay::lfSnapToGrid);
+  const TRect f = editor->Frame->Rect;
+  const INT hx = f.x + f.w - 3, hy = f.y + f.h - 3;
+  Drag(hx, hy, {{hx - 30, hy - 30}, {hx - 90, hy - 90}});
+  // Widths, heights and distances from the left edge halved; a meter is
+  // never narrower than its class allows.
+  qk_vinst::TPoint least{}, most{};
+  const INT narrowest = b->GetMinMaxSize(least, most) ? std::max(30, least.x) : 30;
+  EXPECT_TRUE(SameRect(TRect{10, 40, 55, 90}, InArea(a))) << Str(InArea(a));
+  EXPECT_TRUE(SameRect(TRect{70, 40, narrowest, 90}, InArea(b))) << Str(InArea(b));
+  ExpectGolden("layout_resized", AreaPicture());
+  const std::string source = Regenerated();
+  EXPECT_TRUE(Holds(source, "position = 10, 40, 55, 90;")) << source;
+  EXPECT_TRUE(Holds(source, "position = 70, 40, " + std::to_string(narrowest) + ", 90;")) << source;
+}
+
+TEST_F(LayoutEditor, ArrowKeysStepTheSelection) {
+  CInstrument* meter = Named("level_meter");
+  Click(InArea(meter).x + 20, InArea(meter).y + 20);
+  struct Case {
+    std::uint32_t vk, mods;
+    INT dx, dy;
+  } cases[] = {{vcore::VK_RIGHT, 0, 5, 0},
+               {vcore::VK_DOWN, vcore::kcCtrl, 0, 25},
+               {vcore::VK_LEFT, vcore::kcShift, -1, 0},
+               {vcore::VK_UP, vcore::kcShift | vcore::kcCtrl, 0, -5}};
+  for (const Case& c : cases) {
+    const TRect before = InArea(meter);
+    Key(c.vk, c.mods);
+    const TRect after = InArea(meter);
+    EXPECT_EQ(before.x + c.dx, after.x) << c.vk << " " << c.mods;
+    EXPECT_EQ(before.y + c.dy, after.y) << c.vk << " " << c.mods;
+  }
+  EXPECT_TRUE(SameRect(TRect{14, 60, 110, 180}, InArea(meter)));
+  EXPECT_TRUE(Holds(Regenerated(), "position = 14, 60, 110, 180;"));
+}
+
+TEST_F(LayoutEditor, RubberBandWithAndWithoutCtrl) {
+  // From the empty work area below "main" around both meters inside it:
+  // the panel is not inside the band, so the second pass selects the
+  // meters.
+  Drag(200, 250, {{150, 200}, {5, 35}});
+  ASSERT_EQ(2u, editor->Frame->Count());
+  EXPECT_TRUE(editor->Frame->IsSelected(Named("level_meter")));
+  EXPECT_TRUE(editor->Frame->IsSelected(Named("second_meter")));
+  ExpectGolden("layout_band", AreaPicture());
+  // With Ctrl every instrument the band touches at the top level.
+  Drag(200, 250, {{150, 200}, {5, 35}}, vcore::kcCtrl);
+  std::string names;
+  for (vlist::CBListElem* e = editor->Frame->Selection.first; e != nullptr; e = e->next)
+    names += std::string(static_cast<qke_com::CInstrBListElem*>(e)->Instrument->Name.Text) + " ";
+  ASSERT_EQ(1u, editor->Frame->Count()) << names;
+  EXPECT_EQ(Named("main"), editor->Frame->OnlySelected());
+}
+
+TEST_F(LayoutEditor, ALockedInstrumentIsNeverSelected) {
+  CInstrument* locked = Named("locked_panel");
+  ASSERT_NE(nullptr, locked);
+  locked->State |= 1u << 10;
+  const TRect r = InArea(locked);
+  Click(r.x + 10, r.y + 10);
+  EXPECT_EQ(0u, editor->Frame->Count());
+  EXPECT_TRUE(editor->Frame->Hidden());
+  Move(r.x + 12, r.y + 12);
+  host.Settle();
+  EXPECT_EQ(qke_lay::kLockedCursor, vgr::GetStockMouse());
+}
+
+TEST_F(LayoutEditor, WorkAreaPicturesWithTheGridUpAndDown) {
+  TLayoutSettings& s = ide->LayoutSettings;
+  s.AddLine(new CGuideLine(true, true, 120));
+  s.AddLine(new CGuideLine(true, false, 300));
+  s.Flags |= 1u << qke_lay::lfShowGrid;  // as points (bit 2)
+  editor->ApplySettings();
+  Click(InArea(Named("level_meter")).x + 20, InArea(Named("level_meter")).y + 20);
+  ExpectGolden("layout_grid_down", AreaPicture());
+  s.Flags |= 1u << qke_lay::lfGridUp;
+  editor->ApplySettings();
+  EXPECT_EQ(editor->Grid, editor->WorkArea->Children()[2]);
+  ExpectGolden("layout_grid_up", AreaPicture());
+}
+
+TEST_F(LayoutEditor, TemplateGuideLineDraggedInAndOut) {
+  TLayoutSettings& s = ide->LayoutSettings;
+  const std::size_t lines = s.Lines().size();
+  // The horizontal template stands one pixel above the visible part.
+  ASSERT_EQ(-1, s.Lines()[0]->Position);
+  Drag(100, 0, {{100, 10}, {100, 60}});
+  ASSERT_EQ(lines + 1, s.Lines().size());
+  EXPECT_TRUE(s.Lines().back()->Enabled);
+  EXPECT_TRUE(s.Lines().back()->Horizontal);
+  EXPECT_EQ(59, s.Lines().back()->Position);
+  EXPECT_EQ(-1, s.Lines()[0]->Position);
+  // Dragged out above the work area it goes again.
+  Drag(100, 59, {{100, 40}, {100, -5}});
+  EXPECT_EQ(lines, s.Lines().size());
+}
+
+TEST_F(LayoutEditor, PaintNotifyFromFourThreadsGivesOneRepaintOverTheUnion) {
+  editor->OverlayRepaints = 0;
+  std::vector<std::thread> threads;
+  std::atomic<int> go{0};
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&, i] {
+      while (go.load() == 0) std::this_thread::yield();
+      for (int k = 0; k < 50; ++k) editor->PaintNotify(TRect{10 * i, 10 * i, 20, 20});
+    });
+  go = 1;
+  // The GUI thread paints meanwhile.
+  for (int k = 0; k < 20; ++k) editor->WorkArea->InvalidateView(), vtest::PumpOnce();
+  for (auto& t : threads) t.join();
+  host.Settle();
+  EXPECT_GE(editor->OverlayRepaints, 1u);
+  // Two calls before the event: one repaint over their union.
+  editor->OverlayRepaints = 0;
+  editor->PaintNotify(TRect{5, 5, 10, 10});
+  editor->PaintNotify(TRect{40, 30, 10, 10});
+  host.Settle();
+  EXPECT_EQ(1u, editor->OverlayRepaints);
+  EXPECT_TRUE(SameRect(TRect{5, 5, 45, 35}, editor->LastRepaint));
+}
+
+// --- Drops -----------------------------------------------------------------------------
+
+class LayoutDrops : public LayoutEditor {
+ protected:
+  const qke_com::TInstrumentClassEntry* ClassEntry(const char* name) {
+    qke_com::CInstrumentServices* s = ide->InstrumentServices;
+    for (qk::DWORD i = 0; i < s->ClassCount; ++i)
+      if (std::string(s->ClassTable[i].Name) == name) return &s->ClassTable[i];
+    return nullptr;
+  }
+  void Send(qke_com::TDragRecord& r, INT x, INT y) {
+    INT fx, fy;
+    At(x, y, fx, fy);
+    vtest::DragMessage(ide, fx, fy, &r);
+  }
+  // A drag of a class over the point and its drop there.
+  void DropClass(const char* name, INT x, INT y, std::uint32_t mods = 0) {
+    qke_com::TDragRecord r;
+    r.Kind = qke_com::dkClass;
+    r.Item = const_cast<qke_com::TInstrumentClassEntry*>(ClassEntry(name));
+    ASSERT_NE(nullptr, r.Item) << name;
+    r.MouseState = mods;
+    r.Phase = qke_com::dpOver;
+    Send(r, x, y);
+    r.Phase = qke_com::dpDropped;
+    Send(r, x, y);
+    host.Settle();
+  }
+  CInstrument* NewestIn(CInstrument* owner) {
+    CInstrument* last = nullptr;
+    qk::DWORD cursor = 0;
+    CInstrument* child = nullptr;
+    while (owner->IEnumerate(cursor, child)) last = child;
+    return last;
+  }
+};
+
+TEST_F(LayoutDrops, IntoThePanelByOptionAndShift) {
+  ide->EditorOptions &= ~qke_com::eoDropIntoPanel;
+  ide->LayoutSettings.GridStepX = ide->LayoutSettings.GridStepY = 10;
+  // Over "main", the option off: into the work area, snapped (23, 47) -> (20, 50).
+  DropClass("meter", 23, 47);
+  CInstrument* placed = NewestIn(editor->WorkArea);
+  ASSERT_NE(nullptr, placed);
+  EXPECT_STREQ("background", placed->OwnerName);
+  EXPECT_EQ(20, InArea(placed).x);
+  EXPECT_EQ(50, InArea(placed).y);
+  // With Shift into the panel under the pointer.
+  CInstrument* main = Named("main");
+  DropClass("meter", 23, 47, vcore::kcShift);
+  EXPECT_EQ(main, NewestIn(main)->PVOwner);
+  EXPECT_STREQ("main", NewestIn(main)->OwnerName);
+  // With the option on, over a meter inside "detail"'s sibling: the
+  // meter's owner.
+  ide->EditorOptions |= qke_com::eoDropIntoPanel;
+  const TRect m = InArea(Named("second_meter"));
+  DropClass("label", m.x + 10, m.y + 10);
+  EXPECT_EQ(main, NewestIn(main)->PVOwner);
+  const std::string source = Regenerated();
+  EXPECT_TRUE(Holds(source, "position = 20, 50")) << source;
+}
+
+TEST_F(LayoutDrops, ATimerIsRefusedWithItsBox) {
+  const std::size_t before = editor->WorkArea->Children().size();
+  host.ScriptMessageBoxes({"ok"});
+  host.BeginCapture();
+  DropClass("sequencer", 100, 300);
+  const std::string boxes = host.EndCapture();
+  EXPECT_NE(std::string::npos, boxes.find("musí být vždy pouze ve stromu časování.")) << boxes;
+  EXPECT_NE(std::string::npos, boxes.find("Přístroj sequencer")) << boxes;
+  EXPECT_EQ(before, editor->WorkArea->Children().size());
+  EXPECT_FALSE(Holds(Regenerated(), "sequencer sequencer"));
+}
+
+TEST_F(LayoutDrops, AHoverThatLeavesIsErasedWithinTwoTicks) {
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkClass;
+  r.Item = const_cast<qke_com::TInstrumentClassEntry*>(ClassEntry("meter"));
+  r.Phase = qke_com::dpOver;
+  Send(r, 50, 50);
+  EXPECT_TRUE(editor->Mark->Shown);
+  EXPECT_EQ(qke_lay::dtRunning, editor->DropTimer);
+  const std::int64_t start = vtest::NowMs();
+  EXPECT_TRUE(ide_test::PumpUntil([&] { return !editor->Mark->Shown; }, 3000));
+  EXPECT_LE(vtest::NowMs() - start, 3 * std::int64_t(qke_lay::kDropTimerMs) + 400);
+  EXPECT_EQ(qke_lay::dtIdle, editor->DropTimer);
 }
 
 }  // namespace layout_tests

@@ -158,12 +158,13 @@ void CLayoutEditor::HandleDrag(vcore::TEvent* event) {
       Environment->InstrumentServices != nullptr ? Environment->InstrumentServices->Entry(DWORD(instrument->ClassHandle))
                                                  : nullptr;
   const std::string line1 = std::string(kInstrumentWord) + (entry != nullptr ? entry->Name : "");
-  if (instrument->InstrumentOptions & qk_vinst::ioInvisible) {
-    Refuse(line1.c_str(), kNotAmongVisible, kAlwaysInvisible);
-    return refused();
-  }
+  // A timer is invisible too: its own message comes first.
   if (instrument->InstrumentOptions & qk_vinst::ioTimer) {
     Refuse(line1.c_str(), kNotAmongVisible, kOnlyTimingTree);
+    return refused();
+  }
+  if (instrument->InstrumentOptions & qk_vinst::ioInvisible) {
+    Refuse(line1.c_str(), kNotAmongVisible, kAlwaysInvisible);
     return refused();
   }
   view::CView* own = qk_tool::GetViewFromInstr(instrument);

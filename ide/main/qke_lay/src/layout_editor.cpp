@@ -184,8 +184,7 @@ void CLayoutEditor::ApplySettings() {
     vgr::TGContext& gc = WorkArea->OwnContext;
     if (Settings->Background == kPatternBackground) {
       gc.PaperMode = vgr::pmPattern;
-      gc.PaperColor = kPatternBackground;
-      gc.PaperFColor = 0xFFFFFF;
+      gc.PaperColor = gc.PaperFColor = kPatternBackground;
       gc.Pattern = vgr::GetStockPattern(vgr::spSolid);
       gc.WriteMode = vgr::wmCopy;
     } else {

@@ -104,6 +104,7 @@ bool CLayoutEditor::OfferToOverlays(vcore::TEvent* event) {
 void CLayoutEditor::HandleInput(vcore::TEvent* event) {
   const bool press = event->Kind == vcore::evMouseDown, release = event->Kind == vcore::evMouseUp;
   const bool right = (press || release) && (event->Button() & vcore::mbRight);
+  if (press) Frame->ReleaseTaken = false;
   if (event->Kind == vcore::evMouseMove && WorkArea != nullptr && WorkArea->Owner == this) {
     vcore::TEvent e = *event;
     e.Code = std::uint32_t(e.X() - WorkArea->Rect.x);
@@ -179,7 +180,7 @@ void CLayoutEditor::Press(vcore::TEvent* event) {
     }
   }
   if (under != nullptr && !alt) {
-    if (Frame->Count() == 1 && !right) {
+    if (Frame->Count() == 1 && !right && !Frame->ReleaseTaken) {
       ObjectCommand(true, false, shift, nullptr, akNone, 0, awObject, nullptr, event);
     } else if (right && Locked(under)) {
       Select();

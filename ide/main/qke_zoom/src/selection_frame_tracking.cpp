@@ -175,7 +175,7 @@ void CSelectionFrame::ToXor() {
 void CSelectionFrame::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || (FrameState & fsHidden) || Settings == nullptr || Editor == nullptr) return;
   if ((event->Kind & vcore::evMouse) && event->DoubleClick()) return;
-  if (event->Kind == vcore::evMouseDown && !(event->Button() & vcore::mbLeft)) return;
+  if (event->Kind == vcore::evMouseDown && (!(event->Button() & vcore::mbLeft) || ReleaseTaken)) return;
   if (IsArrow(*event)) {
     INT x = 0, y = 0;
     vcore::GetMouseXY(x, y);
@@ -239,7 +239,7 @@ bool CSelectionFrame::Track(vcore::TEvent* event, THandle handle, INT startX, IN
       if (e.Kind == vcore::evMouseMove)
         t.Step(x, y, e.Modifiers(), (e.Modifiers() & vcore::kcCtrl) != 0, xs, ys);
       else if (e.Kind == vcore::evMouseUp)
-        t.Done = true;
+        t.Done = ReleaseTaken = true;
     }
     Editor->EndCaptureMouse();
   }

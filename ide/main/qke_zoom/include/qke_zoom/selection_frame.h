@@ -211,6 +211,9 @@ class CSelectionFrame : public view::CView {
   view::TRect Saved;
   DWORD FrameState = kInitialFrameState;
   vgr::TGContext OwnContext;
+  // Set when a tracking run took the release of the press it began with:
+  // the button is no longer down, so that press is not tracked again.
+  bool ReleaseTaken = false;
 
  private:
   friend struct TTracking;
