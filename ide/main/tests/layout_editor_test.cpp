@@ -10,6 +10,8 @@
 #include <QImage>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -500,6 +502,99 @@ TEST_F(LayoutDrops, AHoverThatLeavesIsErasedWithinTwoTicks) {
   EXPECT_TRUE(ide_test::PumpUntil([&] { return !editor->Mark->Shown; }, 3000));
   EXPECT_LE(vtest::NowMs() - start, 3 * std::int64_t(qke_lay::kDropTimerMs) + 400);
   EXPECT_EQ(qke_lay::dtIdle, editor->DropTimer);
+}
+
+TEST_F(LayoutDrops, AQueryIsAnsweredWithTheOwnerAndThePosition) {
+  ide->LayoutSettings.GridStepX = ide->LayoutSettings.GridStepY = 10;
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkQuery;
+  r.Item = const_cast<qke_com::TInstrumentClassEntry*>(ClassEntry("meter"));
+  r.Phase = qke_com::dpOver;
+  r.TreeAnswered = 1;
+  std::strcpy(r.TimerText, "x");
+  // Without Shift a query goes into the panel under the pointer.
+  Send(r, 23, 47);
+  EXPECT_EQ(1, r.Accepted);
+  EXPECT_EQ(1, r.LayoutAnswered);
+  EXPECT_EQ(0, r.TreeAnswered);
+  EXPECT_STREQ("main", r.OwnerName);
+  EXPECT_EQ(20, r.PositionX);
+  EXPECT_EQ(50, r.PositionY);
+  EXPECT_STREQ("", r.TimerText);
+  // With Shift the work area.
+  r.MouseState = vcore::kcShift;
+  Send(r, 23, 47);
+  EXPECT_STREQ("background", r.OwnerName);
+  // Nothing was made.
+  EXPECT_FALSE(Holds(Regenerated(), "meter meter"));
+}
+
+// A tree element that is dragged: the instrument it stands for.
+struct TElement : qke_com::CDragElement {
+  CInstrument* Instrument = nullptr;
+  CInstrument* DraggedInstrument() override { return Instrument; }
+};
+
+TEST_F(LayoutDrops, AnExistingInstrumentMovesIntoAnotherPanel) {
+  CInstrument* title = Named("title");
+  CInstrument* detail = Named("detail");
+  ASSERT_NE(nullptr, title);
+  ide->EditorOptions |= qke_com::eoDropIntoPanel;
+  TElement element;
+  element.Instrument = title;
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkTreeElement;
+  r.Item = &element;
+  r.Phase = qke_com::dpOver;
+  const TRect d = InArea(detail);
+  Send(r, d.x + 51, d.y + 150);
+  EXPECT_EQ(detail, editor->Mark->Marked);
+  r.Phase = qke_com::dpDropped;
+  Send(r, d.x + 51, d.y + 150);
+  host.Settle();
+  EXPECT_EQ(detail, title->PVOwner);
+  EXPECT_STREQ("detail", title->OwnerName);
+  EXPECT_FALSE(editor->Mark->Shown);
+  const std::string source = Regenerated();
+  const std::string title_section = source.substr(source.find("label title"), 80);
+  EXPECT_TRUE(Holds(title_section, "owner = detail;")) << title_section;
+  EXPECT_TRUE(Holds(title_section, "position = 50, 150;")) << title_section;
+}
+
+// A creator that makes a label and refuses to finish it.
+struct TRefusingCreator : qke_com::CDragCreator {
+  qke_main::CmainIDE* IDE = nullptr;
+  const qke_com::TInstrumentClassEntry* Entry = nullptr;
+  int Made = 0;
+  CInstrument* Create(qke_com::TDragRecord&) override {
+    ++Made;
+    return IDE->InstrumentServices->CreateInstrument(IDE->InstrumentServices->ClassIndexOf(Entry), true, false);
+  }
+  bool Finish(qk::DWORD high, char* message, qke_com::TDragRecord&, CInstrument*) override {
+    std::snprintf(message, high + 1, "%s", "bez dat");
+    return false;
+  }
+};
+
+TEST_F(LayoutDrops, ACreatorThatFailsLeavesNothing) {
+  TRefusingCreator creator;
+  creator.IDE = ide;
+  creator.Entry = ClassEntry("label");
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkCreator;
+  r.Item = const_cast<qke_com::TInstrumentClassEntry*>(creator.Entry);
+  r.Creator = &creator;
+  r.Phase = qke_com::dpDropped;
+  const std::size_t before = editor->WorkArea->Children().size();
+  host.ScriptMessageBoxes({"ok"});
+  host.BeginCapture();
+  Send(r, 100, 300);
+  host.Settle();
+  const std::string boxes = host.EndCapture();
+  EXPECT_EQ(1, creator.Made);
+  EXPECT_NE(std::string::npos, boxes.find("Nový přístroj nelze vytvořit:")) << boxes;
+  EXPECT_NE(std::string::npos, boxes.find("bez dat")) << boxes;
+  EXPECT_EQ(before, editor->WorkArea->Children().size());
 }
 
 }  // namespace layout_tests

@@ -152,26 +152,21 @@ void SnapToGrid(TRect& r, THandle handle, const TLayoutSettings& s, const TMargi
     if (keepFar) size += pos - np;
     pos = np;
   };
-  if (yState == asFree && s.GridStepY > 0) {
-    const INT step = s.GridStepY, off = s.GridOffsetY;
-    if (MovesBottom(handle) && !move) {
-      far(r.y, r.h, insets.Bottom, step, off);
-      if (alt) nearEdge(r.y, r.h, insets.Top, step, off, true);
-    } else if (MovesTop(handle)) {
-      nearEdge(r.y, r.h, insets.Top, step, off, !move);
-      if (alt && !move) far(r.y, r.h, insets.Bottom, step, off);
+  // One axis: the far edge (bottom, right) for the handles that move it,
+  // else the near one; alt snaps the opposite edge too.
+  auto axis = [&](INT state, INT step, INT off, bool movesNear, bool movesFar, INT& pos, INT& size, INT nearInset,
+                  INT farInset) {
+    if (state != asFree || step <= 0) return;
+    if (movesFar && !move) {
+      far(pos, size, farInset, step, off);
+      if (alt) nearEdge(pos, size, nearInset, step, off, true);
+    } else if (movesNear) {
+      nearEdge(pos, size, nearInset, step, off, !move);
+      if (alt && !move) far(pos, size, farInset, step, off);
     }
-  }
-  if (xState == asFree && s.GridStepX > 0) {
-    const INT step = s.GridStepX, off = s.GridOffsetX;
-    if (MovesRight(handle) && !move) {
-      far(r.x, r.w, insets.Right, step, off);
-      if (alt) nearEdge(r.x, r.w, insets.Left, step, off, true);
-    } else if (MovesLeft(handle)) {
-      nearEdge(r.x, r.w, insets.Left, step, off, !move);
-      if (alt && !move) far(r.x, r.w, insets.Right, step, off);
-    }
-  }
+  };
+  axis(yState, s.GridStepY, s.GridOffsetY, MovesTop(handle), MovesBottom(handle), r.y, r.h, insets.Top, insets.Bottom);
+  axis(xState, s.GridStepX, s.GridOffsetX, MovesLeft(handle), MovesRight(handle), r.x, r.w, insets.Left, insets.Right);
 }
 
 void KeepMinimumSize(TRect& r, THandle handle) {
