@@ -96,7 +96,8 @@ void CLayoutEditor::Done() {
   for (view::CView* v : {static_cast<view::CView*>(Frame), static_cast<view::CView*>(Mark),
                          static_cast<view::CView*>(Grid)})
     if (v != nullptr) v->Done();
-  if (Settings != nullptr) Settings->RemoveLines(true);
+  // The guide lines stay the settings record's: the window writes them
+  // when it ends, after its pages.
   qke_com::CGraphicsPane::Done();
 }
 
