@@ -101,10 +101,12 @@ void CSplitterPane::PaintView() {
   vgr::SetGContext(&look);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const std::int32_t b = FrameSize + split_;
-  if (mode_ == smStacked) vgr::BorderFrame(0, b, Rect.w, BarThickness, 1, vgr::bfFill);
-  else vgr::BorderFrame(b, 0, BarThickness, Rect.h, 1, vgr::bfFill);
+  if (mode_ == smStacked) PaintBar(TRect{0, b, Rect.w, BarThickness});
+  else PaintBar(TRect{b, 0, BarThickness, Rect.h});
   vgr::SetGContext(saved);
 }
+
+void CSplitterPane::PaintBar(const TRect& bar) { vgr::BorderFrame(bar.x, bar.y, bar.w, bar.h, 1, vgr::bfFill); }
 
 void Init_() { view::Init_(); }
 

@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::uint32_t kWindowClassId = 3;
 constexpr std::int32_t kToolTitle = 14;   // the title bar of a tool window
-constexpr std::int32_t kThinFrame = 1;    // a window with neither frame nor "no frame" bit
+constexpr std::int32_t kThinFrame = 1;    // a window without the frame bit
 constexpr std::int32_t kBoxMargin = 2;    // the close box inside the title bar
 constexpr std::int32_t kTitleTextX = 4;
 constexpr std::int32_t kStatusBarHeight = 20;  // a status bar that comes without a height
@@ -33,13 +33,12 @@ constexpr int kFlashSwaps = 8;
 constexpr std::uint32_t kFlashTimerId = 0x464C;
 
 std::int32_t FrameWidth(std::uint32_t style) {
-  if (style & wsNoFrame) return 0;
   if (style & wsFrame) return (style & wsSizeable) && !(style & wsDialog) ? vcore::ZoomFrameWidth : vcore::NoZoomFrameWidth;
   return kThinFrame;
 }
 
 std::int32_t TitleHeight(std::uint32_t style) {
-  if (!(style & wsTitle) || (style & wsNoFrame)) return 0;
+  if (!(style & wsTitle)) return 0;
   return (style & wsToolWindow) ? kToolTitle : vcore::HeightOfTitle;
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "block_exit.h"
+#include "comment_end.h"
 #include "bounded.h"
 #include "dbgcon/dbgcon.h"
 #include "qk_comp/compiler.h"
@@ -58,7 +59,6 @@ constexpr DWORD kMsgHigh = qk_vinst::kErrorTextHigh;
 // The length of "end_comment" and the blank before it.
 constexpr INT kCommentEndLength = 12;
 
-constexpr char kEndComment[] = "end_comment";
 constexpr char kDirectories[] = "directories";
 constexpr char kEndDirectories[] = "end_directories";
 constexpr char kEndImport[] = "end_import";
@@ -241,27 +241,43 @@ bool CBlockReader::IsMainModule() const {
 
 void CBlockReader::Comment() {
   MustRead();
-  const INT start = INT(c_.PSourceText->GetReadOutPos());
-  for (;;) {
-    if (!Next() || t_.Kind == vtape::tkEnd) return;  // the old comment stays
-    if (IsWord(t_, kEndComment)) break;
+  qk_expr::CSourceTextBuffer& source = *c_.PSourceText;
+  const INT start = INT(source.GetReadOutPos());
+  INT end = 0;
+  const bool textForm = source.GetTypeOfSourceCode() == qk_expr::kSourceTypeText;
+  if (textForm) {
+    DWORD word = 0;
+    if (!FindCommentEnd(source, DWORD(start), word)) {  // read to the end; the old comment stays
+      source.Seek(source.GetDataSize());
+      return;
+    }
+    end = INT(word + sizeof kEndCommentWord - 1);
+  } else {
+    for (;;) {
+      if (!Next() || t_.Kind == vtape::tkEnd) return;  // the old comment stays
+      if (IsWord(t_, kEndCommentWord)) break;
+    }
+    Peek();
+    end = INT(source.GetReadOutPos());
   }
-  Peek();
-  const INT end = INT(c_.PSourceText->GetReadOutPos());
   const INT length = end - start - kCommentEndLength;
   if (c_.PComment) rtbase::StorageFree(c_.PComment);
   c_.PComment = nullptr;
   c_.CommentLength = 0;
-  if (length <= 0) return;
-  void* block = nullptr;
-  rtbase::StorageAllocate(block, std::size_t(length));
-  c_.PComment = static_cast<char*>(block);
-  if (!c_.PSourceText->GetSourceText(DWORD(start), DWORD(length), c_.PComment)) {
-    rtbase::StorageFree(c_.PComment);
-    c_.PComment = nullptr;
-    return;
+  if (length > 0) {
+    void* block = nullptr;
+    rtbase::StorageAllocate(block, std::size_t(length));
+    c_.PComment = static_cast<char*>(block);
+    if (source.GetSourceText(DWORD(start), DWORD(length), c_.PComment)) {
+      c_.CommentLength = DWORD(length);
+    } else {
+      rtbase::StorageFree(c_.PComment);
+      c_.PComment = nullptr;
+    }
   }
-  c_.CommentLength = DWORD(length);
+  // A buffer of blocks moves its position while it copies: reading goes
+  // on behind the closing word.
+  if (textForm) source.Seek(DWORD(end));
 }
 
 // --- directories, settings ------------------------------------------------------------------

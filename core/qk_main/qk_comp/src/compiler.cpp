@@ -6,6 +6,7 @@
 #include "qk_vinst/description.h"
 #include "bounded.h"
 #include "block_exit.h"
+#include "comment_end.h"
 
 #include <cstring>
 #include <string>
@@ -216,6 +217,10 @@ DWORD CCompiler::ScanBlocks(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextB
   if (!buffer || buffer->GetDataSize() == 0) return srEnded;
   if (mask == 0) return srStopped;
   const bool tokenForm = buffer->GetTypeOfSourceCode() == qk_expr::kSourceTypeTokens;
+  // A buffer that was given a new text since its last reading still counts
+  // the old one's offsets: the tape starts again where the buffer stands,
+  // so the offsets found are the text's own.
+  if (buffer->GetTapePosition().Offset != buffer->GetPosition()) buffer->Seek(buffer->GetPosition());
   const std::string letters = ScanLetters(mask);
   const std::string section(qk_err_::_Section_);
 
@@ -294,6 +299,17 @@ DWORD CCompiler::ScanBlocks(qk_vinst::TErrorRecord& error, qk_expr::CSourceTextB
     inside = kind;
     closing = kClosingPrefix + word;
     afterWord = after;
+    if (inside == bkComment && !tokenForm) {
+      // The comment's free text is searched, not read as tokens.
+      DWORD end = 0;
+      if (!FindCommentEnd(*buffer, DWORD(afterWord), end)) {
+        buffer->Seek(buffer->GetDataSize());
+        return textEnded();
+      }
+      Blocks[inside].End = INT(end);
+      inside = -1;
+      buffer->Seek(end + DWORD(sizeof kEndCommentWord - 1));
+    }
   }
 }
 

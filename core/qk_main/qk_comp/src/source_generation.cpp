@@ -32,7 +32,6 @@ namespace {
 // The mode bits Generate takes from its caller: no compile messages, data
 // blocks, instrument blocks.
 constexpr DWORD kGenerateModeMask = 0x1C0;
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 constexpr DWORD kGenerateData = 1u << 7;
 constexpr DWORD kGenerateInstruments = 1u << 8;
 constexpr DWORD kLastDataBlock = bkApplication;
@@ -139,10 +138,10 @@ bool CCompiler::GenerateBlock(DWORD high, char* errorText, DWORD index) {
       // An empty comment still needs a blank before its closing word.
       if (text.empty() || !vtape::IsDelimiter(text.front())) AddString(0, " ");
       AddText(text.data(), DWORD(text.size()));
-      // A closing word glued to the text behind a "." or another
-      // character of a qualified name would be read as part of that name:
-      // a blank always separates them.
-      if (!text.empty() && !IsBlank(text.back())) AddString(0, " ");
+      // One blank always stands before the closing word, and the reader
+      // takes exactly one character off before it: a text that ends in a
+      // blank or a line break keeps it.
+      if (!text.empty()) AddString(0, " ");
       AddLine(11, "end_comment;");
       AddEOL();
       return true;

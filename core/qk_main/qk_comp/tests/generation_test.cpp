@@ -158,6 +158,17 @@ TEST_F(Generation, CorpusReadsBackToTheSameTextByteForByte) {
   }
 }
 
+// A comment is free text: written and read twice it keeps an apostrophe, a
+// closing bracket, a final line break and a trailing blank.
+TEST_F(Generation, CommentsKeepTheirTextThroughWritingAndReading) {
+  for (const std::string body : {" it's ours", " (done)", " last line\r\n", " trailing ", "\r\nline\r\n"}) {
+    const TTrip trip = RoundTrip("comment" + body + " end_comment;\r\n");
+    for (const std::string& e : trip.Errors) ADD_FAILURE() << body << ": " << e;
+    EXPECT_EQ(trip.First, trip.Second) << body;
+    EXPECT_EQ(0u, trip.First.find("comment" + body + " end_comment;")) << trip.First;
+  }
+}
+
 // A driver entry is written back with the file names it was read with; its
 // parameter file must exist, so the module finds it in a folder of its own
 // through the directories block.

@@ -234,6 +234,18 @@ TEST_F(ModuleCompile, CommentIsKeptByteForByte) {
   EXPECT_TRUE(c.Errors.empty());
 }
 
+// A comment is free text: what the writer puts between the words comes back
+// whole, whatever characters it ends with or holds.
+TEST_F(ModuleCompile, FreeTextCommentsComeBackWholeAfterWritingAndReading) {
+  for (const std::string body : {" it's ours", " ends with a bracket)", " (x)", " a.b", " 'quoted'", " x;"}) {
+    CModuleCompiler c;
+    ASSERT_TRUE(c.Data("comment" + body + " end_comment;", kEdit, error)) << body << ": " << error.Message;
+    EXPECT_TRUE(c.Errors.empty()) << body << ": " << qk_test::Texts(c.Errors).front();
+    ASSERT_NE(c.PComment, nullptr) << body;
+    EXPECT_EQ(std::string(c.PComment, c.CommentLength), body);
+  }
+}
+
 TEST_F(ModuleCompile, DriverEntryWithLevelAndInvisibleWarnsAndBindsInvisible) {
   const std::string params = ::testing::TempDir() + "qk_mod_driver.par";
   std::ofstream(params) << "x";

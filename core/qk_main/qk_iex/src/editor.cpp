@@ -230,6 +230,7 @@ void CExpressionEditorWindow::Init(const vcom::CRect& rect, qk_comp::CCompiler* 
   std::int32_t cw = 0, ch = 0;
   GetClientSize(cw, ch);
   const std::int32_t fw = Rect.w - cw, fh = Rect.h - ch;
+  if (fw != 0 || fh != 0) vwin::CWindow::NewRect(vcore::TRect{Rect.x, Rect.y, w + fw, h + fh});
   SetMinMaxSize(kEditorWidth + fw, kEditorHeight + fh, 0, 0);
 
   label_ = Own(new vcont::CStaticText);

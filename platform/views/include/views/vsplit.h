@@ -8,6 +8,9 @@
 // first view's size. Dragging keeps each view at least kMinPane pixels
 // (when the pane has room for both).
 //
+// PaintView fills the pane and draws the bar through PaintBar, which a
+// subclass replaces to give the bar its own look.
+//
 // Ownership: the views stay their creator's; SetViews registers them.
 // Threads: GUI thread only.
 #pragma once
@@ -28,7 +31,12 @@ class CSplitterPane : public view::CNodeView {
   void SetViews(view::CView* first, view::CView* second);
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
+  // Draws the bar over the rectangle (the pane's coordinates) in the
+  // pane's context; the base fills it with a thin frame.
+  virtual void PaintBar(const TRect& bar);
   void NewRect(const TRect& rect) override;
+  // smSideBySide or smStacked.
+  std::uint32_t Mode() const { return mode_; }
   // The bar's offset from the pane's inner start (clamped as a drag is).
   void SetSplit(std::int32_t pos);
   std::int32_t GetSplit() const { return split_; }

@@ -10,7 +10,8 @@
 // Style word bits (Init), one table for every style the Parts pass:
 //   bit 0  (0x1)    title bar
 //   bit 1  (0x2)    frame (sizeable with bit 8, thin otherwise)
-//   bit 2  (0x4)    no frame drawn at all (a pop-up pane)
+//   bit 2  (0x4)    zoom box (kept in the word; the frame's sizing comes
+//                   from bit 8, so it draws nothing of its own)
 //   bit 3  (0x8)    system menu / close box
 //   bit 4  (0x10)   minimise box
 //   bit 8  (0x100)  sizeable frame (maximise box)
@@ -37,7 +38,7 @@ using vcore::TRect;
 enum : std::uint32_t {
   wsTitle = 0x1,
   wsFrame = 0x2,
-  wsNoFrame = 0x4,
+  wsZoomBox = 0x4,
   wsSysMenu = 0x8,
   wsMinBox = 0x10,
   wsSizeable = 0x100,
