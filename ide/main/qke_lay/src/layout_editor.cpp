@@ -6,6 +6,7 @@
 // threads.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_sections.h"
@@ -238,7 +239,9 @@ void CLayoutEditor::InvalidateOutside(const TRect& r) {
 void CLayoutEditor::SetSelect(bool on) {
   qke_com::CGraphicsPane::SetSelect(on);
   if (WorkArea != nullptr) WorkArea->State = on ? (WorkArea->State | view::sfSelected) : (WorkArea->State & ~view::sfSelected);
-  if (on) UpdateEditCommands();
+  // The edit commands are the visual editor's only in graphical mode (the
+  // page's view is selected in text mode too).
+  if (on && Environment != nullptr && Environment->InGraphicalMode()) UpdateEditCommands();
   if (Owner == nullptr || WorkArea == nullptr) return;
   if (on && Frame->Count() != 0) {
     Frame->FrameState &= ~qke_zoom::fsHidden;
@@ -266,13 +269,27 @@ void CLayoutEditor::UpdateEditCommands() {
     Environment->InstrumentServices->UpdateEditCommands(this, 0);
 }
 
+bool CLayoutEditor::InWorkArea(const CInstrument* instrument) {
+  if (instrument == nullptr || WorkArea == nullptr) return false;
+  std::vector<CInstrument*> open{WorkArea};
+  while (!open.empty()) {
+    CInstrument* node = open.back();
+    open.pop_back();
+    if (node == instrument) return true;
+    qk::DWORD cursor = 0;
+    CInstrument* child = nullptr;
+    while (node->IEnumerate(cursor, child)) open.push_back(child);
+  }
+  return false;
+}
+
 // --- Editor operations ---------------------------------------------------------------------
 
 bool CLayoutEditor::OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) {
   (void)high, (void)text;
   CInstrument* i = Instr(first);
   const DWORD flags = DWORD(second);
-  if (i == nullptr || Environment == nullptr) return true;
+  if (!InWorkArea(i) || Environment == nullptr) return true;
   if ((flags & ifNew) && (flags & ifSelectA) && (flags & ifSelectB) && qke_com::HasVisualOwner(i)) {
     qke_com::TNotifyPair mark{first, Frame->Count() == 1 ? (mfLayout | mfAdd) : mfLayout};
     Environment->Notify(qke_com::ncSelect, reinterpret_cast<std::uintptr_t>(&mark));
@@ -289,7 +306,7 @@ bool CLayoutEditor::OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD
 bool CLayoutEditor::OnNotify5(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) {
   (void)high, (void)text;
   CInstrument* i = Instr(first);
-  if (i == nullptr) return true;
+  if (!InWorkArea(i)) return true;
   if (!(DWORD(second) & ifReregistered) && Frame->IsSelected(i)) {
     Frame->Remove(i);
     Frame->Refresh(true, false);
@@ -355,6 +372,7 @@ void CLayoutEditor::SetContentsChanged(bool flag) {
 void CLayoutEditor::OnNotify3(std::uintptr_t first, std::uintptr_t second) {
   CInstrument* old = Instr(first);
   CInstrument* fresh = Instr(second);
+  if (!InWorkArea(fresh)) fresh = nullptr;
   if (fresh != nullptr) {
     constexpr std::uint32_t kFrameworkState10 = 1u << 10;
     view::CView* v = qk_tool::GetViewFromInstr(fresh);
@@ -369,19 +387,9 @@ void CLayoutEditor::OnNotify3(std::uintptr_t first, std::uintptr_t second) {
   Frame->Refresh(true, false);
 }
 
-void CLayoutEditor::OnNotify10(std::uintptr_t data) {
-  if (Settings == nullptr || Environment == nullptr) return;
-  ReadSettings(reinterpret_cast<qk_tool::CIDERegistryScanner*>(data), *Settings, Environment->AlignSettings);
-}
-
-void CLayoutEditor::OnNotify11(std::uintptr_t data) {
-  if (Settings == nullptr || Environment == nullptr) return;
-  WriteSettings(reinterpret_cast<qk_tool::CIDERegistryScanner*>(data), *Settings, Environment->AlignSettings);
-}
-
 void CLayoutEditor::OnNotify100(bool shown, std::uintptr_t data) {
   (void)shown;
-  HidePanel(Instr(data));
+  if (InWorkArea(Instr(data))) HidePanel(Instr(data));
 }
 
 void CLayoutEditor::HidePanel(CInstrument* panel) {
@@ -399,7 +407,7 @@ void CLayoutEditor::HidePanel(CInstrument* panel) {
   Frame->Refresh(true, false);
 }
 
-bool CLayoutEditor::OnNotify102(std::uintptr_t data) { return RevealInstrument(Instr(data)); }
+bool CLayoutEditor::OnNotify102(std::uintptr_t data) { return InWorkArea(Instr(data)) && RevealInstrument(Instr(data)); }
 
 bool CLayoutEditor::RevealInstrument(CInstrument* instrument) {
   bool any = false;
@@ -415,9 +423,13 @@ bool CLayoutEditor::RevealInstrument(CInstrument* instrument) {
   return any;
 }
 
-void CLayoutEditor::OnNotify103(std::uintptr_t first, std::uintptr_t second) { MarkInstrument(Instr(first), DWORD(second)); }
+void CLayoutEditor::OnNotify103(std::uintptr_t first, std::uintptr_t second) {
+  MarkInstrument(InWorkArea(Instr(first)) ? Instr(first) : nullptr, DWORD(second));
+}
 
-bool CLayoutEditor::OnNotify105(std::uintptr_t first, std::uintptr_t second) { return ChangeZOrder(Instr(first), DWORD(second)); }
+bool CLayoutEditor::OnNotify105(std::uintptr_t first, std::uintptr_t second) {
+  return InWorkArea(Instr(first)) && ChangeZOrder(Instr(first), DWORD(second));
+}
 
 bool CLayoutEditor::ChangeZOrder(CInstrument* instrument, DWORD position) {
   if (instrument == nullptr || instrument->PVOwner == nullptr) return false;
@@ -433,8 +445,8 @@ bool CLayoutEditor::ChangeZOrder(CInstrument* instrument, DWORD position) {
 
 void CLayoutEditor::OnNotify108(bool restoring, std::uintptr_t first, std::uintptr_t second) {
   constexpr DWORD kLockByIcon = 1u << 0, kLock = 1u << 1;
-  CInstrument* i = Instr(first);
-  if (!restoring && (DWORD(second) & kLock) && !(DWORD(second) & kLockByIcon) && Frame->IsSelected(i)) Frame->Remove(i);
+  CInstrument* i = InWorkArea(Instr(first)) ? Instr(first) : nullptr;
+  if (i != nullptr && !restoring && (DWORD(second) & kLock) && !(DWORD(second) & kLockByIcon) && Frame->IsSelected(i)) Frame->Remove(i);
   Frame->Refresh(true, false);
 }
 

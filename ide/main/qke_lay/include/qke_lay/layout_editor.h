@@ -12,8 +12,7 @@
 // above the instruments ("show grid up") or below them. The window's
 // notifications reach the editor through the pane base's operations (each
 // named after its code; see editor_pane.h): 3 InstrumentReplaced, 4
-// InstrumentInserted, 5 InstrumentRemoved, 8 StructureBuilt, 10 and 11 the
-// settings, 12 ApplySettings, 100 and 101 HidePanel, 102
+// InstrumentInserted, 5 InstrumentRemoved, 8 StructureBuilt, 12 ApplySettings, 100 and 101 HidePanel, 102
 // RevealInstrument, 103 MarkInstrument, 105 ChangeZOrder, 108 and 109
 // SetLock. Input: the editor sees the mouse input of its views first
 // (PreviewInput) and routes it (layout_mouse.cpp); drag messages of the
@@ -30,7 +29,9 @@
 // which any thread may call: it only unites the area into the work area's
 // pending rectangle under the editor's lock and queues one framework
 // event, on which the GUI thread repaints the overlays outside the lock.
-// Errors: refusals of a drop are shown in the system's message box and
+// Errors: a notification naming an instrument outside the work area is
+// ignored (or answered as for an instrument without a view); refusals of a
+// drop are shown in the system's message box and
 // leave the application unchanged.
 #pragma once
 
@@ -252,8 +253,6 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   void RemoveEditingView(view::CView* v) override;
   bool FillSelection(DWORD doubleList, vlist::CList* list, DWORD reserved) override;
   void OnNotify3(std::uintptr_t first, std::uintptr_t second) override;
-  void OnNotify10(std::uintptr_t data) override;
-  void OnNotify11(std::uintptr_t data) override;
   void OnNotify12() override { ApplySettings(); }
   void OnNotify100(bool shown, std::uintptr_t data) override;
   bool OnNotify102(std::uintptr_t data) override;
@@ -287,6 +286,10 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   // in-place view).
   void PassSelection(qk_vinst::CInstrument* instrument, bool fromOutside);
   void UpdateEditCommands();
+  // Whether an instrument a notification names lies in the work area
+  // (found by comparing pointers, so a stale or foreign value is never
+  // read); the notifications act only on those.
+  bool InWorkArea(const qk_vinst::CInstrument* instrument);
 
   // --- Input (layout_mouse.cpp) and drops (layout_drop.cpp) -------------------------
   // Routes an input event given in the editor's coordinates.
