@@ -261,6 +261,15 @@ void CTextView::PaintView() {
 }
 
 void CTextView::PaintText() {
+  // The text is drawn in the font its positions and widths are measured
+  // in (the caret, the selection and the coloured runs): the view's own.
+  const vgr::HFONT savedFont = vgr::GetGCFont();
+  vgr::SetGCFont(static_cast<vgr::HFONT>(const_cast<void*>(CurrentFont())));
+  PaintTextInFont();
+  vgr::SetGCFont(savedFont);
+}
+
+void CTextView::PaintTextInFont() {
   const std::int32_t left = kTextLeftMargin - kLogUnit * vdata::CDataView::LogPos.x;
   if (!Buffer || TextLength == 0 || LineHeight <= 0) {
     vgr::Rectangle(0, 0, Rect.w, Rect.h);

@@ -175,6 +175,8 @@ INT CTextView::TextHeight() { return vgr::GetTextD(static_cast<vgr::HFONT>(const
 const void* CTextView::CurrentFont() { return PGContext && PGContext->Font ? PGContext->Font : vgr::FixedFont(); }
 void CTextView::InstallFont(const void* font) {
   if (PGContext) PGContext->Font = static_cast<vgr::HFONT>(const_cast<void*>(font));
+  // The page's line count follows the new font's line height.
+  LineHeight = TextHeight();
   vdata::CDataView::NewRect(Rect);
 }
 INT CTextView::ViewWidth() { return Rect.w; }

@@ -325,6 +325,7 @@ class CTextView : public vdata::CDataView, protected ITextHost, public CTextEngi
   void ColorLine(const std::string& text, DWORD count, bool colored, INT& openers, INT& closers,
                  std::vector<DWORD>& colors);
   void PaintText();
+  void PaintTextInFont();
   // Comment counters at the top line.
   void TopCounters(INT& openers, INT& closers) const;
   void PaintPiece(std::int32_t& x, std::int32_t y, const char* chars, const DWORD* colors, DWORD count,
