@@ -198,6 +198,9 @@ class CTableDescription : public CToolBoxDescription {
 
 TEST_F(Menus, ToolBoxesTakeTheirButtonsStatesFromTheMenuAndEndWithTheClosingView) {
   CcomIDE& ide = *host.IDE;
+  // The layout editor's empty selection disabled Paste; the box follows
+  // whatever the menu holds.
+  ide.Enable(edVisual, 0, cmPaste);
   ide.Disable(edVisual, 0, cmCut);
   ide.CheckCommand(edVisual, cmCopy);
   vtool::CToolBox box;

@@ -200,9 +200,10 @@ TEST_F(Modes, EachCodeReachesEveryPaneOnceInRegistrationOrder) {
   ide->Options &= ~opDevelopWinCE;
   ide->Notify(ncSettingsChanged, 0);
   EXPECT_FALSE(ide->CommandState(cmGenerateQKX)->Disabled);
-  // A pane registered again is not added twice.
+  // A pane registered again is not added twice (the window's own layout
+  // editor is registered first).
   ide->RegisterPane(panes[0].get());
-  EXPECT_EQ(3u, ide->Panes.count);
+  EXPECT_EQ(1u + 3u, ide->Panes.count);
 }
 
 TEST_F(Modes, CombinedAnswersRenamingAndReentry) {
@@ -309,7 +310,7 @@ TEST_F(Modes, ThePaneBaseActivatesAndPostsAndTheWindowAnswers1292) {
   graphics.Init(vcore::TRect{}, ide);
   EXPECT_TRUE(graphics.GraphicsFirst);
   EXPECT_FALSE(graphics.GraphicsSecond);
-  EXPECT_EQ(4u, ide->Panes.count);
+  EXPECT_EQ(1u + 4u, ide->Panes.count);  // with the window's layout editor
   // Message 1292: 0, taken by the window.
   qk::LRESULT result = 77;
   EXPECT_TRUE(ide->ReceiveMsg(qke_main::kMsgNoFrameworkAnswer, 1, 2, result));
@@ -338,10 +339,12 @@ TEST_F(Modes, PagesBuildGenerateAndMergeThroughTheCompiler) {
     if (bar->Calls[i].find("init Činnost IDE - panel | Vytvářejí se editační struktury") == 0) own = i;
   ASSERT_LT(own + 1, bar->Calls.size()) << ::testing::PrintToString(bar->Calls);
   EXPECT_EQ("done", bar->Calls[own + 1]);
-  // Notifications 7, 4 for each instrument read, in reading order, 8.
+  // Notifications 7, 4 for each instrument read, in reading order, 8 (the
+  // edit-state records, 110, that the layout editor's selection sends
+  // left out).
   std::vector<std::string> seenByA;
   for (const std::string& j : journal)
-    if (j[0] == 'A') seenByA.push_back(j.substr(0, j.find(':', 2)));
+    if (j[0] == 'A' && j.rfind("A:110:", 0) != 0) seenByA.push_back(j.substr(0, j.find(':', 2)));
   ASSERT_GE(seenByA.size(), 4u);
   // The compile's code 6 first (the old structures go).
   EXPECT_EQ("A:6", seenByA.front());

@@ -336,11 +336,20 @@ void RouteInput(CView* top, vcore::TEvent& ev) {
       top->PosInTop(tx, ty);
       ev.Code = static_cast<std::uint32_t>(ev.X() + tx - px);
       ev.Y += ty - py;
+      if (CapturedInputQueued()) {
+        cap->MakeEvent(ev);
+        return;
+      }
       CallEventHooks(&ev);
       DeliverUp(cap, ev);
       return;
     }
     top->LaunchEvent(&ev);
+    return;
+  }
+  if (CView* cap = MouseCapture(); cap && CapturedInputQueued() && (ev.Kind & vcore::evKeyboard) && Alive(cap) &&
+                                   cap->GetTop() == top) {
+    cap->MakeEvent(ev);
     return;
   }
   top->LaunchEvent(&ev);

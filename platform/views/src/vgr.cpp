@@ -520,7 +520,11 @@ bool StockShape(std::uint32_t number, Qt::CursorShape& shape) {
       Qt::SizeHorCursor, Qt::IBeamCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
       Qt::WaitCursor, Qt::WhatsThisCursor, Qt::ForbiddenCursor};
   if (number < smStockMouseCount) shape = kShapes[number];
-  else if (number == smSizeGrip) shape = Qt::SizeFDiagCursor;
+  else if (number == smSizeGrip || number == smHandleTopLeft) shape = Qt::SizeFDiagCursor;
+  else if (number == smHandleTopRight || number == smHandleBottomLeft) shape = Qt::SizeBDiagCursor;
+  else if (number == smHandleTop || number == smHandleBottom) shape = Qt::SizeVerCursor;
+  else if (number == smHandleRight || number == smHandleLeft) shape = Qt::SizeHorCursor;
+  else if (number == smHandleMove) shape = Qt::SizeAllCursor;
   else if (number == smColumnWidth) shape = Qt::SplitHCursor;
   else if (number == smRowHeight) shape = Qt::SplitVCursor;
   else return false;

@@ -125,6 +125,19 @@ void KeyRelease(view::CView* top, std::uint32_t virtualKey, std::uint8_t charact
   QApplication::sendEvent(w, &e);
 }
 
+void DragMessage(view::CView* top, std::int32_t x, std::int32_t y, void* record) {
+  if (!top || !view::TopOf(top)) return;
+  view::FlushTop(top);
+  vcore::TEvent ev;
+  ev.Kind = vcore::evDragDrop;
+  ev.Code = static_cast<std::uint32_t>(x);
+  ev.Y = y;
+  ev.Info = vcore::ddDragging;
+  ev.Data = record;
+  vcore::SetMouseXY(top->Rect.x + x, top->Rect.y + y);
+  view::RouteInput(top, ev);
+}
+
 void DropText(view::CView* top, std::int32_t x, std::int32_t y, const char* text) {
   QWidget* w = top && view::TopOf(top) ? view::TopOf(top)->widget : nullptr;
   if (!w || !text) return;

@@ -75,6 +75,12 @@ bool Alive(const CView* v) { return v && Live().count(v) != 0; }
 
 CView* MouseCapture() { return g_capture; }
 
+namespace {
+bool g_queueCaptured = false;
+}
+void QueueCapturedInput(bool on) { g_queueCaptured = on; }
+bool CapturedInputQueued() { return g_queueCaptured && g_capture != nullptr; }
+
 // Ends the modal run of a view with a command (nothing when it runs none).
 void EndModalRun(CView* v, std::uint32_t command) {
   if (ModalRun* r = RunOf(v)) {
@@ -208,7 +214,9 @@ CView* CView::GetTop() {
 
 void CView::BeginCaptureMouse() { g_capture = this; }
 void CView::EndCaptureMouse() {
-  if (g_capture == this) g_capture = nullptr;
+  if (g_capture != this) return;
+  g_capture = nullptr;
+  g_queueCaptured = false;
 }
 
 void CView::PrevView() {

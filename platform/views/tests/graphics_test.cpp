@@ -292,7 +292,8 @@ TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
   EXPECT_EQ(vgr::smHand, vgr::GetStockMouse());
   vgr::SetStockMouse(77);
   EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
-  // The two grips stand apart from the numbers in a row; those between name none.
+  // The grips and the selection frame's handles (13 to 21) follow the
+  // numbers in a row; a number past them names none.
   vgr::SetStockMouse(vgr::smColumnWidth);
   EXPECT_EQ(vgr::smColumnWidth, vgr::GetStockMouse());
   vgr::SetStockMouse(vgr::smRowHeight);
@@ -300,6 +301,8 @@ TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
   vgr::SetStockMouse(vgr::smSizeGrip);
   EXPECT_EQ(17u, vgr::GetStockMouse());
   vgr::SetStockMouse(15);
+  EXPECT_EQ(vgr::smHandleTopRight, vgr::GetStockMouse());
+  vgr::SetStockMouse(24);
   EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
   vgr::HideMouse();
   vgr::HideMouse();

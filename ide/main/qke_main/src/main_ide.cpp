@@ -26,6 +26,7 @@
 #include "qke_com/small_views.h"
 #include "qke_com/texts.h"
 #include "qke_dlg/align_dialog.h"
+#include "qke_lay/layout_editor.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
@@ -227,10 +228,11 @@ void CmainIDE::CreatePages(const vcore::TRect& client) {
   TextPage->Register(SourceView);
   TextPage->Register(MessageView);
   Tabs.RegisterToTabIndex(pgText - 1, TextPage);
-  // Page 3: the visual editor comes with the layout editor; its frame.
-  auto* frame = new qke_view::CFrameView;
-  frame->Init(inner);
-  FramePage_ = frame;
+  // Page 3: the layout editor (the page's view, ended with the pages).
+  auto* editor = new qke_lay::CLayoutEditor;
+  editor->Init(inner, this);
+  FramePage_ = editor;
+  VisualEditor = editor;
   Tabs.RegisterToTabIndex(pgVisual - 1, FramePage_);
 }
 
@@ -483,6 +485,7 @@ void CmainIDE::Done() {
     FileServices = nullptr;
   }
   EndView(TextPage);
+  VisualEditor = nullptr;
   EndView(FramePage_);
   Tabs.Done();
   if (ScratchView != nullptr) {

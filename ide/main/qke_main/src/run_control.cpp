@@ -19,6 +19,7 @@
 #include "qk_core/core.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/neighbours.h"
+#include "qke_lay/layout_editor.h"
 #include "qk_err/status.h"
 #include "qk_main/automaton.h"
 #include "qk_main/core.h"
@@ -183,7 +184,8 @@ qk_vinst::CInstrument* CmainIDE::NewRoot(qk_comp::CCompiler* compiler) const {
 // The structures' root: the visual editor's, or (until the window has its
 // visual editor, and for another target) a new one.
 qk_vinst::CInstrument* CmainIDE::VisualRoot(qk_comp::CCompiler* compiler, bool otherTarget) const {
-  (void)otherTarget;
+  if (auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(VisualEditor); editor != nullptr && !otherTarget)
+    return editor->NewWorkArea(compiler);
   return NewRoot(compiler);
 }
 

@@ -246,7 +246,17 @@ enum : std::uint32_t {
   smHelp = 11,
   smRefused = 12,
   smStockMouseCount = 13,  // 0 to 12 in a row; the grips below stand apart
+  // The handles of a selection frame, clockwise from the top-left corner
+  // (the bottom-right one is the size grip), and its move box.
+  smHandleTopLeft = 13,
+  smHandleTop = 14,
+  smHandleTopRight = 15,
+  smHandleRight = 16,
   smSizeGrip = 17,         // a size grip's (the bottom-right corner's) diagonal arrows
+  smHandleBottom = 18,
+  smHandleBottomLeft = 19,
+  smHandleLeft = 20,
+  smHandleMove = 21,
   smColumnWidth = 22,      // a column's width grip (a bar with arrows left and right)
   smRowHeight = 23,        // a row's height grip (a bar with arrows up and down)
 };

@@ -38,6 +38,11 @@ void KeyRelease(view::CView* top, std::uint32_t virtualKey, std::uint8_t charact
 // native key the window system gives it (kcExtend in the modifiers of
 // KeyPress then stands for the right one being held).
 void ShiftKey(view::CView* top, bool right, bool press);
+// A drag message of an application's own drag source at a point: the
+// framework event 0x800 with sub-kind 0xFFFF whose data is the source's
+// record, routed to the view under the point as the window routes input
+// (the mouse position follows).
+void DragMessage(view::CView* top, std::int32_t x, std::int32_t y, void* record);
 // Drops a text (CP1250) at a point.
 void DropText(view::CView* top, std::int32_t x, std::int32_t y, const char* text);
 

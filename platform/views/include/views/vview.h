@@ -349,6 +349,15 @@ void CallEventHooks(vcore::TEvent* event);
 
 // The view that holds the mouse (null when none).
 CView* MouseCapture();
+// Input for a view that holds the mouse while it waits in a loop of its own
+// (a tracking loop inside its ReceiveEvent, which must not be entered
+// again): while on, the mouse input routed to the holder and the key input
+// of the holder's top window are queued as framework events for the holder
+// (mouse positions in its coordinates) instead of being delivered, so that
+// WaitForEvent hands them over in order. EndCaptureMouse of the holder
+// turns it off. GUI thread.
+void QueueCapturedInput(bool on);
+bool CapturedInputQueued();
 
 // Dragging a text from a view. StartDrag (usually on a left press) begins
 // a drag of a CP1250 text (copied); FALSE when the source is in no

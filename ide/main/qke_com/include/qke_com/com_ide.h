@@ -32,11 +32,13 @@
 
 #include "qk_vinst/error_record.h"
 #include "qke_com/commands.h"
+#include "qke_com/drag_record.h"
 #include "qke_com/editor_pane.h"
 #include "qke_com/editor_ide.h"
 #include "qke_com/services.h"
 #include "qke_dlg/align_settings.h"
 #include "qke_lay/settings.h"
+#include "utilkit/rect.h"
 #include "views/vmenu.h"
 #include "views/vtab.h"
 
@@ -423,6 +425,29 @@ class CcomIDE : public qke_di::CdiIDE {
   bool LoadSourceRedirection(qk_comp::CCompiler* compiler, bool second);
   // FALSE while the project manager is quiet, else TRUE.
   bool MayShowMessages() const;
+
+  // --- Services of the layout editor (layout_services.cpp) ----------------------------------
+  // The status line (when there is one): the number of selected
+  // instruments; the selection's rectangle and an instrument's source
+  // position (null second: an empty one; immediate: painted at once); the
+  // instrument under the pointer (null: cleared); a guide line's position
+  // while it is dragged, and the rectangles again afterwards.
+  void SetStatusInstrument(DWORD count);
+  void ShowStatusRects(const vcom::CRect* first, const vcom::CRect* second, bool immediate);
+  void ShowStatusPosition(const vcom::CRect* position);
+  void ShowGuideLinePosition(INT position, bool vertical);
+  void ClearGuideLinePosition();
+  bool InGraphicalMode() const { return GraphicalMode(); }
+  // TRUE while an in-place editor is active (the in-place edit manager's).
+  bool IsInPlaceEditing() const;
+  // The instrument of a dkClass or dkCreator drag, named and made from the
+  // class's defaults (the creator's for dkCreator); null when none can be
+  // made. The caller ends it when it is refused.
+  qk_vinst::CInstrument* CreateDragInstrument(TDragRecord& record);
+  // Completes a dkCreator instrument (its size from the record when not
+  // 0, then the creator); FALSE with the reason in the buffer of high + 1
+  // characters. Other kinds need nothing and answer TRUE.
+  bool FinishDragInstrument(DWORD high, char* message, TDragRecord& record, qk_vinst::CInstrument* instrument);
 
   // --- Tests of the state ------------------------------------------------------------------
   bool TextMode() const { return State < kGraphicalModeFrom; }

@@ -168,6 +168,12 @@ class CInstrumentServices : public view::CEventHandler {
   bool CheckPlacement(DWORD errorHigh, char* error, qk_vinst::CInstrument* instance, DWORD classIndex,
                       DWORD timerHigh, const char* timer, DWORD ownerHigh, const char* owner, bool checkTimer,
                       bool checkOwner);
+  // Whether an instrument of the class of a drag record's item (an entry of
+  // ClassTable) may be made with the timer and the owner named: FALSE with
+  // the reason in the buffer of high + 1 characters.
+  bool CheckCreateInstrument(DWORD high, char* message, const void* item, const char* timer, const char* owner);
+  // The table index of an entry of ClassTable; -1 for anything else.
+  INT ClassIndexOf(const void* entry) const;
   void MakeInstrumentName(qk_vinst::CInstrument* instrument, bool force, bool templ, DWORD high, char* name);
   void DescribeClassProcedures(DWORD classIndex);
   void AddProcedure(bool flag, DWORD kind, DWORD sigHigh, const char* signature, const vdstr::TDStringA* text);

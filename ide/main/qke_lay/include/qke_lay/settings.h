@@ -92,6 +92,9 @@ struct TLayoutSettings {
   void RemoveLines(bool enabledOnly);
 };
 
+// Whether a bit of the flags set is on (a null record: off).
+inline bool HasFlag(const TLayoutSettings* s, std::uint32_t bit) { return s != nullptr && (s->Flags & (1u << bit)); }
+
 // The initial background: each channel of the colour times 3 / 4, a
 // channel of 0 or 1 times 5 / 4 instead.
 vgr::TColor InitialBackground(vgr::TColor windowsColor);

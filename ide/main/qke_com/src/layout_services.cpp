@@ -1,0 +1,81 @@
+// The window's services the layout editor calls: the status line's
+// selection count, rectangles, pointer position and guide-line position,
+// the in-place editing question, and making and finishing the instrument
+// of a drag; and the instrument services' check of where a dragged class
+// may be made.
+#include <cstring>
+
+#include "qk_vinst/instrument.h"
+#include "qke_com/com_ide.h"
+#include "qke_com/instrument_services.h"
+#include "qke_com/status_line.h"
+#include "rtbase/str.h"
+
+namespace qke_com {
+
+void CcomIDE::SetStatusInstrument(DWORD count) {
+  if (StatusLine != nullptr) StatusLine->ShowRects(nullptr, nullptr, &count, false);
+}
+
+void CcomIDE::ShowStatusRects(const vcom::CRect* first, const vcom::CRect* second, bool immediate) {
+  if (StatusLine == nullptr) return;
+  const vcom::CRect empty;
+  StatusLine->ShowRects(first != nullptr ? first : &empty, second != nullptr ? second : &empty, nullptr, immediate);
+}
+
+void CcomIDE::ShowStatusPosition(const vcom::CRect* position) {
+  if (StatusLine == nullptr) return;
+  const vcom::CRect empty;
+  StatusLine->ShowRects(position != nullptr ? position : &empty, &empty, nullptr, false);
+}
+
+void CcomIDE::ShowGuideLinePosition(INT position, bool vertical) {
+  if (StatusLine != nullptr) StatusLine->ShowGuideLine(position, vertical);
+}
+
+void CcomIDE::ClearGuideLinePosition() {
+  if (StatusLine != nullptr) StatusLine->RestoreRects();
+}
+
+// The in-place edit manager (which starts and ends the editors) comes
+// with its own area; until it exists no in-place editor can be active.
+bool CcomIDE::IsInPlaceEditing() const { return false; }
+
+qk_vinst::CInstrument* CcomIDE::CreateDragInstrument(TDragRecord& record) {
+  if (record.Kind == dkCreator) return record.Creator != nullptr ? record.Creator->Create(record) : nullptr;
+  if (record.Kind != dkClass || InstrumentServices == nullptr) return nullptr;
+  const INT index = InstrumentServices->ClassIndexOf(record.Item);
+  if (index < 0) return nullptr;
+  return InstrumentServices->CreateInstrument(DWORD(index), true, false);
+}
+
+bool CcomIDE::FinishDragInstrument(DWORD high, char* message, TDragRecord& record, qk_vinst::CInstrument* instrument) {
+  if (record.Kind != dkCreator || instrument == nullptr) return true;
+  view::TRect r = instrument->Rect;
+  if (record.Width > 0) r.w = record.Width;
+  if (record.Height > 0) r.h = record.Height;
+  instrument->NewRect(r);
+  if (record.Creator == nullptr) return true;
+  return record.Creator->Finish(high, message, record, instrument);
+}
+
+INT CInstrumentServices::ClassIndexOf(const void* entry) const {
+  if (ClassTable == nullptr || entry == nullptr) return -1;
+  const auto* e = static_cast<const TInstrumentClassEntry*>(entry);
+  // Compared as addresses: anything outside the table is no entry.
+  const auto at = reinterpret_cast<std::uintptr_t>(e), first = reinterpret_cast<std::uintptr_t>(ClassTable);
+  if (at < first || at >= first + ClassCount * sizeof(TInstrumentClassEntry)) return -1;
+  if ((at - first) % sizeof(TInstrumentClassEntry) != 0) return -1;
+  return INT((at - first) / sizeof(TInstrumentClassEntry));
+}
+
+bool CInstrumentServices::CheckCreateInstrument(DWORD high, char* message, const void* item, const char* timer,
+                                                const char* owner) {
+  const INT index = ClassIndexOf(item);
+  if (index < 0) return false;
+  const DWORD timerHigh = timer != nullptr ? DWORD(std::strlen(timer)) : 0;
+  const DWORD ownerHigh = owner != nullptr ? DWORD(std::strlen(owner)) : 0;
+  return CheckPlacement(high, message, nullptr, DWORD(index), timerHigh, timer, ownerHigh, owner, true, true);
+}
+
+}  // namespace qke_com

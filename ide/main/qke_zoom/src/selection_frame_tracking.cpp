@@ -1,0 +1,314 @@
+// Moving and resizing the selection: the frame's ReceiveEvent, its modal
+// tracking loop (the editor holds the mouse and the loop takes the queued
+// input one event at a time), the keyboard steps, the tracking step with
+// its snapping and limits, and applying the result to the instruments.
+#include <algorithm>
+#include <cstdlib>
+
+#include "qk_tool/instrument_views.h"
+#include "qk_vinst/instrument.h"
+#include "qke_com/com_ide.h"
+#include "qke_com/text_views.h"
+#include "qke_lay/layout_editor.h"
+#include "qke_lay/settings.h"
+#include "qke_zoom/selection_frame.h"
+#include "views/view.h"
+#include "views/vscreen.h"
+
+namespace qke_zoom {
+
+using qk_vinst::CInstrument;
+using qke_com::CInstrBListElem;
+using view::TRect;
+
+namespace {
+
+constexpr std::uint32_t kArrowFirst = vcore::VK_LEFT;
+constexpr std::uint32_t kArrowLast = vcore::VK_DOWN;
+// Key codes carry Shift, Ctrl and Alt in bits 16 to 18.
+bool IsArrow(const vcore::TEvent& e) {
+  if (!(e.Kind & (vcore::evKeyDown | vcore::evKeyRepeat))) return false;
+  const std::uint32_t vk = vcore::KeyVirtual(e.Code);
+  return vk >= kArrowFirst && vk <= kArrowLast;
+}
+
+}  // namespace
+
+// One tracking run.
+struct TTracking {
+  CSelectionFrame& F;
+  THandle Handle = hMove;
+  TMargins Insets;
+  TRect Start, Work, Current;
+  INT M1 = 0, M2 = 0;
+  INT StartX = 0, StartY = 0, LastX = 0, LastY = 0;
+  bool Moved = false, Done = false;
+
+  explicit TTracking(CSelectionFrame& f) : F(f) {}
+
+  // A key as a synthetic move (work-area coordinates); false for no arrow.
+  bool KeyStep(const vcore::TEvent& key, bool duringDrag, INT& x, INT& y, INT& xState, INT& yState) {
+    const std::uint32_t vk = vcore::KeyVirtual(key.Code);
+    INT dx = vk == vcore::VK_LEFT ? -1 : vk == vcore::VK_RIGHT ? 1 : 0;
+    INT dy = vk == vcore::VK_UP ? -1 : vk == vcore::VK_DOWN ? 1 : 0;
+    const bool shift = (vcore::FoldShift(key.Code) & vcore::kcShift) != 0;
+    if (shift) {
+      xState = yState = asFine;
+    } else if (qke_lay::HasFlag(F.Settings, qke_lay::lfSnapToGrid)) {
+      dx *= F.Settings->GridStepX;
+      dy *= F.Settings->GridStepY;
+    }
+    if (key.Code & vcore::kcCtrl) {
+      dx *= kCtrlStepFactor;
+      dy *= kCtrlStepFactor;
+    }
+    x = LastX + dx;
+    y = LastY + dy;
+    if (duringDrag) {
+      INT mx = 0, my = 0;
+      vcore::GetMouseXY(mx, my);
+      vcore::SetMouseXY(mx + dx, my + dy);
+    }
+    if (!Moved) {
+      Moved = true;
+      F.ToXor();
+    }
+    return true;
+  }
+
+  void Step(INT x, INT y, std::uint32_t modifiers, bool constrain, INT xState, INT yState) {
+    if (!Moved) {
+      if (std::abs(x - StartX) <= kDragThreshold && std::abs(y - StartY) <= kDragThreshold) return;
+      Moved = true;
+      F.ToXor();
+    }
+    if (x == LastX && y == LastY) return;
+    INT dx = x - LastX, dy = y - LastY;
+    if (constrain) {
+      const INT tx = x - StartX, ty = y - StartY;
+      if (Handle == hTopLeft || Handle == hBottomRight) {
+        Work = Start;
+        dx = dy = tx;
+      } else if (Handle == hTopRight || Handle == hBottomLeft) {
+        Work = Start;
+        dx = tx;
+        dy = -tx;
+      } else if (Handle == hMove) {
+        if (std::abs(ty) < std::abs(tx)) {
+          dy = 0;
+          if (Work.y != Start.y) dx = tx, Work.x = Start.x;
+          Work.y = Start.y;
+        } else {
+          dx = 0;
+          if (Work.x != Start.x) dy = ty, Work.y = Start.y;
+          Work.x = Start.x;
+        }
+      }
+    }
+    const TRect before = Work;
+    MoveEdges(Work, Handle, dx, dy);
+    if (modifiers & vcore::kcAlt) {
+      if (Handle == hMove) {
+        Work = before;
+      } else {
+        Work.x = before.x + before.w / 2 - Work.w / 2;
+        Work.y = before.y + before.h / 2 - Work.h / 2;
+      }
+    }
+    Current = Work;
+    SnapToGuides(Current, Handle, *F.Settings, xState, yState);
+    SnapToGrid(Current, Handle, *F.Settings, Insets, (modifiers & vcore::kcAlt) != 0, xState, yState);
+    Limit();
+    KeepMinimumSize(Current, Handle);
+    if (!SameRect(Current, F.Rect)) {
+      F.PaintXor();  // off at the old place
+      F.Rect = Current;
+      F.PaintXor();  // on at the new one
+    }
+    F.ShowPosition(true, &Current);
+    LastX = x;
+    LastY = y;
+  }
+
+  // Keeps the frame by the union of the selected instruments' owners.
+  void Limit() {
+    TRect u;
+    bool any = false;
+    for (vlist::CBListElem* e = F.Selection.first; e != nullptr; e = e->next) {
+      CInstrument* owner = static_cast<CInstrBListElem*>(e)->Instrument->PVOwner;
+      TRect o;
+      if (owner == nullptr || !qke_lay::RectInWorkArea(F.WorkArea, owner, o)) continue;
+      if (!any) u = o;
+      const INT l = std::min(u.x, o.x), t = std::min(u.y, o.y);
+      const INT r = std::max(u.x + u.w, o.x + o.w), b = std::max(u.y + u.h, o.y + o.h);
+      u = TRect{l, t, r - l, b - t};
+      any = true;
+    }
+    if (!any) return;
+    TRect& c = Current;
+    if (Handle == hMove) {
+      c.x = std::min(std::max(c.x, u.x - F.Limits.Left), u.x + u.w + F.Limits.Right - c.w);
+      c.y = std::min(std::max(c.y, u.y - F.Limits.Top), u.y + u.h + F.Limits.Bottom - c.h);
+      return;
+    }
+    if (MovesTop(Handle) && c.y < u.y - M1) {
+      c.h -= (u.y - M1) - c.y;
+      c.y = u.y - M1;
+    }
+    if (MovesBottom(Handle) && c.y + c.h > u.y + u.h + M2) c.h = u.y + u.h + M2 - c.y;
+    if (MovesLeft(Handle) && c.x < u.x - M1) {
+      c.w -= (u.x - M1) - c.x;
+      c.x = u.x - M1;
+    }
+    if (MovesRight(Handle) && c.x + c.w > u.x + u.w + M2) c.w = u.x + u.w + M2 - c.x;
+  }
+};
+
+void CSelectionFrame::ToXor() {
+  Erase((FrameState & fsHandlesShown) != 0, false);
+  if (WorkArea != nullptr && WorkArea->Owner != nullptr) WorkArea->Owner->InvalidateRectEx(WorkArea->Rect, view::ivChildren | view::ivNow);
+  FrameState |= fsXor;
+  FrameState &= ~fsXorPhase;
+  PaintXor();
+}
+
+void CSelectionFrame::ReceiveEvent(vcore::TEvent* event) {
+  if (event == nullptr || (FrameState & fsHidden) || Settings == nullptr || Editor == nullptr) return;
+  if ((event->Kind & vcore::evMouse) && event->DoubleClick()) return;
+  if (event->Kind == vcore::evMouseDown && (!(event->Button() & vcore::mbLeft) || ReleaseTaken)) return;
+  if (IsArrow(*event)) {
+    INT x = 0, y = 0;
+    vcore::GetMouseXY(x, y);
+    WorkArea->ConvertToRel(x, y);
+    Track(event, hMove, x, y, true);
+    return;
+  }
+  if (!(event->Kind & (vcore::evMouseMove | vcore::evMouseDown))) return;
+  // The event's position is the frame's.
+  INT dx = 0, dy = 0;
+  const THandle h = HitTest(event->X(), event->Y, dx, dy);
+  if (h == hNone) return;
+  vgr::SetStockMouse(std::uint32_t(h));
+  if (event->Kind == vcore::evMouseMove) {
+    StopEvent(event);
+    return;
+  }
+  Select();
+  Track(event, h, event->X() + Rect.x, event->Y + Rect.y, false);
+}
+
+bool CSelectionFrame::Track(vcore::TEvent* event, THandle handle, INT startX, INT startY, bool keyboard) {
+  TTracking t(*this);
+  t.Handle = handle;
+  CornerMargins(*Settings, t.M1, t.M2);
+  t.Start = t.Work = t.Current = Rect;
+  if (qke_lay::HasFlag(Settings, qke_lay::lfSnapInterior) && !vcore::IsEmpty(Interior)) {
+    t.Insets.Left = Interior.x - Rect.x - t.M1;
+    t.Insets.Top = Interior.y - Rect.y - t.M1;
+    t.Insets.Right = (Rect.x + Rect.w) - (Interior.x + Interior.w) - t.M2;
+    t.Insets.Bottom = (Rect.y + Rect.h) - (Interior.y + Interior.h) - t.M2;
+  }
+  t.StartX = t.LastX = startX;
+  t.StartY = t.LastY = startY;
+  const vcore::TEvent original = *event;
+  if (keyboard) {
+    INT x = 0, y = 0, xs = asFree, ys = asFree;
+    t.KeyStep(*event, false, x, y, xs, ys);
+    t.Step(x, y, 0, false, xs, ys);
+  } else {
+    // The editor holds the mouse; the loop takes its input in order.
+    Editor->BeginCaptureMouse();
+    view::QueueCapturedInput(true);
+    while (!t.Done) {
+      vcore::TEvent e;
+      if (!WaitForEvent(e) || view::Terminating()) break;
+      if (e.Target != Editor) {
+        if (e.Target != nullptr) e.Target->ReceiveEvent(&e);
+        continue;
+      }
+      INT xs = asFree, ys = asFree;
+      if (IsArrow(e)) {
+        INT x = 0, y = 0;
+        t.KeyStep(e, true, x, y, xs, ys);
+        t.Step(x, y, 0, false, xs, ys);
+        continue;
+      }
+      if (!(e.Kind & vcore::evMouse)) continue;
+      // The editor's coordinates into the work area's.
+      const INT x = e.X() - WorkArea->Rect.x, y = e.Y - WorkArea->Rect.y;
+      if (e.Kind == vcore::evMouseMove)
+        t.Step(x, y, e.Modifiers(), (e.Modifiers() & vcore::kcCtrl) != 0, xs, ys);
+      else if (e.Kind == vcore::evMouseUp)
+        t.Done = ReleaseTaken = true;
+    }
+    Editor->EndCaptureMouse();
+  }
+  if (t.Moved) {
+    Apply(t.Start, Rect, handle);
+    StopEvent(event);
+    return true;
+  }
+  if (original.Kind == vcore::evMouseDown) *event = original;  // a plain click
+  else StopEvent(event);
+  return false;
+}
+
+void CSelectionFrame::Apply(const TRect& start, const TRect& now, THandle handle) {
+  if (Editor->Mark != nullptr) Editor->Mark->Erase(false);
+  if (FrameState & fsXorPhase) PaintXor();
+  FrameState &= ~(fsXor | fsXorPhase);
+  INT m1 = 0, m2 = 0;
+  CornerMargins(*Settings, m1, m2);
+  const double sx = ScaleFactor(start.w, now.w, *Settings), sy = ScaleFactor(start.h, now.h, *Settings);
+  for (vlist::CBListElem* e = Selection.first; e != nullptr; e = e->next) {
+    CInstrument* i = static_cast<CInstrBListElem*>(e)->Instrument;
+    view::CView* target = qk_tool::GetViewFromInstr(i);
+    CInstrument* owner = i->PVOwner;
+    if (target == nullptr || target->Owner == nullptr) continue;
+    view::CNodeView* ownerView = target->Owner;
+    ownerView->InvalidateRect(target->Rect);
+    TRect r = target->Rect;
+    if (handle == hMove) {
+      r.x += now.x - start.x;
+      r.y += now.y - start.y;
+    } else {
+      // The start and the new frame in the owner's view coordinates.
+      TRect o{};
+      if (owner != nullptr && owner != WorkArea) qke_lay::RectInWorkArea(WorkArea, owner, o);
+      INT cx = 0, cy = 0;
+      ownerView->GetClientOffset(cx, cy);
+      const INT ox = o.x + cx, oy = o.y + cy;
+      const TRect S{start.x - ox, start.y - oy, start.w, start.h}, N{now.x - ox, now.y - oy, now.w, now.h};
+      r.x = ScaleCoordinate(sx, r.x - S.x - m1) + N.x + m1;
+      r.y = ScaleCoordinate(sy, r.y - S.y - m1) + N.y + m1;
+      if (!(i->InstrumentOptions & qk_vinst::ioFixedSize)) {
+        qk_vinst::TPoint minimum{kMinimumSide, kMinimumSide}, maximum{0x7FFFFFFF, 0x7FFFFFFF};
+        qk_vinst::TPoint mn{}, mx{};
+        if (i->GetMinMaxSize(mn, mx)) {
+          minimum.x = std::max(minimum.x, mn.x);
+          minimum.y = std::max(minimum.y, mn.y);
+          if (mx.x > 0) maximum.x = mx.x;
+          if (mx.y > 0) maximum.y = mx.y;
+        }
+        if (target != i) {
+          qk_tool::TSize w;
+          qk_tool::GetMinWindowSize(false, w);
+          minimum.x = std::max(minimum.x, w.Width);
+          minimum.y = std::max(minimum.y, w.Height);
+        }
+        r.w = std::min(std::max(INT(double(r.w) * sx + 0.5), minimum.x), maximum.x);
+        r.h = std::min(std::max(INT(double(r.h) * sy + 0.5), minimum.y), maximum.y);
+      }
+    }
+    target->NewRect(r);
+    ownerView->InvalidateRect(r);
+  }
+  Refresh(false, false);
+  FrameState &= ~fsHidden;
+  Refresh(true, false);
+  for (vlist::CBListElem* e = Selection.first; e != nullptr; e = e->next)
+    Editor->InstrumentModified(static_cast<CInstrBListElem*>(e)->Instrument);
+  if (IDE != nullptr) IDE->SetSaved(qke_com::edStructures, false);
+}
+
+}  // namespace qke_zoom

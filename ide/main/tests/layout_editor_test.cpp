@@ -1,0 +1,600 @@
+// The layout editor on layout.qk in the environment's test host: the work
+// area with its grid, guide lines and selection frame (pictures with
+// "show grid up" on and off), moving and resizing with the mouse and the
+// arrow keys (snapped to the grid, the source written again), clicks and
+// rubber bands, a locked instrument, drops of the drag record's kinds and
+// the repaint requests of other threads; and the frame's and the
+// snapping's rules on their own.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dv_note/textview.h"
+#include "golden_files.h"
+#include "ide_host.h"
+#include "qk_comp/compiler.h"
+#include "qk_tool/instrument_views.h"
+#include "qk_vinst/instrument.h"
+#include "qke_com/com_ide.h"
+#include "qke_com/drag_record.h"
+#include "qke_com/instrument_services.h"
+#include "qke_lay/layout_editor.h"
+#include "qke_main/main_ide.h"
+#include "qke_zoom/selection_frame.h"
+#include "views/vtest.h"
+
+namespace layout_tests {
+
+using qk_vinst::CInstrument;
+using qke_lay::CGuideLine;
+using qke_lay::TLayoutSettings;
+using view::TRect;
+using namespace qke_zoom;
+
+std::string Str(const TRect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," + std::to_string(r.h);
+}
+
+// --- The rules ---------------------------------------------------------------------------
+
+TEST(SelectionFrameRules, FrameHandlesAndHits) {
+  TLayoutSettings s;  // corner 7, outside corners, move box
+  const TRect f = GrowForCorners(TRect{10, 10, 50, 30}, s);
+  EXPECT_TRUE(SameRect(TRect{7, 7, 56, 36}, f));
+  // The move box: its centre square only; elsewhere inside no hit.
+  EXPECT_EQ(hMove, HitTestFrame(28, 17, f.w, f.h, true, s));
+  EXPECT_EQ(hNone, HitTestFrame(15, 17, f.w, f.h, true, s));
+  EXPECT_EQ(hBottomRight, HitTestFrame(52, 32, f.w, f.h, true, s));
+  EXPECT_EQ(hNone, HitTestFrame(52, 32, f.w, f.h, false, s));
+  EXPECT_EQ(hNone, HitTestFrame(56, 0, f.w, f.h, true, s));
+  // A frame narrower than two corners: the corner wins over the middle.
+  EXPECT_EQ(hTopLeft, HitTestFrame(4, 1, 10, 40, true, s));
+  EXPECT_EQ(hBottomRight, HitTestFrame(6, 38, 10, 40, true, s));
+  // Without the move box the inner rectangle moves the frame.
+  s.Flags &= ~(1u << qke_lay::lfUseMoveBox);
+  EXPECT_EQ(hMove, HitTestFrame(15, 17, f.w, f.h, true, s));
+  EXPECT_EQ(hNone, HitTestFrame(1, 17, f.w, f.h, false, s));
+}
+
+TEST(SelectionFrameRules, GridSnapsEachEdgeItsOwnWay) {
+  TLayoutSettings s;
+  s.Flags = 1u << qke_lay::lfSnapToGrid;  // inside corners, no guides
+  struct Case {
+    THandle handle;
+    INT edge;  // where the edge was dragged
+    INT want;
+  } cases[] = {{hTop, 12, 15}, {hTop, 13, 15}, {hTop, 11, 10}, {hBottom, 12, 10}, {hBottom, 13, 15}};
+  for (const Case& c : cases) {
+    TRect r = c.handle == hTop ? TRect{0, c.edge, 20, 40 - c.edge} : TRect{0, 0, 20, c.edge};
+    SnapToGrid(r, c.handle, s, TMargins{}, false, asFree, asFree);
+    EXPECT_EQ(c.want, c.handle == hTop ? r.y : r.y + r.h) << c.handle << " at " << c.edge;
+    if (c.handle == hTop) EXPECT_EQ(40, r.y + r.h) << "the bottom stays";
+  }
+  // An axis snapped to a guide line or stepped finely is left alone.
+  TRect r{0, 12, 20, 20};
+  SnapToGrid(r, hTop, s, TMargins{}, false, asFree, asFine);
+  EXPECT_EQ(12, r.y);
+}
+
+TEST(SelectionFrameRules, FirstGuideLineInListOrderWins) {
+  TLayoutSettings s;
+  s.Flags = 1u << qke_lay::lfSnapToGuides;
+  s.AddLine(new CGuideLine(true, true, 100));
+  s.AddLine(new CGuideLine(true, true, 103));
+  TRect r{0, 104, 20, 20};
+  INT xs = asFree, ys = asFree;
+  SnapToGuides(r, hMove, s, xs, ys);
+  EXPECT_EQ(100, r.y);
+  EXPECT_EQ(asGuide, ys);
+  EXPECT_EQ(asFree, xs);
+  // A bottom edge near a line: the size follows for a resize.
+  TRect b{0, 0, 20, 98};
+  xs = ys = asFree;
+  SnapToGuides(b, hBottom, s, xs, ys);
+  EXPECT_EQ(100, b.y + b.h);
+  // Beyond the sensitivity nothing snaps; templates never do.
+  TLayoutSettings t;
+  t.Flags = 1u << qke_lay::lfSnapToGuides;
+  t.AddLine(new CGuideLine(true, true, 100));
+  TRect far{0, 117, 20, 20};
+  xs = ys = asFree;
+  SnapToGuides(far, hMove, t, xs, ys);
+  EXPECT_EQ(117, far.y);
+  TRect templ{0, 0, 20, 20};  // the templates lie at -1
+  SnapToGuides(templ, hMove, t, xs, ys);
+  EXPECT_EQ(0, templ.y);
+}
+
+TEST(SelectionFrameRules, EdgesMinimumSizeAndScale) {
+  TRect r{10, 10, 40, 20};
+  MoveEdges(r, hBottom, 0, -30);  // dragged above the top
+  KeepMinimumSize(r, hBottom);
+  EXPECT_TRUE(SameRect(TRect{10, 10, 40, 2}, r));
+  TRect t{10, 10, 40, 20};
+  MoveEdges(t, hTop, 0, 25);
+  KeepMinimumSize(t, hTop);
+  EXPECT_TRUE(SameRect(TRect{10, 28, 40, 2}, t));
+  TLayoutSettings s;  // b = 6 with outside corners
+  EXPECT_DOUBLE_EQ(0.5, ScaleFactor(206, 106, s));
+  EXPECT_DOUBLE_EQ(1.0, ScaleFactor(6, 50, s));
+  EXPECT_EQ(5, ScaleCoordinate(0.5, 10));
+  EXPECT_EQ(4, ScaleCoordinate(0.5, 9));   // 4.5 toward zero below a scale of 1
+  EXPECT_EQ(15, ScaleCoordinate(1.5, 10));
+  EXPECT_EQ(14, ScaleCoordinate(1.5, 9));  // 13.5 away from zero from 1 on
+}
+
+// --- The editor in the window ----------------------------------------------------------------
+
+class LayoutEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+    ide = host.IDE;
+    editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
+    ASSERT_NE(nullptr, editor);
+    host.OpenThroughDialog(host.CopyFixture("layout.qk"));
+    // The work area's paper that is painted with the stock pattern.
+    ide->LayoutSettings.Background = qke_lay::kPatternBackground;
+    ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+    host.Settle();
+    ASSERT_NE(nullptr, editor->WorkArea);
+    ASSERT_EQ(editor, editor->WorkArea->Owner);
+  }
+  void TearDown() override { host.Stop(); }
+
+  CInstrument* Named(const char* name) {
+    CInstrument* found = nullptr;
+    std::function<void(CInstrument*)> walk = [&](CInstrument* node) {
+      qk::DWORD cursor = 0;
+      CInstrument* child = nullptr;
+      while (node->IEnumerate(cursor, child)) {
+        if (std::string(child->Name.Text) == name) found = child;
+        walk(child);
+      }
+    };
+    walk(editor->WorkArea);
+    return found;
+  }
+  TRect InArea(CInstrument* i) {
+    TRect r;
+    EXPECT_TRUE(qke_lay::RectInWorkArea(editor->WorkArea, i, r));
+    return r;
+  }
+  // A work-area point in the window's frame coordinates.
+  void At(INT x, INT y, INT& fx, INT& fy) {
+    INT px = 0, py = 0;
+    editor->WorkArea->PosInTop(px, py);
+    fx = px + x;
+    fy = py + y;
+  }
+  void Press(INT x, INT y, std::uint32_t mods = 0) {
+    INT fx, fy;
+    At(x, y, fx, fy);
+    vtest::MousePress(ide, fx, fy, vcore::mbLeft, mods);
+  }
+  void Move(INT x, INT y, std::uint32_t mods = 0) {
+    INT fx, fy;
+    At(x, y, fx, fy);
+    vtest::MouseMove(ide, fx, fy, vcore::mbLeft, mods);
+  }
+  void Release(INT x, INT y, std::uint32_t mods = 0) {
+    INT fx, fy;
+    At(x, y, fx, fy);
+    vtest::MouseRelease(ide, fx, fy, vcore::mbLeft, mods);
+  }
+  void Click(INT x, INT y, std::uint32_t mods = 0) {
+    Press(x, y, mods);
+    Release(x, y, mods);
+    host.Settle();
+  }
+  // A press whose tracking loop takes the moves and the release that follow.
+  void Drag(INT x, INT y, std::vector<std::pair<INT, INT>> path, std::uint32_t mods = 0) {
+    std::vector<std::function<void()>> steps;
+    for (auto [px, py] : path) steps.push_back([=, this] { Move(px, py, mods); });
+    const auto [ex, ey] = path.back();
+    steps.push_back([=, this] { Release(ex, ey, mods); });
+    vtest::RunWithSteps([&] { Press(x, y, mods); }, steps);
+    host.Settle();
+  }
+  void Key(std::uint32_t vk, std::uint32_t mods = 0) {
+    vtest::KeyPress(ide, vk, 0, mods);
+    vtest::KeyRelease(ide, vk, 0, mods);
+    host.Settle();
+  }
+  // The centre of the frame (the move box).
+  void FrameCentre(INT& x, INT& y) {
+    x = editor->Frame->Rect.x + editor->Frame->Rect.w / 2;
+    y = editor->Frame->Rect.y + editor->Frame->Rect.h / 2;
+  }
+  // The work area's part of the window's picture.
+  QImage AreaPicture(INT w = 600, INT h = 260) {
+    INT px = 0, py = 0;
+    editor->WorkArea->PosInTop(px, py);
+    return host.Picture().copy(px, py, w, h);
+  }
+  // The source the environment writes from the structures.
+  std::string Regenerated() {
+    ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+    host.Settle();
+    const char* chars = nullptr;
+    qk::DWORD length = 0;
+    static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
+    return std::string(chars != nullptr ? chars : "", length);
+  }
+  static bool Holds(const std::string& text, const std::string& line) {
+    return text.find(line) != std::string::npos;
+  }
+
+  ide_test::CIDEHost host;
+  qke_main::CmainIDE* ide = nullptr;
+  qke_lay::CLayoutEditor* editor = nullptr;
+};
+
+TEST_F(LayoutEditor, StructuresBuiltInTheWorkArea) {
+  CInstrument* main = Named("main");
+  CInstrument* meter = Named("level_meter");
+  ASSERT_NE(nullptr, main);
+  ASSERT_NE(nullptr, meter);
+  EXPECT_EQ(editor->WorkArea, main->PVOwner);
+  EXPECT_TRUE(SameRect(TRect{10, 40, 110, 180}, InArea(meter)));
+  // Overlays: the frame first, the mark frame next; the grid view below
+  // the instruments by default ("show grid up" off).
+  const auto& c = editor->WorkArea->Children();
+  ASSERT_GE(c.size(), 4u);
+  EXPECT_EQ(editor->Frame, c[0]);
+  EXPECT_EQ(editor->Mark, c[1]);
+  EXPECT_EQ(editor->Grid, c.back());
+  EXPECT_TRUE(editor->Frame->Hidden());
+  EXPECT_EQ(0u, editor->Frame->Count());
+}
+
+TEST_F(LayoutEditor, DragOfAMeterLandsOnTheGridAndInTheSource) {
+  CInstrument* meter = Named("level_meter");
+  ASSERT_NE(nullptr, meter);
+  const TRect before = InArea(meter);
+  Click(before.x + 20, before.y + 20);
+  ASSERT_EQ(meter, editor->Frame->OnlySelected());
+  EXPECT_TRUE(SameRect(GrowForCorners(before, ide->LayoutSettings), editor->Frame->Rect));
+  INT cx = 0, cy = 0;
+  FrameCentre(cx, cy);
+  // 23, 17 with grid 5: 33 and 57, whose edges snap to 35 and 60 (the
+  // top and left edges add step / 2 + step mod 2).
+  Drag(cx, cy, {{cx + 10, cy + 5}, {cx + 23, cy + 17}});
+  EXPECT_TRUE(SameRect(TRect{35, 60, 110, 180}, InArea(meter)));
+  EXPECT_TRUE(SameRect(GrowForCorners(TRect{35, 60, 110, 180}, ide->LayoutSettings), editor->Frame->Rect));
+  ExpectGolden("layout_moved", AreaPicture());
+  EXPECT_TRUE(Holds(Regenerated(), "position = 35, 60, 110, 180;")) << Regenerated();
+}
+
+TEST_F(LayoutEditor, ASmallMoveIsAPlainClick) {
+  CInstrument* meter = Named("level_meter");
+  const TRect before = InArea(meter);
+  Click(before.x + 20, before.y + 20);
+  INT cx = 0, cy = 0;
+  FrameCentre(cx, cy);
+  Drag(cx, cy, {{cx + 2, cy + 2}});
+  EXPECT_TRUE(SameRect(before, InArea(meter)));
+  EXPECT_EQ(meter, editor->Frame->OnlySelected());
+}
+
+TEST_F(LayoutEditor, ResizingTwoMetersScalesThemProportionally) {
+  CInstrument* a = Named("level_meter");
+  CInstrument* b = Named("second_meter");
+  ASSERT_NE(nullptr, b);
+  Click(InArea(a).x + 20, InArea(a).y + 20);
+  Click(InArea(b).x + 20, InArea(b).y + 20, vcore::kcShift);
+  ASSERT_EQ(2u, editor->Frame->Count());
+  // The union (10, 40, 180, 180): its bottom-right handle to half the
+  // size, off the grid so that nothing snaps.
+  ide->LayoutSettings.Flags &= ~(1u << qke_lay::lfSnapToGrid);
+  const TRect f = editor->Frame->Rect;
+  const INT hx = f.x + f.w - 3, hy = f.y + f.h - 3;
+  Drag(hx, hy, {{hx - 30, hy - 30}, {hx - 90, hy - 90}});
+  // Widths, heights and distances from the left edge halved; a meter is
+  // never narrower than its class allows.
+  qk_vinst::TPoint least{}, most{};
+  const INT narrowest = b->GetMinMaxSize(least, most) ? std::max(30, least.x) : 30;
+  EXPECT_TRUE(SameRect(TRect{10, 40, 55, 90}, InArea(a))) << Str(InArea(a));
+  EXPECT_TRUE(SameRect(TRect{70, 40, narrowest, 90}, InArea(b))) << Str(InArea(b));
+  ExpectGolden("layout_resized", AreaPicture());
+  const std::string source = Regenerated();
+  EXPECT_TRUE(Holds(source, "position = 10, 40, 55, 90;")) << source;
+  EXPECT_TRUE(Holds(source, "position = 70, 40, " + std::to_string(narrowest) + ", 90;")) << source;
+}
+
+TEST_F(LayoutEditor, ArrowKeysStepTheSelection) {
+  CInstrument* meter = Named("level_meter");
+  Click(InArea(meter).x + 20, InArea(meter).y + 20);
+  struct Case {
+    std::uint32_t vk, mods;
+    INT dx, dy;
+  } cases[] = {{vcore::VK_RIGHT, 0, 5, 0},
+               {vcore::VK_DOWN, vcore::kcCtrl, 0, 25},
+               {vcore::VK_LEFT, vcore::kcShift, -1, 0},
+               {vcore::VK_UP, vcore::kcShift | vcore::kcCtrl, 0, -5}};
+  for (const Case& c : cases) {
+    const TRect before = InArea(meter);
+    Key(c.vk, c.mods);
+    const TRect after = InArea(meter);
+    EXPECT_EQ(before.x + c.dx, after.x) << c.vk << " " << c.mods;
+    EXPECT_EQ(before.y + c.dy, after.y) << c.vk << " " << c.mods;
+  }
+  EXPECT_TRUE(SameRect(TRect{14, 60, 110, 180}, InArea(meter)));
+  EXPECT_TRUE(Holds(Regenerated(), "position = 14, 60, 110, 180;"));
+}
+
+TEST_F(LayoutEditor, RubberBandWithAndWithoutCtrl) {
+  // From the empty work area below "main" around both meters inside it:
+  // the panel is not inside the band, so the second pass selects the
+  // meters.
+  Drag(200, 250, {{150, 200}, {5, 35}});
+  ASSERT_EQ(2u, editor->Frame->Count());
+  EXPECT_TRUE(editor->Frame->IsSelected(Named("level_meter")));
+  EXPECT_TRUE(editor->Frame->IsSelected(Named("second_meter")));
+  ExpectGolden("layout_band", AreaPicture());
+  // With Ctrl every instrument the band touches at the top level.
+  Drag(200, 250, {{150, 200}, {5, 35}}, vcore::kcCtrl);
+  std::string names;
+  for (vlist::CBListElem* e = editor->Frame->Selection.first; e != nullptr; e = e->next)
+    names += std::string(static_cast<qke_com::CInstrBListElem*>(e)->Instrument->Name.Text) + " ";
+  ASSERT_EQ(1u, editor->Frame->Count()) << names;
+  EXPECT_EQ(Named("main"), editor->Frame->OnlySelected());
+}
+
+TEST_F(LayoutEditor, ALockedInstrumentIsNeverSelected) {
+  CInstrument* locked = Named("locked_panel");
+  ASSERT_NE(nullptr, locked);
+  locked->State |= 1u << 10;
+  const TRect r = InArea(locked);
+  Click(r.x + 10, r.y + 10);
+  EXPECT_EQ(0u, editor->Frame->Count());
+  EXPECT_TRUE(editor->Frame->Hidden());
+  Move(r.x + 12, r.y + 12);
+  host.Settle();
+  EXPECT_EQ(qke_lay::kLockedCursor, vgr::GetStockMouse());
+}
+
+TEST_F(LayoutEditor, WorkAreaPicturesWithTheGridUpAndDown) {
+  TLayoutSettings& s = ide->LayoutSettings;
+  s.AddLine(new CGuideLine(true, true, 120));
+  s.AddLine(new CGuideLine(true, false, 300));
+  s.Flags |= 1u << qke_lay::lfShowGrid;  // as points (bit 2)
+  editor->ApplySettings();
+  Click(InArea(Named("level_meter")).x + 20, InArea(Named("level_meter")).y + 20);
+  ExpectGolden("layout_grid_down", AreaPicture());
+  s.Flags |= 1u << qke_lay::lfGridUp;
+  editor->ApplySettings();
+  EXPECT_EQ(editor->Grid, editor->WorkArea->Children()[2]);
+  ExpectGolden("layout_grid_up", AreaPicture());
+}
+
+TEST_F(LayoutEditor, TemplateGuideLineDraggedInAndOut) {
+  TLayoutSettings& s = ide->LayoutSettings;
+  const std::size_t lines = s.Lines().size();
+  // The horizontal template stands one pixel above the visible part.
+  ASSERT_EQ(-1, s.Lines()[0]->Position);
+  Drag(100, 0, {{100, 10}, {100, 60}});
+  ASSERT_EQ(lines + 1, s.Lines().size());
+  EXPECT_TRUE(s.Lines().back()->Enabled);
+  EXPECT_TRUE(s.Lines().back()->Horizontal);
+  EXPECT_EQ(59, s.Lines().back()->Position);
+  EXPECT_EQ(-1, s.Lines()[0]->Position);
+  // Dragged out above the work area it goes again.
+  Drag(100, 59, {{100, 40}, {100, -5}});
+  EXPECT_EQ(lines, s.Lines().size());
+}
+
+TEST_F(LayoutEditor, PaintNotifyFromFourThreadsGivesOneRepaintOverTheUnion) {
+  editor->OverlayRepaints = 0;
+  std::vector<std::thread> threads;
+  std::atomic<int> go{0};
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&, i] {
+      while (go.load() == 0) std::this_thread::yield();
+      for (int k = 0; k < 50; ++k) editor->PaintNotify(TRect{10 * i, 10 * i, 20, 20});
+    });
+  go = 1;
+  // The GUI thread paints meanwhile.
+  for (int k = 0; k < 20; ++k) editor->WorkArea->InvalidateView(), vtest::PumpOnce();
+  for (auto& t : threads) t.join();
+  host.Settle();
+  EXPECT_GE(editor->OverlayRepaints, 1u);
+  // Two calls before the event: one repaint over their union.
+  editor->OverlayRepaints = 0;
+  editor->PaintNotify(TRect{5, 5, 10, 10});
+  editor->PaintNotify(TRect{40, 30, 10, 10});
+  host.Settle();
+  EXPECT_EQ(1u, editor->OverlayRepaints);
+  EXPECT_TRUE(SameRect(TRect{5, 5, 45, 35}, editor->LastRepaint));
+}
+
+// --- Drops -----------------------------------------------------------------------------
+
+class LayoutDrops : public LayoutEditor {
+ protected:
+  const qke_com::TInstrumentClassEntry* ClassEntry(const char* name) {
+    qke_com::CInstrumentServices* s = ide->InstrumentServices;
+    for (qk::DWORD i = 0; i < s->ClassCount; ++i)
+      if (std::string(s->ClassTable[i].Name) == name) return &s->ClassTable[i];
+    return nullptr;
+  }
+  void Send(qke_com::TDragRecord& r, INT x, INT y) {
+    INT fx, fy;
+    At(x, y, fx, fy);
+    vtest::DragMessage(ide, fx, fy, &r);
+  }
+  // A drag of a class over the point and its drop there.
+  void DropClass(const char* name, INT x, INT y, std::uint32_t mods = 0) {
+    qke_com::TDragRecord r;
+    r.Kind = qke_com::dkClass;
+    r.Item = const_cast<qke_com::TInstrumentClassEntry*>(ClassEntry(name));
+    ASSERT_NE(nullptr, r.Item) << name;
+    r.MouseState = mods;
+    r.Phase = qke_com::dpOver;
+    Send(r, x, y);
+    r.Phase = qke_com::dpDropped;
+    Send(r, x, y);
+    host.Settle();
+  }
+  CInstrument* NewestIn(CInstrument* owner) {
+    CInstrument* last = nullptr;
+    qk::DWORD cursor = 0;
+    CInstrument* child = nullptr;
+    while (owner->IEnumerate(cursor, child)) last = child;
+    return last;
+  }
+};
+
+TEST_F(LayoutDrops, IntoThePanelByOptionAndShift) {
+  ide->EditorOptions &= ~qke_com::eoDropIntoPanel;
+  ide->LayoutSettings.GridStepX = ide->LayoutSettings.GridStepY = 10;
+  // Over "main", the option off: into the work area, snapped (23, 47) -> (20, 50).
+  DropClass("meter", 23, 47);
+  CInstrument* placed = NewestIn(editor->WorkArea);
+  ASSERT_NE(nullptr, placed);
+  EXPECT_STREQ("background", placed->OwnerName);
+  EXPECT_EQ(20, InArea(placed).x);
+  EXPECT_EQ(50, InArea(placed).y);
+  // With Shift into the panel under the pointer.
+  CInstrument* main = Named("main");
+  DropClass("meter", 23, 47, vcore::kcShift);
+  EXPECT_EQ(main, NewestIn(main)->PVOwner);
+  EXPECT_STREQ("main", NewestIn(main)->OwnerName);
+  // With the option on, over a meter inside "detail"'s sibling: the
+  // meter's owner.
+  ide->EditorOptions |= qke_com::eoDropIntoPanel;
+  const TRect m = InArea(Named("second_meter"));
+  DropClass("label", m.x + 10, m.y + 10);
+  EXPECT_EQ(main, NewestIn(main)->PVOwner);
+  const std::string source = Regenerated();
+  EXPECT_TRUE(Holds(source, "position = 20, 50")) << source;
+}
+
+TEST_F(LayoutDrops, ATimerIsRefusedWithItsBox) {
+  const std::size_t before = editor->WorkArea->Children().size();
+  host.ScriptMessageBoxes({"ok"});
+  host.BeginCapture();
+  DropClass("sequencer", 100, 300);
+  const std::string boxes = host.EndCapture();
+  EXPECT_NE(std::string::npos, boxes.find("musí být vždy pouze ve stromu časování.")) << boxes;
+  EXPECT_NE(std::string::npos, boxes.find("Přístroj sequencer")) << boxes;
+  EXPECT_EQ(before, editor->WorkArea->Children().size());
+  EXPECT_FALSE(Holds(Regenerated(), "sequencer sequencer"));
+}
+
+TEST_F(LayoutDrops, AHoverThatLeavesIsErasedWithinTwoTicks) {
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkClass;
+  r.Item = const_cast<qke_com::TInstrumentClassEntry*>(ClassEntry("meter"));
+  r.Phase = qke_com::dpOver;
+  Send(r, 50, 50);
+  EXPECT_TRUE(editor->Mark->Shown);
+  EXPECT_EQ(qke_lay::dtRunning, editor->DropTimer);
+  const std::int64_t start = vtest::NowMs();
+  EXPECT_TRUE(ide_test::PumpUntil([&] { return !editor->Mark->Shown; }, 3000));
+  EXPECT_LE(vtest::NowMs() - start, 3 * std::int64_t(qke_lay::kDropTimerMs) + 400);
+  EXPECT_EQ(qke_lay::dtIdle, editor->DropTimer);
+}
+
+TEST_F(LayoutDrops, AQueryIsAnsweredWithTheOwnerAndThePosition) {
+  ide->LayoutSettings.GridStepX = ide->LayoutSettings.GridStepY = 10;
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkQuery;
+  r.Item = const_cast<qke_com::TInstrumentClassEntry*>(ClassEntry("meter"));
+  r.Phase = qke_com::dpOver;
+  r.TreeAnswered = 1;
+  std::strcpy(r.TimerText, "x");
+  // Without Shift a query goes into the panel under the pointer.
+  Send(r, 23, 47);
+  EXPECT_EQ(1, r.Accepted);
+  EXPECT_EQ(1, r.LayoutAnswered);
+  EXPECT_EQ(0, r.TreeAnswered);
+  EXPECT_STREQ("main", r.OwnerName);
+  EXPECT_EQ(20, r.PositionX);
+  EXPECT_EQ(50, r.PositionY);
+  EXPECT_STREQ("", r.TimerText);
+  // With Shift the work area.
+  r.MouseState = vcore::kcShift;
+  Send(r, 23, 47);
+  EXPECT_STREQ("background", r.OwnerName);
+  // Nothing was made.
+  EXPECT_FALSE(Holds(Regenerated(), "meter meter"));
+}
+
+// A tree element that is dragged: the instrument it stands for.
+struct TElement : qke_com::CDragElement {
+  CInstrument* Instrument = nullptr;
+  CInstrument* DraggedInstrument() override { return Instrument; }
+};
+
+TEST_F(LayoutDrops, AnExistingInstrumentMovesIntoAnotherPanel) {
+  CInstrument* title = Named("title");
+  CInstrument* detail = Named("detail");
+  ASSERT_NE(nullptr, title);
+  ide->EditorOptions |= qke_com::eoDropIntoPanel;
+  TElement element;
+  element.Instrument = title;
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkTreeElement;
+  r.Item = &element;
+  r.Phase = qke_com::dpOver;
+  const TRect d = InArea(detail);
+  Send(r, d.x + 51, d.y + 150);
+  EXPECT_EQ(detail, editor->Mark->Marked);
+  r.Phase = qke_com::dpDropped;
+  Send(r, d.x + 51, d.y + 150);
+  host.Settle();
+  EXPECT_EQ(detail, title->PVOwner);
+  EXPECT_STREQ("detail", title->OwnerName);
+  EXPECT_FALSE(editor->Mark->Shown);
+  const std::string source = Regenerated();
+  const std::string title_section = source.substr(source.find("label title"), 80);
+  EXPECT_TRUE(Holds(title_section, "owner = detail;")) << title_section;
+  EXPECT_TRUE(Holds(title_section, "position = 50, 150;")) << title_section;
+}
+
+// A creator that makes a label and refuses to finish it.
+struct TRefusingCreator : qke_com::CDragCreator {
+  qke_main::CmainIDE* IDE = nullptr;
+  const qke_com::TInstrumentClassEntry* Entry = nullptr;
+  int Made = 0;
+  CInstrument* Create(qke_com::TDragRecord&) override {
+    ++Made;
+    return IDE->InstrumentServices->CreateInstrument(IDE->InstrumentServices->ClassIndexOf(Entry), true, false);
+  }
+  bool Finish(qk::DWORD high, char* message, qke_com::TDragRecord&, CInstrument*) override {
+    std::snprintf(message, high + 1, "%s", "bez dat");
+    return false;
+  }
+};
+
+TEST_F(LayoutDrops, ACreatorThatFailsLeavesNothing) {
+  TRefusingCreator creator;
+  creator.IDE = ide;
+  creator.Entry = ClassEntry("label");
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkCreator;
+  r.Item = const_cast<qke_com::TInstrumentClassEntry*>(creator.Entry);
+  r.Creator = &creator;
+  r.Phase = qke_com::dpDropped;
+  const std::size_t before = editor->WorkArea->Children().size();
+  host.ScriptMessageBoxes({"ok"});
+  host.BeginCapture();
+  Send(r, 100, 300);
+  host.Settle();
+  const std::string boxes = host.EndCapture();
+  EXPECT_EQ(1, creator.Made);
+  EXPECT_NE(std::string::npos, boxes.find("Nový přístroj nelze vytvořit:")) << boxes;
+  EXPECT_NE(std::string::npos, boxes.find("bez dat")) << boxes;
+  EXPECT_EQ(before, editor->WorkArea->Children().size());
+}
+
+}  // namespace layout_tests

@@ -1,0 +1,94 @@
+// A tracking loop inside a view's event handler: while its input is
+// queued, the mouse and key input for the view that holds the mouse
+// arrives in order through WaitForEvent instead of entering the handler
+// again; the handle cursors of a selection frame; and the drag message of
+// an application's own drag source.
+#include "control_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "views/view.h"
+#include "views/vtest.h"
+
+using control_fixtures::Host;
+using vcore::TRect;
+
+namespace captured_input_tests {
+
+// A press starts a loop that takes the queued input until the release.
+class Tracker : public view::CView {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vcore::evDragDrop) {
+      drags.push_back(*e);
+      return;
+    }
+    if (e->Kind != vcore::evMouseDown) return;
+    ++entered;
+    BeginCaptureMouse();
+    view::QueueCapturedInput(true);
+    for (;;) {
+      vcore::TEvent t;
+      if (!WaitForEvent(t, 5000)) break;
+      if (t.Target != this) continue;
+      seen.push_back(t);
+      if (t.Kind == vcore::evMouseUp) break;
+    }
+    EndCaptureMouse();
+  }
+  int entered = 0;
+  std::vector<vcore::TEvent> seen, drags;
+};
+
+TEST(CapturedInput, ATrackingLoopTakesTheMovesKeysAndReleaseInOrder) {
+  ASSERT_TRUE(view::Init_());
+  Host h;
+  Tracker t;
+  t.Init(TRect{20, 20, 100, 60});
+  h.body.Register(&t);
+  t.Select();
+  std::int32_t x = 10, y = 10;
+  h.At(t, x, y);
+  vtest::RunWithSteps([&] { vtest::MousePress(&h.win, x, y); },
+                      {[&] { vtest::MouseMove(&h.win, x + 5, y + 7, vcore::mbLeft); },
+                       [&] { vtest::KeyPress(&h.win, vcore::VK_RIGHT, 0, vcore::kcCtrl); },
+                       [&] { vtest::MouseRelease(&h.win, x + 5, y + 7); }});
+  EXPECT_EQ(1, t.entered);  // never entered again
+  ASSERT_EQ(3u, t.seen.size());
+  EXPECT_EQ(vcore::evMouseMove, t.seen[0].Kind);
+  EXPECT_EQ(15, t.seen[0].X());  // the holder's coordinates
+  EXPECT_EQ(17, t.seen[0].Y);
+  EXPECT_EQ(vcore::evKeyDown, t.seen[1].Kind);
+  EXPECT_EQ(vcore::VK_RIGHT, vcore::KeyVirtual(t.seen[1].Code));
+  EXPECT_TRUE(t.seen[1].Code & vcore::kcCtrl);
+  EXPECT_EQ(vcore::evMouseUp, t.seen[2].Kind);
+  // Released: input is delivered again, not queued.
+  EXPECT_FALSE(view::CapturedInputQueued());
+  EXPECT_EQ(nullptr, view::MouseCapture());
+}
+
+TEST(CapturedInput, HandleCursorsAndDragMessages) {
+  ASSERT_TRUE(view::Init_());
+  for (std::uint32_t c = vgr::smHandleTopLeft; c <= vgr::smHandleMove; ++c) {
+    vgr::SetStockMouse(c);
+    EXPECT_EQ(c, vgr::GetStockMouse());
+  }
+  vgr::SetStockMouse(vgr::smArrow);
+  Host h;
+  Tracker t;
+  t.Init(TRect{20, 20, 100, 60});
+  h.body.Register(&t);
+  int record = 7;
+  std::int32_t x = 30, y = 12;
+  h.At(t, x, y);
+  vtest::DragMessage(&h.win, x, y, &record);
+  ASSERT_EQ(1u, t.drags.size());
+  EXPECT_EQ(vcore::ddDragging, t.drags[0].Info);
+  EXPECT_EQ(&record, t.drags[0].Data);
+  EXPECT_EQ(30, t.drags[0].X());
+  EXPECT_EQ(12, t.drags[0].Y);
+}
+
+}  // namespace captured_input_tests
