@@ -2,6 +2,7 @@
 // between instruments, the keys and commands, the environment's notices
 // and the maker the compiler calls (qk_sdi/inspector.h).
 #include "qk_sdi/inspector.h"
+#include "qk_sdi/source_page.h"
 
 #include <algorithm>
 #include <cstring>
@@ -966,6 +967,11 @@ void CInstrumentInspector::GoToError(DWORD index) {
   // The properties page shows the cell; the other pages' own targets (the
   // local data sheet, the procedure's line) come with those pages.
   const DWORD at = e->Position;
+  // The source page shows the message in its own text.
+  if (auto* source = dynamic_cast<CSourceEditor*>(CurrentEditor)) {
+    source->GoToError(at);
+    return;
+  }
   if (SourceMarks.Marks[smParameters].IsBetween(at) || at == 0) {
     ShowEditor(ekProperties);
     if (auto* page = dynamic_cast<CPropertiesEditor*>(CurrentEditor)) page->GoToCell(e->Element);

@@ -29,6 +29,7 @@
 #include "views/view.h"
 #include "views/vwin_module.h"
 #include "qk_sdi/properties_sheet.h"
+#include "qk_sdi/source_page.h"
 #include "sheetlib/sheetview.h"
 
 namespace qk_sdi {
@@ -49,6 +50,7 @@ void InitModule() {
   qk_sdiv::InitModule();
   RegisterEditorMaker(ekTabPane, MakeTabPanePage);
   RegisterPropertiesPage();
+  RegisterSourcePage();
   qk_vinst::SetInspectorMaker(MakeInspector);
 }
 
