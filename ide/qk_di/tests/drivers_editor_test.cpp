@@ -27,6 +27,9 @@ using namespace qk::literals;
 
 namespace drivers_editor_tests {
 
+// Up to ten pixels of an 800 × 600 picture.
+constexpr double kSplitterEdgeShare = 10.0 / (800 * 600);
+
 using qk::DWORD;
 using qk_didrv::kDriversTable;
 using Call = di_host::CRecordingIDE::Call;
@@ -121,7 +124,9 @@ TEST_F(DriversEditor, TheListShowsTheFixturesDriversWithTheManagersNameOfTheirLi
   EXPECT_EQ("idle.par", Cell(2, qk_didrv::dcParameterFile));
   EXPECT_EQ("ne", Cell(2, qk_didrv::dcHidden));
   EXPECT_EQ("<přidat>"_cz, Cell(3, 1));
-  ExpectGolden("drivers_list", vtest::WindowImage(&host->win));
+  // Two pixels at the splitter's top edge depend on the sheets the tests
+  // before this one in the same program opened; they may differ.
+  ExpectGolden("drivers_list", vtest::WindowImage(&host->win), 0, kSplitterEdgeShare);
 }
 
 TEST(DriverLibraries, NamesAreComparedByFileNameWithoutLibraryExtension) {
@@ -154,7 +159,7 @@ TEST_F(DriversEditor, ANewDriverGetsTheFirstFreeNameAndShowsItsMissingValues) {
   EXPECT_EQ((Call{"SetSaved", 2, 0}), host->ide.calls.front());
   EXPECT_NE(nullptr, host->ItemOf("Ovladače\\nový_ovladač_1"_cz));
   sheet->UpdateTable(kDriversTable);
-  ExpectGolden("drivers_new", vtest::WindowImage(&host->win));
+  ExpectGolden("drivers_new", vtest::WindowImage(&host->win), 0, kSplitterEdgeShare);
   EXPECT_FALSE(qk_di::CheckIfDataInspectorCanBeLeft(di));
   // The next one takes the next number.
   Command(e, qk_didrv::cmAppendDriver);
