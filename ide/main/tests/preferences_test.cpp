@@ -14,6 +14,7 @@
 #include "qk_main/core.h"
 #include "qk_tool/fonts.h"
 #include "qk_tool/ide_settings.h"
+#include "qke_dlg/options.h"
 #include "qke_dlg/preferences.h"
 #include "views/vcolor.h"
 #include "views/vtab.h"
