@@ -92,6 +92,23 @@ void WideName(DWORD high, const char16_t* name, char (&out)[256]) {
   out[room < 255 ? room : 255] = 0;
 }
 
+// Destroys a request and gives its storage back.
+void FreeRequest(CPendingDNSRequest* r) {
+  r->~CPendingDNSRequest();
+  rtbase::StorageFree(r);
+}
+
+// Ends every request taken out of the list (each told Done) and frees it.
+void DisposeTaken(vlist::CList& taken) {
+  vlist::CListElem* e;
+  while (taken.GetFirst(e)) {
+    taken.Remove();
+    auto* r = static_cast<CPendingDNSRequest*>(e);
+    r->Done();
+    FreeRequest(r);
+  }
+}
+
 void PostAnswer(w32::HANDLE event, w32::HWND window, qk::UINT message, qk::LPARAM lParam,
                 DWORD error) {
   if (event != nullptr) w32::SetEvent(event);
@@ -158,8 +175,7 @@ DWORD CResolver::Start(CPendingDNSRequest* r, const char* name, w32::in_addr add
     r->event = w32::CreateEventW(nullptr, 1, 0, nullptr);
     if (r->event == nullptr) {
       DWORD e = w32::GetLastError();
-      r->~CPendingDNSRequest();
-      rtbase::StorageFree(r);
+      FreeRequest(r);
       return e;
     }
   }
@@ -173,8 +189,7 @@ DWORD CResolver::Start(CPendingDNSRequest* r, const char* name, w32::in_addr add
     }
     r->error = w32::WSANOTINITIALISED;
     r->Done();
-    r->~CPendingDNSRequest();
-    rtbase::StorageFree(r);
+    FreeRequest(r);
     return w32::WSANOTINITIALISED;
   }
   requests.Append(r);
@@ -199,8 +214,7 @@ DWORD CResolver::Start(CPendingDNSRequest* r, const char* name, w32::in_addr add
       r->event = nullptr;
     }
     r->Done();
-    r->~CPendingDNSRequest();
-    rtbase::StorageFree(r);
+    FreeRequest(r);
     return startError;
   }
   if (!sync) return 0;
@@ -217,8 +231,7 @@ DWORD CResolver::Start(CPendingDNSRequest* r, const char* name, w32::in_addr add
   } else {
     result = w == w32::WAIT_OBJECT_0 ? r->error : w32::WSAETIMEDOUT;
   }
-  r->~CPendingDNSRequest();
-  rtbase::StorageFree(r);
+  FreeRequest(r);
   return result;
 }
 
@@ -300,13 +313,7 @@ void CResolver::RemoveRequestOfRequestor(const void* requestor) {
     }
   }
   requests.Unlock();
-  while (taken.GetFirst(e)) {
-    taken.Remove();
-    auto* r = static_cast<CPendingDNSRequest*>(e);
-    r->Done();
-    r->~CPendingDNSRequest();
-    rtbase::StorageFree(r);
-  }
+  DisposeTaken(taken);
 }
 
 bool CResolver::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
@@ -367,8 +374,7 @@ bool CResolver::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, q
   }
   requests.Unlock();
   r->Done();
-  r->~CPendingDNSRequest();
-  rtbase::StorageFree(r);
+  FreeRequest(r);
   return true;
 }
 
@@ -398,13 +404,7 @@ void CResolver::Close() {
     ok = requests.GetCurrent(e);
   }
   requests.Unlock();
-  while (taken.GetFirst(e)) {
-    taken.Remove();
-    auto* r = static_cast<CPendingDNSRequest*>(e);
-    r->Done();
-    r->~CPendingDNSRequest();
-    rtbase::StorageFree(r);
-  }
+  DisposeTaken(taken);
 }
 
 void CResolver::Finalize() {

@@ -43,6 +43,21 @@ THandleTable& Handles() {
 
 std::atomic<DWORD> initCalls{0};
 
+// Tells every friend in the list, each inside its call lock and all under
+// the list's lock, what notify says; nothing when the list was never set up.
+template <typename Notify>
+void NotifyEveryFriend(vlist::CLockedList& friends, Notify notify) {
+  if (friends.lock == nullptr) return;
+  friends.Lock();
+  vlist::CListElem* e = nullptr;
+  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) {
+    auto* f = static_cast<CADPStreamFriend*>(e);
+    CADPStreamFriend::CCall call(f);
+    notify(*f);
+  }
+  friends.Unlock();
+}
+
 }  // namespace
 
 bool FetchADPOptions() {
@@ -444,27 +459,11 @@ bool CADPStream::IsFriend(CADPStreamFriend* f) {
 }
 
 void CADPStream::FriendNotifyConnected() {
-  if (friends.lock == nullptr) return;
-  friends.Lock();
-  vlist::CListElem* e = nullptr;
-  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) {
-    auto* f = static_cast<CADPStreamFriend*>(e);
-    CADPStreamFriend::CCall call(f);
-    f->Connected();
-  }
-  friends.Unlock();
+  NotifyEveryFriend(friends, [](CADPStreamFriend& f) { f.Connected(); });
 }
 
 void CADPStream::FriendNotifyInitFinished() {
-  if (friends.lock == nullptr) return;
-  friends.Lock();
-  vlist::CListElem* e = nullptr;
-  for (bool ok = friends.GetFirst(e); ok; ok = friends.GetNext(e)) {
-    auto* f = static_cast<CADPStreamFriend*>(e);
-    CADPStreamFriend::CCall call(f);
-    f->InitFinished();
-  }
-  friends.Unlock();
+  NotifyEveryFriend(friends, [](CADPStreamFriend& f) { f.InitFinished(); });
 }
 
 DWORD CADPStream::FriendNotifyProcessReceivedData(const std::uint8_t* msg, DWORD length, bool& handled) {

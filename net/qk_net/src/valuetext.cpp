@@ -45,21 +45,12 @@ bool PlainNumber(const TValue& v, DWORD high, char* s) {
     default: return false;
   }
 }
+// The wide form of PlainNumber: the same digits, widened (they are ASCII).
 bool PlainNumberW(const TValue& v, DWORD high, char16_t* s) {
-  bool ok = true;
-  switch (v.Type) {
-    case 3: rtbase::CardToStrW(v.Card8, high, s, 10, ok); return true;
-    case 4: rtbase::CardToStrW(v.Card16, high, s, 10, ok); return true;
-    case 5: rtbase::CardToStrW(v.Card32, high, s, 10, ok); return true;
-    case 6: rtbase::IntToStrW(v.Int8, high, s, 10, ok); return true;
-    case 7: rtbase::IntToStrW(v.Int16, high, s, 10, ok); return true;
-    case 8:
-    case 21: rtbase::IntToStrW(v.Int32, high, s, 10, ok); return true;
-    case 9: rtbase::LngRealToStrW(15, false, double(v.Real), high, s, ok); return true;
-    case 10:
-    case 20: rtbase::LngRealToStrW(15, false, v.LongReal, high, s, ok); return true;
-    default: return false;
-  }
+  char narrow[64];
+  if (!PlainNumber(v, high < sizeof narrow - 1 ? high : DWORD(sizeof narrow - 1), narrow)) return false;
+  PutW(high, s, narrow);
+  return true;
 }
 
 void SetEmptyA(TDStringA*& out) {
