@@ -5,6 +5,10 @@
 // or run on the host from a file of its run directory. The instruments
 // of a running application are found by name below its top panel.
 //
+// Write gives the application back as the development environment writes
+// it after an edit (copying, the inspector's apply, saving): through the
+// core's source writer, each instrument describing its own properties.
+//
 // Sources are written in UTF-8 and compiled as code page 1250; messages
 // come back in UTF-8, the compile errors in the order they were raised.
 //
@@ -17,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "../../../core/qk_main/qk_comp/tests/string_output.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
 #include "qk_main/project.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
+#include "rtbase/str.h"
 #include "test_host.h"
 #include "w32/codepage.h"
 
@@ -29,6 +35,10 @@ namespace vi_basic_test {
 
 // The compiler's edit mode: data and instruments are read, nothing runs.
 inline constexpr qk::DWORD kCheckMode = 0;
+// The writer's mode of a saved application: the data blocks and the
+// instruments, both halves of the source.
+inline constexpr qk::DWORD kWriteData = 1u << 7;
+inline constexpr qk::DWORD kWriteInstruments = 1u << 8;
 
 class CSectionCompiler : public qk_comp::CCompiler {
  public:
@@ -56,6 +66,17 @@ class CSectionCompiler : public qk_comp::CCompiler {
     return ok;
   }
 
+  // The compiled application written back (UTF-8, human-readable); false
+  // with Error.Message when the writer refused.
+  bool Write(std::string& utf8) {
+    qk_test::CStringOutput out;
+    char err[qk_vinst::kErrorTextHigh + 1] = "";
+    const bool ok = Generate(sizeof err - 1, err, kWriteData | kWriteInstruments, &out);
+    if (!ok) rtbase::StrAssign(sizeof Error.Message - 1, Error.Message, sizeof err - 1, err);
+    utf8 = w32::Cp1250ToUtf8(out.Text);
+    return ok;
+  }
+
   // The first message: the first compile error, else the failure's.
   std::string FirstMessage() const { return Errors.empty() ? w32::Cp1250ToUtf8(Error.Message) : Errors[0]; }
 
@@ -68,6 +89,57 @@ class CSectionCompiler : public qk_comp::CCompiler {
   std::string text_;
   qk_comp::CLinkBuffer source_;
 };
+
+// An application through the development environment's round: compiled,
+// written back, the written text compiled and written again. Ok when both
+// compiles went through without a message and both writings were made;
+// else Message says what failed (the text that failed with it).
+struct TWrittenBack {
+  bool Ok = false;
+  std::string First, Second, Message;
+};
+
+inline TWrittenBack WriteBack(const std::string& utf8) {
+  TWrittenBack trip;
+  {
+    CSectionCompiler c;
+    if (!c.Compile(utf8) || !c.Errors.empty()) {
+      trip.Message = "the source: " + c.FirstMessage();
+      return trip;
+    }
+    if (!c.Write(trip.First)) {
+      trip.Message = "writing: " + w32::Cp1250ToUtf8(c.Error.Message);
+      return trip;
+    }
+  }
+  CSectionCompiler c;
+  if (!c.Compile(trip.First) || !c.Errors.empty()) {
+    trip.Message = "the written text: " + c.FirstMessage() + "\n" + trip.First;
+    return trip;
+  }
+  if (!c.Write(trip.Second)) {
+    trip.Message = "writing again: " + w32::Cp1250ToUtf8(c.Error.Message);
+    return trip;
+  }
+  trip.Ok = true;
+  return trip;
+}
+
+// Whether some line of the text, blanks aside, is the word alone (the
+// writer's form of a block's head).
+inline bool HasLineOf(const std::string& text, const std::string& word) {
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.substr(first) == word) return true;
+    from = end + 1;
+  }
+  return false;
+}
 
 // Pictures with text may differ in a few pixels between font builds; the
 // pictures are small, so a share of one in two hundred still sees a look

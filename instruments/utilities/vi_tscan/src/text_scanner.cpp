@@ -243,7 +243,7 @@ bool CTextScannerInstrument::ReadEntry(DWORD high, char* err, const char* word) 
 }
 
 bool CTextScannerInstrument::ReadSection(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   // The definition belongs to the list as soon as it is begun.
   auto* section = utilkit::StorageNew<CSectionDef>();
   Sections.Append(section);
@@ -284,7 +284,7 @@ bool CTextScannerInstrument::ReadSectionEntry(DWORD high, char* err, CSectionDef
 }
 
 bool CTextScannerInstrument::ReadItems(DWORD high, char* err, CSectionDef& section) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;
@@ -303,7 +303,7 @@ bool CTextScannerInstrument::ReadItems(DWORD high, char* err, CSectionDef& secti
 }
 
 bool CTextScannerInstrument::ReadItem(DWORD high, char* err, CSectionDef& section) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   auto* key = utilkit::StorageNew<CKeyDef>();
   section.Keys.Append(key);
   for (;;) {
