@@ -17,7 +17,7 @@ const char* const kEveryBlock =
     "var\n"
     "  a : buffer {buffer_type = real; buffer_length = 10};\n"
     "  to_b : buffer {buffer_type = integer; buffer_length = 10};\n"
-    "  sum : real {init_value = 0};\n"
+    "  sum : buffer {buffer_type = real; buffer_length = 10};\n"
     "end_var;\n"
     "instrument\n"
     "  buffer_display d; input = a; range_from = 0; range_to = 100;\n"
@@ -30,7 +30,8 @@ const char* const kEveryBlock =
     "    output = sum;\n"
     "  end_buffer_summator;\n"
     "  buffer_convertor c;\n"
-    "    item; input = a; output = to_b; end_item;\n"
+    "    item; condition = true; input_element = a; input_index_from = 1; input_index_to = 5;\n"
+    "      output_element = to_b; output_index_from = 1; output_index_to = 3; end_item;\n"
     "  end_buffer_convertor;\n"
     "end_instrument;\n";
 

@@ -24,6 +24,7 @@
 #include "../../../core/qk_main/qk_comp/tests/string_output.h"
 #include "qk_comp/buffers.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/instrument_sections.h"
 #include "qk_main/project.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
@@ -35,6 +36,8 @@ namespace vi_basic_test {
 
 // The compiler's edit mode: data and instruments are read, nothing runs.
 inline constexpr qk::DWORD kCheckMode = 0;
+// The built-in class of the graphical editor's background.
+inline constexpr char kPanelClass[] = "panel";
 // The writer's mode of a saved application: the data blocks and the
 // instruments, both halves of the source.
 inline constexpr qk::DWORD kWriteData = 1u << 7;
@@ -43,6 +46,7 @@ inline constexpr qk::DWORD kWriteInstruments = 1u << 8;
 class CSectionCompiler : public qk_comp::CCompiler {
  public:
   std::vector<std::string> Errors;
+  std::vector<std::string> ErrorLabels;  // the instrument each error names
   qk_vinst::TErrorRecord Error;
 
   ~CSectionCompiler() override { Clear(); }
@@ -50,18 +54,37 @@ class CSectionCompiler : public qk_comp::CCompiler {
   void AddCompileError(qk::INT position, qk::DWORD labelHigh, const char* label, qk::DWORD messageHigh,
                        const char* message) override {
     if (message != nullptr) Errors.push_back(w32::Cp1250ToUtf8(std::string(message, ::strnlen(message, messageHigh + 1))));
+    if (message != nullptr)
+      ErrorLabels.push_back(label != nullptr ? w32::Cp1250ToUtf8(std::string(label, ::strnlen(label, labelHigh + 1))) : "");
     CCompiler::AddCompileError(position, labelHigh, label, messageHigh, message);
   }
 
-  bool Compile(const std::string& utf8) {
+  // editing: compiled as the graphical editor compiles a module, on a
+  // background panel of the built-in class and in the full edit mode, so
+  // that it can be written back (Write).
+  bool Compile(const std::string& utf8, bool editing = false) {
     text_ = w32::Utf8ToCp1250(utf8);
     source_.Init(text_.data(), qk::DWORD(text_.size()));
+    qk_vinst::CInstrument* background = nullptr;
+    if (editing) {
+      qk_vinst::IInstrumentManager* instruments = qk_vinst::GetInstrumentManager();
+      const qk::INT panel =
+          instruments ? instruments->FindClass(qk::DWORD(sizeof kPanelClass - 2), kPanelClass) : qk_vinst::kNoClass;
+      qk::DWORD flags = 0;
+      if (panel != qk_vinst::kNoClass) background = instruments->MakeInstrument(panel, this, flags);
+      if (background == nullptr) {
+        Errors.push_back("no panel class");
+        return false;
+      }
+      background->PCompiler = this;
+    }
     // The data blocks first, then the code: timers and instruments. The
     // host's project manager compiles nothing and would ask this compile
     // to stop: it is out of the way meanwhile.
     qk_main::CProjectManager* manager = qk_main::GetProjectManager();
     qk_main::SetProjectManager(nullptr);
-    const bool ok = CompileData(Error, kCheckMode, &source_, nullptr) && CompileCode(Error);
+    const bool ok = CompileData(Error, editing ? qk_comp::kModeFullEdit : kCheckMode, &source_, background) &&
+                    CompileCode(Error);
     qk_main::SetProjectManager(manager);
     return ok;
   }
@@ -103,8 +126,8 @@ inline TWrittenBack WriteBack(const std::string& utf8) {
   TWrittenBack trip;
   {
     CSectionCompiler c;
-    if (!c.Compile(utf8) || !c.Errors.empty()) {
-      trip.Message = "the source: " + c.FirstMessage();
+    if (!c.Compile(utf8, true) || !c.Errors.empty()) {
+      trip.Message = "the source: " + (c.ErrorLabels.empty() ? "" : c.ErrorLabels[0] + ": ") + c.FirstMessage();
       return trip;
     }
     if (!c.Write(trip.First)) {
@@ -113,8 +136,9 @@ inline TWrittenBack WriteBack(const std::string& utf8) {
     }
   }
   CSectionCompiler c;
-  if (!c.Compile(trip.First) || !c.Errors.empty()) {
-    trip.Message = "the written text: " + c.FirstMessage() + "\n" + trip.First;
+  if (!c.Compile(trip.First, true) || !c.Errors.empty()) {
+    trip.Message = "the written text: " + (c.ErrorLabels.empty() ? "" : c.ErrorLabels[0] + ": ") + c.FirstMessage() +
+                   "\n" + trip.First;
     return trip;
   }
   if (!c.Write(trip.Second)) {

@@ -5,6 +5,7 @@
 // leaves it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using qk_edit_host::CEditHost;
 using qk_edit_host::CEditorsIDE;
 using qk_edit_host::TMessage;
@@ -39,8 +41,12 @@ class ProbeColors : public ::testing::Test {
     ide = nullptr;
   }
   // The editors' fixture with the block given after the first probe's
-  // head, as a module file of the host's run directory.
+  // head, as a module file of the host's run directory beside copies of
+  // the files the fixture names.
   static fs::path FixtureWith(const std::string& name, const std::string& block) {
+    for (const fs::directory_entry& f : fs::directory_iterator(qk_edit_host::EditorsFixture().parent_path()))
+      if (f.is_regular_file())
+        fs::copy_file(f.path(), host->RunDir / f.path().filename(), fs::copy_options::overwrite_existing);
     std::ifstream in(qk_edit_host::EditorsFixture(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string head = "probe first;";
@@ -63,7 +69,7 @@ TEST_F(ProbeColors, ADefinedColourIsWrittenBackAndCompilesAgainIntoTheSameText) 
   for (const TCase& c : {TCase{"by_hand", "colors; color = red; end_colors;"},
                          TCase{"as_written", "colors\r\n      text_color = blue;\r\n    end_colors;"}}) {
     SCOPED_TRACE(c.Name);
-    ASSERT_TRUE(host->Compile(FixtureWith(c.Name, c.Block))) << host->Error;
+    ASSERT_TRUE(host->Compile(FixtureWith(c.Name, c.Block))) << host->Error << Joined(host->Messages);
     EXPECT_TRUE(host->Messages.empty()) << Joined(host->Messages);
     std::string first, second;
     std::vector<TMessage> messages;

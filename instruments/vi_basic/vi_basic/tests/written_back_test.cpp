@@ -15,7 +15,8 @@ namespace {
 
 using vi_basic_test::CTestHost;
 
-// Every class of the library with every block it describes.
+// Every class of the library with every block it describes, on a panel
+// with its own blocks.
 const char* const kEveryBlock =
     "var\n"
     "  x : real {init_value = 0};\n"
@@ -23,6 +24,11 @@ const char* const kEveryBlock =
     "  n : integer {init_value = 0};\n"
     "end_var;\n"
     "instrument\n"
+    "  panel p; owner = background; position = 0, 0, 200, 150;\n"
+    "    colors; color = lred; end_colors;\n"
+    "    blink_colors; color = yellow; end_blink_colors;\n"
+    "    item; rect = 10, 10, 40, 40; output = b; end_item;\n"
+    "  end_panel;\n"
     "  indicator i; expression = b;\n"
     "    colors; true_paper = yellow; false_ink = blue; end_colors;\n"
     "    blink_colors; true_ink = red; end_blink_colors;\n"
@@ -50,8 +56,8 @@ const char* const kEveryBlock =
     "    item; text = 'ano'; end_item;\n"
     "    item; text = 'ne'; end_item;\n"
     "  end_switch_label;\n"
-    "  multi_switch ms; output = n;\n"
-    "    colors; paper = lgray; mark = red; end_colors;\n"
+    "  multi_switch ms;\n"
+    "    colors; paper = lgray; select_ink = red; end_colors;\n"
     "    blink_colors; ink = white; end_blink_colors;\n"
     "    item; text = 'jedna'; end_item;\n"
     "    item; text = 'dvě'; end_item;\n"
@@ -69,7 +75,7 @@ const char* const kEveryBlock =
     "    item; color = lred; expression = x + 1; end_item;\n"
     "  end_chart;\n"
     "  control c; output = x;\n"
-    "    colors; select_paper = red; border_ink = blue; end_colors;\n"
+    "    colors; mark = red; border_ink = blue; end_colors;\n"
     "    blink_colors; paper = yellow; end_blink_colors;\n"
     "  end_control;\n"
     "  meter mt; expression = x;\n"
