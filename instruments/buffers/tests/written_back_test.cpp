@@ -39,11 +39,8 @@ TEST(BufferWrittenBack, EveryBlockOfEveryClassCompilesAgainWithTheSameValues) {
   vi_basic_test::CTestHost host;
   std::string error;
   ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_queue.so"}, error)) << error;
-  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(kEveryBlock);
-  ASSERT_TRUE(trip.Ok) << trip.Message;
-  for (const char* word : {"colors", "blink_colors", "input", "item"})
-    EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, word)) << word << "\n" << trip.First;
-  EXPECT_EQ(trip.First, trip.Second);
+  vi_basic_test::ExpectWrittenBackWithTheSameValues(kEveryBlock,
+                                                    {"colors", "blink_colors", "input", "item"});
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@ const char* const kEveryBlock =
     "instrument\n"
     "  pid_regulator p; wish_value = 60; expression = y;\n"
     "    parameters; param_1 = 0.3; param_2 = 2; param_3 = 0; end_parameters;\n"
-    "    wish_value_section; ratio = 2; mode = double_graph; history = 20; end_wish_value_section;\n"
+    "    wish_value_section; ratio = 2; mode = double_graph; history = 20; "
+    "end_wish_value_section;\n"
     "    value_section; mode = digital; end_value_section;\n"
     "    colors; paper = lyellow; value = red; end_colors;\n"
     "    blink_colors; paper = yellow; ink = blue; end_blink_colors;\n"
@@ -33,11 +34,8 @@ TEST(RegulatorWrittenBack, EveryBlockOfEveryClassCompilesAgainWithTheSameValues)
   vi_basic_test::CTestHost host;
   std::string error;
   ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_loop.so"}, error)) << error;
-  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(kEveryBlock);
-  ASSERT_TRUE(trip.Ok) << trip.Message;
-  for (const char* word : {"colors", "blink_colors", "parameters", "wish_value_section", "value_section"})
-    EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, word)) << word << "\n" << trip.First;
-  EXPECT_EQ(trip.First, trip.Second);
+  vi_basic_test::ExpectWrittenBackWithTheSameValues(
+      kEveryBlock, {"colors", "blink_colors", "parameters", "wish_value_section", "value_section"});
 }
 
-}  // namespace
+} // namespace

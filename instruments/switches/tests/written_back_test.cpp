@@ -13,7 +13,8 @@ namespace {
 
 // Every class of the library with every block it describes.
 const char* const kEveryBlock =
-    "var out1 : real {init_value = -1}; o1 : real {init_value = -1}; o2 : real {init_value = -1}; end_var;\n"
+    "var out1 : real {init_value = -1}; o1 : real {init_value = -1}; o2 : real {init_value = -1}; "
+    "end_var;\n"
     "instrument\n"
     "  multiplexer m; output = out1; show_inputs; show_numbers;\n"
     "    colors; data_background = lyellow; number_color = blue; end_colors;\n"
@@ -33,11 +34,8 @@ TEST(MuxWrittenBack, EveryBlockOfEveryClassCompilesAgainWithTheSameValues) {
   vi_basic_test::CTestHost host;
   std::string error;
   ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_mux.so"}, error)) << error;
-  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(kEveryBlock);
-  ASSERT_TRUE(trip.Ok) << trip.Message;
-  for (const char* word : {"colors", "blink_colors", "input_item", "output_item"})
-    EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, word)) << word << "\n" << trip.First;
-  EXPECT_EQ(trip.First, trip.Second);
+  vi_basic_test::ExpectWrittenBackWithTheSameValues(
+      kEveryBlock, {"colors", "blink_colors", "input_item", "output_item"});
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,8 @@ const char* const kEveryBlock =
     "end_var;\n"
     "instrument\n"
     "  keyboard k; condition = b; output = r;\n"
-    "    item; event = press, release; flags = lshift, ctrl; key = 'backspace'; expression = r + 1; output = b;\n"
+    "    item; event = press, release; flags = lshift, ctrl; key = 'backspace'; expression = r + "
+    "1; output = b;\n"
     "      logic = set_false; end_item;\n"
     "    item; event = state; key = ''; end_item;\n"
     "  end_keyboard;\n"
@@ -33,11 +34,7 @@ TEST(SystemWrittenBack, EveryBlockOfEveryClassCompilesAgainWithTheSameValues) {
   vi_basic_test::CTestHost host;
   std::string error;
   ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_system.so"}, error)) << error;
-  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(kEveryBlock);
-  ASSERT_TRUE(trip.Ok) << trip.Message;
-  for (const char* word : {"item", "section", "items"})
-    EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, word)) << word << "\n" << trip.First;
-  EXPECT_EQ(trip.First, trip.Second);
+  vi_basic_test::ExpectWrittenBackWithTheSameValues(kEveryBlock, {"item", "section", "items"});
 }
 
-}  // namespace
+} // namespace

@@ -16,8 +16,11 @@
 // when the compiler refused the text; RunText as CTestHost::Run.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -163,6 +166,17 @@ inline bool HasLineOf(const std::string& text, const std::string& word) {
     from = end + 1;
   }
   return false;
+}
+
+// The round trip's checks on an application (UTF-8) that uses the given
+// blocks: both compiles without a message, each block's keyword written
+// alone on its line, and the values read back those written (the second
+// writing is the first).
+inline void ExpectWrittenBackWithTheSameValues(const std::string& utf8, std::initializer_list<const char*> blocks) {
+  const TWrittenBack trip = WriteBack(utf8);
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  for (const char* word : blocks) EXPECT_TRUE(HasLineOf(trip.First, word)) << word << "\n" << trip.First;
+  EXPECT_EQ(trip.First, trip.Second);
 }
 
 // Pictures with text may differ in a few pixels between font builds; the

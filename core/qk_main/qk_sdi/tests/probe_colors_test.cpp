@@ -16,37 +16,28 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qk_edit_host::CEditHost;
-using qk_edit_host::CEditorsIDE;
 using qk_edit_host::TMessage;
 
 std::string Joined(const std::vector<TMessage>& messages) {
   std::string out;
-  for (const TMessage& m : messages) out += (m.Error ? "error: " : "warning: ") + m.Text + "\n";
+  for (const TMessage& m : messages)
+    out += (m.Error ? "error: " : "warning: ") + m.Text + "\n";
   return out;
 }
 
-class ProbeColors : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    ide = new CEditorsIDE;
-    host = new CEditHost(ide, qk_edit_host::EditorsSetup());
-    ASSERT_TRUE(host->Start()) << host->Error;
-  }
-  static void TearDownTestSuite() {
-    delete host;
-    host = nullptr;
-    ide->Done();
-    delete ide;
-    ide = nullptr;
-  }
+// The editors' suite: its host, started with the fixture compiled, then
+// compiles the fixtures of these tests.
+class ProbeColors : public qk_edit_host::CEditorsSuite {
+protected:
   // The editors' fixture with the block given after the first probe's
   // head, as a module file of the host's run directory beside copies of
   // the files the fixture names.
   static fs::path FixtureWith(const std::string& name, const std::string& block) {
-    for (const fs::directory_entry& f : fs::directory_iterator(qk_edit_host::EditorsFixture().parent_path()))
+    for (const fs::directory_entry& f :
+         fs::directory_iterator(qk_edit_host::EditorsFixture().parent_path()))
       if (f.is_regular_file())
-        fs::copy_file(f.path(), host->RunDir / f.path().filename(), fs::copy_options::overwrite_existing);
+        fs::copy_file(f.path(), host->RunDir / f.path().filename(),
+                      fs::copy_options::overwrite_existing);
     std::ifstream in(qk_edit_host::EditorsFixture(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string head = "probe first;";
@@ -57,8 +48,6 @@ class ProbeColors : public ::testing::Test {
     std::ofstream(file, std::ios::binary) << text;
     return file;
   }
-  static inline CEditorsIDE* ide = nullptr;
-  static inline CEditHost* host = nullptr;
 };
 
 TEST_F(ProbeColors, ADefinedColourIsWrittenBackAndCompilesAgainIntoTheSameText) {
@@ -66,14 +55,17 @@ TEST_F(ProbeColors, ADefinedColourIsWrittenBackAndCompilesAgainIntoTheSameText) 
     const char* Name;
     const char* Block;
   };
-  for (const TCase& c : {TCase{"by_hand", "colors; color = red; end_colors;"},
-                         TCase{"as_written", "colors\r\n      text_color = blue;\r\n    end_colors;"}}) {
+  for (const TCase& c :
+       {TCase{"by_hand", "colors; color = red; end_colors;"},
+        TCase{"as_written", "colors\r\n      text_color = blue;\r\n    end_colors;"}}) {
     SCOPED_TRACE(c.Name);
-    ASSERT_TRUE(host->Compile(FixtureWith(c.Name, c.Block))) << host->Error << Joined(host->Messages);
+    ASSERT_TRUE(host->Compile(FixtureWith(c.Name, c.Block)))
+        << host->Error << Joined(host->Messages);
     EXPECT_TRUE(host->Messages.empty()) << Joined(host->Messages);
     std::string first, second;
     std::vector<TMessage> messages;
-    ASSERT_TRUE(host->WrittenBack(first, second, messages)) << host->Error << Joined(messages) << first;
+    ASSERT_TRUE(host->WrittenBack(first, second, messages))
+        << host->Error << Joined(messages) << first;
     EXPECT_TRUE(messages.empty()) << Joined(messages) << first;
     EXPECT_EQ(first, second);
     // The block is the writer's: the keyword alone, the value, the end word.
@@ -82,12 +74,13 @@ TEST_F(ProbeColors, ADefinedColourIsWrittenBackAndCompilesAgainIntoTheSameText) 
     const std::size_t end = first.find("end_colors;", block);
     ASSERT_NE(std::string::npos, end) << first;
     const std::string inside = first.substr(block, end - block);
-    EXPECT_NE(std::string::npos, inside.find(c.Name == std::string("by_hand") ? " color = " : " text_color = "))
+    EXPECT_NE(std::string::npos,
+              inside.find(c.Name == std::string("by_hand") ? " color = " : " text_color = "))
         << inside;
   }
 }
 
-}  // namespace
+} // namespace
 
 // A program of its own: the host starts the core once for the process.
 int main(int argc, char** argv) {

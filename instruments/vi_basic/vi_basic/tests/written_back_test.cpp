@@ -87,13 +87,9 @@ const char* const kEveryBlock =
 TEST(WrittenBack, EveryBlockOfEveryClassCompilesAgainWithTheSameValues) {
   CTestHost host;
   ASSERT_TRUE(host.Start()) << host.Error;
-  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(kEveryBlock);
-  ASSERT_TRUE(trip.Ok) << trip.Message;
-  // The writer's form: each block's keyword alone on its line.
-  for (const char* word : {"colors", "blink_colors", "true_text_list", "false_text_list", "text_list", "item"})
-    EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, word)) << word << "\n" << trip.First;
-  // The values read back are those written: the second writing is the first.
-  EXPECT_EQ(trip.First, trip.Second);
+  vi_basic_test::ExpectWrittenBackWithTheSameValues(
+      kEveryBlock,
+      {"colors", "blink_colors", "true_text_list", "false_text_list", "text_list", "item"});
 }
 
-}  // namespace
+} // namespace
