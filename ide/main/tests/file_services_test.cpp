@@ -260,6 +260,8 @@ TEST_F(FileServices, TheRedirectionFileOfTheSourceSetsItsStateBit) {
   EXPECT_TRUE(ide->LoadSourceRedirection(&compiler, true));
   EXPECT_FALSE(ide->State & stRedirectionFile);
   ide_test::WriteFile(host.WorkDir / "hello.RED", "");
+  // The redirection question answers "leave both" here.
+  host.IDE->RedirectionQuestion = [](const char*, bool) { return qke_main::kRedirectionNothing; };
   EXPECT_TRUE(ide->LoadSourceRedirection(&compiler, true));
   EXPECT_TRUE(ide->State & stRedirectionFile);
   // The compiler's own redirection counts as not found.

@@ -16,10 +16,16 @@
 #include "qk_comp/textbuffer.h"
 #include "qk_err/status.h"
 #include "qk_main/ide.h"
+#include "qk_vinst/instrument.h"
 #include "qk_main/run_window.h"
+#include "qk_vinst/instrument.h"
 #include "qk_wiz/requests.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/file_services.h"
+#include "qke_com/texts.h"
+#include "qk_tool/instrument_views.h"
+#include "qk_vinst/instrument.h"
+#include "qk_comp/administrator.h"
 
 using namespace qk::literals;
 using namespace qke_com;
@@ -132,6 +138,28 @@ TEST_F(WizardRequests, InstrumentRequestsInTextModeAndUnknownClasses) {
   // Code 9: an unknown class is answered, with the result FALSE.
   EXPECT_FALSE(qk_wiz::CheckCreateInstrument(255, err, 63, "no_such_class", 63, "m1", 63, "", 127, ""));
   EXPECT_STREQ("IDE-W-01 Internal Error -- instrument class does not exist", err);
+  // A known class is answered by the placement check, whatever the name:
+  // a timer needs a timer and stands outside visual owners, a meter may be
+  // placed under both.
+  struct Case {
+    const char* className;
+    const char* owner;
+    const char* timer;
+    bool placed;
+    const char* message;  // the check's text, or null when placed
+  } const cases[] = {
+      {"sequencer", "", "", false, qke_msg_::sInstrumentMustBeTimed},
+      {"sequencer", "main", "clock", false, qke_msg_::sInstrumentMustBeInvisible},
+      {"sequencer", "", "clock", true, nullptr},
+      {"meter", "main", "clock", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(err, "before");
+    EXPECT_EQ(c.placed ? 1 : 0, qk_wiz::CheckCreateInstrument(255, err, 63, c.className, 63, "any name", 63, c.owner,
+                                                              127, c.timer))
+        << c.className << " " << c.owner << " " << c.timer;
+    EXPECT_STREQ(c.message != nullptr ? c.message : "before", err) << c.className;
+  }
   // Code 10 in text mode: the visual representation cannot be built.
   EXPECT_FALSE(
       qk_wiz::CreateInstrument(511, err, 63, "meter", 63, "m1", 63, "", 127, "", vcom::TPoint{10, 10}, 0, nullptr));
@@ -182,6 +210,41 @@ TEST_F(WizardRequests, TheProgressManagerOfAWizardIsCurrentUntilItIsReset) {
   EXPECT_EQ(&wizards, ide->BarGraphManager);
   qk_wiz::ResetUserBarGraphManager();
   EXPECT_EQ(own, ide->BarGraphManager);
+}
+
+}  // namespace wizard_request_tests
+
+namespace wizard_request_tests {
+
+// The instrument requests on the visual page of panel.qk: a wizard's new
+// label is made under its name, owner and position, registered and
+// announced; a panel under a name the application uses is refused; the
+// label is deleted again.
+TEST_F(WizardRequests, InstrumentsAreCreatedAndDeletedOnTheVisualPage) {
+  host.OpenThroughDialog(host.CopyFixture("panel.qk"));
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+  host.Settle();
+  ASSERT_TRUE(ide->GraphicalMode());
+  qk_comp::CCompiler* c = ide->Compiler;
+  ASSERT_NE(nullptr, c);
+  char err[600] = "";
+  ASSERT_TRUE(qk_wiz::CreateInstrument(511, err, 63, "label", 63, "wizard_label", 63, "main", 127, "",
+                                       vcom::TPoint{12, 34}, 0, nullptr))
+      << err;
+  qk_vinst::CInstrument* made = c->Administrator.GetInstrumentByName(63, "wizard_label");
+  ASSERT_NE(nullptr, made) << "not registered";
+  EXPECT_STREQ("main", made->OwnerName);
+  view::CView* v = qk_tool::GetViewFromInstr(made);
+  ASSERT_NE(nullptr, v);
+  EXPECT_EQ(12, v->Rect.x);
+  EXPECT_EQ(34, v->Rect.y);
+  // A panel may not take the name of the application's panel.
+  EXPECT_FALSE(qk_wiz::CreateInstrument(511, err, 63, "panel", 63, "main", 63, "", 127, "", vcom::TPoint{0, 0}, 0,
+                                        nullptr));
+  EXPECT_STREQ("Jméno redefinováno"_cz, err);
+  // Deleting answers 0 and the label is gone.
+  EXPECT_EQ(0u, qk_wiz::DeleteInstrument(made));
+  EXPECT_EQ(nullptr, c->Administrator.GetInstrumentByName(63, "wizard_label"));
 }
 
 }  // namespace wizard_request_tests

@@ -14,6 +14,7 @@
 #include "qk_di/kinds.h"
 #include "qk_di/settings.h"
 #include "qk_di/texts.h"
+#include "qk_di/tree_viewer.h"
 #include "qk_di/values.h"
 #include "qk_expr/element.h"
 #include "qk_expr/notify.h"
@@ -42,12 +43,6 @@ constexpr std::uint32_t kAutocompleteOption = 1u << 16;
 constexpr DWORD kErrorHigh = 255;
 
 std::string_view View(vdstr::TDStringA* s) { return CAttributeTreeElem::View(s); }
-
-const char* KindKeyword(DWORD kind) {
-  static const char* const kKeywords[] = {"const", "var", "channel", "expression", "schedule", "archive", "alarm",
-                                          "alarm_and_archive"};
-  return kind >= qk_dicom::dekConstant && kind <= qk_dicom::dekArchivedAndAlarmed ? kKeywords[kind - 2] : nullptr;
-}
 
 void Notify(view::CEventHandler* receiver, std::uint32_t code) {
   if (receiver == nullptr) return;
@@ -281,7 +276,10 @@ CAttributeCells::TWriteBack CAttributeCells::WriteBack(DWORD row, DWORD column, 
   const bool haveCurrent = found && CellText(sequence, current, colour);
   state &= ~ssReadingForEditor;
   const bool item = SectionMode() ? section != nullptr : element != nullptr;
-  const bool invalid = value != nullptr && (value->flags & afInvalid) != 0;
+  // A cell that holds a refused value is in an invalid state too: the
+  // value typed over it is written even when it equals the stored one.
+  const bool pending = error.HasError() && error.row == row && error.column == column;
+  const bool invalid = pending || (value != nullptr && (value->flags & afInvalid) != 0);
   if (cancelled || !read || engine == nullptr || !item || !haveCurrent || (t == current && !invalid)) {
     error.ClearError();
     return result;
@@ -289,6 +287,16 @@ CAttributeCells::TWriteBack CAttributeCells::WriteBack(DWORD row, DWORD column, 
   result.reached = true;
   const DWORD a = attribute->attribute;
   result.attribute = a;
+  // A refused value corrected back to the stored one: nothing to store
+  // (the core would refuse to rename an item to its own name), but the
+  // change is told as an accepted one.
+  if (pending && t == current && (value == nullptr || (value->flags & afInvalid) == 0)) {
+    result.stored = true;
+    error.ClearError();
+    if (SectionMode()) IsSectionComplete(section, receiver);
+    else IsElementComplete(element, receiver);
+    return result;
+  }
   // 3. String literals are corrected.
   if (DWORD(attribute->token) == kStringLiteralToken && !t.empty()) {
     std::vector<char> buffer(t.size() * 2 + 3, 0);
@@ -370,7 +378,7 @@ CAttributeCells::TWriteBack CAttributeCells::WriteBack(DWORD row, DWORD column, 
 std::string CAttributeCells::SettingsName(bool single, bool sectionMode, DWORD dataElementKind, DWORD listKind) {
   std::string name = single ? (sectionMode ? "sheets\\data section" : "sheets\\data element")
                             : (sectionMode ? "sheets\\data sections" : "sheets\\data elements");
-  if (const char* keyword = KindKeyword(dataElementKind)) name += std::string("\\") + keyword;
+  if (const char* keyword = qk_dicom::SectionKeyword(dataElementKind)) name += std::string("\\") + keyword;
   if (!single) {
     if (listKind == qk_dicom::tikScalarDataElements) name += "\\scalar";
     if (listKind == qk_dicom::tikArrayDataElements) name += "\\array";

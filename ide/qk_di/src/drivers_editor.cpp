@@ -19,6 +19,7 @@
 #include "qk_di/module.h"
 #include "qk_di/settings.h"
 #include "qk_di/texts.h"
+#include "qk_di/tree_editing.h"
 #include "qk_di/tree_viewer.h"
 #include "qk_di/values.h"
 #include "qk_err/messages.h"
@@ -47,7 +48,6 @@ const char* const kDescription =
     "parametrický soubor."_cz;
 const char* const kMenuConfigure = "Konfigurovat ovladač"_cz;
 const char* const kMenuDocumentation = "Dokumentace";
-const char* const kCannotDelete = "Nelze odstranit ovladač, pro který jsou definovány kanály"_cz;
 const char* const kValueExpected = "<očekávána hodnota>"_cz;
 const char* const kParameterTitle = "Parametr";
 const char* const kValueTitle = "Hodnota";
@@ -503,7 +503,8 @@ bool CDriversSheet::DS_DeleteRowNumber(DWORD table, DWORD row) {
   }
   CancelMultipleSelection();
   if (kept)
-    vdlg::DoMessageBox(this, qk_err_::_Warning, kCannotDelete, nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
+    vdlg::DoMessageBox(this, qk_err_::_Warning, qk_di_::_CannotDeleteDriverWithChannels, nullptr, nullptr,
+                       vdlg::mbOK, vdlg::miExclamation);
   return deleted;
 }
 

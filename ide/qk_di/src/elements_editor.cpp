@@ -630,13 +630,15 @@ void CDataElementsEditor::GoToError(qk_dicom::CErrorItem*) {
   if (sheet.cells.error.HasError()) sheet.SelCellNumber(sheet.cells.error.row, sheet.cells.error.column);
 }
 
-void CDataElementsEditor::SetHeader(DWORD kind) {
+void SetKindHeader(qk_dicom::CCommentView& header, DWORD kind) {
   const THeader* h = kind >= qk_dicom::dekConstant && kind <= qk_dicom::dekArchivedAndAlarmed
                          ? &kHeaders[kind - qk_dicom::dekConstant]
                          : nullptr;
   if (h == nullptr) header.SetComment(0, "", 0, "", nullptr);
   else header.SetComment(Len(h->Title), h->Title, Len(h->Comment), h->Comment, *h->Icon);
 }
+
+void CDataElementsEditor::SetHeader(DWORD kind) { SetKindHeader(header, kind); }
 
 void CDataElementsEditor::ShowSections(DWORD kind, bool expert, bool network) {
   SetHeader(kind);

@@ -853,10 +853,8 @@ void CDataInspector::ItemConfirmed() {
     case qk_dicom::tikAddModule:
     case qk_dicom::tikAddDriver:
     case qk_dicom::tikAddSection:
-    case qk_dicom::tikAddDataElement:
-    case qk_dicom::tikAddProcedure:
-      // Naming a new item and adding a procedure are the tree editing's.
-      break;
+    case qk_dicom::tikAddDataElement: EditTreeItemName(); break;
+    case qk_dicom::tikAddProcedure: AddProcedure(); break;
     default:
       ShowDataEditor(false);
       break;
@@ -1056,8 +1054,20 @@ void CDataInspector::ReceiveEvent(vcore::TEvent* event) {
       case ntIncompleteData:
         AddIncompleteData(p1, qk_dicom::TErrorKind(p2));
         break;
+      case qk_dicom::kNotifyDelete: DeleteItem(); break;
+      case qk_dicom::kNotifyInsert:
+      case cmInsertProcedure: InsertItem(); break;
+      case cmRenameItem: EditTreeItemName(); break;
       case ntCompleteData: RemoveIncompleteData(p1); break;
       default:
+        if (event->Code >= cmAddFirst && event->Code <= cmAddLast) {
+          // The overview's commands: even codes add a section, odd ones an
+          // element, of the kind 2 + (code - 13040) / 2.
+          const DWORD kind = qk_dicom::dekConstant + (event->Code - cmAddFirst) / 2;
+          if ((event->Code - cmAddFirst) % 2 == 0) AddDataSection(kind);
+          else AddDataElement(kind);
+          break;
+        }
         handled = TreeNotification(event->Code, p1, p2);
         toEditor = !handled;
         break;

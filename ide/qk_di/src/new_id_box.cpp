@@ -37,15 +37,6 @@ const char* Title(DWORD kind, bool sectionMode) {
   }
 }
 
-// The separators as the characters an edit box refuses (code 0 ends the
-// text anyway).
-std::string RefusedChars() {
-  std::string out;
-  for (unsigned c = 1; c < 256; ++c)
-    if ((cSeparatorsAndDelimiters[c / 8] >> (c % 8)) & 1u) out += char(c);
-  return out;
-}
-
 std::string Trimmed(std::string t, std::size_t limit) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!t.empty() && blank(t.front())) t.erase(0, 1);
@@ -66,7 +57,7 @@ CNewIdWindow::CNewIdWindow(qk_comp::CCompiler* compiler, DWORD kind, bool sectio
   GetClientSize(cw, ch);
   nameLabel.Init({kMargin, kMargin, kBoxWidth, kLineHeight}, qk_di_::_NameLabel);
   nameBox.Init({kMargin, 30, kBoxWidth, kLineHeight + 2}, kNameHigh, name != nullptr ? name : "");
-  nameBox.SetRefusedChars(RefusedChars().c_str());
+  nameBox.SetRefusedChars(SeparatorChars().c_str());
   Register(&nameLabel);
   Register(&nameBox);
   std::int32_t lastBottom = 30 + kLineHeight + 2;

@@ -170,6 +170,20 @@ bool CreateProcedure(qk_comp::CCompiler* compiler, qk_expr::CDataElementSection*
   return ok;
 }
 
+void MoveProcedureBefore(qk_comp::CCompiler* compiler, qk_expr::CDataElementSection* section,
+                         qk_proc::CProcedureListElem* procedure, qk_proc::CProcedureListElem* before) {
+  if (compiler == nullptr || compiler->PScheduler == nullptr || section == nullptr || procedure == nullptr ||
+      before == nullptr || procedure == before)
+    return;
+  vlist::CList& list = compiler->PScheduler->Procedures;
+  if (!list.Locate(before) || !list.Locate(procedure)) return;
+  if (section->LastProcedure == procedure) section->LastProcedure = Predecessor(list, procedure);
+  Unlink(list, procedure);
+  InsertBefore(list, procedure, before);
+  if (section->FirstProcedure == before) section->FirstProcedure = procedure;
+  compiler->PScheduler->RenumberProcedures();
+}
+
 void RemoveProcedure(qk_comp::CCompiler* compiler, qk_expr::CDataElementSection* section,
                      qk_proc::CProcedureListElem*& procedure) {
   if (procedure == nullptr || compiler == nullptr || compiler->PScheduler == nullptr) return;

@@ -22,9 +22,6 @@
 
 namespace qk_dicom {
 
-namespace {
-
-// The section keyword of each data element kind (2 to 9).
 const char* SectionKeyword(DWORD dek) {
   switch (dek) {
     case dekConstant: return qk_keyw::kwCONST;
@@ -38,6 +35,8 @@ const char* SectionKeyword(DWORD dek) {
     default: return nullptr;
   }
 }
+
+namespace {
 
 constexpr char kPathSeparator = '\\';
 constexpr DWORD kMessageHigh = 255;

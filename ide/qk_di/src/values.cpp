@@ -83,6 +83,13 @@ const char arrNoYes[2][32] = {"ne", "ano"};
 
 const std::array<qk::BYTE, kCharSetBytes> cSeparatorsAndDelimiters = SeparatorSet();
 
+std::string SeparatorChars() {
+  std::string out;
+  for (unsigned c = 1; c < 256; ++c)
+    if ((cSeparatorsAndDelimiters[c / 8] >> (c % 8)) & 1u) out += char(c);
+  return out;
+}
+
 TStr259_ GetRegistryPath(DWORD high, const char* subKey) {
   TStr259_ path{};
   vcore::GetRegistryIniPath(kApplicationSettingsKey, kRegistryPathHigh, path.Text);

@@ -166,8 +166,10 @@ inline ::testing::Environment* const kProcessHost = ::testing::AddGlobalTestEnvi
 // The fixture compiled anew and the inspector in its window, showing it.
 class CHost {
  public:
-  CHost() : ide(*CProcessHost::ide), edit(*CProcessHost::host) {
-    ok = CProcessHost::started && edit.Compile(DataPath("inspector.qk"));
+  // fixture: the application compiled (inspector.qk by default).
+  explicit CHost(const std::string& fixture = DataPath("inspector.qk"))
+      : ide(*CProcessHost::ide), edit(*CProcessHost::host) {
+    ok = CProcessHost::started && edit.Compile(fixture);
     compiler = edit.Compiler();
     // The environment lets the compilers it edits with describe every
     // attribute an element of a kind can have.

@@ -20,6 +20,7 @@
 #include "qk_di/icons.h"
 #include "rtbase/str.h"
 #include "qk_di/texts.h"
+#include "qk_di/values.h"
 #include "qk_expr/element.h"
 #include "qk_expr/section.h"
 #include "qke_com/icons.h"
@@ -471,6 +472,10 @@ TEST_F(TreeContents, AnEditorThatRefusesKeepsTheSelectionAndErrorsLeadToTheirPla
   qk_di::CDataInspector* di = host->inspector;
   auto* elements = new CRecordingEditor;  // the element editor's slot
   elements->Init({0, 0, 100, 100}, &host->ide, di, &di->settings);
+  if (di->editors[15] != nullptr) {
+    di->editors[15]->Done();
+    delete di->editors[15];
+  }
   di->editors[15] = elements;
   CDITreeViewerItem* level = host->ItemOf("Datové elementy\\var Globals\\Skalární\\level"_cz);
   CDITreeViewerItem* dup = host->ItemOf("Datové elementy\\var Globals\\Skalární\\dup"_cz);

@@ -364,9 +364,17 @@ class ContextMenu : public EditorWindow {
 TEST_F(ContextMenu, ItemsFollowTheKindAndTheChosenCommandRuns) {
   di->expertAttributesButton->SetChecked(true);
   di->CreateTree(qk_di::ditAll);
-  EXPECT_EQ(" [13090 Vložit] [13060 Smazat] [13100 Přejmenovat]",
-            Menu(Item("Datové elementy\\var Globals"_cz), "13100"));
-  EXPECT_EQ("12: Event 13100", log().back());
+  // The chosen command is the inspector's: naming opens its editor.
+  std::string items;
+  bool naming = false;
+  vtest::RunWithSteps([&] { items = Menu(Item("Datové elementy\\var Globals"_cz), "13100"); },
+                      {[&] {
+                        naming = true;
+                        view::EndModalRun(di->nameEditor, vcore::cmCancel);
+                      }},
+                      [&] { return di->nameEditor != nullptr; });
+  EXPECT_EQ(" [13090 Vložit] [13060 Smazat] [13100 Přejmenovat]", items);
+  EXPECT_TRUE(naming);
   EXPECT_EQ(" [13060 Smazat] [13100 Přejmenovat]", Menu(Item("Ovladače\\narrow"_cz), "cancel"));
   EXPECT_EQ(" [13090 Vložit] [13060 Smazat]",
             Menu(Item("Datové elementy\\var Spare\\Uživatelské procedury\\Reset"_cz), "cancel"));

@@ -303,7 +303,7 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
   BuildTextToolBox();
   SetToolBox(textToolBox);
   // 19.
-  if (ok && callback) callback->FilesUsed(kPathHigh, dmfPath, kPathHigh, parPath);
+  if (ok && callback) callback->ConfigurationUpdated(kPathHigh, dmfPath, kPathHigh, parPath);
   return ok;
 }
 
@@ -726,7 +726,6 @@ bool CConfigWindow::SaveParameters() {
 
 void CConfigWindow::Save(std::uint32_t command) {
   CloseCellEditors();
-  if (callback) callback->FilesUsed(kPathHigh, dmfPath, kPathHigh, parPath);
   modified = 0;
   bool ok = SaveChannelMap();
   if (ActiveTab() == kSheetTab) {
@@ -734,6 +733,9 @@ void CConfigWindow::Save(std::uint32_t command) {
   } else {
     ok = SaveParView() && ok;
   }
+  // The environment is told after the files are written, so that what it
+  // reads again (the driver's channel map) is what was saved.
+  if (callback) callback->ConfigurationUpdated(kPathHigh, dmfPath, kPathHigh, parPath);
   if (command == cmApply && ok) {
     closing = 1;
     PostCommand(cmCloseNow, 0);
@@ -794,7 +796,7 @@ void CConfigWindow::ReceiveEvent(vcore::TEvent* event) {
     switch (event->Code) {
       case cmCloseNow:
         if (closing) {
-          if (callback) callback->Close();
+          if (callback) callback->CloseConfigurator();
           return;
         }
         StopEvent(event);
@@ -837,7 +839,7 @@ void CConfigWindow::ReceiveEvent(vcore::TEvent* event) {
         StopEvent(event);
         return;
       case cmDriverDescription:
-        if (callback) callback->ShowDriverDescription(kTextHigh, driverName);
+        if (callback) callback->ShowDriverHelp(kTextHigh, driverName);
         break;
       case cmRepairChannelMap:
         RepairChannelMap();

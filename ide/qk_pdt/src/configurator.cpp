@@ -69,9 +69,9 @@ void ReadPlacement(bool positive, std::int32_t& x, std::int32_t& y, std::int32_t
   h = r.h;
 }
 
-bool CDriverConfigurator::QueryClose() { return window == nullptr || window->QueryClose(); }
+bool CDriverConfigurator::CanClose() { return window == nullptr || window->QueryClose(); }
 
-void CDriverConfigurator::Activate() {
+void CDriverConfigurator::WindowShown() {
   if (window) window->RestoreSettings();
 }
 
@@ -79,7 +79,7 @@ void CDriverConfigurator::Activate() {
 
 QK_PDT_EXPORT vwin::CWindow* CreateDriverConfigurator(qk::DWORD nameHigh, const char* driverName,
                                                       vpdt::CAbstractPdtIdeCallBack* callBack,
-                                                      vpdt::CAbstractDriverConfigurator** configurator) {
+                                                      vpdt::CAbstractPdtConfigurator** configurator) {
   using namespace qk_pdt;
   Init_();
   if (configurator) *configurator = nullptr;
@@ -91,10 +91,10 @@ QK_PDT_EXPORT vwin::CWindow* CreateDriverConfigurator(qk::DWORD nameHigh, const 
   }
   IdeCallBack = callBack;
   char par[kPathHigh + 1] = {}, dmf[kPathHigh + 1] = {}, driver[kPathHigh + 1] = {}, pdt[kPathHigh + 1] = {};
-  callBack->GetParPath(nameHigh, driverName, kPathHigh, par);
-  callBack->GetDmfPath(nameHigh, driverName, kPathHigh, dmf);
-  callBack->GetDriverPath(nameHigh, driverName, kPathHigh, driver);
-  callBack->GetPdtPath(nameHigh, driverName, kPathHigh, pdt);
+  callBack->GetParameterFile(nameHigh, driverName, kPathHigh, par);
+  callBack->GetChannelMapFile(nameHigh, driverName, kPathHigh, dmf);
+  callBack->GetDriverFile(nameHigh, driverName, kPathHigh, driver);
+  callBack->GetConfiguratorFile(nameHigh, driverName, kPathHigh, pdt);
   DriverLibrary = driver[0] ? w32::LoadLibraryA(driver) : nullptr;
   std::int32_t x, y, w, h;
   bool maximised = false;

@@ -84,7 +84,7 @@ void CDllItem::Search(CDllItem* copy) {
   // the program's own run directory is searched, and no drivers.
   char directory[kLibraryPathHigh + 1] = {};
   if (IdeCallBack) {
-    IdeCallBack->GetRunDirectory(kLibraryPathHigh, directory);
+    IdeCallBack->GetDriversDirectory(kLibraryPathHigh, directory);
   } else {
     const std::string& run = vcore::RunPath();
     rtbase::StrAssign(kLibraryPathHigh, directory, static_cast<DWORD>(run.size()), run.c_str());
@@ -102,8 +102,8 @@ void CDllItem::Search(CDllItem* copy) {
   }
   if (IdeCallBack == nullptr) return;
   char name[kTextHigh + 1] = {}, path[kLibraryPathHigh + 1] = {};
-  for (bool more = IdeCallBack->FirstDriver(kTextHigh, name, kLibraryPathHigh, path); more;
-       more = IdeCallBack->NextDriver(kTextHigh, name, kLibraryPathHigh, path)) {
+  for (bool more = IdeCallBack->GetFirstDriver(kTextHigh, name, kLibraryPathHigh, path); more;
+       more = IdeCallBack->GetNextDriver(kTextHigh, name, kLibraryPathHigh, path)) {
     if (!Qualifies(path)) continue;
     char folder[kLibraryPathHigh + 1] = {}, file[kTextHigh + 1] = {};
     rtbase::PathSplitName(kLibraryPathHigh, path, kLibraryPathHigh, folder, kTextHigh, file);

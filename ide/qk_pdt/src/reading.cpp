@@ -182,7 +182,7 @@ void CParDocument::LoadLibraryPdt(CLoadedSectionList* loaded, DWORD high, const 
   rtbase::PathSetExt(kPdtPathHigh, path, 2, "pdt");
   char resolved[kPdtPathHigh + 1] = {};
   if (IdeCallBack)
-    IdeCallBack->GetPdtPathOf(kPdtPathHigh, path, kPdtPathHigh, resolved);
+    IdeCallBack->GetDriverConfiguratorFile(kPdtPathHigh, path, kPdtPathHigh, resolved);
   else
     rtbase::StrAssign(kPdtPathHigh, resolved, kPdtPathHigh, path);
 

@@ -36,15 +36,15 @@ namespace fs = std::filesystem;
 // one known driver, whose library is onlya.
 class CTestEnvironment : public vpdt::CAbstractPdtIdeCallBack {
  public:
-  bool GetRunDirectory(DWORD high, char* directory) override {
+  bool GetDriversDirectory(DWORD high, char* directory) override {
     rtbase::StrAssign(high, directory, sizeof QK_PDT_LIBRARIES, QK_PDT_LIBRARIES);
     return true;
   }
-  bool FirstDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) override {
+  bool GetFirstDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) override {
     given_ = false;
-    return NextDriver(nameHigh, name, pathHigh, path);
+    return GetNextDriver(nameHigh, name, pathHigh, path);
   }
-  bool NextDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) override {
+  bool GetNextDriver(DWORD nameHigh, char* name, DWORD pathHigh, char* path) override {
     if (given_) return false;
     given_ = true;
     rtbase::StrAssign(nameHigh, name, 3, "Drv");

@@ -163,13 +163,13 @@ namespace document_test {
 class CLibraryEnvironment : public vpdt::CAbstractPdtIdeCallBack {
  public:
   fs::path pdts;
-  bool GetRunDirectory(DWORD high, char* directory) override {
+  bool GetDriversDirectory(DWORD high, char* directory) override {
     rtbase::StrAssign(high, directory, sizeof QK_PDT_LIBRARIES, QK_PDT_LIBRARIES);
     return true;
   }
-  bool FirstDriver(DWORD, char*, DWORD, char*) override { return false; }
-  bool NextDriver(DWORD, char*, DWORD, char*) override { return false; }
-  void GetPdtPathOf(DWORD high, const char* name, DWORD resultHigh, char* result) override {
+  bool GetFirstDriver(DWORD, char*, DWORD, char*) override { return false; }
+  bool GetNextDriver(DWORD, char*, DWORD, char*) override { return false; }
+  void GetDriverConfiguratorFile(DWORD high, const char* name, DWORD resultHigh, char* result) override {
     const std::string p = (pdts / fs::path(std::string(name, rtbase::StrLength(high, name))).filename()).string();
     rtbase::StrAssign(resultHigh, result, DWORD(p.size()), p.c_str());
   }

@@ -35,18 +35,18 @@ class CHost : public vpdt::CAbstractPdtIdeCallBack {
     const std::string p = (dir / name).string();
     rtbase::StrAssign(high, out, DWORD(p.size()), p.c_str());
   }
-  void GetParPath(DWORD, const char*, DWORD high, char* out) override { Path("network.par", high, out); }
-  void GetDmfPath(DWORD, const char*, DWORD high, char* out) override { Path("network.dmf", high, out); }
-  void GetDriverPath(DWORD, const char*, DWORD high, char* out) override { Path("network.so", high, out); }
-  void GetPdtPath(DWORD, const char*, DWORD high, char* out) override { Path("network.pdt", high, out); }
-  bool FirstDriver(DWORD, char*, DWORD, char*) override { return false; }
-  bool NextDriver(DWORD, char*, DWORD, char*) override { return false; }
-  bool GetRunDirectory(DWORD, char* out) override {
+  void GetParameterFile(DWORD, const char*, DWORD high, char* out) override { Path("network.par", high, out); }
+  void GetChannelMapFile(DWORD, const char*, DWORD high, char* out) override { Path("network.dmf", high, out); }
+  void GetDriverFile(DWORD, const char*, DWORD high, char* out) override { Path("network.so", high, out); }
+  void GetConfiguratorFile(DWORD, const char*, DWORD high, char* out) override { Path("network.pdt", high, out); }
+  bool GetFirstDriver(DWORD, char*, DWORD, char*) override { return false; }
+  bool GetNextDriver(DWORD, char*, DWORD, char*) override { return false; }
+  bool GetDriversDirectory(DWORD, char* out) override {
     out[0] = 0;
     return false;
   }
-  void FilesUsed(DWORD, const char*, DWORD, const char*) override { filesUsed++; }
-  void Close() override { closes++; }
+  void ConfigurationUpdated(DWORD, const char*, DWORD, const char*) override { filesUsed++; }
+  void CloseConfigurator() override { closes++; }
 };
 
 class Window : public ::testing::Test {
@@ -54,7 +54,7 @@ class Window : public ::testing::Test {
   CHost host;
   view::CBackground* background = nullptr;
   vwin::CWindow* window = nullptr;
-  vpdt::CAbstractDriverConfigurator* configurator = nullptr;
+  vpdt::CAbstractPdtConfigurator* configurator = nullptr;
 
   void SetUp() override {
     const fs::path base = fs::path(::testing::TempDir()) / ("qk_pdt_window_" + std::to_string(::getpid()));

@@ -53,7 +53,7 @@ TEST_F(Window, BuildActivateApplyAndClose) {
   EXPECT_EQ(window->WinTitle(), "Inspektor ovladače network"_cz);
   EXPECT_EQ(window->Rect.w, 700);
   EXPECT_FALSE(Inspector()->IsCommandEnabled(cmSearchDevices)) << "no driver library";
-  configurator->Activate();
+  configurator->WindowShown();
   EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
   EXPECT_EQ(Inspector()->document.sections.count, 4u);
   EXPECT_EQ(Inspector()->errorCount, 0u);
@@ -67,7 +67,7 @@ TEST_F(Window, BuildActivateApplyAndClose) {
   EXPECT_EQ(FileText(host.dir / "network.dmf"), FileText(config / "network.dmf"));
   EXPECT_EQ(host.filesUsed, 2);
   EXPECT_EQ(host.closes, 1);
-  EXPECT_TRUE(configurator->QueryClose());
+  EXPECT_TRUE(configurator->CanClose());
 }
 
 // Leaving the sheet writes the document into the PAR editor; a value the
@@ -76,7 +76,7 @@ TEST_F(Window, BuildActivateApplyAndClose) {
 TEST_F(Window, ATranslationErrorKeepsTheTextTab) {
   Open();
   ASSERT_NE(window, nullptr);
-  configurator->Activate();
+  configurator->WindowShown();
   vtab::CTab* tabs = Inspector()->tabs;
   ASSERT_TRUE(tabs->ActivateTab(kTextTab - 1, false));
   dv_note::CTextView* par = Inspector()->parView;
@@ -171,7 +171,7 @@ namespace window_test {
 TEST_F(Window, ApplyRefusalsKeepTheWindowOpen) {
   Open();
   ASSERT_NE(window, nullptr);
-  configurator->Activate();
+  configurator->WindowShown();
   Inspector()->NextMessage();
   EXPECT_EQ(Inspector()->currentIndex, 0u);
   const std::string par = FileText(host.dir / "network.par");
@@ -270,7 +270,7 @@ TEST_F(Window, DriverLibrariesDecideTheChannelMapAndTheSearch) {
   EXPECT_EQ(Inspector()->driverEnumeratesChannels, 1);
   EXPECT_FALSE(fs::exists(host.dir / "network.dmf"));
   EXPECT_FALSE(Inspector()->IsCommandEnabled(cmSearchDevices));
-  configurator->Activate();
+  configurator->WindowShown();
   window->MakeEvent(kCommandKind, cmSave);
   Settle();
   EXPECT_FALSE(fs::exists(host.dir / "network.dmf"));
@@ -310,7 +310,7 @@ TEST_F(Window, SettingsColoursAndRepair) {
   }
   Open();
   ASSERT_NE(window, nullptr);
-  configurator->Activate();
+  configurator->WindowShown();
   EXPECT_EQ(Inspector()->ActiveTab(), kTextTab);
   EXPECT_EQ(Inspector()->parView->NumberColor, 0x123456u);
   EXPECT_EQ(Inspector()->keywordColour, 0x00FF00);
@@ -346,7 +346,7 @@ namespace window_test {
 TEST_F(Window, AnOpenEditorsValueEntersBeforeTheTabChanges) {
   Open();
   ASSERT_NE(window, nullptr);
-  configurator->Activate();
+  configurator->WindowShown();
   Settle();
   CParSheetView* sheet = Inspector()->sheet;
   const DWORD options = Inspector()->document.SectionAt(0)->tableHandle;
@@ -391,7 +391,7 @@ TEST_F(Window, EachTabShowsItsToolBox) {
   EXPECT_NE(text->FindTool(dv_note::cmUndo), nullptr);
   EXPECT_GT(text->FindTool(dv_note::cmUndo)->Rect.x, text->FindTool(cmSave)->Rect.x);
 
-  configurator->Activate();
+  configurator->WindowShown();
   EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
   EXPECT_EQ(window->ToolBox, Inspector()->toolBox);
   EXPECT_EQ(vtest::OpenWindow<CTranslateProgress>(), nullptr);

@@ -139,6 +139,9 @@ class CTestHost {
   // The debug lines of the run (UTF-8, without the time stamp), in order.
   std::vector<std::string> DebugLines;
   fs::path RunDir;
+  // Set before Start: files linked into the run directory beside the
+  // library (other instrument libraries the class map names).
+  std::vector<fs::path> RunDirFiles;
 
   CTestHost() = default;
   ~CTestHost() { Stop(); }
@@ -150,6 +153,8 @@ class CTestHost {
     PrivateEnvironment();
     if (!view::Init_()) return Fail("the window system cannot be started");
     RunDir = MakeRunDirectory();
+    for (const fs::path& f : RunDirFiles)
+      fs::create_symlink(f, RunDir / f.filename());
     savedRunPath_ = vcore::RunPath();
     vcore::SetRunPath(RunDir.string() + "/");
     qk_ipc::RuntimeFlag = 1;

@@ -94,6 +94,16 @@ bool SortsAfter(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+void CListPane::InvalidateView() {
+  if (!noRedraw_) CControl::InvalidateView();
+}
+
+void CListPane::SetRedraw(bool on) {
+  const bool resumed = noRedraw_ && on;
+  noRedraw_ = !on;
+  if (resumed) InvalidateView();
+}
+
 std::int32_t CListPane::AddString(const char* text, vgr::TIcon icon, std::uintptr_t data) {
   if (AddMethod == amSorted) {
     const std::string t = text ? text : "";
@@ -402,6 +412,10 @@ void CComboBox::ListUpdated() {
     shown_ = item ? item->Text : "";
   }
   InvalidateView();
+}
+
+void CComboBox::SetRedraw(bool on) {
+  if (List && List->Pane) List->Pane->SetRedraw(on);
 }
 
 std::int32_t CComboBox::AddString(const char* text, vgr::TIcon icon, std::uintptr_t data) {

@@ -1,5 +1,6 @@
-// Controls: multi-line text boxes, bound labels, paragraphs, icon views,
-// bar meters, value bars, count boxes, shaded lines and icon buttons.
+// Controls: multi-line text boxes, bound labels, paragraphs, icon views
+// and link icons, bar meters, value bars, count boxes, shaded lines and
+// icon buttons.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -106,6 +107,17 @@ void CIconView::PaintView() {
   vgr::GetIconSize(icon_, w, h);
   vgr::PutIcon((Rect.w - w) / 2, (Rect.h - h) / 2, icon_);
 }
+
+// --- CLinkIconView -------------------------------------------------------------------------------
+
+void CLinkIconView::Init(const TRect& rect, vgr::TIcon icon, std::uint32_t command) {
+  TRect r = rect;
+  if (r.w == 0 && r.h == 0 && icon) vgr::GetIconSize(icon, r.w, r.h);
+  CIconView::Init(r, icon);
+  Command = command;
+}
+
+void CLinkIconView::Pressed() { SendCommand(Command); }
 
 // --- CBarMeter -----------------------------------------------------------------------------------
 

@@ -17,6 +17,20 @@ namespace vdlg {
 
 void Init_() { view::Init_(); }
 
+namespace {
+
+// Where the next box shown on the GUI thread goes (DoMessageBoxAt); none
+// centres it as Qt does.
+struct TBoxPlace {
+  bool set = false;
+  std::int32_t x = 0, y = 0;
+};
+TBoxPlace g_nextBoxPlace;
+
+}  // namespace
+
+bool TakeBoxPlace(std::int32_t& x, std::int32_t& y);
+
 std::uint32_t DoMessageBox(view::CEventHandler* owner, const char* title, const char* line1, const char* line2,
                            const char* line3, std::uint32_t buttons, std::uint32_t icon, std::uint32_t defaultButton) {
   std::string text;
@@ -47,6 +61,24 @@ std::uint32_t DoMessageBox(view::CEventHandler* owner, const char* title, const 
     case w32::IDNO: return cmNo;
     default: return cmCancel;
   }
+}
+
+std::uint32_t DoMessageBoxAt(view::CEventHandler* owner, std::int32_t x, std::int32_t y, const char* title,
+                             const char* line1, const char* line2, const char* line3, std::uint32_t buttons,
+                             std::uint32_t icon, std::uint32_t defaultButton) {
+  g_nextBoxPlace = {true, x, y};
+  const std::uint32_t answer = DoMessageBox(owner, title, line1, line2, line3, buttons, icon, defaultButton);
+  g_nextBoxPlace = {};
+  return answer;
+}
+
+// The place DoMessageBoxAt asked for, taken once by the box it shows.
+bool TakeBoxPlace(std::int32_t& x, std::int32_t& y) {
+  if (!g_nextBoxPlace.set || !view::IsGuiThread()) return false;
+  x = g_nextBoxPlace.x;
+  y = g_nextBoxPlace.y;
+  g_nextBoxPlace = {};
+  return true;
 }
 
 }  // namespace vdlg
@@ -95,6 +127,8 @@ int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   box.setStandardButtons(all);
   const std::size_t def = (type & w32::MB_DEFMASK) >> 8;
   box.setDefaultButton(set[def < set.size() ? def : 0].qt);
+  std::int32_t x = 0, y = 0;
+  if (vdlg::TakeBoxPlace(x, y)) box.move(x, y);
   const int r = box.exec();
   for (const auto& b : set)
     if (r == b.qt) return b.id;

@@ -78,21 +78,46 @@ void CLinkText::Init(const vcore::TRect& rect, const char* text, const char* tar
   MakeOwnContext(GCKind);
   text_ = text ? text : "";
   target_ = target ? target : "";
-  colour_ = colour;
+  SetColours(colour, colour, colour);
   font_ = font;
 }
 
+void CLinkText::SetColours(vgr::TColor normal, vgr::TColor active, vgr::TColor visited) {
+  colours_[lcNormal] = normal;
+  colours_[lcActive] = active;
+  colours_[lcVisited] = visited;
+  InvalidateView();
+}
+
+void CLinkText::NaturalSize(std::int32_t& w, std::int32_t& h) const {
+  const vgr::HFONT font = font_ ? font_ : (PGContext && PGContext->Font ? PGContext->Font : vgr::DefaultFont());
+  w = vgr::GetTextW(font, static_cast<std::uint32_t>(text_.size()), text_.c_str());
+  h = vgr::GetTextD(font);
+}
+
 void CLinkText::PaintView() {
-  vgr::SetGCTextColor(colour_);
+  vgr::SetGCTextColor(colours_[held_ ? lcActive : Visited ? lcVisited : lcNormal]);
   if (font_) vgr::SetGCFont(font_);
   vgr::OutTextXY(0, 0, static_cast<std::uint32_t>(text_.size()), text_.c_str());
 }
 
 void CLinkText::ReceiveEvent(vcore::TEvent* event) {
   if (event && event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
-    Opened = OpenLink(target_.c_str());
     StopEvent(event);
+    held_ = true;
+    Visited = true;
+    InvalidateView();
+    if (Command != 0) {
+      view::CEventHandler* to = Receiver ? Receiver : static_cast<view::CEventHandler*>(GetTop());
+      Send(to, vcore::evBroadcast, Command);
+    } else {
+      Opened = OpenLink(target_.c_str());
+    }
     return;
+  }
+  if (event && event->Kind == vcore::evMouseUp && held_) {
+    held_ = false;
+    InvalidateView();
   }
   view::CView::ReceiveEvent(event);
 }

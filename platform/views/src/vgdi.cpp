@@ -53,6 +53,7 @@ class DeviceContext : public KernelObject {
   HANDLE bitmapHandle = nullptr;          // the selected bitmap
   std::shared_ptr<DeviceBitmap> bitmap;
   HANDLE palette = nullptr;
+  int stretchMode = COLORONCOLOR;
 };
 
 std::shared_ptr<DeviceContext> Dc(HDC dc) {
@@ -315,11 +316,18 @@ qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, in
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 1;
   const QImage& from = s->bitmap->image;
   const QRect target(x, y, w, h), part(sx, sy, sw, sh);
+  const bool smooth = d->stretchMode == HALFTONE && (w != sw || h != sh);
+  // A halftone reduction averages the source: the part is scaled on its own
+  // (area averaging) before it is drawn at its new size.
+  const QImage scaled = smooth ? from.copy(part).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               : QImage();
   if (d->kind == DeviceContext::kMemory) {
     if (!d->bitmap) return 0;
     QPainter p(&d->bitmap->image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(target, from, part);
+    if (smooth) p.drawImage(target.topLeft(), scaled);
+    else p.drawImage(target, from, part);
     return 1;
   }
   if (d->kind != DeviceContext::kCurrentDevice) return 0;
@@ -328,9 +336,47 @@ qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, in
   const QPainter::CompositionMode mode = p->compositionMode();
   p->setCompositionMode(QPainter::CompositionMode_Source);
   p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p->drawImage(target, from, part);
+  if (smooth) p->drawImage(target.topLeft(), scaled);
+  else p->drawImage(target, from, part);
   p->setCompositionMode(mode);
   return 1;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int w, int h) {
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  QImage img(w, h, QImage::Format_RGB32);
+  if (img.isNull()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  img.fill(0xFF000000u);
+  return reinterpret_cast<HBITMAP>(AllocHandle(std::make_shared<DeviceBitmap>(std::move(img))));
+}
+
+vgr::TImage* GetSelectedBitmapImage(HDC dc) {
+  const auto c = Dc(dc);
+  if (!c || c->kind != DeviceContext::kMemory || !c->bitmap) return nullptr;
+  // The object stays alive in the table while it is selected.
+  return &c->bitmap->image;
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+  const auto c = Dc(dc);
+  if (!c || (mode != COLORONCOLOR && mode != HALFTONE)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const int previous = c->stretchMode;
+  c->stretchMode = mode;
+  return previous;
+}
+
+int GetStretchBltMode(HDC dc) {
+  const auto c = Dc(dc);
+  return c ? c->stretchMode : 0;
 }
 
 qk::BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, qk::DWORD rop) {

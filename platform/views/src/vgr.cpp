@@ -26,6 +26,7 @@ constexpr std::int32_t kScreenDpi = 96;
 constexpr std::int32_t kTaskBarHeight = 30;
 constexpr std::uint32_t kTrueColour = 16777216;
 constexpr double kPi = 3.14159265358979323846;
+constexpr std::int32_t kWindowFrameSunkenWidth = 2;
 
 // One open device: an image, an origin, a clip, and its painter once used.
 struct Device {
@@ -412,6 +413,10 @@ void BorderFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
   const TColor darkAlt = raised ? gc.BShadowAlt : gc.TShadowAlt;
   Ring(p, x, y, w, h, 1, light, dark);
   if (n > 1) Ring(p, x + 1, y + 1, w - 2, h - 2, n - 1, lightAlt, darkAlt);
+}
+
+void WindowFrameSunken(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  BorderFrame(x, y, w, h, kWindowFrameSunkenWidth, bfSunken);
 }
 
 void GradientRectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, TColor from, TColor to,

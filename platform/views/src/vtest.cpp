@@ -195,6 +195,25 @@ void CFixedClock::At(int year, int month, int day, int hour, int minute, int sec
   Time.wMilliseconds = static_cast<qk::WORD>(millisecond);
 }
 
+bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
+  bool ok = false;
+  QTimer poll;
+  const std::int64_t end = NowMs() + timeoutMs;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (pred()) {
+      ok = true;
+      poll.stop();
+      view::Quit(0);
+    } else if (NowMs() > end) {
+      poll.stop();
+      view::Quit(1);
+    }
+  });
+  poll.start(2);
+  view::Run();
+  return ok;
+}
+
 void PumpOnce() {
   view::ProcessPending();
   QThread::msleep(1);

@@ -418,11 +418,14 @@ void CView::ShiftRect(const TRect& rect, std::int32_t dx, std::int32_t dy) {
       QRect(area.left(), moved.top(), std::max(0, moved.left() - area.left()), moved.height()),
       QRect(moved.right() + 1, moved.top(), std::max(0, area.right() - moved.right()), moved.height()),
   };
+  // With ofShiftPaintNow the uncovered part is painted before the call
+  // returns (a scroll that must show its new rows at once).
+  const std::uint32_t how = (Options & ofShiftPaintNow) != 0 ? ivChildren | ivNow : ivChildren;
   if (moved.isEmpty()) {
-    InvalidateRect(rect);
+    InvalidateRectEx(rect, how);
   } else {
     for (const QRect& r : parts) {
-      if (!r.isEmpty()) InvalidateRect(TRect{r.x() - px, r.y() - py, r.width(), r.height()});
+      if (!r.isEmpty()) InvalidateRectEx(TRect{r.x() - px, r.y() - py, r.width(), r.height()}, how);
     }
   }
   if (top->widget) top->widget->update(area);

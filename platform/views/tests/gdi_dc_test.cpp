@@ -114,6 +114,51 @@ TEST_F(GdiDc, BlitsCopyIntoTheCurrentDeviceAndIntoBitmaps) {
   DeleteDC(display);
 }
 
+TEST_F(GdiDc, CompatibleBitmapsTakeDrawingAndHalftoneReductionsAverage) {
+  // A black bitmap of the size asked for; no side of 0 or beyond 65535.
+  EXPECT_EQ(nullptr, CreateCompatibleBitmap(nullptr, 0, 5));
+  EXPECT_EQ(nullptr, CreateCompatibleBitmap(nullptr, 5, 70000));
+  const HBITMAP stripes = CreateCompatibleBitmap(nullptr, 4, 2);
+  ASSERT_NE(nullptr, stripes);
+  EXPECT_EQ(qRgb(0, 0, 0), Px(*GetBitmapImage(stripes), 3, 1));
+  // Drawn into through the picture of its memory context: white columns 0
+  // and 2, black columns 1 and 3.
+  const HDC source = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(nullptr, GetSelectedBitmapImage(nullptr));
+  SelectObject(source, stripes);
+  vgr::TImage* picture = GetSelectedBitmapImage(source);
+  ASSERT_NE(nullptr, picture);
+  vgr::InitDeviceGC(picture);
+  vgr::TGContext white;
+  white.PaperColor = 0xFFFFFF;
+  vgr::SetGContext(&white);
+  vgr::Rectangle(0, 0, 1, 2);
+  vgr::Rectangle(2, 0, 1, 2);
+  vgr::ReleaseResources();
+  vgr::DoneDeviceGC();
+  EXPECT_EQ(qRgb(255, 255, 255), Px(*GetBitmapImage(stripes), 2, 1));
+  // Halved: the nearest pixel keeps white or black, halftone averages grey.
+  const HDC target = CreateCompatibleDC(nullptr);
+  const HBITMAP half = CreateCompatibleBitmap(nullptr, 2, 1);
+  SelectObject(target, half);
+  EXPECT_EQ(COLORONCOLOR, GetStretchBltMode(target));
+  EXPECT_TRUE(StretchBlt(target, 0, 0, 2, 1, source, 0, 0, 4, 2, SRCCOPY));
+  const QRgb nearest = Px(*GetBitmapImage(half), 0, 0);
+  EXPECT_TRUE(nearest == qRgb(0, 0, 0) || nearest == qRgb(255, 255, 255)) << std::hex << nearest;
+  EXPECT_EQ(COLORONCOLOR, SetStretchBltMode(target, HALFTONE));
+  EXPECT_EQ(0, SetStretchBltMode(target, 99));
+  EXPECT_TRUE(StretchBlt(target, 0, 0, 2, 1, source, 0, 0, 4, 2, SRCCOPY));
+  for (int x = 0; x < 2; ++x) {
+    const QRgb grey = Px(*GetBitmapImage(half), x, 0);
+    EXPECT_GT(qRed(grey), 64) << x;
+    EXPECT_LT(qRed(grey), 192) << x;
+  }
+  DeleteDC(target);
+  DeleteObject(half);
+  DeleteDC(source);
+  DeleteObject(stripes);
+}
+
 TEST_F(GdiDc, PalettesAreAcceptedAndMapNothingOnATrueColourDisplay) {
   std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY));
   auto* pal = reinterpret_cast<LOGPALETTE*>(block.data());

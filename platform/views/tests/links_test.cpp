@@ -1,5 +1,6 @@
-// Link controls: the argument vector of a registered open command, and a
-// link opened through it with a target no shell may interpret.
+// Link controls: the argument vector of a registered open command, a link
+// opened through it with a target no shell may interpret, and links that
+// send a command instead (a text and an icon).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "utilkit/shellopen.h"
+#include "views/vcont.h"
 #include "views/vexctl.h"
+#include "views/vstock.h"
 #include "views/view.h"
 #include "views/vtest.h"
 #include "w32/registry.h"
@@ -68,6 +71,59 @@ TEST(Links, AClickOpensTheTargetWithTheRegisteredCommand) {
   fs::remove_all(home);
   if (previous.empty()) unsetenv("QK_HOME");
   else setenv("QK_HOME", previous.c_str(), 1);
+}
+
+// Records the commands it is sent.
+class CCommands : public view::CEventHandler {
+ public:
+  void ReceiveEvent(vcore::TEvent* event) override { got.push_back({event->Kind, event->Code}); }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+};
+
+TEST(Links, ACommandLinkSendsItsCommandAndOpensNothing) {
+  ASSERT_TRUE(view::Init_());
+  CCommands receiver;
+  vexctl::CLinkText link;
+  link.Init(vcore::TRect{0, 0, 80, 12}, "add", "", 0x112233);
+  EXPECT_EQ(0x112233u, link.Colour(vexctl::lcVisited));
+  link.SetColours(1, 2, 3);
+  EXPECT_EQ(2u, link.Colour(vexctl::lcActive));
+  link.Command = 13042;
+  link.Receiver = &receiver;
+  vcore::TEvent press;
+  press.Kind = vcore::evMouseDown;
+  press.Info = vcore::mbLeft;
+  link.ReceiveEvent(&press);
+  EXPECT_EQ(0u, press.Kind);
+  EXPECT_FALSE(link.Opened);
+  EXPECT_TRUE(link.Visited);
+  EXPECT_EQ((std::vector<std::pair<std::uint32_t, std::uint32_t>>{{vcore::evBroadcast, 13042}}), receiver.got);
+  std::int32_t w = 0, h = 0;
+  link.NaturalSize(w, h);
+  EXPECT_EQ(vgr::GetTextW(vgr::DefaultFont(), 3, "add"), w);
+  EXPECT_EQ(vgr::GetTextD(vgr::DefaultFont()), h);
+  link.Done();
+
+  // An icon link made on an empty rectangle takes the icon's size.
+  vstock::Init_();
+  vgr::TIcon icon = vstock::siconDirBrowse;
+  ASSERT_NE(nullptr, icon);
+  vgr::GetIconSize(icon, w, h);
+  vcont::CLinkIconView iconLink;
+  iconLink.Init(vcore::TRect{3, 4, 0, 0}, icon, 13043);
+  EXPECT_EQ(3, iconLink.Rect.x);
+  EXPECT_EQ(4, iconLink.Rect.y);
+  EXPECT_EQ(w, iconLink.Rect.w);
+  EXPECT_EQ(h, iconLink.Rect.h);
+  iconLink.Receiver = &receiver;
+  press.Kind = vcore::evMouseDown;
+  vcore::TEvent up = press;
+  iconLink.ReceiveEvent(&press);
+  up.Kind = vcore::evMouseUp;
+  iconLink.ReceiveEvent(&up);
+  ASSERT_EQ(2u, receiver.got.size());
+  EXPECT_EQ(13043u, receiver.got[1].second);
+  iconLink.Done();
 }
 
 }  // namespace links_tests

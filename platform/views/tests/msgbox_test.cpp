@@ -327,3 +327,24 @@ TEST_F(MessageBoxes, AnAboutBoxKeepsItsEmptyLineAndAnswersOK) {
 }
 
 }  // namespace msgbox_tests
+
+namespace msgbox_tests {
+
+// A box placed at a point answers as any box does: headless its text goes
+// to the log and the script gives the answer, the next box takes the next
+// one.
+TEST_F(MessageBoxes, APlacedBoxAnswersFromTheScriptAndLogsItsText) {
+  setenv("QK_MSGBOX_ANSWERS", "no,yes", 1);
+  testing::internal::CaptureStderr();
+  const std::uint32_t first = vdlg::DoMessageBoxAt(nullptr, 120, 300, "Upozornění"_cz, "Smazat x?", nullptr,
+                                                   nullptr, vdlg::mbYesNo, vdlg::miQuestion);
+  const std::uint32_t second = vdlg::DoMessageBoxAt(nullptr, 0, 0, "T", "again", nullptr, nullptr, vdlg::mbYesNo);
+  const std::string log = testing::internal::GetCapturedStderr();
+  unsetenv("QK_MSGBOX_ANSWERS");
+  EXPECT_EQ(vdlg::cmNo, first);
+  EXPECT_EQ(vdlg::cmYes, second);
+  EXPECT_NE(std::string::npos, log.find("Smazat x?")) << log;
+  EXPECT_NE(std::string::npos, log.find("Upozornění")) << log;
+}
+
+}  // namespace msgbox_tests

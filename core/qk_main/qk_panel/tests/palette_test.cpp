@@ -81,13 +81,13 @@ TEST(PanelPaletteTest, ADroppedPanelTakesTheChosenMode) {
     INT selected;
     DWORD mode;
   } cases[] = {{2, qk_panel::pmOffScreen}, {1, qk_panel::pmWindowLess}, {0, qk_panel::pmNormal},
-               {3, qk_panel::pmWindowLess}};  // no such element: the mode stays as made
+               {3, qk_panel::pmNormal}};  // no such element: the selection stays on element 0
   for (const auto& k : cases) {
     SCOPED_TRACE(k.selected);
     qk_panel::CPanel panel;
     panel.Mode = qk_panel::pmWindowLess;
     page->SetSelIndex(k.selected);
-    EXPECT_EQ(page->GetSelIndex(), k.selected < 3 ? k.selected : qk_pal::kNoSelection);
+    EXPECT_EQ(page->GetSelIndex(), k.selected < 3 ? k.selected : 0);
     EXPECT_TRUE(page->FillInstrumentWithSelectedData(sizeof message - 1, message, &panel));
     EXPECT_EQ(panel.Mode, k.mode);
     panel.Done();

@@ -15,6 +15,7 @@
 #include "qk_expr/engine.h"
 #include "qk_iprc/proc_entries.h"
 #include "qk_sdi/local_data.h"
+#include "qk_sdi/properties_sheet.h"
 #include "qk_sdi/settings.h"
 #include "qk_sdi/source_writer.h"
 #include "qk_sdi_/sdi_.h"
@@ -962,11 +963,13 @@ void CInstrumentInspector::GoToError(DWORD index) {
   for (vlist::CBListElem* l = SourceMarks.Errors.first; l; l = l->next, ++n)
     if (n == index) e = static_cast<CErrorListElem*>(l);
   if (!e) return;
-  // The pages' own targets (the sheet's cell, the local data sheet, the
-  // procedure's line) come with those pages; here the page is shown.
+  // The properties page shows the cell; the other pages' own targets (the
+  // local data sheet, the procedure's line) come with those pages.
   const DWORD at = e->Position;
-  if (SourceMarks.Marks[smParameters].IsBetween(at) || at == 0) ShowEditor(ekProperties);
-  else if (SourceMarks.Marks[smConstants].IsBetween(at) || SourceMarks.Marks[smVariables].IsBetween(at) ||
+  if (SourceMarks.Marks[smParameters].IsBetween(at) || at == 0) {
+    ShowEditor(ekProperties);
+    if (auto* page = dynamic_cast<CPropertiesEditor*>(CurrentEditor)) page->GoToCell(e->Element);
+  } else if (SourceMarks.Marks[smConstants].IsBetween(at) || SourceMarks.Marks[smVariables].IsBetween(at) ||
            SourceMarks.Marks[smStatics].IsBetween(at))
     ShowEditor(ekLocalData);
   else if (SourceMarks.Marks[smProcedures].IsBetween(at)) ShowEditor(ekProcedures);

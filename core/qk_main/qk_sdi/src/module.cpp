@@ -28,6 +28,8 @@
 #include "views/vtool.h"
 #include "views/view.h"
 #include "views/vwin_module.h"
+#include "qk_sdi/properties_sheet.h"
+#include "sheetlib/sheetview.h"
 
 namespace qk_sdi {
 
@@ -46,6 +48,7 @@ void InitModule() {
   qk_sdi_::InitIcons();
   qk_sdiv::InitModule();
   RegisterEditorMaker(ekTabPane, MakeTabPanePage);
+  RegisterPropertiesPage();
   qk_vinst::SetInspectorMaker(MakeInspector);
 }
 
@@ -55,7 +58,7 @@ void DoneModule() {
 }
 
 // The modules that exist in this build, in the inspector's order (the
-// sheets library is not part of the core; the procedure, expression and
+// sheets library serves the properties page; the procedure, expression and
 // local data modules start with their own issues).
 void Init_() {
   if (gInitCalls++ != 0) return;
@@ -76,6 +79,7 @@ void Init_() {
   qk_serv::Init_();
   qk_main::Init_();
   vtab::Init_();
+  sheetlib::Init_();
   qk_tool::Init_();
   qk_sdiv::Init_();
   vsplit::Init_();

@@ -88,6 +88,9 @@ vgr::TIcon BusyIcon() { return g_icon; }
 CBusyInfoView::CBusyInfoView() { GCKind = kBusyContext; }
 
 void CBusyInfoView::PaintView() {
+  // The colours below are set on a copy: the stock context is shared.
+  vgr::TGContext gc = *GetPGContext(kBusyContext);
+  vgr::SetGContext(&gc);
   vgr::SetGCWriteMode(vgr::wmCopy);
   vgr::SetGCSolidPaper(true);
   vgr::SetGCPaperPattern(vgr::GetStockPattern(kBackPattern));
@@ -107,6 +110,7 @@ void CBusyInfoView::PaintView() {
   vgr::OutTextXY(kBusyTextLeft, Rect.h / 2 - vgr::GetTextD(vgr::GetGCFont()) - kLine1AboveMiddle, kBusyTextHigh,
                  Line1);
   vgr::OutTextXY(kBusyTextLeft, Rect.h / 2 + kLine2BelowMiddle, kBusyTextHigh, Line2);
+  vgr::SetGContext(GetPGContext(kBusyContext));
 }
 
 void CBusyInfoView::Step(bool due) {

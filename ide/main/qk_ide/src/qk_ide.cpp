@@ -7,6 +7,8 @@
 
 #include "qk_comp/compiler.h"
 #include "qke_com/icons.h"
+#include "qke_dlg/driver_manager_dialog.h"
+#include "qk_main/core.h"
 #include "qk_main/services.h"
 #include "qke_main/main_ide.h"
 #include "views/vgr.h"
@@ -75,8 +77,6 @@ vwin::CWindow* InitApp(DWORD cmdHigh, const char* cmdLine, DWORD msgHigh, char* 
   return ide;
 }
 
-void ConfigureDrivers() {
-  // The driver manager dialog comes with the environment's dialogs.
-}
+void ConfigureDrivers() { qke_dlg::RunDriverManagerDialog(qk_main::PBackground, 0, 0); }
 
 }  // namespace qk_ide

@@ -13,7 +13,9 @@
 #include "qk_main/core.h"
 #include "qk_main/log.h"
 #include "qk_main/project_manager.h"
+#include "qke_com/driver_configurator.h"
 #include "qke_com/file_services.h"
+#include "qke_com/help_services.h"
 #include "qke_com/icons.h"
 #include "qke_com/qkx.h"
 #include "qke_com/texts.h"
@@ -101,12 +103,21 @@ CcomIDE::CcomIDE() {
   // The services objects the constructor makes, in this order: the file
   // services, help, the tool-box query, the instrument services, the
   // in-place edit manager, the wizard manager (which loads the wizards) and
-  // the driver configurator host. Each comes with its own area.
+  // the driver configurator host. The others come with their own areas
+  // (the set-up makes the file services, the instrument services and the
+  // tool-box query).
+  Help = new CHelpServices;
   Wizards = new CWizardManager;
   Wizards->ScanWizards();
+  DriverConfigurator = new CDriverConfiguratorHost;
+  DriverConfigurator->MainWindow = this;
 }
 
-CcomIDE::~CcomIDE() { delete Wizards; }
+CcomIDE::~CcomIDE() {
+  delete Wizards;
+  delete DriverConfigurator;
+  delete Help;
+}
 
 void CcomIDE::Done() {
   if (FileBuffer != nullptr) {
@@ -126,9 +137,19 @@ void CcomIDE::Done() {
     Panes.Remove();
     rtbase::StorageFree(pane);
   }
-  // Help, the tool-box query, the instrument services, the wizards, the
-  // in-place edit manager, the driver configurator host and the file
-  // services end here with their areas.
+  // The driver configurator host (its configurators closed without
+  // asking) and help end here; the in-place edit manager comes with its
+  // area, the wizards end below.
+  if (DriverConfigurator != nullptr) {
+    DriverConfigurator->Done();
+    delete DriverConfigurator;
+    DriverConfigurator = nullptr;
+  }
+  if (Help != nullptr) {
+    Help->Done();
+    delete Help;
+    Help = nullptr;
+  }
   CommandStates.clear();
   QueuedCommands.clear();
   for (view::CView* v : ClosingViews) {

@@ -19,6 +19,7 @@
 #include "qk_comp/textbuffer.h"
 #include "qk_expr/source_buffer.h"
 #include "qk_keyw/keywords.h"
+#include "qk_main/core.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/error_record.h"

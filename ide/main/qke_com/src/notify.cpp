@@ -17,6 +17,7 @@
 #include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/file_services.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
 

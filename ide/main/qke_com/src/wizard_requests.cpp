@@ -17,6 +17,10 @@
 #include "qk_main/ide.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_vinst/instrument.h"
+#include "qk_pal/palette_node.h"
+#include "qke_com/editor_pane.h"
+#include "qke_com/instrument_services.h"
+#include "qk_tool/instrument_views.h"
 #include "qk_wiz/requests.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/file_services.h"
@@ -84,6 +88,16 @@ DWORD NameInUse(qk_comp::CCompiler& c, qk_vinst::CInstrument& instrument) {
 }
 
 }  // namespace
+
+void CcomIDE::AnnounceNewInstrument(qk_vinst::CInstrument* instrument) {
+  // An instrument placed on a shown owner appears at once.
+  if (view::CView* v = qk_tool::GetViewFromInstr(instrument); v != nullptr && v->Owner != nullptr && v->Owner->IsShown()) {
+    v->Show();
+    v->InvalidateView();
+  }
+  const TNotifyPair pair{reinterpret_cast<std::uintptr_t>(instrument), kNewInstrumentPattern};
+  Notify(ncInstrumentAdded, reinterpret_cast<std::uintptr_t>(&pair));
+}
 
 void CcomIDE::RestoreBarGraphManager() {
   if (EnvironmentBarGraphManager != nullptr) BarGraphManager = EnvironmentBarGraphManager;
@@ -153,33 +167,84 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
     case qk_main::wrCheckCreateInstrument: {
       auto& c = d.CheckCreate;
       c.Names.ClassName[qk_main::kWizardNameHigh] = '\0';
-      if (qk_main::PInstrumentManager == nullptr ||
-          qk_main::PInstrumentManager->GetClassHandle(qk_main::kWizardNameHigh, c.Names.ClassName) ==
-              qk_serv::kNoClassHandle) {
+      const DWORD handle = qk_main::PInstrumentManager != nullptr
+                               ? qk_main::PInstrumentManager->GetClassHandle(qk_main::kWizardNameHigh,
+                                                                             c.Names.ClassName)
+                               : qk_serv::kNoClassHandle;
+      if (handle == qk_serv::kNoClassHandle) {
         Put(c.Message, kClassDoesNotExist);
         c.Result = 0;
         return true;
       }
-      // The placement check is the instrument services'.
-      return false;
+      // The name is not examined; the placement check answers.
+      c.Names.Timer[qk_main::kWizardTimerHigh] = '\0';
+      c.Names.Owner[qk_main::kWizardNameHigh] = '\0';
+      c.Result = InstrumentServices != nullptr &&
+                         InstrumentServices->CheckPlacement(qk_main::kWizardMessageHigh, c.Message, nullptr, handle,
+                                                            qk_main::kWizardTimerHigh, c.Names.Timer,
+                                                            qk_main::kWizardNameHigh, c.Names.Owner,
+                                                            c.Names.TimerGiven != 0, c.Names.OwnerGiven != 0)
+                     ? 1
+                     : 0;
+      return true;
     }
 
     case qk_main::wrCreateInstrument: {
       auto& c = d.Create;
       c.Names.ClassName[qk_main::kWizardNameHigh] = '\0';
-      if (!GraphicalMode() || !BuildCodeRequest()) {
+      if (!GraphicalMode() || !BuildCodeRequest() || Compiler == nullptr) {
         Put(c.ErrorText, kCannotEnterGraphical);
         return false;
       }
-      if (qk_main::PInstrumentManager == nullptr ||
-          qk_main::PInstrumentManager->GetClassHandle(qk_main::kWizardNameHigh, c.Names.ClassName) ==
-              qk_serv::kNoClassHandle) {
+      const DWORD handle = qk_main::PInstrumentManager != nullptr
+                               ? qk_main::PInstrumentManager->GetClassHandle(qk_main::kWizardNameHigh,
+                                                                             c.Names.ClassName)
+                               : qk_serv::kNoClassHandle;
+      if (handle == qk_serv::kNoClassHandle) {
         Put(c.ErrorText, kUnknownClass);
         return false;
       }
-      // Making the instance is the instrument services'.
-      Put(c.ErrorText, kCannotCreateInstrument);
-      return false;
+      qk_vinst::CInstrument* made =
+          InstrumentServices != nullptr ? InstrumentServices->CreateInstrument(handle, false, false) : nullptr;
+      if (made == nullptr) {
+        Put(c.ErrorText, kCannotCreateInstrument);
+        return false;
+      }
+      c.Names.Name[qk_main::kWizardNameHigh] = '\0';
+      rtbase::StrAssign(qk_main::kWizardNameHigh, made->Name.Text, DWORD(std::strlen(c.Names.Name)), c.Names.Name);
+      if (NameInUse(*Compiler, *made) != 0) {
+        qk_vinst::DestroyInstrument(made);
+        Put(c.ErrorText, qk_comp_::_Name_redefined);
+        return false;
+      }
+      if (c.Names.OwnerGiven) {
+        c.Names.Owner[qk_main::kWizardNameHigh] = '\0';
+        rtbase::StrAssign(DWORD(sizeof made->OwnerName - 1), made->OwnerName, DWORD(std::strlen(c.Names.Owner)),
+                          c.Names.Owner);
+      }
+      if (c.Names.TimerGiven) {
+        c.Names.Timer[qk_main::kWizardTimerHigh] = '\0';
+        char timerError[qk_vinst::kErrorTextHigh + 1] = {};
+        made->TimerInfo.FromString(qk_vinst::kErrorTextHigh, timerError, c.Names.Timer, Compiler);
+      }
+      if (view::CView* v = qk_tool::GetViewFromInstr(made))
+        v->NewRect(vcore::TRect{c.Position.x, c.Position.y, v->Rect.w, v->Rect.h});
+      if (c.PaletteNode != nullptr &&
+          !c.PaletteNode->FillInstrumentWithSelectedData(qk_main::kWizardCreateErrorHigh, c.ErrorText, made)) {
+        qk_vinst::DestroyInstrument(made);
+        return false;
+      }
+      qk_vinst::TErrorRecord error;
+      qk_vinst::CInstrument* updated = nullptr;
+      Compiler->UpdateInstrument(error, kRegisterNewInstrument, made, nullptr, updated, 0);
+      // For the announcement only, "open with new instrument" takes the
+      // request's choice.
+      const DWORD savedOptions = EditorOptions;
+      if (c.OpenInspector) EditorOptions |= eoOpenWithNew;
+      else EditorOptions &= ~eoOpenWithNew;
+      AnnounceNewInstrument(made);
+      EditorOptions = (EditorOptions & ~eoOpenWithNew) | (savedOptions & eoOpenWithNew);
+      return true;
     }
 
     case qk_main::wrCreateInstrumentFromText: {
@@ -193,9 +258,12 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
       return false;
     }
 
-    case qk_main::wrDeleteInstrument:
-      // Deleting is the instrument services'.
-      return false;
+    case qk_main::wrDeleteInstrument: {
+      auto& i = d.Instrument;
+      if (InstrumentServices != nullptr && i.Instrument != nullptr) InstrumentServices->DeleteInstrument(i.Instrument);
+      i.Result = kInsertDone;
+      return true;
+    }
 
     case qk_main::wrInsertInstrument: {
       auto& i = d.Instrument;
@@ -211,6 +279,7 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
       qk_vinst::TErrorRecord error;
       qk_vinst::CInstrument* updated = nullptr;
       Compiler->UpdateInstrument(error, kRegisterNewInstrument, i.Instrument, nullptr, updated, 0);
+      AnnounceNewInstrument(i.Instrument);
       i.Result = kInsertDone;
       return true;
     }

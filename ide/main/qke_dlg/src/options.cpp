@@ -5,6 +5,7 @@
 #include "qke_com/com_ide.h"
 #include "qke_com/icons.h"
 #include "qke_com/texts.h"
+#include "qke_cref/cross_reference.h"
 #include "qke_dlg_/module.h"
 #include "qke_lay/settings.h"
 #include "utilkit/rect.h"
@@ -40,6 +41,7 @@ void Init_() {
   qke_lay::Init_();
   qke_com::Init_();
   qke_msg_::Init_();
+  qke_cref::Init_();
 }
 
 int InitCount() { return initCalls; }

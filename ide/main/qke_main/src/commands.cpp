@@ -7,6 +7,7 @@
 #include "qk_main/core.h"
 #include "qk_main/logo.h"
 #include "qke_dlg/align_dialog.h"
+#include "qke_com/help_services.h"
 #include "qke_com/run_program.h"
 #include "qke_com/wizards.h"
 #include "qke_main/main_ide.h"
@@ -128,6 +129,7 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
   const DWORD parameter = event->Info;
   if (CommandObserver) CommandObserver(event->Kind, command, parameter);
   auto consumed = [&] { StopEvent(event); };
+  if (DialogCommand(command, event)) return;
   switch (command) {
     case cmReconfigureInstruments:
       consumed();
@@ -264,12 +266,23 @@ void CmainIDE::HelpCommand(vcore::TEvent* event) {
     case cmHelpContents:
     case cmHelpIndex:
     case cmHelpSearch:
-    case cmHelpIDE:
-    case cmHelpInstruments:
-    case cmHelpDrivers:
-      // The help service answers with its own area.
+    case cmHelpIDE: {
+      const DWORD c = event->Code;
       StopEvent(event);
+      if (Help != nullptr)
+        Help->ShowHelpCommand(c == cmHelpContents ? hkContents
+                              : c == cmHelpIndex  ? hkIndex
+                              : c == cmHelpSearch ? hkSearch
+                                                  : hkEnvironment);
       return;
+    }
+    case cmHelpInstruments:
+    case cmHelpDrivers: {
+      const bool instruments = event->Code == cmHelpInstruments;
+      StopEvent(event);
+      DoReferenceHelp(instruments, kNoClassIndex, 0, 0, "", false);
+      return;
+    }
     default:
       return;
   }

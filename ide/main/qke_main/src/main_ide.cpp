@@ -437,7 +437,7 @@ void CmainIDE::ApplyRunCommandSet(bool running) {
 }
 
 void CmainIDE::Reserved1() {}
-void CmainIDE::CloseDriverConfigurator() {}
+void CmainIDE::CloseDriverConfigurator() { CloseDriverConfiguratorAnswer(); }
 
 // --- Done --------------------------------------------------------------------------------
 

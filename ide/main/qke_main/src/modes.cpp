@@ -23,11 +23,13 @@
 #include "qk_di/inspector.h"
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
+#include "qke_com/driver_configurator.h"
 #include "qke_com/editor_pane.h"
 #include "qke_com/file_services.h"
 #include "qke_com/redirection.h"
 #include "qke_com/texts.h"
 #include "qke_dlg/align_dialog.h"
+#include "qke_dlg/questions.h"
 #include "qke_main/main_ide.h"
 #include "rtbase/case.h"
 #include "rtbase/path.h"
@@ -157,9 +159,8 @@ bool CmainIDE::ChangeEditorMode(DWORD from, DWORD to) {
 }
 
 bool CmainIDE::CloseDriverConfiguratorAnswer() {
-  // The driver configurator host answers with its area; without it
-  // nothing is open.
-  return true;
+  // Every open configurator is asked; without the host nothing is open.
+  return DriverConfigurator == nullptr || DriverConfigurator->CloseAll(true);
 }
 
 bool CmainIDE::LeaveVisualEditorAnswer() {
@@ -517,11 +518,9 @@ void CmainIDE::RemoveDirectoriesBlock(dv_note::CTextView* view, const qk_comp::T
 }
 
 DWORD CmainIDE::AskRedirection(const char* path, bool first, bool second, bool hasBlock) {
-  (void)path, (void)first, (void)second, (void)hasBlock;
-  // The redirection question comes with the dialogs' area; until then a
-  // test or a tool answers through RedirectionQuestion.
+  // A test or a tool may answer in place of the question.
   if (RedirectionQuestion) return RedirectionQuestion(path, hasBlock);
-  return kRedirectionNothing;
+  return qke_dlg::AskRedirection(this, kPathHigh, path, first, second, hasBlock);
 }
 
 }  // namespace qke_main

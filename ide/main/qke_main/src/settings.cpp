@@ -455,6 +455,12 @@ void ReleaseSettingsFonts(CmainIDE& ide) {
   }
 }
 
+void StandardTextColors(DWORD (&colors)[kTextColorCount]) {
+  for (DWORD c = 0; c < kTextColorCount; ++c) colors[c] = kColorDefaults[c];
+  colors[tcText] = SystemTextColor() | kFollowTextColor;
+  colors[tcPaper] = SystemPaperColor() | kFollowPaperColor;
+}
+
 void SetDefaultSettings(CmainIDE& ide) {
   ReleaseSettingsFonts(ide);
   TIDESettings& s = ide.Settings;
@@ -463,9 +469,7 @@ void SetDefaultSettings(CmainIDE& ide) {
   vgr::GetWorkArea(work.x, work.y, work.w, work.h);
   s.WindowRect = ToRect(work);
   s.Palette.Rect.Init(work.x + work.w - kPaletteSide, work.y + work.h - kPaletteSide, kPaletteSide, kPaletteSide);
-  for (DWORD c = 0; c < kTextColorCount; ++c) s.Text.Colors[c] = kColorDefaults[c];
-  s.Text.Colors[tcText] = SystemTextColor() | kFollowTextColor;
-  s.Text.Colors[tcPaper] = SystemPaperColor() | kFollowPaperColor;
+  StandardTextColors(s.Text.Colors);
   s.VisualColor = SystemPaperColor();
   qk_tool::CreateDefaultTextFonts(s.Text.TextFontHandle, s.Text.WarningFontHandle);
 }

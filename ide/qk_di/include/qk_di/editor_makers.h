@@ -18,6 +18,7 @@
 
 #include "qk/types.h"
 #include "views/vgr.h"
+#include "views/vscreen.h"
 
 namespace qke_di {
 class CdiIDE;

@@ -177,6 +177,10 @@ class CDataElementsEditor : public qk_dicom::CAbstractDataEditor {
   void SaveLayout(bool write);
 };
 
+// The header of a data element kind (2 to 9; empty for any other): its
+// title, description and icon.
+void SetKindHeader(qk_dicom::CCommentView& header, DWORD kind);
+
 // Registers the makers of the five list editors with the inspector.
 void RegisterEditors();
 // Run-once initialiser of the module: the modules it builds on, then the

@@ -44,6 +44,7 @@ namespace vtab {
 class CTab;
 }
 namespace qk_expr {
+class CDataElement;
 class CDataElementSection;
 }
 namespace qk_data {
@@ -80,6 +81,10 @@ extern const TDataInspectorTree treeSelectorOrder[kTreeSelectorPositions + 1];
 enum : std::uint32_t {
   cmExpertAttributes = 13000,
   cmNetworkAttributes = 13001,
+  // The data elements overview's commands: a section (even) or an element
+  // (odd) of each data element kind.
+  cmAddFirst = 13040,
+  cmAddLast = 13055,
   ntItemRemoved = 13070,
   ntSectionAdded = 13081,
   ntElementAdded = 13082,
@@ -182,6 +187,27 @@ class CDataInspector : public vsplit::CSplitterPane {
   // message of a refusal stays with the editor.
   bool CanBeLeft();
 
+  // --- Tree editing (tree_editing.cpp) ---
+  // Names the selected item in place (modules, drivers, sections,
+  // elements and their placeholders); TRUE when a change was made.
+  bool EditTreeItemName();
+  // Insert (13061, 13090) and Delete (13060) on the selected item.
+  void InsertItem();
+  void DeleteItem();
+  // From the data elements overview: a new section, or a new element, of
+  // a data element kind, named in the new identifier dialog.
+  void AddDataSection(DWORD kind);
+  bool AddDataSectionName(DWORD kind, DWORD nameHigh, const char* name, qk_dicom::CDITreeViewerItem*& item);
+  void AddDataElement(DWORD kind);
+  // A new user procedure at the selected "<přidat proceduru>" or
+  // "<nová procedura>", asked for in the procedure parameter editor.
+  bool AddProcedure();
+  // The same from the header the parameter editor gave and the procedure's
+  // result type.
+  bool AddProcedureFromHeader(DWORD headerLength, const char* header, DWORD resultType);
+  // The in-place editor of EditTreeItemName while it runs, else null.
+  view::CView* nameEditor = nullptr;
+
   // --- Settings ---
   void ReadSettings();
   void WriteSettings();
@@ -209,6 +235,13 @@ class CDataInspector : public vsplit::CSplitterPane {
   bool TreeNotification(std::uint32_t code, std::uintptr_t p1, std::uintptr_t p2);
   // A new item under the selected one, before its last child.
   qk_dicom::CDITreeViewerItem* AddBeforeLastChild(DWORD kind, const std::string& text, vgr::TIcon icon, std::uintptr_t id);
+  // Tree editing's steps (tree_editing.cpp).
+  bool NameItem(qk_dicom::CDITreeViewerItem* item, const std::string& name, DWORD chosenKind);
+  bool NewSectionItem(qk_dicom::CDITreeViewerItem* item, DWORD chosenKind);
+  bool NewElementItem(qk_dicom::CDITreeViewerItem* item, qk_expr::CDataElement* element);
+  // An error of the list (no name) shown with the list; FALSE.
+  bool EditError(const std::string& text);
+  void DataChanged();
   bool errorPaneShown_ = false;
   view::CEventHandler* handler_ = nullptr;
   // The views made by Init, ended by Done (with the splitter's children)

@@ -56,6 +56,14 @@ bool CreateProcedure(qk_comp::CCompiler* compiler, qk_expr::CDataElementSection*
                      const char* header, DWORD resultType, DWORD high, char* message);
 // The text CreateProcedure compiles (CR LF between lines).
 void CreateProcedureText(DWORD headerLength, const char* header, DWORD resultType, DWORD high, char* text);
+// Moves a procedure of the section's run before another procedure of that
+// run (nothing when either is null, they are the same, or before is not in
+// the list). The section's first becomes the procedure when before was
+// the first; its last stays as it was, unless the procedure moved was the
+// last, which makes the one before it in the list the last: the run stays
+// one stretch of the list holding the same procedures.
+void MoveProcedureBefore(qk_comp::CCompiler* compiler, qk_expr::CDataElementSection* section,
+                         qk_proc::CProcedureListElem* procedure, qk_proc::CProcedureListElem* before);
 // Takes the procedure out of the section and the scheduler's list, releases
 // it and sets the variable to null; nothing when it is null.
 void RemoveProcedure(qk_comp::CCompiler* compiler, qk_expr::CDataElementSection* section,

@@ -147,5 +147,8 @@ class CDITreeViewer : public vcont::CTreeViewer {
 
 // The items of a list kind (15 to 18).
 bool IsElementListKind(DWORD itemKind);
+// The section keyword of a data element kind ("const" ... for 2 to 9),
+// null for any other kind.
+const char* SectionKeyword(DWORD dek);
 
 }  // namespace qk_dicom

@@ -42,6 +42,9 @@ extern const char arrNoYes[2][32];
 // (a 256-bit set, rtbase/sets.h).
 inline constexpr std::uint32_t kCharSetBytes = 32;
 extern const std::array<qk::BYTE, kCharSetBytes> cSeparatorsAndDelimiters;
+// The characters of that set as an edit box's refused characters (code 0
+// ends a text anyway).
+std::string SeparatorChars();
 
 inline constexpr DWORD kInfiniteTime = 0xFFFFFFFFu;
 inline constexpr DWORD kUndefinedTime = 0xFFFFFFFEu;

@@ -25,8 +25,10 @@ constexpr const char* kBoxDiv = "  <DIV STYLE=\"position:absolute; LEFT:@; TOP:@
 constexpr const char* kBoxForm =
     "    <FORM onsubmit=\"setTimeout( 'RefreshAll();', 1000 )\" action=\"/nocontent\" method=\"post\">   ";
 constexpr const char* kBoxInput =
-    "      <@ type =\"text\" STYLE=\"position:absolute; TOP: 0; WIDTH: @; HEIGHT: @\" name=\"formsendvalue@x\" "
+    "      <@ type =\"text\" STYLE=\"position:absolute; TOP: 0; WIDTH: @; HEIGHT: @\" name=\"@\" "
     "value=\"form_get_value_@_\">";
+constexpr const char* kBoxInputWithoutHeight =
+    "      <@ type =\"text\" STYLE=\"position:absolute; TOP: 0; WIDTH: @\" name=\"@\" value=\"form_get_value_@_\">";
 constexpr const char* kKnobFormat =
     "  <DIV STYLE=\"position:absolute; LEFT:%d; TOP:%d; WIDTH: %d; HEIGHT: %d\" %s=\"setControlKnob( this, %s, %s, "
     "get_range_%d_ )\"><img onload=\"loadControl(this)\" ID=\"control_img_%d_\" ALT=\"\" src=\"/instrImg_%d_\" "
@@ -86,10 +88,10 @@ void CNumericControlConverter::WritePageHTML(CPageWriter* writer, INT refresh) {
   const std::string n = NumberText;
   const std::string login = "_login_" + n + "_";
   if (BoxMode()) {
-    w.WriteValues(kBoxDiv, {Decimal(left), Decimal(top), Decimal(width), Decimal(height)});
-    w.WriteLine(kLineHigh, kBoxForm);
-    w.WriteValues(kBoxInput, {AccessChecksEnabled() ? login : "input", Decimal(width), Decimal(height), n, n});
-  } else {
+    WriteBoxForm(w, "formsendvalue" + n + "x", true);
+    return;
+  }
+  {
     const std::string attribute = AccessChecksEnabled() ? login : "onclick";
     const std::string code = std::string(Reader->Slot(psContent)) == kMinContent ? kMinCode : kOtherCode;
     const std::string mode = Reader->Mode;
@@ -111,6 +113,36 @@ void CNumericControlConverter::WritePageHTML(CPageWriter* writer, INT refresh) {
   w.WriteValue(kCallInput, n);
   w.WriteLine(kLineHigh, kFormEndLine);
   w.WriteLine(kLineHigh, kDivEndLine);
+}
+
+void CNumericControlConverter::WriteBoxForm(CPageWriter& w, const std::string& field, bool withHeight) {
+  INT x, y;
+  OwnerPosition(x, y);
+  const INT left = x + OffsetX, top = y + OffsetY - 1;
+  const INT width = Instrument->Rect.w, height = Instrument->Rect.h;
+  const std::string n = NumberText;
+  const std::string tag = AccessChecksEnabled() ? "_login_" + n + "_" : std::string("input");
+  w.WriteValues(kBoxDiv, {Decimal(left), Decimal(top), Decimal(width), Decimal(height)});
+  w.WriteLine(kLineHigh, kBoxForm);
+  if (withHeight)
+    w.WriteValues(kBoxInput, {tag, Decimal(width), Decimal(height), field, n});
+  else
+    w.WriteValues(kBoxInputWithoutHeight, {tag, Decimal(width), field, n});
+  w.WriteValue(kCallInput, n);
+  w.WriteLine(kLineHigh, kFormEndLine);
+  w.WriteLine(kLineHigh, kDivEndLine);
+}
+
+void CNumericControlConverter::WriteBoxLogin(dv_note::CTextView* view) {
+  if (!AccessChecksEnabled()) return;
+  char line[kLineChars + 1] = {};
+  std::snprintf(line, sizeof line, kBoxLoginFormat, unsigned(Number), InstrumentName());
+  AppendLine(view, line);
+}
+
+void CNumericControlConverter::WriteUpdateVariable(dv_note::CTextView* view, const char* type) {
+  if (Reader == nullptr || view == nullptr || Reader->Output[0] != '\0') return;
+  AppendLine(view, std::string("UpdateInstrument_") + NumberText + " : " + type + ";");
 }
 
 void CNumericControlConverter::WriteForms(dv_note::CTextView* view) {
@@ -135,16 +167,10 @@ void CNumericControlConverter::WriteExpressions(dv_note::CTextView* view) {
     WriteLoginExpression(view);
     return;
   }
-  if (!AccessChecksEnabled()) return;
-  char line[kLineChars + 1] = {};
-  std::snprintf(line, sizeof line, kBoxLoginFormat, unsigned(Number), InstrumentName());
-  AppendLine(view, line);
+  WriteBoxLogin(view);
 }
 
-void CNumericControlConverter::WriteStatic(dv_note::CTextView* view) {
-  if (Reader == nullptr || view == nullptr || Reader->Output[0] != '\0') return;
-  AppendLine(view, std::string("UpdateInstrument_") + NumberText + " : real;");
-}
+void CNumericControlConverter::WriteStatic(dv_note::CTextView* view) { WriteUpdateVariable(view, "real"); }
 
 void CNumericControlConverter::WriteInstruments(dv_note::CTextView* view) {
   if (Reader == nullptr || view == nullptr || !PictureMode()) return;

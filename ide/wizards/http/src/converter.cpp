@@ -28,10 +28,12 @@ constexpr const char* kLoginFormat =
 
 }  // namespace
 
-void AppendLine(dv_note::CTextView* view, const std::string& line) {
-  if (view == nullptr) return;
-  const std::string cut = line.size() > kLineChars ? line.substr(0, kLineChars) : line;
-  view->InsertLine(kLineHigh, cut.c_str(), kAppendLine);
+void AppendLine(dv_note::CTextView* view, const std::string& line) { AppendLine(view, line, kLineChars); }
+
+void AppendLine(dv_note::CTextView* view, const std::string& line, DWORD chars) {
+  if (view == nullptr || chars == 0) return;
+  const std::string cut = line.size() > chars ? line.substr(0, chars) : line;
+  view->InsertLine(chars - 1, cut.c_str(), kAppendLine);
 }
 
 std::string Decimal(INT value) { return std::to_string(value); }

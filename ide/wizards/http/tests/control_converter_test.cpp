@@ -28,7 +28,7 @@ void WriteSections(CInstrumentConverter& c, dv_note::CTextView& view) {
 }
 
 TEST(ControlConverter, EveryLookAgainstItsGolden) {
-  vi_basic_test::CTestHost host;
+  http_test::CHttpTestHost host;
   ASSERT_TRUE(host.Start()) << host.Error;
   ASSERT_TRUE(host.Run(std::string(QK_TEST_DATA_DIR) + "/controls.qk")) << host.Error;
   qk_vinst::CInstrument* main = host.TopInstrument("main");

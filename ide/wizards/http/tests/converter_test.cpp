@@ -43,7 +43,7 @@ class Converters : public ::testing::Test {
     c.Init(i, 5, "class", nullptr);
     c.Chosen = chosen ? 1 : 0;
   }
-  vi_basic_test::CTestHost host_;
+  http_test::CHttpTestHost host_;
   qk_vinst::CInstrument* main_ = nullptr;
   http_test::CCompilerIDE ide_;
   qk_main::CIDE* previous_ = nullptr;

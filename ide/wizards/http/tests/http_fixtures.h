@@ -1,4 +1,5 @@
-// What the tests share: an instrument's child by name, the texts of a
+// What the tests share: the basic instruments' host with the test httpd
+// class beside them, an instrument's child by name, the texts of a
 // reader's list, the text of a text view, an environment whose current compiler is
 // the running application's, and the byte-for-byte golden of a text
 // (QK_UPDATE_GOLDEN=1 writes it anew).
@@ -19,6 +20,7 @@
 #include "qk_vinst/instrument.h"
 #include "qk_wiz/requests.h"
 #include "qkw_http/parameter_reader.h"
+#include "test_host.h"
 
 namespace http_test {
 
@@ -58,6 +60,13 @@ inline void ExpectTextGolden(const std::string& name, const std::string& text) {
   }
   EXPECT_EQ(ReadFile(golden), text) << golden;
 }
+
+// The basic instruments' test host with the tests' httpd class (the class
+// map of tests/data names both libraries).
+class CHttpTestHost : public vi_basic_test::CTestHost {
+ public:
+  CHttpTestHost() { RunDirFiles = {std::filesystem::path(QK_RUN_DIR) / "http_test_plugins" / "qkt_http_instr.so"}; }
+};
 
 // Answers the current-compiler request with Compiler (none: not handled).
 class CCompilerIDE : public qk_main::CIDE {

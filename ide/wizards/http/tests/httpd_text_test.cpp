@@ -86,7 +86,7 @@ TEST_F(Rule, AddedInFrontOnlyWhenTheDirectoriesDoNotFindTheIndexThere) {
 }
 
 TEST(HttpdText, NameAndHead) {
-  vi_basic_test::CTestHost host;
+  http_test::CHttpTestHost host;
   ASSERT_TRUE(host.Start()) << host.Error;
   ASSERT_TRUE(host.Run(std::string(QK_TEST_DATA_DIR) + "/reader.qk")) << host.Error;
   qk_vinst::CInstrument* main = host.TopInstrument("main");

@@ -31,7 +31,7 @@ class CCountingReader : public CParameterReader {
 };
 
 TEST(ReaderOnInstruments, SwitchControlAndTabSwitch) {
-  vi_basic_test::CTestHost host;
+  http_test::CHttpTestHost host;
   ASSERT_TRUE(host.Start()) << host.Error;
   ASSERT_TRUE(host.Run(std::string(QK_TEST_DATA_DIR) + "/reader.qk")) << host.Error;
   qk_vinst::CInstrument* main = host.TopInstrument("main");

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using namespace qkw_http;
 
 TEST(SwitchConverter, EveryModeAgainstItsGolden) {
-  vi_basic_test::CTestHost host;
+  http_test::CHttpTestHost host;
   ASSERT_TRUE(host.Start()) << host.Error;
   fs::create_directories(host.RunDir / "app");
   fs::create_directories(host.RunDir / "target");

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using namespace qkw_http;
 
 TEST(TabSwitchConverter, EveryLayoutAgainstItsGolden) {
-  vi_basic_test::CTestHost host;
+  http_test::CHttpTestHost host;
   ASSERT_TRUE(host.Start()) << host.Error;
   ASSERT_TRUE(host.Run(std::string(QK_TEST_DATA_DIR) + "/tabs.qk")) << host.Error;
   qk_vinst::CInstrument* main = host.TopInstrument("main");

@@ -300,6 +300,18 @@ class CIconView : public CControl {
   vgr::TIcon icon_ = nullptr;
 };
 
+// An icon that works as a link: a press on it (a left press and release
+// inside) sends its command (kind 0x2000) to its receiver. Made on an
+// empty rectangle (width and height 0) it takes the icon's size.
+class CLinkIconView : public CIconView {
+ public:
+  void Init(const TRect& rect, vgr::TIcon icon, std::uint32_t command);
+  std::uint32_t Command = 0;
+
+ protected:
+  void Pressed() override;
+};
+
 // A progress bar: a sunken frame filled from the left up to value /
 // maximum (context 33), with a label centred over it.
 class CBarMeter : public CControl {
@@ -488,6 +500,11 @@ class CListPane : public CControl {
   std::uint32_t AddMethod = 0;
   // A single click confirms too (a drop-down list).
   bool ClickConfirms = false;
+  // While redraw is suspended (a long list being filled) the pane's
+  // changes are not repainted; resuming repaints it once.
+  void InvalidateView() override;
+  void SetRedraw(bool on);
+  bool RedrawSuspended() const { return noRedraw_; }
   // An item height set below what the items' font needs gives the font's
   // (a tab list).
   bool FontMinimum = false;
@@ -499,6 +516,7 @@ class CListPane : public CControl {
   std::int32_t sel_ = -1;
   std::int32_t top_ = 0;
   std::int32_t itemHeight_ = 0;  // 0: the font's line height + 2
+  bool noRedraw_ = false;
 };
 
 // A list box: a sunken frame around a list pane (Pane, owned, made by
@@ -616,6 +634,9 @@ class CComboBox : public view::CNodeView {
   void SetText(const char* text) { SetTextString(text); }
   // Repaints the field with its current text.
   void DisplayUpdate();
+  // Suspends (FALSE) the repainting of the list while many items are
+  // added, and resumes it (TRUE), repainting the list once.
+  void SetRedraw(bool on);
   // An editable field takes typing; SetEditable (FALSE) keeps the field's
   // text but refuses typed characters, Backspace and Delete, and a press
   // on the field then drops the list as on a list-only box. A box made

@@ -43,6 +43,12 @@ enum : std::uint32_t { miNone = 0, miStop = 1, miQuestion = 2, miExclamation = 3
 std::uint32_t DoMessageBox(view::CEventHandler* owner, const char* title, const char* line1, const char* line2,
                            const char* line3, std::uint32_t buttons = mbOK, std::uint32_t icon = miNone,
                            std::uint32_t defaultButton = 0);
+// The same box with its top left corner at a point of the screen (a
+// question shown below the item it asks about). Headless it answers as
+// DoMessageBox does.
+std::uint32_t DoMessageBoxAt(view::CEventHandler* owner, std::int32_t x, std::int32_t y, const char* title,
+                             const char* line1, const char* line2, const char* line3, std::uint32_t buttons = mbOK,
+                             std::uint32_t icon = miNone, std::uint32_t defaultButton = 0);
 
 // Headless dialogs take their answers from the dialog script: a text file,
 // named by the setting (environment variable) QK_DIALOG_ANSWERS, with one

@@ -178,9 +178,25 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // The mapping mode (0 for a bad handle); SetMapMode gives the previous one.
 int GetMapMode(HDC dc);
 int SetMapMode(HDC dc, int mode);
+// A black device bitmap of w x h pixels in the display's format (the
+// context is not used; null is allowed). Null with ERROR_INVALID_PARAMETER
+// for a side of 0 or less or above 65535.
+HBITMAP CreateCompatibleBitmap(HDC dc, int w, int h);
+// The picture of the bitmap selected into a memory context, to draw into
+// with vgr::InitDeviceGC; null for a bad handle or another kind of
+// context. Valid while the bitmap stays selected there.
+vgr::TImage* GetSelectedBitmapImage(HDC dc);
+// Stretch modes: COLORONCOLOR takes the nearest source pixel, HALFTONE
+// averages the source pixels under each destination pixel (smooth
+// reductions). A context starts with COLORONCOLOR; SetStretchBltMode gives
+// the previous mode, 0 for a bad handle or an unknown mode.
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;
+int SetStretchBltMode(HDC dc, int mode);
+int GetStretchBltMode(HDC dc);
 // Copies w x h pixels from (sx, sy) of the source's selected bitmap to
-// (x, y) of the destination; StretchBlt scales sw x sh to w x h (nearest
-// pixel). Only SRCCOPY. FALSE for a bad handle, a source without a
+// (x, y) of the destination; StretchBlt scales sw x sh to w x h by the
+// destination's stretch mode. Only SRCCOPY. FALSE for a bad handle, a source without a
 // bitmap, another operation, or a current device that is not open.
 qk::BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, qk::DWORD rop);
 qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,

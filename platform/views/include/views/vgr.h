@@ -198,6 +198,11 @@ void ShadedFrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
 enum : std::uint32_t { bfFill = 0x4, bfSunken = 0x8 };
 void BorderFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width,
                  std::uint32_t style);
+// The sunken frame of a window's client area, two pixels wide: the outer
+// ring dark at the top and left and light at the bottom and right (the
+// context's shadows), the inner ring in the alternative shadows; nothing
+// inside is filled.
+void WindowFrameSunken(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 // A fill from one colour to another: left to right, or top to bottom when
 // vertical; each column (row) takes one colour.
 void GradientRectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, TColor from, TColor to,

@@ -24,6 +24,7 @@
 
 #include "views/vcont.h"
 #include "views/vview.h"
+#include "views/vwin.h"
 
 namespace vtab {
 
@@ -86,6 +87,9 @@ class CTab : public view::CNodeView {
   // and nothing changed for a bad index.
   bool GetTabParameters(std::int32_t index, std::uint32_t (&params)[3]) const;
   bool SetTabParameters(std::int32_t index, const std::uint32_t (&params)[3]);
+  // Asked by the tab dialog box when OK is pressed: TRUE lets the box
+  // close (the base takes every page as it is).
+  virtual bool ProcessOKActions() { return true; }
 
  private:
   struct Tab {
@@ -106,6 +110,36 @@ class CTab : public view::CNodeView {
   std::uint32_t flags_ = tfLeft;
   std::int32_t sel_ = -1;
   std::int32_t height_ = 0;
+};
+
+// Button sets of the tab dialog box: bit 0 OK (command 4, the default
+// button), bit 1 Cancel (5).
+enum : std::uint32_t { tbOK = 1u << 0, tbCancel = 1u << 1, tbOKCancel = tbOK | tbCancel };
+
+// A dialog window around a tab: the tab at the top of the client area
+// (at its own x and y), the buttons in a row under it at the right. OK
+// asks the tab's ProcessOKActions and closes the modal run with 4 when it
+// answers TRUE; Cancel and the window's close request close it with 5.
+// Ownership: the tab and the bars stay their creator's (registered here
+// as children); the buttons are the box's. Threads: GUI thread only.
+class CTabDialogBox : public vwin::CWindow {
+ public:
+  // rect: where the window stands (its size follows the tab and the
+  // buttons); style and the bars as for a window; title CP1250 (at most
+  // titleHigh + 1 characters); buttons the set (tb...); handler gets the
+  // events the box does not take itself (null: none); the icons of the
+  // buttons (null: text only).
+  void Init(const TRect& rect, std::uint32_t style, std::uint32_t titleHigh, const char* title,
+            view::CView* menuBar, view::CView* toolBox, view::CView* vToolBox, view::CView* statusBar, CTab* tab,
+            std::uint32_t buttons, view::CEventHandler* handler = nullptr, vgr::TIcon okIcon = nullptr,
+            vgr::TIcon okGreyIcon = nullptr, vgr::TIcon cancelIcon = nullptr, vgr::TIcon cancelGreyIcon = nullptr);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // Runs the window's modal loop until OK (accepted by the tab) or cancel.
+  std::uint32_t Exec() override;
+  CTab* Tab = nullptr;
+  vcont::CIconButton OK, Cancel;
+  view::CEventHandler* Handler = nullptr;
+  static constexpr std::int32_t kButtonWidth = 90, kButtonHeight = 25, kMargin = 6;
 };
 
 // Module initialiser: sets up the framework on the calling thread (view::Init_).

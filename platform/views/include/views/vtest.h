@@ -95,6 +95,10 @@ bool ClickOn(view::CView& top, view::CView& v, std::int32_t inset = 4);
 template <typename Pred>
 bool PumpUntil(Pred pred, int timeoutMs = 5000);
 void PumpOnce();
+// Runs the framework's top-level loop (idle-time events included, which
+// PumpUntil does not give) until pred() holds or timeoutMs passed; TRUE
+// when it holds.
+bool RunUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 std::int64_t NowMs();
 
 // A clock that stands at the local time it is given and keeps what would

@@ -69,9 +69,12 @@ enum : std::uint32_t {
 // Option word bits.
 enum : std::uint32_t {
   ofSelectable = 1u << 0,     // Select and the focus keys may select it
+  ofFirstClick = 1u << 2,     // the press that selects the view is its input too (the stand-in always
+                              // hands that press on; the bit states it for the views that rely on it)
   ofOwnerInPlace = 1u << 7,   // a window shown and hidden in an instrument's place
   ofStayOnTop = 1u << 9,      // a window that stays in front of the others
   ofInstrument = 1u << 11,    // the view is an instrument
+  ofShiftPaintNow = 1u << 21, // ShiftRect paints the uncovered part at once instead of later
   ofStopPaintClimb = 1u << 29,// a window-less view at which the search for a painting ancestor stops
 };
 // Resize bits (an instrument's gravity): how CalcRect follows the owner's

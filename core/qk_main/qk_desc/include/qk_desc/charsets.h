@@ -17,6 +17,11 @@ using TCharSet = vtape::TCharSet;
 extern const TCharSet chsAll;
 // "+", "-", ".", the digits, "E" and "e".
 extern const TCharSet chsRealNumbers;
+// "-" and the digits.
+extern const TCharSet chsIntegerNumbers;
+// The characters 0, 9, 10, 13, 26, the blank and the printable characters
+// other than letters, digits, "$", "@", "_" and "`".
+extern const TCharSet chsSeparatorsAndDelimiters;
 
 // The characters of a that b does not hold.
 TCharSet Without(const TCharSet& a, const TCharSet& b);

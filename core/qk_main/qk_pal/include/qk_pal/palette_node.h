@@ -10,7 +10,7 @@
 #pragma once
 
 #include "qk/types.h"
-#include "views/vview.h"
+#include "views/vcont.h"
 
 namespace qk_vinst {
 class CInstrument;
@@ -18,7 +18,7 @@ class CInstrument;
 
 namespace qk_pal {
 
-class CAbstractPaletteNode : public view::CNodeView {
+class CAbstractPaletteNode : public view::CDBNodeView {
  public:
   // Ends the page and frees it; the node must not be used afterwards.
   virtual void DonePalette() {

@@ -34,6 +34,9 @@ class CInstrument;
 namespace view {
 class CView;
 }
+namespace vcore {
+struct TRect;
+}
 
 namespace qk_sdi {
 
@@ -59,6 +62,7 @@ inline constexpr char kDiffering[] = "*";
 inline constexpr char kFlagChoices[] = "true;false";
 
 class CSyntaxListElem;
+class CInstrumentInspector;
 
 // A reference of a shown group cell to the cell of one instrument.
 class CInstanceRef final : public vlist::CListElem {
@@ -111,6 +115,25 @@ class CSyntaxListElem final : public vlist::CBListElem {
   bool IsBlock() const { return Token == qk_desc::stBlock || Token == qk_desc::stRepeatBlock; }
   // Appends a child (its owner list and block set); makes the list.
   void AddChild(CSyntaxListElem* child);
+
+  // --- The cell's editor view (cell_views.cpp) ---------------------------------------------
+  // The view is PView; it belongs to whoever ends the editing (DoneView),
+  // except a cell pane, which stays the cell's.
+  // Makes the editor of the cell at the rectangle's left and top with its
+  // width (the cell height handed to views that have an edit height);
+  // true without a view for the kinds that have none; false with a message
+  // when an edit pane cannot be activated.
+  bool CreateView(const vcore::TRect& rect, int height, CInstrumentInspector* inspector, DWORD high, char* message);
+  // Stores the view's text in the cell (modified and defined when it
+  // changed); nothing without a view.
+  void ReadDataFromView(CInstrumentInspector* inspector);
+  // Shows the cell's text in the view; nothing without a view.
+  void WriteDataToView(CInstrumentInspector* inspector);
+  // Ends the view (Done and delete; a pane is only let go).
+  void DoneView();
+  // Whether the cell's text is a literal in the source (shown unquoted).
+  bool IsStringLike() const;
+  view::CView* PView = nullptr;
 };
 
 // The cells of a list in order.

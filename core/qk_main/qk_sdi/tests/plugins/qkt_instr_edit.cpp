@@ -11,7 +11,8 @@
 // procedures:
 // SetLevel (a number, and a variable by reference that gets the previous
 // level), GetCaption and Clear; it offers the event procedures every
-// class offers.
+// class offers. Its palette page offers three variants (a mode and a
+// caption each, drawn as coloured blocks) that fill a dropped probe in.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@
 #include "qk_expr/convert.h"
 #include "qk_expr/signature.h"
 #include "qk_expr/tree.h"
+#include "qk_pal/thumbnail_container.h"
+#include "qk_pal/thumbnail_view.h"
+#include "qk_serv/instrument_manager.h"
 #include "qk_desc/procedures.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/description.h"
@@ -487,6 +491,74 @@ class CProbe : public qk_vinst::CInstrument {
   }
 };
 
+// The palette's variants: a mode, a caption, the colour of the picture, the
+// size a new probe asks for.
+struct TProbeVariant {
+  DWORD Mode;
+  const char* Caption;
+  vgr::TColor Color;
+  INT Width, Depth;
+};
+const TProbeVariant kProbeVariants[] = {
+    {0, "Rychlá sonda"_cz, 0x0000C0, 120, 60},
+    {1, "Pomalá sonda"_cz, 0x00A000, 0, 0},
+    {2, "Vypnutá"_cz, 0x808080, 80, 0},
+};
+constexpr DWORD kProbeVariantCount = sizeof kProbeVariants / sizeof kProbeVariants[0];
+constexpr INT kProbePictureWidth = 60;
+constexpr INT kProbePictureDepth = 40;
+constexpr INT kProbeThumbnailSize = 100;
+
+class CProbeThumbnails : public qk_pal::CThumbnailView {
+ public:
+  DWORD GetElemCount() override { return kProbeVariantCount; }
+  void GetElemSize(INT, INT& width, INT& height, bool& stretch) override {
+    width = kProbePictureWidth;
+    height = kProbePictureDepth;
+    stretch = true;
+  }
+  void RenderElem(INT index) override {
+    if (index < 0 || DWORD(index) >= kProbeVariantCount) return;
+    vgr::TGContext gc;
+    gc.PaperColor = kProbeVariants[index].Color;
+    vgr::SetGContext(&gc);
+    vgr::Rectangle(0, 0, kProbePictureWidth, kProbePictureDepth);
+  }
+  void GetElemText(INT index, DWORD high, char* text) override {
+    const char* caption = index >= 0 && DWORD(index) < kProbeVariantCount ? kProbeVariants[index].Caption : "";
+    rtbase::StrAssign(high, text, DWORD(std::strlen(caption)), caption);
+  }
+  DWORD GetElemClassHandle(INT) override {
+    qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
+    return manager ? manager->GetClassHandle(DWORD(sizeof kClassName - 2), kClassName) : qk_pal::kNoClassHandle;
+  }
+  void GetElemRequestedWD(INT index, INT& width, INT& depth) override {
+    width = depth = 0;
+    if (index < 0 || DWORD(index) >= kProbeVariantCount) return;
+    width = kProbeVariants[index].Width;
+    depth = kProbeVariants[index].Depth;
+  }
+  void DropCompleted(INT index, qk_vinst::CInstrument* instrument) override;
+};
+
+class CProbePalette : public qk_pal::CThumbnailContainer {
+ public:
+  void CreateThumbnailView(qk_pal::CThumbnailView*& view, const vcore::TRect& rect) override {
+    auto* made = new CProbeThumbnails;
+    made->Init(rect);
+    view = made;
+  }
+};
+
+void CProbeThumbnails::DropCompleted(INT index, qk_vinst::CInstrument* instrument) {
+  auto* probe = dynamic_cast<CProbe*>(instrument);
+  if (!probe || index < 0 || DWORD(index) >= kProbeVariantCount) return;
+  probe->Mode = kProbeVariants[index].Mode;
+  probe->ModeDefined = true;
+  rtbase::StrAssign(kCaptionHigh, probe->Caption, DWORD(std::strlen(kProbeVariants[index].Caption)),
+                    kProbeVariants[index].Caption);
+}
+
 }  // namespace
 
 extern "C" {
@@ -527,6 +599,16 @@ __attribute__((visibility("default"))) BOOL GetInstrumentName(DWORD index, DWORD
 
 __attribute__((visibility("default"))) qk_vinst::CInstrument* MakeInstrument(DWORD high, const char* name) {
   return std::string_view(name, rtbase::StrLength(high, name)) == kClassName ? new CProbe : nullptr;
+}
+
+__attribute__((visibility("default"))) qk_pal::CAbstractPaletteNode* MakeInstrumentPalette(
+    DWORD high, const char* name, INT x, INT y, INT width, INT height) {
+  if (std::string_view(name, rtbase::StrLength(high, name)) != kClassName) return nullptr;
+  auto* page = new CProbePalette;
+  page->Init(x, y, width, height);
+  page->SetThumbnailSize(kProbeThumbnailSize, kProbeThumbnailSize);
+  page->ContentUpdated();
+  return page;
 }
 
 // The receivers ("listeners") of a probe, for the tests that hand the list

@@ -266,6 +266,13 @@ class CcomIDE : public qke_di::CdiIDE {
   // Makes the environment's own progress-bar manager current again (after
   // a wizard set its own); nothing before a wizard first did.
   void RestoreBarGraphManager();
+  // A wizard's new instrument, registered by the compiler: shown at once
+  // when its owner is shown, and announced to the panes (code 4 with the
+  // new-instrument flags).
+  void AnnounceNewInstrument(qk_vinst::CInstrument* instrument);
+  // When no progress manager is current, makes the window's own
+  // (bar_graph_manager.h) and makes it current (bar_graph_manager.cpp).
+  void CreateBarGraphManager() override;
 
   // --- The section editors' operations -----------------------------------------------------
   // Act on the kind's menu bar and tool box, the window's own menu bar and
@@ -329,6 +336,18 @@ class CcomIDE : public qke_di::CdiIDE {
   bool CheckEditorChange(DWORD page, DWORD value) override;
   // Posts the access-rights wizard's command.
   void DoLoginUserEditor() override;
+  // The driver requests of the editors, forwarded to DriverConfigurator
+  // (driver_configurator.cpp); the documentation of a driver is the
+  // reference help of its module name.
+  bool DriverIsConfigurable(qk_data::CDriversTreeElem* driver) override;
+  void ConfigureDriver(qk_data::CDriversTreeElem* driver) override;
+  void DriverModified(qk_data::CDriversTreeElem* driver) override;
+  void DriverWillBeDeleted(qk_data::CDriversTreeElem* driver) override;
+  void OpenDriverDocumentation(qk_data::CDriversTreeElem* driver) override;
+  // Reference help (isInstrument, class index or -1, unused, the name,
+  // the procedures part), forwarded to Help (help_services.cpp).
+  void DoReferenceHelp(bool isInstrument, DWORD classIndex, DWORD unused, DWORD nameHigh, const char* name,
+                       bool procedurePart) override;
   // Code 4's handling after the panes: a new instrument (flags AND
   // kNewInstrumentMask = kNewInstrumentPattern) is selected through code
   // 103 when "select new instrument" is on and "open with new instrument"

@@ -22,7 +22,9 @@
 #include <string>
 
 #include "qke_com/com_ide.h"
+#include "qke_dlg/find_settings.h"
 #include "qke_main/settings.h"
+#include "qke_tree/settings.h"
 
 namespace dv_note {
 class CTextView;
@@ -278,6 +280,10 @@ class CmainIDE : public qke_com::CcomIDE {
   // The commands of compile, run and stop (3020 to 3024, 3030 to 3033):
   // TRUE when the command was one of them.
   bool RunControlCommand(DWORD command, vcore::TEvent* event);
+  // The commands that open the environment's dialogs (find, find next,
+  // preferences, cross-reference, driver configuration): TRUE when the
+  // command was one of them (dialog_commands.cpp).
+  bool DialogCommand(DWORD command, vcore::TEvent* event);
   // The file shown before a run switched files (cleared when a run is
   // prepared), the start's flags (notification 1) and whether the window
   // was maximized when a run minimized it.
@@ -296,6 +302,9 @@ class CmainIDE : public qke_com::CcomIDE {
   DWORD SettingsPage = kDefaultPage;
   // The values of the window's own settings sections (settings.h).
   TIDESettings Settings;
+  // The tree editor's settings and the instrument search's criteria.
+  qke_tree::TTreeSettings TreeSettings;
+  qke_dlg::TFindSettings FindSettings;
   // Told of every command event that reaches the dispatcher (kind,
   // command, parameter) before it is handled: for tools that record the
   // environment's commands.

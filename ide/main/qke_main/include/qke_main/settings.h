@@ -138,6 +138,9 @@ inline constexpr DWORD kNotifySettingsRead = 12;
 // The defaults the window starts on (the set-up's); the fonts of the
 // records are given back when the window ends (ReleaseSettingsFonts).
 void SetDefaultSettings(CmainIDE& ide);
+// The built-in text colours (the standard record's; text and paper follow
+// the system's colours).
+void StandardTextColors(DWORD (&colors)[kTextColorCount]);
 void ReleaseSettingsFonts(CmainIDE& ide);
 // The sections in their order; the readers answer whether the window is
 // to be laid out again.

@@ -14,6 +14,8 @@
 // Ownership, threads and errors: as the converter base (converter.h).
 #pragma once
 
+#include <string>
+
 #include "qkw_http/converter.h"
 
 namespace qkw_http {
@@ -32,6 +34,14 @@ class CNumericControlConverter : public CInstrumentConverter {
  protected:
   bool BoxMode() const;
   bool PictureMode() const;
+  // The box form: its element, the form, the text field named field (with
+  // the instrument's height or only its width) and the call's field.
+  void WriteBoxForm(CPageWriter& writer, const std::string& field, bool withHeight);
+  // The box's login expression, with access checks on.
+  void WriteBoxLogin(dv_note::CTextView* view);
+  // The static variable that takes a posted value when the control writes
+  // to no global data element.
+  void WriteUpdateVariable(dv_note::CTextView* view, const char* type);
 };
 
 }  // namespace qkw_http

@@ -109,6 +109,8 @@ std::string RefreshText(INT refresh);
 
 // Appends one line (cut at kLineChars characters) to the end of the view.
 void AppendLine(dv_note::CTextView* view, const std::string& line);
+// The same for a line of up to chars characters.
+void AppendLine(dv_note::CTextView* view, const std::string& line, DWORD chars);
 
 // TRUE when the login system of the application being converted (the
 // environment's current compiler) is enabled.

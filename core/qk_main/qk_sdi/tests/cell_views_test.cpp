@@ -1,0 +1,287 @@
+// The editor views of the inspector's parameter cells on the compiled
+// fixture of the editors' test host, with the inspector opened on a probe
+// as the environment opens it: the view each kind and token makes with its
+// lists, what each reads back (quoting of string cells, constants left
+// bare, "<smazat>" emptying a number, the bit set's names), the count box's
+// bounds from the syntax, and the kinds that open nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "inspector_suite.h"
+#include "qk_comp/compiler.h"
+#include "qk_desc/property_views.h"
+#include "qk_iprc/proc_browser.h"
+#include "qk_sdi/inspector.h"
+#include "qk_sdi/syntax_cells.h"
+#include "qk_sdi_/sdi_.h"
+#include "qk_sdiv/choice_boxes.h"
+#include "qk_sdiv/expression_box.h"
+#include "qk_sdiv/expression_editors.h"
+#include "qk_sdiv/history_gravity.h"
+#include "qk_sdiv/instrument_choosers.h"
+#include "qk_vinst/inspector.h"
+#include "utilkit/storage_new.h"
+#include "w32/codepage.h"
+
+namespace {
+
+using qk::DWORD;
+using qk_sdi::CInstrumentInspector;
+using qk_edit_host::ValueCell;
+using qk_sdi::CSyntaxListElem;
+using qk_sdi::FirstCell;
+using qk_sdi::NextCell;
+
+constexpr vcore::TRect kCell{10, 10, 160, 18};
+constexpr int kCellHeight = 18;
+
+
+std::vector<std::string> Lines(vcont::CComboBox* box) {
+  std::vector<std::string> lines;
+  for (std::int32_t i = 1; i <= box->Count(); ++i) lines.push_back(box->GetString(i));
+  return lines;
+}
+
+class CellViews : public qk_edit_host::CInspectorSuite {
+ protected:
+  // The value cell of a property of the inspector's tree with its view made.
+  CSyntaxListElem* Opened(CInstrumentInspector* i, const std::string& keyword) {
+    CSyntaxListElem* cell = ValueCell(i->CellTree, keyword);
+    EXPECT_NE(nullptr, cell) << keyword;
+    if (!cell) return nullptr;
+    char message[256] = "x";
+    EXPECT_TRUE(cell->CreateView(kCell, kCellHeight, i, sizeof message - 1, message)) << keyword;
+    EXPECT_STREQ("", message);
+    return cell;
+  }
+};
+
+TEST_F(CellViews, EachKindAndTokenOpensItsView) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_NE(nullptr, i);
+  struct TCase {
+    const char* Keyword;
+    const std::type_info& View;
+  };
+  const TCase cases[] = {
+      {"caption", typeid(qk_sdiv::CDelComboBox)},         // a string with constants
+      {"count", typeid(qk_sdiv::CDelComboBox)},           // a number with constants
+      {"mode", typeid(qk_sdiv::CDelComboBox)},            // an identifier
+      {"bits", typeid(qk_sdiv::CButtonGroup)},
+      {"delay", typeid(qk_sdiv::CDelComboBox)},           // milliseconds
+      {"most", typeid(qk_sdiv::CDelComboBox)},            // a cardinal
+      {"partner", typeid(qk_sdiv::CInstrumentPopUpBox)},
+      {"listeners", typeid(qk_sdiv::CReceiversPopUpBox)},
+      {"on_change", typeid(qk_iprc::CProcedureBrowserPopUpBox)},
+      {"level", typeid(qk_sdiv::CExpressionBox)},
+      {"color", typeid(qk_sdiv::CColorPopUpBox)},
+      {"owner", typeid(qk_sdiv::COwnerBox)},
+      {"gravity", typeid(qk_sdiv::CGravityCombo)},
+      {"access", typeid(qk_sdiv::CAccessPopUpBox)},
+      {"timer", typeid(qk_sdiv::CTimerView)},
+      {"driver_exception", typeid(qk_sdiv::CDriverBox)},
+      {"call_procedures", typeid(qk_sdiv::CDelComboBox)},  // a boolean
+  };
+  for (const TCase& c : cases) {
+    CSyntaxListElem* cell = Opened(i, c.Keyword);
+    ASSERT_NE(nullptr, cell);
+    ASSERT_NE(nullptr, cell->PView) << c.Keyword;
+    EXPECT_EQ(c.View, typeid(*cell->PView)) << c.Keyword;
+    // Read back unchanged, nothing is modified.
+    const std::string before = cell->Text;
+    cell->ReadDataFromView(i);
+    EXPECT_EQ(before, cell->Text) << c.Keyword;
+    EXPECT_FALSE(cell->State & qk_sdi::csModified) << c.Keyword;
+    cell->DoneView();
+    EXPECT_EQ(nullptr, cell->PView);
+  }
+
+  // The lists: milliseconds offer "infinite" first, then the numeric
+  // constants; a cardinal "<smazat>", a separator, the constants; a boolean
+  // "false", "true", then the boolean constants; an identifier its items.
+  CSyntaxListElem* delay = Opened(i, "delay");
+  std::vector<std::string> lines = Lines(static_cast<vcont::CComboBox*>(delay->PView));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ("infinite", lines[0]);
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "limit_high"));
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "step"));  // the probe's own constant
+  EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), "greeting"));  // a string
+  delay->DoneView();
+
+  CSyntaxListElem* most = Opened(i, "most");
+  lines = Lines(static_cast<vcont::CComboBox*>(most->PView));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::string(qk_sdi_::_CB_DELETE), lines[0]);
+  EXPECT_EQ("-", lines[1]);
+  EXPECT_EQ("7", static_cast<vcont::CComboBox*>(most->PView)->GetText());
+  most->DoneView();
+
+  CSyntaxListElem* startup = Opened(i, "call_procedures");
+  lines = Lines(static_cast<vcont::CComboBox*>(startup->PView));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ("false", lines[0]);
+  EXPECT_EQ("true", lines[1]);
+  startup->DoneView();
+
+  CSyntaxListElem* mode = Opened(i, "mode");
+  lines = Lines(static_cast<vcont::CComboBox*>(mode->PView));
+  EXPECT_EQ((std::vector<std::string>{"fast", "slow", "off"}), lines);
+  EXPECT_EQ("slow", static_cast<vcont::CComboBox*>(mode->PView)->GetText());
+  mode->DoneView();
+}
+
+TEST_F(CellViews, AStringOpensUnquotedAndReadsBackQuotedOrAsAConstantsName) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_NE(nullptr, i);
+  CSyntaxListElem* caption = Opened(i, "caption");
+  ASSERT_NE(nullptr, caption);
+  const std::string stored = caption->Text;  // 'první'
+  auto* box = static_cast<vcont::CComboBox*>(caption->PView);
+  EXPECT_EQ(stored.substr(1, stored.size() - 2), box->GetText());
+  // The string constants are offered, the numeric ones are not.
+  const std::vector<std::string> lines = Lines(box);
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "greeting"));
+  EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), "limit_high"));
+
+  struct TCase {
+    const char* Typed;
+    const char* Stored;
+    bool Defined;
+  };
+  const TCase cases[] = {
+      {"it's", "'it's'", true},       // the enclosed form: the writer makes the literal
+      {"a;b", "'a;b'", true},         // a semicolon stays inside
+      {"greeting", "greeting", true}, // a constant's name stays bare
+      {"'", "'''", true},             // a lone apostrophe
+      {"", "", false},                // empty: not quoted, undefined
+  };
+  for (const TCase& c : cases) {
+    box->SetTextString(c.Typed);
+    caption->ReadDataFromView(i);
+    EXPECT_EQ(c.Stored, caption->Text) << c.Typed;
+    EXPECT_TRUE(caption->State & qk_sdi::csModified) << c.Typed;
+    EXPECT_EQ(c.Defined, caption->IsDefined()) << c.Typed;
+    // Shown again through WriteDataToView without its apostrophes.
+    box->SetTextString("other");
+    caption->WriteDataToView(i);
+    EXPECT_EQ(std::string(c.Typed) == "'" ? std::string("'") : std::string(c.Typed), box->GetText()) << c.Typed;
+  }
+  caption->DoneView();
+}
+
+TEST_F(CellViews, DeletingANumberEmptiesItAndMakesItUndefined) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_NE(nullptr, i);
+  CSyntaxListElem* count = Opened(i, "count");
+  ASSERT_NE(nullptr, count);
+  ASSERT_NE(nullptr, count->Head);
+  ASSERT_TRUE(count->Head->IsDefined());
+  auto* box = static_cast<vcont::CComboBox*>(count->PView);
+  EXPECT_EQ(std::string(qk_sdi_::_CB_DELETE), box->GetString(1));
+  box->SetSelIndex(1);  // choosing "<smazat>" empties the field
+  count->ReadDataFromView(i);
+  EXPECT_EQ("", count->Text);
+  EXPECT_FALSE(count->Head->IsDefined());
+  EXPECT_TRUE(count->State & qk_sdi::csModified);
+  count->DoneView();
+}
+
+TEST_F(CellViews, ACountBoxSpinsWithinTheSyntaxBoundsOrTheWholeRange) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_NE(nullptr, i);
+  struct TCase {
+    const char* Keyword;  // range has min{0};max{100};step{5}; count none
+    std::int32_t Min, Max, Step;
+  };
+  for (const TCase& c : {TCase{"range", 0, 100, 5}, TCase{"count", -2147483647 - 1, 2147483647, 1}}) {
+    CSyntaxListElem* cell = ValueCell(i->CellTree, c.Keyword);
+    ASSERT_NE(nullptr, cell);
+    cell->Attributes |= qk_desc::kAttrCountBox;
+    char message[256] = "";
+    ASSERT_TRUE(cell->CreateView(kCell, kCellHeight, i, sizeof message - 1, message));
+    auto* box = dynamic_cast<qk_desc::CWildIntegerCountBox*>(cell->PView);
+    ASSERT_NE(nullptr, box) << c.Keyword;
+    EXPECT_EQ(c.Min, box->Min);
+    EXPECT_EQ(c.Max, box->Max);
+    EXPECT_EQ(c.Step, box->Step);
+    if (c.Step == 5) {
+      box->SetValue(0);
+      for (int k = 0; k < 25; ++k) box->StepUp();
+      EXPECT_EQ(100, box->GetValue());  // stops at the maximum
+      box->SetValue(0);
+      box->StepUp();
+      EXPECT_EQ("5", box->Text());
+      box->StepDown();
+      box->StepDown();
+      EXPECT_EQ(0, box->GetValue());  // stops at the minimum
+    }
+    // Letters typed into the box are refused; the number reads back.
+    box->SetText("");
+    for (char ch : std::string("4x2")) {
+      vcore::TEvent key;
+      key.Kind = vcore::evKeyDown;
+      key.Code = vcore::MakeKeyCode('A', std::uint8_t(ch));
+      box->ReceiveEvent(&key);
+    }
+    cell->ReadDataFromView(i);
+    EXPECT_EQ("42", cell->Text) << c.Keyword;
+    cell->DoneView();
+  }
+}
+
+TEST_F(CellViews, ABitSetChecksTheNamedItemsAndReadsBackTheirNames) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_NE(nullptr, i);
+  // win_disable: checkb{move};checkb{zoom};checkb{minimize};checkb{maximize}.
+  CSyntaxListElem* cell = ValueCell(i->CellTree, "win_disable");
+  ASSERT_NE(nullptr, cell);
+  cell->Text = "zoom";
+  char message[256] = "";
+  ASSERT_TRUE(cell->CreateView(kCell, kCellHeight, i, sizeof message - 1, message));
+  auto* group = dynamic_cast<vcont::CButtonGroup*>(cell->PView);
+  ASSERT_NE(nullptr, group);
+  std::size_t boxes = 0;
+  for (view::CView* v : group->Children()) boxes += dynamic_cast<vcont::CCheckBox*>(v) ? 1 : 0;
+  EXPECT_EQ(4u, boxes);
+  EXPECT_EQ(2u, group->GetValue());  // the second checked
+  cell->ReadDataFromView(i);
+  EXPECT_EQ("zoom", cell->Text);
+  EXPECT_FALSE(cell->State & qk_sdi::csModified);
+  group->SetValue(3);
+  cell->ReadDataFromView(i);
+  EXPECT_EQ("move, zoom", cell->Text);
+  EXPECT_TRUE(cell->State & qk_sdi::csModified);
+  // Written back into the view: exactly the named items.
+  cell->Text = "maximize, move";
+  cell->WriteDataToView(i);
+  EXPECT_EQ(9u, group->GetValue());
+  cell->DoneView();
+}
+
+TEST_F(CellViews, KindsWithoutAnEditorOpenNothing) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_NE(nullptr, i);
+  for (DWORD kind : {4u, 21u, 22u, 23u}) {
+    CSyntaxListElem cell;
+    cell.Token = qk_desc::stValue;
+    cell.Kind = qk_desc::TExclusiveAttributes(kind);
+    cell.Text = "x";
+    char message[256] = "";
+    EXPECT_TRUE(cell.CreateView(kCell, kCellHeight, i, sizeof message - 1, message)) << kind;
+    EXPECT_EQ(nullptr, cell.PView) << kind;
+    cell.ReadDataFromView(i);  // nothing without a view
+    EXPECT_EQ("x", cell.Text);
+  }
+}
+
+}  // namespace
+
+// A program of its own: the host starts the core once for the process.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
