@@ -298,9 +298,9 @@ bool CPanel::ReadColorBlock(DWORD high, char* err, DWORD& color, const char* end
   }
 }
 
-// item ; rect = x, y, w, h ; output = element ; end_item ;
+// item [;] rect = x, y, w, h ; output = element ; end_item ;
 bool CPanel::ReadItem(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   auto* item = utilkit::StorageNew<CPanelItem>();
   item->Output = qk_expr::kEmptyReference;
   Items.Append(item);

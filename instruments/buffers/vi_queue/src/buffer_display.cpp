@@ -606,7 +606,7 @@ bool CBufferDisplay::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::T
 // --- Reading ----------------------------------------------------------------------------------
 
 bool CBufferDisplay::ReadColorSet(DWORD high, char* err, vgr::TColor* set, const char* endWord) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;

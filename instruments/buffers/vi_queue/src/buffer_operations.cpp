@@ -220,7 +220,7 @@ void CBufferSummator::Action(DWORD reasons) {
 }
 
 bool CBufferSummator::ReadSummand(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   auto* s = new CSummandItem;
   const auto fail = [&](const char* text) {
     FreeTrees(*this, {&s->Condition, &s->Coefficient, &s->AddAllBuffer, &s->FirstSample, &s->LastSample, &s->NameIndex});
@@ -473,7 +473,7 @@ bool CBufferConvertor::ReadElementEntry(DWORD high, char* err, DWORD access, qk_
 }
 
 bool CBufferConvertor::ReadConversion(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   auto* c = new CConversionItem;
   const auto fail = [&](const char* text) {
     FreeTrees(*this, {&c->Condition, &c->InputIndexFrom, &c->InputIndexTo, &c->OutputIndexFrom, &c->OutputIndexTo});

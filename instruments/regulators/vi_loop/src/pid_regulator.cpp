@@ -203,7 +203,7 @@ bool CPidRegulator::ReadSelf(DWORD high, char* err) {
 }
 
 bool CPidRegulator::ReadParametersBlock(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;

@@ -358,7 +358,7 @@ bool CRegulator::ReadDisplayBlock(DWORD high, char* err, const char* word, bool&
 bool CRegulator::ReadSectionBlock(DWORD high, char* err, DWORD section) {
   vi_meter::CMeter* m = Meters[section];
   TSectionRecord& r = Sections[section];
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   const auto equ = [&](auto read) { return ReadEqu(high, err) && read() && ReadSemicolon(high, err); };
   for (;;) {
     vtape::TToken t;
@@ -435,7 +435,7 @@ bool CRegulator::ReadSectionBlock(DWORD high, char* err, DWORD section) {
 }
 
 bool CRegulator::ReadColorSet(DWORD high, char* err, vi_meter::TMeterColors& colors, const char* endWord) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;

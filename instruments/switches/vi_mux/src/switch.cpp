@@ -467,7 +467,7 @@ bool CDataSwitch::ReadFlag(DWORD high, char* err, BYTE& flag, DWORD& ref) {
 }
 
 bool CDataSwitch::ReadColorSet(DWORD high, char* err, vgr::TColor* set, const char* endWord) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;
@@ -486,7 +486,7 @@ bool CDataSwitch::ReadColorSet(DWORD high, char* err, vgr::TColor* set, const ch
 }
 
 bool CDataSwitch::ReadItem(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   auto* item = new CSwitchItem;
   const char* endWord = Multiplexer ? kwEND_INPUT_ITEM : kwEND_OUTPUT_ITEM;
   const auto fail = [&](const char* text) {

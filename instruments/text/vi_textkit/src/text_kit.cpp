@@ -46,7 +46,7 @@ INT ColorIndex(DWORD count, DWORD nameHigh, const char* name) {
 
 bool ReadColorBlock(qk_vinst::CInstrument& instrument, DWORD high, char* err, DWORD count, DWORD* colors,
                     const char* endWord) {
-  if (!instrument.ReadSemicolon(high, err)) return false;
+  if (!instrument.ReadBlockStart(high, err)) return false;
   for (;;) {
     char word[kWordHigh + 1] = "";
     if (ReadNextWord(instrument, high, err, word) != TNextWord::Word) return false;

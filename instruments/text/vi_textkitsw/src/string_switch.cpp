@@ -170,7 +170,7 @@ bool CStringSwitch::ReadEntry(DWORD high, char* err, const char* word) {
 }
 
 bool CStringSwitch::ReadItem(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   auto* item = utilkit::StorageNew<CSwitchItem>();
   if (!ReadItemEntries(high, err, *item)) {
     if (item->Text != nullptr) rtbase::StorageFree(item->Text);

@@ -287,7 +287,7 @@ bool CKeyboard::ReadList(DWORD high, char* err, const char* names, DWORD& bits) 
 }
 
 bool CKeyboard::ReadItem(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   // The item belongs to the list as soon as it is begun.
   auto* item = utilkit::StorageNew<CKeyItem>();
   Items.Append(item);

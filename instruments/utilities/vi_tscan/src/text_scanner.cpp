@@ -243,7 +243,7 @@ bool CTextScannerInstrument::ReadEntry(DWORD high, char* err, const char* word) 
 }
 
 bool CTextScannerInstrument::ReadSection(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   // The definition belongs to the list as soon as it is begun.
   auto* section = utilkit::StorageNew<CSectionDef>();
   Sections.Append(section);
@@ -284,7 +284,7 @@ bool CTextScannerInstrument::ReadSectionEntry(DWORD high, char* err, CSectionDef
 }
 
 bool CTextScannerInstrument::ReadItems(DWORD high, char* err, CSectionDef& section) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;
@@ -303,7 +303,7 @@ bool CTextScannerInstrument::ReadItems(DWORD high, char* err, CSectionDef& secti
 }
 
 bool CTextScannerInstrument::ReadItem(DWORD high, char* err, CSectionDef& section) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   auto* key = utilkit::StorageNew<CKeyDef>();
   section.Keys.Append(key);
   for (;;) {
@@ -644,7 +644,8 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
     Rule(qk_desc::stNumber, part, TextHigh(firstText), firstText, TextHigh(kHintFirst), kHintFirst, 0,
          qk_desc::eaNone, 0, "", nullptr, e);
     Rule(qk_desc::stSeparator, part, 0, ",", TextHigh(kHintLast), kHintLast, 0, qk_desc::eaNone, 0, "", nullptr, e);
-    Rule(qk_desc::stNumber, part, TextHigh(lastText), lastText, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stNumber, part, TextHigh(lastText), lastText, 0, "", qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0,
+         "", nullptr, e);
     Rule(qk_desc::stBlock, kItemsPart, TextHigh(kwItems), kwItems, TextHigh(kHintItems), kHintItems,
          section != nullptr && section->Keys.first != nullptr ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "",
          nullptr, e);
@@ -654,12 +655,12 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
     const vlist::CListElem* first = section != nullptr ? section->Keys.first : nullptr;
     std::uint64_t defined = 0;
     if (first == nullptr) {
-      Rule(qk_desc::stString, part, TextHigh("''"), "''", TextHigh(kHintKey), kHintKey, kKeyAttributes | kFirstKeyBit,
-           qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stString, part, TextHigh("''"), "''", TextHigh(kHintKey), kHintKey,
+           (kKeyAttributes & ~qk_vinst::rfEndOfStatement) | kFirstKeyBit, qk_desc::eaNone, 0, "", nullptr, e);
       Rule(qk_desc::stEqual, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_desc::eaNone, 0,
            "", nullptr, e);
-      Rule(qk_desc::stDataElement, part, 0, "", TextHigh(kHintElement), kHintElement, 0, qk_desc::eaNone, 0, "",
-           nullptr, e);
+      Rule(qk_desc::stDataElement, part, 0, "", TextHigh(kHintElement), kHintElement, qk_vinst::rfEndOfStatement,
+           qk_desc::eaNone, 0, "", nullptr, e);
       return;
     }
     for (const vlist::CListElem* k = first; k != nullptr; k = k->next) {
@@ -679,13 +680,15 @@ void CTextScannerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
       }
       if (key->Key[0] != '\0' || key->KeyConst != qk_vinst::kLiteralConst || element[0] != '\0')
         defined = qk_vinst::rfDefined;
+      // The statement is the key, "=" and the element: it ends with the
+      // element, not with the key.
       Rule(qk_desc::stString, part, TextHigh(keyText), keyText, TextHigh(kHintKey), kHintKey,
-           kKeyAttributes | defined | (k == first ? kFirstKeyBit : kFurtherKeyBit), qk_desc::eaNone, 0, "",
-           nullptr, e);
+           (kKeyAttributes & ~qk_vinst::rfEndOfStatement) | defined | (k == first ? kFirstKeyBit : kFurtherKeyBit),
+           qk_desc::eaNone, 0, "", nullptr, e);
       Rule(qk_desc::stEqual, part, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_desc::eaNone, 0,
            "", nullptr, e);
-      Rule(qk_desc::stDataElement, part, TextHigh(element), element, TextHigh(kHintElement), kHintElement, 0,
-           qk_desc::eaNone, 0, "", nullptr, e);
+      Rule(qk_desc::stDataElement, part, TextHigh(element), element, TextHigh(kHintElement), kHintElement,
+           qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "", nullptr, e);
     }
   }
 }

@@ -306,7 +306,7 @@ bool CLineChart::ReadItem(DWORD high, char* err) {
     rtbase::StorageFree(record);
     return false;
   };
-  if (!ReadSemicolon(high, err)) return fail();
+  if (!ReadBlockStart(high, err)) return fail();
   for (;;) {
     char word[kWordHigh + 1] = "";
     if (!vi_indic::ReadWord(*this, high, err, word)) return fail();

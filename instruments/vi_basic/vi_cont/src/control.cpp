@@ -338,9 +338,9 @@ bool CAnalogControl::ReadWordValue(DWORD high, char* err, DWORD namesHigh, const
   return ReadSemicolon(high, err);
 }
 
-// colors ; entries ... end_colors ;
+// colors [;] entries ... end_colors ;
 bool CAnalogControl::ReadColorBlock(DWORD high, char* err, TControlColors& colors, const char* endWord) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;

@@ -139,7 +139,7 @@ DWORD GetNamedColor(const char* const* names, DWORD count, const DWORD* colors, 
 
 bool ReadColorBlock(qk_vinst::CInstrument& instrument, DWORD high, char* err, const char* const* names,
                     DWORD count, DWORD* colors, const char* endWord) {
-  if (!instrument.ReadSemicolon(high, err)) return false;
+  if (!instrument.ReadBlockStart(high, err)) return false;
   for (;;) {
     char word[kWordHigh + 1] = "";
     if (!ReadWord(instrument, high, err, word)) return false;

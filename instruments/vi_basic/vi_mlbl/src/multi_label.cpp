@@ -253,7 +253,7 @@ bool CMultiLabel::ReadItem(DWORD high, char* err, vgr::HFONT& font) {
     DisposeItem(item, true);
     return false;
   };
-  if (!ReadSemicolon(high, err)) return fail();
+  if (!ReadBlockStart(high, err)) return fail();
   for (;;) {
     char word[kWordHigh + 1] = "";
     if (!vi_indic::ReadWord(*this, high, err, word)) return fail();

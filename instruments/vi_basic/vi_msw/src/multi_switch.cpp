@@ -297,7 +297,7 @@ bool CMultiSwitch::ReadEntry(DWORD high, char* err, const char* word) {
 }
 
 bool CMultiSwitch::ReadColors(DWORD high, char* err, DWORD* record, const char* endWord) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     char word[kWordHigh + 1] = "";
     if (!vi_indic::ReadWord(*this, high, err, word)) return false;
@@ -329,7 +329,7 @@ bool CMultiSwitch::ReadItem(DWORD high, char* err, DWORD number) {
     DisposeItem(item, true);
     return false;
   };
-  if (!ReadSemicolon(high, err)) return fail();
+  if (!ReadBlockStart(high, err)) return fail();
   for (;;) {
     char word[kWordHigh + 1] = "";
     if (!vi_indic::ReadWord(*this, high, err, word)) return fail();

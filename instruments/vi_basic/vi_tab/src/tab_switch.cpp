@@ -282,7 +282,7 @@ bool CTabSwitch::ReadEntry(DWORD high, char* err, const char* word, bool& select
 }
 
 bool CTabSwitch::ReadContextColors(DWORD high, char* err, vgr::TGContext& gc, const char* endWord) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     char word[kWordHigh + 1] = "";
     if (!vi_indic::ReadWord(*this, high, err, word)) return false;
@@ -298,7 +298,7 @@ bool CTabSwitch::ReadContextColors(DWORD high, char* err, vgr::TGContext& gc, co
 bool CTabSwitch::ReadTab(DWORD high, char* err, bool& selectedSeen) {
   // The record belongs to the list at once: a failure leaves it to the reset.
   CTabRecord* tab = AddTab("");
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     char word[kWordHigh + 1] = "";
     if (!vi_indic::ReadWord(*this, high, err, word)) return false;

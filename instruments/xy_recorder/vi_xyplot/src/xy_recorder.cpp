@@ -399,7 +399,7 @@ bool CXYRecorder::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TVal
 // --- Reading ----------------------------------------------------------------------------------
 
 bool CXYRecorder::ReadColors(DWORD high, char* err) {
-  if (!ReadSemicolon(high, err)) return false;
+  if (!ReadBlockStart(high, err)) return false;
   for (;;) {
     vtape::TToken t;
     if (!ReadToken(high, err, t, true)) return false;

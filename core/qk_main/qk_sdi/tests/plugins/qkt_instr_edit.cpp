@@ -236,6 +236,24 @@ class CProbe : public qk_vinst::CInstrument {
 
   ~CProbe() override { Listeners.DisposeList(); }
 
+  // The block the description gives: "colors" (its ";" as written by hand,
+  // or the keyword alone as the source writer puts it), the face and text
+  // colours, "end_colors;".
+  bool ReadColors(DWORD high, char* err) {
+    if (!ReadBlockStart(high, err)) return false;
+    for (;;) {
+      char word[kKeywordHigh + 1] = "";
+      if (!ReadIdentifier(high, err, kKeywordHigh, word)) return false;
+      const std::string_view w(word);
+      if (w == "end_colors") return ReadSemicolon(high, err);
+      if (w != kColorNames[0] && w != kColorNames[1]) {
+        rtbase::StrAssign(high, err, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
+        return false;
+      }
+      if (!ReadEquColor(high, err, Colors[w == kColorNames[0] ? 0 : 1])) return false;
+    }
+  }
+
   bool ReadSelf(DWORD high, char* err) override {
     if (!CInstrument::ReadSelf(high, err)) return false;
     Listeners.DisposeList();
@@ -297,8 +315,8 @@ class CProbe : public qk_vinst::CInstrument {
         ok = ReadIntegerList(high, err, Values);
       } else if (w == "on_change") {
         ok = Entry(high, err, ReadEqu(high, err) && ReadIdentifier(high, err, kProcedureHigh, OnChange));
-      } else if (w == kColorNames[0] || w == kColorNames[1]) {
-        ok = ReadEquColor(high, err, Colors[w == kColorNames[0] ? 0 : 1]);
+      } else if (w == "colors") {
+        ok = ReadColors(high, err);
       } else if (IsSystemKeyword(kKeywordHigh, word, id)) {
         ok = ReadSystemKeyword(high, err, id);
       } else {
