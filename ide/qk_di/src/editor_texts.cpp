@@ -14,6 +14,8 @@ QK_RECORD(_Password, "Heslo");
 QK_RECORD(_InteractiveLogin, "Interaktivní přihlašování");
 QK_RECORD(_ServerList, "Seznam serverů");
 
+QK_RECORD(_CommentDescription, "Libovolný komentář, poznámky apod.");
+
 QK_RECORD(_Procedures, "Procedury");
 QK_RECORD(_ProcedureExpected, "Očekáváno 'procedure'");
 QK_RECORD(_CannotSaveProcedure, "Nelze uložit proceduru obsahující chyby!");

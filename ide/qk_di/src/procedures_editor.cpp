@@ -12,6 +12,7 @@
 #include "qk_di/icons.h"
 #include "qk_di/kinds.h"
 #include "qk_di/module.h"
+#include "qk_di/procedure_editor.h"
 #include "qk_di/settings.h"
 #include "qk_di/tree_viewer.h"
 #include "qk_err/record.h"
@@ -224,6 +225,7 @@ void Init_() {
   qk_dicom::Init_();
   qk_di::Init_();
   RegisterProceduresEditor();
+  RegisterProcedureEditor();
 }
 
 }  // namespace qk_diprc

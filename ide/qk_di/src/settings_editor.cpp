@@ -5,6 +5,7 @@
 
 #include "dv_leaf/sheet.h"
 #include "dv_note/textview.h"
+#include "qk_di/comment_editor.h"
 #include "qk_comp/module.h"
 #include "qk_data/module.h"
 #include "qk_di/editor_makers.h"
@@ -170,6 +171,7 @@ void Init_() {
   qk_sdi_::Init_();
   qk_di::Init_();
   RegisterEditors();
+  RegisterCommentEditor();
 }
 
 }  // namespace qk_disys

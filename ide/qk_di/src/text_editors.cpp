@@ -6,6 +6,7 @@
 #include "dv_note/textview.h"
 #include "qk_di/editor_texts.h"
 #include "qk_di/icons.h"
+#include "qk_sdiv/vi_editor.h"
 #include "views/vmenu.h"
 #include "views/vmsg.h"
 #include "views/vstock.h"
@@ -104,6 +105,46 @@ bool TextToolBoxItem(DWORD index, qke_di::TAnswer& answer) {
   const TTextTool& t = tools[slot];
   answer = {qke_di::akButton, t.command, t.icon, t.grey, t.hint};
   return true;
+}
+
+void CTextEditorToolBox::Init(qke_di::CdiIDE* ide, DWORD editorContext) {
+  vtool::CToolBox::Init({0, 0, 0, 0});
+  diIDE = ide;
+  context = editorContext;
+}
+
+void CTextEditorToolBox::Enable(std::uint32_t command) {
+  if (diIDE != nullptr) diIDE->Enable(kTextEditorGroup, context, TextToEnvironmentCommand(command));
+}
+
+void CTextEditorToolBox::Disable(std::uint32_t command) {
+  if (diIDE != nullptr) diIDE->Disable(kTextEditorGroup, context, TextToEnvironmentCommand(command));
+}
+
+void GiveTextToolBox(qk_sdiv::CVIEditor* pane, vtool::CToolBox* box) {
+  if (pane == nullptr || pane->TextView == nullptr) {
+    box->Done();
+    delete box;
+    return;
+  }
+  if (vtool::CToolBox* old = pane->TextView->FriendToolBox) {
+    old->Done();
+    delete old;
+  }
+  pane->TextView->FriendToolBox = box;
+}
+
+void DoneTextViewFriends(qk_sdiv::CVIEditor* pane) {
+  if (pane != nullptr && pane->TextView != nullptr) pane->TextView->DoneFriendWinViews();
+}
+
+void PassToTextView(qk_sdiv::CVIEditor* pane, vcore::TEvent* event) {
+  if (pane == nullptr || pane->TextView == nullptr || event == nullptr) return;
+  if ((event->Kind & vcore::evAnyCommand) == 0 || !IsTextViewCommand(event->Code)) return;
+  const std::uint32_t own = event->Code;
+  event->Code = EnvironmentToTextCommand(own);
+  pane->TextView->ReceiveEvent(event);
+  if (event->Kind != 0) event->Code = own;
 }
 
 }  // namespace qk_dicom

@@ -17,6 +17,9 @@ extern const char (&_Password)[6];
 extern const char (&_InteractiveLogin)[26];
 extern const char (&_ServerList)[15];
 
+// The comment editor's head.
+extern const char (&_CommentDescription)[35];
+
 // The procedures editors.
 extern const char (&_Procedures)[10];
 extern const char (&_ProcedureExpected)[22];

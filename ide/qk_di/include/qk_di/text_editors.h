@@ -15,9 +15,16 @@
 
 #include "qk/types.h"
 #include "qke_com/editor_ide.h"
+#include "views/vtool.h"
 
 namespace view {
 class CMenuBar;
+}
+namespace vcore {
+struct TEvent;
+}
+namespace qk_sdiv {
+class CVIEditor;
 }
 
 namespace qk_dicom {
@@ -47,6 +54,31 @@ view::CMenuBar* MakeTextEditMenu();
 // Items 0 to 13 of a text editor's tool box (gaps at 0, 5 and 9); false
 // above 13.
 bool TextToolBoxItem(DWORD index, qke_di::TAnswer& answer);
+
+// The tool box a text editor gives its text view: the view's enabling and
+// disabling of its commands goes to the environment's menu bar and tool
+// box of the editor (group 2 and the editor's context), with 224 and 226
+// as 14001 and 14002. It holds no tools of its own.
+class CTextEditorToolBox : public vtool::CToolBox {
+ public:
+  qke_di::CdiIDE* diIDE = nullptr;
+  DWORD context = 0;
+
+  void Init(qke_di::CdiIDE* ide, DWORD editorContext);
+  void Enable(std::uint32_t command) override;
+  void Disable(std::uint32_t command) override;
+};
+
+// Gives the box (owned from then on by the pane's text view) to the pane.
+void GiveTextToolBox(qk_sdiv::CVIEditor* pane, vtool::CToolBox* box);
+// Disposes of the tool box the pane's text view holds (it has no second,
+// vertical one) and of the status bar it made for the environment, and
+// clears them.
+void DoneTextViewFriends(qk_sdiv::CVIEditor* pane);
+// A command of IsTextViewCommand goes to the pane's text view, 14001 and
+// 14002 as 224 and 226; the event keeps its own code when the view leaves
+// it unhandled. Other events are left alone.
+void PassToTextView(qk_sdiv::CVIEditor* pane, vcore::TEvent* event);
 
 }  // namespace qk_dicom
 

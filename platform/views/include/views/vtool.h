@@ -93,8 +93,10 @@ class CToolBox : public view::CNodeView {
   void AddSpace();
   // Starts a new row (a new column in a vertical box).
   void NewRow();
-  void Enable(std::uint32_t command);
-  void Disable(std::uint32_t command);
+  // Virtual so that a box can pass the state of its commands on (an
+  // editor's box forwarding them to the environment's menus and tools).
+  virtual void Enable(std::uint32_t command);
+  virtual void Disable(std::uint32_t command);
   void Check(std::uint32_t command);
   void Uncheck(std::uint32_t command);
   bool IsEnabled(std::uint32_t command) const;
