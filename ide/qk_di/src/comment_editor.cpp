@@ -14,6 +14,7 @@
 #include "qk_di/tree_viewer.h"
 #include "qk_err/record.h"
 #include "qke_com/editor_ide.h"
+#include "views/vmenu.h"
 
 namespace qk_disys {
 
