@@ -44,13 +44,12 @@ void PaintSampleView(vgr::TImage* image, view::CView* v, INT x, INT y, const vco
   if (!v->IsVisible()) return;
   const vcore::TRect area = vcore::Intersect(clip, vcore::TRect{x, y, v->Rect.w, v->Rect.h});
   if (vcore::IsEmpty(area)) return;
-  vgr::TGContext* previous = vgr::GetPGraphicsContext();
   vgr::InitDeviceGCRect(image, x, y, area.x, area.y, area.w, area.h);
-  vgr::SetGContext(v->GetPGContext(v->GCKind));
+  const vgr::TContextHold hold = vgr::EnterPaintContext(v->GetPGContext(v->GCKind));
   v->PaintView();
   if (v->IsSelected()) v->PaintViewSelect();
   vgr::DoneDeviceGC();
-  vgr::SetGContext(previous);
+  vgr::LeavePaintContext(hold);
   auto* node = dynamic_cast<view::CNodeView*>(v);
   if (!node) return;
   std::int32_t cx = 0, cy = 0;
