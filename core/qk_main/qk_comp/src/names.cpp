@@ -7,6 +7,8 @@
 #include "qk_comp/compiler.h"
 #include "bounded.h"
 #include "qk_comp/messages.h"
+#include "dv_note/textengine.h"
+#include "qk_comp/textbuffer.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
@@ -21,6 +23,7 @@
 #include "rtbase/file.h"
 #include "rtbase/path.h"
 #include "rtbase/str.h"
+#include "views/vdata.h"
 
 namespace qk_comp {
 
@@ -130,7 +133,16 @@ void CCompiler::GetFilePath(DWORD high, char* buf) {
   if (high == 0 && buf) buf[0] = 0;
   if (!buf) return;
   buf[0] = 0;
-  if (PModuleElement) PModuleElement->GetFilePath(high, buf);
+  if (PModuleElement) {
+    PModuleElement->GetFilePath(high, buf);
+    return;
+  }
+  // Without a module element (the development environment compiling its
+  // editor's text) the path is that of the file the text view shows, so the
+  // application's files are found beside it.
+  auto* text = dynamic_cast<CTextBuffer*>(PSourceText ? PSourceText : PRootSource);
+  auto* view = text ? dynamic_cast<vdata::CDataView*>(text->GetView()) : nullptr;
+  if (view && view->FileName[0]) rtbase::StrAssign(high, buf, vdata::kFileNameHigh, view->FileName);
 }
 
 void CCompiler::GetModuleId(DWORD high, char* buf) {
