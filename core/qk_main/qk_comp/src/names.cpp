@@ -7,8 +7,6 @@
 #include "qk_comp/compiler.h"
 #include "bounded.h"
 #include "qk_comp/messages.h"
-#include "dv_note/textengine.h"
-#include "qk_comp/textbuffer.h"
 #include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
@@ -23,7 +21,6 @@
 #include "rtbase/file.h"
 #include "rtbase/path.h"
 #include "rtbase/str.h"
-#include "views/vdata.h"
 
 namespace qk_comp {
 
@@ -138,11 +135,9 @@ void CCompiler::GetFilePath(DWORD high, char* buf) {
     return;
   }
   // Without a module element (the development environment compiling its
-  // editor's text) the path is that of the file the text view shows, so the
-  // application's files are found beside it.
-  auto* text = dynamic_cast<CTextBuffer*>(PSourceText ? PSourceText : PRootSource);
-  auto* view = text ? dynamic_cast<vdata::CDataView*>(text->GetView()) : nullptr;
-  if (view && view->FileName[0]) rtbase::StrAssign(high, buf, vdata::kFileNameHigh, view->FileName);
+  // editor's text) the path is that of the file the compiled text view
+  // shows, so the application's files are found beside it.
+  rtbase::StrAssign(high, buf, kPathHigh, rootTextPath_);
 }
 
 void CCompiler::GetModuleId(DWORD high, char* buf) {
