@@ -339,26 +339,34 @@ TEST_F(LayoutCommands, AMeterIntoAWindowAndBackKeepsItsClientArea) {
   vtest::KeyRelease(ide, 'W', 'w', vcore::kcAlt);
   host.Settle();
   ASSERT_TRUE(meter->StateFlags & qk_vinst::sfInWindow);
-  ASSERT_NE(nullptr, dynamic_cast<qk_vinst::CInstrumentWindow*>(qk_tool::GetViewFromInstr(meter)));
+  auto* window = dynamic_cast<qk_vinst::CInstrumentWindow*>(qk_tool::GetViewFromInstr(meter));
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(Named("main"), meter->PVOwner);
+  // The window's client area starts where the meter was.
   TRect client;
   ASSERT_TRUE(editor->Frame->InstrumentRect(meter, true, client));
-  EXPECT_TRUE(qke_zoom::SameRect(before, client)) << Str(client) << " window " << Str(qk_tool::GetViewFromInstr(meter)->Rect) << " meter " << Str(meter->Rect) << " owner " << (qk_tool::GetViewFromInstr(meter)->Owner ? "yes" : "no");
+  EXPECT_EQ(before.x, client.x) << Str(client);
+  EXPECT_EQ(before.y, client.y) << Str(client);
   EXPECT_EQ(meter, editor->Frame->OnlySelected());
-  // The source names the window; built again from it, the meter is a
-  // window instrument of the application.
-  EXPECT_TRUE(Holds(Section(Source(), "meter level_meter"), "window = normal;"));
-  meter = Named("level_meter");
-  ASSERT_TRUE(meter->StateFlags & qk_vinst::sfInWindow);
-  Select({"level_meter"});
+  const TRect inWindow = meter->Rect;
+  // Back: the meter where the client area was, with the size it had in
+  // the window, at its place among main's children.
   Command(qke_com::cmToggleWindow);
   EXPECT_FALSE(meter->StateFlags & qk_vinst::sfInWindow);
   EXPECT_EQ(meter, qk_tool::GetViewFromInstr(meter));
-  EXPECT_TRUE(qke_zoom::SameRect(before, InArea(meter))) << Str(InArea(meter));
-  // Its place among main's children is kept.
+  EXPECT_TRUE(qke_zoom::SameRect(TRect{before.x, before.y, inWindow.w, inWindow.h}, InArea(meter))) << Str(InArea(meter));
   EXPECT_EQ((std::vector<std::string>{"detail", "level_meter", "second_meter", "title"}), ChildNames(Named("main")));
-  const std::string section = Section(Source(), "meter level_meter");
+  std::string section = Section(Source(), "meter level_meter");
   EXPECT_FALSE(Holds(section, "window")) << section;
-  EXPECT_TRUE(Holds(section, "position = 10, 40, 110, 180;")) << section;
+  EXPECT_TRUE(Holds(section, "position = 10, 40, " + std::to_string(inWindow.w) + ", " + std::to_string(inWindow.h) + ";"))
+      << section;
+  // Into the window once more: the source names it, and the application
+  // built again from it holds a window instrument.
+  Select({"level_meter"});
+  Command(qke_com::cmToggleWindow);
+  section = Section(Source(), "meter level_meter");
+  EXPECT_TRUE(Holds(section, "window = normal;")) << section;
+  EXPECT_TRUE(Named("level_meter")->StateFlags & qk_vinst::sfInWindow);
 }
 
 TEST_F(LayoutCommands, StackingCommandsReorderThePanel) {

@@ -399,6 +399,7 @@ void CLayoutEditor::ToggleWindow(CInstrument* i) {
   timer.Clear(compiler);
   std::memcpy(i->OwnerName, ownerName, sizeof ownerName);
 
+  TRect windowRect;
   if (i->StateFlags & qk_vinst::sfInWindow) {
     // Back into the panel where the window's client area lay.
     auto* window = dynamic_cast<qk_vinst::CInstrumentWindow*>(i->Owner);
@@ -407,7 +408,7 @@ void CLayoutEditor::ToggleWindow(CInstrument* i) {
     bool wasHidden = false;
     if (window != nullptr) {
       window->GetClientOffset(cx, cy);
-      place = TRect{window->Rect.x + cx + i->Rect.x, window->Rect.y + cy + i->Rect.y, i->Rect.w, i->Rect.h};
+      place = TRect{window->Rect.x + cx, window->Rect.y + cy, i->Rect.w, i->Rect.h};
       wasHidden = !window->IsVisible();
       window->Forget(i);
       window->Interior = nullptr;
@@ -436,7 +437,8 @@ void CLayoutEditor::ToggleWindow(CInstrument* i) {
     window->Init(i);
     std::int32_t cx = 0, cy = 0;
     window->GetClientOffset(cx, cy);
-    window->NewRect(TRect{place.x - cx, place.y - cy, window->Rect.w, window->Rect.h});
+    windowRect = TRect{place.x - cx, place.y - cy, window->Rect.w, window->Rect.h};
+    window->NewRect(windowRect);
     SetContentsChanged(qke_com::MarkViewTree(window, true) == 0);
     if (i->IsDisabled()) {
       i->SetDisable(false);
@@ -444,6 +446,11 @@ void CLayoutEditor::ToggleWindow(CInstrument* i) {
     }
   }
   compiler->UpdateInstrument(error, kUpdateInsert, i, nullptr, updated, kPlaceAtEnd);
+  // The compiler places the view it registers by the instrument's own
+  // rectangle, which for a window instrument is its client's: the window
+  // keeps the place worked out above.
+  if (view::CView* v = qk_tool::GetViewFromInstr(i); v != nullptr && v != i && !vcore::IsEmpty(windowRect))
+    v->NewRect(windowRect);
   // Back before the sibling it stood before.
   if (next != nullptr && i->PVOwner != nullptr && next->PVOwner == i->PVOwner) {
     CInstrument* o = i->PVOwner;
