@@ -16,6 +16,7 @@
 #include "layout_fixture.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument_window.h"
+#include "qke_com/help_services.h"
 #include "qke_com/commands.h"
 #include "qke_com/editor_pane.h"
 #include "qke_dlg/align_dialog.h"
@@ -459,6 +460,25 @@ TEST_F(LayoutCommands, HideSelectOwnerDeselectAndLock) {
   EXPECT_EQ(Named("title"), recorder.Locks[0].first);
   EXPECT_EQ(Named("main"), recorder.Locks[1].first);
   EXPECT_EQ(qke_lay::kUnlockCommandFlags, recorder.Locks[1].second);
+}
+
+// Counts the help lookups of the class's own help.
+int g_helpLookups = 0;
+qk::DWORD CountingFinder(qk::DWORD, const char*, qk::DWORD, char*) {
+  ++g_helpLookups;
+  return vhelp::kHelpNotFound;
+}
+
+TEST_F(LayoutCommands, CtrlF1OpensTheHelpOfTheSelectedClass) {
+  ide->Help->Finder = CountingFinder;
+  g_helpLookups = 0;
+  // Nothing selected: the window's help on the instruments, no class.
+  Key(vcore::VK_F1, vcore::kcCtrl);
+  EXPECT_EQ(0, g_helpLookups);
+  Select({"second_meter"});
+  Key(vcore::VK_F1, vcore::kcCtrl);
+  EXPECT_EQ(1, g_helpLookups);
+  ide->Help->Finder = vhelp::FindHelp;
 }
 
 TEST_F(LayoutCommands, AligningFromTheAlignDialog) {
