@@ -351,9 +351,7 @@ void CLayoutEditor::HideSelectedPanels() {
   for (CInstrument* i : CollectSelection()) {
     CInstrument* panel = IsPanelClass(i) ? i : i->PVOwner;
     if (panel == nullptr || panel == WorkArea) continue;
-    // A panel hidden for an earlier one hides no more.
-    if (view::CView* v = qk_tool::GetViewFromInstr(panel); v != nullptr && v->IsVisible())
-      Environment->Notify(ncElementChanged, Word(panel));
+    Environment->Notify(ncElementChanged, Word(panel));
     rest.erase(std::remove(rest.begin(), rest.end(), i), rest.end());
     hidden = true;
   }
