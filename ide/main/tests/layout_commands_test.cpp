@@ -14,6 +14,7 @@
 
 #include "golden_files.h"
 #include "layout_fixture.h"
+#include "qk_panel/panel.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument_window.h"
 #include "qke_com/help_services.h"
@@ -324,6 +325,32 @@ TEST_F(LayoutCommands, RegisteringIntoThePanelUnderTheCorner) {
   section = Section(Source(), "meter second_meter");
   EXPECT_TRUE(Holds(section, "owner = background;")) << section;
   EXPECT_TRUE(Holds(section, "position = 205, 40, 60, 180;")) << section;
+}
+
+TEST_F(LayoutCommands, ARefusedRegistrationShowsTheTargetsMessage) {
+  // A window-less panel takes no window instruments.
+  auto* detail = dynamic_cast<qk_panel::CPanel*>(Named("detail"));
+  ASSERT_NE(nullptr, detail);
+  detail->Mode = qk_panel::pmWindowLess;
+  Select({"level_meter"});
+  Command(qke_com::cmToggleWindow);
+  CInstrument* meter = Named("level_meter");
+  ASSERT_TRUE(meter->StateFlags & qk_vinst::sfInWindow);
+  // Its window over "detail" (eight Ctrl+Right of 25).
+  for (int k = 0; k < 8; ++k) Key(vcore::VK_RIGHT, vcore::kcCtrl);
+  TRect window;
+  ASSERT_TRUE(qke_lay::RectInWorkArea(editor->WorkArea, meter, window));
+  ASSERT_GT(window.x, 200);
+  host.ScriptMessageBoxes({"ok"});
+  host.BeginCapture();
+  Key(vcore::VK_INSERT);
+  const std::string boxes = host.EndCapture();
+  EXPECT_NE(std::string::npos, boxes.find("Vlastnící windowless panel nepovoluje registraci přístrojů s oknem"))
+      << boxes;
+  EXPECT_NE(std::string::npos, boxes.find("Quorvik Lab")) << boxes;
+  EXPECT_EQ(Named("main"), meter->PVOwner);
+  EXPECT_EQ(meter, editor->Frame->OnlySelected());
+  detail->Mode = qk_panel::pmNormal;
 }
 
 TEST_F(LayoutCommands, AMeterIntoAWindowAndBackKeepsItsClientArea) {
