@@ -152,17 +152,22 @@ TEST_F(Modes, EachCodeReachesEveryPaneOnceInRegistrationOrder) {
     std::uintptr_t data;
     std::string seen;  // what pane A records
   };
+  // The window's own panes read the data of codes 1, 2, 10 and 11 (an
+  // application path, a settings scanner): an empty path and no scanner
+  // are what they pass over.
+  static const char kNoPath[] = "";
+  const std::uintptr_t path = reinterpret_cast<std::uintptr_t>(kNoPath);
   const std::vector<Case> cases = {
-      {1, 5, "A:1:5:0"},
-      {2, 6, "A:2:6:0"},
+      {1, path, "A:1:" + std::to_string(path) + ":0"},
+      {2, path, "A:2:" + std::to_string(path) + ":0"},
       {4, reinterpret_cast<std::uintptr_t>(&pair), "A:4:11:22"},
       {5, reinterpret_cast<std::uintptr_t>(&pair), "A:5:11:22"},
       {6, 0, "A:6:0:0"},
       {7, 0, "A:7:0:0"},
       {8, 0, "A:8:0:0"},
       {9, 0, "A:9:0:0"},
-      {10, 9, "A:10:9:0"},
-      {11, 9, "A:11:9:0"},
+      {10, 0, "A:10:0:0"},
+      {11, 0, "A:11:0:0"},
       {12, 0, "A:12:0:0"},
       {100, 3, "A:100:3:0"},
       {101, 3, "A:101:3:0"},
@@ -200,10 +205,10 @@ TEST_F(Modes, EachCodeReachesEveryPaneOnceInRegistrationOrder) {
   ide->Options &= ~opDevelopWinCE;
   ide->Notify(ncSettingsChanged, 0);
   EXPECT_FALSE(ide->CommandState(cmGenerateQKX)->Disabled);
-  // A pane registered again is not added twice (the window's own layout
-  // editor is registered first).
+  // A pane registered again is not added twice (the window's own tree
+  // editor and layout editor are registered first).
   ide->RegisterPane(panes[0].get());
-  EXPECT_EQ(1u + 3u, ide->Panes.count);
+  EXPECT_EQ(2u + 3u, ide->Panes.count);
 }
 
 TEST_F(Modes, CombinedAnswersRenamingAndReentry) {
@@ -310,7 +315,7 @@ TEST_F(Modes, ThePaneBaseActivatesAndPostsAndTheWindowAnswers1292) {
   graphics.Init(vcore::TRect{}, ide);
   EXPECT_TRUE(graphics.GraphicsFirst);
   EXPECT_FALSE(graphics.GraphicsSecond);
-  EXPECT_EQ(1u + 4u, ide->Panes.count);  // with the window's layout editor
+  EXPECT_EQ(2u + 4u, ide->Panes.count);  // with the window's tree and layout editors
   // Message 1292: 0, taken by the window.
   qk::LRESULT result = 77;
   EXPECT_TRUE(ide->ReceiveMsg(qke_main::kMsgNoFrameworkAnswer, 1, 2, result));

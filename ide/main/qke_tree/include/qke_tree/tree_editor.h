@@ -1,0 +1,154 @@
+// The instrument trees (namespace qke_tree): the tree editor, the editor
+// pane of the visual page that holds the three trees (visibility, timing
+// and the chosen instrument's information), the tree viewer of one tree
+// and its element with the element flags the trees use.
+//
+// The editor keeps the marks of hidden panels and locked instruments and
+// their file beside the application (marks.h), and its option sets in the
+// window's settings. It makes the fixed roots of the visibility and timing trees when
+// it starts and again whenever the application's structures go; the
+// window's settings notification lets the visual work area check which
+// side the trees stand on; a tree that is selected asks the work area to
+// open its head.
+//
+// Ownership: the viewers own their elements; the editor holds its three
+// viewers and the work area without owning them (the visual work area
+// owns every view of its page). Instruments stay the core's. Threads: the
+// GUI thread. Errors: none; an absent viewer is skipped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "qk/types.h"
+#include "qke_com/editor_pane.h"
+#include "qke_tree/marks.h"
+#include "qke_tree/settings.h"
+#include "views/vtreeview.h"
+
+namespace qk_vinst {
+class CInstrument;
+}
+namespace qke_scro {
+class CVisualWorkArea;
+}
+
+namespace qke_tree {
+
+using qk::DWORD;
+
+// Element flags (bit numbers) of the trees; the tree kinds are the flags
+// of their elements.
+enum : DWORD {
+  efSelected = 1,
+  efTagSet = 2,
+  efExpanded = 4,
+  efTagArea = 7,
+  efDraggable = 8,
+  efAcceptsDrops = 9,
+  efDropsRefused = 10,
+  efInformationEntry = 11,
+  efGroup = 18,
+  efTagShown = 19,
+  efTimes = 20,
+  efSelector = 21,
+  efSelectorCase = 22,
+  efClassGroup = 23,
+  efInformation = 24,
+  efInformationText = 25,
+  efLockMark = 26,
+  efNamesInstrument = 27,
+  efVisibilityTree = 28,
+  efTimingTree = 29,
+  efSecondRoot = 30,
+  efInformationTree = 31,
+};
+inline constexpr DWORD Bit(DWORD n) { return 1u << n; }
+// The tree kinds.
+inline constexpr DWORD tkVisibility = efVisibilityTree;
+inline constexpr DWORD tkTiming = efTimingTree;
+inline constexpr DWORD tkInformation = efInformationTree;
+// The roots' flags.
+inline constexpr DWORD kRootFlags = Bit(efExpanded) | Bit(efAcceptsDrops) | Bit(efGroup);
+inline constexpr DWORD kVisibleRootFlags = kRootFlags | Bit(efVisibilityTree);            // 0x10040210
+inline constexpr DWORD kInvisibleRootFlags = kVisibleRootFlags | Bit(efSecondRoot);       // 0x50040210
+inline constexpr DWORD kTimedRootFlags = kRootFlags | Bit(efTimingTree);                  // 0x20040210
+inline constexpr DWORD kUntimedRootFlags = kTimedRootFlags | Bit(efSecondRoot);           // 0x60040210
+
+class CTreeEditor;
+
+// One element of a tree: the instrument it stands for (or none for roots
+// and groups) and the item of its parent.
+class CInstrumentTreeElem : public vcont::CTreeViewerTreeElem {
+ public:
+  qk_vinst::CInstrument* Item = nullptr;
+  std::uintptr_t OwnerItem = 0;
+};
+
+class CInstrumentTreeViewer : public vcont::CTreeViewer {
+ public:
+  // The rectangle, the window, the tree kind (tk...) and the editor.
+  void Init(const vcore::TRect& rect, qke_com::CcomIDE* environment, DWORD kind, CTreeEditor* editor);
+  std::unique_ptr<vcont::CTreeViewerTreeElem> NewElement() override;
+  // A tree that takes the focus opens its head in the work area.
+  void Select() override;
+  // Deletes every element and, for the visibility and timing trees, makes
+  // the two fixed roots again.
+  void MakeRoots();
+
+  DWORD Kind = 0;
+  DWORD Spare = 0;
+  qke_com::CcomIDE* Environment = nullptr;
+  CTreeEditor* Editor = nullptr;
+  CInstrumentTreeElem* FirstRoot = nullptr;
+  CInstrumentTreeElem* SecondRoot = nullptr;
+};
+
+class CTreeEditor : public qke_com::CEditorPane {
+ public:
+  // The pane base's initialisation; the settings are the window's record
+  // (null: the editor keeps its own defaults).
+  void Init(const vcore::TRect& rect, qke_com::CcomIDE* environment) override;
+  // The three trees; each gets its fixed roots and all take the row
+  // height of the visibility tree's first root.
+  void SetTrees(CInstrumentTreeViewer* visibility, CInstrumentTreeViewer* timing,
+                CInstrumentTreeViewer* information);
+  // The application was saved (1) or opened (2), the value its path: the
+  // marks file is written, or read into the marks list.
+  void OnNotify1(std::uintptr_t data) override;
+  void OnNotify2(std::uintptr_t data) override;
+  // The structures go (notification 6): the marks go into name form and
+  // the roots are made again.
+  void OnNotify6() override;
+  // The source is about to be written from the structures (9): the marks
+  // go into name form.
+  void OnNotify9() override;
+  // The window's settings are read (10) or written (11): the section
+  // "tree editor" with the three option sets.
+  void OnNotify10(std::uintptr_t data) override;
+  void OnNotify11(std::uintptr_t data) override;
+  // The window applied its settings (notification 12): the work area
+  // checks the side of the trees.
+  void OnNotify12() override;
+  // A tree took the focus.
+  void TreeActivated(CInstrumentTreeViewer* tree);
+
+  qke_scro::CVisualWorkArea* WorkArea = nullptr;
+  CInstrumentTreeViewer* Visibility = nullptr;
+  CInstrumentTreeViewer* Timing = nullptr;
+  CInstrumentTreeViewer* Information = nullptr;
+  TTreeSettings* Settings = nullptr;
+  CMarksList Marks;
+  // The other editors of the page (the window's wiring).
+  view::CView* LayoutEditor = nullptr;
+  view::CView* InPlaceView = nullptr;
+
+ private:
+  void MakeRoots();
+  TTreeSettings ownSettings_;
+};
+
+// The module's run-once initialisation.
+void Init_();
+
+}  // namespace qke_tree
