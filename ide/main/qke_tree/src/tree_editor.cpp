@@ -4,9 +4,17 @@
 // tree's head).
 #include "qke_tree/tree_editor.h"
 
+#include <cstring>
+
 #include "qk/cp1250.h"
 #include "qk_bmp/icons.h"
+#include "qk_comp/compiler.h"
+#include "qk_vinst/builtin.h"
+#include "qk_vinst/instrument.h"
+#include "qke_com/com_ide.h"
 #include "qke_com/icons.h"
+#include "qke_com/instrument_services.h"
+#include "qke_com/small_services.h"
 #include "qke_scro/work_area.h"
 
 namespace qke_tree {
@@ -19,6 +27,20 @@ constexpr const char* kVisibleRoot = "Viditelné"_cz;
 constexpr const char* kInvisibleRoot = "Neviditelné"_cz;
 constexpr const char* kTimedRoot = "Časované"_cz;
 constexpr const char* kUntimedRoot = "Nečasované"_cz;
+// The insertion flags of notification 4: a new instrument; inserted while
+// the structures are built.
+constexpr DWORD kInsertNew = 1u << 0;
+constexpr DWORD kInsertBuilding = 1u << 5;
+
+using qk_vinst::CInstrument;
+
+bool IsTimer(const CInstrument* i) { return (i->InstrumentOptions & qk_vinst::ioTimer) != 0; }
+bool IsPanel(const CInstrument* i) { return (i->InstrumentOptions & qk_vinst::ioPanel) != 0; }
+
+std::string Cut(std::string text, DWORD high) {
+  if (text.size() > high) text.resize(high);
+  return text;
+}
 
 }  // namespace
 
@@ -112,6 +134,8 @@ void CTreeEditor::OnNotify2(std::uintptr_t data) {
 
 void CTreeEditor::OnNotify6() {
   Marks.IntoNameForm();
+  panelElements_.clear();
+  timerElements_.clear();
   MakeRoots();
 }
 
@@ -131,6 +155,176 @@ void CTreeEditor::OnNotify12() {
 
 void CTreeEditor::TreeActivated(CInstrumentTreeViewer* tree) {
   if (WorkArea != nullptr) WorkArea->OpenTreeHead(tree);
+}
+
+// --- Building the trees ---------------------------------------------------------------------
+
+void CTreeEditor::OnNotify7() {
+  building_ = true;
+  panelElements_.clear();
+  timerElements_.clear();
+  MakeRoots();
+}
+
+void CTreeEditor::OnNotify8() {
+  building_ = false;
+  for (CInstrumentTreeViewer* v : {Visibility, Timing, Information})
+    if (v != nullptr) v->TreeUpdated();
+}
+
+bool CTreeEditor::OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) {
+  (void)high, (void)text;
+  auto* instrument = reinterpret_cast<CInstrument*>(first);
+  if (instrument == nullptr) return false;
+  DWORD flags = DWORD(second);
+  if (building_) flags |= kInsertNew | kInsertBuilding;
+  if (!(flags & kInsertNew) || Visibility == nullptr || Timing == nullptr) return true;
+  const DWORD opening = Settings != nullptr ? Settings->Opening : 0;
+  const bool expand = (opening & (1u << ((flags & kInsertBuilding) ? toExpandBuilt : toExpandInserted))) != 0;
+  if (!IsTimer(instrument)) InsertVisibility(instrument, expand);
+  InsertTiming(instrument, expand);
+  if (!building_) {
+    Visibility->TreeUpdated();
+    Timing->TreeUpdated();
+  }
+  return true;
+}
+
+std::string CTreeEditor::ClassName(qk::INT classNumber) const {
+  if (Environment == nullptr || Environment->InstrumentServices == nullptr || classNumber < 0) return {};
+  const qke_com::TInstrumentClassEntry* e = Environment->InstrumentServices->Entry(DWORD(classNumber));
+  return e != nullptr ? std::string(e->Name, ::strnlen(e->Name, sizeof e->Name)) : std::string();
+}
+
+vgr::TIcon CTreeEditor::ClassIcon(qk::INT classNumber) const {
+  if (Environment == nullptr || Environment->InstrumentServices == nullptr || classNumber < 0) return nullptr;
+  const qke_com::TInstrumentClassEntry* e = Environment->InstrumentServices->Entry(DWORD(classNumber));
+  return e != nullptr ? e->SmallIcon : nullptr;
+}
+
+CInstrumentTreeElem* CTreeEditor::ClassGroup(CInstrumentTreeViewer* tree, qk::INT classNumber) {
+  CInstrumentTreeElem* root = tree->SecondRoot;
+  const std::string name = ClassName(classNumber);
+  vcont::CTreeViewerTreeElem* before = nullptr;
+  for (const auto& c : root->Children()) {
+    auto* group = static_cast<CInstrumentTreeElem*>(c.get());
+    if ((group->Flags & Bit(efClassGroup)) && group->ClassNumber == classNumber) return group;
+    if (before == nullptr && group->Text > name) before = group;
+  }
+  // Made with the class's first instrument, in the order of the names.
+  auto* group = static_cast<CInstrumentTreeElem*>(tree->Insert(
+      root, before, name.c_str(), qke_bmp::piClass, nullptr, nullptr, CInstrumentTreeElem::kDefaultTextColor, false));
+  group->ClassNumber = classNumber;
+  group->Flags = kClassGroupFlags | Bit(tree->Kind);
+  return group;
+}
+
+CInstrumentTreeElem* CTreeEditor::NewElement(CInstrumentTreeViewer* tree, CInstrumentTreeElem* parent,
+                                             CInstrument* instrument, const std::string& text, DWORD flags,
+                                             bool expand) {
+  auto* e = static_cast<CInstrumentTreeElem*>(tree->Append(parent, text.c_str(), ClassIcon(instrument->ClassHandle),
+                                                           nullptr, nullptr,
+                                                           CInstrumentTreeElem::kDefaultTextColor, false, false));
+  e->Item = instrument;
+  e->OwnerItem = reinterpret_cast<std::uintptr_t>(parent->Item);
+  e->Flags = flags;
+  if (expand) tree->SetExpanded(parent, true, false);
+  return e;
+}
+
+void CTreeEditor::InsertVisibility(CInstrument* instrument, bool expand) {
+  DWORD flags = Bit(efVisibilityTree) | (IsPanel(instrument) ? kPanelVisibilityFlags : kOtherVisibilityFlags);
+  CInstrumentTreeElem* parent = nullptr;
+  if (qke_com::HasVisualOwner(instrument)) {
+    auto it = panelElements_.find(instrument->PVOwner);
+    parent = it != panelElements_.end() ? it->second : Visibility->FirstRoot;
+    flags |= Bit(efAcceptsDrops);
+  } else {
+    parent = ClassGroup(Visibility, instrument->ClassHandle);
+    flags |= Bit(efSecondRoot);
+  }
+  CInstrumentTreeElem* e = NewElement(Visibility, parent, instrument, Cut(instrument->Name.Text, kElementTextHigh),
+                                      flags, expand);
+  if (IsPanel(instrument)) {
+    e->SecondIcon = qk_bmp::grsicPanel;
+    panelElements_[instrument] = e;
+  }
+}
+
+void CTreeEditor::InsertTiming(CInstrument* instrument, bool expand) {
+  auto* selector = dynamic_cast<qk_vinst::CSelector*>(instrument);
+  DWORD flags = Bit(efTimingTree);
+  if (selector != nullptr) flags |= kSelectorTimingFlags | (selector->Cases.count != 0 ? Bit(efAcceptsDrops) : 0);
+  else if (IsTimer(instrument)) flags |= kTimerTimingFlags;
+  else flags |= IsPanel(instrument) ? kPanelTimingFlags : kOtherTimingFlags;
+  const bool fixedDrops = IsTimer(instrument);
+  std::string text = Cut(instrument->Name.Text, kElementTextHigh);
+  CInstrumentTreeElem* parent = nullptr;
+  if (qke_com::HasOwnTimeStep(instrument)) {
+    char step[kStepTextHigh + 1] = {};
+    instrument->TimerInfo.ToString(kStepTextHigh, step, Environment != nullptr ? Environment->Compiler : nullptr,
+                                   false);
+    text = Cut(text + " (" + step + ")", kStepTextHigh);
+    parent = Timing->FirstRoot;
+  } else if (qke_com::IsInstrumentTimed(instrument)) {
+    char timerName[kStepTextHigh + 1] = {};
+    instrument->TimerInfo.GetTimerId(kStepTextHigh, timerName);
+    CInstrumentTreeElem* timer = nullptr;
+    if (auto it = timerElements_.find(instrument->PTOwner); it != timerElements_.end()) timer = it->second;
+    for (auto it = timerElements_.begin(); timer == nullptr && it != timerElements_.end(); ++it)
+      if (std::strcmp(it->first->Name.Text, timerName) == 0) timer = it->second;
+    parent = timer;
+    if (timer != nullptr) {
+      if (auto* owner = dynamic_cast<qk_vinst::CSelector*>(timer->Item)) {
+        char caseName[qk_vinst::kCaseNameHigh + 1] = {};
+        instrument->TimerInfo.GetSelectorCase(qk_vinst::kCaseNameHigh, caseName);
+        DWORD index = 0;
+        const bool known = owner->GetNameIndex(DWORD(std::strlen(caseName)), caseName, index);
+        parent = known && index < timer->Children().size() ? static_cast<CInstrumentTreeElem*>(timer->Children()[index].get())
+                                                            : nullptr;
+      }
+    }
+    if (!fixedDrops) flags |= Bit(efAcceptsDrops);
+  } else {
+    parent = ClassGroup(Timing, instrument->ClassHandle);
+    flags |= Bit(efSecondRoot);
+  }
+  // A timer or case the tree does not know (a source the compiler took
+  // with a missing timer): the instrument stands among the timed ones.
+  if (parent == nullptr) parent = Timing->FirstRoot;
+  CInstrumentTreeElem* e = NewElement(Timing, parent, instrument, text, flags, expand);
+  if (!IsTimer(instrument)) return;
+  timerElements_[instrument] = e;
+  if (selector == nullptr) return;
+  // One element a case, in case order.
+  for (vlist::CListElem* c = selector->Cases.first; c != nullptr; c = c->next) {
+    const auto* theCase = static_cast<const qk_vinst::CLastListElem*>(c);
+    auto* ce = static_cast<CInstrumentTreeElem*>(
+        Timing->Append(e, Cut(std::string(theCase->Name, ::strnlen(theCase->Name, sizeof theCase->Name)),
+                              kElementTextHigh).c_str(),
+                       qke_bmp::piSelCase, nullptr, nullptr, CInstrumentTreeElem::kDefaultTextColor, false, false));
+    ce->Item = instrument;
+    ce->OwnerItem = reinterpret_cast<std::uintptr_t>(instrument->PTOwner);
+    ce->Flags = kCaseFlags;
+  }
+}
+
+CInstrumentTreeElem* CTreeEditor::VisibilityElement(CInstrument* instrument) const {
+  if (Visibility == nullptr || instrument == nullptr) return nullptr;
+  for (vcont::CTreeViewerTreeElem* e = Visibility->GetFirst(); e != nullptr; e = Visibility->GetNext(e)) {
+    auto* ie = static_cast<CInstrumentTreeElem*>(e);
+    if (ie->Item == instrument && !(ie->Flags & Bit(efSelectorCase))) return ie;
+  }
+  return nullptr;
+}
+
+CInstrumentTreeElem* CTreeEditor::TimingElement(CInstrument* instrument) const {
+  if (Timing == nullptr || instrument == nullptr) return nullptr;
+  for (vcont::CTreeViewerTreeElem* e = Timing->GetFirst(); e != nullptr; e = Timing->GetNext(e)) {
+    auto* ie = static_cast<CInstrumentTreeElem*>(e);
+    if (ie->Item == instrument && !(ie->Flags & Bit(efSelectorCase))) return ie;
+  }
+  return nullptr;
 }
 
 void Init_() { ++initCalls; }

@@ -18,7 +18,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "qk/types.h"
 #include "qke_com/editor_pane.h"
@@ -83,7 +85,24 @@ class CInstrumentTreeElem : public vcont::CTreeViewerTreeElem {
  public:
   qk_vinst::CInstrument* Item = nullptr;
   std::uintptr_t OwnerItem = 0;
+  // The class number of a class group (-1 for every other element).
+  qk::INT ClassNumber = -1;
 };
+// The flags an instrument's element adds by kind (before the tree's own
+// flag and the drop flag).
+inline constexpr DWORD kTimerTimingFlags = Bit(efDraggable) | Bit(efAcceptsDrops) | Bit(efTimes);  // 0x100300
+inline constexpr DWORD kSelectorTimingFlags = Bit(efDraggable) | Bit(efTimes) | Bit(efSelector);   // 0x300100
+inline constexpr DWORD kPanelVisibilityFlags =
+    Bit(efTagSet) | Bit(efTagArea) | Bit(efDraggable) | Bit(efTagShown);                           // 0x80184
+inline constexpr DWORD kPanelTimingFlags = Bit(efDraggable) | Bit(efTagShown);                     // 0x80100
+inline constexpr DWORD kOtherVisibilityFlags = Bit(efTagArea) | Bit(efDraggable);                  // 0x180
+inline constexpr DWORD kOtherTimingFlags = Bit(efDraggable);
+inline constexpr DWORD kClassGroupFlags = Bit(efGroup) | Bit(efClassGroup) | Bit(efSecondRoot);    // 0x40840000
+inline constexpr DWORD kCaseFlags =
+    Bit(efAcceptsDrops) | Bit(efTimes) | Bit(efSelectorCase) | Bit(efTimingTree);                  // 0x20500200
+// The longest texts of an instrument element and of one with its step.
+inline constexpr DWORD kElementTextHigh = 63;
+inline constexpr DWORD kStepTextHigh = 127;
 
 class CInstrumentTreeViewer : public vcont::CTreeViewer {
  public:
@@ -132,6 +151,17 @@ class CTreeEditor : public qke_com::CEditorPane {
   void OnNotify12() override;
   // A tree took the focus.
   void TreeActivated(CInstrumentTreeViewer* tree);
+  // The structures are built (7 starts, 8 ends): the instruments the
+  // window reports in between (4 with flags 0) arrive in order and are
+  // appended.
+  void OnNotify7() override;
+  void OnNotify8() override;
+  // An instrument was inserted (4: instrument, flags; bit 0 a new one).
+  bool OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) override;
+  // The elements of an instrument in the visibility and timing trees
+  // (null: none).
+  CInstrumentTreeElem* VisibilityElement(qk_vinst::CInstrument* instrument) const;
+  CInstrumentTreeElem* TimingElement(qk_vinst::CInstrument* instrument) const;
 
   qke_scro::CVisualWorkArea* WorkArea = nullptr;
   CInstrumentTreeViewer* Visibility = nullptr;
@@ -145,7 +175,20 @@ class CTreeEditor : public qke_com::CEditorPane {
 
  private:
   void MakeRoots();
+  void InsertVisibility(qk_vinst::CInstrument* instrument, bool expand);
+  void InsertTiming(qk_vinst::CInstrument* instrument, bool expand);
+  CInstrumentTreeElem* ClassGroup(CInstrumentTreeViewer* tree, qk::INT classNumber);
+  CInstrumentTreeElem* NewElement(CInstrumentTreeViewer* tree, CInstrumentTreeElem* parent,
+                                  qk_vinst::CInstrument* instrument, const std::string& text, DWORD flags,
+                                  bool expand);
+  std::string ClassName(qk::INT classNumber) const;
+  vgr::TIcon ClassIcon(qk::INT classNumber) const;
   TTreeSettings ownSettings_;
+  bool building_ = false;
+  // The panels' visibility elements and the timers' timing elements, as
+  // their children look them up.
+  std::map<qk_vinst::CInstrument*, CInstrumentTreeElem*> panelElements_;
+  std::map<qk_vinst::CInstrument*, CInstrumentTreeElem*> timerElements_;
 };
 
 // The module's run-once initialisation.
