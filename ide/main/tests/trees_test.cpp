@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "golden_text.h"
@@ -14,7 +15,10 @@
 #include "qke_com/editor_pane.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_main/main_ide.h"
+#include "qk_tool/instrument_views.h"
+#include "qke_com/instrument_services.h"
 #include "qke_scro/work_area.h"
+#include "qke_tree/marks.h"
 #include "qke_tree/tree_editor.h"
 
 namespace {
@@ -42,7 +46,13 @@ class Trees : public ::testing::Test {
     ide = host.IDE;
     page = dynamic_cast<qke_scro::CVisualWorkArea*>(ide->VisualEditor->Owner->Owner);
     ASSERT_NE(nullptr, page);
-    host.OpenThroughDialog(host.CopyFixture("layout.qk"));
+    app = host.CopyFixture("layout.qk").string();
+  }
+  // Opens the fixture (with a marks file beside it when given) and builds
+  // the visual page.
+  void Open(const std::string& marks = std::string()) {
+    if (!marks.empty()) ide_test::WriteFile(MarksFile(), marks);
+    host.OpenThroughDialog(app);
     ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
     host.Settle();
     editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
@@ -50,14 +60,31 @@ class Trees : public ::testing::Test {
     ASSERT_NE(nullptr, editor->WorkArea);
   }
   void TearDown() override { host.Stop(); }
+  std::string MarksFile() const { return qke_tree::MarksFilePath(app); }
+  void Save() { ide->Notify(qke_com::ncSaved, reinterpret_cast<std::uintptr_t>(app.c_str())); }
+  qk_vinst::CInstrument* Named(const char* name) {
+    qk_vinst::CInstrument* found = nullptr;
+    std::function<void(qk_vinst::CInstrument*)> walk = [&](qk_vinst::CInstrument* node) {
+      qk::DWORD cursor = 0;
+      qk_vinst::CInstrument* child = nullptr;
+      while (node->IEnumerate(cursor, child)) {
+        if (std::string(child->Name.Text) == name) found = child;
+        walk(child);
+      }
+    };
+    walk(editor->WorkArea);
+    return found;
+  }
 
   ide_test::CIDEHost host;
   qke_main::CmainIDE* ide = nullptr;
   qke_scro::CVisualWorkArea* page = nullptr;
   qke_lay::CLayoutEditor* editor = nullptr;
+  std::string app;
 };
 
 TEST_F(Trees, TheStructuresBuildTheVisibilityAndTimingTrees) {
+  Open();
   ide_test::ExpectGoldenText("trees_visibility", Dump(*page->Trees[0]));
   ide_test::ExpectGoldenText("trees_timing", Dump(*page->Trees[1]));
   // A panel's visibility element is found again, and a timer never
@@ -72,6 +99,81 @@ TEST_F(Trees, TheStructuresBuildTheVisibilityAndTimingTrees) {
   ide->Notify(qke_com::ncInvalidate, 0);
   EXPECT_EQ(2u, page->Trees[0]->Roots().size());
   EXPECT_TRUE(page->Trees[0]->FirstRoot->Children().empty());
+}
+
+TEST_F(Trees, MarksComeBackWithTheStructuresAndStayThroughTheNextSave) {
+  Open("[marked instruments]\ncount = 2\nhidden_0 = detail\nlocked_1 = main\n");
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qk_vinst::CInstrument* detail = Named("detail");
+  qk_vinst::CInstrument* main = Named("main");
+  qk_vinst::CInstrument* meter = Named("level_meter");
+  qk_vinst::CInstrument* pump = Named("pump_switch");
+  ASSERT_TRUE(detail && main && meter && pump);
+  // The hidden panel: its eye is closed and the layout editor hides it.
+  EXPECT_FALSE(trees.VisibilityElement(detail)->Flags & qke_tree::Bit(qke_tree::efTagSet));
+  EXPECT_FALSE(qk_tool::GetViewFromInstr(detail)->IsVisible());
+  // The locked panel: its own lock, the mark on its element, and its
+  // contents (also inside the panel within it) inheriting.
+  EXPECT_TRUE(main->State & qke_tree::kOwnLock);
+  EXPECT_TRUE(trees.VisibilityElement(main)->Flags & qke_tree::Bit(qke_tree::efLockMark));
+  EXPECT_TRUE(meter->State & qke_tree::kInheritedLock);
+  EXPECT_TRUE(pump->State & qke_tree::kInheritedLock);
+  EXPECT_FALSE(meter->State & qke_tree::kOwnLock);
+  EXPECT_EQ(2u, trees.Marks.Count());
+  // Saved: the file equals its golden; closed, opened again and saved:
+  // the same file, the restored lock kept.
+  Save();
+  const std::string first = ide_test::ReadFile(MarksFile());
+  ide_test::ExpectGoldenText("trees_marks_file", first);
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  Open();
+  EXPECT_TRUE(Named("main")->State & qke_tree::kOwnLock);
+  Save();
+  EXPECT_EQ(first, ide_test::ReadFile(MarksFile()));
+}
+
+TEST_F(Trees, EyesLocksAndDeletionKeepTheMarks) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qk_vinst::CInstrument* detail = Named("detail");
+  qk_vinst::CInstrument* main = Named("main");
+  qk_vinst::CInstrument* pump = Named("pump_switch");
+  ASSERT_TRUE(detail && main && pump);
+  // Hiding a panel twice and showing what is inside it: the eyes of its
+  // panels open, the answer says one of them was open already, and the
+  // hidden marks go.
+  ide->Notify(qke_tree::kNotifyHidePanel, reinterpret_cast<std::uintptr_t>(detail));
+  EXPECT_EQ(1u, trees.Marks.Count());
+  EXPECT_TRUE(trees.OnNotify102(reinterpret_cast<std::uintptr_t>(pump)));
+  EXPECT_TRUE(trees.VisibilityElement(detail)->Flags & qke_tree::Bit(qke_tree::efTagSet));
+  EXPECT_EQ(0u, trees.Marks.Count());
+  // Locking the panel by its icon: the mark toggles, the contents inherit;
+  // the second toggle unlocks all.
+  qke_com::TNotifyPair lock{reinterpret_cast<std::uintptr_t>(main), qke_tree::lfByIcon};
+  ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&lock));
+  EXPECT_TRUE(main->State & qke_tree::kOwnLock);
+  EXPECT_TRUE(pump->State & qke_tree::kInheritedLock);
+  ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&lock));
+  EXPECT_FALSE(main->State & qke_tree::kOwnLock);
+  EXPECT_FALSE(pump->State & qke_tree::kInheritedLock);
+  // A lock set by the user records a mark; deleting the instrument drops
+  // it and its elements, so the next save no longer names it.
+  qke_com::TNotifyPair own{reinterpret_cast<std::uintptr_t>(pump), qke_tree::lfLock};
+  ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&own));
+  ide->Notify(qke_tree::kNotifyHidePanel, reinterpret_cast<std::uintptr_t>(detail));
+  EXPECT_EQ(2u, trees.Marks.Count());
+  Save();
+  EXPECT_NE(std::string::npos, ide_test::ReadFile(MarksFile()).find("= pump_switch"));
+  ide->InstrumentServices->DeleteInstrument(pump);
+  host.Settle();
+  EXPECT_EQ(1u, trees.Marks.Count());
+  EXPECT_EQ(nullptr, Named("pump_switch"));
+  EXPECT_TRUE(trees.VisibilityElement(detail)->Children().empty());
+  Save();
+  const std::string saved = ide_test::ReadFile(MarksFile());
+  EXPECT_EQ(std::string::npos, saved.find("pump_switch"));
+  EXPECT_NE(std::string::npos, saved.find("hidden_0 = detail"));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "qke_tree/tree_editor.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_bmp/icons.h"
@@ -170,6 +173,168 @@ void CTreeEditor::OnNotify8() {
   building_ = false;
   for (CInstrumentTreeViewer* v : {Visibility, Timing, Information})
     if (v != nullptr) v->TreeUpdated();
+  RestoreMarks();
+}
+
+// --- Marks, eyes and locks ------------------------------------------------------------------
+
+CInstrumentTreeElem* CTreeEditor::ElementNamed(const char* name) const {
+  if (Visibility == nullptr || name == nullptr) return nullptr;
+  CInstrumentTreeElem* found = nullptr;
+  for (vcont::CTreeViewerTreeElem* e = Visibility->GetFirst(); e != nullptr; e = Visibility->GetNext(e)) {
+    auto* ie = static_cast<CInstrumentTreeElem*>(e);
+    if (ie->Item != nullptr && std::strcmp(ie->Item->Name.Text, name) == 0) found = ie;
+  }
+  return found;
+}
+
+CMarksList::TElementLookup CTreeEditor::Lookup() const {
+  return [this](const char* name) { return ElementNamed(name); };
+}
+
+// The restore after the structures are built: every former mark tells each
+// instrument bearing its name; the hidden marks come back through the
+// hub's hiding, and every restored lock marks its element and stays in the
+// list, so that the next save writes it again.
+void CTreeEditor::RestoreMarks() {
+  Marks.IntoNameForm();
+  std::vector<std::pair<std::int32_t, std::string>> former;
+  Marks.ForEach([&](const CMarkedInstrument& m) { former.emplace_back(m.Kind, m.Name); });
+  Marks.Clear();
+  Marks.Form = fmElement;
+  if (Environment == nullptr || Visibility == nullptr) return;
+  for (const auto& [kind, name] : former) {
+    std::vector<CInstrument*> bearing;
+    for (vcont::CTreeViewerTreeElem* e = Visibility->GetFirst(); e != nullptr; e = Visibility->GetNext(e)) {
+      auto* ie = static_cast<CInstrumentTreeElem*>(e);
+      if (ie->Item != nullptr && name == ie->Item->Name.Text) bearing.push_back(ie->Item);
+    }
+    for (CInstrument* i : bearing) {
+      if (kind == mkHidden) {
+        Environment->Notify(kNotifyHidePanel, reinterpret_cast<std::uintptr_t>(i));
+      } else {
+        qke_com::TNotifyPair pair{reinterpret_cast<std::uintptr_t>(i), kRestoreLockFlags};
+        Environment->Notify(kNotifyLockRestoring, reinterpret_cast<std::uintptr_t>(&pair));
+      }
+    }
+  }
+}
+
+void CTreeEditor::OnNotify100(bool shown, std::uintptr_t data) {
+  (void)shown;
+  auto* panel = reinterpret_cast<CInstrument*>(data);
+  CInstrumentTreeElem* e = VisibilityElement(panel);
+  if (e == nullptr) return;
+  e->Flags &= ~Bit(efTagSet);
+  Visibility->PaintElement(e);
+  Marks.IntoElementForm(Lookup());
+  Marks.AddElement(mkHidden, e);
+}
+
+bool CTreeEditor::OnNotify102(std::uintptr_t data) {
+  auto* instrument = reinterpret_cast<CInstrument*>(data);
+  bool any = false;
+  for (CInstrumentTreeElem* e = VisibilityElement(instrument); e != nullptr && e->Item != nullptr;
+       e = static_cast<CInstrumentTreeElem*>(e->Parent())) {
+    if (!(e->Flags & Bit(efTagArea))) continue;
+    if (e->Flags & Bit(efTagSet)) any = true;
+    e->Flags |= Bit(efTagSet);
+    Visibility->PaintElement(e);
+    Marks.DropHidden(e, Lookup());
+  }
+  return any;
+}
+
+void CTreeEditor::TellLock(CInstrument* instrument, DWORD flags, bool restoring) {
+  if (Environment == nullptr) return;
+  qke_com::TNotifyPair pair{reinterpret_cast<std::uintptr_t>(instrument), flags};
+  Environment->Notify(restoring ? kNotifyLockRestoring : kNotifyLock, reinterpret_cast<std::uintptr_t>(&pair));
+}
+
+void CTreeEditor::OnNotify108(bool restoring, std::uintptr_t first, std::uintptr_t second) {
+  auto* instrument = reinterpret_cast<CInstrument*>(first);
+  if (instrument == nullptr) return;
+  const DWORD flags = DWORD(second);
+  const DWORD bit = (flags & lfInherited) ? kInheritedLock : kOwnLock;
+  if (flags & lfLock) instrument->State |= bit;
+  else instrument->State &= ~bit;
+  CInstrumentTreeElem* e = VisibilityElement(instrument);
+  if (flags & lfMarkElement) {
+    if (e != nullptr) {
+      e->Flags |= Bit(efLockMark);
+      bool listed = false;
+      Marks.IntoElementForm(Lookup());
+      Marks.ForEach([&](const CMarkedInstrument& m) { listed = listed || (m.Kind == mkLocked && m.Element == e); });
+      if (!listed) Marks.AddElement(mkLocked, e);
+    }
+  } else if (!restoring && !(flags & lfInherited) && e != nullptr) {
+    if (flags & lfByIcon) {
+      e->Flags ^= Bit(efLockMark);
+      LockChanged(e);
+    } else {
+      Marks.DropLocked(e, Lookup());
+      if (flags & lfLock) Marks.AddElement(mkLocked, e);
+    }
+  }
+  // A panel's contents inherit; a user's change through the icon told
+  // them already (LockChanged).
+  if (!IsPanel(instrument) || (!restoring && (flags & lfByIcon) && !(flags & lfMarkElement))) return;
+  const DWORD inherited = (flags & ~(lfInherited | lfMarkElement)) | lfInherited;
+  DWORD cursor = 0;
+  CInstrument* child = nullptr;
+  std::vector<CInstrument*> contents;
+  while (instrument->IEnumerate(cursor, child)) contents.push_back(child);
+  for (CInstrument* c : contents) TellLock(c, inherited, restoring);
+}
+
+void CTreeEditor::LockChanged(CInstrumentTreeElem* element) {
+  if (element == nullptr || element->Item == nullptr || Visibility == nullptr) return;
+  const DWORD flags = (element->Flags & Bit(efLockMark)) ? lfLock : 0;
+  std::vector<CInstrument*> bearing;
+  bool otherMarked = false;
+  for (vcont::CTreeViewerTreeElem* e = Visibility->GetFirst(); e != nullptr; e = Visibility->GetNext(e)) {
+    auto* ie = static_cast<CInstrumentTreeElem*>(e);
+    if (ie->Item == nullptr || ie->Text != element->Text || (ie->Flags & Bit(efGroup))) continue;
+    bearing.push_back(ie->Item);
+    if (ie != element && (ie->Flags & Bit(efLockMark))) otherMarked = true;
+  }
+  if (otherMarked) {
+    // Another instrument of the name keeps the lock: both stay locked.
+    TellLock(element->Item, flags, false);
+    element->Item->State |= kOwnLock;
+  } else {
+    for (CInstrument* i : bearing) TellLock(i, flags, false);
+  }
+  Visibility->InvalidateView();
+}
+
+bool CTreeEditor::OnNotify5(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) {
+  (void)high, (void)text;
+  auto* instrument = reinterpret_cast<CInstrument*>(first);
+  if (instrument == nullptr) return true;
+  if (!(DWORD(second) & kRemoveDeleted)) return false;
+  if (CInstrumentTreeElem* e = VisibilityElement(instrument)) {
+    Marks.DropLocked(e, Lookup());
+    Marks.DropHidden(e, Lookup());
+    Visibility->Delete(e, true, true);
+  }
+  if (CInstrumentTreeElem* e = TimingElement(instrument)) Timing->Delete(e, true, true);
+  RefreshMaps();
+  return false;
+}
+
+void CTreeEditor::RefreshMaps() {
+  panelElements_.clear();
+  timerElements_.clear();
+  for (CInstrumentTreeViewer* tree : {Visibility, Timing}) {
+    if (tree == nullptr) continue;
+    for (vcont::CTreeViewerTreeElem* e = tree->GetFirst(); e != nullptr; e = tree->GetNext(e)) {
+      auto* ie = static_cast<CInstrumentTreeElem*>(e);
+      if (ie->Item == nullptr || (ie->Flags & Bit(efSelectorCase))) continue;
+      if (tree == Visibility && IsPanel(ie->Item)) panelElements_[ie->Item] = ie;
+      if (tree == Timing && IsTimer(ie->Item)) timerElements_[ie->Item] = ie;
+    }
+  }
 }
 
 bool CTreeEditor::OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) {

@@ -103,6 +103,19 @@ inline constexpr DWORD kCaseFlags =
 // The longest texts of an instrument element and of one with its step.
 inline constexpr DWORD kElementTextHigh = 63;
 inline constexpr DWORD kStepTextHigh = 127;
+// The lock word's bits (the instrument's state word) and the lock flags of
+// notifications 108 and 109.
+inline constexpr DWORD kOwnLock = 1u << 10;
+inline constexpr DWORD kInheritedLock = 1u << 11;
+enum : DWORD { lfByIcon = 1u << 0, lfLock = 1u << 1, lfInherited = 1u << 2, lfMarkElement = 1u << 3 };
+// The lock flags a restored locked mark is told with.
+inline constexpr DWORD kRestoreLockFlags = lfByIcon | lfLock | lfMarkElement;
+// Notification 5's flag of a deleted instrument.
+inline constexpr DWORD kRemoveDeleted = 1u << 16;
+// The lock notifications.
+inline constexpr DWORD kNotifyLock = 108;
+inline constexpr DWORD kNotifyLockRestoring = 109;
+inline constexpr DWORD kNotifyHidePanel = 101;
 
 class CInstrumentTreeViewer : public vcont::CTreeViewer {
  public:
@@ -158,6 +171,25 @@ class CTreeEditor : public qke_com::CEditorPane {
   void OnNotify8() override;
   // An instrument was inserted (4: instrument, flags; bit 0 a new one).
   bool OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) override;
+  // An instrument was removed (5: instrument, flags): with kRemoveDeleted
+  // its elements and their subtrees go, with the marks of the element.
+  bool OnNotify5(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) override;
+  // A panel is hidden (100 and 101): its eye closes and a hidden mark is
+  // recorded.
+  void OnNotify100(bool shown, std::uintptr_t data) override;
+  // An instrument is to be shown (102): the eyes of its element and every
+  // panel above it open, their hidden marks go; TRUE when one of them was
+  // open already.
+  bool OnNotify102(std::uintptr_t data) override;
+  // A lock changes (108 by the user, 109 while restoring): the lock word,
+  // the element's lock mark and the locked marks, and a panel's contents
+  // inheriting (see tree_editor.cpp).
+  void OnNotify108(bool restoring, std::uintptr_t first, std::uintptr_t second) override;
+  // The lock mark of a visibility element was toggled (command 3086): the
+  // instruments bearing its name are told.
+  void LockChanged(CInstrumentTreeElem* element);
+  // The visibility element of the last instrument bearing the name.
+  CInstrumentTreeElem* ElementNamed(const char* name) const;
   // The elements of an instrument in the visibility and timing trees
   // (null: none).
   CInstrumentTreeElem* VisibilityElement(qk_vinst::CInstrument* instrument) const;
@@ -175,6 +207,10 @@ class CTreeEditor : public qke_com::CEditorPane {
 
  private:
   void MakeRoots();
+  void RestoreMarks();
+  void RefreshMaps();
+  CMarksList::TElementLookup Lookup() const;
+  void TellLock(qk_vinst::CInstrument* instrument, DWORD flags, bool restoring);
   void InsertVisibility(qk_vinst::CInstrument* instrument, bool expand);
   void InsertTiming(qk_vinst::CInstrument* instrument, bool expand);
   CInstrumentTreeElem* ClassGroup(CInstrumentTreeViewer* tree, qk::INT classNumber);
