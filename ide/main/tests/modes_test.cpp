@@ -238,6 +238,9 @@ TEST_F(Modes, CombinedAnswersRenamingAndReentry) {
   EXPECT_FALSE(ide->State & stStructuresSaved);
   ide->Notify(ncBuildStarts, 0);
   EXPECT_FALSE(ide->RunState & rsStructuresChanged);
+  // The build ends before the next insertion, which stands for the user's
+  // (the window's own trees place the instruments a build reports).
+  ide->Notify(ncBuildEnds, 0);
   // A pane calling the hub from inside code 4 is served in the middle.
   panes[0]->ReenterOn4 = true;
   journal.clear();
@@ -259,11 +262,14 @@ TEST_F(Modes, ANewInstrumentIsSelectedByItsFlags) {
     std::string selected;  // pane A's code 103, empty: none
     bool unsaved;
   };
+  // A real instrument: the window's own trees place a new one.
+  qk_vinst::CInstrument added;
+  const std::string at = std::to_string(reinterpret_cast<std::uintptr_t>(&added));
   const std::vector<Case> cases = {
-      {0x81 | (1u << 12), eoSelectNew, "A:103:5:" + std::to_string(kSelectNewC), true},
-      {0x81 | (1u << 11), eoSelectNew, "A:103:5:" + std::to_string(kSelectNewAB), true},
-      {0x81 | (1u << 10), eoSelectNew, "A:103:5:" + std::to_string(kSelectNewAB), true},
-      {0x81, eoSelectNew, "A:103:5:0", true},
+      {0x81 | (1u << 12), eoSelectNew, "A:103:" + at + ":" + std::to_string(kSelectNewC), true},
+      {0x81 | (1u << 11), eoSelectNew, "A:103:" + at + ":" + std::to_string(kSelectNewAB), true},
+      {0x81 | (1u << 10), eoSelectNew, "A:103:" + at + ":" + std::to_string(kSelectNewAB), true},
+      {0x81, eoSelectNew, "A:103:" + at + ":0", true},
       {0x81, eoSelectNew | eoOpenWithNew, "", true},
       {0x81, 0, "", true},
       {0x83, eoSelectNew, "", true},                  // not the new-instrument pattern
@@ -273,7 +279,7 @@ TEST_F(Modes, ANewInstrumentIsSelectedByItsFlags) {
     ide->EditorOptions = (ide->EditorOptions & ~(eoSelectNew | eoOpenWithNew)) | c.options;
     ide->SetSaved(edStructures, true);
     journal.clear();
-    const TNotifyPair pair{5, c.flags};
+    const TNotifyPair pair{reinterpret_cast<std::uintptr_t>(&added), c.flags};
     ide->Notify(ncInstrumentAdded, reinterpret_cast<std::uintptr_t>(&pair));
     std::string selected;
     for (const std::string& j : journal)

@@ -14,6 +14,7 @@
 #include "qke_com/com_ide.h"
 #include "qke_com/editor_pane.h"
 #include "qke_lay/layout_editor.h"
+#include "qke_zoom/selection_frame.h"
 #include "qke_main/main_ide.h"
 #include "qk_tool/instrument_views.h"
 #include "qke_com/instrument_services.h"
@@ -174,6 +175,33 @@ TEST_F(Trees, EyesLocksAndDeletionKeepTheMarks) {
   const std::string saved = ide_test::ReadFile(MarksFile());
   EXPECT_EQ(std::string::npos, saved.find("pump_switch"));
   EXPECT_NE(std::string::npos, saved.find("hidden_0 = detail"));
+}
+
+TEST_F(Trees, ASelectionInTheVisibilityTreeMarksTheInstrumentInTheEditorAndTheTimingTree) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qk_vinst::CInstrument* detail = Named("detail");
+  qk_vinst::CInstrument* pump = Named("pump_switch");
+  ASSERT_TRUE(detail && pump);
+  ASSERT_EQ(29u, ide->TreeSettings.VisualTreeSelection);
+  // The switch's panel is hidden: marking the switch uncovers it.
+  ide->Notify(qke_tree::kNotifyHidePanel, reinterpret_cast<std::uintptr_t>(detail));
+  ASSERT_FALSE(qk_tool::GetViewFromInstr(detail)->IsVisible());
+  page->Trees[0]->Select();
+  ASSERT_TRUE(page->Trees[0]->IsSelected());
+  page->Trees[0]->SelectItem(trees.VisibilityElement(pump), true);
+  host.Settle();
+  EXPECT_EQ(pump, editor->Frame->OnlySelected());
+  EXPECT_TRUE(qk_tool::GetViewFromInstr(detail)->IsVisible());
+  // In the timing tree: selected, its class group opened.
+  CInstrumentTreeElem* timing = trees.TimingElement(pump);
+  ASSERT_NE(nullptr, timing);
+  EXPECT_EQ(timing, page->Trees[1]->GetSelectedItem());
+  EXPECT_TRUE(timing->Parent()->Expanded());
+  // A group element passes nothing on.
+  page->Trees[1]->SelectItem(nullptr);
+  page->Trees[0]->SelectItem(page->Trees[0]->FirstRoot, true);
+  EXPECT_EQ(nullptr, page->Trees[1]->GetSelectedItem());
 }
 
 }  // namespace

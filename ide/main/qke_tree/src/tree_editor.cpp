@@ -18,6 +18,8 @@
 #include "qke_com/icons.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/small_services.h"
+#include "qke_lay/layout_editor.h"
+#include "qk_tool/instrument_views.h"
 #include "qke_scro/work_area.h"
 
 namespace qke_tree {
@@ -253,12 +255,13 @@ void CTreeEditor::TellLock(CInstrument* instrument, DWORD flags, bool restoring)
 
 void CTreeEditor::OnNotify108(bool restoring, std::uintptr_t first, std::uintptr_t second) {
   auto* instrument = reinterpret_cast<CInstrument*>(first);
-  if (instrument == nullptr) return;
+  // Only instruments the trees hold are touched (found by address).
+  CInstrumentTreeElem* e = VisibilityElement(instrument);
+  if (e == nullptr && TimingElement(instrument) == nullptr) return;
   const DWORD flags = DWORD(second);
   const DWORD bit = (flags & lfInherited) ? kInheritedLock : kOwnLock;
   if (flags & lfLock) instrument->State |= bit;
   else instrument->State &= ~bit;
-  CInstrumentTreeElem* e = VisibilityElement(instrument);
   if (flags & lfMarkElement) {
     if (e != nullptr) {
       e->Flags |= Bit(efLockMark);
@@ -313,6 +316,8 @@ bool CTreeEditor::OnNotify5(std::uintptr_t first, std::uintptr_t second, DWORD h
   auto* instrument = reinterpret_cast<CInstrument*>(first);
   if (instrument == nullptr) return true;
   if (!(DWORD(second) & kRemoveDeleted)) return false;
+  // The elements are found by address before anything of the instrument
+  // is read.
   if (CInstrumentTreeElem* e = VisibilityElement(instrument)) {
     Marks.DropLocked(e, Lookup());
     Marks.DropHidden(e, Lookup());
@@ -490,6 +495,78 @@ CInstrumentTreeElem* CTreeEditor::TimingElement(CInstrument* instrument) const {
     if (ie->Item == instrument && !(ie->Flags & Bit(efSelectorCase))) return ie;
   }
   return nullptr;
+}
+
+// --- Selection ------------------------------------------------------------------------------
+
+bool StandsForInstrument(const CInstrumentTreeElem* e) {
+  if (e == nullptr || e->Item == nullptr) return false;
+  if (e->Flags & (Bit(efGroup) | Bit(efClassGroup) | Bit(efInformationText))) return false;
+  return !(e->Flags & Bit(efInformation)) || (e->Flags & Bit(efNamesInstrument));
+}
+
+void CTreeEditor::ReceiveEvent(vcore::TEvent* event) {
+  qke_com::CEditorPane::ReceiveEvent(event);
+  if (event == nullptr || event->Kind != vcore::evCommand) return;
+  if (event->Code != vcont::tcSelectionMoved && event->Code != vcont::tcContextClick) return;
+  CInstrumentTreeViewer* source = nullptr;
+  for (CInstrumentTreeViewer* v : {Visibility, Timing, Information})
+    if (v != nullptr && event->Data == static_cast<void*>(static_cast<vcont::CTreeViewer*>(v))) source = v;
+  if (source == nullptr) return;
+  StopEvent(event);
+  bool focused = false;
+  for (CInstrumentTreeViewer* v : {Visibility, Timing, Information}) focused = focused || (v && v->IsSelected());
+  auto* e = static_cast<CInstrumentTreeElem*>(source->GetSelectedItem());
+  if (!focused || e == nullptr || !StandsForInstrument(e)) return;
+  if (e->Flags & Bit(efTimingTree)) PassSelection(e->Item, true);
+  else if (e->Flags & Bit(efVisibilityTree)) PassSelection(e->Item, false);
+}
+
+// A selection in one tree goes to the layout editor and the other tree as
+// the tree's selection set says.
+void CTreeEditor::PassSelection(CInstrument* instrument, bool fromTiming) {
+  if (Settings == nullptr || instrument == nullptr) return;
+  const DWORD set = fromTiming ? Settings->TimingTreeSelection : Settings->VisualTreeSelection;
+  const DWORD otherTree = fromTiming ? qke_lay::mfVisibilityTree : qke_lay::mfTimingTree;
+  const DWORD update = fromTiming ? qke_lay::mfTreeCommandsB : qke_lay::mfTreeCommandsA;
+  const DWORD otherMember = fromTiming ? tsMarkVisibility : tsMarkTiming;
+  const DWORD expand = (set & Bit(tsExpand)) ? qke_lay::mfExpand : 0;
+  if (set & Bit(tsMarkLayout)) {
+    view::CView* v = qk_tool::GetViewFromInstr(instrument);
+    auto* layout = dynamic_cast<qke_lay::CLayoutEditor*>(LayoutEditor);
+    if (v != nullptr && !v->IsDisabled() && layout != nullptr)
+      layout->MarkInstrument(instrument, qke_lay::mfLayout | ((set & Bit(tsHideCovering)) ? qke_lay::mfUncover : 0) |
+                                             expand);
+  }
+  if (set & Bit(otherMember))
+    OnNotify103(reinterpret_cast<std::uintptr_t>(instrument), expand | otherTree | update);
+}
+
+void CTreeEditor::MarkIn(CInstrumentTreeViewer* tree, CInstrumentTreeElem* element, DWORD flags) {
+  if (tree == nullptr || element == nullptr) return;
+  if (flags & qke_lay::mfExpand) {
+    for (vcont::CTreeViewerTreeElem* p = element->Parent(); p != nullptr; p = p->Parent())
+      tree->SetExpanded(p, true, false);
+    tree->TreeUpdated();
+  }
+  tree->SelectItem(element);
+  if ((flags & qke_lay::mfShowPane) && WorkArea != nullptr) WorkArea->OpenTreeHead(tree);
+}
+
+void CTreeEditor::OnNotify103(std::uintptr_t first, std::uintptr_t second) {
+  auto* instrument = reinterpret_cast<CInstrument*>(first);
+  CInstrumentTreeElem* visibility = VisibilityElement(instrument);
+  CInstrumentTreeElem* timing = TimingElement(instrument);
+  // An instrument the trees do not hold marks nothing.
+  if (visibility == nullptr && timing == nullptr) return;
+  const DWORD flags = DWORD(second);
+  if (flags & qke_lay::mfVisibilityTree) MarkIn(Visibility, visibility, flags);
+  if (flags & qke_lay::mfTimingTree) MarkIn(Timing, timing, flags);
+  if (flags & qke_lay::mfFocusVisibility) {
+    if (Visibility != nullptr) Visibility->Select();
+  } else if ((flags & qke_lay::mfFocusTiming) && Timing != nullptr) {
+    Timing->Select();
+  }
 }
 
 void Init_() { ++initCalls; }

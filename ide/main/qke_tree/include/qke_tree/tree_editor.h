@@ -14,7 +14,9 @@
 // Ownership: the viewers own their elements; the editor holds its three
 // viewers and the work area without owning them (the visual work area
 // owns every view of its page). Instruments stay the core's. Threads: the
-// GUI thread. Errors: none; an absent viewer is skipped.
+// GUI thread. Errors: none; an absent viewer is skipped, and a
+// notification naming an instrument the trees do not hold (found by
+// address) is ignored.
 #pragma once
 
 #include <cstdint>
@@ -116,6 +118,9 @@ inline constexpr DWORD kRemoveDeleted = 1u << 16;
 inline constexpr DWORD kNotifyLock = 108;
 inline constexpr DWORD kNotifyLockRestoring = 109;
 inline constexpr DWORD kNotifyHidePanel = 101;
+// An element that stands for an instrument (commands and notifications
+// reach instruments only through such elements).
+bool StandsForInstrument(const CInstrumentTreeElem* element);
 
 class CInstrumentTreeViewer : public vcont::CTreeViewer {
  public:
@@ -185,6 +190,14 @@ class CTreeEditor : public qke_com::CEditorPane {
   // the element's lock mark and the locked marks, and a panel's contents
   // inheriting (see tree_editor.cpp).
   void OnNotify108(bool restoring, std::uintptr_t first, std::uintptr_t second) override;
+  // The viewers' selection (73) and context click (93): the instrument of
+  // the selected element is passed on by the tree settings (see
+  // tree_editor.cpp); everything else is the pane base's.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // Marks an instrument in the trees (103: instrument, mark flags of
+  // qke_lay): its element selected (and its branch opened), the tree's
+  // head opened, a viewer focused.
+  void OnNotify103(std::uintptr_t first, std::uintptr_t second) override;
   // The lock mark of a visibility element was toggled (command 3086): the
   // instruments bearing its name are told.
   void LockChanged(CInstrumentTreeElem* element);
@@ -208,6 +221,8 @@ class CTreeEditor : public qke_com::CEditorPane {
  private:
   void MakeRoots();
   void RestoreMarks();
+  void PassSelection(qk_vinst::CInstrument* instrument, bool fromTiming);
+  void MarkIn(CInstrumentTreeViewer* tree, CInstrumentTreeElem* element, DWORD flags);
   void RefreshMaps();
   CMarksList::TElementLookup Lookup() const;
   void TellLock(qk_vinst::CInstrument* instrument, DWORD flags, bool restoring);
