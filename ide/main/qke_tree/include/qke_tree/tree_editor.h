@@ -3,13 +3,20 @@
 // and the chosen instrument's information), the tree viewer of one tree
 // and its element with the element flags the trees use.
 //
-// The editor keeps the marks of hidden panels and locked instruments and
-// their file beside the application (marks.h), and its option sets in the
-// window's settings. It makes the fixed roots of the visibility and timing trees when
-// it starts and again whenever the application's structures go; the
-// window's settings notification lets the visual work area check which
-// side the trees stand on; a tree that is selected asks the work area to
-// open its head.
+// The editor makes the fixed roots of the visibility and timing trees when
+// it starts and whenever the application's structures go, and places the
+// instruments the structures' build and the user's inserts report: in the
+// visibility tree below their panel (a non-visual one below its class
+// group in "Neviditelné"), in the timing tree below their timer or
+// selector case, below "Časované" with an own step (name and step in
+// parentheses), or below their class group in "Nečasované". It keeps the
+// marks of hidden panels and locked instruments and their file beside the
+// application (marks.h), the lock word of the instruments and their
+// panels' contents, and its option sets in the window's settings; a
+// selection in one tree goes to the layout editor and the other tree by
+// those sets. The window's settings notification lets the visual work
+// area check which side the trees stand on; a tree that is selected asks
+// the work area to open its head.
 //
 // Ownership: the viewers own their elements; the editor holds its three
 // viewers and the work area without owning them (the visual work area
