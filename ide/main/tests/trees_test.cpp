@@ -204,4 +204,36 @@ TEST_F(Trees, ASelectionInTheVisibilityTreeMarksTheInstrumentInTheEditorAndTheTi
   EXPECT_EQ(nullptr, page->Trees[1]->GetSelectedItem());
 }
 
+TEST_F(Trees, StackingChangesAndRegistrationsMoveTheElements) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qk_vinst::CInstrument* main = Named("main");
+  qk_vinst::CInstrument* detail = Named("detail");
+  qk_vinst::CInstrument* second = Named("second_meter");
+  qk_vinst::CInstrument* level = Named("level_meter");
+  ASSERT_TRUE(main && detail && second && level);
+  auto z = [&](qk_vinst::CInstrument* i, qk::DWORD code) {
+    return trees.OnNotify105(reinterpret_cast<std::uintptr_t>(i), code);
+  };
+  // main's children: detail, level_meter, second_meter, title.
+  EXPECT_FALSE(z(detail, qke_tree::kZOrderTop));  // the first to the top: no move
+  EXPECT_TRUE(z(second, qke_tree::kZOrderTop));
+  EXPECT_TRUE(z(detail, qke_tree::kZOrderDown));
+  EXPECT_TRUE(z(level, qke_tree::kZOrderUp));
+  EXPECT_FALSE(z(Named("title"), qke_tree::kZOrderBottom));
+  // Registered into the locked panel detail: first there, the lock
+  // inherited; into main again: the inherited lock dropped.
+  qke_com::TNotifyPair lock{reinterpret_cast<std::uintptr_t>(detail), qke_tree::lfLock};
+  ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&lock));
+  trees.OnNotify106(reinterpret_cast<std::uintptr_t>(second), reinterpret_cast<std::uintptr_t>(detail), 0);
+  EXPECT_TRUE(second->State & qke_tree::kInheritedLock);
+  ide_test::ExpectGoldenText("trees_visibility_changed", Dump(*page->Trees[0]));
+  trees.OnNotify106(reinterpret_cast<std::uintptr_t>(second), reinterpret_cast<std::uintptr_t>(main), 0);
+  EXPECT_FALSE(second->State & qke_tree::kInheritedLock);
+  EXPECT_EQ(trees.VisibilityElement(main), trees.VisibilityElement(second)->Parent());
+  // A panel into its own content: refused.
+  trees.OnNotify106(reinterpret_cast<std::uintptr_t>(main), reinterpret_cast<std::uintptr_t>(detail), 0);
+  EXPECT_EQ(page->Trees[0]->FirstRoot, trees.VisibilityElement(main)->Parent());
+}
+
 }  // namespace

@@ -479,22 +479,81 @@ void CTreeEditor::InsertTiming(CInstrument* instrument, bool expand) {
   }
 }
 
-CInstrumentTreeElem* CTreeEditor::VisibilityElement(CInstrument* instrument) const {
-  if (Visibility == nullptr || instrument == nullptr) return nullptr;
-  for (vcont::CTreeViewerTreeElem* e = Visibility->GetFirst(); e != nullptr; e = Visibility->GetNext(e)) {
+// The element of the instrument in a tree, found by address (a selector's
+// case elements carry the selector too and are passed over).
+static CInstrumentTreeElem* ElementOf(const CInstrumentTreeViewer* tree, const CInstrument* instrument) {
+  if (tree == nullptr || instrument == nullptr) return nullptr;
+  for (vcont::CTreeViewerTreeElem* e = tree->GetFirst(); e != nullptr; e = tree->GetNext(e)) {
     auto* ie = static_cast<CInstrumentTreeElem*>(e);
     if (ie->Item == instrument && !(ie->Flags & Bit(efSelectorCase))) return ie;
   }
   return nullptr;
 }
 
-CInstrumentTreeElem* CTreeEditor::TimingElement(CInstrument* instrument) const {
-  if (Timing == nullptr || instrument == nullptr) return nullptr;
-  for (vcont::CTreeViewerTreeElem* e = Timing->GetFirst(); e != nullptr; e = Timing->GetNext(e)) {
-    auto* ie = static_cast<CInstrumentTreeElem*>(e);
-    if (ie->Item == instrument && !(ie->Flags & Bit(efSelectorCase))) return ie;
+CInstrumentTreeElem* CTreeEditor::VisibilityElement(CInstrument* instrument) const {
+  return ElementOf(Visibility, instrument);
+}
+
+CInstrumentTreeElem* CTreeEditor::TimingElement(CInstrument* instrument) const { return ElementOf(Timing, instrument); }
+
+// --- Stacking order and panels -----------------------------------------------------------------
+
+bool CTreeEditor::OnNotify105(std::uintptr_t first, std::uintptr_t second) {
+  auto* instrument = reinterpret_cast<CInstrument*>(first);
+  CInstrumentTreeElem* e = VisibilityElement(instrument);
+  if (e == nullptr || e->Parent() == nullptr || !qke_com::HasVisualOwner(instrument)) return false;
+  auto* parent = static_cast<CInstrumentTreeElem*>(e->Parent());
+  const auto& siblings = parent->Children();
+  std::size_t index = 0;
+  while (index < siblings.size() && siblings[index].get() != e) ++index;
+  const bool isFirst = index == 0, isLast = index + 1 >= siblings.size();
+  bool moved = false;
+  switch (DWORD(second)) {
+    case kZOrderTop:
+      if (!isFirst) moved = Visibility->Move(e, parent, siblings[0].get(), false);
+      break;
+    case kZOrderBottom:
+      if (!isLast) moved = Visibility->Move(e, parent, nullptr, false);
+      break;
+    case kZOrderUp:
+      if (!isFirst) moved = Visibility->Move(e, parent, siblings[index - 1].get(), false);
+      break;
+    case kZOrderDown:
+      if (!isLast) moved = Visibility->Move(e, parent, index + 2 < siblings.size() ? siblings[index + 2].get() : nullptr,
+                                            false);
+      break;
+    default:
+      break;
   }
-  return nullptr;
+  if (moved) Visibility->TreeUpdated();
+  return moved;
+}
+
+bool CTreeEditor::OnNotify106(std::uintptr_t first, std::uintptr_t second, std::uintptr_t third) {
+  (void)third;
+  auto* instrument = reinterpret_cast<CInstrument*>(first);
+  auto* panel = reinterpret_cast<CInstrument*>(second);
+  CInstrumentTreeElem* e = VisibilityElement(instrument);
+  if (e == nullptr) return false;
+  // The work area's instrument (no element of its own) stands for the
+  // first root.
+  auto it = panelElements_.find(panel);
+  CInstrumentTreeElem* target = it != panelElements_.end() ? it->second : Visibility->FirstRoot;
+  if (target == nullptr) return false;
+  const auto& children = target->Children();
+  // A panel inside the instrument's own branch cannot take it.
+  if (!Visibility->Move(e, target, children.empty() ? nullptr : children[0].get(), false)) return false;
+  e->OwnerItem = reinterpret_cast<std::uintptr_t>(target->Item);
+  e->Flags = (e->Flags & ~Bit(efSecondRoot)) | (target->Flags & Bit(efSecondRoot));
+  InstrumentReregistered(instrument, nullptr, target->Item);
+  Visibility->TreeUpdated();
+  return false;
+}
+
+void CTreeEditor::InstrumentReregistered(CInstrument* instrument, CInstrument* oldOwner, CInstrument* newOwner) {
+  (void)oldOwner;
+  const bool locked = newOwner != nullptr && (newOwner->State & kOwnLock);
+  TellLock(instrument, locked ? (lfLock | lfInherited) : lfInherited, false);
 }
 
 // --- Selection ------------------------------------------------------------------------------

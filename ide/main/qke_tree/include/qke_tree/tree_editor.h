@@ -117,6 +117,11 @@ inline constexpr DWORD kStepTextHigh = 127;
 inline constexpr DWORD kOwnLock = 1u << 10;
 inline constexpr DWORD kInheritedLock = 1u << 11;
 enum : DWORD { lfByIcon = 1u << 0, lfLock = 1u << 1, lfInherited = 1u << 2, lfMarkElement = 1u << 3 };
+// The position codes of notification 105.
+inline constexpr DWORD kZOrderTop = 0x80000000;
+inline constexpr DWORD kZOrderBottom = 0x7FFFFFFF;
+inline constexpr DWORD kZOrderUp = 0x7FFFFFFE;
+inline constexpr DWORD kZOrderDown = 0x80000001;
 // The lock flags a restored locked mark is told with.
 inline constexpr DWORD kRestoreLockFlags = lfByIcon | lfLock | lfMarkElement;
 // Notification 5's flag of a deleted instrument.
@@ -205,6 +210,18 @@ class CTreeEditor : public qke_com::CEditorPane {
   // qke_lay): its element selected (and its branch opened), the tree's
   // head opened, a viewer focused.
   void OnNotify103(std::uintptr_t first, std::uintptr_t second) override;
+  // The stacking order changed (105: instrument, position code): its
+  // visibility element moves among its siblings, the first being the top;
+  // TRUE when it moved.
+  bool OnNotify105(std::uintptr_t first, std::uintptr_t second) override;
+  // An instrument was registered into a panel (106: instrument, panel):
+  // its visibility element becomes the panel's first child and its lock
+  // inheritance follows the panel's own lock.
+  bool OnNotify106(std::uintptr_t first, std::uintptr_t second, std::uintptr_t third) override;
+  // The lock flags an instrument moved into a panel is told with (108):
+  // inherit the new owner's own lock, else drop an inherited one.
+  void InstrumentReregistered(qk_vinst::CInstrument* instrument, qk_vinst::CInstrument* oldOwner,
+                              qk_vinst::CInstrument* newOwner);
   // The lock mark of a visibility element was toggled (command 3086): the
   // instruments bearing its name are told.
   void LockChanged(CInstrumentTreeElem* element);
