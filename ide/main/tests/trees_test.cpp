@@ -12,7 +12,9 @@
 #include "ide_host.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/drag_record.h"
 #include "qke_com/editor_pane.h"
+#include "views/vtest.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_zoom/selection_frame.h"
 #include "qke_main/main_ide.h"
@@ -234,6 +236,49 @@ TEST_F(Trees, StackingChangesAndRegistrationsMoveTheElements) {
   // A panel into its own content: refused.
   trees.OnNotify106(reinterpret_cast<std::uintptr_t>(main), reinterpret_cast<std::uintptr_t>(detail), 0);
   EXPECT_EQ(page->Trees[0]->FirstRoot, trees.VisibilityElement(main)->Parent());
+}
+
+// A tree element dragged into the layout editor: the instrument it
+// stands for.
+struct TDragged : qke_com::CDragElement {
+  qk_vinst::CInstrument* Instrument = nullptr;
+  qk_vinst::CInstrument* DraggedInstrument() override { return Instrument; }
+};
+
+TEST_F(Trees, AnInstrumentTheLayoutEditorMovesIntoAPanelFollowsInTheTree) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qk_vinst::CInstrument* title = Named("title");
+  qk_vinst::CInstrument* detail = Named("detail");
+  ASSERT_TRUE(title && detail);
+  ide->EditorOptions |= qke_com::eoDropIntoPanel;
+  TDragged dragged;
+  dragged.Instrument = title;
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkTreeElement;
+  r.Item = &dragged;
+  view::TRect d;
+  ASSERT_TRUE(qke_lay::RectInWorkArea(editor->WorkArea, detail, d));
+  std::int32_t px = 0, py = 0;
+  editor->WorkArea->PosInTop(px, py);
+  for (std::uint32_t phase : {qke_com::dpOver, qke_com::dpDropped}) {
+    r.Phase = phase;
+    vtest::DragMessage(ide, px + d.x + 51, py + d.y + 150, &r);
+  }
+  host.Settle();
+  ASSERT_EQ(detail, title->PVOwner);
+  EXPECT_EQ(trees.VisibilityElement(detail), trees.VisibilityElement(title)->Parent());
+}
+
+TEST_F(Trees, TheWheelScrollsTheLayoutEditorsWorkArea) {
+  Open();
+  const std::int32_t top = editor->WorkArea->Rect.y;
+  vcore::TEvent wheel;
+  wheel.Kind = vcore::evMouseWheel;
+  wheel.Info = std::uint32_t(-120);
+  page->Scroll.ReceiveEvent(&wheel);
+  EXPECT_EQ(top - 48, editor->WorkArea->Rect.y);
+  EXPECT_EQ(48, page->Scroll.OffsetY());
 }
 
 }  // namespace
