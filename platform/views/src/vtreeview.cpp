@@ -528,6 +528,24 @@ void CTreeViewer::Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool u
   if (update) TreeUpdated();
 }
 
+bool CTreeViewer::Move(CTreeViewerTreeElem* elem, CTreeViewerTreeElem* parent, CTreeViewerTreeElem* before,
+                       bool update) {
+  if (elem == nullptr || elem->viewer_ != this || (parent != nullptr && parent->viewer_ != this)) return false;
+  for (CTreeViewerTreeElem* p = parent; p != nullptr; p = p->parent_)
+    if (p == elem) return false;
+  auto& from = elem->parent_ != nullptr ? elem->parent_->children_ : roots_;
+  auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == elem; });
+  if (it == from.end()) return false;
+  std::unique_ptr<CTreeViewerTreeElem> held = std::move(*it);
+  from.erase(it);
+  auto& to = parent != nullptr ? parent->children_ : roots_;
+  auto at = std::find_if(to.begin(), to.end(), [&](const auto& p) { return p.get() == before; });
+  elem->parent_ = parent;
+  to.insert(before != nullptr ? at : to.end(), std::move(held));
+  if (update) TreeUpdated();
+  return true;
+}
+
 void CTreeViewer::DeleteTree(bool update) {
   roots_.clear();
   selected_ = nullptr;

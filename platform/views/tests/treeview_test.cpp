@@ -98,6 +98,30 @@ TEST_F(TreeView, ElementsAreWalkedDepthFirstAndFoundByIdAtAnyDepth) {
   t.v.Done();
 }
 
+TEST_F(TreeView, AnElementMovesWithItsSubtree) {
+  Tree t;
+  // B (with C) into E, at the end; then to the top level before E.
+  EXPECT_TRUE(t.v.Move(t.b, t.e, nullptr, true));
+  EXPECT_EQ("ADEBC", t.Order());
+  EXPECT_EQ(t.e, t.b->Parent());
+  EXPECT_EQ(2, t.c->Level());
+  EXPECT_TRUE(t.v.Move(t.b, nullptr, t.e, true));
+  EXPECT_EQ("ADBCE", t.Order());
+  EXPECT_EQ(0, t.b->Level());
+  // Before a sibling of its own parent: first among A's children.
+  EXPECT_TRUE(t.v.Move(t.b, t.a, t.d, true));
+  EXPECT_EQ("ABCDE", t.Order());
+  // Into its own subtree, or an element of another viewer: refused.
+  EXPECT_FALSE(t.v.Move(t.b, t.c, nullptr, true));
+  EXPECT_FALSE(t.v.Move(t.a, t.c, nullptr, true));
+  CTreeViewer other;
+  other.Init({0, 0, 50, 50});
+  EXPECT_FALSE(other.Move(t.b, nullptr, nullptr, true));
+  other.Done();
+  EXPECT_EQ("ABCDE", t.Order());
+  t.v.Done();
+}
+
 TEST_F(TreeView, ExpandAndCollapseOneBranchOrTheWholeTree) {
   Tree t;
   t.v.Collapse(t.a, false, true);

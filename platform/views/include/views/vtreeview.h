@@ -221,6 +221,11 @@ class CTreeViewer : public view::CNodeView {
   // the element's next sibling, else its previous one, else its parent
   // when selectNeighbour, else there is none.
   void Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool update);
+  // Moves an element with its subtree below another parent (the top level
+  // for a null one), before a child of it (at the end when before is null
+  // or not the parent's child). FALSE, and nothing moves, for an element
+  // of another viewer or a parent inside the element's own subtree.
+  bool Move(CTreeViewerTreeElem* elem, CTreeViewerTreeElem* parent, CTreeViewerTreeElem* before, bool update);
   void DeleteTree(bool update);
   // Opens (closes) an element, with wholeTree every branch below it too.
   void Expand(CTreeViewerTreeElem* elem, bool wholeTree, bool update);
