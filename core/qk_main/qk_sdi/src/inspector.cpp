@@ -2,6 +2,7 @@
 // between instruments, the keys and commands, the environment's notices
 // and the maker the compiler calls (qk_sdi/inspector.h).
 #include "qk_sdi/inspector.h"
+#include "qk_sdi/procedures_page.h"
 #include "qk_sdi/source_page.h"
 
 #include <algorithm>
@@ -978,7 +979,12 @@ void CInstrumentInspector::GoToError(DWORD index) {
   } else if (SourceMarks.Marks[smConstants].IsBetween(at) || SourceMarks.Marks[smVariables].IsBetween(at) ||
            SourceMarks.Marks[smStatics].IsBetween(at))
     ShowEditor(ekLocalData);
-  else if (SourceMarks.Marks[smProcedures].IsBetween(at)) ShowEditor(ekProcedures);
+  else if (SourceMarks.Marks[smProcedures].IsBetween(at)) {
+    ShowEditor(ekProcedures);
+    // The procedure's editor goes to the place within the procedure's text.
+    if (auto* page = dynamic_cast<CProceduresEditor*>(CurrentEditor); page && e->Procedure)
+      page->GoToError(e->Procedure, at >= e->Procedure->Mark.Start ? at - e->Procedure->Mark.Start : 0);
+  }
 }
 
 void CInstrumentInspector::WalkErrors(bool forward, bool errorsOnly) {

@@ -29,6 +29,7 @@
 #include "views/view.h"
 #include "views/vwin_module.h"
 #include "qk_sdi/properties_sheet.h"
+#include "qk_sdi/procedures_page.h"
 #include "qk_sdi/source_page.h"
 #include "sheetlib/sheetview.h"
 
@@ -51,6 +52,7 @@ void InitModule() {
   RegisterEditorMaker(ekTabPane, MakeTabPanePage);
   RegisterPropertiesPage();
   RegisterSourcePage();
+  RegisterProceduresPage();
   qk_vinst::SetInspectorMaker(MakeInspector);
 }
 
