@@ -29,6 +29,7 @@
 #include "views/view.h"
 #include "views/vwin_module.h"
 #include "qk_sdi/properties_sheet.h"
+#include "qk_sdi/colors_page.h"
 #include "qk_sdi/procedures_page.h"
 #include "qk_sdi/source_page.h"
 #include "sheetlib/sheetview.h"
@@ -53,6 +54,7 @@ void InitModule() {
   RegisterPropertiesPage();
   RegisterSourcePage();
   RegisterProceduresPage();
+  RegisterColorsPage();
   qk_vinst::SetInspectorMaker(MakeInspector);
 }
 

@@ -47,13 +47,6 @@ CInspectorEditor* MakeSourcePage(const vcore::TRect& rect, CInstrumentInspector*
   return page;
 }
 
-void EndView(view::CView*& v) {
-  if (!v) return;
-  if (v->Owner) v->Owner->Forget(v);
-  v->Done();
-  delete v;
-  v = nullptr;
-}
 
 }  // namespace
 
@@ -126,10 +119,7 @@ view::CView* TTextPageFriends::Status(vdata::CDataView* textView) {
 }
 
 void TTextPageFriends::Done(vdata::CDataView* textView) {
-  view::CView* menu = MenuBar;
-  view::CView* tools = ToolBox;
-  EndView(menu);
-  EndView(tools);
+  EndPageViews({MenuBar, ToolBox});
   MenuBar = nullptr;
   ToolBox = nullptr;
   if (StatusBar && StatusBar->Owner) StatusBar->Owner->Forget(StatusBar);
