@@ -2,6 +2,7 @@
 // between instruments, the keys and commands, the environment's notices
 // and the maker the compiler calls (qk_sdi/inspector.h).
 #include "qk_sdi/inspector.h"
+#include "qk_sdi/local_data_page.h"
 #include "qk_sdi/procedures_page.h"
 #include "qk_sdi/source_page.h"
 
@@ -977,8 +978,14 @@ void CInstrumentInspector::GoToError(DWORD index) {
     ShowEditor(ekProperties);
     if (auto* page = dynamic_cast<CPropertiesEditor*>(CurrentEditor)) page->GoToCell(e->Element);
   } else if (SourceMarks.Marks[smConstants].IsBetween(at) || SourceMarks.Marks[smVariables].IsBetween(at) ||
-           SourceMarks.Marks[smStatics].IsBetween(at))
+             SourceMarks.Marks[smStatics].IsBetween(at)) {
     ShowEditor(ekLocalData);
+    // The local data page shows the sheet of the section.
+    if (auto* page = dynamic_cast<CLocalDataEditor*>(CurrentEditor))
+      page->SelectTab(SourceMarks.Marks[smConstants].IsBetween(at)   ? 1
+                      : SourceMarks.Marks[smVariables].IsBetween(at) ? 2
+                                                                     : 3);
+  }
   else if (SourceMarks.Marks[smProcedures].IsBetween(at)) {
     ShowEditor(ekProcedures);
     // The procedure's editor goes to the place within the procedure's text.
