@@ -859,11 +859,24 @@ bool CInstrumentInspector::Update() {
     return false;
   }
   // The data anew from the instruments as they now are (in a group the
-  // ones before a failing one are the replaced ones).
+  // ones before a failing one are the replaced ones). The failing one's
+  // messages outlive the rebuild, which ends the cells they point at.
+  vlist::CBList messages;
+  std::swap(messages.first, SourceMarks.Errors.first);
+  std::swap(messages.last, SourceMarks.Errors.last);
+  std::swap(messages.count, SourceMarks.Errors.count);
+  SourceMarks.Errors.current = nullptr;
   ChangeWinFriendViews(CurrentEditor, nullptr);
   ClearInspectorData();
   PrepareInspectorData();
   SetInspectorData();
+  for (vlist::CBListElem* l = messages.first; l; l = l->next) {
+    static_cast<CErrorListElem*>(l)->Element = nullptr;
+    static_cast<CErrorListElem*>(l)->Procedure = nullptr;
+  }
+  SourceMarks.Errors.AppendList(&messages);
+  messages.first = messages.last = messages.current = nullptr;
+  messages.count = 0;
   ReloadPage();
   InspectorState &= ~isModified;
   if (all) {
