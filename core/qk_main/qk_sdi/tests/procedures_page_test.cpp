@@ -22,6 +22,7 @@
 #include "views/vcore.h"
 #include "views/vsplit.h"
 #include "views/vtest.h"
+#include "views/vtool.h"
 #include "views/vtreeview.h"
 #include "w32/codepage.h"
 
@@ -309,6 +310,45 @@ TEST_F(ProceduresPage, AnAddedProcedureReachesTheAppliedModule) {
   EXPECT_NE(std::string::npos, section.find("procedure Added")) << section;
   EXPECT_NE(std::string::npos, section.find("local_sum = 7")) << section;
   EXPECT_NE(std::string::npos, section.find("procedure Reset")) << section;
+}
+
+TEST_F(ProceduresPage, TheToolBoxCarriesTheProcedureCommandsAndAHeadingDisablesThem) {
+  CInstrumentInspector* i = Open({"first"});
+  CProceduresEditor* page = Enter(i);
+  ASSERT_NE(nullptr, page);
+  vtool::CToolBox* box = page->GetEditorToolBox();
+  ASSERT_NE(nullptr, box);
+  for (std::uint32_t command : {192u, 193u, 195u}) EXPECT_EQ(nullptr, box->FindTool(command)) << command;
+  for (std::uint32_t command : {qk_sdi::cmAppendProcedure, qk_sdi::cmRemoveProcedure, qk_sdi::cmSortProcedures,
+                                std::uint32_t(qk_sdi::cmExpressionEditor), std::uint32_t(qk_sdi::cmAccept)})
+    EXPECT_NE(nullptr, box->FindTool(command)) << command;
+  EXPECT_EQ(page->SortByName, box->IsChecked(qk_sdi::cmSortProcedures));
+  Pick(page, qk_sdi::kEventHeadingId);
+  EXPECT_FALSE(box->IsEnabled(qk_sdi::cmRemoveProcedure));
+  EXPECT_FALSE(box->IsEnabled(qk_sdi::cmExpressionEditor));
+  EXPECT_TRUE(box->IsEnabled(qk_sdi::cmAppendProcedure));
+  PickEntry(page, "Reset");
+  EXPECT_TRUE(box->IsEnabled(qk_sdi::cmRemoveProcedure));
+  EXPECT_TRUE(box->IsEnabled(qk_sdi::cmExpressionEditor));
+}
+
+TEST_F(ProceduresPage, TheOrderAndTheSelectedProcedureComeBackOnTheNextEntry) {
+  CInstrumentInspector* i = Open({"first"}, qk_sdi::kInitialInspectorOptions | qk_sdi::ioPerClass);
+  CProceduresEditor* page = Enter(i);
+  ASSERT_NE(nullptr, page);
+  PickEntry(page, "Reset");
+  const bool sorted = page->SortByName;
+  vcore::TEvent sort{vcore::evBroadcast, qk_sdi::cmSortProcedures};
+  page->ReceiveEvent(&sort);
+  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
+  // Another instrument's data in between: the page starts from its first procedure.
+  i = Open({"first"}, qk_sdi::kInitialInspectorOptions | qk_sdi::ioPerClass);
+  page = Enter(i);
+  ASSERT_NE(nullptr, page);
+  EXPECT_NE(sorted, page->SortByName);
+  CEditorProcListElem* reset = Entry(page, "Reset");
+  ASSERT_NE(nullptr, reset);
+  EXPECT_EQ(reset->TreeId, page->Current);
 }
 
 }  // namespace
