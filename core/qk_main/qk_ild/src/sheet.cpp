@@ -68,9 +68,9 @@ constexpr DWORD kFollowPurpose = 0;
 constexpr char kRepeatMark[] = " [+]";
 constexpr char kRepeatSeparator[] = "; ";
 constexpr char kItemSeparator = ';';
-constexpr char kCross = char(0xB4);
 constexpr DWORD kCrossColor = 0x7F7F7F;
-constexpr std::uint32_t kCrossJustify = vgr::tjCenter | vgr::tjBaseline;
+// The cross's half side: this share of the cell's smaller side.
+constexpr std::int32_t kCrossShare = 5;
 constexpr DWORD kColumnChars = 64;
 constexpr DWORD kErrorHigh = 255;
 // The default attributes of new elements.
@@ -306,7 +306,7 @@ bool CMultiAttributeSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high
                                             DWORD& contentFlags, std::int32_t& width, std::int32_t& userWidth,
                                             DWORD& textJustify, DWORD& iconJustify, DWORD& maxChars,
                                             vcom::TPoint& iconSize, vgr::HFONT& font, DWORD& colour) {
-  (void)table, (void)contentFlags, (void)width, (void)userWidth, (void)textJustify, (void)iconJustify;
+  (void)table, (void)width, (void)userWidth, (void)textJustify, (void)iconJustify;
   (void)iconSize, (void)font, (void)colour;
   CAttributeTreeElem* c = ColumnNode(index);
   if (!c) return false;
@@ -315,6 +315,8 @@ bool CMultiAttributeSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high
   if (title) rtbase::StrAssign(high, title, DWORD(text.size()), text.c_str());
   widthMode = dv_leaf::wmOptimal;
   maxChars = kColumnChars;
+  // The cells of an attribute that takes no edit are painted by the sheet.
+  if (c->flags & afNoEditor) contentFlags |= dv_leaf::cfOwnPaint;
   return true;
 }
 
@@ -377,14 +379,17 @@ void CMultiAttributeSheet::DS_PaintDataCell(DWORD table, DWORD row, DWORD column
   if (row >= DS_ReadRowsCount(table)) return;
   CAttributeTreeElem* c = ColumnNode(column);
   if (!c || !(c->flags & afNoEditor)) return;
+  // A multiplication cross in grey, centred. The symbol font of this
+  // framework has no cross at 0xB4, so the cross is drawn with two lines
+  // of the size of the font's cross.
   vgr::TGContext* saved = vgr::GetPGraphicsContext();
   vgr::TGContext look = *saved;
-  look.Font = vgr::SymbolFont();
-  look.TextColor = kCrossColor;
-  look.TextJustify = kCrossJustify;
+  look.InkColor = kCrossColor;
   vgr::SetGContext(&look);
-  const char cross[] = {kCross, '\0'};
-  vgr::OutTextXY(rect.x + rect.w / 2, rect.y + rect.h / 2, 1, cross);
+  const std::int32_t half = std::max<std::int32_t>(1, std::min(rect.w, rect.h) / kCrossShare);
+  const std::int32_t cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
+  vgr::Line(cx - half, cy - half, cx + half, cy + half);
+  vgr::Line(cx - half, cy + half, cx + half, cy - half);
   vgr::SetGContext(saved);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_files.h"
 #include "inspector_suite.h"
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
@@ -24,6 +25,7 @@
 #include "utilkit/storage_new.h"
 #include "views/vcont.h"
 #include "views/vtab.h"
+#include "views/vtest.h"
 #include "w32/codepage.h"
 #include "w32/registry.h"
 
@@ -224,6 +226,14 @@ TEST_F(LocalDataPage, AColumnWithoutAnEditorOpensNothing) {
   view::CView* editor = nullptr;
   EXPECT_FALSE(constants->DS_CreateCellEditor(qk_ild::ltConstants, 1, column, editor));
   EXPECT_EQ(nullptr, editor);
+  // Its cells show the grey cross (the row of "step"; the adding row none).
+  page->SelectTab(1);
+  ASSERT_TRUE(constants->CreateTableColumnsList(qk_ild::ltConstants));
+  const vcore::TRect was = i->Rect;
+  i->NewRect(vcore::TRect{was.x, was.y, 640, 300});
+  i->InvalidateView();
+  ExpectGolden("editors/local_data_cross", vtest::WindowImage(i), 0, 0.03);
+  i->NewRect(was);
   constants->ColumnNode(column)->flags &= ~qk_ild::afNoEditor;
   EXPECT_TRUE(constants->DS_CreateCellEditor(qk_ild::ltConstants, 1, column, editor));
   constants->DS_DoneCellEditor(qk_ild::ltConstants, 1, column, editor, true);
