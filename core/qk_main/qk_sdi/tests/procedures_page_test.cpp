@@ -332,6 +332,20 @@ TEST_F(ProceduresPage, TheToolBoxCarriesTheProcedureCommandsAndAHeadingDisablesT
   EXPECT_TRUE(box->IsEnabled(qk_sdi::cmExpressionEditor));
 }
 
+TEST_F(ProceduresPage, TabInTheTreeGoesToTheEditor) {
+  CInstrumentInspector* i = Open({"first"});
+  CProceduresEditor* page = Enter(i);
+  ASSERT_NE(nullptr, page);
+  PickEntry(page, "Reset");
+  page->Tree->Select();
+  ASSERT_TRUE(page->Tree->IsSelected());
+  vcore::TEvent tab{vcore::evKeyDown, qk_sdi::kTabKeyCode};
+  page->ReceiveEvent(&tab);
+  EXPECT_EQ(0u, tab.Kind);
+  EXPECT_TRUE(page->Editor->IsSelected());
+  EXPECT_FALSE(page->Tree->IsSelected());
+}
+
 TEST_F(ProceduresPage, TheOrderAndTheSelectedProcedureComeBackOnTheNextEntry) {
   CInstrumentInspector* i = Open({"first"}, qk_sdi::kInitialInspectorOptions | qk_sdi::ioPerClass);
   CProceduresEditor* page = Enter(i);
