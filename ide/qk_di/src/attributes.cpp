@@ -3,7 +3,9 @@
 // edited value back, the rejected value, the sheets' settings names.
 #include "qk_di/attributes.h"
 
+
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "qk/cp1250.h"
@@ -20,6 +22,7 @@
 #include "qk_expr/notify.h"
 #include "qk_expr/section.h"
 #include "qk_net/value.h"
+#include "views/vcont.h"
 
 using namespace qk::literals;
 
@@ -40,6 +43,8 @@ constexpr std::uint32_t kItemMarkJustify = vgr::tjBaseline | vgr::tjLeft;    // 
 constexpr std::int32_t kItemMarkInset = 4;
 // The view option bit that turns a value editor's completion on.
 constexpr std::uint32_t kAutocompleteOption = 1u << 16;
+// The exclusive class whose combo box keeps its own mode.
+constexpr DWORD kListOnlyExclusiveClass = 3;
 constexpr DWORD kErrorHigh = 255;
 
 std::string_view View(vdstr::TDStringA* s) { return CAttributeTreeElem::View(s); }
@@ -224,6 +229,10 @@ view::CView* CAttributeCells::OpenEditor(const vcore::TRect& rect, DWORD row, DW
                                        attribute->choices, attribute->exclusive, DWORD(choices.size()),
                                        choices.c_str(), (state & ssEditorFlag) != 0, kErrorHigh, err);
   if (v == nullptr) return nullptr;
+  // A plain combo box takes typing or offers its list only, as the
+  // settings say (not for the exclusive class whose box is always a list).
+  if (typeid(*v) == typeid(vcont::CComboBox) && attribute->exclusive != kListOnlyExclusiveClass)
+    static_cast<vcont::CComboBox*>(v)->SetEditable(!settings->dropDownList);
   if (settings->autocomplete) v->Options |= kAutocompleteOption;
   else v->Options &= ~kAutocompleteOption;
   return v;

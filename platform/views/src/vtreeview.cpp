@@ -267,7 +267,7 @@ void CTreeViewerPane::PaintRow(CTreeViewerTreeElem* e, std::int32_t y, std::int3
   at.Y = y;
   at.H = h;
   at.Selected = selected;
-  at.Focused = selected && IsSelected();
+  at.Focused = e == Viewer->GetFocusedItem() && IsSelected();
   e->PaintContent(at);
 }
 
@@ -285,7 +285,7 @@ void CTreeViewerPane::PaintView() {
 void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0 || Viewer == nullptr) return;
   const std::int32_t h = std::max(1, Viewer->ItemHeight());
-  CTreeViewerTreeElem* sel = Viewer->GetSelectedItem();
+  CTreeViewerTreeElem* focus = Viewer->GetFocusedItem();
   if (event->Kind == vcore::evMouseDown) {
     if ((Options & view::ofSelectable) != 0) Select();
     StopEvent(event);
@@ -301,7 +301,7 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
       else Viewer->Expand(e, false, true);
       return;
     }
-    if (e != sel) Viewer->SelectItem(e, true);
+    Viewer->UserReached(e);
     if ((event->Button() & vcore::mbLeft) != 0 && (event->Info & (vcore::mbLeft << 8)) == 0 &&
         (e->Flags & tfDraggable) != 0) {
       Viewer->DragPressed(e, event->X() + Rect.x, event->Y + Rect.y);
@@ -315,7 +315,9 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
         if (e->Expanded()) Viewer->Collapse(e, false, true);
         else Viewer->Expand(e, false, true);
       }
-      Viewer->Report(tcSelectionConfirmed);
+      // The element under the mouse is confirmed, wherever the receiver
+      // moved the selection when it was pressed.
+      Viewer->Confirm(e);
     }
     return;
   }
@@ -351,11 +353,11 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
       return;
     }
     const std::int32_t page = std::max(1, Rect.h / h - 1);
-    const std::int32_t row = RowOf(sel), count = RowCount();
+    const std::int32_t row = RowOf(focus), count = RowCount();
     const auto moveTo = [&](std::int32_t r) {
       if (count == 0) return;
       CTreeViewerTreeElem* e = ElementAt(std::clamp(r, 0, count - 1));
-      if (e != sel) Viewer->SelectItem(e, true);
+      if (e != focus) Viewer->UserReached(e);
     };
     switch (vcore::KeyVirtual(event->Code)) {
       case vcore::VK_UP: moveTo(row < 0 ? 0 : row - 1); break;
@@ -366,22 +368,22 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
       case vcore::VK_NEXT: moveTo(row + page); break;
       case vcore::VK_LEFT:
         // Closes an open branch, else goes to the parent.
-        if (sel != nullptr && sel->Expanded() && !sel->Children().empty()) Viewer->Collapse(sel, false, true);
-        else if (sel != nullptr && sel->Parent() != nullptr) Viewer->SelectItem(sel->Parent(), true);
+        if (focus != nullptr && focus->Expanded() && !focus->Children().empty()) Viewer->Collapse(focus, false, true);
+        else if (focus != nullptr && focus->Parent() != nullptr) Viewer->UserReached(focus->Parent());
         break;
       case vcore::VK_RIGHT:
         // Opens a closed branch, else goes to its first child.
-        if (sel != nullptr && !sel->Children().empty()) {
-          if (!sel->Expanded()) Viewer->Expand(sel, false, true);
-          else Viewer->SelectItem(sel->Children().front().get(), true);
+        if (focus != nullptr && !focus->Children().empty()) {
+          if (!focus->Expanded()) Viewer->Expand(focus, false, true);
+          else Viewer->UserReached(focus->Children().front().get());
         }
         break;
       case vcore::VK_RETURN:
-        if (sel == nullptr) {
+        if (focus == nullptr) {
           view::CView::ReceiveEvent(event);
           return;
         }
-        Viewer->Report(tcSelectionConfirmed);
+        Viewer->Confirm(focus);
         break;
       default: view::CView::ReceiveEvent(event); return;
     }
@@ -410,7 +412,7 @@ void CTreeViewer::Init(const TRect& rect) {
 
 void CTreeViewer::Done() {
   roots_.clear();
-  selected_ = nullptr;
+  selected_ = focused_ = confirmed_ = nullptr;
   pressed_ = dragged_ = nullptr;
   CNodeView::Done();
 }
@@ -520,6 +522,10 @@ void CTreeViewer::Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool u
     }
     selected_ = next;
   }
+  for (CTreeViewerTreeElem* d = focused_; d != nullptr; d = d->parent_)
+    if (d == elem) focused_ = selected_;
+  for (CTreeViewerTreeElem* d = confirmed_; d != nullptr; d = d->parent_)
+    if (d == elem) confirmed_ = nullptr;
   for (CTreeViewerTreeElem* d = pressed_; d != nullptr; d = d->parent_)
     if (d == elem) pressed_ = nullptr;
   for (CTreeViewerTreeElem* d = dragged_; d != nullptr; d = d->parent_)
@@ -530,7 +536,7 @@ void CTreeViewer::Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool u
 
 void CTreeViewer::DeleteTree(bool update) {
   roots_.clear();
-  selected_ = nullptr;
+  selected_ = focused_ = confirmed_ = nullptr;
   pressed_ = dragged_ = nullptr;
   if (update) TreeUpdated();
 }
@@ -553,6 +559,8 @@ void CTreeViewer::Collapse(CTreeViewerTreeElem* elem, bool wholeTree, bool updat
   // A selection inside the closed branch goes to the branch.
   for (CTreeViewerTreeElem* s = selected_ != nullptr ? selected_->parent_ : nullptr; s != nullptr; s = s->parent_)
     if (s == elem) selected_ = elem;
+  for (CTreeViewerTreeElem* f = focused_ != nullptr ? focused_->parent_ : nullptr; f != nullptr; f = f->parent_)
+    if (f == elem) focused_ = elem;
   if (update) TreeUpdated();
 }
 
@@ -608,8 +616,37 @@ void CTreeViewer::SelectItem(CTreeViewerTreeElem* elem, bool notify) {
     if (Pane != nullptr) Pane->ShowRow(Pane->RowOf(elem));
   }
   selected_ = elem;
+  // While the receiver is told of the user's move, its own selection
+  // leaves the focus with the user.
+  if (!tellingMove_ || notify) focused_ = elem;
   if (Pane != nullptr) Pane->InvalidateView();
-  if (notify) Report(tcSelectionMoved);
+  if (notify) {
+    const bool outer = tellingMove_;
+    tellingMove_ = true;
+    Report(tcSelectionMoved);
+    tellingMove_ = outer;
+  }
+}
+
+void CTreeViewer::UserReached(CTreeViewerTreeElem* elem) {
+  if (elem == nullptr || elem->viewer_ != this) return;
+  if (elem != selected_) {
+    SelectItem(elem, true);
+    return;
+  }
+  focused_ = elem;
+  if (Pane != nullptr) {
+    Pane->ShowRow(Pane->RowOf(elem));
+    Pane->InvalidateView();
+  }
+}
+
+void CTreeViewer::Confirm(CTreeViewerTreeElem* elem) {
+  if (elem == nullptr || elem->viewer_ != this) return;
+  CTreeViewerTreeElem* outer = confirmed_;
+  confirmed_ = elem;
+  Report(tcSelectionConfirmed);
+  confirmed_ = outer;
 }
 
 CTreeViewerTreeElem* CTreeViewer::GetFirst() const { return roots_.empty() ? nullptr : roots_.front().get(); }

@@ -184,6 +184,66 @@ TEST_F(TreeView, MouseAndKeysSelectOpenAndReportToTheReceiver) {
   owner.Done();
 }
 
+// A receiver whose leaves stand in for their parent (it selects the parent
+// when told of a move): the focus stays on the element the user reached,
+// the keys go on from it, and a double click or Enter confirms the element
+// the user chose, not the selection.
+TEST_F(TreeView, TheFocusStaysWithTheUserWhenTheReceiverMovesTheSelection) {
+  Host h(320, 240);
+  Tree t({10, 10, 200, 150});
+  struct CToParent : view::CEventHandler {
+    CTreeViewer* v = nullptr;
+    std::vector<std::pair<std::uint32_t, std::string>> seen;  // 74: the confirmed element's text
+    void ReceiveEvent(vcore::TEvent* e) override {
+      if (e->Kind != vcore::evCommand) return;
+      CTreeViewerTreeElem* s = v->GetSelectedItem();
+      if (e->Code == vcont::tcSelectionMoved && s != nullptr && s->Children().empty() && s->Parent() != nullptr)
+        v->SelectItem(s->Parent());
+      const CTreeViewerTreeElem* c = v->ConfirmedItem();
+      seen.push_back({e->Code, e->Code == vcont::tcSelectionConfirmed && c != nullptr ? c->Text : ""});
+    }
+  } sink;
+  sink.v = &t.v;
+  t.v.Receiver = &sink;
+  h.body.Register(&t.v);
+  const std::int32_t ih = t.v.ItemHeight();
+  const std::int32_t text = 60;
+
+  h.Click(*t.v.Pane, text, 2 * ih + ih / 2);  // D (A open, B closed: A B D E)
+  EXPECT_EQ(t.a, t.v.GetSelectedItem());
+  EXPECT_EQ(t.d, t.v.GetFocusedItem());
+  // Down goes on from D to E (from the selection it would come back to B).
+  h.Key(vcore::VK_DOWN);
+  EXPECT_EQ(t.e, t.v.GetSelectedItem());
+  EXPECT_EQ(t.e, t.v.GetFocusedItem());
+  h.Key(vcore::VK_UP);  // D again: A selected, D focused
+  EXPECT_EQ(t.a, t.v.GetSelectedItem());
+  h.Key(vcore::VK_RETURN, '\r');
+  h.DoubleClick(*t.v.Pane, text, 2 * ih + ih / 2);
+  EXPECT_EQ(t.a, t.v.GetSelectedItem());
+  EXPECT_EQ(nullptr, t.v.ConfirmedItem());  // only while 74 is told
+  // A program's own selection takes the focus along.
+  t.v.SelectItem(t.e);
+  EXPECT_EQ(t.e, t.v.GetFocusedItem());
+  // Deleting the focused element gives the focus to the selection.
+  h.Click(*t.v.Pane, text, 2 * ih + ih / 2);
+  t.v.Delete(t.d, true, true);
+  EXPECT_EQ(t.a, t.v.GetFocusedItem());
+  const std::vector<std::pair<std::uint32_t, std::string>> want = {
+      {vcont::tcSelectionMoved, ""},      // D, to A
+      {vcont::tcSelectionMoved, ""},      // E
+      {vcont::tcSelectionMoved, ""},      // D, to A
+      {vcont::tcSelectionConfirmed, "D"},  // Enter
+      {vcont::tcSelectionMoved, ""},      // the double click's first press
+      {vcont::tcSelectionMoved, ""},      // its second
+      {vcont::tcSelectionConfirmed, "D"},
+      {vcont::tcSelectionMoved, ""},      // D, to A
+  };
+  EXPECT_EQ(want, sink.seen);
+  h.body.Forget(&t.v);
+  t.v.Done();
+}
+
 TEST_F(TreeView, ParametersHeightsDimensionsAndRectangles) {
   Tree t({0, 0, 200, 60});
   vcont::TTreeParameters p;
