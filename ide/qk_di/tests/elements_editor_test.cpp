@@ -247,6 +247,13 @@ TEST_F(ElementsEditor, ARefusedValueReopensInTheNextEditorOfItsCellAndGoToErrorS
   Type(2, type, "no_such_type");
   EXPECT_TRUE(sheet->cells.error.HasError());
   EXPECT_EQ("boolean", Cell(2, type));  // unused_flag keeps its type
+  // The cell is kept in error: its editor is open there again at once.
+  ASSERT_NE(nullptr, dynamic_cast<vcont::CEditBox*>(sheet->cellEditor));
+  EXPECT_EQ(2u, sheet->editRow);
+  EXPECT_EQ(type, sheet->editColumn);
+  EXPECT_EQ("no_such_type", dynamic_cast<vcont::CEditBox*>(sheet->cellEditor)->Text());
+  sheet->CloseCellEditor(false);
+  EXPECT_EQ(nullptr, sheet->cellEditor);
   sheet->SelCellNumber(1, 1);
   e->GoToError(nullptr);
   EXPECT_EQ(2u, sheet->selRow);
