@@ -356,15 +356,18 @@ bool CDataInspector::Deactivate(bool keepModified) {
 
 void CDataInspector::PutBackEditor() {
   if (currentEditor == nullptr || currentItem == nullptr) return;
-  if (const TEditorMaker* maker = DataEditorMaker(currentKind); maker != nullptr && maker->PutBack != nullptr) {
-    TEditorShow show;
-    show.item = currentItem;
-    show.tree = tree;
-    show.keepModified = true;
-    show.expertAttributes = ExpertAttributes();
-    show.networkAttributes = NetworkAttributes();
-    maker->PutBack(currentEditor, show);
-  }
+  if (const TEditorMaker* maker = DataEditorMaker(currentKind); maker != nullptr && maker->PutBack != nullptr)
+    maker->PutBack(currentEditor, ShowRecord(currentItem, true));
+}
+
+TEditorShow CDataInspector::ShowRecord(CDITreeViewerItem* item, bool keepModified) const {
+  TEditorShow show;
+  show.item = item;
+  show.tree = tree;
+  show.keepModified = keepModified;
+  show.expertAttributes = ExpertAttributes();
+  show.networkAttributes = NetworkAttributes();
+  return show;
 }
 
 void CDataInspector::ShowDataEditor(bool keepModified) {
@@ -400,15 +403,8 @@ void CDataInspector::ShowDataEditor(bool keepModified) {
     if (treeFocused && editorPane->Current != navigationPanel) navigationPanel->Select();
   }
   if (editor != nullptr) {
-    if (const TEditorMaker* maker = DataEditorMaker(item->kind); maker != nullptr && maker->Show != nullptr) {
-      TEditorShow show;
-      show.item = item;
-      show.tree = tree;
-      show.keepModified = keepModified;
-      show.expertAttributes = ExpertAttributes();
-      show.networkAttributes = NetworkAttributes();
-      maker->Show(editor, show);
-    }
+    if (const TEditorMaker* maker = DataEditorMaker(item->kind); maker != nullptr && maker->Show != nullptr)
+      maker->Show(editor, ShowRecord(item, keepModified));
     editor->Activate(item->kind);
     editor->SetVisible(true);
     editor->InvalidateView();

@@ -219,6 +219,8 @@ class CDataInspector : public vsplit::CSplitterPane {
   void ShowErrorPane(bool shown);
   // The shown editor, which refused to be left, gets its item back.
   void PutBackEditor();
+  // What an editor is handed with an item.
+  TEditorShow ShowRecord(qk_dicom::CDITreeViewerItem* item, bool keepModified) const;
   // The header items of the tree.
   qk_dicom::CDITreeViewerItem* AddHeader(DWORD kind, DWORD dek, const char* text, vgr::TIcon icon, bool bold);
   void AddKindSections(qk_dicom::CDITreeViewerItem* header, DWORD dek);
