@@ -1094,6 +1094,11 @@ void CDataInspector::ReceiveEvent(vcore::TEvent* event) {
         if (event->Data == tree) ContextMenu();
         else handled = false;
         break;
+      case vcont::tcEditRequest:
+        // A press on the text of the current item names it in place.
+        if (event->Data == tree) EditTreeItemName();
+        else handled = false;
+        break;
       case cmExpertAttributes: AttributesChanged(expertAttributesButton); break;
       case cmNetworkAttributes: AttributesChanged(networkAttributesButton); break;
       case ntClearErrors:

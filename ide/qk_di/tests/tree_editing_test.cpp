@@ -110,6 +110,7 @@ protected:
     return lines;
   }
   std::string Written() { return di_tests::Utf8(host->WrittenBack()); }
+  static std::int32_t IconWidthOf(CDITreeViewerItem* item) { return item->IconWidth(); }
   static std::size_t IndexOf(CDITreeViewerItem* item) {
     const auto& siblings = item->Parent()->Children();
     for (std::size_t i = 0; i < siblings.size(); ++i)
@@ -355,6 +356,34 @@ TEST_F(TreeEditing, InTheWindowAPlaceholderIsNamedByADoubleClickOrByEnter) {
                 Key(vcore::VK_ESCAPE);
               }});
   EXPECT_EQ(drivers, di->tree->Selected());
+}
+
+// In the window: a press on the text of the selected section, with no
+// second press, opens the name box over it (the tree's edit request).
+TEST_F(TreeEditing, InTheWindowAPressOnTheSelectedSectionsTextNamesIt) {
+  ASSERT_TRUE(Select("Datové elementy\\const Limity"_cz));
+  CDITreeViewerItem* item = di->tree->Selected();
+  vcore::TRect label;
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(di->tree->GetItemRect(item, vcont::CTreeViewerPane::erLabel, label));
+  ASSERT_TRUE(di->tree->PosInTop(x, y));
+  x += label.x + IconWidthOf(item) + 4;
+  y += label.y + label.h / 2;
+  const std::size_t ran = WhileNaming(
+      [&] {
+        vtest::Click(&host->win, x, y);
+        vtest::PumpUntil([&] { return item->Text == "Nova"; }, int(vcont::kEditRequestDelay) + 3000);
+      },
+      {[&] {
+        ASSERT_NE(nullptr, NameBox());
+        EXPECT_EQ("Limity", NameBox()->Text());
+        NameBox()->SetText("");
+        Type("Nova");
+        Key(vcore::VK_RETURN);
+      }});
+  EXPECT_EQ(1u, ran);
+  EXPECT_EQ("Nova", item->Text);
+  EXPECT_NE(std::string::npos, Written().find("const Nova")) << "written";
 }
 
 TEST_F(TreeEditing, DeletingOneOfTwoModulesKeepsTheFlagAndTheLastClearsIt) {

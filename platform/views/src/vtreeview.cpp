@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "views/vgr.h"
+#include "views/view.h"
 
 namespace vcont {
 
@@ -15,6 +16,7 @@ constexpr std::int32_t kRowSpacing = 2;  // added to the font's line height
 constexpr std::int32_t kLeftInset = 3;   // the first level's box from the pane's left edge
 constexpr std::int32_t kWheelNotch = 120;
 constexpr std::int32_t kWheelRows = 3;
+constexpr std::uint32_t kEditTimerId = 1;  // the pane's timer of an edit request
 // The stock parameters.
 constexpr std::uint32_t kStockIndent = 16;
 constexpr std::uint32_t kStockButtonSize = 9;
@@ -152,6 +154,8 @@ std::int32_t CTreeViewerTreeElem::IconWidth() const {
 
 // --- Pane ----------------------------------------------------------------------------------------
 
+CTreeViewerPane::~CTreeViewerPane() { view::ForgetTimerId(this, kEditTimerId); }
+
 void CTreeViewerPane::Init(const TRect& rect, CTreeViewer* viewer) {
   CControl::Init(rect);
   Viewer = viewer;
@@ -286,7 +290,14 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0 || Viewer == nullptr) return;
   const std::int32_t h = std::max(1, Viewer->ItemHeight());
   CTreeViewerTreeElem* focus = Viewer->GetFocusedItem();
+  if (event->Kind == vcore::evTimerId && event->Code == kEditTimerId) {
+    view::ForgetTimerId(this, kEditTimerId);
+    Viewer->TellEditRequest();
+    StopEvent(event);
+    return;
+  }
   if (event->Kind == vcore::evMouseDown) {
+    Viewer->CancelEditRequest();
     if ((Options & view::ofSelectable) != 0) Select();
     StopEvent(event);
     CTreeViewerTreeElem* e = event->Y >= 0 ? ElementAt(top_ + event->Y / h) : nullptr;
@@ -301,6 +312,7 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
       else Viewer->Expand(e, false, true);
       return;
     }
+    const bool wasCurrent = e == Viewer->GetSelectedItem() && e == Viewer->GetFocusedItem();
     Viewer->UserReached(e);
     if ((event->Button() & vcore::mbLeft) != 0 && (event->Info & (vcore::mbLeft << 8)) == 0 &&
         (e->Flags & tfDraggable) != 0) {
@@ -318,6 +330,11 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
       // The element under the mouse is confirmed, wherever the receiver
       // moved the selection when it was pressed.
       Viewer->Confirm(e);
+    } else if ((event->Button() & vcore::mbLeft) != 0 && wasCurrent) {
+      // A press on the current element's text asks to edit it, unless a
+      // second press makes it a double click.
+      const std::int32_t textX = LabelX(p, e->Level()) + e->IconWidth();
+      if (event->X() >= textX && event->X() < e->Width) Viewer->ArmEditRequest(e);
     }
     return;
   }
@@ -348,6 +365,7 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   if (event->Kind == vcore::evKeyDown || event->Kind == vcore::evKeyRepeat) {
+    Viewer->CancelEditRequest();
     if ((event->Code & (vcore::kcCtrl | vcore::kcAlt)) != 0) {
       view::CView::ReceiveEvent(event);
       return;
@@ -412,8 +430,9 @@ void CTreeViewer::Init(const TRect& rect) {
 
 void CTreeViewer::Done() {
   roots_.clear();
-  selected_ = focused_ = confirmed_ = nullptr;
+  selected_ = focused_ = confirmed_ = editPending_ = editRequested_ = nullptr;
   pressed_ = dragged_ = nullptr;
+  if (Pane != nullptr) view::ForgetTimerId(Pane, kEditTimerId);
   CNodeView::Done();
 }
 
@@ -526,6 +545,10 @@ void CTreeViewer::Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool u
     if (d == elem) focused_ = selected_;
   for (CTreeViewerTreeElem* d = confirmed_; d != nullptr; d = d->parent_)
     if (d == elem) confirmed_ = nullptr;
+  for (CTreeViewerTreeElem* d = editPending_; d != nullptr; d = d->parent_)
+    if (d == elem) editPending_ = nullptr;
+  for (CTreeViewerTreeElem* d = editRequested_; d != nullptr; d = d->parent_)
+    if (d == elem) editRequested_ = nullptr;
   for (CTreeViewerTreeElem* d = pressed_; d != nullptr; d = d->parent_)
     if (d == elem) pressed_ = nullptr;
   for (CTreeViewerTreeElem* d = dragged_; d != nullptr; d = d->parent_)
@@ -536,7 +559,7 @@ void CTreeViewer::Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool u
 
 void CTreeViewer::DeleteTree(bool update) {
   roots_.clear();
-  selected_ = focused_ = confirmed_ = nullptr;
+  selected_ = focused_ = confirmed_ = editPending_ = editRequested_ = nullptr;
   pressed_ = dragged_ = nullptr;
   if (update) TreeUpdated();
 }
@@ -641,6 +664,24 @@ void CTreeViewer::UserReached(CTreeViewerTreeElem* elem) {
   }
 }
 
+void CTreeViewer::ArmEditRequest(CTreeViewerTreeElem* elem) {
+  if (elem == nullptr || elem->viewer_ != this || Pane == nullptr) return;
+  editPending_ = elem;
+  view::RegisterTimerId(Pane, kEditRequestDelay, kEditTimerId);
+}
+
+void CTreeViewer::TellEditRequest() {
+  CTreeViewerTreeElem* elem = editPending_;
+  editPending_ = nullptr;
+  // Only the current element: the selection or the focus may have moved
+  // since the press.
+  if (elem == nullptr || elem != selected_ || elem != GetFocusedItem() || dragged_ != nullptr) return;
+  CTreeViewerTreeElem* outer = editRequested_;
+  editRequested_ = elem;
+  Report(tcEditRequest);
+  editRequested_ = outer;
+}
+
 void CTreeViewer::Confirm(CTreeViewerTreeElem* elem) {
   if (elem == nullptr || elem->viewer_ != this) return;
   CTreeViewerTreeElem* outer = confirmed_;
@@ -697,6 +738,7 @@ bool CTreeViewer::DragMoved(std::int32_t x, std::int32_t y, bool ctrl) {
   if (dragged_ == nullptr) {
     if (pressed_ == nullptr || std::max(std::abs(x - pressX_), std::abs(y - pressY_)) < kDragStart) return false;
     dragged_ = pressed_;
+    editPending_ = nullptr;
   }
   dragCopy_ = ctrl;
   SetDragMouseCursor(ctrl);

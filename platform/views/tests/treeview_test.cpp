@@ -244,6 +244,52 @@ TEST_F(TreeView, TheFocusStaysWithTheUserWhenTheReceiverMovesTheSelection) {
   t.v.Done();
 }
 
+// A press on the text of the element that is already selected asks to
+// edit it once the double-click delay has passed; a double click, a press
+// on another element or beside the text asks nothing.
+TEST_F(TreeView, APressOnTheCurrentElementsTextAsksToEditIt) {
+  Host h(320, 240);
+  Tree t({10, 10, 200, 150});
+  struct CEdits : view::CEventHandler {
+    CTreeViewer* v = nullptr;
+    std::vector<std::string> asked;  // the texts of the elements asked for
+    void ReceiveEvent(vcore::TEvent* e) override {
+      if (e->Kind == vcore::evCommand && e->Code == vcont::tcEditRequest)
+        asked.push_back(v->EditRequestedItem() != nullptr ? v->EditRequestedItem()->Text : "(none)");
+    }
+  } sink;
+  sink.v = &t.v;
+  t.v.Receiver = &sink;
+  h.body.Register(&t.v);
+  const std::int32_t ih = t.v.ItemHeight();
+  vcont::TTreeParameters p;
+  t.v.FillParameters(p);
+  // D's text begins after its level's box and gap (D is at level 1, row 2).
+  vcore::TRect label;
+  ASSERT_TRUE(t.v.GetItemRect(t.d, vcont::CTreeViewerPane::erLabel, label));
+  const std::int32_t onText = label.x - t.v.Pane->Rect.x + 2, y = 2 * ih + ih / 2;
+  const auto settle = [] { vtest::PumpUntil([] { return false; }, int(vcont::kEditRequestDelay) + 300); };
+
+  h.Click(*t.v.Pane, onText, y);  // selects D: nothing asked
+  settle();
+  EXPECT_TRUE(sink.asked.empty());
+  h.DoubleClick(*t.v.Pane, onText, y);  // a double click on D: nothing asked
+  settle();
+  EXPECT_TRUE(sink.asked.empty());
+  h.Click(*t.v.Pane, onText, y);  // D again, alone
+  EXPECT_TRUE(sink.asked.empty());  // not before the delay
+  ASSERT_TRUE(vtest::PumpUntil([&] { return !sink.asked.empty(); }, int(vcont::kEditRequestDelay) + 2000));
+  EXPECT_EQ(std::vector<std::string>{"D"}, sink.asked);
+  EXPECT_EQ(nullptr, t.v.EditRequestedItem());
+  // A key before the delay gives the request up.
+  h.Click(*t.v.Pane, onText, y);
+  h.Key(vcore::VK_HOME);
+  settle();
+  EXPECT_EQ(std::vector<std::string>{"D"}, sink.asked);
+  h.body.Forget(&t.v);
+  t.v.Done();
+}
+
 TEST_F(TreeView, ParametersHeightsDimensionsAndRectangles) {
   Tree t({0, 0, 200, 60});
   vcont::TTreeParameters p;

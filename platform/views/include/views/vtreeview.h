@@ -10,6 +10,10 @@
 //   74  an element was confirmed (a double click, Enter); ConfirmedItem
 //       names it while the command is told
 //   93  a row was pressed with the right button (it is selected first)
+//   75  an edit of an element's text is asked for: a press on the text of
+//       the element that was already selected and focused, with no second
+//       press (a double click) within kEditRequestDelay milliseconds and no
+//       drag or key meanwhile; EditRequestedItem names it while it is told
 // Keys it does not use (Tab among them) go on to the viewer's owner.
 //
 // The focus: the element the user's presses and keys last reached, framed
@@ -56,7 +60,11 @@ enum : std::uint32_t {
   tcSelectionMoved = ncSelectionMoved,          // 73
   tcSelectionConfirmed = ncSelectionConfirmed,  // 74
   tcContextClick = 93,
+  tcEditRequest = 75,
 };
+// How long a press on the current element's text waits for a second press
+// before it asks for an edit.
+inline constexpr std::uint32_t kEditRequestDelay = 500;
 
 // The viewer's parameters: a block of words filled by FillParameters and
 // taken by SetParameters.
@@ -166,6 +174,7 @@ class CTreeViewerTreeElem {
 class CTreeViewerPane : public CControl {
  public:
   void Init(const TRect& rect, CTreeViewer* viewer);
+  ~CTreeViewerPane() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
   vgr::TGContext* GetPGContext(std::uint32_t kind) override;
@@ -257,6 +266,9 @@ class CTreeViewer : public view::CNodeView {
   // it: the element double-clicked, or the focus at Enter, even when the
   // selection moved elsewhere meanwhile. Null at any other time.
   CTreeViewerTreeElem* ConfirmedItem() const { return confirmed_; }
+  // The element that command 75 asks to edit, while the receiver is told
+  // of it; null at any other time.
+  CTreeViewerTreeElem* EditRequestedItem() const { return editRequested_; }
   // Depth first: the first element, then each element's children before
   // its next sibling; null after the last.
   CTreeViewerTreeElem* GetFirst() const;
@@ -304,6 +316,11 @@ class CTreeViewer : public view::CNodeView {
   void UserReached(CTreeViewerTreeElem* elem);
   // Command 74 for an element.
   void Confirm(CTreeViewerTreeElem* elem);
+  // The edit request of a press: armed, given up, and told when its delay
+  // has passed.
+  void ArmEditRequest(CTreeViewerTreeElem* elem);
+  void CancelEditRequest() { editPending_ = nullptr; }
+  void TellEditRequest();
   friend class CTreeViewerPane;
   // The drag's steps, from the pane's mouse events (viewer coordinates).
   void DragPressed(CTreeViewerTreeElem* elem, std::int32_t x, std::int32_t y);
@@ -313,6 +330,8 @@ class CTreeViewer : public view::CNodeView {
   CTreeViewerTreeElem* selected_ = nullptr;
   CTreeViewerTreeElem* focused_ = nullptr;
   CTreeViewerTreeElem* confirmed_ = nullptr;  // while 74 is told
+  CTreeViewerTreeElem* editPending_ = nullptr;    // a press waiting for its delay
+  CTreeViewerTreeElem* editRequested_ = nullptr;  // while 75 is told
   bool tellingMove_ = false;                  // while 73 is told
   CTreeViewerTreeElem* pressed_ = nullptr;  // a draggable element pressed
   CTreeViewerTreeElem* dragged_ = nullptr;
