@@ -208,6 +208,12 @@ void CAttributeCells::PaintMark(const vcore::TRect& rect) const {
   vgr::OutTextXYWD(rect.x + inset, rect.y, std::max(0, rect.w - 2 * inset), rect.h, 0, kMark);
 }
 
+void SetComboMode(view::CView* editor, DWORD exclusiveClass, const qk_dicom::CInspectorSettings& settings) {
+  if (editor == nullptr || typeid(*editor) != typeid(vcont::CComboBox) || exclusiveClass == kListOnlyExclusiveClass)
+    return;
+  static_cast<vcont::CComboBox*>(editor)->SetEditable(!settings.dropDownList);
+}
+
 view::CView* CAttributeCells::OpenEditor(const vcore::TRect& rect, DWORD row, DWORD column, DWORD sequence) {
   CAttributeTreeElem *attribute = nullptr, *value = nullptr;
   if (!Find(sequence, attribute, value)) return nullptr;
@@ -229,10 +235,7 @@ view::CView* CAttributeCells::OpenEditor(const vcore::TRect& rect, DWORD row, DW
                                        attribute->choices, attribute->exclusive, DWORD(choices.size()),
                                        choices.c_str(), (state & ssEditorFlag) != 0, kErrorHigh, err);
   if (v == nullptr) return nullptr;
-  // A plain combo box takes typing or offers its list only, as the
-  // settings say (not for the exclusive class whose box is always a list).
-  if (typeid(*v) == typeid(vcont::CComboBox) && attribute->exclusive != kListOnlyExclusiveClass)
-    static_cast<vcont::CComboBox*>(v)->SetEditable(!settings->dropDownList);
+  SetComboMode(v, DWORD(attribute->exclusive), *settings);
   if (settings->autocomplete) v->Options |= kAutocompleteOption;
   else v->Options &= ~kAutocompleteOption;
   return v;
