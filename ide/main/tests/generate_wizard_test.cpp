@@ -199,7 +199,7 @@ class GenerateRun : public ::testing::Test {
       });
     const std::size_t ran = vtest::RunWithSteps(
         [&] { view::CEventHandler::Send(ide, vcore::evCommand, command); }, std::move(recorded),
-        [] { return qke_gen::RunningWizard() != nullptr && !vcore::EventPresent(); });
+        [] { return qke_gen::RunningWizard() != nullptr && W().PendingSteps == 0 && !vcore::EventPresent(); });
     EXPECT_EQ(steps.size(), ran);
     EXPECT_EQ(nullptr, qke_gen::RunningWizard());
     EXPECT_EQ(nullptr, ide->GenerateRecord.Compiler);
@@ -222,7 +222,7 @@ class GenerateRun : public ::testing::Test {
 TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
   Open(app / "generate.qk");
   const std::string original = ide_test::ReadFile(app / "generate.qk");
-  QImage summary, done;
+  QImage summary, copy, done;
   const auto pages = Run(qke_com::cmGenerateApplication, {
       [] { Next(); },
       [this] {
@@ -244,8 +244,29 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
         Next();
       },
       [&] {
+        // The rows that show the temporary folders are left out of the
+        // picture and checked as text.
+        std::vector<std::string> rows;
+        for (int i = 1; i <= W().CopiedList[0]->Count(); ++i) rows.push_back(W().CopiedList[0]->GetString(i));
+        const std::string lower = [&] {
+          std::string s = (app / "").string();
+          std::replace(s.begin(), s.end(), '/', '\\');
+          std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+          return s;
+        }();
+        std::string shown;
+        for (std::string r : rows) shown += (r.rfind(lower, 0) == 0 ? r.substr(lower.size()) : r.substr(r.rfind('\\') + 1)) + "\n";
+        EXPECT_EQ("simdrv.so\ngenerate.qk\nparams\\gen.dmf\nparams\\gen.par\npump.ico\n", shown);
+        EXPECT_EQ(destination.string(), W().TargetValue[0]->Text());
+        W().TargetValue[0]->Hide();
+        W().CopiedList[0]->Hide();
         summary = vtest::WindowImage(&W());
+        W().TargetValue[0]->Show();
+        W().CopiedList[0]->Show();
         Next();
+        // The copy page, before its step has run.
+        EXPECT_EQ(qke_gen::pgCopy, qk::DWORD(W().currentPage));
+        copy = vtest::WindowImage(&W());
       },
       [&] {
         done = vtest::WindowImage(&W());
@@ -258,15 +279,16 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
   for (const char* f : {"gen.par", "gen.dmf", "pump.ico"}) {
     SCOPED_TRACE(f);
     const fs::path from = fs::exists(app / f) ? app / f : app / "params" / f;
-    EXPECT_EQ(ide_test::ReadFile(from), ide_test::ReadFile(destination / f));
+    EXPECT_TRUE(ide_test::ReadFile(from) == ide_test::ReadFile(destination / f));
   }
-  EXPECT_EQ(ide_test::ReadFile(host.RunDir / ide_test::kSignalDriver), ide_test::ReadFile(destination / "simdrv.so"));
+  EXPECT_TRUE(ide_test::ReadFile(host.RunDir / ide_test::kSignalDriver) == ide_test::ReadFile(destination / "simdrv.so"));
   // The source: an empty directories section of its own, the rest as the
   // engineer wrote it; the engineer's file and view are untouched.
   ide_test::ExpectGoldenText("generate_source", w32::Cp1250ToUtf8(ide_test::ReadFile(destination / "generate.qk")));
   EXPECT_EQ(original, ide_test::ReadFile(app / "generate.qk"));
   EXPECT_EQ(original, TextOf(ide->SourceView));
   ExpectGolden("generate_summary", summary);
+  ExpectGolden("generate_copy", copy);
   ExpectGolden("generate_done", done);
   EXPECT_EQ(destination.string(), std::string(ide->GenerateRecord.Destination));
   EXPECT_EQ(GenMask(qke_gen::gmSaveText) | GenMask(qke_gen::gmCopyApplication) | GenMask(qke_gen::gmCopyDataFiles),
@@ -359,9 +381,12 @@ TEST_F(GenerateRun, ChangingThePlatformCompilesAgainAndGoingBackDoesNot) {
         Next();
       },
       [&] {
-        // Windows CE skips page 2 and compiles again.
-        EXPECT_EQ(qke_gen::pgCompile, qk::DWORD(W().currentPage));
-        compiles += std::string(W().Progress.Bar(2).Label) == "Přeloženo"_cz ? 1 : 0;
+        // Windows CE skips page 2 and compiles again (the fixture's
+        // instruments cannot work there: page 4 lists them).
+        EXPECT_TRUE(W().CompileStarted);
+        EXPECT_EQ(qke_gen::pgCompileErrors, qk::DWORD(W().currentPage));
+        compiles += std::string(W().Progress.Bar(2).Label) == "Chyba překladu"_cz ? 1 : 0;
+        EXPECT_NE(std::string::npos, W().ErrorList->GetString(1).find("WinCE"));
         Press(qke_view::kCmWizardCancel);
       },
   });

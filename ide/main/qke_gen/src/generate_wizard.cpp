@@ -718,7 +718,7 @@ void CGenerateWizard::SetPageIndex(DWORD index) {
     case pgCompile:
       if (!CompileStarted) {
         CompileStarted = true;
-        MakeEvent(vcore::evCommand, cmCompileStep, 0, 0, nullptr);
+        PostStep(cmCompileStep);
       }
       break;
     case pgApplicationSummary:
@@ -728,7 +728,7 @@ void CGenerateWizard::SetPageIndex(DWORD index) {
         h->InvalidateView();
       }
       BuildSummaryValues();
-      MakeEvent(vcore::evCommand, cmListStep, 0, 0, nullptr);
+      PostStep(cmListStep);
       break;
     case pgNotAllowed:
       if (NotAllowedText != nullptr) {
@@ -737,12 +737,12 @@ void CGenerateWizard::SetPageIndex(DWORD index) {
       }
       break;
     case pgLibrarySummary:
-      MakeEvent(vcore::evCommand, cmListStep, 0, 0, nullptr);
+      PostStep(cmListStep);
       break;
     case pgCopy:
       if (!CopyStarted) {
         CopyStarted = true;
-        MakeEvent(vcore::evCommand, cmGenerateStep, 0, 0, nullptr);
+        PostStep(cmGenerateStep);
       } else {
         SetPage(qke_view::spmNext);
       }
@@ -812,14 +812,17 @@ void CGenerateWizard::ReceiveEvent(vcore::TEvent* event) {
       case cmCompileStep:
         StopEvent(event);
         CompileStep();
+        StepTaken();
         return;
       case cmListStep:
         StopEvent(event);
         ListStep();
+        StepTaken();
         return;
       case cmGenerateStep:
         StopEvent(event);
         GenerateStep();
+        StepTaken();
         return;
       default:
         break;
@@ -896,6 +899,15 @@ void CGenerateWizard::ReceiveEvent(vcore::TEvent* event) {
   }
 }
 
+void CGenerateWizard::PostStep(DWORD step) {
+  ++PendingSteps;
+  MakeEvent(vcore::evCommand, step, 0, 0, nullptr);
+}
+
+void CGenerateWizard::StepTaken() {
+  if (PendingSteps > 0) --PendingSteps;
+}
+
 // --- The steps ---------------------------------------------------------------------------------------
 
 void CGenerateWizard::CompileStep() {
@@ -966,6 +978,8 @@ void CGenerateWizard::GenerateStep() {
   } else {
     Auxiliary->Compiler = compiler;
     main->State |= qke_com::stBuilding;
+    // The copy follows the options as the pages show them.
+    Record->Mode = ModeFromControls() | (Record->Mode & GenMask(gmLibrary));
     const bool writes = Library || CopiesApplication();
     if (writes) {
       delete NewSource;
@@ -980,7 +994,6 @@ void CGenerateWizard::GenerateStep() {
       rtbase::PathSetExt(kGenPathHigh, name, DWORD(std::strlen(ext)), ext);
       char target[kGenPathHigh + 1] = {};
       rtbase::RedJoinPath(kGenPathHigh, target, kGenPathHigh, Record->Destination, kGenPathHigh, name);
-      view->SetFileNames(target);
       // The directories block (and, for an application importing modules,
       // the import block) generated anew into the scratch view.
       qk_expr::CSourceTextBuffer* buffer = nullptr;
@@ -1002,6 +1015,8 @@ void CGenerateWizard::GenerateStep() {
       if (ok)
         ok = main->CopySourceAndRewriteBlocks(Library ? kLibraryBlockMask : kApplicationBlockMask, compiler, view,
                                               main->SourceView);
+      // Named after the copy: a new text starts without a name.
+      view->SetFileNames(target);
       if (!ok) {
         CopyFailed = true;
         rtbase::StrAssign(kGenPathHigh, FailedFile, kGenPathHigh, target);

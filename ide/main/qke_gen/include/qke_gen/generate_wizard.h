@@ -240,6 +240,9 @@ class CGenerateWizard : public qke_view::CIDEWizard {
   bool CompileFailed = false;
   bool CopyStarted = false;
   bool CopyFailed = false;
+  // Steps posted and not finished yet (a step may let the framework run
+  // while it copies and saves; a tool driving the wizard waits for 0).
+  DWORD PendingSteps = 0;
   // Set when the application imports local modules named with their
   // extensions; nothing sets it, so page 7 is never shown.
   bool ImportsWithExtensions = false;
@@ -256,6 +259,8 @@ class CGenerateWizard : public qke_view::CIDEWizard {
   void SetDestination(const char* path);
   void UpdateFormatRadios();
   void ExportSave(vcore::TEvent* event);
+  void PostStep(DWORD step);
+  void StepTaken();
   qke_main::CmainIDE* Main() const;
   std::vector<CGeneratePage*> page_;  // by number - 1 (the frame owns them)
   std::unique_ptr<view::CView> frame_;  // the picture's frame
