@@ -26,7 +26,9 @@
 #include "qk_comp/compiler.h"
 #include "qk_tool/ide_settings.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/qkx.h"
 #include "qke_com/text_views.h"
+#include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
 #include "qke_main/main_ide.h"
 #include "views/vicon_format.h"
@@ -429,6 +431,104 @@ TEST_F(GenerateRun, ALibraryIsWrittenWithoutItsNotAllowedSections) {
   EXPECT_NE(std::string::npos, written.find("end_instrument;")) << written;
   // The library member is never stored.
   EXPECT_FALSE(StoredMode() & GenMask(qke_gen::gmLibrary));
+}
+
+
+// The Windows CE hand-off through the export wizard's stand-in (built by
+// the tests, flags 0x20000): its request for the document is answered
+// with the collected description, its save writes a compiled application
+// that reads back, a refused save answers 4501 with the message, and the
+// generation wizard closes itself. No instrument class declares itself
+// fit for small devices, so the application has data and a driver only.
+class GenerateExport : public GenerateRun {
+ protected:
+  void SetUp() override {
+    GenerateRun::SetUp();
+    fs::copy_file(fs::path(QK_RUN_DIR) / "wiz_test_plugins" / "qkw_test_export.so", host.RunDir / "qkw_test_export.so");
+    ide->Wizards->ScanWizards();
+    log = host.WorkDir / "export.log";
+    ::setenv("QK_TEST_EXPORT_LOG", log.c_str(), 1);
+    std::string text = ide_test::ReadFile(app / "generate.qk");
+    text.erase(text.find("instrument\r\n"));
+    ide_test::WriteFile(app / "ce.qk", text);
+  }
+  void TearDown() override {
+    ::unsetenv("QK_TEST_EXPORT_LOG");
+    ::unsetenv("QK_TEST_EXPORT_TARGET");
+    GenerateRun::TearDown();
+  }
+  std::vector<qk::DWORD> RunToTheHandOff() {
+    return Run(qke_com::cmGenerateApplication, {
+        [] {
+          Check(W().WindowsCERadio, true, vcont::ncRadioChanged);
+          W().DesktopRadio->SetChecked(false);
+          Next();
+        },
+        [] {
+          ASSERT_FALSE(W().CompileFailed) << W().ErrorList->GetString(1);
+          Next();
+        },
+        [] {
+          EXPECT_EQ(std::string("Windows CE"), W().TargetValue[0]->Text());
+          EXPECT_NE(std::string::npos, static_cast<qke_gen::CGeneratePage*>(W().CopiedList[0]->Owner)->heading->Text().find("Windows CE"));
+          Next();
+        },
+    });
+  }
+  fs::path log;
+};
+
+TEST_F(GenerateExport, TheExportWizardGetsTheDocumentAndAQkxAndTheWizardCloses) {
+  Open(app / "ce.qk");
+  const fs::path target = host.WorkDir / "device" / "ce.bin";
+  fs::create_directories(target.parent_path());
+  ::setenv("QK_TEST_EXPORT_TARGET", target.c_str(), 1);
+  const auto pages = RunToTheHandOff();
+  EXPECT_EQ((std::vector<qk::DWORD>{1, 3, 8}), pages);
+  std::string text = ide_test::ReadFile(log);
+  // The folders of the run as names.
+  auto replaceAll = [&](std::string from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  auto backslashed = [](std::string p) {
+    std::replace(p.begin(), p.end(), '/', '\\');
+    return p;
+  };
+  replaceAll(backslashed(app.string()), "<app>");
+  replaceAll(backslashed(host.RunDir.string()), "<run>");
+  ide_test::ExpectGoldenText("generate_export_log", text);
+  qke_QKX::CQKXFileBuffer buffer;
+  const fs::path qkx = host.WorkDir / "device" / "ce.qkx";
+  ASSERT_TRUE(fs::exists(qkx));
+  const std::string p = qkx.string();
+  qk::DWORD code = buffer.InitPath(qk::DWORD(p.size()), p.c_str(), qke_QKX::kReadFlags, qke_QKX::kBlockSize);
+  if (code == 0) code = qke_QKX::Load(buffer);
+  EXPECT_EQ(0u, code);
+  buffer.Done();
+  // Nothing was copied: the export wizard has the list.
+  EXPECT_FALSE(fs::exists(destination));
+  EXPECT_TRUE(StoredMode() & GenMask(qke_gen::gmWindowsCE));
+}
+
+TEST_F(GenerateExport, ARefusedSaveAnswers4501WithTheMessage) {
+  Open(app / "ce.qk");
+  // A folder under a plain file cannot hold the application.
+  ::setenv("QK_TEST_EXPORT_TARGET", (app / "ce.qk" / "ce.bin").c_str(), 1);
+  RunToTheHandOff();
+  const std::string text = ide_test::ReadFile(log);
+  const std::size_t at = text.find("save ");
+  ASSERT_NE(std::string::npos, at) << text;
+  EXPECT_EQ(0u, text.compare(at, 10, "save 4501 ")) << text;
+  EXPECT_GT(text.size(), at + 11) << "the message is given";
+}
+
+TEST_F(GenerateExport, WithoutAnExportWizardTheWizardStillCloses) {
+  fs::remove(host.RunDir / "qkw_test_export.so");
+  ide->Wizards->ScanWizards();
+  Open(app / "ce.qk");
+  EXPECT_EQ((std::vector<qk::DWORD>{1, 3, 8}), RunToTheHandOff());
+  EXPECT_FALSE(fs::exists(log));
 }
 
 }  // namespace generate_wizard_tests
