@@ -20,6 +20,7 @@
 
 #include "dv_note/textview.h"
 #include "golden_files.h"
+#include "generated_run.h"
 #include "golden_text.h"
 #include "ide_host.h"
 #include "qk/cp1250.h"
@@ -293,6 +294,10 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
   ExpectGolden("generate_copy", copy);
   ExpectGolden("generate_done", done);
   EXPECT_EQ(destination.string(), std::string(ide->GenerateRecord.Destination));
+  // The runtime host runs the generated application from its folder.
+  std::string messages;
+  EXPECT_EQ(0, ide_test::RunGeneratedApplication(destination / "generate.qk", messages)) << messages;
+  EXPECT_EQ(std::string::npos, messages.find(": error: ")) << messages;
   EXPECT_EQ(GenMask(qke_gen::gmSaveText) | GenMask(qke_gen::gmCopyApplication) | GenMask(qke_gen::gmCopyDataFiles),
             StoredMode());
 }
@@ -324,6 +329,8 @@ TEST_F(GenerateRun, TheCompiledFormatWritesAQkxBesideTheDataFiles) {
   EXPECT_TRUE(fs::exists(destination / "generate.qkx"));
   EXPECT_FALSE(fs::exists(destination / "generate.qk"));
   EXPECT_TRUE(fs::exists(destination / "gen.dmf"));
+  std::string messages;
+  EXPECT_EQ(0, ide_test::RunGeneratedApplication(destination / "generate.qkx", messages)) << messages;
 }
 
 TEST_F(GenerateRun, CompileErrorsShowPageFourWithOnlyCancel) {
