@@ -25,6 +25,7 @@
 #include "ide_host.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
+#include "rtbase/redir.h"
 #include "qk_tool/ide_settings.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/qkx.h"
@@ -191,7 +192,7 @@ class GenerateRun : public ::testing::Test {
     Notify(W().DestinationEdit, vcont::ncTextChanged);
   }
   // Runs command 3044 (or 3046) with the steps; each runs when the wizard
-  // is up and nothing is queued. Gives the pages the steps saw.
+  // is up, no step of its own is under way and nothing is queued. Gives the pages the steps saw.
   std::vector<qk::DWORD> Run(qk::DWORD command, std::vector<std::function<void()>> steps) {
     std::vector<qk::DWORD> pages;
     std::vector<std::function<void()>> recorded;
@@ -202,7 +203,12 @@ class GenerateRun : public ::testing::Test {
       });
     const std::size_t ran = vtest::RunWithSteps(
         [&] { view::CEventHandler::Send(ide, vcore::evCommand, command); }, std::move(recorded),
-        [] { return qke_gen::RunningWizard() != nullptr && W().PendingSteps == 0 && !vcore::EventPresent(); });
+        [] {
+          // The directories window's own loop leaves the wizard's events
+          // queued until it closes.
+          return qke_gen::RunningWizard() != nullptr && W().PendingSteps == 0 &&
+                 (!vcore::EventPresent() || vtest::OpenWindow<qke_gen::CDirectoriesWindow>(W().Owner) != nullptr);
+        });
     EXPECT_EQ(steps.size(), ran);
     EXPECT_EQ(nullptr, qke_gen::RunningWizard());
     EXPECT_EQ(nullptr, ide->GenerateRecord.Compiler);
