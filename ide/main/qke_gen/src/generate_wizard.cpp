@@ -207,23 +207,19 @@ constexpr std::uint32_t kWizardModalMode = view::rmCenterOwner;
 
 std::int32_t U(std::int32_t units) { return DesignRect(units, 0, 0, 0).x; }
 
-std::string Joined(std::initializer_list<const char*> pieces) {
+// The pieces of a text joined by CR LF CR LF.
+std::string JoinedRange(const char* const* first, const char* const* last) {
   std::string out;
-  for (const char* p : pieces) {
+  for (; first != last; ++first) {
     if (!out.empty()) out += kBreak;
-    out += p;
+    out += *first;
   }
   return out;
 }
-
+std::string Joined(std::initializer_list<const char*> pieces) { return JoinedRange(pieces.begin(), pieces.end()); }
 template <std::size_t N>
 std::string Joined(const char* const (&pieces)[N]) {
-  std::string out;
-  for (const char* p : pieces) {
-    if (!out.empty()) out += kBreak;
-    out += p;
-  }
-  return out;
+  return JoinedRange(pieces, pieces + N);
 }
 
 std::int32_t LineHeight() { return vgr::GetTextD(vgr::GetGCFont()); }
