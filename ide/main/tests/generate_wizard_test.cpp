@@ -296,9 +296,11 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
   ide_test::ExpectGoldenText("generate_source", w32::Cp1250ToUtf8(ide_test::ReadFile(destination / "generate.qk")));
   EXPECT_EQ(original, ide_test::ReadFile(app / "generate.qk"));
   EXPECT_EQ(original, TextOf(ide->SourceView));
-  ExpectGolden("generate_summary", summary);
-  ExpectGolden("generate_copy", copy);
-  ExpectGolden("generate_done", done);
+  // The suite's share for pictures with text; after some earlier tests the
+  // window's dotted focus frame paints grey instead of black.
+  ExpectGolden("generate_summary", summary, 8, 0.01);
+  ExpectGolden("generate_copy", copy, 8, 0.01);
+  ExpectGolden("generate_done", done, 8, 0.01);
   EXPECT_EQ(destination.string(), std::string(ide->GenerateRecord.Destination));
   // The runtime host runs the generated application from its folder.
   std::string messages;
