@@ -547,3 +547,4 @@ TEST_F(GenerateExport, WithoutAnExportWizardTheWizardStillCloses) {
 }
 
 }  // namespace generate_wizard_tests
+
