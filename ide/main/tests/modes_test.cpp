@@ -385,9 +385,8 @@ TEST_F(Modes, PagesBuildGenerateAndMergeThroughTheCompiler) {
   EXPECT_TRUE(Logged(host.DebugLines, "IDE (panel) generování (překlopení) skončilo úspěšně."));
   EXPECT_EQ(generated, TextOf(ide->SourceView));
 
-  // The generated text does not compile back yet (the core's generator
-  // writes block forms its reader refuses): the rest starts from the
-  // fixture again.
+  // The rest starts from the fixture again (TheGeneratedTextBuildsAgain
+  // builds the generated text).
   ide->SourceView->SetSaved(true);
   Open(host.CopyFixture("panel.qk"));
   ASSERT_EQ(original, TextOf(ide->SourceView));
@@ -420,6 +419,25 @@ TEST_F(Modes, PagesBuildGenerateAndMergeThroughTheCompiler) {
   EXPECT_EQ(3u, Count(host.DebugLines, "výstavba (překlopení) skončila úspěšně."));
   ide->SwitchEditor(pgText, true);
   (void)panel;
+}
+
+// The generated text of panel.qk builds again, and page 2 to page 3 builds
+// a second time (once refused with "Neočekávaný konec zdrojového textu").
+TEST_F(Modes, TheGeneratedTextBuildsAgain) {
+  Open(host.CopyFixture("panel.qk"));
+  ClickTab(pgVisual);
+  ClickTab(pgText);
+  const std::string generated = TextOf(ide->SourceView);
+  for (qk::DWORD page : {pgVisual, pgData, pgVisual}) {
+    SCOPED_TRACE(page);
+    ClickTab(page);
+    EXPECT_EQ(page, ide->ActivePage()) << w32::Cp1250ToUtf8(ide->PendingError.Message);
+  }
+  // Page 2 over the visual structures builds nothing; 2 to 3 builds.
+  EXPECT_EQ(3u, Count(host.DebugLines, "IDE (panel) výstavba (překlopení) skončila úspěšně."));
+  EXPECT_EQ(0u, Count(host.DebugLines, "skončila neúspěšně."));
+  ClickTab(pgText);
+  EXPECT_EQ(generated, TextOf(ide->SourceView));
 }
 
 TEST_F(Modes, ASourceWithErrorsStaysOnTheTextPage) {
