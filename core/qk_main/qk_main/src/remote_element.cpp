@@ -115,8 +115,8 @@ DWORD CRemoteElement::MinimumRetryInterval() {
   qk_comp::CCompiler* compiler = PCompiler;
   if (compiler == nullptr && Manager != nullptr) Manager->GetTopCompiler(compiler);
   if (compiler == nullptr) return 0;
-  const DWORD delay = compiler->SettingsRecord.RecoverDelay;
-  return delay == qk_comp::kTimeNotGiven || delay == qk_comp::kTimeInfinite ? 0 : delay;
+  const DWORD delay = RemoteDelayOrDefault(compiler->SettingsRecord.RecoverDelay);
+  return delay == qk_comp::kTimeInfinite ? 0 : delay;
 }
 
 bool CRemoteElement::IsSynchronized() {
