@@ -563,13 +563,15 @@ DWORD CRemoteElement::IsConnected() {
 }
 
 DWORD CRemoteElement::PrepareStop(bool afterError) {
+  closeAnswered_ = false;
   clClose();
   CProjectElement::PrepareStop(afterError);
   return 0;
 }
 
 DWORD CRemoteElement::IsStopPrepared() {
-  return Handler != nullptr && (Handler->state.load() & qk_clnt::asOpened) != 0 ? qk_err::ecCompileProjectWait : 0;
+  const bool open = Handler != nullptr && (Handler->state.load() & qk_clnt::asOpened) != 0;
+  return open && !closeAnswered_.load() ? qk_err::ecCompileProjectWait : 0;
 }
 
 DWORD CRemoteElement::Run() {
@@ -625,6 +627,7 @@ DWORD CRemoteElement::cbClosed(bool closedByServer, bool terminated, DWORD code)
   // closes is a network client exactly when that server is a network one.
   if (auto* client = dynamic_cast<qk_clnt::CNetworkClient*>(Handler); client != nullptr)
     client->DetachFromSection(terminated);
+  closeAnswered_ = true;
   rhmClosed(closedByServer, terminated, code);
   NotifyAsynchronousNetworkError(code, closedByServer, terminated);
   return code;

@@ -37,6 +37,8 @@ class CHintRecordingHandler : public qk_clnt::CADPHandler {
   std::vector<std::uint8_t> Hint;
   DWORD HintKind = 0, HintCount = 0;
   int Closes = 0, Disconnects = 0, Ends = 0;
+  // The close is answered later, on the connection's thread.
+  bool AnswerLater = false;
   DWORD rclDataHint(DWORD kind, const qk::BYTE* bytes, DWORD count) override {
     HintKind = kind;
     HintCount = count;
@@ -45,7 +47,7 @@ class CHintRecordingHandler : public qk_clnt::CADPHandler {
   }
   DWORD rclClose(qk::BYTE, bool, DWORD) override {
     ++Closes;
-    state &= ~qk_clnt::asOpened;
+    if (!AnswerLater) state &= ~qk_clnt::asOpened;
     return 0;
   }
   DWORD rclDisconnect() override {
@@ -216,6 +218,29 @@ TEST_F(RemoteElement, ALocalServerOpensInPhaseOneAndConnectsInPhaseFour) {
   EXPECT_EQ(1, element->Recorder()->Disconnects);
   EXPECT_EQ(1, element->Recorder()->Closes);
   EXPECT_FALSE(element->IsMarkedConnected());
+  EXPECT_EQ(0u, element->IsStopPrepared());
+}
+
+// The server's answer to the stop's close comes on the connection's
+// thread, and its handler marks itself closed only after the answer's
+// callbacks returned, while the stop step they posted may already run:
+// that step finds the stop prepared (it waited for ever before).
+TEST_F(RemoteElement, AStopIsPreparedOnceTheServerAnsweredItsCloseBeforeTheHandlerIsMarkedClosed) {
+  AddServer();
+  EXPECT_EQ(kPending, element->DataCompiled());
+  element->Opened = true;
+  EXPECT_EQ(0u, element->OpeningAutomaton(1, 0));
+  EXPECT_EQ(0u, element->RemapCode());
+  element->Handler->state |= qk_clnt::asConnected;
+  EXPECT_EQ(0u, element->cbConnected(0, qk_clnt::kConnectedState));
+  element->Recorder()->AnswerLater = true;
+
+  EXPECT_EQ(0u, element->PrepareStop(false));
+  EXPECT_EQ(1, element->Recorder()->Closes);
+  EXPECT_EQ(kPending, element->IsStopPrepared()) << "no answer yet";
+  // The answer's callback, the handler still marked opened.
+  ASSERT_NE(0u, element->Handler->state.load() & qk_clnt::asOpened);
+  element->cbClosed(false, false, 0);
   EXPECT_EQ(0u, element->IsStopPrepared());
 }
 
