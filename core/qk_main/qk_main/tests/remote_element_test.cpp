@@ -128,6 +128,17 @@ class RemoteElement : public pmtest::ManagerFixture {
     rtbase::StorageFree(p);
   }
 
+  // An element opened at a server of this process and connected in phase
+  // 4, its handler connected; the connection's callback is the test's.
+  void OpenWithItsHandlerConnected() {
+    AddServer();
+    EXPECT_EQ(kPending, element->DataCompiled());
+    element->Opened = true;
+    EXPECT_EQ(0u, element->OpeningAutomaton(1, 0));
+    EXPECT_EQ(0u, element->RemapCode());
+    element->Handler->state |= qk_clnt::asConnected;
+  }
+
   // A server entry of this process (flag 12) or of the network (flag 14).
   qk_expr::CServerListElem* AddServer(DWORD scopeBit = qk_attr::sfScopeImported) {
     auto* s = utilkit::StorageNew<qk_expr::CServerListElem>();
@@ -226,12 +237,7 @@ TEST_F(RemoteElement, ALocalServerOpensInPhaseOneAndConnectsInPhaseFour) {
 // callbacks returned, while the stop step they posted may already run:
 // that step finds the stop prepared (it waited for ever before).
 TEST_F(RemoteElement, AStopIsPreparedOnceTheServerAnsweredItsCloseBeforeTheHandlerIsMarkedClosed) {
-  AddServer();
-  EXPECT_EQ(kPending, element->DataCompiled());
-  element->Opened = true;
-  EXPECT_EQ(0u, element->OpeningAutomaton(1, 0));
-  EXPECT_EQ(0u, element->RemapCode());
-  element->Handler->state |= qk_clnt::asConnected;
+  OpenWithItsHandlerConnected();
   EXPECT_EQ(0u, element->cbConnected(0, qk_clnt::kConnectedState));
   element->Recorder()->AnswerLater = true;
 
@@ -248,12 +254,7 @@ TEST_F(RemoteElement, AStopIsPreparedOnceTheServerAnsweredItsCloseBeforeTheHandl
 // section's: it hands them over, and the step it posts sets them on the
 // manager's window thread.
 TEST_F(RemoteElement, MarksFromAConnectionsThreadAreSetByTheWindowsStep) {
-  AddServer();
-  EXPECT_EQ(kPending, element->DataCompiled());
-  element->Opened = true;
-  EXPECT_EQ(0u, element->OpeningAutomaton(1, 0));
-  EXPECT_EQ(0u, element->RemapCode());
-  element->Handler->state |= qk_clnt::asConnected;
+  OpenWithItsHandlerConnected();
   std::thread connection([&] { element->cbConnected(0, qk_clnt::kConnectedState); });
   connection.join();
   EXPECT_FALSE(element->IsMarkedConnected());
