@@ -17,6 +17,7 @@
 #include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/file_services.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
@@ -80,9 +81,12 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
       each([&](CEditorPane* p) { return p->OnNotify2(data), false; });
       return;
     case ncRenamed:
-      // The status line and the instrument and inspector hosts learn the
-      // new name with their areas.
+      // The status line and the instrument services learn the new name
+      // with their areas; the inspector host's marks follow the instrument.
       SetSaved(edStructures, false);
+      if (InspectorHost != nullptr)
+        InspectorHost->ReplaceInstrument(reinterpret_cast<qk_vinst::CInstrument*>(pair.First),
+                                         reinterpret_cast<qk_vinst::CInstrument*>(pair.Second));
       if (RunState & rsStructuresChanged) return;
       each([&](CEditorPane* p) { return p->OnNotify3(pair.First, pair.Second), false; });
       return;
@@ -102,8 +106,9 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
     }
     case ncInvalidate:
       RunState |= rsStructuresChanged;
-      // The selection and the inspector host's lists are reset with
-      // their areas.
+      // The selection is reset with its area; the inspector host's
+      // lists are emptied.
+      if (InspectorHost != nullptr) InspectorHost->ClearMarks();
       each([&](CEditorPane* p) { return p->OnNotify6(), false; });
       if (!InvalidateData(DataInspector) && data != 0) *reinterpret_cast<qk::BYTE*>(data) = 0;
       return;
