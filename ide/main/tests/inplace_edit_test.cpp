@@ -16,6 +16,7 @@
 #include "dv_note/textview.h"
 #include "golden_files.h"
 #include "ide_host.h"
+#include "qk_comp/instrument_sections.h"
 #include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
@@ -261,6 +262,43 @@ TEST_F(InPlaceEdit, TheHelpersOwnRequestToEndWaitsForTheQueuedCommand) {
   ide->SetSaved(3, true);
   EXPECT_TRUE(request(HelperOf(second), qke_com::irModified));
   EXPECT_FALSE(ide->State & qke_com::stStructuresSaved);
+}
+
+TEST_F(InPlaceEdit, TheServedHelpersSelectionAnswersTheEditQueryAndTheSelection) {
+  using TSelect = void (*)(CInPlaceEditHelper*, CInstrument*);
+  auto select = reinterpret_cast<TSelect>(::dlsym(library, "InPlaceSelect"));
+  ASSERT_NE(nullptr, select);
+  qke_com::CInPlaceEditPane* pane = ide->InPlaceEditPane;
+  ASSERT_NE(nullptr, pane);
+  ASSERT_TRUE(manager->Activate(editor, first, nullptr));
+  CInPlaceEditHelper* helper = HelperOf(first);
+  // The active helper's selection.
+  select(helper, second);
+  vlist::CList* list = nullptr;
+  ASSERT_TRUE(pane->GetSelection(list));
+  ASSERT_EQ(2u, list->count);
+  EXPECT_EQ(first, static_cast<qk_comp::CInstrListElem*>(list->first)->Instrument);
+  EXPECT_EQ(second, static_cast<qk_comp::CInstrListElem*>(list->first->next)->Instrument);
+  list->DisposeList();
+  delete list;
+  // The active helper's selection.  // While its request is served: the queried instrument's edit state.
+  bool edit = false, container = true, container2 = true, inMain = true, several = false;
+  CInstrument* queried = nullptr;
+  pane->QueryEditState(edit, container, container2, inMain, queried, several);
+  EXPECT_EQ(nullptr, queried) << "no request served";
+  pane->SetServedHelper(helper);
+  EXPECT_EQ(1u, manager->Busy);
+  pane->Queried = first;
+  pane->QueryEditState(edit, container, container2, inMain, queried, several);
+  EXPECT_EQ(first, queried);
+  EXPECT_TRUE(edit);
+  EXPECT_FALSE(container);
+  EXPECT_FALSE(container2);
+  EXPECT_FALSE(inMain) << "its owner is the panel, not the root";
+  EXPECT_TRUE(several);
+  pane->Queried = nullptr;
+  pane->SetServedHelper(nullptr);
+  EXPECT_EQ(0u, manager->Busy);
 }
 
 TEST_F(InPlaceEdit, DeletingTheEditedInstrumentAcceptsBeforeItsHelperEnds) {

@@ -314,6 +314,16 @@ TEST_F(InspectorHost, ContainersAndTimersMarkTheirSubtreesAndTheMarksMove) {
       EXPECT_EQ(want, Marked(i)) << c.what << ": " << i->Name.Text;
     }
   }
+  // A marked instrument deleted leaves the marks with everything below it;
+  // the next selection unmarks the others only.
+  ASSERT_TRUE(Inspect({main}));
+  const qk::DWORD before = inspectorHost->VisualMarks.count;
+  EXPECT_EQ(qke_com::riDone, ide->InstrumentServices->RemoveInstrument(detail, true));
+  host.Settle();
+  EXPECT_EQ(before - 2, inspectorHost->VisualMarks.count);
+  ASSERT_TRUE(Inspect({title}));
+  EXPECT_FALSE(Marked(meter));
+  EXPECT_EQ(0u, inspectorHost->VisualMarks.count);
   // The structures go: the lists are emptied.
   ide->Notify(qke_com::ncInvalidate, 0);
   EXPECT_EQ(0u, inspectorHost->VisualMarks.count);

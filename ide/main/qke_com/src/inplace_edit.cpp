@@ -13,7 +13,6 @@
 #include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
-#include "qke_com/elements.h"
 #include "qke_com/instrument_services.h"
 #include "rtbase/storage.h"
 #include "rtbase/trace.h"
@@ -330,21 +329,17 @@ void CInPlaceEditPane::QueryEditState(bool& edit, bool& container, bool& secondC
   several = SelectedCount(Served) >= 2;
 }
 
-bool CInPlaceEditPane::FillSelection(DWORD doubleList, vlist::CList* list, DWORD) {
+bool CInPlaceEditPane::FillSelection(DWORD, vlist::CList* list, DWORD) {
   CInPlaceEditHelper* helper = Served != nullptr ? Served : (Manager != nullptr ? Manager->ActiveHelper : nullptr);
   if (helper == nullptr) return false;
+  // The pane base's words cannot carry a doubly linked list's address on
+  // this platform: the selection goes into the list.
   DWORD cursor = 0;
   CInstrument* i = nullptr;
-  while (helper->EnumerateSelectedInstruments(cursor, i)) {
-    if (doubleList != 0) {
-      auto* e = utilkit::StorageNew<CInstrBListElem>();
-      e->Instrument = i;
-      reinterpret_cast<vlist::CBList*>(std::uintptr_t(doubleList))->Append(e);
-    } else if (list != nullptr) {
-      auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
-      e->Instrument = i;
-      list->Append(e);
-    }
+  while (list != nullptr && helper->EnumerateSelectedInstruments(cursor, i)) {
+    auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
+    e->Instrument = i;
+    list->Append(e);
   }
   return true;
 }

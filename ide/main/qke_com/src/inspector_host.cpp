@@ -317,6 +317,14 @@ void CInspectorHost::RemoveInstrument(CInstrument* instrument) {
   }
 }
 
+void CInspectorHost::RemoveSubtree(CInstrument* instrument) {
+  if (instrument == nullptr) return;
+  RemoveInstrument(instrument);
+  DWORD cursor = 0;
+  CInstrument* child = nullptr;
+  while (instrument->IEnumerate(cursor, child)) RemoveSubtree(child);
+}
+
 void CInspectorHost::ClearMarks() {
   FreeElements(VisualMarks);
   FreeElements(TimingMarks);

@@ -18,6 +18,7 @@
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/inspector_host.h"
+#include "qke_com/instrument_services.h"
 #include "qke_com/file_services.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
@@ -98,6 +99,9 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
     }
     case ncInstrumentChanged: {
       char text[kNotifyTextHigh + 1] = {};
+      // An instrument about to be deleted leaves the inspector host's marks.
+      if ((pair.Second & kDeleteNoticeBefore) && InspectorHost != nullptr)
+        InspectorHost->RemoveSubtree(reinterpret_cast<qk_vinst::CInstrument*>(pair.First));
       each([&](CEditorPane* p) { return p->OnNotify5(pair.First, pair.Second, kNotifyTextHigh, text), false; });
       SetSaved(edStructures, false);
       if ((pair.Second & kChangedInform) && OpenInspector() != nullptr)

@@ -129,6 +129,8 @@ class CInPlaceEditPane : public CEditorPane {
   bool OnNotify5(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) override;
   void QueryEditState(bool& edit, bool& container, bool& secondContainer, bool& inMainPanel,
                       qk_vinst::CInstrument*& instrument, bool& several) override;
+  // The served helper's selection, else the active one's; FALSE without
+  // either.
   bool FillSelection(DWORD doubleList, vlist::CList* list, DWORD reserved) override;
   void OnNotify3(std::uintptr_t first, std::uintptr_t second) override;
   void OnNotify103(std::uintptr_t first, std::uintptr_t second) override;

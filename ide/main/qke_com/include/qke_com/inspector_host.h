@@ -116,6 +116,9 @@ class CInspectorHost : public view::CView {
   void RemarkFromInspector(bool timed);
   void ReplaceInstrument(qk_vinst::CInstrument* old, qk_vinst::CInstrument* replacement);
   void RemoveInstrument(qk_vinst::CInstrument* instrument);
+  // RemoveInstrument for the instrument and everything below it (it is
+  // about to be destroyed).
+  void RemoveSubtree(qk_vinst::CInstrument* instrument);
   // Empties both marked lists, the marks taken off (the structures go).
   void ClearMarks();
 
