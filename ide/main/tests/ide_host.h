@@ -56,6 +56,7 @@
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
 #include "qk_tool/file_paths.h"
+#include "qk_vinst/instrument.h"
 #include "qke_main/main_ide.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -166,6 +167,22 @@ inline bool RunLoopUntil(const std::function<bool()>& until, int ms = kHostWaitM
   poll.start(1);
   view::Run();
   return ok;
+}
+
+// The instrument of the name anywhere below the root (depth first, the
+// last of the name found); null when none.
+inline qk_vinst::CInstrument* FindBelow(qk_vinst::CInstrument* root, const std::string& name) {
+  qk_vinst::CInstrument* found = nullptr;
+  std::function<void(qk_vinst::CInstrument*)> walk = [&](qk_vinst::CInstrument* node) {
+    qk::DWORD cursor = 0;
+    qk_vinst::CInstrument* child = nullptr;
+    while (node->IEnumerate(cursor, child)) {
+      if (name == child->Name.Text) found = child;
+      walk(child);
+    }
+  };
+  if (root != nullptr) walk(root);
+  return found;
 }
 
 // Whether one of the log lines holds the text.

@@ -64,19 +64,7 @@ class InspectorHost : public ::testing::Test {
     ide->Tabs.ActivateTab(std::int32_t(page - 1), false);
     host.Settle();
   }
-  CInstrument* Named(const char* name) {
-    CInstrument* found = nullptr;
-    std::function<void(CInstrument*)> walk = [&](CInstrument* node) {
-      qk::DWORD cursor = 0;
-      CInstrument* child = nullptr;
-      while (node->IEnumerate(cursor, child)) {
-        if (std::string(child->Name.Text) == name) found = child;
-        walk(child);
-      }
-    };
-    walk(editor->WorkArea);
-    return found;
-  }
+  CInstrument* Named(const char* name) { return ide_test::FindBelow(editor->WorkArea, name); }
   void DoubleClickOn(CInstrument* i) {
     view::TRect r;
     ASSERT_TRUE(qke_lay::RectInWorkArea(editor->WorkArea, i, r));
