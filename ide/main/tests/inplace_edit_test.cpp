@@ -231,6 +231,15 @@ TEST_F(InPlaceEdit, ASecondInstrumentEndsTheFirstWithoutAccepting) {
   const std::string before = journal();
   EXPECT_TRUE(manager->Activate(editor, second, nullptr));
   EXPECT_EQ(before, journal());
+  // The edited instrument moved and grown: the editor follows.
+  view::TRect moved = second->Rect;
+  moved.x += 10;
+  moved.w += 20;
+  second->NewRect(moved);
+  editor->InstrumentModified(second);
+  EXPECT_EQ(InArea(second).x, manager->EditingView->Rect.x);
+  EXPECT_EQ(moved.w, manager->EditingView->Rect.w);
+  EXPECT_EQ(moved.w, manager->EditorRect.width);
   // An instrument without a helper starts nothing.
   EXPECT_FALSE(manager->Activate(editor, Named("level_meter"), nullptr));
   EXPECT_FALSE(ide->IsInPlaceEditing());

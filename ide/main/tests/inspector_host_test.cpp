@@ -7,6 +7,9 @@
 // default instrument edited in the inspector.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -189,7 +192,16 @@ TEST_F(InspectorHost, DoubleClickOpensTheMeterCentredOnTheBackground) {
   EXPECT_EQ(back.x + (back.w - i->Rect.w) / 2, i->Rect.x);
   EXPECT_EQ(back.y + (back.h - i->Rect.h) / 2, i->Rect.y);
   EXPECT_EQ(view::PBackground, i->Owner);
-  ExpectGolden("inspector_host_meter", vtest::WindowImage(i), 8, 0.01);
+  // The picture, its tool box blanked: the core inspector's tool box gains
+  // the tools of pages that earlier windows of the process made.
+  QImage picture = vtest::WindowImage(i);
+  if (i->ToolBox != nullptr) {
+    INT tx = 0, ty = 0;
+    i->ToolBox->PosInTop(tx, ty);
+    QPainter painter(&picture);
+    painter.fillRect(tx, ty, i->ToolBox->Rect.w, i->ToolBox->Rect.h, Qt::white);
+  }
+  ExpectGolden("inspector_host_meter", picture, 8, 0.01);
 }
 
 TEST_F(InspectorHost, AppliedChangesReachTheEditorAndTheSavedFileOnly) {
@@ -302,6 +314,13 @@ TEST_F(InspectorHost, ContainersAndTimersMarkTheirSubtreesAndTheMarksMove) {
       EXPECT_EQ(want, Marked(i)) << c.what << ": " << i->Name.Text;
     }
   }
+  // Marked again from the inspector's own instruments.
+  ASSERT_TRUE(Inspect({detail}));
+  inspectorHost->MarkVisualTree(nullptr);
+  EXPECT_FALSE(Marked(detail));
+  inspectorHost->RemarkFromInspector(false);
+  EXPECT_TRUE(Marked(detail));
+  EXPECT_TRUE(Marked(pump));
   // A marked instrument deleted leaves the marks with everything below it;
   // the next selection unmarks the others only.
   ASSERT_TRUE(Inspect({main}));

@@ -200,10 +200,10 @@ TEST_F(Modes, EachCodeReachesEveryPaneOnceInRegistrationOrder) {
   ide->Options &= ~opDevelopWinCE;
   ide->Notify(ncSettingsChanged, 0);
   EXPECT_FALSE(ide->CommandState(cmGenerateQKX)->Disabled);
-  // A pane registered again is not added twice (the window's own layout
-  // editor is registered first).
+  // A pane registered again is not added twice (the window's own in-place
+  // edit pane and layout editor are registered first).
   ide->RegisterPane(panes[0].get());
-  EXPECT_EQ(1u + 3u, ide->Panes.count);
+  EXPECT_EQ(2u + 3u, ide->Panes.count);
 }
 
 TEST_F(Modes, CombinedAnswersRenamingAndReentry) {
@@ -254,11 +254,15 @@ TEST_F(Modes, ANewInstrumentIsSelectedByItsFlags) {
     std::string selected;  // pane A's code 103, empty: none
     bool unsaved;
   };
+  // A real instrument: the window's in-place edit pane asks a new one
+  // whether it offers a helper.
+  qk_vinst::CInstrument added;
+  const std::string at = "A:103:" + std::to_string(reinterpret_cast<std::uintptr_t>(&added)) + ":";
   const std::vector<Case> cases = {
-      {0x81 | (1u << 12), eoSelectNew, "A:103:5:" + std::to_string(kSelectNewC), true},
-      {0x81 | (1u << 11), eoSelectNew, "A:103:5:" + std::to_string(kSelectNewAB), true},
-      {0x81 | (1u << 10), eoSelectNew, "A:103:5:" + std::to_string(kSelectNewAB), true},
-      {0x81, eoSelectNew, "A:103:5:0", true},
+      {0x81 | (1u << 12), eoSelectNew, at + std::to_string(kSelectNewC), true},
+      {0x81 | (1u << 11), eoSelectNew, at + std::to_string(kSelectNewAB), true},
+      {0x81 | (1u << 10), eoSelectNew, at + std::to_string(kSelectNewAB), true},
+      {0x81, eoSelectNew, at + "0", true},
       {0x81, eoSelectNew | eoOpenWithNew, "", true},
       {0x81, 0, "", true},
       {0x83, eoSelectNew, "", true},                  // not the new-instrument pattern
@@ -268,7 +272,7 @@ TEST_F(Modes, ANewInstrumentIsSelectedByItsFlags) {
     ide->EditorOptions = (ide->EditorOptions & ~(eoSelectNew | eoOpenWithNew)) | c.options;
     ide->SetSaved(edStructures, true);
     journal.clear();
-    const TNotifyPair pair{5, c.flags};
+    const TNotifyPair pair{reinterpret_cast<std::uintptr_t>(&added), c.flags};
     ide->Notify(ncInstrumentAdded, reinterpret_cast<std::uintptr_t>(&pair));
     std::string selected;
     for (const std::string& j : journal)
@@ -310,7 +314,7 @@ TEST_F(Modes, ThePaneBaseActivatesAndPostsAndTheWindowAnswers1292) {
   graphics.Init(vcore::TRect{}, ide);
   EXPECT_TRUE(graphics.GraphicsFirst);
   EXPECT_FALSE(graphics.GraphicsSecond);
-  EXPECT_EQ(1u + 4u, ide->Panes.count);  // with the window's layout editor
+  EXPECT_EQ(2u + 4u, ide->Panes.count);  // with the window's in-place edit pane and layout editor
   // Message 1292: 0, taken by the window.
   qk::LRESULT result = 77;
   EXPECT_TRUE(ide->ReceiveMsg(qke_main::kMsgNoFrameworkAnswer, 1, 2, result));

@@ -36,7 +36,7 @@ void CEditorPane::NotifyInspector(qk_vinst::CInstrument* instrument, DWORD kind)
 
 void CEditorPane::InstrumentModified(qk_vinst::CInstrument* instrument) {
   NotifyInspector(instrument, ikModified);
-  // The in-place edit manager refreshes its editor with its area.
+  if (Environment != nullptr && Environment->InPlaceEdit != nullptr) Environment->InPlaceEdit->UpdateActiveRect();
 }
 void CEditorPane::InstrumentAdded(qk_vinst::CInstrument* instrument) { NotifyInspector(instrument, ikAdded); }
 void CEditorPane::InstrumentRemoved(qk_vinst::CInstrument* instrument) { NotifyInspector(instrument, ikRemoved); }

@@ -270,6 +270,7 @@ void CInspectorHost::RememberInspectorState() {
     if (view::CView* pane = Pane(inspector, i)) PaneVisible[i] = pane->IsVisible() ? 1 : 0;
   WindowFlag = (state & iwStayOnTop) ? 1 : 0;
   Mode = inspector->Value;
+  Remembered = true;
 }
 
 void CInspectorHost::MarkVisualTree(vlist::CList* list) {

@@ -407,7 +407,7 @@ void ReadInspector(CmainIDE& ide, TStore& s) {
 
 void WriteInspector(CmainIDE& ide, TStore& s) {
   TInspectorSettings& i = ide.Settings.Inspector;
-  if (const CInspectorHost* host = ide.InspectorHost) {
+  if (const CInspectorHost* host = ide.InspectorHost; host != nullptr && host->Remembered) {
     i.Rect = host->SavedRect;
     i.Options = host->Mode;
     i.Maximized = host->Maximized != 0;

@@ -81,6 +81,9 @@ class CInspectorHost : public view::CView {
   BYTE WindowFlag = 1;
   BYTE PaneVisible[kInspectorPanes] = {1, 1, 1, 1};
   BYTE DefaultMode = 0;
+  // Set once an inspector's state has been remembered: the settings then
+  // take the remembered state when they are written.
+  bool Remembered = false;
   // Default instruments whose inspector closed (dropped at the next
   // exception event), and the marked instruments (qk_comp::CInstrListElem).
   vlist::CList Pending;
