@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
@@ -192,16 +191,12 @@ TEST_F(InspectorHost, DoubleClickOpensTheMeterCentredOnTheBackground) {
   EXPECT_EQ(back.x + (back.w - i->Rect.w) / 2, i->Rect.x);
   EXPECT_EQ(back.y + (back.h - i->Rect.h) / 2, i->Rect.y);
   EXPECT_EQ(view::PBackground, i->Owner);
-  // The picture, its tool box blanked: the core inspector's tool box gains
-  // the tools of pages that earlier windows of the process made.
-  QImage picture = vtest::WindowImage(i);
-  if (i->ToolBox != nullptr) {
-    INT tx = 0, ty = 0;
-    i->ToolBox->PosInTop(tx, ty);
-    QPainter painter(&picture);
-    painter.fillRect(tx, ty, i->ToolBox->Rect.w, i->ToolBox->Rect.h, Qt::white);
-  }
-  ExpectGolden("inspector_host_meter", picture, 8, 0.01);
+  // The picture of its pages (the meter's parameters): the bars around them
+  // carry the tools that pages of earlier windows of the process added.
+  ASSERT_NE(nullptr, i->Tabs);
+  INT tx = 0, ty = 0;
+  i->Tabs->PosInTop(tx, ty);
+  ExpectGolden("inspector_host_meter", vtest::WindowImage(i).copy(tx, ty, i->Tabs->Rect.w, i->Tabs->Rect.h), 8, 0.01);
 }
 
 TEST_F(InspectorHost, AppliedChangesReachTheEditorAndTheSavedFileOnly) {
