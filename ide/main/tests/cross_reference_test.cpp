@@ -91,7 +91,7 @@ TEST_F(CrossReference, TheTextsEqualTheirGoldens) {
   for (const Case& c : cases) ide_test::ExpectGoldenText(c.golden, Text(c.options, c.timer, c.panel));
 }
 
-TEST_F(CrossReference, ARootNamingNothingShowsNoWindowAndAGoodOneShowsItsText) {
+TEST_F(CrossReference, ARootNamingNothingShowsNoWindowAndAGoodOneAWindowDeletedWhenClosed) {
   using namespace qke_dlg;
   EXPECT_EQ("(none)", Text(Bit(xrTimingTree), "nothing"));
   EXPECT_EQ("(none)", Text(Bit(xrVisibilityTree), "", "nothing"));
@@ -110,9 +110,14 @@ TEST_F(CrossReference, ARootNamingNothingShowsNoWindowAndAGoodOneShowsItsText) {
   ASSERT_NE(nullptr, window);
   EXPECT_EQ(qke_cref::kTextWindowW, window->Rect.w);
   EXPECT_EQ(qke_cref::kTextWindowH, window->Rect.h);
-  background->Forget(window);
-  window->Done();
-  delete window;
+  // Closed as the close box closes it: the window leaves the background
+  // and is deleted with its text (the sanitizer's leak check sees the
+  // rest).
+  ASSERT_EQ(1u, qke_cref::KeptTextWindows());
+  vcore::TEvent close{vcore::evCommand, vcore::cmClose};
+  window->ReceiveEvent(&close);
+  EXPECT_EQ(before, background->Children().size());
+  EXPECT_TRUE(vtest::PumpUntil([] { return qke_cref::KeptTextWindows() == 0; }));
 }
 
 TEST_F(CrossReference, TheDialogListsTheRootsAndStoresItsOptionsAlsoOnCancel) {

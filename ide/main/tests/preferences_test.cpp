@@ -11,6 +11,8 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "qk_di/inspector.h"
+#include "qk_di/settings_page.h"
 #include "qk_main/core.h"
 #include "qk_tool/fonts.h"
 #include "qk_tool/ide_settings.h"
@@ -183,6 +185,12 @@ TEST_F(Preferences, TheTextPageColoursItsSamplesKeepsANewFontAndBeepsOnAHeading)
                     t.ChangeSelectedColor();
                     textSampleBack = t.TextFontSample->backColor;
                     messageSampleBack = t.MessageFontSample->backColor;
+                    // The paper entry's swatch stays grey; the others show
+                    // their colours.
+                    EXPECT_EQ(qke_dlg::kColorEntryMark | qke_dlg::kPaperEntryColor, t.ColorList->Item(2)->Data);
+                    EXPECT_EQ(qke_dlg::kColorEntryMark | (t.Text.Colors[qke_main::tcText] & qke_main::kColorLowBytes),
+                              t.ColorList->Item(1)->Data);
+                    EXPECT_EQ(0u, t.ColorList->Item(0)->Data);  // a heading has none
                   },
                   [&](CPreferencesTab& t) {
                     Press(t, *t.TextFontSample);
@@ -207,6 +215,43 @@ TEST_F(Preferences, TheTextPageColoursItsSamplesKeepsANewFontAndBeepsOnAHeading)
   EXPECT_NE(std::string::npos, beeps.find("QK beep: 0"));
   // OK gave the environment the font chosen.
   EXPECT_EQ(chosen, ide.Settings.Text.TextFontHandle);
+}
+
+TEST_F(Preferences, TheDataInspectorsPageWorksOnTheInspectorAndSavesOnlyOnOK) {
+  qke_main::CmainIDE& ide = *host.IDE;
+  auto* inspector =
+      static_cast<qk_di::CDataInspector*>(qk_di::MakeDataInspector({0, 0, 400, 300}, &ide, nullptr, nullptr));
+  ide.DataInspector = inspector;
+  inspector->settings.colorInvalid = 0x123456;
+  auto change = [&](CPreferencesTab& t) {
+    qk_di::CDataInspectorSettings* page = t.DataInspectorsPage;
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(inspector, page->dataInspector);
+    vgr::TColor text = 0, background = 0;
+    page->samples[qk_di::ssInvalid]->GetColors(text, background);
+    EXPECT_EQ(0x123456u, text);
+    Press(t, *page->autocomplete);
+    page->samples[qk_di::ssRequired]->GetColors(text, background);
+    page->samples[qk_di::ssRequired]->SetColors(0x00AA00, background);
+  };
+  // Cancel: neither the inspector nor the registry hears of it.
+  Run(qke_dlg::ppInspectors, {change}, false);
+  EXPECT_TRUE(inspector->settings.autocomplete);
+  EXPECT_EQ(qk_dicom::kDefaultRequiredColor, inspector->settings.colorRequired);
+  EXPECT_TRUE(qk_dicom::CInspectorSettings().autocomplete);
+  // OK: both take the page's values.
+  EXPECT_TRUE(Run(qke_dlg::ppInspectors, {change}));
+  EXPECT_FALSE(inspector->settings.autocomplete);
+  EXPECT_EQ(qk_dicom::kComboStylePlain, inspector->settings.comboStyle);
+  EXPECT_EQ(0x00AA00u, inspector->settings.colorRequired);
+  EXPECT_EQ(0x123456u, inspector->settings.colorInvalid);
+  const qk_dicom::CInspectorSettings stored;
+  EXPECT_FALSE(stored.autocomplete);
+  EXPECT_EQ(0x00AA00u, stored.colorRequired);
+  EXPECT_EQ(0x123456u, stored.colorInvalid);
+  ide.DataInspector = nullptr;
+  inspector->Done();
+  delete inspector;
 }
 
 TEST_F(Preferences, TheNewValuesReachTheSettingsStore) {

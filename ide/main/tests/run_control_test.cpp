@@ -102,6 +102,18 @@ TEST_F(RunControl, F7OnAGoodSourceSaysSoAndBeeps) {
   ExpectGolden("compile_hello", vtest::WindowImage(ide->TextPage), 8, 0.01);
 }
 
+// An application with a driver: its map and parameter files are found
+// beside the application, wherever the environment was started.
+TEST_F(RunControl, F7FindsTheDriversFilesBesideTheApplication) {
+  for (const char* file : {"plant.dmf", "plant.par"}) host.CopyExample(std::string("plant/") + file, std::string("plant/") + file);
+  const fs::path plant = host.CopyExample("plant/plant.qk", "plant/plant.qk");
+  Open(plant);
+  CompileKey();
+  const std::vector<std::string> lines = Messages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("Úspěšně přeloženo.", lines.back()) << ::testing::PrintToString(lines);
+}
+
 TEST_F(RunControl, F7OnErrorsListsThemAndLeadsToTheFirst) {
   Open(host.CopyFixture("errors.qk"));
   ide->SourceView->SetPosition(2, 3);

@@ -4,12 +4,15 @@
 // and their pictures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "golden_files.h"
 #include "ide_host.h"
 #include "qk/cp1250.h"
+#include "qke_com/com_ide.h"
+#include "qke_com/file_services.h"
 #include "qke_com/icons.h"
 #include "qke_dlg/options.h"
 #include "qke_dlg/questions.h"
@@ -336,6 +339,50 @@ TEST_F(StartAndQuestions, TheQuestionsUseTheAnswersTheEnvironmentKeeps) {
   EXPECT_EQ(2, preselected);
   EXPECT_EQ(0u, answer);
   EXPECT_EQ(0u, host.IDE->Settings.Dialogs.DirectoriesMerge);
+}
+
+// Saving a source of the sibling product asks the format question first:
+// a new application takes the native extension, cancel refuses the save
+// and keeps the question for next time, saving under another name takes
+// the save dialog's name; a native source asks nothing.
+TEST_F(StartAndQuestions, SavingASiblingSourceAsksTheFormatQuestionFirst) {
+  ide_test::CIDEHost host;
+  ASSERT_TRUE(host.Start("/I")) << host.Error;
+  qke_com::CcomIDE* ide = host.IDE;
+  auto confirm = [&](std::string& path, int choice, bool cancel) {
+    char buffer[260] = {};
+    std::snprintf(buffer, sizeof buffer, "%s", path.c_str());
+    bool agreed = false;
+    vtest::RunWithSteps<Question>([&] { agreed = ide->FileServices->ConfirmSourceFormat(0, 259, buffer); },
+                                  {[&](Question& q) {
+                                    Pick(q, choice);
+                                    vtest::ClickOn(q, cancel ? q.Cancel : q.OK);
+                                  }},
+                                  ide->Owner);
+    path = buffer;
+    return agreed;
+  };
+  std::string path = "/plant/pumps.dw";
+  ide->State |= qke_com::stDashwellSource;
+  EXPECT_FALSE(confirm(path, 0, true));
+  EXPECT_EQ("/plant/pumps.dw", path);
+  EXPECT_TRUE(ide->State & qke_com::stDashwellSource);
+  EXPECT_TRUE(confirm(path, 0, false));
+  EXPECT_EQ("/plant/pumps.qk", path);
+  EXPECT_FALSE(ide->State & qke_com::stDashwellSource);
+  path = "/plant/pumps.dwx";
+  ide->State |= qke_com::stDashwellSource;
+  EXPECT_TRUE(confirm(path, 0, false));
+  EXPECT_EQ("/plant/pumps.qkx", path);
+  const std::string other = (host.WorkDir / "other.qk").string();
+  host.ScriptDialogs({other});
+  ide->State |= qke_com::stDashwellSource;
+  EXPECT_TRUE(confirm(path, 2, false));
+  EXPECT_EQ(other, path);
+  // Without the sibling's mark nothing is asked.
+  char native[260] = "/plant/pumps.qk";
+  EXPECT_TRUE(ide->FileServices->ConfirmSourceFormat(0, 259, native));
+  EXPECT_STREQ("/plant/pumps.qk", native);
 }
 
 }  // namespace start_questions_tests

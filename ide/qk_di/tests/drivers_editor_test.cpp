@@ -27,9 +27,6 @@ using namespace qk::literals;
 
 namespace drivers_editor_tests {
 
-// Up to ten pixels of an 800 × 600 picture.
-constexpr double kSplitterEdgeShare = 10.0 / (800 * 600);
-
 using qk::DWORD;
 using qk_didrv::kDriversTable;
 using Call = di_host::CRecordingIDE::Call;
@@ -126,7 +123,7 @@ TEST_F(DriversEditor, TheListShowsTheFixturesDriversWithTheManagersNameOfTheirLi
   EXPECT_EQ("<přidat>"_cz, Cell(3, 1));
   // Two pixels at the splitter's top edge depend on the sheets the tests
   // before this one in the same program opened; they may differ.
-  ExpectGolden("drivers_list", vtest::WindowImage(&host->win), 0, kSplitterEdgeShare);
+  ExpectGolden("drivers_list", vtest::WindowImage(&host->win));
 }
 
 TEST(DriverLibraries, NamesAreComparedByFileNameWithoutLibraryExtension) {
@@ -159,7 +156,7 @@ TEST_F(DriversEditor, ANewDriverGetsTheFirstFreeNameAndShowsItsMissingValues) {
   EXPECT_EQ((Call{"SetSaved", 2, 0}), host->ide.calls.front());
   EXPECT_NE(nullptr, host->ItemOf("Ovladače\\nový_ovladač_1"_cz));
   sheet->UpdateTable(kDriversTable);
-  ExpectGolden("drivers_new", vtest::WindowImage(&host->win), 0, kSplitterEdgeShare);
+  ExpectGolden("drivers_new", vtest::WindowImage(&host->win));
   EXPECT_FALSE(qk_di::CheckIfDataInspectorCanBeLeft(di));
   // The next one takes the next number.
   Command(e, qk_didrv::cmAppendDriver);

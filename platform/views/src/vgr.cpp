@@ -255,6 +255,23 @@ void UpdateShadowAltColors(TGContext* gc) {
 void SetGContext(TGContext* gc) { G().current = gc; }
 TGContext* GetPGraphicsContext() { return G().current ? G().current : &G().defaultGc; }
 
+TContextHold EnterPaintContext(TGContext* gc) {
+  TContextHold hold;
+  hold.Previous = GetPGraphicsContext();
+  TGContext* target = gc ? gc : &G().defaultGc;
+  if (!(target->Flags & gcOwned)) {
+    hold.Shared = target;
+    hold.Settings = *target;
+  }
+  SetGContext(target);
+  return hold;
+}
+
+void LeavePaintContext(const TContextHold& hold) {
+  if (hold.Shared) *hold.Shared = hold.Settings;
+  SetGContext(hold.Previous);
+}
+
 void SetGCInkColor(TColor c) { GetPGraphicsContext()->InkColor = c; }
 void SetGCInkStyle(std::uint32_t style) { GetPGraphicsContext()->InkStyle = style <= isDashDotDot ? style : isSolid; }
 void SetGCInkWidth(std::int32_t width) { GetPGraphicsContext()->InkWidth = std::clamp(width, 1, 255); }

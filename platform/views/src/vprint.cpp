@@ -191,11 +191,12 @@ void PrintViewTree(CView* v, std::int32_t x, std::int32_t y) {
   std::int32_t cx = 0, cy = 0;
   v->GetClientOffset(cx, cy);
   vgr::SetPrintOrigin(x + cx, y + cy);
-  vgr::SetGContext(v->GetPGContext(v->GCKind));
+  const vgr::TContextHold hold = vgr::EnterPaintContext(v->GetPGContext(v->GCKind));
   const bool wasPrinting = (v->State & sfPrinting) != 0;
   v->SetPrinting(true);
   v->PaintView();
   v->SetPrinting(wasPrinting);
+  vgr::LeavePaintContext(hold);
   auto* node = dynamic_cast<CNodeView*>(v);
   if (!node) return;
   const std::vector<CView*> children = node->Children();

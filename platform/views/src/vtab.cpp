@@ -57,6 +57,8 @@ void CTab::RemoveTab(std::int32_t index) {
 void CTab::SelectTab(std::int32_t index) {
   if (index < 0 || index >= TabCount() || !tabs_[static_cast<std::size_t>(index)].enabled) return;
   sel_ = index;
+  // The selected tab's row comes next to the page area.
+  if (rows_ > 1) PlaceTabs();
   for (std::int32_t i = 0; i < TabCount(); ++i) {
     view::CView* p = PageOf(i);
     if (p) {
@@ -136,17 +138,17 @@ std::int32_t CTab::TabHeight() const {
 }
 
 TRect CTab::PageRect() const {
-  const std::int32_t th = TabHeight();
-  const std::int32_t y = (flags_ & tfTop) ? th : 0;
+  const std::int32_t strip = TabHeight() * rows_;
+  const std::int32_t y = (flags_ & tfTop) ? strip : 0;
   return TRect{kPageFrame, y + kPageFrame, std::max(0, Rect.w - 2 * kPageFrame),
-               std::max(0, Rect.h - th - 2 * kPageFrame)};
+               std::max(0, Rect.h - strip - 2 * kPageFrame)};
 }
 
 TRect CTab::TabRect(std::int32_t index) const {
   return index >= 0 && index < TabCount() ? tabs_[static_cast<std::size_t>(index)].rect : TRect{};
 }
 
-void CTab::Layout() {
+void CTab::PlaceTabs() {
   auto* self = const_cast<CTab*>(this);
   vgr::TGContext* gc = self->GetPGContext(vcont::gckToolButton);
   const vgr::HFONT font = gc->Font ? gc->Font : vgr::DefaultFont();
@@ -164,6 +166,44 @@ void CTab::Layout() {
     total += w;
   }
   const std::int32_t n = TabCount();
+  // The rows: a tab that would run past the right edge starts the next one.
+  rows_ = 1;
+  rowOf_.assign(static_cast<std::size_t>(n), 0);
+  if ((flags_ & tfMultiRow) && total > Rect.w && Rect.w > 0) {
+    std::int32_t used = 0, row = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t w = widths[static_cast<std::size_t>(i)];
+      if (used > 0 && used + w > Rect.w) {
+        ++row;
+        used = 0;
+      }
+      rowOf_[static_cast<std::size_t>(i)] = row;
+      used += w;
+    }
+    rows_ = row + 1;
+  }
+  if (rows_ > 1) {
+    // Each row across the whole width, the selected tab's row next to the
+    // page area and the others beyond it in their cyclic order.
+    const std::int32_t selRow = sel_ >= 0 && sel_ < n ? rowOf_[static_cast<std::size_t>(sel_)] : 0;
+    for (std::int32_t first = 0; first < n;) {
+      const std::int32_t row = rowOf_[static_cast<std::size_t>(first)];
+      std::int32_t last = first, sum = 0;
+      while (last < n && rowOf_[static_cast<std::size_t>(last)] == row) sum += widths[static_cast<std::size_t>(last++)];
+      const std::int32_t count = last - first, extra = Rect.w - sum;
+      const std::int32_t fromPage = (row - selRow + rows_) % rows_;
+      const std::int32_t y = (flags_ & tfTop) ? (rows_ - 1 - fromPage) * th : Rect.h - (rows_ - fromPage) * th;
+      std::int32_t x = 0;
+      for (std::int32_t i = first; i < last; ++i) {
+        const std::int32_t k = i - first;
+        const std::int32_t w = widths[static_cast<std::size_t>(i)] + extra / count + (k < extra % count ? 1 : 0);
+        tabs_[static_cast<std::size_t>(i)].rect = TRect{x, y, w, th};
+        x += w;
+      }
+      first = last;
+    }
+    return;
+  }
   std::int32_t x = 0;
   if (flags_ & tfFull) {
     total = Rect.w;
@@ -179,8 +219,12 @@ void CTab::Layout() {
     tabs_[static_cast<std::size_t>(i)].rect = TRect{x, y, w, th};
     x += w;
   }
+}
+
+void CTab::Layout() {
+  PlaceTabs();
   const TRect page = PageRect();
-  for (std::int32_t i = 0; i < n; ++i)
+  for (std::int32_t i = 0; i < TabCount(); ++i)
     if (view::CView* p = PageOf(i)) p->NewRect(page);
 }
 
@@ -248,11 +292,11 @@ void CTab::PaintView() {
   vgr::TGContext look = *GetPGContext(vcont::gckToolButton);
   vgr::SetGContext(&look);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  const std::int32_t th = TabHeight();
+  const std::int32_t strip = TabHeight() * rows_;
   const bool top = (flags_ & tfTop) != 0;
   // The page area's frame; its edge along the tabs loses the highlight
   // with tfNoEdge.
-  const TRect page{0, top ? th : 0, Rect.w, Rect.h - th};
+  const TRect page{0, top ? strip : 0, Rect.w, Rect.h - strip};
   vgr::BorderFrame(page.x, page.y, page.w, page.h, 1, 0);
   if (flags_ & tfNoEdge) {
     look.InkColor = look.PaperColor;

@@ -465,8 +465,7 @@ qk::BOOL CView::InitGCRect(const TRect& rect) {
   clip = clip.intersected(QRect(px + rect.x, py + rect.y, std::max(0, rect.w), std::max(0, rect.h)));
   if (clip.isEmpty()) return 0;
   vgr::InitDeviceGCRect(&top->image, px, py, clip.x(), clip.y(), clip.width(), clip.height());
-  savedGcs_.push_back(vgr::GetPGraphicsContext());
-  vgr::SetGContext(GetPGContext(GCKind));
+  savedGcs_.push_back(vgr::EnterPaintContext(GetPGContext(GCKind)));
   if (top->widget) top->widget->update(clip);
   return 1;
 }
@@ -474,7 +473,7 @@ qk::BOOL CView::InitGCRect(const TRect& rect) {
 void CView::DoneGC() {
   if (savedGcs_.empty()) return;
   vgr::DoneDeviceGC();
-  vgr::SetGContext(savedGcs_.back());
+  vgr::LeavePaintContext(savedGcs_.back());
   savedGcs_.pop_back();
 }
 

@@ -583,6 +583,32 @@ TEST_F(Views, TheWindowPictureShowsWhatWasPainted) {
   vgr::Rectangle(0, 0, 5, 5);
   s.a.DoneGC();
   EXPECT_EQ(0x00FF00u, vtest::WindowImage(&s.win).pixel(s.X(20), s.Y(20)) & 0xFFFFFF);
+  // Settings changed while painting end with the paint on a stock context
+  // (the next view of its kind paints as before) and stay on a view's own.
+  {
+    view::CView plain;
+    plain.Init(TRect{240, 120, 20, 20});
+    s.panel.Register(&plain);
+    const vgr::TGContext* stock = vcore::GCArray(plain.GCKind);
+    ASSERT_EQ(plain.GetPGContext(plain.GCKind), stock) << "a plain view paints on its kind's stock context";
+    const vgr::TColor paper = stock->PaperColor;
+    const vgr::HFONT font = stock->Font;
+    ASSERT_TRUE(plain.InitGC());
+    vgr::SetGCPaperColor(paper ^ 0xFFFFFF);
+    vgr::SetGCFont(vgr::SmallFont());
+    EXPECT_EQ(stock->PaperColor, paper ^ 0xFFFFFF) << "the paint sees what it set";
+    plain.DoneGC();
+    EXPECT_EQ(stock->PaperColor, paper);
+    EXPECT_EQ(stock->Font, font);
+    view::CView own;
+    own.MakeOwnContext(view::gckDefault);
+    vgr::TGContext* mine = own.GetPGContext(own.GCKind);
+    const vgr::TContextHold hold = vgr::EnterPaintContext(mine);
+    vgr::SetGCPaperColor(vgr::MakeRGB(1, 2, 3));
+    vgr::LeavePaintContext(hold);
+    EXPECT_EQ(mine->PaperColor, vgr::MakeRGB(1, 2, 3));
+    EXPECT_EQ(vgr::GetPGraphicsContext(), hold.Previous);
+  }
   // A paint nested in another (as a flush while the view paints) gives
   // back the context the outer paint made current, not the view's own.
   ASSERT_TRUE(s.a.InitGC());

@@ -3,6 +3,8 @@
 // progress bar.
 #include "qk_comp/compiler.h"
 #include "qk_comp/module.h"
+#include "dv_note/textengine.h"
+#include "qk_comp/textbuffer.h"
 #include "qk_vinst/description.h"
 #include "bounded.h"
 #include "block_exit.h"
@@ -25,6 +27,7 @@
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "views/vcore.h"
+#include "views/vdata.h"
 #include "views/view.h"
 
 namespace qk_comp {
@@ -172,6 +175,12 @@ void CCompiler::PushSourceText(qk_expr::CSourceTextBuffer* buffer) {
   if (stack_.empty()) {
     PRootSource = buffer;
     CompileErrorCount = 0;
+    // The file a text buffer's view shows, kept as a path: the buffer may
+    // end before the compiler asks for it.
+    rootTextPath_[0] = '\0';
+    auto* text = dynamic_cast<CTextBuffer*>(buffer);
+    auto* view = text ? dynamic_cast<vdata::CDataView*>(text->GetView()) : nullptr;
+    if (view) rtbase::StrAssign(kPathHigh, rootTextPath_, vdata::kFileNameHigh, view->FileName);
   } else {
     stack_.back().SavedProtectedEnd = ProtectedEndReached;
   }

@@ -130,7 +130,14 @@ void CCompiler::GetFilePath(DWORD high, char* buf) {
   if (high == 0 && buf) buf[0] = 0;
   if (!buf) return;
   buf[0] = 0;
-  if (PModuleElement) PModuleElement->GetFilePath(high, buf);
+  if (PModuleElement) {
+    PModuleElement->GetFilePath(high, buf);
+    return;
+  }
+  // Without a module element (the development environment compiling its
+  // editor's text) the path is that of the file the compiled text view
+  // shows, so the application's files are found beside it.
+  rtbase::StrAssign(high, buf, kPathHigh, rootTextPath_);
 }
 
 void CCompiler::GetModuleId(DWORD high, char* buf) {

@@ -26,6 +26,7 @@
 #include "qke_com/redirection.h"
 #include "qke_com/texts.h"
 #include "qke_com/text_views.h"
+#include "qke_dlg/questions.h"
 #include "rtbase/path.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
@@ -54,6 +55,7 @@ constexpr char kBackupExtension[] = "BAK";
 constexpr char kSourceExtension[] = "qk";
 constexpr char kCompiledExtension[] = "qkx";
 constexpr char kSiblingCompiledExtension[] = "dwx";
+constexpr char kSiblingSourceExtension[] = "dw";
 constexpr char kSourceMask[] = "*.qk";
 constexpr char kProgFolder[] = "prog";
 // The project manager compiles a compiled application and runs it, as the
@@ -492,10 +494,15 @@ DWORD CFileServices::LoadSiblingCompiled(qk_expr::CSourceTextBuffer* buffer, con
 
 // --- Saving ------------------------------------------------------------------------------------------
 
-bool CFileServices::ConfirmSourceFormat(DWORD, DWORD, char*) {
-  // A source of the sibling product asks the source-format question,
-  // which comes with its own area; until then nothing is asked.
+bool CFileServices::ConfirmSourceFormat(DWORD flags, DWORD high, char* path) {
+  // Only a source of the sibling product asks how it is to be saved.
   if (!(Owner->State & stDashwellSource)) return true;
+  std::uint32_t answer = qke_dlg::AskFormatChange(Owner, high, path);
+  if (answer == qke_dlg::fcSaveAs && !BrowseSave(flags, Owner, high, path, vmsg::_SaveAsTitle))
+    answer = qke_dlg::qaCancelled;
+  else if (answer == qke_dlg::fcNewApplication)
+    rtbase::PathSetExt(high, path, 3, HasExtension(path, kSiblingSourceExtension) ? kSourceExtension : kCompiledExtension);
+  if (answer == qke_dlg::qaCancelled) return false;
   Owner->State &= ~(stDashwellSource | stDashwellOther);
   return true;
 }

@@ -313,6 +313,46 @@ bool BuildCrossReference(CCrossReference& g) {
   return false;
 }
 
+namespace {
+
+// The information windows shown: a window that left the background view
+// (the user closed it, which ended it) is deleted at the next tick.
+class CTextWindows : public view::CEventHandler {
+ public:
+  void Keep(vwin::CWindow* window) {
+    windows_.push_back(window);
+    if (windows_.size() == 1) view::RegisterTimer(this, kTextWindowSweepMs);
+  }
+  std::size_t Count() const { return windows_.size(); }
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event == nullptr || event->Kind != vcore::evTimer) return;
+    event->Kind = 0;
+    for (auto it = windows_.begin(); it != windows_.end();) {
+      if ((*it)->Owner != nullptr) {
+        ++it;
+        continue;
+      }
+      delete *it;
+      it = windows_.erase(it);
+    }
+    if (windows_.empty()) view::ForgetTimer(this);
+  }
+
+ private:
+  std::vector<vwin::CWindow*> windows_;
+};
+
+// Made on first use and kept for the program's run (windows still open at
+// its end stay with the background view).
+CTextWindows& TextWindows() {
+  static CTextWindows* windows = new CTextWindows;
+  return *windows;
+}
+
+}  // namespace
+
+std::size_t KeptTextWindows() { return TextWindows().Count(); }
+
 vwin::CWindow* ShowText(CCrossReference& g) {
   if (qk_main::PBackground == nullptr) return nullptr;
   qk_main::CIDETextView* view = qk_main::CreateIDETextView(true, false);
@@ -335,6 +375,7 @@ vwin::CWindow* ShowText(CCrossReference& g) {
   // the size of its own.
   window->NewRect(place);
   qk_main::PBackground->Register(window);
+  TextWindows().Keep(window);
   window->Select();
   window->Show();
   return window;

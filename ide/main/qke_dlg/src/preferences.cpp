@@ -10,6 +10,7 @@
 #include "qk/cp1250.h"
 #include "qk_bmp/icons.h"
 #include "qk_comp/compiler.h"
+#include "qk_di/settings_page.h"
 #include "qk_main/core.h"
 #include "qk_main/ide_text_view.h"
 #include "qk_sdi/settings.h"
@@ -42,7 +43,7 @@ constexpr std::int32_t kPrefTabX = 5, kPrefTabW = 398, kPrefTabH = 406 + 22;
 constexpr std::int32_t kPrefHostedX = 5, kPrefHostedY = 5;
 constexpr std::int32_t kPrefCountH = 21;
 constexpr std::uint32_t kPrefStyle = vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsDialog;
-constexpr std::uint32_t kPrefTabFlags = vtab::tfTop | vtab::tfLeft;
+constexpr std::uint32_t kPrefTabFlags = vtab::tfTop | vtab::tfLeft | vtab::tfMultiRow;
 constexpr std::int32_t kColorPopUpOffset = 10;
 constexpr std::uint32_t kBeepOK = 0;  // MB_OK
 
@@ -79,6 +80,52 @@ const TColorEntry kColorList[kColorEntries] = {
 constexpr const char* kChangeColor = "Změnit barvu"_cz;
 
 vgr::TColor Shown(qke_main::DWORD color) { return color & qke_main::kColorLowBytes; }
+
+// The colour list's pane: the swatch of an entry with a colour sits in the
+// entry's indentation, framed in the text colour.
+constexpr char kSwatchIndent[] = "    ";
+constexpr std::int32_t kSwatchTextInset = 3;  // where the list pane starts an item's text
+constexpr std::int32_t kSwatchMargin = 3;
+
+class CColorListPane : public vcont::CListPane {
+ public:
+  // The pane paints with its box's contexts.
+  vgr::TGContext* GetPGContext(std::uint32_t kind) override {
+    return Owner != nullptr ? Owner->GetPGContext(kind) : vcont::CListPane::GetPGContext(kind);
+  }
+  void PaintView() override {
+    vcont::CListPane::PaintView();
+    const std::int32_t h = std::max(1, ItemHeight());
+    vgr::TGContext look = *GetPGContext(vcont::gckList);
+    const vgr::HFONT font = look.Font != nullptr ? look.Font : vgr::DefaultFont();
+    const std::int32_t indent = vgr::GetTextW2(font, std::uint32_t(sizeof kSwatchIndent - 1), kSwatchIndent);
+    const std::int32_t side = std::min(indent - kSwatchMargin, h - 2 * kSwatchMargin);
+    if (side <= 2) return;
+    look.InkColor = look.TextColor;
+    for (std::int32_t i = Top(), y = 0; i < Count() && y < Rect.h; ++i, y += h) {
+      const vcont::TListItem* item = Item(i);
+      if (item == nullptr || (item->Data & kColorEntryMark) == 0) continue;
+      look.PaperColor = vgr::TColor(item->Data & qke_main::kColorLowBytes);
+      vgr::SetGContext(&look);
+      const std::int32_t x = kSwatchTextInset + (indent - side) / 2, top = y + (h - side) / 2;
+      vgr::Rectangle(x, top, side, side);
+      vgr::Frame(x, top, side, side, 1);
+    }
+    UseContext(vcont::gckList);
+  }
+};
+
+class CColorListBox : public vcont::CListBox {
+ public:
+  void CreateListBox() override {
+    if (Pane == nullptr) {
+      Pane = new CColorListPane;
+      Pane->Init(vcore::TRect{});
+      RegisterFirst(Pane);
+    }
+    vcont::CListBox::CreateListBox();
+  }
+};
 
 void Put(std::uint32_t& word, std::uint32_t member, bool on) {
   if (on) WordIncl(word, member);
@@ -134,6 +181,9 @@ CPreferencesTab::CPreferencesTab(CmainIDE& ide) : IDE(ide) {
 CPreferencesTab::~CPreferencesTab() {
   for (auto& v : own_)
     if (v->Owner != nullptr) v->Owner->Forget(v.get());
+  if (DataInspectorsPage != nullptr && DataInspectorsPage->Owner != nullptr)
+    DataInspectorsPage->Owner->Forget(DataInspectorsPage);
+  delete DataInspectorsPage;
   if (InspectorPage != nullptr && InspectorPage->Owner != nullptr) InspectorPage->Owner->Forget(InspectorPage);
   delete InspectorPage;
   if (Sample != nullptr) {
@@ -164,6 +214,9 @@ void CPreferencesTab::Build(const vcore::TRect& rect) {
     AddTab(title, icons[i], icons[i], &Pages[i]);
   }
   Layout();
+  // Tabs that run on in further rows take room from the pages: the tab
+  // grows by those rows, so that every page keeps its height.
+  if (RowCount() > 1) NewRect(vcore::TRect{Rect.x, Rect.y, Rect.w, Rect.h + (RowCount() - 1) * TabHeight()});
   const vcore::TRect area = PageRect();
   TPreferencesBuilder b{this, vcore::TRect{0, 0, area.w, area.h}, DesignUnits(kPrefStartY)};
   auto page = [&](void (CPreferencesTab::*build)(TPreferencesBuilder&)) {
@@ -245,7 +298,7 @@ void CPreferencesTab::BuildFiles(TPreferencesBuilder& b) {
 void CPreferencesTab::BuildText(TPreferencesBuilder& b) {
   (void)b;
   view::CNodeView& p = Pages[ppText - 1];
-  ColorList = Make<vcont::CListBox>();
+  ColorList = Make<CColorListBox>();
   ColorList->Init(DesignRect(2, 2, 125, 270));
   ColorList->CreateListBox();
   ColorList->Pane->SetItemHeight(DesignUnits(19));
@@ -290,8 +343,11 @@ void CPreferencesTab::BuildText(TPreferencesBuilder& b) {
 
 void CPreferencesTab::BuildHosted(TPreferencesBuilder& b) {
   (void)b;
-  // The data inspector's settings page comes with the data inspectors'
-  // library; the inspector's own page is the instrument inspector's.
+  // The data inspectors' page works on the environment's data inspector;
+  // the inspector's own page is the instrument inspector's.
+  DataInspectorsPage = new qk_di::CDataInspectorSettings;
+  DataInspectorsPage->Init(DesignRect(kPrefHostedX, kPrefHostedY, 0, 0), IDE.DataInspector);
+  Pages[ppInspectors - 1].Register(DataInspectorsPage);
   InspectorPage = new qk_sdi::CInspectorSettingsNodeView;
   InspectorPage->Init(DesignRect(kPrefHostedX, kPrefHostedY, 0, 0));
   Pages[ppInspector - 1].Register(InspectorPage);
@@ -416,7 +472,14 @@ std::int32_t CPreferencesTab::ColorField(std::int32_t entry) {
 void CPreferencesTab::FillColorList() {
   const std::int32_t selected = ColorList->GetSel();
   ColorList->DeleteAll();
-  for (std::int32_t i = 0; i < kColorEntries; ++i) ColorList->AddString(kColorList[i].Text);
+  for (std::int32_t i = 0; i < kColorEntries; ++i) {
+    // The paper entry's swatch stays grey, whatever the paper colour.
+    const std::int32_t field = kColorList[i].Field;
+    const std::uintptr_t swatch = field == kNoColorField        ? 0
+                                  : field == qke_main::tcPaper ? kColorEntryMark | kPaperEntryColor
+                                                               : kColorEntryMark | Shown(Text.Colors[field]);
+    ColorList->AddString(kColorList[i].Text, nullptr, swatch);
+  }
   ColorList->SetSel(selected < 0 ? 0 : selected);
   ColorList->InvalidateView();
 }
@@ -456,6 +519,7 @@ void CPreferencesTab::ChangeSelectedColor() {
   vgr::TColor color = Shown(Text.Colors[field]);
   if (vcolor::DoColorBoxPopUp(x, y, color) != kCmOK) return;
   Text.Colors[field] = color & qke_main::kColorLowBytes;
+  FillColorList();
   ShowSelectedColor();
   if (field == qke_main::tcText || field == qke_main::tcPaper) UpdateFontSamples();
   InvalidateView();
@@ -611,6 +675,7 @@ bool CPreferencesTab::ProcessOKActions() {
     fonts_.erase(std::remove(fonts_.begin(), fonts_.end(), *mine), fonts_.end());
   }
   // 7. The hosted pages.
+  if (DataInspectorsPage != nullptr) DataInspectorsPage->SaveSettings();
   if (InspectorPage != nullptr) InspectorPage->SaveSettings();
   // 8. The layout editor, its selection frame and the trees.
   qke_lay::TLayoutSettings& l = ide.LayoutSettings;

@@ -65,7 +65,10 @@ inline void ExpectTextGolden(const std::string& name, const std::string& text) {
 // map of tests/data names both libraries).
 class CHttpTestHost : public vi_basic_test::CTestHost {
  public:
-  CHttpTestHost() { RunDirFiles = {std::filesystem::path(QK_RUN_DIR) / "http_test_plugins" / "qkt_http_instr.so"}; }
+  CHttpTestHost() {
+    RunDirFiles = {std::filesystem::path(QK_RUN_DIR) / "http_test_plugins" / "qkt_http_instr.so",
+                   std::filesystem::path(QK_RUN_DIR) / "vi_textkit.so"};
+  }
 };
 
 // Answers the current-compiler request with Compiler (none: not handled).

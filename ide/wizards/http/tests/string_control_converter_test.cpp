@@ -1,10 +1,13 @@
 // The string control converter on a compiled application's string
-// controls (the test library's class): the page markup with access checks
-// off and on and every section of the httpd text, against their goldens
-// byte for byte; the variable, the forms entry and the form call agree on
-// one name when the control writes to no global data element.
+// controls (the text kit's class): the page markup with access checks off
+// and on and every section of the httpd text, against their goldens byte
+// for byte; the variable, the forms entry and the form call agree on one
+// name when the control writes to no global data element. The edit line
+// describes no look, so its field has a width only; a reader whose look is
+// "edit_box" gives the field the instrument's height too.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -68,6 +71,18 @@ TEST(StringControlConverter, BothLooksAgainstTheirGoldens) {
     view.Done();
   }
   main->PCompiler->SettingsRecord.LoginFlags &= ~qk_comp::kLoginEnabled;
+  ASSERT_NE(nullptr, converters[0].Reader);
+  EXPECT_STREQ("", converters[0].Reader->Mode);
+  for (const char* mode : {"", "edit_box"}) {
+    std::snprintf(converters[0].Reader->Mode, sizeof converters[0].Reader->Mode, "%s", mode);
+    CPageWriter w;
+    ASSERT_TRUE(w.Open(8, "look.htm", target.c_str(), 0));
+    converters[0].WritePageHTML(&w, kNoRefresh);
+    w.Close();
+    const std::string page = http_test::ReadFile(host.RunDir / "target" / "look.htm");
+    EXPECT_EQ(*mode != '\0', page.find("TOP: 0; WIDTH: 120; HEIGHT: 24") != std::string::npos) << mode << "\n" << page;
+    EXPECT_NE(std::string::npos, page.find("TOP: 0; WIDTH: 120")) << page;
+  }
   qk_main::PIDE = previous;
   host.Stop();
 }

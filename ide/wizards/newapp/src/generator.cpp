@@ -422,8 +422,11 @@ class CGenerator {
     }
     if (o_.RealTime) L("        Select();");
     if (overlapping && Method() != smTabs) L(Areas() ? "        ActivePanel = 0;" : "        ActivePanel = 1;");
+    // A data-driven application shows and selects its main panel at the
+    // end of OnStartup. No yield before it: the compiler allows pause, yield
+    // and wait only in OnActivate (unless every procedure runs on its own),
+    // so with one the generated application would not compile.
     if (!o_.RealTime) {
-      L("        yield;");
       L("        Show();");
       L("        Select();");
     }

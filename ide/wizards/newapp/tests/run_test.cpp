@@ -3,9 +3,7 @@
 // its own, a few at once (each takes free loopback ports for its
 // administration service, so not too many are started together). The sets
 // with hot keys use the keyboard instrument of the system instruments
-// (vi_system.so of the run directory). The data-driven set is left out:
-// its panel's OnStartup yields, which the compiler allows in a data-driven
-// module only with independent procedure execution.
+// (vi_system.so of the run directory).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +35,8 @@ const char* const kRunnable[] = {"single_panel",
                                  "defaults",
                                  "menu_left",
                                  "panels_48",
-                                 "toggle_right"};
+                                 "toggle_right",
+                                 "data_driven"};
 
 TEST(GeneratedApplications, CompileAndRunTwoSteps) {
   const fs::path root = fs::temp_directory_path() / ("qkw_newa_run_" + std::to_string(::getpid()));

@@ -54,14 +54,6 @@ TEST_F(ControlPalettePage, TenVariantsAreDrawnBySamplesOfTheirModeAndSize) {
     EXPECT_EQ(w, c.W);
     EXPECT_EQ(h, c.H);
     EXPECT_FALSE(stretch);
-    vi_basic_test::TPaintedScene scene(w + 10, h + 10);
-    scene.Window.OnPaint = [&] { view->RenderElem(c.Index); };
-    const QImage picture = scene.Repainted();
-    int painted = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) painted += (picture.pixel(x, y) & 0xFFFFFF) != vi_basic_test::kWindowFace;
-    EXPECT_GT(painted, w * h / 10) << "the sample's face is drawn";
-    EXPECT_EQ(picture.pixel(w + 5, h + 5) & 0xFFFFFF, vi_basic_test::kWindowFace);
     view->DoneElem(c.Index);
     EXPECT_EQ(view->Sample(), nullptr);
   }
@@ -95,23 +87,11 @@ TEST_F(ControlPalettePage, TenVariantsAreDrawnBySamplesOfTheirModeAndSize) {
   }
 }
 
-// Each of the ten thumbnails, as its sample paints it, equals its golden.
-TEST_F(ControlPalettePage, TheTenThumbnailsEqualTheirGoldens) {
-  auto* view = dynamic_cast<vi_cont::CControlThumbnailView*>(page.Page->View());
-  ASSERT_NE(view, nullptr);
-  for (qk::INT i = 0; i < qk::INT(vi_cont::kPaletteElements); ++i) {
-    SCOPED_TRACE(i);
-    view->InitElem(i);
-    qk::INT w = 0, h = 0;
-    bool stretch = true;
-    view->GetElemSize(i, w, h, stretch);
-    ASSERT_GT(w, 0);
-    ASSERT_GT(h, 0);
-    vi_basic_test::TPaintedScene scene(w, h);
-    scene.Window.OnPaint = [&] { view->RenderElem(i); };
-    ExpectGolden("control_palette_" + std::to_string(i), scene.Repainted(), 0, 0.01);
-    view->DoneElem(i);
-  }
+// Each of the ten thumbnails, as the palette draws it into its page, shows
+// the whole control, face and child controls, and equals its golden.
+TEST_F(ControlPalettePage, TheTenThumbnailsShowTheWholeControlAndEqualTheirGoldens) {
+  vi_basic_test::ExpectSamplesDrawnWhole(page, dynamic_cast<vi_cont::CControlThumbnailView*>(page.Page->View()),
+                                         "control_palette");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The multi_switch's palette page (vi_msw/palette.h): its variants'
-// pictures and captions, and the configuring of a dropped switch.
+// captions, and the configuring of a sample or a dropped switch.
 #include "vi_msw/palette.h"
 
 #include "qk_err/record.h"
@@ -11,17 +11,12 @@ namespace vi_msw {
 
 namespace {
 
-#define QK_VARIANT(n, text) \
-  vi_basic::TPictureVariant { kFirstPaletteResource + (n), text, qk_err::High(text) }
-
-const vi_basic::TPictureVariant kVariants[kPaletteVariants] = {
-    QK_VARIANT(0, vi_basic_::_MSwitchPalette1), QK_VARIANT(1, vi_basic_::_MSwitchPalette2),
-    QK_VARIANT(2, vi_basic_::_MSwitchPalette3), QK_VARIANT(3, vi_basic_::_MSwitchPalette4),
-    QK_VARIANT(4, vi_basic_::_MSwitchPalette5), QK_VARIANT(5, vi_basic_::_MSwitchPalette6),
-    QK_VARIANT(6, vi_basic_::_MSwitchPalette7),
+const qk_err::TRecordRef kCaptions[kPaletteVariants] = {
+    QK_RECORD_REF(vi_basic_::_MSwitchPalette1), QK_RECORD_REF(vi_basic_::_MSwitchPalette2),
+    QK_RECORD_REF(vi_basic_::_MSwitchPalette3), QK_RECORD_REF(vi_basic_::_MSwitchPalette4),
+    QK_RECORD_REF(vi_basic_::_MSwitchPalette5), QK_RECORD_REF(vi_basic_::_MSwitchPalette6),
+    QK_RECORD_REF(vi_basic_::_MSwitchPalette7),
 };
-
-#undef QK_VARIANT
 
 }  // namespace
 
@@ -34,12 +29,12 @@ bool ConfigurePaletteVariant(DWORD i, CMultiSwitch* instrument) {
 }
 
 CMultiSwitchThumbnailView::CMultiSwitchThumbnailView()
-    : CPictureThumbnailView(vi_basic::kwMULTI_SWITCH, qk_err::High(vi_basic::kwMULTI_SWITCH), kVariants,
-                            kPaletteVariants) {}
+    : CSampleThumbnailView(vi_basic::kwMULTI_SWITCH, qk_err::High(vi_basic::kwMULTI_SWITCH), kCaptions,
+                           kPaletteVariants) {}
 
-void CMultiSwitchThumbnailView::DropCompleted(INT index, qk_vinst::CInstrument* instrument) {
-  if (index < 0) return;
-  if (auto* s = dynamic_cast<CMultiSwitch*>(instrument)) (void)ConfigurePaletteVariant(DWORD(index), s);
+bool CMultiSwitchThumbnailView::ConfigureSample(DWORD index, qk_vinst::CInstrument* instrument, bool) {
+  auto* s = dynamic_cast<CMultiSwitch*>(instrument);
+  return s && ConfigurePaletteVariant(index, s);
 }
 
 qk_pal::CAbstractPaletteNode* MakeMultiSwitchPalette(INT x, INT y, INT width, INT height) {

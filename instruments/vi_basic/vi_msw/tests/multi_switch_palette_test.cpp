@@ -1,13 +1,11 @@
-// The multi_switch's palette page: its seven pictures are the faces as the
-// switch paints them (the pictures the library ships, kept equal to the
-// painting here), and the page made through the instrument manager offers
-// them with their captions, shows each from its JPEG resource at its
-// natural size and configures a dropped switch as the chosen face.
+// The multi_switch's palette page made through the instrument manager: its
+// seven faces with their captions, each drawn by a live sample switch with
+// its sample items and controls, and a dropped switch configured as the
+// chosen face.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include <cstdio>
 #include <string>
 
 #include "golden_files.h"
@@ -23,30 +21,7 @@
 namespace multi_switch_palette_tests {
 namespace {
 
-using vi_basic_test::TPaintedScene;
 using vi_msw::CMultiSwitch;
-
-std::string PicturePath(qk::DWORD i) {
-  char name[32];
-  std::snprintf(name, sizeof name, "multi_switch%02u", unsigned(i + 1));
-  return vi_basic_test::PalettePicture(name);
-}
-
-TEST(MultiSwitchPalette, PicturesAreTheFacesAsTheSwitchPaintsThem) {
-  (void)view::Init_();
-  vcore::InitStockContexts();
-  for (qk::DWORD i = 0; i < vi_msw::kPaletteVariants; ++i) {
-    auto* s = new CMultiSwitch;
-    ASSERT_TRUE(vi_msw::ConfigurePaletteVariant(i, s));
-    EXPECT_FALSE(vi_msw::ConfigurePaletteVariant(i, s)) << "a switch with items stays as it is";
-    TPaintedScene scene(s->Rect.w, s->Rect.h);
-    scene.Window.Register(s);
-    const QImage picture = scene.Repainted();
-    scene.Window.Forget(s);
-    qk_vinst::DestroyInstrument(s);
-    ExpectGoldenAt(PicturePath(i), picture, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
-  }
-}
 
 class MultiSwitchPalettePage : public ::testing::Test {
  protected:
@@ -54,7 +29,7 @@ class MultiSwitchPalettePage : public ::testing::Test {
   vi_basic_test::TPalettePage page;
 };
 
-TEST_F(MultiSwitchPalettePage, OffersSevenFacesWithTheirCaptionsAndPictures) {
+TEST_F(MultiSwitchPalettePage, OffersSevenFacesWithTheirCaptionsDrawnWhole) {
   auto* view = dynamic_cast<vi_msw::CMultiSwitchThumbnailView*>(page.Page->View());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->ElemCount(), vi_msw::kPaletteVariants);
@@ -71,8 +46,15 @@ TEST_F(MultiSwitchPalettePage, OffersSevenFacesWithTheirCaptionsAndPictures) {
   EXPECT_STREQ(text, "");
   for (qk::INT i = 0; i < qk::INT(vi_msw::kPaletteVariants); ++i) {
     EXPECT_EQ(view->GetElemClassHandle(i), page.Handle) << i;
-    vi_basic_test::ExpectElementShowsPicture(view, i, PicturePath(qk::DWORD(i)));
+    view->InitElem(i);
+    auto* sample = dynamic_cast<CMultiSwitch*>(view->Sample());
+    ASSERT_NE(sample, nullptr) << i;
+    EXPECT_EQ(sample->Mode, qk::DWORD(i));
+    EXPECT_EQ(sample->ItemCount, i == qk::INT(vi_msw::mdMenuBar) ? 2u : 4u) << i;
+    EXPECT_FALSE(vi_msw::ConfigurePaletteVariant(qk::DWORD(i), sample)) << "a switch with items stays as it is";
+    view->DoneElem(i);
   }
+  vi_basic_test::ExpectSamplesDrawnWhole(page, view, "multi_switch_palette");
 }
 
 TEST_F(MultiSwitchPalettePage, ADroppedSwitchBecomesTheSelectedFaceAtItsPlace) {

@@ -1,5 +1,5 @@
 // The tab_switch's palette page (vi_tab/palette.h): its variants'
-// pictures, captions and sizes, and the configuring of a dropped
+// captions and sizes, and the configuring of a sample or a dropped
 // tab_switch.
 #include "vi_tab/palette.h"
 
@@ -12,16 +12,11 @@ namespace vi_tab {
 
 namespace {
 
-#define QK_VARIANT(n, text) \
-  vi_basic::TPictureVariant { kFirstPaletteResource + (n), text, qk_err::High(text) }
-
-const vi_basic::TPictureVariant kVariants[kPaletteVariants] = {
-    QK_VARIANT(0, vi_basic_::_TabSwitchPalette1), QK_VARIANT(1, vi_basic_::_TabSwitchPalette2),
-    QK_VARIANT(2, vi_basic_::_TabSwitchPalette3), QK_VARIANT(3, vi_basic_::_TabSwitchPalette4),
-    QK_VARIANT(4, vi_basic_::_TabSwitchPalette5),
+const qk_err::TRecordRef kCaptions[kPaletteVariants] = {
+    QK_RECORD_REF(vi_basic_::_TabSwitchPalette1), QK_RECORD_REF(vi_basic_::_TabSwitchPalette2),
+    QK_RECORD_REF(vi_basic_::_TabSwitchPalette3), QK_RECORD_REF(vi_basic_::_TabSwitchPalette4),
+    QK_RECORD_REF(vi_basic_::_TabSwitchPalette5),
 };
-
-#undef QK_VARIANT
 
 // The sizes of the variants: the vertical list, and the rows of tabs.
 constexpr INT kListWidth = 70, kListHeight = 50;
@@ -43,12 +38,12 @@ bool ConfigurePaletteVariant(DWORD i, CTabSwitch* instrument) {
 }
 
 CTabSwitchThumbnailView::CTabSwitchThumbnailView()
-    : CPictureThumbnailView(vi_basic::kwTAB_SWITCH, qk_err::High(vi_basic::kwTAB_SWITCH), kVariants,
-                            kPaletteVariants) {}
+    : CSampleThumbnailView(vi_basic::kwTAB_SWITCH, qk_err::High(vi_basic::kwTAB_SWITCH), kCaptions,
+                           kPaletteVariants) {}
 
-void CTabSwitchThumbnailView::DropCompleted(INT index, qk_vinst::CInstrument* instrument) {
-  if (index < 0) return;
-  if (auto* t = dynamic_cast<CTabSwitch*>(instrument)) (void)ConfigurePaletteVariant(DWORD(index), t);
+bool CTabSwitchThumbnailView::ConfigureSample(DWORD index, qk_vinst::CInstrument* instrument, bool) {
+  auto* t = dynamic_cast<CTabSwitch*>(instrument);
+  return t && ConfigurePaletteVariant(index, t);
 }
 
 qk_pal::CAbstractPaletteNode* MakeTabSwitchPalette(INT x, INT y, INT width, INT height) {

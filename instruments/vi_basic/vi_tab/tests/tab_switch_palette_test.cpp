@@ -1,14 +1,11 @@
-// The tab_switch's palette page: its five pictures are the modes as the
-// tab_switch paints them (the pictures the library ships, kept equal to the
-// painting here), and the page made through the instrument manager offers
-// them with their captions in thumbnails of 105 x 50, shows each from its
-// JPEG resource at its natural size and configures a dropped tab_switch as
-// the chosen mode.
+// The tab_switch's palette page made through the instrument manager: its
+// five modes with their captions in thumbnails of 105 x 50, each drawn by a
+// live sample tab_switch with its two tabs, and a dropped tab_switch
+// configured as the chosen mode.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include <cstdio>
 #include <string>
 
 #include "golden_files.h"
@@ -24,31 +21,7 @@
 namespace tab_switch_palette_tests {
 namespace {
 
-using vi_basic_test::TPaintedScene;
 using vi_tab::CTabSwitch;
-
-std::string PicturePath(qk::DWORD i) {
-  char name[32];
-  std::snprintf(name, sizeof name, "tab_switch%02u", unsigned(i + 1));
-  return vi_basic_test::PalettePicture(name);
-}
-
-TEST(TabSwitchPalette, PicturesAreTheModesAsTheTabSwitchPaintsThem) {
-  (void)view::Init_();
-  vcore::InitStockContexts();
-  for (qk::DWORD i = 0; i < vi_tab::kPaletteVariants; ++i) {
-    auto* t = new CTabSwitch;
-    ASSERT_TRUE(vi_tab::ConfigurePaletteVariant(i, t));
-    EXPECT_EQ(t->Rect.w, i == 0 ? 70 : 105);
-    EXPECT_EQ(t->Rect.h, i == 0 ? 50 : 30);
-    TPaintedScene scene(t->Rect.w, t->Rect.h);
-    scene.Window.Register(t);
-    const QImage picture = scene.Repainted();
-    scene.Window.Forget(t);
-    qk_vinst::DestroyInstrument(t);
-    ExpectGoldenAt(PicturePath(i), picture, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
-  }
-}
 
 class TabSwitchPalettePage : public ::testing::Test {
  protected:
@@ -56,7 +29,7 @@ class TabSwitchPalettePage : public ::testing::Test {
   vi_basic_test::TPalettePage page;
 };
 
-TEST_F(TabSwitchPalettePage, OffersFiveModesWithTheirCaptionsAndPictures) {
+TEST_F(TabSwitchPalettePage, OffersFiveModesWithTheirCaptionsDrawnWhole) {
   auto* view = dynamic_cast<vi_tab::CTabSwitchThumbnailView*>(page.Page->View());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->ElemCount(), vi_tab::kPaletteVariants);
@@ -71,8 +44,15 @@ TEST_F(TabSwitchPalettePage, OffersFiveModesWithTheirCaptionsAndPictures) {
   EXPECT_STREQ(text, vi_basic_::_TabSwitchPalette5);
   for (qk::INT i = 0; i < qk::INT(vi_tab::kPaletteVariants); ++i) {
     EXPECT_EQ(view->GetElemClassHandle(i), page.Handle) << i;
-    vi_basic_test::ExpectElementShowsPicture(view, i, PicturePath(qk::DWORD(i)));
+    view->InitElem(i);
+    auto* sample = dynamic_cast<CTabSwitch*>(view->Sample());
+    ASSERT_NE(sample, nullptr) << i;
+    EXPECT_EQ(sample->Mode, qk::DWORD(i));
+    EXPECT_EQ(sample->Rect.w, i == 0 ? 70 : 105);
+    EXPECT_EQ(sample->Rect.h, i == 0 ? 50 : 30);
+    view->DoneElem(i);
   }
+  vi_basic_test::ExpectSamplesDrawnWhole(page, view, "tab_switch_palette");
 }
 
 TEST_F(TabSwitchPalettePage, ADroppedTabSwitchBecomesTheSelectedModeAtItsPlace) {

@@ -132,6 +132,22 @@ void UpdateShadowAltColors(TGContext* gc);
 void SetGContext(TGContext* gc);
 TGContext* GetPGraphicsContext();
 
+// What a paint holds of the context it paints with: the context that was
+// current before it and, when the paint's context is not owned by its view
+// (a stock context every view of its kind shares), that context's settings
+// at the start. Colours and fonts a view sets while painting then end with
+// its paint and never reach the next view of the same kind.
+struct TContextHold {
+  TGContext* Previous = nullptr;
+  TGContext* Shared = nullptr;  // null when the paint's context is owned
+  TGContext Settings;
+};
+// Makes gc current for a paint and returns what LeavePaintContext needs.
+TContextHold EnterPaintContext(TGContext* gc);
+// Gives a shared context back its settings and makes the previous context
+// current again.
+void LeavePaintContext(const TContextHold& hold);
+
 // Setters and getters of the current context.
 void SetGCInkColor(TColor c);
 void SetGCInkStyle(std::uint32_t style);

@@ -5,7 +5,10 @@
 // default), bit 2 centred, bit 3 right, bit 8 the tabs share the whole
 // width; bit 12 the tabs lie along the top edge (else along the bottom);
 // bit 11 the edge of the page area next to the tabs is drawn without its
-// highlight. Tabs paint with the context of kind 24.
+// highlight; bit 9 tabs that do not fit in one row run on in further rows,
+// each row stretched across the whole width, and the row of the selected
+// tab lies next to the page area (the rows keep their cyclic order). Tabs
+// paint with the context of kind 24.
 //
 // A press on an enabled tab selects it and sends ncTabSelected (90); a
 // double click also sends ncSelectionConfirmed (74); Left and Right select
@@ -35,6 +38,7 @@ enum : std::uint32_t {
   tfCenter = 1u << 2,
   tfRight = 1u << 3,
   tfFull = 1u << 8,
+  tfMultiRow = 1u << 9,
   tfNoEdge = 1u << 11,
   tfTop = 1u << 12,
 };
@@ -61,9 +65,11 @@ class CTab : public view::CNodeView {
   bool IsTabEnabled(std::int32_t index) const;
   void SetTitle(std::int32_t index, const char* title);
   const char* Title(std::int32_t index) const;
-  // The height of the tab row (0: from the font).
+  // The height of one row of tabs (0: from the font).
   void SetTabHeight(std::int32_t height);
   std::int32_t TabHeight() const;
+  // The rows the tabs take (1 unless tfMultiRow makes more).
+  std::int32_t RowCount() const { return rows_; }
   // Places the tabs and the pages.
   void Layout();
   // The area of the pages (this view's coordinates).
@@ -103,6 +109,8 @@ class CTab : public view::CNodeView {
     std::uint32_t params[3] = {};
   };
   std::int32_t TabAt(std::int32_t x, std::int32_t y) const;
+  // The tabs' widths, their rows (tfMultiRow) and their rectangles.
+  void PlaceTabs();
   // The page of a tab while it is alive and registered here, else null.
   view::CView* PageOf(std::int32_t index);
   void UserSelect(std::int32_t index, bool moved);
@@ -110,6 +118,8 @@ class CTab : public view::CNodeView {
   std::uint32_t flags_ = tfLeft;
   std::int32_t sel_ = -1;
   std::int32_t height_ = 0;
+  std::int32_t rows_ = 1;
+  std::vector<std::int32_t> rowOf_;  // each tab's row, in the order the tabs run on
 };
 
 // Button sets of the tab dialog box: bit 0 OK (command 4, the default

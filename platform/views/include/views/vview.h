@@ -248,10 +248,11 @@ class CView : public CEventHandler {
  private:
   friend class CNodeView;
   std::uint64_t serial_;
-  // The context that was current at each open InitGC, innermost last:
-  // DoneGC makes it current again, so a paint nested in another (a flush
-  // while the view paints) leaves the outer paint's context in force.
-  std::vector<vgr::TGContext*> savedGcs_;
+  // What each open InitGC holds of its context, innermost last: DoneGC
+  // makes the previous context current again, so a paint nested in another
+  // (a flush while the view paints) leaves the outer paint's context in
+  // force, and gives a stock context back the settings it had.
+  std::vector<vgr::TContextHold> savedGcs_;
 };
 
 class CNodeView : public CView {

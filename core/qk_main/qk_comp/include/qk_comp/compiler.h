@@ -580,6 +580,10 @@ class CCompiler : public qk_expr::CExpressionEngine {
     bool SavedProtectedEnd;
   };
   std::vector<TStackElem> stack_;  // top last
+  // The file shown by the view of the text buffer last pushed as the first
+  // text ("" for any other buffer): GetFilePath's answer without a module
+  // element.
+  char rootTextPath_[kPathHigh + 1] = {};
   // Constant references index this table: a reference is 32 bits wide in
   // the readers' interfaces, an element pointer is not.
   std::vector<qk_expr::CDataElement*> constants_;

@@ -7,7 +7,10 @@
 //
 // Ownership: the generator collects the lines; ShowText puts them into a
 // source text view in a data window registered in the core's background
-// view, which owns the window from then on. Threads: the GUI thread.
+// view. The window belongs to this module: once the user closed it (it
+// left the background view), it is deleted with its text view at the next
+// look, which a timer makes while any such window is kept. Nobody else
+// deletes it. Threads: the GUI thread.
 // Errors: a root that names no instrument gives no text and no window.
 #pragma once
 
@@ -55,8 +58,12 @@ void AddLine(CCrossReference& generator, std::uint32_t capacity, const char* tex
 bool BuildCrossReference(CCrossReference& generator);
 // The lines in a source text view inside a data window of 512 x 384 pixels
 // centred in the work area, registered in the core's background view,
-// selected and shown; the window, or null when there is no background.
+// selected and shown; the window (kept by the module, see above), or null
+// when there is no background.
 vwin::CWindow* ShowText(CCrossReference& generator);
+// How often the kept windows are looked at, and how many there are.
+inline constexpr std::uint32_t kTextWindowSweepMs = 200;
+std::size_t KeptTextWindows();
 // The environment's entry: builds the text over the environment's compiler
 // and source path and shows it.
 void GenerateCrossReference(std::uint32_t options, std::uint32_t timerHigh, const char* timerRoot,

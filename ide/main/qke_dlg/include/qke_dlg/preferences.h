@@ -28,6 +28,9 @@
 namespace qk_sdi {
 class CInspectorSettingsNodeView;
 }
+namespace qk_di {
+class CDataInspectorSettings;
+}
 namespace qk_main {
 class CIDETextView;
 }
@@ -63,6 +66,9 @@ inline constexpr std::int32_t kMinSaveMinutes = 1, kMaxSaveMinutes = 71000;
 inline constexpr std::int32_t kColorEntries = 15;
 inline constexpr std::int32_t kNoColorField = -1;
 inline constexpr vgr::TColor kPaperEntryColor = 0x7F7F7F;
+// An entry with a colour carries this mark and the colour it shows in its
+// data; the list paints that colour in a swatch in the entry's indentation.
+inline constexpr std::uintptr_t kColorEntryMark = std::uintptr_t(1) << 32;
 inline constexpr vgr::TColor kHeadingSampleColor = 0xBFBFBF;
 
 class CPreferencesTab;
@@ -111,7 +117,9 @@ class CPreferencesTab : public vtab::CTab {
   qke_view::CColorAndFontView *ColorSample = nullptr, *TextFontSample = nullptr, *MessageFontSample = nullptr;
   // The sample source text, in the environment's text data (owned).
   qk_main::CIDETextView* Sample = nullptr;
-  // Page 8: the inspector's own page.
+  // Page 5: the data inspectors' page, on the environment's data
+  // inspector; page 8: the inspector's own page.
+  qk_di::CDataInspectorSettings* DataInspectorsPage = nullptr;
   qk_sdi::CInspectorSettingsNodeView* InspectorPage = nullptr;
   // Page 6.
   vcont::CCheckBox *MarkVisibility = nullptr, *MarkTiming = nullptr, *ExpandPane = nullptr;

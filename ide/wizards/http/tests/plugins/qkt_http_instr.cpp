@@ -3,10 +3,6 @@
 //   wizard's port check and in its creation check: it reads its port
 //   ("ip_port = n;") and describes it back as a number, as the server's
 //   own description does; without "ip_port" it describes none;
-// - "string_control", standing for the edit line that sets a text: its
-//   look ("mode = edit_box;" or "mode = line;") and the string data
-//   element it writes ("output = name;"), described as the converter
-//   reads them;
 // - "alarm_viewer", standing for the alarm table (timed or not, as its
 //   section says).
 #include <cstring>
@@ -33,14 +29,8 @@ using qk::INT;
 namespace {
 
 constexpr char kClassName[] = "httpd";
-constexpr char kStringControlClass[] = "string_control";
 constexpr char kAlarmViewerClass[] = "alarm_viewer";
-constexpr const char* kClassNames[] = {kClassName, kStringControlClass, kAlarmViewerClass};
-constexpr char kModeKeyword[] = "mode";
-constexpr char kOutputKeyword[] = "output";
-constexpr char kModes[] = "edit_box;line";
-// The description's attributes of a written data element.
-constexpr std::uint64_t kOutputAttributes = 0x170010;
+constexpr const char* kClassNames[] = {kClassName, kAlarmViewerClass};
 constexpr DWORD kInstrumentInterface = 5;
 constexpr DWORD kLibraryVersion = 0x00040000u;
 constexpr DWORD kMainPart = qk_vinst::kFirstClassPart;
@@ -125,37 +115,6 @@ class CTestInstrument : public qk_vinst::CInstrument {
   }
 };
 
-class CTestStringControl : public CTestInstrument {
- public:
-  DWORD Mode = 0;
-  bool ModeDefined = false;
-  qk_expr::TDELongHandle Output = qk_expr::kEmptyReference;
-  qk_expr::TExprTreeRecord* OutputIndex = nullptr;
-
- protected:
-  bool ReadOwn(const std::string_view& word, DWORD high, char* err, bool& ok) override {
-    if (word == kModeKeyword) {
-      ok = ReadEquIdentifierToCardinal(high, err, Mode, High(kModes), kModes);
-      ModeDefined = true;
-      return true;
-    }
-    if (word == kOutputKeyword) {
-      ok = ReadEquDataElement(high, err, Output, OutputIndex, qk_def::vtString, qk_vinst::kAccessWrite);
-      return true;
-    }
-    return false;
-  }
-
- public:
-  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) override {
-    if (e == nullptr || part != kMainPart) return;
-    DescribeKeywordEquIdentifier(e, High(kModeKeyword), kModeKeyword, High("Vzhled"), "Vzhled", ModeDefined, Mode,
-                                 High(kModes), kModes);
-    DescribeKeywordEquDataElement(e, High(kOutputKeyword), kOutputKeyword, High("Výstup"_cz), "Výstup"_cz, Output,
-                                  OutputIndex, kOutputAttributes);
-  }
-};
-
 class CTestAlarmViewer : public CTestInstrument {
  protected:
   bool ReadOwn(const std::string_view&, DWORD, char*, bool&) override { return false; }
@@ -208,7 +167,6 @@ __attribute__((visibility("default"))) BOOL GetInstrumentName(DWORD index, DWORD
 __attribute__((visibility("default"))) qk_vinst::CInstrument* MakeInstrument(DWORD high, const char* name) {
   const std::string_view n(name, rtbase::StrLength(high, name));
   if (n == kClassName) return new CTestHttpd;
-  if (n == kStringControlClass) return new CTestStringControl;
   if (n == kAlarmViewerClass) return new CTestAlarmViewer;
   return nullptr;
 }

@@ -35,7 +35,7 @@ class CChartThumbnailView : public vi_basic::CPictureThumbnailView {
   void DropCompleted(INT index, qk_vinst::CInstrument* instrument) override;
 };
 
-class CChartPalette : public vi_basic::CPicturePalette<CChartThumbnailView> {};
+class CChartPalette : public vi_basic::CPalettePage<CChartThumbnailView> {};
 
 // The chart's page on the given rectangle.
 qk_pal::CAbstractPaletteNode* MakeChartPalette(INT x, INT y, INT width, INT height);

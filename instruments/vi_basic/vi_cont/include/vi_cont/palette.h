@@ -1,7 +1,8 @@
 // The control's palette page: ten variants (knob, bitmap knob, sliders,
 // numeric and edit lines, the value dialog's face), each drawn live: the
 // view makes a control of the variant through the instrument manager while
-// the element is prepared, paints its face, and ends it with the element.
+// the element is prepared, paints it whole (its face and its child
+// controls) into the element's image, and ends it with the element.
 // A control dropped from an element takes the variant's mode, content and
 // size at its place.
 //
@@ -11,8 +12,7 @@
 // stays empty.
 #pragma once
 
-#include "qk_pal/thumbnail_container.h"
-#include "qk_pal/thumbnail_view.h"
+#include "vi_basic/palette.h"
 
 namespace vi_cont {
 
@@ -21,31 +21,18 @@ using qk::INT;
 
 class CAnalogControl;
 
-class CControlThumbnailView : public qk_pal::CThumbnailView {
+class CControlThumbnailView : public vi_basic::CSampleThumbnailView {
  public:
-  ~CControlThumbnailView() override;
-
-  void InitElem(INT index) override;
-  void DoneElem(INT index) override;
-  void GetElemSize(INT index, INT& width, INT& height, bool& stretch) override;
-  void RenderElem(INT index) override;
-  DWORD GetElemCount() override;
-  void GetElemText(INT index, DWORD high, char* text) override;
-  DWORD GetElemClassHandle(INT index) override;
-  void DropCompleted(INT index, qk_vinst::CInstrument* instrument) override;
+  CControlThumbnailView();
 
   // The control of the prepared element (null when none).
-  CAnalogControl* Sample() const { return sample_; }
+  CAnalogControl* Sample() const;
 
- private:
-  void ReleaseSample();
-  CAnalogControl* sample_ = nullptr;
+ protected:
+  bool ConfigureSample(DWORD index, qk_vinst::CInstrument* instrument, bool sample) override;
 };
 
-class CControlPalette : public qk_pal::CThumbnailContainer {
- public:
-  void CreateThumbnailView(qk_pal::CThumbnailView*& view, const vcore::TRect& rect) override;
-};
+class CControlPalette : public vi_basic::CPalettePage<CControlThumbnailView> {};
 
 // The control's page on the given rectangle.
 qk_pal::CAbstractPaletteNode* MakeControlPalette(INT x, INT y, INT width, INT height);

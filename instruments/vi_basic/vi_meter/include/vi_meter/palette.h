@@ -25,7 +25,7 @@ class CMeterThumbnailView : public vi_basic::CPictureThumbnailView {
   void DropCompleted(INT index, qk_vinst::CInstrument* instrument) override;
 };
 
-class CMeterPalette : public vi_basic::CPicturePalette<CMeterThumbnailView> {};
+class CMeterPalette : public vi_basic::CPalettePage<CMeterThumbnailView> {};
 
 // The meter's page on the given rectangle.
 qk_pal::CAbstractPaletteNode* MakeMeterPalette(INT x, INT y, INT width, INT height);
