@@ -194,6 +194,56 @@ TEST_F(Generation, DriverEntriesKeepTheirFileNames) {
   std::filesystem::remove_all(folder);
 }
 
+// The data side of a small plant: a driver whose parameter file is found
+// through the directories block, channels and the expressions over them,
+// an alarm and an archive whose elements carry attributes, the settings
+// with their log sub-block and a comment that ends in a line break. Written
+// and read twice it keeps every line that carries its meaning.
+TEST_F(Generation, PlantDataSideKeepsItsMeaningThroughWritingAndReading) {
+  const std::string folder = ::testing::TempDir() + "qk_gen_plant";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/plant.par") << "; parameters\n";
+  const std::string source = "comment\n  Plant: the level follows the sine.\n  last line.\nend_comment;\n"
+                             "directories\n  '*.par' = '" + folder +
+                             "';\nend_directories;\n"
+                             "settings\n"
+                             "  messages_logging\n"
+                             "    log_window_enabled = false;\n"
+                             "    log_window_history = 50;\n"
+                             "  end_messages_logging;\n"
+                             "end_settings;\n"
+                             "driver\n  gen = 'simdrv.dll', 'plant.dmf', 'plant.par';\nend_driver;\n"
+                             "channel\n"
+                             "  swing : real, 1, gen, input;\n"
+                             "  ramp : real, 4, gen, input;\n"
+                             "end_channel;\n"
+                             "var\n  flow : real {init_value = 0};\nend_var;\n"
+                             "data\n"
+                             "  expression\n"
+                             "    level = 50 + 4 * swing;\n"
+                             "    temperature = 40 + ramp / 2;\n"
+                             "  end_expression;\n"
+                             "  alarm alarms\n  {\n    table_name = 'alarms';\n    head = 'Teplota vody'\n  };\n"
+                             "    hot_water = temperature {timer = 1; hi_alarm = 80; message = 'Horko'};\n"
+                             "  end_alarm;\n"
+                             "  archive history\n  {\n    table_name = 'history'\n  };\n"
+                             "    level_h = level {timer = 1};\n"
+                             "    flow_h = flow {timer = 1};\n"
+                             "  end_archive;\n"
+                             "end_data;\n";
+  const TTrip trip = RoundTrip(source);
+  for (const std::string& e : trip.Errors) ADD_FAILURE() << e;
+  EXPECT_EQ(trip.First, trip.Second);
+  for (const char* line : {"  last line.\n end_comment;", "    log_window_enabled = false;",
+                           "    log_window_history = 50;", "level = 50 + 4 * swing", "temperature = 40 + ramp / 2",
+                           "hot_water = temperature {", "hi_alarm = 80", "level_h = level {", "flow_h = flow {",
+                           "timer = 1"})
+    EXPECT_NE(trip.First.find(line), std::string::npos) << line << "\n" << trip.First;
+  // The alarm's watched expression stands once, in its head.
+  EXPECT_EQ(trip.First.find("expression = temperature"), std::string::npos) << trip.First;
+  std::filesystem::remove_all(folder);
+}
+
 // --- Single blocks ---------------------------------------------------------------------------
 
 TEST_F(Generation, BlocksWithoutContentsAndModeBitEightAlone) {
